@@ -1,0 +1,54 @@
+# Build helpers shared by every folder. Sources are collected by glob so that a
+# folder fills as its classes land without editing this file.
+
+set(KAVO_ROOT ${CMAKE_SOURCE_DIR})
+
+# Sources of one folder (not recursive, tests/ excluded).
+function(kavo_sources out dir)
+  file(GLOB found CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.c)
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+# One test executable from <dir>/tests/*.cpp, linked with the shared test main.
+function(kavo_add_tests name dir)
+  if(NOT KAVO_BUILD_TESTS)
+    return()
+  endif()
+  file(GLOB tests CONFIGURE_DEPENDS ${dir}/tests/*.cpp)
+  if(NOT tests)
+    return()
+  endif()
+  add_executable(${name} ${tests})
+  target_link_libraries(${name} PRIVATE kavo_testing ${ARGN})
+  target_include_directories(${name} PRIVATE ${KAVO_ROOT})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  add_dependencies(${name} kavo_data)
+  gtest_discover_tests(${name}
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KAVO_BIN_DIR=${KAVO_BIN_DIR}")
+endfunction()
+
+# A platform module: one library over the .cpp files of platform/<module>.
+# Platform libraries include only platform headers, never the system's.
+function(kavo_platform_module module)
+  set(dir ${KAVO_ROOT}/platform/${module})
+  kavo_sources(srcs ${dir})
+  if(NOT srcs)
+    return()
+  endif()
+  set(target kavo_${module})
+  add_library(${target} STATIC ${srcs})
+  target_include_directories(${target} PUBLIC ${KAVO_ROOT})
+  target_link_libraries(${target} PUBLIC ${ARGN})
+  kavo_add_tests(${module}_tests ${dir} ${target})
+endfunction()
+
+# Default data (skin, languages, ini files, simulated world) is laid beside the
+# executable: every subfolder of res/ is copied into bin/ at build time.
+function(kavo_lay_data)
+  add_custom_target(kavo_data ALL
+    COMMAND ${CMAKE_COMMAND} -DSRC=${KAVO_ROOT}/res -DDST=${KAVO_BIN_DIR}
+            -P ${KAVO_ROOT}/cmake/LayData.cmake
+    COMMENT "Laying default data into bin/")
+endfunction()

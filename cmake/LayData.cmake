@@ -1,0 +1,9 @@
+# Copies every subfolder of SRC into DST (run at build time, so new folders
+# need no reconfigure). Files directly in SRC are build inputs, not data.
+file(GLOB entries LIST_DIRECTORIES true ${SRC}/*)
+foreach(entry ${entries})
+  if(IS_DIRECTORY ${entry})
+    get_filename_component(name ${entry} NAME)
+    file(COPY ${entry} DESTINATION ${DST})
+  endif()
+endforeach()

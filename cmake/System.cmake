@@ -1,0 +1,33 @@
+# kavo_system: the subsystems' folders as one library (they reach each other
+# through the context object, so a link-level split would only be pretended).
+set(KAVO_SYSTEM_FOLDERS
+  core toolkit organisation shell liveview alarm/engine alarm/centre
+  playback schemes tvwall emap)
+
+set(KAVO_SYSTEM_SOURCES)
+foreach(folder ${KAVO_SYSTEM_FOLDERS})
+  kavo_sources(srcs ${KAVO_ROOT}/${folder})
+  list(APPEND KAVO_SYSTEM_SOURCES ${srcs})
+endforeach()
+
+set(KAVO_SYSTEM_DEPS kavo_win PkgConfig::TINYXML)
+foreach(module ${KAVO_PLATFORM_MODULES})
+  if(TARGET kavo_${module})
+    list(APPEND KAVO_SYSTEM_DEPS kavo_${module})
+  endif()
+endforeach()
+
+if(KAVO_SYSTEM_SOURCES)
+  add_library(kavo_system STATIC ${KAVO_SYSTEM_SOURCES})
+  target_include_directories(kavo_system PUBLIC ${KAVO_ROOT})
+  target_link_libraries(kavo_system PUBLIC ${KAVO_SYSTEM_DEPS})
+else()
+  add_library(kavo_system INTERFACE)
+  target_include_directories(kavo_system INTERFACE ${KAVO_ROOT})
+  target_link_libraries(kavo_system INTERFACE ${KAVO_SYSTEM_DEPS})
+endif()
+
+foreach(folder ${KAVO_SYSTEM_FOLDERS})
+  string(REPLACE "/" "_" name ${folder})
+  kavo_add_tests(${name}_tests ${KAVO_ROOT}/${folder} kavo_system)
+endforeach()
