@@ -1,0 +1,87 @@
+#include "platform/dorvan/LogicMsg.h"
+
+#include <cstring>
+
+namespace {
+
+unsigned char* Bytes(tagLogicMsg* msg)
+{
+    return reinterpret_cast<unsigned char*>(msg);
+}
+
+const unsigned char* Bytes(const tagLogicMsg* msg)
+{
+    return reinterpret_cast<const unsigned char*>(msg);
+}
+
+bool Fits(size_t offset, size_t width)
+{
+    return offset <= tagLogicMsg::kSize && width <= tagLogicMsg::kSize - offset;
+}
+
+} // namespace
+
+int32_t tagLogicMsg::GetInt(size_t offset) const
+{
+    int32_t value = 0;
+    if (Fits(offset, sizeof(value)))
+        std::memcpy(&value, Bytes(this) + offset, sizeof(value));
+    return value;
+}
+
+void tagLogicMsg::SetInt(size_t offset, int32_t value)
+{
+    if (Fits(offset, sizeof(value)))
+        std::memcpy(Bytes(this) + offset, &value, sizeof(value));
+}
+
+int64_t tagLogicMsg::GetInt64(size_t offset) const
+{
+    int64_t value = 0;
+    if (Fits(offset, sizeof(value)))
+        std::memcpy(&value, Bytes(this) + offset, sizeof(value));
+    return value;
+}
+
+void tagLogicMsg::SetInt64(size_t offset, int64_t value)
+{
+    if (Fits(offset, sizeof(value)))
+        std::memcpy(Bytes(this) + offset, &value, sizeof(value));
+}
+
+std::string tagLogicMsg::GetText(size_t offset, size_t width) const
+{
+    if (!Fits(offset, width))
+        return {};
+    const char* start = reinterpret_cast<const char*>(Bytes(this) + offset);
+    return std::string(start, strnlen(start, width));
+}
+
+void tagLogicMsg::SetText(size_t offset, size_t width, const std::string& text)
+{
+    if (width == 0 || !Fits(offset, width))
+        return;
+    unsigned char* field = Bytes(this) + offset;
+    std::memset(field, 0, width);
+    std::memcpy(field, text.data(), Utf8FitLength(text, width - 1));
+}
+
+tagLogicMsg MakeLogicMsg(int32_t code)
+{
+    tagLogicMsg msg;
+    std::memset(&msg, 0, sizeof(msg));
+    msg.code = code;
+    return msg;
+}
+
+size_t Utf8FitLength(const std::string& text, size_t maxBytes)
+{
+    size_t length = strnlen(text.c_str(), text.size());
+    if (length <= maxBytes)
+        return length;
+    size_t cut = maxBytes;
+    // Step back over continuation bytes so the cut lands before a lead byte.
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+        --cut;
+    return cut;
+}

@@ -1,0 +1,87 @@
+#include "platform/dorvan/Dorvan.h"
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstring>
+
+TEST(RecordLayout, LogicMsgKeepsItsOffsets)
+{
+    EXPECT_EQ(sizeof(tagLogicMsg), 1840u);
+    EXPECT_EQ(offsetof(tagLogicMsg, code), 0u);
+    EXPECT_EQ(offsetof(tagLogicMsg, result), 4u);
+    EXPECT_EQ(offsetof(tagLogicMsg, arg1), 8u);
+    EXPECT_EQ(offsetof(tagLogicMsg, arg2), 12u);
+    EXPECT_EQ(offsetof(tagLogicMsg, arg3), 16u);
+    EXPECT_EQ(offsetof(tagLogicMsg, deviceId), 48u);
+    EXPECT_EQ(offsetof(tagLogicMsg, text), 304u);
+    EXPECT_EQ(offsetof(tagLogicMsg, longText), 1072u);
+}
+
+TEST(RecordLayout, OtherRecordsKeepTheirOffsets)
+{
+    EXPECT_EQ(sizeof(tagPlayInfo), 52u);
+    EXPECT_EQ(offsetof(tagPlayInfo, channel), 32u);
+    EXPECT_EQ(offsetof(tagPlayInfo, window), 40u);
+    EXPECT_EQ(offsetof(tagPlayInfo, state), 44u);
+    EXPECT_EQ(offsetof(tagPlayInfo, priority), 48u);
+
+    EXPECT_EQ(sizeof(tagDevStateReport), 812u);
+    EXPECT_EQ(offsetof(tagDevStateReport, recordState), 160u);
+    EXPECT_EQ(offsetof(tagDevStateReport, motionState), 288u);
+    EXPECT_EQ(offsetof(tagDevStateReport, coverState), 416u);
+    EXPECT_EQ(offsetof(tagDevStateReport, lossState), 544u);
+    EXPECT_EQ(offsetof(tagDevStateReport, alarmInState), 672u);
+    EXPECT_EQ(offsetof(tagDevStateReport, diskError), 800u);
+    EXPECT_EQ(offsetof(tagDevStateReport, diskFull), 804u);
+    EXPECT_EQ(offsetof(tagDevStateReport, talkState), 808u);
+
+    EXPECT_EQ(sizeof(tagRecordStatus), 72u);
+    EXPECT_EQ(offsetof(tagRecordStatus, kind), 40u);
+    EXPECT_EQ(offsetof(tagRecordStatus, recording), 44u);
+    EXPECT_EQ(offsetof(tagRecordStatus, limitMinutes), 48u);
+    EXPECT_EQ(offsetof(tagRecordStatus, limitStart), 56u);
+    EXPECT_EQ(offsetof(tagRecordStatus, fileStart), 64u);
+
+    EXPECT_EQ(offsetof(TreeArmRecord, channel), 32u);
+    EXPECT_EQ(offsetof(TreeArmRecord, alarmCode), 36u);
+    EXPECT_EQ(offsetof(TreeArmRecord, deviceClass), 40u);
+    EXPECT_EQ(offsetof(TreeArmRecord, on), 44u);
+
+    EXPECT_EQ(sizeof(tagDorvanDeviceInfo), 196u);
+}
+
+TEST(LogicMsg, FieldsByOffsetMatchTheNamedFields)
+{
+    tagLogicMsg msg = MakeLogicMsg(201);
+    msg.SetInt(8, 77);
+    msg.SetInt64(32, -5);
+    msg.SetDeviceId("1001");
+    EXPECT_EQ(msg.code, 201);
+    EXPECT_EQ(msg.arg1, 77);
+    EXPECT_EQ(msg.GetInt(32), -5);
+    EXPECT_EQ(msg.GetInt(36), -1);
+    EXPECT_EQ(msg.GetInt64(32), -5);
+    EXPECT_STREQ(msg.deviceId, "1001");
+    // Out-of-record accesses read 0 and write nothing.
+    EXPECT_EQ(msg.GetInt(1838), 0);
+    msg.SetInt(1838, 9);
+    EXPECT_EQ(msg.longText[766], 0);
+}
+
+TEST(LogicMsg, LongTextsAreCutAtCharacterBoundaryKeepingTheZero)
+{
+    tagLogicMsg msg = MakeLogicMsg(1028);
+    msg.SetLongText(std::string(800, 'a'));
+    EXPECT_EQ(std::strlen(msg.longText), 767u);
+
+    // 15 ASCII bytes then a three-byte character: 32-byte field holds 31 bytes.
+    std::string text = std::string(30, 'x') + "\xE4\xB8\xAD";
+    msg.SetDeviceId(text);
+    EXPECT_EQ(std::strlen(msg.deviceId), 30u);
+    EXPECT_EQ(msg.GetDeviceId(), std::string(30, 'x'));
+
+    // An unterminated field is read only up to its end.
+    std::memset(msg.deviceId, 'z', sizeof(msg.deviceId));
+    EXPECT_EQ(msg.GetDeviceId().size(), 32u);
+}
