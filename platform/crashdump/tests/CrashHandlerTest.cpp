@@ -1,0 +1,109 @@
+#include "platform/crashdump/CrashHandler.h"
+#include "platform/crashdump/SignalSafeWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <pthread.h>
+#include <string>
+#include <thread>
+#include <unistd.h>
+
+namespace
+{
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+class CrashHandlerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/kavo-crash-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        m_dir = pattern;
+        m_dump = CrashDumpPathFor((m_dir / "KavoVideoMonitor").string());
+    }
+    void TearDown() override { fs::remove_all(m_dir); }
+
+    fs::path m_dir;
+    std::string m_dump;
+};
+
+// Runs in the child: a named worker thread that waits, then a real fault.
+[[noreturn]] void CrashWithWorker(const std::string& dump)
+{
+    std::thread worker([] {
+        pthread_setname_np(pthread_self(), "kavo-worker");
+        for (;;)
+            pause();
+    });
+    worker.detach();
+    usleep(20000);
+    if (!InstallCrashHandler(dump))
+        std::_Exit(3);
+    volatile int* nowhere = nullptr;
+    *nowhere = 1;
+    std::_Exit(4);
+}
+
+TEST_F(CrashHandlerTest, FaultWritesOneDumpBesideTheProgramAndEndsTheProcess)
+{
+    EXPECT_EQ(m_dump, (m_dir / "KavoVideoMonitor.dmp").string());
+    {
+        std::ofstream old(m_dump);
+        old << "dump of an earlier crash";
+    }
+    EXPECT_EXIT(CrashWithWorker(m_dump), ::testing::KilledBySignal(SIGSEGV), "");
+
+    const std::string dump = ReadFile(m_dump);
+    EXPECT_EQ(dump.find("earlier crash"), std::string::npos) << "the old dump is replaced";
+    EXPECT_NE(dump.find("signal 11 (SIGSEGV)"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("address 0x0000000000000000"), std::string::npos);
+    const auto crashed = dump.find("crashed thread");
+    ASSERT_NE(crashed, std::string::npos);
+    const auto worker = dump.find("kavo-worker");
+    ASSERT_NE(worker, std::string::npos) << "the other thread is listed";
+    EXPECT_NE(dump.substr(crashed, worker - crashed).find("[0x"), std::string::npos) << "frames of the crashed thread";
+    const auto map = dump.find("memory map\n");
+    ASSERT_NE(map, std::string::npos);
+    EXPECT_NE(dump.substr(worker, map - worker).find("pause"), std::string::npos) << "frames of the waiting thread";
+    EXPECT_NE(dump.find("[stack]", map), std::string::npos);
+}
+
+TEST_F(CrashHandlerTest, AbortIsCaughtToo)
+{
+    EXPECT_EXIT(
+        {
+            InstallCrashHandler(m_dump);
+            std::abort();
+        },
+        ::testing::KilledBySignal(SIGABRT), "");
+    EXPECT_NE(ReadFile(m_dump).find("signal 6 (SIGABRT)"), std::string::npos);
+}
+
+TEST(SignalSafeWriter, FormatsIntoAFixedArrayWithoutOverrunning)
+{
+    char text[16];
+    CSignalSafeWriter out(text, sizeof(text));
+    out.Number(-42).Text(" ").Address(reinterpret_cast<const void*>(0xAB)).Text("overflow");
+    out.Terminate();
+    EXPECT_STREQ(text, "-42 0x000000000");
+
+    EXPECT_EQ(ParseDecimal("12345"), 12345);
+    EXPECT_EQ(ParseDecimal("."), -1);
+    EXPECT_EQ(ParseDecimal("12a"), -1);
+    EXPECT_EQ(ParseDecimal(""), -1);
+}
+
+} // namespace
