@@ -1,0 +1,418 @@
+#include "platform/dorvan/World.h"
+
+#include <algorithm>
+
+namespace {
+
+template <class T>
+bool Replace(std::vector<T>& items, const T& item)
+{
+    for (T& existing : items) {
+        if (existing.id == item.id) {
+            existing = item;
+            return true;
+        }
+    }
+    items.push_back(item);
+    return false;
+}
+
+template <class T>
+std::optional<T> FindById(const std::vector<T>& items, const std::string& id)
+{
+    for (const T& item : items) {
+        if (item.id == id)
+            return item;
+    }
+    return std::nullopt;
+}
+
+template <class T>
+bool SetOnline(std::vector<T>& items, const std::string& id, bool online, bool* changed)
+{
+    for (T& item : items) {
+        if (item.id == id) {
+            *changed = item.online != online;
+            item.online = online;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool SameSource(const tagSimAlarm& a, const tagSimAlarm& b)
+{
+    return a.sourceId == b.sourceId && a.channel == b.channel && a.kind == b.kind;
+}
+
+} // namespace
+
+void CSimWorld::SetListener(Listener listener)
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_listener = std::move(listener);
+}
+
+void CSimWorld::Notify(SimChange change, const std::string& id, int channel, int kind)
+{
+    Listener listener;
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        listener = m_listener;
+    }
+    if (listener)
+        listener(change, id, channel, kind);
+}
+
+void CSimWorld::ReindexDevices()
+{
+    m_deviceIndex.clear();
+    for (size_t i = 0; i < m_devices.size(); ++i)
+        m_deviceIndex[m_devices[i].id] = i;
+}
+
+std::vector<tagSimUser> CSimWorld::Users() const
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    return m_users;
+}
+
+std::optional<tagSimUser> CSimWorld::FindUser(const std::string& name) const
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    for (const tagSimUser& user : m_users) {
+        if (user.name == name)
+            return user;
+    }
+    return std::nullopt;
+}
+
+void CSimWorld::SetUser(const tagSimUser& user)
+{
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        auto it = std::find_if(m_users.begin(), m_users.end(),
+                               [&](const tagSimUser& u) { return u.name == user.name; });
+        if (it != m_users.end())
+            *it = user;
+        else
+            m_users.push_back(user);
+    }
+    Notify(SimChange::Organisation, user.name, -1, 0);
+}
+
+bool CSimWorld::RemoveUser(const std::string& name)
+{
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        auto it = std::find_if(m_users.begin(), m_users.end(),
+                               [&](const tagSimUser& u) { return u.name == name; });
+        if (it == m_users.end())
+            return false;
+        m_users.erase(it);
+    }
+    Notify(SimChange::Organisation, name, -1, 0);
+    return true;
+}
+
+bool CSimWorld::SetPassword(const std::string& name, const std::string& password)
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    for (tagSimUser& user : m_users) {
+        if (user.name == name) {
+            user.password = password;
+            return true;
+        }
+    }
+    return false;
+}
+
+std::vector<tagSimDepartment> CSimWorld::Departments() const
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    return m_departments;
+}
+
+void CSimWorld::SetDepartment(const tagSimDepartment& department)
+{
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        Replace(m_departments, department);
+    }
+    Notify(SimChange::Organisation, std::to_string(department.id), -1, 0);
+}
+
+std::vector<tagSimDevice> CSimWorld::Devices() const
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    return m_devices;
+}
+
+std::optional<tagSimDevice> CSimWorld::FindDevice(const std::string& id) const
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    auto it = m_deviceIndex.find(id);
+    if (it == m_deviceIndex.end())
+        return std::nullopt;
+    return m_devices[it->second];
+}
+
+void CSimWorld::SetDevice(const tagSimDevice& device)
+{
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        auto it = m_deviceIndex.find(device.id);
+        if (it != m_deviceIndex.end()) {
+            m_devices[it->second] = device;
+        } else {
+            m_deviceIndex[device.id] = m_devices.size();
+            m_devices.push_back(device);
+        }
+    }
+    Notify(SimChange::Organisation, device.id, -1, 0);
+}
+
+bool CSimWorld::RemoveDevice(const std::string& id)
+{
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        auto it = m_deviceIndex.find(id);
+        if (it == m_deviceIndex.end())
+            return false;
+        m_devices.erase(m_devices.begin() + static_cast<std::ptrdiff_t>(it->second));
+        ReindexDevices();
+    }
+    Notify(SimChange::Organisation, id, -1, 0);
+    return true;
+}
+
+bool CSimWorld::SetChannel(const std::string& deviceId, const tagSimChannel& channel)
+{
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        auto it = m_deviceIndex.find(deviceId);
+        if (it == m_deviceIndex.end())
+            return false;
+        std::vector<tagSimChannel>& channels = m_devices[it->second].channels;
+        auto found = std::find_if(channels.begin(), channels.end(),
+                                  [&](const tagSimChannel& c) { return c.number == channel.number; });
+        if (found != channels.end())
+            *found = channel;
+        else
+            channels.push_back(channel);
+    }
+    Notify(SimChange::Organisation, deviceId, channel.number, 0);
+    return true;
+}
+
+std::vector<tagSimServer> CSimWorld::Servers() const
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    return m_servers;
+}
+
+std::optional<tagSimServer> CSimWorld::FindServer(const std::string& id) const
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    return FindById(m_servers, id);
+}
+
+void CSimWorld::SetServer(const tagSimServer& server)
+{
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        Replace(m_servers, server);
+    }
+    Notify(SimChange::Organisation, server.id, -1, 0);
+}
+
+std::vector<tagSimAlarmHost> CSimWorld::AlarmHosts() const
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    return m_hosts;
+}
+
+std::optional<tagSimAlarmHost> CSimWorld::FindAlarmHost(const std::string& id) const
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    return FindById(m_hosts, id);
+}
+
+void CSimWorld::SetAlarmHost(const tagSimAlarmHost& host)
+{
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        Replace(m_hosts, host);
+    }
+    Notify(SimChange::Organisation, host.id, -1, 0);
+}
+
+std::vector<tagSimIDms> CSimWorld::IDmsUnits() const
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    return m_iDmsUnits;
+}
+
+std::optional<tagSimIDms> CSimWorld::FindIDms(const std::string& id) const
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    return FindById(m_iDmsUnits, id);
+}
+
+void CSimWorld::SetIDms(const tagSimIDms& unit)
+{
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        Replace(m_iDmsUnits, unit);
+    }
+    Notify(SimChange::Organisation, unit.id, -1, 0);
+}
+
+bool CSimWorld::SetDeviceOnline(const std::string& id, bool online)
+{
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        auto it = m_deviceIndex.find(id);
+        if (it == m_deviceIndex.end())
+            return false;
+        tagSimDevice& device = m_devices[it->second];
+        if (device.online == online)
+            return true;
+        device.online = online;
+    }
+    Notify(SimChange::DeviceState, id, -1, 0);
+    return true;
+}
+
+bool CSimWorld::SetDeviceRebooting(const std::string& id, bool rebooting)
+{
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        auto it = m_deviceIndex.find(id);
+        if (it == m_deviceIndex.end())
+            return false;
+        tagSimDevice& device = m_devices[it->second];
+        device.rebooting = rebooting;
+        // A rebooting device is unreachable until it is back.
+        device.online = !rebooting;
+    }
+    Notify(SimChange::DeviceState, id, -1, 0);
+    return true;
+}
+
+bool CSimWorld::SetAlarmHostOnline(const std::string& id, bool online)
+{
+    bool changed = false;
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        if (!SetOnline(m_hosts, id, online, &changed))
+            return false;
+    }
+    if (changed)
+        Notify(SimChange::HostState, id, -1, 0);
+    return true;
+}
+
+bool CSimWorld::SetIDmsOnline(const std::string& id, bool online)
+{
+    bool changed = false;
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        if (!SetOnline(m_iDmsUnits, id, online, &changed))
+            return false;
+    }
+    if (changed)
+        Notify(SimChange::IDmsState, id, -1, 0);
+    return true;
+}
+
+bool CSimWorld::SetServerOnline(const std::string& id, bool online)
+{
+    bool changed = false;
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        if (!SetOnline(m_servers, id, online, &changed))
+            return false;
+    }
+    if (changed)
+        Notify(SimChange::ServerState, id, -1, 0);
+    return true;
+}
+
+void CSimWorld::StartAlarm(const tagSimAlarm& alarm)
+{
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        for (const tagSimAlarm& active : m_alarms) {
+            if (SameSource(active, alarm))
+                return;
+        }
+        m_alarms.push_back(alarm);
+    }
+    Notify(SimChange::AlarmStarted, alarm.sourceId, alarm.channel, alarm.kind);
+}
+
+void CSimWorld::EndAlarm(const tagSimAlarm& alarm)
+{
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        auto it = std::find_if(m_alarms.begin(), m_alarms.end(),
+                               [&](const tagSimAlarm& a) { return SameSource(a, alarm); });
+        if (it == m_alarms.end())
+            return;
+        m_alarms.erase(it);
+    }
+    Notify(SimChange::AlarmEnded, alarm.sourceId, alarm.channel, alarm.kind);
+}
+
+bool CSimWorld::IsAlarmActive(const std::string& sourceId, int channel, int kind) const
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    for (const tagSimAlarm& active : m_alarms) {
+        if (active.sourceId == sourceId && (channel < 0 || active.channel == channel) &&
+            (kind <= 0 || active.kind == kind))
+            return true;
+    }
+    return false;
+}
+
+std::vector<tagSimAlarm> CSimWorld::ActiveAlarms() const
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    return m_alarms;
+}
+
+void CSimWorld::AddRecording(const tagSimRecording& recording)
+{
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_recordings.push_back(recording);
+    }
+    Notify(SimChange::Recording, recording.deviceId, recording.channel, recording.kind);
+}
+
+std::vector<tagSimRecording> CSimWorld::Recordings(const std::string& deviceId, int channel) const
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    std::vector<tagSimRecording> found;
+    for (const tagSimRecording& recording : m_recordings) {
+        if (recording.deviceId == deviceId && (channel < 0 || recording.channel == channel))
+            found.push_back(recording);
+    }
+    return found;
+}
+
+size_t CSimWorld::RecordingCount() const
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    return m_recordings.size();
+}
+
+size_t CSimWorld::ChannelCount() const
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    size_t count = 0;
+    for (const tagSimDevice& device : m_devices)
+        count += device.channels.size();
+    return count;
+}

@@ -1,0 +1,245 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+// The simulated surveillance platform the device service acts on: users and
+// rights, departments, devices with channels and alarm points, servers with TV
+// walls, alarm hosts with zones, iDms units, recordings and live alarms.
+// Every member is safe to call from any thread; readers get copies.
+
+struct tagSimChannel
+{
+    int number = 0;            // within its device or server, from 0
+    std::string name;
+    int id = 0;                // platform-wide channel id
+    std::string type = "1";    // "1" camera, "2" IP camera, "3" dome
+};
+
+struct tagSimPoint
+{
+    int number = 0;
+    std::string name;
+};
+
+struct tagSimDevice
+{
+    std::string id;
+    std::string name;
+    std::string type;          // "DVR", "NVR", "IPC" (an IP camera: its video is channel 0)
+    std::string manufacturer;  // "dahua", "hik", "blue", "axdh", "axhk", "dali", "zl", "xm", "bk", "qy", "tvt"
+    std::string model;
+    std::string ipAddress;
+    int port = 37777;
+    std::string description;
+    int departmentId = 0;
+    bool online = true;
+    bool rebooting = false;
+    std::vector<tagSimChannel> channels;
+    std::vector<tagSimPoint> alarmInputs;
+    std::vector<tagSimPoint> alarmOutputs;
+};
+
+struct tagSimScreen
+{
+    int id = 0;
+    std::string name;
+};
+
+struct tagSimTvWall
+{
+    int id = 0;
+    std::string name;
+    std::vector<tagSimScreen> screens;
+};
+
+struct tagSimServer
+{
+    std::string id;
+    std::string name;
+    std::string type;          // "VMS", "CDS"
+    std::string ipAddress;
+    int port = 0;
+    int departmentId = 0;
+    bool online = true;
+    std::vector<tagSimChannel> channels;
+    std::vector<tagSimTvWall> tvWalls;
+};
+
+struct tagSimZone
+{
+    int number = 0;
+    std::string name;
+    int id = 0;
+};
+
+struct tagSimAlarmHost
+{
+    std::string id;
+    std::string name;
+    int departmentId = 0;
+    bool online = true;
+    std::vector<tagSimZone> zones;
+    std::vector<tagSimPoint> outputs;
+};
+
+struct tagSimIDmsChannel
+{
+    int number = 0;
+    std::string name;
+    std::string id;
+};
+
+struct tagSimIDms
+{
+    std::string id;
+    std::string name;
+    int departmentId = 0;
+    bool online = true;
+    std::vector<tagSimIDmsChannel> channels;
+};
+
+struct tagSimDepartment
+{
+    int id = 0;
+    int parentId = 0;          // 0: a top-level department
+    std::string name;
+};
+
+// A stretch of recording on a device channel; times in seconds since 1970.
+struct tagSimRecording
+{
+    std::string deviceId;
+    int channel = 0;
+    int kind = 6;              // 2 alarm, 3 motion, 4 by hand, 6 timed, ...
+    int64_t start = 0;
+    int64_t end = 0;
+};
+
+// What one user may do with one device (or server, alarm host, iDms unit).
+struct tagSimGrant
+{
+    std::string deviceId;
+    bool live = true;
+    bool playback = true;
+    bool control = true;       // PTZ, talk, arming, configuration
+    uint32_t channels = 0xFFFFFFFFu;   // bit n: channel n granted
+};
+
+struct tagSimUser
+{
+    std::string name;
+    std::string password;
+    bool admin = false;        // every right on every device
+    bool locked = false;
+    std::vector<tagSimGrant> grants;
+};
+
+// A live alarm of a source: device channel (kind 1, 3, 4), alarm input (2),
+// host zone (8) or iDms channel (100 and up).
+struct tagSimAlarm
+{
+    std::string sourceId;
+    int channel = 0;
+    int kind = 0;
+};
+
+// What changed in the world, for the device service's listener.
+enum class SimChange
+{
+    Organisation,      // users, rights, departments, devices, channels
+    DeviceState,       // online, offline or rebooting (id: the device)
+    HostState,         // an alarm host went on- or offline
+    IDmsState,         // an iDms unit went on- or offline
+    ServerState,       // a server went on- or offline
+    AlarmStarted,      // id, channel, kind
+    AlarmEnded,
+    Recording,         // a recording appeared
+};
+
+class CSimWorld
+{
+public:
+    using Listener = std::function<void(SimChange change, const std::string& id, int channel, int kind)>;
+
+    CSimWorld() = default;
+    CSimWorld(const CSimWorld&) = delete;
+    CSimWorld& operator=(const CSimWorld&) = delete;
+
+    // Reads a world file. On failure the world is left as it was and error
+    // holds one line naming the file, the line and the problem.
+    bool Load(const std::string& path, std::string* error);
+    // Reads a world from XML text; name stands for the file in errors.
+    bool LoadText(const std::string& xml, const std::string& name, std::string* error);
+
+    // Tells the device service about changes; called on the changing thread
+    // with no lock of the world held.
+    void SetListener(Listener listener);
+
+    // Users and rights.
+    std::vector<tagSimUser> Users() const;
+    std::optional<tagSimUser> FindUser(const std::string& name) const;
+    void SetUser(const tagSimUser& user);              // adds or replaces by name
+    bool RemoveUser(const std::string& name);
+    bool SetPassword(const std::string& name, const std::string& password);
+
+    // Organisation.
+    std::vector<tagSimDepartment> Departments() const;
+    void SetDepartment(const tagSimDepartment& department);
+    std::vector<tagSimDevice> Devices() const;
+    std::optional<tagSimDevice> FindDevice(const std::string& id) const;
+    void SetDevice(const tagSimDevice& device);        // adds or replaces by id
+    bool RemoveDevice(const std::string& id);
+    bool SetChannel(const std::string& deviceId, const tagSimChannel& channel);
+    std::vector<tagSimServer> Servers() const;
+    std::optional<tagSimServer> FindServer(const std::string& id) const;
+    void SetServer(const tagSimServer& server);
+    std::vector<tagSimAlarmHost> AlarmHosts() const;
+    std::optional<tagSimAlarmHost> FindAlarmHost(const std::string& id) const;
+    void SetAlarmHost(const tagSimAlarmHost& host);
+    std::vector<tagSimIDms> IDmsUnits() const;
+    std::optional<tagSimIDms> FindIDms(const std::string& id) const;
+    void SetIDms(const tagSimIDms& unit);
+
+    // Live state.
+    bool SetDeviceOnline(const std::string& id, bool online);
+    bool SetDeviceRebooting(const std::string& id, bool rebooting);
+    bool SetAlarmHostOnline(const std::string& id, bool online);
+    bool SetIDmsOnline(const std::string& id, bool online);
+    bool SetServerOnline(const std::string& id, bool online);
+    void StartAlarm(const tagSimAlarm& alarm);
+    void EndAlarm(const tagSimAlarm& alarm);
+    bool IsAlarmActive(const std::string& sourceId, int channel, int kind) const;
+    std::vector<tagSimAlarm> ActiveAlarms() const;
+
+    // Recordings.
+    void AddRecording(const tagSimRecording& recording);
+    std::vector<tagSimRecording> Recordings(const std::string& deviceId, int channel) const;
+    size_t RecordingCount() const;
+
+    // Counts, for the generator and the benchmarks.
+    size_t ChannelCount() const;
+
+private:
+    friend class CSimWorldReader;
+
+    void Notify(SimChange change, const std::string& id, int channel, int kind);
+    void ReindexDevices();
+
+    mutable std::mutex m_lock;
+    Listener m_listener;
+    std::vector<tagSimUser> m_users;
+    std::vector<tagSimDepartment> m_departments;
+    std::vector<tagSimDevice> m_devices;
+    std::unordered_map<std::string, size_t> m_deviceIndex;   // id -> position in m_devices
+    std::vector<tagSimServer> m_servers;
+    std::vector<tagSimAlarmHost> m_hosts;
+    std::vector<tagSimIDms> m_iDmsUnits;
+    std::vector<tagSimRecording> m_recordings;
+    std::vector<tagSimAlarm> m_alarms;
+};

@@ -1,0 +1,499 @@
+#include "platform/dorvan/detail/WorldReader.h"
+
+#include "platform/dorvan/detail/SimClock.h"
+
+#include <tinyxml.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+// Field widths of the organisation nodes: longer texts would be cut there.
+constexpr size_t kIdWidth = 31;
+constexpr size_t kNameWidth = 31;
+
+bool ParseInt(const char* text, int* out)
+{
+    if (!text || !*text)
+        return false;
+    errno = 0;
+    char* end = nullptr;
+    long value = std::strtol(text, &end, 10);
+    if (*end != '\0' || errno == ERANGE || value < INT_MIN || value > INT_MAX)
+        return false;
+    *out = static_cast<int>(value);
+    return true;
+}
+
+std::string ElementName(const TiXmlElement* e)
+{
+    return e->ValueStr();
+}
+
+} // namespace
+
+bool CSimWorld::Load(const std::string& path, std::string* error)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        if (error)
+            *error = path + ": cannot open the world file";
+        return false;
+    }
+    std::stringstream text;
+    text << file.rdbuf();
+    return LoadText(text.str(), path, error);
+}
+
+bool CSimWorld::LoadText(const std::string& xml, const std::string& name, std::string* error)
+{
+    CSimWorldReader reader(name, SimNowSeconds());
+    if (!reader.Read(xml, *this, error))
+        return false;
+    Notify(SimChange::Organisation, std::string(), -1, 0);
+    return true;
+}
+
+bool CSimWorldReader::Fail(const TiXmlElement* element, const std::string& problem)
+{
+    m_error = m_name + ":" + std::to_string(element ? element->Row() : 0) + ": " + problem;
+    return false;
+}
+
+bool CSimWorldReader::Text(const TiXmlElement* e, const char* name, std::string* out, bool required)
+{
+    const char* value = e->Attribute(name);
+    if (!value) {
+        if (required)
+            return Fail(e, "<" + ElementName(e) + "> lacks the attribute " + name);
+        return true;
+    }
+    *out = value;
+    return true;
+}
+
+bool CSimWorldReader::Int(const TiXmlElement* e, const char* name, int* out, bool required)
+{
+    const char* value = e->Attribute(name);
+    if (!value) {
+        if (required)
+            return Fail(e, "<" + ElementName(e) + "> lacks the attribute " + name);
+        return true;
+    }
+    if (!ParseInt(value, out))
+        return Fail(e, std::string("attribute ") + name + " of <" + ElementName(e) +
+                           "> is not a whole number: \"" + value + "\"");
+    return true;
+}
+
+bool CSimWorldReader::Flag(const TiXmlElement* e, const char* name, bool* out)
+{
+    int value = *out ? 1 : 0;
+    if (!Int(e, name, &value, false))
+        return false;
+    if (value != 0 && value != 1)
+        return Fail(e, std::string("attribute ") + name + " must be 0 or 1");
+    *out = value == 1;
+    return true;
+}
+
+bool CSimWorldReader::Time(const TiXmlElement* e, const char* name, int64_t* out)
+{
+    std::string text;
+    if (!Text(e, name, &text, true))
+        return false;
+    std::tm when{};
+    char tail = 0;
+    if (std::sscanf(text.c_str(), "%4d-%2d-%2d %2d:%2d:%2d%c", &when.tm_year, &when.tm_mon,
+                    &when.tm_mday, &when.tm_hour, &when.tm_min, &when.tm_sec, &tail) != 6)
+        return Fail(e, std::string("attribute ") + name + " is not a time YYYY-MM-DD HH:MM:SS: \"" +
+                           text + "\"");
+    when.tm_year -= 1900;
+    when.tm_mon -= 1;
+    when.tm_isdst = -1;
+    *out = static_cast<int64_t>(std::mktime(&when));
+    return true;
+}
+
+bool CSimWorldReader::ClockTime(const TiXmlElement* e, const char* name, int* secondsOfDay)
+{
+    std::string text;
+    if (!Text(e, name, &text, true))
+        return false;
+    int h = 0, m = 0, s = 0;
+    char tail = 0;
+    if (std::sscanf(text.c_str(), "%2d:%2d:%2d%c", &h, &m, &s, &tail) != 3 || h < 0 || h > 23 ||
+        m < 0 || m > 59 || s < 0 || s > 59)
+        return Fail(e, std::string("attribute ") + name + " is not a time of day HH:MM:SS: \"" +
+                           text + "\"");
+    *secondsOfDay = h * 3600 + m * 60 + s;
+    return true;
+}
+
+// "all" or a list of channel numbers and ranges: "0-3,6".
+bool CSimWorldReader::ChannelMask(const TiXmlElement* e, uint32_t* mask)
+{
+    const char* value = e->Attribute("Channels");
+    if (!value || std::strcmp(value, "all") == 0)
+        return true;
+    uint32_t bits = 0;
+    std::stringstream list(value);
+    std::string part;
+    while (std::getline(list, part, ',')) {
+        int first = 0, last = 0;
+        size_t dash = part.find('-');
+        bool ok = dash == std::string::npos
+                      ? ParseInt(part.c_str(), &first) && (last = first, true)
+                      : ParseInt(part.substr(0, dash).c_str(), &first) &&
+                            ParseInt(part.substr(dash + 1).c_str(), &last);
+        if (!ok || first < 0 || last > 31 || first > last)
+            return Fail(e, std::string("attribute Channels is not a list of channels 0-31: \"") +
+                               value + "\"");
+        for (int n = first; n <= last; ++n)
+            bits |= 1u << n;
+    }
+    *mask = bits;
+    return true;
+}
+
+bool CSimWorldReader::UniqueId(const TiXmlElement* e, const std::string& id)
+{
+    if (id.empty() || id.size() > kIdWidth)
+        return Fail(e, "id \"" + id + "\" must have 1 to 31 characters");
+    if (!m_ids.insert(id).second)
+        return Fail(e, "the id \"" + id + "\" is used twice");
+    return true;
+}
+
+bool CSimWorldReader::Read(const std::string& xml, CSimWorld& world, std::string* error)
+{
+    TiXmlDocument doc;
+    doc.Parse(xml.c_str(), nullptr, TIXML_ENCODING_UTF8);
+    bool ok = false;
+    if (doc.Error()) {
+        // TinyXML gives no row for an error at the end of the text: name the last line.
+        int row = doc.ErrorRow();
+        if (row <= 0)
+            row = 1 + static_cast<int>(std::count(xml.begin(), xml.end(), '\n'));
+        m_error = m_name + ":" + std::to_string(row) + ": " + doc.ErrorDesc();
+    } else if (!doc.RootElement() || ElementName(doc.RootElement()) != "World") {
+        Fail(doc.RootElement(), "the root element must be <World>");
+    } else {
+        ok = true;
+        for (const TiXmlElement* e = doc.RootElement()->FirstChildElement(); ok && e;
+             e = e->NextSiblingElement()) {
+            const std::string name = ElementName(e);
+            if (name == "Users")
+                ok = ReadUsers(e);
+            else if (name == "Department")
+                ok = ReadDepartment(e, 0);
+            else if (name == "Recordings")
+                ok = ReadRecordings(e);
+            else
+                ok = Fail(e, "unknown element <" + name + "> in <World>");
+        }
+        if (ok && m_users.empty())
+            ok = Fail(doc.RootElement(), "the world has no user");
+    }
+    if (!ok) {
+        if (error)
+            *error = m_error;
+        return false;
+    }
+    std::lock_guard<std::mutex> hold(world.m_lock);
+    world.m_users = std::move(m_users);
+    world.m_departments = std::move(m_departments);
+    world.m_devices = std::move(m_devices);
+    world.m_servers = std::move(m_servers);
+    world.m_hosts = std::move(m_hosts);
+    world.m_iDmsUnits = std::move(m_iDmsUnits);
+    world.m_recordings = std::move(m_recordings);
+    world.m_alarms.clear();
+    world.ReindexDevices();
+    return true;
+}
+
+bool CSimWorldReader::ReadUsers(const TiXmlElement* users)
+{
+    for (const TiXmlElement* e = users->FirstChildElement(); e; e = e->NextSiblingElement()) {
+        if (ElementName(e) != "User")
+            return Fail(e, "unknown element <" + ElementName(e) + "> in <Users>");
+        tagSimUser user;
+        if (!Text(e, "Name", &user.name, true) || !Text(e, "Password", &user.password, false) ||
+            !Flag(e, "Admin", &user.admin) || !Flag(e, "Locked", &user.locked))
+            return false;
+        if (user.name.empty() || user.name.size() > 63)
+            return Fail(e, "a user name must have 1 to 63 characters");
+        for (const tagSimUser& other : m_users) {
+            if (other.name == user.name)
+                return Fail(e, "the user \"" + user.name + "\" is listed twice");
+        }
+        for (const TiXmlElement* g = e->FirstChildElement(); g; g = g->NextSiblingElement()) {
+            if (ElementName(g) != "Grant")
+                return Fail(g, "unknown element <" + ElementName(g) + "> in <User>");
+            tagSimGrant grant;
+            if (!Text(g, "Device", &grant.deviceId, true) || !Flag(g, "Live", &grant.live) ||
+                !Flag(g, "Playback", &grant.playback) || !Flag(g, "Control", &grant.control) ||
+                !ChannelMask(g, &grant.channels))
+                return false;
+            user.grants.push_back(grant);
+        }
+        m_users.push_back(user);
+    }
+    return true;
+}
+
+bool CSimWorldReader::ReadDepartment(const TiXmlElement* e, int parentId)
+{
+    tagSimDepartment department;
+    department.parentId = parentId;
+    if (!Int(e, "Id", &department.id, true) || !Text(e, "Name", &department.name, true))
+        return false;
+    if (department.id <= 0)
+        return Fail(e, "a department id must be above 0");
+    if (department.name.size() > kNameWidth)
+        return Fail(e, "the department name \"" + department.name + "\" is longer than 31 bytes");
+    if (!m_departmentIds.insert(department.id).second)
+        return Fail(e, "the department id " + std::to_string(department.id) + " is used twice");
+    m_departments.push_back(department);
+    for (const TiXmlElement* c = e->FirstChildElement(); c; c = c->NextSiblingElement()) {
+        const std::string name = ElementName(c);
+        bool ok = false;
+        if (name == "Department")
+            ok = ReadDepartment(c, department.id);
+        else if (name == "Device")
+            ok = ReadDevice(c, department.id);
+        else if (name == "Server")
+            ok = ReadServer(c, department.id);
+        else if (name == "AlarmHost")
+            ok = ReadAlarmHost(c, department.id);
+        else if (name == "IDms")
+            ok = ReadIDms(c, department.id);
+        else
+            ok = Fail(c, "unknown element <" + name + "> in <Department>");
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+bool CSimWorldReader::ReadChannel(const TiXmlElement* e, std::vector<tagSimChannel>* channels)
+{
+    tagSimChannel channel;
+    if (!Int(e, "Number", &channel.number, true) || !Int(e, "Id", &channel.id, true) ||
+        !Text(e, "Name", &channel.name, true) || !Text(e, "Type", &channel.type, false))
+        return false;
+    if (channel.number < 0)
+        return Fail(e, "a channel number must be 0 or above");
+    if (channel.id <= 0)
+        return Fail(e, "a channel id must be above 0");
+    if (channel.name.size() > kNameWidth)
+        return Fail(e, "the channel name \"" + channel.name + "\" is longer than 31 bytes");
+    for (const tagSimChannel& other : *channels) {
+        if (other.number == channel.number)
+            return Fail(e, "channel number " + std::to_string(channel.number) + " is used twice");
+    }
+    if (!m_channelIds.insert(channel.id).second)
+        return Fail(e, "the channel id " + std::to_string(channel.id) + " is used twice");
+    channels->push_back(channel);
+    return true;
+}
+
+bool CSimWorldReader::ReadPoint(const TiXmlElement* e, std::vector<tagSimPoint>* points)
+{
+    tagSimPoint point;
+    if (!Int(e, "Number", &point.number, true) || !Text(e, "Name", &point.name, true))
+        return false;
+    if (point.number < 0)
+        return Fail(e, "an alarm point number must be 0 or above");
+    for (const tagSimPoint& other : *points) {
+        if (other.number == point.number)
+            return Fail(e, "alarm point number " + std::to_string(point.number) + " is used twice");
+    }
+    points->push_back(point);
+    return true;
+}
+
+bool CSimWorldReader::ReadDevice(const TiXmlElement* e, int departmentId)
+{
+    tagSimDevice device;
+    device.departmentId = departmentId;
+    device.type = "DVR";
+    if (!Text(e, "Id", &device.id, true) || !Text(e, "Name", &device.name, true) ||
+        !Text(e, "Type", &device.type, false) || !Text(e, "Maker", &device.manufacturer, true) ||
+        !Text(e, "Model", &device.model, false) || !Text(e, "Ip", &device.ipAddress, false) ||
+        !Int(e, "Port", &device.port, false) || !Text(e, "Description", &device.description, false) ||
+        !Flag(e, "Online", &device.online) || !UniqueId(e, device.id))
+        return false;
+    if (device.name.size() > kNameWidth)
+        return Fail(e, "the device name \"" + device.name + "\" is longer than 31 bytes");
+    for (const TiXmlElement* c = e->FirstChildElement(); c; c = c->NextSiblingElement()) {
+        const std::string name = ElementName(c);
+        bool ok = false;
+        if (name == "Channel")
+            ok = ReadChannel(c, &device.channels);
+        else if (name == "AlarmIn")
+            ok = ReadPoint(c, &device.alarmInputs);
+        else if (name == "AlarmOut")
+            ok = ReadPoint(c, &device.alarmOutputs);
+        else
+            ok = Fail(c, "unknown element <" + name + "> in <Device>");
+        if (!ok)
+            return false;
+    }
+    m_devices.push_back(device);
+    return true;
+}
+
+bool CSimWorldReader::ReadServer(const TiXmlElement* e, int departmentId)
+{
+    tagSimServer server;
+    server.departmentId = departmentId;
+    server.type = "VMS";
+    if (!Text(e, "Id", &server.id, true) || !Text(e, "Name", &server.name, true) ||
+        !Text(e, "Type", &server.type, false) || !Text(e, "Ip", &server.ipAddress, false) ||
+        !Int(e, "Port", &server.port, false) || !Flag(e, "Online", &server.online) ||
+        !UniqueId(e, server.id))
+        return false;
+    for (const TiXmlElement* c = e->FirstChildElement(); c; c = c->NextSiblingElement()) {
+        const std::string name = ElementName(c);
+        if (name == "Channel") {
+            if (!ReadChannel(c, &server.channels))
+                return false;
+            continue;
+        }
+        if (name != "TvWall")
+            return Fail(c, "unknown element <" + name + "> in <Server>");
+        tagSimTvWall wall;
+        if (!Int(c, "Id", &wall.id, true) || !Text(c, "Name", &wall.name, true))
+            return false;
+        for (const TiXmlElement* s = c->FirstChildElement(); s; s = s->NextSiblingElement()) {
+            if (ElementName(s) != "Screen")
+                return Fail(s, "unknown element <" + ElementName(s) + "> in <TvWall>");
+            tagSimScreen screen;
+            if (!Int(s, "Id", &screen.id, true) || !Text(s, "Name", &screen.name, true))
+                return false;
+            wall.screens.push_back(screen);
+        }
+        server.tvWalls.push_back(wall);
+    }
+    m_servers.push_back(server);
+    return true;
+}
+
+bool CSimWorldReader::ReadAlarmHost(const TiXmlElement* e, int departmentId)
+{
+    tagSimAlarmHost host;
+    host.departmentId = departmentId;
+    if (!Text(e, "Id", &host.id, true) || !Text(e, "Name", &host.name, true) ||
+        !Flag(e, "Online", &host.online) || !UniqueId(e, host.id))
+        return false;
+    for (const TiXmlElement* c = e->FirstChildElement(); c; c = c->NextSiblingElement()) {
+        const std::string name = ElementName(c);
+        if (name == "AlarmOut") {
+            if (!ReadPoint(c, &host.outputs))
+                return false;
+            continue;
+        }
+        if (name != "Zone")
+            return Fail(c, "unknown element <" + name + "> in <AlarmHost>");
+        tagSimZone zone;
+        if (!Int(c, "Number", &zone.number, true) || !Int(c, "Id", &zone.id, true) ||
+            !Text(c, "Name", &zone.name, true))
+            return false;
+        if (zone.number < 0 || zone.number > 255)
+            return Fail(c, "a zone number must lie in 0 to 255");
+        host.zones.push_back(zone);
+    }
+    m_hosts.push_back(host);
+    return true;
+}
+
+bool CSimWorldReader::ReadIDms(const TiXmlElement* e, int departmentId)
+{
+    tagSimIDms unit;
+    unit.departmentId = departmentId;
+    if (!Text(e, "Id", &unit.id, true) || !Text(e, "Name", &unit.name, true) ||
+        !Flag(e, "Online", &unit.online) || !UniqueId(e, unit.id))
+        return false;
+    for (const TiXmlElement* c = e->FirstChildElement(); c; c = c->NextSiblingElement()) {
+        if (ElementName(c) != "Channel")
+            return Fail(c, "unknown element <" + ElementName(c) + "> in <IDms>");
+        tagSimIDmsChannel channel;
+        if (!Int(c, "Number", &channel.number, true) || !Text(c, "Id", &channel.id, true) ||
+            !Text(c, "Name", &channel.name, true))
+            return false;
+        if (channel.number < 0 || channel.number > 1023)
+            return Fail(c, "an iDms channel number must lie in 0 to 1023");
+        unit.channels.push_back(channel);
+    }
+    m_iDmsUnits.push_back(unit);
+    return true;
+}
+
+// <Recording Device Channel Kind Start End/> gives one stretch; <Daily Device
+// Channel Kind Days From To/> one stretch a day for the last Days days up to
+// today (Channel -1: every channel of the device), so a world keeps a fresh
+// week of recordings whenever it is read.
+bool CSimWorldReader::ReadRecordings(const TiXmlElement* recordings)
+{
+    for (const TiXmlElement* e = recordings->FirstChildElement(); e; e = e->NextSiblingElement()) {
+        const std::string name = ElementName(e);
+        tagSimRecording recording;
+        if (!Text(e, "Device", &recording.deviceId, true) ||
+            !Int(e, "Channel", &recording.channel, true) || !Int(e, "Kind", &recording.kind, false))
+            return false;
+        const tagSimDevice* device = nullptr;
+        for (const tagSimDevice& d : m_devices) {
+            if (d.id == recording.deviceId)
+                device = &d;
+        }
+        if (!device)
+            return Fail(e, "recording of an unknown device \"" + recording.deviceId + "\"");
+        if (name == "Recording") {
+            if (!Time(e, "Start", &recording.start) || !Time(e, "End", &recording.end))
+                return false;
+            if (recording.end <= recording.start)
+                return Fail(e, "a recording must end after it starts");
+            m_recordings.push_back(recording);
+            continue;
+        }
+        if (name != "Daily")
+            return Fail(e, "unknown element <" + name + "> in <Recordings>");
+        int days = 7, from = 0, to = 0;
+        if (!Int(e, "Days", &days, false) || !ClockTime(e, "From", &from) ||
+            !ClockTime(e, "To", &to))
+            return false;
+        if (days < 1 || days > 366)
+            return Fail(e, "attribute Days must lie in 1 to 366");
+        if (to <= from)
+            return Fail(e, "a daily recording must end after it starts");
+        std::tm today = SimLocalTime(m_now);
+        for (int d = days - 1; d >= 0; --d) {
+            std::tm day = today;
+            day.tm_mday -= d;
+            day.tm_hour = 0;
+            day.tm_min = 0;
+            day.tm_sec = 0;
+            day.tm_isdst = -1;
+            const int64_t midnight = static_cast<int64_t>(std::mktime(&day));
+            for (const tagSimChannel& channel : device->channels) {
+                if (recording.channel >= 0 && channel.number != recording.channel)
+                    continue;
+                tagSimRecording stretch = recording;
+                stretch.channel = channel.number;
+                stretch.start = midnight + from;
+                stretch.end = midnight + to;
+                m_recordings.push_back(stretch);
+            }
+        }
+    }
+    return true;
+}

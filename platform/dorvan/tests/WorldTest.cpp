@@ -1,0 +1,152 @@
+#include "platform/dorvan/World.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+const char* kSmallWorld = R"(<?xml version="1.0" encoding="UTF-8"?>
+<World>
+  <Users>
+    <User Name="admin" Password="admin" Admin="1"/>
+    <User Name="guard" Password="g1">
+      <Grant Device="D1" Playback="0" Channels="0-1,3"/>
+    </User>
+  </Users>
+  <Department Id="1" Name="HQ">
+    <Department Id="2" Name="Gate">
+      <Device Id="D1" Name="Gate DVR" Maker="dahua" Ip="10.0.0.1">
+        <Channel Number="0" Id="11" Name="Gate 1"/>
+        <Channel Number="1" Id="12" Name="Gate 2" Type="3"/>
+        <AlarmIn Number="0" Name="Door"/>
+      </Device>
+    </Department>
+    <Device Id="D2" Name="Lobby cam" Type="IPC" Maker="hik" Online="0">
+      <Channel Number="0" Id="21" Name="Lobby"/>
+    </Device>
+    <Server Id="S1" Name="VMS" Type="VMS"><TvWall Id="1" Name="Wall"><Screen Id="1" Name="A"/></TvWall></Server>
+    <AlarmHost Id="H1" Name="Host"><Zone Number="0" Id="1" Name="Window"/></AlarmHost>
+    <IDms Id="I1" Name="Bank"><Channel Number="0" Id="I1-0" Name="ATM"/></IDms>
+  </Department>
+  <Recordings>
+    <Recording Device="D1" Channel="0" Kind="6" Start="2026-12-01 08:00:00" End="2026-12-01 09:00:00"/>
+    <Daily Device="D1" Channel="-1" Days="7" From="08:00:00" To="20:00:00"/>
+  </Recordings>
+</World>
+)";
+
+} // namespace
+
+TEST(SimWorld, ReadsEveryKindOfNode)
+{
+    CSimWorld world;
+    std::string error;
+    ASSERT_TRUE(world.LoadText(kSmallWorld, "small.xml", &error)) << error;
+
+    EXPECT_EQ(world.Users().size(), 2u);
+    auto guard = world.FindUser("guard");
+    ASSERT_TRUE(guard);
+    ASSERT_EQ(guard->grants.size(), 1u);
+    EXPECT_FALSE(guard->grants[0].playback);
+    EXPECT_EQ(guard->grants[0].channels, 0b1011u);
+
+    ASSERT_EQ(world.Departments().size(), 2u);
+    EXPECT_EQ(world.Departments()[1].parentId, 1);
+    auto d1 = world.FindDevice("D1");
+    ASSERT_TRUE(d1);
+    EXPECT_EQ(d1->departmentId, 2);
+    EXPECT_EQ(d1->channels.size(), 2u);
+    EXPECT_EQ(d1->channels[1].type, "3");
+    EXPECT_FALSE(world.FindDevice("D2")->online);
+    EXPECT_EQ(world.FindServer("S1")->tvWalls[0].screens.size(), 1u);
+    EXPECT_EQ(world.FindAlarmHost("H1")->zones.size(), 1u);
+    EXPECT_EQ(world.FindIDms("I1")->channels[0].id, "I1-0");
+    // One fixed stretch, then a week of daily stretches on both channels.
+    EXPECT_EQ(world.RecordingCount(), 1u + 7u * 2u);
+    EXPECT_EQ(world.Recordings("D1", 1).size(), 7u);
+}
+
+struct BadWorldCase
+{
+    const char* xml;
+    const char* expected;   // part of the error line
+};
+
+class SimWorldBadFile : public testing::TestWithParam<BadWorldCase>
+{
+};
+
+TEST_P(SimWorldBadFile, GivesOneLineWithFileLineAndProblemAndKeepsTheWorld)
+{
+    CSimWorld world;
+    std::string error;
+    ASSERT_TRUE(world.LoadText(kSmallWorld, "small.xml", &error));
+
+    EXPECT_FALSE(world.LoadText(GetParam().xml, "bad.xml", &error));
+    EXPECT_NE(error.find(GetParam().expected), std::string::npos) << error;
+    EXPECT_EQ(error.rfind("bad.xml:", 0), 0u) << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos);
+    // The world read before is untouched.
+    EXPECT_TRUE(world.FindDevice("D1"));
+    EXPECT_EQ(world.Users().size(), 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SimWorldBadFile,
+    testing::Values(
+        BadWorldCase{"<World><Users>", "bad.xml:1:"},
+        BadWorldCase{"<Wrold/>", "root element must be <World>"},
+        BadWorldCase{"<World>\n<Users><User Name=\"a\"/></Users>\n<Department Id=\"x\" Name=\"A\"/></World>",
+                     "bad.xml:3: attribute Id of <Department> is not a whole number"},
+        BadWorldCase{"<World><Users><User Name=\"a\"/></Users>\n<Department Id=\"1\" Name=\"A\">\n"
+                     "<Device Id=\"D\" Name=\"x\" Maker=\"hik\"/>\n<Device Id=\"D\" Name=\"y\" Maker=\"hik\"/>"
+                     "</Department></World>",
+                     "bad.xml:4: the id \"D\" is used twice"},
+        BadWorldCase{"<World><Users><User Name=\"a\"/></Users><Department Id=\"1\" Name=\"A\">"
+                     "<Device Id=\"D\" Name=\"x\"/></Department></World>",
+                     "lacks the attribute Maker"},
+        BadWorldCase{"<World><Users><User Name=\"a\"/></Users><Department Id=\"1\" Name=\"A\">"
+                     "<Device Id=\"D\" Name=\"x\" Maker=\"hik\"><Channel Number=\"0\" Id=\"5\" Name=\"a\"/>"
+                     "<Channel Number=\"0\" Id=\"6\" Name=\"b\"/></Device></Department></World>",
+                     "channel number 0 is used twice"},
+        BadWorldCase{"<World><Users><User Name=\"a\"/></Users><Camera/></World>", "unknown element <Camera>"},
+        BadWorldCase{"<World><Department Id=\"1\" Name=\"A\"/></World>", "the world has no user"},
+        BadWorldCase{"<World><Users><User Name=\"a\"><Grant Device=\"D\" Channels=\"0-40\"/></User></Users></World>",
+                     "attribute Channels"},
+        BadWorldCase{"<World><Users><User Name=\"a\"/></Users><Recordings><Recording Device=\"Z\" Channel=\"0\" "
+                     "Start=\"2026-01-01 00:00:00\" End=\"2026-01-01 01:00:00\"/></Recordings></World>",
+                     "unknown device \"Z\""}));
+
+TEST(SimWorld, MissingFileIsNamed)
+{
+    CSimWorld world;
+    std::string error;
+    EXPECT_FALSE(world.Load("/nonexistent/world.xml", &error));
+    EXPECT_EQ(error, "/nonexistent/world.xml: cannot open the world file");
+}
+
+TEST(SimWorld, ChangesReachTheListenerWithoutTheLockHeld)
+{
+    CSimWorld world;
+    std::string error;
+    ASSERT_TRUE(world.LoadText(kSmallWorld, "small.xml", &error));
+    std::vector<SimChange> seen;
+    world.SetListener([&](SimChange change, const std::string& id, int, int) {
+        seen.push_back(change);
+        // Reading the world from the listener must not deadlock.
+        EXPECT_TRUE(id.empty() || world.FindDevice("D1"));
+    });
+    EXPECT_TRUE(world.SetDeviceOnline("D1", false));
+    EXPECT_TRUE(world.SetDeviceOnline("D1", false));   // no change, no notice
+    world.StartAlarm({"D1", 0, 3});
+    EXPECT_TRUE(world.IsAlarmActive("D1", 0, 3));
+    EXPECT_TRUE(world.IsAlarmActive("D1", -1, 0));
+    world.EndAlarm({"D1", 0, 3});
+    EXPECT_FALSE(world.IsAlarmActive("D1", 0, 3));
+    EXPECT_FALSE(world.SetDeviceOnline("nope", true));
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0], SimChange::DeviceState);
+    EXPECT_EQ(seen[1], SimChange::AlarmStarted);
+    EXPECT_EQ(seen[2], SimChange::AlarmEnded);
+}
