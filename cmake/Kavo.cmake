@@ -23,6 +23,7 @@ function(kavo_add_tests name dir)
   target_include_directories(${name} PRIVATE ${KAVO_ROOT})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   add_dependencies(${name} kavo_data)
+  kavo_add_test_resources(${name} ${dir})
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
     DISCOVERY_TIMEOUT 60

@@ -1,0 +1,86 @@
+// Resource ids of KavoVideoMonitor.rc. The numbers are fixed (windows and
+// icon lists address them by number); the names are ours.
+
+// Application
+#define IDR_MAINFRAME                   128
+#define IDS_OLE_INIT_FAILED             100
+
+// Tree and list icons: recorders, cameras and channels by state
+#define IDI_RECORDER                    1005
+#define IDI_RECORDER_OFFLINE            1006
+#define IDI_CHANNEL                     1007
+#define IDI_CHANNEL_PLAYING             1034
+#define IDI_DEVICE_OFFLINE              1008
+#define IDI_RECORDER_PLAYING            1009
+#define IDI_DEPARTMENT                  1011
+#define IDI_CAMERA_1012                 1012
+#define IDI_CAMERA_1013                 1013
+#define IDI_CAMERA_1014                 1014
+#define IDI_CHANNEL2                    1015
+#define IDI_CHANNEL2_PLAYING            1016
+#define IDI_CHANNEL3                    1017
+#define IDI_CHANNEL3_PLAYING            1018
+#define IDI_IPC                         1019
+#define IDI_IPC_PLAYING                 1020
+#define IDI_IDMS                        1021
+#define IDI_IDMS_OFFLINE                1022
+#define IDI_IDMS_ALARM                  1023
+#define IDI_HOST                        1024
+#define IDI_HOST_OFFLINE                1025
+#define IDI_HOST_ALARM                  1026
+#define IDI_ALARM_INPUT                 1027
+#define IDI_IPC_OFFLINE                 1028
+#define IDI_SERVER                      1029
+#define IDI_SERVER_OFFLINE              1030
+#define IDI_SERVER_CHANNEL              1031
+#define IDI_ALARM_OUTPUT                1032
+#define IDI_EMAP_1033                   1033
+#define IDI_IPC_RECORDING               152
+#define IDI_IPC_PLAYREC                 151
+#define IDI_CHANNEL_RECORDING           155
+#define IDI_CHANNEL_PLAYREC             156
+#define IDI_CAMERA_RECORDING_153        153
+#define IDI_CAMERA_PLAYREC_154          154
+#define IDI_CHANNEL2_RECORDING          158
+#define IDI_CHANNEL2_PLAYREC            159
+#define IDI_CHANNEL3_RECORDING          141
+#define IDI_CHANNEL3_PLAYREC            140
+#define IDI_RECORDER_RECORDING          143
+#define IDI_RECORDER_PLAYREC            142
+#define IDI_EMAP                        144
+
+// Alarm kinds by state
+#define IDI_VIDEOLOSS_ARMED             145
+#define IDI_COVER_ARMED                 146
+#define IDI_EXTERNAL_ARMED              147
+#define IDI_MOTION_ARMED                148
+#define IDI_MOTION_DISARMED             149
+#define IDI_VIDEOLOSS_ALARM             150
+#define IDI_VIDEOLOSS_DISARMED          157
+#define IDI_COVER_ALARM                 160
+#define IDI_COVER_DISARMED              161
+#define IDI_EXTERNAL_ALARM              162
+#define IDI_EXTERNAL_DISARMED           163
+#define IDI_MOTION_ALARM                164
+#define IDI_VIDEOLOSS_ENDED             167
+#define IDI_VIDEOLOSS_ARMED2            168
+#define IDI_EXTERNAL_ENDED              169
+#define IDI_COVER_ARMED2                170
+#define IDI_MOTION_ENDED                171
+#define IDI_EXTERNAL_ARMED2             172
+#define IDI_COVER_ENDED                 173
+#define IDI_MOTION_ARMED2               174
+#define IDI_HOST_ONLINE2                190
+#define IDI_HOST_OFFLINE2               191
+#define IDI_IDMS_OFFLINE2               193
+#define IDI_IDMS_ONLINE2                194
+#define IDI_ALARM                       201
+#define IDI_SELECTED_MARK               210
+
+// Favourites and history
+#define IDI_FOLDER                      220
+#define IDI_HISTORY                     223
+#define IDI_FAVORITE                    224
+
+// Cursors
+#define IDC_MAGNIFIER                   318

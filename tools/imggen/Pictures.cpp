@@ -1,0 +1,72 @@
+#include "tools/imggen/Glyphs.h"
+
+// Every picture the resource script names. Colours: recorders blue, cameras
+// teal, IPC dome violet, alarm kinds by kind; badges carry the state.
+const std::vector<Picture>& Pictures()
+{
+    using S = Shape;
+    using B = Badge;
+    constexpr auto I = PictureKind::Icon;
+    static const std::vector<Picture> pictures = {
+        {"app.ico", I, S::Monitor, 0x2060C0, B::None},
+        {"recorder.ico", I, S::Recorder, 0x3070D0, B::None},
+        {"recorder_offline.ico", I, S::Recorder, 0x3070D0, B::Offline},
+        {"recorder_playing.ico", I, S::Recorder, 0x3070D0, B::Playing},
+        {"recorder_recording.ico", I, S::Recorder, 0x3070D0, B::Recording},
+        {"recorder_playrec.ico", I, S::Recorder, 0x3070D0, B::PlayRec},
+        {"camera.ico", I, S::Camera, 0x20A0A0, B::None},
+        {"camera_offline.ico", I, S::Camera, 0x20A0A0, B::Offline},
+        {"camera_playing.ico", I, S::Camera, 0x20A0A0, B::Playing},
+        {"camera_recording.ico", I, S::Camera, 0x20A0A0, B::Recording},
+        {"camera_playrec.ico", I, S::Camera, 0x20A0A0, B::PlayRec},
+        {"channel2.ico", I, S::Channel, 0xC08020, B::None},
+        {"channel2_playing.ico", I, S::Channel, 0xC08020, B::Playing},
+        {"channel2_recording.ico", I, S::Channel, 0xC08020, B::Recording},
+        {"channel3.ico", I, S::Channel, 0x8040C0, B::None},
+        {"channel3_playing.ico", I, S::Channel, 0x8040C0, B::Playing},
+        {"channel3_recording.ico", I, S::Channel, 0x8040C0, B::Recording},
+        {"ipc.ico", I, S::Dome, 0x7050C0, B::None},
+        {"ipc_offline.ico", I, S::Dome, 0x7050C0, B::Offline},
+        {"ipc_playing.ico", I, S::Dome, 0x7050C0, B::Playing},
+        {"ipc_recording.ico", I, S::Dome, 0x7050C0, B::Recording},
+        {"ipc_playrec.ico", I, S::Dome, 0x7050C0, B::PlayRec},
+        {"department.ico", I, S::Building, 0xD0A040, B::None},
+        {"server.ico", I, S::Server, 0x4080B0, B::None},
+        {"server_offline.ico", I, S::Server, 0x4080B0, B::Offline},
+        {"server_channel.ico", I, S::Camera, 0x4080B0, B::None},
+        {"host.ico", I, S::Host, 0xB06030, B::None},
+        {"host_offline.ico", I, S::Host, 0xB06030, B::Offline},
+        {"host_alarm.ico", I, S::Host, 0xB06030, B::Alarm},
+        {"idms.ico", I, S::Face, 0x30A060, B::None},
+        {"idms_offline.ico", I, S::Face, 0x30A060, B::Offline},
+        {"idms_alarm.ico", I, S::Face, 0x30A060, B::Alarm},
+        {"alarm_input.ico", I, S::Plug, 0xE0B000, B::None},
+        {"alarm_output.ico", I, S::Bell, 0xE0B000, B::None},
+        {"alarm.ico", I, S::Bell, 0xE03020, B::None},
+        {"emap.ico", I, S::Map, 0x60B060, B::None},
+        {"folder.ico", I, S::Folder, 0xE8C050, B::None},
+        {"favorite.ico", I, S::Star, 0xF0C000, B::None},
+        {"history.ico", I, S::Clock, 0x80B0E0, B::None},
+        {"check.ico", I, S::Check, 0x10A010, B::None},
+        {"videoloss_alarm.ico", I, S::VideoLoss, 0xD04040, B::Alarm},
+        {"videoloss_armed.ico", I, S::VideoLoss, 0xD04040, B::Armed},
+        {"videoloss_disarmed.ico", I, S::VideoLoss, 0xD04040, B::Disarmed},
+        {"videoloss_ended.ico", I, S::VideoLoss, 0xD04040, B::Ended},
+        {"external_alarm.ico", I, S::Plug, 0xE0B000, B::Alarm},
+        {"external_armed.ico", I, S::Plug, 0xE0B000, B::Armed},
+        {"external_disarmed.ico", I, S::Plug, 0xE0B000, B::Disarmed},
+        {"external_ended.ico", I, S::Plug, 0xE0B000, B::Ended},
+        {"motion_alarm.ico", I, S::Motion, 0x2080E0, B::Alarm},
+        {"motion_armed.ico", I, S::Motion, 0x2080E0, B::Armed},
+        {"motion_disarmed.ico", I, S::Motion, 0x2080E0, B::Disarmed},
+        {"motion_ended.ico", I, S::Motion, 0x2080E0, B::Ended},
+        {"cover_alarm.ico", I, S::Cover, 0x806040, B::Alarm},
+        {"cover_armed.ico", I, S::Cover, 0x806040, B::Armed},
+        {"cover_disarmed.ico", I, S::Cover, 0x806040, B::Disarmed},
+        {"cover_ended.ico", I, S::Cover, 0x806040, B::Ended},
+        {"arming_pending.ico", I, S::Bell, 0xE0B000, B::Pending},
+        {"magnifier.cur", PictureKind::Cursor, S::Magnifier, 0xFFFFFF, B::None},
+        {"keyed_card.bmp", PictureKind::Bitmap, S::KeyedCard, 0, B::None},
+    };
+    return pictures;
+}
