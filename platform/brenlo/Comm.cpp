@@ -1,0 +1,180 @@
+#include "platform/brenlo/Comm.h"
+
+#include "platform/brenlo/detail/SerialWorker.h"
+
+#include <QSerialPortInfo>
+
+#include <algorithm>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <set>
+
+namespace
+{
+
+struct CPortTable
+{
+    std::mutex lock;
+    std::map<int, CComm*> objects;
+    std::map<int, QString> mapped;
+    std::map<int, tagSerialSettings> settings;
+};
+
+CPortTable& Ports()
+{
+    static CPortTable table;
+    return table;
+}
+
+QStringList ListedDevices()
+{
+    QStringList devices;
+    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
+        devices << info.systemLocation();
+    devices.sort();
+    return devices;
+}
+
+QString DeviceOf(int port)
+{
+    {
+        CPortTable& table = Ports();
+        std::lock_guard lock(table.lock);
+        const auto it = table.mapped.find(port);
+        if (it != table.mapped.end())
+            return it->second;
+    }
+    const QStringList listed = ListedDevices();
+    return port >= 1 && port <= listed.size() ? listed[port - 1] : QString();
+}
+
+std::optional<tagSerialSettings> ToSettings(DWORD baudRate, int parity, int byteSize, int stopBits)
+{
+    static const QSerialPort::Parity parities[] = {QSerialPort::NoParity, QSerialPort::OddParity,
+                                                   QSerialPort::EvenParity, QSerialPort::MarkParity,
+                                                   QSerialPort::SpaceParity};
+    static const QSerialPort::StopBits stops[] = {QSerialPort::OneStop, QSerialPort::OneAndHalfStop,
+                                                  QSerialPort::TwoStop};
+    if (baudRate == 0 || baudRate > 4000000 || parity < 0 || parity > 4 || byteSize < 5 || byteSize > 8 ||
+        stopBits < 0 || stopBits > 2)
+        return std::nullopt;
+    tagSerialSettings settings;
+    settings.baudRate = int(baudRate);
+    settings.parity = parities[parity];
+    settings.dataBits = static_cast<QSerialPort::DataBits>(byteSize);
+    settings.stopBits = stops[stopBits];
+    return settings;
+}
+
+} // namespace
+
+CComm* CComm::getComObject(int nPort)
+{
+    CPortTable& table = Ports();
+    std::lock_guard lock(table.lock);
+    CComm*& object = table.objects[nPort];
+    if (!object)
+        object = new CComm(nPort);
+    return object;
+}
+
+void CComm::removeComObject(int nPort)
+{
+    CComm* object = nullptr;
+    {
+        CPortTable& table = Ports();
+        std::lock_guard lock(table.lock);
+        const auto it = table.objects.find(nPort);
+        if (it == table.objects.end())
+            return;
+        object = it->second;
+        table.objects.erase(it);
+    }
+    delete object;
+}
+
+int CComm::WnumerateSerialPorts(UINT* pPorts, int nMax)
+{
+    if (!pPorts || nMax <= 0)
+        return 0;
+    std::set<int> ports;
+    const auto listed = ListedDevices().size();
+    for (int i = 1; i <= listed; ++i)
+        ports.insert(i);
+    {
+        CPortTable& table = Ports();
+        std::lock_guard lock(table.lock);
+        for (const auto& entry : table.mapped)
+            ports.insert(entry.first);
+    }
+    int count = 0;
+    for (int port : ports)
+    {
+        if (count == nMax)
+            break;
+        pPorts[count++] = UINT(port);
+    }
+    return count;
+}
+
+void CComm::MapPort(int nPort, const char* lpszDevice)
+{
+    CPortTable& table = Ports();
+    std::lock_guard lock(table.lock);
+    if (lpszDevice && *lpszDevice)
+        table.mapped[nPort] = QString::fromLocal8Bit(lpszDevice);
+    else
+        table.mapped.erase(nPort);
+}
+
+CComm::CComm(int nPort) : m_nPort(nPort), m_worker(std::make_unique<CSerialWorker>())
+{
+}
+
+CComm::~CComm() = default;
+
+BOOL CComm::OpenComm()
+{
+    const QString device = DeviceOf(m_nPort);
+    if (device.isEmpty())
+        return FALSE;
+    tagSerialSettings settings;
+    {
+        CPortTable& table = Ports();
+        std::lock_guard lock(table.lock);
+        settings = table.settings[m_nPort];
+    }
+    return m_worker->Open(device, settings) ? TRUE : FALSE;
+}
+
+void CComm::CloseComm()
+{
+    m_worker->Close();
+}
+
+bool CComm::isOpen() const
+{
+    return m_worker->IsOpen();
+}
+
+BOOL CComm::SetComm(DWORD dwBaudRate, int nParity, int nByteSize, int nStopBits)
+{
+    const auto settings = ToSettings(dwBaudRate, nParity, nByteSize, nStopBits);
+    if (!settings)
+        return FALSE;
+    {
+        CPortTable& table = Ports();
+        std::lock_guard lock(table.lock);
+        table.settings[m_nPort] = *settings;
+    }
+    return !isOpen() || m_worker->Configure(*settings) ? TRUE : FALSE;
+}
+
+BOOL CComm::ReadComm(BYTE* pBuffer, DWORD* pdwCount)
+{
+    if (!pBuffer || !pdwCount || !isOpen())
+        return FALSE;
+    *pdwCount = DWORD(m_worker->Take(pBuffer, *pdwCount));
+    return TRUE;
+}

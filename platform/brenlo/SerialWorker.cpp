@@ -1,0 +1,107 @@
+#include "platform/brenlo/detail/SerialWorker.h"
+
+#include <QMetaObject>
+
+#include <algorithm>
+#include <cstring>
+
+CSerialWorker::CSerialWorker() : m_context(new QObject)
+{
+    m_thread.setObjectName(QStringLiteral("serial port"));
+    m_context->moveToThread(&m_thread);
+    m_thread.start();
+}
+
+CSerialWorker::~CSerialWorker()
+{
+    Run([this] {
+        delete m_port;
+        m_port = nullptr;
+    });
+    m_thread.quit();
+    m_thread.wait();
+    delete m_context;
+}
+
+template <class F>
+void CSerialWorker::Run(F&& work)
+{
+    if (QThread::currentThread() == &m_thread)
+        work();
+    else
+        QMetaObject::invokeMethod(m_context, std::forward<F>(work), Qt::BlockingQueuedConnection);
+}
+
+bool CSerialWorker::ApplyOnThread(const tagSerialSettings& settings)
+{
+    return m_port->setBaudRate(settings.baudRate) && m_port->setParity(settings.parity) &&
+           m_port->setDataBits(settings.dataBits) && m_port->setStopBits(settings.stopBits) &&
+           m_port->setFlowControl(QSerialPort::NoFlowControl);
+}
+
+bool CSerialWorker::Open(const QString& device, const tagSerialSettings& settings)
+{
+    bool opened = false;
+    Run([&] {
+        if (!m_port)
+        {
+            m_port = new QSerialPort(m_context);
+            QObject::connect(m_port, &QSerialPort::readyRead, m_context, [this] {
+                const QByteArray bytes = m_port->readAll();
+                std::lock_guard lock(m_lock);
+                const auto room = qsizetype(kMaxPending) - m_pending.size();
+                m_pending.append(bytes.left(std::max<qsizetype>(room, 0)));
+            });
+            // A port that goes away (cable pulled, terminal closed) fails every
+            // read from then on: it counts as closed, so the reader can try to
+            // open it again instead of spinning on the error.
+            QObject::connect(m_port, &QSerialPort::errorOccurred, m_context, [this](QSerialPort::SerialPortError e) {
+                if ((e == QSerialPort::ResourceError || e == QSerialPort::ReadError) && m_port->isOpen())
+                {
+                    m_port->close();
+                    m_open.store(false);
+                }
+            });
+        }
+        if (m_port->isOpen())
+        {
+            opened = true;
+            return;
+        }
+        m_port->setPortName(device);
+        opened = m_port->open(QIODevice::ReadWrite) && ApplyOnThread(settings);
+        if (!opened)
+            m_port->close();
+    });
+    {
+        std::lock_guard lock(m_lock);
+        m_pending.clear();
+    }
+    m_open.store(opened);
+    return opened;
+}
+
+void CSerialWorker::Close()
+{
+    Run([this] {
+        if (m_port)
+            m_port->close();
+    });
+    m_open.store(false);
+}
+
+bool CSerialWorker::Configure(const tagSerialSettings& settings)
+{
+    bool applied = false;
+    Run([&] { applied = m_port && m_port->isOpen() && ApplyOnThread(settings); });
+    return applied;
+}
+
+std::size_t CSerialWorker::Take(unsigned char* buffer, std::size_t size)
+{
+    std::lock_guard lock(m_lock);
+    const std::size_t n = std::min(size, std::size_t(m_pending.size()));
+    std::memcpy(buffer, m_pending.constData(), n);
+    m_pending.remove(0, qsizetype(n));
+    return n;
+}

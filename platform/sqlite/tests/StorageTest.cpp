@@ -1,0 +1,319 @@
+#include "platform/sqlite/RecordLayout.h"
+#include "platform/sqlite/VLXSQLite.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <array>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+namespace fs = std::filesystem;
+
+using LogRow = std::array<unsigned char, kLogDataSize>;
+
+std::string ReadFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void PutText(unsigned char* record, std::size_t offset, std::size_t width, const std::string& text)
+{
+    WriteText(record, offset, width, {reinterpret_cast<const unsigned char*>(text.data()), text.size()});
+}
+
+std::string GetText(const unsigned char* record, std::size_t offset, std::size_t width)
+{
+    const auto text = ReadText(record, offset, width);
+    return {reinterpret_cast<const char*>(text.data()), text.size()};
+}
+
+LogRow MakeRow(const std::string& time, const std::string& user, const std::string& source = {}, int kind = 0)
+{
+    LogRow row{};
+    PutText(row.data(), 0, 32, time);
+    PutText(row.data(), 32, 256, "event at " + time);
+    PutText(row.data(), 288, 32, "Login");
+    PutText(row.data(), 320, 256, "Success");
+    WriteInt32(row.data(), 576, 2);
+    WriteInt32(row.data(), 580, 12);
+    PutText(row.data(), 584, 64, source);
+    WriteInt32(row.data(), 648, kind);
+    PutText(row.data(), 652, 64, user);
+    WriteInt32(row.data(), 716, 2);
+    return row;
+}
+
+LogRow MakeQuery(const std::string& begin, const std::string& end, const std::string& user = {},
+                 const std::string& source = {}, int kind = 0)
+{
+    LogRow query{};
+    PutText(query.data(), kLogQueryBeginOffset, 32, begin);
+    PutText(query.data(), kLogQueryEndOffset, 32, end);
+    PutText(query.data(), kLogUserOffset, 64, user);
+    PutText(query.data(), kLogSourceIdOffset, 64, source);
+    WriteInt32(query.data(), kLogSourceKindOffset, kind);
+    return query;
+}
+
+// Fills every field of a record with a value of its own, so that a field
+// stored in the wrong column or at the wrong offset shows.
+std::vector<unsigned char> DistinctRecord(const tagRecordLayout& layout)
+{
+    std::vector<unsigned char> record(layout.size, 0);
+    int n = 1;
+    for (const tagRecordField& field : layout.fields)
+    {
+        if (field.kind == FieldKind::Int32)
+            WriteInt32(record.data(), field.offset, n * 1000003 * (n % 2 ? 1 : -1));
+        else
+            PutText(record.data(), field.offset, field.width, std::string(field.column) + "-" + std::to_string(n));
+        ++n;
+    }
+    return record;
+}
+
+class StorageTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/kavo-sqlite-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        m_dir = pattern;
+        m_file = m_dir / "KSoft_Sqlite.db";
+        ASSERT_EQ(kavo_SQLite_Initialize(), KAVO_SQLITE_OK);
+    }
+
+    void TearDown() override
+    {
+        kavo_SQLite_UnInitialize();
+        fs::remove_all(m_dir);
+    }
+
+    HANDLE Open()
+    {
+        HANDLE h;
+        EXPECT_EQ(kavo_SQLite_Connect(m_file.c_str(), &h), KAVO_SQLITE_OK);
+        EXPECT_TRUE(h);
+        EXPECT_EQ(kavo_SQLite_CreateTab(h), KAVO_SQLITE_OK);
+        return h;
+    }
+
+    void Add(HANDLE h, const LogRow& row) { ASSERT_EQ(kavo_SQLite_AddLogData(h, row.data()), KAVO_SQLITE_OK); }
+
+    std::vector<LogRow> Select(HANDLE h, const LogRow& query, int max = 100)
+    {
+        std::vector<LogRow> rows(max);
+        const int n = kavo_SQLite_SelectLogData(h, query.data(), max, rows.data());
+        EXPECT_GE(n, 0);
+        rows.resize(std::max(n, 0));
+        return rows;
+    }
+
+    fs::path m_dir;
+    fs::path m_file;
+};
+
+TEST_F(StorageTest, SingleRecordsRoundTripByteForByteThroughTheFile)
+{
+    for (const tagRecordLayout* layout : {&LoginRecordLayout(), &LocalConfigLayout()})
+    {
+        const bool login = layout == &LoginRecordLayout();
+        auto add = login ? kavo_SQLite_AddLoginData : kavo_SQLite_AddLocalConfigData;
+        auto select = login ? kavo_SQLite_SelectLoginData : kavo_SQLite_SelectLocalConfigData;
+
+        HANDLE h = Open();
+        std::vector<unsigned char> untouched(layout->size, 0x5A);
+        EXPECT_EQ(select(h, untouched.data()), 0) << layout->table;
+        EXPECT_EQ(untouched, std::vector<unsigned char>(layout->size, 0x5A)) << "no record: buffer left alone";
+
+        const auto first = DistinctRecord(*layout);
+        ASSERT_EQ(add(h, first.data()), KAVO_SQLITE_OK);
+        auto second = first;
+        WriteInt32(second.data(), layout->fields[1].offset, 7);
+        ASSERT_EQ(add(h, second.data()), KAVO_SQLITE_OK) << "a second store replaces the first";
+        ASSERT_EQ(kavo_SQLite_DisConnect(h), KAVO_SQLITE_OK);
+
+        h = Open();
+        std::vector<unsigned char> read(layout->size, 0xEE);
+        EXPECT_EQ(select(h, read.data()), 1);
+        EXPECT_EQ(read, second) << layout->table;
+        kavo_SQLite_DisConnect(h);
+    }
+}
+
+TEST_F(StorageTest, FieldsAreStoredInTheirOwnColumns)
+{
+    HANDLE h = Open();
+    std::vector<unsigned char> config(kLocalConfigSize, 0);
+    PutText(config.data(), 132, 512, "/home/op/Record");
+    WriteInt32(config.data(), 2784, 2);
+    WriteInt32(config.data(), 2200, 3000);
+    ASSERT_EQ(kavo_SQLite_AddLocalConfigData(h, config.data()), KAVO_SQLITE_OK);
+    kavo_SQLite_DisConnect(h);
+
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(m_file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* stmt = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT record_path, board_stop_bits, log_query_max FROM local_config", -1,
+                                 &stmt, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
+    EXPECT_EQ(std::string(static_cast<const char*>(sqlite3_column_blob(stmt, 0)), sqlite3_column_bytes(stmt, 0)),
+              "/home/op/Record");
+    EXPECT_EQ(sqlite3_column_int(stmt, 1), 2);
+    EXPECT_EQ(sqlite3_column_int(stmt, 2), 3000);
+    sqlite3_finalize(stmt);
+    ASSERT_EQ(sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &stmt, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)), "wal");
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+}
+
+TEST_F(StorageTest, TextThatFillsItsFieldComesBackWhole)
+{
+    HANDLE h = Open();
+    std::vector<unsigned char> login(kLoginRecordSize, 0);
+    std::memset(login.data() + 8, 'u', 64);
+    ASSERT_EQ(kavo_SQLite_AddLoginData(h, login.data()), KAVO_SQLITE_OK);
+    std::vector<unsigned char> read(kLoginRecordSize, 0);
+    ASSERT_EQ(kavo_SQLite_SelectLoginData(h, read.data()), 1);
+    EXPECT_EQ(read, login);
+}
+
+TEST_F(StorageTest, LogQueryFiltersByTimeUserAndSourceNewestFirst)
+{
+    HANDLE h = Open();
+    Add(h, MakeRow("2013-07-03 10:00:00", "admin", "dev-1", 2));
+    Add(h, MakeRow("2013-07-03 12:00:00", "admin", "dev-2", 2));
+    Add(h, MakeRow("2013-07-03 11:00:00", "guest", "dev-1", 2));
+    Add(h, MakeRow("2013-07-04 09:00:00", "admin", "dev-1", 6));
+    Add(h, MakeRow("2013-07-02 23:59:59", "admin"));
+
+    const LogRow day = MakeQuery("2013-07-03 00:00:00", "2013-07-03 23:59:59");
+    EXPECT_EQ(kavo_SQLite_SelectLogData(h, day.data(), 0, nullptr), 3);
+    const auto rows = Select(h, day);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(GetText(rows[0].data(), 0, 32), "2013-07-03 12:00:00");
+    EXPECT_EQ(GetText(rows[2].data(), 0, 32), "2013-07-03 10:00:00");
+    EXPECT_EQ(rows[0], MakeRow("2013-07-03 12:00:00", "admin", "dev-2", 2)) << "a row comes back as it was stored";
+
+    struct
+    {
+        LogRow query;
+        int expected;
+    } const cases[] = {
+        {MakeQuery("2013-07-03 00:00:00", "2013-07-03 23:59:59", "admin"), 2},
+        {MakeQuery("2013-07-03 00:00:00", "2013-07-04 23:59:59", {}, "dev-1", 2), 2},
+        {MakeQuery("2013-07-03 00:00:00", "2013-07-04 23:59:59", {}, "dev-1", 6), 1},
+        {MakeQuery("2013-07-03 10:00:00", "2013-07-03 10:00:00"), 1},
+        {MakeQuery({}, "2013-07-03 10:00:00"), 2},
+        {MakeQuery({}, {}), 5},
+        {MakeQuery("2013-07-05 00:00:00", "2013-07-06 00:00:00"), 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(kavo_SQLite_SelectLogData(h, c.query.data(), 0, nullptr), c.expected);
+
+    EXPECT_EQ(Select(h, MakeQuery({}, {}), 2).size(), 2u) << "at most the asked number of rows";
+}
+
+TEST_F(StorageTest, OutsideTextIsStoredAsDataNeverAsSql)
+{
+    HANDLE h = Open();
+    const std::string hostile = "x' OR '1'='1'; DROP TABLE log_rows;--";
+    Add(h, MakeRow("2013-07-03 10:00:00", hostile, hostile, 2));
+    Add(h, MakeRow("2013-07-03 10:00:01", "admin"));
+    const auto rows = Select(h, MakeQuery({}, {}, hostile));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(GetText(rows[0].data(), 584, 64), hostile);
+    EXPECT_EQ(kavo_SQLite_SelectLogData(h, MakeQuery({}, {}).data(), 0, nullptr), 2);
+}
+
+TEST_F(StorageTest, RetentionDeletesOnlyTheRangeAndNeedsBothBounds)
+{
+    HANDLE h = Open();
+    Add(h, MakeRow("2013-01-01 00:00:00", "admin"));
+    Add(h, MakeRow("2013-05-31 23:59:59", "admin"));
+    Add(h, MakeRow("2013-06-01 00:00:00", "admin"));
+
+    EXPECT_EQ(kavo_SQLite_DelLogRangeData(h, MakeQuery({}, "2013-06-01 00:00:00").data()), KAVO_SQLITE_E_PARAM);
+    EXPECT_EQ(kavo_SQLite_DelLogRangeData(h, MakeQuery("1971-01-01 00:00:00", "2013-05-31 23:59:59").data()), 2);
+    const auto rows = Select(h, MakeQuery({}, {}));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(GetText(rows[0].data(), 0, 32), "2013-06-01 00:00:00");
+}
+
+TEST_F(StorageTest, DisconnectReportsTheCloseBeforeItReturns)
+{
+    HANDLE h = Open();
+    struct tagReport
+    {
+        HANDLE handle;
+        int message = 0;
+    } report;
+    auto callback = [](HANDLE hDatabase, int nMessage, void* pUser) {
+        auto* r = static_cast<tagReport*>(pUser);
+        r->handle = hDatabase;
+        r->message = nMessage;
+    };
+    ASSERT_EQ(kavo_SQLite_SetMsgCallback(h, callback, &report), KAVO_SQLITE_OK);
+    ASSERT_EQ(kavo_SQLite_DisConnect(h), KAVO_SQLITE_OK);
+    EXPECT_EQ(report.message, -1);
+    EXPECT_EQ(report.handle, h);
+
+    LogRow row = MakeRow("2013-07-03 10:00:00", "admin");
+    EXPECT_EQ(kavo_SQLite_AddLogData(h, row.data()), KAVO_SQLITE_E_PARAM) << "a closed handle stores nothing";
+    EXPECT_EQ(kavo_SQLite_DisConnect(h), KAVO_SQLITE_E_PARAM);
+}
+
+TEST_F(StorageTest, BadCallsAreRefused)
+{
+    HANDLE h = Open();
+    LogRow query{};
+    EXPECT_EQ(kavo_SQLite_AddLogData(h, nullptr), KAVO_SQLITE_E_PARAM);
+    EXPECT_EQ(kavo_SQLite_SelectLogData(h, query.data(), 5, nullptr), KAVO_SQLITE_E_PARAM);
+    EXPECT_EQ(kavo_SQLite_SelectLogData(h, query.data(), -1, nullptr), KAVO_SQLITE_E_PARAM);
+    EXPECT_EQ(kavo_SQLite_SelectLoginData(HANDLE(), query.data()), KAVO_SQLITE_E_PARAM);
+
+    kavo_SQLite_UnInitialize();
+    HANDLE other;
+    EXPECT_EQ(kavo_SQLite_Connect(m_file.c_str(), &other), KAVO_SQLITE_E_NOT_INIT);
+    EXPECT_FALSE(other);
+}
+
+TEST_F(StorageTest, DamagedOrForeignFilesAreReportedAndLeftAlone)
+{
+    {
+        std::ofstream out(m_file, std::ios::binary);
+        for (int i = 0; i < 400; ++i)
+            out << "not a database, line " << i << "\n";
+    }
+    const std::string garbage = ReadFile(m_file);
+    HANDLE h;
+    EXPECT_EQ(kavo_SQLite_Connect(m_file.c_str(), &h), KAVO_SQLITE_E_DAMAGED);
+    EXPECT_FALSE(h);
+    EXPECT_EQ(ReadFile(m_file), garbage);
+
+    fs::remove(m_file);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(m_file.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE accounts (name TEXT)", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    const std::string foreign = ReadFile(m_file);
+    EXPECT_EQ(kavo_SQLite_Connect(m_file.c_str(), &h), KAVO_SQLITE_E_FOREIGN);
+    EXPECT_EQ(ReadFile(m_file), foreign);
+    EXPECT_FALSE(fs::exists(m_dir / "KSoft_Sqlite.db-wal"));
+}
+
+} // namespace
