@@ -3,9 +3,11 @@
 // Everything of the Windows layer, as one include (the role of afxwin.h).
 
 #include "platform/win/CString.h"
+#include "platform/win/Clock.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/Format.h"
 #include "platform/win/Geometry.h"
+#include "platform/win/Time.h"
 #include "platform/win/WinCrt.h"
 #include "platform/win/WinError.h"
 #include "platform/win/WinTypes.h"
