@@ -1,6 +1,7 @@
 #include "platform/sqlite/VLXSQLite.h"
 
 #include "platform/sqlite/SqliteDatabase.h"
+#include "platform/win/CodePage.h"
 
 #include <sqlite3.h>
 
@@ -101,7 +102,9 @@ int kavo_SQLite_Connect(const char* lpszDbName, HANDLE* phDatabase)
     }
     std::unique_ptr<CSqliteDatabase> database;
     std::string error;
-    const int rc = CSqliteDatabase::Open(lpszDbName, database, error);
+    // The name comes in the client's code page; file names here are UTF-8.
+    const std::string path = kavo::ToNarrow(kavo::ToWide(lpszDbName, CP_ACP), CP_UTF8);
+    const int rc = CSqliteDatabase::Open(path, database, error);
     if (rc != KAVO_SQLITE_OK)
     {
         std::fprintf(stderr, "VLXSQLite: %s\n", error.c_str());
