@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QImage>
+#include <QRect>
+
+#include "platform/marlet/MarletState.h"
+
+class QPainter;
+
+// What one paint of a pane needs besides the pane's state.
+struct tagPanePaint
+{
+    QRect area;                 // the pane in the painter's coordinates
+    bool current = false;       // the current pane has a highlighted frame
+    QImage frame;               // the latest picture, already at the video size; null when none
+    bool rubberBand = false;    // a rectangle is being dragged in this pane
+    QRect band;                 // that rectangle, in the painter's coordinates
+};
+
+// Draws one pane: frame line, picture or back colour, title, state icons, task mark,
+// text and the rectangle being dragged. The picture fills VideoRect(area).
+void PaintPane(QPainter& painter, const tagMarletState& state, const tagPaneState& pane, const tagPanePaint& paint);
+
+// The part of a pane inside its one-pixel frame line, where the picture goes.
+QRect VideoRect(const QRect& area);
+
+// Frame-line colours (0xRRGGBB): the current pane stands out.
+constexpr unsigned kPaneFrameColour = 0x404040;
+constexpr unsigned kCurrentFrameColour = 0x19E1FF;
