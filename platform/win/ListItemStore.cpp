@@ -1,0 +1,134 @@
+#include "platform/win/detail/ListItemStore.h"
+
+#include <algorithm>
+
+namespace kavo::win {
+
+int CListItemStore::InsertColumn(int index, ListColumn column)
+{
+    index = std::clamp(index, 0, ColumnCount());
+    m_columns.insert(m_columns.begin() + index, std::move(column));
+    // Sub-item cells follow their column, so existing texts keep their columns.
+    if (index > 0)
+        for (ListRow& r : m_rows)
+            if (static_cast<int>(r.cells.size()) > index)
+                r.cells.insert(r.cells.begin() + index, ListCell{});
+    return index;
+}
+
+bool CListItemStore::DeleteColumn(int index)
+{
+    if (index < 0 || index >= ColumnCount())
+        return false;
+    m_columns.erase(m_columns.begin() + index);
+    for (ListRow& r : m_rows)
+        if (static_cast<int>(r.cells.size()) > index && index > 0)
+            r.cells.erase(r.cells.begin() + index);
+    return true;
+}
+
+ListColumn* CListItemStore::Column(int index)
+{
+    return index >= 0 && index < ColumnCount() ? &m_columns[index] : nullptr;
+}
+
+const ListColumn* CListItemStore::Column(int index) const
+{
+    return index >= 0 && index < ColumnCount() ? &m_columns[index] : nullptr;
+}
+
+int CListItemStore::InsertRow(int index, std::wstring text)
+{
+    index = std::clamp(index, 0, RowCount());
+    ListRow row;
+    row.cells.push_back(ListCell{std::move(text), -1});
+    m_rows.insert(m_rows.begin() + index, std::move(row));
+    return index;
+}
+
+bool CListItemStore::DeleteRow(int index)
+{
+    if (index < 0 || index >= RowCount())
+        return false;
+    m_rows.erase(m_rows.begin() + index);
+    return true;
+}
+
+ListRow* CListItemStore::Row(int index)
+{
+    return index >= 0 && index < RowCount() ? &m_rows[index] : nullptr;
+}
+
+const ListRow* CListItemStore::Row(int index) const
+{
+    return index >= 0 && index < RowCount() ? &m_rows[index] : nullptr;
+}
+
+ListCell* CListItemStore::CellForWrite(int row, int subItem)
+{
+    ListRow* r = Row(row);
+    if (!r || subItem < 0 || (subItem > 0 && subItem >= std::max(ColumnCount(), 1)))
+        return nullptr;
+    if (static_cast<int>(r->cells.size()) <= subItem)
+        r->cells.resize(subItem + 1);
+    return &r->cells[subItem];
+}
+
+const ListCell* CListItemStore::Cell(int row, int subItem) const
+{
+    const ListRow* r = Row(row);
+    if (!r || subItem < 0 || subItem >= static_cast<int>(r->cells.size()))
+        return nullptr;
+    return &r->cells[subItem];
+}
+
+int CListItemStore::NextWithState(int start, UINT mask) const
+{
+    for (int i = std::max(start + 1, 0); i < RowCount(); ++i)
+        if ((m_rows[i].state & mask) == mask)
+            return i;
+    return -1;
+}
+
+int CListItemStore::FindByParam(int start, LPARAM param) const
+{
+    for (int i = std::max(start + 1, 0); i < RowCount(); ++i)
+        if (m_rows[i].param == param)
+            return i;
+    return -1;
+}
+
+void CListItemStore::SortByParam(int (*compare)(LPARAM, LPARAM, LPARAM), LPARAM user)
+{
+    if (!compare)
+        return;
+    std::stable_sort(m_rows.begin(), m_rows.end(),
+                     [&](const ListRow& a, const ListRow& b) { return compare(a.param, b.param, user) < 0; });
+}
+
+int CListItemStore::ColumnLeft(int index) const
+{
+    int x = 0;
+    for (int i = 0; i < index && i < ColumnCount(); ++i)
+        x += m_columns[i].width;
+    return x;
+}
+
+int CListItemStore::TotalWidth() const
+{
+    return ColumnLeft(ColumnCount());
+}
+
+int CListItemStore::ColumnAt(int x) const
+{
+    int left = 0;
+    for (int i = 0; i < ColumnCount(); ++i) {
+        const int right = left + m_columns[i].width;
+        if (x >= left && x < right)
+            return i;
+        left = right;
+    }
+    return -1;
+}
+
+} // namespace kavo::win

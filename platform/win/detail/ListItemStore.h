@@ -1,0 +1,79 @@
+#pragma once
+
+// The columns and rows of a report list, apart from any window: texts and
+// images per cell, row states and item data, sorting, and the geometry of
+// rows and cells that painting, hit testing and the rectangle queries share.
+
+#include "platform/win/WinTypes.h"
+
+#include <string>
+#include <vector>
+
+namespace kavo::win {
+
+struct ListColumn
+{
+    int fmt = 0;
+    int width = 0;
+    std::wstring text;
+    int subItem = 0;
+    int image = -1;
+};
+
+struct ListCell
+{
+    std::wstring text;
+    int image = -1;
+};
+
+struct ListRow
+{
+    std::vector<ListCell> cells; // cell 0 is the item, then one per sub-item
+    UINT state = 0;
+    LPARAM param = 0;
+    int indent = 0;
+};
+
+class CListItemStore
+{
+public:
+    // Columns. Insertion index is clamped to 0..count.
+    int InsertColumn(int index, ListColumn column);
+    bool DeleteColumn(int index);
+    int ColumnCount() const { return static_cast<int>(m_columns.size()); }
+    ListColumn* Column(int index);
+    const ListColumn* Column(int index) const;
+
+    // Rows. Insertion index is clamped to 0..count.
+    int InsertRow(int index, std::wstring text);
+    bool DeleteRow(int index);
+    void Clear() { m_rows.clear(); }
+    int RowCount() const { return static_cast<int>(m_rows.size()); }
+    ListRow* Row(int index);
+    const ListRow* Row(int index) const;
+
+    // A cell; sub-items beyond the row's current cells are created on write.
+    ListCell* CellForWrite(int row, int subItem);
+    const ListCell* Cell(int row, int subItem) const;
+
+    // The next row after `start` (-1: from the first) whose state has all bits
+    // of `mask`; mask 0 means any row. -1 when none.
+    int NextWithState(int start, UINT mask) const;
+    int FindByParam(int start, LPARAM param) const;
+
+    // Sorts rows by a comparison of their item data, as LVM_SORTITEMS does.
+    void SortByParam(int (*compare)(LPARAM, LPARAM, LPARAM), LPARAM user);
+
+    // Horizontal extent of a column in content coordinates (before scrolling).
+    int ColumnLeft(int index) const;
+    int TotalWidth() const;
+    // Column whose extent holds x (content coordinates); a point on a border
+    // belongs to the column on its right, as the control hit-tests. -1 when none.
+    int ColumnAt(int x) const;
+
+private:
+    std::vector<ListColumn> m_columns;
+    std::vector<ListRow> m_rows;
+};
+
+} // namespace kavo::win
