@@ -26,8 +26,7 @@ function(kavo_add_tests name dir)
   kavo_add_test_resources(${name} ${dir})
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KAVO_BIN_DIR=${KAVO_BIN_DIR}")
+    DISCOVERY_TIMEOUT 60)
 endfunction()
 
 # A platform module: one library over the .cpp files of platform/<module>.
