@@ -108,8 +108,7 @@ TEST_F(ControlRegistrationTest, MissingFilesDoNotLoadAndBackslashesAreAccepted)
 TEST(ControlRegistration, TheMarkersLaidBesideTheProgramRegister)
 {
     const char* bin = std::getenv("KAVO_BIN_DIR");
-    if (!bin)
-        GTEST_SKIP() << "KAVO_BIN_DIR is set when the tests run through ctest";
+    ASSERT_NE(bin, nullptr) << "the test main names the program folder";
     for (const char* name : {"Marlet.ocx", "Quindo.ocx"})
     {
         const tagOutcome outcome = LoadAndRegister(Wide(fs::path(bin) / "ocx" / name));
