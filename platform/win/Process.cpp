@@ -1,0 +1,152 @@
+#include "platform/win/Process.h"
+
+#include "platform/win/CodePage.h"
+#include "platform/win/WinError.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QUrl>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cwchar>
+#include <filesystem>
+#include <mutex>
+
+namespace {
+
+std::mutex g_sinkMutex;
+kavo::DebugSink g_sink;
+
+inline constexpr INT_PTR kShellSuccess = 42;
+inline constexpr INT_PTR kShellNoAssociation = 31;
+
+} // namespace
+
+DWORD GetCurrentProcessId()
+{
+    return static_cast<DWORD>(getpid());
+}
+
+DWORD GetModuleFileNameW(HMODULE, LPWSTR buffer, DWORD size)
+{
+    if (!buffer || size == 0) {
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return 0;
+    }
+    std::error_code error;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error) {
+        buffer[0] = 0;
+        SetLastError(ERROR_FILE_NOT_FOUND);
+        return 0;
+    }
+    const std::wstring path = kavo::ToWide(exe.string(), CP_UTF8);
+    const std::size_t n = std::min<std::size_t>(path.size(), size - 1);
+    std::wmemcpy(buffer, path.data(), n);
+    buffer[n] = 0;
+    if (n < path.size()) {
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return size;
+    }
+    SetLastError(ERROR_SUCCESS);
+    return static_cast<DWORD>(n);
+}
+
+DWORD GetEnvironmentVariableW(LPCWSTR name, LPWSTR buffer, DWORD size)
+{
+    if (!name) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    const char* value = std::getenv(kavo::ToNarrow(name, CP_UTF8).c_str());
+    if (!value) {
+        SetLastError(203); // ERROR_ENVVAR_NOT_FOUND
+        return 0;
+    }
+    const std::wstring wide = kavo::ToWide(value, CP_UTF8);
+    if (!buffer || wide.size() + 1 > size)
+        return static_cast<DWORD>(wide.size() + 1);
+    std::wmemcpy(buffer, wide.c_str(), wide.size() + 1);
+    return static_cast<DWORD>(wide.size());
+}
+
+BOOL SetEnvironmentVariableW(LPCWSTR name, LPCWSTR value)
+{
+    if (!name || !*name) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    const std::string key = kavo::ToNarrow(name, CP_UTF8);
+    const int rc = value ? setenv(key.c_str(), kavo::ToNarrow(value, CP_UTF8).c_str(), 1) : unsetenv(key.c_str());
+    return rc == 0 ? TRUE : FALSE;
+}
+
+void OutputDebugStringW(LPCWSTR text)
+{
+    const CString line(text ? text : L"");
+    kavo::DebugSink sink;
+    {
+        std::lock_guard lock(g_sinkMutex);
+        sink = g_sink;
+    }
+    if (sink) {
+        sink(line);
+        return;
+    }
+    const std::string narrow = kavo::ToNarrow(line.GetString(), CP_UTF8);
+    std::fputs(narrow.c_str(), stderr);
+    if (narrow.empty() || narrow.back() != '\n')
+        std::fputc('\n', stderr);
+}
+
+void OutputDebugStringA(LPCSTR text)
+{
+    OutputDebugStringW(CString(text ? text : ""));
+}
+
+HINSTANCE ShellExecuteW(HWND owner, LPCWSTR verb, LPCWSTR file, LPCWSTR parameters, LPCWSTR directory, INT show)
+{
+    if (!file || !*file) {
+        SetLastError(ERROR_FILE_NOT_FOUND);
+        return HINSTANCE(ERROR_FILE_NOT_FOUND);
+    }
+    kavo::CShellRequest request;
+    request.owner = owner;
+    request.verb = verb ? verb : L"open";
+    request.file = file;
+    request.parameters = parameters;
+    request.directory = directory;
+    request.show = show;
+    return HINSTANCE(kavo::CUiHook::Current().OpenShell(request) ? kShellSuccess : kShellNoAssociation);
+}
+
+namespace kavo {
+
+DebugSink SetDebugSink(DebugSink sink)
+{
+    std::lock_guard lock(g_sinkMutex);
+    std::swap(g_sink, sink);
+    return sink;
+}
+
+bool OpenWithDesktop(const CShellRequest& request)
+{
+    if (request.verb.CompareNoCase(L"open") != 0 && !request.verb.IsEmpty())
+        return false;
+    const QString target = QString::fromWCharArray(request.file.GetString(), request.file.GetLength());
+    QUrl url(target);
+    if (url.scheme().size() <= 1) {
+        // A path (a one-letter scheme is a drive from a stored Windows path).
+        QString path = QDir::fromNativeSeparators(target);
+        path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+        if (QDir::isRelativePath(path) && !request.directory.IsEmpty())
+            path = QDir(QString::fromWCharArray(request.directory.GetString())).filePath(path);
+        url = QUrl::fromLocalFile(path);
+    }
+    return QDesktopServices::openUrl(url);
+}
+
+} // namespace kavo
