@@ -1,0 +1,228 @@
+#include "platform/pelmar/ConfigModule.h"
+
+#include "platform/win/CodePage.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace
+{
+
+constexpr int kRightLive = 1;
+constexpr int kRightPlayback = 2;
+constexpr int kRightControl = 4;
+// Longest password the platform keeps (the login request carries it beside
+// the user name in 766 bytes).
+constexpr std::size_t kMaxPassword = 63;
+
+void PutInt(BYTE* record, int offset, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        record[offset + i] = static_cast<BYTE>(value >> (8 * i));
+}
+
+void PutText(BYTE* record, int offset, int width, const std::string& utf8)
+{
+    kavo::CopyToNarrowField(reinterpret_cast<char*>(record + offset), std::size_t(width),
+                            kavo::ToWide(utf8, CP_UTF8));
+}
+
+std::string NameOf(const CSimWorld& world, const std::string& id)
+{
+    if (auto device = world.FindDevice(id))
+        return device->name;
+    if (auto server = world.FindServer(id))
+        return server->name;
+    if (auto host = world.FindAlarmHost(id))
+        return host->name;
+    if (auto unit = world.FindIDms(id))
+        return unit->name;
+    return {};
+}
+
+void AppendEntry(std::vector<BYTE>& entries, const std::string& id, const std::string& name, int rights,
+                 uint32_t channels)
+{
+    const std::size_t at = entries.size();
+    entries.resize(at + KAVO_CONFIG_ENTRY_SIZE, 0);
+    BYTE* entry = entries.data() + at;
+    PutText(entry, KAVO_ENTRY_DEVICE_ID, 64, id);
+    PutText(entry, KAVO_ENTRY_DEVICE_NAME, 64, name);
+    PutInt(entry, KAVO_ENTRY_RIGHTS, uint32_t(rights));
+    PutInt(entry, KAVO_ENTRY_CHANNELS, channels);
+    PutText(entry, KAVO_ENTRY_PART_DEVICE_ID, 64, id);
+    PutInt(entry, KAVO_ENTRY_PART_RIGHTS, uint32_t(rights));
+    PutInt(entry, KAVO_ENTRY_PART_CHANNELS, channels);
+}
+
+// The six system parameters handed on to the device service: the platform's
+// service addresses by name, port and on/off.
+struct tagSystemParam
+{
+    const char* name;
+    int port;
+    int enabled;
+};
+
+constexpr tagSystemParam kSystemParams[6] = {
+    {"MediaServer", 9100, 1}, {"AlarmServer", 9200, 1},   {"StorageServer", 9300, 1},
+    {"MapServer", 9400, 1},   {"UpgradeServer", 9500, 0}, {"TalkServer", 9600, 1},
+};
+
+} // namespace
+
+std::string FromClientText(const char* text)
+{
+    return kavo::ToNarrow(kavo::ToWide(text ? text : "", CP_ACP), CP_UTF8);
+}
+
+std::string ToClientText(const std::string& utf8)
+{
+    return kavo::ToNarrow(kavo::ToWide(utf8, CP_UTF8), CP_ACP);
+}
+
+CConfigModule::CConfigModule(int hConfig, std::shared_ptr<CSimWorld> world)
+    : m_hConfig(hConfig), m_world(std::move(world))
+{
+}
+
+void CConfigModule::SetMsgCallback(KAVO_CONFIG_MSGCALLBACK pfnCallback, void* pUser)
+{
+    m_pfnMsg = pfnCallback;
+    m_pUser = pUser;
+}
+
+void CConfigModule::SetTextCallbacks(KAVO_CONFIG_TEXTCALLBACK pfnText, KAVO_CONFIG_DIALOGCALLBACK pfnDialog)
+{
+    m_pfnText = pfnText;
+    m_pfnDialog = pfnDialog;
+}
+
+CString CConfigModule::Text(const wchar_t* english) const
+{
+    return m_pfnText ? m_pfnText(CString(english)) : CString(english);
+}
+
+void CConfigModule::TranslateDialog(CWnd* pDialog) const
+{
+    if (m_pfnDialog && pDialog)
+        m_pfnDialog(pDialog);
+}
+
+void CConfigModule::Notify(int type, void* data, int size)
+{
+    if (m_pfnMsg)
+        m_pfnMsg(m_hConfig, type, data, size, m_pUser);
+}
+
+int CConfigModule::CheckUser(const std::string& user, const std::string& password) const
+{
+    const auto found = m_world->FindUser(user);
+    if (!found)
+        return KAVO_CONFIG_E_NO_USER;
+    if (found->locked)
+        return KAVO_CONFIG_E_LOCKED;
+    return found->password == password ? 0 : KAVO_CONFIG_E_PASSWORD;
+}
+
+std::vector<BYTE> CConfigModule::EntriesOf(const tagSimUser& user) const
+{
+    std::vector<BYTE> entries;
+    if (user.admin)
+    {
+        for (const tagSimDevice& device : m_world->Devices())
+            AppendEntry(entries, device.id, device.name, kRightLive | kRightPlayback | kRightControl, 0xFFFFFFFFu);
+        return entries;
+    }
+    for (const tagSimGrant& grant : user.grants)
+    {
+        const int rights = (grant.live ? kRightLive : 0) | (grant.playback ? kRightPlayback : 0) |
+                           (grant.control ? kRightControl : 0);
+        AppendEntry(entries, grant.deviceId, NameOf(*m_world, grant.deviceId), rights, grant.channels);
+    }
+    return entries;
+}
+
+bool CConfigModule::Login(const std::string& user, std::vector<BYTE>& entries, int& userType)
+{
+    const auto found = m_world->FindUser(user);
+    if (!found)
+        return false;
+    entries = EntriesOf(*found);
+    userType = found->admin ? 0 : 1;
+    m_loginUser = user;
+    m_loginEntries = entries;
+    return true;
+}
+
+int CConfigModule::ModifyPassword(const std::string& oldPassword, const std::string& newPassword)
+{
+    if (m_loginUser.empty())
+        return KAVO_CONFIG_E_NOT_LOGGED_IN;
+    const auto user = m_world->FindUser(m_loginUser);
+    if (!user)
+        return KAVO_CONFIG_E_NOT_LOGGED_IN;
+    if (user->password != oldPassword)
+        return KAVO_CONFIG_E_PASSWORD;
+    if (newPassword.size() > kMaxPassword)
+        return KAVO_CONFIG_E_PARAM;
+    return m_world->SetPassword(m_loginUser, newPassword) ? 0 : KAVO_CONFIG_E_NOT_LOGGED_IN;
+}
+
+void CConfigModule::FillSystemParams(BYTE* block) const
+{
+    std::memset(block, 0, KAVO_CONFIG_SYSTEM_PARAM_SIZE);
+    PutInt(block, 0, 1);
+    for (int i = 0; i < 6; ++i)
+    {
+        PutText(block, 12 + 32 * i, 32, kSystemParams[i].name);
+        PutInt(block, 204 + 4 * i, uint32_t(kSystemParams[i].port));
+        PutInt(block, 228 + 4 * i, uint32_t(kSystemParams[i].enabled));
+    }
+}
+
+void CConfigModule::ReportRightsChange()
+{
+    if (m_loginUser.empty())
+        return;
+    const auto user = m_world->FindUser(m_loginUser);
+    std::vector<BYTE> entries = user ? EntriesOf(*user) : std::vector<BYTE>();
+    if (entries == m_loginEntries)
+        return;
+    m_loginEntries = entries;
+    Notify(KAVO_CONFIG_NOTICE_USER_RIGHTS, entries.empty() ? nullptr : entries.data(), int(entries.size()));
+}
+
+bool CConfigModule::SaveDevice(const tagSimDevice& device)
+{
+    if (device.id.empty() || device.name.empty())
+        return false;
+    m_world->SetDevice(device);
+    ReportRightsChange();
+    return true;
+}
+
+bool CConfigModule::RemoveDevice(const std::string& id)
+{
+    if (!m_world->RemoveDevice(id))
+        return false;
+    ReportRightsChange();
+    return true;
+}
+
+bool CConfigModule::SaveUser(const tagSimUser& user)
+{
+    if (user.name.empty() || user.password.size() > kMaxPassword)
+        return false;
+    m_world->SetUser(user);
+    ReportRightsChange();
+    return true;
+}
+
+bool CConfigModule::RemoveUser(const std::string& name)
+{
+    if (!m_world->RemoveUser(name))
+        return false;
+    ReportRightsChange();
+    return true;
+}

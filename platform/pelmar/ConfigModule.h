@@ -1,0 +1,64 @@
+#pragma once
+
+#include "platform/dorvan/World.h"
+#include "platform/pelmar/Pelmar.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// One opened configuration module: the user checks, the login entries, the
+// password change and the edits its pages make to the world. Texts cross the
+// module's interface in the client's code page and are UTF-8 in the world.
+// Interface thread only.
+class CConfigModule
+{
+public:
+    CConfigModule(int hConfig, std::shared_ptr<CSimWorld> world);
+
+    int Handle() const { return m_hConfig; }
+    CSimWorld& World() { return *m_world; }
+
+    void SetMsgCallback(KAVO_CONFIG_MSGCALLBACK pfnCallback, void* pUser);
+    void SetTextCallbacks(KAVO_CONFIG_TEXTCALLBACK pfnText, KAVO_CONFIG_DIALOGCALLBACK pfnDialog);
+    void SetAdminPath(const std::string& path) { m_adminPath = path; }
+    const std::string& AdminPath() const { return m_adminPath; }
+
+    // The English text in the client's language (unchanged without a callback).
+    CString Text(const wchar_t* english) const;
+    void TranslateDialog(CWnd* pDialog) const;
+
+    int CheckUser(const std::string& user, const std::string& password) const;
+    // The login entries of a user, KAVO_CONFIG_ENTRY_SIZE bytes each, and its
+    // type; makes it the logged-in user. False when the user does not exist.
+    bool Login(const std::string& user, std::vector<BYTE>& entries, int& userType);
+    int ModifyPassword(const std::string& oldPassword, const std::string& newPassword);
+    void FillSystemParams(BYTE* block) const;
+
+    // Page edits. Each is refused (false) for an empty id or name; a change
+    // that alters the logged-in user's entries is reported with notice 7.
+    bool SaveDevice(const tagSimDevice& device);
+    bool RemoveDevice(const std::string& id);
+    bool SaveUser(const tagSimUser& user);
+    bool RemoveUser(const std::string& name);
+
+    void Notify(int type, void* data = nullptr, int size = 0);
+
+private:
+    std::vector<BYTE> EntriesOf(const tagSimUser& user) const;
+    void ReportRightsChange();
+
+    int m_hConfig;
+    std::shared_ptr<CSimWorld> m_world;
+    KAVO_CONFIG_MSGCALLBACK m_pfnMsg = nullptr;
+    void* m_pUser = nullptr;
+    KAVO_CONFIG_TEXTCALLBACK m_pfnText = nullptr;
+    KAVO_CONFIG_DIALOGCALLBACK m_pfnDialog = nullptr;
+    std::string m_adminPath;
+    std::string m_loginUser;
+    std::vector<BYTE> m_loginEntries;
+};
+
+// Narrow text of the client's code page to the world's UTF-8 and back.
+std::string FromClientText(const char* text);
+std::string ToClientText(const std::string& utf8);

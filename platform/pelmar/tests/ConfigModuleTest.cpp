@@ -1,0 +1,172 @@
+#include "platform/pelmar/ConfigModule.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+int32_t IntAt(const BYTE* record, int offset)
+{
+    int32_t value;
+    std::memcpy(&value, record + offset, 4);
+    return value;
+}
+
+std::string TextAt(const BYTE* record, int offset)
+{
+    return reinterpret_cast<const char*>(record + offset);
+}
+
+struct tagNotice
+{
+    int handle;
+    int type;
+    std::vector<BYTE> data;
+};
+
+// A world of two devices, an administrator, an operator with one grant and a
+// locked user; every notice of the module is recorded.
+class ConfigModuleTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_world = std::make_shared<CSimWorld>();
+        for (const char* id : {"dev-1", "dev-2"})
+        {
+            tagSimDevice device;
+            device.id = id;
+            device.name = std::string("Gate ") + id;
+            m_world->SetDevice(device);
+        }
+        m_world->SetUser({"admin", "admin", true, false, {}});
+        m_world->SetUser({"op", "secret", false, false, {{"dev-2", true, false, false, 0x5u}}});
+        m_world->SetUser({"gone", "x", false, true, {}});
+        m_module = std::make_unique<CConfigModule>(3, m_world);
+        m_module->SetMsgCallback(
+            [](int h, int type, void* data, int size, void* user) {
+                auto* notices = static_cast<std::vector<tagNotice>*>(user);
+                const BYTE* bytes = static_cast<const BYTE*>(data);
+                notices->push_back({h, type, bytes ? std::vector<BYTE>(bytes, bytes + size) : std::vector<BYTE>()});
+            },
+            &m_notices);
+    }
+
+    std::shared_ptr<CSimWorld> m_world;
+    std::unique_ptr<CConfigModule> m_module;
+    std::vector<tagNotice> m_notices;
+};
+
+TEST_F(ConfigModuleTest, UserCheckGivesTheCodesTheLoginMaps)
+{
+    struct
+    {
+        const char* user;
+        const char* password;
+        int expected;
+    } const cases[] = {
+        {"op", "secret", 0},
+        {"op", "Secret", KAVO_CONFIG_E_PASSWORD},
+        {"nobody", "secret", KAVO_CONFIG_E_NO_USER},
+        {"gone", "x", KAVO_CONFIG_E_LOCKED},
+        {"", "", KAVO_CONFIG_E_NO_USER},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(m_module->CheckUser(c.user, c.password), c.expected) << c.user << "/" << c.password;
+}
+
+TEST_F(ConfigModuleTest, LoginEntriesCarryTheGrantsAtBothPlaces)
+{
+    std::vector<BYTE> entries;
+    int type = -1;
+    ASSERT_TRUE(m_module->Login("op", entries, type));
+    EXPECT_EQ(type, 1);
+    ASSERT_EQ(entries.size(), std::size_t(KAVO_CONFIG_ENTRY_SIZE));
+    EXPECT_EQ(TextAt(entries.data(), KAVO_ENTRY_DEVICE_ID), "dev-2");
+    EXPECT_EQ(TextAt(entries.data(), KAVO_ENTRY_DEVICE_NAME), "Gate dev-2");
+    EXPECT_EQ(IntAt(entries.data(), KAVO_ENTRY_RIGHTS), 1);
+    EXPECT_EQ(IntAt(entries.data(), KAVO_ENTRY_CHANNELS), 5);
+    EXPECT_EQ(TextAt(entries.data(), KAVO_ENTRY_PART_DEVICE_ID), "dev-2");
+    EXPECT_EQ(IntAt(entries.data(), KAVO_ENTRY_PART_RIGHTS), 1);
+    EXPECT_EQ(IntAt(entries.data(), KAVO_ENTRY_PART_CHANNELS), 5);
+
+    ASSERT_TRUE(m_module->Login("admin", entries, type));
+    EXPECT_EQ(type, 0);
+    EXPECT_EQ(entries.size(), std::size_t(2 * KAVO_CONFIG_ENTRY_SIZE)) << "an administrator has every device";
+    EXPECT_EQ(IntAt(entries.data(), KAVO_ENTRY_RIGHTS), 7);
+
+    EXPECT_FALSE(m_module->Login("nobody", entries, type));
+}
+
+TEST_F(ConfigModuleTest, PasswordChangeNeedsTheLoginAndTheOldPassword)
+{
+    EXPECT_EQ(m_module->ModifyPassword("secret", "new"), KAVO_CONFIG_E_NOT_LOGGED_IN);
+    std::vector<BYTE> entries;
+    int type;
+    ASSERT_TRUE(m_module->Login("op", entries, type));
+    EXPECT_EQ(m_module->ModifyPassword("wrong", "new"), KAVO_CONFIG_E_PASSWORD);
+    EXPECT_EQ(m_module->ModifyPassword("secret", std::string(64, 'p')), KAVO_CONFIG_E_PARAM);
+    EXPECT_EQ(m_module->ModifyPassword("secret", ""), 0) << "an empty login password is allowed";
+    EXPECT_EQ(m_module->CheckUser("op", ""), 0);
+    EXPECT_EQ(m_module->CheckUser("op", "secret"), KAVO_CONFIG_E_PASSWORD);
+}
+
+TEST_F(ConfigModuleTest, OnlyChangesToTheLoggedInUsersRightsAreReported)
+{
+    std::vector<BYTE> entries;
+    int type;
+    ASSERT_TRUE(m_module->Login("op", entries, type));
+
+    tagSimUser other = *m_world->FindUser("admin");
+    other.password = "changed";
+    ASSERT_TRUE(m_module->SaveUser(other));
+    tagSimDevice renamedOther = *m_world->FindDevice("dev-1");
+    renamedOther.name = "Back door";
+    ASSERT_TRUE(m_module->SaveDevice(renamedOther));
+    EXPECT_TRUE(m_notices.empty());
+
+    tagSimUser op = *m_world->FindUser("op");
+    op.grants.push_back({"dev-1", true, true, true, 0xFFFFFFFFu});
+    ASSERT_TRUE(m_module->SaveUser(op));
+    ASSERT_EQ(m_notices.size(), 1u);
+    EXPECT_EQ(m_notices[0].handle, 3);
+    EXPECT_EQ(m_notices[0].type, KAVO_CONFIG_NOTICE_USER_RIGHTS);
+    EXPECT_EQ(m_notices[0].data.size(), std::size_t(2 * KAVO_CONFIG_ENTRY_SIZE));
+
+    op.grants.clear();
+    ASSERT_TRUE(m_module->SaveUser(op));
+    ASSERT_EQ(m_notices.size(), 2u);
+    EXPECT_TRUE(m_notices[1].data.empty()) << "no entries left: size 0";
+}
+
+TEST_F(ConfigModuleTest, EditsWithoutIdOrNameAreRefused)
+{
+    tagSimDevice nameless;
+    nameless.id = "dev-9";
+    EXPECT_FALSE(m_module->SaveDevice(nameless));
+    EXPECT_FALSE(m_world->FindDevice("dev-9"));
+    EXPECT_FALSE(m_module->SaveUser({"", "pw", false, false, {}}));
+    EXPECT_FALSE(m_module->RemoveDevice("dev-9"));
+    EXPECT_FALSE(m_module->RemoveUser("nobody"));
+    EXPECT_TRUE(m_module->RemoveDevice("dev-1"));
+    EXPECT_FALSE(m_world->FindDevice("dev-1"));
+}
+
+TEST_F(ConfigModuleTest, SystemParametersFillTheirBlock)
+{
+    std::vector<BYTE> block(KAVO_CONFIG_SYSTEM_PARAM_SIZE, 0xCC);
+    m_module->FillSystemParams(block.data());
+    EXPECT_EQ(IntAt(block.data(), 0), 1);
+    EXPECT_EQ(IntAt(block.data(), 4), 0);
+    EXPECT_EQ(TextAt(block.data(), 12), "MediaServer");
+    EXPECT_EQ(TextAt(block.data(), 12 + 5 * 32), "TalkServer");
+    EXPECT_EQ(IntAt(block.data(), 204), 9100);
+    EXPECT_EQ(IntAt(block.data(), 228 + 4 * 4), 0);
+    EXPECT_EQ(block[283], 0);
+}
+
+} // namespace
