@@ -1,0 +1,406 @@
+#include "platform/dorvan/detail/DorvanModule.h"
+
+#include "platform/dorvan/detail/SimClock.h"
+
+#include <climits>
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+// How long a simulated device takes to reboot.
+constexpr int kRebootMs = 3000;
+
+struct ModuleGlobals
+{
+    std::mutex lock;
+    std::shared_ptr<CSimWorld> world;
+    tagDorvanSettings settings;
+    DorvanLogCallback logCallback = nullptr;
+    void* logUser = nullptr;
+};
+
+ModuleGlobals& Globals()
+{
+    static ModuleGlobals globals;
+    return globals;
+}
+
+std::string LogTime()
+{
+    std::tm now = SimLocalTime(SimNowSeconds());
+    char text[80];
+    std::snprintf(text, sizeof(text), "%04d%02d%02d_%02d%02d%02d", now.tm_year + 1900, now.tm_mon + 1,
+                  now.tm_mday, now.tm_hour, now.tm_min, now.tm_sec);
+    return text;
+}
+
+} // namespace
+
+// Setup.
+
+bool DorvanLoadWorld(const std::string& path, std::string* error)
+{
+    auto world = std::make_shared<CSimWorld>();
+    if (!world->Load(path, error))
+        return false;
+    DorvanUseWorld(world);
+    return true;
+}
+
+void DorvanUseWorld(std::shared_ptr<CSimWorld> world)
+{
+    std::lock_guard<std::mutex> hold(Globals().lock);
+    Globals().world = std::move(world);
+}
+
+std::shared_ptr<CSimWorld> DorvanWorld()
+{
+    std::lock_guard<std::mutex> hold(Globals().lock);
+    return Globals().world;
+}
+
+void DorvanSetSettings(const tagDorvanSettings& settings)
+{
+    std::lock_guard<std::mutex> hold(Globals().lock);
+    Globals().settings = settings;
+}
+
+tagDorvanSettings DorvanSettings()
+{
+    std::lock_guard<std::mutex> hold(Globals().lock);
+    return Globals().settings;
+}
+
+std::string DorvanDefaultWorldPath()
+{
+    char path[PATH_MAX] = {};
+    ssize_t length = readlink("/proc/self/exe", path, sizeof(path) - 1);
+    std::string folder = length > 0 ? std::string(path, static_cast<size_t>(length)) : std::string();
+    size_t slash = folder.rfind('/');
+    folder = slash == std::string::npos ? std::string(".") : folder.substr(0, slash);
+    return folder + "/sim/world.xml";
+}
+
+// Exports.
+
+int InitDorvan()
+{
+    if (DorvanWorld())
+        return 0;
+    std::string error;
+    if (!DorvanLoadWorld(DorvanDefaultWorldPath(), &error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return -1;
+    }
+    return 0;
+}
+
+IDorvan* CreateDorvan()
+{
+    std::shared_ptr<CSimWorld> world = DorvanWorld();
+    if (!world)
+        return nullptr;
+    return new CDorvan(world, DorvanSettings());
+}
+
+void DeleteDorvan(IDorvan* dorvan)
+{
+    if (!dorvan)
+        return;
+    dorvan->Stop();
+    delete dorvan;
+}
+
+void UnInitDorvan()
+{
+    DorvanUseWorld(nullptr);
+}
+
+void SetLogCallbackFunc(DorvanLogCallback callback, void* user)
+{
+    std::lock_guard<std::mutex> hold(Globals().lock);
+    Globals().logCallback = callback;
+    Globals().logUser = user;
+}
+
+// Life cycle.
+
+CDorvan::CDorvan(std::shared_ptr<CSimWorld> world, const tagDorvanSettings& settings)
+    : m_world(std::move(world)), m_settings(settings), m_gate(std::make_shared<tagDorvanGate>())
+{
+    m_gate->target = this;
+    std::weak_ptr<tagDorvanGate> gate = m_gate;
+    m_world->SetListener([gate](SimChange change, const std::string& id, int channel, int kind) {
+        std::shared_ptr<tagDorvanGate> open = gate.lock();
+        if (!open)
+            return;
+        std::lock_guard<std::mutex> hold(open->lock);
+        if (open->target)
+            open->target->OnWorldChange(change, id, channel, kind);
+    });
+    m_worker = std::thread(&CDorvan::WorkerLoop, this);
+    std::lock_guard<std::mutex> hold(m_lock);
+    Log("Dorvan_Init", 0, "");
+}
+
+CDorvan::~CDorvan()
+{
+    Stop();
+}
+
+void CDorvan::Stop()
+{
+    {
+        std::lock_guard<std::mutex> hold(m_gate->lock);
+        m_gate->target = nullptr;
+    }
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        if (m_stopping && !m_worker.joinable())
+            return;
+        m_stopping = true;
+    }
+    m_wake.notify_all();
+    m_stepDone.notify_all();
+    // A callback that stops the module cannot wait for its own thread.
+    if (m_worker.joinable() && m_worker.get_id() != std::this_thread::get_id())
+        m_worker.join();
+    else if (m_worker.joinable())
+        m_worker.detach();
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_work.clear();
+    m_callback = nullptr;
+}
+
+int CDorvan::SetMsgCallback(DorvanMsgCallback callback, void* user)
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_callback = callback;
+    m_callbackUser = user;
+    return 0;
+}
+
+int CDorvan::PostRequest(const tagLogicMsg* record)
+{
+    if (!record)
+        return -1;
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        if (m_stopping)
+            return -1;
+        m_posted.push_back(*record);
+        tagDorvanWork work;
+        work.kind = tagDorvanWork::Request;
+        work.due = SimTickCount() + static_cast<uint32_t>(m_settings.answerDelayMs);
+        work.record = *record;
+        m_work.push_back(work);
+    }
+    m_wake.notify_all();
+    return 0;
+}
+
+void CDorvan::QueueEvent(const tagLogicMsg& event)
+{
+    tagDorvanWork work;
+    work.kind = tagDorvanWork::Event;
+    work.due = SimTickCount();
+    work.record = event;
+    m_work.push_back(work);
+    m_wake.notify_all();
+}
+
+void CDorvan::QueueLog(const std::string& line)
+{
+    tagDorvanWork work;
+    work.kind = tagDorvanWork::LogLine;
+    work.due = SimTickCount();
+    work.line = line;
+    m_work.push_back(work);
+    m_wake.notify_all();
+}
+
+// One raw line: name=value tokens separated by line feeds.
+void CDorvan::Log(const std::string& op, int ret, const std::string& params)
+{
+    std::string line = "Time=" + LogTime() + "\nOp=" + op + "\nRet=" + std::to_string(ret);
+    if (!params.empty())
+        line += "\n" + params;
+    QueueLog(line);
+}
+
+// Worker.
+
+void CDorvan::WorkerLoop()
+{
+    std::unique_lock<std::mutex> hold(m_lock);
+    uint32_t nextFrame = SimTickCount();
+    while (!m_stopping) {
+        if (m_settings.manualSteps) {
+            m_wake.wait(hold, [&] { return m_stopping || m_stepsAsked > m_stepsRun; });
+            if (m_stopping)
+                break;
+            const uint64_t asked = m_stepsAsked;
+            const bool render = m_renderAsked;
+            m_renderAsked = false;
+            hold.unlock();
+            RunDueWork(true);
+            if (render)
+                RenderFrames();
+            hold.lock();
+            m_stepsRun = asked;
+            m_stepDone.notify_all();
+            continue;
+        }
+        hold.unlock();
+        RunDueWork(false);
+        const uint32_t now = SimTickCount();
+        const int period = m_settings.frameRate > 0 ? 1000 / m_settings.frameRate : 0;
+        if (period > 0 && static_cast<int32_t>(now - nextFrame) >= 0) {
+            RenderFrames();
+            nextFrame = now + static_cast<uint32_t>(period);
+        }
+        hold.lock();
+        // Sleep until the next answer or frame is due, or new work arrives.
+        int32_t wait = period > 0 ? static_cast<int32_t>(nextFrame - SimTickCount()) : 1000;
+        for (const tagDorvanWork& work : m_work)
+            wait = std::min(wait, static_cast<int32_t>(work.due - SimTickCount()));
+        if (wait > 0 && !m_stopping)
+            m_wake.wait_for(hold, std::chrono::milliseconds(wait));
+    }
+}
+
+// Takes due work one item at a time, in order, and handles it with the lock
+// released for every callback. Answers to a request queue behind what is
+// already waiting, so events keep the order of their causes.
+void CDorvan::RunDueWork(bool all)
+{
+    for (;;) {
+        tagDorvanWork work;
+        {
+            std::lock_guard<std::mutex> hold(m_lock);
+            if (m_stopping || m_work.empty())
+                return;
+            const uint32_t now = SimTickCount();
+            auto it = m_work.begin();
+            if (!all) {
+                while (it != m_work.end() && static_cast<int32_t>(it->due - now) > 0)
+                    ++it;
+                if (it == m_work.end())
+                    return;
+            }
+            work = *it;
+            m_work.erase(it);
+            if (work.kind == tagDorvanWork::Request) {
+                HandleRequest(work.record);
+                continue;
+            }
+        }
+        Deliver(work);
+    }
+}
+
+void CDorvan::Deliver(const tagDorvanWork& work)
+{
+    if (work.kind == tagDorvanWork::Reboot || work.kind == tagDorvanWork::RebootDone) {
+        // The world tells the module back through its listener: no lock held here.
+        const bool starting = work.kind == tagDorvanWork::Reboot;
+        m_world->SetDeviceRebooting(work.line, starting);
+        if (starting) {
+            std::lock_guard<std::mutex> hold(m_lock);
+            tagDorvanWork done;
+            done.kind = tagDorvanWork::RebootDone;
+            done.due = SimTickCount() + static_cast<uint32_t>(kRebootMs);
+            done.line = work.line;
+            m_work.push_back(done);
+        }
+        return;
+    }
+    if (work.kind == tagDorvanWork::LogLine) {
+        DorvanLogCallback callback;
+        void* user;
+        {
+            std::lock_guard<std::mutex> hold(Globals().lock);
+            callback = Globals().logCallback;
+            user = Globals().logUser;
+        }
+        if (callback)
+            callback(this, work.line.c_str(), user);
+        return;
+    }
+    DorvanMsgCallback callback;
+    void* user;
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        callback = m_callback;
+        user = m_callbackUser;
+    }
+    if (callback)
+        callback(&work.record, user);
+}
+
+// Test API.
+
+std::vector<tagLogicMsg> CDorvan::PostedRequests()
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    return m_posted;
+}
+
+void CDorvan::ClearPostedRequests()
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_posted.clear();
+}
+
+void CDorvan::InjectEvent(const tagLogicMsg& event)
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    QueueEvent(event);
+}
+
+void CDorvan::RunPending(bool renderFrames)
+{
+    std::unique_lock<std::mutex> hold(m_lock);
+    if (m_stopping || !m_settings.manualSteps)
+        return;
+    const uint64_t ticket = ++m_stepsAsked;
+    m_renderAsked = m_renderAsked || renderFrames;
+    m_wake.notify_all();
+    m_stepDone.wait(hold, [&] { return m_stopping || m_stepsRun >= ticket; });
+}
+
+std::vector<tagLogicMsg> DorvanPostedRequests(IDorvan* dorvan)
+{
+    return static_cast<CDorvan*>(dorvan)->PostedRequests();
+}
+
+void DorvanClearPostedRequests(IDorvan* dorvan)
+{
+    static_cast<CDorvan*>(dorvan)->ClearPostedRequests();
+}
+
+void DorvanInjectEvent(IDorvan* dorvan, const tagLogicMsg& event)
+{
+    static_cast<CDorvan*>(dorvan)->InjectEvent(event);
+}
+
+void DorvanRunPending(IDorvan* dorvan)
+{
+    static_cast<CDorvan*>(dorvan)->RunPending(false);
+}
+
+void DorvanRenderFrames(IDorvan* dorvan)
+{
+    static_cast<CDorvan*>(dorvan)->RunPending(true);
+}
+
+int DorvanFrameCount(IDorvan* dorvan, int window)
+{
+    return static_cast<CDorvan*>(dorvan)->FrameCount(window);
+}
+
+tagDorvanChannelState DorvanChannelState(IDorvan* dorvan, const std::string& deviceId, int channel)
+{
+    return static_cast<CDorvan*>(dorvan)->ChannelState(deviceId, channel);
+}

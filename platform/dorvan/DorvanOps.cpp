@@ -1,0 +1,626 @@
+#include "platform/dorvan/detail/DorvanModule.h"
+
+#include "platform/dorvan/MemoryBlock.h"
+#include "platform/dorvan/detail/DorvanCodes.h"
+#include "platform/dorvan/detail/SimClock.h"
+
+#include <cstring>
+
+namespace {
+
+std::string Text(const char* text)
+{
+    return text ? std::string(text) : std::string();
+}
+
+std::string Id(const TreeArmRecord* record)
+{
+    return std::string(record->deviceId, strnlen(record->deviceId, sizeof(record->deviceId)));
+}
+
+} // namespace
+
+// PTZ: moves, lens, positioning and outputs are counted per channel; presets
+// are kept per channel (1 to 128) and answered with event 603.
+void CDorvan::HandlePtz(const tagLogicMsg& request)
+{
+    const std::string deviceId = request.GetDeviceId();
+    const int channel = request.arg2;
+    tagDorvanChannelState& state = m_channels[{deviceId, channel}];
+    ++state.ptzCommands;
+    const std::string params = "DevId=" + deviceId + "\nChl=" + std::to_string(channel);
+    if (request.code != 603) {
+        Log("PTZ_Control", 0, params + "\nNum=" + std::to_string(request.code));
+        return;
+    }
+    const int operation = request.arg1;
+    const int64_t number = request.GetInt64(32);
+    // A remote-keypad key travels as a preset request named "111": no answer.
+    if (request.GetPathText() == "111") {
+        Log("PTZ_Control", 0, params + "\nNum=" + std::to_string(number));
+        return;
+    }
+    int32_t result = 0;
+    std::optional<tagSimDevice> device = m_world->FindDevice(deviceId);
+    if (!device || !device->online)
+        result = kDorvanDisconnected;
+    else if (number < 1 || number > 128 || operation < 1 || operation > 3)
+        result = kDorvanParamError;
+    else if (operation == 1 && !state.presets[number - 1])
+        result = kDorvanInvalidOperation;
+    else if (operation == 2)
+        state.presets[number - 1] = 1;
+    else if (operation == 3)
+        state.presets[number - 1] = 0;
+    tagLogicMsg event = MakeLogicMsg(603);
+    event.result = result;
+    event.arg1 = result;
+    event.arg2 = channel;
+    event.SetInt64(32, number);
+    event.SetInt(40, operation);
+    event.SetDeviceId(deviceId);
+    QueueEvent(event);
+    Log("PTZ_Preset", result, params + "\nNum=" + std::to_string(number));
+}
+
+// Window recording: 206 starts, 207 stops; the channel is at 8, the device
+// id at 48 and the file path at 304. Answered with events 206/207.
+void CDorvan::HandleRecording(const tagLogicMsg& request)
+{
+    const bool start = request.code == 206;
+    const std::string deviceId = request.GetDeviceId();
+    const int channel = request.arg1;
+    const std::string path = request.GetPathText();
+    int32_t result = 0;
+    std::optional<tagSimDevice> device = m_world->FindDevice(deviceId);
+    if (!device)
+        result = kDorvanDeviceNotFound;
+    else if (start && !device->online)
+        result = kDorvanDisconnected;
+    if (result == 0)
+        m_channels[{deviceId, channel}].recording = start;
+    tagLogicMsg event = MakeLogicMsg(request.code);
+    event.result = result;
+    event.arg1 = result;
+    event.arg2 = channel;
+    event.SetDeviceId(deviceId);
+    event.SetPathText(path);
+    QueueEvent(event);
+    Log(start ? "RealPlay_StartRecord" : "RealPlay_StopRecord", result,
+        "DevId=" + deviceId + "\nChl=" + std::to_string(channel) + "\nFile=" + path);
+}
+
+// Voice talk: 701 starts and 702 stops (answered with the same codes: kind
+// at 4, result at 8, channel at 12); 703 records the talk and 704 follows a talk.
+void CDorvan::HandleTalk(const tagLogicMsg& request)
+{
+    const std::string deviceId = request.GetDeviceId();
+    if (request.code == 703 || request.code == 704) {
+        Log("AudioTalk_Record", 0, "DevId=" + deviceId + "\nChl=" + std::to_string(request.arg1));
+        return;
+    }
+    const bool start = request.code == 701;
+    const int channel = request.arg2;
+    int32_t result = 0;
+    std::optional<tagSimDevice> device = m_world->FindDevice(deviceId);
+    if (!device)
+        result = kDorvanDeviceNotFound;
+    else if (start && !device->online)
+        result = kDorvanDisconnected;
+    else if (start && m_talkingDevices.count(deviceId))
+        result = kDorvanDeviceTalking;
+    if (result == 0) {
+        if (start)
+            m_talkingDevices.insert(deviceId);
+        else
+            m_talkingDevices.erase(deviceId);
+        m_channels[{deviceId, channel}].talking = start;
+    }
+    tagLogicMsg event = MakeLogicMsg(request.code);
+    event.result = request.result;
+    event.arg1 = result;
+    event.arg2 = channel;
+    event.SetDeviceId(deviceId);
+    QueueEvent(event);
+    Log(start ? "AudioTalk_Open" : "AudioTalk_Close", result,
+        "DevId=" + deviceId + "\nChl=" + std::to_string(channel));
+}
+
+// 416 reboot, 417 ask the device time, 418 set it (or, without a device,
+// the client's time-check settings), 420 configuration information.
+void CDorvan::HandleDeviceManagement(const tagLogicMsg& request)
+{
+    const std::string deviceId = request.GetDeviceId();
+    std::optional<tagSimDevice> device = m_world->FindDevice(deviceId);
+    const int32_t reachable = !device ? kDorvanDeviceNotFound : !device->online ? kDorvanDisconnected : 0;
+    switch (request.code) {
+    case 416: {
+        Log("Device_Reboot", reachable, "DevId=" + deviceId);
+        if (reachable != 0)
+            return;
+        tagDorvanWork reboot;
+        reboot.kind = tagDorvanWork::Reboot;
+        reboot.due = SimTickCount();
+        reboot.line = deviceId;
+        m_work.push_back(reboot);
+        return;
+    }
+    case 417:
+    case 418: {
+        if (request.code == 418 && deviceId.empty())
+            return;
+        tagLogicMsg event = MakeLogicMsg(request.code);
+        event.result = reachable;
+        event.arg1 = reachable;
+        event.SetInt64(32, SimNowSeconds());
+        event.SetDeviceId(deviceId);
+        QueueEvent(event);
+        Log(request.code == 417 ? "Device_GetTime" : "Device_SetTime", reachable, "DevId=" + deviceId);
+        return;
+    }
+    default: {
+        tagLogicMsg event = MakeLogicMsg(420);
+        event.result = request.result;
+        event.arg1 = 0;
+        event.arg2 = 1;
+        event.arg3 = 1;
+        QueueEvent(event);
+        return;
+    }
+    }
+}
+
+void CDorvan::HandleOperationLog(const tagLogicMsg&)
+{
+    // The client's own operation lines: kept in the posted list, nothing to answer.
+}
+
+// State questions.
+
+int CDorvan::GetDeviceState(const char* deviceId, int* state)
+{
+    if (!deviceId || !state)
+        return -1;
+    std::optional<tagSimDevice> device = m_world->FindDevice(deviceId);
+    if (!device)
+        return -1;
+    std::lock_guard<std::mutex> hold(m_lock);
+    *state = device->online && !m_loggedOutDevices.count(deviceId) ? 1 : 0;
+    return 0;
+}
+
+int CDorvan::GetServerState(const char* serverId, int* state)
+{
+    std::optional<tagSimServer> server = serverId ? m_world->FindServer(serverId) : std::nullopt;
+    if (!server || !state)
+        return -1;
+    *state = server->online ? 1 : 0;
+    return 0;
+}
+
+int CDorvan::GetAlarmHostState(const char* hostId, int* state)
+{
+    std::optional<tagSimAlarmHost> host = hostId ? m_world->FindAlarmHost(hostId) : std::nullopt;
+    if (!host || !state)
+        return -1;
+    *state = host->online ? 1 : 0;
+    return 0;
+}
+
+int CDorvan::GetIDmsState(const char* iDmsId, int channel, int* state)
+{
+    std::optional<tagSimIDms> unit = iDmsId ? m_world->FindIDms(iDmsId) : std::nullopt;
+    if (!unit || !state)
+        return -1;
+    bool known = channel < 0;
+    for (const tagSimIDmsChannel& c : unit->channels)
+        known = known || c.number == channel;
+    if (!known)
+        return -1;
+    *state = unit->online ? 1 : 0;
+    return 0;
+}
+
+int CDorvan::GetRecordState(const char* deviceId, int channel, int)
+{
+    if (!deviceId)
+        return 0;
+    std::lock_guard<std::mutex> hold(m_lock);
+    auto it = m_channels.find({deviceId, channel});
+    return it != m_channels.end() && it->second.recording ? 1 : 0;
+}
+
+int CDorvan::StartRecord(const char* deviceId, int channel, int streamClass, tagRecordStatus* status)
+{
+    return GetRecordStatus(deviceId, channel, streamClass, status);
+}
+
+int CDorvan::GetRecordStatus(const char* deviceId, int channel, int, tagRecordStatus* status)
+{
+    if (!deviceId || !status || !m_world->FindDevice(deviceId))
+        return -1;
+    std::lock_guard<std::mutex> hold(m_lock);
+    auto it = m_channels.find({deviceId, channel});
+    const bool recording = it != m_channels.end() && it->second.recording;
+    status->recording = recording ? 1 : 0;
+    status->kind = recording ? 2 : 0;
+    return 0;
+}
+
+int CDorvan::SetTransferMode(int mode)
+{
+    if (mode < 0 || mode > 2)
+        return -1;
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_transferMode = mode;
+    return 0;
+}
+
+int CDorvan::GetTransferMode()
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    return m_transferMode;
+}
+
+// Playback controls act on remote playback streams, which this platform
+// does not serve yet: each answers "no such stream".
+int CDorvan::SetVolume(int, int)
+{
+    return -1;
+}
+
+int CDorvan::PlayFast(int)
+{
+    return -1;
+}
+
+int CDorvan::PlaySlow(int)
+{
+    return -1;
+}
+
+int CDorvan::PlayNormal(int)
+{
+    return -1;
+}
+
+int CDorvan::PlayStep(int, int)
+{
+    return -1;
+}
+
+// Arming and defence.
+
+int CDorvan::ResetArming()
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_armed.clear();
+    m_bypassed.clear();
+    return 0;
+}
+
+int CDorvan::SetArming(const TreeArmRecord* record, int)
+{
+    if (!record)
+        return -1;
+    const std::string id = Id(record);
+    std::lock_guard<std::mutex> hold(m_lock);
+    const auto key = std::make_tuple(id, record->channel, record->alarmCode);
+    if (record->on)
+        m_armed.insert(key);
+    else
+        m_armed.erase(key);
+    tagLogicMsg event = MakeLogicMsg(record->deviceClass == DORVAN_CLASS_ALARM_HOST ? 803 : 806);
+    event.arg1 = record->alarmCode;
+    event.arg2 = record->on ? 1 : 0;
+    event.SetInt(32, record->channel);
+    event.SetInt(40, record->on ? 1 : 0);
+    event.SetDeviceId(id);
+    QueueEvent(event);
+    Log(record->deviceClass == DORVAN_CLASS_ALARM_HOST ? (record->on ? "Alarm_Arm" : "Alarm_NoArm")
+                                                       : (record->on ? "Alarm_Link" : "Alarm_NoLink"),
+        0, "AlarmType=" + std::to_string(record->alarmCode) + "\nDevId=" + id + "\nChl=" +
+               std::to_string(record->channel));
+    return 0;
+}
+
+int CDorvan::SetDefend(const TreeArmRecord* record, int)
+{
+    if (!record)
+        return -1;
+    const std::string id = Id(record);
+    std::lock_guard<std::mutex> hold(m_lock);
+    if (record->on)
+        m_bypassed.insert({id, record->channel});
+    else
+        m_bypassed.erase({id, record->channel});
+    tagLogicMsg event = MakeLogicMsg(803);
+    event.arg1 = -1;
+    event.arg2 = 1;
+    event.SetInt(32, record->channel);
+    event.SetInt(40, record->on ? 1 : 0);
+    event.SetDeviceId(id);
+    QueueEvent(event);
+    Log(record->on ? "Alarm_ByPass" : "Alarm_NoByPass", 0,
+        "DevId=" + id + "\nChl=" + std::to_string(record->channel));
+    return 0;
+}
+
+// Armed: the kind on that channel, or (channel -1) on any channel of the source.
+int CDorvan::GetAlarmState(const char* id, int channel, int alarmType, char* state, int)
+{
+    if (!id || !state)
+        return -1;
+    std::lock_guard<std::mutex> hold(m_lock);
+    bool armed = false;
+    for (const auto& [source, armedChannel, kind] : m_armed) {
+        if (source == id && kind == alarmType && (channel < 0 || armedChannel == channel || armedChannel < 0))
+            armed = true;
+    }
+    *state = armed ? 1 : 0;
+    return 0;
+}
+
+int CDorvan::GetChannelAlarmState(const char* id, int channel, int alarmType, char* state, int)
+{
+    if (!id || !state)
+        return -1;
+    *state = m_world->IsAlarmActive(id, channel, alarmType) ? 1 : 0;
+    return 0;
+}
+
+int CDorvan::GetAnyAlarmState(const char* id, int channel, int, char* state)
+{
+    if (!id || !state)
+        return -1;
+    std::lock_guard<std::mutex> hold(m_lock);
+    *state = m_bypassed.count({id, channel}) ? 1 : 0;
+    return 0;
+}
+
+int CDorvan::ClearAlarmHost(const char* hostId)
+{
+    std::optional<tagSimAlarmHost> host = hostId ? m_world->FindAlarmHost(hostId) : std::nullopt;
+    if (!host)
+        return -1;
+    for (const tagSimAlarm& alarm : m_world->ActiveAlarms()) {
+        if (alarm.sourceId == host->id)
+            m_world->EndAlarm(alarm);
+    }
+    std::lock_guard<std::mutex> hold(m_lock);
+    Log("Alarm_ClearHost", 0, "DevId=" + host->id);
+    return 0;
+}
+
+int CDorvan::AlarmCentreCall(const char* deviceId, int channel, int alarmType)
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    Log("Alarm_Confirm", 0, "AlarmType=" + std::to_string(alarmType) + "\nDevId=" + Text(deviceId) +
+                                "\nChl=" + std::to_string(channel));
+    return 0;
+}
+
+int CDorvan::AlarmLinkageCall(const char* deviceId, int channel, int, int64_t)
+{
+    if (!deviceId)
+        return -1;
+    std::lock_guard<std::mutex> hold(m_lock);
+    Log("Alarm_Link", 0, "DevId=" + Text(deviceId) + "\nChl=" + std::to_string(channel));
+    return 0;
+}
+
+// Colour, talk and device questions.
+
+int CDorvan::SetVideoColor(const char* deviceId, int channel, int brightness, int contrast, int saturation,
+                           int hue)
+{
+    if (!deviceId)
+        return -1;
+    std::lock_guard<std::mutex> hold(m_lock);
+    tagDorvanChannelState& state = m_channels[{deviceId, channel}];
+    state.brightness = brightness;
+    state.contrast = contrast;
+    state.saturation = saturation;
+    state.hue = hue;
+    return 0;
+}
+
+int CDorvan::GetVideoColor(const char* deviceId, int channel, int* brightness, int* contrast,
+                           int* saturation, int* hue)
+{
+    if (!deviceId || !brightness || !contrast || !saturation || !hue)
+        return -1;
+    std::lock_guard<std::mutex> hold(m_lock);
+    const tagDorvanChannelState state = m_channels[{deviceId, channel}];
+    *brightness = state.brightness;
+    *contrast = state.contrast;
+    *saturation = state.saturation;
+    *hue = state.hue;
+    return 0;
+}
+
+bool CDorvan::CanTalk(const char* deviceId, int, int)
+{
+    std::optional<tagSimDevice> device = deviceId ? m_world->FindDevice(deviceId) : std::nullopt;
+    if (!device || !device->online)
+        return false;
+    std::lock_guard<std::mutex> hold(m_lock);
+    return !m_talkingDevices.count(device->id);
+}
+
+int CDorvan::IsTalking(const char* deviceId)
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    return deviceId && m_talkingDevices.count(deviceId) ? 1 : 0;
+}
+
+bool CDorvan::IsDeviceRebooting(const char* deviceId)
+{
+    std::optional<tagSimDevice> device = deviceId ? m_world->FindDevice(deviceId) : std::nullopt;
+    return device && device->rebooting;
+}
+
+bool CDorvan::IsDeviceLoggedIn(const char* deviceId)
+{
+    std::optional<tagSimDevice> device = deviceId ? m_world->FindDevice(deviceId) : std::nullopt;
+    std::lock_guard<std::mutex> hold(m_lock);
+    return device && device->online && !m_loggedOutDevices.count(device->id);
+}
+
+int CDorvan::LoginDevice(const char* deviceId, int login)
+{
+    std::optional<tagSimDevice> device = deviceId ? m_world->FindDevice(deviceId) : std::nullopt;
+    if (!device)
+        return -1;
+    std::lock_guard<std::mutex> hold(m_lock);
+    if (login) {
+        m_loggedOutDevices.erase(device->id);
+    } else {
+        m_loggedOutDevices.insert(device->id);
+        CloseStreamsOf(device->id, 3);
+    }
+    tagLogicMsg event = MakeLogicMsg(403);
+    event.arg1 = 1;
+    event.arg2 = login && device->online ? 1 : 0;
+    event.SetDeviceId(device->id);
+    QueueEvent(event);
+    return 0;
+}
+
+int CDorvan::IsFaceDetectOn(const char*, int, int)
+{
+    return 0;
+}
+
+// Settings handed over by the client.
+
+int CDorvan::SetAdminPath(const char* path)
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_adminPath = Text(path);
+    return 0;
+}
+
+int CDorvan::SetLoginUserInfo(const unsigned char*, int, int, int, int)
+{
+    // Rights come from the world's users: the entries are accepted and not read.
+    return 0;
+}
+
+int CDorvan::SetSystemParam(const char*, int, int, int index, int, int)
+{
+    return index >= 0 && index <= 5 ? 0 : -1;
+}
+
+int CDorvan::SetLocalConfig(const char*, int, const char*, const char*, const char*, const char*, int, int,
+                            int, int)
+{
+    // Face recognition settings: kept by no simulated device. The password is
+    // deliberately neither stored nor logged.
+    return 0;
+}
+
+// Device lists and state reports.
+
+int CDorvan::GetDeviceCount(const char* vendor)
+{
+    int count = 0;
+    for (const tagSimDevice& device : m_world->Devices()) {
+        if (!vendor || !*vendor || device.manufacturer == vendor)
+            ++count;
+    }
+    return count;
+}
+
+int CDorvan::GetDeviceList(const char* vendor, tagDorvanDeviceInfo* buffer, int count)
+{
+    if (!buffer || count <= 0)
+        return 0;
+    int filled = 0;
+    for (const tagSimDevice& device : m_world->Devices()) {
+        if (filled >= count)
+            break;
+        if (vendor && *vendor && device.manufacturer != vendor)
+            continue;
+        tagDorvanDeviceInfo& info = buffer[filled++];
+        std::memset(&info, 0, sizeof(info));
+        std::memcpy(info.deviceId, device.id.data(), Utf8FitLength(device.id, sizeof(info.deviceId) - 1));
+        std::memcpy(info.deviceName, device.name.data(), Utf8FitLength(device.name, sizeof(info.deviceName) - 1));
+        std::memcpy(info.manufacturer, device.manufacturer.data(),
+                    Utf8FitLength(device.manufacturer, sizeof(info.manufacturer) - 1));
+        std::memcpy(info.ipAddress, device.ipAddress.data(),
+                    Utf8FitLength(device.ipAddress, sizeof(info.ipAddress) - 1));
+        std::memcpy(info.deviceType, device.type.data(), Utf8FitLength(device.type, sizeof(info.deviceType) - 1));
+        info.port = device.port;
+        info.channelCount = static_cast<int32_t>(device.channels.size());
+        info.online = device.online ? 1 : 0;
+    }
+    return filled;
+}
+
+void CDorvan::FillStateReport(const tagSimDevice& device, tagDevStateReport* report)
+{
+    std::memset(report, 0, sizeof(*report));
+    std::memcpy(report->deviceName, device.name.data(), Utf8FitLength(device.name, sizeof(report->deviceName) - 1));
+    const std::vector<tagSimAlarm> alarms = m_world->ActiveAlarms();
+    auto active = [&](int channel, int kind) {
+        for (const tagSimAlarm& alarm : alarms) {
+            if (alarm.sourceId == device.id && alarm.channel == channel && alarm.kind == kind)
+                return true;
+        }
+        return false;
+    };
+    for (const tagSimChannel& channel : device.channels) {
+        if (channel.number < 0 || channel.number >= 32)
+            continue;
+        auto it = m_channels.find({device.id, channel.number});
+        const bool recording = it != m_channels.end() && it->second.recording;
+        report->recordState[channel.number] = recording ? 1 : 2;
+        report->motionState[channel.number] = active(channel.number, DORVAN_ALARM_MOTION) ? 1 : 2;
+        report->coverState[channel.number] = active(channel.number, DORVAN_ALARM_COVER) ? 1 : 2;
+        report->lossState[channel.number] = active(channel.number, DORVAN_ALARM_VIDEO_LOSS) ? 1 : 2;
+    }
+    for (const tagSimPoint& input : device.alarmInputs) {
+        if (input.number >= 0 && input.number < 32)
+            report->alarmInState[input.number] = active(input.number, DORVAN_ALARM_INPUT) ? 1 : 2;
+    }
+    report->diskError = 2;
+    report->diskFull = 2;
+    report->talkState = m_talkingDevices.count(device.id) ? 1 : 2;
+}
+
+// Answers with one event 421 per device, each carrying a report block the
+// receiver frees with DeleteMemory.
+bool CDorvan::RequestDeviceState(const char* deviceId)
+{
+    std::vector<tagSimDevice> devices;
+    if (deviceId) {
+        std::optional<tagSimDevice> device = m_world->FindDevice(deviceId);
+        if (!device)
+            return false;
+        devices.push_back(*device);
+    } else {
+        devices = m_world->Devices();
+    }
+    std::lock_guard<std::mutex> hold(m_lock);
+    if (m_stopping || !m_loggedIn)
+        return false;
+    for (const tagSimDevice& device : devices) {
+        auto* report = static_cast<tagDevStateReport*>(NewMemory(sizeof(tagDevStateReport)));
+        if (!report)
+            return false;
+        FillStateReport(device, report);
+        tagLogicMsg event = MakeLogicMsg(421);
+        event.arg3 = static_cast<int32_t>(DorvanBlockHandle(report));
+        event.SetDeviceId(device.id);
+        QueueEvent(event);
+    }
+    return true;
+}
+
+tagDorvanChannelState CDorvan::ChannelState(const std::string& deviceId, int channel)
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    auto it = m_channels.find({deviceId, channel});
+    return it == m_channels.end() ? tagDorvanChannelState() : it->second;
+}

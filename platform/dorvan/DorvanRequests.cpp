@@ -1,0 +1,428 @@
+#include "platform/dorvan/detail/DorvanModule.h"
+
+#include "platform/dorvan/detail/DorvanCodes.h"
+
+#include <cstring>
+
+namespace {
+
+template <size_t N>
+void CopyText(char (&field)[N], const std::string& text)
+{
+    std::memset(field, 0, N);
+    std::memcpy(field, text.data(), Utf8FitLength(text, N - 1));
+}
+
+IFLXmlNode* NewNode(IFLOrganization* factory, int type)
+{
+    return factory->CreateNode(type);
+}
+
+void GrantAll(unsigned char (&bytes)[32])
+{
+    std::memset(bytes, 1, sizeof(bytes));
+}
+
+} // namespace
+
+void CDorvan::HandleRequest(const tagLogicMsg& request)
+{
+    switch (request.code) {
+    case 101:
+        HandleLogin(request);
+        return;
+    case 201:
+        HandleOpenVideo(request);
+        return;
+    case 203:
+        HandleCloseVideo(request);
+        return;
+    case 206:
+    case 207:
+        HandleRecording(request);
+        return;
+    case 601: case 602: case 603: case 604: case 605: case 606: case 607: case 608:
+        HandlePtz(request);
+        return;
+    case 701: case 702: case 703: case 704:
+        HandleTalk(request);
+        return;
+    case 416: case 417: case 418: case 420:
+        HandleDeviceManagement(request);
+        return;
+    default:
+        break;
+    }
+    if ((request.code >= 1000 && request.code <= 1041) || request.code == 1102) {
+        HandleOperationLog(request);
+        return;
+    }
+    // Unknown to the platform: logged, answered with nothing.
+    Log("Unknown_Request", kDorvanInvalidOperation, "Num=" + std::to_string(request.code));
+}
+
+// Request 101: port at 8, the local user check at 12, the server address at
+// 48, the user name at 304 followed at once by the password.
+void CDorvan::HandleLogin(const tagLogicMsg& request)
+{
+    const std::string server = request.GetText(tagLogicMsg::kDeviceIdOffset, 256);
+    const size_t areaEnd = tagLogicMsg::kLongTextOffset;
+    const std::string name = request.GetText(tagLogicMsg::kTextOffset, areaEnd - tagLogicMsg::kTextOffset);
+    const size_t passwordOffset = tagLogicMsg::kTextOffset + name.size() + 1;
+    const std::string password = passwordOffset < areaEnd
+                                     ? request.GetText(passwordOffset, areaEnd - passwordOffset)
+                                     : std::string();
+    const int32_t localCheck = request.arg2;
+
+    int32_t result = 0;
+    std::optional<tagSimUser> user = m_world->FindUser(name);
+    if (localCheck != 0)
+        result = localCheck;          // the client's own user check refused him
+    else if (!user)
+        result = kDorvanUserNotExist;
+    else if (user->locked)
+        result = kDorvanUserLocked;
+    else if (user->password != password)
+        result = kDorvanPasswordError;
+
+    tagLogicMsg answer = MakeLogicMsg(101);
+    answer.result = result;
+    answer.arg1 = result;
+    QueueEvent(answer);
+    Log("CMS_Login", result, "User=" + name + "\nIp=" + server);
+    if (result != 0)
+        return;
+
+    m_loggedIn = true;
+    m_user = *user;
+    m_serverAddress = server;
+    tagLogicMsg ready = MakeLogicMsg(103);
+    ready.arg1 = 2;
+    ready.arg2 = 0;
+    QueueEvent(ready);
+    QueueEvent(MakeLogicMsg(402));
+}
+
+const tagSimGrant* CDorvan::GrantFor(const std::string& id) const
+{
+    for (const tagSimGrant& grant : m_user.grants) {
+        if (grant.deviceId == id)
+            return &grant;
+    }
+    return nullptr;
+}
+
+bool CDorvan::HasLiveRight(const tagSimDevice& device, int channel) const
+{
+    if (m_user.admin)
+        return true;
+    const tagSimGrant* grant = GrantFor(device.id);
+    return grant && grant->live && channel >= 0 && channel < 32 && (grant->channels >> channel) & 1u;
+}
+
+bool CDorvan::IsOrganizationReady()
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    return m_loggedIn;
+}
+
+int CDorvan::IsBusy()
+{
+    return 0;
+}
+
+// Builds the logged-in user's organisation under the root through the node
+// operations: departments in world order, each holding its departments,
+// devices, servers, alarm hosts and iDms units.
+int CDorvan::FillOrganization(IFLXmlNode* root)
+{
+    IFLOrganization* factory = dynamic_cast<IFLOrganization*>(root);
+    if (!factory)
+        return -1;
+    tagSimUser user;
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        if (!m_loggedIn)
+            return -1;
+        user = m_user;
+    }
+    auto grantFor = [&](const std::string& id) -> const tagSimGrant* {
+        for (const tagSimGrant& grant : user.grants) {
+            if (grant.deviceId == id)
+                return &grant;
+        }
+        return nullptr;
+    };
+
+    std::map<int, IFLXmlNode*> departments;
+    for (const tagSimDepartment& d : m_world->Departments()) {
+        IFLXmlNode* node = NewNode(factory, FL_NODE_DEPARTMENT);
+        IFLDepartment* fields = dynamic_cast<IFLDepartment*>(node);
+        if (!fields) {
+            delete node;
+            return -1;
+        }
+        fields->departmentId = d.id;
+        CopyText(fields->departmentName, d.name);
+        auto parent = departments.find(d.parentId);
+        (parent != departments.end() ? parent->second : root)->AddDepartment(0, node);
+        departments[d.id] = node;
+    }
+    auto parentOf = [&](int departmentId) -> IFLXmlNode* {
+        auto it = departments.find(departmentId);
+        return it == departments.end() ? nullptr : it->second;
+    };
+
+    for (const tagSimDevice& d : m_world->Devices()) {
+        IFLXmlNode* parent = parentOf(d.departmentId);
+        IFLXmlNode* node = parent ? NewNode(factory, FL_NODE_DEVICE) : nullptr;
+        IFLDevice* device = dynamic_cast<IFLDevice*>(node);
+        if (!device) {
+            delete node;
+            continue;
+        }
+        CopyText(device->deviceId, d.id);
+        CopyText(device->deviceType, d.type);
+        CopyText(device->deviceName, d.name);
+        CopyText(device->description, d.description);
+        CopyText(device->manufacturer, d.manufacturer);
+        CopyText(device->model, d.model);
+        CopyText(device->ipAddress, d.ipAddress);
+        device->auxValue1 = d.port;
+        const tagSimGrant* grant = grantFor(d.id);
+        CFLRights& rights = device->rights;
+        if (user.admin || grant) {
+            const bool live = user.admin || grant->live;
+            const bool playback = user.admin || grant->playback;
+            const bool control = user.admin || grant->control;
+            const uint32_t mask = user.admin ? 0xFFFFFFFFu : grant->channels;
+            rights.listed = 1;
+            rights.liveViewRight = live;
+            rights.playbackRight = playback;
+            rights.thirdRight = control;
+            rights.rightValue11 = control;
+            for (int n = 0; n < 32; ++n) {
+                const bool granted = (mask >> n) & 1u;
+                rights.channelLiveView[n] = live && granted;
+                rights.channelPlayback[n] = playback && granted;
+                rights.channelThirdRight[n] = control && granted;
+            }
+            GrantAll(rights.alarmInputRight);
+        }
+        for (const tagSimChannel& c : d.channels) {
+            IFLXmlNode* channelNode = NewNode(factory, FL_NODE_CHANNEL);
+            IFLChannel* channel = dynamic_cast<IFLChannel*>(channelNode);
+            if (!channel) {
+                delete channelNode;
+                continue;
+            }
+            channel->channelNumber = c.number;
+            CopyText(channel->channelName, c.name);
+            channel->channelId = c.id;
+            CopyText(channel->channelType, c.type);
+            if (device->AddChannel(c.number, channelNode) < 0)
+                delete channelNode;
+        }
+        for (const tagSimPoint& p : d.alarmInputs) {
+            IFLXmlNode* pointNode = NewNode(factory, FL_NODE_ALARM);
+            IFLAlarm* point = dynamic_cast<IFLAlarm*>(pointNode);
+            if (!point) {
+                delete pointNode;
+                continue;
+            }
+            point->alarmNumber = p.number;
+            CopyText(point->alarmName, p.name);
+            if (device->AddAlarmIn(p.number, pointNode) < 0)
+                delete pointNode;
+        }
+        for (const tagSimPoint& p : d.alarmOutputs) {
+            IFLXmlNode* pointNode = NewNode(factory, FL_NODE_ALARM_OUT);
+            IFLAlarmOut* point = dynamic_cast<IFLAlarmOut*>(pointNode);
+            if (!point) {
+                delete pointNode;
+                continue;
+            }
+            point->alarmNumber = p.number;
+            CopyText(point->alarmName, p.name);
+            if (device->AddAlarmOut(p.number, pointNode) < 0)
+                delete pointNode;
+        }
+        parent->AddDevice(0, node);
+    }
+
+    for (const tagSimServer& s : m_world->Servers()) {
+        IFLXmlNode* parent = parentOf(s.departmentId);
+        IFLXmlNode* node = parent ? NewNode(factory, FL_NODE_SERVER) : nullptr;
+        IFLServer* server = dynamic_cast<IFLServer*>(node);
+        if (!server) {
+            delete node;
+            continue;
+        }
+        CopyText(server->serverId, s.id);
+        CopyText(server->serverName, s.name);
+        CopyText(server->serverType, s.type);
+        CopyText(server->auxText1, s.ipAddress);
+        const tagSimGrant* grant = grantFor(s.id);
+        if (user.admin || grant) {
+            server->rights.serverListed = 1;
+            server->rights.listed = 1;
+            server->rights.liveViewRight = 1;
+            GrantAll(server->rights.serverChannelRight);
+        }
+        for (const tagSimChannel& c : s.channels) {
+            IFLXmlNode* channelNode = NewNode(factory, FL_NODE_CHANNEL);
+            IFLChannel* channel = dynamic_cast<IFLChannel*>(channelNode);
+            if (!channel) {
+                delete channelNode;
+                continue;
+            }
+            channel->channelNumber = c.number;
+            CopyText(channel->channelName, c.name);
+            channel->channelId = c.id;
+            CopyText(channel->channelType, c.type);
+            if (server->AddChannel(c.number, channelNode) < 0)
+                delete channelNode;
+        }
+        parent->AddServer(0, node);
+    }
+
+    for (const tagSimAlarmHost& h : m_world->AlarmHosts()) {
+        IFLXmlNode* parent = parentOf(h.departmentId);
+        IFLXmlNode* node = parent ? NewNode(factory, FL_NODE_ALARM_HOST) : nullptr;
+        IFLAlarmHost* host = dynamic_cast<IFLAlarmHost*>(node);
+        if (!host) {
+            delete node;
+            continue;
+        }
+        CopyText(host->hostId, h.id);
+        CopyText(host->hostName, h.name);
+        if (user.admin || grantFor(h.id)) {
+            host->rights.listed = 1;
+            std::memset(host->rights.hostRightArray1, 1, sizeof(host->rights.hostRightArray1));
+            std::memset(host->rights.hostRightArray2, 1, sizeof(host->rights.hostRightArray2));
+        }
+        for (const tagSimZone& z : h.zones) {
+            IFLXmlNode* zoneNode = NewNode(factory, FL_NODE_HOST_CHANNEL);
+            IFLHostChannel* zone = dynamic_cast<IFLHostChannel*>(zoneNode);
+            if (!zone) {
+                delete zoneNode;
+                continue;
+            }
+            zone->channelNumber = z.number;
+            CopyText(zone->channelName, z.name);
+            zone->channelId = z.id;
+            if (host->AddChannel(z.number, zoneNode) < 0)
+                delete zoneNode;
+        }
+        for (const tagSimPoint& p : h.outputs) {
+            IFLXmlNode* pointNode = NewNode(factory, FL_NODE_ALARM_OUT);
+            IFLAlarmOut* point = dynamic_cast<IFLAlarmOut*>(pointNode);
+            if (!point) {
+                delete pointNode;
+                continue;
+            }
+            point->alarmNumber = p.number;
+            CopyText(point->alarmName, p.name);
+            if (host->AddAlarmOut(p.number, pointNode) < 0)
+                delete pointNode;
+        }
+        parent->AddAlarmHost(0, node);
+    }
+
+    for (const tagSimIDms& u : m_world->IDmsUnits()) {
+        IFLXmlNode* parent = parentOf(u.departmentId);
+        IFLXmlNode* node = parent ? NewNode(factory, FL_NODE_IDMS) : nullptr;
+        IFLiDms* unit = dynamic_cast<IFLiDms*>(node);
+        if (!unit) {
+            delete node;
+            continue;
+        }
+        CopyText(unit->iDmsId, u.id);
+        CopyText(unit->iDmsName, u.name);
+        if (user.admin || grantFor(u.id)) {
+            unit->rights.listed = 1;
+            std::memset(unit->rights.iDmsRightArray1, 1, sizeof(unit->rights.iDmsRightArray1));
+        }
+        for (const tagSimIDmsChannel& c : u.channels) {
+            IFLXmlNode* channelNode = NewNode(factory, FL_NODE_IDMS_CHANNEL);
+            IFLiDmsChannel* channel = dynamic_cast<IFLiDmsChannel*>(channelNode);
+            if (!channel) {
+                delete channelNode;
+                continue;
+            }
+            channel->channelNumber = c.number;
+            CopyText(channel->channelName, c.name);
+            CopyText(channel->channelId, c.id);
+            if (unit->AddChannel(c.number, channelNode) < 0)
+                delete channelNode;
+        }
+        parent->AddIDms(0, node);
+    }
+    return 0;
+}
+
+// The world changed: tell the client as the platform would.
+void CDorvan::OnWorldChange(SimChange change, const std::string& id, int channel, int kind)
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    if (m_stopping || !m_loggedIn)
+        return;
+    switch (change) {
+    case SimChange::Organisation: {
+        // The user may have changed: take his rights afresh.
+        if (std::optional<tagSimUser> user = m_world->FindUser(m_user.name))
+            m_user = *user;
+        QueueEvent(MakeLogicMsg(402));
+        Log("DevOrg_Change", 0, "");
+        return;
+    }
+    case SimChange::DeviceState: {
+        std::optional<tagSimDevice> device = m_world->FindDevice(id);
+        const bool online = device && device->online;
+        if (!online)
+            CloseStreamsOf(id, 3);
+        tagLogicMsg event = MakeLogicMsg(403);
+        event.arg1 = 1;
+        event.arg2 = online ? 1 : 0;
+        event.SetDeviceId(id);
+        QueueEvent(event);
+        Log("DevStat_Change", 0, "DevId=" + id + "\nStatChange=" + (online ? "1" : "0"));
+        return;
+    }
+    case SimChange::HostState:
+    case SimChange::IDmsState: {
+        const bool host = change == SimChange::HostState;
+        tagLogicMsg event = MakeLogicMsg(host ? 405 : 413);
+        event.arg1 = 1;
+        event.arg2 = host ? 0 : -1;
+        event.SetDeviceId(id);
+        QueueEvent(event);
+        Log("HostStat_Change", 0, "DevId=" + id);
+        return;
+    }
+    case SimChange::ServerState:
+        Log("VmsStat_Change", 0, "SevId=" + id);
+        return;
+    case SimChange::AlarmStarted:
+    case SimChange::AlarmEnded: {
+        const bool started = change == SimChange::AlarmStarted;
+        int deviceClass = DORVAN_CLASS_DEVICE;
+        if (m_world->FindAlarmHost(id))
+            deviceClass = DORVAN_CLASS_ALARM_HOST;
+        else if (m_world->FindIDms(id))
+            deviceClass = DORVAN_CLASS_IDMS;
+        tagLogicMsg event = MakeLogicMsg(801);
+        event.arg1 = kind;
+        event.arg2 = started ? 1 : 0;
+        event.SetInt(32, channel);
+        event.SetInt(40, deviceClass);
+        event.SetDeviceId(id);
+        QueueEvent(event);
+        Log(started ? "Alarm_Generate" : "Alarm_Clear", 0,
+            "AlarmType=" + std::to_string(kind) + "\nDevId=" + id + "\nChl=" + std::to_string(channel));
+        return;
+    }
+    case SimChange::Recording:
+        return;
+    }
+}

@@ -1,0 +1,323 @@
+#include "platform/dorvan/detail/DorvanModule.h"
+
+#include "platform/dorvan/detail/DorvanCodes.h"
+#include "platform/dorvan/detail/SimClock.h"
+#include "platform/dorvan/detail/TestCard.h"
+#include "platform/marlet/VideoSurface.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr int kDefaultWidth = 352;
+constexpr int kDefaultHeight = 288;
+
+std::string Hex(int value)
+{
+    char text[16];
+    std::snprintf(text, sizeof(text), "%x", static_cast<unsigned>(value));
+    return text;
+}
+
+std::string StreamParams(const std::string& deviceId, int channel, int window)
+{
+    return "DevId=" + deviceId + "\nChl=" + std::to_string(channel) + "\nWnd=" + Hex(window);
+}
+
+// A stream event: result at 4 and again at 8, so both readers find it.
+tagLogicMsg StreamEvent(int code, int32_t result, const std::string& deviceId, int channel, int window,
+                        int32_t mark)
+{
+    tagLogicMsg event = MakeLogicMsg(code);
+    event.result = result;
+    event.arg1 = result;
+    event.arg2 = channel;
+    event.arg3 = mark;
+    event.SetInt(40, window);
+    event.SetDeviceId(deviceId);
+    return event;
+}
+
+std::string TimeText()
+{
+    std::tm now = SimLocalTime(SimNowSeconds());
+    char text[80];
+    std::snprintf(text, sizeof(text), "%04d-%02d-%02d %02d:%02d:%02d", now.tm_year + 1900, now.tm_mon + 1,
+                  now.tm_mday, now.tm_hour, now.tm_min, now.tm_sec);
+    return text;
+}
+
+const tagSimChannel* FindChannel(const tagSimDevice& device, int number)
+{
+    for (const tagSimChannel& channel : device.channels) {
+        if (channel.number == number)
+            return &channel;
+    }
+    return nullptr;
+}
+
+void SurfaceSize(int window, int* width, int* height)
+{
+    if (!GetVideoSurfaceSize(static_cast<uint32_t>(window), width, height) || *width <= 0 || *height <= 0) {
+        *width = kDefaultWidth;
+        *height = kDefaultHeight;
+    }
+}
+
+// Hands out entries as a block of NewMemory, which the caller frees.
+int HandOut(const std::vector<tagPlayInfo>& entries, tagPlayInfo** list, int* count)
+{
+    if (!list || !count)
+        return -1;
+    *list = nullptr;
+    *count = 0;
+    if (entries.empty())
+        return 0;
+    void* block = NewMemory(static_cast<int>(entries.size() * sizeof(tagPlayInfo)));
+    if (!block)
+        return -1;
+    std::memcpy(block, entries.data(), entries.size() * sizeof(tagPlayInfo));
+    *list = static_cast<tagPlayInfo*>(block);
+    *count = static_cast<int>(entries.size());
+    return 0;
+}
+
+tagPlayInfo PlayEntry(const tagDorvanStream& stream)
+{
+    tagPlayInfo entry;
+    std::memset(&entry, 0, sizeof(entry));
+    std::memcpy(entry.deviceId, stream.deviceId.data(), Utf8FitLength(stream.deviceId, sizeof(entry.deviceId) - 1));
+    entry.channel = stream.channel;
+    entry.stream = stream.stream;
+    entry.window = stream.window;
+    entry.state = 1;
+    entry.priority = stream.priority;
+    return entry;
+}
+
+} // namespace
+
+// Request 201: priority at 4, pane handle at 8, channel at 12, pre-open mark
+// at 16, stream selector at 32, device id at 48.
+void CDorvan::HandleOpenVideo(const tagLogicMsg& request)
+{
+    const int priority = request.GetInt(4);
+    const int window = request.GetInt(8);
+    const int channel = request.arg2;
+    const int32_t preOpen = request.arg3;
+    const std::string deviceId = request.GetDeviceId();
+
+    int32_t result = 0;
+    std::optional<tagSimDevice> device = m_world->FindDevice(deviceId);
+    const tagSimChannel* simChannel = device ? FindChannel(*device, channel) : nullptr;
+    if (!m_loggedIn)
+        result = kDorvanSessionNotExist;
+    else if (window == 0)
+        result = kDorvanParamError;
+    else if (!device)
+        result = kDorvanDeviceNotFound;
+    else if (!simChannel)
+        result = kDorvanCameraIdError;
+    else if (!device->online || m_loggedOutDevices.count(deviceId))
+        result = kDorvanDisconnected;
+    else if (!HasLiveRight(*device, channel))
+        result = kDorvanNoRight;
+
+    if (result == 0) {
+        // A plain open replaces what plays in the pane; a pre-open plays beside it.
+        if (!preOpen) {
+            for (auto it = m_streams.begin(); it != m_streams.end();) {
+                if (it->window != window) {
+                    ++it;
+                    continue;
+                }
+                QueueEvent(StreamEvent(202, 0, it->deviceId, it->channel, window, 0));
+                it = m_streams.erase(it);
+            }
+        }
+        tagDorvanStream stream;
+        stream.deviceId = deviceId;
+        stream.channel = channel;
+        stream.stream = static_cast<int>(request.GetInt64(32));
+        stream.window = window;
+        stream.priority = priority;
+        stream.deviceName = device->name;
+        stream.channelName = simChannel->name;
+        m_streams.push_back(stream);
+    }
+    QueueEvent(StreamEvent(201, result, deviceId, channel, window, preOpen));
+    Log("RealPlay_Start", result, StreamParams(deviceId, channel, window));
+}
+
+// Request 203: pane handle at 8, channel at 12, tour mark at 16, device id at 48.
+void CDorvan::HandleCloseVideo(const tagLogicMsg& request)
+{
+    const int window = request.GetInt(8);
+    const int channel = request.arg2;
+    const std::string deviceId = request.GetDeviceId();
+    for (auto it = m_streams.begin(); it != m_streams.end();) {
+        const bool match = it->window == window && (deviceId.empty() || (it->deviceId == deviceId && it->channel == channel));
+        if (match)
+            it = m_streams.erase(it);
+        else
+            ++it;
+    }
+    if (m_soundWindow == window)
+        m_soundWindow = 0;
+    QueueEvent(StreamEvent(203, 0, deviceId, channel, window, request.arg3));
+    Log("RealPlay_Stop", 0, StreamParams(deviceId, channel, window));
+}
+
+// The platform lost the device: each of its streams stops (event 209, state 3).
+void CDorvan::CloseStreamsOf(const std::string& deviceId, int stateCode)
+{
+    for (auto it = m_streams.begin(); it != m_streams.end();) {
+        if (it->deviceId != deviceId) {
+            ++it;
+            continue;
+        }
+        tagLogicMsg event = StreamEvent(209, 0, deviceId, it->channel, it->window, 0);
+        event.arg1 = stateCode;
+        QueueEvent(event);
+        Log("RealPlay_StreamStop", 0, StreamParams(deviceId, it->channel, it->window));
+        it = m_streams.erase(it);
+    }
+}
+
+int CDorvan::GetWndPlayInfo(int window, tagPlayInfo** list, int* count)
+{
+    std::vector<tagPlayInfo> entries;
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        for (const tagDorvanStream& stream : m_streams) {
+            if (stream.window == window)
+                entries.push_back(PlayEntry(stream));
+        }
+    }
+    return HandOut(entries, list, count);
+}
+
+int CDorvan::GetChannelPlayInfo(const char* deviceId, int channel, int, tagPlayInfo** list, int* count)
+{
+    std::vector<tagPlayInfo> entries;
+    if (deviceId) {
+        std::lock_guard<std::mutex> hold(m_lock);
+        for (const tagDorvanStream& stream : m_streams) {
+            if (stream.deviceId == deviceId && stream.channel == channel)
+                entries.push_back(PlayEntry(stream));
+        }
+    }
+    return HandOut(entries, list, count);
+}
+
+int CDorvan::GetAllPlayInfo(tagPlayInfo** list, int* count)
+{
+    std::vector<tagPlayInfo> entries;
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        for (const tagDorvanStream& stream : m_streams)
+            entries.push_back(PlayEntry(stream));
+    }
+    return HandOut(entries, list, count);
+}
+
+// Draws one frame of every open stream into its pane. Drawing runs with the
+// lock released: the pane may call back into the module.
+void CDorvan::RenderFrames()
+{
+    std::vector<tagDorvanStream> streams;
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        for (tagDorvanStream& stream : m_streams)
+            ++stream.frames;
+        streams = m_streams;
+    }
+    const std::string now = TimeText();
+    for (const tagDorvanStream& stream : streams) {
+        int width = 0, height = 0;
+        SurfaceSize(stream.window, &width, &height);
+        const tagTestCard card{stream.deviceName, stream.channelName, now, stream.frames};
+        const std::vector<uint32_t> pixels = RenderTestCard(card, width, height);
+        PresentVideoFrame(static_cast<uint32_t>(stream.window), width, height, pixels.data());
+    }
+}
+
+int CDorvan::FrameCount(int window)
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    for (const tagDorvanStream& stream : m_streams) {
+        if (stream.window == window)
+            return stream.frames;
+    }
+    return 0;
+}
+
+// Snapshot: the pane's current test card, written to the path.
+int CDorvan::CapturePicture(int window, const char* path)
+{
+    tagTestCard card;
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        const tagDorvanStream* found = nullptr;
+        for (const tagDorvanStream& stream : m_streams) {
+            if (stream.window == window)
+                found = &stream;
+        }
+        if (!found || !path) {
+            Log("Real Capture Pic", kDorvanParamError, "Wnd=" + Hex(window));
+            return -1;
+        }
+        card = tagTestCard{found->deviceName, found->channelName, TimeText(), found->frames};
+    }
+    int width = 0, height = 0;
+    SurfaceSize(window, &width, &height);
+    const bool saved = SaveTestCard(card, width, height, path);
+    std::lock_guard<std::mutex> hold(m_lock);
+    Log("Real Capture Pic", saved ? 0 : kDorvanWriteFileFailed, "Wnd=" + Hex(window) + "\nFile=" + path);
+    return saved ? 0 : -1;
+}
+
+int CDorvan::GetStreamRate(const char* deviceId, int channel, int, int* value)
+{
+    if (!value)
+        return -1;
+    *value = -1;
+    if (!deviceId)
+        return -1;
+    std::lock_guard<std::mutex> hold(m_lock);
+    int streams = 0;
+    for (const tagDorvanStream& stream : m_streams) {
+        if (stream.deviceId == deviceId && (channel == 0 || stream.channel == channel))
+            ++streams;
+    }
+    // A steady figure per playing stream: 512 kbit/s for the main stream.
+    if (streams > 0)
+        *value = 512 * streams;
+    return 0;
+}
+
+double CDorvan::GetNetUsage()
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    return std::min(1.0, static_cast<double>(m_streams.size()) / 100.0);
+}
+
+int CDorvan::OpenSound(int window)
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    for (const tagDorvanStream& stream : m_streams) {
+        if (stream.window == window) {
+            m_soundWindow = window;
+            return 0;
+        }
+    }
+    return -1;
+}
+
+int CDorvan::CloseSound()
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_soundWindow = 0;
+    return 0;
+}

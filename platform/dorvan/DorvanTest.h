@@ -1,0 +1,41 @@
+#pragma once
+
+#include "platform/dorvan/Dorvan.h"
+#include "platform/dorvan/MemoryBlock.h"
+
+#include <string>
+#include <vector>
+
+// Test API of the device service; for tests only. The world is changed through
+// DorvanWorld() (World.h): the module answers those changes with its events.
+
+// Every request posted to the module, in order, and a line decoding one.
+std::vector<tagLogicMsg> DorvanPostedRequests(IDorvan* dorvan);
+void DorvanClearPostedRequests(IDorvan* dorvan);
+std::string DorvanDecodeRequest(const tagLogicMsg& request);
+
+// Queues an event; the worker delivers it through the callback like its own.
+void DorvanInjectEvent(IDorvan* dorvan, const tagLogicMsg& event);
+
+// With manualSteps set: lets the worker answer everything queued so far
+// (requests, world changes, injected events, log lines) and waits until it
+// has; the callbacks run on the worker as usual.
+void DorvanRunPending(IDorvan* dorvan);
+// With manualSteps set: lets the worker draw one frame of every open stream.
+void DorvanRenderFrames(IDorvan* dorvan);
+// Frames drawn so far for the stream in a window (0 when nothing plays there).
+int DorvanFrameCount(IDorvan* dorvan, int window);
+
+// What the module keeps per channel for the recorded operations.
+struct tagDorvanChannelState
+{
+    int presets[128] = {};        // non-zero: preset n+1 is set
+    int brightness = 128;
+    int contrast = 128;
+    int saturation = 128;
+    int hue = 128;
+    bool recording = false;
+    bool talking = false;
+    int ptzCommands = 0;          // PTZ requests received for the channel
+};
+tagDorvanChannelState DorvanChannelState(IDorvan* dorvan, const std::string& deviceId, int channel);

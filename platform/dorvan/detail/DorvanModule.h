@@ -1,0 +1,186 @@
+#pragma once
+
+#include "platform/dorvan/Dorvan.h"
+#include "platform/dorvan/DorvanSetup.h"
+#include "platform/dorvan/DorvanTest.h"
+#include "platform/dorvan/World.h"
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <tuple>
+#include <vector>
+
+// One open stream of the play table.
+struct tagDorvanStream
+{
+    std::string deviceId;
+    int channel = 0;
+    int stream = 0;
+    int window = 0;
+    int priority = 1;
+    std::string deviceName;
+    std::string channelName;
+    int frames = 0;
+};
+
+// Work queued for the worker: a request to answer, an event to deliver, a
+// log line to hand over or a device reboot to start or end, each due at a tick.
+struct tagDorvanWork
+{
+    enum Kind { Request, Event, LogLine, Reboot, RebootDone } kind = Request;
+    uint32_t due = 0;
+    tagLogicMsg record{};
+    std::string line;
+};
+
+// Cut-off so world changes reach a stopped module no more.
+struct tagDorvanGate
+{
+    std::mutex lock;
+    class CDorvan* target = nullptr;
+};
+
+class CDorvan : public IDorvan
+{
+public:
+    CDorvan(std::shared_ptr<CSimWorld> world, const tagDorvanSettings& settings);
+    ~CDorvan() override;
+
+    int SetMsgCallback(DorvanMsgCallback callback, void* user) override;
+    void Stop() override;
+    int PostRequest(const tagLogicMsg* record) override;
+    bool IsOrganizationReady() override;
+    int IsBusy() override;
+    int FillOrganization(IFLXmlNode* root) override;
+    int GetDeviceState(const char* deviceId, int* state) override;
+    int GetServerState(const char* serverId, int* state) override;
+    int GetAlarmHostState(const char* hostId, int* state) override;
+    int GetIDmsState(const char* iDmsId, int channel, int* state) override;
+    int GetWndPlayInfo(int window, tagPlayInfo** list, int* count) override;
+    int GetChannelPlayInfo(const char* deviceId, int channel, int streamClass, tagPlayInfo** list,
+                           int* count) override;
+    int GetAllPlayInfo(tagPlayInfo** list, int* count) override;
+    int GetStreamRate(const char* deviceId, int channel, int streamClass, int* value) override;
+    int GetRecordState(const char* deviceId, int channel, int streamClass) override;
+    int SetTransferMode(int mode) override;
+    int GetTransferMode() override;
+    double GetNetUsage() override;
+    int OpenSound(int window) override;
+    int CloseSound() override;
+    int SetVolume(int window, int volume) override;
+    int PlayFast(int window) override;
+    int PlaySlow(int window) override;
+    int PlayNormal(int window) override;
+    int PlayStep(int window, int direction) override;
+    int CapturePicture(int window, const char* path) override;
+    int ResetArming() override;
+    int SetArming(const TreeArmRecord* record, int flag) override;
+    int GetAlarmState(const char* id, int channel, int alarmType, char* state, int deviceClass) override;
+    int GetChannelAlarmState(const char* id, int channel, int alarmType, char* state,
+                             int deviceClass) override;
+    int SetDefend(const TreeArmRecord* record, int flag) override;
+    int GetAnyAlarmState(const char* id, int channel, int alarmType, char* state) override;
+    int SetVideoColor(const char* deviceId, int channel, int brightness, int contrast, int saturation,
+                      int hue) override;
+    int GetVideoColor(const char* deviceId, int channel, int* brightness, int* contrast, int* saturation,
+                      int* hue) override;
+    int ClearAlarmHost(const char* hostId) override;
+    int AlarmCentreCall(const char* deviceId, int channel, int alarmType) override;
+    bool CanTalk(const char* deviceId, int channel, int mode) override;
+    bool IsDeviceRebooting(const char* deviceId) override;
+    int SetAdminPath(const char* path) override;
+    int SetLoginUserInfo(const unsigned char* entry, int index, int lastIndex, int flag1, int flag2) override;
+    int SetSystemParam(const char* text, int value1, int value2, int index, int count, int flag) override;
+    bool RequestDeviceState(const char* deviceId) override;
+    bool IsDeviceLoggedIn(const char* deviceId) override;
+    int LoginDevice(const char* deviceId, int login) override;
+    int SetLocalConfig(const char* address, int port, const char* name, const char* user,
+                       const char* password, const char* path, int largestFace, int smallestFace,
+                       int faceConfidence, int eyeConfidence) override;
+    int IsTalking(const char* deviceId) override;
+    int GetDeviceCount(const char* vendor) override;
+    int GetDeviceList(const char* vendor, tagDorvanDeviceInfo* buffer, int count) override;
+    int StartRecord(const char* deviceId, int channel, int streamClass, tagRecordStatus* status) override;
+    int AlarmLinkageCall(const char* deviceId, int channel, int value, int64_t time) override;
+    int GetRecordStatus(const char* deviceId, int channel, int streamClass, tagRecordStatus* status) override;
+    int IsFaceDetectOn(const char* deviceId, int channel, int window) override;
+
+    // Test API (DorvanTest.h).
+    std::vector<tagLogicMsg> PostedRequests();
+    void ClearPostedRequests();
+    void InjectEvent(const tagLogicMsg& event);
+    void RunPending(bool renderFrames);
+    int FrameCount(int window);
+    tagDorvanChannelState ChannelState(const std::string& deviceId, int channel);
+
+    // Called by the world's listener through the gate.
+    void OnWorldChange(SimChange change, const std::string& id, int channel, int kind);
+
+private:
+    using Key = std::pair<std::string, int>;   // (device id, channel): never the two written together
+
+    // Worker.
+    void WorkerLoop();
+    void RunDueWork(bool all);
+    void Deliver(const tagDorvanWork& work);
+    void RenderFrames();
+    void QueueEvent(const tagLogicMsg& event);            // m_lock held
+    void QueueLog(const std::string& line);               // m_lock held
+    void Log(const std::string& op, int ret, const std::string& params);   // m_lock held
+
+    // Requests (DorvanRequests.cpp, DorvanStreams.cpp, DorvanOps.cpp); m_lock held.
+    void HandleRequest(const tagLogicMsg& request);
+    void HandleLogin(const tagLogicMsg& request);
+    void HandleOpenVideo(const tagLogicMsg& request);
+    void HandleCloseVideo(const tagLogicMsg& request);
+    void HandlePtz(const tagLogicMsg& request);
+    void HandleRecording(const tagLogicMsg& request);
+    void HandleTalk(const tagLogicMsg& request);
+    void HandleDeviceManagement(const tagLogicMsg& request);
+    void HandleOperationLog(const tagLogicMsg& request);
+    void CloseStreamsOf(const std::string& deviceId, int stateCode);
+    bool HasLiveRight(const tagSimDevice& device, int channel) const;
+    const tagSimGrant* GrantFor(const std::string& id) const;
+    void FillStateReport(const tagSimDevice& device, tagDevStateReport* report);
+
+    std::shared_ptr<CSimWorld> m_world;
+    tagDorvanSettings m_settings;
+    std::shared_ptr<tagDorvanGate> m_gate;
+
+    std::mutex m_lock;
+    std::condition_variable m_wake;       // work queued, a step asked for, or stopping
+    std::condition_variable m_stepDone;
+    std::deque<tagDorvanWork> m_work;
+    std::vector<tagLogicMsg> m_posted;
+    DorvanMsgCallback m_callback = nullptr;
+    void* m_callbackUser = nullptr;
+    bool m_stopping = false;
+    uint64_t m_stepsAsked = 0;
+    uint64_t m_stepsRun = 0;
+    bool m_renderAsked = false;
+    std::thread m_worker;
+
+    // Platform session.
+    bool m_loggedIn = false;
+    tagSimUser m_user;
+    std::string m_serverAddress;
+    int m_transferMode = 0;
+    std::string m_adminPath;
+    int m_soundWindow = 0;
+
+    // Streams and per-channel state.
+    std::vector<tagDorvanStream> m_streams;
+    std::map<Key, tagDorvanChannelState> m_channels;
+    std::set<std::string> m_talkingDevices;
+    std::set<std::string> m_loggedOutDevices;
+    // Arming: (source id, channel, kind) armed; by-passed host zones.
+    std::set<std::tuple<std::string, int, int>> m_armed;
+    std::set<Key> m_bypassed;
+};

@@ -1,0 +1,251 @@
+#include "platform/dorvan/tests/DorvanFixture.h"
+
+#include "platform/dorvan/MemoryBlock.h"
+
+#include <algorithm>
+#include <cstring>
+
+using DorvanOps = DorvanFixture;
+
+TEST_F(DorvanOps, UnknownCodeIsLoggedAndAnsweredWithNothing)
+{
+    Login();
+    std::vector<tagLogicMsg> events = Ask(MakeLogicMsg(4242));
+    EXPECT_TRUE(events.empty());
+    std::vector<std::string> lines = Lines();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                            [](const std::string& l) { return l.find("\nNum=4242") != std::string::npos; }));
+    // The request itself is kept for the test API, decoded by code.
+    std::vector<tagLogicMsg> posted = DorvanPostedRequests(m_dorvan);
+    ASSERT_FALSE(posted.empty());
+    EXPECT_EQ(posted.back().code, 4242);
+}
+
+TEST_F(DorvanOps, PresetsAreKeptPerChannel)
+{
+    Login();
+    auto preset = [](int operation, int number, int channel) {
+        tagLogicMsg request = MakeLogicMsg(603);
+        request.arg1 = operation;
+        request.arg2 = channel;
+        request.SetInt64(32, number);
+        request.SetDeviceId("D1");
+        return request;
+    };
+    std::vector<tagLogicMsg> events = Ask(preset(1, 5, 0));
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_NE(events[0].arg1, 0);                 // not set yet
+    EXPECT_EQ(Ask(preset(2, 5, 0))[0].arg1, 0);   // set
+    events = Ask(preset(1, 5, 0));
+    EXPECT_EQ(events[0].arg1, 0);
+    EXPECT_EQ(events[0].GetInt(40), 1);
+    EXPECT_NE(Ask(preset(1, 5, 1))[0].arg1, 0);   // channel 1 has no preset 5
+    EXPECT_NE(Ask(preset(2, 129, 0))[0].arg1, 0);
+    EXPECT_EQ(DorvanChannelState(m_dorvan, "D1", 0).presets[4], 1);
+    EXPECT_EQ(DorvanChannelState(m_dorvan, "D1", 0).ptzCommands, 4);
+}
+
+TEST_F(DorvanOps, RecordingTalkAndColourAreRecorded)
+{
+    Login();
+    tagLogicMsg record = MakeLogicMsg(206);
+    record.arg1 = 1;
+    record.SetDeviceId("D1");
+    record.SetPathText("/tmp/rec/a.dav");
+    std::vector<tagLogicMsg> events = Ask(record);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].code, 206);
+    EXPECT_EQ(events[0].arg1, 0);
+    EXPECT_EQ(events[0].arg2, 1);
+    EXPECT_EQ(events[0].GetPathText(), "/tmp/rec/a.dav");
+    EXPECT_EQ(m_dorvan->GetRecordState("D1", 1, 1), 1);
+    record.code = 207;
+    Ask(record);
+    EXPECT_EQ(m_dorvan->GetRecordState("D1", 1, 1), 0);
+
+    tagLogicMsg talk = MakeLogicMsg(701);
+    talk.result = 1;
+    talk.arg2 = 0;
+    talk.SetDeviceId("D2");
+    events = Ask(talk);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].result, 1);   // talk kind echoed
+    EXPECT_EQ(events[0].arg1, 0);
+    EXPECT_EQ(m_dorvan->IsTalking("D2"), 1);
+    EXPECT_FALSE(m_dorvan->CanTalk("D2", 0, 1));
+    EXPECT_EQ(Ask(talk)[0].arg1, 549);  // already talking
+
+    EXPECT_EQ(m_dorvan->SetVideoColor("D1", 0, 10, 20, 30, 40), 0);
+    int b = 0, c = 0, s = 0, h = 0;
+    EXPECT_EQ(m_dorvan->GetVideoColor("D1", 0, &b, &c, &s, &h), 0);
+    EXPECT_EQ(b + c + s + h, 100);
+}
+
+TEST_F(DorvanOps, ArmingAndByPassAreKeptAndAnswered)
+{
+    Login();
+    Take();
+    TreeArmRecord arm{};
+    std::strcpy(arm.deviceId, "D1");
+    arm.channel = 0;
+    arm.alarmCode = DORVAN_ALARM_MOTION;
+    arm.deviceClass = DORVAN_CLASS_DEVICE;
+    arm.on = true;
+    EXPECT_EQ(m_dorvan->SetArming(&arm, 1), 0);
+    char state = 0;
+    EXPECT_EQ(m_dorvan->GetAlarmState("D1", 0, DORVAN_ALARM_MOTION, &state, 1), 0);
+    EXPECT_EQ(state, 1);
+    EXPECT_EQ(m_dorvan->GetAlarmState("D1", 1, DORVAN_ALARM_MOTION, &state, 1), 0);
+    EXPECT_EQ(state, 0);
+
+    TreeArmRecord zone{};
+    std::strcpy(zone.deviceId, "H1");
+    zone.channel = 0;
+    zone.alarmCode = -1;
+    zone.deviceClass = DORVAN_CLASS_ALARM_HOST;
+    zone.on = true;
+    EXPECT_EQ(m_dorvan->SetDefend(&zone, 1), 0);
+    EXPECT_EQ(m_dorvan->GetAnyAlarmState("H1", 0, -1, &state), 0);
+    EXPECT_EQ(state, 1);
+    DorvanRunPending(m_dorvan);
+    std::vector<tagLogicMsg> events = Take();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].code, 806);
+    EXPECT_EQ(events[0].arg1, DORVAN_ALARM_MOTION);
+    EXPECT_EQ(events[0].arg2, 1);
+    EXPECT_EQ(events[1].code, 803);
+    EXPECT_EQ(events[1].GetInt(40), 1);
+    m_dorvan->ResetArming();
+    EXPECT_EQ(m_dorvan->GetAlarmState("D1", 0, DORVAN_ALARM_MOTION, &state, 1), 0);
+    EXPECT_EQ(state, 0);
+}
+
+TEST_F(DorvanOps, WorldAlarmsArriveAsEvent801AndAnswerTheAlarmState)
+{
+    Login();
+    Take();
+    m_world->StartAlarm({"D1", 1, DORVAN_ALARM_MOTION});
+    char active = 0;
+    EXPECT_EQ(m_dorvan->GetChannelAlarmState("D1", 1, DORVAN_ALARM_MOTION, &active, 1), 0);
+    EXPECT_EQ(active, 1);
+    m_world->EndAlarm({"D1", 1, DORVAN_ALARM_MOTION});
+    DorvanRunPending(m_dorvan);
+    std::vector<tagLogicMsg> events = Take();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].code, 801);
+    EXPECT_EQ(events[0].arg1, DORVAN_ALARM_MOTION);
+    EXPECT_EQ(events[0].arg2, 1);
+    EXPECT_EQ(events[0].GetInt(32), 1);
+    EXPECT_EQ(events[0].GetInt(40), DORVAN_CLASS_DEVICE);
+    EXPECT_EQ(events[1].arg2, 0);
+}
+
+TEST_F(DorvanOps, StateReportsTravelAsBlocksTheReceiverFrees)
+{
+    Login();
+    Take();
+    m_world->StartAlarm({"D1", 0, DORVAN_ALARM_VIDEO_LOSS});
+    DorvanRunPending(m_dorvan);
+    Take();
+    EXPECT_TRUE(m_dorvan->RequestDeviceState("D1"));
+    EXPECT_FALSE(m_dorvan->RequestDeviceState("nope"));
+    DorvanRunPending(m_dorvan);
+    std::vector<tagLogicMsg> events = Take();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].code, 421);
+    auto* report = static_cast<tagDevStateReport*>(DorvanBlockFromHandle(static_cast<uint32_t>(events[0].arg3)));
+    ASSERT_NE(report, nullptr);
+    EXPECT_STREQ(report->deviceName, "Gate DVR");
+    EXPECT_EQ(report->lossState[0], 1);
+    EXPECT_EQ(report->lossState[1], 2);
+    EXPECT_EQ(report->lossState[2], 0);   // no such channel
+    DeleteMemory(report);
+}
+
+TEST_F(DorvanOps, StateQuestionsAnswerFromTheWorld)
+{
+    Login();
+    int state = -1;
+    EXPECT_EQ(m_dorvan->GetDeviceState("D1", &state), 0);
+    EXPECT_EQ(state, 1);
+    EXPECT_EQ(m_dorvan->GetDeviceState("nope", &state), -1);
+    m_world->SetAlarmHostOnline("H1", false);
+    EXPECT_EQ(m_dorvan->GetAlarmHostState("H1", &state), 0);
+    EXPECT_EQ(state, 0);
+    EXPECT_EQ(m_dorvan->GetIDmsState("I1", 0, &state), 0);
+    EXPECT_EQ(state, 1);
+    EXPECT_EQ(m_dorvan->GetIDmsState("I1", 7, &state), -1);
+    EXPECT_EQ(m_dorvan->GetServerState("S1", &state), 0);
+    EXPECT_EQ(state, 1);
+    EXPECT_EQ(m_dorvan->GetDeviceCount("dahua"), 1);
+    EXPECT_EQ(m_dorvan->GetDeviceCount(""), 2);
+    tagDorvanDeviceInfo infos[4];
+    ASSERT_EQ(m_dorvan->GetDeviceList("hik", infos, 4), 1);
+    EXPECT_STREQ(infos[0].deviceId, "D2");
+    EXPECT_EQ(infos[0].channelCount, 1);
+    EXPECT_TRUE(m_dorvan->IsDeviceLoggedIn("D1"));
+    m_dorvan->LoginDevice("D1", 0);
+    EXPECT_FALSE(m_dorvan->IsDeviceLoggedIn("D1"));
+}
+
+TEST_F(DorvanOps, RebootTakesTheDeviceOfflineAndBack)
+{
+    Login();
+    Take();
+    tagLogicMsg reboot = MakeLogicMsg(416);
+    reboot.SetDeviceId("D1");
+    Post(reboot);
+    DorvanRunPending(m_dorvan);
+    std::vector<tagLogicMsg> events = Take();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].code, 403);
+    EXPECT_EQ(events[0].arg2, 0);
+    EXPECT_EQ(events[1].code, 403);
+    EXPECT_EQ(events[1].arg2, 1);
+    EXPECT_FALSE(m_dorvan->IsDeviceRebooting("D1"));
+}
+
+TEST_F(DorvanOps, StopEndsEveryCallbackAndRefusesLaterRequests)
+{
+    Login();
+    Post(OpenRequest("D1", 0, 3));
+    m_dorvan->Stop();
+    Take();
+    EXPECT_EQ(m_dorvan->PostRequest(&static_cast<const tagLogicMsg&>(MakeLogicMsg(201))), -1);
+    m_world->SetDeviceOnline("D1", false);
+    DorvanRunPending(m_dorvan);
+    EXPECT_TRUE(Take().empty());
+}
+
+TEST_F(DorvanOps, InjectedEventsAreDeliveredLikeTheModulesOwn)
+{
+    tagLogicMsg event = MakeLogicMsg(905);
+    event.arg1 = 7;
+    DorvanInjectEvent(m_dorvan, event);
+    DorvanRunPending(m_dorvan);
+    std::vector<tagLogicMsg> events = Take();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].code, 905);
+    EXPECT_EQ(events[0].arg1, 7);
+}
+
+TEST(DorvanBlocks, DoubleAndForeignFreesAreCountedNotFreed)
+{
+    const tagDorvanBlockCounts before = DorvanBlockCounts();
+    void* block = NewMemory(16);
+    ASSERT_NE(block, nullptr);
+    const uint32_t handle = DorvanBlockHandle(block);
+    EXPECT_NE(handle, 0u);
+    EXPECT_EQ(DorvanBlockFromHandle(handle), block);
+    DeleteMemory(block);
+    EXPECT_EQ(DorvanBlockFromHandle(handle), nullptr);
+    DeleteMemory(block);
+    int local = 0;
+    DeleteMemory(&local);
+    DeleteMemory(nullptr);
+    EXPECT_EQ(NewMemory(0), nullptr);
+    const tagDorvanBlockCounts after = DorvanBlockCounts();
+    EXPECT_EQ(after.taken - before.taken, 1u);
+    EXPECT_EQ(after.freed - before.freed, 1u);
+    EXPECT_EQ(after.badFrees - before.badFrees, 2u);
+}

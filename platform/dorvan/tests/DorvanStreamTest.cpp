@@ -1,0 +1,196 @@
+#include "platform/dorvan/tests/DorvanFixture.h"
+
+#include "platform/dorvan/detail/TestCard.h"
+
+#include <cstdio>
+#include <cstring>
+
+using DorvanStreams = DorvanFixture;
+
+namespace {
+
+std::vector<tagPlayInfo> Entries(tagPlayInfo* list, int count)
+{
+    std::vector<tagPlayInfo> entries(list, list + count);
+    DeleteMemory(list);
+    return entries;
+}
+
+} // namespace
+
+TEST_F(DorvanStreams, OpensTwoPanesShowsThemInThePlayTablesAndClosesOne)
+{
+    Login();
+    std::vector<tagLogicMsg> first = Ask(OpenRequest("D1", 0, 0x101));
+    std::vector<tagLogicMsg> second = Ask(OpenRequest("D1", 1, 0x102, 4));
+    ASSERT_EQ(first.size(), 1u);
+    ASSERT_EQ(second.size(), 1u);
+    for (const tagLogicMsg& event : {first[0], second[0]}) {
+        EXPECT_EQ(event.code, 201);
+        EXPECT_EQ(event.result, 0);
+        EXPECT_EQ(event.arg1, 0);
+        EXPECT_EQ(event.arg3, 0);
+        EXPECT_EQ(event.GetDeviceId(), "D1");
+    }
+    EXPECT_EQ(first[0].GetInt(40), 0x101);
+    EXPECT_EQ(second[0].arg2, 1);
+
+    tagPlayInfo* list = nullptr;
+    int count = -1;
+    ASSERT_EQ(m_dorvan->GetWndPlayInfo(0x102, &list, &count), 0);
+    std::vector<tagPlayInfo> window = Entries(list, count);
+    ASSERT_EQ(window.size(), 1u);
+    EXPECT_STREQ(window[0].deviceId, "D1");
+    EXPECT_EQ(window[0].channel, 1);
+    EXPECT_EQ(window[0].window, 0x102);
+    EXPECT_EQ(window[0].state, 1);
+    EXPECT_EQ(window[0].priority, 4);
+
+    ASSERT_EQ(m_dorvan->GetChannelPlayInfo("D1", 0, 1, &list, &count), 0);
+    EXPECT_EQ(Entries(list, count).size(), 1u);
+    ASSERT_EQ(m_dorvan->GetAllPlayInfo(&list, &count), 0);
+    EXPECT_EQ(Entries(list, count).size(), 2u);
+
+    std::vector<tagLogicMsg> closed = Ask(CloseRequest("D1", 0, 0x101));
+    ASSERT_EQ(closed.size(), 1u);
+    EXPECT_EQ(closed[0].code, 203);
+    EXPECT_EQ(closed[0].result, 0);
+    EXPECT_EQ(closed[0].GetInt(40), 0x101);
+    ASSERT_EQ(m_dorvan->GetAllPlayInfo(&list, &count), 0);
+    std::vector<tagPlayInfo> all = Entries(list, count);
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_EQ(all[0].window, 0x102);
+    // Nothing plays in the closed pane: no list, count 0.
+    ASSERT_EQ(m_dorvan->GetWndPlayInfo(0x101, &list, &count), 0);
+    EXPECT_EQ(list, nullptr);
+    EXPECT_EQ(count, 0);
+
+    std::vector<std::string> lines = Lines();
+    int opens = 0, stops = 0;
+    for (const std::string& line : lines) {
+        opens += line.find("Op=RealPlay_Start\nRet=0\nDevId=D1\nChl=") != std::string::npos;
+        stops += line.find("Op=RealPlay_Stop\nRet=0\nDevId=D1\nChl=0\nWnd=101") != std::string::npos;
+    }
+    EXPECT_EQ(opens, 2);
+    EXPECT_EQ(stops, 1);
+}
+
+struct RefusalCase
+{
+    const char* user;
+    const char* password;
+    const char* deviceId;
+    int channel;
+    bool offline;
+    int32_t expected;
+};
+
+class DorvanOpenRefusal : public DorvanFixture, public testing::WithParamInterface<RefusalCase>
+{
+};
+
+TEST_P(DorvanOpenRefusal, AnswersTheCodeAndPlaysNothing)
+{
+    const RefusalCase c = GetParam();
+    if (c.offline)
+        m_world->SetDeviceOnline(c.deviceId, false);
+    Login(c.user, c.password);
+    std::vector<tagLogicMsg> events = Ask(OpenRequest(c.deviceId, c.channel, 7));
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].result, c.expected);
+    EXPECT_EQ(events[0].arg1, c.expected);
+    tagPlayInfo* list = nullptr;
+    int count = -1;
+    EXPECT_EQ(m_dorvan->GetAllPlayInfo(&list, &count), 0);
+    EXPECT_EQ(count, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DorvanOpenRefusal,
+    testing::Values(RefusalCase{"admin", "admin", "D1", 0, true, static_cast<int32_t>(0x8100000E)},
+                    RefusalCase{"guard", "g1", "D1", 1, false, static_cast<int32_t>(0x8100000B)},
+                    RefusalCase{"guard", "g1", "D2", 0, false, static_cast<int32_t>(0x8100000B)},
+                    RefusalCase{"admin", "admin", "D1", 9, false, 431},
+                    RefusalCase{"admin", "admin", "ZZ", 0, false, 432}));
+
+TEST_F(DorvanStreams, PlainOpenReplacesThePanesStreamButPreOpenPlaysBeside)
+{
+    Login();
+    Ask(OpenRequest("D1", 0, 5));
+    tagLogicMsg preOpen = OpenRequest("D1", 1, 5, 4);
+    preOpen.arg3 = 1;
+    std::vector<tagLogicMsg> events = Ask(preOpen);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].arg3, 1);   // echoed: not for the windows
+    tagPlayInfo* list = nullptr;
+    int count = 0;
+    m_dorvan->GetWndPlayInfo(5, &list, &count);
+    EXPECT_EQ(Entries(list, count).size(), 2u);
+
+    events = Ask(OpenRequest("D2", 0, 5));
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[0].code, 202);
+    EXPECT_EQ(events[1].code, 202);
+    EXPECT_EQ(events[2].code, 201);
+    m_dorvan->GetWndPlayInfo(5, &list, &count);
+    std::vector<tagPlayInfo> entries = Entries(list, count);
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_STREQ(entries[0].deviceId, "D2");
+}
+
+TEST_F(DorvanStreams, DeviceGoingOfflineStopsItsStreamsWithState3)
+{
+    Login();
+    Ask(OpenRequest("D1", 0, 5));
+    Take();
+    m_world->SetDeviceOnline("D1", false);
+    DorvanRunPending(m_dorvan);
+    std::vector<tagLogicMsg> events = Take();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].code, 209);
+    EXPECT_EQ(events[0].arg1, 3);
+    EXPECT_EQ(events[0].GetInt(40), 5);
+    EXPECT_EQ(events[1].code, 403);
+    EXPECT_EQ(events[1].arg1, 1);
+    EXPECT_EQ(events[1].GetDeviceId(), "D1");
+    int state = -1;
+    EXPECT_EQ(m_dorvan->GetDeviceState("D1", &state), 0);
+    EXPECT_EQ(state, 0);
+    EXPECT_EQ(DorvanFrameCount(m_dorvan, 5), 0);
+}
+
+TEST_F(DorvanStreams, FramesAreDrawnForEachOpenStreamAndSnapshotsWriteThePicture)
+{
+    Login();
+    Ask(OpenRequest("D1", 1, 9));
+    DorvanRenderFrames(m_dorvan);
+    DorvanRenderFrames(m_dorvan);
+    EXPECT_EQ(DorvanFrameCount(m_dorvan, 9), 2);
+
+    const std::string path = testing::TempDir() + "dorvan_snapshot.bmp";
+    std::remove(path.c_str());
+    EXPECT_EQ(m_dorvan->CapturePicture(9, path.c_str()), 0);
+    FILE* file = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(file, nullptr);
+    char magic[2] = {};
+    EXPECT_EQ(std::fread(magic, 1, 2, file), 2u);
+    std::fclose(file);
+    EXPECT_EQ(std::memcmp(magic, "BM", 2), 0);
+    std::remove(path.c_str());
+    // Nothing plays in pane 10: no picture.
+    EXPECT_EQ(m_dorvan->CapturePicture(10, path.c_str()), -1);
+}
+
+TEST(DorvanTestCard, ShowsColourBarsAndABarThatMovesWithTheFrame)
+{
+    const int width = 160, height = 120;
+    const std::vector<uint32_t> first = RenderTestCard({"Gate DVR", "Gate 1", "2026-12-01 08:00:00", 0}, width, height);
+    const std::vector<uint32_t> later = RenderTestCard({"Gate DVR", "Gate 1", "2026-12-01 08:00:00", 5}, width, height);
+    ASSERT_EQ(first.size(), static_cast<size_t>(width * height));
+    EXPECT_EQ(first[0], 0xFFC0C0C0u);                 // first bar
+    EXPECT_EQ(first[width - 1], 0xFF0000C0u);         // last bar
+    const size_t barRow = static_cast<size_t>(height * 2 / 3 + 1) * width;
+    EXPECT_EQ(first[barRow], 0xFFFFFFFFu);            // the moving bar starts at the left
+    EXPECT_NE(later[barRow], 0xFFFFFFFFu);            // and has moved on five frames later
+    EXPECT_TRUE(RenderTestCard({}, 0, 10).empty());
+}
