@@ -1,0 +1,229 @@
+// A small client on the module's own thread and timer: logs in, takes the
+// organisation, opens two panes, reads the play tables, closes one and reads
+// the log lines, on the default world and on a generated one.
+
+#include "platform/dorvan/Dorvan.h"
+#include "platform/dorvan/DorvanSetup.h"
+#include "platform/dorvan/MemoryBlock.h"
+#include "platform/dorvan/World.h"
+#include "platform/dorvan/WorldGenerator.h"
+#include "platform/dorvan/tests/OrgTestDouble.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <mutex>
+#include <string>
+
+namespace {
+
+class TestClient
+{
+public:
+    TestClient()
+    {
+        tagDorvanSettings settings;
+        settings.answerDelayMs = 0;
+        DorvanSetSettings(settings);
+        SetLogCallbackFunc(&TestClient::OnLog, this);
+        m_dorvan = CreateDorvan();
+        if (m_dorvan)
+            m_dorvan->SetMsgCallback(&TestClient::OnEvent, this);
+    }
+    ~TestClient()
+    {
+        DeleteDorvan(m_dorvan);
+        SetLogCallbackFunc(nullptr, nullptr);
+        DorvanSetSettings(tagDorvanSettings());
+    }
+
+    // Waits (bounded) for the next event of a code; the worker answers at once.
+    bool WaitFor(int code, tagLogicMsg* event)
+    {
+        std::unique_lock<std::mutex> hold(m_lock);
+        const bool arrived = m_changed.wait_for(hold, std::chrono::seconds(20), [&] {
+            for (const tagLogicMsg& e : m_events) {
+                if (e.code == code)
+                    return true;
+            }
+            return false;
+        });
+        if (!arrived)
+            return false;
+        for (auto it = m_events.begin(); it != m_events.end(); ++it) {
+            if (it->code == code) {
+                *event = *it;
+                m_events.erase(it);
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // Waits (bounded) until a log line holds the text.
+    bool WaitForLine(const std::string& text)
+    {
+        std::unique_lock<std::mutex> hold(m_lock);
+        return m_changed.wait_for(hold, std::chrono::seconds(20), [&] {
+            for (const std::string& line : m_lines) {
+                if (line.find(text) != std::string::npos)
+                    return true;
+            }
+            return false;
+        });
+    }
+
+    std::vector<std::string> Lines()
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        return m_lines;
+    }
+
+    IDorvan* m_dorvan = nullptr;
+
+private:
+    static void OnEvent(const tagLogicMsg* record, void* user)
+    {
+        auto* self = static_cast<TestClient*>(user);
+        std::lock_guard<std::mutex> hold(self->m_lock);
+        self->m_events.push_back(*record);
+        self->m_changed.notify_all();
+    }
+    static void OnLog(void*, const char* line, void* user)
+    {
+        auto* self = static_cast<TestClient*>(user);
+        std::lock_guard<std::mutex> hold(self->m_lock);
+        self->m_lines.push_back(line);
+        self->m_changed.notify_all();
+    }
+
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    std::vector<tagLogicMsg> m_events;
+    std::vector<std::string> m_lines;
+};
+
+tagLogicMsg Login(const std::string& user, const std::string& password)
+{
+    tagLogicMsg request = MakeLogicMsg(101);
+    request.arg1 = 9000;
+    request.SetText(48, 256, "10.0.0.1");
+    request.SetText(304, 768, user);
+    request.SetText(304 + user.size() + 1, 767 - user.size(), password);
+    return request;
+}
+
+tagLogicMsg Video(int code, const std::string& deviceId, int channel, int window)
+{
+    tagLogicMsg request = MakeLogicMsg(code);
+    request.SetInt(4, 1);
+    request.SetInt(8, window);
+    request.arg2 = channel;
+    request.SetDeviceId(deviceId);
+    return request;
+}
+
+void RunClient(const std::string& user, const std::string& password)
+{
+    const tagDorvanBlockCounts before = DorvanBlockCounts();
+    {
+        TestClient client;
+        IDorvan* dorvan = client.m_dorvan;
+        ASSERT_NE(dorvan, nullptr);
+        tagLogicMsg event{};
+        tagLogicMsg request = Login(user, password);
+        dorvan->PostRequest(&request);
+        ASSERT_TRUE(client.WaitFor(101, &event));
+        ASSERT_EQ(event.result, 0);
+        ASSERT_TRUE(client.WaitFor(402, &event));
+
+        orgtest::Organization root;
+        ASSERT_EQ(dorvan->FillOrganization(&root), 0);
+        std::vector<orgtest::Device*> devices;
+        orgtest::CollectDevices(&root, &devices);
+        ASSERT_GE(devices.size(), 2u);
+        const std::string first = devices[0]->deviceId;
+        const std::string second = devices[1]->deviceId;
+
+        request = Video(201, first, 0, 0x2001);
+        dorvan->PostRequest(&request);
+        request = Video(201, second, 0, 0x2002);
+        dorvan->PostRequest(&request);
+        ASSERT_TRUE(client.WaitFor(201, &event));
+        EXPECT_EQ(event.result, 0);
+        EXPECT_EQ(event.GetInt(40), 0x2001);
+        ASSERT_TRUE(client.WaitFor(201, &event));
+        EXPECT_EQ(event.result, 0);
+        EXPECT_EQ(event.GetDeviceId(), second);
+
+        tagPlayInfo* list = nullptr;
+        int count = 0;
+        ASSERT_EQ(dorvan->GetAllPlayInfo(&list, &count), 0);
+        ASSERT_EQ(count, 2);
+        EXPECT_EQ(list[0].window, 0x2001);
+        EXPECT_EQ(list[1].window, 0x2002);
+        DeleteMemory(list);
+
+        request = Video(203, first, 0, 0x2001);
+        dorvan->PostRequest(&request);
+        ASSERT_TRUE(client.WaitFor(203, &event));
+        ASSERT_EQ(dorvan->GetAllPlayInfo(&list, &count), 0);
+        ASSERT_EQ(count, 1);
+        EXPECT_STREQ(list[0].deviceId, second.c_str());
+        DeleteMemory(list);
+
+        EXPECT_TRUE(client.WaitForLine("\nOp=RealPlay_Stop\n"));
+        dorvan->Stop();
+        int opens = 0, stops = 0;
+        for (const std::string& line : client.Lines()) {
+            opens += line.find("\nOp=RealPlay_Start\nRet=0\n") != std::string::npos;
+            stops += line.find("\nOp=RealPlay_Stop\nRet=0\nDevId=" + first) != std::string::npos;
+        }
+        EXPECT_EQ(opens, 2);
+        EXPECT_EQ(stops, 1);
+    }
+    const tagDorvanBlockCounts after = DorvanBlockCounts();
+    EXPECT_EQ(after.taken - before.taken, after.freed - before.freed);
+    EXPECT_EQ(after.badFrees, before.badFrees);
+}
+
+std::string DefaultWorldFile()
+{
+    const char* bin = std::getenv("KAVO_BIN_DIR");
+    return std::string(bin ? bin : "../bin") + "/sim/world.xml";
+}
+
+} // namespace
+
+TEST(DorvanClient, RunsAgainstTheDefaultWorld)
+{
+    std::string error;
+    ASSERT_TRUE(DorvanLoadWorld(DefaultWorldFile(), &error)) << error;
+    std::shared_ptr<CSimWorld> world = DorvanWorld();
+    EXPECT_EQ(world->Devices().size(), 20u);
+    EXPECT_EQ(world->ChannelCount(), 150u);
+    EXPECT_EQ(world->Departments().size(), 6u);
+    EXPECT_EQ(world->AlarmHosts().size(), 2u);
+    EXPECT_EQ(world->IDmsUnits().size(), 1u);
+    EXPECT_EQ(world->Servers().size(), 3u);
+    EXPECT_EQ(world->RecordingCount(), 150u * 7u);
+    RunClient("admin", "admin");
+    UnInitDorvan();
+}
+
+TEST(DorvanClient, RunsAgainstAGeneratedWorld)
+{
+    auto world = std::make_shared<CSimWorld>();
+    tagSimWorldShape shape;
+    shape.departments = 3;
+    shape.devices = 30;
+    shape.channelsPerDevice = 4;
+    GenerateWorld(*world, shape);
+    EXPECT_EQ(world->Devices().size(), 30u);
+    EXPECT_EQ(world->ChannelCount(), 120u);
+    DorvanUseWorld(world);
+    RunClient("admin", "admin");
+    UnInitDorvan();
+}
