@@ -1,0 +1,26 @@
+#pragma once
+
+// Every file the client writes goes to a temporary file beside it that is
+// then renamed over it, so a crash or a full disk never leaves half a file:
+// the reader finds either the old file or the new one, never a mix.
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace kavo {
+
+class CAtomicFile
+{
+public:
+    // Writes bytes to path. On failure the file on disk is left as it was,
+    // no temporary file remains, and error (when given) says what failed.
+    static bool Write(const std::filesystem::path& path, std::string_view bytes, std::string* error = nullptr);
+
+    // For tests: replaces the final rename (returns 0 or an errno value).
+    using RenameFunction = std::function<int(const std::filesystem::path& from, const std::filesystem::path& to)>;
+    static void SetRenameForTest(RenameFunction rename);
+};
+
+} // namespace kavo

@@ -1,0 +1,241 @@
+#include "platform/win/AtomicFile.h"
+#include "platform/win/CodePage.h"
+#include "platform/win/FileApi.h"
+#include "platform/win/Profile.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <thread>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class ProfileTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_dir = fs::temp_directory_path() / ("kavo_profile_" + std::to_string(getpid()) + "_" +
+                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir);
+    }
+    void TearDown() override { fs::remove_all(m_dir); }
+
+    CString Path(const char* name) const { return kavo::WidePath(m_dir / name); }
+    void WriteBytes(const char* name, const std::string& bytes) const
+    {
+        std::ofstream(m_dir / name, std::ios::binary) << bytes;
+    }
+    std::string ReadBytes(const char* name) const
+    {
+        std::ifstream in(m_dir / name, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+    CString Get(const wchar_t* section, const wchar_t* key, const CString& file, const wchar_t* def = L"dflt",
+                DWORD size = 256) const
+    {
+        wchar_t buffer[256] = {};
+        GetPrivateProfileStringW(section, key, def, buffer, size, file);
+        return buffer;
+    }
+
+    fs::path m_dir;
+};
+
+const char* const kSample = "; comment line\r\n"
+                            "[Login_Info]\r\n"
+                            "  User Name =  admin  \r\n"
+                            "Quoted=\"  spaced  \"\r\n"
+                            "Single='x'\r\n"
+                            "Half=\"open\r\n"
+                            "user name=second\r\n"
+                            "Flag\r\n"
+                            ";Hidden=1\r\n"
+                            "Empty=\r\n"
+                            "\r\n"
+                            "[login_info]\r\n"
+                            "Other=ignored\r\n"
+                            "[Hide]\r\n"
+                            "Count= 42\r\n";
+
+} // namespace
+
+TEST_F(ProfileTest, ReadsWithWindowsSemantics)
+{
+    WriteBytes("a.ini", kSample);
+    const CString file = Path("a.ini");
+    struct Case
+    {
+        const wchar_t* section;
+        const wchar_t* key;
+        const wchar_t* expected;
+    };
+    const Case cases[] = {
+        {L"Login_Info", L"User Name", L"admin"},
+        {L"LOGIN_INFO", L"user NAME", L"admin"},
+        {L" Login_Info ", L" User Name ", L"admin"},
+        {L"Login_Info", L"Quoted", L"  spaced  "},
+        {L"Login_Info", L"Single", L"x"},
+        {L"Login_Info", L"Half", L"\"open"},
+        {L"Login_Info", L"Flag", L""},
+        {L"Login_Info", L"Empty", L""},
+        {L"Login_Info", L";Hidden", L"dflt"},
+        {L"Login_Info", L"Other", L"dflt"},
+        {L"Login_Info", L"Missing", L"dflt"},
+        {L"Nowhere", L"User Name", L"dflt"},
+        {L"Hide", L"Count", L"42"},
+    };
+    for (const Case& c : cases)
+        EXPECT_STREQ(c.expected, Get(c.section, c.key, file).GetString()) << c.section << "/" << c.key;
+    EXPECT_STREQ(L"dflt", Get(L"Hide", L"Count", Path("missing.ini")).GetString());
+    EXPECT_STREQ(L"  d", Get(L"Hide", L"x", Path("missing.ini"), L"  d  ").GetString());
+    EXPECT_STREQ(L"", Get(L"Hide", L"x", Path("missing.ini"), nullptr).GetString());
+    CString backslashed = file;
+    backslashed.Replace(L'/', L'\\');
+    EXPECT_STREQ(L"42", Get(L"Hide", L"Count", backslashed).GetString());
+}
+
+TEST_F(ProfileTest, CutsValuesAndListsToTheBuffer)
+{
+    WriteBytes("a.ini", kSample);
+    const CString file = Path("a.ini");
+    wchar_t buffer[6];
+    EXPECT_EQ(5u, GetPrivateProfileString(L"Login_Info", L"User Name", L"", buffer, 6, file));
+    EXPECT_STREQ(L"admin", buffer);
+    EXPECT_EQ(3u, GetPrivateProfileString(L"Login_Info", L"User Name", L"", buffer, 4, file));
+    EXPECT_STREQ(L"adm", buffer);
+    EXPECT_EQ(0u, GetPrivateProfileString(L"Login_Info", L"User Name", L"", buffer, 0, file));
+
+    wchar_t names[64];
+    const DWORD n = GetPrivateProfileString(nullptr, nullptr, L"", names, 64, file);
+    EXPECT_EQ(std::wstring(L"Login_Info\0login_info\0Hide\0", 27), std::wstring(names, n));
+    EXPECT_EQ(0, names[n]);
+    EXPECT_EQ(4u, GetPrivateProfileString(nullptr, nullptr, L"", buffer, 6, file));
+    EXPECT_EQ(0, buffer[4]);
+    EXPECT_EQ(0, buffer[5]);
+
+    wchar_t keys[128];
+    const DWORD k = GetPrivateProfileString(L"login_info", nullptr, L"", keys, 128, file);
+    EXPECT_EQ(std::wstring(L"User Name\0Quoted\0Single\0Half\0Flag\0Empty\0", 40), std::wstring(keys, k));
+
+    wchar_t lines[128];
+    const DWORD l = GetPrivateProfileSection(L"Hide", lines, 128, file);
+    EXPECT_EQ(std::wstring(L"Count=42\0", 9), std::wstring(lines, l));
+}
+
+TEST_F(ProfileTest, ReadsNumbers)
+{
+    WriteBytes("n.ini", "[N]\nA=42\nB= -7 \nC=0x10\nD=abc\nE=\nF=12px\n");
+    const CString file = Path("n.ini");
+    const struct
+    {
+        const wchar_t* key;
+        int expected;
+    } cases[] = {{L"A", 42}, {L"B", -7}, {L"C", 16}, {L"D", 0}, {L"E", 99}, {L"F", 12}, {L"Missing", 99}};
+    for (const auto& c : cases)
+        EXPECT_EQ(c.expected, static_cast<int>(GetPrivateProfileInt(L"N", c.key, 99, file))) << c.key;
+}
+
+TEST_F(ProfileTest, WritesCreatesReplacesAndDeletes)
+{
+    const CString file = Path("w.ini");
+    ASSERT_TRUE(WritePrivateProfileString(L"Ex", L"Key", L"1", file));
+    ASSERT_TRUE(WritePrivateProfileString(L"Ex", L"Other", L"2", file));
+    ASSERT_TRUE(WritePrivateProfileString(L"EX", L"KEY", L"3", file));
+    ASSERT_TRUE(WritePrivateProfileString(L"Second", L"A", L"b", file));
+    EXPECT_EQ("[Ex]\r\nKey=3\r\nOther=2\r\n[Second]\r\nA=b\r\n", ReadBytes("w.ini"));
+    ASSERT_TRUE(WritePrivateProfileString(L"Ex", L"Other", nullptr, file));
+    EXPECT_STREQ(L"gone", Get(L"Ex", L"Other", file, L"gone").GetString());
+    ASSERT_TRUE(WritePrivateProfileString(L"ex", nullptr, nullptr, file));
+    EXPECT_EQ("[Second]\r\nA=b\r\n", ReadBytes("w.ini"));
+    EXPECT_TRUE(WritePrivateProfileString(L"Nowhere", L"x", nullptr, file));
+
+    // Text that would break the file's lines is refused and changes nothing.
+    EXPECT_FALSE(WritePrivateProfileString(L"Second", L"A", L"x\r\n[Evil]\r\ny=1", file));
+    EXPECT_FALSE(WritePrivateProfileString(L"Second", L"k=v", L"x", file));
+    EXPECT_FALSE(WritePrivateProfileString(L"Se]cond", L"k", L"x", file));
+    EXPECT_EQ("[Second]\r\nA=b\r\n", ReadBytes("w.ini"));
+    EXPECT_FALSE(WritePrivateProfileString(L"S", L"k", L"v", Path("no/such/folder.ini")));
+}
+
+TEST_F(ProfileTest, KeepsEncodingLineEndsAndUndecodableBytes)
+{
+    const std::string utf16 = std::string("\xFF\xFE", 2) + kavo::WideToUtf16Le(L"[Info]\r\nLanguage=中文\r\n");
+    WriteBytes("u.ini", utf16);
+    const CString u = Path("u.ini");
+    EXPECT_STREQ(L"中文", Get(L"Info", L"Language", u).GetString());
+    ASSERT_TRUE(WritePrivateProfileString(L"Info", L"Author", L"张", u));
+    EXPECT_EQ(std::string("\xFF\xFE", 2) + kavo::WideToUtf16Le(L"[Info]\r\nLanguage=中文\r\nAuthor=张\r\n"),
+              ReadBytes("u.ini"));
+    EXPECT_STREQ(L"张", Get(L"Info", L"Author", u).GetString());
+
+    // LF stays LF; bytes that are not valid in the code page survive a write elsewhere.
+    WriteBytes("l.ini", "[A]\nbad=\xD6\xD0\nk=1\n");
+    const CString l = Path("l.ini");
+    ASSERT_TRUE(WritePrivateProfileString(L"A", L"k", L"2", l));
+    EXPECT_EQ("[A]\nbad=\xD6\xD0\nk=2\n", ReadBytes("l.ini"));
+
+    ASSERT_TRUE(SetAnsiCodePage("GBK"));
+    kavo::FlushProfileCache();
+    EXPECT_STREQ(L"中", Get(L"A", L"bad", l).GetString());
+    ASSERT_TRUE(WritePrivateProfileString(L"A", L"new", L"文", l));
+    ASSERT_TRUE(SetAnsiCodePage("UTF-8"));
+    EXPECT_EQ("[A]\nbad=\xD6\xD0\nk=2\nnew=\xCE\xC4\n", ReadBytes("l.ini"));
+    kavo::FlushProfileCache();
+}
+
+TEST_F(ProfileTest, SeesChangesOfAnotherWriter)
+{
+    WriteBytes("o.ini", "[S]\nk=1\n");
+    const CString file = Path("o.ini");
+    EXPECT_STREQ(L"1", Get(L"S", L"k", file).GetString());
+    WriteBytes("o.ini", "[S]\nk=22\n");
+    EXPECT_STREQ(L"22", Get(L"S", L"k", file).GetString());
+    fs::remove(m_dir / "o.ini");
+    EXPECT_STREQ(L"dflt", Get(L"S", L"k", file).GetString());
+}
+
+TEST_F(ProfileTest, ConcurrentReadersSeeWholeValues)
+{
+    const CString file = Path("c.ini");
+    ASSERT_TRUE(WritePrivateProfileString(L"S", L"k", L"0", file));
+    std::atomic<bool> done{false};
+    std::atomic<int> bad{0};
+    std::vector<std::thread> readers;
+    for (int r = 0; r < 4; ++r)
+        readers.emplace_back([&] {
+            while (!done) {
+                const int v = static_cast<int>(GetPrivateProfileInt(L"S", L"k", -1, file));
+                if (v < 0 || v > 200)
+                    ++bad;
+            }
+        });
+    for (int i = 1; i <= 200; ++i) {
+        ASSERT_TRUE(WritePrivateProfileString(L"S", L"k", std::to_wstring(i).c_str(), file));
+        ASSERT_EQ(i, static_cast<int>(GetPrivateProfileInt(L"S", L"k", -1, file)));
+    }
+    done = true;
+    for (auto& t : readers)
+        t.join();
+    EXPECT_EQ(0, bad.load());
+}
+
+TEST_F(ProfileTest, FailedRenameLeavesTheFileAndNoTemporary)
+{
+    const CString file = Path("r.ini");
+    ASSERT_TRUE(WritePrivateProfileString(L"S", L"k", L"old", file));
+    kavo::CAtomicFile::SetRenameForTest([](const fs::path&, const fs::path&) { return ENOSPC; });
+    EXPECT_FALSE(WritePrivateProfileString(L"S", L"k", L"new", file));
+    kavo::CAtomicFile::SetRenameForTest(nullptr);
+    EXPECT_EQ("[S]\r\nk=old\r\n", ReadBytes("r.ini"));
+    EXPECT_STREQ(L"old", Get(L"S", L"k", file).GetString());
+    EXPECT_EQ(1, std::distance(fs::directory_iterator(m_dir), fs::directory_iterator()));
+}
