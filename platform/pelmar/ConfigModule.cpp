@@ -92,21 +92,9 @@ void CConfigModule::SetMsgCallback(KAVO_CONFIG_MSGCALLBACK pfnCallback, void* pU
     m_pUser = pUser;
 }
 
-void CConfigModule::SetTextCallbacks(KAVO_CONFIG_TEXTCALLBACK pfnText, KAVO_CONFIG_DIALOGCALLBACK pfnDialog)
-{
-    m_pfnText = pfnText;
-    m_pfnDialog = pfnDialog;
-}
-
 CString CConfigModule::Text(const wchar_t* english) const
 {
     return m_pfnText ? m_pfnText(CString(english)) : CString(english);
-}
-
-void CConfigModule::TranslateDialog(CWnd* pDialog) const
-{
-    if (m_pfnDialog && pDialog)
-        m_pfnDialog(pDialog);
 }
 
 void CConfigModule::Notify(int type, void* data, int size)

@@ -20,13 +20,12 @@ public:
     CSimWorld& World() { return *m_world; }
 
     void SetMsgCallback(KAVO_CONFIG_MSGCALLBACK pfnCallback, void* pUser);
-    void SetTextCallbacks(KAVO_CONFIG_TEXTCALLBACK pfnText, KAVO_CONFIG_DIALOGCALLBACK pfnDialog);
+    void SetTextCallback(KAVO_CONFIG_TEXTCALLBACK pfnText) { m_pfnText = pfnText; }
     void SetAdminPath(const std::string& path) { m_adminPath = path; }
     const std::string& AdminPath() const { return m_adminPath; }
 
     // The English text in the client's language (unchanged without a callback).
     CString Text(const wchar_t* english) const;
-    void TranslateDialog(CWnd* pDialog) const;
 
     int CheckUser(const std::string& user, const std::string& password) const;
     // The login entries of a user, KAVO_CONFIG_ENTRY_SIZE bytes each, and its
@@ -53,7 +52,6 @@ private:
     KAVO_CONFIG_MSGCALLBACK m_pfnMsg = nullptr;
     void* m_pUser = nullptr;
     KAVO_CONFIG_TEXTCALLBACK m_pfnText = nullptr;
-    KAVO_CONFIG_DIALOGCALLBACK m_pfnDialog = nullptr;
     std::string m_adminPath;
     std::string m_loginUser;
     std::vector<BYTE> m_loginEntries;

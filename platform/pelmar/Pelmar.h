@@ -50,7 +50,8 @@ constexpr int KAVO_CONFIG_SYSTEM_PARAM_SIZE = 284;
 using KAVO_CONFIG_MSGCALLBACK = void (*)(int hConfig, int nType, void* pData, int nSize, void* pUser);
 // Translates an English text of the module's pages into the client's language.
 using KAVO_CONFIG_TEXTCALLBACK = CString (*)(const CString& strText);
-// Translates a page dialog of the module.
+// Translates a page dialog of the module. The pages here are translated text
+// by text through the text callback, so this one is kept but not called.
 using KAVO_CONFIG_DIALOGCALLBACK = void (*)(CWnd* pDialog);
 
 // nLanguage: the module's language code (4 Chinese, 9 English, ...).
