@@ -52,6 +52,7 @@ public:
     void Cancel() { m_mode = EMode::None; }
 
     bool HoldsPtz() const { return m_mode == EMode::Ptz; }
+    bool DrawsRect() const { return m_mode == EMode::Rect; }
     // The rectangle being dragged, in client coordinates; false when none.
     bool RubberBand(tagPaneRect* rect) const;
 
