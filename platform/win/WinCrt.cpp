@@ -225,6 +225,32 @@ int _strnicmp(const char* a, const char* b, std::size_t count)
     return CompareNoCase(a, b, count);
 }
 
+LPWSTR lstrcpynW(LPWSTR dst, LPCWSTR src, int count)
+{
+    if (!dst || count <= 0)
+        return dst;
+    const std::size_t n = src ? BoundedLength(src, static_cast<std::size_t>(count - 1)) : 0;
+    std::copy(src, src + n, dst);
+    dst[n] = 0;
+    return dst;
+}
+
+int lstrlenW(LPCWSTR text)
+{
+    return text ? static_cast<int>(std::wcslen(text)) : 0;
+}
+
+int lstrcmpW(LPCWSTR a, LPCWSTR b)
+{
+    const int c = std::wcscmp(a ? a : L"", b ? b : L"");
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+int lstrcmpiW(LPCWSTR a, LPCWSTR b)
+{
+    return _wcsicmp(a ? a : L"", b ? b : L"");
+}
+
 errno_t _itow_s(int value, wchar_t* dst, std::size_t dstSize, int radix)
 {
     return IntegerToText(value, dst, dstSize, radix);

@@ -69,6 +69,17 @@ int _wcsnicmp(const wchar_t* a, const wchar_t* b, std::size_t count);
 int _stricmp(const char* a, const char* b);
 int _strnicmp(const char* a, const char* b, std::size_t count);
 
+// The kernel's string helpers: lstrcpyn copies at most count-1 characters
+// and always terminates; null arguments are treated as empty.
+LPWSTR lstrcpynW(LPWSTR dst, LPCWSTR src, int count);
+int lstrlenW(LPCWSTR text);
+int lstrcmpW(LPCWSTR a, LPCWSTR b);
+int lstrcmpiW(LPCWSTR a, LPCWSTR b);
+#define lstrcpyn lstrcpynW
+#define lstrlen lstrlenW
+#define lstrcmp lstrcmpW
+#define lstrcmpi lstrcmpiW
+
 errno_t _itow_s(int value, wchar_t* dst, std::size_t dstSize, int radix);
 errno_t _itoa_s(int value, char* dst, std::size_t dstSize, int radix);
 

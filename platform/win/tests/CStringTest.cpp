@@ -185,6 +185,9 @@ TEST(WinCrt, BoundedCopiesAlwaysTerminate)
     EXPECT_EQ(-1, swprintf_s(small, L"%d", 12345));
     EXPECT_STREQ(L"123", small);
 
+    EXPECT_STREQ(L"to", lstrcpyn(small, L"toolong", 3));
+    EXPECT_EQ(0, lstrcmpi(L"Kavo", L"kAVO"));
+
     EXPECT_EQ(42, _wtoi(L"  42abc"));
     EXPECT_EQ(-7, _ttoi(_T("-7")));
     EXPECT_EQ(0, _wtoi(L"x1"));
