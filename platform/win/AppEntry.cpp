@@ -1,15 +1,59 @@
 #include "platform/win/AppEntry.h"
 
+#include "platform/win/FrameWnd.h"
+#include "platform/win/MessageBox.h"
+#include "platform/win/WinApp.h"
+
 #include <QApplication>
-#include <QMainWindow>
+
+#include <memory>
+
+namespace {
+
+// The application run when the system brings none of its own: an empty main frame.
+class CEmptyFrameApp : public CWinApp
+{
+public:
+    BOOL InitInstance() override
+    {
+        auto* frame = new CFrameWnd;
+        if (!frame->Create(nullptr, L"KavoVideoMonitor", WS_OVERLAPPEDWINDOW, CRect(0, 0, 1024, 768)))
+            return FALSE;
+        m_pMainWnd = frame;
+        frame->ShowWindow(SW_SHOW);
+        return TRUE;
+    }
+};
+
+} // namespace
 
 int AfxWinMain(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    app.setApplicationName(QStringLiteral("KavoVideoMonitor"));
-    QMainWindow frame;
-    frame.setWindowTitle(QStringLiteral("KavoVideoMonitor"));
-    frame.resize(1024, 768);
-    frame.show();
-    return app.exec();
+    std::unique_ptr<QApplication> ownApp;
+    if (!QCoreApplication::instance()) {
+        ownApp = std::make_unique<QApplication>(argc, argv);
+        QApplication::setApplicationName(QStringLiteral("KavoVideoMonitor"));
+        kavo::win::InstallUiPresenter();
+    }
+    std::unique_ptr<CEmptyFrameApp> fallback;
+    CWinApp* app = AfxGetApp();
+    if (!app) {
+        fallback = std::make_unique<CEmptyFrameApp>();
+        app = fallback.get();
+    }
+    app->m_args.clear();
+    for (int i = 1; i < argc; ++i)
+        app->m_args.push_back(CString(argv[i]));
+    app->m_lpCmdLine.Empty();
+    for (const CString& word : app->m_args) {
+        if (!app->m_lpCmdLine.IsEmpty())
+            app->m_lpCmdLine += L" ";
+        app->m_lpCmdLine += word;
+    }
+    if (!app->InitInstance()) {
+        if (CWnd* main = app->m_pMainWnd)
+            main->DestroyWindow();
+        return app->ExitInstance();
+    }
+    return app->Run();
 }

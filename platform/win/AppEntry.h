@@ -1,5 +1,8 @@
 #pragma once
 
-// Entry of the program: runs the application's message loop over Qt and
-// returns the process exit status. main() in app/ calls nothing else.
+// Entry of the program: makes the Qt application, then runs the application
+// object (CWinApp): InitInstance, the message loop, ExitInstance. Returns the
+// process exit status. main() in app/ calls nothing else. Without an
+// application object of the system's own, the program shows an empty frame
+// window until it is closed.
 int AfxWinMain(int argc, char** argv);

@@ -1,0 +1,203 @@
+#include "platform/win/MessageQueue.h"
+
+#include "platform/win/Clock.h"
+#include "platform/win/Wnd.h"
+#include "platform/win/detail/Dispatch.h"
+#include "platform/win/detail/ModalLoop.h"
+#include "platform/win/detail/WndRecord.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QMetaObject>
+#include <QObject>
+#include <QPointer>
+#include <QThread>
+
+#include <cwctype>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <string>
+
+using namespace kavo::win::detail;
+
+namespace {
+
+const QEvent::Type kWakeEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
+
+// Delivers queued messages on the interface thread: one wake event per posted
+// message, so a modal loop started by a handler goes on delivering the rest.
+class Pump : public QObject
+{
+public:
+    bool event(QEvent* e) override;
+};
+
+struct Queue
+{
+    std::mutex lock;
+    std::deque<MSG> messages;
+    Pump* pump = nullptr;
+    std::size_t unwoken = 0; // posted before the pump existed
+};
+
+Queue& TheQueue()
+{
+    static Queue queue;
+    return queue;
+}
+
+// The pump, made on first use once the application object exists. Called with the lock held.
+Pump* PumpLocked(Queue& q)
+{
+    if (q.pump)
+        return q.pump;
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app)
+        return nullptr;
+    q.pump = new Pump;
+    if (q.pump->thread() != app->thread())
+        q.pump->moveToThread(app->thread());
+    for (; q.unwoken > 0; --q.unwoken)
+        QCoreApplication::postEvent(q.pump, new QEvent(kWakeEvent));
+    return q.pump;
+}
+
+bool TakeFront(MSG& out)
+{
+    Queue& q = TheQueue();
+    std::lock_guard guard(q.lock);
+    if (q.messages.empty())
+        return false;
+    out = q.messages.front();
+    q.messages.pop_front();
+    return true;
+}
+
+void Deliver(MSG& msg)
+{
+    if (msg.message == WM_QUIT) {
+        QuitLoops(static_cast<int>(msg.wParam));
+        return;
+    }
+    if (msg.hwnd && !IsLive(msg.hwnd))
+        return;
+    DeliverMessage(&msg);
+}
+
+bool Pump::event(QEvent* e)
+{
+    if (e->type() != kWakeEvent)
+        return QObject::event(e);
+    MSG msg{};
+    if (TakeFront(msg))
+        Deliver(msg);
+    return true;
+}
+
+bool Post(const MSG& msg)
+{
+    Queue& q = TheQueue();
+    std::lock_guard guard(q.lock);
+    q.messages.push_back(msg);
+    if (Pump* pump = PumpLocked(q))
+        QCoreApplication::postEvent(pump, new QEvent(kWakeEvent));
+    else
+        ++q.unwoken;
+    return true;
+}
+
+bool InRange(UINT message, UINT low, UINT high)
+{
+    return (low == 0 && high == 0) || (message >= low && message <= high);
+}
+
+} // namespace
+
+LRESULT SendMessageW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
+{
+    if (IsInterfaceThread()) {
+        CWnd* pWnd = CWnd::FromHandlePermanent(hWnd);
+        return pWnd ? CallWndProc(pWnd, Msg, wParam, lParam) : 0;
+    }
+    if (!IsLive(hWnd))
+        return 0;
+    Pump* pump = nullptr;
+    {
+        Queue& q = TheQueue();
+        std::lock_guard guard(q.lock);
+        pump = PumpLocked(q);
+    }
+    if (!pump)
+        return 0;
+    LRESULT result = 0;
+    QMetaObject::invokeMethod(
+        pump,
+        [&] {
+            if (CWnd* pWnd = CWnd::FromHandlePermanent(hWnd))
+                result = CallWndProc(pWnd, Msg, wParam, lParam);
+        },
+        Qt::BlockingQueuedConnection);
+    return result;
+}
+
+BOOL PostMessageW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
+{
+    if (hWnd && !IsLive(hWnd))
+        return FALSE;
+    return Post(MSG{hWnd, Msg, wParam, lParam, GetTickCount(), POINT{0, 0}}) ? TRUE : FALSE;
+}
+
+BOOL PostThreadMessageW(DWORD, UINT Msg, WPARAM wParam, LPARAM lParam)
+{
+    return Post(MSG{HWND(), Msg, wParam, lParam, GetTickCount(), POINT{0, 0}}) ? TRUE : FALSE;
+}
+
+void PostQuitMessage(int nExitCode)
+{
+    Post(MSG{HWND(), WM_QUIT, static_cast<WPARAM>(nExitCode), 0, GetTickCount(), POINT{0, 0}});
+}
+
+BOOL PeekMessageW(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax, UINT wRemoveMsg)
+{
+    Queue& q = TheQueue();
+    std::lock_guard guard(q.lock);
+    for (auto it = q.messages.begin(); it != q.messages.end(); ++it) {
+        if ((hWnd && it->hwnd != hWnd) || !InRange(it->message, wMsgFilterMin, wMsgFilterMax))
+            continue;
+        if (lpMsg)
+            *lpMsg = *it;
+        if (wRemoveMsg & PM_REMOVE)
+            q.messages.erase(it);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+LRESULT DispatchMessageW(const MSG* lpMsg)
+{
+    if (!lpMsg)
+        return 0;
+    MSG copy = *lpMsg;
+    Deliver(copy);
+    return 0;
+}
+
+BOOL TranslateMessage(const MSG*)
+{
+    return FALSE;
+}
+
+UINT RegisterWindowMessageW(LPCTSTR lpString)
+{
+    if (!lpString || !*lpString)
+        return 0;
+    static std::mutex lock;
+    static std::map<std::wstring, UINT> names;
+    std::wstring key(lpString);
+    for (wchar_t& c : key)
+        c = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
+    std::lock_guard guard(lock);
+    auto [it, added] = names.emplace(key, static_cast<UINT>(0xC000 + names.size()));
+    return added && it->second > 0xFFFF ? 0 : it->second;
+}

@@ -1,0 +1,46 @@
+#include "platform/win/detail/ModalLoop.h"
+
+#include <QEventLoop>
+
+#include <algorithm>
+#include <vector>
+
+namespace kavo::win::detail {
+namespace {
+
+std::vector<QEventLoop*>& Loops()
+{
+    static std::vector<QEventLoop*> loops;
+    return loops;
+}
+
+bool g_quit = false;
+
+} // namespace
+
+int RunLoop(QEventLoop& loop)
+{
+    auto& loops = Loops();
+    if (loops.empty())
+        g_quit = false;
+    else if (g_quit)
+        return -1;
+    loops.push_back(&loop);
+    const int code = loop.exec(QEventLoop::AllEvents);
+    loops.erase(std::remove(loops.begin(), loops.end(), &loop), loops.end());
+    return code;
+}
+
+void QuitLoops(int code)
+{
+    g_quit = true;
+    for (QEventLoop* loop : Loops())
+        loop->exit(code);
+}
+
+bool QuitRequested()
+{
+    return g_quit;
+}
+
+} // namespace kavo::win::detail

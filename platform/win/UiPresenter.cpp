@@ -1,0 +1,164 @@
+// The real presenter behind the UI hook: Qt message boxes, file and folder
+// dialogs, and the desktop for the shell.
+
+#include "platform/win/MessageBox.h"
+
+#include "platform/win/UiHook.h"
+#include "platform/win/detail/WndAccess.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QUrl>
+
+namespace {
+
+QString Q(const CString& s)
+{
+    return QString::fromWCharArray(s.GetString(), s.GetLength());
+}
+
+CString C(const QString& s)
+{
+    return CString(s.toStdWString());
+}
+
+QWidget* OwnerWidget(HWND owner)
+{
+    QWidget* w = kavo::win::WidgetOf(owner);
+    return w ? w->window() : nullptr;
+}
+
+// "Text (*.txt)|*.txt|All (*.*)|*.*||" -> "Text (*.txt);;All (*.*)" with Qt's patterns.
+QString QtFilter(const CString& filter)
+{
+    const QStringList parts = Q(filter).split(QLatin1Char('|'));
+    QStringList out;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        if (parts[i].isEmpty())
+            break;
+        QString patterns = parts[i + 1];
+        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+        out << QStringLiteral("%1 (%2)").arg(parts[i], patterns);
+    }
+    return out.join(QStringLiteral(";;"));
+}
+
+class CQtPresenter : public kavo::IUiResponder
+{
+public:
+    int ShowMessageBox(const kavo::CMessageBoxRequest& request) override
+    {
+        QMessageBox box(OwnerWidget(request.owner));
+        box.setWindowTitle(Q(request.caption));
+        box.setText(Q(request.text));
+        switch (request.type & MB_ICONMASK) {
+        case MB_ICONHAND:
+            box.setIcon(QMessageBox::Critical);
+            break;
+        case MB_ICONQUESTION:
+            box.setIcon(QMessageBox::Question);
+            break;
+        case MB_ICONEXCLAMATION:
+            box.setIcon(QMessageBox::Warning);
+            break;
+        case MB_ICONASTERISK:
+            box.setIcon(QMessageBox::Information);
+            break;
+        default:
+            break;
+        }
+        struct Button
+        {
+            QMessageBox::StandardButton qt;
+            int id;
+        };
+        std::vector<Button> buttons;
+        switch (request.type & MB_TYPEMASK) {
+        case MB_OKCANCEL:
+            buttons = {{QMessageBox::Ok, IDOK}, {QMessageBox::Cancel, IDCANCEL}};
+            break;
+        case MB_ABORTRETRYIGNORE:
+            buttons = {{QMessageBox::Abort, IDABORT}, {QMessageBox::Retry, IDRETRY}, {QMessageBox::Ignore, IDIGNORE}};
+            break;
+        case MB_YESNOCANCEL:
+            buttons = {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}, {QMessageBox::Cancel, IDCANCEL}};
+            break;
+        case MB_YESNO:
+            buttons = {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}};
+            break;
+        case MB_RETRYCANCEL:
+            buttons = {{QMessageBox::Retry, IDRETRY}, {QMessageBox::Cancel, IDCANCEL}};
+            break;
+        default:
+            buttons = {{QMessageBox::Ok, IDOK}};
+            break;
+        }
+        QMessageBox::StandardButtons all;
+        for (const Button& b : buttons)
+            all |= b.qt;
+        box.setStandardButtons(all);
+        const std::size_t def = (request.type & MB_DEFMASK) >> 8;
+        box.setDefaultButton(buttons[def < buttons.size() ? def : 0].qt);
+        if (request.type & (MB_TOPMOST | MB_SYSTEMMODAL))
+            box.setWindowFlag(Qt::WindowStaysOnTopHint);
+        const auto pressed = static_cast<QMessageBox::StandardButton>(box.exec());
+        for (const Button& b : buttons) {
+            if (b.qt == pressed)
+                return b.id;
+        }
+        // Closed without a button: Cancel when there is one, else the only button.
+        for (const Button& b : buttons) {
+            if (b.id == IDCANCEL)
+                return IDCANCEL;
+        }
+        return buttons.size() == 1 ? buttons.front().id : 0;
+    }
+
+    kavo::CFileDialogAnswer ShowFileDialog(const kavo::CFileDialogRequest& request) override
+    {
+        QFileDialog dialog(OwnerWidget(request.owner), Q(request.title), Q(request.initialDir), QtFilter(request.filter));
+        dialog.setAcceptMode(request.open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+        dialog.setFileMode(request.open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+        if (!request.defaultExt.IsEmpty())
+            dialog.setDefaultSuffix(Q(request.defaultExt));
+        if (!request.fileName.IsEmpty())
+            dialog.selectFile(Q(request.fileName));
+        kavo::CFileDialogAnswer answer;
+        if (dialog.exec() != QDialog::Accepted)
+            return answer;
+        answer.ok = true;
+        for (const QString& path : dialog.selectedFiles())
+            answer.paths.push_back(C(QDir::toNativeSeparators(path)));
+        const QStringList filters = dialog.nameFilters();
+        answer.filterIndex = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
+        return answer;
+    }
+
+    CString ShowFolderDialog(const kavo::CFolderRequest& request) override
+    {
+        return C(QFileDialog::getExistingDirectory(OwnerWidget(request.owner), Q(request.title),
+                                                   Q(request.initialFolder)));
+    }
+
+    bool OpenShell(const kavo::CShellRequest& request) override
+    {
+        const QString target = Q(request.file);
+        const QUrl url = target.contains(QStringLiteral("://")) ? QUrl(target) : QUrl::fromLocalFile(target);
+        return QDesktopServices::openUrl(url);
+    }
+};
+
+} // namespace
+
+namespace kavo::win {
+
+void InstallUiPresenter()
+{
+    static CQtPresenter presenter;
+    kavo::CUiHook::Install(&presenter);
+}
+
+} // namespace kavo::win

@@ -1,0 +1,1009 @@
+// The window functions of the API over the window table and the widgets.
+
+#include "platform/win/Wnd.h"
+
+#include "platform/win/detail/Dispatch.h"
+#include "platform/win/detail/WndAccess.h"
+#include "platform/win/detail/WndRecord.h"
+
+#include <QApplication>
+#include <QScreen>
+#include <QWidget>
+
+#include <algorithm>
+#include <map>
+#include <mutex>
+
+using namespace kavo::win;
+using namespace kavo::win::detail;
+
+namespace {
+
+QWidget* Widget(HWND hWnd)
+{
+    WndRecord* rec = Record(hWnd);
+    return rec && !rec->destroying ? rec->widget.data() : nullptr;
+}
+
+// Screen position of a window's client origin.
+QPoint ClientOrigin(QWidget* w)
+{
+    return w->mapToGlobal(QPoint(0, 0));
+}
+
+RECT ToRect(const QRect& r)
+{
+    return RECT{r.x(), r.y(), r.x() + r.width(), r.y() + r.height()};
+}
+
+std::vector<HWND>& ZList()
+{
+    static std::vector<HWND> list;
+    return list;
+}
+
+HWND g_capture;
+
+} // namespace
+
+namespace kavo::win::detail {
+
+void TouchTopLevel(HWND hWnd)
+{
+    auto& list = ZList();
+    list.erase(std::remove(list.begin(), list.end(), hWnd), list.end());
+    // Windows that stay on top keep their place above the others.
+    auto pos = list.begin();
+    WndRecord* rec = Record(hWnd);
+    if (!(rec && (rec->exStyle & WS_EX_TOPMOST))) {
+        while (pos != list.end()) {
+            WndRecord* r = Record(*pos);
+            if (!(r && (r->exStyle & WS_EX_TOPMOST)))
+                break;
+            ++pos;
+        }
+    }
+    list.insert(pos, hWnd);
+}
+
+void ForgetTopLevel(HWND hWnd)
+{
+    auto& list = ZList();
+    list.erase(std::remove(list.begin(), list.end(), hWnd), list.end());
+}
+
+std::vector<HWND> TopLevelOrder()
+{
+    return ZList();
+}
+
+void SyncSizeAndPlace(HWND hWnd)
+{
+    WndRecord* rec = Record(hWnd);
+    if (!rec || !rec->widget || !rec->pWnd || rec->destroying)
+        return;
+    QWidget* w = rec->widget;
+    const QSize size = w->size();
+    const QPoint pos = w->isWindow() ? w->geometry().topLeft() : w->pos();
+    const bool sizeChanged = !rec->sizeSent || size != rec->sentSize;
+    const bool posChanged = !rec->sizeSent || pos != rec->sentPos;
+    rec->sizeSent = true;
+    rec->sentSize = size;
+    rec->sentPos = pos;
+    CWnd* pWnd = rec->pWnd;
+    if (posChanged)
+        CallWndProc(pWnd, WM_MOVE, 0, MAKELPARAM(static_cast<WORD>(pos.x()), static_cast<WORD>(pos.y())));
+    if (sizeChanged && IsLive(hWnd)) {
+        UINT type = SIZE_RESTORED;
+        if (w->isWindow() && w->isMaximized())
+            type = SIZE_MAXIMIZED;
+        else if (w->isWindow() && w->isMinimized())
+            type = SIZE_MINIMIZED;
+        CallWndProc(pWnd, WM_SIZE, type, MAKELPARAM(size.width(), size.height()));
+    }
+}
+
+} // namespace kavo::win::detail
+
+BOOL IsWindow(HWND hWnd)
+{
+    return hWnd && IsLive(hWnd);
+}
+
+BOOL IsWindowVisible(HWND hWnd)
+{
+    QWidget* w = Widget(hWnd);
+    return w && w->isVisible();
+}
+
+BOOL IsWindowEnabled(HWND hWnd)
+{
+    QWidget* w = Widget(hWnd);
+    return w && w->isEnabled();
+}
+
+BOOL IsChild(HWND hWndParent, HWND hWnd)
+{
+    QWidget* parent = Widget(hWndParent);
+    for (QWidget* w = Widget(hWnd); w && parent; w = w->parentWidget()) {
+        WndRecord* rec = RecordOf(w);
+        if (!rec || !(rec->style & WS_CHILD))
+            return FALSE;
+        if (w->parentWidget() == parent)
+            return TRUE;
+    }
+    return FALSE;
+}
+
+HWND GetParent(HWND hWnd)
+{
+    CWnd* w = CWnd::FromHandle(hWnd);
+    CWnd* p = w ? w->GetParent() : nullptr;
+    return p ? p->m_hWnd : HWND();
+}
+
+HWND GetDlgItem(HWND hDlg, int nIDDlgItem)
+{
+    QWidget* parent = Widget(hDlg);
+    if (!parent)
+        return HWND();
+    for (QObject* obj : parent->children()) {
+        auto* child = qobject_cast<QWidget*>(obj);
+        WndRecord* rec = child ? RecordOf(child) : nullptr;
+        if (rec && !rec->destroying && (rec->style & WS_CHILD) && rec->id == nIDDlgItem)
+            return rec->hwnd;
+    }
+    return HWND();
+}
+
+int GetDlgCtrlID(HWND hWnd)
+{
+    WndRecord* rec = Record(hWnd);
+    return rec && (rec->style & WS_CHILD) ? rec->id : 0;
+}
+
+BOOL ShowWindow(HWND hWnd, int nCmdShow)
+{
+    WndRecord* rec = Record(hWnd);
+    QWidget* w = Widget(hWnd);
+    if (!w)
+        return FALSE;
+    const BOOL wasVisible = !w->isHidden();
+    const bool show = nCmdShow != SW_HIDE;
+    if (show != static_cast<bool>(wasVisible))
+        CallWndProc(rec->pWnd, WM_SHOWWINDOW, show ? TRUE : FALSE, 0);
+    if (!IsLive(hWnd))
+        return wasVisible;
+    w->setAttribute(Qt::WA_ShowWithoutActivating,
+                    nCmdShow == SW_SHOWNA || nCmdShow == SW_SHOWNOACTIVATE || nCmdShow == SW_SHOWMINNOACTIVE);
+    switch (nCmdShow) {
+    case SW_HIDE:
+        w->hide();
+        break;
+    case SW_SHOWMAXIMIZED:
+        w->showMaximized();
+        break;
+    case SW_MINIMIZE:
+    case SW_SHOWMINIMIZED:
+    case SW_SHOWMINNOACTIVE:
+        w->isWindow() ? w->showMinimized() : w->show();
+        break;
+    case SW_RESTORE:
+    case SW_SHOWNORMAL:
+        w->isWindow() ? w->showNormal() : w->show();
+        break;
+    default:
+        w->show();
+        break;
+    }
+    if (show && w->isWindow()) {
+        TouchTopLevel(hWnd);
+        if (nCmdShow != SW_SHOWNA && nCmdShow != SW_SHOWNOACTIVATE)
+            w->raise();
+    }
+    SyncSizeAndPlace(hWnd);
+    return wasVisible;
+}
+
+BOOL EnableWindow(HWND hWnd, BOOL bEnable)
+{
+    QWidget* w = Widget(hWnd);
+    if (!w)
+        return FALSE;
+    const BOOL wasDisabled = !w->isEnabled();
+    if (static_cast<bool>(bEnable) == static_cast<bool>(wasDisabled)) {
+        w->setEnabled(bEnable != FALSE);
+        if (CWnd* p = CWnd::FromHandle(hWnd))
+            CallWndProc(p, WM_ENABLE, bEnable ? TRUE : FALSE, 0);
+    }
+    return wasDisabled;
+}
+
+BOOL SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int x, int y, int cx, int cy, UINT uFlags)
+{
+    WndRecord* rec = Record(hWnd);
+    QWidget* w = Widget(hWnd);
+    if (!w)
+        return FALSE;
+    if (!(uFlags & SWP_NOZORDER)) {
+        if (hWndInsertAfter == HWND_TOPMOST || hWndInsertAfter == HWND_NOTOPMOST) {
+            const bool top = hWndInsertAfter == HWND_TOPMOST;
+            if (top)
+                rec->exStyle |= WS_EX_TOPMOST;
+            else
+                rec->exStyle &= ~WS_EX_TOPMOST;
+            if (w->isWindow() && w->testAttribute(Qt::WA_WState_Created) &&
+                static_cast<bool>(w->windowFlags() & Qt::WindowStaysOnTopHint) != top) {
+                const bool visible = !w->isHidden();
+                w->setWindowFlag(Qt::WindowStaysOnTopHint, top);
+                if (visible)
+                    w->show();
+            } else if (w->isWindow()) {
+                w->setWindowFlag(Qt::WindowStaysOnTopHint, top);
+            }
+            w->raise();
+            if (w->isWindow())
+                TouchTopLevel(hWnd);
+        } else if (hWndInsertAfter == HWND_BOTTOM) {
+            w->lower();
+            if (w->isWindow()) {
+                ForgetTopLevel(hWnd);
+                ZList().push_back(hWnd);
+            }
+        } else if (hWndInsertAfter == HWND_TOP) {
+            w->raise();
+            if (w->isWindow())
+                TouchTopLevel(hWnd);
+        } else if (QWidget* after = Widget(hWndInsertAfter)) {
+            w->stackUnder(after);
+            if (w->isWindow()) {
+                auto& list = ZList();
+                list.erase(std::remove(list.begin(), list.end(), hWnd), list.end());
+                auto it = std::find(list.begin(), list.end(), hWndInsertAfter);
+                list.insert(it == list.end() ? list.end() : it + 1, hWnd);
+            }
+        }
+    }
+    if (!(uFlags & SWP_NOMOVE) || !(uFlags & SWP_NOSIZE)) {
+        const QPoint pos = (uFlags & SWP_NOMOVE) ? (w->isWindow() ? w->geometry().topLeft() : w->pos()) : QPoint(x, y);
+        const QSize size = (uFlags & SWP_NOSIZE) ? w->size() : QSize(std::max(0, cx), std::max(0, cy));
+        w->setGeometry(QRect(pos, size));
+        SyncSizeAndPlace(hWnd);
+    }
+    if (uFlags & SWP_SHOWWINDOW)
+        ShowWindow(hWnd, (uFlags & SWP_NOACTIVATE) ? SW_SHOWNA : SW_SHOW);
+    else if (uFlags & SWP_HIDEWINDOW)
+        ShowWindow(hWnd, SW_HIDE);
+    if (!(uFlags & SWP_NOREDRAW) && IsLive(hWnd))
+        w->update();
+    return TRUE;
+}
+
+BOOL MoveWindow(HWND hWnd, int x, int y, int nWidth, int nHeight, BOOL bRepaint)
+{
+    return SetWindowPos(hWnd, HWND(), x, y, nWidth, nHeight, SWP_NOZORDER | SWP_NOACTIVATE | (bRepaint ? 0 : SWP_NOREDRAW));
+}
+
+BOOL GetWindowRect(HWND hWnd, LPRECT lpRect)
+{
+    QWidget* w = Widget(hWnd);
+    if (!w || !lpRect)
+        return FALSE;
+    if (w->isWindow() && w->isVisible()) {
+        *lpRect = ToRect(w->frameGeometry());
+    } else {
+        const QPoint origin = ClientOrigin(w);
+        *lpRect = ToRect(QRect(origin, w->size()));
+    }
+    return TRUE;
+}
+
+BOOL GetClientRect(HWND hWnd, LPRECT lpRect)
+{
+    QWidget* w = Widget(hWnd);
+    if (!w || !lpRect)
+        return FALSE;
+    *lpRect = RECT{0, 0, w->width(), w->height()};
+    return TRUE;
+}
+
+BOOL ClientToScreen(HWND hWnd, LPPOINT lpPoint)
+{
+    QWidget* w = Widget(hWnd);
+    if (!w || !lpPoint)
+        return FALSE;
+    const QPoint p = w->mapToGlobal(QPoint(lpPoint->x, lpPoint->y));
+    *lpPoint = POINT{p.x(), p.y()};
+    return TRUE;
+}
+
+BOOL ScreenToClient(HWND hWnd, LPPOINT lpPoint)
+{
+    QWidget* w = Widget(hWnd);
+    if (!w || !lpPoint)
+        return FALSE;
+    const QPoint p = w->mapFromGlobal(QPoint(lpPoint->x, lpPoint->y));
+    *lpPoint = POINT{p.x(), p.y()};
+    return TRUE;
+}
+
+int MapWindowPoints(HWND hWndFrom, HWND hWndTo, LPPOINT lpPoints, UINT cPoints)
+{
+    QPoint from(0, 0), to(0, 0);
+    if (QWidget* w = Widget(hWndFrom))
+        from = ClientOrigin(w);
+    if (QWidget* w = Widget(hWndTo))
+        to = ClientOrigin(w);
+    const QPoint delta = from - to;
+    for (UINT i = 0; lpPoints && i < cPoints; ++i) {
+        lpPoints[i].x += delta.x();
+        lpPoints[i].y += delta.y();
+    }
+    return MAKELONG(static_cast<WORD>(delta.x()), static_cast<WORD>(delta.y()));
+}
+
+namespace {
+
+// Whether a point of the parent's client area lies on the widget, its region (mask) included.
+bool Contains(QWidget* w, const QPoint& inParent)
+{
+    if (!w->geometry().contains(inParent))
+        return false;
+    return w->mask().isEmpty() || w->mask().contains(inParent - w->pos());
+}
+
+// The deepest visible window under a point of the screen, searched below widget.
+HWND DeepestAt(QWidget* widget, const QPoint& global)
+{
+    const QPoint local = widget->mapFromGlobal(global);
+    const auto children = widget->children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        auto* child = qobject_cast<QWidget*>(*it);
+        if (!child || child->isWindow() || child->isHidden() || !RecordOf(child) || !Contains(child, local))
+            continue;
+        return DeepestAt(child, global);
+    }
+    return HandleOf(widget);
+}
+
+} // namespace
+
+HWND WindowFromPoint(POINT point)
+{
+    const QPoint global(point.x, point.y);
+    for (HWND h : ZList()) {
+        QWidget* w = Widget(h);
+        if (!w || !w->isVisible() || !w->frameGeometry().contains(global))
+            continue;
+        if (!w->mask().isEmpty() && !w->mask().contains(w->mapFromGlobal(global)))
+            continue;
+        return DeepestAt(w, global);
+    }
+    return HWND();
+}
+
+HWND ChildWindowFromPoint(HWND hWndParent, POINT point)
+{
+    QWidget* parent = Widget(hWndParent);
+    if (!parent || !parent->rect().contains(QPoint(point.x, point.y)))
+        return HWND();
+    const auto children = parent->children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        auto* child = qobject_cast<QWidget*>(*it);
+        if (child && !child->isWindow() && RecordOf(child) && Contains(child, QPoint(point.x, point.y)))
+            return HandleOf(child);
+    }
+    return hWndParent;
+}
+
+BOOL SetWindowTextW(HWND hWnd, LPCTSTR lpString)
+{
+    CWnd* w = CWnd::FromHandle(hWnd);
+    if (!w)
+        return FALSE;
+    w->SetWindowText(lpString);
+    return TRUE;
+}
+
+int GetWindowTextW(HWND hWnd, LPTSTR lpString, int nMaxCount)
+{
+    CWnd* w = CWnd::FromHandle(hWnd);
+    if (!lpString || nMaxCount <= 0)
+        return 0;
+    lpString[0] = 0;
+    if (!w)
+        return 0;
+    return static_cast<int>(w->SendMessage(WM_GETTEXT, static_cast<WPARAM>(nMaxCount), reinterpret_cast<LPARAM>(lpString)));
+}
+
+int GetWindowTextLengthW(HWND hWnd)
+{
+    CWnd* w = CWnd::FromHandle(hWnd);
+    return w ? static_cast<int>(w->SendMessage(WM_GETTEXTLENGTH, 0, 0)) : 0;
+}
+
+int GetClassNameW(HWND hWnd, LPTSTR lpClassName, int nMaxCount)
+{
+    WndRecord* rec = Record(hWnd);
+    if (!rec || !lpClassName || nMaxCount <= 0)
+        return 0;
+    const int n = std::min<int>(static_cast<int>(rec->className.size()), nMaxCount - 1);
+    std::copy_n(rec->className.c_str(), n, lpClassName);
+    lpClassName[n] = 0;
+    return n;
+}
+
+LONG GetWindowLongW(HWND hWnd, int nIndex)
+{
+    WndRecord* rec = Record(hWnd);
+    if (!rec)
+        return 0;
+    switch (nIndex) {
+    case GWL_STYLE: {
+        DWORD style = rec->style;
+        if (rec->widget && !rec->widget->isHidden())
+            style |= WS_VISIBLE;
+        if (rec->widget && !rec->widget->isEnabled())
+            style |= WS_DISABLED;
+        if (rec->widget && rec->widget->isWindow() && rec->widget->isMaximized())
+            style |= WS_MAXIMIZE;
+        if (rec->widget && rec->widget->isWindow() && rec->widget->isMinimized())
+            style |= WS_MINIMIZE;
+        return static_cast<LONG>(style);
+    }
+    case GWL_EXSTYLE:
+        return static_cast<LONG>(rec->exStyle);
+    case GWL_ID:
+        return rec->id;
+    case GWL_USERDATA:
+        return static_cast<LONG>(rec->userData);
+    case GWL_HWNDPARENT:
+        return static_cast<LONG>(rec->owner.Value());
+    default:
+        return 0;
+    }
+}
+
+LONG SetWindowLongW(HWND hWnd, int nIndex, LONG dwNewLong)
+{
+    WndRecord* rec = Record(hWnd);
+    if (!rec)
+        return 0;
+    const LONG old = GetWindowLongW(hWnd, nIndex);
+    switch (nIndex) {
+    case GWL_STYLE: {
+        const DWORD style = static_cast<DWORD>(dwNewLong);
+        rec->style = (rec->style & WS_CHILD) | (style & ~(WS_VISIBLE | WS_DISABLED | WS_CHILD));
+        if (rec->widget) {
+            if ((style & WS_VISIBLE) != (static_cast<DWORD>(old) & WS_VISIBLE))
+                rec->widget->setVisible(style & WS_VISIBLE);
+            rec->widget->setEnabled(!(style & WS_DISABLED));
+        }
+        break;
+    }
+    case GWL_EXSTYLE:
+        rec->exStyle = static_cast<DWORD>(dwNewLong);
+        if (rec->widget)
+            rec->widget->setAttribute(Qt::WA_TranslucentBackground, (rec->exStyle & WS_EX_LAYERED) != 0);
+        break;
+    case GWL_ID:
+        rec->id = dwNewLong;
+        break;
+    case GWL_USERDATA:
+        rec->userData = dwNewLong;
+        break;
+    default:
+        break;
+    }
+    return old;
+}
+
+BOOL DestroyWindow(HWND hWnd)
+{
+    CWnd* w = CWnd::FromHandle(hWnd);
+    return w ? w->DestroyWindow() : FALSE;
+}
+
+BOOL InvalidateRect(HWND hWnd, const RECT* lpRect, BOOL)
+{
+    QWidget* w = Widget(hWnd);
+    if (!w)
+        return FALSE;
+    if (lpRect)
+        w->update(QRect(lpRect->left, lpRect->top, lpRect->right - lpRect->left, lpRect->bottom - lpRect->top));
+    else
+        w->update();
+    return TRUE;
+}
+
+BOOL UpdateWindow(HWND hWnd)
+{
+    QWidget* w = Widget(hWnd);
+    if (!w)
+        return FALSE;
+    if (w->isVisible())
+        w->repaint();
+    return TRUE;
+}
+
+HWND SetFocus(HWND hWnd)
+{
+    const HWND old = GetFocus();
+    if (QWidget* w = Widget(hWnd)) {
+        if (!w->window()->isActiveWindow() && w->window()->isVisible())
+            w->window()->activateWindow();
+        w->setFocus(Qt::OtherFocusReason);
+    }
+    return old;
+}
+
+HWND GetFocus()
+{
+    for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget()) {
+        if (HWND h = HandleOf(w))
+            return h;
+    }
+    return HWND();
+}
+
+HWND SetCapture(HWND hWnd)
+{
+    const HWND old = g_capture;
+    if (QWidget* w = Widget(hWnd)) {
+        g_capture = hWnd;
+        if (w->isVisible())
+            w->grabMouse();
+    }
+    if (old && old != hWnd) {
+        if (CWnd* p = CWnd::FromHandle(old))
+            CallWndProc(p, WM_CAPTURECHANGED, 0, HandleToLParam(hWnd));
+    }
+    return old;
+}
+
+HWND GetCapture()
+{
+    if (g_capture && !IsLive(g_capture))
+        g_capture = HWND();
+    return g_capture;
+}
+
+BOOL ReleaseCapture()
+{
+    const HWND old = GetCapture();
+    g_capture = HWND();
+    if (QWidget* w = Widget(old)) {
+        w->releaseMouse();
+        if (CWnd* p = CWnd::FromHandle(old))
+            CallWndProc(p, WM_CAPTURECHANGED, 0, 0);
+    }
+    return TRUE;
+}
+
+BOOL SetForegroundWindow(HWND hWnd)
+{
+    QWidget* w = Widget(hWnd);
+    if (!w)
+        return FALSE;
+    QWidget* top = w->window();
+    top->raise();
+    top->activateWindow();
+    if (HWND h = HandleOf(top))
+        TouchTopLevel(h);
+    return TRUE;
+}
+
+HWND GetForegroundWindow()
+{
+    return GetActiveWindow();
+}
+
+HWND GetActiveWindow()
+{
+    return HandleOf(QApplication::activeWindow());
+}
+
+HWND GetDesktopWindow()
+{
+    return HWND();
+}
+
+BOOL BringWindowToTop(HWND hWnd)
+{
+    return SetWindowPos(hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+}
+
+HWND GetWindow(HWND hWnd, UINT uCmd)
+{
+    WndRecord* rec = Record(hWnd);
+    if (!rec || !rec->widget)
+        return HWND();
+    if (uCmd == GW_OWNER)
+        return (rec->style & WS_CHILD) ? HWND() : rec->owner;
+    std::vector<HWND> siblings;
+    if (uCmd == GW_CHILD) {
+        for (QObject* obj : rec->widget->children()) {
+            auto* w = qobject_cast<QWidget*>(obj);
+            WndRecord* r = w ? RecordOf(w) : nullptr;
+            if (r && !r->destroying && (r->style & WS_CHILD))
+                return r->hwnd;
+        }
+        return HWND();
+    }
+    if (rec->style & WS_CHILD) {
+        QWidget* parent = rec->widget->parentWidget();
+        for (QObject* obj : parent ? parent->children() : QObjectList()) {
+            auto* w = qobject_cast<QWidget*>(obj);
+            WndRecord* r = w ? RecordOf(w) : nullptr;
+            if (r && !r->destroying && (r->style & WS_CHILD))
+                siblings.push_back(r->hwnd);
+        }
+    } else {
+        siblings = ZList();
+    }
+    if (siblings.empty())
+        return HWND();
+    auto it = std::find(siblings.begin(), siblings.end(), hWnd);
+    switch (uCmd) {
+    case GW_HWNDFIRST:
+        return siblings.front();
+    case GW_HWNDLAST:
+        return siblings.back();
+    case GW_HWNDNEXT:
+        return (it == siblings.end() || it + 1 == siblings.end()) ? HWND() : *(it + 1);
+    case GW_HWNDPREV:
+        return (it == siblings.end() || it == siblings.begin()) ? HWND() : *(it - 1);
+    default:
+        return HWND();
+    }
+}
+
+HWND GetTopWindow(HWND hWnd)
+{
+    if (!hWnd) {
+        const auto& list = ZList();
+        return list.empty() ? HWND() : list.front();
+    }
+    return GetWindow(hWnd, GW_CHILD);
+}
+
+HWND GetAncestorTopLevel(HWND hWnd)
+{
+    QWidget* w = Widget(hWnd);
+    return w ? HandleOf(w->window()) : HWND();
+}
+
+BOOL TrackMouseEvent(LPTRACKMOUSEEVENT lpEventTrack)
+{
+    if (!lpEventTrack)
+        return FALSE;
+    WndRecord* rec = Record(lpEventTrack->hwndTrack);
+    if (!rec)
+        return FALSE;
+    if (lpEventTrack->dwFlags & TME_LEAVE)
+        rec->trackLeave = !(lpEventTrack->dwFlags & TME_CANCEL);
+    return TRUE;
+}
+
+BOOL EnumWindows(WNDENUMPROC lpEnumFunc, LPARAM lParam)
+{
+    if (!lpEnumFunc)
+        return FALSE;
+    for (HWND h : ZList()) {
+        if (IsLive(h) && !lpEnumFunc(h, lParam))
+            return FALSE;
+    }
+    return TRUE;
+}
+
+namespace {
+
+bool EnumDescendants(HWND parent, WNDENUMPROC fn, LPARAM lParam)
+{
+    WndRecord* rec = Record(parent);
+    if (!rec || !rec->widget)
+        return true;
+    std::vector<HWND> children;
+    for (QObject* obj : rec->widget->children()) {
+        auto* w = qobject_cast<QWidget*>(obj);
+        WndRecord* r = w ? RecordOf(w) : nullptr;
+        if (r && !r->destroying && (r->style & WS_CHILD))
+            children.push_back(r->hwnd);
+    }
+    for (HWND h : children) {
+        if (!IsLive(h))
+            continue;
+        if (!fn(h, lParam))
+            return false;
+        if (!EnumDescendants(h, fn, lParam))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+BOOL EnumChildWindows(HWND hWndParent, WNDENUMPROC lpEnumFunc, LPARAM lParam)
+{
+    if (!lpEnumFunc)
+        return FALSE;
+    if (!hWndParent)
+        return EnumWindows(lpEnumFunc, lParam);
+    return EnumDescendants(hWndParent, lpEnumFunc, lParam) ? TRUE : FALSE;
+}
+
+// ---- Deferred positioning ----
+
+namespace {
+
+struct DeferredMove
+{
+    HWND hWnd;
+    HWND after;
+    int x, y, cx, cy;
+    UINT flags;
+};
+
+struct DeferTable
+{
+    std::mutex lock;
+    std::map<std::uint32_t, std::vector<DeferredMove>> open;
+    std::uint32_t next = 1;
+};
+
+DeferTable& Defers()
+{
+    static DeferTable table;
+    return table;
+}
+
+} // namespace
+
+HDWP BeginDeferWindowPos(int nNumWindows)
+{
+    DeferTable& t = Defers();
+    std::lock_guard guard(t.lock);
+    const std::uint32_t id = t.next++;
+    t.open[id].reserve(static_cast<std::size_t>(std::max(0, nNumWindows)));
+    return HDWP::FromValue(id);
+}
+
+HDWP DeferWindowPos(HDWP hWinPosInfo, HWND hWnd, HWND hWndInsertAfter, int x, int y, int cx, int cy, UINT uFlags)
+{
+    DeferTable& t = Defers();
+    std::lock_guard guard(t.lock);
+    auto it = t.open.find(hWinPosInfo.Value());
+    if (it == t.open.end() || !IsLive(hWnd))
+        return HDWP();
+    it->second.push_back(DeferredMove{hWnd, hWndInsertAfter, x, y, cx, cy, uFlags});
+    return hWinPosInfo;
+}
+
+BOOL EndDeferWindowPos(HDWP hWinPosInfo)
+{
+    std::vector<DeferredMove> moves;
+    {
+        DeferTable& t = Defers();
+        std::lock_guard guard(t.lock);
+        auto it = t.open.find(hWinPosInfo.Value());
+        if (it == t.open.end())
+            return FALSE;
+        moves = std::move(it->second);
+        t.open.erase(it);
+    }
+    for (const DeferredMove& m : moves)
+        SetWindowPos(m.hWnd, m.after, m.x, m.y, m.cx, m.cy, m.flags);
+    return TRUE;
+}
+
+// ---- CWnd members over the functions above ----
+
+void CWnd::MoveWindow(int x, int y, int nWidth, int nHeight, BOOL bRepaint)
+{
+    ::MoveWindow(m_hWnd, x, y, nWidth, nHeight, bRepaint);
+}
+
+void CWnd::MoveWindow(LPCRECT lpRect, BOOL bRepaint)
+{
+    if (lpRect)
+        ::MoveWindow(m_hWnd, lpRect->left, lpRect->top, lpRect->right - lpRect->left, lpRect->bottom - lpRect->top,
+                     bRepaint);
+}
+
+BOOL CWnd::SetWindowPos(const CWnd* pWndInsertAfter, int x, int y, int cx, int cy, UINT nFlags)
+{
+    HWND after = HWND_TOP;
+    if (pWndInsertAfter == &wndTopMost)
+        after = HWND_TOPMOST;
+    else if (pWndInsertAfter == &wndNoTopMost)
+        after = HWND_NOTOPMOST;
+    else if (pWndInsertAfter == &wndBottom)
+        after = HWND_BOTTOM;
+    else if (pWndInsertAfter && pWndInsertAfter != &wndTop)
+        after = pWndInsertAfter->m_hWnd;
+    return ::SetWindowPos(m_hWnd, after, x, y, cx, cy, nFlags);
+}
+
+void CWnd::GetWindowRect(LPRECT lpRect) const
+{
+    ::GetWindowRect(m_hWnd, lpRect);
+}
+
+void CWnd::GetClientRect(LPRECT lpRect) const
+{
+    ::GetClientRect(m_hWnd, lpRect);
+}
+
+void CWnd::ClientToScreen(LPPOINT lpPoint) const
+{
+    ::ClientToScreen(m_hWnd, lpPoint);
+}
+
+void CWnd::ClientToScreen(LPRECT lpRect) const
+{
+    if (lpRect)
+        ::MapWindowPoints(m_hWnd, HWND(), reinterpret_cast<LPPOINT>(lpRect), 2);
+}
+
+void CWnd::ScreenToClient(LPPOINT lpPoint) const
+{
+    ::ScreenToClient(m_hWnd, lpPoint);
+}
+
+void CWnd::ScreenToClient(LPRECT lpRect) const
+{
+    if (lpRect)
+        ::MapWindowPoints(HWND(), m_hWnd, reinterpret_cast<LPPOINT>(lpRect), 2);
+}
+
+void CWnd::MapWindowPoints(CWnd* pwndTo, LPRECT lpRect) const
+{
+    if (lpRect)
+        ::MapWindowPoints(m_hWnd, pwndTo ? pwndTo->m_hWnd : HWND(), reinterpret_cast<LPPOINT>(lpRect), 2);
+}
+
+void CWnd::MapWindowPoints(CWnd* pwndTo, LPPOINT lpPoint, UINT nCount) const
+{
+    ::MapWindowPoints(m_hWnd, pwndTo ? pwndTo->m_hWnd : HWND(), lpPoint, nCount);
+}
+
+void CWnd::CenterWindow(CWnd* pAlternateOwner)
+{
+    QWidget* w = Widget(m_hWnd);
+    if (!w)
+        return;
+    CRect area;
+    CWnd* owner = pAlternateOwner ? pAlternateOwner : ((GetStyle() & WS_CHILD) ? GetParent() : GetOwner());
+    if (owner && owner->IsWindowVisible()) {
+        owner->GetWindowRect(&area);
+    } else {
+        QScreen* screen = QGuiApplication::primaryScreen();
+        const QRect r = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+        area = CRect(r.x(), r.y(), r.x() + r.width(), r.y() + r.height());
+    }
+    CRect mine;
+    GetWindowRect(&mine);
+    CPoint pos(area.left + (area.Width() - mine.Width()) / 2, area.top + (area.Height() - mine.Height()) / 2);
+    if (GetStyle() & WS_CHILD) {
+        if (CWnd* parent = GetParent())
+            parent->ScreenToClient(&pos);
+    }
+    SetWindowPos(nullptr, pos.x, pos.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void CWnd::BringWindowToTop()
+{
+    ::BringWindowToTop(m_hWnd);
+}
+
+BOOL CWnd::GetWindowPlacement(WINDOWPLACEMENT* lpwndpl) const
+{
+    QWidget* w = Widget(m_hWnd);
+    if (!w || !lpwndpl)
+        return FALSE;
+    lpwndpl->flags = 0;
+    lpwndpl->showCmd = w->isHidden() ? SW_HIDE
+                       : (w->isWindow() && w->isMaximized()) ? SW_SHOWMAXIMIZED
+                       : (w->isWindow() && w->isMinimized()) ? SW_SHOWMINIMIZED
+                                                               : SW_SHOWNORMAL;
+    lpwndpl->ptMinPosition = POINT{-1, -1};
+    lpwndpl->ptMaxPosition = POINT{-1, -1};
+    const QRect normal = w->isWindow() ? w->normalGeometry() : w->geometry();
+    lpwndpl->rcNormalPosition = ToRect(normal.isValid() ? normal : w->geometry());
+    return TRUE;
+}
+
+BOOL CWnd::SetWindowPlacement(const WINDOWPLACEMENT* lpwndpl)
+{
+    if (!lpwndpl || !IsLive(m_hWnd))
+        return FALSE;
+    const RECT& r = lpwndpl->rcNormalPosition;
+    ::SetWindowPos(m_hWnd, HWND(), r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    ::ShowWindow(m_hWnd, static_cast<int>(lpwndpl->showCmd));
+    return TRUE;
+}
+
+void CWnd::Invalidate(BOOL bErase)
+{
+    ::InvalidateRect(m_hWnd, nullptr, bErase);
+}
+
+void CWnd::InvalidateRect(LPCRECT lpRect, BOOL bErase)
+{
+    ::InvalidateRect(m_hWnd, lpRect, bErase);
+}
+
+void CWnd::ValidateRect(LPCRECT) {}
+
+BOOL CWnd::RedrawWindow(LPCRECT lpRectUpdate, CRgn*, UINT flags)
+{
+    QWidget* w = Widget(m_hWnd);
+    if (!w)
+        return FALSE;
+    if (flags & (RDW_INVALIDATE | RDW_INTERNALPAINT))
+        ::InvalidateRect(m_hWnd, lpRectUpdate, (flags & RDW_ERASE) ? TRUE : FALSE);
+    if ((flags & RDW_UPDATENOW) && w->isVisible())
+        w->repaint();
+    return TRUE;
+}
+
+void CWnd::UpdateWindow()
+{
+    ::UpdateWindow(m_hWnd);
+}
+
+void CWnd::SetRedraw(BOOL bRedraw)
+{
+    if (QWidget* w = Widget(m_hWnd)) {
+        w->setUpdatesEnabled(bRedraw != FALSE);
+        if (WndRecord* rec = Record(m_hWnd))
+            rec->redrawOff = !bRedraw;
+    }
+}
+
+CWnd* CWnd::SetFocus()
+{
+    return FromHandle(::SetFocus(m_hWnd));
+}
+
+CWnd* CWnd::GetFocus()
+{
+    return FromHandle(::GetFocus());
+}
+
+CWnd* CWnd::SetCapture()
+{
+    return FromHandle(::SetCapture(m_hWnd));
+}
+
+CWnd* CWnd::GetCapture()
+{
+    return FromHandle(::GetCapture());
+}
+
+BOOL CWnd::SetForegroundWindow()
+{
+    return ::SetForegroundWindow(m_hWnd);
+}
+
+CWnd* CWnd::GetForegroundWindow()
+{
+    return FromHandle(::GetForegroundWindow());
+}
+
+CWnd* CWnd::SetActiveWindow()
+{
+    const HWND old = ::GetActiveWindow();
+    ::SetForegroundWindow(m_hWnd);
+    return FromHandle(old);
+}
+
+CWnd* CWnd::GetActiveWindow()
+{
+    return FromHandle(::GetActiveWindow());
+}
+
+CWnd* CWnd::GetDesktopWindow()
+{
+    return nullptr;
+}

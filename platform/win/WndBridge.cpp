@@ -1,0 +1,292 @@
+// Qt events of a window's widget become Windows messages: input passes the
+// keyboard hook and the message filter, then the window procedure; the widget
+// keeps its own handling only when the window passed the message to
+// DefWindowProc. Paint events run WM_PAINT with a painter opened on demand.
+
+#include "platform/win/Clock.h"
+#include "platform/win/MessageQueue.h"
+#include "platform/win/WindowsHook.h"
+#include "platform/win/Wnd.h"
+#include "platform/win/detail/Dispatch.h"
+#include "platform/win/detail/KeyMap.h"
+#include "platform/win/detail/WndAccess.h"
+#include "platform/win/detail/WndRecord.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWheelEvent>
+
+#include <memory>
+
+using namespace kavo::win;
+using namespace kavo::win::detail;
+
+namespace {
+
+UINT KeyFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods)
+{
+    UINT flags = 0;
+    if (buttons & Qt::LeftButton)
+        flags |= MK_LBUTTON;
+    if (buttons & Qt::RightButton)
+        flags |= MK_RBUTTON;
+    if (buttons & Qt::MiddleButton)
+        flags |= MK_MBUTTON;
+    if (mods & Qt::ShiftModifier)
+        flags |= MK_SHIFT;
+    if (mods & Qt::ControlModifier)
+        flags |= MK_CONTROL;
+    return flags;
+}
+
+LPARAM PackPoint(const QPoint& p)
+{
+    return MAKELPARAM(static_cast<WORD>(p.x()), static_cast<WORD>(p.y()));
+}
+
+// Sends one input message; true when the widget's own handling should go on.
+bool SendInput(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam, const QPoint& global)
+{
+    MSG msg{hWnd, message, wParam, lParam, GetTickCount(), POINT{global.x(), global.y()}};
+    if (FilterMessage(&msg))
+        return false;
+    CWnd* pWnd = CWnd::FromHandlePermanent(msg.hwnd);
+    if (!pWnd)
+        return false;
+    InputScope scope(msg.hwnd, msg.message);
+    CallWndProc(pWnd, msg.message, msg.wParam, msg.lParam);
+    return scope.Defaulted();
+}
+
+UINT ButtonMessage(Qt::MouseButton button, QEvent::Type type)
+{
+    const int kind = type == QEvent::MouseButtonPress ? 0 : type == QEvent::MouseButtonRelease ? 1 : 2;
+    switch (button) {
+    case Qt::LeftButton:
+        return WM_LBUTTONDOWN + kind;
+    case Qt::RightButton:
+        return WM_RBUTTONDOWN + kind;
+    case Qt::MiddleButton:
+        return WM_MBUTTONDOWN + kind;
+    default:
+        return 0;
+    }
+}
+
+bool HandleMouse(WndRecord* rec, QMouseEvent* e)
+{
+    const HWND hWnd = rec->hwnd;
+    const QPoint global = e->globalPosition().toPoint();
+    // A window moved by its body follows the mouse until the button is released.
+    if (WndRecord* top = RecordOf(rec->widget->window()); top && top->moving) {
+        if (e->type() == QEvent::MouseMove) {
+            top->widget->move(global - top->moveGrab);
+            SyncSizeAndPlace(top->hwnd);
+            return true;
+        }
+        if (e->type() == QEvent::MouseButtonRelease) {
+            top->moving = false;
+            ReleaseCapture();
+            return true;
+        }
+    }
+    // Under capture, the mouse belongs to the capturing window.
+    HWND target = hWnd;
+    QPoint local = e->position().toPoint();
+    if (HWND cap = GetCapture(); cap && cap != hWnd) {
+        if (QWidget* w = WidgetOf(cap)) {
+            target = cap;
+            local = w->mapFromGlobal(global);
+        }
+    }
+    UINT message = e->type() == QEvent::MouseMove ? WM_MOUSEMOVE : ButtonMessage(e->button(), e->type());
+    if (!message)
+        return false;
+    return !SendInput(target, message, KeyFlags(e->buttons(), e->modifiers()), PackPoint(local), global);
+}
+
+bool HandleKey(WndRecord* rec, QKeyEvent* e)
+{
+    const bool press = e->type() == QEvent::KeyPress;
+    const UINT vk = VirtualKeyOf(e->key());
+    const bool alt = e->modifiers() & Qt::AltModifier;
+    LPARAM data = 1 | (static_cast<LPARAM>(e->nativeScanCode() & 0xFF) << 16);
+    if (!press)
+        data |= static_cast<LPARAM>(0xC0000000u);
+    else if (e->isAutoRepeat())
+        data |= 0x40000000;
+    data = static_cast<LPARAM>(static_cast<LONG>(static_cast<DWORD>(data)));
+    if (vk && RunKeyboardHooks(vk, data))
+        return true;
+    bool native = true;
+    if (vk) {
+        const UINT message = press ? (alt ? WM_SYSKEYDOWN : WM_KEYDOWN) : (alt ? WM_SYSKEYUP : WM_KEYUP);
+        native = SendInput(rec->hwnd, message, vk, data, QCursor::pos());
+    }
+    if (press && native && IsLive(rec->hwnd)) {
+        for (QChar ch : e->text()) {
+            if (!ch.isPrint() && ch != QChar('\r') && ch != QChar('\b') && ch != QChar('\x1b'))
+                continue;
+            native = SendInput(rec->hwnd, alt ? WM_SYSCHAR : WM_CHAR, ch.unicode(), data, QCursor::pos()) && native;
+            if (!IsLive(rec->hwnd))
+                return true;
+        }
+    }
+    return !native;
+}
+
+bool HandlePaint(WndRecord* rec)
+{
+    CWnd* pWnd = rec->pWnd;
+    if (!pWnd)
+        return false;
+    // Controls with their own widget paint themselves unless the window class
+    // (a subclass) handles WM_PAINT.
+    const bool plain = rec->widget && rec->widget->metaObject() == &QWidget::staticMetaObject;
+    if (!plain && !pWnd->FindMessageEntry(WM_PAINT, 0, 0))
+        return false;
+    const HWND hWnd = rec->hwnd;
+    const bool keyed = rec->layeredKey != CLR_INVALID;
+    if (keyed) {
+        // Painted off screen first: the colour key decides the window's shape.
+        rec->layerImage = QImage(rec->widget->size(), QImage::Format_RGB32);
+        rec->layerImage.fill(QColor(GetRValue(rec->layeredKey), GetGValue(rec->layeredKey), GetBValue(rec->layeredKey)));
+    }
+    rec->inPaint = true;
+    bool native = false;
+    {
+        InputScope scope(hWnd, WM_PAINT);
+        CallWndProc(pWnd, WM_PAINT, 0, 0);
+        native = scope.Defaulted() && !plain;
+    }
+    if (WndRecord* again = Record(hWnd)) {
+        delete again->painter;
+        again->painter = nullptr;
+        again->inPaint = false;
+        if (keyed && again->widget) {
+            const QRegion shape = ColourKeyMask(again->layerImage, again->layeredKey);
+            if (shape != again->widget->mask())
+                again->widget->setMask(shape);
+            QPainter onWidget(again->widget);
+            onWidget.drawImage(0, 0, again->layerImage);
+            again->layerImage = QImage();
+        }
+    }
+    return !native;
+}
+
+class Bridge : public QObject
+{
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
+bool Bridge::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* widget = static_cast<QWidget*>(watched);
+    WndRecord* rec = RecordOf(widget);
+    if (!rec || rec->destroying || !rec->pWnd)
+        return false;
+    const HWND hWnd = rec->hwnd;
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+        return HandleMouse(rec, static_cast<QMouseEvent*>(event));
+    case QEvent::Wheel: {
+        auto* e = static_cast<QWheelEvent*>(event);
+        const int delta = e->angleDelta().y() ? e->angleDelta().y() : e->angleDelta().x();
+        const QPoint global = e->globalPosition().toPoint();
+        const WPARAM w = MAKEWPARAM(KeyFlags(e->buttons(), e->modifiers()), static_cast<WORD>(delta));
+        return !SendInput(hWnd, WM_MOUSEWHEEL, w, PackPoint(global), global);
+    }
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+        return HandleKey(rec, static_cast<QKeyEvent*>(event));
+    case QEvent::ContextMenu: {
+        auto* e = static_cast<QContextMenuEvent*>(event);
+        return !SendInput(hWnd, WM_CONTEXTMENU, HandleToWParam(hWnd), PackPoint(e->globalPos()), e->globalPos());
+    }
+    case QEvent::Leave:
+        if (rec->trackLeave) {
+            rec->trackLeave = false;
+            CallWndProc(rec->pWnd, WM_MOUSELEAVE, 0, 0);
+        }
+        return false;
+    case QEvent::Paint:
+        return HandlePaint(rec);
+    case QEvent::Resize:
+    case QEvent::Move:
+        SyncSizeAndPlace(hWnd);
+        return false;
+    case QEvent::Close:
+        // The close box asks the window; its default destroys it.
+        event->ignore();
+        CallWndProc(rec->pWnd, WM_CLOSE, 0, 0);
+        return true;
+    case QEvent::FocusIn:
+        CallWndProc(rec->pWnd, WM_SETFOCUS, 0, 0);
+        return false;
+    case QEvent::FocusOut:
+        CallWndProc(rec->pWnd, WM_KILLFOCUS, 0, 0);
+        return false;
+    case QEvent::WindowActivate:
+        if (widget->isWindow()) {
+            TouchTopLevel(hWnd);
+            CallWndProc(rec->pWnd, WM_ACTIVATE, WA_ACTIVE, 0);
+        }
+        return false;
+    case QEvent::WindowDeactivate:
+        if (widget->isWindow())
+            CallWndProc(rec->pWnd, WM_ACTIVATE, WA_INACTIVE, 0);
+        return false;
+    default:
+        return false;
+    }
+}
+
+Bridge& TheBridge()
+{
+    static Bridge* bridge = new Bridge;
+    return *bridge;
+}
+
+} // namespace
+
+namespace kavo::win {
+
+QPainter* PaintPainter(HWND hWnd)
+{
+    WndRecord* rec = Record(hWnd);
+    if (!rec || !rec->inPaint || !rec->widget)
+        return nullptr;
+    if (!rec->painter) {
+        if (!rec->layerImage.isNull())
+            rec->painter = new QPainter(&rec->layerImage);
+        else
+            rec->painter = new QPainter(rec->widget);
+    }
+    return rec->painter;
+}
+
+bool InPaint(HWND hWnd)
+{
+    WndRecord* rec = Record(hWnd);
+    return rec && rec->inPaint;
+}
+
+} // namespace kavo::win
+
+namespace kavo::win::detail {
+
+void InstallBridge(CWnd* pWnd)
+{
+    if (QWidget* w = WidgetOf(pWnd))
+        w->installEventFilter(&TheBridge());
+}
+
+} // namespace kavo::win::detail

@@ -1,0 +1,93 @@
+// What windows take from the GDI side: fonts, window regions (widget masks)
+// and layered windows with a colour key or an alpha.
+
+#include "platform/win/Wnd.h"
+
+#include "platform/win/GdiObject.h"
+#include "platform/win/detail/DcAccess.h"
+#include "platform/win/detail/WndAccess.h"
+#include "platform/win/detail/WndRecord.h"
+
+#include <QBitmap>
+#include <QWidget>
+
+using namespace kavo::win;
+using namespace kavo::win::detail;
+
+void CWnd::SetFont(CFont* pFont, BOOL bRedraw)
+{
+    const HFONT hFont = pFont ? HFONT::FromValue(pFont->GetSafeHandle().Value()) : HFONT();
+    SendMessage(WM_SETFONT, HandleToWParam(hFont), bRedraw);
+    if (QWidget* w = WidgetOf(m_hWnd)) {
+        if (hFont)
+            w->setFont(FontOf(hFont));
+    }
+}
+
+CFont* CWnd::GetFont() const
+{
+    const auto value = static_cast<std::uint32_t>(const_cast<CWnd*>(this)->SendMessage(WM_GETFONT));
+    return value ? CFont::FromHandle(HFONT::FromValue(value)) : nullptr;
+}
+
+int SetWindowRgn(HWND hWnd, HRGN hRgn, BOOL bRedraw)
+{
+    QWidget* w = WidgetOf(hWnd);
+    if (!w)
+        return 0;
+    // The window owns the region from now on, as on Windows.
+    if (hRgn) {
+        w->setMask(RegionOf(hRgn));
+        ::DeleteObject(hRgn);
+    } else {
+        w->clearMask();
+    }
+    if (bRedraw)
+        w->update();
+    return 1;
+}
+
+BOOL SetLayeredWindowAttributes(HWND hWnd, COLORREF crKey, BYTE bAlpha, DWORD dwFlags)
+{
+    WndRecord* rec = Record(hWnd);
+    if (!rec || !rec->widget || !(rec->exStyle & WS_EX_LAYERED))
+        return FALSE;
+    rec->layeredKey = (dwFlags & LWA_COLORKEY) ? crKey : CLR_INVALID;
+    rec->layeredAlpha = (dwFlags & LWA_ALPHA) ? bAlpha : 255;
+    if (rec->widget->isWindow())
+        rec->widget->setWindowOpacity(rec->layeredAlpha / 255.0);
+    if (rec->layeredKey == CLR_INVALID)
+        rec->widget->clearMask();
+    rec->widget->update();
+    return TRUE;
+}
+
+int CWnd::SetWindowRgn(HRGN hRgn, BOOL bRedraw)
+{
+    return ::SetWindowRgn(m_hWnd, hRgn, bRedraw);
+}
+
+BOOL CWnd::SetLayeredWindowAttributes(COLORREF crKey, BYTE bAlpha, DWORD dwFlags)
+{
+    return ::SetLayeredWindowAttributes(m_hWnd, crKey, bAlpha, dwFlags);
+}
+
+namespace kavo::win::detail {
+
+QRegion ColourKeyMask(const QImage& image, COLORREF key)
+{
+    const QRgb transparent = qRgb(GetRValue(key), GetGValue(key), GetBValue(key));
+    QImage mask(image.size(), QImage::Format_Mono);
+    mask.fill(0);
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < rgb.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+        for (int x = 0; x < rgb.width(); ++x) {
+            if ((line[x] & 0x00FFFFFF) != (transparent & 0x00FFFFFF))
+                mask.setPixel(x, y, 1);
+        }
+    }
+    return QRegion(QBitmap::fromImage(mask));
+}
+
+} // namespace kavo::win::detail

@@ -1,0 +1,58 @@
+#pragma once
+
+// Private: how messages reach window procedures. Every message handled by a
+// window passes CallWndProc, which keeps the current message for Default();
+// queued and input messages first pass the filter (the application's
+// PreTranslateMessage, or the window chain when no application exists).
+
+#include "platform/win/WinUser.h"
+
+#include <vector>
+
+class CWnd;
+
+namespace kavo::win::detail {
+
+LRESULT CallWndProc(CWnd* pWnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+// TRUE: the message was swallowed by a filter.
+BOOL FilterMessage(MSG* pMsg);
+using MessageFilter = BOOL (*)(MSG* pMsg);
+void SetMessageFilter(MessageFilter filter);
+
+// Delivers a queued or generated message: filter, then window procedure.
+void DeliverMessage(MSG* pMsg);
+
+// An input message made from a Qt event: tells whether the window passed it to
+// DefWindowProc, in which case the widget's own handling goes on.
+class InputScope
+{
+public:
+    InputScope(HWND hWnd, UINT message);
+    ~InputScope();
+    InputScope(const InputScope&) = delete;
+    InputScope& operator=(const InputScope&) = delete;
+    bool Defaulted() const { return m_defaulted; }
+
+private:
+    friend void NoteDefault(HWND hWnd, UINT message);
+    HWND m_hWnd;
+    UINT m_message;
+    bool m_defaulted = false;
+    InputScope* m_outer;
+};
+void NoteDefault(HWND hWnd, UINT message);
+
+bool IsInterfaceThread();
+
+// Top-level windows, topmost first.
+void TouchTopLevel(HWND hWnd);
+void ForgetTopLevel(HWND hWnd);
+std::vector<HWND> TopLevelOrder();
+
+void KillWindowTimers(HWND hWnd);
+void InstallBridge(CWnd* pWnd);
+// Sends WM_SIZE / WM_MOVE when the widget's size or place differs from what the window was last told.
+void SyncSizeAndPlace(HWND hWnd);
+
+} // namespace kavo::win::detail

@@ -1,0 +1,31 @@
+#pragma once
+
+// Private to platform/: the Qt side of a window, for the GDI and control code
+// of the layer. Interface thread only.
+
+#include "platform/win/WinTypes.h"
+
+class CWnd;
+class QPainter;
+class QWidget;
+
+namespace kavo::win {
+
+// The widget behind a window, or nullptr.
+QWidget* WidgetOf(HWND hWnd);
+QWidget* WidgetOf(const CWnd* pWnd);
+// The window of a widget (exactly that widget), or a null handle / nullptr.
+HWND HandleOf(const QWidget* widget);
+CWnd* WndOf(const QWidget* widget);
+
+// Hands the widget of a new control to the layer; called by a ControlCreator
+// while CWnd::CreateEx runs. The layer parents, places and shows it.
+void SetCreatedWidget(CWnd* pWnd, QWidget* widget);
+
+// The painter of the paint being handled for this window, opened on the widget
+// on first use and closed when the paint ends; nullptr outside WM_PAINT.
+QPainter* PaintPainter(HWND hWnd);
+// Whether the window is handling WM_PAINT now.
+bool InPaint(HWND hWnd);
+
+} // namespace kavo::win

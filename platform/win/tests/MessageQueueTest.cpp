@@ -1,0 +1,140 @@
+// The message queue: posts from worker threads arrive in order on the
+// interface thread, PeekMessage sees what waits, SendMessage from a worker
+// runs the handler on the interface thread.
+
+#include "platform/testing/Pump.h"
+#include "platform/win/MessageQueue.h"
+#include "platform/win/Wnd.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QThread>
+
+#include <algorithm>
+#include <atomic>
+#include <thread>
+#include <vector>
+
+using kavo::test::PumpEvents;
+using kavo::test::PumpUntil;
+
+namespace {
+
+constexpr UINT WM_FRAME = WM_USER + 318;
+constexpr UINT WM_LOGLINE = WM_USER + 319;
+
+class CRecorderWnd : public CWnd
+{
+public:
+    std::vector<std::pair<UINT, WPARAM>> received;
+    std::vector<bool> onInterfaceThread;
+
+    BOOL Make(CWnd* parent = nullptr)
+    {
+        return CreateEx(0, AfxRegisterWndClass(0), L"", WS_POPUP, CRect(0, 0, 10, 10), parent, 0);
+    }
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_FRAME || message == WM_LOGLINE) {
+            received.emplace_back(message, wParam);
+            onInterfaceThread.push_back(QThread::currentThread() == QCoreApplication::instance()->thread());
+            return static_cast<LRESULT>(wParam * 2);
+        }
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+};
+
+TEST(MessageQueue, PostsFromWorkersArriveInOrderPerWindow)
+{
+    CRecorderWnd a, b;
+    ASSERT_TRUE(a.Make());
+    ASSERT_TRUE(b.Make());
+    constexpr WPARAM kCount = 2000;
+    const HWND ha = a.m_hWnd, hb = b.m_hWnd;
+    std::thread worker1([&] {
+        for (WPARAM i = 0; i < kCount; ++i)
+            PostMessageW(ha, WM_FRAME, i, 0);
+    });
+    std::thread worker2([&] {
+        for (WPARAM i = 0; i < kCount; ++i)
+            PostMessageW(hb, WM_LOGLINE, i, 0);
+    });
+    worker1.join();
+    worker2.join();
+    ASSERT_TRUE(PumpUntil([&] { return a.received.size() == kCount && b.received.size() == kCount; }));
+    for (WPARAM i = 0; i < kCount; ++i) {
+        EXPECT_EQ(a.received[i], std::make_pair(WM_FRAME, i));
+        EXPECT_EQ(b.received[i], std::make_pair(WM_LOGLINE, i));
+    }
+    EXPECT_TRUE(std::all_of(a.onInterfaceThread.begin(), a.onInterfaceThread.end(), [](bool v) { return v; }));
+}
+
+TEST(MessageQueue, PeekFindsAWaitingMessageWithoutTakingIt)
+{
+    CRecorderWnd a, b;
+    ASSERT_TRUE(a.Make());
+    ASSERT_TRUE(b.Make());
+    MSG msg{};
+    EXPECT_FALSE(PeekMessageW(&msg, a.m_hWnd, WM_LOGLINE, WM_LOGLINE, PM_NOREMOVE));
+    // Posted from a worker, as the control-keyboard reader does before asking again.
+    std::thread([h = a.m_hWnd] { PostMessageW(h, WM_LOGLINE, 7, 0); }).join();
+    ASSERT_TRUE(PeekMessageW(&msg, a.m_hWnd, WM_LOGLINE, WM_LOGLINE, PM_NOREMOVE));
+    EXPECT_EQ(msg.hwnd, a.m_hWnd);
+    EXPECT_EQ(msg.wParam, 7u);
+    // Another window or another number is not a match.
+    EXPECT_FALSE(PeekMessageW(&msg, b.m_hWnd, WM_LOGLINE, WM_LOGLINE, PM_NOREMOVE));
+    EXPECT_FALSE(PeekMessageW(&msg, a.m_hWnd, WM_FRAME, WM_FRAME, PM_NOREMOVE));
+    EXPECT_TRUE(PeekMessageW(&msg, HWND(), 0, 0, PM_NOREMOVE));
+    PumpEvents();
+    EXPECT_EQ(a.received.size(), 1u);
+    EXPECT_FALSE(PeekMessageW(&msg, a.m_hWnd, WM_LOGLINE, WM_LOGLINE, PM_NOREMOVE));
+}
+
+TEST(MessageQueue, PeekWithRemoveTakesTheMessage)
+{
+    CRecorderWnd a;
+    ASSERT_TRUE(a.Make());
+    PostMessageW(a.m_hWnd, WM_FRAME, 1, 0);
+    PostMessageW(a.m_hWnd, WM_FRAME, 2, 0);
+    MSG msg{};
+    ASSERT_TRUE(PeekMessageW(&msg, a.m_hWnd, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.wParam, 1u);
+    PumpEvents();
+    ASSERT_EQ(a.received.size(), 1u);
+    EXPECT_EQ(a.received[0].second, 2u);
+}
+
+TEST(MessageQueue, SendFromWorkerRunsOnInterfaceThreadAndReturnsResult)
+{
+    CRecorderWnd a;
+    ASSERT_TRUE(a.Make());
+    std::atomic<LRESULT> result{0};
+    std::atomic<bool> done{false};
+    std::thread worker([&, h = a.m_hWnd] {
+        result = SendMessageW(h, WM_FRAME, 21, 0);
+        done = true;
+    });
+    ASSERT_TRUE(PumpUntil([&] { return done.load(); }));
+    worker.join();
+    EXPECT_EQ(result.load(), 42);
+    ASSERT_EQ(a.onInterfaceThread.size(), 1u);
+    EXPECT_TRUE(a.onInterfaceThread[0]);
+}
+
+TEST(MessageQueue, MessagesForGoneWindowsAreDropped)
+{
+    auto* a = new CRecorderWnd;
+    ASSERT_TRUE(a->Make());
+    const HWND h = a->m_hWnd;
+    EXPECT_TRUE(PostMessageW(h, WM_FRAME, 1, 0));
+    delete a;
+    EXPECT_FALSE(IsWindow(h));
+    EXPECT_FALSE(PostMessageW(h, WM_FRAME, 2, 0));
+    EXPECT_EQ(SendMessageW(h, WM_FRAME, 3, 0), 0);
+    PumpEvents(); // the one posted before must not reach the deleted object
+}
+
+} // namespace
