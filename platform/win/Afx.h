@@ -6,6 +6,7 @@
 #include "platform/win/Clock.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/CString.h"
+#include "platform/win/Cursor.h"
 #include "platform/win/Dc.h"
 #include "platform/win/File.h"
 #include "platform/win/FileApi.h"
