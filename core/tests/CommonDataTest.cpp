@@ -1,0 +1,370 @@
+#include "core/AlarmCommand.h"
+#include "core/CommonData.h"
+#include "core/SoundOwner.h"
+#include "platform/dorvan/DorvanSetup.h"
+#include "platform/dorvan/DorvanTest.h"
+#include "platform/dorvan/World.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Log = std::vector<std::string>;
+
+// Each service writes what the context asked of it, and whether the module
+// still existed at that moment.
+class FakeVideoQueue : public IVideoQueueService
+{
+public:
+    FakeVideoQueue(Log& log, CCommonData& context) : m_log(log), m_context(context) {}
+    ~FakeVideoQueue() override { m_log.push_back("videoQueue deleted"); }
+    bool HasThread() const override { return m_started; }
+    void StartThread(VideoQueueReportFn report) override
+    {
+        m_started = report != nullptr;
+        m_log.push_back("videoQueue start");
+    }
+    void Stop() override { m_log.push_back(std::string("videoQueue stop, module ") + Alive()); }
+
+private:
+    const char* Alive() const { return m_context.m_dorvan ? "alive" : "gone"; }
+    Log& m_log;
+    CCommonData& m_context;
+    bool m_started = false;
+};
+
+class FakeRecordService : public IRecordPlanService
+{
+public:
+    FakeRecordService(Log& log, CCommonData& context) : m_log(log), m_context(context) {}
+    ~FakeRecordService() override { m_log.push_back("recordService deleted"); }
+    void Start() override { m_log.push_back("recordService start"); }
+    void Stop() override { m_log.push_back(std::string("recordService stop, module ") + (m_context.m_dorvan ? "alive" : "gone")); }
+
+private:
+    Log& m_log;
+    CCommonData& m_context;
+};
+
+class FakeAlarmEngine : public IAlarmEngineService
+{
+public:
+    FakeAlarmEngine(Log& log, CCommonData& context) : m_log(log), m_context(context) {}
+    ~FakeAlarmEngine() override { m_log.push_back("alarmEngine deleted"); }
+    void Start(const wchar_t* folder) override
+    {
+        const CString path(folder);
+        m_log.push_back(path.Right(6) == CString(L"Alarm/") ? "alarmEngine start Alarm/" : "alarmEngine start ?");
+    }
+    void Stop() override { m_log.push_back(std::string("alarmEngine stop, module ") + (m_context.m_dorvan ? "alive" : "gone")); }
+    void PushAlarmEvent(const tagAlarmCommand& command) override { pushed.push_back(command); }
+    int SetTreeArm(const char*, int channel, int, int, int on, bool) override { return channel * 10 + on; }
+    std::vector<tagAlarmCommand> pushed;
+
+private:
+    Log& m_log;
+    CCommonData& m_context;
+};
+
+class FakeDirectory : public IOrgDirectoryService
+{
+public:
+    int GetChannelPlayInfo(const char*, int, int selector, std::vector<tagPlayInfo>& entries) override
+    {
+        asked.push_back(selector);
+        tagPlayInfo entry{};
+        entry.state = selector == playingSelector ? 1 : 0;
+        entries.push_back(entry);
+        return 0;
+    }
+    int playingSelector = -1;
+    std::vector<int> asked;
+};
+
+class RecordingRouter : public IEventRouter
+{
+public:
+    void Route(tagLogicMsg& record) override { codes.push_back(record.code); }
+    std::vector<int> codes;
+};
+
+// A playback window that hears about its sound being closed.
+class FakePlaybackWnd : public CWnd, public ISoundOwner
+{
+public:
+    void OnSoundClosed(const char* deviceId, int channel) override
+    {
+        closed.push_back(std::string(deviceId) + ":" + std::to_string(channel));
+    }
+    std::vector<std::string> closed;
+};
+
+class CommonData : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        tagDorvanSettings settings;
+        settings.answerDelayMs = 0;
+        settings.manualSteps = true;
+        DorvanSetSettings(settings);
+        DorvanUseWorld(std::make_shared<CSimWorld>());
+
+        tagContextParts parts;
+        parts.createDirectory = [this](CCommonData&) {
+            auto directory = std::make_unique<FakeDirectory>();
+            m_directory = directory.get();
+            return directory;
+        };
+        parts.createVideoQueue = [this](CCommonData& c) { return std::make_unique<FakeVideoQueue>(m_log, c); };
+        parts.createRecordService = [this](CCommonData& c) { return std::make_unique<FakeRecordService>(m_log, c); };
+        parts.createAlarmEngine = [this](CCommonData& c) {
+            auto engine = std::make_unique<FakeAlarmEngine>(m_log, c);
+            m_engine = engine.get();
+            return engine;
+        };
+        parts.createRouter = [this](CCommonData&) {
+            auto router = std::make_unique<RecordingRouter>();
+            m_router = router.get();
+            return router;
+        };
+        parts.clearSkinImageTable = [this] { m_log.push_back("skin table cleared"); };
+        m_context = std::make_unique<CCommonData>(parts);
+    }
+
+    void TearDown() override { m_context.reset(); }
+
+    Log m_log;
+    std::unique_ptr<CCommonData> m_context;
+    FakeDirectory* m_directory = nullptr;
+    FakeAlarmEngine* m_engine = nullptr;
+    RecordingRouter* m_router = nullptr;
+};
+
+TEST_F(CommonData, StartsServicesInOrderAndStopsThemAllBeforeTheModuleGoes)
+{
+    EXPECT_EQ(CCommonData::PeekInstance(), m_context.get());
+    ASSERT_NE(m_context->m_dorvan, nullptr);
+    EXPECT_EQ(m_log, (Log{"videoQueue start", "alarmEngine start Alarm/", "recordService start"}));
+
+    m_log.clear();
+    m_context->Shutdown();
+    EXPECT_EQ(m_context->m_dorvan, nullptr);
+    EXPECT_EQ(m_log, (Log{"videoQueue stop, module alive", "recordService stop, module alive",
+                          "alarmEngine stop, module alive", "skin table cleared", "alarmEngine deleted",
+                          "recordService deleted", "videoQueue deleted"}));
+
+    m_log.clear();
+    m_context->Shutdown();
+    EXPECT_TRUE(m_log.empty());
+    m_context.reset();
+    EXPECT_EQ(CCommonData::PeekInstance(), nullptr);
+}
+
+TEST_F(CommonData, PathsLieInTheProgramFolder)
+{
+    EXPECT_EQ(m_context->m_programFolder.Right(1), CString(L"/"));
+    EXPECT_TRUE(m_context->m_configIniPath == m_context->m_programFolder + L"KSoft_Config.ini");
+}
+
+TEST_F(CommonData, TablesAreEmptyAfterConstruction)
+{
+    for (int i = 0; i < WINDOW_SLOT_COUNT; ++i)
+        EXPECT_EQ(m_context->GetWindow(static_cast<WindowSlot>(i)), nullptr);
+    EXPECT_EQ(m_context->GetWindow(static_cast<WindowSlot>(WINDOW_SLOT_COUNT)), nullptr);
+    EXPECT_EQ(m_context->m_popupMask, 0u);
+    EXPECT_EQ(m_context->m_soundOn, 0);
+}
+
+TEST_F(CommonData, ModuleEventsReachTheRouterThroughTheQueue)
+{
+    tagLogicMsg event = MakeLogicMsg(403);
+    DorvanInjectEvent(m_context->m_dorvan, event);
+    DorvanRunPending(m_context->m_dorvan);
+    EXPECT_EQ(m_context->m_msgWnd.GetQueueCount(), 1u);
+    m_context->m_msgWnd.DrainQueue();
+    EXPECT_EQ(m_router->codes, (std::vector<int>{403}));
+}
+
+TEST_F(CommonData, RequestsGoToTheModuleAndAreDroppedWithoutIt)
+{
+    const tagLogicMsg request = MakeLogicMsg(1028);
+    EXPECT_EQ(m_context->SendLogicCommand(&request), 0);
+    ASSERT_EQ(DorvanPostedRequests(m_context->m_dorvan).size(), 1u);
+    EXPECT_EQ(DorvanPostedRequests(m_context->m_dorvan)[0].code, 1028);
+
+    m_context->Shutdown();
+    EXPECT_EQ(m_context->SendLogicCommand(&request), 0);
+    EXPECT_EQ(m_context->SendLogicCommand(nullptr), 0);
+}
+
+TEST_F(CommonData, AlarmCallsReachTheEngine)
+{
+    tagAlarmCommand command{};
+    command.type = 100;
+    m_context->PushAlarmEvent(command);
+    ASSERT_EQ(m_engine->pushed.size(), 1u);
+    EXPECT_EQ(m_engine->pushed[0].type, 100);
+    EXPECT_EQ(m_context->SetTreeArm("d", 3, 1, 2, 1, true), 31);
+}
+
+// Arms one source in the module, then reads the flags of a record filled with 7.
+tagAlarmStateFlags QueryArmed(CCommonData& context, int kind, int armedCode, int* result)
+{
+    TreeArmRecord arm{};
+    std::strcpy(arm.deviceId, "dev");
+    arm.channel = 1;
+    arm.alarmCode = armedCode;
+    arm.deviceClass = kind;
+    arm.on = true;
+    EXPECT_EQ(context.SetArming(&arm), 0);
+    tagAlarmStateFlags flags;
+    std::memset(&flags, 7, sizeof(flags));
+    *result = context.QueryAlarmStates("dev", 1, kind, &flags);
+    return flags;
+}
+
+TEST_F(CommonData, AlarmStatesWriteOnlyTheFlagsOfTheKindAsked)
+{
+    int result = 0;
+    tagAlarmStateFlags device = QueryArmed(*m_context, DORVAN_CLASS_DEVICE, DORVAN_ALARM_MOTION, &result);
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(device.motion, 1);
+    EXPECT_EQ(device.videoLoss, 0);
+    EXPECT_EQ(device.videoCover, 0);
+    EXPECT_EQ(device.externalInput, 0);
+    EXPECT_EQ(device.anyAlarm, 7);
+    EXPECT_EQ(device.idmsBand1[0], 7);
+
+    tagAlarmStateFlags host = QueryArmed(*m_context, DORVAN_CLASS_ALARM_HOST, DORVAN_ALARM_INPUT, &result);
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(host.externalInput, 1);
+    EXPECT_EQ(host.anyAlarm, 0);
+    EXPECT_EQ(host.idmsBand4[1], 7);
+
+    tagAlarmStateFlags idms = QueryArmed(*m_context, DORVAN_CLASS_IDMS, 201, &result);
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(idms.idmsBand2[1], 1);
+    EXPECT_EQ(idms.idmsBand2[0], 0);
+    EXPECT_EQ(idms.idmsBand1[8], 0);
+    EXPECT_EQ(idms.idmsBand4[1], 0);
+    EXPECT_EQ(idms.anyAlarm, 7);
+}
+
+TEST_F(CommonData, AlarmStatesWithNoAnswerLeaveTheFlagsAlone)
+{
+    m_context->Shutdown();
+    tagAlarmStateFlags flags;
+    std::memset(&flags, 7, sizeof(flags));
+    EXPECT_EQ(m_context->QueryAlarmStates("dev", 1, DORVAN_CLASS_IDMS, &flags), -1);
+    for (size_t i = 0; i < sizeof(flags); ++i)
+        EXPECT_EQ(reinterpret_cast<const uint8_t*>(&flags)[i], 7) << "byte " << i;
+    EXPECT_EQ(m_context->SetArming(nullptr), -1);
+}
+
+TEST_F(CommonData, SoundRefusedWithoutKeyOrDeviceAndClosingNothingTellsNoOwner)
+{
+    FakePlaybackWnd playback;
+    m_context->SetWindow(SLOT_PLAYBACK, &playback);
+    EXPECT_EQ(m_context->OpenSound(0, "dev", 1, SOUND_OWNER_PLAYBACK), -1);
+    EXPECT_EQ(m_context->OpenSound(5, nullptr, 1, SOUND_OWNER_PLAYBACK), -1);
+    m_context->CloseSound();
+    EXPECT_TRUE(playback.closed.empty());
+    EXPECT_EQ(m_context->m_soundOn, 0);
+}
+
+// The sound channel as it stands once the module accepted an open.
+class SoundChannel : public CommonData
+{
+protected:
+    void Open(const char* device, int channel, int owner)
+    {
+        std::strcpy(m_context->m_soundDeviceId, device);
+        m_context->m_soundChannel = channel;
+        m_context->m_soundOn = 1;
+        m_context->m_soundOwner = owner;
+    }
+    FakePlaybackWnd m_playback;
+    void SetUp() override
+    {
+        CommonData::SetUp();
+        m_context->SetWindow(SLOT_PLAYBACK, &m_playback);
+    }
+};
+
+TEST_F(SoundChannel, SameChannelAndOwnerIsAlreadyOpen)
+{
+    Open("dev", 2, SOUND_OWNER_PLAYBACK);
+    EXPECT_TRUE(m_context->IsSoundOn("dev", 2, SOUND_OWNER_PLAYBACK));
+    EXPECT_FALSE(m_context->IsSoundOn("dev", 2, SOUND_OWNER_LIVE_VIEW));
+    EXPECT_FALSE(m_context->IsSoundOn("dev", 3, SOUND_OWNER_PLAYBACK));
+    EXPECT_FALSE(m_context->IsSoundOn("de", 2, SOUND_OWNER_PLAYBACK));
+    EXPECT_EQ(m_context->OpenSound(9, "dev", 2, SOUND_OWNER_PLAYBACK), 0);
+    EXPECT_TRUE(m_playback.closed.empty());
+}
+
+TEST_F(SoundChannel, AnotherOwnerClosesTheCurrentSoundAndTellsItsOwnerFirst)
+{
+    Open("dev", 2, SOUND_OWNER_PLAYBACK);
+    m_context->OpenSound(9, "dev", 2, SOUND_OWNER_LIVE_VIEW);
+    EXPECT_EQ(m_playback.closed, (std::vector<std::string>{"dev:2"}));
+}
+
+TEST_F(SoundChannel, CloseIfOnlyForItsOwnChannelAndWithoutTellingTheOwner)
+{
+    Open("dev", 2, SOUND_OWNER_PLAYBACK);
+    m_context->CloseSoundIf("dev", 2, SOUND_OWNER_LIVE_VIEW);
+    EXPECT_EQ(m_context->m_soundOn, 1);
+    m_context->CloseSoundIf(nullptr, 2, SOUND_OWNER_PLAYBACK);
+    EXPECT_EQ(m_context->m_soundOn, 1);
+    m_context->CloseSoundIf("dev", 2, SOUND_OWNER_PLAYBACK);
+    EXPECT_EQ(m_context->m_soundOn, 0);
+    EXPECT_TRUE(m_playback.closed.empty());
+}
+
+struct CheckCase
+{
+    int playingSelector;
+    std::vector<int> asked;
+    int soundOnAfter;
+};
+
+class SoundCheck : public SoundChannel, public ::testing::WithParamInterface<CheckCase>
+{
+};
+
+TEST_P(SoundCheck, KeepsTheSoundWhileTheChannelPlays)
+{
+    const CheckCase& c = GetParam();
+    Open("dev", 2, SOUND_OWNER_PLAYBACK);
+    m_directory->playingSelector = c.playingSelector;
+    m_context->CheckSoundChannel();
+    EXPECT_EQ(m_directory->asked, c.asked);
+    EXPECT_EQ(m_context->m_soundOn, c.soundOnAfter);
+    EXPECT_EQ(m_playback.closed.size(), c.soundOnAfter ? 0u : 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Selectors, SoundCheck,
+                         ::testing::Values(CheckCase{1, {1}, 1}, CheckCase{0, {1, 0}, 1},
+                                           CheckCase{-1, {1, 0}, 0}));
+
+TEST_F(CommonData, PopupTableHoldsThirtyTwoAndEmptiesOnHide)
+{
+    m_context->AddPopup(HWND());
+    EXPECT_EQ(m_context->m_popupMask, 0u);
+    for (uint32_t i = 1; i <= 33; ++i)
+        m_context->AddPopup(HWND::FromValue(0x7F000000u + i));
+    EXPECT_EQ(m_context->m_popupMask, 0xFFFFFFFFu);
+    EXPECT_EQ(m_context->m_popups[31], HWND::FromValue(0x7F000000u + 32));
+    m_context->HideAllPopups();
+    EXPECT_EQ(m_context->m_popupMask, 0u);
+    for (const HWND& slot : m_context->m_popups)
+        EXPECT_FALSE(slot);
+}
+
+} // namespace
