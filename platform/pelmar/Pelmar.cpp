@@ -1,0 +1,192 @@
+#include "platform/pelmar/Pelmar.h"
+
+#include "platform/dorvan/DorvanSetup.h"
+#include "platform/pelmar/ConfigModule.h"
+#include "platform/pelmar/ConfigPages.h"
+
+#include <cstring>
+#include <map>
+#include <memory>
+
+namespace
+{
+
+struct CModuleTable
+{
+    int language = 0;
+    int next = 1;
+    std::map<int, std::unique_ptr<CConfigModule>> modules;
+};
+
+CModuleTable& Table()
+{
+    static CModuleTable table;
+    return table;
+}
+
+CConfigModule* Find(int hConfig)
+{
+    CModuleTable& table = Table();
+    const auto it = table.modules.find(hConfig);
+    return it == table.modules.end() ? nullptr : it->second.get();
+}
+
+} // namespace
+
+int Kavo_Config_Initialize(int nLanguage)
+{
+    Table().language = nLanguage;
+    return 0;
+}
+
+int Kavo_Config_Open(int* phConfig)
+{
+    if (!phConfig)
+        return KAVO_CONFIG_E_PARAM;
+    *phConfig = 0;
+    auto world = DorvanWorld();
+    if (!world)
+        return KAVO_CONFIG_E_HANDLE;
+    CModuleTable& table = Table();
+    const int handle = table.next++;
+    table.modules[handle] = std::make_unique<CConfigModule>(handle, std::move(world));
+    *phConfig = handle;
+    return 0;
+}
+
+int Kavo_Config_Close(int hConfig)
+{
+    CConfigModule* module = Find(hConfig);
+    if (!module)
+        return KAVO_CONFIG_E_HANDLE;
+    CloseConfigPages(*module);
+    Table().modules.erase(hConfig);
+    return 0;
+}
+
+int Kavo_Config_SetSQLite(int hConfig, HANDLE hDatabase)
+{
+    return Find(hConfig) && hDatabase ? 0 : KAVO_CONFIG_E_HANDLE;
+}
+
+int Kavo_Config_SetPath(int hConfig, const char* lpszAdminPath)
+{
+    CConfigModule* module = Find(hConfig);
+    if (!module || !lpszAdminPath)
+        return KAVO_CONFIG_E_HANDLE;
+    module->SetAdminPath(lpszAdminPath);
+    return 0;
+}
+
+int Kavo_Config_SetMsgCallback(int hConfig, KAVO_CONFIG_MSGCALLBACK pfnCallback, void* pUser)
+{
+    CConfigModule* module = Find(hConfig);
+    if (!module)
+        return KAVO_CONFIG_E_HANDLE;
+    module->SetMsgCallback(pfnCallback, pUser);
+    return 0;
+}
+
+int Kavo_Config_SetCSCharCallback(int hConfig, KAVO_CONFIG_TEXTCALLBACK pfnText, KAVO_CONFIG_DIALOGCALLBACK)
+{
+    CConfigModule* module = Find(hConfig);
+    if (!module)
+        return KAVO_CONFIG_E_HANDLE;
+    module->SetTextCallback(pfnText);
+    return 0;
+}
+
+int Kavo_Config_GetSystemParam(int hConfig, void* pBlock)
+{
+    CConfigModule* module = Find(hConfig);
+    if (!module || !pBlock)
+        return KAVO_CONFIG_E_HANDLE;
+    module->FillSystemParams(static_cast<BYTE*>(pBlock));
+    return 0;
+}
+
+int Kavo_Config_GetDevInfo(int hConfig, int, const void* pDevices, int nSize)
+{
+    // The devices come from the world the pages already read; the answer is
+    // only checked for its shape.
+    return Find(hConfig) && (nSize == 0 || (pDevices && nSize > 0 && nSize % 196 == 0)) ? 0 : KAVO_CONFIG_E_PARAM;
+}
+
+BOOL Kavo_Config_PreTranslateMessage(int, MSG*)
+{
+    return FALSE;
+}
+
+int Kavo_Config_IsCheckUser(int hConfig, const char* lpszUser, const char* lpszPassword)
+{
+    CConfigModule* module = Find(hConfig);
+    if (!module || !lpszUser || !lpszPassword)
+        return KAVO_CONFIG_E_HANDLE;
+    return module->CheckUser(FromClientText(lpszUser), FromClientText(lpszPassword));
+}
+
+int Kavo_Config_SetLoginUser(int hConfig, const char* lpszUser, BYTE** ppEntries, int* pnCount, int* pnUserType)
+{
+    CConfigModule* module = Find(hConfig);
+    if (!module || !lpszUser || !ppEntries || !pnCount || !pnUserType)
+        return KAVO_CONFIG_E_HANDLE;
+    *ppEntries = nullptr;
+    *pnCount = 0;
+    std::vector<BYTE> entries;
+    if (!module->Login(FromClientText(lpszUser), entries, *pnUserType))
+        return KAVO_CONFIG_E_NO_USER;
+    if (!entries.empty())
+    {
+        *ppEntries = new BYTE[entries.size()];
+        std::memcpy(*ppEntries, entries.data(), entries.size());
+        *pnCount = int(entries.size() / KAVO_CONFIG_ENTRY_SIZE);
+    }
+    return 0;
+}
+
+int Kavo_Config_FreeBuffer(int, BYTE* pEntries, int)
+{
+    delete[] pEntries;
+    return 0;
+}
+
+int Kavo_Config_ModifyUserPassword(int hConfig, const char* lpszOld, const char* lpszNew)
+{
+    CConfigModule* module = Find(hConfig);
+    if (!module)
+        return KAVO_CONFIG_E_HANDLE;
+    if (!lpszOld || !lpszNew)
+        return KAVO_CONFIG_E_PARAM;
+    return module->ModifyPassword(FromClientText(lpszOld), FromClientText(lpszNew));
+}
+
+int Kavo_Config_SetUserRight(int hConfig, const int* pRights)
+{
+    return Find(hConfig) && pRights ? 0 : KAVO_CONFIG_E_HANDLE;
+}
+
+int Kavo_Config_SetMapPath(int hConfig, const char* lpszIconFolder, const char* lpszHostIcons)
+{
+    return Find(hConfig) && lpszIconFolder && lpszHostIcons ? 0 : KAVO_CONFIG_E_HANDLE;
+}
+
+int Kavo_Config_SetInfo(int hConfig, int, const void* pRecord, int nSize)
+{
+    return Find(hConfig) && pRecord && nSize == KAVO_CONFIG_ENTRY_SIZE ? 0 : KAVO_CONFIG_E_PARAM;
+}
+
+int Kavo_Config_Show(int hConfig, int x, int y, int cx, int cy, int nPage)
+{
+    CConfigModule* module = Find(hConfig);
+    if (!module)
+        return KAVO_CONFIG_E_HANDLE;
+    return ShowConfigPage(*module, x, y, cx, cy, nPage) ? 0 : KAVO_CONFIG_E_PARAM;
+}
+
+int Kavo_Config_RemoteDvr(int hConfig, const char* lpszDeviceId)
+{
+    CConfigModule* module = Find(hConfig);
+    if (!module || !lpszDeviceId)
+        return KAVO_CONFIG_E_HANDLE;
+    return ShowRemoteDevicePage(*module, FromClientText(lpszDeviceId)) ? 0 : KAVO_CONFIG_E_PARAM;
+}

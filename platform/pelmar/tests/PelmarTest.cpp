@@ -1,0 +1,95 @@
+#include "platform/pelmar/Pelmar.h"
+
+#include "platform/dorvan/DorvanSetup.h"
+#include "platform/dorvan/World.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace
+{
+
+// The module as the client opens and uses it, on a world handed to the
+// device service.
+class PelmarTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_previous = DorvanWorld();
+        auto world = std::make_shared<CSimWorld>();
+        tagSimDevice device;
+        device.id = "dev-1";
+        device.name = "Gate";
+        world->SetDevice(device);
+        world->SetUser({"admin", "admin", true, false, {}});
+        world->SetUser({"op", "pw", false, false, {{"dev-1"}}});
+        DorvanUseWorld(world);
+        ASSERT_EQ(Kavo_Config_Initialize(9), 0);
+        ASSERT_EQ(Kavo_Config_Open(&m_handle), 0);
+        ASSERT_NE(m_handle, 0);
+    }
+
+    void TearDown() override
+    {
+        Kavo_Config_Close(m_handle);
+        DorvanUseWorld(m_previous);
+    }
+
+    std::shared_ptr<CSimWorld> m_previous;
+    int m_handle = 0;
+};
+
+TEST_F(PelmarTest, OpensWithTheClientsSettingsAndRefusesUnknownHandles)
+{
+    EXPECT_LT(Kavo_Config_SetSQLite(m_handle, HANDLE()), 0) << "the module needs the database";
+    EXPECT_EQ(Kavo_Config_SetSQLite(m_handle, HANDLE::FromValue(0x5100)), 0);
+    EXPECT_EQ(Kavo_Config_SetPath(m_handle, "/opt/kavo/admin"), 0);
+    EXPECT_LT(Kavo_Config_SetPath(m_handle + 100, "/opt/kavo/admin"), 0);
+
+    std::vector<BYTE> block(KAVO_CONFIG_SYSTEM_PARAM_SIZE, 0xEE);
+    ASSERT_EQ(Kavo_Config_GetSystemParam(m_handle, block.data()), 0);
+    EXPECT_EQ(block[0], 1);
+
+    EXPECT_EQ(Kavo_Config_Close(m_handle), 0);
+    EXPECT_LT(Kavo_Config_IsCheckUser(m_handle, "op", "pw"), 0) << "a closed handle";
+    ASSERT_EQ(Kavo_Config_Open(&m_handle), 0);
+}
+
+TEST_F(PelmarTest, LoginHandsOutEntriesThatAreFreedAgain)
+{
+    EXPECT_EQ(Kavo_Config_IsCheckUser(m_handle, "op", "pw"), 0);
+    EXPECT_EQ(Kavo_Config_IsCheckUser(m_handle, "op", "no"), KAVO_CONFIG_E_PASSWORD);
+
+    BYTE* entries = nullptr;
+    int count = -1;
+    int type = -1;
+    ASSERT_EQ(Kavo_Config_SetLoginUser(m_handle, "op", &entries, &count, &type), 0);
+    ASSERT_EQ(count, 1);
+    EXPECT_EQ(type, 1);
+    EXPECT_STREQ(reinterpret_cast<const char*>(entries + KAVO_CONFIG_ENTRY_DEVICE_PART), "dev-1");
+    EXPECT_EQ(Kavo_Config_FreeBuffer(m_handle, entries, count), 0);
+
+    EXPECT_EQ(Kavo_Config_SetLoginUser(m_handle, "nobody", &entries, &count, &type), KAVO_CONFIG_E_NO_USER);
+    EXPECT_EQ(entries, nullptr);
+    EXPECT_EQ(count, 0);
+
+    EXPECT_EQ(Kavo_Config_ModifyUserPassword(m_handle, "pw", "pw2"), 0);
+    EXPECT_EQ(Kavo_Config_IsCheckUser(m_handle, "op", "pw2"), 0);
+    EXPECT_EQ(Kavo_Config_ModifyUserPassword(m_handle, nullptr, "x"), KAVO_CONFIG_E_PARAM);
+}
+
+TEST(Pelmar, OpenFailsWithoutAWorld)
+{
+    const auto previous = DorvanWorld();
+    DorvanUseWorld(nullptr);
+    int handle = 7;
+    EXPECT_LT(Kavo_Config_Open(&handle), 0);
+    EXPECT_EQ(handle, 0);
+    DorvanUseWorld(previous);
+}
+
+} // namespace
