@@ -14,6 +14,8 @@ constexpr int kRightControl = 4;
 // Longest password the platform keeps (the login request carries it beside
 // the user name in 766 bytes).
 constexpr std::size_t kMaxPassword = 63;
+// A device record of the device service: id char[32] at 0, online int at 168.
+constexpr std::size_t kDeviceInfoSize = 196;
 
 void PutInt(BYTE* record, int offset, uint32_t value)
 {
@@ -185,9 +187,45 @@ bool CConfigModule::SaveDevice(const tagSimDevice& device)
 {
     if (device.id.empty() || device.name.empty())
         return false;
+    const auto before = m_world->FindDevice(device.id);
+    const bool channelsChanged =
+        !before || before->channels.size() != device.channels.size() ||
+        !std::equal(device.channels.begin(), device.channels.end(), before->channels.begin(),
+                    [](const tagSimChannel& a, const tagSimChannel& b) { return a.name == b.name; });
     m_world->SetDevice(device);
     ReportRightsChange();
+    if (channelsChanged)
+        Notify(KAVO_CONFIG_NOTICE_CHANNELS);
     return true;
+}
+
+void CConfigModule::AskDeviceLists()
+{
+    std::vector<std::string> vendors;
+    for (const tagSimDevice& device : m_world->Devices())
+        if (!device.manufacturer.empty() &&
+            std::find(vendors.begin(), vendors.end(), device.manufacturer) == vendors.end())
+            vendors.push_back(device.manufacturer);
+    for (std::string& vendor : vendors)
+        Notify(KAVO_CONFIG_NOTICE_DEVICE_LIST, vendor.data(), int(vendor.size() + 1));
+}
+
+void CConfigModule::TakeDeviceInfo(const BYTE* records, int count)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        const BYTE* record = records + std::size_t(i) * kDeviceInfoSize;
+        const std::string id(reinterpret_cast<const char*>(record), strnlen(reinterpret_cast<const char*>(record), 32));
+        int32_t online;
+        std::memcpy(&online, record + 168, 4);
+        m_online[FromClientText(id.c_str())] = online != 0;
+    }
+}
+
+std::optional<bool> CConfigModule::IsOnline(const std::string& id) const
+{
+    const auto it = m_online.find(id);
+    return it == m_online.end() ? std::nullopt : std::optional<bool>(it->second);
 }
 
 bool CConfigModule::RemoveDevice(const std::string& id)

@@ -3,7 +3,9 @@
 #include "platform/dorvan/World.h"
 #include "platform/pelmar/Pelmar.h"
 
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,6 +43,14 @@ public:
     bool SaveUser(const tagSimUser& user);
     bool RemoveUser(const std::string& name);
 
+    // Asks the client for the devices of every vendor family in the world
+    // (notice 8); the answers arrive through TakeDeviceInfo.
+    void AskDeviceLists();
+    // count 196-byte device records of the device service: their online state.
+    void TakeDeviceInfo(const BYTE* records, int count);
+    // The device service's word on a device, when it gave one.
+    std::optional<bool> IsOnline(const std::string& id) const;
+
     void Notify(int type, void* data = nullptr, int size = 0);
 
 private:
@@ -55,6 +65,7 @@ private:
     std::string m_adminPath;
     std::string m_loginUser;
     std::vector<BYTE> m_loginEntries;
+    std::map<std::string, bool> m_online;
 };
 
 // Narrow text of the client's code page to the world's UTF-8 and back.

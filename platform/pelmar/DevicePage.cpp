@@ -68,12 +68,15 @@ tagSimDevice Read(const tagDeviceFields& f, const CSimWorld& world)
     return d;
 }
 
-void Fill(QListWidget* list, const CSimWorld& world, const std::string& select)
+void Fill(QListWidget* list, CConfigModule& module, const std::string& select)
 {
     list->clear();
-    for (const tagSimDevice& device : world.Devices())
+    for (const tagSimDevice& device : module.World().Devices())
     {
-        auto* item = new QListWidgetItem(Q(device.name + " (" + device.id + ")"), list);
+        QString text = Q(device.name + " (" + device.id + ")");
+        if (module.IsOnline(device.id) == false)
+            text += QStringLiteral(" - ") + PageText(module, L"Offline");
+        auto* item = new QListWidgetItem(text, list);
         item->setData(Qt::UserRole, Q(device.id));
         if (device.id == select)
             list->setCurrentItem(item);
@@ -144,17 +147,18 @@ QWidget* BuildDevicePage(CConfigModule& module, const std::string& selectId, QWi
     QObject::connect(save, &QPushButton::clicked, page, [&module, f, list] {
         const tagSimDevice device = Read(f, module.World());
         if (module.SaveDevice(device))
-            Fill(list, module.World(), device.id);
+            Fill(list, module, device.id);
     });
     QObject::connect(remove, &QPushButton::clicked, page, [&module, f, list] {
         if (module.RemoveDevice(U(f.id)))
         {
-            Fill(list, module.World(), {});
+            Fill(list, module, {});
             Show(f, tagSimDevice());
         }
     });
 
-    Fill(list, module.World(), selectId);
+    module.AskDeviceLists();
+    Fill(list, module, selectId);
     if (!list->currentItem())
         Show(f, tagSimDevice());
     return page;

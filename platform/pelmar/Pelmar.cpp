@@ -107,9 +107,11 @@ int Kavo_Config_GetSystemParam(int hConfig, void* pBlock)
 
 int Kavo_Config_GetDevInfo(int hConfig, int, const void* pDevices, int nSize)
 {
-    // The devices come from the world the pages already read; the answer is
-    // only checked for its shape.
-    return Find(hConfig) && (nSize == 0 || (pDevices && nSize > 0 && nSize % 196 == 0)) ? 0 : KAVO_CONFIG_E_PARAM;
+    CConfigModule* module = Find(hConfig);
+    if (!module || nSize < 0 || nSize % 196 != 0 || (nSize > 0 && !pDevices))
+        return KAVO_CONFIG_E_PARAM;
+    module->TakeDeviceInfo(static_cast<const BYTE*>(pDevices), nSize / 196);
+    return 0;
 }
 
 BOOL Kavo_Config_PreTranslateMessage(int, MSG*)

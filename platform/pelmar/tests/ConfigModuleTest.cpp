@@ -156,6 +156,52 @@ TEST_F(ConfigModuleTest, EditsWithoutIdOrNameAreRefused)
     EXPECT_FALSE(m_world->FindDevice("dev-1"));
 }
 
+TEST_F(ConfigModuleTest, DeviceListsAreAskedPerVendorAndTheirStateKept)
+{
+    for (const char* id : {"dev-1", "dev-2"})
+    {
+        tagSimDevice device = *m_world->FindDevice(id);
+        device.manufacturer = "hik";
+        m_world->SetDevice(device);
+    }
+    tagSimDevice third;
+    third.id = "dev-3";
+    third.name = "Hall";
+    third.manufacturer = "dahua";
+    m_world->SetDevice(third);
+
+    m_module->AskDeviceLists();
+    ASSERT_EQ(m_notices.size(), 2u);
+    for (const tagNotice& notice : m_notices)
+        EXPECT_EQ(notice.type, KAVO_CONFIG_NOTICE_DEVICE_LIST);
+    EXPECT_EQ(m_notices[0].data, (std::vector<BYTE>{'h', 'i', 'k', 0})) << "the text with its zero";
+    EXPECT_EQ(m_notices[1].data.size(), 6u);
+
+    std::vector<BYTE> records(2 * 196, 0);
+    std::memcpy(records.data(), "dev-1", 5);
+    records[168] = 1;
+    std::memcpy(records.data() + 196, "dev-2", 5);
+    m_module->TakeDeviceInfo(records.data(), 2);
+    EXPECT_EQ(m_module->IsOnline("dev-1"), true);
+    EXPECT_EQ(m_module->IsOnline("dev-2"), false);
+    EXPECT_FALSE(m_module->IsOnline("dev-3").has_value());
+}
+
+TEST_F(ConfigModuleTest, ChannelChangesAreReported)
+{
+    tagSimDevice device = *m_world->FindDevice("dev-1");
+    device.ipAddress = "10.1.1.1";
+    ASSERT_TRUE(m_module->SaveDevice(device));
+    EXPECT_TRUE(m_notices.empty());
+
+    device.channels.push_back({0, "Door"});
+    ASSERT_TRUE(m_module->SaveDevice(device));
+    device.channels[0].name = "Front door";
+    ASSERT_TRUE(m_module->SaveDevice(device));
+    ASSERT_EQ(m_notices.size(), 2u);
+    EXPECT_EQ(m_notices[1].type, KAVO_CONFIG_NOTICE_CHANNELS);
+}
+
 TEST_F(ConfigModuleTest, SystemParametersFillTheirBlock)
 {
     std::vector<BYTE> block(KAVO_CONFIG_SYSTEM_PARAM_SIZE, 0xCC);

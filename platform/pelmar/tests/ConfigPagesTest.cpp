@@ -11,6 +11,7 @@
 #include <QSpinBox>
 #include <QWidget>
 
+#include <cstring>
 #include <vector>
 
 namespace
@@ -68,10 +69,14 @@ protected:
 
 TEST_F(ConfigPagesTest, DevicePageAddsChangesAndRemovesDevices)
 {
+    std::vector<BYTE> offline(196, 0);
+    std::memcpy(offline.data(), "dev-1", 5);
+    m_module->TakeDeviceInfo(offline.data(), 1);
     ASSERT_TRUE(ShowConfigPage(*m_module, 10, 20, 800, 600, 0));
     auto* list = Find<QListWidget>("deviceList");
     ASSERT_NE(list, nullptr);
-    EXPECT_EQ(list->count(), 1);
+    ASSERT_EQ(list->count(), 1);
+    EXPECT_EQ(list->item(0)->text(), "Gate (dev-1) - Offline");
 
     Find<QPushButton>("deviceNew")->click();
     Find<QLineEdit>("deviceId")->setText("dev-2");
