@@ -13,7 +13,6 @@ namespace
 
 struct CModuleTable
 {
-    int language = 0;
     int next = 1;
     std::map<int, std::unique_ptr<CConfigModule>> modules;
 };
@@ -33,9 +32,10 @@ CConfigModule* Find(int hConfig)
 
 } // namespace
 
-int Kavo_Config_Initialize(int nLanguage)
+int Kavo_Config_Initialize(int)
 {
-    Table().language = nLanguage;
+    // The pages take their texts through the client's text callback, so the
+    // module's own language code changes nothing here.
     return 0;
 }
 
