@@ -1,0 +1,29 @@
+#include "platform/win/CommCtrl.h"
+
+#include "platform/win/ControlFactory.h"
+#include "platform/win/detail/TreeWidget.h"
+#include "platform/win/detail/WndAccess.h"
+
+namespace {
+
+template <class Widget>
+BOOL CreateWidget(CWnd* pWnd, const CREATESTRUCT&)
+{
+    kavo::win::SetCreatedWidget(pWnd, new Widget());
+    return TRUE;
+}
+
+} // namespace
+
+void InitCommonControls()
+{
+    AfxRegisterControlClass(L"SysTreeView32", &CreateWidget<kavo::win::TreeWidget>);
+}
+
+BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* picce)
+{
+    if (!picce)
+        return FALSE;
+    InitCommonControls();
+    return TRUE;
+}

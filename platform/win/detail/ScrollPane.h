@@ -1,0 +1,41 @@
+#pragma once
+
+// Private: base of the controls that paint their own rows (tree, list). One
+// widget receives every mouse event itself, so the window layer sees them as
+// the control's messages; the scroll bars are child widgets shown only when
+// the content does not fit.
+
+#include <QScrollBar>
+#include <QWidget>
+
+namespace kavo::win {
+
+class ScrollPane : public QWidget
+{
+public:
+    ScrollPane();
+
+    QScrollBar* VBar() const { return m_vbar; }
+    QScrollBar* HBar() const { return m_hbar; }
+    // The area rows are painted in: the widget less the visible scroll bars and the top margin.
+    QRect ViewRect() const;
+    void SetTopMargin(int margin);
+    int TopMargin() const { return m_topMargin; }
+    // Sets ranges and pages; a bar shows when its range is not empty.
+    void SetBars(int vMax, int vPage, int hMax, int hPage, bool allowH);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    // Called when a bar moves.
+    virtual void Scrolled() { update(); }
+
+private:
+    void PlaceBars();
+
+    QScrollBar* m_vbar;
+    QScrollBar* m_hbar;
+    int m_topMargin = 0;
+};
+
+} // namespace kavo::win
