@@ -10,6 +10,8 @@ namespace {
 
 // How long a simulated device takes to reboot.
 constexpr int kRebootMs = 3000;
+// Requests kept for the test API: a bounded record, so a long run does not grow.
+constexpr size_t kPostedKept = 10000;
 
 struct ModuleGlobals
 {
@@ -190,6 +192,8 @@ int CDorvan::PostRequest(const tagLogicMsg* record)
         if (m_stopping)
             return -1;
         m_posted.push_back(*record);
+        if (m_posted.size() > kPostedKept)
+            m_posted.pop_front();
         tagDorvanWork work;
         work.kind = tagDorvanWork::Request;
         work.due = SimTickCount() + static_cast<uint32_t>(m_settings.answerDelayMs);
@@ -344,7 +348,7 @@ void CDorvan::Deliver(const tagDorvanWork& work)
 std::vector<tagLogicMsg> CDorvan::PostedRequests()
 {
     std::lock_guard<std::mutex> hold(m_lock);
-    return m_posted;
+    return std::vector<tagLogicMsg>(m_posted.begin(), m_posted.end());
 }
 
 void CDorvan::ClearPostedRequests()

@@ -9,7 +9,8 @@
 // Test API of the device service; for tests only. The world is changed through
 // DorvanWorld() (World.h): the module answers those changes with its events.
 
-// Every request posted to the module, in order, and a line decoding one.
+// The requests posted to the module, in order (the latest 10,000), and a
+// line decoding one.
 std::vector<tagLogicMsg> DorvanPostedRequests(IDorvan* dorvan);
 void DorvanClearPostedRequests(IDorvan* dorvan);
 std::string DorvanDecodeRequest(const tagLogicMsg& request);

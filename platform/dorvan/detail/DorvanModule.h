@@ -158,7 +158,7 @@ private:
     std::condition_variable m_wake;       // work queued, a step asked for, or stopping
     std::condition_variable m_stepDone;
     std::deque<tagDorvanWork> m_work;
-    std::vector<tagLogicMsg> m_posted;
+    std::deque<tagLogicMsg> m_posted;     // the latest kPostedKept requests, for tests
     DorvanMsgCallback m_callback = nullptr;
     void* m_callbackUser = nullptr;
     bool m_stopping = false;

@@ -1,5 +1,7 @@
 #include "platform/dorvan/tests/DorvanFixture.h"
 
+#include <ostream>
+
 #include <algorithm>
 
 using DorvanLogin = DorvanFixture;
@@ -11,6 +13,13 @@ struct LoginCase
     int check;
     int32_t expected;
 };
+
+// Named in test output (the raw bytes would include padding).
+void PrintTo(const LoginCase& c, std::ostream* os)
+{
+    *os << c.user << " check " << c.check;
+}
+
 
 class DorvanLoginRefusal : public DorvanFixture, public testing::WithParamInterface<LoginCase>
 {

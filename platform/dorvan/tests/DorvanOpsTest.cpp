@@ -249,3 +249,22 @@ TEST(DorvanBlocks, DoubleAndForeignFreesAreCountedNotFreed)
     EXPECT_EQ(after.freed - before.freed, 1u);
     EXPECT_EQ(after.badFrees - before.badFrees, 2u);
 }
+
+TEST(DorvanDecode, NamesTheFieldsAndNeverThePassword)
+{
+    tagLogicMsg login = MakeLogicMsg(101);
+    login.arg1 = 9000;
+    login.SetText(48, 256, "10.0.0.1");
+    login.SetText(304, 768, "admin");
+    login.SetText(310, 762, "secret");
+    const std::string line = DorvanDecodeRequest(login);
+    EXPECT_EQ(line, "101 login user=admin server=10.0.0.1 port=9000 check=0");
+
+    tagLogicMsg open = MakeLogicMsg(201);
+    open.SetInt(4, 4);
+    open.SetInt(8, 0x2a);
+    open.arg2 = 3;
+    open.SetDeviceId("D1");
+    EXPECT_EQ(DorvanDecodeRequest(open), "201 open D1/3 window=0x2a priority=4 preopen=0");
+    EXPECT_EQ(DorvanDecodeRequest(MakeLogicMsg(4242)), "4242 unknown");
+}

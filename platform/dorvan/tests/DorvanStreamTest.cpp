@@ -1,5 +1,7 @@
 #include "platform/dorvan/tests/DorvanFixture.h"
 
+#include <ostream>
+
 #include "platform/dorvan/detail/TestCard.h"
 
 #include <cstdio>
@@ -84,6 +86,13 @@ struct RefusalCase
     bool offline;
     int32_t expected;
 };
+
+// Named in test output (the raw bytes would include padding).
+void PrintTo(const RefusalCase& c, std::ostream* os)
+{
+    *os << c.deviceId << "/" << c.channel << " as " << c.user;
+}
+
 
 class DorvanOpenRefusal : public DorvanFixture, public testing::WithParamInterface<RefusalCase>
 {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 
 namespace {
@@ -72,6 +74,13 @@ struct BadWorldCase
     const char* xml;
     const char* expected;   // part of the error line
 };
+
+// Named in test output (the raw bytes would include padding).
+void PrintTo(const BadWorldCase& c, std::ostream* os)
+{
+    *os << c.expected;
+}
+
 
 class SimWorldBadFile : public testing::TestWithParam<BadWorldCase>
 {
