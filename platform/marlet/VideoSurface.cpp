@@ -4,16 +4,30 @@
 
 #include "platform/marlet/detail/PaneSurface.h"
 #include "platform/marlet/detail/SurfaceRegistry.h"
+#include "platform/win/detail/WndRecord.h"
+
+namespace {
+
+// The surface of a live pane window: a pane destroyed with its control answers
+// nothing even before its widget is deleted.
+std::shared_ptr<CPaneSurface> LiveSurface(uint32_t paneHandle)
+{
+    if (!kavo::win::detail::IsLive(HWND::FromValue(paneHandle)))
+        return nullptr;
+    return CSurfaceRegistry::Instance().Find(paneHandle);
+}
+
+}  // namespace
 
 bool PresentVideoFrame(uint32_t paneHandle, int width, int height, const uint32_t* pixels)
 {
-    const std::shared_ptr<CPaneSurface> surface = CSurfaceRegistry::Instance().Find(paneHandle);
+    const std::shared_ptr<CPaneSurface> surface = LiveSurface(paneHandle);
     return surface && surface->Present(width, height, pixels);
 }
 
 bool GetVideoSurfaceSize(uint32_t paneHandle, int* width, int* height)
 {
-    const std::shared_ptr<CPaneSurface> surface = CSurfaceRegistry::Instance().Find(paneHandle);
+    const std::shared_ptr<CPaneSurface> surface = LiveSurface(paneHandle);
     if (!surface || !width || !height)
         return false;
     surface->GetSize(width, height);

@@ -36,12 +36,12 @@ TEST_F(VideoSurfaceTest, FrameIsScaledOnceToThePaneSize)
 {
     surface->SetSize(4, 2);
     int w = 0, h = 0;
-    ASSERT_TRUE(GetVideoSurfaceSize(kHandle, &w, &h));
+    surface->GetSize(&w, &h);
     EXPECT_EQ(w, 4);
     EXPECT_EQ(h, 2);
     // 2 x 1 source: red, blue; alpha 0 is taken as opaque.
     const uint32_t pixels[] = {0x00FF0000, 0x000000FF};
-    ASSERT_TRUE(PresentVideoFrame(kHandle, 2, 1, pixels));
+    ASSERT_TRUE(surface->Present(2, 1, pixels));
     const QImage frame = surface->Frame();
     ASSERT_EQ(frame.size(), QSize(4, 2));
     EXPECT_EQ(frame.pixel(0, 0), 0xFFFF0000u);
@@ -54,10 +54,12 @@ TEST_F(VideoSurfaceTest, UnknownHandlesAndBadFramesAreRefused)
     int w = 0, h = 0;
     EXPECT_FALSE(PresentVideoFrame(kHandle + 1, 1, 1, &pixel));
     EXPECT_FALSE(GetVideoSurfaceSize(kHandle + 1, &w, &h));
-    EXPECT_FALSE(PresentVideoFrame(kHandle, 0, 1, &pixel));
-    EXPECT_FALSE(PresentVideoFrame(kHandle, 1, -1, &pixel));
-    EXPECT_FALSE(PresentVideoFrame(kHandle, 1, 1, nullptr));
-    EXPECT_FALSE(PresentVideoFrame(kHandle, CPaneSurface::kMaxSide + 1, 1, &pixel));
+    // Registered, but no window has the handle.
+    EXPECT_FALSE(PresentVideoFrame(kHandle, 1, 1, &pixel));
+    EXPECT_FALSE(surface->Present(0, 1, &pixel));
+    EXPECT_FALSE(surface->Present(1, -1, &pixel));
+    EXPECT_FALSE(surface->Present(1, 1, nullptr));
+    EXPECT_FALSE(surface->Present(CPaneSurface::kMaxSide + 1, 1, &pixel));
     EXPECT_TRUE(surface->Frame().isNull());
     EXPECT_EQ(posts, 0);
 }
@@ -90,7 +92,8 @@ TEST_F(VideoSurfaceTest, PaneRemovedWhilePresenting)
     std::thread presenter([&] {
         std::vector<uint32_t> pixels(64 * 48, 0x336699);
         while (!stop)
-            PresentVideoFrame(kHandle, 64, 48, pixels.data());
+            if (const std::shared_ptr<CPaneSurface> found = CSurfaceRegistry::Instance().Find(kHandle))
+                found->Present(64, 48, pixels.data());
     });
     for (int i = 0; i < 200; ++i)
     {

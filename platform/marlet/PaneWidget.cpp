@@ -1,0 +1,32 @@
+#include "platform/marlet/detail/PaneWidget.h"
+
+#include <QMouseEvent>
+
+#include "platform/marlet/detail/GridWidget.h"
+
+CPaneWidget::CPaneWidget(CGridWidget* grid) : m_grid(grid)
+{
+    // Every pixel is painted each time: no background fill before the paint.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
+}
+
+void CPaneWidget::mousePressEvent(QMouseEvent* event)
+{
+    m_grid->PaneMouse(this, event);
+}
+
+void CPaneWidget::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    m_grid->PaneMouse(this, event);
+}
+
+void CPaneWidget::mouseMoveEvent(QMouseEvent* event)
+{
+    m_grid->PaneMouse(this, event);
+}
+
+void CPaneWidget::mouseReleaseEvent(QMouseEvent* event)
+{
+    m_grid->PaneMouse(this, event);
+}
