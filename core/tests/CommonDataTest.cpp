@@ -4,6 +4,8 @@
 #include "platform/dorvan/DorvanSetup.h"
 #include "platform/dorvan/DorvanTest.h"
 #include "platform/dorvan/World.h"
+#include "platform/testing/Pump.h"
+#include "platform/win/Clock.h"
 
 #include <gtest/gtest.h>
 
@@ -189,6 +191,29 @@ TEST_F(CommonData, ModuleEventsReachTheRouterThroughTheQueue)
     EXPECT_EQ(m_context->m_msgWnd.GetQueueCount(), 1u);
     m_context->m_msgWnd.DrainQueue();
     EXPECT_EQ(m_router->codes, (std::vector<int>{403}));
+}
+
+TEST_F(CommonData, EventWindowIsHiddenAndDrainsOnItsTenMillisecondTick)
+{
+    kavo::CFrozenClock frozen;
+    tagLogicMsg early = MakeLogicMsg(402);
+    m_context->m_msgWnd.PushMessage(&early);  // waits for the window
+    CWnd frame;
+    ASSERT_TRUE(frame.CreateEx(0, nullptr, L"frame", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, HWND(), HMENU(), nullptr));
+    m_context->CreateMsgWnd(&frame);
+    ASSERT_TRUE(m_context->m_msgWnd.GetSafeHwnd());
+    EXPECT_FALSE(m_context->m_msgWnd.IsWindowVisible());
+    EXPECT_EQ(m_context->m_msgWnd.GetDlgCtrlID(), static_cast<int>(CCommonData::kMsgWndId));
+
+    tagLogicMsg event = MakeLogicMsg(403);
+    m_context->m_msgWnd.PushMessage(&event);
+    kavo::test::PumpEvents();
+    EXPECT_TRUE(m_router->codes.empty());
+    kavo::CClock::Advance(CMsgWnd::kDrainPeriodMs);
+    ASSERT_TRUE(kavo::test::PumpUntil([this] { return m_router->codes.size() == 2; }));
+    EXPECT_EQ(m_router->codes, (std::vector<int>{402, 403}));
+    m_context->Shutdown();
+    EXPECT_FALSE(m_context->m_msgWnd.GetSafeHwnd());
 }
 
 TEST_F(CommonData, RequestsGoToTheModuleAndAreDroppedWithoutIt)
