@@ -222,6 +222,53 @@ void CConfigModule::TakeDeviceInfo(const BYTE* records, int count)
     }
 }
 
+int CConfigModule::AskDeviceConfig(const std::string& deviceId)
+{
+    const auto device = m_world->FindDevice(deviceId);
+    if (!device)
+        return 0;
+    const int id = m_nextConfigId++;
+    std::vector<BYTE> record(KAVO_CONFIG_ENTRY_SIZE, 0);
+    PutInt(record.data(), 0, uint32_t(id));
+    PutText(record.data(), 4, 64, device->id);
+    PutText(record.data(), 76, 64, device->ipAddress);
+    PutText(record.data(), 140, 64, device->name);
+    m_askedConfigs[id] = device->id;
+    Notify(KAVO_CONFIG_NOTICE_CONFIG_INFO, record.data(), int(record.size()));
+    return id;
+}
+
+bool CConfigModule::TakeConfigAnswer(const BYTE* record, int size)
+{
+    if (!record || size != KAVO_CONFIG_ENTRY_SIZE)
+        return false;
+    auto readInt = [record](int offset) {
+        int32_t value;
+        std::memcpy(&value, record + offset, 4);
+        return value;
+    };
+    const auto asked = m_askedConfigs.find(readInt(0));
+    if (asked == m_askedConfigs.end())
+        return false;
+    const std::string deviceId = asked->second;
+    m_askedConfigs.erase(asked);
+    m_configAnswers[deviceId] = {readInt(4568), readInt(208), readInt(2260)};
+    if (m_answerListener)
+        m_answerListener(deviceId);
+    return true;
+}
+
+std::optional<CConfigModule::tagConfigAnswer> CConfigModule::ConfigAnswer(const std::string& deviceId) const
+{
+    const auto it = m_configAnswers.find(deviceId);
+    return it == m_configAnswers.end() ? std::nullopt : std::optional<tagConfigAnswer>(it->second);
+}
+
+void CConfigModule::SetAnswerListener(std::function<void(const std::string&)> listener)
+{
+    m_answerListener = std::move(listener);
+}
+
 std::optional<bool> CConfigModule::IsOnline(const std::string& id) const
 {
     const auto it = m_online.find(id);

@@ -3,6 +3,7 @@
 #include "platform/dorvan/World.h"
 #include "platform/pelmar/Pelmar.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -51,6 +52,24 @@ public:
     // The device service's word on a device, when it gave one.
     std::optional<bool> IsOnline(const std::string& id) const;
 
+    // Asks for a device's configuration: a 4572-byte record (id at 0, device
+    // id at 4, address at 76, name at 140) goes out with notice 1; the client
+    // has the device service answer and hands the record back, filled at 208,
+    // 2260 and 4568, to TakeConfigAnswer. Returns the record id, 0 when the
+    // device is unknown.
+    int AskDeviceConfig(const std::string& deviceId);
+    // False for a record that was not asked for or has the wrong size.
+    bool TakeConfigAnswer(const BYTE* record, int size);
+    struct tagConfigAnswer
+    {
+        int result;
+        int value1;
+        int value2;
+    };
+    std::optional<tagConfigAnswer> ConfigAnswer(const std::string& deviceId) const;
+    // Called after each answer taken (the device page shows it).
+    void SetAnswerListener(std::function<void(const std::string& deviceId)> listener);
+
     void Notify(int type, void* data = nullptr, int size = 0);
 
 private:
@@ -66,6 +85,10 @@ private:
     std::string m_loginUser;
     std::vector<BYTE> m_loginEntries;
     std::map<std::string, bool> m_online;
+    int m_nextConfigId = 1;
+    std::map<int, std::string> m_askedConfigs;
+    std::map<std::string, tagConfigAnswer> m_configAnswers;
+    std::function<void(const std::string&)> m_answerListener;
 };
 
 // Narrow text of the client's code page to the world's UTF-8 and back.

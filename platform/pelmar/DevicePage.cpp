@@ -3,7 +3,9 @@
 
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
@@ -126,9 +128,18 @@ QWidget* BuildDevicePage(CConfigModule& module, const std::string& selectId, QWi
     buttons->addWidget(save);
     buttons->addWidget(remove);
 
+    // Remote configuration: the device is asked through the client and its
+    // answer shown under the fields.
+    auto* ask = new QPushButton(PageText(module, L"Read Config"), page);
+    auto* answer = new QLabel(page);
+    ask->setObjectName(QStringLiteral("deviceReadConfig"));
+    answer->setObjectName(QStringLiteral("deviceConfigState"));
+
     auto* right = new QVBoxLayout;
     right->addLayout(form);
     right->addLayout(buttons);
+    right->addWidget(ask);
+    right->addWidget(answer);
     right->addStretch();
     auto* layout = new QHBoxLayout(page);
     layout->addWidget(list, 1);
@@ -155,6 +166,20 @@ QWidget* BuildDevicePage(CConfigModule& module, const std::string& selectId, QWi
             Fill(list, module, {});
             Show(f, tagSimDevice());
         }
+    });
+
+    QObject::connect(ask, &QPushButton::clicked, page, [&module, f, answer] {
+        const std::string id = U(f.id);
+        answer->setProperty("deviceId", Q(id));
+        answer->setText(module.AskDeviceConfig(id) ? PageText(module, L"Asking the device...")
+                                                   : PageText(module, L"Device is not exist"));
+    });
+    module.SetAnswerListener([&module, label = QPointer<QLabel>(answer)](const std::string& id) {
+        if (!label || label->property("deviceId").toString().toStdString() != id)
+            return;
+        const auto reply = module.ConfigAnswer(id);
+        label->setText(PageText(module, L"Device answered:") +
+                       QStringLiteral(" %1 (%2, %3)").arg(reply->result).arg(reply->value1).arg(reply->value2));
     });
 
     module.AskDeviceLists();

@@ -174,7 +174,10 @@ int Kavo_Config_SetMapPath(int hConfig, const char* lpszIconFolder, const char* 
 
 int Kavo_Config_SetInfo(int hConfig, int, const void* pRecord, int nSize)
 {
-    return Find(hConfig) && pRecord && nSize == KAVO_CONFIG_ENTRY_SIZE ? 0 : KAVO_CONFIG_E_PARAM;
+    CConfigModule* module = Find(hConfig);
+    if (!module)
+        return KAVO_CONFIG_E_HANDLE;
+    return module->TakeConfigAnswer(static_cast<const BYTE*>(pRecord), nSize) ? 0 : KAVO_CONFIG_E_PARAM;
 }
 
 int Kavo_Config_Show(int hConfig, int x, int y, int cx, int cy, int nPage)

@@ -202,6 +202,36 @@ TEST_F(ConfigModuleTest, ChannelChangesAreReported)
     EXPECT_EQ(m_notices[1].type, KAVO_CONFIG_NOTICE_CHANNELS);
 }
 
+TEST_F(ConfigModuleTest, DeviceConfigurationIsAskedAndItsAnswerMatchedById)
+{
+    EXPECT_EQ(m_module->AskDeviceConfig("dev-9"), 0);
+    const int id = m_module->AskDeviceConfig("dev-2");
+    ASSERT_GT(id, 0);
+    ASSERT_EQ(m_notices.size(), 1u);
+    EXPECT_EQ(m_notices[0].type, KAVO_CONFIG_NOTICE_CONFIG_INFO);
+    std::vector<BYTE> record = m_notices[0].data;
+    ASSERT_EQ(record.size(), std::size_t(KAVO_CONFIG_ENTRY_SIZE));
+    EXPECT_EQ(IntAt(record.data(), 0), id);
+    EXPECT_EQ(TextAt(record.data(), 4), "dev-2");
+    EXPECT_EQ(TextAt(record.data(), 140), "Gate dev-2");
+
+    std::string answered;
+    m_module->SetAnswerListener([&](const std::string& device) { answered = device; });
+    const int32_t values[] = {7, 9, -2};
+    std::memcpy(record.data() + 208, &values[0], 4);
+    std::memcpy(record.data() + 2260, &values[1], 4);
+    std::memcpy(record.data() + 4568, &values[2], 4);
+    EXPECT_FALSE(m_module->TakeConfigAnswer(record.data(), 100)) << "wrong size";
+    ASSERT_TRUE(m_module->TakeConfigAnswer(record.data(), int(record.size())));
+    EXPECT_EQ(answered, "dev-2");
+    const auto reply = m_module->ConfigAnswer("dev-2");
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->result, -2);
+    EXPECT_EQ(reply->value1, 7);
+    EXPECT_EQ(reply->value2, 9);
+    EXPECT_FALSE(m_module->TakeConfigAnswer(record.data(), int(record.size()))) << "each answer is taken once";
+}
+
 TEST_F(ConfigModuleTest, SystemParametersFillTheirBlock)
 {
     std::vector<BYTE> block(KAVO_CONFIG_SYSTEM_PARAM_SIZE, 0xCC);

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -118,6 +119,23 @@ TEST_F(ConfigPagesTest, UserPageGrantsDevicesAndReportsTheLoggedInUsersRights)
     EXPECT_EQ(op->grants[0].deviceId, "dev-1");
     EXPECT_EQ(op->password, "pw") << "the password field keeps the password";
     EXPECT_EQ(m_notices, std::vector<int>{KAVO_CONFIG_NOTICE_USER_RIGHTS});
+}
+
+TEST_F(ConfigPagesTest, RemotePageAsksTheDeviceAndShowsItsAnswer)
+{
+    std::vector<BYTE> record;
+    m_module->SetMsgCallback(
+        [](int, int type, void* data, int size, void* user) {
+            if (type == KAVO_CONFIG_NOTICE_CONFIG_INFO)
+                static_cast<std::vector<BYTE>*>(user)->assign(static_cast<BYTE*>(data),
+                                                              static_cast<BYTE*>(data) + size);
+        },
+        &record);
+    ASSERT_TRUE(ShowRemoteDevicePage(*m_module, "dev-1"));
+    Find<QPushButton>("deviceReadConfig")->click();
+    ASSERT_EQ(record.size(), std::size_t(KAVO_CONFIG_ENTRY_SIZE));
+    ASSERT_TRUE(m_module->TakeConfigAnswer(record.data(), int(record.size())));
+    EXPECT_EQ(Find<QLabel>("deviceConfigState")->text(), "Device answered: 0 (0, 0)");
 }
 
 TEST_F(ConfigPagesTest, ClosingTheWindowReportsItAndUnknownPagesAreRefused)
