@@ -1,26 +1,26 @@
 #include "platform/dorvan/MemoryBlock.h"
 
 #include "platform/dorvan/Dorvan.h"
+#include "platform/win/HandleTable.h"
 
-#include <cstdlib>
 #include <mutex>
 #include <unordered_map>
 
 namespace {
 
-struct BlockTable
+// The layer's block table owns the memory; this keeps which address belongs
+// to which handle, since the module's callers hold addresses.
+struct ModuleBlocks
 {
     std::mutex lock;
     std::unordered_map<const void*, uint32_t> handles;
-    std::unordered_map<uint32_t, void*> blocks;
-    uint32_t nextHandle = 1;
     tagDorvanBlockCounts counts;
 };
 
-BlockTable& Table()
+ModuleBlocks& Blocks()
 {
-    static BlockTable table;
-    return table;
+    static ModuleBlocks blocks;
+    return blocks;
 }
 
 } // namespace
@@ -29,17 +29,14 @@ void* NewMemory(int size)
 {
     if (size <= 0)
         return nullptr;
-    void* block = std::calloc(1, static_cast<size_t>(size));
+    const uint32_t handle = kavo::CBlockTable::New(static_cast<size_t>(size));
+    void* block = handle ? kavo::CBlockTable::Get(handle) : nullptr;
     if (!block)
         return nullptr;
-    BlockTable& table = Table();
-    std::lock_guard<std::mutex> hold(table.lock);
-    uint32_t handle = table.nextHandle++;
-    if (table.nextHandle == 0)
-        table.nextHandle = 1;
-    table.handles[block] = handle;
-    table.blocks[handle] = block;
-    ++table.counts.taken;
+    ModuleBlocks& blocks = Blocks();
+    std::lock_guard<std::mutex> hold(blocks.lock);
+    blocks.handles[block] = handle;
+    ++blocks.counts.taken;
     return block;
 }
 
@@ -47,43 +44,41 @@ void DeleteMemory(void* block)
 {
     if (!block)
         return;
-    BlockTable& table = Table();
+    ModuleBlocks& blocks = Blocks();
+    uint32_t handle = 0;
     {
-        std::lock_guard<std::mutex> hold(table.lock);
-        auto it = table.handles.find(block);
-        if (it == table.handles.end()) {
-            // Freed twice or never ours: counted, never passed to free().
-            ++table.counts.badFrees;
+        std::lock_guard<std::mutex> hold(blocks.lock);
+        auto it = blocks.handles.find(block);
+        if (it == blocks.handles.end()) {
+            // Freed twice or never ours: counted, never handed on.
+            ++blocks.counts.badFrees;
             return;
         }
-        table.blocks.erase(it->second);
-        table.handles.erase(it);
-        ++table.counts.freed;
+        handle = it->second;
+        blocks.handles.erase(it);
+        ++blocks.counts.freed;
     }
-    std::free(block);
+    kavo::CBlockTable::Delete(handle);
 }
 
 uint32_t DorvanBlockHandle(const void* block)
 {
     if (!block)
         return 0;
-    BlockTable& table = Table();
-    std::lock_guard<std::mutex> hold(table.lock);
-    auto it = table.handles.find(block);
-    return it == table.handles.end() ? 0 : it->second;
+    ModuleBlocks& blocks = Blocks();
+    std::lock_guard<std::mutex> hold(blocks.lock);
+    auto it = blocks.handles.find(block);
+    return it == blocks.handles.end() ? 0 : it->second;
 }
 
 void* DorvanBlockFromHandle(uint32_t handle)
 {
-    BlockTable& table = Table();
-    std::lock_guard<std::mutex> hold(table.lock);
-    auto it = table.blocks.find(handle);
-    return it == table.blocks.end() ? nullptr : it->second;
+    return handle ? kavo::CBlockTable::Get(handle) : nullptr;
 }
 
 tagDorvanBlockCounts DorvanBlockCounts()
 {
-    BlockTable& table = Table();
-    std::lock_guard<std::mutex> hold(table.lock);
-    return table.counts;
+    ModuleBlocks& blocks = Blocks();
+    std::lock_guard<std::mutex> hold(blocks.lock);
+    return blocks.counts;
 }

@@ -1,17 +1,15 @@
 #include "platform/dorvan/detail/SimClock.h"
 
-#include <chrono>
+#include "platform/win/Clock.h"
 
 int64_t SimNowSeconds()
 {
-    using namespace std::chrono;
-    return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
+    return kavo::CClock::NowMs() / 1000;
 }
 
 uint32_t SimTickCount()
 {
-    using namespace std::chrono;
-    return static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+    return static_cast<uint32_t>(GetTickCount());
 }
 
 std::tm SimLocalTime(int64_t seconds)

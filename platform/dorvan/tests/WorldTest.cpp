@@ -1,9 +1,12 @@
 #include "platform/dorvan/World.h"
+#include "platform/testing/ScopedTimeZone.h"
+#include "platform/win/Clock.h"
 
 #include <gtest/gtest.h>
 
 #include <ostream>
 
+#include <ctime>
 #include <string>
 
 namespace {
@@ -158,4 +161,38 @@ TEST(SimWorld, ChangesReachTheListenerWithoutTheLockHeld)
     EXPECT_EQ(seen[0], SimChange::DeviceState);
     EXPECT_EQ(seen[1], SimChange::AlarmStarted);
     EXPECT_EQ(seen[2], SimChange::AlarmEnded);
+}
+
+TEST(SimWorld, DailyRecordingsFollowTheLayersClock)
+{
+    ScopedTimeZone utc("UTC");
+    kavo::CFrozenClock frozen;
+    std::tm noon{};
+    noon.tm_year = 2026 - 1900;
+    noon.tm_mon = 2;
+    noon.tm_mday = 10;
+    noon.tm_hour = 12;
+    noon.tm_isdst = -1;
+    const int64_t now = static_cast<int64_t>(std::mktime(&noon));
+    kavo::CClock::SetNowMs(now * 1000);
+
+    CSimWorld world;
+    std::string error;
+    ASSERT_TRUE(world.LoadText("<World><Users><User Name=\"a\"/></Users><Department Id=\"1\" Name=\"A\">"
+                               "<Device Id=\"D\" Name=\"x\" Maker=\"hik\"><Channel Number=\"0\" Id=\"5\" Name=\"c\"/>"
+                               "</Device></Department><Recordings><Daily Device=\"D\" Channel=\"0\" Days=\"3\" "
+                               "From=\"08:00:00\" To=\"09:30:00\"/></Recordings></World>",
+                               "clock.xml", &error))
+        << error;
+    std::vector<tagSimRecording> recordings = world.Recordings("D", 0);
+    ASSERT_EQ(recordings.size(), 3u);
+    std::tm first{};
+    first.tm_year = 2026 - 1900;
+    first.tm_mon = 2;
+    first.tm_mday = 8;
+    first.tm_hour = 8;
+    first.tm_isdst = -1;
+    EXPECT_EQ(recordings[0].start, static_cast<int64_t>(std::mktime(&first)));
+    EXPECT_EQ(recordings[0].end - recordings[0].start, 90 * 60);
+    EXPECT_EQ(recordings[2].start, recordings[0].start + 2 * 86400);
 }
