@@ -1,0 +1,64 @@
+#pragma once
+
+#include "platform/win/CString.h"
+#include "platform/win/WinTypes.h"
+
+#include <mutex>
+
+class CWnd;
+
+// The language service: every text the client shows is looked up here by its
+// English wording in "Language/<name>.ini", section "String". One object per
+// process, created on first use and deleted by the application at exit.
+// GetText may be called from any thread; the other operations run on the
+// interface thread.
+class CInitLanguage
+{
+public:
+    // At most this many characters of a translation are used.
+    static constexpr int kMaxTextLength = 299;
+
+    static CInitLanguage* GetInstance();
+    static void DeleteInstance();
+
+    CInitLanguage() = default;
+    virtual ~CInitLanguage() = default;
+    CInitLanguage(const CInitLanguage&) = delete;
+    CInitLanguage& operator=(const CInitLanguage&) = delete;
+
+    // The section of "KSoft_Config.ini" that SetLanguage reads its fallback from.
+    void SetSectionName(LPCTSTR section);
+    // The program folder, ending with its separator. Returns 1.
+    int Init(LPCTSTR baseFolder);
+    // Codes 1..8 name a language of the table; any other code takes the
+    // configured "Solution" text itself as the name ("English" when empty).
+    int SetLanguage(int code);
+    // The code of the current language name, 1 when it is none of the table's.
+    int GetLanguageIndex() const;
+    CString GetLanguageName() const;
+    // The translation of an English text, or the text itself when the
+    // language file has none.
+    CString GetText(LPCTSTR key) const;
+    // Translates a window's caption and the texts of its direct children,
+    // except plain edit and combo boxes.
+    void TranslateWindow(CWnd* pWnd) const;
+
+    // The start-up choice: "Solution" of section "Interface" in
+    // "KSoft_Config.ini" under the program folder selects the language.
+    void InitFromConfig(LPCTSTR programFolder);
+
+    // The language name of a code 1..8, or nullptr.
+    static LPCTSTR LanguageNameOf(int code);
+
+private:
+    CString ReadSolution() const;
+
+    mutable std::mutex m_mutex;
+    CString m_baseFolder;
+    CString m_languageName;
+    CString m_sectionName;
+    CString m_languageFile;
+};
+
+// Shorthand used by every window: the translation of an English text.
+CString LangText(LPCTSTR key);

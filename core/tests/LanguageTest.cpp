@@ -1,0 +1,148 @@
+#include "core/InitLanguage.h"
+#include "core/tests/LangTestFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+std::wstring Text(LPCTSTR key)
+{
+    return CInitLanguage::GetInstance()->GetText(key).GetString();
+}
+
+class LanguageLookup : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_folder.WriteLanguage("Italian", "[Info]\r\nLanguage=Italiano\r\n[String]\r\n"
+                                          "System Prompt=Avviso di sistema\r\n"
+                                          "Two Words=word#word\r\n"
+                                          "Two Blanks=##\r\n"
+                                          "Edge=#padded#\r\n"
+                                          "Empty Value=\r\n"
+                                          "Long=" + std::string(320, 'x') + "\r\n"
+                                          "mixed case key=Chiave\r\n");
+        m_folder.Select(3);
+    }
+
+    CLangTestFolder m_folder;
+};
+
+struct LookupCase
+{
+    LPCTSTR key;
+    std::wstring expected;
+};
+
+TEST_F(LanguageLookup, TranslatesByTheRulesOfTheFile)
+{
+    const LookupCase cases[] = {
+        {L"System Prompt", L"Avviso di sistema"},
+        {L"Two Words", L"word word"},
+        {L"Two Blanks", L"  "},
+        {L"Edge", L" padded "},
+        {L"MIXED CASE KEY", L"Chiave"},
+        // Missing or empty translations give the key back, "#" included.
+        {L"Not in the file", L"Not in the file"},
+        {L"Empty Value", L"Empty Value"},
+        {L"Hash#Key", L"Hash#Key"},
+        {L"", L""},
+        {L"Long", std::wstring(CInitLanguage::kMaxTextLength, L'x')},
+    };
+    for (const LookupCase& c : cases)
+        EXPECT_EQ(Text(c.key), c.expected) << c.key;
+    EXPECT_EQ(CInitLanguage::GetInstance()->GetText(nullptr).GetLength(), 0);
+}
+
+TEST_F(LanguageLookup, SeesAnEditedFileWithoutARestart)
+{
+    EXPECT_EQ(Text(L"System Prompt"), L"Avviso di sistema");
+    m_folder.WriteLanguage("Italian", "[String]\r\nSystem Prompt=Messaggio\r\n");
+    EXPECT_EQ(Text(L"System Prompt"), L"Messaggio");
+}
+
+TEST_F(LanguageLookup, AnswersFromSeveralThreadsAtOnce)
+{
+    std::vector<std::thread> threads;
+    std::vector<int> wrong(8, 0);
+    for (int t = 0; t < 8; ++t) {
+        threads.emplace_back([t, &wrong] {
+            for (int i = 0; i < 200; ++i) {
+                if (Text(L"Two Words") != L"word word" || Text(L"Missing") != L"Missing")
+                    ++wrong[t];
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    for (int count : wrong)
+        EXPECT_EQ(count, 0);
+}
+
+TEST(Language, MissingFileRunsInEnglish)
+{
+    CLangTestFolder folder;
+    folder.Select(1);
+    EXPECT_EQ(Text(L"System Prompt"), L"System Prompt");
+    EXPECT_EQ(CInitLanguage::GetInstance()->GetLanguageIndex(), 1);
+}
+
+struct SolutionCase
+{
+    const char* configBody; // nullptr: no configuration file at all
+    std::wstring name;
+    int index;
+};
+
+class LanguageSolution : public ::testing::TestWithParam<SolutionCase>
+{
+};
+
+TEST_P(LanguageSolution, StartUpSelectsTheLanguage)
+{
+    const SolutionCase& c = GetParam();
+    CLangTestFolder folder;
+    if (c.configBody)
+        folder.WriteConfig(c.configBody);
+    CInitLanguage* language = CInitLanguage::GetInstance();
+    language->InitFromConfig(folder.Base());
+    EXPECT_EQ(std::wstring(language->GetLanguageName().GetString()), c.name);
+    EXPECT_EQ(language->GetLanguageIndex(), c.index);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Solutions, LanguageSolution,
+    ::testing::Values(SolutionCase{"[Interface]\nSolution=3\n", L"Italian", 3},
+                      SolutionCase{"[Interface]\nSolution=  5\n", L"spanish", 5},
+                      SolutionCase{"[Interface]\nSolution=8\n", L"Poland", 8},
+                      SolutionCase{"[Interface]\nSolution=German\n", L"German", 1},
+                      SolutionCase{"[Interface]\nSolution=english\n", L"english", 2},
+                      SolutionCase{"[Interface]\nSolution=\n", L"English", 2},
+                      SolutionCase{"[Other]\nSolution=3\n", L"English", 2},
+                      SolutionCase{nullptr, L"English", 2},
+                      SolutionCase{"[Interface]\nSolution=0\n", L"0", 1},
+                      SolutionCase{"[Interface]\nSolution=9\n", L"9", 1}));
+
+TEST(Language, OutsideNameReadsItsOwnFile)
+{
+    CLangTestFolder folder;
+    folder.WriteConfig("[Interface]\nSolution=German\n");
+    folder.WriteLanguage("German", "[String]\nSystem Prompt=Systemhinweis\n");
+    CInitLanguage::GetInstance()->InitFromConfig(folder.Base());
+    EXPECT_EQ(Text(L"System Prompt"), L"Systemhinweis");
+}
+
+TEST(Language, NamesOfTheCodeTable)
+{
+    EXPECT_STREQ(CInitLanguage::LanguageNameOf(1), L"Chinese");
+    EXPECT_STREQ(CInitLanguage::LanguageNameOf(6), L"Chinese_Traditional");
+    EXPECT_EQ(CInitLanguage::LanguageNameOf(0), nullptr);
+    EXPECT_EQ(CInitLanguage::LanguageNameOf(9), nullptr);
+}
+
+} // namespace
