@@ -147,7 +147,6 @@ bool CGridWidget::SyncPanes()
             continue;
         const uint32_t handle = pane.wnd->m_hWnd.Value();
         pane.widget = static_cast<CPaneWidget*>(kavo::win::WidgetOf(pane.wnd->m_hWnd));
-        pane.widget->SetHandle(handle);
         pane.surface = std::make_shared<CPaneSurface>(handle, m_sink);
         CSurfaceRegistry::Instance().Add(handle, pane.surface);
         grid.Pane(i).handle = handle;

@@ -2,8 +2,6 @@
 
 #include <QWidget>
 
-#include <cstdint>
-
 class CGridWidget;
 
 // The widget of one pane window: hands the mouse to its grid (the pane's window paints it).
@@ -11,9 +9,6 @@ class CPaneWidget : public QWidget
 {
 public:
     explicit CPaneWidget(CGridWidget* grid);
-
-    void SetHandle(uint32_t handle) { m_handle = handle; }
-    uint32_t Handle() const { return m_handle; }
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -23,5 +18,4 @@ protected:
 
 private:
     CGridWidget* m_grid;
-    uint32_t m_handle = 0;
 };
