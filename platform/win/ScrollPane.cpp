@@ -59,7 +59,7 @@ void ScrollPane::PlaceBars()
 
 void ScrollPane::resizeEvent(QResizeEvent* event)
 {
-    QWidget::resizeEvent(event);
+    QFrame::resizeEvent(event);
     PlaceBars();
 }
 

@@ -18,6 +18,7 @@ struct ListColumn
     std::wstring text;
     int subItem = 0;
     int image = -1;
+    LPARAM param = 0; // the header item's data
 };
 
 struct ListCell

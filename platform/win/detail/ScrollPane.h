@@ -3,14 +3,15 @@
 // Private: base of the controls that paint their own rows (tree, list). One
 // widget receives every mouse event itself, so the window layer sees them as
 // the control's messages; the scroll bars are child widgets shown only when
-// the content does not fit.
+// the content does not fit. A frame without a frame line: the window layer
+// lets widgets of a Qt class of their own paint themselves.
 
+#include <QFrame>
 #include <QScrollBar>
-#include <QWidget>
 
 namespace kavo::win {
 
-class ScrollPane : public QWidget
+class ScrollPane : public QFrame
 {
 public:
     ScrollPane();
