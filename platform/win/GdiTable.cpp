@@ -6,6 +6,7 @@
 
 #include <QFontMetrics>
 
+#include <mutex>
 #include <unordered_map>
 
 namespace kavo::win {
@@ -13,16 +14,19 @@ namespace kavo::win {
 namespace {
 
 struct Table {
+    std::recursive_mutex lock;
     std::unordered_map<std::uint32_t, std::shared_ptr<GdiObjectData>> objects;
     // GDI handles count up from their own base, so a GDI handle is never
     // mistaken for a small number and a deleted one is not reused.
     std::uint32_t next = 0x00100000;
 };
 
+// Never destroyed: wrappers held by the table (stock objects) delete through
+// it while static objects of other files are torn down at exit.
 Table& TheTable()
 {
-    static Table table;
-    return table;
+    static Table* table = new Table;
+    return *table;
 }
 
 QString Lower(const wchar_t* face)
@@ -35,6 +39,7 @@ QString Lower(const wchar_t* face)
 std::uint32_t AddGdiObject(std::shared_ptr<GdiObjectData> data)
 {
     Table& t = TheTable();
+    std::lock_guard guard(t.lock);
     std::uint32_t h = t.next++;
     t.objects.emplace(h, std::move(data));
     return h;
@@ -43,6 +48,7 @@ std::uint32_t AddGdiObject(std::shared_ptr<GdiObjectData> data)
 std::shared_ptr<GdiObjectData> FindGdiObject(std::uint32_t handle)
 {
     Table& t = TheTable();
+    std::lock_guard guard(t.lock);
     auto it = t.objects.find(handle);
     return it == t.objects.end() ? nullptr : it->second;
 }
@@ -50,13 +56,17 @@ std::shared_ptr<GdiObjectData> FindGdiObject(std::uint32_t handle)
 bool RemoveGdiObject(std::uint32_t handle)
 {
     Table& t = TheTable();
-    auto it = t.objects.find(handle);
-    if (it == t.objects.end() || it->second->stock)
-        return false;
-    // The record may live on in device contexts that selected it; its
-    // wrapper goes with the handle (detached first, so it deletes nothing).
-    std::unique_ptr<CGdiObject> wrapper = std::move(it->second->wrapper);
-    t.objects.erase(it);
+    std::unique_ptr<CGdiObject> wrapper;
+    {
+        std::lock_guard guard(t.lock);
+        auto it = t.objects.find(handle);
+        if (it == t.objects.end() || it->second->stock)
+            return false;
+        // The record may live on in device contexts that selected it; its
+        // wrapper goes with the handle (detached first, so it deletes nothing).
+        wrapper = std::move(it->second->wrapper);
+        t.objects.erase(it);
+    }
     if (wrapper)
         wrapper->Detach();
     return true;
