@@ -1,0 +1,106 @@
+#pragma once
+
+#include <map>
+
+// The operations every ordered child collection of a node shares: a map from
+// an index to a child, a cursor naming the current entry (-1 for none) and,
+// for the base collections, the index the next added child receives.
+// Holder is the owning node type; it must offer Adopt and Disown for a child.
+namespace orgnode {
+
+// Stores the child under the next free index from the counter and moves the
+// cursor to it. Indexes are never reused: the counter only grows.
+template <class Holder, class T>
+int AddNext(Holder* owner, std::map<int, T*>& map, int& cursor, int& next, T* child)
+{
+    if (child == nullptr)
+        return -1;
+    int index = next++;
+    // A counter copied from another node may lag behind entries already
+    // here; an entry is never overwritten.
+    while (map.count(index) != 0)
+        index = next++;
+    map[index] = child;
+    cursor = index;
+    owner->Adopt(child);
+    return index;
+}
+
+// Stores the child under the caller's index; -1 when the index is taken.
+template <class Holder, class T>
+int AddAt(Holder* owner, std::map<int, T*>& map, int index, T* child)
+{
+    if (child == nullptr || map.count(index) != 0)
+        return -1;
+    map[index] = child;
+    owner->Adopt(child);
+    return index;
+}
+
+// Takes the entry out without deleting the child, which is the remover's
+// from now on.
+template <class Holder, class T>
+int Remove(Holder* owner, std::map<int, T*>& map, int index)
+{
+    auto it = map.find(index);
+    if (it == map.end())
+        return -1;
+    owner->Disown(it->second);
+    map.erase(it);
+    return index;
+}
+
+template <class T>
+T* At(std::map<int, T*>& map, int& cursor, int index, bool clearOnMiss)
+{
+    auto it = map.find(index);
+    if (it == map.end()) {
+        if (clearOnMiss)
+            cursor = -1;
+        return nullptr;
+    }
+    cursor = index;
+    return it->second;
+}
+
+template <class T>
+T* Next(std::map<int, T*>& map, int& cursor)
+{
+    auto it = map.find(cursor);
+    if (it == map.end())
+        return nullptr;
+    ++it;
+    if (it == map.end()) {
+        cursor = -1;
+        return nullptr;
+    }
+    cursor = it->first;
+    return it->second;
+}
+
+template <class T>
+int First(std::map<int, T*>& map, int& cursor)
+{
+    if (map.empty())
+        return -1;
+    cursor = map.begin()->first;
+    return cursor;
+}
+
+template <class T>
+bool HasCurrent(const std::map<int, T*>& map, int cursor)
+{
+    return map.count(cursor) != 0;
+}
+
+// Deletes every child and empties the map.
+template <class T>
+void DeleteAll(std::map<int, T*>& map)
+{
+    std::map<int, T*> children;
+    children.swap(map);
+    for (auto& entry : children)
+        delete entry.second;
+}
+
+} // namespace orgnode
