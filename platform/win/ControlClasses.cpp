@@ -1,6 +1,7 @@
 #include "platform/win/CommCtrl.h"
 
 #include "platform/win/ControlFactory.h"
+#include "platform/win/detail/ButtonWidget.h"
 #include "platform/win/detail/ListWidget.h"
 #include "platform/win/detail/TreeWidget.h"
 #include "platform/win/detail/WndAccess.h"
@@ -18,6 +19,7 @@ BOOL CreateWidget(CWnd* pWnd, const CREATESTRUCT&)
 
 void InitCommonControls()
 {
+    AfxRegisterControlClass(L"Button", &CreateWidget<kavo::win::ButtonWidget>);
     AfxRegisterControlClass(L"SysTreeView32", &CreateWidget<kavo::win::TreeWidget>);
     AfxRegisterControlClass(L"SysListView32", &CreateWidget<kavo::win::ListWidget>);
     AfxRegisterControlClass(L"SysHeader32", &CreateWidget<kavo::win::HeaderWidget>);
