@@ -7,6 +7,7 @@
 #include "platform/win/MessageQueue.h"
 #include "platform/win/WindowsHook.h"
 #include "platform/win/Wnd.h"
+#include "platform/win/detail/DcAccess.h"
 #include "platform/win/detail/Dispatch.h"
 #include "platform/win/detail/KeyMap.h"
 #include "platform/win/detail/WndAccess.h"
@@ -47,18 +48,30 @@ LPARAM PackPoint(const QPoint& p)
     return MAKELPARAM(static_cast<WORD>(p.x()), static_cast<WORD>(p.y()));
 }
 
-// Sends one input message; true when the widget's own handling should go on.
-bool SendInput(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam, const QPoint& global)
+enum class Outcome
+{
+    Filtered,  // a filter swallowed it
+    Handled,   // the window handled it
+    Defaulted, // the window passed it to DefWindowProc: the widget handles it too
+};
+
+Outcome Deliver(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam, const QPoint& global)
 {
     MSG msg{hWnd, message, wParam, lParam, GetTickCount(), POINT{global.x(), global.y()}};
     if (FilterMessage(&msg))
-        return false;
+        return Outcome::Filtered;
     CWnd* pWnd = CWnd::FromHandlePermanent(msg.hwnd);
     if (!pWnd)
-        return false;
+        return Outcome::Handled;
     InputScope scope(msg.hwnd, msg.message);
-    CallWndProc(pWnd, msg.message, msg.wParam, msg.lParam);
-    return scope.Defaulted();
+    CallWndProc(pWnd, msg);
+    return scope.Defaulted() ? Outcome::Defaulted : Outcome::Handled;
+}
+
+// Sends one input message; true when the widget's own handling should go on.
+bool SendInput(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam, const QPoint& global)
+{
+    return Deliver(hWnd, message, wParam, lParam, global) == Outcome::Defaulted;
 }
 
 UINT ButtonMessage(Qt::MouseButton button, QEvent::Type type)
@@ -124,9 +137,13 @@ bool HandleKey(WndRecord* rec, QKeyEvent* e)
     bool native = true;
     if (vk) {
         const UINT message = press ? (alt ? WM_SYSKEYDOWN : WM_KEYDOWN) : (alt ? WM_SYSKEYUP : WM_KEYUP);
-        native = SendInput(rec->hwnd, message, vk, data, QCursor::pos());
+        const Outcome outcome = Deliver(rec->hwnd, message, vk, data, QCursor::pos());
+        // A swallowed key makes no characters; a handled one still does, as TranslateMessage runs first.
+        if (outcome == Outcome::Filtered)
+            return true;
+        native = outcome == Outcome::Defaulted;
     }
-    if (press && native && IsLive(rec->hwnd)) {
+    if (press && IsLive(rec->hwnd)) {
         for (QChar ch : e->text()) {
             if (!ch.isPrint() && ch != QChar('\r') && ch != QChar('\b') && ch != QChar('\x1b'))
                 continue;
@@ -156,8 +173,16 @@ bool HandlePaint(WndRecord* rec)
         rec->layerImage.fill(QColor(GetRValue(rec->layeredKey), GetGValue(rec->layeredKey), GetBValue(rec->layeredKey)));
     }
     rec->inPaint = true;
+    // Erasing comes first, as BeginPaint sends it, for windows that handle it.
+    if (pWnd->FindMessageEntry(WM_ERASEBKGND, 0, 0)) {
+        if (QPainter* painter = PaintPainter(hWnd)) {
+            const HDC dc = CreatePainterDC(painter, hWnd, rec->widget->rect());
+            CallWndProc(pWnd, WM_ERASEBKGND, HandleToWParam(dc), 0);
+            DeleteDcState(dc);
+        }
+    }
     bool native = false;
-    {
+    if (IsLive(hWnd)) {
         InputScope scope(hWnd, WM_PAINT);
         CallWndProc(pWnd, WM_PAINT, 0, 0);
         native = scope.Defaulted() && !plain;

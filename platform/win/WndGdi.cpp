@@ -76,17 +76,8 @@ namespace kavo::win::detail {
 
 QRegion ColourKeyMask(const QImage& image, COLORREF key)
 {
-    const QRgb transparent = qRgb(GetRValue(key), GetGValue(key), GetBValue(key));
-    QImage mask(image.size(), QImage::Format_Mono);
-    mask.fill(0);
     const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
-    for (int y = 0; y < rgb.height(); ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
-        for (int x = 0; x < rgb.width(); ++x) {
-            if ((line[x] & 0x00FFFFFF) != (transparent & 0x00FFFFFF))
-                mask.setPixel(x, y, 1);
-        }
-    }
+    const QImage mask = rgb.createMaskFromColor(qRgb(GetRValue(key), GetGValue(key), GetBValue(key)), Qt::MaskInColor);
     return QRegion(QBitmap::fromImage(mask));
 }
 

@@ -5,6 +5,7 @@
 
 #include "platform/win/MessageQueue.h"
 
+#include "platform/win/detail/ControlProc.h"
 #include "platform/win/detail/Dispatch.h"
 #include "platform/win/detail/WndAccess.h"
 #include "platform/win/detail/WndRecord.h"
@@ -42,14 +43,19 @@ bool IsInterfaceThread()
 
 LRESULT CallWndProc(CWnd* pWnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    return CallWndProc(pWnd, MSG{pWnd ? pWnd->m_hWnd : HWND(), message, wParam, lParam, 0, POINT{0, 0}});
+}
+
+LRESULT CallWndProc(CWnd* pWnd, const MSG& msg)
+{
     if (!pWnd)
         return 0;
-    t_messages.push_back(MSG{pWnd->m_hWnd, message, wParam, lParam, 0, POINT{0, 0}});
+    t_messages.push_back(msg);
     struct Pop
     {
         ~Pop() { t_messages.pop_back(); }
     } pop;
-    return pWnd->WindowProc(message, wParam, lParam);
+    return pWnd->WindowProc(msg.message, msg.wParam, msg.lParam);
 }
 
 void SetMessageFilter(MessageFilter filter)
@@ -69,7 +75,7 @@ void DeliverMessage(MSG* pMsg)
     if (FilterMessage(pMsg))
         return;
     if (CWnd* pWnd = CWnd::FromHandlePermanent(pMsg->hwnd))
-        CallWndProc(pWnd, pMsg->message, pMsg->wParam, pMsg->lParam);
+        CallWndProc(pWnd, *pMsg);
 }
 
 InputScope::InputScope(HWND hWnd, UINT message) : m_hWnd(hWnd), m_message(message), m_outer(t_input)
@@ -271,6 +277,12 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     WndRecord* rec = Record(m_hWnd);
     if (!rec)
         return 0;
+    // A control's own procedure comes first, whatever object is bound to it.
+    if (auto* proc = dynamic_cast<IControlProc*>(rec->widget.data())) {
+        LRESULT result = 0;
+        if (proc->ControlProc(message, wParam, lParam, &result))
+            return result;
+    }
     switch (message) {
     case WM_CLOSE:
         DestroyWindow();

@@ -14,6 +14,8 @@ class CWnd;
 namespace kavo::win::detail {
 
 LRESULT CallWndProc(CWnd* pWnd, UINT message, WPARAM wParam, LPARAM lParam);
+// The same with the message's time and point kept for GetCurrentMessage.
+LRESULT CallWndProc(CWnd* pWnd, const MSG& msg);
 
 // TRUE: the message was swallowed by a filter.
 BOOL FilterMessage(MSG* pMsg);

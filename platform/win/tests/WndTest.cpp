@@ -1,0 +1,394 @@
+// Windows: life cycle, relations, geometry, enumeration, and input from Qt
+// events turned into Windows messages.
+
+#include "platform/testing/Pump.h"
+#include "platform/testing/WinTest.h"
+#include "platform/win/MessageQueue.h"
+#include "platform/win/WindowsHook.h"
+#include "platform/win/Wnd.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace kavo::test;
+
+namespace {
+
+std::vector<std::string>* g_log = nullptr;
+
+class CLoggingWnd : public CWnd
+{
+public:
+    explicit CLoggingWnd(std::string name, bool failCreate = false) : m_name(std::move(name)), m_failCreate(failCreate)
+    {
+    }
+    std::vector<MSG> m_input;
+    CSize m_lastSize{-1, -1};
+    CPoint m_lastMove{-1, -1};
+    bool m_swallowKeys = false;
+
+    BOOL Make(CWnd* parent, int id, CRect rect, DWORD style = WS_VISIBLE)
+    {
+        if (parent)
+            return Create(nullptr, nullptr, WS_CHILD | style, rect, parent, static_cast<UINT>(id));
+        return CreateEx(0, AfxRegisterWndClass(0), CString(m_name.c_str()), WS_POPUP | style, rect, nullptr, 0);
+    }
+
+protected:
+    DECLARE_MESSAGE_MAP()
+
+    int OnCreate(LPCREATESTRUCT cs)
+    {
+        Log("create");
+        return m_failCreate ? -1 : CWnd::OnCreate(cs);
+    }
+    void OnDestroy() { Log("destroy"); }
+    void OnNcDestroy() { Log("ncdestroy"); }
+    void OnSize(UINT, int cx, int cy) { m_lastSize = CSize(cx, cy); }
+    void OnMove(int x, int y) { m_lastMove = CPoint(x, y); }
+    void OnLButtonDown(UINT, CPoint) { Record(); }
+    void OnLButtonUp(UINT, CPoint) { Record(); }
+    void OnLButtonDblClk(UINT, CPoint) { Record(); }
+    void OnRButtonDown(UINT, CPoint) { Record(); }
+    void OnMouseMove(UINT, CPoint) { Record(); }
+    BOOL OnMouseWheel(UINT, short, CPoint)
+    {
+        Record();
+        return TRUE;
+    }
+    void OnMouseLeave() { Record(); }
+    void OnKeyDown(UINT, UINT, UINT) { Record(); }
+    void OnChar(UINT, UINT, UINT) { Record(); }
+    void OnContextMenu(CWnd*, CPoint) { Record(); }
+
+    BOOL PreTranslateMessage(MSG* pMsg) override
+    {
+        return m_swallowKeys && pMsg->message == WM_KEYDOWN && pMsg->hwnd != m_hWnd;
+    }
+
+private:
+    void Log(const char* what)
+    {
+        if (g_log)
+            g_log->push_back(m_name + " " + what);
+    }
+    void Record()
+    {
+        if (const MSG* msg = GetCurrentMessage())
+            m_input.push_back(*msg);
+    }
+
+    std::string m_name;
+    bool m_failCreate;
+};
+
+BEGIN_MESSAGE_MAP(CLoggingWnd, CWnd)
+    ON_WM_CREATE()
+    ON_WM_DESTROY()
+    ON_WM_NCDESTROY()
+    ON_WM_SIZE()
+    ON_WM_MOVE()
+    ON_WM_LBUTTONDOWN()
+    ON_WM_LBUTTONUP()
+    ON_WM_LBUTTONDBLCLK()
+    ON_WM_RBUTTONDOWN()
+    ON_WM_MOUSEMOVE()
+    ON_WM_MOUSEWHEEL()
+    ON_WM_MOUSELEAVE()
+    ON_WM_KEYDOWN()
+    ON_WM_CHAR()
+    ON_WM_CONTEXTMENU()
+END_MESSAGE_MAP()
+
+class WndTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { g_log = &m_log; }
+    void TearDown() override
+    {
+        g_log = nullptr;
+        PumpEvents();
+    }
+    std::vector<std::string> m_log;
+};
+
+TEST_F(WndTest, DestroyReachesParentsFirstAndFinishesChildrenFirst)
+{
+    CLoggingWnd top("top"), child("child"), grandchild("grand");
+    ASSERT_TRUE(top.Make(nullptr, 0, CRect(0, 0, 100, 100)));
+    ASSERT_TRUE(child.Make(&top, 10, CRect(0, 0, 50, 50)));
+    ASSERT_TRUE(grandchild.Make(&child, 20, CRect(0, 0, 10, 10)));
+    const HWND hChild = child.m_hWnd;
+    m_log.clear();
+    top.DestroyWindow();
+    const std::vector<std::string> expected{"top destroy",     "child destroy",    "grand destroy",
+                                            "grand ncdestroy", "child ncdestroy", "top ncdestroy"};
+    EXPECT_EQ(m_log, expected);
+    EXPECT_FALSE(IsWindow(hChild));
+    EXPECT_EQ(CWnd::FromHandle(hChild), nullptr);
+    EXPECT_EQ(child.m_hWnd, HWND());
+}
+
+TEST_F(WndTest, CreateFailsWhenOnCreateRefuses)
+{
+    CLoggingWnd refusing("no", true);
+    EXPECT_FALSE(refusing.Make(nullptr, 0, CRect(0, 0, 10, 10)));
+    EXPECT_EQ(refusing.m_hWnd, HWND());
+    CWnd orphan;
+    EXPECT_FALSE(orphan.Create(nullptr, nullptr, WS_CHILD, CRect(0, 0, 1, 1), nullptr, 1)); // a child needs a parent
+}
+
+TEST_F(WndTest, MovingAHiddenChildTellsItAtOnce)
+{
+    CLoggingWnd top("top"), child("child");
+    ASSERT_TRUE(top.Make(nullptr, 0, CRect(0, 0, 300, 200), 0));
+    ASSERT_TRUE(child.Make(&top, 1, CRect(0, 0, 10, 10), 0));
+    child.MoveWindow(12, 34, 56, 78);
+    EXPECT_EQ(child.m_lastSize, CSize(56, 78));
+    EXPECT_EQ(child.m_lastMove, CPoint(12, 34));
+    child.SetWindowPos(nullptr, 0, 0, 20, 30, SWP_NOMOVE | SWP_NOZORDER);
+    EXPECT_EQ(child.m_lastSize, CSize(20, 30));
+    CRect client;
+    child.GetClientRect(&client);
+    EXPECT_EQ(client, CRect(0, 0, 20, 30));
+    EXPECT_FALSE(child.IsWindowVisible());
+}
+
+TEST_F(WndTest, CoordinatesMapBetweenWindowsAndScreen)
+{
+    CLoggingWnd top("top"), a("a"), b("b");
+    ASSERT_TRUE(top.Make(nullptr, 0, CRect(100, 50, 400, 350)));
+    ASSERT_TRUE(a.Make(&top, 1, CRect(10, 20, 110, 120)));
+    ASSERT_TRUE(b.Make(&a, 2, CRect(5, 5, 25, 25)));
+    CPoint p(1, 2);
+    b.ClientToScreen(&p);
+    EXPECT_EQ(p, CPoint(100 + 10 + 5 + 1, 50 + 20 + 5 + 2));
+    b.ScreenToClient(&p);
+    EXPECT_EQ(p, CPoint(1, 2));
+    CRect r(0, 0, 4, 4);
+    b.MapWindowPoints(&top, &r);
+    EXPECT_EQ(r, CRect(15, 25, 19, 29));
+    CRect window;
+    b.GetWindowRect(&window);
+    EXPECT_EQ(window, CRect(115, 75, 135, 95));
+    EXPECT_EQ(top.ChildWindowFromPoint(CPoint(15, 25)), &a);
+    EXPECT_EQ(top.ChildWindowFromPoint(CPoint(200, 200)), &top);
+    EXPECT_EQ(top.ChildWindowFromPoint(CPoint(-1, 0)), nullptr);
+    EXPECT_EQ(CWnd::WindowFromPoint(CPoint(120, 80)), &b);
+}
+
+TEST_F(WndTest, ChildrenAndTopLevelWindowsEnumerateInOrder)
+{
+    CLoggingWnd top("top"), other("other"), a("a"), b("b"), c("c");
+    ASSERT_TRUE(top.Make(nullptr, 0, CRect(0, 0, 100, 100)));
+    ASSERT_TRUE(other.Make(nullptr, 0, CRect(0, 0, 100, 100)));
+    ASSERT_TRUE(a.Make(&top, 1, CRect(0, 0, 10, 10)));
+    ASSERT_TRUE(b.Make(&top, 2, CRect(0, 0, 10, 10)));
+    ASSERT_TRUE(c.Make(&a, 3, CRect(0, 0, 10, 10)));
+    std::vector<HWND> seen;
+    EnumChildWindows(
+        top.m_hWnd,
+        [](HWND h, LPARAM l) {
+            reinterpret_cast<std::vector<HWND>*>(l)->push_back(h);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&seen));
+    EXPECT_EQ(seen, (std::vector<HWND>{a.m_hWnd, c.m_hWnd, b.m_hWnd}));
+    EXPECT_EQ(top.GetWindow(GW_CHILD), &a);
+    EXPECT_EQ(a.GetWindow(GW_HWNDNEXT), &b);
+    EXPECT_EQ(b.GetWindow(GW_HWNDNEXT), nullptr);
+    EXPECT_EQ(top.GetDlgItem(2), &b);
+    EXPECT_EQ(top.GetDlgItem(3), nullptr); // only direct children
+    EXPECT_TRUE(top.IsChild(&c));
+    EXPECT_EQ(c.GetTopLevelParent(), &top);
+
+    // Top-level windows come topmost first.
+    top.BringWindowToTop();
+    std::vector<HWND> tops;
+    EnumWindows(
+        [](HWND h, LPARAM l) {
+            reinterpret_cast<std::vector<HWND>*>(l)->push_back(h);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&tops));
+    ASSERT_GE(tops.size(), 2u);
+    EXPECT_EQ(tops[0], top.m_hWnd);
+    EXPECT_EQ(tops[1], other.m_hWnd);
+}
+
+TEST_F(WndTest, StylesAndStateFollowTheWidget)
+{
+    CLoggingWnd top("top");
+    ASSERT_TRUE(top.Make(nullptr, 0, CRect(0, 0, 50, 50), 0));
+    EXPECT_FALSE(top.GetStyle() & WS_VISIBLE);
+    EXPECT_FALSE(top.ShowWindow(SW_SHOW));
+    EXPECT_TRUE(top.GetStyle() & WS_VISIBLE);
+    EXPECT_TRUE(top.ShowWindow(SW_HIDE));
+    EXPECT_FALSE(top.EnableWindow(FALSE));
+    EXPECT_TRUE(top.GetStyle() & WS_DISABLED);
+    EXPECT_TRUE(top.EnableWindow(TRUE));
+    EXPECT_TRUE(top.ModifyStyleEx(0, WS_EX_TOOLWINDOW));
+    EXPECT_FALSE(top.ModifyStyleEx(0, WS_EX_TOOLWINDOW));
+    EXPECT_TRUE(top.GetExStyle() & WS_EX_TOOLWINDOW);
+    top.SetWindowText(L"Title");
+    EXPECT_EQ(Text(top.m_hWnd), CString(L"Title"));
+    wchar_t shortBuffer[3] = {};
+    EXPECT_EQ(top.GetWindowText(shortBuffer, 3), 2);
+    EXPECT_EQ(std::wstring(shortBuffer), L"Ti");
+}
+
+struct MouseCase
+{
+    const char* name;
+    std::function<void(HWND)> act;
+    std::vector<UINT> messages;
+};
+
+class WndMouseTest : public WndTest, public ::testing::WithParamInterface<MouseCase>
+{
+};
+
+TEST_P(WndMouseTest, QtInputArrivesAsWindowsMessages)
+{
+    CLoggingWnd top("top"), child("child");
+    ASSERT_TRUE(top.Make(nullptr, 0, CRect(0, 0, 200, 200)));
+    ASSERT_TRUE(child.Make(&top, 1, CRect(20, 30, 120, 130)));
+    GetParam().act(child.m_hWnd);
+    std::vector<UINT> got;
+    for (const MSG& m : child.m_input)
+        got.push_back(m.message);
+    EXPECT_EQ(got, GetParam().messages);
+    for (const MSG& m : child.m_input)
+        EXPECT_EQ(m.hwnd, child.m_hWnd);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Input, WndMouseTest,
+    ::testing::Values(
+        MouseCase{"click", [](HWND h) { Click(h, POINT{5, 6}); }, {WM_LBUTTONDOWN, WM_LBUTTONUP}},
+        MouseCase{"double", [](HWND h) { DoubleClick(h); },
+                  {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP}},
+        MouseCase{"right", [](HWND h) { RightClick(h); }, {WM_RBUTTONDOWN, WM_CONTEXTMENU}},
+        MouseCase{"wheel", [](HWND h) { Wheel(h, -120); }, {WM_MOUSEWHEEL}},
+        MouseCase{"move", [](HWND h) { MouseMove(h, POINT{3, 4}); }, {WM_MOUSEMOVE}},
+        MouseCase{"keys", [](HWND h) { TypeText(h, L"a"); }, {WM_KEYDOWN, WM_CHAR}},
+        MouseCase{"untracked leave", [](HWND h) { Leave(h); }, {}},
+        MouseCase{"tracked leave",
+                  [](HWND h) {
+                      TRACKMOUSEEVENT tme{sizeof(TRACKMOUSEEVENT), TME_LEAVE, h, 0};
+                      TrackMouseEvent(&tme);
+                      Leave(h);
+                      Leave(h); // once per tracking
+                  },
+                  {WM_MOUSELEAVE}}),
+    [](const ::testing::TestParamInfo<MouseCase>& info) {
+        std::string n = info.param.name;
+        for (char& c : n)
+            c = (c == ' ') ? '_' : c;
+        return n;
+    });
+
+TEST_F(WndTest, MouseMessagesCarryWindowsCoordinatesAndFlags)
+{
+    CLoggingWnd top("top");
+    ASSERT_TRUE(top.Make(nullptr, 0, CRect(40, 40, 240, 240)));
+    Click(top.m_hWnd, POINT{-3, 17}, MK_CONTROL);
+    ASSERT_EQ(top.m_input.size(), 2u);
+    const MSG& down = top.m_input[0];
+    EXPECT_EQ(GET_X_LPARAM(down.lParam), -3);
+    EXPECT_EQ(GET_Y_LPARAM(down.lParam), 17);
+    EXPECT_EQ(down.wParam, static_cast<WPARAM>(MK_LBUTTON | MK_CONTROL));
+    EXPECT_EQ(down.pt.x, 37);
+    top.m_input.clear();
+    Wheel(top.m_hWnd, 240, POINT{10, 10});
+    ASSERT_EQ(top.m_input.size(), 1u);
+    EXPECT_EQ(GET_WHEEL_DELTA_WPARAM(top.m_input[0].wParam), 240);
+    EXPECT_EQ(GET_X_LPARAM(top.m_input[0].lParam), 50); // wheel points are on the screen
+    top.m_input.clear();
+    PressKey(top.m_hWnd, VK_F5);
+    ASSERT_EQ(top.m_input.size(), 1u);
+    EXPECT_EQ(top.m_input[0].wParam, static_cast<WPARAM>(VK_F5));
+}
+
+TEST_F(WndTest, ParentsPreTranslateKeysOfTheirChildren)
+{
+    CLoggingWnd top("top"), child("child");
+    ASSERT_TRUE(top.Make(nullptr, 0, CRect(0, 0, 100, 100)));
+    ASSERT_TRUE(child.Make(&top, 1, CRect(0, 0, 50, 50)));
+    top.m_swallowKeys = true;
+    PressKey(child.m_hWnd, 'A');
+    EXPECT_TRUE(child.m_input.empty());
+    top.m_swallowKeys = false;
+    PressKey(child.m_hWnd, 'A');
+    ASSERT_EQ(child.m_input.size(), 2u);
+    EXPECT_EQ(child.m_input[1].message, WM_CHAR);
+    EXPECT_EQ(child.m_input[1].wParam, static_cast<WPARAM>(L'a'));
+}
+
+std::vector<std::pair<WPARAM, LPARAM>> g_hooked;
+HHOOK g_hook;
+bool g_discardEscape = false;
+
+LRESULT CALLBACK_Keyboard(int code, WPARAM vk, LPARAM data)
+{
+    if (code == HC_ACTION)
+        g_hooked.emplace_back(vk, data);
+    if (g_discardEscape && vk == VK_ESCAPE)
+        return 1;
+    return CallNextHookEx(g_hook, code, vk, data);
+}
+
+TEST_F(WndTest, KeyboardHookSeesKeysFirstAndMayDiscardThem)
+{
+    CLoggingWnd top("top");
+    ASSERT_TRUE(top.Make(nullptr, 0, CRect(0, 0, 100, 100)));
+    g_hooked.clear();
+    g_hook = SetWindowsHookEx(WH_KEYBOARD, &CALLBACK_Keyboard, HINSTANCE(), 0);
+    ASSERT_TRUE(g_hook);
+    g_discardEscape = true;
+    PressKey(top.m_hWnd, VK_ESCAPE);
+    PressKey(top.m_hWnd, VK_F2);
+    EXPECT_TRUE(UnhookWindowsHookEx(g_hook));
+    g_discardEscape = false;
+    PressKey(top.m_hWnd, VK_F3);
+    // Down and up of Esc and F2; bit 31 marks the release.
+    ASSERT_EQ(g_hooked.size(), 4u);
+    EXPECT_EQ(g_hooked[0].first, static_cast<WPARAM>(VK_ESCAPE));
+    EXPECT_EQ(static_cast<DWORD>(g_hooked[0].second) & 0x80000000u, 0u);
+    EXPECT_NE(static_cast<DWORD>(g_hooked[1].second) & 0x80000000u, 0u);
+    ASSERT_EQ(top.m_input.size(), 2u); // F2 and F3 only
+    EXPECT_EQ(top.m_input[0].wParam, static_cast<WPARAM>(VK_F2));
+    EXPECT_EQ(top.m_input[1].wParam, static_cast<WPARAM>(VK_F3));
+}
+
+// A borderless window that moves when dragged by its body.
+class CBodyDragWnd : public CWnd
+{
+protected:
+    DECLARE_MESSAGE_MAP()
+    void OnLButtonDown(UINT, CPoint point)
+    {
+        ClientToScreen(&point);
+        SendMessage(WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(point.x, point.y));
+    }
+};
+
+BEGIN_MESSAGE_MAP(CBodyDragWnd, CWnd)
+    ON_WM_LBUTTONDOWN()
+END_MESSAGE_MAP()
+
+TEST_F(WndTest, DraggingTheBodyMovesTheWindow)
+{
+    CBodyDragWnd wnd;
+    ASSERT_TRUE(wnd.CreateEx(0, AfxRegisterWndClass(0), L"", WS_POPUP | WS_VISIBLE, CRect(100, 100, 200, 160),
+                             nullptr, 0));
+    Drag(wnd.m_hWnd, POINT{10, 10}, POINT{60, 30});
+    CRect r;
+    wnd.GetWindowRect(&r);
+    EXPECT_EQ(r.TopLeft(), CPoint(150, 120));
+    EXPECT_EQ(GetCapture(), HWND());
+}
+
+} // namespace
