@@ -2,6 +2,7 @@
 
 #include "platform/win/ControlFactory.h"
 #include "platform/win/detail/ButtonWidget.h"
+#include "platform/win/detail/EditWidget.h"
 #include "platform/win/detail/ListWidget.h"
 #include "platform/win/detail/TreeWidget.h"
 #include "platform/win/detail/WndAccess.h"
@@ -15,11 +16,22 @@ BOOL CreateWidget(CWnd* pWnd, const CREATESTRUCT&)
     return TRUE;
 }
 
+// One edit class, two widgets: the style chooses single or multi line.
+BOOL CreateEdit(CWnd* pWnd, const CREATESTRUCT& cs)
+{
+    const auto style = static_cast<DWORD>(cs.style);
+    QWidget* widget = (style & ES_MULTILINE) ? static_cast<QWidget*>(new kavo::win::MultiEditWidget(style))
+                                             : static_cast<QWidget*>(new kavo::win::EditWidget(style));
+    kavo::win::SetCreatedWidget(pWnd, widget);
+    return TRUE;
+}
+
 } // namespace
 
 void InitCommonControls()
 {
     AfxRegisterControlClass(L"Button", &CreateWidget<kavo::win::ButtonWidget>);
+    AfxRegisterControlClass(L"Edit", &CreateEdit);
     AfxRegisterControlClass(L"SysTreeView32", &CreateWidget<kavo::win::TreeWidget>);
     AfxRegisterControlClass(L"SysListView32", &CreateWidget<kavo::win::ListWidget>);
     AfxRegisterControlClass(L"SysHeader32", &CreateWidget<kavo::win::HeaderWidget>);
