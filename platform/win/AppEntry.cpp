@@ -3,6 +3,7 @@
 #include "platform/win/FrameWnd.h"
 #include "platform/win/MessageBox.h"
 #include "platform/win/WinApp.h"
+#include "platform/win/detail/Dispatch.h"
 
 #include <QApplication>
 
@@ -50,10 +51,17 @@ int AfxWinMain(int argc, char** argv)
             app->m_lpCmdLine += L" ";
         app->m_lpCmdLine += word;
     }
+    int code = 0;
     if (!app->InitInstance()) {
         if (CWnd* main = app->m_pMainWnd)
             main->DestroyWindow();
-        return app->ExitInstance();
+        code = app->ExitInstance();
+    } else {
+        code = app->Run();
     }
-    return app->Run();
+    // Windows the program left open go with its Qt application, before the
+    // static objects that may hold them are destroyed.
+    if (ownApp)
+        kavo::win::detail::ReleaseAllWindows();
+    return code;
 }

@@ -1,5 +1,6 @@
 #include "platform/win/Dialog.h"
 
+#include "platform/win/GdiObject.h"
 #include "platform/win/MessageQueue.h"
 #include "platform/win/Resource.h"
 #include "platform/win/WinApp.h"
@@ -13,6 +14,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cwchar>
 #include <cwctype>
 #include <vector>
 #include <string>
@@ -58,7 +60,7 @@ CWnd* SafeOwner(CWnd* pParent)
 
 CDialog::CDialog()
     : m_nIDHelp(0), m_pParentWnd(nullptr), m_pTemplate(nullptr), m_nModalResult(-1), m_pModalLoop(nullptr),
-      m_baseUnitX(8), m_baseUnitY(16), m_nDefId(0)
+      m_baseUnitX(8), m_baseUnitY(16), m_nDefId(0), m_hFont()
 {
 }
 
@@ -72,6 +74,11 @@ CDialog::~CDialog()
 {
     if (m_pModalLoop)
         m_pModalLoop->exit(IDCANCEL);
+    // The window goes before the font its controls use.
+    if (m_hWnd)
+        DestroyWindow();
+    if (m_hFont)
+        ::DeleteObject(m_hFont);
 }
 
 BOOL CDialog::InitModalIndirect(const kavo::res::DialogEntry* pTemplate, CWnd* pParentWnd)
@@ -102,10 +109,24 @@ BOOL CDialog::CreateFromTemplate(const kavo::res::DialogEntry* t, CWnd* pParentW
         return FALSE;
     const DWORD style = t->style;
     const bool child = (style & WS_CHILD) != 0;
+    HFONT font = HFONT::FromValue(GetStockObject(DEFAULT_GUI_FONT).Value());
     if (t->fontSize > 0) {
         const QSize units = DialogBaseUnits(t->fontFace, t->fontSize, t->fontWeight, t->fontItalic != 0);
         m_baseUnitX = units.width();
         m_baseUnitY = units.height();
+        // Windows makes the template's font for the dialog; its controls get it too.
+        LOGFONTW lf{};
+        lf.lfHeight = -MulDiv(t->fontSize, 96, 72);
+        lf.lfWeight = t->fontWeight;
+        lf.lfItalic = static_cast<BYTE>(t->fontItalic ? 1 : 0);
+        lf.lfCharSet = static_cast<BYTE>(t->fontCharset);
+        if (t->fontFace)
+            std::wcsncpy(lf.lfFaceName, t->fontFace, LF_FACESIZE - 1);
+        if (m_hFont)
+            ::DeleteObject(m_hFont);
+        m_hFont = ::CreateFontIndirect(&lf);
+        if (m_hFont)
+            font = m_hFont;
     }
     CRect frame(t->x, t->y, t->x + t->cx, t->y + t->cy);
     MapDialogRect(&frame);
@@ -120,6 +141,7 @@ BOOL CDialog::CreateFromTemplate(const kavo::res::DialogEntry* t, CWnd* pParentW
     if (!CreateEx(t->exStyle, className, t->caption, (style & ~WS_VISIBLE) | (child ? 0 : WS_POPUP), frame.left,
                   frame.top, frame.Width(), frame.Height(), owner ? owner->m_hWnd : HWND(), HMENU(), nullptr))
         return FALSE;
+    SetFont(CFont::FromHandle(font), FALSE);
     for (std::size_t i = 0; i < t->itemCount; ++i) {
         const kavo::res::DialogItemEntry& item = t->items[i];
         CRect r(item.x, item.y, item.x + item.cx, item.y + item.cy);
@@ -134,6 +156,7 @@ BOOL CDialog::CreateFromTemplate(const kavo::res::DialogEntry* t, CWnd* pParentW
         }
         if (WndRecord* rec = Record(control->m_hWnd))
             rec->ownsObject = true;
+        control->SetFont(CFont::FromHandle(font), FALSE);
         if ((item.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON && IsButtonClass(control->m_hWnd) && !m_nDefId)
             m_nDefId = static_cast<UINT>(item.id);
     }

@@ -62,4 +62,5 @@ private:
     int m_baseUnitX;
     int m_baseUnitY;
     UINT m_nDefId;
+    HFONT m_hFont; // the template's font, made for this dialog and its controls
 };

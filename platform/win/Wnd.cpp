@@ -117,6 +117,29 @@ CWnd* WndOf(const QWidget* widget)
     return rec && !rec->destroying ? rec->pWnd : nullptr;
 }
 
+void detail::ReleaseAllWindows()
+{
+    std::vector<QWidget*> tops;
+    const std::vector<HWND> all = AllWindows();
+    for (HWND h : all) {
+        WndRecord* rec = Record(h);
+        KillWindowTimers(h);
+        ForgetTopLevel(h);
+        rec->destroying = true;
+        if (rec->widget && !rec->widget->parentWidget())
+            tops.push_back(rec->widget);
+        if (CWnd* pWnd = rec->pWnd) {
+            pWnd->m_hWnd = HWND();
+            if (rec->ownsObject)
+                delete pWnd;
+        }
+    }
+    for (HWND h : all)
+        DeleteRecord(h);
+    for (QWidget* w : tops)
+        delete w;
+}
+
 void SetCreatedWidget(CWnd* pWnd, QWidget* widget)
 {
     if (pWnd == t_creating)

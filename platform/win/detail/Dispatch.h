@@ -53,6 +53,9 @@ void ForgetTopLevel(HWND hWnd);
 std::vector<HWND> TopLevelOrder();
 
 void KillWindowTimers(HWND hWnd);
+// At the end of the program: every window still open goes, without messages
+// (as when the interface thread ends), and the objects bound to them let go.
+void ReleaseAllWindows();
 void InstallBridge(CWnd* pWnd);
 // Sends WM_SIZE / WM_MOVE when the widget's size or place differs from what the window was last told.
 void SyncSizeAndPlace(HWND hWnd);

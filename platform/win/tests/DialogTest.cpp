@@ -5,6 +5,7 @@
 #include "platform/testing/WinTest.h"
 #include "platform/win/DataExchange.h"
 #include "platform/win/Dialog.h"
+#include "platform/win/GdiObject.h"
 #include "platform/win/MessageQueue.h"
 #include "platform/win/UiHook.h"
 #include "platform/win/WinApp.h"
@@ -246,6 +247,14 @@ TEST_F(DialogTest, ControlsArePlacedInDialogUnitsOfTheTemplateFont)
     CRect size(0, 0, 200, 120);
     dlg.MapDialogRect(&size);
     EXPECT_EQ(client.Size(), size.Size());
+    // The template's font is the dialog's and its controls'.
+    CFont* font = dlg.GetFont();
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(dlg.GetDlgItem(IDC_EX_NAME)->GetFont(), font);
+    LOGFONTW lf{};
+    font->GetLogFont(&lf);
+    EXPECT_EQ(lf.lfHeight, -11);
+    EXPECT_EQ(std::wstring(lf.lfFaceName), L"MS Shell Dlg");
     dlg.DestroyWindow();
 }
 
