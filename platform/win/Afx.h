@@ -21,6 +21,7 @@
 #include "platform/win/GdiObject.h"
 #include "platform/win/Geometry.h"
 #include "platform/win/HandleTable.h"
+#include "platform/win/ImageList.h"
 #include "platform/win/Menu.h"
 #include "platform/win/MessageBox.h"
 #include "platform/win/MessageMap.h"
