@@ -1,5 +1,6 @@
 #include "core/CommonData.h"
 
+#include "core/SharedIcons.h"
 #include "core/WorkerReports.h"
 #include "platform/pelmar/Pelmar.h"
 
@@ -63,6 +64,7 @@ CCommonData::CCommonData(const tagContextParts& parts) : m_clearSkinImageTable(p
     if (m_alarmEngine)
         m_alarmEngine->Start(m_alarmFolder);
     CreateFonts();
+    FillSharedIconList(m_iconList, m_programFolder);
     if (m_recordService)
         m_recordService->Start();
 }
@@ -141,6 +143,7 @@ void CCommonData::Shutdown()
     m_alarmEngine.reset();
     m_recordService.reset();
     m_videoQueue.reset();
+    m_iconList.DeleteImageList();
     m_orgDirectory.reset();
     m_msgWnd.SetRouter(nullptr);
     m_msgWnd.DiscardQueue();

@@ -8,6 +8,7 @@
 #include "platform/dorvan/Dorvan.h"
 #include "platform/win/CString.h"
 #include "platform/win/GdiObject.h"
+#include "platform/win/ImageList.h"
 #include "platform/win/WinTypes.h"
 
 #include <atomic>
@@ -90,6 +91,8 @@ public:
     CFont m_font10x8;
     CFont m_font12x7;
     CFont m_font12x5;
+    // Shared 16x16 icons at fixed indexes (SharedIcons.h).
+    CImageList m_iconList;
 
 private:
     void InitPaths();

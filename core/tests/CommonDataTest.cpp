@@ -1,5 +1,6 @@
 #include "core/AlarmCommand.h"
 #include "core/CommonData.h"
+#include "core/SharedIcons.h"
 #include "core/SoundOwner.h"
 #include "platform/dorvan/DorvanSetup.h"
 #include "platform/dorvan/DorvanTest.h"
@@ -377,6 +378,21 @@ TEST_P(SoundCheck, KeepsTheSoundWhileTheChannelPlays)
 INSTANTIATE_TEST_SUITE_P(Selectors, SoundCheck,
                          ::testing::Values(CheckCase{1, {1}, 1}, CheckCase{0, {1, 0}, 1},
                                            CheckCase{-1, {1, 0}, 0}));
+
+TEST_F(CommonData, IconListHasItsSixtyOneIconsAndHostIconsReplaceOnReload)
+{
+    // The tests' folder has no "Icon" folder: every file icon falls back.
+    EXPECT_EQ(m_context->m_iconList.GetImageCount(), 61);
+    const CString folder = m_context->m_programFolder + L"Icon/";
+    LoadAlarmHostIcons(m_context.get(), folder, CString(L"Sirius|Vega"));
+    EXPECT_EQ(m_context->m_iconList.GetImageCount(), 63);
+    LoadAlarmHostIcons(m_context.get(), folder, CString(L"Sirius|Vega"));
+    EXPECT_EQ(m_context->m_iconList.GetImageCount(), 63);
+    LoadAlarmHostIcons(m_context.get(), folder, CString(L"Sirius|Vega|Deneb"));
+    EXPECT_EQ(m_context->m_iconList.GetImageCount(), 64);
+    LoadAlarmHostIcons(m_context.get(), folder, CString());
+    EXPECT_EQ(m_context->m_iconList.GetImageCount(), 64);
+}
 
 TEST_F(CommonData, PopupTableHoldsThirtyTwoAndEmptiesOnHide)
 {
