@@ -67,7 +67,7 @@ CString CInitLanguage::ReadSolution() const
     }
     wchar_t value[256] = {};
     const CString config = base + kConfigFile;
-    GetPrivateProfileStringW(section, kSolutionKey, L"", value, 255, config);
+    GetPrivateProfileStringW(section, kSolutionKey, L"", value, 256, config);
     return CString(value);
 }
 
