@@ -196,6 +196,19 @@ BOOL ShowWindow(HWND hWnd, int nCmdShow)
         w->show();
         break;
     }
+    if (show && w->isWindow() && rec->pWnd && rec->pWnd->FindMessageEntry(WM_GETMINMAXINFO, 0, 0)) {
+        // The window may bound the size the user can give it.
+        const QSize screen = w->screen() ? w->screen()->availableGeometry().size() : QSize(1920, 1080);
+        MINMAXINFO info{};
+        info.ptMaxSize = POINT{screen.width(), screen.height()};
+        info.ptMaxTrackSize = POINT{QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
+        CallWndProc(rec->pWnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+        if (!IsLive(hWnd))
+            return wasVisible;
+        w->setMinimumSize(std::max<int>(0, info.ptMinTrackSize.x), std::max<int>(0, info.ptMinTrackSize.y));
+        w->setMaximumSize(std::clamp<int>(info.ptMaxTrackSize.x, 0, QWIDGETSIZE_MAX),
+                          std::clamp<int>(info.ptMaxTrackSize.y, 0, QWIDGETSIZE_MAX));
+    }
     if (show && w->isWindow()) {
         TouchTopLevel(hWnd);
         if (nCmdShow != SW_SHOWNA && nCmdShow != SW_SHOWNOACTIVATE)

@@ -118,6 +118,26 @@ bool HandleMouse(WndRecord* rec, QMouseEvent* e)
     UINT message = e->type() == QEvent::MouseMove ? WM_MOUSEMOVE : ButtonMessage(e->button(), e->type());
     if (!message)
         return false;
+    CWnd* pTarget = CWnd::FromHandlePermanent(target);
+    if (!pTarget)
+        return false;
+    // A window that answers hit tests itself may call a point its caption or
+    // border, or transparent (then the window under it gets the mouse).
+    LRESULT hit = HTCLIENT;
+    if (pTarget->FindMessageEntry(WM_NCHITTEST, 0, 0)) {
+        hit = CallWndProc(pTarget, WM_NCHITTEST, 0, PackPoint(global));
+        if (hit == HTTRANSPARENT || hit == HTNOWHERE)
+            return false;
+    }
+    if (message != WM_LBUTTONUP && message != WM_RBUTTONUP && message != WM_MBUTTONUP) {
+        CallWndProc(pTarget, WM_SETCURSOR, HandleToWParam(target), MAKELPARAM(static_cast<WORD>(hit), message));
+        if (!IsLive(target))
+            return true;
+    }
+    if (hit != HTCLIENT) {
+        const UINT ncMessage = message - WM_MOUSEMOVE + WM_NCMOUSEMOVE;
+        return !SendInput(target, ncMessage, static_cast<WPARAM>(hit), PackPoint(global), global);
+    }
     return !SendInput(target, message, KeyFlags(e->buttons(), e->modifiers()), PackPoint(local), global);
 }
 

@@ -363,8 +363,10 @@ TEST_F(WndTest, KeyboardHookSeesKeysFirstAndMayDiscardThem)
     EXPECT_EQ(top.m_input[1].wParam, static_cast<WPARAM>(VK_F3));
 }
 
-// A borderless window that moves when dragged by its body.
-class CBodyDragWnd : public CWnd
+// Borderless windows that move when dragged by their body, in the two ways
+// windows do it: the press handler starts a caption drag, or the hit test
+// calls the body a caption.
+class CPressDragWnd : public CWnd
 {
 protected:
     DECLARE_MESSAGE_MAP()
@@ -375,13 +377,46 @@ protected:
     }
 };
 
-BEGIN_MESSAGE_MAP(CBodyDragWnd, CWnd)
+BEGIN_MESSAGE_MAP(CPressDragWnd, CWnd)
     ON_WM_LBUTTONDOWN()
 END_MESSAGE_MAP()
 
-TEST_F(WndTest, DraggingTheBodyMovesTheWindow)
+class CHitTestDragWnd : public CWnd
 {
-    CBodyDragWnd wnd;
+public:
+    int m_cursorAsks = 0;
+    UINT m_lastCursorHit = 0;
+
+protected:
+    DECLARE_MESSAGE_MAP()
+    LRESULT OnNcHitTest(CPoint point)
+    {
+        const LRESULT hit = CWnd::OnNcHitTest(point);
+        return hit == HTCLIENT ? HTCAPTION : hit;
+    }
+    BOOL OnSetCursor(CWnd*, UINT nHitTest, UINT)
+    {
+        ++m_cursorAsks;
+        m_lastCursorHit = nHitTest;
+        return TRUE;
+    }
+};
+
+BEGIN_MESSAGE_MAP(CHitTestDragWnd, CWnd)
+    ON_WM_NCHITTEST()
+    ON_WM_SETCURSOR()
+END_MESSAGE_MAP()
+
+template <class T>
+class WndBodyDragTest : public WndTest
+{
+};
+using BodyDragKinds = ::testing::Types<CPressDragWnd, CHitTestDragWnd>;
+TYPED_TEST_SUITE(WndBodyDragTest, BodyDragKinds);
+
+TYPED_TEST(WndBodyDragTest, DraggingTheBodyMovesTheWindow)
+{
+    TypeParam wnd;
     ASSERT_TRUE(wnd.CreateEx(0, AfxRegisterWndClass(0), L"", WS_POPUP | WS_VISIBLE, CRect(100, 100, 200, 160),
                              nullptr, 0));
     Drag(wnd.m_hWnd, POINT{10, 10}, POINT{60, 30});
@@ -389,6 +424,43 @@ TEST_F(WndTest, DraggingTheBodyMovesTheWindow)
     wnd.GetWindowRect(&r);
     EXPECT_EQ(r.TopLeft(), CPoint(150, 120));
     EXPECT_EQ(GetCapture(), HWND());
+}
+
+TEST_F(WndTest, CursorIsAskedForWithTheHitTest)
+{
+    CHitTestDragWnd wnd;
+    ASSERT_TRUE(wnd.CreateEx(0, AfxRegisterWndClass(0), L"", WS_POPUP | WS_VISIBLE, CRect(0, 0, 50, 50), nullptr, 0));
+    MouseMove(wnd.m_hWnd, POINT{5, 5});
+    EXPECT_EQ(wnd.m_cursorAsks, 1);
+    EXPECT_EQ(wnd.m_lastCursorHit, static_cast<UINT>(HTCAPTION));
+}
+
+class CBoundedWnd : public CWnd
+{
+protected:
+    DECLARE_MESSAGE_MAP()
+    void OnGetMinMaxInfo(MINMAXINFO* info)
+    {
+        info->ptMinTrackSize = POINT{300, 200};
+        info->ptMaxTrackSize = POINT{800, 600};
+    }
+};
+
+BEGIN_MESSAGE_MAP(CBoundedWnd, CWnd)
+    ON_WM_GETMINMAXINFO()
+END_MESSAGE_MAP()
+
+TEST_F(WndTest, MinMaxInfoBoundsTheSize)
+{
+    CBoundedWnd wnd;
+    ASSERT_TRUE(wnd.CreateEx(0, AfxRegisterWndClass(0), L"", WS_POPUP | WS_VISIBLE, CRect(0, 0, 400, 300), nullptr, 0));
+    wnd.MoveWindow(0, 0, 100, 100);
+    CRect r;
+    wnd.GetClientRect(&r);
+    EXPECT_EQ(r.Size(), CSize(300, 200));
+    wnd.MoveWindow(0, 0, 2000, 2000);
+    wnd.GetClientRect(&r);
+    EXPECT_EQ(r.Size(), CSize(800, 600));
 }
 
 } // namespace
