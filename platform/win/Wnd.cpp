@@ -309,19 +309,8 @@ BOOL CWnd::DestroyWindow()
 
 BOOL CWnd::SubclassWindow(HWND hWnd)
 {
-    WndRecord* rec = Record(hWnd);
-    if (m_hWnd || !rec || rec->destroying)
+    if (!Attach(hWnd))
         return FALSE;
-    CWnd* previous = rec->pWnd;
-    const bool ownedPrevious = rec->ownsObject;
-    rec->pWnd = this;
-    rec->ownsObject = false;
-    m_hWnd = hWnd;
-    if (previous && previous != this) {
-        previous->m_hWnd = HWND();
-        if (ownedPrevious)
-            delete previous;
-    }
     PreSubclassWindow();
     return TRUE;
 }
@@ -330,6 +319,29 @@ BOOL CWnd::SubclassDlgItem(UINT nID, CWnd* pParent)
 {
     CWnd* item = pParent ? pParent->GetDlgItem(static_cast<int>(nID)) : nullptr;
     return item ? SubclassWindow(item->m_hWnd) : FALSE;
+}
+
+BOOL CWnd::Attach(HWND hWndNew)
+{
+    WndRecord* rec = Record(hWndNew);
+    if (m_hWnd || !rec || rec->destroying)
+        return FALSE;
+    CWnd* previous = rec->pWnd;
+    const bool ownedPrevious = rec->ownsObject;
+    rec->pWnd = this;
+    rec->ownsObject = false;
+    m_hWnd = hWndNew;
+    if (previous && previous != this) {
+        previous->m_hWnd = HWND();
+        if (ownedPrevious)
+            delete previous;
+    }
+    return TRUE;
+}
+
+HWND CWnd::Detach()
+{
+    return UnsubclassWindow();
 }
 
 HWND CWnd::UnsubclassWindow()

@@ -55,6 +55,9 @@ public:
     BOOL SubclassWindow(HWND hWnd);
     BOOL SubclassDlgItem(UINT nID, CWnd* pParent);
     HWND UnsubclassWindow();
+    // As SubclassWindow / UnsubclassWindow, without PreSubclassWindow.
+    BOOL Attach(HWND hWndNew);
+    HWND Detach();
 
     // ---- Messages ----
     LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
@@ -147,6 +150,10 @@ public:
     HICON GetIcon(BOOL bBigIcon) const;
 
     // ---- Painting ----
+    // A DC of the client area (of the whole window) until ReleaseDC.
+    CDC* GetDC();
+    CDC* GetWindowDC();
+    int ReleaseDC(CDC* pDC);
     void Invalidate(BOOL bErase = TRUE);
     void InvalidateRect(LPCRECT lpRect, BOOL bErase = TRUE);
     void ValidateRect(LPCRECT lpRect);

@@ -3,6 +3,7 @@
 
 #include "platform/win/Wnd.h"
 
+#include "platform/win/Dc.h"
 #include "platform/win/GdiObject.h"
 #include "platform/win/detail/DcAccess.h"
 #include "platform/win/detail/WndAccess.h"
@@ -28,6 +29,23 @@ CFont* CWnd::GetFont() const
 {
     const auto value = static_cast<std::uint32_t>(const_cast<CWnd*>(this)->SendMessage(WM_GETFONT));
     return value ? CFont::FromHandle(HFONT::FromValue(value)) : nullptr;
+}
+
+CDC* CWnd::GetDC()
+{
+    const HDC h = ::GetDC(m_hWnd);
+    return h ? CDC::FromHandle(h) : nullptr;
+}
+
+CDC* CWnd::GetWindowDC()
+{
+    const HDC h = ::GetWindowDC(m_hWnd);
+    return h ? CDC::FromHandle(h) : nullptr;
+}
+
+int CWnd::ReleaseDC(CDC* pDC)
+{
+    return pDC ? ::ReleaseDC(m_hWnd, pDC->m_hDC) : 0;
 }
 
 int SetWindowRgn(HWND hWnd, HRGN hRgn, BOOL bRedraw)
