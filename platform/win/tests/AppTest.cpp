@@ -78,7 +78,13 @@ public:
             ++m_filtered;
         return CWinApp::PreTranslateMessage(pMsg);
     }
+    BOOL OnIdle(LONG lCount) override
+    {
+        ++m_idleCalls;
+        return lCount < 2; // asks for two more rounds, then waits
+    }
     int m_filtered = 0;
+    int m_idleCalls = 0;
 };
 
 char g_arg0[] = "KavoVideoMonitor";
@@ -120,6 +126,8 @@ TEST(App, SingleDocumentShellRunsUntilTheMainWindowCloses)
     EXPECT_EQ(app.m_pMainWnd, nullptr);
     EXPECT_EQ(app.m_lpCmdLine, CString(L"2"));
     EXPECT_EQ(app.m_filtered, 1); // queued messages pass the application's filter
+    EXPECT_GE(app.m_idleCalls, 3);
+    EXPECT_EQ(app.m_idleCalls % 3, 0); // each idle time runs until OnIdle declines
     const std::vector<std::string> expected{"new document", "initial update", "view deleted", "exit"};
     EXPECT_EQ(g_events, expected);
 }
