@@ -95,10 +95,15 @@ bool Pump::event(QEvent* e)
     return true;
 }
 
+// Windows keeps at most this many posted messages waiting; a post beyond fails.
+constexpr std::size_t kQueueLimit = 10000;
+
 bool Post(const MSG& msg)
 {
     Queue& q = TheQueue();
     std::lock_guard guard(q.lock);
+    if (q.messages.size() >= kQueueLimit && msg.message != WM_QUIT)
+        return false;
     q.messages.push_back(msg);
     if (Pump* pump = PumpLocked(q))
         QCoreApplication::postEvent(pump, new QEvent(kWakeEvent));

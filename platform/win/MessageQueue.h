@@ -2,7 +2,8 @@
 
 // The message queue of the process. PostMessage may be called from any
 // thread: messages are kept in order and delivered on the interface thread by
-// its event loop (which is the message loop). SendMessage calls the window
+// its event loop (which is the message loop). As on Windows, at most 10,000
+// posted messages wait at a time: a post beyond that fails (FALSE). SendMessage calls the window
 // procedure at once on the interface thread; from another thread it waits
 // while the interface thread delivers the message, as on Windows.
 

@@ -124,6 +124,20 @@ TEST(MessageQueue, SendFromWorkerRunsOnInterfaceThreadAndReturnsResult)
     EXPECT_TRUE(a.onInterfaceThread[0]);
 }
 
+TEST(MessageQueue, AFullQueueRefusesFurtherPosts)
+{
+    CRecorderWnd a;
+    ASSERT_TRUE(a.Make());
+    int accepted = 0;
+    for (int i = 0; i < 10001; ++i)
+        accepted += PostMessageW(a.m_hWnd, WM_FRAME, static_cast<WPARAM>(i), 0) ? 1 : 0;
+    EXPECT_EQ(accepted, 10000);
+    PumpEvents();
+    EXPECT_EQ(a.received.size(), 10000u);
+    EXPECT_TRUE(PostMessageW(a.m_hWnd, WM_FRAME, 0, 0)); // room again
+    PumpEvents();
+}
+
 TEST(MessageQueue, MessagesForGoneWindowsAreDropped)
 {
     auto* a = new CRecorderWnd;
