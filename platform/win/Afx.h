@@ -6,6 +6,7 @@
 #include "platform/win/Clock.h"
 #include "platform/win/CmdTarget.h"
 #include "platform/win/CodePage.h"
+#include "platform/win/CommonDialogs.h"
 #include "platform/win/ControlFactory.h"
 #include "platform/win/CString.h"
 #include "platform/win/Cursor.h"
