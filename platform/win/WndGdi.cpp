@@ -19,10 +19,6 @@ void CWnd::SetFont(CFont* pFont, BOOL bRedraw)
 {
     const HFONT hFont = pFont ? HFONT::FromValue(pFont->GetSafeHandle().Value()) : HFONT();
     SendMessage(WM_SETFONT, HandleToWParam(hFont), bRedraw);
-    if (QWidget* w = WidgetOf(m_hWnd)) {
-        if (hFont)
-            w->setFont(FontOf(hFont));
-    }
 }
 
 CFont* CWnd::GetFont() const

@@ -6,6 +6,7 @@
 #include "platform/win/MessageQueue.h"
 
 #include "platform/win/detail/ControlProc.h"
+#include "platform/win/detail/DcAccess.h"
 #include "platform/win/detail/Dispatch.h"
 #include "platform/win/detail/WndAccess.h"
 #include "platform/win/detail/WndRecord.h"
@@ -306,8 +307,12 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     }
     case WM_SETFONT:
         rec->font = HandleFromParam<HFONT>(static_cast<LONG_PTR>(wParam));
-        if (lParam && rec->widget)
-            rec->widget->update();
+        if (rec->widget) {
+            if (rec->font)
+                rec->widget->setFont(FontOf(rec->font));
+            if (lParam)
+                rec->widget->update();
+        }
         return 0;
     case WM_GETFONT:
         return static_cast<LRESULT>(rec->font.Value());
