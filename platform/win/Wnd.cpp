@@ -24,7 +24,8 @@ thread_local CWnd* t_creating = nullptr;
 Qt::WindowFlags TopLevelFlags(DWORD style, DWORD exStyle)
 {
     Qt::WindowFlags flags = (exStyle & WS_EX_TOOLWINDOW) ? Qt::Tool : Qt::Window;
-    if ((style & WS_CAPTION) != WS_CAPTION)
+    // Overlapped windows always have a caption; pop-ups only when they ask for one.
+    if ((style & WS_POPUP) && (style & WS_CAPTION) != WS_CAPTION)
         flags |= Qt::FramelessWindowHint;
     if (exStyle & WS_EX_TOPMOST)
         flags |= Qt::WindowStaysOnTopHint;

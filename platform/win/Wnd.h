@@ -37,7 +37,6 @@ public:
 
     operator HWND() const { return m_hWnd; }
     HWND GetSafeHwnd() const { return m_hWnd; }
-    BOOL operator==(const CWnd& other) const { return m_hWnd == other.m_hWnd; }
 
     // The object bound to a window, or nullptr (every window of the layer has one).
     static CWnd* FromHandle(HWND hWnd);

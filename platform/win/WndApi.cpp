@@ -967,11 +967,8 @@ void CWnd::UpdateWindow()
 
 void CWnd::SetRedraw(BOOL bRedraw)
 {
-    if (QWidget* w = Widget(m_hWnd)) {
+    if (QWidget* w = Widget(m_hWnd))
         w->setUpdatesEnabled(bRedraw != FALSE);
-        if (WndRecord* rec = Record(m_hWnd))
-            rec->redrawOff = !bRedraw;
-    }
 }
 
 CWnd* CWnd::SetFocus()

@@ -41,7 +41,6 @@ struct WndRecord
     bool ownsObject = false;   // pWnd was made by the layer (a template's control) and is deleted with the window
     bool destroying = false;
     bool trackLeave = false;
-    bool redrawOff = false;
     QPainter* painter = nullptr; // open while a paint is handled, made on first use
     bool inPaint = false;
     QImage layerImage;         // a colour-keyed window paints here first
