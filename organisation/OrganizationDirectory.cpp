@@ -19,11 +19,6 @@ std::wstring KeyOf(const char* text, size_t width)
     return kavo::ToWide(std::string_view(text, strnlen(text, width)));
 }
 
-std::wstring KeyOf(int number)
-{
-    return std::to_wstring(number);
-}
-
 std::string_view FieldText(const char* field, size_t width)
 {
     return std::string_view(field, strnlen(field, width));
@@ -113,7 +108,7 @@ int COrganizationDirectory::Reload()
     const int first = m_root.GetFirstDepartmentIndex();
     for (const auto& entry : m_root.departments) {
         if (auto* department = dynamic_cast<CFLDepartment*>(entry.second)) {
-            m_departmentIndex[KeyOf(department->departmentId)] = department;
+            m_departmentIndex[department->departmentId] = department;
             IndexDepartment(department);
         }
     }
@@ -127,7 +122,7 @@ void COrganizationDirectory::IndexDepartment(CFLXmlNode* department)
 {
     for (const auto& entry : department->departments) {
         if (auto* child = dynamic_cast<CFLDepartment*>(entry.second)) {
-            m_departmentIndex[KeyOf(child->departmentId)] = child;
+            m_departmentIndex[child->departmentId] = child;
             IndexDepartment(child);
         }
     }
@@ -155,7 +150,7 @@ void COrganizationDirectory::IndexDevice(CFLDevice* device, CFLXmlNode* departme
     m_deviceIndex[KeyOf(device->deviceId, sizeof(device->deviceId))] = device;
     for (const auto& entry : device->channels) {
         m_parentIndex[entry.second] = device;
-        m_channelIndex[KeyOf(entry.second->channelId)] = entry.second;
+        m_channelIndex[entry.second->channelId] = entry.second;
     }
 }
 
@@ -165,7 +160,7 @@ void COrganizationDirectory::IndexAlarmHost(CFLAlarmHost* host, CFLXmlNode* depa
     m_hostIndex[KeyOf(host->hostId, sizeof(host->hostId))] = host;
     for (const auto& entry : host->channels) {
         m_parentIndex[entry.second] = host;
-        m_hostChannelIndex[KeyOf(entry.second->channelId)] = entry.second;
+        m_hostChannelIndex[entry.second->channelId] = entry.second;
     }
 }
 
@@ -217,13 +212,13 @@ CFLiDms* COrganizationDirectory::FindIDms(const char* iDmsId)
 CFLChannel* COrganizationDirectory::FindChannelById(int channelId)
 {
     CAutoLock hold(m_directoryLock);
-    return Lookup(m_channelIndex, KeyOf(channelId));
+    return Lookup(m_channelIndex, channelId);
 }
 
 CFLDepartment* COrganizationDirectory::FindDepartment(int departmentId)
 {
     CAutoLock hold(m_directoryLock);
-    return Lookup(m_departmentIndex, KeyOf(departmentId));
+    return Lookup(m_departmentIndex, departmentId);
 }
 
 CFLChannel* COrganizationDirectory::FindChannel(CFLDevice* device, int channelNumber)

@@ -114,13 +114,15 @@ private:
 
     CFLOrganization m_root;
     std::map<std::wstring, CFLDevice*> m_deviceIndex;
-    std::unordered_map<std::wstring, CFLChannel*> m_channelIndex;
+    // Channel, host-channel and department ids are keyed by their number: the
+    // decimal text of a number compares equal exactly when the numbers do.
+    std::unordered_map<int, CFLChannel*> m_channelIndex;
     std::unordered_map<const CFLXmlNode*, CFLXmlNode*> m_parentIndex;
     std::unordered_map<std::wstring, CFLAlarmHost*> m_hostIndex;
-    std::unordered_map<std::wstring, CFLHostChannel*> m_hostChannelIndex;
+    std::unordered_map<int, CFLHostChannel*> m_hostChannelIndex;
     std::unordered_map<std::wstring, CFLiDms*> m_iDmsIndex;
     std::unordered_map<std::wstring, CFLiDmsChannel*> m_iDmsChannelIndex;
-    std::unordered_map<std::wstring, CFLDepartment*> m_departmentIndex;
+    std::unordered_map<int, CFLDepartment*> m_departmentIndex;
     std::array<CFLServer*, kServerSlots> m_serverTable{};
     CSimpleLock m_directoryLock;
     ModuleSource m_module;
