@@ -1,0 +1,14 @@
+#pragma once
+
+// Drawing skin pictures onto a surface.
+
+#include "platform/win/WinTypes.h"
+
+class CDC;
+
+// Copies the picture to (x, y), w by h, unscaled (cut or left short).
+void DrawBitmapAt(CDC* pDC, HBITMAP hBitmap, int x, int y, int w, int h, int xSrc = 0, int ySrc = 0);
+// Stretches the whole picture over the rectangle.
+void StretchBitmap(CDC* pDC, HBITMAP hBitmap, const RECT& rect);
+// Copied unscaled when the picture has the rectangle's size, stretched otherwise.
+void DrawBitmapFit(CDC* pDC, HBITMAP hBitmap, const RECT& rect);

@@ -1,0 +1,202 @@
+#include "toolkit/LoadBmp.h"
+
+#include "platform/testing/Pump.h"
+#include "platform/win/Dc.h"
+#include "platform/win/Rgn.h"
+#include "platform/win/UiHook.h"
+#include "toolkit/BitmapCut.h"
+#include "toolkit/tests/SkinTestKit.h"
+#include "toolkit/xSkinButton.h"
+
+#include <gtest/gtest.h>
+
+using namespace skintest;
+
+namespace {
+
+constexpr COLORREF kMagenta = RGB(255, 0, 255);
+
+// A window skin with one button, "Close", in section "MainButtons".
+class CTestSkin : public CLoadBmp
+{
+public:
+    void LoadControls() override
+    {
+        ++m_loads;
+        CreateSkinButton(L"Close", L"MainButtons", GetIniPath(), &m_close, 1001);
+    }
+    CxSkinButton m_close;
+    int m_loads = 0;
+};
+
+std::string Ini(const std::string& size, const std::string& buttons)
+{
+    return "[MainSettings]\nBackImage_Up=up.bmp\nBackImage_Over=over.bmp\nBackImage_Down=down.bmp\n"
+           "BackImage_Disable=disable.bmp\nBackImage_Log=log.bmp\nMainWindow_Size=" +
+           size + "\n[MainButtons]\n" + buttons;
+}
+
+// Each state picture a different colour, with x and y coded into the pixels.
+void StorePictures(int w, int h)
+{
+    SkinImageCache& cache = SkinImageCache::Instance();
+    cache.Store(L"up.bmp", MakePicture(w, h, [](int x, int y) { return RGB(x & 0xFF, y & 0xFF, 1); }));
+    cache.Store(L"over.bmp", MakePicture(w, h, [](int x, int y) { return RGB(x & 0xFF, y & 0xFF, 2); }));
+    cache.Store(L"down.bmp", MakePicture(w, h, [](int x, int y) { return RGB(x & 0xFF, y & 0xFF, 3); }));
+    cache.Store(L"disable.bmp", MakePicture(w, h, [](int x, int y) { return RGB(x & 0xFF, y & 0xFF, 4); }));
+    cache.Store(L"log.bmp", MakeSolid(221, h, RGB(9, 9, 9)));
+}
+
+struct SizeCase
+{
+    const char* value;
+    int width;
+    int height;
+};
+
+TEST(LoadBmp, SizesTheOwnerFromTheIniAndCreatesControlsOnce)
+{
+    const SizeCase cases[] = {{"800,600", 800, 600}, {"800", 0, 800}, {"", 0, 0}};
+    for (const SizeCase& c : cases)
+    {
+        CSkinFolder folder;
+        StorePictures(100, 50);
+        folder.Write("Interface/t_config.ini", Ini(c.value, ""));
+        CHostWnd host(30, 30);
+        host.MoveWindow(5, 5, 30, 30);
+        CTestSkin skin;
+        skin.Init(&host, L"Interface/t_config.ini", L"\\Interface", folder.Base(), 0);
+        CRect window;
+        host.GetWindowRect(&window);
+        EXPECT_EQ(window.left, 0) << c.value;
+        EXPECT_EQ(window.Width(), c.width) << c.value;
+        EXPECT_EQ(window.Height(), c.height) << c.value;
+        EXPECT_EQ(skin.m_loads, 1);
+        // An invisible control is still created, with an empty rectangle.
+        ASSERT_TRUE(skin.m_close.GetSafeHwnd());
+        CRect button;
+        skin.m_close.GetWindowRect(&button);
+        EXPECT_TRUE(button.IsRectEmpty());
+    }
+}
+
+TEST(LoadBmp, ButtonStatesAreThePiecesOfTheFourPictures)
+{
+    CSkinFolder folder;
+    StorePictures(100, 50);
+    folder.Write("Interface/t_config.ini",
+                 Ini("100,50", "Close_IsVisible=1\nClose_Position= 10 ,20, 30, 40 \nClose_TipText=Close\n"));
+    CHostWnd host;
+    CTestSkin skin;
+    skin.Init(&host, L"Interface/t_config.ini", L"\\Interface", folder.Base(), 0);
+    CRect rect;
+    skin.m_close.GetWindowRect(&rect);
+    host.ScreenToClient(&rect);
+    EXPECT_EQ(rect, CRect(10, 20, 30, 40));
+    EXPECT_EQ(skin.m_close.GetToolTipText(), CString(L"Close"));
+    int width = 0;
+    const auto pixels = PixelsOf(skin.m_close.CurrentPicture(), &width);
+    ASSERT_EQ(width, 20);
+    ASSERT_EQ(pixels.size(), 400U);
+    EXPECT_EQ(pixels[0], RGB(10, 20, 1));
+    EXPECT_EQ(pixels[399], RGB(29, 39, 1));
+    skin.m_close.m_bChecked = TRUE;
+    EXPECT_EQ(PixelsOf(skin.m_close.CurrentPicture())[0], RGB(10, 20, 3));
+    skin.m_close.m_bChecked = FALSE;
+    skin.m_close.EnableWindow(FALSE);
+    EXPECT_EQ(PixelsOf(skin.m_close.CurrentPicture())[0], RGB(10, 20, 4));
+}
+
+TEST(LoadBmp, MissingUpPictureIsReportedOnceAndTheWindowGoesOn)
+{
+    CSkinFolder folder;
+    folder.Write("Interface/t_config.ini", Ini("200,100", "Close_IsVisible=1\nClose_Position=1,1,5,5\n"));
+    kavo::CRecordingResponder responder;
+    kavo::CScopedUiResponder scope(responder);
+    CHostWnd host;
+    CTestSkin skin;
+    skin.Init(&host, L"Interface/t_config.ini", L"\\Interface", folder.Base(), 0);
+    const auto boxes = responder.MessageBoxes();
+    ASSERT_EQ(boxes.size(), 1U);
+    EXPECT_EQ(boxes[0].text, CString(L"Load background image: up.bmp failed!"));
+    EXPECT_EQ(boxes[0].caption, CString(L"System Prompt"));
+    EXPECT_FALSE(skin.GetUpBitmap());
+    EXPECT_TRUE(skin.m_close.GetSafeHwnd());
+    CRgn region;
+    EXPECT_FALSE(skin.CreateMaskRegion(kMagenta, &region));
+}
+
+TEST(LoadBmp, NoIniFileLoadsNothingSilently)
+{
+    CSkinFolder folder;
+    kavo::CRecordingResponder responder;
+    kavo::CScopedUiResponder scope(responder);
+    CHostWnd host;
+    CTestSkin skin;
+    skin.Init(&host, L"Interface/none.ini", L"\\Interface", folder.Base(), 0);
+    EXPECT_TRUE(responder.MessageBoxes().empty());
+    EXPECT_EQ(skin.m_loads, 1);
+}
+
+struct MaskCase
+{
+    const char* name;
+    std::function<COLORREF(int, int)> colour;
+    RECT box;
+    bool empty;
+};
+
+TEST(LoadBmp, MaskRegionLeavesOutTheKeyColour)
+{
+    const MaskCase cases[] = {
+        {"left column", [](int x, int) { return x == 0 ? kMagenta : RGB(1, 2, 3); }, {1, 0, 4, 2}, false},
+        {"none", [](int, int) { return RGB(1, 2, 3); }, {0, 0, 4, 2}, false},
+        {"all", [](int, int) { return kMagenta; }, {0, 0, 0, 0}, true},
+    };
+    for (const MaskCase& c : cases)
+    {
+        const HBITMAP picture = MakePicture(4, 2, c.colour);
+        CRgn region;
+        region.Attach(::BitmapToRegion(picture, kMagenta));
+        CRect box;
+        region.GetRgnBox(&box);
+        if (c.empty)
+            EXPECT_TRUE(box.IsRectEmpty()) << c.name;
+        else
+            EXPECT_EQ(box, CRect(c.box)) << c.name;
+        EXPECT_EQ(region.PtInRegion(0, 0) != FALSE, c.name == std::string("none")) << c.name;
+        ::DeleteObject(picture);
+    }
+}
+
+TEST(LoadBmp, LogStripStretchesColumn398AndDrawsTheLogAtTheRight)
+{
+    CSkinFolder folder;
+    SkinImageCache& cache = SkinImageCache::Instance();
+    cache.Store(L"up.bmp", MakePicture(1000, 100, [](int x, int y) {
+        return x == 398 && y < 72 ? RGB(200, 0, 0) : RGB(0, 0, 50);
+    }));
+    cache.Store(L"log.bmp", MakeSolid(221, 100, RGB(0, 200, 0)));
+    folder.Write("Interface/t_config.ini",
+                 "[MainSettings]\nBackImage_Up=up.bmp\nBackImage_Log=log.bmp\nMainWindow_Size=1000,100\n");
+    CHostWnd host;
+    CTestSkin skin;
+    skin.Init(&host, L"Interface/t_config.ini", L"\\Interface", folder.Base(), 1);
+
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    CBitmap surface;
+    surface.CreateCompatibleBitmap(&dc, 1000, 100);
+    CBitmap* old = dc.SelectObject(&surface);
+    skin.PaintBackground(&dc);
+    EXPECT_EQ(dc.GetPixel(397, 10), RGB(0, 0, 50));
+    EXPECT_EQ(dc.GetPixel(400, 10), RGB(200, 0, 0));
+    EXPECT_EQ(dc.GetPixel(608, 71), RGB(200, 0, 0));
+    EXPECT_EQ(dc.GetPixel(450, 72), RGB(0, 0, 50));
+    EXPECT_EQ(dc.GetPixel(609, 10), RGB(0, 200, 0));
+    EXPECT_EQ(dc.GetPixel(829, 99), RGB(0, 200, 0));
+    EXPECT_EQ(dc.GetPixel(830, 80), RGB(0, 0, 50));
+    dc.SelectObject(old);
+}
+
+}  // namespace

@@ -1,0 +1,111 @@
+#pragma once
+
+// Small fixtures for the skin tests: pictures made in code, a throw-away
+// program folder with skin ini files, and a host window for controls.
+
+#include "platform/win/GdiObject.h"
+#include "platform/win/Profile.h"
+#include "platform/win/Wnd.h"
+#include "toolkit/SkinImageCache.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace skintest {
+
+// A picture whose pixel (x, y) is colour(x, y).
+inline HBITMAP MakePicture(int w, int h, const std::function<COLORREF(int, int)>& colour)
+{
+    std::vector<BYTE> bits;
+    bits.reserve(static_cast<std::size_t>(w) * h * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+        {
+            const COLORREF c = colour(x, y);
+            bits.push_back(GetBValue(c));
+            bits.push_back(GetGValue(c));
+            bits.push_back(GetRValue(c));
+            bits.push_back(255);
+        }
+    return ::CreateBitmap(w, h, 1, 32, bits.data());
+}
+
+inline HBITMAP MakeSolid(int w, int h, COLORREF c)
+{
+    return MakePicture(w, h, [c](int, int) { return c; });
+}
+
+// The pixels of a picture, row by row.
+inline std::vector<COLORREF> PixelsOf(HBITMAP hBitmap, int* pWidth = nullptr)
+{
+    CBitmap* wrapper = CBitmap::FromHandle(hBitmap);
+    BITMAP info{};
+    if (!wrapper || !wrapper->GetBitmap(&info))
+        return {};
+    if (pWidth)
+        *pWidth = info.bmWidth;
+    std::vector<BYTE> bits(static_cast<std::size_t>(info.bmWidth) * info.bmHeight * 4);
+    wrapper->GetBitmapBits(static_cast<DWORD>(bits.size()), bits.data());
+    std::vector<COLORREF> pixels;
+    for (std::size_t at = 0; at < bits.size(); at += 4)
+        pixels.push_back(RGB(bits[at + 2], bits[at + 1], bits[at]));
+    return pixels;
+}
+
+// A program folder with "Interface/<name>" files; removed with the object.
+class CSkinFolder
+{
+public:
+    CSkinFolder()
+    {
+        static std::atomic<int> serial{0};
+        m_dir = std::filesystem::temp_directory_path() /
+                ("kavo_skin_" + std::to_string(getpid()) + "_" + std::to_string(serial++));
+        std::filesystem::create_directories(m_dir / "Interface");
+    }
+    ~CSkinFolder()
+    {
+        kavo::FlushProfileCache();
+        SkinImageCache::Instance().Clear();
+        std::error_code ignored;
+        std::filesystem::remove_all(m_dir, ignored);
+    }
+    CSkinFolder(const CSkinFolder&) = delete;
+    CSkinFolder& operator=(const CSkinFolder&) = delete;
+
+    // With its trailing separator, as the loader takes it.
+    CString Base() const { return CString((m_dir.string() + "/").c_str()); }
+    void Write(const std::string& relative, const std::string& body) const
+    {
+        std::ofstream(m_dir / relative, std::ios::binary) << body;
+        kavo::FlushProfileCache();
+    }
+    CString Path(const std::string& relative) const { return CString((m_dir / relative).string().c_str()); }
+
+private:
+    std::filesystem::path m_dir;
+};
+
+// A visible top-level window to hold controls.
+class CHostWnd : public CWnd
+{
+public:
+    explicit CHostWnd(int w = 400, int h = 300)
+    {
+        CreateEx(0, AfxRegisterWndClass(0), L"SkinHost", WS_POPUP | WS_VISIBLE, 0, 0, w, h, HWND(), HMENU());
+    }
+    ~CHostWnd() override
+    {
+        if (m_hWnd)
+            DestroyWindow();
+    }
+};
+
+}  // namespace skintest

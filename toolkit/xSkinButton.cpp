@@ -1,0 +1,221 @@
+#include "toolkit/xSkinButton.h"
+
+#include "platform/win/Cursor.h"
+#include "platform/win/Dc.h"
+#include "platform/win/SysMetrics.h"
+#include "toolkit/BitmapCut.h"
+#include "toolkit/SkinPaint.h"
+
+BEGIN_MESSAGE_MAP(CxSkinButton, CButton)
+    ON_WM_LBUTTONDOWN()
+    ON_WM_LBUTTONUP()
+    ON_WM_LBUTTONDBLCLK()
+    ON_WM_MOUSEMOVE()
+    ON_WM_MOUSELEAVE()
+    ON_WM_KILLFOCUS()
+    ON_WM_SETCURSOR()
+    ON_WM_ERASEBKGND()
+END_MESSAGE_MAP()
+
+CxSkinButton::CxSkinButton() : m_clrCaption(::GetSysColor(COLOR_BTNTEXT))
+{
+}
+
+CxSkinButton::~CxSkinButton() = default;
+
+void CxSkinButton::SetSkin(HBITMAP hNormal, HBITMAP hPressed, HBITMAP hHover, HBITMAP hDisabled)
+{
+    std::lock_guard<std::mutex> lock(m_skinLock);
+    m_normal.DeleteObject();
+    m_pressed.DeleteObject();
+    m_hover.DeleteObject();
+    m_disabled.DeleteObject();
+    CopyWholeBitmap(hNormal, &m_normal);
+    CopyWholeBitmap(hPressed, &m_pressed);
+    CopyWholeBitmap(hHover, &m_hover);
+    CopyWholeBitmap(hDisabled ? hDisabled : hNormal, &m_disabled);
+    m_bBorder = FALSE;
+    m_nFocusInset = 0;
+}
+
+void CxSkinButton::SetToolTipText(const CString& text)
+{
+    m_strTip = text;
+}
+
+void CxSkinButton::SetText(const CString& text)
+{
+    if (!text.IsEmpty())
+        m_strCaption = text;
+}
+
+bool CxSkinButton::IsPushed() const
+{
+    return m_hWnd && (GetState() & BST_PUSHED) != 0;
+}
+
+bool CxSkinButton::PointOnButton(CPoint point) const
+{
+    CRect client;
+    GetClientRect(&client);
+    return client.PtInRect(point) != FALSE;
+}
+
+HBITMAP CxSkinButton::CurrentPicture() const
+{
+    if (m_bChecked)
+        return m_pressed;
+    if (m_hWnd && !IsWindowEnabled())
+        return m_disabled;
+    if (IsPushed() && m_bDownOnPress)
+        return m_pressed;
+    if ((m_bHover || m_bHighlight) && m_hover.GetSafeHandle())
+        return m_hover;
+    return m_normal;
+}
+
+void CxSkinButton::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct)
+{
+    // While the left button is held, the pushed look follows the mouse.
+    if (m_bPressed)
+    {
+        const bool over = PointOnButton(m_lastPoint);
+        const bool pushed = IsPushed();
+        if (over != pushed)
+        {
+            SetState(over);
+            return;
+        }
+    }
+    CDC* pDC = CDC::FromHandle(lpDrawItemStruct->hDC);
+    CRect rect(lpDrawItemStruct->rcItem);
+    const int saved = pDC->SaveDC();
+    pDC->SetBkMode(TRANSPARENT);
+    pDC->SelectObject(::GetStockObject(DEFAULT_GUI_FONT));
+    TEXTMETRICW metrics{};
+    pDC->GetTextMetrics(&metrics);
+    const int x = rect.Width() / 2;
+    const int y = (rect.Height() - metrics.tmHeight) / 2;
+    pDC->SetTextAlign(static_cast<UINT>(m_nTextAlign));
+
+    const HBITMAP picture = CurrentPicture();
+    const auto fill = [&](HBITMAP hBitmap) {
+        if (hBitmap)
+            StretchBitmap(pDC, hBitmap, rect);
+        else
+            pDC->FillSolidRect(&rect, ::GetSysColor(COLOR_BTNFACE));
+    };
+    if (m_bChecked)
+    {
+        fill(picture);
+    }
+    else if (!IsWindowEnabled())
+    {
+        fill(picture);
+        if (m_bBorder)
+            pDC->DrawEdge(&rect, EDGE_RAISED, BF_RECT);
+        pDC->SetTextColor(::GetSysColor(COLOR_BTNHIGHLIGHT));
+        pDC->ExtTextOut(x + 1, y + 1, ETO_CLIPPED, &rect, m_strCaption, nullptr);
+        pDC->SetTextColor(::GetSysColor(COLOR_GRAYTEXT));
+        pDC->ExtTextOut(x, y, ETO_CLIPPED, &rect, m_strCaption, nullptr);
+        pDC->RestoreDC(saved);
+        return;
+    }
+    else
+    {
+        const bool down = IsPushed() && m_bDownOnPress;
+        fill(m_normal.GetSafeHandle() ? picture : HBITMAP());
+        if (m_bBorder)
+            pDC->DrawEdge(&rect, down ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
+        if (GetFocus() == this && m_nFocusInset > 0)
+        {
+            CRect focus = rect;
+            focus.DeflateRect(m_nFocusInset, m_nFocusInset);
+            pDC->DrawFocusRect(&focus);
+        }
+    }
+    pDC->SetTextColor(m_clrCaption);
+    pDC->ExtTextOut(x, y, ETO_CLIPPED, &rect, m_strCaption, nullptr);
+    pDC->RestoreDC(saved);
+}
+
+void CxSkinButton::OnLButtonDown(UINT, CPoint point)
+{
+    m_lastPoint = point;
+    if (m_bHover)
+    {
+        TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), TME_LEAVE | TME_CANCEL, m_hWnd, 0};
+        if (::TrackMouseEvent(&track))
+            m_bHover = 0;
+    }
+    m_bPressed = 1;
+    Default();
+}
+
+void CxSkinButton::OnLButtonUp(UINT, CPoint point)
+{
+    m_lastPoint = point;
+    m_bPressed = 0;
+    Default();
+}
+
+void CxSkinButton::OnLButtonDblClk(UINT, CPoint point)
+{
+    // The second press of a double click is a press: two clicks, two notifications.
+    m_lastPoint = point;
+    m_bPressed = 1;
+    Default();
+}
+
+void CxSkinButton::OnMouseMove(UINT, CPoint point)
+{
+    m_lastPoint = point;
+    if (m_bPressed)
+    {
+        const bool over = PointOnButton(point);
+        if (over != IsPushed())
+        {
+            SetState(over);
+            Invalidate(FALSE);
+        }
+    }
+    else if (!m_bHover)
+    {
+        TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), TME_LEAVE, m_hWnd, 0};
+        if (::TrackMouseEvent(&track))
+        {
+            m_bHover = 1;
+            Invalidate(FALSE);
+        }
+    }
+    Default();
+}
+
+void CxSkinButton::OnMouseLeave()
+{
+    m_bHover = 0;
+    Invalidate(FALSE);
+}
+
+void CxSkinButton::OnKillFocus(CWnd*)
+{
+    if (GetCapture() == this)
+        ::ReleaseCapture();
+    m_bPressed = 0;
+    Default();
+}
+
+BOOL CxSkinButton::OnSetCursor(CWnd*, UINT, UINT)
+{
+    if (m_hCursor)
+    {
+        ::SetCursor(m_hCursor);
+        return TRUE;
+    }
+    return static_cast<BOOL>(Default());
+}
+
+BOOL CxSkinButton::OnEraseBkgnd(CDC*)
+{
+    return TRUE;
+}

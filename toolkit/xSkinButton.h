@@ -1,0 +1,68 @@
+#pragma once
+
+// CxSkinButton: the push button of every skinned window. Owner drawn from four
+// pictures (normal, hovered, pressed, disabled), with an optional caption and
+// tool tip; otherwise an ordinary button (click notifications, enabling).
+// Owners set the public members directly and repaint the button.
+
+#include "platform/win/Button.h"
+#include "platform/win/GdiObject.h"
+
+#include <mutex>
+
+class CxSkinButton : public CButton
+{
+public:
+    CxSkinButton();
+    ~CxSkinButton() override;
+
+    // Copies the given pictures (each may be none); without a disabled picture
+    // the normal one serves for it. Does not repaint.
+    void SetSkin(HBITMAP hNormal, HBITMAP hPressed, HBITMAP hHover, HBITMAP hDisabled);
+    // Already translated; the tip shows at once.
+    void SetToolTipText(const CString& text);
+    // An empty text keeps the caption. Does not repaint.
+    void SetText(const CString& text);
+
+    void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) override;
+
+    BOOL m_bHighlight = FALSE;     // draw hovered though the mouse is elsewhere
+    BYTE m_bDownOnPress = 1;       // 0: a pushed button keeps its normal look
+    HCURSOR m_hCursor;             // shown over the button when set
+    CString m_strCaption;
+    int m_nTextAlign = 6;          // TA_CENTER
+    BOOL m_bChecked = FALSE;       // the selected button of a group: always pressed
+    BYTE m_bHover = 0;
+    BYTE m_bPressed = 0;
+    short m_nFocusInset = 0;
+    COLORREF m_clrCaption;
+    BOOL m_bBorder = FALSE;
+
+    // The picture drawn for the button's present state (none: button face).
+    HBITMAP CurrentPicture() const;
+    CString GetToolTipText() const { return m_strTip; }
+
+protected:
+    DECLARE_MESSAGE_MAP()
+
+    void OnLButtonDown(UINT nFlags, CPoint point);
+    void OnLButtonUp(UINT nFlags, CPoint point);
+    void OnLButtonDblClk(UINT nFlags, CPoint point);
+    void OnMouseMove(UINT nFlags, CPoint point);
+    void OnMouseLeave();
+    void OnKillFocus(CWnd* pNewWnd);
+    BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
+    BOOL OnEraseBkgnd(CDC* pDC);
+
+private:
+    bool IsPushed() const;
+    bool PointOnButton(CPoint point) const;
+
+    std::mutex m_skinLock;
+    CString m_strTip;
+    CBitmap m_normal;
+    CBitmap m_pressed;
+    CBitmap m_disabled;
+    CBitmap m_hover;
+    CPoint m_lastPoint;  // where the mouse was last seen, in client coordinates
+};
