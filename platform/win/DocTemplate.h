@@ -4,7 +4,7 @@
 // single-document program from their run-time classes, and the frame becomes
 // the main window.
 
-#include "platform/win/CmdTarget.h"
+#include "platform/win/MessageMap.h"
 
 class CDocument;
 class CFrameWnd;

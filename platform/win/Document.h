@@ -3,7 +3,7 @@
 // CDocument: the data side of the single-document shell; it knows its views.
 
 #include "platform/win/CString.h"
-#include "platform/win/CmdTarget.h"
+#include "platform/win/MessageMap.h"
 
 #include <vector>
 

@@ -13,13 +13,8 @@ class CWnd;
 class CMenu;
 class CScrollBar;
 
-// Converts message parameters into the objects handlers take. The CDC forms are
-// templates so that only code that uses them needs the CDC class.
-template <class DC = CDC>
-DC* AfxMsgDc(WPARAM wParam)
-{
-    return DC::FromHandle(HDC::FromValue(static_cast<std::uint32_t>(wParam)));
-}
+// Convert message parameters into the objects handlers take.
+CDC* AfxMsgDc(WPARAM wParam);
 CWnd* AfxMsgWnd(LONG_PTR value);
 CMenu* AfxMsgMenu(WPARAM wParam);
 inline CPoint AfxMsgPoint(LPARAM lParam)

@@ -6,7 +6,7 @@
 // application's PreTranslateMessage first (the message filter).
 
 #include "platform/win/CString.h"
-#include "platform/win/CmdTarget.h"
+#include "platform/win/MessageMap.h"
 #include "platform/win/WinUser.h"
 
 #include <vector>

@@ -27,6 +27,12 @@ CFont* CWnd::GetFont() const
     return value ? CFont::FromHandle(HFONT::FromValue(value)) : nullptr;
 }
 
+CDC* AfxMsgDc(WPARAM wParam)
+{
+    const HDC h = HandleFromParam<HDC>(static_cast<LONG_PTR>(wParam));
+    return h ? CDC::FromHandle(h) : nullptr;
+}
+
 CDC* CWnd::GetDC()
 {
     const HDC h = ::GetDC(m_hWnd);
