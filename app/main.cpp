@@ -1,6 +1,11 @@
+#include "shell/KavoVideoMonitorApp.h"
+
 #include "platform/win/AppEntry.h"
 
 int main(int argc, char** argv)
 {
+    // The program runs its own application object; naming it here also links it in.
+    if (AfxGetApp() != &theApp)
+        return 1;
     return AfxWinMain(argc, argv);
 }

@@ -1,0 +1,74 @@
+#include "shell/KavoVideoMonitorApp.h"
+
+#include "shell/MainFrm.h"
+#include "shell/ScreenLockFilter.h"
+#include "shell/ShellMessages.h"
+
+#include "core/CommonData.h"
+#include "platform/pelmar/Pelmar.h"
+#include "platform/win/View.h"
+#include "platform/win/WindowsHook.h"
+
+namespace {
+
+HHOOK g_keyboardHook;
+
+// A window of the table that a press elsewhere hides (the zoom window, the
+// pop-up playback pane); a press on it or inside it leaves it.
+void HideUnlessAimedAt(CCommonData& context, WindowSlot slot, HWND target)
+{
+    CWnd* window = context.GetWindow(slot);
+    if (!window || !window->GetSafeHwnd() || !window->IsWindowVisible())
+        return;
+    if (target == window->GetSafeHwnd() || IsChild(window->GetSafeHwnd(), target))
+        return;
+    window->ShowWindow(SW_HIDE);
+}
+
+CMainFrame* MainFrame()
+{
+    return dynamic_cast<CMainFrame*>(theApp.m_pMainWnd);
+}
+
+} // namespace
+
+BOOL CKavoVideoMonitorApp::PreTranslateMessage(MSG* pMsg)
+{
+    CCommonData* context = CCommonData::PeekInstance();
+    if (context && context->m_configHandle)
+        Kavo_Config_PreTranslateMessage(context->m_configHandle, pMsg);
+
+    if (m_bScreenLocked) {
+        CWnd* unlock = context ? context->GetWindow(SLOT_UNLOCK) : nullptr;
+        const LockFilterResult result =
+            FilterWhileLocked(*pMsg, unlock ? unlock->GetSafeHwnd() : HWND(), m_bLockFlag2);
+        if (result != LOCK_PASS)
+            return TRUE;
+    } else if (context && (pMsg->message == WM_LBUTTONDOWN || pMsg->message == WM_RBUTTONDOWN)) {
+        HideUnlessAimedAt(*context, SLOT_VIDEO_FOR_ROOM, pMsg->hwnd);
+        HideUnlessAimedAt(*context, SLOT_PLAYBACK_FOR_ROOM, pMsg->hwnd);
+    }
+    return CWinApp::PreTranslateMessage(pMsg);
+}
+
+LRESULT KeyboardHookProc(int code, WPARAM wParam, LPARAM lParam)
+{
+    const bool pressed = (static_cast<DWORD>(lParam) & 0x80000000u) == 0;
+    if (!theApp.m_bScreenLocked && code == HC_ACTION && wParam == VK_ESCAPE && pressed) {
+        CMainFrame* frame = MainFrame();
+        const bool active = frame && CWnd::GetActiveWindow() == frame;
+        if (frame && (active || theApp.m_bStartedFullScreen)) {
+            if (frame->IsFullScreen())
+                frame->LeaveFullScreen();
+            else
+                frame->SendRestoreToView();
+        }
+    }
+    return CallNextHookEx(g_keyboardHook, code, wParam, lParam);
+}
+
+void InstallKeyboardHook()
+{
+    if (!g_keyboardHook)
+        g_keyboardHook = SetWindowsHookExW(WH_KEYBOARD, &KeyboardHookProc, HINSTANCE(), 0);
+}

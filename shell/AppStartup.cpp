@@ -1,0 +1,183 @@
+#include "shell/KavoVideoMonitorApp.h"
+
+#include "shell/ConfigBackend.h"
+#include "shell/KavoVideoMonitorDoc.h"
+#include "shell/KavoVideoMonitorView.h"
+#include "shell/LoginDlg.h"
+#include "shell/MainFrm.h"
+#include "shell/PictureArchive.h"
+
+#include "core/ActiveXRegistration.h"
+#include "core/CommonData.h"
+#include "core/InitLanguage.h"
+#include "core/SplashSteps.h"
+#include "platform/dorvan/DorvanSetup.h"
+#include "platform/fenwa/Fenwa.h"
+#include "platform/ostel/Ostel.h"
+#include "platform/pelmar/Pelmar.h"
+#include "platform/sqlite/VLXSQLite.h"
+#include "platform/win/CodePage.h"
+#include "platform/win/DocTemplate.h"
+#include "platform/win/MessageBox.h"
+#include "platform/win/Monitor.h"
+#include "platform/win/Profile.h"
+#include "platform/win/SysMetrics.h"
+#include "platform/win/WinGdi.h"
+
+#include "res/resource.h"
+
+#include <array>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+struct tagSplashLanguage
+{
+    int configLanguage;
+    LPCTSTR picture;
+};
+
+// By language index 1..8: the configuration module's language code and the splash picture.
+constexpr std::array<tagSplashLanguage, 8> kSplashLanguages = {{
+    {4, L"LoginWait_C.bmp"},
+    {9, L"LoginWait_E.bmp"},
+    {5, L"LoginWait_E.bmp"},
+    {8, L"LoginWait_E.bmp"},
+    {6, L"LoginWait_E.bmp"},
+    {7, L"LoginWait_C.bmp"},
+    {10, L"LoginWait_E.bmp"},
+    {11, L"LoginWait_E.bmp"},
+}};
+
+constexpr LPCTSTR kSplashPictures[] = {L"LoginWait_C.bmp", L"Progress_Left.bmp", L"Progress_Right.bmp",
+                                       L"Progress_Mid.bmp", L"LoginWait_E.bmp"};
+
+void ReportArchiveError(const CString& error)
+{
+    if (!error.IsEmpty())
+        std::fprintf(stderr, "%s\n", kavo::ToNarrow(error.GetString()).c_str());
+}
+
+} // namespace
+
+bool CKavoVideoMonitorApp::ApplyWorldArgument()
+{
+    for (std::size_t i = 0; i < m_args.size(); ++i) {
+        if (m_args[i] != L"--world")
+            continue;
+        if (i + 1 >= m_args.size()) {
+            std::fprintf(stderr, "--world needs a world file\n");
+            return false;
+        }
+        std::string error;
+        if (!DorvanLoadWorld(kavo::ToNarrow(m_args[i + 1].GetString()), &error)) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
+void CKavoVideoMonitorApp::ShowSplashIfPictures()
+{
+    for (LPCTSTR picture : kSplashPictures)
+        if (!SkinImageCache.Find(picture))
+            return;
+    const int index = CInitLanguage::GetInstance()->GetLanguageIndex();
+    if (index < 1 || index > 8)
+        return;
+    const tagSplashLanguage& language = kSplashLanguages[static_cast<std::size_t>(index - 1)];
+    Kavo_Config_Initialize(language.configLanguage);
+    if (SetSplashLogBmp(SkinImageCache.Find(language.picture), 0, 0) == 0)
+        ShowSplash();
+}
+
+bool CKavoVideoMonitorApp::CreateMainWindow()
+{
+    AddDocTemplate(new CSingleDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CKavoVideoMonitorDoc), RUNTIME_CLASS(CMainFrame),
+                                          RUNTIME_CLASS(CKavoVideoMonitorView)));
+    CCommandLineInfo cmdInfo;
+    ParseCommandLine(cmdInfo);
+    return ProcessShellCommand(cmdInfo) && m_pMainWnd;
+}
+
+BOOL CKavoVideoMonitorApp::InitInstance()
+{
+    if (!ApplyWorldArgument())
+        return FALSE;
+
+    CInitLanguage* language = CInitLanguage::GetInstance();
+    const CString folder = GetModulePathInfo(HINSTANCE()).folder;
+    // Displays exist only once the window system runs, so they are counted here.
+    m_Monitors.clear();
+    EnumDisplayMonitors(HDC(), nullptr, &CKavoVideoMonitorApp::OnMonitorFound, 0);
+    m_rcScreen.SetRect(0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+    InitSkinDll();
+
+    if (!StorageConnect())
+        return FALSE;
+
+    LocalConfigBytes stored{};
+    const int found = kavo_SQLite_SelectLocalConfigData(m_hDatabase, stored.data());
+
+    language->InitFromConfig(folder);
+
+    CString error;
+    if (!RebuildPictureArchive(folder, L"LoginWait", L"LoginWait.ini", m_LoginWaitNames, SkinImageCache, &error))
+        ReportArchiveError(error);
+    ShowSplashIfPictures();
+
+    ShowSplashStep(0);
+    if (found > 0) {
+        const tagLocalConfig record = UnpackLocalConfig(stored);
+        LoadSettings(&record, folder);
+    } else {
+        LoadSettings(nullptr, folder);
+    }
+
+    ShowSplashStep(1);
+    error.Empty();
+    if (!RebuildPictureArchive(folder, L"bmp", L"Bmp.ini", m_BmpNames, SkinImageCache, &error))
+        ReportArchiveError(error);
+
+    AfxInitRichEdit2();
+    if (!AfxOleInit()) {
+        AfxMessageBox(IDS_OLE_INIT_FAILED);
+        return FALSE;
+    }
+    AfxEnableControlContainer();
+
+    CCommonData* context = CCommonData::GetInstance();
+    context->HideAllPopups();
+    const int transferMode = TransferModeOf(m_strTransferMode);
+    if (context->m_dorvan && transferMode >= 0)
+        context->m_dorvan->SetTransferMode(transferMode);
+
+    ShowSplashStep(2);
+    if (RegisterActiveX(folder + L"ocx/Marlet.ocx") < 1 || RegisterActiveX(folder + L"ocx/Quindo.ocx") < 1)
+        return FALSE;
+
+    SetRegistryKey(L"应用程序向导生成的本地应用程序");
+    LoadStdProfileSettings(4);
+    if (!CreateMainWindow())
+        return FALSE;
+    context->SetWindow(SLOT_MAIN_FRAME, m_pMainWnd);
+
+    m_pMainWnd->ShowWindow(SW_HIDE);
+    CloseSplash();
+
+    context->CreateMsgWnd(m_pMainWnd);
+    if (!OpenConfigBackend(*context, m_hDatabase))
+        return FALSE;
+
+    m_pLoginDlg = new CLoginDlg;
+    if (m_pLoginDlg->DoModal() != IDOK)
+        return FALSE;
+
+    m_pMainWnd->ShowWindow(SW_SHOW);
+    m_pMainWnd->UpdateWindow();
+
+    InstallKeyboardHook();
+    return TRUE;
+}

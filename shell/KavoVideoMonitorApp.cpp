@@ -1,0 +1,218 @@
+#include "shell/KavoVideoMonitorApp.h"
+
+#include "shell/LoginDlg.h"
+#include "shell/SafeFileName.h"
+#include "shell/ShellMessages.h"
+
+#include "core/CommonData.h"
+#include "core/InitLanguage.h"
+#include "platform/crashdump/CrashHandler.h"
+#include "platform/dorvan/Dorvan.h"
+#include "platform/ostel/Ostel.h"
+#include "platform/sqlite/VLXSQLite.h"
+#include "platform/win/AtomicFile.h"
+#include "platform/win/CodePage.h"
+#include "platform/win/FileApi.h"
+#include "platform/win/GdiObject.h"
+#include "platform/win/MessageBox.h"
+
+#include "shell/BoardControl.h"
+#include "schemes/MonitorSchemeFile.h"
+
+#include <cstdio>
+
+CKavoVideoMonitorApp theApp;
+
+BEGIN_MESSAGE_MAP(CKavoVideoMonitorApp, CWinApp)
+END_MESSAGE_MAP()
+
+namespace {
+
+// Written in place of a missing scheme file.
+constexpr char kEmptySchemeDocument[] =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<MonitorScheme>\r\n</MonitorScheme>";
+
+std::string AnsiPath(const CString& path)
+{
+    std::string narrow = kavo::ToNarrow(path.GetString());
+    narrow.resize(kavo::CutLength(narrow, 1024));
+    return narrow;
+}
+
+// A scheme file that cannot be read: a missing one is created empty; one that
+// exists is left as it was, so that a damaged document is not lost. The
+// scheme starts empty either way.
+bool LoadSchemeOrEmpty(IMonitorSchemeFile& scheme, const CString& path)
+{
+    if (scheme.LoadFile(AnsiPath(path).c_str()) >= 0)
+        return true;
+    if (PathFileExistsW(path))
+        std::fprintf(stderr, "Scheme file %s could not be read; it is left as it was\n", AnsiPath(path).c_str());
+    else
+        kavo::CAtomicFile::Write(kavo::NativePath(path), kEmptySchemeDocument);
+    return false;
+}
+
+} // namespace
+
+CKavoVideoMonitorApp::CKavoVideoMonitorApp()
+{
+    SetDefaultRights(m_Rights);
+    InstallCrashHandler();
+    CBoardControl::GetInstance()->SetFrameCallback(&CKavoVideoMonitorApp::OnBoardFrame);
+    SetLogCallbackFunc(&CKavoVideoMonitorApp::OnDeviceLogLine, nullptr);
+    RegisterMessageCallback(&CKavoVideoMonitorApp::OnSplashMessage);
+    m_FaceConfig = tagFaceConfig{};
+}
+
+CKavoVideoMonitorApp::~CKavoVideoMonitorApp() = default;
+
+void CKavoVideoMonitorApp::OnDeviceLogLine(void*, const char* line, void*)
+{
+    if (line)
+        theApp.AppendLogLine(CString(kavo::ToWide(line).c_str()));
+}
+
+void CKavoVideoMonitorApp::OnBoardFrame(const BYTE* frame, int length)
+{
+    if (length == 0) {
+        theApp.PostToLogWindow(WM_KAVO_BOARD_SILENT, theApp.m_bSilencePosted);
+        return;
+    }
+    if (length < 0 || !theApp.m_bLoginReady || theApp.m_bScreenLocked)
+        return;
+    if (theApp.AppendBoardFrame(frame, length))
+        theApp.PostToLogWindow(WM_KAVO_BOARD_FRAMES, theApp.m_bFramesPosted);
+}
+
+void CKavoVideoMonitorApp::PostToLogWindow(UINT message, std::atomic<bool>& posted)
+{
+    CCommonData* context = CCommonData::PeekInstance();
+    CWnd* logWindow = context ? context->GetWindow(SLOT_LOG) : nullptr;
+    if (!logWindow || !logWindow->GetSafeHwnd())
+        return;
+    // One waiting message wakes the interface thread, however many frames arrive.
+    if (!posted.exchange(true) && !logWindow->PostMessage(message))
+        posted = false;
+}
+
+BOOL CKavoVideoMonitorApp::OnMonitorFound(HMONITOR hMonitor, HDC, LPRECT, LPARAM)
+{
+    const int index = static_cast<int>(theApp.m_Monitors.size());
+    theApp.m_Monitors[index] = hMonitor;
+    return TRUE;
+}
+
+void CKavoVideoMonitorApp::OnStorageMessage(HANDLE, int message, void*)
+{
+    if (message == -1)
+        theApp.m_bDatabaseClosed = 1;
+}
+
+int CKavoVideoMonitorApp::OnSplashMessage()
+{
+    return 0;
+}
+
+bool CKavoVideoMonitorApp::StorageConnect()
+{
+    if (kavo_SQLite_Initialize() < 0)
+        return false;
+    // The database lies in the program folder whatever the current folder is.
+    const CString path = CString(GetModulePathInfo(HINSTANCE()).folder) + L"KSoft_Sqlite.db";
+    if (kavo_SQLite_Connect(AnsiPath(path).c_str(), &m_hDatabase) < 0 || !m_hDatabase) {
+        m_hDatabase = HANDLE();
+        kavo_SQLite_UnInitialize();
+        return false;
+    }
+    m_bDatabaseClosed = 0;
+    kavo_SQLite_CreateTab(m_hDatabase);
+    kavo_SQLite_SetMsgCallback(m_hDatabase, &CKavoVideoMonitorApp::OnStorageMessage, nullptr);
+    return true;
+}
+
+void CKavoVideoMonitorApp::StorageDisconnect()
+{
+    if (m_hDatabase) {
+        kavo_SQLite_DisConnect(m_hDatabase);
+        m_hDatabase = HANDLE();
+    }
+    kavo_SQLite_UnInitialize();
+}
+
+void CKavoVideoMonitorApp::LoadSettings(const tagLocalConfig* record, const CString& programFolder)
+{
+    LoadLocalSettings(*this, record, programFolder);
+    LoadConfigFile(*this, *this, programFolder);
+    if (m_hLoginBrush)
+        DeleteObject(HGDIOBJ::FromValue(m_hLoginBrush.Value()));
+    m_hLoginBrush = CreateSolidBrush(m_clrLogin);
+}
+
+void CKavoVideoMonitorApp::LoadPlanFile(IMonitorSchemeFile& scheme)
+{
+    const CString server = m_pLoginDlg ? m_pLoginDlg->m_strServerIP : CString();
+    const CString user = m_pLoginDlg ? m_pLoginDlg->m_strUserName : CString();
+    const CString path = CString(GetModulePathInfo(HINSTANCE()).folder) + SafeFileName(server) + L"_" +
+                         SafeFileName(user) + L".kplan";
+    if (!LoadSchemeOrEmpty(scheme, path)) {
+        scheme.ClearPlans();
+        scheme.ClearTasks();
+    }
+    m_bPlanLoaded = 1;
+}
+
+void CKavoVideoMonitorApp::SavePlanFile(IMonitorSchemeFile& scheme)
+{
+    const CString server = m_pLoginDlg ? m_pLoginDlg->m_strServerIP : CString();
+    const CString user = m_pLoginDlg ? m_pLoginDlg->m_strUserName : CString();
+    const CString path = CString(GetModulePathInfo(HINSTANCE()).folder) + SafeFileName(server) + L"_" +
+                         SafeFileName(user) + L".kplan";
+    if (scheme.SaveFile(AnsiPath(path).c_str()) < 0) {
+        AfxMessageBox(LangText(L"failed to save xml!"));
+        return;
+    }
+    m_bPlanLoaded = 0;
+}
+
+namespace {
+
+CString MonitorStatePath(const CString& server, const CString& user, bool perUser)
+{
+    CString path = CString(GetModulePathInfo(HINSTANCE()).folder) + L"MonitorState/" + SafeFileName(server);
+    if (perUser)
+        path += L"_" + SafeFileName(user);
+    return path + L".kavoMonitor";
+}
+
+} // namespace
+
+void CKavoVideoMonitorApp::LoadMonitorState(IMonitorSchemeFile& scheme, int choice)
+{
+    const CString folder = CString(GetModulePathInfo(HINSTANCE()).folder) + L"MonitorState";
+    if (!PathIsDirectoryW(folder))
+        CreateDirectoryW(folder, nullptr);
+    if (m_pLoginDlg) {
+        m_strStateServer = m_pLoginDlg->m_strServerIP;
+        m_strStateUser = m_pLoginDlg->m_strUserName;
+    }
+    if (!LoadSchemeOrEmpty(scheme, MonitorStatePath(m_strStateServer, m_strStateUser, choice == 1)))
+        scheme.ClearConfigs();
+}
+
+int CKavoVideoMonitorApp::SaveMonitorState(IMonitorSchemeFile& scheme, int perServer)
+{
+    const CString folder = CString(GetModulePathInfo(HINSTANCE()).folder) + L"MonitorState";
+    if (!PathIsDirectoryW(folder))
+        CreateDirectoryW(folder, nullptr);
+    if (m_pLoginDlg) {
+        m_strStateServer = m_pLoginDlg->m_strServerIP;
+        m_strStateUser = m_pLoginDlg->m_strUserName;
+    }
+    return scheme.SaveFile(AnsiPath(MonitorStatePath(m_strStateServer, m_strStateUser, perServer == 0)).c_str());
+}
+
+void CKavoVideoMonitorApp::SaveStateAndFreeImages()
+{
+    SkinImageCache.FreeAll();
+}

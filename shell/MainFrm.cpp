@@ -1,0 +1,187 @@
+#include "shell/MainFrm.h"
+
+#include "shell/ConfigFile.h"
+#include "shell/FramePlacement.h"
+#include "shell/KavoVideoMonitorApp.h"
+#include "shell/ShellMessages.h"
+
+#include "core/CommonData.h"
+#include "core/SplashSteps.h"
+#include "platform/win/Monitor.h"
+#include "platform/win/SysMetrics.h"
+#include "platform/win/View.h"
+#include "platform/win/WinGdi.h"
+
+#include <vector>
+
+IMPLEMENT_DYNCREATE(CMainFrame, CFrameWnd)
+
+BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
+    ON_WM_CREATE()
+    ON_WM_GETMINMAXINFO()
+    ON_WM_ERASEBKGND()
+    ON_WM_CLOSE()
+    ON_MESSAGE(WM_KAVO_EXIT_PROGRAM, &CMainFrame::OnExitProgram)
+END_MESSAGE_MAP()
+
+namespace {
+
+// Visible, minimised, system menu, minimise box: no caption, border or maximise box.
+constexpr DWORD kKeptFrameStyles = 0x300A0000;
+
+RECT PrimaryWorkArea()
+{
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    if (GetMonitorInfoW(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &info))
+        return info.rcWork;
+    return RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+}
+
+std::vector<RECT> MonitorRects(const CKavoVideoMonitorApp& app)
+{
+    std::vector<RECT> rects;
+    for (const auto& [index, monitor] : app.m_Monitors) {
+        MONITORINFO info{};
+        info.cbSize = sizeof info;
+        rects.push_back(GetMonitorInfoW(monitor, &info) ? info.rcMonitor : RECT{});
+    }
+    return rects;
+}
+
+} // namespace
+
+CMainFrame::CMainFrame() = default;
+
+CMainFrame::~CMainFrame() = default;
+
+BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs)
+{
+    if (!CFrameWnd::PreCreateWindow(cs))
+        return FALSE;
+    cs.style &= kKeptFrameStyles;
+    return TRUE;
+}
+
+int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
+{
+    if (CFrameWnd::OnCreate(lpCreateStruct) == -1)
+        return -1;
+    ShowSplashStep(9);
+    ModifyStyle(WS_CAPTION, 0);
+    ModifyStyleEx(WS_EX_CLIENTEDGE, 0);
+    SetMenu(nullptr);
+
+    const POINT at =
+        ChooseMainFramePosition(MonitorRects(theApp), theApp.m_nManagePage, theApp.m_rcMainWnd, PrimaryWorkArea());
+    MoveWindow(at.x, at.y, kMainFrameWidth, kMainFrameHeight);
+    SetWindowText(L"VLX480 VideoMonitor");
+    return 0;
+}
+
+void CMainFrame::OnGetMinMaxInfo(MINMAXINFO* lpMMI)
+{
+    if (m_bFullScreen) {
+        lpMMI->ptMaxSize = POINT{m_rcFullScreen.Width(), m_rcFullScreen.Height()};
+        lpMMI->ptMaxTrackSize = lpMMI->ptMaxSize;
+    } else if (m_bMaximized) {
+        lpMMI->ptMaxSize = POINT{m_rcMaximized.Width(), m_rcMaximized.Height()};
+        lpMMI->ptMaxTrackSize = lpMMI->ptMaxSize;
+    } else {
+        lpMMI->ptMaxSize = POINT{kMainFrameWidth, kMainFrameHeight};
+        lpMMI->ptMaxTrackSize = lpMMI->ptMaxSize;
+        lpMMI->ptMaxPosition = POINT{(GetSystemMetrics(SM_CXSCREEN) - kMainFrameWidth) / 2,
+                                     (GetSystemMetrics(SM_CYSCREEN) - kMainFrameHeight) / 2};
+    }
+    CFrameWnd::OnGetMinMaxInfo(lpMMI);
+}
+
+BOOL CMainFrame::OnEraseBkgnd(CDC*)
+{
+    return TRUE;
+}
+
+WINDOWPLACEMENT CMainFrame::PlacementAt(const CRect& rect)
+{
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof placement;
+    placement.flags = 0;
+    placement.showCmd = SW_SHOWNORMAL;
+    placement.rcNormalPosition = rect;
+    return placement;
+}
+
+void CMainFrame::EnterFullScreen(int left, int top, int right, int bottom)
+{
+    m_FullScreenPlacement.length = sizeof m_FullScreenPlacement;
+    GetWindowPlacement(&m_FullScreenPlacement);
+    m_rcFullScreen.SetRect(left, top, right, bottom);
+    m_bFullScreen = TRUE;
+    const WINDOWPLACEMENT placement = PlacementAt(m_rcFullScreen);
+    SetWindowPlacement(&placement);
+}
+
+void CMainFrame::LeaveFullScreen()
+{
+    if (!m_bFullScreen)
+        return;
+    if (CView* view = GetActiveView())
+        view->SendMessage(WM_KAVO_LEAVE_FULLSCREEN);
+    m_bFullScreen = FALSE;
+    SetWindowPlacement(&m_FullScreenPlacement);
+}
+
+void CMainFrame::MaximizeToRect(int left, int top, int right, int bottom, int save)
+{
+    if (save) {
+        m_RectPlacement.length = sizeof m_RectPlacement;
+        GetWindowPlacement(&m_RectPlacement);
+    }
+    m_rcMaximized.SetRect(left, top, right, bottom);
+    m_bMaximized = TRUE;
+    const WINDOWPLACEMENT placement = PlacementAt(m_rcMaximized);
+    SetWindowPlacement(&placement);
+}
+
+void CMainFrame::SendRestoreToView()
+{
+    if (CView* view = GetActiveView())
+        view->SendMessage(WM_KAVO_RESTORE_VIEW);
+}
+
+BOOL CMainFrame::PreTranslateMessage(MSG* pMsg)
+{
+    if (pMsg->message == WM_KEYDOWN && (pMsg->wParam == VK_ESCAPE || pMsg->wParam == VK_RETURN)) {
+        if (m_bFullScreen)
+            LeaveFullScreen();
+        else if (m_bMaximized)
+            SendRestoreToView();
+        return TRUE;
+    }
+    return CFrameWnd::PreTranslateMessage(pMsg);
+}
+
+void CMainFrame::OnClose()
+{
+    // The quit box is the way out; until one exists a close asks for the same orderly exit.
+    CCommonData* context = CCommonData::PeekInstance();
+    if (!context || !context->GetWindow(SLOT_QUIT))
+        PostMessage(WM_KAVO_EXIT_PROGRAM);
+}
+
+LRESULT CMainFrame::OnExitProgram(WPARAM, LPARAM)
+{
+    CRect rect;
+    if (m_bMaximized)
+        rect = m_RectPlacement.rcNormalPosition;
+    else if (m_bFullScreen)
+        rect = m_FullScreenPlacement.rcNormalPosition;
+    else
+        GetWindowRect(&rect);
+    theApp.m_rcMainWnd = rect;
+    WriteMainWndRect(theApp.m_strConfigIni, rect);
+    WriteUnlockPassword(theApp.m_strConfigIni, theApp.m_strUnlockPassword);
+    theApp.m_bExiting = 1;
+    CFrameWnd::OnClose();
+    return 0;
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "platform/win/FrameWnd.h"
+
+// The captionless 1024 x 768 main frame. It places itself on its monitor or
+// its saved rectangle, offers full screen and a placement maximised to a
+// rectangle, swallows Esc and Enter, and ends the program only on
+// WM_USER+556, saving its rectangle and the unlock password on the way.
+class CMainFrame : public CFrameWnd
+{
+    DECLARE_DYNCREATE(CMainFrame)
+
+public:
+    CMainFrame();
+    ~CMainFrame() override;
+
+    BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+
+    void EnterFullScreen(int left, int top, int right, int bottom);
+    void LeaveFullScreen();
+    void MaximizeToRect(int left, int top, int right, int bottom, int save);
+    void SendRestoreToView();
+    BOOL IsFullScreen() const { return m_bFullScreen; }
+    BOOL IsMaximizedToRect() const { return m_bMaximized; }
+
+protected:
+    DECLARE_MESSAGE_MAP()
+
+    int OnCreate(LPCREATESTRUCT lpCreateStruct);
+    void OnGetMinMaxInfo(MINMAXINFO* lpMMI);
+    BOOL OnEraseBkgnd(CDC* pDC);
+    void OnClose();
+    LRESULT OnExitProgram(WPARAM wParam, LPARAM lParam);
+
+private:
+    static WINDOWPLACEMENT PlacementAt(const CRect& rect);
+
+    WINDOWPLACEMENT m_FullScreenPlacement{};
+    CRect m_rcFullScreen;
+    BOOL m_bFullScreen = FALSE;
+    WINDOWPLACEMENT m_RectPlacement{};
+    CRect m_rcMaximized;
+    BOOL m_bMaximized = FALSE;
+};

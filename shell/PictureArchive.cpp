@@ -1,0 +1,122 @@
+#include "shell/PictureArchive.h"
+
+#include "shell/PackFile.h"
+
+#include "platform/cximage/xImage.h"
+#include "platform/win/CodePage.h"
+#include "platform/win/FileApi.h"
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <utility>
+
+namespace {
+
+void Collect(const CString& folder, const CString& prefix, std::vector<CString>& names)
+{
+    WIN32_FIND_DATAW data{};
+    HANDLE find = FindFirstFileW(folder + L"/*.*", &data);
+    if (find == INVALID_HANDLE_VALUE)
+        return;
+    do {
+        const CString name = data.cFileName;
+        if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            if (!name.IsEmpty() && name[0] != L'.')
+                Collect(folder + L"/" + name, prefix + name + L"/", names);
+        } else if (name.Find(L".bmp") >= 0) {
+            names.push_back(prefix + name);
+        }
+    } while (FindNextFileW(find, &data));
+    FindClose(find);
+}
+
+CString FileNameOf(const CString& relative)
+{
+    const int slash = relative.ReverseFind(L'/');
+    return slash < 0 ? relative : relative.Mid(slash + 1);
+}
+
+struct tagEntry
+{
+    CString name;
+    const BYTE* data;
+    int size;
+};
+
+} // namespace
+
+void CollectPictureNames(const CString& folder, std::vector<CString>& names)
+{
+    Collect(folder, L"", names);
+}
+
+bool PackPictureFolder(const CString& archive, const CString& folder, const std::vector<CString>& names)
+{
+    CPackFile pack;
+    if (!pack.Open(archive, CPackFile::modeWrite))
+        return false;
+    for (const CString& relative : names) {
+        std::ifstream file(kavo::NativePath(folder + L"/" + relative), std::ios::binary);
+        if (!file)
+            continue;
+        const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        if (file.bad())
+            continue;
+        std::string name = kavo::ToNarrow(FileNameOf(relative).GetString());
+        name.push_back('\0');
+        pack.Append(name.data(), static_cast<int>(name.size()), reinterpret_cast<const BYTE*>(bytes.data()),
+                    static_cast<int>(bytes.size()));
+    }
+    return pack.Close();
+}
+
+bool LoadPictureArchive(const CString& archive, CSkinImageCache& cache, CString* error)
+{
+    CPackFile pack;
+    if (!pack.Open(archive, CPackFile::modeRead)) {
+        if (error)
+            error->Format(L"Picture archive %s cannot be read or is not an archive", archive.GetString());
+        return false;
+    }
+    std::vector<tagEntry> entries;
+    int nameLength = 0;
+    int dataLength = 0;
+    const char* name = nullptr;
+    const BYTE* data = nullptr;
+    bool damaged = false;
+    while (pack.Next(nameLength, dataLength, name, data)) {
+        // An empty entry stands for a picture that was not readable when packed.
+        if (nameLength == 0 && dataLength == 0)
+            continue;
+        if (nameLength == 0 || name[nameLength - 1] != '\0') {
+            damaged = true;
+            break;
+        }
+        entries.push_back(tagEntry{CString(kavo::ToWide(name).c_str()), data, dataLength});
+    }
+    if (damaged || !pack.AtEnd()) {
+        if (error)
+            error->Format(L"Picture archive %s is damaged at byte %d", archive.GetString(),
+                          static_cast<int>(pack.GetPosition()));
+        return false;
+    }
+    for (const tagEntry& entry : entries) {
+        CxImage image(entry.data, static_cast<DWORD>(entry.size), CXIMAGE_FORMAT_BMP);
+        cache.Store(entry.name, image.IsValid() ? image.MakeBitmap() : HBITMAP());
+    }
+    return true;
+}
+
+bool RebuildPictureArchive(const CString& programFolder, LPCTSTR folderName, LPCTSTR archiveName,
+                           std::vector<CString>& names, CSkinImageCache& cache, CString* error)
+{
+    const CString archive = programFolder + archiveName;
+    if (PathFileExistsW(archive))
+        DeleteFileW(archive);
+    const CString folder = programFolder + folderName;
+    names.clear();
+    CollectPictureNames(folder, names);
+    PackPictureFolder(archive, folder, names);
+    return LoadPictureArchive(archive, cache, error);
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "shell/SkinImageCache.h"
+
+#include "platform/win/CString.h"
+
+#include <vector>
+
+// The start-up packing of a picture folder ("LoginWait", "bmp") into its
+// archive ("LoginWait.ini", "Bmp.ini") and the loading of the archive into
+// the skin image cache.
+
+// Every file whose name contains ".bmp" (as written) in the folder and its
+// subfolders (those not beginning with "."), as paths relative to the folder,
+// in the order found.
+void CollectPictureNames(const CString& folder, std::vector<CString>& names);
+// Packs each listed picture, read from where it was found, under its file
+// name; a picture that cannot be read is left out. False when the archive
+// could not be written.
+bool PackPictureFolder(const CString& archive, const CString& folder, const std::vector<CString>& names);
+// Decodes every entry into the cache (a later entry of a name replaces an
+// earlier one; a picture that does not decode is kept as no bitmap). A
+// missing or damaged archive is refused whole: false, error says why, and the
+// cache is left as it was.
+bool LoadPictureArchive(const CString& archive, CSkinImageCache& cache, CString* error = nullptr);
+// The whole sequence for one folder of the program folder: delete the old
+// archive, collect, pack, load. False when the archive could not be loaded.
+bool RebuildPictureArchive(const CString& programFolder, LPCTSTR folderName, LPCTSTR archiveName,
+                           std::vector<CString>& names, CSkinImageCache& cache, CString* error = nullptr);
