@@ -21,6 +21,7 @@
 #include <QWheelEvent>
 
 #include <memory>
+#include <unordered_map>
 
 using namespace kavo::win;
 using namespace kavo::win::detail;
@@ -93,6 +94,8 @@ bool HandleMouse(WndRecord* rec, QMouseEvent* e)
 {
     const HWND hWnd = rec->hwnd;
     const QPoint global = e->globalPosition().toPoint();
+    if (!rec->widget)
+        return false;
     // A window moved by its body follows the mouse until the button is released.
     if (WndRecord* top = RecordOf(rec->widget->window()); top && top->moving) {
         if (e->type() == QEvent::MouseMove) {
@@ -108,7 +111,7 @@ bool HandleMouse(WndRecord* rec, QMouseEvent* e)
     }
     // Under capture, the mouse belongs to the capturing window.
     HWND target = hWnd;
-    QPoint local = e->position().toPoint();
+    QPoint local = rec->widget->mapFromGlobal(global);
     if (HWND cap = GetCapture(); cap && cap != hWnd) {
         if (QWidget* w = WidgetOf(cap)) {
             target = cap;
@@ -229,13 +232,41 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
+std::unordered_map<const QObject*, HWND>& Parts()
+{
+    static std::unordered_map<const QObject*, HWND> parts;
+    return parts;
+}
+
 bool Bridge::eventFilter(QObject* watched, QEvent* event)
 {
     auto* widget = static_cast<QWidget*>(watched);
     WndRecord* rec = RecordOf(widget);
+    bool part = false;
+    if (!rec) {
+        auto it = Parts().find(watched);
+        rec = it == Parts().end() ? nullptr : Record(it->second);
+        part = true;
+    }
     if (!rec || rec->destroying || !rec->pWnd)
         return false;
     const HWND hWnd = rec->hwnd;
+    if (part) {
+        // An inner widget passes on input only; its painting and geometry are its control's business.
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ContextMenu:
+            break;
+        default:
+            return false;
+        }
+    }
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
@@ -335,3 +366,16 @@ void InstallBridge(CWnd* pWnd)
 }
 
 } // namespace kavo::win::detail
+
+namespace kavo::win {
+
+void RouteInput(QWidget* part, HWND owner)
+{
+    if (!part)
+        return;
+    Parts()[part] = owner;
+    part->installEventFilter(&TheBridge());
+    QObject::connect(part, &QObject::destroyed, [part] { Parts().erase(part); });
+}
+
+} // namespace kavo::win

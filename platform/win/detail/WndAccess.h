@@ -22,6 +22,11 @@ CWnd* WndOf(const QWidget* widget);
 // while CWnd::CreateEx runs. The layer parents, places and shows it.
 void SetCreatedWidget(CWnd* pWnd, QWidget* widget);
 
+// Routes the mouse and key input of an inner widget of a control (a list's
+// viewport, a combo box's editor) to the control's window, as if it had
+// happened on the control itself.
+void RouteInput(QWidget* part, HWND owner);
+
 // The painter of the paint being handled for this window, opened on the widget
 // on first use and closed when the paint ends; nullptr outside WM_PAINT.
 QPainter* PaintPainter(HWND hWnd);

@@ -6,6 +6,11 @@
 #include "platform/win/MessageQueue.h"
 #include "platform/win/WindowsHook.h"
 #include "platform/win/Wnd.h"
+#include "platform/win/detail/WndAccess.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -310,6 +315,25 @@ TEST_F(WndTest, MouseMessagesCarryWindowsCoordinatesAndFlags)
     PressKey(top.m_hWnd, VK_F5);
     ASSERT_EQ(top.m_input.size(), 1u);
     EXPECT_EQ(top.m_input[0].wParam, static_cast<WPARAM>(VK_F5));
+}
+
+TEST_F(WndTest, InnerWidgetsOfAControlReportAsTheControl)
+{
+    CLoggingWnd top("top"), control("control");
+    ASSERT_TRUE(top.Make(nullptr, 0, CRect(0, 0, 200, 200)));
+    ASSERT_TRUE(control.Make(&top, 1, CRect(10, 10, 110, 110)));
+    // A viewport inside the control, as list and tree widgets have.
+    auto* viewport = new QWidget(kavo::win::WidgetOf(control.m_hWnd));
+    viewport->setGeometry(0, 20, 100, 80);
+    viewport->show();
+    kavo::win::RouteInput(viewport, control.m_hWnd);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(viewport->mapToGlobal(QPoint(5, 5))),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &press);
+    ASSERT_EQ(control.m_input.size(), 1u);
+    EXPECT_EQ(control.m_input[0].message, WM_LBUTTONDOWN);
+    EXPECT_EQ(control.m_input[0].hwnd, control.m_hWnd);
+    EXPECT_EQ(GET_Y_LPARAM(control.m_input[0].lParam), 25); // in the control's client coordinates
 }
 
 TEST_F(WndTest, ParentsPreTranslateKeysOfTheirChildren)
