@@ -53,7 +53,6 @@ namespace kavo::win {
 // Test control of window timers: while manual, timers fire only when
 // AdvanceTimers steps them (it also advances the layer's clock when frozen).
 void SetManualTimers(bool manual);
-bool ManualTimers();
 // Fires every timer due within the next ms milliseconds, in time order.
 void AdvanceTimers(DWORD ms);
 

@@ -156,11 +156,6 @@ void SetManualTimers(bool manual)
     }
 }
 
-bool ManualTimers()
-{
-    return Host().manual;
-}
-
 void AdvanceTimers(DWORD ms)
 {
     TimerHost& host = Host();
