@@ -2,8 +2,11 @@
 
 #include "platform/win/ControlFactory.h"
 #include "platform/win/detail/ButtonWidget.h"
+#include "platform/win/detail/ComboWidget.h"
 #include "platform/win/detail/EditWidget.h"
+#include "platform/win/detail/ListBoxWidget.h"
 #include "platform/win/detail/ListWidget.h"
+#include "platform/win/detail/StaticWidget.h"
 #include "platform/win/detail/TreeWidget.h"
 #include "platform/win/detail/WndAccess.h"
 
@@ -26,6 +29,20 @@ BOOL CreateEdit(CWnd* pWnd, const CREATESTRUCT& cs)
     return TRUE;
 }
 
+// Widgets that need the creation style.
+template <class Widget>
+BOOL CreateStyled(CWnd* pWnd, const CREATESTRUCT& cs)
+{
+    kavo::win::SetCreatedWidget(pWnd, new Widget(static_cast<DWORD>(cs.style)));
+    return TRUE;
+}
+
+BOOL CreateCombo(CWnd* pWnd, const CREATESTRUCT& cs)
+{
+    kavo::win::SetCreatedWidget(pWnd, new kavo::win::ComboWidget(cs));
+    return TRUE;
+}
+
 } // namespace
 
 void InitCommonControls()
@@ -35,6 +52,9 @@ void InitCommonControls()
     AfxRegisterControlClass(L"SysTreeView32", &CreateWidget<kavo::win::TreeWidget>);
     AfxRegisterControlClass(L"SysListView32", &CreateWidget<kavo::win::ListWidget>);
     AfxRegisterControlClass(L"SysHeader32", &CreateWidget<kavo::win::HeaderWidget>);
+    AfxRegisterControlClass(L"Static", &CreateStyled<kavo::win::StaticWidget>);
+    AfxRegisterControlClass(L"ListBox", &CreateStyled<kavo::win::ListBoxWidget>);
+    AfxRegisterControlClass(L"ComboBox", &CreateCombo);
 }
 
 BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* picce)
