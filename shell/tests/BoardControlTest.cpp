@@ -1,0 +1,123 @@
+#include "shell/BoardControl.h"
+
+#include "platform/brenlo/Comm.h"
+#include "platform/win/Clock.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr int kPort = 9;
+
+std::vector<std::vector<BYTE>> g_frames;
+
+void RecordFrame(const BYTE* frame, int length)
+{
+    g_frames.emplace_back(frame, frame + length);
+}
+
+// The reader on the slave side of a pseudo-terminal mapped to COM9, stepped
+// by the test; the test writes the keyboard's bytes to the master side.
+class BoardControlTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        g_frames.clear();
+        m_master = posix_openpt(O_RDWR | O_NOCTTY);
+        ASSERT_GE(m_master, 0);
+        ASSERT_EQ(grantpt(m_master), 0);
+        ASSERT_EQ(unlockpt(m_master), 0);
+        CComm::MapPort(kPort, ptsname(m_master));
+        m_board.SetFrameCallback(&RecordFrame);
+        ASSERT_EQ(m_board.Open(kPort, 9600, 0, 8, 0), 0);
+    }
+    void TearDown() override
+    {
+        CComm::MapPort(kPort, nullptr);
+        close(m_master);
+    }
+
+    void Send(const std::vector<BYTE>& bytes)
+    {
+        ASSERT_EQ(write(m_master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    }
+    // Steps the reader until the frames came; the bytes cross the port's own
+    // thread, so the bound is generous and only a broken reader reaches it.
+    void StepUntilFrames(std::size_t count)
+    {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (g_frames.size() < count && std::chrono::steady_clock::now() < limit) {
+            ASSERT_GE(m_board.ReadStep(), 0);
+            std::this_thread::yield();
+        }
+    }
+
+    int m_master = -1;
+    CBoardControl m_board{true};
+};
+
+} // namespace
+
+TEST_F(BoardControlTest, SkipsBadBytesAndHandsOnWholeFrames)
+{
+    Send({0x00, 0xA8, 0x01, 0x02, 0x02, 0xAA, 0xBB, 0xCC, 0x13, 0xA8, 0x05, 0x06, 0x00, 0x21});
+    StepUntilFrames(2);
+    ASSERT_EQ(g_frames.size(), 2u);
+    EXPECT_EQ(g_frames[0], (std::vector<BYTE>{0xA8, 0x01, 0x02, 0x02, 0xAA, 0xBB, 0xCC}));
+    EXPECT_EQ(g_frames[1], (std::vector<BYTE>{0xA8, 0x05, 0x06, 0x00, 0x21})) << "L = 0 carries one body byte";
+}
+
+TEST_F(BoardControlTest, LengthWithBitSevenDropsTheFrameAndResyncs)
+{
+    Send({0xA8, 0x01, 0x02, 0x80, 0xA8, 0x03, 0x04, 0x01, 0x51, 0x52});
+    StepUntilFrames(1);
+    ASSERT_EQ(g_frames.size(), 1u);
+    EXPECT_EQ(g_frames[0], (std::vector<BYTE>{0xA8, 0x03, 0x04, 0x01, 0x51, 0x52}));
+}
+
+TEST_F(BoardControlTest, HeaderArrivingInPiecesIsStillAHeader)
+{
+    Send({0xA8, 0x01});
+    for (int i = 0; i < 50; ++i)
+        m_board.ReadStep();
+    Send({0x02, 0x01, 0x61, 0x62});
+    StepUntilFrames(1);
+    ASSERT_EQ(g_frames.size(), 1u);
+    EXPECT_EQ(g_frames[0], (std::vector<BYTE>{0xA8, 0x01, 0x02, 0x01, 0x61, 0x62}));
+}
+
+TEST_F(BoardControlTest, SilenceOfAnHourIsReportedOnlyAfterAFrame)
+{
+    kavo::CFrozenClock clock;
+    kavo::CClock::Advance(CBoardControl::kSilenceMs + 1);
+    m_board.ReadStep();
+    EXPECT_TRUE(g_frames.empty()) << "no report before the first frame";
+
+    Send({0xA8, 0x00, 0x00, 0x00, 0x7F});
+    StepUntilFrames(1);
+    ASSERT_EQ(g_frames.size(), 1u);
+    kavo::CClock::Advance(CBoardControl::kSilenceMs);
+    m_board.ReadStep();
+    EXPECT_EQ(g_frames.size(), 1u) << "exactly an hour is not yet silence";
+    kavo::CClock::Advance(1);
+    m_board.ReadStep();
+    m_board.ReadStep();
+    ASSERT_EQ(g_frames.size(), 3u) << "repeated on every idle pass";
+    EXPECT_TRUE(g_frames[1].empty());
+}
+
+TEST_F(BoardControlTest, ReopeningTheSamePortOnlyAppliesSettings)
+{
+    CComm* before = CComm::getComObject(kPort);
+    EXPECT_EQ(m_board.Open(kPort, 19200, 0, 8, 0), 0);
+    EXPECT_EQ(CComm::getComObject(kPort), before);
+}

@@ -1,0 +1,174 @@
+#include "shell/PackFile.h"
+#include "shell/PictureArchive.h"
+#include "shell/tests/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+namespace {
+
+// A 2 x 1 picture, 24 bits per pixel, as a BMP file.
+std::string TinyBmp()
+{
+    const unsigned char bytes[] = {
+        'B', 'M', 62, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0,                  // file header
+        40, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0, 1, 0, 24, 0, 0, 0, 0, 0,    // info header
+        8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+        0, 0, 255, 255, 0, 0, 0, 0};                                     // red, blue, padding
+    return std::string(reinterpret_cast<const char*>(bytes), sizeof bytes);
+}
+
+class PictureArchiveTest : public ::testing::Test
+{
+protected:
+    void Write(const std::string& relative, const std::string& bytes)
+    {
+        const auto path = m_folder.Path() / relative;
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << bytes;
+    }
+    CString Archive() const { return m_folder.Folder() + L"Bmp.ini"; }
+    std::string ArchiveBytes() const
+    {
+        std::ifstream file(m_folder.Path() / "Bmp.ini", std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    }
+    void WriteArchive(const std::string& bytes) { Write("Bmp.ini", bytes); }
+
+    CTempFolder m_folder;
+    CSkinImageCache m_cache;
+    std::vector<CString> m_names;
+};
+
+std::string Entry(const std::string& name, const std::string& data)
+{
+    auto put = [](std::string& out, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            out.push_back(static_cast<char>(v >> (8 * i)));
+    };
+    std::string out;
+    put(out, static_cast<std::uint32_t>(name.size() + 1));
+    out += name;
+    out.push_back('\0');
+    put(out, static_cast<std::uint32_t>(data.size()));
+    return out + data;
+}
+
+const std::string kMagic = "sd..";
+
+} // namespace
+
+TEST_F(PictureArchiveTest, CollectsBmpNamesAsWrittenIncludingSubfolders)
+{
+    Write("bmp/a.bmp", TinyBmp());
+    Write("bmp/UPPER.BMP", TinyBmp());
+    Write("bmp/odd.bmp.bak", TinyBmp());
+    Write("bmp/sub/b.bmp", TinyBmp());
+    Write("bmp/.hidden/c.bmp", TinyBmp());
+    CollectPictureNames(m_folder.Folder() + L"bmp", m_names);
+    std::sort(m_names.begin(), m_names.end());
+    ASSERT_EQ(m_names.size(), 3u);
+    EXPECT_EQ(m_names[0], L"a.bmp");
+    EXPECT_EQ(m_names[1], L"odd.bmp.bak");
+    EXPECT_EQ(m_names[2], L"sub/b.bmp");
+}
+
+TEST_F(PictureArchiveTest, PacksAndLoadsPicturesFromWhereTheyWereFound)
+{
+    Write("bmp/a.bmp", TinyBmp());
+    Write("bmp/sub/b.bmp", TinyBmp());
+    Write("bmp/junk.bmp", "not a picture");
+    CString error;
+    ASSERT_TRUE(RebuildPictureArchive(m_folder.Folder(), L"bmp", L"Bmp.ini", m_names, m_cache, &error))
+        << error.GetString();
+    EXPECT_EQ(ArchiveBytes().substr(0, 4), kMagic);
+    EXPECT_TRUE(m_cache.Find(L"a.bmp"));
+    EXPECT_TRUE(m_cache.Find(L"b.bmp")) << "a picture in a subfolder is read from that subfolder";
+    EXPECT_TRUE(m_cache.Contains(L"junk.bmp"));
+    EXPECT_FALSE(m_cache.Find(L"junk.bmp")) << "a picture that does not decode is kept as no bitmap";
+}
+
+TEST_F(PictureArchiveTest, UnreadablePictureIsLeftOut)
+{
+    Write("bmp/a.bmp", TinyBmp());
+    std::vector<CString> names{L"a.bmp", L"gone.bmp"};
+    ASSERT_TRUE(PackPictureFolder(Archive(), m_folder.Folder() + L"bmp", names));
+    EXPECT_EQ(ArchiveBytes(), kMagic + Entry("a.bmp", TinyBmp()));
+}
+
+TEST_F(PictureArchiveTest, MissingFolderGivesAnArchiveOfTheMagicOnly)
+{
+    ASSERT_TRUE(RebuildPictureArchive(m_folder.Folder(), L"bmp", L"Bmp.ini", m_names, m_cache));
+    EXPECT_EQ(ArchiveBytes(), kMagic);
+    EXPECT_EQ(m_cache.GetCount(), 0u);
+}
+
+TEST_F(PictureArchiveTest, LaterEntryOfTheSameNameWins)
+{
+    WriteArchive(kMagic + Entry("x.bmp", "bad") + Entry("x.bmp", TinyBmp()));
+    ASSERT_TRUE(LoadPictureArchive(Archive(), m_cache));
+    EXPECT_TRUE(m_cache.Find(L"x.bmp"));
+}
+
+struct tagBadArchive
+{
+    const char* what;
+    std::string bytes;
+};
+
+class BadArchiveTest : public PictureArchiveTest, public ::testing::WithParamInterface<tagBadArchive>
+{
+};
+
+TEST_P(BadArchiveTest, IsRefusedWholeAndLeavesTheCache)
+{
+    m_cache.Store(L"kept.bmp", HBITMAP());
+    WriteArchive(GetParam().bytes);
+    CString error;
+    EXPECT_FALSE(LoadPictureArchive(Archive(), m_cache, &error));
+    EXPECT_FALSE(error.IsEmpty());
+    EXPECT_EQ(m_cache.GetCount(), 1u) << "nothing of a damaged archive is loaded";
+}
+
+std::string Truncated()
+{
+    const std::string whole = kMagic + Entry("a.bmp", TinyBmp()) + Entry("b.bmp", TinyBmp());
+    return whole.substr(0, whole.size() - 5);
+}
+
+std::string NameUnterminated()
+{
+    std::string bytes = kMagic + Entry("a.bmp", TinyBmp());
+    bytes[4 + 4 + 5] = 'x';
+    return bytes;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Damage, BadArchiveTest,
+    ::testing::Values(tagBadArchive{"three bytes", "sd."}, tagBadArchive{"wrong magic", "sd,," + Entry("a", "b")},
+                      tagBadArchive{"truncated", Truncated()},
+                      tagBadArchive{"name past the end", kMagic + std::string("\xff\x00\x00\x00", 4) + "abcdefgh"},
+                      tagBadArchive{"negative data length", kMagic + std::string("\x02\x00\x00\x00", 4) +
+                                                                std::string("a\0\xff\xff\xff\xff", 6)},
+                      tagBadArchive{"name without its zero", NameUnterminated()}),
+    [](const auto& info) {
+        std::string name = info.param.what;
+        std::replace(name.begin(), name.end(), ' ', '_');
+        return name;
+    });
+
+TEST(PackFile, MagicAloneOpensWithNoEntries)
+{
+    CTempFolder folder;
+    std::ofstream(folder.Path() / "a.ini", std::ios::binary) << "sd..";
+    CPackFile pack;
+    ASSERT_TRUE(pack.Open(folder.Folder() + L"a.ini", CPackFile::modeRead));
+    int n = 0;
+    int d = 0;
+    const char* name = nullptr;
+    const BYTE* data = nullptr;
+    EXPECT_FALSE(pack.Next(n, d, name, data));
+    EXPECT_TRUE(pack.AtEnd());
+}
