@@ -6,6 +6,9 @@
 #include "platform/win/detail/EditWidget.h"
 #include "platform/win/detail/ListBoxWidget.h"
 #include "platform/win/detail/ListWidget.h"
+#include "platform/win/detail/ProgressWidget.h"
+#include "platform/win/detail/ScrollBarWidget.h"
+#include "platform/win/detail/SliderWidget.h"
 #include "platform/win/detail/StaticWidget.h"
 #include "platform/win/detail/TreeWidget.h"
 #include "platform/win/detail/WndAccess.h"
@@ -55,6 +58,9 @@ void InitCommonControls()
     AfxRegisterControlClass(L"Static", &CreateStyled<kavo::win::StaticWidget>);
     AfxRegisterControlClass(L"ListBox", &CreateStyled<kavo::win::ListBoxWidget>);
     AfxRegisterControlClass(L"ComboBox", &CreateCombo);
+    AfxRegisterControlClass(L"msctls_trackbar32", &CreateStyled<kavo::win::SliderWidget>);
+    AfxRegisterControlClass(L"msctls_progress32", &CreateStyled<kavo::win::ProgressWidget>);
+    AfxRegisterControlClass(L"ScrollBar", &CreateStyled<kavo::win::ScrollBarWidget>);
 }
 
 BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* picce)

@@ -1,0 +1,44 @@
+#pragma once
+
+// Private: the widget of a scroll bar window, over QScrollBar (so skins that
+// style QScrollBar apply), with Windows behaviour: the thumb and the position
+// move only when the owner sets them; the user's actions are reported.
+
+#include "platform/win/ScrollBar.h"
+#include "platform/win/detail/ControlProc.h"
+
+#include <QScrollBar>
+#include <QTimer>
+
+namespace kavo::win {
+
+class ScrollBarWidget : public QScrollBar, public IControlProc
+{
+public:
+    explicit ScrollBarWidget(DWORD style);
+
+    BOOL ControlProc(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
+private:
+    void Apply();
+    void Notify(UINT code, int pos = 0);
+    int ClampPos(int pos) const;
+
+    int m_min = 0;
+    int m_max = 0;
+    UINT m_page = 0;
+    int m_pos = 0;
+    int m_track = 0;
+    bool m_dragging = false;
+    int m_grab = 0;       // mouse offset inside the thumb
+    UINT m_repeatCode = SB_ENDSCROLL;
+    QTimer m_repeat;
+};
+
+} // namespace kavo::win
