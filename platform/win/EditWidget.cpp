@@ -33,6 +33,26 @@ LRESULT CopyText(const QString& text, WPARAM wParam, LPARAM lParam)
     return static_cast<LRESULT>(n);
 }
 
+// A multi-line document keeps "\n" where Windows counts "\r\n": positions
+// convert between the two counts. A Windows position inside a line break
+// stands before it.
+int ToWindowsPos(const QString& text, int pos)
+{
+    pos = std::clamp(pos, 0, static_cast<int>(text.size()));
+    return pos + static_cast<int>(text.left(pos).count(QLatin1Char('\n')));
+}
+
+int FromWindowsPos(const QString& text, int pos)
+{
+    int q = 0;
+    for (int w = 0; q < text.size(); ++q) {
+        w += text.at(q) == QLatin1Char('\n') ? 2 : 1;
+        if (w > pos)
+            break;
+    }
+    return q;
+}
+
 QString FromParam(LPARAM lParam)
 {
     const auto* s = reinterpret_cast<const wchar_t*>(lParam);
@@ -197,10 +217,11 @@ MultiEditWidget::MultiEditWidget(DWORD style) : m_style(style)
     setFrameShape((style & WS_BORDER) ? QFrame::StyledPanel : QFrame::NoFrame);
     setLineWrapMode((style & ES_AUTOHSCROLL) ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
     QObject::connect(this, &QPlainTextEdit::textChanged, this, [this] {
-        if (m_limit > 0 && toPlainText().size() > m_limit) {
+        const QString text = toPlainText();
+        if (m_limit > 0 && ToWindowsPos(text, static_cast<int>(text.size())) > m_limit) {
             QTextCursor c = textCursor();
             c.movePosition(QTextCursor::End);
-            c.setPosition(m_limit, QTextCursor::KeepAnchor);
+            c.setPosition(FromWindowsPos(text, m_limit), QTextCursor::KeepAnchor);
             c.removeSelectedText();
         }
         NotifyCommand(HandleOf(this), EN_CHANGE);
@@ -248,8 +269,9 @@ BOOL MultiEditWidget::ControlProc(UINT message, WPARAM wParam, LPARAM lParam, LR
         result = toWindows(toPlainText()).size();
         break;
     case EM_GETSEL: {
-        const int start = cursor.selectionStart();
-        const int end = cursor.selectionEnd();
+        const QString text = toPlainText();
+        const int start = ToWindowsPos(text, cursor.selectionStart());
+        const int end = ToWindowsPos(text, cursor.selectionEnd());
         if (wParam)
             *reinterpret_cast<DWORD*>(wParam) = static_cast<DWORD>(start);
         if (lParam)
@@ -258,16 +280,15 @@ BOOL MultiEditWidget::ControlProc(UINT message, WPARAM wParam, LPARAM lParam, LR
         break;
     }
     case EM_SETSEL: {
-        const int len = static_cast<int>(toPlainText().size());
+        const QString text = toPlainText();
+        const int len = static_cast<int>(text.size());
         const int start = ToInt(wParam);
-        int end = static_cast<int>(lParam);
+        const int end = static_cast<int>(lParam);
         if (start < 0) {
             cursor.clearSelection();
         } else {
-            if (end < 0 || end > len)
-                end = len;
-            cursor.setPosition(std::min(start, len));
-            cursor.setPosition(end, QTextCursor::KeepAnchor);
+            cursor.setPosition(FromWindowsPos(text, start));
+            cursor.setPosition(end < 0 ? len : FromWindowsPos(text, end), QTextCursor::KeepAnchor);
         }
         setTextCursor(cursor);
         break;

@@ -143,3 +143,32 @@ TEST_F(EditTest, MultiLineKeepsWindowsLineBreaks)
     EXPECT_EQ(text, CString(L"one\r\ntwo\r\nthree"));
     EXPECT_EQ(log.GetLineCount(), 3);
 }
+
+TEST_F(EditTest, MultiLinePositionsCountLineBreaksAsTwo)
+{
+    CEdit log;
+    ASSERT_TRUE(log.Create(WS_CHILD | WS_VISIBLE | ES_MULTILINE, CRect(0, 0, 200, 80), &m_parent, 1002));
+    log.SetWindowText(L"ab\r\ncd\r\nef");
+    struct Case { int start, end; int gotStart, gotEnd; CString selected; };
+    const Case cases[] = {
+        {4, 6, 4, 6, L"cd"},          // after one break: "cd" starts at 4
+        {2, 4, 2, 4, L"\r\n"},        // the break itself is two characters
+        {3, 5, 2, 5, L"\r\nc"},       // a position inside a break stands before it
+        {0, -1, 0, 10, L"ab\r\ncd\r\nef"},
+    };
+    for (const Case& c : cases) {
+        log.SetSel(c.start, c.end);
+        int s = -1, e = -1;
+        log.GetSel(s, e);
+        EXPECT_EQ(s, c.gotStart) << c.start << ".." << c.end;
+        EXPECT_EQ(e, c.gotEnd) << c.start << ".." << c.end;
+        log.ReplaceSel(L"#");
+        CString text;
+        log.GetWindowText(text);
+        EXPECT_EQ(text.Left(s) + c.selected + text.Mid(s + 1), CString(L"ab\r\ncd\r\nef")) << c.start << ".." << c.end;
+        log.SetWindowText(L"ab\r\ncd\r\nef");
+    }
+    log.SetLimitText(7);
+    log.SetWindowText(L"ab\r\ncd\r\nef");
+    EXPECT_EQ(log.GetWindowTextLength(), 6) << "the limit counts each break as two: \"ab\\r\\ncd\" and no half break";
+}
