@@ -1,0 +1,658 @@
+#include "core/AlarmCommand.h"
+#include "core/CommonData.h"
+#include "core/EventRouting.h"
+#include "core/OrgFlags.h"
+#include "core/tests/EventRoutingTestDoubles.h"
+#include "platform/dorvan/DorvanSetup.h"
+#include "platform/dorvan/DorvanTest.h"
+#include "platform/dorvan/MemoryBlock.h"
+#include "platform/dorvan/World.h"
+#include "platform/win/Clock.h"
+#include "platform/win/Time.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Keeps the sound channel open (so each check of it shows in the log) and
+// answers nothing else.
+class SoundDirectory : public IOrgDirectoryService, CallRecorder
+{
+public:
+    explicit SoundDirectory(CallLog& log) : CallRecorder(log, "Context") {}
+    int GetChannelPlayInfo(const char*, int, int selector, std::vector<tagPlayInfo>& entries) override
+    {
+        if (selector != 1)
+            return -1;
+        Rec("CheckSoundChannel");
+        tagPlayInfo playing{};
+        playing.state = 1;
+        entries.push_back(playing);
+        return 0;
+    }
+};
+
+class EngineDouble : public IAlarmEngineService, CallRecorder
+{
+public:
+    explicit EngineDouble(CallLog& log) : CallRecorder(log, "Engine") {}
+    void Start(const wchar_t*) override {}
+    void Stop() override {}
+    void PushAlarmEvent(const tagAlarmCommand& c) override
+    {
+        last = c;
+        Rec("PushAlarmEvent", c.type, c.param1, c.param2, static_cast<const char*>(c.deviceId), c.channel, c.valid,
+            c.deviceClass);
+    }
+    int SetTreeArm(const char*, int, int, int, int, bool) override { return 0; }
+    tagAlarmCommand last{};
+};
+
+// The blocks a case hands to the routing, each holding a short text.
+class TestBlocks
+{
+public:
+    int32_t Make(const char* text, size_t size = 64)
+    {
+        void* block = NewMemory(static_cast<int>(size));
+        std::memcpy(block, text, std::min(size, std::strlen(text)));
+        m_blocks.push_back(block);
+        return static_cast<int32_t>(DorvanBlockHandle(block));
+    }
+    size_t Count() const { return m_blocks.size(); }
+    size_t StillHeld() const
+    {
+        size_t held = 0;
+        for (void* block : m_blocks)
+            held += DorvanBlockHandle(block) != 0;
+        return held;
+    }
+    ~TestBlocks()
+    {
+        for (void* block : m_blocks)
+            if (DorvanBlockHandle(block) != 0)
+                DeleteMemory(block);
+    }
+
+private:
+    std::vector<void*> m_blocks;
+};
+
+// One request as the table writes it: "code 8/12/32/36 device |line".
+std::string Describe(const tagLogicMsg& r)
+{
+    return std::to_string(r.code) + " " + std::to_string(r.arg1) + "/" + std::to_string(r.arg2) + "/"
+           + std::to_string(r.GetInt64(32) & 0xFFFFFFFF) + "/" + std::to_string(r.GetInt(36)) + " " + r.GetDeviceId()
+           + " |" + r.GetLongText();
+}
+
+class EventRoutingBase : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        tagDorvanSettings settings;
+        settings.answerDelayMs = 0;
+        settings.manualSteps = true;
+        DorvanSetSettings(settings);
+        DorvanUseWorld(std::make_shared<CSimWorld>());
+
+        tagContextParts parts;
+        parts.createDirectory = [this](CCommonData&) { return std::make_unique<SoundDirectory>(m_log); };
+        parts.createAlarmEngine = [this](CCommonData&) {
+            auto engine = std::make_unique<EngineDouble>(m_log);
+            m_engine = engine.get();
+            return engine;
+        };
+        m_context = std::make_unique<CCommonData>(parts);
+
+        Add<RecordingWnd>(SLOT_LOGIN, "Login");
+        Add<TreeDouble>(SLOT_DEVICE_TREE, "Tree");
+        Add<ManageDouble>(SLOT_MANAGE, "Manage");
+        Add<MapDouble>(SLOT_PICTURE, "Map");
+        Add<PlaybackDouble>(SLOT_PLAYBACK, "Playback");
+        Add<RecordingWnd>(SLOT_TASK, "Task");
+        Add<PtzDouble>(SLOT_PTZ_CONTROL, "Ptz");
+        Add<BottomDouble>(SLOT_BOTTOM_TOOL, "Bottom");
+        Add<DownloadDouble>(SLOT_VIDEO_DOWNLOAD, "Download");
+        Add<ConfigAlarmDouble>(SLOT_CONFIG_ALARM, "ConfigAlarm");
+        Add<SaveWaitDouble>(SLOT_GLOBAL_ALARM, "GlobalAlarm");
+        Add<SaveWaitDouble>(SLOT_RELATE_ALARM, "RelateAlarm");
+        Add<RecordingWnd>(SLOT_ALARM_RELATE_CHANNEL, "AlarmRelateChannel");
+        Add<AlarmPlanDouble>(SLOT_ALARM_PLAN, "AlarmPlan");
+        Add<DeviceStateDouble>(SLOT_DEVICE_STATE, "DeviceState");
+        Add<PasswordDouble>(SLOT_PASSWORD, "Password");
+        Add<UpdateDouble>(SLOT_SOFT_UPDATE, "Update");
+        Add<AlarmDouble>(SLOT_ALARM, "Alarm");
+        Add<RecordingWnd>(SLOT_RELATE_CHL_TREE, "RelateChlTree");
+        Add<WallDouble>(SLOT_TV_WALL, "TvWall");
+        Add<WallDouble>(SLOT_ALARM_TV, "AlarmTv");
+        Add<WallDouble>(SLOT_ALARM_OUT_TV, "AlarmOutTv");
+        Add<ConfigTvWallDouble>(SLOT_CONFIG_TV_WALL, "ConfigTvWall");
+        Add<WallDouble>(SLOT_CONFIG_TV, "ConfigTv");
+        Add<RecordingWnd>(SLOT_LOG_TREE, "LogTree");
+        Add<TreePageDouble>(SLOT_LOCAL_FILE_SEARCH, "LocalFile");
+        Add<WatcherDouble>(SLOT_USER_FAVORITE, "Favorites");
+        Add<WatcherDouble>(SLOT_USER_HISTORY, "History");
+        Add<SliceDouble>(SLOT_SLICE_ANALYSE, "Slice");
+        Add<RecordingWnd>(SLOT_SEARCH_ALARM, "SearchAlarm");
+        Add<LampPanelDouble>(SLOT_DEV_STATE_SHOW, "Lamps");
+        // The pop-up pane windows are shown, so that hiding them tells.
+        Add<RoomDouble>(SLOT_VIDEO_FOR_ROOM, "VideoRoom", 0x4300u)->ShowWindow(SW_SHOW);
+        Add<PlaybackRoomDouble>(SLOT_PLAYBACK_FOR_ROOM, "PlaybackRoom", 0x4200u)->ShowWindow(SW_SHOW);
+        m_logWindow = std::make_unique<RecordingWnd>(m_log, "Log");
+        ASSERT_TRUE(m_logWindow->CreateHidden());
+
+        tagRouterParts routerParts;
+        routerParts.reloadOrganisation = [this] {
+            m_log.push_back("Directory.Reload()");
+            return m_reloadResult;
+        };
+        routerParts.beginTalk = [this] { m_log.push_back("Engine.BeginTalk()"); };
+        routerParts.endTalk = [this] { m_log.push_back("Engine.EndTalk()"); };
+        routerParts.onUserDeleted = [this] { m_log.push_back("App.OnUserDeleted()"); };
+        routerParts.logWindow = [this] { return m_logWindow.get(); };
+        routerParts.layoutSetting = [] { return CString(L"0"); };
+        routerParts.lampSectionSwitches = [] { return LampSectionSwitches{1, 0, 1, 0, 1}; };
+        routerParts.getTunnelCmdType = [this](const char* text) {
+            m_log.push_back("TunnelParts.GetTunnelCmdType(" + std::string(text) + ")");
+            int type = 0;
+            std::sscanf(text, "type=%d", &type);
+            return type;
+        };
+        routerParts.createTunnelMessage = [this](int type) -> std::unique_ptr<ITunnelMessage> {
+            m_log.push_back("TunnelParts.Create(" + std::to_string(type) + ")");
+            return std::make_unique<TunnelDouble>(m_log, type);
+        };
+        m_router = std::make_unique<CEventRouting>(*m_context, routerParts);
+
+        std::strcpy(m_context->m_soundDeviceId, "S1");
+        m_context->m_soundOn = 1;
+        orgLoaded = false;
+        firstOrgDone = false;
+        DorvanClearPostedRequests(m_context->m_dorvan);
+        m_log.clear();
+    }
+
+    void TearDown() override
+    {
+        m_router.reset();
+        m_windows.clear();
+        m_context.reset();
+    }
+
+    template <class Double, class... Extra>
+    Double* Add(WindowSlot slot, const char* name, Extra... extra)
+    {
+        auto window = std::make_unique<Double>(m_log, name, extra...);
+        Double* raw = window.get();
+        EXPECT_TRUE(raw->CreateHidden());
+        m_context->SetWindow(slot, raw);
+        m_windows[slot] = std::move(window);
+        return raw;
+    }
+
+    // The slot stays set but its window is gone (or not yet made).
+    void Uncreate(WindowSlot slot) { m_windows[slot]->DestroyWindow(); }
+    void Remove(WindowSlot slot) { m_context->SetWindow(slot, nullptr); }
+
+    std::vector<std::string> Requests() const
+    {
+        std::vector<std::string> out;
+        for (const tagLogicMsg& r : DorvanPostedRequests(m_context->m_dorvan))
+            out.push_back(Describe(r));
+        return out;
+    }
+
+    CallLog m_log;
+    int m_reloadResult = 0;
+    std::unique_ptr<CCommonData> m_context;
+    EngineDouble* m_engine = nullptr;
+    std::map<WindowSlot, std::unique_ptr<RecordingWnd>> m_windows;
+    std::unique_ptr<RecordingWnd> m_logWindow;
+    std::unique_ptr<CEventRouting> m_router;
+};
+
+using Calls = std::vector<std::string>;
+
+Calls Join(std::initializer_list<Calls> parts)
+{
+    Calls all;
+    for (const Calls& part : parts)
+        all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+// What every organisation reload calls, in order.
+Calls ReloadList(const char* mapCall = nullptr)
+{
+    Calls calls = {"Tree.WM305(0)", "Tree.RebuildSearchIndex()", "Manage.WM305(0)", "Playback.WM305(0)",
+                   "Playback.ClearDeviceTree()", "Download.WM305(0)", "Download.ClearDeviceTree()",
+                   "LocalFile.WM305(0)", "LocalFile.ClearDeviceTree()", "ConfigAlarm.WM305(0)",
+                   "RelateAlarm.WM305(0)", "AlarmRelateChannel.WM305(0)", "RelateChlTree.WM305(0)",
+                   "ConfigTvWall.WM305(0)", "Alarm.WM305(0)", "LogTree.WM305(0)", "Task.WM305(0)"};
+    if (mapCall)
+        calls.push_back(mapCall);
+    return Join({calls, {"Manage.OpenChannelInWindow(0,0)", "Context.CheckSoundChannel()",
+                         "DeviceState.ReloadDeviceList()", "Alarm.FillDeviceList()"}});
+}
+
+using Fill = std::function<void(tagLogicMsg&, TestBlocks&)>;
+
+// A record of a code with its common fields; more through a Fill.
+Fill Ev(int result, int a8, int a12, const char* id = "D1", std::function<void(tagLogicMsg&, TestBlocks&)> more = {})
+{
+    return [=](tagLogicMsg& r, TestBlocks& blocks) {
+        r.result = result;
+        r.arg1 = a8;
+        r.arg2 = a12;
+        r.SetDeviceId(id);
+        if (more)
+            more(r, blocks);
+    };
+}
+
+Fill At(size_t offset, int value, Fill more = {})
+{
+    return [=](tagLogicMsg& r, TestBlocks& b) {
+        r.SetInt(offset, value);
+        if (more)
+            more(r, b);
+    };
+}
+
+Fill BlockAt(size_t offset, const char* text, Fill more = {})
+{
+    return [=](tagLogicMsg& r, TestBlocks& b) {
+        r.SetInt(offset, b.Make(text));
+        if (more)
+            more(r, b);
+    };
+}
+
+Fill Texts(const char* path, const char* longText, Fill more = {})
+{
+    return [=](tagLogicMsg& r, TestBlocks& b) {
+        r.SetPathText(path);
+        r.SetLongText(longText);
+        if (more)
+            more(r, b);
+    };
+}
+
+struct RouteCase
+{
+    const char* name;
+    int code;
+    Fill fill;
+    Calls calls;
+    Calls requests = {};
+    size_t freed = 0;          // blocks of the case the routing freed
+    bool firstDone = false;    // an organisation load already ran its first-time steps
+    int reload = 0;
+    std::vector<WindowSlot> uncreated = {};
+    std::vector<WindowSlot> absent = {};
+};
+
+void PrintTo(const RouteCase& c, std::ostream* os) { *os << c.name; }
+
+const Calls kAfterLoginReload = {"SearchAlarm.WM305(0)", "Ptz.RefreshForCurrentWnd()", "Manage.RefreshPlayingWnds()"};
+const Calls kAfterOrgReload = {"Ptz.RefreshForCurrentWnd()", "Manage.RefreshPlayingWnds()", "Alarm.FilterAlarmList(0)",
+                               "SearchAlarm.WM305(0)", "Manage.OnTvWallConfig(null,0)"};
+const Calls kFirstLoad = {"Alarm.AppendIdmsRecord()", "Manage.ReloadTvWallConfig()", "Bottom.OnLoginReady()",
+                          "Manage.LayoutControls()", "Lamps.LayoutSections(1,0,1,0,1)"};
+const Calls kDeviceOnline = {"Tree.WM313(D1)", "Playback.WM313(D1)", "Download.WM313(D1)", "LocalFile.WM313(D1)",
+                             "ConfigTvWall.WM313(D1)", "Manage.OpenChannelInWindow(0,0)", "Context.CheckSoundChannel()",
+                             "Manage.ReopenDeviceVideos(D1)", "Ptz.RefreshForCurrentWnd()"};
+const Calls kAllDevices = {"Tree.WM316(0)", "Playback.WM316(0)", "Download.WM316(0)", "LocalFile.WM316(0)",
+                           "ConfigTvWall.WM316(0)", "Manage.OpenChannelInWindow(0,0)", "Context.CheckSoundChannel()",
+                           "Ptz.RefreshForCurrentWnd()"};
+constexpr const char* kTime = "2024-01-02 03:04:05";
+
+const RouteCase kCases[] = {
+    // Platform and organisation.
+    {"LoginAnswer", 101, Ev(0, 5, 0), {"Login.WM304(5)", "Map.OnMsgArea(#101)"}},
+    {"LoginReloadsOrganisation", 103, Ev(0, 2, 0),
+     Join({{"Map.OnMsgArea(#103)", "Directory.Reload()"}, ReloadList(), kAfterLoginReload})},
+    {"LoginReloadWithoutDepartmentsStops", 103, Ev(0, 2, 0), {"Map.OnMsgArea(#103)", "Directory.Reload()"},
+     {}, 0, false, -1},
+    {"PlatformBackAsksTvWallList", 103, Ev(0, 1, 2), {"Map.OnMsgArea(#103)"}, {"903 0/0/0/0  |"}},
+    {"OtherConnectionStateOnlyToMap", 103, Ev(0, 1, 0), {"Map.OnMsgArea(#103)"}},
+    {"UserDeleted", 104, Ev(0, 2, 0), {"App.OnUserDeleted()"}},
+    {"UserEventOtherState", 104, Ev(0, 1, 0), {}},
+    {"FirstOrganisationLoad", 402, Ev(0, 0, 0),
+     Join({{"Directory.Reload()"}, ReloadList("Map.OnMsgArea(#402)"), kAfterOrgReload, kFirstLoad,
+           {"Lamps.RefreshDevice(null)"}})},
+    {"LaterOrganisationLoad", 402, Ev(0, 0, 0),
+     Join({{"Directory.Reload()"}, ReloadList("Map.OnMsgArea(#402)"), kAfterOrgReload, {"Lamps.RefreshDevice(null)"}}),
+     {}, 0, true},
+    {"OrganisationLoadWithListsClosed", 402, Ev(0, 0, 0),
+     Join({{"Directory.Reload()", "Tree.WM305(0)", "Tree.RebuildSearchIndex()", "Manage.WM305(0)",
+            "Playback.ClearDeviceTree()", "Download.WM305(0)", "Download.ClearDeviceTree()", "LocalFile.WM305(0)",
+            "LocalFile.ClearDeviceTree()", "ConfigAlarm.WM305(0)", "RelateAlarm.WM305(0)",
+            "AlarmRelateChannel.WM305(0)", "RelateChlTree.WM305(0)", "ConfigTvWall.WM305(0)", "LogTree.WM305(0)",
+            "Map.OnMsgArea(#402)", "Manage.OpenChannelInWindow(0,0)", "Context.CheckSoundChannel()",
+            "Ptz.RefreshForCurrentWnd()", "Manage.RefreshPlayingWnds()", "Manage.OnTvWallConfig(null,0)",
+            "Lamps.RefreshDevice(null)"}}),
+     {}, 0, true, 0, {SLOT_PLAYBACK, SLOT_TASK, SLOT_DEVICE_STATE, SLOT_ALARM, SLOT_SEARCH_ALARM}},
+    {"OneDeviceState", 403, Ev(0, 1, 0),
+     Join({kDeviceOnline, {"DeviceState.OnDeviceStateChanged(D1)", "Alarm.UpdateDeviceConnection(D1)",
+                           "Favorites.OnDeviceStateChanged(D1)", "History.OnDeviceStateChanged(D1)",
+                           "Map.OnMsgArea(#403)"}})},
+    {"OneDeviceStateWithPanelsClosed", 403, Ev(0, 1, 0),
+     {"Tree.WM313(D1)", "Download.WM313(D1)", "LocalFile.WM313(D1)", "ConfigTvWall.WM313(D1)",
+      "Manage.OpenChannelInWindow(0,0)", "Context.CheckSoundChannel()", "Manage.ReopenDeviceVideos(D1)",
+      "Ptz.RefreshForCurrentWnd()", "Map.OnMsgArea(#403)"},
+     {}, 0, false, 0, {SLOT_PLAYBACK, SLOT_DEVICE_STATE, SLOT_ALARM, SLOT_USER_FAVORITE, SLOT_USER_HISTORY}},
+    {"AllDeviceStates", 403, Ev(0, 0, 0),
+     Join({kAllDevices, {"DeviceState.RefreshAllStates()", "Alarm.UpdateAllDeviceConnections()",
+                         "Favorites.OnDeviceStateChanged(null)", "History.OnDeviceStateChanged(null)",
+                         "Map.OnMsgArea(#403)"}})},
+    {"OneDeviceUpdated", 404, Ev(0, 1, 0), {"Tree.WM314(D1)", "Manage.WM305(0)"}},
+    {"AllDevicesUpdated", 404, Ev(0, 0, 0), {"Tree.WM317(0)", "Manage.WM305(0)"}},
+    {"OneDeviceStatus", 405, Ev(0, 1, 0), {"Alarm.UpdateDeviceStatus(D1)", "Map.OnMsgArea(#405)"}},
+    {"AllDeviceStatus", 405, Ev(0, 0, 0), {"Alarm.UpdateAllDeviceStatus()", "Map.OnMsgArea(#405)"}},
+    {"DeviceStatusAlarmCentreClosed", 405, Ev(0, 1, 0), {"Map.OnMsgArea(#405)"}, {}, 0, false, 0, {SLOT_ALARM}},
+    {"PasswordChanged", 408, Ev(0, 3, 0), {"Password.OnModifyPasswordResult(3)"}},
+    {"NothingFor409", 409, Ev(0, 0, 0), {}},
+    {"UpdateResult", 410, Ev(0, 0, 0), {"Update.OnUpdateResult(#410)"}},
+    {"UpdateFileList", 411, Ev(0, 0, 0), {"Update.OnUpdateFileList(#411)"}},
+    {"LogWindowEvent", 412, Ev(0, 4, 0), {"Log.WM522(4)"}},
+    {"OneHostConnection", 413, Ev(0, 1, 6), {"Alarm.UpdateHostConnection(D1,6)", "Map.OnMsgArea(#413)"}},
+    {"AllHostConnections", 413, Ev(0, 0, 0), {"Alarm.UpdateAllHostConnections()", "Map.OnMsgArea(#413)"}},
+    {"DeviceTime", 417, Ev(0, 0, 0), {"Tree.OnDeviceTimeResult(#417)"}},
+    {"SetDeviceTime", 418, Ev(0, 0, 0), {"Tree.OnSetDeviceTimeResult(#418)"}},
+    {"ConfigInfo", 420, Ev(5, 1, 2, "D1", BlockAt(32, "cfg")), {"Manage.OnConfigInfoResult(5,1,2,[cfg])"}},
+    {"DeviceStateReport", 421, Ev(0, 0, 0, "D1", BlockAt(16, "lamps")), {"Lamps.ShowDeviceState([lamps],1)"}, {}, 1},
+    {"DeviceStateReportPanelClosed", 421, Ev(0, 0, 0, "D1", BlockAt(16, "lamps")), {}, {}, 1, false, 0,
+     {SLOT_DEV_STATE_SHOW}},
+
+    // Live video and recording.
+    {"StreamOpened", 201, Ev(0, 0, 0), {"Manage.OnStreamEvent(#201,201)"}},
+    {"StreamOpenedForMap", 201, Ev(2, 0, 0), {"Map.OnMsgArea(#201)", "Manage.OnStreamEvent(#201,201)"}},
+    {"StreamOpenedWithOffset16Ignored", 201, Ev(2, 0, 0, "D1", At(16, 1)), {}},
+    {"StreamOpenedForOthersIgnored", 201, Ev(16, 0, 0), {}},
+    {"StreamEvent202Always", 202, Ev(16, 0, 0), {"Manage.OnStreamEvent(#202,202)"}},
+    {"StreamClosedForOthersHidesRoomPane", 203, Ev(16, 0, 0, "D1", At(40, 0x4300)), {"VideoRoom.Hide()"}},
+    {"StreamClosedForMap", 203, Ev(2, 0, 0, "D1", At(40, 0x4100)),
+     {"Map.OnMsgArea(#203)", "Manage.OnStreamEvent(#203,203)"}},
+    {"StreamEvent209ForOthersIgnored", 209, Ev(16, 0, 0), {}},
+    {"StreamEvent209", 209, Ev(0, 0, 0), {"Manage.OnStreamEvent(#209,209)"}},
+    {"RecordStarted", 206, Ev(0, 0, 3, "D1", Texts("/rec/a.dav", "")),
+     {"Manage.UpdateWndToolBar()", "Tree.OnRecordStarted(D1,3)", "Manage.OnChannelAlarm(D1,3,5)"},
+     {"1039 0/1/3/0 D1 |Start RecordSuccess Path:/rec/a.dav"}},
+    {"AlarmRecordStarted", 212, Ev(0, 0, 3, "D1", Texts("/rec/b.dav", "")),
+     {"Manage.UpdateWndToolBar()", "Tree.OnRecordStarted(D1,3)", "Manage.OnChannelAlarm(D1,3,5)"},
+     {"1039 0/1/3/0 D1 |Start RecordSuccess Path:/rec/b.dav"}},
+    {"RecordStopped", 207, Ev(0, 0, 3, "D1", Texts("/rec/a.dav", "")),
+     {"Manage.UpdateWndToolBar()", "Tree.OnRecordStopped(D1,3)", "Manage.OnChannelAlarm(D1,3,5)"},
+     {"1040 0/1/3/0 D1 |End RecordSuccess Path:/rec/a.dav"}},
+    {"RecordStopFailedOnlyLogs", 213, Ev(0, 2, 3, "D1", Texts("/rec/a.dav", "")), {},
+     {"1040 1/1/3/0 D1 |End RecordFail Path:/rec/a.dav"}},
+    {"ClientBlock216Freed", 216, Ev(0, 0, 0, "D1", BlockAt(16, "mine")), {}, {}, 1},
+    {"ClientBlock518Freed", 518, Ev(0, 0, 0, "D1", BlockAt(16, "mine")), {}, {}, 1},
+    {"MapDownload", 302, Ev(0, 0, 0), {"Map.OnMsgArea(#302)"}},
+    {"MapEvent1000401", 1000401, Ev(0, 0, 0), {"Map.OnMsgArea(#1000401)"}},
+
+    // Record search, playback and download.
+    {"RecordQuery", 501, Ev(0, 0, 0),
+     {"Playback.OnRecordQueryResult(#501)", "Download.OnRecordQueryResult(#501)", "Slice.OnRecordQueryResult(#501)",
+      "Alarm.OnRecordSearchResult(#501)"}},
+    {"RecordQueryWindowsClosed", 501, Ev(0, 0, 0), {}, {}, 0, false, 0, {},
+     {SLOT_PLAYBACK, SLOT_VIDEO_DOWNLOAD, SLOT_SLICE_ANALYSE, SLOT_ALARM}},
+    {"PlaybackStartedInSlice", 502, Ev(0, 0, 0, "D1", At(32, 0x5100, BlockAt(20, "req"))),
+     {"Slice.OnStartPlaybackResult(#502)"}, {}, 1},
+    {"PlaybackStartedInRoomPane", 502, Ev(0, 0, 0, "D1", At(32, 0x4200, BlockAt(20, "req"))),
+     {"PlaybackRoom.HandlePlayResult(16896,0,0)"}, {}, 1},
+    {"PlaybackStarted", 502, Ev(0, 0, 0, "D1", At(32, 0x4100, BlockAt(20, "req"))),
+     {"PlaybackRoom.HandlePlayResult(16640,0,0)", "Playback.OnStartPlaybackResult(#502)",
+      "Ctrl.SetWndStateIcon(16640,1,0,1)", "Ctrl.GetWndIndex(16640)", "Ctrl.SetWndIdle(7,0)"},
+     {}, 1},
+    {"PlaybackStartFailed", 502, Ev(0, 3, 0, "D1", At(32, 0x4100)),
+     {"PlaybackRoom.HandlePlayResult(16640,3,0)", "Playback.OnStartPlaybackResult(#502)"}},
+    {"PausedInSlice", 503, Ev(0, 0, 0x5100), {"Slice.OnPauseResult(#503)"}},
+    {"Paused", 503, Ev(0, 0, 0x4100), {"Playback.OnPauseResult(#503)"}},
+    {"StoppedInSliceHidesRoomPane", 504, Ev(0, 0, 0x5100, "D1", At(40, 0x4200)),
+     {"Slice.OnStopPlaybackResult(#504)", "PlaybackRoom.Hide()"}},
+    {"PlaybackStopped", 504, Ev(0, 0, 0x4100),
+     {"PlaybackRoom.HandlePlayResult(16640,0,1)", "Playback.OnStopPlaybackResult(#504)",
+      "Ctrl.SetWndStateIcon(16640,1,0,0)", "Ctrl.GetWndIndex(16640)", "Ctrl.SetWndIdle(7,1)", "Ctrl.RefreshWnd(7)"}},
+    {"ProgressInSlice", 506, Ev(0, 1, 0, "D1", At(32, 0x5100)), {"Slice.OnPlayProgress(#506)"}},
+    {"EndOfFileInRoomPaneHidesIt", 506, Ev(0, 1, 0, "D1", At(32, 0x4200)),
+     {"PlaybackRoom.Hide()", "Playback.OnPlayProgress(#506)"}},
+    {"PositionInRoomPane", 506, Ev(0, 0, 0, "D1", At(32, 0x4200)), {"Playback.OnPlayProgress(#506)"}},
+    {"DownloadStarted", 509, Ev(0, 0, 0), {"Download.OnDownloadStartResult(#509)"}},
+    {"DownloadStopped", 510, Ev(0, 0, 0), {"Download.OnDownloadStopResult(#510)"}},
+    {"DownloadProgress", 511, Ev(0, 0, 0), {"Download.OnDownloadProgress(#511)"}},
+    {"NothingFor512", 512, Ev(0, 0, 0), {}},
+    {"SliceStep", 515, Ev(0, 0, 0), {"Slice.OnAnalyseStepResult(#515)"}},
+    {"SliceControl", 517, Ev(0, 0, 0), {"Slice.OnPlayControlResult(#517)", "Map.OnMsgArea(#517)"}},
+
+    // PTZ and voice talk.
+    {"PresetDone", 603, Ev(0, 0, 0, "D1", At(40, 2)), {"Ptz.OnPresetOperationDone(2,0)"}},
+    {"PresetFailed", 603, Ev(0, 9, 0, "D1", At(40, 2)), {"Ptz.OnPresetOperationFailed()"}},
+    {"PresetCallFailedSilently", 603, Ev(0, 9, 0, "D1", At(40, 1)), {}},
+    {"PresetList", 604, Ev(0, 0, 4, "D1", BlockAt(16, "presets")), {"Ptz.OnPresetList([presets],4)"}, {}, 1},
+    {"PresetListFailed", 604, Ev(0, 7, 4), {"Ptz.OnPresetList(null,0)"}},
+    {"CruiseList", 605, Ev(0, 0, 2, "D1", BlockAt(16, "<Cruise/>")), {"Ptz.OnCruiseList(<Cruise/>,D1,3)"}, {}, 1},
+    {"CruiseListFailed", 605, Ev(0, 7, 2), {}},
+    {"CruiseStored", 606, Ev(0, 0, 0), {"Cruise.RefreshLists()"}},
+    {"CruiseStoreFailed", 606, Ev(0, 1, 0), {"Cruise.OnCruiseResult()"}},
+    {"TalkStarted", 701, Ev(1, 0, 2),
+     {"Engine.BeginTalk()", "Manage.OnVoiceTalkResult(1,true,true,D1,2)", "Manage.GetChannelDisplayName(D1,2,3)"},
+     {"1032 0/0/0/0 D1 |StartTalkSuccess Device:Cam2"}},
+    {"TalkStopFailed", 702, Ev(1, 9, 2),
+     {"Manage.OnVoiceTalkResult(1,false,false,D1,2)", "Manage.GetChannelDisplayName(D1,2,3)"},
+     {"1033 1/0/0/0 D1 |StopTalkFail Device:Cam2"}},
+
+    // Alarms.
+    {"MotionAlarm", 801, Ev(0, 3, 1, "D1", At(32, 4, At(40, 1))),
+     {"Engine.PushAlarmEvent(100,3,1,D1,4,1,1)", "Map.OnMsgArea(#801)", "Manage.OnChannelAlarm(D1,4,3)",
+      "DeviceState.OnAlarm(D1,4,1,3)", "Alarm.UpdateAlarmCell(D1,4,1,3,1)", "Alarm.OnAlarmArrived(#801)"}},
+    {"OuterAlarmOfHostZone", 801, Ev(0, 2, 1, "D1", At(32, 4, At(40, 2))),
+     {"Engine.PushAlarmEvent(100,2,1,D1,4,1,2)", "Map.OnMsgArea(#801)", "Alarm.UpdateAlarmCell(D1,4,1,2,2)",
+      "Alarm.OnAlarmArrived(#801)"}},
+    {"OuterAlarmOfHostInput", 801, Ev(0, 2, 1, "D1", At(32, 4, At(40, 2, At(44, 1)))),
+     {"Engine.PushAlarmEvent(100,2,1,D1,4,1,2)", "Map.OnMsgArea(#801)", "DeviceState.OnAlarm(D1,4,1,2)",
+      "Alarm.UpdateAlarmCell(D1,4,1,2,2)", "Alarm.OnAlarmArrived(#801)"}},
+    {"DisconnectAlarm", 801, Ev(0, 7, 1, "D1", At(32, 4, At(40, 1))),
+     {"Engine.PushAlarmEvent(100,7,1,D1,4,1,1)", "Alarm.OnAlarmArrived(#801)"}},
+    {"AlarmWithListsClosed", 801, Ev(0, 3, 1, "D1", At(32, 4, At(40, 1))),
+     {"Engine.PushAlarmEvent(100,3,1,D1,4,1,1)", "Map.OnMsgArea(#801)", "Manage.OnChannelAlarm(D1,4,3)",
+      "Alarm.OnAlarmArrived(#801)"},
+     {}, 0, false, 0, {SLOT_DEVICE_STATE, SLOT_ALARM}},
+    {"HostArmState", 803, Ev(0, 0, 1, "H1", At(32, 5, At(40, 1))), {"Alarm.OnHostArmState(H1,5,1)"}},
+    {"AllHostArmStates", 803, Ev(0, 0, 0, "H1"), {"Alarm.RefreshHostArmStates()"}},
+    {"ChannelArmed", 806, Ev(0, 3, 1, "D1", At(32, 4, At(36, 9))), {"Manage.GetChannelDisplayName(D1,4,3)"},
+     {"1036 3/1/4/9 D1 |Motion DetectAlarmArm Device:Gate Channel:Cam4"}},
+    {"AlarmInputArmed", 806, Ev(0, 2, 1, "D1", At(32, 4, At(36, 9))), {"Manage.GetChannelDisplayName(D1,4,4)"},
+     {"1036 2/1/4/9 D1 |OuterAlarmAlarmArm Device:Gate Channel:Cam4"}},
+    {"HostDisarmedWithoutChannel", 806, Ev(0, 8, 0, "D1", At(32, 4, At(36, 9))),
+     {"Manage.GetChannelDisplayName(D1,4,6)"}, {"1036 8/0/4/9 D1 |HostAlarmAlarmDisArm Device:Gate"}},
+    {"UnknownKindArmed", 806, Ev(0, 50, 1, "D1", At(32, 4)), {"Manage.GetChannelDisplayName(D1,4,3)"},
+     {"1036 50/1/4/0 D1 |NothingAlarmArm Device:Gate Channel:Cam4"}},
+    {"IdmsAlarm", 807, Ev(0, 101, 0, "U1", At(32, 2, BlockAt(16, "info"))),
+     {"Engine.PushAlarmEvent(100,101,1,U1,2,1,3)", "Alarm.AddIdmsAlarmInfo([info],U1,2,101)",
+      "Alarm.OnIdmsAlarm(#807,K1)"},
+     {}, 1},
+    {"IdmsAlarmWithoutAlarmCentre", 807, Ev(0, 101, 0, "U1", At(32, 2, BlockAt(16, "info"))),
+     {"Engine.PushAlarmEvent(100,101,1,U1,2,1,3)"}, {}, 1, false, 0, {}, {SLOT_ALARM}},
+    {"IdmsChannelState", 808, Ev(0, 0, 0, "U1", Texts("1&2", "0&1")),
+     {"Alarm.UpdateIdmsChannelState(1&2,0&1,0)"}},
+
+    // TV wall and Tunnel messages.
+    {"TvWallList", 903, Ev(0, 0, 5, "", BlockAt(16, "walls")),
+     {"TvWall.ResetSelectedWall()", "AlarmTv.ResetSelectedWall()", "AlarmOutTv.ResetSelectedWall()",
+      "ConfigTv.ResetSelectedWall()", "Manage.OnTvWallConfig([walls],5)"},
+     {}, 1},
+    {"TvWallListFailed", 903, Ev(0, 1, 0, ""), {"Manage.OnTvWallConfig(null,0)"}},
+    {"WallPicture", 904, Ev(0, 2, 0, "", At(16, 1)), {"TvWall.OnPictureDownloaded(0,2)"}},
+    {"AlarmWallPicture", 904, Ev(0, 2, 0, "", At(16, 2)), {"AlarmTv.OnPictureDownloaded(0,2)"}},
+    {"AlarmOutWallPicture", 904, Ev(3, 2, 0, "", At(16, 3)), {"AlarmOutTv.OnPictureDownloaded(3,2)"}},
+    {"ConfigWallPicture", 904, Ev(0, 2, 0, "", At(16, 4)), {"ConfigTv.OnPictureDownloaded(0,2)"}},
+    {"WallPictureForNobody", 904, Ev(0, 2, 0, "", At(16, 5)), {}},
+    {"TvWallChanged", 905, Ev(0, 0, 0, ""), {}, {"903 0/0/0/0  |"}},
+    {"TunnelVmsOperate", 906, Ev(0, 0, 9, "", BlockAt(16, "type=1500 ok")),
+     {"TunnelParts.GetTunnelCmdType(type=1500 ok)", "TunnelParts.Create(1500)", "Tunnel.Parse(type=1500 ok)",
+      "ConfigTvWall.ApplyVmsOperate(1500,9)", "Tunnel.Delete()"},
+     {}, 1},
+    {"TunnelVmsOperateNotParsed", 906, Ev(0, 0, 9, "", BlockAt(16, "type=1500 bad")),
+     {"TunnelParts.GetTunnelCmdType(type=1500 bad)", "TunnelParts.Create(1500)", "Tunnel.Parse(type=1500 bad)",
+      "Tunnel.Delete()"},
+     {}, 1},
+    {"TunnelAlarm", 906, Ev(0, 0, 9, "", BlockAt(16, "type=1001 ok")),
+     {"TunnelParts.GetTunnelCmdType(type=1001 ok)", "TunnelParts.Create(1001)", "Tunnel.Parse(type=1001 ok)",
+      "Tunnel.Delete()"},
+     {}, 1},
+    {"TunnelAlarmVerify", 906, Ev(0, 0, 9, "", BlockAt(16, "type=1002 ok")),
+     {"TunnelParts.GetTunnelCmdType(type=1002 ok)", "TunnelParts.Create(1002)", "Tunnel.Parse(type=1002 ok)",
+      "Tunnel.Delete()"},
+     {}, 1},
+    {"TunnelOtherType", 906, Ev(0, 0, 9, "", BlockAt(16, "type=1234 ok")),
+     {"TunnelParts.GetTunnelCmdType(type=1234 ok)"}, {}, 1},
+    {"TunnelWithoutText", 906, Ev(0, 0, 9, ""), {}},
+
+    // Face detection.
+    {"FaceStripShown", 1101, Ev(0, 0, 0), {"Manage.UpdateWndToolBar()", "Manage.OnFaceDetectShow(#1101)"}},
+    {"FaceStripFailed", 1102, Ev(0, 1, 0), {}},
+    {"Face", 1103, Ev(0, 0, 0), {"Faces.AddFace(#1103)"}},
+
+    // The client's own workers.
+    {"RefusedVideoJob", 1524, Ev(0, 0, 0), {}},
+    {"TasksChanged", 1525, Ev(0, 0, 0), {"Alarm.FillTaskAndPlanLists()"}},
+    {"TasksSaved", 1526, Ev(0, 0, 0),
+     {"ConfigAlarm.FillTaskCombo()", "AlarmPlan.FillPlanCombo()", "Alarm.FillTaskAndPlanLists()"}},
+    {"NothingFor1527", 1527, Ev(0, 0, 0), {}},
+    {"GlobalSettingsSaved", 1528, Ev(0, 0, 0), {"GlobalAlarm.OnSaveFinished()"}},
+    {"TaskMenuCheck", 1530, Ev(0, 7, 1), {"Bottom.SetTaskMenuCheck(7,1)"}},
+    {"RelationsSaved", 1531, Ev(0, 0, 0), {"RelateAlarm.OnSaveFinished()"}},
+    {"LinkageToAlarmCentre", 1536, Ev(0, 3, 2), {"Alarm.QueueAlarmVideo(#1536)"}},
+    {"LinkagePopUp", 1536, Ev(0, 3, 3), {"Alarm.PopUpWindow()"}},
+    {"LinkageToMap", 1536, Ev(0, 3, 4), {"Map.OnMapAlarm(#1536)"}},
+    {"LinkageEnded", 1537, Ev(0, 3, 2), {"Alarm.OnAlarmLinkageEvent(#1537,false)"}},
+    {"LinkageRecord", 1551, Ev(0, 3, 2), {"Alarm.OnAlarmLinkageEvent(#1551,true)"}},
+    {"LinkageEndedOnMap", 1551, Ev(0, 3, 4), {"Map.OnMapAlarmEnd(#1551)"}},
+    {"AlarmStatesChanged", 1538, Ev(0, 0, 0), {"DeviceState.RefreshRows()", "Alarm.RefreshAlarmCells()"}},
+    {"PlanTasksChanged", 1540, Ev(0, 0, 0), {"AlarmPlan.ReloadTasks()", "Alarm.FillTaskAndPlanLists()"}},
+    {"PlansSaved", 1541, Ev(0, 0, 0), {"AlarmPlan.FillPlanCombo()", "Alarm.FillTaskAndPlanLists()"}},
+    {"PlanMenuCheck", 1542, Ev(0, 8, 0), {"Bottom.SetTaskMenuCheck(8,0)", "Alarm.FillTaskAndPlanLists()"}},
+    {"NothingFor1543", 1543, Ev(0, 0, 0), {}},
+    {"ReopenAlarmVideos", 1544, Ev(0, 0, 0), {"Alarm.ReopenAlarmVideos()"}},
+    {"AlarmBatchEnd", 1545, Ev(0, 3, 1, "D1", At(32, 4, At(40, 2, BlockAt(16, "records", Texts(kTime, "Last"))))),
+     {"Alarm.PopUpWindow()", "Alarm.OnLastAlarmEvent([records],D1,4,3,2024-01-02 03:04:05,1,2)"}, {}, 1},
+    {"EngineAlarmOfUnitWithPreview", 1545, Ev(0, 3, 3, "D1", At(32, 4, Texts(kTime, "yuyan"))),
+     {"Alarm.PopUpWindow()", "Alarm.OnAlarmEvent(2024-01-02 03:04:05,D1,4,3,3,0,true)",
+      "Alarm.OnHostAlarmEvent(2024-01-02 03:04:05,D1,4,3,true)"}},
+    {"EngineAlarm", 1545, Ev(0, 3, 1, "D1", At(32, 4, Texts(kTime, ""))),
+     {"Alarm.PopUpWindow()", "Alarm.OnAlarmEvent(2024-01-02 03:04:05,D1,4,3,1,0,false)"}},
+    {"EngineAlarmWithoutLinks", 1552, Ev(0, 3, 3, "D1", At(32, 4, Texts(kTime, "yuyan!"))),
+     {"Alarm.PopUpWindow()", "Alarm.OnAlarmEvent(2024-01-02 03:04:05,D1,4,3,3,1,false)"}},
+    {"BatchEndWithoutAlarmCentre", 1552, Ev(0, 3, 1, "D1", BlockAt(16, "records", Texts(kTime, "Last"))), {}, {}, 1,
+     false, 0, {}, {SLOT_ALARM}},
+    {"ConfigFilesDeleted", 1550, Ev(0, 0, 0), {"Alarm.DeleteConfigFiles()"}},
+    {"UnknownCode", 4242, Ev(0, 0, 0), {}},
+};
+
+class EventRoutingTable : public EventRoutingBase, public ::testing::WithParamInterface<RouteCase>
+{
+};
+
+TEST_P(EventRoutingTable, CallsTheWindowsInOrderSendsItsRequestsAndFreesItsBlocks)
+{
+    const RouteCase& c = GetParam();
+    m_reloadResult = c.reload;
+    firstOrgDone = c.firstDone;
+    for (WindowSlot slot : c.uncreated)
+        Uncreate(slot);
+    for (WindowSlot slot : c.absent)
+        Remove(slot);
+    m_log.clear();
+
+    TestBlocks blocks;
+    tagLogicMsg record = MakeLogicMsg(c.code);
+    c.fill(record, blocks);
+    const tagDorvanBlockCounts before = DorvanBlockCounts();
+    m_router->Route(record);
+    const tagDorvanBlockCounts after = DorvanBlockCounts();
+
+    EXPECT_EQ(m_log, c.calls);
+    EXPECT_EQ(Requests(), c.requests);
+    EXPECT_EQ(after.freed - before.freed, c.freed);
+    EXPECT_EQ(after.badFrees, before.badFrees);
+    EXPECT_EQ(blocks.StillHeld(), blocks.Count() - c.freed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, EventRoutingTable, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<RouteCase>& info) { return std::string(info.param.name); });
+
+using EventRoutingFlags = EventRoutingBase;
+
+TEST_F(EventRoutingFlags, OrganisationLoadSetsBothFlagsAndTheFirstLoadRunsOnce)
+{
+    int readyCalls = 0;
+    tagLogicMsg reload = MakeLogicMsg(402);
+    // A load routed while the first-time steps still run (a nested message
+    // loop of the bottom bar) must not run them again.
+    auto* bottom = static_cast<BottomDouble*>(m_windows[SLOT_BOTTOM_TOOL].get());
+    bottom->onLoginReady = [&] {
+        ++readyCalls;
+        EXPECT_FALSE(firstOrgDone);
+        tagLogicMsg nested = MakeLogicMsg(402);
+        m_router->Route(nested);
+    };
+
+    m_router->Route(reload);
+    EXPECT_TRUE(orgLoaded);
+    EXPECT_TRUE(firstOrgDone);
+    m_router->Route(reload);
+    EXPECT_EQ(readyCalls, 1);
+}
+
+TEST_F(EventRoutingFlags, LoginReloadLeavesTheFlagsAlone)
+{
+    tagLogicMsg login = MakeLogicMsg(103);
+    login.arg1 = 2;
+    m_router->Route(login);
+    EXPECT_FALSE(orgLoaded);
+    EXPECT_FALSE(firstOrgDone);
+}
+
+TEST_F(EventRoutingFlags, AlarmCommandCarriesTheLocalTimeAndAFullLengthIdKeepsItsZero)
+{
+    kavo::CFrozenClock frozen;
+    kavo::CClock::SetNowMs(1700000000000);
+    SYSTEMTIME now{};
+    GetLocalTime(&now);
+    char expected[64];
+    std::snprintf(expected, sizeof(expected), "%04d-%02d-%02d %02d:%02d:%02d", now.wYear, now.wMonth, now.wDay,
+                  now.wHour, now.wMinute, now.wSecond);
+
+    tagLogicMsg alarm = MakeLogicMsg(801);
+    alarm.arg1 = 3;
+    std::memset(alarm.deviceId, 'd', sizeof(alarm.deviceId));
+    m_router->Route(alarm);
+
+    EXPECT_STREQ(m_engine->last.timeText, expected);
+    EXPECT_EQ(std::string(m_engine->last.deviceId), std::string(31, 'd'));
+}
+
+TEST_F(EventRoutingFlags, TunnelTextIsNeverReadPastItsBlock)
+{
+    TestBlocks blocks;
+    tagLogicMsg tunnel = MakeLogicMsg(906);
+    tunnel.arg3 = blocks.Make("xxxxxxxxxxxxxxxxxxxxxxxx", 16);
+    m_router->Route(tunnel);
+    ASSERT_FALSE(m_log.empty());
+    EXPECT_EQ(m_log[0], "TunnelParts.GetTunnelCmdType(" + std::string(16, 'x') + ")");
+    EXPECT_EQ(blocks.StillHeld(), 0u);
+}
+
+} // namespace
