@@ -3,6 +3,7 @@
 // Small fixtures for the skin tests: pictures made in code, a throw-away
 // program folder with skin ini files, and a host window for controls.
 
+#include "platform/win/CommCtrl.h"
 #include "platform/win/GdiObject.h"
 #include "platform/win/Profile.h"
 #include "platform/win/Wnd.h"
@@ -99,6 +100,7 @@ class CHostWnd : public CWnd
 public:
     explicit CHostWnd(int w = 400, int h = 300)
     {
+        InitCommonControls();
         CreateEx(0, AfxRegisterWndClass(0), L"SkinHost", WS_POPUP | WS_VISIBLE, 0, 0, w, h, HWND(), HMENU());
     }
     ~CHostWnd() override

@@ -1,0 +1,111 @@
+#include "toolkit/xSkinButton.h"
+
+#include "platform/testing/Pump.h"
+#include "platform/testing/WinTest.h"
+#include "toolkit/tests/SkinTestKit.h"
+
+#include <gtest/gtest.h>
+
+using namespace skintest;
+namespace kt = kavo::test;
+
+namespace {
+
+constexpr COLORREF kNormal = RGB(10, 10, 10);
+constexpr COLORREF kPressed = RGB(20, 20, 20);
+constexpr COLORREF kHover = RGB(30, 30, 30);
+constexpr COLORREF kDisabled = RGB(40, 40, 40);
+
+// Counts the click notifications of its children.
+class CClickHost : public CHostWnd
+{
+public:
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override
+    {
+        if (HIWORD(wParam) == BN_CLICKED)
+            ++m_clicks;
+        return CHostWnd::OnCommand(wParam, lParam);
+    }
+    int m_clicks = 0;
+};
+
+class SkinButton : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_button.Create(L"", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, CRect(10, 10, 60, 40), &m_host, 7);
+        const HBITMAP normal = MakeSolid(50, 30, kNormal);
+        const HBITMAP pressed = MakeSolid(50, 30, kPressed);
+        const HBITMAP hover = MakeSolid(50, 30, kHover);
+        const HBITMAP disabled = MakeSolid(50, 30, kDisabled);
+        m_button.SetSkin(normal, pressed, hover, disabled);
+        for (HBITMAP h : {normal, pressed, hover, disabled})
+            ::DeleteObject(h);
+        kt::PumpEvents();
+    }
+    COLORREF Shown() { return kt::Grab(m_button).Pixel(25, 15); }
+
+    CClickHost m_host;
+    CxSkinButton m_button;
+};
+
+TEST_F(SkinButton, PictureFollowsTheState)
+{
+    EXPECT_EQ(Shown(), kNormal);
+    m_button.m_bHighlight = TRUE;
+    EXPECT_EQ(Shown(), kHover);
+    m_button.m_bHighlight = FALSE;
+    m_button.m_bChecked = TRUE;
+    EXPECT_EQ(Shown(), kPressed);
+    m_button.SetState(TRUE);
+    m_button.m_bDownOnPress = 0;
+    EXPECT_EQ(Shown(), kPressed);
+    m_button.m_bChecked = FALSE;
+    EXPECT_EQ(Shown(), kNormal);
+    m_button.m_bDownOnPress = 1;
+    EXPECT_EQ(Shown(), kPressed);
+    m_button.SetState(FALSE);
+    m_button.EnableWindow(FALSE);
+    EXPECT_EQ(Shown(), kDisabled);
+}
+
+TEST_F(SkinButton, OnlyANormalPictureServesEveryState)
+{
+    const HBITMAP normal = MakeSolid(50, 30, kNormal);
+    m_button.SetSkin(normal, HBITMAP(), HBITMAP(), HBITMAP());
+    ::DeleteObject(normal);
+    m_button.m_bHighlight = TRUE;
+    EXPECT_EQ(Shown(), kNormal);
+    m_button.EnableWindow(FALSE);
+    EXPECT_EQ(Shown(), kNormal);
+}
+
+TEST_F(SkinButton, DraggingOffGivesNoClickAndTheNormalLook)
+{
+    kt::Drag(m_button, POINT{25, 15}, POINT{200, 200});
+    kt::PumpEvents();
+    EXPECT_EQ(m_host.m_clicks, 0);
+    EXPECT_FALSE(m_button.GetState() & BST_PUSHED);
+    EXPECT_EQ(m_button.m_bPressed, 0);
+
+    kt::Click(m_button);
+    kt::PumpEvents();
+    EXPECT_EQ(m_host.m_clicks, 1);
+}
+
+TEST_F(SkinButton, DoubleClickGivesTwoClicks)
+{
+    kt::DoubleClick(m_button);
+    kt::PumpEvents();
+    EXPECT_EQ(m_host.m_clicks, 2);
+}
+
+TEST_F(SkinButton, EmptyCaptionKeepsTheOldOne)
+{
+    m_button.SetText(L"Play");
+    m_button.SetText(L"");
+    EXPECT_EQ(m_button.m_strCaption, CString(L"Play"));
+}
+
+}  // namespace
