@@ -1,0 +1,125 @@
+#include "organisation/HistoryFileKeeper.h"
+
+#include "platform/win/AtomicFile.h"
+#include "platform/win/Clock.h"
+#include "platform/win/UiHook.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class HistoryFileKeeperTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_root = fs::temp_directory_path() / ("kavo_keeper_" + std::to_string(::getpid()));
+        fs::remove_all(m_root);
+        fs::create_directories(m_root);
+        m_folder = CString((m_root / "Favorite").wstring().c_str());
+    }
+    void TearDown() override
+    {
+        kavo::CAtomicFile::SetRenameForTest(nullptr);
+        fs::remove_all(m_root);
+    }
+
+    std::string FileBytes() const
+    {
+        std::ifstream in(fs::path(m_keeper.GetPath().GetString()), std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+
+    kavo::CFrozenClock m_clock;
+    kavo::CRecordingResponder m_boxes;
+    kavo::CScopedUiResponder m_hook{m_boxes};
+    fs::path m_root;
+    CString m_folder;
+    XMLHistoryFile m_doc;
+    CHistoryFileKeeper m_keeper{m_doc, L"Failed to save the file!", L"The file is damaged and is kept as it was!"};
+};
+
+TEST_F(HistoryFileKeeperTest, NamesTheFileFromCleanedLoginNames)
+{
+    EXPECT_EQ(CHistoryFileKeeper::BuildPath(L"/p/Favorite", L"10.0.0.1", L"admin"), L"/p/Favorite/10.0.0.1_admin.xml");
+    EXPECT_EQ(CHistoryFileKeeper::BuildPath(L"/p/History", L"host:8000", L"../x"), L"/p/History/host_8000__._x.xml");
+}
+
+TEST_F(HistoryFileKeeperTest, WritesChangesAtMostOnceASecond)
+{
+    EXPECT_EQ(m_keeper.Load(m_folder, L"10.0.0.1", L"admin"), -102);
+    EXPECT_TRUE(fs::is_directory(m_root / "Favorite"));
+    EXPECT_TRUE(m_boxes.MessageBoxes().empty());
+
+    m_doc.AddFolder("one", 1);
+    m_keeper.Changed();
+    EXPECT_NE(FileBytes().find("one"), std::string::npos);
+
+    m_doc.AddFolder("two", 1);
+    m_keeper.Changed();
+    kavo::CClock::Advance(999);
+    m_keeper.Tick();
+    EXPECT_EQ(FileBytes().find("two"), std::string::npos);
+    EXPECT_TRUE(m_keeper.IsPending());
+    kavo::CClock::Advance(1);
+    m_keeper.Tick();
+    EXPECT_NE(FileBytes().find("two"), std::string::npos);
+    EXPECT_FALSE(m_keeper.IsPending());
+
+    m_doc.AddFolder("three", 1);
+    m_keeper.Changed();
+    m_keeper.Flush();
+    EXPECT_NE(FileBytes().find("three"), std::string::npos);
+}
+
+TEST_F(HistoryFileKeeperTest, ReportsAFailedWriteOnceAndRetries)
+{
+    m_keeper.Load(m_folder, L"s", L"u");
+    kavo::CAtomicFile::SetRenameForTest([](const fs::path&, const fs::path&) { return ENOSPC; });
+    for (int i = 0; i < 3; ++i) {
+        m_doc.AddFolder(std::to_string(i).c_str(), 1);
+        m_keeper.Changed();
+        kavo::CClock::Advance(1000);
+        m_keeper.Tick();
+    }
+    ASSERT_EQ(m_boxes.MessageBoxes().size(), 1U);
+    EXPECT_EQ(m_boxes.MessageBoxes()[0].caption, L"System Prompt");
+    EXPECT_EQ(m_boxes.MessageBoxes()[0].text, L"Failed to save the file!\n" + m_keeper.GetPath());
+    EXPECT_TRUE(m_keeper.IsPending());
+
+    kavo::CAtomicFile::SetRenameForTest(nullptr);
+    kavo::CClock::Advance(1000);
+    m_keeper.Tick();
+    EXPECT_FALSE(m_keeper.IsPending());
+    EXPECT_NE(FileBytes().find("name=\"2\""), std::string::npos);
+}
+
+TEST_F(HistoryFileKeeperTest, KeepsADamagedFileAsItWas)
+{
+    fs::create_directories(m_root / "Favorite");
+    const std::string damaged = "<history><favorite name='a' xmltype='1'/><favorite name='b'/></history>";
+    std::ofstream(m_root / "Favorite" / "s_u.xml", std::ios::binary) << damaged;
+    EXPECT_EQ(m_keeper.Load(m_folder, L"s", L"u"), -202);
+    EXPECT_FALSE(m_keeper.IsWritable());
+    ASSERT_EQ(m_boxes.MessageBoxes().size(), 1U);
+    EXPECT_NE(m_boxes.MessageBoxes()[0].text.Find(L"Not Found Attribute=[xmltype]"), -1);
+
+    ASSERT_EQ(m_doc.Nodes().size(), 1U);
+    m_doc.AddFolder("new", 1);
+    m_keeper.Changed();
+    kavo::CClock::Advance(5000);
+    m_keeper.Tick();
+    m_keeper.Flush();
+    EXPECT_EQ(FileBytes(), damaged);
+    EXPECT_EQ(m_boxes.MessageBoxes().size(), 1U);
+}
+
+} // namespace
