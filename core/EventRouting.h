@@ -30,7 +30,7 @@ struct tagRouterParts
     // The local setting the live view's layout tests: its controls are laid
     // out again at the first organisation load when it reads "0".
     std::function<CString()> layoutSetting;
-    std::function<LampSectionSwitches()> lampSectionSwitches;
+    std::function<LampSwitchArray()> lampSectionSwitches;
     // `GetTunnelCmdType`: the command type of a Tunnel text, 0 when it does not parse.
     std::function<int(const char* text)> getTunnelCmdType;
     // A new message object for command type 1001, 1002 or 1500.

@@ -83,7 +83,7 @@ void CEventRouting::RunFirstLoadSteps()
     if (manage && m_parts.layoutSetting && m_parts.layoutSetting() == L"0")
         manage->LayoutControls();
     if (auto* panel = Find<IDevStateShowDlgRouting>(SLOT_DEV_STATE_SHOW))
-        panel->LayoutSections(m_parts.lampSectionSwitches ? m_parts.lampSectionSwitches() : LampSectionSwitches{});
+        panel->LayoutSections(m_parts.lampSectionSwitches ? m_parts.lampSectionSwitches() : LampSwitchArray{});
     firstOrgDone = true;
     m_firstLoadRunning = false;
 }

@@ -270,14 +270,14 @@ public:
 
 // The five lamp-section switches of the local settings (recording, motion
 // detection, video cover, video loss, external alarm; non-zero shows it).
-using LampSectionSwitches = std::array<int, 5>;
+using LampSwitchArray = std::array<int, 5>;
 
 // `CDevStateShowDlg`, slot 40.
 class IDevStateShowDlgRouting
 {
 public:
     virtual ~IDevStateShowDlgRouting() = default;
-    virtual void LayoutSections(const LampSectionSwitches& switches) = 0;
+    virtual void LayoutSections(const LampSwitchArray& switches) = 0;
     // Null: every device.
     virtual void RefreshDevice(const char* deviceId) = 0;
     // Event 421: the state report block, freed by the routing afterwards.

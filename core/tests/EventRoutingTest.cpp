@@ -161,7 +161,7 @@ protected:
         routerParts.onUserDeleted = [this] { m_log.push_back("App.OnUserDeleted()"); };
         routerParts.logWindow = [this] { return m_logWindow.get(); };
         routerParts.layoutSetting = [] { return CString(L"0"); };
-        routerParts.lampSectionSwitches = [] { return LampSectionSwitches{1, 0, 1, 0, 1}; };
+        routerParts.lampSectionSwitches = [] { return LampSwitchArray{1, 0, 1, 0, 1}; };
         routerParts.getTunnelCmdType = [this](const char* text) {
             m_log.push_back("TunnelParts.GetTunnelCmdType(" + std::string(text) + ")");
             int type = 0;

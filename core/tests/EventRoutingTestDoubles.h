@@ -340,7 +340,7 @@ class LampPanelDouble : public RecordingWnd, public IDevStateShowDlgRouting
 {
 public:
     using RecordingWnd::RecordingWnd;
-    void LayoutSections(const LampSectionSwitches& s) override { Rec("LayoutSections", s[0], s[1], s[2], s[3], s[4]); }
+    void LayoutSections(const LampSwitchArray& s) override { Rec("LayoutSections", s[0], s[1], s[2], s[3], s[4]); }
     void RefreshDevice(const char* id) override { Rec("RefreshDevice", id); }
     void ShowDeviceState(const void* report, int flag) override { Rec("ShowDeviceState", report, flag); }
 };
