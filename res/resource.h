@@ -81,6 +81,23 @@
 #define IDI_FOLDER                      220
 #define IDI_HISTORY                     223
 #define IDI_FAVORITE                    224
+#define IDI_TASK                        226
+#define IDI_PLAN                        228
+#define IDD_USER_FAVORITE               219
+#define IDD_USER_HISTORY                221
+#define IDD_SEL_FAV_FOLDER              222
+#define IDC_FAV_CREATE_FOLDER           145
+#define IDC_FAV_RENAME                  1245
+#define IDC_FAV_DELETE                  1228
+#define IDC_FAVORITE_TREE               1246
+#define IDC_HISTORY_TREE                1247
+#define IDC_HISTORY_DELETE              145
+#define IDC_HISTORY_CLEAR_ALL           1228
+#define IDC_FAV_FOLDER_COMBO            1248
+#define IDC_FAV_CUR_WND                 1249
+#define IDC_FAV_SHOW_WND                1250
+#define IDC_FAV_ALL_WND                 1251
+#define IDC_FAV_NAME                    1252
 
 // Cursors
 #define IDC_MAGNIFIER                   318
