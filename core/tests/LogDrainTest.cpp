@@ -1,0 +1,201 @@
+#include "core/AppQueues.h"
+#include "core/ErrorFile.h"
+#include "core/LogData.h"
+#include "core/LogDrain.h"
+#include "core/LogLineDecoder.h"
+#include "core/LogStore.h"
+#include "core/OrgFlags.h"
+#include "core/tests/LogTestWorld.h"
+#include "platform/sqlite/VLXSQLite.h"
+#include "platform/win/Clock.h"
+#include "platform/win/UiHook.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A program folder with a fresh database, the queues, a decoder over a
+// small organisation, the store and the drain, wired as the log window
+// wires them.
+class LogDrainTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::filesystem::remove_all(m_dir);
+        std::filesystem::create_directories(m_dir);
+        kavo_SQLite_Initialize();
+        HANDLE database;
+        ASSERT_EQ(kavo_SQLite_Connect((m_dir / "log.db").c_str(), &database), 0);
+        ASSERT_EQ(kavo_SQLite_CreateTab(database), 0);
+        kavo_SQLite_SetMsgCallback(database, &LogDrainTest::OnDatabaseMessage, this);
+        m_store.SetDatabase(database);
+        m_store.SetLogin(L"10.0.0.1", L"admin");
+        m_firstOrgDone = firstOrgDone;
+        firstOrgDone = true;
+    }
+    void TearDown() override
+    {
+        firstOrgDone = m_firstOrgDone;
+        if (m_store.Database())
+            kavo_SQLite_DisConnect(m_store.Database());
+        kavo_SQLite_UnInitialize();
+        std::filesystem::remove_all(m_dir);
+    }
+
+    static void OnDatabaseMessage(HANDLE, int message, void* user)
+    {
+        if (message == -1)
+            static_cast<LogDrainTest*>(user)->m_store.OnDatabaseClosed();
+    }
+
+    int RowCount()
+    {
+        BYTE query[kLogDataSize] = {};
+        return kavo_SQLite_SelectLogData(m_store.Database(), query, 0, nullptr);
+    }
+    std::vector<tagLogData> Rows()
+    {
+        BYTE query[kLogDataSize] = {};
+        std::vector<BYTE> bytes(kLogDataSize * 100);
+        const int count = kavo_SQLite_SelectLogData(m_store.Database(), query, 100, bytes.data());
+        std::vector<tagLogData> rows;
+        for (int i = 0; i < count; ++i)
+            rows.push_back(UnpackLogData(&bytes[i * kLogDataSize]));
+        return rows;
+    }
+    std::string ErrorFileText(const char* user)
+    {
+        std::ifstream in(m_dir / "log" / user / "error.txt", std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    CString Folder() const { return CString((m_dir.string() + "/").c_str()); }
+
+    std::filesystem::path m_dir =
+        std::filesystem::temp_directory_path() / ("kavo_logdrain_" + std::to_string(getpid()));
+    CLogTestWorld m_world;
+    CAppQueues m_queues;
+    CLogStore m_store;
+    bool m_exiting = false;
+    CString m_folderUser = L"admin";
+    CLogLineDecoder m_decoder{tagLogDecoderParts{
+        {}, [this] { return m_world.Directory(); }, {},
+        [this](const CLogEntry& entry) { m_store.AddLogToDatabase(entry, false); }}};
+    CLogDrain m_drain{tagLogDrainParts{&m_queues, &m_decoder, &m_store, Folder(), [this] { return m_folderUser; },
+                                       [this] { return m_exiting; }}};
+    bool m_firstOrgDone = false;
+};
+
+} // namespace
+
+TEST_F(LogDrainTest, DrainsTenLinesATickInOrder)
+{
+    for (int i = 0; i < 25; ++i)
+        m_queues.AppendLogLine(CString(L"Op=CMS_Login\nNum=") + CString(std::to_wstring(i).c_str()));
+    for (std::size_t left : {15U, 5U, 0U}) {
+        m_drain.OnTimer(true);
+        EXPECT_EQ(m_queues.LogLineCount(), left);
+    }
+    const std::vector<tagLogData> rows = Rows();
+    ASSERT_EQ(rows.size(), 25U);
+    EXPECT_STREQ(rows.back().operation, "Start up CMS");
+    EXPECT_STREQ(rows[0].userName, "admin");
+}
+
+TEST_F(LogDrainTest, WaitsForTheLoginAndTheFirstOrganisation)
+{
+    m_queues.AppendLogLine(L"Op=CMS_Login");
+    m_drain.OnTimer(false);
+    firstOrgDone = false;
+    m_drain.OnTimer(true);
+    EXPECT_EQ(m_queues.LogLineCount(), 1U);
+    firstOrgDone = true;
+    m_drain.OnTimer(true);
+    EXPECT_EQ(m_queues.LogLineCount(), 0U);
+    EXPECT_EQ(RowCount(), 1);
+}
+
+TEST_F(LogDrainTest, UnknownIdsAreStoredAndAppendedRawToTheUsersErrorFile)
+{
+    m_queues.AppendLogLine(L"Time=20130703_101530\nOp=RealPlay_Start\nDevId=X9");
+    m_queues.AppendLogLine(L"Op=RealPlay_Start\nDevId=D1\nChl=0");
+    m_queues.AppendLogLine(L"Op=Dorvan_Init\nDevId=X9");
+    m_queues.AppendLogLine(L"Op=CMS_Discon\nSevId=S7");
+    m_drain.FlushLogQueue();
+    EXPECT_EQ(RowCount(), 3);
+    EXPECT_EQ(ErrorFileText("admin"), "Time=20130703_101530\nOp=RealPlay_Start\nDevId=X9\r\n10.0.0.1admin\r\n"
+                                      "Op=CMS_Discon\nSevId=S7\r\n10.0.0.1admin\r\n");
+}
+
+TEST_F(LogDrainTest, ErrorFileFolderNameIsCleanedAndLongLinesKeepTheirEnding)
+{
+    m_folderUser = L"../evil";
+    m_queues.AppendLogLine(CString(L"Op=RealPlay_Start\nDevId=X9\nText=") + CString(L'y', 2000));
+    m_drain.FlushLogQueue();
+    EXPECT_FALSE(std::filesystem::exists(m_dir / "evil"));
+    std::vector<std::filesystem::path> written;
+    for (const auto& item : std::filesystem::recursive_directory_iterator(m_dir / "log")) {
+        if (item.is_regular_file())
+            written.push_back(item.path());
+    }
+    ASSERT_EQ(written.size(), 1U);
+    EXPECT_EQ(written[0].parent_path().parent_path(), m_dir / "log");
+    std::ifstream in(written[0], std::ios::binary);
+    const std::string text(std::istreambuf_iterator<char>(in), {});
+    EXPECT_EQ(text.size(), static_cast<size_t>(ErrorFile::kMaxTextBytes));
+    EXPECT_EQ(text.substr(text.size() - 17), "\r\n10.0.0.1admin\r\n");
+}
+
+TEST_F(LogDrainTest, ExitStoresTheClosingRowClosesTheDatabaseAndRestartsWhenAsked)
+{
+    kavo::CFrozenClock clock;
+    kavo::CClock::SetNowMs(1373019330000LL);  // 2013-07-05 10:15:30 UTC
+    kavo::CRecordingResponder responder;
+    kavo::CScopedUiResponder scoped(responder);
+    m_queues.AppendLogLine(L"Op=CMS_Login");
+    m_store.SetRestartOnExit(true);
+    m_exiting = true;
+    m_drain.FlushLogQueue();
+
+    EXPECT_FALSE(m_store.Database());
+    EXPECT_TRUE(m_store.IsDatabaseClosed());
+    EXPECT_FALSE(m_store.RestartOnExit());
+    EXPECT_EQ(m_queues.LogLineCount(), 1U);
+    ASSERT_EQ(responder.ShellRequests().size(), 1U);
+    EXPECT_EQ(responder.ShellRequests()[0].verb, L"open");
+    EXPECT_EQ(responder.ShellRequests()[0].parameters, L"");
+
+    // The row is there when the database is opened again.
+    HANDLE again;
+    ASSERT_EQ(kavo_SQLite_Connect((m_dir / "log.db").c_str(), &again), 0);
+    m_store.SetDatabase(again);
+    const std::vector<tagLogData> rows = Rows();
+    ASSERT_EQ(rows.size(), 1U);
+    EXPECT_EQ(rows[0].logClass, 1);
+    EXPECT_EQ(rows[0].type, 1);
+    EXPECT_EQ(rows[0].sourceKind, 0);
+    EXPECT_STREQ(rows[0].operation, "Close CMS");
+    EXPECT_STREQ(rows[0].result, "Par");
+    EXPECT_STREQ(rows[0].event, "IP:10.0.0.1 Port:9000 and user:admin");
+    EXPECT_EQ(std::string(rows[0].time).size(), 19U);
+}
+
+TEST_F(LogDrainTest, AClosedStoreStoresNothingAndACloseThatIsNeverReportedEndsTheWait)
+{
+    kavo_SQLite_SetMsgCallback(m_store.Database(), nullptr, nullptr);
+    m_store.SetCloseWaitLimit(0);
+    CLogEntry entry;
+    m_store.AddLogToDatabase(entry, true);
+    EXPECT_FALSE(m_store.Database());
+    EXPECT_FALSE(m_store.IsDatabaseClosed());
+    m_store.AddLogToDatabase(entry, true);
+    EXPECT_FALSE(m_store.Database());
+}
