@@ -3,6 +3,7 @@
 #include "platform/win/HeaderCtrl.h"
 #include "platform/win/Wnd.h"
 #include "platform/win/detail/ControlNotify.h"
+#include "platform/win/detail/ImageListAccess.h"
 #include "platform/win/detail/DcAccess.h"
 #include "platform/win/detail/WndAccess.h"
 #include "platform/win/detail/WndRecord.h"
@@ -839,6 +840,20 @@ void ListWidget::paintEvent(QPaintEvent*)
                         p.drawLine(box.left() + 5, box.bottom() - 2, box.right() - 2, box.top() + 2);
                     }
                 }
+            }
+            // Item icons from the small image list; sub-items have theirs with LVS_EX_SUBITEMIMAGES.
+            const ListCell* iconCell = m_store.Cell(row, col);
+            if (m_smallImages && iconCell && (col == 0 || (m_exStyle & LVS_EX_SUBITEMIMAGES))) {
+                RECT icon{};
+                SubItemRect(row, col, LVIR_ICON, icon);
+                const QImage image = iconCell->image >= 0 ? ImageListImage(m_smallImages->GetSafeHandle(), iconCell->image)
+                                                          : QImage();
+                if (!image.isNull())
+                    p.drawImage(QPoint(icon.left + (kIconSize - image.width()) / 2,
+                                       cr.center().y() - image.height() / 2 + 1),
+                                image);
+                if (col > 0)
+                    textRect.setLeft(icon.right);
             }
             QColor ink = Colour(cellText);
             if (cellSelected) {

@@ -1,5 +1,8 @@
 #include "platform/win/TreeCtrl.h"
 
+#include "platform/win/GdiObject.h"
+#include "platform/win/ImageList.h"
+#include "platform/win/detail/DcAccess.h"
 #include "platform/win/detail/TreeWidget.h"
 
 #include <QLineEdit>
@@ -480,4 +483,21 @@ BOOL CTreeCtrl::EndEditLabelNow(BOOL fCancelWithoutSave)
         return FALSE;
     w->EndEdit(fCancelWithoutSave != FALSE);
     return TRUE;
+}
+
+CImageList* CTreeCtrl::CreateDragImage(HTREEITEM hItem)
+{
+    TreeWidget* w = TreeWidget::Of(this);
+    TreeItem* item = w ? w->Item(hItem) : nullptr;
+    if (!item)
+        return nullptr;
+    const QImage picture = w->DragPicture(item);
+    CBitmap bitmap;
+    bitmap.Attach(kavo::win::CreateBitmapFromImage(picture));
+    auto* list = new CImageList;
+    if (!list->Create(picture.width(), picture.height(), ILC_COLOR32, 1, 1) || list->Add(&bitmap, nullptr) < 0) {
+        delete list;
+        return nullptr;
+    }
+    return list;
 }

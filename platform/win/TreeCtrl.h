@@ -92,6 +92,10 @@ public:
     COLORREF GetLineColor() const;
     COLORREF SetLineColor(COLORREF clrNew = CLR_DEFAULT);
 
+    // A new image list holding the picture of an item (its icon and label) for
+    // dragging it; the caller deletes it. nullptr for no item.
+    CImageList* CreateDragImage(HTREEITEM hItem);
+
     // Label editing: TRUE when the edit started (the parent may refuse it).
     BOOL EditLabel(HTREEITEM hItem);
     BOOL EndEditLabelNow(BOOL fCancelWithoutSave);

@@ -2,6 +2,8 @@
 
 #include "platform/win/Wnd.h"
 #include "platform/win/detail/ControlNotify.h"
+#include "platform/win/detail/DcAccess.h"
+#include "platform/win/detail/ImageListAccess.h"
 #include "platform/win/detail/WndAccess.h"
 
 #include <QApplication>
@@ -25,10 +27,6 @@ constexpr int kIconSize = 16;
 constexpr int kLabelPad = 2;
 constexpr int kInfoTipChars = 1024;
 
-QColor ToQColor(COLORREF c)
-{
-    return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
-}
 
 std::wstring ToWide(const QString& s)
 {
@@ -580,11 +578,80 @@ void TreeWidget::paintEvent(QPaintEvent*)
     const auto& rows = m_store.VisibleRows();
     const int h = ItemHeight();
     const int top = TopRow();
-    for (int r = top, y = 0; r < static_cast<int>(rows.size()) && y < area.height(); ++r, y += h)
-        PaintRow(p, rows[r], r, QRect(0, y, area.width(), h));
+    p.setClipRect(area);
+
+    // Custom draw: the parent may colour, replace or add to each row through a DC of this paint.
+    const HWND self = Hwnd();
+    const HDC dc = self && ::GetParent(self) ? CreatePainterDC(&p, self, rect()) : HDC();
+    auto customDraw = [&](DWORD stage, TreeItem* item, const QRect& rc, COLORREF& text, COLORREF& textBk) {
+        NMTVCUSTOMDRAW cd{};
+        cd.nmcd.dwDrawStage = stage;
+        cd.nmcd.hdc = dc;
+        cd.nmcd.rc = RECT{rc.left(), rc.top(), rc.right() + 1, rc.bottom() + 1};
+        if (item) {
+            cd.nmcd.dwItemSpec = static_cast<UINT_PTR>(Handle(item).Value());
+            cd.nmcd.lItemlParam = item->param;
+            cd.nmcd.uItemState = ((item->state & TVIS_SELECTED) ? CDIS_SELECTED : 0) |
+                                 (item == m_caret && hasFocus() ? CDIS_FOCUS : 0);
+            cd.iLevel = item->level;
+        }
+        cd.clrText = text;
+        cd.clrTextBk = textBk;
+        p.save();
+        const LRESULT answer = NotifyParent(self, cd.nmcd.hdr, NM_CUSTOMDRAW);
+        p.restore();
+        text = cd.clrText;
+        textBk = cd.clrTextBk;
+        return answer;
+    };
+    COLORREF noText = CLR_DEFAULT, noBk = CLR_DEFAULT;
+    const LRESULT pre = dc ? customDraw(CDDS_PREPAINT, nullptr, rect(), noText, noBk) : CDRF_DODEFAULT;
+    for (int r = top, y = 0; r < static_cast<int>(rows.size()) && y < area.height() && !(pre & CDRF_SKIPDEFAULT);
+         ++r, y += h) {
+        const QRect rc(0, y, area.width(), h);
+        COLORREF text = m_textColor == CLR_NONE ? CLR_DEFAULT : m_textColor;
+        COLORREF textBk = m_bkColor == CLR_NONE ? CLR_DEFAULT : m_bkColor;
+        LRESULT answer = CDRF_DODEFAULT;
+        if (pre & CDRF_NOTIFYITEMDRAW) {
+            answer = customDraw(CDDS_ITEMPREPAINT, rows[r], rc, text, textBk);
+            if (answer & CDRF_SKIPDEFAULT)
+                continue;
+        }
+        PaintRow(p, rows[r], text, textBk, rc);
+        if (answer & CDRF_NOTIFYPOSTPAINT)
+            customDraw(CDDS_ITEMPOSTPAINT, rows[r], rc, text, textBk);
+    }
+    if (pre & CDRF_NOTIFYPOSTPAINT)
+        customDraw(CDDS_POSTPAINT, nullptr, rect(), noText, noBk);
+    if (dc)
+        DeleteDcState(dc);
 }
 
-void TreeWidget::PaintRow(QPainter& p, TreeItem* item, int, const QRect& rc)
+QImage TreeWidget::DragPicture(TreeItem* item)
+{
+    const int h = ItemHeight();
+    const int iconWidth = m_normalImages ? kIconSize + 3 : 0;
+    QImage image(iconWidth + LabelWidth(item), h, QImage::Format_ARGB32_Premultiplied);
+    image.fill(palette().color(QPalette::Base));
+    QPainter p(&image);
+    PaintImage(p, m_normalImages, item->image, 0, h / 2);
+    p.setFont(font());
+    p.setPen(palette().color(QPalette::Text));
+    p.drawText(QRect(iconWidth + kLabelPad, 0, LabelWidth(item), h), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
+               ToQString(item->text));
+    return image;
+}
+
+void TreeWidget::PaintImage(QPainter& p, CImageList* list, int index, int x, int midY)
+{
+    if (!list || index < 0)
+        return;
+    const QImage image = ImageListImage(list->GetSafeHandle(), index);
+    if (!image.isNull())
+        p.drawImage(QPoint(x + (kIconSize - image.width()) / 2, midY - image.height() / 2), image);
+}
+
+void TreeWidget::PaintRow(QPainter& p, TreeItem* item, COLORREF text, COLORREF textBk, const QRect& rc)
 {
     const DWORD style = Style();
     const int left = RowLeft(item);
@@ -630,16 +697,24 @@ void TreeWidget::PaintRow(QPainter& p, TreeItem* item, int, const QRect& rc)
         }
         x += kIconSize;
     } else if (m_stateImages) {
+        const int stateImage = static_cast<int>((item->state & TVIS_STATEIMAGEMASK) >> 12);
+        if (stateImage > 0)
+            PaintImage(p, m_stateImages, stateImage, x, midY);
         x += kIconSize;
     }
-    if (m_normalImages)
+    if (m_normalImages) {
+        const bool selected = (item->state & TVIS_SELECTED) != 0;
+        PaintImage(p, m_normalImages, selected ? item->selectedImage : item->image, x, midY);
         x += kIconSize + 3;
+    }
     const QRect label(x, rc.top(), LabelWidth(item), rc.height());
     const bool focused = hasFocus() || (m_editor && m_editor->hasFocus());
     const bool showSel = (item->state & TVIS_SELECTED) && (focused || (style & TVS_SHOWSELALWAYS));
     const bool drop = (item->state & TVIS_DROPHILITED) != 0;
-    QColor textColour = m_textColor == CLR_NONE ? palette().color(QPalette::Text) : ToQColor(m_textColor);
+    QColor textColour = text == CLR_DEFAULT || text == CLR_NONE ? palette().color(QPalette::Text) : ToQColor(text);
     const QRect selRect = (style & TVS_FULLROWSELECT) ? QRect(0, rc.top(), rc.width(), rc.height()) : label;
+    if (textBk != CLR_DEFAULT && textBk != CLR_NONE && textBk != m_bkColor)
+        p.fillRect(selRect, ToQColor(textBk));
     if (drop || (showSel && !m_dropHilite)) {
         const bool active = focused || drop;
         p.fillRect(selRect, active ? palette().color(QPalette::Highlight) : palette().color(QPalette::Button));

@@ -61,6 +61,9 @@ public:
     QLineEdit* Editor() const { return m_editor; }
     void EndEdit(bool cancel);
 
+    // The picture of an item's icon and label, as dragged.
+    QImage DragPicture(TreeItem* item);
+
     // Rows changed: scroll range and repaint follow on the next paint.
     void Relayout();
 
@@ -90,7 +93,9 @@ private:
     bool NotifyTree(UINT code, UINT action, TreeItem* oldItem, TreeItem* newItem, POINT pt = POINT{0, 0});
     void NotifySimple(UINT code);
     void ShowInfoTip(QPoint pos);
-    void PaintRow(class QPainter& p, TreeItem* item, int row, const QRect& rc);
+    // A row in the given colours (CLR_DEFAULT: the control's own).
+    void PaintRow(class QPainter& p, TreeItem* item, COLORREF text, COLORREF textBk, const QRect& rc);
+    void PaintImage(class QPainter& p, CImageList* list, int index, int x, int midY);
 
     CTreeItemStore m_store;
     TreeItem* m_caret = nullptr;

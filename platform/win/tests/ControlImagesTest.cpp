@@ -1,0 +1,138 @@
+// Icons of image lists in the tree and the report list, the tree's custom draw
+// and its drag image.
+
+#include "platform/win/Dc.h"
+#include "platform/win/GdiObject.h"
+#include "platform/win/ImageList.h"
+#include "platform/win/ListCtrl.h"
+#include "platform/win/TreeCtrl.h"
+#include "platform/win/detail/DcAccess.h"
+#include "platform/win/tests/ControlParent.h"
+#include "platform/testing/WinTest.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr COLORREF kRed = RGB(255, 0, 0);
+constexpr COLORREF kGreen = RGB(0, 255, 0);
+constexpr COLORREF kBlue = RGB(0, 0, 255);
+
+// Three 16x16 images: red, green, blue.
+void FillList(CImageList& list)
+{
+    ASSERT_TRUE(list.Create(16, 16, ILC_COLOR32, 3, 1));
+    for (COLORREF c : {kRed, kGreen, kBlue}) {
+        QImage image(16, 16, QImage::Format_ARGB32_Premultiplied);
+        image.fill(QColor(GetRValue(c), GetGValue(c), GetBValue(c)));
+        CBitmap bitmap;
+        bitmap.Attach(kavo::win::CreateBitmapFromImage(image));
+        ASSERT_GE(list.Add(&bitmap, nullptr), 0);
+    }
+}
+
+bool RowHas(const kavo::test::CGrabbedImage& image, int y, COLORREF c, int x0 = 0, int x1 = -1)
+{
+    for (int x = x0; x < (x1 < 0 ? image.width : x1); ++x)
+        if (image.Pixel(x, y) == c)
+            return true;
+    return false;
+}
+
+class ControlImagesTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_parent.Make());
+        FillList(m_images);
+    }
+    CControlParent m_parent;
+    CImageList m_images;
+};
+
+} // namespace
+
+TEST_F(ControlImagesTest, TreeDrawsNormalAndSelectedImages)
+{
+    CTreeCtrl tree;
+    ASSERT_TRUE(tree.Create(WS_CHILD | WS_VISIBLE | TVS_SHOWSELALWAYS, CRect(0, 0, 200, 100), &m_parent, 61));
+    tree.SetImageList(&m_images, TVSIL_NORMAL);
+    const HTREEITEM a = tree.InsertItem(L"a", 0, 1);
+    const HTREEITEM b = tree.InsertItem(L"b", 2, 1);
+    tree.SelectItem(b);
+    RECT ra{}, rb{};
+    tree.GetItemRect(a, &ra, FALSE);
+    tree.GetItemRect(b, &rb, FALSE);
+    const auto image = kavo::test::Grab(tree.GetSafeHwnd());
+    const int ya = (ra.top + ra.bottom) / 2, yb = (rb.top + rb.bottom) / 2;
+    EXPECT_TRUE(RowHas(image, ya, kRed, 0, 24)) << "unselected: the normal image";
+    EXPECT_TRUE(RowHas(image, yb, kGreen, 0, 24)) << "selected: the selected image";
+    EXPECT_FALSE(RowHas(image, yb, kBlue, 0, 24));
+
+    std::unique_ptr<CImageList> drag(tree.CreateDragImage(a));
+    ASSERT_TRUE(drag);
+    int cx = 0, cy = 0;
+    drag->GetIconSize(&cx, &cy);
+    EXPECT_GT(cx, 16) << "icon and label";
+    EXPECT_EQ(cy, ra.bottom - ra.top);
+    EXPECT_EQ(tree.CreateDragImage(HTREEITEM()), nullptr);
+}
+
+TEST_F(ControlImagesTest, TreeCustomDrawColoursSkipsAndPaintsRows)
+{
+    CTreeCtrl tree;
+    ASSERT_TRUE(tree.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 200, 100), &m_parent, 62));
+    const HTREEITEM first = tree.InsertItem(L"\u2588\u2588\u2588\u2588");
+    const HTREEITEM second = tree.InsertItem(L"\u2588\u2588\u2588\u2588");
+    const HTREEITEM third = tree.InsertItem(L"\u2588\u2588\u2588\u2588");
+    std::vector<DWORD> stages;
+    m_parent.onNotify = [&](NMHDR* hdr) -> LRESULT {
+        if (hdr->code != NM_CUSTOMDRAW)
+            return 0;
+        auto* cd = reinterpret_cast<NMTVCUSTOMDRAW*>(hdr);
+        stages.push_back(cd->nmcd.dwDrawStage);
+        if (cd->nmcd.dwDrawStage == CDDS_PREPAINT)
+            return CDRF_NOTIFYITEMDRAW;
+        const HTREEITEM item = HTREEITEM::FromValue(static_cast<std::uint32_t>(cd->nmcd.dwItemSpec));
+        if (item == first) {
+            cd->clrText = kRed;
+        } else if (item == second) {
+            // The parent paints the row itself.
+            CDC::FromHandle(cd->nmcd.hdc)->FillSolidRect(&cd->nmcd.rc, kBlue);
+            return CDRF_SKIPDEFAULT;
+        }
+        return CDRF_DODEFAULT;
+    };
+    RECT r1{}, r2{}, r3{};
+    tree.GetItemRect(first, &r1, FALSE);
+    tree.GetItemRect(second, &r2, FALSE);
+    tree.GetItemRect(third, &r3, FALSE);
+    const auto image = kavo::test::Grab(tree.GetSafeHwnd());
+    EXPECT_TRUE(RowHas(image, (r1.top + r1.bottom) / 2, kRed)) << "text in the colour the parent chose";
+    EXPECT_EQ(image.Pixel(150, (r2.top + r2.bottom) / 2), kBlue) << "the parent's own painting stays";
+    EXPECT_FALSE(RowHas(image, (r3.top + r3.bottom) / 2, kRed));
+    ASSERT_GE(stages.size(), 4u);
+    EXPECT_EQ(stages[0], CDDS_PREPAINT);
+    EXPECT_EQ(stages[1], CDDS_ITEMPREPAINT);
+}
+
+TEST_F(ControlImagesTest, ReportListDrawsItemAndSubItemImages)
+{
+    CListCtrl list;
+    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT, CRect(0, 0, 300, 120), &m_parent, 63));
+    list.SetExtendedStyle(LVS_EX_SUBITEMIMAGES);
+    list.SetImageList(&m_images, LVSIL_SMALL);
+    list.InsertColumn(0, L"Name", LVCFMT_LEFT, 100);
+    list.InsertColumn(1, L"State", LVCFMT_LEFT, 100);
+    list.InsertItem(0, L"cam", 0);
+    list.SetItem(0, 1, LVIF_IMAGE, nullptr, 2, 0, 0, 0);
+    RECT icon{};
+    CRect sub;
+    list.GetItemRect(0, &icon, LVIR_ICON);
+    list.GetSubItemRect(0, 1, LVIR_ICON, sub);
+    const auto image = kavo::test::Grab(list.GetSafeHwnd());
+    const int y = (icon.top + icon.bottom) / 2;
+    EXPECT_TRUE(RowHas(image, y, kRed, icon.left, icon.right)) << "the item's image";
+    EXPECT_TRUE(RowHas(image, y, kBlue, sub.left, sub.right)) << "the sub-item's image";
+}
