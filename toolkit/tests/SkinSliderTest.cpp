@@ -1,0 +1,119 @@
+#include "toolkit/SkinSlider.h"
+
+#include "platform/testing/Pump.h"
+#include "platform/testing/WinTest.h"
+#include "toolkit/tests/SkinTestKit.h"
+
+#include <gtest/gtest.h>
+
+using namespace skintest;
+namespace kt = kavo::test;
+
+namespace {
+
+constexpr COLORREF kMagenta = RGB(255, 0, 255);
+
+TEST(SkinSliderMaths, PositionAndThumbOrigin)
+{
+    EXPECT_EQ(CSkinSlider::PosFromPoint(50, 0, 100, 200, 20), 27);
+    EXPECT_EQ(CSkinSlider::ThumbOrigin(27, 0, 100, SIZE{200, 20}, SIZE{20, 10}).x, 48);
+    EXPECT_EQ(CSkinSlider::ThumbOrigin(27, 0, 100, SIZE{200, 20}, SIZE{20, 10}).y, 5);
+    EXPECT_EQ(CSkinSlider::PosFromPoint(-30, 0, 100, 200, 20), 0);
+    EXPECT_EQ(CSkinSlider::PosFromPoint(500, 0, 100, 200, 20), 100);
+    EXPECT_EQ(CSkinSlider::PosFromPoint(50, 0, 100, 0, 20), 0);
+    EXPECT_EQ(CSkinSlider::PosFromPoint(50, 0, 100, 20, 20), 0);
+    EXPECT_EQ(CSkinSlider::ThumbOrigin(50, 0, 100, SIZE{200, 20}, SIZE{0, 0}).x, 0);
+}
+
+// Records the slider's posted reports.
+class CSliderHost : public CHostWnd
+{
+public:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_SKINSLIDER_POS)
+            m_reports.push_back(lParam);
+        return CHostWnd::WindowProc(message, wParam, lParam);
+    }
+    std::vector<LPARAM> m_reports;
+};
+
+class SkinSlider : public ::testing::Test
+{
+protected:
+    void Make(const std::function<COLORREF(int, int)>& thumb)
+    {
+        const HBITMAP normal = MakePicture(20, 10, thumb);
+        const HBITMAP track = MakeSolid(200, 20, RGB(5, 5, 5));
+        m_slider.SetBitmaps(normal, normal, normal, normal, track);
+        ::DeleteObject(normal);
+        ::DeleteObject(track);
+        ASSERT_TRUE(m_slider.CreateSliderWindow(CRect(0, 0, 200, 20), &m_host, 5066));
+        kt::PumpEvents();
+    }
+    CSliderHost m_host;
+    CSkinSlider m_slider;
+};
+
+TEST_F(SkinSlider, ClickOnTheTrackJumpsAndTheReleaseReportsOnce)
+{
+    Make([](int x, int) { return x < 2 ? kMagenta : RGB(200, 200, 200); });
+    kt::Click(m_slider, POINT{100, 10});
+    kt::PumpEvents();
+    EXPECT_EQ(m_slider.GetPos(), 55);
+    ASSERT_EQ(m_host.m_reports.size(), 1U);
+    EXPECT_EQ(m_host.m_reports[0], 55);
+    // The thumb is drawn where the position puts it, its magenta corners left out.
+    const kt::CGrabbedImage image = kt::Grab(m_slider);
+    EXPECT_EQ(image.Pixel(99 + 2, 10), RGB(200, 200, 200));
+    EXPECT_EQ(image.Pixel(99, 10), RGB(5, 5, 5));
+
+    kt::MouseMove(m_slider, POINT{150, 10});
+    kt::Leave(m_slider);
+    kt::PumpEvents();
+    ASSERT_EQ(m_host.m_reports.size(), 2U);
+    EXPECT_EQ(m_host.m_reports[1], 55 + 0x10000);
+}
+
+TEST_F(SkinSlider, DraggingTheThumbClampsAtTheEnds)
+{
+    Make([](int, int) { return RGB(200, 200, 200); });
+    kt::Drag(m_slider, POINT{5, 10}, POINT{400, 10});
+    kt::PumpEvents();
+    EXPECT_EQ(m_slider.GetPos(), 100);
+    ASSERT_EQ(m_host.m_reports.size(), 1U);
+    EXPECT_EQ(m_host.m_reports[0], 100);
+}
+
+TEST_F(SkinSlider, SetPosIgnoresOutOfRangeAndTheSameValue)
+{
+    Make([](int, int) { return RGB(200, 200, 200); });
+    m_slider.SetPos(40);
+    EXPECT_EQ(m_slider.GetPos(), 40);
+    m_slider.SetPos(150);
+    m_slider.SetPos(-1);
+    EXPECT_EQ(m_slider.GetPos(), 40);
+    EXPECT_TRUE(m_host.m_reports.empty());
+}
+
+TEST_F(SkinSlider, AllMagentaThumbCannotBeGrabbed)
+{
+    Make([](int, int) { return kMagenta; });
+    CRect box;
+    m_slider.GetThumbRegionShape().GetRgnBox(&box);
+    EXPECT_TRUE(box.IsRectEmpty());
+    kt::Click(m_slider, POINT{3, 10});
+    EXPECT_EQ(m_slider.GetThumbState(), 0);
+    EXPECT_EQ(m_slider.GetPos(), 1);
+}
+
+TEST_F(SkinSlider, DisabledShowsTheDisabledState)
+{
+    Make([](int, int) { return RGB(200, 200, 200); });
+    m_slider.EnableWindow(FALSE);
+    EXPECT_EQ(m_slider.GetThumbState(), 3);
+    m_slider.EnableWindow(TRUE);
+    EXPECT_EQ(m_slider.GetThumbState(), 0);
+}
+
+}  // namespace
