@@ -1,0 +1,73 @@
+#pragma once
+
+#include "platform/win/CString.h"
+#include "platform/win/MessageMap.h"
+#include "platform/win/TreeCtrl.h"
+
+#include <array>
+#include <map>
+#include <string>
+
+class CFLDevice;
+class CFLAlarmHost;
+
+// The item indexes of an organisation tree, in their fixed order.
+enum TreeItemIndex : int
+{
+    TREE_INDEX_DEVICES = 0,        // deviceId
+    TREE_INDEX_CHANNELS,           // channelId written "%d"
+    TREE_INDEX_ALARM_INPUTS,       // deviceId|alarmNumber
+    TREE_INDEX_SERVERS,            // serverId
+    TREE_INDEX_SERVER_CHANNELS,    // serverId|channelNumber
+    TREE_INDEX_ALARM_HOSTS,        // hostId
+    TREE_INDEX_HOST_CHANNELS,      // hostId|channelNumber
+    TREE_INDEX_IDMS,               // iDmsId
+    TREE_INDEX_IDMS_CHANNELS,      // the iDms channel's channelId text
+    TREE_INDEX_COUNT
+};
+
+// The tree of every window that shows the organisation. Item data is the
+// organisation node an item shows; nine indexes from node ids to items,
+// written by the tree filling, let event handlers find an item without
+// walking the tree. The indexes hold only for the tree's current filling.
+class CMyTreeCtrl : public CTreeCtrl
+{
+    DECLARE_DYNAMIC(CMyTreeCtrl)
+
+public:
+    CMyTreeCtrl() = default;
+
+    void ClearItemIndex();
+    // Later entries under the same key replace earlier ones.
+    void SetIndexEntry(TreeItemIndex index, const CString& key, HTREEITEM item);
+    HTREEITEM FindIndexEntry(TreeItemIndex index, const CString& key) const;
+    const std::map<std::wstring, HTREEITEM>& GetIndex(TreeItemIndex index) const { return m_indexes[index]; }
+
+    // A device (2), server (5), alarm host (6) or iDms unit (8) by id; 0 for
+    // other kinds or when absent.
+    HTREEITEM FindItemById(int kind, const char* id) const;
+    // Kind 3: the device's channel with that number; other kinds: its alarm input.
+    HTREEITEM FindDeviceSubItem(int number, CFLDevice* device, int kind) const;
+    HTREEITEM FindHostChannelItem(CFLAlarmHost* host, int number) const;
+    HTREEITEM FindChannelItemByKey(const CString& key) const;
+    HTREEITEM FindDeviceItemByKey(const CString& key) const;
+
+    // The device and server passes: images (and names) from live state,
+    // collapsing what may not be expanded.
+    void RefreshDeviceStates(int mode, int streamMask);
+    void RefreshServerStates();
+
+    // The five-line information tip of a device item; false for other items.
+    bool GetDeviceTipText(CString& text, HTREEITEM item) const;
+
+protected:
+    void OnSelChanged(NMHDR* pNMHDR, LRESULT* pResult);
+    DECLARE_MESSAGE_MAP()
+
+private:
+    std::array<std::map<std::wstring, HTREEITEM>, TREE_INDEX_COUNT> m_indexes;
+};
+
+// Inserts a line feed after every width characters of a line longer than
+// width (none at its end); nothing for a width of 0.
+CString WrapTipText(const CString& line, int width);
