@@ -10,6 +10,7 @@
 #include "platform/win/detail/ScrollBarWidget.h"
 #include "platform/win/detail/SliderWidget.h"
 #include "platform/win/detail/StaticWidget.h"
+#include "platform/win/detail/TabWidget.h"
 #include "platform/win/detail/TreeWidget.h"
 #include "platform/win/detail/WndAccess.h"
 
@@ -61,6 +62,7 @@ void InitCommonControls()
     AfxRegisterControlClass(L"msctls_trackbar32", &CreateStyled<kavo::win::SliderWidget>);
     AfxRegisterControlClass(L"msctls_progress32", &CreateStyled<kavo::win::ProgressWidget>);
     AfxRegisterControlClass(L"ScrollBar", &CreateStyled<kavo::win::ScrollBarWidget>);
+    AfxRegisterControlClass(L"SysTabControl32", &CreateStyled<kavo::win::TabWidget>);
 }
 
 BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* picce)
