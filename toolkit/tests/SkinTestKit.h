@@ -60,6 +60,36 @@ inline std::vector<COLORREF> PixelsOf(HBITMAP hBitmap, int* pWidth = nullptr)
     return pixels;
 }
 
+// Writes a 24-bit BMP file of one colour.
+inline void WriteBmp(const std::string& path, int w, int h, COLORREF c)
+{
+    const int row = (w * 3 + 3) & ~3;
+    const std::uint32_t size = 54 + static_cast<std::uint32_t>(row * h);
+    std::vector<unsigned char> file(size, 0);
+    const auto put32 = [&](int at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            file[at + i] = static_cast<unsigned char>(v >> (8 * i));
+    };
+    file[0] = 'B';
+    file[1] = 'M';
+    put32(2, size);
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, static_cast<std::uint32_t>(w));
+    put32(22, static_cast<std::uint32_t>(h));
+    file[26] = 1;
+    file[28] = 24;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+        {
+            const int at = 54 + y * row + x * 3;
+            file[at] = GetBValue(c);
+            file[at + 1] = GetGValue(c);
+            file[at + 2] = GetRValue(c);
+        }
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), size);
+}
+
 // A program folder with "Interface/<name>" files; removed with the object.
 class CSkinFolder
 {
@@ -89,6 +119,7 @@ public:
         kavo::FlushProfileCache();
     }
     CString Path(const std::string& relative) const { return CString((m_dir / relative).string().c_str()); }
+    std::string NarrowPath(const std::string& relative) const { return (m_dir / relative).string(); }
 
 private:
     std::filesystem::path m_dir;
