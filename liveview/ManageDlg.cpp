@@ -1,0 +1,108 @@
+#include "liveview/ManageDlg.h"
+
+#include "core/CommonData.h"
+#include "liveview/LiveViewTargets.h"
+#include "liveview/SplitLayouts.h"
+#include "platform/marlet/GridMouse.h"
+#include "platform/win/DataExchange.h"
+#include "platform/win/ResourceTable.h"
+#include "platform/win/SysMetrics.h"
+#include "platform/win/WinCrt.h"
+
+IMPLEMENT_DYNAMIC(CManageDlg, CDialog)
+
+namespace {
+
+// The panel's template: a borderless child holding the video control, which
+// the panel places itself; the fixed design is 1024 x 768 pixels.
+const kavo::res::DialogItemEntry kManageItems[] = {
+    {kMarletClassId, L"", 0, static_cast<int>(CManageDlg::kVideoCtrlId), WS_CHILD | WS_VISIBLE, 0, 7, 20, 542, 432},
+};
+const kavo::res::DialogEntry kManageTemplate = {
+    CManageDlg::IDD, WS_CHILD | WS_CLIPCHILDREN | DS_CONTROL, 0, 0, 0, 683, 512, L"", 0, L"", 0, 0, 0, 0, L"",
+    kManageItems, std::size(kManageItems)};
+
+constexpr int kDesignWidth = 1024;
+constexpr int kDesignHeight = 768;
+
+} // namespace
+
+BEGIN_MESSAGE_MAP(CManageDlg, CDialog)
+    ON_WM_DESTROY()
+    ON_WM_PAINT()
+    ON_WM_ERASEBKGND()
+    ON_WM_TIMER()
+    ON_COMMAND_RANGE(4996, 5007, &CManageDlg::OnSplitCommand)
+END_MESSAGE_MAP()
+
+CManageDlg::CManageDlg(CWnd* pParent) : CDialog(IDD, pParent)
+{
+    m_rcMonitor = RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+}
+
+CManageDlg::~CManageDlg()
+{
+    DestroyWindow();
+}
+
+BOOL CManageDlg::CreatePanel(CWnd* pParent)
+{
+    return CreateIndirect(&kManageTemplate, pParent);
+}
+
+void CManageDlg::DoDataExchange(CDataExchange* pDX)
+{
+    CDialog::DoDataExchange(pDX);
+    DDX_Control(pDX, kVideoCtrlId, m_VideoCtrl);
+}
+
+BOOL CManageDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    MoveWindow(0, 0, kDesignWidth, kDesignHeight, FALSE);
+    if (CCommonData* context = CCommonData::PeekInstance())
+        context->SetWindow(SLOT_MANAGE, this);
+
+    m_VideoCtrl.InvokeHelper(CVideowindowctrl1::DISPID_INIT, {CMarletArg::Bstr(L"")});
+    // The control's clicks make its current window the selected one.
+    m_VideoCtrl.SetEventSink([this](int eventId, const CMarletArgs&) {
+        if (eventId == kEventClick || eventId == kEventDblClick)
+            m_nSelectedWnd = m_VideoCtrl.GetCurWnd();
+    });
+
+    CreateSkinButtons();
+
+    ILiveViewApp* app = App();
+    const int start = _wtoi(app ? app->GetStartScreenCount() : CString(L"4"));
+    // A stored count the grid cannot show starts with the default four.
+    const int n = start >= 1 && start <= kMaxWindows ? start : 4;
+    ApplyLayout(n, 1);
+    m_nWndsInLayout = n;
+    m_nPrevWndCount = n;
+    if (const int command = NormalLayoutCommand(n))
+        m_nLayoutCommand = command;
+    SizeVideoCtrl();
+
+    ApplyMaxScreen();
+    m_VideoCtrl.InvokeHelper(CVideowindowctrl1::DISPID_OWNER,
+                             {CMarletArg::I4(static_cast<int32_t>(GetSafeHwnd().Value()))});
+    m_nSelectedWnd = m_VideoCtrl.GetCurWnd();
+    SetTimer(kTimerMeters, 1000);
+    PlaceButtons(kDesignWidth, kDesignHeight);
+    return TRUE;
+}
+
+void CManageDlg::OnDestroy()
+{
+    KillTimer(kTimerMeters);
+    if (m_VideoCtrl.GetSafeHwnd())
+        m_VideoCtrl.SetEventSink({});
+    CDialog::OnDestroy();
+}
+
+void CManageDlg::OnSplitCommand(UINT nID)
+{
+    for (int i = 0; i < kSplitButtonCount; ++i)
+        if (kSplitButtonCommands[i] == LOWORD(nID))
+            OnSplitLayout(NormalLayoutCommand(kSplitButtonCounts[i]));
+}

@@ -1,0 +1,177 @@
+#pragma once
+
+// CManageDlg: the live-view panel that fills the main window: a grid of up to
+// 100 video windows (control 1001) with its skinned buttons, split layouts,
+// window selection, the search for a free window, full-screen mode, and what
+// it does with the stream results of every video control of the program.
+// Created once by the view, stored in the window table (slot 2) and kept
+// until exit. Interface thread only.
+//
+// Split over files by concern: ManageDlg.cpp (life cycle, message map),
+// ManageDlgLayout.cpp (layouts, selection, window search, full screen),
+// ManageDlgPaint.cpp (buttons, background, timers), ManageDlgQueries.cpp
+// (window queries, names, texts, state icons), ManageDlgStreams.cpp (stream
+// events, titles, operation-log lines).
+
+#include "core/ResultNotice.h"
+#include "core/RoutedWindows.h"
+#include "liveview/FreeWndSearch.h"
+#include "liveview/PanelButtons.h"
+#include "liveview/Videowindowctrl1.h"
+#include "organisation/DeviceTreeTargets.h"
+#include "platform/win/Dialog.h"
+#include "toolkit/xSkinButton.h"
+
+#include <array>
+#include <vector>
+
+class CMarletArg;
+class COrganizationDirectory;
+class IDorvan;
+class ILiveViewApp;
+struct tagPlayInfo;
+
+// The voice-talk block of the panel: state (0 none, 1 being set up, 2
+// talking), the device, channel and kind of the talk.
+struct tagTalkBlock
+{
+    int state;
+    char deviceId[32];
+    int channel;
+    int kind;
+};
+
+class CManageDlg : public CDialog,
+                   public IManageDlgRouting,
+                   public IManageDlgTreeTarget,
+                   public IPaneTextTarget
+{
+    DECLARE_DYNAMIC(CManageDlg)
+
+public:
+    enum { IDD = 130 };
+    static constexpr UINT kVideoCtrlId = 1001;
+    static constexpr UINT_PTR kTimerMeters = 1;
+    static constexpr UINT_PTR kTimerDisk = 100;
+    static constexpr UINT_PTR kTimerVmsRelogin = 200;
+
+    explicit CManageDlg(CWnd* pParent = nullptr);
+    ~CManageDlg() override;
+
+    // Creates the panel as a child of the view from its template.
+    BOOL CreatePanel(CWnd* pParent);
+
+    // ---- Layouts and selection (ManageDlgLayout.cpp) ----
+    void OnSplitLayout(int command);
+    void ApplyLayout(int n, int resend);
+    void ApplyLayoutW(int n);
+    void SelectWnd(int index) override;
+    int GetFirstVisibleWnd() override;
+    int GetWndAtPoint(POINT screen) override;
+    int SelectWndAtPoint(POINT screen);
+    int FindFreeWnd();
+    void SetFullScreenMode(int on);
+
+    // ---- Window queries (ManageDlgQueries.cpp) ----
+    bool IsWndOpen(PaneHandle pane);
+    void GetWndChannel(int index, char* deviceId, int* channel);
+    int GetWndStreamMask(PaneHandle pane);
+    int FindChannelWnd(const char* deviceId, int channel) override;
+    bool GetChannelDisplayName(const char* deviceId, int channel, int nodeKind, CString* deviceName,
+                               CString* channelName) override;
+    void ShowTextInWnd(int paneHandle, LPCTSTR text) override;
+    void UpdateWndStateIcons(int set, const char* deviceId, int channel, PaneHandle pane, int kind);
+    void OnChannelAlarm(const char* deviceId, int channel, int alarmKind) override;
+
+    // ---- Stream events (ManageDlgStreams.cpp) ----
+    void OnStreamEvent(tagLogicMsg& record, int code) override;
+    void UpdateWndTitle(const char* deviceId, int channel, PaneHandle pane, int opened, int kind);
+    void RefreshPlayingWnds() override;
+    void UpdateWndToolBar() override;
+
+    // The control of a kind (1 the panel's own), null when it does not exist.
+    CVideowindowctrl1* GetVideoCtrl(int kind);
+    // The control owning the pane, in the lookup order of the kinds, up to
+    // lastKind; null (kind and index untouched) when none owns it.
+    CVideowindowctrl1* FindPaneOwner(PaneHandle pane, int lastKind, int* kind, int* index);
+
+    // ---- What the device tree asks ----
+    int GetSelectedWnd() const override { return m_nSelectedWnd; }
+    int GetLayoutWndCount() const override { return m_nWndsInLayout; }
+    bool IsFullScreen() const override { return m_bFullScreen != 0; }
+    int GetWndHandle(int index) override { return static_cast<int>(m_VideoCtrl.GetWndHandle(index)); }
+    int GetWndMode(int pane) override { return m_VideoCtrl.GetWndMode(static_cast<PaneHandle>(pane)); }
+    int GetVoiceTalkState(const char* deviceId, int window) override;
+    void ToggleVoiceTalk(const char* deviceId, int channel, int flag) override;
+    void HidePopupWnd() override;
+
+    // ---- Routed events of other Parts, answered by the panel as it stands ----
+    void OpenChannelInWindow(int first, int second) override;
+    void ReopenDeviceVideos(const char* deviceId) override;
+    void OnConfigInfoResult(int result, int value1, int value2, void* block) override;
+    void OnTvWallConfig(const void* list, int count) override;
+    void ReloadTvWallConfig() override;
+    void LayoutControls() override;
+    void OnVoiceTalkResult(int result, bool start, bool success, const char* deviceId, int channel) override;
+    void OnFaceDetectShow(tagLogicMsg& record) override;
+    IFaceShowDlgRouting* GetFaceShow() override { return nullptr; }
+
+    // ---- Members other Parts read ----
+    int m_nSelectedWnd = -1;
+    int m_nWndsInLayout = 4;
+    int m_nLayoutCommand = 4718;
+    int m_nPrevWndCount = 4;
+    int m_bSingleWnd = 0;
+    int m_bFullScreen = 0;
+    int m_bMaximised = 0;
+    RECT m_rcMonitor = {0, 0, 0, 0};
+    tagTalkBlock m_talk = {};
+    // The right tool strip and the bottom bar, owned by the panel once their
+    // windows are created; full screen waits for both.
+    CWnd* m_pRightToolDlg = nullptr;
+    CWnd* m_pBottomToolDlg = nullptr;
+    CVideowindowctrl1 m_VideoCtrl;
+    std::array<CxSkinButton, kPanelButtonCount> m_Buttons;
+    // The split button marked as the current layout, -1 for none.
+    int m_nHighlightedSplit = -1;
+
+protected:
+    DECLARE_MESSAGE_MAP()
+
+    BOOL OnInitDialog() override;
+    void DoDataExchange(CDataExchange* pDX) override;
+    void OnOK() override {}
+    void OnCancel() override {}
+
+    void OnDestroy();
+    void OnPaint();
+    BOOL OnEraseBkgnd(CDC* pDC);
+    void OnTimer(UINT_PTR nIDEvent);
+    void OnSplitCommand(UINT nID);
+
+private:
+    class CGrid;
+
+    // ManageDlgPaint.cpp
+    void CreateSkinButtons();
+    void PlaceButtons(int width, int height);
+    void ShowPanelButtons(bool show);
+    void HighlightSplitButton(int count);
+    void PaintSkinBackground(CDC* pDC);
+    void ApplyMaxScreen();
+    void OnMetersTimer();
+    // ManageDlgLayout.cpp
+    void SizeVideoCtrl();
+    // ManageDlgStreams.cpp
+    void OnOpenResult(tagLogicMsg& record, int kind, int index, CVideowindowctrl1* ctrl);
+    void OnStreamClosed(tagLogicMsg& record, int kind, int index, CVideowindowctrl1* ctrl);
+    void OnStreamStopped(tagLogicMsg& record, int kind, int index, CVideowindowctrl1* ctrl, bool closeResult);
+    void SendPlayLog(int code, const tagLogicMsg& record, int kind, int index);
+    // ManageDlgQueries.cpp
+    COrganizationDirectory* Directory() const;
+    IDorvan* Module() const;
+    static ILiveViewApp* App();
+    // Sets the idle mark of the window that shows the stream: the index in
+    // the panel's and the alarm centre's controls, window 0 in the others.
+    static void MarkIdle(CVideowindowctrl1* ctrl, int kind, int index, BOOL idle, bool repaint);
+};

@@ -1,0 +1,214 @@
+#include "liveview/ManageDlg.h"
+
+#include "core/InitLanguage.h"
+#include "liveview/LiveViewTargets.h"
+#include "liveview/SplitLayouts.h"
+#include "platform/win/Dc.h"
+#include "platform/win/GdiObject.h"
+#include "toolkit/BitmapCut.h"
+#include "toolkit/SkinImageCache.h"
+#include "toolkit/SkinPaint.h"
+
+#include <array>
+
+namespace {
+
+constexpr std::array<const wchar_t*, 4> kStateSuffixes = {L"_normal.bmp", L"_down.bmp", L"_over.bmp", L"_disable.bmp"};
+
+CString StatePicture(const CString& family, int state)
+{
+    // A family named by its file is one picture for all four states.
+    if (family.Right(4).CompareNoCase(L".bmp") == 0)
+        return family;
+    return family + kStateSuffixes[state];
+}
+
+int Width(const RECT& r) { return r.right - r.left; }
+int Height(const RECT& r) { return r.bottom - r.top; }
+
+// Where each button goes on a panel of that size (the lamp place and the
+// bottom row follow the status strip; the top and right rows the corners).
+RECT ButtonPlace(int row, int width, int height, bool maximised)
+{
+    const tagPanelButton& button = kPanelButtons[row];
+    const int w = Width(button.source);
+    const int h = Height(button.source);
+    const int right = width - 184;
+    auto at = [&](int x, int y) { return RECT{x, y, x + w, y + h}; };
+    switch (button.command) {
+    case 4981:
+    case 4982:
+    case 4983:
+        return at(width - 180 + 56 * (row - 0), 6);
+    case 5273:
+        return at(right, 43);
+    case 5274:
+    case 5275:
+    case 5276:
+        return at(right, height - 193 + 29 * static_cast<int>(button.command - 5274));
+    case 5277:
+    case 5278:
+        return at(right, height - 106 + 29 * static_cast<int>(button.command - 5277));
+    case 4988:
+    case 4989:
+    case 4990:
+    case 4991:
+    case 4992:
+        return at(14 + button.source.left, height - 62);
+    case 4993:
+    case 4994:
+        return maximised ? at(width - 237, height - 36) : at(787, 732);
+    case 4984:
+        return RECT{};
+    default:
+        // The screen row above the grid: the split buttons, full screen,
+        // close-all and the zoom switch, one after another.
+        return at(380 + 30 * (row - 14), 10);
+    }
+}
+
+} // namespace
+
+void CManageDlg::CreateSkinButtons()
+{
+    CClientDC dc(this);
+    SkinImageCache& cache = SkinImageCache::Instance();
+    for (int row = 0; row < kPanelButtonCount; ++row) {
+        const tagPanelButton& source = kPanelButtons[row];
+        CxSkinButton& button = m_Buttons[row];
+        button.Create(L"", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, RECT{}, this, source.command);
+        std::array<HBITMAP, 4> states{};
+        for (int state = 0; state < 4; ++state)
+            states[state] = CutBitmapRect(&dc, cache.Find(StatePicture(source.family, state)), source.source);
+        button.SetSkin(states[0], states[1], states[2], states[3]);
+        for (HBITMAP state : states)
+            if (state)
+                ::DeleteObject(state);
+        if (source.tooltip[0] != L'\0')
+            button.SetToolTipText(LangText(source.tooltip));
+        button.m_clrCaption = 0xFFFFFF;
+    }
+}
+
+void CManageDlg::PlaceButtons(int width, int height)
+{
+    for (int row = 0; row < kPanelButtonCount; ++row) {
+        if (!m_Buttons[row].GetSafeHwnd())
+            continue;
+        const RECT place = ButtonPlace(row, width, height, m_bMaximised != 0);
+        m_Buttons[row].MoveWindow(place.left, place.top, Width(place), Height(place));
+    }
+}
+
+void CManageDlg::ShowPanelButtons(bool show)
+{
+    for (CxSkinButton& button : m_Buttons) {
+        // The alarm lamps take turns; painting decides which one shows.
+        const UINT id = button.GetSafeHwnd() ? static_cast<UINT>(button.GetDlgCtrlID()) : 0;
+        if (id == 0 || id == kAlarmLampOnCommand || id == kAlarmLampOffCommand)
+            continue;
+        if ((button.IsWindowVisible() != FALSE) != show)
+            button.ShowWindow(show ? SW_SHOW : SW_HIDE);
+    }
+}
+
+void CManageDlg::HighlightSplitButton(int count)
+{
+    m_nHighlightedSplit = -1;
+    for (int i = 0; i < kSplitButtonCount; ++i) {
+        for (CxSkinButton& button : m_Buttons) {
+            if (!button.GetSafeHwnd() || static_cast<UINT>(button.GetDlgCtrlID()) != kSplitButtonCommands[i])
+                continue;
+            button.m_bChecked = kSplitButtonCounts[i] == count;
+            button.Invalidate(FALSE);
+        }
+        if (kSplitButtonCounts[i] == count)
+            m_nHighlightedSplit = i;
+    }
+}
+
+void CManageDlg::ApplyMaxScreen()
+{
+    ILiveViewApp* app = App();
+    const CString maxScreen = app ? app->GetMaxScreen() : CString(L"100");
+    if (const int offered = OfferedMaxCount(maxScreen))
+        m_VideoCtrl.InvokeHelper(CVideowindowctrl1::DISPID_MAX_COUNT, {CMarletArg::I4(offered)});
+    for (int i = 0; i < kSplitButtonCount; ++i)
+        if (CWnd* button = GetDlgItem(static_cast<int>(kSplitButtonCommands[i])))
+            button->EnableWindow(IsSplitOffered(kSplitButtonCounts[i], maxScreen) ? TRUE : FALSE);
+}
+
+BOOL CManageDlg::OnEraseBkgnd(CDC*)
+{
+    return TRUE;
+}
+
+void CManageDlg::OnPaint()
+{
+    CPaintDC dc(this);
+    if (m_bFullScreen) {
+        ShowPanelButtons(false);
+        return;
+    }
+    ShowPanelButtons(true);
+    PaintSkinBackground(&dc);
+    // No unhandled alarms are counted yet: the lamp shows "off".
+    CRect client;
+    GetClientRect(&client);
+    const RECT lamp = ButtonPlace(12, client.Width(), client.Height(), m_bMaximised != 0);
+    for (UINT id : {kAlarmLampOnCommand, kAlarmLampOffCommand})
+        if (CWnd* button = GetDlgItem(static_cast<int>(id))) {
+            button->MoveWindow(lamp.left, lamp.top, Width(lamp), Height(lamp), FALSE);
+            button->ShowWindow(id == kAlarmLampOffCommand ? SW_SHOW : SW_HIDE);
+        }
+}
+
+void CManageDlg::PaintSkinBackground(CDC* pDC)
+{
+    CRect client;
+    GetClientRect(&client);
+    SkinImageCache& cache = SkinImageCache::Instance();
+    for (const tagBackgroundPiece& piece : BackgroundPieces(m_bMaximised != 0, client.Width(), client.Height())) {
+        const HBITMAP picture = cache.Find(piece.picture);
+        if (!picture || Width(piece.dest) <= 0 || Height(piece.dest) <= 0)
+            continue;
+        if (Width(piece.dest) == piece.source.cx && Height(piece.dest) == piece.source.cy)
+            DrawBitmapAt(pDC, picture, piece.dest.left, piece.dest.top, piece.source.cx, piece.source.cy);
+        else
+            StretchBitmap(pDC, picture, piece.dest);
+    }
+}
+
+void CManageDlg::OnTimer(UINT_PTR nIDEvent)
+{
+    if (nIDEvent == kTimerMeters)
+        OnMetersTimer();
+    CDialog::OnTimer(nIDEvent);
+}
+
+void CManageDlg::OnMetersTimer()
+{
+    if (ILiveViewApp* app = App())
+        app->SampleCpuUsage();
+    if (m_bFullScreen)
+        return;
+    CRect client;
+    GetClientRect(&client);
+    const bool maximised = m_bMaximised != 0;
+    const int w = client.Width();
+    const int h = client.Height();
+    const int mx = maximised ? w - 440 : 584;
+    const int my = maximised ? h - 68 : 700;
+    const int cx = maximised ? w - 162 : 862;
+    const int cy = maximised ? h - 36 : 732;
+    const int ax = maximised ? w - 214 : 810;
+    const RECT cells[] = {
+        {mx + 29, my - 12, mx + 98, my + 11},
+        {mx + 135, my, mx + 204, my + 11},
+        {cx, cy, cx + 150, cy + 28},
+        {ax, cy, ax + 52, cy + 28},
+        ButtonPlace(12, w, h, maximised),
+    };
+    for (const RECT& cell : cells)
+        InvalidateRect(&cell, FALSE);
+}

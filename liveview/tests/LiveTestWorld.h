@@ -1,0 +1,258 @@
+#pragma once
+
+// A small world for the live-view panel's tests: a context whose directory is
+// filled from a device service double (two devices), a test application with
+// the panel's settings, the panel itself on a host window, and one recording
+// window that stands for every other window the panel talks to through the
+// window table (tree, PTZ panel, keypad, colour dialog, device state list,
+// map window with its two video panes, alarm centre, digital zoom window).
+
+#include "core/CommonData.h"
+#include "liveview/LiveViewTargets.h"
+#include "liveview/ManageDlg.h"
+#include "organisation/OrgDirectoryPart.h"
+#include "organisation/OrganizationDirectory.h"
+#include "organisation/tests/FakeDorvan.h"
+#include "platform/marlet/detail/GridWidget.h"
+#include "platform/win/CodePage.h"
+#include "platform/win/WinApp.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace livetest {
+
+using CallLog = std::vector<std::string>;
+
+// The device service double with alarm states and the whole play table.
+class CLiveModule : public CFakeDorvan
+{
+public:
+    std::set<std::tuple<std::string, int, int>> alarms;  // device, channel, kind
+
+    int GetChannelAlarmState(const char* id, int channel, int kind, char* state, int) override
+    {
+        *state = alarms.count({id, channel, kind}) ? 1 : 0;
+        return 0;
+    }
+    int GetAllPlayInfo(tagPlayInfo** list, int* count) override
+    {
+        std::vector<tagPlayInfo> all;
+        for (const auto& [window, entries] : windows)
+            all.insert(all.end(), entries.begin(), entries.end());
+        *count = static_cast<int>(all.size());
+        if (all.empty())
+            return 0;
+        auto* block = static_cast<tagPlayInfo*>(NewMemory(static_cast<int>(all.size() * sizeof(tagPlayInfo))));
+        std::memcpy(block, all.data(), all.size() * sizeof(tagPlayInfo));
+        *list = block;
+        return 0;
+    }
+    // The operation-log requests posted so far.
+    std::vector<tagLogicMsg> Logs()
+    {
+        std::vector<tagLogicMsg> logs;
+        for (const tagLogicMsg& request : Requests())
+            if (request.code == 1028 || request.code == 1029)
+                logs.push_back(request);
+        return logs;
+    }
+};
+
+class CLiveTestApp : public CWinApp, public ILiveViewApp
+{
+public:
+    CString startScreenCount = L"4";
+    CString maxScreen = L"100";
+    CString talkRecord = L"1";
+    int cpuSamples = 0;
+
+    CString GetStartScreenCount() const override { return startScreenCount; }
+    CString GetMaxScreen() const override { return maxScreen; }
+    CString GetTalkRecord() const override { return talkRecord; }
+    bool HasUserRight(int) const override { return true; }
+    void SampleCpuUsage() override { ++cpuSamples; }
+};
+
+// Stands for every window the panel calls; records each call as "Name.Call(args)".
+class CPeerWnd : public CWnd,
+                 public IVideoCtrlHost,
+                 public IPictureDlgLiveTarget,
+                 public IAlarmDlgLiveTarget,
+                 public IDeviceTreeLiveTarget,
+                 public IDeviceStateLiveTarget,
+                 public IPTZControlDlgRouting,
+                 public IPTZControlLiveTarget,
+                 public IRemoteDlgLiveTarget,
+                 public IColorDlgLiveTarget
+{
+public:
+    CPeerWnd(CallLog& log, std::string name) : m_log(log), m_name(std::move(name)) {}
+    ~CPeerWnd() override { DestroyWindow(); }
+
+    // A visible 400 x 300 window; each kind given gets a video control of its own.
+    void Make(std::vector<int> kinds)
+    {
+        CreateEx(0, nullptr, L"peer", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, HWND(), HMENU());
+        for (int kind : kinds) {
+            auto ctrl = std::make_unique<CVideowindowctrl1>();
+            ctrl->Create(nullptr, L"", WS_VISIBLE, CRect(0, 0, 400, 300), this, 1000 + kind);
+            ctrl->InvokeHelper(CVideowindowctrl1::DISPID_INIT, {CMarletArg::Bstr(L"")});
+            ctrl->InvokeHelper(CVideowindowctrl1::DISPID_SET_COUNT, {CMarletArg::I4(kind == VIDEO_CTRL_ALARM ? 4 : 1)});
+            m_ctrls[kind] = std::move(ctrl);
+        }
+    }
+    CVideowindowctrl1* GetVideoCtrlOfKind(int kind) override
+    {
+        auto it = m_ctrls.find(kind);
+        return it == m_ctrls.end() ? nullptr : it->second.get();
+    }
+
+    void RefreshTalkButton() override { Rec("RefreshTalkButton"); }
+    void RefreshFullPaneButtons() override { Rec("RefreshFullPaneButtons"); }
+    void ShowVideoWndMenuWithResult(const tagLogicMsg& r) override { Rec("ShowVideoWndMenuWithResult", r.arg1); }
+    void ShowVideoWndMenu() override { Rec("ShowVideoWndMenu"); }
+    void UpdateChannelIcon(const tagLogicMsg& r) override { Rec("UpdateChannelIcon", r.code); }
+    void OnChannelClosed(const tagLogicMsg& r) override { Rec("OnChannelClosed", r.code); }
+    void UpdatePlayingChannel(const char* id, int opened, int channel) override
+    {
+        Rec("UpdatePlayingChannel", std::string(id) + "," + std::to_string(opened) + "," + std::to_string(channel));
+    }
+    void RefreshForCurrentWnd() override { Rec("RefreshForCurrentWnd"); }
+    void OnPresetOperationFailed() override {}
+    void OnPresetOperationDone(int, int) override {}
+    void OnPresetList(const void*, int) override {}
+    void OnCruiseList(const char*, const char*, int) override {}
+    ICuriseDlgRouting* GetCruiseDlg() override { return nullptr; }
+    void OnChannelStreamStopped(const char* id, int channel, int index) override
+    {
+        Rec("OnChannelStreamStopped", std::string(id) + "," + std::to_string(channel) + "," + std::to_string(index));
+    }
+    void UpdateKeys() override { Rec("UpdateKeys"); }
+    bool ServesChannel() const override { return servesChannel; }
+    void OnClose() override { Rec("OnClose"); }
+
+    bool servesChannel = false;
+
+private:
+    void Rec(const char* call, const std::string& args = "") { m_log.push_back(m_name + "." + call + "(" + args + ")"); }
+    void Rec(const char* call, int arg) { Rec(call, std::to_string(arg)); }
+
+    CallLog& m_log;
+    std::string m_name;
+    std::map<int, std::unique_ptr<CVideowindowctrl1>> m_ctrls;
+};
+
+template <size_t N>
+void SetField(char (&field)[N], const char* text)
+{
+    std::snprintf(field, N, "%s", text);
+}
+
+// The panel on a host, a context with a directory of two devices: "N1", a
+// recorder named "NVR 1" with channels 0 "Gate" and 1 "Lobby", and "C1", a
+// camera of type "IPC" named "Cam 1".
+class LiveViewFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        tagContextParts parts;
+        parts.createDirectory = [](CCommonData& context) { return CreateOrganizationDirectory(context); };
+        m_context = std::make_unique<CCommonData>(parts);
+        m_ownModule = m_context->m_dorvan;
+        m_context->m_dorvan = &module;
+        module.fill = [](IFLXmlNode* root) {
+            auto* factory = dynamic_cast<IFLOrganization*>(root);
+            IFLXmlNode* department = factory->CreateNode(FL_NODE_DEPARTMENT);
+            dynamic_cast<IFLDepartment*>(department)->departmentId = 1;
+            root->AddDepartment(0, department);
+            AddDevice(factory, department, "N1", "NVR", "NVR 1", {"Gate", "Lobby"});
+            AddDevice(factory, department, "C1", "IPC", "Cam 1", {"Cam 1"});
+        };
+        GetOrgDirectory(m_context.get())->Reload();
+        ASSERT_TRUE(host.CreateEx(0, nullptr, L"host", WS_POPUP | WS_VISIBLE, 0, 0, 1100, 800, HWND(), HMENU()));
+    }
+    void TearDown() override
+    {
+        panel.DestroyWindow();
+        m_context->m_dorvan = m_ownModule;
+        m_context.reset();
+    }
+
+    static void AddDevice(IFLOrganization* factory, IFLXmlNode* parent, const char* id, const char* type,
+                          const char* name, std::vector<const char*> channels)
+    {
+        IFLXmlNode* node = factory->CreateNode(FL_NODE_DEVICE);
+        auto* device = dynamic_cast<IFLDevice*>(node);
+        SetField(device->deviceId, id);
+        SetField(device->deviceType, type);
+        SetField(device->deviceName, name);
+        for (int n = 0; n < static_cast<int>(channels.size()); ++n) {
+            IFLXmlNode* channelNode = factory->CreateNode(FL_NODE_CHANNEL);
+            auto* channel = dynamic_cast<IFLChannel*>(channelNode);
+            channel->channelNumber = n;
+            channel->channelId = 100 + n;
+            SetField(channel->channelName, channels[n]);
+            device->AddChannel(n, channelNode);
+        }
+        parent->AddDevice(0, node);
+    }
+
+    void CreatePanel() { ASSERT_TRUE(panel.CreatePanel(&host)); }
+
+    // The other windows, each in its slot of the window table.
+    void CreatePeers()
+    {
+        map.Make({VIDEO_CTRL_MAP, VIDEO_CTRL_MAP_FULL});
+        alarm.Make({VIDEO_CTRL_ALARM});
+        zoom.Make({VIDEO_CTRL_ZOOM});
+        others.Make({});
+        m_context->SetWindow(SLOT_PICTURE, &map);
+        m_context->SetWindow(SLOT_ALARM, &alarm);
+        m_context->SetWindow(SLOT_VIDEO_FOR_ROOM, &zoom);
+        for (WindowSlot slot : {SLOT_DEVICE_TREE, SLOT_PTZ_CONTROL, SLOT_REMOTE, SLOT_COLOR, SLOT_DEVICE_STATE})
+            m_context->SetWindow(slot, &others);
+    }
+
+    PaneHandle Pane(int kind, int index) { return panel.GetVideoCtrl(kind)->GetWndHandle(index); }
+    static const tagPaneState& PaneState(CVideowindowctrl1* ctrl, int index)
+    {
+        return CGridWidget::FromHandle(ctrl->GetSafeHwnd())->State().grid.Pane(index);
+    }
+    const tagPaneState& PaneState(int kind, int index) { return PaneState(panel.GetVideoCtrl(kind), index); }
+
+    // An event of the device service about a pane.
+    static tagLogicMsg Event(int code, int result, PaneHandle pane, const char* deviceId, int channel)
+    {
+        tagLogicMsg record = MakeLogicMsg(code);
+        record.arg1 = result;
+        record.arg2 = channel;
+        record.SetInt(40, static_cast<int32_t>(pane));
+        record.SetDeviceId(deviceId);
+        return record;
+    }
+
+    static std::string Text(const std::wstring& text) { return kavo::ToNarrow(text, CP_UTF8); }
+
+    CLiveTestApp app;
+    CLiveModule module;
+    CWnd host;
+    CManageDlg panel;
+    CallLog calls;
+    CPeerWnd map{calls, "Map"};
+    CPeerWnd alarm{calls, "Alarm"};
+    CPeerWnd zoom{calls, "Zoom"};
+    CPeerWnd others{calls, "Peer"};
+    std::unique_ptr<CCommonData> m_context;
+    IDorvan* m_ownModule = nullptr;
+};
+
+} // namespace livetest
