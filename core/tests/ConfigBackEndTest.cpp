@@ -1,0 +1,211 @@
+#include "core/ConfigBackEnd.h"
+#include "organisation/tests/FakeDorvan.h"
+#include "platform/dorvan/DorvanSetup.h"
+#include "platform/dorvan/World.h"
+#include "platform/pelmar/Pelmar.h"
+#include "platform/win/Wnd.h"
+#include "platform/win/WinUser.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Records what the back end hands the device service.
+class CConfigDorvan : public CFakeDorvan
+{
+public:
+    std::string adminPath;
+    std::vector<std::string> params;
+    std::vector<std::string> loginInfos;
+    std::vector<std::string> listsAsked;
+
+    int SetAdminPath(const char* path) override
+    {
+        adminPath = path;
+        return 0;
+    }
+    int SetSystemParam(const char* text, int value1, int value2, int index, int count, int flag) override
+    {
+        params.push_back(std::string(text) + " " + std::to_string(value1) + " " + std::to_string(value2) + " " +
+                         std::to_string(index) + " " + std::to_string(count) + " " + std::to_string(flag));
+        return 0;
+    }
+    int SetLoginUserInfo(const unsigned char* entry, int index, int lastIndex, int flag1, int flag2) override
+    {
+        loginInfos.push_back(std::string(entry ? reinterpret_cast<const char*>(entry) : "null") + " " +
+                             std::to_string(index) + " " + std::to_string(lastIndex) + " " + std::to_string(flag1) +
+                             " " + std::to_string(flag2));
+        return 0;
+    }
+    int GetDeviceCount(const char* vendor) override
+    {
+        listsAsked.push_back(vendor);
+        return std::string(vendor) == "hik" ? 2 : 0;
+    }
+    int GetDeviceList(const char*, tagDorvanDeviceInfo* buffer, int count) override
+    {
+        for (int i = 0; i < count; ++i)
+            std::snprintf(buffer[i].deviceId, sizeof(buffer[i].deviceId), "D%d", i);
+        return count;
+    }
+};
+
+class CAlarmWindow : public CWnd, public IAlarmDlgConfig
+{
+public:
+    CAlarmWindow() { CreateEx(0, AfxRegisterWndClass(0), L"a", WS_POPUP, CRect(0, 0, 5, 5), nullptr, 0); }
+    ~CAlarmWindow() override { DestroyWindow(); }
+    void OnStopAllAlarms() override { ++stops; }
+    int stops = 0;
+};
+
+class CManageWindow : public CWnd, public IManageDlgConfig
+{
+public:
+    CManageWindow() { CreateEx(0, AfxRegisterWndClass(0), L"m", WS_POPUP, CRect(0, 0, 5, 5), nullptr, 0); }
+    ~CManageWindow() override { DestroyWindow(); }
+    void PostConfigInfo(const BYTE* record, int size) override
+    {
+        posted.push_back(std::string(reinterpret_cast<const char*>(record)) + " " + std::to_string(size));
+    }
+    std::vector<std::string> posted;
+};
+
+class ConfigBackEndTest : public testing::Test
+{
+protected:
+    ConfigBackEndTest()
+    {
+        std::filesystem::create_directories(m_dir);
+        DorvanUseWorld(std::make_shared<CSimWorld>());
+    }
+    ~ConfigBackEndTest() override
+    {
+        if (m_handle)
+            Kavo_Config_Close(m_handle);
+        DorvanUseWorld(nullptr);
+        std::filesystem::remove_all(m_dir);
+    }
+
+    tagConfigBackEndParts Parts()
+    {
+        tagConfigBackEndParts parts;
+        parts.dorvan = &m_dorvan;
+        parts.programFolder = CString((m_dir.string() + "/").c_str());
+        parts.database = HANDLE::FromValue(5);
+        parts.send = [this](const tagLogicMsg& record) { m_codes.push_back(record.code); };
+        parts.window = [this](WindowSlot slot) -> CWnd* {
+            if (slot == SLOT_ALARM)
+                return &m_alarm;
+            return slot == SLOT_MANAGE ? &m_manage : nullptr;
+        };
+        parts.configClosed = [this] { ++m_closed; };
+        return parts;
+    }
+
+    std::filesystem::path m_dir = std::filesystem::temp_directory_path() / ("kavo_config_" + std::to_string(getpid()));
+    CConfigDorvan m_dorvan;
+    CAlarmWindow m_alarm;
+    CManageWindow m_manage;
+    std::vector<int> m_codes;
+    int m_closed = 0;
+    int m_handle = 0;
+};
+
+} // namespace
+
+TEST_F(ConfigBackEndTest, OpensWithTheAdminFoldersAndHandsOnTheSixParameters)
+{
+    CConfigBackEnd backEnd(Parts());
+    ASSERT_TRUE(backEnd.Open(&m_handle));
+    EXPECT_GT(m_handle, 0);
+    EXPECT_EQ(backEnd.Handle(), m_handle);
+    EXPECT_TRUE(std::filesystem::is_directory(m_dir / "admin" / "Pic"));
+    EXPECT_TRUE(std::filesystem::is_directory(m_dir / "admin" / "xml"));
+    EXPECT_EQ(m_dorvan.adminPath, (m_dir / "admin").string());
+    ASSERT_EQ(m_dorvan.params.size(), 6U);
+    for (int i = 0; i < 6; ++i) {
+        // index, count 5 and the enabled flag close every call.
+        EXPECT_EQ(m_dorvan.params[i].substr(m_dorvan.params[i].size() - 6), " " + std::to_string(i) + " 5 1")
+            << m_dorvan.params[i];
+    }
+}
+
+TEST_F(ConfigBackEndTest, AFailedOpenLeavesNoHandleToUse)
+{
+    tagConfigBackEndParts parts = Parts();
+    parts.database = HANDLE();  // the module refuses to share no database
+    CConfigBackEnd backEnd(parts);
+    EXPECT_FALSE(backEnd.Open(&m_handle));
+    EXPECT_EQ(m_handle, 0);
+    EXPECT_TRUE(m_dorvan.params.empty());
+    CConfigBackEnd::MessageCallback(0, KAVO_CONFIG_NOTICE_MAPS, nullptr, 0, &backEnd);
+    EXPECT_TRUE(m_codes.empty());
+
+    DorvanUseWorld(nullptr);  // no module at all
+    CConfigBackEnd none(Parts());
+    EXPECT_FALSE(none.Open(&m_handle));
+    EXPECT_EQ(m_handle, 0);
+}
+
+TEST_F(ConfigBackEndTest, NoticesBecomeRequestsAndWindowCalls)
+{
+    CConfigBackEnd backEnd(Parts());
+    ASSERT_TRUE(backEnd.Open(&m_handle));
+    auto notify = [&](int handle, int type, const void* data, int size) {
+        CConfigBackEnd::MessageCallback(handle, type, const_cast<void*>(data), size, &backEnd);
+    };
+    notify(m_handle, KAVO_CONFIG_NOTICE_MAPS, nullptr, 0);
+    notify(m_handle, KAVO_CONFIG_NOTICE_TV_WALLS, nullptr, 0);
+    notify(m_handle, KAVO_CONFIG_NOTICE_CHANNELS, nullptr, 0);
+    notify(m_handle, 99, nullptr, 0);
+    notify(m_handle + 1, KAVO_CONFIG_NOTICE_MAPS, nullptr, 0);  // another handle: nothing
+    EXPECT_EQ(m_codes, (std::vector<int>{304, 908, 214}));
+
+    notify(m_handle, KAVO_CONFIG_NOTICE_CLOSED, nullptr, 0);
+    EXPECT_EQ(m_closed, 1);
+
+    std::vector<BYTE> record(KAVO_CONFIG_ENTRY_SIZE, 0);
+    std::memcpy(record.data(), "cfg", 3);
+    notify(m_handle, KAVO_CONFIG_NOTICE_CONFIG_INFO, record.data(), static_cast<int>(record.size()));
+    EXPECT_EQ(m_manage.posted, (std::vector<std::string>{"cfg 4572"}));
+}
+
+TEST_F(ConfigBackEndTest, RightsNoticeHandsEachEntrysDevicePart)
+{
+    CConfigBackEnd backEnd(Parts());
+    ASSERT_TRUE(backEnd.Open(&m_handle));
+    backEnd.OnMessage(m_handle, KAVO_CONFIG_NOTICE_USER_RIGHTS, nullptr, 0);
+    EXPECT_EQ(m_dorvan.loginInfos, (std::vector<std::string>{"null 0 0 1 0"}));
+
+    m_dorvan.loginInfos.clear();
+    std::vector<BYTE> entries(2 * KAVO_CONFIG_ENTRY_SIZE, 0);
+    std::memcpy(&entries[KAVO_CONFIG_ENTRY_DEVICE_PART], "D1", 2);
+    std::memcpy(&entries[KAVO_CONFIG_ENTRY_SIZE + KAVO_CONFIG_ENTRY_DEVICE_PART], "D2", 2);
+    backEnd.OnMessage(m_handle, KAVO_CONFIG_NOTICE_USER_RIGHTS, entries.data(), static_cast<int>(entries.size()));
+    EXPECT_EQ(m_dorvan.loginInfos, (std::vector<std::string>{"D1 0 1 1 0", "D2 1 1 1 0"}));
+    EXPECT_EQ(m_alarm.stops, 2);
+}
+
+TEST_F(ConfigBackEndTest, DeviceListNotice)
+{
+    const std::pair<const char*, int> vendors[] = {{"dahua", 1}, {"hik", 2}, {"dali", 6}, {"zl", 8},   {"xm", 9},
+                                                   {"bk", 10},   {"qy", 11}, {"tvt", 12}, {"other", 8}, {"Hik", 8}};
+    for (const auto& [vendor, number] : vendors)
+        EXPECT_EQ(CConfigBackEnd::VendorNumber(vendor), number) << vendor;
+
+    CConfigBackEnd backEnd(Parts());
+    ASSERT_TRUE(backEnd.Open(&m_handle));
+    backEnd.OnMessage(m_handle, KAVO_CONFIG_NOTICE_DEVICE_LIST, "hik", 4);
+    backEnd.OnMessage(m_handle, KAVO_CONFIG_NOTICE_DEVICE_LIST, "dahua", 6);
+    // A text without its zero is read only inside the notice.
+    backEnd.OnMessage(m_handle, KAVO_CONFIG_NOTICE_DEVICE_LIST, "xmXXXX", 2);
+    EXPECT_EQ(m_dorvan.listsAsked, (std::vector<std::string>{"hik", "dahua", "xm"}));
+}
