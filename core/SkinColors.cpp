@@ -8,6 +8,7 @@
 #include "platform/win/ListCtrl.h"
 #include "platform/win/Profile.h"
 #include "platform/win/TreeCtrl.h"
+#include "toolkit/SkinCbx.h"
 #include "toolkit/SkinNumbers.h"
 
 #include <map>
@@ -107,6 +108,22 @@ int LoadListTextColor(LPCTSTR section, LPCTSTR key, tagSkinColor& color, CListCt
     const COLORREF value = ReadSkinColor(section, key, color);
     if (pList)
         pList->SetTextColor(value);
+    return 1;
+}
+
+int LoadComboBkColor(LPCTSTR section, LPCTSTR key, tagSkinColor& color, CSkinCbx* pCombo)
+{
+    const COLORREF value = ReadSkinColor(section, key, color);
+    if (pCombo)
+        pCombo->SetBackColor(value);
+    return 1;
+}
+
+int LoadComboTextColor(LPCTSTR section, LPCTSTR key, tagSkinColor& color, CSkinCbx* pCombo)
+{
+    const COLORREF value = ReadSkinColor(section, key, color);
+    if (pCombo)
+        pCombo->SetTextColor(value);
     return 1;
 }
 

@@ -13,7 +13,6 @@
 class CDC;
 class CListCtrl;
 class CTreeCtrl;
-class CProcessListCtrl;
 class CSkinCbx;
 
 // Red, green, blue as read.
@@ -46,6 +45,9 @@ int LoadTreeTextColor(LPCTSTR section, LPCTSTR key, tagSkinColor& color, CTreeCt
 int LoadListBkColor(LPCTSTR section, LPCTSTR key, tagSkinColor& color, CListCtrl* pList);
 int LoadListTextBkColor(LPCTSTR section, LPCTSTR key, tagSkinColor& color, CListCtrl* pList);
 int LoadListTextColor(LPCTSTR section, LPCTSTR key, tagSkinColor& color, CListCtrl* pList);
+// The skinned combo box's colours; it is repainted without erasing.
+int LoadComboBkColor(LPCTSTR section, LPCTSTR key, tagSkinColor& color, CSkinCbx* pCombo);
+int LoadComboTextColor(LPCTSTR section, LPCTSTR key, tagSkinColor& color, CSkinCbx* pCombo);
 int LoadDCBkColor(LPCTSTR section, LPCTSTR key, tagSkinColor& color, CDC* pDC);
 int LoadDCTextColor(LPCTSTR section, LPCTSTR key, tagSkinColor& color, CDC* pDC);
 // A solid brush of the colour. Input boxes ask for it on every repaint, so

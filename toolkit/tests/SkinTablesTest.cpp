@@ -2,6 +2,8 @@
 
 #include "platform/win/Dc.h"
 #include "toolkit/tests/SkinTestKit.h"
+#include "toolkit/SkinCbx.h"
+#include "toolkit/SkinSlider.h"
 #include "toolkit/xSkinButton.h"
 
 #include <gtest/gtest.h>
@@ -61,6 +63,23 @@ TEST_F(SkinTableCreators, MissingPicturesStillCreateTheButton)
     CreateSkinButtonFromTable(6, &m_host, &m_dc, &button, nullptr, 0);
     EXPECT_TRUE(button.GetSafeHwnd());
     EXPECT_FALSE(button.CurrentPicture());
+}
+
+TEST_F(SkinTableCreators, ComboAndSliceSliderTakeTheirRows)
+{
+    CSkinCbx combo;
+    CreateSkinComboFromTable(24, &combo, &m_dc, &m_host);
+    ASSERT_TRUE(combo.GetSafeHwnd());
+    EXPECT_EQ(combo.GetDlgCtrlID(), 1013);
+    CSkinSlider slider;
+    CreateSkinSliderFromTable(&m_dc, &slider, &m_host);
+    ASSERT_TRUE(slider.GetSafeHwnd());
+    EXPECT_EQ(slider.GetDlgCtrlID(), 5066);
+    CRect rect;
+    slider.GetWindowRect(&rect);
+    m_host.ScreenToClient(&rect);
+    EXPECT_EQ(rect, CRect(27, 392, 276, 415));
+    CreateSkinSliderFromTable(&m_dc, nullptr, &m_host);
 }
 
 TEST(SkinTables, EveryRowNamesPiecesAndPicturesInTheTables)
