@@ -19,7 +19,7 @@ const kavo::res::DialogItemEntry kManageItems[] = {
     {kMarletClassId, L"", 0, static_cast<int>(CManageDlg::kVideoCtrlId), WS_CHILD | WS_VISIBLE, 0, 7, 20, 542, 432},
 };
 const kavo::res::DialogEntry kManageTemplate = {
-    CManageDlg::IDD, WS_CHILD | WS_CLIPCHILDREN | DS_CONTROL, 0, 0, 0, 683, 512, L"", 0, L"", 0, 0, 0, 0, L"",
+    CManageDlg::IDD, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | DS_CONTROL, 0, 0, 0, 683, 512, L"", 0, L"", 0, 0, 0, 0, L"",
     kManageItems, std::size(kManageItems)};
 
 constexpr int kDesignWidth = 1024;

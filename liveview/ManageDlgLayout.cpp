@@ -119,7 +119,7 @@ int CManageDlg::GetWndAtPoint(POINT screen)
         const HWND pane = HWND::FromValue(m_VideoCtrl.GetWndHandle(i));
         CRect rect;
         // Panes off the page are 1 pixel or less and never hold a point.
-        if (pane && ::IsWindowVisible(pane) && ::GetWindowRect(pane, &rect) && rect.Width() > 1 &&
+        if (pane && ::GetWindowRect(pane, &rect) && rect.Width() > 1 &&
             rect.PtInRect(screen))
             return i;
     }

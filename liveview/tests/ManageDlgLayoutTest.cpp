@@ -1,0 +1,174 @@
+#include "liveview/tests/LiveTestWorld.h"
+
+namespace livetest {
+namespace {
+
+class ManageDlgLayoutTest : public LiveViewFixture
+{
+protected:
+    const CPaneGrid& Grid() { return CGridWidget::FromHandle(panel.m_VideoCtrl.GetSafeHwnd())->State().grid; }
+    bool SplitEnabled(UINT command) { return panel.GetDlgItem(static_cast<int>(command))->IsWindowEnabled() != FALSE; }
+    void Play(int index, int state = 1)
+    {
+        const int pane = static_cast<int>(panel.m_VideoCtrl.GetWndHandle(index));
+        module.windows[pane] = {CFakeDorvan::Entry("N1", 0, pane, state, 1)};
+    }
+};
+
+TEST_F(ManageDlgLayoutTest, InitialisationRegistersThePanelAndTakesTheSettings)
+{
+    app.startScreenCount = L"9";
+    app.maxScreen = L"16";
+    CreatePanel();
+    EXPECT_EQ(m_context->GetWindow(SLOT_MANAGE), &panel);
+    EXPECT_EQ(panel.m_nWndsInLayout, 9);
+    EXPECT_EQ(panel.m_nPrevWndCount, 9);
+    EXPECT_EQ(panel.m_nLayoutCommand, 4721);
+    EXPECT_EQ(Grid().Count(), 9);
+    EXPECT_EQ(Grid().MaxCount(), 16);
+    EXPECT_EQ(panel.m_nSelectedWnd, 0);
+    EXPECT_TRUE(SplitEnabled(5003)) << "16 windows";
+    for (UINT command : {5004u, 5005u, 5006u, 5007u})
+        EXPECT_FALSE(SplitEnabled(command)) << command;
+    EXPECT_EQ(panel.m_nHighlightedSplit, 4) << "the nine-window button is marked";
+    CRect ctrl;
+    panel.m_VideoCtrl.GetWindowRect(&ctrl);
+    panel.ScreenToClient(&ctrl);
+    EXPECT_EQ(ctrl.left, 14);
+    EXPECT_EQ(ctrl.top, 39);
+}
+
+TEST_F(ManageDlgLayoutTest, StartCountsOutsideTheGridStartWithFour)
+{
+    for (const wchar_t* text : {L"0", L"101", L"x"}) {
+        app.startScreenCount = text;
+        CreatePanel();
+        EXPECT_EQ(panel.m_nWndsInLayout, 4) << text;
+        EXPECT_EQ(panel.m_nLayoutCommand, 4718) << text;
+        panel.DestroyWindow();
+    }
+    app.startScreenCount = L"5";
+    CreatePanel();
+    EXPECT_EQ(panel.m_nWndsInLayout, 5) << "a count without a layout command keeps 4718";
+    EXPECT_EQ(panel.m_nLayoutCommand, 4718);
+}
+
+TEST_F(ManageDlgLayoutTest, LayoutCommandsSetTheGridAndTheMembers)
+{
+    struct Case { int command; int count; int single; int selected; };
+    const Case cases[] = {
+        {4724, 16, 0, -1}, {4717, 1, 1, -1}, {4729, 100, 0, -1}, {4733, 8, 0, 0}, {4730, 1, 1, 0},
+    };
+    CreatePanel();
+    for (const Case& c : cases) {
+        panel.m_nSelectedWnd = -1;
+        const int before = panel.m_nWndsInLayout;
+        panel.OnSplitLayout(c.command);
+        EXPECT_EQ(panel.m_nLayoutCommand, c.command);
+        EXPECT_EQ(panel.m_nWndsInLayout, c.count) << c.command;
+        EXPECT_EQ(panel.m_nPrevWndCount, before) << c.command;
+        EXPECT_EQ(panel.m_bSingleWnd, c.single) << c.command;
+        EXPECT_EQ(Grid().Count(), c.count) << c.command;
+        EXPECT_EQ(panel.m_nSelectedWnd, c.selected) << c.command;
+    }
+    panel.OnSplitLayout(4741);
+    EXPECT_EQ(panel.m_nLayoutCommand, 4741);
+    EXPECT_EQ(Grid().Count(), 1) << "4740..4742 change no layout";
+}
+
+TEST_F(ManageDlgLayoutTest, SplitButtonRunsItsNormalLayout)
+{
+    CreatePanel();
+    panel.SendMessage(WM_COMMAND, MAKEWPARAM(5005, BN_CLICKED), 0);
+    EXPECT_EQ(panel.m_nLayoutCommand, 4726);
+    EXPECT_EQ(Grid().Count(), 25);
+}
+
+TEST_F(ManageDlgLayoutTest, FreeWindowSearchGrowsTheLayout)
+{
+    CreatePanel();
+    panel.SelectWnd(2);
+    Play(2);
+    Play(3, 2);
+    EXPECT_EQ(panel.FindFreeWnd(), static_cast<int>(panel.m_VideoCtrl.GetWndHandle(4)));
+    EXPECT_EQ(panel.m_nLayoutCommand, 4719);
+    EXPECT_EQ(panel.m_nWndsInLayout, 6);
+    EXPECT_EQ(Grid().Count(), 6);
+}
+
+TEST_F(ManageDlgLayoutTest, WindowInAnUnknownPlayStateCountsAsBusy)
+{
+    CreatePanel();
+    panel.SelectWnd(0);
+    Play(0, 5);
+    EXPECT_EQ(panel.FindFreeWnd(), static_cast<int>(panel.m_VideoCtrl.GetWndHandle(1)));
+    for (int i = 0; i < 100; ++i)
+        Play(i, i % 2 ? 1 : 7);
+    EXPECT_EQ(panel.FindFreeWnd(), -1);
+}
+
+TEST_F(ManageDlgLayoutTest, SelectionAndWindowsUnderAPoint)
+{
+    CreatePanel();
+    panel.SelectWnd(3);
+    EXPECT_EQ(panel.m_nSelectedWnd, 3);
+    EXPECT_EQ(panel.m_VideoCtrl.GetCurWnd(), 3);
+    EXPECT_EQ(panel.GetFirstVisibleWnd(), 0);
+
+    CRect pane;
+    ::GetWindowRect(HWND::FromValue(panel.m_VideoCtrl.GetWndHandle(1)), &pane);
+    EXPECT_EQ(panel.SelectWndAtPoint(pane.CenterPoint()), 1);
+    EXPECT_EQ(panel.m_nSelectedWnd, 1);
+    EXPECT_EQ(panel.SelectWndAtPoint(CPoint(-500, -500)), -1);
+    EXPECT_EQ(panel.m_nSelectedWnd, 1) << "a point off the grid selects nothing";
+
+    panel.SelectWnd(20);
+    EXPECT_EQ(panel.GetFirstVisibleWnd(), 20) << "the page moved to the selected window";
+}
+
+TEST_F(ManageDlgLayoutTest, FullScreenWaitsForBothStrips)
+{
+    CreatePanel();
+    panel.SetFullScreenMode(1);
+    EXPECT_EQ(panel.m_bFullScreen, 0);
+
+    CWnd right;
+    CWnd bottom;
+    ASSERT_TRUE(right.CreateEx(0, nullptr, L"right", WS_POPUP | WS_VISIBLE, 0, 0, 60, 300, HWND(), HMENU()));
+    ASSERT_TRUE(bottom.CreateEx(0, nullptr, L"bottom", WS_POPUP | WS_VISIBLE, 0, 0, 400, 50, HWND(), HMENU()));
+    panel.m_pRightToolDlg = &right;
+    panel.m_pBottomToolDlg = &bottom;
+    panel.m_rcMonitor = RECT{0, 0, 1280, 1024};
+    panel.SetFullScreenMode(1);
+    EXPECT_EQ(panel.m_bFullScreen, 1);
+    EXPECT_FALSE(right.IsWindowVisible());
+    EXPECT_FALSE(bottom.IsWindowVisible());
+    CRect rect;
+    bottom.GetWindowRect(&rect);
+    EXPECT_EQ(rect.left, 440);
+    EXPECT_EQ(rect.top, 974);
+    panel.m_VideoCtrl.GetClientRect(&rect);
+    EXPECT_EQ(rect.Width(), 1280);
+    EXPECT_EQ(rect.Height(), 1024);
+
+    panel.OnSplitLayout(4742);
+    panel.m_VideoCtrl.GetClientRect(&rect);
+    EXPECT_EQ(rect.Width(), 1024) << "in full screen 4742 fits the control to the panel";
+
+    panel.SetFullScreenMode(0);
+    EXPECT_EQ(panel.m_bFullScreen, 0);
+    panel.m_VideoCtrl.GetClientRect(&rect);
+    EXPECT_LE(rect.Width(), 813);
+    panel.m_pRightToolDlg = nullptr;
+    panel.m_pBottomToolDlg = nullptr;
+}
+
+TEST_F(ManageDlgLayoutTest, MeterTimerSamplesTheProcessorLoad)
+{
+    CreatePanel();
+    panel.SendMessage(WM_TIMER, CManageDlg::kTimerMeters, 0);
+    EXPECT_EQ(app.cpuSamples, 1);
+}
+
+} // namespace
+} // namespace livetest

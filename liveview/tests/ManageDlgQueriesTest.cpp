@@ -1,0 +1,137 @@
+#include "liveview/tests/LiveTestWorld.h"
+
+#include <cstring>
+
+namespace livetest {
+namespace {
+
+class ManageDlgQueriesTest : public LiveViewFixture
+{
+protected:
+    void SetUp() override
+    {
+        LiveViewFixture::SetUp();
+        CreatePanel();
+        CreatePeers();
+    }
+    int Handle(int kind, int index) { return static_cast<int>(Pane(kind, index)); }
+};
+
+TEST_F(ManageDlgQueriesTest, PlayEntriesAnswerWhatAWindowShows)
+{
+    const int open = Handle(VIDEO_CTRL_PANEL, 0);
+    const int stopped = Handle(VIDEO_CTRL_PANEL, 1);
+    module.windows[open] = {CFakeDorvan::Entry("N1", 3, open, 2, 1), CFakeDorvan::Entry("N1", 1, open, 1, 4)};
+    module.windows[stopped] = {CFakeDorvan::Entry("C1", 0, stopped, 3, 1)};
+
+    char deviceId[32] = "unchanged";
+    int channel = 0;
+    panel.GetWndChannel(0, deviceId, &channel);
+    EXPECT_STREQ(deviceId, "N1");
+    EXPECT_EQ(channel, 1) << "the first entry in state 1";
+    EXPECT_EQ(panel.GetWndStreamMask(open), 4);
+
+    std::strcpy(deviceId, "unchanged");
+    panel.GetWndChannel(1, deviceId, &channel);
+    EXPECT_STREQ(deviceId, "unchanged");
+    EXPECT_EQ(channel, -1);
+    EXPECT_TRUE(panel.IsWndOpen(stopped)) << "open in any state";
+    EXPECT_EQ(panel.GetWndStreamMask(stopped), -1);
+    EXPECT_FALSE(panel.IsWndOpen(Handle(VIDEO_CTRL_PANEL, 2)));
+}
+
+TEST_F(ManageDlgQueriesTest, IdFillingItsFieldKeepsTheCallersZero)
+{
+    const int open = Handle(VIDEO_CTRL_PANEL, 0);
+    tagPlayInfo entry = CFakeDorvan::Entry("", 0, open, 1, 1);
+    std::memset(entry.deviceId, 'A', sizeof(entry.deviceId));
+    module.windows[open] = {entry};
+    char deviceId[32];
+    int channel = -1;
+    panel.GetWndChannel(0, deviceId, &channel);
+    EXPECT_EQ(std::strlen(deviceId), 31u);
+}
+
+TEST_F(ManageDlgQueriesTest, ChannelWindowsCountLiveStreamsOfTheUsersMasks)
+{
+    struct Case { int index; int state; int mask; };
+    const Case entries[] = {{0, 1, 1}, {1, 1, 4}, {2, 1, 2}, {3, 3, 1}};
+    std::vector<tagPlayInfo> list;
+    for (const Case& c : entries)
+        list.push_back(CFakeDorvan::Entry("N1", 1, Handle(VIDEO_CTRL_PANEL, c.index), c.state, c.mask));
+    list.push_back(CFakeDorvan::Entry("N1", 1, Handle(VIDEO_CTRL_MAP, 0), 1, 1));
+    module.channels[{"N1", 1}] = list;
+    EXPECT_EQ(panel.FindChannelWnd("N1", 1), 2);
+    EXPECT_EQ(panel.FindChannelWnd("N1", 0), 0);
+}
+
+TEST_F(ManageDlgQueriesTest, DisplayNamesByNodeKind)
+{
+    CString device = L"-";
+    CString channel = L"-";
+    EXPECT_TRUE(panel.GetChannelDisplayName("C1", 5, DISPLAY_NODE_CHANNEL, &device, &channel));
+    EXPECT_EQ(device, CString(L"Cam 1"));
+    EXPECT_EQ(channel, CString(L"Cam 1")) << "an IPC device names its channel";
+
+    device = channel = L"-";
+    EXPECT_TRUE(panel.GetChannelDisplayName("N1", 1, DISPLAY_NODE_CHANNEL, &device, &channel));
+    EXPECT_EQ(channel, CString(L"Lobby"));
+
+    device = channel = L"-";
+    EXPECT_FALSE(panel.GetChannelDisplayName("N1", 1, DISPLAY_NODE_ALARM_INPUT, &device, &channel));
+    EXPECT_EQ(device, CString(L"NVR 1"));
+    EXPECT_EQ(channel, CString(L"-")) << "a missing node leaves its name";
+
+    device = channel = L"-";
+    EXPECT_FALSE(panel.GetChannelDisplayName("H1", 1, DISPLAY_NODE_HOST_ZONE, &device, &channel));
+    EXPECT_FALSE(panel.GetChannelDisplayName("I1", 1, DISPLAY_NODE_IDMS_CHANNEL, &device, &channel));
+    EXPECT_EQ(device, CString(L"-"));
+}
+
+TEST_F(ManageDlgQueriesTest, TextGoesToTheWindowOfWhicheverControlOwnsIt)
+{
+    panel.ShowTextInWnd(Handle(VIDEO_CTRL_PANEL, 3), L"Panel text");
+    panel.ShowTextInWnd(Handle(VIDEO_CTRL_ALARM, 2), L"Alarm text");
+    panel.ShowTextInWnd(Handle(VIDEO_CTRL_ZOOM, 0), L"Zoom text");
+    panel.ShowTextInWnd(0x7FFFFF, L"Nobody");
+    panel.ShowTextInWnd(Handle(VIDEO_CTRL_PANEL, 1), nullptr);
+    EXPECT_EQ(Text(PaneState(VIDEO_CTRL_PANEL, 3).text), "Panel text");
+    EXPECT_EQ(Text(PaneState(VIDEO_CTRL_ALARM, 2).text), "Alarm text");
+    EXPECT_EQ(Text(PaneState(VIDEO_CTRL_ZOOM, 0).text), "Zoom text");
+    EXPECT_TRUE(PaneState(VIDEO_CTRL_PANEL, 1).text.empty());
+}
+
+TEST_F(ManageDlgQueriesTest, StateIconsFollowAlarmsRecordingAndTalk)
+{
+    const PaneHandle pane = Pane(VIDEO_CTRL_MAP, 0);
+    module.alarms = {{"N1", 0, 1}, {"N1", 0, 4}, {"N1", 0, 2}};
+    module.recordState = 1;
+    panel.m_talk.state = 2;
+    std::strcpy(panel.m_talk.deviceId, "N1");
+    panel.m_talk.channel = 0;
+    app.talkRecord = L"0";
+    panel.UpdateWndStateIcons(1, "N1", 0, pane, VIDEO_CTRL_MAP);
+    EXPECT_EQ(PaneState(VIDEO_CTRL_MAP, 0).icons, (1u << 1) | (1u << 4) | (1u << 5) | (1u << 7));
+
+    panel.UpdateWndStateIcons(0, "N1", 0, pane, VIDEO_CTRL_MAP);
+    EXPECT_EQ(PaneState(VIDEO_CTRL_MAP, 0).icons, 0u);
+    panel.UpdateWndStateIcons(1, "N1", 0, Pane(VIDEO_CTRL_ZOOM, 0), VIDEO_CTRL_ZOOM);
+    EXPECT_EQ(PaneState(VIDEO_CTRL_ZOOM, 0).icons, 0u) << "the zoom window has no state icons";
+}
+
+TEST_F(ManageDlgQueriesTest, ChannelAlarmMarksEveryWindowPlayingTheChannel)
+{
+    const int first = Handle(VIDEO_CTRL_PANEL, 0);
+    const int other = Handle(VIDEO_CTRL_ALARM, 1);
+    const int idle = Handle(VIDEO_CTRL_PANEL, 2);
+    module.channels[{"N1", 1}] = {CFakeDorvan::Entry("N1", 1, first, 1, 1), CFakeDorvan::Entry("N1", 1, other, 1, 1),
+                                  CFakeDorvan::Entry("N1", 1, idle, 2, 1)};
+    module.recordState = 1;
+    panel.OnChannelAlarm("N1", 1, 3);
+    EXPECT_EQ(PaneState(VIDEO_CTRL_PANEL, 0).icons, (1u << 3) | (1u << 5));
+    EXPECT_EQ(PaneState(VIDEO_CTRL_ALARM, 1).icons, (1u << 3) | (1u << 5));
+    EXPECT_EQ(PaneState(VIDEO_CTRL_PANEL, 2).icons, 0u);
+}
+
+} // namespace
+} // namespace livetest
