@@ -3,9 +3,11 @@
 #include "platform/win/ControlFactory.h"
 #include "platform/win/detail/ButtonWidget.h"
 #include "platform/win/detail/ComboWidget.h"
+#include "platform/win/detail/DateTimeWidget.h"
 #include "platform/win/detail/EditWidget.h"
 #include "platform/win/detail/ListBoxWidget.h"
 #include "platform/win/detail/ListWidget.h"
+#include "platform/win/detail/MonthCalWidget.h"
 #include "platform/win/detail/ProgressWidget.h"
 #include "platform/win/detail/ScrollBarWidget.h"
 #include "platform/win/detail/SliderWidget.h"
@@ -63,6 +65,8 @@ void InitCommonControls()
     AfxRegisterControlClass(L"msctls_progress32", &CreateStyled<kavo::win::ProgressWidget>);
     AfxRegisterControlClass(L"ScrollBar", &CreateStyled<kavo::win::ScrollBarWidget>);
     AfxRegisterControlClass(L"SysTabControl32", &CreateStyled<kavo::win::TabWidget>);
+    AfxRegisterControlClass(L"SysDateTimePick32", &CreateStyled<kavo::win::DateTimeWidget>);
+    AfxRegisterControlClass(L"SysMonthCal32", &CreateWidget<kavo::win::MonthCalWidget>);
 }
 
 BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* picce)

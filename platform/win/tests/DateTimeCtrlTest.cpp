@@ -1,0 +1,121 @@
+// The date and time picker and the month calendar.
+
+#include "platform/win/DateTimeCtrl.h"
+#include "platform/win/MonthCalCtrl.h"
+
+#include "platform/win/detail/DateTimeWidget.h"
+#include "platform/win/detail/MonthCalWidget.h"
+#include "platform/win/tests/ControlParent.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+SYSTEMTIME At(int y, int mo, int d, int h, int mi, int s)
+{
+    SYSTEMTIME st{};
+    st.wYear = static_cast<WORD>(y);
+    st.wMonth = static_cast<WORD>(mo);
+    st.wDay = static_cast<WORD>(d);
+    st.wHour = static_cast<WORD>(h);
+    st.wMinute = static_cast<WORD>(mi);
+    st.wSecond = static_cast<WORD>(s);
+    return st;
+}
+
+class DateTimeCtrlTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(m_parent.Make()); }
+    CControlParent m_parent;
+};
+
+} // namespace
+
+TEST_F(DateTimeCtrlTest, FormatsShowTheTimeAsWindowsWritesIt)
+{
+    CDateTimeCtrl picker;
+    ASSERT_TRUE(picker.Create(WS_CHILD | WS_VISIBLE | DTS_TIMEFORMAT, CRect(0, 0, 160, 22), &m_parent, 1084));
+    const SYSTEMTIME t = At(2024, 3, 5, 19, 8, 9);
+    ASSERT_TRUE(picker.SetTime(&t));
+    struct Case { LPCTSTR format; LPCTSTR shown; };
+    const Case cases[] = {
+        {nullptr, L"19:08:09"},
+        {L"yyyy-MM-dd HH:mm:ss", L"2024-03-05 19:08:09"},
+        {L"hh:mm tt", L"07:08 PM"},
+        {L"'Day' d", L"Day 5"},
+    };
+    for (const Case& c : cases) {
+        picker.SetFormat(c.format);
+        CString text;
+        picker.GetWindowText(text);
+        EXPECT_EQ(text, c.shown) << (c.format ? CStringA(c.format).GetString() : "default");
+    }
+    EXPECT_TRUE(m_parent.notifications.empty()) << "times set from code notify nobody";
+    SYSTEMTIME back{};
+    EXPECT_EQ(picker.GetTime(&back), GDT_VALID);
+    EXPECT_EQ(back.wHour, 19);
+    EXPECT_EQ(back.wDay, 5);
+}
+
+TEST_F(DateTimeCtrlTest, UserChangesNotifyWithTheNewTime)
+{
+    CDateTimeCtrl picker;
+    ASSERT_TRUE(picker.Create(WS_CHILD | WS_VISIBLE | DTS_SHORTDATEFORMAT, CRect(0, 0, 160, 22), &m_parent, 1088));
+    const SYSTEMTIME t = At(2024, 1, 31, 0, 0, 0);
+    picker.SetTime(&t);
+    SYSTEMTIME reported{};
+    m_parent.onNotify = [&](NMHDR* hdr) -> LRESULT {
+        if (hdr->code == DTN_DATETIMECHANGE)
+            reported = reinterpret_cast<NMDATETIMECHANGE*>(hdr)->st;
+        return 0;
+    };
+    auto* w = static_cast<kavo::win::DateTimeWidget*>(kavo::win::WidgetOf(&picker));
+    w->setCurrentSection(QDateTimeEdit::DaySection);
+    w->stepBy(-1);
+    EXPECT_EQ(m_parent.notifications, (std::vector<UINT>{DTN_DATETIMECHANGE}));
+    EXPECT_EQ(reported.wMonth, 1);
+    EXPECT_EQ(reported.wDay, 30);
+    SYSTEMTIME now{};
+    picker.GetTime(&now);
+    EXPECT_EQ(now.wDay, 30);
+
+    EXPECT_FALSE(picker.SetTime(static_cast<const SYSTEMTIME*>(nullptr))) << "no empty time without DTS_SHOWNONE";
+    CDateTimeCtrl optional;
+    ASSERT_TRUE(optional.Create(WS_CHILD | DTS_SHOWNONE, CRect(0, 30, 160, 52), &m_parent, 1089));
+    EXPECT_TRUE(optional.SetTime(static_cast<const SYSTEMTIME*>(nullptr)));
+    SYSTEMTIME none{};
+    EXPECT_EQ(optional.GetTime(&none), GDT_NONE);
+
+    const CTime low(2024, 1, 1, 0, 0, 0), high(2024, 6, 30, 0, 0, 0);
+    picker.SetRange(&low, &high);
+    const SYSTEMTIME late = At(2025, 1, 1, 0, 0, 0);
+    picker.SetTime(&late);
+    CTime got;
+    picker.GetTime(got);
+    EXPECT_LE(got, high) << "the range holds";
+    CTime gotLow, gotHigh;
+    EXPECT_EQ(picker.GetRange(&gotLow, &gotHigh), GDTR_MIN | GDTR_MAX);
+    EXPECT_EQ(gotLow, low);
+}
+
+TEST_F(DateTimeCtrlTest, MonthCalendarTellsTheUsersChoice)
+{
+    CMonthCalCtrl cal;
+    ASSERT_TRUE(cal.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 220, 180), &m_parent, 1300));
+    const SYSTEMTIME day = At(2024, 2, 29, 0, 0, 0);
+    ASSERT_TRUE(cal.SetCurSel(&day));
+    EXPECT_TRUE(m_parent.notifications.empty());
+    CTime chosen;
+    ASSERT_TRUE(cal.GetCurSel(chosen));
+    EXPECT_EQ(chosen.GetDay(), 29);
+    auto* w = static_cast<kavo::win::MonthCalWidget*>(kavo::win::WidgetOf(&cal));
+    w->setSelectedDate(QDate(2024, 3, 1));
+    EXPECT_EQ(m_parent.notifications, (std::vector<UINT>{MCN_SELCHANGE}));
+    SYSTEMTIME sel{};
+    cal.GetCurSel(&sel);
+    EXPECT_EQ(sel.wMonth, 3);
+    const CTime low(2024, 3, 1, 0, 0, 0);
+    cal.SetRange(&low, nullptr);
+    EXPECT_FALSE(cal.SetCurSel(&day)) << "a day outside the range is refused";
+}
