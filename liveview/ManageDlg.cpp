@@ -64,6 +64,7 @@ BOOL CManageDlg::OnInitDialog()
         context->SetWindow(SLOT_MANAGE, this);
 
     m_VideoCtrl.InvokeHelper(CVideowindowctrl1::DISPID_INIT, {CMarletArg::Bstr(L"")});
+    LoadVideoWndColors(L"MainWindow", L"VideoBK", L"VideoBorderColor", m_clrVideoWnd, m_VideoCtrl.GetSafeHwnd());
     // The control's clicks make its current window the selected one.
     m_VideoCtrl.SetEventSink([this](int eventId, const CMarletArgs&) {
         if (eventId == kEventClick || eventId == kEventDblClick)

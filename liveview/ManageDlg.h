@@ -15,6 +15,7 @@
 
 #include "core/ResultNotice.h"
 #include "core/RoutedWindows.h"
+#include "core/SkinColors.h"
 #include "liveview/FreeWndSearch.h"
 #include "liveview/PanelButtons.h"
 #include "liveview/Videowindowctrl1.h"
@@ -132,6 +133,8 @@ public:
     CWnd* m_pBottomToolDlg = nullptr;
     CVideowindowctrl1 m_VideoCtrl;
     std::array<CxSkinButton, kPanelButtonCount> m_Buttons;
+    // Colours of the video windows (the border colour after loading).
+    tagSkinColor m_clrVideoWnd;
     // The split button marked as the current layout, -1 for none.
     int m_nHighlightedSplit = -1;
 
