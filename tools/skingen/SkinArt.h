@@ -1,0 +1,18 @@
+#pragma once
+
+// The look of the default skin: a calm dark theme. Every picture is drawn
+// here from the descriptions; nothing is loaded.
+
+#include "tools/skingen/SkinDescription.h"
+
+#include <QImage>
+
+// The four pictures of a window, index by ESkinState.
+QImage DrawSkinWindow(const tagSkinWindow& window, ESkinState state);
+// The thumb of a slider in one state, its corners magenta (transparent).
+QImage DrawSkinThumb(int width, int height, ESkinState state);
+// One picture of a states set.
+QImage DrawSkinStateSet(const tagSkinStateSet& set, ESkinState state);
+// A single named picture by its style: panel, track, thumb, arrow-up,
+// arrow-down, arrow-left, arrow-right, glyph:<name>.
+QImage DrawSkinPicture(const tagSkinPicture& picture);

@@ -1,0 +1,86 @@
+#pragma once
+
+// The small description of one skinned window (or of a set of named pictures)
+// that the skin generator draws from. One item per line, '#' starts a comment,
+// fields are separated by blanks, a field in double quotes may hold blanks:
+//
+//   window <ini file> <picture prefix> <width> <height>
+//   section <name>                        controls below go to this ini section
+//   button <name> <l,t,r,b> <label|@glyph> ["tip text"]
+//   combo <name> <l,t,r,b>
+//   static <name> <l,t,r,b> <back r,g,b> <text r,g,b>
+//   slider <name> <l,t,r,b> <thumb prefix> <thumb width> <thumb height>
+//   states <normal> <down> <over> <disable> <width> <height>
+//   piece <l,t,r,b> <label|@glyph>        a button drawn into the last states set
+//   picture <file> <width> <height> <style> [normal|over|down|disable]
+
+#include <QRect>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+enum class ESkinState { Normal, Over, Down, Disable };
+
+struct tagSkinControl
+{
+    QString kind;     // button, combo, static, slider
+    QString section;
+    QString name;
+    QRect rect;       // from left,top,right,bottom
+    QString label;    // text, or "@glyph"
+    QString tip;
+    QString backColor;
+    QString textColor;
+    QString thumbPrefix;
+    int thumbWidth = 0;
+    int thumbHeight = 0;
+};
+
+struct tagSkinWindow
+{
+    QString iniFile;
+    QString prefix;
+    int width = 0;
+    int height = 0;
+    std::vector<tagSkinControl> controls;
+};
+
+struct tagSkinPiece
+{
+    QRect rect;
+    QString label;
+};
+
+struct tagSkinStateSet
+{
+    QString names[4];  // normal, down, over, disable
+    int width = 0;
+    int height = 0;
+    std::vector<tagSkinPiece> pieces;
+};
+
+struct tagSkinPicture
+{
+    QString file;
+    int width = 0;
+    int height = 0;
+    QString style;
+    ESkinState state = ESkinState::Normal;
+};
+
+struct tagSkinDescription
+{
+    std::vector<tagSkinWindow> windows;
+    std::vector<tagSkinStateSet> stateSets;
+    std::vector<tagSkinPicture> pictures;
+};
+
+// Splits a line into fields (quotes kept together, '#' ends the line).
+QStringList SplitSkinLine(const QString& line);
+// "l,t,r,b" as a rectangle; false when it is not four numbers.
+bool ParseSkinBox(const QString& text, QRect& rect);
+// Parses one description; false with a message naming the line on an error.
+bool ParseSkinDescription(const QString& text, tagSkinDescription& out, QString& error);
+// The ini text of a window: MainSettings and every control's keys.
+QString SkinWindowIni(const tagSkinWindow& window);
