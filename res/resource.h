@@ -101,3 +101,8 @@
 
 // Cursors
 #define IDC_MAGNIFIER                   318
+
+// Device state list and lamp panel
+#define IDD_DEVICE_STATE                146
+#define IDC_DEVICE_STATE_LIST           32800
+#define IDD_DEV_STATE_SHOW              307

@@ -1,0 +1,245 @@
+#include "organisation/DeviceState.h"
+#include "organisation/tests/TreeTestWorld.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <tuple>
+
+namespace {
+
+// The tree's fake service, also answering channel alarms and stream rates.
+class CStateFakeDorvan : public CTreeFakeDorvan
+{
+public:
+    std::map<std::tuple<std::string, int, int>, char> channelAlarms;
+    std::map<std::pair<std::string, int>, int> rates;
+
+    int GetChannelAlarmState(const char* id, int channel, int kind, char* state, int) override
+    {
+        auto it = channelAlarms.find({id, channel, kind});
+        *state = it == channelAlarms.end() ? 0 : it->second;
+        return 0;
+    }
+    int GetStreamRate(const char* id, int channel, int, int* value) override
+    {
+        auto it = rates.find({id, channel});
+        if (it != rates.end())
+            *value = it->second;
+        return 0;
+    }
+};
+
+enum Image : int
+{
+    LOSS_ALARM = 2,
+    LOSS_OFF = 3,
+    EXTERNAL_ALARM = 4,
+    EXTERNAL_OFF = 5,
+    MOTION_ALARM = 6,
+    MOTION_OFF = 7,
+    COVER_OFF = 9,
+    LOSS_ARMED = 10,
+    EXTERNAL_ARMED = 11,
+};
+
+// A context on the fake service and a created list over this world:
+// recorder R1 (channels 0-5, rights on 0, 2 and 5 and on alarm input 3),
+// IP camera C1 with alarm input 0, "ipc" C2 (a recorder, since case
+// matters), recorder R2 with 20 channels, and an unlisted device.
+class DeviceStateTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        InitCommonControls();
+        DorvanUseWorld(std::make_shared<CSimWorld>());
+        tagContextParts parts;
+        parts.createDirectory = [](CCommonData& context) {
+            return std::make_unique<COrganizationDirectory>([&context] { return context.m_dorvan; });
+        };
+        m_context = std::make_unique<CCommonData>(parts);
+        m_realModule = m_context->m_dorvan;
+        m_context->m_dorvan = &m_module;
+        m_module.fill = [](IFLXmlNode* root) {
+            CTreeWorldBuilder builder(root);
+            IFLXmlNode* department = builder.Department(nullptr, 1, "HQ");
+            IFLDevice* r1 = builder.Device(department, "R1", "Gate", 6, 100);
+            for (int n = 0; n < 32; ++n)
+                r1->rights.channelLiveView[n] = r1->rights.channelPlayback[n] = r1->rights.alarmInputRight[n] = 0;
+            r1->rights.channelLiveView[0] = r1->rights.channelPlayback[2] = r1->rights.channelThirdRight[5] = 1;
+            r1->rights.alarmInputRight[3] = 1;
+            builder.AlarmInput(r1, 3, "Door");
+            IFLDevice* c1 = builder.Device(department, "C1", "Lobby", 1, 200, "IPC");
+            builder.AlarmInput(c1, 0, "Bell");
+            builder.Device(department, "C2", "Yard", 1, 300, "ipc");
+            builder.Device(department, "R2", "Store", 20, 400);
+            builder.Device(department, "X1", "Hidden", 1, 500)->rights.listed = 0;
+        };
+        GetOrgDirectory(m_context.get())->Reload();
+        ASSERT_TRUE(m_dialog.Create(IDD_DEVICE_STATE, nullptr));
+        m_dialog.ReloadDeviceList();
+    }
+    void TearDown() override
+    {
+        m_dialog.DestroyWindow();
+        m_context->m_dorvan = m_realModule;
+        m_context.reset();
+        DorvanUseWorld(nullptr);
+    }
+
+    int Image(int row, int column)
+    {
+        LVITEM item{};
+        item.mask = LVIF_IMAGE;
+        item.iItem = row;
+        item.iSubItem = column;
+        m_dialog.GetList().GetItem(&item);
+        return item.iImage;
+    }
+    CString Text(int row, int column) { return m_dialog.GetList().GetItemText(row, column); }
+
+    CStateFakeDorvan m_module;
+    CTreeTestApp m_app;
+    std::unique_ptr<CCommonData> m_context;
+    IDorvan* m_realModule = nullptr;
+    CDeviceState m_dialog;
+};
+
+// Blocks: R1 rows 0-4, C1 5-9, C2 10-14, R2 15-19.
+constexpr int kR1 = 0;
+constexpr int kC1 = 5;
+constexpr int kC2 = 10;
+constexpr int kR2 = 15;
+
+} // namespace
+
+TEST_F(DeviceStateTest, BlocksOfFiveRowsWithCellsOnlyWhereTheUserHasRights)
+{
+    EXPECT_EQ(m_context->GetWindow(SLOT_DEVICE_STATE), &m_dialog);
+    ASSERT_EQ(m_dialog.GetList().GetItemCount(), 20);
+    EXPECT_EQ(Text(kR1, 0), L"Gate");
+    EXPECT_EQ(Text(kR1 + 3, 1), L"Video Cover");
+    EXPECT_EQ(Text(kC1 + 3, 1), L"VideoCover");
+    EXPECT_EQ(Text(kC2 + 3, 1), L"Video Cover");
+    EXPECT_EQ(Image(kR1, 0), 0);
+    EXPECT_EQ(Image(kC1, 0), 1);
+    EXPECT_EQ(Image(kC2, 0), 0);
+
+    const int empty = Image(kR1 + 4, 33);
+    for (int column : {2, 4, 7})
+        EXPECT_EQ(Image(kR1 + 4, column), LOSS_OFF) << column;
+    for (int column : {3, 5, 6, 8})
+        EXPECT_EQ(Image(kR1 + 4, column), empty) << column;
+    EXPECT_EQ(Image(kR1, 5), EXTERNAL_OFF);  // alarm input 3
+    EXPECT_EQ(Image(kC1, 2), EXTERNAL_OFF);
+
+    // Records: recorder block, its channel and input columns, in order.
+    const auto& rows = m_dialog.Rows();
+    ASSERT_GE(rows.size(), 6U);
+    EXPECT_EQ(rows[0].recordType, CDeviceState::RECORD_RECORDER);
+    EXPECT_EQ(rows[3].index, 5);
+    EXPECT_EQ(rows[4].recordType, CDeviceState::RECORD_ALARM_INPUT);
+    EXPECT_EQ(rows[5].recordType, CDeviceState::RECORD_IPC);
+    EXPECT_EQ(rows[5].hasAlarmInput, 1);
+}
+
+TEST_F(DeviceStateTest, AlarmsMarkTheCellsOfTheirKind)
+{
+    // Motion on channel 3, where only the alarm input has a right: nothing.
+    m_dialog.OnAlarm("R1", 3, 1, 3);
+    EXPECT_EQ(Image(kR1 + 2, 5), Image(kR1 + 2, 33));
+    m_dialog.OnAlarm("R1", 3, 1, 2);
+    EXPECT_EQ(Image(kR1, 5), EXTERNAL_ALARM);
+    m_dialog.OnAlarm("R1", 2, 1, 1);
+    EXPECT_EQ(Image(kR1 + 4, 4), LOSS_ALARM);
+    m_dialog.OnAlarm("C1", 7, 1, 3);
+    EXPECT_EQ(Image(kC1 + 2, 2), MOTION_ALARM);
+
+    // Ending: back to armed or not armed.
+    m_module.alarmStates[{"R1", 2, 1}] = 1;
+    m_dialog.OnAlarm("R1", 2, 0, 1);
+    EXPECT_EQ(Image(kR1 + 4, 4), LOSS_ARMED);
+    m_dialog.OnAlarm("R1", 3, 0, 2);
+    EXPECT_EQ(Image(kR1, 5), EXTERNAL_OFF);
+
+    // A full refresh asks the module again.
+    m_module.channelAlarms[{"R1", 0, 1}] = 1;
+    m_module.alarmStates[{"C1", 0, 2}] = 1;
+    m_dialog.RefreshRows();
+    EXPECT_EQ(Image(kR1 + 4, 2), LOSS_ALARM);
+    EXPECT_EQ(Image(kC1, 2), EXTERNAL_ARMED);
+    EXPECT_EQ(Image(kC1 + 3, 2), COVER_OFF);
+}
+
+TEST_F(DeviceStateTest, DeviceStateImages)
+{
+    m_module.deviceStates["C1"] = 0;
+    m_dialog.OnDeviceStateChanged("C1");
+    EXPECT_EQ(Image(kC1, 0), 15);
+    m_dialog.OnDeviceStateChanged("nobody");
+    m_module.deviceStates["R1"] = 0;
+    m_dialog.RefreshAllStates();
+    EXPECT_EQ(Image(kR1, 0), 14);
+    EXPECT_EQ(Image(kR2, 0), 0);
+    m_module.ready = false;  // not ready: every device offline
+    m_dialog.RefreshAllStates();
+    EXPECT_EQ(Image(kR2, 0), 14);
+}
+
+TEST_F(DeviceStateTest, RatesOfPlayingChannelsEverySecond)
+{
+    m_module.Playing("R1", 2, 9);
+    m_module.rates[{"R1", 2}] = 2048;
+    m_module.Playing("R1", 5, 10);
+    m_module.rates[{"R1", 5}] = 0;
+    m_module.rates[{"R1", 0}] = 0;  // no stream open
+    for (int channel : {2, 5, 0})
+        m_dialog.UpdatePlayingChannel("R1", true, channel);
+    m_dialog.UpdatePlayingChannel("R1", true, 2);
+    EXPECT_EQ(m_dialog.Playing().size(), 3U);
+    m_dialog.RefreshStreamRates();
+    EXPECT_EQ(Text(kR1 + 1, 4), L"16");
+    EXPECT_EQ(Text(kR1 + 1, 7), L"0");
+    EXPECT_EQ(Text(kR1 + 1, 2), L"");
+    EXPECT_EQ(Text(kR1 + 1, 0), L"16");
+
+    // Closing a window whose channel plays in another keeps everything.
+    m_dialog.UpdatePlayingChannel("R1", false, 2);
+    EXPECT_EQ(m_dialog.Playing().size(), 3U);
+    m_module.channels.erase({"R1", 2});
+    m_dialog.UpdatePlayingChannel("R1", false, 2);
+    EXPECT_EQ(m_dialog.Playing().size(), 2U);
+    EXPECT_EQ(Text(kR1 + 1, 4), L"");
+    EXPECT_EQ(Text(kR1 + 1, 0), L"");
+}
+
+TEST_F(DeviceStateTest, DeviceTotalCoversAllChannels)
+{
+    for (int channel = 0; channel < 20; ++channel) {
+        m_module.Playing("R2", channel, channel + 1);
+        m_module.rates[{"R2", channel}] = 2048;
+        m_dialog.UpdatePlayingChannel("R2", true, channel);
+    }
+    m_dialog.RefreshStreamRates();
+    EXPECT_EQ(Text(kR2 + 1, 21), L"16");
+    EXPECT_EQ(Text(kR2 + 1, 0), L"320");
+
+    // A rebuilt list forgets the old blocks' playing records.
+    m_dialog.ReloadDeviceList();
+    EXPECT_TRUE(m_dialog.Playing().empty());
+    EXPECT_EQ(Text(kR2 + 1, 0), L"320");  // the rates were there when the list was built
+}
+
+TEST_F(DeviceStateTest, SelectDeviceSelectsTheBlocksFirstRowOnly)
+{
+    CListCtrl& list = m_dialog.GetList();
+    list.SetItemState(3, LVIS_SELECTED, LVIS_SELECTED);
+    m_dialog.SelectDevice("nobody");
+    m_dialog.SelectDevice(nullptr);
+    EXPECT_EQ(list.GetNextItem(-1, LVNI_SELECTED), 3);
+    m_dialog.SelectDevice("R2");
+    EXPECT_EQ(list.GetSelectedCount(), 1U);
+    EXPECT_EQ(list.GetNextItem(-1, LVNI_SELECTED), kR2);
+}
