@@ -767,10 +767,16 @@ constexpr UINT TTM_POP = WM_USER + 28;
 constexpr UINT TTM_ADDTOOL = WM_USER + 50;
 constexpr UINT TTM_DELTOOL = WM_USER + 51;
 constexpr UINT TTM_UPDATETIPTEXT = WM_USER + 57;
+constexpr UINT TTM_GETTOOLCOUNT = WM_USER + 13;
+constexpr UINT TTM_GETDELAYTIME = WM_USER + 21;
+constexpr UINT TTM_NEWTOOLRECT = WM_USER + 52;
+constexpr UINT TTM_GETTEXT = WM_USER + 56;
 
 constexpr UINT TTN_FIRST = 0U - 520U;
 constexpr UINT TTN_SHOW = TTN_FIRST - 1U;
 constexpr UINT TTN_POP = TTN_FIRST - 2U;
+constexpr UINT TTN_GETDISPINFO = TTN_FIRST - 10U;
+constexpr UINT TTN_NEEDTEXT = TTN_GETDISPINFO;
 
 // Text that the tool's owner gives on demand.
 inline LPWSTR const LPSTR_TEXTCALLBACK = reinterpret_cast<LPWSTR>(static_cast<UINT_PTR>(-1));
@@ -786,6 +792,18 @@ typedef struct tagTOOLINFOW
     LPWSTR lpszText;
     LPARAM lParam;
 } TOOLINFO, *LPTOOLINFO;
+
+// TTN_GETDISPINFO: the owner of a tool with LPSTR_TEXTCALLBACK gives its text
+// in szText or points lpszText at it.
+typedef struct tagNMTTDISPINFOW
+{
+    NMHDR hdr;
+    LPWSTR lpszText;
+    WCHAR szText[80];
+    HINSTANCE hinst;
+    UINT uFlags;
+    LPARAM lParam;
+} NMTTDISPINFO, *LPNMTTDISPINFO;
 
 // ---- Scroll bars -----------------------------------------------------------
 constexpr DWORD SBS_HORZ = 0x0000;

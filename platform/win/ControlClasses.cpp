@@ -13,6 +13,7 @@
 #include "platform/win/detail/SliderWidget.h"
 #include "platform/win/detail/StaticWidget.h"
 #include "platform/win/detail/TabWidget.h"
+#include "platform/win/detail/ToolTipWidget.h"
 #include "platform/win/detail/TreeWidget.h"
 #include "platform/win/detail/WndAccess.h"
 
@@ -67,6 +68,7 @@ void InitCommonControls()
     AfxRegisterControlClass(L"SysTabControl32", &CreateStyled<kavo::win::TabWidget>);
     AfxRegisterControlClass(L"SysDateTimePick32", &CreateStyled<kavo::win::DateTimeWidget>);
     AfxRegisterControlClass(L"SysMonthCal32", &CreateWidget<kavo::win::MonthCalWidget>);
+    AfxRegisterControlClass(L"tooltips_class32", &CreateWidget<kavo::win::ToolTipWidget>);
 }
 
 BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* picce)

@@ -1,0 +1,291 @@
+#include "platform/win/detail/ToolTipWidget.h"
+
+#include "platform/win/detail/ControlText.h"
+#include "platform/win/detail/WndAccess.h"
+
+#include <QCursor>
+#include <QMouseEvent>
+
+namespace kavo::win {
+
+namespace {
+
+constexpr UINT_PTR kShowTimer = 1;
+constexpr UINT_PTR kPopTimer = 2;
+constexpr int kDefaultInitial = 500;
+
+} // namespace
+
+ToolTipWidget::ToolTipWidget()
+{
+    setFrameShape(QFrame::Box);
+    setMargin(2);
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::ToolTipBase);
+    setForegroundRole(QPalette::ToolTipText);
+}
+
+HWND ToolTipWidget::Hwnd() const
+{
+    return HandleOf(this);
+}
+
+int ToolTipWidget::FindTool(HWND hwnd, UINT_PTR id) const
+{
+    for (std::size_t i = 0; i < m_tools.size(); ++i)
+        if (m_tools[i].hwnd == hwnd && m_tools[i].id == id)
+            return static_cast<int>(i);
+    return -1;
+}
+
+int ToolTipWidget::ToolAt(HWND hwnd, POINT pt) const
+{
+    for (std::size_t i = 0; i < m_tools.size(); ++i) {
+        const Tool& t = m_tools[i];
+        if (t.flags & TTF_IDISHWND) {
+            if (static_cast<UINT_PTR>(hwnd.Value()) == t.id)
+                return static_cast<int>(i);
+        } else if (t.hwnd == hwnd && pt.x >= t.rect.left && pt.x < t.rect.right && pt.y >= t.rect.top &&
+                   pt.y < t.rect.bottom) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+void ToolTipWidget::Notify(const Tool& tool, NMHDR& hdr, UINT code)
+{
+    hdr.hwndFrom = Hwnd();
+    hdr.idFrom = tool.id;
+    hdr.code = code;
+    if (CWnd* owner = CWnd::FromHandle(tool.hwnd))
+        owner->SendMessage(WM_NOTIFY, tool.id, reinterpret_cast<LPARAM>(&hdr));
+}
+
+std::wstring ToolTipWidget::TextOf(int tool)
+{
+    Tool& t = m_tools[static_cast<std::size_t>(tool)];
+    if (!t.callback)
+        return t.text;
+    NMTTDISPINFO info{};
+    info.lParam = t.lParam;
+    info.uFlags = t.flags;
+    Notify(t, info.hdr, TTN_GETDISPINFO);
+    if (info.lpszText && info.lpszText != LPSTR_TEXTCALLBACK)
+        return info.lpszText;
+    info.szText[79] = L'\0';
+    return info.szText;
+}
+
+void ToolTipWidget::Show(int tool)
+{
+    const HWND self = Hwnd();
+    CWnd* pSelf = CWnd::FromHandle(self);
+    if (!pSelf || tool < 0)
+        return;
+    pSelf->KillTimer(kShowTimer);
+    const std::wstring text = TextOf(tool);
+    // Windows shows no tip for an empty text.
+    if (text.empty()) {
+        Hide();
+        return;
+    }
+    m_shown = tool;
+    m_pending = -1;
+    NMHDR hdr{};
+    Notify(m_tools[static_cast<std::size_t>(tool)], hdr, TTN_SHOW);
+    if (!(windowFlags() & Qt::ToolTip))
+        setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint);
+    setText(ToQ(text));
+    setWordWrap(m_maxWidth > 0);
+    if (m_maxWidth > 0)
+        setMaximumWidth(m_maxWidth);
+    adjustSize();
+    move(QCursor::pos() + QPoint(0, 20));
+    show();
+    raise();
+    pSelf->SetTimer(kPopTimer, static_cast<UINT>(m_autoPop));
+}
+
+void ToolTipWidget::Hide()
+{
+    CWnd* pSelf = CWnd::FromHandle(Hwnd());
+    if (pSelf) {
+        pSelf->KillTimer(kShowTimer);
+        pSelf->KillTimer(kPopTimer);
+    }
+    m_pending = -1;
+    if (m_shown < 0)
+        return;
+    const Tool tool = m_tools[static_cast<std::size_t>(m_shown)];
+    m_shown = -1;
+    hide();
+    NMHDR hdr{};
+    Notify(tool, hdr, TTN_POP);
+}
+
+void ToolTipWidget::Relay(HWND hwnd, UINT message, POINT pt)
+{
+    if (!m_active)
+        return;
+    switch (message) {
+    case WM_MOUSEMOVE: {
+        const int tool = ToolAt(hwnd, pt);
+        if (tool < 0) {
+            Hide();
+            return;
+        }
+        if (tool == m_shown || tool == m_pending)
+            return;
+        const bool switching = m_shown >= 0;
+        Hide();
+        m_pending = tool;
+        if (CWnd* pSelf = CWnd::FromHandle(Hwnd()))
+            pSelf->SetTimer(kShowTimer, static_cast<UINT>(switching ? m_reshow : m_initial));
+        return;
+    }
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_RBUTTONUP:
+    case WM_MBUTTONUP:
+    case WM_MOUSELEAVE:
+        Hide();
+        return;
+    default:
+        return;
+    }
+}
+
+bool ToolTipWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    // TTF_SUBCLASS tools: their windows' mouse is seen without RelayEvent.
+    auto* widget = qobject_cast<QWidget*>(watched);
+    const HWND hwnd = widget ? HandleOf(widget) : HWND();
+    if (hwnd) {
+        if (event->type() == QEvent::MouseMove) {
+            const QPoint p = static_cast<QMouseEvent*>(event)->position().toPoint();
+            Relay(hwnd, WM_MOUSEMOVE, POINT{p.x(), p.y()});
+        } else if (event->type() == QEvent::MouseButtonPress) {
+            Relay(hwnd, WM_LBUTTONDOWN, POINT{0, 0});
+        } else if (event->type() == QEvent::Leave) {
+            Relay(hwnd, WM_MOUSELEAVE, POINT{0, 0});
+        }
+    }
+    return QLabel::eventFilter(watched, event);
+}
+
+BOOL ToolTipWidget::ControlProc(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
+{
+    LRESULT result = 0;
+    const auto* ti = reinterpret_cast<const TOOLINFO*>(lParam);
+    switch (message) {
+    case TTM_ADDTOOL: {
+        if (!ti || FindTool(ti->hwnd, ti->uId) >= 0) {
+            result = FALSE;
+            break;
+        }
+        Tool tool;
+        tool.hwnd = ti->hwnd;
+        tool.id = ti->uId;
+        tool.flags = ti->uFlags;
+        tool.rect = ti->rect;
+        tool.lParam = ti->lParam;
+        tool.callback = ti->lpszText == LPSTR_TEXTCALLBACK;
+        if (!tool.callback && ti->lpszText)
+            tool.text = ti->lpszText;
+        if (tool.flags & TTF_SUBCLASS) {
+            const HWND watched = (tool.flags & TTF_IDISHWND) ? HWND::FromValue(static_cast<std::uint32_t>(tool.id)) : tool.hwnd;
+            if (QWidget* w = WidgetOf(watched))
+                w->installEventFilter(this);
+        }
+        m_tools.push_back(std::move(tool));
+        result = TRUE;
+        break;
+    }
+    case TTM_DELTOOL:
+        if (const int i = ti ? FindTool(ti->hwnd, ti->uId) : -1; i >= 0) {
+            if (i == m_shown || i == m_pending)
+                Hide();
+            m_tools.erase(m_tools.begin() + i);
+            if (m_shown > i)
+                --m_shown;
+        }
+        break;
+    case TTM_UPDATETIPTEXT:
+        if (const int i = ti ? FindTool(ti->hwnd, ti->uId) : -1; i >= 0) {
+            Tool& t = m_tools[static_cast<std::size_t>(i)];
+            t.callback = ti->lpszText == LPSTR_TEXTCALLBACK;
+            t.text = (!t.callback && ti->lpszText) ? ti->lpszText : L"";
+            if (i == m_shown) {
+                setText(ToQ(TextOf(i)));
+                adjustSize();
+            }
+        }
+        break;
+    case TTM_NEWTOOLRECT:
+        if (const int i = ti ? FindTool(ti->hwnd, ti->uId) : -1; i >= 0)
+            m_tools[static_cast<std::size_t>(i)].rect = ti->rect;
+        break;
+    case TTM_GETTEXT:
+        if (const int i = ti ? FindTool(ti->hwnd, ti->uId) : -1; i >= 0 && ti->lpszText)
+            result = CopyToBuffer(m_tools[static_cast<std::size_t>(i)].text, ti->lpszText,
+                                  wParam ? static_cast<int>(wParam) : 80);
+        break;
+    case TTM_GETTOOLCOUNT:
+        result = static_cast<LRESULT>(m_tools.size());
+        break;
+    case TTM_ACTIVATE:
+        m_active = wParam != 0;
+        if (!m_active)
+            Hide();
+        break;
+    case TTM_SETDELAYTIME: {
+        const int delay = static_cast<int>(static_cast<SHORT>(LOWORD(lParam)));
+        switch (wParam) {
+        case TTDT_AUTOMATIC: {
+            const int initial = delay < 0 ? kDefaultInitial : delay;
+            m_initial = initial;
+            m_autoPop = initial * 10;
+            m_reshow = initial / 5;
+            break;
+        }
+        case TTDT_INITIAL: m_initial = delay < 0 ? kDefaultInitial : delay; break;
+        case TTDT_AUTOPOP: m_autoPop = delay < 0 ? kDefaultInitial * 10 : delay; break;
+        case TTDT_RESHOW: m_reshow = delay < 0 ? kDefaultInitial / 5 : delay; break;
+        default: break;
+        }
+        break;
+    }
+    case TTM_GETDELAYTIME:
+        result = wParam == TTDT_AUTOPOP ? m_autoPop : wParam == TTDT_RESHOW ? m_reshow : m_initial;
+        break;
+    case TTM_SETMAXTIPWIDTH:
+        result = m_maxWidth;
+        m_maxWidth = static_cast<int>(lParam);
+        break;
+    case TTM_RELAYEVENT:
+        if (const auto* msg = reinterpret_cast<const MSG*>(lParam))
+            Relay(msg->hwnd, msg->message, POINT{GET_X_LPARAM(msg->lParam), GET_Y_LPARAM(msg->lParam)});
+        break;
+    case TTM_POP:
+        Hide();
+        break;
+    case WM_TIMER:
+        if (wParam == kShowTimer)
+            Show(m_pending);
+        else if (wParam == kPopTimer)
+            Hide();
+        else
+            return FALSE;
+        break;
+    default:
+        return FALSE;
+    }
+    if (pResult)
+        *pResult = result;
+    return TRUE;
+}
+
+} // namespace kavo::win

@@ -1,0 +1,60 @@
+#pragma once
+
+// Private: the widget of a tool tip window: its tools, delays and the tip shown.
+
+#include "platform/win/ToolTipCtrl.h"
+#include "platform/win/detail/ControlProc.h"
+
+#include <QLabel>
+
+#include <string>
+#include <vector>
+
+namespace kavo::win {
+
+class ToolTipWidget : public QLabel, public IControlProc
+{
+public:
+    ToolTipWidget();
+
+    BOOL ControlProc(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+
+    // The tool a tip is shown for, or -1.
+    int Shown() const { return m_shown; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct Tool
+    {
+        HWND hwnd;
+        UINT_PTR id = 0;
+        UINT flags = 0;
+        RECT rect{};
+        std::wstring text;
+        bool callback = false;
+        LPARAM lParam = 0;
+    };
+
+    HWND Hwnd() const;
+    int FindTool(HWND hwnd, UINT_PTR id) const;
+    // The tool under a point of a window's client area, or -1.
+    int ToolAt(HWND hwnd, POINT pt) const;
+    void Relay(HWND hwnd, UINT message, POINT pt);
+    void Show(int tool);
+    void Hide();
+    std::wstring TextOf(int tool);
+    void Notify(const Tool& tool, NMHDR& hdr, UINT code);
+
+    std::vector<Tool> m_tools;
+    bool m_active = true;
+    int m_initial = 500;
+    int m_autoPop = 5000;
+    int m_reshow = 100;
+    int m_maxWidth = -1;
+    int m_pending = -1;
+    int m_shown = -1;
+};
+
+} // namespace kavo::win

@@ -1,0 +1,102 @@
+#include "platform/win/ToolTipCtrl.h"
+
+#include "platform/win/detail/ToolTipWidget.h"
+#include "platform/win/tests/ControlParent.h"
+#include "platform/testing/WinTest.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ToolTipCtrlTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_parent.Make());
+        ASSERT_TRUE(m_child.CreateEx(0, AfxRegisterWndClass(0), L"", WS_CHILD | WS_VISIBLE, CRect(10, 10, 110, 60),
+                                     &m_parent, 71));
+        ASSERT_TRUE(m_tip.Create(&m_parent));
+    }
+
+    void Move(CWnd& over, int x, int y)
+    {
+        MSG msg{over.GetSafeHwnd(), WM_MOUSEMOVE, 0, MAKELPARAM(x, y), 0, POINT{x, y}};
+        m_tip.RelayEvent(&msg);
+    }
+    bool Showing() const { return static_cast<kavo::win::ToolTipWidget*>(kavo::win::WidgetOf(&m_tip))->Shown() >= 0; }
+    CString Shown() const { return CString(kavo::win::WidgetOf(&m_tip)->property("text").toString().toStdWString().c_str()); }
+
+    kavo::test::CManualTimers m_timers;
+    CControlParent m_parent;
+    CWnd m_child;
+    CToolTipCtrl m_tip;
+};
+
+} // namespace
+
+TEST_F(ToolTipCtrlTest, RelayedMovesShowTheTipAfterTheDelays)
+{
+    ASSERT_TRUE(m_tip.AddTool(&m_child, L"Position 27"));
+    EXPECT_EQ(m_tip.GetToolCount(), 1);
+    m_tip.SetDelayTime(TTDT_INITIAL, 300);
+    Move(m_child, 5, 5);
+    m_timers.Advance(299);
+    EXPECT_FALSE(Showing());
+    m_timers.Advance(1);
+    ASSERT_TRUE(Showing());
+    EXPECT_EQ(Shown(), L"Position 27");
+    EXPECT_EQ(m_parent.notifications, (std::vector<UINT>{TTN_SHOW})) << "the tool's parent hears it";
+
+    m_tip.UpdateTipText(L"Position 28", &m_child);
+    EXPECT_EQ(Shown(), L"Position 28") << "a shown tip follows its new text";
+    CString text;
+    m_tip.GetText(text, &m_child);
+    EXPECT_EQ(text, L"Position 28");
+
+    m_timers.Advance(5000);
+    EXPECT_FALSE(Showing()) << "auto-pop";
+
+    Move(m_child, 6, 5);
+    MSG press{m_child.GetSafeHwnd(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(6, 5), 0, POINT{6, 5}};
+    m_tip.RelayEvent(&press);
+    m_timers.Advance(1000);
+    EXPECT_FALSE(Showing()) << "a press cancels the tip";
+
+    m_tip.Activate(FALSE);
+    Move(m_child, 7, 5);
+    m_timers.Advance(1000);
+    EXPECT_FALSE(Showing()) << "an inactive tool tip shows nothing";
+}
+
+TEST_F(ToolTipCtrlTest, RectangleToolsAndTextFromTheOwner)
+{
+    const CRect left(0, 0, 50, 50);
+    int asked = 0;
+    CControlParent owner;
+    ASSERT_TRUE(owner.Make());
+    CToolTipCtrl tip;
+    ASSERT_TRUE(tip.Create(&owner));
+    ASSERT_TRUE(tip.AddTool(&owner, LPSTR_TEXTCALLBACK, &left, 5));
+    tip.SetDelayTime(0);
+    owner.onNotify = [&](NMHDR* hdr) -> LRESULT {
+        if (hdr->code == TTN_GETDISPINFO) {
+            ++asked;
+            EXPECT_EQ(hdr->idFrom, 5u);
+            wcscpy(reinterpret_cast<NMTTDISPINFO*>(hdr)->szText, L"from the owner");
+        }
+        return 0;
+    };
+    MSG outside{owner.GetSafeHwnd(), WM_MOUSEMOVE, 0, MAKELPARAM(70, 10), 0, POINT{70, 10}};
+    tip.RelayEvent(&outside);
+    m_timers.Advance(10);
+    EXPECT_EQ(asked, 0) << "outside the tool's rectangle";
+    MSG inside{owner.GetSafeHwnd(), WM_MOUSEMOVE, 0, MAKELPARAM(20, 10), 0, POINT{20, 10}};
+    tip.RelayEvent(&inside);
+    m_timers.Advance(10);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(CString(kavo::win::WidgetOf(&tip)->property("text").toString().toStdWString().c_str()), L"from the owner");
+    tip.RelayEvent(&outside);
+    EXPECT_FALSE(static_cast<kavo::win::ToolTipWidget*>(kavo::win::WidgetOf(&tip))->Shown() >= 0)
+        << "leaving the rectangle hides the tip";
+}
