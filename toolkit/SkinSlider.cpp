@@ -3,6 +3,7 @@
 #include "core/InitLanguage.h"
 #include "platform/win/Cursor.h"
 #include "platform/win/Dc.h"
+#include "platform/win/ToolTipCtrl.h"
 #include "toolkit/BitmapCut.h"
 #include "toolkit/LoadBmp.h"
 #include "toolkit/SkinImageCache.h"
@@ -30,6 +31,8 @@ CSkinSlider::CSkinSlider() = default;
 
 CSkinSlider::~CSkinSlider()
 {
+    if (m_toolTip && m_toolTip->GetSafeHwnd())
+        m_toolTip->DestroyWindow();
     if (m_hWnd)
         DestroyWindow();
 }
@@ -146,11 +149,39 @@ void CSkinSlider::SetTipText(int nPos)
 {
     CString text;
     text.Format(L"%d", nPos);
-    m_strTip = LangText(text);
+    if (m_toolTip)
+    {
+        m_toolTip->UpdateTipText(text, this);
+        return;
+    }
+    auto toolTip = std::make_unique<CToolTipCtrl>();
+    if (!toolTip->Create(this))
+        return;
+    if (toolTip->AddTool(this, LangText(text)))
+        toolTip->Activate(TRUE);
+    toolTip->SetDelayTime(TTDT_INITIAL, 0);
+    m_toolTip = std::move(toolTip);
 }
 
-void CSkinSlider::OnMouseMove(UINT, CPoint point)
+CString CSkinSlider::GetTipText() const
 {
+    CString text;
+    if (m_toolTip)
+        m_toolTip->GetText(text, const_cast<CSkinSlider*>(this));
+    return text;
+}
+
+void CSkinSlider::RelayToolTip(UINT message, UINT nFlags, CPoint point)
+{
+    if (!m_toolTip || !m_toolTip->GetSafeHwnd())
+        return;
+    MSG msg{m_hWnd, message, nFlags, MAKELPARAM(point.x, point.y), 0, POINT{point.x, point.y}};
+    m_toolTip->RelayEvent(&msg);
+}
+
+void CSkinSlider::OnMouseMove(UINT nFlags, CPoint point)
+{
+    RelayToolTip(WM_MOUSEMOVE, nFlags, point);
     SetTipText(m_nPos);
     if (GetCapture() == this)
     {
@@ -169,8 +200,9 @@ void CSkinSlider::OnMouseMove(UINT, CPoint point)
     Default();
 }
 
-void CSkinSlider::OnLButtonDown(UINT, CPoint point)
+void CSkinSlider::OnLButtonDown(UINT nFlags, CPoint point)
 {
+    RelayToolTip(WM_LBUTTONDOWN, nFlags, point);
     if (m_bDragging)
     {
         Default();
@@ -191,8 +223,9 @@ void CSkinSlider::OnLButtonDown(UINT, CPoint point)
     Default();
 }
 
-void CSkinSlider::OnLButtonUp(UINT, CPoint)
+void CSkinSlider::OnLButtonUp(UINT nFlags, CPoint point)
 {
+    RelayToolTip(WM_LBUTTONUP, nFlags, point);
     if (!m_bUpReported)
     {
         m_bDragging = FALSE;

@@ -12,7 +12,10 @@
 #include "platform/win/Rgn.h"
 #include "platform/win/Wnd.h"
 
+#include <memory>
+
 class CLoadBmp;
+class CToolTipCtrl;
 
 inline constexpr UINT WM_SKINSLIDER_POS = WM_USER + 300;
 
@@ -41,7 +44,8 @@ public:
     static int PosFromPoint(int x, int nMin, int nMax, int clientWidth, int thumbWidth);
 
     int GetThumbState() const { return m_nThumbState; }
-    CString GetTipText() const { return m_strTip; }
+    // The tool tip's text, empty before the first move.
+    CString GetTipText() const;
     const CRgn& GetThumbRegionShape() const { return m_thumbRegion; }
 
 protected:
@@ -64,6 +68,7 @@ private:
     bool OnThumb(CPoint point) const;
     void PostPosition(WORD high);
     void SetTipText(int nPos);
+    void RelayToolTip(UINT message, UINT nFlags, CPoint point);
 
     CBitmap m_track;
     CBitmap m_thumb[4];  // normal, pressed, hover, disabled
@@ -76,5 +81,5 @@ private:
     BOOL m_bDragging = FALSE;
     BOOL m_bUpReported = FALSE;
     CPoint m_lastPoint;  // kept per slider
-    CString m_strTip;
+    std::unique_ptr<CToolTipCtrl> m_toolTip;
 };

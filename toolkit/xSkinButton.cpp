@@ -3,6 +3,7 @@
 #include "platform/win/Cursor.h"
 #include "platform/win/Dc.h"
 #include "platform/win/SysMetrics.h"
+#include "platform/win/ToolTipCtrl.h"
 #include "toolkit/BitmapCut.h"
 #include "toolkit/SkinPaint.h"
 
@@ -21,7 +22,11 @@ CxSkinButton::CxSkinButton() : m_clrCaption(::GetSysColor(COLOR_BTNTEXT))
 {
 }
 
-CxSkinButton::~CxSkinButton() = default;
+CxSkinButton::~CxSkinButton()
+{
+    if (m_toolTip && m_toolTip->GetSafeHwnd())
+        m_toolTip->DestroyWindow();
+}
 
 void CxSkinButton::SetSkin(HBITMAP hNormal, HBITMAP hPressed, HBITMAP hHover, HBITMAP hDisabled)
 {
@@ -40,7 +45,34 @@ void CxSkinButton::SetSkin(HBITMAP hNormal, HBITMAP hPressed, HBITMAP hHover, HB
 
 void CxSkinButton::SetToolTipText(const CString& text)
 {
-    m_strTip = text;
+    if (m_toolTip)
+    {
+        m_toolTip->UpdateTipText(text, this);
+        return;
+    }
+    auto toolTip = std::make_unique<CToolTipCtrl>();
+    if (!m_hWnd || !toolTip->Create(this))
+        return;
+    toolTip->AddTool(this, text);
+    toolTip->Activate(TRUE);
+    toolTip->SetDelayTime(TTDT_INITIAL, 0);
+    m_toolTip = std::move(toolTip);
+}
+
+CString CxSkinButton::GetToolTipText() const
+{
+    CString text;
+    if (m_toolTip)
+        m_toolTip->GetText(text, const_cast<CxSkinButton*>(this));
+    return text;
+}
+
+void CxSkinButton::RelayToTip(UINT message, UINT nFlags, CPoint point)
+{
+    if (!m_toolTip || !m_toolTip->GetSafeHwnd())
+        return;
+    MSG msg{m_hWnd, message, nFlags, MAKELPARAM(point.x, point.y), 0, POINT{point.x, point.y}};
+    m_toolTip->RelayEvent(&msg);
 }
 
 void CxSkinButton::SetText(const CString& text)
@@ -167,8 +199,9 @@ void CxSkinButton::OnLButtonDblClk(UINT, CPoint point)
     Default();
 }
 
-void CxSkinButton::OnMouseMove(UINT, CPoint point)
+void CxSkinButton::OnMouseMove(UINT nFlags, CPoint point)
 {
+    RelayToTip(WM_MOUSEMOVE, nFlags, point);
     m_lastPoint = point;
     if (m_bPressed)
     {

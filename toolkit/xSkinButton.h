@@ -8,7 +8,10 @@
 #include "platform/win/Button.h"
 #include "platform/win/GdiObject.h"
 
+#include <memory>
 #include <mutex>
+
+class CToolTipCtrl;
 
 class CxSkinButton : public CButton
 {
@@ -40,7 +43,8 @@ public:
 
     // The picture drawn for the button's present state (none: button face).
     HBITMAP CurrentPicture() const;
-    CString GetToolTipText() const { return m_strTip; }
+    // The tool tip's text, empty without a tip.
+    CString GetToolTipText() const;
 
 protected:
     DECLARE_MESSAGE_MAP()
@@ -57,9 +61,10 @@ protected:
 private:
     bool IsPushed() const;
     bool PointOnButton(CPoint point) const;
+    void RelayToTip(UINT message, UINT nFlags, CPoint point);
 
     std::mutex m_skinLock;
-    CString m_strTip;
+    std::unique_ptr<CToolTipCtrl> m_toolTip;
     CBitmap m_normal;
     CBitmap m_pressed;
     CBitmap m_disabled;

@@ -94,6 +94,9 @@ TEST_F(SkinSlider, SetPosIgnoresOutOfRangeAndTheSameValue)
     m_slider.SetPos(-1);
     EXPECT_EQ(m_slider.GetPos(), 40);
     EXPECT_TRUE(m_host.m_reports.empty());
+    // The tip shows the position as it was before the move.
+    kt::MouseMove(m_slider, POINT{150, 10});
+    EXPECT_EQ(m_slider.GetTipText(), CString(L"40"));
 }
 
 TEST_F(SkinSlider, AllMagentaThumbCannotBeGrabbed)
