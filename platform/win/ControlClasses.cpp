@@ -9,6 +9,7 @@
 #include "platform/win/detail/ListWidget.h"
 #include "platform/win/detail/MonthCalWidget.h"
 #include "platform/win/detail/ProgressWidget.h"
+#include "platform/win/detail/RichEditWidget.h"
 #include "platform/win/detail/ScrollBarWidget.h"
 #include "platform/win/detail/SliderWidget.h"
 #include "platform/win/detail/StaticWidget.h"
@@ -69,6 +70,8 @@ void InitCommonControls()
     AfxRegisterControlClass(L"SysDateTimePick32", &CreateStyled<kavo::win::DateTimeWidget>);
     AfxRegisterControlClass(L"SysMonthCal32", &CreateWidget<kavo::win::MonthCalWidget>);
     AfxRegisterControlClass(L"tooltips_class32", &CreateWidget<kavo::win::ToolTipWidget>);
+    for (LPCTSTR richEdit : {L"RichEdit20W", L"RichEdit20A", L"RICHEDIT50W", L"RichEdit"})
+        AfxRegisterControlClass(richEdit, &CreateStyled<kavo::win::RichEditWidget>);
 }
 
 BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* picce)
