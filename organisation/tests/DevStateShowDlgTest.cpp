@@ -1,0 +1,165 @@
+#include "organisation/DevStateShowDlg.h"
+#include "organisation/tests/TreeTestWorld.h"
+#include "platform/win/WinUser.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+class CLampFakeDorvan : public CTreeFakeDorvan
+{
+public:
+    std::vector<std::string> requests;
+    bool accept = true;
+    bool RequestDeviceState(const char* deviceId) override
+    {
+        requests.push_back(deviceId ? deviceId : "all");
+        return accept;
+    }
+};
+
+enum Section : int
+{
+    RECORDING = 0,
+    MOTION = 1,
+    COVER = 2,
+    LOSS = 3,
+    EXTERNAL = 4
+};
+
+class DevStateShowDlgTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        InitCommonControls();
+        DorvanUseWorld(std::make_shared<CSimWorld>());
+        m_context = std::make_unique<CCommonData>(tagContextParts());
+        m_realModule = m_context->m_dorvan;
+        m_context->m_dorvan = &m_module;
+        m_parent.CreateEx(0, AfxRegisterWndClass(0), L"live", WS_POPUP, CRect(0, 0, 200, 600), nullptr, 0);
+        ASSERT_TRUE(m_panel.Create(IDD_DEV_STATE_SHOW, &m_parent));
+        m_parent.ShowWindow(SW_SHOW);
+        m_panel.ShowWindow(SW_SHOW);
+    }
+    void TearDown() override
+    {
+        m_panel.DestroyWindow();
+        m_parent.DestroyWindow();
+        m_context->m_dorvan = m_realModule;
+        m_context.reset();
+        DorvanUseWorld(nullptr);
+    }
+
+    std::vector<unsigned char> Report(const char* name)
+    {
+        std::vector<unsigned char> block(812, 0);
+        std::strcpy(reinterpret_cast<char*>(block.data()), name);
+        return block;
+    }
+    static void SetState(std::vector<unsigned char>& block, int offset, int32_t state)
+    {
+        std::memcpy(&block[offset], &state, 4);
+    }
+    CxSkinButton& Lamp(int section, int channel) { return m_panel.Skin().channelLamps[section][channel - 1]; }
+    CRect Place(CWnd& window)
+    {
+        CRect rect;
+        window.GetWindowRect(&rect);
+        m_panel.ScreenToClient(&rect);
+        return rect;
+    }
+    void Tick() { m_panel.SendMessage(WM_TIMER, CDevStateShowDlg::kPollTimer, 0); }
+
+    CLampFakeDorvan m_module;
+    std::unique_ptr<CCommonData> m_context;
+    IDorvan* m_realModule = nullptr;
+    CWnd m_parent;
+    CDevStateShowDlg m_panel;
+};
+
+} // namespace
+
+TEST_F(DevStateShowDlgTest, SectionsSwitchedOnStackFromTheTop)
+{
+    EXPECT_EQ(m_context->GetWindow(SLOT_DEV_STATE_SHOW), &m_panel);
+    EXPECT_EQ(m_panel.Skin().sectionLabels[MOTION].GetText(), L"DevShowDetect");
+    m_panel.LayoutSections({0, 1, 0, 0, 1});
+    EXPECT_EQ(m_panel.VisibleSections(), 2);
+    EXPECT_FALSE(m_panel.Skin().sectionLabels[RECORDING].IsWindowVisible());
+    EXPECT_TRUE(m_panel.Skin().sectionLabels[MOTION].IsWindowVisible());
+    EXPECT_EQ(Place(m_panel.Skin().sectionLabels[MOTION]).top, 80);
+    EXPECT_EQ(Place(Lamp(MOTION, 1)).TopLeft(), CPoint(14, 100));
+    EXPECT_EQ(Place(m_panel.Skin().sectionLabels[EXTERNAL]).top, 169);
+    EXPECT_EQ(Place(Lamp(EXTERNAL, 1)).TopLeft(), CPoint(14, 189));
+    EXPECT_EQ(Place(Lamp(EXTERNAL, 16)).TopLeft(), CPoint(142, 206));
+    EXPECT_TRUE(Lamp(EXTERNAL, 16).IsWindowVisible());
+    EXPECT_FALSE(Lamp(EXTERNAL, 17).IsWindowVisible());
+    EXPECT_FALSE(Lamp(RECORDING, 1).IsWindowVisible());
+
+    m_panel.LayoutSections({0, 0, 0, 0, 0});
+    EXPECT_EQ(m_panel.VisibleSections(), 0);
+    EXPECT_FALSE(m_panel.Skin().sectionLabels[MOTION].IsWindowVisible());
+    EXPECT_FALSE(Lamp(MOTION, 1).IsWindowVisible());
+}
+
+TEST_F(DevStateShowDlgTest, ReportsLightTheLamps)
+{
+    std::vector<unsigned char> block = Report("Gate");
+    SetState(block, 160 + 4 * 4, 1);  // recording, channel 5
+    SetState(block, 416 + 4 * 4, 0);  // video cover, channel 5
+    SetState(block, 288 + 4 * 4, 2);  // motion, channel 5
+    SetState(block, 800, 1);          // disk error
+    m_panel.ShowDeviceState(block.data(), TRUE);
+    EXPECT_EQ(m_panel.Skin().titleLabel.GetText(), L"Gate");
+    EXPECT_TRUE(Lamp(RECORDING, 5).m_bChecked);
+    EXPECT_TRUE(Lamp(RECORDING, 5).IsWindowEnabled());
+    EXPECT_FALSE(Lamp(COVER, 5).m_bChecked);
+    EXPECT_FALSE(Lamp(COVER, 5).IsWindowEnabled());
+    EXPECT_FALSE(Lamp(MOTION, 5).m_bChecked);
+    EXPECT_TRUE(Lamp(MOTION, 5).IsWindowEnabled());
+    CxSkinButton& diskError = m_panel.Skin().deviceLamps[0];
+    EXPECT_TRUE(diskError.m_bChecked);
+
+    // A device lamp keeps its light while its state is not available.
+    SetState(block, 800, 0);
+    m_panel.ShowDeviceState(block.data(), TRUE);
+    EXPECT_FALSE(diskError.IsWindowEnabled());
+    EXPECT_TRUE(diskError.m_bChecked);
+
+    // A refused request for every device clears the panel.
+    m_module.accept = false;
+    m_panel.RefreshDevice(nullptr);
+    EXPECT_FALSE(diskError.m_bChecked);
+    EXPECT_FALSE(Lamp(RECORDING, 5).m_bChecked);
+    EXPECT_FALSE(Lamp(RECORDING, 5).IsWindowEnabled());
+    EXPECT_EQ(m_panel.Skin().titleLabel.GetText(), L"NotDevice");
+}
+
+TEST_F(DevStateShowDlgTest, PollsTheCurrentDeviceForAWhileThenEveryDevice)
+{
+    m_panel.RefreshDevice("");
+    EXPECT_TRUE(m_module.requests.empty());
+    const std::string longId(40, 'd');
+    m_panel.RefreshDevice(longId.c_str());
+    EXPECT_EQ(std::string(m_panel.PollDeviceId()), longId.substr(0, 31));
+    EXPECT_EQ(m_panel.PollCount(), 1);
+    for (int tick = 0; tick < 59; ++tick)
+        Tick();
+    EXPECT_EQ(m_panel.PollCount(), 0);
+    ASSERT_EQ(m_module.requests.size(), 60U);
+    EXPECT_EQ(m_module.requests.back(), longId.substr(0, 31));
+    Tick();
+    EXPECT_EQ(m_module.requests.back(), "all");
+
+    // A request for every device leaves a device poll going.
+    m_panel.RefreshDevice("D1");
+    m_panel.RefreshDevice(nullptr);
+    EXPECT_EQ(m_panel.PollCount(), 1);
+    Tick();
+    EXPECT_EQ(m_module.requests.back(), "D1");
+}
