@@ -106,3 +106,15 @@
 #define IDD_DEVICE_STATE                146
 #define IDC_DEVICE_STATE_LIST           32800
 #define IDD_DEV_STATE_SHOW              307
+
+// Device tree panel and search dialog
+#define IDD_DEVICE_TREE                 104
+#define IDD_DEVICE_SEARCH               166
+#define IDC_DEVICE_TREE_TAB             1003
+#define IDC_DEVICE_TREE                 1004
+#define IDC_SEARCH_TEXT                 1499
+#define IDC_SEARCH_BY_ID                1500
+#define IDC_SEARCH_BY_NAME              1501
+#define IDC_SEARCH_BY_IP                1502
+#define IDC_SEARCH_FIND_NEXT            167
+#define IDC_SEARCH_CANCEL               1212
