@@ -1,0 +1,111 @@
+#include "organisation/tests/FavoriteTestWorld.h"
+
+namespace {
+
+class SelFavFolderDlgTest : public FavoriteFixture
+{
+protected:
+    void SetUp() override
+    {
+        FavoriteFixture::SetUp();
+        Build(FavoriteWorld);
+        LoadBoth();
+        XMLHistoryFile& doc = m_favorites.GetDocument();
+        doc.AddFolder("F", 1)->AddFolder("G", 1)->AddFolder("H", 1);
+        doc.AddFavorite("entry", 2, "D1", FAV_CHANNEL, 0);
+        doc.AddFolder("Other", 3);
+        ReloadFavorites();
+        ASSERT_TRUE(m_chooser.Create(CSelFavFolderDlg::IDD, &m_parent));
+    }
+    void TearDown() override
+    {
+        m_chooser.DestroyWindow();
+        FavoriteFixture::TearDown();
+    }
+
+    void ChooseFolder(int index) { m_chooser.m_folderCombo.SetCurSel(index); }
+    void TypeName(const CString& name) { m_chooser.m_nameEdit.SetWindowText(name); }
+    std::vector<CString> Boxes() const
+    {
+        std::vector<CString> texts;
+        for (const auto& box : m_boxes.MessageBoxes())
+            texts.push_back(box.text);
+        return texts;
+    }
+
+    CSelFavFolderDlg m_chooser;
+};
+
+TEST_F(SelFavFolderDlgTest, ListsFoldersInPreOrderWithTheirLevels)
+{
+    m_chooser.Setup(0, 1, nullptr, CString());
+    const CFolderComboBox& combo = m_chooser.m_folderCombo;
+    ASSERT_EQ(combo.GetCount(), 4);
+    const int indents[] = {1, 2, 3, 4};
+    const wchar_t* texts[] = {L"Favorite", L"F", L"G", L"H"};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(combo.ItemAt(i)->indent, indents[i]);
+        EXPECT_EQ(combo.ItemAt(i)->text, texts[i]);
+    }
+    EXPECT_EQ(combo.ItemAt(0)->folder, nullptr);
+    EXPECT_FALSE(m_chooser.GetDlgItem(IDC_FAV_CUR_WND)->IsWindowEnabled());
+}
+
+TEST_F(SelFavFolderDlgTest, ChecksTheNameLengthAndAsksBeforeReplacing)
+{
+    CFLXmlNode* channel = Directory().FindChannel(Directory().FindDevice("D1"), 0);
+    m_chooser.Setup(1, 1, channel, L"Gate 1");
+    TypeName(L"");
+    m_chooser.OnOkClicked();
+    TypeName(CString(std::wstring(64, L'n').c_str()));
+    m_chooser.OnOkClicked();
+    EXPECT_EQ(Boxes(), (std::vector<CString>(2, L"The length of name must between 1 - 63!")));
+
+    TypeName(L"entry");
+    m_boxes.QueueMessageBoxAnswer(IDNO);
+    m_chooser.OnOkClicked();
+    ASSERT_EQ(Boxes().size(), 3U);
+    EXPECT_EQ(Boxes()[2], L"Exist same name, do you want to replace this?");
+    EXPECT_EQ(m_boxes.MessageBoxes()[2].type, static_cast<UINT>(MB_YESNO | MB_ICONQUESTION));
+
+    const std::wstring longest(63, L'n');
+    TypeName(longest.c_str());
+    ChooseFolder(2);
+    m_chooser.OnOkClicked();
+    EXPECT_EQ(Boxes().size(), 3U);
+    const XMLDirectory* g = AsFolder(AsFolder(m_favorites.GetDocument().FindByName("F"))->FindByName("G"));
+    const XMLFavorite* added = AsEntry(g->FindByName(kavo::ToNarrow(longest).c_str()));
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(added->chlnum, 0);
+}
+
+TEST_F(SelFavFolderDlgTest, AFolderDeletedMeanwhileIsNotUsed)
+{
+    m_chooser.Setup(0, 1, Directory().FindDevice("C1"), CString());
+    ChooseFolder(3);
+    CTreeCtrl& tree = m_favorites.GetTree();
+    tree.SelectItem(FindItem(tree, L"F"));
+    m_favorites.OnDelete();
+    m_chooser.OnOkClicked();
+    EXPECT_EQ(Boxes(), (std::vector<CString>{L"The folder does not exist any more!"}));
+    EXPECT_EQ(m_chooser.m_folderCombo.GetCount(), 1);
+    EXPECT_EQ(m_chooser.m_folder, nullptr);
+}
+
+TEST_F(SelFavFolderDlgTest, AddsThePlayingChannelsOfTheShownWindows)
+{
+    m_module.Playing("D1", 2, 1000);
+    m_module.Playing("C1", 0, 1001);
+    m_module.Playing("D2", 1, 1003);
+    m_view.layout = 4;
+    m_chooser.Setup(1, 0, nullptr, L"typed");
+    m_chooser.CheckRadioButton(IDC_FAV_CUR_WND, IDC_FAV_ALL_WND, IDC_FAV_SHOW_WND);
+    m_chooser.OnOtherWnd();
+    m_chooser.OnOkClicked();
+    std::vector<std::string> names;
+    for (XMLHistoryBase* node : m_favorites.GetDocument().Nodes())
+        names.push_back(node->name);
+    EXPECT_EQ(names, (std::vector<std::string>{"F", "entry", "Other", "Gate 3", "Lobby", "Yard DVR 2"}));
+}
+
+} // namespace
