@@ -1,5 +1,7 @@
 #include "platform/win/ControlFactory.h"
 
+#include "platform/win/CommCtrl.h"
+
 #include <cwctype>
 #include <map>
 #include <mutex>
@@ -40,6 +42,10 @@ ControlCreator AfxFindControlClass(LPCTSTR lpszClassName)
 {
     if (!lpszClassName || !*lpszClassName)
         return nullptr;
+    // The common controls register on first need, as the system's DLL does on
+    // load: no window or test has to remember InitCommonControls first.
+    static std::once_flag commonControls;
+    std::call_once(commonControls, [] { InitCommonControls(); });
     Registry& r = TheRegistry();
     std::lock_guard guard(r.lock);
     auto it = r.creators.find(Key(lpszClassName));

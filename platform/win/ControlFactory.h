@@ -14,5 +14,6 @@ using ControlCreator = BOOL (*)(CWnd* pWnd, const CREATESTRUCT& cs);
 
 // Registers (or replaces) the creator of a class; safe before main().
 void AfxRegisterControlClass(LPCTSTR lpszClassName, ControlCreator creator);
-// The creator of a class, or nullptr.
+// The creator of a class, or nullptr. The first call registers the common
+// controls.
 ControlCreator AfxFindControlClass(LPCTSTR lpszClassName);
