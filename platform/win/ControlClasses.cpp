@@ -5,6 +5,7 @@
 #include "platform/win/detail/ComboWidget.h"
 #include "platform/win/detail/DateTimeWidget.h"
 #include "platform/win/detail/EditWidget.h"
+#include "platform/win/detail/IPAddressWidget.h"
 #include "platform/win/detail/ListBoxWidget.h"
 #include "platform/win/detail/ListWidget.h"
 #include "platform/win/detail/MonthCalWidget.h"
@@ -12,6 +13,7 @@
 #include "platform/win/detail/RichEditWidget.h"
 #include "platform/win/detail/ScrollBarWidget.h"
 #include "platform/win/detail/SliderWidget.h"
+#include "platform/win/detail/SpinWidget.h"
 #include "platform/win/detail/StaticWidget.h"
 #include "platform/win/detail/TabWidget.h"
 #include "platform/win/detail/ToolTipWidget.h"
@@ -70,6 +72,8 @@ void InitCommonControls()
     AfxRegisterControlClass(L"SysDateTimePick32", &CreateStyled<kavo::win::DateTimeWidget>);
     AfxRegisterControlClass(L"SysMonthCal32", &CreateWidget<kavo::win::MonthCalWidget>);
     AfxRegisterControlClass(L"tooltips_class32", &CreateWidget<kavo::win::ToolTipWidget>);
+    AfxRegisterControlClass(L"msctls_updown32", &CreateStyled<kavo::win::SpinWidget>);
+    AfxRegisterControlClass(L"SysIPAddress32", &CreateWidget<kavo::win::IPAddressWidget>);
     for (LPCTSTR richEdit : {L"RichEdit20W", L"RichEdit20A", L"RICHEDIT50W", L"RichEdit"})
         AfxRegisterControlClass(richEdit, &CreateStyled<kavo::win::RichEditWidget>);
 }
