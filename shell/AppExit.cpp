@@ -5,6 +5,7 @@
 
 #include "core/CommonData.h"
 #include "core/InitLanguage.h"
+#include "toolkit/SkinImageCache.h"
 #include "platform/dorvan/Dorvan.h"
 #include "platform/sqlite/VLXSQLite.h"
 #include "platform/win/CodePage.h"
@@ -100,6 +101,6 @@ int CKavoVideoMonitorApp::ExitInstance()
 
     delete m_pLoginDlg;
     m_pLoginDlg = nullptr;
-    SkinImageCache.FreeAll();
+    SkinImageCache::Instance().Clear();
     return CWinApp::ExitInstance();
 }

@@ -82,14 +82,14 @@ bool CKavoVideoMonitorApp::ApplyWorldArgument()
 void CKavoVideoMonitorApp::ShowSplashIfPictures()
 {
     for (LPCTSTR picture : kSplashPictures)
-        if (!SkinImageCache.Find(picture))
+        if (!SkinImageCache::Instance().Find(picture))
             return;
     const int index = CInitLanguage::GetInstance()->GetLanguageIndex();
     if (index < 1 || index > 8)
         return;
     const tagSplashLanguage& language = kSplashLanguages[static_cast<std::size_t>(index - 1)];
     Kavo_Config_Initialize(language.configLanguage);
-    if (SetSplashLogBmp(SkinImageCache.Find(language.picture), 0, 0) == 0)
+    if (SetSplashLogBmp(SkinImageCache::Instance().Find(language.picture), 0, 0) == 0)
         ShowSplash();
 }
 
@@ -124,7 +124,7 @@ BOOL CKavoVideoMonitorApp::InitInstance()
     language->InitFromConfig(folder);
 
     CString error;
-    if (!RebuildPictureArchive(folder, L"LoginWait", L"LoginWait.ini", m_LoginWaitNames, SkinImageCache, &error))
+    if (!RebuildPictureArchive(folder, L"LoginWait", L"LoginWait.ini", m_LoginWaitNames, SkinImageCache::Instance(), &error))
         ReportArchiveError(error);
     ShowSplashIfPictures();
 
@@ -138,7 +138,7 @@ BOOL CKavoVideoMonitorApp::InitInstance()
 
     ShowSplashStep(1);
     error.Empty();
-    if (!RebuildPictureArchive(folder, L"bmp", L"Bmp.ini", m_BmpNames, SkinImageCache, &error))
+    if (!RebuildPictureArchive(folder, L"bmp", L"Bmp.ini", m_BmpNames, SkinImageCache::Instance(), &error))
         ReportArchiveError(error);
 
     AfxInitRichEdit2();

@@ -6,6 +6,7 @@
 
 #include "core/CommonData.h"
 #include "core/InitLanguage.h"
+#include "toolkit/SkinImageCache.h"
 #include "platform/crashdump/CrashHandler.h"
 #include "platform/dorvan/Dorvan.h"
 #include "platform/ostel/Ostel.h"
@@ -214,5 +215,5 @@ int CKavoVideoMonitorApp::SaveMonitorState(IMonitorSchemeFile& scheme, int perSe
 
 void CKavoVideoMonitorApp::SaveStateAndFreeImages()
 {
-    SkinImageCache.FreeAll();
+    SkinImageCache::Instance().Clear();
 }

@@ -5,7 +5,6 @@
 #include "shell/CpuMeter.h"
 #include "shell/LocalConfig.h"
 #include "shell/LocalSettings.h"
-#include "shell/SkinImageCache.h"
 #include "shell/UserRights.h"
 
 #include "platform/win/CString.h"
@@ -71,7 +70,6 @@ public:
     int m_bPlanLoaded = 0;
     CLoginDlg* m_pLoginDlg = nullptr;
     HBRUSH m_hLoginBrush;
-    CSkinImageCache SkinImageCache;
     std::vector<CString> m_BmpNames;
     std::vector<CString> m_LoginWaitNames;
     std::map<int, HMONITOR> m_Monitors;

@@ -71,7 +71,7 @@ bool PackPictureFolder(const CString& archive, const CString& folder, const std:
     return pack.Close();
 }
 
-bool LoadPictureArchive(const CString& archive, CSkinImageCache& cache, CString* error)
+bool LoadPictureArchive(const CString& archive, SkinImageCache& cache, CString* error)
 {
     CPackFile pack;
     if (!pack.Open(archive, CPackFile::modeRead)) {
@@ -109,7 +109,7 @@ bool LoadPictureArchive(const CString& archive, CSkinImageCache& cache, CString*
 }
 
 bool RebuildPictureArchive(const CString& programFolder, LPCTSTR folderName, LPCTSTR archiveName,
-                           std::vector<CString>& names, CSkinImageCache& cache, CString* error)
+                           std::vector<CString>& names, SkinImageCache& cache, CString* error)
 {
     const CString archive = programFolder + archiveName;
     if (PathFileExistsW(archive))

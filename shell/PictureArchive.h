@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/SkinImageCache.h"
+#include "toolkit/SkinImageCache.h"
 
 #include "platform/win/CString.h"
 
@@ -22,8 +22,8 @@ bool PackPictureFolder(const CString& archive, const CString& folder, const std:
 // earlier one; a picture that does not decode is kept as no bitmap). A
 // missing or damaged archive is refused whole: false, error says why, and the
 // cache is left as it was.
-bool LoadPictureArchive(const CString& archive, CSkinImageCache& cache, CString* error = nullptr);
+bool LoadPictureArchive(const CString& archive, SkinImageCache& cache, CString* error = nullptr);
 // The whole sequence for one folder of the program folder: delete the old
 // archive, collect, pack, load. False when the archive could not be loaded.
 bool RebuildPictureArchive(const CString& programFolder, LPCTSTR folderName, LPCTSTR archiveName,
-                           std::vector<CString>& names, CSkinImageCache& cache, CString* error = nullptr);
+                           std::vector<CString>& names, SkinImageCache& cache, CString* error = nullptr);

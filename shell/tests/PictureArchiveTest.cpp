@@ -38,7 +38,7 @@ protected:
     void WriteArchive(const std::string& bytes) { Write("Bmp.ini", bytes); }
 
     CTempFolder m_folder;
-    CSkinImageCache m_cache;
+    SkinImageCache m_cache;
     std::vector<CString> m_names;
 };
 
@@ -86,7 +86,7 @@ TEST_F(PictureArchiveTest, PacksAndLoadsPicturesFromWhereTheyWereFound)
     EXPECT_EQ(ArchiveBytes().substr(0, 4), kMagic);
     EXPECT_TRUE(m_cache.Find(L"a.bmp"));
     EXPECT_TRUE(m_cache.Find(L"b.bmp")) << "a picture in a subfolder is read from that subfolder";
-    EXPECT_TRUE(m_cache.Contains(L"junk.bmp"));
+    EXPECT_EQ(m_cache.GetCount(), 3u) << "a picture that does not decode keeps its name";
     EXPECT_FALSE(m_cache.Find(L"junk.bmp")) << "a picture that does not decode is kept as no bitmap";
 }
 
