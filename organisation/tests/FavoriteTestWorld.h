@@ -18,7 +18,7 @@
 #include <set>
 
 // Panes 0..99 with handles 1000 + index unless a test takes them away.
-class CFakeLiveView : public CWnd, public IManageDlgTreeTarget, public IManageDlgFavoriteTarget
+class CFavoriteLiveView : public CWnd, public IManageDlgTreeTarget, public IManageDlgFavoriteTarget
 {
 public:
     int selected = 0;
@@ -140,7 +140,7 @@ protected:
     kavo::CRecordingResponder m_boxes;
     kavo::CScopedUiResponder m_hook{m_boxes};
     std::filesystem::path m_folder;
-    CFakeLiveView m_view;
+    CFavoriteLiveView m_view;
     CWnd m_parent;
     CUserFavoriteDlg m_favorites;
     CUserHistoryDlg m_history;
