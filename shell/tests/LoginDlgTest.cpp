@@ -1,0 +1,323 @@
+#include "shell/LoginRequest.h"
+#include "shell/tests/LoginFixture.h"
+
+#include "core/RoutingMessages.h"
+#include "platform/testing/WinTest.h"
+#include "platform/win/ComboBox.h"
+
+#include <gtest/gtest.h>
+
+using namespace kavo::test;
+
+namespace {
+
+class LoginDlgTest : public LoginFixture
+{
+protected:
+    void SetUp() override
+    {
+        LoginFixture::SetUp();
+        WriteSkin();
+    }
+
+    static void TypeUser(CLoginDlg& dlg, LPCTSTR user, LPCTSTR password)
+    {
+        dlg.GetSkin().m_cbxUser.SetWindowText(user);
+        dlg.GetSkin().m_editPassword.SetWindowText(password);
+    }
+    static CString PasswordShown(CLoginDlg& dlg) { return Text(dlg.GetSkin().m_editPassword.GetSafeHwnd()); }
+};
+
+} // namespace
+
+TEST_F(LoginDlgTest, SavedPasswordAndAutoLoginLogInWithoutAClick)
+{
+    StoreRecord(1, 1, L"admin", L"admin");
+    WritePrivateProfileStringW(kLoginSection, L"UserNum", L"1", m_ini);
+    WritePrivateProfileStringW(kLoginSection, L"UserName1", L"admin", m_ini);
+    WritePrivateProfileStringW(kLoginSection, L"Password1", EncodeHexText(L"admin"), m_ini);
+    m_app.m_config.m_nAutoLogin = 1;
+
+    CLoginDlg dlg(m_app);
+    bool busyBeforeAnswer = false;
+    const INT_PTR result = RunDialog(dlg, [&](CLoginDlg& d) {
+        busyBeforeAnswer = d.IsBusy() != 0 && !IsEnabled(d.GetSkin().m_btnOk.GetSafeHwnd());
+        Answer();
+    });
+
+    EXPECT_EQ(result, IDOK);
+    EXPECT_TRUE(busyBeforeAnswer);
+    const auto requests = LoginRequests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].GetText(304, 64), "admin");
+    EXPECT_EQ(requests[0].GetInt(12), 0);
+    EXPECT_EQ(requests[0].GetInt(8), 9000);
+    EXPECT_TRUE(m_app.m_bLoggedIn);
+    EXPECT_EQ(m_app.m_nUserType, 0);
+    EXPECT_EQ(m_app.m_strLoginPassword, CString(L"admin"));
+    ASSERT_EQ(m_app.m_rightsLoaded.size(), 1u);
+    EXPECT_EQ(m_app.m_rightsLoaded[0].second, CString(L"admin"));
+    EXPECT_EQ(m_context->GetWindow(SLOT_LOGIN), &dlg);
+    EXPECT_TRUE(Boxes().empty());
+}
+
+TEST_F(LoginDlgTest, RefusedLoginShowsThePlatformsErrorAndWaitsAgain)
+{
+    struct Case
+    {
+        LPCTSTR user;
+        LPCTSTR password;
+        int check;
+        LPCTSTR error;
+    };
+    const Case cases[] = {
+        {L"operator", L"wrong", 424, L"Password error"},
+        {L"nobody", L"x", 423, L"User is not exist"},
+        {L"locked", L"x", 426, L"The user is locked"},
+    };
+    for (const Case& c : cases) {
+        DorvanClearPostedRequests(m_context->m_dorvan);
+        const std::size_t seen = m_ui.MessageBoxes().size();
+        CLoginDlg dlg(m_app);
+        bool idleAgain = false;
+        const INT_PTR result = RunDialog(dlg, [&](CLoginDlg& d) {
+            TypeUser(d, c.user, c.password);
+            Click(d.GetSkin().m_btnOk.GetSafeHwnd());
+            Answer();
+            idleAgain = !d.IsBusy() && IsEnabled(d.GetSkin().m_btnOk.GetSafeHwnd());
+            Click(d.GetSkin().m_btnCancel.GetSafeHwnd());
+        });
+        EXPECT_EQ(result, IDCANCEL) << c.user;
+        EXPECT_TRUE(idleAgain) << c.user;
+        const auto requests = LoginRequests();
+        ASSERT_EQ(requests.size(), 1u) << c.user;
+        EXPECT_EQ(requests[0].GetInt(12), c.check) << c.user;
+        EXPECT_EQ(Boxes(seen), std::vector<CString>{c.error}) << c.user;
+        EXPECT_FALSE(m_app.m_bLoggedIn);
+    }
+}
+
+TEST_F(LoginDlgTest, MissingFieldsAreRefusedBeforeAnythingIsSent)
+{
+    struct Case
+    {
+        LPCTSTR server;
+        LPCTSTR user;
+        LPCTSTR port;
+        LPCTSTR message;
+    };
+    const Case cases[] = {
+        {L"", L"admin", L"9000", L"IP must be written!"},
+        {L"10.0.0.1", L"", L"9000", L"User Name can't be empty!"},
+        {L"10.0.0.1", L"admin", L"65536", L"This port is overload!"},
+    };
+    for (const Case& c : cases) {
+        const std::size_t seen = m_ui.MessageBoxes().size();
+        CLoginDlg dlg(m_app);
+        CString portAfter;
+        RunDialog(dlg, [&](CLoginDlg& d) {
+            d.GetSkin().m_cbxServer.SetWindowText(c.server);
+            TypeUser(d, c.user, L"admin");
+            d.GetSkin().m_editPort.SetWindowText(c.port);
+            PressKey(d.GetSkin().m_editPassword.GetSafeHwnd(), VK_RETURN);
+            portAfter = Text(d.GetSkin().m_editPort.GetSafeHwnd());
+            EXPECT_FALSE(d.IsBusy());
+        });
+        EXPECT_TRUE(LoginRequests().empty()) << c.message;
+        const auto boxes = m_ui.MessageBoxes();
+        ASSERT_EQ(boxes.size(), seen + 1) << c.message;
+        EXPECT_EQ(boxes[seen].text, CString(c.message));
+        EXPECT_EQ(boxes[seen].caption, CString(L"System Prompt"));
+        EXPECT_EQ(boxes[seen].type & MB_ICONMASK, static_cast<UINT>(MB_ICONEXCLAMATION));
+        if (CString(c.port) == L"65536") {
+            EXPECT_TRUE(portAfter.IsEmpty());
+        }
+    }
+}
+
+TEST_F(LoginDlgTest, WithoutADeviceServiceTheErrorIsShownAndTheDialogStaysIdle)
+{
+    IDorvan* module = m_context->m_dorvan;
+    m_context->m_dorvan = nullptr;
+    CLoginDlg dlg(m_app);
+    bool busy = true;
+    bool okEnabled = false;
+    RunDialog(dlg, [&](CLoginDlg& d) {
+        TypeUser(d, L"admin", L"admin");
+        Click(d.GetSkin().m_btnOk.GetSafeHwnd());
+        busy = d.IsBusy() != 0;
+        okEnabled = IsEnabled(d.GetSkin().m_btnOk.GetSafeHwnd());
+    });
+    m_context->m_dorvan = module;
+    EXPECT_FALSE(busy);
+    EXPECT_TRUE(okEnabled);
+    EXPECT_EQ(Boxes(), std::vector<CString>{L"Connect error"});
+    EXPECT_TRUE(LoginRequests().empty());
+}
+
+TEST_F(LoginDlgTest, OneRequestAtATimeAndStrayAnswersChangeNothing)
+{
+    CLoginDlg dlg(m_app);
+    const INT_PTR result = RunDialog(dlg, [&](CLoginDlg& d) {
+        d.SendMessage(WM_KAVO_LOGIN_ANSWER, 0);
+        EXPECT_FALSE(m_app.m_bLoggedIn) << "no request was sent";
+        TypeUser(d, L"admin", L"admin");
+        PressKey(d.GetSkin().m_editPassword.GetSafeHwnd(), VK_RETURN);
+        PressKey(d.GetSkin().m_editPassword.GetSafeHwnd(), VK_RETURN);
+        Click(d.GetSkin().m_btnOk.GetSafeHwnd());
+        Answer();
+    });
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(LoginRequests().size(), 1u);
+    EXPECT_TRUE(Boxes().empty());
+}
+
+TEST_F(LoginDlgTest, SuccessfulLoginStoresTheRecordAndTheSavedUser)
+{
+    WritePrivateProfileStringW(kLoginSection, L"UserNum", L"2", m_ini);
+    WritePrivateProfileStringW(kLoginSection, L"UserName1", L"admin", m_ini);
+    WritePrivateProfileStringW(kLoginSection, L"UserName2", L"guard", m_ini);
+    StoreRecord(0, 0, L"admin", L"");
+
+    struct Case
+    {
+        bool save;
+        LPCTSTR hexInRecord;
+    };
+    for (const Case c : {Case{true, L"6f70657261746f72"}, Case{false, L""}}) {
+        CLoginDlg dlg(m_app);
+        RunDialog(dlg, [&](CLoginDlg& d) {
+            TypeUser(d, L"operator", L"operator");
+            if (c.save != (d.GetSavePassword() != 0))
+                Click(d.GetSkin().m_chkSavePassword.GetSafeHwnd());
+            Click(d.GetSkin().m_btnOk.GetSafeHwnd());
+            Answer();
+        });
+        EXPECT_TRUE(m_app.m_bLoggedIn);
+        EXPECT_EQ(ReadIni(L"UserNum"), CString(L"3"));
+        EXPECT_EQ(ReadIni(L"UserName3"), CString(L"operator"));
+        EXPECT_EQ(ReadIni(L"Password3"), CString(c.hexInRecord));
+        EXPECT_EQ(ReadIni(L"Password"), CString(c.hexInRecord)) << "only a saved password is written";
+
+        LoginRecordBytes stored{};
+        ASSERT_EQ(kavo_SQLite_SelectLoginData(m_app.m_hDatabase, stored.data()), 1);
+        const tagLoginRecord record = UnpackLoginRecord(stored);
+        EXPECT_EQ(record.savePassword, c.save ? 1 : 0);
+        EXPECT_STREQ(record.userName, "operator");
+        EXPECT_EQ(CString(record.password), CString(c.hexInRecord));
+    }
+}
+
+TEST_F(LoginDlgTest, ChoosingASavedUserFillsOrEmptiesThePassword)
+{
+    WritePrivateProfileStringW(kLoginSection, L"UserNum", L"2", m_ini);
+    WritePrivateProfileStringW(kLoginSection, L"UserName1", L"admin", m_ini);
+    WritePrivateProfileStringW(kLoginSection, L"Password1", EncodeHexText(L"admin"), m_ini);
+    WritePrivateProfileStringW(kLoginSection, L"UserName2", L"guard", m_ini);
+    WritePrivateProfileStringW(kLoginSection, L"Password2", L"", m_ini);
+    StoreRecord(0, 0, L"guard", L"");
+
+    CLoginDlg dlg(m_app);
+    RunDialog(dlg, [&](CLoginDlg& d) {
+        CComboBox& users = d.GetSkin().m_cbxUser;
+        ASSERT_EQ(users.GetCount(), 2);
+        EXPECT_EQ(users.GetCurSel(), 1);
+
+        users.SetCurSel(0);
+        d.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_LOGIN_USER, CBN_SELCHANGE), static_cast<LPARAM>(users.GetSafeHwnd().Value()));
+        EXPECT_EQ(PasswordShown(d), CString(L"admin"));
+        EXPECT_TRUE(d.GetSavePassword());
+
+        users.SetCurSel(1);
+        d.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_LOGIN_USER, CBN_SELCHANGE), static_cast<LPARAM>(users.GetSafeHwnd().Value()));
+        EXPECT_TRUE(PasswordShown(d).IsEmpty());
+        EXPECT_FALSE(d.GetSavePassword());
+
+        // Typing: a saved name fills its password in, any other name empties it.
+        const struct
+        {
+            LPCTSTR typed;
+            LPCTSTR shown;
+        } typing[] = {{L"admin", L"admin"}, {L"adm", L""}, {L"guard", L""}};
+        for (const auto& t : typing) {
+            d.GetSkin().m_editPassword.SetWindowText(L"typed");
+            users.SetWindowText(t.typed);
+            d.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_LOGIN_USER, CBN_EDITCHANGE),
+                          static_cast<LPARAM>(users.GetSafeHwnd().Value()));
+            EXPECT_EQ(PasswordShown(d), CString(t.shown)) << CString(t.typed).GetString();
+        }
+    });
+}
+
+TEST_F(LoginDlgTest, ChecksChoicesAndTheLowerPart)
+{
+    CLoginDlg dlg(m_app);
+    RunDialog(dlg, [&](CLoginDlg& d) {
+        CLoginInterface& skin = d.GetSkin();
+        Click(skin.m_chkAutoLogin.GetSafeHwnd());
+        EXPECT_TRUE(d.GetAutoLogin());
+        EXPECT_TRUE(d.GetSavePassword()) << "automatic login needs the saved password";
+        EXPECT_TRUE(skin.m_chkSavePassword.m_bChecked);
+        Click(skin.m_chkSavePassword.GetSafeHwnd());
+        EXPECT_FALSE(d.GetSavePassword());
+        EXPECT_FALSE(d.GetAutoLogin());
+
+        CRect rect;
+        d.GetWindowRect(&rect);
+        EXPECT_EQ(rect.Width(), CLoginDlg::kWidth);
+        EXPECT_EQ(rect.Height(), CLoginDlg::kHeight);
+        Click(skin.m_btnHigh.GetSafeHwnd());
+        CRect expanded;
+        d.GetWindowRect(&expanded);
+        EXPECT_EQ(expanded.Height(), CLoginDlg::kExpandedHeight);
+        EXPECT_EQ(expanded.TopLeft(), rect.TopLeft());
+
+        EXPECT_TRUE(skin.m_btnMonitor[2].m_bChecked) << "choice 0 marks the third button";
+        const struct
+        {
+            std::size_t button;
+            int choice;
+        } choices[] = {{0, 1}, {1, 2}, {2, 0}};
+        for (const auto& c : choices) {
+            Click(skin.m_btnMonitor[c.button].GetSafeHwnd());
+            EXPECT_EQ(d.GetMonitorState(), c.choice);
+            EXPECT_EQ(ReadIni(L"State"), CString(std::to_wstring(c.choice).c_str()));
+            for (std::size_t i = 0; i < 3; ++i)
+                EXPECT_EQ(skin.m_btnMonitor[i].m_bChecked != FALSE, i == c.button);
+        }
+    });
+}
+
+TEST_F(LoginDlgTest, ImportedConfigurationLogsInOnceWithItsUser)
+{
+    WritePrivateProfileStringW(kLoginSection, L"Load", L"1", m_ini);
+    WritePrivateProfileStringW(kLoginSection, L"UserName", L"operator", m_ini);
+    WritePrivateProfileStringW(kLoginSection, L"Password", EncodeHexText(L"operator"), m_ini);
+    CLoginDlg dlg(m_app);
+    const INT_PTR result = RunDialog(dlg, [&](CLoginDlg&) { Answer(); });
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(ReadIni(L"Load"), CString(L"0"));
+    ASSERT_EQ(LoginRequests().size(), 1u);
+    EXPECT_EQ(LoginRequests()[0].GetText(304, 64), "operator");
+    EXPECT_EQ(m_app.m_nUserType, 1);
+}
+
+TEST_F(LoginDlgTest, KeyboardThatFailsToOpenIsReportedNowOrOnceReady)
+{
+    m_app.m_config.m_nBoard = 1;
+    m_app.m_nBoardResult = -1;
+    for (const bool ready : {false, true}) {
+        const std::size_t seen = m_ui.MessageBoxes().size();
+        m_app.m_bLoginReady = ready;
+        m_app.m_nBoardNotice = -1;
+        CLoginDlg dlg(m_app);
+        const INT_PTR result = RunDialog(dlg, [&](CLoginDlg& d) {
+            TypeUser(d, L"admin", L"admin");
+            Click(d.GetSkin().m_btnOk.GetSafeHwnd());
+            Answer();
+        });
+        EXPECT_EQ(result, IDOK) << "the login itself succeeds";
+        EXPECT_EQ(m_app.m_nBoardNotice, ready ? -1 : 0);
+        EXPECT_EQ(Boxes(seen), ready ? std::vector<CString>{L"Board select is not right!"} : std::vector<CString>{});
+    }
+}

@@ -1,0 +1,258 @@
+#pragma once
+
+// A login on a small simulated platform built in code: the device service
+// stepped by hand, the routing of its events to the window table, the
+// configuration module, a storage database and a program folder of its own.
+// The dialog runs modally; a script runs inside its loop.
+
+#include "shell/ConfigFile.h"
+#include "shell/LocalSettings.h"
+#include "shell/LoginApp.h"
+#include "shell/LoginDlg.h"
+#include "shell/tests/TempFolder.h"
+
+#include "core/CommonData.h"
+#include "core/EventRouting.h"
+#include "core/InitLanguage.h"
+#include "platform/dorvan/DorvanSetup.h"
+#include "platform/dorvan/DorvanTest.h"
+#include "platform/dorvan/World.h"
+#include "platform/pelmar/Pelmar.h"
+#include "platform/sqlite/VLXSQLite.h"
+#include "platform/win/Profile.h"
+#include "platform/win/UiHook.h"
+#include "platform/win/Wnd.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+// What the login leaves in the application, recorded.
+class CTestLoginApp : public ILoginApp
+{
+public:
+    CString GetProgramFolder() const override { return m_folder; }
+    const CLocalSettings& GetLocalSettings() const override { return m_local; }
+    const CConfigSettings& GetConfigSettings() const override { return m_config; }
+    HANDLE GetDatabase() const override { return m_hDatabase; }
+    HBRUSH GetLoginBrush() const override { return HBRUSH(); }
+    bool IsLoginReady() const override { return m_bLoginReady; }
+    void SetUserType(int userType) override { m_nUserType = userType; }
+    void SetLoginPassword(const CString& password) override { m_strLoginPassword = password; }
+    void LoadRights(const CString& server, const CString& user) override { m_rightsLoaded.emplace_back(server, user); }
+    int OpenBoard() override
+    {
+        ++m_nBoardOpens;
+        return m_nBoardResult;
+    }
+    void SetStartedFullScreen() override { m_bStartedFullScreen = true; }
+    void SetBoardNotice(int notice) override { m_nBoardNotice = notice; }
+    void SetLoggedIn() override { m_bLoggedIn = true; }
+
+    CString m_folder;
+    CLocalSettings m_local;
+    CConfigSettings m_config;
+    HANDLE m_hDatabase;
+    bool m_bLoginReady = false;
+    int m_nUserType = -1;
+    CString m_strLoginPassword;
+    std::vector<std::pair<CString, CString>> m_rightsLoaded;
+    int m_nBoardOpens = 0;
+    int m_nBoardResult = 0;
+    bool m_bStartedFullScreen = false;
+    int m_nBoardNotice = -1;
+    bool m_bLoggedIn = false;
+};
+
+// Runs a function inside the next modal loop.
+class CScriptRunner : public CWnd
+{
+public:
+    static constexpr UINT kRunMessage = WM_APP + 17;
+
+    CScriptRunner() { CreateEx(0, AfxRegisterWndClass(0), L"login script", WS_POPUP, CRect(0, 0, 1, 1), nullptr, 0); }
+    ~CScriptRunner() override { DestroyWindow(); }
+
+    // One posted message per script, run in order.
+    void RunNext(std::function<void()> script)
+    {
+        m_scripts.push_back(std::move(script));
+        PostMessage(kRunMessage);
+    }
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == kRunMessage && !m_scripts.empty()) {
+            auto script = std::move(m_scripts.front());
+            m_scripts.pop_front();
+            script();
+            return 0;
+        }
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+
+private:
+    std::deque<std::function<void()>> m_scripts;
+};
+
+class LoginFixture : public ::testing::Test
+{
+protected:
+    // What a script that leaves the dialog open makes DoModal return.
+    static constexpr INT_PTR kLeftOpen = 77;
+
+    static std::shared_ptr<CSimWorld> SmallWorld()
+    {
+        auto world = std::make_shared<CSimWorld>();
+        world->SetUser({"admin", "admin", true, false, {}});
+        world->SetUser({"operator", "operator", false, false, {{"D1", true, true, true, 0xFFFFFFFFu}}});
+        world->SetUser({"locked", "x", false, true, {}});
+        world->SetDepartment({1, 0, "HQ"});
+        tagSimDevice gate;
+        gate.id = "D1";
+        gate.name = "Gate";
+        gate.type = "DVR";
+        gate.manufacturer = "dahua";
+        gate.departmentId = 1;
+        gate.channels = {{0, "Gate 1", 11, "1"}, {1, "Gate 2", 12, "1"}, {2, "Gate 3", 13, "1"}};
+        world->SetDevice(gate);
+        return world;
+    }
+
+    void SetUp() override
+    {
+        m_app.m_folder = m_folder.Folder();
+        m_app.m_local.m_strStartFullScreen = L"0";
+        m_ini = m_folder.Folder() + kConfigIniName;
+
+        DorvanUseWorld(SmallWorld());
+        tagDorvanSettings settings;
+        settings.answerDelayMs = 0;
+        settings.manualSteps = true;
+        DorvanSetSettings(settings);
+
+        tagContextParts parts;
+        parts.createRouter = [this](CCommonData& context) -> std::unique_ptr<IEventRouter> {
+            return std::make_unique<CEventRouting>(context, RouterParts());
+        };
+        CCommonData::SetParts(parts);
+        m_context = CCommonData::GetInstance();
+        Kavo_Config_Open(&m_context->m_configHandle);
+
+        kavo_SQLite_Initialize();
+        const std::string db = (m_folder.Path() / "KSoft_Sqlite.db").string();
+        kavo_SQLite_Connect(db.c_str(), &m_app.m_hDatabase);
+        kavo_SQLite_CreateTab(m_app.m_hDatabase);
+    }
+
+    void TearDown() override
+    {
+        Kavo_Config_Close(m_context->m_configHandle);
+        CCommonData::DeleteInstance();
+        CCommonData::SetParts({});
+        kavo_SQLite_DisConnect(m_app.m_hDatabase);
+        kavo_SQLite_UnInitialize();
+        DorvanSetSettings(tagDorvanSettings());
+    }
+
+    // What the routing needs besides the context; the end-to-end test adds the directory.
+    virtual tagRouterParts RouterParts() { return {}; }
+
+    // The skin file of the login with the controls an operator clicks.
+    void WriteSkin() const
+    {
+        std::filesystem::create_directories(m_folder.Path() / "Interface");
+        const CString file = m_folder.Folder() + L"Interface/" +
+                             LoginSkinFile(CInitLanguage::GetInstance()->GetLanguageIndex());
+        const struct
+        {
+            LPCTSTR section;
+            LPCTSTR name;
+            LPCTSTR position;
+        } controls[] = {
+            {L"MainButtons", L"Ok", L"60,196,140,220"},        {L"MainButtons", L"Cancel", L"200,196,280,220"},
+            {L"MainButtons", L"SavePassword", L"99,168,115,184"}, {L"MainButtons", L"AutoLogin", L"200,168,216,184"},
+            {L"MainButtons", L"Monitor1", L"32,236,48,252"},   {L"MainButtons", L"Monitor2", L"112,236,128,252"},
+            {L"MainButtons", L"Monitor3", L"192,236,208,252"}, {L"MainButtons", L"High", L"320,8,344,28"},
+            {L"IPCombo", L"ServerIp", L"99,94,233,114"},       {L"IPCombo", L"UserName", L"99,119,233,139"},
+        };
+        WritePrivateProfileStringW(L"MainSettings", L"MainWindow_Size", L"356,310", file);
+        for (const auto& control : controls) {
+            WritePrivateProfileStringW(control.section, CString(control.name) + L"_IsVisible", L"1", file);
+            WritePrivateProfileStringW(control.section, CString(control.name) + L"_Position", control.position, file);
+        }
+    }
+
+    // The last-login record as the storage module would hold it.
+    void StoreRecord(int savePassword, int autoLogin, const CString& user, const CString& password) const
+    {
+        const LoginRecordBytes bytes =
+            PackLoginRecord(MakeLoginRecord(savePassword, autoLogin, user, EncodeHexText(password)));
+        kavo_SQLite_AddLoginData(m_app.m_hDatabase, bytes.data());
+    }
+
+    CString ReadIni(LPCTSTR key) const
+    {
+        CString value;
+        ReadLoginValue(m_ini, key, value);
+        return value;
+    }
+
+    // Runs the dialog modally with the script inside its loop. A script that
+    // leaves the dialog open ends it with kLeftOpen.
+    INT_PTR RunDialog(CLoginDlg& dlg, const std::function<void(CLoginDlg&)>& script)
+    {
+        const int generation = ++m_generation;
+        m_runner.RunNext([this, &dlg, script, generation] {
+            script(dlg);
+            // Runs only while this dialog's loop still runs (a later loop finds a newer generation).
+            m_runner.RunNext([this, &dlg, generation] {
+                if (generation == m_generation && dlg.GetSafeHwnd())
+                    dlg.EndDialog(static_cast<int>(kLeftOpen));
+            });
+        });
+        const INT_PTR result = dlg.DoModal();
+        ++m_generation;
+        return result;
+    }
+
+    // Lets the device service answer and the event window route the answers.
+    void Answer()
+    {
+        DorvanRunPending(m_context->m_dorvan);
+        m_context->m_msgWnd.DrainQueue();
+    }
+
+    std::vector<tagLogicMsg> LoginRequests() const
+    {
+        std::vector<tagLogicMsg> found;
+        for (const tagLogicMsg& request : DorvanPostedRequests(m_context->m_dorvan))
+            if (request.code == 101)
+                found.push_back(request);
+        return found;
+    }
+
+    // The texts of the message boxes shown, from the one numbered from on.
+    std::vector<CString> Boxes(std::size_t from = 0) const
+    {
+        std::vector<CString> texts;
+        const auto boxes = m_ui.MessageBoxes();
+        for (std::size_t i = from; i < boxes.size(); ++i)
+            texts.push_back(boxes[i].text);
+        return texts;
+    }
+
+    CTempFolder m_folder;
+    CString m_ini;
+    CTestLoginApp m_app;
+    CCommonData* m_context = nullptr;
+    kavo::CRecordingResponder m_ui;
+    kavo::CScopedUiResponder m_uiScope{m_ui};
+    CScriptRunner m_runner;
+    int m_generation = 0;
+};
