@@ -469,14 +469,16 @@ BOOL ComboWidget::ControlProc(UINT message, WPARAM wParam, LPARAM lParam, LRESUL
             result = CB_ERR;
             break;
         }
-        if (message == CB_GETEDITSEL)
+        if (message == CB_GETEDITSEL) {
             result = edit->SendMessage(EM_GETSEL, wParam, lParam);
-        else if (message == CB_SETEDITSEL)
-            result = (edit->SendMessage(EM_SETSEL, static_cast<WPARAM>(static_cast<SHORT>(LOWORD(lParam))),
-                                        static_cast<SHORT>(HIWORD(lParam))),
-                      TRUE);
+            break;
+        }
+        if (message == CB_SETEDITSEL)
+            edit->SendMessage(EM_SETSEL, static_cast<WPARAM>(static_cast<SHORT>(LOWORD(lParam))),
+                              static_cast<SHORT>(HIWORD(lParam)));
         else
-            result = (edit->SendMessage(EM_LIMITTEXT, wParam), TRUE);
+            edit->SendMessage(EM_LIMITTEXT, wParam);
+        result = TRUE;
         break;
     }
     default:

@@ -145,8 +145,10 @@ BOOL GetScrollRange(HWND hWnd, int nBar, int* lpMinPos, int* lpMaxPos)
 
 BOOL ShowScrollBar(HWND hWnd, int wBar, BOOL bShow)
 {
-    if (wBar == SB_CTL)
-        return ::ShowWindow(hWnd, bShow ? SW_SHOW : SW_HIDE) || TRUE;
+    if (wBar == SB_CTL) {
+        ::ShowWindow(hWnd, bShow ? SW_SHOW : SW_HIDE);
+        return ::IsWindow(hWnd);
+    }
     QScrollBar* bar = WindowBar(hWnd, wBar);
     if (bar)
         bar->setVisible(bShow != FALSE);
