@@ -178,6 +178,8 @@ void ComboWidget::MakeEdit()
     m_edit = edit->GetSafeHwnd();
     if (const HFONT font = ControlFontHandle(self))
         edit->SendMessage(WM_SETFONT, HandleToWParam(font), FALSE);
+    // The text the combo is created with is the field's.
+    SetEditText(WindowQText(self));
     setFocusProxy(WidgetOf(m_edit));
     PlaceEdit();
 }

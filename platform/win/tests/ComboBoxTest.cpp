@@ -163,6 +163,11 @@ TEST_F(ComboBoxTest, EditFieldIsWindow1001AndReportsTyping)
     EXPECT_EQ(combo.GetCurSel(), 1) << "typing alone does not change the selection";
     field.UnsubclassWindow();
 
+    CComboBox titled;
+    ASSERT_TRUE(titled.CreateEx(0, L"ComboBox", L"typed", WS_CHILD | CBS_DROPDOWN, CRect(0, 0, 80, 100), &m_parent, 3));
+    titled.GetWindowText(text);
+    EXPECT_EQ(text, L"typed") << "the creation text fills the edit field";
+
     combo.SetWindowText(L"free text");
     combo.GetDlgItem(IDC_COMBO_EDIT)->GetWindowText(text);
     EXPECT_EQ(text, L"free text");
