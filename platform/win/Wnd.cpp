@@ -1,6 +1,7 @@
 #include "platform/win/Wnd.h"
 
 #include "platform/win/ControlFactory.h"
+#include "platform/win/detail/ControlProc.h"
 #include "platform/win/detail/Dispatch.h"
 #include "platform/win/detail/WndAccess.h"
 #include "platform/win/detail/WndRecord.h"
@@ -261,6 +262,12 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowNa
         widget->setEnabled(false);
     BindWidget(rec, widget);
     InstallBridge(this);
+    // A control takes its window name as its first text, as its class
+    // procedure does on creation (an edit's contents, a button's label).
+    if (auto* proc = dynamic_cast<kavo::win::IControlProc*>(widget); proc && !rec->text.empty()) {
+        LRESULT ignored = 0;
+        proc->ControlProc(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(rec->text.c_str()), &ignored);
+    }
     if (!(style & WS_CHILD))
         TouchTopLevel(m_hWnd);
 
