@@ -1,10 +1,15 @@
 #include "shell/KavoVideoMonitorApp.h"
 
 #include "shell/BoardControl.h"
+#include "shell/LogPumpWnd.h"
 #include "shell/LoginDlg.h"
 
+#include "core/BoardCommandPump.h"
 #include "core/CommonData.h"
+#include "core/ConfigBackEnd.h"
 #include "core/InitLanguage.h"
+#include "core/LogDrain.h"
+#include "core/LogLineDecoder.h"
 #include "toolkit/SkinImageCache.h"
 #include "platform/dorvan/Dorvan.h"
 #include "platform/sqlite/VLXSQLite.h"
@@ -63,7 +68,7 @@ void CKavoVideoMonitorApp::SendLogoutLine()
 void CKavoVideoMonitorApp::StorePendingLogLines()
 {
     // Lines still waiting reach the log rows before the storage module closes.
-    const std::vector<CString> lines = TakeLogLines();
+    const std::vector<CString> lines = m_Queues.TakeLogLines(m_Queues.LogLineCount());
     if (!m_hDatabase)
         return;
     const CString time = NowText();
@@ -89,13 +94,29 @@ int CKavoVideoMonitorApp::ExitInstance()
         m_hLoginBrush = HBRUSH();
     }
     CBoardControl::DeleteInstance();
+    m_pLogPump.reset();
+    m_pBoardPump.reset();
 
-    if (CCommonData* context = CCommonData::PeekInstance()) {
+    // The back end is let go while its module is still open, so that the
+    // module never calls into a deleted object.
+    m_pConfigBackEnd.reset();
+    CCommonData* context = CCommonData::PeekInstance();
+    if (context)
         context->Shutdown();
-        CCommonData::DeleteInstance();
-    }
-    // The device service has stopped: every line it logged is waiting now.
+    // The device service has stopped: every line it logged is waiting now,
+    // and reaches the log rows before the closing row closes the database.
     StorePendingLogLines();
+    if (m_bLoginReady && m_pLogDrain && m_LogStore.Database()) {
+        m_bExiting = 1;
+        m_LogStore.SetRestartOnExit(m_bRestartAfterExit != 0);
+        m_bRestartAfterExit = 0;
+        m_pLogDrain->FlushLogQueue();
+        m_hDatabase = m_LogStore.Database();
+    }
+    m_pLogDrain.reset();
+    m_pLogDecoder.reset();
+    if (context)
+        CCommonData::DeleteInstance();
     CInitLanguage::DeleteInstance();
     StorageDisconnect();
 

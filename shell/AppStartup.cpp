@@ -1,6 +1,5 @@
 #include "shell/KavoVideoMonitorApp.h"
 
-#include "shell/ConfigBackend.h"
 #include "shell/KavoVideoMonitorDoc.h"
 #include "shell/KavoVideoMonitorView.h"
 #include "shell/LoginDlg.h"
@@ -104,8 +103,11 @@ bool CKavoVideoMonitorApp::CreateMainWindow()
 
 BOOL CKavoVideoMonitorApp::InitInstance()
 {
-    if (!ApplyWorldArgument())
+    if (!ApplyWorldArgument()) {
+        m_nExitCode = 1;
         return FALSE;
+    }
+    InstallContextParts();
 
     CInitLanguage* language = CInitLanguage::GetInstance();
     const CString folder = GetModulePathInfo(HINSTANCE()).folder;
@@ -168,8 +170,9 @@ BOOL CKavoVideoMonitorApp::InitInstance()
     CloseSplash();
 
     context->CreateMsgWnd(m_pMainWnd);
-    if (!OpenConfigBackend(*context, m_hDatabase))
+    if (!OpenConfigBackEnd(*context))
         return FALSE;
+    StartLogPump(*context);
 
     m_pLoginDlg = new CLoginDlg;
     if (m_pLoginDlg->DoModal() != IDOK)

@@ -1,11 +1,16 @@
 #include "shell/KavoVideoMonitorApp.h"
 
+#include "shell/LogPumpWnd.h"
 #include "shell/LoginDlg.h"
 #include "shell/SafeFileName.h"
 #include "shell/ShellMessages.h"
 
+#include "core/BoardCommandPump.h"
 #include "core/CommonData.h"
+#include "core/ConfigBackEnd.h"
 #include "core/InitLanguage.h"
+#include "core/LogDrain.h"
+#include "core/LogLineDecoder.h"
 #include "toolkit/SkinImageCache.h"
 #include "platform/crashdump/CrashHandler.h"
 #include "platform/dorvan/Dorvan.h"
@@ -28,6 +33,9 @@ BEGIN_MESSAGE_MAP(CKavoVideoMonitorApp, CWinApp)
 END_MESSAGE_MAP()
 
 namespace {
+
+// A device-service log line is cut to this many characters.
+constexpr std::size_t kMaxLogLineChars = 1024;
 
 // Written in place of a missing scheme file.
 constexpr char kEmptySchemeDocument[] =
@@ -66,35 +74,29 @@ CKavoVideoMonitorApp::CKavoVideoMonitorApp()
     m_FaceConfig = tagFaceConfig{};
 }
 
+// Defined where the owned parts are complete types.
 CKavoVideoMonitorApp::~CKavoVideoMonitorApp() = default;
 
 void CKavoVideoMonitorApp::OnDeviceLogLine(void*, const char* line, void*)
 {
-    if (line)
-        theApp.AppendLogLine(CString(kavo::ToWide(line).c_str()));
+    if (!line)
+        return;
+    std::wstring wide = kavo::ToWide(line);
+    if (wide.size() > kMaxLogLineChars)
+        wide.resize(kMaxLogLineChars);
+    theApp.m_Queues.AppendLogLine(CString(wide.c_str()));
 }
 
 void CKavoVideoMonitorApp::OnBoardFrame(const BYTE* frame, int length)
 {
     if (length == 0) {
-        theApp.PostToLogWindow(WM_KAVO_BOARD_SILENT, theApp.m_bSilencePosted);
+        theApp.PostToLogPump(WM_KAVO_BOARD_SILENT);
         return;
     }
     if (length < 0 || !theApp.m_bLoginReady || theApp.m_bScreenLocked)
         return;
-    if (theApp.AppendBoardFrame(frame, length))
-        theApp.PostToLogWindow(WM_KAVO_BOARD_FRAMES, theApp.m_bFramesPosted);
-}
-
-void CKavoVideoMonitorApp::PostToLogWindow(UINT message, std::atomic<bool>& posted)
-{
-    CCommonData* context = CCommonData::PeekInstance();
-    CWnd* logWindow = context ? context->GetWindow(SLOT_LOG) : nullptr;
-    if (!logWindow || !logWindow->GetSafeHwnd())
-        return;
-    // One waiting message wakes the interface thread, however many frames arrive.
-    if (!posted.exchange(true) && !logWindow->PostMessage(message))
-        posted = false;
+    if (theApp.m_Queues.AppendBoardFrame(frame, static_cast<std::size_t>(length)))
+        theApp.PostToLogPump(WM_KAVO_BOARD_FRAMES);
 }
 
 BOOL CKavoVideoMonitorApp::OnMonitorFound(HMONITOR hMonitor, HDC, LPRECT, LPARAM)
@@ -106,8 +108,10 @@ BOOL CKavoVideoMonitorApp::OnMonitorFound(HMONITOR hMonitor, HDC, LPRECT, LPARAM
 
 void CKavoVideoMonitorApp::OnStorageMessage(HANDLE, int message, void*)
 {
-    if (message == -1)
+    if (message == -1) {
         theApp.m_bDatabaseClosed = 1;
+        theApp.m_LogStore.OnDatabaseClosed();
+    }
 }
 
 int CKavoVideoMonitorApp::OnSplashMessage()

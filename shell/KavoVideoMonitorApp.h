@@ -1,27 +1,38 @@
 #pragma once
 
-#include "shell/CallbackQueues.h"
 #include "shell/ConfigFile.h"
 #include "shell/CpuMeter.h"
 #include "shell/LocalConfig.h"
 #include "shell/LocalSettings.h"
 #include "shell/UserRights.h"
 
+#include "core/AppQueues.h"
+#include "core/LogStore.h"
+#include "liveview/LiveViewTargets.h"
+#include "organisation/DeviceTreeTargets.h"
 #include "platform/win/CString.h"
 #include "platform/win/WinApp.h"
 
 #include <map>
+#include <memory>
 #include <vector>
 
+class CBoardCommandPump;
+class CConfigBackEnd;
+class CLogDrain;
+class CLogLineDecoder;
+class CLogPumpWnd;
+class CCommonData;
 class CLoginDlg;
 class IMonitorSchemeFile;
 
 // The one application object, theApp: the process-wide settings (local
 // settings and configuration file), the state of the logged-in user, the
-// queues through which outside modules reach the interface thread, the skin
-// image cache and the processor-load meter. Windows read its members directly.
-class CKavoVideoMonitorApp : public CWinApp, public CLocalSettings, public CConfigSettings, public CCallbackQueues,
-                             public CCpuMeter
+// queues through which outside modules reach the interface thread with the
+// log drain and command pump that empty them, the skin image cache and the
+// processor-load meter. Windows read its members directly.
+class CKavoVideoMonitorApp : public CWinApp, public CLocalSettings, public CConfigSettings, public CCpuMeter,
+                             public ILiveViewApp, public IDeviceTreeApp
 {
 public:
     CKavoVideoMonitorApp();
@@ -52,6 +63,17 @@ public:
     // Deletes every skin bitmap before the program ends.
     void SaveStateAndFreeImages();
 
+    // What the live view and the device tree read.
+    CString GetStartScreenCount() const override { return m_strStartScreenCount; }
+    CString GetMaxScreen() const override { return m_nMaxScreen; }
+    CString GetTalkRecord() const override { return m_strTalkRecord; }
+    CString GetTreeLevel() const override { return m_strTreeLevel; }
+    bool HasUserRight(int rightByte) const override;
+    void SampleCpuUsage() override;
+
+    // Event 104: the user was deleted on the platform; the program ends.
+    void OnUserDeleted();
+
     CString m_strLoginPassword;
     int m_bLoggedIn = 0;
     int m_bLoginReady = 0;
@@ -65,6 +87,8 @@ public:
     HANDLE m_hDatabase;
     BYTE m_bDatabaseClosed = 1;
     int m_bExiting = 0;
+    // While set, dialogs close without their confirmation questions.
+    int m_bClosingAllDialogs = 0;
     BYTE m_bRestartAfterExit = 0;
     int m_nBoardNotice = -1;
     int m_bPlanLoaded = 0;
@@ -78,6 +102,14 @@ public:
     CString m_strStateServer;
     CString m_strStateUser;
 
+    CAppQueues m_Queues;
+    CLogStore m_LogStore;
+    std::unique_ptr<CLogLineDecoder> m_pLogDecoder;
+    std::unique_ptr<CLogDrain> m_pLogDrain;
+    std::unique_ptr<CBoardCommandPump> m_pBoardPump;
+    std::unique_ptr<CLogPumpWnd> m_pLogPump;
+    std::unique_ptr<CConfigBackEnd> m_pConfigBackEnd;
+
 protected:
     DECLARE_MESSAGE_MAP()
 
@@ -85,7 +117,10 @@ private:
     bool ApplyWorldArgument();
     void ShowSplashIfPictures();
     bool CreateMainWindow();
-    void PostToLogWindow(UINT message, std::atomic<bool>& posted);
+    void InstallContextParts();
+    bool OpenConfigBackEnd(CCommonData& context);
+    void StartLogPump(CCommonData& context);
+    void PostToLogPump(UINT message);
     void SendLogoutLine();
     void StorePendingLogLines();
     void StorageDisconnect();

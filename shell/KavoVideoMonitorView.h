@@ -2,9 +2,14 @@
 
 #include "platform/win/View.h"
 
+#include <memory>
+
+class CDeviceTreeDlg;
+class CManageDlg;
+
 // The view of the main frame: its only content is the live-view panel,
-// stretched over the whole client area. Until the panel is built it hosts an
-// empty panel window of the panel's size.
+// stretched over the whole client area, with the device tree panel as the
+// live view's side panel.
 class CKavoVideoMonitorView : public CView
 {
     DECLARE_DYNCREATE(CKavoVideoMonitorView)
@@ -13,7 +18,8 @@ public:
     CKavoVideoMonitorView();
     ~CKavoVideoMonitorView() override;
 
-    CWnd* GetPanel() { return &m_wndPanel; }
+    CManageDlg* GetPanel() { return m_pPanel.get(); }
+    CDeviceTreeDlg* GetTreePanel() { return m_pTree.get(); }
 
 protected:
     DECLARE_MESSAGE_MAP()
@@ -26,6 +32,8 @@ protected:
 
 private:
     void StretchPanel();
+    void PlaceTreePanel();
 
-    CWnd m_wndPanel;
+    std::unique_ptr<CManageDlg> m_pPanel;
+    std::unique_ptr<CDeviceTreeDlg> m_pTree;
 };

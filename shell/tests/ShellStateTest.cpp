@@ -1,4 +1,3 @@
-#include "shell/CallbackQueues.h"
 #include "shell/CpuMeter.h"
 #include "shell/FramePlacement.h"
 
@@ -86,32 +85,4 @@ TEST(CpuMeter, ReadsTheSystemTimes)
     ASSERT_TRUE(QuerySystemCpuTimes(times));
     EXPECT_GT(times.total, 0u);
     EXPECT_LE(times.idle, times.total);
-}
-
-TEST(CallbackQueues, BoardFramesStopAtAThousand)
-{
-    CCallbackQueues queues;
-    const BYTE frame[] = {0xA8, 1, 2, 0, 9};
-    for (int i = 0; i < 1000; ++i)
-        ASSERT_TRUE(queues.AppendBoardFrame(frame, sizeof frame));
-    EXPECT_FALSE(queues.AppendBoardFrame(frame, sizeof frame));
-    queues.m_bFramesPosted = true;
-    EXPECT_EQ(queues.TakeBoardFrames().size(), 1000u);
-    EXPECT_FALSE(queues.m_bFramesPosted) << "the next frame wakes the interface thread again";
-    EXPECT_TRUE(queues.AppendBoardFrame(frame, sizeof frame));
-}
-
-TEST(CallbackQueues, LogLinesDropTheOldestAndSaySo)
-{
-    CCallbackQueues queues;
-    for (int i = 0; i < 10005; ++i) {
-        CString line;
-        line.Format(L"line %d", i);
-        queues.AppendLogLine(line);
-    }
-    const std::vector<CString> lines = queues.TakeLogLines();
-    ASSERT_EQ(lines.size(), 10001u);
-    EXPECT_EQ(lines[0], L"5 log lines of the device service were dropped");
-    EXPECT_EQ(lines[1], L"line 5");
-    EXPECT_TRUE(queues.TakeLogLines().empty());
 }

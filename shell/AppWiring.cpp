@@ -1,0 +1,111 @@
+#include "shell/KavoVideoMonitorApp.h"
+
+#include "shell/AppParts.h"
+#include "shell/LogPumpWnd.h"
+#include "shell/LoginDlg.h"
+#include "shell/ShellMessages.h"
+
+#include "core/BoardCommandPump.h"
+#include "core/CommonData.h"
+#include "core/ConfigBackEnd.h"
+#include "core/InitLanguage.h"
+#include "core/LogDecoderContext.h"
+#include "core/LogDrain.h"
+#include "core/LogLineDecoder.h"
+#include "platform/win/MessageBox.h"
+
+#include <utility>
+
+// The context is built with this program's services; it must be set before
+// the context is first asked for.
+void CKavoVideoMonitorApp::InstallContextParts()
+{
+    tagAppHooks hooks;
+    hooks.onUserDeleted = [] { theApp.OnUserDeleted(); };
+    hooks.logWindow = [] { return static_cast<CWnd*>(theApp.m_pLogPump.get()); };
+    hooks.layoutSetting = [] { return theApp.m_strStartFullScreen; };
+    hooks.lampSectionSwitches = [] {
+        return LampSwitchArray{theApp.m_bDevRunRecord, theApp.m_bDevRunDetect, theApp.m_bDevRunCover,
+                               theApp.m_bDevRunLose, theApp.m_bDevRunExternal};
+    };
+    CCommonData::SetParts(MakeContextParts(std::move(hooks)));
+}
+
+bool CKavoVideoMonitorApp::OpenConfigBackEnd(CCommonData& context)
+{
+    tagConfigBackEndParts parts;
+    parts.dorvan = context.m_dorvan;
+    parts.programFolder = context.m_programFolder;
+    parts.database = m_hDatabase;
+    parts.send = [&context](const tagLogicMsg& request) { context.SendLogicCommand(&request); };
+    parts.window = [&context](WindowSlot slot) { return context.GetWindow(slot); };
+    // The module's window closed: the recording service may run its plans again.
+    parts.configClosed = [&context] { context.m_configShown = 0; };
+    m_pConfigBackEnd = std::make_unique<CConfigBackEnd>(std::move(parts));
+    if (m_pConfigBackEnd->Open(&context.m_configHandle))
+        return true;
+    m_pConfigBackEnd.reset();
+    return false;
+}
+
+void CKavoVideoMonitorApp::StartLogPump(CCommonData& context)
+{
+    m_LogStore.SetDatabase(m_hDatabase);
+    m_LogStore.SetLoginSource([](CString* server, CString* user) {
+        if (theApp.m_pLoginDlg) {
+            *server = theApp.m_pLoginDlg->m_strServerIP;
+            *user = theApp.m_pLoginDlg->m_strUserName;
+        }
+    });
+    m_pLogDecoder = std::make_unique<CLogLineDecoder>(
+        ContextLogDecoderParts([](const CLogEntry& entry) { theApp.m_LogStore.AddLogToDatabase(entry, false); }));
+
+    tagLogDrainParts drain;
+    drain.queues = &m_Queues;
+    drain.decoder = m_pLogDecoder.get();
+    drain.store = &m_LogStore;
+    drain.programFolder = context.m_programFolder;
+    drain.folderUser = [] { return theApp.m_pLoginDlg ? theApp.m_pLoginDlg->m_strUserName : CString(); };
+    drain.exiting = [] { return theApp.m_bExiting != 0; };
+    m_pLogDrain = std::make_unique<CLogDrain>(std::move(drain));
+
+    tagBoardPumpParts board;
+    board.queues = &m_Queues;
+    board.window = [&context](WindowSlot slot) { return context.GetWindow(slot); };
+    board.isScreenLocked = [] { return theApp.m_bScreenLocked != 0; };
+    board.lockScreen = [] { theApp.m_bScreenLocked = 1; };
+    board.setClosingAllDialogs = [](bool closing) { theApp.m_bClosingAllDialogs = closing ? 1 : 0; };
+    board.owner = m_pMainWnd ? m_pMainWnd->GetSafeHwnd() : HWND();
+    m_pBoardPump = std::make_unique<CBoardCommandPump>(std::move(board));
+
+    m_pLogPump = std::make_unique<CLogPumpWnd>(*m_pLogDrain, *m_pBoardPump, [] { return theApp.m_bLoggedIn != 0; });
+    m_pLogPump->CreatePump();
+}
+
+void CKavoVideoMonitorApp::PostToLogPump(UINT message)
+{
+    if (CLogPumpWnd* pump = m_pLogPump.get())
+        pump->PostOnce(message);
+}
+
+bool CKavoVideoMonitorApp::HasUserRight(int rightByte) const
+{
+    if (m_bAllRights)
+        return true;
+    if (rightByte < 0 || rightByte >= static_cast<int>(tagUserRights::kSize))
+        return false;
+    return m_Rights.bytes[rightByte] == 1;
+}
+
+void CKavoVideoMonitorApp::SampleCpuUsage()
+{
+    CCpuMeter::SampleCpuUsage();
+    PushCpuUsage();
+}
+
+void CKavoVideoMonitorApp::OnUserDeleted()
+{
+    AfxMessageBox(LangText(L"The user had been delete!"));
+    if (m_pMainWnd && m_pMainWnd->GetSafeHwnd())
+        m_pMainWnd->PostMessage(WM_KAVO_EXIT_PROGRAM);
+}
