@@ -10,12 +10,18 @@
 
 namespace kavo::win {
 
+namespace {
+
+constexpr UINT_PTR kRepeatTimer = 1;
+constexpr UINT kFirstRepeat = 300;
+constexpr UINT kNextRepeat = 50;
+
+} // namespace
+
 ScrollBarWidget::ScrollBarWidget(DWORD style) : QScrollBar((style & SBS_VERT) ? Qt::Vertical : Qt::Horizontal)
 {
     setTracking(false);
     setFocusPolicy(Qt::NoFocus);
-    m_repeat.setInterval(50);
-    QObject::connect(&m_repeat, &QTimer::timeout, this, [this] { Notify(m_repeatCode); });
     Apply();
 }
 
@@ -72,9 +78,18 @@ void ScrollBarWidget::mousePressEvent(QMouseEvent* event)
     }
     Notify(code);
     // Held on an arrow or the track, the action repeats.
-    if (code != SB_TOP && code != SB_BOTTOM) {
-        m_repeatCode = code;
-        m_repeat.start();
+    if (code != SB_TOP && code != SB_BOTTOM)
+        Repeat(code, kFirstRepeat);
+}
+
+void ScrollBarWidget::Repeat(UINT code, UINT delay)
+{
+    m_repeatCode = code;
+    if (CWnd* self = CWnd::FromHandle(HandleOf(this))) {
+        if (code == SB_ENDSCROLL)
+            self->KillTimer(kRepeatTimer);
+        else
+            self->SetTimer(kRepeatTimer, delay);
     }
 }
 
@@ -102,7 +117,7 @@ void ScrollBarWidget::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)
         return;
-    m_repeat.stop();
+    Repeat(SB_ENDSCROLL, 0);
     if (m_dragging) {
         m_dragging = false;
         Notify(SB_THUMBPOSITION, m_track);
@@ -126,6 +141,12 @@ BOOL ScrollBarWidget::ControlProc(UINT message, WPARAM wParam, LPARAM lParam, LR
 {
     LRESULT result = 0;
     switch (message) {
+    case WM_TIMER:
+        if (wParam != kRepeatTimer || m_repeatCode == SB_ENDSCROLL)
+            return FALSE;
+        Notify(m_repeatCode);
+        Repeat(m_repeatCode, kNextRepeat);
+        break;
     case SBM_SETPOS:
         result = m_pos;
         m_pos = ClampPos(static_cast<int>(static_cast<LONG_PTR>(wParam)));

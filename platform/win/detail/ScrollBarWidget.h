@@ -8,7 +8,6 @@
 #include "platform/win/detail/ControlProc.h"
 
 #include <QScrollBar>
-#include <QTimer>
 
 namespace kavo::win {
 
@@ -28,6 +27,8 @@ protected:
 private:
     void Apply();
     void Notify(UINT code, int pos = 0);
+    // Repeats run on the window's timer (the layer's clock).
+    void Repeat(UINT code, UINT delay);
     int ClampPos(int pos) const;
 
     int m_min = 0;
@@ -37,8 +38,7 @@ private:
     int m_track = 0;
     bool m_dragging = false;
     int m_grab = 0;       // mouse offset inside the thumb
-    UINT m_repeatCode = SB_ENDSCROLL;
-    QTimer m_repeat;
+    UINT m_repeatCode = SB_ENDSCROLL; // the action repeated while the button is held
 };
 
 } // namespace kavo::win

@@ -5,6 +5,7 @@
 #include "platform/win/SliderCtrl.h"
 #include "platform/win/ListBox.h"
 #include "platform/win/tests/ControlParent.h"
+#include "platform/testing/WinTest.h"
 
 #include <gtest/gtest.h>
 
@@ -75,8 +76,15 @@ TEST_F(BarControlsTest, ScrollBarMovesOnlyWhenTheOwnerSaysSo)
 
     auto* w = static_cast<QScrollBar*>(kavo::win::WidgetOf(&bar));
     const QPoint arrow = ScrollPart(w, QStyle::SC_ScrollBarAddLine).center();
-    ClickAt(w, arrow);
-    EXPECT_EQ(m_parent.scrolls, (std::vector<std::pair<UINT, UINT>>{{WM_HSCROLL, SB_LINEDOWN}, {WM_HSCROLL, SB_ENDSCROLL}}));
+    kavo::test::CManualTimers timers;
+    SendMouse(w, QEvent::MouseButtonPress, arrow);
+    timers.Advance(300);
+    timers.Advance(50);
+    SendMouse(w, QEvent::MouseButtonRelease, arrow);
+    timers.Advance(500);
+    EXPECT_EQ(m_parent.scrolls, (std::vector<std::pair<UINT, UINT>>{{WM_HSCROLL, SB_LINEDOWN}, {WM_HSCROLL, SB_LINEDOWN},
+                                                                     {WM_HSCROLL, SB_LINEDOWN}, {WM_HSCROLL, SB_ENDSCROLL}}))
+        << "held, the arrow repeats; released, it stops";
     EXPECT_EQ(bar.GetScrollPos(), 20) << "a Windows scroll bar waits for its owner";
 
     m_parent.scrolls.clear();
