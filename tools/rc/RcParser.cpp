@@ -406,8 +406,14 @@ void CRcParser::ParseControl(Dialog& dlg)
         rect();
         item.className = it->className;
         item.style = base | it->style;
-        if (AcceptPunct(","))
-            item.style = Style(item.style);
+        if (AcceptPunct(",")) {
+            // A combo box's default type (CBS_SIMPLE) gives way to a type the
+            // script names, as CBS_DROPDOWN must not turn into CBS_DROPDOWNLIST.
+            const std::uint32_t typeMask = std::strcmp(it->keyword, "COMBOBOX") == 0 ? 0x3u : 0u;
+            item.style = Style(item.style & ~typeMask);
+            if (typeMask && !(item.style & typeMask))
+                item.style |= it->style & typeMask;
+        }
         if (AcceptPunct(","))
             item.exStyle = Style(0);
     }

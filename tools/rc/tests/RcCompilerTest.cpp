@@ -42,6 +42,8 @@ BEGIN
     CONTROL         "",1004,"SysTreeView32",TVS_HASBUTTONS | WS_BORDER,7,70,60,20,WS_EX_CLIENTEDGE
     CONTROL         "Check",1005,BUTTON,BS_AUTOCHECKBOX | WS_TABSTOP,80,70,50,10
     ICON            128,1006,150,50
+    COMBOBOX        1007,7,90,60,80,CBS_DROPDOWN | WS_VSCROLL
+    COMBOBOX        1008,70,90,60,80,WS_VSCROLL
 END
 )", {});
     ASSERT_EQ(s.dialogs.size(), 1u);
@@ -52,7 +54,7 @@ END
     EXPECT_EQ(d.fontFace, U"MS Shell Dlg");
     EXPECT_EQ(d.fontSize, 9);
     EXPECT_EQ(d.fontCharset, 1);
-    ASSERT_EQ(d.items.size(), 8u);
+    ASSERT_EQ(d.items.size(), 10u);
 
     struct Row {
         const char32_t* cls;
@@ -67,6 +69,8 @@ END
         {U"SysTreeView32", 1004, kChildVisible | 0x00800000 | 0x1},
         {U"Button", 1005, kChildVisible | 0x00010000 | 0x3},
         {U"Static", 1006, kChildVisible | 0x3},
+        {U"ComboBox", 1007, kChildVisible | 0x00210000 | 0x2},    // a named type replaces CBS_SIMPLE
+        {U"ComboBox", 1008, kChildVisible | 0x00210000 | 0x1},    // no type named: CBS_SIMPLE
     };
     for (size_t i = 0; i < std::size(rows); ++i) {
         SCOPED_TRACE(i);
