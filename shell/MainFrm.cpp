@@ -21,6 +21,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
     ON_WM_GETMINMAXINFO()
     ON_WM_ERASEBKGND()
     ON_WM_CLOSE()
+    ON_WM_DESTROY()
     ON_MESSAGE(WM_KAVO_EXIT_PROGRAM, &CMainFrame::OnExitProgram)
 END_MESSAGE_MAP()
 
@@ -167,6 +168,16 @@ void CMainFrame::OnClose()
     CCommonData* context = CCommonData::PeekInstance();
     if (!context || !context->GetWindow(SLOT_QUIT))
         PostMessage(WM_KAVO_EXIT_PROGRAM);
+}
+
+void CMainFrame::OnDestroy()
+{
+    // The view and its panels go before the frame: the panels' tool tips are
+    // windows of the frame, and they must go with the panels' objects, not
+    // while the frame is tearing down its own windows.
+    if (CView* view = GetActiveView(); view && view->GetSafeHwnd())
+        view->DestroyWindow();
+    CFrameWnd::OnDestroy();
 }
 
 LRESULT CMainFrame::OnExitProgram(WPARAM, LPARAM)

@@ -31,6 +31,7 @@ protected:
     void OnGetMinMaxInfo(MINMAXINFO* lpMMI);
     BOOL OnEraseBkgnd(CDC* pDC);
     void OnClose();
+    void OnDestroy();
     LRESULT OnExitProgram(WPARAM wParam, LPARAM lParam);
 
 private:

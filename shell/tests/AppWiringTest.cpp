@@ -1,0 +1,315 @@
+// The program's wiring on a small simulated platform: the context built with
+// the application's parts, the view with its live-view panel and device tree,
+// a login, a channel opened through the tree whose stream result reaches the
+// panel, the keyboard pump and log drain on their hidden window, and a
+// shut-down that leaves no thread of the context behind.
+
+#include "shell/AppParts.h"
+#include "shell/KavoVideoMonitorView.h"
+#include "shell/LogPumpWnd.h"
+#include "shell/LoginRequest.h"
+#include "shell/ShellMessages.h"
+
+#include "core/AppQueues.h"
+#include "core/BoardCommandPump.h"
+#include "core/CommonData.h"
+#include "core/LogDecoderContext.h"
+#include "core/LogDrain.h"
+#include "core/LogStore.h"
+#include "core/OrgFlags.h"
+#include "core/VideoRequestQueue.h"
+#include "liveview/ManageDlg.h"
+#include "organisation/DeviceTreeDlg.h"
+#include "organisation/OrgDirectoryPart.h"
+#include "organisation/OrganizationDirectory.h"
+#include "platform/dorvan/DorvanSetup.h"
+#include "platform/dorvan/DorvanTest.h"
+#include "platform/dorvan/World.h"
+#include "platform/testing/Pump.h"
+#include "platform/testing/WinTest.h"
+#include "platform/win/Wnd.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace kavo::test;
+
+namespace {
+
+std::size_t ThreadCount()
+{
+    std::size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task"))
+        ++count;
+    return count;
+}
+
+std::shared_ptr<CSimWorld> SmallWorld()
+{
+    auto world = std::make_shared<CSimWorld>();
+    world->SetUser({"admin", "admin", true, false, {}});
+    world->SetDepartment({1, 0, "HQ"});
+    tagSimDevice gate;
+    gate.id = "D1";
+    gate.name = "Gate";
+    gate.type = "DVR";
+    gate.manufacturer = "dahua";
+    gate.departmentId = 1;
+    gate.channels = {{0, "Gate 1", 11, "1"}, {1, "Gate 2", 12, "1"}};
+    world->SetDevice(gate);
+    return world;
+}
+
+// The queue stepped by the test in place of its worker.
+class CSteppedVideoQueue : public CVideoRequestQueue
+{
+public:
+    using CVideoRequestQueue::CVideoRequestQueue;
+    void StartThread(VideoQueueReportFn) override {}
+};
+
+// Writes the grabbed pixels as a 24-bit bottom-up BMP.
+void WriteBmp(const CGrabbedImage& image, const std::string& path)
+{
+    const int rowBytes = (image.width * 3 + 3) & ~3;
+    const std::uint32_t dataSize = static_cast<std::uint32_t>(rowBytes * image.height);
+    std::vector<unsigned char> file(54 + dataSize, 0);
+    auto put = [&file](std::size_t at, std::uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            file[at + i] = static_cast<unsigned char>(value >> (8 * i));
+    };
+    file[0] = 'B';
+    file[1] = 'M';
+    put(2, 54 + dataSize, 4);
+    put(10, 54, 4);
+    put(14, 40, 4);
+    put(18, static_cast<std::uint32_t>(image.width), 4);
+    put(22, static_cast<std::uint32_t>(image.height), 4);
+    put(26, 1, 2);
+    put(28, 24, 2);
+    put(34, dataSize, 4);
+    for (int y = 0; y < image.height; ++y) {
+        unsigned char* row = file.data() + 54 + static_cast<std::size_t>(image.height - 1 - y) * rowBytes;
+        for (int x = 0; x < image.width; ++x) {
+            const COLORREF colour = image.Pixel(x, y);
+            row[3 * x] = static_cast<unsigned char>((colour >> 16) & 0xFF);
+            row[3 * x + 1] = static_cast<unsigned char>((colour >> 8) & 0xFF);
+            row[3 * x + 2] = static_cast<unsigned char>(colour & 0xFF);
+        }
+    }
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()),
+                                                 static_cast<std::streamsize>(file.size()));
+}
+
+class AppWiring : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_threadsBefore = ThreadCount();
+        DorvanUseWorld(SmallWorld());
+        tagDorvanSettings settings;
+        settings.answerDelayMs = 0;
+        settings.manualSteps = true;
+        DorvanSetSettings(settings);
+    }
+
+    void TearDown() override
+    {
+        // The view goes before its top-level window, as the main frame does it.
+        if (m_pView && m_pView->GetSafeHwnd())
+            m_pView->DestroyWindow();
+        if (m_host.GetSafeHwnd())
+            m_host.DestroyWindow();
+        if (CCommonData* context = CCommonData::PeekInstance()) {
+            context->Shutdown();
+            CCommonData::DeleteInstance();
+        }
+        CCommonData::SetParts({});
+        DorvanSetSettings(tagDorvanSettings());
+    }
+
+    tagAppHooks Hooks()
+    {
+        tagAppHooks hooks;
+        hooks.onUserDeleted = [this] { ++m_nUserDeleted; };
+        hooks.layoutSetting = [] { return CString(L"1"); };
+        return hooks;
+    }
+
+    // The application's parts with the queue stepped by the test.
+    CCommonData* StartSteppedContext()
+    {
+        tagContextParts parts = MakeContextParts(Hooks());
+        parts.createVideoQueue = [](CCommonData& context) -> std::unique_ptr<IVideoQueueService> {
+            return std::make_unique<CSteppedVideoQueue>(GetOrgDirectory(&context),
+                                                        [&context] { return context.m_dorvan; });
+        };
+        CCommonData::SetParts(parts);
+        return CCommonData::GetInstance();
+    }
+
+    // Lets the platform answer and the event window route the answers.
+    void Answer(CCommonData* context)
+    {
+        DorvanRunPending(context->m_dorvan);
+        context->m_msgWnd.DrainQueue();
+    }
+
+    std::vector<tagLogicMsg> Requests(CCommonData* context, int code) const
+    {
+        std::vector<tagLogicMsg> found;
+        for (const tagLogicMsg& request : DorvanPostedRequests(context->m_dorvan))
+            if (request.code == code)
+                found.push_back(request);
+        return found;
+    }
+
+    std::size_t m_threadsBefore = 0;
+    int m_nUserDeleted = 0;
+    CWnd m_host;
+    CKavoVideoMonitorView* m_pView = nullptr;
+};
+
+} // namespace
+
+TEST_F(AppWiring, ContextIsBuiltWithTheProgramsPartsAndShutsDownWithEveryThreadJoined)
+{
+    const tagContextParts parts = MakeContextParts(Hooks());
+    EXPECT_TRUE(parts.createDirectory && parts.createVideoQueue && parts.createRouter && parts.clearSkinImageTable);
+    EXPECT_FALSE(parts.createAlarmEngine) << "the alarm engine is not part of this build";
+    EXPECT_FALSE(parts.createRecordService);
+
+    CCommonData::SetParts(parts);
+    CCommonData* context = CCommonData::GetInstance();
+    ASSERT_NE(context, nullptr);
+    EXPECT_NE(context->m_dorvan, nullptr);
+    ASSERT_NE(GetOrgDirectory(context), nullptr);
+    EXPECT_EQ(static_cast<IOrgDirectoryService*>(GetOrgDirectory(context)), context->GetDirectory());
+    ASSERT_NE(GetVideoRequestQueue(context), nullptr);
+    EXPECT_GT(ThreadCount(), m_threadsBefore) << "the device service and the video queue run their threads";
+
+    context->Shutdown();
+    CCommonData::DeleteInstance();
+    EXPECT_EQ(CCommonData::PeekInstance(), nullptr);
+    EXPECT_EQ(ThreadCount(), m_threadsBefore);
+}
+
+TEST_F(AppWiring, UserDeletedOnThePlatformReachesTheApplication)
+{
+    CCommonData* context = StartSteppedContext();
+    context->CreateMsgWnd(nullptr);
+    tagLogicMsg deleted = MakeLogicMsg(104);
+    deleted.arg1 = 2;
+    DorvanInjectEvent(context->m_dorvan, deleted);
+    Answer(context);
+    EXPECT_EQ(m_nUserDeleted, 1);
+}
+
+TEST_F(AppWiring, LoginFillsTheViewsTreeAndAnOpenedChannelsResultReachesThePanel)
+{
+    CCommonData* context = StartSteppedContext();
+    ASSERT_TRUE(m_host.CreateEx(0, AfxRegisterWndClass(0), L"main", WS_POPUP | WS_VISIBLE, CRect(0, 0, 1024, 768),
+                                nullptr, 0));
+    context->CreateMsgWnd(&m_host);
+    auto* view = new CKavoVideoMonitorView;
+    m_pView = view;
+    ASSERT_TRUE(view->Create(nullptr, L"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 1024, 768), &m_host, 0xE900));
+
+    // The view's panel and tree registered themselves where the routing finds them.
+    CManageDlg* panel = view->GetPanel();
+    CDeviceTreeDlg* tree = view->GetTreePanel();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_NE(tree, nullptr);
+    EXPECT_EQ(context->GetWindow(SLOT_MANAGE), panel);
+    EXPECT_EQ(context->GetWindow(SLOT_DEVICE_TREE), tree);
+    EXPECT_EQ(tree->GetParent(), panel);
+    EXPECT_TRUE(IsVisible(tree->GetSafeHwnd()));
+
+    const tagLogicMsg login = BuildLoginRequest(9000, 0, L"127.0.0.1", L"admin", L"admin");
+    context->SendLogicCommand(&login);
+    Answer(context);
+    Answer(context);
+    const HTREEITEM device = tree->Tree().FindItemById(FL_NODE_DEVICE, "D1");
+    ASSERT_TRUE(device) << "the platform's organisation reached the tree";
+
+    const HTREEITEM channel =
+        tree->Tree().FindDeviceSubItem(0, GetOrgDirectory(context)->FindDevice("D1"), FL_NODE_CHANNEL);
+    ASSERT_TRUE(channel);
+    panel->SelectWnd(0);
+    tree->OpenItem(channel);
+    auto* queue = dynamic_cast<CSteppedVideoQueue*>(GetVideoRequestQueue(context));
+    ASSERT_NE(queue, nullptr);
+    for (int cycle = 0; cycle < 10; ++cycle) {
+        queue->RunCycle();
+        Answer(context);
+    }
+
+    ASSERT_EQ(Requests(context, 201).size(), 1u);
+    char deviceId[32] = {};
+    int playing = -1;
+    panel->GetWndChannel(0, deviceId, &playing);
+    EXPECT_STREQ(deviceId, "D1");
+    EXPECT_EQ(playing, 0);
+    const auto logs = Requests(context, 1028);
+    ASSERT_EQ(logs.size(), 1u) << "the stream's result wrote its operation-log line";
+    EXPECT_NE(logs[0].GetLongText().find("Gate 1"), std::string::npos);
+
+    // The main window after login, for a person to look at.
+    if (const char* bin = std::getenv("KAVO_BIN_DIR"))
+        WriteBmp(Grab(m_host.GetSafeHwnd()), std::string(bin) + "/../AppWiringMainWindow.bmp");
+}
+
+TEST_F(AppWiring, KeyboardFramesWakeThePumpOnceAndTheDrainWaitsForTheFirstOrganisation)
+{
+    CAppQueues queues;
+    CLogStore store;
+    CLogLineDecoder decoder(ContextLogDecoderParts([](const CLogEntry&) {}));
+    tagLogDrainParts drainParts;
+    drainParts.queues = &queues;
+    drainParts.decoder = &decoder;
+    drainParts.store = &store;
+    drainParts.programFolder = L"/nonexistent/";
+    CLogDrain drain(drainParts);
+    tagBoardPumpParts pumpParts;
+    pumpParts.queues = &queues;
+    pumpParts.window = [](WindowSlot) { return static_cast<CWnd*>(nullptr); };
+    CBoardCommandPump pump(pumpParts);
+
+    CManualTimers timers;
+    bool loggedIn = false;
+    CLogPumpWnd window(drain, pump, [&loggedIn] { return loggedIn; });
+    ASSERT_TRUE(window.CreatePump());
+
+    const BYTE frame[] = {0xA8, 0, 0, 0, 0};
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(queues.AppendBoardFrame(frame, sizeof frame));
+        window.PostOnce(WM_KAVO_BOARD_FRAMES);
+    }
+    PumpEvents();
+    EXPECT_EQ(queues.BoardFrameCount(), 0u) << "one wake-up carried out every waiting frame";
+    ASSERT_TRUE(queues.AppendBoardFrame(frame, sizeof frame));
+    window.PostOnce(WM_KAVO_BOARD_FRAMES);
+    PumpEvents();
+    EXPECT_EQ(queues.BoardFrameCount(), 0u) << "a frame after the wake-up posts again";
+
+    for (int i = 0; i < 15; ++i)
+        queues.AppendLogLine(L"not a device-service line");
+    const bool firstDone = firstOrgDone;
+    timers.Advance(CLogPumpWnd::kDrainMs);
+    EXPECT_EQ(queues.LogLineCount(), 15u) << "nothing is drained before the login";
+    loggedIn = true;
+    firstOrgDone = true;
+    timers.Advance(CLogPumpWnd::kDrainMs);
+    EXPECT_EQ(queues.LogLineCount(), 5u) << "ten lines a tick";
+    timers.Advance(CLogPumpWnd::kDrainMs);
+    EXPECT_EQ(queues.LogLineCount(), 0u);
+    firstOrgDone = firstDone;
+}
