@@ -8,6 +8,7 @@
 #include "platform/win/ListCtrl.h"
 #include "platform/win/Profile.h"
 #include "platform/win/TreeCtrl.h"
+#include "toolkit/ProcessListCtrl.h"
 #include "toolkit/SkinCbx.h"
 #include "toolkit/SkinNumbers.h"
 
@@ -108,6 +109,46 @@ int LoadListTextColor(LPCTSTR section, LPCTSTR key, tagSkinColor& color, CListCt
     const COLORREF value = ReadSkinColor(section, key, color);
     if (pList)
         pList->SetTextColor(value);
+    return 1;
+}
+
+int LoadListHeadBkColor(LPCTSTR section, LPCTSTR key, tagSkinColor& color, CProcessListCtrl* pList)
+{
+    const COLORREF value = ReadSkinColor(section, key, color);
+    if (pList)
+        pList->Header().m_clrHeadBk = value;
+    return 1;
+}
+
+int LoadListHeadTextColor(LPCTSTR section, LPCTSTR key, tagSkinColor& color, CProcessListCtrl* pList)
+{
+    const COLORREF value = ReadSkinColor(section, key, color);
+    if (pList)
+        pList->Header().m_clrHeadText = value;
+    return 1;
+}
+
+int LoadListCellBorderColor(LPCTSTR section, LPCTSTR key, tagSkinColor& color, CProcessListCtrl* pList)
+{
+    const COLORREF value = ReadSkinColor(section, key, color);
+    if (pList)
+        pList->m_clrBorder = value;
+    return 1;
+}
+
+int LoadListCellBkColor(LPCTSTR section, LPCTSTR key, tagSkinColor& color, CProcessListCtrl* pList)
+{
+    const COLORREF value = ReadSkinColor(section, key, color);
+    if (pList)
+        pList->m_clrBk = value;
+    return 1;
+}
+
+int LoadListCellTextColor(LPCTSTR section, LPCTSTR key, tagSkinColor& color, CProcessListCtrl* pList)
+{
+    const COLORREF value = ReadSkinColor(section, key, color);
+    if (pList)
+        pList->m_clrText = value;
     return 1;
 }
 

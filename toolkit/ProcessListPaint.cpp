@@ -1,0 +1,154 @@
+// How the process list paints a row: grid, selection and focus frames, row
+// text colour and bold mark, progress bars, check boxes and in-cell controls.
+// Painting reads the records and changes nothing in them.
+
+#include "toolkit/ProcessListCtrl.h"
+
+#include "platform/win/CodePage.h"
+#include "platform/win/Dc.h"
+#include "platform/win/SysMetrics.h"
+
+namespace {
+
+constexpr COLORREF kRed = RGB(255, 0, 0);
+constexpr COLORREF kGreen = RGB(0, 255, 0);
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kGrey = RGB(0xA0, 0xA0, 0xA0);
+constexpr COLORREF kBlack = RGB(0, 0, 0);
+
+void Frame(CDC* pDC, const CRect& rect, COLORREF color)
+{
+    CBrush brush(color);
+    pDC->FrameRect(&rect, &brush);
+}
+
+}  // namespace
+
+void CProcessListCtrl::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct)
+{
+    CDC* pDC = lpDrawItemStruct ? CDC::FromHandle(lpDrawItemStruct->hDC) : nullptr;
+    if (!pDC)
+        return;
+    const int row = static_cast<int>(lpDrawItemStruct->itemID);
+    const CRect rowRect(lpDrawItemStruct->rcItem);
+    const bool selected = (lpDrawItemStruct->itemState & ODS_SELECTED) != 0;
+    pDC->FillSolidRect(&rowRect, selected ? ::GetSysColor(COLOR_HIGHLIGHT) : m_clrBk);
+    Frame(pDC, rowRect, m_clrBorder);
+    if (lpDrawItemStruct->itemState & ODS_FOCUS)
+        Frame(pDC, rowRect, kRed);
+
+    const tagRowColor* color = FindColor(row);
+    if (lpDrawItemStruct->itemAction & ODA_DRAWENTIRE)
+        DrawRowTexts(pDC, row, color && color->bold == 1, color ? color->textColor[0] : m_clrText);
+    if (const tagProgressItem* item = FindProgress(row))
+        DrawProgress(pDC, *item);
+    if (const tagCheckItem* item = FindCheck(row))
+        DrawChecks(pDC, *item);
+    if (const tagCellControls* cells = FindCells(row))
+        DrawCellControls(pDC, *cells);
+}
+
+void CProcessListCtrl::DrawRowTexts(CDC* pDC, int row, bool bold, COLORREF textColor)
+{
+    CFont font;
+    font.CreateFont(15, 0, 0, 0, bold ? FW_HEAVY : FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, L"MS Shell Dlg");
+    CFont* oldFont = pDC->SelectObject(&font);
+    const COLORREF oldColor = pDC->SetTextColor(textColor);
+    const int oldMode = pDC->SetBkMode(TRANSPARENT);
+    CPen border(PS_SOLID, 1, m_clrBorder);
+    CPen* oldPen = pDC->SelectObject(&border);
+    for (int c = 0; c < ColumnCount(); ++c)
+    {
+        CRect label;
+        if (!CellRect(row, c, label))
+            continue;
+        LVCOLUMN column{};
+        column.mask = LVCF_FMT;
+        GetColumn(c, &column);
+        CRect text(label.left + 5, label.top, label.right - 1, label.bottom);
+        pDC->DrawText(GetItemText(row, c), &text, processlist::TextFormat(m_nListKind, column.fmt));
+        pDC->MoveTo(label.right, label.top);
+        pDC->LineTo(label.right, label.bottom);
+    }
+    pDC->SelectObject(oldPen);
+    pDC->SetBkMode(oldMode);
+    pDC->SetTextColor(oldColor);
+    pDC->SelectObject(oldFont);
+}
+
+void CProcessListCtrl::DrawProgress(CDC* pDC, const tagProgressItem& item)
+{
+    CRect cell;
+    if (!CellRect(item.row, m_nProgressColumn, cell))
+        return;
+    cell.DeflateRect(1, 1);
+    Frame(pDC, cell, kGreen);
+    const int fill = processlist::ProgressFill(cell.Width(), item.value, item.total);
+    pDC->FillSolidRect(cell.left, cell.top, fill, cell.Height(), kGreen);
+    const int oldMode = pDC->SetBkMode(TRANSPARENT);
+    pDC->DrawText(processlist::ProgressText(item.value, item.total, item.speedText), &cell,
+                  DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    pDC->SetBkMode(oldMode);
+}
+
+void CProcessListCtrl::DrawChecks(CDC* pDC, const tagCheckItem& item)
+{
+    for (int c = 0; c < ColumnCount(); ++c)
+    {
+        const DWORD bit = 1u << c;
+        CRect cell;
+        if (!(item.boxMask & bit) || !CellRect(item.row, c, cell))
+            continue;
+        const CRect box = processlist::CheckDrawRect(m_nListKind, cell);
+        pDC->FillSolidRect(&box, (item.enabledMask & bit) ? kWhite : kGrey);
+        if (!(item.checkedMask & bit))
+            continue;
+        CRect inner = box;
+        inner.DeflateRect(2, 2);
+        CPen pen(PS_SOLID, 1, (item.redMask & bit) ? kRed : kBlack);
+        CPen* oldPen = pDC->SelectObject(&pen);
+        pDC->MoveTo(inner.left, inner.top + 5);
+        pDC->LineTo(inner.left + (inner.right - inner.left) / 3, inner.bottom);
+        pDC->LineTo(inner.right, inner.top);
+        pDC->SelectObject(oldPen);
+        Frame(pDC, box, kBlack);
+    }
+}
+
+void CProcessListCtrl::DrawCellControls(CDC* pDC, const tagCellControls& cells)
+{
+    const int oldMode = pDC->SetBkMode(TRANSPARENT);
+    const COLORREF oldColor = pDC->SetTextColor(m_clrText);
+    for (int c = 0; c < kProcessListColumns; ++c)
+    {
+        CWnd* control = cells.control[c].get();
+        CRect cell;
+        if (cells.type[c] == kCellNone || !control || !CellRect(cells.row, c, cell))
+            continue;
+        LVCOLUMN column{};
+        column.mask = LVCF_FMT;
+        GetColumn(c, &column);
+        const UINT format = processlist::TextFormat(m_nListKind, column.fmt);
+        if ((cells.type[c] == kCellCombo || cells.type[c] == kCellEdit) && control->GetSafeHwnd())
+        {
+            const int inset = cells.type[c] == kCellEdit ? 2 : 0;
+            pDC->FillSolidRect(CRect(cell.left + 2, cell.top + inset, cell.right, cell.bottom - (inset ? 2 : 1)),
+                               kWhite);
+            CString text;
+            control->GetWindowText(text);
+            CRect textRect(cell.left + 5, cell.top, cell.right - 1, cell.bottom);
+            pDC->DrawText(text, &textRect, format);
+        }
+        else if (cells.type[c] == kCellButton)
+        {
+            const UINT centred = DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX;
+            CRect caption = processlist::LabelCaptionRect(m_nListKind, c, cell);
+            pDC->DrawText(CString(kavo::ToWide(cells.caption[c]).c_str()), &caption, centred);
+            CRect label = processlist::LabelBoxRect(m_nListKind, c, cell);
+            pDC->FillSolidRect(&label, kGreen);
+            pDC->DrawText(CString(kavo::ToWide(cells.label[c]).c_str()), &label, centred);
+        }
+    }
+    pDC->SetTextColor(oldColor);
+    pDC->SetBkMode(oldMode);
+}

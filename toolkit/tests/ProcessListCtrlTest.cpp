@@ -1,0 +1,327 @@
+// The process list: records per row, the click protocol with its owner, the
+// in-cell controls and reading the values back.
+
+#include "platform/testing/Pump.h"
+#include "platform/testing/WinTest.h"
+#include "platform/win/CodePage.h"
+#include "platform/win/ComboBox.h"
+#include "toolkit/ListEdit.h"
+#include "toolkit/tests/ProcessListKit.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+using namespace skintest;
+namespace kt = kavo::test;
+
+namespace {
+
+const wchar_t kComboTexts[2][256] = {L"Off", L"On"};
+const int kComboValues[2] = {10, 20};
+
+TEST(ProcessList, RowsOutsideTheListAreIgnored)
+{
+    CListFixture f(2);
+    for (const int row : {-1, 2})
+    {
+        f.m_list.AddProgress(row, 10);
+        f.m_list.SetCellCheck(row, 1, TRUE);
+        f.m_list.SetCellEdit(row, 1, L"x", 0);
+        f.m_list.SetCellButton(row, 1, L"a", L"b");
+        f.m_list.SetCellCombo(row, kComboTexts, kComboValues, 10);
+        EXPECT_EQ(f.m_list.ToggleCellCheck(row, 1), -1);
+        tagListRowValues values{};
+        EXPECT_FALSE(f.m_list.GetRowControlValues(row, values));
+        EXPECT_FALSE(f.m_list.FindProgress(row));
+        EXPECT_FALSE(f.m_list.FindCheck(row));
+        EXPECT_FALSE(f.m_list.FindCells(row));
+    }
+    // Columns past the 32 the masks hold are ignored too.
+    f.m_list.SetCellCheck(0, 32, TRUE);
+    f.m_list.SetCellEdit(0, 40, L"x", 0);
+    EXPECT_FALSE(f.m_list.FindCheck(0));
+    EXPECT_FALSE(f.m_list.FindCells(0));
+}
+
+TEST(ProcessList, ProgressSpeedSamplesAndFinish)
+{
+    kt::CManualTimers timers;
+    CListFixture f(2);
+    f.m_list.AddProgress(0, 0);
+    EXPECT_FALSE(f.m_list.FindProgress(0));
+    f.m_list.AddProgress(0, 4096);
+    f.m_list.AddProgress(0, 9);  // the row keeps its first record
+    const tagProgressItem* item = f.m_list.FindProgress(0);
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->total, 4096);
+    EXPECT_STREQ(item->speedText.GetString(), L"0");
+
+    timers.Advance(500);
+    f.m_list.SetProgressPos(0, 100);
+    EXPECT_EQ(item->value, 100);
+    EXPECT_STREQ(item->speedText.GetString(), L"200.00KB/s");
+    // A second sample within the same tick keeps the speed.
+    f.m_list.SetProgressPos(0, 300);
+    EXPECT_EQ(item->value, 300);
+    EXPECT_STREQ(item->speedText.GetString(), L"200.00KB/s");
+    // Past the total, or negative: nothing changes.
+    timers.Advance(100);
+    f.m_list.SetProgressPos(0, 5000);
+    f.m_list.SetProgressPos(0, -1);
+    EXPECT_EQ(item->value, 300);
+    EXPECT_STREQ(item->speedText.GetString(), L"200.00KB/s");
+
+    f.m_list.CompleteProgress(0);
+    EXPECT_EQ(item->value, 4096);
+    EXPECT_STREQ(item->speedText.GetString(), L"37.07MB/s");
+    EXPECT_STREQ(processlist::ProgressText(item->value, item->total, item->speedText).GetString(), L"Finish");
+    f.m_list.RemoveProgress(0);
+    EXPECT_FALSE(f.m_list.FindProgress(0));
+}
+
+TEST(ProcessList, ClickProtocolFirstAndLastWithColourRow)
+{
+    CListFixture f(3);
+    f.m_list.InsertColorRow(3, L"colour", RGB(1, 2, 3), RGB(4, 5, 6), TRUE);
+    kt::Click(f.m_list, f.At(3, 1, -30));
+    kt::PumpEvents();
+    const std::vector<UINT> sent = f.m_owner.Sent();
+    ASSERT_EQ(sent.size(), 3u);
+    EXPECT_EQ(sent[0], WM_PLIST_CLICKFIRST);
+    EXPECT_EQ(sent[1], WM_PLIST_COLORROW);
+    EXPECT_EQ(sent[2], WM_PLIST_CLICKLAST);
+    EXPECT_EQ(f.m_owner.m_messages[0].wParam, processlist::PackCell(3, 1));
+    EXPECT_EQ(f.m_list.m_nCurRow, 3);
+    EXPECT_EQ(f.m_list.m_nCurColumn, 1);
+}
+
+TEST(ProcessList, CheckBoxStartsDisabledAndOwnerMayRefuse)
+{
+    CListFixture f(2);
+    f.m_list.SetCellCheck(1, 2, TRUE);
+    const tagCheckItem* check = f.m_list.FindCheck(1);
+    ASSERT_TRUE(check);
+    EXPECT_EQ(check->enabledMask, 0u);
+
+    // The check area is asked about even for a disabled box; nothing toggles.
+    kt::Click(f.m_list, f.At(1, 2, 5));
+    kt::PumpEvents();
+    EXPECT_TRUE(f.m_owner.Find(WM_PLIST_CHECKAREA));
+    EXPECT_FALSE(f.m_owner.Find(WM_PLIST_CHECKTOGGLED));
+    EXPECT_EQ(check->checkedMask, 1u << 2);
+
+    f.m_list.EnableCellCheck(1, 2, TRUE);
+    f.m_owner.m_refuse = 1;
+    kt::Click(f.m_list, f.At(1, 2, 5));
+    kt::PumpEvents();
+    EXPECT_EQ(check->checkedMask, 1u << 2);
+
+    f.m_owner.m_refuse = 0;
+    f.m_owner.m_messages.clear();
+    kt::Click(f.m_list, f.At(1, 2, 5));
+    kt::PumpEvents();
+    EXPECT_EQ(check->checkedMask, 0u);
+    const CListMessage* toggled = f.m_owner.Find(WM_PLIST_CHECKTOGGLED);
+    ASSERT_TRUE(toggled);
+    EXPECT_EQ(toggled->wParam, processlist::PackCell(1, 2));
+    EXPECT_EQ(toggled->lParam, 0);
+
+    // Left of the middle is outside the area in a kind-1 list.
+    f.m_owner.m_messages.clear();
+    kt::Click(f.m_list, f.At(1, 2, -10));
+    kt::PumpEvents();
+    EXPECT_FALSE(f.m_owner.Find(WM_PLIST_CHECKAREA));
+    EXPECT_EQ(f.m_list.ToggleCellCheck(0, 2), -1);
+}
+
+TEST(ProcessList, KindsMoveAreasAndMessages)
+{
+    CListFixture f(1, 8);
+    f.m_list.SetCellCheck(0, 1, FALSE);
+    f.m_list.EnableCellCheck(0, 1, TRUE);
+    f.m_list.SetCellButton(0, 2, L"cap", L"lab");
+    kt::Click(f.m_list, f.At(0, 1, 5));  // right of the middle: not the kind-8 box
+    kt::PumpEvents();
+    EXPECT_FALSE(f.m_owner.Find(WM_PLIST_CHECKTOGGLED));
+    kt::Click(f.m_list, f.At(0, 1, -10));
+    kt::PumpEvents();
+    ASSERT_TRUE(f.m_owner.Find(WM_PLIST_CHECKTOGGLED));
+    EXPECT_EQ(f.m_owner.Find(WM_PLIST_CHECKTOGGLED)->lParam, 1);
+
+    kt::Click(f.m_list, f.At(0, 2, -20));
+    kt::PumpEvents();
+    EXPECT_FALSE(f.m_owner.Find(WM_PLIST_LABELBUTTON));
+    kt::Click(f.m_list, f.At(0, 2, 10));
+    kt::PumpEvents();
+    ASSERT_TRUE(f.m_owner.Find(WM_PLIST_LABELBUTTON));
+    EXPECT_EQ(f.m_owner.Find(WM_PLIST_LABELBUTTON)->wParam, processlist::PackCell(0, 2));
+
+    CListFixture six(1, 6);
+    six.m_list.SetCellCheck(0, 1, FALSE);
+    six.m_list.EnableCellCheck(0, 1, TRUE);
+    kt::Click(six.m_list, six.At(0, 1, 5));
+    kt::PumpEvents();
+    EXPECT_TRUE(six.m_owner.Find(WM_PLIST_CHECKTOGGLED6));
+    EXPECT_FALSE(six.m_owner.Find(WM_PLIST_CHECKTOGGLED));
+}
+
+TEST(ProcessList, ComboAlwaysInColumnThreeWithTwoEntries)
+{
+    CListFixture f(2);
+    f.m_list.SetCellCombo(0, kComboTexts, kComboValues, 20);
+    const tagCellControls* cells = f.m_list.FindCells(0);
+    ASSERT_TRUE(cells);
+    EXPECT_EQ(cells->type[3], kCellCombo);
+    auto* combo = static_cast<CComboBox*>(cells->control[3].get());
+    EXPECT_EQ(combo->GetCount(), 2);
+    EXPECT_EQ(combo->GetCurSel(), 1);
+    const wchar_t otherTexts[2][256] = {L"A", L"B"};
+    f.m_list.SetCellCombo(0, otherTexts, kComboValues, 99);
+    EXPECT_EQ(cells->control[3].get(), combo);
+    CString first;
+    combo->GetLBText(0, first);
+    EXPECT_STREQ(first.GetString(), L"Off");
+
+    tagListRowValues values{};
+    ASSERT_TRUE(f.m_list.GetRowControlValues(0, values));
+    EXPECT_EQ(values.kind[3], kValueCombo);
+    EXPECT_EQ(values.value[3], 20);
+    EXPECT_EQ(values.kind[1], kValueText);
+    EXPECT_STREQ(values.text[1], "r0c1");
+
+    // No selection: value -1, then the plain text.
+    combo->SetCurSel(-1);
+    tagListRowValues none{};
+    f.m_list.GetRowControlValues(0, none);
+    EXPECT_EQ(none.value[3], -1);
+    EXPECT_EQ(none.kind[3], kValueText);
+    EXPECT_STREQ(none.text[3], "r0c3");
+
+    // A click on the cell shows the combo over it; the owner hears of a pick.
+    kt::Click(f.m_list, f.At(0, 3));
+    kt::PumpEvents();
+    EXPECT_TRUE(combo->IsWindowVisible());
+    CRect shown;
+    combo->GetWindowRect(&shown);
+    f.m_list.ScreenToClient(&shown);
+    EXPECT_EQ(shown.left, f.Cell(0, 3).left);
+    f.m_list.HideCellEditors();
+    EXPECT_FALSE(combo->IsWindowVisible());
+}
+
+TEST(ProcessList, EditKeepsTheFirstAndReadsBack)
+{
+    CListFixture f(2);
+    f.m_list.SetCellEdit(1, 2, L"first", 0);
+    f.m_list.SetCellEdit(1, 2, L"second", 0);
+    const tagCellControls* cells = f.m_list.FindCells(1);
+    ASSERT_TRUE(cells);
+    CString text;
+    cells->control[2]->GetWindowText(text);
+    EXPECT_STREQ(text.GetString(), L"first");
+
+    // A check box that is enabled overrides whatever else the column holds.
+    f.m_list.SetCellCheck(1, 4, TRUE);
+    f.m_list.EnableCellCheck(1, 4, TRUE);
+    f.m_list.SetItemData(1, 77);
+    tagListRowValues values{};
+    ASSERT_TRUE(f.m_list.GetRowControlValues(1, values));
+    EXPECT_EQ(values.kind[2], kValueEdit);
+    EXPECT_STREQ(values.text[2], "first");
+    EXPECT_EQ(values.kind[4], kValueCheck);
+    EXPECT_EQ(values.value[4], 1);
+    EXPECT_EQ(values.itemData, 77u);
+    EXPECT_EQ(values.kind[5], kValueNothing);  // beyond the header's columns
+
+    kt::Click(f.m_list, f.At(1, 2, -30));
+    kt::PumpEvents();
+    EXPECT_TRUE(cells->control[2]->IsWindowVisible());
+}
+
+TEST(ProcessList, LongTextsStayInsideTheirSlots)
+{
+    CListFixture f(1);
+    const CString longText(L'x', 400);
+    f.m_list.SetCellButton(0, 1, longText, L"label");
+    f.m_list.SetItemText(0, 2, longText);
+    const tagCellControls* cells = f.m_list.FindCells(0);
+    ASSERT_TRUE(cells);
+    EXPECT_EQ(std::strlen(cells->caption[1]), 31u);
+    // A second call on a taken cell replaces only the texts.
+    f.m_list.SetCellButton(0, 1, L"new", L"lab");
+    EXPECT_STREQ(cells->caption[1], "new");
+    EXPECT_EQ(cells->type[1], kCellButton);
+    tagListRowValues values{};
+    f.m_list.GetRowControlValues(0, values);
+    EXPECT_EQ(values.kind[1], kValueButton);
+    EXPECT_STREQ(values.text[1], "new");
+    EXPECT_EQ(std::strlen(values.text[2]), 255u);
+}
+
+TEST(ProcessList, ColourRowsAndRemovingShiftsLaterRecords)
+{
+    CListFixture f(0);
+    f.m_list.InsertColorRow(0, L"a", RGB(1, 0, 0), RGB(0, 0, 1), TRUE);
+    f.m_list.InsertColorRow(1, L"b", RGB(2, 0, 0), RGB(0, 0, 2), FALSE);
+    f.m_list.InsertColorRow(1, L"again", 0, 0, FALSE);
+    EXPECT_EQ(f.m_list.GetItemCount(), 2);
+    EXPECT_EQ(f.m_list.FindColor(0)->bold, 1);
+    f.m_list.ClearRowMark(0);
+    EXPECT_EQ(f.m_list.FindColor(0)->bold, 0);
+    f.m_list.SetCellTextColors(1, 2, L"cell", RGB(9, 9, 9), RGB(8, 8, 8));
+    EXPECT_STREQ(f.m_list.GetItemText(1, 2).GetString(), L"cell");
+    EXPECT_EQ(f.m_list.FindColor(1)->textColor[2], RGB(9, 9, 9));
+
+    f.m_list.InsertItem(2, L"c");
+    f.m_list.AddProgress(2, 10);
+    f.m_list.SetCellCheck(2, 1, TRUE);
+    f.m_list.SetCellEdit(0, 1, L"gone", 0);
+    f.m_list.RemoveRowData(0, true);
+    EXPECT_EQ(f.m_list.GetItemCount(), 2);
+    ASSERT_TRUE(f.m_list.FindColor(0));
+    EXPECT_EQ(f.m_list.FindColor(0)->textColor[0], RGB(2, 0, 0));
+    EXPECT_EQ(f.m_list.FindColor(0)->row, 0);
+    EXPECT_FALSE(f.m_list.FindColor(1));
+    EXPECT_TRUE(f.m_list.FindProgress(1));
+    EXPECT_TRUE(f.m_list.FindCheck(1));
+    EXPECT_FALSE(f.m_list.FindCells(0));
+
+    f.m_list.DeleteAllRows();
+    EXPECT_EQ(f.m_list.GetItemCount(), 0);
+    EXPECT_FALSE(f.m_list.FindProgress(1));
+}
+
+TEST(ProcessList, RowsAreTwentyTwoPixelsHigh)
+{
+    CListFixture f(2);
+    CRect first;
+    CRect second;
+    f.m_list.GetItemRect(0, &first, LVIR_BOUNDS);
+    f.m_list.GetItemRect(1, &second, LVIR_BOUNDS);
+    EXPECT_EQ(second.top - first.top, 22);
+}
+
+struct LimitCase
+{
+    const wchar_t* text;
+    int selStart;
+    int selEnd;
+    wchar_t ch;
+    bool accepted;
+};
+
+TEST(ProcessList, PresetEditTakesOneTo128)
+{
+    const LimitCase cases[] = {
+        {L"", 0, 0, L'5', true},    {L"12", 2, 2, L'8', true},  {L"12", 2, 2, L'9', false},
+        {L"", 0, 0, L'0', false},   {L"128", 3, 3, L'1', false}, {L"128", 0, 3, L'7', true},
+        {L"1", 1, 1, L'a', false},  {L"1", 1, 1, VK_BACK, true}, {L"28", 0, 0, L'1', true},
+    };
+    for (const LimitCase& c : cases)
+        EXPECT_EQ(CListEdit::AcceptsChar(128, c.text, c.selStart, c.selEnd, c.ch), c.accepted)
+            << c.selStart << " " << static_cast<int>(c.ch);
+    EXPECT_TRUE(CListEdit::AcceptsChar(0, L"anything", 0, 0, L'z'));
+}
+
+}  // namespace
