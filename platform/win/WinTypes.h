@@ -117,10 +117,12 @@ inline constexpr COLORREF CLR_DEFAULT = 0xFF000000;
 // A handle: a 32-bit value handed out by the layer's handle table (0 is no
 // handle). Each kind is its own type, so a window cannot be passed where a
 // brush is expected, and every record that carries one keeps 4 bytes.
-template <class Tag>
+template <class TagT>
 class KavoHandle
 {
 public:
+    using Tag = TagT;
+
     constexpr KavoHandle() noexcept = default;
     constexpr KavoHandle(std::nullptr_t) noexcept {}
     template <std::integral T>
@@ -214,6 +216,15 @@ struct std::hash<HGDIOBJ>
 {
     std::size_t operator()(const HGDIOBJ& h) const noexcept { return std::hash<std::uint32_t>()(h.Value()); }
 };
+
+// One kind of handle read as another, as a cast does on Windows: LoadImage
+// returns a HANDLE that is a bitmap, an icon or a cursor by the type asked for.
+template <class To, class FromTag>
+    requires std::derived_from<To, KavoHandle<typename To::Tag>>
+constexpr To HandleCast(const KavoHandle<FromTag>& h) noexcept
+{
+    return To(KavoHandle<typename To::Tag>::FromValue(h.Value()));
+}
 
 inline const HANDLE INVALID_HANDLE_VALUE = HANDLE::FromValue(0xFFFFFFFF);
 

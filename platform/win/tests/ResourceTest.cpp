@@ -1,6 +1,7 @@
 // The resource tables: the program's script and a test script's, found by id.
 
 #include "platform/win/Dc.h"
+#include "platform/win/GdiObject.h"
 #include "platform/win/Resource.h"
 #include "platform/win/detail/DcAccess.h"
 
@@ -61,12 +62,27 @@ TEST(Resources, SizedIconAndCursorThroughLoadImage)
 {
     HANDLE small = LoadImage(AfxGetResourceHandle(), MAKEINTRESOURCE(1005), IMAGE_ICON, 16, 16, 0);
     ASSERT_TRUE(small);
-    EXPECT_EQ(GetIconSize(HICON(small.Value())), CSize(16, 16));
+    EXPECT_EQ(GetIconSize(HandleCast<HICON>(small)), CSize(16, 16));
     HANDLE cursor = LoadImage(AfxGetResourceHandle(), MAKEINTRESOURCE(318), IMAGE_CURSOR, 0, 0, 0);
     ASSERT_TRUE(cursor);
-    EXPECT_EQ(GetIconSize(HICON(cursor.Value())), CSize(32, 32));
-    EXPECT_TRUE(DestroyIcon(HICON(small.Value())));
-    EXPECT_TRUE(DestroyIcon(HICON(cursor.Value())));
+    EXPECT_EQ(GetIconSize(HandleCast<HCURSOR>(cursor)), CSize(32, 32));
+    EXPECT_TRUE(DestroyIcon(HandleCast<HICON>(small)));
+    EXPECT_TRUE(DestroyIcon(HandleCast<HCURSOR>(cursor)));
+}
+
+TEST(Resources, LoadImageBitmapCastsToAWorkingBitmap)
+{
+    HANDLE image = LoadImage(AfxGetResourceHandle(), MAKEINTRESOURCE(9004), IMAGE_BITMAP, 0, 0, 0);
+    ASSERT_TRUE(image);
+    const HBITMAP bitmap = HandleCast<HBITMAP>(image);
+    EXPECT_EQ(bitmap.Value(), image.Value());
+    BITMAP info{};
+    ASSERT_EQ(GetObject(bitmap, sizeof(BITMAP), &info), static_cast<int>(sizeof(BITMAP)));
+    EXPECT_EQ(info.bmWidth, 8);
+    // A null handle stays null, and a GDI object handle reads back as its own kind.
+    EXPECT_FALSE(HandleCast<HBITMAP>(HANDLE()));
+    EXPECT_EQ(HandleCast<HBITMAP>(HGDIOBJ(bitmap)), bitmap);
+    EXPECT_TRUE(DeleteObject(bitmap));
 }
 
 TEST(Resources, BitmapResourceKeepsItsPixels)
