@@ -9,6 +9,7 @@
 #include "toolkit/SkinImageCache.h"
 #include "toolkit/SkinPaint.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -22,6 +23,11 @@ CString StatePicture(const CString& family, int state)
         return family;
     return family + kStateSuffixes[state];
 }
+
+// The layout picker, the split buttons by window count, full screen, the
+// digital-zoom switch and close-all, left to right.
+constexpr std::array<UINT, 16> kScreenRow = {4995, 4996, 4997, 4998, 4999, 5000, 5001, 5002,
+                                             5003, 5004, 5005, 5006, 5007, 5009, 5685, 4971};
 
 int Width(const RECT& r) { return r.right - r.left; }
 int Height(const RECT& r) { return r.bottom - r.top; }
@@ -61,10 +67,17 @@ RECT ButtonPlace(int row, int width, int height, bool maximised)
     case 4984:
         return RECT{};
     default:
-        // The screen row above the grid: the split buttons, full screen,
-        // close-all and the zoom switch, one after another.
-        return at(380 + 30 * (row - 14), 10);
+        break;
     }
+    // The screen row above the grid, ending at the grid's right edge.
+    const auto slot = std::find(kScreenRow.begin(), kScreenRow.end(), button.command);
+    return at(344 + 30 * static_cast<int>(slot - kScreenRow.begin()), 7);
+}
+
+// The side tabs and the bottom row share faces: their captions tell them apart.
+bool HasCaption(UINT command)
+{
+    return (command >= 5273 && command <= 5278) || (command >= 4988 && command <= 4992);
 }
 
 } // namespace
@@ -86,6 +99,8 @@ void CManageDlg::CreateSkinButtons()
                 ::DeleteObject(state);
         if (source.tooltip[0] != L'\0')
             button.SetToolTipText(LangText(source.tooltip));
+        if (HasCaption(source.command))
+            button.SetText(LangText(source.tooltip));
         button.m_clrCaption = 0xFFFFFF;
     }
 }

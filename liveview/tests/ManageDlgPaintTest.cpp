@@ -39,8 +39,8 @@ TEST_F(ManageDlgPaintTest, BackgroundIsDrawnInNinePieces)
     const kavo::test::CGrabbedImage image = kavo::test::Grab(panel.GetSafeHwnd());
     ASSERT_EQ(image.width, 1024);
     EXPECT_EQ(image.Pixel(5, 5), RGB(200, 0, 0));
-    EXPECT_EQ(image.Pixel(1000, 700), RGB(0, 200, 0));
-    EXPECT_EQ(image.Pixel(759, 20), RGB(0, 0, 200)) << "above the grid";
+    EXPECT_EQ(image.Pixel(1018, 740), RGB(0, 200, 0));
+    EXPECT_EQ(image.Pixel(759, 33), RGB(0, 0, 200)) << "above the grid, below the screen row";
     EXPECT_NE(image.Pixel(5, 700), RGB(200, 0, 0)) << "no picture for the lower left piece";
 }
 

@@ -3,6 +3,8 @@
 #include <QFont>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPainterPath>
+#include <QRadialGradient>
 
 namespace {
 
@@ -10,6 +12,7 @@ const QColor kMagenta(255, 0, 255);
 const QColor kBackTop(0x26, 0x2a, 0x31);
 const QColor kBackBottom(0x1c, 0x1f, 0x24);
 const QColor kFrame(0x3a, 0x3f, 0x48);
+const QColor kCell(0x14, 0x16, 0x1a);
 
 struct tagLook
 {
@@ -78,6 +81,30 @@ void DrawGlyph(QPainter& p, const QRect& box, const QString& name, const QColor&
     {
         p.fillRect(QRect(g.left(), g.top(), s / 3, s), ink);
         p.fillRect(QRect(g.right() - s / 3 + 1, g.top(), s / 3, s), ink);
+        return;
+    }
+    if (name == QLatin1String("grid"))
+    {
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(g);
+        p.drawLine(g.left(), g.center().y(), g.right(), g.center().y());
+        p.drawLine(g.center().x(), g.top(), g.center().x(), g.bottom());
+        return;
+    }
+    if (name == QLatin1String("bell"))
+    {
+        QPainterPath bell;
+        const QRectF b(g);
+        bell.moveTo(b.left(), b.top() + s * 0.78);
+        bell.lineTo(b.left() + s * 0.15, b.top() + s * 0.62);
+        bell.lineTo(b.left() + s * 0.15, b.top() + s * 0.38);
+        bell.arcTo(QRectF(b.left() + s * 0.15, b.top() + s * 0.05, s * 0.7, s * 0.66), 180, -180);
+        bell.lineTo(b.right() - s * 0.15, b.top() + s * 0.62);
+        bell.lineTo(b.right(), b.top() + s * 0.78);
+        bell.closeSubpath();
+        p.setPen(Qt::NoPen);
+        p.drawPath(bell);
+        p.drawEllipse(QPointF(b.center().x(), b.top() + s * 0.9), s * 0.11, s * 0.11);
         return;
     }
     if (name == QLatin1String("dot"))
@@ -159,7 +186,68 @@ void DrawTrack(QPainter& p, const QRect& rect)
     p.drawLine(rect.left() + 2, y + 2, rect.right() - 2, y + 2);
 }
 
+// An alarm lamp: a round bulb on its socket, lit red or dark, on the colour
+// of the status cells it sits in.
+void DrawLamp(QPainter& p, const QRect& rect, bool lit)
+{
+    p.fillRect(rect, kCell);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    const int d = std::min(rect.width(), rect.height()) - 8;
+    const QRectF bulb(rect.center().x() - d / 2.0 + 0.5, rect.top() + 3, d, d);
+    p.fillRect(QRectF(bulb.center().x() - d / 4.0, bulb.bottom() - 1, d / 2.0, 4), QColor(0x6c, 0x71, 0x79));
+    QRadialGradient glow(bulb.center() - QPointF(d / 6.0, d / 6.0), d / 1.5);
+    glow.setColorAt(0, lit ? QColor(0xff, 0x9a, 0x8a) : QColor(0x6a, 0x70, 0x7a));
+    glow.setColorAt(1, lit ? QColor(0xd0, 0x2a, 0x22) : QColor(0x3a, 0x3f, 0x48));
+    p.setPen(QPen(lit ? QColor(0x8a, 0x18, 0x12) : QColor(0x2a, 0x2d, 0x33), 1));
+    p.setBrush(glow);
+    p.drawEllipse(bulb);
+}
+
+// One part of a design. Parts that a window may stretch (the well and the
+// panel) are flat in the stretched direction, so stretching keeps their look.
+void DrawArea(QPainter& p, const tagSkinArea& area)
+{
+    const QRect& r = area.rect;
+    if (area.style == QLatin1String("strip"))
+    {
+        QLinearGradient gradient(r.topLeft(), r.bottomLeft());
+        gradient.setColorAt(0, QColor(0x30, 0x35, 0x3e));
+        gradient.setColorAt(1, QColor(0x24, 0x28, 0x2f));
+        p.fillRect(r, gradient);
+        p.setPen(QColor(0x46, 0x4d, 0x59));
+        p.drawLine(r.topLeft(), r.topRight());
+        p.setPen(QColor(0x15, 0x17, 0x1b));
+        p.drawLine(r.bottomLeft(), r.bottomRight());
+        return;
+    }
+    if (area.style == QLatin1String("well"))
+    {
+        p.fillRect(r, QColor(0x0c, 0x0d, 0x10));
+        p.setPen(QColor(0x12, 0x14, 0x17));
+        p.drawLine(r.topLeft(), r.topRight());
+        p.drawLine(r.topLeft(), r.bottomLeft());
+        p.setPen(kFrame);
+        p.drawLine(r.bottomLeft(), r.bottomRight());
+        p.drawLine(r.topRight(), r.bottomRight());
+        return;
+    }
+    const bool cell = area.style == QLatin1String("cell");
+    p.fillRect(r, cell ? kCell : QColor(0x22, 0x26, 0x2c));
+    p.setPen(kFrame);
+    p.drawRect(r.adjusted(0, 0, -1, -1));
+}
+
 }  // namespace
+
+QImage DrawSkinDesign(const tagSkinDesign& design)
+{
+    QImage image(design.width, design.height, QImage::Format_RGB32);
+    QPainter p(&image);
+    FillBackground(p, image.rect());
+    for (const tagSkinArea& area : design.areas)
+        DrawArea(p, area);
+    return image;
+}
 
 QImage DrawSkinWindow(const tagSkinWindow& window, ESkinState state)
 {
@@ -229,6 +317,10 @@ QImage DrawSkinPicture(const tagSkinPicture& picture)
         p.fillRect(rect, look.face.lighter(130));
         p.setPen(look.edge);
         p.drawRect(rect.adjusted(0, 0, -1, -1));
+    }
+    else if (picture.style.startsWith(QLatin1String("lamp-")))
+    {
+        DrawLamp(p, rect, picture.style == QLatin1String("lamp-on"));
     }
     else if (picture.style.startsWith(QLatin1String("arrow-")))
     {

@@ -14,5 +14,7 @@ QImage DrawSkinThumb(int width, int height, ESkinState state);
 // One picture of a states set.
 QImage DrawSkinStateSet(const tagSkinStateSet& set, ESkinState state);
 // A single named picture by its style: panel, track, thumb, arrow-up,
-// arrow-down, arrow-left, arrow-right, glyph:<name>.
+// arrow-down, arrow-left, arrow-right, lamp-on, lamp-off, glyph:<name>.
 QImage DrawSkinPicture(const tagSkinPicture& picture);
+// A whole window's background with its areas, to be cut into pieces.
+QImage DrawSkinDesign(const tagSkinDesign& design);

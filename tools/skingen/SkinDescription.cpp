@@ -167,6 +167,29 @@ bool ParseSkinDescription(const QString& text, tagSkinDescription& out, QString&
             picture.state = f.size() > 5 ? StateOf(f[5]) : ESkinState::Normal;
             out.pictures.push_back(picture);
         }
+        else if (item == QLatin1String("design"))
+        {
+            tagSkinDesign design;
+            if (f.size() != 3 || !ToInt(f[1], design.width) || !ToInt(f[2], design.height))
+                return fail("design <width> <height>");
+            out.designs.push_back(design);
+        }
+        else if (item == QLatin1String("area") || item == QLatin1String("cut"))
+        {
+            if (out.designs.empty())
+                return fail("an area or cut before its design");
+            tagSkinDesign& design = out.designs.back();
+            QRect rect;
+            if (f.size() != 3 || !ParseSkinBox(f[item == QLatin1String("area") ? 1 : 2], rect) || rect.isEmpty())
+                return fail("area <l,t,r,b> <style> or cut <file> <l,t,r,b>");
+            // A cut past the design's edge would come out partly undrawn.
+            if (!QRect(0, 0, design.width, design.height).contains(rect))
+                return fail("outside its design");
+            if (item == QLatin1String("area"))
+                design.areas.push_back(tagSkinArea{rect, f[2]});
+            else
+                design.cuts.push_back(tagSkinCut{f[1], rect});
+        }
         else
         {
             return fail("unknown item");

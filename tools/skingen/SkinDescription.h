@@ -11,8 +11,15 @@
 //   static <name> <l,t,r,b> <back r,g,b> <text r,g,b>
 //   slider <name> <l,t,r,b> <thumb prefix> <thumb width> <thumb height>
 //   states <normal> <down> <over> <disable> <width> <height>
+//                                         a name "-" leaves that picture out
 //   piece <l,t,r,b> <label|@glyph>        a button drawn into the last states set
 //   picture <file> <width> <height> <style> [normal|over|down|disable]
+//   design <width> <height>               a whole window's background drawn once
+//   area <l,t,r,b> <well|strip|panel|cell> a part of the last design
+//   cut <file> <l,t,r,b>                  a picture cut from the last design
+//
+// A design is cut into pieces that the window puts back together (and may
+// stretch), so the pieces meet without seams.
 
 #include <QRect>
 #include <QString>
@@ -69,11 +76,32 @@ struct tagSkinPicture
     ESkinState state = ESkinState::Normal;
 };
 
+struct tagSkinArea
+{
+    QRect rect;
+    QString style;
+};
+
+struct tagSkinCut
+{
+    QString file;
+    QRect rect;
+};
+
+struct tagSkinDesign
+{
+    int width = 0;
+    int height = 0;
+    std::vector<tagSkinArea> areas;
+    std::vector<tagSkinCut> cuts;
+};
+
 struct tagSkinDescription
 {
     std::vector<tagSkinWindow> windows;
     std::vector<tagSkinStateSet> stateSets;
     std::vector<tagSkinPicture> pictures;
+    std::vector<tagSkinDesign> designs;
 };
 
 // Splits a line into fields (quotes kept together, '#' ends the line).

@@ -61,8 +61,15 @@ bool Generate(const tagSkinDescription& d, const QDir& bmp, const QDir& ini)
     const ESkinState setStates[4] = {ESkinState::Normal, ESkinState::Down, ESkinState::Over, ESkinState::Disable};
     for (const tagSkinStateSet& set : d.stateSets)
         for (int i = 0; i < 4; ++i)
-            if (!Save(DrawSkinStateSet(set, setStates[i]), bmp, set.names[i]))
+            if (set.names[i] != QLatin1String("-") && !Save(DrawSkinStateSet(set, setStates[i]), bmp, set.names[i]))
                 return false;
+    for (const tagSkinDesign& design : d.designs)
+    {
+        const QImage whole = DrawSkinDesign(design);
+        for (const tagSkinCut& cut : design.cuts)
+            if (!Save(whole.copy(cut.rect), bmp, cut.file))
+                return false;
+    }
     for (const tagSkinPicture& picture : d.pictures)
         if (!Save(DrawSkinPicture(picture), bmp, picture.file))
             return false;
