@@ -157,6 +157,36 @@ TEST_F(ManageDlgSkinTest, EveryPanelPictureIsDrawnAtItsSize)
     }
 }
 
+// The side panels the panel shows (device tree, favourites, history) cut
+// their buttons from these pictures and stretch the middle one.
+TEST(DefaultSkinSidePanels, PicturesCoverWhatThePanelsCut)
+{
+    struct tagCut
+    {
+        const wchar_t* name;
+        int width;
+        int height;
+    };
+    const tagCut cuts[] = {
+        {L"DeviceTree_head.bmp", 167, 34},       {L"DeviceTree_mid.bmp", 167, 1},
+        {L"DeviceTree_bg.bmp", 167, 39},         {L"DeviceTreeHead_normal.bmp", 157, 22},
+        {L"DeviceTreeHead_down.bmp", 157, 22},   {L"DeviceTreeHead_over.bmp", 157, 22},
+        {L"DeviceTree_normal.bmp", 166, 34},     {L"DeviceTree_down.bmp", 166, 34},
+        {L"DeviceTree_over.bmp", 166, 34},       {L"FavoriteBg_normal.bmp", 167, 37},
+        {L"FavoriteBg_down.bmp", 167, 37},       {L"FavoriteBg_over.bmp", 167, 37},
+        {L"HistoryBg_normal.bmp", 156, 35},      {L"HistoryBg_down.bmp", 156, 35},
+        {L"HistoryBg_over.bmp", 156, 35},
+    };
+    for (const tagCut& cut : cuts) {
+        CBitmap picture;
+        ASSERT_TRUE(picture.LoadFromFile(PicturePath(cut.name))) << Narrow(cut.name);
+        const SIZE size = SkinBitmapSize(picture);
+        EXPECT_EQ(size.cx, 167) << Narrow(cut.name) << ": the panels are 167 wide";
+        EXPECT_GE(size.cx, cut.width) << Narrow(cut.name);
+        EXPECT_GE(size.cy, cut.height) << Narrow(cut.name);
+    }
+}
+
 TEST_F(ManageDlgSkinTest, PaintsOneDarkWindowAtItsDesignAndMaximised)
 {
     CreatePanel();

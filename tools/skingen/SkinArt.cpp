@@ -6,6 +6,9 @@
 #include <QPainterPath>
 #include <QRadialGradient>
 
+#include <cmath>
+#include <numbers>
+
 namespace {
 
 const QColor kMagenta(255, 0, 255);
@@ -89,6 +92,45 @@ void DrawGlyph(QPainter& p, const QRect& box, const QString& name, const QColor&
         p.drawRect(g);
         p.drawLine(g.left(), g.center().y(), g.right(), g.center().y());
         p.drawLine(g.center().x(), g.top(), g.center().x(), g.bottom());
+        return;
+    }
+    if (name == QLatin1String("list"))
+    {
+        for (int i = 0; i < 3; ++i)
+        {
+            const int y = g.top() + i * (s - 1) / 2;
+            p.drawLine(g.left(), y, g.right(), y);
+        }
+        return;
+    }
+    if (name == QLatin1String("clock"))
+    {
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(g);
+        p.drawLine(g.center(), QPoint(g.center().x(), g.top() + s / 4));
+        p.drawLine(g.center(), QPoint(g.right() - s / 4, g.center().y()));
+        return;
+    }
+    if (name == QLatin1String("search"))
+    {
+        p.setBrush(Qt::NoBrush);
+        const QRect lens(g.left(), g.top(), s * 2 / 3, s * 2 / 3);
+        p.drawEllipse(lens);
+        p.drawLine(lens.bottomRight() - QPoint(s / 10, s / 10), g.bottomRight());
+        return;
+    }
+    if (name == QLatin1String("star"))
+    {
+        QPolygonF star;
+        const QPointF c = QRectF(g).center();
+        for (int i = 0; i < 10; ++i)
+        {
+            const double r = (i % 2 ? 0.22 : 0.55) * s;
+            const double a = std::numbers::pi / 2 + i * std::numbers::pi / 5;
+            star << QPointF(c.x() + r * std::cos(a), c.y() - r * std::sin(a));
+        }
+        p.setPen(Qt::NoPen);
+        p.drawPolygon(star);
         return;
     }
     if (name == QLatin1String("bell"))
