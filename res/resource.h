@@ -118,3 +118,8 @@
 #define IDC_SEARCH_BY_IP                1502
 #define IDC_SEARCH_FIND_NEXT            167
 #define IDC_SEARCH_CANCEL               1212
+
+// Rights editor
+#define IDD_LICENSED_TO                 214
+#define IDC_RIGHTS_TREE                 1233
+#define IDC_RIGHTS_SELECT_ALL           145

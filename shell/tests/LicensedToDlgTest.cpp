@@ -1,0 +1,106 @@
+#include "shell/LicensedToDlg.h"
+#include "shell/UserRights.h"
+#include "shell/tests/TempFolder.h"
+
+#include "platform/testing/WinTest.h"
+#include "platform/win/Cursor.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+using namespace kavo::test;
+
+namespace {
+
+class LicensedToDlgTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        SetDefaultRights(m_rights);
+        ASSERT_TRUE(m_dlg.Create(CLicensedToDlg::IDD, nullptr));
+    }
+
+    void TearDown() override
+    {
+        if (m_dlg.GetSafeHwnd())
+            m_dlg.DestroyWindow();
+    }
+
+    bool Checked(int index) { return m_dlg.Tree().GetCheck(m_dlg.Item(index)) != 0; }
+
+    // A click on the item's check box, as the operator makes it.
+    void ClickBox(int index)
+    {
+        CRect label;
+        ASSERT_TRUE(m_dlg.Tree().GetItemRect(m_dlg.Item(index), &label, TRUE));
+        // The box lies left of the label (the item has no icon); the cursor is where the click is.
+        const CPoint at(label.left - 8, label.CenterPoint().y);
+        CPoint screen = at;
+        m_dlg.Tree().ClientToScreen(&screen);
+        SetCursorPos(screen.x, screen.y);
+        Click(m_dlg.Tree().GetSafeHwnd(), at);
+    }
+
+    CTempFolder m_folder;
+    tagUserRights m_rights{};
+    CLicensedToDlg m_dlg{m_rights, m_folder.Folder(), L"10.0.0.1", L"operator"};
+};
+
+} // namespace
+
+TEST_F(LicensedToDlgTest, OpensWithTheRecordsChecksAndEveryGroupOpen)
+{
+    for (int i = 0; i < CRightsEditModel::kItemCount; ++i)
+        EXPECT_EQ(Checked(i), i == RIGHT_MAIN_MONITOR || i == RIGHT_SETTINGS) << "item " << i;
+    EXPECT_EQ(m_dlg.Tree().GetItemData(m_dlg.Item(5)), 6u);
+    EXPECT_TRUE(m_dlg.Tree().GetItemState(m_dlg.Item(1), TVIS_EXPANDED) & TVIS_EXPANDED);
+}
+
+TEST_F(LicensedToDlgTest, ClicksSpreadDownAndUpAndTheRootStays)
+{
+    ClickBox(2); // "Task": its group and the root are checked with it
+    EXPECT_TRUE(Checked(2));
+    EXPECT_TRUE(Checked(1));
+    EXPECT_TRUE(Checked(0));
+    EXPECT_FALSE(Checked(3));
+
+    ClickBox(1); // the group is cleared with everything below it
+    EXPECT_FALSE(Checked(1));
+    EXPECT_FALSE(Checked(2));
+    EXPECT_TRUE(Checked(0));
+
+    ClickBox(0);
+    EXPECT_TRUE(Checked(0)) << "the root cannot be cleared";
+}
+
+TEST_F(LicensedToDlgTest, OkStoresTheRecordAndTheUsersFile)
+{
+    ClickBox(5); // "query" with its four items
+    Click(m_dlg.GetDlgItem(IDOK)->GetSafeHwnd());
+
+    for (int i : {0, 5, 6, 7, 8, 9, 21})
+        EXPECT_EQ(m_rights.bytes[i], 1) << "byte " << i;
+    EXPECT_EQ(m_rights.bytes[1], 0);
+    EXPECT_EQ(m_rights.bytes[27], 0);
+    std::ifstream file(m_folder.Path() / "Right" / "10.0.0.1_operator.pw", std::ios::binary);
+    const std::vector<char> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    ASSERT_EQ(bytes.size(), tagUserRights::kSize);
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        EXPECT_EQ(static_cast<BYTE>(bytes[i]), m_rights.bytes[i]) << "byte " << i;
+}
+
+TEST_F(LicensedToDlgTest, SelectAllSwitchesAndKeepsTheRootWhenClearing)
+{
+    HWND selectAll = m_dlg.GetDlgItem(CLicensedToDlg::kSelectAllId)->GetSafeHwnd();
+    Click(selectAll);
+    for (int i = 0; i < CRightsEditModel::kItemCount; ++i)
+        EXPECT_TRUE(Checked(i)) << "item " << i;
+    Click(selectAll);
+    for (int i = 0; i < CRightsEditModel::kItemCount; ++i)
+        EXPECT_EQ(Checked(i), i == 0) << "item " << i;
+}
