@@ -9,6 +9,8 @@
 #include "core/CommonData.h"
 #include "core/ErrorMessages.h"
 #include "core/InitLanguage.h"
+#include "organisation/UserFavoriteDlg.h"
+#include "organisation/UserHistoryDlg.h"
 #include "platform/pelmar/Pelmar.h"
 #include "platform/sqlite/VLXSQLite.h"
 #include "platform/win/CodePage.h"
@@ -166,10 +168,10 @@ void CLoginDlg::ApplyLoginSettings()
                                        local.m_nOsdPosition, local.m_nOsdState);
         manage->SyncDeviceTime(local.m_nTimeInterval, local.m_nTimeBound);
     }
-    if (auto* favorites = FindTarget<IUserFavoriteLoginTarget>(context, SLOT_USER_FAVORITE))
-        favorites->LoadFavorites();
-    if (auto* history = FindTarget<IUserHistoryLoginTarget>(context, SLOT_USER_HISTORY))
-        history->LoadHistory();
+    if (auto* favorites = FindTarget<CUserFavoriteDlg>(context, SLOT_USER_FAVORITE))
+        favorites->LoadFavorites(m_strServerIP, m_strUserName);
+    if (auto* history = FindTarget<CUserHistoryDlg>(context, SLOT_USER_HISTORY))
+        history->LoadHistory(m_strServerIP, m_strUserName);
     m_app.LoadRights(m_strServerIP, m_strUserName);
     if (auto* bottom = FindTarget<IBottomToolLoginTarget>(context, SLOT_BOTTOM_TOOL))
         bottom->ApplyUserRights();

@@ -20,22 +20,6 @@ public:
     virtual void SyncDeviceTime(int interval, int bound) = 0;
 };
 
-// `CUserFavoriteDlg`, slot 36.
-class IUserFavoriteLoginTarget
-{
-public:
-    virtual ~IUserFavoriteLoginTarget() = default;
-    virtual void LoadFavorites() = 0;
-};
-
-// `CUserHistoryDlg`, slot 37.
-class IUserHistoryLoginTarget
-{
-public:
-    virtual ~IUserHistoryLoginTarget() = default;
-    virtual void LoadHistory() = 0;
-};
-
 // `CBottomToolDlg`, slot 8.
 class IBottomToolLoginTarget
 {

@@ -136,12 +136,9 @@ protected:
         settings.manualSteps = true;
         DorvanSetSettings(settings);
 
-        tagContextParts parts;
-        parts.createRouter = [this](CCommonData& context) -> std::unique_ptr<IEventRouter> {
-            return std::make_unique<CEventRouting>(context, RouterParts());
-        };
-        CCommonData::SetParts(parts);
+        CCommonData::SetParts(ContextParts());
         m_context = CCommonData::GetInstance();
+        m_context->m_programFolder = m_folder.Folder();
         Kavo_Config_Open(&m_context->m_configHandle);
 
         kavo_SQLite_Initialize();
@@ -160,8 +157,15 @@ protected:
         DorvanSetSettings(tagDorvanSettings());
     }
 
-    // What the routing needs besides the context; the end-to-end test adds the directory.
-    virtual tagRouterParts RouterParts() { return {}; }
+    // The context's services: the routing of events alone; the end-to-end test adds the rest.
+    virtual tagContextParts ContextParts()
+    {
+        tagContextParts parts;
+        parts.createRouter = [](CCommonData& context) -> std::unique_ptr<IEventRouter> {
+            return std::make_unique<CEventRouting>(context, tagRouterParts{});
+        };
+        return parts;
+    }
 
     // The skin file of the login with the controls an operator clicks.
     void WriteSkin() const

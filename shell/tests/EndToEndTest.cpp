@@ -1,0 +1,228 @@
+// The road of one login and two requests on a small world: the operator logs
+// in, the device tree fills from the platform's organisation, two channels
+// are opened by double-click into windows 0 and 1 of the live-view panel,
+// their titles and operation-log requests follow the streams' results.
+
+#include "shell/tests/LoginFixture.h"
+
+#include "core/VideoRequestQueue.h"
+#include "liveview/ManageDlg.h"
+#include "organisation/DeviceTreeDlg.h"
+#include "organisation/OrgDirectoryPart.h"
+#include "organisation/OrganizationDirectory.h"
+#include "platform/marlet/detail/GridWidget.h"
+#include "platform/testing/Pump.h"
+#include "platform/testing/WinTest.h"
+#include "platform/win/CodePage.h"
+#include "platform/win/Cursor.h"
+#include "platform/win/Resource.h"
+#include "platform/win/WinGdi.h"
+#include "toolkit/SkinImageCache.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+using namespace kavo::test;
+
+namespace {
+
+void PutLe(std::ofstream& out, uint32_t value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        out.put(static_cast<char>((value >> (8 * i)) & 0xFF));
+}
+
+// A grabbed window as a 24-bit BMP under "artefacts" of the test folder, for
+// a person to look at; nothing reads it back.
+void SaveArtefact(const CGrabbedImage& image, const char* name)
+{
+    const std::filesystem::path folder = std::filesystem::current_path() / "artefacts";
+    std::filesystem::create_directories(folder);
+    std::ofstream out(folder / name, std::ios::binary);
+    const uint32_t stride = (static_cast<uint32_t>(image.width) * 3 + 3) & ~3u;
+    const uint32_t size = stride * static_cast<uint32_t>(image.height);
+    out.write("BM", 2);
+    PutLe(out, 54 + size, 4);
+    PutLe(out, 0, 4);
+    PutLe(out, 54, 4);
+    PutLe(out, 40, 4);
+    PutLe(out, static_cast<uint32_t>(image.width), 4);
+    PutLe(out, static_cast<uint32_t>(image.height), 4);
+    PutLe(out, 1, 2);
+    PutLe(out, 24, 2);
+    for (int i = 0; i < 6; ++i)
+        PutLe(out, 0, 4);
+    for (int y = image.height - 1; y >= 0; --y) {
+        for (int x = 0; x < image.width; ++x) {
+            const COLORREF c = image.Pixel(x, y);
+            out.put(static_cast<char>(GetBValue(c)));
+            out.put(static_cast<char>(GetGValue(c)));
+            out.put(static_cast<char>(GetRValue(c)));
+        }
+        for (uint32_t pad = static_cast<uint32_t>(image.width) * 3; pad < stride; ++pad)
+            out.put('\0');
+    }
+}
+
+// The queue stepped by the test instead of its 5 ms worker.
+class CSteppedVideoQueue : public CVideoRequestQueue
+{
+public:
+    using CVideoRequestQueue::CVideoRequestQueue;
+    void StartThread(VideoQueueReportFn) override {}
+};
+
+class EndToEnd : public LoginFixture
+{
+protected:
+    tagContextParts ContextParts() override
+    {
+        tagContextParts parts;
+        parts.createDirectory = &CreateOrganizationDirectory;
+        parts.createVideoQueue = [](CCommonData& context) -> std::unique_ptr<IVideoQueueService> {
+            return std::make_unique<CSteppedVideoQueue>(GetOrgDirectory(&context),
+                                                        [&context] { return context.m_dorvan; });
+        };
+        parts.createRouter = [](CCommonData& context) -> std::unique_ptr<IEventRouter> {
+            tagRouterParts router;
+            router.reloadOrganisation = [&context] {
+                COrganizationDirectory* directory = GetOrgDirectory(&context);
+                return directory ? directory->Reload() : -1;
+            };
+            return std::make_unique<CEventRouting>(context, std::move(router));
+        };
+        return parts;
+    }
+
+    void SetUp() override
+    {
+        LoginFixture::SetUp();
+        LayDefaultSkin();
+        InitCommonControls();
+        ASSERT_TRUE(m_host.CreateEx(0, AfxRegisterWndClass(0), L"main", WS_POPUP | WS_VISIBLE, CRect(0, 0, 1280, 800),
+                                    nullptr, 0));
+        ASSERT_TRUE(m_panel.CreatePanel(&m_host));
+        ASSERT_TRUE(m_tree.Create(CDeviceTreeDlg::IDD, &m_host));
+        // Where the panel's channel list shows it, below its "ChannelList" button.
+        m_tree.MoveWindow(840, 75, 170, 495);
+        m_tree.ShowWindow(SW_SHOW);
+    }
+
+    void TearDown() override
+    {
+        m_tree.DestroyWindow();
+        m_panel.DestroyWindow();
+        m_host.DestroyWindow();
+        SkinImageCache::Instance().Clear();
+        LoginFixture::TearDown();
+    }
+
+    // The skin the build drew: its window files in the program folder, its
+    // pictures in the cache, as start-up leaves them.
+    void LayDefaultSkin() const
+    {
+        const std::filesystem::path bin(std::getenv("KAVO_BIN_DIR"));
+        std::filesystem::copy(bin / "Interface", m_folder.Path() / "Interface",
+                              std::filesystem::copy_options::recursive);
+        for (const auto& entry : std::filesystem::directory_iterator(bin / "bmp")) {
+            const CString path(entry.path().string().c_str());
+            const HANDLE picture = LoadImage(HINSTANCE(), path, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE);
+            if (picture)
+                SkinImageCache::Instance().Store(CString(entry.path().filename().string().c_str()),
+                                                 HBITMAP(picture.Value()));
+        }
+    }
+
+    // The queue's cycles, each followed by the platform's answers, until the
+    // queue has nothing left to send.
+    void RunQueue()
+    {
+        auto* queue = dynamic_cast<CSteppedVideoQueue*>(GetVideoRequestQueue(m_context));
+        ASSERT_NE(queue, nullptr);
+        for (int cycle = 0; cycle < 20; ++cycle) {
+            queue->RunCycle();
+            Answer();
+        }
+    }
+
+    void OpenByDoubleClick(const char* deviceId, int channel)
+    {
+        CMyTreeCtrl& tree = m_tree.Tree();
+        const HTREEITEM item = tree.FindDeviceSubItem(channel, GetOrgDirectory(m_context)->FindDevice(deviceId),
+                                                      FL_NODE_CHANNEL);
+        ASSERT_TRUE(item);
+        tree.EnsureVisible(item);
+        tree.SelectItem(item);
+        CRect row;
+        ASSERT_TRUE(tree.GetItemRect(item, &row, TRUE));
+        // The mouse is where the operator double-clicks.
+        CPoint at = row.CenterPoint();
+        tree.ClientToScreen(&at);
+        SetCursorPos(at.x, at.y);
+        DoubleClick(tree.GetSafeHwnd(), row.CenterPoint());
+    }
+
+    std::wstring Title(int index)
+    {
+        const PaneHandle pane = m_panel.m_VideoCtrl.GetWndHandle(index);
+        const tagPaneState& state = CGridWidget::FromHandle(m_panel.m_VideoCtrl.GetSafeHwnd())->State().grid.Pane(index);
+        return pane && state.titleShown ? state.title : std::wstring();
+    }
+
+    std::vector<tagLogicMsg> Requests(int code) const
+    {
+        std::vector<tagLogicMsg> found;
+        for (const tagLogicMsg& request : DorvanPostedRequests(m_context->m_dorvan))
+            if (request.code == code)
+                found.push_back(request);
+        return found;
+    }
+
+    CWnd m_host;
+    CManageDlg m_panel;
+    CDeviceTreeDlg m_tree;
+};
+
+} // namespace
+
+TEST_F(EndToEnd, LoginFillsTheTreeAndTwoChannelsOpenIntoSuccessiveWindows)
+{
+    CLoginDlg dlg(m_app);
+    const INT_PTR result = RunDialog(dlg, [&](CLoginDlg& d) {
+        d.GetSkin().m_cbxUser.SetWindowText(L"operator");
+        d.GetSkin().m_editPassword.SetWindowText(L"operator");
+        SaveArtefact(Grab(d.GetSafeHwnd()), "EndToEnd_Login.bmp");
+        Click(d.GetSkin().m_btnOk.GetSafeHwnd());
+        Answer();
+    });
+    ASSERT_EQ(result, IDOK);
+    EXPECT_TRUE(Boxes().empty());
+
+    // The platform's organisation reached the tree.
+    Answer();
+    ASSERT_TRUE(m_tree.Tree().FindItemById(FL_NODE_DEVICE, "D1"));
+
+    OpenByDoubleClick("D1", 0);
+    OpenByDoubleClick("D1", 1);
+    RunQueue();
+
+    const auto opens = Requests(201);
+    ASSERT_EQ(opens.size(), 2u);
+    EXPECT_EQ(Title(0), L"01-Gate 1");
+    EXPECT_EQ(Title(1), L"02-Gate 2");
+    // The test cards of both streams reach their panes.
+    DorvanRenderFrames(m_context->m_dorvan);
+    for (int index : {0, 1})
+        EXPECT_EQ(DorvanFrameCount(m_context->m_dorvan, static_cast<int>(m_panel.m_VideoCtrl.GetWndHandle(index))), 1);
+    PumpEvents();
+    SaveArtefact(Grab(m_host.GetSafeHwnd()), "EndToEnd_MainWindow.bmp");
+
+    const auto logs = Requests(1028);
+    ASSERT_EQ(logs.size(), 2u);
+    EXPECT_EQ(logs[0].GetLongText(), "StartRealPlaySuccess Device:Gate Channel:Gate 1 Main window1");
+    EXPECT_EQ(logs[1].GetLongText(), "StartRealPlaySuccess Device:Gate Channel:Gate 2 Main window2");
+    EXPECT_EQ(logs[0].GetDeviceId(), "D1");
+}
