@@ -78,7 +78,10 @@ void CKavoVideoMonitorApp::StartLogPump(CCommonData& context)
     board.owner = m_pMainWnd ? m_pMainWnd->GetSafeHwnd() : HWND();
     m_pBoardPump = std::make_unique<CBoardCommandPump>(std::move(board));
 
-    m_pLogPump = std::make_unique<CLogPumpWnd>(*m_pLogDrain, *m_pBoardPump, [] { return theApp.m_bLoggedIn != 0; });
+    // Once the exit has begun the closing row belongs to the exit alone: a late
+    // tick must not close the database before the last lines are stored.
+    m_pLogPump = std::make_unique<CLogPumpWnd>(*m_pLogDrain, *m_pBoardPump,
+                                               [] { return theApp.m_bLoggedIn != 0 && !theApp.m_bExiting; });
     m_pLogPump->CreatePump();
 }
 
