@@ -72,4 +72,9 @@ void CLoginInterface::LoadControls()
     m_editPassword.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_PASSWORD | ES_AUTOHSCROLL, kPasswordRect, owner,
                           IDC_LOGIN_PASSWORD);
     m_editPort.Create(WS_CHILD | ES_NUMBER, kPortRect, owner, IDC_LOGIN_PORT);
+    // Hidden outright as well: a child made while its dialog is still hidden
+    // would otherwise appear with the dialog.
+    for (CWnd* hidden : {static_cast<CWnd*>(&m_edit), static_cast<CWnd*>(&m_editPort),
+                         static_cast<CWnd*>(&m_labels[kPortLabel])})
+        hidden->ShowWindow(SW_HIDE);
 }

@@ -262,6 +262,11 @@ TEST_F(LoginDlgTest, ChecksChoicesAndTheLowerPart)
         EXPECT_FALSE(d.GetSavePassword());
         EXPECT_FALSE(d.GetAutoLogin());
 
+        EXPECT_FALSE(IsVisible(skin.m_editPort.GetSafeHwnd())) << "the port stays hidden";
+        EXPECT_FALSE(IsVisible(skin.m_labels[kPortLabel].GetSafeHwnd()));
+        EXPECT_FALSE(IsVisible(skin.m_edit.GetSafeHwnd()));
+        EXPECT_TRUE(IsVisible(skin.m_editPassword.GetSafeHwnd()));
+
         CRect rect;
         d.GetWindowRect(&rect);
         EXPECT_EQ(rect.Width(), CLoginDlg::kWidth);
