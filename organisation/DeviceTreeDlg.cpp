@@ -7,6 +7,7 @@
 #include "organisation/DeviceTreeFill.h"
 #include "organisation/DeviceTreeMenu.h"
 #include "organisation/TreeNodes.h"
+#include "platform/fenwa/Fenwa.h"
 #include "platform/win/Dc.h"
 #include "platform/win/Rgn.h"
 #include "platform/win/WinGdi.h"
@@ -26,6 +27,11 @@ constexpr UINT kSearchButton = 1096;
 constexpr UINT kSearchBox = 1097;
 constexpr UINT kNoActionCommands[] = {32806, 32808, 32810};
 constexpr int kPanelWidth = 167;
+// The favourites and history panels lie under the head, this high until the first layout.
+constexpr int kTabPanelTop = 34;
+constexpr int kTabPanelInitialHeight = 524;
+// The favourites and history panels' own layout variant: the normal one.
+constexpr int kTabPanelLayoutFlag = 0;
 constexpr DWORD kSkinButtonStyle = 0x5000000B;
 
 constexpr LPCTSTR kPictureNames[] = {
@@ -91,12 +97,14 @@ BEGIN_MESSAGE_MAP(CDeviceTreeDlg, CDialog)
     ON_WM_LBUTTONUP()
     ON_WM_ERASEBKGND()
     ON_WM_PAINT()
+    ON_WM_CTLCOLOR()
     ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
 CDeviceTreeDlg::CDeviceTreeDlg(CWnd* pParent) : CDialog(IDD, pParent)
 {
     m_brushBack.CreateSolidBrush(RGB(52, 52, 52));
+    m_hBackBrush = m_brushBack;
 }
 
 CDeviceTreeDlg::~CDeviceTreeDlg() = default;
@@ -108,6 +116,7 @@ BOOL CDeviceTreeDlg::OnInitDialog()
         context->SetWindow(SLOT_DEVICE_TREE, this);
     m_tab.SubclassDlgItem(kTabCtrl, this);
     m_tree.SubclassDlgItem(kTreeCtrl, this);
+    SetSwndProp(m_tree.GetSafeHwnd(), 1, 0);
     CreateSkinControls();
     if (m_tab.GetSafeHwnd()) {
         m_tab.InsertItem(0, LangText(L"Organize"));
@@ -127,11 +136,28 @@ BOOL CDeviceTreeDlg::OnInitDialog()
     if (m_searchDlg.GetSafeHwnd())
         m_searchDlg.ShowWindow(SW_HIDE);
     m_searchDlg.SetTree(&m_tree);
+    LoadTreeBkColor(L"MainWindow", L"DeviceTreeCtrlBK", m_color, &m_tree);
+    LoadTreeTextColor(L"MainWindow", L"DeviceTreeCtrlTextColor", m_color, &m_tree);
     RebuildSearchIndex();
     RefillSearchBox();
-    m_btnTree.m_bChecked = TRUE;
+    CreateTabPanels();
     ShowTab(TAB_TREE);
     return TRUE;
+}
+
+void CDeviceTreeDlg::CreateTabPanels()
+{
+    const std::pair<CDialog*, UINT> panels[] = {{&m_favoriteDlg, static_cast<UINT>(CUserFavoriteDlg::IDD)},
+                                                {&m_historyDlg, static_cast<UINT>(CUserHistoryDlg::IDD)}};
+    for (const auto& [panel, templateId] : panels) {
+        if (!panel->Create(templateId, this))
+            continue;
+        panel->MoveWindow(0, kTabPanelTop, kPanelWidth, kTabPanelInitialHeight);
+        panel->ShowWindow(SW_HIDE);
+    }
+    m_btnTree.m_bChecked = TRUE;
+    if (m_folderChooser.Create(CSelFavFolderDlg::IDD, this))
+        m_folderChooser.ShowWindow(SW_HIDE);
 }
 
 void CDeviceTreeDlg::CreateSkinControls()
@@ -204,8 +230,8 @@ void CDeviceTreeDlg::AddHistory(CFLXmlNode* node)
 
 void CDeviceTreeDlg::ShowTab(int mode)
 {
-    CWnd* favorites = TreeSlotWindow(SLOT_USER_FAVORITE);
-    CWnd* history = TreeSlotWindow(SLOT_USER_HISTORY);
+    CWnd* favorites = &m_favoriteDlg;
+    CWnd* history = &m_historyDlg;
     for (CWnd* window : {favorites, history, static_cast<CWnd*>(&m_tree), static_cast<CWnd*>(&m_btnSearch),
                          static_cast<CWnd*>(&m_cbxSearch), static_cast<CWnd*>(&m_titleTree),
                          static_cast<CWnd*>(&m_titleFavorite), static_cast<CWnd*>(&m_titleHistory)}) {
@@ -266,16 +292,20 @@ void CDeviceTreeDlg::OnHistoryTab()
 void CDeviceTreeDlg::LayoutControls(int height)
 {
     SetPanelRegion(height);
-    for (WindowSlot slot : {SLOT_USER_FAVORITE, SLOT_USER_HISTORY}) {
-        if (CWnd* panel = TreeSlotWindow(slot); panel && panel->GetSafeHwnd())
-            panel->MoveWindow(0, 34, kPanelWidth, height + 466);
-    }
+    if (m_favoriteDlg.GetSafeHwnd())
+        m_favoriteDlg.Layout(height, kTabPanelLayoutFlag);
+    if (m_historyDlg.GetSafeHwnd())
+        m_historyDlg.Layout(height, kTabPanelLayoutFlag);
     if (m_tree.GetSafeHwnd())
         m_tree.MoveWindow(0, 34, kPanelWidth, height + 466 - 39);
     if (m_cbxSearch.GetSafeHwnd())
         m_cbxSearch.MoveWindow(2, height + 476, 142, 19);
     if (m_btnSearch.GetSafeHwnd())
         m_btnSearch.MoveWindow(146, height + 476, 20, 19);
+    for (CDialog* panel : {static_cast<CDialog*>(&m_favoriteDlg), static_cast<CDialog*>(&m_historyDlg)}) {
+        if (panel->GetSafeHwnd())
+            panel->MoveWindow(0, kTabPanelTop, kPanelWidth, height + 466);
+    }
     ShowTab(m_nTabMode);
 }
 
@@ -376,6 +406,15 @@ void CDeviceTreeDlg::OnPaint()
     draw(2, 0, height - 39, kPanelWidth, 39);
 }
 
+HBRUSH CDeviceTreeDlg::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)
+{
+    CDialog::OnCtlColor(pDC, pWnd, nCtlColor);
+    LoadDCBkColor(L"MainWindow", L"InputBoxBK", m_color, pDC);
+    LoadDCTextColor(L"MainWindow", L"InputBoxTextColor", m_color, pDC);
+    m_hBackBrush = LoadBkBrush(L"MainWindow", L"InputBoxListBK", m_color);
+    return m_hBackBrush;
+}
+
 BOOL CDeviceTreeDlg::PreTranslateMessage(MSG* pMsg)
 {
     if (IManageDlgTreeTarget* live = LiveView())
@@ -405,6 +444,16 @@ void CDeviceTreeDlg::OnCancel()
 
 void CDeviceTreeDlg::OnDestroy()
 {
+    RemoveSwndProp(m_hWnd);
     EndDragState();
+    // The panels die with this panel: nobody may reach them through the window table afterwards.
+    if (CCommonData* context = CCommonData::PeekInstance()) {
+        const std::pair<WindowSlot, CWnd*> owned[] = {
+            {SLOT_DEVICE_TREE, this}, {SLOT_USER_FAVORITE, &m_favoriteDlg}, {SLOT_USER_HISTORY, &m_historyDlg}};
+        for (const auto& [slot, window] : owned) {
+            if (context->GetWindow(slot) == window)
+                context->SetWindow(slot, nullptr);
+        }
+    }
     CDialog::OnDestroy();
 }

@@ -1,9 +1,13 @@
 #pragma once
 
 #include "core/RoutedWindows.h"
+#include "core/SkinColors.h"
 #include "organisation/MyTreeCtrl.h"
 #include "organisation/SearchDlg.h"
+#include "organisation/SelFavFolderDlg.h"
 #include "organisation/TreeSearch.h"
+#include "organisation/UserFavoriteDlg.h"
+#include "organisation/UserHistoryDlg.h"
 #include "platform/win/Dialog.h"
 #include "platform/win/GdiObject.h"
 #include "platform/win/ImageList.h"
@@ -53,6 +57,9 @@ public:
     void RunSearch();
 
     CMyTreeCtrl& Tree() { return m_tree; }
+    CUserFavoriteDlg& FavoriteDlg() { return m_favoriteDlg; }
+    CUserHistoryDlg& HistoryDlg() { return m_historyDlg; }
+    CSelFavFolderDlg& FolderChooser() { return m_folderChooser; }
     int GetTabMode() const { return m_nTabMode; }
     void ShowTab(int mode);
     const std::vector<tagSearchItem>& SearchIndex() const { return m_searchIndex; }
@@ -108,12 +115,14 @@ protected:
     void OnLButtonUp(UINT nFlags, CPoint point);
     BOOL OnEraseBkgnd(CDC* pDC);
     void OnPaint();
+    HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
     void OnNoAction();
     void OnDestroy();
     DECLARE_MESSAGE_MAP()
 
 private:
     void CreateSkinControls();
+    void CreateTabPanels();
     void SetPanelRegion(int height);
     HBITMAP GetDeviceTreeImage(int index) const;
     CFLXmlNode* NodeOf(HTREEITEM item) const;
@@ -134,6 +143,10 @@ private:
     CMenu m_alarmMenuBar;
     CMenu m_alarmPopup;
     CSearchDLg m_searchDlg;
+    CUserFavoriteDlg m_favoriteDlg;
+    CUserHistoryDlg m_historyDlg;
+    CSelFavFolderDlg m_folderChooser;
+    tagSkinColor m_color;
     CxSkinButton m_btnTree;
     CxSkinButton m_btnFavorite;
     CxSkinButton m_btnHistory;
@@ -143,6 +156,8 @@ private:
     CStaticEx m_titleFavorite;
     CStaticEx m_titleHistory;
     CBrush m_brushBack;
+    // The brush of the last colour request, the dark back brush until then.
+    HBRUSH m_hBackBrush;
     CString m_strLoginText;
 
     CTreeSearch m_search;

@@ -98,22 +98,12 @@ void CDeviceTreeDlg::OnVoiceTalk()
 void CDeviceTreeDlg::OnAddToFavorite()
 {
     CFLXmlNode* node = SelectedNode();
-    if (node == nullptr)
-        return;
-    IFavFolderChooser* chooser = nullptr;
-    CWnd* chooserWnd = nullptr;
-    for (CWnd* child = GetWindow(GW_CHILD); child; child = child->GetWindow(GW_HWNDNEXT)) {
-        if ((chooser = dynamic_cast<IFavFolderChooser*>(child)) != nullptr) {
-            chooserWnd = child;
-            break;
-        }
-    }
-    if (chooser == nullptr)
+    if (node == nullptr || !m_folderChooser.GetSafeHwnd())
         return;
     auto* channel = NodeKind(node) == FL_NODE_CHANNEL ? dynamic_cast<CFLChannel*>(node) : nullptr;
-    chooser->Setup(channel ? 1 : 0, 1, node, channel ? FieldWide(channel->channelName) : CString());
+    m_folderChooser.Setup(channel ? 1 : 0, 1, node, channel ? FieldWide(channel->channelName) : CString());
     CRect chooserRect;
-    chooserWnd->GetWindowRect(&chooserRect);
+    m_folderChooser.GetWindowRect(&chooserRect);
     CRect around(0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
     IManageDlgTreeTarget* live = LiveView();
     auto* bottom = TreeTarget<IBottomToolTreeTarget>(SLOT_BOTTOM_TOOL);
@@ -124,8 +114,8 @@ void CDeviceTreeDlg::OnAddToFavorite()
     }
     const int x = around.left + (around.Width() - chooserRect.Width()) / 2;
     const int y = around.top + (around.Height() - chooserRect.Height()) / 2;
-    chooserWnd->SetWindowPos(nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-    chooserWnd->ShowWindow(SW_SHOW);
+    m_folderChooser.SetWindowPos(nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    m_folderChooser.ShowWindow(SW_SHOW);
 }
 
 void CDeviceTreeDlg::OnGoToPlayback()
