@@ -10,6 +10,8 @@
 #include "organisation/DeviceTreeDlg.h"
 #include "organisation/OrgDirectoryPart.h"
 #include "organisation/OrganizationDirectory.h"
+#include "organisation/UserFavoriteDlg.h"
+#include "organisation/UserHistoryDlg.h"
 #include "platform/marlet/detail/GridWidget.h"
 #include "platform/testing/Pump.h"
 #include "platform/testing/WinTest.h"
@@ -200,6 +202,12 @@ TEST_F(EndToEnd, LoginFillsTheTreeAndTwoChannelsOpenIntoSuccessiveWindows)
     });
     ASSERT_EQ(result, IDOK);
     EXPECT_TRUE(Boxes().empty());
+    // The tree's favourites and history pages took the user's files.
+    auto* favorites = dynamic_cast<CUserFavoriteDlg*>(m_context->GetWindow(SLOT_USER_FAVORITE));
+    auto* history = dynamic_cast<CUserHistoryDlg*>(m_context->GetWindow(SLOT_USER_HISTORY));
+    ASSERT_TRUE(favorites && history);
+    EXPECT_TRUE(favorites->GetRootItem());
+    EXPECT_TRUE(history->GetRootItem());
 
     // The platform's organisation reached the tree.
     Answer();
