@@ -173,11 +173,6 @@ BOOL CLoginDlg::PreTranslateMessage(MSG* pMsg)
     return CDialog::PreTranslateMessage(pMsg);
 }
 
-void CLoginDlg::OnOK()
-{
-    CDialog::OnOK();
-}
-
 void CLoginDlg::OnOkButton()
 {
     OnLogin();

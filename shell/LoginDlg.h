@@ -58,7 +58,6 @@ protected:
     DECLARE_MESSAGE_MAP()
 
     BOOL OnInitDialog() override;
-    void OnOK() override;
 
     LRESULT OnLoginAnswer(WPARAM wParam, LPARAM lParam);
     void ApplyLoginSettings();
