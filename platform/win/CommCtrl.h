@@ -574,6 +574,9 @@ typedef struct tagTCHITTESTINFO
     UINT flags;
 } TCHITTESTINFO, *LPTCHITTESTINFO;
 
+// ---- Tool bar ----------------------------------------------------------------
+constexpr DWORD TBSTYLE_TRANSPARENT = 0x8000;
+
 // ---- Track bar (slider) ----------------------------------------------------
 constexpr DWORD TBS_AUTOTICKS = 0x0001;
 constexpr DWORD TBS_VERT = 0x0002;

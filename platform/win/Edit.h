@@ -7,21 +7,6 @@
 
 #include "platform/win/Wnd.h"
 
-constexpr UINT WM_CUT = 0x0300;
-constexpr UINT WM_COPY = 0x0301;
-constexpr UINT WM_PASTE = 0x0302;
-constexpr UINT WM_CLEAR = 0x0303;
-constexpr UINT WM_UNDO = 0x0304;
-
-constexpr UINT EM_LINESCROLL = 0x00B6;
-constexpr UINT EM_SCROLLCARET = 0x00B7;
-constexpr UINT EM_GETMODIFY = 0x00B8;
-constexpr UINT EM_SETMODIFY = 0x00B9;
-constexpr UINT EM_CANUNDO = 0x00C6;
-constexpr UINT EM_UNDO = 0x00C7;
-constexpr UINT EM_SETPASSWORDCHAR = 0x00CC;
-constexpr UINT EM_EMPTYUNDOBUFFER = 0x00CD;
-
 class CEdit : public CWnd
 {
     DECLARE_DYNAMIC(CEdit)
