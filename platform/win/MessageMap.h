@@ -102,6 +102,14 @@ inline CScrollBar* AfxMsgScrollBar(LPARAM lParam)
     KAVO_WM(WM_MEASUREITEM,                                                                                            \
             pThis->OnMeasureItem(static_cast<int>(wParam), reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam));             \
             *pResult = TRUE; return TRUE;)
+// Owner draw reflected to the control: it paints and measures its own items
+// with DrawItem(LPDRAWITEMSTRUCT) and MeasureItem(LPMEASUREITEMSTRUCT).
+#define ON_WM_DRAWITEM_REFLECT()                                                                                       \
+    KAVO_WM(WM_REFLECT_BASE + WM_DRAWITEM, pThis->DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam));              \
+            *pResult = TRUE; return TRUE;)
+#define ON_WM_MEASUREITEM_REFLECT()                                                                                    \
+    KAVO_WM(WM_REFLECT_BASE + WM_MEASUREITEM, pThis->MeasureItem(reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam));     \
+            *pResult = TRUE; return TRUE;)
 #define ON_WM_HSCROLL()                                                                                                \
     KAVO_WM(WM_HSCROLL, pThis->OnHScroll(LOWORD(wParam), HIWORD(wParam), AfxMsgScrollBar(lParam)); return TRUE;)
 #define ON_WM_VSCROLL()                                                                                                \

@@ -93,6 +93,39 @@ BEGIN_MESSAGE_MAP(CSelfNotifying, CWnd)
     ON_CONTROL_REFLECT(EN_CHANGE, &CSelfNotifying::OnReflectedChange)
 END_MESSAGE_MAP()
 
+// An owner-drawn control of its own that paints and measures its items itself.
+class COwnerDrawn : public CWnd
+{
+public:
+    int drawnItem = -1;
+    UINT measuredHeight = 0;
+
+    void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) { drawnItem = static_cast<int>(lpDrawItemStruct->itemID); }
+    void MeasureItem(LPMEASUREITEMSTRUCT lpMeasureItemStruct)
+    {
+        lpMeasureItemStruct->itemHeight = 23;
+        measuredHeight = lpMeasureItemStruct->itemHeight;
+    }
+
+protected:
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(COwnerDrawn, CWnd)
+    ON_WM_DRAWITEM_REFLECT()
+    ON_WM_MEASUREITEM_REFLECT()
+END_MESSAGE_MAP()
+
+// An empty map compiles without warnings and passes everything to its base.
+class CEmptyMap : public CBaseWnd
+{
+protected:
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CEmptyMap, CBaseWnd)
+END_MESSAGE_MAP()
+
 class MessageMapTest : public ::testing::Test
 {
 protected:
@@ -154,6 +187,35 @@ TEST_F(MessageMapTest, ControlReflectionTakesTheCommandFromTheParent)
     wnd.SendMessage(WM_COMMAND, MAKEWPARAM(301, EN_CHANGE), HandleToLParam(other.m_hWnd));
     EXPECT_EQ(other.changes, 1); // reflection still reaches the control itself
     EXPECT_EQ(wnd.log.size(), 1u);
+}
+
+TEST_F(MessageMapTest, OwnerDrawIsReflectedToTheControl)
+{
+    COwnerDrawn list;
+    ASSERT_TRUE(list.Create(nullptr, nullptr, WS_CHILD, CRect(0, 0, 10, 10), &wnd, 302));
+    MEASUREITEMSTRUCT mis{ODT_LISTBOX, 302, 0, 0, 0, 0};
+    EXPECT_EQ(wnd.SendMessage(WM_MEASUREITEM, 302, reinterpret_cast<LPARAM>(&mis)), TRUE);
+    EXPECT_EQ(mis.itemHeight, 23u);
+    DRAWITEMSTRUCT dis{};
+    dis.CtlType = ODT_LISTBOX;
+    dis.CtlID = 302;
+    dis.itemID = 4;
+    dis.hwndItem = list.m_hWnd;
+    EXPECT_EQ(wnd.SendMessage(WM_DRAWITEM, 302, reinterpret_cast<LPARAM>(&dis)), TRUE);
+    EXPECT_EQ(list.drawnItem, 4);
+    // A control without the entries leaves the item to the parent's default.
+    dis.hwndItem = child.m_hWnd;
+    dis.itemID = 9;
+    wnd.SendMessage(WM_DRAWITEM, 300, reinterpret_cast<LPARAM>(&dis));
+    EXPECT_EQ(list.drawnItem, 4);
+}
+
+TEST_F(MessageMapTest, AnEmptyMapPassesMessagesToItsBase)
+{
+    CEmptyMap empty;
+    ASSERT_TRUE(empty.CreateEx(0, AfxRegisterWndClass(0), L"empty", WS_POPUP, CRect(0, 0, 50, 50), nullptr, 0));
+    EXPECT_EQ(empty.SendMessage(WM_PING, 4, 5), 9);
+    EXPECT_EQ(empty.log, (std::vector<std::string>{"base create", "base ping"}));
 }
 
 TEST_F(MessageMapTest, RuntimeClassesKnowTheirBases)
