@@ -1,82 +1,9 @@
-#include "core/RoutingMessages.h"
-#include "organisation/DeviceTreeDlg.h"
 #include "organisation/DeviceTreeMenu.h"
-#include "organisation/tests/FakeLiveView.h"
-#include "organisation/tests/TreeTestWorld.h"
+#include "organisation/tests/DeviceTreePanelFixture.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-class CLiveWnd : public CWnd, public CFakeLiveView
-{
-};
-
-class CAlarmWnd : public CWnd, public IAlarmDlgTreeTarget
-{
-public:
-    std::vector<std::pair<int, std::vector<BYTE>>> removed;
-    void RemoveAlarmTvEntry(int serverId, const BYTE (&mask)[32]) override
-    {
-        removed.emplace_back(serverId, std::vector<BYTE>(mask, mask + 32));
-    }
-};
-
-class CMapWnd : public CWnd, public IPictureDlgTreeTarget
-{
-public:
-    bool onMap = true;
-    bool FindMapCamera(const char*, int) override { return onMap; }
-    void LocateCamera(const char*, int) override {}
-};
-
-void PanelWorld(CTreeWorldBuilder& b)
-{
-    IFLXmlNode* hq = b.Department(nullptr, 1, "HQ");
-    b.Device(hq, "D1", "Gate", 3, 11);
-    IFLDevice* camera = b.Device(hq, "C1", "Lobby cam", 1, 21, "IPC");
-    SetText(camera->manufacturer, "zl");
-    b.Device(hq, "D2", "Gate house", 2, 31);
-    b.Server(hq, "12", "VMS", 2);
-    b.Server(hq, "S-1", "Edge", 1);
-}
-
-class DeviceTreePanel : public TreeContextFixture
-{
-protected:
-    void SetUp() override
-    {
-        TreeContextFixture::SetUp();
-        InitCommonControls();
-        m_context->SetWindow(SLOT_MANAGE, &m_live);
-        m_context->SetWindow(SLOT_ALARM, &m_alarm);
-        m_context->SetWindow(SLOT_PICTURE, &m_map);
-        ASSERT_TRUE(m_parent.CreateEx(0, AfxRegisterWndClass(0), L"parent", WS_POPUP, CRect(0, 0, 300, 700),
-                                      nullptr, 0));
-        ASSERT_TRUE(m_panel.Create(CDeviceTreeDlg::IDD, &m_parent));
-        Build(PanelWorld);
-        m_panel.SendMessage(WM_KAVO_ORG_RELOADED);
-        m_panel.RebuildSearchIndex();
-    }
-
-    void TearDown() override
-    {
-        m_panel.DestroyWindow();
-        m_parent.DestroyWindow();
-        TreeContextFixture::TearDown();
-    }
-
-    HTREEITEM Channel(const char* id, int number)
-    {
-        return m_panel.Tree().FindDeviceSubItem(number, Directory().FindDevice(id), FL_NODE_CHANNEL);
-    }
-
-    CWnd m_parent;
-    CDeviceTreeDlg m_panel;
-    CLiveWnd m_live;
-    CAlarmWnd m_alarm;
-    CMapWnd m_map;
-};
 
 TEST_F(DeviceTreePanel, ReloadFillsTheTreeAndTakesANewGeneration)
 {
