@@ -1,0 +1,101 @@
+#include "organisation/DeviceTreeMenu.h"
+#include "organisation/tests/DeviceTreePanelFixture.h"
+#include "platform/testing/Pump.h"
+#include "platform/testing/ScopedTimeZone.h"
+#include "platform/testing/WinTest.h"
+#include "platform/win/MessageBox.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using BoxList = std::vector<std::pair<CString, UINT>>;
+constexpr UINT kQuestion = MB_YESNO | MB_ICONQUESTION;
+constexpr UINT kNotice = MB_OK | MB_ICONEXCLAMATION;
+
+tagLogicMsg Answer(int code, int result, const char* deviceId, int64_t deviceTime = 0)
+{
+    tagLogicMsg record = MakeLogicMsg(code);
+    record.arg1 = result;
+    record.SetDeviceId(deviceId);
+    record.SetInt64(32, deviceTime);
+    return record;
+}
+
+TEST_F(DeviceTreePanel, RebootFromTheMenuAsksAndSendsOnlyOnYes)
+{
+    for (const int answer : {IDNO, IDYES}) {
+        m_boxes.QueueMessageBoxAnswer(answer);
+        kavo::test::CScopedMenuAnswer menu(ID_TREE_DEPART_REBOOT);
+        m_panel.ShowTreeMenu(DeviceItem("D2"), CPoint(20, 20));
+        kavo::test::PumpEvents();
+    }
+    EXPECT_EQ(Boxes(), (BoxList{{L"Are you sure to reboot the device?", kQuestion},
+                              {L"Are you sure to reboot the device?", kQuestion}}));
+    ASSERT_EQ(m_module.Requests().size(), 1U);
+    EXPECT_EQ(m_module.Requests()[0].code, 416);
+    EXPECT_EQ(m_module.Requests()[0].GetDeviceId(), "D2");
+}
+
+TEST_F(DeviceTreePanel, DeviceTimeAnswerAsksToSetTheClock)
+{
+    const ScopedTimeZone utc("UTC");
+    struct Case
+    {
+        int result;
+        int answer;
+        BoxList boxes;
+        bool sends;
+    };
+    const CString question = L"Device Time:2021-03-04 05:06:07\r\nAre you sure to verify the device time?";
+    const Case cases[] = {
+        {0, IDYES, {{question, kQuestion}}, true},
+        {0, IDNO, {{question, kQuestion}}, false},
+        {7, IDYES, {{L"Failed to get device time!", kNotice}}, false},
+    };
+    for (const Case& c : cases) {
+        kavo::CRecordingResponder boxes;
+        const kavo::CScopedUiResponder hook(boxes);
+        boxes.QueueMessageBoxAnswer(c.answer);
+        m_module.ClearRequests();
+        tagLogicMsg answer = Answer(417, c.result, "C1", 1614834367);
+        m_panel.OnDeviceTimeResult(answer);
+        ASSERT_EQ(boxes.MessageBoxes().size(), c.boxes.size());
+        for (std::size_t i = 0; i < c.boxes.size(); ++i) {
+            EXPECT_EQ(boxes.MessageBoxes()[i].text, c.boxes[i].first);
+            EXPECT_EQ(boxes.MessageBoxes()[i].type, c.boxes[i].second);
+            EXPECT_EQ(boxes.MessageBoxes()[i].caption, CString(L"System Prompt"));
+        }
+        ASSERT_EQ(m_module.Requests().size(), c.sends ? 1U : 0U) << c.result << "/" << c.answer;
+        if (c.sends) {
+            EXPECT_EQ(m_module.Requests()[0].code, 418);
+            EXPECT_EQ(m_module.Requests()[0].GetDeviceId(), "C1") << "the id comes from the answer";
+        }
+    }
+}
+
+TEST_F(DeviceTreePanel, SetTimeAnswerIsReported)
+{
+    tagLogicMsg success = Answer(418, 0, "C1");
+    tagLogicMsg failure = Answer(418, 3, "C1");
+    m_panel.OnSetDeviceTimeResult(success);
+    m_panel.OnSetDeviceTimeResult(failure);
+    EXPECT_EQ(Boxes(), (BoxList{{L"Success to verify the device time!", kNotice},
+                              {L"Failed to verify the device time!", kNotice}}));
+    EXPECT_TRUE(m_module.Requests().empty());
+}
+
+TEST_F(DeviceTreePanel, EmptyOrUnfoundSearchSaysSoAndKeepsTheSelection)
+{
+    const HTREEITEM before = DeviceItem("C1");
+    m_panel.Tree().SelectItem(before);
+    for (const wchar_t* text : {L"", L"no such camera"}) {
+        m_panel.SetSearchText(text);
+        kavo::test::Click(m_panel.GetDlgItem(1096)->GetSafeHwnd());
+    }
+    EXPECT_EQ(Boxes(), (BoxList{{L"Can't find next!", kNotice}, {L"Can't find next!", kNotice}}));
+    EXPECT_EQ(m_panel.Tree().GetSelectedItem(), before);
+    EXPECT_TRUE(m_panel.RecentSearches().empty()) << "a search without hits is not remembered";
+}
+
+} // namespace
