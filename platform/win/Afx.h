@@ -30,6 +30,7 @@
 #include "platform/win/HeaderCtrl.h"
 #include "platform/win/ImageList.h"
 #include "platform/win/IPAddressCtrl.h"
+#include "platform/win/Library.h"
 #include "platform/win/ListBox.h"
 #include "platform/win/ListCtrl.h"
 #include "platform/win/Menu.h"
