@@ -246,6 +246,10 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowNa
     widget->setMouseTracking(true);
     if (style & WS_CHILD) {
         widget->setParent(parentRec->widget);
+        // A child without WS_VISIBLE stays hidden when its parent is shown,
+        // as on Windows (Qt would show it with the parent).
+        if (!(style & WS_VISIBLE))
+            widget->hide();
     } else {
         widget->setParent(OwnerWidget(rec->owner), TopLevelFlags(style, rec->exStyle));
         if (!rec->text.empty())
