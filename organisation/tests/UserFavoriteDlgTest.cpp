@@ -1,4 +1,5 @@
 #include "organisation/tests/FavoriteTestWorld.h"
+#include "platform/testing/WinTest.h"
 
 #include <fstream>
 #include <iterator>
@@ -159,6 +160,40 @@ TEST_F(UserFavoriteDlgTest, StateImagesAndASecondLogin)
     m_module.deviceStates["D9"] = 1;
     m_favorites.OnDeviceStateChanged("D9");
     EXPECT_EQ(Lines(Tree()), (Rows{"Favorite [1]", "  top [3]", "  F [0]", "    inner [5]"}));
+}
+
+TEST_F(UserFavoriteDlgTest, MouseDragMovesIntoFoldersToTheTopLevelOrOntoAVideoWindow)
+{
+    XMLHistoryFile& doc = m_favorites.GetDocument();
+    doc.AddFolder("A", 1);
+    doc.AddFavorite("x", 2, "D1", FAV_CHANNEL, 1);
+    doc.AddFolder("B", 1)->AddFavorite("y", 2, "D1", FAV_CHANNEL, 2);
+    ReloadFavorites();
+    Tree().Expand(FindItem(Tree(), L"B"), TVE_EXPAND);
+    const HWND tree = Tree().GetSafeHwnd();
+    auto label = [this](const wchar_t* text) {
+        CRect rect;
+        EXPECT_TRUE(Tree().GetItemRect(FindItem(Tree(), text), &rect, TRUE));
+        return rect.CenterPoint();
+    };
+
+    // x onto folder A.
+    kavo::test::Drag(tree, label(L"x"), label(L"A"));
+    // y let go at the tree's left edge: the top level.
+    kavo::test::Drag(tree, label(L"y"), POINT{5, label(L"A").y});
+    EXPECT_EQ(Lines(Tree()), (Rows{"Favorite [1]", "  A [0]", "    x [5]", "  B [0]", "  y [5]"}));
+    EXPECT_EQ(doc.FindByName("y")->parent, nullptr);
+    EXPECT_EQ(doc.FindByName("x"), nullptr);
+    EXPECT_NE(AsFolder(doc.FindByName("A"))->FindByName("x"), nullptr);
+    EXPECT_TRUE(Jobs().empty());
+
+    // x let go outside the tree: it opens in the video window under the cursor.
+    m_view.selected = 2;
+    CRect bounds;
+    Tree().GetClientRect(&bounds);
+    kavo::test::Drag(tree, label(L"x"), POINT{bounds.right + 40, label(L"x").y});
+    EXPECT_EQ(OpenedJobs(), (std::vector<std::pair<std::string, int>>{{"D1/1", 2}}));
+    EXPECT_EQ(Lines(Tree())[2], "    x [5]") << "an opening leaves the favourites as they were";
 }
 
 } // namespace
