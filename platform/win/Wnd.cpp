@@ -59,18 +59,30 @@ std::vector<WndRecord*> ChildRecords(const WndRecord* rec, bool ownedToo)
     return out;
 }
 
+std::vector<HWND> ChildHandles(WndRecord* rec)
+{
+    std::vector<HWND> handles;
+    for (WndRecord* child : ChildRecords(rec, true))
+        handles.push_back(child->hwnd);
+    return handles;
+}
+
 void DestroyPhase1(WndRecord* rec)
 {
     if (rec->pWnd)
         CallWndProc(rec->pWnd, WM_DESTROY, 0, 0);
-    for (WndRecord* child : ChildRecords(rec, true))
-        DestroyPhase1(child);
+    // By handle: a WM_DESTROY handler may destroy other windows, whose records
+    // are then gone.
+    for (HWND child : ChildHandles(rec))
+        if (WndRecord* r = Record(child); r && !r->destroying)
+            DestroyPhase1(r);
 }
 
 void DestroyPhase2(WndRecord* rec)
 {
-    for (WndRecord* child : ChildRecords(rec, true))
-        DestroyPhase2(child);
+    for (HWND child : ChildHandles(rec))
+        if (WndRecord* r = Record(child); r && !r->destroying)
+            DestroyPhase2(r);
     const HWND hWnd = rec->hwnd;
     KillWindowTimers(hWnd);
     ForgetTopLevel(hWnd);
