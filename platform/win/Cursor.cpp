@@ -1,6 +1,7 @@
 #include "platform/win/Cursor.h"
 
 #include "platform/win/detail/GdiObjects.h"
+#include "platform/win/detail/PointerScope.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -35,8 +36,28 @@ int ShapeOf(UINT id)
 }
 
 HCURSOR g_current;
+QPointer<QWidget> g_pointerWidget;
 
 } // namespace
+
+namespace kavo::win {
+
+PointerScope::PointerScope(QWidget* widget) : m_previous(g_pointerWidget)
+{
+    g_pointerWidget = widget;
+}
+
+PointerScope::~PointerScope()
+{
+    g_pointerWidget = m_previous;
+}
+
+QWidget* PointerScope::Current()
+{
+    return g_pointerWidget;
+}
+
+} // namespace kavo::win
 
 HCURSOR LoadCursor(HINSTANCE hInstance, LPCTSTR lpCursorName)
 {
@@ -71,7 +92,11 @@ HCURSOR SetCursor(HCURSOR hCursor)
 {
     HCURSOR old = g_current;
     g_current = hCursor;
-    QWidget* widget = QApplication::widgetAt(QCursor::pos());
+    // The cursor belongs to the widget under the pointer, as a window's cursor
+    // does on Windows: other widgets keep theirs.
+    QWidget* widget = PointerScope::Current();
+    if (!widget)
+        widget = QApplication::widgetAt(QCursor::pos());
     if (!widget)
         return old;
     auto data = FindGdi<IconData>(hCursor.Value(), GdiKind::Icon);

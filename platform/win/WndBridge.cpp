@@ -10,6 +10,7 @@
 #include "platform/win/detail/DcAccess.h"
 #include "platform/win/detail/Dispatch.h"
 #include "platform/win/detail/KeyMap.h"
+#include "platform/win/detail/PointerScope.h"
 #include "platform/win/detail/WndAccess.h"
 #include "platform/win/detail/WndRecord.h"
 
@@ -271,8 +272,10 @@ bool Bridge::eventFilter(QObject* watched, QEvent* event)
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
-    case QEvent::MouseMove:
+    case QEvent::MouseMove: {
+        const PointerScope pointer(widget);
         return HandleMouse(rec, static_cast<QMouseEvent*>(event));
+    }
     case QEvent::Wheel: {
         auto* e = static_cast<QWheelEvent*>(event);
         const int delta = e->angleDelta().y() ? e->angleDelta().y() : e->angleDelta().x();
