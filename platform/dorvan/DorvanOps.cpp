@@ -2,6 +2,7 @@
 
 #include "platform/dorvan/MemoryBlock.h"
 #include "platform/dorvan/detail/DorvanCodes.h"
+#include "platform/dorvan/detail/FieldText.h"
 #include "platform/dorvan/detail/SimClock.h"
 
 #include <cstring>
@@ -544,13 +545,11 @@ int CDorvan::GetDeviceList(const char* vendor, tagDorvanDeviceInfo* buffer, int 
             continue;
         tagDorvanDeviceInfo& info = buffer[filled++];
         std::memset(&info, 0, sizeof(info));
-        std::memcpy(info.deviceId, device.id.data(), Utf8FitLength(device.id, sizeof(info.deviceId) - 1));
-        std::memcpy(info.deviceName, device.name.data(), Utf8FitLength(device.name, sizeof(info.deviceName) - 1));
-        std::memcpy(info.manufacturer, device.manufacturer.data(),
-                    Utf8FitLength(device.manufacturer, sizeof(info.manufacturer) - 1));
-        std::memcpy(info.ipAddress, device.ipAddress.data(),
-                    Utf8FitLength(device.ipAddress, sizeof(info.ipAddress) - 1));
-        std::memcpy(info.deviceType, device.type.data(), Utf8FitLength(device.type, sizeof(info.deviceType) - 1));
+        CopyText(info.deviceId, device.id);
+        CopyText(info.deviceName, device.name);
+        CopyText(info.manufacturer, device.manufacturer);
+        CopyText(info.ipAddress, device.ipAddress);
+        CopyText(info.deviceType, device.type);
         info.port = device.port;
         info.channelCount = static_cast<int32_t>(device.channels.size());
         info.online = device.online ? 1 : 0;
@@ -561,7 +560,7 @@ int CDorvan::GetDeviceList(const char* vendor, tagDorvanDeviceInfo* buffer, int 
 void CDorvan::FillStateReport(const tagSimDevice& device, tagDevStateReport* report)
 {
     std::memset(report, 0, sizeof(*report));
-    std::memcpy(report->deviceName, device.name.data(), Utf8FitLength(device.name, sizeof(report->deviceName) - 1));
+    CopyText(report->deviceName, device.name);
     const std::vector<tagSimAlarm> alarms = m_world->ActiveAlarms();
     auto active = [&](int channel, int kind) {
         for (const tagSimAlarm& alarm : alarms) {

@@ -1,17 +1,11 @@
 #include "platform/dorvan/detail/DorvanModule.h"
 
 #include "platform/dorvan/detail/DorvanCodes.h"
+#include "platform/dorvan/detail/FieldText.h"
 
 #include <cstring>
 
 namespace {
-
-template <size_t N>
-void CopyText(char (&field)[N], const std::string& text)
-{
-    std::memset(field, 0, N);
-    std::memcpy(field, text.data(), Utf8FitLength(text, N - 1));
-}
 
 IFLXmlNode* NewNode(IFLOrganization* factory, int type)
 {

@@ -1,6 +1,7 @@
 #include "platform/dorvan/detail/DorvanModule.h"
 
 #include "platform/dorvan/detail/DorvanCodes.h"
+#include "platform/dorvan/detail/FieldText.h"
 #include "platform/dorvan/detail/SimClock.h"
 #include "platform/dorvan/detail/TestCard.h"
 #include "platform/marlet/VideoSurface.h"
@@ -87,7 +88,7 @@ tagPlayInfo PlayEntry(const tagDorvanStream& stream)
 {
     tagPlayInfo entry;
     std::memset(&entry, 0, sizeof(entry));
-    std::memcpy(entry.deviceId, stream.deviceId.data(), Utf8FitLength(stream.deviceId, sizeof(entry.deviceId) - 1));
+    CopyText(entry.deviceId, stream.deviceId);
     entry.channel = stream.channel;
     entry.stream = stream.stream;
     entry.window = stream.window;

@@ -1,5 +1,7 @@
 #include "platform/dorvan/LogicMsg.h"
 
+#include "platform/win/CodePage.h"
+
 #include <cstring>
 
 namespace {
@@ -61,9 +63,7 @@ void tagLogicMsg::SetText(size_t offset, size_t width, const std::string& text)
 {
     if (width == 0 || !Fits(offset, width))
         return;
-    unsigned char* field = Bytes(this) + offset;
-    std::memset(field, 0, width);
-    std::memcpy(field, text.data(), Utf8FitLength(text, width - 1));
+    kavo::CopyNarrowToField(reinterpret_cast<char*>(Bytes(this) + offset), width, text, CP_UTF8);
 }
 
 tagLogicMsg MakeLogicMsg(int32_t code)
@@ -72,16 +72,4 @@ tagLogicMsg MakeLogicMsg(int32_t code)
     std::memset(&msg, 0, sizeof(msg));
     msg.code = code;
     return msg;
-}
-
-size_t Utf8FitLength(const std::string& text, size_t maxBytes)
-{
-    size_t length = strnlen(text.c_str(), text.size());
-    if (length <= maxBytes)
-        return length;
-    size_t cut = maxBytes;
-    // Step back over continuation bytes so the cut lands before a lead byte.
-    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
-        --cut;
-    return cut;
 }

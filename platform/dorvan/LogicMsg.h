@@ -56,7 +56,3 @@ static_assert(sizeof(tagLogicMsg) == tagLogicMsg::kSize, "tagLogicMsg must stay 
 
 // A record zeroed whole with only its code set: how every request starts.
 tagLogicMsg MakeLogicMsg(int32_t code);
-
-// Length of the longest prefix of text that fits in maxBytes without cutting
-// a UTF-8 character.
-size_t Utf8FitLength(const std::string& text, size_t maxBytes);
