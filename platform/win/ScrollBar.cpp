@@ -1,6 +1,8 @@
 #include "platform/win/ScrollBar.h"
 
+#include "platform/win/detail/ScrollBarWidget.h"
 #include "platform/win/detail/ScrollPane.h"
+#include "platform/win/detail/WindowBars.h"
 #include "platform/win/detail/WndAccess.h"
 
 #include <QAbstractScrollArea>
@@ -61,12 +63,35 @@ QScrollBar* WindowBar(HWND hWnd, int nBar)
     return nullptr;
 }
 
+// A window's own bar shows while its range scrolls anything; with
+// SIF_DISABLENOSCROLL it stays, disabled, instead.
+void ShowAsNeeded(HWND hWnd, kavo::win::ScrollBarWidget* bar, UINT fMask)
+{
+    SCROLLINFO si{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE, 0, 0, 0, 0, 0};
+    bar->ControlProc(SBM_GETSCROLLINFO, 0, reinterpret_cast<LPARAM>(&si), nullptr);
+    const int span = si.nMax - si.nMin;
+    const bool scrolls = span > 0 && static_cast<int>(si.nPage) <= span;
+    const bool show = scrolls || (fMask & SIF_DISABLENOSCROLL);
+    bar->setEnabled(scrolls);
+    if (show != bar->isVisibleTo(bar->parentWidget())) {
+        bar->setVisible(show);
+        kavo::win::PlaceWindowBars(hWnd);
+    }
+}
+
 } // namespace
 
 int SetScrollInfo(HWND hWnd, int nBar, LPCSCROLLINFO lpsi, BOOL)
 {
     if (!lpsi)
         return 0;
+    if (auto* own = kavo::win::WindowBarOf(hWnd, nBar)) {
+        LRESULT pos = 0;
+        own->ControlProc(SBM_SETSCROLLINFO, TRUE, reinterpret_cast<LPARAM>(lpsi), &pos);
+        if (lpsi->fMask & (SIF_RANGE | SIF_PAGE))
+            ShowAsNeeded(hWnd, own, lpsi->fMask);
+        return static_cast<int>(pos);
+    }
     if (nBar == SB_CTL) {
         CWnd* w = CWnd::FromHandle(hWnd);
         return w ? static_cast<int>(w->SendMessage(SBM_SETSCROLLINFO, TRUE, reinterpret_cast<LPARAM>(lpsi))) : 0;
@@ -90,6 +115,8 @@ BOOL GetScrollInfo(HWND hWnd, int nBar, LPSCROLLINFO lpsi)
 {
     if (!lpsi)
         return FALSE;
+    if (auto* own = kavo::win::WindowBarOf(hWnd, nBar))
+        return own->ControlProc(SBM_GETSCROLLINFO, 0, reinterpret_cast<LPARAM>(lpsi), nullptr);
     if (nBar == SB_CTL) {
         CWnd* w = CWnd::FromHandle(hWnd);
         return w ? static_cast<BOOL>(w->SendMessage(SBM_GETSCROLLINFO, 0, reinterpret_cast<LPARAM>(lpsi))) : FALSE;
@@ -149,8 +176,37 @@ BOOL ShowScrollBar(HWND hWnd, int wBar, BOOL bShow)
         ::ShowWindow(hWnd, bShow ? SW_SHOW : SW_HIDE);
         return ::IsWindow(hWnd);
     }
+    if (wBar == SB_BOTH) {
+        const BOOL horz = ShowScrollBar(hWnd, SB_HORZ, bShow);
+        const BOOL vert = ShowScrollBar(hWnd, SB_VERT, bShow);
+        return horz || vert;
+    }
+    if (auto* own = kavo::win::WindowBarOf(hWnd, wBar)) {
+        own->setVisible(bShow != FALSE);
+        kavo::win::PlaceWindowBars(hWnd);
+        return TRUE;
+    }
     QScrollBar* bar = WindowBar(hWnd, wBar);
     if (bar)
         bar->setVisible(bShow != FALSE);
+    return bar != nullptr;
+}
+
+BOOL EnableScrollBar(HWND hWnd, UINT wSBflags, UINT wArrows)
+{
+    if (wSBflags == SB_CTL) {
+        CWnd* w = CWnd::FromHandle(hWnd);
+        return w ? static_cast<BOOL>(w->SendMessage(SBM_ENABLE_ARROWS, wArrows)) : FALSE;
+    }
+    if (wSBflags == SB_BOTH) {
+        const BOOL horz = EnableScrollBar(hWnd, SB_HORZ, wArrows);
+        const BOOL vert = EnableScrollBar(hWnd, SB_VERT, wArrows);
+        return horz || vert;
+    }
+    if (auto* own = kavo::win::WindowBarOf(hWnd, static_cast<int>(wSBflags)))
+        return own->ControlProc(SBM_ENABLE_ARROWS, wArrows, 0, nullptr);
+    QScrollBar* bar = WindowBar(hWnd, static_cast<int>(wSBflags));
+    if (bar)
+        bar->setEnabled(wArrows != ESB_DISABLE_BOTH);
     return bar != nullptr;
 }

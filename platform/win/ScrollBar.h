@@ -3,8 +3,11 @@
 // CScrollBar: the scroll bar control ("ScrollBar", SBS_HORZ or SBS_VERT). As
 // on Windows it does not move by itself: the user's actions reach the parent
 // as WM_HSCROLL / WM_VSCROLL with the SB_ codes, and the parent sets the new
-// position. The functions below work on scroll bar controls (SB_CTL) and on
-// the scroll bars of the layer's scrolling controls (SB_HORZ, SB_VERT).
+// position. The functions below work on scroll bar controls (SB_CTL), on the
+// scroll bars of the layer's scrolling controls and on the own bars of plain
+// windows created with WS_HSCROLL / WS_VSCROLL (SB_HORZ, SB_VERT). A window's
+// own bar reports to the window itself, with no control in lParam, and hides
+// while its range has nothing to scroll.
 
 #include "platform/win/CommCtrl.h"
 #include "platform/win/Wnd.h"
@@ -39,3 +42,4 @@ int GetScrollPos(HWND hWnd, int nBar);
 BOOL SetScrollRange(HWND hWnd, int nBar, int nMinPos, int nMaxPos, BOOL bRedraw);
 BOOL GetScrollRange(HWND hWnd, int nBar, int* lpMinPos, int* lpMaxPos);
 BOOL ShowScrollBar(HWND hWnd, int wBar, BOOL bShow);
+BOOL EnableScrollBar(HWND hWnd, UINT wSBflags, UINT wArrows);

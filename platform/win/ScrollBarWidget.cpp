@@ -25,6 +25,15 @@ ScrollBarWidget::ScrollBarWidget(DWORD style) : QScrollBar((style & SBS_VERT) ? 
     Apply();
 }
 
+ScrollBarWidget::ScrollBarWidget(Qt::Orientation orientation, HWND owner) : QScrollBar(orientation), m_owner(owner)
+{
+    // The range a window's bar starts with on Windows.
+    m_max = 100;
+    setTracking(false);
+    setFocusPolicy(Qt::NoFocus);
+    Apply();
+}
+
 int ScrollBarWidget::ClampPos(int pos) const
 {
     const int limit = m_max - std::max(static_cast<int>(m_page) - 1, 0);
@@ -43,11 +52,12 @@ void ScrollBarWidget::Apply()
 void ScrollBarWidget::Notify(UINT code, int pos)
 {
     const HWND self = HandleOf(this);
-    CWnd* parent = self ? CWnd::FromHandle(::GetParent(self)) : nullptr;
-    if (!parent)
+    CWnd* target = m_owner ? CWnd::FromHandle(m_owner) : self ? CWnd::FromHandle(::GetParent(self)) : nullptr;
+    if (!target)
         return;
     const UINT message = orientation() == Qt::Vertical ? WM_VSCROLL : WM_HSCROLL;
-    parent->SendMessage(message, MAKEWPARAM(static_cast<WORD>(code), static_cast<WORD>(pos)), HandleToLParam(self));
+    target->SendMessage(message, MAKEWPARAM(static_cast<WORD>(code), static_cast<WORD>(pos)),
+                        m_owner ? 0 : HandleToLParam(self));
 }
 
 void ScrollBarWidget::mousePressEvent(QMouseEvent* event)

@@ -3,6 +3,7 @@
 #include "platform/win/ControlFactory.h"
 #include "platform/win/detail/ControlProc.h"
 #include "platform/win/detail/Dispatch.h"
+#include "platform/win/detail/WindowBars.h"
 #include "platform/win/detail/WndAccess.h"
 #include "platform/win/detail/WndRecord.h"
 
@@ -278,6 +279,7 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowNa
         widget->setEnabled(false);
     BindWidget(rec, widget);
     InstallBridge(this);
+    AttachWindowBars(m_hWnd, style);
     // A control takes its window name as its first text, as its class
     // procedure does on creation (an edit's contents, a button's label).
     if (auto* proc = dynamic_cast<kavo::win::IControlProc*>(widget); proc && !rec->text.empty()) {

@@ -16,6 +16,7 @@ class CMenu;
 class CRgn;
 class CScrollBar;
 class CDataExchange;
+struct tagSCROLLINFO;
 
 class CWnd : public CCmdTarget
 {
@@ -137,6 +138,18 @@ public:
     void BringWindowToTop();
     BOOL GetWindowPlacement(WINDOWPLACEMENT* lpwndpl) const;
     BOOL SetWindowPlacement(const WINDOWPLACEMENT* lpwndpl);
+
+    // ---- The window's own scroll bars (SB_HORZ, SB_VERT) ----
+    BOOL SetScrollInfo(int nBar, tagSCROLLINFO* lpScrollInfo, BOOL bRedraw = TRUE);
+    // nMask replaces the structure's fMask, as MFC does.
+    BOOL GetScrollInfo(int nBar, tagSCROLLINFO* lpScrollInfo, UINT nMask = 0x17);
+    // Returns the previous position.
+    int SetScrollPos(int nBar, int nPos, BOOL bRedraw = TRUE);
+    int GetScrollPos(int nBar) const;
+    void SetScrollRange(int nBar, int nMinPos, int nMaxPos, BOOL bRedraw = TRUE);
+    void GetScrollRange(int nBar, int* lpMinPos, int* lpMaxPos) const;
+    void ShowScrollBar(UINT nBar, BOOL bShow = TRUE);
+    BOOL EnableScrollBar(int nSBFlags, UINT nArrowFlags = 0);
 
     // ---- Text, font, icon ----
     void SetWindowText(LPCTSTR lpszString);

@@ -3,6 +3,7 @@
 #include "platform/win/Wnd.h"
 
 #include "platform/win/detail/Dispatch.h"
+#include "platform/win/detail/WindowBars.h"
 #include "platform/win/detail/WndAccess.h"
 #include "platform/win/detail/WndRecord.h"
 
@@ -316,7 +317,9 @@ BOOL GetClientRect(HWND hWnd, LPRECT lpRect)
     QWidget* w = Widget(hWnd);
     if (!w || !lpRect)
         return FALSE;
-    *lpRect = RECT{0, 0, w->width(), w->height()};
+    // A window's own scroll bars are not part of its client area.
+    *lpRect = RECT{0, 0, std::max(0, w->width() - kavo::win::WindowBarsWidth(hWnd)),
+                   std::max(0, w->height() - kavo::win::WindowBarsHeight(hWnd))};
     return TRUE;
 }
 

@@ -11,6 +11,7 @@
 #include "platform/win/detail/Dispatch.h"
 #include "platform/win/detail/KeyMap.h"
 #include "platform/win/detail/PointerScope.h"
+#include "platform/win/detail/WindowBars.h"
 #include "platform/win/detail/WndAccess.h"
 #include "platform/win/detail/WndRecord.h"
 
@@ -299,6 +300,9 @@ bool Bridge::eventFilter(QObject* watched, QEvent* event)
     case QEvent::Paint:
         return HandlePaint(rec);
     case QEvent::Resize:
+        PlaceWindowBars(hWnd);
+        SyncSizeAndPlace(hWnd);
+        return false;
     case QEvent::Move:
         SyncSizeAndPlace(hWnd);
         return false;

@@ -15,6 +15,11 @@ class ScrollBarWidget : public QScrollBar, public IControlProc
 {
 public:
     explicit ScrollBarWidget(DWORD style);
+    // A window's own scroll bar (WS_HSCROLL / WS_VSCROLL): it reports to that
+    // window with no control in lParam, as Windows does.
+    ScrollBarWidget(Qt::Orientation orientation, HWND owner);
+
+    HWND Owner() const { return m_owner; }
 
     BOOL ControlProc(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 
@@ -31,6 +36,7 @@ private:
     void Repeat(UINT code, UINT delay);
     int ClampPos(int pos) const;
 
+    HWND m_owner;
     int m_min = 0;
     int m_max = 0;
     UINT m_page = 0;
