@@ -7,9 +7,45 @@
 
 namespace {
 
-IFLXmlNode* NewNode(IFLOrganization* factory, int type)
+// A node from the system's factory and the fields of its type. A node of
+// another type is deleted and both come back null.
+template <class T>
+struct tagNewNode
 {
-    return factory->CreateNode(type);
+    IFLXmlNode* node = nullptr;
+    T* fields = nullptr;
+};
+
+template <class T>
+tagNewNode<T> NewNodeAs(IFLOrganization* factory, int type)
+{
+    IFLXmlNode* node = factory->CreateNode(type);
+    if (T* fields = dynamic_cast<T*>(node))
+        return {node, fields};
+    delete node;
+    return {};
+}
+
+// A device's or server's channel; null when the factory made no channel.
+IFLXmlNode* NewChannelNode(IFLOrganization* factory, const tagSimChannel& c)
+{
+    auto [node, channel] = NewNodeAs<IFLChannel>(factory, FL_NODE_CHANNEL);
+    if (!channel)
+        return nullptr;
+    channel->channelNumber = c.number;
+    CopyText(channel->channelName, c.name);
+    channel->channelId = c.id;
+    CopyText(channel->channelType, c.type);
+    return node;
+}
+
+const tagSimGrant* FindGrant(const tagSimUser& user, const std::string& id)
+{
+    for (const tagSimGrant& grant : user.grants) {
+        if (grant.deviceId == id)
+            return &grant;
+    }
+    return nullptr;
 }
 
 void GrantAll(unsigned char (&bytes)[32])
@@ -99,11 +135,7 @@ void CDorvan::HandleLogin(const tagLogicMsg& request)
 
 const tagSimGrant* CDorvan::GrantFor(const std::string& id) const
 {
-    for (const tagSimGrant& grant : m_user.grants) {
-        if (grant.deviceId == id)
-            return &grant;
-    }
-    return nullptr;
+    return FindGrant(m_user, id);
 }
 
 bool CDorvan::HasLiveRight(const tagSimDevice& device, int channel) const
@@ -140,22 +172,13 @@ int CDorvan::FillOrganization(IFLXmlNode* root)
             return -1;
         user = m_user;
     }
-    auto grantFor = [&](const std::string& id) -> const tagSimGrant* {
-        for (const tagSimGrant& grant : user.grants) {
-            if (grant.deviceId == id)
-                return &grant;
-        }
-        return nullptr;
-    };
+    auto grantFor = [&user](const std::string& id) { return FindGrant(user, id); };
 
     std::map<int, IFLXmlNode*> departments;
     for (const tagSimDepartment& d : m_world->Departments()) {
-        IFLXmlNode* node = NewNode(factory, FL_NODE_DEPARTMENT);
-        IFLDepartment* fields = dynamic_cast<IFLDepartment*>(node);
-        if (!fields) {
-            delete node;
+        auto [node, fields] = NewNodeAs<IFLDepartment>(factory, FL_NODE_DEPARTMENT);
+        if (!fields)
             return -1;
-        }
         fields->departmentId = d.id;
         CopyText(fields->departmentName, d.name);
         auto parent = departments.find(d.parentId);
@@ -169,12 +192,11 @@ int CDorvan::FillOrganization(IFLXmlNode* root)
 
     for (const tagSimDevice& d : m_world->Devices()) {
         IFLXmlNode* parent = parentOf(d.departmentId);
-        IFLXmlNode* node = parent ? NewNode(factory, FL_NODE_DEVICE) : nullptr;
-        IFLDevice* device = dynamic_cast<IFLDevice*>(node);
-        if (!device) {
-            delete node;
+        if (!parent)
             continue;
-        }
+        auto [node, device] = NewNodeAs<IFLDevice>(factory, FL_NODE_DEVICE);
+        if (!device)
+            continue;
         CopyText(device->deviceId, d.id);
         CopyText(device->deviceType, d.type);
         CopyText(device->deviceName, d.name);
@@ -204,38 +226,23 @@ int CDorvan::FillOrganization(IFLXmlNode* root)
             GrantAll(rights.alarmInputRight);
         }
         for (const tagSimChannel& c : d.channels) {
-            IFLXmlNode* channelNode = NewNode(factory, FL_NODE_CHANNEL);
-            IFLChannel* channel = dynamic_cast<IFLChannel*>(channelNode);
-            if (!channel) {
-                delete channelNode;
-                continue;
-            }
-            channel->channelNumber = c.number;
-            CopyText(channel->channelName, c.name);
-            channel->channelId = c.id;
-            CopyText(channel->channelType, c.type);
-            if (device->AddChannel(c.number, channelNode) < 0)
+            IFLXmlNode* channelNode = NewChannelNode(factory, c);
+            if (channelNode && device->AddChannel(c.number, channelNode) < 0)
                 delete channelNode;
         }
         for (const tagSimPoint& p : d.alarmInputs) {
-            IFLXmlNode* pointNode = NewNode(factory, FL_NODE_ALARM);
-            IFLAlarm* point = dynamic_cast<IFLAlarm*>(pointNode);
-            if (!point) {
-                delete pointNode;
+            auto [pointNode, point] = NewNodeAs<IFLAlarm>(factory, FL_NODE_ALARM);
+            if (!point)
                 continue;
-            }
             point->alarmNumber = p.number;
             CopyText(point->alarmName, p.name);
             if (device->AddAlarmIn(p.number, pointNode) < 0)
                 delete pointNode;
         }
         for (const tagSimPoint& p : d.alarmOutputs) {
-            IFLXmlNode* pointNode = NewNode(factory, FL_NODE_ALARM_OUT);
-            IFLAlarmOut* point = dynamic_cast<IFLAlarmOut*>(pointNode);
-            if (!point) {
-                delete pointNode;
+            auto [pointNode, point] = NewNodeAs<IFLAlarmOut>(factory, FL_NODE_ALARM_OUT);
+            if (!point)
                 continue;
-            }
             point->alarmNumber = p.number;
             CopyText(point->alarmName, p.name);
             if (device->AddAlarmOut(p.number, pointNode) < 0)
@@ -246,12 +253,11 @@ int CDorvan::FillOrganization(IFLXmlNode* root)
 
     for (const tagSimServer& s : m_world->Servers()) {
         IFLXmlNode* parent = parentOf(s.departmentId);
-        IFLXmlNode* node = parent ? NewNode(factory, FL_NODE_SERVER) : nullptr;
-        IFLServer* server = dynamic_cast<IFLServer*>(node);
-        if (!server) {
-            delete node;
+        if (!parent)
             continue;
-        }
+        auto [node, server] = NewNodeAs<IFLServer>(factory, FL_NODE_SERVER);
+        if (!server)
+            continue;
         CopyText(server->serverId, s.id);
         CopyText(server->serverName, s.name);
         CopyText(server->serverType, s.type);
@@ -264,17 +270,8 @@ int CDorvan::FillOrganization(IFLXmlNode* root)
             GrantAll(server->rights.serverChannelRight);
         }
         for (const tagSimChannel& c : s.channels) {
-            IFLXmlNode* channelNode = NewNode(factory, FL_NODE_CHANNEL);
-            IFLChannel* channel = dynamic_cast<IFLChannel*>(channelNode);
-            if (!channel) {
-                delete channelNode;
-                continue;
-            }
-            channel->channelNumber = c.number;
-            CopyText(channel->channelName, c.name);
-            channel->channelId = c.id;
-            CopyText(channel->channelType, c.type);
-            if (server->AddChannel(c.number, channelNode) < 0)
+            IFLXmlNode* channelNode = NewChannelNode(factory, c);
+            if (channelNode && server->AddChannel(c.number, channelNode) < 0)
                 delete channelNode;
         }
         parent->AddServer(0, node);
@@ -282,12 +279,11 @@ int CDorvan::FillOrganization(IFLXmlNode* root)
 
     for (const tagSimAlarmHost& h : m_world->AlarmHosts()) {
         IFLXmlNode* parent = parentOf(h.departmentId);
-        IFLXmlNode* node = parent ? NewNode(factory, FL_NODE_ALARM_HOST) : nullptr;
-        IFLAlarmHost* host = dynamic_cast<IFLAlarmHost*>(node);
-        if (!host) {
-            delete node;
+        if (!parent)
             continue;
-        }
+        auto [node, host] = NewNodeAs<IFLAlarmHost>(factory, FL_NODE_ALARM_HOST);
+        if (!host)
+            continue;
         CopyText(host->hostId, h.id);
         CopyText(host->hostName, h.name);
         if (user.admin || grantFor(h.id)) {
@@ -296,12 +292,9 @@ int CDorvan::FillOrganization(IFLXmlNode* root)
             std::memset(host->rights.hostRightArray2, 1, sizeof(host->rights.hostRightArray2));
         }
         for (const tagSimZone& z : h.zones) {
-            IFLXmlNode* zoneNode = NewNode(factory, FL_NODE_HOST_CHANNEL);
-            IFLHostChannel* zone = dynamic_cast<IFLHostChannel*>(zoneNode);
-            if (!zone) {
-                delete zoneNode;
+            auto [zoneNode, zone] = NewNodeAs<IFLHostChannel>(factory, FL_NODE_HOST_CHANNEL);
+            if (!zone)
                 continue;
-            }
             zone->channelNumber = z.number;
             CopyText(zone->channelName, z.name);
             zone->channelId = z.id;
@@ -309,12 +302,9 @@ int CDorvan::FillOrganization(IFLXmlNode* root)
                 delete zoneNode;
         }
         for (const tagSimPoint& p : h.outputs) {
-            IFLXmlNode* pointNode = NewNode(factory, FL_NODE_ALARM_OUT);
-            IFLAlarmOut* point = dynamic_cast<IFLAlarmOut*>(pointNode);
-            if (!point) {
-                delete pointNode;
+            auto [pointNode, point] = NewNodeAs<IFLAlarmOut>(factory, FL_NODE_ALARM_OUT);
+            if (!point)
                 continue;
-            }
             point->alarmNumber = p.number;
             CopyText(point->alarmName, p.name);
             if (host->AddAlarmOut(p.number, pointNode) < 0)
@@ -325,12 +315,11 @@ int CDorvan::FillOrganization(IFLXmlNode* root)
 
     for (const tagSimIDms& u : m_world->IDmsUnits()) {
         IFLXmlNode* parent = parentOf(u.departmentId);
-        IFLXmlNode* node = parent ? NewNode(factory, FL_NODE_IDMS) : nullptr;
-        IFLiDms* unit = dynamic_cast<IFLiDms*>(node);
-        if (!unit) {
-            delete node;
+        if (!parent)
             continue;
-        }
+        auto [node, unit] = NewNodeAs<IFLiDms>(factory, FL_NODE_IDMS);
+        if (!unit)
+            continue;
         CopyText(unit->iDmsId, u.id);
         CopyText(unit->iDmsName, u.name);
         if (user.admin || grantFor(u.id)) {
@@ -338,12 +327,9 @@ int CDorvan::FillOrganization(IFLXmlNode* root)
             std::memset(unit->rights.iDmsRightArray1, 1, sizeof(unit->rights.iDmsRightArray1));
         }
         for (const tagSimIDmsChannel& c : u.channels) {
-            IFLXmlNode* channelNode = NewNode(factory, FL_NODE_IDMS_CHANNEL);
-            IFLiDmsChannel* channel = dynamic_cast<IFLiDmsChannel*>(channelNode);
-            if (!channel) {
-                delete channelNode;
+            auto [channelNode, channel] = NewNodeAs<IFLiDmsChannel>(factory, FL_NODE_IDMS_CHANNEL);
+            if (!channel)
                 continue;
-            }
             channel->channelNumber = c.number;
             CopyText(channel->channelName, c.name);
             CopyText(channel->channelId, c.id);
