@@ -3,6 +3,7 @@
 #include "shell/BoardControl.h"
 #include "shell/LogPumpWnd.h"
 #include "shell/LoginDlg.h"
+#include "shell/LogoutLine.h"
 
 #include "core/BoardCommandPump.h"
 #include "core/CommonData.h"
@@ -21,8 +22,6 @@
 #include <cstring>
 
 namespace {
-
-constexpr int kLogoutRequest = 1027;
 
 // The 784-byte log row of the storage module.
 constexpr std::size_t kLogRowSize = 784;
@@ -56,13 +55,9 @@ CString NowText()
 void CKavoVideoMonitorApp::SendLogoutLine()
 {
     CCommonData* context = CCommonData::PeekInstance();
-    if (!context || !context->m_dorvan || !m_pLoginDlg)
+    if (!context || !m_pLoginDlg)
         return;
-    const CString line = LangText(L"Login out the system") + L" " + LangText(L"ServerIP:") +
-                         m_pLoginDlg->m_strServerIP + L" " + LangText(L"UserName:") + m_pLoginDlg->m_strUserName;
-    tagLogicMsg request = MakeLogicMsg(kLogoutRequest);
-    request.SetLongText(kavo::ToNarrow(line.GetString(), CP_UTF8));
-    context->m_dorvan->PostRequest(&request);
+    ::SendLogoutLine(context->m_dorvan, m_bLoggedIn, m_pLoginDlg->m_strServerIP, m_pLoginDlg->m_strUserName);
 }
 
 void CKavoVideoMonitorApp::StorePendingLogLines()
@@ -86,8 +81,8 @@ void CKavoVideoMonitorApp::StorePendingLogLines()
 
 int CKavoVideoMonitorApp::ExitInstance()
 {
-    if (m_bLoginReady)
-        SendLogoutLine();
+    // Every accepted login is logged out, even one whose organisation never arrived.
+    SendLogoutLine();
 
     if (m_hLoginBrush) {
         DeleteObject(HGDIOBJ::FromValue(m_hLoginBrush.Value()));

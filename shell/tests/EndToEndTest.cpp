@@ -5,6 +5,8 @@
 
 #include "shell/tests/LoginFixture.h"
 
+#include "shell/LogoutLine.h"
+
 #include "core/VideoRequestQueue.h"
 #include "liveview/ManageDlg.h"
 #include "organisation/DeviceTreeDlg.h"
@@ -193,6 +195,8 @@ protected:
 TEST_F(EndToEnd, LoginFillsTheTreeAndTwoChannelsOpenIntoSuccessiveWindows)
 {
     CLoginDlg dlg(m_app);
+    // No login accepted yet: nobody to log out.
+    EXPECT_FALSE(SendLogoutLine(m_context->m_dorvan, m_app.m_bLoggedIn, L"127.0.0.1", L"operator"));
     const INT_PTR result = RunDialog(dlg, [&](CLoginDlg& d) {
         d.GetSkin().m_cbxUser.SetWindowText(L"operator");
         d.GetSkin().m_editPassword.SetWindowText(L"operator");
@@ -233,4 +237,12 @@ TEST_F(EndToEnd, LoginFillsTheTreeAndTwoChannelsOpenIntoSuccessiveWindows)
     EXPECT_EQ(logs[0].GetLongText(), "StartRealPlaySuccess Device:Gate Channel:Gate 1 Main window1");
     EXPECT_EQ(logs[1].GetLongText(), "StartRealPlaySuccess Device:Gate Channel:Gate 2 Main window2");
     EXPECT_EQ(logs[0].GetDeviceId(), "D1");
+
+    // Closing the program logs the operator out.
+    ASSERT_TRUE(SendLogoutLine(m_context->m_dorvan, m_app.m_bLoggedIn, dlg.m_strServerIP, dlg.m_strUserName));
+    const auto logouts = Requests(1027);
+    ASSERT_EQ(logouts.size(), 1u);
+    EXPECT_EQ(logouts[0].GetLongText(), "Login out the system ServerIP:" +
+                                            kavo::ToNarrow(dlg.m_strServerIP.GetString(), CP_UTF8) +
+                                            " UserName:operator");
 }
