@@ -1,88 +1,47 @@
 #include "platform/pelmar/ConfigPages.h"
 
 #include "platform/pelmar/ConfigModule.h"
-#include "platform/pelmar/detail/PageWidgets.h"
-
-#include <QCloseEvent>
-#include <QLabel>
-#include <QPointer>
-#include <QVBoxLayout>
-#include <QWidget>
+#include "platform/pelmar/DevicePageDlg.h"
+#include "platform/pelmar/InfoPageDlg.h"
+#include "platform/pelmar/UserPageDlg.h"
 
 #include <map>
+#include <memory>
 
 namespace
 {
 
-// The module's window: one page at a time. Closing it by hand reports
-// notice 9; closing it for the module's own close does not.
-class CConfigWindow : public QWidget
+constexpr int kDefaultWidth = 800;
+constexpr int kDefaultHeight = 600;
+
+// The page each module shows; a page closed by hand stays here, windowless,
+// until the next page or the module's close replaces it.
+std::map<int, std::unique_ptr<CConfigPageDlg>>& Pages()
 {
-public:
-    explicit CConfigWindow(CConfigModule& module) : m_module(module)
-    {
-        setAttribute(Qt::WA_DeleteOnClose);
-        new QVBoxLayout(this);
-    }
-
-    void SetPage(const QString& title, QWidget* page)
-    {
-        setWindowTitle(title);
-        delete m_page.data();
-        m_page = page;
-        layout()->addWidget(page);
-    }
-
-    void CloseQuietly()
-    {
-        m_quiet = true;
-        close();
-    }
-
-protected:
-    void closeEvent(QCloseEvent* event) override
-    {
-        if (!m_quiet)
-            m_module.Notify(KAVO_CONFIG_NOTICE_CLOSED);
-        QWidget::closeEvent(event);
-    }
-
-private:
-    CConfigModule& m_module;
-    QPointer<QWidget> m_page;
-    bool m_quiet = false;
-};
-
-std::map<int, QPointer<CConfigWindow>>& Windows()
-{
-    static std::map<int, QPointer<CConfigWindow>> windows;
-    return windows;
+    static std::map<int, std::unique_ptr<CConfigPageDlg>> pages;
+    return pages;
 }
 
-CConfigWindow* WindowOf(CConfigModule& module)
+// Replaces the module's page. The old one goes first, so that what it holds
+// in the module (the device page's answer listener) is let go before the new
+// one takes it.
+bool Present(CConfigModule& module, std::unique_ptr<CConfigPageDlg> page, const RECT* place)
 {
-    QPointer<CConfigWindow>& window = Windows()[module.Handle()];
-    if (!window)
-        window = new CConfigWindow(module);
-    return window;
+    std::unique_ptr<CConfigPageDlg>& slot = Pages()[module.Handle()];
+    slot.reset();
+    if (!page->CreatePage())
+        return false;
+    if (place)
+        page->MoveWindow(place->left, place->top, place->right - place->left, place->bottom - place->top);
+    else
+        page->SetWindowPos(nullptr, 0, 0, kDefaultWidth, kDefaultHeight, SWP_NOMOVE | SWP_NOZORDER);
+    page->ShowWindow(SW_SHOW);
+    page->SetForegroundWindow();
+    slot = std::move(page);
+    return true;
 }
 
 } // namespace
-
-QString PageText(const CConfigModule& module, const wchar_t* english)
-{
-    return QString::fromWCharArray(module.Text(english).GetString());
-}
-
-QWidget* BuildInfoPage(CConfigModule& module, const QString& title, QWidget* parent)
-{
-    auto* page = new QWidget(parent);
-    auto* layout = new QVBoxLayout(page);
-    layout->addWidget(new QLabel(title, page));
-    layout->addWidget(new QLabel(PageText(module, L"Nothing to configure here on this platform."), page));
-    layout->addStretch();
-    return page;
-}
 
 bool ShowConfigPage(CConfigModule& module, int x, int y, int cx, int cy, int page)
 {
@@ -90,36 +49,36 @@ bool ShowConfigPage(CConfigModule& module, int x, int y, int cx, int cy, int pag
                                             L"System Config", L"RecPlan Config", L"AlarmRecPlan Config"};
     if (page < 0 || page > 5)
         return false;
-    CConfigWindow* window = WindowOf(module);
-    const QString title = PageText(module, titles[page]);
-    QWidget* content = page == 0   ? BuildDevicePage(module, {}, window)
-                       : page == 1 ? BuildUserPage(module, window)
-                                   : BuildInfoPage(module, title, window);
-    window->SetPage(title, content);
-    window->setGeometry(x, y, cx > 0 ? cx : 800, cy > 0 ? cy : 600);
-    window->show();
-    window->raise();
-    return true;
+    std::unique_ptr<CConfigPageDlg> dialog;
+    if (page == 0)
+        dialog = std::make_unique<CDevicePageDlg>(module, std::string());
+    else if (page == 1)
+        dialog = std::make_unique<CUserPageDlg>(module);
+    else
+        dialog = std::make_unique<CInfoPageDlg>(module, titles[page]);
+    const RECT place{x, y, x + (cx > 0 ? cx : kDefaultWidth), y + (cy > 0 ? cy : kDefaultHeight)};
+    return Present(module, std::move(dialog), &place);
 }
 
 bool ShowRemoteDevicePage(CConfigModule& module, const std::string& deviceId)
 {
     if (!module.World().FindDevice(deviceId))
         return false;
-    CConfigWindow* window = WindowOf(module);
-    window->SetPage(PageText(module, L"Device Config"), BuildDevicePage(module, deviceId, window));
-    window->resize(800, 600);
-    window->show();
-    window->raise();
-    return true;
+    return Present(module, std::make_unique<CDevicePageDlg>(module, deviceId), nullptr);
+}
+
+CWnd* ConfigPageWindow(const CConfigModule& module)
+{
+    const auto it = Pages().find(module.Handle());
+    return it != Pages().end() && it->second && it->second->GetSafeHwnd() ? it->second.get() : nullptr;
 }
 
 void CloseConfigPages(CConfigModule& module)
 {
-    const auto it = Windows().find(module.Handle());
-    if (it == Windows().end())
+    const auto it = Pages().find(module.Handle());
+    if (it == Pages().end())
         return;
     if (it->second)
         it->second->CloseQuietly();
-    Windows().erase(it);
+    Pages().erase(it);
 }

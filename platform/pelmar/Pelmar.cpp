@@ -3,6 +3,7 @@
 #include "platform/dorvan/DorvanSetup.h"
 #include "platform/pelmar/ConfigModule.h"
 #include "platform/pelmar/ConfigPages.h"
+#include "platform/win/Wnd.h"
 
 #include <cstring>
 #include <map>
@@ -114,9 +115,12 @@ int Kavo_Config_GetDevInfo(int hConfig, int, const void* pDevices, int nSize)
     return 0;
 }
 
-BOOL Kavo_Config_PreTranslateMessage(int, MSG*)
+BOOL Kavo_Config_PreTranslateMessage(int hConfig, MSG* pMsg)
 {
-    return FALSE;
+    CConfigModule* module = Find(hConfig);
+    CWnd* page = module && pMsg ? ConfigPageWindow(*module) : nullptr;
+    // The page takes only the messages of its own window and controls.
+    return page ? page->PreTranslateMessage(pMsg) : FALSE;
 }
 
 int Kavo_Config_IsCheckUser(int hConfig, const char* lpszUser, const char* lpszPassword)
