@@ -3,6 +3,7 @@
 #include "core/WindowSlots.h"
 #include "platform/win/CString.h"
 #include "platform/win/WinTypes.h"
+#include "platform/win/WinUser.h"
 
 #include <cstdint>
 #include <functional>
@@ -37,7 +38,7 @@ public:
     static constexpr int kModeTask = 1;
     static constexpr int kModeAlarmTask = 2;
     static constexpr int kModeCruise = 3;
-    static constexpr UINT kBottomBarPtzNotice = 0x0400 + 530;
+    static constexpr UINT kBottomBarPtzNotice = WM_USER + 530;
 
     explicit CBoardCommandPump(tagBoardPumpParts parts);
 

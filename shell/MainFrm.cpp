@@ -28,7 +28,7 @@ END_MESSAGE_MAP()
 namespace {
 
 // Visible, minimised, system menu, minimise box: no caption, border or maximise box.
-constexpr DWORD kKeptFrameStyles = 0x300A0000;
+constexpr DWORD kKeptFrameStyles = WS_VISIBLE | WS_MINIMIZE | WS_SYSMENU | WS_MINIMIZEBOX;
 
 RECT PrimaryWorkArea()
 {

@@ -1,19 +1,12 @@
 #include "toolkit/ResizableLayout.h"
 
+#include "platform/win/CommCtrl.h"
 #include "platform/win/MessageQueue.h"
 #include "platform/win/Wnd.h"
 
 #include <cwchar>
 
 namespace {
-
-// Static types and styles beyond those the window layer names.
-constexpr DWORD kStaticGrayFrame = 0x08;
-constexpr DWORD kStaticWhiteFrame = 0x09;
-constexpr DWORD kStaticUserItem = 0x0A;
-constexpr DWORD kStaticEnhMetafile = 0x0F;
-constexpr DWORD kStaticEllipsisMask = 0xC000;
-constexpr DWORD kToolbarTransparent = 0x8000;
 
 constexpr int kClassNameBuffer = 260;
 
@@ -24,7 +17,7 @@ bool IsClass(const CString& className, LPCTSTR name)
 
 bool IsStaticFrame(DWORD type)
 {
-    return type == SS_BLACKFRAME || type == kStaticGrayFrame || type == kStaticWhiteFrame;
+    return type == SS_BLACKFRAME || type == SS_GRAYFRAME || type == SS_WHITEFRAME;
 }
 
 bool IsStaticText(DWORD type)
@@ -37,22 +30,22 @@ bool StaticNeedsRepaint(DWORD style, int dW, int dH)
     const DWORD type = style & SS_TYPEMASK;
     if (IsStaticText(type)) {
         bool repaint = false;
-        if (type != SS_LEFTNOWORDWRAP || (style & kStaticEllipsisMask) != 0)
+        if (type != SS_LEFTNOWORDWRAP || (style & SS_ELLIPSISMASK) != 0)
             repaint = dW != 0;
         if ((style & SS_CENTERIMAGE) != 0 && dH != 0)
             repaint = true;
         return repaint;
     }
-    return type == SS_ICON || IsStaticFrame(type) || type == SS_BITMAP || type == kStaticEnhMetafile ||
+    return type == SS_ICON || IsStaticFrame(type) || type == SS_BITMAP || type == SS_ENHMETAFILE ||
            type == SS_ETCHEDFRAME;
 }
 
 bool StaticCanClip(DWORD style)
 {
     const DWORD type = style & SS_TYPEMASK;
-    if (type == SS_ICON || type == kStaticEnhMetafile)
+    if (type == SS_ICON || type == SS_ENHMETAFILE)
         return (style & SS_CENTERIMAGE) == 0;
-    if (IsStaticFrame(type) || type == kStaticUserItem || type == SS_OWNERDRAW || type >= SS_ETCHEDFRAME)
+    if (IsStaticFrame(type) || type == SS_USERITEM || type == SS_OWNERDRAW || type >= SS_ETCHEDFRAME)
         return false;
     return true;
 }
@@ -189,7 +182,7 @@ BOOL CResizableLayout::CanClipChild(LayoutInfo& info)
     const DWORD style = static_cast<DWORD>(GetWindowLongW(info.hwndChild, GWL_STYLE));
     BOOL clips = TRUE;
     if (IsClass(info.className, L"ToolbarWindow32")) {
-        clips = (style & kToolbarTransparent) == 0;
+        clips = (style & TBSTYLE_TRANSPARENT) == 0;
     } else if (IsClass(info.className, L"Button")) {
         const DWORD type = style & BS_TYPEMASK;
         if (type == BS_GROUPBOX) {

@@ -180,7 +180,7 @@ TEST_P(ResizableLayoutRepaint, RepaintByClassAndStyle)
 }
 
 constexpr DWORD kLeftNoWrap = SS_LEFTNOWORDWRAP;
-constexpr DWORD kGrayFrame = 0x08;
+constexpr DWORD kGrayFrame = SS_GRAYFRAME;
 constexpr DWORD kSimple = SS_SIMPLE;
 
 INSTANTIATE_TEST_SUITE_P(
