@@ -2,6 +2,8 @@
 
 #include "platform/dorvan/DorvanSetup.h"
 #include "platform/dorvan/World.h"
+#include "platform/pelmar/UserPageDlg.h"
+#include "platform/testing/WinTest.h"
 
 #include <gtest/gtest.h>
 
@@ -80,6 +82,28 @@ TEST_F(PelmarTest, LoginHandsOutEntriesThatAreFreedAgain)
     EXPECT_EQ(Kavo_Config_ModifyUserPassword(m_handle, "pw", "pw2"), 0);
     EXPECT_EQ(Kavo_Config_IsCheckUser(m_handle, "op", "pw2"), 0);
     EXPECT_EQ(Kavo_Config_ModifyUserPassword(m_handle, nullptr, "x"), KAVO_CONFIG_E_PARAM);
+}
+
+TEST_F(PelmarTest, ThePageSeesTheKeysOfItsOwnWindowsFirst)
+{
+    std::vector<int> notices;
+    Kavo_Config_SetMsgCallback(
+        m_handle, [](int, int type, void*, int, void* user) { static_cast<std::vector<int>*>(user)->push_back(type); },
+        &notices);
+    MSG other{kavo::test::FindWindowByText(L"nothing of the module"), WM_KEYDOWN, VK_ESCAPE, 0, 0, {}};
+    EXPECT_FALSE(Kavo_Config_PreTranslateMessage(m_handle, &other)) << "no page open";
+    ASSERT_EQ(Kavo_Config_Show(m_handle, 0, 0, 640, 480, 1), 0);
+    const HWND page = kavo::test::FindWindowByText(L"User Config");
+    ASSERT_TRUE(page);
+    const HWND name = kavo::test::FindChildById(page, CUserPageDlg::IDC_USER_NAME);
+    MSG typed{name, WM_KEYDOWN, 'A', 0, 0, {}};
+    EXPECT_FALSE(Kavo_Config_PreTranslateMessage(m_handle, &typed)) << "a letter belongs to the edit";
+    EXPECT_FALSE(Kavo_Config_PreTranslateMessage(m_handle + 100, &typed));
+    EXPECT_FALSE(Kavo_Config_PreTranslateMessage(m_handle, nullptr));
+    MSG escape{name, WM_KEYDOWN, VK_ESCAPE, 0, 0, {}};
+    EXPECT_TRUE(Kavo_Config_PreTranslateMessage(m_handle, &escape));
+    EXPECT_EQ(notices, std::vector<int>{KAVO_CONFIG_NOTICE_CLOSED});
+    EXPECT_FALSE(::IsWindow(page));
 }
 
 TEST(Pelmar, OpenFailsWithoutAWorld)
