@@ -38,6 +38,17 @@ CString ReadColorText(LPCTSTR section, LPCTSTR key)
     return CString(buffer);
 }
 
+// Every loader reads its key into the caller's record and hands the colour
+// to its target when there is one.
+template <class Target, class Apply>
+int ApplySkinColor(LPCTSTR section, LPCTSTR key, tagSkinColor& color, Target* target, Apply apply)
+{
+    const COLORREF value = ReadSkinColor(section, key, color);
+    if (target)
+        apply(*target, value);
+    return 1;
+}
+
 }  // namespace
 
 void SetSkinColorsFolder(const CString& folder)
@@ -74,114 +85,74 @@ COLORREF ReadSkinColor(LPCTSTR section, LPCTSTR key, tagSkinColor& color)
 
 int LoadTreeBkColor(LPCTSTR section, LPCTSTR key, tagSkinColor& color, CTreeCtrl* pTree)
 {
-    const COLORREF value = ReadSkinColor(section, key, color);
-    if (pTree)
-        pTree->SetBkColor(value);
-    return 1;
+    return ApplySkinColor(section, key, color, pTree, [](CTreeCtrl& t, COLORREF v) { t.SetBkColor(v); });
 }
 
 int LoadTreeTextColor(LPCTSTR section, LPCTSTR key, tagSkinColor& color, CTreeCtrl* pTree)
 {
-    const COLORREF value = ReadSkinColor(section, key, color);
-    if (pTree)
-        pTree->SetTextColor(value);
-    return 1;
+    return ApplySkinColor(section, key, color, pTree, [](CTreeCtrl& t, COLORREF v) { t.SetTextColor(v); });
 }
 
 int LoadListBkColor(LPCTSTR section, LPCTSTR key, tagSkinColor& color, CListCtrl* pList)
 {
-    const COLORREF value = ReadSkinColor(section, key, color);
-    if (pList)
-        pList->SetBkColor(value);
-    return 1;
+    return ApplySkinColor(section, key, color, pList, [](CListCtrl& t, COLORREF v) { t.SetBkColor(v); });
 }
 
 int LoadListTextBkColor(LPCTSTR section, LPCTSTR key, tagSkinColor& color, CListCtrl* pList)
 {
-    const COLORREF value = ReadSkinColor(section, key, color);
-    if (pList)
-        pList->SetTextBkColor(value);
-    return 1;
+    return ApplySkinColor(section, key, color, pList, [](CListCtrl& t, COLORREF v) { t.SetTextBkColor(v); });
 }
 
 int LoadListTextColor(LPCTSTR section, LPCTSTR key, tagSkinColor& color, CListCtrl* pList)
 {
-    const COLORREF value = ReadSkinColor(section, key, color);
-    if (pList)
-        pList->SetTextColor(value);
-    return 1;
+    return ApplySkinColor(section, key, color, pList, [](CListCtrl& t, COLORREF v) { t.SetTextColor(v); });
 }
 
 int LoadListHeadBkColor(LPCTSTR section, LPCTSTR key, tagSkinColor& color, CProcessListCtrl* pList)
 {
-    const COLORREF value = ReadSkinColor(section, key, color);
-    if (pList)
-        pList->Header().m_clrHeadBk = value;
-    return 1;
+    return ApplySkinColor(section, key, color, pList,
+                          [](CProcessListCtrl& t, COLORREF v) { t.Header().m_clrHeadBk = v; });
 }
 
 int LoadListHeadTextColor(LPCTSTR section, LPCTSTR key, tagSkinColor& color, CProcessListCtrl* pList)
 {
-    const COLORREF value = ReadSkinColor(section, key, color);
-    if (pList)
-        pList->Header().m_clrHeadText = value;
-    return 1;
+    return ApplySkinColor(section, key, color, pList,
+                          [](CProcessListCtrl& t, COLORREF v) { t.Header().m_clrHeadText = v; });
 }
 
 int LoadListCellBorderColor(LPCTSTR section, LPCTSTR key, tagSkinColor& color, CProcessListCtrl* pList)
 {
-    const COLORREF value = ReadSkinColor(section, key, color);
-    if (pList)
-        pList->m_clrBorder = value;
-    return 1;
+    return ApplySkinColor(section, key, color, pList, [](CProcessListCtrl& t, COLORREF v) { t.m_clrBorder = v; });
 }
 
 int LoadListCellBkColor(LPCTSTR section, LPCTSTR key, tagSkinColor& color, CProcessListCtrl* pList)
 {
-    const COLORREF value = ReadSkinColor(section, key, color);
-    if (pList)
-        pList->m_clrBk = value;
-    return 1;
+    return ApplySkinColor(section, key, color, pList, [](CProcessListCtrl& t, COLORREF v) { t.m_clrBk = v; });
 }
 
 int LoadListCellTextColor(LPCTSTR section, LPCTSTR key, tagSkinColor& color, CProcessListCtrl* pList)
 {
-    const COLORREF value = ReadSkinColor(section, key, color);
-    if (pList)
-        pList->m_clrText = value;
-    return 1;
+    return ApplySkinColor(section, key, color, pList, [](CProcessListCtrl& t, COLORREF v) { t.m_clrText = v; });
 }
 
 int LoadComboBkColor(LPCTSTR section, LPCTSTR key, tagSkinColor& color, CSkinCbx* pCombo)
 {
-    const COLORREF value = ReadSkinColor(section, key, color);
-    if (pCombo)
-        pCombo->SetBackColor(value);
-    return 1;
+    return ApplySkinColor(section, key, color, pCombo, [](CSkinCbx& t, COLORREF v) { t.SetBackColor(v); });
 }
 
 int LoadComboTextColor(LPCTSTR section, LPCTSTR key, tagSkinColor& color, CSkinCbx* pCombo)
 {
-    const COLORREF value = ReadSkinColor(section, key, color);
-    if (pCombo)
-        pCombo->SetTextColor(value);
-    return 1;
+    return ApplySkinColor(section, key, color, pCombo, [](CSkinCbx& t, COLORREF v) { t.SetTextColor(v); });
 }
 
 int LoadDCBkColor(LPCTSTR section, LPCTSTR key, tagSkinColor& color, CDC* pDC)
 {
-    const COLORREF value = ReadSkinColor(section, key, color);
-    if (pDC)
-        pDC->SetBkColor(value);
-    return 1;
+    return ApplySkinColor(section, key, color, pDC, [](CDC& t, COLORREF v) { t.SetBkColor(v); });
 }
 
 int LoadDCTextColor(LPCTSTR section, LPCTSTR key, tagSkinColor& color, CDC* pDC)
 {
-    const COLORREF value = ReadSkinColor(section, key, color);
-    if (pDC)
-        pDC->SetTextColor(value);
-    return 1;
+    return ApplySkinColor(section, key, color, pDC, [](CDC& t, COLORREF v) { t.SetTextColor(v); });
 }
 
 HBRUSH LoadBkBrush(LPCTSTR section, LPCTSTR key, tagSkinColor& color)
