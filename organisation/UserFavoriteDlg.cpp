@@ -4,14 +4,10 @@
 #include "core/SkinColors.h"
 #include "organisation/DeviceTreeEnv.h"
 #include "organisation/TreeNodes.h"
+#include "organisation/TreePageSkin.h"
 #include "platform/fenwa/Fenwa.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/Dc.h"
-#include "platform/win/Resource.h"
-#include "platform/win/WinApp.h"
-#include "toolkit/BitmapCut.h"
-#include "toolkit/SkinImageCache.h"
-#include "toolkit/SkinPaint.h"
 
 namespace {
 
@@ -23,15 +19,7 @@ constexpr int kImageIpcOffline = 7;
 constexpr int kIcons[] = {IDI_FOLDER, IDI_FAVORITE, IDI_DEPARTMENT, IDI_RECORDER,
                           IDI_IPC,    IDI_CHANNEL,  IDI_DEVICE_OFFLINE, IDI_IPC_OFFLINE};
 
-struct tagPanelButton
-{
-    UINT id;
-    const wchar_t* caption;
-    RECT source;
-    RECT place;
-};
-
-constexpr tagPanelButton kButtons[] = {
+constexpr tagTreePageButton kButtons[] = {
     {IDC_FAV_CREATE_FOLDER, L"CreatFolder", {0, 17, 55, 37}, {0, 502, 55, 522}},
     {IDC_FAV_RENAME, L"Rename", {56, 17, 111, 37}, {56, 502, 111, 522}},
     {IDC_FAV_DELETE, L"Delete", {112, 17, 167, 37}, {112, 502, 167, 522}},
@@ -75,9 +63,7 @@ BOOL CUserFavoriteDlg::OnInitDialog()
     m_tree.SubclassDlgItem(IDC_FAVORITE_TREE, this);
     SetSwndProp(m_tree.GetSafeHwnd(), 1, 0);
 
-    m_images.Create(16, 16, ILC_COLOR | ILC_MASK, 1, 1);
-    for (int icon : kIcons)
-        m_images.Add(LoadIcon(AfxGetInstanceHandle(), MAKEINTRESOURCE(icon)));
+    LoadTreePageIcons(m_images, kIcons);
     m_tree.SetImageList(&m_images, TVSIL_NORMAL);
 
     tagSkinColor color;
@@ -91,25 +77,7 @@ BOOL CUserFavoriteDlg::OnInitDialog()
 
 void CUserFavoriteDlg::CreateButtons()
 {
-    SkinImageCache& cache = SkinImageCache::Instance();
-    const HBITMAP normal = cache.Find(L"FavoriteBg_normal.bmp");
-    const HBITMAP down = cache.Find(L"FavoriteBg_down.bmp");
-    const HBITMAP over = cache.Find(L"FavoriteBg_over.bmp");
-    CClientDC dc(this);
-    for (int i = 0; i < 3; ++i) {
-        const tagPanelButton& row = kButtons[i];
-        CxSkinButton& button = m_buttons[i];
-        button.Create(L"", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, row.place, this, row.id);
-        const HBITMAP pictures[3] = {CutBitmapRect(&dc, normal, row.source), CutBitmapRect(&dc, down, row.source),
-                                     CutBitmapRect(&dc, over, row.source)};
-        button.SetSkin(pictures[0], pictures[1], pictures[2], pictures[0]);
-        for (HBITMAP picture : pictures) {
-            if (picture)
-                DeleteObject(picture);
-        }
-        button.SetText(LangText(row.caption));
-        button.m_clrCaption = RGB(255, 255, 255);
-    }
+    CreateTreePageButtons(this, L"FavoriteBg", kButtons, m_buttons);
 }
 
 void CUserFavoriteDlg::ClearTree()
@@ -210,14 +178,7 @@ void CUserFavoriteDlg::Layout(int height, int modeFlag)
 void CUserFavoriteDlg::OnPaint()
 {
     CPaintDC dc(this);
-    CRect window;
-    GetWindowRect(&window);
-    const int height = window.Height();
-    SkinImageCache& cache = SkinImageCache::Instance();
-    if (HBITMAP middle = cache.Find(L"DeviceTree_mid.bmp"))
-        StretchBitmap(&dc, middle, CRect(0, 0, 167, height - 39));
-    if (HBITMAP bottom = cache.Find(L"DeviceTree_bg.bmp"))
-        DrawBitmapAt(&dc, bottom, 0, height - 39, 167, 39);
+    PaintTreePageBackground(this, &dc);
 }
 
 BOOL CUserFavoriteDlg::OnEraseBkgnd(CDC*)

@@ -6,14 +6,11 @@
 #include "organisation/FavoriteOpen.h"
 #include "organisation/FavoriteTargets.h"
 #include "organisation/TreeNodes.h"
+#include "organisation/TreePageSkin.h"
 #include "platform/fenwa/Fenwa.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/Dc.h"
-#include "platform/win/Resource.h"
 #include "platform/win/WinApp.h"
-#include "toolkit/BitmapCut.h"
-#include "toolkit/SkinImageCache.h"
-#include "toolkit/SkinPaint.h"
 
 #include <cstdlib>
 
@@ -28,15 +25,7 @@ constexpr int kIcons[] = {IDI_FOLDER,  IDI_HISTORY, IDI_DEPARTMENT,       IDI_RE
                           IDI_IPC,     IDI_CHANNEL, IDI_CHANNEL,          IDI_TASK,
                           IDI_PLAN,    IDI_RECORDER_OFFLINE, IDI_IPC_OFFLINE, IDI_DEVICE_OFFLINE};
 
-struct tagPanelButton
-{
-    UINT id;
-    const wchar_t* caption;
-    RECT source;
-    RECT place;
-};
-
-constexpr tagPanelButton kButtons[] = {
+constexpr tagTreePageButton kButtons[] = {
     {IDC_HISTORY_DELETE, L"Delete", {11, 15, 78, 35}, {11, 500, 78, 520}},
     {IDC_HISTORY_CLEAR_ALL, L"ClearAll", {89, 15, 156, 35}, {89, 500, 156, 520}},
 };
@@ -78,9 +67,7 @@ BOOL CUserHistoryDlg::OnInitDialog()
     m_tree.SubclassDlgItem(IDC_HISTORY_TREE, this);
     SetSwndProp(m_tree.GetSafeHwnd(), 1, 0);
 
-    m_images.Create(16, 16, ILC_COLOR | ILC_MASK, 1, 1);
-    for (int icon : kIcons)
-        m_images.Add(LoadIcon(AfxGetInstanceHandle(), MAKEINTRESOURCE(icon)));
+    LoadTreePageIcons(m_images, kIcons);
     m_tree.SetImageList(&m_images, TVSIL_NORMAL);
 
     tagSkinColor color;
@@ -94,25 +81,7 @@ BOOL CUserHistoryDlg::OnInitDialog()
 
 void CUserHistoryDlg::CreateButtons()
 {
-    SkinImageCache& cache = SkinImageCache::Instance();
-    const HBITMAP normal = cache.Find(L"HistoryBg_normal.bmp");
-    const HBITMAP down = cache.Find(L"HistoryBg_down.bmp");
-    const HBITMAP over = cache.Find(L"HistoryBg_over.bmp");
-    CClientDC dc(this);
-    for (int i = 0; i < 2; ++i) {
-        const tagPanelButton& row = kButtons[i];
-        CxSkinButton& button = m_buttons[i];
-        button.Create(L"", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, row.place, this, row.id);
-        const HBITMAP pictures[3] = {CutBitmapRect(&dc, normal, row.source), CutBitmapRect(&dc, down, row.source),
-                                     CutBitmapRect(&dc, over, row.source)};
-        button.SetSkin(pictures[0], pictures[1], pictures[2], pictures[0]);
-        for (HBITMAP picture : pictures) {
-            if (picture)
-                DeleteObject(picture);
-        }
-        button.SetText(LangText(row.caption));
-        button.m_clrCaption = RGB(255, 255, 255);
-    }
+    CreateTreePageButtons(this, L"HistoryBg", kButtons, m_buttons);
 }
 
 void CUserHistoryDlg::LoadHistory(const CString& serverIp, const CString& userName)
@@ -247,14 +216,7 @@ void CUserHistoryDlg::Layout(int height, int modeFlag)
 void CUserHistoryDlg::OnPaint()
 {
     CPaintDC dc(this);
-    CRect window;
-    GetWindowRect(&window);
-    const int height = window.Height();
-    SkinImageCache& cache = SkinImageCache::Instance();
-    if (HBITMAP middle = cache.Find(L"DeviceTree_mid.bmp"))
-        StretchBitmap(&dc, middle, CRect(0, 0, 167, height - 39));
-    if (HBITMAP bottom = cache.Find(L"DeviceTree_bg.bmp"))
-        DrawBitmapAt(&dc, bottom, 0, height - 39, 167, 39);
+    PaintTreePageBackground(this, &dc);
 }
 
 BOOL CUserHistoryDlg::OnEraseBkgnd(CDC*)

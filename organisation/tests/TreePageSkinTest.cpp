@@ -1,0 +1,61 @@
+#include "organisation/tests/FavoriteTestWorld.h"
+
+#include "core/InitLanguage.h"
+#include "toolkit/xSkinButton.h"
+
+namespace {
+
+struct tagPageButtonCase
+{
+    bool favorites;
+    UINT id;
+    const wchar_t* caption;
+    CRect place;
+};
+
+class TreePageSkinTest : public FavoriteFixture, public ::testing::WithParamInterface<tagPageButtonCase>
+{
+protected:
+    CWnd& Page(bool favorites) { return favorites ? static_cast<CWnd&>(m_favorites) : m_history; }
+
+    // The skinned button of that id: the template keeps a hidden plain button
+    // of the same id, which GetDlgItem would find first.
+    static CxSkinButton* SkinButton(CWnd& page, UINT id)
+    {
+        for (HWND child = ::GetWindow(page.GetSafeHwnd(), GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+            auto* button = dynamic_cast<CxSkinButton*>(CWnd::FromHandlePermanent(child));
+            if (button && ::GetDlgCtrlID(child) == static_cast<int>(id))
+                return button;
+        }
+        return nullptr;
+    }
+};
+
+// Each page's buttons are placed from its own table and captioned in white.
+TEST_P(TreePageSkinTest, ButtonsAreCreatedFromTheirRow)
+{
+    const tagPageButtonCase& c = GetParam();
+    CxSkinButton* button = SkinButton(Page(c.favorites), c.id);
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->m_strCaption, LangText(c.caption));
+    EXPECT_EQ(button->m_clrCaption, RGB(255, 255, 255));
+    CRect place;
+    button->GetWindowRect(&place);
+    Page(c.favorites).ScreenToClient(&place);
+    EXPECT_EQ(place, c.place);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BothPages, TreePageSkinTest,
+    ::testing::Values(tagPageButtonCase{true, IDC_FAV_CREATE_FOLDER, L"CreatFolder", CRect(0, 502, 55, 522)},
+                      tagPageButtonCase{true, IDC_FAV_DELETE, L"Delete", CRect(112, 502, 167, 522)},
+                      tagPageButtonCase{false, IDC_HISTORY_DELETE, L"Delete", CRect(11, 500, 78, 520)},
+                      tagPageButtonCase{false, IDC_HISTORY_CLEAR_ALL, L"ClearAll", CRect(89, 500, 156, 520)}));
+
+TEST_F(FavoriteFixture, TreeIconsFollowEachPagesTable)
+{
+    EXPECT_EQ(m_favorites.GetTree().GetImageList(TVSIL_NORMAL)->GetImageCount(), 8);
+    EXPECT_EQ(m_history.GetTree().GetImageList(TVSIL_NORMAL)->GetImageCount(), 12);
+}
+
+} // namespace
