@@ -21,10 +21,7 @@ void CreateSkinComboFromTable(int row, CSkinCbx* pCombo, CDC* pDC, CWnd* pParent
     CBitmap pressed;
     CBitmap hovered;
     CBitmap disabled;
-    normal.Attach(skin_tables::CutState(entry.normal, pDC));
-    pressed.Attach(skin_tables::CutState(entry.pressed, pDC));
-    hovered.Attach(skin_tables::CutState(entry.hovered, pDC));
-    disabled.Attach(skin_tables::CutState(entry.disabled, pDC));
+    skin_tables::CutStates(entry, pDC, normal, pressed, hovered, disabled);
     pCombo->SetBitmaps(normal, pressed, hovered, disabled);
     CRect rect(entry.rect);
     rect.bottom += kComboListHeight;
@@ -43,10 +40,7 @@ void CreateSkinSliderFromTable(CDC* pDC, CSkinSlider* pSlider, CWnd* pParent)
     CBitmap hovered;
     CBitmap disabled;
     trackPicture.Attach(skin_tables::CutState(track.normal, pDC));
-    normal.Attach(skin_tables::CutState(thumb.normal, pDC));
-    pressed.Attach(skin_tables::CutState(thumb.pressed, pDC));
-    hovered.Attach(skin_tables::CutState(thumb.hovered, pDC));
-    disabled.Attach(skin_tables::CutState(thumb.disabled, pDC));
+    skin_tables::CutStates(thumb, pDC, normal, pressed, hovered, disabled);
     pSlider->SetBitmaps(normal, pressed, hovered, disabled, trackPicture);
     pSlider->CreateSliderWindow(thumb.rect, pParent, static_cast<UINT>(thumb.id));
 }

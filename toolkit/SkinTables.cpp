@@ -115,6 +115,15 @@ HBITMAP skin_tables::CutState(const tagSkinStatePiece& state, CDC* pDC)
     return CutBitmap(SkinRectTable[state.piece], pDC, slot.picture);
 }
 
+void skin_tables::CutStates(const tagSkinButtonRow& row, CDC* pDC, CBitmap& normal, CBitmap& pressed,
+                            CBitmap& hovered, CBitmap& disabled)
+{
+    normal.Attach(CutState(row.normal, pDC));
+    pressed.Attach(CutState(row.pressed, pDC));
+    hovered.Attach(CutState(row.hovered, pDC));
+    disabled.Attach(CutState(row.disabled, pDC));
+}
+
 void CreateSkinButtonFromTable(int row, CWnd* pParent, CDC* pDC, CxSkinButton* pButton, LPCTSTR caption,
                                COLORREF captionColor)
 {
@@ -126,10 +135,7 @@ void CreateSkinButtonFromTable(int row, CWnd* pParent, CDC* pDC, CxSkinButton* p
     CBitmap pressed;
     CBitmap hovered;
     CBitmap disabled;
-    normal.Attach(skin_tables::CutState(entry.normal, pDC));
-    pressed.Attach(skin_tables::CutState(entry.pressed, pDC));
-    hovered.Attach(skin_tables::CutState(entry.hovered, pDC));
-    disabled.Attach(skin_tables::CutState(entry.disabled, pDC));
+    skin_tables::CutStates(entry, pDC, normal, pressed, hovered, disabled);
     pButton->SetSkin(normal, pressed, hovered, disabled);
     if (caption && *caption)
     {

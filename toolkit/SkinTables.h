@@ -6,6 +6,7 @@
 
 #include "platform/win/WinTypes.h"
 
+class CBitmap;
 class CDC;
 class CWnd;
 class CxSkinButton;
@@ -67,4 +68,7 @@ void ClearSkinImageTable();
 namespace skin_tables {
 // The state picture of a row: the piece cut out of the row's picture.
 HBITMAP CutState(const tagSkinStatePiece& state, CDC* pDC);
+// The row's four state pictures, each handed to one of the caller's bitmaps.
+void CutStates(const tagSkinButtonRow& row, CDC* pDC, CBitmap& normal, CBitmap& pressed, CBitmap& hovered,
+               CBitmap& disabled);
 }  // namespace skin_tables
