@@ -33,6 +33,8 @@ BEGIN_MESSAGE_MAP(CManageDlg, CDialog)
     ON_WM_ERASEBKGND()
     ON_WM_TIMER()
     ON_COMMAND_RANGE(4996, 5007, &CManageDlg::OnSplitCommand)
+    ON_COMMAND(4981, &CManageDlg::OnMinimize)
+    ON_COMMAND(4983, &CManageDlg::OnQuit)
 END_MESSAGE_MAP()
 
 CManageDlg::CManageDlg(CWnd* pParent) : CDialog(IDD, pParent)

@@ -20,6 +20,8 @@
 #include "liveview/PanelButtons.h"
 #include "liveview/Videowindowctrl1.h"
 #include "organisation/DeviceTreeTargets.h"
+#include "organisation/FavoriteTargets.h"
+#include "shell/LoginTargets.h"
 #include "platform/win/Dialog.h"
 #include "toolkit/xSkinButton.h"
 
@@ -45,7 +47,9 @@ struct tagTalkBlock
 class CManageDlg : public CDialog,
                    public IManageDlgRouting,
                    public IManageDlgTreeTarget,
-                   public IPaneTextTarget
+                   public IPaneTextTarget,
+                   public IManageDlgLoginTarget,
+                   public IManageDlgFavoriteTarget
 {
     DECLARE_DYNAMIC(CManageDlg)
 
@@ -106,6 +110,14 @@ public:
     void ToggleVoiceTalk(const char* deviceId, int channel, int flag) override;
     void HidePopupWnd() override;
 
+    // ---- What the login, the favourites and the history ask (ManageDlgPeers.cpp) ----
+    void SetVideoDisplayOptions(COLORREF back, COLORREF text, int size, int position, int state) override;
+    void SyncDeviceTime(int interval, int bound) override;
+    int SelectWndAtPoint(int screenX, int screenY) override;
+    int GetCurWnd() override { return m_VideoCtrl.GetCurWnd(); }
+    int IsSingleWnd() const override { return m_bSingleWnd; }
+    void ReopenLastVideos() override;
+
     // ---- Routed events of other Parts, answered by the panel as it stands ----
     void OpenChannelInWindow(int first, int second) override;
     void ReopenDeviceVideos(const char* deviceId) override;
@@ -151,6 +163,8 @@ protected:
     BOOL OnEraseBkgnd(CDC* pDC);
     void OnTimer(UINT_PTR nIDEvent);
     void OnSplitCommand(UINT nID);
+    void OnMinimize();
+    void OnQuit();
 
 private:
     class CGrid;

@@ -27,6 +27,7 @@ public:
         DISPID_WANTED_WIDTH = 44,
         DISPID_WANTED_HEIGHT = 45,
         DISPID_TITLE = 46,
+        DISPID_OSD = 47,
         DISPID_OWNER = 50,
     };
 

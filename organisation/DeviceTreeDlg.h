@@ -2,6 +2,7 @@
 
 #include "core/RoutedWindows.h"
 #include "core/SkinColors.h"
+#include "liveview/LiveViewTargets.h"
 #include "organisation/MyTreeCtrl.h"
 #include "organisation/SearchDlg.h"
 #include "organisation/SelFavFolderDlg.h"
@@ -27,7 +28,7 @@ class IManageDlgTreeTarget;
 // the organisation tree from which channels are opened into the video
 // windows by double-click or drag and drop, its search box, its context
 // menu and the favourites and history tabs. The live view owns and places it.
-class CDeviceTreeDlg : public CDialog, public IDeviceTreeDlgRouting
+class CDeviceTreeDlg : public CDialog, public IDeviceTreeDlgRouting, public IDeviceTreeLiveTarget
 {
     DECLARE_DYNAMIC(CDeviceTreeDlg)
 
@@ -40,8 +41,8 @@ public:
 
     // Called by the live view and the event routing.
     void LayoutControls(int height);
-    void UpdateChannelIcon(const tagLogicMsg& event);
-    void OnChannelClosed(const tagLogicMsg& event);
+    void UpdateChannelIcon(const tagLogicMsg& event) override;
+    void OnChannelClosed(const tagLogicMsg& event) override;
     void SelectChannelItem(const char* deviceId, int channel);
     void OpenChannelByNumber(int number);
     void RebuildSearchIndex() override;

@@ -1,0 +1,73 @@
+#include "liveview/ManageDlg.h"
+
+#include "core/BoardTargets.h"
+#include "core/CommonData.h"
+#include "liveview/VideoCtrlKind.h"
+#include "organisation/UserHistoryDlg.h"
+#include "platform/dorvan/Dorvan.h"
+
+namespace {
+
+constexpr int kDeviceTimeRequest = 418;
+
+template <class Window>
+Window* Existing(WindowSlot slot)
+{
+    CCommonData* context = CCommonData::PeekInstance();
+    CWnd* window = context ? context->GetWindow(slot) : nullptr;
+    return window && window->GetSafeHwnd() ? dynamic_cast<Window*>(window) : nullptr;
+}
+
+} // namespace
+
+void CManageDlg::SetVideoDisplayOptions(COLORREF back, COLORREF text, int size, int position, int state)
+{
+    // Every control that shows live titles; the zoom window shows none.
+    for (int kind : {VIDEO_CTRL_PANEL, VIDEO_CTRL_MAP, VIDEO_CTRL_MAP_FULL, VIDEO_CTRL_ALARM}) {
+        if (CVideowindowctrl1* ctrl = GetVideoCtrl(kind))
+            ctrl->InvokeHelper(CVideowindowctrl1::DISPID_OSD,
+                               {CMarletArg::I4(static_cast<int32_t>(back)), CMarletArg::I4(static_cast<int32_t>(text)),
+                                CMarletArg::I4(size), CMarletArg::I4(position), CMarletArg::I4(state)});
+    }
+}
+
+void CManageDlg::SyncDeviceTime(int interval, int bound)
+{
+    IDorvan* module = Module();
+    if (!module)
+        return;
+    tagLogicMsg request = MakeLogicMsg(kDeviceTimeRequest);
+    request.arg1 = interval;
+    request.arg2 = bound;
+    module->PostRequest(&request);
+}
+
+int CManageDlg::SelectWndAtPoint(int screenX, int screenY)
+{
+    return SelectWndAtPoint(POINT{screenX, screenY});
+}
+
+void CManageDlg::ReopenLastVideos()
+{
+    // The history panel asks again once it has loaded.
+    auto* history = Existing<CUserHistoryDlg>(SLOT_USER_HISTORY);
+    if (history && !history->m_bLoaded)
+        history->m_bReopenPending = true;
+}
+
+void CManageDlg::OnMinimize()
+{
+    if (CWnd* frame = GetTopLevelParent())
+        frame->ShowWindow(SW_SHOWMINIMIZED);
+}
+
+void CManageDlg::OnQuit()
+{
+    if (auto* bottom = Existing<IBottomToolDlgBoard>(SLOT_BOTTOM_TOOL)) {
+        bottom->OnQuit();
+        return;
+    }
+    // Without the bottom bar the frame's own close asks for the orderly exit.
+    if (CWnd* frame = GetTopLevelParent(); frame && frame != this)
+        frame->PostMessage(WM_CLOSE);
+}
