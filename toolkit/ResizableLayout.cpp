@@ -2,6 +2,7 @@
 
 #include "platform/win/CommCtrl.h"
 #include "platform/win/MessageQueue.h"
+#include "platform/win/ScrollBar.h"
 #include "platform/win/Wnd.h"
 
 #include <cwchar>
@@ -214,6 +215,15 @@ BOOL CResizableLayout::ChildNeedsRepaint(const LayoutInfo& info, const CRect& ol
         return FALSE;
     if (IsClass(info.className, L"Static"))
         return StaticNeedsRepaint(static_cast<DWORD>(GetWindowLongW(info.hwndChild, GWL_STYLE)), dW, dH);
+    if (IsClass(info.className, L"ListBox") && dW > 0) {
+        // A list box scrolled sideways repaints when growing would show past its range.
+        SCROLLINFO si{};
+        si.cbSize = sizeof(si);
+        si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+        const BOOL read = ::GetScrollInfo(info.hwndChild, SB_HORZ, &si);
+        const int limit = (!read || si.nPage == 0) ? si.nMax : si.nMax - static_cast<int>(si.nPage) + 1;
+        return limit > 0 && si.nPos + dW > limit;
+    }
     return FALSE;
 }
 

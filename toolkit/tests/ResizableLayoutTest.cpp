@@ -1,4 +1,5 @@
 #include "toolkit/ResizableLayout.h"
+#include "platform/win/ScrollBar.h"
 #include "platform/win/MessageQueue.h"
 #include "platform/win/Wnd.h"
 
@@ -196,6 +197,31 @@ INSTANTIATE_TEST_SUITE_P(
                       RepaintCase{L"Static", SS_ETCHEDFRAME, true, false, true},
                       RepaintCase{L"Static", kSimple, true, true, false},
                       RepaintCase{L"Button", 0, true, true, false}));
+
+// A list box repaints when its sideways position plus the growth passes the
+// last position it can scroll to (maximum - page + 1).
+TEST_F(ResizableLayoutWindow, ListBoxRepaintsWhenGrowingPastItsHorizontalRange)
+{
+    const HWND list = AddChild(CRect(10, 10, 100, 50), L"ListBox", WS_HSCROLL);
+    m_layout.AnchorControl(list, 0, 0, 100, 0);
+    const struct
+    {
+        int position;
+        bool repaint;
+    } cases[] = {{0, false}, {60, true}};
+    for (const auto& c : cases) {
+        SCROLLINFO si{};
+        si.cbSize = sizeof(si);
+        si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+        si.nMax = 200;
+        si.nPage = 90;
+        si.nPos = c.position;
+        ::SetScrollInfo(list, SB_HORZ, &si, FALSE);
+        // Growing by 60: the limit is 200 - 90 + 1 = 111.
+        const UINT flags = m_layout.FlagsFor(list, CRect(0, 0, 260, 100));
+        EXPECT_EQ((flags & SWP_NOCOPYBITS) != 0, c.repaint) << c.position;
+    }
+}
 
 TEST_F(ResizableLayoutWindow, ChildThatAnswersDecidesItsRepaint)
 {
