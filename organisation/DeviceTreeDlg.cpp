@@ -1,5 +1,6 @@
 #include "organisation/DeviceTreeDlg.h"
 
+#include "alarm/centre/EdgeRegion.h"
 #include "core/CommonData.h"
 #include "core/InitLanguage.h"
 #include "core/RoutingMessages.h"
@@ -316,6 +317,22 @@ void CDeviceTreeDlg::SetPanelRegion(int height)
     CRgn middle;
     middle.CreateRectRgn(10, 0, 157, height + 500);
     region.CombineRgn(&region, &middle, RGN_OR);
+    // The rounded corners come from the head picture at the top and the foot
+    // picture at the bottom, both laid at the panel's left edge.
+    const struct
+    {
+        int corner;
+        int picture;
+        int top;
+    } corners[] = {{EDGE_TOP_LEFT, 0, 0},
+                   {EDGE_TOP_RIGHT, 0, 0},
+                   {EDGE_BOTTOM_LEFT, 2, height + 461},
+                   {EDGE_BOTTOM_RIGHT, 2, height + 461}};
+    for (const auto& c : corners) {
+        const HRGN shape = CreateEdgeRegion(c.corner, GetDeviceTreeImage(c.picture), 0, c.top);
+        ::CombineRgn(region, region, shape, RGN_OR);
+        ::DeleteObject(shape);
+    }
     SetWindowRgn(HRGN::FromValue(region.Detach().Value()), TRUE);
 }
 
