@@ -5,8 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cwchar>
+#include <cwctype>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -48,14 +52,79 @@ std::vector<std::wstring> CoreTexts()
     return texts;
 }
 
-TEST(LanguageFiles, EnglishMapsEveryTextToItself)
+// Keys written as words run together, with no capital to mark them: they are
+// identifiers all the same and get a readable text.
+const std::set<std::wstring> kRunTogetherKeys = {L"Loginout", L"Devicelist", L"playbysub"};
+
+// A key that already reads as text: a phrase, or one plain word (no inner
+// capital, digit, underscore or other mark of an identifier).
+bool IsPlainText(const std::wstring& key)
+{
+    if (key.find(L' ') != std::wstring::npos)
+        return true;
+    if (key.empty() || !std::iswalpha(key[0]) || kRunTogetherKeys.count(key))
+        return false;
+    return std::all_of(key.begin() + 1, key.end(), [](wchar_t c) { return std::iswlower(c) != 0; });
+}
+
+// The printf conversions of a text, in order: a translation must keep them.
+std::wstring Conversions(const std::wstring& text)
+{
+    std::wstring found;
+    for (std::size_t at = text.find(L'%'); at != std::wstring::npos && at + 1 < text.size();
+         at = text.find(L'%', at + 2))
+        found += text.substr(at, 2);
+    return found;
+}
+
+std::string Narrow(const std::wstring& text)
+{
+    return std::string(text.begin(), text.end());
+}
+
+TEST(LanguageFiles, EnglishKeepsPlainTextsAndReadsEveryIdentifier)
 {
     const auto english = ReadStrings("English");
     ASSERT_FALSE(english.empty());
-    for (const auto& [key, value] : english)
-        EXPECT_EQ(key, value);
+    for (const auto& [key, value] : english) {
+        EXPECT_FALSE(value.empty()) << Narrow(key);
+        EXPECT_EQ(Conversions(value), Conversions(key)) << Narrow(key);
+        if (IsPlainText(key)) {
+            EXPECT_EQ(value, key) << Narrow(key);
+        }
+    }
     for (const std::wstring& text : CoreTexts())
-        EXPECT_EQ(english.count(text), 1U) << std::string(text.begin(), text.end());
+        EXPECT_EQ(english.count(text), 1U) << Narrow(text);
+}
+
+TEST(LanguageFiles, KeysTellPlainTextFromIdentifiers)
+{
+    const struct
+    {
+        const wchar_t* key;
+        bool plain;
+    } cases[] = {
+        {L"System Prompt", true},   {L"Favorite", true},         {L"failed", true},
+        {L"AlarmConfigS", false},   {L"PlaybackS", false},       {L"StaticMonitor1", false},
+        {L"send_to_playback", false}, {L"ManuFac:%s", false},    {L"Loginout", false},
+        {L"ID", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsPlainText(c.key), c.plain) << Narrow(c.key);
+}
+
+// Captions drawn in fixed boxes: the device panel's side titles and the state
+// panel's section labels are 52 pixels wide and cut a text of ten characters
+// ("DeviceLis").
+TEST(LanguageFiles, EnglishSideTitlesFitTheirBox)
+{
+    const auto english = ReadStrings("English");
+    for (const wchar_t* key : {L"DeviceList", L"Favorite", L"History", L"DevShowRecord", L"DevShowDetect",
+                               L"DevShowCover", L"DevShowLoss", L"DevShowExternal"}) {
+        const auto found = english.find(key);
+        ASSERT_NE(found, english.end()) << Narrow(key);
+        EXPECT_LE(found->second.size(), 9U) << Narrow(key);
+    }
 }
 
 TEST(LanguageFiles, ChineseTranslatesEveryEnglishText)
