@@ -208,7 +208,8 @@ TEST_F(XMLHistoryFileTest, CutsNamesAndIdsAtACharacterBoundary)
     EXPECT_TRUE(doc.HasName(longName.c_str()));
 
     // 21 three-byte characters fill 63 bytes; one more byte is not split.
-    const std::string wide = "x" + kavo::ToNarrow(std::wstring(21, L'\u4e2d'));
+    std::string wide = "x";
+    wide += kavo::ToNarrow(std::wstring(21, L'\u4e2d'));
     EXPECT_EQ(std::string(doc.AddFolder(wide.c_str(), 1)->name), wide.substr(0, 61));
     EXPECT_EQ(doc.AddFolder(nullptr, 1), nullptr);
 }
