@@ -11,11 +11,11 @@
 #include "organisation/tests/FakeDorvan.h"
 #include "platform/dorvan/DorvanSetup.h"
 #include "platform/dorvan/World.h"
+#include "platform/win/AppEntry.h"
 #include "platform/win/CommCtrl.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 
 #include <cstdio>
 #include <memory>
@@ -148,16 +148,15 @@ BENCHMARK(BM_RefreshOneDevice)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    InitCommonControls();
-    benchmark::Initialize(&argc, argv);
-    {
-        auto world = std::make_unique<tagBenchWorld>();
-        g_world = world.get();
-        benchmark::RunSpecifiedBenchmarks();
-        g_world = nullptr;
-    }
-    benchmark::Shutdown();
-    return 0;
+    return AfxRunWithWindows(argc, argv, [](int count, char** args) {
+        benchmark::Initialize(&count, args);
+        {
+            auto world = std::make_unique<tagBenchWorld>();
+            g_world = world.get();
+            benchmark::RunSpecifiedBenchmarks();
+            g_world = nullptr;
+        }
+        benchmark::Shutdown();
+        return 0;
+    });
 }

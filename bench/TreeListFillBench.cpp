@@ -2,14 +2,13 @@
 // and log lists do: 100,000 tree items (1,000 departments of 99 channels) and
 // 10,000 report rows of three columns, then clearing them again.
 
+#include "platform/win/AppEntry.h"
 #include "platform/win/ListCtrl.h"
 #include "platform/win/TreeCtrl.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 
-#include <cstdlib>
 #include <string>
 
 namespace {
@@ -92,11 +91,10 @@ BENCHMARK(BM_ListFill10k)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    InitCommonControls();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return AfxRunWithWindows(argc, argv, [](int count, char** args) {
+        benchmark::Initialize(&count, args);
+        benchmark::RunSpecifiedBenchmarks();
+        benchmark::Shutdown();
+        return 0;
+    });
 }

@@ -285,13 +285,13 @@ constexpr tagMethod kMethods[] = {
     {kMethodZoomSelect, "N", ZoomSelect},
 };
 
-bool ArgsMatch(std::string_view spec, const CMarletArgs& args)
+bool ArgsMatch(std::string_view shape, const CMarletArgs& args)
 {
-    if (args.size() != spec.size())
+    if (args.size() != shape.size())
         return false;
-    for (size_t i = 0; i < spec.size(); ++i)
+    for (size_t i = 0; i < shape.size(); ++i)
     {
-        const bool ok = spec[i] == 'S' ? args[i].Type() == EMarletArgType::Bstr : args[i].IsNumber();
+        const bool ok = shape[i] == 'S' ? args[i].Type() == EMarletArgType::Bstr : args[i].IsNumber();
         if (!ok)
             return false;
     }

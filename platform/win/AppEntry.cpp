@@ -7,6 +7,7 @@
 
 #include <QApplication>
 
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -27,6 +28,13 @@ public:
 };
 
 } // namespace
+
+int AfxRunWithWindows(int argc, char** argv, int (*body)(int argc, char** argv))
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    return body(argc, argv);
+}
 
 int AfxWinMain(int argc, char** argv)
 {

@@ -6,3 +6,8 @@
 // application object of the system's own, the program shows an empty frame
 // window until it is closed.
 int AfxWinMain(int argc, char** argv);
+
+// For a program that drives windows without an application object of its
+// own (a benchmark): makes the Qt application, offscreen unless a platform is
+// named, runs body and returns its result.
+int AfxRunWithWindows(int argc, char** argv, int (*body)(int argc, char** argv));

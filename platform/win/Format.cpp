@@ -149,16 +149,16 @@ private:
 };
 
 // snprintf in the C locale, so a decimal point is always '.'.
-std::string PrintNumber(const char* spec, auto value)
+std::string PrintNumber(const char* field, auto value)
 {
     static locale_t cLocale = newlocale(LC_ALL_MASK, "C", nullptr);
     locale_t previous = uselocale(cLocale);
     char buffer[128];
-    int n = std::snprintf(buffer, sizeof(buffer), spec, value);
+    int n = std::snprintf(buffer, sizeof(buffer), field, value);
     std::string out;
     if (n >= static_cast<int>(sizeof(buffer))) {
         out.resize(static_cast<std::size_t>(n) + 1);
-        std::snprintf(out.data(), out.size(), spec, value);
+        std::snprintf(out.data(), out.size(), field, value);
         out.resize(static_cast<std::size_t>(n));
     } else if (n > 0) {
         out.assign(buffer, static_cast<std::size_t>(n));
@@ -186,10 +186,10 @@ std::basic_string<CharT> Widen(const std::string& ascii)
 }
 
 template <class CharT>
-void Pad(std::basic_string<CharT>& out, const std::basic_string<CharT>& body, const CSpec<CharT>& spec)
+void Pad(std::basic_string<CharT>& out, const std::basic_string<CharT>& body, const CSpec<CharT>& field)
 {
-    const bool left = spec.flags.find('-') != std::string::npos;
-    const std::size_t width = spec.width > 0 ? static_cast<std::size_t>(spec.width) : 0;
+    const bool left = field.flags.find('-') != std::string::npos;
+    const std::size_t width = field.width > 0 ? static_cast<std::size_t>(field.width) : 0;
     const std::size_t padding = body.size() < width ? width - body.size() : 0;
     if (!left)
         out.append(padding, CharT(' '));
@@ -236,72 +236,72 @@ std::basic_string<CharT> FormatWith(const CharT* format, CArgSource& source)
             out += *p++;
             continue;
         }
-        CSpec<CharT> spec;
+        CSpec<CharT> field;
         while (*p == CharT('-') || *p == CharT('+') || *p == CharT(' ') || *p == CharT('#') || *p == CharT('0'))
-            spec.flags += static_cast<char>(*p++);
+            field.flags += static_cast<char>(*p++);
         if (*p == CharT('*')) {
-            spec.width = static_cast<int>(source.Signed(32));
-            if (spec.width < 0) {
-                spec.flags += '-';
-                spec.width = -spec.width;
+            field.width = static_cast<int>(source.Signed(32));
+            if (field.width < 0) {
+                field.flags += '-';
+                field.width = -field.width;
             }
             ++p;
         } else {
-            for (spec.width = 0; *p >= CharT('0') && *p <= CharT('9'); ++p)
-                spec.width = std::min(spec.width * 10 + static_cast<int>(*p - CharT('0')), 100000);
+            for (field.width = 0; *p >= CharT('0') && *p <= CharT('9'); ++p)
+                field.width = std::min(field.width * 10 + static_cast<int>(*p - CharT('0')), 100000);
         }
         if (*p == CharT('.')) {
             ++p;
             if (*p == CharT('*')) {
-                spec.precision = static_cast<int>(source.Signed(32));
+                field.precision = static_cast<int>(source.Signed(32));
                 ++p;
             } else {
-                for (spec.precision = 0; *p >= CharT('0') && *p <= CharT('9'); ++p)
-                    spec.precision = std::min(spec.precision * 10 + static_cast<int>(*p - CharT('0')), 100000);
+                for (field.precision = 0; *p >= CharT('0') && *p <= CharT('9'); ++p)
+                    field.precision = std::min(field.precision * 10 + static_cast<int>(*p - CharT('0')), 100000);
             }
         }
         // Length modifiers, Windows widths: l is 32 bits, ll/I64/I/z/j are 64.
         for (bool more = true; more;) {
             switch (*p) {
             case CharT('h'):
-                spec.bits = (p[1] == CharT('h')) ? 8 : 16;
-                spec.textWidth = 1;
+                field.bits = (p[1] == CharT('h')) ? 8 : 16;
+                field.textWidth = 1;
                 p += (p[1] == CharT('h')) ? 2 : 1;
                 break;
             case CharT('l'):
                 if (p[1] == CharT('l')) {
-                    spec.bits = 64;
+                    field.bits = 64;
                     p += 2;
                 } else {
-                    spec.bits = 32;
-                    spec.textWidth = 2;
+                    field.bits = 32;
+                    field.textWidth = 2;
                     ++p;
                 }
                 break;
             case CharT('w'):
-                spec.textWidth = 2;
+                field.textWidth = 2;
                 ++p;
                 break;
             case CharT('L'):
-                spec.longDouble = true;
+                field.longDouble = true;
                 ++p;
                 break;
             case CharT('I'):
                 if (p[1] == CharT('6') && p[2] == CharT('4')) {
-                    spec.bits = 64;
+                    field.bits = 64;
                     p += 3;
                 } else if (p[1] == CharT('3') && p[2] == CharT('2')) {
-                    spec.bits = 32;
+                    field.bits = 32;
                     p += 3;
                 } else {
-                    spec.bits = 64;
+                    field.bits = 64;
                     ++p;
                 }
                 break;
             case CharT('z'):
             case CharT('j'):
             case CharT('t'):
-                spec.bits = 64;
+                field.bits = 64;
                 ++p;
                 break;
             default:
@@ -312,22 +312,22 @@ std::basic_string<CharT> FormatWith(const CharT* format, CArgSource& source)
         if (!conv)
             break;
         ++p;
-        std::string numberSpec = "%" + spec.flags;
-        if (spec.width > 0)
-            numberSpec += std::to_string(spec.width);
-        if (spec.precision >= 0)
-            numberSpec += "." + std::to_string(spec.precision);
+        std::string numberSpec = "%" + field.flags;
+        if (field.width > 0)
+            numberSpec += std::to_string(field.width);
+        if (field.precision >= 0)
+            numberSpec += "." + std::to_string(field.precision);
         switch (conv) {
         case CharT('d'):
         case CharT('i'):
-            out += Widen<CharT>(PrintNumber((numberSpec + "lld").c_str(), source.Signed(spec.bits)));
+            out += Widen<CharT>(PrintNumber((numberSpec + "lld").c_str(), source.Signed(field.bits)));
             break;
         case CharT('u'):
         case CharT('o'):
         case CharT('x'):
         case CharT('X'):
             out += Widen<CharT>(
-                PrintNumber((numberSpec + "ll" + static_cast<char>(conv)).c_str(), source.Unsigned(spec.bits)));
+                PrintNumber((numberSpec + "ll" + static_cast<char>(conv)).c_str(), source.Unsigned(field.bits)));
             break;
         case CharT('f'):
         case CharT('F'):
@@ -338,13 +338,13 @@ std::basic_string<CharT> FormatWith(const CharT* format, CArgSource& source)
         case CharT('a'):
         case CharT('A'):
             out += Widen<CharT>(
-                PrintNumber((numberSpec + static_cast<char>(conv)).c_str(), source.Double(spec.longDouble)));
+                PrintNumber((numberSpec + static_cast<char>(conv)).c_str(), source.Double(field.longDouble)));
             break;
         case CharT('c'):
         case CharT('C'): {
             // %c is the format's own width, %C the other one; h/l override.
             const bool other = conv == CharT('C');
-            const bool wide = spec.textWidth ? spec.textWidth == 2 : (kWide != other);
+            const bool wide = field.textWidth ? field.textWidth == 2 : (kWide != other);
             const unsigned long long code = source.Unsigned(wide ? 32 : 8);
             std::basic_string<CharT> body;
             if constexpr (kWide) {
@@ -354,24 +354,24 @@ std::basic_string<CharT> FormatWith(const CharT* format, CArgSource& source)
                 body = wide ? ToNarrow(std::wstring(1, static_cast<wchar_t>(code)))
                             : std::string(1, static_cast<char>(code));
             }
-            Pad(out, body, spec);
+            Pad(out, body, field);
             break;
         }
         case CharT('s'):
         case CharT('S'): {
             const bool other = conv == CharT('S');
-            const bool wide = spec.textWidth ? spec.textWidth == 2 : (kWide != other);
+            const bool wide = field.textWidth ? field.textWidth == 2 : (kWide != other);
             std::basic_string<CharT> body = TextOf<CharT>(source, wide);
-            if (spec.precision >= 0 && body.size() > static_cast<std::size_t>(spec.precision))
-                body.resize(static_cast<std::size_t>(spec.precision));
-            Pad(out, body, spec);
+            if (field.precision >= 0 && body.size() > static_cast<std::size_t>(field.precision))
+                body.resize(static_cast<std::size_t>(field.precision));
+            Pad(out, body, field);
             break;
         }
         case CharT('p'):
             Pad(out,
                 Widen<CharT>(PrintNumber("%016llX", static_cast<unsigned long long>(
                                                         reinterpret_cast<std::uintptr_t>(source.Pointer())))),
-                spec);
+                field);
             break;
         case CharT('n'):
             source.Pointer();
