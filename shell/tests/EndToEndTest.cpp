@@ -7,6 +7,7 @@
 
 #include "shell/LogoutLine.h"
 
+#include "core/SkinColors.h"
 #include "core/VideoRequestQueue.h"
 #include "liveview/ManageDlg.h"
 #include "organisation/DeviceTreeDlg.h"
@@ -121,6 +122,7 @@ protected:
         m_panel.DestroyWindow();
         m_host.DestroyWindow();
         SkinImageCache::Instance().Clear();
+        SetSkinColorsFolder(CString());
         LoginFixture::TearDown();
     }
 
@@ -131,6 +133,7 @@ protected:
         const std::filesystem::path bin(std::getenv("KAVO_BIN_DIR"));
         std::filesystem::copy(bin / "Interface", m_folder.Path() / "Interface",
                               std::filesystem::copy_options::recursive);
+        SetSkinColorsFolder(CString(bin.string().c_str()));
         for (const auto& entry : std::filesystem::directory_iterator(bin / "bmp")) {
             const CString path(entry.path().string().c_str());
             const HANDLE picture = LoadImage(HINSTANCE(), path, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE);
