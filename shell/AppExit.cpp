@@ -11,8 +11,10 @@
 #include "core/InitLanguage.h"
 #include "core/LogDrain.h"
 #include "core/LogLineDecoder.h"
+#include "toolkit/ScrollSkin.h"
 #include "toolkit/SkinImageCache.h"
 #include "platform/dorvan/Dorvan.h"
+#include "platform/fenwa/Fenwa.h"
 #include "platform/sqlite/VLXSQLite.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/GdiObject.h"
@@ -117,6 +119,8 @@ int CKavoVideoMonitorApp::ExitInstance()
 
     delete m_pLoginDlg;
     m_pLoginDlg = nullptr;
+    SetSkinScheme(nullptr);
+    m_pScrollSkin.reset();
     SkinImageCache::Instance().Clear();
     return CWinApp::ExitInstance();
 }

@@ -10,6 +10,7 @@
 #include "core/CommonData.h"
 #include "core/InitLanguage.h"
 #include "core/SplashSteps.h"
+#include "toolkit/ScrollSkin.h"
 #include "platform/dorvan/DorvanSetup.h"
 #include "platform/fenwa/Fenwa.h"
 #include "platform/ostel/Ostel.h"
@@ -22,7 +23,6 @@
 #include "platform/win/Profile.h"
 #include "platform/win/SysMetrics.h"
 #include "platform/win/WinGdi.h"
-
 #include "res/resource.h"
 
 #include <array>
@@ -115,7 +115,9 @@ BOOL CKavoVideoMonitorApp::InitInstance()
     m_Monitors.clear();
     EnumDisplayMonitors(HDC(), nullptr, &CKavoVideoMonitorApp::OnMonitorFound, 0);
     m_rcScreen.SetRect(0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+    m_pScrollSkin = std::make_unique<CScrollSkin>();
     InitSkinDll();
+    SetSkinScheme(m_pScrollSkin.get());
 
     if (!StorageConnect())
         return FALSE;

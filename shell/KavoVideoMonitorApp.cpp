@@ -1,5 +1,6 @@
 #include "shell/KavoVideoMonitorApp.h"
 
+#include "shell/BoardControl.h"
 #include "shell/LogPumpWnd.h"
 #include "shell/LoginDlg.h"
 #include "shell/SafeFileName.h"
@@ -11,6 +12,7 @@
 #include "core/InitLanguage.h"
 #include "core/LogDrain.h"
 #include "core/LogLineDecoder.h"
+#include "toolkit/ScrollSkin.h"
 #include "toolkit/SkinImageCache.h"
 #include "platform/crashdump/CrashHandler.h"
 #include "platform/dorvan/Dorvan.h"
@@ -21,8 +23,6 @@
 #include "platform/win/FileApi.h"
 #include "platform/win/GdiObject.h"
 #include "platform/win/MessageBox.h"
-
-#include "shell/BoardControl.h"
 #include "schemes/MonitorSchemeFile.h"
 
 #include <cstdio>

@@ -22,6 +22,7 @@ class CConfigBackEnd;
 class CLogDrain;
 class CLogLineDecoder;
 class CLogPumpWnd;
+class CScrollSkin;
 class CCommonData;
 class CLoginDlg;
 class IMonitorSchemeFile;
@@ -109,6 +110,8 @@ public:
     std::unique_ptr<CBoardCommandPump> m_pBoardPump;
     std::unique_ptr<CLogPumpWnd> m_pLogPump;
     std::unique_ptr<CConfigBackEnd> m_pConfigBackEnd;
+    // The scroll-bar skin handed to the window-skin module.
+    std::unique_ptr<CScrollSkin> m_pScrollSkin;
 
 protected:
     DECLARE_MESSAGE_MAP()
