@@ -7,12 +7,24 @@ namespace kavo::win {
 
 namespace {
 
+// The window's own bars among its direct children. ScrollBarWidget has no meta
+// object of its own, so findChildren<ScrollBarWidget*> would also hand out a
+// plain QScrollBar of Qt's (a scroll area's): dynamic_cast tells them apart.
+QList<ScrollBarWidget*> BarsOf(QWidget* w, HWND hWnd)
+{
+    QList<ScrollBarWidget*> bars;
+    if (!w)
+        return bars;
+    for (auto* child : w->findChildren<QScrollBar*>(Qt::FindDirectChildrenOnly))
+        if (auto* bar = dynamic_cast<ScrollBarWidget*>(child); bar && bar->Owner() == hWnd)
+            bars.append(bar);
+    return bars;
+}
+
 ScrollBarWidget* Find(QWidget* w, HWND hWnd, Qt::Orientation orientation)
 {
-    if (!w)
-        return nullptr;
-    for (auto* bar : w->findChildren<ScrollBarWidget*>(Qt::FindDirectChildrenOnly))
-        if (bar->Owner() == hWnd && bar->orientation() == orientation)
+    for (auto* bar : BarsOf(w, hWnd))
+        if (bar->orientation() == orientation)
             return bar;
     return nullptr;
 }
@@ -36,9 +48,8 @@ void AttachWindowBars(HWND hWnd, DWORD style)
     if ((style & WS_HSCROLL) && !Find(w, hWnd, Qt::Horizontal))
         (new ScrollBarWidget(Qt::Horizontal, hWnd))->setParent(w);
     PlaceWindowBars(hWnd);
-    for (auto* bar : w->findChildren<ScrollBarWidget*>(Qt::FindDirectChildrenOnly))
-        if (bar->Owner() == hWnd)
-            bar->show();
+    for (auto* bar : BarsOf(w, hWnd))
+        bar->show();
 }
 
 ScrollBarWidget* WindowBarOf(HWND hWnd, int nBar)
