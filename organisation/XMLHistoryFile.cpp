@@ -89,6 +89,16 @@ bool PrintDocument(const TiXmlDocument& document, std::string& bytes)
     return printed && closed;
 }
 
+bool HoldsFolder(const XMLNodeList& list, const XMLDirectory* folder)
+{
+    for (const XMLHistoryBase* node : list.Nodes()) {
+        const XMLDirectory* sub = AsFolder(node);
+        if (sub && (sub == folder || HoldsFolder(sub->children, folder)))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 XMLHistoryFile::XMLHistoryFile() = default;
@@ -105,12 +115,9 @@ void XMLHistoryFile::SetError(const char* text)
 
 bool XMLHistoryFile::ContainsFolder(const XMLDirectory* folder) const
 {
-    if (!folder)
-        return false;
-    const XMLNodeList* list = folder->parent ? &folder->parent->children : &m_nodes;
-    if (!list->Contains(folder))
-        return false;
-    return !folder->parent || ContainsFolder(folder->parent);
+    // The folder may have been released since the caller took it: it is
+    // looked for by address among the live folders and never read itself.
+    return folder && HoldsFolder(m_nodes, folder);
 }
 
 int XMLHistoryFile::LoadFile(const char* path)

@@ -282,4 +282,21 @@ TEST_F(XMLHistoryFileTest, ListOperationsKeepParentsAndOwnership)
     EXPECT_EQ(doc.Nodes().size(), 1U);
 }
 
+// A folder chooser keeps folder pointers while the panel may delete them: the
+// question must be answered without reading the released folders.
+TEST_F(XMLHistoryFileTest, ReleasedFoldersAreNotFoundAndNotRead)
+{
+    XMLHistoryFile doc;
+    XMLDirectory* a = doc.AddFolder("a", 1);
+    const XMLDirectory* inner = a->AddFolder("inner", 1)->AddFolder("deepest", 1);
+    XMLDirectory* b = doc.AddFolder("b", 1);
+    const XMLDirectory* kept = b->AddFolder("kept", 1);
+    EXPECT_TRUE(doc.ContainsFolder(inner));
+    ASSERT_EQ(doc.RemoveByName("a"), 0);
+    EXPECT_FALSE(doc.ContainsFolder(inner));
+    EXPECT_TRUE(doc.ContainsFolder(kept));
+    EXPECT_TRUE(doc.ContainsFolder(b));
+    EXPECT_FALSE(doc.ContainsFolder(nullptr));
+}
+
 } // namespace
