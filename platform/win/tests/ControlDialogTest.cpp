@@ -44,6 +44,9 @@ public:
 
     std::vector<std::string> m_events;
     CComboBox m_combo;
+    CListBox m_list;
+    CSliderCtrl m_slider;
+    CSpinButtonCtrl m_spin;
     CTabCtrl m_tab;
     CTreeCtrl m_tree;
     CListCtrl m_report;
@@ -54,13 +57,16 @@ protected:
     {
         CDialog::OnInitDialog();
         m_combo.SubclassDlgItem(IDC_CS_COMBO, this);
+        m_list.SubclassDlgItem(IDC_CS_LIST, this);
+        m_slider.SubclassDlgItem(IDC_CS_SLIDER, this);
+        m_spin.SubclassDlgItem(IDC_CS_SPIN, this);
         m_tab.SubclassDlgItem(IDC_CS_TAB, this);
         m_tree.SubclassDlgItem(IDC_CS_TREE, this);
         m_report.SubclassDlgItem(IDC_CS_REPORT, this);
         for (LPCTSTR s : {L"UDP", L"TCP", L"Auto"})
             m_combo.AddString(s);
         m_combo.SetCurSel(0);
-        static_cast<CListBox*>(GetDlgItem(IDC_CS_LIST))->AddString(L"first");
+        m_list.AddString(L"first");
         m_tab.InsertItem(0, L"Organize");
         m_tab.InsertItem(1, L"Favorite");
         m_tree.InsertItem(L"Root");
@@ -69,8 +75,8 @@ protected:
         m_report.InsertItem(0, L"row");
         SCROLLINFO si{sizeof(SCROLLINFO), SIF_ALL, 0, 100, 10, 0, 0};
         ::SetScrollInfo(GetDlgItem(IDC_CS_SCROLL)->GetSafeHwnd(), SB_CTL, &si, TRUE);
-        static_cast<CSliderCtrl*>(GetDlgItem(IDC_CS_SLIDER))->SetRange(0, 100);
-        static_cast<CSpinButtonCtrl*>(GetDlgItem(IDC_CS_SPIN))->SetRange32(0, 10);
+        m_slider.SetRange(0, 100);
+        m_spin.SetRange32(0, 10);
         return TRUE;
     }
 
