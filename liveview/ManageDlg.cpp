@@ -3,6 +3,8 @@
 #include "core/CommonData.h"
 #include "liveview/LiveViewTargets.h"
 #include "liveview/SplitLayouts.h"
+#include "organisation/DevStateShowDlg.h"
+#include "organisation/DeviceTreeDlg.h"
 #include "platform/marlet/GridMouse.h"
 #include "platform/win/DataExchange.h"
 #include "platform/win/ResourceTable.h"
@@ -22,19 +24,18 @@ const kavo::res::DialogEntry kManageTemplate = {
     CManageDlg::IDD, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | DS_CONTROL, 0, 0, 0, 683, 512, L"", 0, L"", 0, 0, 0, 0, L"",
     kManageItems, std::size(kManageItems)};
 
-constexpr int kDesignWidth = 1024;
-constexpr int kDesignHeight = 768;
-
 } // namespace
 
 BEGIN_MESSAGE_MAP(CManageDlg, CDialog)
     ON_WM_DESTROY()
+    ON_WM_SIZE()
     ON_WM_PAINT()
     ON_WM_ERASEBKGND()
     ON_WM_TIMER()
     ON_COMMAND_RANGE(4996, 5007, &CManageDlg::OnSplitCommand)
     ON_COMMAND(4981, &CManageDlg::OnMinimize)
     ON_COMMAND(4983, &CManageDlg::OnQuit)
+    ON_COMMAND_RANGE(kFirstSideTabCommand, kFirstSideTabCommand + kSideTabCount - 1, &CManageDlg::OnSideTab)
 END_MESSAGE_MAP()
 
 CManageDlg::CManageDlg(CWnd* pParent) : CDialog(IDD, pParent)
@@ -73,6 +74,7 @@ BOOL CManageDlg::OnInitDialog()
             m_nSelectedWnd = m_VideoCtrl.GetCurWnd();
     });
 
+    CreateSidePanels();
     CreateSkinButtons();
 
     ILiveViewApp* app = App();
@@ -92,12 +94,15 @@ BOOL CManageDlg::OnInitDialog()
     m_nSelectedWnd = m_VideoCtrl.GetCurWnd();
     SetTimer(kTimerMeters, 1000);
     PlaceButtons(kDesignWidth, kDesignHeight);
+    // The side column as the view's first resize would lay it out.
+    LayoutControls();
     return TRUE;
 }
 
 void CManageDlg::OnDestroy()
 {
     KillTimer(kTimerMeters);
+    DestroySidePanels();
     if (m_VideoCtrl.GetSafeHwnd())
         m_VideoCtrl.SetEventSink({});
     CDialog::OnDestroy();

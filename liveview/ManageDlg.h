@@ -11,13 +11,15 @@
 // ManageDlgLayout.cpp (layouts, selection, window search, full screen),
 // ManageDlgPaint.cpp (buttons, background, timers), ManageDlgQueries.cpp
 // (window queries, names, texts, state icons), ManageDlgStreams.cpp (stream
-// events, titles, operation-log lines).
+// events, titles, operation-log lines), ManageDlgSide.cpp (the side panels
+// and their tabs).
 
 #include "core/ResultNotice.h"
 #include "core/RoutedWindows.h"
 #include "core/SkinColors.h"
 #include "liveview/FreeWndSearch.h"
 #include "liveview/PanelButtons.h"
+#include "liveview/SideTabs.h"
 #include "liveview/Videowindowctrl1.h"
 #include "organisation/DeviceTreeTargets.h"
 #include "organisation/FavoriteTargets.h"
@@ -26,8 +28,11 @@
 #include "toolkit/xSkinButton.h"
 
 #include <array>
+#include <memory>
 #include <vector>
 
+class CDeviceTreeDlg;
+class CDevStateShowDlg;
 class CMarletArg;
 class COrganizationDirectory;
 class IDorvan;
@@ -59,6 +64,9 @@ public:
     static constexpr UINT_PTR kTimerMeters = 1;
     static constexpr UINT_PTR kTimerDisk = 100;
     static constexpr UINT_PTR kTimerVmsRelogin = 200;
+    // The fixed design of the panel outside maximised mode.
+    static constexpr int kDesignWidth = 1024;
+    static constexpr int kDesignHeight = 768;
 
     explicit CManageDlg(CWnd* pParent = nullptr);
     ~CManageDlg() override;
@@ -93,6 +101,13 @@ public:
     void UpdateWndTitle(const char* deviceId, int channel, PaneHandle pane, int opened, int kind);
     void RefreshPlayingWnds() override;
     void UpdateWndToolBar() override;
+
+    // ---- Side panels (ManageDlgSide.cpp) ----
+    // Shows the side panel of tab (0..5) when it differs from the current one.
+    void OnSideTab(UINT nID);
+    int GetSideTab() const { return m_nSideTab; }
+    CDeviceTreeDlg* GetDeviceTree() { return m_pDeviceTree.get(); }
+    CDevStateShowDlg* GetDevStateShow() { return m_pDevStateShow.get(); }
 
     // The control of a kind (1 the panel's own), null when it does not exist.
     CVideowindowctrl1* GetVideoCtrl(int kind);
@@ -159,6 +174,7 @@ protected:
     void OnCancel() override {}
 
     void OnDestroy();
+    void OnSize(UINT nType, int cx, int cy);
     void OnPaint();
     BOOL OnEraseBkgnd(CDC* pDC);
     void OnTimer(UINT_PTR nIDEvent);
@@ -168,6 +184,12 @@ protected:
 
 private:
     class CGrid;
+
+    // The side panels the panel owns, created hidden as its children; the
+    // tab shown in the side column.
+    std::unique_ptr<CDeviceTreeDlg> m_pDeviceTree;
+    std::unique_ptr<CDevStateShowDlg> m_pDevStateShow;
+    int m_nSideTab = SIDE_TAB_TREE;
 
     // ManageDlgPaint.cpp
     void CreateSkinButtons();
@@ -179,6 +201,10 @@ private:
     void OnMetersTimer();
     // ManageDlgLayout.cpp
     void SizeVideoCtrl();
+    // ManageDlgSide.cpp
+    void CreateSidePanels();
+    void DestroySidePanels();
+    bool HasSidePanel(int tab) const;
     // ManageDlgStreams.cpp
     void OnOpenResult(tagLogicMsg& record, int kind, int index, CVideowindowctrl1* ctrl);
     void OnStreamClosed(tagLogicMsg& record, int kind, int index, CVideowindowctrl1* ctrl);

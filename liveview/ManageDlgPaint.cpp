@@ -2,6 +2,7 @@
 
 #include "core/InitLanguage.h"
 #include "liveview/LiveViewTargets.h"
+#include "liveview/SideTabs.h"
 #include "liveview/SplitLayouts.h"
 #include "platform/win/Dc.h"
 #include "platform/win/GdiObject.h"
@@ -32,14 +33,14 @@ constexpr std::array<UINT, 16> kScreenRow = {4995, 4996, 4997, 4998, 4999, 5000,
 int Width(const RECT& r) { return r.right - r.left; }
 int Height(const RECT& r) { return r.bottom - r.top; }
 
-// Where each button goes on a panel of that size (the lamp place and the
-// bottom row follow the status strip; the top and right rows the corners).
-RECT ButtonPlace(int row, int width, int height, bool maximised)
+// Where each button goes on a panel of that size with that side tab shown
+// (the lamp place and the bottom row follow the status strip; the top and
+// right rows the corners).
+RECT ButtonPlace(int row, int width, int height, bool maximised, int sideTab)
 {
     const tagPanelButton& button = kPanelButtons[row];
     const int w = Width(button.source);
     const int h = Height(button.source);
-    const int right = width - 184;
     auto at = [&](int x, int y) { return RECT{x, y, x + w, y + h}; };
     switch (button.command) {
     case 4981:
@@ -47,14 +48,12 @@ RECT ButtonPlace(int row, int width, int height, bool maximised)
     case 4983:
         return at(width - 180 + 56 * (row - 0), 6);
     case 5273:
-        return at(right, 43);
     case 5274:
     case 5275:
     case 5276:
-        return at(right, height - 193 + 29 * static_cast<int>(button.command - 5274));
     case 5277:
     case 5278:
-        return at(right, height - 106 + 29 * static_cast<int>(button.command - 5277));
+        return SideTabButtonRect(sideTab, static_cast<int>(button.command - kFirstSideTabCommand), width, height);
     case 4988:
     case 4989:
     case 4990:
@@ -64,8 +63,8 @@ RECT ButtonPlace(int row, int width, int height, bool maximised)
     case 4993:
     case 4994:
         return maximised ? at(width - 237, height - 36) : at(787, 732);
-    case 4984:
-        return RECT{};
+    case kSidePictureCommand:
+        return sideTab == SIDE_TAB_PICTURE ? SidePictureRect(width) : RECT{};
     default:
         break;
     }
@@ -110,7 +109,7 @@ void CManageDlg::PlaceButtons(int width, int height)
     for (int row = 0; row < kPanelButtonCount; ++row) {
         if (!m_Buttons[row].GetSafeHwnd())
             continue;
-        const RECT place = ButtonPlace(row, width, height, m_bMaximised != 0);
+        const RECT place = ButtonPlace(row, width, height, m_bMaximised != 0, m_nSideTab);
         m_Buttons[row].MoveWindow(place.left, place.top, Width(place), Height(place));
     }
 }
@@ -122,8 +121,10 @@ void CManageDlg::ShowPanelButtons(bool show)
         const UINT id = button.GetSafeHwnd() ? static_cast<UINT>(button.GetDlgCtrlID()) : 0;
         if (id == 0 || id == kAlarmLampOnCommand || id == kAlarmLampOffCommand)
             continue;
-        if ((button.IsWindowVisible() != FALSE) != show)
-            button.ShowWindow(show ? SW_SHOW : SW_HIDE);
+        // The last-alarms picture belongs to its side tab alone.
+        const bool shown = show && (id != kSidePictureCommand || m_nSideTab == SIDE_TAB_PICTURE);
+        if ((button.IsWindowVisible() != FALSE) != shown)
+            button.ShowWindow(shown ? SW_SHOW : SW_HIDE);
     }
 }
 
@@ -170,7 +171,7 @@ void CManageDlg::OnPaint()
     // No unhandled alarms are counted yet: the lamp shows "off".
     CRect client;
     GetClientRect(&client);
-    const RECT lamp = ButtonPlace(12, client.Width(), client.Height(), m_bMaximised != 0);
+    const RECT lamp = ButtonPlace(12, client.Width(), client.Height(), m_bMaximised != 0, m_nSideTab);
     for (UINT id : {kAlarmLampOnCommand, kAlarmLampOffCommand})
         if (CWnd* button = GetDlgItem(static_cast<int>(id))) {
             button->MoveWindow(lamp.left, lamp.top, Width(lamp), Height(lamp), FALSE);
@@ -222,7 +223,7 @@ void CManageDlg::OnMetersTimer()
         {mx + 135, my, mx + 204, my + 11},
         {cx, cy, cx + 150, cy + 28},
         {ax, cy, ax + 52, cy + 28},
-        ButtonPlace(12, w, h, maximised),
+        ButtonPlace(12, w, h, maximised, m_nSideTab),
     };
     for (const RECT& cell : cells)
         InvalidateRect(&cell, FALSE);

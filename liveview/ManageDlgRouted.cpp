@@ -3,7 +3,7 @@
 // Operations the event routing and the device tree call on the panel whose
 // windows and state belong to other parts of the live view (voice talk, the
 // per-window tool bar, TV-wall sending, saved monitor state, configuration
-// records, face pictures, side panels, the pop-up video window). The panel
+// records, face pictures, the pop-up video window). The panel
 // holds none of them yet, so each has nothing to act on.
 
 void CManageDlg::UpdateWndToolBar() {}
@@ -17,8 +17,6 @@ void CManageDlg::OnConfigInfoResult(int, int, int, void*) {}
 void CManageDlg::OnTvWallConfig(const void*, int) {}
 
 void CManageDlg::ReloadTvWallConfig() {}
-
-void CManageDlg::LayoutControls() {}
 
 void CManageDlg::OnVoiceTalkResult(int, bool, bool, const char*, int) {}
 

@@ -4,12 +4,10 @@
 
 #include <memory>
 
-class CDeviceTreeDlg;
 class CManageDlg;
 
 // The view of the main frame: its only content is the live-view panel,
-// stretched over the whole client area, with the device tree panel as the
-// live view's side panel.
+// stretched over the whole client area.
 class CKavoVideoMonitorView : public CView
 {
     DECLARE_DYNCREATE(CKavoVideoMonitorView)
@@ -19,7 +17,6 @@ public:
     ~CKavoVideoMonitorView() override;
 
     CManageDlg* GetPanel() { return m_pPanel.get(); }
-    CDeviceTreeDlg* GetTreePanel() { return m_pTree.get(); }
 
 protected:
     DECLARE_MESSAGE_MAP()
@@ -32,8 +29,6 @@ protected:
 
 private:
     void StretchPanel();
-    void PlaceTreePanel();
 
     std::unique_ptr<CManageDlg> m_pPanel;
-    std::unique_ptr<CDeviceTreeDlg> m_pTree;
 };

@@ -5,15 +5,14 @@
 // (manage_panel_skin.bmp beside the tests) for a person to look at.
 
 #include "core/SkinColors.h"
+#include "liveview/tests/BmpFile.h"
 #include "liveview/tests/LiveTestWorld.h"
 #include "platform/testing/WinTest.h"
 #include "platform/win/GdiObject.h"
 #include "toolkit/BitmapCut.h"
 #include "toolkit/SkinImageCache.h"
 
-#include <cstdint>
 #include <cstdlib>
-#include <fstream>
 #include <set>
 
 namespace livetest {
@@ -44,36 +43,6 @@ std::set<CString> PanelPictureNames()
     for (const tagBackgroundPiece& piece : BackgroundPieces(false, 1024, 768))
         names.insert(piece.picture);
     return names;
-}
-
-void WriteBmp(const kavo::test::CGrabbedImage& image, const char* path)
-{
-    const int row = (image.width * 3 + 3) & ~3;
-    const uint32_t size = 54 + static_cast<uint32_t>(row) * image.height;
-    uint8_t header[54] = {'B', 'M'};
-    const auto put = [&](int at, uint32_t value, int bytes) {
-        for (int i = 0; i < bytes; ++i)
-            header[at + i] = static_cast<uint8_t>(value >> (8 * i));
-    };
-    put(2, size, 4);
-    put(10, 54, 4);
-    put(14, 40, 4);
-    put(18, static_cast<uint32_t>(image.width), 4);
-    put(22, static_cast<uint32_t>(image.height), 4);
-    put(26, 1, 2);
-    put(28, 24, 2);
-    std::ofstream file(path, std::ios::binary);
-    file.write(reinterpret_cast<const char*>(header), sizeof header);
-    std::vector<char> line(static_cast<size_t>(row), 0);
-    for (int y = image.height - 1; y >= 0; --y) {
-        for (int x = 0; x < image.width; ++x) {
-            const COLORREF c = image.Pixel(x, y);
-            line[3 * x] = static_cast<char>(GetBValue(c));
-            line[3 * x + 1] = static_cast<char>(GetGValue(c));
-            line[3 * x + 2] = static_cast<char>(GetRValue(c));
-        }
-        file.write(line.data(), row);
-    }
 }
 
 int Luminance(COLORREF c)

@@ -225,7 +225,7 @@ TEST_F(AppWiring, LoginFillsTheViewsTreeAndAnOpenedChannelsResultReachesThePanel
 
     // The view's panel and tree registered themselves where the routing finds them.
     CManageDlg* panel = view->GetPanel();
-    CDeviceTreeDlg* tree = view->GetTreePanel();
+    CDeviceTreeDlg* tree = panel ? panel->GetDeviceTree() : nullptr;
     ASSERT_NE(panel, nullptr);
     ASSERT_NE(tree, nullptr);
     EXPECT_EQ(context->GetWindow(SLOT_MANAGE), panel);

@@ -110,15 +110,11 @@ protected:
         ASSERT_TRUE(m_host.CreateEx(0, AfxRegisterWndClass(0), L"main", WS_POPUP | WS_VISIBLE, CRect(0, 0, 1280, 800),
                                     nullptr, 0));
         ASSERT_TRUE(m_panel.CreatePanel(&m_host));
-        ASSERT_TRUE(m_tree.Create(CDeviceTreeDlg::IDD, &m_host));
-        // Where the panel's channel list shows it, below its "ChannelList" button.
-        m_tree.MoveWindow(840, 75, 170, 495);
-        m_tree.ShowWindow(SW_SHOW);
+        ASSERT_NE(m_panel.GetDeviceTree(), nullptr);
     }
 
     void TearDown() override
     {
-        m_tree.DestroyWindow();
         m_panel.DestroyWindow();
         m_host.DestroyWindow();
         SkinImageCache::Instance().Clear();
@@ -157,7 +153,7 @@ protected:
 
     void OpenByDoubleClick(const char* deviceId, int channel)
     {
-        CMyTreeCtrl& tree = m_tree.Tree();
+        CMyTreeCtrl& tree = Tree().Tree();
         const HTREEITEM item = tree.FindDeviceSubItem(channel, GetOrgDirectory(m_context)->FindDevice(deviceId),
                                                       FL_NODE_CHANNEL);
         ASSERT_TRUE(item);
@@ -188,9 +184,11 @@ protected:
         return found;
     }
 
+    // The device tree the panel shows in its side column.
+    CDeviceTreeDlg& Tree() { return *m_panel.GetDeviceTree(); }
+
     CWnd m_host;
     CManageDlg m_panel;
-    CDeviceTreeDlg m_tree;
 };
 
 } // namespace
@@ -218,7 +216,7 @@ TEST_F(EndToEnd, LoginFillsTheTreeAndTwoChannelsOpenIntoSuccessiveWindows)
 
     // The platform's organisation reached the tree.
     Answer();
-    ASSERT_TRUE(m_tree.Tree().FindItemById(FL_NODE_DEVICE, "D1"));
+    ASSERT_TRUE(Tree().Tree().FindItemById(FL_NODE_DEVICE, "D1"));
 
     OpenByDoubleClick("D1", 0);
     OpenByDoubleClick("D1", 1);

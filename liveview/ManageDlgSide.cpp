@@ -1,0 +1,105 @@
+#include "liveview/ManageDlg.h"
+
+#include "organisation/DevStateShowDlg.h"
+#include "organisation/DeviceTreeDlg.h"
+
+namespace {
+
+// Creates a side panel from its template as a hidden child of the panel;
+// null when the template cannot be made.
+template <class TPanel>
+std::unique_ptr<TPanel> CreateHidden(CWnd* parent)
+{
+    auto panel = std::make_unique<TPanel>(parent);
+    if (!panel->Create(TPanel::IDD, parent))
+        return nullptr;
+    panel->ShowWindow(SW_HIDE);
+    return panel;
+}
+
+void Place(CWnd* wnd, const RECT& rect)
+{
+    wnd->MoveWindow(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+}
+
+} // namespace
+
+// The PTZ, task and plan and settings panels are not part of this build:
+// their tabs stay where they are and switch nothing.
+void CManageDlg::CreateSidePanels()
+{
+    m_pDeviceTree = CreateHidden<CDeviceTreeDlg>(this);
+    m_pDevStateShow = CreateHidden<CDevStateShowDlg>(this);
+}
+
+void CManageDlg::DestroySidePanels()
+{
+    for (CWnd* panel : {static_cast<CWnd*>(m_pDeviceTree.get()), static_cast<CWnd*>(m_pDevStateShow.get())})
+        if (panel && panel->GetSafeHwnd())
+            panel->DestroyWindow();
+}
+
+bool CManageDlg::HasSidePanel(int tab) const
+{
+    switch (tab) {
+    case SIDE_TAB_TREE:
+        return m_pDeviceTree != nullptr;
+    case SIDE_TAB_PICTURE:
+        return true;
+    case SIDE_TAB_STATE:
+        return m_pDevStateShow != nullptr;
+    default:
+        return false;
+    }
+}
+
+void CManageDlg::OnSideTab(UINT nID)
+{
+    const int tab = static_cast<int>(nID - kFirstSideTabCommand);
+    if (tab == m_nSideTab || !HasSidePanel(tab))
+        return;
+    m_nSideTab = tab;
+    LayoutControls();
+}
+
+void CManageDlg::LayoutControls()
+{
+    if (!GetSafeHwnd())
+        return;
+    int w = kDesignWidth;
+    int h = kDesignHeight;
+    if (m_bMaximised) {
+        CRect client;
+        GetClientRect(&client);
+        w = client.Width();
+        h = client.Height();
+    }
+    for (int tab = 0; tab < kSideTabCount; ++tab)
+        if (CWnd* button = GetDlgItem(static_cast<int>(kFirstSideTabCommand) + tab))
+            Place(button, SideTabButtonRect(m_nSideTab, tab, w, h));
+    if (CWnd* picture = GetDlgItem(static_cast<int>(kSidePictureCommand))) {
+        if (m_nSideTab == SIDE_TAB_PICTURE)
+            Place(picture, SidePictureRect(w));
+        picture->ShowWindow(m_nSideTab == SIDE_TAB_PICTURE && !m_bFullScreen ? SW_SHOW : SW_HIDE);
+    }
+    if (m_pDeviceTree && m_pDeviceTree->GetSafeHwnd()) {
+        if (m_nSideTab == SIDE_TAB_TREE) {
+            Place(m_pDeviceTree.get(), SidePanelRect(SIDE_TAB_TREE, w, h));
+            m_pDeviceTree->LayoutControls(h - kDesignHeight);
+        }
+        m_pDeviceTree->ShowWindow(m_nSideTab == SIDE_TAB_TREE ? SW_SHOW : SW_HIDE);
+    }
+    if (m_pDevStateShow && m_pDevStateShow->GetSafeHwnd()) {
+        if (m_nSideTab == SIDE_TAB_STATE)
+            Place(m_pDevStateShow.get(), SidePanelRect(SIDE_TAB_STATE, w, h));
+        m_pDevStateShow->ShowWindow(m_nSideTab == SIDE_TAB_STATE ? SW_SHOW : SW_HIDE);
+    }
+}
+
+// Outside full screen a new size of the panel moves the side column along.
+void CManageDlg::OnSize(UINT nType, int cx, int cy)
+{
+    CDialog::OnSize(nType, cx, cy);
+    if (!m_bFullScreen)
+        LayoutControls();
+}

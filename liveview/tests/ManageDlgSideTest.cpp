@@ -1,0 +1,164 @@
+// The side column of the live-view panel: the device tree and the device
+// state lamps created hidden as the panel's children, and the six tab
+// buttons that switch between them. The panel is saved as pictures
+// (manage_side_*.bmp beside the tests) for a person to look at.
+
+#include "core/SkinColors.h"
+#include "liveview/SideTabs.h"
+#include "liveview/tests/BmpFile.h"
+#include "liveview/tests/LiveTestWorld.h"
+#include "organisation/DevStateShowDlg.h"
+#include "organisation/DeviceTreeDlg.h"
+#include "platform/testing/WinTest.h"
+#include "platform/win/GdiObject.h"
+#include "toolkit/SkinImageCache.h"
+
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+
+namespace livetest {
+namespace {
+
+using kavo::test::Click;
+using kavo::test::IsEnabled;
+using kavo::test::IsVisible;
+
+constexpr UINT kChannelList = 5273;
+constexpr UINT kUserDefined = 5277;
+constexpr UINT kDevRunning = 5278;
+
+// Tops of the six tab buttons with each tab current, on a 1024 x 768 panel.
+const std::array<std::array<int, kSideTabCount>, kSideTabCount> kTabTops = {{
+    {43, 575, 604, 633, 662, 691},
+    {72, 43, 604, 633, 662, 691},
+    {72, 101, 43, 633, 662, 691},
+    {72, 101, 130, 43, 662, 691},
+    {72, 101, 130, 159, 43, 691},
+    {72, 101, 130, 159, 188, 43},
+}};
+
+TEST(SideTabs, ButtonsStackAroundTheCurrentTab)
+{
+    for (int current = 0; current < kSideTabCount; ++current)
+        for (int tab = 0; tab < kSideTabCount; ++tab) {
+            const RECT place = SideTabButtonRect(current, tab, 1024, 768);
+            EXPECT_EQ(place.top, kTabTops[current][tab]) << current << "," << tab;
+            EXPECT_EQ(place.left, 840);
+            EXPECT_EQ(place.right - place.left, 170);
+            EXPECT_EQ(place.bottom - place.top, 29);
+        }
+}
+
+class ManageDlgSideTest : public LiveViewFixture
+{
+protected:
+    void SetUp() override
+    {
+        LiveViewFixture::SetUp();
+        // The whole default skin, so that the side panels dress as well.
+        const char* bin = std::getenv("KAVO_BIN_DIR");
+        SetSkinColorsFolder(CString(bin));
+        for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(bin) / "bmp")) {
+            CBitmap picture;
+            if (picture.LoadFromFile(CString(entry.path().string().c_str())))
+                SkinImageCache::Instance().Store(CString(entry.path().filename().string().c_str()),
+                                                 HBITMAP::FromValue(picture.Detach().Value()));
+        }
+        CreatePanel();
+        ASSERT_NE(panel.GetDeviceTree(), nullptr);
+        ASSERT_NE(panel.GetDevStateShow(), nullptr);
+    }
+    void TearDown() override
+    {
+        LiveViewFixture::TearDown();
+        SkinImageCache::Instance().Clear();
+        SetSkinColorsFolder(CString());
+    }
+
+    HWND Button(UINT id) { return panel.GetDlgItem(static_cast<int>(id))->GetSafeHwnd(); }
+    CRect PlaceOf(CWnd* wnd)
+    {
+        CRect place;
+        wnd->GetWindowRect(&place);
+        panel.ScreenToClient(&place);
+        return place;
+    }
+    bool TreeShown() { return IsVisible(panel.GetDeviceTree()->GetSafeHwnd()); }
+    bool LampsShown() { return IsVisible(panel.GetDevStateShow()->GetSafeHwnd()); }
+    bool PictureShown() { return IsVisible(Button(kSidePictureCommand)); }
+};
+
+TEST_F(ManageDlgSideTest, SidePanelsAreThePanelsChildrenInTheirSlotsAndTheTreeComesFirst)
+{
+    EXPECT_EQ(m_context->GetWindow(SLOT_DEVICE_TREE), panel.GetDeviceTree());
+    EXPECT_EQ(m_context->GetWindow(SLOT_DEV_STATE_SHOW), panel.GetDevStateShow());
+    EXPECT_EQ(panel.GetDeviceTree()->GetParent(), &panel);
+    EXPECT_EQ(panel.GetDevStateShow()->GetParent(), &panel);
+
+    EXPECT_EQ(panel.GetSideTab(), SIDE_TAB_TREE);
+    EXPECT_TRUE(TreeShown());
+    EXPECT_FALSE(LampsShown());
+    EXPECT_FALSE(PictureShown());
+    EXPECT_EQ(PlaceOf(panel.GetDeviceTree()), CRect(842, 70, 1009, 570));
+}
+
+TEST_F(ManageDlgSideTest, DevRunningShowsTheStateLampsAndChannelListTheTree)
+{
+    Click(Button(kDevRunning));
+    EXPECT_EQ(panel.GetSideTab(), SIDE_TAB_STATE);
+    EXPECT_TRUE(LampsShown());
+    EXPECT_FALSE(TreeShown());
+    EXPECT_EQ(PlaceOf(panel.GetDevStateShow()), CRect(839, 223, 1013, 719));
+    for (int tab = 0; tab < kSideTabCount; ++tab)
+        EXPECT_EQ(PlaceOf(panel.GetDlgItem(static_cast<int>(kChannelList) + tab)).top, kTabTops[SIDE_TAB_STATE][tab])
+            << tab;
+    WriteBmp(kavo::test::Grab(panel.GetSafeHwnd()), "manage_side_devrunning.bmp");
+
+    Click(Button(kChannelList));
+    EXPECT_EQ(panel.GetSideTab(), SIDE_TAB_TREE);
+    EXPECT_TRUE(TreeShown());
+    EXPECT_FALSE(LampsShown());
+    EXPECT_EQ(PlaceOf(panel.GetDlgItem(static_cast<int>(kDevRunning))).top, kTabTops[SIDE_TAB_TREE][SIDE_TAB_STATE]);
+    WriteBmp(kavo::test::Grab(panel.GetSafeHwnd()), "manage_side_channellist.bmp");
+}
+
+TEST_F(ManageDlgSideTest, TabsWhosePanelIsNotBuiltSwitchNothingAndStayEnabled)
+{
+    for (UINT id : {5274u, 5275u, 5276u}) {
+        Click(Button(id));
+        EXPECT_TRUE(IsEnabled(Button(id))) << id;
+        EXPECT_EQ(panel.GetSideTab(), SIDE_TAB_TREE) << id;
+        EXPECT_TRUE(TreeShown()) << id;
+        EXPECT_EQ(PlaceOf(panel.GetDlgItem(static_cast<int>(kChannelList))).top, 43) << id;
+    }
+}
+
+TEST_F(ManageDlgSideTest, UserDefinedShowsTheLastAlarmsPictureAlone)
+{
+    Click(Button(kUserDefined));
+    EXPECT_EQ(panel.GetSideTab(), SIDE_TAB_PICTURE);
+    EXPECT_TRUE(PictureShown());
+    EXPECT_FALSE(TreeShown());
+    EXPECT_FALSE(LampsShown());
+    EXPECT_EQ(PlaceOf(panel.GetDlgItem(static_cast<int>(kSidePictureCommand))), CRect(857, 200, 923, 267));
+    // Painting shows the panel's buttons again, but not the picture of another tab.
+    Click(Button(kDevRunning));
+    kavo::test::Grab(panel.GetSafeHwnd());
+    EXPECT_FALSE(PictureShown());
+    EXPECT_TRUE(LampsShown());
+}
+
+TEST_F(ManageDlgSideTest, MaximisedPanelTakesItsSideColumnAlong)
+{
+    host.MoveWindow(0, 0, 1400, 1100);
+    panel.m_bMaximised = 1;
+    panel.MoveWindow(0, 0, 1366, 1024);
+    EXPECT_EQ(PlaceOf(panel.GetDeviceTree()), CRect(1184, 70, 1351, 826));
+    EXPECT_EQ(PlaceOf(panel.GetDlgItem(static_cast<int>(kDevRunning))).top, 1024 - 77);
+    Click(Button(kDevRunning));
+    EXPECT_EQ(PlaceOf(panel.GetDevStateShow()), CRect(1181, 223, 1355, 975));
+}
+
+} // namespace
+} // namespace livetest
