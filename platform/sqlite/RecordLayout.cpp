@@ -114,6 +114,8 @@ std::span<const unsigned char> ReadText(const unsigned char* record, std::size_t
 void WriteText(unsigned char* record, std::size_t offset, std::size_t width, std::span<const unsigned char> text)
 {
     const std::size_t n = std::min(text.size(), width - 1);
-    std::memcpy(record + offset, text.data(), n);
+    // An empty text may have no bytes at all (SQLite's empty blob is null),
+    // which memcpy must not be given.
+    std::copy_n(text.data(), n, record + offset);
     std::memset(record + offset + n, 0, width - n);
 }

@@ -94,6 +94,10 @@ TEST(RecordLayout, IntegersAreLittleEndianAndTextsStayTerminated)
 
     std::memset(record + 8, 'x', 8);
     EXPECT_EQ(ReadText(record, 8, 8).size(), 8u) << "a field without a zero is read to its width, never beyond";
+
+    // The empty blob of a stored empty text comes with no bytes at all.
+    WriteText(record, 8, 8, {});
+    EXPECT_EQ(std::memcmp(record + 8, "\0\0\0\0\0\0\0\0", 8), 0);
 }
 
 } // namespace
