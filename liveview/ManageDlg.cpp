@@ -105,6 +105,9 @@ void CManageDlg::OnDestroy()
     DestroySidePanels();
     if (m_VideoCtrl.GetSafeHwnd())
         m_VideoCtrl.SetEventSink({});
+    // Events that come in after the panel is gone must not find it.
+    if (CCommonData* context = CCommonData::PeekInstance(); context && context->GetWindow(SLOT_MANAGE) == this)
+        context->SetWindow(SLOT_MANAGE, nullptr);
     CDialog::OnDestroy();
 }
 

@@ -1,5 +1,6 @@
 #include "liveview/ManageDlg.h"
 
+#include "core/CommonData.h"
 #include "organisation/DevStateShowDlg.h"
 #include "organisation/DeviceTreeDlg.h"
 
@@ -32,8 +33,12 @@ void CManageDlg::CreateSidePanels()
     m_pDevStateShow = CreateHidden<CDevStateShowDlg>(this);
 }
 
+// The lamps leave their slot to their owner; the tree clears its own.
 void CManageDlg::DestroySidePanels()
 {
+    if (CCommonData* context = CCommonData::PeekInstance();
+        context && m_pDevStateShow && context->GetWindow(SLOT_DEV_STATE_SHOW) == m_pDevStateShow.get())
+        context->SetWindow(SLOT_DEV_STATE_SHOW, nullptr);
     for (CWnd* panel : {static_cast<CWnd*>(m_pDeviceTree.get()), static_cast<CWnd*>(m_pDevStateShow.get())})
         if (panel && panel->GetSafeHwnd())
             panel->DestroyWindow();

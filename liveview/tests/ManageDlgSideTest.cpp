@@ -103,6 +103,13 @@ TEST_F(ManageDlgSideTest, SidePanelsAreThePanelsChildrenInTheirSlotsAndTheTreeCo
     EXPECT_EQ(PlaceOf(panel.GetDeviceTree()), CRect(842, 70, 1009, 570));
 }
 
+TEST_F(ManageDlgSideTest, DestroyedPanelLeavesNoneOfItsWindowsInTheTable)
+{
+    panel.DestroyWindow();
+    for (WindowSlot slot : {SLOT_MANAGE, SLOT_DEVICE_TREE, SLOT_DEV_STATE_SHOW})
+        EXPECT_EQ(m_context->GetWindow(slot), nullptr) << slot;
+}
+
 TEST_F(ManageDlgSideTest, DevRunningShowsTheStateLampsAndChannelListTheTree)
 {
     Click(Button(kDevRunning));
