@@ -40,8 +40,10 @@ protected:
     std::string m_dump;
 };
 
-// Runs in the child: a named worker thread that waits, then a real fault.
-[[noreturn]] void CrashWithWorker(const std::string& dump)
+// Runs in the child: a named worker thread that waits, then a real fault
+// (kept from the undefined-behaviour checker, which would stop the child
+// before the signal reaches the handler under test).
+[[noreturn, gnu::noinline, gnu::no_sanitize("null")]] void CrashWithWorker(const std::string& dump)
 {
     std::thread worker([] {
         pthread_setname_np(pthread_self(), "kavo-worker");
