@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <pthread.h>
 #include <string>
@@ -45,13 +46,17 @@ protected:
 // before the signal reaches the handler under test).
 [[noreturn, gnu::noinline, gnu::no_sanitize("null")]] void CrashWithWorker(const std::string& dump)
 {
-    std::thread worker([] {
+    // The worker is named before the crash, so the dump can show it.
+    std::promise<void> named;
+    std::future<void> ready = named.get_future();
+    std::thread worker([&named] {
         pthread_setname_np(pthread_self(), "kavo-worker");
+        named.set_value();
         for (;;)
             pause();
     });
     worker.detach();
-    usleep(20000);
+    ready.wait();
     if (!InstallCrashHandler(dump))
         std::_Exit(3);
     volatile int* nowhere = nullptr;
