@@ -3,12 +3,7 @@
 # (bmp/, Interface/, BackColorConfig.ini), so no binary art is kept in the
 # sources. Laying the data waits for it, so tests find the skin.
 
-file(GLOB skingen_srcs CONFIGURE_DEPENDS ${KAVO_ROOT}/tools/skingen/*.cpp)
-add_executable(kavo_skingen ${skingen_srcs})
-target_include_directories(kavo_skingen PRIVATE ${KAVO_ROOT})
-target_link_libraries(kavo_skingen PRIVATE Qt6::Gui)
-set_target_properties(kavo_skingen PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
-
+# The generator itself is built in tools/.
 file(GLOB skin_descriptions CONFIGURE_DEPENDS ${KAVO_ROOT}/res/skin/*)
 set(KAVO_SKIN_STAMP ${CMAKE_BINARY_DIR}/gen/skin.stamp)
 add_custom_command(
