@@ -1,25 +1,12 @@
 #include "platform/win/ComboBox.h"
 
+#include "platform/win/detail/ControlSend.h"
+
 IMPLEMENT_DYNAMIC(CComboBox, CWnd)
 
-namespace {
-
-LRESULT Send(const CComboBox* box, UINT message, WPARAM wParam = 0, LPARAM lParam = 0)
-{
-    return const_cast<CComboBox*>(box)->SendMessage(message, wParam, lParam);
-}
-
-LPARAM Text(LPCTSTR text)
-{
-    return reinterpret_cast<LPARAM>(text ? text : L"");
-}
-
-WPARAM Index(int index)
-{
-    return static_cast<WPARAM>(static_cast<LONG_PTR>(index));
-}
-
-} // namespace
+using kavo::win::detail::Send;
+using kavo::win::detail::Text;
+using kavo::win::detail::Index;
 
 CComboBox::~CComboBox()
 {

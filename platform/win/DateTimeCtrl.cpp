@@ -1,15 +1,10 @@
 #include "platform/win/DateTimeCtrl.h"
 
+#include "platform/win/detail/ControlSend.h"
+
 IMPLEMENT_DYNAMIC(CDateTimeCtrl, CWnd)
 
-namespace {
-
-LRESULT Send(const CDateTimeCtrl* c, UINT message, WPARAM wParam = 0, LPARAM lParam = 0)
-{
-    return const_cast<CDateTimeCtrl*>(c)->SendMessage(message, wParam, lParam);
-}
-
-} // namespace
+using kavo::win::detail::Send;
 
 CDateTimeCtrl::~CDateTimeCtrl()
 {

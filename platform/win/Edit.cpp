@@ -1,15 +1,10 @@
 #include "platform/win/Edit.h"
 
+#include "platform/win/detail/ControlSend.h"
+
 IMPLEMENT_DYNAMIC(CEdit, CWnd)
 
-namespace {
-
-LRESULT Send(const CEdit* edit, UINT message, WPARAM wParam = 0, LPARAM lParam = 0)
-{
-    return const_cast<CEdit*>(edit)->SendMessage(message, wParam, lParam);
-}
-
-} // namespace
+using kavo::win::detail::Send;
 
 CEdit::~CEdit()
 {

@@ -1,15 +1,10 @@
 #include "platform/win/IPAddressCtrl.h"
 
+#include "platform/win/detail/ControlSend.h"
+
 IMPLEMENT_DYNAMIC(CIPAddressCtrl, CWnd)
 
-namespace {
-
-LRESULT Send(const CIPAddressCtrl* c, UINT message, WPARAM wParam = 0, LPARAM lParam = 0)
-{
-    return const_cast<CIPAddressCtrl*>(c)->SendMessage(message, wParam, lParam);
-}
-
-} // namespace
+using kavo::win::detail::Send;
 
 CIPAddressCtrl::~CIPAddressCtrl()
 {

@@ -1,25 +1,12 @@
 #include "platform/win/ListBox.h"
 
+#include "platform/win/detail/ControlSend.h"
+
 IMPLEMENT_DYNAMIC(CListBox, CWnd)
 
-namespace {
-
-LRESULT Send(const CListBox* box, UINT message, WPARAM wParam = 0, LPARAM lParam = 0)
-{
-    return const_cast<CListBox*>(box)->SendMessage(message, wParam, lParam);
-}
-
-LPARAM Text(LPCTSTR text)
-{
-    return reinterpret_cast<LPARAM>(text ? text : L"");
-}
-
-WPARAM Index(int index)
-{
-    return static_cast<WPARAM>(static_cast<LONG_PTR>(index));
-}
-
-} // namespace
+using kavo::win::detail::Send;
+using kavo::win::detail::Text;
+using kavo::win::detail::Index;
 
 CListBox::~CListBox()
 {

@@ -1,15 +1,10 @@
 #include "platform/win/MonthCalCtrl.h"
 
+#include "platform/win/detail/ControlSend.h"
+
 IMPLEMENT_DYNAMIC(CMonthCalCtrl, CWnd)
 
-namespace {
-
-LRESULT Send(const CMonthCalCtrl* c, UINT message, WPARAM wParam = 0, LPARAM lParam = 0)
-{
-    return const_cast<CMonthCalCtrl*>(c)->SendMessage(message, wParam, lParam);
-}
-
-} // namespace
+using kavo::win::detail::Send;
 
 CMonthCalCtrl::~CMonthCalCtrl()
 {

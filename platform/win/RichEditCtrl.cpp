@@ -1,15 +1,10 @@
 #include "platform/win/RichEditCtrl.h"
 
+#include "platform/win/detail/ControlSend.h"
+
 IMPLEMENT_DYNAMIC(CRichEditCtrl, CWnd)
 
-namespace {
-
-LRESULT Send(const CRichEditCtrl* c, UINT message, WPARAM wParam = 0, LPARAM lParam = 0)
-{
-    return const_cast<CRichEditCtrl*>(c)->SendMessage(message, wParam, lParam);
-}
-
-} // namespace
+using kavo::win::detail::Send;
 
 CRichEditCtrl::~CRichEditCtrl()
 {

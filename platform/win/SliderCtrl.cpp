@@ -1,15 +1,10 @@
 #include "platform/win/SliderCtrl.h"
 
+#include "platform/win/detail/ControlSend.h"
+
 IMPLEMENT_DYNAMIC(CSliderCtrl, CWnd)
 
-namespace {
-
-LRESULT Send(const CSliderCtrl* c, UINT message, WPARAM wParam = 0, LPARAM lParam = 0)
-{
-    return const_cast<CSliderCtrl*>(c)->SendMessage(message, wParam, lParam);
-}
-
-} // namespace
+using kavo::win::detail::Send;
 
 CSliderCtrl::~CSliderCtrl()
 {

@@ -1,15 +1,10 @@
 #include "platform/win/SpinButtonCtrl.h"
 
+#include "platform/win/detail/ControlSend.h"
+
 IMPLEMENT_DYNAMIC(CSpinButtonCtrl, CWnd)
 
-namespace {
-
-LRESULT Send(const CSpinButtonCtrl* c, UINT message, WPARAM wParam = 0, LPARAM lParam = 0)
-{
-    return const_cast<CSpinButtonCtrl*>(c)->SendMessage(message, wParam, lParam);
-}
-
-} // namespace
+using kavo::win::detail::Send;
 
 CSpinButtonCtrl::~CSpinButtonCtrl()
 {

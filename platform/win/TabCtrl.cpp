@@ -1,22 +1,12 @@
 #include "platform/win/TabCtrl.h"
 
 #include "platform/win/ImageList.h"
+#include "platform/win/detail/ControlSend.h"
 
 IMPLEMENT_DYNAMIC(CTabCtrl, CWnd)
 
-namespace {
-
-LRESULT Send(const CTabCtrl* c, UINT message, WPARAM wParam = 0, LPARAM lParam = 0)
-{
-    return const_cast<CTabCtrl*>(c)->SendMessage(message, wParam, lParam);
-}
-
-WPARAM Index(int index)
-{
-    return static_cast<WPARAM>(static_cast<LONG_PTR>(index));
-}
-
-} // namespace
+using kavo::win::detail::Send;
+using kavo::win::detail::Index;
 
 CTabCtrl::~CTabCtrl()
 {
