@@ -149,6 +149,37 @@ void DrawGlyph(QPainter& p, const QRect& box, const QString& name, const QColor&
         p.drawEllipse(QPointF(b.center().x(), b.top() + s * 0.9), s * 0.11, s * 0.11);
         return;
     }
+    if (name == QLatin1String("disk-break") || name == QLatin1String("disk-full"))
+    {
+        // A drive seen from the front: cracked when broken, filled when full.
+        const QRectF drive(g.left(), g.top() + s * 0.2, s, s * 0.6);
+        p.setPen(QPen(ink, std::max(1.0, s / 10.0)));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(drive, s / 10.0, s / 10.0);
+        if (name == QLatin1String("disk-full"))
+        {
+            p.fillRect(drive.adjusted(s * 0.12, s * 0.12, -s * 0.12, -s * 0.12), ink);
+            return;
+        }
+        QPolygonF crack;
+        crack << QPointF(drive.left() + s * 0.45, drive.top() - s * 0.15)
+              << QPointF(drive.left() + s * 0.6, drive.top() + s * 0.25)
+              << QPointF(drive.left() + s * 0.4, drive.top() + s * 0.35)
+              << QPointF(drive.left() + s * 0.55, drive.bottom() + s * 0.15);
+        p.drawPolyline(crack);
+        return;
+    }
+    if (name == QLatin1String("talk"))
+    {
+        // A microphone on its stand.
+        const QRectF head(g.center().x() - s * 0.17, g.top(), s * 0.34, s * 0.58);
+        p.drawRoundedRect(head, s * 0.17, s * 0.17);
+        p.setBrush(Qt::NoBrush);
+        p.drawArc(QRectF(g.center().x() - s * 0.32, g.top() + s * 0.2, s * 0.64, s * 0.56), 180 * 16, 180 * 16);
+        p.drawLine(QPointF(g.center().x(), g.top() + s * 0.76), QPointF(g.center().x(), g.bottom()));
+        p.drawLine(QPointF(g.center().x() - s * 0.2, g.bottom()), QPointF(g.center().x() + s * 0.2, g.bottom()));
+        return;
+    }
     if (name == QLatin1String("dot"))
     {
         p.drawEllipse(g.adjusted(s / 4, s / 4, -s / 4, -s / 4));
@@ -243,6 +274,48 @@ void DrawLamp(QPainter& p, const QRect& rect, bool lit)
     p.setPen(QPen(lit ? QColor(0x8a, 0x18, 0x12) : QColor(0x2a, 0x2d, 0x33), 1));
     p.setBrush(glow);
     p.drawEllipse(bulb);
+}
+
+// A state lamp: a bulb in its colour on a dark cell, lit (down), unlit
+// (normal: the colour dimmed, so the kind still shows) or not available
+// (disable: an empty grey ring), with an optional glyph beside it. The
+// picture is drawn at the size the lamp is shown at and then scaled to the
+// picture's size, since the lamp squeezes it back to the shown size.
+QImage DrawLed(const QSize& picture, const QSize& shown, const QColor& colour, const QString& glyph, ESkinState state)
+{
+    QImage image(shown, QImage::Format_RGB32);
+    image.fill(kCell);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    const QRect rect = image.rect();
+    const bool lit = state == ESkinState::Down;
+    const bool none = state == ESkinState::Disable;
+    const int d = std::min(glyph.isEmpty() ? rect.width() : rect.width() / 3, rect.height()) - 4;
+    const QPointF centre = glyph.isEmpty() ? QRectF(rect).center() : QPointF(2 + d / 2.0, rect.height() / 2.0);
+    const QRectF bulb(centre.x() - d / 2.0, centre.y() - d / 2.0, d, d);
+    if (none)
+    {
+        p.setPen(QPen(QColor(0x4b, 0x53, 0x61), 1.2));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(bulb.adjusted(1, 1, -1, -1));
+    }
+    else
+    {
+        QRadialGradient glow(bulb.center() - QPointF(d / 6.0, d / 6.0), d / 1.4);
+        glow.setColorAt(0, lit ? colour.lighter(160) : colour.darker(300));
+        glow.setColorAt(1, lit ? colour : colour.darker(500));
+        p.setPen(QPen(lit ? colour.darker(200) : QColor(0x2a, 0x2d, 0x33), 1));
+        p.setBrush(glow);
+        p.drawEllipse(bulb);
+    }
+    if (!glyph.isEmpty())
+    {
+        const QColor ink = lit ? colour.lighter(130) : none ? QColor(0x4b, 0x53, 0x61) : QColor(0x9a, 0xa0, 0xaa);
+        const QRect box(rect.width() / 3, 0, rect.width() - rect.width() / 3, rect.height());
+        DrawGlyph(p, box.adjusted(-box.width() / 4, -box.height() / 4, box.width() / 4, box.height() / 4), glyph, ink);
+    }
+    p.end();
+    return image.scaled(picture, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 // One part of a design. Parts that a window may stretch (the well and the
@@ -359,6 +432,18 @@ QImage DrawSkinPicture(const tagSkinPicture& picture)
         p.fillRect(rect, look.face.lighter(130));
         p.setPen(look.edge);
         p.drawRect(rect.adjusted(0, 0, -1, -1));
+    }
+    else if (picture.style.startsWith(QLatin1String("led:")))
+    {
+        // led:<r,g,b>:<shown width>x<shown height>[:<glyph>]
+        const QStringList f = picture.style.split(QLatin1Char(':'));
+        const QStringList rgb = f.value(1).split(QLatin1Char(','));
+        const QStringList shown = f.value(2).split(QLatin1Char('x'));
+        QSize size(shown.value(0).toInt(), shown.value(1).toInt());
+        if (size.isEmpty())
+            size = rect.size();
+        const QColor colour(rgb.value(0).toInt(), rgb.value(1).toInt(), rgb.value(2).toInt());
+        p.drawImage(0, 0, DrawLed(rect.size(), size, colour, f.value(3), picture.state));
     }
     else if (picture.style.startsWith(QLatin1String("lamp-")))
     {
