@@ -9,11 +9,26 @@
 #include "platform/win/SysMetrics.h"
 #include "platform/win/WinApp.h"
 
+CFolderComboBox::~CFolderComboBox()
+{
+    ReleaseItems();
+}
+
+void CFolderComboBox::ReleaseItems()
+{
+    std::vector<std::unique_ptr<FolderItem>> items;
+    items.swap(m_items);
+    for (const auto& item : items) {
+        if (item->folder)
+            item->folder->Release();
+    }
+}
+
 void CFolderComboBox::FillFolders()
 {
     if (m_filled) {
         ResetContent();
-        m_items.clear();
+        ReleaseItems();
     } else {
         m_images.Create(16, 16, ILC_COLOR | ILC_MASK, 1, 1);
         m_images.Add(LoadIcon(AfxGetInstanceHandle(), MAKEINTRESOURCE(IDI_FAVORITE)));
@@ -45,6 +60,8 @@ void CFolderComboBox::AddSubFolders(const XMLNodeList& list, int level)
 
 void CFolderComboBox::AddItem(int image, int indent, const CString& text, XMLDirectory* folder)
 {
+    if (folder)
+        folder->AddRef();
     m_items.push_back(std::make_unique<FolderItem>(FolderItem{image, indent, text, folder}));
     const int index = AddString(text);
     SetItemData(index, reinterpret_cast<DWORD_PTR>(m_items.back().get()));

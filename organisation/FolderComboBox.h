@@ -12,9 +12,17 @@ class XMLNodeList;
 // The folder list of the favourite folder chooser: item 0 is the top level
 // ("Favorite"), then every favourites folder in the document's order, each
 // level indented further in the opened list. Each item carries its record.
+// The list holds a reference on every folder it shows, so a folder deleted in
+// the favourites panel meanwhile stays in memory until the next refill: its
+// address cannot be taken by a new folder and mistaken for it.
 class CFolderComboBox : public CComboBox
 {
 public:
+    CFolderComboBox() = default;
+    ~CFolderComboBox() override;
+    CFolderComboBox(const CFolderComboBox&) = delete;
+    CFolderComboBox& operator=(const CFolderComboBox&) = delete;
+
     struct FolderItem
     {
         int image;
@@ -33,6 +41,7 @@ public:
     void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) override;
 
 private:
+    void ReleaseItems();
     void AddItem(int image, int indent, const CString& text, XMLDirectory* folder);
     void AddSubFolders(const XMLNodeList& list, int level);
 

@@ -92,6 +92,50 @@ TEST_F(SelFavFolderDlgTest, AFolderDeletedMeanwhileIsNotUsed)
     EXPECT_EQ(m_chooser.m_folder, nullptr);
 }
 
+TEST_F(SelFavFolderDlgTest, ANewFolderIsNotTakenForTheDeletedOne)
+{
+    m_chooser.Setup(0, 1, Directory().FindDevice("C1"), CString());
+    ChooseFolder(3);
+    const XMLDirectory* chosen = m_chooser.m_folderCombo.ItemAt(3)->folder;
+    CTreeCtrl& tree = m_favorites.GetTree();
+    tree.SelectItem(FindItem(tree, L"F"));
+    m_favorites.OnDelete();
+    // New folders of the same size, the likeliest to land where the deleted
+    // ones were.
+    tree.SelectItem(FindItem(tree, L"Favorite"));
+    for (int i = 0; i < 4; ++i)
+        m_favorites.OnCreateFolder();
+    for (XMLHistoryBase* node : m_favorites.GetDocument().Nodes())
+        EXPECT_NE(node, chosen);
+
+    m_chooser.OnOkClicked();
+    EXPECT_EQ(Boxes(), (std::vector<CString>{L"The folder does not exist any more!"}));
+    EXPECT_EQ(m_chooser.m_folder, nullptr);
+    const CFolderComboBox& combo = m_chooser.m_folderCombo;
+    ASSERT_EQ(combo.GetCount(), 5);
+    EXPECT_EQ(combo.ItemAt(1)->text, L"NewFolder");
+    for (XMLHistoryBase* node : m_favorites.GetDocument().Nodes()) {
+        if (const XMLDirectory* folder = AsFolder(node)) {
+            EXPECT_TRUE(folder->children.Nodes().empty()) << folder->name;
+        }
+    }
+}
+
+TEST_F(SelFavFolderDlgTest, HoldsOneReferenceOnEachListedFolderUntilRefilled)
+{
+    XMLDirectory* f = AsFolder(m_favorites.GetDocument().FindByName("F"));
+    XMLDirectory* g = AsFolder(f->FindByName("G"));
+    // One reference is the folder list's, one the chooser's.
+    m_chooser.Setup(0, 1, nullptr, CString());
+    m_chooser.Setup(0, 1, nullptr, CString());
+    EXPECT_EQ(g->GetRefCount(), 2);
+    f->RemoveByName("G");
+    EXPECT_EQ(g->GetRefCount(), 1);
+    m_chooser.m_folderCombo.FillFolders();
+    EXPECT_EQ(m_chooser.m_folderCombo.GetCount(), 2);
+    EXPECT_EQ(f->GetRefCount(), 2);
+}
+
 TEST_F(SelFavFolderDlgTest, AddsThePlayingChannelsOfTheShownWindows)
 {
     m_module.Playing("D1", 2, 1000);
