@@ -1,23 +1,30 @@
 // Window timers. Each timer is a Qt timer of one host object on the interface
 // thread, so timers keep firing inside nested (modal) event loops. In manual
 // mode (tests) no Qt timer runs; AdvanceTimers steps virtual time instead.
+// The layer's own timers share the host and its clock, under keys of their own.
 
 #include "platform/win/MessageQueue.h"
 
 #include "platform/win/Clock.h"
 #include "platform/win/Wnd.h"
 #include "platform/win/detail/Dispatch.h"
+#include "platform/win/detail/LayerTimer.h"
 #include "platform/win/detail/WndRecord.h"
 
 #include <QObject>
 #include <QTimerEvent>
 
+#include <functional>
 #include <map>
 #include <memory>
+#include <tuple>
 
 using namespace kavo::win::detail;
 
 namespace {
+
+// Window, id, and whether the timer is the layer's own.
+using TimerKey = std::tuple<std::uint32_t, UINT_PTR, bool>;
 
 struct Timer
 {
@@ -26,19 +33,20 @@ struct Timer
     UINT elapse;
     int qtId = 0;
     ULONGLONG due = 0; // manual mode: virtual time of the next firing
+    std::function<void()> proc; // a layer timer's work
 };
 
-void Fire(HWND hWnd, UINT_PTR id);
+void Fire(const TimerKey& key);
 
 class TimerHost : public QObject
 {
 public:
-    std::map<std::pair<std::uint32_t, UINT_PTR>, Timer> timers;
-    std::map<int, std::pair<std::uint32_t, UINT_PTR>> byQtId;
+    std::map<TimerKey, Timer> timers;
+    std::map<int, TimerKey> byQtId;
     bool manual = false;
     ULONGLONG now = 0; // manual mode virtual time
 
-    void Start(Timer& t)
+    void Start(const TimerKey& key, Timer& t)
     {
         if (manual) {
             t.due = now + std::max<UINT>(t.elapse, 1);
@@ -46,7 +54,7 @@ public:
             return;
         }
         t.qtId = startTimer(static_cast<int>(std::max<UINT>(t.elapse, 1)), Qt::PreciseTimer);
-        byQtId[t.qtId] = {t.hwnd.Value(), t.id};
+        byQtId[t.qtId] = key;
     }
 
     void Stop(Timer& t)
@@ -64,8 +72,8 @@ protected:
         auto it = byQtId.find(e->timerId());
         if (it == byQtId.end())
             return;
-        const auto key = it->second;
-        Fire(HWND::FromValue(key.first), key.second);
+        const TimerKey key = it->second;
+        Fire(key);
     }
 };
 
@@ -75,12 +83,52 @@ TimerHost& Host()
     return *host;
 }
 
-void Fire(HWND hWnd, UINT_PTR id)
+void Fire(const TimerKey& key)
 {
+    const auto [value, id, layer] = key;
+    const HWND hWnd = HWND::FromValue(value);
     if (!IsLive(hWnd))
         return;
+    if (layer) {
+        auto it = Host().timers.find(key);
+        if (it == Host().timers.end())
+            return;
+        // A copy: the work may restart or kill its own timer.
+        const std::function<void()> proc = it->second.proc;
+        if (proc)
+            proc();
+        return;
+    }
     MSG msg{hWnd, WM_TIMER, static_cast<WPARAM>(id), 0, GetTickCount(), POINT{0, 0}};
     DeliverMessage(&msg);
+}
+
+// Starts, or restarts, the timer under key.
+void Set(const TimerKey& key, HWND hWnd, UINT elapse, std::function<void()> proc)
+{
+    TimerHost& host = Host();
+    auto it = host.timers.find(key);
+    if (it != host.timers.end()) {
+        host.Stop(it->second);
+        host.timers.erase(it);
+    }
+    Timer& t = host.timers[key];
+    t.hwnd = hWnd;
+    t.id = std::get<1>(key);
+    t.elapse = elapse;
+    t.proc = std::move(proc);
+    host.Start(key, t);
+}
+
+BOOL Kill(const TimerKey& key)
+{
+    TimerHost& host = Host();
+    auto it = host.timers.find(key);
+    if (it == host.timers.end())
+        return FALSE;
+    host.Stop(it->second);
+    host.timers.erase(it);
+    return TRUE;
 }
 
 } // namespace
@@ -91,7 +139,7 @@ void KillWindowTimers(HWND hWnd)
 {
     TimerHost& host = Host();
     for (auto it = host.timers.begin(); it != host.timers.end();) {
-        if (it->first.first == hWnd.Value()) {
+        if (std::get<0>(it->first) == hWnd.Value()) {
             host.Stop(it->second);
             it = host.timers.erase(it);
         } else {
@@ -100,36 +148,30 @@ void KillWindowTimers(HWND hWnd)
     }
 }
 
+void SetLayerTimer(HWND hWnd, UINT_PTR id, UINT elapse, std::function<void()> proc)
+{
+    if (IsLive(hWnd) && IsInterfaceThread())
+        Set(TimerKey{hWnd.Value(), id, true}, hWnd, elapse, std::move(proc));
+}
+
+void KillLayerTimer(HWND hWnd, UINT_PTR id)
+{
+    Kill(TimerKey{hWnd.Value(), id, true});
+}
+
 } // namespace kavo::win::detail
 
 UINT_PTR SetTimer(HWND hWnd, UINT_PTR nIDEvent, UINT uElapse, void*)
 {
     if (!IsLive(hWnd) || !IsInterfaceThread())
         return 0;
-    TimerHost& host = Host();
-    const auto key = std::make_pair(hWnd.Value(), nIDEvent);
-    auto it = host.timers.find(key);
-    if (it != host.timers.end()) {
-        host.Stop(it->second);
-        host.timers.erase(it);
-    }
-    Timer& t = host.timers[key];
-    t.hwnd = hWnd;
-    t.id = nIDEvent;
-    t.elapse = uElapse;
-    host.Start(t);
+    Set(TimerKey{hWnd.Value(), nIDEvent, false}, hWnd, uElapse, nullptr);
     return nIDEvent ? nIDEvent : 1;
 }
 
 BOOL KillTimer(HWND hWnd, UINT_PTR uIDEvent)
 {
-    TimerHost& host = Host();
-    auto it = host.timers.find(std::make_pair(hWnd.Value(), uIDEvent));
-    if (it == host.timers.end())
-        return FALSE;
-    host.Stop(it->second);
-    host.timers.erase(it);
-    return TRUE;
+    return Kill(TimerKey{hWnd.Value(), uIDEvent, false});
 }
 
 UINT_PTR CWnd::SetTimer(UINT_PTR nIDEvent, UINT nElapse, void* lpfnTimer)
@@ -152,7 +194,7 @@ void SetManualTimers(bool manual)
     host.manual = manual;
     for (auto& [key, t] : host.timers) {
         host.Stop(t);
-        host.Start(t);
+        host.Start(key, t);
     }
 }
 
@@ -164,22 +206,23 @@ void AdvanceTimers(DWORD ms)
     const ULONGLONG end = host.now + ms;
     for (;;) {
         // The earliest due timer within the step; ties go in order of window and id.
-        const Timer* next = nullptr;
+        const TimerKey* next = nullptr;
+        ULONGLONG due = 0;
         for (const auto& [key, t] : host.timers) {
-            if (t.due <= end && (!next || t.due < next->due))
-                next = &t;
+            if (t.due <= end && (!next || t.due < due)) {
+                next = &key;
+                due = t.due;
+            }
         }
         if (!next)
             break;
-        const ULONGLONG due = next->due;
-        const HWND hWnd = next->hwnd;
-        const UINT_PTR id = next->id;
+        const TimerKey key = *next;
         if (kavo::CClock::IsFrozen() && due > host.now)
             kavo::CClock::Advance(due - host.now);
         host.now = due;
-        auto it = host.timers.find(std::make_pair(hWnd.Value(), id));
-        it->second.due = due + std::max<UINT>(it->second.elapse, 1);
-        Fire(hWnd, id);
+        Timer& t = host.timers.at(key);
+        t.due = due + std::max<UINT>(t.elapse, 1);
+        Fire(key);
     }
     if (kavo::CClock::IsFrozen() && end > host.now)
         kavo::CClock::Advance(end - host.now);

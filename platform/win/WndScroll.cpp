@@ -41,8 +41,16 @@ void CWnd::GetScrollRange(int nBar, int* lpMinPos, int* lpMaxPos) const
     ::GetScrollRange(m_hWnd, nBar, lpMinPos, lpMaxPos);
 }
 
+// As on Windows, the window's style follows: a shown bar sets WS_HSCROLL or
+// WS_VSCROLL (making the bar of a window that had none), a hidden one clears it.
 void CWnd::ShowScrollBar(UINT nBar, BOOL bShow)
 {
+    const DWORD bits = nBar == SB_HORZ ? WS_HSCROLL
+                       : nBar == SB_VERT ? WS_VSCROLL
+                       : nBar == SB_BOTH ? WS_HSCROLL | WS_VSCROLL
+                                         : 0;
+    if (bits)
+        ModifyStyle(bShow ? 0 : bits, bShow ? bits : 0);
     ::ShowScrollBar(m_hWnd, static_cast<int>(nBar), bShow);
 }
 
