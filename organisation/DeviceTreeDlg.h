@@ -134,7 +134,8 @@ private:
     void CollectSubtreeChannels(HTREEITEM item, int maximum);
     void RefillSearchBox();
     void SetItemImages(HTREEITEM item, int image);
-    void ResetChannelIcon(const std::string& deviceId, int channel);
+    // The play image (1 playing, 0 not) of a channel, or of its device when the channel is not listed.
+    void SetChannelPlayIcon(const std::string& deviceId, int channel, int playing);
     void EndDragState();
     bool IsTaskRunning() const;
     IManageDlgTreeTarget* LiveView() const;

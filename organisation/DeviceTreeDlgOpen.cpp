@@ -225,25 +225,10 @@ void CDeviceTreeDlg::UpdateChannelIcon(const tagLogicMsg& event)
         ShowOperationResult(notice);
         return;
     }
-    COrganizationDirectory* directory = TreeDirectory();
-    const std::string id = event.GetDeviceId();
-    const int channel = event.arg2;
-    if (directory == nullptr || m_tree.GetCount() == 0)
-        return;
-    HTREEITEM deviceItem = m_tree.FindItemById(FL_NODE_DEVICE, id.c_str());
-    CFLDevice* device = directory->FindDevice(id.c_str());
-    if (!deviceItem || device == nullptr)
-        return;
-    const int recording = channel >= 0 ? directory->IsChannelRecording(channel, id.c_str()) : 0;
-    const int online = directory->GetDeviceState(id.c_str());
-    if (CFLChannel* node = directory->FindChannel(device, channel))
-        SetItemImages(m_tree.FindDeviceSubItem(channel, device, FL_NODE_CHANNEL),
-                      GetChannelImage(recording, 1, online, node->channelType));
-    else
-        SetItemImages(deviceItem, GetDeviceImage(recording, 1, online, device->deviceType));
+    SetChannelPlayIcon(event.GetDeviceId(), event.arg2, 1);
 }
 
-void CDeviceTreeDlg::ResetChannelIcon(const std::string& id, int channel)
+void CDeviceTreeDlg::SetChannelPlayIcon(const std::string& id, int channel, int playing)
 {
     COrganizationDirectory* directory = TreeDirectory();
     if (directory == nullptr || m_tree.GetCount() == 0)
@@ -256,9 +241,9 @@ void CDeviceTreeDlg::ResetChannelIcon(const std::string& id, int channel)
     const int online = directory->GetDeviceState(id.c_str());
     if (CFLChannel* node = directory->FindChannel(device, channel))
         SetItemImages(m_tree.FindDeviceSubItem(channel, device, FL_NODE_CHANNEL),
-                      GetChannelImage(recording, 0, online, node->channelType));
+                      GetChannelImage(recording, playing, online, node->channelType));
     else
-        SetItemImages(deviceItem, GetDeviceImage(recording, 0, online, device->deviceType));
+        SetItemImages(deviceItem, GetDeviceImage(recording, playing, online, device->deviceType));
 }
 
 void CDeviceTreeDlg::OnChannelClosed(const tagLogicMsg& event)
@@ -267,7 +252,7 @@ void CDeviceTreeDlg::OnChannelClosed(const tagLogicMsg& event)
     IManageDlgTreeTarget* live = LiveView();
     if (live && live->FindChannelWnd(id.c_str(), event.arg2) != 0)
         return;
-    ResetChannelIcon(id, event.arg2);
+    SetChannelPlayIcon(id, event.arg2, 0);
 }
 
 namespace {
