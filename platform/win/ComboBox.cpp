@@ -27,13 +27,7 @@ int CComboBox::GetLBText(int nIndex, LPTSTR lpszText) const
 }
 void CComboBox::GetLBText(int nIndex, CString& rString) const
 {
-    const int len = GetLBTextLen(nIndex);
-    if (len < 0) {
-        rString.Empty();
-        return;
-    }
-    GetLBText(nIndex, rString.GetBuffer(len));
-    rString.ReleaseBuffer(len);
+    kavo::win::detail::ItemText(this, CB_GETLBTEXTLEN, CB_GETLBTEXT, nIndex, rString);
 }
 int CComboBox::GetLBTextLen(int nIndex) const { return static_cast<int>(Send(this, CB_GETLBTEXTLEN, Index(nIndex))); }
 DWORD_PTR CComboBox::GetItemData(int nIndex) const

@@ -42,13 +42,7 @@ int CListBox::GetText(int nIndex, LPTSTR lpszBuffer) const
 }
 void CListBox::GetText(int nIndex, CString& rString) const
 {
-    const int len = GetTextLen(nIndex);
-    if (len < 0) {
-        rString.Empty();
-        return;
-    }
-    GetText(nIndex, rString.GetBuffer(len));
-    rString.ReleaseBuffer(len);
+    kavo::win::detail::ItemText(this, LB_GETTEXTLEN, LB_GETTEXT, nIndex, rString);
 }
 int CListBox::GetTextLen(int nIndex) const { return static_cast<int>(Send(this, LB_GETTEXTLEN, Index(nIndex))); }
 DWORD_PTR CListBox::GetItemData(int nIndex) const
