@@ -10,6 +10,7 @@
 #include <future>
 #include <iterator>
 #include <pthread.h>
+#include <sched.h>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -41,22 +42,38 @@ protected:
     std::string m_dump;
 };
 
+// Until the thread's state in /proc is "S": it has entered its wait.
+void WaitUntilSleeping(pid_t tid)
+{
+    const std::string path = "/proc/self/task/" + std::to_string(tid) + "/stat";
+    for (;;) {
+        std::ifstream stat(path);
+        std::string line;
+        std::getline(stat, line);
+        const auto close = line.rfind(')');
+        if (close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'S')
+            return;
+        sched_yield();
+    }
+}
+
 // Runs in the child: a named worker thread that waits, then a real fault
 // (kept from the undefined-behaviour checker, which would stop the child
 // before the signal reaches the handler under test).
 [[noreturn, gnu::noinline, gnu::no_sanitize("null")]] void CrashWithWorker(const std::string& dump)
 {
-    // The worker is named before the crash, so the dump can show it.
-    std::promise<void> named;
-    std::future<void> ready = named.get_future();
+    // The worker is named and waiting in pause() before the crash, so the
+    // dump shows it and its waiting frame.
+    std::promise<pid_t> named;
+    std::future<pid_t> ready = named.get_future();
     std::thread worker([&named] {
         pthread_setname_np(pthread_self(), "kavo-worker");
-        named.set_value();
+        named.set_value(gettid());
         for (;;)
             pause();
     });
     worker.detach();
-    ready.wait();
+    WaitUntilSleeping(ready.get());
     if (!InstallCrashHandler(dump))
         std::_Exit(3);
     volatile int* nowhere = nullptr;
