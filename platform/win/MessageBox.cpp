@@ -4,6 +4,7 @@
 #include "platform/win/UiHook.h"
 #include "platform/win/WinApp.h"
 #include "platform/win/Wnd.h"
+#include "platform/win/detail/Dispatch.h"
 
 int MessageBoxW(HWND hWnd, LPCTSTR lpText, LPCTSTR lpCaption, UINT uType)
 {
@@ -21,12 +22,28 @@ int CWnd::MessageBox(LPCTSTR lpszText, LPCTSTR lpszCaption, UINT nType)
     return ::MessageBoxW(m_hWnd, lpszText, lpszCaption ? lpszCaption : AfxGetAppName(), nType);
 }
 
+namespace {
+
+// The window a box without a named owner goes over: the active one, else the
+// uppermost window the user can answer (a modal dialog shown before the main
+// window, as the framework's last active pop-up), else the main window.
+HWND SafeOwner()
+{
+    if (CWnd* active = CWnd::GetActiveWindow())
+        return active->m_hWnd;
+    for (HWND h : kavo::win::detail::TopLevelOrder()) {
+        if (IsWindowVisible(h) && IsWindowEnabled(h))
+            return h;
+    }
+    CWnd* main = AfxGetMainWnd();
+    return main ? main->m_hWnd : HWND();
+}
+
+} // namespace
+
 int AfxMessageBox(LPCTSTR lpszText, UINT nType, UINT)
 {
-    CWnd* owner = CWnd::GetActiveWindow();
-    if (!owner)
-        owner = AfxGetMainWnd();
-    return ::MessageBoxW(owner ? owner->m_hWnd : HWND(), lpszText, AfxGetAppName(), nType);
+    return ::MessageBoxW(SafeOwner(), lpszText, AfxGetAppName(), nType);
 }
 
 int AfxMessageBox(UINT nIDPrompt, UINT nType, UINT nIDHelp)

@@ -23,9 +23,11 @@ constexpr int CW_USEDEFAULT_VALUE = static_cast<int>(0x80000000);
 thread_local QWidget* t_createdWidget = nullptr;
 thread_local CWnd* t_creating = nullptr;
 
-Qt::WindowFlags TopLevelFlags(DWORD style, DWORD exStyle)
+// An owned window is a transient window on X (Qt writes WM_TRANSIENT_FOR only
+// for dialogs and tools), so a window manager keeps it above its owner too.
+Qt::WindowFlags TopLevelFlags(DWORD style, DWORD exStyle, bool owned)
 {
-    Qt::WindowFlags flags = (exStyle & WS_EX_TOOLWINDOW) ? Qt::Tool : Qt::Window;
+    Qt::WindowFlags flags = (exStyle & WS_EX_TOOLWINDOW) ? Qt::Tool : owned ? Qt::Dialog : Qt::Window;
     // Overlapped windows always have a caption; pop-ups only when they ask for one.
     if ((style & WS_POPUP) && (style & WS_CAPTION) != WS_CAPTION)
         flags |= Qt::FramelessWindowHint;
@@ -264,7 +266,8 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowNa
         if (!(style & WS_VISIBLE))
             widget->hide();
     } else {
-        widget->setParent(OwnerWidget(rec->owner), TopLevelFlags(style, rec->exStyle));
+        QWidget* ownerWidget = OwnerWidget(rec->owner);
+        widget->setParent(ownerWidget, TopLevelFlags(style, rec->exStyle, ownerWidget != nullptr));
         if (!rec->text.empty())
             widget->setWindowTitle(QString::fromStdWString(rec->text));
     }
@@ -417,12 +420,12 @@ CWnd* CWnd::SetParent(CWnd* pWndNewParent)
     if ((rec->style & WS_CHILD) && parentWidget) {
         rec->widget->setParent(parentWidget);
     } else if (rec->style & WS_CHILD) {
-        rec->widget->setParent(nullptr, TopLevelFlags(rec->style, rec->exStyle));
+        rec->widget->setParent(nullptr, TopLevelFlags(rec->style, rec->exStyle, false));
         TouchTopLevel(m_hWnd);
     } else {
         rec->owner = pWndNewParent ? pWndNewParent->m_hWnd : HWND();
         rec->widget->setParent(parentWidget ? parentWidget->window() : nullptr,
-                               TopLevelFlags(rec->style, rec->exStyle));
+                               TopLevelFlags(rec->style, rec->exStyle, parentWidget != nullptr));
     }
     rec->widget->move(pos);
     if (visible)

@@ -78,6 +78,39 @@ std::vector<HWND> TopLevelOrder()
     return ZList();
 }
 
+namespace {
+
+// Visible windows owned by a top-level window (its layer windows, the message
+// boxes and common dialogs made over it, pop-ups of its controls), lowest first.
+std::vector<QWidget*> OwnedWindows(QWidget* top)
+{
+    std::vector<QWidget*> owned;
+    for (QWidget* w : top->findChildren<QWidget*>()) {
+        if (w->isWindow() && w->isVisible() && w->parentWidget() && w->parentWidget()->window() == top)
+            owned.push_back(w);
+    }
+    // Layer windows keep their order among themselves; the others (shown by
+    // Qt over the owner, usually modal) go above them.
+    const std::vector<HWND>& order = ZList();
+    auto depth = [&order](QWidget* w) {
+        const auto it = std::find(order.begin(), order.end(), HandleOf(w));
+        return it == order.end() ? -1 : static_cast<int>(it - order.begin());
+    };
+    std::stable_sort(owned.begin(), owned.end(), [&depth](QWidget* a, QWidget* b) { return depth(a) > depth(b); });
+    return owned;
+}
+
+} // namespace
+
+void RaiseWithOwned(QWidget* top)
+{
+    top->raise();
+    if (const HWND h = HandleOf(top))
+        TouchTopLevel(h);
+    for (QWidget* owned : OwnedWindows(top))
+        RaiseWithOwned(owned);
+}
+
 void SyncSizeAndPlace(HWND hWnd)
 {
     WndRecord* rec = Record(hWnd);
@@ -211,9 +244,10 @@ BOOL ShowWindow(HWND hWnd, int nCmdShow)
                           std::clamp<int>(info.ptMaxTrackSize.y, 0, QWIDGETSIZE_MAX));
     }
     if (show && w->isWindow()) {
-        TouchTopLevel(hWnd);
         if (nCmdShow != SW_SHOWNA && nCmdShow != SW_SHOWNOACTIVATE)
-            w->raise();
+            RaiseWithOwned(w);
+        else
+            TouchTopLevel(hWnd);
     }
     SyncSizeAndPlace(hWnd);
     return wasVisible;
@@ -255,9 +289,10 @@ BOOL SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int x, int y, int cx, int cy,
             } else if (w->isWindow()) {
                 w->setWindowFlag(Qt::WindowStaysOnTopHint, top);
             }
-            w->raise();
             if (w->isWindow())
-                TouchTopLevel(hWnd);
+                RaiseWithOwned(w);
+            else
+                w->raise();
         } else if (hWndInsertAfter == HWND_BOTTOM) {
             w->lower();
             if (w->isWindow()) {
@@ -265,9 +300,10 @@ BOOL SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int x, int y, int cx, int cy,
                 ZList().push_back(hWnd);
             }
         } else if (hWndInsertAfter == HWND_TOP) {
-            w->raise();
             if (w->isWindow())
-                TouchTopLevel(hWnd);
+                RaiseWithOwned(w);
+            else
+                w->raise();
         } else if (QWidget* after = Widget(hWndInsertAfter)) {
             w->stackUnder(after);
             if (w->isWindow()) {
@@ -602,10 +638,8 @@ BOOL SetForegroundWindow(HWND hWnd)
     if (!w)
         return FALSE;
     QWidget* top = w->window();
-    top->raise();
+    RaiseWithOwned(top);
     top->activateWindow();
-    if (HWND h = HandleOf(top))
-        TouchTopLevel(h);
     return TRUE;
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 class CWnd;
+class QWidget;
 
 namespace kavo::win::detail {
 
@@ -51,6 +52,9 @@ bool IsInterfaceThread();
 void TouchTopLevel(HWND hWnd);
 void ForgetTopLevel(HWND hWnd);
 std::vector<HWND> TopLevelOrder();
+// Raises a top-level window, on the screen and in that order, with the windows
+// it owns above it: on Windows an owned window never goes below its owner.
+void RaiseWithOwned(QWidget* top);
 
 void KillWindowTimers(HWND hWnd);
 // At the end of the program: every window still open goes, without messages

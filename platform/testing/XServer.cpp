@@ -1,0 +1,261 @@
+#include "platform/testing/XServer.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+namespace kavo::test {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Windows come and go while the test reads them: a vanished one is no error.
+int IgnoreXErrors(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
+// Waits for a child's end up to a limit; its exit status, or -1.
+int WaitChild(int pid, std::chrono::milliseconds limit)
+{
+    const auto end = Clock::now() + limit;
+    for (;;) {
+        int status = 0;
+        const int r = waitpid(pid, &status, WNOHANG);
+        if (r == pid)
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        if (r < 0 || Clock::now() >= end)
+            return -1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+void StopChild(int pid)
+{
+    if (pid <= 0)
+        return;
+    kill(pid, SIGTERM);
+    if (WaitChild(pid, std::chrono::seconds(3)) == -1) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+}
+
+// Reads what a descriptor offers within the limit; false at its end or when nothing came.
+bool ReadSome(int fd, std::string& into, std::chrono::milliseconds limit)
+{
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, static_cast<int>(limit.count())) <= 0)
+        return false;
+    char buffer[512];
+    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n <= 0)
+        return false;
+    into.append(buffer, static_cast<std::size_t>(n));
+    return true;
+}
+
+} // namespace
+
+// ---- CXServer ----
+
+CXServer::~CXServer()
+{
+    if (m_display)
+        XCloseDisplay(m_display);
+    StopChild(m_pid);
+}
+
+std::string CXServer::Start(int width, int height)
+{
+    // Clicks go through xdotool: without it the screen cannot be used.
+    if (const int pid = fork(); pid == 0) {
+        const int null = ::open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        dup2(null, 2);
+        execlp("xdotool", "xdotool", "--version", static_cast<char*>(nullptr));
+        _exit(127);
+    } else if (pid < 0 || WaitChild(pid, std::chrono::seconds(10)) != 0) {
+        return "xdotool is not installed";
+    }
+    int fds[2];
+    if (pipe(fds) != 0)
+        return "no pipe for Xvfb";
+    const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+    const std::string fd = std::to_string(fds[1]);
+    m_pid = fork();
+    if (m_pid == 0) {
+        close(fds[0]);
+        const int null = ::open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        dup2(null, 2);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
+               static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(fds[1]);
+    if (m_pid < 0) {
+        close(fds[0]);
+        return "cannot fork for Xvfb";
+    }
+    // Xvfb writes its display number once it listens.
+    std::string number;
+    const auto end = Clock::now() + std::chrono::seconds(20);
+    while (number.find('\n') == std::string::npos && Clock::now() < end) {
+        if (!ReadSome(fds[0], number, std::chrono::milliseconds(200)) && WaitChild(m_pid, std::chrono::milliseconds(0)) != -1)
+            break;
+    }
+    close(fds[0]);
+    if (number.find('\n') == std::string::npos) {
+        StopChild(m_pid);
+        m_pid = -1;
+        return "Xvfb did not start (is the xvfb package installed?)";
+    }
+    number.resize(number.find('\n'));
+    m_name.push_back(':');
+    m_name.append(number);
+    XSetErrorHandler(&IgnoreXErrors);
+    m_display = XOpenDisplay(m_name.c_str());
+    if (!m_display)
+        return "cannot open the display of Xvfb " + m_name;
+    return {};
+}
+
+std::vector<unsigned long> CXServer::Stacking() const
+{
+    std::vector<unsigned long> out;
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(m_display, DefaultRootWindow(m_display), &root, &parent, &children, &count)) {
+        out.assign(children, children + count);
+        XFree(children);
+    }
+    return out;
+}
+
+unsigned long CXServer::FindWindow(const std::string& name) const
+{
+    for (unsigned long w : Stacking()) {
+        XWindowAttributes attributes{};
+        if (!XGetWindowAttributes(m_display, w, &attributes) || attributes.map_state != IsViewable)
+            continue;
+        char* title = nullptr;
+        const bool match = XFetchName(m_display, w, &title) && title && name == title;
+        if (title)
+            XFree(title);
+        if (match)
+            return w;
+    }
+    return 0;
+}
+
+std::optional<CScreenRect> CXServer::WindowRect(unsigned long window) const
+{
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(m_display, window, &attributes))
+        return std::nullopt;
+    int x = 0, y = 0;
+    Window child = 0;
+    XTranslateCoordinates(m_display, window, DefaultRootWindow(m_display), 0, 0, &x, &y, &child);
+    return CScreenRect{x, y, attributes.width, attributes.height};
+}
+
+unsigned long CXServer::TransientFor(unsigned long window) const
+{
+    Window owner = 0;
+    return XGetTransientForHint(m_display, window, &owner) ? owner : 0;
+}
+
+std::vector<unsigned> CXServer::ScreenPixels(const CScreenRect& rect) const
+{
+    std::vector<unsigned> out;
+    XImage* image = XGetImage(m_display, DefaultRootWindow(m_display), rect.x, rect.y,
+                              static_cast<unsigned>(rect.width), static_cast<unsigned>(rect.height), AllPlanes, ZPixmap);
+    if (!image)
+        return out;
+    out.reserve(static_cast<std::size_t>(rect.width) * static_cast<std::size_t>(rect.height));
+    for (int y = 0; y < rect.height; ++y) {
+        for (int x = 0; x < rect.width; ++x)
+            out.push_back(static_cast<unsigned>(XGetPixel(image, x, y) & 0xFFFFFF));
+    }
+    XDestroyImage(image);
+    return out;
+}
+
+bool CXServer::ClickAt(int x, int y) const
+{
+    const int pid = fork();
+    if (pid == 0) {
+        setenv("DISPLAY", m_name.c_str(), 1);
+        const std::string sx = std::to_string(x), sy = std::to_string(y);
+        execlp("xdotool", "xdotool", "mousemove", "--sync", sx.c_str(), sy.c_str(), "click", "1",
+               static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    return pid > 0 && WaitChild(pid, std::chrono::seconds(10)) == 0;
+}
+
+// ---- CChildProgram ----
+
+CChildProgram::~CChildProgram()
+{
+    if (m_out >= 0)
+        close(m_out);
+    StopChild(m_pid);
+}
+
+bool CChildProgram::Start(const std::string& path, const std::string& argument, const std::string& display)
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        return false;
+    m_pid = fork();
+    if (m_pid == 0) {
+        close(fds[0]);
+        dup2(fds[1], 1);
+        setenv("DISPLAY", display.c_str(), 1);
+        setenv("QT_QPA_PLATFORM", "xcb", 1);
+        execl(path.c_str(), path.c_str(), argument.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(fds[1]);
+    m_out = fds[0];
+    return m_pid > 0;
+}
+
+std::optional<std::string> CChildProgram::ReadLine(std::chrono::milliseconds limit)
+{
+    const auto end = Clock::now() + limit;
+    for (;;) {
+        if (const auto at = m_buffer.find('\n'); at != std::string::npos) {
+            std::string line = m_buffer.substr(0, at);
+            m_buffer.erase(0, at + 1);
+            return line;
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now());
+        if (left.count() <= 0 || !ReadSome(m_out, m_buffer, left))
+            return std::nullopt;
+    }
+}
+
+int CChildProgram::Wait(std::chrono::milliseconds limit)
+{
+    const int status = WaitChild(m_pid, limit);
+    if (status == -1)
+        StopChild(m_pid);
+    m_pid = -1;
+    return status;
+}
+
+} // namespace kavo::test

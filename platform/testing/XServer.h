@@ -1,0 +1,82 @@
+#pragma once
+
+// End-to-end tests on a real X server: a private Xvfb on a free display, a
+// program started on it, and the screen read and clicked through X itself
+// (the root window's pixels and stacking, not a widget's own grab), as an
+// operator at the display would see and use it.
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct _XDisplay;
+
+namespace kavo::test {
+
+struct CScreenRect
+{
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    bool Contains(int px, int py) const { return px >= x && py >= y && px < x + width && py < y + height; }
+};
+
+// A private Xvfb, started on the first free display it finds itself
+// (-displayfd), stopped with the object.
+class CXServer
+{
+public:
+    CXServer() = default;
+    ~CXServer();
+    CXServer(const CXServer&) = delete;
+    CXServer& operator=(const CXServer&) = delete;
+
+    // Empty on success, else why no server could be started (no Xvfb, ...).
+    std::string Start(int width, int height);
+    // ":N".
+    const std::string& DisplayName() const { return m_name; }
+
+    // Top-level windows of the screen, lowest first (X's own stacking).
+    std::vector<unsigned long> Stacking() const;
+    // The mapped top-level window named so (WM_NAME), or 0.
+    unsigned long FindWindow(const std::string& name) const;
+    // Where a window is on the screen.
+    std::optional<CScreenRect> WindowRect(unsigned long window) const;
+    // The window named by its WM_TRANSIENT_FOR, or 0.
+    unsigned long TransientFor(unsigned long window) const;
+    // The screen's pixels in a rectangle (0x00RRGGBB, row by row), read from the root window.
+    std::vector<unsigned> ScreenPixels(const CScreenRect& rect) const;
+    // A left click at a point of the screen, with the server's own pointer (xdotool).
+    bool ClickAt(int x, int y) const;
+
+private:
+    int m_pid = -1;
+    std::string m_name;
+    _XDisplay* m_display = nullptr;
+};
+
+// A program run on the test's display, read line by line from its output.
+class CChildProgram
+{
+public:
+    CChildProgram() = default;
+    ~CChildProgram();
+    CChildProgram(const CChildProgram&) = delete;
+    CChildProgram& operator=(const CChildProgram&) = delete;
+
+    // Starts path with one argument, the display (and the xcb platform of Qt) in its environment.
+    bool Start(const std::string& path, const std::string& argument, const std::string& display);
+    // The next line it writes, or nothing when it wrote none within the limit or ended.
+    std::optional<std::string> ReadLine(std::chrono::milliseconds limit);
+    // Waits for its end; its exit status, or -1 when it did not end within the limit (it is then killed).
+    int Wait(std::chrono::milliseconds limit);
+
+private:
+    int m_pid = -1;
+    int m_out = -1;
+    std::string m_buffer;
+};
+
+} // namespace kavo::test

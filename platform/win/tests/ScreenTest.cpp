@@ -1,0 +1,159 @@
+// On a real X server: a modal dialog and a message box over the main window
+// are on the screen above it, even when the main window comes forward while
+// they are up; they carry the main window as their transient parent; the
+// owner of the modal dialog is disabled; a click on their button, on the
+// screen, answers them. Skipped where no X server can be started.
+
+#include "platform/testing/XServer.h"
+#include "platform/win/WinUser.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <sstream>
+#include <thread>
+
+using namespace kavo::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr unsigned kMainColour = 0x0000FF;
+constexpr unsigned kDialogColour = 0x00A000;
+
+struct CShare
+{
+    double main = 0;   // of the main window's colour
+    double black = 0;
+    double dialog = 0; // of the dialog's own colour
+};
+
+CShare Measure(const std::vector<unsigned>& pixels)
+{
+    CShare share;
+    if (pixels.empty())
+        return share;
+    for (unsigned p : pixels) {
+        share.main += p == kMainColour;
+        share.black += p == 0;
+        share.dialog += p == kDialogColour;
+    }
+    const double n = static_cast<double>(pixels.size());
+    return CShare{share.main / n, share.black / n, share.dialog / n};
+}
+
+std::vector<int> Numbers(const std::string& line, const std::string& head)
+{
+    std::vector<int> out;
+    if (line.rfind(head + " ", 0) != 0)
+        return out;
+    std::istringstream in(line.substr(head.size()));
+    for (int n = 0; in >> n;)
+        out.push_back(n);
+    return out;
+}
+
+class ScreenTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (const std::string why = m_server.Start(1024, 768); !why.empty())
+            GTEST_SKIP() << "no X server for the screen tests: " << why;
+    }
+
+    void Run(const std::string& script)
+    {
+        ASSERT_TRUE(m_program.Start(KAVO_SCREEN_FIXTURE, script, m_server.DisplayName()));
+    }
+
+    // The next line of the program that starts with head, with its numbers.
+    std::vector<int> Expect(const std::string& head)
+    {
+        const std::optional<std::string> line = m_program.ReadLine(20s);
+        if (!line) {
+            ADD_FAILURE() << "the program wrote no \"" << head << "\" line";
+            return {};
+        }
+        std::vector<int> numbers = Numbers(*line, head);
+        if (numbers.empty())
+            ADD_FAILURE() << "expected \"" << head << "\", the program wrote \"" << *line << "\"";
+        return numbers;
+    }
+
+    // Waits (the server draws on its own time) until the window named so is on
+    // the screen, wholly its own: its pixels pass the check.
+    void ExpectOnScreen(const std::string& name, const std::function<bool(const CShare&)>& check)
+    {
+        CShare seen;
+        const auto end = std::chrono::steady_clock::now() + 10s;
+        while (std::chrono::steady_clock::now() < end) {
+            const unsigned long window = m_server.FindWindow(name);
+            const std::optional<CScreenRect> rect = window ? m_server.WindowRect(window) : std::nullopt;
+            if (rect) {
+                seen = Measure(m_server.ScreenPixels(*rect));
+                if (check(seen))
+                    return;
+            }
+            std::this_thread::sleep_for(50ms);
+        }
+        ADD_FAILURE() << name << " is not drawn over the main window on the screen: of its pixels "
+                      << seen.main * 100 << "% are the main window's, " << seen.black * 100 << "% black, "
+                      << seen.dialog * 100 << "% its own colour";
+    }
+
+    // X's own stacking puts the window above the main window, whose window it names as its transient parent.
+    void ExpectAboveMain(const std::string& name)
+    {
+        const unsigned long main = m_server.FindWindow("ScreenFixture Main");
+        const unsigned long window = m_server.FindWindow(name);
+        ASSERT_NE(main, 0u);
+        ASSERT_NE(window, 0u);
+        const std::vector<unsigned long> stack = m_server.Stacking();
+        const auto mainAt = std::find(stack.begin(), stack.end(), main);
+        const auto windowAt = std::find(stack.begin(), stack.end(), window);
+        EXPECT_GT(windowAt, mainAt) << name << " lies below the main window";
+        EXPECT_EQ(m_server.TransientFor(window), main) << name << " is not transient for the main window";
+    }
+
+    void ClickCentre(const std::vector<int>& rect)
+    {
+        ASSERT_GE(rect.size(), 4u);
+        ASSERT_TRUE(m_server.ClickAt(rect[0] + rect[2] / 2, rect[1] + rect[3] / 2)) << "xdotool could not click";
+    }
+
+    CXServer m_server;
+    CChildProgram m_program;
+};
+
+TEST_F(ScreenTest, ModalDialogIsDrawnAboveItsDisabledOwnerAndAnswersAClick)
+{
+    Run("dialog");
+    const std::vector<int> dialog = Expect("dialog");
+    ASSERT_EQ(dialog.size(), 5u);
+    EXPECT_EQ(dialog[0], 0) << "the owner of a modal dialog stays disabled";
+    ExpectOnScreen("ScreenFixture Dialog", [](const CShare& s) { return s.dialog > 0.5 && s.main < 0.01; });
+    ExpectAboveMain("ScreenFixture Dialog");
+    if (HasFailure())
+        return; // a click would land on the main window
+    ClickCentre({dialog.begin() + 1, dialog.end()});
+    EXPECT_EQ(Expect("dialog-answer"), std::vector<int>{IDOK});
+    EXPECT_EQ(m_program.Wait(10s), 0);
+}
+
+TEST_F(ScreenTest, MessageBoxIsDrawnAboveItsOwnerAndAnswersAClick)
+{
+    Run("box");
+    const std::vector<int> yes = Expect("box");
+    ASSERT_EQ(yes.size(), 4u);
+    ExpectOnScreen("ScreenFixture Box", [](const CShare& s) { return s.main < 0.01 && s.black < 0.2; });
+    ExpectAboveMain("ScreenFixture Box");
+    if (HasFailure())
+        return;
+    ClickCentre(yes);
+    EXPECT_EQ(Expect("box-answer"), std::vector<int>{IDYES});
+    EXPECT_EQ(m_program.Wait(10s), 0);
+}
+
+} // namespace
