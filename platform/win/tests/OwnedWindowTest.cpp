@@ -1,0 +1,77 @@
+// Owned top-level windows keep the Windows rule: whatever brings their owner
+// forward, they stay above it; on the screen they are transient for it.
+
+#include "platform/testing/Pump.h"
+#include "platform/win/Wnd.h"
+#include "platform/win/detail/WndAccess.h"
+
+#include <gtest/gtest.h>
+
+#include <QWidget>
+#include <QWindow>
+
+#include <functional>
+#include <ostream>
+
+using namespace kavo::test;
+
+namespace {
+
+struct CForward
+{
+    const char* name;
+    std::function<void(CWnd&)> bring;
+};
+
+void PrintTo(const CForward& forward, std::ostream* os)
+{
+    *os << forward.name;
+}
+
+const CForward kForwards[] = {
+    {"BringWindowToTop", [](CWnd& w) { w.BringWindowToTop(); }},
+    {"SetForegroundWindow", [](CWnd& w) { w.SetForegroundWindow(); }},
+    {"SetActiveWindow", [](CWnd& w) { w.SetActiveWindow(); }},
+    {"SetWindowPosTop", [](CWnd& w) { w.SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE); }},
+    {"ShowWindow", [](CWnd& w) { w.ShowWindow(SW_SHOW); }},
+};
+
+class OwnedWindowTest : public ::testing::TestWithParam<CForward>
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_owner.CreateEx(0, AfxRegisterWndClass(0), L"owner", WS_POPUP | WS_VISIBLE,
+                                     CRect(0, 0, 200, 100), nullptr, 0));
+        ASSERT_TRUE(m_owned.CreateEx(0, AfxRegisterWndClass(0), L"owned", WS_POPUP | WS_CAPTION | WS_VISIBLE,
+                                     CRect(20, 20, 80, 60), &m_owner, 0));
+        ASSERT_TRUE(m_other.CreateEx(0, AfxRegisterWndClass(0), L"other", WS_POPUP | WS_VISIBLE,
+                                     CRect(0, 0, 50, 50), nullptr, 0));
+        PumpEvents();
+    }
+    CWnd m_owner, m_owned, m_other;
+};
+
+TEST_P(OwnedWindowTest, OwnedWindowStaysAboveItsOwnerBroughtForward)
+{
+    m_other.BringWindowToTop();
+    GetParam().bring(m_owner);
+    EXPECT_EQ(GetTopWindow(HWND()), m_owned.m_hWnd);
+    EXPECT_EQ(GetWindow(m_owned.m_hWnd, GW_HWNDNEXT), m_owner.m_hWnd);
+    EXPECT_EQ(GetWindow(m_owner.m_hWnd, GW_HWNDNEXT), m_other.m_hWnd);
+}
+
+INSTANTIATE_TEST_SUITE_P(Forwards, OwnedWindowTest, ::testing::ValuesIn(kForwards),
+                         [](const ::testing::TestParamInfo<CForward>& info) { return std::string(info.param.name); });
+
+TEST_F(OwnedWindowTest, OwnedWindowIsTransientForItsOwner)
+{
+    QWidget* owned = kavo::win::WidgetOf(&m_owned);
+    QWidget* unowned = kavo::win::WidgetOf(&m_other);
+    ASSERT_TRUE(owned && owned->windowHandle() && unowned);
+    EXPECT_EQ(owned->windowType(), Qt::Dialog);
+    EXPECT_EQ(owned->windowHandle()->transientParent(), kavo::win::WidgetOf(&m_owner)->windowHandle());
+    EXPECT_EQ(unowned->windowType(), Qt::Window);
+}
+
+} // namespace
