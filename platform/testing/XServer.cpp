@@ -5,10 +5,12 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <spawn.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -51,6 +53,42 @@ void StopChild(int pid)
     }
 }
 
+// Starts a program found on the path, without forking the test's threads:
+// its output goes to out (nowhere when -1), its errors nowhere when quiet,
+// and the given NAME=value entries replace those of the test's environment.
+// The process id, or -1.
+int Spawn(const std::vector<std::string>& args, int out, bool quiet, const std::vector<std::string>& env = {})
+{
+    std::vector<std::string> entries = env;
+    for (char** e = environ; *e; ++e) {
+        const std::string entry = *e;
+        const std::string name = entry.substr(0, entry.find('='));
+        const bool replaced = std::any_of(env.begin(), env.end(),
+                                          [&name](const std::string& mine) { return mine.rfind(name + "=", 0) == 0; });
+        if (!replaced)
+            entries.push_back(entry);
+    }
+    std::vector<char*> argv, envp;
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    for (const std::string& e : entries)
+        envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (out >= 0)
+        posix_spawn_file_actions_adddup2(&actions, out, 1);
+    else
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    if (quiet)
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    const int failed = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    return failed ? -1 : pid;
+}
+
 // Reads what a descriptor offers within the limit; false at its end or when nothing came.
 bool ReadSome(int fd, std::string& into, std::chrono::milliseconds limit)
 {
@@ -79,34 +117,22 @@ CXServer::~CXServer()
 std::string CXServer::Start(int width, int height)
 {
     // Clicks go through xdotool: without it the screen cannot be used.
-    if (const int pid = fork(); pid == 0) {
-        const int null = ::open("/dev/null", O_WRONLY);
-        dup2(null, 1);
-        dup2(null, 2);
-        execlp("xdotool", "xdotool", "--version", static_cast<char*>(nullptr));
-        _exit(127);
-    } else if (pid < 0 || WaitChild(pid, std::chrono::seconds(10)) != 0) {
+    const int probe = Spawn({"xdotool", "--version"}, -1, true);
+    if (probe < 0 || WaitChild(probe, std::chrono::seconds(10)) != 0)
         return "xdotool is not installed";
-    }
     int fds[2];
-    if (pipe(fds) != 0)
+    if (pipe2(fds, O_CLOEXEC) != 0)
         return "no pipe for Xvfb";
-    const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-    const std::string fd = std::to_string(fds[1]);
-    m_pid = fork();
-    if (m_pid == 0) {
-        close(fds[0]);
-        const int null = ::open("/dev/null", O_WRONLY);
-        dup2(null, 1);
-        dup2(null, 2);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
-               static_cast<char*>(nullptr));
-        _exit(127);
-    }
+    // Xvfb keeps only the end it writes its display number to.
+    const int writeEnd = fcntl(fds[1], F_DUPFD, 3);
     close(fds[1]);
+    const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+    m_pid = Spawn({"Xvfb", "-displayfd", std::to_string(writeEnd), "-screen", "0", screen, "-nolisten", "tcp"}, -1,
+                  true);
+    close(writeEnd);
     if (m_pid < 0) {
         close(fds[0]);
-        return "cannot fork for Xvfb";
+        return "Xvfb is not installed";
     }
     // Xvfb writes its display number once it listens.
     std::string number;
@@ -195,14 +221,8 @@ std::vector<unsigned> CXServer::ScreenPixels(const CScreenRect& rect) const
 
 bool CXServer::ClickAt(int x, int y) const
 {
-    const int pid = fork();
-    if (pid == 0) {
-        setenv("DISPLAY", m_name.c_str(), 1);
-        const std::string sx = std::to_string(x), sy = std::to_string(y);
-        execlp("xdotool", "xdotool", "mousemove", "--sync", sx.c_str(), sy.c_str(), "click", "1",
-               static_cast<char*>(nullptr));
-        _exit(127);
-    }
+    const int pid = Spawn({"xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y), "click", "1"}, -1,
+                          false, {"DISPLAY=" + m_name});
     return pid > 0 && WaitChild(pid, std::chrono::seconds(10)) == 0;
 }
 
@@ -218,17 +238,9 @@ CChildProgram::~CChildProgram()
 bool CChildProgram::Start(const std::string& path, const std::string& argument, const std::string& display)
 {
     int fds[2];
-    if (pipe(fds) != 0)
+    if (pipe2(fds, O_CLOEXEC) != 0)
         return false;
-    m_pid = fork();
-    if (m_pid == 0) {
-        close(fds[0]);
-        dup2(fds[1], 1);
-        setenv("DISPLAY", display.c_str(), 1);
-        setenv("QT_QPA_PLATFORM", "xcb", 1);
-        execl(path.c_str(), path.c_str(), argument.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
+    m_pid = Spawn({path, argument}, fds[1], false, {"DISPLAY=" + display, "QT_QPA_PLATFORM=xcb"});
     close(fds[1]);
     m_out = fds[0];
     return m_pid > 0;
