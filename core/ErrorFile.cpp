@@ -1,9 +1,9 @@
 #include "core/ErrorFile.h"
 
+#include "core/SafeFileName.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/File.h"
 #include "platform/win/FileApi.h"
-#include "shell/SafeFileName.h"
 
 #include <string>
 

@@ -14,6 +14,9 @@
 // events, titles, operation-log lines), ManageDlgSide.cpp (the side panels
 // and their tabs).
 
+#include "core/DeviceTreeTargets.h"
+#include "core/FavoriteTargets.h"
+#include "core/LoginTargets.h"
 #include "core/ResultNotice.h"
 #include "core/RoutedWindows.h"
 #include "core/SkinColors.h"
@@ -21,9 +24,6 @@
 #include "liveview/PanelButtons.h"
 #include "liveview/SideTabs.h"
 #include "liveview/Videowindowctrl1.h"
-#include "organisation/DeviceTreeTargets.h"
-#include "organisation/FavoriteTargets.h"
-#include "shell/LoginTargets.h"
 #include "platform/win/Dialog.h"
 #include "toolkit/xSkinButton.h"
 

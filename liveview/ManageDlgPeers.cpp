@@ -2,7 +2,7 @@
 
 #include "core/BoardTargets.h"
 #include "core/CommonData.h"
-#include "liveview/VideoCtrlKind.h"
+#include "core/VideoCtrlKind.h"
 #include "organisation/UserHistoryDlg.h"
 #include "platform/dorvan/Dorvan.h"
 

@@ -1,7 +1,7 @@
 #include "liveview/ManageDlg.h"
 
 #include "core/CommonData.h"
-#include "liveview/LiveViewTargets.h"
+#include "core/LiveViewTargets.h"
 #include "liveview/SplitLayouts.h"
 #include "organisation/OrgDirectoryPart.h"
 #include "organisation/OrganizationDirectory.h"

@@ -2,8 +2,8 @@
 
 #include "core/CommonData.h"
 #include "core/InitLanguage.h"
+#include "core/LiveViewTargets.h"
 #include "core/VideoRequestQueue.h"
-#include "liveview/LiveViewTargets.h"
 #include "liveview/PaneTitle.h"
 #include "organisation/OrgDirectoryPart.h"
 #include "organisation/OrganizationDirectory.h"

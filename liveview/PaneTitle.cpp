@@ -1,7 +1,7 @@
 #include "liveview/PaneTitle.h"
 
 #include "core/InitLanguage.h"
-#include "liveview/VideoCtrlKind.h"
+#include "core/VideoCtrlKind.h"
 #include "platform/win/CodePage.h"
 
 #include <string>

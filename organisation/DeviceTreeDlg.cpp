@@ -1,6 +1,5 @@
 #include "organisation/DeviceTreeDlg.h"
 
-#include "alarm/centre/EdgeRegion.h"
 #include "core/CommonData.h"
 #include "core/InitLanguage.h"
 #include "core/RoutingMessages.h"
@@ -13,6 +12,7 @@
 #include "platform/win/Rgn.h"
 #include "platform/win/WinGdi.h"
 #include "toolkit/BitmapCut.h"
+#include "toolkit/EdgeRegion.h"
 #include "toolkit/SkinImageCache.h"
 
 IMPLEMENT_DYNAMIC(CDeviceTreeDlg, CDialog)

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/LiveViewTargets.h"
 #include "core/RoutedWindows.h"
 #include "core/SkinColors.h"
-#include "liveview/LiveViewTargets.h"
 #include "organisation/MyTreeCtrl.h"
 #include "organisation/SearchDlg.h"
 #include "organisation/SelFavFolderDlg.h"

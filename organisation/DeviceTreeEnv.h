@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/CommonData.h"
+#include "core/DeviceTreeTargets.h"
 #include "core/WindowSlots.h"
-#include "organisation/DeviceTreeTargets.h"
 #include "organisation/OrgDirectoryPart.h"
 #include "organisation/OrganizationDirectory.h"
 #include "platform/win/WinApp.h"

@@ -1,11 +1,11 @@
 #include "organisation/HistoryFileKeeper.h"
 
 #include "core/InitLanguage.h"
+#include "core/SafeFileName.h"
 #include "platform/win/Clock.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/FileApi.h"
 #include "platform/win/MessageBox.h"
-#include "shell/SafeFileName.h"
 
 CHistoryFileKeeper::CHistoryFileKeeper(XMLHistoryFile& document, LPCTSTR saveFailedText, LPCTSTR damagedText)
     : m_document(document), m_saveFailedText(saveFailedText), m_damagedText(damagedText)

@@ -1,8 +1,8 @@
 #include "organisation/SelFavFolderDlg.h"
 
+#include "core/FavoriteTargets.h"
 #include "core/InitLanguage.h"
 #include "organisation/DeviceTreeEnv.h"
-#include "organisation/FavoriteTargets.h"
 #include "organisation/TreeNodes.h"
 #include "organisation/UserFavoriteDlg.h"
 #include "platform/win/CodePage.h"

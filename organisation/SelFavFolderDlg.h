@@ -1,6 +1,6 @@
 #pragma once
 
-#include "organisation/DeviceTreeTargets.h"
+#include "core/DeviceTreeTargets.h"
 #include "organisation/FolderComboBox.h"
 #include "platform/win/Dialog.h"
 #include "platform/win/Edit.h"

@@ -1,8 +1,8 @@
 #include "organisation/UserFavoriteDlg.h"
 
+#include "core/FavoriteTargets.h"
 #include "core/InitLanguage.h"
 #include "organisation/DeviceTreeEnv.h"
-#include "organisation/FavoriteTargets.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/MessageBox.h"
 

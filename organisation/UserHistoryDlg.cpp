@@ -1,10 +1,10 @@
 #include "organisation/UserHistoryDlg.h"
 
+#include "core/FavoriteTargets.h"
 #include "core/InitLanguage.h"
 #include "core/SkinColors.h"
 #include "organisation/DeviceTreeEnv.h"
 #include "organisation/FavoriteOpen.h"
-#include "organisation/FavoriteTargets.h"
 #include "organisation/TreeNodes.h"
 #include "organisation/TreePageSkin.h"
 #include "platform/fenwa/Fenwa.h"

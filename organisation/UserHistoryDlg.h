@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/DeviceTreeTargets.h"
 #include "core/RoutedWindows.h"
-#include "organisation/DeviceTreeTargets.h"
 #include "organisation/HistoryFileKeeper.h"
 #include "organisation/XMLHistoryFile.h"
 #include "platform/win/Dialog.h"

@@ -1,9 +1,9 @@
 #include "shell/KavoVideoMonitorApp.h"
 
+#include "core/SafeFileName.h"
 #include "shell/BoardControl.h"
 #include "shell/LogPumpWnd.h"
 #include "shell/LoginDlg.h"
-#include "shell/SafeFileName.h"
 #include "shell/ShellMessages.h"
 
 #include "core/BoardCommandPump.h"
@@ -12,8 +12,6 @@
 #include "core/InitLanguage.h"
 #include "core/LogDrain.h"
 #include "core/LogLineDecoder.h"
-#include "toolkit/ScrollSkin.h"
-#include "toolkit/SkinImageCache.h"
 #include "platform/crashdump/CrashHandler.h"
 #include "platform/dorvan/Dorvan.h"
 #include "platform/ostel/Ostel.h"
@@ -24,6 +22,8 @@
 #include "platform/win/GdiObject.h"
 #include "platform/win/MessageBox.h"
 #include "schemes/MonitorSchemeFile.h"
+#include "toolkit/ScrollSkin.h"
+#include "toolkit/SkinImageCache.h"
 
 #include <cstdio>
 

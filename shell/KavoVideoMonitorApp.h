@@ -7,9 +7,9 @@
 #include "shell/UserRights.h"
 
 #include "core/AppQueues.h"
+#include "core/DeviceTreeTargets.h"
+#include "core/LiveViewTargets.h"
 #include "core/LogStore.h"
-#include "liveview/LiveViewTargets.h"
-#include "organisation/DeviceTreeTargets.h"
 #include "platform/win/CString.h"
 #include "platform/win/WinApp.h"
 

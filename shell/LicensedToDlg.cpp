@@ -1,6 +1,6 @@
 #include "shell/LicensedToDlg.h"
 
-#include "shell/LoginTargets.h"
+#include "core/LoginTargets.h"
 
 #include "core/CommonData.h"
 #include "core/InitLanguage.h"

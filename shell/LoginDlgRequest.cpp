@@ -1,9 +1,9 @@
 #include "shell/LoginDlg.h"
 
+#include "core/LoginTargets.h"
 #include "shell/ConfigFile.h"
 #include "shell/LoginApp.h"
 #include "shell/LoginRequest.h"
-#include "shell/LoginTargets.h"
 
 #include "core/BoardTargets.h"
 #include "core/CommonData.h"

@@ -1,6 +1,6 @@
 #include "shell/UserRights.h"
 
-#include "shell/SafeFileName.h"
+#include "core/SafeFileName.h"
 
 #include "platform/win/AtomicFile.h"
 #include "platform/win/FileApi.h"

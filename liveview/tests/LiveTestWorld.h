@@ -8,7 +8,7 @@
 // map window with its two video panes, alarm centre, digital zoom window).
 
 #include "core/CommonData.h"
-#include "liveview/LiveViewTargets.h"
+#include "core/LiveViewTargets.h"
 #include "liveview/ManageDlg.h"
 #include "organisation/OrgDirectoryPart.h"
 #include "organisation/OrganizationDirectory.h"

@@ -1,5 +1,5 @@
+#include "core/VideoCtrlKind.h"
 #include "liveview/PaneTitle.h"
-#include "liveview/VideoCtrlKind.h"
 
 #include <gtest/gtest.h>
 

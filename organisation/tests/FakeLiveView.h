@@ -1,6 +1,6 @@
 #pragma once
 
-#include "organisation/DeviceTreeTargets.h"
+#include "core/DeviceTreeTargets.h"
 
 #include <map>
 #include <string>

@@ -5,7 +5,7 @@
 // own, a live view that answers the window questions from tables, and both
 // panels created from their templates and registered in the window table.
 
-#include "organisation/FavoriteTargets.h"
+#include "core/FavoriteTargets.h"
 #include "organisation/SelFavFolderDlg.h"
 #include "organisation/UserFavoriteDlg.h"
 #include "organisation/UserHistoryDlg.h"

@@ -6,10 +6,10 @@
 // jobs for the test to read (no worker thread).
 
 #include "core/CommonData.h"
+#include "core/DeviceTreeTargets.h"
 #include "core/VideoRequestQueue.h"
 #include "organisation/DeviceTreeFill.h"
 #include "organisation/MyTreeCtrl.h"
-#include "organisation/DeviceTreeTargets.h"
 #include "organisation/OrgDirectoryPart.h"
 #include "organisation/OrganizationDirectory.h"
 #include "organisation/tests/FakeDorvan.h"

@@ -1,4 +1,4 @@
-#include "shell/SafeFileName.h"
+#include "core/SafeFileName.h"
 #include "shell/UserRights.h"
 #include "shell/tests/TempFolder.h"
 

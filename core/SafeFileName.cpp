@@ -1,4 +1,4 @@
-#include "shell/SafeFileName.h"
+#include "core/SafeFileName.h"
 
 namespace {
 

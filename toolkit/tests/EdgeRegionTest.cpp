@@ -1,4 +1,4 @@
-#include "alarm/centre/EdgeRegion.h"
+#include "toolkit/EdgeRegion.h"
 
 #include "platform/win/GdiObject.h"
 #include "platform/win/Rgn.h"

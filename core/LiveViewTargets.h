@@ -7,7 +7,7 @@
 // asked.
 
 #include "core/RoutedWindows.h"
-#include "liveview/VideoCtrlKind.h"
+#include "core/VideoCtrlKind.h"
 #include "platform/win/CString.h"
 
 class CVideowindowctrl1;
