@@ -3,12 +3,12 @@
 // after an organisation change) and the refresh of one device after its
 // state changed, which must touch its item only.
 
-#include "core/CommonData.h"
-#include "organisation/DeviceTreeFill.h"
-#include "organisation/MyTreeCtrl.h"
-#include "organisation/OrgDirectoryPart.h"
-#include "organisation/OrganizationDirectory.h"
+#include "core/context/CommonData.h"
+#include "organisation/model/OrgDirectoryPart.h"
+#include "organisation/model/OrganizationDirectory.h"
 #include "organisation/tests/FakeDorvan.h"
+#include "organisation/tree/DeviceTreeFill.h"
+#include "organisation/tree/MyTreeCtrl.h"
 #include "platform/dorvan/DorvanSetup.h"
 #include "platform/dorvan/World.h"
 #include "platform/win/AppEntry.h"

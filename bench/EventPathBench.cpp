@@ -5,9 +5,9 @@
 //
 //   EventPathBench [records per producer]
 
-#include "core/EventRouter.h"
-#include "core/KavoMsgArea.h"
-#include "core/MsgWnd.h"
+#include "core/events/EventRouter.h"
+#include "core/events/KavoMsgArea.h"
+#include "core/events/MsgWnd.h"
 
 #include <algorithm>
 #include <atomic>

@@ -2,7 +2,7 @@
 // fill, every index) of generated worlds of 1,000 and 10,000 devices with 16 channels
 // each, and lookups by device id and by channel id.
 
-#include "organisation/OrganizationDirectory.h"
+#include "organisation/model/OrganizationDirectory.h"
 #include "platform/dorvan/Dorvan.h"
 #include "platform/dorvan/DorvanSetup.h"
 #include "platform/dorvan/DorvanTest.h"

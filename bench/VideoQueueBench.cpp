@@ -3,8 +3,8 @@
 // was appended. Reports the time until the 100th open reached the device
 // service, and the spread over several runs.
 
-#include "core/VideoRequestQueue.h"
-#include "organisation/OrganizationDirectory.h"
+#include "core/events/VideoRequestQueue.h"
+#include "organisation/model/OrganizationDirectory.h"
 #include "platform/dorvan/Dorvan.h"
 #include "platform/dorvan/DorvanSetup.h"
 #include "platform/dorvan/DorvanTest.h"

@@ -3,9 +3,11 @@
 
 set(KAVO_ROOT ${CMAKE_SOURCE_DIR})
 
-# Sources of one folder (not recursive, tests/ excluded).
+# Sources of one folder and its subfolders (a large folder is split by
+# concern), its tests/ excluded: they build the folder's test executable.
 function(kavo_sources out dir)
-  file(GLOB found CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.c)
+  file(GLOB_RECURSE found CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.c)
+  list(FILTER found EXCLUDE REGEX "^${dir}/(.*/)?tests/")
   set(${out} ${found} PARENT_SCOPE)
 endfunction()
 

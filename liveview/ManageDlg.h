@@ -14,12 +14,12 @@
 // events, titles, operation-log lines), ManageDlgSide.cpp (the side panels
 // and their tabs).
 
-#include "core/DeviceTreeTargets.h"
-#include "core/FavoriteTargets.h"
-#include "core/LoginTargets.h"
-#include "core/ResultNotice.h"
-#include "core/RoutedWindows.h"
-#include "core/SkinColors.h"
+#include "core/context/SkinColors.h"
+#include "core/language/ResultNotice.h"
+#include "core/roles/DeviceTreeTargets.h"
+#include "core/roles/FavoriteTargets.h"
+#include "core/roles/LoginTargets.h"
+#include "core/roles/RoutedWindows.h"
 #include "liveview/FreeWndSearch.h"
 #include "liveview/PanelButtons.h"
 #include "liveview/SideTabs.h"

@@ -1,7 +1,7 @@
 #include "liveview/ManageDlg.h"
 
 #include "liveview/SplitLayouts.h"
-#include "organisation/OrganizationDirectory.h"
+#include "organisation/model/OrganizationDirectory.h"
 
 // The grid as the free-window search sees it.
 class CManageDlg::CGrid : public IFreeWndGrid

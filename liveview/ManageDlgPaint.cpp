@@ -1,7 +1,7 @@
 #include "liveview/ManageDlg.h"
 
-#include "core/InitLanguage.h"
-#include "core/LiveViewTargets.h"
+#include "core/language/InitLanguage.h"
+#include "core/roles/LiveViewTargets.h"
 #include "liveview/SideTabs.h"
 #include "liveview/SplitLayouts.h"
 #include "platform/win/Dc.h"

@@ -1,9 +1,9 @@
 #include "liveview/ManageDlg.h"
 
-#include "core/BoardTargets.h"
-#include "core/CommonData.h"
-#include "core/VideoCtrlKind.h"
-#include "organisation/UserHistoryDlg.h"
+#include "core/context/CommonData.h"
+#include "core/roles/BoardTargets.h"
+#include "core/roles/VideoCtrlKind.h"
+#include "organisation/favourites/UserHistoryDlg.h"
 #include "platform/dorvan/Dorvan.h"
 
 namespace {

@@ -1,10 +1,10 @@
 #include "liveview/ManageDlg.h"
 
-#include "core/CommonData.h"
-#include "core/LiveViewTargets.h"
+#include "core/context/CommonData.h"
+#include "core/roles/LiveViewTargets.h"
 #include "liveview/SplitLayouts.h"
-#include "organisation/OrgDirectoryPart.h"
-#include "organisation/OrganizationDirectory.h"
+#include "organisation/model/OrgDirectoryPart.h"
+#include "organisation/model/OrganizationDirectory.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/WinApp.h"
 

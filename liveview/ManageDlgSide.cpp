@@ -1,8 +1,8 @@
 #include "liveview/ManageDlg.h"
 
-#include "core/CommonData.h"
-#include "organisation/DevStateShowDlg.h"
-#include "organisation/DeviceTreeDlg.h"
+#include "core/context/CommonData.h"
+#include "organisation/state/DevStateShowDlg.h"
+#include "organisation/tree/DeviceTreeDlg.h"
 
 namespace {
 

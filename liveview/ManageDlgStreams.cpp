@@ -1,12 +1,12 @@
 #include "liveview/ManageDlg.h"
 
-#include "core/CommonData.h"
-#include "core/InitLanguage.h"
-#include "core/LiveViewTargets.h"
-#include "core/VideoRequestQueue.h"
+#include "core/context/CommonData.h"
+#include "core/events/VideoRequestQueue.h"
+#include "core/language/InitLanguage.h"
+#include "core/roles/LiveViewTargets.h"
 #include "liveview/PaneTitle.h"
-#include "organisation/OrgDirectoryPart.h"
-#include "organisation/OrganizationDirectory.h"
+#include "organisation/model/OrgDirectoryPart.h"
+#include "organisation/model/OrganizationDirectory.h"
 #include "platform/win/CodePage.h"
 
 #include <cstring>

@@ -1,7 +1,7 @@
 #include "liveview/PaneTitle.h"
 
-#include "core/InitLanguage.h"
-#include "core/VideoCtrlKind.h"
+#include "core/language/InitLanguage.h"
+#include "core/roles/VideoCtrlKind.h"
 #include "platform/win/CodePage.h"
 
 #include <string>

@@ -5,7 +5,7 @@
 // id, synchronous on the interface thread. The pane handle of method 21 is
 // the key under which streams are opened, played, recorded and closed.
 
-#include "core/RoutedWindows.h"
+#include "core/roles/RoutedWindows.h"
 #include "platform/marlet/MarletCtrl.h"
 #include "platform/win/Wnd.h"
 

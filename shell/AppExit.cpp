@@ -5,20 +5,20 @@
 #include "shell/LoginDlg.h"
 #include "shell/LogoutLine.h"
 
-#include "core/BoardCommandPump.h"
-#include "core/CommonData.h"
-#include "core/ConfigBackEnd.h"
-#include "core/InitLanguage.h"
-#include "core/LogDrain.h"
-#include "core/LogLineDecoder.h"
-#include "toolkit/ScrollSkin.h"
-#include "toolkit/SkinImageCache.h"
+#include "core/context/CommonData.h"
+#include "core/context/ConfigBackEnd.h"
+#include "core/events/BoardCommandPump.h"
+#include "core/language/InitLanguage.h"
+#include "core/logs/LogDrain.h"
+#include "core/logs/LogLineDecoder.h"
 #include "platform/dorvan/Dorvan.h"
 #include "platform/fenwa/Fenwa.h"
 #include "platform/sqlite/VLXSQLite.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/GdiObject.h"
 #include "platform/win/Time.h"
+#include "toolkit/ScrollSkin.h"
+#include "toolkit/SkinImageCache.h"
 
 #include <array>
 #include <cstring>

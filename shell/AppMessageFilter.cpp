@@ -4,7 +4,7 @@
 #include "shell/ScreenLockFilter.h"
 #include "shell/ShellMessages.h"
 
-#include "core/CommonData.h"
+#include "core/context/CommonData.h"
 #include "platform/pelmar/Pelmar.h"
 #include "platform/win/View.h"
 #include "platform/win/WindowsHook.h"

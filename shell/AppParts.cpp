@@ -1,10 +1,10 @@
 #include "shell/AppParts.h"
 
-#include "core/CommonData.h"
-#include "core/EventRouting.h"
-#include "core/VideoRequestQueue.h"
-#include "organisation/OrgDirectoryPart.h"
-#include "organisation/OrganizationDirectory.h"
+#include "core/context/CommonData.h"
+#include "core/events/EventRouting.h"
+#include "core/events/VideoRequestQueue.h"
+#include "organisation/model/OrgDirectoryPart.h"
+#include "organisation/model/OrganizationDirectory.h"
 #include "toolkit/SkinTables.h"
 
 #include <memory>

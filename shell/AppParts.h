@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/ContextParts.h"
-#include "core/RoutedWindows.h"
+#include "core/context/ContextParts.h"
+#include "core/roles/RoutedWindows.h"
 #include "platform/win/CString.h"
 
 #include <functional>

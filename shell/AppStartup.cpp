@@ -6,11 +6,10 @@
 #include "shell/MainFrm.h"
 #include "shell/PictureArchive.h"
 
-#include "core/ActiveXRegistration.h"
-#include "core/CommonData.h"
-#include "core/InitLanguage.h"
-#include "core/SplashSteps.h"
-#include "toolkit/ScrollSkin.h"
+#include "core/context/ActiveXRegistration.h"
+#include "core/context/CommonData.h"
+#include "core/context/SplashSteps.h"
+#include "core/language/InitLanguage.h"
 #include "platform/dorvan/DorvanSetup.h"
 #include "platform/fenwa/Fenwa.h"
 #include "platform/ostel/Ostel.h"
@@ -24,6 +23,7 @@
 #include "platform/win/SysMetrics.h"
 #include "platform/win/WinGdi.h"
 #include "res/resource.h"
+#include "toolkit/ScrollSkin.h"
 
 #include <array>
 #include <cstdio>

@@ -5,13 +5,13 @@
 #include "shell/LoginDlg.h"
 #include "shell/ShellMessages.h"
 
-#include "core/BoardCommandPump.h"
-#include "core/CommonData.h"
-#include "core/ConfigBackEnd.h"
-#include "core/InitLanguage.h"
-#include "core/LogDecoderContext.h"
-#include "core/LogDrain.h"
-#include "core/LogLineDecoder.h"
+#include "core/context/CommonData.h"
+#include "core/context/ConfigBackEnd.h"
+#include "core/events/BoardCommandPump.h"
+#include "core/language/InitLanguage.h"
+#include "core/logs/LogDecoderContext.h"
+#include "core/logs/LogDrain.h"
+#include "core/logs/LogLineDecoder.h"
 #include "platform/win/MessageBox.h"
 
 #include <utility>

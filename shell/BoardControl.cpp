@@ -1,6 +1,6 @@
 #include "shell/BoardControl.h"
 
-#include "core/AutoLock.h"
+#include "core/base/AutoLock.h"
 #include "platform/brenlo/Comm.h"
 #include "platform/win/Clock.h"
 

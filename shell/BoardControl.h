@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/SimpleLock.h"
-#include "core/ThreadBase.h"
+#include "core/base/SimpleLock.h"
+#include "core/base/ThreadBase.h"
 #include "platform/win/WinTypes.h"
 
 class CComm;

@@ -6,10 +6,10 @@
 #include "shell/LocalSettings.h"
 #include "shell/UserRights.h"
 
-#include "core/AppQueues.h"
-#include "core/DeviceTreeTargets.h"
-#include "core/LiveViewTargets.h"
-#include "core/LogStore.h"
+#include "core/context/AppQueues.h"
+#include "core/logs/LogStore.h"
+#include "core/roles/DeviceTreeTargets.h"
+#include "core/roles/LiveViewTargets.h"
 #include "platform/win/CString.h"
 #include "platform/win/WinApp.h"
 

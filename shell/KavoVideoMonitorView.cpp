@@ -3,7 +3,7 @@
 #include "shell/FramePlacement.h"
 #include "shell/ShellMessages.h"
 
-#include "core/SplashSteps.h"
+#include "core/context/SplashSteps.h"
 #include "liveview/ManageDlg.h"
 #include "platform/win/SysMetrics.h"
 #include "platform/win/WinGdi.h"

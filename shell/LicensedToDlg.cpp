@@ -1,9 +1,9 @@
 #include "shell/LicensedToDlg.h"
 
-#include "core/LoginTargets.h"
+#include "core/roles/LoginTargets.h"
 
-#include "core/CommonData.h"
-#include "core/InitLanguage.h"
+#include "core/context/CommonData.h"
+#include "core/language/InitLanguage.h"
 #include "platform/win/Cursor.h"
 
 CLicensedToDlg::CLicensedToDlg(tagUserRights& rights, const CString& programFolder, const CString& server,

@@ -2,8 +2,8 @@
 
 #include "shell/ShellMessages.h"
 
-#include "core/BoardCommandPump.h"
-#include "core/LogDrain.h"
+#include "core/events/BoardCommandPump.h"
+#include "core/logs/LogDrain.h"
 
 #include <utility>
 

@@ -4,7 +4,7 @@
 #include "shell/KavoVideoMonitorApp.h"
 #include "shell/LoginApp.h"
 
-#include "core/ModulePath.h"
+#include "core/context/ModulePath.h"
 
 namespace {
 

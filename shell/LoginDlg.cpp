@@ -5,9 +5,9 @@
 #include "shell/LoginApp.h"
 #include "shell/LoginRecord.h"
 
-#include "core/CommonData.h"
-#include "core/InitLanguage.h"
-#include "core/RoutingMessages.h"
+#include "core/context/CommonData.h"
+#include "core/events/RoutingMessages.h"
+#include "core/language/InitLanguage.h"
 #include "platform/sqlite/VLXSQLite.h"
 #include "platform/win/Cursor.h"
 #include "platform/win/Dc.h"

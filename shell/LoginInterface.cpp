@@ -1,6 +1,6 @@
 #include "shell/LoginInterface.h"
 
-#include "core/InitLanguage.h"
+#include "core/language/InitLanguage.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "shell/LogoutLine.h"
 
-#include "core/InitLanguage.h"
+#include "core/language/InitLanguage.h"
 #include "platform/dorvan/Dorvan.h"
 #include "platform/win/CodePage.h"
 

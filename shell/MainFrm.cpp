@@ -5,8 +5,8 @@
 #include "shell/KavoVideoMonitorApp.h"
 #include "shell/ShellMessages.h"
 
-#include "core/CommonData.h"
-#include "core/SplashSteps.h"
+#include "core/context/CommonData.h"
+#include "core/context/SplashSteps.h"
 #include "platform/win/Monitor.h"
 #include "platform/win/SysMetrics.h"
 #include "platform/win/View.h"

@@ -1,6 +1,6 @@
 #include "shell/UserRights.h"
 
-#include "core/SafeFileName.h"
+#include "core/base/SafeFileName.h"
 
 #include "platform/win/AtomicFile.h"
 #include "platform/win/FileApi.h"

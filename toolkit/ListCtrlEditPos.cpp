@@ -1,7 +1,7 @@
 #include "toolkit/ListCtrlEditPos.h"
 
+#include "core/language/InitLanguage.h"
 #include "platform/win/ListCtrl.h"
-#include "core/InitLanguage.h"
 #include "toolkit/ListCellRules.h"
 
 BEGIN_MESSAGE_MAP(CListCtrlEditPos, CEdit)

@@ -1,6 +1,6 @@
 #include "toolkit/LoadBmp.h"
 
-#include "core/InitLanguage.h"
+#include "core/language/InitLanguage.h"
 #include "platform/win/Dc.h"
 #include "platform/win/MessageBox.h"
 #include "platform/win/Profile.h"

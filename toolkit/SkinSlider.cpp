@@ -1,6 +1,6 @@
 #include "toolkit/SkinSlider.h"
 
-#include "core/InitLanguage.h"
+#include "core/language/InitLanguage.h"
 #include "platform/win/Cursor.h"
 #include "platform/win/Dc.h"
 #include "platform/win/ToolTipCtrl.h"

@@ -1,4 +1,4 @@
-#include "core/ActiveXRegistration.h"
+#include "core/context/ActiveXRegistration.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/UiHook.h"
 #include "platform/win/WinUser.h"

@@ -1,4 +1,4 @@
-#include "core/AppQueues.h"
+#include "core/context/AppQueues.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "core/AutoLock.h"
-#include "core/SimpleLock.h"
+#include "core/base/AutoLock.h"
+#include "core/base/SimpleLock.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "core/AppQueues.h"
-#include "core/BoardCommandPump.h"
-#include "core/BoardTargets.h"
-#include "platform/win/Wnd.h"
+#include "core/context/AppQueues.h"
+#include "core/events/BoardCommandPump.h"
+#include "core/roles/BoardTargets.h"
 #include "platform/win/WinUser.h"
+#include "platform/win/Wnd.h"
 
 #include <gtest/gtest.h>
 

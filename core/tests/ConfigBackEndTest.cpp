@@ -1,10 +1,10 @@
-#include "core/ConfigBackEnd.h"
+#include "core/context/ConfigBackEnd.h"
 #include "organisation/tests/FakeDorvan.h"
 #include "platform/dorvan/DorvanSetup.h"
 #include "platform/dorvan/World.h"
 #include "platform/pelmar/Pelmar.h"
-#include "platform/win/Wnd.h"
 #include "platform/win/WinUser.h"
+#include "platform/win/Wnd.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "core/CommonData.h"
-#include "core/ErrorMessages.h"
+#include "core/context/CommonData.h"
+#include "core/language/ErrorMessages.h"
 #include "core/tests/LangTestFolder.h"
 #include "platform/dorvan/DorvanSetup.h"
 #include "platform/dorvan/LogicMsg.h"

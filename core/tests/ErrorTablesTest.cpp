@@ -1,5 +1,5 @@
-#include "core/ErrorTables.h"
-#include "core/ResultText.h"
+#include "core/language/ErrorTables.h"
+#include "core/language/ResultText.h"
 #include "platform/dorvan/LogicMsg.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "core/EventRouter.h"
-#include "core/KavoMsgArea.h"
-#include "core/MsgWnd.h"
+#include "core/events/EventRouter.h"
+#include "core/events/KavoMsgArea.h"
+#include "core/events/MsgWnd.h"
 
 #include <gtest/gtest.h>
 

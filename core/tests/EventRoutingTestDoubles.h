@@ -4,8 +4,8 @@
 // call and every routing message it gets, in one shared log, as
 // "Name.Method(arg,arg)".
 
-#include "core/RoutedWindows.h"
-#include "core/RoutingMessages.h"
+#include "core/events/RoutingMessages.h"
+#include "core/roles/RoutedWindows.h"
 #include "platform/dorvan/LogicMsg.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/Wnd.h"

@@ -1,4 +1,4 @@
-#include "core/IdmsAlarm.h"
+#include "core/events/IdmsAlarm.h"
 #include "core/tests/LangTestFolder.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 // and "KSoft_Config.ini" written as UTF-8, and the language object pointed at
 // it for the test's lifetime.
 
-#include "core/InitLanguage.h"
+#include "core/language/InitLanguage.h"
 #include "platform/win/Profile.h"
 
 #include <unistd.h>

@@ -1,5 +1,5 @@
-#include "core/ErrorTables.h"
-#include "core/SplashSteps.h"
+#include "core/context/SplashSteps.h"
+#include "core/language/ErrorTables.h"
 #include "platform/win/CString.h"
 #include "platform/win/Profile.h"
 

@@ -1,4 +1,4 @@
-#include "core/LogData.h"
+#include "core/logs/LogData.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "core/LogDecoderContext.h"
-#include "platform/win/Wnd.h"
+#include "core/logs/LogDecoderContext.h"
 #include "platform/win/WinUser.h"
+#include "platform/win/Wnd.h"
 
 #include <gtest/gtest.h>
 

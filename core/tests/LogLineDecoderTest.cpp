@@ -1,4 +1,4 @@
-#include "core/LogLineDecoder.h"
+#include "core/logs/LogLineDecoder.h"
 #include "core/tests/LogTestWorld.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 // unit I1 "Bank" (channel 1) and server S1 "Wall", in one department, filled
 // through the node factory as the device service fills it.
 
-#include "organisation/OrganizationDirectory.h"
+#include "organisation/model/OrganizationDirectory.h"
 #include "organisation/tests/FakeDorvan.h"
 
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "core/LogTables.h"
+#include "core/logs/LogTables.h"
 #include "platform/win/CString.h"
 #include "platform/win/Profile.h"
 

@@ -1,4 +1,4 @@
-#include "core/ModulePath.h"
+#include "core/context/ModulePath.h"
 
 #include <gtest/gtest.h>
 

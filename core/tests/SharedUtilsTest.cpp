@@ -1,5 +1,5 @@
-#include "core/SharedUtils.h"
-#include "core/Sorts.h"
+#include "core/base/SharedUtils.h"
+#include "core/base/Sorts.h"
 #include "platform/testing/ScopedTimeZone.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "core/SkinColors.h"
+#include "core/context/SkinColors.h"
 
 #include "platform/win/GdiObject.h"
 #include "platform/win/Profile.h"

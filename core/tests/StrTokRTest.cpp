@@ -1,4 +1,4 @@
-#include "core/StrTokR.h"
+#include "core/base/StrTokR.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "core/TaskPlanRequests.h"
-#include "core/VideoRequestQueue.h"
-#include "organisation/OrganizationDirectory.h"
+#include "core/events/TaskPlanRequests.h"
+#include "core/events/VideoRequestQueue.h"
+#include "organisation/model/OrganizationDirectory.h"
 #include "organisation/tests/FakeDorvan.h"
 #include "platform/win/Clock.h"
 

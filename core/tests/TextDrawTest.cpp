@@ -1,4 +1,4 @@
-#include "core/TextDraw.h"
+#include "core/base/TextDraw.h"
 #include "platform/win/Dc.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "core/ThreadBase.h"
+#include "core/base/ThreadBase.h"
 
 #include <gtest/gtest.h>
 

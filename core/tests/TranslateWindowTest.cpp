@@ -1,4 +1,4 @@
-#include "core/InitLanguage.h"
+#include "core/language/InitLanguage.h"
 #include "core/tests/LangTestFolder.h"
 #include "platform/win/Wnd.h"
 

@@ -1,6 +1,6 @@
-#include "core/VideoRequestQueue.h"
-#include "core/WorkerReports.h"
-#include "organisation/OrganizationDirectory.h"
+#include "core/events/VideoRequestQueue.h"
+#include "core/events/WorkerReports.h"
+#include "organisation/model/OrganizationDirectory.h"
 #include "organisation/tests/FakeDorvan.h"
 #include "platform/win/Clock.h"
 

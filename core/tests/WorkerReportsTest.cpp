@@ -1,6 +1,6 @@
-#include "core/AlarmCommand.h"
-#include "core/VideoRequest.h"
-#include "core/WorkerReports.h"
+#include "core/events/AlarmCommand.h"
+#include "core/events/VideoRequest.h"
+#include "core/events/WorkerReports.h"
 #include "platform/dorvan/Dorvan.h"
 #include "platform/dorvan/MemoryBlock.h"
 

@@ -7,11 +7,11 @@
 // window table (tree, PTZ panel, keypad, colour dialog, device state list,
 // map window with its two video panes, alarm centre, digital zoom window).
 
-#include "core/CommonData.h"
-#include "core/LiveViewTargets.h"
+#include "core/context/CommonData.h"
+#include "core/roles/LiveViewTargets.h"
 #include "liveview/ManageDlg.h"
-#include "organisation/OrgDirectoryPart.h"
-#include "organisation/OrganizationDirectory.h"
+#include "organisation/model/OrgDirectoryPart.h"
+#include "organisation/model/OrganizationDirectory.h"
 #include "organisation/tests/FakeDorvan.h"
 #include "platform/marlet/detail/GridWidget.h"
 #include "platform/win/CodePage.h"

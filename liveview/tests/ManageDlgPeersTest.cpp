@@ -2,7 +2,7 @@
 // panel's own minimise and quit buttons.
 
 #include "liveview/tests/LiveTestWorld.h"
-#include "organisation/UserHistoryDlg.h"
+#include "organisation/favourites/UserHistoryDlg.h"
 #include "platform/testing/Pump.h"
 #include "platform/testing/WinTest.h"
 

@@ -1,4 +1,4 @@
-#include "core/EventRouting.h"
+#include "core/events/EventRouting.h"
 #include "liveview/tests/LiveTestWorld.h"
 
 namespace livetest {

@@ -3,12 +3,12 @@
 // buttons that switch between them. The panel is saved as pictures
 // (manage_side_*.bmp beside the tests) for a person to look at.
 
-#include "core/SkinColors.h"
+#include "core/context/SkinColors.h"
 #include "liveview/SideTabs.h"
 #include "liveview/tests/BmpFile.h"
 #include "liveview/tests/LiveTestWorld.h"
-#include "organisation/DevStateShowDlg.h"
-#include "organisation/DeviceTreeDlg.h"
+#include "organisation/state/DevStateShowDlg.h"
+#include "organisation/tree/DeviceTreeDlg.h"
 #include "platform/testing/WinTest.h"
 #include "platform/win/GdiObject.h"
 #include "toolkit/SkinImageCache.h"

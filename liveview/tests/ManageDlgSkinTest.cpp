@@ -4,7 +4,7 @@
 // design and maximised. The panel is also saved as a picture
 // (manage_panel_skin.bmp beside the tests) for a person to look at.
 
-#include "core/SkinColors.h"
+#include "core/context/SkinColors.h"
 #include "liveview/tests/BmpFile.h"
 #include "liveview/tests/LiveTestWorld.h"
 #include "platform/testing/WinTest.h"

@@ -1,4 +1,4 @@
-#include "core/VideoCtrlKind.h"
+#include "core/roles/VideoCtrlKind.h"
 #include "liveview/PaneTitle.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "organisation/DevStateLayout.h"
+#include "organisation/state/DevStateLayout.h"
 
 #include <gtest/gtest.h>
 

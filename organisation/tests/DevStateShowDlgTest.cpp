@@ -1,4 +1,4 @@
-#include "organisation/DevStateShowDlg.h"
+#include "organisation/state/DevStateShowDlg.h"
 #include "organisation/tests/TreeTestWorld.h"
 #include "platform/win/WinUser.h"
 

@@ -2,7 +2,7 @@
 // lamp panel names, large enough for the piece the panel cuts or copies from
 // it; without them the panel paints white squares.
 
-#include "organisation/DevStateLayout.h"
+#include "organisation/state/DevStateLayout.h"
 #include "platform/win/GdiObject.h"
 #include "toolkit/BitmapCut.h"
 

@@ -1,4 +1,4 @@
-#include "organisation/DeviceState.h"
+#include "organisation/state/DeviceState.h"
 #include "organisation/tests/TreeTestWorld.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "organisation/DeviceTreeMenu.h"
 #include "organisation/tests/DeviceTreePanelFixture.h"
+#include "organisation/tree/DeviceTreeMenu.h"
 #include "platform/testing/Pump.h"
 #include "platform/testing/ScopedTimeZone.h"
 #include "platform/testing/WinTest.h"

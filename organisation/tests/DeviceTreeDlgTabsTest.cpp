@@ -1,6 +1,6 @@
-#include "organisation/DeviceTreeMenu.h"
-#include "organisation/TreeNodes.h"
+#include "organisation/model/TreeNodes.h"
 #include "organisation/tests/DeviceTreePanelFixture.h"
+#include "organisation/tree/DeviceTreeMenu.h"
 #include "platform/fenwa/Fenwa.h"
 #include "platform/testing/WinTest.h"
 #include "platform/win/Dc.h"

@@ -1,5 +1,5 @@
-#include "organisation/DeviceTreeMenu.h"
 #include "organisation/tests/DeviceTreePanelFixture.h"
+#include "organisation/tree/DeviceTreeMenu.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "organisation/DeviceTreeFill.h"
-#include "organisation/TreeImages.h"
-#include "organisation/TreeNodes.h"
+#include "organisation/model/TreeNodes.h"
 #include "organisation/tests/TreeTestWorld.h"
+#include "organisation/tree/DeviceTreeFill.h"
+#include "organisation/tree/TreeImages.h"
 
 #include <gtest/gtest.h>
 

@@ -5,12 +5,12 @@
 // answer from tables, a program folder and a colours file of the test's own,
 // message boxes answered and recorded, and the layer clock frozen.
 
-#include "core/ResultNotice.h"
-#include "core/RoutingMessages.h"
-#include "core/SkinColors.h"
-#include "organisation/DeviceTreeDlg.h"
+#include "core/context/SkinColors.h"
+#include "core/events/RoutingMessages.h"
+#include "core/language/ResultNotice.h"
 #include "organisation/tests/FakeLiveView.h"
 #include "organisation/tests/TreeTestWorld.h"
+#include "organisation/tree/DeviceTreeDlg.h"
 #include "platform/win/Clock.h"
 #include "platform/win/UiHook.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/DeviceTreeTargets.h"
+#include "core/roles/DeviceTreeTargets.h"
 
 #include <map>
 #include <string>

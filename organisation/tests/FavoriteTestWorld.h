@@ -5,10 +5,10 @@
 // own, a live view that answers the window questions from tables, and both
 // panels created from their templates and registered in the window table.
 
-#include "core/FavoriteTargets.h"
-#include "organisation/SelFavFolderDlg.h"
-#include "organisation/UserFavoriteDlg.h"
-#include "organisation/UserHistoryDlg.h"
+#include "core/roles/FavoriteTargets.h"
+#include "organisation/favourites/SelFavFolderDlg.h"
+#include "organisation/favourites/UserFavoriteDlg.h"
+#include "organisation/favourites/UserHistoryDlg.h"
 #include "organisation/tests/TreeTestWorld.h"
 #include "platform/win/Clock.h"
 #include "platform/win/UiHook.h"

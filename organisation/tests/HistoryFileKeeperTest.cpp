@@ -1,4 +1,4 @@
-#include "organisation/HistoryFileKeeper.h"
+#include "organisation/favourites/HistoryFileKeeper.h"
 
 #include "platform/win/AtomicFile.h"
 #include "platform/win/Clock.h"

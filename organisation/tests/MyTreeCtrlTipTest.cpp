@@ -1,5 +1,5 @@
-#include "organisation/MyTreeCtrl.h"
 #include "organisation/tests/TreeTestWorld.h"
+#include "organisation/tree/MyTreeCtrl.h"
 
 #include <gtest/gtest.h>
 

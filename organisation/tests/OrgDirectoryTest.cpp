@@ -1,4 +1,4 @@
-#include "organisation/OrganizationDirectory.h"
+#include "organisation/model/OrganizationDirectory.h"
 #include "organisation/tests/FakeDorvan.h"
 #include "platform/dorvan/MemoryBlock.h"
 #include "platform/dorvan/tests/DorvanFixture.h"

@@ -1,9 +1,9 @@
-#include "organisation/FLAlarmHost.h"
-#include "organisation/FLDepartment.h"
-#include "organisation/FLDevice.h"
-#include "organisation/FLOrganization.h"
-#include "organisation/FLServer.h"
-#include "organisation/FLiDms.h"
+#include "organisation/model/FLAlarmHost.h"
+#include "organisation/model/FLDepartment.h"
+#include "organisation/model/FLDevice.h"
+#include "organisation/model/FLOrganization.h"
+#include "organisation/model/FLServer.h"
+#include "organisation/model/FLiDms.h"
 
 #include <gtest/gtest.h>
 

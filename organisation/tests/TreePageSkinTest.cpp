@@ -1,6 +1,6 @@
 #include "organisation/tests/FavoriteTestWorld.h"
 
-#include "core/InitLanguage.h"
+#include "core/language/InitLanguage.h"
 #include "toolkit/xSkinButton.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "organisation/TreeSearch.h"
+#include "organisation/tree/TreeSearch.h"
 
 #include <gtest/gtest.h>
 

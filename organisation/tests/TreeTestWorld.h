@@ -5,14 +5,14 @@
 // organisation as the service does, and a context whose video queue keeps its
 // jobs for the test to read (no worker thread).
 
-#include "core/CommonData.h"
-#include "core/DeviceTreeTargets.h"
-#include "core/VideoRequestQueue.h"
-#include "organisation/DeviceTreeFill.h"
-#include "organisation/MyTreeCtrl.h"
-#include "organisation/OrgDirectoryPart.h"
-#include "organisation/OrganizationDirectory.h"
+#include "core/context/CommonData.h"
+#include "core/events/VideoRequestQueue.h"
+#include "core/roles/DeviceTreeTargets.h"
+#include "organisation/model/OrgDirectoryPart.h"
+#include "organisation/model/OrganizationDirectory.h"
 #include "organisation/tests/FakeDorvan.h"
+#include "organisation/tree/DeviceTreeFill.h"
+#include "organisation/tree/MyTreeCtrl.h"
 #include "platform/dorvan/DorvanSetup.h"
 #include "platform/dorvan/World.h"
 #include "platform/win/CodePage.h"

@@ -1,4 +1,4 @@
-#include "organisation/XMLHistoryFile.h"
+#include "organisation/favourites/XMLHistoryFile.h"
 
 #include "platform/win/AtomicFile.h"
 #include "platform/win/CodePage.h"

@@ -1,7 +1,7 @@
 #include "shell/LoginRequest.h"
 #include "shell/tests/LoginFixture.h"
 
-#include "core/RoutingMessages.h"
+#include "core/events/RoutingMessages.h"
 #include "platform/testing/WinTest.h"
 #include "platform/win/ComboBox.h"
 

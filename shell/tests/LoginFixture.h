@@ -11,9 +11,9 @@
 #include "shell/LoginDlg.h"
 #include "shell/tests/TempFolder.h"
 
-#include "core/CommonData.h"
-#include "core/EventRouting.h"
-#include "core/InitLanguage.h"
+#include "core/context/CommonData.h"
+#include "core/events/EventRouting.h"
+#include "core/language/InitLanguage.h"
 #include "platform/dorvan/DorvanSetup.h"
 #include "platform/dorvan/DorvanTest.h"
 #include "platform/dorvan/World.h"

@@ -1,4 +1,4 @@
-#include "core/SafeFileName.h"
+#include "core/base/SafeFileName.h"
 #include "shell/UserRights.h"
 #include "shell/tests/TempFolder.h"
 

@@ -1,4 +1,0 @@
-#include "core/OrgFlags.h"
-
-std::atomic<bool> orgLoaded{false};
-std::atomic<bool> firstOrgDone{false};

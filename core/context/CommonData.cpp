@@ -1,0 +1,153 @@
+#include "core/context/CommonData.h"
+
+#include "core/context/SharedIcons.h"
+#include "core/events/WorkerReports.h"
+#include "platform/pelmar/Pelmar.h"
+
+namespace {
+
+std::atomic<CCommonData*> g_instance{nullptr};
+tagContextParts g_parts;
+
+template <class T>
+std::unique_ptr<T> CreatePart(const std::function<std::unique_ptr<T>(CCommonData&)>& create, CCommonData& context)
+{
+    return create ? create(context) : nullptr;
+}
+
+} // namespace
+
+void CCommonData::SetParts(tagContextParts parts)
+{
+    g_parts = std::move(parts);
+}
+
+CCommonData* CCommonData::GetInstance()
+{
+    CCommonData* context = g_instance.load();
+    if (context == nullptr)
+        context = new CCommonData(g_parts);
+    return context;
+}
+
+CCommonData* CCommonData::PeekInstance()
+{
+    return g_instance.load();
+}
+
+void CCommonData::DeleteInstance()
+{
+    delete g_instance.load();
+}
+
+CCommonData::CCommonData(const tagContextParts& parts) : m_clearSkinImageTable(parts.clearSkinImageTable)
+{
+    // The reports of the workers started below find the context through this.
+    g_instance = this;
+
+    m_router = CreatePart(parts.createRouter, *this);
+    m_msgWnd.SetRouter(m_router.get());
+    m_orgDirectory = CreatePart(parts.createDirectory, *this);
+    m_videoQueue = CreatePart(parts.createVideoQueue, *this);
+    m_recordService = CreatePart(parts.createRecordService, *this);
+    m_alarmEngine = CreatePart(parts.createAlarmEngine, *this);
+
+    if (InitDorvan() >= 0)
+        m_dorvan = CreateDorvan();
+    if (m_dorvan)
+        m_dorvan->SetMsgCallback(&DorvanEventCallback, this);
+
+    InitPaths();
+
+    if (m_videoQueue && !m_videoQueue->HasThread())
+        m_videoQueue->StartThread(&VideoQueueReport);
+    if (m_alarmEngine)
+        m_alarmEngine->Start(m_alarmFolder);
+    CreateFonts();
+    FillSharedIconList(m_iconList, m_programFolder);
+    if (m_recordService)
+        m_recordService->Start();
+}
+
+CCommonData::~CCommonData()
+{
+    Shutdown();
+    CCommonData* self = this;
+    g_instance.compare_exchange_strong(self, nullptr);
+}
+
+void CCommonData::InitPaths()
+{
+    const ModulePathInfo path = GetModulePathInfo(HINSTANCE());
+    m_programFolder = path.folder;
+    m_configIniPath = path.folder + L"KSoft_Config.ini";
+    m_alarmFolder = path.folder + L"Alarm/";
+}
+
+void CCommonData::CreateMsgWnd(CWnd* parent)
+{
+    if (m_msgWnd.GetSafeHwnd())
+        return;
+    if (m_msgWnd.Create(nullptr, nullptr, WS_OVERLAPPEDWINDOW, CRect(0, 0, 0, 0), parent, kMsgWndId))
+        m_msgWnd.ShowWindow(SW_HIDE);
+}
+
+int CCommonData::SendLogicCommand(const tagLogicMsg* record)
+{
+    if (m_dorvan && record)
+        m_dorvan->PostRequest(record);
+    return 0;
+}
+
+CWnd* CCommonData::GetWindow(WindowSlot slot) const
+{
+    if (slot < 0 || slot >= WINDOW_SLOT_COUNT)
+        return nullptr;
+    return m_windows[slot];
+}
+
+void CCommonData::SetWindow(WindowSlot slot, CWnd* window)
+{
+    if (slot >= 0 && slot < WINDOW_SLOT_COUNT)
+        m_windows[slot] = window;
+}
+
+void CCommonData::Shutdown()
+{
+    if (m_shutDown)
+        return;
+    m_shutDown = true;
+
+    if (m_configHandle) {
+        Kavo_Config_Close(m_configHandle);
+        m_configHandle = 0;
+    }
+    // Every worker ends before the module goes, so no thread calls it after.
+    if (m_videoQueue)
+        m_videoQueue->Stop();
+    if (m_recordService)
+        m_recordService->Stop();
+    if (m_alarmEngine)
+        m_alarmEngine->Stop();
+    if (m_clearSkinImageTable)
+        m_clearSkinImageTable();
+    DeleteFonts();
+
+    if (m_dorvan) {
+        m_dorvan->Stop();
+        DeleteDorvan(m_dorvan);
+        UnInitDorvan();
+        m_dorvan = nullptr;
+    }
+
+    m_alarmEngine.reset();
+    m_recordService.reset();
+    m_videoQueue.reset();
+    m_iconList.DeleteImageList();
+    m_orgDirectory.reset();
+    m_msgWnd.SetRouter(nullptr);
+    m_msgWnd.DiscardQueue();
+    if (m_msgWnd.GetSafeHwnd())
+        m_msgWnd.DestroyWindow();
+    m_router.reset();
+}

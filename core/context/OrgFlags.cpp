@@ -1,0 +1,4 @@
+#include "core/context/OrgFlags.h"
+
+std::atomic<bool> orgLoaded{false};
+std::atomic<bool> firstOrgDone{false};

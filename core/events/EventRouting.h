@@ -1,0 +1,109 @@
+#pragma once
+
+#include "core/events/EventRouter.h"
+#include "core/roles/RoutedWindows.h"
+#include "core/roles/WindowSlots.h"
+#include "platform/dorvan/LogicMsg.h"
+#include "platform/win/CString.h"
+#include "platform/win/Wnd.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class CCommonData;
+
+// What the routing needs beyond the context and its window table; the
+// application fills it. A part left empty is skipped (a reload left out
+// counts as a reload that found nothing).
+struct tagRouterParts
+{
+    // `COrganizationDirectory::Reload`: the first department's index, -1 for none.
+    std::function<int()> reloadOrganisation;
+    // `CAlarmEngine::BeginTalk` and `CAlarmEngine::EndTalk`.
+    std::function<void()> beginTalk;
+    std::function<void()> endTalk;
+    // `OnUserDeleted` of the application.
+    std::function<void()> onUserDeleted;
+    // The application's log window (`CLogDlg`), null before it exists.
+    std::function<CWnd*()> logWindow;
+    // The local setting the live view's layout tests: its controls are laid
+    // out again at the first organisation load when it reads "0".
+    std::function<CString()> layoutSetting;
+    std::function<LampSwitchArray()> lampSectionSwitches;
+    // `GetTunnelCmdType`: the command type of a Tunnel text, 0 when it does not parse.
+    std::function<int(const char* text)> getTunnelCmdType;
+    // A new message object for command type 1001, 1002 or 1500.
+    std::function<std::unique_ptr<ITunnelMessage>(int cmdType)> createTunnelMessage;
+};
+
+// The routing table of the event window: for every event code, the windows
+// of the window table it calls, in a fixed order, the requests it sends and
+// the blocks it frees. Runs on the interface thread only.
+class CEventRouting : public IEventRouter
+{
+public:
+    CEventRouting(CCommonData& context, tagRouterParts parts);
+
+    void Route(tagLogicMsg& record) override;
+
+private:
+    // A window of the table in a role, or null: the slot must be set; with
+    // `created` its window must exist as well.
+    template <class Role>
+    Role* Find(WindowSlot slot, bool created = false) const
+    {
+        return dynamic_cast<Role*>(SlotWindow(slot, created));
+    }
+    CWnd* SlotWindow(WindowSlot slot, bool created) const;
+    // Sends only to a window that exists.
+    void Send(WindowSlot slot, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
+    void Send(CWnd* window, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
+    void SendRequest(const tagLogicMsg& request) const;
+    // Frees the module block whose handle a record carries; 0 is no block.
+    static void FreeBlock(uint32_t handle);
+    static void* Block(uint32_t handle);
+    // The zero-terminated text of a block, never read past the block's end.
+    static std::string BlockText(uint32_t handle);
+    // Hides the pop-up pane window of that slot when it shows this pane.
+    void HideRoomPane(WindowSlot slot, uint32_t pane) const;
+
+    // By family of codes, in the files named after them.
+    void RouteLogin(tagLogicMsg& record);
+    void RouteStream(tagLogicMsg& record);
+    void RouteRecording(tagLogicMsg& record);
+    void RouteOrganisationChanged(tagLogicMsg& record);
+    void RouteDeviceState(tagLogicMsg& record);
+    void RouteDevice(tagLogicMsg& record);
+    void RouteRecordSearch(tagLogicMsg& record);
+    void RoutePlaybackResult(tagLogicMsg& record);
+    void RoutePtz(tagLogicMsg& record);
+    void RouteTalk(tagLogicMsg& record);
+    void RouteAlarm(tagLogicMsg& record);
+    void RouteIdmsAlarm(tagLogicMsg& record);
+    void RouteTvWall(tagLogicMsg& record);
+    void RouteTunnel(tagLogicMsg& record);
+    void RouteFace(tagLogicMsg& record);
+    void RouteEngineReport(tagLogicMsg& record);
+    void RouteEngineAlarm(tagLogicMsg& record);
+
+    // The windows that hold an organisation tree refill it; mapRecord, when
+    // given, reaches the map window right before the live view reopens.
+    void RefreshAfterReload(tagLogicMsg* mapRecord);
+    int ReloadOrganisation() const;
+    void RunFirstLoadSteps();
+
+    // Alarm command to the engine for events 801 and 807.
+    void PushAlarmCommand(const tagLogicMsg& record, int second, int last) const;
+    // Operation-log requests.
+    void SendRecordLog(const tagLogicMsg& event, int code) const;
+    void SendTalkLog(const tagLogicMsg& event, int code) const;
+    void SendArmLog(const tagLogicMsg& event) const;
+    CString ResultWord(const tagLogicMsg& event) const;
+
+    CCommonData& m_context;
+    tagRouterParts m_parts;
+    // Set while the first-time steps of the first organisation load run, so
+    // a load routed from inside one of them does not start them again.
+    bool m_firstLoadRunning = false;
+};

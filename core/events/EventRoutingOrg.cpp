@@ -1,0 +1,137 @@
+#include "core/context/CommonData.h"
+#include "core/context/OrgFlags.h"
+#include "core/events/EventRouting.h"
+#include "core/events/RoutingMessages.h"
+
+namespace {
+
+// The windows that hold an organisation tree, in the order they refill.
+constexpr WindowSlot kTreeHolders[] = {
+    SLOT_CONFIG_ALARM, SLOT_RELATE_ALARM, SLOT_ALARM_RELATE_CHANNEL, SLOT_RELATE_CHL_TREE,
+    SLOT_CONFIG_TV_WALL, SLOT_ALARM, SLOT_LOG_TREE,
+};
+
+// The windows told of device state changes by message.
+constexpr WindowSlot kDeviceStateListeners[] = {
+    SLOT_DEVICE_TREE, SLOT_PLAYBACK, SLOT_VIDEO_DOWNLOAD, SLOT_LOCAL_FILE_SEARCH, SLOT_CONFIG_TV_WALL,
+};
+
+} // namespace
+
+int CEventRouting::ReloadOrganisation() const
+{
+    return m_parts.reloadOrganisation ? m_parts.reloadOrganisation() : -1;
+}
+
+void CEventRouting::RefreshAfterReload(tagLogicMsg* mapRecord)
+{
+    Send(SLOT_DEVICE_TREE, WM_KAVO_ORG_RELOADED);
+    if (auto* tree = Find<IDeviceTreeDlgRouting>(SLOT_DEVICE_TREE))
+        tree->RebuildSearchIndex();
+    Send(SLOT_MANAGE, WM_KAVO_ORG_RELOADED);
+    for (WindowSlot page : {SLOT_PLAYBACK, SLOT_VIDEO_DOWNLOAD, SLOT_LOCAL_FILE_SEARCH}) {
+        Send(page, WM_KAVO_ORG_RELOADED);
+        if (auto* tree = Find<IDeviceTreePageRouting>(page))
+            tree->ClearDeviceTree();
+    }
+    for (WindowSlot holder : kTreeHolders)
+        Send(holder, WM_KAVO_ORG_RELOADED);
+    Send(SLOT_TASK, WM_KAVO_ORG_RELOADED);
+    if (mapRecord != nullptr)
+        if (auto* map = Find<IPictureDlgRouting>(SLOT_PICTURE))
+            map->OnMsgArea(*mapRecord);
+    if (auto* manage = Find<IManageDlgRouting>(SLOT_MANAGE))
+        manage->OpenChannelInWindow(0, 0);
+    m_context.CheckSoundChannel();
+    if (auto* state = Find<IDeviceStateRouting>(SLOT_DEVICE_STATE, true))
+        state->ReloadDeviceList();
+    if (auto* alarm = Find<IAlarmDlgRouting>(SLOT_ALARM, true))
+        alarm->FillDeviceList();
+}
+
+void CEventRouting::RouteOrganisationChanged(tagLogicMsg& record)
+{
+    orgLoaded = true;
+    ReloadOrganisation();
+    RefreshAfterReload(&record);
+    if (auto* ptz = Find<IPTZControlDlgRouting>(SLOT_PTZ_CONTROL))
+        ptz->RefreshForCurrentWnd();
+    auto* manage = Find<IManageDlgRouting>(SLOT_MANAGE);
+    if (manage)
+        manage->RefreshPlayingWnds();
+    if (auto* alarm = Find<IAlarmDlgRouting>(SLOT_ALARM, true))
+        alarm->FilterAlarmList(0);
+    Send(SlotWindow(SLOT_SEARCH_ALARM, true), WM_KAVO_ORG_RELOADED);
+    if (manage)
+        manage->OnTvWallConfig(nullptr, 0);
+    if (!firstOrgDone && !m_firstLoadRunning)
+        RunFirstLoadSteps();
+    if (auto* panel = Find<IDevStateShowDlgRouting>(SLOT_DEV_STATE_SHOW))
+        panel->RefreshDevice(nullptr);
+}
+
+void CEventRouting::RunFirstLoadSteps()
+{
+    m_firstLoadRunning = true;
+    if (auto* alarm = Find<IAlarmDlgRouting>(SLOT_ALARM))
+        alarm->AppendIdmsRecord();
+    auto* manage = Find<IManageDlgRouting>(SLOT_MANAGE);
+    if (manage)
+        manage->ReloadTvWallConfig();
+    if (auto* bottom = Find<IBottomToolDlgRouting>(SLOT_BOTTOM_TOOL))
+        bottom->OnLoginReady();
+    if (manage && m_parts.layoutSetting && m_parts.layoutSetting() == L"0")
+        manage->LayoutControls();
+    if (auto* panel = Find<IDevStateShowDlgRouting>(SLOT_DEV_STATE_SHOW))
+        panel->LayoutSections(m_parts.lampSectionSwitches ? m_parts.lampSectionSwitches() : LampSwitchArray{});
+    firstOrgDone = true;
+    m_firstLoadRunning = false;
+}
+
+void CEventRouting::RouteDeviceState(tagLogicMsg& record)
+{
+    const std::string id = record.GetDeviceId();
+    const bool one = record.arg1 == 1;
+    const char* deviceId = one ? id.c_str() : nullptr;
+    if (record.code == 404) {
+        if (one)
+            Send(SLOT_DEVICE_TREE, WM_KAVO_DEVICE_UPDATED, reinterpret_cast<WPARAM>(deviceId));
+        else
+            Send(SLOT_DEVICE_TREE, WM_KAVO_ALL_DEVICES_UPDATED, 0);
+        Send(SLOT_MANAGE, WM_KAVO_ORG_RELOADED);
+        return;
+    }
+
+    // 403: devices came online or went offline.
+    for (WindowSlot listener : kDeviceStateListeners) {
+        if (one)
+            Send(listener, WM_KAVO_DEVICE_STATE, reinterpret_cast<WPARAM>(deviceId));
+        else
+            Send(listener, WM_KAVO_ALL_DEVICE_STATES);
+    }
+    auto* manage = Find<IManageDlgRouting>(SLOT_MANAGE);
+    if (manage)
+        manage->OpenChannelInWindow(0, 0);
+    m_context.CheckSoundChannel();
+    if (one && manage)
+        manage->ReopenDeviceVideos(deviceId);
+    if (auto* ptz = Find<IPTZControlDlgRouting>(SLOT_PTZ_CONTROL))
+        ptz->RefreshForCurrentWnd();
+    if (one) {
+        if (auto* state = Find<IDeviceStateWatcher>(SLOT_DEVICE_STATE, true))
+            state->OnDeviceStateChanged(deviceId);
+        if (auto* alarm = Find<IAlarmDlgRouting>(SLOT_ALARM, true))
+            alarm->UpdateDeviceConnection(deviceId);
+    } else {
+        if (auto* state = Find<IDeviceStateRouting>(SLOT_DEVICE_STATE, true))
+            state->RefreshAllStates();
+        if (auto* alarm = Find<IAlarmDlgRouting>(SLOT_ALARM, true))
+            alarm->UpdateAllDeviceConnections();
+    }
+    if (auto* favourites = Find<IDeviceStateWatcher>(SLOT_USER_FAVORITE, true))
+        favourites->OnDeviceStateChanged(deviceId);
+    if (auto* history = Find<IDeviceStateWatcher>(SLOT_USER_HISTORY, true))
+        history->OnDeviceStateChanged(deviceId);
+    if (auto* map = Find<IPictureDlgRouting>(SLOT_PICTURE))
+        map->OnMsgArea(record);
+}

@@ -1,0 +1,61 @@
+#include "core/events/MsgWnd.h"
+
+#include "core/events/EventRouter.h"
+
+BEGIN_MESSAGE_MAP(CMsgWnd, CWnd)
+    ON_MESSAGE(WM_KAVO_DISPATCH, &CMsgWnd::OnDispatchMessage)
+    ON_WM_TIMER()
+    ON_WM_CREATE()
+END_MESSAGE_MAP()
+
+CMsgWnd::~CMsgWnd()
+{
+    if (GetSafeHwnd())
+        DestroyWindow();
+}
+
+int CMsgWnd::PushMessage(const tagLogicMsg* record)
+{
+    if (record)
+        m_queue.Push(*record);
+    return 0;
+}
+
+int CMsgWnd::OnCreate(LPCREATESTRUCT lpCreateStruct)
+{
+    if (CWnd::OnCreate(lpCreateStruct) == -1)
+        return -1;
+    SetTimer(kDrainTimer, kDrainPeriodMs, nullptr);
+    return 0;
+}
+
+void CMsgWnd::OnTimer(UINT_PTR nIDEvent)
+{
+    if (nIDEvent == kDrainTimer)
+        DrainQueue();
+    CWnd::OnTimer(nIDEvent);
+}
+
+void CMsgWnd::DrainQueue()
+{
+    // Emptiness is decided under the queue's lock, by the take itself.
+    while (DispatchHead()) {
+    }
+}
+
+LRESULT CMsgWnd::OnDispatchMessage(WPARAM wParam, LPARAM)
+{
+    if (static_cast<INT_PTR>(wParam) >= 0)
+        DispatchHead();
+    return 0;
+}
+
+bool CMsgWnd::DispatchHead()
+{
+    tagKavoMsgArea area;
+    if (!m_queue.PopFront(area))
+        return false;
+    if (m_router)
+        m_router->Route(area.msg);
+    return true;
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "core/events/EventQueue.h"
+#include "platform/win/Wnd.h"
+
+class IEventRouter;
+
+// Message that routes the record at the head of the event queue.
+constexpr UINT WM_KAVO_DISPATCH = WM_USER + 303;
+
+// The hidden event window: producers on any thread push records into its
+// locked queue; on the interface thread its 10 ms timer hands every queued
+// record, in arrival order, to the router.
+class CMsgWnd : public CWnd
+{
+public:
+    static constexpr UINT_PTR kDrainTimer = 1;
+    static constexpr UINT kDrainPeriodMs = 10;
+
+    CMsgWnd() = default;
+    ~CMsgWnd() override;
+
+    // Any thread: queues a copy of the record. Returns 0.
+    int PushMessage(const tagLogicMsg* record);
+    size_t GetQueueCount() const { return m_queue.GetCount(); }
+    // Drops every queued record unrouted (teardown).
+    void DiscardQueue() { m_queue.Clear(); }
+    // The routing by event code; records routed with none set are dropped.
+    void SetRouter(IEventRouter* router) { m_router = router; }
+
+    // Hands every queued record to the router, one at a time, until the queue
+    // is empty; records pushed meanwhile are handled in the same call.
+    void DrainQueue();
+
+    int OnCreate(LPCREATESTRUCT lpCreateStruct);
+    void OnTimer(UINT_PTR nIDEvent);
+    // Routes the head record; a negative wParam or an empty queue does nothing.
+    LRESULT OnDispatchMessage(WPARAM wParam, LPARAM lParam);
+
+protected:
+    DECLARE_MESSAGE_MAP()
+
+private:
+    // Takes the head out under the lock and routes it with the lock released.
+    bool DispatchHead();
+
+    CEventQueue m_queue;
+    IEventRouter* m_router = nullptr;
+};

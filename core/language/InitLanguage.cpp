@@ -1,0 +1,139 @@
+#include "core/language/InitLanguage.h"
+
+#include "platform/win/Profile.h"
+#include "platform/win/WinCrt.h"
+
+#include <iterator>
+
+namespace {
+
+// Language codes 1..8; the names are file names too ("spanish" included).
+constexpr LPCTSTR kLanguageNames[] = {
+    L"Chinese", L"English", L"Italian", L"Turkish", L"spanish", L"Chinese_Traditional", L"Portuguese", L"Poland",
+};
+
+constexpr LPCTSTR kConfigFile = L"KSoft_Config.ini";
+constexpr LPCTSTR kSolutionKey = L"Solution";
+
+CInitLanguage* g_language = nullptr;
+std::mutex g_instanceMutex;
+
+} // namespace
+
+CInitLanguage* CInitLanguage::GetInstance()
+{
+    std::lock_guard<std::mutex> lock(g_instanceMutex);
+    if (!g_language)
+        g_language = new CInitLanguage;
+    return g_language;
+}
+
+void CInitLanguage::DeleteInstance()
+{
+    std::lock_guard<std::mutex> lock(g_instanceMutex);
+    delete g_language;
+    g_language = nullptr;
+}
+
+LPCTSTR CInitLanguage::LanguageNameOf(int code)
+{
+    if (code < 1 || code > static_cast<int>(std::size(kLanguageNames)))
+        return nullptr;
+    return kLanguageNames[code - 1];
+}
+
+void CInitLanguage::SetSectionName(LPCTSTR section)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_sectionName = section ? section : L"";
+}
+
+int CInitLanguage::Init(LPCTSTR baseFolder)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_baseFolder = baseFolder ? baseFolder : L"";
+    m_languageFile.Format(L"%sLanguage/%s.ini", m_baseFolder.GetString(), m_languageName.GetString());
+    return 1;
+}
+
+CString CInitLanguage::ReadSolution() const
+{
+    CString base;
+    CString section;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        base = m_baseFolder;
+        section = m_sectionName;
+    }
+    wchar_t value[256] = {};
+    const CString config = base + kConfigFile;
+    GetPrivateProfileStringW(section, kSolutionKey, L"", value, 256, config);
+    return CString(value);
+}
+
+int CInitLanguage::SetLanguage(int code)
+{
+    CString name;
+    if (LPCTSTR known = LanguageNameOf(code))
+        name = known;
+    else {
+        name = ReadSolution();
+        if (name.IsEmpty())
+            name = L"English";
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_languageName = name;
+    m_languageFile.Format(L"%sLanguage/%s.ini", m_baseFolder.GetString(), m_languageName.GetString());
+    return 1;
+}
+
+int CInitLanguage::GetLanguageIndex() const
+{
+    const CString name = GetLanguageName();
+    for (int code = 1; code <= static_cast<int>(std::size(kLanguageNames)); ++code) {
+        if (name.CompareNoCase(kLanguageNames[code - 1]) == 0)
+            return code;
+    }
+    return 1;
+}
+
+CString CInitLanguage::GetLanguageName() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_languageName;
+}
+
+CString CInitLanguage::GetText(LPCTSTR key) const
+{
+    if (!key || !*key)
+        return CString();
+    CString file;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        file = m_languageFile;
+    }
+    // The profile layer keeps the parsed file and reads it again only when
+    // it changed on disk, so an edited language file is seen at once.
+    wchar_t value[kMaxTextLength + 1] = {};
+    GetPrivateProfileStringW(L"String", key, L"", value, kMaxTextLength + 1, file);
+    if (!value[0])
+        return CString(key);
+    CString text(value);
+    text.Replace(L'#', L' ');
+    return text;
+}
+
+void CInitLanguage::InitFromConfig(LPCTSTR programFolder)
+{
+    const CString config = CString(programFolder ? programFolder : L"") + kConfigFile;
+    wchar_t solution[256] = {};
+    GetPrivateProfileStringW(L"Interface", kSolutionKey, L"", solution, 256, config);
+    SetSectionName(L"Interface");
+    Init(programFolder);
+    SetLanguage(_wtoi(solution));
+}
+
+CString LangText(LPCTSTR key)
+{
+    return CInitLanguage::GetInstance()->GetText(key);
+}

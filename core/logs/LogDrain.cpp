@@ -1,0 +1,74 @@
+#include "core/logs/LogDrain.h"
+
+#include "core/base/AutoLock.h"
+#include "core/context/AppQueues.h"
+#include "core/context/OrgFlags.h"
+#include "core/language/InitLanguage.h"
+#include "core/logs/ErrorFile.h"
+#include "core/logs/LogEntry.h"
+#include "core/logs/LogLineDecoder.h"
+#include "core/logs/LogStore.h"
+#include "platform/win/CodePage.h"
+#include "platform/win/Process.h"
+#include "platform/win/Time.h"
+
+#include <string>
+#include <utility>
+
+CLogDrain::CLogDrain(tagLogDrainParts parts) : m_parts(std::move(parts)) {}
+
+void CLogDrain::OnTimer(bool loggedIn)
+{
+    if (loggedIn && firstOrgDone)
+        FlushLogQueue();
+}
+
+void CLogDrain::FlushLogQueue()
+{
+    if (m_parts.exiting && m_parts.exiting())
+        StoreClosingEntry();
+    else
+        DrainBatch();
+}
+
+uint64_t CLogDrain::NextRowNumber()
+{
+    CAutoLock hold(m_rowLock);
+    return ++m_nRowNumber;
+}
+
+void CLogDrain::DrainBatch()
+{
+    if (const std::size_t dropped = m_parts.queues->TakeDroppedLogLines()) {
+        CString note;
+        note.Format(L"log: %u device-service log lines dropped, the queue was full", static_cast<unsigned>(dropped));
+        OutputDebugStringW(note);
+    }
+    for (const CString& line : m_parts.queues->TakeLogLines(kLinesPerTick)) {
+        std::string narrow = kavo::ToNarrow(std::wstring_view(line.GetString(), line.GetLength()));
+        narrow.resize(kavo::CutLength(narrow, CLogLineDecoder::kMaxLineBytes));
+        if (m_parts.decoder->DecodeLogLine(narrow))
+            continue;
+        const CString user = m_parts.folderUser ? m_parts.folderUser() : CString();
+        ErrorFile::Append(m_parts.programFolder, user, line, m_parts.store->ServerIP(), m_parts.store->UserName());
+    }
+}
+
+// The last row of a run; queued lines are left undecoded.
+void CLogDrain::StoreClosingEntry()
+{
+    SYSTEMTIME now{};
+    GetLocalTime(&now);
+    CLogEntry entry;
+    entry.logClass = 1;
+    entry.type = 1;
+    entry.time.Format(L"%04d-%02d-%02d %02d:%02d:%02d", now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute,
+                      now.wSecond);
+    entry.operation = LangText(L"Close CMS");
+    entry.result = LangText(L"Par");
+    entry.event = LangText(L"IP:") + m_parts.store->ServerIP() + L" " + LangText(L"Port:9000 and user:") +
+                  m_parts.store->UserName();
+    entry.sourceKind = LOG_SOURCE_NONE;
+    entry.rowNumber = NextRowNumber();
+    m_parts.store->AddLogToDatabase(entry, true);
+}

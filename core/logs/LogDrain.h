@@ -1,0 +1,54 @@
+#pragma once
+
+#include "core/base/SimpleLock.h"
+#include "platform/win/CString.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+
+class CAppQueues;
+class CLogLineDecoder;
+class CLogStore;
+
+// What the drain works with; all parts outlive it.
+struct tagLogDrainParts
+{
+    CAppQueues* queues = nullptr;
+    CLogLineDecoder* decoder = nullptr;
+    CLogStore* store = nullptr;
+    // The program folder, ending with its separator.
+    CString programFolder;
+    // The user the error file's folder is named after (the login dialog's).
+    std::function<CString()> folderUser;
+    // Set once the main frame's exit handler has run.
+    std::function<bool()> exiting;
+};
+
+// The log window's drain of the device-service log lines: ten lines a tick
+// are decoded and stored, and lines that named unknown ids also go to the
+// user's error file. At exit it stores the closing row instead and closes
+// the database. Interface thread only.
+class CLogDrain
+{
+public:
+    static constexpr std::size_t kLinesPerTick = 10;
+
+    explicit CLogDrain(tagLogDrainParts parts);
+
+    // Timer 1 of the log window, every 1000 ms: drains only once a user is
+    // logged in and the organisation was first loaded.
+    void OnTimer(bool loggedIn);
+    // One batch, or the closing row when the program is exiting.
+    void FlushLogQueue();
+    // Under the row lock: the next row number, from 1.
+    uint64_t NextRowNumber();
+
+private:
+    void DrainBatch();
+    void StoreClosingEntry();
+
+    tagLogDrainParts m_parts;
+    CSimpleLock m_rowLock;
+    uint64_t m_nRowNumber = 0;
+};

@@ -1,0 +1,56 @@
+#include "core/logs/LogStore.h"
+
+#include "core/context/ModulePath.h"
+#include "core/language/InitLanguage.h"
+#include "core/logs/LogData.h"
+#include "platform/sqlite/VLXSQLite.h"
+#include "platform/win/Process.h"
+#include "platform/win/Sync.h"
+#include "platform/win/WinUser.h"
+
+void CLogStore::SetLogin(const CString& serverIp, const CString& userName)
+{
+    m_strServerIP = serverIp;
+    m_strUserName = userName;
+}
+
+void CLogStore::AddLogToDatabase(const CLogEntry& entry, bool close)
+{
+    if (!m_hDatabase)
+        return;
+    if ((m_strServerIP.IsEmpty() || m_strUserName.IsEmpty()) && m_loginSource)
+        m_loginSource(&m_strServerIP, &m_strUserName);
+    const tagLogData record =
+        MakeLogData(entry, m_strUserName, CInitLanguage::GetInstance()->GetLanguageIndex());
+    const LogDataBytes bytes = PackLogData(record);
+    kavo_SQLite_AddLogData(m_hDatabase, bytes.data());
+    if (!close)
+        return;
+    CloseDatabase();
+    if (m_bRestartOnExit) {
+        m_bRestartOnExit = false;
+        Restart();
+    }
+}
+
+// The module reports the close through its callback; a report that never
+// comes must not keep the program from ending.
+void CLogStore::CloseDatabase()
+{
+    m_bDatabaseClosed = false;
+    kavo_SQLite_DisConnect(m_hDatabase);
+    m_hDatabase = HANDLE();
+    for (DWORD waited = 0; !m_bDatabaseClosed; ++waited) {
+        if (waited >= m_closeWaitMs) {
+            OutputDebugStringW(L"log: the database did not report its close in time, going on");
+            return;
+        }
+        Sleep(1);
+    }
+}
+
+void CLogStore::Restart()
+{
+    const ModulePathInfo& path = GetModulePathInfo(HINSTANCE());
+    ShellExecuteW(HWND(), nullptr, path.fullPath, nullptr, path.folder, SW_SHOWNORMAL);
+}

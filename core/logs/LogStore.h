@@ -1,0 +1,57 @@
+#pragma once
+
+#include "core/logs/LogEntry.h"
+#include "platform/win/CString.h"
+#include "platform/win/WinTypes.h"
+
+#include <atomic>
+#include <functional>
+
+// Stores log entries as rows of the storage module, and at exit closes the
+// database after the closing row, waits a bounded time for the module's
+// close report and starts the program again when asked. Holds the
+// application's connection handle (0 when there is none), the login the rows
+// are written for and the restart flag. Interface thread, except the close
+// report, which may come from any thread.
+class CLogStore
+{
+public:
+    static constexpr DWORD kDefaultCloseWaitMs = 5000;
+    // Fills the server address and user name from the login dialog.
+    using LoginSource = std::function<void(CString* serverIp, CString* userName)>;
+
+    CLogStore() = default;
+    CLogStore(const CLogStore&) = delete;
+    CLogStore& operator=(const CLogStore&) = delete;
+
+    void SetDatabase(HANDLE database) { m_hDatabase = database; }
+    HANDLE Database() const { return m_hDatabase; }
+    // The storage module's close report (message -1).
+    void OnDatabaseClosed() { m_bDatabaseClosed = true; }
+    bool IsDatabaseClosed() const { return m_bDatabaseClosed; }
+
+    void SetLogin(const CString& serverIp, const CString& userName);
+    const CString& ServerIP() const { return m_strServerIP; }
+    const CString& UserName() const { return m_strUserName; }
+    void SetLoginSource(LoginSource source) { m_loginSource = std::move(source); }
+
+    void SetRestartOnExit(bool restart) { m_bRestartOnExit = restart; }
+    bool RestartOnExit() const { return m_bRestartOnExit; }
+    void SetCloseWaitLimit(DWORD milliseconds) { m_closeWaitMs = milliseconds; }
+
+    // Stores one row; nothing at all without a connection. With close: the
+    // connection is closed afterwards and the restart runs when asked.
+    void AddLogToDatabase(const CLogEntry& entry, bool close);
+
+private:
+    void CloseDatabase();
+    void Restart();
+
+    HANDLE m_hDatabase{};
+    std::atomic<bool> m_bDatabaseClosed{false};
+    bool m_bRestartOnExit = false;
+    CString m_strServerIP;
+    CString m_strUserName;
+    LoginSource m_loginSource;
+    DWORD m_closeWaitMs = kDefaultCloseWaitMs;
+};

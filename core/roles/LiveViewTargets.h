@@ -1,0 +1,106 @@
+#pragma once
+
+// What the live-view panel uses of the windows around it and of the
+// application object. Each is an interface the owner implements besides its
+// own base; the panel finds it with a cast of the window-table slot (or of
+// the application object), so a window that does not exist yet is simply not
+// asked.
+
+#include "core/roles/RoutedWindows.h"
+#include "core/roles/VideoCtrlKind.h"
+#include "platform/win/CString.h"
+
+class CVideowindowctrl1;
+
+// A window that hosts video controls of the kinds above: the map window
+// (slot 4: kinds 2 and 4), the alarm centre (slot 27: kind 3) and the digital
+// zoom window (slot 41: kind 5).
+class IVideoCtrlHost
+{
+public:
+    virtual ~IVideoCtrlHost() = default;
+    // The control of that kind, null when the window has none (yet).
+    virtual CVideowindowctrl1* GetVideoCtrlOfKind(int kind) = 0;
+};
+
+// `CPictureDlg`, slot 4.
+class IPictureDlgLiveTarget
+{
+public:
+    virtual ~IPictureDlgLiveTarget() = default;
+    virtual void RefreshTalkButton() = 0;
+    // The tool buttons of the enlarged pane.
+    virtual void RefreshFullPaneButtons() = 0;
+};
+
+// `CAlarmDlg`, slot 27.
+class IAlarmDlgLiveTarget
+{
+public:
+    virtual ~IAlarmDlgLiveTarget() = default;
+    virtual void ShowVideoWndMenuWithResult(const tagLogicMsg& record) = 0;
+    virtual void ShowVideoWndMenu() = 0;
+};
+
+// `CDeviceTreeDlg`, slot 1.
+class IDeviceTreeLiveTarget
+{
+public:
+    virtual ~IDeviceTreeLiveTarget() = default;
+    // The channel's picture from its online, recording and playing state.
+    virtual void UpdateChannelIcon(const tagLogicMsg& record) = 0;
+    // Resets the channel's item unless the live view still plays it elsewhere.
+    virtual void OnChannelClosed(const tagLogicMsg& record) = 0;
+};
+
+// `CDeviceState`, slot 19.
+class IDeviceStateLiveTarget
+{
+public:
+    virtual ~IDeviceStateLiveTarget() = default;
+    // opened 1 adds the channel and window pair, 0 removes it.
+    virtual void UpdatePlayingChannel(const char* deviceId, int opened, int channel) = 0;
+};
+
+// `CPTZControlDlg`, slot 7, besides IPTZControlDlgRouting.
+class IPTZControlLiveTarget
+{
+public:
+    virtual ~IPTZControlLiveTarget() = default;
+    virtual void OnChannelStreamStopped(const char* deviceId, int channel, int windowIndex) = 0;
+};
+
+// `CRemoteDlg`, slot 24.
+class IRemoteDlgLiveTarget
+{
+public:
+    virtual ~IRemoteDlgLiveTarget() = default;
+    virtual void UpdateKeys() = 0;
+};
+
+// `CColorDlg`, slot 18.
+class IColorDlgLiveTarget
+{
+public:
+    virtual ~IColorDlgLiveTarget() = default;
+    // The dialog serves a channel (its no-target flag is 0).
+    virtual bool ServesChannel() const = 0;
+    virtual void OnClose() = 0;
+};
+
+// The application object: the settings and rights the panel reads.
+class ILiveViewApp
+{
+public:
+    virtual ~ILiveViewApp() = default;
+    // Window count at start (text, "4" by default).
+    virtual CString GetStartScreenCount() const = 0;
+    // Largest window count offered (text; "100" offers every layout).
+    virtual CString GetMaxScreen() const = 0;
+    // "0" when talks are not recorded.
+    virtual CString GetTalkRecord() const = 0;
+    // The all-rights flag is set or the right's byte is 1.
+    virtual bool HasUserRight(int rightByte) const = 0;
+    // One processor-load sample for the meters (once a second).
+    virtual void SampleCpuUsage() = 0;
+};

@@ -1,0 +1,78 @@
+#include "organisation/favourites/HistoryFileKeeper.h"
+
+#include "core/base/SafeFileName.h"
+#include "core/language/InitLanguage.h"
+#include "platform/win/Clock.h"
+#include "platform/win/CodePage.h"
+#include "platform/win/FileApi.h"
+#include "platform/win/MessageBox.h"
+
+CHistoryFileKeeper::CHistoryFileKeeper(XMLHistoryFile& document, LPCTSTR saveFailedText, LPCTSTR damagedText)
+    : m_document(document), m_saveFailedText(saveFailedText), m_damagedText(damagedText)
+{
+}
+
+CString CHistoryFileKeeper::BuildPath(const CString& folder, const CString& serverIp, const CString& userName)
+{
+    return folder + L"/" + SafeFileName(serverIp) + L"_" + SafeFileName(userName) + L".xml";
+}
+
+int CHistoryFileKeeper::Load(const CString& folder, const CString& serverIp, const CString& userName)
+{
+    if (!PathFileExists(folder))
+        CreateDirectory(folder, nullptr);
+    m_path = BuildPath(folder, serverIp, userName);
+    m_pending = false;
+    m_written = false;
+    m_failureReported = false;
+    m_loaded = true;
+    const bool existed = PathFileExists(m_path) != FALSE;
+    const int result = m_document.LoadFile(kavo::ToNarrow(m_path.GetString()).c_str());
+    m_writable = !existed || (result == XMLHISTORY_OK && m_document.IsComplete());
+    if (!m_writable)
+        Report(m_damagedText, m_path + L"\n" + CString(kavo::ToWide(m_document.errorText)));
+    return result;
+}
+
+void CHistoryFileKeeper::Changed()
+{
+    if (!m_loaded)
+        return;
+    m_pending = true;
+    Tick();
+}
+
+void CHistoryFileKeeper::Tick()
+{
+    if (m_pending && (!m_written || GetTickCount() - m_lastWrite >= kWriteIntervalMs))
+        Write();
+}
+
+void CHistoryFileKeeper::Flush()
+{
+    if (m_pending)
+        Write();
+}
+
+void CHistoryFileKeeper::Write()
+{
+    if (!m_writable)
+        return;
+    m_written = true;
+    m_lastWrite = GetTickCount();
+    if (m_document.SaveFile(kavo::ToNarrow(m_path.GetString()).c_str()) == XMLHISTORY_OK) {
+        m_pending = false;
+        m_failureReported = false;
+        return;
+    }
+    if (!m_failureReported) {
+        m_failureReported = true;
+        Report(m_saveFailedText, m_path);
+    }
+}
+
+void CHistoryFileKeeper::Report(LPCTSTR key, const CString& detail)
+{
+    const CString text = LangText(key) + L"\n" + detail;
+    MessageBox(nullptr, text, LangText(L"System Prompt"), MB_OK | MB_ICONEXCLAMATION);
+}

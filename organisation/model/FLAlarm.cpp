@@ -1,0 +1,10 @@
+#include "organisation/model/FLAlarm.h"
+
+CFLAlarm::CFLAlarm() : CFLXmlNode(FL_NODE_ALARM)
+{
+}
+
+CFLAlarm::CFLAlarm(const CFLAlarm& source) : CFLXmlNode(source), IFLAlarm(source)
+{
+    source.CopyChildrenInto(*this);
+}

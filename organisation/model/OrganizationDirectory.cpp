@@ -1,0 +1,329 @@
+#include "organisation/model/OrganizationDirectory.h"
+
+#include "core/base/AutoLock.h"
+#include "platform/win/CodePage.h"
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+namespace {
+
+// Ids as the client receives them are cut at 1023 characters, like the
+// wide buffer every key passes through.
+constexpr size_t kKeyChars = 1023;
+
+std::wstring KeyOf(const char* text, size_t width)
+{
+    return kavo::ToWide(std::string_view(text, strnlen(text, width)));
+}
+
+std::string_view FieldText(const char* field, size_t width)
+{
+    return std::string_view(field, strnlen(field, width));
+}
+
+// The decimal number the text starts with: blanks skipped, an optional sign,
+// the digits up to the first other character; 0 when there are none.
+int LeadingNumber(const char* text)
+{
+    const long value = std::strtol(text, nullptr, 10);
+    if (value > INT_MAX)
+        return INT_MAX;
+    if (value < INT_MIN)
+        return INT_MIN;
+    return static_cast<int>(value);
+}
+
+template <class Index>
+typename Index::mapped_type Lookup(const Index& index, const typename Index::key_type& key)
+{
+    auto it = index.find(key);
+    return it == index.end() ? nullptr : it->second;
+}
+
+// The first child in index order whose number equals the wanted one, walked
+// with the parent's own cursor as every reader of the tree does.
+template <class Child, class Parent>
+Child* FindByNumber(Parent* parent, int number, int Child::*field,
+                    int (Parent::*first)(), IFLXmlNode* (Parent::*at)(int),
+                    IFLXmlNode* (Parent::*next)(), bool (Parent::*has)())
+{
+    if (parent == nullptr)
+        return nullptr;
+    const int index = (parent->*first)();
+    if (index == -1)
+        return nullptr;
+    for (IFLXmlNode* node = (parent->*at)(index); node != nullptr && (parent->*has)(); node = (parent->*next)()) {
+        Child* child = dynamic_cast<Child*>(node);
+        if (child != nullptr && child->*field == number)
+            return child;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+COrganizationDirectory::COrganizationDirectory(ModuleSource module) : m_module(std::move(module))
+{
+    // The root lives inside the directory: no Release may delete it.
+    m_root.SetHeld(true);
+}
+
+COrganizationDirectory::~COrganizationDirectory()
+{
+    m_directoryLock.Destroy();
+    ClearIndexes();
+}
+
+IDorvan* COrganizationDirectory::Module() const
+{
+    return m_module ? m_module() : nullptr;
+}
+
+void COrganizationDirectory::ClearIndexes()
+{
+    m_serverTable.fill(nullptr);
+    m_deviceIndex.clear();
+    m_channelIndex.clear();
+    m_parentIndex.clear();
+    m_hostIndex.clear();
+    m_hostChannelIndex.clear();
+    m_iDmsIndex.clear();
+    m_iDmsChannelIndex.clear();
+    m_departmentIndex.clear();
+}
+
+int COrganizationDirectory::Reload()
+{
+    CAutoLock hold(m_directoryLock);
+    m_root.RemoveAll();
+    // The indexes point into the tree just emptied: they go with it, before
+    // the fill, so nothing can read a deleted node meanwhile.
+    ClearIndexes();
+    if (IDorvan* module = Module())
+        module->FillOrganization(&m_root);
+
+    const int first = m_root.GetFirstDepartmentIndex();
+    for (const auto& entry : m_root.departments) {
+        if (auto* department = dynamic_cast<CFLDepartment*>(entry.second)) {
+            m_departmentIndex[department->departmentId] = department;
+            IndexDepartment(department);
+        }
+    }
+    return first;
+}
+
+// Departments depth first, then devices, servers, alarm hosts and iDms units,
+// each collection in index order; a later node with a key already indexed
+// replaces the earlier one.
+void COrganizationDirectory::IndexDepartment(CFLXmlNode* department)
+{
+    for (const auto& entry : department->departments) {
+        if (auto* child = dynamic_cast<CFLDepartment*>(entry.second)) {
+            m_departmentIndex[child->departmentId] = child;
+            IndexDepartment(child);
+        }
+    }
+    for (const auto& entry : department->devices) {
+        if (auto* device = dynamic_cast<CFLDevice*>(entry.second))
+            IndexDevice(device, department);
+    }
+    for (const auto& entry : department->servers) {
+        if (auto* server = dynamic_cast<CFLServer*>(entry.second))
+            AddServer(server);
+    }
+    for (const auto& entry : department->alarmHosts) {
+        if (auto* host = dynamic_cast<CFLAlarmHost*>(entry.second))
+            IndexAlarmHost(host, department);
+    }
+    for (const auto& entry : department->iDmsUnits) {
+        if (auto* unit = dynamic_cast<CFLiDms*>(entry.second))
+            IndexIDms(unit, department);
+    }
+}
+
+void COrganizationDirectory::IndexDevice(CFLDevice* device, CFLXmlNode* department)
+{
+    m_parentIndex[device] = department;
+    m_deviceIndex[KeyOf(device->deviceId, sizeof(device->deviceId))] = device;
+    for (const auto& entry : device->channels) {
+        m_parentIndex[entry.second] = device;
+        m_channelIndex[entry.second->channelId] = entry.second;
+    }
+}
+
+void COrganizationDirectory::IndexAlarmHost(CFLAlarmHost* host, CFLXmlNode* department)
+{
+    m_parentIndex[host] = department;
+    m_hostIndex[KeyOf(host->hostId, sizeof(host->hostId))] = host;
+    for (const auto& entry : host->channels) {
+        m_parentIndex[entry.second] = host;
+        m_hostChannelIndex[entry.second->channelId] = entry.second;
+    }
+}
+
+void COrganizationDirectory::IndexIDms(CFLiDms* unit, CFLXmlNode* department)
+{
+    m_parentIndex[unit] = department;
+    m_iDmsIndex[KeyOf(unit->iDmsId, sizeof(unit->iDmsId))] = unit;
+    for (const auto& entry : unit->channels) {
+        m_parentIndex[entry.second] = unit;
+        m_iDmsChannelIndex[KeyOf(entry.second->channelId, sizeof(entry.second->channelId))] = entry.second;
+    }
+}
+
+// Servers past the 32nd stay in the tree but not in the table.
+void COrganizationDirectory::AddServer(CFLServer* server)
+{
+    for (CFLServer*& slot : m_serverTable) {
+        if (slot == nullptr) {
+            slot = server;
+            return;
+        }
+    }
+}
+
+CFLDevice* COrganizationDirectory::FindDevice(const char* deviceId)
+{
+    if (deviceId == nullptr)
+        return nullptr;
+    CAutoLock hold(m_directoryLock);
+    return Lookup(m_deviceIndex, KeyOf(deviceId, kKeyChars));
+}
+
+CFLAlarmHost* COrganizationDirectory::FindAlarmHost(const char* hostId)
+{
+    if (hostId == nullptr)
+        return nullptr;
+    CAutoLock hold(m_directoryLock);
+    return Lookup(m_hostIndex, KeyOf(hostId, kKeyChars));
+}
+
+CFLiDms* COrganizationDirectory::FindIDms(const char* iDmsId)
+{
+    if (iDmsId == nullptr)
+        return nullptr;
+    CAutoLock hold(m_directoryLock);
+    return Lookup(m_iDmsIndex, KeyOf(iDmsId, kKeyChars));
+}
+
+CFLChannel* COrganizationDirectory::FindChannelById(int channelId)
+{
+    CAutoLock hold(m_directoryLock);
+    return Lookup(m_channelIndex, channelId);
+}
+
+CFLDepartment* COrganizationDirectory::FindDepartment(int departmentId)
+{
+    CAutoLock hold(m_directoryLock);
+    return Lookup(m_departmentIndex, departmentId);
+}
+
+CFLChannel* COrganizationDirectory::FindChannel(CFLDevice* device, int channelNumber)
+{
+    CAutoLock hold(m_directoryLock);
+    return FindByNumber<CFLChannel>(device, channelNumber, &CFLChannel::channelNumber,
+                                    &CFLDevice::GetFirstChannelIndex, &CFLDevice::GetChannelAt,
+                                    &CFLDevice::GetNextChannel, &CFLDevice::HasCurrentChannel);
+}
+
+CFLAlarm* COrganizationDirectory::FindAlarmInput(CFLDevice* device, int alarmNumber)
+{
+    CAutoLock hold(m_directoryLock);
+    return FindByNumber<CFLAlarm>(device, alarmNumber, &CFLAlarm::alarmNumber,
+                                  &CFLDevice::GetFirstAlarmInIndex, &CFLDevice::GetAlarmInAt,
+                                  &CFLDevice::GetNextAlarmIn, &CFLDevice::HasCurrentAlarmIn);
+}
+
+CFLHostChannel* COrganizationDirectory::FindHostChannel(CFLAlarmHost* host, int channelNumber)
+{
+    CAutoLock hold(m_directoryLock);
+    return FindByNumber<CFLHostChannel>(host, channelNumber, &CFLHostChannel::channelNumber,
+                                        &CFLAlarmHost::GetFirstChannelIndex, &CFLAlarmHost::GetChannelAt,
+                                        &CFLAlarmHost::GetNextChannel, &CFLAlarmHost::HasCurrentChannel);
+}
+
+CFLiDmsChannel* COrganizationDirectory::FindIDmsChannel(CFLiDms* unit, int channelNumber)
+{
+    CAutoLock hold(m_directoryLock);
+    return FindByNumber<CFLiDmsChannel>(unit, channelNumber, &CFLiDmsChannel::channelNumber,
+                                        &CFLiDms::GetFirstChannelIndex, &CFLiDms::GetChannelAt,
+                                        &CFLiDms::GetNextChannel, &CFLiDms::HasCurrentChannel);
+}
+
+// Taken under the lock as well: a reload on another thread would otherwise
+// change the table while it is read.
+CFLServer* COrganizationDirectory::FindServer(const char* serverId)
+{
+    if (serverId == nullptr)
+        return nullptr;
+    CAutoLock hold(m_directoryLock);
+    const std::string_view wanted(serverId);
+    for (CFLServer* server : m_serverTable) {
+        if (server != nullptr && FieldText(server->serverId, sizeof(server->serverId)) == wanted)
+            return server;
+    }
+    return nullptr;
+}
+
+CFLXmlNode* COrganizationDirectory::FindParent(const CFLXmlNode* node)
+{
+    CAutoLock hold(m_directoryLock);
+    return Lookup(m_parentIndex, node);
+}
+
+int COrganizationDirectory::FindNodeWithParent(const char* idText, int kind, CFLXmlNode** parent, CFLXmlNode** node)
+{
+    if (idText == nullptr || parent == nullptr || node == nullptr)
+        return -1;
+    const int number = LeadingNumber(idText);
+    if (number <= 0)
+        return -1;
+    *parent = nullptr;
+    *node = nullptr;
+    CAutoLock hold(m_directoryLock);
+    CFLXmlNode* found = nullptr;
+    if (kind == 3) {
+        found = FindChannelById(number);
+    } else {
+        found = FindDevice(idText);
+        if (found == nullptr && kind != 2)
+            found = FindChannelById(number);
+    }
+    if (found == nullptr)
+        return -1;
+    CFLXmlNode* owner = Lookup(m_parentIndex, static_cast<const CFLXmlNode*>(found));
+    if (owner == nullptr)
+        return -1;
+    *node = found;
+    *parent = owner;
+    return 1;
+}
+
+CFLServer* const* COrganizationDirectory::GetServerTable(int* count)
+{
+    CAutoLock hold(m_directoryLock);
+    if (count != nullptr) {
+        *count = 0;
+        for (CFLServer* server : m_serverTable) {
+            if (server != nullptr)
+                ++*count;
+        }
+    }
+    return m_serverTable.data();
+}
+
+void COrganizationDirectory::ListDeviceChannelCounts(std::vector<tagDeviceChannelCount>& records)
+{
+    CAutoLock hold(m_directoryLock);
+    records.reserve(records.size() + m_deviceIndex.size());
+    for (const auto& entry : m_deviceIndex) {
+        tagDeviceChannelCount record{};
+        kavo::CopyNarrowToField(record.deviceId, sizeof(record.deviceId),
+                                FieldText(entry.second->deviceId, sizeof(entry.second->deviceId)));
+        record.channelCount = entry.second->GetChannelCount();
+        records.push_back(record);
+    }
+}

@@ -1,0 +1,509 @@
+#include "organisation/state/DeviceState.h"
+
+#include "core/context/CommonData.h"
+#include "core/language/InitLanguage.h"
+#include "organisation/model/OrganizationDirectory.h"
+#include "organisation/tree/DeviceTreeEnv.h"
+#include "platform/win/CodePage.h"
+#include "platform/win/CommCtrl.h"
+#include "platform/win/Resource.h"
+#include "platform/win/WinCrt.h"
+#include "platform/win/WinUser.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+namespace {
+
+enum AlarmKind : int
+{
+    KIND_VIDEO_LOSS = 1,
+    KIND_EXTERNAL = 2,
+    KIND_MOTION = 3,
+    KIND_COVER = 4
+};
+
+// Where an alarm kind shows in a block, and its three images.
+struct tagAlarmLook
+{
+    int kind;
+    int rowOffset;
+    int alarming;
+    int armed;
+    int notArmed;
+};
+
+constexpr tagAlarmLook kLooks[] = {
+    {KIND_VIDEO_LOSS, 4, 2, 10, 3},
+    {KIND_EXTERNAL, 0, 4, 11, 5},
+    {KIND_MOTION, 2, 6, 12, 7},
+    {KIND_COVER, 3, 8, 13, 9},
+};
+// The kinds of a channel column, in the order they are asked.
+constexpr int kChannelKinds[] = {KIND_VIDEO_LOSS, KIND_COVER, KIND_MOTION};
+
+enum StateImage : int
+{
+    IMAGE_RECORDER_ONLINE = 0,
+    IMAGE_IPC_ONLINE = 1,
+    IMAGE_RECORDER_OFFLINE = 14,
+    IMAGE_IPC_OFFLINE = 15
+};
+
+// In image-list order.
+constexpr UINT kIcons[] = {IDI_RECORDER,           IDI_IPC,                IDI_VIDEOLOSS_ALARM, IDI_VIDEOLOSS_DISARMED,
+                           IDI_EXTERNAL_ALARM,     IDI_EXTERNAL_DISARMED,  IDI_MOTION_ALARM,    IDI_MOTION_DISARMED,
+                           IDI_COVER_ALARM,        IDI_COVER_DISARMED,     IDI_VIDEOLOSS_ARMED, IDI_EXTERNAL_ARMED,
+                           IDI_MOTION_ARMED,       IDI_COVER_ARMED,        IDI_RECORDER_OFFLINE, IDI_IPC_OFFLINE};
+
+const tagAlarmLook* LookOf(int kind)
+{
+    for (const tagAlarmLook& look : kLooks) {
+        if (look.kind == kind)
+            return &look;
+    }
+    return nullptr;
+}
+
+template <size_t N>
+std::string FieldText(const char (&field)[N])
+{
+    return std::string(field, strnlen(field, N));
+}
+
+CString RateText(int rate)
+{
+    CString text;
+    text.Format(L"%d", rate * 8 / 1024);
+    return text;
+}
+
+bool SameId(const tagDeviceStateList& record, const char* deviceId)
+{
+    return std::strncmp(record.deviceId, deviceId, sizeof(record.deviceId)) == 0;
+}
+
+} // namespace
+
+BEGIN_MESSAGE_MAP(CDeviceState, CDialog)
+    ON_WM_CREATE()
+    ON_WM_TIMER()
+    ON_WM_CLOSE()
+END_MESSAGE_MAP()
+
+CDeviceState::CDeviceState(CWnd* pParent) : CDialog(IDD, pParent) {}
+
+int CDeviceState::OnCreate(LPCREATESTRUCT lpCreateStruct)
+{
+    if (CDialog::OnCreate(lpCreateStruct) == -1)
+        return -1;
+    CInitLanguage::GetInstance()->TranslateWindow(this);
+    if (CCommonData* context = CCommonData::PeekInstance())
+        context->SetWindow(SLOT_DEVICE_STATE, this);
+    return 0;
+}
+
+BOOL CDeviceState::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    m_list.SubclassDlgItem(IDC_DEVICE_STATE_LIST, this);
+    m_list.InsertColumn(0, LangText(L"Devicelist"), LVCFMT_LEFT, 90);
+    m_list.InsertColumn(1, LangText(L"Type"), LVCFMT_LEFT, 100);
+    for (int n = 1; n <= kChannelColumns; ++n) {
+        CString header;
+        header.Format(L"%d", n);
+        m_list.InsertColumn(n + 1, LangText(header), LVCFMT_CENTER, 40);
+    }
+    m_images.Create(16, 16, ILC_COLORDDB | ILC_MASK, 16, 1);
+    for (UINT icon : kIcons)
+        m_images.Add(LoadIcon(AfxGetInstanceHandle(), MAKEINTRESOURCE(icon)));
+    m_list.SetImageList(&m_images, LVSIL_SMALL);
+    m_list.SetExtendedStyle(m_list.GetExtendedStyle() | LVS_EX_GRIDLINES | LVS_EX_SUBITEMIMAGES |
+                            LVS_EX_FULLROWSELECT);
+    SetTimer(kRateTimer, 1000, nullptr);
+    return TRUE;
+}
+
+BOOL CDeviceState::PreTranslateMessage(MSG* pMsg)
+{
+    if (pMsg->message == WM_KEYDOWN && (pMsg->wParam == VK_ESCAPE || pMsg->wParam == VK_RETURN))
+        return TRUE;
+    return CDialog::PreTranslateMessage(pMsg);
+}
+
+void CDeviceState::OnTimer(UINT_PTR nIDEvent)
+{
+    if (nIDEvent == kRateTimer)
+        RefreshStreamRates();
+    CDialog::OnTimer(nIDEvent);
+}
+
+void CDeviceState::OnClose()
+{
+    ShowWindow(SW_HIDE);
+}
+
+// Building the list.
+
+// The playing records address rows of the old blocks: they go with them,
+// and the live view reports its streams again as they open.
+void CDeviceState::ReloadDeviceList()
+{
+    m_rows.clear();
+    m_playing.clear();
+    m_nextRow = 0;
+    m_list.DeleteAllItems();
+    COrganizationDirectory* directory = TreeDirectory();
+    if (directory == nullptr)
+        return;
+    for (const auto& [index, node] : directory->GetRoot()->departments) {
+        if (auto* department = dynamic_cast<CFLDepartment*>(node))
+            AddDepartmentRows(department);
+    }
+}
+
+void CDeviceState::AddDepartmentRows(CFLDepartment* department)
+{
+    for (const auto& [index, node] : department->departments) {
+        if (auto* child = dynamic_cast<CFLDepartment*>(node))
+            AddDepartmentRows(child);
+    }
+    for (const auto& [index, node] : department->devices) {
+        auto* device = dynamic_cast<CFLDevice*>(node);
+        if (device != nullptr && device->rights.listed != 0)
+            AddDeviceRows(device);
+    }
+}
+
+void CDeviceState::AddDeviceRows(CFLDevice* device)
+{
+    if (FieldText(device->deviceType) == "IPC") {
+        FillIpcBlock(*device, device->alarmInputs.empty() ? 0 : 1);
+        return;
+    }
+    m_streamTotal = 0;
+    const int block = m_nextRow;
+    InsertBlock(*device, false);
+    tagDeviceStateList record{RECORD_RECORDER, block, {}, 0, 0};
+    std::memcpy(record.deviceId, device->deviceId, sizeof(record.deviceId));
+    record.deviceId[sizeof(record.deviceId) - 1] = 0;
+    m_rows.push_back(record);
+
+    const CFLRights& rights = device->rights;
+    std::vector<int> channels;
+    for (const auto& [index, channel] : device->channels) {
+        const int n = channel->channelNumber;
+        if (n >= 0 && n < kChannelColumns &&
+            (rights.channelLiveView[n] || rights.channelPlayback[n] || rights.channelThirdRight[n]))
+            channels.push_back(n);
+    }
+    std::sort(channels.begin(), channels.end());
+    for (int n : channels)
+        FillChannelColumn(record.deviceId, n);
+
+    std::vector<int> inputs;
+    for (const auto& [index, input] : device->alarmInputs) {
+        const int n = input->alarmNumber;
+        if (n >= 0 && n < kChannelColumns && rights.alarmInputRight[n])
+            inputs.push_back(n);
+    }
+    std::sort(inputs.begin(), inputs.end());
+    for (int n : inputs)
+        FillAlarmInputColumn(record.deviceId, n);
+
+    m_list.SetItemText(block + 1, 0, m_streamTotal != 0 ? RateText(m_streamTotal) : CString());
+    m_nextRow += kRowsPerDevice;
+}
+
+void CDeviceState::InsertBlock(const CFLDevice& device, bool ipc)
+{
+    const int block = m_nextRow;
+    COrganizationDirectory* directory = TreeDirectory();
+    const std::string id = FieldText(device.deviceId);
+    const bool offline = directory == nullptr || directory->GetDeviceState(id.c_str()) == 0;
+    const int image = ipc ? (offline ? IMAGE_IPC_OFFLINE : IMAGE_IPC_ONLINE)
+                          : (offline ? IMAGE_RECORDER_OFFLINE : IMAGE_RECORDER_ONLINE);
+    m_list.InsertItem(block, CString(CA2W(FieldText(device.deviceName).c_str())), image);
+    for (int row = 1; row < kRowsPerDevice; ++row)
+        m_list.InsertItem(LVIF_TEXT | LVIF_IMAGE, block + row, L"", 0, 0, -1, 0);
+    const wchar_t* kinds[] = {L"OuterAlarm", L"MaLiuInfo", L"Moving Detect", ipc ? L"VideoCover" : L"Video Cover",
+                              L"Video Lose"};
+    for (int row = 0; row < kRowsPerDevice; ++row)
+        m_list.SetItemText(block + row, 1, LangText(kinds[row]));
+}
+
+void CDeviceState::FillIpcBlock(CFLDevice& device, int hasAlarmInput)
+{
+    const int block = m_nextRow;
+    InsertBlock(device, true);
+    tagDeviceStateList record{RECORD_IPC, block, {}, 0, hasAlarmInput};
+    std::memcpy(record.deviceId, device.deviceId, sizeof(record.deviceId));
+    record.deviceId[sizeof(record.deviceId) - 1] = 0;
+    for (int kind : kChannelKinds)
+        SetAlarmCell(block + LookOf(kind)->rowOffset, 2, record.deviceId, 0, kind);
+    if (hasAlarmInput == 1 && device.rights.alarmInputRight[0])
+        SetAlarmCell(block, 2, record.deviceId, 0, KIND_EXTERNAL);
+    m_rows.push_back(record);
+
+    CString rate;
+    if (HasOpenStream(record.deviceId, 0)) {
+        const int value = StreamRate(record.deviceId, 0);
+        if (value != -1)
+            rate = RateText(value);
+    }
+    m_list.SetItemText(block + 1, 2, rate);
+    m_list.SetItemText(block + 1, 0, rate);
+    m_nextRow += kRowsPerDevice;
+}
+
+void CDeviceState::FillChannelColumn(const char* deviceId, int channel)
+{
+    const int block = m_nextRow;
+    for (int kind : kChannelKinds)
+        SetAlarmCell(block + LookOf(kind)->rowOffset, channel + 2, deviceId, channel, kind);
+    tagDeviceStateList record{RECORD_CHANNEL, block, {}, channel, 0};
+    std::strncpy(record.deviceId, deviceId, sizeof(record.deviceId) - 1);
+    m_rows.push_back(record);
+
+    CString rate;
+    if (HasOpenStream(deviceId, channel)) {
+        const int value = StreamRate(deviceId, channel);
+        if (value != -1) {
+            m_streamTotal += value;
+            rate = RateText(value);
+        }
+    }
+    m_list.SetItemText(block + 1, channel + 2, rate);
+}
+
+void CDeviceState::FillAlarmInputColumn(const char* deviceId, int input)
+{
+    const int block = m_nextRow;
+    SetAlarmCell(block, input + 2, deviceId, input, KIND_EXTERNAL);
+    tagDeviceStateList record{RECORD_ALARM_INPUT, block, {}, input, 0};
+    std::strncpy(record.deviceId, deviceId, sizeof(record.deviceId) - 1);
+    m_rows.push_back(record);
+}
+
+// Cells.
+
+void CDeviceState::SetAlarmCell(int row, int column, const char* deviceId, int channel, int kind)
+{
+    const tagAlarmLook* look = LookOf(kind);
+    IDorvan* module = TreeModule();
+    char alarming = 0;
+    if (module != nullptr)
+        module->GetChannelAlarmState(deviceId, channel, kind, &alarming, 1);
+    if (alarming != 0)
+        SetCellImage(row, column, look->alarming);
+    else
+        SetArmedImage(row, column, deviceId, channel, kind);
+}
+
+void CDeviceState::SetArmedImage(int row, int column, const char* deviceId, int channel, int kind)
+{
+    const tagAlarmLook* look = LookOf(kind);
+    IDorvan* module = TreeModule();
+    char armed = 0;
+    if (module != nullptr)
+        module->GetAlarmState(deviceId, channel, kind, &armed, 1);
+    SetCellImage(row, column, armed != 0 ? look->armed : look->notArmed);
+}
+
+void CDeviceState::SetCellImage(int row, int column, int image)
+{
+    m_list.SetItem(row, column, LVIF_IMAGE, nullptr, image, 0, 0, 0);
+}
+
+void CDeviceState::SetStateImage(const tagDeviceStateList& record, int state)
+{
+    const bool ipc = record.recordType == RECORD_IPC;
+    if (state == 1)
+        SetCellImage(record.firstRow, 0, ipc ? IMAGE_IPC_ONLINE : IMAGE_RECORDER_ONLINE);
+    else if (state == 0)
+        SetCellImage(record.firstRow, 0, ipc ? IMAGE_IPC_OFFLINE : IMAGE_RECORDER_OFFLINE);
+}
+
+bool CDeviceState::HasOpenStream(const char* deviceId, int channel) const
+{
+    COrganizationDirectory* directory = TreeDirectory();
+    std::vector<tagPlayInfo> entries;
+    if (directory != nullptr)
+        directory->GetChannelPlayInfo(deviceId, channel, 1, entries);
+    return !entries.empty();
+}
+
+int CDeviceState::StreamRate(const char* deviceId, int channel) const
+{
+    int value = -1;
+    if (IDorvan* module = TreeModule())
+        module->GetStreamRate(deviceId, channel, 1, &value);
+    return value;
+}
+
+// The total of a device covers every channel column.
+int CDeviceState::SumRateRow(int row) const
+{
+    int sum = 0;
+    for (int column = 2; column < 2 + kChannelColumns; ++column) {
+        const CString text = m_list.GetItemText(row, column);
+        if (!text.IsEmpty())
+            sum += _wtoi(text);
+    }
+    return sum;
+}
+
+// Events.
+
+void CDeviceState::OnAlarm(const char* deviceId, int channel, int begins, int alarmKind)
+{
+    const tagAlarmLook* look = LookOf(alarmKind);
+    if (deviceId == nullptr || look == nullptr)
+        return;
+    for (const tagDeviceStateList& record : m_rows) {
+        if (!SameId(record, deviceId))
+            continue;
+        int column = -1;
+        if (record.recordType == RECORD_IPC) {
+            if (alarmKind != KIND_EXTERNAL || record.hasAlarmInput == 1)
+                column = 2;
+        } else if (record.index == channel) {
+            if ((record.recordType == RECORD_CHANNEL && alarmKind != KIND_EXTERNAL) ||
+                (record.recordType == RECORD_ALARM_INPUT && alarmKind == KIND_EXTERNAL))
+                column = record.index + 2;
+        }
+        if (column < 0)
+            continue;
+        const int row = record.firstRow + look->rowOffset;
+        if (begins == 1)
+            SetCellImage(row, column, look->alarming);
+        else
+            SetArmedImage(row, column, deviceId, channel, alarmKind);
+    }
+}
+
+void CDeviceState::RefreshRows()
+{
+    for (const tagDeviceStateList& record : m_rows) {
+        switch (record.recordType) {
+        case RECORD_IPC:
+            for (int kind : kChannelKinds)
+                SetAlarmCell(record.firstRow + LookOf(kind)->rowOffset, 2, record.deviceId, 0, kind);
+            if (record.hasAlarmInput == 1)
+                SetAlarmCell(record.firstRow, 2, record.deviceId, 0, KIND_EXTERNAL);
+            break;
+        case RECORD_CHANNEL:
+            for (int kind : kChannelKinds)
+                SetAlarmCell(record.firstRow + LookOf(kind)->rowOffset, record.index + 2, record.deviceId,
+                             record.index, kind);
+            break;
+        case RECORD_ALARM_INPUT:
+            SetAlarmCell(record.firstRow, record.index + 2, record.deviceId, record.index, KIND_EXTERNAL);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void CDeviceState::OnDeviceStateChanged(const char* deviceId)
+{
+    if (deviceId == nullptr) {
+        RefreshAllStates();
+        return;
+    }
+    COrganizationDirectory* directory = TreeDirectory();
+    if (directory == nullptr)
+        return;
+    const int state = directory->GetDeviceState(deviceId);
+    for (const tagDeviceStateList& record : m_rows) {
+        if ((record.recordType == RECORD_RECORDER || record.recordType == RECORD_IPC) && SameId(record, deviceId)) {
+            SetStateImage(record, state);
+            return;
+        }
+    }
+}
+
+void CDeviceState::RefreshAllStates()
+{
+    COrganizationDirectory* directory = TreeDirectory();
+    for (const tagDeviceStateList& record : m_rows) {
+        if (record.recordType == RECORD_RECORDER || record.recordType == RECORD_IPC)
+            SetStateImage(record, directory ? directory->GetDeviceState(record.deviceId) : 0);
+    }
+}
+
+// Streams.
+
+void CDeviceState::UpdatePlayingChannel(const char* deviceId, bool opened, int channel)
+{
+    if (deviceId == nullptr)
+        return;
+    auto playing = std::find_if(m_playing.begin(), m_playing.end(), [&](const tagDeviceStateList& record) {
+        return SameId(record, deviceId) && record.index == channel;
+    });
+    if (opened) {
+        if (playing != m_playing.end())
+            return;
+        for (const tagDeviceStateList& record : m_rows) {
+            if (SameId(record, deviceId) && record.index == channel) {
+                m_playing.push_back(record);
+                return;
+            }
+        }
+        return;
+    }
+    if (HasOpenStream(deviceId, channel) || playing == m_playing.end())
+        return;
+    const int row = playing->firstRow + 1;
+    m_list.SetItemText(row, 0, L"");
+    m_list.SetItemText(row, playing->recordType == RECORD_IPC ? 2 : playing->index + 2, L"");
+    m_playing.erase(playing);
+}
+
+void CDeviceState::RefreshStreamRates()
+{
+    for (const tagDeviceStateList& record : m_playing) {
+        const bool ipc = record.recordType == RECORD_IPC;
+        const int channel = ipc ? 0 : record.index;
+        const int row = record.firstRow + 1;
+        const int column = ipc ? 2 : channel + 2;
+        if (row >= m_list.GetItemCount())
+            continue;
+        const int rate = StreamRate(record.deviceId, channel);
+        if (rate == -1) {
+            m_list.SetItemText(row, column, L"");
+            if (ipc || SumRateRow(row) == 0)
+                m_list.SetItemText(row, 0, L"");
+            continue;
+        }
+        CString text;
+        if (rate != 0)
+            text = RateText(rate);
+        else if (HasOpenStream(record.deviceId, channel))
+            text = L"0";
+        m_list.SetItemText(row, column, text);
+        CString total;
+        total.Format(L"%d", SumRateRow(row));
+        m_list.SetItemText(row, 0, total);
+    }
+}
+
+void CDeviceState::SelectDevice(const char* deviceId)
+{
+    if (deviceId == nullptr)
+        return;
+    auto found = std::find_if(m_rows.begin(), m_rows.end(),
+                              [&](const tagDeviceStateList& record) { return SameId(record, deviceId); });
+    if (found == m_rows.end())
+        return;
+    for (int row = m_list.GetItemCount() - 1; row >= 0; --row) {
+        if (m_list.GetItemState(row, LVIS_SELECTED) & LVIS_SELECTED)
+            m_list.SetItemState(row, 0, LVIS_SELECTED);
+    }
+    m_list.SetItemState(found->firstRow, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    CRect rect;
+    m_list.GetItemRect(found->firstRow, &rect, LVIR_BOUNDS);
+    m_list.Scroll(CSize(0, rect.Height() * (found->firstRow - m_list.GetTopIndex())));
+}

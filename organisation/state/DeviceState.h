@@ -1,0 +1,99 @@
+#pragma once
+
+#include "core/roles/RoutedWindows.h"
+#include "platform/win/Dialog.h"
+#include "platform/win/ImageList.h"
+#include "platform/win/ListCtrl.h"
+#include "res/resource.h"
+
+#include <vector>
+
+class CFLDepartment;
+class CFLDevice;
+
+// One device block, recorder channel column or alarm-input column of the list.
+struct tagDeviceStateList
+{
+    int recordType;      // 1 recorder block, 2 IPC block, 3 recorder channel column, 4 alarm-input column
+    int firstRow;        // first row of the device's block
+    char deviceId[32];
+    int index;           // channel (type 3), alarm input (type 4), 0 otherwise
+    int hasAlarmInput;   // IPC block: 1 when the device has an alarm input
+};
+
+// The device state list: five rows per device (external alarm, stream
+// rates, motion detection, video cover, video loss), one column per channel,
+// showing online state, arming and alarms as icons and the rates of playing
+// channels, refreshed every second. Created once, modeless; closing hides
+// it. Window-table slot 19.
+class CDeviceState : public CDialog, public IDeviceStateRouting, public IDeviceStateWatcher
+{
+public:
+    enum { IDD = IDD_DEVICE_STATE };
+    static constexpr UINT_PTR kRateTimer = 1;
+    static constexpr int kRowsPerDevice = 5;
+    static constexpr int kChannelColumns = 32;
+
+    enum RecordType : int
+    {
+        RECORD_RECORDER = 1,
+        RECORD_IPC = 2,
+        RECORD_CHANNEL = 3,
+        RECORD_ALARM_INPUT = 4
+    };
+
+    explicit CDeviceState(CWnd* pParent = nullptr);
+
+    BOOL OnInitDialog() override;
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+
+    // The event routing.
+    void ReloadDeviceList() override;
+    void RefreshAllStates() override;
+    // begins: the event's state, 1 when the alarm begins.
+    void OnAlarm(const char* deviceId, int channel, int begins, int alarmKind) override;
+    void RefreshRows() override;
+    void OnDeviceStateChanged(const char* deviceId) override;
+
+    // The live view: a stream of a window opened or closed.
+    void UpdatePlayingChannel(const char* deviceId, bool opened, int channel);
+    // Brings the device's block to the top and selects its first row.
+    void SelectDevice(const char* deviceId);
+    // Timer 1: the rates of the playing channels.
+    void RefreshStreamRates();
+
+    CListCtrl& GetList() { return m_list; }
+    const std::vector<tagDeviceStateList>& Rows() const { return m_rows; }
+    const std::vector<tagDeviceStateList>& Playing() const { return m_playing; }
+
+protected:
+    DECLARE_MESSAGE_MAP()
+
+    int OnCreate(LPCREATESTRUCT lpCreateStruct);
+    void OnTimer(UINT_PTR nIDEvent);
+    void OnClose();
+
+private:
+    void AddDepartmentRows(CFLDepartment* department);
+    void AddDeviceRows(CFLDevice* device);
+    void InsertBlock(const CFLDevice& device, bool ipc);
+    void FillIpcBlock(CFLDevice& device, int hasAlarmInput);
+    void FillChannelColumn(const char* deviceId, int channel);
+    void FillAlarmInputColumn(const char* deviceId, int input);
+    // The image of an alarm cell from the module's answers.
+    void SetAlarmCell(int row, int column, const char* deviceId, int channel, int kind);
+    void SetArmedImage(int row, int column, const char* deviceId, int channel, int kind);
+    void SetCellImage(int row, int column, int image);
+    void SetStateImage(const tagDeviceStateList& record, int state);
+    // The rate text of a channel that may play: empty without an open stream.
+    bool HasOpenStream(const char* deviceId, int channel) const;
+    int StreamRate(const char* deviceId, int channel) const;
+    int SumRateRow(int row) const;
+
+    CListCtrl m_list;
+    int m_nextRow = 0;
+    int m_streamTotal = 0;
+    CImageList m_images;
+    std::vector<tagDeviceStateList> m_rows;
+    std::vector<tagDeviceStateList> m_playing;
+};

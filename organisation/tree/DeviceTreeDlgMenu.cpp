@@ -1,0 +1,264 @@
+#include "core/context/CommonData.h"
+#include "core/language/ErrorMessages.h"
+#include "core/language/InitLanguage.h"
+#include "organisation/model/TreeNodes.h"
+#include "organisation/tree/DeviceTreeDlg.h"
+#include "organisation/tree/DeviceTreeEnv.h"
+#include "organisation/tree/DeviceTreeMenu.h"
+#include "organisation/tree/DeviceTreeOpen.h"
+#include "platform/pelmar/Pelmar.h"
+#include "platform/win/Cursor.h"
+#include "platform/win/MessageBox.h"
+#include "platform/win/SysMetrics.h"
+
+#include <algorithm>
+#include <cwchar>
+
+namespace {
+
+constexpr int kLoginPosition = 4;
+
+CFLDevice* DeviceOf(CFLXmlNode* node)
+{
+    return NodeKind(node) == FL_NODE_DEVICE ? dynamic_cast<CFLDevice*>(node) : nullptr;
+}
+
+CFLChannel* DeviceChannelOf(CFLXmlNode* node)
+{
+    if (NodeKind(node) != FL_NODE_CHANNEL || dynamic_cast<CFLDevice*>(node->parent) == nullptr)
+        return nullptr;
+    return dynamic_cast<CFLChannel*>(node);
+}
+
+void PostToModule(const tagLogicMsg& request)
+{
+    if (IDorvan* module = TreeModule())
+        module->PostRequest(&request);
+}
+
+} // namespace
+
+void CDeviceTreeDlg::OnTreeRClick(NMHDR*, LRESULT* pResult)
+{
+    *pResult = 0;
+    CPoint screen;
+    GetCursorPos(&screen);
+    CPoint point = screen;
+    m_tree.ScreenToClient(&point);
+    UINT flags = 0;
+    HTREEITEM item = m_tree.HitTest(point, &flags);
+    if (!item || (flags & TVHT_ONITEM) == 0)
+        return;
+    ShowTreeMenu(item, screen);
+}
+
+void CDeviceTreeDlg::ShowTreeMenu(HTREEITEM item, CPoint screenPoint)
+{
+    CFLXmlNode* node = NodeOf(item);
+    if (node == nullptr)
+        return;
+    m_tree.Select(item, TVGN_CARET);
+    IDorvan* module = TreeModule();
+    if (module && module->IsBusy() != 0)
+        return;
+    tagTreeMenuSources sources;
+    sources.live = LiveView();
+    sources.map = TreeTarget<IPictureDlgTreeTarget>(SLOT_PICTURE);
+    sources.app = TreeApp();
+    const std::optional<tagTreeMenu> menu = BuildTreeMenu(node, sources);
+    if (!menu)
+        return;
+    if (menu->popup == TREE_POPUP_ALARM) {
+        m_alarmPopup.TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, screenPoint.x, screenPoint.y, this);
+        return;
+    }
+    CMenu popup;
+    popup.CreatePopupMenu();
+    for (const tagTreeMenuEntry& entry : menu->entries)
+        popup.AppendMenu(MF_STRING | (entry.enabled ? MF_ENABLED : MF_GRAYED), entry.command, LangText(entry.textKey));
+    if (menu->popup == TREE_POPUP_IPC)
+        m_strLoginText = LangText(menu->entries[kLoginPosition].textKey);
+    popup.TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, screenPoint.x, screenPoint.y, this);
+}
+
+void CDeviceTreeDlg::OnVoiceTalk()
+{
+    CFLXmlNode* node = SelectedNode();
+    IManageDlgTreeTarget* live = LiveView();
+    if (live == nullptr)
+        return;
+    if (CFLDevice* device = DeviceOf(node)) {
+        live->ToggleVoiceTalk(FieldText(device->deviceId).c_str(), IsIpcDevice(device) ? 0 : -1, 0);
+    } else if (CFLChannel* channel = DeviceChannelOf(node)) {
+        auto* parent = static_cast<CFLDevice*>(dynamic_cast<CFLDevice*>(channel->parent));
+        live->ToggleVoiceTalk(FieldText(parent->deviceId).c_str(), channel->channelNumber, 0);
+    }
+}
+
+void CDeviceTreeDlg::OnAddToFavorite()
+{
+    CFLXmlNode* node = SelectedNode();
+    if (node == nullptr || !m_folderChooser.GetSafeHwnd())
+        return;
+    auto* channel = NodeKind(node) == FL_NODE_CHANNEL ? dynamic_cast<CFLChannel*>(node) : nullptr;
+    m_folderChooser.Setup(channel ? 1 : 0, 1, node, channel ? FieldWide(channel->channelName) : CString());
+    CRect chooserRect;
+    m_folderChooser.GetWindowRect(&chooserRect);
+    CRect around(0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+    IManageDlgTreeTarget* live = LiveView();
+    auto* bottom = TreeTarget<IBottomToolTreeTarget>(SLOT_BOTTOM_TOOL);
+    const bool fullScreen = (live && live->IsFullScreen()) || (bottom && bottom->IsFullScreen());
+    if (!fullScreen) {
+        if (CWnd* liveWnd = TreeSlotWindow(SLOT_MANAGE))
+            liveWnd->GetWindowRect(&around);
+    }
+    const int x = around.left + (around.Width() - chooserRect.Width()) / 2;
+    const int y = around.top + (around.Height() - chooserRect.Height()) / 2;
+    m_folderChooser.SetWindowPos(nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    m_folderChooser.ShowWindow(SW_SHOW);
+}
+
+void CDeviceTreeDlg::OnGoToPlayback()
+{
+    CFLXmlNode* node = SelectedNode();
+    std::string id;
+    int isDevice = 0;
+    if (CFLDevice* device = DeviceOf(node); device && IsIpcDevice(device)) {
+        id = FieldText(device->deviceId);
+        isDevice = 1;
+    } else if (CFLChannel* channel = DeviceChannelOf(node)) {
+        id = std::to_string(channel->channelId);
+    } else {
+        return;
+    }
+    if (auto* bottom = TreeTarget<IBottomToolTreeTarget>(SLOT_BOTTOM_TOOL))
+        bottom->OnPlayback();
+    if (auto* playback = TreeTarget<IPlaybackDlgTreeTarget>(SLOT_PLAYBACK))
+        playback->LocateAndQuery(id.c_str(), isDevice, 0, 0);
+}
+
+void CDeviceTreeDlg::OnGoToEMap()
+{
+    CFLXmlNode* node = SelectedNode();
+    std::string id;
+    int channelNumber = 0;
+    if (CFLDevice* device = DeviceOf(node); device && IsIpcDevice(device)) {
+        id = FieldText(device->deviceId);
+    } else if (CFLChannel* channel = DeviceChannelOf(node)) {
+        id = FieldText(dynamic_cast<CFLDevice*>(channel->parent)->deviceId);
+        channelNumber = channel->channelNumber;
+    } else {
+        return;
+    }
+    CWnd* mapWnd = TreeSlotWindow(SLOT_PICTURE);
+    if (mapWnd == nullptr || !mapWnd->IsWindowVisible()) {
+        if (auto* bottom = TreeTarget<IBottomToolTreeTarget>(SLOT_BOTTOM_TOOL))
+            bottom->OnElectricMap();
+    }
+    if (auto* map = TreeTarget<IPictureDlgTreeTarget>(SLOT_PICTURE))
+        map->LocateCamera(id.c_str(), channelNumber);
+}
+
+void CDeviceTreeDlg::OnGetDeviceTime()
+{
+    if (CFLDevice* device = DeviceOf(SelectedNode()))
+        PostToModule(MakeDeviceRequest(417, FieldText(device->deviceId)));
+}
+
+void CDeviceTreeDlg::OnRebootDevice()
+{
+    const int answer = MessageBox(LangText(L"Are you sure to reboot the device?"), LangText(L"System Prompt"),
+                                  MB_YESNO | MB_ICONQUESTION);
+    if (answer != IDYES)
+        return;
+    if (CFLDevice* device = DeviceOf(SelectedNode()))
+        PostToModule(MakeDeviceRequest(416, FieldText(device->deviceId)));
+}
+
+void CDeviceTreeDlg::OnDeviceTimeResult(tagLogicMsg& record)
+{
+    if (record.arg1 != 0) {
+        MessageBox(LangText(L"Failed to get device time!"), LangText(L"System Prompt"), MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    CString question = LangText(L"Device Time:");
+    question += FormatDeviceTime(record.GetInt64(32));
+    question += L"\r\n";
+    question += LangText(L"Are you sure to verify the device time?");
+    if (MessageBox(question, LangText(L"System Prompt"), MB_YESNO | MB_ICONQUESTION) == IDYES)
+        PostToModule(MakeDeviceRequest(418, record.GetDeviceId()));
+}
+
+void CDeviceTreeDlg::OnSetDeviceTimeResult(tagLogicMsg& record)
+{
+    LPCTSTR text = record.arg1 == 0 ? L"Success to verify the device time!" : L"Failed to verify the device time!";
+    MessageBox(LangText(text), LangText(L"System Prompt"), MB_OK | MB_ICONEXCLAMATION);
+}
+
+void CDeviceTreeDlg::OnLoginDevice()
+{
+    CFLDevice* device = DeviceOf(SelectedNode());
+    IDorvan* module = TreeModule();
+    if (device == nullptr || module == nullptr)
+        return;
+    module->LoginDevice(FieldText(device->deviceId).c_str(), m_strLoginText == LangText(L"Login") ? 1 : 0);
+}
+
+void CDeviceTreeDlg::OnRemoteConfig()
+{
+    CFLDevice* device = DeviceOf(SelectedNode());
+    CCommonData* context = CCommonData::PeekInstance();
+    if (device && context)
+        Kavo_Config_RemoteDvr(context->m_configHandle, FieldText(device->deviceId).c_str());
+}
+
+void CDeviceTreeDlg::OnPlayBySub()
+{
+    CFLXmlNode* node = SelectedNode();
+    IManageDlgTreeTarget* live = LiveView();
+    if (NodeKind(node) != FL_NODE_CHANNEL || live == nullptr)
+        return;
+    if (OpenTreeNode(node, *live, IsTaskRunning(), 1) == TREE_OPEN_NO_WINDOW)
+        ShowMessageByIndex(5);
+}
+
+void CDeviceTreeDlg::OnStopServerOutput()
+{
+    CFLXmlNode* node = SelectedNode();
+    CFLServer* server = nullptr;
+    BYTE mask[32] = {};
+    if (NodeKind(node) == FL_NODE_SERVER) {
+        server = dynamic_cast<CFLServer*>(node);
+        for (BYTE& byte : mask)
+            byte = 1;
+    } else if (NodeKind(node) == FL_NODE_CHANNEL && (server = dynamic_cast<CFLServer*>(node->parent)) != nullptr) {
+        const int number = dynamic_cast<CFLChannel*>(node)->channelNumber;
+        if (number >= 0 && number < 32)
+            mask[number] = 1;
+    }
+    if (server == nullptr)
+        return;
+    const std::string id = FieldText(server->serverId);
+    const std::optional<int> number = ParseServerId(id);
+    IDorvan* module = TreeModule();
+    // The stored alarm setting changes only when the stop really goes out.
+    if (!number || module == nullptr)
+        return;
+    const tagLogicMsg request = MakeStopOutputRequest(id, mask);
+    if (module->PostRequest(&request) != 0)
+        return;
+    if (auto* alarm = TreeTarget<IAlarmDlgTreeTarget>(SLOT_ALARM))
+        alarm->RemoveAlarmTvEntry(*number, mask);
+}
+
+void CDeviceTreeDlg::OnTreeGetInfoTip(NMHDR* pNMHDR, LRESULT* pResult)
+{
+    *pResult = 0;
+    auto* tip = reinterpret_cast<NMTVGETINFOTIP*>(pNMHDR);
+    CString text;
+    if (tip->pszText == nullptr || tip->cchTextMax <= 0 || !m_tree.GetDeviceTipText(text, tip->hItem))
+        return;
+    const int length = std::min(text.GetLength(), tip->cchTextMax - 1);
+    wmemcpy(tip->pszText, text.GetString(), static_cast<size_t>(length));
+    tip->pszText[length] = L'\0';
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "organisation/model/TreeNodes.h"
+#include "organisation/tree/DeviceTreeFill.h"
+#include "organisation/tree/MyTreeCtrl.h"
+#include "platform/win/CString.h"
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+// Shared steps of the tree filling (DeviceTreeFill*.cpp).
+
+// Reuses the item where the next child belongs (after previous, else the
+// parent's first child) or appends one; sets text, images and the node as
+// item data. 0 when the control cannot insert.
+HTREEITEM PlaceTreeItem(CMyTreeCtrl& tree, HTREEITEM parent, HTREEITEM previous, const CString& text,
+                        int image, CFLXmlNode* node);
+// Deletes every item after last under parent (all of them when last is 0).
+void DeleteLeftoverItems(CMyTreeCtrl& tree, HTREEITEM parent, HTREEITEM last);
+
+// The listed children of a collection, sorted by name (byte order, a
+// prefix first; equal names keep their index order).
+template <class Node, class Map, class Listed, class Name>
+std::vector<Node*> SortedListed(const Map& children, Listed listed, Name name)
+{
+    std::vector<std::pair<std::string, Node*>> named;
+    for (const auto& [index, child] : children) {
+        auto* node = dynamic_cast<Node*>(child);
+        if (node && listed(*node))
+            named.emplace_back(name(*node), node);
+    }
+    std::stable_sort(named.begin(), named.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<Node*> sorted;
+    sorted.reserve(named.size());
+    for (auto& entry : named)
+        sorted.push_back(entry.second);
+    return sorted;
+}
+
+// Whether an iDms channel passes the alarm test and has any of its three rights.
+bool IDmsChannelListed(const CFLiDms& unit, const CFLiDmsChannel& channel, int alarmOnly);
