@@ -14,6 +14,26 @@ struct tagVideoRequest;
 
 using VideoQueueReportFn = void (*)(const tagVideoRequest* job, int flag);
 
+// What an id names among the organisation's sources: a device, an alarm host
+// or an analysis unit.
+enum OrgSourceKind : int
+{
+    ORG_SOURCE_NONE = 0,
+    ORG_SOURCE_DEVICE,
+    ORG_SOURCE_ALARM_HOST,
+    ORG_SOURCE_IDMS
+};
+
+// A source found by id: its kind and name as stored (ANSI). The name stays
+// valid until the directory is next reloaded.
+struct tagOrgSourceName
+{
+    OrgSourceKind kind = ORG_SOURCE_NONE;
+    const char* name = nullptr;
+    // A device of type "IPC": its one channel carries the device's name.
+    bool ipc = false;
+};
+
 class IOrgDirectoryService
 {
 public:
@@ -22,6 +42,17 @@ public:
     // 0 when at least one came, otherwise the module's result.
     virtual int GetChannelPlayInfo(const char* deviceId, int channel, int selector,
                                    std::vector<tagPlayInfo>& entries) = 0;
+    // Appends every play entry of the window; 0 when at least one came, else -1.
+    virtual int GetWndPlayInfo(int window, std::vector<tagPlayInfo>& entries) = 0;
+    // The device, else the alarm host, else the analysis unit with that id.
+    virtual tagOrgSourceName FindSourceName(const char* id) = 0;
+    // Null when no server has that id.
+    virtual const char* FindServerName(const char* serverId) = 0;
+    // The name of the source's channel by number: a device's video channel,
+    // or its alarm input when alarmInput; an alarm host's zone; a unit's
+    // channel. Null when the source or the channel is not held.
+    virtual const char* FindSourceChannelName(OrgSourceKind kind, const char* sourceId, int channel,
+                                              bool alarmInput) = 0;
 };
 
 class IVideoQueueService

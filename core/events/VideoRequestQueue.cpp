@@ -2,8 +2,6 @@
 
 #include "core/base/AutoLock.h"
 #include "core/context/CommonData.h"
-#include "organisation/model/OrgDirectoryPart.h"
-#include "organisation/model/OrganizationDirectory.h"
 
 #include <algorithm>
 #include <cstring>
@@ -53,7 +51,7 @@ tagLogicMsg BuildPresetRequest(const tagVideoRequest& job)
     return request;
 }
 
-CVideoRequestQueue::CVideoRequestQueue(COrganizationDirectory* directory, ModuleSource module)
+CVideoRequestQueue::CVideoRequestQueue(IOrgDirectoryService* directory, ModuleSource module)
     : m_directory(directory), m_module(std::move(module))
 {
 }
@@ -175,7 +173,7 @@ std::vector<tagVideoRequest> CVideoRequestQueue::GetIncoming()
 
 std::unique_ptr<IVideoQueueService> CreateVideoRequestQueue(CCommonData& context)
 {
-    return std::make_unique<CVideoRequestQueue>(GetOrgDirectory(&context), [&context] { return context.m_dorvan; });
+    return std::make_unique<CVideoRequestQueue>(context.GetDirectory(), [&context] { return context.m_dorvan; });
 }
 
 CVideoRequestQueue* GetVideoRequestQueue(const CCommonData* context)

@@ -14,7 +14,6 @@
 #include <vector>
 
 class CCommonData;
-class COrganizationDirectory;
 
 // Opens, closes and rotates video in the video windows. Windows append jobs;
 // one worker takes at most one new job per 5 ms cycle, checks it against what
@@ -32,7 +31,7 @@ public:
     // The module may come later than the queue: it is asked for at each cycle.
     using ModuleSource = std::function<IDorvan*()>;
 
-    CVideoRequestQueue(COrganizationDirectory* directory, ModuleSource module);
+    CVideoRequestQueue(IOrgDirectoryService* directory, ModuleSource module);
     ~CVideoRequestQueue() override;
     CVideoRequestQueue(const CVideoRequestQueue&) = delete;
     CVideoRequestQueue& operator=(const CVideoRequestQueue&) = delete;
@@ -99,7 +98,7 @@ private:
     std::atomic<int> m_running{1};
     int m_toursRunning = 1;
     VideoQueueReportFn m_reportCallback = nullptr;
-    COrganizationDirectory* m_directory;
+    IOrgDirectoryService* m_directory;
     ModuleSource m_module;
 };
 

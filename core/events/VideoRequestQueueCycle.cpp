@@ -1,7 +1,6 @@
 #include "core/events/VideoRequestQueue.h"
 
 #include "core/base/AutoLock.h"
-#include "organisation/model/OrganizationDirectory.h"
 #include "platform/win/Clock.h"
 
 #include <algorithm>

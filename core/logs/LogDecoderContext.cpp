@@ -2,7 +2,6 @@
 
 #include "core/context/CommonData.h"
 #include "core/language/InitLanguage.h"
-#include "organisation/model/OrganizationDirectory.h"
 #include "platform/win/Wnd.h"
 
 #include <utility>
@@ -75,9 +74,9 @@ tagLogDecoderParts ContextLogDecoderParts(std::function<void(const CLogEntry&)> 
 {
     tagLogDecoderParts parts;
     parts.contextAlive = [] { return CCommonData::PeekInstance() != nullptr; };
-    parts.directory = []() -> COrganizationDirectory* {
+    parts.directory = []() -> IOrgDirectoryService* {
         CCommonData* context = CCommonData::PeekInstance();
-        return context ? dynamic_cast<COrganizationDirectory*>(context->GetDirectory()) : nullptr;
+        return context ? context->GetDirectory() : nullptr;
     };
     parts.findPane = [](uint32_t pane, CString* label, CString* number) {
         return FindLogPane(ContextWindow, pane, label, number);

@@ -3,7 +3,6 @@
 #include "core/events/IdmsAlarm.h"
 #include "core/language/InitLanguage.h"
 #include "core/logs/LogTables.h"
-#include "organisation/model/OrganizationDirectory.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/WinCrt.h"
 
@@ -193,31 +192,18 @@ bool CLogLineDecoder::DescribeParameter(const CString& name, const CString& valu
 void CLogLineDecoder::DescribeDevice(const CString& value, tagLineState& state)
 {
     state.label = LangText(L"Device");
-    COrganizationDirectory* directory = Directory();
+    IOrgDirectoryService* directory = Directory();
     const CW2A id(value);
-    if (directory != nullptr) {
-        if (CFLDevice* device = directory->FindDevice(id)) {
-            m_pLogDevice = device;
-            m_bLogDeviceIsIpc = std::strcmp(device->deviceType, "IPC") == 0;
-            state.valueText = NodeText(device->deviceName);
-            state.entry.sourceId = value;
-            state.entry.sourceKind = LOG_SOURCE_DEVICE;
-            return;
-        }
-        if (CFLAlarmHost* host = directory->FindAlarmHost(id)) {
-            m_pLogHost = host;
-            state.valueText = NodeText(host->hostName);
-            state.entry.sourceId = value;
-            state.entry.sourceKind = LOG_SOURCE_ALARM_HOST;
-            return;
-        }
-        if (CFLiDms* unit = directory->FindIDms(id)) {
-            m_pLogIDms = unit;
-            state.valueText = NodeText(unit->iDmsName);
-            state.entry.sourceId = value;
-            state.entry.sourceKind = LOG_SOURCE_IDMS;
-            return;
-        }
+    const tagOrgSourceName source = directory != nullptr ? directory->FindSourceName(id) : tagOrgSourceName{};
+    if (source.kind != ORG_SOURCE_NONE) {
+        m_logSource = source;
+        m_logSourceId = static_cast<const char*>(id);
+        state.valueText = NodeText(source.name);
+        state.entry.sourceId = value;
+        state.entry.sourceKind = source.kind == ORG_SOURCE_DEVICE       ? LOG_SOURCE_DEVICE
+                                 : source.kind == ORG_SOURCE_ALARM_HOST ? LOG_SOURCE_ALARM_HOST
+                                                                        : LOG_SOURCE_IDMS;
+        return;
     }
     state.valueText = LangText(L"Nothing");
     state.allFound = false;
@@ -227,14 +213,14 @@ void CLogLineDecoder::DescribeServer(const CString& value, tagLineState& state)
 {
     // Labelled the same in every language.
     state.label = L"VMS";
-    COrganizationDirectory* directory = Directory();
-    CFLServer* server = directory != nullptr ? directory->FindServer(CW2A(value)) : nullptr;
+    IOrgDirectoryService* directory = Directory();
+    const char* server = directory != nullptr ? directory->FindServerName(CW2A(value)) : nullptr;
     if (server == nullptr) {
         state.valueText = LangText(L"Nothing");
         state.allFound = false;
         return;
     }
-    state.valueText = NodeText(server->serverName);
+    state.valueText = NodeText(server);
     state.entry.sourceId = value;
     state.entry.sourceKind = LOG_SOURCE_VMS;
 }
@@ -243,24 +229,13 @@ void CLogLineDecoder::DescribeChannel(const CString& value, tagLineState& state)
 {
     state.label = LangText(L"Channel");
     m_nLogChannel = _wtoi(value);
-    COrganizationDirectory* directory = Directory();
+    IOrgDirectoryService* directory = Directory();
     const char* name = nullptr;
-    if (directory != nullptr && m_pLogDevice != nullptr) {
-        if (m_bLogDeviceIsIpc) {
-            name = m_pLogDevice->deviceName;
-        } else if (m_nLogAlarmType == 2) {
-            if (CFLAlarm* input = directory->FindAlarmInput(m_pLogDevice, m_nLogChannel))
-                name = input->alarmName;
-        } else if (CFLChannel* channel = directory->FindChannel(m_pLogDevice, m_nLogChannel)) {
-            name = channel->channelName;
-        }
-    } else if (directory != nullptr && m_pLogHost != nullptr) {
-        if (CFLHostChannel* zone = directory->FindHostChannel(m_pLogHost, m_nLogChannel))
-            name = zone->channelName;
-    } else if (directory != nullptr && m_pLogIDms != nullptr) {
-        if (CFLiDmsChannel* channel = directory->FindIDmsChannel(m_pLogIDms, m_nLogChannel))
-            name = channel->channelName;
-    }
+    if (directory != nullptr && m_logSource.kind == ORG_SOURCE_DEVICE && m_logSource.ipc)
+        name = m_logSource.name;
+    else if (directory != nullptr && m_logSource.kind != ORG_SOURCE_NONE)
+        name = directory->FindSourceChannelName(m_logSource.kind, m_logSourceId.c_str(), m_nLogChannel,
+                                                m_logSource.kind == ORG_SOURCE_DEVICE && m_nLogAlarmType == 2);
     if (name == nullptr) {
         state.valueText = LangText(L"Nothing");
         state.allFound = false;
@@ -295,17 +270,15 @@ CString CLogLineDecoder::DescribeTimeRange(const CString& value)
     return start + LangText(L"Goto") + end;
 }
 
-COrganizationDirectory* CLogLineDecoder::Directory() const
+IOrgDirectoryService* CLogLineDecoder::Directory() const
 {
     return m_parts.directory ? m_parts.directory() : nullptr;
 }
 
 void CLogLineDecoder::ClearParseState()
 {
-    m_pLogDevice = nullptr;
-    m_pLogHost = nullptr;
-    m_pLogIDms = nullptr;
+    m_logSource = tagOrgSourceName{};
+    m_logSourceId.clear();
     m_nLogChannel = 0;
     m_nLogAlarmType = 0;
-    m_bLogDeviceIsIpc = false;
 }

@@ -1,16 +1,13 @@
 #pragma once
 
+#include "core/context/ContextServices.h"
 #include "core/logs/LogEntry.h"
 #include "platform/win/CString.h"
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
-
-class COrganizationDirectory;
-class CFLDevice;
-class CFLAlarmHost;
-class CFLiDms;
 
 // What the decoder uses besides the line; a part left empty answers "none".
 struct tagLogDecoderParts
@@ -18,7 +15,7 @@ struct tagLogDecoderParts
     // False once the context has been torn down at exit: lines are dropped then.
     std::function<bool()> contextAlive;
     // The directory that names the ids of a line.
-    std::function<COrganizationDirectory*()> directory;
+    std::function<IOrgDirectoryService*()> directory;
     // The label and the number of the video pane with that handle; false when
     // no window owns it.
     std::function<bool(uint32_t pane, CString* label, CString* number)> findPane;
@@ -56,15 +53,14 @@ private:
     void DescribeServer(const CString& value, tagLineState& state);
     void DescribeChannel(const CString& value, tagLineState& state);
     static CString DescribeTimeRange(const CString& value);
-    COrganizationDirectory* Directory() const;
+    IOrgDirectoryService* Directory() const;
     void ClearParseState();
 
     tagLogDecoderParts m_parts;
     // Parse state of the current line, zero between lines.
-    CFLDevice* m_pLogDevice = nullptr;
-    CFLAlarmHost* m_pLogHost = nullptr;
-    CFLiDms* m_pLogIDms = nullptr;
+    // The device, alarm host or unit the line named, by id.
+    tagOrgSourceName m_logSource;
+    std::string m_logSourceId;
     int m_nLogChannel = 0;
     int m_nLogAlarmType = 0;
-    bool m_bLogDeviceIsIpc = false;
 };

@@ -85,6 +85,10 @@ public:
         entries.push_back(entry);
         return 0;
     }
+    int GetWndPlayInfo(int, std::vector<tagPlayInfo>&) override { return -1; }
+    tagOrgSourceName FindSourceName(const char*) override { return {}; }
+    const char* FindServerName(const char*) override { return nullptr; }
+    const char* FindSourceChannelName(OrgSourceKind, const char*, int, bool) override { return nullptr; }
     int playingSelector = -1;
     std::vector<int> asked;
 };

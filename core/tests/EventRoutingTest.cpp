@@ -38,6 +38,10 @@ public:
         entries.push_back(playing);
         return 0;
     }
+    int GetWndPlayInfo(int, std::vector<tagPlayInfo>&) override { return -1; }
+    tagOrgSourceName FindSourceName(const char*) override { return {}; }
+    const char* FindServerName(const char*) override { return nullptr; }
+    const char* FindSourceChannelName(OrgSourceKind, const char*, int, bool) override { return nullptr; }
 };
 
 class EngineDouble : public IAlarmEngineService, CallRecorder

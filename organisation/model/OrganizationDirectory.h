@@ -90,10 +90,14 @@ public:
     int GetChannelPlayState(int streamMask, int channel, const char* deviceId);
     // The first entry's stream mask; 1 when nothing came.
     int GetChannelStreamMask(int channel, const char* deviceId);
-    // Appends every entry of the window; 0 when at least one came, else -1.
-    int GetWndPlayInfo(int window, std::vector<tagPlayInfo>& entries);
+    int GetWndPlayInfo(int window, std::vector<tagPlayInfo>& entries) override;
     int GetChannelPlayInfo(const char* deviceId, int channel, int selector,
                            std::vector<tagPlayInfo>& entries) override;
+    // Names for the log decoder, from the lookups above.
+    tagOrgSourceName FindSourceName(const char* id) override;
+    const char* FindServerName(const char* serverId) override;
+    const char* FindSourceChannelName(OrgSourceKind kind, const char* sourceId, int channel,
+                                      bool alarmInput) override;
     // The first playing entry of the window into entry and 0; -1 when none.
     int FindPlayingInfo(int window, tagPlayInfo* entry);
     // -1 without asking the module for a negative channel.
