@@ -1,5 +1,6 @@
 #include "toolkit/LoadBmp.h"
 
+#include "core/base/SkinNumbers.h"
 #include "core/language/InitLanguage.h"
 #include "platform/win/Dc.h"
 #include "platform/win/MessageBox.h"
@@ -8,7 +9,6 @@
 #include "platform/win/Wnd.h"
 #include "toolkit/BitmapCut.h"
 #include "toolkit/SkinImageCache.h"
-#include "toolkit/SkinNumbers.h"
 #include "toolkit/SkinPaint.h"
 #include "toolkit/xSkinButton.h"
 

@@ -2,10 +2,10 @@
 
 #include "toolkit/LoadBmp.h"
 
+#include "core/base/SkinNumbers.h"
 #include "platform/win/ComboBox.h"
 #include "toolkit/BitmapCut.h"
 #include "toolkit/SkinCbx.h"
-#include "toolkit/SkinNumbers.h"
 #include "toolkit/StaticEx.h"
 
 namespace {

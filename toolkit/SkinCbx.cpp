@@ -1,9 +1,9 @@
 #include "toolkit/SkinCbx.h"
 
+#include "core/base/SkinNumbers.h"
 #include "platform/win/Dc.h"
 #include "platform/win/SysMetrics.h"
 #include "toolkit/BitmapCut.h"
-#include "toolkit/SkinNumbers.h"
 #include "toolkit/SkinPaint.h"
 
 BEGIN_MESSAGE_MAP(CSkinCbx, CComboBox)

@@ -1,5 +1,6 @@
 #include "core/context/SkinColors.h"
 
+#include "core/base/SkinNumbers.h"
 #include "core/context/ModulePath.h"
 #include "platform/marlet/MarletCtrl.h"
 #include "platform/marlet/MarletDispatch.h"
@@ -8,9 +9,6 @@
 #include "platform/win/ListCtrl.h"
 #include "platform/win/Profile.h"
 #include "platform/win/TreeCtrl.h"
-#include "toolkit/ProcessListCtrl.h"
-#include "toolkit/SkinCbx.h"
-#include "toolkit/SkinNumbers.h"
 
 #include <map>
 
@@ -36,17 +34,6 @@ CString ReadColorText(LPCTSTR section, LPCTSTR key)
     wchar_t buffer[256] = {};
     ::GetPrivateProfileStringW(section, key, kSkinColorDefault, buffer, 256, ColorsPath());
     return CString(buffer);
-}
-
-// Every loader reads its key into the caller's record and hands the colour
-// to its target when there is one.
-template <class Target, class Apply>
-int ApplySkinColor(LPCTSTR section, LPCTSTR key, tagSkinColor& color, Target* target, Apply apply)
-{
-    const COLORREF value = ReadSkinColor(section, key, color);
-    if (target)
-        apply(*target, value);
-    return 1;
 }
 
 }  // namespace
@@ -106,43 +93,6 @@ int LoadListTextBkColor(LPCTSTR section, LPCTSTR key, tagSkinColor& color, CList
 int LoadListTextColor(LPCTSTR section, LPCTSTR key, tagSkinColor& color, CListCtrl* pList)
 {
     return ApplySkinColor(section, key, color, pList, [](CListCtrl& t, COLORREF v) { t.SetTextColor(v); });
-}
-
-int LoadListHeadBkColor(LPCTSTR section, LPCTSTR key, tagSkinColor& color, CProcessListCtrl* pList)
-{
-    return ApplySkinColor(section, key, color, pList,
-                          [](CProcessListCtrl& t, COLORREF v) { t.Header().m_clrHeadBk = v; });
-}
-
-int LoadListHeadTextColor(LPCTSTR section, LPCTSTR key, tagSkinColor& color, CProcessListCtrl* pList)
-{
-    return ApplySkinColor(section, key, color, pList,
-                          [](CProcessListCtrl& t, COLORREF v) { t.Header().m_clrHeadText = v; });
-}
-
-int LoadListCellBorderColor(LPCTSTR section, LPCTSTR key, tagSkinColor& color, CProcessListCtrl* pList)
-{
-    return ApplySkinColor(section, key, color, pList, [](CProcessListCtrl& t, COLORREF v) { t.m_clrBorder = v; });
-}
-
-int LoadListCellBkColor(LPCTSTR section, LPCTSTR key, tagSkinColor& color, CProcessListCtrl* pList)
-{
-    return ApplySkinColor(section, key, color, pList, [](CProcessListCtrl& t, COLORREF v) { t.m_clrBk = v; });
-}
-
-int LoadListCellTextColor(LPCTSTR section, LPCTSTR key, tagSkinColor& color, CProcessListCtrl* pList)
-{
-    return ApplySkinColor(section, key, color, pList, [](CProcessListCtrl& t, COLORREF v) { t.m_clrText = v; });
-}
-
-int LoadComboBkColor(LPCTSTR section, LPCTSTR key, tagSkinColor& color, CSkinCbx* pCombo)
-{
-    return ApplySkinColor(section, key, color, pCombo, [](CSkinCbx& t, COLORREF v) { t.SetBackColor(v); });
-}
-
-int LoadComboTextColor(LPCTSTR section, LPCTSTR key, tagSkinColor& color, CSkinCbx* pCombo)
-{
-    return ApplySkinColor(section, key, color, pCombo, [](CSkinCbx& t, COLORREF v) { t.SetTextColor(v); });
 }
 
 int LoadDCBkColor(LPCTSTR section, LPCTSTR key, tagSkinColor& color, CDC* pDC)

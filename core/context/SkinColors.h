@@ -13,8 +13,6 @@
 class CDC;
 class CListCtrl;
 class CTreeCtrl;
-class CSkinCbx;
-class CProcessListCtrl;
 
 // Red, green, blue as read.
 struct tagSkinColor
@@ -37,6 +35,17 @@ COLORREF SkinColorValue(const tagSkinColor& color);
 
 // Reads one key into the record and returns its colour value.
 COLORREF ReadSkinColor(LPCTSTR section, LPCTSTR key, tagSkinColor& color);
+// Every loader reads its key into the caller's record and hands the colour
+// to its target when there is one (the loaders of the toolkit's own controls
+// live in toolkit/SkinColorLoaders.h).
+template <class Target, class Apply>
+int ApplySkinColor(LPCTSTR section, LPCTSTR key, tagSkinColor& color, Target* target, Apply apply)
+{
+    const COLORREF value = ReadSkinColor(section, key, color);
+    if (target)
+        apply(*target, value);
+    return 1;
+}
 // The folder the colours file is read from: the program folder unless a
 // test set another (empty restores the program folder).
 void SetSkinColorsFolder(const CString& folder);
@@ -46,15 +55,6 @@ int LoadTreeTextColor(LPCTSTR section, LPCTSTR key, tagSkinColor& color, CTreeCt
 int LoadListBkColor(LPCTSTR section, LPCTSTR key, tagSkinColor& color, CListCtrl* pList);
 int LoadListTextBkColor(LPCTSTR section, LPCTSTR key, tagSkinColor& color, CListCtrl* pList);
 int LoadListTextColor(LPCTSTR section, LPCTSTR key, tagSkinColor& color, CListCtrl* pList);
-// The process list's colours: they are only stored, and used at its next paint.
-int LoadListHeadBkColor(LPCTSTR section, LPCTSTR key, tagSkinColor& color, CProcessListCtrl* pList);
-int LoadListHeadTextColor(LPCTSTR section, LPCTSTR key, tagSkinColor& color, CProcessListCtrl* pList);
-int LoadListCellBorderColor(LPCTSTR section, LPCTSTR key, tagSkinColor& color, CProcessListCtrl* pList);
-int LoadListCellBkColor(LPCTSTR section, LPCTSTR key, tagSkinColor& color, CProcessListCtrl* pList);
-int LoadListCellTextColor(LPCTSTR section, LPCTSTR key, tagSkinColor& color, CProcessListCtrl* pList);
-// The skinned combo box's colours; it is repainted without erasing.
-int LoadComboBkColor(LPCTSTR section, LPCTSTR key, tagSkinColor& color, CSkinCbx* pCombo);
-int LoadComboTextColor(LPCTSTR section, LPCTSTR key, tagSkinColor& color, CSkinCbx* pCombo);
 int LoadDCBkColor(LPCTSTR section, LPCTSTR key, tagSkinColor& color, CDC* pDC);
 int LoadDCTextColor(LPCTSTR section, LPCTSTR key, tagSkinColor& color, CDC* pDC);
 // A solid brush of the colour. Input boxes ask for it on every repaint, so

@@ -1,4 +1,4 @@
-#include "toolkit/SkinNumbers.h"
+#include "core/base/SkinNumbers.h"
 
 int SkinLeadingNumber(const CString& text)
 {

@@ -1,4 +1,4 @@
-#include "toolkit/SkinNumbers.h"
+#include "core/base/SkinNumbers.h"
 
 #include <gtest/gtest.h>
 
