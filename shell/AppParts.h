@@ -22,5 +22,6 @@ struct tagAppHooks
 // The services this program builds the context with: the organisation
 // directory, the video request queue, the event routing over the hooks and
 // the skin picture table's teardown. The alarm engine, the recording-plan
-// service and the Tunnel messages are not part of this build.
+// service and the Tunnel messages are not part of this build, nor any window
+// owned across peer folders (its creator goes into parts.peerWindows here).
 tagContextParts MakeContextParts(tagAppHooks hooks);

@@ -40,7 +40,8 @@ void CCommonData::DeleteInstance()
     delete g_instance.load();
 }
 
-CCommonData::CCommonData(const tagContextParts& parts) : m_clearSkinImageTable(parts.clearSkinImageTable)
+CCommonData::CCommonData(const tagContextParts& parts)
+    : m_clearSkinImageTable(parts.clearSkinImageTable), m_peerWindows(parts.peerWindows)
 {
     // The reports of the workers started below find the context through this.
     g_instance = this;

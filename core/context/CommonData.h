@@ -63,6 +63,8 @@ public:
 
     CWnd* GetWindow(WindowSlot slot) const;
     void SetWindow(WindowSlot slot, CWnd* window);
+    // Where an owner creates a window of a peer folder's class.
+    const CPeerWindows& GetPeerWindows() const { return m_peerWindows; }
 
     // Stops the services, then the module, then releases the members. Runs once.
     void Shutdown();
@@ -107,5 +109,6 @@ private:
     std::unique_ptr<IAlarmEngineService> m_alarmEngine;
     std::unique_ptr<IEventRouter> m_router;
     std::function<void()> m_clearSkinImageTable;
+    CPeerWindows m_peerWindows;
     bool m_shutDown = false;
 };

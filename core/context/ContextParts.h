@@ -2,6 +2,7 @@
 
 #include "core/context/ContextServices.h"
 #include "core/events/EventRouter.h"
+#include "core/roles/PeerWindows.h"
 
 #include <functional>
 #include <memory>
@@ -21,4 +22,6 @@ struct tagContextParts
     // Empties the slots of the built-in skin picture table at teardown (the
     // pictures belong to the picture cache).
     std::function<void()> clearSkinImageTable;
+    // The creators of windows owned across peer folders (PeerWindows.h).
+    CPeerWindows peerWindows;
 };

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "core/roles/WindowSlots.h"
+
+#include <array>
+#include <functional>
+#include <memory>
+
+class CWnd;
+
+// Creates a window for an owner whose folder is a peer of the window's own
+// (the bottom bar owns the playback window, the map, the alarm centre and the
+// alarm and task editors; the playback container holds the alarm search
+// page). The owner asks by the window-table slot of the class and holds what
+// comes back by its role interfaces; the application, the one folder that
+// sees every class, registers the creators before the context is built.
+using PeerWindowCreator = std::function<std::unique_ptr<CWnd>(CWnd* parent)>;
+
+class CPeerWindows
+{
+public:
+    // Replaces the creator of the slot; an empty one unregisters it.
+    void Register(WindowSlot slot, PeerWindowCreator create);
+    bool CanCreate(WindowSlot slot) const;
+    // The created window; null when the slot has no creator or it created nothing.
+    std::unique_ptr<CWnd> Create(WindowSlot slot, CWnd* parent) const;
+
+private:
+    std::array<PeerWindowCreator, WINDOW_SLOT_COUNT> m_creators;
+};

@@ -1,0 +1,56 @@
+#include "core/roles/PeerWindows.h"
+
+#include "platform/win/Wnd.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A role a peer window fills, as its owner sees it.
+class IPlaybackRole
+{
+public:
+    virtual ~IPlaybackRole() = default;
+    virtual int Answer() = 0;
+};
+
+class PeerPlayback : public CWnd, public IPlaybackRole
+{
+public:
+    explicit PeerPlayback(CWnd* parent) : parent(parent) {}
+    int Answer() override { return 42; }
+    CWnd* parent;
+};
+
+TEST(PeerWindows, OwnerCreatesByTheSlotAndReachesTheRole)
+{
+    CPeerWindows windows;
+    windows.Register(SLOT_PLAYBACK, [](CWnd* parent) { return std::make_unique<PeerPlayback>(parent); });
+    CWnd owner;
+    std::unique_ptr<CWnd> created = windows.Create(SLOT_PLAYBACK, &owner);
+    auto* role = dynamic_cast<IPlaybackRole*>(created.get());
+    ASSERT_NE(role, nullptr);
+    EXPECT_EQ(role->Answer(), 42);
+    EXPECT_EQ(static_cast<PeerPlayback*>(created.get())->parent, &owner);
+}
+
+TEST(PeerWindows, UnregisteredOrOutOfTableSlotCreatesNothing)
+{
+    CPeerWindows windows;
+    windows.Register(static_cast<WindowSlot>(WINDOW_SLOT_COUNT), [](CWnd*) { return std::make_unique<CWnd>(); });
+    EXPECT_FALSE(windows.CanCreate(SLOT_ALARM));
+    EXPECT_EQ(windows.Create(SLOT_ALARM, nullptr), nullptr);
+    EXPECT_EQ(windows.Create(static_cast<WindowSlot>(WINDOW_SLOT_COUNT), nullptr), nullptr);
+    EXPECT_EQ(windows.Create(static_cast<WindowSlot>(-1), nullptr), nullptr);
+}
+
+TEST(PeerWindows, EmptyCreatorUnregisters)
+{
+    CPeerWindows windows;
+    windows.Register(SLOT_PICTURE, [](CWnd*) { return std::make_unique<CWnd>(); });
+    EXPECT_TRUE(windows.CanCreate(SLOT_PICTURE));
+    windows.Register(SLOT_PICTURE, {});
+    EXPECT_FALSE(windows.CanCreate(SLOT_PICTURE));
+}
+
+}  // namespace
