@@ -1,12 +1,13 @@
 #pragma once
 
+#include "core/roles/DeviceTreeTargets.h"
 #include "platform/win/FrameWnd.h"
 
 // The captionless 1024 x 768 main frame. It places itself on its monitor or
 // its saved rectangle, offers full screen and a placement maximised to a
 // rectangle, swallows Esc and Enter, and ends the program only on
 // WM_USER+556, saving its rectangle and the unlock password on the way.
-class CMainFrame : public CFrameWnd
+class CMainFrame : public CFrameWnd, public IMainFrameTreeTarget
 {
     DECLARE_DYNCREATE(CMainFrame)
 
@@ -18,10 +19,10 @@ public:
     BOOL PreTranslateMessage(MSG* pMsg) override;
 
     void EnterFullScreen(int left, int top, int right, int bottom);
-    void LeaveFullScreen();
+    void LeaveFullScreen() override;
     void MaximizeToRect(int left, int top, int right, int bottom, int save);
     void SendRestoreToView();
-    BOOL IsFullScreen() const { return m_bFullScreen; }
+    bool IsFullScreen() const override { return m_bFullScreen != FALSE; }
     BOOL IsMaximizedToRect() const { return m_bMaximized; }
 
 protected:

@@ -436,7 +436,7 @@ void CDeviceState::RefreshAllStates()
 
 // Streams.
 
-void CDeviceState::UpdatePlayingChannel(const char* deviceId, bool opened, int channel)
+void CDeviceState::UpdatePlayingChannel(const char* deviceId, int opened, int channel)
 {
     if (deviceId == nullptr)
         return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/roles/LiveViewTargets.h"
 #include "core/roles/RoutedWindows.h"
 #include "platform/win/Dialog.h"
 #include "platform/win/ImageList.h"
@@ -26,7 +27,7 @@ struct tagDeviceStateList
 // showing online state, arming and alarms as icons and the rates of playing
 // channels, refreshed every second. Created once, modeless; closing hides
 // it. Window-table slot 19.
-class CDeviceState : public CDialog, public IDeviceStateRouting, public IDeviceStateWatcher
+class CDeviceState : public CDialog, public IDeviceStateRouting, public IDeviceStateWatcher, public IDeviceStateLiveTarget
 {
 public:
     enum { IDD = IDD_DEVICE_STATE };
@@ -56,7 +57,7 @@ public:
     void OnDeviceStateChanged(const char* deviceId) override;
 
     // The live view: a stream of a window opened or closed.
-    void UpdatePlayingChannel(const char* deviceId, bool opened, int channel);
+    void UpdatePlayingChannel(const char* deviceId, int opened, int channel) override;
     // Brings the device's block to the top and selects its first row.
     void SelectDevice(const char* deviceId);
     // Timer 1: the rates of the playing channels.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/context/SkinColors.h"
+#include "core/roles/BoardTargets.h"
 #include "core/roles/LiveViewTargets.h"
 #include "core/roles/RoutedWindows.h"
 #include "organisation/favourites/SelFavFolderDlg.h"
@@ -28,7 +29,10 @@ class IManageDlgTreeTarget;
 // the organisation tree from which channels are opened into the video
 // windows by double-click or drag and drop, its search box, its context
 // menu and the favourites and history tabs. The live view owns and places it.
-class CDeviceTreeDlg : public CDialog, public IDeviceTreeDlgRouting, public IDeviceTreeLiveTarget
+class CDeviceTreeDlg : public CDialog,
+                       public IDeviceTreeDlgRouting,
+                       public IDeviceTreeLiveTarget,
+                       public IDeviceTreeDlgBoard
 {
     DECLARE_DYNAMIC(CDeviceTreeDlg)
 
@@ -44,7 +48,7 @@ public:
     void UpdateChannelIcon(const tagLogicMsg& event) override;
     void OnChannelClosed(const tagLogicMsg& event) override;
     void SelectChannelItem(const char* deviceId, int channel);
-    void OpenChannelByNumber(int number);
+    void OpenChannelByNumber(int number) override;
     void RebuildSearchIndex() override;
     void OnRecordStarted(const char* deviceId, int channel) override;
     void OnRecordStopped(const char* deviceId, int channel) override;
