@@ -123,3 +123,10 @@
 #define IDD_LICENSED_TO                 214
 #define IDC_RIGHTS_TREE                 1233
 #define IDC_RIGHTS_SELECT_ALL           145
+
+// About dialogs (the program's own and the framework-style one) and their commands
+#define IDD_KAVO_ABOUT                  177
+#define IDC_KAVO_ABOUT_OK               145
+#define IDD_ABOUTBOX                    100
+#define ID_KAVO_ABOUT                   32799
+#define ID_APP_ABOUT                    57664

@@ -1,11 +1,12 @@
 #include "shell/KavoVideoMonitorApp.h"
 
-#include "core/base/SafeFileName.h"
+#include "shell/AboutDlg.h"
 #include "shell/BoardControl.h"
 #include "shell/LogPumpWnd.h"
 #include "shell/LoginDlg.h"
 #include "shell/ShellMessages.h"
 
+#include "core/base/SafeFileName.h"
 #include "core/context/CommonData.h"
 #include "core/context/ConfigBackEnd.h"
 #include "core/events/BoardCommandPump.h"
@@ -21,6 +22,7 @@
 #include "platform/win/FileApi.h"
 #include "platform/win/GdiObject.h"
 #include "platform/win/MessageBox.h"
+#include "res/resource.h"
 #include "schemes/MonitorSchemeFile.h"
 #include "toolkit/ScrollSkin.h"
 #include "toolkit/SkinImageCache.h"
@@ -30,6 +32,7 @@
 CKavoVideoMonitorApp theApp;
 
 BEGIN_MESSAGE_MAP(CKavoVideoMonitorApp, CWinApp)
+    ON_COMMAND(ID_APP_ABOUT, &CKavoVideoMonitorApp::OnAppAbout)
 END_MESSAGE_MAP()
 
 namespace {
@@ -220,4 +223,10 @@ int CKavoVideoMonitorApp::SaveMonitorState(IMonitorSchemeFile& scheme, int perSe
 void CKavoVideoMonitorApp::SaveStateAndFreeImages()
 {
     SkinImageCache::Instance().Clear();
+}
+
+void CKavoVideoMonitorApp::OnAppAbout()
+{
+    CAboutDlg about(m_pMainWnd);
+    about.DoModal();
 }

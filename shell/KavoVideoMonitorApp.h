@@ -113,6 +113,9 @@ public:
     // The scroll-bar skin handed to the window-skin module.
     std::unique_ptr<CScrollSkin> m_pScrollSkin;
 
+    // The framework's About command (57664): the framework-style about box, modal.
+    void OnAppAbout();
+
 protected:
     DECLARE_MESSAGE_MAP()
 

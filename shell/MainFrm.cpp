@@ -2,6 +2,7 @@
 
 #include "shell/ConfigFile.h"
 #include "shell/FramePlacement.h"
+#include "shell/KavoAboutDlg.h"
 #include "shell/KavoVideoMonitorApp.h"
 #include "shell/ShellMessages.h"
 
@@ -11,6 +12,7 @@
 #include "platform/win/SysMetrics.h"
 #include "platform/win/View.h"
 #include "platform/win/WinGdi.h"
+#include "res/resource.h"
 
 #include <vector>
 
@@ -23,6 +25,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
     ON_WM_CLOSE()
     ON_WM_DESTROY()
     ON_MESSAGE(WM_KAVO_EXIT_PROGRAM, &CMainFrame::OnExitProgram)
+    ON_COMMAND(ID_KAVO_ABOUT, &CMainFrame::OnAbout)
 END_MESSAGE_MAP()
 
 namespace {
@@ -54,7 +57,11 @@ std::vector<RECT> MonitorRects(const CKavoVideoMonitorApp& app)
 
 CMainFrame::CMainFrame() = default;
 
-CMainFrame::~CMainFrame() = default;
+CMainFrame::~CMainFrame()
+{
+    if (m_pAboutDlg && m_pAboutDlg->GetSafeHwnd())
+        m_pAboutDlg->DestroyWindow();
+}
 
 BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs)
 {
@@ -159,7 +166,21 @@ BOOL CMainFrame::PreTranslateMessage(MSG* pMsg)
             SendRestoreToView();
         return TRUE;
     }
+    if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_F1) {
+        OnAbout();
+        return TRUE;
+    }
     return CFrameWnd::PreTranslateMessage(pMsg);
+}
+
+void CMainFrame::OnAbout()
+{
+    if (CCommonData* context = CCommonData::PeekInstance())
+        context->HideAllPopups();
+    if (!m_pAboutDlg)
+        m_pAboutDlg = std::make_unique<CKavoAboutDlg>();
+    CWnd* panel = CCommonData::PeekInstance() ? CCommonData::PeekInstance()->GetWindow(SLOT_MANAGE) : nullptr;
+    m_pAboutDlg->Open(panel ? panel : this);
 }
 
 void CMainFrame::OnClose()

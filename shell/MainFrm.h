@@ -3,6 +3,10 @@
 #include "core/roles/DeviceTreeTargets.h"
 #include "platform/win/FrameWnd.h"
 
+#include <memory>
+
+class CKavoAboutDlg;
+
 // The captionless 1024 x 768 main frame. It places itself on its monitor or
 // its saved rectangle, offers full screen and a placement maximised to a
 // rectangle, swallows Esc and Enter, and ends the program only on
@@ -24,6 +28,10 @@ public:
     void SendRestoreToView();
     bool IsFullScreen() const override { return m_bFullScreen != FALSE; }
     BOOL IsMaximizedToRect() const { return m_bMaximized; }
+    // The program's about box ("About", 32799; F1 in the frame): created on
+    // the first opening, later shown again over the live-view panel.
+    void OnAbout();
+    CKavoAboutDlg* GetAboutDlg() const { return m_pAboutDlg.get(); }
 
 protected:
     DECLARE_MESSAGE_MAP()
@@ -44,4 +52,5 @@ private:
     WINDOWPLACEMENT m_RectPlacement{};
     CRect m_rcMaximized;
     BOOL m_bMaximized = FALSE;
+    std::unique_ptr<CKavoAboutDlg> m_pAboutDlg;
 };
