@@ -1,31 +1,31 @@
 #include "shell/WindowRoles.h"
 
-#include <cxxabi.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <tuple>
 #include <type_traits>
-#include <typeinfo>
+#include <string_view>
 #include <vector>
 
 namespace {
 
-std::string Readable(const std::type_info& type)
+// The class's name from the compiler's signature of this function: naming
+// it through typeid would link the class's object file, and the application
+// object's file brings a second application into the test.
+template <class T>
+std::string Readable()
 {
-    int status = 0;
-    char* name = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
-    std::string text = status == 0 && name != nullptr ? name : type.name();
-    std::free(name);
-    return text;
+    const std::string_view signature = __PRETTY_FUNCTION__;
+    const size_t from = signature.find("T = ") + 4;
+    return std::string(signature.substr(from, signature.find_first_of(";]", from) - from));
 }
 
 template <class Window, class Role>
 void CheckRole(std::vector<std::string>& missing)
 {
     if (!std::is_base_of_v<Role, Window>)
-        missing.push_back(Readable(typeid(Window)) + " lacks " + Readable(typeid(Role)));
+        missing.push_back(Readable<Window>() + " lacks " + Readable<Role>());
 }
 
 template <class Window, class Roles>
