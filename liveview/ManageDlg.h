@@ -180,6 +180,8 @@ protected:
     void OnTimer(UINT_PTR nIDEvent);
     void OnSplitCommand(UINT nID);
     void OnMinimize();
+    // The main window has no caption: it is dragged by the panel's background.
+    void OnLButtonDown(UINT nFlags, CPoint point);
     void OnQuit();
 
 private:

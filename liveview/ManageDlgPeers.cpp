@@ -61,6 +61,16 @@ void CManageDlg::OnMinimize()
         frame->ShowWindow(SW_SHOWMINIMIZED);
 }
 
+void CManageDlg::OnLButtonDown(UINT nFlags, CPoint point)
+{
+    if (CWnd* frame = GetTopLevelParent(); frame && frame != this) {
+        CPoint screen = point;
+        ClientToScreen(&screen);
+        frame->SendMessage(WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(screen.x, screen.y));
+    }
+    CDialog::OnLButtonDown(nFlags, point);
+}
+
 void CManageDlg::OnQuit()
 {
     if (auto* bottom = Existing<IBottomToolDlgBoard>(SLOT_BOTTOM_TOOL)) {

@@ -105,5 +105,25 @@ TEST_F(ManageDlgPeersTest, MinimiseButtonMinimisesTheFrame)
     EXPECT_TRUE(frame.IsIconic());
 }
 
+TEST_F(ManageDlgPeersTest, PanelBackgroundDragsTheCaptionlessFrame)
+{
+    CreateInFrame();
+    frame.ShowWindow(SW_SHOW);
+    panel.ShowWindow(SW_SHOW);
+    panel.MoveWindow(0, 0, 1024, 768);
+    PumpEvents();
+    // A point of the panel's own surface, on none of its controls.
+    const CPoint background(1015, 6);
+    ASSERT_EQ(panel.ChildWindowFromPoint(background), &panel);
+    CRect before;
+    frame.GetWindowRect(&before);
+    kavo::test::Drag(panel.GetSafeHwnd(), background, background + CPoint(40, 30));
+    PumpEvents();
+    CRect after;
+    frame.GetWindowRect(&after);
+    EXPECT_EQ(after.TopLeft(), before.TopLeft() + CPoint(40, 30));
+    EXPECT_EQ(after.Size(), before.Size());
+}
+
 } // namespace
 } // namespace livetest
