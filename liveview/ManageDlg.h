@@ -84,6 +84,9 @@ public:
     int SelectWndAtPoint(POINT screen);
     int FindFreeWnd();
     void SetFullScreenMode(int on);
+    // The wheel over the view (direction 1 up, 2 down; whole notches): the
+    // lens of the selected window's camera while it is in mouse-PTZ mode.
+    void HandleMouseWheel(int direction, int steps);
 
     // ---- Window queries (ManageDlgQueries.cpp) ----
     bool IsWndOpen(PaneHandle pane);

@@ -2,6 +2,7 @@
 
 #include "core/context/CommonData.h"
 #include "core/roles/BoardTargets.h"
+#include "core/roles/LiveViewTargets.h"
 #include "core/roles/VideoCtrlKind.h"
 #include "organisation/favourites/UserHistoryDlg.h"
 #include "platform/dorvan/Dorvan.h"
@@ -59,6 +60,20 @@ void CManageDlg::OnMinimize()
 {
     if (CWnd* frame = GetTopLevelParent())
         frame->ShowWindow(SW_SHOWMINIMIZED);
+}
+
+void CManageDlg::HandleMouseWheel(int direction, int steps)
+{
+    // Lens command 18: the wheel's zoom.
+    constexpr int kWheelLens = 18;
+    if (m_nSelectedWnd < 0)
+        return;
+    const PaneHandle pane = m_VideoCtrl.GetWndHandle(m_nSelectedWnd);
+    if (!pane || !IsWndOpen(pane))
+        return;
+    auto* ptz = Existing<IPTZControlWheelTarget>(SLOT_PTZ_CONTROL);
+    if (ptz && ptz->IsWndPlaying(pane) && m_VideoCtrl.IsWndPtzSimulate(m_nSelectedWnd))
+        ptz->SendLens(kWheelLens, direction, steps);
 }
 
 void CManageDlg::OnLButtonDown(UINT nFlags, CPoint point)

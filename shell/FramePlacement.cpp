@@ -42,3 +42,8 @@ POINT PanelOriginOnScreen(int screenWidth, int screenHeight)
     const int dy = (screenHeight - kMainFrameHeight) / 2;
     return POINT{dx > 0 ? dx : 0, dy > 0 ? dy : 0};
 }
+
+tagWheelTurn WheelTurn(int delta)
+{
+    return tagWheelTurn{delta > 0 ? 1 : 2, (delta < 0 ? -delta : delta) / 120};
+}

@@ -21,6 +21,15 @@ POINT ChooseMainFramePosition(const std::vector<RECT>& monitors, int managePage,
 // area is smaller; division toward zero).
 POINT CentreFrameIn(const RECT& area);
 
+// The view's wheel as the panel takes it: direction 1 for a delta above 0,
+// else 2; steps, whole notches of 120.
+struct tagWheelTurn
+{
+    int direction;
+    int steps;
+};
+tagWheelTurn WheelTurn(int delta);
+
 // The origin of the panel in a screen: each of (screen - 1024) / 2 and
 // (screen - 768) / 2 when positive, else 0.
 POINT PanelOriginOnScreen(int screenWidth, int screenHeight);

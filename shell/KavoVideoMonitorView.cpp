@@ -14,6 +14,7 @@ BEGIN_MESSAGE_MAP(CKavoVideoMonitorView, CView)
     ON_WM_CREATE()
     ON_WM_SIZE()
     ON_WM_ERASEBKGND()
+    ON_WM_MOUSEWHEEL()
     ON_MESSAGE(WM_KAVO_LEAVE_FULLSCREEN, &CKavoVideoMonitorView::OnLeaveFullScreen)
     ON_MESSAGE(WM_KAVO_RESTORE_VIEW, &CKavoVideoMonitorView::OnRestoreView)
 END_MESSAGE_MAP()
@@ -64,6 +65,15 @@ void CKavoVideoMonitorView::OnSize(UINT nType, int cx, int cy)
 BOOL CKavoVideoMonitorView::OnEraseBkgnd(CDC*)
 {
     return TRUE;
+}
+
+BOOL CKavoVideoMonitorView::OnMouseWheel(UINT nFlags, short zDelta, CPoint pt)
+{
+    if (m_pPanel && m_pPanel->GetSafeHwnd()) {
+        const tagWheelTurn turn = WheelTurn(zDelta);
+        m_pPanel->HandleMouseWheel(turn.direction, turn.steps);
+    }
+    return CView::OnMouseWheel(nFlags, zDelta, pt);
 }
 
 LRESULT CKavoVideoMonitorView::OnLeaveFullScreen(WPARAM, LPARAM)

@@ -24,6 +24,7 @@ protected:
     int OnCreate(LPCREATESTRUCT lpCreateStruct);
     void OnSize(UINT nType, int cx, int cy);
     BOOL OnEraseBkgnd(CDC* pDC);
+    BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt);
     LRESULT OnLeaveFullScreen(WPARAM wParam, LPARAM lParam);
     LRESULT OnRestoreView(WPARAM wParam, LPARAM lParam);
 

@@ -10,6 +10,8 @@
 #include "core/roles/VideoCtrlKind.h"
 #include "platform/win/CString.h"
 
+#include <cstdint>
+
 class CVideowindowctrl1;
 
 // A window that hosts video controls of the kinds above: the map window
@@ -68,6 +70,18 @@ class IPTZControlLiveTarget
 public:
     virtual ~IPTZControlLiveTarget() = default;
     virtual void OnChannelStreamStopped(const char* deviceId, int channel, int windowIndex) = 0;
+};
+
+// `CPTZControlDlg`, slot 7: the panel's mouse wheel over a window in
+// mouse-PTZ mode drives the lens.
+class IPTZControlWheelTarget
+{
+public:
+    virtual ~IPTZControlWheelTarget() = default;
+    // A stream in state 1 plays in the window with that handle.
+    virtual bool IsWndPlaying(uint32_t pane) = 0;
+    // Request 602: lens command, operation, speed.
+    virtual void SendLens(int command, int operation, int speed) = 0;
 };
 
 // `CRemoteDlg`, slot 24.
