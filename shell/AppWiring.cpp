@@ -3,6 +3,7 @@
 #include "shell/AppParts.h"
 #include "shell/LogPumpWnd.h"
 #include "shell/LoginDlg.h"
+#include "shell/ScreenLockFilter.h"
 #include "shell/ShellMessages.h"
 
 #include "core/context/CommonData.h"
@@ -73,7 +74,9 @@ void CKavoVideoMonitorApp::StartLogPump(CCommonData& context)
     board.queues = &m_Queues;
     board.window = [&context](WindowSlot slot) { return context.GetWindow(slot); };
     board.isScreenLocked = [] { return theApp.m_bScreenLocked != 0; };
-    board.lockScreen = [] { theApp.m_bScreenLocked = 1; };
+    board.lockScreen = [&context] {
+        LockScreenFromBoard(context.GetWindow(SLOT_UNLOCK) != nullptr, theApp.m_bScreenLocked);
+    };
     board.setClosingAllDialogs = [](bool closing) { theApp.m_bClosingAllDialogs = closing ? 1 : 0; };
     board.owner = m_pMainWnd ? m_pMainWnd->GetSafeHwnd() : HWND();
     m_pBoardPump = std::make_unique<CBoardCommandPump>(std::move(board));

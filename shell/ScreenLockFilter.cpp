@@ -1,5 +1,6 @@
 #include "shell/ScreenLockFilter.h"
 
+#include "platform/win/Process.h"
 #include "platform/win/Wnd.h"
 
 bool IsUserInputMessage(UINT message)
@@ -26,4 +27,14 @@ LockFilterResult FilterWhileLocked(const MSG& msg, HWND unlockDlg, int lockFlag2
     if (unlockDlg && msg.hwnd && FindPopupTop(msg.hwnd) == unlockDlg)
         return LOCK_PASS;
     return (msg.message == WM_LBUTTONDOWN && !lockFlag2) ? LOCK_SWALLOW_OPEN_UNLOCK : LOCK_SWALLOW;
+}
+
+bool LockScreenFromBoard(bool unlockDlgExists, int& screenLocked)
+{
+    if (!unlockDlgExists) {
+        OutputDebugStringW(L"board: lock key refused, there is no unlock dialog to lift the lock");
+        return false;
+    }
+    screenLocked = 1;
+    return true;
 }

@@ -20,3 +20,8 @@ HWND FindPopupTop(HWND hWnd);
 // unlockDlg: the unlock dialog's window (null when it does not exist);
 // lockFlag2: the unlock dialog is already being opened.
 LockFilterResult FilterWhileLocked(const MSG& msg, HWND unlockDlg, int lockFlag2);
+
+// The control keyboard's lock key. Locking swallows all input until the unlock
+// dialog lifts it, so the screen is locked only while that dialog exists;
+// otherwise the key is refused with one log line. True when it locked.
+bool LockScreenFromBoard(bool unlockDlgExists, int& screenLocked);
