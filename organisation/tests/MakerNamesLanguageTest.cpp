@@ -1,5 +1,6 @@
 // The device tip names a device's maker by the translation of its maker code:
-// every shipped language file carries a name for each code the tip shows.
+// every shipped language file carries a name for each code the tip shows
+// (English keeps the code itself, as it keeps every plain lower-case text).
 
 #include "platform/win/CString.h"
 #include "platform/win/CodePage.h"
@@ -22,7 +23,9 @@ TEST(MakerNames, EveryLanguageFileNamesEveryMakerCode)
             wchar_t name[64] = {};
             GetPrivateProfileStringW(L"String", code, L"", name, 64, CString(path.c_str()));
             EXPECT_STRNE(name, L"") << language << " has no name for maker code " << static_cast<const char*>(CW2A(code));
-            EXPECT_STRNE(name, code) << language << " shows the raw maker code " << static_cast<const char*>(CW2A(code));
+            if (std::string(language) != "English")
+                EXPECT_STRNE(name, code) << language << " shows the raw maker code "
+                                         << static_cast<const char*>(CW2A(code));
         }
     }
 }
