@@ -84,6 +84,10 @@ public:
     int SelectWndAtPoint(POINT screen);
     int FindFreeWnd();
     void SetFullScreenMode(int on);
+    // Command 4982 and the view at start on small screens: the panel and the
+    // main frame fill the panel's monitor, or return to 1024 x 768.
+    void ToggleMaximisedMode();
+    bool IsMaximised() const { return m_bMaximised != 0; }
     // The wheel over the view (direction 1 up, 2 down; whole notches): the
     // lens of the selected window's camera while it is in mouse-PTZ mode.
     void HandleMouseWheel(int direction, int steps);
@@ -156,6 +160,8 @@ public:
     int m_bFullScreen = 0;
     int m_bMaximised = 0;
     RECT m_rcMonitor = {0, 0, 0, 0};
+    // The panel's rectangle in its parent before maximised mode (empty: none).
+    RECT m_rcBeforeMaximised = {0, 0, 0, 0};
     tagTalkBlock m_talk = {};
     // The right tool strip and the bottom bar, owned by the panel once their
     // windows are created; full screen waits for both.

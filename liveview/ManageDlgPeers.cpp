@@ -6,6 +6,8 @@
 #include "core/roles/VideoCtrlKind.h"
 #include "organisation/favourites/UserHistoryDlg.h"
 #include "platform/dorvan/Dorvan.h"
+#include "platform/win/Monitor.h"
+#include "platform/win/SysMetrics.h"
 
 namespace {
 
@@ -62,6 +64,44 @@ void CManageDlg::OnMinimize()
         frame->ShowWindow(SW_SHOWMINIMIZED);
 }
 
+void CManageDlg::ToggleMaximisedMode()
+{
+    auto* frame = Existing<IMainFrameLiveTarget>(SLOT_MAIN_FRAME);
+    CWnd* parent = GetParent();
+    if (!m_bMaximised) {
+        m_bMaximised = 1;
+        CRect own;
+        GetWindowRect(&own);
+        const HMONITOR monitor = MonitorFromPoint(own.CenterPoint(), MONITOR_DEFAULTTONULL);
+        MONITORINFO info{};
+        info.cbSize = sizeof info;
+        m_rcMonitor = monitor && GetMonitorInfoW(monitor, &info)
+                          ? info.rcMonitor
+                          : RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+        if (parent)
+            parent->ScreenToClient(&own);
+        m_rcBeforeMaximised = own;
+        MoveWindow(&m_rcMonitor);
+        if (frame)
+            frame->MaximizeToRect(m_rcMonitor.left, m_rcMonitor.top, m_rcMonitor.right, m_rcMonitor.bottom, 1);
+        PlaceButtons(m_rcMonitor.right - m_rcMonitor.left, m_rcMonitor.bottom - m_rcMonitor.top);
+    } else {
+        m_bMaximised = 0;
+        const CRect saved(m_rcBeforeMaximised);
+        if (saved.Width() == 0) {
+            const int dx = GetSystemMetrics(SM_CXSCREEN) - kDesignWidth;
+            const int dy = GetSystemMetrics(SM_CYSCREEN) - kDesignHeight;
+            MoveWindow(dx > 0 ? dx / 2 : dx, dy > 0 ? dy / 2 : dy, kDesignWidth, kDesignHeight);
+        } else {
+            MoveWindow(&saved);
+        }
+        if (frame)
+            frame->RestoreRectPlacement();
+        PlaceButtons(kDesignWidth, kDesignHeight);
+    }
+    Invalidate(FALSE);
+}
+
 void CManageDlg::HandleMouseWheel(int direction, int steps)
 {
     // Lens command 18: the wheel's zoom.
@@ -78,7 +118,8 @@ void CManageDlg::HandleMouseWheel(int direction, int steps)
 
 void CManageDlg::OnLButtonDown(UINT nFlags, CPoint point)
 {
-    if (CWnd* frame = GetTopLevelParent(); frame && frame != this) {
+    CWnd* frame = GetTopLevelParent();
+    if (!m_bMaximised && frame && frame != this) {
         CPoint screen = point;
         ClientToScreen(&screen);
         frame->SendMessage(WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(screen.x, screen.y));

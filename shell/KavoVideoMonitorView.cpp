@@ -67,6 +67,14 @@ BOOL CKavoVideoMonitorView::OnEraseBkgnd(CDC*)
     return TRUE;
 }
 
+void CKavoVideoMonitorView::OnInitialUpdate()
+{
+    CView::OnInitialUpdate();
+    // A screen of 768 pixels or less cannot hold the 1024 x 768 panel with a frame around it.
+    if (m_pPanel && m_pPanel->GetSafeHwnd() && !m_pPanel->IsMaximised() && GetSystemMetrics(SM_CYSCREEN) <= 768)
+        m_pPanel->ToggleMaximisedMode();
+}
+
 BOOL CKavoVideoMonitorView::OnMouseWheel(UINT nFlags, short zDelta, CPoint pt)
 {
     if (m_pPanel && m_pPanel->GetSafeHwnd()) {
@@ -84,6 +92,8 @@ LRESULT CKavoVideoMonitorView::OnLeaveFullScreen(WPARAM, LPARAM)
 
 LRESULT CKavoVideoMonitorView::OnRestoreView(WPARAM, LPARAM)
 {
+    if (m_pPanel && m_pPanel->GetSafeHwnd() && m_pPanel->IsMaximised())
+        m_pPanel->ToggleMaximisedMode();
     StretchPanel();
     return 0;
 }

@@ -25,6 +25,7 @@ protected:
     void OnSize(UINT nType, int cx, int cy);
     BOOL OnEraseBkgnd(CDC* pDC);
     BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt);
+    void OnInitialUpdate() override;
     LRESULT OnLeaveFullScreen(WPARAM wParam, LPARAM lParam);
     LRESULT OnRestoreView(WPARAM wParam, LPARAM lParam);
 

@@ -151,6 +151,15 @@ void CMainFrame::MaximizeToRect(int left, int top, int right, int bottom, int sa
     SetWindowPlacement(&placement);
 }
 
+void CMainFrame::RestoreRectPlacement()
+{
+    m_bMaximized = FALSE;
+    if (m_RectPlacement.length == 0)
+        return;
+    SetWindowPlacement(&m_RectPlacement);
+    m_RectPlacement = WINDOWPLACEMENT{};
+}
+
 void CMainFrame::SendRestoreToView()
 {
     if (CView* view = GetActiveView())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/roles/DeviceTreeTargets.h"
+#include "core/roles/LiveViewTargets.h"
 #include "platform/win/FrameWnd.h"
 
 #include <memory>
@@ -11,7 +12,7 @@ class CKavoAboutDlg;
 // its saved rectangle, offers full screen and a placement maximised to a
 // rectangle, swallows Esc and Enter, and ends the program only on
 // WM_USER+556, saving its rectangle and the unlock password on the way.
-class CMainFrame : public CFrameWnd, public IMainFrameTreeTarget
+class CMainFrame : public CFrameWnd, public IMainFrameTreeTarget, public IMainFrameLiveTarget
 {
     DECLARE_DYNCREATE(CMainFrame)
 
@@ -24,7 +25,8 @@ public:
 
     void EnterFullScreen(int left, int top, int right, int bottom);
     void LeaveFullScreen() override;
-    void MaximizeToRect(int left, int top, int right, int bottom, int save);
+    void MaximizeToRect(int left, int top, int right, int bottom, int save) override;
+    void RestoreRectPlacement() override;
     void SendRestoreToView();
     bool IsFullScreen() const override { return m_bFullScreen != FALSE; }
     BOOL IsMaximizedToRect() const { return m_bMaximized; }

@@ -42,5 +42,5 @@ using WindowRoleTable = std::tuple<
     tagWindowRoles<CUserFavoriteDlg, IDeviceStateWatcher>,
     tagWindowRoles<CUserHistoryDlg, IDeviceStateWatcher, IUserHistoryTarget>,
     tagWindowRoles<CSelFavFolderDlg, IFavFolderChooser>,
-    tagWindowRoles<CMainFrame, IMainFrameTreeTarget>,
+    tagWindowRoles<CMainFrame, IMainFrameTreeTarget, IMainFrameLiveTarget>,
     tagWindowRoles<CKavoVideoMonitorApp, ILiveViewApp, IDeviceTreeApp>>;

@@ -84,6 +84,18 @@ public:
     virtual void SendLens(int command, int operation, int speed) = 0;
 };
 
+// The main frame, slot 3: the panel's maximised mode places it.
+class IMainFrameLiveTarget
+{
+public:
+    virtual ~IMainFrameLiveTarget() = default;
+    // Places the frame on the rectangle; save 1 keeps its placement first.
+    virtual void MaximizeToRect(int left, int top, int right, int bottom, int save) = 0;
+    // Restores the placement kept by MaximizeToRect and forgets it; nothing
+    // when none is kept.
+    virtual void RestoreRectPlacement() = 0;
+};
+
 // `CRemoteDlg`, slot 24.
 class IRemoteDlgLiveTarget
 {

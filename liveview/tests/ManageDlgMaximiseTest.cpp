@@ -1,0 +1,82 @@
+// The panel's maximised mode: the panel and the main frame fill the panel's
+// monitor, and return to where they were.
+
+#include "liveview/tests/LiveTestWorld.h"
+
+#include "platform/testing/Pump.h"
+#include "platform/testing/WinTest.h"
+
+namespace livetest {
+namespace {
+
+class CFrameRecorder : public CWnd, public IMainFrameLiveTarget
+{
+public:
+    void MaximizeToRect(int left, int top, int right, int bottom, int save) override
+    {
+        maximised.push_back({left, top, right, bottom, save});
+    }
+    void RestoreRectPlacement() override { ++restores; }
+    std::vector<std::array<int, 5>> maximised;
+    int restores = 0;
+};
+
+class ManageDlgMaximiseTest : public LiveViewFixture
+{
+protected:
+    void SetUp() override
+    {
+        LiveViewFixture::SetUp();
+        ASSERT_TRUE(frame.CreateEx(0, nullptr, L"frame", WS_POPUP | WS_VISIBLE, 0, 0, 1100, 800, HWND(), HMENU()));
+        ASSERT_TRUE(panel.CreatePanel(&frame));
+        panel.MoveWindow(10, 20, 1024, 768);
+        m_context->SetWindow(SLOT_MAIN_FRAME, &frame);
+    }
+    void TearDown() override
+    {
+        LiveViewFixture::TearDown();
+        frame.DestroyWindow();
+    }
+    CRect PanelInFrame()
+    {
+        CRect rect;
+        panel.GetWindowRect(&rect);
+        frame.ScreenToClient(&rect);
+        return rect;
+    }
+
+    CFrameRecorder frame;
+};
+
+TEST_F(ManageDlgMaximiseTest, EnteringFillsTheMonitorAndLeavingReturnsPanelAndFrame)
+{
+    panel.ToggleMaximisedMode();
+    EXPECT_TRUE(panel.IsMaximised());
+    const CRect monitor(panel.m_rcMonitor);
+    EXPECT_GT(monitor.Width(), 0);
+    ASSERT_EQ(frame.maximised.size(), 1u);
+    EXPECT_EQ(frame.maximised[0], (std::array<int, 5>{monitor.left, monitor.top, monitor.right, monitor.bottom, 1}));
+    EXPECT_EQ(PanelInFrame().Size(), monitor.Size());
+
+    panel.ToggleMaximisedMode();
+    EXPECT_FALSE(panel.IsMaximised());
+    EXPECT_EQ(frame.restores, 1);
+    EXPECT_EQ(PanelInFrame(), CRect(10, 20, 1034, 788));
+}
+
+TEST_F(ManageDlgMaximiseTest, WhileMaximisedThePanelDoesNotDragTheFrame)
+{
+    panel.ToggleMaximisedMode();
+    kavo::test::PumpEvents();
+    CRect before;
+    frame.GetWindowRect(&before);
+    const CPoint background(panel.m_rcMonitor.right - panel.m_rcMonitor.left - 9, 6);
+    kavo::test::Drag(panel.GetSafeHwnd(), background, background + CPoint(40, 30));
+    kavo::test::PumpEvents();
+    CRect after;
+    frame.GetWindowRect(&after);
+    EXPECT_EQ(after, before);
+}
+
+} // namespace
+} // namespace livetest
