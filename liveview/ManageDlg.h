@@ -88,6 +88,9 @@ public:
     // main frame fill the panel's monitor, or return to 1024 x 768.
     void ToggleMaximisedMode();
     bool IsMaximised() const { return m_bMaximised != 0; }
+    // After the view re-lays out (leaving full screen): the panel shown again
+    // in its current mode, the frame placed to match.
+    void RestorePlacement();
     // The wheel over the view (direction 1 up, 2 down; whole notches): the
     // lens of the selected window's camera while it is in mouse-PTZ mode.
     void HandleMouseWheel(int direction, int steps);
@@ -205,6 +208,9 @@ private:
     // ManageDlgPaint.cpp
     void CreateSkinButtons();
     void PlaceButtons(int width, int height);
+    // Back at 1024 x 768: where the panel was before maximised mode, else
+    // centred on the screen.
+    void PlaceAtDesignSize();
     void ShowPanelButtons(bool show);
     void HighlightSplitButton(int count);
     void PaintSkinBackground(CDC* pDC);

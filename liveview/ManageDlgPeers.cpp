@@ -87,17 +87,40 @@ void CManageDlg::ToggleMaximisedMode()
         PlaceButtons(m_rcMonitor.right - m_rcMonitor.left, m_rcMonitor.bottom - m_rcMonitor.top);
     } else {
         m_bMaximised = 0;
-        const CRect saved(m_rcBeforeMaximised);
-        if (saved.Width() == 0) {
-            const int dx = GetSystemMetrics(SM_CXSCREEN) - kDesignWidth;
-            const int dy = GetSystemMetrics(SM_CYSCREEN) - kDesignHeight;
-            MoveWindow(dx > 0 ? dx / 2 : dx, dy > 0 ? dy / 2 : dy, kDesignWidth, kDesignHeight);
-        } else {
-            MoveWindow(&saved);
-        }
+        PlaceAtDesignSize();
         if (frame)
             frame->RestoreRectPlacement();
         PlaceButtons(kDesignWidth, kDesignHeight);
+    }
+    Invalidate(FALSE);
+}
+
+void CManageDlg::PlaceAtDesignSize()
+{
+    const CRect saved(m_rcBeforeMaximised);
+    if (saved.Width() != 0) {
+        MoveWindow(&saved);
+        return;
+    }
+    const int dx = GetSystemMetrics(SM_CXSCREEN) - kDesignWidth;
+    const int dy = GetSystemMetrics(SM_CYSCREEN) - kDesignHeight;
+    MoveWindow(dx > 0 ? dx / 2 : dx, dy > 0 ? dy / 2 : dy, kDesignWidth, kDesignHeight);
+}
+
+void CManageDlg::RestorePlacement()
+{
+    ShowWindow(SW_SHOW);
+    auto* frame = Existing<IMainFrameLiveTarget>(SLOT_MAIN_FRAME);
+    if (m_bMaximised) {
+        MoveWindow(&m_rcMonitor);
+        if (frame)
+            frame->MaximizeToRect(m_rcMonitor.left, m_rcMonitor.top, m_rcMonitor.right, m_rcMonitor.bottom, 0);
+        PlaceButtons(m_rcMonitor.right - m_rcMonitor.left, m_rcMonitor.bottom - m_rcMonitor.top);
+    } else {
+        PlaceButtons(kDesignWidth, kDesignHeight);
+        PlaceAtDesignSize();
+        if (frame)
+            frame->RestoreRectPlacement();
     }
     Invalidate(FALSE);
 }

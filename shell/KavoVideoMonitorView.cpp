@@ -86,6 +86,8 @@ BOOL CKavoVideoMonitorView::OnMouseWheel(UINT nFlags, short zDelta, CPoint pt)
 
 LRESULT CKavoVideoMonitorView::OnLeaveFullScreen(WPARAM, LPARAM)
 {
+    if (m_pPanel && m_pPanel->GetSafeHwnd())
+        m_pPanel->RestorePlacement();
     StretchPanel();
     return 0;
 }

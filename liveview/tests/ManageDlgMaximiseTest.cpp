@@ -78,5 +78,23 @@ TEST_F(ManageDlgMaximiseTest, WhileMaximisedThePanelDoesNotDragTheFrame)
     EXPECT_EQ(after, before);
 }
 
+TEST_F(ManageDlgMaximiseTest, RestoreKeepsTheCurrentModeAndPlacesTheFrameToMatch)
+{
+    panel.ToggleMaximisedMode();
+    panel.MoveWindow(0, 0, 100, 100);
+    panel.RestorePlacement();
+    EXPECT_TRUE(panel.IsMaximised());
+    EXPECT_EQ(PanelInFrame().Size(), CRect(panel.m_rcMonitor).Size());
+    ASSERT_EQ(frame.maximised.size(), 2u);
+    EXPECT_EQ(frame.maximised[1][4], 0) << "placed again without saving";
+
+    panel.ToggleMaximisedMode();
+    panel.MoveWindow(0, 0, 100, 100);
+    panel.RestorePlacement();
+    EXPECT_FALSE(panel.IsMaximised());
+    EXPECT_EQ(PanelInFrame(), CRect(10, 20, 1034, 788));
+    EXPECT_EQ(frame.restores, 2);
+}
+
 } // namespace
 } // namespace livetest
