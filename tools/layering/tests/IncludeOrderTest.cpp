@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -59,8 +61,11 @@ TEST(Layering, NoIncludePointsUpTheOrder)
     namespace fs = std::filesystem;
     const fs::path root = KAVO_SOURCE_DIR;
     int files = 0;
-    for (const char* top : {"core", "toolkit", "organisation", "schemes", "tvwall", "liveview", "alarm", "playback",
-                            "emap", "shell", "app", "platform"}) {
+    std::vector<std::string> tops = {"platform"};
+    for (const auto& level : layering::FolderOrder())
+        for (std::string_view folder : level)
+            tops.emplace_back(folder);
+    for (const std::string& top : tops) {
         if (!fs::exists(root / top))
             continue;
         for (const auto& entry : fs::recursive_directory_iterator(root / top)) {
