@@ -23,9 +23,10 @@ TEST(MakerNames, EveryLanguageFileNamesEveryMakerCode)
             wchar_t name[64] = {};
             GetPrivateProfileStringW(L"String", code, L"", name, 64, CString(path.c_str()));
             EXPECT_STRNE(name, L"") << language << " has no name for maker code " << static_cast<const char*>(CW2A(code));
-            if (std::string(language) != "English")
+            if (std::string(language) != "English") {
                 EXPECT_STRNE(name, code) << language << " shows the raw maker code "
                                          << static_cast<const char*>(CW2A(code));
+            }
         }
     }
 }
