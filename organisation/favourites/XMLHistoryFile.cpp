@@ -4,6 +4,7 @@
 #include "platform/win/CString.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/FileApi.h"
+#include "platform/win/InputLimits.h"
 
 #include <tinyxml.h>
 
@@ -55,6 +56,10 @@ bool ReadText(const char* path, std::string& text)
 {
     std::ifstream in(FilePath(path), std::ios::binary);
     if (!in)
+        return false;
+    std::error_code sizeError;
+    const std::uintmax_t size = std::filesystem::file_size(FilePath(path), sizeError);
+    if (sizeError || size > kavo::kMaxXmlBytes)
         return false;
     const std::string raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (in.bad())
@@ -137,6 +142,10 @@ int XMLHistoryFile::LoadFile(const char* path)
     // they are read byte by byte; only a file that marks itself UTF-8 with a
     // byte-order mark is read as UTF-8.
     const bool bom = text.compare(0, 3, "\xEF\xBB\xBF") == 0;
+    if (!kavo::CheckXmlShape(text)) {
+        SetError("Load File Failed");
+        return XMLHISTORY_FILE_FAILED;
+    }
     TiXmlDocument document;
     document.Parse(text.c_str(), nullptr, bom ? TIXML_ENCODING_UTF8 : TIXML_ENCODING_LEGACY);
     if (document.Error()) {

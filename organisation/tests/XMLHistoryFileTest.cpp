@@ -167,6 +167,23 @@ const DamagedCase kDamaged[] = {
 INSTANTIATE_TEST_SUITE_P(Files, XMLHistoryDamagedTest, ::testing::ValuesIn(kDamaged),
                          [](const auto& info) { return std::string(info.param.label); });
 
+TEST_F(XMLHistoryFileTest, DeeplyNestedFileIsRefusedBeforeParsingAndLeftAsItWas)
+{
+    std::string text = "<history>";
+    for (int i = 0; i < 100000; ++i)
+        text += "<favorite name='f' xmltype='1'>";
+    for (int i = 0; i < 100000; ++i)
+        text += "</favorite>";
+    text += "</history>";
+    const std::string path = PathOf("deep.xml");
+    WriteBytes(path, text);
+    XMLHistoryFile doc;
+    EXPECT_EQ(doc.LoadFile(path.c_str()), -102);
+    EXPECT_STREQ(doc.errorText, "Load File Failed");
+    EXPECT_FALSE(doc.IsComplete());
+    EXPECT_EQ(ReadBytes(path), text);
+}
+
 TEST_F(XMLHistoryFileTest, MissingFileAndNullPaths)
 {
     XMLHistoryFile doc;

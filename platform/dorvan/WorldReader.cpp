@@ -1,6 +1,7 @@
 #include "platform/dorvan/detail/WorldReader.h"
 
 #include "platform/dorvan/detail/SimClock.h"
+#include "platform/win/InputLimits.h"
 
 #include <tinyxml.h>
 
@@ -10,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -18,6 +20,12 @@ namespace {
 // Field widths of the organisation nodes: longer texts would be cut there.
 constexpr size_t kIdWidth = 31;
 constexpr size_t kNameWidth = 31;
+
+// Highest channel and alarm point number a device may have, and the
+// highest IP port.
+constexpr int kMaxChannelNumber = 1023;
+constexpr int kMaxPointNumber = 1023;
+constexpr int kMaxPort = 65535;
 
 bool ParseInt(const char* text, int* out)
 {
@@ -45,6 +53,14 @@ bool CSimWorld::Load(const std::string& path, std::string* error)
     if (!file) {
         if (error)
             *error = path + ": cannot open the world file";
+        return false;
+    }
+    std::error_code sizeError;
+    const std::uintmax_t size = std::filesystem::file_size(path, sizeError);
+    if (!sizeError && size > kavo::kMaxXmlBytes) {
+        if (error)
+            *error = path + ": the world file has " + std::to_string(size) + " bytes, more than the " +
+                     std::to_string(kavo::kMaxXmlBytes) + " allowed";
         return false;
     }
     std::stringstream text;
@@ -174,6 +190,12 @@ bool CSimWorldReader::UniqueId(const TiXmlElement* e, const std::string& id)
 
 bool CSimWorldReader::Read(const std::string& xml, CSimWorld& world, std::string* error)
 {
+    std::string shapeProblem;
+    if (!kavo::CheckXmlShape(xml, &shapeProblem)) {
+        if (error)
+            *error = m_name + ": " + shapeProblem;
+        return false;
+    }
     TiXmlDocument doc;
     doc.Parse(xml.c_str(), nullptr, TIXML_ENCODING_UTF8);
     bool ok = false;
@@ -290,8 +312,8 @@ bool CSimWorldReader::ReadChannel(const TiXmlElement* e, std::vector<tagSimChann
     if (!Int(e, "Number", &channel.number, true) || !Int(e, "Id", &channel.id, true) ||
         !Text(e, "Name", &channel.name, true) || !Text(e, "Type", &channel.type, false))
         return false;
-    if (channel.number < 0)
-        return Fail(e, "a channel number must be 0 or above");
+    if (channel.number < 0 || channel.number > kMaxChannelNumber)
+        return Fail(e, "a channel number must lie in 0 to " + std::to_string(kMaxChannelNumber));
     if (channel.id <= 0)
         return Fail(e, "a channel id must be above 0");
     if (channel.name.size() > kNameWidth)
@@ -311,8 +333,8 @@ bool CSimWorldReader::ReadPoint(const TiXmlElement* e, std::vector<tagSimPoint>*
     tagSimPoint point;
     if (!Int(e, "Number", &point.number, true) || !Text(e, "Name", &point.name, true))
         return false;
-    if (point.number < 0)
-        return Fail(e, "an alarm point number must be 0 or above");
+    if (point.number < 0 || point.number > kMaxPointNumber)
+        return Fail(e, "an alarm point number must lie in 0 to " + std::to_string(kMaxPointNumber));
     for (const tagSimPoint& other : *points) {
         if (other.number == point.number)
             return Fail(e, "alarm point number " + std::to_string(point.number) + " is used twice");
@@ -334,6 +356,8 @@ bool CSimWorldReader::ReadDevice(const TiXmlElement* e, int departmentId)
         return false;
     if (device.name.size() > kNameWidth)
         return Fail(e, "the device name \"" + device.name + "\" is longer than 31 bytes");
+    if (device.port < 0 || device.port > kMaxPort)
+        return Fail(e, "a port must lie in 0 to " + std::to_string(kMaxPort));
     for (const TiXmlElement* c = e->FirstChildElement(); c; c = c->NextSiblingElement()) {
         const std::string name = ElementName(c);
         bool ok = false;
@@ -362,6 +386,8 @@ bool CSimWorldReader::ReadServer(const TiXmlElement* e, int departmentId)
         !Int(e, "Port", &server.port, false) || !Flag(e, "Online", &server.online) ||
         !UniqueId(e, server.id))
         return false;
+    if (server.port < 0 || server.port > kMaxPort)
+        return Fail(e, "a port must lie in 0 to " + std::to_string(kMaxPort));
     for (const TiXmlElement* c = e->FirstChildElement(); c; c = c->NextSiblingElement()) {
         const std::string name = ElementName(c);
         if (name == "Channel") {
@@ -457,6 +483,8 @@ bool CSimWorldReader::ReadRecordings(const TiXmlElement* recordings)
         }
         if (!device)
             return Fail(e, "recording of an unknown device \"" + recording.deviceId + "\"");
+        if (recording.channel < -1 || recording.channel > kMaxChannelNumber)
+            return Fail(e, "a recording's channel must lie in -1 to " + std::to_string(kMaxChannelNumber));
         if (name == "Recording") {
             if (!Time(e, "Start", &recording.start) || !Time(e, "End", &recording.end))
                 return false;

@@ -4,10 +4,12 @@
 #include "platform/win/CString.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/FileApi.h"
+#include "platform/win/InputLimits.h"
 #include "platform/win/WinError.h"
 
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <cwctype>
 #include <fstream>
 #include <iterator>
@@ -15,6 +17,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <unordered_map>
@@ -201,12 +204,28 @@ std::string PathKey(LPCWSTR fileName)
     return kavo::NativePath(fileName).lexically_normal().string();
 }
 
-// The parsed file, read again when it changed on disk; null when missing.
-std::shared_ptr<CIniFile> Load(const std::string& path)
+// Files refused for their size, each named once on stderr.
+std::set<std::string> g_refused;
+
+// The parsed file, read again when it changed on disk; null when missing or
+// refused. A file above the text-file limit is refused (refused set, error
+// ERROR_FILE_TOO_LARGE) rather than read whole, and is never written over.
+std::shared_ptr<CIniFile> Load(const std::string& path, bool* refused = nullptr)
 {
     struct stat st{};
     if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
         g_cache.erase(path);
+        return nullptr;
+    }
+    if (static_cast<std::uintmax_t>(st.st_size) > kavo::kMaxTextFileBytes) {
+        g_cache.erase(path);
+        if (g_refused.insert(path).second)
+            std::fprintf(stderr, "%s: %lld bytes, more than the %llu a settings or language file may have; not read\n",
+                         path.c_str(), static_cast<long long>(st.st_size),
+                         static_cast<unsigned long long>(kavo::kMaxTextFileBytes));
+        SetLastError(ERROR_FILE_TOO_LARGE);
+        if (refused)
+            *refused = true;
         return nullptr;
     }
     auto it = g_cache.find(path);
@@ -429,7 +448,10 @@ BOOL WritePrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPC
     }
     std::lock_guard lock(g_mutex);
     const std::string path = PathKey(fileName);
-    const auto current = Load(path);
+    bool refused = false;
+    const auto current = Load(path, &refused);
+    if (refused)
+        return FALSE;
     auto ini = Copy(current);
     const CSection* found = FindSection(*ini, section);
     if (!key) {
@@ -480,7 +502,11 @@ BOOL WritePrivateProfileSectionW(LPCWSTR section, LPCWSTR lines, LPCWSTR fileNam
     }
     std::lock_guard lock(g_mutex);
     const std::string path = PathKey(fileName);
-    auto ini = Copy(Load(path));
+    bool refused = false;
+    const auto current = Load(path, &refused);
+    if (refused)
+        return FALSE;
+    auto ini = Copy(current);
     const CSection* found = FindSection(*ini, section);
     std::size_t at = ini->lines.size();
     if (found) {

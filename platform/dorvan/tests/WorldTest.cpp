@@ -128,7 +128,34 @@ INSTANTIATE_TEST_SUITE_P(
                      "attribute Channels"},
         BadWorldCase{"<World><Users><User Name=\"a\"/></Users><Recordings><Recording Device=\"Z\" Channel=\"0\" "
                      "Start=\"2026-01-01 00:00:00\" End=\"2026-01-01 01:00:00\"/></Recordings></World>",
-                     "unknown device \"Z\""}));
+                     "unknown device \"Z\""},
+        BadWorldCase{"<World><Users><User Name=\"a\"/></Users><Department Id=\"1\" Name=\"A\">"
+                     "<Device Id=\"D\" Name=\"x\" Maker=\"hik\"><Channel Number=\"2147483647\" Id=\"5\" "
+                     "Name=\"a\"/></Device></Department></World>",
+                     "a channel number must lie in 0 to 1023"},
+        BadWorldCase{"<World><Users><User Name=\"a\"/></Users><Department Id=\"1\" Name=\"A\">"
+                     "<Device Id=\"D\" Name=\"x\" Maker=\"hik\"><AlarmIn Number=\"5000\" Name=\"a\"/>"
+                     "</Device></Department></World>",
+                     "an alarm point number must lie in 0 to 1023"},
+        BadWorldCase{"<World><Users><User Name=\"a\"/></Users><Department Id=\"1\" Name=\"A\">"
+                     "<Device Id=\"D\" Name=\"x\" Maker=\"hik\" Port=\"70000\"/></Department></World>",
+                     "a port must lie in 0 to 65535"}));
+
+TEST(SimWorld, DeeplyNestedFileIsRefusedBeforeParsingAndKeepsTheWorld)
+{
+    CSimWorld world;
+    std::string error;
+    ASSERT_TRUE(world.LoadText(kSmallWorld, "small.xml", &error));
+    std::string xml = "<World><Users><User Name=\"a\"/></Users>";
+    for (int i = 0; i < 100000; ++i)
+        xml += "<Department Id=\"" + std::to_string(i + 1) + "\" Name=\"A\">";
+    for (int i = 0; i < 100000; ++i)
+        xml += "</Department>";
+    xml += "</World>";
+    EXPECT_FALSE(world.LoadText(xml, "deep.xml", &error));
+    EXPECT_EQ(error, "deep.xml: elements are nested more than 256 levels deep");
+    EXPECT_TRUE(world.FindDevice("D1"));
+}
 
 TEST(SimWorld, MissingFileIsNamed)
 {

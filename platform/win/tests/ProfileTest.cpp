@@ -1,7 +1,9 @@
 #include "platform/win/AtomicFile.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/FileApi.h"
+#include "platform/win/InputLimits.h"
 #include "platform/win/Profile.h"
+#include "platform/win/WinError.h"
 
 #include <gtest/gtest.h>
 
@@ -238,4 +240,17 @@ TEST_F(ProfileTest, FailedRenameLeavesTheFileAndNoTemporary)
     EXPECT_EQ("[S]\r\nk=old\r\n", ReadBytes("r.ini"));
     EXPECT_STREQ(L"old", Get(L"S", L"k", file).GetString());
     EXPECT_EQ(1, std::distance(fs::directory_iterator(m_dir), fs::directory_iterator()));
+}
+
+TEST_F(ProfileTest, FileAboveTheTextLimitIsRefusedAndNeverWrittenOver)
+{
+    const CString file = Path("huge.ini");
+    WriteBytes("huge.ini", "[S]\r\nk=stored\r\n");
+    fs::resize_file(m_dir / "huge.ini", kavo::kMaxTextFileBytes + 1);
+    EXPECT_STREQ(L"dflt", Get(L"S", L"k", file).GetString());
+    EXPECT_FALSE(WritePrivateProfileString(L"S", L"k", L"new", file));
+    EXPECT_EQ(ERROR_FILE_TOO_LARGE, GetLastError());
+    EXPECT_FALSE(WritePrivateProfileSection(L"S", L"k=new\0", file));
+    EXPECT_EQ(kavo::kMaxTextFileBytes + 1, fs::file_size(m_dir / "huge.ini"));
+    EXPECT_EQ(0, ReadBytes("huge.ini").compare(0, 15, "[S]\r\nk=stored\r\n"));
 }

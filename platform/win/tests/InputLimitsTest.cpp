@@ -1,0 +1,63 @@
+#include "platform/win/InputLimits.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+std::string Nested(int levels)
+{
+    std::string xml;
+    for (int i = 0; i < levels; ++i)
+        xml += "<a>";
+    for (int i = 0; i < levels; ++i)
+        xml += "</a>";
+    return xml;
+}
+
+struct DepthCase
+{
+    const char* name;
+    std::string xml;
+    int depth;
+};
+
+class XmlDepth : public testing::TestWithParam<DepthCase>
+{
+};
+
+TEST_P(XmlDepth, CountsElementsAsTheParserNestsThem)
+{
+    EXPECT_EQ(kavo::XmlNestingDepth(GetParam().xml, 1000), GetParam().depth);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, XmlDepth,
+    testing::Values(DepthCase{"Empty", "", 0}, DepthCase{"Declaration", "<?xml version=\"1.0\"?><r/>", 0},
+                    DepthCase{"Siblings", "<r><a/><b></b><c x='1'/></r>", 2},
+                    DepthCase{"Comment", "<r><!-- <a><b><c> --></r>", 1},
+                    DepthCase{"Cdata", "<r><![CDATA[<a><b>]]></r>", 1},
+                    DepthCase{"Doctype", "<!DOCTYPE r><r/>", 0},
+                    DepthCase{"QuotedSlash", "<r><a v=\"/>\"><b v='x>y'/></a></r>", 2},
+                    DepthCase{"Deep", Nested(40), 40}),
+    [](const testing::TestParamInfo<DepthCase>& info) { return std::string(info.param.name); });
+
+TEST(XmlShape, RefusesNestingBeyondTheLimitAndStopsCounting)
+{
+    EXPECT_TRUE(kavo::CheckXmlShape(Nested(kavo::kMaxXmlDepth)));
+    std::string problem;
+    EXPECT_FALSE(kavo::CheckXmlShape(Nested(100000), &problem));
+    EXPECT_NE(problem.find("nested"), std::string::npos);
+    EXPECT_EQ(kavo::XmlNestingDepth(Nested(100000), 10), 11);
+}
+
+TEST(XmlShape, UnclosedTagsCountAsNested)
+{
+    std::string open;
+    for (int i = 0; i < kavo::kMaxXmlDepth + 1; ++i)
+        open += "<a>";
+    EXPECT_FALSE(kavo::CheckXmlShape(open));
+}
+
+} // namespace
