@@ -5,6 +5,7 @@
 #include "shell/LoginDlg.h"
 #include "shell/MainFrm.h"
 #include "shell/PictureArchive.h"
+#include "shell/StartupChecks.h"
 
 #include "core/context/ActiveXRegistration.h"
 #include "core/context/CommonData.h"
@@ -62,20 +63,11 @@ void ReportArchiveError(const CString& error)
 
 bool CKavoVideoMonitorApp::ApplyWorldArgument()
 {
-    for (std::size_t i = 0; i < m_args.size(); ++i) {
-        if (m_args[i] != L"--world")
-            continue;
-        if (i + 1 >= m_args.size()) {
-            std::fprintf(stderr, "--world needs a world file\n");
-            return false;
-        }
-        std::string error;
-        if (!DorvanLoadWorld(kavo::ToNarrow(m_args[i + 1].GetString()), &error)) {
-            std::fprintf(stderr, "%s\n", error.c_str());
-            return false;
-        }
-    }
-    return true;
+    CString error;
+    if (LoadStartupWorld(m_args, &error))
+        return true;
+    ReportStartupFailure(error);
+    return false;
 }
 
 void CKavoVideoMonitorApp::ShowSplashIfPictures()
@@ -119,8 +111,10 @@ BOOL CKavoVideoMonitorApp::InitInstance()
     InitSkinDll();
     SetSkinScheme(m_pScrollSkin.get());
 
-    if (!StorageConnect())
+    if (!StorageConnect()) {
+        m_nExitCode = 1;
         return FALSE;
+    }
 
     LocalConfigBytes stored{};
     const int found = kavo_SQLite_SelectLocalConfigData(m_hDatabase, stored.data());

@@ -5,6 +5,7 @@
 #include "shell/LogPumpWnd.h"
 #include "shell/LoginDlg.h"
 #include "shell/ShellMessages.h"
+#include "shell/StartupChecks.h"
 
 #include "core/base/SafeFileName.h"
 #include "core/context/CommonData.h"
@@ -128,9 +129,10 @@ bool CKavoVideoMonitorApp::StorageConnect()
         return false;
     // The database lies in the program folder whatever the current folder is.
     const CString path = CString(GetModulePathInfo(HINSTANCE()).folder) + L"KSoft_Sqlite.db";
-    if (kavo_SQLite_Connect(AnsiPath(path).c_str(), &m_hDatabase) < 0 || !m_hDatabase) {
-        m_hDatabase = HANDLE();
+    CString error;
+    if (!OpenStartupDatabase(path, &m_hDatabase, &error)) {
         kavo_SQLite_UnInitialize();
+        ReportStartupFailure(error);
         return false;
     }
     m_bDatabaseClosed = 0;

@@ -50,7 +50,8 @@ public:
     static void OnStorageMessage(HANDLE hDatabase, int message, void* user);
     static int OnSplashMessage();
 
-    // Opens "KSoft_Sqlite.db" of the program folder for the whole run.
+    // Opens "KSoft_Sqlite.db" of the program folder for the whole run; a
+    // failure is reported to the user.
     bool StorageConnect();
     // The settings loader: the record half (record or none), then the file half.
     void LoadSettings(const tagLocalConfig* record, const CString& programFolder);

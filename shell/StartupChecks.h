@@ -1,0 +1,22 @@
+#pragma once
+
+// Start-up steps whose failure ends the program. Each failure is told to the
+// user through a message box (and on stderr, for a log), and the program ends
+// with a non-zero status instead of leaving silently as if all went well.
+
+#include "platform/win/CString.h"
+#include "platform/win/WinTypes.h"
+
+#include <vector>
+
+// Reads the world the device service plays: the file after "--world" when
+// the command line names one, else the default world beside the program.
+// On failure error holds one line naming the file and the problem.
+bool LoadStartupWorld(const std::vector<CString>& args, CString* error);
+
+// Connects to the database file; on failure error names the file, which is
+// left as it was.
+bool OpenStartupDatabase(const CString& path, HANDLE* database, CString* error);
+
+// Shows text in an error box and writes it on stderr.
+void ReportStartupFailure(const CString& text);
