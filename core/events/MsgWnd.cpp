@@ -1,5 +1,6 @@
 #include "core/events/MsgWnd.h"
 
+#include "core/events/EventDropRule.h"
 #include "core/events/EventRouter.h"
 
 BEGIN_MESSAGE_MAP(CMsgWnd, CWnd)
@@ -7,6 +8,10 @@ BEGIN_MESSAGE_MAP(CMsgWnd, CWnd)
     ON_WM_TIMER()
     ON_WM_CREATE()
 END_MESSAGE_MAP()
+
+CMsgWnd::CMsgWnd() : m_queue(CEventQueue::kCapacity, &IsDroppableNotice)
+{
+}
 
 CMsgWnd::~CMsgWnd()
 {
@@ -52,10 +57,8 @@ LRESULT CMsgWnd::OnDispatchMessage(WPARAM wParam, LPARAM)
 
 bool CMsgWnd::DispatchHead()
 {
-    tagKavoMsgArea area;
-    if (!m_queue.PopFront(area))
-        return false;
-    if (m_router)
-        m_router->Route(area.msg);
-    return true;
+    return m_queue.ConsumeFront([this](tagKavoMsgArea& area) {
+        if (m_router)
+            m_router->Route(area.msg);
+    });
 }

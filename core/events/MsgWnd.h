@@ -9,7 +9,7 @@ class IEventRouter;
 constexpr UINT WM_KAVO_DISPATCH = WM_USER + 303;
 
 // The hidden event window: producers on any thread push records into its
-// locked queue; on the interface thread its 10 ms timer hands every queued
+// bounded queue; on the interface thread its 10 ms timer hands every queued
 // record, in arrival order, to the router.
 class CMsgWnd : public CWnd
 {
@@ -17,12 +17,14 @@ public:
     static constexpr UINT_PTR kDrainTimer = 1;
     static constexpr UINT kDrainPeriodMs = 10;
 
-    CMsgWnd() = default;
+    CMsgWnd();
     ~CMsgWnd() override;
 
-    // Any thread: queues a copy of the record. Returns 0.
+    // Any thread: queues a copy of the record (a full queue may make it wait,
+    // then drop a notice: see CEventQueue). Returns 0.
     int PushMessage(const tagLogicMsg* record);
     size_t GetQueueCount() const { return m_queue.GetCount(); }
+    uint64_t GetDroppedCount() const { return m_queue.GetDropped(); }
     // Drops every queued record unrouted (teardown).
     void DiscardQueue() { m_queue.Clear(); }
     // The routing by event code; records routed with none set are dropped.
@@ -41,7 +43,7 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    // Takes the head out under the lock and routes it with the lock released.
+    // Takes the head out and routes it with no lock held.
     bool DispatchHead();
 
     CEventQueue m_queue;
