@@ -2,6 +2,8 @@
 
 #include "platform/dorvan/detail/SimClock.h"
 
+#include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <unistd.h>
@@ -224,6 +226,39 @@ void CDorvan::QueueLog(const std::string& line)
     m_wake.notify_all();
 }
 
+bool CDorvan::WaitForRoom(std::unique_lock<std::mutex>& hold)
+{
+    if (m_work.size() < kWorkCapacity)
+        return true;
+    if (std::this_thread::get_id() == m_worker.get_id())
+        return false;
+    const uint32_t deadline = SimTickCount() + kWorldWaitMs;
+    while (m_work.size() >= kWorkCapacity && !m_stopping) {
+        const int32_t left = static_cast<int32_t>(deadline - SimTickCount());
+        if (left <= 0)
+            return false;
+        // The layer's clock may be frozen and advanced by a test: look again
+        // after short slices.
+        m_room.wait_for(hold, std::chrono::milliseconds(std::min<int32_t>(left, 2)));
+    }
+    return !m_stopping;
+}
+
+void CDorvan::NoteDrained()
+{
+    if (m_droppedUntold == 0)
+        return;
+    std::fprintf(stderr, "device service: work queue was full (%zu items): %llu world changes dropped\n",
+                 kWorkCapacity, static_cast<unsigned long long>(m_droppedUntold));
+    m_droppedUntold = 0;
+}
+
+uint64_t CDorvan::DroppedWorldChanges()
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    return m_droppedChanges;
+}
+
 // One raw line: name=value tokens separated by line feeds.
 void CDorvan::Log(const std::string& op, int ret, const std::string& params)
 {
@@ -295,6 +330,10 @@ void CDorvan::RunDueWork(bool all)
             }
             work = *it;
             m_work.erase(it);
+            if (m_work.size() < kWorkCapacity)
+                m_room.notify_all();
+            if (m_work.empty())
+                NoteDrained();
             if (work.kind == tagDorvanWork::Request) {
                 HandleRequest(work.record);
                 continue;
@@ -382,6 +421,11 @@ std::vector<tagLogicMsg> DorvanPostedRequests(IDorvan* dorvan)
 void DorvanClearPostedRequests(IDorvan* dorvan)
 {
     static_cast<CDorvan*>(dorvan)->ClearPostedRequests();
+}
+
+uint64_t DorvanDroppedWorldChanges(IDorvan* dorvan)
+{
+    return static_cast<CDorvan*>(dorvan)->DroppedWorldChanges();
 }
 
 void DorvanInjectEvent(IDorvan* dorvan, const tagLogicMsg& event)

@@ -344,8 +344,17 @@ int CDorvan::FillOrganization(IFLXmlNode* root)
 // The world changed: tell the client as the platform would.
 void CDorvan::OnWorldChange(SimChange change, const std::string& id, int channel, int kind)
 {
-    std::lock_guard<std::mutex> hold(m_lock);
+    std::unique_lock<std::mutex> hold(m_lock);
     if (m_stopping || !m_loggedIn)
+        return;
+    if (!WaitForRoom(hold)) {
+        if (!m_stopping) {
+            ++m_droppedChanges;
+            ++m_droppedUntold;
+        }
+        return;
+    }
+    if (!m_loggedIn)
         return;
     switch (change) {
     case SimChange::Organisation: {

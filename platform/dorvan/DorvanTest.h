@@ -3,6 +3,7 @@
 #include "platform/dorvan/Dorvan.h"
 #include "platform/dorvan/MemoryBlock.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,9 @@
 std::vector<tagLogicMsg> DorvanPostedRequests(IDorvan* dorvan);
 void DorvanClearPostedRequests(IDorvan* dorvan);
 std::string DorvanDecodeRequest(const tagLogicMsg& request);
+
+// World changes dropped because the work queue stayed full.
+uint64_t DorvanDroppedWorldChanges(IDorvan* dorvan);
 
 // Queues an event; the worker delivers it through the callback like its own.
 void DorvanInjectEvent(IDorvan* dorvan, const tagLogicMsg& event);

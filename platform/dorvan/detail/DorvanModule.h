@@ -122,6 +122,15 @@ public:
 
     // Called by the world's listener through the gate.
     void OnWorldChange(SimChange change, const std::string& id, int channel, int kind);
+    uint64_t DroppedWorldChanges();
+
+    // The work queue holds at most this many items. A world change finding it
+    // full waits up to kWorldWaitMs of the layer's clock (never on the worker,
+    // which cannot wait for itself), then is dropped with a count and one
+    // line on stderr once the queue has drained. The client's requests, and
+    // the answers the worker queues for them, are never dropped.
+    static constexpr size_t kWorkCapacity = 10000;
+    static constexpr unsigned kWorldWaitMs = 1000;
 
 private:
     using Key = std::pair<std::string, int>;   // (device id, channel): never the two written together
@@ -133,6 +142,8 @@ private:
     void RenderFrames();
     void QueueEvent(const tagLogicMsg& event);            // m_lock held
     void QueueLog(const std::string& line);               // m_lock held
+    bool WaitForRoom(std::unique_lock<std::mutex>& hold);  // m_lock held
+    void NoteDrained();                                    // m_lock held
     void Log(const std::string& op, int ret, const std::string& params);   // m_lock held
 
     // Requests (DorvanRequests.cpp, DorvanStreams.cpp, DorvanOps.cpp); m_lock held.
@@ -157,6 +168,9 @@ private:
     std::mutex m_lock;
     std::condition_variable m_wake;       // work queued, a step asked for, or stopping
     std::condition_variable m_stepDone;
+    std::condition_variable m_room;       // the work queue went below its capacity
+    uint64_t m_droppedChanges = 0;
+    uint64_t m_droppedUntold = 0;
     std::deque<tagDorvanWork> m_work;
     std::deque<tagLogicMsg> m_posted;     // the latest kPostedKept requests, for tests
     DorvanMsgCallback m_callback = nullptr;
