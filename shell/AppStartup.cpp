@@ -16,8 +16,10 @@
 #include "platform/ostel/Ostel.h"
 #include "platform/pelmar/Pelmar.h"
 #include "platform/sqlite/VLXSQLite.h"
+#include "platform/win/AtomicFile.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/DocTemplate.h"
+#include "platform/win/FileApi.h"
 #include "platform/win/MessageBox.h"
 #include "platform/win/Monitor.h"
 #include "platform/win/Profile.h"
@@ -99,10 +101,12 @@ BOOL CKavoVideoMonitorApp::InitInstance()
         m_nExitCode = 1;
         return FALSE;
     }
-    InstallContextParts();
-
     CInitLanguage* language = CInitLanguage::GetInstance();
     const CString folder = GetModulePathInfo(HINSTANCE()).folder;
+    // Writes cut short by a killed process leave their temporary files here.
+    kavo::CAtomicFile::RemoveStale(kavo::NativePath(folder));
+    InstallContextParts();
+
     // Displays exist only once the window system runs, so they are counted here.
     m_Monitors.clear();
     EnumDisplayMonitors(HDC(), nullptr, &CKavoVideoMonitorApp::OnMonitorFound, 0);

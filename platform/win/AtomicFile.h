@@ -2,7 +2,8 @@
 
 // Every file the client writes goes to a temporary file beside it that is
 // then renamed over it, so a crash or a full disk never leaves half a file:
-// the reader finds either the old file or the new one, never a mix.
+// the reader finds either the old file or the new one, never a mix. The
+// folder is synced after the rename, so the new name survives a power cut.
 
 #include <filesystem>
 #include <functional>
@@ -17,6 +18,12 @@ public:
     // Writes bytes to path. On failure the file on disk is left as it was,
     // no temporary file remains, and error (when given) says what failed.
     static bool Write(const std::filesystem::path& path, std::string_view bytes, std::string* error = nullptr);
+
+    // Removes, in folder and its subfolders down to depth levels, the
+    // temporary files of writes that never finished (the process was killed
+    // mid-write); a write still running holds a lock on its file and is left
+    // alone. Returns how many were removed.
+    static int RemoveStale(const std::filesystem::path& folder, int depth = 4);
 
     // For tests: replaces the final rename (returns 0 or an errno value).
     using RenameFunction = std::function<int(const std::filesystem::path& from, const std::filesystem::path& to)>;
