@@ -1,6 +1,7 @@
 // Organisation directory: a reload (emptying the tree, the device service's
 // fill, every index) of generated worlds of 1,000 and 10,000 devices with 16 channels
-// each, and lookups by device id and by channel id.
+// each (and 100,000 for the lookups and the reload), and lookups by device id
+// and by channel id.
 
 #include "organisation/model/OrganizationDirectory.h"
 #include "platform/dorvan/Dorvan.h"
@@ -66,7 +67,7 @@ void BM_Reload(benchmark::State& state)
         benchmark::DoNotOptimize(directory.Reload());
     state.counters["channels"] = static_cast<double>(platform.channelIds.size());
 }
-BENCHMARK(BM_Reload)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Reload)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // The device service's part of a reload alone, for comparison.
 void BM_FillOnly(benchmark::State& state)
@@ -78,7 +79,7 @@ void BM_FillOnly(benchmark::State& state)
         benchmark::DoNotOptimize(platform.dorvan->FillOrganization(&root));
     }
 }
-BENCHMARK(BM_FillOnly)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FillOnly)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_FindDevice(benchmark::State& state)
 {
@@ -92,7 +93,7 @@ void BM_FindDevice(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_FindDevice)->Arg(1000)->Arg(10000);
+BENCHMARK(BM_FindDevice)->Arg(1000)->Arg(10000)->Arg(100000);
 
 void BM_FindChannelById(benchmark::State& state)
 {
@@ -106,7 +107,7 @@ void BM_FindChannelById(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_FindChannelById)->Arg(1000)->Arg(10000);
+BENCHMARK(BM_FindChannelById)->Arg(1000)->Arg(10000)->Arg(100000);
 
 } // namespace
 

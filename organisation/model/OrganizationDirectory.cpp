@@ -3,6 +3,7 @@
 #include "core/base/AutoLock.h"
 #include "platform/win/CodePage.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -147,7 +148,7 @@ void COrganizationDirectory::IndexDepartment(CFLXmlNode* department)
 void COrganizationDirectory::IndexDevice(CFLDevice* device, CFLXmlNode* department)
 {
     m_parentIndex[device] = department;
-    m_deviceIndex[KeyOf(device->deviceId, sizeof(device->deviceId))] = device;
+    m_deviceIndex[std::string(FieldText(device->deviceId, sizeof(device->deviceId)))] = device;
     for (const auto& entry : device->channels) {
         m_parentIndex[entry.second] = device;
         m_channelIndex[entry.second->channelId] = entry.second;
@@ -190,7 +191,7 @@ CFLDevice* COrganizationDirectory::FindDevice(const char* deviceId)
     if (deviceId == nullptr)
         return nullptr;
     CAutoLock hold(m_directoryLock);
-    return Lookup(m_deviceIndex, KeyOf(deviceId, kKeyChars));
+    return Lookup(m_deviceIndex, std::string(FieldText(deviceId, kKeyChars)));
 }
 
 CFLAlarmHost* COrganizationDirectory::FindAlarmHost(const char* hostId)
@@ -318,8 +319,14 @@ CFLServer* const* COrganizationDirectory::GetServerTable(int* count)
 void COrganizationDirectory::ListDeviceChannelCounts(std::vector<tagDeviceChannelCount>& records)
 {
     CAutoLock hold(m_directoryLock);
-    records.reserve(records.size() + m_deviceIndex.size());
-    for (const auto& entry : m_deviceIndex) {
+    std::vector<std::pair<std::wstring, CFLDevice*>> devices;
+    devices.reserve(m_deviceIndex.size());
+    for (const auto& entry : m_deviceIndex)
+        devices.emplace_back(KeyOf(entry.first.c_str(), entry.first.size()), entry.second);
+    std::sort(devices.begin(), devices.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    records.reserve(records.size() + devices.size());
+    for (const auto& entry : devices) {
         tagDeviceChannelCount record{};
         kavo::CopyNarrowToField(record.deviceId, sizeof(record.deviceId),
                                 FieldText(entry.second->deviceId, sizeof(entry.second->deviceId)));

@@ -117,7 +117,8 @@ private:
     int ReadPlayTable(const std::function<int(tagPlayInfo**, int*)>& call, std::vector<tagPlayInfo>& entries);
 
     CFLOrganization m_root;
-    std::map<std::wstring, CFLDevice*> m_deviceIndex;
+    // Hashed by the id's bytes: a lookup costs the same for any number of devices.
+    std::unordered_map<std::string, CFLDevice*> m_deviceIndex;
     // Channel, host-channel and department ids are keyed by their number: the
     // decimal text of a number compares equal exactly when the numbers do.
     std::unordered_map<int, CFLChannel*> m_channelIndex;
