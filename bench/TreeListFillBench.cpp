@@ -13,12 +13,12 @@
 
 namespace {
 
+// Made in main and gone before the application object, as windows need it.
+CWnd* g_parent = nullptr;
+
 CWnd& Parent()
 {
-    static CWnd parent;
-    if (!parent.GetSafeHwnd())
-        parent.CreateEx(0, AfxRegisterWndClass(0), L"bench", WS_POPUP | WS_VISIBLE, CRect(0, 0, 400, 600), nullptr, 0);
-    return parent;
+    return *g_parent;
 }
 
 void BM_TreeFill100k(benchmark::State& state)
@@ -92,9 +92,13 @@ BENCHMARK(BM_ListFill10k)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     return AfxRunWithWindows(argc, argv, [](int count, char** args) {
+        CWnd parent;
+        parent.CreateEx(0, AfxRegisterWndClass(0), L"bench", WS_POPUP | WS_VISIBLE, CRect(0, 0, 400, 600), nullptr, 0);
+        g_parent = &parent;
         benchmark::Initialize(&count, args);
         benchmark::RunSpecifiedBenchmarks();
         benchmark::Shutdown();
+        g_parent = nullptr;
         return 0;
     });
 }

@@ -33,7 +33,11 @@ int AfxRunWithWindows(int argc, char** argv, int (*body)(int argc, char** argv))
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
-    return body(argc, argv);
+    const int code = body(argc, argv);
+    // Windows the body left open (held by static objects, say) go with the
+    // Qt application, not after it when those objects are destroyed.
+    kavo::win::detail::ReleaseAllWindows();
+    return code;
 }
 
 int AfxWinMain(int argc, char** argv)
