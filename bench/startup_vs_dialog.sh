@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Start-up to the login window against a bare Qt dialog, side by side: each
+# is started in turn on a private Xvfb display and timed until its window is
+# visible, then closed. Prints the median of each and their ratio.
+#
+#   bench/startup_vs_dialog.sh [build folder] [display number] [runs]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+BUILD="${1:-build}"
+DISPLAY_NUM="${2:-63}"
+RUNS="${3:-7}"
+PROGRAM="$PWD/$BUILD/bin/KavoVideoMonitor"
+DIALOG="$PWD/$BUILD/bench/BareDialog"
+for f in "$PROGRAM" "$DIALOG"; do
+  [ -x "$f" ] || { echo "missing $f (configure with -DKAVO_BUILD_BENCH=ON and build)" >&2; exit 1; }
+done
+
+Xvfb ":$DISPLAY_NUM" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
+XVFB_PID=$!
+trap 'kill "$XVFB_PID" 2>/dev/null || true' EXIT
+for _ in $(seq 1 50); do
+  [ -e "/tmp/.X11-unix/X$DISPLAY_NUM" ] && break
+  sleep 0.1
+done
+export DISPLAY=":$DISPLAY_NUM"
+for _ in $(seq 1 50); do
+  xdotool getdisplaygeometry >/dev/null 2>&1 && break
+  sleep 0.1
+done
+
+# Seconds from the start of the command until a visible window has the title.
+time_to_window() {
+  local title="$1"; shift
+  local start end pid
+  start=$(date +%s%N)
+  "$@" >/dev/null 2>&1 &
+  pid=$!
+  until xdotool search --onlyvisible --name "$title" >/dev/null 2>&1; do
+    if ! kill -0 "$pid" 2>/dev/null; then echo "failed"; return; fi
+    sleep 0.005
+  done
+  end=$(date +%s%N)
+  kill "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+  awk -v ns="$((end - start))" 'BEGIN { printf "%.3f\n", ns / 1e9 }'
+}
+
+median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+
+program_times=()
+dialog_times=()
+for _ in $(seq 1 "$RUNS"); do
+  dialog_times+=("$(time_to_window '^Bare dialog$' "$DIALOG")")
+  program_times+=("$(time_to_window '^VLX480 VideoMonitor$' "$PROGRAM")")
+done
+program=$(printf '%s\n' "${program_times[@]}" | median)
+dialog=$(printf '%s\n' "${dialog_times[@]}" | median)
+echo "bare dialog:        median ${dialog} s  (${dialog_times[*]})"
+echo "login window:       median ${program} s  (${program_times[*]})"
+awk -v p="$program" -v d="$dialog" 'BEGIN { printf "ratio: %.2f (goal: at most 2)\n", p / d }'
