@@ -41,10 +41,15 @@ bool CPackFile::Open(const CString& path, int mode)
         m_mode = modeWrite;
         return true;
     }
-    std::ifstream file(kavo::NativePath(path), std::ios::binary);
+    std::ifstream file(kavo::NativePath(path), std::ios::binary | std::ios::ate);
     if (!file)
         return false;
-    m_bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    // Read in one go: the archive of the skin's pictures is megabytes long.
+    const std::streamoff size = file.tellg();
+    file.seekg(0);
+    m_bytes.resize(size > 0 ? static_cast<std::size_t>(size) : 0);
+    if (!file.read(reinterpret_cast<char*>(m_bytes.data()), static_cast<std::streamsize>(m_bytes.size())))
+        m_bytes.clear();
     if (m_bytes.size() < 4 || static_cast<std::uint32_t>(ReadInt(m_bytes, 0)) != kMagic) {
         m_bytes.clear();
         return false;
@@ -96,7 +101,8 @@ bool CPackFile::Close()
     bool ok = true;
     if (m_mode == modeWrite) {
         const std::string_view bytes(reinterpret_cast<const char*>(m_bytes.data()), m_bytes.size());
-        ok = kavo::CAtomicFile::Write(kavo::NativePath(m_path), bytes);
+        // The picture archives are packed afresh at every start.
+        ok = kavo::CAtomicFile::WriteRebuilt(kavo::NativePath(m_path), bytes);
     }
     m_bytes.clear();
     m_position = 0;

@@ -57,11 +57,13 @@ bool PackPictureFolder(const CString& archive, const CString& folder, const std:
     if (!pack.Open(archive, CPackFile::modeWrite))
         return false;
     for (const CString& relative : names) {
-        std::ifstream file(kavo::NativePath(folder + L"/" + relative), std::ios::binary);
+        std::ifstream file(kavo::NativePath(folder + L"/" + relative), std::ios::binary | std::ios::ate);
         if (!file)
             continue;
-        const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-        if (file.bad())
+        const std::streamoff size = file.tellg();
+        file.seekg(0);
+        std::string bytes(size > 0 ? static_cast<std::size_t>(size) : 0, '\0');
+        if (!file.read(bytes.data(), static_cast<std::streamsize>(bytes.size())))
             continue;
         std::string name = kavo::ToNarrow(FileNameOf(relative).GetString());
         name.push_back('\0');

@@ -93,9 +93,7 @@ bool Fail(std::string* error, const std::string& what, int code)
     return false;
 }
 
-} // namespace
-
-bool CAtomicFile::Write(const std::filesystem::path& path, std::string_view bytes, std::string* error)
+bool WriteThenRename(const std::filesystem::path& path, std::string_view bytes, bool durable, std::string* error)
 {
     if (path.empty() || !path.has_filename())
         return Fail(error, "no file name", EINVAL);
@@ -129,7 +127,7 @@ bool CAtomicFile::Write(const std::filesystem::path& path, std::string_view byte
         p += n;
         left -= static_cast<std::size_t>(n);
     }
-    if (::fsync(fd) != 0) {
+    if (durable && ::fsync(fd) != 0) {
         const int code = errno;
         ::close(fd);
         ::unlink(temp.c_str());
@@ -141,8 +139,21 @@ bool CAtomicFile::Write(const std::filesystem::path& path, std::string_view byte
     ::close(fd);
     if (code != 0)
         return Fail(error, "cannot replace " + path.string(), code);
-    SyncFolder(path);
+    if (durable)
+        SyncFolder(path);
     return true;
+}
+
+} // namespace
+
+bool CAtomicFile::Write(const std::filesystem::path& path, std::string_view bytes, std::string* error)
+{
+    return WriteThenRename(path, bytes, true, error);
+}
+
+bool CAtomicFile::WriteRebuilt(const std::filesystem::path& path, std::string_view bytes, std::string* error)
+{
+    return WriteThenRename(path, bytes, false, error);
 }
 
 int CAtomicFile::RemoveStale(const std::filesystem::path& folder, int depth)

@@ -18,6 +18,10 @@ public:
     // Writes bytes to path. On failure the file on disk is left as it was,
     // no temporary file remains, and error (when given) says what failed.
     static bool Write(const std::filesystem::path& path, std::string_view bytes, std::string* error = nullptr);
+    // The same for a file rebuilt from others at every start (an archive of
+    // pictures): still never half written, but not synced to the disk, as a
+    // power cut costs only its rebuilding.
+    static bool WriteRebuilt(const std::filesystem::path& path, std::string_view bytes, std::string* error = nullptr);
 
     // Removes, in folder and its subfolders down to depth levels, the
     // temporary files of writes that never finished (the process was killed
