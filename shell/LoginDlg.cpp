@@ -4,6 +4,7 @@
 #include "shell/LocalIPAddress.h"
 #include "shell/LoginApp.h"
 #include "shell/LoginRecord.h"
+#include "shell/LoginSecrets.h"
 
 #include "core/context/CommonData.h"
 #include "core/events/RoutingMessages.h"
@@ -84,8 +85,14 @@ BOOL CLoginDlg::OnInitDialog()
     LoginRecordBytes stored{};
     const bool found = kavo_SQLite_SelectLoginData(m_app.GetDatabase(), stored.data()) > 0;
     const tagLoginRecord record = UnpackLoginRecord(stored);
-    const tagLoginStart start =
+    tagLoginStart start =
         ReadLoginStart(m_strIniPath, found ? &record : nullptr, m_app.GetConfigSettings().m_nAutoLogin);
+    if (MoveSavedPasswordsToKeyring(kavo::CSecretStore::Current(), m_strIniPath, start)) {
+        const LoginRecordBytes bytes =
+            PackLoginRecord(MakeLoginRecord(record.savePassword, record.autoLogin, start.userName, CString()));
+        kavo_SQLite_AddLoginData(m_app.GetDatabase(), bytes.data());
+        kavo_SQLite_Checkpoint(m_app.GetDatabase());
+    }
     ApplyStart(start);
 
     SetWindowText(L"VLX480 VideoMonitor");
@@ -186,7 +193,7 @@ void CLoginDlg::OnCancelButton()
 bool CLoginDlg::SelectSavedUser(const CString& name)
 {
     CString password;
-    const int found = LookUpSavedUser(m_SavedUsers, name, &password);
+    const int found = LookUpSavedPassword(kavo::CSecretStore::Current(), m_SavedUsers, name, &password);
     if (found == 1) {
         m_strPassword = password;
         SetPasswordText(password);

@@ -4,6 +4,7 @@
 #include "shell/ConfigFile.h"
 #include "shell/LoginApp.h"
 #include "shell/LoginRequest.h"
+#include "shell/LoginSecrets.h"
 
 #include "core/context/CommonData.h"
 #include "core/language/ErrorMessages.h"
@@ -186,8 +187,17 @@ void CLoginDlg::ApplyLoginSettings()
 
 void CLoginDlg::SaveLoginData()
 {
-    const CString hex = EncodeHexText(m_strPassword);
-    WriteLoginToIni(m_strIniPath, m_strUserName, hex, m_bSavePassword != 0);
+    const bool save = m_bSavePassword != 0;
+    const CString hex = StoreLoginPassword(kavo::CSecretStore::Current(), m_strUserName, m_strPassword, save);
+    WriteLoginToIni(m_strIniPath, m_strUserName, hex, save);
     const LoginRecordBytes bytes = PackLoginRecord(MakeLoginRecord(m_bSavePassword, m_bAutoLogin, m_strUserName, hex));
     kavo_SQLite_AddLoginData(m_app.GetDatabase(), bytes.data());
+    if (hex.IsEmpty()) {
+        // A password saved before may linger in the write-ahead log.
+        kavo_SQLite_Checkpoint(m_app.GetDatabase());
+        return;
+    }
+    const CString database = m_app.GetProgramFolder() + L"KSoft_Sqlite.db";
+    for (const CString& file : {m_strIniPath, database, database + L"-wal", database + L"-shm"})
+        RestrictToOwner(file);
 }

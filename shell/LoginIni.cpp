@@ -117,6 +117,20 @@ void WriteLoginToIni(const CString& iniPath, const CString& userName, const CStr
     WritePrivateProfileStringW(kLoginSection, KeyOf(L"Password", number), saved, iniPath);
 }
 
+void ClearIniPasswords(const CString& iniPath, const CString& userName)
+{
+    CString value;
+    if (ReadLoginValue(iniPath, L"UserName", value) && value == userName && ReadLoginValue(iniPath, L"Password", value) &&
+        !value.IsEmpty())
+        WritePrivateProfileStringW(kLoginSection, L"Password", L"", iniPath);
+    const std::vector<CString> names = ReadSavedUserNames(iniPath);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const CString key = KeyOf(L"Password", static_cast<int>(i) + 1);
+        if (names[i] == userName && ReadLoginValue(iniPath, key, value) && !value.IsEmpty())
+            WritePrivateProfileStringW(kLoginSection, key, L"", iniPath);
+    }
+}
+
 tagLoginRecord MakeLoginRecord(int savePassword, int autoLogin, const CString& userName, const CString& hexPassword)
 {
     tagLoginRecord record{};

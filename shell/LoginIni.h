@@ -51,6 +51,10 @@ std::vector<CString> ReadSavedUserNames(const CString& iniPath);
 // password, and "Password", are empty unless the password is to be saved.
 void WriteLoginToIni(const CString& iniPath, const CString& userName, const CString& hexPassword, bool savePassword);
 
+// Empties the user's saved password ("Password<n>"), and "Password" when the
+// last login was the user's; the names stay.
+void ClearIniPasswords(const CString& iniPath, const CString& userName);
+
 // The record stored after a successful login; the password only when saved.
 tagLoginRecord MakeLoginRecord(int savePassword, int autoLogin, const CString& userName, const CString& hexPassword);
 

@@ -223,6 +223,9 @@ int CSqliteDatabase::Open(const std::string& path, std::unique_ptr<CSqliteDataba
     // that mode against a crash of the program.
     opened->Exec("PRAGMA journal_mode=WAL");
     opened->Exec("PRAGMA synchronous=NORMAL");
+    // Deleted content is overwritten with zeros, so a replaced record leaves
+    // no copy in the file's free space.
+    opened->Exec("PRAGMA secure_delete=ON");
     database = std::move(opened);
     return KAVO_SQLITE_OK;
 }
@@ -237,6 +240,13 @@ int CSqliteDatabase::Exec(const char* sql)
 {
     return sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK ? KAVO_SQLITE_OK
                                                                            : Fail(KAVO_SQLITE_E_SQL, sql);
+}
+
+int CSqliteDatabase::Checkpoint()
+{
+    std::lock_guard lock(m_lock);
+    const int rc = sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    return rc == SQLITE_OK ? KAVO_SQLITE_OK : Fail(KAVO_SQLITE_E_SQL, "wal_checkpoint(TRUNCATE)");
 }
 
 int CSqliteDatabase::CreateTables()

@@ -39,6 +39,10 @@ public:
     int PutSingle(const tagRecordLayout& layout, const unsigned char* record);
     int GetSingle(const tagRecordLayout& layout, unsigned char* record);
 
+    // Copies the write-ahead log into the file and empties it, so values
+    // replaced meanwhile (a password no longer saved) linger in neither.
+    int Checkpoint();
+
     const std::string& LastError() const { return m_lastError; }
 
 private:

@@ -188,6 +188,14 @@ int kavo_SQLite_AddLoginData(HANDLE hDatabase, const void* pRecord)
     return database->PutSingle(LoginRecordLayout(), Bytes(pRecord));
 }
 
+int kavo_SQLite_Checkpoint(HANDLE hDatabase)
+{
+    const auto database = Find(hDatabase);
+    if (!database)
+        return KAVO_SQLITE_E_PARAM;
+    return database->Checkpoint();
+}
+
 int kavo_SQLite_SelectLoginData(HANDLE hDatabase, void* pRecord)
 {
     const auto database = Find(hDatabase);

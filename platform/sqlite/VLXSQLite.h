@@ -45,3 +45,6 @@ int kavo_SQLite_AddLoginData(HANDLE hDatabase, const void* pRecord);
 int kavo_SQLite_SelectLoginData(HANDLE hDatabase, void* pRecord);
 int kavo_SQLite_AddLocalConfigData(HANDLE hDatabase, const void* pRecord);
 int kavo_SQLite_SelectLocalConfigData(HANDLE hDatabase, void* pRecord);
+// Empties the write-ahead log into the file, so that a record just replaced
+// (a password cleared) is left in neither.
+int kavo_SQLite_Checkpoint(HANDLE hDatabase);

@@ -317,3 +317,29 @@ TEST_F(StorageTest, DamagedOrForeignFilesAreReportedAndLeftAlone)
 }
 
 } // namespace
+
+TEST_F(StorageTest, CheckpointLeavesNoCopyOfAReplacedPassword)
+{
+    const tagRecordLayout& layout = LoginRecordLayout();
+    const tagRecordField* password = nullptr;
+    for (const tagRecordField& field : layout.fields)
+        if (std::string(field.column) == "password_hex")
+            password = &field;
+    ASSERT_NE(password, nullptr);
+    const std::string secret = "5365637265745061737357307264";
+    HANDLE h = Open();
+    auto saved = DistinctRecord(layout);
+    PutText(saved.data(), password->offset, password->width, secret);
+    ASSERT_EQ(kavo_SQLite_AddLoginData(h, saved.data()), KAVO_SQLITE_OK);
+    auto cleared = saved;
+    PutText(cleared.data(), password->offset, password->width, "");
+    ASSERT_EQ(kavo_SQLite_AddLoginData(h, cleared.data()), KAVO_SQLITE_OK);
+    EXPECT_EQ(kavo_SQLite_Checkpoint(h), KAVO_SQLITE_OK);
+
+    for (const char* suffix : {"", "-wal"}) {
+        std::ifstream in(m_file.string() + suffix, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(bytes.find(secret), std::string::npos) << "KSoft_Sqlite.db" << suffix;
+    }
+    kavo_SQLite_DisConnect(h);
+}
