@@ -207,6 +207,9 @@ void CEventQueue::ReturnDone()
 
 void CEventQueue::NoteDrained()
 {
+    // Read before it is taken: the drain looks here every time it finds the queue empty.
+    if (m_droppedUntold.load(std::memory_order_relaxed) == 0)
+        return;
     const uint64_t untold = m_droppedUntold.exchange(0, std::memory_order_relaxed);
     if (untold > 0)
         std::fprintf(stderr, "event queue was full (%zu records): %llu notifications dropped\n", m_capacity,
