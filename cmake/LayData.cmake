@@ -7,3 +7,6 @@ foreach(entry ${entries})
     file(COPY ${entry} DESTINATION ${DST})
   endif()
 endforeach()
+
+# Recording plans: the recording volumes of the local recording service lie beside the program.
+file(COPY ${SRC}/vssconfig.ini DESTINATION ${DST})

@@ -5,6 +5,7 @@
 #include "core/events/VideoRequestQueue.h"
 #include "organisation/model/OrgDirectoryPart.h"
 #include "organisation/model/OrganizationDirectory.h"
+#include "schemes/RecordPlanService.h"
 #include "toolkit/SkinTables.h"
 
 #include <memory>
@@ -15,6 +16,7 @@ tagContextParts MakeContextParts(tagAppHooks hooks)
     tagContextParts parts;
     parts.createDirectory = &CreateOrganizationDirectory;
     parts.createVideoQueue = &CreateVideoRequestQueue;
+    parts.createRecordService = &CreateRecordPlanService;
     parts.createRouter = [hooks = std::move(hooks)](CCommonData& context) -> std::unique_ptr<IEventRouter> {
         tagRouterParts router;
         router.reloadOrganisation = [&context] {

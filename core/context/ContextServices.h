@@ -71,6 +71,12 @@ public:
     virtual ~IRecordPlanService() = default;
     virtual void Start() = 0;
     virtual void Stop() = 0;
+    // 1 when now lies in a period of the alarm recording plan of the device
+    // (its number as text), the alarm kind and the 0-based channel; 0 while
+    // plan recording pauses. Safe from any thread.
+    virtual int IsInAlarmRecordPlan(const char* deviceNumber, int kind, int channel) = 0;
+    // 1 while a watched recording volume is low on free space.
+    virtual int IsDiskLow() const = 0;
 };
 
 class IAlarmEngineService

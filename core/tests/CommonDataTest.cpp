@@ -48,6 +48,8 @@ public:
     ~FakeRecordService() override { m_log.push_back("recordService deleted"); }
     void Start() override { m_log.push_back("recordService start"); }
     void Stop() override { m_log.push_back(std::string("recordService stop, module ") + (m_context.m_dorvan ? "alive" : "gone")); }
+    int IsInAlarmRecordPlan(const char*, int, int) override { return 0; }
+    int IsDiskLow() const override { return 0; }
 
 private:
     Log& m_log;

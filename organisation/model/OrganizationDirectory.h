@@ -85,6 +85,9 @@ public:
     int GetAlarmHostState(const char* hostId);
     int GetIDmsState(const char* iDmsId, int channel);
     int IsChannelRecording(int channel, const char* deviceId);
+    // The module's recording status of the channel (the caller zeroes it);
+    // negative when no status came.
+    int GetRecordStatus(const char* deviceId, int channel, tagRecordStatus* status);
     // Mask 256: the first entry's state; any other mask: the first entry's
     // state when some entry's stream mask shares a bit with it; else 0.
     int GetChannelPlayState(int streamMask, int channel, const char* deviceId);

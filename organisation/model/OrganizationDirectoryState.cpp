@@ -73,6 +73,15 @@ int COrganizationDirectory::IsChannelRecording(int channel, const char* deviceId
     return module->GetRecordState(deviceId, channel, 1) > 0 ? 1 : 0;
 }
 
+int COrganizationDirectory::GetRecordStatus(const char* deviceId, int channel, tagRecordStatus* status)
+{
+    CAutoLock hold(m_directoryLock);
+    IDorvan* module = Module();
+    if (deviceId == nullptr || status == nullptr || module == nullptr)
+        return -1;
+    return module->GetRecordStatus(deviceId, channel, 1, status);
+}
+
 int COrganizationDirectory::GetChannelPlayState(int streamMask, int channel, const char* deviceId)
 {
     std::vector<tagPlayInfo> entries;

@@ -78,8 +78,14 @@ void CDorvan::HandleRecording(const tagLogicMsg& request)
         result = kDorvanDeviceNotFound;
     else if (start && !device->online)
         result = kDorvanDisconnected;
-    if (result == 0)
-        m_channels[{deviceId, channel}].recording = start;
+    if (result == 0) {
+        tagDorvanChannelState& state = m_channels[{deviceId, channel}];
+        state.recording = start;
+        state.recordKind = 0;
+        state.limitMinutes = 0;
+        state.limitStart = 0;
+        state.fileStart = start ? SimNowSeconds() : 0;
+    }
     tagLogicMsg event = MakeLogicMsg(request.code);
     event.result = result;
     event.arg1 = result;
@@ -242,9 +248,14 @@ int CDorvan::GetRecordStatus(const char* deviceId, int channel, int, tagRecordSt
         return -1;
     std::lock_guard<std::mutex> hold(m_lock);
     auto it = m_channels.find({deviceId, channel});
-    const bool recording = it != m_channels.end() && it->second.recording;
-    status->recording = recording ? 1 : 0;
-    status->kind = recording ? 2 : 0;
+    if (it == m_channels.end() || !it->second.recording)
+        return 0;
+    const tagDorvanChannelState& state = it->second;
+    status->recording = 1;
+    status->kind = state.recordKind;   // 0 for a recording started from a window
+    status->limitMinutes = state.limitMinutes;
+    status->limitStart = state.limitStart;
+    status->fileStart = state.fileStart;
     return 0;
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/dorvan/detail/DorvanCodes.h"
 #include "platform/dorvan/detail/FieldText.h"
+#include "platform/dorvan/RecordRequests.h"
 
 #include <cstring>
 
@@ -70,6 +71,11 @@ void CDorvan::HandleRequest(const tagLogicMsg& request)
     case 206:
     case 207:
         HandleRecording(request);
+        return;
+    case kDorvanRequestStartRecord:
+    case kDorvanRequestStopRecord:
+    case kDorvanRequestStorageLow:
+        HandleServiceRecording(request);
         return;
     case 601: case 602: case 603: case 604: case 605: case 606: case 607: case 608:
         HandlePtz(request);

@@ -13,6 +13,9 @@ struct tagDorvanSettings
     int answerDelayMs = 40;     // delay of each answer after its request
     int frameRate = 5;          // test-card frames per second of each open stream
     bool manualSteps = false;   // tests: the worker runs only when stepped (DorvanTest.h)
+    // Where started recordings leave their small stand-in files (request 212
+    // names a path below it); empty: the folder "record" beside the program.
+    std::string recordFolder;
 };
 
 // Reads a world file; on failure nothing changes and error holds one line

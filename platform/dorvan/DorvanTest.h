@@ -40,7 +40,17 @@ struct tagDorvanChannelState
     int saturation = 128;
     int hue = 128;
     bool recording = false;
+    int recordKind = 0;           // kind of the current recording (2 plan, 3 and up time-limited)
+    int limitMinutes = 0;
+    long long limitStart = 0;     // seconds since 1970; 0 = no limit
+    long long fileStart = 0;      // start of the current file, seconds since 1970
     bool talking = false;
     int ptzCommands = 0;          // PTZ requests received for the channel
 };
 tagDorvanChannelState DorvanChannelState(IDorvan* dorvan, const std::string& deviceId, int channel);
+
+// Reports a channel as recording with the given kind, time limit and start
+// (seconds since 1970; the current file starts then too), as if a recording
+// had been started by someone else.
+void DorvanSetRecording(IDorvan* dorvan, const std::string& deviceId, int channel, int kind, int limitMinutes,
+                        long long start);

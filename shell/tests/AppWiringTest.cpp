@@ -183,9 +183,9 @@ protected:
 TEST_F(AppWiring, ContextIsBuiltWithTheProgramsPartsAndShutsDownWithEveryThreadJoined)
 {
     const tagContextParts parts = MakeContextParts(Hooks());
-    EXPECT_TRUE(parts.createDirectory && parts.createVideoQueue && parts.createRouter && parts.clearSkinImageTable);
+    EXPECT_TRUE(parts.createDirectory && parts.createVideoQueue && parts.createRecordService && parts.createRouter &&
+                parts.clearSkinImageTable);
     EXPECT_FALSE(parts.createAlarmEngine) << "the alarm engine is not part of this build";
-    EXPECT_FALSE(parts.createRecordService);
 
     CCommonData::SetParts(parts);
     CCommonData* context = CCommonData::GetInstance();

@@ -119,6 +119,7 @@ public:
     void RunPending(bool renderFrames);
     int FrameCount(int window);
     tagDorvanChannelState ChannelState(const std::string& deviceId, int channel);
+    void SetRecording(const std::string& deviceId, int channel, int kind, int limitMinutes, long long start);
 
     // Called by the world's listener through the gate.
     void OnWorldChange(SimChange change, const std::string& id, int channel, int kind);
@@ -153,6 +154,7 @@ private:
     void HandleCloseVideo(const tagLogicMsg& request);
     void HandlePtz(const tagLogicMsg& request);
     void HandleRecording(const tagLogicMsg& request);
+    void HandleServiceRecording(const tagLogicMsg& request);   // DorvanPlanRecording.cpp
     void HandleTalk(const tagLogicMsg& request);
     void HandleDeviceManagement(const tagLogicMsg& request);
     void HandleOperationLog(const tagLogicMsg& request);

@@ -1,0 +1,111 @@
+#include "platform/dorvan/detail/DorvanModule.h"
+
+#include "platform/dorvan/RecordRequests.h"
+#include "platform/dorvan/detail/DorvanCodes.h"
+#include "platform/dorvan/detail/SimClock.h"
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+std::string RecordFolder(const tagDorvanSettings& settings)
+{
+    if (!settings.recordFolder.empty())
+        return settings.recordFolder;
+    const std::string world = DorvanDefaultWorldPath();
+    return std::filesystem::path(world).parent_path().parent_path().string() + "/record";
+}
+
+// A relative path that stays below its folder: no root, no "..".
+bool IsPathBelow(const std::string& relative)
+{
+    if (relative.empty() || relative[0] == '/' || relative[0] == '\\')
+        return false;
+    std::string normal = relative;
+    for (char& c : normal) {
+        if (c == '\\')
+            c = '/';
+    }
+    for (const auto& part : std::filesystem::path(normal)) {
+        if (part == "..")
+            return false;
+    }
+    return true;
+}
+
+// The recording itself is not simulated: one short line stands for the file.
+bool WriteStandInFile(const std::string& folder, const std::string& relative, const std::string& line)
+{
+    std::string normal = relative;
+    for (char& c : normal) {
+        if (c == '\\')
+            c = '/';
+    }
+    const std::filesystem::path path = std::filesystem::path(folder) / normal;
+    std::error_code error;
+    std::filesystem::create_directories(path.parent_path(), error);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << line << '\n';
+    return static_cast<bool>(out);
+}
+
+} // namespace
+
+// Requests of the local recording service: 212 starts a recording of a kind
+// and a length, 213 stops it, 215 says a recording volume is low. The service
+// expects no answer; each leaves a log line.
+void CDorvan::HandleServiceRecording(const tagLogicMsg& request)
+{
+    if (request.code == kDorvanRequestStorageLow) {
+        Log("Record_StorageLow", 0, "");
+        return;
+    }
+    const bool start = request.code == kDorvanRequestStartRecord;
+    const std::string deviceId = request.GetDeviceId();
+    const int channel = request.GetInt(kRecordRequestChannelOffset);
+    const int kind = request.GetInt(kRecordRequestKindOffset);
+    const int64_t minutes = request.GetInt64(kRecordRequestMinutesOffset);
+    const std::string file = request.GetPathText();
+    const std::string time = request.GetText(tagLogicMsg::kLongTextOffset, kRecordRequestTimeWidth);
+
+    int32_t result = 0;
+    std::optional<tagSimDevice> device = m_world->FindDevice(deviceId);
+    if (!device)
+        result = kDorvanDeviceNotFound;
+    else if (start && !device->online)
+        result = kDorvanDisconnected;
+    else if (start && !IsPathBelow(file))
+        result = kDorvanParamError;
+    else if (start && !WriteStandInFile(RecordFolder(m_settings), file, deviceId + " " + std::to_string(channel) + " " + time))
+        result = kDorvanWriteFileFailed;
+
+    if (result == 0) {
+        tagDorvanChannelState& state = m_channels[{deviceId, channel}];
+        state.recording = start;
+        state.recordKind = start ? kind : 0;
+        state.limitMinutes = start && kind >= kRecordKindFirstLimited ? static_cast<int>(minutes) : 0;
+        state.limitStart = start && kind >= kRecordKindFirstLimited ? SimNowSeconds() : 0;
+        state.fileStart = start ? SimNowSeconds() : 0;
+    }
+    Log(start ? "Record_Start" : "Record_Stop", result,
+        "DevId=" + deviceId + "\nChl=" + std::to_string(channel) + "\nKind=" + std::to_string(kind) +
+            "\nMinutes=" + std::to_string(minutes) + "\nFile=" + file);
+}
+
+void CDorvan::SetRecording(const std::string& deviceId, int channel, int kind, int limitMinutes, long long start)
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    tagDorvanChannelState& state = m_channels[{deviceId, channel}];
+    state.recording = true;
+    state.recordKind = kind;
+    state.limitMinutes = limitMinutes;
+    state.limitStart = kind >= kRecordKindFirstLimited ? start : 0;
+    state.fileStart = start;
+}
+
+void DorvanSetRecording(IDorvan* dorvan, const std::string& deviceId, int channel, int kind, int limitMinutes,
+                        long long start)
+{
+    static_cast<CDorvan*>(dorvan)->SetRecording(deviceId, channel, kind, limitMinutes, start);
+}

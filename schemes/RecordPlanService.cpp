@@ -1,0 +1,326 @@
+#include "schemes/RecordPlanService.h"
+
+#include "platform/win/Clock.h"
+#include "platform/win/CodePage.h"
+#include "platform/win/Process.h"
+#include "platform/win/Sync.h"
+#include "platform/win/Thread.h"
+#include "schemes/RecordPlanFile.h"
+#include "schemes/RecordVolumes.h"
+
+#include <atomic>
+#include <ctime>
+#include <mutex>
+#include <vector>
+
+// What the threads use. It is shared with them, so that a thread that
+// overran its join at Stop still finds it.
+struct CRecordPlanService::tagShared
+{
+    explicit tagShared(tagSources s)
+        : sources(std::move(s)), recordPlans(std::make_shared<RecordPlanMap>()),
+          alarmPlans(std::make_shared<RecordPlanMap>())
+    {
+        // Read from the program folder, as every file of the client.
+        vssConfigPath = sources.programFolder + L"vssconfig.ini";
+    }
+
+    bool Paused() const { return sources.isPaused && sources.isPaused(); }
+    CString ConfigIniPath() const { return sources.programFolder + L"KSoft_Config.ini"; }
+    std::string PlanPath(const wchar_t* name) const
+    {
+        return kavo::ToNarrow(static_cast<const wchar_t*>(sources.programFolder + L"admin/xml/" + name));
+    }
+
+    void LoadRecordPlans()
+    {
+        if (auto plans = LoadRecordPlanFile(PlanPath(L"RecordPlan.xml").c_str())) {
+            std::lock_guard hold(planLock);
+            recordPlans = std::move(plans);
+        }
+    }
+    void LoadAlarmRecordPlans()
+    {
+        if (auto plans = LoadAlarmRecordPlanFile(PlanPath(L"AlarmRecordPlan.xml").c_str())) {
+            std::lock_guard hold(planLock);
+            alarmPlans = std::move(plans);
+        }
+    }
+    std::shared_ptr<const RecordPlanMap> RecordPlans() const
+    {
+        std::lock_guard hold(planLock);
+        return recordPlans;
+    }
+    std::shared_ptr<const RecordPlanMap> AlarmPlans() const
+    {
+        std::lock_guard hold(planLock);
+        return alarmPlans;
+    }
+
+    void QueueJob(const tagRecordJob& job)
+    {
+        std::lock_guard hold(jobLock);
+        (job.type == kRecordJobStart ? startJobs : stopJobs).push_back(job);
+    }
+    // The oldest start and the oldest stop, one of each.
+    void SendNextJobs(const std::atomic<bool>& stopping)
+    {
+        std::lock_guard hold(jobLock);
+        for (std::vector<tagRecordJob>* queue : {&startJobs, &stopJobs}) {
+            if (queue->empty() || stopping.load())
+                continue;
+            const tagLogicMsg request = BuildRecordRequest(queue->front());
+            queue->erase(queue->begin());
+            if (sources.sendRequest)
+                sources.sendRequest(request);
+        }
+    }
+    void Clear()
+    {
+        {
+            std::lock_guard hold(jobLock);
+            startJobs.clear();
+            stopJobs.clear();
+        }
+        std::lock_guard hold(planLock);
+        recordPlans = std::make_shared<RecordPlanMap>();
+        alarmPlans = std::make_shared<RecordPlanMap>();
+    }
+
+    tagSources sources;
+    CString vssConfigPath;
+    std::atomic<int> diskLow{0};
+
+    std::mutex jobLock;
+    std::vector<tagRecordJob> startJobs;
+    std::vector<tagRecordJob> stopJobs;
+
+    mutable std::mutex planLock;
+    std::shared_ptr<const RecordPlanMap> recordPlans;
+    std::shared_ptr<const RecordPlanMap> alarmPlans;
+};
+
+// One Start's threads: their stop flag and the event that ends their rests.
+// A thread that overran its join keeps its own, still stopped.
+struct CRecordPlanService::tagRun
+{
+    tagRun() : stopEvent(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
+    ~tagRun() { CloseHandle(stopEvent); }
+    tagRun(const tagRun&) = delete;
+    tagRun& operator=(const tagRun&) = delete;
+
+    // Waits on the layer's clock; a stop ends it at once.
+    void Rest(DWORD ms) { WaitForSingleObject(stopEvent, ms); }
+    bool Stopping() const { return stopping.load(); }
+    void AskStop()
+    {
+        stopping = true;
+        SetEvent(stopEvent);
+    }
+
+    HANDLE stopEvent;
+    std::atomic<bool> stopping{false};
+};
+
+namespace {
+
+using Shared = CRecordPlanService::tagShared;
+using tagRun = CRecordPlanService::tagRun;
+
+struct tagThreadRefs
+{
+    std::shared_ptr<Shared> shared;
+    std::shared_ptr<tagRun> run;
+};
+
+int64_t NowSeconds()
+{
+    return kavo::CClock::NowMs() / 1000;
+}
+
+// Each thread owns a reference to the shared state, handed over on the heap.
+template <void (*Body)(Shared&, tagRun&)>
+DWORD ThreadEntry(LPVOID parameter)
+{
+    std::unique_ptr<tagThreadRefs> refs(static_cast<tagThreadRefs*>(parameter));
+    Body(*refs->shared, *refs->run);
+    return 0;
+}
+
+void RequestLoop(Shared& shared, tagRun& run)
+{
+    while (!run.Stopping()) {
+        shared.SendNextJobs(run.stopping);
+        run.Rest(CRecordPlanService::kRequestRestMs);
+    }
+}
+
+void SchedulerLoop(Shared& shared, tagRun& run)
+{
+    CRecordPlanScheduler::tagSources walk;
+    walk.listDevices = shared.sources.listDevices;
+    walk.getRecordStatus = shared.sources.getRecordStatus;
+    walk.deviceState = shared.sources.deviceState;
+    walk.queueJob = [&shared](const tagRecordJob& job) { shared.QueueJob(job); };
+    walk.isDiskLow = [&shared] { return shared.diskLow.load() != 0; };
+    walk.isStopping = [&run] { return run.Stopping(); };
+    walk.isPaused = [&shared] { return shared.Paused(); };
+    walk.now = &NowSeconds;
+    walk.rest = [&run](DWORD ms) { run.Rest(ms); };
+    CRecordPlanScheduler scheduler(std::move(walk));
+
+    shared.LoadRecordPlans();
+    shared.LoadAlarmRecordPlans();
+    bool reload = false;
+    while (!run.Stopping()) {
+        if (shared.Paused()) {
+            reload = true;
+            run.Rest(CRecordPlanService::kPausedRestMs);
+            continue;
+        }
+        if (reload) {
+            shared.LoadRecordPlans();
+            shared.LoadAlarmRecordPlans();
+            reload = false;
+        }
+        if (scheduler.Walk(*shared.RecordPlans()) == CRecordPlanScheduler::WalkEnd::Paused) {
+            reload = true;
+            continue;
+        }
+        for (int step = 0; step < CRecordPlanService::kPassWaitSteps && !run.Stopping(); ++step) {
+            if (shared.Paused()) {
+                reload = true;
+                break;
+            }
+            run.Rest(CRecordPlanService::kPausedRestMs);
+        }
+    }
+}
+
+void DiskWatchLoop(Shared& shared, tagRun& run)
+{
+    CRecordVolumeWatch::tagSources sources;
+    sources.enabled = [&shared] { return ReadRecordPlanEnable(shared.ConfigIniPath()); };
+    sources.volumePaths = [&shared] { return ReadVolumePaths(shared.vssConfigPath); };
+    sources.measure = shared.sources.measure;
+    sources.postStorageLow = [&shared] {
+        if (shared.sources.postRequest)
+            shared.sources.postRequest(BuildStorageLowRequest());
+    };
+    sources.log = [](const CString& line) { OutputDebugStringW(line + L"\n"); };
+    sources.programFolder = shared.sources.programFolder;
+    CRecordVolumeWatch watch(std::move(sources));
+
+    while (!run.Stopping()) {
+        const int enabled = ReadRecordPlanEnable(shared.ConfigIniPath());
+        shared.diskLow = watch.Pass(shared.diskLow.load());
+        run.Rest(enabled ? CRecordPlanService::kVolumeRestMs : CRecordPlanService::kDisabledRestMs);
+    }
+}
+
+HANDLE StartLoop(LPTHREAD_START_ROUTINE entry, const std::shared_ptr<Shared>& shared,
+                 const std::shared_ptr<tagRun>& run)
+{
+    auto* refs = new tagThreadRefs{shared, run};
+    HANDLE thread = CreateThread(nullptr, 0, entry, refs, 0, nullptr);
+    if (!thread)
+        delete refs;
+    return thread;
+}
+
+void JoinAndClose(HANDLE& thread, DWORD bound, const wchar_t* name)
+{
+    if (!thread)
+        return;
+    kavo::JoinThread(thread, bound, name);
+    CloseHandle(thread);
+    thread = HANDLE();
+}
+
+} // namespace
+
+CRecordPlanService::CRecordPlanService(tagSources sources) : m_shared(std::make_shared<tagShared>(std::move(sources)))
+{
+}
+
+CRecordPlanService::~CRecordPlanService()
+{
+    StopThreads();
+}
+
+void CRecordPlanService::Start()
+{
+    StopThreads();
+    auto run = std::make_shared<tagRun>();
+    m_run = run;
+    m_hRequestThread = StartLoop(&ThreadEntry<&RequestLoop>, m_shared, run);
+    m_hSchedulerThread = StartLoop(&ThreadEntry<&SchedulerLoop>, m_shared, run);
+    m_hDiskWatchThread = StartLoop(&ThreadEntry<&DiskWatchLoop>, m_shared, run);
+}
+
+void CRecordPlanService::StopThreads()
+{
+    if (m_run)
+        m_run->AskStop();
+    m_run.reset();
+    const DWORD bound = m_shared->sources.stopBoundMs;
+    JoinAndClose(m_hRequestThread, bound, L"record plan requests");
+    JoinAndClose(m_hSchedulerThread, bound, L"record plan scheduler");
+    JoinAndClose(m_hDiskWatchThread, bound, L"record plan disk watch");
+}
+
+void CRecordPlanService::Stop()
+{
+    StopThreads();
+    Clear();
+}
+
+int CRecordPlanService::IsInAlarmRecordPlan(const char* deviceNumber, int kind, int channel)
+{
+    if (!deviceNumber || m_shared->Paused())
+        return 0;
+    const std::shared_ptr<const RecordPlanMap> plans = m_shared->AlarmPlans();
+    auto found = plans->find(AlarmRecordPlanKey(LeadingDecimal(deviceNumber), channel + 1, kind));
+    if (found == plans->end())
+        return 0;
+    const std::time_t now = static_cast<std::time_t>(NowSeconds());
+    std::tm local{};
+    localtime_r(&now, &local);
+    const std::shared_ptr<tagShared> shared = m_shared;
+    return IsInPlanPeriod(*found->second, local, [&shared] { return !shared->Paused(); }) ? 1 : 0;
+}
+
+int CRecordPlanService::IsDiskLow() const
+{
+    return m_shared->diskLow.load();
+}
+
+void CRecordPlanService::LoadRecordPlans()
+{
+    m_shared->LoadRecordPlans();
+}
+
+void CRecordPlanService::LoadAlarmRecordPlans()
+{
+    m_shared->LoadAlarmRecordPlans();
+}
+
+void CRecordPlanService::Clear()
+{
+    m_shared->Clear();
+}
+
+void CRecordPlanService::QueueJob(const tagRecordJob& job)
+{
+    m_shared->QueueJob(job);
+}
+
+std::shared_ptr<const RecordPlanMap> CRecordPlanService::RecordPlans() const
+{
+    return m_shared->RecordPlans();
+}
+
+std::shared_ptr<const RecordPlanMap> CRecordPlanService::AlarmRecordPlans() const
+{
+    return m_shared->AlarmPlans();
+}

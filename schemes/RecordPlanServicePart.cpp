@@ -1,0 +1,43 @@
+#include "schemes/RecordPlanService.h"
+
+#include "core/CommonData.h"
+#include "core/ModulePath.h"
+#include "organisation/OrgDirectoryPart.h"
+#include "organisation/OrganizationDirectory.h"
+#include "platform/win/FileApi.h"
+
+std::unique_ptr<IRecordPlanService> CreateRecordPlanService(CCommonData& context)
+{
+    CRecordPlanService::tagSources sources;
+    sources.listDevices = [&context](std::vector<tagDeviceChannelCount>& devices) {
+        if (COrganizationDirectory* directory = GetOrgDirectory(&context))
+            directory->ListDeviceChannelCounts(devices);
+    };
+    sources.getRecordStatus = [&context](const char* deviceId, int channel, tagRecordStatus* status) {
+        COrganizationDirectory* directory = GetOrgDirectory(&context);
+        return directory ? directory->GetRecordStatus(deviceId, channel, status) : -1;
+    };
+    sources.deviceState = [&context](const char* deviceId) {
+        COrganizationDirectory* directory = GetOrgDirectory(&context);
+        return directory ? directory->GetDeviceState(deviceId) : 0;
+    };
+    sources.sendRequest = [&context](const tagLogicMsg& request) { context.SendLogicCommand(&request); };
+    sources.postRequest = [&context](const tagLogicMsg& request) {
+        if (context.m_dorvan)
+            context.m_dorvan->PostRequest(&request);
+    };
+    sources.isPaused = [&context] { return context.m_configShown.load() != 0; };
+    sources.measure = [](const CString& folder, ULONGLONG* freeBytes, ULONGLONG* totalBytes) {
+        ULARGE_INTEGER available{};
+        ULARGE_INTEGER total{};
+        ULARGE_INTEGER totalFree{};
+        if (!GetDiskFreeSpaceExW(folder, &available, &total, &totalFree))
+            return false;
+        *freeBytes = totalFree.QuadPart;
+        *totalBytes = total.QuadPart;
+        return true;
+    };
+    // The context sets its own paths only after its parts are built.
+    sources.programFolder = GetModulePathInfo(HINSTANCE()).folder;
+    return std::make_unique<CRecordPlanService>(std::move(sources));
+}

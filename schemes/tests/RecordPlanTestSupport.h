@@ -1,0 +1,60 @@
+#pragma once
+
+// Helpers of the recording-plan tests: a scratch program folder with the plan
+// files, and waits on the service's threads bounded in real time.
+
+#include "platform/win/Clock.h"
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include <unistd.h>
+
+namespace recordplan_test {
+
+class ScratchFolder
+{
+public:
+    explicit ScratchFolder(const std::string& name)
+        : m_path(std::filesystem::temp_directory_path() / (name + "-" + std::to_string(::getpid())))
+    {
+        std::filesystem::remove_all(m_path);
+        std::filesystem::create_directories(m_path / "admin" / "xml");
+    }
+    ~ScratchFolder() { std::filesystem::remove_all(m_path); }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+    const std::filesystem::path& Path() const { return m_path; }
+    // The folder as the program folder is given: with its trailing separator.
+    std::wstring Folder() const { return m_path.wstring() + L"/"; }
+    void Write(const std::string& relative, const std::string& text) const
+    {
+        std::filesystem::create_directories((m_path / relative).parent_path());
+        std::ofstream(m_path / relative, std::ios::binary | std::ios::trunc) << text;
+    }
+
+private:
+    std::filesystem::path m_path;
+};
+
+// Waits until pred holds, stepping the frozen clock by stepMs between looks
+// (0: the clock is left alone); false when 5 s of real time passed first.
+inline bool WaitUntil(const std::function<bool()>& pred, unsigned stepMs = 0)
+{
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!pred()) {
+        if (std::chrono::steady_clock::now() > limit)
+            return false;
+        if (stepMs)
+            kavo::CClock::Advance(stepMs);
+        std::this_thread::yield();
+    }
+    return true;
+}
+
+} // namespace recordplan_test
