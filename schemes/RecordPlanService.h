@@ -74,5 +74,8 @@ private:
 };
 
 class CCommonData;
-// The service on the context's directory, module and pause flag.
+// What the service uses of the context: its directory, module and pause
+// flag, and the program folder.
+CRecordPlanService::tagSources ContextRecordSources(CCommonData& context);
+// The service on those sources.
 std::unique_ptr<IRecordPlanService> CreateRecordPlanService(CCommonData& context);

@@ -6,7 +6,7 @@
 #include "organisation/OrganizationDirectory.h"
 #include "platform/win/FileApi.h"
 
-std::unique_ptr<IRecordPlanService> CreateRecordPlanService(CCommonData& context)
+CRecordPlanService::tagSources ContextRecordSources(CCommonData& context)
 {
     CRecordPlanService::tagSources sources;
     sources.listDevices = [&context](std::vector<tagDeviceChannelCount>& devices) {
@@ -39,5 +39,10 @@ std::unique_ptr<IRecordPlanService> CreateRecordPlanService(CCommonData& context
     };
     // The context sets its own paths only after its parts are built.
     sources.programFolder = GetModulePathInfo(HINSTANCE()).folder;
-    return std::make_unique<CRecordPlanService>(std::move(sources));
+    return sources;
+}
+
+std::unique_ptr<IRecordPlanService> CreateRecordPlanService(CCommonData& context)
+{
+    return std::make_unique<CRecordPlanService>(ContextRecordSources(context));
 }

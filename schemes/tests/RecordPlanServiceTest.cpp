@@ -14,6 +14,7 @@
 #include <vector>
 
 using recordplan_test::ScratchFolder;
+using recordplan_test::StepClock;
 using recordplan_test::WaitUntil;
 
 namespace {
@@ -230,8 +231,7 @@ TEST_F(RecordPlanServiceTest, DiskWatchSetsTheFlagAndPostsStorageLowOnlyWhenEnab
     m_world->freePercent = 10;
     CRecordPlanService service(Sources(m_world, m_folder));
     service.Start();
-    for (int i = 0; i < 20; ++i)
-        kavo::CClock::Advance(1000);
+    StepClock(20, 1000);
     EXPECT_EQ(service.IsDiskLow(), 0);
 
     m_folder.Write("KSoft_Config.ini", "[Ex]\r\nRecordPlanEnable=1\r\n");

@@ -44,17 +44,32 @@ private:
 
 // Waits until pred holds, stepping the frozen clock by stepMs between looks
 // (0: the clock is left alone); false when 5 s of real time passed first.
+// Each step gives the service's threads a millisecond to notice it (the
+// layer's waits look at a frozen clock every 2 ms), so the clock does not run
+// ahead of them.
 inline bool WaitUntil(const std::function<bool()>& pred, unsigned stepMs = 0)
 {
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (!pred()) {
         if (std::chrono::steady_clock::now() > limit)
             return false;
-        if (stepMs)
+        if (stepMs) {
             kavo::CClock::Advance(stepMs);
-        std::this_thread::yield();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        } else {
+            std::this_thread::yield();
+        }
     }
     return true;
+}
+
+// Steps the frozen clock count times by stepMs, the same way.
+inline void StepClock(int count, unsigned stepMs)
+{
+    for (int i = 0; i < count; ++i) {
+        kavo::CClock::Advance(stepMs);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 } // namespace recordplan_test

@@ -1,0 +1,160 @@
+#include "schemes/RecordPlanService.h"
+
+#include "core/CommonData.h"
+#include "organisation/OrganizationDirectory.h"
+#include "organisation/OrgDirectoryPart.h"
+#include "platform/dorvan/DorvanSetup.h"
+#include "platform/dorvan/DorvanTest.h"
+#include "platform/dorvan/RecordRequests.h"
+#include "platform/dorvan/World.h"
+#include "platform/testing/ScopedTimeZone.h"
+#include "platform/win/Clock.h"
+#include "schemes/tests/RecordPlanTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <mutex>
+
+using recordplan_test::ScratchFolder;
+using recordplan_test::StepClock;
+using recordplan_test::WaitUntil;
+
+namespace {
+
+// Tuesday 2026-03-03 08:30:00 UTC.
+constexpr int64_t kTuesday0830Ms = 1772526600LL * 1000;
+
+// Channel 2 of device 12 is planned on Tuesdays from 08:00 to 09:00.
+const char* kPlan = R"(<?xml version="1.0" encoding="UTF-8"?>
+<RecordScheme Minutes="20"><RecordTaskInfo Device="12" Channel="2"><WeekDayInfo Id="1" Day="2">
+<PeriodList Slot="0" BeginHour="8" BeginMinute="0" EndHour="9" EndMinute="0"/></WeekDayInfo></RecordTaskInfo>
+</RecordScheme>)";
+
+std::mutex g_linesLock;
+std::vector<std::string> g_lines;
+
+void KeepLine(void*, const char* line, void*)
+{
+    std::lock_guard hold(g_linesLock);
+    g_lines.emplace_back(line);
+}
+
+bool Logged(const std::string& text)
+{
+    std::lock_guard hold(g_linesLock);
+    return std::any_of(g_lines.begin(), g_lines.end(),
+                       [&](const std::string& line) { return line.find(text) != std::string::npos; });
+}
+
+// The client's context on the simulated platform, with the recording service
+// reading its files from a scratch program folder.
+class RecordPlanEndToEnd : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_folder.Write("admin/xml/RecordPlan.xml", kPlan);
+        m_folder.Write("admin/xml/AlarmRecordPlan.xml", "<AlarmRecordScheme/>");
+        auto world = std::make_shared<CSimWorld>();
+        world->SetUser({"admin", "admin", true, false, {}});
+        world->SetDepartment({1, 0, "HQ"});
+        tagSimDevice device;
+        device.id = "12";
+        device.name = "Yard DVR";
+        device.departmentId = 1;
+        device.channels = {{0, "Yard 1", 1201, "1"}, {1, "Yard 2", 1202, "1"}};
+        world->SetDevice(device);
+        DorvanUseWorld(world);
+        tagDorvanSettings settings;
+        settings.answerDelayMs = 0;
+        settings.manualSteps = true;
+        settings.recordFolder = (m_folder.Path() / "record").string();
+        DorvanSetSettings(settings);
+        SetLogCallbackFunc(&KeepLine, nullptr);
+
+        kavo::CClock::SetNowMs(kTuesday0830Ms);
+        tagContextParts parts;
+        parts.createDirectory = [](CCommonData& context) {
+            return std::make_unique<COrganizationDirectory>([&context] { return context.m_dorvan; });
+        };
+        const std::wstring folder = m_folder.Folder();
+        parts.createRecordService = [folder](CCommonData& context) -> std::unique_ptr<IRecordPlanService> {
+            CRecordPlanService::tagSources sources = ContextRecordSources(context);
+            sources.programFolder = folder.c_str();
+            return std::make_unique<CRecordPlanService>(std::move(sources));
+        };
+        m_context = std::make_unique<CCommonData>(parts);
+        ASSERT_NE(m_context->m_dorvan, nullptr);
+    }
+
+    void TearDown() override
+    {
+        m_context.reset();
+        SetLogCallbackFunc(nullptr, nullptr);
+        DorvanSetSettings(tagDorvanSettings());
+        std::lock_guard hold(g_linesLock);
+        g_lines.clear();
+    }
+
+    void LogIn()
+    {
+        tagLogicMsg login = MakeLogicMsg(101);
+        login.SetDeviceId("127.0.0.1");
+        login.SetText(tagLogicMsg::kTextOffset, 6, "admin");
+        login.SetText(tagLogicMsg::kTextOffset + 6, 6, "admin");
+        m_context->SendLogicCommand(&login);
+        DorvanRunPending(m_context->m_dorvan);
+        GetOrgDirectory(m_context.get())->Reload();
+    }
+
+    size_t Posted(int code)
+    {
+        const std::vector<tagLogicMsg> posted = DorvanPostedRequests(m_context->m_dorvan);
+        return static_cast<size_t>(
+            std::count_if(posted.begin(), posted.end(), [code](const tagLogicMsg& r) { return r.code == code; }));
+    }
+
+    tagDorvanChannelState Channel(int channel) { return DorvanChannelState(m_context->m_dorvan, "12", channel); }
+
+    ScopedTimeZone m_utc{"UTC"};
+    kavo::CFrozenClock m_frozen;
+    ScratchFolder m_folder{"kavo-record-plan-e2e"};
+    std::unique_ptr<CCommonData> m_context;
+};
+
+TEST_F(RecordPlanEndToEnd, PlannedChannelRecordsInsideItsPeriodAndStopsAtItsEnd)
+{
+    LogIn();
+    ASSERT_TRUE(WaitUntil([&] { return Posted(kDorvanRequestStartRecord) == 1; }, 100));
+    DorvanRunPending(m_context->m_dorvan);
+    EXPECT_TRUE(Channel(1).recording);
+    EXPECT_EQ(Channel(1).recordKind, kRecordKindPlan);
+    EXPECT_FALSE(Channel(0).recording) << "the channel without a plan";
+    EXPECT_TRUE(Logged("Op=Record_Start"));
+    EXPECT_TRUE(Logged("File=manual/12/1/2026_03_03_08_30"));
+
+    // Further passes inside the period leave the recording alone.
+    StepClock(250, 100);
+    EXPECT_EQ(Posted(kDorvanRequestStartRecord), 1u);
+    EXPECT_EQ(Posted(kDorvanRequestStopRecord), 0u);
+
+    // 09:01: past the period's last second.
+    kavo::CClock::SetNowMs(kTuesday0830Ms + 31 * 60 * 1000);
+    ASSERT_TRUE(WaitUntil([&] { return Posted(kDorvanRequestStopRecord) == 1; }, 100));
+    DorvanRunPending(m_context->m_dorvan);
+    EXPECT_FALSE(Channel(1).recording);
+    EXPECT_TRUE(Logged("Op=Record_Stop"));
+}
+
+TEST_F(RecordPlanEndToEnd, ManualRecordingOfAnUnplannedChannelIsLeftRunning)
+{
+    LogIn();
+    DorvanSetRecording(m_context->m_dorvan, "12", 0, 0, 0, kTuesday0830Ms / 1000);
+    ASSERT_TRUE(WaitUntil([&] { return Posted(kDorvanRequestStartRecord) == 1; }, 100));
+    StepClock(250, 100);
+    EXPECT_EQ(Posted(kDorvanRequestStopRecord), 0u);
+    EXPECT_TRUE(Channel(0).recording);
+}
+
+} // namespace
