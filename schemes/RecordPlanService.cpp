@@ -286,8 +286,7 @@ int CRecordPlanService::IsInAlarmRecordPlan(const char* deviceNumber, int kind, 
     const std::time_t now = static_cast<std::time_t>(NowSeconds());
     std::tm local{};
     localtime_r(&now, &local);
-    const std::shared_ptr<tagShared> shared = m_shared;
-    return IsInPlanPeriod(*found->second, local, [&shared] { return !shared->Paused(); }) ? 1 : 0;
+    return IsInPlanPeriod(*found->second, local, [this] { return !m_shared->Paused(); }) ? 1 : 0;
 }
 
 int CRecordPlanService::IsDiskLow() const

@@ -77,7 +77,8 @@ void CDorvan::HandleServiceRecording(const tagLogicMsg& request)
         result = kDorvanDisconnected;
     else if (start && !IsPathBelow(file))
         result = kDorvanParamError;
-    else if (start && !WriteStandInFile(RecordFolder(m_settings), file, deviceId + " " + std::to_string(channel) + " " + time))
+    else if (start && !WriteStandInFile(RecordFolder(m_settings), file,
+                                        deviceId + " " + std::to_string(channel) + " " + time))
         result = kDorvanWriteFileFailed;
 
     if (result == 0) {
