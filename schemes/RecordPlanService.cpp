@@ -4,13 +4,13 @@
 #include "platform/win/CodePage.h"
 #include "platform/win/Process.h"
 #include "platform/win/Sync.h"
-#include "platform/win/Thread.h"
 #include "schemes/RecordPlanFile.h"
 #include "schemes/RecordVolumes.h"
 
 #include <atomic>
 #include <ctime>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 // What the threads use. It is shared with them, so that a thread that
@@ -127,24 +127,9 @@ namespace {
 using Shared = CRecordPlanService::tagShared;
 using tagRun = CRecordPlanService::tagRun;
 
-struct tagThreadRefs
-{
-    std::shared_ptr<Shared> shared;
-    std::shared_ptr<tagRun> run;
-};
-
 int64_t NowSeconds()
 {
     return kavo::CClock::NowMs() / 1000;
-}
-
-// Each thread owns a reference to the shared state, handed over on the heap.
-template <void (*Body)(Shared&, tagRun&)>
-DWORD ThreadEntry(LPVOID parameter)
-{
-    std::unique_ptr<tagThreadRefs> refs(static_cast<tagThreadRefs*>(parameter));
-    Body(*refs->shared, *refs->run);
-    return 0;
 }
 
 void RequestLoop(Shared& shared, tagRun& run)
@@ -218,23 +203,35 @@ void DiskWatchLoop(Shared& shared, tagRun& run)
     }
 }
 
-HANDLE StartLoop(LPTHREAD_START_ROUTINE entry, const std::shared_ptr<Shared>& shared,
-                 const std::shared_ptr<tagRun>& run)
+// Each thread holds the shared state and its run, and sets its exit event
+// as its last action.
+CRecordPlanService::tagWorker StartLoop(void (*body)(Shared&, tagRun&), const std::shared_ptr<Shared>& shared,
+                                        const std::shared_ptr<tagRun>& run)
 {
-    auto* refs = new tagThreadRefs{shared, run};
-    HANDLE thread = CreateThread(nullptr, 0, entry, refs, 0, nullptr);
-    if (!thread)
-        delete refs;
-    return thread;
+    CRecordPlanService::tagWorker worker;
+    worker.exitEvent = std::make_shared<CEvent>(FALSE, TRUE);
+    worker.thread = std::thread([body, shared, run, exitEvent = worker.exitEvent] {
+        body(*shared, *run);
+        exitEvent->SetEvent();
+    });
+    return worker;
 }
 
-void JoinAndClose(HANDLE& thread, DWORD bound, const wchar_t* name)
+// Waits for the exit event up to the bound (on the layer's clock), then joins;
+// a thread that overran is let go with one line and keeps what it holds.
+void JoinBounded(CRecordPlanService::tagWorker& worker, DWORD bound, const wchar_t* name)
 {
-    if (!thread)
+    if (!worker.thread.joinable())
         return;
-    kavo::JoinThread(thread, bound, name);
-    CloseHandle(thread);
-    thread = HANDLE();
+    if (worker.exitEvent->Lock(bound)) {
+        worker.thread.join();
+    } else {
+        CString line;
+        line.Format(L"thread %s did not end within %u ms; going on without it\n", name, bound);
+        OutputDebugStringW(line);
+        worker.thread.detach();
+    }
+    worker.exitEvent.reset();
 }
 
 } // namespace
@@ -253,9 +250,9 @@ void CRecordPlanService::Start()
     StopThreads();
     auto run = std::make_shared<tagRun>();
     m_run = run;
-    m_hRequestThread = StartLoop(&ThreadEntry<&RequestLoop>, m_shared, run);
-    m_hSchedulerThread = StartLoop(&ThreadEntry<&SchedulerLoop>, m_shared, run);
-    m_hDiskWatchThread = StartLoop(&ThreadEntry<&DiskWatchLoop>, m_shared, run);
+    m_requestThread = StartLoop(&RequestLoop, m_shared, run);
+    m_schedulerThread = StartLoop(&SchedulerLoop, m_shared, run);
+    m_diskWatchThread = StartLoop(&DiskWatchLoop, m_shared, run);
 }
 
 void CRecordPlanService::StopThreads()
@@ -264,9 +261,9 @@ void CRecordPlanService::StopThreads()
         m_run->AskStop();
     m_run.reset();
     const DWORD bound = m_shared->sources.stopBoundMs;
-    JoinAndClose(m_hRequestThread, bound, L"record plan requests");
-    JoinAndClose(m_hSchedulerThread, bound, L"record plan scheduler");
-    JoinAndClose(m_hDiskWatchThread, bound, L"record plan disk watch");
+    JoinBounded(m_requestThread, bound, L"record plan requests");
+    JoinBounded(m_schedulerThread, bound, L"record plan scheduler");
+    JoinBounded(m_diskWatchThread, bound, L"record plan disk watch");
 }
 
 void CRecordPlanService::Stop()

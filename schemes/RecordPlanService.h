@@ -2,12 +2,14 @@
 
 #include "core/ContextServices.h"
 #include "platform/win/CString.h"
+#include "platform/win/Sync.h"
 #include "platform/win/WinTypes.h"
 #include "schemes/RecordJob.h"
 #include "schemes/RecordPlanScheduler.h"
 
 #include <functional>
 #include <memory>
+#include <thread>
 
 // The local recording service: records channels by the weekly plans of
 // "admin/xml/RecordPlan.xml" and watches the free space of the recording
@@ -62,15 +64,21 @@ public:
 
     struct tagShared;
     struct tagRun;
+    // A thread and the exit event it sets as its last action.
+    struct tagWorker
+    {
+        std::thread thread;
+        std::shared_ptr<CEvent> exitEvent;
+    };
 
 private:
     void StopThreads();
 
     std::shared_ptr<tagShared> m_shared;
     std::shared_ptr<tagRun> m_run;   // the running threads' stop flag and event
-    HANDLE m_hRequestThread{};
-    HANDLE m_hSchedulerThread{};
-    HANDLE m_hDiskWatchThread{};
+    tagWorker m_requestThread;
+    tagWorker m_schedulerThread;
+    tagWorker m_diskWatchThread;
 };
 
 class CCommonData;
