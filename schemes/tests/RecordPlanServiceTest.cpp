@@ -29,6 +29,7 @@ struct tagWorld
     std::mutex lock;
     std::vector<std::pair<std::string, int>> devices;
     std::vector<tagLogicMsg> sent;
+    std::vector<ULONGLONG> sentTicks;   // the layer's tick count at each send
     std::vector<tagLogicMsg> posted;
     std::atomic<int> statusAsked{0};
     std::atomic<bool> paused{false};
@@ -68,6 +69,7 @@ CRecordPlanService::tagSources Sources(const std::shared_ptr<tagWorld>& world, c
     s.sendRequest = [world](const tagLogicMsg& request) {
         std::lock_guard hold(world->lock);
         world->sent.push_back(request);
+        world->sentTicks.push_back(kavo::CClock::TickMs());
     };
     s.postRequest = [world](const tagLogicMsg& request) {
         std::lock_guard hold(world->lock);
@@ -131,19 +133,20 @@ TEST_F(RecordPlanServiceTest, SendsAtMostOneStartAndOneStopPerTick)
 {
     kavo::CFrozenClock frozen;
     CRecordPlanService service(Sources(m_world, m_folder));
-    service.QueueJob(Job(kRecordJobStart, 0));
-    service.QueueJob(Job(kRecordJobStart, 1));
-    service.QueueJob(Job(kRecordJobStop, 2));
+    for (int channel = 0; channel < 3; ++channel)
+        service.QueueJob(Job(kRecordJobStart, channel));
+    for (int channel = 0; channel < 2; ++channel)
+        service.QueueJob(Job(kRecordJobStop, channel));
     service.Start();
-    ASSERT_TRUE(WaitUntil([&] { return m_world->SentCount() == 2; }));
-    EXPECT_EQ(m_world->SentCount(), 2u) << "the next start waits for the clock";
-    kavo::CClock::Advance(CRecordPlanService::kRequestRestMs);
-    ASSERT_TRUE(WaitUntil([&] { return m_world->SentCount() == 3; }));
+    ASSERT_TRUE(WaitUntil([&] { return m_world->SentCount() == 5; }, 10));
     service.Stop();
     std::lock_guard hold(m_world->lock);
-    EXPECT_EQ(Codes(m_world->sent), (std::vector<int>{212, 213, 212}));
-    EXPECT_EQ(m_world->sent[0].GetInt(kRecordRequestChannelOffset), 0);
-    EXPECT_EQ(m_world->sent[2].GetInt(kRecordRequestChannelOffset), 1);
+    EXPECT_EQ(Codes(m_world->sent), (std::vector<int>{212, 213, 212, 213, 212}));
+    for (size_t i = 0; i < m_world->sent.size(); ++i)
+        EXPECT_EQ(m_world->sent[i].GetInt(kRecordRequestChannelOffset), static_cast<int>(i / 2)) << i;
+    // Requests of one kind go out at least a tick apart.
+    for (size_t i = 2; i < m_world->sentTicks.size(); ++i)
+        EXPECT_GE(m_world->sentTicks[i] - m_world->sentTicks[i - 2], CRecordPlanService::kRequestRestMs) << i;
 }
 
 TEST_F(RecordPlanServiceTest, QueuedJobsAreNotSentAfterStop)
@@ -157,7 +160,7 @@ TEST_F(RecordPlanServiceTest, QueuedJobsAreNotSentAfterStop)
     service.Stop();
     kavo::CClock::Advance(1000);
     service.Start();
-    kavo::CClock::Advance(1000);
+    StepClock(20, 100);
     service.Stop();
     EXPECT_EQ(m_world->SentCount(), 1u);
 }
