@@ -3,7 +3,7 @@
 // directory (each status query under the directory's lock). The pass's own
 // rests are left out: this measures the work between them.
 
-#include "organisation/OrganizationDirectory.h"
+#include "organisation/model/OrganizationDirectory.h"
 #include "platform/dorvan/Dorvan.h"
 #include "platform/dorvan/DorvanSetup.h"
 #include "platform/dorvan/DorvanTest.h"

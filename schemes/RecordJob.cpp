@@ -1,7 +1,8 @@
 #include "schemes/RecordJob.h"
 
+#include "core/base/SafeFileName.h"
 #include "platform/dorvan/RecordRequests.h"
-#include "schemes/FileNameSanitizer.h"
+#include "platform/win/CodePage.h"
 
 #include <cstdio>
 #include <cstring>
@@ -36,7 +37,8 @@ tagRecordJob MakeRecordJob(int type, const char* deviceId, int channel, int kind
     std::snprintf(time, sizeof(time), "%04d-%02d-%02d %02d:%02d:%02d", local.tm_year + 1900, local.tm_mon + 1,
                   local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
     CopyField(job.time, sizeof(job.time), time);
-    const std::string folder = SanitizeFileName(job.device);
+    const CString safeDevice = SafeFileName(CString(kavo::ToWide(job.device).c_str()));
+    const std::string folder = kavo::ToNarrow(static_cast<LPCWSTR>(safeDevice));
     std::snprintf(job.file, sizeof(job.file), "manual/%s/%d/%04d_%02d_%02d_%02d_%02d_%02d.dav", folder.c_str(),
                   channel, local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
                   local.tm_sec);

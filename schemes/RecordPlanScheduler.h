@@ -1,6 +1,6 @@
 #pragma once
 
-#include "organisation/OrganizationDirectory.h"
+#include "organisation/model/OrganizationDirectory.h"
 #include "platform/dorvan/DorvanRecords.h"
 #include "platform/win/WinTypes.h"
 #include "schemes/RecordJob.h"

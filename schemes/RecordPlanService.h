@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/ContextServices.h"
+#include "core/context/ContextServices.h"
 #include "platform/win/CString.h"
 #include "platform/win/Sync.h"
 #include "platform/win/WinTypes.h"

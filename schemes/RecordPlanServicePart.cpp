@@ -1,9 +1,9 @@
 #include "schemes/RecordPlanService.h"
 
-#include "core/CommonData.h"
-#include "core/ModulePath.h"
-#include "organisation/OrgDirectoryPart.h"
-#include "organisation/OrganizationDirectory.h"
+#include "core/context/CommonData.h"
+#include "core/context/ModulePath.h"
+#include "organisation/model/OrgDirectoryPart.h"
+#include "organisation/model/OrganizationDirectory.h"
 #include "platform/win/FileApi.h"
 
 CRecordPlanService::tagSources ContextRecordSources(CCommonData& context)

@@ -1,4 +1,3 @@
-#include "schemes/FileNameSanitizer.h"
 #include "schemes/RecordJob.h"
 
 #include "platform/dorvan/RecordRequests.h"
@@ -63,7 +62,7 @@ TEST(RecordJob, DeviceIdInTheFileNamePassesTheSanitiser)
     ScopedTimeZone utc("UTC");
     const tagRecordJob job = MakeRecordJob(kRecordJobStart, "../../etc", 1, kRecordKindPlan, 15, kFileTime);
     EXPECT_STREQ(job.device, "../../etc") << "the module is told the id as it is";
-    EXPECT_STREQ(job.file, "manual/____etc/1/2026_03_04_05_06_07.dav");
+    EXPECT_STREQ(job.file, "manual/_.__._etc/1/2026_03_04_05_06_07.dav");
 }
 
 TEST(RecordJob, LongDeviceIdIsCutToItsField)
@@ -71,17 +70,6 @@ TEST(RecordJob, LongDeviceIdIsCutToItsField)
     const std::string id(40, '9');
     const tagRecordJob job = MakeRecordJob(kRecordJobStart, id.c_str(), 1, kRecordKindPlan, 15, kFileTime);
     EXPECT_EQ(std::strlen(job.device), 31u);
-}
-
-TEST(FileNameSanitizer, ReplacesWhatAFileSystemRefusesAndKeepsOrdinaryNames)
-{
-    const std::pair<const char*, const char*> cases[] = {
-        {"2009", "2009"},          {"Gate DVR-1.a", "Gate DVR-1.a"}, {"a/b\\c", "a_b_c"},
-        {"C:x", "C_x"},            {"..", "_"},                      {"a...b", "a_.b"},
-        {"x*?\"<>|y", "x______y"}, {"tab\there", "tab_here"},        {"", ""},
-    };
-    for (const auto& [in, out] : cases)
-        EXPECT_EQ(SanitizeFileName(in), out) << in;
 }
 
 } // namespace

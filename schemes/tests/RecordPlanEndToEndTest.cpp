@@ -1,8 +1,8 @@
 #include "schemes/RecordPlanService.h"
 
-#include "core/CommonData.h"
-#include "organisation/OrganizationDirectory.h"
-#include "organisation/OrgDirectoryPart.h"
+#include "core/context/CommonData.h"
+#include "organisation/model/OrganizationDirectory.h"
+#include "organisation/model/OrgDirectoryPart.h"
 #include "platform/dorvan/DorvanSetup.h"
 #include "platform/dorvan/DorvanTest.h"
 #include "platform/dorvan/RecordRequests.h"
