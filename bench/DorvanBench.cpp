@@ -46,7 +46,7 @@ IDorvan* StartModule(int devices, int channels, Counter* counter)
     DorvanSetSettings(settings);
     IDorvan* dorvan = CreateDorvan();
     dorvan->SetMsgCallback(&OnEvent, counter);
-    tagLogicMsg login = MakeLogicMsg(101);
+    tagLogicMsg login = MakeLogicMsg(DORVAN_LOGIN);
     login.SetText(304, 768, "admin");
     login.SetText(310, 762, "admin");
     dorvan->PostRequest(&login);
@@ -60,7 +60,7 @@ void BM_PostRequest(benchmark::State& state)
 {
     Counter counter;
     IDorvan* dorvan = StartModule(10, 4, &counter);
-    tagLogicMsg request = MakeLogicMsg(1028);   // an operation-log line: no answer
+    tagLogicMsg request = MakeLogicMsg(DORVAN_LOG_START_LIVE);   // an operation-log line: no answer
     for (auto _ : state)
         dorvan->PostRequest(&request);
     state.SetItemsProcessed(state.iterations());
@@ -73,7 +73,7 @@ void BM_PostAndDeliver(benchmark::State& state)
 {
     Counter counter;
     IDorvan* dorvan = StartModule(10, 4, &counter);
-    tagLogicMsg request = MakeLogicMsg(603);
+    tagLogicMsg request = MakeLogicMsg(DORVAN_PTZ_PRESET);
     request.arg1 = 2;
     request.SetInt64(32, 1);
     request.SetDeviceId("G1");

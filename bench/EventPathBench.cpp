@@ -59,7 +59,7 @@ RunResult RunEventPath(int producers, int perProducer, int tickMs, int64_t paceN
     std::vector<std::thread> threads;
     for (int p = 0; p < producers; ++p) {
         threads.emplace_back([&, p] {
-            tagLogicMsg msg = MakeLogicMsg(201);
+            tagLogicMsg msg = MakeLogicMsg(DORVAN_OPEN_VIDEO);
             msg.arg1 = p;
             while (!go.load()) {
             }

@@ -51,7 +51,7 @@ Platform& StartPlatform(int devices)
     DorvanSetSettings(settings);
     InitDorvan();
     platform.dorvan = CreateDorvan();
-    tagLogicMsg login = MakeLogicMsg(101);
+    tagLogicMsg login = MakeLogicMsg(DORVAN_LOGIN);
     login.SetText(304, 768, "admin");
     login.SetText(310, 762, "admin");
     platform.dorvan->PostRequest(&login);

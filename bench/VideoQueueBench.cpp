@@ -46,7 +46,7 @@ size_t Opens(IDorvan* dorvan)
 {
     size_t opens = 0;
     for (const tagLogicMsg& request : DorvanPostedRequests(dorvan))
-        opens += request.code == 201;
+        opens += request.code == DORVAN_OPEN_VIDEO;
     return opens;
 }
 

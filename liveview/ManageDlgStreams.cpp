@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr size_t kPaneOffset = 40;
 constexpr int kStatePaused = 1;
 constexpr int kStateRunning = 2;
 constexpr int kStateStopped = 3;
@@ -60,23 +59,23 @@ void CManageDlg::MarkIdle(CVideowindowctrl1* ctrl, int kind, int index, BOOL idl
 
 void CManageDlg::OnStreamEvent(tagLogicMsg& record, int code)
 {
-    const auto pane = static_cast<PaneHandle>(record.GetInt(kPaneOffset));
+    const auto pane = static_cast<PaneHandle>(record.GetInt(VideoField::kEventPane));
     int kind = VIDEO_CTRL_NONE;
     int index = -1;
     CVideowindowctrl1* ctrl = FindPaneOwner(pane, VIDEO_CTRL_ZOOM, &kind, &index);
     if (!ctrl)
         return;
     switch (code) {
-    case 201:
+    case DORVAN_OPEN_VIDEO:
         OnOpenResult(record, kind, index, ctrl);
         break;
-    case 202:
+    case DORVAN_STREAM_CLOSED:
         OnStreamClosed(record, kind, index, ctrl);
         break;
-    case 203:
+    case DORVAN_CLOSE_VIDEO:
         OnStreamStopped(record, kind, index, ctrl, true);
         break;
-    case 209:
+    case DORVAN_STREAM_STATE:
         if (record.arg1 == kStateStopped)
             OnStreamStopped(record, kind, index, ctrl, false);
         else if (record.arg1 == kStateRunning)
@@ -92,10 +91,10 @@ void CManageDlg::OnStreamEvent(tagLogicMsg& record, int code)
 void CManageDlg::OnOpenResult(tagLogicMsg& record, int kind, int index, CVideowindowctrl1* ctrl)
 {
     const bool success = record.arg1 == 0;
-    const auto pane = static_cast<PaneHandle>(record.GetInt(kPaneOffset));
+    const auto pane = static_cast<PaneHandle>(record.GetInt(VideoField::kEventPane));
     const std::string deviceId = record.GetDeviceId();
     if (HasLogLine(kind))
-        SendPlayLog(1028, record, kind, index);
+        SendPlayLog(DORVAN_LOG_START_LIVE, record, kind, index);
     switch (kind) {
     case VIDEO_CTRL_PANEL:
         if (auto* tree = Peer<IDeviceTreeLiveTarget>(SLOT_DEVICE_TREE))
@@ -150,7 +149,7 @@ void CManageDlg::OnStreamClosed(tagLogicMsg& record, int kind, int index, CVideo
 {
     if (kind == VIDEO_CTRL_ZOOM)
         return;
-    const auto pane = static_cast<PaneHandle>(record.GetInt(kPaneOffset));
+    const auto pane = static_cast<PaneHandle>(record.GetInt(VideoField::kEventPane));
     const std::string deviceId = record.GetDeviceId();
     if (kind == VIDEO_CTRL_PANEL) {
         if (auto* tree = Peer<IDeviceTreeLiveTarget>(SLOT_DEVICE_TREE))
@@ -165,10 +164,10 @@ void CManageDlg::OnStreamClosed(tagLogicMsg& record, int kind, int index, CVideo
 
 void CManageDlg::OnStreamStopped(tagLogicMsg& record, int kind, int index, CVideowindowctrl1* ctrl, bool closeResult)
 {
-    const auto pane = static_cast<PaneHandle>(record.GetInt(kPaneOffset));
+    const auto pane = static_cast<PaneHandle>(record.GetInt(VideoField::kEventPane));
     const std::string deviceId = record.GetDeviceId();
     if (closeResult && HasLogLine(kind))
-        SendPlayLog(1029, record, kind, index);
+        SendPlayLog(DORVAN_LOG_STOP_LIVE, record, kind, index);
     switch (kind) {
     case VIDEO_CTRL_PANEL: {
         if (auto* tree = Peer<IDeviceTreeLiveTarget>(SLOT_DEVICE_TREE))

@@ -6,16 +6,6 @@
 
 #include <string>
 
-namespace {
-
-// Offsets of the operation-log record.
-constexpr size_t kResultFlagOffset = 8;
-constexpr size_t kChannelOffset = 12;
-constexpr size_t kIndexOffset = 32;
-constexpr size_t kKindOffset = 40;
-
-} // namespace
-
 CString PaneNumberText(int index)
 {
     CString text;
@@ -49,7 +39,7 @@ CString BuildPlayLogText(int code, int result, const CString& deviceName, const 
 {
     CString number;
     number.Format(L"%d", index + 1);
-    return LangText(code == 1028 ? L"StartRealPlay" : L"StopRealPlay") + LangText(result != 0 ? L"Fail" : L"Success") +
+    return LangText(code == DORVAN_LOG_START_LIVE ? L"StartRealPlay" : L"StopRealPlay") + LangText(result != 0 ? L"Fail" : L"Success") +
            L" " + LangText(L"Device") + L":" + deviceName + L" " + LangText(L"Channel") + L":" + channelName + L" " +
            LangText(PaneLogWord(kind)) + number;
 }
@@ -57,10 +47,10 @@ CString BuildPlayLogText(int code, int result, const CString& deviceName, const 
 tagLogicMsg BuildPlayLogRecord(int code, const tagLogicMsg& event, int kind, int index, const CString& text)
 {
     tagLogicMsg record = MakeLogicMsg(code);
-    record.SetInt(kResultFlagOffset, event.arg1 != 0 ? 1 : 0);
-    record.SetInt(kChannelOffset, event.arg2);
-    record.SetInt64(kIndexOffset, index);
-    record.SetInt64(kKindOffset, kind);
+    record.SetInt(PlayLogField::kFailed, event.arg1 != 0 ? 1 : 0);
+    record.SetInt(PlayLogField::kChannel, event.arg2);
+    record.SetInt64(PlayLogField::kIndex, index);
+    record.SetInt64(PlayLogField::kKind, kind);
     record.SetDeviceId(event.GetDeviceId());
     const std::string utf8 = kavo::ToNarrow(std::wstring_view(text.GetString(), text.GetLength()), CP_UTF8);
     // The record ends 768 bytes after the text's offset: the text is cut at a

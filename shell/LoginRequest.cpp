@@ -22,7 +22,7 @@ tagLogicMsg BuildLoginRequest(int port, int checkCode, const CString& server, co
                               const CString& password)
 {
     using namespace LoginRequestOffset;
-    tagLogicMsg request = MakeLogicMsg(101);
+    tagLogicMsg request = MakeLogicMsg(DORVAN_LOGIN);
     request.SetInt(kPort, port);
     request.SetInt(kCheck, checkCode);
     request.SetInt(kFlag, 1);

@@ -16,64 +16,64 @@ CEventRouting::CEventRouting(CCommonData& context, tagRouterParts parts)
 void CEventRouting::Route(tagLogicMsg& record)
 {
     switch (record.code) {
-    case 101: case 103: case 104:
+    case DORVAN_LOGIN: case DORVAN_PLATFORM_CONNECTION: case DORVAN_USER_CHANGED:
         RouteLogin(record);
         break;
-    case 201: case 202: case 203: case 209:
+    case DORVAN_OPEN_VIDEO: case DORVAN_STREAM_CLOSED: case DORVAN_CLOSE_VIDEO: case DORVAN_STREAM_STATE:
         RouteStream(record);
         break;
-    case 206: case 207: case 212: case 213:
+    case DORVAN_START_RECORDING: case DORVAN_STOP_RECORDING: case DORVAN_START_ALARM_RECORDING: case DORVAN_STOP_ALARM_RECORDING:
         RouteRecording(record);
         break;
-    case 216: case 518:
+    case DORVAN_BLOCK_RETURNED: case DORVAN_ZOOM_RECT:
         // Blocks the client handed to the module come back here.
         FreeBlock(static_cast<uint32_t>(record.arg3));
         break;
-    case 301: case 302: case 303: case 1000401:
+    case DORVAN_MAP_DOWNLOAD_LIST: case DORVAN_MAP_DOWNLOAD_PICTURE: case DORVAN_MAP_DOWNLOAD_DONE: case DORVAN_MAP_EVENT:
         if (auto* map = Find<IPictureDlgRouting>(SLOT_PICTURE))
             map->OnMsgArea(record);
         break;
-    case 402:
+    case DORVAN_ORGANISATION_CHANGED:
         RouteOrganisationChanged(record);
         break;
-    case 403: case 404:
+    case DORVAN_DEVICE_STATE: case DORVAN_DEVICE_UPDATED:
         RouteDeviceState(record);
         break;
-    case 405: case 408: case 410: case 411: case 412: case 413: case 417: case 418: case 420: case 421:
+    case DORVAN_ALARM_DEVICE_STATUS: case DORVAN_MODIFY_PASSWORD: case DORVAN_CLIENT_UPDATE: case DORVAN_CLIENT_UPDATE_FILES: case DORVAN_LOG_EVENT: case DORVAN_ALARM_HOST_CONNECTION: case DORVAN_GET_DEVICE_TIME: case DORVAN_SET_DEVICE_TIME: case DORVAN_DEVICE_CONFIG_INFO: case DORVAN_DEVICE_STATE_REPORT:
         RouteDevice(record);
         break;
-    case 501: case 509: case 510: case 511: case 515: case 517:
+    case DORVAN_RECORD_SEARCH: case DORVAN_START_DOWNLOAD: case DORVAN_STOP_DOWNLOAD: case DORVAN_DOWNLOAD_PROGRESS: case DORVAN_SLICE_ANALYSE_STEP: case DORVAN_SLICE_PLAY_CONTROL:
         RouteRecordSearch(record);
         break;
-    case 502: case 503: case 504: case 506:
+    case DORVAN_START_PLAYBACK: case DORVAN_PAUSE_PLAYBACK: case DORVAN_STOP_PLAYBACK: case DORVAN_PLAY_PROGRESS:
         RoutePlaybackResult(record);
         break;
-    case 603: case 604: case 605: case 606:
+    case DORVAN_PTZ_PRESET: case DORVAN_PRESET_LIST: case DORVAN_CRUISE_LIST: case DORVAN_CRUISE_CHANGE:
         RoutePtz(record);
         break;
-    case 701: case 702:
+    case DORVAN_START_TALK: case DORVAN_STOP_TALK:
         RouteTalk(record);
         break;
-    case 801: case 803: case 806:
+    case DORVAN_DEVICE_ALARM: case DORVAN_HOST_ARM_STATE: case DORVAN_ARMING:
         RouteAlarm(record);
         break;
-    case 807: case 808:
+    case DORVAN_IDMS_ALARM: case DORVAN_IDMS_CHANNEL_STATE:
         RouteIdmsAlarm(record);
         break;
-    case 903: case 904: case 905:
+    case DORVAN_TV_WALL_CONFIG: case DORVAN_TV_WALL_PICTURE: case DORVAN_TV_WALL_CHANGED:
         RouteTvWall(record);
         break;
-    case 906:
+    case DORVAN_TV_WALL_SEND:
         RouteTunnel(record);
         break;
-    case 1101: case 1102: case 1103:
+    case DORVAN_FACE_DETECT_ON: case DORVAN_FACE_DETECT_OFF: case DORVAN_FACE_FOUND:
         RouteFace(record);
         break;
-    case 1525: case 1526: case 1528: case 1530: case 1531: case 1538: case 1540: case 1541: case 1542:
-    case 1544: case 1549: case 1550:
+    case DORVAN_TASKS_REARMED: case DORVAN_TASKS_SAVED: case DORVAN_GLOBAL_ALARM_SAVED: case DORVAN_TASK_MENU_CHECK: case DORVAN_RELATE_ALARM_SAVED: case DORVAN_ALARM_STATES_CHANGED: case DORVAN_PLAN_TASKS_CHANGED: case DORVAN_PLANS_SAVED: case DORVAN_PLAN_MENU_CHECK:
+    case DORVAN_ALARM_VIDEOS_REOPEN: case DORVAN_ALARM_VIEW_RESET: case DORVAN_DELETE_CONFIG_FILES:
         RouteEngineReport(record);
         break;
-    case 1536: case 1537: case 1545: case 1551: case 1552:
+    case DORVAN_ALARM_LINKAGE: case DORVAN_ALARM_LINKAGE_END: case DORVAN_ENGINE_ALARM: case DORVAN_ALARM_LINKAGE_TIMEOUT: case DORVAN_ENGINE_ALARM_NO_LINKS:
         RouteEngineAlarm(record);
         break;
     default:
@@ -137,13 +137,13 @@ void CEventRouting::HideRoomPane(WindowSlot slot, uint32_t pane) const
 
 void CEventRouting::RouteLogin(tagLogicMsg& record)
 {
-    if (record.code == 101) {
+    if (record.code == DORVAN_LOGIN) {
         Send(SLOT_LOGIN, WM_KAVO_LOGIN_ANSWER, static_cast<WPARAM>(record.arg1));
         if (auto* map = Find<IPictureDlgRouting>(SLOT_PICTURE))
             map->OnMsgArea(record);
         return;
     }
-    if (record.code == 104) {
+    if (record.code == DORVAN_USER_CHANGED) {
         if (record.arg1 == 2 && m_parts.onUserDeleted)
             m_parts.onUserDeleted();
         return;
@@ -161,6 +161,6 @@ void CEventRouting::RouteLogin(tagLogicMsg& record)
         if (auto* manage = Find<IManageDlgRouting>(SLOT_MANAGE))
             manage->RefreshPlayingWnds();
     } else if (record.arg1 == 1 && record.arg2 == 2) {
-        SendRequest(MakeLogicMsg(903));
+        SendRequest(MakeLogicMsg(DORVAN_TV_WALL_CONFIG));
     }
 }

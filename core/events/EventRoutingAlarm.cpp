@@ -21,24 +21,24 @@ constexpr int kIdmsSource = 3;
 void CEventRouting::RouteAlarm(tagLogicMsg& record)
 {
     const std::string deviceId = record.GetDeviceId();
-    if (record.code == 803) {
+    if (record.code == DORVAN_HOST_ARM_STATE) {
         if (auto* alarm = Find<IAlarmDlgRouting>(SLOT_ALARM)) {
             if (record.arg2 != 0)
-                alarm->OnHostArmState(deviceId.c_str(), record.GetInt(32), record.GetInt(40));
+                alarm->OnHostArmState(deviceId.c_str(), record.GetInt(AlarmField::kChannel), record.GetInt(AlarmField::kSourceClass));
             else
                 alarm->RefreshHostArmStates();
         }
         return;
     }
-    if (record.code == 806) {
+    if (record.code == DORVAN_ARMING) {
         SendArmLog(record);
         return;
     }
 
     // 801: an alarm of a device.
     const int kind = record.arg1;
-    const int channel = record.GetInt(32);
-    const int sourceClass = record.GetInt(40);
+    const int channel = record.GetInt(AlarmField::kChannel);
+    const int sourceClass = record.GetInt(AlarmField::kSourceClass);
     PushAlarmCommand(record, record.arg2, sourceClass);
     if (kind != kDisconnectAlarm)
         if (auto* map = Find<IPictureDlgRouting>(SLOT_PICTURE))
@@ -46,7 +46,7 @@ void CEventRouting::RouteAlarm(tagLogicMsg& record)
     if (kind != kOuterAlarm && kind != kDisconnectAlarm)
         if (auto* manage = Find<IManageDlgRouting>(SLOT_MANAGE))
             manage->OnChannelAlarm(deviceId.c_str(), channel, kind);
-    if ((sourceClass != 2 || record.GetInt(44) != 0) && kind != kDisconnectAlarm)
+    if ((sourceClass != 2 || record.GetInt(AlarmField::kHostFlag) != 0) && kind != kDisconnectAlarm)
         if (auto* state = Find<IDeviceStateRouting>(SLOT_DEVICE_STATE, true))
             state->OnAlarm(deviceId.c_str(), channel, record.arg2, kind);
     if (kind != kDisconnectAlarm)
@@ -59,7 +59,7 @@ void CEventRouting::RouteAlarm(tagLogicMsg& record)
 void CEventRouting::RouteIdmsAlarm(tagLogicMsg& record)
 {
     auto* alarm = Find<IAlarmDlgRouting>(SLOT_ALARM);
-    if (record.code == 808) {
+    if (record.code == DORVAN_IDMS_CHANNEL_STATE) {
         if (alarm)
             alarm->UpdateIdmsChannelState(record.GetPathText().c_str(), record.GetLongText().c_str(), record.result);
         return;
@@ -71,7 +71,7 @@ void CEventRouting::RouteIdmsAlarm(tagLogicMsg& record)
     const auto block = static_cast<uint32_t>(record.arg3);
     CString key;
     if (alarm)
-        key = alarm->AddIdmsAlarmInfo(Block(block), record.GetDeviceId().c_str(), record.GetInt(32), record.arg1,
+        key = alarm->AddIdmsAlarmInfo(Block(block), record.GetDeviceId().c_str(), record.GetInt(AlarmField::kChannel), record.arg1,
                                       now);
     FreeBlock(block);
     if (alarm)
@@ -85,49 +85,49 @@ void CEventRouting::RouteEngineReport(tagLogicMsg& record)
     auto* bottom = Find<IBottomToolDlgRouting>(SLOT_BOTTOM_TOOL);
     bool fillLists = false;
     switch (record.code) {
-    case 1525:
-    case 1549:
+    case DORVAN_TASKS_REARMED:
+    case DORVAN_ALARM_VIEW_RESET:
         fillLists = true;
         break;
-    case 1526:
+    case DORVAN_TASKS_SAVED:
         if (auto* config = Find<IConfigAlarmDlgRouting>(SLOT_CONFIG_ALARM))
             config->FillTaskCombo();
         if (plans)
             plans->FillPlanCombo();
         fillLists = true;
         break;
-    case 1528:
-    case 1531:
-        if (auto* editor = Find<ISaveWaitRouting>(record.code == 1528 ? SLOT_GLOBAL_ALARM : SLOT_RELATE_ALARM))
+    case DORVAN_GLOBAL_ALARM_SAVED:
+    case DORVAN_RELATE_ALARM_SAVED:
+        if (auto* editor = Find<ISaveWaitRouting>(record.code == DORVAN_GLOBAL_ALARM_SAVED ? SLOT_GLOBAL_ALARM : SLOT_RELATE_ALARM))
             editor->OnSaveFinished();
         break;
-    case 1530:
-    case 1542:
+    case DORVAN_TASK_MENU_CHECK:
+    case DORVAN_PLAN_MENU_CHECK:
         if (bottom)
             bottom->SetTaskMenuCheck(record.arg1, record.arg2);
-        fillLists = record.code == 1542;
+        fillLists = record.code == DORVAN_PLAN_MENU_CHECK;
         break;
-    case 1538:
+    case DORVAN_ALARM_STATES_CHANGED:
         if (auto* state = Find<IDeviceStateRouting>(SLOT_DEVICE_STATE, true))
             state->RefreshRows();
         if (alarm)
             alarm->RefreshAlarmCells();
         break;
-    case 1540:
+    case DORVAN_PLAN_TASKS_CHANGED:
         if (plans)
             plans->ReloadTasks();
         fillLists = true;
         break;
-    case 1541:
+    case DORVAN_PLANS_SAVED:
         if (plans)
             plans->FillPlanCombo();
         fillLists = true;
         break;
-    case 1544:
+    case DORVAN_ALARM_VIDEOS_REOPEN:
         if (alarm)
             alarm->ReopenAlarmVideos();
         break;
-    case 1550:
+    case DORVAN_DELETE_CONFIG_FILES:
         if (alarm)
             alarm->DeleteConfigFiles();
         break;
@@ -144,7 +144,7 @@ void CEventRouting::RouteEngineAlarm(tagLogicMsg& record)
     auto* map = Find<IPictureDlgRouting>(SLOT_PICTURE);
     const int target = record.arg2;
     switch (record.code) {
-    case 1536:
+    case DORVAN_ALARM_LINKAGE:
         if (target == kLinkAlarmCentre && alarm)
             alarm->QueueAlarmVideo(record);
         else if (target == kLinkPopUp && alarm)
@@ -152,10 +152,10 @@ void CEventRouting::RouteEngineAlarm(tagLogicMsg& record)
         else if (target == kLinkMap && map)
             map->OnMapAlarm(record);
         return;
-    case 1537:
-    case 1551:
+    case DORVAN_ALARM_LINKAGE_END:
+    case DORVAN_ALARM_LINKAGE_TIMEOUT:
         if (target == kLinkAlarmCentre && alarm)
-            alarm->OnAlarmLinkageEvent(record, record.code == 1551);
+            alarm->OnAlarmLinkageEvent(record, record.code == DORVAN_ALARM_LINKAGE_TIMEOUT);
         else if (target == kLinkMap && map)
             map->OnMapAlarmEnd(record);
         return;
@@ -168,21 +168,21 @@ void CEventRouting::RouteEngineAlarm(tagLogicMsg& record)
     const bool voice = tag == "yuyan";
     const std::string deviceId = record.GetDeviceId();
     const std::string timeText = record.GetPathText();
-    const int channel = record.GetInt(32);
+    const int channel = record.GetInt(WorkerField::kWide1);
     const auto block = static_cast<uint32_t>(record.arg3);
     if (alarm)
         alarm->PopUpWindow();
     if (tag == "Last") {
         if (alarm)
             alarm->OnLastAlarmEvent(Block(block), deviceId.c_str(), channel, record.arg1, timeText.c_str(),
-                                    record.arg2, record.GetInt(40));
+                                    record.arg2, record.GetInt(WorkerField::kWide2));
         FreeBlock(block);
         return;
     }
     if (alarm == nullptr)
         return;
-    const int noLinks = record.code == 1552 ? 1 : 0;
+    const int noLinks = record.code == DORVAN_ENGINE_ALARM_NO_LINKS ? 1 : 0;
     alarm->OnAlarmEvent(timeText.c_str(), deviceId.c_str(), channel, record.arg1, record.arg2, noLinks, voice);
-    if (record.code == 1545 && record.arg2 == kIdmsSource)
+    if (record.code == DORVAN_ENGINE_ALARM && record.arg2 == kIdmsSource)
         alarm->OnHostAlarmEvent(timeText.c_str(), deviceId.c_str(), channel, record.arg1, voice);
 }

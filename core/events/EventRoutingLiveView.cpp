@@ -7,15 +7,15 @@ void CEventRouting::RoutePtz(tagLogicMsg& record)
     const bool success = record.arg1 == 0;
     const auto block = static_cast<uint32_t>(record.arg3);
     switch (record.code) {
-    case 603: {
-        const int operation = record.GetInt(40);
+    case DORVAN_PTZ_PRESET: {
+        const int operation = record.GetInt(PresetField::kEventOperation);
         if (ptz && success)
             ptz->OnPresetOperationDone(operation, 0);
         else if (ptz && operation != 1)
             ptz->OnPresetOperationFailed();
         break;
     }
-    case 604:
+    case DORVAN_PRESET_LIST:
         if (ptz) {
             if (success)
                 ptz->OnPresetList(Block(block), record.arg2);
@@ -25,12 +25,12 @@ void CEventRouting::RoutePtz(tagLogicMsg& record)
         // The panel keeps a copy of what it takes; the module's list is ours to free.
         FreeBlock(block);
         break;
-    case 605:
+    case DORVAN_CRUISE_LIST:
         if (ptz && success)
             ptz->OnCruiseList(BlockText(block).c_str(), record.GetDeviceId().c_str(), record.arg2 + 1);
         FreeBlock(block);
         break;
-    case 606:
+    case DORVAN_CRUISE_CHANGE:
         if (ICuriseDlgRouting* cruise = ptz ? ptz->GetCruiseDlg() : nullptr) {
             if (success)
                 cruise->RefreshLists();
@@ -50,7 +50,7 @@ void CEventRouting::RouteFace(tagLogicMsg& record)
     auto* manage = Find<IManageDlgRouting>(SLOT_MANAGE);
     if (manage == nullptr)
         return;
-    if (record.code == 1103) {
+    if (record.code == DORVAN_FACE_FOUND) {
         if (IFaceShowDlgRouting* faces = manage->GetFaceShow())
             faces->AddFace(record);
         return;

@@ -93,7 +93,7 @@ void CEventRouting::RouteDeviceState(tagLogicMsg& record)
     const std::string id = record.GetDeviceId();
     const bool one = record.arg1 == 1;
     const char* deviceId = one ? id.c_str() : nullptr;
-    if (record.code == 404) {
+    if (record.code == DORVAN_DEVICE_UPDATED) {
         if (one)
             Send(SLOT_DEVICE_TREE, WM_KAVO_DEVICE_UPDATED, reinterpret_cast<WPARAM>(deviceId));
         else

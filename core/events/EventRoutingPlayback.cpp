@@ -7,7 +7,7 @@ void CEventRouting::RouteRecordSearch(tagLogicMsg& record)
     auto* download = Find<IVideoDownloadDlgRouting>(SLOT_VIDEO_DOWNLOAD);
     auto* slice = Find<ISliceAnalyseDlgRouting>(SLOT_SLICE_ANALYSE);
     switch (record.code) {
-    case 501:
+    case DORVAN_RECORD_SEARCH:
         // Each window picks out the answers to its own queries.
         if (playback)
             playback->OnRecordQueryResult(record);
@@ -18,23 +18,23 @@ void CEventRouting::RouteRecordSearch(tagLogicMsg& record)
         if (auto* alarm = Find<IAlarmDlgRouting>(SLOT_ALARM))
             alarm->OnRecordSearchResult(record);
         break;
-    case 509:
+    case DORVAN_START_DOWNLOAD:
         if (download)
             download->OnDownloadStartResult(record);
         break;
-    case 510:
+    case DORVAN_STOP_DOWNLOAD:
         if (download)
             download->OnDownloadStopResult(record);
         break;
-    case 511:
+    case DORVAN_DOWNLOAD_PROGRESS:
         if (download)
             download->OnDownloadProgress(record);
         break;
-    case 515:
+    case DORVAN_SLICE_ANALYSE_STEP:
         if (slice)
             slice->OnAnalyseStepResult(record);
         break;
-    case 517:
+    case DORVAN_SLICE_PLAY_CONTROL:
         if (slice)
             slice->OnPlayControlResult(record);
         if (auto* map = Find<IPictureDlgRouting>(SLOT_PICTURE))
@@ -48,8 +48,8 @@ void CEventRouting::RouteRecordSearch(tagLogicMsg& record)
 void CEventRouting::RoutePlaybackResult(tagLogicMsg& record)
 {
     // 502 and 506 name their pane at offset 32, 503 and 504 at offset 12.
-    const bool paneAt32 = record.code == 502 || record.code == 506;
-    const auto pane = static_cast<PaneHandle>(record.GetInt(paneAt32 ? 32 : 12));
+    const bool playPane = record.code == DORVAN_START_PLAYBACK || record.code == DORVAN_PLAY_PROGRESS;
+    const auto pane = static_cast<PaneHandle>(record.GetInt(playPane ? PlaybackField::kPlayPane : PlaybackField::kPane));
     auto* slice = Find<ISliceAnalyseDlgRouting>(SLOT_SLICE_ANALYSE);
     const bool slicePane = slice != nullptr && slice->WindowIndexOf(pane) != 0;
     auto* playback = Find<IPlaybackDlgRouting>(SLOT_PLAYBACK);
@@ -57,7 +57,7 @@ void CEventRouting::RoutePlaybackResult(tagLogicMsg& record)
     IVideoCtrlRouting* control = playback ? playback->GetVideoCtrl() : nullptr;
 
     switch (record.code) {
-    case 502:
+    case DORVAN_START_PLAYBACK:
         if (slicePane) {
             slice->OnStartPlaybackResult(record);
         } else if (!(room && room->HandlePlayResult(pane, record.arg1, 0))) {
@@ -69,15 +69,15 @@ void CEventRouting::RoutePlaybackResult(tagLogicMsg& record)
             }
         }
         // The client's block named in the request comes back with its answer.
-        FreeBlock(static_cast<uint32_t>(record.GetInt(20)));
+        FreeBlock(static_cast<uint32_t>(record.GetInt(BlockField::kPlaybackBlock)));
         break;
-    case 503:
+    case DORVAN_PAUSE_PLAYBACK:
         if (slicePane)
             slice->OnPauseResult(record);
         else if (playback)
             playback->OnPauseResult(record);
         break;
-    case 504:
+    case DORVAN_STOP_PLAYBACK:
         if (slicePane) {
             slice->OnStopPlaybackResult(record);
         } else if (!(room && room->HandlePlayResult(pane, record.arg1, 1))) {
@@ -90,9 +90,9 @@ void CEventRouting::RoutePlaybackResult(tagLogicMsg& record)
                 control->RefreshWnd(index);
             }
         }
-        HideRoomPane(SLOT_PLAYBACK_FOR_ROOM, static_cast<uint32_t>(record.GetInt(40)));
+        HideRoomPane(SLOT_PLAYBACK_FOR_ROOM, static_cast<uint32_t>(record.GetInt(PlaybackField::kRoomPane)));
         break;
-    case 506:
+    case DORVAN_PLAY_PROGRESS:
         if (slicePane) {
             slice->OnPlayProgress(record);
             break;

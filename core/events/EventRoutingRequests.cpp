@@ -71,7 +71,7 @@ void CEventRouting::PushAlarmCommand(const tagLogicMsg& record, int second, int 
     std::snprintf(timeText, sizeof(timeText), "%04d-%02d-%02d %02d:%02d:%02d", now.wYear, now.wMonth, now.wDay,
                   now.wHour, now.wMinute, now.wSecond);
     kavo::CopyNarrowToField(command.timeText, sizeof(command.timeText), timeText);
-    command.channel = record.GetInt(32);
+    command.channel = record.GetInt(AlarmField::kChannel);
     command.valid = 1;
     command.deviceClass = last;
     m_context.PushAlarmEvent(command);
@@ -85,12 +85,12 @@ CString CEventRouting::ResultWord(const tagLogicMsg& event) const
 void CEventRouting::SendRecordLog(const tagLogicMsg& event, int code) const
 {
     tagLogicMsg request = MakeLogicMsg(code);
-    request.SetInt(8, event.arg1 == 0 ? 0 : 1);
-    request.SetInt(12, 1);
-    request.SetInt64(32, event.arg2);
+    request.SetInt(LogField::kFailed, event.arg1 == 0 ? 0 : 1);
+    request.SetInt(LogField::kFlag, 1);
+    request.SetInt64(LogField::kChannel, event.arg2);
     request.SetDeviceId(event.GetDeviceId());
     const CString path(kavo::ToWide(event.GetPathText(), CP_ACP).c_str());
-    SetLogLine(request, Tr(code == 1039 ? L"Start Record" : L"End Record") + ResultWord(event) + L" " + Tr(L"Path")
+    SetLogLine(request, Tr(code == DORVAN_LOG_START_RECORD ? L"Start Record" : L"End Record") + ResultWord(event) + L" " + Tr(L"Path")
                             + L":" + path);
     SendRequest(request);
 }
@@ -98,14 +98,14 @@ void CEventRouting::SendRecordLog(const tagLogicMsg& event, int code) const
 void CEventRouting::SendTalkLog(const tagLogicMsg& event, int code) const
 {
     tagLogicMsg request = MakeLogicMsg(code);
-    request.SetInt(8, event.arg1 == 0 ? 0 : 1);
+    request.SetInt(LogField::kFailed, event.arg1 == 0 ? 0 : 1);
     const std::string deviceId = event.GetDeviceId();
     request.SetDeviceId(deviceId);
     CString deviceName = Tr(L"Nothing");
     CString channelName = deviceName;
     if (auto* manage = Find<IManageDlgRouting>(SLOT_MANAGE))
         manage->GetChannelDisplayName(deviceId.c_str(), event.arg2, DISPLAY_NODE_CHANNEL, &deviceName, &channelName);
-    SetLogLine(request, Tr(code == 1032 ? L"StartTalk" : L"StopTalk") + ResultWord(event) + L" " + Tr(L"Device")
+    SetLogLine(request, Tr(code == DORVAN_LOG_START_TALK ? L"StartTalk" : L"StopTalk") + ResultWord(event) + L" " + Tr(L"Device")
                             + L":" + channelName);
     SendRequest(request);
 }
@@ -113,17 +113,17 @@ void CEventRouting::SendTalkLog(const tagLogicMsg& event, int code) const
 void CEventRouting::SendArmLog(const tagLogicMsg& event) const
 {
     const int kind = event.arg1;
-    tagLogicMsg request = MakeLogicMsg(1036);
-    request.SetInt(8, kind);
-    request.SetInt(12, event.arg2);
-    request.SetInt(32, event.GetInt(32));
-    request.SetInt(36, event.GetInt(36));
+    tagLogicMsg request = MakeLogicMsg(DORVAN_LOG_ARMING);
+    request.SetInt(AlarmField::kKind, kind);
+    request.SetInt(AlarmField::kState, event.arg2);
+    request.SetInt(AlarmField::kChannel, event.GetInt(AlarmField::kChannel));
+    request.SetInt(AlarmField::kArmValue, event.GetInt(AlarmField::kArmValue));
     const std::string deviceId = event.GetDeviceId();
     request.SetDeviceId(deviceId);
     CString deviceName = Tr(L"Nothing");
     CString channelName = deviceName;
     if (auto* manage = Find<IManageDlgRouting>(SLOT_MANAGE))
-        manage->GetChannelDisplayName(deviceId.c_str(), event.GetInt(32), NodeKindOfAlarm(kind), &deviceName,
+        manage->GetChannelDisplayName(deviceId.c_str(), event.GetInt(AlarmField::kChannel), NodeKindOfAlarm(kind), &deviceName,
                                       &channelName);
     CString line = AlarmKindName(kind) + Tr(event.arg2 == 1 ? L"AlarmArm" : L"AlarmDisArm") + L" " + Tr(L"Device")
                    + L":" + deviceName;

@@ -14,12 +14,12 @@ constexpr int kRecordAlarmKind = 5;
 void CEventRouting::RouteStream(tagLogicMsg& record)
 {
     auto* manage = Find<IManageDlgRouting>(SLOT_MANAGE);
-    if (record.code == 202) {
+    if (record.code == DORVAN_STREAM_CLOSED) {
         if (manage)
             manage->OnStreamEvent(record, record.code);
         return;
     }
-    const bool dropped = record.result == kForeignResult || (record.code == 201 && record.arg3 != 0);
+    const bool dropped = record.result == kForeignResult || (record.code == DORVAN_OPEN_VIDEO && record.arg3 != 0);
     if (!dropped) {
         if (record.result == kMapResult)
             if (auto* map = Find<IPictureDlgRouting>(SLOT_PICTURE))
@@ -27,13 +27,13 @@ void CEventRouting::RouteStream(tagLogicMsg& record)
         if (manage)
             manage->OnStreamEvent(record, record.code);
     }
-    if (record.code == 203)
-        HideRoomPane(SLOT_VIDEO_FOR_ROOM, static_cast<uint32_t>(record.GetInt(40)));
+    if (record.code == DORVAN_CLOSE_VIDEO)
+        HideRoomPane(SLOT_VIDEO_FOR_ROOM, static_cast<uint32_t>(record.GetInt(VideoField::kEventPane)));
 }
 
 void CEventRouting::RouteRecording(tagLogicMsg& record)
 {
-    const bool started = record.code == 206 || record.code == 212;
+    const bool started = record.code == DORVAN_START_RECORDING || record.code == DORVAN_START_ALARM_RECORDING;
     if (record.arg1 == 0) {
         const std::string deviceId = record.GetDeviceId();
         auto* manage = Find<IManageDlgRouting>(SLOT_MANAGE);
@@ -48,12 +48,12 @@ void CEventRouting::RouteRecording(tagLogicMsg& record)
         if (manage)
             manage->OnChannelAlarm(deviceId.c_str(), record.arg2, kRecordAlarmKind);
     }
-    SendRecordLog(record, started ? 1039 : 1040);
+    SendRecordLog(record, started ? DORVAN_LOG_START_RECORD : DORVAN_LOG_STOP_RECORD);
 }
 
 void CEventRouting::RouteTalk(tagLogicMsg& record)
 {
-    const bool start = record.code == 701;
+    const bool start = record.code == DORVAN_START_TALK;
     const bool success = record.arg1 == 0;
     if (success) {
         const auto& talk = start ? m_parts.beginTalk : m_parts.endTalk;
@@ -62,5 +62,5 @@ void CEventRouting::RouteTalk(tagLogicMsg& record)
     }
     if (auto* manage = Find<IManageDlgRouting>(SLOT_MANAGE))
         manage->OnVoiceTalkResult(record.result, start, success, record.GetDeviceId().c_str(), record.arg2);
-    SendTalkLog(record, start ? 1032 : 1033);
+    SendTalkLog(record, start ? DORVAN_LOG_START_TALK : DORVAN_LOG_STOP_TALK);
 }

@@ -14,7 +14,7 @@ constexpr int kTunnelVmsOperate = 1500;
 void CEventRouting::RouteTvWall(tagLogicMsg& record)
 {
     switch (record.code) {
-    case 903: {
+    case DORVAN_TV_WALL_CONFIG: {
         auto* manage = Find<IManageDlgRouting>(SLOT_MANAGE);
         if (record.arg1 != 0) {
             if (manage)
@@ -30,15 +30,15 @@ void CEventRouting::RouteTvWall(tagLogicMsg& record)
         FreeBlock(block);
         break;
     }
-    case 904: {
+    case DORVAN_TV_WALL_PICTURE: {
         const int which = record.arg3;
         if (which >= 1 && which <= 4)
             if (auto* wall = Find<ITvWallPictureRouting>(kWallPictures[which - 1]))
                 wall->OnPictureDownloaded(record.result, record.arg1);
         break;
     }
-    case 905:
-        SendRequest(MakeLogicMsg(903));
+    case DORVAN_TV_WALL_CHANGED:
+        SendRequest(MakeLogicMsg(DORVAN_TV_WALL_CONFIG));
         break;
     default:
         break;

@@ -15,17 +15,17 @@ constexpr size_t kUtf8NameWidth = tagLogicMsg::kLongTextOffset - kUtf8NameOffset
 LPCTSTR ActionWord(int code)
 {
     switch (code) {
-    case 1001:
+    case DORVAN_OPEN_TASK:
         return L"Open task";
-    case 1002:
+    case DORVAN_STOP_TASK:
         return L"Stop task";
-    case 1003:
+    case DORVAN_PAUSE_TASK:
         return L"Pause task";
-    case 1004:
+    case DORVAN_RESUME_TASK:
         return L"Renew task";
-    case 1005:
+    case DORVAN_START_PLAN:
         return L"Start plan";
-    case 1006:
+    case DORVAN_STOP_PLAN:
         return L"Stop plan";
     default:
         return L"";
@@ -59,21 +59,21 @@ tagLogicMsg BuildTaskPlanRequest(int code, const CString& name)
 
 void RequestOpenTask(IDorvan* module, const CString& name)
 {
-    Send(module, 1001, name);
+    Send(module, DORVAN_OPEN_TASK, name);
 }
 
 void RequestStopTask(IDorvan* module, const CString& name, CVideoRequestQueue& queue)
 {
     // Whether tours exist is read and acted on under the queue's lock in one step.
     if (queue.StopTours())
-        Send(module, 1002, name);
+        Send(module, DORVAN_STOP_TASK, name);
 }
 
 bool RequestPauseTask(IDorvan* module, const CString& name, CVideoRequestQueue& queue)
 {
     if (!queue.PauseTours() || name.IsEmpty())
         return false;
-    Send(module, 1003, name);
+    Send(module, DORVAN_PAUSE_TASK, name);
     return true;
 }
 
@@ -81,16 +81,16 @@ bool RequestResumeTask(IDorvan* module, const CString& name, CVideoRequestQueue&
 {
     if (!queue.ResumeTours() || name.IsEmpty())
         return false;
-    Send(module, 1004, name);
+    Send(module, DORVAN_RESUME_TASK, name);
     return true;
 }
 
 void RequestStartPlan(IDorvan* module, const CString& name)
 {
-    Send(module, 1005, name);
+    Send(module, DORVAN_START_PLAN, name);
 }
 
 void RequestStopPlan(IDorvan* module, const CString& name)
 {
-    Send(module, 1006, name);
+    Send(module, DORVAN_STOP_PLAN, name);
 }

@@ -18,35 +18,35 @@ std::string JobDeviceId(const char* field)
 
 tagLogicMsg BuildOpenRequest(const tagVideoRequest& job)
 {
-    tagLogicMsg request = MakeLogicMsg(201);
-    request.SetInt(4, job.priority);
-    request.SetInt(8, job.windowKey);
-    request.SetInt(12, job.channel);
-    request.SetInt(16, job.preOpenMark);
-    request.SetInt64(32, job.stream);
-    request.SetInt64(40, job.priority);
+    tagLogicMsg request = MakeLogicMsg(DORVAN_OPEN_VIDEO);
+    request.SetInt(VideoField::kPriority, job.priority);
+    request.SetInt(VideoField::kWindow, job.windowKey);
+    request.SetInt(VideoField::kChannel, job.channel);
+    request.SetInt(VideoField::kPreOpen, job.preOpenMark);
+    request.SetInt64(VideoField::kStream, job.stream);
+    request.SetInt64(VideoField::kPriority64, job.priority);
     request.SetDeviceId(JobDeviceId(job.deviceId));
     return request;
 }
 
 tagLogicMsg BuildCloseRequest(const tagVideoRequest& job)
 {
-    tagLogicMsg request = MakeLogicMsg(203);
-    request.SetInt(4, job.priority);
-    request.SetInt(8, job.windowKey);
-    request.SetInt(12, job.channel);
-    request.SetInt(16, job.preOpenMark);
-    request.SetInt64(32, job.stream);
+    tagLogicMsg request = MakeLogicMsg(DORVAN_CLOSE_VIDEO);
+    request.SetInt(VideoField::kPriority, job.priority);
+    request.SetInt(VideoField::kWindow, job.windowKey);
+    request.SetInt(VideoField::kChannel, job.channel);
+    request.SetInt(VideoField::kPreOpen, job.preOpenMark);
+    request.SetInt64(VideoField::kStream, job.stream);
     request.SetDeviceId(JobDeviceId(job.deviceId));
     return request;
 }
 
 tagLogicMsg BuildPresetRequest(const tagVideoRequest& job)
 {
-    tagLogicMsg request = MakeLogicMsg(603);
-    request.SetInt(8, 1);  // go to the preset
-    request.SetInt(12, job.channel);
-    request.SetInt64(32, job.preset);
+    tagLogicMsg request = MakeLogicMsg(DORVAN_PTZ_PRESET);
+    request.SetInt(PresetField::kOperation, 1);  // go to the preset
+    request.SetInt(PresetField::kChannel, job.channel);
+    request.SetInt64(PresetField::kNumber, job.preset);
     request.SetDeviceId(JobDeviceId(job.deviceId));
     return request;
 }

@@ -55,10 +55,10 @@ void DorvanEventCallback(const tagLogicMsg* record, void* user)
 
 tagLogicMsg BuildVideoQueueReport(const tagVideoRequest& job)
 {
-    tagLogicMsg msg = MakeLogicMsg(kWorkerRefusalEvent);
-    msg.SetInt(4, job.phase);
-    msg.SetInt(8, job.priority);
-    msg.SetInt(12, job.channel);
+    tagLogicMsg msg = MakeLogicMsg(DORVAN_WORKER_REFUSAL);
+    msg.SetInt(WorkerField::kJobValue, job.phase);
+    msg.SetInt(WorkerField::kFirst, job.priority);
+    msg.SetInt(WorkerField::kSecond, job.channel);
     msg.SetDeviceId(FieldText(job.deviceId, sizeof(job.deviceId)));
     return msg;
 }
@@ -71,10 +71,10 @@ void VideoQueueReport(const tagVideoRequest* job, int)
 
 tagLogicMsg BuildRecordServiceReport(int jobValue, int first, int second, const char* channelId)
 {
-    tagLogicMsg msg = MakeLogicMsg(kWorkerRefusalEvent);
-    msg.SetInt(4, jobValue);
-    msg.SetInt(8, first);
-    msg.SetInt(12, second);
+    tagLogicMsg msg = MakeLogicMsg(DORVAN_WORKER_REFUSAL);
+    msg.SetInt(WorkerField::kJobValue, jobValue);
+    msg.SetInt(WorkerField::kFirst, first);
+    msg.SetInt(WorkerField::kSecond, second);
     msg.SetDeviceId(FieldText(channelId, tagLogicMsg::kDeviceIdWidth));
     return msg;
 }
@@ -88,41 +88,43 @@ tagLogicMsg BuildAlarmEngineReport(int code, const void* report, int value)
 {
     tagLogicMsg msg = MakeLogicMsg(code);
     const auto* alarm = static_cast<const tagAlarmCommand*>(report);
-    const bool carriesReport = code == 1536 || code == 1537 || code == 1545 || code == 1551 || code == 1552;
-    if (code == 1538 || code == 1539)
+    const bool carriesReport = code == DORVAN_ALARM_LINKAGE || code == DORVAN_ALARM_LINKAGE_END ||
+                               code == DORVAN_ENGINE_ALARM || code == DORVAN_ALARM_LINKAGE_TIMEOUT ||
+                               code == DORVAN_ENGINE_ALARM_NO_LINKS;
+    if (code == DORVAN_ALARM_STATES_CHANGED || code == DORVAN_ALARM_STATES_CHECKED)
         return msg;
     if (!carriesReport) {
         // The engine hands an integer in the pointer's place.
-        msg.SetInt(8, static_cast<int32_t>(reinterpret_cast<intptr_t>(report)));
-        msg.SetInt(12, value);
+        msg.SetInt(WorkerField::kFirst, static_cast<int32_t>(reinterpret_cast<intptr_t>(report)));
+        msg.SetInt(WorkerField::kSecond, value);
         return msg;
     }
     if (alarm == nullptr)
         return msg;
 
-    msg.SetInt(8, alarm->param1);
+    msg.SetInt(WorkerField::kFirst, alarm->param1);
     msg.SetDeviceId(FieldText(alarm->deviceId, sizeof(alarm->deviceId)));
     msg.SetPathText(FieldText(alarm->timeText, sizeof(alarm->timeText)));
-    msg.SetInt64(32, alarm->channel);
+    msg.SetInt64(WorkerField::kWide1, alarm->channel);
     switch (code) {
-    case 1536:
-        msg.SetInt(12, value);
-        msg.SetInt(16, alarm->deviceClass);
-        msg.SetInt(20, static_cast<int32_t>(alarm->data));
-        msg.SetInt(24, alarm->extra);
-        msg.SetInt64(40, alarm->valid);
+    case DORVAN_ALARM_LINKAGE:
+        msg.SetInt(WorkerField::kSecond, value);
+        msg.SetInt(WorkerField::kThird, alarm->deviceClass);
+        msg.SetInt(WorkerField::kFourth, static_cast<int32_t>(alarm->data));
+        msg.SetInt(WorkerField::kFifth, alarm->extra);
+        msg.SetInt64(WorkerField::kWide2, alarm->valid);
         msg.SetLongText(FieldText(alarm->tag, sizeof(alarm->tag)));
         break;
-    case 1537:
-    case 1551:
-        msg.SetInt(12, value);
-        msg.SetInt(16, alarm->deviceClass);
-        msg.SetInt(20, alarm->valid);
+    case DORVAN_ALARM_LINKAGE_END:
+    case DORVAN_ALARM_LINKAGE_TIMEOUT:
+        msg.SetInt(WorkerField::kSecond, value);
+        msg.SetInt(WorkerField::kThird, alarm->deviceClass);
+        msg.SetInt(WorkerField::kFourth, alarm->valid);
         break;
     default:  // 1545, 1552
-        msg.SetInt(12, alarm->deviceClass);
-        msg.SetInt(16, static_cast<int32_t>(CopyAttachedRecords(*alarm)));
-        msg.SetInt64(40, alarm->param2);
+        msg.SetInt(WorkerField::kSecond, alarm->deviceClass);
+        msg.SetInt(WorkerField::kThird, static_cast<int32_t>(CopyAttachedRecords(*alarm)));
+        msg.SetInt64(WorkerField::kWide2, alarm->param2);
         msg.SetLongText(FieldText(alarm->tag, sizeof(alarm->tag)));
         break;
     }

@@ -24,6 +24,3 @@ tagLogicMsg BuildRecordServiceReport(int jobValue, int first, int second, const 
 // For 1545 and 1552 with attached records, takes a block of NewMemory that
 // the receiver frees.
 tagLogicMsg BuildAlarmEngineReport(int code, const void* report, int value);
-
-// Event code of every report of the client's own workers that no one handles.
-constexpr int32_t kWorkerRefusalEvent = 1524;

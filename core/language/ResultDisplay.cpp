@@ -6,9 +6,6 @@
 
 namespace {
 
-// Offset of the video pane's handle in event 201.
-constexpr size_t kPaneHandleOffset = 40;
-
 // The window of a slot when it exists and offers the target; nothing
 // otherwise (the window may not have been created yet).
 template <class Target>
@@ -60,7 +57,7 @@ void ShowLiveResult(const tagLogicMsg* event)
     if (!text)
         return;
     if (IPaneTextTarget* panel = FindTarget<IPaneTextTarget>(SLOT_MANAGE))
-        panel->ShowTextInWnd(event->GetInt(kPaneHandleOffset), LangText(text));
+        panel->ShowTextInWnd(event->GetInt(VideoField::kEventPane), LangText(text));
 }
 
 void ShowPlaybackResult(const tagResultNotice& notice)

@@ -7,14 +7,8 @@
 
 namespace {
 
-// Offsets of the event record read here.
-constexpr size_t kResultOffset = 8;
-
-constexpr int kEventOpenLive = 201;
-constexpr int kEventRecordSearch = 501;
-constexpr int kEventPlayRecord = 502;
-constexpr int kEventDownloadStart = 509;
-constexpr int kEventDownloadStop = 510;
+// These events carry their result as the first argument.
+constexpr size_t kResultOffset = LogicField::kArg1;
 
 // The busy table first, then the server table, else the client message.
 LPCTSTR LookUp(std::span<const tagErrorText> first, int32_t code, int fallback)
@@ -33,20 +27,20 @@ LPCTSTR ChooseEventText(int requester, const tagLogicMsg& event)
         return nullptr;
     if (requester == tagResultNotice::DOWNLOAD) {
         switch (event.code) {
-        case kEventRecordSearch:
+        case DORVAN_RECORD_SEARCH:
             return LookUp(DownloadBusyTable, result, 7);
-        case kEventDownloadStart:
+        case DORVAN_START_DOWNLOAD:
             return LookUp(DownloadBusyTable, result, 18);
-        case kEventDownloadStop:
+        case DORVAN_STOP_DOWNLOAD:
             return LookUp(DownloadBusyTable, result, 19);
         default:
             return nullptr;
         }
     }
     switch (event.code) {
-    case kEventRecordSearch:
+    case DORVAN_RECORD_SEARCH:
         return LookUp(PlaybackBusyTable, result, 7);
-    case kEventPlayRecord:
+    case DORVAN_START_PLAYBACK:
         return LookUp(PlaybackBusyTable, result, 13);
     default:
         return nullptr;
@@ -78,7 +72,7 @@ std::optional<tagBarText> ChooseBarText(const tagResultNotice& notice)
 
 LPCTSTR ChooseLiveText(const tagLogicMsg& event)
 {
-    if (event.code != kEventOpenLive || event.GetInt(kResultOffset) == 0)
+    if (event.code != DORVAN_OPEN_VIDEO || event.GetInt(kResultOffset) == 0)
         return nullptr;
     return LookUp(LiveOpenErrorTable, event.GetInt(kResultOffset), 4);
 }

@@ -182,7 +182,7 @@ void CDeviceTreeDlg::OnDeviceTimeResult(tagLogicMsg& record)
         return;
     }
     CString question = LangText(L"Device Time:");
-    question += FormatDeviceTime(record.GetInt64(32));
+    question += FormatDeviceTime(record.GetInt64(DeviceTimeField::kTime));
     question += L"\r\n";
     question += LangText(L"Are you sure to verify the device time?");
     if (MessageBox(question, LangText(L"System Prompt"), MB_YESNO | MB_ICONQUESTION) == IDYES)

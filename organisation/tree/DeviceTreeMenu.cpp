@@ -149,7 +149,7 @@ tagLogicMsg MakeDeviceRequest(int code, const std::string& deviceId)
 
 tagLogicMsg MakeStopOutputRequest(const std::string& serverId, const BYTE (&mask)[32])
 {
-    tagLogicMsg request = MakeLogicMsg(902);
+    tagLogicMsg request = MakeLogicMsg(DORVAN_STOP_SERVER_OUTPUT);
     request.SetDeviceId(serverId);
     for (size_t i = 0; i < 32; ++i)
         reinterpret_cast<unsigned char*>(request.text)[i] = mask[i];

@@ -26,38 +26,38 @@ std::string DorvanDecodeRequest(const tagLogicMsg& r)
     const std::string code = std::to_string(r.code) + " ";
     const std::string id = r.GetDeviceId();
     switch (r.code) {
-    case 101:
+    case DORVAN_LOGIN:
         return code + "login user=" + r.GetText(tagLogicMsg::kTextOffset, 256) +
-               " server=" + r.GetText(48, 256) + " port=" + std::to_string(r.arg1) +
+               " server=" + r.GetText(LogicField::kDeviceId, 256) + " port=" + std::to_string(r.arg1) +
                " check=" + std::to_string(r.arg2);
-    case 201:
-        return code + "open " + Channel(id, r.arg2) + " window=" + Hex(r.GetInt(8)) +
-               " priority=" + std::to_string(r.GetInt(4)) + " preopen=" + std::to_string(r.arg3);
-    case 203:
-        return code + "close " + Channel(id, r.arg2) + " window=" + Hex(r.GetInt(8));
-    case 206:
-    case 207:
-        return code + (r.code == 206 ? "record start " : "record stop ") + Channel(id, r.arg1) + " " +
+    case DORVAN_OPEN_VIDEO:
+        return code + "open " + Channel(id, r.arg2) + " window=" + Hex(r.GetInt(VideoField::kWindow)) +
+               " priority=" + std::to_string(r.GetInt(VideoField::kPriority)) + " preopen=" + std::to_string(r.arg3);
+    case DORVAN_CLOSE_VIDEO:
+        return code + "close " + Channel(id, r.arg2) + " window=" + Hex(r.GetInt(VideoField::kWindow));
+    case DORVAN_START_RECORDING:
+    case DORVAN_STOP_RECORDING:
+        return code + (r.code == DORVAN_START_RECORDING ? "record start " : "record stop ") + Channel(id, r.arg1) + " " +
                r.GetPathText();
-    case 601: case 602: case 607: case 608:
+    case DORVAN_PTZ_MOVE: case DORVAN_PTZ_LENS: case DORVAN_PTZ_POSITION: case DORVAN_PTZ_CRUISE_RUN:
         return code + "ptz " + Channel(id, r.arg2) + " value=" + std::to_string(r.arg1);
-    case 603:
+    case DORVAN_PTZ_PRESET:
         return code + "preset " + Channel(id, r.arg2) + " op=" + std::to_string(r.arg1) +
-               " number=" + std::to_string(r.GetInt64(32));
-    case 701: case 702:
-        return code + (r.code == 701 ? "talk start " : "talk stop ") + Channel(id, r.arg2);
-    case 703: case 704:
+               " number=" + std::to_string(r.GetInt64(PresetField::kNumber));
+    case DORVAN_START_TALK: case DORVAN_STOP_TALK:
+        return code + (r.code == DORVAN_START_TALK ? "talk start " : "talk stop ") + Channel(id, r.arg2);
+    case DORVAN_START_TALK_RECORD: case DORVAN_STOP_TALK_RECORD:
         return code + "talk record " + Channel(id, r.arg1);
-    case 416:
+    case DORVAN_REBOOT_DEVICE:
         return code + "reboot " + id;
-    case 417: case 418:
+    case DORVAN_GET_DEVICE_TIME: case DORVAN_SET_DEVICE_TIME:
         return code + "device time " + id;
-    case 420:
+    case DORVAN_DEVICE_CONFIG_INFO:
         return code + "config info id=" + std::to_string(r.result);
     default:
         break;
     }
-    if ((r.code >= 1000 && r.code <= 1041) || r.code == 1102)
+    if (IsDorvanOperationLog(r.code))
         return code + "log " + r.GetLongText();
     return code + "unknown";
 }

@@ -30,12 +30,12 @@ void CDorvan::HandlePtz(const tagLogicMsg& request)
     tagDorvanChannelState& state = m_channels[{deviceId, channel}];
     ++state.ptzCommands;
     const std::string params = "DevId=" + deviceId + "\nChl=" + std::to_string(channel);
-    if (request.code != 603) {
+    if (request.code != DORVAN_PTZ_PRESET) {
         Log("PTZ_Control", 0, params + "\nNum=" + std::to_string(request.code));
         return;
     }
     const int operation = request.arg1;
-    const int64_t number = request.GetInt64(32);
+    const int64_t number = request.GetInt64(PresetField::kNumber);
     // A remote-keypad key travels as a preset request named "111": no answer.
     if (request.GetPathText() == "111") {
         Log("PTZ_Control", 0, params + "\nNum=" + std::to_string(number));
@@ -53,12 +53,12 @@ void CDorvan::HandlePtz(const tagLogicMsg& request)
         state.presets[number - 1] = 1;
     else if (operation == 3)
         state.presets[number - 1] = 0;
-    tagLogicMsg event = MakeLogicMsg(603);
+    tagLogicMsg event = MakeLogicMsg(DORVAN_PTZ_PRESET);
     event.result = result;
     event.arg1 = result;
     event.arg2 = channel;
-    event.SetInt64(32, number);
-    event.SetInt(40, operation);
+    event.SetInt64(PresetField::kNumber, number);
+    event.SetInt(PresetField::kEventOperation, operation);
     event.SetDeviceId(deviceId);
     QueueEvent(event);
     Log("PTZ_Preset", result, params + "\nNum=" + std::to_string(number));
@@ -68,7 +68,7 @@ void CDorvan::HandlePtz(const tagLogicMsg& request)
 // id at 48 and the file path at 304. Answered with events 206/207.
 void CDorvan::HandleRecording(const tagLogicMsg& request)
 {
-    const bool start = request.code == 206;
+    const bool start = request.code == DORVAN_START_RECORDING;
     const std::string deviceId = request.GetDeviceId();
     const int channel = request.arg1;
     const std::string path = request.GetPathText();
@@ -102,11 +102,11 @@ void CDorvan::HandleRecording(const tagLogicMsg& request)
 void CDorvan::HandleTalk(const tagLogicMsg& request)
 {
     const std::string deviceId = request.GetDeviceId();
-    if (request.code == 703 || request.code == 704) {
+    if (request.code == DORVAN_START_TALK_RECORD || request.code == DORVAN_STOP_TALK_RECORD) {
         Log("AudioTalk_Record", 0, "DevId=" + deviceId + "\nChl=" + std::to_string(request.arg1));
         return;
     }
-    const bool start = request.code == 701;
+    const bool start = request.code == DORVAN_START_TALK;
     const int channel = request.arg2;
     int32_t result = 0;
     std::optional<tagSimDevice> device = m_world->FindDevice(deviceId);
@@ -141,7 +141,7 @@ void CDorvan::HandleDeviceManagement(const tagLogicMsg& request)
     std::optional<tagSimDevice> device = m_world->FindDevice(deviceId);
     const int32_t reachable = !device ? kDorvanDeviceNotFound : !device->online ? kDorvanDisconnected : 0;
     switch (request.code) {
-    case 416: {
+    case DORVAN_REBOOT_DEVICE: {
         Log("Device_Reboot", reachable, "DevId=" + deviceId);
         if (reachable != 0)
             return;
@@ -152,21 +152,21 @@ void CDorvan::HandleDeviceManagement(const tagLogicMsg& request)
         m_work.push_back(reboot);
         return;
     }
-    case 417:
-    case 418: {
-        if (request.code == 418 && deviceId.empty())
+    case DORVAN_GET_DEVICE_TIME:
+    case DORVAN_SET_DEVICE_TIME: {
+        if (request.code == DORVAN_SET_DEVICE_TIME && deviceId.empty())
             return;
         tagLogicMsg event = MakeLogicMsg(request.code);
         event.result = reachable;
         event.arg1 = reachable;
-        event.SetInt64(32, SimNowSeconds());
+        event.SetInt64(DeviceTimeField::kTime, SimNowSeconds());
         event.SetDeviceId(deviceId);
         QueueEvent(event);
-        Log(request.code == 417 ? "Device_GetTime" : "Device_SetTime", reachable, "DevId=" + deviceId);
+        Log(request.code == DORVAN_GET_DEVICE_TIME ? "Device_GetTime" : "Device_SetTime", reachable, "DevId=" + deviceId);
         return;
     }
     default: {
-        tagLogicMsg event = MakeLogicMsg(420);
+        tagLogicMsg event = MakeLogicMsg(DORVAN_DEVICE_CONFIG_INFO);
         event.result = request.result;
         event.arg1 = 0;
         event.arg2 = 1;
@@ -322,11 +322,11 @@ int CDorvan::SetArming(const TreeArmRecord* record, int)
         m_armed.insert(key);
     else
         m_armed.erase(key);
-    tagLogicMsg event = MakeLogicMsg(record->deviceClass == DORVAN_CLASS_ALARM_HOST ? 803 : 806);
+    tagLogicMsg event = MakeLogicMsg(record->deviceClass == DORVAN_CLASS_ALARM_HOST ? DORVAN_HOST_ARM_STATE : DORVAN_ARMING);
     event.arg1 = record->alarmCode;
     event.arg2 = record->on ? 1 : 0;
-    event.SetInt(32, record->channel);
-    event.SetInt(40, record->on ? 1 : 0);
+    event.SetInt(AlarmField::kChannel, record->channel);
+    event.SetInt(AlarmField::kSourceClass, record->on ? 1 : 0);
     event.SetDeviceId(id);
     QueueEvent(event);
     Log(record->deviceClass == DORVAN_CLASS_ALARM_HOST ? (record->on ? "Alarm_Arm" : "Alarm_NoArm")
@@ -346,11 +346,11 @@ int CDorvan::SetDefend(const TreeArmRecord* record, int)
         m_bypassed.insert({id, record->channel});
     else
         m_bypassed.erase({id, record->channel});
-    tagLogicMsg event = MakeLogicMsg(803);
+    tagLogicMsg event = MakeLogicMsg(DORVAN_HOST_ARM_STATE);
     event.arg1 = -1;
     event.arg2 = 1;
-    event.SetInt(32, record->channel);
-    event.SetInt(40, record->on ? 1 : 0);
+    event.SetInt(AlarmField::kChannel, record->channel);
+    event.SetInt(AlarmField::kSourceClass, record->on ? 1 : 0);
     event.SetDeviceId(id);
     QueueEvent(event);
     Log(record->on ? "Alarm_ByPass" : "Alarm_NoByPass", 0,
@@ -491,7 +491,7 @@ int CDorvan::LoginDevice(const char* deviceId, int login)
         m_loggedOutDevices.insert(device->id);
         CloseStreamsOf(device->id, 3);
     }
-    tagLogicMsg event = MakeLogicMsg(403);
+    tagLogicMsg event = MakeLogicMsg(DORVAN_DEVICE_STATE);
     event.arg1 = 1;
     event.arg2 = login && device->online ? 1 : 0;
     event.SetDeviceId(device->id);
@@ -620,7 +620,7 @@ bool CDorvan::RequestDeviceState(const char* deviceId)
         if (!report)
             return false;
         FillStateReport(device, report);
-        tagLogicMsg event = MakeLogicMsg(421);
+        tagLogicMsg event = MakeLogicMsg(DORVAN_DEVICE_STATE_REPORT);
         event.arg3 = static_cast<int32_t>(DorvanBlockHandle(report));
         event.SetDeviceId(device.id);
         QueueEvent(event);

@@ -59,17 +59,17 @@ void GrantAll(unsigned char (&bytes)[32])
 void CDorvan::HandleRequest(const tagLogicMsg& request)
 {
     switch (request.code) {
-    case 101:
+    case DORVAN_LOGIN:
         HandleLogin(request);
         return;
-    case 201:
+    case DORVAN_OPEN_VIDEO:
         HandleOpenVideo(request);
         return;
-    case 203:
+    case DORVAN_CLOSE_VIDEO:
         HandleCloseVideo(request);
         return;
-    case 206:
-    case 207:
+    case DORVAN_START_RECORDING:
+    case DORVAN_STOP_RECORDING:
         HandleRecording(request);
         return;
     case kDorvanRequestStartRecord:
@@ -77,19 +77,19 @@ void CDorvan::HandleRequest(const tagLogicMsg& request)
     case kDorvanRequestStorageLow:
         HandleServiceRecording(request);
         return;
-    case 601: case 602: case 603: case 604: case 605: case 606: case 607: case 608:
+    case DORVAN_PTZ_MOVE: case DORVAN_PTZ_LENS: case DORVAN_PTZ_PRESET: case DORVAN_PRESET_LIST: case DORVAN_CRUISE_LIST: case DORVAN_CRUISE_CHANGE: case DORVAN_PTZ_POSITION: case DORVAN_PTZ_CRUISE_RUN:
         HandlePtz(request);
         return;
-    case 701: case 702: case 703: case 704:
+    case DORVAN_START_TALK: case DORVAN_STOP_TALK: case DORVAN_START_TALK_RECORD: case DORVAN_STOP_TALK_RECORD:
         HandleTalk(request);
         return;
-    case 416: case 417: case 418: case 420:
+    case DORVAN_REBOOT_DEVICE: case DORVAN_GET_DEVICE_TIME: case DORVAN_SET_DEVICE_TIME: case DORVAN_DEVICE_CONFIG_INFO:
         HandleDeviceManagement(request);
         return;
     default:
         break;
     }
-    if ((request.code >= 1000 && request.code <= 1041) || request.code == 1102) {
+    if (IsDorvanOperationLog(request.code)) {
         HandleOperationLog(request);
         return;
     }
@@ -121,7 +121,7 @@ void CDorvan::HandleLogin(const tagLogicMsg& request)
     else if (user->password != password)
         result = kDorvanPasswordError;
 
-    tagLogicMsg answer = MakeLogicMsg(101);
+    tagLogicMsg answer = MakeLogicMsg(DORVAN_LOGIN);
     answer.result = result;
     answer.arg1 = result;
     QueueEvent(answer);
@@ -132,11 +132,11 @@ void CDorvan::HandleLogin(const tagLogicMsg& request)
     m_loggedIn = true;
     m_user = *user;
     m_serverAddress = server;
-    tagLogicMsg ready = MakeLogicMsg(103);
+    tagLogicMsg ready = MakeLogicMsg(DORVAN_PLATFORM_CONNECTION);
     ready.arg1 = 2;
     ready.arg2 = 0;
     QueueEvent(ready);
-    QueueEvent(MakeLogicMsg(402));
+    QueueEvent(MakeLogicMsg(DORVAN_ORGANISATION_CHANGED));
 }
 
 const tagSimGrant* CDorvan::GrantFor(const std::string& id) const
@@ -367,7 +367,7 @@ void CDorvan::OnWorldChange(SimChange change, const std::string& id, int channel
         // The user may have changed: take his rights afresh.
         if (std::optional<tagSimUser> user = m_world->FindUser(m_user.name))
             m_user = *user;
-        QueueEvent(MakeLogicMsg(402));
+        QueueEvent(MakeLogicMsg(DORVAN_ORGANISATION_CHANGED));
         Log("DevOrg_Change", 0, "");
         return;
     }
@@ -376,7 +376,7 @@ void CDorvan::OnWorldChange(SimChange change, const std::string& id, int channel
         const bool online = device && device->online;
         if (!online)
             CloseStreamsOf(id, 3);
-        tagLogicMsg event = MakeLogicMsg(403);
+        tagLogicMsg event = MakeLogicMsg(DORVAN_DEVICE_STATE);
         event.arg1 = 1;
         event.arg2 = online ? 1 : 0;
         event.SetDeviceId(id);
@@ -387,7 +387,7 @@ void CDorvan::OnWorldChange(SimChange change, const std::string& id, int channel
     case SimChange::HostState:
     case SimChange::IDmsState: {
         const bool host = change == SimChange::HostState;
-        tagLogicMsg event = MakeLogicMsg(host ? 405 : 413);
+        tagLogicMsg event = MakeLogicMsg(host ? DORVAN_ALARM_DEVICE_STATUS : DORVAN_ALARM_HOST_CONNECTION);
         event.arg1 = 1;
         event.arg2 = host ? 0 : -1;
         event.SetDeviceId(id);
@@ -406,11 +406,11 @@ void CDorvan::OnWorldChange(SimChange change, const std::string& id, int channel
             deviceClass = DORVAN_CLASS_ALARM_HOST;
         else if (m_world->FindIDms(id))
             deviceClass = DORVAN_CLASS_IDMS;
-        tagLogicMsg event = MakeLogicMsg(801);
+        tagLogicMsg event = MakeLogicMsg(DORVAN_DEVICE_ALARM);
         event.arg1 = kind;
         event.arg2 = started ? 1 : 0;
-        event.SetInt(32, channel);
-        event.SetInt(40, deviceClass);
+        event.SetInt(AlarmField::kChannel, channel);
+        event.SetInt(AlarmField::kSourceClass, deviceClass);
         event.SetDeviceId(id);
         QueueEvent(event);
         Log(started ? "Alarm_Generate" : "Alarm_Clear", 0,

@@ -35,7 +35,7 @@ tagLogicMsg StreamEvent(int code, int32_t result, const std::string& deviceId, i
     event.arg1 = result;
     event.arg2 = channel;
     event.arg3 = mark;
-    event.SetInt(40, window);
+    event.SetInt(VideoField::kEventPane, window);
     event.SetDeviceId(deviceId);
     return event;
 }
@@ -103,8 +103,8 @@ tagPlayInfo PlayEntry(const tagDorvanStream& stream)
 // at 16, stream selector at 32, device id at 48.
 void CDorvan::HandleOpenVideo(const tagLogicMsg& request)
 {
-    const int priority = request.GetInt(4);
-    const int window = request.GetInt(8);
+    const int priority = request.GetInt(VideoField::kPriority);
+    const int window = request.GetInt(VideoField::kWindow);
     const int channel = request.arg2;
     const int32_t preOpen = request.arg3;
     const std::string deviceId = request.GetDeviceId();
@@ -133,28 +133,28 @@ void CDorvan::HandleOpenVideo(const tagLogicMsg& request)
                     ++it;
                     continue;
                 }
-                QueueEvent(StreamEvent(202, 0, it->deviceId, it->channel, window, 0));
+                QueueEvent(StreamEvent(DORVAN_STREAM_CLOSED, 0, it->deviceId, it->channel, window, 0));
                 it = m_streams.erase(it);
             }
         }
         tagDorvanStream stream;
         stream.deviceId = deviceId;
         stream.channel = channel;
-        stream.stream = static_cast<int>(request.GetInt64(32));
+        stream.stream = static_cast<int>(request.GetInt64(VideoField::kStream));
         stream.window = window;
         stream.priority = priority;
         stream.deviceName = device->name;
         stream.channelName = simChannel->name;
         m_streams.push_back(stream);
     }
-    QueueEvent(StreamEvent(201, result, deviceId, channel, window, preOpen));
+    QueueEvent(StreamEvent(DORVAN_OPEN_VIDEO, result, deviceId, channel, window, preOpen));
     Log("RealPlay_Start", result, StreamParams(deviceId, channel, window));
 }
 
 // Request 203: pane handle at 8, channel at 12, tour mark at 16, device id at 48.
 void CDorvan::HandleCloseVideo(const tagLogicMsg& request)
 {
-    const int window = request.GetInt(8);
+    const int window = request.GetInt(VideoField::kWindow);
     const int channel = request.arg2;
     const std::string deviceId = request.GetDeviceId();
     for (auto it = m_streams.begin(); it != m_streams.end();) {
@@ -166,7 +166,7 @@ void CDorvan::HandleCloseVideo(const tagLogicMsg& request)
     }
     if (m_soundWindow == window)
         m_soundWindow = 0;
-    QueueEvent(StreamEvent(203, 0, deviceId, channel, window, request.arg3));
+    QueueEvent(StreamEvent(DORVAN_CLOSE_VIDEO, 0, deviceId, channel, window, request.arg3));
     Log("RealPlay_Stop", 0, StreamParams(deviceId, channel, window));
 }
 
@@ -178,7 +178,7 @@ void CDorvan::CloseStreamsOf(const std::string& deviceId, int stateCode)
             ++it;
             continue;
         }
-        tagLogicMsg event = StreamEvent(209, 0, deviceId, it->channel, it->window, 0);
+        tagLogicMsg event = StreamEvent(DORVAN_STREAM_STATE, 0, deviceId, it->channel, it->window, 0);
         event.arg1 = stateCode;
         QueueEvent(event);
         Log("RealPlay_StreamStop", 0, StreamParams(deviceId, it->channel, it->window));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/dorvan/DorvanCodes.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>

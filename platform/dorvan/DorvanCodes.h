@@ -1,0 +1,257 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// Request and event codes of the device-service module, and the fields of the
+// records the client reads and writes. The values are the module's own: peers
+// and stored logs carry them, so a name may change but a value never does
+// (DorvanCodesTest pins each one). Requests are R, events E.
+enum DorvanCode : int32_t
+{
+    // Platform login and users.
+    DORVAN_LOGIN = 101,                   // R log in; E its answer
+    DORVAN_PLATFORM_CONNECTION = 103,     // E the platform connection changed
+    DORVAN_USER_CHANGED = 104,            // E a user of the platform changed
+
+    // Live video, window recording, digital zoom.
+    DORVAN_OPEN_VIDEO = 201,              // R open a stream in a pane; E its result
+    DORVAN_STREAM_CLOSED = 202,           // E the module closed a stream by itself
+    DORVAN_CLOSE_VIDEO = 203,             // R close a pane's stream; E its result
+    DORVAN_START_RECORDING = 206,         // R/E record a pane's stream
+    DORVAN_STOP_RECORDING = 207,          // R/E stop that recording
+    DORVAN_STREAM_STATE = 209,            // E a stream stopped, runs again or paused
+    DORVAN_START_ALARM_RECORDING = 212,   // E a recording started by an alarm
+    DORVAN_STOP_ALARM_RECORDING = 213,    // E that recording stopped
+    DORVAN_BLOCK_RETURNED = 216,          // E a block the client handed over comes back
+
+    // Map downloads.
+    DORVAN_MAP_DOWNLOAD_LIST = 301,       // E the map list was downloaded
+    DORVAN_MAP_DOWNLOAD_PICTURE = 302,    // E a map picture was downloaded
+    DORVAN_MAP_DOWNLOAD_DONE = 303,       // E every map download ended
+
+    // Device management, organisation, client update.
+    DORVAN_ORGANISATION_CHANGED = 402,    // E the organisation was (re)loaded
+    DORVAN_DEVICE_STATE = 403,            // E one device's or every device's state changed
+    DORVAN_DEVICE_UPDATED = 404,          // E a device's properties changed
+    DORVAN_ALARM_DEVICE_STATUS = 405,     // E an alarm device's connection changed
+    DORVAN_MODIFY_PASSWORD = 408,         // R change the password; E its result
+    DORVAN_CLIENT_UPDATE = 410,           // R/E the client update's result
+    DORVAN_CLIENT_UPDATE_FILES = 411,     // E the files of a client update
+    DORVAN_LOG_EVENT = 412,               // E a log entry for the log window
+    DORVAN_ALARM_HOST_CONNECTION = 413,   // E an alarm host's connection changed
+    DORVAN_REBOOT_DEVICE = 416,           // R reboot a device
+    DORVAN_GET_DEVICE_TIME = 417,         // R/E read a device's clock
+    DORVAN_SET_DEVICE_TIME = 418,         // R/E set a device's clock to the client's time
+    DORVAN_DEVICE_CONFIG_INFO = 420,      // R/E a device's configuration block
+    DORVAN_DEVICE_STATE_REPORT = 421,     // E the lamp states of one device
+
+    // Record search, remote playback, download, slice analysis.
+    DORVAN_RECORD_SEARCH = 501,           // R/E search recordings
+    DORVAN_START_PLAYBACK = 502,          // R/E play a recording in a pane
+    DORVAN_PAUSE_PLAYBACK = 503,          // R/E pause or resume it
+    DORVAN_STOP_PLAYBACK = 504,           // R/E stop it
+    DORVAN_PLAY_PROGRESS = 506,           // E where the playback is
+    DORVAN_START_DOWNLOAD = 509,          // R/E download a recording
+    DORVAN_STOP_DOWNLOAD = 510,           // R/E stop the download
+    DORVAN_DOWNLOAD_PROGRESS = 511,       // E how far the download is
+    DORVAN_SLICE_ANALYSE_STEP = 515,      // E one step of a slice analysis
+    DORVAN_SLICE_PLAY_CONTROL = 517,      // E a slice window's play control
+    DORVAN_ZOOM_RECT = 518,               // R the digital zoom's rectangle; E its block comes back
+
+    // PTZ, presets, cruise tours.
+    DORVAN_PTZ_MOVE = 601,                // R move the camera
+    DORVAN_PTZ_LENS = 602,                // R zoom, focus or iris
+    DORVAN_PTZ_PRESET = 603,              // R/E set, clear or go to a preset
+    DORVAN_PRESET_LIST = 604,             // R/E a channel's presets
+    DORVAN_CRUISE_LIST = 605,             // R/E a channel's cruise tours
+    DORVAN_CRUISE_CHANGE = 606,           // R/E save, change or delete a cruise tour
+    DORVAN_PTZ_POSITION = 607,            // R point the camera at a position
+    DORVAN_PTZ_CRUISE_RUN = 608,          // R run or stop a cruise tour
+
+    // Voice talk.
+    DORVAN_START_TALK = 701,              // R/E start talking to a device
+    DORVAN_STOP_TALK = 702,               // R/E stop talking
+    DORVAN_START_TALK_RECORD = 703,       // R record the talk
+    DORVAN_STOP_TALK_RECORD = 704,        // R stop recording it
+
+    // Alarms and messages to other users.
+    DORVAN_DEVICE_ALARM = 801,            // E an alarm of a device
+    DORVAN_HOST_ARM_STATE = 803,          // E an alarm host's arming state
+    DORVAN_ARMING = 806,                  // E a channel was armed or disarmed
+    DORVAN_IDMS_ALARM = 807,              // E an alarm of a bank-terminal unit
+    DORVAN_IDMS_CHANNEL_STATE = 808,      // E a bank-terminal channel's state
+
+    // TV wall.
+    DORVAN_STOP_SERVER_OUTPUT = 902,      // R stop a server's alarm outputs
+    DORVAN_TV_WALL_CONFIG = 903,          // R ask for the TV-wall configuration; E the answer
+    DORVAN_TV_WALL_PICTURE = 904,         // E a TV-wall picture was downloaded
+    DORVAN_TV_WALL_CHANGED = 905,         // E the TV-wall configuration changed
+    DORVAN_TV_WALL_SEND = 906,            // E a Tunnel message sent over the TV-wall channel
+
+    // Operation-log lines, task and plan operations (the module logs them).
+    DORVAN_OPERATION_LOG_FIRST = 1000,
+    DORVAN_OPEN_TASK = 1001,
+    DORVAN_STOP_TASK = 1002,
+    DORVAN_PAUSE_TASK = 1003,
+    DORVAN_RESUME_TASK = 1004,
+    DORVAN_START_PLAN = 1005,
+    DORVAN_STOP_PLAN = 1006,
+    DORVAN_LOG_START_LIVE = 1028,         // a stream opened in a pane, or failed to
+    DORVAN_LOG_STOP_LIVE = 1029,          // a pane's stream stopped
+    DORVAN_LOG_START_PLAYBACK = 1030,
+    DORVAN_LOG_STOP_PLAYBACK = 1031,
+    DORVAN_LOG_START_TALK = 1032,
+    DORVAN_LOG_STOP_TALK = 1033,
+    DORVAN_LOG_ARMING = 1036,
+    DORVAN_LOG_START_RECORD = 1039,
+    DORVAN_LOG_STOP_RECORD = 1040,
+    DORVAN_OPERATION_LOG_LAST = 1041,
+
+    // Face detection.
+    DORVAN_FACE_DETECT_ON = 1101,         // E face detection started in a pane
+    DORVAN_FACE_DETECT_OFF = 1102,        // R a log line; E face detection stopped
+    DORVAN_FACE_FOUND = 1103,             // E a face was detected
+
+    // The client's own worker threads report through the event path; never sent.
+    DORVAN_WORKER_REFUSAL = 1524,         // the video queue or the recording service refused a job
+    DORVAN_TASKS_REARMED = 1525,          // the engine re-armed its tasks
+    DORVAN_TASKS_SAVED = 1526,            // the alarm configuration was saved
+    DORVAN_TASK_STATES_CHANGED = 1527,
+    DORVAN_GLOBAL_ALARM_SAVED = 1528,     // the global alarm settings were saved
+    DORVAN_TASK_MENU_CHECK = 1530,        // a task's running state changed
+    DORVAN_RELATE_ALARM_SAVED = 1531,     // the related-alarm settings were saved
+    DORVAN_ALARM_LINKAGE = 1536,          // an alarm's linkage starts (target at offset 12)
+    DORVAN_ALARM_LINKAGE_END = 1537,      // an alarm's linkage ends
+    DORVAN_ALARM_STATES_CHANGED = 1538,   // the armed states changed: cells and rows refresh
+    DORVAN_ALARM_STATES_CHECKED = 1539,
+    DORVAN_PLAN_TASKS_CHANGED = 1540,     // the tasks of the plans changed
+    DORVAN_PLANS_SAVED = 1541,
+    DORVAN_PLAN_MENU_CHECK = 1542,        // a plan's running state changed
+    DORVAN_PLAN_STATES_CHANGED = 1543,
+    DORVAN_ALARM_VIDEOS_REOPEN = 1544,    // close every alarm video and open them again
+    DORVAN_ENGINE_ALARM = 1545,           // an alarm with linked channels
+    DORVAN_ALARM_VIEW_RESET = 1549,       // the alarm centre's view was reset
+    DORVAN_DELETE_CONFIG_FILES = 1550,
+    DORVAN_ALARM_LINKAGE_TIMEOUT = 1551,  // an alarm's linkage time ran out
+    DORVAN_ENGINE_ALARM_NO_LINKS = 1552,  // an alarm without linked channels
+
+    DORVAN_MAP_EVENT = 1000401,           // E a further map event
+};
+
+// True for the codes whose request is only an operation-log line.
+constexpr bool IsDorvanOperationLog(int32_t code)
+{
+    return (code >= DORVAN_OPERATION_LOG_FIRST && code <= DORVAN_OPERATION_LOG_LAST) ||
+           code == DORVAN_FACE_DETECT_OFF;
+}
+
+// Fields of tagLogicMsg by record kind: byte offsets, as the module lays them
+// out. Fields a kind shares with the common layout (result at 4, the first
+// three arguments at 8, 12, 16, the device id at 48) are named where a kind
+// gives them a meaning of its own.
+namespace LogicField {
+
+constexpr size_t kResult = 4;      // in events: 0 success, else the error or requester word
+constexpr size_t kArg1 = 8;
+constexpr size_t kArg2 = 12;
+constexpr size_t kArg3 = 16;
+constexpr size_t kDeviceId = 48;
+constexpr size_t kText = 304;
+constexpr size_t kLongText = 1072;
+
+} // namespace LogicField
+
+// Open and close video (201, 203) and the stream events 201, 202, 203, 209.
+namespace VideoField {
+
+constexpr size_t kPriority = 4;    // request: who opens (1 the user, 4 a tour or task)
+constexpr size_t kWindow = 8;      // request: the pane's handle
+constexpr size_t kChannel = 12;
+constexpr size_t kPreOpen = 16;    // request: 1 = the pane's current stream is kept
+constexpr size_t kStream = 32;     // request, 64-bit: stream selector
+constexpr size_t kPriority64 = 40; // open request, 64-bit: the priority again
+constexpr size_t kEventPane = 40;  // events: the pane's handle
+
+} // namespace VideoField
+
+// PTZ preset (603), request and event.
+namespace PresetField {
+
+constexpr size_t kOperation = 8;   // request: 1 = go to the preset
+constexpr size_t kChannel = 12;
+constexpr size_t kNumber = 32;     // 64-bit: the preset
+constexpr size_t kEventOperation = 40;
+
+} // namespace PresetField
+
+// Device alarms (801), arming (806) and an alarm host's arming state (803).
+namespace AlarmField {
+
+constexpr size_t kKind = 8;        // the alarm kind (DorvanAlarmType)
+constexpr size_t kState = 12;      // 801: on/off; 803: 0 = every host; 806: 1 = armed
+constexpr size_t kChannel = 32;
+constexpr size_t kArmValue = 36;   // 806: handed on to its log line
+constexpr size_t kSourceClass = 40; // 801: DorvanDeviceClass; 803: the host's arming state
+constexpr size_t kHostFlag = 44;   // 801: an alarm host's own alarm when not 0
+
+} // namespace AlarmField
+
+// Blocks of NewMemory carried by events, by the offset of their handle.
+namespace BlockField {
+
+constexpr size_t kArg3Block = 16;      // 421, 604, 605, 807, 903, 906, 1545, 1552
+constexpr size_t kPlaybackBlock = 20;  // 502: the block the client handed to the request
+constexpr size_t kConfigBlock = 32;    // 420
+
+} // namespace BlockField
+
+// Playback events (502-506): the pane's handle.
+namespace PlaybackField {
+
+constexpr size_t kPane = 12;           // 503, 504
+constexpr size_t kPlayPane = 32;       // 502, 506
+constexpr size_t kRoomPane = 40;       // 504: the pane compared with the playback room window
+
+} // namespace PlaybackField
+
+// Device management answers (417, 418).
+namespace DeviceTimeField {
+
+constexpr size_t kTime = 32;           // 64-bit: seconds since 1970
+
+} // namespace DeviceTimeField
+
+// Operation-log requests of the event path (1032, 1033, 1036, 1039, 1040).
+namespace LogField {
+
+constexpr size_t kFailed = 8;          // 1 failure, 0 success
+constexpr size_t kFlag = 12;
+constexpr size_t kChannel = 32;        // 64-bit for record and talk lines
+constexpr size_t kExtra = 36;
+
+} // namespace LogField
+
+// Play log lines of the live view (1028, 1029).
+namespace PlayLogField {
+
+constexpr size_t kFailed = 8;
+constexpr size_t kChannel = 12;
+constexpr size_t kIndex = 32;          // the pane's index in its control
+constexpr size_t kKind = 40;           // the kind of the control
+
+} // namespace PlayLogField
+
+// Reports of the client's worker threads (1524-1552).
+namespace WorkerField {
+
+constexpr size_t kJobValue = 4;        // 1524: the job's phase or its second integer
+constexpr size_t kFirst = 8;
+constexpr size_t kSecond = 12;         // 1536, 1537, 1551: the linkage target
+constexpr size_t kThird = 16;
+constexpr size_t kFourth = 20;
+constexpr size_t kFifth = 24;
+constexpr size_t kWide1 = 32;          // 64-bit
+constexpr size_t kWide2 = 40;          // 64-bit
+
+} // namespace WorkerField
