@@ -27,8 +27,8 @@ CString StatePicture(const CString& family, int state)
 
 // The layout picker, the split buttons by window count, full screen, the
 // digital-zoom switch and close-all, left to right.
-constexpr std::array<UINT, 16> kScreenRow = {4995, 4996, 4997, 4998, 4999, 5000, 5001, 5002,
-                                             5003, 5004, 5005, 5006, 5007, 5009, 5685, 4971};
+constexpr std::array<UINT, 16> kScreenRow = {IDC_SPLIT_FIRST_SCREEN, IDC_SPLIT_1, IDC_SPLIT_4, IDC_SPLIT_6, IDC_SPLIT_8, IDC_SPLIT_9, IDC_SPLIT_10, IDC_SPLIT_13,
+                                             IDC_SPLIT_16, IDC_SPLIT_20, IDC_SPLIT_25, IDC_SPLIT_36, IDC_SPLIT_64, IDC_MANAGE_FULL_SCREEN, IDC_MANAGE_ZOOM_MODE, IDC_MANAGE_CLOSE_ALL};
 
 int Width(const RECT& r) { return r.right - r.left; }
 int Height(const RECT& r) { return r.bottom - r.top; }
@@ -43,27 +43,27 @@ RECT ButtonPlace(int row, int width, int height, bool maximised, int sideTab)
     const int h = Height(button.source);
     auto at = [&](int x, int y) { return RECT{x, y, x + w, y + h}; };
     switch (button.command) {
-    case 4981:
-    case 4982:
-    case 4983:
+    case IDC_MANAGE_MINIMIZE:
+    case IDC_MANAGE_MAXIMIZE:
+    case IDC_MANAGE_QUIT:
         return at(width - 180 + 56 * (row - 0), 6);
-    case 5273:
-    case 5274:
-    case 5275:
-    case 5276:
-    case 5277:
-    case 5278:
+    case IDC_SIDE_CHANNEL_LIST:
+    case IDC_SIDE_PTZ_CONTROL:
+    case IDC_SIDE_MONITOR_PROJECT:
+    case IDC_SIDE_SETTING:
+    case IDC_SIDE_USER_DEFINED:
+    case IDC_SIDE_DEV_RUNNING:
         return SideTabButtonRect(sideTab, static_cast<int>(button.command - kFirstSideTabCommand), width, height);
-    case 4988:
-    case 4989:
-    case 4990:
-    case 4991:
-    case 4992:
+    case IDC_MANAGE_ALARM_CENTRE:
+    case IDC_MANAGE_PLAYBACK:
+    case IDC_MANAGE_MAP:
+    case IDC_MANAGE_DEV_STATE:
+    case IDC_MANAGE_TV_WALL:
         return at(14 + button.source.left, height - 62);
-    case 4993:
-    case 4994:
+    case IDC_MANAGE_LIGHT_ON:
+    case IDC_MANAGE_LIGHT_OFF:
         return maximised ? at(width - 237, height - 36) : at(787, 732);
-    case kSidePictureCommand:
+    case IDC_MANAGE_LAST_RELATE:
         return sideTab == SIDE_TAB_PICTURE ? SidePictureRect(width) : RECT{};
     default:
         break;
@@ -76,7 +76,8 @@ RECT ButtonPlace(int row, int width, int height, bool maximised, int sideTab)
 // The side tabs and the bottom row share faces: their captions tell them apart.
 bool HasCaption(UINT command)
 {
-    return (command >= 5273 && command <= 5278) || (command >= 4988 && command <= 4992);
+    return (command >= IDC_SIDE_CHANNEL_LIST && command <= IDC_SIDE_DEV_RUNNING) ||
+           (command >= IDC_MANAGE_ALARM_CENTRE && command <= IDC_MANAGE_TV_WALL);
 }
 
 } // namespace
@@ -119,10 +120,10 @@ void CManageDlg::ShowPanelButtons(bool show)
     for (CxSkinButton& button : m_Buttons) {
         // The alarm lamps take turns; painting decides which one shows.
         const UINT id = button.GetSafeHwnd() ? static_cast<UINT>(button.GetDlgCtrlID()) : 0;
-        if (id == 0 || id == kAlarmLampOnCommand || id == kAlarmLampOffCommand)
+        if (id == 0 || id == IDC_MANAGE_LIGHT_ON || id == IDC_MANAGE_LIGHT_OFF)
             continue;
         // The last-alarms picture belongs to its side tab alone.
-        const bool shown = show && (id != kSidePictureCommand || m_nSideTab == SIDE_TAB_PICTURE);
+        const bool shown = show && (id != IDC_MANAGE_LAST_RELATE || m_nSideTab == SIDE_TAB_PICTURE);
         if ((button.IsWindowVisible() != FALSE) != shown)
             button.ShowWindow(shown ? SW_SHOW : SW_HIDE);
     }
@@ -172,10 +173,10 @@ void CManageDlg::OnPaint()
     CRect client;
     GetClientRect(&client);
     const RECT lamp = ButtonPlace(12, client.Width(), client.Height(), m_bMaximised != 0, m_nSideTab);
-    for (UINT id : {kAlarmLampOnCommand, kAlarmLampOffCommand})
+    for (UINT id : {IDC_MANAGE_LIGHT_ON, IDC_MANAGE_LIGHT_OFF})
         if (CWnd* button = GetDlgItem(static_cast<int>(id))) {
             button->MoveWindow(lamp.left, lamp.top, Width(lamp), Height(lamp), FALSE);
-            button->ShowWindow(id == kAlarmLampOffCommand ? SW_SHOW : SW_HIDE);
+            button->ShowWindow(id == IDC_MANAGE_LIGHT_OFF ? SW_SHOW : SW_HIDE);
         }
 }
 

@@ -82,7 +82,7 @@ void CManageDlg::LayoutControls()
     for (int tab = 0; tab < kSideTabCount; ++tab)
         if (CWnd* button = GetDlgItem(static_cast<int>(kFirstSideTabCommand) + tab))
             Place(button, SideTabButtonRect(m_nSideTab, tab, w, h));
-    if (CWnd* picture = GetDlgItem(static_cast<int>(kSidePictureCommand))) {
+    if (CWnd* picture = GetDlgItem(static_cast<int>(IDC_MANAGE_LAST_RELATE))) {
         if (m_nSideTab == SIDE_TAB_PICTURE)
             Place(picture, SidePictureRect(w));
         picture->ShowWindow(m_nSideTab == SIDE_TAB_PICTURE && !m_bFullScreen ? SW_SHOW : SW_HIDE);

@@ -4,6 +4,7 @@
 // background, as constant tables.
 
 #include "platform/win/WinTypes.h"
+#include "res/resource.h"
 
 #include <array>
 
@@ -24,11 +25,6 @@ extern const std::array<tagPanelButton, kPanelButtonCount> kPanelButtons;
 inline constexpr int kSplitButtonCount = 12;
 extern const std::array<int, kSplitButtonCount> kSplitButtonCounts;
 extern const std::array<UINT, kSplitButtonCount> kSplitButtonCommands;
-inline constexpr UINT kFullScreenCommand = 5009;
-inline constexpr UINT kAlarmLampOnCommand = 4993;
-inline constexpr UINT kAlarmLampOffCommand = 4994;
-// The last-alarms picture, shown in the side column by its tab.
-inline constexpr UINT kSidePictureCommand = 4984;
 
 // One piece of the background: where it goes and the size taken from its picture.
 struct tagBackgroundPiece

@@ -6,6 +6,7 @@
 // tabs after it sit at the foot of the column.
 
 #include "platform/win/WinTypes.h"
+#include "res/resource.h"
 
 enum SideTab : int
 {
@@ -18,7 +19,7 @@ enum SideTab : int
 };
 
 inline constexpr int kSideTabCount = 6;
-inline constexpr UINT kFirstSideTabCommand = 5273;
+inline constexpr UINT kFirstSideTabCommand = IDC_SIDE_CHANNEL_LIST;
 inline constexpr int kSideTabWidth = 170;
 inline constexpr int kSideTabHeight = 29;
 

@@ -2,7 +2,7 @@
 
 #include "shell/MainFrm.h"
 #include "shell/ScreenLockFilter.h"
-#include "shell/ShellMessages.h"
+#include "core/events/RoutingMessages.h"
 
 #include "core/context/CommonData.h"
 #include "platform/pelmar/Pelmar.h"

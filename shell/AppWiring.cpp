@@ -4,7 +4,7 @@
 #include "shell/LogPumpWnd.h"
 #include "shell/LoginDlg.h"
 #include "shell/ScreenLockFilter.h"
-#include "shell/ShellMessages.h"
+#include "core/events/RoutingMessages.h"
 
 #include "core/context/CommonData.h"
 #include "core/context/ConfigBackEnd.h"

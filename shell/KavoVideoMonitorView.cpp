@@ -1,7 +1,7 @@
 #include "shell/KavoVideoMonitorView.h"
 
 #include "shell/FramePlacement.h"
-#include "shell/ShellMessages.h"
+#include "core/events/RoutingMessages.h"
 
 #include "core/context/SplashSteps.h"
 #include "liveview/ManageDlg.h"

@@ -1,6 +1,6 @@
 #include "shell/LogPumpWnd.h"
 
-#include "shell/ShellMessages.h"
+#include "core/events/RoutingMessages.h"
 
 #include "core/events/BoardCommandPump.h"
 #include "core/logs/LogDrain.h"

@@ -4,7 +4,7 @@
 #include "shell/FramePlacement.h"
 #include "shell/KavoAboutDlg.h"
 #include "shell/KavoVideoMonitorApp.h"
-#include "shell/ShellMessages.h"
+#include "core/events/RoutingMessages.h"
 
 #include "core/context/CommonData.h"
 #include "core/context/SplashSteps.h"

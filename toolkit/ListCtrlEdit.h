@@ -4,11 +4,9 @@
 // whole number within m_nMin..m_nMax as typed and tells the list's parent
 // with WM_LISTCELL_NUMBERCHANGED; any other text leaves the cell as it was.
 
+#include "core/events/RoutingMessages.h"
 #include "platform/win/Edit.h"
 #include "toolkit/ListCtrlEditBase.h"
-
-// Sent to the list's parent after a number was written: wParam row, lParam column.
-inline constexpr UINT WM_LISTCELL_NUMBERCHANGED = WM_USER + 553;
 
 class CListCtrlEdit : public CEdit, public CListCtrlEditBase
 {

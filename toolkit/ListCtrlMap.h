@@ -4,6 +4,7 @@
 // list. A click on a list is turned into a cell; when an editor is registered
 // for that cell's column it is told to open there.
 
+#include "core/events/RoutingMessages.h"
 #include "platform/win/CommCtrl.h"
 #include "platform/win/WinTypes.h"
 
@@ -13,9 +14,6 @@
 class CListCtrl;
 class CListCtrlEditBase;
 class CWnd;
-
-// Posted to an editor's window to open it over a cell: wParam row, lParam column.
-inline constexpr UINT WM_LISTCELL_BEGINEDIT = WM_USER + 1002;
 
 // The cell of a report list under a point of its client area. A list in
 // another view gives only its own row, with column 0. A point on the border

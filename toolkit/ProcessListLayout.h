@@ -4,21 +4,12 @@
 // sent to the owner, the areas of check boxes and label buttons by list kind,
 // the text alignment rule and the progress texts.
 
+#include "core/events/RoutingMessages.h"
 #include "platform/win/CString.h"
 #include "platform/win/Geometry.h"
 #include "platform/win/WinTypes.h"
 #include "platform/win/WinUser.h"
 
-// Messages the process list sends to its owner.
-inline constexpr UINT WM_PLIST_CLICKFIRST = WM_USER + 537;
-inline constexpr UINT WM_PLIST_CHECKAREA = WM_USER + 320;
-inline constexpr UINT WM_PLIST_CHECKTOGGLED = WM_USER + 308;
-inline constexpr UINT WM_PLIST_CHECKTOGGLED6 = WM_USER + 321;
-inline constexpr UINT WM_PLIST_CHECKTOGGLED7 = WM_USER + 322;
-inline constexpr UINT WM_PLIST_LABELBUTTON = WM_USER + 309;
-inline constexpr UINT WM_PLIST_COLORROW = WM_USER + 311;
-inline constexpr UINT WM_PLIST_CLICKLAST = WM_USER + 315;
-inline constexpr UINT WM_PLIST_COMBOCHANGED = WM_USER + 538;
 
 inline constexpr int kProcessListColumns = 32;
 

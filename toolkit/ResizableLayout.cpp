@@ -1,5 +1,6 @@
 #include "toolkit/ResizableLayout.h"
 
+#include "core/events/RoutingMessages.h"
 #include "platform/win/CommCtrl.h"
 #include "platform/win/MessageQueue.h"
 #include "platform/win/ScrollBar.h"
@@ -55,7 +56,7 @@ bool StaticCanClip(DWORD style)
 
 UINT GetResizeSupportMessage()
 {
-    static const UINT message = RegisterWindowMessage(L"WMU_RESIZESUPPORT");
+    static const UINT message = RegisterWindowMessage(kResizeSupportMessageName);
     return message;
 }
 

@@ -8,6 +8,7 @@
 // word and 0 (released) or 1 (left the slider) in the high word. Receivers
 // ignore an lParam above 0xFFFF. The range is 0 to 100.
 
+#include "core/events/RoutingMessages.h"
 #include "platform/win/GdiObject.h"
 #include "platform/win/Rgn.h"
 #include "platform/win/Wnd.h"
@@ -16,8 +17,6 @@
 
 class CLoadBmp;
 class CToolTipCtrl;
-
-inline constexpr UINT WM_SKINSLIDER_POS = WM_USER + 300;
 
 class CSkinSlider : public CWnd
 {

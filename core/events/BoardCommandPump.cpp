@@ -2,6 +2,7 @@
 
 #include "core/context/AppQueues.h"
 #include "core/roles/BoardTargets.h"
+#include "core/events/RoutingMessages.h"
 #include "platform/win/MessageQueue.h"
 #include "platform/win/WinCrt.h"
 #include "platform/win/WinUser.h"
@@ -206,7 +207,7 @@ void CBoardCommandPump::RunNumberCommandFromBoard(int mode, int action, int numb
             return;
         if (CWnd* bottom = m_parts.window ? m_parts.window(SLOT_BOTTOM_TOOL) : nullptr) {
             if (bottom->GetSafeHwnd())
-                bottom->SendMessage(kBottomBarPtzNotice, static_cast<WPARAM>(m_parts.owner.Value()), 0);
+                bottom->SendMessage(WM_KAVO_BOTTOM_PTZ_NOTICE, static_cast<WPARAM>(m_parts.owner.Value()), 0);
         }
         ptz->CruiseFromBoard(number, action);
     }

@@ -38,7 +38,6 @@ public:
     static constexpr int kModeTask = 1;
     static constexpr int kModeAlarmTask = 2;
     static constexpr int kModeCruise = 3;
-    static constexpr UINT kBottomBarPtzNotice = WM_USER + 530;
 
     explicit CBoardCommandPump(tagBoardPumpParts parts);
 

@@ -1,12 +1,10 @@
 #pragma once
 
 #include "core/events/EventQueue.h"
+#include "core/events/RoutingMessages.h"
 #include "platform/win/Wnd.h"
 
 class IEventRouter;
-
-// Message that routes the record at the head of the event queue.
-constexpr UINT WM_KAVO_DISPATCH = WM_USER + 303;
 
 // The hidden event window: producers on any thread push records into its
 // bounded queue; on the interface thread its 10 ms timer hands every queued

@@ -2,6 +2,12 @@
 
 #include "platform/win/WinUser.h"
 
+// Every WM_USER message of the program and the name of its registered one,
+// in one place, so that two windows never give one number two meanings.
+
+// The hidden event window routes the record at the head of the event queue.
+constexpr UINT WM_KAVO_DISPATCH = WM_USER + 303;
+
 // Messages the event routing sends, synchronously, to the windows of the
 // window table. A device id in wParam is the address of its text, valid for
 // the duration of the call.
@@ -12,3 +18,28 @@ constexpr UINT WM_KAVO_DEVICE_UPDATED = WM_USER + 314;    // wParam: device id; 
 constexpr UINT WM_KAVO_ALL_DEVICE_STATES = WM_USER + 316; // every device's state changed
 constexpr UINT WM_KAVO_ALL_DEVICES_UPDATED = WM_USER + 317; // event 404 for all devices
 constexpr UINT WM_KAVO_LOG_EVENT = WM_USER + 522;         // to the log window; wParam: the event's state
+
+// Messages between the shell's windows.
+constexpr UINT WM_KAVO_BOARD_FRAMES = WM_USER + 318;      // control-keyboard frames wait (to the log window)
+constexpr UINT WM_KAVO_BOARD_SILENT = WM_USER + 319;      // an hour without frames (to the log window)
+constexpr UINT WM_KAVO_BOTTOM_PTZ_NOTICE = WM_USER + 530; // to the bottom bar: the PTZ mode of the keyboard
+constexpr UINT WM_KAVO_LEAVE_FULLSCREEN = WM_USER + 535;  // to the view: full screen left
+constexpr UINT WM_KAVO_RESTORE_VIEW = WM_USER + 554;      // to the view: leave the maximised mode
+constexpr UINT WM_KAVO_EXIT_PROGRAM = WM_USER + 556;      // to the main frame: end the program
+
+// Messages the toolkit's controls send to their owners.
+constexpr UINT WM_SKINSLIDER_POS = WM_USER + 300;         // wParam the slider, lParam the position and how
+constexpr UINT WM_PLIST_CHECKTOGGLED = WM_USER + 308;
+constexpr UINT WM_PLIST_LABELBUTTON = WM_USER + 309;
+constexpr UINT WM_PLIST_COLORROW = WM_USER + 311;
+constexpr UINT WM_PLIST_CLICKLAST = WM_USER + 315;
+constexpr UINT WM_PLIST_CHECKAREA = WM_USER + 320;
+constexpr UINT WM_PLIST_CHECKTOGGLED6 = WM_USER + 321;
+constexpr UINT WM_PLIST_CHECKTOGGLED7 = WM_USER + 322;
+constexpr UINT WM_PLIST_CLICKFIRST = WM_USER + 537;
+constexpr UINT WM_PLIST_COMBOCHANGED = WM_USER + 538;
+constexpr UINT WM_LISTCELL_NUMBERCHANGED = WM_USER + 553; // to the list's parent: wParam row, lParam column
+constexpr UINT WM_LISTCELL_BEGINEDIT = WM_USER + 1002;    // to a cell editor: wParam row, lParam column
+
+// Registered message by which a window asks its child whether it resizes itself.
+inline constexpr wchar_t kResizeSupportMessageName[] = L"WMU_RESIZESUPPORT";

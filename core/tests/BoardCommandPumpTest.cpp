@@ -1,6 +1,7 @@
 #include "core/context/AppQueues.h"
 #include "core/events/BoardCommandPump.h"
 #include "core/roles/BoardTargets.h"
+#include "core/events/RoutingMessages.h"
 #include "platform/win/WinUser.h"
 #include "platform/win/Wnd.h"
 
@@ -48,7 +49,7 @@ public:
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
-        if (message == CBoardCommandPump::kBottomBarPtzNotice)
+        if (message == WM_KAVO_BOTTOM_PTZ_NOTICE)
             m_calls.push_back(Call("PtzNotice"));
         if (message == WM_CLOSE) {
             m_calls.push_back(Call("Close"));

@@ -86,7 +86,7 @@ protected:
     }
     bool TreeShown() { return IsVisible(panel.GetDeviceTree()->GetSafeHwnd()); }
     bool LampsShown() { return IsVisible(panel.GetDevStateShow()->GetSafeHwnd()); }
-    bool PictureShown() { return IsVisible(Button(kSidePictureCommand)); }
+    bool PictureShown() { return IsVisible(Button(IDC_MANAGE_LAST_RELATE)); }
 };
 
 TEST_F(ManageDlgSideTest, SidePanelsAreThePanelsChildrenInTheirSlotsAndTheTreeComesFirst)
@@ -148,7 +148,7 @@ TEST_F(ManageDlgSideTest, UserDefinedShowsTheLastAlarmsPictureAlone)
     EXPECT_TRUE(PictureShown());
     EXPECT_FALSE(TreeShown());
     EXPECT_FALSE(LampsShown());
-    EXPECT_EQ(PlaceOf(panel.GetDlgItem(static_cast<int>(kSidePictureCommand))), CRect(857, 200, 923, 267));
+    EXPECT_EQ(PlaceOf(panel.GetDlgItem(static_cast<int>(IDC_MANAGE_LAST_RELATE))), CRect(857, 200, 923, 267));
     // Painting shows the panel's buttons again, but not the picture of another tab.
     Click(Button(kDevRunning));
     kavo::test::Grab(panel.GetSafeHwnd());

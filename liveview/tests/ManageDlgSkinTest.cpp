@@ -192,7 +192,7 @@ TEST_F(ManageDlgSkinTest, ButtonsOfTheDesignDoNotOverlap)
         button.GetWindowRect(&place);
         panel.ScreenToClient(&place);
         // The two alarm lamps take turns in one place.
-        if (place.IsRectEmpty() || id == kAlarmLampOnCommand)
+        if (place.IsRectEmpty() || id == IDC_MANAGE_LIGHT_ON)
             continue;
         EXPECT_TRUE(CRect(0, 0, 1024, 768).PtInRect(place.BottomRight() - CSize(1, 1))) << id;
         for (const auto& [other, rect] : placed) {

@@ -442,7 +442,7 @@ BOOL CDeviceTreeDlg::PreTranslateMessage(MSG* pMsg)
             if (frame && frame->IsFullScreen())
                 frame->LeaveFullScreen();
             else if (CWnd* main = TreeSlotWindow(SLOT_MAIN_FRAME))
-                main->SendMessage(WM_USER + 554);
+                main->SendMessage(WM_KAVO_RESTORE_VIEW);
         } else if (GetFocus() != &m_tree && IsWindowVisible()) {
             RunSearch();
         }

@@ -8,7 +8,7 @@
 #include "shell/KavoVideoMonitorView.h"
 #include "shell/LogPumpWnd.h"
 #include "shell/LoginRequest.h"
-#include "shell/ShellMessages.h"
+#include "core/events/RoutingMessages.h"
 
 #include "core/context/AppQueues.h"
 #include "core/context/CommonData.h"
