@@ -192,7 +192,7 @@ TEST_F(CommonData, TablesAreEmptyAfterConstruction)
 
 TEST_F(CommonData, ModuleEventsReachTheRouterThroughTheQueue)
 {
-    tagLogicMsg event = MakeLogicMsg(403);
+    tagLogicMsg event = MakeLogicMsg(DORVAN_DEVICE_STATE);
     DorvanInjectEvent(m_context->m_dorvan, event);
     DorvanRunPending(m_context->m_dorvan);
     EXPECT_EQ(m_context->m_msgWnd.GetQueueCount(), 1u);
@@ -203,7 +203,7 @@ TEST_F(CommonData, ModuleEventsReachTheRouterThroughTheQueue)
 TEST_F(CommonData, EventWindowIsHiddenAndDrainsOnItsTenMillisecondTick)
 {
     kavo::CFrozenClock frozen;
-    tagLogicMsg early = MakeLogicMsg(402);
+    tagLogicMsg early = MakeLogicMsg(DORVAN_ORGANISATION_CHANGED);
     m_context->m_msgWnd.PushMessage(&early);  // waits for the window
     CWnd frame;
     ASSERT_TRUE(frame.CreateEx(0, nullptr, L"frame", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, HWND(), HMENU(), nullptr));
@@ -212,7 +212,7 @@ TEST_F(CommonData, EventWindowIsHiddenAndDrainsOnItsTenMillisecondTick)
     EXPECT_FALSE(m_context->m_msgWnd.IsWindowVisible());
     EXPECT_EQ(m_context->m_msgWnd.GetDlgCtrlID(), static_cast<int>(CCommonData::kMsgWndId));
 
-    tagLogicMsg event = MakeLogicMsg(403);
+    tagLogicMsg event = MakeLogicMsg(DORVAN_DEVICE_STATE);
     m_context->m_msgWnd.PushMessage(&event);
     kavo::test::PumpEvents();
     EXPECT_TRUE(m_router->codes.empty());
@@ -225,10 +225,10 @@ TEST_F(CommonData, EventWindowIsHiddenAndDrainsOnItsTenMillisecondTick)
 
 TEST_F(CommonData, RequestsGoToTheModuleAndAreDroppedWithoutIt)
 {
-    const tagLogicMsg request = MakeLogicMsg(1028);
+    const tagLogicMsg request = MakeLogicMsg(DORVAN_LOG_START_LIVE);
     EXPECT_EQ(m_context->SendLogicCommand(&request), 0);
     ASSERT_EQ(DorvanPostedRequests(m_context->m_dorvan).size(), 1u);
-    EXPECT_EQ(DorvanPostedRequests(m_context->m_dorvan)[0].code, 1028);
+    EXPECT_EQ(DorvanPostedRequests(m_context->m_dorvan)[0].code, DORVAN_LOG_START_LIVE);
 
     m_context->Shutdown();
     EXPECT_EQ(m_context->SendLogicCommand(&request), 0);

@@ -118,12 +118,12 @@ protected:
 
 TEST_F(ResultRouting, EachNoticeReachesOnlyTheWindowThatAsked)
 {
-    const tagLogicMsg busy = Event(501, 427);
+    const tagLogicMsg busy = Event(DORVAN_RECORD_SEARCH, 427);
     ShowOperationResult({tagResultNotice::PLAYBACK, 3, 0, &busy});
     ShowOperationResult({tagResultNotice::DOWNLOAD, 3, 0, &busy});
     ShowOperationResult({tagResultNotice::DOWNLOAD, 2, 18, nullptr});
     ShowOperationResult({tagResultNotice::SLICE_ANALYSIS, 0, 30, nullptr});
-    const tagLogicMsg other = Event(503, 427);
+    const tagLogicMsg other = Event(DORVAN_PAUSE_PLAYBACK, 427);
     ShowOperationResult({tagResultNotice::PLAYBACK, 3, 0, &other});
 
     using Lines = std::vector<std::pair<int, std::wstring>>;
@@ -136,9 +136,9 @@ TEST_F(ResultRouting, EachNoticeReachesOnlyTheWindowThatAsked)
 
 TEST_F(ResultRouting, LiveFailuresGoIntoThePaneOfTheEvent)
 {
-    const tagLogicMsg camera = Event(201, 431, 0x1234);
-    const tagLogicMsg unknown = Event(201, 7777, 0x99);
-    const tagLogicMsg success = Event(201, 0, 0x55);
+    const tagLogicMsg camera = Event(DORVAN_OPEN_VIDEO, 431, 0x1234);
+    const tagLogicMsg unknown = Event(DORVAN_OPEN_VIDEO, 7777, 0x99);
+    const tagLogicMsg success = Event(DORVAN_OPEN_VIDEO, 0, 0x55);
     ShowOperationResult({tagResultNotice::LIVE_VIEW, 3, 0, &camera});
     ShowOperationResult({tagResultNotice::LIVE_VIEW, 3, 0, &unknown});
     ShowOperationResult({tagResultNotice::LIVE_VIEW, 3, 0, &success});
@@ -154,8 +154,8 @@ TEST_F(ResultRouting, MissingWindowsAreSkipped)
 {
     m_context->SetWindow(SLOT_PLAYBACK, nullptr);
     m_context->SetWindow(SLOT_MANAGE, nullptr);
-    const tagLogicMsg busy = Event(501, 427);
-    const tagLogicMsg camera = Event(201, 431, 1);
+    const tagLogicMsg busy = Event(DORVAN_RECORD_SEARCH, 427);
+    const tagLogicMsg camera = Event(DORVAN_OPEN_VIDEO, 431, 1);
     ShowOperationResult({tagResultNotice::PLAYBACK, 3, 0, &busy});
     ShowOperationResult({tagResultNotice::LIVE_VIEW, 3, 0, &camera});
     EXPECT_TRUE(m_playback.lines.empty());

@@ -115,11 +115,11 @@ TEST(ResultBarText, EventStatusWithoutRecordShowsNothing)
 
 TEST(ResultLiveText, OnlyFailedLiveOpensHaveText)
 {
-    EXPECT_STREQ(ChooseLiveText(Event(201, 431)), L"Camera ID error");
-    EXPECT_STREQ(ChooseLiveText(Event(201, 535)), L"Another user is usering this camera");
-    EXPECT_STREQ(ChooseLiveText(Event(201, 7777)), L"No video sign");
-    EXPECT_EQ(ChooseLiveText(Event(201, 0)), nullptr);
-    EXPECT_EQ(ChooseLiveText(Event(203, 431)), nullptr);
+    EXPECT_STREQ(ChooseLiveText(Event(DORVAN_OPEN_VIDEO, 431)), L"Camera ID error");
+    EXPECT_STREQ(ChooseLiveText(Event(DORVAN_OPEN_VIDEO, 535)), L"Another user is usering this camera");
+    EXPECT_STREQ(ChooseLiveText(Event(DORVAN_OPEN_VIDEO, 7777)), L"No video sign");
+    EXPECT_EQ(ChooseLiveText(Event(DORVAN_OPEN_VIDEO, 0)), nullptr);
+    EXPECT_EQ(ChooseLiveText(Event(DORVAN_CLOSE_VIDEO, 431)), nullptr);
 }
 
 } // namespace

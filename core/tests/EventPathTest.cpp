@@ -42,8 +42,8 @@ protected:
 
 TEST_F(EventPath, RecordsFromTwoThreadsAreRoutedInPushOrderInOneTick)
 {
-    tagLogicMsg first = Event(201, 1);
-    tagLogicMsg second = Event(203, 2);
+    tagLogicMsg first = Event(DORVAN_OPEN_VIDEO, 1);
+    tagLogicMsg second = Event(DORVAN_CLOSE_VIDEO, 2);
     std::thread a([&] { wnd.PushMessage(&first); });
     a.join();
     std::thread b([&] { wnd.PushMessage(&second); });
@@ -82,12 +82,12 @@ TEST_F(EventPath, ConcurrentProducersKeepEachOneOrderAndLoseNothing)
 TEST_F(EventPath, RecordPushedWhileRoutingIsRoutedInTheSameTick)
 {
     router.onRoute = [this](tagLogicMsg& record) {
-        if (record.code == 402) {
-            tagLogicMsg later = Event(403);
+        if (record.code == DORVAN_ORGANISATION_CHANGED) {
+            tagLogicMsg later = Event(DORVAN_DEVICE_STATE);
             wnd.PushMessage(&later);
         }
     };
-    tagLogicMsg msg = Event(402);
+    tagLogicMsg msg = Event(DORVAN_ORGANISATION_CHANGED);
     wnd.PushMessage(&msg);
     wnd.DrainQueue();
     EXPECT_EQ(router.routed, (std::vector<std::pair<int, int>>{{402, 0}, {403, 0}}));
@@ -98,7 +98,7 @@ TEST_F(EventPath, NegativeWParamAndEmptyQueueDoNothing)
     EXPECT_EQ(wnd.OnDispatchMessage(0, 0), 0);
     EXPECT_TRUE(router.routed.empty());
 
-    tagLogicMsg msg = Event(801);
+    tagLogicMsg msg = Event(DORVAN_DEVICE_ALARM);
     wnd.PushMessage(&msg);
     EXPECT_EQ(wnd.OnDispatchMessage(static_cast<WPARAM>(-1), 0), 0);
     EXPECT_TRUE(router.routed.empty());

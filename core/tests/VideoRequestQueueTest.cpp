@@ -111,7 +111,7 @@ TEST_F(VideoRequestQueueTest, RefusesAnOpenBelowWhatPlays)
 
     // The event the context queues for it.
     const tagLogicMsg event = BuildVideoQueueReport(g_reports[0]);
-    EXPECT_EQ(event.code, 1524);
+    EXPECT_EQ(event.code, DORVAN_WORKER_REFUSAL);
     EXPECT_EQ(event.GetInt(4), 1);   // phase
     EXPECT_EQ(event.GetInt(8), 1);   // priority
     EXPECT_EQ(event.GetInt(12), 7);  // channel
@@ -142,11 +142,11 @@ TEST_P(VideoQueueCloseTest, ClosesWhatPlaysBeforeTheOpen)
     m_queue.RunCycle();
     const std::vector<tagLogicMsg> sent = Sent();
     ASSERT_EQ(sent.size(), c.closes ? 2u : 1u);
-    EXPECT_EQ(sent.back().code, 201);
+    EXPECT_EQ(sent.back().code, DORVAN_OPEN_VIDEO);
     EXPECT_EQ(sent.back().GetDeviceId(), "NEW");
     if (c.closes) {
         const tagLogicMsg& close = sent.front();
-        EXPECT_EQ(close.code, 203);
+        EXPECT_EQ(close.code, DORVAN_CLOSE_VIDEO);
         EXPECT_EQ(close.GetInt(4), c.playingPriority);
         EXPECT_EQ(close.GetInt(8), 6);
         EXPECT_EQ(close.GetInt(12), 3);
@@ -175,7 +175,7 @@ TEST_F(VideoRequestQueueTest, RequestLayouts)
     const std::vector<tagLogicMsg> sent = Sent();
     ASSERT_EQ(sent.size(), 2u);
     const tagLogicMsg& open = sent[0];
-    EXPECT_EQ(open.code, 201);
+    EXPECT_EQ(open.code, DORVAN_OPEN_VIDEO);
     EXPECT_EQ(open.GetInt(4), 4);
     EXPECT_EQ(open.GetInt(8), 0x1234);
     EXPECT_EQ(open.GetInt(12), 5);
@@ -184,7 +184,7 @@ TEST_F(VideoRequestQueueTest, RequestLayouts)
     EXPECT_EQ(open.GetInt64(40), 4);
     EXPECT_EQ(open.GetDeviceId(), "dev-1");
     const tagLogicMsg& preset = sent[1];
-    EXPECT_EQ(preset.code, 603);
+    EXPECT_EQ(preset.code, DORVAN_PTZ_PRESET);
     EXPECT_EQ(preset.GetInt(4), 0);
     EXPECT_EQ(preset.GetInt(8), 1);
     EXPECT_EQ(preset.GetInt(12), 5);

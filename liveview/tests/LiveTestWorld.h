@@ -60,7 +60,7 @@ public:
     {
         std::vector<tagLogicMsg> logs;
         for (const tagLogicMsg& request : Requests())
-            if (request.code == 1028 || request.code == 1029)
+            if (request.code == DORVAN_LOG_START_LIVE || request.code == DORVAN_LOG_STOP_LIVE)
                 logs.push_back(request);
         return logs;
     }

@@ -68,7 +68,7 @@ TEST_F(ManageDlgPeersTest, DeviceTimeCheckIsRequest418WithIntervalAndTolerance)
     const std::vector<tagLogicMsg> requests = module.Requests();
     ASSERT_FALSE(requests.empty());
     const tagLogicMsg& request = requests.back();
-    EXPECT_EQ(request.code, 418);
+    EXPECT_EQ(request.code, DORVAN_SET_DEVICE_TIME);
     EXPECT_EQ(request.arg1, 30);
     EXPECT_EQ(request.arg2, 5);
 }

@@ -23,7 +23,7 @@ TEST_F(ManageDlgStreamsTest, OpenResultTitlesMarksBusyLogsAndTellsTheOthers)
     module.windows[static_cast<int>(pane)] = {CFakeDorvan::Entry("N1", 1, static_cast<int>(pane), 1, 1)};
     module.recordState = 1;
     module.alarms = {{"N1", 1, 3}};
-    Route(Event(201, 0, pane, "N1", 1));
+    Route(Event(DORVAN_OPEN_VIDEO, 0, pane, "N1", 1));
 
     const tagPaneState& state = PaneState(VIDEO_CTRL_PANEL, 1);
     EXPECT_EQ(Text(state.title), "02-Lobby");
@@ -33,7 +33,7 @@ TEST_F(ManageDlgStreamsTest, OpenResultTitlesMarksBusyLogsAndTellsTheOthers)
 
     const auto logs = module.Logs();
     ASSERT_EQ(logs.size(), 1u);
-    EXPECT_EQ(logs[0].code, 1028);
+    EXPECT_EQ(logs[0].code, DORVAN_LOG_START_LIVE);
     EXPECT_EQ(logs[0].GetInt(8), 0);
     EXPECT_EQ(logs[0].GetInt(12), 1);
     EXPECT_EQ(logs[0].GetInt64(32), 1);
@@ -63,7 +63,7 @@ TEST_F(ManageDlgStreamsTest, TitlesAndLogLinesOfEveryKind)
     panel.OnSplitLayout(4724);
     for (const Case& c : cases) {
         module.ClearRequests();
-        Route(Event(201, 0, Pane(c.kind, c.index), c.device, c.channel));
+        Route(Event(DORVAN_OPEN_VIDEO, 0, Pane(c.kind, c.index), c.device, c.channel));
         EXPECT_EQ(Text(PaneState(c.kind, c.index).title), c.title) << c.kind << "/" << c.index;
         const auto logs = module.Logs();
         ASSERT_EQ(logs.size(), 1u);
@@ -76,7 +76,7 @@ TEST_F(ManageDlgStreamsTest, FailedOpenIsLoggedButNotMarkedBusy)
 {
     const PaneHandle pane = Pane(VIDEO_CTRL_PANEL, 0);
     panel.m_VideoCtrl.SetWndIdle(0, TRUE);
-    Route(Event(201, 4, pane, "N1", 0));
+    Route(Event(DORVAN_OPEN_VIDEO, 4, pane, "N1", 0));
     EXPECT_TRUE(PaneState(VIDEO_CTRL_PANEL, 0).idle);
     EXPECT_EQ(Text(PaneState(VIDEO_CTRL_PANEL, 0).title), "01-Gate") << "the title is still written";
     ASSERT_EQ(module.Logs().size(), 1u);
@@ -89,7 +89,7 @@ TEST_F(ManageDlgStreamsTest, ZoomPaneIsMarkedBusyWithoutLogOrTitle)
 {
     CVideowindowctrl1* zoomCtrl = zoom.GetVideoCtrlOfKind(VIDEO_CTRL_ZOOM);
     zoomCtrl->SetWndIdle(0, TRUE);
-    Route(Event(201, 0, zoomCtrl->GetWndHandle(0), "N1", 0));
+    Route(Event(DORVAN_OPEN_VIDEO, 0, zoomCtrl->GetWndHandle(0), "N1", 0));
     EXPECT_FALSE(PaneState(zoomCtrl, 0).idle);
     EXPECT_TRUE(PaneState(zoomCtrl, 0).title.empty());
     EXPECT_TRUE(module.Logs().empty());
@@ -98,8 +98,8 @@ TEST_F(ManageDlgStreamsTest, ZoomPaneIsMarkedBusyWithoutLogOrTitle)
 
 TEST_F(ManageDlgStreamsTest, PaneNoControlOwnsIsDropped)
 {
-    Route(Event(201, 0, 0x7FFFFF, "N1", 0));
-    Route(Event(203, 0, 0x7FFFFF, "N1", 0));
+    Route(Event(DORVAN_OPEN_VIDEO, 0, 0x7FFFFF, "N1", 0));
+    Route(Event(DORVAN_CLOSE_VIDEO, 0, 0x7FFFFF, "N1", 0));
     EXPECT_TRUE(module.Logs().empty());
     EXPECT_TRUE(calls.empty());
 }
@@ -116,11 +116,11 @@ TEST_F(ManageDlgStreamsTest, CloseResultsAndStopStatesClearTheWindow)
     };
     const PaneHandle pane = Pane(VIDEO_CTRL_PANEL, 2);
     for (const Case& c : cases) {
-        Route(Event(201, 0, pane, "N1", 1));
+        Route(Event(DORVAN_OPEN_VIDEO, 0, pane, "N1", 1));
         ASSERT_EQ(Text(PaneState(VIDEO_CTRL_PANEL, 2).title), "03-Lobby");
         module.ClearRequests();
         calls.clear();
-        tagLogicMsg stop = Event(c.code, c.code == 209 ? c.state : 0, pane, "N1", 1);
+        tagLogicMsg stop = Event(c.code, c.code == DORVAN_STREAM_STATE ? c.state : 0, pane, "N1", 1);
         stop.arg3 = c.keep;
         Route(stop);
         const tagPaneState& state = PaneState(VIDEO_CTRL_PANEL, 2);
@@ -142,12 +142,12 @@ TEST_F(ManageDlgStreamsTest, CloseResultsAndStopStatesClearTheWindow)
 TEST_F(ManageDlgStreamsTest, StreamStatesPauseAndResume)
 {
     const PaneHandle pane = Pane(VIDEO_CTRL_PANEL, 0);
-    Route(Event(209, 1, pane, "N1", 0));
+    Route(Event(DORVAN_STREAM_STATE, 1, pane, "N1", 0));
     EXPECT_EQ(Text(PaneState(VIDEO_CTRL_PANEL, 0).text), "Pause video stream");
     panel.m_VideoCtrl.SetWndIdle(0, TRUE);
-    Route(Event(209, 2, pane, "N1", 0));
+    Route(Event(DORVAN_STREAM_STATE, 2, pane, "N1", 0));
     EXPECT_FALSE(PaneState(VIDEO_CTRL_PANEL, 0).idle);
-    Route(Event(209, 7, pane, "N1", 0));
+    Route(Event(DORVAN_STREAM_STATE, 7, pane, "N1", 0));
     EXPECT_TRUE(module.Logs().empty());
 }
 
@@ -155,10 +155,10 @@ TEST_F(ManageDlgStreamsTest, ModuleClosedStreamClearsWithoutLogAndClosesTheColou
 {
     others.servesChannel = true;
     const PaneHandle pane = Pane(VIDEO_CTRL_PANEL, 0);
-    Route(Event(201, 0, pane, "N1", 0));
+    Route(Event(DORVAN_OPEN_VIDEO, 0, pane, "N1", 0));
     module.ClearRequests();
     calls.clear();
-    Route(Event(202, 0, pane, "N1", 0));
+    Route(Event(DORVAN_STREAM_CLOSED, 0, pane, "N1", 0));
     EXPECT_TRUE(PaneState(VIDEO_CTRL_PANEL, 0).title.empty());
     EXPECT_TRUE(module.Logs().empty());
     EXPECT_EQ(calls, (CallLog{"Peer.OnChannelClosed(202)", "Peer.OnClose()"}));
@@ -167,8 +167,8 @@ TEST_F(ManageDlgStreamsTest, ModuleClosedStreamClearsWithoutLogAndClosesTheColou
 TEST_F(ManageDlgStreamsTest, OtherControlsMarkTheirPanesAndTellTheirWindows)
 {
     CVideowindowctrl1* alarmCtrl = alarm.GetVideoCtrlOfKind(VIDEO_CTRL_ALARM);
-    Route(Event(201, 0, alarmCtrl->GetWndHandle(2), "C1", 0));
-    Route(Event(203, 0, map.GetVideoCtrlOfKind(VIDEO_CTRL_MAP_FULL)->GetWndHandle(0), "C1", 0));
+    Route(Event(DORVAN_OPEN_VIDEO, 0, alarmCtrl->GetWndHandle(2), "C1", 0));
+    Route(Event(DORVAN_CLOSE_VIDEO, 0, map.GetVideoCtrlOfKind(VIDEO_CTRL_MAP_FULL)->GetWndHandle(0), "C1", 0));
     EXPECT_TRUE(PaneState(map.GetVideoCtrlOfKind(VIDEO_CTRL_MAP_FULL), 0).idle);
     EXPECT_EQ(calls, (CallLog{"Peer.UpdateChannelIcon(201)", "Alarm.ShowVideoWndMenuWithResult(0)",
                               "Peer.UpdatePlayingChannel(C1,1,0)", "Map.RefreshFullPaneButtons()",

@@ -29,7 +29,7 @@ TEST(PaneTitle, LogTextJoinsTheTranslatedParts)
 
 TEST(PaneTitle, LogRecordCarriesTheEventFieldsAtTheirOffsets)
 {
-    tagLogicMsg event = MakeLogicMsg(201);
+    tagLogicMsg event = MakeLogicMsg(DORVAN_OPEN_VIDEO);
     event.arg1 = 5;
     event.arg2 = 3;
     event.SetDeviceId("dev-7");
@@ -51,7 +51,7 @@ TEST(PaneTitle, LongLogTextIsCutInsideTheRecord)
     CString text;
     for (int i = 0; i < 500; ++i)
         text += L"\u00e9";
-    const tagLogicMsg record = BuildPlayLogRecord(1029, MakeLogicMsg(203), VIDEO_CTRL_PANEL, 0, text);
+    const tagLogicMsg record = BuildPlayLogRecord(1029, MakeLogicMsg(DORVAN_CLOSE_VIDEO), VIDEO_CTRL_PANEL, 0, text);
     const std::string stored = record.GetLongText();
     EXPECT_EQ(stored.size(), 766u);
     EXPECT_EQ(stored.substr(0, 2), "\xc3\xa9");

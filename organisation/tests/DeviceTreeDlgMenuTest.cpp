@@ -33,7 +33,7 @@ TEST_F(DeviceTreePanel, RebootFromTheMenuAsksAndSendsOnlyOnYes)
     EXPECT_EQ(Boxes(), (BoxList{{L"Are you sure to reboot the device?", kQuestion},
                               {L"Are you sure to reboot the device?", kQuestion}}));
     ASSERT_EQ(m_module.Requests().size(), 1U);
-    EXPECT_EQ(m_module.Requests()[0].code, 416);
+    EXPECT_EQ(m_module.Requests()[0].code, DORVAN_REBOOT_DEVICE);
     EXPECT_EQ(m_module.Requests()[0].GetDeviceId(), "D2");
 }
 
@@ -68,7 +68,7 @@ TEST_F(DeviceTreePanel, DeviceTimeAnswerAsksToSetTheClock)
         }
         ASSERT_EQ(m_module.Requests().size(), c.sends ? 1U : 0U) << c.result << "/" << c.answer;
         if (c.sends) {
-            EXPECT_EQ(m_module.Requests()[0].code, 418);
+            EXPECT_EQ(m_module.Requests()[0].code, DORVAN_SET_DEVICE_TIME);
             EXPECT_EQ(m_module.Requests()[0].GetDeviceId(), "C1") << "the id comes from the answer";
         }
     }

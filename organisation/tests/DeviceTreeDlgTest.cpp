@@ -65,7 +65,7 @@ TEST_F(DeviceTreePanel, StopOnAServerSendsTheRequestAndClearsItsAlarmEntry)
     m_panel.OnStopServerOutput();
     ASSERT_EQ(m_module.Requests().size(), 1U);
     const tagLogicMsg request = m_module.Requests()[0];
-    EXPECT_EQ(request.code, 902);
+    EXPECT_EQ(request.code, DORVAN_STOP_SERVER_OUTPUT);
     EXPECT_EQ(request.GetDeviceId(), "12");
     for (int i = 0; i < 32; ++i)
         EXPECT_EQ(static_cast<unsigned char>(request.text[i]), 1);
@@ -203,7 +203,7 @@ TEST(TreeRequests, DeviceTimeAndServerIds)
     EXPECT_FALSE(ParseServerId("-3"));
     EXPECT_FALSE(ParseServerId("99999999999"));
     const tagLogicMsg reboot = MakeDeviceRequest(416, "D1");
-    EXPECT_EQ(reboot.code, 416);
+    EXPECT_EQ(reboot.code, DORVAN_REBOOT_DEVICE);
     EXPECT_EQ(reboot.GetDeviceId(), "D1");
     EXPECT_EQ(FormatDeviceTime(INT64_MAX), CString(L"0000-00-00 -1:-1:-1"));
 }

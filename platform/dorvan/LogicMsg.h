@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/dorvan/DorvanCodes.h"
+#include "platform/dorvan/LogicCodes.h"
 
 #include <cstddef>
 #include <cstdint>

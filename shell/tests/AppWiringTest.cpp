@@ -206,7 +206,7 @@ TEST_F(AppWiring, UserDeletedOnThePlatformReachesTheApplication)
 {
     CCommonData* context = StartSteppedContext();
     context->CreateMsgWnd(nullptr);
-    tagLogicMsg deleted = MakeLogicMsg(104);
+    tagLogicMsg deleted = MakeLogicMsg(DORVAN_USER_CHANGED);
     deleted.arg1 = 2;
     DorvanInjectEvent(context->m_dorvan, deleted);
     Answer(context);

@@ -236,7 +236,7 @@ protected:
     {
         std::vector<tagLogicMsg> found;
         for (const tagLogicMsg& request : DorvanPostedRequests(m_context->m_dorvan))
-            if (request.code == 101)
+            if (request.code == DORVAN_LOGIN)
                 found.push_back(request);
         return found;
     }

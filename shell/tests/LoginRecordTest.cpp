@@ -65,7 +65,7 @@ TEST(LoginRequest, CheckResultsAsThePlatformKnowsThem)
 TEST(LoginRequest, ByteForByte)
 {
     const tagLogicMsg request = BuildLoginRequest(9000, 424, L"10.0.0.5", L"operator", L"secret");
-    EXPECT_EQ(request.code, 101);
+    EXPECT_EQ(request.code, DORVAN_LOGIN);
     EXPECT_EQ(request.GetInt(4), 0);
     EXPECT_EQ(request.GetInt(8), 9000);
     EXPECT_EQ(request.GetInt(12), 424);

@@ -107,7 +107,7 @@ private:
 
 tagLogicMsg Login(const std::string& user, const std::string& password)
 {
-    tagLogicMsg request = MakeLogicMsg(101);
+    tagLogicMsg request = MakeLogicMsg(DORVAN_LOGIN);
     request.arg1 = 9000;
     request.SetText(48, 256, "10.0.0.1");
     request.SetText(304, 768, user);

@@ -142,7 +142,7 @@ protected:
 
     static tagLogicMsg LoginRequest(const std::string& user, const std::string& password, int check = 0)
     {
-        tagLogicMsg request = MakeLogicMsg(101);
+        tagLogicMsg request = MakeLogicMsg(DORVAN_LOGIN);
         request.arg1 = 9000;
         request.arg2 = check;
         request.SetInt(32, 1);
@@ -154,7 +154,7 @@ protected:
 
     static tagLogicMsg OpenRequest(const std::string& deviceId, int channel, int window, int priority = 1)
     {
-        tagLogicMsg request = MakeLogicMsg(201);
+        tagLogicMsg request = MakeLogicMsg(DORVAN_OPEN_VIDEO);
         request.SetInt(4, priority);
         request.SetInt(8, window);
         request.arg2 = channel;
@@ -165,7 +165,7 @@ protected:
 
     static tagLogicMsg CloseRequest(const std::string& deviceId, int channel, int window)
     {
-        tagLogicMsg request = MakeLogicMsg(203);
+        tagLogicMsg request = MakeLogicMsg(DORVAN_CLOSE_VIDEO);
         request.SetInt(4, 1);
         request.SetInt(8, window);
         request.arg2 = channel;

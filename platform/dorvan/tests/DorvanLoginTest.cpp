@@ -30,7 +30,7 @@ TEST_P(DorvanLoginRefusal, AnswersOnlyEvent101WithTheCodeAtFourAndEight)
     const LoginCase c = GetParam();
     std::vector<tagLogicMsg> events = Ask(LoginRequest(c.user, c.password, c.check));
     ASSERT_EQ(events.size(), 1u);
-    EXPECT_EQ(events[0].code, 101);
+    EXPECT_EQ(events[0].code, DORVAN_LOGIN);
     EXPECT_EQ(events[0].result, c.expected);
     EXPECT_EQ(events[0].arg1, c.expected);
     EXPECT_FALSE(m_dorvan->IsOrganizationReady());
@@ -49,12 +49,12 @@ TEST_F(DorvanLogin, SuccessAnswers101Then103ThenOrganisationOnTheModulesThread)
 {
     std::vector<tagLogicMsg> events = Ask(LoginRequest("admin", "admin"));
     ASSERT_EQ(events.size(), 3u);
-    EXPECT_EQ(events[0].code, 101);
+    EXPECT_EQ(events[0].code, DORVAN_LOGIN);
     EXPECT_EQ(events[0].result, 0);
-    EXPECT_EQ(events[1].code, 103);
+    EXPECT_EQ(events[1].code, DORVAN_PLATFORM_CONNECTION);
     EXPECT_EQ(events[1].arg1, 2);
     EXPECT_EQ(events[1].arg2, 0);
-    EXPECT_EQ(events[2].code, 402);
+    EXPECT_EQ(events[2].code, DORVAN_ORGANISATION_CHANGED);
     EXPECT_TRUE(m_dorvan->IsOrganizationReady());
     for (std::thread::id id : m_eventThreads)
         EXPECT_NE(id, std::this_thread::get_id());
@@ -127,5 +127,5 @@ TEST_F(DorvanLogin, OrganisationChangesAnswer402)
     DorvanRunPending(m_dorvan);
     std::vector<tagLogicMsg> events = Take();
     ASSERT_EQ(events.size(), 1u);
-    EXPECT_EQ(events[0].code, 402);
+    EXPECT_EQ(events[0].code, DORVAN_ORGANISATION_CHANGED);
 }

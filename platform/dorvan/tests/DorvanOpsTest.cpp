@@ -25,7 +25,7 @@ TEST_F(DorvanOps, PresetsAreKeptPerChannel)
 {
     Login();
     auto preset = [](int operation, int number, int channel) {
-        tagLogicMsg request = MakeLogicMsg(603);
+        tagLogicMsg request = MakeLogicMsg(DORVAN_PTZ_PRESET);
         request.arg1 = operation;
         request.arg2 = channel;
         request.SetInt64(32, number);
@@ -48,22 +48,22 @@ TEST_F(DorvanOps, PresetsAreKeptPerChannel)
 TEST_F(DorvanOps, RecordingTalkAndColourAreRecorded)
 {
     Login();
-    tagLogicMsg record = MakeLogicMsg(206);
+    tagLogicMsg record = MakeLogicMsg(DORVAN_START_RECORDING);
     record.arg1 = 1;
     record.SetDeviceId("D1");
     record.SetPathText("/tmp/rec/a.dav");
     std::vector<tagLogicMsg> events = Ask(record);
     ASSERT_EQ(events.size(), 1u);
-    EXPECT_EQ(events[0].code, 206);
+    EXPECT_EQ(events[0].code, DORVAN_START_RECORDING);
     EXPECT_EQ(events[0].arg1, 0);
     EXPECT_EQ(events[0].arg2, 1);
     EXPECT_EQ(events[0].GetPathText(), "/tmp/rec/a.dav");
     EXPECT_EQ(m_dorvan->GetRecordState("D1", 1, 1), 1);
-    record.code = 207;
+    record.code = DORVAN_STOP_RECORDING;
     Ask(record);
     EXPECT_EQ(m_dorvan->GetRecordState("D1", 1, 1), 0);
 
-    tagLogicMsg talk = MakeLogicMsg(701);
+    tagLogicMsg talk = MakeLogicMsg(DORVAN_START_TALK);
     talk.result = 1;
     talk.arg2 = 0;
     talk.SetDeviceId("D2");
@@ -110,10 +110,10 @@ TEST_F(DorvanOps, ArmingAndByPassAreKeptAndAnswered)
     DorvanRunPending(m_dorvan);
     std::vector<tagLogicMsg> events = Take();
     ASSERT_EQ(events.size(), 2u);
-    EXPECT_EQ(events[0].code, 806);
+    EXPECT_EQ(events[0].code, DORVAN_ARMING);
     EXPECT_EQ(events[0].arg1, DORVAN_ALARM_MOTION);
     EXPECT_EQ(events[0].arg2, 1);
-    EXPECT_EQ(events[1].code, 803);
+    EXPECT_EQ(events[1].code, DORVAN_HOST_ARM_STATE);
     EXPECT_EQ(events[1].GetInt(40), 1);
     m_dorvan->ResetArming();
     EXPECT_EQ(m_dorvan->GetAlarmState("D1", 0, DORVAN_ALARM_MOTION, &state, 1), 0);
@@ -132,7 +132,7 @@ TEST_F(DorvanOps, WorldAlarmsArriveAsEvent801AndAnswerTheAlarmState)
     DorvanRunPending(m_dorvan);
     std::vector<tagLogicMsg> events = Take();
     ASSERT_EQ(events.size(), 2u);
-    EXPECT_EQ(events[0].code, 801);
+    EXPECT_EQ(events[0].code, DORVAN_DEVICE_ALARM);
     EXPECT_EQ(events[0].arg1, DORVAN_ALARM_MOTION);
     EXPECT_EQ(events[0].arg2, 1);
     EXPECT_EQ(events[0].GetInt(32), 1);
@@ -152,7 +152,7 @@ TEST_F(DorvanOps, StateReportsTravelAsBlocksTheReceiverFrees)
     DorvanRunPending(m_dorvan);
     std::vector<tagLogicMsg> events = Take();
     ASSERT_EQ(events.size(), 1u);
-    EXPECT_EQ(events[0].code, 421);
+    EXPECT_EQ(events[0].code, DORVAN_DEVICE_STATE_REPORT);
     auto* report = static_cast<tagDevStateReport*>(DorvanBlockFromHandle(static_cast<uint32_t>(events[0].arg3)));
     ASSERT_NE(report, nullptr);
     EXPECT_STREQ(report->deviceName, "Gate DVR");
@@ -192,15 +192,15 @@ TEST_F(DorvanOps, RebootTakesTheDeviceOfflineAndBack)
 {
     Login();
     Take();
-    tagLogicMsg reboot = MakeLogicMsg(416);
+    tagLogicMsg reboot = MakeLogicMsg(DORVAN_REBOOT_DEVICE);
     reboot.SetDeviceId("D1");
     Post(reboot);
     DorvanRunPending(m_dorvan);
     std::vector<tagLogicMsg> events = Take();
     ASSERT_EQ(events.size(), 2u);
-    EXPECT_EQ(events[0].code, 403);
+    EXPECT_EQ(events[0].code, DORVAN_DEVICE_STATE);
     EXPECT_EQ(events[0].arg2, 0);
-    EXPECT_EQ(events[1].code, 403);
+    EXPECT_EQ(events[1].code, DORVAN_DEVICE_STATE);
     EXPECT_EQ(events[1].arg2, 1);
     EXPECT_FALSE(m_dorvan->IsDeviceRebooting("D1"));
 }
@@ -211,7 +211,7 @@ TEST_F(DorvanOps, StopEndsEveryCallbackAndRefusesLaterRequests)
     Post(OpenRequest("D1", 0, 3));
     m_dorvan->Stop();
     Take();
-    EXPECT_EQ(m_dorvan->PostRequest(&static_cast<const tagLogicMsg&>(MakeLogicMsg(201))), -1);
+    EXPECT_EQ(m_dorvan->PostRequest(&static_cast<const tagLogicMsg&>(MakeLogicMsg(DORVAN_OPEN_VIDEO))), -1);
     m_world->SetDeviceOnline("D1", false);
     DorvanRunPending(m_dorvan);
     EXPECT_TRUE(Take().empty());
@@ -219,13 +219,13 @@ TEST_F(DorvanOps, StopEndsEveryCallbackAndRefusesLaterRequests)
 
 TEST_F(DorvanOps, InjectedEventsAreDeliveredLikeTheModulesOwn)
 {
-    tagLogicMsg event = MakeLogicMsg(905);
+    tagLogicMsg event = MakeLogicMsg(DORVAN_TV_WALL_CHANGED);
     event.arg1 = 7;
     DorvanInjectEvent(m_dorvan, event);
     DorvanRunPending(m_dorvan);
     std::vector<tagLogicMsg> events = Take();
     ASSERT_EQ(events.size(), 1u);
-    EXPECT_EQ(events[0].code, 905);
+    EXPECT_EQ(events[0].code, DORVAN_TV_WALL_CHANGED);
     EXPECT_EQ(events[0].arg1, 7);
 }
 
@@ -252,7 +252,7 @@ TEST(DorvanBlocks, DoubleAndForeignFreesAreCountedNotFreed)
 
 TEST(DorvanDecode, NamesTheFieldsAndNeverThePassword)
 {
-    tagLogicMsg login = MakeLogicMsg(101);
+    tagLogicMsg login = MakeLogicMsg(DORVAN_LOGIN);
     login.arg1 = 9000;
     login.SetText(48, 256, "10.0.0.1");
     login.SetText(304, 768, "admin");
@@ -260,7 +260,7 @@ TEST(DorvanDecode, NamesTheFieldsAndNeverThePassword)
     const std::string line = DorvanDecodeRequest(login);
     EXPECT_EQ(line, "101 login user=admin server=10.0.0.1 port=9000 check=0");
 
-    tagLogicMsg open = MakeLogicMsg(201);
+    tagLogicMsg open = MakeLogicMsg(DORVAN_OPEN_VIDEO);
     open.SetInt(4, 4);
     open.SetInt(8, 0x2a);
     open.arg2 = 3;

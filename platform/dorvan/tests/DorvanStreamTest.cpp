@@ -28,7 +28,7 @@ TEST_F(DorvanStreams, OpensTwoPanesShowsThemInThePlayTablesAndClosesOne)
     ASSERT_EQ(first.size(), 1u);
     ASSERT_EQ(second.size(), 1u);
     for (const tagLogicMsg& event : {first[0], second[0]}) {
-        EXPECT_EQ(event.code, 201);
+        EXPECT_EQ(event.code, DORVAN_OPEN_VIDEO);
         EXPECT_EQ(event.result, 0);
         EXPECT_EQ(event.arg1, 0);
         EXPECT_EQ(event.arg3, 0);
@@ -55,7 +55,7 @@ TEST_F(DorvanStreams, OpensTwoPanesShowsThemInThePlayTablesAndClosesOne)
 
     std::vector<tagLogicMsg> closed = Ask(CloseRequest("D1", 0, 0x101));
     ASSERT_EQ(closed.size(), 1u);
-    EXPECT_EQ(closed[0].code, 203);
+    EXPECT_EQ(closed[0].code, DORVAN_CLOSE_VIDEO);
     EXPECT_EQ(closed[0].result, 0);
     EXPECT_EQ(closed[0].GetInt(40), 0x101);
     ASSERT_EQ(m_dorvan->GetAllPlayInfo(&list, &count), 0);
@@ -138,9 +138,9 @@ TEST_F(DorvanStreams, PlainOpenReplacesThePanesStreamButPreOpenPlaysBeside)
 
     events = Ask(OpenRequest("D2", 0, 5));
     ASSERT_EQ(events.size(), 3u);
-    EXPECT_EQ(events[0].code, 202);
-    EXPECT_EQ(events[1].code, 202);
-    EXPECT_EQ(events[2].code, 201);
+    EXPECT_EQ(events[0].code, DORVAN_STREAM_CLOSED);
+    EXPECT_EQ(events[1].code, DORVAN_STREAM_CLOSED);
+    EXPECT_EQ(events[2].code, DORVAN_OPEN_VIDEO);
     m_dorvan->GetWndPlayInfo(5, &list, &count);
     std::vector<tagPlayInfo> entries = Entries(list, count);
     ASSERT_EQ(entries.size(), 1u);
@@ -156,10 +156,10 @@ TEST_F(DorvanStreams, DeviceGoingOfflineStopsItsStreamsWithState3)
     DorvanRunPending(m_dorvan);
     std::vector<tagLogicMsg> events = Take();
     ASSERT_EQ(events.size(), 2u);
-    EXPECT_EQ(events[0].code, 209);
+    EXPECT_EQ(events[0].code, DORVAN_STREAM_STATE);
     EXPECT_EQ(events[0].arg1, 3);
     EXPECT_EQ(events[0].GetInt(40), 5);
-    EXPECT_EQ(events[1].code, 403);
+    EXPECT_EQ(events[1].code, DORVAN_DEVICE_STATE);
     EXPECT_EQ(events[1].arg1, 1);
     EXPECT_EQ(events[1].GetDeviceId(), "D1");
     int state = -1;

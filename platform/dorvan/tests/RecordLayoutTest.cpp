@@ -53,11 +53,11 @@ TEST(RecordLayout, OtherRecordsKeepTheirOffsets)
 
 TEST(LogicMsg, FieldsByOffsetMatchTheNamedFields)
 {
-    tagLogicMsg msg = MakeLogicMsg(201);
+    tagLogicMsg msg = MakeLogicMsg(DORVAN_OPEN_VIDEO);
     msg.SetInt(8, 77);
     msg.SetInt64(32, -5);
     msg.SetDeviceId("1001");
-    EXPECT_EQ(msg.code, 201);
+    EXPECT_EQ(msg.code, DORVAN_OPEN_VIDEO);
     EXPECT_EQ(msg.arg1, 77);
     EXPECT_EQ(msg.GetInt(32), -5);
     EXPECT_EQ(msg.GetInt(36), -1);
@@ -71,7 +71,7 @@ TEST(LogicMsg, FieldsByOffsetMatchTheNamedFields)
 
 TEST(LogicMsg, LongTextsAreCutAtCharacterBoundaryKeepingTheZero)
 {
-    tagLogicMsg msg = MakeLogicMsg(1028);
+    tagLogicMsg msg = MakeLogicMsg(DORVAN_LOG_START_LIVE);
     msg.SetLongText(std::string(800, 'a'));
     EXPECT_EQ(std::strlen(msg.longText), 767u);
 

@@ -6,7 +6,7 @@
 // Request and event codes of the device-service module, and the fields of the
 // records the client reads and writes. The values are the module's own: peers
 // and stored logs carry them, so a name may change but a value never does
-// (DorvanCodesTest pins each one). Requests are R, events E.
+// (LogicCodesTest pins each one). Requests are R, events E.
 enum DorvanCode : int32_t
 {
     // Platform login and users.
