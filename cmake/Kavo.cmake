@@ -28,7 +28,8 @@ function(kavo_add_tests name dir)
   kavo_add_test_resources(${name} ${dir})
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
-    DISCOVERY_TIMEOUT 60)
+    DISCOVERY_TIMEOUT 60
+    NO_PRETTY_VALUES)
 endfunction()
 
 # A platform module: one library over the .cpp files of platform/<module>.
