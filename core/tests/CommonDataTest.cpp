@@ -8,6 +8,8 @@
 #include "platform/testing/Pump.h"
 #include "platform/win/Clock.h"
 
+#include "platform/testing/CaseName.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -366,6 +368,14 @@ struct CheckCase
     int soundOnAfter;
 };
 
+// Names the case in test names and failure messages.
+void PrintTo(const CheckCase& c, std::ostream* os)
+{
+    *os << "selector " << c.playingSelector << " asked";
+    for (int selector : c.asked)
+        *os << " " << selector;
+}
+
 class SoundCheck : public SoundChannel, public ::testing::WithParamInterface<CheckCase>
 {
 };
@@ -383,7 +393,8 @@ TEST_P(SoundCheck, KeepsTheSoundWhileTheChannelPlays)
 
 INSTANTIATE_TEST_SUITE_P(Selectors, SoundCheck,
                          ::testing::Values(CheckCase{1, {1}, 1}, CheckCase{0, {1, 0}, 1},
-                                           CheckCase{-1, {1, 0}, 0}));
+                                           CheckCase{-1, {1, 0}, 0}),
+                         kavo::test::PrintedName());
 
 TEST_F(CommonData, IconListHasItsSixtyOneIconsAndHostIconsReplaceOnReload)
 {

@@ -58,6 +58,12 @@ struct BarCase
     COLORREF colour;
 };
 
+// Names the case in test names and failure messages.
+void PrintTo(const BarCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class ResultBarText : public ::testing::TestWithParam<BarCase>
 {
 };

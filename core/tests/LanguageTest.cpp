@@ -1,6 +1,8 @@
 #include "core/language/InitLanguage.h"
 #include "core/tests/LangTestFolder.h"
 
+#include "platform/testing/CaseName.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -99,6 +101,12 @@ struct SolutionCase
     int index;
 };
 
+// Names the case in test names and failure messages.
+void PrintTo(const SolutionCase& c, std::ostream* os)
+{
+    *os << (c.configBody ? c.configBody : "no configuration") << " gives " << kavo::test::Utf8(c.name.c_str());
+}
+
 class LanguageSolution : public ::testing::TestWithParam<SolutionCase>
 {
 };
@@ -126,7 +134,8 @@ INSTANTIATE_TEST_SUITE_P(
                       SolutionCase{"[Other]\nSolution=3\n", L"English", 2},
                       SolutionCase{nullptr, L"English", 2},
                       SolutionCase{"[Interface]\nSolution=0\n", L"0", 1},
-                      SolutionCase{"[Interface]\nSolution=9\n", L"9", 1}));
+                      SolutionCase{"[Interface]\nSolution=9\n", L"9", 1}),
+                         kavo::test::PrintedName());
 
 TEST(Language, OutsideNameReadsItsOwnFile)
 {

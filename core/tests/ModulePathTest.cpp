@@ -1,6 +1,10 @@
 #include "core/context/ModulePath.h"
 
+#include "platform/testing/CaseName.h"
+
 #include <gtest/gtest.h>
+
+#include <cwchar>
 
 namespace {
 
@@ -11,6 +15,12 @@ struct PathCase
     const wchar_t* fileName;
     const wchar_t* extension;
 };
+
+// Names the case in test names and failure messages.
+void PrintTo(const PathCase& c, std::ostream* os)
+{
+    *os << (std::wcschr(c.path, L'\\') ? "backslashes " : "") << kavo::test::Utf8(c.path);
+}
 
 class ModulePathCases : public ::testing::TestWithParam<PathCase>
 {
@@ -34,7 +44,8 @@ INSTANTIATE_TEST_SUITE_P(
                       PathCase{L"/opt/kavo/bin/KavoVideoMonitor", L"/opt/kavo/bin/", L"KavoVideoMonitor", L""},
                       PathCase{L"/a.d/prog", L"/a.d/", L"prog", L""},
                       PathCase{L"/a/prog.tar.gz", L"/a/", L"prog.tar", L".gz"},
-                      PathCase{L"\\a\\b\\prog.exe", L"\\a\\b\\", L"prog", L".exe"}));
+                      PathCase{L"\\a\\b\\prog.exe", L"\\a\\b\\", L"prog", L".exe"}),
+                         kavo::test::PrintedName());
 
 TEST(ModulePath, RunningProgramHasFolderWithTrailingSeparator)
 {

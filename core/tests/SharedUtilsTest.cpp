@@ -2,6 +2,8 @@
 #include "core/base/Sorts.h"
 #include "platform/testing/ScopedTimeZone.h"
 
+#include "platform/testing/CaseName.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -131,6 +133,7 @@ TEST_P(DaysSince2000Cases, CountsWholeLocalDays)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Zones, DaysSince2000Cases, ::testing::Values("UTC", "Asia/Shanghai", "America/New_York"));
+INSTANTIATE_TEST_SUITE_P(Zones, DaysSince2000Cases, ::testing::Values("UTC", "Asia/Shanghai", "America/New_York"),
+                         kavo::test::PrintedName());
 
 } // namespace

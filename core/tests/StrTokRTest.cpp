@@ -1,5 +1,7 @@
 #include "core/base/StrTokR.h"
 
+#include "platform/testing/CaseName.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,6 +15,15 @@ struct TokCase
     const char* delimiters;
     std::vector<std::string> tokens;
 };
+
+// Names the case in test names and failure messages.
+void PrintTo(const TokCase& c, std::ostream* os)
+{
+    // Punctuation by its character code, so that "a,,b" and "a,b" differ.
+    for (const char* p = c.text; *p; ++p)
+        *os << (std::isalnum(static_cast<unsigned char>(*p)) ? std::string(1, *p) : " x" + std::to_string(*p) + " ");
+    *os << " by " << static_cast<int>(c.delimiters[0]);
+}
 
 std::vector<std::string> Tokens(std::string text, const char* delimiters, char** lastPosition)
 {
@@ -42,7 +53,8 @@ INSTANTIATE_TEST_SUITE_P(Texts, StrTokRCases,
                                            TokCase{",,,", ",", {}},
                                            TokCase{",a,", ",", {"a"}},
                                            TokCase{"key=value;x", "=;", {"key", "value", "x"}},
-                                           TokCase{"one", ",", {"one"}}));
+                                           TokCase{"one", ",", {"one"}}),
+                         kavo::test::PrintedName());
 
 TEST(StrTokR, NullTextWithNullPositionReturnsNull)
 {

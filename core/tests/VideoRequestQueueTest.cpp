@@ -4,6 +4,8 @@
 #include "organisation/tests/FakeDorvan.h"
 #include "platform/win/Clock.h"
 
+#include "platform/testing/CaseName.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -126,6 +128,12 @@ struct CloseCase
     bool closes;
 };
 
+// Names the case in test names and failure messages.
+void PrintTo(const CloseCase& c, std::ostream* os)
+{
+    *os << "playing " << c.playingPriority << " job " << c.jobPriority << " preopen " << c.preOpenMark;
+}
+
 class VideoQueueCloseTest : public VideoRequestQueueTest, public testing::WithParamInterface<CloseCase>
 {
 };
@@ -162,7 +170,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, VideoQueueCloseTest,
                                          CloseCase{1, 1, 0, true},    // equal priority
                                          CloseCase{4, 4, 0, true},
                                          CloseCase{4, 4, 1, false},   // a pre-open plays beside it
-                                         CloseCase{1, 4, 1, false}));
+                                         CloseCase{1, 4, 1, false}),
+                         kavo::test::PrintedName());
 
 TEST_F(VideoRequestQueueTest, RequestLayouts)
 {
@@ -289,7 +298,8 @@ TEST_P(VideoQueueTourTest, PreOpensBeforeEachTurn)
     EXPECT_EQ(opens[0].GetInt(16), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Ticks, VideoQueueTourTest, testing::Values(100000u, 0xFFFFFFFFu - 12000u));
+INSTANTIATE_TEST_SUITE_P(Ticks, VideoQueueTourTest, testing::Values(100000u, 0xFFFFFFFFu - 12000u),
+                         [](const auto& info) { return "StartTick" + std::to_string(info.param); });
 
 TEST_F(VideoRequestQueueTest, ShortTourPreOpensWithinItsTurn)
 {

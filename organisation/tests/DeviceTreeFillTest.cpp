@@ -3,6 +3,8 @@
 #include "organisation/tree/DeviceTreeFill.h"
 #include "organisation/tree/TreeImages.h"
 
+#include "platform/testing/CaseName.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -33,6 +35,12 @@ struct FillCase
     int mode, content, mask, family, alarmOnly;
     TextLines expected;
 };
+
+// Names the case in test names and failure messages.
+void PrintTo(const FillCase& c, std::ostream* os)
+{
+    *os << c.window;
+}
 
 class FillByWindow : public TreeFixture, public ::testing::WithParamInterface<FillCase>
 {
@@ -85,7 +93,8 @@ INSTANTIATE_TEST_SUITE_P(
         FillCase{"playback and download", 8, 1, 256, -1, -1,
                  Join({{"HQ"}, kYard, {"  Gate", "    Gate 1", "    Gate 2", "  Lobby cam", "    Lobby cam 1"}})},
         FillCase{"log tree", 16, 16, 256, -1, -1,
-                 {"HQ", "  Yard", "    Yard DVR", "  Gate", "  Lobby cam", "  Host", "  Bank", "  VMS"}}));
+                 {"HQ", "  Yard", "    Yard DVR", "  Gate", "  Lobby cam", "  Host", "  Bank", "  VMS"}}),
+                         kavo::test::PrintedName());
 
 TEST_F(TreeFixture, RefillKeepsItemsAndRemovesWhatVanished)
 {

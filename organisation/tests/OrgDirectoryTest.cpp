@@ -3,6 +3,8 @@
 #include "platform/dorvan/MemoryBlock.h"
 #include "platform/dorvan/tests/DorvanFixture.h"
 
+#include "platform/testing/CaseName.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -313,6 +315,14 @@ struct PlayStateCase
     int expected;
 };
 
+// Names the case in test names and failure messages.
+void PrintTo(const PlayStateCase& c, std::ostream* os)
+{
+    *os << "mask " << c.mask;
+    for (const auto& [state, mask] : c.entries)
+        *os << " state " << state << " mask " << mask;
+}
+
 class ChannelPlayStateTest : public OrgDirectoryTest, public testing::WithParamInterface<PlayStateCase>
 {
 };
@@ -328,7 +338,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, ChannelPlayStateTest,
                          testing::Values(PlayStateCase{256, {{2, 1}, {1, 4}}, 2},   // any state of the first
                                          PlayStateCase{4, {{3, 1}, {1, 4}}, 3},     // a later entry's mask matches
                                          PlayStateCase{2, {{1, 1}, {1, 4}}, 0},     // no mask matches
-                                         PlayStateCase{1, {}, 0}));                 // nothing plays
+                                         PlayStateCase{1, {}, 0}),
+                         kavo::test::PrintedName());                 // nothing plays
 
 TEST_F(OrgDirectoryTest, PlayTables)
 {

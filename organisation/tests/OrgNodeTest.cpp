@@ -322,7 +322,8 @@ TEST_P(CreateNodeTest, RootHandsOutEveryKind)
     delete node;
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, CreateNodeTest, testing::Range(1, 11));
+INSTANTIATE_TEST_SUITE_P(Kinds, CreateNodeTest, testing::Range(1, 11),
+                         [](const auto& info) { return "Kind" + std::to_string(info.param); });
 
 TEST(OrgNode, CreateNodeRefusesUnknownKinds)
 {

@@ -2,6 +2,7 @@
 
 #include "core/language/InitLanguage.h"
 #include "toolkit/xSkinButton.h"
+#include "platform/testing/CaseName.h"
 
 namespace {
 
@@ -12,6 +13,12 @@ struct tagPageButtonCase
     const wchar_t* caption;
     CRect place;
 };
+
+// Names the case in test names and failure messages.
+void PrintTo(const tagPageButtonCase& c, std::ostream* os)
+{
+    *os << (c.favorites ? "favourites " : "history ") << kavo::test::Utf8(c.caption);
+}
 
 class TreePageSkinTest : public FavoriteFixture, public ::testing::WithParamInterface<tagPageButtonCase>
 {
@@ -50,7 +57,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(tagPageButtonCase{true, IDC_FAV_CREATE_FOLDER, L"CreatFolder", CRect(0, 502, 55, 522)},
                       tagPageButtonCase{true, IDC_FAV_DELETE, L"Delete", CRect(112, 502, 167, 522)},
                       tagPageButtonCase{false, IDC_HISTORY_DELETE, L"Delete", CRect(11, 500, 78, 520)},
-                      tagPageButtonCase{false, IDC_HISTORY_CLEAR_ALL, L"ClearAll", CRect(89, 500, 156, 520)}));
+                      tagPageButtonCase{false, IDC_HISTORY_CLEAR_ALL, L"ClearAll", CRect(89, 500, 156, 520)}),
+                         kavo::test::PrintedName());
 
 TEST_F(FavoriteFixture, TreeIconsFollowEachPagesTable)
 {

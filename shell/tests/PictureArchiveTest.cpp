@@ -118,6 +118,12 @@ struct tagBadArchive
     std::string bytes;
 };
 
+// Names the case in test names and failure messages.
+void PrintTo(const tagBadArchive& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
 class BadArchiveTest : public PictureArchiveTest, public ::testing::WithParamInterface<tagBadArchive>
 {
 };

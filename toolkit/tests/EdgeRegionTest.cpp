@@ -4,6 +4,8 @@
 #include "platform/win/Rgn.h"
 #include "toolkit/tests/SkinTestKit.h"
 
+#include "platform/testing/CaseName.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -44,6 +46,12 @@ struct CornerCase
     int yOffset;
 };
 
+// Names the case in test names and failure messages.
+void PrintTo(const CornerCase& c, std::ostream* os)
+{
+    *os << "corner " << c.corner << " moved " << c.xOffset << " " << c.yOffset;
+}
+
 class EdgeRegionCorner : public ::testing::TestWithParam<CornerCase>
 {
 };
@@ -76,7 +84,8 @@ INSTANTIATE_TEST_SUITE_P(Corners, EdgeRegionCorner,
                                            CornerCase{EDGE_TOP_RIGHT, kWidth - 10, 0, 0, 0},
                                            CornerCase{EDGE_BOTTOM_LEFT, 0, kHeight - 10, 0, 461},
                                            CornerCase{EDGE_BOTTOM_RIGHT, kWidth - 10, kHeight - 10, -3, 500},
-                                           CornerCase{EDGE_TOP_RIGHT, kWidth - 10, 0, 100, -7}));
+                                           CornerCase{EDGE_TOP_RIGHT, kWidth - 10, 0, 100, -7}),
+                         kavo::test::PrintedName());
 
 TEST(EdgeRegion, IsEmptyButOwnedForAMissingPictureOrAnUnknownCorner)
 {

@@ -3,6 +3,8 @@
 #include "platform/win/MessageQueue.h"
 #include "platform/win/Wnd.h"
 
+#include "platform/testing/CaseName.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -110,6 +112,14 @@ struct AnchorCase
     CRect afterShrink;   // and shrunk to 150 x 60
 };
 
+// Names the case in test names and failure messages.
+void PrintTo(const AnchorCase& c, std::ostream* os)
+{
+    *os << "at " << c.start.left << " " << c.start.top << " " << c.start.right << " " << c.start.bottom << " anchors";
+    for (int anchor : c.anchors)
+        *os << " " << anchor;
+}
+
 class ResizableLayoutAnchors : public ResizableLayoutWindow, public ::testing::WithParamInterface<AnchorCase>
 {
 };
@@ -139,7 +149,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Centred horizontally, stretched vertically; 301 * 50 / 100 truncates to 150.
         AnchorCase{CRect(90, 10, 110, 90), {50, 0, 50, 100}, CRect(140, 10, 160, 191), CRect(65, 10, 85, 50)},
         // Right half stretched across, top band.
-        AnchorCase{CRect(100, 0, 200, 20), {50, 0, 100, 0}, CRect(150, 0, 301, 20), CRect(75, 0, 150, 20)}));
+        AnchorCase{CRect(100, 0, 200, 20), {50, 0, 100, 0}, CRect(150, 0, 301, 20), CRect(75, 0, 150, 20)}),
+                         kavo::test::PrintedName());
 
 TEST_F(ResizableLayoutWindow, FlagsTouchOnlyWhatChanges)
 {
@@ -166,6 +177,13 @@ struct RepaintCase
     bool heightChange;
     bool repaint;
 };
+
+// Names the case in test names and failure messages.
+void PrintTo(const RepaintCase& c, std::ostream* os)
+{
+    *os << kavo::test::Utf8(c.windowClass) << " style " << std::hex << c.style << std::dec << (c.widthChange ? " wider" : "")
+        << (c.heightChange ? " taller" : "");
+}
 
 class ResizableLayoutRepaint : public ResizableLayoutWindow, public ::testing::WithParamInterface<RepaintCase>
 {
@@ -196,7 +214,8 @@ INSTANTIATE_TEST_SUITE_P(
                       RepaintCase{L"Static", kGrayFrame, false, true, true},
                       RepaintCase{L"Static", SS_ETCHEDFRAME, true, false, true},
                       RepaintCase{L"Static", kSimple, true, true, false},
-                      RepaintCase{L"Button", 0, true, true, false}));
+                      RepaintCase{L"Button", 0, true, true, false}),
+                         kavo::test::PrintedName());
 
 // A list box repaints when its sideways position plus the growth passes the
 // last position it can scroll to (maximum - page + 1).

@@ -1,4 +1,5 @@
 #include "platform/dorvan/tests/DorvanFixture.h"
+#include "platform/testing/CaseName.h"
 
 #include <ostream>
 
@@ -43,7 +44,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, DorvanLoginRefusal,
                          testing::Values(LoginCase{"nobody", "x", 0, 423}, LoginCase{"admin", "wrong", 0, 424},
                                          LoginCase{"locked", "x", 0, 426},
                                          // The client's own user check failed: refused with its code.
-                                         LoginCase{"admin", "admin", 425, 425}));
+                                         LoginCase{"admin", "admin", 425, 425}),
+                         kavo::test::PrintedName());
 
 TEST_F(DorvanLogin, SuccessAnswers101Then103ThenOrganisationOnTheModulesThread)
 {

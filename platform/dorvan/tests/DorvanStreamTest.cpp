@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "platform/dorvan/detail/TestCard.h"
+#include "platform/testing/CaseName.h"
 
 #include <cstdio>
 #include <cstring>
@@ -120,7 +121,8 @@ INSTANTIATE_TEST_SUITE_P(
                     RefusalCase{"guard", "g1", "D1", 1, false, static_cast<int32_t>(0x8100000B)},
                     RefusalCase{"guard", "g1", "D2", 0, false, static_cast<int32_t>(0x8100000B)},
                     RefusalCase{"admin", "admin", "D1", 9, false, 431},
-                    RefusalCase{"admin", "admin", "ZZ", 0, false, 432}));
+                    RefusalCase{"admin", "admin", "ZZ", 0, false, 432}),
+                         kavo::test::PrintedName());
 
 TEST_F(DorvanStreams, PlainOpenReplacesThePanesStreamButPreOpenPlaysBeside)
 {

@@ -2,6 +2,8 @@
 #include "platform/testing/ScopedTimeZone.h"
 #include "platform/win/Clock.h"
 
+#include "platform/testing/CaseName.h"
+
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -139,7 +141,8 @@ INSTANTIATE_TEST_SUITE_P(
                      "an alarm point number must lie in 0 to 1023"},
         BadWorldCase{"<World><Users><User Name=\"a\"/></Users><Department Id=\"1\" Name=\"A\">"
                      "<Device Id=\"D\" Name=\"x\" Maker=\"hik\" Port=\"70000\"/></Department></World>",
-                     "a port must lie in 0 to 65535"}));
+                     "a port must lie in 0 to 65535"}),
+                         kavo::test::PrintedName());
 
 TEST(SimWorld, DeeplyNestedFileIsRefusedBeforeParsingAndKeepsTheWorld)
 {

@@ -1,3 +1,5 @@
+#include "platform/testing/CaseName.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -13,6 +15,12 @@ struct tagLayoutCase
     int cols;
     int rows;
 };
+
+// Names the case in test names and failure messages.
+void PrintTo(const tagLayoutCase& c, std::ostream* os)
+{
+    *os << c.count << " windows " << c.cols << "x" << c.rows;
+}
 
 class SplitLayoutShapes : public ::testing::TestWithParam<tagLayoutCase>
 {
@@ -44,7 +52,8 @@ INSTANTIATE_TEST_SUITE_P(LiveViewCounts, SplitLayoutShapes,
                                            tagLayoutCase{13, 4, 4}, tagLayoutCase{16, 4, 4}, tagLayoutCase{20, 5, 4},
                                            tagLayoutCase{25, 5, 5}, tagLayoutCase{36, 6, 6}, tagLayoutCase{64, 8, 8},
                                            tagLayoutCase{100, 10, 10}, tagLayoutCase{2, 2, 1},
-                                           tagLayoutCase{3, 2, 2}, tagLayoutCase{7, 3, 3}, tagLayoutCase{50, 8, 7}));
+                                           tagLayoutCase{3, 2, 2}, tagLayoutCase{7, 3, 3}, tagLayoutCase{50, 8, 7}),
+                         kavo::test::PrintedName());
 
 TEST(SplitLayout, LargePanesComeFirstInReadingOrder)
 {

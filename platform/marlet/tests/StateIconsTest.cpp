@@ -19,6 +19,12 @@ struct tagIconCase
     int taskIndex;
 };
 
+// Names the case in test names and failure messages.
+void PrintTo(const tagIconCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class StateIconRules : public ::testing::TestWithParam<tagIconCase>
 {
 };

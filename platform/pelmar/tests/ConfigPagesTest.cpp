@@ -7,6 +7,8 @@
 #include "platform/win/ListCtrl.h"
 #include "platform/win/MessageQueue.h"
 
+#include "platform/testing/CaseName.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -154,6 +156,12 @@ struct tagBadNumber
     const wchar_t* status;
 };
 
+// Names the case in test names and failure messages.
+void PrintTo(const tagBadNumber& c, std::ostream* os)
+{
+    *os << "field " << c.field << " text " << kavo::test::Utf8(c.text);
+}
+
 class DevicePageNumbersTest : public ConfigPagesTest, public ::testing::WithParamInterface<tagBadNumber>
 {
 };
@@ -176,7 +184,8 @@ INSTANTIATE_TEST_SUITE_P(Fields, DevicePageNumbersTest,
                                            tagBadNumber{Dev::IDC_DEVICE_PORT, L"0", L"Invalid port"},
                                            tagBadNumber{Dev::IDC_DEVICE_PORT, L"65536", L"Invalid port"},
                                            tagBadNumber{Dev::IDC_DEVICE_CHANNELS, L"65", L"Invalid channel count"},
-                                           tagBadNumber{Dev::IDC_DEVICE_CHANNELS, L"", L"Invalid channel count"}));
+                                           tagBadNumber{Dev::IDC_DEVICE_CHANNELS, L"", L"Invalid channel count"}),
+                         kavo::test::PrintedName());
 
 TEST_F(ConfigPagesTest, UserPageGrantsDevicesAndReportsTheLoggedInUsersRights)
 {

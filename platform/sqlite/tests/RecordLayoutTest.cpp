@@ -1,5 +1,7 @@
 #include "platform/sqlite/RecordLayout.h"
 
+#include "platform/testing/CaseName.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -22,6 +24,12 @@ struct tagLayoutCase
     std::size_t size;
     std::size_t storedEnd; // end of the last stored field
 };
+
+// Names the case in test names and failure messages.
+void PrintTo(const tagLayoutCase& c, std::ostream* os)
+{
+    *os << c.layout().table;
+}
 
 class RecordLayoutTest : public ::testing::TestWithParam<tagLayoutCase>
 {
@@ -47,7 +55,8 @@ TEST_P(RecordLayoutTest, FieldsArePackedFromZeroWithoutGaps)
 INSTANTIATE_TEST_SUITE_P(Records, RecordLayoutTest,
                          ::testing::Values(tagLayoutCase{&LogDataLayout, 784, 720},
                                            tagLayoutCase{&LoginRecordLayout, 328, 328},
-                                           tagLayoutCase{&LocalConfigLayout, 2788, 2788}));
+                                           tagLayoutCase{&LocalConfigLayout, 2788, 2788}),
+                         kavo::test::PrintedName());
 
 TEST(RecordLayout, PinsTheOffsetsOfTheFieldsTheClientReads)
 {

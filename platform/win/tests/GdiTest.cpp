@@ -5,6 +5,8 @@
 #include "platform/win/SysMetrics.h"
 #include "platform/win/detail/DcAccess.h"
 
+#include "platform/testing/CaseName.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -139,6 +141,12 @@ struct BlitCase {
     COLORREF src, dst, expected;
 };
 
+// Names the case in test names and failure messages.
+void PrintTo(const BlitCase& c, std::ostream* os)
+{
+    *os << "rop " << std::hex << c.rop << " src " << c.src << " dst " << c.dst << std::dec;
+}
+
 class BlitRop : public ::testing::TestWithParam<BlitCase> {};
 
 TEST_P(BlitRop, CombinesSourceAndDestination)
@@ -166,7 +174,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BlitCase{SRCINVERT, RGB(0xFF, 0x0F, 0x00), RGB(0x0F, 0x0F, 0x0F), RGB(0xF0, 0x00, 0x0F)},
                       BlitCase{NOTSRCCOPY, RGB(0xFF, 0x00, 0x0F), kWhite, RGB(0x00, 0xFF, 0xF0)},
                       BlitCase{BLACKNESS, kRed, kWhite, RGB(0, 0, 0)},
-                      BlitCase{DSTINVERT, kRed, RGB(0x0F, 0xF0, 0x00), RGB(0xF0, 0x0F, 0xFF)}));
+                      BlitCase{DSTINVERT, kRed, RGB(0x0F, 0xF0, 0x00), RGB(0xF0, 0x0F, 0xFF)}),
+                         kavo::test::PrintedName());
 
 TEST_F(MemoryDc, TransparentBltSkipsExactlyTheKeyColour)
 {
@@ -318,6 +327,12 @@ struct FontCase {
     int pixelSize; // expected character height for negative heights
 };
 
+// Names the case in test names and failure messages.
+void PrintTo(const FontCase& c, std::ostream* os)
+{
+    *os << kavo::test::Utf8(c.face) << " " << c.height;
+}
+
 class FontHeights : public ::testing::TestWithParam<FontCase> {};
 
 TEST_P(FontHeights, NegativeHeightIsTheCharacterHeightAndFacesMapToInstalledFonts)
@@ -341,7 +356,8 @@ TEST_P(FontHeights, NegativeHeightIsTheCharacterHeightAndFacesMapToInstalledFont
 INSTANTIATE_TEST_SUITE_P(Faces, FontHeights,
                          ::testing::Values(FontCase{L"MS Shell Dlg", -11, 11}, FontCase{L"Tahoma", -16, 16},
                                            FontCase{L"宋体", -12, 12}, FontCase{L"SimSun", -14, 14},
-                                           FontCase{L"Arial", 20, 0}));
+                                           FontCase{L"Arial", 20, 0}),
+                         kavo::test::PrintedName());
 
 TEST(Gdi, StockObjectsSurviveDeleteObjectAndObjectsDescribeThemselves)
 {

@@ -138,6 +138,12 @@ struct DrawCase {
     COLORREF atHole;
 };
 
+// Names the case in test names and failure messages.
+void PrintTo(const DrawCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 // Equal but for rounding of a blend.
 bool Near(COLORREF a, COLORREF b)
 {

@@ -4,6 +4,8 @@
 #include "platform/win/Rgn.h"
 #include "platform/win/detail/DcAccess.h"
 
+#include "platform/testing/CaseName.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -38,6 +40,13 @@ struct KeyedCase {
     std::vector<std::string> region;
 };
 
+// Names the case in test names and failure messages.
+void PrintTo(const KeyedCase& c, std::ostream* os)
+{
+    for (const std::string& row : c.picture)
+        *os << row << " ";
+}
+
 class KeyedRegion : public ::testing::TestWithParam<KeyedCase> {};
 
 TEST_P(KeyedRegion, CoversExactlyThePixelsThatAreNotTheKey)
@@ -56,7 +65,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(KeyedCase{{"Mooo", "Mooo"}, {".xxx", ".xxx"}},     // left column keyed
                       KeyedCase{{"oooo", "oooo"}, {"xxxx", "xxxx"}},     // no key: the full rectangle
                       KeyedCase{{"MM", "MM"}, {"..", ".."}},             // all key: empty
-                      KeyedCase{{"oMo", "MoM", "mMm"}, {"x.x", ".x.", "x.x"}})); // near-key pixels stay
+                      KeyedCase{{"oMo", "MoM", "mMm"}, {"x.x", ".x.", "x.x"}}),
+                         kavo::test::PrintedName()); // near-key pixels stay
 
 TEST(Rgn, CombineOffsetAndBox)
 {

@@ -251,6 +251,12 @@ struct MouseCase
     std::vector<UINT> messages;
 };
 
+// Names the case in test names and failure messages.
+void PrintTo(const MouseCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class WndMouseTest : public WndTest, public ::testing::WithParamInterface<MouseCase>
 {
 };

@@ -161,6 +161,12 @@ struct Fault {
     const char* message;
 };
 
+// Names the case in test names and failure messages.
+void PrintTo(const Fault& c, std::ostream* os)
+{
+    *os << "line " << c.line << " " << c.message;
+}
+
 class RcCompilerFault : public ::testing::TestWithParam<Fault> {};
 
 TEST_P(RcCompilerFault, NamesTheLine)
@@ -193,7 +199,11 @@ INSTANTIATE_TEST_SUITE_P(
         Fault{"#define F(x) x\n", 1, "macros with arguments"},
         Fault{"#ifdef A\n", 1, "#if without #endif"},
         Fault{"0 MENU BEGIN END\n", 1, "out of range"},
-        Fault{"1 DIALOG 0,0,1,1 BEGIN END\n1 DIALOG 0,0,1,1 BEGIN END\n", 2, "dialog 1 defined twice"}));
+        Fault{"1 DIALOG 0,0,1,1 BEGIN END\n1 DIALOG 0,0,1,1 BEGIN END\n", 2, "dialog 1 defined twice"}),
+                         // The tool's tests stand alone: the case's line and its place in the table.
+                         [](const auto& info) {
+                             return "Line" + std::to_string(info.param.line) + "_Case" + std::to_string(info.index);
+                         });
 
 class RcCompilerFiles : public ::testing::Test {
 protected:
