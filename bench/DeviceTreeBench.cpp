@@ -6,7 +6,7 @@
 #include "core/context/CommonData.h"
 #include "organisation/model/OrgDirectoryPart.h"
 #include "organisation/model/OrganizationDirectory.h"
-#include "organisation/tests/FakeDorvan.h"
+#include "testsupport/FakeDorvan.h"
 #include "organisation/tree/DeviceTreeFill.h"
 #include "organisation/tree/MyTreeCtrl.h"
 #include "platform/dorvan/DorvanSetup.h"

@@ -27,7 +27,15 @@ else()
   target_link_libraries(kavo_system INTERFACE ${KAVO_SYSTEM_DEPS})
 endif()
 
+# Test context builder and device-service double: test-only helpers shared by
+# the system's test executables, never linked into the program.
+if(KAVO_BUILD_TESTS)
+  file(GLOB support_srcs CONFIGURE_DEPENDS ${KAVO_ROOT}/testsupport/*.cpp)
+  add_library(kavo_testsupport STATIC ${support_srcs})
+  target_link_libraries(kavo_testsupport PUBLIC kavo_system kavo_testing)
+endif()
+
 foreach(folder ${KAVO_SYSTEM_FOLDERS})
   string(REPLACE "/" "_" name ${folder})
-  kavo_add_tests(${name}_tests ${KAVO_ROOT}/${folder} kavo_system)
+  kavo_add_tests(${name}_tests ${KAVO_ROOT}/${folder} kavo_system kavo_testsupport)
 endforeach()

@@ -9,6 +9,7 @@
 #include "platform/win/Clock.h"
 
 #include "platform/testing/CaseName.h"
+#include "testsupport/TestContext.h"
 
 #include <gtest/gtest.h>
 
@@ -120,38 +121,36 @@ class CommonData : public ::testing::Test
 protected:
     void SetUp() override
     {
-        tagDorvanSettings settings;
-        settings.answerDelayMs = 0;
-        settings.manualSteps = true;
-        DorvanSetSettings(settings);
-        DorvanUseWorld(std::make_shared<CSimWorld>());
-
-        tagContextParts parts;
-        parts.createDirectory = [this](CCommonData&) {
-            auto directory = std::make_unique<FakeDirectory>();
-            m_directory = directory.get();
-            return directory;
-        };
-        parts.createVideoQueue = [this](CCommonData& c) { return std::make_unique<FakeVideoQueue>(m_log, c); };
-        parts.createRecordService = [this](CCommonData& c) { return std::make_unique<FakeRecordService>(m_log, c); };
-        parts.createAlarmEngine = [this](CCommonData& c) {
-            auto engine = std::make_unique<FakeAlarmEngine>(m_log, c);
-            m_engine = engine.get();
-            return engine;
-        };
-        parts.createRouter = [this](CCommonData&) {
-            auto router = std::make_unique<RecordingRouter>();
-            m_router = router.get();
-            return router;
-        };
-        parts.clearSkinImageTable = [this] { m_log.push_back("skin table cleared"); };
-        m_context = std::make_unique<CCommonData>(parts);
+        m_context = CTestContextBuilder()
+                        .Directory([this](CCommonData&) {
+                            auto directory = std::make_unique<FakeDirectory>();
+                            m_directory = directory.get();
+                            return directory;
+                        })
+                        .VideoQueue([this](CCommonData& c) { return std::make_unique<FakeVideoQueue>(m_log, c); })
+                        .Routing([this](CCommonData&) {
+                            auto router = std::make_unique<RecordingRouter>();
+                            m_router = router.get();
+                            return router;
+                        })
+                        .Parts([this](tagContextParts& parts) {
+                            parts.createRecordService = [this](CCommonData& c) {
+                                return std::make_unique<FakeRecordService>(m_log, c);
+                            };
+                            parts.createAlarmEngine = [this](CCommonData& c) {
+                                auto engine = std::make_unique<FakeAlarmEngine>(m_log, c);
+                                m_engine = engine.get();
+                                return engine;
+                            };
+                            parts.clearSkinImageTable = [this] { m_log.push_back("skin table cleared"); };
+                        })
+                        .Build();
     }
 
     void TearDown() override { m_context.reset(); }
 
     Log m_log;
-    std::unique_ptr<CCommonData> m_context;
+    CTestContext m_context;
     FakeDirectory* m_directory = nullptr;
     FakeAlarmEngine* m_engine = nullptr;
     RecordingRouter* m_router = nullptr;

@@ -1,5 +1,5 @@
 #include "core/context/ConfigBackEnd.h"
-#include "organisation/tests/FakeDorvan.h"
+#include "testsupport/FakeDorvan.h"
 #include "platform/dorvan/DorvanSetup.h"
 #include "platform/dorvan/World.h"
 #include "platform/pelmar/Pelmar.h"

@@ -6,6 +6,7 @@
 #include "platform/dorvan/World.h"
 #include "platform/win/UiHook.h"
 #include "platform/win/Wnd.h"
+#include "testsupport/TestContext.h"
 
 #include <gtest/gtest.h>
 
@@ -91,8 +92,7 @@ protected:
     void SetUp() override
     {
         LanguageWithBoxes::SetUp();
-        DorvanUseWorld(std::make_shared<CSimWorld>());
-        m_context = std::make_unique<CCommonData>(tagContextParts{});
+        m_context = CTestContextBuilder().Build();
         m_context->SetWindow(SLOT_MANAGE, &m_panel);
         m_context->SetWindow(SLOT_PLAYBACK, &m_playback);
         m_context->SetWindow(SLOT_VIDEO_DOWNLOAD, &m_download);
@@ -113,7 +113,7 @@ protected:
     CFakeBarWnd m_playback;
     CFakeBarWnd m_download;
     CFakeBarWnd m_slice;
-    std::unique_ptr<CCommonData> m_context;
+    CTestContext m_context;
 };
 
 TEST_F(ResultRouting, EachNoticeReachesOnlyTheWindowThatAsked)

@@ -9,6 +9,7 @@
 #include "platform/dorvan/World.h"
 #include "platform/win/Clock.h"
 #include "platform/win/Time.h"
+#include "testsupport/TestContext.h"
 
 #include <gtest/gtest.h>
 
@@ -103,20 +104,16 @@ class EventRoutingBase : public ::testing::Test
 protected:
     void SetUp() override
     {
-        tagDorvanSettings settings;
-        settings.answerDelayMs = 0;
-        settings.manualSteps = true;
-        DorvanSetSettings(settings);
-        DorvanUseWorld(std::make_shared<CSimWorld>());
-
-        tagContextParts parts;
-        parts.createDirectory = [this](CCommonData&) { return std::make_unique<SoundDirectory>(m_log); };
-        parts.createAlarmEngine = [this](CCommonData&) {
-            auto engine = std::make_unique<EngineDouble>(m_log);
-            m_engine = engine.get();
-            return engine;
-        };
-        m_context = std::make_unique<CCommonData>(parts);
+        m_context = CTestContextBuilder()
+                        .Directory([this](CCommonData&) { return std::make_unique<SoundDirectory>(m_log); })
+                        .Parts([this](tagContextParts& parts) {
+                            parts.createAlarmEngine = [this](CCommonData&) {
+                                auto engine = std::make_unique<EngineDouble>(m_log);
+                                m_engine = engine.get();
+                                return engine;
+                            };
+                        })
+                        .Build();
 
         Add<RecordingWnd>(SLOT_LOGIN, "Login");
         Add<TreeDouble>(SLOT_DEVICE_TREE, "Tree");
@@ -218,7 +215,7 @@ protected:
 
     CallLog m_log;
     int m_reloadResult = 0;
-    std::unique_ptr<CCommonData> m_context;
+    CTestContext m_context;
     EngineDouble* m_engine = nullptr;
     std::map<WindowSlot, std::unique_ptr<RecordingWnd>> m_windows;
     std::unique_ptr<RecordingWnd> m_logWindow;

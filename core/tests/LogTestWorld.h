@@ -6,7 +6,7 @@
 // through the node factory as the device service fills it.
 
 #include "organisation/model/OrganizationDirectory.h"
-#include "organisation/tests/FakeDorvan.h"
+#include "testsupport/FakeDorvan.h"
 
 #include <cstdio>
 #include <stdexcept>

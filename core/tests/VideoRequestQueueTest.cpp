@@ -1,7 +1,7 @@
 #include "core/events/VideoRequestQueue.h"
 #include "core/events/WorkerReports.h"
 #include "organisation/model/OrganizationDirectory.h"
-#include "organisation/tests/FakeDorvan.h"
+#include "testsupport/FakeDorvan.h"
 #include "platform/win/Clock.h"
 
 #include "platform/testing/CaseName.h"

@@ -12,10 +12,11 @@
 #include "liveview/ManageDlg.h"
 #include "organisation/model/OrgDirectoryPart.h"
 #include "organisation/model/OrganizationDirectory.h"
-#include "organisation/tests/FakeDorvan.h"
 #include "platform/marlet/detail/GridWidget.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/WinApp.h"
+#include "testsupport/FakeDorvan.h"
+#include "testsupport/TestContext.h"
 
 #include <gtest/gtest.h>
 
@@ -164,11 +165,7 @@ class LiveViewFixture : public ::testing::Test
 protected:
     void SetUp() override
     {
-        tagContextParts parts;
-        parts.createDirectory = [](CCommonData& context) { return CreateOrganizationDirectory(context); };
-        m_context = std::make_unique<CCommonData>(parts);
-        m_ownModule = m_context->m_dorvan;
-        m_context->m_dorvan = &module;
+        m_context = CTestContextBuilder().Directory().Module(&module).Build();
         module.fill = [](IFLXmlNode* root) {
             auto* factory = dynamic_cast<IFLOrganization*>(root);
             IFLXmlNode* department = factory->CreateNode(FL_NODE_DEPARTMENT);
@@ -183,7 +180,6 @@ protected:
     void TearDown() override
     {
         panel.DestroyWindow();
-        m_context->m_dorvan = m_ownModule;
         m_context.reset();
     }
 
@@ -251,8 +247,7 @@ protected:
     CPeerWnd alarm{calls, "Alarm"};
     CPeerWnd zoom{calls, "Zoom"};
     CPeerWnd others{calls, "Peer"};
-    std::unique_ptr<CCommonData> m_context;
-    IDorvan* m_ownModule = nullptr;
+    CTestContext m_context;
 };
 
 } // namespace livetest

@@ -37,10 +37,7 @@ protected:
     void SetUp() override
     {
         InitCommonControls();
-        DorvanUseWorld(std::make_shared<CSimWorld>());
-        m_context = std::make_unique<CCommonData>(tagContextParts());
-        m_realModule = m_context->m_dorvan;
-        m_context->m_dorvan = &m_module;
+        m_context = CTestContextBuilder().Module(&m_module).Build();
         m_parent.CreateEx(0, AfxRegisterWndClass(0), L"live", WS_POPUP, CRect(0, 0, 200, 600), nullptr, 0);
         ASSERT_TRUE(m_panel.Create(IDD_DEV_STATE_SHOW, &m_parent));
         m_parent.ShowWindow(SW_SHOW);
@@ -50,7 +47,6 @@ protected:
     {
         m_panel.DestroyWindow();
         m_parent.DestroyWindow();
-        m_context->m_dorvan = m_realModule;
         m_context.reset();
         DorvanUseWorld(nullptr);
     }
@@ -76,8 +72,7 @@ protected:
     void Tick() { m_panel.SendMessage(WM_TIMER, CDevStateShowDlg::kPollTimer, 0); }
 
     CLampFakeDorvan m_module;
-    std::unique_ptr<CCommonData> m_context;
-    IDorvan* m_realModule = nullptr;
+    CTestContext m_context;
     CWnd m_parent;
     CDevStateShowDlg m_panel;
 };

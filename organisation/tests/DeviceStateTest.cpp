@@ -54,14 +54,7 @@ protected:
     void SetUp() override
     {
         InitCommonControls();
-        DorvanUseWorld(std::make_shared<CSimWorld>());
-        tagContextParts parts;
-        parts.createDirectory = [](CCommonData& context) {
-            return std::make_unique<COrganizationDirectory>([&context] { return context.m_dorvan; });
-        };
-        m_context = std::make_unique<CCommonData>(parts);
-        m_realModule = m_context->m_dorvan;
-        m_context->m_dorvan = &m_module;
+        m_context = CTestContextBuilder().Directory().Module(&m_module).Build();
         m_module.fill = [](IFLXmlNode* root) {
             CTreeWorldBuilder builder(root);
             IFLXmlNode* department = builder.Department(nullptr, 1, "HQ");
@@ -84,7 +77,6 @@ protected:
     void TearDown() override
     {
         m_dialog.DestroyWindow();
-        m_context->m_dorvan = m_realModule;
         m_context.reset();
         DorvanUseWorld(nullptr);
     }
@@ -102,8 +94,7 @@ protected:
 
     CStateFakeDorvan m_module;
     CTreeTestApp m_app;
-    std::unique_ptr<CCommonData> m_context;
-    IDorvan* m_realModule = nullptr;
+    CTestContext m_context;
     CDeviceState m_dialog;
 };
 

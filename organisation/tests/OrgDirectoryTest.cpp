@@ -1,5 +1,5 @@
 #include "organisation/model/OrganizationDirectory.h"
-#include "organisation/tests/FakeDorvan.h"
+#include "testsupport/FakeDorvan.h"
 #include "platform/dorvan/MemoryBlock.h"
 #include "platform/dorvan/tests/DorvanFixture.h"
 

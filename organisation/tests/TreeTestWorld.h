@@ -10,7 +10,8 @@
 #include "core/roles/DeviceTreeTargets.h"
 #include "organisation/model/OrgDirectoryPart.h"
 #include "organisation/model/OrganizationDirectory.h"
-#include "organisation/tests/FakeDorvan.h"
+#include "testsupport/FakeDorvan.h"
+#include "testsupport/TestContext.h"
 #include "organisation/tree/DeviceTreeFill.h"
 #include "organisation/tree/MyTreeCtrl.h"
 #include "platform/dorvan/DorvanSetup.h"
@@ -222,30 +223,17 @@ class TreeContextFixture : public ::testing::Test
 protected:
     void SetUp() override
     {
-        tagDorvanSettings settings;
-        settings.answerDelayMs = 0;
-        settings.manualSteps = true;
-        DorvanSetSettings(settings);
-        DorvanUseWorld(std::make_shared<CSimWorld>());
-
-        tagContextParts parts;
-        parts.createDirectory = [](CCommonData& context) {
-            return std::make_unique<COrganizationDirectory>([&context] { return context.m_dorvan; });
-        };
-        parts.createVideoQueue = [](CCommonData& context) {
-            return std::make_unique<CKeptVideoQueue>(GetOrgDirectory(&context),
-                                                     [&context] { return context.m_dorvan; });
-        };
-        m_context = std::make_unique<CCommonData>(parts);
-        m_realModule = m_context->m_dorvan;
-        m_context->m_dorvan = &m_module;
+        m_context = CTestContextBuilder()
+                        .Directory()
+                        .VideoQueue([](CCommonData& context) {
+                            return std::make_unique<CKeptVideoQueue>(GetOrgDirectory(&context),
+                                                                     [&context] { return context.m_dorvan; });
+                        })
+                        .Module(&m_module)
+                        .Build();
     }
 
-    void TearDown() override
-    {
-        m_context->m_dorvan = m_realModule;
-        m_context.reset();
-    }
+    void TearDown() override { m_context.reset(); }
 
     COrganizationDirectory& Directory() { return *GetOrgDirectory(m_context.get()); }
 
@@ -266,8 +254,7 @@ protected:
 
     CTreeFakeDorvan m_module;
     CTreeTestApp m_app;
-    std::unique_ptr<CCommonData> m_context;
-    IDorvan* m_realModule = nullptr;
+    CTestContext m_context;
 };
 
 // A tree window under a plain parent, filled with the given settings.

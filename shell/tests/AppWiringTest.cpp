@@ -28,6 +28,7 @@
 #include "platform/testing/Pump.h"
 #include "platform/testing/WinTest.h"
 #include "platform/win/Wnd.h"
+#include "testsupport/TestContext.h"
 
 #include <gtest/gtest.h>
 
@@ -114,11 +115,7 @@ protected:
     void SetUp() override
     {
         m_threadsBefore = ThreadCount();
-        DorvanUseWorld(SmallWorld());
-        tagDorvanSettings settings;
-        settings.answerDelayMs = 0;
-        settings.manualSteps = true;
-        DorvanSetSettings(settings);
+        UseSteppedDorvan(SmallWorld());
     }
 
     void TearDown() override

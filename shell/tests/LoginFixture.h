@@ -22,6 +22,7 @@
 #include "platform/win/Profile.h"
 #include "platform/win/UiHook.h"
 #include "platform/win/Wnd.h"
+#include "testsupport/TestContext.h"
 
 #include <gtest/gtest.h>
 
@@ -130,11 +131,7 @@ protected:
         m_app.m_local.m_strStartFullScreen = L"0";
         m_ini = m_folder.Folder() + kConfigIniName;
 
-        DorvanUseWorld(SmallWorld());
-        tagDorvanSettings settings;
-        settings.answerDelayMs = 0;
-        settings.manualSteps = true;
-        DorvanSetSettings(settings);
+        UseSteppedDorvan(SmallWorld());
 
         CCommonData::SetParts(ContextParts());
         m_context = CCommonData::GetInstance();

@@ -1,0 +1,103 @@
+#include "testsupport/TestContext.h"
+
+#include "organisation/model/OrgDirectoryPart.h"
+#include "platform/dorvan/DorvanSetup.h"
+
+#include <utility>
+
+void UseSteppedDorvan(std::shared_ptr<CSimWorld> world)
+{
+    tagDorvanSettings settings;
+    settings.answerDelayMs = 0;
+    settings.manualSteps = true;
+    DorvanSetSettings(settings);
+    DorvanUseWorld(std::move(world));
+}
+
+CTestContext::CTestContext(std::unique_ptr<CCommonData> context, IDorvan* ownModule)
+    : m_context(std::move(context)), m_ownModule(ownModule)
+{
+}
+
+CTestContext::CTestContext(CTestContext&& other) noexcept
+    : m_context(std::move(other.m_context)), m_ownModule(std::exchange(other.m_ownModule, nullptr))
+{
+}
+
+CTestContext& CTestContext::operator=(CTestContext&& other) noexcept
+{
+    if (this != &other) {
+        reset();
+        m_context = std::move(other.m_context);
+        m_ownModule = std::exchange(other.m_ownModule, nullptr);
+    }
+    return *this;
+}
+
+CTestContext::~CTestContext()
+{
+    reset();
+}
+
+void CTestContext::reset()
+{
+    if (!m_context)
+        return;
+    m_context->m_dorvan = m_ownModule;
+    m_context.reset();
+    m_ownModule = nullptr;
+    // The next test starts from the stand-in's usual settings.
+    DorvanSetSettings(tagDorvanSettings());
+}
+
+CTestContextBuilder& CTestContextBuilder::World(std::shared_ptr<CSimWorld> world)
+{
+    m_world = std::move(world);
+    return *this;
+}
+
+CTestContextBuilder& CTestContextBuilder::Directory()
+{
+    m_parts.createDirectory = [](CCommonData& context) { return CreateOrganizationDirectory(context); };
+    return *this;
+}
+
+CTestContextBuilder& CTestContextBuilder::Directory(DirectoryCreator create)
+{
+    m_parts.createDirectory = std::move(create);
+    return *this;
+}
+
+CTestContextBuilder& CTestContextBuilder::VideoQueue(VideoQueueCreator create)
+{
+    m_parts.createVideoQueue = std::move(create);
+    return *this;
+}
+
+CTestContextBuilder& CTestContextBuilder::Routing(RouterCreator create)
+{
+    m_parts.createRouter = std::move(create);
+    return *this;
+}
+
+CTestContextBuilder& CTestContextBuilder::Parts(std::function<void(tagContextParts&)> fill)
+{
+    fill(m_parts);
+    return *this;
+}
+
+CTestContextBuilder& CTestContextBuilder::Module(IDorvan* module)
+{
+    m_module = module;
+    return *this;
+}
+
+CTestContext CTestContextBuilder::Build()
+{
+    UseSteppedDorvan(m_world);
+    auto context = std::make_unique<CCommonData>(m_parts);
+    IDorvan* own = context->m_dorvan;
+    if (m_module)
+        context->m_dorvan = m_module;
+    return CTestContext(std::move(context), own);
+}
