@@ -85,8 +85,9 @@ TEST_F(VideoSurfaceTest, FramesCoalesceIntoOneRepaintRequest)
 }
 
 // A pane removed while another thread presents to it: the presenter either reaches it
-// or gets false, and never touches freed memory (run under a sanitizer to see more).
-TEST_F(VideoSurfaceTest, PaneRemovedWhilePresenting)
+// or gets false, and never touches freed memory. It asserts nothing: a fault shows as
+// a crash at best, reliably only under the address or thread sanitizer.
+TEST_F(VideoSurfaceTest, PaneRemovedWhilePresentingIsCleanUnderSanitizer)
 {
     std::atomic<bool> stop{false};
     std::thread presenter([&] {
