@@ -131,7 +131,7 @@
 #define ID_KAVO_ABOUT                   32799
 #define ID_APP_ABOUT                    57664
 
-// Live-view panel commands (names of the panel's button ids)
+// Command and control ids by name: live-view panel, device tree panel and its menu
 #define IDC_MANAGE_CLOSE_ALL            4971
 #define IDC_MANAGE_MINIMIZE             4981
 #define IDC_MANAGE_MAXIMIZE             4982
@@ -165,3 +165,23 @@
 #define IDC_SIDE_USER_DEFINED           5277
 #define IDC_SIDE_DEV_RUNNING            5278
 #define IDC_MANAGE_ZOOM_MODE            5685
+#define IDC_TREE_TAB_TREE               1228
+#define IDC_TREE_TAB_FAVORITE           145
+#define IDC_TREE_TAB_HISTORY            1245
+#define IDC_TREE_SEARCH                 1096
+#define IDC_TREE_SEARCH_BOX             1097
+#define ID_TREE_STOP_OUTPUT             2021
+#define ID_TREE_VOICE_TALK              32796
+#define ID_TREE_NO_ACTION_1             32806
+#define ID_TREE_NO_ACTION_2             32808
+#define ID_TREE_NO_ACTION_3             32810
+#define ID_TREE_ADD_FAVORITE            32837
+#define ID_TREE_GO_PLAYBACK             32842
+#define ID_TREE_GO_EMAP                 32843
+#define ID_TREE_DEPART_TIME             32860
+#define ID_TREE_DEPART_REBOOT           32861
+#define ID_TREE_IPC_TIME                32864
+#define ID_TREE_IPC_REBOOT              32865
+#define ID_TREE_CONFIG                  32867
+#define ID_TREE_LOGIN                   32870
+#define ID_TREE_PLAY_BY_SUB             32876

@@ -14,8 +14,8 @@ CLicensedToDlg::CLicensedToDlg(tagUserRights& rights, const CString& programFold
 }
 
 BEGIN_MESSAGE_MAP(CLicensedToDlg, CDialog)
-    ON_NOTIFY(NM_CLICK, CLicensedToDlg::kTreeId, &CLicensedToDlg::OnTreeClick)
-    ON_BN_CLICKED(CLicensedToDlg::kSelectAllId, &CLicensedToDlg::OnSelectAll)
+    ON_NOTIFY(NM_CLICK, IDC_RIGHTS_TREE, &CLicensedToDlg::OnTreeClick)
+    ON_BN_CLICKED(IDC_RIGHTS_SELECT_ALL, &CLicensedToDlg::OnSelectAll)
 END_MESSAGE_MAP()
 
 BOOL CLicensedToDlg::OnInitDialog()
@@ -23,7 +23,7 @@ BOOL CLicensedToDlg::OnInitDialog()
     CDialog::OnInitDialog();
     CInitLanguage::GetInstance()->TranslateWindow(this);
     CenterWindow();
-    m_tree.SubclassDlgItem(kTreeId, this);
+    m_tree.SubclassDlgItem(IDC_RIGHTS_TREE, this);
     // Switched off and on so that the check boxes exist.
     m_tree.ModifyStyle(TVS_CHECKBOXES, 0);
     m_tree.ModifyStyle(0, TVS_CHECKBOXES);
@@ -78,7 +78,7 @@ void CLicensedToDlg::OnTreeClick(NMHDR*, LRESULT* pResult)
 
 void CLicensedToDlg::OnSelectAll()
 {
-    SetDlgItemText(kSelectAllId, LangText(m_model.ToggleSelectAll()));
+    SetDlgItemText(IDC_RIGHTS_SELECT_ALL, LangText(m_model.ToggleSelectAll()));
     ShowChecks();
 }
 

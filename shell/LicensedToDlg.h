@@ -6,6 +6,7 @@
 #include "platform/win/CString.h"
 #include "platform/win/Dialog.h"
 #include "platform/win/TreeCtrl.h"
+#include "res/resource.h"
 
 #include <array>
 
@@ -16,8 +17,6 @@ class CLicensedToDlg : public CDialog
 {
 public:
     enum { IDD = 214 };
-    static constexpr int kTreeId = 1233;
-    static constexpr int kSelectAllId = 145;
 
     // rights: the record edited (the application's); the file is the one of
     // that server and user under the program folder.

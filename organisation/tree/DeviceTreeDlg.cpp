@@ -7,6 +7,7 @@
 #include "organisation/tree/DeviceTreeEnv.h"
 #include "organisation/tree/DeviceTreeFill.h"
 #include "organisation/tree/DeviceTreeMenu.h"
+#include "res/resource.h"
 #include "platform/fenwa/Fenwa.h"
 #include "platform/win/Dc.h"
 #include "platform/win/Rgn.h"
@@ -19,14 +20,6 @@ IMPLEMENT_DYNAMIC(CDeviceTreeDlg, CDialog)
 
 namespace {
 
-constexpr UINT kTabCtrl = 1003;
-constexpr UINT kTreeCtrl = 1004;
-constexpr UINT kTreeTabButton = 1228;
-constexpr UINT kFavoriteTabButton = 145;
-constexpr UINT kHistoryTabButton = 1245;
-constexpr UINT kSearchButton = 1096;
-constexpr UINT kSearchBox = 1097;
-constexpr UINT kNoActionCommands[] = {32806, 32808, 32810};
 constexpr int kPanelWidth = 167;
 // The favourites and history panels lie under the head, this high until the first layout.
 constexpr int kTabPanelTop = 34;
@@ -52,11 +45,11 @@ struct tagSkinControl
 };
 
 constexpr tagSkinControl kSkinControls[] = {
-    {kTreeTabButton, {7, 8, 9, 7}, {88, 6, 105, 22}, {88, 6, 105, 22}},
-    {kFavoriteTabButton, {7, 8, 9, 7}, {114, 6, 130, 22}, {114, 6, 130, 22}},
-    {kHistoryTabButton, {7, 8, 9, 7}, {140, 6, 157, 22}, {140, 6, 157, 22}},
-    {kSearchBox, {10, 11, 12, 10}, {2, 15, 144, 34}, {2, 534, 144, 553}},
-    {kSearchButton, {10, 11, 12, 10}, {146, 15, 166, 34}, {146, 534, 166, 553}},
+    {IDC_TREE_TAB_TREE, {7, 8, 9, 7}, {88, 6, 105, 22}, {88, 6, 105, 22}},
+    {IDC_TREE_TAB_FAVORITE, {7, 8, 9, 7}, {114, 6, 130, 22}, {114, 6, 130, 22}},
+    {IDC_TREE_TAB_HISTORY, {7, 8, 9, 7}, {140, 6, 157, 22}, {140, 6, 157, 22}},
+    {IDC_TREE_SEARCH_BOX, {10, 11, 12, 10}, {2, 15, 144, 34}, {2, 534, 144, 553}},
+    {IDC_TREE_SEARCH, {10, 11, 12, 10}, {146, 15, 166, 34}, {146, 534, 166, 553}},
 };
 
 } // namespace
@@ -67,18 +60,18 @@ BEGIN_MESSAGE_MAP(CDeviceTreeDlg, CDialog)
     ON_MESSAGE(WM_KAVO_DEVICE_UPDATED, &CDeviceTreeDlg::OnRefreshServer)
     ON_MESSAGE(WM_KAVO_ALL_DEVICE_STATES, &CDeviceTreeDlg::OnRefreshAllDevices)
     ON_MESSAGE(WM_KAVO_ALL_DEVICES_UPDATED, &CDeviceTreeDlg::OnRefreshAllServers)
-    ON_NOTIFY(NM_DBLCLK, kTreeCtrl, &CDeviceTreeDlg::OnTreeDblClk)
-    ON_NOTIFY(TVN_BEGINDRAG, kTreeCtrl, &CDeviceTreeDlg::OnTreeBeginDrag)
-    ON_NOTIFY(TVN_ITEMEXPANDING, kTreeCtrl, &CDeviceTreeDlg::OnTreeItemExpanding)
-    ON_NOTIFY(NM_RCLICK, kTreeCtrl, &CDeviceTreeDlg::OnTreeRClick)
-    ON_NOTIFY(TVN_GETINFOTIP, kTreeCtrl, &CDeviceTreeDlg::OnTreeGetInfoTip)
-    ON_NOTIFY(NM_CLICK, kTreeCtrl, &CDeviceTreeDlg::OnTreeClick)
-    ON_NOTIFY(TCN_SELCHANGE, kTabCtrl, &CDeviceTreeDlg::OnTabSelChange)
-    ON_BN_CLICKED(kTreeTabButton, &CDeviceTreeDlg::OnTreeTab)
-    ON_BN_CLICKED(kFavoriteTabButton, &CDeviceTreeDlg::OnFavoriteTab)
-    ON_BN_CLICKED(kHistoryTabButton, &CDeviceTreeDlg::OnHistoryTab)
-    ON_BN_CLICKED(kSearchButton, &CDeviceTreeDlg::OnSearchButton)
-    ON_CBN_DROPDOWN(kSearchBox, &CDeviceTreeDlg::OnSearchDropDown)
+    ON_NOTIFY(NM_DBLCLK, IDC_DEVICE_TREE, &CDeviceTreeDlg::OnTreeDblClk)
+    ON_NOTIFY(TVN_BEGINDRAG, IDC_DEVICE_TREE, &CDeviceTreeDlg::OnTreeBeginDrag)
+    ON_NOTIFY(TVN_ITEMEXPANDING, IDC_DEVICE_TREE, &CDeviceTreeDlg::OnTreeItemExpanding)
+    ON_NOTIFY(NM_RCLICK, IDC_DEVICE_TREE, &CDeviceTreeDlg::OnTreeRClick)
+    ON_NOTIFY(TVN_GETINFOTIP, IDC_DEVICE_TREE, &CDeviceTreeDlg::OnTreeGetInfoTip)
+    ON_NOTIFY(NM_CLICK, IDC_DEVICE_TREE, &CDeviceTreeDlg::OnTreeClick)
+    ON_NOTIFY(TCN_SELCHANGE, IDC_DEVICE_TREE_TAB, &CDeviceTreeDlg::OnTabSelChange)
+    ON_BN_CLICKED(IDC_TREE_TAB_TREE, &CDeviceTreeDlg::OnTreeTab)
+    ON_BN_CLICKED(IDC_TREE_TAB_FAVORITE, &CDeviceTreeDlg::OnFavoriteTab)
+    ON_BN_CLICKED(IDC_TREE_TAB_HISTORY, &CDeviceTreeDlg::OnHistoryTab)
+    ON_BN_CLICKED(IDC_TREE_SEARCH, &CDeviceTreeDlg::OnSearchButton)
+    ON_CBN_DROPDOWN(IDC_TREE_SEARCH_BOX, &CDeviceTreeDlg::OnSearchDropDown)
     ON_COMMAND(ID_TREE_VOICE_TALK, &CDeviceTreeDlg::OnVoiceTalk)
     ON_COMMAND(ID_TREE_ADD_FAVORITE, &CDeviceTreeDlg::OnAddToFavorite)
     ON_COMMAND(ID_TREE_GO_PLAYBACK, &CDeviceTreeDlg::OnGoToPlayback)
@@ -91,9 +84,9 @@ BEGIN_MESSAGE_MAP(CDeviceTreeDlg, CDialog)
     ON_COMMAND(ID_TREE_CONFIG, &CDeviceTreeDlg::OnRemoteConfig)
     ON_COMMAND(ID_TREE_PLAY_BY_SUB, &CDeviceTreeDlg::OnPlayBySub)
     ON_COMMAND(ID_TREE_STOP_OUTPUT, &CDeviceTreeDlg::OnStopServerOutput)
-    ON_COMMAND(kNoActionCommands[0], &CDeviceTreeDlg::OnNoAction)
-    ON_COMMAND(kNoActionCommands[1], &CDeviceTreeDlg::OnNoAction)
-    ON_COMMAND(kNoActionCommands[2], &CDeviceTreeDlg::OnNoAction)
+    ON_COMMAND(ID_TREE_NO_ACTION_1, &CDeviceTreeDlg::OnNoAction)
+    ON_COMMAND(ID_TREE_NO_ACTION_2, &CDeviceTreeDlg::OnNoAction)
+    ON_COMMAND(ID_TREE_NO_ACTION_3, &CDeviceTreeDlg::OnNoAction)
     ON_WM_MOUSEMOVE()
     ON_WM_LBUTTONUP()
     ON_WM_ERASEBKGND()
@@ -115,8 +108,8 @@ BOOL CDeviceTreeDlg::OnInitDialog()
     CDialog::OnInitDialog();
     if (CCommonData* context = CCommonData::PeekInstance())
         context->SetWindow(SLOT_DEVICE_TREE, this);
-    m_tab.SubclassDlgItem(kTabCtrl, this);
-    m_tree.SubclassDlgItem(kTreeCtrl, this);
+    m_tab.SubclassDlgItem(IDC_DEVICE_TREE_TAB, this);
+    m_tree.SubclassDlgItem(IDC_DEVICE_TREE, this);
     SetSwndProp(m_tree.GetSafeHwnd(), 1, 0);
     CreateSkinControls();
     if (m_tab.GetSafeHwnd()) {
@@ -169,15 +162,15 @@ void CDeviceTreeDlg::CreateSkinControls()
         for (int i = 0; i < 4; ++i)
             pictures[i] = CutBitmapRect(&dc, GetDeviceTreeImage(control.pictures[i]), control.cut);
         const CRect at(control.at);
-        if (control.id == kSearchBox) {
+        if (control.id == IDC_TREE_SEARCH_BOX) {
             m_cbxSearch.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWN | CBS_AUTOHSCROLL,
-                               CRect(at.left, at.top, at.right, at.bottom + 50), this, kSearchBox);
+                               CRect(at.left, at.top, at.right, at.bottom + 50), this, IDC_TREE_SEARCH_BOX);
             m_cbxSearch.SetBitmaps(pictures[0], pictures[1], pictures[2], pictures[3]);
             continue;
         }
-        CxSkinButton* button = control.id == kTreeTabButton       ? &m_btnTree
-                               : control.id == kFavoriteTabButton ? &m_btnFavorite
-                               : control.id == kHistoryTabButton  ? &m_btnHistory
+        CxSkinButton* button = control.id == IDC_TREE_TAB_TREE       ? &m_btnTree
+                               : control.id == IDC_TREE_TAB_FAVORITE ? &m_btnFavorite
+                               : control.id == IDC_TREE_TAB_HISTORY  ? &m_btnHistory
                                                                   : &m_btnSearch;
         button->Create(L"", kSkinButtonStyle, at, this, control.id);
         button->SetSkin(pictures[0], pictures[1], pictures[2], pictures[3]);

@@ -3,6 +3,7 @@
 #include "platform/dorvan/LogicMsg.h"
 #include "platform/win/CString.h"
 #include "platform/win/WinTypes.h"
+#include "res/resource.h"
 
 #include <optional>
 #include <string>
@@ -16,22 +17,6 @@ class IPictureDlgTreeTarget;
 // The device tree's context menu: which popup a node gets and, entry by
 // entry, its command, text key and whether it can be chosen. The panel shows
 // it; the tests read it without a window.
-
-enum TreeMenuCommand : UINT
-{
-    ID_TREE_STOP_OUTPUT = 2021,
-    ID_TREE_VOICE_TALK = 32796,
-    ID_TREE_ADD_FAVORITE = 32837,
-    ID_TREE_GO_PLAYBACK = 32842,
-    ID_TREE_GO_EMAP = 32843,
-    ID_TREE_DEPART_TIME = 32860,
-    ID_TREE_DEPART_REBOOT = 32861,
-    ID_TREE_IPC_TIME = 32864,
-    ID_TREE_IPC_REBOOT = 32865,
-    ID_TREE_CONFIG = 32867,
-    ID_TREE_LOGIN = 32870,
-    ID_TREE_PLAY_BY_SUB = 32876,
-};
 
 enum TreeMenuPopup : int
 {

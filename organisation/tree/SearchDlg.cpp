@@ -3,6 +3,7 @@
 #include "core/context/CommonData.h"
 #include "core/language/InitLanguage.h"
 #include "organisation/tree/MyTreeCtrl.h"
+#include "res/resource.h"
 #include "platform/win/ComboBox.h"
 #include "platform/win/Dc.h"
 #include "platform/win/MessageBox.h"
@@ -17,8 +18,6 @@ constexpr UINT kTextCombo = 1499;
 constexpr UINT kIdTick = 1500;
 constexpr UINT kNameTick = 1501;
 constexpr UINT kAddressTick = 1502;
-constexpr UINT kFindNextButton = 167;
-constexpr UINT kCancelButton = 1212;
 
 void Prompt(CWnd* owner, LPCTSTR text)
 {
@@ -28,8 +27,8 @@ void Prompt(CWnd* owner, LPCTSTR text)
 } // namespace
 
 BEGIN_MESSAGE_MAP(CSearchDLg, CDialog)
-    ON_BN_CLICKED(kFindNextButton, &CSearchDLg::OnFindNext)
-    ON_BN_CLICKED(kCancelButton, &CSearchDLg::OnCancelButton)
+    ON_BN_CLICKED(IDC_SEARCH_FIND_NEXT, &CSearchDLg::OnFindNext)
+    ON_BN_CLICKED(IDC_SEARCH_CANCEL, &CSearchDLg::OnCancelButton)
     ON_CBN_DROPDOWN(kTextCombo, &CSearchDLg::OnDropDown)
 END_MESSAGE_MAP()
 

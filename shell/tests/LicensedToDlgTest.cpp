@@ -96,7 +96,7 @@ TEST_F(LicensedToDlgTest, OkStoresTheRecordAndTheUsersFile)
 
 TEST_F(LicensedToDlgTest, SelectAllSwitchesAndKeepsTheRootWhenClearing)
 {
-    HWND selectAll = m_dlg.GetDlgItem(CLicensedToDlg::kSelectAllId)->GetSafeHwnd();
+    HWND selectAll = m_dlg.GetDlgItem(IDC_RIGHTS_SELECT_ALL)->GetSafeHwnd();
     Click(selectAll);
     for (int i = 0; i < CRightsEditModel::kItemCount; ++i)
         EXPECT_TRUE(Checked(i)) << "item " << i;
