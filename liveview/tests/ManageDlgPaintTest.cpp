@@ -3,6 +3,7 @@
 #include "platform/win/GdiObject.h"
 #include "toolkit/BitmapCut.h"
 #include "toolkit/SkinImageCache.h"
+#include "res/resource.h"
 
 #include <vector>
 
@@ -50,7 +51,7 @@ TEST_F(ManageDlgPaintTest, ButtonsAreCutFromTheirFamilyAndHiddenInFullScreen)
     for (const wchar_t* state : {L"Screen_normal.bmp", L"Screen_down.bmp", L"Screen_over.bmp", L"Screen_disable.bmp"})
         cache.Store(state, Solid(469, 22, RGB(10, 20, 30)));
     CreatePanel();
-    auto* four = static_cast<CxSkinButton*>(panel.GetDlgItem(4997));
+    auto* four = static_cast<CxSkinButton*>(panel.GetDlgItem(IDC_SPLIT_4));
     ASSERT_NE(four, nullptr);
     EXPECT_NE(four->CurrentPicture(), HBITMAP());
     EXPECT_EQ(SkinBitmapSize(four->CurrentPicture()).cx, 26);

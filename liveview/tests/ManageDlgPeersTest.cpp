@@ -5,6 +5,7 @@
 #include "organisation/favourites/UserHistoryDlg.h"
 #include "platform/testing/Pump.h"
 #include "platform/testing/WinTest.h"
+#include "res/resource.h"
 
 namespace livetest {
 namespace {
@@ -88,7 +89,7 @@ TEST_F(ManageDlgPeersTest, ReopenBeforeTheHistoryIsLoadedIsLeftPendingInIt)
 TEST_F(ManageDlgPeersTest, QuitButtonWithoutBottomBarAsksTheFrameToClose)
 {
     CreateInFrame();
-    CWnd* quit = panel.GetDlgItem(4983);
+    CWnd* quit = panel.GetDlgItem(IDC_MANAGE_QUIT);
     ASSERT_NE(quit, nullptr);
     Click(quit->GetSafeHwnd());
     PumpEvents();
@@ -98,7 +99,7 @@ TEST_F(ManageDlgPeersTest, QuitButtonWithoutBottomBarAsksTheFrameToClose)
 TEST_F(ManageDlgPeersTest, MinimiseButtonMinimisesTheFrame)
 {
     CreateInFrame();
-    CWnd* minimise = panel.GetDlgItem(4981);
+    CWnd* minimise = panel.GetDlgItem(IDC_MANAGE_MINIMIZE);
     ASSERT_NE(minimise, nullptr);
     Click(minimise->GetSafeHwnd());
     PumpEvents();

@@ -12,6 +12,7 @@
 #include "platform/testing/WinTest.h"
 #include "platform/win/GdiObject.h"
 #include "toolkit/SkinImageCache.h"
+#include "res/resource.h"
 
 #include <array>
 #include <cstdlib>
@@ -24,7 +25,6 @@ using kavo::test::Click;
 using kavo::test::IsEnabled;
 using kavo::test::IsVisible;
 
-constexpr UINT kChannelList = 5273;
 constexpr UINT kUserDefined = 5277;
 constexpr UINT kDevRunning = 5278;
 
@@ -118,11 +118,11 @@ TEST_F(ManageDlgSideTest, DevRunningShowsTheStateLampsAndChannelListTheTree)
     EXPECT_FALSE(TreeShown());
     EXPECT_EQ(PlaceOf(panel.GetDevStateShow()), CRect(839, 223, 1013, 719));
     for (int tab = 0; tab < kSideTabCount; ++tab)
-        EXPECT_EQ(PlaceOf(panel.GetDlgItem(static_cast<int>(kChannelList) + tab)).top, kTabTops[SIDE_TAB_STATE][tab])
+        EXPECT_EQ(PlaceOf(panel.GetDlgItem(static_cast<int>(IDC_SIDE_CHANNEL_LIST) + tab)).top, kTabTops[SIDE_TAB_STATE][tab])
             << tab;
     WriteBmp(kavo::test::Grab(panel.GetSafeHwnd()), "manage_side_devrunning.bmp");
 
-    Click(Button(kChannelList));
+    Click(Button(IDC_SIDE_CHANNEL_LIST));
     EXPECT_EQ(panel.GetSideTab(), SIDE_TAB_TREE);
     EXPECT_TRUE(TreeShown());
     EXPECT_FALSE(LampsShown());
@@ -137,7 +137,7 @@ TEST_F(ManageDlgSideTest, TabsWhosePanelIsNotBuiltSwitchNothingAndStayEnabled)
         EXPECT_TRUE(IsEnabled(Button(id))) << id;
         EXPECT_EQ(panel.GetSideTab(), SIDE_TAB_TREE) << id;
         EXPECT_TRUE(TreeShown()) << id;
-        EXPECT_EQ(PlaceOf(panel.GetDlgItem(static_cast<int>(kChannelList))).top, 43) << id;
+        EXPECT_EQ(PlaceOf(panel.GetDlgItem(static_cast<int>(IDC_SIDE_CHANNEL_LIST))).top, 43) << id;
     }
 }
 

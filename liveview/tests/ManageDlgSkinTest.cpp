@@ -11,6 +11,7 @@
 #include "platform/win/GdiObject.h"
 #include "toolkit/BitmapCut.h"
 #include "toolkit/SkinImageCache.h"
+#include "res/resource.h"
 
 #include <cstdlib>
 #include <set>
@@ -178,7 +179,7 @@ TEST_F(ManageDlgSkinTest, SideTabsAndBottomButtonsShowTheirCaptions)
         EXPECT_FALSE(button->m_strCaption.IsEmpty()) << id;
         EXPECT_EQ(button->m_strCaption, button->GetToolTipText()) << id;
     }
-    auto* four = static_cast<CxSkinButton*>(panel.GetDlgItem(4997));
+    auto* four = static_cast<CxSkinButton*>(panel.GetDlgItem(IDC_SPLIT_4));
     EXPECT_TRUE(four->m_strCaption.IsEmpty()) << "split buttons carry their count in the picture";
 }
 

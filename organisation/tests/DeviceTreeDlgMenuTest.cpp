@@ -4,6 +4,7 @@
 #include "platform/testing/ScopedTimeZone.h"
 #include "platform/testing/WinTest.h"
 #include "platform/win/MessageBox.h"
+#include "res/resource.h"
 
 #include <gtest/gtest.h>
 
@@ -91,7 +92,7 @@ TEST_F(DeviceTreePanel, EmptyOrUnfoundSearchSaysSoAndKeepsTheSelection)
     m_panel.Tree().SelectItem(before);
     for (const wchar_t* text : {L"", L"no such camera"}) {
         m_panel.SetSearchText(text);
-        kavo::test::Click(m_panel.GetDlgItem(1096)->GetSafeHwnd());
+        kavo::test::Click(m_panel.GetDlgItem(IDC_TREE_SEARCH)->GetSafeHwnd());
     }
     EXPECT_EQ(Boxes(), (BoxList{{L"Can't find next!", kNotice}, {L"Can't find next!", kNotice}}));
     EXPECT_EQ(m_panel.Tree().GetSelectedItem(), before);

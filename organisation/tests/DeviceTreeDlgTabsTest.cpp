@@ -4,6 +4,7 @@
 #include "platform/fenwa/Fenwa.h"
 #include "platform/testing/WinTest.h"
 #include "platform/win/Dc.h"
+#include "res/resource.h"
 
 #include <gtest/gtest.h>
 
@@ -57,7 +58,7 @@ TEST_F(DeviceTreePanel, TabButtonsShowOnePageAtATime)
     const Case cases[] = {{145, CDeviceTreeDlg::TAB_FAVORITE}, {1245, CDeviceTreeDlg::TAB_HISTORY},
                           {1245, CDeviceTreeDlg::TAB_HISTORY}, {1228, CDeviceTreeDlg::TAB_TREE},
                           {1245, CDeviceTreeDlg::TAB_HISTORY}, {145, CDeviceTreeDlg::TAB_FAVORITE}};
-    CWnd* searchBox = m_panel.GetDlgItem(1097);
+    CWnd* searchBox = m_panel.GetDlgItem(IDC_TREE_SEARCH_BOX);
     ASSERT_NE(searchBox, nullptr);
     for (const Case& c : cases) {
         CWnd* button = m_panel.GetDlgItem(c.button);
@@ -127,7 +128,7 @@ TEST_F(DeviceTreePanel, TreeAndInputBoxesTakeTheColoursFile)
     EXPECT_EQ(m_panel.Tree().GetTextColor(), kTreeText);
     CClientDC dc(&m_panel);
     const LRESULT brush = m_panel.SendMessage(WM_CTLCOLOREDIT, HandleToWParam(dc.GetSafeHdc()),
-                                              HandleToLParam(m_panel.GetDlgItem(1097)->GetSafeHwnd()));
+                                              HandleToLParam(m_panel.GetDlgItem(IDC_TREE_SEARCH_BOX)->GetSafeHwnd()));
     EXPECT_EQ(dc.GetBkColor(), kInputBack);
     EXPECT_EQ(dc.GetTextColor(), kInputText);
     tagSkinColor color;

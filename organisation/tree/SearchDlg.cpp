@@ -14,7 +14,6 @@ IMPLEMENT_DYNAMIC(CSearchDLg, CDialog)
 
 namespace {
 
-constexpr UINT kTextCombo = 1499;
 constexpr UINT kIdTick = 1500;
 constexpr UINT kNameTick = 1501;
 constexpr UINT kAddressTick = 1502;
@@ -29,7 +28,7 @@ void Prompt(CWnd* owner, LPCTSTR text)
 BEGIN_MESSAGE_MAP(CSearchDLg, CDialog)
     ON_BN_CLICKED(IDC_SEARCH_FIND_NEXT, &CSearchDLg::OnFindNext)
     ON_BN_CLICKED(IDC_SEARCH_CANCEL, &CSearchDLg::OnCancelButton)
-    ON_CBN_DROPDOWN(kTextCombo, &CSearchDLg::OnDropDown)
+    ON_CBN_DROPDOWN(IDC_SEARCH_TEXT, &CSearchDLg::OnDropDown)
 END_MESSAGE_MAP()
 
 BOOL CSearchDLg::OnInitDialog()
@@ -53,7 +52,7 @@ void CSearchDLg::OnFindNext()
     if (IsDlgButtonChecked(kAddressTick))
         mask |= 4;
     CString text;
-    GetDlgItemText(kTextCombo, text);
+    GetDlgItemText(IDC_SEARCH_TEXT, text);
     if (mask == 0) {
         Prompt(this, L"Please select search type!");
         return;
@@ -75,7 +74,7 @@ void CSearchDLg::OnFindNext()
 
 void CSearchDLg::OnDropDown()
 {
-    WidenDropDown(GetDlgItem(kTextCombo));
+    WidenDropDown(GetDlgItem(IDC_SEARCH_TEXT));
 }
 
 void CSearchDLg::OnCancelButton()
