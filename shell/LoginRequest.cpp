@@ -21,7 +21,7 @@ int LoginCheckCode(int checkResult)
 tagLogicMsg BuildLoginRequest(int port, int checkCode, const CString& server, const CString& user,
                               const CString& password)
 {
-    using namespace LoginRequestOffset;
+    using namespace LoginField;
     tagLogicMsg request = MakeLogicMsg(DORVAN_LOGIN);
     request.SetInt(kPort, port);
     request.SetInt(kCheck, checkCode);

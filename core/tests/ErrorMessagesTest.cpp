@@ -103,9 +103,9 @@ protected:
     static tagLogicMsg Event(int code, int32_t result, int pane = 0)
     {
         tagLogicMsg event = MakeLogicMsg(code);
-        event.SetInt(4, result);
-        event.SetInt(8, result);
-        event.SetInt(40, pane);
+        event.SetInt(LogicField::kResult, result);
+        event.SetInt(LogicField::kArg1, result);
+        event.SetInt(VideoField::kEventPane, pane);
         return event;
     }
 

@@ -16,8 +16,8 @@ tagLogicMsg Event(int code, int32_t result)
 {
     tagLogicMsg event = MakeLogicMsg(code);
     // Both offsets carry the result, as the device service writes them.
-    event.SetInt(4, result);
-    event.SetInt(8, result);
+    event.SetInt(LogicField::kResult, result);
+    event.SetInt(LogicField::kArg1, result);
     return event;
 }
 

@@ -231,7 +231,7 @@ protected:
         tagLogicMsg record = MakeLogicMsg(code);
         record.arg1 = result;
         record.arg2 = channel;
-        record.SetInt(40, static_cast<int32_t>(pane));
+        record.SetInt(VideoField::kEventPane, static_cast<int32_t>(pane));
         record.SetDeviceId(deviceId);
         return record;
     }

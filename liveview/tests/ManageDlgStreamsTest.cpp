@@ -34,10 +34,10 @@ TEST_F(ManageDlgStreamsTest, OpenResultTitlesMarksBusyLogsAndTellsTheOthers)
     const auto logs = module.Logs();
     ASSERT_EQ(logs.size(), 1u);
     EXPECT_EQ(logs[0].code, DORVAN_LOG_START_LIVE);
-    EXPECT_EQ(logs[0].GetInt(8), 0);
-    EXPECT_EQ(logs[0].GetInt(12), 1);
-    EXPECT_EQ(logs[0].GetInt64(32), 1);
-    EXPECT_EQ(logs[0].GetInt64(40), VIDEO_CTRL_PANEL);
+    EXPECT_EQ(logs[0].GetInt(PlayLogField::kFailed), 0);
+    EXPECT_EQ(logs[0].GetInt(PlayLogField::kChannel), 1);
+    EXPECT_EQ(logs[0].GetInt64(PlayLogField::kIndex), 1);
+    EXPECT_EQ(logs[0].GetInt64(PlayLogField::kKind), VIDEO_CTRL_PANEL);
     EXPECT_EQ(logs[0].GetDeviceId(), "N1");
     EXPECT_EQ(logs[0].GetLongText(), "StartRealPlaySuccess Device:NVR 1 Channel:Lobby Main window2");
     EXPECT_EQ(calls, (CallLog{"Peer.UpdateChannelIcon(201)", "Peer.RefreshForCurrentWnd()", "Peer.UpdateKeys()",
@@ -68,7 +68,7 @@ TEST_F(ManageDlgStreamsTest, TitlesAndLogLinesOfEveryKind)
         const auto logs = module.Logs();
         ASSERT_EQ(logs.size(), 1u);
         EXPECT_EQ(logs[0].GetLongText(), c.log);
-        EXPECT_EQ(logs[0].GetInt64(40), c.kind);
+        EXPECT_EQ(logs[0].GetInt64(PlayLogField::kKind), c.kind);
     }
 }
 
@@ -80,7 +80,7 @@ TEST_F(ManageDlgStreamsTest, FailedOpenIsLoggedButNotMarkedBusy)
     EXPECT_TRUE(PaneState(VIDEO_CTRL_PANEL, 0).idle);
     EXPECT_EQ(Text(PaneState(VIDEO_CTRL_PANEL, 0).title), "01-Gate") << "the title is still written";
     ASSERT_EQ(module.Logs().size(), 1u);
-    EXPECT_EQ(module.Logs()[0].GetInt(8), 1);
+    EXPECT_EQ(module.Logs()[0].GetInt(PlayLogField::kFailed), 1);
     EXPECT_EQ(module.Logs()[0].GetLongText(), "StartRealPlayFail Device:NVR 1 Channel:Gate Main window1");
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "Peer.UpdatePlayingChannel(N1,1,0)"), 0);
 }

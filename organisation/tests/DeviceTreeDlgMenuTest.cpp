@@ -19,7 +19,7 @@ tagLogicMsg Answer(int code, int result, const char* deviceId, int64_t deviceTim
     tagLogicMsg record = MakeLogicMsg(code);
     record.arg1 = result;
     record.SetDeviceId(deviceId);
-    record.SetInt64(32, deviceTime);
+    record.SetInt64(DeviceTimeField::kTime, deviceTime);
     return record;
 }
 

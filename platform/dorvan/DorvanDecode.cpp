@@ -27,8 +27,8 @@ std::string DorvanDecodeRequest(const tagLogicMsg& r)
     const std::string id = r.GetDeviceId();
     switch (r.code) {
     case DORVAN_LOGIN:
-        return code + "login user=" + r.GetText(tagLogicMsg::kTextOffset, 256) +
-               " server=" + r.GetText(LogicField::kDeviceId, 256) + " port=" + std::to_string(r.arg1) +
+        return code + "login user=" + r.GetText(LoginField::kCredentials, 256) +
+               " server=" + r.GetText(LoginField::kServer, LoginField::kServerWidth) + " port=" + std::to_string(r.arg1) +
                " check=" + std::to_string(r.arg2);
     case DORVAN_OPEN_VIDEO:
         return code + "open " + Channel(id, r.arg2) + " window=" + Hex(r.GetInt(VideoField::kWindow)) +

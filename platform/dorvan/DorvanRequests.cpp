@@ -101,7 +101,7 @@ void CDorvan::HandleRequest(const tagLogicMsg& request)
 // 48, the user name at 304 followed at once by the password.
 void CDorvan::HandleLogin(const tagLogicMsg& request)
 {
-    const std::string server = request.GetText(tagLogicMsg::kDeviceIdOffset, 256);
+    const std::string server = request.GetText(LoginField::kServer, LoginField::kServerWidth);
     const size_t areaEnd = tagLogicMsg::kLongTextOffset;
     const std::string name = request.GetText(tagLogicMsg::kTextOffset, areaEnd - tagLogicMsg::kTextOffset);
     const size_t passwordOffset = tagLogicMsg::kTextOffset + name.size() + 1;

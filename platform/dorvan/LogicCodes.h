@@ -162,6 +162,21 @@ constexpr size_t kLongText = 1072;
 
 } // namespace LogicField
 
+// Login request (101).
+namespace LoginField {
+
+constexpr size_t kPort = 8;
+constexpr size_t kCheck = 12;          // the client's own user check, 0 when it passed
+constexpr size_t kFlag = 32;           // always 1
+constexpr size_t kFlag2 = 36;          // always 0
+constexpr size_t kServer = 48;
+constexpr size_t kServerWidth = 256;
+// The user name, its zero, the password and its zero share this area.
+constexpr size_t kCredentials = 304;
+constexpr size_t kCredentialsWidth = 768;
+
+} // namespace LoginField
+
 // Open and close video (201, 203) and the stream events 201, 202, 203, 209.
 namespace VideoField {
 

@@ -50,8 +50,8 @@ TEST_F(LoginDlgTest, SavedPasswordAndAutoLoginLogInWithoutAClick)
     const auto requests = LoginRequests();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].GetText(304, 64), "admin");
-    EXPECT_EQ(requests[0].GetInt(12), 0);
-    EXPECT_EQ(requests[0].GetInt(8), 9000);
+    EXPECT_EQ(requests[0].GetInt(LoginField::kCheck), 0);
+    EXPECT_EQ(requests[0].GetInt(LoginField::kPort), 9000);
     EXPECT_TRUE(m_app.m_bLoggedIn);
     EXPECT_EQ(m_app.m_nUserType, 0);
     EXPECT_EQ(m_app.m_strLoginPassword, CString(L"admin"));
@@ -91,7 +91,7 @@ TEST_F(LoginDlgTest, RefusedLoginShowsThePlatformsErrorAndWaitsAgain)
         EXPECT_TRUE(idleAgain) << c.user;
         const auto requests = LoginRequests();
         ASSERT_EQ(requests.size(), 1u) << c.user;
-        EXPECT_EQ(requests[0].GetInt(12), c.check) << c.user;
+        EXPECT_EQ(requests[0].GetInt(LoginField::kCheck), c.check) << c.user;
         EXPECT_EQ(Boxes(seen), std::vector<CString>{c.error}) << c.user;
         EXPECT_FALSE(m_app.m_bLoggedIn);
     }

@@ -118,8 +118,8 @@ tagLogicMsg Login(const std::string& user, const std::string& password)
 tagLogicMsg Video(int code, const std::string& deviceId, int channel, int window)
 {
     tagLogicMsg request = MakeLogicMsg(code);
-    request.SetInt(4, 1);
-    request.SetInt(8, window);
+    request.SetInt(VideoField::kPriority, 1);
+    request.SetInt(VideoField::kWindow, window);
     request.arg2 = channel;
     request.SetDeviceId(deviceId);
     return request;
@@ -153,7 +153,7 @@ void RunClient(const std::string& user, const std::string& password)
         dorvan->PostRequest(&request);
         ASSERT_TRUE(client.WaitFor(201, &event));
         EXPECT_EQ(event.result, 0);
-        EXPECT_EQ(event.GetInt(40), 0x2001);
+        EXPECT_EQ(event.GetInt(VideoField::kEventPane), 0x2001);
         ASSERT_TRUE(client.WaitFor(201, &event));
         EXPECT_EQ(event.result, 0);
         EXPECT_EQ(event.GetDeviceId(), second);

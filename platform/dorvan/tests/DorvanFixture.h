@@ -145,20 +145,21 @@ protected:
         tagLogicMsg request = MakeLogicMsg(DORVAN_LOGIN);
         request.arg1 = 9000;
         request.arg2 = check;
-        request.SetInt(32, 1);
-        request.SetText(48, 256, "127.0.0.1");
-        request.SetText(304, 768, user);
-        request.SetText(304 + user.size() + 1, 768 - user.size() - 1, password);
+        request.SetInt(LoginField::kFlag, 1);
+        request.SetText(LoginField::kServer, LoginField::kServerWidth, "127.0.0.1");
+        request.SetText(LoginField::kCredentials, LoginField::kCredentialsWidth, user);
+        request.SetText(LoginField::kCredentials + user.size() + 1, LoginField::kCredentialsWidth - user.size() - 1,
+                        password);
         return request;
     }
 
     static tagLogicMsg OpenRequest(const std::string& deviceId, int channel, int window, int priority = 1)
     {
         tagLogicMsg request = MakeLogicMsg(DORVAN_OPEN_VIDEO);
-        request.SetInt(4, priority);
-        request.SetInt(8, window);
+        request.SetInt(VideoField::kPriority, priority);
+        request.SetInt(VideoField::kWindow, window);
         request.arg2 = channel;
-        request.SetInt64(40, priority);
+        request.SetInt64(VideoField::kPriority64, priority);
         request.SetDeviceId(deviceId);
         return request;
     }
@@ -166,8 +167,8 @@ protected:
     static tagLogicMsg CloseRequest(const std::string& deviceId, int channel, int window)
     {
         tagLogicMsg request = MakeLogicMsg(DORVAN_CLOSE_VIDEO);
-        request.SetInt(4, 1);
-        request.SetInt(8, window);
+        request.SetInt(VideoField::kPriority, 1);
+        request.SetInt(VideoField::kWindow, window);
         request.arg2 = channel;
         request.SetDeviceId(deviceId);
         return request;

@@ -28,7 +28,7 @@ TEST_F(DorvanOps, PresetsAreKeptPerChannel)
         tagLogicMsg request = MakeLogicMsg(DORVAN_PTZ_PRESET);
         request.arg1 = operation;
         request.arg2 = channel;
-        request.SetInt64(32, number);
+        request.SetInt64(PresetField::kNumber, number);
         request.SetDeviceId("D1");
         return request;
     };
@@ -38,7 +38,7 @@ TEST_F(DorvanOps, PresetsAreKeptPerChannel)
     EXPECT_EQ(Ask(preset(2, 5, 0))[0].arg1, 0);   // set
     events = Ask(preset(1, 5, 0));
     EXPECT_EQ(events[0].arg1, 0);
-    EXPECT_EQ(events[0].GetInt(40), 1);
+    EXPECT_EQ(events[0].GetInt(PresetField::kEventOperation), 1);
     EXPECT_NE(Ask(preset(1, 5, 1))[0].arg1, 0);   // channel 1 has no preset 5
     EXPECT_NE(Ask(preset(2, 129, 0))[0].arg1, 0);
     EXPECT_EQ(DorvanChannelState(m_dorvan, "D1", 0).presets[4], 1);
@@ -114,7 +114,7 @@ TEST_F(DorvanOps, ArmingAndByPassAreKeptAndAnswered)
     EXPECT_EQ(events[0].arg1, DORVAN_ALARM_MOTION);
     EXPECT_EQ(events[0].arg2, 1);
     EXPECT_EQ(events[1].code, DORVAN_HOST_ARM_STATE);
-    EXPECT_EQ(events[1].GetInt(40), 1);
+    EXPECT_EQ(events[1].GetInt(AlarmField::kSourceClass), 1);
     m_dorvan->ResetArming();
     EXPECT_EQ(m_dorvan->GetAlarmState("D1", 0, DORVAN_ALARM_MOTION, &state, 1), 0);
     EXPECT_EQ(state, 0);
@@ -135,8 +135,8 @@ TEST_F(DorvanOps, WorldAlarmsArriveAsEvent801AndAnswerTheAlarmState)
     EXPECT_EQ(events[0].code, DORVAN_DEVICE_ALARM);
     EXPECT_EQ(events[0].arg1, DORVAN_ALARM_MOTION);
     EXPECT_EQ(events[0].arg2, 1);
-    EXPECT_EQ(events[0].GetInt(32), 1);
-    EXPECT_EQ(events[0].GetInt(40), DORVAN_CLASS_DEVICE);
+    EXPECT_EQ(events[0].GetInt(AlarmField::kChannel), 1);
+    EXPECT_EQ(events[0].GetInt(AlarmField::kSourceClass), DORVAN_CLASS_DEVICE);
     EXPECT_EQ(events[1].arg2, 0);
 }
 
@@ -261,8 +261,8 @@ TEST(DorvanDecode, NamesTheFieldsAndNeverThePassword)
     EXPECT_EQ(line, "101 login user=admin server=10.0.0.1 port=9000 check=0");
 
     tagLogicMsg open = MakeLogicMsg(DORVAN_OPEN_VIDEO);
-    open.SetInt(4, 4);
-    open.SetInt(8, 0x2a);
+    open.SetInt(VideoField::kPriority, 4);
+    open.SetInt(VideoField::kWindow, 0x2a);
     open.arg2 = 3;
     open.SetDeviceId("D1");
     EXPECT_EQ(DorvanDecodeRequest(open), "201 open D1/3 window=0x2a priority=4 preopen=0");

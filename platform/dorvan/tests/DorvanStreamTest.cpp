@@ -35,7 +35,7 @@ TEST_F(DorvanStreams, OpensTwoPanesShowsThemInThePlayTablesAndClosesOne)
         EXPECT_EQ(event.arg3, 0);
         EXPECT_EQ(event.GetDeviceId(), "D1");
     }
-    EXPECT_EQ(first[0].GetInt(40), 0x101);
+    EXPECT_EQ(first[0].GetInt(VideoField::kEventPane), 0x101);
     EXPECT_EQ(second[0].arg2, 1);
 
     tagPlayInfo* list = nullptr;
@@ -58,7 +58,7 @@ TEST_F(DorvanStreams, OpensTwoPanesShowsThemInThePlayTablesAndClosesOne)
     ASSERT_EQ(closed.size(), 1u);
     EXPECT_EQ(closed[0].code, DORVAN_CLOSE_VIDEO);
     EXPECT_EQ(closed[0].result, 0);
-    EXPECT_EQ(closed[0].GetInt(40), 0x101);
+    EXPECT_EQ(closed[0].GetInt(VideoField::kEventPane), 0x101);
     ASSERT_EQ(m_dorvan->GetAllPlayInfo(&list, &count), 0);
     std::vector<tagPlayInfo> all = Entries(list, count);
     ASSERT_EQ(all.size(), 1u);
@@ -160,7 +160,7 @@ TEST_F(DorvanStreams, DeviceGoingOfflineStopsItsStreamsWithState3)
     ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(events[0].code, DORVAN_STREAM_STATE);
     EXPECT_EQ(events[0].arg1, 3);
-    EXPECT_EQ(events[0].GetInt(40), 5);
+    EXPECT_EQ(events[0].GetInt(VideoField::kEventPane), 5);
     EXPECT_EQ(events[1].code, DORVAN_DEVICE_STATE);
     EXPECT_EQ(events[1].arg1, 1);
     EXPECT_EQ(events[1].GetDeviceId(), "D1");
