@@ -27,8 +27,10 @@ CString StatePicture(const CString& family, int state)
 
 // The layout picker, the split buttons by window count, full screen, the
 // digital-zoom switch and close-all, left to right.
-constexpr std::array<UINT, 16> kScreenRow = {IDC_SPLIT_FIRST_SCREEN, IDC_SPLIT_1, IDC_SPLIT_4, IDC_SPLIT_6, IDC_SPLIT_8, IDC_SPLIT_9, IDC_SPLIT_10, IDC_SPLIT_13,
-                                             IDC_SPLIT_16, IDC_SPLIT_20, IDC_SPLIT_25, IDC_SPLIT_36, IDC_SPLIT_64, IDC_MANAGE_FULL_SCREEN, IDC_MANAGE_ZOOM_MODE, IDC_MANAGE_CLOSE_ALL};
+constexpr std::array<UINT, 16> kScreenRow = {
+    IDC_SPLIT_FIRST_SCREEN, IDC_SPLIT_1, IDC_SPLIT_4, IDC_SPLIT_6, IDC_SPLIT_8, IDC_SPLIT_9,
+    IDC_SPLIT_10, IDC_SPLIT_13, IDC_SPLIT_16, IDC_SPLIT_20, IDC_SPLIT_25, IDC_SPLIT_36,
+    IDC_SPLIT_64, IDC_MANAGE_FULL_SCREEN, IDC_MANAGE_ZOOM_MODE, IDC_MANAGE_CLOSE_ALL};
 
 int Width(const RECT& r) { return r.right - r.left; }
 int Height(const RECT& r) { return r.bottom - r.top; }

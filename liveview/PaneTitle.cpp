@@ -39,9 +39,9 @@ CString BuildPlayLogText(int code, int result, const CString& deviceName, const 
 {
     CString number;
     number.Format(L"%d", index + 1);
-    return LangText(code == DORVAN_LOG_START_LIVE ? L"StartRealPlay" : L"StopRealPlay") + LangText(result != 0 ? L"Fail" : L"Success") +
-           L" " + LangText(L"Device") + L":" + deviceName + L" " + LangText(L"Channel") + L":" + channelName + L" " +
-           LangText(PaneLogWord(kind)) + number;
+    return LangText(code == DORVAN_LOG_START_LIVE ? L"StartRealPlay" : L"StopRealPlay") +
+           LangText(result != 0 ? L"Fail" : L"Success") + L" " + LangText(L"Device") + L":" + deviceName + L" " +
+           LangText(L"Channel") + L":" + channelName + L" " + LangText(PaneLogWord(kind)) + number;
 }
 
 tagLogicMsg BuildPlayLogRecord(int code, const tagLogicMsg& event, int kind, int index, const CString& text)

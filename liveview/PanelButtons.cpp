@@ -37,8 +37,9 @@ const std::array<tagPanelButton, kPanelButtonCount> kPanelButtons = {{
 }};
 
 const std::array<int, kSplitButtonCount> kSplitButtonCounts = {1, 4, 6, 8, 9, 10, 13, 16, 20, 25, 36, 64};
-const std::array<UINT, kSplitButtonCount> kSplitButtonCommands = {IDC_SPLIT_1, IDC_SPLIT_4, IDC_SPLIT_6, IDC_SPLIT_8, IDC_SPLIT_9, IDC_SPLIT_10,
-                                                                  IDC_SPLIT_13, IDC_SPLIT_16, IDC_SPLIT_20, IDC_SPLIT_25, IDC_SPLIT_36, IDC_SPLIT_64};
+const std::array<UINT, kSplitButtonCount> kSplitButtonCommands = {
+    IDC_SPLIT_1, IDC_SPLIT_4, IDC_SPLIT_6, IDC_SPLIT_8, IDC_SPLIT_9, IDC_SPLIT_10,
+    IDC_SPLIT_13, IDC_SPLIT_16, IDC_SPLIT_20, IDC_SPLIT_25, IDC_SPLIT_36, IDC_SPLIT_64};
 
 std::array<tagBackgroundPiece, 9> BackgroundPieces(bool maximised, int width, int height)
 {

@@ -24,7 +24,8 @@ void CEventRouting::RouteAlarm(tagLogicMsg& record)
     if (record.code == DORVAN_HOST_ARM_STATE) {
         if (auto* alarm = Find<IAlarmDlgRouting>(SLOT_ALARM)) {
             if (record.arg2 != 0)
-                alarm->OnHostArmState(deviceId.c_str(), record.GetInt(AlarmField::kChannel), record.GetInt(AlarmField::kSourceClass));
+                alarm->OnHostArmState(deviceId.c_str(), record.GetInt(AlarmField::kChannel),
+                                      record.GetInt(AlarmField::kSourceClass));
             else
                 alarm->RefreshHostArmStates();
         }
@@ -71,8 +72,8 @@ void CEventRouting::RouteIdmsAlarm(tagLogicMsg& record)
     const auto block = static_cast<uint32_t>(record.arg3);
     CString key;
     if (alarm)
-        key = alarm->AddIdmsAlarmInfo(Block(block), record.GetDeviceId().c_str(), record.GetInt(AlarmField::kChannel), record.arg1,
-                                      now);
+        key = alarm->AddIdmsAlarmInfo(Block(block), record.GetDeviceId().c_str(), record.GetInt(AlarmField::kChannel),
+                                      record.arg1, now);
     FreeBlock(block);
     if (alarm)
         alarm->OnIdmsAlarm(record, key, now);
@@ -98,7 +99,8 @@ void CEventRouting::RouteEngineReport(tagLogicMsg& record)
         break;
     case DORVAN_GLOBAL_ALARM_SAVED:
     case DORVAN_RELATE_ALARM_SAVED:
-        if (auto* editor = Find<ISaveWaitRouting>(record.code == DORVAN_GLOBAL_ALARM_SAVED ? SLOT_GLOBAL_ALARM : SLOT_RELATE_ALARM))
+        if (auto* editor = Find<ISaveWaitRouting>(record.code == DORVAN_GLOBAL_ALARM_SAVED ? SLOT_GLOBAL_ALARM
+                                                                                           : SLOT_RELATE_ALARM))
             editor->OnSaveFinished();
         break;
     case DORVAN_TASK_MENU_CHECK:

@@ -49,7 +49,8 @@ void CEventRouting::RoutePlaybackResult(tagLogicMsg& record)
 {
     // 502 and 506 name their pane at offset 32, 503 and 504 at offset 12.
     const bool playPane = record.code == DORVAN_START_PLAYBACK || record.code == DORVAN_PLAY_PROGRESS;
-    const auto pane = static_cast<PaneHandle>(record.GetInt(playPane ? PlaybackField::kPlayPane : PlaybackField::kPane));
+    const auto pane =
+        static_cast<PaneHandle>(record.GetInt(playPane ? PlaybackField::kPlayPane : PlaybackField::kPane));
     auto* slice = Find<ISliceAnalyseDlgRouting>(SLOT_SLICE_ANALYSE);
     const bool slicePane = slice != nullptr && slice->WindowIndexOf(pane) != 0;
     auto* playback = Find<IPlaybackDlgRouting>(SLOT_PLAYBACK);

@@ -90,8 +90,8 @@ void CEventRouting::SendRecordLog(const tagLogicMsg& event, int code) const
     request.SetInt64(LogField::kChannel, event.arg2);
     request.SetDeviceId(event.GetDeviceId());
     const CString path(kavo::ToWide(event.GetPathText(), CP_ACP).c_str());
-    SetLogLine(request, Tr(code == DORVAN_LOG_START_RECORD ? L"Start Record" : L"End Record") + ResultWord(event) + L" " + Tr(L"Path")
-                            + L":" + path);
+    SetLogLine(request, Tr(code == DORVAN_LOG_START_RECORD ? L"Start Record" : L"End Record") + ResultWord(event) + L" "
+                            + Tr(L"Path") + L":" + path);
     SendRequest(request);
 }
 
@@ -105,8 +105,8 @@ void CEventRouting::SendTalkLog(const tagLogicMsg& event, int code) const
     CString channelName = deviceName;
     if (auto* manage = Find<IManageDlgRouting>(SLOT_MANAGE))
         manage->GetChannelDisplayName(deviceId.c_str(), event.arg2, DISPLAY_NODE_CHANNEL, &deviceName, &channelName);
-    SetLogLine(request, Tr(code == DORVAN_LOG_START_TALK ? L"StartTalk" : L"StopTalk") + ResultWord(event) + L" " + Tr(L"Device")
-                            + L":" + channelName);
+    SetLogLine(request, Tr(code == DORVAN_LOG_START_TALK ? L"StartTalk" : L"StopTalk") + ResultWord(event) + L" "
+                            + Tr(L"Device") + L":" + channelName);
     SendRequest(request);
 }
 
@@ -123,8 +123,8 @@ void CEventRouting::SendArmLog(const tagLogicMsg& event) const
     CString deviceName = Tr(L"Nothing");
     CString channelName = deviceName;
     if (auto* manage = Find<IManageDlgRouting>(SLOT_MANAGE))
-        manage->GetChannelDisplayName(deviceId.c_str(), event.GetInt(AlarmField::kChannel), NodeKindOfAlarm(kind), &deviceName,
-                                      &channelName);
+        manage->GetChannelDisplayName(deviceId.c_str(), event.GetInt(AlarmField::kChannel), NodeKindOfAlarm(kind),
+                                      &deviceName, &channelName);
     CString line = AlarmKindName(kind) + Tr(event.arg2 == 1 ? L"AlarmArm" : L"AlarmDisArm") + L" " + Tr(L"Device")
                    + L":" + deviceName;
     if (kind != kHostAlarmKind)

@@ -48,9 +48,12 @@ TEST(TaskPlanRequests, Layout)
     {
         int code;
         const char* line;
-    } cases[] = {{DORVAN_OPEN_TASK, "Open task:Gate \xC3\xA9t\xC3\xA9"}, {DORVAN_STOP_TASK, "Stop task:Gate \xC3\xA9t\xC3\xA9"},
-                 {DORVAN_PAUSE_TASK, "Pause task:Gate \xC3\xA9t\xC3\xA9"}, {DORVAN_RESUME_TASK, "Renew task:Gate \xC3\xA9t\xC3\xA9"},
-                 {DORVAN_START_PLAN, "Start plan:Gate \xC3\xA9t\xC3\xA9"}, {DORVAN_STOP_PLAN, "Stop plan:Gate \xC3\xA9t\xC3\xA9"}};
+    } cases[] = {{DORVAN_OPEN_TASK, "Open task:Gate \xC3\xA9t\xC3\xA9"},
+                 {DORVAN_STOP_TASK, "Stop task:Gate \xC3\xA9t\xC3\xA9"},
+                 {DORVAN_PAUSE_TASK, "Pause task:Gate \xC3\xA9t\xC3\xA9"},
+                 {DORVAN_RESUME_TASK, "Renew task:Gate \xC3\xA9t\xC3\xA9"},
+                 {DORVAN_START_PLAN, "Start plan:Gate \xC3\xA9t\xC3\xA9"},
+                 {DORVAN_STOP_PLAN, "Stop plan:Gate \xC3\xA9t\xC3\xA9"}};
     for (const auto& c : cases) {
         const tagLogicMsg request = BuildTaskPlanRequest(c.code, CString(L"Gate \u00E9t\u00E9"));
         EXPECT_EQ(request.code, c.code);

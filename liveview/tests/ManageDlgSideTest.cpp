@@ -118,8 +118,7 @@ TEST_F(ManageDlgSideTest, DevRunningShowsTheStateLampsAndChannelListTheTree)
     EXPECT_FALSE(TreeShown());
     EXPECT_EQ(PlaceOf(panel.GetDevStateShow()), CRect(839, 223, 1013, 719));
     for (int tab = 0; tab < kSideTabCount; ++tab)
-        EXPECT_EQ(PlaceOf(panel.GetDlgItem(static_cast<int>(IDC_SIDE_CHANNEL_LIST) + tab)).top, kTabTops[SIDE_TAB_STATE][tab])
-            << tab;
+        EXPECT_EQ(PlaceOf(panel.GetDlgItem(IDC_SIDE_CHANNEL_LIST + tab)).top, kTabTops[SIDE_TAB_STATE][tab]) << tab;
     WriteBmp(kavo::test::Grab(panel.GetSafeHwnd()), "manage_side_devrunning.bmp");
 
     Click(Button(IDC_SIDE_CHANNEL_LIST));

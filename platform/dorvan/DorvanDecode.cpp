@@ -28,8 +28,8 @@ std::string DorvanDecodeRequest(const tagLogicMsg& r)
     switch (r.code) {
     case DORVAN_LOGIN:
         return code + "login user=" + r.GetText(LoginField::kCredentials, 256) +
-               " server=" + r.GetText(LoginField::kServer, LoginField::kServerWidth) + " port=" + std::to_string(r.arg1) +
-               " check=" + std::to_string(r.arg2);
+               " server=" + r.GetText(LoginField::kServer, LoginField::kServerWidth) +
+               " port=" + std::to_string(r.arg1) + " check=" + std::to_string(r.arg2);
     case DORVAN_OPEN_VIDEO:
         return code + "open " + Channel(id, r.arg2) + " window=" + Hex(r.GetInt(VideoField::kWindow)) +
                " priority=" + std::to_string(r.GetInt(VideoField::kPriority)) + " preopen=" + std::to_string(r.arg3);
@@ -37,20 +37,26 @@ std::string DorvanDecodeRequest(const tagLogicMsg& r)
         return code + "close " + Channel(id, r.arg2) + " window=" + Hex(r.GetInt(VideoField::kWindow));
     case DORVAN_START_RECORDING:
     case DORVAN_STOP_RECORDING:
-        return code + (r.code == DORVAN_START_RECORDING ? "record start " : "record stop ") + Channel(id, r.arg1) + " " +
-               r.GetPathText();
-    case DORVAN_PTZ_MOVE: case DORVAN_PTZ_LENS: case DORVAN_PTZ_POSITION: case DORVAN_PTZ_CRUISE_RUN:
+        return code + (r.code == DORVAN_START_RECORDING ? "record start " : "record stop ") + Channel(id, r.arg1) +
+               " " + r.GetPathText();
+    case DORVAN_PTZ_MOVE:
+    case DORVAN_PTZ_LENS:
+    case DORVAN_PTZ_POSITION:
+    case DORVAN_PTZ_CRUISE_RUN:
         return code + "ptz " + Channel(id, r.arg2) + " value=" + std::to_string(r.arg1);
     case DORVAN_PTZ_PRESET:
         return code + "preset " + Channel(id, r.arg2) + " op=" + std::to_string(r.arg1) +
                " number=" + std::to_string(r.GetInt64(PresetField::kNumber));
-    case DORVAN_START_TALK: case DORVAN_STOP_TALK:
+    case DORVAN_START_TALK:
+    case DORVAN_STOP_TALK:
         return code + (r.code == DORVAN_START_TALK ? "talk start " : "talk stop ") + Channel(id, r.arg2);
-    case DORVAN_START_TALK_RECORD: case DORVAN_STOP_TALK_RECORD:
+    case DORVAN_START_TALK_RECORD:
+    case DORVAN_STOP_TALK_RECORD:
         return code + "talk record " + Channel(id, r.arg1);
     case DORVAN_REBOOT_DEVICE:
         return code + "reboot " + id;
-    case DORVAN_GET_DEVICE_TIME: case DORVAN_SET_DEVICE_TIME:
+    case DORVAN_GET_DEVICE_TIME:
+    case DORVAN_SET_DEVICE_TIME:
         return code + "device time " + id;
     case DORVAN_DEVICE_CONFIG_INFO:
         return code + "config info id=" + std::to_string(r.result);

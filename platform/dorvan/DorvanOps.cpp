@@ -162,7 +162,8 @@ void CDorvan::HandleDeviceManagement(const tagLogicMsg& request)
         event.SetInt64(DeviceTimeField::kTime, SimNowSeconds());
         event.SetDeviceId(deviceId);
         QueueEvent(event);
-        Log(request.code == DORVAN_GET_DEVICE_TIME ? "Device_GetTime" : "Device_SetTime", reachable, "DevId=" + deviceId);
+        Log(request.code == DORVAN_GET_DEVICE_TIME ? "Device_GetTime" : "Device_SetTime", reachable,
+            "DevId=" + deviceId);
         return;
     }
     default: {
@@ -322,7 +323,8 @@ int CDorvan::SetArming(const TreeArmRecord* record, int)
         m_armed.insert(key);
     else
         m_armed.erase(key);
-    tagLogicMsg event = MakeLogicMsg(record->deviceClass == DORVAN_CLASS_ALARM_HOST ? DORVAN_HOST_ARM_STATE : DORVAN_ARMING);
+    tagLogicMsg event =
+        MakeLogicMsg(record->deviceClass == DORVAN_CLASS_ALARM_HOST ? DORVAN_HOST_ARM_STATE : DORVAN_ARMING);
     event.arg1 = record->alarmCode;
     event.arg2 = record->on ? 1 : 0;
     event.SetInt(AlarmField::kChannel, record->channel);

@@ -77,13 +77,26 @@ void CDorvan::HandleRequest(const tagLogicMsg& request)
     case kDorvanRequestStorageLow:
         HandleServiceRecording(request);
         return;
-    case DORVAN_PTZ_MOVE: case DORVAN_PTZ_LENS: case DORVAN_PTZ_PRESET: case DORVAN_PRESET_LIST: case DORVAN_CRUISE_LIST: case DORVAN_CRUISE_CHANGE: case DORVAN_PTZ_POSITION: case DORVAN_PTZ_CRUISE_RUN:
+    case DORVAN_PTZ_MOVE:
+    case DORVAN_PTZ_LENS:
+    case DORVAN_PTZ_PRESET:
+    case DORVAN_PRESET_LIST:
+    case DORVAN_CRUISE_LIST:
+    case DORVAN_CRUISE_CHANGE:
+    case DORVAN_PTZ_POSITION:
+    case DORVAN_PTZ_CRUISE_RUN:
         HandlePtz(request);
         return;
-    case DORVAN_START_TALK: case DORVAN_STOP_TALK: case DORVAN_START_TALK_RECORD: case DORVAN_STOP_TALK_RECORD:
+    case DORVAN_START_TALK:
+    case DORVAN_STOP_TALK:
+    case DORVAN_START_TALK_RECORD:
+    case DORVAN_STOP_TALK_RECORD:
         HandleTalk(request);
         return;
-    case DORVAN_REBOOT_DEVICE: case DORVAN_GET_DEVICE_TIME: case DORVAN_SET_DEVICE_TIME: case DORVAN_DEVICE_CONFIG_INFO:
+    case DORVAN_REBOOT_DEVICE:
+    case DORVAN_GET_DEVICE_TIME:
+    case DORVAN_SET_DEVICE_TIME:
+    case DORVAN_DEVICE_CONFIG_INFO:
         HandleDeviceManagement(request);
         return;
     default:

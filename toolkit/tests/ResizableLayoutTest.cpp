@@ -181,8 +181,8 @@ struct RepaintCase
 // Names the case in test names and failure messages.
 void PrintTo(const RepaintCase& c, std::ostream* os)
 {
-    *os << kavo::test::Utf8(c.windowClass) << " style " << std::hex << c.style << std::dec << (c.widthChange ? " wider" : "")
-        << (c.heightChange ? " taller" : "");
+    *os << kavo::test::Utf8(c.windowClass) << " style " << std::hex << c.style << std::dec
+        << (c.widthChange ? " wider" : "") << (c.heightChange ? " taller" : "");
 }
 
 class ResizableLayoutRepaint : public ResizableLayoutWindow, public ::testing::WithParamInterface<RepaintCase>
