@@ -11,21 +11,21 @@ std::string CaseName(std::string_view text)
     bool gap = false;
     for (size_t i = 0; i < text.size(); ++i) {
         const auto c = static_cast<unsigned char>(text[i]);
-        std::string piece;
+        std::string chunk;
         if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))
-            piece = static_cast<char>(c);
+            chunk = static_cast<char>(c);
         else if (c == '-' && i + 1 < text.size() && text[i + 1] >= '0' && text[i + 1] <= '9')
-            piece = "m";
+            chunk = "m";
         else if (c >= 0x80)
-            piece = {kHex[c >> 4], kHex[c & 15]};
-        if (piece.empty()) {
+            chunk = {kHex[c >> 4], kHex[c & 15]};
+        if (chunk.empty()) {
             gap = true;
             continue;
         }
         if (gap && !name.empty())
             name += '_';
         gap = false;
-        name += piece;
+        name += chunk;
     }
     return name.empty() ? std::string("Empty") : name;
 }
