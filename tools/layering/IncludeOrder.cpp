@@ -35,6 +35,9 @@ std::string FolderOf(std::string_view path)
 
 std::string CheckInclude(std::string_view file, std::string_view include)
 {
+    // The test helpers are built for the test executables only.
+    if (Under(include, "testsupport") && !Under(file, "testsupport") && file.find("/tests/") == std::string_view::npos)
+        return "only tests include testsupport/";
     const std::string from = FolderOf(file);
     const std::string to = FolderOf(include);
     if (from.empty() || to.empty() || to == "platform" || from == to)

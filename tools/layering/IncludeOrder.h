@@ -31,7 +31,8 @@ inline const std::vector<std::vector<std::string_view>>& FolderOrder()
 // "alarm/centre"), "platform" for the platform layer, empty for anything else.
 std::string FolderOf(std::string_view path);
 
-// Why the file may not include that path, empty when it may.
+// Why the file may not include that path, empty when it may. Besides the
+// order: only tests include the test helpers of testsupport/.
 std::string CheckInclude(std::string_view file, std::string_view include);
 
 // One quoted #include of a source file.

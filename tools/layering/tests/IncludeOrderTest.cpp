@@ -29,6 +29,9 @@ const IncludeCase kIncludeCases[] = {
     {"AlarmPeersAreTwoFolders", "alarm/engine/AlarmEngine.cpp", "alarm/centre/AlarmDlg.h", false},
     {"PlatformIntoSystemIsRefused", "platform/dorvan/Dorvan.cpp", "core/context/CommonData.h", false},
     {"AppIsTheTop", "shell/MainFrm.cpp", "app/Main.h", false},
+    {"TestsUseTheTestHelpers", "core/tests/EventRoutingTest.cpp", "testsupport/TestContext.h", true},
+    {"ProgramNeverUsesTheTestHelpers", "core/events/EventRouting.cpp", "testsupport/FakeDorvan.h", false},
+    {"PlatformNeverUsesTheTestHelpers", "platform/dorvan/Dorvan.cpp", "testsupport/FakeDorvan.h", false},
 };
 
 class IncludeOrderCases : public ::testing::TestWithParam<IncludeCase>
