@@ -15,8 +15,8 @@ TEST(ProcessListLayout, CellWordAndToggleMessages)
     // Only the low word of the row travels.
     EXPECT_EQ(pl::PackCell(0x12345, 1), static_cast<WPARAM>((1u << 16) | 0x2345u));
     EXPECT_EQ(pl::PackCell(-1, 0), static_cast<WPARAM>(0xFFFFu));
-    const std::pair<int, UINT> kinds[] = {{1, WM_USER + 308}, {2, WM_USER + 308}, {6, WM_USER + 321},
-                                          {7, WM_USER + 322}, {8, WM_USER + 308}};
+    const std::pair<int, UINT> kinds[] = {{1, WM_PLIST_CHECKTOGGLED}, {2, WM_PLIST_CHECKTOGGLED}, {6, WM_PLIST_CHECKTOGGLED6},
+                                          {7, WM_PLIST_CHECKTOGGLED7}, {8, WM_PLIST_CHECKTOGGLED}};
     for (const auto& [kind, message] : kinds)
         EXPECT_EQ(pl::ToggleMessage(kind), message) << kind;
 }
