@@ -3,6 +3,7 @@
 #include "core/context/AppQueues.h"
 #include "core/roles/BoardTargets.h"
 #include "core/events/RoutingMessages.h"
+#include "platform/dorvan/LogicCodes.h"
 #include "platform/win/MessageQueue.h"
 #include "platform/win/WinCrt.h"
 #include "platform/win/WinUser.h"
@@ -13,10 +14,6 @@
 #include <utility>
 
 namespace {
-
-constexpr int kPtzMove = 601;
-constexpr int kPtzLens = 602;
-constexpr int kPtzPreset = 603;
 
 BOOL CollectVisibleDialog(HWND window, LPARAM list)
 {
@@ -136,16 +133,16 @@ void CBoardCommandPump::RunFrame(const BYTE* frame, std::size_t size)
         }
         break;
     case 0xD0: case 0xD1: case 0xD2: case 0xD3: case 0xD4: case 0xD5: case 0xD6: case 0xD7:
-        Ptz(command - 0xCF, argument, kPtzMove);
+        Ptz(command - 0xCF, argument, DORVAN_PTZ_MOVE);
         break;
     case 0xD8: case 0xD9: case 0xDA: case 0xDB: case 0xDC: case 0xDD: {
         // Pairs of lens commands: value 1 or 2, then the lens part 1..3.
         const int index = command - 0xD8;
-        Ptz(index % 2 + 1, index / 2 + 1, kPtzLens);
+        Ptz(index % 2 + 1, index / 2 + 1, DORVAN_PTZ_LENS);
         break;
     }
     case 0xDE:
-        Ptz(1, std::clamp(n, 1, 128), kPtzPreset);
+        Ptz(1, std::clamp(n, 1, 128), DORVAN_PTZ_PRESET);
         break;
     case 0xDF:
         m_nBoardMode = kModeCruise;
