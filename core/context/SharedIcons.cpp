@@ -3,14 +3,24 @@
 #include "core/context/CommonData.h"
 #include "platform/win/ImageList.h"
 #include "platform/win/Resource.h"
+#include "res/resource.h"
 
 namespace {
 
 // Resource ids of indexes 0-45, in index order.
-constexpr UINT kResourceIcons[] = {1005, 1006, 1007, 1034, 1008, 1009, 1011, 1012, 1013, 1014, 1015, 1016,
-                                   1017, 1018, 1019, 1020, 1028, 1029, 1030, 1031, 1032, 1033, 152,  151,
-                                   155,  156,  153,  154,  158,  159,  141,  140,  143,  142,  1005, 1006,
-                                   1027, 1021, 1022, 1023, 1024, 1025, 1026, 1019, 1020, 1028};
+constexpr UINT kResourceIcons[] = {
+    IDI_RECORDER, IDI_RECORDER_OFFLINE, IDI_CHANNEL, IDI_CHANNEL_PLAYING,
+    IDI_DEVICE_OFFLINE, IDI_RECORDER_PLAYING, IDI_DEPARTMENT, IDI_CAMERA_1012,
+    IDI_CAMERA_1013, IDI_CAMERA_1014, IDI_CHANNEL2, IDI_CHANNEL2_PLAYING,
+    IDI_CHANNEL3, IDI_CHANNEL3_PLAYING, IDI_IPC, IDI_IPC_PLAYING,
+    IDI_IPC_OFFLINE, IDI_SERVER, IDI_SERVER_OFFLINE, IDI_SERVER_CHANNEL,
+    IDI_ALARM_OUTPUT, IDI_EMAP_1033, IDI_IPC_RECORDING, IDI_IPC_PLAYREC,
+    IDI_CHANNEL_RECORDING, IDI_CHANNEL_PLAYREC, IDI_CAMERA_RECORDING_153, IDI_CAMERA_PLAYREC_154,
+    IDI_CHANNEL2_RECORDING, IDI_CHANNEL2_PLAYREC, IDI_CHANNEL3_RECORDING, IDI_CHANNEL3_PLAYREC,
+    IDI_RECORDER_RECORDING, IDI_RECORDER_PLAYREC, IDI_RECORDER, IDI_RECORDER_OFFLINE,
+    IDI_ALARM_INPUT, IDI_IDMS, IDI_IDMS_OFFLINE, IDI_IDMS_ALARM,
+    IDI_HOST, IDI_HOST_OFFLINE, IDI_HOST_ALARM, IDI_IPC,
+    IDI_IPC_PLAYING, IDI_IPC_OFFLINE};
 
 struct FileIcon
 {
@@ -20,14 +30,24 @@ struct FileIcon
 
 // Indexes 46-60.
 constexpr FileIcon kFileIcons[] = {
-    {L"EMap.ico", 144},           {L"CameraConnected.ico", 1007}, {L"ReCameraConnected.ico", 1034},
-    {L"CamearDisconnected.ico", 1006}, {L"Alarm.ico", 1027},      {L"Host.ico", 1027},
-    {L"Spherical.ico", 1007},     {L"ReSpherical.ico", 1034},     {L"SphericalDis.ico", 1006},
-    {L"Sphere.ico", 1007},        {L"ReSphere.ico", 1034},        {L"SphereDis.ico", 1006},
-    {L"IPC.ico", 1007},           {L"ReIPC.ico", 1034},           {L"IPCDis.ico", 1006},
+    {L"EMap.ico", IDI_EMAP},
+    {L"CameraConnected.ico", IDI_CHANNEL},
+    {L"ReCameraConnected.ico", IDI_CHANNEL_PLAYING},
+    {L"CamearDisconnected.ico", IDI_RECORDER_OFFLINE},
+    {L"Alarm.ico", IDI_ALARM_INPUT},
+    {L"Host.ico", IDI_ALARM_INPUT},
+    {L"Spherical.ico", IDI_CHANNEL},
+    {L"ReSpherical.ico", IDI_CHANNEL_PLAYING},
+    {L"SphericalDis.ico", IDI_RECORDER_OFFLINE},
+    {L"Sphere.ico", IDI_CHANNEL},
+    {L"ReSphere.ico", IDI_CHANNEL_PLAYING},
+    {L"SphereDis.ico", IDI_RECORDER_OFFLINE},
+    {L"IPC.ico", IDI_CHANNEL},
+    {L"ReIPC.ico", IDI_CHANNEL_PLAYING},
+    {L"IPCDis.ico", IDI_RECORDER_OFFLINE},
 };
 
-constexpr UINT kHostFallbackIcon = 1027;
+constexpr UINT kHostFallbackIcon = IDI_ALARM_INPUT;
 
 HICON ResourceIcon(UINT id)
 {
