@@ -147,18 +147,12 @@ constexpr bool IsDorvanOperationLog(int32_t code)
 }
 
 // Fields of tagLogicMsg by record kind: byte offsets, as the module lays them
-// out. Fields a kind shares with the common layout (result at 4, the first
-// three arguments at 8, 12, 16, the device id at 48) are named where a kind
-// gives them a meaning of its own.
+// out. The common fields are tagLogicMsg's own members and texts; a kind
+// names the offsets it gives a meaning of its own.
 namespace LogicField {
 
 constexpr size_t kResult = 4;      // in events: 0 success, else the error or requester word
-constexpr size_t kArg1 = 8;
-constexpr size_t kArg2 = 12;
-constexpr size_t kArg3 = 16;
-constexpr size_t kDeviceId = 48;
-constexpr size_t kText = 304;
-constexpr size_t kLongText = 1072;
+constexpr size_t kArg1 = 8;        // the result of several events
 
 } // namespace LogicField
 
@@ -212,10 +206,10 @@ constexpr size_t kHostFlag = 44;   // 801: an alarm host's own alarm when not 0
 
 } // namespace AlarmField
 
-// Blocks of NewMemory carried by events, by the offset of their handle.
+// Blocks of NewMemory carried by events, by the offset of their handle (most
+// events carry theirs as the third argument, arg3).
 namespace BlockField {
 
-constexpr size_t kArg3Block = 16;      // 421, 604, 605, 807, 903, 906, 1545, 1552
 constexpr size_t kPlaybackBlock = 20;  // 502: the block the client handed to the request
 constexpr size_t kConfigBlock = 32;    // 420
 
@@ -242,8 +236,7 @@ namespace LogField {
 
 constexpr size_t kFailed = 8;          // 1 failure, 0 success
 constexpr size_t kFlag = 12;
-constexpr size_t kChannel = 32;        // 64-bit for record and talk lines
-constexpr size_t kExtra = 36;
+constexpr size_t kChannel = 32;        // 64-bit for record lines
 
 } // namespace LogField
 
