@@ -48,21 +48,21 @@ tagRecordJob MakeRecordJob(int type, const char* deviceId, int channel, int kind
 tagLogicMsg BuildRecordRequest(const tagRecordJob& job)
 {
     tagLogicMsg request =
-        MakeLogicMsg(job.type == kRecordJobStart ? kDorvanRequestStartRecord : kDorvanRequestStopRecord);
-    request.SetInt(kRecordRequestChannelOffset, job.channel);
-    request.SetInt(kRecordRequestKindOffset, job.kind);
-    request.SetInt64(kRecordRequestReservedOffset, 0);
-    request.SetInt64(kRecordRequestMinutesOffset, job.minutes);
+        MakeLogicMsg(job.type == kRecordJobStart ? DORVAN_START_SERVICE_RECORDING : DORVAN_STOP_SERVICE_RECORDING);
+    request.SetInt(RecordField::kChannel, job.channel);
+    request.SetInt(RecordField::kKind, job.kind);
+    request.SetInt64(RecordField::kReserved, 0);
+    request.SetInt64(RecordField::kMinutes, job.minutes);
     request.SetText(tagLogicMsg::kDeviceIdOffset, tagLogicMsg::kDeviceIdWidth,
                     std::string(job.device, strnlen(job.device, sizeof(job.device))));
     request.SetText(tagLogicMsg::kTextOffset, tagLogicMsg::kTextWidth,
                     std::string(job.file, strnlen(job.file, sizeof(job.file))));
-    request.SetText(tagLogicMsg::kLongTextOffset, kRecordRequestTimeWidth,
+    request.SetText(tagLogicMsg::kLongTextOffset, RecordField::kTimeWidth,
                     std::string(job.time, strnlen(job.time, sizeof(job.time))));
     return request;
 }
 
 tagLogicMsg BuildStorageLowRequest()
 {
-    return MakeLogicMsg(kDorvanRequestStorageLow);
+    return MakeLogicMsg(DORVAN_STORAGE_LOW);
 }

@@ -29,8 +29,8 @@ void CEventRouting::Route(tagLogicMsg& record)
         break;
     case DORVAN_START_RECORDING:
     case DORVAN_STOP_RECORDING:
-    case DORVAN_START_ALARM_RECORDING:
-    case DORVAN_STOP_ALARM_RECORDING:
+    case DORVAN_START_SERVICE_RECORDING:
+    case DORVAN_STOP_SERVICE_RECORDING:
         RouteRecording(record);
         break;
     case DORVAN_BLOCK_RETURNED:

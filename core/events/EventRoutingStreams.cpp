@@ -33,7 +33,7 @@ void CEventRouting::RouteStream(tagLogicMsg& record)
 
 void CEventRouting::RouteRecording(tagLogicMsg& record)
 {
-    const bool started = record.code == DORVAN_START_RECORDING || record.code == DORVAN_START_ALARM_RECORDING;
+    const bool started = record.code == DORVAN_START_RECORDING || record.code == DORVAN_START_SERVICE_RECORDING;
     if (record.arg1 == 0) {
         const std::string deviceId = record.GetDeviceId();
         auto* manage = Find<IManageDlgRouting>(SLOT_MANAGE);

@@ -57,17 +57,17 @@ bool WriteStandInFile(const std::string& folder, const std::string& relative, co
 // expects no answer; each leaves a log line.
 void CDorvan::HandleServiceRecording(const tagLogicMsg& request)
 {
-    if (request.code == kDorvanRequestStorageLow) {
+    if (request.code == DORVAN_STORAGE_LOW) {
         Log("Record_StorageLow", 0, "");
         return;
     }
-    const bool start = request.code == kDorvanRequestStartRecord;
+    const bool start = request.code == DORVAN_START_SERVICE_RECORDING;
     const std::string deviceId = request.GetDeviceId();
-    const int channel = request.GetInt(kRecordRequestChannelOffset);
-    const int kind = request.GetInt(kRecordRequestKindOffset);
-    const int64_t minutes = request.GetInt64(kRecordRequestMinutesOffset);
+    const int channel = request.GetInt(RecordField::kChannel);
+    const int kind = request.GetInt(RecordField::kKind);
+    const int64_t minutes = request.GetInt64(RecordField::kMinutes);
     const std::string file = request.GetPathText();
-    const std::string time = request.GetText(tagLogicMsg::kLongTextOffset, kRecordRequestTimeWidth);
+    const std::string time = request.GetText(tagLogicMsg::kLongTextOffset, RecordField::kTimeWidth);
 
     int32_t result = 0;
     std::optional<tagSimDevice> device = m_world->FindDevice(deviceId);

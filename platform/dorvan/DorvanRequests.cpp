@@ -72,9 +72,9 @@ void CDorvan::HandleRequest(const tagLogicMsg& request)
     case DORVAN_STOP_RECORDING:
         HandleRecording(request);
         return;
-    case kDorvanRequestStartRecord:
-    case kDorvanRequestStopRecord:
-    case kDorvanRequestStorageLow:
+    case DORVAN_START_SERVICE_RECORDING:
+    case DORVAN_STOP_SERVICE_RECORDING:
+    case DORVAN_STORAGE_LOW:
         HandleServiceRecording(request);
         return;
     case DORVAN_PTZ_MOVE:

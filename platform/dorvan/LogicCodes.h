@@ -21,8 +21,9 @@ enum DorvanCode : int32_t
     DORVAN_START_RECORDING = 206,         // R/E record a pane's stream
     DORVAN_STOP_RECORDING = 207,          // R/E stop that recording
     DORVAN_STREAM_STATE = 209,            // E a stream stopped, runs again or paused
-    DORVAN_START_ALARM_RECORDING = 212,   // E a recording started by an alarm
-    DORVAN_STOP_ALARM_RECORDING = 213,    // E that recording stopped
+    DORVAN_START_SERVICE_RECORDING = 212, // R/E the local recording service records a channel
+    DORVAN_STOP_SERVICE_RECORDING = 213,  // R/E and stops it
+    DORVAN_STORAGE_LOW = 215,             // R the recording folder runs out of room
     DORVAN_BLOCK_RETURNED = 216,          // E a block the client handed over comes back
 
     // Map downloads.
@@ -170,6 +171,18 @@ constexpr size_t kCredentials = 304;
 constexpr size_t kCredentialsWidth = 768;
 
 } // namespace LoginField
+
+// The recording service's requests (212, 213); the device id at 48, the
+// file at 304, the time text at 1072.
+namespace RecordField {
+
+constexpr size_t kChannel = 8;
+constexpr size_t kKind = 12;           // the recording kind (2 a plan, 3 and above with a time limit)
+constexpr size_t kReserved = 32;
+constexpr size_t kMinutes = 40;
+constexpr size_t kTimeWidth = 32;
+
+} // namespace RecordField
 
 // Open and close video (201, 203) and the stream events 201, 202, 203, 209.
 namespace VideoField {

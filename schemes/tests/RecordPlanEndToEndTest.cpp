@@ -126,7 +126,7 @@ protected:
 TEST_F(RecordPlanEndToEnd, PlannedChannelRecordsInsideItsPeriodAndStopsAtItsEnd)
 {
     LogIn();
-    ASSERT_TRUE(WaitUntil([&] { return Posted(kDorvanRequestStartRecord) == 1; }, 100));
+    ASSERT_TRUE(WaitUntil([&] { return Posted(DORVAN_START_SERVICE_RECORDING) == 1; }, 100));
     DorvanRunPending(m_context->m_dorvan);
     EXPECT_TRUE(Channel(1).recording);
     EXPECT_EQ(Channel(1).recordKind, kRecordKindPlan);
@@ -136,12 +136,12 @@ TEST_F(RecordPlanEndToEnd, PlannedChannelRecordsInsideItsPeriodAndStopsAtItsEnd)
 
     // Further passes inside the period leave the recording alone.
     StepClock(250, 100);
-    EXPECT_EQ(Posted(kDorvanRequestStartRecord), 1u);
-    EXPECT_EQ(Posted(kDorvanRequestStopRecord), 0u);
+    EXPECT_EQ(Posted(DORVAN_START_SERVICE_RECORDING), 1u);
+    EXPECT_EQ(Posted(DORVAN_STOP_SERVICE_RECORDING), 0u);
 
     // 09:01: past the period's last second.
     kavo::CClock::SetNowMs(kTuesday0830Ms + 31 * 60 * 1000);
-    ASSERT_TRUE(WaitUntil([&] { return Posted(kDorvanRequestStopRecord) == 1; }, 100));
+    ASSERT_TRUE(WaitUntil([&] { return Posted(DORVAN_STOP_SERVICE_RECORDING) == 1; }, 100));
     DorvanRunPending(m_context->m_dorvan);
     EXPECT_FALSE(Channel(1).recording);
     EXPECT_TRUE(Logged("Op=Record_Stop"));
@@ -151,9 +151,9 @@ TEST_F(RecordPlanEndToEnd, ManualRecordingOfAnUnplannedChannelIsLeftRunning)
 {
     LogIn();
     DorvanSetRecording(m_context->m_dorvan, "12", 0, 0, 0, kTuesday0830Ms / 1000);
-    ASSERT_TRUE(WaitUntil([&] { return Posted(kDorvanRequestStartRecord) == 1; }, 100));
+    ASSERT_TRUE(WaitUntil([&] { return Posted(DORVAN_START_SERVICE_RECORDING) == 1; }, 100));
     StepClock(250, 100);
-    EXPECT_EQ(Posted(kDorvanRequestStopRecord), 0u);
+    EXPECT_EQ(Posted(DORVAN_STOP_SERVICE_RECORDING), 0u);
     EXPECT_TRUE(Channel(0).recording);
 }
 

@@ -143,7 +143,7 @@ TEST_F(RecordPlanServiceTest, SendsAtMostOneStartAndOneStopPerTick)
     std::lock_guard hold(m_world->lock);
     EXPECT_EQ(Codes(m_world->sent), (std::vector<int>{212, 213, 212, 213, 212}));
     for (size_t i = 0; i < m_world->sent.size(); ++i)
-        EXPECT_EQ(m_world->sent[i].GetInt(kRecordRequestChannelOffset), static_cast<int>(i / 2)) << i;
+        EXPECT_EQ(m_world->sent[i].GetInt(RecordField::kChannel), static_cast<int>(i / 2)) << i;
     // Requests of one kind go out at least a tick apart.
     for (size_t i = 2; i < m_world->sentTicks.size(); ++i)
         EXPECT_GE(m_world->sentTicks[i] - m_world->sentTicks[i - 2], CRecordPlanService::kRequestRestMs) << i;

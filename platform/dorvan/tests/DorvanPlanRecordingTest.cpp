@@ -37,12 +37,12 @@ protected:
                                const std::string& file)
     {
         tagLogicMsg r = MakeLogicMsg(code);
-        r.SetInt(kRecordRequestChannelOffset, channel);
-        r.SetInt(kRecordRequestKindOffset, kind);
-        r.SetInt64(kRecordRequestMinutesOffset, minutes);
+        r.SetInt(RecordField::kChannel, channel);
+        r.SetInt(RecordField::kKind, kind);
+        r.SetInt64(RecordField::kMinutes, minutes);
         r.SetDeviceId(device);
         r.SetPathText(file);
-        r.SetText(tagLogicMsg::kLongTextOffset, kRecordRequestTimeWidth, "2026-03-03 08:30:00");
+        r.SetText(tagLogicMsg::kLongTextOffset, RecordField::kTimeWidth, "2026-03-03 08:30:00");
         return r;
     }
 
@@ -62,7 +62,7 @@ TEST_F(DorvanPlanRecording, StartAndStopByTheServicesRequestsWithAStandInFile)
     kavo::CFrozenClock frozen;
     kavo::CClock::SetNowMs(1772526600000LL);
     const std::string file = "manual/D1/1/2026_03_03_08_30_00.dav";
-    EXPECT_TRUE(Ask(Request(kDorvanRequestStartRecord, "D1", 1, kRecordKindPlan, 15, file)).empty())
+    EXPECT_TRUE(Ask(Request(DORVAN_START_SERVICE_RECORDING, "D1", 1, kRecordKindPlan, 15, file)).empty())
         << "the service expects no answer";
     tagRecordStatus status = Status("D1", 1);
     EXPECT_EQ(status.recording, 1);
@@ -72,7 +72,7 @@ TEST_F(DorvanPlanRecording, StartAndStopByTheServicesRequestsWithAStandInFile)
     EXPECT_TRUE(std::filesystem::exists(m_folder / file));
     EXPECT_LT(std::filesystem::file_size(m_folder / file), 100u);
 
-    Ask(Request(kDorvanRequestStopRecord, "D1", 1, kRecordKindPlan, 15, file));
+    Ask(Request(DORVAN_STOP_SERVICE_RECORDING, "D1", 1, kRecordKindPlan, 15, file));
     EXPECT_EQ(Status("D1", 1).recording, 0);
     const std::vector<std::string> lines = Lines();
     ASSERT_GE(lines.size(), 2u);
@@ -82,15 +82,15 @@ TEST_F(DorvanPlanRecording, StartAndStopByTheServicesRequestsWithAStandInFile)
 
 TEST_F(DorvanPlanRecording, RefusesPathsOutsideItsFolderAndOfflineDevices)
 {
-    Ask(Request(kDorvanRequestStartRecord, "D1", 0, kRecordKindPlan, 15, "../escape.dav"));
-    Ask(Request(kDorvanRequestStartRecord, "D1", 0, kRecordKindPlan, 15, "/tmp/abs.dav"));
+    Ask(Request(DORVAN_START_SERVICE_RECORDING, "D1", 0, kRecordKindPlan, 15, "../escape.dav"));
+    Ask(Request(DORVAN_START_SERVICE_RECORDING, "D1", 0, kRecordKindPlan, 15, "/tmp/abs.dav"));
     EXPECT_EQ(Status("D1", 0).recording, 0);
     EXPECT_FALSE(std::filesystem::exists(m_folder.parent_path() / "escape.dav"));
 
     tagSimDevice d1 = *m_world->FindDevice("D1");
     d1.online = false;
     m_world->SetDevice(d1);
-    Ask(Request(kDorvanRequestStartRecord, "D1", 0, kRecordKindPlan, 15, "manual/D1/0/a.dav"));
+    Ask(Request(DORVAN_START_SERVICE_RECORDING, "D1", 0, kRecordKindPlan, 15, "manual/D1/0/a.dav"));
     EXPECT_EQ(Status("D1", 0).recording, 0);
     tagRecordStatus none{};
     EXPECT_LT(m_dorvan->GetRecordStatus("nope", 0, 1, &none), 0);
@@ -106,7 +106,7 @@ TEST_F(DorvanPlanRecording, TestSwitchReportsALimitedRecordingAndStorageLowIsLog
     EXPECT_EQ(status.limitStart, 1000);
     EXPECT_EQ(status.fileStart, 1000);
 
-    Ask(MakeLogicMsg(kDorvanRequestStorageLow));
+    Ask(MakeLogicMsg(DORVAN_STORAGE_LOW));
     EXPECT_NE(Lines().back().find("Op=Record_StorageLow"), std::string::npos);
 }
 
