@@ -5,13 +5,24 @@
 
 #include <utility>
 
-void UseSteppedDorvan(std::shared_ptr<CSimWorld> world)
+namespace {
+
+void UseSteppedDorvan(std::shared_ptr<CSimWorld> world, const std::function<void(tagDorvanSettings&)>& adjust)
 {
     tagDorvanSettings settings;
     settings.answerDelayMs = 0;
     settings.manualSteps = true;
+    if (adjust)
+        adjust(settings);
     DorvanSetSettings(settings);
     DorvanUseWorld(std::move(world));
+}
+
+} // namespace
+
+void UseSteppedDorvan(std::shared_ptr<CSimWorld> world)
+{
+    UseSteppedDorvan(std::move(world), {});
 }
 
 CTestContext::CTestContext(std::unique_ptr<CCommonData> context, IDorvan* ownModule)
@@ -56,6 +67,12 @@ CTestContextBuilder& CTestContextBuilder::World(std::shared_ptr<CSimWorld> world
     return *this;
 }
 
+CTestContextBuilder& CTestContextBuilder::Settings(std::function<void(tagDorvanSettings&)> adjust)
+{
+    m_adjustSettings = std::move(adjust);
+    return *this;
+}
+
 CTestContextBuilder& CTestContextBuilder::Directory()
 {
     m_parts.createDirectory = [](CCommonData& context) { return CreateOrganizationDirectory(context); };
@@ -94,7 +111,7 @@ CTestContextBuilder& CTestContextBuilder::Module(IDorvan* module)
 
 CTestContext CTestContextBuilder::Build()
 {
-    UseSteppedDorvan(m_world);
+    UseSteppedDorvan(m_world, m_adjustSettings);
     auto context = std::make_unique<CCommonData>(m_parts);
     IDorvan* own = context->m_dorvan;
     if (m_module)

@@ -7,6 +7,7 @@
 
 #include "core/context/CommonData.h"
 #include "core/context/ContextParts.h"
+#include "platform/dorvan/DorvanSetup.h"
 #include "platform/dorvan/World.h"
 
 #include <functional>
@@ -47,6 +48,8 @@ public:
 
     // The stand-in's world (an empty one unless set).
     CTestContextBuilder& World(std::shared_ptr<CSimWorld> world);
+    // Changes to the stand-in's settings beyond answering at once and only when stepped.
+    CTestContextBuilder& Settings(std::function<void(tagDorvanSettings&)> adjust);
     // The organisation directory of the program, over the context's module.
     CTestContextBuilder& Directory();
     CTestContextBuilder& Directory(DirectoryCreator create);
@@ -61,6 +64,7 @@ public:
 
 private:
     std::shared_ptr<CSimWorld> m_world = std::make_shared<CSimWorld>();
+    std::function<void(tagDorvanSettings&)> m_adjustSettings;
     tagContextParts m_parts;
     IDorvan* m_module = nullptr;
 };

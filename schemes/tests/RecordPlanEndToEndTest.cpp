@@ -10,6 +10,7 @@
 #include "platform/testing/ScopedTimeZone.h"
 #include "platform/win/Clock.h"
 #include "schemes/tests/RecordPlanTestSupport.h"
+#include "testsupport/TestContext.h"
 
 #include <gtest/gtest.h>
 
@@ -65,26 +66,24 @@ protected:
         device.departmentId = 1;
         device.channels = {{0, "Yard 1", 1201, "1"}, {1, "Yard 2", 1202, "1"}};
         world->SetDevice(device);
-        DorvanUseWorld(world);
-        tagDorvanSettings settings;
-        settings.answerDelayMs = 0;
-        settings.manualSteps = true;
-        settings.recordFolder = (m_folder.Path() / "record").string();
-        DorvanSetSettings(settings);
         SetLogCallbackFunc(&KeepLine, nullptr);
 
         kavo::CClock::SetNowMs(kTuesday0830Ms);
-        tagContextParts parts;
-        parts.createDirectory = [](CCommonData& context) {
-            return std::make_unique<COrganizationDirectory>([&context] { return context.m_dorvan; });
-        };
         const std::wstring folder = m_folder.Folder();
-        parts.createRecordService = [folder](CCommonData& context) -> std::unique_ptr<IRecordPlanService> {
-            CRecordPlanService::tagSources sources = ContextRecordSources(context);
-            sources.programFolder = folder.c_str();
-            return std::make_unique<CRecordPlanService>(std::move(sources));
-        };
-        m_context = std::make_unique<CCommonData>(parts);
+        const std::string recordFolder = (m_folder.Path() / "record").string();
+        m_context = CTestContextBuilder()
+                        .World(world)
+                        .Settings([recordFolder](tagDorvanSettings& settings) { settings.recordFolder = recordFolder; })
+                        .Directory()
+                        .Parts([folder](tagContextParts& parts) {
+                            parts.createRecordService =
+                                [folder](CCommonData& context) -> std::unique_ptr<IRecordPlanService> {
+                                CRecordPlanService::tagSources sources = ContextRecordSources(context);
+                                sources.programFolder = folder.c_str();
+                                return std::make_unique<CRecordPlanService>(std::move(sources));
+                            };
+                        })
+                        .Build();
         ASSERT_NE(m_context->m_dorvan, nullptr);
     }
 
@@ -92,14 +91,13 @@ protected:
     {
         m_context.reset();
         SetLogCallbackFunc(nullptr, nullptr);
-        DorvanSetSettings(tagDorvanSettings());
         std::lock_guard hold(g_linesLock);
         g_lines.clear();
     }
 
     void LogIn()
     {
-        tagLogicMsg login = MakeLogicMsg(101);
+        tagLogicMsg login = MakeLogicMsg(DORVAN_LOGIN);
         login.SetDeviceId("127.0.0.1");
         login.SetText(tagLogicMsg::kTextOffset, 6, "admin");
         login.SetText(tagLogicMsg::kTextOffset + 6, 6, "admin");
@@ -120,7 +118,7 @@ protected:
     ScopedTimeZone m_utc{"UTC"};
     kavo::CFrozenClock m_frozen;
     ScratchFolder m_folder{"kavo-record-plan-e2e"};
-    std::unique_ptr<CCommonData> m_context;
+    CTestContext m_context;
 };
 
 TEST_F(RecordPlanEndToEnd, PlannedChannelRecordsInsideItsPeriodAndStopsAtItsEnd)

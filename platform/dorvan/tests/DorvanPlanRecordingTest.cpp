@@ -112,7 +112,7 @@ TEST_F(DorvanPlanRecording, TestSwitchReportsALimitedRecordingAndStorageLowIsLog
 
 TEST_F(DorvanPlanRecording, WindowRecordingIsReportedAsNoPlanRecording)
 {
-    tagLogicMsg record = MakeLogicMsg(206);
+    tagLogicMsg record = MakeLogicMsg(DORVAN_START_RECORDING);
     record.arg1 = 0;
     record.SetDeviceId("D1");
     record.SetPathText("/tmp/x.dav");

@@ -41,8 +41,8 @@ TEST_F(DorvanWorkBound, FloodOfWorldChangesWaitsThenDropsWithACountAndRequestsAr
     size_t states = 0;
     bool answered = false;
     for (const tagLogicMsg& e : events) {
-        states += e.code == 403 ? 1 : 0;
-        answered = answered || e.code == 101;
+        states += e.code == DORVAN_DEVICE_STATE ? 1 : 0;
+        answered = answered || e.code == DORVAN_LOGIN;
     }
     EXPECT_EQ(states, static_cast<size_t>(kChanges) - dropped);
     EXPECT_TRUE(answered);
