@@ -1,5 +1,6 @@
 #include "shell/AppParts.h"
 
+#include "alarm/engine/AlarmEngine.h"
 #include "core/context/CommonData.h"
 #include "core/events/EventRouting.h"
 #include "core/events/VideoRequestQueue.h"
@@ -17,6 +18,9 @@ tagContextParts MakeContextParts(tagAppHooks hooks)
     parts.createDirectory = &CreateOrganizationDirectory;
     parts.createVideoQueue = &CreateVideoRequestQueue;
     parts.createRecordService = &CreateRecordPlanService;
+    parts.createAlarmEngine = [](CCommonData&) -> std::unique_ptr<IAlarmEngineService> {
+        return std::make_unique<CAlarmEngine>();
+    };
     parts.createRouter = [hooks = std::move(hooks)](CCommonData& context) -> std::unique_ptr<IEventRouter> {
         tagRouterParts router;
         router.reloadOrganisation = [&context] {

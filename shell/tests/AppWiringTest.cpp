@@ -10,6 +10,7 @@
 #include "shell/LoginRequest.h"
 #include "core/events/RoutingMessages.h"
 
+#include "alarm/engine/AlarmEngine.h"
 #include "core/context/AppQueues.h"
 #include "core/context/CommonData.h"
 #include "core/context/OrgFlags.h"
@@ -180,9 +181,8 @@ protected:
 TEST_F(AppWiring, ContextIsBuiltWithTheProgramsPartsAndShutsDownWithEveryThreadJoined)
 {
     const tagContextParts parts = MakeContextParts(Hooks());
-    EXPECT_TRUE(parts.createDirectory && parts.createVideoQueue && parts.createRecordService && parts.createRouter &&
-                parts.clearSkinImageTable);
-    EXPECT_FALSE(parts.createAlarmEngine) << "the alarm engine is not part of this build";
+    EXPECT_TRUE(parts.createDirectory && parts.createVideoQueue && parts.createRecordService &&
+                parts.createAlarmEngine && parts.createRouter && parts.clearSkinImageTable);
 
     CCommonData::SetParts(parts);
     CCommonData* context = CCommonData::GetInstance();
@@ -191,7 +191,9 @@ TEST_F(AppWiring, ContextIsBuiltWithTheProgramsPartsAndShutsDownWithEveryThreadJ
     ASSERT_NE(GetOrgDirectory(context), nullptr);
     EXPECT_EQ(static_cast<IOrgDirectoryService*>(GetOrgDirectory(context)), context->GetDirectory());
     ASSERT_NE(GetVideoRequestQueue(context), nullptr);
-    EXPECT_GT(ThreadCount(), m_threadsBefore) << "the device service and the video queue run their threads";
+    EXPECT_NE(dynamic_cast<CAlarmEngine*>(context->GetAlarmEngine()), nullptr);
+    EXPECT_GT(ThreadCount(), m_threadsBefore)
+        << "the device service, the video queue and the alarm engine run their threads";
 
     context->Shutdown();
     CCommonData::DeleteInstance();

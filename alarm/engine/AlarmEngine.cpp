@@ -1,0 +1,346 @@
+#include "alarm/engine/AlarmEngine.h"
+
+#include "alarm/engine/AlarmEngineCodes.h"
+#include "alarm/engine/AlarmEngineWorker.h"
+#include "alarm/engine/SectionLock.h"
+#include "core/context/OrgFlags.h"
+#include "core/events/WorkerReports.h"
+#include "platform/dorvan/Dorvan.h"
+#include "platform/dorvan/MemoryBlock.h"
+#include "platform/win/Clock.h"
+#include "platform/win/Process.h"
+
+#include <cstring>
+
+int CAlarmEngineWorker::Step()
+{
+    return m_engine.WorkerStep();
+}
+
+const CAlarmEngine::tagCommandEntry CAlarmEngine::kCommands[] = {
+    {kCmdLoadTasks, &CAlarmEngine::OnLoadTasks},
+    {kCmdSaveTasks, &CAlarmEngine::OnSaveTasks},
+    {kCmdRearmAll, &CAlarmEngine::OnArming},
+    {kCmdSwitchTask, &CAlarmEngine::OnArming},
+    {kCmdReportTreeTask, &CAlarmEngine::OnArming},
+    {kCmdShowTask, &CAlarmEngine::OnArming},
+    {kCmdSaveTasksQuiet, &CAlarmEngine::OnSaveTasksQuiet},
+    {kCmdRestartTask, &CAlarmEngine::OnArming},
+    {kCmdLoadGlobals, &CAlarmEngine::OnLoadGlobals},
+    {kCmdSaveGlobals, &CAlarmEngine::OnSaveGlobals},
+    {kCmdLoadRelations, &CAlarmEngine::OnLoadRelations},
+    {kCmdSaveRelations, &CAlarmEngine::OnSaveRelations},
+    {kCmdLoadPlans, &CAlarmEngine::OnLoadPlans},
+    {kCmdSavePlans, &CAlarmEngine::OnSavePlans},
+    {kCmdSwitchPlan, &CAlarmEngine::OnArming},
+    {kCmdSavePlansQuiet, &CAlarmEngine::OnSavePlansQuiet},
+    {kCmdRebuildSourceIds, &CAlarmEngine::OnRebuildSourceIds},
+    {kCmdRebuildRelationIds, &CAlarmEngine::OnRebuildRelationIds},
+    {kCmdAlarmEvent, &CAlarmEngine::OnAlarmWork},
+    {kCmdEndAlarms, &CAlarmEngine::OnAlarmWork},
+    {kCmdVideoClosed, &CAlarmEngine::OnIgnored},
+    {kCmdStopSound, &CAlarmEngine::OnAlarmWork},
+    {kCmdSaveDocument, &CAlarmEngine::OnSaveDocument},
+    {kCmdLoadDocument, &CAlarmEngine::OnLoadDocument},
+    {kCmdImportDone, &CAlarmEngine::OnImportDone},
+    {kCmdAlarmBatch, &CAlarmEngine::OnAlarmBatch},
+};
+
+CAlarmEngine::CAlarmEngine() : m_dwChangeTick(GetTickCount())
+{
+    InitializeCriticalSection(&m_csData);
+    InitializeCriticalSection(&m_csCommand);
+    InitializeCriticalSection(&m_csName);
+    InitializeCriticalSection(&m_csSave);
+    g_alarmSourceIds.Clear();
+    g_relationIds.Clear();
+    g_relateChannelIds.Clear();
+}
+
+CAlarmEngine::~CAlarmEngine()
+{
+    Stop();
+    m_hThread.reset();
+    DeleteCriticalSection(&m_csSave);
+    DeleteCriticalSection(&m_csName);
+    DeleteCriticalSection(&m_csCommand);
+    DeleteCriticalSection(&m_csData);
+}
+
+void CAlarmEngine::SetStorageFolder(const wchar_t* dir)
+{
+    if (dir == nullptr)
+        return;
+    CSectionLock lock(m_csName);
+    m_szDir = std::wstring(dir).substr(0, 255);
+}
+
+void CAlarmEngine::Start(const wchar_t* dir)
+{
+    if (m_hThread)
+        return;
+    if (m_pfnNotify == nullptr)
+        m_pfnNotify = &AlarmEngineReport;
+    SetStorageFolder(dir);
+    m_hThread = std::make_unique<CAlarmEngineWorker>(*this);
+    m_hThread->SetStopTimeout(kStopWaitMs);
+    m_hThread->Start();
+}
+
+void CAlarmEngine::Stop()
+{
+    if (m_bStopped.exchange(true))
+        return;
+    m_bRun = 0;
+    if (!m_hThread) {
+        SaveOnExit();
+        return;
+    }
+    if (!m_hThread->WaitForExit(kStopWaitMs))
+        OutputDebugStringW(L"alarm engine: the worker did not end within 10 s, going on without its last save");
+    m_hThread->Stop();
+}
+
+int CAlarmEngine::WorkerStep()
+{
+    if (m_bRun == 0) {
+        SaveOnExit();
+        return -1;
+    }
+    return RunCycle() ? 1 : 0;
+}
+
+void CAlarmEngine::SaveOnExit()
+{
+    tagAlarmCommand save{};
+    save.type = kCmdSaveDocument;
+    save.param1 = kSaveTasks;
+    Dispatch(save);
+}
+
+void CAlarmEngine::PostCommand(int type, int param1, int param2)
+{
+    tagAlarmCommand command{};
+    command.type = type;
+    command.param1 = param1;
+    command.param2 = param2;
+    CSectionLock lock(m_csCommand);
+    m_lstCommand.push_back(command);
+}
+
+void CAlarmEngine::PushAlarmEvent(const tagAlarmCommand& command)
+{
+    CSectionLock lock(m_csCommand);
+    m_lstAlarmEvent.push_back(command);
+}
+
+std::size_t CAlarmEngine::PendingCommands()
+{
+    CSectionLock lock(m_csCommand);
+    return m_lstCommand.size();
+}
+
+std::size_t CAlarmEngine::PendingAlarmEvents()
+{
+    CSectionLock lock(m_csCommand);
+    return m_lstAlarmEvent.size();
+}
+
+void CAlarmEngine::SetUserName(const CString& name)
+{
+    CSectionLock lock(m_csName);
+    m_szUser = std::wstring(name.GetString()).substr(0, 255);
+}
+
+int CAlarmEngine::SetTreeArm(const char*, int, int, int, int, bool)
+{
+    // Arming from the device tree comes with the arming work; until then the
+    // request is refused as when there is no engine.
+    return -1;
+}
+
+void CAlarmEngine::MarkDirty()
+{
+    CSectionLock lock(m_csSave);
+    m_dwChangeTick = GetTickCount();
+    m_bDirty = true;
+}
+
+bool CAlarmEngine::IsDirty()
+{
+    CSectionLock lock(m_csSave);
+    return m_bDirty;
+}
+
+std::optional<tagAlarmCommand> CAlarmEngine::TakeFirst(std::list<tagAlarmCommand>& list)
+{
+    CSectionLock lock(m_csCommand);
+    if (list.empty())
+        return std::nullopt;
+    tagAlarmCommand first = list.front();
+    list.pop_front();
+    return first;
+}
+
+bool CAlarmEngine::RunCycle()
+{
+    if (!orgLoaded.load())
+        return false;
+    bool worked = false;
+    if (const auto command = TakeFirst(m_lstCommand)) {
+        Dispatch(*command);
+        worked = true;
+    }
+    if (const auto event = TakeFirst(m_lstAlarmEvent)) {
+        Dispatch(*event);
+        worked = true;
+    }
+    SaveWhenDue();
+    return worked;
+}
+
+void CAlarmEngine::SaveWhenDue()
+{
+    DWORD changeTick = 0;
+    {
+        CSectionLock lock(m_csSave);
+        // Elapsed time in 32-bit unsigned arithmetic stays right across the
+        // wrap of the tick count.
+        if (!m_bDirty || static_cast<DWORD>(GetTickCount() - m_dwChangeTick) < kSaveDelayMs)
+            return;
+        changeTick = m_dwChangeTick;
+    }
+    if (!SaveDocument(kSaveAligned))
+        return;
+    CSectionLock lock(m_csSave);
+    // A change made during the save waits for its own delay.
+    if (m_dwChangeTick == changeTick)
+        m_bDirty = false;
+}
+
+void CAlarmEngine::Dispatch(const tagAlarmCommand& command)
+{
+    for (const tagCommandEntry& entry : kCommands) {
+        if (entry.type == command.type) {
+            (this->*entry.handler)(command);
+            return;
+        }
+    }
+}
+
+void CAlarmEngine::Notify(int code, const void* p1, int p2)
+{
+    if (m_pfnNotify)
+        m_pfnNotify(code, p1, p2);
+}
+
+void CAlarmEngine::OnArming(const tagAlarmCommand&) {}
+
+void CAlarmEngine::OnAlarmWork(const tagAlarmCommand&) {}
+
+void CAlarmEngine::OnIgnored(const tagAlarmCommand&) {}
+
+void CAlarmEngine::OnAlarmBatch(const tagAlarmCommand& command)
+{
+    // The batch's records are the engine's to free, whoever handles them.
+    if (command.data != 0)
+        DeleteMemory(DorvanBlockFromHandle(command.data));
+}
+
+void CAlarmEngine::OnImportDone(const tagAlarmCommand&)
+{
+    Notify(kRptImportDone);
+}
+
+void CAlarmEngine::OnRebuildSourceIds(const tagAlarmCommand&)
+{
+    CSectionLock lock(m_csData);
+    RebuildAlarmSourceIds(m_mapTask);
+}
+
+void CAlarmEngine::OnRebuildRelationIds(const tagAlarmCommand&)
+{
+    CSectionLock lock(m_csData);
+    RebuildRelationIds(m_vecRelate);
+}
+
+int CAlarmEngine::CopyTasks(const AlarmTaskMap& src, AlarmTaskMap& dst)
+{
+    dst = src;
+    return 1;
+}
+
+int CAlarmEngine::CopyPlans(const AlarmPlanMap& src, AlarmPlanMap& dst)
+{
+    dst = src;
+    return 1;
+}
+
+int CAlarmEngine::CopyGlobalAlarms(const AlarmGlobalList& src, AlarmGlobalList& dst)
+{
+    dst = src;
+    return 1;
+}
+
+int CAlarmEngine::CopyRelations(const AlarmRelateList& src, AlarmRelateList& dst)
+{
+    dst = src;
+    return 1;
+}
+
+int CAlarmEngine::GetTaskList(AlarmTaskMap& tasks)
+{
+    CSectionLock lock(m_csData);
+    tasks.clear();
+    for (const auto& [id, task] : m_mapTask)
+        if (id != kTreeTaskId)
+            tasks.emplace(id, task);
+    return 1;
+}
+
+int CAlarmEngine::SetTaskList(const AlarmTaskMap& tasks)
+{
+    CSectionLock lock(m_csData);
+    for (auto it = m_mapTask.begin(); it != m_mapTask.end();)
+        it = it->first == kTreeTaskId ? std::next(it) : m_mapTask.erase(it);
+    for (const auto& [id, task] : tasks)
+        if (id != kTreeTaskId)
+            m_mapTask[id] = task;
+    return 1;
+}
+
+int CAlarmEngine::GetPlanList(AlarmPlanMap& plans)
+{
+    CSectionLock lock(m_csData);
+    return CopyPlans(m_mapPlan, plans);
+}
+
+int CAlarmEngine::SetPlanList(const AlarmPlanMap& plans)
+{
+    CSectionLock lock(m_csData);
+    return CopyPlans(plans, m_mapPlan);
+}
+
+int CAlarmEngine::GetGlobalAlarmList(AlarmGlobalList& globals)
+{
+    CSectionLock lock(m_csData);
+    return CopyGlobalAlarms(m_vecGlobal, globals);
+}
+
+int CAlarmEngine::SetGlobalAlarmList(const AlarmGlobalList& globals)
+{
+    CSectionLock lock(m_csData);
+    return CopyGlobalAlarms(globals, m_vecGlobal);
+}
+
+int CAlarmEngine::GetRelationList(AlarmRelateList& relations)
+{
+    CSectionLock lock(m_csData);
+    return CopyRelations(m_vecRelate, relations);
+}
+
+int CAlarmEngine::SetRelationList(const AlarmRelateList& relations)
+{
+    CSectionLock lock(m_csData);
+    return CopyRelations(relations, m_vecRelate);
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+// Command codes of the alarm engine (tagAlarmCommand::type).
+enum AlarmEngineCommand : int
+{
+    kCmdLoadTasks = 1,
+    kCmdSaveTasks = 2,
+    kCmdRearmAll = 3,
+    kCmdSwitchTask = 4,
+    kCmdReportTreeTask = 5,
+    kCmdShowTask = 6,
+    kCmdSaveTasksQuiet = 7,
+    kCmdRestartTask = 8,
+    kCmdLoadGlobals = 10,
+    kCmdSaveGlobals = 11,
+    kCmdLoadRelations = 20,
+    kCmdSaveRelations = 21,
+    kCmdLoadPlans = 30,
+    kCmdSavePlans = 31,
+    kCmdSwitchPlan = 32,
+    kCmdSavePlansQuiet = 33,
+    kCmdRebuildSourceIds = 34,
+    kCmdRebuildRelationIds = 35,
+    kCmdAlarmEvent = 100,
+    kCmdEndAlarms = 101,
+    kCmdVideoClosed = 102,
+    kCmdStopSound = 104,
+    kCmdSaveDocument = 200,
+    kCmdLoadDocument = 201,
+    kCmdImportDone = 202,
+    kCmdAlarmBatch = 300,
+};
+
+// Parts of command 200: which editor's change the save follows.
+enum AlarmSavePart : int
+{
+    kSaveAligned = 0,   // the delayed save: plan entries aligned first, no report
+    kSaveTasks = 1,
+    kSavePlans = 2,
+    kSaveGlobals = 3,
+    kSaveRelations = 4,
+};
+
+// Reports of the engine, routed by the event dispatcher.
+enum AlarmEngineReportCode : int
+{
+    kRptTasksLoaded = 1525,
+    kRptTasksSaved = 1526,
+    kRptRearmed = 1527,
+    kRptGlobalsSaved = 1528,
+    kRptGlobalsLoaded = 1529,
+    kRptTaskSwitched = 1530,
+    kRptRelationsSaved = 1531,
+    kRptRelationsLoaded = 1532,
+    kRptAlarmRaised = 1536,
+    kRptArmingChanged = 1538,
+    kRptPlansLoaded = 1540,
+    kRptPlansSaved = 1541,
+    kRptPlanSwitched = 1542,
+    kRptAlarmInfo = 1545,
+    kRptTasksSavedQuiet = 1547,
+    kRptPlansSavedQuiet = 1548,
+    kRptTaskShown = 1549,
+    kRptImportDone = 1550,
+    kRptLinkageEnded = 1551,
+    kRptAlarmInfoBare = 1552,
+};
+
+// The engine's own device-tree task, never handed out to the editors.
+constexpr int kTreeTaskId = 1000;

@@ -1,0 +1,252 @@
+#include "alarm/engine/AlarmEngine.h"
+
+#include "alarm/engine/AlarmEngineCodes.h"
+#include "alarm/engine/AlarmText.h"
+#include "alarm/engine/SectionLock.h"
+#include "core/base/SafeFileName.h"
+#include "platform/win/CodePage.h"
+#include "platform/win/FileApi.h"
+#include "platform/win/Process.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr wchar_t kTaskSuffix[] = L".kavoa";
+constexpr wchar_t kPlanSuffix[] = L"-plan.kavoa";
+constexpr wchar_t kGlobalSuffix[] = L"-global.kavoa";
+constexpr wchar_t kRelateSuffix[] = L"-Relation.kavoa";
+constexpr wchar_t kDocumentSuffix[] = L".kalarm";
+constexpr wchar_t kBadSuffix[] = L".bad";
+
+void Log(const std::wstring& line)
+{
+    OutputDebugStringW((L"alarm engine: " + line).c_str());
+}
+
+std::wstring Wide(const std::string& text)
+{
+    return kavo::ToWide(text, CP_UTF8);
+}
+
+} // namespace
+
+bool CAlarmEngine::BuildPath(const wchar_t* suffix, std::wstring& path)
+{
+    std::wstring dir;
+    std::wstring user;
+    {
+        CSectionLock lock(m_csName);
+        dir = m_szDir;
+        user = m_szUser;
+    }
+    if (dir.empty() || user.empty())
+        return false;
+    // The key is outside text (server address and user name): it must not
+    // lead the path out of the alarm folder.
+    path = dir + SafeFileName(CString(user.c_str())).GetString() + suffix;
+    if (kavo::ToNarrow(path, CP_ACP).size() > kMaxPathBytes) {
+        Log(L"the path of an alarm file is longer than 255 bytes, not used: " + path);
+        return false;
+    }
+    return EnsureFolderPath(path.c_str());
+}
+
+void CAlarmEngine::AlignPlanEntries()
+{
+    CSectionLock lock(m_csData);
+    for (auto& [planId, plan] : m_mapPlan) {
+        auto& entries = plan.entries;
+        for (auto it = entries.begin(); it != entries.end();) {
+            const auto task = m_mapTask.find(it->id);
+            if (task == m_mapTask.end()) {
+                it = entries.erase(it);
+                continue;
+            }
+            std::copy(std::begin(task->second.name), std::end(task->second.name), std::begin(it->name));
+            ++it;
+        }
+    }
+}
+
+void CAlarmEngine::NoteSaveResult(bool saved, const std::string& why)
+{
+    bool log = false;
+    {
+        CSectionLock lock(m_csSave);
+        if (saved) {
+            m_bSaveFailureLogged = false;
+        } else {
+            // Kept dirty: the next cycle tries again.
+            m_bDirty = true;
+            log = !m_bSaveFailureLogged;
+            m_bSaveFailureLogged = true;
+        }
+    }
+    if (log)
+        Log(L"the alarm configuration could not be saved (" + Wide(why) + L"); trying again");
+}
+
+bool CAlarmEngine::SaveDocument(int part)
+{
+    std::wstring path;
+    if (!BuildPath(kDocumentSuffix, path))
+        return false;
+    if (part == kSaveAligned)
+        AlignPlanEntries();
+    {
+        CSectionLock lock(m_csData);
+        m_xmlFile.SetLists(m_mapTask, m_mapPlan, m_vecGlobal, m_vecRelate);
+    }
+    const bool saved = m_xmlFile.SaveFile(kavo::ToNarrow(path, CP_ACP).c_str()) == kAlarmXmlOk;
+    NoteSaveResult(saved, m_xmlFile.m_szError);
+    static constexpr int kReports[] = {0, kRptTasksSaved, kRptPlansSaved, kRptGlobalsSaved, kRptRelationsSaved};
+    if (part >= kSaveTasks && part <= kSaveRelations)
+        Notify(kReports[part]);
+    return saved;
+}
+
+void CAlarmEngine::OnSaveDocument(const tagAlarmCommand& command)
+{
+    SaveDocument(command.param1);
+}
+
+void CAlarmEngine::OnLoadDocument(const tagAlarmCommand&)
+{
+    std::wstring path;
+    if (!BuildPath(kDocumentSuffix, path))
+        return;
+    const bool exists = PathFileExistsW(path.c_str()) != FALSE;
+    const int32_t result = m_xmlFile.LoadFile(kavo::ToNarrow(path, CP_ACP).c_str());
+    if (result != kAlarmXmlOk) {
+        // Nothing of a document that did not load is used: the user starts
+        // from empty lists, and a damaged file is kept aside before the next
+        // save can write over it.
+        m_xmlFile.SetLists({}, {}, {}, {});
+        if (exists) {
+            const std::wstring bad = path + kBadSuffix;
+            const bool kept = CopyFileW(path.c_str(), bad.c_str(), FALSE) != FALSE;
+            Log(L"the alarm configuration " + path + L" could not be read (" + Wide(m_xmlFile.m_szError) +
+                L"); starting empty" + (kept ? L", the file is kept as " + bad : L", and it could not be kept aside"));
+        }
+    }
+    {
+        CSectionLock lock(m_csData);
+        m_xmlFile.GetLists(m_mapTask, m_mapPlan, m_vecGlobal, m_vecRelate);
+    }
+    PostCommand(kCmdRearmAll, 0, 0);
+    Notify(kRptTasksLoaded);
+}
+
+template <class File, class Container>
+void CAlarmEngine::LoadPart(File& file, const wchar_t* suffix, Container& target, int report, bool rearm)
+{
+    std::wstring path;
+    if (!BuildPath(suffix, path))
+        return;
+    file.m_nMode = kFileModeRead;
+    if (!file.IsOpen()) {
+        // A missing file is created empty; an existing one is never replaced here.
+        const bool opened = file.Open(path.c_str(), L"rb+") ||
+                            (!PathFileExistsW(path.c_str()) && file.Open(path.c_str(), L"wb+"));
+        if (opened) {
+            if (file.Load()) {
+                {
+                    CSectionLock lock(m_csData);
+                    file.CommitTo(target);
+                }
+                if (rearm)
+                    PostCommand(kCmdRearmAll, 0, 0);
+            } else if (!file.LoadError().empty()) {
+                Log(L"the damaged file " + path + L" is not used: " + Wide(file.LoadError()));
+            }
+            file.Close();
+        }
+    }
+    Notify(report);
+}
+
+template <class File, class Container>
+bool CAlarmEngine::SavePart(File& file, const wchar_t* suffix, const Container& source)
+{
+    std::wstring path;
+    if (!BuildPath(suffix, path))
+        return false;
+    file.m_nMode = kFileModeWrite;
+    if (!file.IsOpen() && file.Open(path.c_str(), L"wb+")) {
+        {
+            CSectionLock lock(m_csData);
+            file.StageFrom(source);
+        }
+        file.Save();
+        file.Close();
+        if (file.CommitFailed())
+            Log(L"the file " + path + L" could not be written (" + Wide(file.CommitError()) + L")");
+    }
+    return true;
+}
+
+bool CAlarmEngine::SaveTasksAndPlans(int tasksReport, int plansReport)
+{
+    if (!SavePart(m_fileTask, kTaskSuffix, m_mapTask) || m_pfnNotify == nullptr)
+        return false;
+    AlignPlanEntries();
+    if (SavePart(m_filePlan, kPlanSuffix, m_mapPlan))
+        Notify(plansReport);
+    Notify(tasksReport);
+    return true;
+}
+
+void CAlarmEngine::OnLoadTasks(const tagAlarmCommand&)
+{
+    LoadPart(m_fileTask, kTaskSuffix, m_mapTask, kRptTasksLoaded, true);
+}
+
+void CAlarmEngine::OnSaveTasks(const tagAlarmCommand&)
+{
+    SaveTasksAndPlans(kRptTasksSaved, kRptPlansSaved);
+}
+
+void CAlarmEngine::OnSaveTasksQuiet(const tagAlarmCommand&)
+{
+    SaveTasksAndPlans(kRptTasksSavedQuiet, kRptPlansSavedQuiet);
+}
+
+void CAlarmEngine::OnLoadGlobals(const tagAlarmCommand&)
+{
+    LoadPart(m_fileGlobal, kGlobalSuffix, m_vecGlobal, kRptGlobalsLoaded, false);
+}
+
+void CAlarmEngine::OnSaveGlobals(const tagAlarmCommand&)
+{
+    if (SavePart(m_fileGlobal, kGlobalSuffix, m_vecGlobal))
+        Notify(kRptGlobalsSaved);
+}
+
+void CAlarmEngine::OnLoadRelations(const tagAlarmCommand&)
+{
+    LoadPart(m_fileRelate, kRelateSuffix, m_vecRelate, kRptRelationsLoaded, false);
+}
+
+void CAlarmEngine::OnSaveRelations(const tagAlarmCommand&)
+{
+    if (SavePart(m_fileRelate, kRelateSuffix, m_vecRelate))
+        Notify(kRptRelationsSaved);
+}
+
+void CAlarmEngine::OnLoadPlans(const tagAlarmCommand&)
+{
+    LoadPart(m_filePlan, kPlanSuffix, m_mapPlan, kRptPlansLoaded, false);
+}
+
+void CAlarmEngine::OnSavePlans(const tagAlarmCommand&)
+{
+    if (SavePart(m_filePlan, kPlanSuffix, m_mapPlan))
+        Notify(kRptPlansSaved);
+}
+
+void CAlarmEngine::OnSavePlansQuiet(const tagAlarmCommand&)
+{
+    if (SavePart(m_filePlan, kPlanSuffix, m_mapPlan))
+        Notify(kRptPlansSavedQuiet);
+}
