@@ -48,6 +48,8 @@ bool CAlarmGlobalFileInOut::Load()
     ClearLoadError();
     if (m_nMode != kFileModeRead)
         return false;
+    if (Size() == 0)
+        return false;
     uint8_t headerBytes[kGlobalHeaderSize];
     if (!ReadAt(0, headerBytes, kGlobalHeaderSize, "header"))
         return false;

@@ -67,6 +67,9 @@ bool CAlarmPlanFileInOut::Load()
     ClearLoadError();
     if (m_nMode != kFileModeRead)
         return false;
+    // An empty file (a first load creates one) holds nothing and is not damaged.
+    if (Size() == 0)
+        return false;
     uint8_t headerBytes[kSlotHeaderSize];
     if (!ReadAt(0, headerBytes, kSlotHeaderSize, "header"))
         return false;

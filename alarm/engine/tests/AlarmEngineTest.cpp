@@ -1,0 +1,421 @@
+#include "alarm/engine/tests/AlarmTestFixture.h"
+
+#include "alarm/engine/AlarmEngine.h"
+#include "alarm/engine/AlarmEngineCodes.h"
+#include "alarm/engine/AlarmFileLayout.h"
+#include "core/OrgFlags.h"
+#include "platform/win/AtomicFile.h"
+#include "platform/win/Clock.h"
+#include "platform/win/Process.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <mutex>
+
+namespace {
+
+std::mutex g_reportMutex;
+std::vector<int> g_reports;
+
+void RecordReport(int code, const void*, int)
+{
+    std::lock_guard lock(g_reportMutex);
+    g_reports.push_back(code);
+}
+
+std::vector<int> TakeReports()
+{
+    std::lock_guard lock(g_reportMutex);
+    return std::exchange(g_reports, {});
+}
+
+class AlarmEngineTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_wasLoaded = orgLoaded.load();
+        orgLoaded = true;
+        TakeReports();
+        m_previousSink = kavo::SetDebugSink([this](const CString& line) {
+            std::lock_guard lock(m_logMutex);
+            m_log.push_back(kavo::ToNarrow(line.GetString(), CP_UTF8));
+        });
+        m_engine = std::make_unique<CAlarmEngine>();
+        m_engine->SetNotify(&RecordReport);
+        m_engine->SetStorageFolder(m_folder.Dir().c_str());
+        m_engine->SetUserName(L"10.0.0.5-admin");
+    }
+
+    void TearDown() override
+    {
+        m_engine.reset();
+        kavo::CAtomicFile::SetRenameForTest(nullptr);
+        kavo::SetDebugSink(m_previousSink);
+        orgLoaded = m_wasLoaded;
+        g_alarmSourceIds.Clear();
+        g_relationIds.Clear();
+        g_relateChannelIds.Clear();
+    }
+
+    void RunAll()
+    {
+        while (m_engine->RunCycle()) {
+        }
+    }
+
+    // Runs the command and whatever it posts.
+    void Run(int type, int param1 = 0)
+    {
+        m_engine->PostCommand(type, param1, 0);
+        RunAll();
+    }
+
+    std::filesystem::path Document() const { return m_folder.Path() / "10.0.0.5-admin.kalarm"; }
+
+    void GiveFixture()
+    {
+        const tagAlarmFixture f = MakeFixture();
+        m_engine->SetTaskList(f.tasks);
+        m_engine->SetPlanList(f.plans);
+        m_engine->SetGlobalAlarmList(f.globals);
+        m_engine->SetRelationList(f.relations);
+    }
+
+    int LogLinesWith(const std::string& text)
+    {
+        std::lock_guard lock(m_logMutex);
+        return static_cast<int>(std::count_if(m_log.begin(), m_log.end(), [&](const std::string& line) {
+            return line.find(text) != std::string::npos;
+        }));
+    }
+
+    kavo::CFrozenClock m_clock;
+    CAlarmTestFolder m_folder;
+    std::unique_ptr<CAlarmEngine> m_engine;
+    bool m_wasLoaded = false;
+    kavo::DebugSink m_previousSink;
+    std::mutex m_logMutex;
+    std::vector<std::string> m_log;
+};
+
+TEST_F(AlarmEngineTest, CommandsWaitForTheFirstOrganisationLoadThenRunInPostingOrder)
+{
+    orgLoaded = false;
+    m_engine->PostCommand(kCmdImportDone, 0, 0);
+    m_engine->PostCommand(kCmdSaveGlobals, 0, 0);
+    m_engine->PostCommand(kCmdSaveDocument, kSaveRelations, 0);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_FALSE(m_engine->RunCycle());
+    EXPECT_TRUE(TakeReports().empty());
+    EXPECT_EQ(m_engine->PendingCommands(), 3u);
+
+    orgLoaded = true;
+    EXPECT_TRUE(m_engine->RunCycle());
+    EXPECT_EQ(TakeReports(), std::vector<int>{kRptImportDone}) << "one command per cycle";
+    RunAll();
+    EXPECT_EQ(TakeReports(), (std::vector<int>{kRptGlobalsSaved, kRptRelationsSaved}));
+}
+
+TEST_F(AlarmEngineTest, ACommandAndAnEventOfOneCycleRunCommandFirst)
+{
+    m_engine->PostCommand(kCmdImportDone, 0, 0);
+    tagAlarmCommand event{};
+    event.type = kCmdLoadPlans;
+    m_engine->PushAlarmEvent(event);
+    EXPECT_TRUE(m_engine->RunCycle());
+    EXPECT_EQ(TakeReports(), (std::vector<int>{kRptImportDone, kRptPlansLoaded}));
+    EXPECT_EQ(m_engine->PendingAlarmEvents(), 0u);
+}
+
+TEST_F(AlarmEngineTest, Code102AndUnknownCodesAreConsumedWithoutEffect)
+{
+    for (int code : {int(kCmdVideoClosed), 9, 999, -1})
+        m_engine->PostCommand(code, 0, 0);
+    RunAll();
+    EXPECT_EQ(m_engine->PendingCommands(), 0u);
+    EXPECT_TRUE(TakeReports().empty());
+    EXPECT_FALSE(std::filesystem::exists(Document()));
+}
+
+struct ReportCase
+{
+    const char* name;
+    int command;
+    int param;
+    std::vector<int> reports;
+};
+
+class ReportOrder : public AlarmEngineTest, public ::testing::WithParamInterface<ReportCase>
+{
+};
+
+TEST_P(ReportOrder, FollowsTheCommand)
+{
+    GiveFixture();
+    Run(GetParam().command, GetParam().param);
+    EXPECT_EQ(TakeReports(), GetParam().reports);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AlarmEngine, ReportOrder,
+    ::testing::Values(ReportCase{"SaveTasks", kCmdSaveTasks, 0, {kRptPlansSaved, kRptTasksSaved}},
+                      ReportCase{"SaveTasksQuiet", kCmdSaveTasksQuiet, 0, {kRptPlansSavedQuiet, kRptTasksSavedQuiet}},
+                      ReportCase{"DocumentPart0", kCmdSaveDocument, 0, {}},
+                      ReportCase{"DocumentPart1", kCmdSaveDocument, 1, {kRptTasksSaved}},
+                      ReportCase{"DocumentPart2", kCmdSaveDocument, 2, {kRptPlansSaved}},
+                      ReportCase{"DocumentPart3", kCmdSaveDocument, 3, {kRptGlobalsSaved}},
+                      ReportCase{"DocumentPart4", kCmdSaveDocument, 4, {kRptRelationsSaved}},
+                      ReportCase{"DocumentPart5", kCmdSaveDocument, 5, {}},
+                      ReportCase{"SaveGlobals", kCmdSaveGlobals, 0, {kRptGlobalsSaved}},
+                      ReportCase{"SaveRelations", kCmdSaveRelations, 0, {kRptRelationsSaved}},
+                      ReportCase{"SavePlans", kCmdSavePlans, 0, {kRptPlansSaved}},
+                      ReportCase{"SavePlansQuiet", kCmdSavePlansQuiet, 0, {kRptPlansSavedQuiet}},
+                      ReportCase{"LoadTasks", kCmdLoadTasks, 0, {kRptTasksLoaded}},
+                      ReportCase{"LoadGlobals", kCmdLoadGlobals, 0, {kRptGlobalsLoaded}},
+                      ReportCase{"LoadRelations", kCmdLoadRelations, 0, {kRptRelationsLoaded}},
+                      ReportCase{"LoadPlans", kCmdLoadPlans, 0, {kRptPlansLoaded}},
+                      ReportCase{"LoadDocument", kCmdLoadDocument, 0, {kRptTasksLoaded}},
+                      ReportCase{"ImportDone", kCmdImportDone, 0, {kRptImportDone}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AlarmEngineTest, DocumentPartsSaveTheWholeConfiguration)
+{
+    GiveFixture();
+    Run(kCmdSaveDocument, kSaveGlobals);
+    CAlarmXmlFile reader;
+    ASSERT_EQ(reader.LoadFile(Document().string().c_str()), kAlarmXmlOk);
+    EXPECT_EQ(reader.m_mapTask.size(), 3u);
+    EXPECT_EQ(reader.m_mapPlan.size(), 1u);
+    EXPECT_EQ(reader.m_vecGlobal.size(), 2u);
+    EXPECT_EQ(reader.m_vecRelate.size(), 2u);
+}
+
+TEST_F(AlarmEngineTest, SavingTasksAfterADeletionRemovesTheTaskFromEveryPlan)
+{
+    GiveFixture();
+    AlarmTaskMap tasks;
+    m_engine->GetTaskList(tasks);
+    tasks.erase(7);
+    tasks.at(2).name[0] = L'W';
+    m_engine->SetTaskList(tasks);
+    Run(kCmdSaveTasks);
+    EXPECT_EQ(TakeReports(), (std::vector<int>{kRptPlansSaved, kRptTasksSaved}));
+    AlarmPlanMap plans;
+    m_engine->GetPlanList(plans);
+    EXPECT_TRUE(plans.at(3).entries.empty());
+
+    const std::string planFile = ReadBytes(m_folder.Path() / "10.0.0.5-admin-plan.kavoa");
+    ASSERT_EQ(planFile.size(), 2084u + 44);
+    EXPECT_TRUE(std::filesystem::exists(m_folder.Path() / "10.0.0.5-admin.kavoa"));
+}
+
+TEST_F(AlarmEngineTest, BinaryPartsLoadBackAndLoadingTasksRearms)
+{
+    GiveFixture();
+    for (int save : {kCmdSaveTasks, kCmdSaveGlobals, kCmdSaveRelations})
+        Run(save);
+    m_engine->SetTaskList({});
+    m_engine->SetPlanList({});
+    m_engine->SetGlobalAlarmList({});
+    m_engine->SetRelationList({});
+    m_engine->PostCommand(kCmdLoadTasks, 0, 0);
+    m_engine->RunCycle();
+    EXPECT_EQ(m_engine->PendingCommands(), 1u) << "command 3 follows the task load";
+    for (int load : {kCmdLoadPlans, kCmdLoadGlobals, kCmdLoadRelations})
+        Run(load);
+    AlarmTaskMap tasks;
+    AlarmPlanMap plans;
+    AlarmGlobalList globals;
+    AlarmRelateList relations;
+    m_engine->GetTaskList(tasks);
+    m_engine->GetPlanList(plans);
+    m_engine->GetGlobalAlarmList(globals);
+    m_engine->GetRelationList(relations);
+    EXPECT_EQ(tasks.size(), 3u);
+    EXPECT_EQ(plans.size(), 1u);
+    EXPECT_EQ(globals.size(), 2u);
+    EXPECT_EQ(relations.size(), 2u);
+}
+
+TEST_F(AlarmEngineTest, AMissingBinaryFileIsCreatedEmptyAndADamagedOneIsNotUsed)
+{
+    GiveFixture();
+    Run(kCmdLoadGlobals);
+    EXPECT_TRUE(std::filesystem::exists(m_folder.Path() / "10.0.0.5-admin-global.kavoa"));
+    EXPECT_EQ(std::filesystem::file_size(m_folder.Path() / "10.0.0.5-admin-global.kavoa"), 0u);
+
+    const auto tasks = m_folder.Path() / "10.0.0.5-admin.kavoa";
+    WriteBytes(tasks, std::string(3000, '\x7f'));
+    m_engine->PostCommand(kCmdLoadTasks, 0, 0);
+    m_engine->RunCycle();
+    AlarmTaskMap kept;
+    m_engine->GetTaskList(kept);
+    EXPECT_EQ(kept.size(), 3u);
+    EXPECT_EQ(ReadBytes(tasks), std::string(3000, '\x7f')) << "the damaged file is left as it was";
+    EXPECT_EQ(LogLinesWith("damaged file"), 1);
+    EXPECT_EQ(m_engine->PendingCommands(), 0u) << "nothing is re-armed";
+}
+
+TEST_F(AlarmEngineTest, DelayedSaveFollowsFiveSecondsAfterTheLastChangeAcrossTheTickWrap)
+{
+    for (const ULONGLONG start : {ULONGLONG{1000}, ULONGLONG{0xFFFFFFFFull - 6000}, ULONGLONG{0xFFFFFFFFull - 2000}}) {
+        SCOPED_TRACE(start);
+        std::filesystem::remove(Document());
+        kavo::CClock::SetTickMs(start);
+        m_engine->MarkDirty();
+        kavo::CClock::Advance(4000);
+        m_engine->RunCycle();
+        m_engine->MarkDirty();
+        kavo::CClock::Advance(4000);
+        m_engine->RunCycle();
+        EXPECT_FALSE(std::filesystem::exists(Document())) << "a change every 4 s never saves";
+        kavo::CClock::Advance(999);
+        m_engine->RunCycle();
+        EXPECT_FALSE(std::filesystem::exists(Document()));
+        kavo::CClock::Advance(1);
+        m_engine->RunCycle();
+        EXPECT_TRUE(std::filesystem::exists(Document()));
+        EXPECT_FALSE(m_engine->IsDirty());
+        EXPECT_TRUE(TakeReports().empty()) << "the delayed save sends no report";
+    }
+}
+
+TEST_F(AlarmEngineTest, AFailedSaveStaysDirtyIsTriedAgainAndLoggedOnce)
+{
+    GiveFixture();
+    kavo::CAtomicFile::SetRenameForTest([](const std::filesystem::path&, const std::filesystem::path&) {
+        return ENOSPC;
+    });
+    Run(kCmdSaveDocument, kSaveTasks);
+    EXPECT_EQ(TakeReports(), std::vector<int>{kRptTasksSaved}) << "the report code stays";
+    EXPECT_TRUE(m_engine->IsDirty());
+    kavo::CClock::Advance(5000);
+    m_engine->RunCycle();
+    m_engine->RunCycle();
+    EXPECT_TRUE(m_engine->IsDirty());
+    EXPECT_EQ(LogLinesWith("could not be saved"), 1);
+
+    kavo::CAtomicFile::SetRenameForTest(nullptr);
+    m_engine->RunCycle();
+    EXPECT_FALSE(m_engine->IsDirty());
+    EXPECT_TRUE(std::filesystem::exists(Document()));
+}
+
+TEST_F(AlarmEngineTest, StopSavesOnceWithTheTaskReport)
+{
+    GiveFixture();
+    m_engine->Stop();
+    m_engine->Stop();
+    EXPECT_EQ(TakeReports(), std::vector<int>{kRptTasksSaved});
+    CAlarmXmlFile reader;
+    ASSERT_EQ(reader.LoadFile(Document().string().c_str()), kAlarmXmlOk);
+    EXPECT_EQ(reader.m_mapTask.size(), 3u);
+}
+
+TEST_F(AlarmEngineTest, TheWorkerSavesOnItsWayOut)
+{
+    GiveFixture();
+    m_engine->Start(m_folder.Dir().c_str());
+    m_engine->Start(m_folder.Dir().c_str());
+    m_engine->Stop();
+    EXPECT_TRUE(std::filesystem::exists(Document()));
+    EXPECT_EQ(TakeReports(), std::vector<int>{kRptTasksSaved});
+}
+
+TEST_F(AlarmEngineTest, TreeTaskIsNeverHandedOutRemovedOrReplaced)
+{
+    AlarmTaskMap stored = MakeFixture().tasks;
+    stored[kTreeTaskId] = MakeTask(kTreeTaskId, L"ALARMTREETASK", 1);
+    CAlarmXmlFile writer;
+    writer.SetLists(stored, {}, {}, {});
+    ASSERT_EQ(writer.SaveFile(Document().string().c_str()), kAlarmXmlOk);
+    Run(kCmdLoadDocument);
+
+    AlarmTaskMap tasks;
+    m_engine->GetTaskList(tasks);
+    EXPECT_EQ(tasks.size(), 3u);
+    EXPECT_EQ(tasks.count(kTreeTaskId), 0u);
+
+    AlarmTaskMap replacement;
+    replacement[4] = MakeTask(4, L"New", 0);
+    replacement[kTreeTaskId] = MakeTask(kTreeTaskId, L"intruder", 0);
+    m_engine->SetTaskList(replacement);
+    Run(kCmdSaveDocument, kSaveTasks);
+    CAlarmXmlFile reader;
+    ASSERT_EQ(reader.LoadFile(Document().string().c_str()), kAlarmXmlOk);
+    ASSERT_EQ(reader.m_mapTask.size(), 2u);
+    EXPECT_STREQ(reader.m_mapTask.at(kTreeTaskId).name, L"ALARMTREETASK");
+    EXPECT_EQ(reader.m_mapTask.at(kTreeTaskId).channels.size(), 1u);
+    EXPECT_EQ(reader.m_mapTask.count(4), 1u);
+}
+
+TEST_F(AlarmEngineTest, CopiesAreIndependentOfTheEnginesLists)
+{
+    GiveFixture();
+    AlarmRelateList relations;
+    m_engine->GetRelationList(relations);
+    relations[0].channels.clear();
+    AlarmRelateList again;
+    m_engine->GetRelationList(again);
+    EXPECT_EQ(again[0].channels.size(), 2u);
+}
+
+TEST_F(AlarmEngineTest, FirstLoginWithoutADocumentStartsEmpty)
+{
+    m_engine->PostCommand(kCmdLoadDocument, 0, 0);
+    m_engine->RunCycle();
+    AlarmTaskMap tasks;
+    m_engine->GetTaskList(tasks);
+    EXPECT_TRUE(tasks.empty());
+    EXPECT_FALSE(std::filesystem::exists(Document().string() + ".bad"));
+    EXPECT_EQ(m_engine->PendingCommands(), 1u) << "command 3 follows";
+}
+
+TEST_F(AlarmEngineTest, ABrokenDocumentStartsEmptyIsKeptAsideAndNothingOfTheLastUserLeaks)
+{
+    GiveFixture();
+    Run(kCmdSaveDocument, kSaveTasks);
+    Run(kCmdLoadDocument);
+    AlarmTaskMap tasks;
+    m_engine->GetTaskList(tasks);
+    ASSERT_EQ(tasks.size(), 3u) << "user A's configuration";
+
+    m_engine->SetUserName(L"10.0.0.5-bob");
+    const auto bobs = m_folder.Path() / "10.0.0.5-bob.kalarm";
+    const std::string broken = "<Alarm><Task id=\"1\" name=\"half\" change=\"1\"";
+    WriteBytes(bobs, broken);
+    Run(kCmdLoadDocument);
+    m_engine->GetTaskList(tasks);
+    EXPECT_TRUE(tasks.empty());
+    AlarmGlobalList globals;
+    m_engine->GetGlobalAlarmList(globals);
+    EXPECT_TRUE(globals.empty());
+    EXPECT_EQ(ReadBytes(bobs.string() + ".bad"), broken);
+    EXPECT_EQ(LogLinesWith("could not be read"), 1);
+
+    m_engine->Stop();
+    CAlarmXmlFile reader;
+    ASSERT_EQ(reader.LoadFile(bobs.string().c_str()), kAlarmXmlOk);
+    EXPECT_TRUE(reader.m_mapTask.empty()) << "user A's tasks are never written into user B's file";
+}
+
+TEST_F(AlarmEngineTest, UserKeyIsCleanedAndAnOverlongPathIsRefused)
+{
+    m_engine->SetUserName(L"../10.0.0.5-ad/min");
+    Run(kCmdSaveDocument, kSaveTasks);
+    EXPECT_TRUE(std::filesystem::exists(m_folder.Path() / "_._10.0.0.5-ad_min.kalarm"));
+    EXPECT_EQ(TakeReports(), std::vector<int>{kRptTasksSaved});
+
+    m_engine->SetUserName(CString(std::wstring(250, L'u').c_str()));
+    Run(kCmdSaveDocument, kSaveTasks);
+    EXPECT_TRUE(TakeReports().empty()) << "a path that cannot be built ends the command without a report";
+    EXPECT_EQ(LogLinesWith("longer than 255 bytes"), 1);
+
+    m_engine->SetUserName(L"");
+    Run(kCmdLoadDocument);
+    EXPECT_TRUE(TakeReports().empty());
+}
+
+} // namespace
