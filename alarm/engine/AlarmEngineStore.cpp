@@ -118,7 +118,11 @@ void CAlarmEngine::OnLoadDocument(const tagAlarmCommand&)
         return;
     const bool exists = PathFileExistsW(path.c_str()) != FALSE;
     const int32_t result = m_xmlFile.LoadFile(kavo::ToNarrow(path, CP_ACP).c_str());
-    if (result != kAlarmXmlOk) {
+    if (result == kAlarmXmlOk) {
+        Log(L"loaded " + path + L": " + std::to_wstring(m_xmlFile.m_mapTask.size()) + L" tasks, " +
+            std::to_wstring(m_xmlFile.m_mapPlan.size()) + L" plans, " + std::to_wstring(m_xmlFile.m_vecGlobal.size()) +
+            L" global settings, " + std::to_wstring(m_xmlFile.m_vecRelate.size()) + L" linkage rules");
+    } else {
         // Nothing of a document that did not load is used: the user starts
         // from empty lists, and a damaged file is kept aside before the next
         // save can write over it.
@@ -128,6 +132,8 @@ void CAlarmEngine::OnLoadDocument(const tagAlarmCommand&)
             const bool kept = CopyFileW(path.c_str(), bad.c_str(), FALSE) != FALSE;
             Log(L"the alarm configuration " + path + L" could not be read (" + Wide(m_xmlFile.m_szError) +
                 L"); starting empty" + (kept ? L", the file is kept as " + bad : L", and it could not be kept aside"));
+        } else {
+            Log(L"no alarm configuration at " + path + L" yet; starting empty");
         }
     }
     {
