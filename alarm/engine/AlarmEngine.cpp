@@ -96,8 +96,11 @@ void CAlarmEngine::Stop()
         SaveOnExit();
         return;
     }
-    if (!m_hThread->WaitForExit(kStopWaitMs))
+    if (!m_hThread->WaitForExit(kStopWaitMs)) {
         OutputDebugStringW(L"alarm engine: the worker did not end within 10 s, going on without its last save");
+        // Waited once already: the thread is let go without a second wait.
+        m_hThread->SetStopTimeout(0);
+    }
     m_hThread->Stop();
 }
 
