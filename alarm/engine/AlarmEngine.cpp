@@ -153,6 +153,7 @@ void CAlarmEngine::SetUserName(const CString& name)
 {
     CSectionLock lock(m_csName);
     m_szUser = std::wstring(name.GetString()).substr(0, 255);
+    m_bDocumentLoaded = false;
 }
 
 int CAlarmEngine::SetTreeArm(const char*, int, int, int, int, bool)

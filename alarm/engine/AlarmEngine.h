@@ -159,4 +159,9 @@ private:
     bool m_bDirty = false;
     // Set after a failed save has been logged, cleared by the next good one.
     bool m_bSaveFailureLogged = false;
+    // The user's document was loaded (or found missing or damaged) since the
+    // key was set: until then a save would write lists that are not the
+    // user's over the user's file.
+    std::atomic<bool> m_bDocumentLoaded{false};
+    bool m_bUnloadedSaveLogged = false;
 };

@@ -92,6 +92,12 @@ bool CAlarmEngine::SaveDocument(int part)
     std::wstring path;
     if (!BuildPath(kDocumentSuffix, path))
         return false;
+    if (!m_bDocumentLoaded && PathFileExistsW(path.c_str())) {
+        if (!m_bUnloadedSaveLogged)
+            Log(L"not saved over " + path + L": the user's configuration was not loaded in this run");
+        m_bUnloadedSaveLogged = true;
+        return false;
+    }
     if (part == kSaveAligned)
         AlignPlanEntries();
     {
@@ -117,6 +123,8 @@ void CAlarmEngine::OnLoadDocument(const tagAlarmCommand&)
     if (!BuildPath(kDocumentSuffix, path))
         return;
     const bool exists = PathFileExistsW(path.c_str()) != FALSE;
+    m_bDocumentLoaded = true;
+    m_bUnloadedSaveLogged = false;
     const int32_t result = m_xmlFile.LoadFile(kavo::ToNarrow(path, CP_ACP).c_str());
     if (result == kAlarmXmlOk) {
         Log(L"loaded " + path + L": " + std::to_wstring(m_xmlFile.m_mapTask.size()) + L" tasks, " +

@@ -401,6 +401,19 @@ TEST_F(AlarmEngineTest, ABrokenDocumentStartsEmptyIsKeptAsideAndNothingOfTheLast
     EXPECT_TRUE(reader.m_mapTask.empty()) << "user A's tasks are never written into user B's file";
 }
 
+TEST_F(AlarmEngineTest, AUsersFileIsNotWrittenOverBeforeItWasLoaded)
+{
+    const std::string stored = "<Alarm><Task id=\"1\" name=\"kept\" change=\"1\" used=\"0\" show=\"0\" "
+                               "start=\"1\" end=\"2\" /></Alarm>";
+    WriteBytes(Document(), stored);
+    orgLoaded = false;
+    m_engine->PostCommand(kCmdLoadDocument, 0, 0);
+    m_engine->Stop();
+    EXPECT_EQ(ReadBytes(Document()), stored) << "quitting before the organisation loaded keeps the file";
+    EXPECT_TRUE(TakeReports().empty());
+    EXPECT_EQ(LogLinesWith("not saved over"), 1);
+}
+
 TEST_F(AlarmEngineTest, UserKeyIsCleanedAndAnOverlongPathIsRefused)
 {
     m_engine->SetUserName(L"../10.0.0.5-ad/min");
