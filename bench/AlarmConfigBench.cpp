@@ -9,7 +9,7 @@
 #include "alarm/engine/AlarmRelateFileInOut.h"
 #include "alarm/engine/AlarmText.h"
 #include "alarm/engine/AlarmXmlFile.h"
-#include "core/OrgFlags.h"
+#include "core/context/OrgFlags.h"
 
 #include <benchmark/benchmark.h>
 

@@ -7,7 +7,7 @@
 
 #include "alarm/engine/AlarmEngine.h"
 #include "alarm/engine/AlarmEngineCodes.h"
-#include "core/WorkerReports.h"
+#include "core/events/WorkerReports.h"
 #include "platform/testing/WinTest.h"
 #include "platform/win/CodePage.h"
 

@@ -3,7 +3,7 @@
 #include "alarm/engine/AlarmEngine.h"
 #include "alarm/engine/AlarmEngineCodes.h"
 #include "alarm/engine/AlarmFileLayout.h"
-#include "core/OrgFlags.h"
+#include "core/context/OrgFlags.h"
 #include "platform/win/AtomicFile.h"
 #include "platform/win/Clock.h"
 #include "platform/win/Process.h"
