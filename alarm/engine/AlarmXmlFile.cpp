@@ -4,6 +4,7 @@
 #include "platform/win/AtomicFile.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/FileApi.h"
+#include "platform/win/InputLimits.h"
 
 #include <tinyxml.h>
 
@@ -387,11 +388,15 @@ int32_t CAlarmXmlFile::LoadFile(const char* path)
         return kAlarmXmlInvalidParam;
     }
     std::ifstream in(FilePath(path), std::ios::binary);
+    std::error_code sizeError;
+    const std::uintmax_t size = std::filesystem::file_size(FilePath(path), sizeError);
     std::string text;
-    if (in)
+    // Too large or too deeply nested a document is refused before parsing.
+    const bool readable = in && !sizeError && size <= kavo::kMaxXmlBytes;
+    if (readable)
         text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     TiXmlDocument document;
-    if (!in || in.bad() ||
+    if (!readable || in.bad() || !kavo::CheckXmlShape(text) ||
         (document.Parse(text.c_str(), nullptr, TIXML_ENCODING_LEGACY), document.Error())) {
         SetError("Load File Failed");
         return kAlarmXmlFileFailed;

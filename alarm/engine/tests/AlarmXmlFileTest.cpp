@@ -248,6 +248,11 @@ TEST_F(AlarmXml, FileErrorsHaveTheirCodesAndTexts)
     EXPECT_STREQ(codec.m_szError, "Load File Failed");
     WriteBytes(Path(), "<Alarm><Task");
     EXPECT_EQ(codec.LoadFile(Path().c_str()), kAlarmXmlFileFailed);
+    std::string deep;
+    for (int i = 0; i < 100000; ++i)
+        deep += "<Alarm>";
+    WriteBytes(Path(), deep);
+    EXPECT_EQ(codec.LoadFile(Path().c_str()), kAlarmXmlFileFailed) << "nesting too deep is refused before parsing";
     WriteBytes(Path(), "<Other />");
     EXPECT_EQ(codec.LoadFile(Path().c_str()), kAlarmXmlNoRoot);
     EXPECT_STREQ(codec.m_szError, "Not Found Root Node");
