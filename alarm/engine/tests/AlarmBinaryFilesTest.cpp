@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 
 namespace {
 
@@ -258,6 +259,11 @@ struct DamageCase
     const char* file;  // which of the saved files is damaged
     std::function<void(std::string&)> damage;
 };
+
+void PrintTo(const DamageCase& c, std::ostream* out)
+{
+    *out << c.name << " in " << c.file;
+}
 
 class DamagedFiles : public AlarmBinaryFiles, public ::testing::WithParamInterface<DamageCase>
 {

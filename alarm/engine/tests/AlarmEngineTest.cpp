@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <mutex>
+#include <ostream>
 
 namespace {
 
@@ -146,6 +147,11 @@ struct ReportCase
     int param;
     std::vector<int> reports;
 };
+
+void PrintTo(const ReportCase& c, std::ostream* out)
+{
+    *out << c.name << " (command " << c.command << ", " << c.param << ")";
+}
 
 class ReportOrder : public AlarmEngineTest, public ::testing::WithParamInterface<ReportCase>
 {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 
 namespace {
 
@@ -46,6 +47,11 @@ struct IdTableCase
     CIdTable* table;
     int (*alloc)();
 };
+
+void PrintTo(const IdTableCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class IdTables : public ::testing::TestWithParam<IdTableCase>
 {

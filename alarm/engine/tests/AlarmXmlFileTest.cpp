@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace {
 
 class AlarmXml : public ::testing::Test
@@ -193,6 +195,11 @@ struct MissingCase
     const char* removed;    // attribute text taken out of the document
     const char* attribute;  // name in the error text
 };
+
+void PrintTo(const MissingCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class MissingAttributes : public AlarmXml, public ::testing::WithParamInterface<MissingCase>
 {
