@@ -6,6 +6,7 @@
 #include "shell/LoginRequest.h"
 #include "shell/LoginSecrets.h"
 
+#include "alarm/engine/AlarmEngineCodes.h"
 #include "core/context/CommonData.h"
 #include "core/language/ErrorMessages.h"
 #include "core/language/InitLanguage.h"
@@ -24,8 +25,6 @@ namespace {
 // Shown when there is no device-service module to log in through.
 constexpr int32_t kConnectError = static_cast<int32_t>(0x81000005);
 constexpr int kMaxPort = 65535;
-// The alarm engine's command to load the configuration of the user just set.
-constexpr int kAlarmLoadUser = 201;
 
 template <class Target>
 Target* FindTarget(CCommonData* context, WindowSlot slot)
@@ -139,7 +138,7 @@ void CLoginDlg::FinishLogin()
     CCommonData* context = CCommonData::PeekInstance();
     if (auto* engine = context ? dynamic_cast<IAlarmEngineLoginTarget*>(context->GetAlarmEngine()) : nullptr) {
         engine->SetUserName(m_strServerIP + L"-" + m_strUserName);
-        engine->PostCommand(kAlarmLoadUser, 0, 0);
+        engine->PostCommand(kCmdLoadDocument, 0, 0);
     }
 
     if (m_app.GetLocalSettings().m_strStartFullScreen != L"0") {

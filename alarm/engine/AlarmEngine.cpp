@@ -253,7 +253,7 @@ void CAlarmEngine::OnAlarmBatch(const tagAlarmCommand& command)
 
 void CAlarmEngine::OnImportDone(const tagAlarmCommand&)
 {
-    Notify(kRptImportDone);
+    Notify(DORVAN_DELETE_CONFIG_FILES);
 }
 
 void CAlarmEngine::OnRebuildSourceIds(const tagAlarmCommand&)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/dorvan/LogicCodes.h"
+
 // Command codes of the alarm engine (tagAlarmCommand::type).
 enum AlarmEngineCommand : int
 {
@@ -41,30 +43,8 @@ enum AlarmSavePart : int
     kSaveRelations = 4,
 };
 
-// Reports of the engine, routed by the event dispatcher.
-enum AlarmEngineReportCode : int
-{
-    kRptTasksLoaded = 1525,
-    kRptTasksSaved = 1526,
-    kRptRearmed = 1527,
-    kRptGlobalsSaved = 1528,
-    kRptGlobalsLoaded = 1529,
-    kRptTaskSwitched = 1530,
-    kRptRelationsSaved = 1531,
-    kRptRelationsLoaded = 1532,
-    kRptAlarmRaised = 1536,
-    kRptArmingChanged = 1538,
-    kRptPlansLoaded = 1540,
-    kRptPlansSaved = 1541,
-    kRptPlanSwitched = 1542,
-    kRptAlarmInfo = 1545,
-    kRptTasksSavedQuiet = 1547,
-    kRptPlansSavedQuiet = 1548,
-    kRptTaskShown = 1549,
-    kRptImportDone = 1550,
-    kRptLinkageEnded = 1551,
-    kRptAlarmInfoBare = 1552,
-};
+// The engine's reports are the device-service event codes 1525 to 1552 of
+// platform/dorvan/LogicCodes.h, routed by the event dispatcher.
 
 // The engine's own device-tree task, never handed out to the editors.
 constexpr int kTreeTaskId = 1000;

@@ -106,7 +106,7 @@ bool CAlarmEngine::SaveDocument(int part)
     }
     const bool saved = m_xmlFile.SaveFile(kavo::ToNarrow(path, CP_ACP).c_str()) == kAlarmXmlOk;
     NoteSaveResult(saved, m_xmlFile.m_szError);
-    static constexpr int kReports[] = {0, kRptTasksSaved, kRptPlansSaved, kRptGlobalsSaved, kRptRelationsSaved};
+    static constexpr int kReports[] = {0, DORVAN_TASKS_SAVED, DORVAN_PLANS_SAVED, DORVAN_GLOBAL_ALARM_SAVED, DORVAN_RELATE_ALARM_SAVED};
     if (part >= kSaveTasks && part <= kSaveRelations)
         Notify(kReports[part]);
     return saved;
@@ -149,7 +149,7 @@ void CAlarmEngine::OnLoadDocument(const tagAlarmCommand&)
         m_xmlFile.GetLists(m_mapTask, m_mapPlan, m_vecGlobal, m_vecRelate);
     }
     PostCommand(kCmdRearmAll, 0, 0);
-    Notify(kRptTasksLoaded);
+    Notify(DORVAN_TASKS_REARMED);
 }
 
 template <class File, class Container>
@@ -213,54 +213,54 @@ bool CAlarmEngine::SaveTasksAndPlans(int tasksReport, int plansReport)
 
 void CAlarmEngine::OnLoadTasks(const tagAlarmCommand&)
 {
-    LoadPart(m_fileTask, kTaskSuffix, m_mapTask, kRptTasksLoaded, true);
+    LoadPart(m_fileTask, kTaskSuffix, m_mapTask, DORVAN_TASKS_REARMED, true);
 }
 
 void CAlarmEngine::OnSaveTasks(const tagAlarmCommand&)
 {
-    SaveTasksAndPlans(kRptTasksSaved, kRptPlansSaved);
+    SaveTasksAndPlans(DORVAN_TASKS_SAVED, DORVAN_PLANS_SAVED);
 }
 
 void CAlarmEngine::OnSaveTasksQuiet(const tagAlarmCommand&)
 {
-    SaveTasksAndPlans(kRptTasksSavedQuiet, kRptPlansSavedQuiet);
+    SaveTasksAndPlans(DORVAN_TASKS_SAVED_QUIET, DORVAN_PLANS_SAVED_QUIET);
 }
 
 void CAlarmEngine::OnLoadGlobals(const tagAlarmCommand&)
 {
-    LoadPart(m_fileGlobal, kGlobalSuffix, m_vecGlobal, kRptGlobalsLoaded, false);
+    LoadPart(m_fileGlobal, kGlobalSuffix, m_vecGlobal, DORVAN_GLOBAL_ALARM_LOADED, false);
 }
 
 void CAlarmEngine::OnSaveGlobals(const tagAlarmCommand&)
 {
     if (SavePart(m_fileGlobal, kGlobalSuffix, m_vecGlobal))
-        Notify(kRptGlobalsSaved);
+        Notify(DORVAN_GLOBAL_ALARM_SAVED);
 }
 
 void CAlarmEngine::OnLoadRelations(const tagAlarmCommand&)
 {
-    LoadPart(m_fileRelate, kRelateSuffix, m_vecRelate, kRptRelationsLoaded, false);
+    LoadPart(m_fileRelate, kRelateSuffix, m_vecRelate, DORVAN_RELATE_ALARM_LOADED, false);
 }
 
 void CAlarmEngine::OnSaveRelations(const tagAlarmCommand&)
 {
     if (SavePart(m_fileRelate, kRelateSuffix, m_vecRelate))
-        Notify(kRptRelationsSaved);
+        Notify(DORVAN_RELATE_ALARM_SAVED);
 }
 
 void CAlarmEngine::OnLoadPlans(const tagAlarmCommand&)
 {
-    LoadPart(m_filePlan, kPlanSuffix, m_mapPlan, kRptPlansLoaded, false);
+    LoadPart(m_filePlan, kPlanSuffix, m_mapPlan, DORVAN_PLAN_TASKS_CHANGED, false);
 }
 
 void CAlarmEngine::OnSavePlans(const tagAlarmCommand&)
 {
     if (SavePart(m_filePlan, kPlanSuffix, m_mapPlan))
-        Notify(kRptPlansSaved);
+        Notify(DORVAN_PLANS_SAVED);
 }
 
 void CAlarmEngine::OnSavePlansQuiet(const tagAlarmCommand&)
 {
     if (SavePart(m_filePlan, kPlanSuffix, m_mapPlan))
-        Notify(kRptPlansSavedQuiet);
+        Notify(DORVAN_PLANS_SAVED_QUIET);
 }

@@ -136,6 +136,11 @@ enum DorvanCode : int32_t
     DORVAN_DELETE_CONFIG_FILES = 1550,
     DORVAN_ALARM_LINKAGE_TIMEOUT = 1551,  // an alarm's linkage time ran out
     DORVAN_ENGINE_ALARM_NO_LINKS = 1552,  // an alarm without linked channels
+    // Alarm engine: reports of its configuration files that no window handles.
+    DORVAN_GLOBAL_ALARM_LOADED = 1529,    // the global-settings file was loaded
+    DORVAN_RELATE_ALARM_LOADED = 1532,    // the linkage-rule file was loaded
+    DORVAN_TASKS_SAVED_QUIET = 1547,      // tasks and plans saved without the editors' reports
+    DORVAN_PLANS_SAVED_QUIET = 1548,      // plans saved without the editors' reports
 
     DORVAN_MAP_EVENT = 1000401,           // E a further map event
 };

@@ -114,9 +114,9 @@ TEST_F(AlarmEngineTest, CommandsWaitForTheFirstOrganisationLoadThenRunInPostingO
 
     orgLoaded = true;
     EXPECT_TRUE(m_engine->RunCycle());
-    EXPECT_EQ(TakeReports(), std::vector<int>{kRptImportDone}) << "one command per cycle";
+    EXPECT_EQ(TakeReports(), std::vector<int>{DORVAN_DELETE_CONFIG_FILES}) << "one command per cycle";
     RunAll();
-    EXPECT_EQ(TakeReports(), (std::vector<int>{kRptGlobalsSaved, kRptRelationsSaved}));
+    EXPECT_EQ(TakeReports(), (std::vector<int>{DORVAN_GLOBAL_ALARM_SAVED, DORVAN_RELATE_ALARM_SAVED}));
 }
 
 TEST_F(AlarmEngineTest, ACommandAndAnEventOfOneCycleRunCommandFirst)
@@ -126,7 +126,7 @@ TEST_F(AlarmEngineTest, ACommandAndAnEventOfOneCycleRunCommandFirst)
     event.type = kCmdLoadPlans;
     m_engine->PushAlarmEvent(event);
     EXPECT_TRUE(m_engine->RunCycle());
-    EXPECT_EQ(TakeReports(), (std::vector<int>{kRptImportDone, kRptPlansLoaded}));
+    EXPECT_EQ(TakeReports(), (std::vector<int>{DORVAN_DELETE_CONFIG_FILES, DORVAN_PLAN_TASKS_CHANGED}));
     EXPECT_EQ(m_engine->PendingAlarmEvents(), 0u);
 }
 
@@ -166,24 +166,24 @@ TEST_P(ReportOrder, FollowsTheCommand)
 
 INSTANTIATE_TEST_SUITE_P(
     AlarmEngine, ReportOrder,
-    ::testing::Values(ReportCase{"SaveTasks", kCmdSaveTasks, 0, {kRptPlansSaved, kRptTasksSaved}},
-                      ReportCase{"SaveTasksQuiet", kCmdSaveTasksQuiet, 0, {kRptPlansSavedQuiet, kRptTasksSavedQuiet}},
+    ::testing::Values(ReportCase{"SaveTasks", kCmdSaveTasks, 0, {DORVAN_PLANS_SAVED, DORVAN_TASKS_SAVED}},
+                      ReportCase{"SaveTasksQuiet", kCmdSaveTasksQuiet, 0, {DORVAN_PLANS_SAVED_QUIET, DORVAN_TASKS_SAVED_QUIET}},
                       ReportCase{"DocumentPart0", kCmdSaveDocument, 0, {}},
-                      ReportCase{"DocumentPart1", kCmdSaveDocument, 1, {kRptTasksSaved}},
-                      ReportCase{"DocumentPart2", kCmdSaveDocument, 2, {kRptPlansSaved}},
-                      ReportCase{"DocumentPart3", kCmdSaveDocument, 3, {kRptGlobalsSaved}},
-                      ReportCase{"DocumentPart4", kCmdSaveDocument, 4, {kRptRelationsSaved}},
+                      ReportCase{"DocumentPart1", kCmdSaveDocument, 1, {DORVAN_TASKS_SAVED}},
+                      ReportCase{"DocumentPart2", kCmdSaveDocument, 2, {DORVAN_PLANS_SAVED}},
+                      ReportCase{"DocumentPart3", kCmdSaveDocument, 3, {DORVAN_GLOBAL_ALARM_SAVED}},
+                      ReportCase{"DocumentPart4", kCmdSaveDocument, 4, {DORVAN_RELATE_ALARM_SAVED}},
                       ReportCase{"DocumentPart5", kCmdSaveDocument, 5, {}},
-                      ReportCase{"SaveGlobals", kCmdSaveGlobals, 0, {kRptGlobalsSaved}},
-                      ReportCase{"SaveRelations", kCmdSaveRelations, 0, {kRptRelationsSaved}},
-                      ReportCase{"SavePlans", kCmdSavePlans, 0, {kRptPlansSaved}},
-                      ReportCase{"SavePlansQuiet", kCmdSavePlansQuiet, 0, {kRptPlansSavedQuiet}},
-                      ReportCase{"LoadTasks", kCmdLoadTasks, 0, {kRptTasksLoaded}},
-                      ReportCase{"LoadGlobals", kCmdLoadGlobals, 0, {kRptGlobalsLoaded}},
-                      ReportCase{"LoadRelations", kCmdLoadRelations, 0, {kRptRelationsLoaded}},
-                      ReportCase{"LoadPlans", kCmdLoadPlans, 0, {kRptPlansLoaded}},
-                      ReportCase{"LoadDocument", kCmdLoadDocument, 0, {kRptTasksLoaded}},
-                      ReportCase{"ImportDone", kCmdImportDone, 0, {kRptImportDone}}),
+                      ReportCase{"SaveGlobals", kCmdSaveGlobals, 0, {DORVAN_GLOBAL_ALARM_SAVED}},
+                      ReportCase{"SaveRelations", kCmdSaveRelations, 0, {DORVAN_RELATE_ALARM_SAVED}},
+                      ReportCase{"SavePlans", kCmdSavePlans, 0, {DORVAN_PLANS_SAVED}},
+                      ReportCase{"SavePlansQuiet", kCmdSavePlansQuiet, 0, {DORVAN_PLANS_SAVED_QUIET}},
+                      ReportCase{"LoadTasks", kCmdLoadTasks, 0, {DORVAN_TASKS_REARMED}},
+                      ReportCase{"LoadGlobals", kCmdLoadGlobals, 0, {DORVAN_GLOBAL_ALARM_LOADED}},
+                      ReportCase{"LoadRelations", kCmdLoadRelations, 0, {DORVAN_RELATE_ALARM_LOADED}},
+                      ReportCase{"LoadPlans", kCmdLoadPlans, 0, {DORVAN_PLAN_TASKS_CHANGED}},
+                      ReportCase{"LoadDocument", kCmdLoadDocument, 0, {DORVAN_TASKS_REARMED}},
+                      ReportCase{"ImportDone", kCmdImportDone, 0, {DORVAN_DELETE_CONFIG_FILES}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AlarmEngineTest, DocumentPartsSaveTheWholeConfiguration)
@@ -207,7 +207,7 @@ TEST_F(AlarmEngineTest, SavingTasksAfterADeletionRemovesTheTaskFromEveryPlan)
     tasks.at(2).name[0] = L'W';
     m_engine->SetTaskList(tasks);
     Run(kCmdSaveTasks);
-    EXPECT_EQ(TakeReports(), (std::vector<int>{kRptPlansSaved, kRptTasksSaved}));
+    EXPECT_EQ(TakeReports(), (std::vector<int>{DORVAN_PLANS_SAVED, DORVAN_TASKS_SAVED}));
     AlarmPlanMap plans;
     m_engine->GetPlanList(plans);
     EXPECT_TRUE(plans.at(3).entries.empty());
@@ -295,7 +295,7 @@ TEST_F(AlarmEngineTest, AFailedSaveStaysDirtyIsTriedAgainAndLoggedOnce)
         return ENOSPC;
     });
     Run(kCmdSaveDocument, kSaveTasks);
-    EXPECT_EQ(TakeReports(), std::vector<int>{kRptTasksSaved}) << "the report code stays";
+    EXPECT_EQ(TakeReports(), std::vector<int>{DORVAN_TASKS_SAVED}) << "the report code stays";
     EXPECT_TRUE(m_engine->IsDirty());
     kavo::CClock::Advance(5000);
     m_engine->RunCycle();
@@ -314,7 +314,7 @@ TEST_F(AlarmEngineTest, StopSavesOnceWithTheTaskReport)
     GiveFixture();
     m_engine->Stop();
     m_engine->Stop();
-    EXPECT_EQ(TakeReports(), std::vector<int>{kRptTasksSaved});
+    EXPECT_EQ(TakeReports(), std::vector<int>{DORVAN_TASKS_SAVED});
     CAlarmXmlFile reader;
     ASSERT_EQ(reader.LoadFile(Document().string().c_str()), kAlarmXmlOk);
     EXPECT_EQ(reader.m_mapTask.size(), 3u);
@@ -327,7 +327,7 @@ TEST_F(AlarmEngineTest, TheWorkerSavesOnItsWayOut)
     m_engine->Start(m_folder.Dir().c_str());
     m_engine->Stop();
     EXPECT_TRUE(std::filesystem::exists(Document()));
-    EXPECT_EQ(TakeReports(), std::vector<int>{kRptTasksSaved});
+    EXPECT_EQ(TakeReports(), std::vector<int>{DORVAN_TASKS_SAVED});
 }
 
 TEST_F(AlarmEngineTest, TreeTaskIsNeverHandedOutRemovedOrReplaced)
@@ -425,7 +425,7 @@ TEST_F(AlarmEngineTest, UserKeyIsCleanedAndAnOverlongPathIsRefused)
     m_engine->SetUserName(L"../10.0.0.5-ad/min");
     Run(kCmdSaveDocument, kSaveTasks);
     EXPECT_TRUE(std::filesystem::exists(m_folder.Path() / "_._10.0.0.5-ad_min.kalarm"));
-    EXPECT_EQ(TakeReports(), std::vector<int>{kRptTasksSaved});
+    EXPECT_EQ(TakeReports(), std::vector<int>{DORVAN_TASKS_SAVED});
 
     m_engine->SetUserName(CString(std::wstring(250, L'u').c_str()));
     Run(kCmdSaveDocument, kSaveTasks);
