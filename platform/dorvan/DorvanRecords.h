@@ -94,3 +94,47 @@ enum DorvanDeviceClass
     DORVAN_CLASS_ALARM_HOST = 2,
     DORVAN_CLASS_IDMS = 3,
 };
+
+// One recording found by a record search (640 bytes); event 501 carries an
+// array of them in a NewMemory block. Times are seconds since 1970 (UTC).
+struct RecordFileInfo
+{
+    uint8_t source;            // 0: 1 all, 2 device, 3 centre (a file the client plays itself)
+    uint8_t recordType;        // 1: 1 all, 2 external alarm, 3 motion, 4 manual, 5 card, 6 normal, 7 loss, 8 cover
+    uint8_t reserved2[2];      // 2
+    uint32_t beginTime;        // 4
+    uint32_t endTime;          // 8
+    char fileName[64];         // 12: record file name; a centre file's maker tag
+    int32_t fileLength;        // 76
+    uint8_t reserved80[48];    // 80
+    char filePath[512];        // 128: path of a centre file
+};
+static_assert(sizeof(RecordFileInfo) == 640, "RecordFileInfo must stay 640 bytes");
+
+// Record search: request 501 and its answers, event 501 (one or more per
+// query, the last with no descriptors). Offsets inside tagLogicMsg.
+constexpr int32_t kRecordQueryCode = 501;
+constexpr size_t kRecordQuerySequenceOffset = 4;   // 16 bits
+constexpr size_t kRecordQueryRoutingOffset = 6;    // 16 bits: (day << 2) | requester
+constexpr size_t kRecordQuerySourceOffset = 8;     // request, 16 bits: 2 device, 3 centre
+constexpr size_t kRecordQueryResultOffset = 8;     // answer: 0 or a result code
+constexpr size_t kRecordQueryTypeOffset = 10;      // request, 16 bits: 1 all, 2, 3, 5, 6
+constexpr size_t kRecordQueryChannelOffset = 12;
+constexpr size_t kRecordQueryBlockOffset = 16;     // answer: handle of the RecordFileInfo array
+constexpr size_t kRecordQueryBeginOffset = 32;
+constexpr size_t kRecordQueryEndOffset = 36;
+constexpr size_t kRecordQueryResultTypeOffset = 42;   // answer, 16 bits: the request's type
+constexpr size_t kRecordQueryCountOffset = 44;     // answer: descriptors in the block; 0 ends the query
+constexpr int kRecordSourceAll = 1;
+constexpr int kRecordSourceDevice = 2;
+constexpr int kRecordSourceCentre = 3;
+constexpr int kRecordTypeAll = 1;
+
+// Operation-log line "record query" (request 1037).
+constexpr int32_t kRecordQueryLogCode = 1037;
+constexpr size_t kRecordQueryLogFailedOffset = 8;
+constexpr size_t kRecordQueryLogTypeOffset = 12;    // 16 bits
+constexpr size_t kRecordQueryLogCountOffset = 16;
+constexpr size_t kRecordQueryLogChannelOffset = 32; // 64 bits
+constexpr size_t kRecordQueryLogBeginOffset = 40;
+constexpr size_t kRecordQueryLogEndOffset = 44;

@@ -37,6 +37,20 @@ void tagLogicMsg::SetInt(size_t offset, int32_t value)
         std::memcpy(Bytes(this) + offset, &value, sizeof(value));
 }
 
+int16_t tagLogicMsg::GetInt16(size_t offset) const
+{
+    int16_t value = 0;
+    if (Fits(offset, sizeof(value)))
+        std::memcpy(&value, Bytes(this) + offset, sizeof(value));
+    return value;
+}
+
+void tagLogicMsg::SetInt16(size_t offset, int16_t value)
+{
+    if (Fits(offset, sizeof(value)))
+        std::memcpy(Bytes(this) + offset, &value, sizeof(value));
+}
+
 int64_t tagLogicMsg::GetInt64(size_t offset) const
 {
     int64_t value = 0;

@@ -36,6 +36,8 @@ struct tagLogicMsg
     // that does not fit inside the record reads 0 or writes nothing.
     int32_t GetInt(size_t offset) const;
     void SetInt(size_t offset, int32_t value);
+    int16_t GetInt16(size_t offset) const;
+    void SetInt16(size_t offset, int16_t value);
     int64_t GetInt64(size_t offset) const;
     void SetInt64(size_t offset, int64_t value);
     // Text of at most width bytes at offset (stops at the first zero or the

@@ -76,6 +76,11 @@ void* DorvanBlockFromHandle(uint32_t handle)
     return handle ? kavo::CBlockTable::Get(handle) : nullptr;
 }
 
+size_t DorvanBlockSize(uint32_t handle)
+{
+    return handle ? kavo::CBlockTable::Size(handle) : 0;
+}
+
 tagDorvanBlockCounts DorvanBlockCounts()
 {
     ModuleBlocks& blocks = Blocks();

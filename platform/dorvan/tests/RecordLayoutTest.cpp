@@ -85,3 +85,29 @@ TEST(LogicMsg, LongTextsAreCutAtCharacterBoundaryKeepingTheZero)
     std::memset(msg.deviceId, 'z', sizeof(msg.deviceId));
     EXPECT_EQ(msg.GetDeviceId().size(), 32u);
 }
+
+TEST(RecordLayout, RecordFileInfoKeepsItsOffsets)
+{
+    EXPECT_EQ(sizeof(RecordFileInfo), 640u);
+    EXPECT_EQ(offsetof(RecordFileInfo, source), 0u);
+    EXPECT_EQ(offsetof(RecordFileInfo, recordType), 1u);
+    EXPECT_EQ(offsetof(RecordFileInfo, beginTime), 4u);
+    EXPECT_EQ(offsetof(RecordFileInfo, endTime), 8u);
+    EXPECT_EQ(offsetof(RecordFileInfo, fileName), 12u);
+    EXPECT_EQ(offsetof(RecordFileInfo, fileLength), 76u);
+    EXPECT_EQ(offsetof(RecordFileInfo, filePath), 128u);
+}
+
+TEST(RecordLayout, SixteenBitFieldsSitAtTheirOffsets)
+{
+    tagLogicMsg msg = MakeLogicMsg(kRecordQueryCode);
+    msg.SetInt16(kRecordQuerySequenceOffset, 0x1234);
+    msg.SetInt16(kRecordQueryRoutingOffset, static_cast<int16_t>(0xABCD));
+    const auto* bytes = reinterpret_cast<const unsigned char*>(&msg);
+    EXPECT_EQ(bytes[4], 0x34);
+    EXPECT_EQ(bytes[5], 0x12);
+    EXPECT_EQ(bytes[6], 0xCD);
+    EXPECT_EQ(bytes[7], 0xAB);
+    EXPECT_EQ(msg.GetInt16(kRecordQuerySequenceOffset), 0x1234);
+    EXPECT_EQ(msg.GetInt16(tagLogicMsg::kSize - 1), 0) << "a field past the end reads 0";
+}

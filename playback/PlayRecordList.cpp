@@ -1,0 +1,282 @@
+#include "playback/PlayRecordList.h"
+
+#include "core/SharedUtils.h"
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+
+namespace {
+
+__time64_t Begin(const PlayRecordEntry& e)
+{
+    return static_cast<__time64_t>(e.info.beginTime);
+}
+
+__time64_t End(const PlayRecordEntry& e)
+{
+    return static_cast<__time64_t>(e.info.endTime);
+}
+
+std::tm Local(__time64_t time)
+{
+    std::tm t{};
+    _localtime64_s(&t, &time);
+    return t;
+}
+
+int MinuteOfDay(__time64_t time)
+{
+    const std::tm t = Local(time);
+    return t.tm_hour * 60 + t.tm_min;
+}
+
+// The date of `date` at the hour, minute and second of `clock`, as local time
+// with the daylight-saving state left to the system.
+__time64_t OnDateOf(__time64_t date, __time64_t clock)
+{
+    std::tm d = Local(date);
+    const std::tm c = Local(clock);
+    d.tm_hour = c.tm_hour;
+    d.tm_min = c.tm_min;
+    d.tm_sec = c.tm_sec;
+    d.tm_isdst = -1;
+    return _mktime64(&d);
+}
+
+bool SameRecording(const RecordFileInfo& a, const RecordFileInfo& b)
+{
+    return a.source == b.source && a.recordType == b.recordType && a.endTime == b.endTime &&
+           a.fileLength == b.fileLength &&
+           std::strncmp(a.fileName, b.fileName, sizeof(a.fileName)) == 0;
+}
+
+PlayRecordEntry NewEntry(const RecordFileInfo& info, int channel, const char* deviceId)
+{
+    PlayRecordEntry entry;
+    entry.channel = channel;
+    if (deviceId)
+        std::strncpy(entry.deviceId, deviceId, sizeof(entry.deviceId) - 1);
+    entry.key = NextSequenceId();
+    entry.type = EntryTypeOfRecordType(info.recordType);
+    entry.playState = 1;
+    entry.info = info;
+    return entry;
+}
+
+} // namespace
+
+int EntryTypeOfRecordType(int recordType)
+{
+    switch (recordType) {
+    case 1: return 3;
+    case 2: return 5;
+    case 3: return 4;
+    case 4: return 1;
+    case 5: return 2;
+    default: return 1;
+    }
+}
+
+int CPlayRecordList::GetEntryByKey(int key, PlayRecordEntry* entry) const
+{
+    for (const PlayRecordEntry& e : entries) {
+        if (e.key == key) {
+            *entry = e;
+            return 1;
+        }
+    }
+    return -1;
+}
+
+int CPlayRecordList::GetEntryByKeyOrFirst(int key, PlayRecordEntry* entry) const
+{
+    if (GetEntryByKey(key, entry) == 1)
+        return 1;
+    if (entries.empty())
+        return -1;
+    *entry = entries.front();
+    return 1;
+}
+
+__time64_t CPlayRecordList::ComparisonTime(__time64_t time, const PlayRecordEntry& entry, BOOL fullTime) const
+{
+    if (fullTime)
+        return time;
+    const bool endsOnDayStartedBefore =
+        DaysSince2000(Begin(entry)) < day && DaysSince2000(End(entry)) == day;
+    return OnDateOf(endsOnDayStartedBefore ? End(entry) : Begin(entry), time);
+}
+
+int CPlayRecordList::FindEntryFrom(__time64_t time, PlayRecordEntry* entry, BOOL fullTime) const
+{
+    if (day == -1)
+        return -1;
+    for (const PlayRecordEntry& e : entries) {
+        if (Begin(e) >= ComparisonTime(time, e, fullTime)) {
+            *entry = e;
+            return 1;
+        }
+    }
+    return -1;
+}
+
+int CPlayRecordList::FindEntryAt(__time64_t time, PlayRecordEntry* entry, BOOL fullTime) const
+{
+    if (day == -1)
+        return -1;
+    for (const PlayRecordEntry& e : entries) {
+        const __time64_t t = ComparisonTime(time, e, fullTime);
+        if (Begin(e) <= t && End(e) >= t) {
+            *entry = e;
+            return 1;
+        }
+    }
+    return -1;
+}
+
+int CPlayRecordList::LocateEntry(__time64_t* time, PlayRecordEntry* entry, BOOL fullTime) const
+{
+    if (day == -1)
+        return -1;
+    const PlayRecordEntry* chosen = nullptr;
+    int chosenType = -1;
+    __time64_t chosenTime = *time;
+    for (const PlayRecordEntry& e : entries) {
+        const __time64_t t = ComparisonTime(*time, e, fullTime);
+        if (Begin(e) <= t && End(e) >= t) {
+            if (e.type > chosenType) {
+                chosen = &e;
+                chosenTime = t;
+            }
+            break;
+        }
+        if (Begin(e) > t && (!chosen || Begin(e) < chosenTime)) {
+            chosen = &e;
+            chosenType = e.type;
+            chosenTime = Begin(e);
+        }
+    }
+    *time = chosenTime;
+    if (!chosen)
+        return -1;
+    *entry = *chosen;
+    return 1;
+}
+
+int CPlayRecordList::GetFirstPlayTime(__time64_t* time) const
+{
+    if (day == -1 || entries.empty())
+        return -1;
+    const PlayRecordEntry* first = &entries.front();
+    for (const PlayRecordEntry& e : entries) {
+        if (Begin(e) <= Begin(*first))
+            first = &e;
+    }
+    if (DaysSince2000(Begin(*first)) < day && DaysSince2000(End(*first)) == day) {
+        std::tm midnight = Local(End(*first));
+        midnight.tm_hour = 0;
+        midnight.tm_min = 0;
+        midnight.tm_sec = 0;
+        midnight.tm_isdst = -1;
+        *time = _mktime64(&midnight);
+    } else {
+        *time = Begin(*first);
+    }
+    return 1;
+}
+
+void CPlayRecordList::BuildDayRecordMap(DayRecordMap* map) const
+{
+    std::memset(map->minute, 0, sizeof(map->minute));
+    if (day == -1)
+        return;
+    for (const PlayRecordEntry& e : entries) {
+        const int startDay = DaysSince2000(Begin(e));
+        const int endDay = DaysSince2000(End(e));
+        if (startDay > day || endDay < day)
+            continue;
+        const int first = startDay < day ? 0 : MinuteOfDay(Begin(e));
+        const int last = endDay > day ? DayRecordMap::kMinutes - 1 : MinuteOfDay(End(e));
+        for (int m = first; m <= last; ++m) {
+            if (e.type > map->minute[m])
+                map->minute[m] = static_cast<signed char>(e.type);
+        }
+    }
+}
+
+int CPlayRecordList::GetPositionPercent(int key, __time64_t time) const
+{
+    PlayRecordEntry e;
+    if (GetEntryByKey(key, &e) != 1)
+        return 0;
+    const double span = e.info.endTime == e.info.beginTime
+                            ? 1.0
+                            : static_cast<double>(End(e) - Begin(e));
+    const double percent = static_cast<double>(time - Begin(e)) / span * 100.0;
+    return std::clamp(static_cast<int>(percent), 0, 100);
+}
+
+int CPlayRecordList::GetTimeAtPercent(int key, int percent, __time64_t* time) const
+{
+    PlayRecordEntry e;
+    if (GetEntryByKey(key, &e) != 1)
+        return -1;
+    uint32_t span = e.info.endTime - e.info.beginTime;
+    if (span == 0)
+        span = 1;
+    *time = static_cast<__time64_t>(
+        static_cast<uint32_t>(e.info.beginTime + static_cast<uint32_t>(percent) * span / 100u));
+    return 0;
+}
+
+void CPlayRecordList::SetEntryPlayState(int key, int value)
+{
+    for (PlayRecordEntry& e : entries) {
+        if (e.key == key)
+            e.playState = value;
+    }
+}
+
+void CPlayRecordList::ResetEntryPlayStates()
+{
+    for (PlayRecordEntry& e : entries)
+        e.playState = 1;
+}
+
+void CPlayRecordList::MergeRecords(const RecordFileInfo* infos, int count, int newChannel,
+                                   const char* newDeviceId, uint32_t minEnd)
+{
+    if (count > 0 && infos) {
+        channel = newChannel;
+        state = 2;
+        std::memset(deviceId, 0, sizeof(deviceId));
+        if (newDeviceId)
+            std::strncpy(deviceId, newDeviceId, sizeof(deviceId) - 1);
+        for (int i = 0; i < count; ++i) {
+            if (infos[i].endTime >= minEnd)
+                entries.push_back(NewEntry(infos[i], newChannel, newDeviceId));
+        }
+    }
+    // Ordered by start; a record equal to the first one held at its start is
+    // the same recording answered twice.
+    std::multimap<uint32_t, PlayRecordEntry> ordered;
+    for (const PlayRecordEntry& e : entries) {
+        auto same = ordered.lower_bound(e.info.beginTime);
+        if (same != ordered.end() && same->first == e.info.beginTime &&
+            SameRecording(same->second.info, e.info))
+            continue;
+        ordered.emplace(e.info.beginTime, NewEntry(e.info, newChannel, newDeviceId));
+    }
+    entries.clear();
+    for (auto& [start, e] : ordered)
+        entries.push_back(e);
+}
+
+void CPlayRecordList::Clear()
+{
+    entries.clear();
+    state = 1;
+    currentKey = 0;
+    speedStep = 10;
+}

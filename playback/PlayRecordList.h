@@ -1,0 +1,80 @@
+#pragma once
+
+#include "platform/dorvan/DorvanRecords.h"
+#include "platform/win/Time.h"
+
+#include <cstdint>
+#include <vector>
+
+// One recording found for a pane, copied by value.
+struct PlayRecordEntry
+{
+    int channel = 0;
+    char deviceId[32] = {};
+    int key = 0;               // a NextSequenceId value, new on every fill
+    int type = 0;              // 1..5 from the record type; the higher wins a minute of the day map
+    int playState = 0;         // 1 not yet played, 2 playing, 4 played or stopped
+    RecordFileInfo info{};     // the search answer's descriptor, unchanged
+};
+
+// One signed byte per minute of a day (hour * 60 + minute, local time):
+// 0 no record, otherwise the highest entry type covering the minute.
+struct DayRecordMap
+{
+    static constexpr int kMinutes = 1440;
+    signed char minute[kMinutes] = {};
+};
+
+// Entry type of a descriptor's record type byte.
+int EntryTypeOfRecordType(int recordType);
+
+// A pane's state and the records found for its channel on one day, in
+// ascending start time. Only the interface thread touches it.
+class CPlayRecordList
+{
+public:
+    int window = 0;
+    int state = 1;             // 1 idle, 2 records loaded, 3 playing, 4 paused
+    int channel = 0;
+    int currentKey = 0;
+    int speedStep = 10;        // 10 normal; 6..14 the speed steps; 100 frame by frame
+    int volumeLevel = 0;
+    __time64_t playPosition = 0;
+    int day = -1;              // DaysSince2000 of the records held; -1 none: every time lookup fails
+    int playRequestId = 0;
+    char deviceId[32] = {};
+    int enabled = 1;
+    int soundOn = 0;
+    int saving = 0;
+    int saveRequested = 0;
+    int vendor = -1;
+    int playerPort = 0;
+    unsigned char indexReady = 0;
+    int fileOpen = 0;
+    std::vector<PlayRecordEntry> entries;
+
+    int GetEntryByKey(int key, PlayRecordEntry* entry) const;
+    int GetEntryByKeyOrFirst(int key, PlayRecordEntry* entry) const;
+    // With fullTime clear, only the time of day of `time` counts (see ComparisonTime).
+    int FindEntryFrom(__time64_t time, PlayRecordEntry* entry, BOOL fullTime) const;
+    int FindEntryAt(__time64_t time, PlayRecordEntry* entry, BOOL fullTime) const;
+    // The entry to play for *time and, written back, the time to play it from.
+    int LocateEntry(__time64_t* time, PlayRecordEntry* entry, BOOL fullTime) const;
+    int GetFirstPlayTime(__time64_t* time) const;
+    void BuildDayRecordMap(DayRecordMap* map) const;
+    int GetPositionPercent(int key, __time64_t time) const;
+    int GetTimeAtPercent(int key, int percent, __time64_t* time) const;
+    void SetEntryPlayState(int key, int value);
+    void ResetEntryPlayStates();
+
+    // Stores a search answer: descriptors ending before minEnd are left out,
+    // duplicates of a held entry dropped, and every entry gets a new key.
+    void MergeRecords(const RecordFileInfo* infos, int count, int channel, const char* deviceId,
+                      uint32_t minEnd);
+    // Empties the entries; state 1, no current entry, normal speed.
+    void Clear();
+
+private:
+    // The given time itself, or its time of day placed on the entry's date.
+    __time64_t ComparisonTime(__time64_t time, const PlayRecordEntry& entry, BOOL fullTime) const;
+};
