@@ -76,14 +76,29 @@ tagDorvanSettings DorvanSettings()
     return Globals().settings;
 }
 
-std::string DorvanDefaultWorldPath()
+namespace {
+
+std::string ProgramFolder()
 {
     char path[PATH_MAX] = {};
     ssize_t length = readlink("/proc/self/exe", path, sizeof(path) - 1);
     std::string folder = length > 0 ? std::string(path, static_cast<size_t>(length)) : std::string();
     size_t slash = folder.rfind('/');
-    folder = slash == std::string::npos ? std::string(".") : folder.substr(0, slash);
-    return folder + "/sim/world.xml";
+    return slash == std::string::npos ? std::string(".") : folder.substr(0, slash);
+}
+
+} // namespace
+
+std::string DorvanDefaultWorldPath()
+{
+    return ProgramFolder() + "/sim/world.xml";
+}
+
+std::string DorvanCentreRecordingFolder()
+{
+    const tagDorvanSettings settings = DorvanSettings();
+    return settings.centreRecordingFolder.empty() ? ProgramFolder() + "/DorvanData/Recordings"
+                                                  : settings.centreRecordingFolder;
 }
 
 // Exports.

@@ -77,6 +77,9 @@ void CDorvan::HandleRequest(const tagLogicMsg& request)
     case DORVAN_STORAGE_LOW:
         HandleServiceRecording(request);
         return;
+    case DORVAN_RECORD_SEARCH:
+        HandleRecordQuery(request);
+        return;
     case DORVAN_PTZ_MOVE:
     case DORVAN_PTZ_LENS:
     case DORVAN_PTZ_PRESET:

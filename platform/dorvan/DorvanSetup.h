@@ -16,6 +16,9 @@ struct tagDorvanSettings
     // Where started recordings leave their small stand-in files (request 212
     // names a path below it); empty: the folder "record" beside the program.
     std::string recordFolder;
+    // Where centre recordings are written as video files when a search first
+    // lists them; empty: DorvanData/Recordings beside the program.
+    std::string centreRecordingFolder;
 };
 
 // Reads a world file; on failure nothing changes and error holds one line
@@ -27,3 +30,5 @@ void DorvanSetSettings(const tagDorvanSettings& settings);
 tagDorvanSettings DorvanSettings();
 // The default world file: sim/world.xml in the folder of the executable.
 std::string DorvanDefaultWorldPath();
+// The folder centre recordings are written to (see centreRecordingFolder).
+std::string DorvanCentreRecordingFolder();

@@ -119,6 +119,8 @@ struct tagSimRecording
     int kind = 6;              // 2 alarm, 3 motion, 4 by hand, 6 timed, ...
     int64_t start = 0;
     int64_t end = 0;
+    int source = 2;            // 2 kept on the device, 3 copied to the centre
+    std::string maker;         // centre recordings: the maker tag of the file's format ("dahua", "hik", ...)
 };
 
 // What one user may do with one device (or server, alarm host, iDms unit).

@@ -467,7 +467,8 @@ bool CSimWorldReader::ReadIDms(const TiXmlElement* e, int departmentId)
 // <Recording Device Channel Kind Start End/> gives one stretch; <Daily Device
 // Channel Kind Days From To/> one stretch a day for the last Days days up to
 // today (Channel -1: every channel of the device), so a world keeps a fresh
-// week of recordings whenever it is read.
+// week of recordings whenever it is read. Source="centre" with a Maker tag
+// makes it a recording copied to the centre as a file of that maker's format.
 bool CSimWorldReader::ReadRecordings(const TiXmlElement* recordings)
 {
     for (const TiXmlElement* e = recordings->FirstChildElement(); e; e = e->NextSiblingElement()) {
@@ -476,6 +477,15 @@ bool CSimWorldReader::ReadRecordings(const TiXmlElement* recordings)
         if (!Text(e, "Device", &recording.deviceId, true) ||
             !Int(e, "Channel", &recording.channel, true) || !Int(e, "Kind", &recording.kind, false))
             return false;
+        std::string source = "device";
+        if (!Text(e, "Source", &source, false) || !Text(e, "Maker", &recording.maker, false))
+            return false;
+        if (source == "centre")
+            recording.source = 3;
+        else if (source != "device")
+            return Fail(e, "attribute Source must be \"device\" or \"centre\"");
+        if (recording.source == 3 && recording.maker.empty())
+            return Fail(e, "a centre recording needs the attribute Maker");
         const tagSimDevice* device = nullptr;
         for (const tagSimDevice& d : m_devices) {
             if (d.id == recording.deviceId)

@@ -158,6 +158,11 @@ private:
     void HandleTalk(const tagLogicMsg& request);
     void HandleDeviceManagement(const tagLogicMsg& request);
     void HandleOperationLog(const tagLogicMsg& request);
+    void HandleRecordQuery(const tagLogicMsg& request);
+    bool HasPlaybackRight(const tagSimDevice& device, int channel) const;
+    // The path of a centre recording's file, written when missing; empty on failure.
+    std::string CentreRecordingFile(const tagSimDevice& device, int channel, int64_t start, int64_t end,
+                                    const std::string& maker);
     void CloseStreamsOf(const std::string& deviceId, int stateCode);
     bool HasLiveRight(const tagSimDevice& device, int channel) const;
     const tagSimGrant* GrantFor(const std::string& id) const;

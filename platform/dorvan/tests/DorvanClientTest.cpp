@@ -208,7 +208,8 @@ TEST(DorvanClient, RunsAgainstTheDefaultWorld)
     EXPECT_EQ(world->AlarmHosts().size(), 2u);
     EXPECT_EQ(world->IDmsUnits().size(), 1u);
     EXPECT_EQ(world->Servers().size(), 3u);
-    EXPECT_EQ(world->RecordingCount(), 150u * 7u);
+    // A week on every channel, and a week of centre files on one channel per maker tag.
+    EXPECT_EQ(world->RecordingCount(), 150u * 7u + 7u * 7u);
     RunClient("admin", "admin");
     UnInitDorvan();
 }

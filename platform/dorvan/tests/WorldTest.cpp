@@ -39,6 +39,7 @@ const char* kSmallWorld = R"(<?xml version="1.0" encoding="UTF-8"?>
   <Recordings>
     <Recording Device="D1" Channel="0" Kind="6" Start="2026-12-01 08:00:00" End="2026-12-01 09:00:00"/>
     <Daily Device="D1" Channel="-1" Days="7" From="08:00:00" To="20:00:00"/>
+    <Recording Device="D2" Channel="0" Start="2026-12-01 08:00:00" End="2026-12-01 08:10:00" Source="centre" Maker="xm"/>
   </Recordings>
 </World>
 )";
@@ -70,8 +71,13 @@ TEST(SimWorld, ReadsEveryKindOfNode)
     EXPECT_EQ(world.FindAlarmHost("H1")->zones.size(), 1u);
     EXPECT_EQ(world.FindIDms("I1")->channels[0].id, "I1-0");
     // One fixed stretch, then a week of daily stretches on both channels.
-    EXPECT_EQ(world.RecordingCount(), 1u + 7u * 2u);
+    EXPECT_EQ(world.RecordingCount(), 1u + 7u * 2u + 1u);
     EXPECT_EQ(world.Recordings("D1", 1).size(), 7u);
+    EXPECT_EQ(world.Recordings("D1", 0)[0].source, 2);
+    const std::vector<tagSimRecording> centre = world.Recordings("D2", 0);
+    ASSERT_EQ(centre.size(), 1u);
+    EXPECT_EQ(centre[0].source, 3);
+    EXPECT_EQ(centre[0].maker, "xm");
 }
 
 struct BadWorldCase
@@ -141,7 +147,17 @@ INSTANTIATE_TEST_SUITE_P(
                      "an alarm point number must lie in 0 to 1023"},
         BadWorldCase{"<World><Users><User Name=\"a\"/></Users><Department Id=\"1\" Name=\"A\">"
                      "<Device Id=\"D\" Name=\"x\" Maker=\"hik\" Port=\"70000\"/></Department></World>",
-                     "a port must lie in 0 to 65535"}),
+                     "a port must lie in 0 to 65535"},
+        BadWorldCase{"<World><Users><User Name=\"a\"/></Users><Department Id=\"1\" Name=\"A\">"
+                     "<Device Id=\"D\" Name=\"x\" Maker=\"hik\"/></Department><Recordings><Recording Device=\"D\" "
+                     "Channel=\"0\" Start=\"2026-01-01 00:00:00\" End=\"2026-01-01 01:00:00\" Source=\"centre\"/>"
+                     "</Recordings></World>",
+                     "a centre recording needs the attribute Maker"},
+        BadWorldCase{"<World><Users><User Name=\"a\"/></Users><Department Id=\"1\" Name=\"A\">"
+                     "<Device Id=\"D\" Name=\"x\" Maker=\"hik\"/></Department><Recordings><Recording Device=\"D\" "
+                     "Channel=\"0\" Start=\"2026-01-01 00:00:00\" End=\"2026-01-01 01:00:00\" Source=\"nas\"/>"
+                     "</Recordings></World>",
+                     "attribute Source must be"}),
                          kavo::test::PrintedName());
 
 TEST(SimWorld, DeeplyNestedFileIsRefusedBeforeParsingAndKeepsTheWorld)

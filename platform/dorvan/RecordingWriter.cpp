@@ -1,0 +1,229 @@
+#include "platform/dorvan/detail/RecordingWriter.h"
+
+#include "platform/dorvan/detail/TestCard.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/imgutils.h>
+#include <libswscale/swscale.h>
+}
+
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <memory>
+
+namespace {
+
+constexpr int kBitRate = 256000;
+constexpr int kGopFrames = 120;
+
+struct tagMakerKind
+{
+    const char* tag;
+    int32_t kind;
+};
+
+// Kinds whose decoders (1, 2, 3, 11, 12, 15, 15) match the centre files' tags.
+constexpr tagMakerKind kMakerKinds[] = {
+    {"dahua", 1}, {"hik", 2}, {"zl", 8}, {"xm", 9}, {"bk", 10}, {"qy", 11}, {"tvt", 11},
+};
+
+std::string TimeText(int64_t seconds)
+{
+    const std::time_t t = static_cast<std::time_t>(seconds);
+    std::tm local{};
+    localtime_r(&t, &local);
+    char text[64];
+    std::snprintf(text, sizeof(text), "%04d-%02d-%02d %02d:%02d:%02d", local.tm_year + 1900, local.tm_mon + 1,
+                  local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+    return text;
+}
+
+std::string AvError(int code)
+{
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(code, text, sizeof(text));
+    return text;
+}
+
+// Owns what one encoding run opens.
+struct tagEncoder
+{
+    AVFormatContext* format = nullptr;
+    AVCodecContext* codec = nullptr;
+    AVStream* stream = nullptr;
+    AVFrame* frame = nullptr;
+    AVPacket* packet = nullptr;
+    SwsContext* scale = nullptr;
+
+    ~tagEncoder()
+    {
+        sws_freeContext(scale);
+        av_packet_free(&packet);
+        av_frame_free(&frame);
+        avcodec_free_context(&codec);
+        if (format) {
+            if (format->pb)
+                avio_closep(&format->pb);
+            avformat_free_context(format);
+        }
+    }
+
+    bool Open(const std::string& path, std::string* error)
+    {
+        int rc = avformat_alloc_output_context2(&format, nullptr, "mpegts", path.c_str());
+        if (rc < 0 || !format)
+            return Fail(error, "no MPEG-TS muxer", rc);
+        const AVCodec* encoder = avcodec_find_encoder(AV_CODEC_ID_MPEG4);
+        if (!encoder)
+            return Fail(error, "no MPEG-4 encoder", 0);
+        stream = avformat_new_stream(format, nullptr);
+        codec = avcodec_alloc_context3(encoder);
+        frame = av_frame_alloc();
+        packet = av_packet_alloc();
+        if (!stream || !codec || !frame || !packet)
+            return Fail(error, "out of memory", 0);
+        codec->width = kRecordingWidth;
+        codec->height = kRecordingHeight;
+        codec->time_base = AVRational{1, kRecordingFrameRate};
+        codec->framerate = AVRational{kRecordingFrameRate, 1};
+        codec->pix_fmt = AV_PIX_FMT_YUV420P;
+        codec->bit_rate = kBitRate;
+        codec->gop_size = kGopFrames;
+        if (format->oformat->flags & AVFMT_GLOBALHEADER)
+            codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+        if ((rc = avcodec_open2(codec, encoder, nullptr)) < 0)
+            return Fail(error, "cannot open the encoder", rc);
+        if ((rc = avcodec_parameters_from_context(stream->codecpar, codec)) < 0)
+            return Fail(error, "cannot set the stream", rc);
+        stream->time_base = codec->time_base;
+        frame->format = codec->pix_fmt;
+        frame->width = codec->width;
+        frame->height = codec->height;
+        if ((rc = av_frame_get_buffer(frame, 0)) < 0)
+            return Fail(error, "cannot allocate a frame", rc);
+        scale = sws_getContext(kRecordingWidth, kRecordingHeight, AV_PIX_FMT_BGRA, kRecordingWidth,
+                               kRecordingHeight, AV_PIX_FMT_YUV420P, SWS_POINT, nullptr, nullptr, nullptr);
+        if (!scale)
+            return Fail(error, "no colour conversion", 0);
+        if ((rc = avio_open(&format->pb, path.c_str(), AVIO_FLAG_WRITE)) < 0)
+            return Fail(error, "cannot create " + path, rc);
+        if ((rc = avformat_write_header(format, nullptr)) < 0)
+            return Fail(error, "cannot write the header", rc);
+        return true;
+    }
+
+    bool Encode(const std::vector<uint32_t>& pixels, int64_t index, std::string* error)
+    {
+        int rc = av_frame_make_writable(frame);
+        if (rc < 0)
+            return Fail(error, "frame not writable", rc);
+        const uint8_t* source[1] = {reinterpret_cast<const uint8_t*>(pixels.data())};
+        const int stride[1] = {kRecordingWidth * 4};
+        sws_scale(scale, source, stride, 0, kRecordingHeight, frame->data, frame->linesize);
+        frame->pts = index;
+        return Send(frame, error);
+    }
+
+    bool Finish(std::string* error)
+    {
+        if (!Send(nullptr, error))
+            return false;
+        const int rc = av_write_trailer(format);
+        if (rc < 0)
+            return Fail(error, "cannot finish the file", rc);
+        avio_closep(&format->pb);
+        return true;
+    }
+
+private:
+    bool Send(AVFrame* input, std::string* error)
+    {
+        int rc = avcodec_send_frame(codec, input);
+        if (rc < 0)
+            return Fail(error, "encoding failed", rc);
+        while ((rc = avcodec_receive_packet(codec, packet)) == 0) {
+            av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
+            packet->stream_index = stream->index;
+            rc = av_interleaved_write_frame(format, packet);
+            if (rc < 0)
+                return Fail(error, "writing failed", rc);
+        }
+        if (rc != AVERROR(EAGAIN) && rc != AVERROR_EOF)
+            return Fail(error, "encoding failed", rc);
+        return true;
+    }
+
+    static bool Fail(std::string* error, const std::string& what, int rc)
+    {
+        if (error)
+            *error = rc < 0 ? what + ": " + AvError(rc) : what;
+        return false;
+    }
+};
+
+bool AppendTrailer(const std::string& path, const std::string& makerTag)
+{
+    unsigned char trailer[kRecordingTrailerSize] = {};
+    const uint32_t magic = kRecordingTrailerMagic;
+    const int32_t kind = RecordingMakerKind(makerTag);
+    for (size_t i = 0; i < 4; ++i) {
+        trailer[i] = static_cast<unsigned char>(magic >> (8 * i));
+        trailer[kRecordingTrailerMakerOffset + i] = static_cast<unsigned char>(static_cast<uint32_t>(kind) >> (8 * i));
+    }
+    std::ofstream out(path, std::ios::binary | std::ios::app);
+    out.write(reinterpret_cast<const char*>(trailer), sizeof(trailer));
+    return static_cast<bool>(out.flush());
+}
+
+} // namespace
+
+int32_t RecordingMakerKind(const std::string& makerTag)
+{
+    for (const tagMakerKind& m : kMakerKinds) {
+        if (makerTag == m.tag)
+            return m.kind;
+    }
+    return 0;
+}
+
+bool WriteRecordingFile(const tagRecordingSpec& spec, const std::string& path, std::string* error)
+{
+    if (spec.end <= spec.start) {
+        if (error)
+            *error = "a recording must end after it starts";
+        return false;
+    }
+    const std::string temporary = path + ".part";
+    bool ok = false;
+    {
+        tagEncoder encoder;
+        ok = encoder.Open(temporary, error);
+        const int64_t frames = (spec.end - spec.start) * kRecordingFrameRate;
+        tagTestCard card;
+        card.deviceName = spec.deviceName;
+        card.channelName = spec.channelName;
+        for (int64_t i = 0; ok && i < frames; ++i) {
+            card.timeText = TimeText(spec.start + i / kRecordingFrameRate);
+            card.frame = static_cast<int>(i);
+            ok = encoder.Encode(RenderTestCard(card, kRecordingWidth, kRecordingHeight), i, error);
+        }
+        ok = ok && encoder.Finish(error);
+    }
+    if (ok && !AppendTrailer(temporary, spec.makerTag)) {
+        ok = false;
+        if (error)
+            *error = "cannot append the trailer to " + temporary;
+    }
+    if (ok && std::rename(temporary.c_str(), path.c_str()) != 0) {
+        ok = false;
+        if (error)
+            *error = "cannot rename " + temporary;
+    }
+    if (!ok)
+        std::remove(temporary.c_str());
+    return ok;
+}
