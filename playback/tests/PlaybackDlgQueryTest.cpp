@@ -1,0 +1,249 @@
+#include "playback/tests/PlaybackQueryFixture.h"
+
+#include "platform/dorvan/detail/DorvanCodes.h"
+
+#include <filesystem>
+
+namespace playbacktest {
+namespace {
+
+constexpr const char* kSelectChannel = "Please select which channel to query";
+constexpr const char* kWindowUsed = "The video window has been used";
+constexpr const char* kFinished = "Finish querying playback video";
+constexpr const char* kNoPlayback = "No playback video";
+
+struct NodeCase
+{
+    const char* name;
+    int node;                  // 0 channel of D1, 1 "IPC" device, 2 "DVR" device, 3 department, -1 none
+    bool withParent;
+    bool selected;
+    int expectedChannel;       // -1: refused
+    const char* deviceId;
+};
+
+const NodeCase kNodeCases[] = {
+    {"ChannelOfADevice", 0, true, true, 1, "D1"},
+    {"IpcDeviceQueriesChannelZero", 1, false, true, 0, "D2"},
+    {"OtherDeviceIsRefused", 2, false, true, -1, nullptr},
+    {"DepartmentIsRefused", 3, false, true, -1, nullptr},
+    {"ChannelWithoutItsDeviceIsRefused", 0, false, true, -1, nullptr},
+    {"NothingSelectedIsRefused", -1, false, false, -1, nullptr},
+};
+
+class QueryNodeKinds : public PlaybackQueryFixture, public testing::WithParamInterface<NodeCase>
+{
+};
+
+TEST_P(QueryNodeKinds, ChooseTheChannelOrAreRefused)
+{
+    const NodeCase& c = GetParam();
+    IFLXmlNode* nodes[] = {&gateChannel, &lobby, &gate, &department};
+    view.selected = c.selected;
+    view.node = c.node >= 0 ? nodes[c.node] : nullptr;
+    view.parent = c.withParent ? &gate : nullptr;
+    if (c.node == 2)
+        view.node = &gate;
+
+    const int pane = dlg.StartRecordQuery(0, FALSE, 0);
+    const std::vector<tagLogicMsg> queries = Posted(kRecordQueryCode);
+    if (c.expectedChannel < 0) {
+        EXPECT_EQ(pane, -1);
+        EXPECT_TRUE(queries.empty());
+        EXPECT_EQ(bar.Count(kSelectChannel), 1);
+        EXPECT_EQ(dlg.m_nQueryIdle, 1);
+        return;
+    }
+    EXPECT_EQ(pane, 0);
+    ASSERT_EQ(queries.size(), 1u);
+    EXPECT_EQ(queries[0].GetInt(kRecordQueryChannelOffset), c.expectedChannel);
+    EXPECT_EQ(queries[0].GetDeviceId(), c.deviceId);
+    EXPECT_EQ(queries[0].GetInt16(kRecordQuerySequenceOffset), dlg.m_nQuerySeq);
+    EXPECT_EQ(queries[0].GetInt16(kRecordQueryRoutingOffset) & 3, 1);
+    EXPECT_EQ(dlg.m_nQueryIdle, 0);
+    EXPECT_EQ(view.Count("UpdateStatusText(1)"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Nodes, QueryNodeKinds, testing::ValuesIn(kNodeCases),
+                         [](const testing::TestParamInfo<NodeCase>& info) { return info.param.name; });
+
+struct PaneCase
+{
+    const char* name;
+    int states[4];
+    int matchingPane;          // pane already holding D1 channel 1, -1 none
+    int currentPane;
+    int expectedPane;
+    bool expectStop;
+};
+
+const PaneCase kPaneCases[] = {
+    {"SameChannelPlayingIsStoppedAndReused", {2, 2, 3, 2}, 2, 0, 2, true},
+    {"SameChannelIdleIsReused", {3, 2, 2, 2}, 1, 0, 1, false},
+    {"FirstIdlePaneFromTheCurrentOne", {2, 3, 2, 2}, -1, 1, 2, false},
+    {"CycleWrapsAfterTheLastPane", {2, 4, 3, 3}, -1, 2, 0, false},
+    {"FourBusyPanes", {3, 4, 3, 4}, -1, 1, -1, false},
+    {"CurrentPaneOutsideThePanes", {1, 1, 1, 1}, -1, 5, -1, false},
+};
+
+class QueryPaneChoice : public PlaybackQueryFixture, public testing::WithParamInterface<PaneCase>
+{
+};
+
+TEST_P(QueryPaneChoice, PicksThePane)
+{
+    const PaneCase& c = GetParam();
+    for (int i = 0; i < 4; ++i)
+        dlg.m_panes[i].state = c.states[i];
+    if (c.matchingPane >= 0) {
+        SetField(dlg.m_panes[c.matchingPane].deviceId, "D1");
+        dlg.m_panes[c.matchingPane].channel = 1;
+    }
+    dlg.m_nCurPane = c.currentPane;
+
+    EXPECT_EQ(dlg.StartRecordQuery(0, FALSE, 0), c.expectedPane);
+    EXPECT_EQ(view.Count("StopPanePlayback(" + std::to_string(c.matchingPane) + ")"), c.expectStop ? 1 : 0);
+    EXPECT_EQ(bar.Count(kWindowUsed), c.expectedPane < 0 ? 1 : 0);
+    EXPECT_EQ(Posted(kRecordQueryCode).size(), c.expectedPane < 0 ? 0u : 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Panes, QueryPaneChoice, testing::ValuesIn(kPaneCases),
+                         [](const testing::TestParamInfo<PaneCase>& info) { return info.param.name; });
+
+using QueryResults = PlaybackQueryFixture;
+
+TEST_F(QueryResults, BatchesAreMergedIntoOneListShownOnceWithOneLogLine)
+{
+    ASSERT_EQ(dlg.StartRecordQuery(0, FALSE, 0), 0);
+    for (int count : {5, 3, 0}) {
+        const tagLogicMsg e = Answer(count);
+        dlg.OnRecordQueryResult(&e);
+    }
+    EXPECT_EQ(dlg.m_panes[0].entries.size(), 8u);
+    EXPECT_EQ(dlg.m_panes[0].day, 9584);
+    EXPECT_EQ(dlg.m_nQueryIdle, 1);
+    EXPECT_EQ(bar.Count(kFinished), 1);
+    EXPECT_EQ(view.Count("SetRecordListRedraw(0)"), 1) << "the list is shown once";
+    ASSERT_EQ(view.rows.size(), 8u);
+    EXPECT_EQ(view.rows[0], (std::vector<std::wstring>{L"1", L"01:00:00", L"01:30:00", L"Device", L"normal", L"1000"}));
+    EXPECT_EQ(view.rowKeys[7], dlg.m_panes[0].entries[7].key);
+    EXPECT_EQ(view.Count("UpdateStatusText(1)"), 3) << "sent, then two batches still outstanding";
+    EXPECT_EQ(view.calls.back(), "UpdateStatusText(0)");
+
+    const std::vector<tagLogicMsg> logs = Posted(kRecordQueryLogCode);
+    ASSERT_EQ(logs.size(), 1u);
+    EXPECT_EQ(logs[0].GetInt(kRecordQueryLogFailedOffset), 0);
+    EXPECT_EQ(logs[0].GetInt(kRecordQueryLogCountOffset), 8);
+    EXPECT_EQ(logs[0].GetInt64(kRecordQueryLogChannelOffset), 1);
+    EXPECT_EQ(logs[0].GetDeviceId(), "D1");
+    EXPECT_EQ(logs[0].GetLongText(), "record querySuccess Device:Nothing Channel:Nothing RecordType:All record source "
+                                     "StartTime:2026-03-29-00-00-30 EndTime:2026-03-29-23-59-59 RecordNum:8");
+}
+
+TEST_F(QueryResults, OnlyAnEmptyAnswerReportsNoPlayback)
+{
+    ASSERT_EQ(dlg.StartRecordQuery(0, FALSE, 0), 0);
+    const tagLogicMsg e = Answer(0);
+    dlg.OnRecordQueryResult(&e);
+    EXPECT_EQ(bar.Count(kNoPlayback), 1);
+    EXPECT_EQ(bar.Count(kFinished), 0);
+    EXPECT_TRUE(view.rows.empty());
+    EXPECT_EQ(Posted(kRecordQueryLogCode).size(), 1u);
+}
+
+TEST_F(QueryResults, StaleAnswerIsFreedAndChangesNothing)
+{
+    ASSERT_EQ(dlg.StartRecordQuery(0, FALSE, 0), 0);
+    const size_t callsBefore = view.calls.size();
+    const tagDorvanBlockCounts before = DorvanBlockCounts();
+    const tagLogicMsg stale = Answer(4, 0, dlg.m_nQuerySeq == 11 ? 12 : 11);
+    dlg.OnRecordQueryResult(&stale);
+    const tagDorvanBlockCounts after = DorvanBlockCounts();
+    EXPECT_EQ(after.freed - before.freed, 1u);
+    EXPECT_TRUE(dlg.m_panes[0].entries.empty());
+    EXPECT_EQ(view.calls.size(), callsBefore);
+    EXPECT_TRUE(bar.lines.empty());
+    EXPECT_EQ(dlg.m_nQueryIdle, 0) << "the query is still outstanding";
+    EXPECT_TRUE(Posted(kRecordQueryLogCode).empty());
+}
+
+TEST_F(QueryResults, FailedAnswerShowsTheErrorTextAndLogsAFailure)
+{
+    ASSERT_EQ(dlg.StartRecordQuery(0, FALSE, 0), 0);
+    const tagLogicMsg e = Answer(0, kDorvanNoRight);
+    dlg.OnRecordQueryResult(&e);
+    ASSERT_EQ(bar.lines.size(), 1u);
+    EXPECT_EQ(bar.lines[0].colour, 255);
+    EXPECT_FALSE(bar.lines[0].text.empty());
+    EXPECT_EQ(dlg.m_nQueryIdle, 1);
+    const std::vector<tagLogicMsg> logs = Posted(kRecordQueryLogCode);
+    ASSERT_EQ(logs.size(), 1u);
+    EXPECT_EQ(logs[0].GetInt(kRecordQueryLogFailedOffset), 1);
+    EXPECT_NE(logs[0].GetLongText().find("record queryFail "), std::string::npos);
+}
+
+TEST_F(QueryResults, AnswerOfAnotherRequesterEndsTheWaitOnly)
+{
+    ASSERT_EQ(dlg.StartRecordQuery(0, FALSE, 0), 0);
+    const tagLogicMsg e = Answer(0, 0, -1, 2);
+    dlg.OnRecordQueryResult(&e);
+    EXPECT_EQ(dlg.m_nQueryIdle, 1);
+    EXPECT_TRUE(bar.lines.empty());
+    EXPECT_TRUE(Posted(kRecordQueryLogCode).empty());
+}
+
+TEST_F(QueryResults, LocatedQueryPlaysFromItsBeginOnceFinished)
+{
+    const __time64_t at = kQueryDay + 9 * kHour;
+    ASSERT_EQ(dlg.StartRecordQuery(0, TRUE, at), 0);
+    EXPECT_EQ(dlg.m_tLocatedBegin, at - 120);
+    const std::vector<tagLogicMsg> queries = Posted(kRecordQueryCode);
+    ASSERT_EQ(queries.size(), 1u);
+    EXPECT_EQ(queries[0].GetInt(kRecordQueryBeginOffset), static_cast<int32_t>(at - 120));
+    EXPECT_EQ(queries[0].GetInt(kRecordQueryEndOffset), static_cast<int32_t>(at));
+    for (int count : {2, 0}) {
+        const tagLogicMsg e = Answer(count);
+        dlg.OnRecordQueryResult(&e);
+    }
+    EXPECT_EQ(view.Count("PostToSelf(1552,1,0)"), 1);
+    EXPECT_EQ(dlg.m_nLocatedSeq, -1);
+}
+
+// The stand-in answers a whole-day query for a device channel and one for a
+// centre channel; each pane gets its records and each query one log line.
+TEST_F(QueryResults, WholeDayQueriesOfADeviceAndACentreChannelFillTwoPanes)
+{
+    view.node = &gateChannel;
+    gateChannel.channelNumber = 0;
+    ASSERT_EQ(dlg.StartRecordQuery(0, FALSE, 0), 0);
+    Pump();
+    ASSERT_EQ(dlg.m_panes[0].entries.size(), 2u) << "the day before is not asked for";
+    EXPECT_EQ(dlg.m_panes[0].entries[0].info.beginTime, static_cast<uint32_t>(kQueryDay + 8 * kHour));
+    EXPECT_EQ(dlg.m_panes[0].entries[1].info.recordType, 3);
+    EXPECT_EQ(dlg.m_panes[0].entries[1].type, 4);
+    EXPECT_EQ(view.rows.size(), 2u);
+
+    dlg.m_nCurPane = 1;
+    view.node = &lobby;
+    view.parent = nullptr;
+    view.source = 3;
+    ASSERT_EQ(dlg.StartRecordQuery(0, FALSE, 0), 1);
+    Pump();
+    ASSERT_EQ(dlg.m_panes[1].entries.size(), 1u);
+    const RecordFileInfo& centre = dlg.m_panes[1].entries[0].info;
+    EXPECT_EQ(centre.source, 3);
+    EXPECT_STREQ(centre.fileName, "hik");
+    EXPECT_TRUE(std::filesystem::exists(centre.filePath));
+    EXPECT_EQ(view.rows.size(), 1u);
+    EXPECT_EQ(view.rows[0][3], L"Center");
+
+    EXPECT_EQ(bar.Count(kFinished), 2);
+    const std::vector<tagLogicMsg> logs = Posted(kRecordQueryLogCode);
+    ASSERT_EQ(logs.size(), 2u);
+    EXPECT_EQ(logs[0].GetInt(kRecordQueryLogCountOffset), 2);
+    EXPECT_EQ(logs[1].GetInt(kRecordQueryLogCountOffset), 1);
+    EXPECT_EQ(logs[1].GetDeviceId(), "D2");
+}
+
+} // namespace
+} // namespace playbacktest
