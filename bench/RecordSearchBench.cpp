@@ -1,0 +1,94 @@
+// Record search: merging 10,000 descriptors into a pane's record list and
+// building its day map (in one answer, and in the stand-in's batches of 64),
+// and seconds of recording the stand-in's recording writer encodes per second.
+
+#include "core/SharedUtils.h"
+#include "platform/dorvan/detail/RecordingWriter.h"
+#include "playback/PlayRecordList.h"
+
+#include <QGuiApplication>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr int kDescriptors = 10000;
+constexpr int64_t kDayStart = 1774742400;   // 2026-03-29 00:00:00 UTC
+
+std::vector<RecordFileInfo> Descriptors()
+{
+    std::vector<RecordFileInfo> infos(kDescriptors);
+    for (int i = 0; i < kDescriptors; ++i) {
+        RecordFileInfo& info = infos[static_cast<size_t>(i)];
+        info.source = 2;
+        info.recordType = static_cast<uint8_t>(1 + i % 8);
+        info.beginTime = static_cast<uint32_t>(kDayStart + (i * 86400LL) / kDescriptors);
+        info.endTime = info.beginTime + 300;
+        std::snprintf(info.fileName, sizeof(info.fileName), "D1_0_%05d.dav", i);
+        info.fileLength = 300 * 8192;
+    }
+    return infos;
+}
+
+void MergeAndMap(benchmark::State& state)
+{
+    const std::vector<RecordFileInfo> infos = Descriptors();
+    const int batch = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        CPlayRecordList list;
+        for (int first = 0; first < kDescriptors; first += batch)
+            list.MergeRecords(&infos[static_cast<size_t>(first)], std::min(batch, kDescriptors - first), 0, "D1",
+                              0);
+        list.day = DaysSince2000(kDayStart + 3600);
+        DayRecordMap map;
+        list.BuildDayRecordMap(&map);
+        benchmark::DoNotOptimize(map.minute[0]);
+        if (list.entries.size() != static_cast<size_t>(kDescriptors))
+            state.SkipWithError("entries lost");
+    }
+    state.SetItemsProcessed(state.iterations() * kDescriptors);
+}
+BENCHMARK(MergeAndMap)->Arg(kDescriptors)->Arg(64)->Unit(benchmark::kMillisecond);
+
+void WriteRecording(benchmark::State& state)
+{
+    const int64_t seconds = state.range(0);
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("kavo-bench-" + std::to_string(getpid()) + ".ts")).string();
+    tagRecordingSpec spec;
+    spec.deviceName = "Gate DVR";
+    spec.channelName = "Gate 1";
+    spec.start = kDayStart;
+    spec.end = kDayStart + seconds;
+    spec.makerTag = "dahua";
+    for (auto _ : state) {
+        std::string error;
+        if (!WriteRecordingFile(spec, path, &error))
+            state.SkipWithError(error.c_str());
+        std::filesystem::remove(path);
+    }
+    // Seconds of recording per second of wall time: the multiple of real time.
+    state.counters["x_real_time"] =
+        benchmark::Counter(static_cast<double>(state.iterations() * seconds), benchmark::Counter::kIsRate);
+}
+BENCHMARK(WriteRecording)->Arg(600)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    // The writer draws the test card's text, which needs the GUI application.
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
