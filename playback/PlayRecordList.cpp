@@ -59,7 +59,7 @@ PlayRecordEntry NewEntry(const RecordFileInfo& info, int channel, const char* de
         std::strncpy(entry.deviceId, deviceId, sizeof(entry.deviceId) - 1);
     entry.key = NextSequenceId();
     entry.type = EntryTypeOfRecordType(info.recordType);
-    entry.playState = 1;
+    entry.playState = ENTRY_NOT_PLAYED;
     entry.info = info;
     return entry;
 }
@@ -241,7 +241,7 @@ void CPlayRecordList::SetEntryPlayState(int key, int value)
 void CPlayRecordList::ResetEntryPlayStates()
 {
     for (PlayRecordEntry& e : entries)
-        e.playState = 1;
+        e.playState = ENTRY_NOT_PLAYED;
 }
 
 void CPlayRecordList::MergeRecords(const RecordFileInfo* infos, int count, int newChannel,
@@ -249,7 +249,7 @@ void CPlayRecordList::MergeRecords(const RecordFileInfo* infos, int count, int n
 {
     if (count > 0 && infos) {
         channel = newChannel;
-        state = 2;
+        state = PANE_LOADED;
         std::memset(deviceId, 0, sizeof(deviceId));
         if (newDeviceId)
             std::strncpy(deviceId, newDeviceId, sizeof(deviceId) - 1);
@@ -276,7 +276,7 @@ void CPlayRecordList::MergeRecords(const RecordFileInfo* infos, int count, int n
 void CPlayRecordList::Clear()
 {
     entries.clear();
-    state = 1;
+    state = PANE_IDLE;
     currentKey = 0;
-    speedStep = 10;
+    speedStep = kNormalSpeedStep;
 }

@@ -6,6 +6,25 @@
 #include <cstdint>
 #include <vector>
 
+// `CPlayRecordList::state`.
+enum PaneState : int
+{
+    PANE_IDLE = 1,
+    PANE_LOADED = 2,
+    PANE_PLAYING = 3,
+    PANE_PAUSED = 4,
+};
+
+// `PlayRecordEntry::playState`.
+enum EntryPlayState : int
+{
+    ENTRY_NOT_PLAYED = 1,
+    ENTRY_PLAYING = 2,
+    ENTRY_PLAYED = 4,
+};
+
+constexpr int kNormalSpeedStep = 10;
+
 // One recording found for a pane, copied by value.
 struct PlayRecordEntry
 {
@@ -13,7 +32,7 @@ struct PlayRecordEntry
     char deviceId[32] = {};
     int key = 0;               // a NextSequenceId value, new on every fill
     int type = 0;              // 1..5 from the record type; the higher wins a minute of the day map
-    int playState = 0;         // 1 not yet played, 2 playing, 4 played or stopped
+    int playState = 0;         // EntryPlayState
     RecordFileInfo info{};     // the search answer's descriptor, unchanged
 };
 
@@ -34,10 +53,10 @@ class CPlayRecordList
 {
 public:
     int window = 0;
-    int state = 1;             // 1 idle, 2 records loaded, 3 playing, 4 paused
+    int state = PANE_IDLE;
     int channel = 0;
     int currentKey = 0;
-    int speedStep = 10;        // 10 normal; 6..14 the speed steps; 100 frame by frame
+    int speedStep = kNormalSpeedStep;   // 6..14 the speed steps; 100 frame by frame
     int volumeLevel = 0;
     __time64_t playPosition = 0;
     int day = -1;              // DaysSince2000 of the records held; -1 none: every time lookup fails
@@ -71,7 +90,7 @@ public:
     // duplicates of a held entry dropped, and every entry gets a new key.
     void MergeRecords(const RecordFileInfo* infos, int count, int channel, const char* deviceId,
                       uint32_t minEnd);
-    // Empties the entries; state 1, no current entry, normal speed.
+    // Empties the entries; idle, no current entry, normal speed.
     void Clear();
 
 private:

@@ -8,7 +8,7 @@ CPlaybackDlg::CPlaybackDlg(IPlaybackDlgView* view) : m_view(view)
 
 bool CPlaybackDlg::IsPanePlaying(const CPlayRecordList& pane)
 {
-    return pane.state == 3 || pane.state == 4;
+    return pane.state == PANE_PLAYING || pane.state == PANE_PAUSED;
 }
 
 int CPlaybackDlg::FillPaneRecords(int pane, const RecordFileInfo* infos, int count, int channel,

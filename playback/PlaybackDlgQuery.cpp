@@ -21,6 +21,10 @@ constexpr int kMsgNoPlayback = 8;
 constexpr int kMsgWindowUsed = 11;
 constexpr int kMsgQueryFinished = 26;
 
+// Result notice statuses: a client message number, or the event itself.
+constexpr int kNoticeClientCode = 0;
+constexpr int kNoticeEvent = 3;
+
 constexpr int kFirstDate = 1;
 constexpr int kSecondDate = 2;
 constexpr int kRecordListColumns = 6;
@@ -55,7 +59,7 @@ void ShowEventFailure(const tagLogicMsg* event)
 {
     tagResultNotice notice{};
     notice.nRequester = tagResultNotice::PLAYBACK;
-    notice.nStatus = 3;
+    notice.nStatus = kNoticeEvent;
     notice.pEvent = event;
     ShowOperationResult(notice);
 }
@@ -78,7 +82,7 @@ void CPlaybackDlg::ReportClientCode(int code)
 {
     tagResultNotice notice{};
     notice.nRequester = tagResultNotice::PLAYBACK;
-    notice.nStatus = 0;
+    notice.nStatus = kNoticeClientCode;
     notice.nValue = code;
     ShowOperationResult(notice);
 }
