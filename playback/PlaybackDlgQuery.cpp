@@ -180,18 +180,18 @@ void CPlaybackDlg::OnRecordQueryResult(const tagLogicMsg* result)
 {
     // Another requester's answer also ends this window's wait.
     if (!result || !m_view->IsPrepared() ||
-        RoutingRequester(static_cast<uint16_t>(result->GetInt16(kRecordQueryRoutingOffset))) !=
+        RoutingRequester(static_cast<uint16_t>(result->GetInt16(RecordSearchField::kRouting))) !=
             RECORD_REQUESTER_PLAYBACK) {
         m_nQueryIdle = 1;
         return;
     }
-    const int sequence = static_cast<uint16_t>(result->GetInt16(kRecordQuerySequenceOffset));
-    const int day = RoutingDay(static_cast<uint16_t>(result->GetInt16(kRecordQueryRoutingOffset)));
-    const int32_t code = result->GetInt(kRecordQueryResultOffset);
-    const int channel = result->GetInt(kRecordQueryChannelOffset);
+    const int sequence = static_cast<uint16_t>(result->GetInt16(RecordSearchField::kSequence));
+    const int day = RoutingDay(static_cast<uint16_t>(result->GetInt16(RecordSearchField::kRouting)));
+    const int32_t code = result->GetInt(RecordSearchField::kResult);
+    const int channel = result->GetInt(RecordSearchField::kChannel);
     const std::string deviceId = result->GetDeviceId();
-    const uint32_t handle = static_cast<uint32_t>(result->GetInt(kRecordQueryBlockOffset));
-    const int count = result->GetInt(kRecordQueryCountOffset);
+    const uint32_t handle = static_cast<uint32_t>(result->GetInt(RecordSearchField::kBlock));
+    const int count = result->GetInt(RecordSearchField::kCount);
     void* block = DorvanBlockFromHandle(handle);
 
     const int pane = ChooseQueryPane(deviceId.c_str(), channel);
@@ -220,7 +220,7 @@ void CPlaybackDlg::OnRecordQueryResult(const tagLogicMsg* result)
             if (taken > 0)
                 std::memcpy(infos.data(), block, taken * sizeof(RecordFileInfo));
             FillPaneRecords(pane, infos.data(), static_cast<int>(taken), channel, deviceId.c_str(),
-                            static_cast<uint32_t>(result->GetInt(kRecordQueryBeginOffset)));
+                            static_cast<uint32_t>(result->GetInt(RecordSearchField::kBegin)));
             m_panes[pane].day = day;
         } else {
             m_nQueryIdle = 1;
@@ -252,13 +252,13 @@ void CPlaybackDlg::WriteQueryLog(const tagLogicMsg& result, int pane)
     CCommonData* context = CCommonData::PeekInstance();
     if (!context || !context->m_dorvan)
         return;
-    const bool failed = result.GetInt(kRecordQueryResultOffset) != 0;
-    const int type = result.GetInt16(kRecordQueryResultTypeOffset);
+    const bool failed = result.GetInt(RecordSearchField::kResult) != 0;
+    const int type = result.GetInt16(RecordSearchField::kResultType);
     const int count = static_cast<int>(m_panes[pane].entries.size());
     const std::string deviceId = result.GetDeviceId();
-    const int channel = result.GetInt(kRecordQueryChannelOffset);
-    const uint32_t begin = static_cast<uint32_t>(result.GetInt(kRecordQueryBeginOffset));
-    const uint32_t end = static_cast<uint32_t>(result.GetInt(kRecordQueryEndOffset));
+    const int channel = result.GetInt(RecordSearchField::kChannel);
+    const uint32_t begin = static_cast<uint32_t>(result.GetInt(RecordSearchField::kBegin));
+    const uint32_t end = static_cast<uint32_t>(result.GetInt(RecordSearchField::kEnd));
 
     CString device, name;
     DisplayNames(deviceId.c_str(), channel, &device, &name);

@@ -108,13 +108,13 @@ tagQueryStretch ComputeQueryStretch(int secondDate, bool located, __time64_t tim
 tagLogicMsg BuildRecordQueryRequest(const tagRecordQuery& query)
 {
     tagLogicMsg msg = MakeLogicMsg(kRecordQueryCode);
-    msg.SetInt16(kRecordQuerySequenceOffset, static_cast<int16_t>(query.sequence));
-    msg.SetInt16(kRecordQueryRoutingOffset, static_cast<int16_t>(query.routing));
-    msg.SetInt16(kRecordQuerySourceOffset, static_cast<int16_t>(query.source));
-    msg.SetInt16(kRecordQueryTypeOffset, static_cast<int16_t>(query.type));
-    msg.SetInt(kRecordQueryChannelOffset, query.channel);
-    msg.SetInt(kRecordQueryBeginOffset, static_cast<int32_t>(query.begin));
-    msg.SetInt(kRecordQueryEndOffset, static_cast<int32_t>(query.end));
+    msg.SetInt16(RecordSearchField::kSequence, static_cast<int16_t>(query.sequence));
+    msg.SetInt16(RecordSearchField::kRouting, static_cast<int16_t>(query.routing));
+    msg.SetInt16(RecordSearchField::kSource, static_cast<int16_t>(query.source));
+    msg.SetInt16(RecordSearchField::kType, static_cast<int16_t>(query.type));
+    msg.SetInt(RecordSearchField::kChannel, query.channel);
+    msg.SetInt(RecordSearchField::kBegin, static_cast<int32_t>(query.begin));
+    msg.SetInt(RecordSearchField::kEnd, static_cast<int32_t>(query.end));
     msg.SetDeviceId(query.deviceId ? query.deviceId : "");
     return msg;
 }
@@ -122,12 +122,12 @@ tagLogicMsg BuildRecordQueryRequest(const tagRecordQuery& query)
 tagLogicMsg BuildRecordQueryLog(const tagRecordQueryLog& line, const CString& text)
 {
     tagLogicMsg msg = MakeLogicMsg(kRecordQueryLogCode);
-    msg.SetInt(kRecordQueryLogFailedOffset, line.failed ? 1 : 0);
-    msg.SetInt16(kRecordQueryLogTypeOffset, static_cast<int16_t>(line.type));
-    msg.SetInt(kRecordQueryLogCountOffset, line.count);
-    msg.SetInt64(kRecordQueryLogChannelOffset, line.channel);
-    msg.SetInt(kRecordQueryLogBeginOffset, static_cast<int32_t>(line.begin));
-    msg.SetInt(kRecordQueryLogEndOffset, static_cast<int32_t>(line.end));
+    msg.SetInt(RecordQueryLogField::kFailed, line.failed ? 1 : 0);
+    msg.SetInt16(RecordQueryLogField::kType, static_cast<int16_t>(line.type));
+    msg.SetInt(RecordQueryLogField::kCount, line.count);
+    msg.SetInt64(RecordQueryLogField::kChannel, line.channel);
+    msg.SetInt(RecordQueryLogField::kBegin, static_cast<int32_t>(line.begin));
+    msg.SetInt(RecordQueryLogField::kEnd, static_cast<int32_t>(line.end));
     msg.SetDeviceId(line.deviceId ? line.deviceId : "");
     msg.SetLongText(kavo::ToNarrow(std::wstring_view(text.GetString(), text.GetLength()), CP_UTF8));
     return msg;

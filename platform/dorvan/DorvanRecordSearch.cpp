@@ -124,19 +124,19 @@ std::string CDorvan::CentreRecordingFile(const tagSimDevice& device, int channel
 void CDorvan::HandleRecordQuery(const tagLogicMsg& request)
 {
     const std::string deviceId = request.GetDeviceId();
-    const int channel = request.GetInt(kRecordQueryChannelOffset);
-    const int source = request.GetInt16(kRecordQuerySourceOffset);
-    const int type = request.GetInt16(kRecordQueryTypeOffset);
-    const int64_t begin = static_cast<uint32_t>(request.GetInt(kRecordQueryBeginOffset));
-    const int64_t end = static_cast<uint32_t>(request.GetInt(kRecordQueryEndOffset));
+    const int channel = request.GetInt(RecordSearchField::kChannel);
+    const int source = request.GetInt16(RecordSearchField::kSource);
+    const int type = request.GetInt16(RecordSearchField::kType);
+    const int64_t begin = static_cast<uint32_t>(request.GetInt(RecordSearchField::kBegin));
+    const int64_t end = static_cast<uint32_t>(request.GetInt(RecordSearchField::kEnd));
 
     tagLogicMsg answer = MakeLogicMsg(kRecordQueryCode);
-    answer.SetInt16(kRecordQuerySequenceOffset, request.GetInt16(kRecordQuerySequenceOffset));
-    answer.SetInt16(kRecordQueryRoutingOffset, request.GetInt16(kRecordQueryRoutingOffset));
-    answer.SetInt(kRecordQueryChannelOffset, channel);
-    answer.SetInt(kRecordQueryBeginOffset, request.GetInt(kRecordQueryBeginOffset));
-    answer.SetInt(kRecordQueryEndOffset, request.GetInt(kRecordQueryEndOffset));
-    answer.SetInt16(kRecordQueryResultTypeOffset, static_cast<int16_t>(type));
+    answer.SetInt16(RecordSearchField::kSequence, request.GetInt16(RecordSearchField::kSequence));
+    answer.SetInt16(RecordSearchField::kRouting, request.GetInt16(RecordSearchField::kRouting));
+    answer.SetInt(RecordSearchField::kChannel, channel);
+    answer.SetInt(RecordSearchField::kBegin, request.GetInt(RecordSearchField::kBegin));
+    answer.SetInt(RecordSearchField::kEnd, request.GetInt(RecordSearchField::kEnd));
+    answer.SetInt16(RecordSearchField::kResultType, static_cast<int16_t>(type));
     answer.SetDeviceId(deviceId);
 
     const std::optional<tagSimDevice> device = m_world->FindDevice(deviceId);
@@ -152,7 +152,7 @@ void CDorvan::HandleRecordQuery(const tagLogicMsg& request)
         result = kDorvanNoRight;
     const std::string params = "DevId=" + deviceId + "\nChl=" + std::to_string(channel);
     if (result != 0) {
-        answer.SetInt(kRecordQueryResultOffset, result);
+        answer.SetInt(RecordSearchField::kResult, result);
         QueueEvent(answer);
         Log("Record_Query", result, params);
         return;
@@ -196,8 +196,8 @@ void CDorvan::HandleRecordQuery(const tagLogicMsg& request)
             break;
         std::memcpy(block, &infos[first], count * sizeof(RecordFileInfo));
         tagLogicMsg batch = answer;
-        batch.SetInt(kRecordQueryBlockOffset, static_cast<int32_t>(DorvanBlockHandle(block)));
-        batch.SetInt(kRecordQueryCountOffset, static_cast<int32_t>(count));
+        batch.SetInt(RecordSearchField::kBlock, static_cast<int32_t>(DorvanBlockHandle(block)));
+        batch.SetInt(RecordSearchField::kCount, static_cast<int32_t>(count));
         QueueEvent(batch);
     }
     QueueEvent(answer);

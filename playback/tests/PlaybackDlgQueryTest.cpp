@@ -56,10 +56,10 @@ TEST_P(QueryNodeKinds, ChooseTheChannelOrAreRefused)
     }
     EXPECT_EQ(pane, 0);
     ASSERT_EQ(queries.size(), 1u);
-    EXPECT_EQ(queries[0].GetInt(kRecordQueryChannelOffset), c.expectedChannel);
+    EXPECT_EQ(queries[0].GetInt(RecordSearchField::kChannel), c.expectedChannel);
     EXPECT_EQ(queries[0].GetDeviceId(), c.deviceId);
-    EXPECT_EQ(queries[0].GetInt16(kRecordQuerySequenceOffset), dlg.m_nQuerySeq);
-    EXPECT_EQ(queries[0].GetInt16(kRecordQueryRoutingOffset) & 3, 1);
+    EXPECT_EQ(queries[0].GetInt16(RecordSearchField::kSequence), dlg.m_nQuerySeq);
+    EXPECT_EQ(queries[0].GetInt16(RecordSearchField::kRouting) & 3, 1);
     EXPECT_EQ(dlg.m_nQueryIdle, 0);
     EXPECT_EQ(view.Count("UpdateStatusText(1)"), 1);
 }
@@ -132,9 +132,9 @@ TEST_F(QueryResults, BatchesAreMergedIntoOneListShownOnceWithOneLogLine)
 
     const std::vector<tagLogicMsg> logs = Posted(kRecordQueryLogCode);
     ASSERT_EQ(logs.size(), 1u);
-    EXPECT_EQ(logs[0].GetInt(kRecordQueryLogFailedOffset), 0);
-    EXPECT_EQ(logs[0].GetInt(kRecordQueryLogCountOffset), 8);
-    EXPECT_EQ(logs[0].GetInt64(kRecordQueryLogChannelOffset), 1);
+    EXPECT_EQ(logs[0].GetInt(RecordQueryLogField::kFailed), 0);
+    EXPECT_EQ(logs[0].GetInt(RecordQueryLogField::kCount), 8);
+    EXPECT_EQ(logs[0].GetInt64(RecordQueryLogField::kChannel), 1);
     EXPECT_EQ(logs[0].GetDeviceId(), "D1");
     EXPECT_EQ(logs[0].GetLongText(), "record querySuccess Device:Nothing Channel:Nothing RecordType:All record source "
                                      "StartTime:2026-03-29-00-00-30 EndTime:2026-03-29-23-59-59 RecordNum:8");
@@ -178,7 +178,7 @@ TEST_F(QueryResults, FailedAnswerShowsTheErrorTextAndLogsAFailure)
     EXPECT_EQ(dlg.m_nQueryIdle, 1);
     const std::vector<tagLogicMsg> logs = Posted(kRecordQueryLogCode);
     ASSERT_EQ(logs.size(), 1u);
-    EXPECT_EQ(logs[0].GetInt(kRecordQueryLogFailedOffset), 1);
+    EXPECT_EQ(logs[0].GetInt(RecordQueryLogField::kFailed), 1);
     EXPECT_NE(logs[0].GetLongText().find("record queryFail "), std::string::npos);
 }
 
@@ -199,8 +199,8 @@ TEST_F(QueryResults, LocatedQueryPlaysFromItsBeginOnceFinished)
     EXPECT_EQ(dlg.m_tLocatedBegin, at - 120);
     const std::vector<tagLogicMsg> queries = Posted(kRecordQueryCode);
     ASSERT_EQ(queries.size(), 1u);
-    EXPECT_EQ(queries[0].GetInt(kRecordQueryBeginOffset), static_cast<int32_t>(at - 120));
-    EXPECT_EQ(queries[0].GetInt(kRecordQueryEndOffset), static_cast<int32_t>(at));
+    EXPECT_EQ(queries[0].GetInt(RecordSearchField::kBegin), static_cast<int32_t>(at - 120));
+    EXPECT_EQ(queries[0].GetInt(RecordSearchField::kEnd), static_cast<int32_t>(at));
     for (int count : {2, 0}) {
         const tagLogicMsg e = Answer(count);
         dlg.OnRecordQueryResult(&e);
@@ -240,8 +240,8 @@ TEST_F(QueryResults, WholeDayQueriesOfADeviceAndACentreChannelFillTwoPanes)
     EXPECT_EQ(bar.Count(kFinished), 2);
     const std::vector<tagLogicMsg> logs = Posted(kRecordQueryLogCode);
     ASSERT_EQ(logs.size(), 2u);
-    EXPECT_EQ(logs[0].GetInt(kRecordQueryLogCountOffset), 2);
-    EXPECT_EQ(logs[1].GetInt(kRecordQueryLogCountOffset), 1);
+    EXPECT_EQ(logs[0].GetInt(RecordQueryLogField::kCount), 2);
+    EXPECT_EQ(logs[1].GetInt(RecordQueryLogField::kCount), 1);
     EXPECT_EQ(logs[1].GetDeviceId(), "D2");
 }
 

@@ -252,13 +252,13 @@ protected:
     tagLogicMsg Answer(int count, int32_t result = 0, int sequence = -1, int requester = 1)
     {
         tagLogicMsg e = MakeLogicMsg(kRecordQueryCode);
-        e.SetInt16(kRecordQuerySequenceOffset, static_cast<int16_t>(sequence < 0 ? dlg.m_nQuerySeq : sequence));
-        e.SetInt16(kRecordQueryRoutingOffset, static_cast<int16_t>((9584 << 2) | requester));
-        e.SetInt(kRecordQueryResultOffset, result);
-        e.SetInt(kRecordQueryChannelOffset, 1);
-        e.SetInt(kRecordQueryBeginOffset, static_cast<int32_t>(kQueryDay + 30));
-        e.SetInt(kRecordQueryEndOffset, static_cast<int32_t>(kQueryDay + kDay - 1));
-        e.SetInt16(kRecordQueryResultTypeOffset, 1);
+        e.SetInt16(RecordSearchField::kSequence, static_cast<int16_t>(sequence < 0 ? dlg.m_nQuerySeq : sequence));
+        e.SetInt16(RecordSearchField::kRouting, static_cast<int16_t>((9584 << 2) | requester));
+        e.SetInt(RecordSearchField::kResult, result);
+        e.SetInt(RecordSearchField::kChannel, 1);
+        e.SetInt(RecordSearchField::kBegin, static_cast<int32_t>(kQueryDay + 30));
+        e.SetInt(RecordSearchField::kEnd, static_cast<int32_t>(kQueryDay + kDay - 1));
+        e.SetInt16(RecordSearchField::kResultType, 1);
         e.SetDeviceId("D1");
         if (count > 0) {
             auto* infos = static_cast<RecordFileInfo*>(NewMemory(count * static_cast<int>(sizeof(RecordFileInfo))));
@@ -271,8 +271,8 @@ protected:
                 infos[i].fileLength = 1000 + i;
             }
             m_nextHour += count;
-            e.SetInt(kRecordQueryBlockOffset, static_cast<int32_t>(DorvanBlockHandle(infos)));
-            e.SetInt(kRecordQueryCountOffset, count);
+            e.SetInt(RecordSearchField::kBlock, static_cast<int32_t>(DorvanBlockHandle(infos)));
+            e.SetInt(RecordSearchField::kCount, count);
         }
         return e;
     }

@@ -77,13 +77,13 @@ protected:
                              int source = kRecordSourceDevice, int type = kRecordTypeAll)
     {
         tagLogicMsg request = MakeLogicMsg(kRecordQueryCode);
-        request.SetInt16(kRecordQuerySequenceOffset, 4321);
-        request.SetInt16(kRecordQueryRoutingOffset, static_cast<int16_t>((9556 << 2) | 1));
-        request.SetInt16(kRecordQuerySourceOffset, static_cast<int16_t>(source));
-        request.SetInt16(kRecordQueryTypeOffset, static_cast<int16_t>(type));
-        request.SetInt(kRecordQueryChannelOffset, channel);
-        request.SetInt(kRecordQueryBeginOffset, static_cast<int32_t>(begin));
-        request.SetInt(kRecordQueryEndOffset, static_cast<int32_t>(end));
+        request.SetInt16(RecordSearchField::kSequence, 4321);
+        request.SetInt16(RecordSearchField::kRouting, static_cast<int16_t>((9556 << 2) | 1));
+        request.SetInt16(RecordSearchField::kSource, static_cast<int16_t>(source));
+        request.SetInt16(RecordSearchField::kType, static_cast<int16_t>(type));
+        request.SetInt(RecordSearchField::kChannel, channel);
+        request.SetInt(RecordSearchField::kBegin, static_cast<int32_t>(begin));
+        request.SetInt(RecordSearchField::kEnd, static_cast<int32_t>(end));
         request.SetDeviceId(deviceId);
         return request;
     }
@@ -95,17 +95,17 @@ protected:
         for (const tagLogicMsg& event : Ask(request)) {
             if (event.code != kRecordQueryCode)
                 continue;
-            EXPECT_EQ(event.GetInt16(kRecordQuerySequenceOffset), request.GetInt16(kRecordQuerySequenceOffset));
-            EXPECT_EQ(event.GetInt16(kRecordQueryRoutingOffset), request.GetInt16(kRecordQueryRoutingOffset));
-            EXPECT_EQ(event.GetInt(kRecordQueryChannelOffset), request.GetInt(kRecordQueryChannelOffset));
-            EXPECT_EQ(event.GetInt(kRecordQueryBeginOffset), request.GetInt(kRecordQueryBeginOffset));
-            EXPECT_EQ(event.GetInt(kRecordQueryEndOffset), request.GetInt(kRecordQueryEndOffset));
-            EXPECT_EQ(event.GetInt16(kRecordQueryResultTypeOffset), request.GetInt16(kRecordQueryTypeOffset));
+            EXPECT_EQ(event.GetInt16(RecordSearchField::kSequence), request.GetInt16(RecordSearchField::kSequence));
+            EXPECT_EQ(event.GetInt16(RecordSearchField::kRouting), request.GetInt16(RecordSearchField::kRouting));
+            EXPECT_EQ(event.GetInt(RecordSearchField::kChannel), request.GetInt(RecordSearchField::kChannel));
+            EXPECT_EQ(event.GetInt(RecordSearchField::kBegin), request.GetInt(RecordSearchField::kBegin));
+            EXPECT_EQ(event.GetInt(RecordSearchField::kEnd), request.GetInt(RecordSearchField::kEnd));
+            EXPECT_EQ(event.GetInt16(RecordSearchField::kResultType), request.GetInt16(RecordSearchField::kType));
             EXPECT_EQ(event.GetDeviceId(), request.GetDeviceId());
             tagAnswer answer;
-            answer.result = event.GetInt(kRecordQueryResultOffset);
-            const int count = event.GetInt(kRecordQueryCountOffset);
-            const uint32_t handle = static_cast<uint32_t>(event.GetInt(kRecordQueryBlockOffset));
+            answer.result = event.GetInt(RecordSearchField::kResult);
+            const int count = event.GetInt(RecordSearchField::kCount);
+            const uint32_t handle = static_cast<uint32_t>(event.GetInt(RecordSearchField::kBlock));
             auto* infos = static_cast<const RecordFileInfo*>(DorvanBlockFromHandle(handle));
             EXPECT_EQ(infos != nullptr, count > 0);
             if (infos)

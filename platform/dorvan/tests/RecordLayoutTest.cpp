@@ -101,13 +101,13 @@ TEST(RecordLayout, RecordFileInfoKeepsItsOffsets)
 TEST(RecordLayout, SixteenBitFieldsSitAtTheirOffsets)
 {
     tagLogicMsg msg = MakeLogicMsg(kRecordQueryCode);
-    msg.SetInt16(kRecordQuerySequenceOffset, 0x1234);
-    msg.SetInt16(kRecordQueryRoutingOffset, static_cast<int16_t>(0xABCD));
+    msg.SetInt16(RecordSearchField::kSequence, 0x1234);
+    msg.SetInt16(RecordSearchField::kRouting, static_cast<int16_t>(0xABCD));
     const auto* bytes = reinterpret_cast<const unsigned char*>(&msg);
     EXPECT_EQ(bytes[4], 0x34);
     EXPECT_EQ(bytes[5], 0x12);
     EXPECT_EQ(bytes[6], 0xCD);
     EXPECT_EQ(bytes[7], 0xAB);
-    EXPECT_EQ(msg.GetInt16(kRecordQuerySequenceOffset), 0x1234);
+    EXPECT_EQ(msg.GetInt16(RecordSearchField::kSequence), 0x1234);
     EXPECT_EQ(msg.GetInt16(tagLogicMsg::kSize - 1), 0) << "a field past the end reads 0";
 }
