@@ -10,6 +10,7 @@
 #include "platform/dorvan/OrgNode.h"
 #include "playback/RecordSearch.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
