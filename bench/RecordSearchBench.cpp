@@ -2,7 +2,7 @@
 // building its day map (in one answer, and in the stand-in's batches of 64),
 // and seconds of recording the stand-in's recording writer encodes per second.
 
-#include "core/SharedUtils.h"
+#include "core/base/SharedUtils.h"
 #include "platform/dorvan/detail/RecordingWriter.h"
 #include "playback/PlayRecordList.h"
 

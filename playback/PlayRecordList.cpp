@@ -1,6 +1,6 @@
 #include "playback/PlayRecordList.h"
 
-#include "core/SharedUtils.h"
+#include "core/base/SharedUtils.h"
 
 #include <algorithm>
 #include <cstring>

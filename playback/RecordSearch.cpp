@@ -1,6 +1,6 @@
 #include "playback/RecordSearch.h"
 
-#include "core/InitLanguage.h"
+#include "core/language/InitLanguage.h"
 #include "platform/dorvan/DorvanRecords.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/Cursor.h"

@@ -1,6 +1,6 @@
 #include "playback/PlayRecordList.h"
 
-#include "core/SharedUtils.h"
+#include "core/base/SharedUtils.h"
 #include "platform/testing/ScopedTimeZone.h"
 
 #include <gtest/gtest.h>

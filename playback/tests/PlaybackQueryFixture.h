@@ -4,11 +4,11 @@
 // stand-in answers, its events are handed to the window on the test thread,
 // and a message bar in the window's slot collects what is reported.
 
-#include "core/CommonData.h"
-#include "core/ResultNotice.h"
-#include "organisation/FLChannel.h"
-#include "organisation/FLDepartment.h"
-#include "organisation/FLDevice.h"
+#include "core/context/CommonData.h"
+#include "core/language/ResultNotice.h"
+#include "organisation/model/FLChannel.h"
+#include "organisation/model/FLDepartment.h"
+#include "organisation/model/FLDevice.h"
 #include "platform/dorvan/DorvanSetup.h"
 #include "platform/dorvan/DorvanTest.h"
 #include "platform/dorvan/MemoryBlock.h"
