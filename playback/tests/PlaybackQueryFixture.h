@@ -166,7 +166,7 @@ protected:
         tagDorvanSettings settings;
         settings.answerDelayMs = 0;
         settings.manualSteps = true;
-        settings.recordingFolder = m_folder.string();
+        settings.centreRecordingFolder = m_folder.string();
         DorvanSetSettings(settings);
         m_blocksBefore = DorvanBlockCounts();
 
