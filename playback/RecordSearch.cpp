@@ -107,7 +107,7 @@ tagQueryStretch ComputeQueryStretch(int secondDate, bool located, __time64_t tim
 
 tagLogicMsg BuildRecordQueryRequest(const tagRecordQuery& query)
 {
-    tagLogicMsg msg = MakeLogicMsg(kRecordQueryCode);
+    tagLogicMsg msg = MakeLogicMsg(DORVAN_RECORD_SEARCH);
     msg.SetInt16(RecordSearchField::kSequence, static_cast<int16_t>(query.sequence));
     msg.SetInt16(RecordSearchField::kRouting, static_cast<int16_t>(query.routing));
     msg.SetInt16(RecordSearchField::kSource, static_cast<int16_t>(query.source));
@@ -121,7 +121,7 @@ tagLogicMsg BuildRecordQueryRequest(const tagRecordQuery& query)
 
 tagLogicMsg BuildRecordQueryLog(const tagRecordQueryLog& line, const CString& text)
 {
-    tagLogicMsg msg = MakeLogicMsg(kRecordQueryLogCode);
+    tagLogicMsg msg = MakeLogicMsg(DORVAN_LOG_RECORD_QUERY);
     msg.SetInt(RecordQueryLogField::kFailed, line.failed ? 1 : 0);
     msg.SetInt16(RecordQueryLogField::kType, static_cast<int16_t>(line.type));
     msg.SetInt(RecordQueryLogField::kCount, line.count);

@@ -130,7 +130,7 @@ void CDorvan::HandleRecordQuery(const tagLogicMsg& request)
     const int64_t begin = static_cast<uint32_t>(request.GetInt(RecordSearchField::kBegin));
     const int64_t end = static_cast<uint32_t>(request.GetInt(RecordSearchField::kEnd));
 
-    tagLogicMsg answer = MakeLogicMsg(kRecordQueryCode);
+    tagLogicMsg answer = MakeLogicMsg(DORVAN_RECORD_SEARCH);
     answer.SetInt16(RecordSearchField::kSequence, request.GetInt16(RecordSearchField::kSequence));
     answer.SetInt16(RecordSearchField::kRouting, request.GetInt16(RecordSearchField::kRouting));
     answer.SetInt(RecordSearchField::kChannel, channel);

@@ -111,39 +111,8 @@ struct RecordFileInfo
 };
 static_assert(sizeof(RecordFileInfo) == 640, "RecordFileInfo must stay 640 bytes");
 
-// Record search: request 501 and its answers, event 501 (one or more per
-// query, the last with no descriptors). Offsets inside tagLogicMsg.
-constexpr int32_t kRecordQueryCode = 501;
-namespace RecordSearchField {
-
-constexpr size_t kSequence = 4;    // 16 bits
-constexpr size_t kRouting = 6;     // 16 bits: (day << 2) | requester
-constexpr size_t kSource = 8;      // request, 16 bits: 2 device, 3 centre
-constexpr size_t kResult = 8;      // answer: 0 or a result code
-constexpr size_t kType = 10;       // request, 16 bits: 1 all, 2, 3, 5, 6
-constexpr size_t kChannel = 12;
-constexpr size_t kBlock = 16;      // answer: handle of the RecordFileInfo array
-constexpr size_t kBegin = 32;
-constexpr size_t kEnd = 36;
-constexpr size_t kResultType = 42; // answer, 16 bits: the request's type
-constexpr size_t kCount = 44;      // answer: descriptors in the block; 0 ends the query
-
-} // namespace RecordSearchField
-
+// Values of a descriptor's source and a search's wanted type.
 constexpr int kRecordSourceAll = 1;
 constexpr int kRecordSourceDevice = 2;
 constexpr int kRecordSourceCentre = 3;
 constexpr int kRecordTypeAll = 1;
-
-// Operation-log line "record query" (request 1037).
-constexpr int32_t kRecordQueryLogCode = 1037;
-namespace RecordQueryLogField {
-
-constexpr size_t kFailed = 8;
-constexpr size_t kType = 12;       // 16 bits
-constexpr size_t kCount = 16;
-constexpr size_t kChannel = 32;    // 64 bits
-constexpr size_t kBegin = 40;
-constexpr size_t kEnd = 44;
-
-} // namespace RecordQueryLogField

@@ -105,6 +105,7 @@ enum DorvanCode : int32_t
     DORVAN_LOG_START_TALK = 1032,
     DORVAN_LOG_STOP_TALK = 1033,
     DORVAN_LOG_ARMING = 1036,
+    DORVAN_LOG_RECORD_QUERY = 1037,       // a record search ended, or failed
     DORVAN_LOG_START_RECORD = 1039,
     DORVAN_LOG_STOP_RECORD = 1040,
     DORVAN_OPERATION_LOG_LAST = 1041,
@@ -257,6 +258,36 @@ constexpr size_t kFlag = 12;
 constexpr size_t kChannel = 32;        // 64-bit for record lines
 
 } // namespace LogField
+
+// Record search (501): the request and its answers, one or more per query,
+// the last without descriptors.
+namespace RecordSearchField {
+
+constexpr size_t kSequence = 4;    // 16 bits
+constexpr size_t kRouting = 6;     // 16 bits: (day << 2) | requester
+constexpr size_t kSource = 8;      // request, 16 bits: 2 device, 3 centre
+constexpr size_t kResult = 8;      // answer: 0 or a result code
+constexpr size_t kType = 10;       // request, 16 bits: 1 all, 2, 3, 5, 6
+constexpr size_t kChannel = 12;
+constexpr size_t kBlock = 16;      // answer: handle of the RecordFileInfo array
+constexpr size_t kBegin = 32;
+constexpr size_t kEnd = 36;
+constexpr size_t kResultType = 42; // answer, 16 bits: the request's type
+constexpr size_t kCount = 44;      // answer: descriptors in the block; 0 ends the query
+
+} // namespace RecordSearchField
+
+// Operation-log line "record query" (1037).
+namespace RecordQueryLogField {
+
+constexpr size_t kFailed = 8;
+constexpr size_t kType = 12;       // 16 bits
+constexpr size_t kCount = 16;
+constexpr size_t kChannel = 32;    // 64 bits
+constexpr size_t kBegin = 40;
+constexpr size_t kEnd = 44;
+
+} // namespace RecordQueryLogField
 
 // Play log lines of the live view (1028, 1029).
 namespace PlayLogField {

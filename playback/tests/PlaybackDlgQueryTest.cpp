@@ -46,7 +46,7 @@ TEST_P(QueryNodeKinds, ChooseTheChannelOrAreRefused)
         view.node = &gate;
 
     const int pane = dlg.StartRecordQuery(0, FALSE, 0);
-    const std::vector<tagLogicMsg> queries = Posted(kRecordQueryCode);
+    const std::vector<tagLogicMsg> queries = Posted(DORVAN_RECORD_SEARCH);
     if (c.expectedChannel < 0) {
         EXPECT_EQ(pane, -1);
         EXPECT_TRUE(queries.empty());
@@ -104,7 +104,7 @@ TEST_P(QueryPaneChoice, PicksThePane)
     EXPECT_EQ(dlg.StartRecordQuery(0, FALSE, 0), c.expectedPane);
     EXPECT_EQ(view.Count("StopPanePlayback(" + std::to_string(c.matchingPane) + ")"), c.expectStop ? 1 : 0);
     EXPECT_EQ(bar.Count(kWindowUsed), c.expectedPane < 0 ? 1 : 0);
-    EXPECT_EQ(Posted(kRecordQueryCode).size(), c.expectedPane < 0 ? 0u : 1u);
+    EXPECT_EQ(Posted(DORVAN_RECORD_SEARCH).size(), c.expectedPane < 0 ? 0u : 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Panes, QueryPaneChoice, testing::ValuesIn(kPaneCases),
@@ -130,7 +130,7 @@ TEST_F(QueryResults, BatchesAreMergedIntoOneListShownOnceWithOneLogLine)
     EXPECT_EQ(view.Count("UpdateStatusText(1)"), 3) << "sent, then two batches still outstanding";
     EXPECT_EQ(view.calls.back(), "UpdateStatusText(0)");
 
-    const std::vector<tagLogicMsg> logs = Posted(kRecordQueryLogCode);
+    const std::vector<tagLogicMsg> logs = Posted(DORVAN_LOG_RECORD_QUERY);
     ASSERT_EQ(logs.size(), 1u);
     EXPECT_EQ(logs[0].GetInt(RecordQueryLogField::kFailed), 0);
     EXPECT_EQ(logs[0].GetInt(RecordQueryLogField::kCount), 8);
@@ -148,7 +148,7 @@ TEST_F(QueryResults, OnlyAnEmptyAnswerReportsNoPlayback)
     EXPECT_EQ(bar.Count(kNoPlayback), 1);
     EXPECT_EQ(bar.Count(kFinished), 0);
     EXPECT_TRUE(view.rows.empty());
-    EXPECT_EQ(Posted(kRecordQueryLogCode).size(), 1u);
+    EXPECT_EQ(Posted(DORVAN_LOG_RECORD_QUERY).size(), 1u);
 }
 
 TEST_F(QueryResults, StaleAnswerIsFreedAndChangesNothing)
@@ -164,7 +164,7 @@ TEST_F(QueryResults, StaleAnswerIsFreedAndChangesNothing)
     EXPECT_EQ(view.calls.size(), callsBefore);
     EXPECT_TRUE(bar.lines.empty());
     EXPECT_EQ(dlg.m_nQueryIdle, 0) << "the query is still outstanding";
-    EXPECT_TRUE(Posted(kRecordQueryLogCode).empty());
+    EXPECT_TRUE(Posted(DORVAN_LOG_RECORD_QUERY).empty());
 }
 
 TEST_F(QueryResults, FailedAnswerShowsTheErrorTextAndLogsAFailure)
@@ -176,7 +176,7 @@ TEST_F(QueryResults, FailedAnswerShowsTheErrorTextAndLogsAFailure)
     EXPECT_EQ(bar.lines[0].colour, 255);
     EXPECT_FALSE(bar.lines[0].text.empty());
     EXPECT_EQ(dlg.m_nQueryIdle, 1);
-    const std::vector<tagLogicMsg> logs = Posted(kRecordQueryLogCode);
+    const std::vector<tagLogicMsg> logs = Posted(DORVAN_LOG_RECORD_QUERY);
     ASSERT_EQ(logs.size(), 1u);
     EXPECT_EQ(logs[0].GetInt(RecordQueryLogField::kFailed), 1);
     EXPECT_NE(logs[0].GetLongText().find("record queryFail "), std::string::npos);
@@ -189,7 +189,7 @@ TEST_F(QueryResults, AnswerOfAnotherRequesterEndsTheWaitOnly)
     dlg.OnRecordQueryResult(&e);
     EXPECT_EQ(dlg.m_nQueryIdle, 1);
     EXPECT_TRUE(bar.lines.empty());
-    EXPECT_TRUE(Posted(kRecordQueryLogCode).empty());
+    EXPECT_TRUE(Posted(DORVAN_LOG_RECORD_QUERY).empty());
 }
 
 TEST_F(QueryResults, LocatedQueryPlaysFromItsBeginOnceFinished)
@@ -197,7 +197,7 @@ TEST_F(QueryResults, LocatedQueryPlaysFromItsBeginOnceFinished)
     const __time64_t at = kQueryDay + 9 * kHour;
     ASSERT_EQ(dlg.StartRecordQuery(0, TRUE, at), 0);
     EXPECT_EQ(dlg.m_tLocatedBegin, at - 120);
-    const std::vector<tagLogicMsg> queries = Posted(kRecordQueryCode);
+    const std::vector<tagLogicMsg> queries = Posted(DORVAN_RECORD_SEARCH);
     ASSERT_EQ(queries.size(), 1u);
     EXPECT_EQ(queries[0].GetInt(RecordSearchField::kBegin), static_cast<int32_t>(at - 120));
     EXPECT_EQ(queries[0].GetInt(RecordSearchField::kEnd), static_cast<int32_t>(at));
@@ -238,7 +238,7 @@ TEST_F(QueryResults, WholeDayQueriesOfADeviceAndACentreChannelFillTwoPanes)
     EXPECT_EQ(view.rows[0][3], L"Center");
 
     EXPECT_EQ(bar.Count(kFinished), 2);
-    const std::vector<tagLogicMsg> logs = Posted(kRecordQueryLogCode);
+    const std::vector<tagLogicMsg> logs = Posted(DORVAN_LOG_RECORD_QUERY);
     ASSERT_EQ(logs.size(), 2u);
     EXPECT_EQ(logs[0].GetInt(RecordQueryLogField::kCount), 2);
     EXPECT_EQ(logs[1].GetInt(RecordQueryLogField::kCount), 1);

@@ -214,10 +214,12 @@ protected:
 
     void Login()
     {
-        tagLogicMsg request = MakeLogicMsg(101);
-        request.SetText(48, 256, "127.0.0.1");
-        request.SetText(304, 768, "admin");
-        request.SetText(310, 762, "admin");
+        const std::string user = "admin";
+        tagLogicMsg request = MakeLogicMsg(DORVAN_LOGIN);
+        request.SetText(LoginField::kServer, LoginField::kServerWidth, "127.0.0.1");
+        request.SetText(LoginField::kCredentials, LoginField::kCredentialsWidth, user);
+        request.SetText(LoginField::kCredentials + user.size() + 1, LoginField::kCredentialsWidth - user.size() - 1,
+                        "admin");
         m_context->m_dorvan->PostRequest(&request);
         DorvanRunPending(m_context->m_dorvan);
         std::lock_guard<std::mutex> hold(m_lock);
@@ -242,7 +244,7 @@ protected:
             events.swap(m_events);
         }
         for (const tagLogicMsg& e : events) {
-            if (e.code == kRecordQueryCode)
+            if (e.code == DORVAN_RECORD_SEARCH)
                 dlg.OnRecordQueryResult(&e);
         }
     }
@@ -251,7 +253,7 @@ protected:
     // in a block of the module, as the stand-in would send it.
     tagLogicMsg Answer(int count, int32_t result = 0, int sequence = -1, int requester = 1)
     {
-        tagLogicMsg e = MakeLogicMsg(kRecordQueryCode);
+        tagLogicMsg e = MakeLogicMsg(DORVAN_RECORD_SEARCH);
         e.SetInt16(RecordSearchField::kSequence, static_cast<int16_t>(sequence < 0 ? dlg.m_nQuerySeq : sequence));
         e.SetInt16(RecordSearchField::kRouting, static_cast<int16_t>((9584 << 2) | requester));
         e.SetInt(RecordSearchField::kResult, result);

@@ -94,7 +94,7 @@ TEST(RecordQueryRequest, CarriesEveryFieldAtItsOffset)
     q.end = 1774823999u;
     q.deviceId = "2001";
     const tagLogicMsg r = BuildRecordQueryRequest(q);
-    EXPECT_EQ(r.code, 501);
+    EXPECT_EQ(r.code, DORVAN_RECORD_SEARCH);
     EXPECT_EQ(static_cast<uint16_t>(r.GetInt16(4)), 65000);
     EXPECT_EQ(static_cast<uint16_t>(r.GetInt16(6)), (9584 << 2) | 1);
     EXPECT_EQ(r.GetInt16(8), 3);
@@ -118,7 +118,7 @@ TEST(RecordQueryLog, TextIsCutOnACharacterBoundaryInsideItsField)
     // 300 three-byte characters: 900 bytes of UTF-8.
     const CString text(std::wstring(300, L'\x4E2D').c_str());
     const tagLogicMsg r = BuildRecordQueryLog(line, text);
-    EXPECT_EQ(r.code, 1037);
+    EXPECT_EQ(r.code, DORVAN_LOG_RECORD_QUERY);
     EXPECT_EQ(r.GetInt(8), 1);
     EXPECT_EQ(r.GetInt16(12), 6);
     EXPECT_EQ(r.GetInt(16), 8);

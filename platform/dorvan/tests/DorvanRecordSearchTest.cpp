@@ -76,7 +76,7 @@ protected:
     static tagLogicMsg Query(const std::string& deviceId, int channel, int64_t begin, int64_t end,
                              int source = kRecordSourceDevice, int type = kRecordTypeAll)
     {
-        tagLogicMsg request = MakeLogicMsg(kRecordQueryCode);
+        tagLogicMsg request = MakeLogicMsg(DORVAN_RECORD_SEARCH);
         request.SetInt16(RecordSearchField::kSequence, 4321);
         request.SetInt16(RecordSearchField::kRouting, static_cast<int16_t>((9556 << 2) | 1));
         request.SetInt16(RecordSearchField::kSource, static_cast<int16_t>(source));
@@ -93,7 +93,7 @@ protected:
     {
         std::vector<tagAnswer> answers;
         for (const tagLogicMsg& event : Ask(request)) {
-            if (event.code != kRecordQueryCode)
+            if (event.code != DORVAN_RECORD_SEARCH)
                 continue;
             EXPECT_EQ(event.GetInt16(RecordSearchField::kSequence), request.GetInt16(RecordSearchField::kSequence));
             EXPECT_EQ(event.GetInt16(RecordSearchField::kRouting), request.GetInt16(RecordSearchField::kRouting));

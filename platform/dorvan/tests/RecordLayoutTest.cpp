@@ -100,7 +100,7 @@ TEST(RecordLayout, RecordFileInfoKeepsItsOffsets)
 
 TEST(RecordLayout, SixteenBitFieldsSitAtTheirOffsets)
 {
-    tagLogicMsg msg = MakeLogicMsg(kRecordQueryCode);
+    tagLogicMsg msg = MakeLogicMsg(DORVAN_RECORD_SEARCH);
     msg.SetInt16(RecordSearchField::kSequence, 0x1234);
     msg.SetInt16(RecordSearchField::kRouting, static_cast<int16_t>(0xABCD));
     const auto* bytes = reinterpret_cast<const unsigned char*>(&msg);
