@@ -1,6 +1,6 @@
 #include "organisation/favourites/XMLHistoryFile.h"
 
-#include "organisation/XmlFileText.h"
+#include "organisation/favourites/XmlFileText.h"
 
 #include "platform/win/AtomicFile.h"
 #include "platform/win/CString.h"

@@ -1,4 +1,4 @@
-#include "organisation/XmlFileText.h"
+#include "organisation/favourites/XmlFileText.h"
 
 #include "platform/win/CString.h"
 #include "platform/win/CodePage.h"
