@@ -47,8 +47,9 @@ int64_t TunnelAlarmTimeValue(const std::string& text)
     local.tm_min = parts[4];
     local.tm_sec = parts[5];
     local.tm_isdst = 0;
+    // The calendar conversion of the peers refuses times before 1970.
     const std::time_t value = std::mktime(&local);
-    return value == static_cast<std::time_t>(-1) ? 0 : static_cast<int64_t>(value);
+    return value < 0 ? 0 : static_cast<int64_t>(value);
 }
 
 CTNLAlarm::CTNLAlarm()
