@@ -2,9 +2,10 @@
 #include "tvwall/TNLProtocolBase.h"
 #include "tvwall/TNLVMSOperate.h"
 
+#include "platform/testing/ScopedTimeZone.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <memory>
@@ -13,31 +14,6 @@
 namespace {
 
 constexpr char kDeclaration[] = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n";
-
-// The local time zone for one test.
-class ZoneScope
-{
-public:
-    explicit ZoneScope(const char* zone)
-    {
-        if (const char* old = std::getenv("TZ"))
-            m_old = old, m_hadOld = true;
-        setenv("TZ", zone, 1);
-        tzset();
-    }
-    ~ZoneScope()
-    {
-        if (m_hadOld)
-            setenv("TZ", m_old.c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-
-private:
-    std::string m_old;
-    bool m_hadOld = false;
-};
 
 TEST(TunnelBase, PlainMessageIsTheEnvelopeWithItsCmdType)
 {
@@ -135,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(TunnelAlarm, BuildWritesEveryElementAndAtMostSixteenChannels)
 {
-    ZoneScope zone("CST-8");
+    ScopedTimeZone zone("CST-8");
     CTNLAlarm alarm;
     EXPECT_EQ(alarm.GetCmdType(), TUNNEL_CMD_ALARM);
     std::strcpy(alarm.ReportUserName, "admin");
@@ -170,7 +146,7 @@ TEST(TunnelAlarm, BuildWritesEveryElementAndAtMostSixteenChannels)
 
 TEST(TunnelAlarm, ParseReadsMembersAndTheCountedChannels)
 {
-    ZoneScope zone("CST-8");
+    ScopedTimeZone zone("CST-8");
     const std::string longName(70, 'n');
     const std::string text =
         "<Tunnel><CmdType>1001</CmdType><ReportUserName>op</ReportUserName>"
@@ -225,7 +201,7 @@ class TunnelAlarmTime : public ::testing::TestWithParam<AlarmTimeCase>
 TEST_P(TunnelAlarmTime, WrittenInLocalTimeReadAsStandardTime)
 {
     const AlarmTimeCase& c = GetParam();
-    ZoneScope zone(c.zone);
+    ScopedTimeZone zone(c.zone);
     EXPECT_EQ(TunnelAlarmTimeText(c.time), c.text);
     EXPECT_EQ(TunnelAlarmTimeValue(c.text), c.readBack);
 }
@@ -244,7 +220,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(TunnelAlarmTime, ReadingNormalisesAndAcceptsPartialTexts)
 {
-    ZoneScope zone("UTC0");
+    ScopedTimeZone zone("UTC0");
     EXPECT_EQ(TunnelAlarmTimeValue("2023-13-01 00:00:00"), TunnelAlarmTimeValue("2024-01-01 00:00:00"));
     EXPECT_EQ(TunnelAlarmTimeValue("2024-01-40 00:00:00"), TunnelAlarmTimeValue("2024-02-09 00:00:00"));
     EXPECT_EQ(TunnelAlarmTimeValue("0"), 0);
@@ -254,7 +230,7 @@ TEST(TunnelAlarmTime, ReadingNormalisesAndAcceptsPartialTexts)
 
 TEST(TunnelAlarmVerify, BuildAndParseItsNineMembers)
 {
-    ZoneScope zone("UTC0");
+    ScopedTimeZone zone("UTC0");
     CTNLAlarmVerify verify;
     EXPECT_EQ(verify.GetCmdType(), TUNNEL_CMD_ALARM_VERIFY);
     std::strcpy(verify.ReportUserName, "op");
