@@ -1,21 +1,12 @@
 #include "organisation/favourites/XMLHistoryFile.h"
 
 #include "organisation/favourites/XmlFileText.h"
-
 #include "platform/win/AtomicFile.h"
-#include "platform/win/CString.h"
-#include "platform/win/CodePage.h"
-#include "platform/win/FileApi.h"
 #include "platform/win/InputLimits.h"
 
 #include <tinyxml.h>
 
-#include <climits>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 namespace {

@@ -16,8 +16,6 @@
 
 namespace kavo {
 
-// Leading decimal digits (after blanks and a sign), 0 when there are none,
-// held within int.
 int XmlLeadingInt(const char* text)
 {
     long long value = 0;
@@ -45,8 +43,6 @@ std::filesystem::path XmlFilePath(const char* path)
     return kavo::NativePath(CString(kavo::ToWide(path)));
 }
 
-// The file's bytes with line ends made "\n", as TinyXML's own file loading
-// does; false when it cannot be read.
 bool ReadXmlFileText(const char* path, std::string& text)
 {
     std::ifstream in(XmlFilePath(path), std::ios::binary);
@@ -73,7 +69,6 @@ bool ReadXmlFileText(const char* path, std::string& text)
     return true;
 }
 
-// TinyXML's printing of a document to a file, into memory.
 bool PrintXmlDocument(const TiXmlDocument& document, std::string& bytes)
 {
     char* buffer = nullptr;
