@@ -162,6 +162,32 @@ TEST_F(PlanScheme, SaveAnswersItsResultAndShowsTheFailure)
     EXPECT_EQ(m_ui.MessageBoxes()[0].text, CString(L"failed to save xml!"));
 }
 
+TEST_F(PlanScheme, MonitorStateOfTheUserRoundTripsAndADamagedOneIsKept)
+{
+    const fs::path state = m_path.parent_path() / "MonitorState" /
+                           (kavo::ToNarrow(m_login.m_strServerIP.GetString()) + "_operator.kavoMonitor");
+    theApp.m_StateScheme.ClearConfigs();
+    CSchemeConfig* config = theApp.m_StateScheme.AddConfig("state", 64, 0, 1, 2, 3);
+    config->SetWindowCount(64);
+    config->m_Windows[63]->AddChannel(1001, 0, 10, -1, 3)->SetDeviceId("D1");
+    EXPECT_EQ(theApp.SaveMonitorState(theApp.m_StateScheme, 0), 0);
+    theApp.m_StateScheme.ClearConfigs();
+    theApp.LoadMonitorState(theApp.m_StateScheme, 1);
+    CSchemeConfig* back = theApp.m_StateScheme.GetFirstConfig();
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->windows, 64);
+    ASSERT_NE(back->m_Windows[63], nullptr);
+    EXPECT_STREQ(back->m_Windows[63]->GetFirstChannel()->deviceId, "D1");
+
+    std::ofstream(state, std::ios::binary | std::ios::trunc) << "<MonitorScheme><Configs>";
+    theApp.LoadMonitorState(theApp.m_StateScheme, 1);
+    EXPECT_EQ(theApp.m_StateScheme.GetFirstConfig(), nullptr);
+    std::ifstream in(state, std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()),
+              "<MonitorScheme><Configs>");
+    fs::remove(state);
+}
+
 TEST_F(PlanScheme, HistoryTaskEntryStartsAfterThePlanFileIsLoaded)
 {
     WriteFile(kPlanFile);
