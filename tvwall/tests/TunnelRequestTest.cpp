@@ -2,7 +2,7 @@
 #include "tvwall/TNLVMSOperate.h"
 #include "tvwall/TunnelRequest.h"
 
-#include "core/CommonData.h"
+#include "core/context/CommonData.h"
 #include "platform/dorvan/DorvanSetup.h"
 #include "platform/dorvan/DorvanTest.h"
 #include "platform/dorvan/MemoryBlock.h"
