@@ -26,8 +26,8 @@ bool SendTunnelRequest(CTNLProtocolBase& message, int requestCode, int receiverI
     }
     std::memcpy(block, text, length + 1);
     tagLogicMsg request = MakeLogicMsg(requestCode);
-    request.arg1 = requestCode == TUNNEL_REQUEST_TALK_NOTICE ? 0 : receiverId;
-    request.arg3 = static_cast<int32_t>(DorvanBlockHandle(block));
+    request.SetInt(TunnelField::kReceiver, requestCode == DORVAN_TALK_NOTICE ? 0 : receiverId);
+    request.SetInt(TunnelField::kText, static_cast<int32_t>(DorvanBlockHandle(block)));
     context->SendLogicCommand(&request);
     return true;
 }

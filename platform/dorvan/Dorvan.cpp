@@ -194,7 +194,8 @@ namespace {
 // once the request is posted.
 bool CarriesTunnelText(int32_t code)
 {
-    return code == 804 || code == 805 || code == 901 || code == 907;
+    return code == DORVAN_TUNNEL_ALARM || code == DORVAN_TUNNEL_ALARM_VERIFY || code == DORVAN_TV_WALL_OPERATE ||
+           code == DORVAN_TALK_NOTICE;
 }
 
 // The block's text, read within the block, then freed.
@@ -215,7 +216,8 @@ int CDorvan::PostRequest(const tagLogicMsg* record)
 {
     if (!record)
         return -1;
-    const std::string text = CarriesTunnelText(record->code) ? TakeTunnelText(record->arg3) : std::string();
+    const std::string text =
+        CarriesTunnelText(record->code) ? TakeTunnelText(record->GetInt(TunnelField::kText)) : std::string();
     {
         std::lock_guard<std::mutex> hold(m_lock);
         if (m_stopping)

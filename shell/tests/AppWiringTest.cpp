@@ -344,9 +344,9 @@ TEST_F(AppWiring, TunnelTextsOfEvent906ReachTheTourConfigurationParsedAndAreFree
     auto deliver = [context](const std::string& text, int vmsId) {
         void* block = NewMemory(static_cast<int>(text.size() + 1));
         std::memcpy(block, text.c_str(), text.size() + 1);
-        tagLogicMsg event = MakeLogicMsg(TUNNEL_EVENT_RECEIVED);
-        event.arg2 = vmsId;
-        event.arg3 = static_cast<int32_t>(DorvanBlockHandle(block));
+        tagLogicMsg event = MakeLogicMsg(DORVAN_TV_WALL_SEND);
+        event.SetInt(TunnelField::kSender, vmsId);
+        event.SetInt(TunnelField::kText, static_cast<int32_t>(DorvanBlockHandle(block)));
         DorvanInjectEvent(context->m_dorvan, event);
     };
     CTNLVMSOperate answer;

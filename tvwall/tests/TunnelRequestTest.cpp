@@ -48,13 +48,13 @@ TEST_F(TunnelRequest, ScreenRequestCarriesTheTextInABlockFreedOnce)
     message.SetScreenFlag(2, true);
     message.SetWindowNum(1);
     message.m_Windows[0]->AddChannel(1001, 0, 10, 0, 3);
-    ASSERT_TRUE(SendTunnelRequest(message, TUNNEL_REQUEST_VMS_OPERATE, 5003));
+    ASSERT_TRUE(SendTunnelRequest(message, DORVAN_TV_WALL_OPERATE, 5003));
     const std::vector<tagLogicMsg> posted = DorvanPostedRequests(m_context->m_dorvan);
     const std::vector<std::string> texts = DorvanPostedBlockTexts(m_context->m_dorvan);
     ASSERT_EQ(posted.size(), 1u);
-    EXPECT_EQ(posted[0].code, TUNNEL_REQUEST_VMS_OPERATE);
-    EXPECT_EQ(posted[0].GetInt(8), 5003);
-    EXPECT_NE(posted[0].GetInt(16), 0);
+    EXPECT_EQ(posted[0].code, DORVAN_TV_WALL_OPERATE);
+    EXPECT_EQ(posted[0].GetInt(TunnelField::kReceiver), 5003);
+    EXPECT_NE(posted[0].GetInt(TunnelField::kText), 0);
     EXPECT_EQ(texts[0], message.GetText());
     const tagDorvanBlockCounts after = DorvanBlockCounts();
     EXPECT_EQ(after.taken - m_before.taken, 1u);
@@ -65,18 +65,18 @@ TEST_F(TunnelRequest, ScreenRequestCarriesTheTextInABlockFreedOnce)
 TEST_F(TunnelRequest, AlarmReceiverAndTalkNoticeOffsets)
 {
     CTNLAlarm alarm;
-    ASSERT_TRUE(SendTunnelRequest(alarm, TUNNEL_REQUEST_ALARM, 41));
+    ASSERT_TRUE(SendTunnelRequest(alarm, DORVAN_TUNNEL_ALARM, 41));
     CTNLAlarmVerify verify;
-    ASSERT_TRUE(SendTunnelRequest(verify, TUNNEL_REQUEST_ALARM_VERIFY, 42));
+    ASSERT_TRUE(SendTunnelRequest(verify, DORVAN_TUNNEL_ALARM_VERIFY, 42));
     CTNLVMSOperate talk;
     talk.SendType = VMS_SEND_TALK_STARTED;
-    ASSERT_TRUE(SendTunnelRequest(talk, TUNNEL_REQUEST_TALK_NOTICE, 43));
+    ASSERT_TRUE(SendTunnelRequest(talk, DORVAN_TALK_NOTICE, 43));
     const std::vector<tagLogicMsg> posted = DorvanPostedRequests(m_context->m_dorvan);
     const std::vector<std::string> texts = DorvanPostedBlockTexts(m_context->m_dorvan);
     ASSERT_EQ(posted.size(), 3u);
-    EXPECT_EQ(posted[0].GetInt(8), 41);
-    EXPECT_EQ(posted[1].GetInt(8), 42);
-    EXPECT_EQ(posted[2].GetInt(8), 0);
+    EXPECT_EQ(posted[0].GetInt(TunnelField::kReceiver), 41);
+    EXPECT_EQ(posted[1].GetInt(TunnelField::kReceiver), 42);
+    EXPECT_EQ(posted[2].GetInt(TunnelField::kReceiver), 0);
     EXPECT_EQ(GetTunnelCmdType(texts[0].c_str()), TUNNEL_CMD_ALARM);
     EXPECT_EQ(GetTunnelCmdType(texts[1].c_str()), TUNNEL_CMD_ALARM_VERIFY);
     EXPECT_NE(texts[2].find("<SendType>6</SendType>"), std::string::npos);
@@ -93,7 +93,7 @@ public:
 TEST_F(TunnelRequest, UnbuiltMessageSendsNothing)
 {
     UnbuildableMessage message;
-    EXPECT_FALSE(SendTunnelRequest(message, TUNNEL_REQUEST_ALARM, 41));
+    EXPECT_FALSE(SendTunnelRequest(message, DORVAN_TUNNEL_ALARM, 41));
     EXPECT_TRUE(DorvanPostedRequests(m_context->m_dorvan).empty());
     EXPECT_EQ(DorvanBlockCounts().taken, m_before.taken);
 }

@@ -274,13 +274,13 @@ TEST_F(DorvanOps, TunnelTextBlocksAreReadAndFreedOnceWhenPosted)
     Login();
     const tagDorvanBlockCounts before = DorvanBlockCounts();
     const char text[] = "<Tunnel><CmdType>1500</CmdType></Tunnel>";
-    for (int code : {804, 805, 901, 907}) {
+    for (int code : {DORVAN_TUNNEL_ALARM, DORVAN_TUNNEL_ALARM_VERIFY, DORVAN_TV_WALL_OPERATE, DORVAN_TALK_NOTICE}) {
         void* block = NewMemory(sizeof(text));
         ASSERT_NE(block, nullptr);
         std::memcpy(block, text, sizeof(text));
         tagLogicMsg request = MakeLogicMsg(code);
-        request.arg1 = 77;
-        request.arg3 = static_cast<int32_t>(DorvanBlockHandle(block));
+        request.SetInt(TunnelField::kReceiver, 77);
+        request.SetInt(TunnelField::kText, static_cast<int32_t>(DorvanBlockHandle(block)));
         Post(request);
     }
     Post(MakeLogicMsg(4242));
