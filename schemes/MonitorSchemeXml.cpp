@@ -3,6 +3,7 @@
 #include "organisation/favourites/XmlFileText.h"
 #include "platform/win/AtomicFile.h"
 #include "platform/win/CodePage.h"
+#include "platform/win/InputLimits.h"
 
 #include <tinyxml.h>
 
@@ -92,11 +93,14 @@ int CMonitorScheme::LoadFile(const char* path)
     // UTF-8.
     std::string text;
     TiXmlDocument document;
-    if (kavo::ReadXmlFileText(path, text)) {
+    // Too large or too deeply nested a file is refused before the parser
+    // runs out of stack on it.
+    const bool readable = kavo::ReadXmlFileText(path, text) && kavo::CheckXmlShape(text);
+    if (readable) {
         const bool bom = text.compare(0, 3, "\xEF\xBB\xBF") == 0;
         document.Parse(text.c_str(), nullptr, bom ? TIXML_ENCODING_UTF8 : TIXML_ENCODING_LEGACY);
     }
-    if (text.empty() || document.Error()) {
+    if (!readable || text.empty() || document.Error()) {
         SetLastError("Load File Failed");
         return MONITORSCHEME_FILE_FAILED;
     }

@@ -1,6 +1,7 @@
 #include "tvwall/TNLProtocolBase.h"
 
 #include "organisation/favourites/XmlFileText.h"
+#include "platform/win/InputLimits.h"
 #include "tvwall/TunnelXml.h"
 
 #include <tinyxml.h>
@@ -68,7 +69,9 @@ bool CTNLProtocolBase::PrintInto(const std::string& text)
 
 bool CTNLProtocolBase::Parse(const char* text)
 {
-    if (!text)
+    // A peer's text too large or too deeply nested for the parser is dropped
+    // like one without "Tunnel".
+    if (!text || !kavo::CheckXmlShape(text))
         return false;
     // Values are code-page bytes: read byte for byte, as far as the text is
     // well formed.

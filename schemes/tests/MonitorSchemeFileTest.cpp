@@ -307,6 +307,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BrokenCase{"NotXml", "this is not xml <", -102, "Load File Failed", "creators 0,0,0,0\n"},
         BrokenCase{"EmptyFile", "", -102, "Load File Failed", "creators 0,0,0,0\n"},
+        // Nested far deeper than any scheme: refused before the parser meets it.
+        BrokenCase{"NestedTooDeep", "<MonitorScheme>" + [] {
+                       std::string deep;
+                       for (int i = 0; i < 5000; ++i)
+                           deep += "<a>";
+                       return deep;
+                   }() + "</MonitorScheme>",
+                   -102, "Load File Failed", "creators 0,0,0,0\n"},
         BrokenCase{"NoRoot", "<Other><Tasks idCreator=\"1\"/></Other>", -201, "Not Found Root Node",
                    "creators 0,0,0,0\n"},
         BrokenCase{"SectionWithoutCreator", "<MonitorScheme><Tasks/></MonitorScheme>", -202,

@@ -78,6 +78,14 @@ INSTANTIATE_TEST_SUITE_P(Boundaries, TunnelBuffer,
                                            BufferCase{32767, 32768}, BufferCase{32768, 131072}),
                          [](const auto& info) { return "Text" + std::to_string(info.param.length); });
 
+// A peer's text nested far deeper than any Tunnel message.
+const std::string kDeepTunnel = [] {
+    std::string text = "<Tunnel><CmdType>1500</CmdType>";
+    for (int i = 0; i < 5000; ++i)
+        text += "<a>";
+    return text;
+}();
+
 struct CmdTypeCase
 {
     const char* name;
@@ -106,6 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CmdTypeCase{"OtherRoot", "<Other><CmdType>1500</CmdType></Other>", 0},
                       CmdTypeCase{"BrokenAfterTheType", "<Tunnel><CmdType>1002</CmdType><Open>", 1002},
                       CmdTypeCase{"NotXml", "hello", 0},
+                      CmdTypeCase{"NestedTooDeep", kDeepTunnel.c_str(), 0},
                       CmdTypeCase{"Null", nullptr, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 

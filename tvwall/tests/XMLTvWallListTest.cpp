@@ -41,6 +41,15 @@ std::string Wall(const std::string& title, const std::string& screens, const cha
            ">" + screens + "</TvWall>";
 }
 
+// Elements opened inside each other, never closed.
+std::string Nested(const char* tag, int depth)
+{
+    std::string text;
+    for (int i = 0; i < depth; ++i)
+        text += std::string("<") + tag + ">";
+    return text;
+}
+
 const std::string kRoot = "<Root serverurl=\"http://a/\" serverur2=\"http://b/\">";
 
 class TvWallListParse : public ::testing::TestWithParam<WallCase>
@@ -72,6 +81,8 @@ INSTANTIATE_TEST_SUITE_P(
         WallCase{"RootWithoutSecondUrl", "<Root serverurl=\"x\"></Root>", -202, "Not Found Attribute=[serverur2]", ""},
         WallCase{"NoRoot", "<Other/>", -201, "Not Found Root Node", ""},
         WallCase{"NotXml", "<Root serverurl=", -102, "Document Parse Data Failed, Maybe Invalid XML Format", ""},
+        WallCase{"NestedTooDeep", kRoot + Nested("TvWall", 1000) + "</Root>",
+                 -102, "Document Parse Data Failed, Maybe Invalid XML Format", ""},
         WallCase{"LongTitleIsCut", kRoot + Wall(std::string(40, 'T'), "") + "</Root>", 0, "",
                  "TTTTTTTTTTTTTTTTTTTTTTTTTTTTTTT:;"}),
     [](const auto& info) { return std::string(info.param.name); });
