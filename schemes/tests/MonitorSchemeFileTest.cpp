@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -280,6 +281,11 @@ struct BrokenCase
     const char* error;
     const char* kept;   // Describe() of what stays
 };
+
+void PrintTo(const BrokenCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class MonitorSchemeBroken : public MonitorSchemeFile, public ::testing::WithParamInterface<BrokenCase>
 {

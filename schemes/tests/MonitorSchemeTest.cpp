@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,11 @@ struct IdCase
     std::vector<int> deleted;   // by id, before adding
     std::vector<int> expected;  // ids of the tasks added next
 };
+
+void PrintTo(const IdCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 std::vector<int> Range(int first, int last)
 {

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <ctime>
 #include <memory>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -62,6 +63,11 @@ struct BufferCase
     int capacity;
 };
 
+void PrintTo(const BufferCase& c, std::ostream* os)
+{
+    *os << "Text" << c.length;
+}
+
 class TunnelBuffer : public ::testing::TestWithParam<BufferCase>
 {
 };
@@ -92,6 +98,11 @@ struct CmdTypeCase
     const char* text;
     int expected;
 };
+
+void PrintTo(const CmdTypeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class TunnelCmdType : public ::testing::TestWithParam<CmdTypeCase>
 {
@@ -202,6 +213,11 @@ struct AlarmTimeCase
     const char* text;
     int64_t readBack;
 };
+
+void PrintTo(const AlarmTimeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class TunnelAlarmTime : public ::testing::TestWithParam<AlarmTimeCase>
 {

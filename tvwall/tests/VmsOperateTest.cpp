@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -102,6 +103,11 @@ struct ParseCase
     // Channel ids per window entry 0..3, "-" for no entry.
     const char* channels;
 };
+
+void PrintTo(const ParseCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 std::string Describe(CTNLVMSOperate& message)
 {

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -19,6 +20,11 @@ struct WallCase
     // Walls with their screens' sids: "title:sid,sid;".
     const char* kept;
 };
+
+void PrintTo(const WallCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 std::string Describe(XMLTvWallList& list)
 {
