@@ -8,9 +8,25 @@
 #include "organisation/model/OrganizationDirectory.h"
 #include "schemes/RecordPlanService.h"
 #include "toolkit/SkinTables.h"
+#include "tvwall/TNLAlarm.h"
+#include "tvwall/TNLVMSOperate.h"
 
 #include <memory>
 #include <utility>
+
+std::unique_ptr<ITunnelMessage> CreateTunnelMessage(int cmdType)
+{
+    switch (cmdType) {
+    case TUNNEL_CMD_ALARM:
+        return std::make_unique<CTNLAlarm>();
+    case TUNNEL_CMD_ALARM_VERIFY:
+        return std::make_unique<CTNLAlarmVerify>();
+    case TUNNEL_CMD_VMS_OPERATE:
+        return std::make_unique<CTNLVMSOperate>();
+    default:
+        return nullptr;
+    }
+}
 
 tagContextParts MakeContextParts(tagAppHooks hooks)
 {
@@ -31,6 +47,8 @@ tagContextParts MakeContextParts(tagAppHooks hooks)
         router.logWindow = hooks.logWindow;
         router.layoutSetting = hooks.layoutSetting;
         router.lampSectionSwitches = hooks.lampSectionSwitches;
+        router.getTunnelCmdType = &GetTunnelCmdType;
+        router.createTunnelMessage = &CreateTunnelMessage;
         return std::make_unique<CEventRouting>(context, std::move(router));
     };
     parts.clearSkinImageTable = &ClearSkinImageTable;

@@ -5,6 +5,7 @@
 #include "platform/win/CString.h"
 
 #include <functional>
+#include <memory>
 
 class CWnd;
 
@@ -19,9 +20,13 @@ struct tagAppHooks
     std::function<LampSwitchArray()> lampSectionSwitches;
 };
 
+// A new Tunnel message object for command type 1001, 1002 or 1500; null for
+// any other.
+std::unique_ptr<ITunnelMessage> CreateTunnelMessage(int cmdType);
+
 // The services this program builds the context with: the organisation
 // directory, the video request queue, the event routing over the hooks and
-// the skin picture table's teardown. The alarm engine, the recording-plan
-// service and the Tunnel messages are not part of this build, nor any window
+// the skin picture table's teardown and the Tunnel messages. The alarm engine
+// and the recording-plan service are not part of this build, nor any window
 // owned across peer folders (its creator goes into parts.peerWindows here).
 tagContextParts MakeContextParts(tagAppHooks hooks);

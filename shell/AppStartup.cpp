@@ -177,6 +177,8 @@ BOOL CKavoVideoMonitorApp::InitInstance()
     m_pLoginDlg = new CLoginDlg;
     if (m_pLoginDlg->DoModal() != IDOK)
         return FALSE;
+    // The tasks and plans of the login, for the history panel and the runner.
+    LoadPlanFile(m_PlanScheme);
 
     m_pMainWnd->ShowWindow(SW_SHOW);
     m_pMainWnd->UpdateWindow();

@@ -24,7 +24,6 @@
 #include "platform/win/GdiObject.h"
 #include "platform/win/MessageBox.h"
 #include "res/resource.h"
-#include "schemes/MonitorSchemeFile.h"
 #include "toolkit/ScrollSkin.h"
 #include "toolkit/SkinImageCache.h"
 
@@ -172,17 +171,19 @@ void CKavoVideoMonitorApp::LoadPlanFile(IMonitorSchemeFile& scheme)
     m_bPlanLoaded = 1;
 }
 
-void CKavoVideoMonitorApp::SavePlanFile(IMonitorSchemeFile& scheme)
+int CKavoVideoMonitorApp::SavePlanFile(IMonitorSchemeFile& scheme)
 {
     const CString server = m_pLoginDlg ? m_pLoginDlg->m_strServerIP : CString();
     const CString user = m_pLoginDlg ? m_pLoginDlg->m_strUserName : CString();
     const CString path = CString(GetModulePathInfo(HINSTANCE()).folder) + SafeFileName(server) + L"_" +
                          SafeFileName(user) + L".kplan";
-    if (scheme.SaveFile(AnsiPath(path).c_str()) < 0) {
+    const int result = scheme.SaveFile(AnsiPath(path).c_str());
+    if (result < 0) {
         AfxMessageBox(LangText(L"failed to save xml!"));
-        return;
+        return result;
     }
     m_bPlanLoaded = 0;
+    return 0;
 }
 
 namespace {

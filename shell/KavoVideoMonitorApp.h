@@ -9,9 +9,11 @@
 #include "core/context/AppQueues.h"
 #include "core/logs/LogStore.h"
 #include "core/roles/DeviceTreeTargets.h"
+#include "core/roles/FavoriteTargets.h"
 #include "core/roles/LiveViewTargets.h"
 #include "platform/win/CString.h"
 #include "platform/win/WinApp.h"
+#include "schemes/MonitorScheme.h"
 
 #include <map>
 #include <memory>
@@ -25,7 +27,6 @@ class CLogPumpWnd;
 class CScrollSkin;
 class CCommonData;
 class CLoginDlg;
-class IMonitorSchemeFile;
 
 // The one application object, theApp: the process-wide settings (local
 // settings and configuration file), the state of the logged-in user, the
@@ -33,7 +34,7 @@ class IMonitorSchemeFile;
 // log drain and command pump that empty them, the skin image cache and the
 // processor-load meter. Windows read its members directly.
 class CKavoVideoMonitorApp : public CWinApp, public CLocalSettings, public CConfigSettings, public CCpuMeter,
-                             public ILiveViewApp, public IDeviceTreeApp
+                             public ILiveViewApp, public IDeviceTreeApp, public IFavoriteApp
 {
 public:
     CKavoVideoMonitorApp();
@@ -56,9 +57,10 @@ public:
     // The settings loader: the record half (record or none), then the file half.
     void LoadSettings(const tagLocalConfig* record, const CString& programFolder);
 
-    // The per-user scheme files of the current login.
+    // The per-user scheme files of the current login. SavePlanFile answers 0
+    // or the scheme's negative result (after showing the failure).
     void LoadPlanFile(IMonitorSchemeFile& scheme);
-    void SavePlanFile(IMonitorSchemeFile& scheme);
+    int SavePlanFile(IMonitorSchemeFile& scheme);
     void LoadMonitorState(IMonitorSchemeFile& scheme, int choice);
     int SaveMonitorState(IMonitorSchemeFile& scheme, int perServer);
 
@@ -71,6 +73,9 @@ public:
     CString GetTalkRecord() const override { return m_strTalkRecord; }
     CString GetTreeLevel() const override { return m_strTreeLevel; }
     bool HasUserRight(int rightByte) const override;
+    // What the history panel uses: the plan scheme of the current login.
+    bool IsPlanLoaded() const override { return m_bPlanLoaded != 0; }
+    void LoadPlanFile() override { LoadPlanFile(m_PlanScheme); }
     void SampleCpuUsage() override;
 
     // Event 104: the user was deleted on the platform; the program ends.
@@ -103,6 +108,12 @@ public:
     // The server and user of the saved monitor state.
     CString m_strStateServer;
     CString m_strStateUser;
+
+    // Tasks and plans of the login; its TV-wall send sets and configurations;
+    // the saved monitor state.
+    CMonitorScheme m_PlanScheme;
+    CMonitorScheme m_VmsScheme;
+    CMonitorScheme m_StateScheme;
 
     CAppQueues m_Queues;
     CLogStore m_LogStore;

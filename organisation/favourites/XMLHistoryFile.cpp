@@ -1,98 +1,18 @@
 #include "organisation/favourites/XMLHistoryFile.h"
 
+#include "organisation/favourites/XmlFileText.h"
 #include "platform/win/AtomicFile.h"
-#include "platform/win/CString.h"
-#include "platform/win/CodePage.h"
-#include "platform/win/FileApi.h"
 #include "platform/win/InputLimits.h"
 
 #include <tinyxml.h>
 
-#include <climits>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 namespace {
 
 constexpr const char* kRootName = "history";
 constexpr const char* kNodeName = "favorite";
-
-// Leading decimal digits (after blanks and a sign), 0 when there are none,
-// held within int.
-int LeadingInt(const char* text)
-{
-    long long value = 0;
-    bool negative = false;
-    while (*text == ' ' || (*text >= '\t' && *text <= '\r'))
-        ++text;
-    if (*text == '-' || *text == '+')
-        negative = *text++ == '-';
-    for (; *text >= '0' && *text <= '9'; ++text) {
-        value = value * 10 + (*text - '0');
-        if (value > static_cast<long long>(INT_MAX) + 1)
-            break;
-    }
-    if (negative)
-        value = -value;
-    if (value > INT_MAX)
-        return INT_MAX;
-    if (value < INT_MIN)
-        return INT_MIN;
-    return static_cast<int>(value);
-}
-
-std::filesystem::path FilePath(const char* path)
-{
-    return kavo::NativePath(CString(kavo::ToWide(path)));
-}
-
-// The file's bytes with line ends made "\n", as TinyXML's own file loading
-// does; false when it cannot be read.
-bool ReadText(const char* path, std::string& text)
-{
-    std::ifstream in(FilePath(path), std::ios::binary);
-    if (!in)
-        return false;
-    std::error_code sizeError;
-    const std::uintmax_t size = std::filesystem::file_size(FilePath(path), sizeError);
-    if (sizeError || size > kavo::kMaxXmlBytes)
-        return false;
-    const std::string raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
-        return false;
-    text.clear();
-    text.reserve(raw.size());
-    for (std::size_t i = 0; i < raw.size(); ++i) {
-        if (raw[i] == '\r') {
-            text += '\n';
-            if (i + 1 < raw.size() && raw[i + 1] == '\n')
-                ++i;
-        } else {
-            text += raw[i];
-        }
-    }
-    return true;
-}
-
-// TinyXML's printing of a document to a file, into memory.
-bool PrintDocument(const TiXmlDocument& document, std::string& bytes)
-{
-    char* buffer = nullptr;
-    std::size_t size = 0;
-    FILE* stream = open_memstream(&buffer, &size);
-    if (!stream)
-        return false;
-    const bool printed = document.SaveFile(stream);
-    const bool closed = std::fclose(stream) == 0;
-    if (buffer)
-        bytes.assign(buffer, size);
-    std::free(buffer);
-    return printed && closed;
-}
 
 bool HoldsFolder(const XMLNodeList& list, const XMLDirectory* folder)
 {
@@ -134,7 +54,7 @@ int XMLHistoryFile::LoadFile(const char* path)
     Clear();
     m_complete = false;
     std::string text;
-    if (!ReadText(path, text)) {
+    if (!kavo::ReadXmlFileText(path, text)) {
         SetError("Load File Failed");
         return XMLHISTORY_FILE_FAILED;
     }
@@ -174,7 +94,7 @@ XMLHistoryBase* XMLHistoryFile::ReadNode(TiXmlElement* element, XMLNodeList& lis
     const char* name = element->Attribute("name");
     if (!name)
         return missing("name");
-    const int xmltype = LeadingInt(type);
+    const int xmltype = kavo::XmlLeadingInt(type);
     if (xmltype != XMLHistoryBase::kEntry)
         return list.AddFolder(name, xmltype, parent, false);
     const char* favtype = element->Attribute("favtype");
@@ -186,7 +106,7 @@ XMLHistoryBase* XMLHistoryFile::ReadNode(TiXmlElement* element, XMLNodeList& lis
     const char* chlnum = element->Attribute("chlnum");
     if (!chlnum)
         return missing("chlnum");
-    return list.AddFavorite(name, xmltype, id, LeadingInt(favtype), LeadingInt(chlnum), parent);
+    return list.AddFavorite(name, xmltype, id, kavo::XmlLeadingInt(favtype), kavo::XmlLeadingInt(chlnum), parent);
 }
 
 int XMLHistoryFile::ReadNodes(TiXmlElement* root)
@@ -227,7 +147,7 @@ int XMLHistoryFile::SaveFile(const char* path)
         return built;
     }
     std::string bytes;
-    if (!PrintDocument(document, bytes) || !kavo::CAtomicFile::Write(FilePath(path), bytes)) {
+    if (!kavo::PrintXmlDocument(document, bytes) || !kavo::CAtomicFile::Write(kavo::XmlFilePath(path), bytes)) {
         SetError("Save File Failed");
         return XMLHISTORY_FILE_FAILED;
     }

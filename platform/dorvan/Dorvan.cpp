@@ -1,11 +1,14 @@
 #include "platform/dorvan/detail/DorvanModule.h"
 
+#include "platform/dorvan/MemoryBlock.h"
 #include "platform/dorvan/detail/SimClock.h"
+#include "platform/win/HandleTable.h"
 
 #include <algorithm>
 #include <chrono>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <unistd.h>
 
 namespace {
@@ -200,17 +203,46 @@ int CDorvan::SetMsgCallback(DorvanMsgCallback callback, void* user)
     return 0;
 }
 
+namespace {
+
+// Requests whose text travels in a block at offset 16, which the module owns
+// once the request is posted.
+bool CarriesTunnelText(int32_t code)
+{
+    return code == DORVAN_TUNNEL_ALARM || code == DORVAN_TUNNEL_ALARM_VERIFY || code == DORVAN_TV_WALL_OPERATE ||
+           code == DORVAN_TALK_NOTICE;
+}
+
+// The block's text, read within the block, then freed.
+std::string TakeTunnelText(int32_t handle)
+{
+    const auto block = static_cast<uint32_t>(handle);
+    const char* bytes = static_cast<const char*>(DorvanBlockFromHandle(block));
+    if (!bytes)
+        return std::string();
+    const std::string text(bytes, strnlen(bytes, kavo::CBlockTable::Size(block)));
+    DeleteMemory(const_cast<char*>(bytes));
+    return text;
+}
+
+} // namespace
+
 int CDorvan::PostRequest(const tagLogicMsg* record)
 {
     if (!record)
         return -1;
+    const std::string text =
+        CarriesTunnelText(record->code) ? TakeTunnelText(record->GetInt(TunnelField::kText)) : std::string();
     {
         std::lock_guard<std::mutex> hold(m_lock);
         if (m_stopping)
             return -1;
         m_posted.push_back(*record);
-        if (m_posted.size() > kPostedKept)
+        m_postedTexts.push_back(text);
+        if (m_posted.size() > kPostedKept) {
             m_posted.pop_front();
+            m_postedTexts.pop_front();
+        }
         tagDorvanWork work;
         work.kind = tagDorvanWork::Request;
         work.due = SimTickCount() + static_cast<uint32_t>(m_settings.answerDelayMs);
@@ -405,10 +437,17 @@ std::vector<tagLogicMsg> CDorvan::PostedRequests()
     return std::vector<tagLogicMsg>(m_posted.begin(), m_posted.end());
 }
 
+std::vector<std::string> CDorvan::PostedBlockTexts()
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    return std::vector<std::string>(m_postedTexts.begin(), m_postedTexts.end());
+}
+
 void CDorvan::ClearPostedRequests()
 {
     std::lock_guard<std::mutex> hold(m_lock);
     m_posted.clear();
+    m_postedTexts.clear();
 }
 
 void CDorvan::InjectEvent(const tagLogicMsg& event)
@@ -431,6 +470,11 @@ void CDorvan::RunPending(bool renderFrames)
 std::vector<tagLogicMsg> DorvanPostedRequests(IDorvan* dorvan)
 {
     return static_cast<CDorvan*>(dorvan)->PostedRequests();
+}
+
+std::vector<std::string> DorvanPostedBlockTexts(IDorvan* dorvan)
+{
+    return static_cast<CDorvan*>(dorvan)->PostedBlockTexts();
 }
 
 void DorvanClearPostedRequests(IDorvan* dorvan)

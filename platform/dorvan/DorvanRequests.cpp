@@ -102,6 +102,13 @@ void CDorvan::HandleRequest(const tagLogicMsg& request)
     case DORVAN_DEVICE_CONFIG_INFO:
         HandleDeviceManagement(request);
         return;
+    case DORVAN_TUNNEL_ALARM:
+    case DORVAN_TUNNEL_ALARM_VERIFY:
+    case DORVAN_TV_WALL_OPERATE:
+    case DORVAN_TALK_NOTICE:
+        // The Tunnel text was taken (and its block freed) when posted.
+        Log("Tunnel_Send", 0, "Num=" + std::to_string(request.code) + "\nId=" + std::to_string(request.arg1));
+        return;
     default:
         break;
     }

@@ -14,6 +14,10 @@
 // line decoding one.
 std::vector<tagLogicMsg> DorvanPostedRequests(IDorvan* dorvan);
 void DorvanClearPostedRequests(IDorvan* dorvan);
+// Beside each posted request: the text of the block that a Tunnel request
+// (804, 805, 901, 907) carried at offset 16, else "". The module frees such a
+// block once, when the request is posted.
+std::vector<std::string> DorvanPostedBlockTexts(IDorvan* dorvan);
 std::string DorvanDecodeRequest(const tagLogicMsg& request);
 
 // World changes dropped because the work queue stayed full.

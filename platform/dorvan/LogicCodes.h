@@ -79,16 +79,20 @@ enum DorvanCode : int32_t
     // Alarms and messages to other users.
     DORVAN_DEVICE_ALARM = 801,            // E an alarm of a device
     DORVAN_HOST_ARM_STATE = 803,          // E an alarm host's arming state
+    DORVAN_TUNNEL_ALARM = 804,            // R an alarm forwarded to a receiver as a Tunnel text
+    DORVAN_TUNNEL_ALARM_VERIFY = 805,     // R an alarm's verification forwarded the same way
     DORVAN_ARMING = 806,                  // E a channel was armed or disarmed
     DORVAN_IDMS_ALARM = 807,              // E an alarm of a bank-terminal unit
     DORVAN_IDMS_CHANNEL_STATE = 808,      // E a bank-terminal channel's state
 
     // TV wall.
+    DORVAN_TV_WALL_OPERATE = 901,         // R a VMS-operate Tunnel text to a wall screen
     DORVAN_STOP_SERVER_OUTPUT = 902,      // R stop a server's alarm outputs
     DORVAN_TV_WALL_CONFIG = 903,          // R ask for the TV-wall configuration; E the answer
     DORVAN_TV_WALL_PICTURE = 904,         // E a TV-wall picture was downloaded
     DORVAN_TV_WALL_CHANGED = 905,         // E the TV-wall configuration changed
     DORVAN_TV_WALL_SEND = 906,            // E a Tunnel message sent over the TV-wall channel
+    DORVAN_TALK_NOTICE = 907,             // R a Tunnel notice that a voice talk started or stopped
 
     // Operation-log lines, task and plan operations (the module logs them).
     DORVAN_OPERATION_LOG_FIRST = 1000,
@@ -162,6 +166,16 @@ constexpr size_t kResult = 4;      // in events: 0 success, else the error or re
 constexpr size_t kArg1 = 8;        // the result of several events
 
 } // namespace LogicField
+
+// Tunnel requests (804, 805, 901, 907) and the Tunnel event (906): the text
+// travels in a NewMemory block whose handle stands at 16.
+namespace TunnelField {
+
+constexpr size_t kReceiver = 8;    // request: the receiving node or wall screen (0 for 907)
+constexpr size_t kSender = 12;     // event: the VMS that sent the text
+constexpr size_t kText = 16;       // the text's block
+
+} // namespace TunnelField
 
 // Login request (101).
 namespace LoginField {

@@ -25,16 +25,20 @@
 #include "organisation/tree/DeviceTreeDlg.h"
 #include "platform/dorvan/DorvanSetup.h"
 #include "platform/dorvan/DorvanTest.h"
+#include "platform/dorvan/MemoryBlock.h"
 #include "platform/dorvan/World.h"
 #include "platform/testing/Pump.h"
 #include "platform/testing/WinTest.h"
 #include "platform/win/Wnd.h"
 #include "testsupport/TestContext.h"
+#include "tvwall/TNLVMSOperate.h"
+#include "tvwall/TunnelRequest.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -109,6 +113,23 @@ void WriteBmp(const CGrabbedImage& image, const std::string& path)
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()),
                                                  static_cast<std::streamsize>(file.size()));
 }
+
+// The tour configuration window as the routing sees it.
+class CTourConfigDouble : public CWnd, public IConfigTvWallDlgRouting
+{
+public:
+    void ApplyVmsOperate(ITunnelMessage& message, int vmsId) override
+    {
+        auto* operate = dynamic_cast<CTNLVMSOperate*>(&message);
+        ASSERT_NE(operate, nullptr);
+        sendTypes.push_back(operate->SendType);
+        flagged.push_back(operate->IsScreenFlagged(1));
+        vmsIds.push_back(vmsId);
+    }
+    std::vector<int> sendTypes;
+    std::vector<bool> flagged;
+    std::vector<int> vmsIds;
+};
 
 class AppWiring : public ::testing::Test
 {
@@ -311,4 +332,37 @@ TEST_F(AppWiring, KeyboardFramesWakeThePumpOnceAndTheDrainWaitsForTheFirstOrgani
     timers.Advance(CLogPumpWnd::kDrainMs);
     EXPECT_EQ(queues.LogLineCount(), 0u);
     firstOrgDone = firstDone;
+}
+
+TEST_F(AppWiring, TunnelTextsOfEvent906ReachTheTourConfigurationParsedAndAreFreed)
+{
+    CCommonData* context = StartSteppedContext();
+    context->CreateMsgWnd(nullptr);
+    CTourConfigDouble tour;
+    context->SetWindow(SLOT_CONFIG_TV_WALL, &tour);
+    const tagDorvanBlockCounts before = DorvanBlockCounts();
+    auto deliver = [context](const std::string& text, int vmsId) {
+        void* block = NewMemory(static_cast<int>(text.size() + 1));
+        std::memcpy(block, text.c_str(), text.size() + 1);
+        tagLogicMsg event = MakeLogicMsg(DORVAN_TV_WALL_SEND);
+        event.SetInt(TunnelField::kSender, vmsId);
+        event.SetInt(TunnelField::kText, static_cast<int32_t>(DorvanBlockHandle(block)));
+        DorvanInjectEvent(context->m_dorvan, event);
+    };
+    CTNLVMSOperate answer;
+    answer.SendType = VMS_SEND_QUERY;
+    answer.SetScreenFlag(1, true);
+    answer.Build();
+    deliver(answer.GetText(), 12);
+    deliver("<Tunnel><CmdType>1001</CmdType><DeviceID>D1</DeviceID></Tunnel>", 13);
+    deliver("<Tunnel><CmdType>1002</CmdType></Tunnel>", 14);
+    deliver("<Tunnel><CmdType>77</CmdType></Tunnel>", 15);
+    Answer(context);
+    context->SetWindow(SLOT_CONFIG_TV_WALL, nullptr);
+    EXPECT_EQ(tour.sendTypes, std::vector<int>{VMS_SEND_QUERY});
+    EXPECT_EQ(tour.flagged, std::vector<bool>{true});
+    EXPECT_EQ(tour.vmsIds, std::vector<int>{12});
+    const tagDorvanBlockCounts after = DorvanBlockCounts();
+    EXPECT_EQ(after.freed - before.freed, 4u);
+    EXPECT_EQ(after.badFrees, before.badFrees);
 }

@@ -3,6 +3,7 @@
 // are opened by double-click into windows 0 and 1 of the live-view panel,
 // their titles and operation-log requests follow the streams' results.
 
+#include "shell/KavoVideoMonitorApp.h"
 #include "shell/tests/LoginFixture.h"
 
 #include "shell/LogoutLine.h"
@@ -105,6 +106,9 @@ protected:
     void SetUp() override
     {
         LoginFixture::SetUp();
+        // The application object is linked into these tests: it holds the
+        // window limit as the configuration file loader leaves it.
+        theApp.m_nMaxScreen = L"100";
         LayDefaultSkin();
         InitCommonControls();
         ASSERT_TRUE(m_host.CreateEx(0, AfxRegisterWndClass(0), L"main", WS_POPUP | WS_VISIBLE, CRect(0, 0, 1280, 800),

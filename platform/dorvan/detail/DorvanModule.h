@@ -114,6 +114,7 @@ public:
 
     // Test API (DorvanTest.h).
     std::vector<tagLogicMsg> PostedRequests();
+    std::vector<std::string> PostedBlockTexts();
     void ClearPostedRequests();
     void InjectEvent(const tagLogicMsg& event);
     void RunPending(bool renderFrames);
@@ -180,6 +181,7 @@ private:
     uint64_t m_droppedUntold = 0;
     std::deque<tagDorvanWork> m_work;
     std::deque<tagLogicMsg> m_posted;     // the latest kPostedKept requests, for tests
+    std::deque<std::string> m_postedTexts; // beside each: the text of its Tunnel block, else ""
     DorvanMsgCallback m_callback = nullptr;
     void* m_callbackUser = nullptr;
     bool m_stopping = false;

@@ -268,3 +268,29 @@ TEST(DorvanDecode, NamesTheFieldsAndNeverThePassword)
     EXPECT_EQ(DorvanDecodeRequest(open), "201 open D1/3 window=0x2a priority=4 preopen=0");
     EXPECT_EQ(DorvanDecodeRequest(MakeLogicMsg(4242)), "4242 unknown");
 }
+
+TEST_F(DorvanOps, TunnelTextBlocksAreReadAndFreedOnceWhenPosted)
+{
+    Login();
+    const tagDorvanBlockCounts before = DorvanBlockCounts();
+    const char text[] = "<Tunnel><CmdType>1500</CmdType></Tunnel>";
+    for (int code : {DORVAN_TUNNEL_ALARM, DORVAN_TUNNEL_ALARM_VERIFY, DORVAN_TV_WALL_OPERATE, DORVAN_TALK_NOTICE}) {
+        void* block = NewMemory(sizeof(text));
+        ASSERT_NE(block, nullptr);
+        std::memcpy(block, text, sizeof(text));
+        tagLogicMsg request = MakeLogicMsg(code);
+        request.SetInt(TunnelField::kReceiver, 77);
+        request.SetInt(TunnelField::kText, static_cast<int32_t>(DorvanBlockHandle(block)));
+        Post(request);
+    }
+    Post(MakeLogicMsg(4242));
+    DorvanRunPending(m_dorvan);
+    const tagDorvanBlockCounts after = DorvanBlockCounts();
+    EXPECT_EQ(after.freed - before.freed, 4u);
+    EXPECT_EQ(after.badFrees, before.badFrees);
+    const std::vector<std::string> texts = DorvanPostedBlockTexts(m_dorvan);
+    ASSERT_GE(texts.size(), 5u);
+    for (std::size_t i = texts.size() - 5; i < texts.size() - 1; ++i)
+        EXPECT_EQ(texts[i], text);
+    EXPECT_EQ(texts.back(), "");
+}

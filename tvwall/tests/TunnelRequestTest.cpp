@@ -1,0 +1,101 @@
+#include "tvwall/TNLAlarm.h"
+#include "tvwall/TNLVMSOperate.h"
+#include "tvwall/TunnelRequest.h"
+
+#include "core/context/CommonData.h"
+#include "platform/dorvan/DorvanSetup.h"
+#include "platform/dorvan/DorvanTest.h"
+#include "platform/dorvan/MemoryBlock.h"
+#include "platform/dorvan/World.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+namespace {
+
+class TunnelRequest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        tagDorvanSettings settings;
+        settings.answerDelayMs = 0;
+        settings.manualSteps = true;
+        DorvanSetSettings(settings);
+        DorvanUseWorld(std::make_shared<CSimWorld>());
+        m_context = std::make_unique<CCommonData>(tagContextParts());
+        ASSERT_NE(m_context->m_dorvan, nullptr);
+        DorvanClearPostedRequests(m_context->m_dorvan);
+        m_before = DorvanBlockCounts();
+    }
+    void TearDown() override
+    {
+        m_context.reset();
+        DorvanSetSettings(tagDorvanSettings());
+    }
+
+    std::unique_ptr<CCommonData> m_context;
+    tagDorvanBlockCounts m_before;
+};
+
+TEST_F(TunnelRequest, ScreenRequestCarriesTheTextInABlockFreedOnce)
+{
+    CTNLVMSOperate message;
+    message.SendType = VMS_SEND_REPLACE;
+    message.SetScreenFlag(2, true);
+    message.SetWindowNum(1);
+    message.m_Windows[0]->AddChannel(1001, 0, 10, 0, 3);
+    ASSERT_TRUE(SendTunnelRequest(message, DORVAN_TV_WALL_OPERATE, 5003));
+    const std::vector<tagLogicMsg> posted = DorvanPostedRequests(m_context->m_dorvan);
+    const std::vector<std::string> texts = DorvanPostedBlockTexts(m_context->m_dorvan);
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(posted[0].code, DORVAN_TV_WALL_OPERATE);
+    EXPECT_EQ(posted[0].GetInt(TunnelField::kReceiver), 5003);
+    EXPECT_NE(posted[0].GetInt(TunnelField::kText), 0);
+    EXPECT_EQ(texts[0], message.GetText());
+    const tagDorvanBlockCounts after = DorvanBlockCounts();
+    EXPECT_EQ(after.taken - m_before.taken, 1u);
+    EXPECT_EQ(after.freed - m_before.freed, 1u);
+    EXPECT_EQ(after.badFrees, m_before.badFrees);
+}
+
+TEST_F(TunnelRequest, AlarmReceiverAndTalkNoticeOffsets)
+{
+    CTNLAlarm alarm;
+    ASSERT_TRUE(SendTunnelRequest(alarm, DORVAN_TUNNEL_ALARM, 41));
+    CTNLAlarmVerify verify;
+    ASSERT_TRUE(SendTunnelRequest(verify, DORVAN_TUNNEL_ALARM_VERIFY, 42));
+    CTNLVMSOperate talk;
+    talk.SendType = VMS_SEND_TALK_STARTED;
+    ASSERT_TRUE(SendTunnelRequest(talk, DORVAN_TALK_NOTICE, 43));
+    const std::vector<tagLogicMsg> posted = DorvanPostedRequests(m_context->m_dorvan);
+    const std::vector<std::string> texts = DorvanPostedBlockTexts(m_context->m_dorvan);
+    ASSERT_EQ(posted.size(), 3u);
+    EXPECT_EQ(posted[0].GetInt(TunnelField::kReceiver), 41);
+    EXPECT_EQ(posted[1].GetInt(TunnelField::kReceiver), 42);
+    EXPECT_EQ(posted[2].GetInt(TunnelField::kReceiver), 0);
+    EXPECT_EQ(GetTunnelCmdType(texts[0].c_str()), TUNNEL_CMD_ALARM);
+    EXPECT_EQ(GetTunnelCmdType(texts[1].c_str()), TUNNEL_CMD_ALARM_VERIFY);
+    EXPECT_NE(texts[2].find("<SendType>6</SendType>"), std::string::npos);
+    EXPECT_EQ(DorvanBlockCounts().freed - m_before.freed, 3u);
+}
+
+// A message whose text cannot be built (memory ran out).
+class UnbuildableMessage : public CTNLAlarm
+{
+public:
+    bool Build() override { return false; }
+};
+
+TEST_F(TunnelRequest, UnbuiltMessageSendsNothing)
+{
+    UnbuildableMessage message;
+    EXPECT_FALSE(SendTunnelRequest(message, DORVAN_TUNNEL_ALARM, 41));
+    EXPECT_TRUE(DorvanPostedRequests(m_context->m_dorvan).empty());
+    EXPECT_EQ(DorvanBlockCounts().taken, m_before.taken);
+}
+
+} // namespace
