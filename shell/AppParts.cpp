@@ -1,11 +1,19 @@
 #include "shell/AppParts.h"
 
+#include "alarm/centre/AlarmDlg.h"
 #include "alarm/engine/AlarmEngine.h"
+#include "alarm/engine/AlarmOutDlg.h"
+#include "alarm/engine/AlarmPlanDlg.h"
+#include "alarm/engine/ConfigAlarmDlg.h"
+#include "alarm/engine/GlobalAlarmDlg.h"
+#include "alarm/engine/RelateAlarmDlg.h"
 #include "core/context/CommonData.h"
 #include "core/events/EventRouting.h"
 #include "core/events/VideoRequestQueue.h"
+#include "emap/PictureDlg.h"
 #include "organisation/model/OrgDirectoryPart.h"
 #include "organisation/model/OrganizationDirectory.h"
+#include "playback/VideoImplementation.h"
 #include "schemes/RecordPlanService.h"
 #include "toolkit/SkinTables.h"
 #include "tvwall/TNLAlarm.h"
@@ -26,6 +34,37 @@ std::unique_ptr<ITunnelMessage> CreateTunnelMessage(int cmdType)
     default:
         return nullptr;
     }
+}
+
+namespace {
+
+// A window of a peer folder created hidden from its template; none when the
+// creation fails, so its owner tries again on the next opening.
+template <class Window>
+PeerWindowCreator CreatorOf()
+{
+    return [](CWnd* parent) -> std::unique_ptr<CWnd> {
+        auto window = std::make_unique<Window>();
+        if (!window->Create(Window::IDD, parent))
+            return nullptr;
+        return window;
+    };
+}
+
+} // namespace
+
+CPeerWindows MakePeerWindows()
+{
+    CPeerWindows windows;
+    windows.Register(SLOT_PLAYBACK, CreatorOf<CVideoImplementation>());
+    windows.Register(SLOT_PICTURE, CreatorOf<CPictureDlg>());
+    windows.Register(SLOT_ALARM, CreatorOf<CAlarmDlg>());
+    windows.Register(PEER_ALARM_OUT, CreatorOf<CAlarmOutDlg>());
+    windows.Register(SLOT_CONFIG_ALARM, CreatorOf<CConfigAlarmDlg>());
+    windows.Register(SLOT_GLOBAL_ALARM, CreatorOf<CGlobalAlarmDlg>());
+    windows.Register(SLOT_RELATE_ALARM, CreatorOf<CRelateAlarmDlg>());
+    windows.Register(SLOT_ALARM_PLAN, CreatorOf<CAlarmPlanDlg>());
+    return windows;
 }
 
 tagContextParts MakeContextParts(tagAppHooks hooks)
@@ -52,5 +91,6 @@ tagContextParts MakeContextParts(tagAppHooks hooks)
         return std::make_unique<CEventRouting>(context, std::move(router));
     };
     parts.clearSkinImageTable = &ClearSkinImageTable;
+    parts.peerWindows = MakePeerWindows();
     return parts;
 }

@@ -24,9 +24,13 @@ struct tagAppHooks
 // any other.
 std::unique_ptr<ITunnelMessage> CreateTunnelMessage(int cmdType);
 
+// The creators of the windows the bottom bar owns in its peer folders
+// (playback, map, alarm centre, alarm outputs and the four alarm editors).
+CPeerWindows MakePeerWindows();
+
 // The services this program builds the context with: the organisation
 // directory, the video request queue, the event routing over the hooks and
-// the skin picture table's teardown and the Tunnel messages. The alarm engine
-// and the recording-plan service are not part of this build, nor any window
-// owned across peer folders (its creator goes into parts.peerWindows here).
+// the skin picture table's teardown, the Tunnel messages, the alarm engine,
+// the recording-plan service and the creators of the windows owned across
+// peer folders.
 tagContextParts MakeContextParts(tagAppHooks hooks);

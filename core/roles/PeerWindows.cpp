@@ -8,7 +8,7 @@ namespace {
 
 bool InTable(WindowSlot slot)
 {
-    return slot >= 0 && slot < WINDOW_SLOT_COUNT;
+    return slot >= 0 && slot < kPeerWindowKeys;
 }
 
 }  // namespace

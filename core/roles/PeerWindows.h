@@ -14,6 +14,11 @@ class CWnd;
 // page). The owner asks by the window-table slot of the class and holds what
 // comes back by its role interfaces; the application, the one folder that
 // sees every class, registers the creators before the context is built.
+// Windows created across peer folders that hold no slot of the window table
+// are registered under keys after the table's slots.
+inline constexpr WindowSlot PEER_ALARM_OUT = static_cast<WindowSlot>(WINDOW_SLOT_COUNT); // CAlarmOutDlg
+inline constexpr int kPeerWindowKeys = WINDOW_SLOT_COUNT + 1;
+
 using PeerWindowCreator = std::function<std::unique_ptr<CWnd>(CWnd* parent)>;
 
 class CPeerWindows
@@ -26,5 +31,5 @@ public:
     std::unique_ptr<CWnd> Create(WindowSlot slot, CWnd* parent) const;
 
 private:
-    std::array<PeerWindowCreator, WINDOW_SLOT_COUNT> m_creators;
+    std::array<PeerWindowCreator, kPeerWindowKeys> m_creators;
 };

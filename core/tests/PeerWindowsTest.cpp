@@ -37,11 +37,19 @@ TEST(PeerWindows, OwnerCreatesByTheSlotAndReachesTheRole)
 TEST(PeerWindows, UnregisteredOrOutOfTableSlotCreatesNothing)
 {
     CPeerWindows windows;
-    windows.Register(static_cast<WindowSlot>(WINDOW_SLOT_COUNT), [](CWnd*) { return std::make_unique<CWnd>(); });
+    windows.Register(static_cast<WindowSlot>(kPeerWindowKeys), [](CWnd*) { return std::make_unique<CWnd>(); });
     EXPECT_FALSE(windows.CanCreate(SLOT_ALARM));
     EXPECT_EQ(windows.Create(SLOT_ALARM, nullptr), nullptr);
-    EXPECT_EQ(windows.Create(static_cast<WindowSlot>(WINDOW_SLOT_COUNT), nullptr), nullptr);
+    EXPECT_EQ(windows.Create(static_cast<WindowSlot>(kPeerWindowKeys), nullptr), nullptr);
     EXPECT_EQ(windows.Create(static_cast<WindowSlot>(-1), nullptr), nullptr);
+}
+
+TEST(PeerWindows, WindowWithoutATableSlotHasAKeyAfterTheSlots)
+{
+    CPeerWindows windows;
+    windows.Register(PEER_ALARM_OUT, [](CWnd*) { return std::make_unique<CWnd>(); });
+    EXPECT_TRUE(windows.CanCreate(PEER_ALARM_OUT));
+    EXPECT_NE(windows.Create(PEER_ALARM_OUT, nullptr), nullptr);
 }
 
 TEST(PeerWindows, EmptyCreatorUnregisters)

@@ -1,0 +1,77 @@
+#include "liveview/TaskImport.h"
+
+#include "schemes/MonitorScheme.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+CSchemeTask* AddTask(CMonitorScheme& scheme, const char* name, int windows, int channelId)
+{
+    CSchemeTask* task = scheme.AddTask(name, windows);
+    task->SetWindowCount(windows);
+    XMLChannel* channel = task->m_Windows[0]->AddChannel(channelId, 1, 15, 3, 2);
+    std::strcpy(channel->deviceId, "kept-only-in-the-file");
+    return task;
+}
+
+TEST(TaskImport, SameNameTaskIsReusedAndUncheckedTaskSlotsAreDropped)
+{
+    CMonitorScheme target;
+    CSchemeTask* existing = AddTask(target, "Lobby", 1, 5);
+    const int existingId = existing->id;
+    AddTask(target, "Other", 1, 6);
+
+    CMonitorScheme source;
+    CSchemeTask* lobby = AddTask(source, "Lobby", 4, 42);
+    CSchemeTask* yard = AddTask(source, "Yard", 2, 43);
+    CSchemeTask* skipped = AddTask(source, "Skipped", 1, 44);
+    CSchemePlan* plan = source.AddPlan("Day");
+    plan->AddItem(lobby->id, 8 * 3600, 0);
+    plan->AddItem(skipped->id, 12 * 3600, 0);
+    plan->AddItem(yard->id, 20 * 3600, 0);
+
+    MergeImportedSchemes(target, source, {lobby->id, yard->id}, {plan->id});
+
+    EXPECT_EQ(target.GetTaskCount(), 3);
+    CSchemeTask* merged = target.FindTask("Lobby");
+    ASSERT_EQ(merged, existing);
+    EXPECT_EQ(merged->id, existingId);
+    EXPECT_EQ(merged->windows, 4);
+    XMLChannel* copied = merged->m_Windows[0]->GetFirstChannel();
+    ASSERT_NE(copied, nullptr);
+    EXPECT_EQ(copied->id, 42);
+    EXPECT_EQ(copied->timeSpan, 15);
+    EXPECT_STREQ(copied->deviceId, "") << "a copied entry keeps a new entry's device id";
+    EXPECT_EQ(copied->no, -1);
+    EXPECT_EQ(merged->m_Windows[0]->GetNextChannel(), nullptr) << "the imported window replaced the old one";
+    EXPECT_EQ(target.FindTask("Skipped"), nullptr);
+
+    CSchemePlan* day = target.FindPlan("Day");
+    ASSERT_NE(day, nullptr);
+    std::vector<int> tasks;
+    for (CSchemePlanItem* item = day->GetFirstItem(); item; item = day->GetNextItem())
+        tasks.push_back(item->taskId);
+    EXPECT_EQ(tasks, (std::vector<int>{existingId, target.FindTask("Yard")->id}));
+}
+
+TEST(TaskImport, PlanOfTheSameNameIsEmptiedFirst)
+{
+    CMonitorScheme target;
+    CSchemeTask* a = AddTask(target, "A", 1, 1);
+    CSchemePlan* day = target.AddPlan("Day");
+    day->AddItem(a->id, 0, 0);
+    day->AddItem(a->id, 3600, 0);
+
+    CMonitorScheme source;
+    CSchemePlan* imported = source.AddPlan("Day");
+    imported->AddItem(99, 0, 0);
+
+    MergeImportedSchemes(target, source, {}, {imported->id});
+    EXPECT_EQ(target.FindPlan("Day"), day);
+    EXPECT_EQ(day->GetItemCount(), 0);
+}
+
+} // namespace
