@@ -2,6 +2,7 @@
 
 #include "core/context/CommonData.h"
 #include "core/roles/LiveViewTargets.h"
+#include "liveview/BottomToolDlg.h"
 #include "liveview/SplitLayouts.h"
 #include "organisation/state/DevStateShowDlg.h"
 #include "organisation/tree/DeviceTreeDlg.h"
@@ -37,6 +38,12 @@ BEGIN_MESSAGE_MAP(CManageDlg, CDialog)
     ON_COMMAND(IDC_MANAGE_MINIMIZE, &CManageDlg::OnMinimize)
     ON_COMMAND(IDC_MANAGE_QUIT, &CManageDlg::OnQuit)
     ON_COMMAND_RANGE(kFirstSideTabCommand, kFirstSideTabCommand + kSideTabCount - 1, &CManageDlg::OnSideTab)
+    ON_COMMAND_RANGE(IDC_MANAGE_ALARM_CENTRE, IDC_MANAGE_MAP, &CManageDlg::OnBarCommand)
+    ON_COMMAND_RANGE(IDC_MANAGE_LIGHT_ON, IDC_MANAGE_LIGHT_OFF, &CManageDlg::OnBarCommand)
+    ON_COMMAND_RANGE(IDC_MANAGE_FULL_SCREEN, IDC_MANAGE_FULL_SCREEN, &CManageDlg::OnBarCommand)
+    ON_COMMAND_RANGE(IDC_MANAGE_CLOSE_ALL, IDC_MANAGE_CLOSE_ALL, &CManageDlg::OnBarCommand)
+    ON_COMMAND_RANGE(ID_BAR_TASK_MENU, ID_BAR_TASK_MENU, &CManageDlg::OnBarCommand)
+    ON_COMMAND_RANGE(ID_BAR_SYSTEM_MENU, ID_BAR_SYSTEM_MENU, &CManageDlg::OnBarCommand)
 END_MESSAGE_MAP()
 
 CManageDlg::CManageDlg(CWnd* pParent) : CDialog(IDD, pParent)
@@ -77,6 +84,7 @@ BOOL CManageDlg::OnInitDialog()
 
     CreateSidePanels();
     CreateSkinButtons();
+    CreateBottomBar();
 
     ILiveViewApp* app = App();
     const int start = _wtoi(app ? app->GetStartScreenCount() : CString(L"4"));
@@ -103,6 +111,8 @@ BOOL CManageDlg::OnInitDialog()
 void CManageDlg::OnDestroy()
 {
     KillTimer(kTimerMeters);
+    m_pBottomToolDlg = nullptr;
+    m_pBottomBar.reset();
     DestroySidePanels();
     if (m_VideoCtrl.GetSafeHwnd())
         m_VideoCtrl.SetEventSink({});

@@ -21,6 +21,7 @@
 #include "core/roles/LoginTargets.h"
 #include "core/roles/RoutedWindows.h"
 #include "liveview/FreeWndSearch.h"
+#include "liveview/MonitorState.h"
 #include "liveview/PanelButtons.h"
 #include "liveview/SideTabs.h"
 #include "liveview/Videowindowctrl1.h"
@@ -31,6 +32,7 @@
 #include <memory>
 #include <vector>
 
+class CBottomToolDlg;
 class CDeviceTreeDlg;
 class CDevStateShowDlg;
 class CMarletArg;
@@ -143,6 +145,21 @@ public:
     int IsSingleWnd() const override { return m_bSingleWnd; }
     void ReopenLastVideos() override;
 
+    // ---- Monitor state (ManageDlgState.cpp) ----
+    // Records windows 0..63, the layout, the first window and the running
+    // task or plan in the application's state scheme and writes it.
+    void SaveMonitorState();
+    // Reads the saved state of the login (when its "State" option is set)
+    // into the reopen map and the saved task or plan.
+    void LoadSavedMonitorState();
+    // Closes every stream of window index.
+    void CloseWndStreams(int index);
+    tagSavedMonitorState m_SavedState;
+
+    // ---- The bottom bar and the status strip (ManageDlgBar.cpp) ----
+    CBottomToolDlg* GetBottomBar() { return m_pBottomBar.get(); }
+    void ApplyUserRights();
+
     // ---- Routed events of other Parts, answered by the panel as it stands ----
     void OpenChannelInWindow(int first, int second) override;
     void ReopenDeviceVideos(const char* deviceId) override;
@@ -203,6 +220,7 @@ private:
     // tab shown in the side column.
     std::unique_ptr<CDeviceTreeDlg> m_pDeviceTree;
     std::unique_ptr<CDevStateShowDlg> m_pDevStateShow;
+    std::unique_ptr<CBottomToolDlg> m_pBottomBar;
     int m_nSideTab = SIDE_TAB_TREE;
 
     // ManageDlgPaint.cpp
@@ -222,6 +240,14 @@ private:
     void CreateSidePanels();
     void DestroySidePanels();
     bool HasSidePanel(int tab) const;
+    // ManageDlgBar.cpp
+    void CreateBottomBar();
+    void PaintStatusStrip(CDC* pDC);
+    void OnBarCommand(UINT nID);
+    bool OnStatusClick(CPoint point);
+    // ManageDlgState.cpp
+    void QueueReopen(int index, const tagSavedChannel& saved);
+    void RestoreSavedLayout();
     // ManageDlgStreams.cpp
     void OnOpenResult(tagLogicMsg& record, int kind, int index, CVideowindowctrl1* ctrl);
     void OnStreamClosed(tagLogicMsg& record, int kind, int index, CVideowindowctrl1* ctrl);

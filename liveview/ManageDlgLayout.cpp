@@ -1,5 +1,6 @@
 #include "liveview/ManageDlg.h"
 
+#include "liveview/BottomToolDlg.h"
 #include "liveview/SplitLayouts.h"
 #include "organisation/model/OrganizationDirectory.h"
 
@@ -145,6 +146,8 @@ void CManageDlg::SetFullScreenMode(int on)
     if (!m_pRightToolDlg || !m_pBottomToolDlg)
         return;
     m_bFullScreen = on;
+    if (m_pBottomBar)
+        m_pBottomBar->SetFullScreen(on);
     m_pBottomToolDlg->ShowWindow(SW_HIDE);
     m_pRightToolDlg->ShowWindow(SW_HIDE);
     if (!m_VideoCtrl.GetSafeHwnd())

@@ -2,6 +2,7 @@
 
 #include "core/language/InitLanguage.h"
 #include "core/roles/LiveViewTargets.h"
+#include "liveview/BottomToolDlg.h"
 #include "liveview/SideTabs.h"
 #include "liveview/SplitLayouts.h"
 #include "platform/win/Dc.h"
@@ -65,6 +66,10 @@ RECT ButtonPlace(int row, int width, int height, bool maximised, int sideTab)
     case IDC_MANAGE_LIGHT_ON:
     case IDC_MANAGE_LIGHT_OFF:
         return maximised ? at(width - 237, height - 36) : at(787, 732);
+    case ID_BAR_TASK_MENU:
+        return at(14, 1);
+    case ID_BAR_SYSTEM_MENU:
+        return at(138, 1);
     case IDC_MANAGE_LAST_RELATE:
         return sideTab == SIDE_TAB_PICTURE ? SidePictureRect(width) : RECT{};
     default:
@@ -79,7 +84,8 @@ RECT ButtonPlace(int row, int width, int height, bool maximised, int sideTab)
 bool HasCaption(UINT command)
 {
     return (command >= IDC_SIDE_CHANNEL_LIST && command <= IDC_SIDE_DEV_RUNNING) ||
-           (command >= IDC_MANAGE_ALARM_CENTRE && command <= IDC_MANAGE_TV_WALL);
+           (command >= IDC_MANAGE_ALARM_CENTRE && command <= IDC_MANAGE_TV_WALL) || command == ID_BAR_TASK_MENU ||
+           command == ID_BAR_SYSTEM_MENU;
 }
 
 } // namespace
@@ -144,6 +150,8 @@ void CManageDlg::HighlightSplitButton(int count)
         if (kSplitButtonCounts[i] == count)
             m_nHighlightedSplit = i;
     }
+    if (m_pBottomBar && m_pBottomBar->GetSafeHwnd())
+        m_pBottomBar->MarkSplitButton(count);
 }
 
 void CManageDlg::ApplyMaxScreen()
@@ -171,15 +179,16 @@ void CManageDlg::OnPaint()
     }
     ShowPanelButtons(true);
     PaintSkinBackground(&dc);
-    // No unhandled alarms are counted yet: the lamp shows "off".
     CRect client;
     GetClientRect(&client);
     const RECT lamp = ButtonPlace(12, client.Width(), client.Height(), m_bMaximised != 0, m_nSideTab);
+    const int count = m_pBottomBar ? m_pBottomBar->GetUnhandledAlarmCount() : 0;
     for (UINT id : {IDC_MANAGE_LIGHT_ON, IDC_MANAGE_LIGHT_OFF})
         if (CWnd* button = GetDlgItem(static_cast<int>(id))) {
             button->MoveWindow(lamp.left, lamp.top, Width(lamp), Height(lamp), FALSE);
-            button->ShowWindow(id == IDC_MANAGE_LIGHT_OFF ? SW_SHOW : SW_HIDE);
+            button->ShowWindow((id == IDC_MANAGE_LIGHT_ON) == (count > 0) ? SW_SHOW : SW_HIDE);
         }
+    PaintStatusStrip(&dc);
 }
 
 void CManageDlg::PaintSkinBackground(CDC* pDC)
@@ -209,8 +218,15 @@ void CManageDlg::OnMetersTimer()
 {
     if (ILiveViewApp* app = App())
         app->SampleCpuUsage();
-    if (m_bFullScreen)
+    if (m_bFullScreen) {
+        // The bar draws its own meters, lamp, count and clock at the bottom edge.
+        if (m_pBottomBar && m_pBottomBar->GetSafeHwnd()) {
+            for (const RECT& cell : {RECT{839, 41, 908, 81}, RECT{569, 51, 592, 79}, RECT{592, 51, 644, 79},
+                                     RECT{644, 51, 794, 79}})
+                m_pBottomBar->InvalidateRect(&cell, FALSE);
+        }
         return;
+    }
     CRect client;
     GetClientRect(&client);
     const bool maximised = m_bMaximised != 0;

@@ -4,7 +4,6 @@
 #include "core/roles/BoardTargets.h"
 #include "core/roles/LiveViewTargets.h"
 #include "core/roles/VideoCtrlKind.h"
-#include "organisation/favourites/UserHistoryDlg.h"
 #include "platform/dorvan/Dorvan.h"
 #include "platform/win/Monitor.h"
 #include "platform/win/SysMetrics.h"
@@ -48,14 +47,6 @@ void CManageDlg::SyncDeviceTime(int interval, int bound)
 int CManageDlg::SelectWndAtPoint(int screenX, int screenY)
 {
     return SelectWndAtPoint(POINT{screenX, screenY});
-}
-
-void CManageDlg::ReopenLastVideos()
-{
-    // The history panel asks again once it has loaded.
-    auto* history = Existing<CUserHistoryDlg>(SLOT_USER_HISTORY);
-    if (history && !history->m_bLoaded)
-        history->m_bReopenPending = true;
 }
 
 void CManageDlg::OnMinimize()
@@ -141,6 +132,8 @@ void CManageDlg::HandleMouseWheel(int direction, int steps)
 
 void CManageDlg::OnLButtonDown(UINT nFlags, CPoint point)
 {
+    if (OnStatusClick(point))
+        return;
     CWnd* frame = GetTopLevelParent();
     if (!m_bMaximised && frame && frame != this) {
         CPoint screen = point;

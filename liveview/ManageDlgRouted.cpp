@@ -10,8 +10,6 @@ void CManageDlg::UpdateWndToolBar() {}
 
 void CManageDlg::OpenChannelInWindow(int, int) {}
 
-void CManageDlg::ReopenDeviceVideos(const char*) {}
-
 void CManageDlg::OnConfigInfoResult(int, int, int, void*) {}
 
 void CManageDlg::OnTvWallConfig(const void*, int) {}

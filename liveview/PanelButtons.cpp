@@ -34,6 +34,8 @@ const std::array<tagPanelButton, kPanelButtonCount> kPanelButtons = {{
     {IDC_MANAGE_LAST_RELATE, L"Managelastrelate", {0, 0, 66, 67}, L"LastRelate"},
     {IDC_MANAGE_ZOOM_MODE, L"Multi", {0, 0, 22, 22}, L"a part Multi"},
     {IDC_SPLIT_64, L"Screen", {379, 0, 405, 22}, L"SixtyFourScreen"},
+    {ID_BAR_TASK_MENU, L"ManageBottom", {0, 1, 120, 36}, L"Monitor"},
+    {ID_BAR_SYSTEM_MENU, L"ManageBottom", {120, 1, 228, 36}, L"Others"},
 }};
 
 const std::array<int, kSplitButtonCount> kSplitButtonCounts = {1, 4, 6, 8, 9, 10, 13, 16, 20, 25, 36, 64};

@@ -18,7 +18,7 @@ struct tagPanelButton
     const wchar_t* tooltip;   // English key, empty for none
 };
 
-inline constexpr int kPanelButtonCount = 33;
+inline constexpr int kPanelButtonCount = 35;
 extern const std::array<tagPanelButton, kPanelButtonCount> kPanelButtons;
 
 // The twelve split buttons: their window counts and commands, in the same order.

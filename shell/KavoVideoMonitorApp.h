@@ -8,6 +8,7 @@
 
 #include "core/context/AppQueues.h"
 #include "core/logs/LogStore.h"
+#include "core/roles/BottomToolTargets.h"
 #include "core/roles/DeviceTreeTargets.h"
 #include "core/roles/FavoriteTargets.h"
 #include "core/roles/LiveViewTargets.h"
@@ -34,7 +35,7 @@ class CLoginDlg;
 // log drain and command pump that empty them, the skin image cache and the
 // processor-load meter. Windows read its members directly.
 class CKavoVideoMonitorApp : public CWinApp, public CLocalSettings, public CConfigSettings, public CCpuMeter,
-                             public ILiveViewApp, public IDeviceTreeApp, public IFavoriteApp
+                             public ILiveViewApp, public IDeviceTreeApp, public IFavoriteApp, public IBottomToolApp
 {
 public:
     CKavoVideoMonitorApp();
@@ -77,6 +78,28 @@ public:
     bool IsPlanLoaded() const override { return m_bPlanLoaded != 0; }
     void LoadPlanFile() override { LoadPlanFile(m_PlanScheme); }
     void SampleCpuUsage() override;
+
+    // What the bottom bar reads and drives (AppBottomTool.cpp).
+    const BYTE* GetUserRights() const override { return m_Rights.bytes; }
+    bool HasAllRights() const override { return m_bAllRights != 0; }
+    int GetMaxScreenCount() const override;
+    bool IsBoardOn() const override { return m_nBoard != 0; }
+    bool IsScreenLocked() const override { return m_bScreenLocked != 0; }
+    CMonitorScheme& GetPlanScheme() override { return m_PlanScheme; }
+    CMonitorScheme& GetStateScheme() override { return m_StateScheme; }
+    void MarkPlanNotLoaded() override { m_bPlanLoaded = 0; }
+    int SavePlanScheme() override { return SavePlanFile(m_PlanScheme); }
+    int SaveStateScheme(int perServer) override { return SaveMonitorState(m_StateScheme, perServer); }
+    void LoadStateScheme(int choice) override { LoadMonitorState(m_StateScheme, choice); }
+    CString GetAutoTaskName() const override { return m_strAutoTaskName; }
+    int GetAutoTaskId() const override { return m_nAutoTaskId; }
+    CString GetLoginServer() const override;
+    CString GetLoginUser() const override;
+    int GetLoginStateOption() const override;
+    // The local settings hold no monitor choice for these windows yet.
+    int GetWindowMonitor(int) const override { return 0; }
+    bool GetMonitorRect(int number, RECT* rect) const override;
+    std::vector<int> GetCpuHistory() const override;
 
     // Event 104: the user was deleted on the platform; the program ends.
     void OnUserDeleted();

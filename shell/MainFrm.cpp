@@ -4,9 +4,12 @@
 #include "shell/FramePlacement.h"
 #include "shell/KavoAboutDlg.h"
 #include "shell/KavoVideoMonitorApp.h"
+#include "shell/LicensedToDlg.h"
+#include "shell/LoginDlg.h"
 #include "core/events/RoutingMessages.h"
 
 #include "core/context/CommonData.h"
+#include "core/context/ModulePath.h"
 #include "core/context/SplashSteps.h"
 #include "platform/win/Monitor.h"
 #include "platform/win/SysMetrics.h"
@@ -26,6 +29,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
     ON_WM_DESTROY()
     ON_MESSAGE(WM_KAVO_EXIT_PROGRAM, &CMainFrame::OnExitProgram)
     ON_COMMAND(ID_KAVO_ABOUT, &CMainFrame::OnAbout)
+    ON_COMMAND(ID_OTHERS_LICENSED_TO, &CMainFrame::OnLicensedTo)
 END_MESSAGE_MAP()
 
 namespace {
@@ -190,6 +194,18 @@ void CMainFrame::OnAbout()
         m_pAboutDlg = std::make_unique<CKavoAboutDlg>();
     CWnd* panel = CCommonData::PeekInstance() ? CCommonData::PeekInstance()->GetWindow(SLOT_MANAGE) : nullptr;
     m_pAboutDlg->Open(panel ? panel : this);
+}
+
+void CMainFrame::OnLicensedTo()
+{
+    if (!theApp.m_bAllRights)
+        return;
+    CString server;
+    CString user;
+    if (theApp.m_pLoginDlg)
+        theApp.m_pLoginDlg->GetServerAndUser(server, user);
+    CLicensedToDlg editor(theApp.m_Rights, CString(GetModulePathInfo(HINSTANCE()).folder), server, user, this);
+    editor.DoModal();
 }
 
 void CMainFrame::OnClose()

@@ -33,6 +33,8 @@ public:
     // The program's about box ("About", 32799; F1 in the frame): created on
     // the first opening, later shown again over the live-view panel.
     void OnAbout();
+    // The rights editor, modal, for the all-rights user (the bottom bar's "LicensedToUser").
+    void OnLicensedTo();
     CKavoAboutDlg* GetAboutDlg() const { return m_pAboutDlg.get(); }
 
 protected:

@@ -22,7 +22,12 @@ constexpr UINT WM_KAVO_LOG_EVENT = WM_USER + 522;         // to the log window; 
 // Messages between the shell's windows.
 constexpr UINT WM_KAVO_BOARD_FRAMES = WM_USER + 318;      // control-keyboard frames wait (to the log window)
 constexpr UINT WM_KAVO_BOARD_SILENT = WM_USER + 319;      // an hour without frames (to the log window)
+constexpr UINT WM_KAVO_PTZ_RELEASED = WM_USER + 529;      // to the bottom bar: PTZ control given up
 constexpr UINT WM_KAVO_BOTTOM_PTZ_NOTICE = WM_USER + 530; // to the bottom bar: the PTZ mode of the keyboard
+constexpr UINT WM_KAVO_KEYPAD_HIDDEN = WM_USER + 531;     // to the bottom bar: remote keypad hidden
+constexpr UINT WM_KAVO_KEYPAD_SHOWN = WM_USER + 532;      // to the bottom bar: remote keypad shown
+constexpr UINT WM_KAVO_TALK_ENDED = WM_USER + 533;        // to the bottom bar: the panel's voice talk ended
+constexpr UINT WM_KAVO_TALK_STARTED = WM_USER + 534;      // to the bottom bar: the panel's voice talk started
 constexpr UINT WM_KAVO_LEAVE_FULLSCREEN = WM_USER + 535;  // to the view: full screen left
 constexpr UINT WM_KAVO_RESTORE_VIEW = WM_USER + 554;      // to the view: leave the maximised mode
 constexpr UINT WM_KAVO_EXIT_PROGRAM = WM_USER + 556;      // to the main frame: end the program

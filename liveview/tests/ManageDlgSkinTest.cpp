@@ -202,7 +202,7 @@ TEST_F(ManageDlgSkinTest, ButtonsOfTheDesignDoNotOverlap)
         }
         placed.emplace_back(id, place);
     }
-    EXPECT_EQ(placed.size(), 31u);
+    EXPECT_EQ(placed.size(), 33u) << "with the task and system menu buttons";
 }
 
 } // namespace

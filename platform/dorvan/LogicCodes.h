@@ -102,6 +102,7 @@ enum DorvanCode : int32_t
     DORVAN_RESUME_TASK = 1004,
     DORVAN_START_PLAN = 1005,
     DORVAN_STOP_PLAN = 1006,
+    DORVAN_LOG_LOGIN = 1026,              // the login line of the operation log
     DORVAN_LOG_START_LIVE = 1028,         // a stream opened in a pane, or failed to
     DORVAN_LOG_STOP_LIVE = 1029,          // a pane's stream stopped
     DORVAN_LOG_START_PLAYBACK = 1030,

@@ -1,0 +1,296 @@
+#include "liveview/BottomToolDlg.h"
+
+#include "core/context/CommonData.h"
+#include "core/context/SplashSteps.h"
+#include "core/language/InitLanguage.h"
+#include "liveview/ManageDlg.h"
+#include "platform/win/Cursor.h"
+#include "res/resource.h"
+
+namespace {
+
+// The monitors of the local settings, by owned window.
+enum MonitorWindow : int
+{
+    MONITOR_PLAYBACK = 0,
+    MONITOR_MAP = 1,
+    MONITOR_ALARM = 2
+};
+
+// A window of that size centred over a rectangle.
+CRect CentredOn(const CRect& over, SIZE size)
+{
+    const int x = over.left + (over.Width() - size.cx) / 2;
+    const int y = over.top + (over.Height() - size.cy) / 2;
+    return CRect(x, y, x + size.cx, y + size.cy);
+}
+
+void HidePopups()
+{
+    if (CCommonData* context = CCommonData::PeekInstance())
+        context->HideAllPopups();
+}
+
+} // namespace
+
+CWnd* CBottomToolDlg::EnsurePeer(std::unique_ptr<CWnd>& window, WindowSlot key)
+{
+    if (window && window->GetSafeHwnd())
+        return window.get();
+    CCommonData* context = CCommonData::PeekInstance();
+    if (!context)
+        return nullptr;
+    window = context->GetPeerWindows().Create(key, this);
+    return window && window->GetSafeHwnd() ? window.get() : nullptr;
+}
+
+void CBottomToolDlg::CreateOwnedWindows()
+{
+    ShowSplashStep(5);
+    EnsurePeer(m_pPlayback, SLOT_PLAYBACK);
+    ShowSplashStep(6);
+    EnsurePeer(m_pPicture, SLOT_PICTURE);
+    ShowSplashStep(7);
+    EnsurePeer(m_pAlarm, SLOT_ALARM);
+    EnsurePeer(m_pAlarmOut, PEER_ALARM_OUT);
+    ShowSplashStep(8);
+    m_TaskDlg.Create(CTaskDlg::IDD, nullptr);
+    m_PlanDlg.Create(CPlanDlg::IDD, nullptr);
+    EnsurePeer(m_pConfigAlarm, SLOT_CONFIG_ALARM);
+    EnsurePeer(m_pGlobalAlarm, SLOT_GLOBAL_ALARM);
+    EnsurePeer(m_pRelateAlarm, SLOT_RELATE_ALARM);
+    EnsurePeer(m_pAlarmPlan, SLOT_ALARM_PLAN);
+    m_SelectTaskDlg.Create(CSelectTaskDlg::IDD, nullptr);
+}
+
+void CBottomToolDlg::PlaceOwnedWindow(CWnd* window, int monitorWindow, SIZE size, int bottomSpare)
+{
+    IBottomToolApp* app = BottomToolApp();
+    RECT monitor{};
+    CRect place;
+    if (app && app->GetMonitorRect(app->GetWindowMonitor(monitorWindow), &monitor)) {
+        place = CentredOn(CRect(monitor), size);
+    } else if (m_pPanel && (m_bFullScreen || m_pPanel->IsMaximised())) {
+        place = CentredOn(CRect(m_pPanel->m_rcMonitor), size);
+    } else if (m_pPanel) {
+        m_pPanel->GetWindowRect(&place);
+        place.bottom -= bottomSpare;
+    } else {
+        place = CRect(0, 0, size.cx, size.cy);
+    }
+    window->SetWindowPos(&CWnd::wndTop, place.left, place.top, place.Width(), place.Height(), SWP_SHOWWINDOW);
+}
+
+void CBottomToolDlg::OnPlayback()
+{
+    HidePopups();
+    CWnd* window = EnsurePeer(m_pPlayback, SLOT_PLAYBACK);
+    if (!window)
+        return;
+    PlaceOwnedWindow(window, MONITOR_PLAYBACK, kBigWindowSize, 0);
+    if (auto* playback = dynamic_cast<IPlaybackWindowRole*>(window))
+        playback->ShowDefaultPage();
+}
+
+void CBottomToolDlg::OnElectricMap()
+{
+    HidePopups();
+    CWnd* window = EnsurePeer(m_pPicture, SLOT_PICTURE);
+    auto* map = dynamic_cast<IMapWindowRole*>(window);
+    if (!map)
+        return;
+    if (map->IsVideoFull())
+        map->OnDblClickVideo();
+    if (map->IsMapFull())
+        map->OnMapFull();
+    // Over the panel the map leaves the panel's bottom 53 pixels free.
+    PlaceOwnedWindow(window, MONITOR_MAP, kMapSize, 53);
+    map->ShowMap();
+}
+
+void CBottomToolDlg::OnAlarm()
+{
+    HidePopups();
+    CWnd* window = EnsurePeer(m_pAlarm, SLOT_ALARM);
+    auto* alarm = dynamic_cast<IAlarmCentreRole*>(window);
+    if (!alarm)
+        return;
+    alarm->ResetView();
+    PlaceOwnedWindow(window, MONITOR_ALARM, kBigWindowSize, 0);
+    if (alarm->TakeRepaintPending())
+        window->Invalidate();
+}
+
+void CBottomToolDlg::OnQuit()
+{
+    // The quit box and the unlock dialog come with the shell's quit work;
+    // until then the main window's own close asks for the orderly exit.
+    CCommonData* context = CCommonData::PeekInstance();
+    CWnd* frame = context ? context->GetWindow(SLOT_MAIN_FRAME) : nullptr;
+    if (!frame && m_pPanel)
+        frame = m_pPanel->GetTopLevelParent();
+    if (frame && frame->GetSafeHwnd())
+        frame->PostMessage(WM_CLOSE);
+}
+
+void CBottomToolDlg::OpenAlarmEditor(std::unique_ptr<CWnd>& window, WindowSlot key, SIZE size)
+{
+    HidePopups();
+    CWnd* editor = EnsurePeer(window, key);
+    if (!editor)
+        return;
+    if (auto* role = dynamic_cast<IAlarmEditorRole*>(editor))
+        role->PrepareToShow();
+    CRect over;
+    if (m_pAlarm && m_pAlarm->GetSafeHwnd())
+        m_pAlarm->GetWindowRect(&over);
+    else if (m_pPanel)
+        m_pPanel->GetWindowRect(&over);
+    const CRect place = CentredOn(over, size);
+    editor->SetWindowPos(&CWnd::wndTop, place.left, place.top, place.Width(), place.Height(), SWP_SHOWWINDOW);
+    if (CCommonData* context = CCommonData::PeekInstance())
+        context->AddPopup(editor->GetSafeHwnd());
+}
+
+void CBottomToolDlg::OnAlarmTask()
+{
+    OpenAlarmEditor(m_pConfigAlarm, SLOT_CONFIG_ALARM, SIZE{837, 551});
+}
+
+void CBottomToolDlg::OnAlarmPlan()
+{
+    OpenAlarmEditor(m_pAlarmPlan, SLOT_ALARM_PLAN, SIZE{515, 397});
+}
+
+void CBottomToolDlg::OnAlarmGlobal()
+{
+    OpenAlarmEditor(m_pGlobalAlarm, SLOT_GLOBAL_ALARM, SIZE{522, 653});
+}
+
+void CBottomToolDlg::OnAlarmRelate()
+{
+    OpenAlarmEditor(m_pRelateAlarm, SLOT_RELATE_ALARM, SIZE{994, 460});
+}
+
+void CBottomToolDlg::OnAlarmStopAll()
+{
+    if (auto* map = dynamic_cast<IMapWindowRole*>(m_pPicture.get()))
+        map->HideMap();
+}
+
+void CBottomToolDlg::OpenTaskEditor(bool plan)
+{
+    if (!plan && m_PlanDlg.GetSafeHwnd() && m_PlanDlg.IsWindowVisible()) {
+        Prompt(L"please close the project first!");
+        return;
+    }
+    if (plan && m_TaskDlg.GetSafeHwnd() && m_TaskDlg.IsWindowVisible()) {
+        Prompt(L"please close the task first!");
+        return;
+    }
+    HidePopups();
+    CDialog& editor = plan ? static_cast<CDialog&>(m_PlanDlg) : static_cast<CDialog&>(m_TaskDlg);
+    if (!editor.GetSafeHwnd() && !editor.Create(plan ? CPlanDlg::IDD : CTaskDlg::IDD, nullptr))
+        return;
+    const SIZE size = plan ? SIZE{CPlanDlg::kWidth, CPlanDlg::kHeight} : SIZE{CTaskDlg::kWidth, CTaskDlg::kHeight};
+    CRect over(0, 0, size.cx, size.cy);
+    if (CWnd* parent = m_pPanel ? m_pPanel->GetTopLevelParent() : nullptr)
+        parent->GetWindowRect(&over);
+    const CRect place = CentredOn(over, size);
+    editor.SetWindowPos(&CWnd::wndTop, place.left, place.top, place.Width(), place.Height(), SWP_SHOWWINDOW);
+    if (plan)
+        m_PlanDlg.RefreshPlans();
+    else
+        m_TaskDlg.ResetView();
+}
+
+void CBottomToolDlg::ForwardToFrame(UINT command)
+{
+    // The shell's dialogs (about box, rights editor, log window, settings,
+    // password, update) belong to the main frame, which opens them.
+    CCommonData* context = CCommonData::PeekInstance();
+    if (CWnd* frame = context ? context->GetWindow(SLOT_MAIN_FRAME) : nullptr; frame && frame->GetSafeHwnd()) {
+        HidePopups();
+        frame->SendMessage(WM_COMMAND, command);
+    }
+}
+
+void CBottomToolDlg::OnLog()
+{
+    ForwardToFrame(ID_OTHERS_LOG);
+}
+
+void CBottomToolDlg::OnLocalSet()
+{
+    IBottomToolApp* app = BottomToolApp();
+    if (m_bReady && app && !app->IsPlanLoaded())
+        app->LoadPlanFile();
+    ForwardToFrame(ID_OTHERS_LOCAL_SET);
+}
+
+void CBottomToolDlg::OnChangePassword()
+{
+    ForwardToFrame(ID_OTHERS_CHANGE_PASSWORD);
+}
+
+void CBottomToolDlg::OnSoftUpdate()
+{
+    if (MessageBox(LangText(L"Are you sure to update?"), LangText(L"System Prompt"), MB_YESNO | MB_ICONQUESTION) ==
+        IDYES)
+        ForwardToFrame(ID_OTHERS_UPDATA);
+}
+
+void CBottomToolDlg::OnAbout()
+{
+    ForwardToFrame(ID_KAVO_ABOUT);
+}
+
+void CBottomToolDlg::OnSystemCommand(UINT nID)
+{
+    switch (nID) {
+    case ID_OTHERS_LOG:
+        OnLog();
+        break;
+    case ID_OTHERS_LOCAL_SET:
+        OnLocalSet();
+        break;
+    case ID_OTHERS_CHANGE_PASSWORD:
+        OnChangePassword();
+        break;
+    case ID_OTHERS_UPDATA:
+        OnSoftUpdate();
+        break;
+    case ID_OTHERS_ABOUT:
+        OnAbout();
+        break;
+    case ID_OTHERS_LICENSED_TO:
+        if (IBottomToolApp* app = BottomToolApp(); app && app->HasAllRights())
+            ForwardToFrame(ID_OTHERS_LICENSED_TO);
+        break;
+    default:
+        break;
+    }
+}
+
+void CBottomToolDlg::ShowTaskMenu()
+{
+    if (!m_bReady)
+        return;
+    if (IBottomToolApp* app = BottomToolApp(); app && !app->IsPlanLoaded())
+        app->LoadPlanFile();
+    RefreshTaskPlanMenus();
+    if (CMenu* popup = m_TaskMenu.GetSubMenu(0)) {
+        POINT cursor{};
+        GetCursorPos(&cursor);
+        popup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, cursor.x, cursor.y, this);
+    }
+}
+
+void CBottomToolDlg::ShowSystemMenu()
+{
+    if (CMenu* popup = m_SystemMenu.GetSubMenu(0)) {
+        POINT cursor{};
+        GetCursorPos(&cursor);
+        popup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, cursor.x, cursor.y, this);
+    }
+}

@@ -1,0 +1,130 @@
+#include "liveview/ManageDlg.h"
+
+#include "core/context/CommonData.h"
+#include "core/roles/LiveViewTargets.h"
+#include "liveview/BottomToolDlg.h"
+#include "liveview/SplitLayouts.h"
+#include "platform/dorvan/Dorvan.h"
+#include "platform/win/Dc.h"
+#include "res/resource.h"
+
+namespace {
+
+// Rights-record bytes of the strip's two hot areas and the bottom buttons.
+constexpr int kRightAlarmWindow = 10;
+constexpr int kRightLogSearch = 22;
+constexpr int kRightEmapButton = 20;
+constexpr int kRightPlaybackFirst = 6;
+constexpr int kRightPlaybackLast = 9;
+
+} // namespace
+
+void CManageDlg::CreateBottomBar()
+{
+    m_pBottomBar = std::make_unique<CBottomToolDlg>(this);
+    if (m_pBottomBar->CreateBar())
+        m_pBottomToolDlg = m_pBottomBar.get();
+    else
+        m_pBottomBar.reset();
+}
+
+void CManageDlg::ApplyUserRights()
+{
+    ILiveViewApp* app = App();
+    auto allowed = [app](int byte) { return !app || app->HasUserRight(byte); };
+    bool playback = false;
+    for (int byte = kRightPlaybackFirst; byte <= kRightPlaybackLast; ++byte)
+        playback = playback || allowed(byte);
+    const std::pair<UINT, bool> buttons[] = {
+        {IDC_MANAGE_ALARM_CENTRE, allowed(kRightAlarmWindow)},
+        {IDC_MANAGE_PLAYBACK, playback},
+        {IDC_MANAGE_MAP, allowed(kRightEmapButton)},
+    };
+    for (const auto& [id, enabled] : buttons)
+        if (CWnd* button = GetDlgItem(static_cast<int>(id)))
+            button->EnableWindow(enabled ? TRUE : FALSE);
+}
+
+void CManageDlg::OnBarCommand(UINT nID)
+{
+    CBottomToolDlg* bar = m_pBottomBar.get();
+    if (!bar)
+        return;
+    ILiveViewApp* app = App();
+    switch (nID) {
+    case IDC_MANAGE_ALARM_CENTRE:
+        bar->OnAlarm();
+        break;
+    case IDC_MANAGE_PLAYBACK:
+        bar->OnPlayback();
+        break;
+    case IDC_MANAGE_MAP:
+        bar->OnElectricMap();
+        break;
+    case IDC_MANAGE_LIGHT_ON:
+    case IDC_MANAGE_LIGHT_OFF:
+        if (!app || app->HasUserRight(kRightAlarmWindow))
+            bar->OnAlarm();
+        break;
+    case ID_BAR_TASK_MENU:
+        bar->ShowTaskMenu();
+        break;
+    case ID_BAR_SYSTEM_MENU:
+        bar->ShowSystemMenu();
+        break;
+    case IDC_MANAGE_FULL_SCREEN:
+        SetFullScreenMode(m_bFullScreen ? 0 : 1);
+        break;
+    case IDC_MANAGE_CLOSE_ALL:
+        for (int i = 0; i < kMaxWindows; ++i)
+            CloseWndStreams(i);
+        bar->StopTaskFromPanel();
+        break;
+    default:
+        break;
+    }
+}
+
+void CManageDlg::PaintStatusStrip(CDC* pDC)
+{
+    CRect client;
+    GetClientRect(&client);
+    const bool maximised = m_bMaximised != 0;
+    const int w = client.Width();
+    const int h = client.Height();
+    const POINT cpu = maximised ? POINT{w - 440, h - 68} : POINT{584, 700};
+    const POINT net = maximised ? POINT{w - 334, h - 68} : POINT{690, 700};
+    const CRect clock = maximised ? CRect(w - 162, h - 36, w + -12, h - 8) : CRect(862, 732, 1012, 760);
+    const CRect count = maximised ? CRect(w - 214, h - 36, w - 162, h - 8) : CRect(810, 732, 862, 760);
+    IDorvan* module = Module();
+    auto* barApp = BottomToolApp();
+    CBottomToolDlg::PaintMeters(pDC, cpu, net, module ? module->GetNetUsage() : 0.0,
+                                barApp ? barApp->GetCpuHistory() : std::vector<int>{});
+    CBottomToolDlg::PaintClock(0, pDC, clock, true);
+    CBottomToolDlg::PaintClock(m_pBottomBar ? m_pBottomBar->GetUnhandledAlarmCount() : 0, pDC, count, false);
+}
+
+bool CManageDlg::OnStatusClick(CPoint point)
+{
+    if (!m_pBottomBar || m_bFullScreen)
+        return false;
+    CRect client;
+    GetClientRect(&client);
+    const int w = client.Width();
+    const int h = client.Height();
+    const bool maximised = m_bMaximised != 0;
+    const CRect alarm = maximised ? CRect(w - 240, h - 38, w - 165, h - 10) : CRect(784, 730, 859, 758);
+    const CRect log = maximised ? CRect(w - 162, h - 38, w - 12, h - 10) : CRect(862, 730, 1012, 758);
+    ILiveViewApp* app = App();
+    if (alarm.PtInRect(point)) {
+        if (!app || app->HasUserRight(kRightAlarmWindow))
+            m_pBottomBar->SendMessage(WM_COMMAND, ID_BAR_ALARM);
+        return true;
+    }
+    if (log.PtInRect(point)) {
+        if (!app || app->HasUserRight(kRightLogSearch))
+            m_pBottomBar->SendMessage(WM_COMMAND, ID_OTHERS_LOG);
+        return true;
+    }
+    return false;
+}
