@@ -487,6 +487,11 @@ uint64_t DorvanDroppedWorldChanges(IDorvan* dorvan)
     return static_cast<CDorvan*>(dorvan)->DroppedWorldChanges();
 }
 
+void DorvanSetBusy(IDorvan* dorvan, bool busy)
+{
+    static_cast<CDorvan*>(dorvan)->SetBusy(busy);
+}
+
 void DorvanInjectEvent(IDorvan* dorvan, const tagLogicMsg& event)
 {
     static_cast<CDorvan*>(dorvan)->InjectEvent(event);

@@ -183,7 +183,7 @@ bool CDorvan::IsOrganizationReady()
 
 int CDorvan::IsBusy()
 {
-    return 0;
+    return m_busy ? 1 : 0;
 }
 
 // Builds the logged-in user's organisation under the root through the node

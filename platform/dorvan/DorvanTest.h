@@ -25,6 +25,8 @@ uint64_t DorvanDroppedWorldChanges(IDorvan* dorvan);
 
 // Queues an event; the worker delivers it through the callback like its own.
 void DorvanInjectEvent(IDorvan* dorvan, const tagLogicMsg& event);
+// What IsBusy answers from now on (not busy at start).
+void DorvanSetBusy(IDorvan* dorvan, bool busy);
 
 // With manualSteps set: lets the worker answer everything queued so far
 // (requests, world changes, injected events, log lines) and waits until it

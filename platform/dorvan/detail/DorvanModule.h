@@ -10,6 +10,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <atomic>
 #include <mutex>
 #include <set>
 #include <string>
@@ -116,6 +117,7 @@ public:
     std::vector<tagLogicMsg> PostedRequests();
     std::vector<std::string> PostedBlockTexts();
     void ClearPostedRequests();
+    void SetBusy(bool busy) { m_busy = busy; }
     void InjectEvent(const tagLogicMsg& event);
     void RunPending(bool renderFrames);
     int FrameCount(int window);
@@ -192,6 +194,8 @@ private:
 
     // Platform session.
     bool m_loggedIn = false;
+    // The test switch IsBusy answers.
+    std::atomic<bool> m_busy{false};
     tagSimUser m_user;
     std::string m_serverAddress;
     int m_transferMode = 0;

@@ -205,3 +205,20 @@ TEST(DorvanTestCard, ShowsColourBarsAndABarThatMovesWithTheFrame)
     EXPECT_NE(later[barRow], 0xFFFFFFFFu);            // and has moved on five frames later
     EXPECT_TRUE(RenderTestCard({}, 0, 10).empty());
 }
+
+TEST_F(DorvanStreams, NetUsageFollowsTheOpenStreamsAndBusyFollowsTheTestSwitch)
+{
+    Login();
+    EXPECT_DOUBLE_EQ(m_dorvan->GetNetUsage(), 0.0);
+    Ask(OpenRequest("D1", 0, 0x101));
+    Ask(OpenRequest("D1", 1, 0x102));
+    EXPECT_DOUBLE_EQ(m_dorvan->GetNetUsage(), 0.02);
+    Ask(CloseRequest("D1", 0, 0x101));
+    EXPECT_DOUBLE_EQ(m_dorvan->GetNetUsage(), 0.01);
+
+    EXPECT_EQ(m_dorvan->IsBusy(), 0);
+    DorvanSetBusy(m_dorvan, true);
+    EXPECT_EQ(m_dorvan->IsBusy(), 1);
+    DorvanSetBusy(m_dorvan, false);
+    EXPECT_EQ(m_dorvan->IsBusy(), 0);
+}
