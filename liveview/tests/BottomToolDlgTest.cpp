@@ -1,0 +1,224 @@
+// The bottom bar's runner and openers on a small world: tasks and plans
+// started from the menu, the busy gate, the plan's slots as the clock moves,
+// the pause holds by message, rights and the owned windows.
+
+#include "liveview/tests/BottomToolTestWorld.h"
+
+#include "platform/win/Clock.h"
+#include "platform/win/Menu.h"
+#include "res/resource.h"
+
+#include <algorithm>
+
+namespace bartest {
+namespace {
+
+using Codes = std::vector<int>;
+
+int Count(const Codes& codes, int code)
+{
+    return static_cast<int>(std::count(codes.begin(), codes.end(), code));
+}
+
+std::vector<tagVideoRequest> TaskJobs(CVideoRequestQueue& queue)
+{
+    std::vector<tagVideoRequest> jobs;
+    for (const tagVideoRequest& job : queue.GetIncoming())
+        if (job.kind == 4)
+            jobs.push_back(job);
+    return jobs;
+}
+
+using BottomToolDlg = BottomToolFixture;
+
+TEST_F(BottomToolDlg, TaskFromTheMenuSendsOpenQueuesItsRotationAndSetsTheGrid)
+{
+    AddTask("Lobby", 6);
+    MakeReady();
+    ASSERT_EQ(Bar().m_TaskNames.size(), 1u);
+    Command(ID_MONITOR_FIRST_TASK);
+
+    EXPECT_EQ(Count(module.Codes(), DORVAN_OPEN_TASK), 1);
+    EXPECT_EQ(Bar().m_TaskDlg.m_strDirectTask, L"Lobby");
+    EXPECT_EQ(Bar().m_bNothingRunning, 0);
+    const auto jobs = TaskJobs(Queue());
+    ASSERT_EQ(jobs.size(), 8u) << "three entries in window 0, one in each of the other five";
+    EXPECT_EQ(jobs[0].windowKey, static_cast<int>(panel.m_VideoCtrl.GetWndHandle(0)));
+    EXPECT_STREQ(jobs[0].deviceId, "3001");
+    EXPECT_EQ(jobs[1].channel, 1);
+    EXPECT_STREQ(jobs[2].deviceId, "5001");
+    EXPECT_EQ(jobs[2].startTick - jobs[0].startTick, 30000u);
+    EXPECT_EQ(jobs[0].cycleLength, 60000u);
+    EXPECT_EQ(panel.m_nWndsInLayout, 6);
+
+    module.ClearRequests();
+    while (!TaskJobs(Queue()).empty())
+        Queue().RunCycle();
+    EXPECT_EQ(Queue().GetTours().size(), 8u);
+    Command(ID_MONITOR_FIRST_TASK);
+    EXPECT_EQ(Count(module.Codes(), DORVAN_STOP_TASK), 1);
+    EXPECT_EQ(Bar().m_TaskDlg.m_strDirectTask, L"");
+    EXPECT_EQ(Bar().m_bNothingRunning, 1);
+    EXPECT_TRUE(Queue().GetTours().empty());
+}
+
+TEST_F(BottomToolDlg, TheCapLimitsATaskOnEveryRoad)
+{
+    AddTask("Wide", 20);
+    app.maxScreen = L"16";
+    MakeReady();
+    Command(ID_MONITOR_FIRST_TASK);
+    EXPECT_EQ(panel.m_nWndsInLayout, 16);
+    EXPECT_EQ(TaskJobs(Queue()).size(), 3u + 15u);
+}
+
+TEST_F(BottomToolDlg, NothingStartsStopsOrPausesWhileTheServiceIsBusy)
+{
+    AddTask("Lobby", 1);
+    app.plans.AddPlan("Day")->AddItem(1, TodayAt(8, 0), 0);
+    MakeReady();
+    module.busy = 1;
+    Command(ID_MONITOR_FIRST_TASK);
+    Command(ID_MONITOR_FIRST_PLAN);
+    Command(ID_MONITOR_PAUSE);
+    EXPECT_TRUE(module.Codes().empty());
+    EXPECT_TRUE(TaskJobs(Queue()).empty());
+    EXPECT_EQ(Bar().m_bNothingRunning, 1);
+    EXPECT_EQ(Bar().m_Pause.paused, 0);
+
+    module.busy = 0;
+    Command(ID_MONITOR_FIRST_TASK);
+    EXPECT_EQ(Count(module.Codes(), DORVAN_OPEN_TASK), 1);
+}
+
+TEST_F(BottomToolDlg, PlanFollowsItsSlotsAsTheClockCrossesThem)
+{
+    kavo::CFrozenClock frozen;
+    CSchemeTask* morning = AddTask("Morning", 1);
+    CSchemeTask* evening = AddTask("Evening", 4);
+    CSchemePlan* plan = app.plans.AddPlan("Day");
+    plan->AddItem(morning->id, TodayAt(8, 0), 0);
+    plan->AddItem(evening->id, TodayAt(20, 0), 0);
+    MakeReady();
+
+    kavo::CClock::SetNowMs(static_cast<std::int64_t>(TodayAt(7, 59)) * 1000);
+    Command(ID_MONITOR_FIRST_PLAN);
+    EXPECT_EQ(Count(module.Codes(), DORVAN_START_PLAN), 1);
+    EXPECT_EQ(Bar().m_strFollowedPlan, L"Day");
+    EXPECT_TRUE(Bar().m_strCurrentTask.IsEmpty()) << "the first tick puts the task on the grid";
+
+    Bar().OnScheduleTick();
+    EXPECT_EQ(Bar().m_strCurrentTask, L"Evening") << "before the first slot the evening slot carries on";
+    EXPECT_EQ(panel.m_nWndsInLayout, 4);
+    module.ClearRequests();
+    Bar().OnScheduleTick();
+    EXPECT_TRUE(module.Codes().empty()) << "nothing is sent while the slot stays";
+
+    kavo::CClock::Advance(60 * 1000);
+    Bar().OnScheduleTick();
+    EXPECT_EQ(Bar().m_strCurrentTask, L"Morning");
+    EXPECT_EQ(Count(module.Codes(), DORVAN_OPEN_TASK), 1);
+    EXPECT_TRUE(Bar().m_TaskDlg.m_strDirectTask.IsEmpty()) << "a plan's task is not a direct task";
+
+    Command(ID_MONITOR_FIRST_PLAN);
+    EXPECT_EQ(Count(module.Codes(), DORVAN_STOP_PLAN), 1) << "the running plan's command stops it";
+    EXPECT_TRUE(Bar().m_strFollowedPlan.IsEmpty());
+    EXPECT_EQ(Bar().m_bNothingRunning, 1);
+}
+
+TEST_F(BottomToolDlg, SlotWhoseTaskIsGoneChangesNothing)
+{
+    CSchemeTask* task = AddTask("Gone", 1);
+    app.plans.AddPlan("Day")->AddItem(task->id + 40, TodayAt(0, 0), 0);
+    MakeReady();
+    Command(ID_MONITOR_FIRST_PLAN);
+    module.ClearRequests();
+    Bar().OnScheduleTick();
+    EXPECT_TRUE(module.Codes().empty());
+    EXPECT_TRUE(Bar().m_strCurrentTask.IsEmpty());
+}
+
+TEST_F(BottomToolDlg, HoldsByMessageKeepTheMenuPause)
+{
+    AddTask("Lobby", 1);
+    MakeReady();
+    Command(ID_MONITOR_FIRST_TASK);
+    Queue().RunCycle();
+    module.ClearRequests();
+
+    Command(ID_MONITOR_PAUSE);
+    EXPECT_EQ(Count(module.Codes(), DORVAN_PAUSE_TASK), 1);
+    EXPECT_EQ(Bar().SendMessage(WM_KAVO_BOTTOM_PTZ_NOTICE), 1);
+    EXPECT_EQ(Bar().SendMessage(WM_KAVO_PTZ_RELEASED), 1);
+    EXPECT_EQ(Count(module.Codes(), DORVAN_RESUME_TASK), 0) << "the menu hold is still set";
+
+    Bar().SendMessage(WM_KAVO_TALK_STARTED);
+    Command(ID_MONITOR_PAUSE);
+    EXPECT_EQ(Count(module.Codes(), DORVAN_RESUME_TASK), 1) << "the menu's resume ignores the talk hold";
+    EXPECT_EQ(Bar().m_Pause.paused, 0);
+}
+
+TEST_F(BottomToolDlg, MenuListsTasksByIdWithTheRunningOneChecked)
+{
+    CSchemeTask* b = AddTask("B", 1);
+    CSchemeTask* a = AddTask("A", 1);
+    b->id = 9;
+    a->id = 3;
+    MakeReady();
+    Command(ID_MONITOR_FIRST_TASK);
+    Bar().RefreshTaskPlanMenus();
+    CMenu* popup = Bar().m_TaskMenu.GetSubMenu(0);
+    CString text;
+    popup->GetMenuString(ID_MONITOR_FIRST_TASK, text, MF_BYCOMMAND);
+    EXPECT_EQ(text, L"3 A");
+    EXPECT_TRUE(popup->GetMenuState(ID_MONITOR_FIRST_TASK, MF_BYCOMMAND) & MF_CHECKED);
+    popup->GetMenuString(ID_MONITOR_FIRST_TASK + 1, text, MF_BYCOMMAND);
+    EXPECT_EQ(text, L"9 B");
+    EXPECT_FALSE(popup->GetMenuState(ID_MONITOR_PAUSE, MF_BYCOMMAND) & MF_GRAYED);
+}
+
+TEST_F(BottomToolDlg, RightsGreyTheMenuItemsWithoutTheirBytes)
+{
+    app.allRights = false;
+    app.rights[3] = 1;
+    Bar().ApplyUserRights();
+    CMenu* task = Bar().m_TaskMenu.GetSubMenu(0);
+    CMenu* system = Bar().m_SystemMenu.GetSubMenu(0);
+    EXPECT_TRUE(task->GetMenuState(ID_MONITOR_TASK, MF_BYCOMMAND) & MF_GRAYED);
+    EXPECT_FALSE(task->GetMenuState(ID_MONITOR_PLAN, MF_BYCOMMAND) & MF_GRAYED);
+    EXPECT_TRUE(system->GetMenuState(ID_OTHERS_LICENSED_TO, MF_BYCOMMAND) & MF_GRAYED);
+    app.allRights = true;
+    Bar().ApplyUserRights();
+    EXPECT_FALSE(system->GetMenuState(ID_OTHERS_LICENSED_TO, MF_BYCOMMAND) & MF_GRAYED);
+}
+
+TEST_F(BottomToolDlg, SystemMenuItemsAreTranslatedAndTheLanguageStaysASubmenu)
+{
+    CMenu* system = Bar().m_SystemMenu.GetSubMenu(0);
+    ASSERT_NE(system, nullptr);
+    EXPECT_NE(system->GetSubMenu(0), nullptr);
+    EXPECT_TRUE(system->GetMenuState(ID_OTHERS_BOARD_OUT, MF_BYCOMMAND) & MF_GRAYED) << "the keyboard is off";
+}
+
+TEST_F(BottomToolDlg, AlarmCentreIsCreatedThroughTheRegistryAndHeldByItsRole)
+{
+    auto* alarm = dynamic_cast<CAlarmCentreDouble*>(Bar().m_pAlarm.get());
+    ASSERT_NE(alarm, nullptr);
+    alarm->unhandled = 3;
+    EXPECT_EQ(Bar().GetUnhandledAlarmCount(), 3);
+    Command(ID_BAR_ALARM);
+    EXPECT_EQ(alarm->resets, 1);
+    EXPECT_TRUE(alarm->IsWindowVisible());
+    EXPECT_EQ(Bar().m_pPlayback, nullptr) << "no creator registered: nothing, and no crash";
+    Command(ID_BAR_PLAYBACK);
+}
+
+TEST_F(BottomToolDlg, TheTaskMenuDoesNothingBeforeTheFirstOrganisationLoad)
+{
+    AddTask("Lobby", 1);
+    Bar().ShowTaskMenu();
+    EXPECT_TRUE(Bar().m_TaskNames.empty());
+}
+
+} // namespace
+} // namespace bartest
