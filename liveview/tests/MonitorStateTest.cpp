@@ -1,0 +1,171 @@
+// The monitor state: written and read back through the scheme file, saved
+// from the panel's windows, reopened window by window as devices come online.
+
+#include "liveview/MonitorState.h"
+#include "liveview/tests/BottomToolTestWorld.h"
+#include "organisation/favourites/UserHistoryDlg.h"
+
+#include <string>
+
+namespace bartest {
+namespace {
+
+TEST(MonitorState, SixtyFourWindowsRoundTripThroughTheFile)
+{
+    std::vector<std::vector<tagSavedChannel>> windows(kSavedWindows);
+    for (int i = 0; i < kSavedWindows; ++i) {
+        tagSavedChannel saved;
+        saved.id = 100 + i;
+        saved.channel = i % 4;
+        saved.deviceId = "dev" + std::to_string(i);
+        windows[i].push_back(saved);
+    }
+    CMonitorScheme written;
+    WriteMonitorState(written, {"Night", MONITOR_STATE_TASK, 7, 12, 36}, windows);
+    const std::string path = ::testing::TempDir() + "/roundtrip.kavoMonitor";
+    ASSERT_EQ(written.SaveFile(path.c_str()), 0);
+
+    CMonitorScheme read;
+    ASSERT_EQ(read.LoadFile(path.c_str()), 0);
+    tagSavedMonitorState state;
+    ASSERT_TRUE(ReadMonitorState(read, state));
+    EXPECT_EQ(state.taskName, L"Night");
+    EXPECT_EQ(state.taskId, 7);
+    EXPECT_EQ(state.planId, 0);
+    EXPECT_EQ(state.firstWindow, 12);
+    EXPECT_EQ(state.layout, 36);
+    ASSERT_EQ(state.reopen.size(), 64u);
+    for (int i = 0; i < kSavedWindows; ++i) {
+        ASSERT_EQ(state.reopen[i].size(), 1u) << i;
+        const tagSavedChannel& saved = state.reopen[i].front();
+        EXPECT_EQ(saved.id, 100 + i);
+        EXPECT_EQ(saved.channel, i % 4);
+        EXPECT_EQ(saved.deviceId, "dev" + std::to_string(i));
+        EXPECT_EQ(saved.timeSpan, 10);
+    }
+}
+
+TEST(MonitorState, SavedLayoutsComeBackByTheirCommands)
+{
+    struct Case { int layout; int command; };
+    const Case cases[] = {{4, 4718}, {10, 4722}, {64, 4728}, {100, 4729}, {1, 4717}, {7, 4717}, {0, 4717}};
+    for (const Case& c : cases)
+        EXPECT_EQ(LayoutCommandOfSaved(c.layout), c.command) << c.layout;
+}
+
+TEST(MonitorState, NoConfigurationReadsNothing)
+{
+    CMonitorScheme empty;
+    tagSavedMonitorState state;
+    EXPECT_FALSE(ReadMonitorState(empty, state));
+    EXPECT_TRUE(state.reopen.empty());
+}
+
+class MonitorStatePanel : public BottomToolFixture
+{
+protected:
+    void TearDown() override
+    {
+        m_context->SetWindow(SLOT_USER_HISTORY, nullptr);
+        history.DestroyWindow();
+        BottomToolFixture::TearDown();
+    }
+    void CreateHistory()
+    {
+        ASSERT_TRUE(history.Create(CUserHistoryDlg::IDD, &host));
+        history.m_bLoaded = true;
+        m_context->SetWindow(SLOT_USER_HISTORY, &history);
+    }
+    int OpenJobs()
+    {
+        int count = 0;
+        for (const tagVideoRequest& job : Queue().GetIncoming())
+            count += job.kind == 1 && job.phase == 1 ? 1 : 0;
+        return count;
+    }
+
+    CUserHistoryDlg history;
+};
+
+TEST_F(MonitorStatePanel, SaveRecordsTheLiveWindowsAndTheRunningTask)
+{
+    AddTask("Lobby", 1);
+    MakeReady();
+    Command(ID_MONITOR_FIRST_TASK);
+    const int pane0 = static_cast<int>(panel.m_VideoCtrl.GetWndHandle(0));
+    const int pane70 = static_cast<int>(panel.m_VideoCtrl.GetWndHandle(70));
+    const int pane3 = static_cast<int>(panel.m_VideoCtrl.GetWndHandle(3));
+    module.windows[pane0] = {CFakeDorvan::Entry("3001", 1, pane0, 1, 4)};
+    module.windows[pane3] = {CFakeDorvan::Entry("5001", 0, pane3, 1, 1), CFakeDorvan::Entry("9999", 0, pane3, 1, 1)};
+    module.windows[pane70] = {CFakeDorvan::Entry("3001", 0, pane70, 1, 1)};
+
+    panel.SaveMonitorState();
+    CMonitorScheme& states = app.states;
+    CSchemeConfig* config = states.GetFirstConfig();
+    ASSERT_NE(config, nullptr);
+    EXPECT_STREQ(config->name, "Lobby");
+    EXPECT_EQ(config->type, MONITOR_STATE_TASK);
+    EXPECT_EQ(config->windows, 64);
+    XMLChannel* gate = config->m_Windows[0]->GetFirstChannel();
+    ASSERT_NE(gate, nullptr);
+    EXPECT_EQ(gate->id, 101);
+    EXPECT_EQ(gate->no, 1);
+    XMLChannel* camera = config->m_Windows[3]->GetFirstChannel();
+    ASSERT_NE(camera, nullptr);
+    EXPECT_EQ(camera->id, 5001) << "an IPC device is saved by its device id read as a number";
+    EXPECT_EQ(config->m_Windows[3]->GetChannelCount(), 1) << "a device the directory lacks is left out";
+}
+
+TEST_F(MonitorStatePanel, EachDeviceReopensItsOwnWindowsOnce)
+{
+    CreateHistory();
+    tagSavedChannel gate{100, 0, 10, -1, 0, 0, "3001"};
+    tagSavedChannel lobby{101, 0, 10, -1, 0, 1, "3001"};
+    tagSavedChannel camera{5001, 0, 10, -1, 0, 0, "5001"};
+    panel.m_SavedState.reopen = {{0, {gate}}, {2, {lobby}}, {5, {camera}}, {6, {}}};
+    panel.m_SavedState.layout = 10;
+
+    panel.ReopenDeviceVideos("3001");
+    EXPECT_EQ(OpenJobs(), 2);
+    EXPECT_EQ(panel.m_nWndsInLayout, 10);
+    panel.ReopenDeviceVideos("3001");
+    EXPECT_EQ(OpenJobs(), 2) << "a device's windows are reopened once";
+    panel.ReopenDeviceVideos("5001");
+    EXPECT_EQ(OpenJobs(), 3);
+}
+
+TEST_F(MonitorStatePanel, ReopenWaitsForTheHistoryToLoad)
+{
+    CreateHistory();
+    history.m_bLoaded = false;
+    panel.m_SavedState.reopen = {{0, {tagSavedChannel{100, 0, 10, -1, 0, 0, "3001"}}}};
+    static_cast<IManageDlgFavoriteTarget&>(panel).ReopenLastVideos();
+    EXPECT_EQ(OpenJobs(), 0);
+    EXPECT_TRUE(history.m_bReopenPending);
+    history.m_bLoaded = true;
+    static_cast<IManageDlgFavoriteTarget&>(panel).ReopenLastVideos();
+    EXPECT_EQ(OpenJobs(), 1);
+    static_cast<IManageDlgFavoriteTarget&>(panel).ReopenLastVideos();
+    EXPECT_EQ(OpenJobs(), 2) << "reopening every window keeps the map";
+}
+
+TEST_F(MonitorStatePanel, LoginReadyStartsTheSavedTaskWhenStateIsOn)
+{
+    CSchemeTask* task = AddTask("Lobby", 1);
+    CMonitorScheme saved;
+    WriteMonitorState(saved, {"Lobby", MONITOR_STATE_TASK, task->id, 0, 4}, {});
+    ASSERT_EQ(saved.SaveFile((app.stateFolder + "/state0.kavoMonitor").c_str()), 0);
+    app.loginState = 1;
+    Bar().OnLoginReady();
+    EXPECT_EQ(panel.m_SavedState.taskId, task->id);
+    EXPECT_EQ(Bar().m_TaskDlg.m_strDirectTask, L"Lobby");
+    const auto codes = module.Codes();
+    ASSERT_FALSE(codes.empty());
+    EXPECT_EQ(codes.front(), DORVAN_LOG_LOGIN);
+    const tagLogicMsg login = module.Requests().front();
+    EXPECT_NE(login.GetPathText().find("10.0.0.1.lts"), std::string::npos);
+    EXPECT_NE(login.GetLongText().find("UserName:admin"), std::string::npos);
+}
+
+} // namespace
+} // namespace bartest
