@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -72,6 +74,25 @@ TEST(TaskImport, PlanOfTheSameNameIsEmptiedFirst)
     MergeImportedSchemes(target, source, {}, {imported->id});
     EXPECT_EQ(target.FindPlan("Day"), day);
     EXPECT_EQ(day->GetItemCount(), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST(TaskImport, ExampleFileOfTheProgramFolderLoads)
+{
+    const char* bin = std::getenv("KAVO_BIN_DIR");
+    const std::string path = std::string(bin ? bin : "../bin") + "/examples/Example.kplan";
+    CMonitorScheme example;
+    ASSERT_EQ(example.LoadFile(path.c_str()), 0) << example.GetLastError();
+    EXPECT_EQ(example.GetTaskCount(), 2);
+    EXPECT_EQ(example.GetPlanCount(), 1);
+    CSchemeTask* gate = example.FindTask("Gate Tour");
+    ASSERT_NE(gate, nullptr);
+    EXPECT_EQ(gate->windows, 4);
+    EXPECT_EQ(gate->m_Windows[0]->GetChannelCount(), 3);
+    EXPECT_EQ(example.FindPlan("Day and Night")->GetItemCount(), 2);
 }
 
 } // namespace
