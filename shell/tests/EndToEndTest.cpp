@@ -10,6 +10,7 @@
 
 #include "core/context/SkinColors.h"
 #include "core/events/VideoRequestQueue.h"
+#include "liveview/BottomToolDlg.h"
 #include "liveview/ManageDlg.h"
 #include "organisation/favourites/UserFavoriteDlg.h"
 #include "organisation/favourites/UserHistoryDlg.h"
@@ -19,15 +20,19 @@
 #include "platform/marlet/detail/GridWidget.h"
 #include "platform/testing/Pump.h"
 #include "platform/testing/WinTest.h"
+#include "platform/win/Clock.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/Cursor.h"
 #include "platform/win/Resource.h"
 #include "platform/win/WinGdi.h"
+#include "res/resource.h"
+#include "schemes/MonitorScheme.h"
 #include "toolkit/SkinImageCache.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 
@@ -250,4 +255,94 @@ TEST_F(EndToEnd, LoginFillsTheTreeAndTwoChannelsOpenIntoSuccessiveWindows)
     EXPECT_EQ(logouts[0].GetLongText(), "Login out the system ServerIP:" +
                                             kavo::ToNarrow(dlg.m_strServerIP.GetString(), CP_UTF8) +
                                             " UserName:operator");
+}
+
+namespace {
+
+// Seconds since 1970 of today's local date at that hour and minute.
+int TodayAt(int hour, int minute)
+{
+    std::time_t now = static_cast<std::time_t>(kavo::CClock::NowMs() / 1000);
+    std::tm local{};
+    localtime_r(&now, &local);
+    local.tm_hour = hour;
+    local.tm_min = minute;
+    local.tm_sec = 0;
+    return static_cast<int>(std::mktime(&local));
+}
+
+// A plan file over the small world: "Gate" rotates Gate 1 and Gate 2 in one
+// window, "Yard" shows Gate 3 in four; "Day" runs Gate from 08:00 and Yard
+// from 20:00.
+std::string WritePlanFile(const std::filesystem::path& folder)
+{
+    CMonitorScheme scheme;
+    CSchemeTask* gate = scheme.AddTask("Gate", 1);
+    gate->SetWindowCount(1);
+    gate->m_Windows[0]->AddChannel(11, 0, 10, 0, 3);
+    gate->m_Windows[0]->AddChannel(12, 0, 10, 0, 3);
+    CSchemeTask* yard = scheme.AddTask("Yard", 4);
+    yard->SetWindowCount(4);
+    yard->m_Windows[0]->AddChannel(13, 0, 30, 0, 3);
+    CSchemePlan* day = scheme.AddPlan("Day");
+    day->AddItem(gate->id, TodayAt(8, 0), 0);
+    day->AddItem(yard->id, TodayAt(20, 0), 0);
+    const std::string path = (folder / "import.kplan").string();
+    scheme.SaveFile(path.c_str());
+    return path;
+}
+
+} // namespace
+
+TEST_F(EndToEnd, ImportedTaskRotatesItsWindowAndThePlanCrossesASlot)
+{
+    kavo::CFrozenClock frozen;
+    kavo::CClock::SetNowMs(static_cast<std::int64_t>(TodayAt(7, 59)) * 1000);
+    CLoginDlg dlg(m_app);
+    ASSERT_EQ(RunDialog(dlg,
+                        [&](CLoginDlg& d) {
+                            d.GetSkin().m_cbxUser.SetWindowText(L"operator");
+                            d.GetSkin().m_editPassword.SetWindowText(L"operator");
+                            Click(d.GetSkin().m_btnOk.GetSafeHwnd());
+                            Answer();
+                        }),
+              IDOK);
+    Answer();
+    ASSERT_EQ(Requests(DORVAN_LOG_LOGIN).size(), 1u) << "the bar got ready with the first organisation load";
+    CBottomToolDlg& bar = *m_panel.GetBottomBar();
+
+    kavo::CFileDialogAnswer chosen;
+    chosen.ok = true;
+    chosen.paths = {CString(WritePlanFile(m_folder.Path()).c_str())};
+    m_ui.QueueFileDialogAnswer(chosen);
+    bar.SendMessage(WM_COMMAND, ID_MONITOR_IN);
+    ASSERT_TRUE(bar.m_SelectTaskDlg.IsWindowVisible());
+    bar.m_SelectTaskDlg.SendMessage(WM_COMMAND, IDOK);
+    EXPECT_EQ(Boxes().back(), L"Success to import file!");
+    ASSERT_EQ(bar.m_TaskNames, (std::vector<std::string>{"Gate", "Yard"}));
+
+    bar.SendMessage(WM_COMMAND, ID_MONITOR_FIRST_TASK);
+    EXPECT_EQ(Requests(DORVAN_OPEN_TASK).size(), 1u);
+    EXPECT_EQ(m_panel.m_nWndsInLayout, 1);
+    // Each item opens once the clock has passed its start.
+    kavo::CClock::Advance(1);
+    RunQueue();
+    EXPECT_EQ(Title(0), L"01-Gate 1");
+    kavo::CClock::Advance(10 * 1000);
+    RunQueue();
+    EXPECT_EQ(Title(0), L"01-Gate 2") << "the window rotates as the clock passes the dwell";
+    PumpEvents();
+    SaveArtefact(Grab(m_host.GetSafeHwnd()), "EndToEnd_TaskRunning.bmp");
+
+    bar.SendMessage(WM_COMMAND, ID_MONITOR_FIRST_PLAN);
+    EXPECT_EQ(Requests(DORVAN_START_PLAN).size(), 1u);
+    bar.OnScheduleTick();
+    EXPECT_EQ(bar.m_strCurrentTask, L"Yard") << "before 08:00 the evening slot carries on";
+    EXPECT_EQ(m_panel.m_nWndsInLayout, 4);
+    kavo::CClock::SetNowMs(static_cast<std::int64_t>(TodayAt(8, 0)) * 1000);
+    bar.OnScheduleTick();
+    EXPECT_EQ(bar.m_strCurrentTask, L"Gate");
+    kavo::CClock::Advance(1);
+    RunQueue();
+    EXPECT_EQ(Title(0), L"01-Gate 1");
 }
