@@ -415,7 +415,7 @@ void CBottomToolDlg::OnAlarmMenuItem(UINT nID)
         alarmSwitch->SwitchAlarmItem(id, on);
 }
 
-void CBottomToolDlg::Prompt(LPCTSTR text, UINT icon)
+void CBottomToolDlg::Prompt(LPCTSTR text)
 {
-    MessageBox(LangText(text), LangText(L"System Prompt"), MB_OK | icon);
+    MessageBox(LangText(text), LangText(L"System Prompt"), MB_OK | MB_ICONWARNING);
 }

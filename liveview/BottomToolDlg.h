@@ -244,7 +244,8 @@ private:
     IDorvan* Module() const;
     CVideoRequestQueue* Queue() const;
     // BottomToolDlgImport.cpp / shared
-    void Prompt(LPCTSTR text, UINT icon = MB_ICONWARNING);
+    // A translated message box with the caption "System Prompt" and the warning icon.
+    void Prompt(LPCTSTR text);
 };
 
 // Wide names of the runner compared with the scheme's ANSI names.

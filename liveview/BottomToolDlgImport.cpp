@@ -67,7 +67,7 @@ void CBottomToolDlg::ImportSelectedTaskPlans()
                          m_SelectTaskDlg.GetCheckedNames(CSelectTaskDlg::kPlans));
     // A failed save has shown its own message; the merged scheme stays in memory.
     if (app->SavePlanScheme() == 0)
-        Prompt(L"Success to import file!", MB_ICONINFORMATION);
+        Prompt(L"Success to import file!");
     RefreshTaskPlanMenus();
 }
 
@@ -86,5 +86,5 @@ void CBottomToolDlg::OnExport()
     if (app->GetPlanScheme().SaveFile(SchemePath(dialog.GetPathName()).c_str()) < 0)
         Prompt(L"Failed to export file!");
     else
-        Prompt(L"Success to export file!", MB_ICONINFORMATION);
+        Prompt(L"Success to export file!");
 }

@@ -7,6 +7,7 @@
 #include "shell/LicensedToDlg.h"
 #include "shell/LoginDlg.h"
 #include "core/events/RoutingMessages.h"
+#include "liveview/ManageDlg.h"
 
 #include "core/context/CommonData.h"
 #include "core/context/ModulePath.h"
@@ -212,8 +213,13 @@ void CMainFrame::OnClose()
 {
     // The quit box is the way out; until one exists a close asks for the same orderly exit.
     CCommonData* context = CCommonData::PeekInstance();
-    if (!context || !context->GetWindow(SLOT_QUIT))
-        PostMessage(WM_KAVO_EXIT_PROGRAM);
+    if (context && context->GetWindow(SLOT_QUIT))
+        return;
+    // The quit box saves the monitor state on its way out; until it exists this exit does.
+    auto* panel = context ? dynamic_cast<CManageDlg*>(context->GetWindow(SLOT_MANAGE)) : nullptr;
+    if (panel && theApp.m_bLoggedIn)
+        panel->SaveMonitorState();
+    PostMessage(WM_KAVO_EXIT_PROGRAM);
 }
 
 void CMainFrame::OnDestroy()

@@ -320,6 +320,17 @@ TEST_F(EndToEnd, ImportedTaskRotatesItsWindowAndThePlanCrossesASlot)
     bar.m_SelectTaskDlg.SendMessage(WM_COMMAND, IDOK);
     EXPECT_EQ(Boxes().back(), L"Success to import file!");
     ASSERT_EQ(bar.m_TaskNames, (std::vector<std::string>{"Gate", "Yard"}));
+    std::vector<kavo::win::MenuItemView> shown;
+    {
+        CScopedMenuAnswer answer([&](HMENU menu) {
+            shown = kavo::win::MenuItems(menu);
+            return 0u;
+        });
+        m_panel.SendMessage(WM_COMMAND, ID_BAR_TASK_MENU);
+    }
+    ASSERT_EQ(shown.size(), 10u) << "the five items, then the tasks and the plans each after a separator";
+    EXPECT_EQ(shown[5].flags & MF_SEPARATOR, static_cast<UINT>(MF_SEPARATOR));
+    EXPECT_EQ(shown[6].text, L"1 Gate");
 
     bar.SendMessage(WM_COMMAND, ID_MONITOR_FIRST_TASK);
     EXPECT_EQ(Requests(DORVAN_OPEN_TASK).size(), 1u);
