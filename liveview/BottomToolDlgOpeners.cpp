@@ -190,7 +190,7 @@ void CBottomToolDlg::OpenTaskEditor(bool plan)
     }
     HidePopups();
     CDialog& editor = plan ? static_cast<CDialog&>(m_PlanDlg) : static_cast<CDialog&>(m_TaskDlg);
-    if (!editor.GetSafeHwnd() && !editor.Create(plan ? CPlanDlg::IDD : CTaskDlg::IDD, nullptr))
+    if (!editor.GetSafeHwnd() && !editor.Create(plan ? UINT{CPlanDlg::IDD} : UINT{CTaskDlg::IDD}, nullptr))
         return;
     const SIZE size = plan ? SIZE{CPlanDlg::kWidth, CPlanDlg::kHeight} : SIZE{CTaskDlg::kWidth, CTaskDlg::kHeight};
     CRect over(0, 0, size.cx, size.cy);
