@@ -2,6 +2,7 @@
 
 #include "core/context/CommonData.h"
 #include "core/context/SplashSteps.h"
+#include "core/roles/LoginTargets.h"
 #include "core/language/InitLanguage.h"
 #include "liveview/ManageDlg.h"
 #include "platform/win/Cursor.h"
@@ -174,6 +175,12 @@ void CBottomToolDlg::OnAlarmRelate()
 
 void CBottomToolDlg::OnAlarmStopAll()
 {
+    // The alarm engine's command that ends every alarm (its folder is a peer,
+    // so the bar names the number here).
+    constexpr int kEndAllAlarms = 101;
+    CCommonData* context = CCommonData::PeekInstance();
+    if (auto* engine = context ? dynamic_cast<IAlarmEngineLoginTarget*>(context->GetAlarmEngine()) : nullptr)
+        engine->PostCommand(kEndAllAlarms, 0, 0);
     if (auto* map = dynamic_cast<IMapWindowRole*>(m_pPicture.get()))
         map->HideMap();
 }

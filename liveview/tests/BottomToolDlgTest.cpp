@@ -213,6 +213,13 @@ TEST_F(BottomToolDlg, AlarmCentreIsCreatedThroughTheRegistryAndHeldByItsRole)
     Command(ID_BAR_PLAYBACK);
 }
 
+TEST_F(BottomToolDlg, StopAllAlarmsAsksTheEngineToEndThem)
+{
+    ASSERT_NE(m_engine, nullptr);
+    Command(ID_ALARM_STOP_ALL);
+    EXPECT_EQ(m_engine->commands, (std::vector<int>{101}));
+}
+
 TEST_F(BottomToolDlg, TheTaskMenuDoesNothingBeforeTheFirstOrganisationLoad)
 {
     AddTask("Lobby", 1);

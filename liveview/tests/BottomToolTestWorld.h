@@ -11,6 +11,7 @@
 #include "core/events/VideoRequestQueue.h"
 #include "core/roles/BottomToolTargets.h"
 #include "core/roles/LiveViewTargets.h"
+#include "core/roles/LoginTargets.h"
 #include "liveview/BottomToolDlg.h"
 #include "liveview/ManageDlg.h"
 #include "organisation/model/OrgDirectoryPart.h"
@@ -113,6 +114,19 @@ public:
     bool TakeRepaintPending() override { return false; }
 };
 
+// The alarm engine as the bar reaches it: the commands posted.
+class CEngineDouble : public IAlarmEngineService, public IAlarmEngineLoginTarget
+{
+public:
+    std::vector<int> commands;
+    void Start(const wchar_t*) override {}
+    void Stop() override {}
+    void PushAlarmEvent(const tagAlarmCommand&) override {}
+    int SetTreeArm(const char*, int, int, int, int, bool) override { return 0; }
+    void SetUserName(const CString&) override {}
+    void PostCommand(int command, int, int) override { commands.push_back(command); }
+};
+
 template <size_t N>
 void SetField(char (&field)[N], const char* text)
 {
@@ -130,7 +144,12 @@ protected:
                             return std::make_unique<CKeptQueue>(GetOrgDirectory(&context),
                                                                 [&context] { return context.m_dorvan; });
                         })
-                        .Parts([](tagContextParts& parts) {
+                        .Parts([this](tagContextParts& parts) {
+                            parts.createAlarmEngine = [this](CCommonData&) -> std::unique_ptr<IAlarmEngineService> {
+                                auto engine = std::make_unique<CEngineDouble>();
+                                m_engine = engine.get();
+                                return engine;
+                            };
                             parts.peerWindows.Register(SLOT_ALARM, [](CWnd* parent) -> std::unique_ptr<CWnd> {
                                 auto window = std::make_unique<CAlarmCentreDouble>();
                                 window->CreateEx(0, nullptr, L"alarm", WS_POPUP, 0, 0, 100, 100,
@@ -222,6 +241,7 @@ protected:
     CWnd host;
     CManageDlg panel;
     CTestContext m_context;
+    CEngineDouble* m_engine = nullptr;
 };
 
 } // namespace bartest
