@@ -20,35 +20,37 @@ int CAlarmEngineWorker::Step()
 const CAlarmEngine::tagCommandEntry CAlarmEngine::kCommands[] = {
     {kCmdLoadTasks, &CAlarmEngine::OnLoadTasks},
     {kCmdSaveTasks, &CAlarmEngine::OnSaveTasks},
-    {kCmdRearmAll, &CAlarmEngine::OnArming},
-    {kCmdSwitchTask, &CAlarmEngine::OnArming},
-    {kCmdReportTreeTask, &CAlarmEngine::OnArming},
-    {kCmdShowTask, &CAlarmEngine::OnArming},
+    {kCmdRearmAll, &CAlarmEngine::OnRearmAll},
+    {kCmdSwitchTask, &CAlarmEngine::OnSwitchTask},
+    {kCmdReportTreeTask, &CAlarmEngine::OnReportTreeTask},
+    {kCmdShowTask, &CAlarmEngine::OnShowTask},
     {kCmdSaveTasksQuiet, &CAlarmEngine::OnSaveTasksQuiet},
-    {kCmdRestartTask, &CAlarmEngine::OnArming},
+    {kCmdRestartTask, &CAlarmEngine::OnRestartTask},
     {kCmdLoadGlobals, &CAlarmEngine::OnLoadGlobals},
     {kCmdSaveGlobals, &CAlarmEngine::OnSaveGlobals},
     {kCmdLoadRelations, &CAlarmEngine::OnLoadRelations},
     {kCmdSaveRelations, &CAlarmEngine::OnSaveRelations},
     {kCmdLoadPlans, &CAlarmEngine::OnLoadPlans},
     {kCmdSavePlans, &CAlarmEngine::OnSavePlans},
-    {kCmdSwitchPlan, &CAlarmEngine::OnArming},
+    {kCmdSwitchPlan, &CAlarmEngine::OnSwitchPlan},
     {kCmdSavePlansQuiet, &CAlarmEngine::OnSavePlansQuiet},
     {kCmdRebuildSourceIds, &CAlarmEngine::OnRebuildSourceIds},
     {kCmdRebuildRelationIds, &CAlarmEngine::OnRebuildRelationIds},
-    {kCmdAlarmEvent, &CAlarmEngine::OnAlarmWork},
-    {kCmdEndAlarms, &CAlarmEngine::OnAlarmWork},
+    {kCmdAlarmEvent, &CAlarmEngine::OnAlarmEvent},
+    {kCmdEndAlarms, &CAlarmEngine::OnEndAlarms},
     {kCmdVideoClosed, &CAlarmEngine::OnIgnored},
-    {kCmdStopSound, &CAlarmEngine::OnAlarmWork},
+    {kCmdStopSound, &CAlarmEngine::OnStopSound},
     {kCmdSaveDocument, &CAlarmEngine::OnSaveDocument},
     {kCmdLoadDocument, &CAlarmEngine::OnLoadDocument},
     {kCmdImportDone, &CAlarmEngine::OnImportDone},
-    {kCmdAlarmBatch, &CAlarmEngine::OnAlarmBatch},
+    {kCmdAlarmBatch, &CAlarmEngine::OnLinkagePreview},
 };
 
-CAlarmEngine::CAlarmEngine() : m_dwChangeTick(GetTickCount())
+CAlarmEngine::CAlarmEngine() : m_dwChangeTick(GetTickCount()), m_links(MakeContextAlarmLinks())
 {
     InitializeCriticalSection(&m_csData);
+    InitializeCriticalSection(&m_lockTalk);
+    InitializeCriticalSection(&m_csBypass);
     InitializeCriticalSection(&m_csCommand);
     InitializeCriticalSection(&m_csName);
     InitializeCriticalSection(&m_csSave);
@@ -61,6 +63,8 @@ CAlarmEngine::~CAlarmEngine()
 {
     Stop();
     m_hThread.reset();
+    DeleteCriticalSection(&m_csBypass);
+    DeleteCriticalSection(&m_lockTalk);
     DeleteCriticalSection(&m_csSave);
     DeleteCriticalSection(&m_csName);
     DeleteCriticalSection(&m_csCommand);
@@ -156,13 +160,6 @@ void CAlarmEngine::SetUserName(const CString& name)
     m_bDocumentLoaded = false;
 }
 
-int CAlarmEngine::SetTreeArm(const char*, int, int, int, int, bool)
-{
-    // Arming from the device tree comes with the arming work; until then the
-    // request is refused as when there is no engine.
-    return -1;
-}
-
 void CAlarmEngine::MarkDirty()
 {
     CSectionLock lock(m_csSave);
@@ -200,6 +197,9 @@ bool CAlarmEngine::RunCycle()
         worked = true;
     }
     SaveWhenDue();
+    EvaluatePlans();
+    RunDueRestarts();
+    StepActiveAlarms();
     return worked;
 }
 
@@ -238,18 +238,7 @@ void CAlarmEngine::Notify(int code, const void* p1, int p2)
         m_pfnNotify(code, p1, p2);
 }
 
-void CAlarmEngine::OnArming(const tagAlarmCommand&) {}
-
-void CAlarmEngine::OnAlarmWork(const tagAlarmCommand&) {}
-
 void CAlarmEngine::OnIgnored(const tagAlarmCommand&) {}
-
-void CAlarmEngine::OnAlarmBatch(const tagAlarmCommand& command)
-{
-    // The batch's records are the engine's to free, whoever handles them.
-    if (command.data != 0)
-        DeleteMemory(DorvanBlockFromHandle(command.data));
-}
 
 void CAlarmEngine::OnImportDone(const tagAlarmCommand&)
 {

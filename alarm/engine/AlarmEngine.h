@@ -1,5 +1,8 @@
 #pragma once
 
+#include "alarm/engine/ActiveAlarm.h"
+#include "alarm/engine/AlarmArming.h"
+#include "alarm/engine/AlarmEngineLinks.h"
 #include "alarm/engine/AlarmGlobalFileInOut.h"
 #include "alarm/engine/AlarmFileInOut.h"
 #include "alarm/engine/AlarmPlanFileInOut.h"
@@ -14,6 +17,7 @@
 
 #include <atomic>
 #include <list>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,7 +30,8 @@ class CAlarmEngineWorker;
 // under the data lock. It reports through its notify callback only.
 //
 // Lock order: data before save, data before bypass. The command lock is held
-// for one list insertion or removal only.
+// for one list insertion or removal only. The active alarms and the sound
+// count belong to the worker alone.
 class CAlarmEngine : public IAlarmEngineService, public IAlarmEngineLoginTarget
 {
 public:
@@ -54,6 +59,23 @@ public:
     void SetUserName(const CString& name) override;
     void PostCommand(int type, int param1, int param2) override;
 
+    // Bypassed sources of a running task stay disarmed when it is started
+    // again with command 8. AddBypass answers 1 when the task had no list;
+    // RemoveBypass 1 when the list is empty afterwards (and erased);
+    // ClearBypass 1 when there was a list.
+    int AddBypass(int taskId, const char* deviceId, int channel, int devtype, int alarmCode);
+    int RemoveBypass(int taskId, const char* deviceId, int channel, int devtype, int alarmCode, int* found,
+                     bool remove);
+    int ClearBypass(int taskId);
+
+    // A voice talk silences the alarm sound while it runs.
+    void BeginTalk();
+    void EndTalk();
+    // The interface thread hands the worker the alarm centre's talk mark and
+    // the channel the live view talks to; an alarm video linked to that
+    // channel is held while the mark is set.
+    void SetTalkHandOver(int mark, const char* deviceId, int channel);
+
     // Copies under the data lock; each returns 1. Task 1000 is never handed
     // out and never removed or replaced.
     int GetTaskList(AlarmTaskMap& tasks);
@@ -78,8 +100,22 @@ public:
     bool RunCycle();
     void Dispatch(const tagAlarmCommand& command);
 
-    // For tests and benchmarks: the callback, and the folder without a worker.
+    // For tests and benchmarks: the callback, the outside links, the folder
+    // without a worker, and the worker's active list.
     void SetNotify(NotifyFn notify) { m_pfnNotify = notify; }
+    void SetLinks(tagAlarmEngineLinks links) { m_links = std::move(links); }
+    const std::vector<tagActiveAlarm>& ActiveAlarms() const { return m_vecActive; }
+    int SoundCount() const { return m_nSoundCount; }
+
+    // Rule and global look-ups under the data lock: 1 and a copy, or -1.
+    int FindRelation(const char* deviceId, int channel, int kind, int deviceClass, tagAlarmRelate& rule);
+    int IsAlarmActive(const char* deviceId, int channel, int kind, int deviceClass) const;
+    int GetGlobalSound(int key, tagAlarmGlobal& global);
+    int GetGlobalVideo(int key, tagActiveAlarm& triple);
+    int GetGlobalOutput(int key, tagActiveAlarm& triple);
+    int GetGlobalRecord(int key, tagActiveAlarm& triple);
+    int HasGlobalPopup(int key);
+    int HasGlobalFlag20(int key);
     void SetStorageFolder(const wchar_t* dir);
     bool IsDirty();
     std::size_t PendingCommands();
@@ -127,12 +163,64 @@ private:
     void OnImportDone(const tagAlarmCommand& command);
     void OnRebuildSourceIds(const tagAlarmCommand& command);
     void OnRebuildRelationIds(const tagAlarmCommand& command);
-    void OnAlarmBatch(const tagAlarmCommand& command);
-    // Arming, alarm intake, linkage and the alarm sound run in these; the
-    // commands are accepted here and take effect once that work is in.
-    void OnArming(const tagAlarmCommand& command);
-    void OnAlarmWork(const tagAlarmCommand& command);
     void OnIgnored(const tagAlarmCommand& command);
+
+    // Arming (AlarmEngineArming.cpp).
+    IDorvan* Module() const;
+    void NotifyValues(int code, int first, int second);
+    void SendLogRequest(int code, const wchar_t* name);
+    void ArmSource(int devtype, int taskId, const char* deviceId, int channel, int alarmtype,
+                   const uint8_t (&idmsalarm)[kIdmsAlarmBytes]);
+    void DisarmSource(int devtype, const char* deviceId, int channel, int alarmtype,
+                      const uint8_t (&idmsalarm)[kIdmsAlarmBytes]);
+    void StartStopTask(int taskId, int on);
+    void RestartTask(int taskId, int show);
+    void SetTaskShow(int taskId, int value);
+    void StartStopPlan(int planId, int on);
+    void RearmAll();
+    void CollectArmedSources(std::vector<tagAlarmParam>& sources);
+    void EvaluatePlans();
+    void OnRearmAll(const tagAlarmCommand& command);
+    void OnSwitchTask(const tagAlarmCommand& command);
+    void OnReportTreeTask(const tagAlarmCommand& command);
+    void OnShowTask(const tagAlarmCommand& command);
+    void OnRestartTask(const tagAlarmCommand& command);
+    void OnSwitchPlan(const tagAlarmCommand& command);
+
+    // Alarm intake and linkage start (AlarmEngineIntake.cpp).
+    void OnAlarmEvent(const tagAlarmCommand& command);
+    void RestartRecordings(const tagAlarmCommand& command, const tagAlarmRelate& rule);
+    void StartAlarmVideo(const tagAlarmCommand& report, const std::vector<tagRelateChannel>& channels,
+                         const char* timeText);
+    void StartRecording(const char* deviceId, int channel, int minutes, int kind);
+    void RunDueRestarts();
+    void SwitchOutputs(const std::vector<tagRelateChannel>& channels, bool on);
+    void PostLogic(const tagLogicMsg& request);
+    tagActiveAlarm& AddActive(const tagAlarmCommand& command, int kind, int linkage);
+
+    // Active alarms (AlarmEngineActive.cpp).
+    void StepActiveAlarms();
+    bool StepActiveAlarm(tagActiveAlarm& entry);
+    bool StepSound(tagActiveAlarm& entry, DWORD now);
+    bool StepOutputs(tagActiveAlarm& entry, DWORD now);
+    bool StepVideo(tagActiveAlarm& entry, DWORD now);
+    bool IsVideoHeldByTalk(const tagActiveAlarm& entry);
+    void OutputsOff(const tagActiveAlarm& entry);
+    void PlayAlarmSound(const wchar_t* path);
+    void StopAlarmSound();
+    bool OtherSoundLoops(const tagActiveAlarm* except) const;
+    void ReleaseAlarmSound(const tagActiveAlarm* finishing);
+    void SendEndReport(const tagActiveAlarm& entry);
+    void RunEndActions(const tagActiveAlarm& entry);
+    void StopAlarmRecordings(const tagActiveAlarm& entry);
+    void StopAlarmRecording(const char* deviceId, int channel, int64_t time);
+    void EndAlarm(const char* deviceId, int channel, int kind, int deviceClass);
+    void EndAlarmOccurrence(const char* deviceId, int channel, int kind, const char* timeText, int deviceClass);
+    void EndAllAlarms(int kind);
+    void CleanUpActive();
+    void OnEndAlarms(const tagAlarmCommand& command);
+    void OnStopSound(const tagAlarmCommand& command);
+    void OnLinkagePreview(const tagAlarmCommand& command);
 
     std::unique_ptr<CAlarmEngineWorker> m_hThread;
     std::atomic<int> m_bRun{1};
@@ -164,4 +252,27 @@ private:
     // user's over the user's file.
     std::atomic<bool> m_bDocumentLoaded{false};
     bool m_bUnloadedSaveLogged = false;
+
+    tagAlarmEngineLinks m_links;
+    std::vector<tagActiveAlarm> m_vecActive;
+    int m_nSoundCount = 0;
+    CRITICAL_SECTION m_lockTalk;
+    int m_nTalk = 0;
+    int m_talkMark = 0;
+    char m_talkDeviceId[32] = {};
+    int m_talkChannel = -1;
+    CRITICAL_SECTION m_csBypass;
+    std::map<int, std::vector<tagBypassEntry>> m_mapBypass;
+
+    // A recording stopped for a restart starts again once its channel had
+    // time to close the file: the worker goes on meanwhile.
+    struct tagDueRecording
+    {
+        char deviceId[32];
+        int channel;
+        int minutes;
+        int kind;
+        DWORD dueTick;
+    };
+    std::vector<tagDueRecording> m_dueRecordings;
 };

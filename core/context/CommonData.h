@@ -78,6 +78,9 @@ public:
     // Set while the configuration module's own window is shown; the alarm
     // engine and the recording service pause their plans meanwhile.
     std::atomic<uint8_t> m_configShown{0};
+    // 1 while the alarm engine issues alarm-recording requests; the local
+    // recording service reads it.
+    std::atomic<uint8_t> m_bEngineRecording{0};
     uint32_t m_popupMask = 0;
     HWND m_popups[kPopupSlots] = {};
     CString m_configIniPath;

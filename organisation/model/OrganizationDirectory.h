@@ -103,6 +103,8 @@ public:
                                       bool alarmInput) override;
     // The first playing entry of the window into entry and 0; -1 when none.
     int FindPlayingInfo(int window, tagPlayInfo* entry);
+    // IDorvan::StartRecord under the lock; -1 without a module.
+    int StartRecord(const char* deviceId, int channel, int streamClass, tagRecordStatus* status);
     // -1 without asking the module for a negative channel.
     int AlarmLinkageCall(int channel, const char* deviceId, int value, int64_t time);
 

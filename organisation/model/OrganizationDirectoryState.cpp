@@ -146,6 +146,15 @@ int COrganizationDirectory::FindPlayingInfo(int window, tagPlayInfo* entry)
     return -1;
 }
 
+int COrganizationDirectory::StartRecord(const char* deviceId, int channel, int streamClass, tagRecordStatus* status)
+{
+    CAutoLock hold(m_directoryLock);
+    IDorvan* module = Module();
+    if (module == nullptr || deviceId == nullptr || status == nullptr)
+        return -1;
+    return module->StartRecord(deviceId, channel, streamClass, status);
+}
+
 int COrganizationDirectory::AlarmLinkageCall(int channel, const char* deviceId, int value, int64_t time)
 {
     if (channel < 0)

@@ -36,6 +36,8 @@ class AlarmEngineTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // Noon: inside the fixture plan's window, whatever the real time of day.
+        kavo::CClock::SetNowMs(static_cast<int64_t>(LocalTime(2026, 6, 10, 12, 0, 0)) * 1000);
         m_wasLoaded = orgLoaded.load();
         orgLoaded = true;
         TakeReports();
@@ -182,7 +184,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ReportCase{"LoadGlobals", kCmdLoadGlobals, 0, {DORVAN_GLOBAL_ALARM_LOADED}},
                       ReportCase{"LoadRelations", kCmdLoadRelations, 0, {DORVAN_RELATE_ALARM_LOADED}},
                       ReportCase{"LoadPlans", kCmdLoadPlans, 0, {DORVAN_PLAN_TASKS_CHANGED}},
-                      ReportCase{"LoadDocument", kCmdLoadDocument, 0, {DORVAN_TASKS_REARMED}},
+                      ReportCase{"LoadDocument", kCmdLoadDocument, 0,
+                                 {DORVAN_TASKS_REARMED, DORVAN_TASK_STATES_CHANGED, DORVAN_ALARM_STATES_CHANGED}},
                       ReportCase{"ImportDone", kCmdImportDone, 0, {DORVAN_DELETE_CONFIG_FILES}}),
     [](const auto& info) { return std::string(info.param.name); });
 

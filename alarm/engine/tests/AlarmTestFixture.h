@@ -8,6 +8,7 @@
 #include "platform/win/CodePage.h"
 
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -26,6 +27,20 @@ public:
 private:
     std::string m_old;
 };
+
+// Seconds since 1970 of a local date and time.
+inline std::time_t LocalTime(int year, int month, int day, int hour, int minute, int second)
+{
+    std::tm t{};
+    t.tm_year = year - 1900;
+    t.tm_mon = month - 1;
+    t.tm_mday = day;
+    t.tm_hour = hour;
+    t.tm_min = minute;
+    t.tm_sec = second;
+    t.tm_isdst = -1;
+    return std::mktime(&t);
+}
 
 class CAlarmTestFolder
 {
