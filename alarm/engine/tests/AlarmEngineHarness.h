@@ -88,7 +88,7 @@ inline void RecordHarnessReport(int code, const void* p1, int p2)
 
 class AlarmEngineHarness : public ::testing::Test
 {
-protected:
+public:
     void SetUp() override
     {
         kavo::CClock::SetNowMs(static_cast<int64_t>(LocalTime(2026, 6, 10, 12, 0, 0)) * 1000);

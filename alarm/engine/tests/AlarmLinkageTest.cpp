@@ -1,0 +1,446 @@
+#include "alarm/engine/tests/AlarmEngineHarness.h"
+
+#include "alarm/engine/AlarmArming.h"
+#include "alarm/engine/AlarmIntakeRules.h"
+#include "platform/dorvan/MemoryBlock.h"
+
+#include <cstring>
+#include <functional>
+
+namespace {
+
+constexpr int kAllActions = 0x1 | 0x2 | 0x4 | 0x8 | 0x20 | 0x40;
+
+tagRelateChannel Linked(int id, const char* device, int channel, const char* preset, int bits)
+{
+    tagRelateChannel linked;
+    linked.id = id;
+    SetText(linked.devid, device);
+    linked.chlindex = channel;
+    SetText(linked.point, preset);
+    linked.devtype = 3;
+    linked.nparam2 = bits;
+    return linked;
+}
+
+tagAlarmRelate Rule(const char* device, int channel, int devtype, int kind, int bits,
+                    std::vector<tagRelateChannel> channels)
+{
+    tagAlarmRelate rule;
+    SetText(rule.devid, device);
+    rule.chlindex = channel;
+    rule.devtype = devtype;
+    rule.alarmtype = kind;
+    rule.nparam2 = bits;
+    rule.channels = std::move(channels);
+    return rule;
+}
+
+tagAlarmGlobal Global(int key, int actions, int soundOptions = 0x10001, int soundDuration = 1)
+{
+    tagAlarmGlobal global;
+    global.alarmtype = key;
+    global.actions = actions;
+    global.soundOptions = soundOptions;
+    global.soundDuration = soundDuration;
+    SetText(global.soundFile, "/snd/alarm.wav");
+    global.videoOptions = 0x1;
+    global.videoDuration = 1;
+    global.assistOptions = 0x1;
+    global.assistDuration = 1;
+    global.recordOptions = 0x1;
+    global.recordMinutes = 5;
+    return global;
+}
+
+// A motion rule of camera D1/1 linking camera D2/3 (preset 5, light, first
+// output, record); a sound-only input rule of zone 4 of alarm host H1; a
+// bank-terminal rule; a map and pop-up rule without linked channels.
+struct tagLinkageWorld
+{
+    AlarmRelateList rules;
+    AlarmGlobalList globals;
+};
+
+tagLinkageWorld LinkageWorld()
+{
+    tagLinkageWorld w;
+    w.rules.push_back(Rule("D1", 1, 3, kKindMotion, 0x7, {Linked(11, "D2", 3, "5", 0x1 | 0x2 | 0x8)}));
+    w.rules.push_back(Rule("H1", 4, 5, kKindInput, 0x1, {}));
+    w.rules.push_back(Rule("U1", 2, 8, kKindCover, 0x1, {}));
+    w.rules.push_back(Rule("D5", 2, 3, kKindVideoLoss, 0x6, {}));
+    w.globals = {Global(kKindMotion, kAllActions), Global(kKindInput, 0x2), Global(kKindHostKey, 0x1),
+                 Global(kKindIdmsKey, 0x1), Global(kKindVideoLoss, 0x8)};
+    return w;
+}
+
+tagAlarmCommand Event(const char* device, int channel, int type, int deviceClass, int eventKind = 1, int valid = 1)
+{
+    tagAlarmCommand event{};
+    event.type = kCmdAlarmEvent;
+    event.param1 = type;
+    event.param2 = eventKind;
+    SetAnsiField(event.deviceId, sizeof(event.deviceId), device);
+    SetAnsiField(event.timeText, sizeof(event.timeText), "2026-06-10 12:00:00");
+    event.channel = channel;
+    event.valid = valid;
+    event.deviceClass = deviceClass;
+    return event;
+}
+
+class AlarmLinkage : public AlarmEngineHarness
+{
+public:
+    void Give(const tagLinkageWorld& world)
+    {
+        m_engine->SetRelationList(world.rules);
+        m_engine->SetGlobalAlarmList(world.globals);
+    }
+
+    void Raise(const tagAlarmCommand& event)
+    {
+        m_engine->PushAlarmEvent(event);
+        RunAll();
+    }
+
+    std::vector<int> Linkages()
+    {
+        std::vector<int> linkages;
+        for (const tagActiveAlarm& entry : m_engine->ActiveAlarms())
+            linkages.push_back(entry.linkage);
+        return linkages;
+    }
+};
+
+struct IntakeCase
+{
+    const char* name;
+    tagAlarmCommand event;
+    std::vector<std::string> reports;
+    std::vector<int> requests;
+    std::vector<int> linkages;
+};
+
+class AlarmIntake : public AlarmLinkage, public ::testing::WithParamInterface<IntakeCase>
+{
+};
+
+TEST_P(AlarmIntake, ReportsRequestsAndLinkagesFollowTheRuleAndTheGlobalSetting)
+{
+    Give(LinkageWorld());
+    Raise(GetParam().event);
+    EXPECT_EQ(Codes(TakeReports()), GetParam().reports);
+    EXPECT_EQ(RequestCodes(), GetParam().requests);
+    EXPECT_EQ(Linkages(), GetParam().linkages);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AlarmEngine, AlarmIntake,
+    ::testing::Values(
+        IntakeCase{"MotionRunsEveryLinkage",
+                   Event("D1", 1, kAlarmMotion, kClassEncoder),
+                   {"1536/3", "1536/4", "1536/2", "1536/5", "1545"},
+                   {kReqGotoPreset, kReqSwitchOutput, kReqSwitchOutput, kReqStartAlarmRecord},
+                   {kLinkSound, kLinkVideo, kLinkOutputs, kLinkRecord}},
+        IntakeCase{"PreviewShowsWithoutOutputsOrRecording",
+                   Event("D1", 1, kAlarmMotion, kClassEncoder, 1, 0),
+                   {"1536/3", "1536/4", "1536/2", "1536/5", "1545"},
+                   {kReqGotoPreset},
+                   {kLinkSound, kLinkVideo, kLinkOutputs, kLinkRecord}},
+        IntakeCase{"NoRuleNoReport", Event("D9", 1, kAlarmMotion, kClassEncoder), {}, {}, {}},
+        IntakeCase{"OtherChannelNoRule", Event("D1", 2, kAlarmMotion, kClassEncoder), {}, {}, {}},
+        IntakeCase{"HostInputUsesKeySix", Event("H1", 4, kAlarmInput, kClassAlarmHost), {}, {}, {kLinkSound}},
+        IntakeCase{"BankTerminalUsesKeySeven", Event("U1", 2, kAlarmCover, kClassIdms), {}, {}, {kLinkSound}},
+        IntakeCase{"MapAndPopupWithoutChannels",
+                   Event("D5", 2, kAlarmVideoLoss, kClassEncoder),
+                   {"1536/3", "1536/4"},
+                   {},
+                   {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AlarmLinkage, RequestsCarryTheirFieldsByteForByte)
+{
+    Give(LinkageWorld());
+    Raise(Event("D1", 1, kAlarmMotion, kClassEncoder));
+    const std::vector<tagLogicMsg> requests = m_module.Requests();
+    ASSERT_EQ(requests.size(), 4u);
+    const tagLogicMsg& preset = requests[0];
+    EXPECT_EQ(preset.GetInt(8), 1);
+    EXPECT_EQ(preset.GetInt(12), 3);
+    EXPECT_EQ(preset.GetInt64(32), 5);
+    EXPECT_EQ(preset.GetDeviceId(), "D2");
+    const tagLogicMsg& light = requests[1];
+    EXPECT_EQ(light.GetInt(8), 1);
+    EXPECT_EQ(light.GetInt(12), 3);
+    EXPECT_EQ(light.GetInt(32), kOutputLight);
+    EXPECT_EQ(light.GetInt64(40), 0);
+    const tagLogicMsg& assist = requests[2];
+    EXPECT_EQ(assist.GetInt(32), kOutputAssist);
+    EXPECT_EQ(assist.GetInt(36), 0);
+    EXPECT_EQ(assist.GetInt64(40), 1);
+    const tagLogicMsg& record = requests[3];
+    EXPECT_EQ(record.GetInt(8), 3);
+    EXPECT_EQ(record.GetInt(12), 3);
+    EXPECT_EQ(record.GetInt64(32), 0);
+    EXPECT_EQ(record.GetInt64(40), 5);
+    EXPECT_EQ(record.GetDeviceId(), "D2");
+    EXPECT_EQ(record.GetPathText(), "manual\\D2\\3\\2026_06_10_12_00_00.dav");
+    EXPECT_EQ(record.GetLongText(), "2026-06-10 12:00:00");
+}
+
+TEST_F(AlarmLinkage, TheVideoReportCarriesTheLinkedChannelInItsSlots)
+{
+    Give(LinkageWorld());
+    Raise(Event("D1", 1, kAlarmMotion, kClassEncoder));
+    const std::vector<tagReport> reports = TakeReports();
+    ASSERT_GE(reports.size(), 3u);
+    const tagAlarmCommand& video = reports[2].alarm;
+    EXPECT_EQ(std::string(video.timeText), "D2");
+    EXPECT_EQ(std::string(video.tag), "2026-06-10 12:00:00");
+    EXPECT_EQ(video.valid, 3);
+    EXPECT_EQ(video.deviceClass, 5);
+    EXPECT_EQ(video.data, static_cast<uint32_t>(kClassEncoder));
+    EXPECT_EQ(video.extra, 11);
+    EXPECT_EQ(video.param1, kKindMotion);
+    EXPECT_EQ(reports.back().alarm.param1, kAlarmMotion);
+}
+
+TEST_F(AlarmLinkage, ARepeatedAlarmWhileItsLinkageRunsStartsNothing)
+{
+    Give(LinkageWorld());
+    Raise(Event("D1", 1, kAlarmMotion, kClassEncoder));
+    TakeReports();
+    m_module.ClearRequests();
+    // The linked channel now records for the alarm: nothing to restart.
+    m_module.recordStatus.recording = 1;
+    m_module.recordStatus.kind = 3;
+    Raise(Event("D1", 1, kAlarmMotion, kClassEncoder));
+    EXPECT_TRUE(TakeReports().empty());
+    EXPECT_TRUE(m_module.Requests().empty());
+    EXPECT_EQ(m_engine->ActiveAlarms().size(), 4u);
+}
+
+TEST_F(AlarmLinkage, WithoutARecordingPlanNoAlarmRecordingStarts)
+{
+    m_inRecordPlan = 0;
+    Give(LinkageWorld());
+    Raise(Event("D1", 1, kAlarmMotion, kClassEncoder));
+    EXPECT_EQ(RequestCodes(), (std::vector<int>{kReqGotoPreset, kReqSwitchOutput, kReqSwitchOutput}));
+}
+
+TEST_F(AlarmLinkage, APresetOutsideTheRangeSendsNoPresetRequest)
+{
+    for (const char* preset : {"0", "200", "p2", ""}) {
+        tagLinkageWorld world = LinkageWorld();
+        SetText(world.rules[0].channels[0].point, preset);
+        world.rules[0].channels[0].nparam2 = 0;
+        Give(world);
+        m_engine->PostCommand(kCmdEndAlarms, 0, 0);
+        RunAll();
+        m_module.ClearRequests();
+        Raise(Event("D1", 1, kAlarmMotion, kClassEncoder));
+        EXPECT_TRUE(m_module.Requests().empty()) << preset;
+    }
+}
+
+TEST_F(AlarmLinkage, ARestartableRecordingIsStoppedAndStartedAgainTwoSecondsLaterWithoutStallingTheWorker)
+{
+    Give(LinkageWorld());
+    m_module.recordStatus.recording = 1;
+    m_module.recordStatus.kind = 2;
+    m_module.recordStatus.fileStart = LocalTime(2026, 6, 10, 11, 30, 0);
+    Raise(Event("D1", 1, kAlarmMotion, kClassEncoder));
+    std::vector<tagLogicMsg> requests = m_module.Requests();
+    ASSERT_EQ(requests.back().code, kReqStopRecord);
+    EXPECT_EQ(requests.back().GetInt(8), 3);
+    EXPECT_EQ(requests.back().GetInt(12), 2);
+    EXPECT_EQ(requests.back().GetInt64(40), 15);
+    EXPECT_EQ(requests.back().GetPathText(), "manual\\D2\\3\\2026_06_10_11_30_00.dav");
+    EXPECT_EQ(requests.back().GetLongText(), "2026-06-10 11:30:00");
+    m_module.ClearRequests();
+    TakeReports();
+
+    m_engine->PostCommand(kCmdReportTreeTask, 0, 1);
+    Advance(1999);
+    EXPECT_TRUE(m_module.Requests().empty());
+    EXPECT_EQ(Codes(TakeReports()), (std::vector<std::string>{"1530", "1538"}));
+    Advance(1);
+    ASSERT_EQ(RequestCodes(), (std::vector<int>{kReqStartAlarmRecord}));
+    EXPECT_EQ(m_module.Requests()[0].GetPathText(), "manual\\D2\\3\\2026_06_10_12_00_02.dav");
+    EXPECT_FALSE(m_engineRecording);
+}
+
+TEST_F(AlarmLinkage, AChannelRecordingOtherwiseGetsNeitherStopNorStart)
+{
+    Give(LinkageWorld());
+    m_module.recordStatus.recording = 1;
+    m_module.recordStatus.kind = 3;
+    Raise(Event("D1", 1, kAlarmMotion, kClassEncoder));
+    Advance(5000);
+    EXPECT_EQ(RequestCodes(), (std::vector<int>{kReqGotoPreset, kReqSwitchOutput, kReqSwitchOutput}));
+}
+
+struct SoundCase
+{
+    const char* name;
+    int options;
+    int duration;
+    std::function<void(AlarmLinkage&)> act;
+    bool loops;
+};
+
+class SoundDuration : public AlarmLinkage, public ::testing::WithParamInterface<SoundCase>
+{
+public:
+    void SendEnd(int eventKind)
+    {
+        Raise(Event("H1", 4, kAlarmInput, kClassAlarmHost, eventKind));
+    }
+};
+
+TEST_P(SoundDuration, TheSoundLoopsAsLongAsItsDurationSays)
+{
+    tagLinkageWorld world = LinkageWorld();
+    world.globals[2] = Global(kKindHostKey, 0x1, GetParam().options, GetParam().duration);
+    Give(world);
+    Raise(Event("H1", 4, kAlarmInput, kClassAlarmHost));
+    ASSERT_EQ(m_sounds, (std::vector<std::wstring>{L"/snd/alarm.wav|131081"}));
+    GetParam().act(*this);
+    EXPECT_EQ(m_engine->SoundCount(), GetParam().loops ? 1 : 0);
+    EXPECT_EQ(m_sounds.back() == L"stop", !GetParam().loops);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AlarmEngine, SoundDuration,
+    ::testing::Values(
+        SoundCase{"UntilTheDeviceEndsIt", 0x10001, 1, [](AlarmLinkage& t) {
+                      static_cast<SoundDuration&>(t).SendEnd(2);
+                  }, false},
+        SoundCase{"NotEndedByTime", 0x10001, 1, [](AlarmLinkage& t) { t.Advance(600000); },
+                  true},
+        SoundCase{"FixedTenSecondsStillLoopsBefore", 0x10001, 2,
+                  [](AlarmLinkage& t) { t.Advance(9999); }, true},
+        SoundCase{"FixedTenSecondsEnds", 0x10001, 2,
+                  [](AlarmLinkage& t) { t.Advance(10000); }, false},
+        SoundCase{"ThirtySecondsIgnoresTheDeviceEnd", 0x10002, 30,
+                  [](AlarmLinkage& t) {
+                      auto& s = static_cast<SoundDuration&>(t);
+                      s.SendEnd(2);
+                      s.Advance(29999);
+                  },
+                  true},
+        SoundCase{"ThirtySecondsEnds", 0x10002, 30,
+                  [](AlarmLinkage& t) { t.Advance(30000); }, false},
+        SoundCase{"UntilConfirmedNotByTheDevice", 0x10001, 3,
+                  [](AlarmLinkage& t) { static_cast<SoundDuration&>(t).SendEnd(2); }, true},
+        SoundCase{"UntilConfirmed", 0x10001, 3, [](AlarmLinkage& t) {
+                      static_cast<SoundDuration&>(t).SendEnd(3);
+                  }, false},
+        SoundCase{"StopAllAlarms", 0x10001, 3, [](AlarmLinkage& t) {
+                      t.Run(kCmdEndAlarms, 0);
+                  }, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AlarmLinkage, OneSoundServesTwoAlarmsAndStopsWithTheLast)
+{
+    tagLinkageWorld world = LinkageWorld();
+    world.rules.push_back(Rule("H1", 5, 5, kKindInput, 0x1, {}));
+    Give(world);
+    Raise(Event("H1", 4, kAlarmInput, kClassAlarmHost));
+    Raise(Event("H1", 5, kAlarmInput, kClassAlarmHost));
+    EXPECT_EQ(m_sounds.size(), 1u);
+    Raise(Event("H1", 4, kAlarmInput, kClassAlarmHost, 2));
+    Advance(10);
+    EXPECT_EQ(m_sounds.size(), 1u);
+    EXPECT_EQ(m_engine->SoundCount(), 1);
+    Raise(Event("H1", 5, kAlarmInput, kClassAlarmHost, 2));
+    EXPECT_EQ(m_sounds.back(), L"stop");
+    EXPECT_EQ(m_engine->SoundCount(), 0);
+}
+
+TEST_F(AlarmLinkage, AVoiceTalkMutesTheSoundAndItLoopsAgainAfterwards)
+{
+    Give(LinkageWorld());
+    Raise(Event("H1", 4, kAlarmInput, kClassAlarmHost));
+    m_engine->BeginTalk();
+    Advance(5);
+    EXPECT_EQ(m_sounds.back(), L"stop");
+    Advance(5);
+    EXPECT_EQ(m_sounds.size(), 2u);
+    m_engine->EndTalk();
+    Advance(5);
+    EXPECT_EQ(m_sounds.size(), 3u);
+    EXPECT_EQ(m_sounds.back(), L"/snd/alarm.wav|131081");
+}
+
+TEST_F(AlarmLinkage, OutputsOnForSixtySecondsAreSwitchedOffOnceAndTheLinkageIsGone)
+{
+    tagLinkageWorld world = LinkageWorld();
+    world.globals[0].assistOptions = 0x2;
+    world.globals[0].assistDuration = 60;
+    world.globals[0].actions = 0x4;
+    Give(world);
+    Raise(Event("D1", 1, kAlarmMotion, kClassEncoder));
+    m_module.ClearRequests();
+    Advance(59999);
+    EXPECT_TRUE(m_module.Requests().empty());
+    Advance(1);
+    Advance(1000);
+    const std::vector<tagLogicMsg> requests = m_module.Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].GetInt(8), 0);
+    EXPECT_EQ(requests[0].GetInt(32), kOutputLight);
+    EXPECT_EQ(requests[1].GetInt64(40), 1);
+    EXPECT_TRUE(m_engine->ActiveAlarms().empty());
+}
+
+TEST_F(AlarmLinkage, EndingTheAlarmStopsItsAlarmRecordingAtTheDevice)
+{
+    Give(LinkageWorld());
+    Raise(Event("D1", 1, kAlarmMotion, kClassEncoder));
+    m_module.recordStatus.recording = 1;
+    m_module.recordStatus.kind = 3;
+    Raise(Event("D1", 1, kAlarmMotion, kClassEncoder, 2));
+    EXPECT_EQ(m_module.linkageCalls, (std::vector<std::string>{"D2/3/1"}));
+    EXPECT_EQ(Codes(TakeReports()).back(), "1551/7");
+}
+
+TEST_F(AlarmLinkage, StopAllEndsEveryKindButBankTerminalAlarmsOrOnlyTheGivenKind)
+{
+    tagLinkageWorld world = LinkageWorld();
+    world.rules.push_back(Rule("U1", 2, 8, AlarmTypeToKindIndex(108), 0x1, {}));
+    Give(world);
+    Raise(Event("D1", 1, kAlarmMotion, kClassEncoder));
+    Raise(Event("H1", 4, kAlarmInput, kClassAlarmHost));
+    m_engine->PushAlarmEvent(Event("U1", 2, 108, kClassIdms));
+    RunAll();
+    TakeReports();
+    Run(kCmdEndAlarms, kKindInput);
+    EXPECT_EQ(Codes(TakeReports()), (std::vector<std::string>{"1551/1"}));
+    Run(kCmdEndAlarms, 0);
+    EXPECT_EQ(Codes(TakeReports()), (std::vector<std::string>{"1551/1", "1551/2", "1551/6", "1551/7"}));
+}
+
+TEST_F(AlarmLinkage, ALinkagePreviewFreesItsBlockOnceAndShowsTheChannels)
+{
+    for (int count : {2, 0}) {
+        const tagDorvanBlockCounts before = DorvanBlockCounts();
+        auto* records = static_cast<tagRelateChannel*>(NewMemory(2 * sizeof(tagRelateChannel)));
+        new (&records[0]) tagRelateChannel(Linked(1, "D2", 3, "7", 0));
+        new (&records[1]) tagRelateChannel(Linked(2, "D3", 1, "", 0));
+        tagAlarmCommand preview = Event("D1", 1, kAlarmMotion, kClassEncoder, 0, 2);
+        preview.type = kCmdAlarmBatch;
+        preview.param2 = count;
+        preview.data = DorvanBlockHandle(records);
+        m_engine->PushAlarmEvent(preview);
+        RunAll();
+        const tagDorvanBlockCounts after = DorvanBlockCounts();
+        EXPECT_EQ(after.freed - before.freed, 1u);
+        EXPECT_EQ(after.badFrees, before.badFrees);
+        const std::vector<std::string> reports = Codes(TakeReports());
+        EXPECT_EQ(reports.back(), "1552");
+        EXPECT_EQ(std::count(reports.begin(), reports.end(), "1536/2"), count);
+    }
+}
+
+} // namespace
