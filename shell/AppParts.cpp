@@ -82,6 +82,15 @@ tagContextParts MakeContextParts(tagAppHooks hooks)
             COrganizationDirectory* directory = GetOrgDirectory(&context);
             return directory ? directory->Reload() : -1;
         };
+        // A voice talk silences the alarm sound while it runs.
+        router.beginTalk = [&context] {
+            if (auto* engine = dynamic_cast<CAlarmEngine*>(context.GetAlarmEngine()))
+                engine->BeginTalk();
+        };
+        router.endTalk = [&context] {
+            if (auto* engine = dynamic_cast<CAlarmEngine*>(context.GetAlarmEngine()))
+                engine->EndTalk();
+        };
         router.onUserDeleted = hooks.onUserDeleted;
         router.logWindow = hooks.logWindow;
         router.layoutSetting = hooks.layoutSetting;

@@ -146,4 +146,9 @@ bool CSoundHook::IsPlaying()
     return g_playing;
 }
 
+bool CSoundHook::HasOutput()
+{
+    return !QMediaDevices::audioOutputs().isEmpty();
+}
+
 } // namespace kavo

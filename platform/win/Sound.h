@@ -39,6 +39,8 @@ public:
     static bool NoOutputLogged();
     // True while a sound plays through a real output.
     static bool IsPlaying();
+    // True when the machine has an audio output.
+    static bool HasOutput();
 };
 
 } // namespace kavo

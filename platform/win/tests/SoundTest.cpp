@@ -1,0 +1,125 @@
+#include "platform/win/Sound.h"
+
+#include "platform/win/CodePage.h"
+#include "platform/win/Process.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A 0.3 s 16-bit mono tone.
+void WriteTone(const std::filesystem::path& path)
+{
+    const int rate = 8000;
+    std::vector<int16_t> samples(rate * 3 / 10);
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = static_cast<int16_t>(8000 * std::sin(2 * 3.14159265 * 880.0 * static_cast<double>(i) / rate));
+    const uint32_t bytes = static_cast<uint32_t>(samples.size() * 2);
+    std::ofstream out(path, std::ios::binary);
+    auto put = [&out](uint32_t value, int size) { out.write(reinterpret_cast<const char*>(&value), size); };
+    out.write("RIFF", 4);
+    put(36 + bytes, 4);
+    out.write("WAVEfmt ", 8);
+    put(16, 4);
+    put(1, 2);
+    put(1, 2);
+    put(rate, 4);
+    put(rate * 2, 4);
+    put(2, 2);
+    put(16, 2);
+    out.write("data", 4);
+    put(bytes, 4);
+    out.write(reinterpret_cast<const char*>(samples.data()), bytes);
+}
+
+class SoundTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_tone = std::filesystem::temp_directory_path() / "kavo_sound_test_tone.wav";
+        WriteTone(m_tone);
+        m_previousSink = kavo::SetDebugSink([this](const CString& line) {
+            m_log.push_back(kavo::ToNarrow(line.GetString(), CP_UTF8));
+        });
+        kavo::CSoundHook::StartRecording();
+    }
+    void TearDown() override
+    {
+        PlaySoundW(nullptr, nullptr, 0);
+        QCoreApplication::processEvents();
+        kavo::CSoundHook::StopRecording();
+        kavo::SetDebugSink(m_previousSink);
+        std::error_code ignored;
+        std::filesystem::remove(m_tone, ignored);
+    }
+
+    int LinesWith(const std::string& text) const
+    {
+        int count = 0;
+        for (const std::string& line : m_log)
+            count += line.find(text) != std::string::npos ? 1 : 0;
+        return count;
+    }
+
+    std::filesystem::path m_tone;
+    std::vector<std::string> m_log;
+    kavo::DebugSink m_previousSink;
+};
+
+constexpr DWORD kLoop = SND_ASYNC | SND_LOOP | SND_FILENAME;
+
+TEST_F(SoundTest, EveryCallIsRecordedAndAMissingFileIsRefused)
+{
+    EXPECT_EQ(PlaySoundW(m_tone.wstring().c_str(), nullptr, kLoop), TRUE);
+    EXPECT_EQ(PlaySoundW(L"/no/such/alarm.mp3", nullptr, kLoop), FALSE);
+    EXPECT_EQ(PlaySoundW(nullptr, nullptr, 0), TRUE);
+    const std::vector<kavo::tagSoundCall> calls = kavo::CSoundHook::Calls();
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls[0].path, m_tone.wstring());
+    EXPECT_EQ(calls[0].flags, 0x20009u);
+    EXPECT_EQ(calls[1].path, L"/no/such/alarm.mp3");
+    EXPECT_TRUE(calls[2].path.empty());
+    EXPECT_EQ(calls[2].flags, 0u);
+}
+
+TEST_F(SoundTest, WithoutAnOutputManyCallsLogOneLineAndPlayNothing)
+{
+    if (kavo::CSoundHook::HasOutput())
+        GTEST_SKIP() << "this machine has an audio output";
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(PlaySoundW(m_tone.wstring().c_str(), nullptr, kLoop), TRUE);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_TRUE(kavo::CSoundHook::NoOutputLogged());
+    EXPECT_LE(LinesWith("no audio output"), 1);
+    EXPECT_FALSE(kavo::CSoundHook::IsPlaying());
+}
+
+TEST_F(SoundTest, WithAnOutputAWaveLoopsUntilStopped)
+{
+    if (!kavo::CSoundHook::HasOutput())
+        GTEST_SKIP() << "no audio output on this machine";
+    ASSERT_EQ(PlaySoundW(m_tone.wstring().c_str(), nullptr, kLoop), TRUE);
+    QElapsedTimer timer;
+    timer.start();
+    // Past the tone's own length: a loop still plays.
+    while (timer.elapsed() < 800)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_TRUE(kavo::CSoundHook::IsPlaying());
+    PlaySoundW(nullptr, nullptr, 0);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(kavo::CSoundHook::IsPlaying());
+}
+
+} // namespace
