@@ -156,7 +156,7 @@ std::string AlarmRecordFileName(const char* deviceId, int channel, std::time_t s
 std::string AlarmTimeText(std::time_t at)
 {
     const std::tm t = LocalOf(at);
-    char text[32];
+    char text[80];
     std::snprintf(text, sizeof(text), "%04d-%02d-%02d %02d:%02d:%02d", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday,
                   t.tm_hour, t.tm_min, t.tm_sec);
     return text;

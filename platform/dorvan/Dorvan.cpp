@@ -330,7 +330,9 @@ void CDorvan::WorkerLoop()
             const bool render = m_renderAsked;
             m_renderAsked = false;
             hold.unlock();
+            RunAlarmSchedule();
             RunDueWork(true);
+            LayPendingRecordings();
             if (render)
                 RenderFrames();
             hold.lock();
@@ -339,7 +341,9 @@ void CDorvan::WorkerLoop()
             continue;
         }
         hold.unlock();
+        RunAlarmSchedule();
         RunDueWork(false);
+        LayPendingRecordings();
         const uint32_t now = SimTickCount();
         const int period = m_settings.frameRate > 0 ? 1000 / m_settings.frameRate : 0;
         if (period > 0 && static_cast<int32_t>(now - nextFrame) >= 0) {

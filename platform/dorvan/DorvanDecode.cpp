@@ -42,7 +42,7 @@ std::string DorvanDecodeRequest(const tagLogicMsg& r)
     case DORVAN_PTZ_MOVE:
     case DORVAN_PTZ_LENS:
     case DORVAN_PTZ_POSITION:
-    case DORVAN_PTZ_CRUISE_RUN:
+    case DORVAN_SWITCH_OUTPUT:
         return code + "ptz " + Channel(id, r.arg2) + " value=" + std::to_string(r.arg1);
     case DORVAN_PTZ_PRESET:
         return code + "preset " + Channel(id, r.arg2) + " op=" + std::to_string(r.arg1) +

@@ -414,15 +414,6 @@ int CDorvan::AlarmCentreCall(const char* deviceId, int channel, int alarmType)
     return 0;
 }
 
-int CDorvan::AlarmLinkageCall(const char* deviceId, int channel, int, int64_t)
-{
-    if (!deviceId)
-        return -1;
-    std::lock_guard<std::mutex> hold(m_lock);
-    Log("Alarm_Link", 0, "DevId=" + Text(deviceId) + "\nChl=" + std::to_string(channel));
-    return 0;
-}
-
 // Colour, talk and device questions.
 
 int CDorvan::SetVideoColor(const char* deviceId, int channel, int brightness, int contrast, int saturation,

@@ -82,6 +82,8 @@ void CDorvan::HandleServiceRecording(const tagLogicMsg& request)
         result = kDorvanWriteFileFailed;
 
     if (result == 0) {
+        // A time-limited recording that stops (or gives way) joins the world's recordings.
+        EndLimitedRecording(deviceId, channel, SimNowSeconds());
         tagDorvanChannelState& state = m_channels[{deviceId, channel}];
         state.recording = start;
         state.recordKind = start ? kind : 0;

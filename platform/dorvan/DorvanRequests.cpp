@@ -3,6 +3,7 @@
 #include "platform/dorvan/detail/DorvanCodes.h"
 #include "platform/dorvan/detail/FieldText.h"
 #include "platform/dorvan/RecordRequests.h"
+#include "platform/dorvan/detail/SimClock.h"
 
 #include <cstring>
 
@@ -80,6 +81,9 @@ void CDorvan::HandleRequest(const tagLogicMsg& request)
     case DORVAN_RECORD_SEARCH:
         HandleRecordQuery(request);
         return;
+    case DORVAN_SWITCH_OUTPUT:
+        HandleOutput(request);
+        return;
     case DORVAN_PTZ_MOVE:
     case DORVAN_PTZ_LENS:
     case DORVAN_PTZ_PRESET:
@@ -87,7 +91,6 @@ void CDorvan::HandleRequest(const tagLogicMsg& request)
     case DORVAN_CRUISE_LIST:
     case DORVAN_CRUISE_CHANGE:
     case DORVAN_PTZ_POSITION:
-    case DORVAN_PTZ_CRUISE_RUN:
         HandlePtz(request);
         return;
     case DORVAN_START_TALK:
@@ -153,6 +156,8 @@ void CDorvan::HandleLogin(const tagLogicMsg& request)
         return;
 
     m_loggedIn = true;
+    if (m_firstLogin == 0)
+        m_firstLogin = SimNowSeconds();
     m_user = *user;
     m_serverAddress = server;
     tagLogicMsg ready = MakeLogicMsg(DORVAN_PLATFORM_CONNECTION);
@@ -431,9 +436,11 @@ void CDorvan::OnWorldChange(SimChange change, const std::string& id, int channel
             deviceClass = DORVAN_CLASS_IDMS;
         tagLogicMsg event = MakeLogicMsg(DORVAN_DEVICE_ALARM);
         event.arg1 = kind;
-        event.arg2 = started ? 1 : 0;
-        event.SetInt(AlarmField::kChannel, channel);
+        event.arg2 = started ? kAlarmBegins : kAlarmEnds;
+        event.SetInt64(AlarmField::kChannel, channel);
         event.SetInt(AlarmField::kSourceClass, deviceClass);
+        // The zone flag: 0 for a zone of an alarm host, 1 for the host itself.
+        event.SetInt(AlarmField::kHostFlag, deviceClass == DORVAN_CLASS_ALARM_HOST && channel < 0 ? 1 : 0);
         event.SetDeviceId(id);
         QueueEvent(event);
         Log(started ? "Alarm_Generate" : "Alarm_Clear", 0,

@@ -52,6 +52,10 @@ struct tagDorvanChannelState
     long long fileStart = 0;      // start of the current file, seconds since 1970
     bool talking = false;
     int ptzCommands = 0;          // PTZ requests received for the channel
+    // Light and the two auxiliary outputs (request 608).
+    bool light = false;
+    bool assist1 = false;
+    bool assist2 = false;
 };
 tagDorvanChannelState DorvanChannelState(IDorvan* dorvan, const std::string& deviceId, int channel);
 
@@ -60,3 +64,7 @@ tagDorvanChannelState DorvanChannelState(IDorvan* dorvan, const std::string& dev
 // had been started by someone else.
 void DorvanSetRecording(IDorvan* dorvan, const std::string& deviceId, int channel, int kind, int limitMinutes,
                         long long start);
+
+// The world's <AlarmSchedule> runs from the first login unless switched off;
+// the worker's next turn then ends the scheduled alarms that are on.
+void DorvanSetAlarmSchedule(IDorvan* dorvan, bool on);

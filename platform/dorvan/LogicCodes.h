@@ -68,7 +68,7 @@ enum DorvanCode : int32_t
     DORVAN_CRUISE_LIST = 605,             // R/E a channel's cruise tours
     DORVAN_CRUISE_CHANGE = 606,           // R/E save, change or delete a cruise tour
     DORVAN_PTZ_POSITION = 607,            // R point the camera at a position
-    DORVAN_PTZ_CRUISE_RUN = 608,          // R run or stop a cruise tour
+    DORVAN_SWITCH_OUTPUT = 608,           // R switch a camera's light or an auxiliary output
 
     // Voice talk.
     DORVAN_START_TALK = 701,              // R/E start talking to a device
@@ -102,6 +102,10 @@ enum DorvanCode : int32_t
     DORVAN_RESUME_TASK = 1004,
     DORVAN_START_PLAN = 1005,
     DORVAN_STOP_PLAN = 1006,
+    DORVAN_LOG_START_ALARM_TASK = 1016,   // an alarm task started
+    DORVAN_LOG_STOP_ALARM_TASK = 1017,
+    DORVAN_LOG_START_ALARM_PLAN = 1021,   // an alarm plan started
+    DORVAN_LOG_STOP_ALARM_PLAN = 1022,
     DORVAN_LOG_LOGIN = 1026,              // the login line of the operation log
     DORVAN_LOG_START_LIVE = 1028,         // a stream opened in a pane, or failed to
     DORVAN_LOG_STOP_LIVE = 1029,          // a pane's stream stopped
@@ -227,6 +231,16 @@ constexpr size_t kNumber = 32;     // 64-bit: the preset
 constexpr size_t kEventOperation = 40;
 
 } // namespace PresetField
+
+// A camera's light or auxiliary output (608).
+namespace OutputField {
+
+constexpr size_t kOn = 8;          // 1 on, 0 off
+constexpr size_t kChannel = 12;
+constexpr size_t kKind = 32;       // 64-bit: 1 the light, 4 an auxiliary output
+constexpr size_t kNumber = 40;     // 64-bit: the auxiliary output 1 or 2 (0 for the light)
+
+} // namespace OutputField
 
 // Device alarms (801), arming (806) and an alarm host's arming state (803).
 namespace AlarmField {

@@ -382,6 +382,12 @@ std::vector<tagSimAlarm> CSimWorld::ActiveAlarms() const
     return m_alarms;
 }
 
+std::vector<tagSimScheduledAlarm> CSimWorld::AlarmSchedule() const
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    return m_schedule;
+}
+
 void CSimWorld::AddRecording(const tagSimRecording& recording)
 {
     {

@@ -151,6 +151,19 @@ struct tagSimAlarm
     int kind = 0;
 };
 
+// An alarm the world raises by itself: the source's channel or zone, the
+// kind, the first start in seconds after the first login, its length and,
+// when above 0, the period after which it comes again.
+struct tagSimScheduledAlarm
+{
+    std::string sourceId;
+    int channel = 0;
+    int kind = 0;
+    int startSeconds = 0;
+    int lengthSeconds = 0;
+    int repeatSeconds = 0;
+};
+
 // What changed in the world, for the device service's listener.
 enum class SimChange
 {
@@ -219,6 +232,9 @@ public:
     bool IsAlarmActive(const std::string& sourceId, int channel, int kind) const;
     std::vector<tagSimAlarm> ActiveAlarms() const;
 
+    // Alarms the world raises on its own (<AlarmSchedule>).
+    std::vector<tagSimScheduledAlarm> AlarmSchedule() const;
+
     // Recordings.
     void AddRecording(const tagSimRecording& recording);
     std::vector<tagSimRecording> Recordings(const std::string& deviceId, int channel) const;
@@ -244,4 +260,5 @@ private:
     std::vector<tagSimIDms> m_iDmsUnits;
     std::vector<tagSimRecording> m_recordings;
     std::vector<tagSimAlarm> m_alarms;
+    std::vector<tagSimScheduledAlarm> m_schedule;
 };

@@ -218,6 +218,8 @@ bool CSimWorldReader::Read(const std::string& xml, CSimWorld& world, std::string
                 ok = ReadDepartment(e, 0);
             else if (name == "Recordings")
                 ok = ReadRecordings(e);
+            else if (name == "AlarmSchedule")
+                ok = ReadAlarmSchedule(e);
             else
                 ok = Fail(e, "unknown element <" + name + "> in <World>");
         }
@@ -237,6 +239,7 @@ bool CSimWorldReader::Read(const std::string& xml, CSimWorld& world, std::string
     world.m_hosts = std::move(m_hosts);
     world.m_iDmsUnits = std::move(m_iDmsUnits);
     world.m_recordings = std::move(m_recordings);
+    world.m_schedule = std::move(m_schedule);
     world.m_alarms.clear();
     world.ReindexDevices();
     return true;
@@ -532,6 +535,32 @@ bool CSimWorldReader::ReadRecordings(const TiXmlElement* recordings)
                 m_recordings.push_back(stretch);
             }
         }
+    }
+    return true;
+}
+
+// <AlarmSchedule><Alarm Source="..." Channel="n" Kind="k" Start="s" Length="s"
+// Repeat="s"/></AlarmSchedule>: the source must be a device, alarm host or
+// iDms unit read before; a repeating alarm ends before it comes again.
+bool CSimWorldReader::ReadAlarmSchedule(const TiXmlElement* schedule)
+{
+    for (const TiXmlElement* e = schedule->FirstChildElement(); e; e = e->NextSiblingElement()) {
+        if (ElementName(e) != "Alarm")
+            return Fail(e, "unknown element <" + ElementName(e) + "> in <AlarmSchedule>");
+        tagSimScheduledAlarm alarm;
+        if (!Text(e, "Source", &alarm.sourceId, true) || !Int(e, "Channel", &alarm.channel, true) ||
+            !Int(e, "Kind", &alarm.kind, true) || !Int(e, "Start", &alarm.startSeconds, true) ||
+            !Int(e, "Length", &alarm.lengthSeconds, true) || !Int(e, "Repeat", &alarm.repeatSeconds, false))
+            return false;
+        if (m_ids.count(alarm.sourceId) == 0)
+            return Fail(e, "alarm of an unknown source \"" + alarm.sourceId + "\"");
+        if (alarm.kind <= 0)
+            return Fail(e, "attribute Kind must be above 0");
+        if (alarm.startSeconds < 0 || alarm.lengthSeconds <= 0)
+            return Fail(e, "an alarm must start at 0 or later and last at least one second");
+        if (alarm.repeatSeconds < 0 || (alarm.repeatSeconds > 0 && alarm.lengthSeconds >= alarm.repeatSeconds))
+            return Fail(e, "a repeating alarm must end before it comes again");
+        m_schedule.push_back(alarm);
     }
     return true;
 }

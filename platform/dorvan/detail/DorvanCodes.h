@@ -16,3 +16,7 @@ constexpr int32_t kDorvanNoRight = static_cast<int32_t>(0x8100000Bu);
 constexpr int32_t kDorvanDisconnected = static_cast<int32_t>(0x8100000Eu);
 constexpr int32_t kDorvanWriteFileFailed = static_cast<int32_t>(0x81000012u);
 constexpr int32_t kDorvanInvalidOperation = static_cast<int32_t>(0x81000016u);
+
+// States of an alarm in event 801 (offset 12).
+constexpr int32_t kAlarmBegins = 1;
+constexpr int32_t kAlarmEnds = 2;

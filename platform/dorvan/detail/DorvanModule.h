@@ -123,6 +123,7 @@ public:
     int FrameCount(int window);
     tagDorvanChannelState ChannelState(const std::string& deviceId, int channel);
     void SetRecording(const std::string& deviceId, int channel, int kind, int limitMinutes, long long start);
+    void SetAlarmSchedule(bool on);
 
     // Called by the world's listener through the gate.
     void OnWorldChange(SimChange change, const std::string& id, int channel, int kind);
@@ -158,6 +159,14 @@ private:
     void HandlePtz(const tagLogicMsg& request);
     void HandleRecording(const tagLogicMsg& request);
     void HandleServiceRecording(const tagLogicMsg& request);   // DorvanPlanRecording.cpp
+    void HandleOutput(const tagLogicMsg& request);
+    // Ends a channel's time-limited (alarm) recording at that time; the
+    // stretch joins the world's recordings once the lock is released.
+    void EndLimitedRecording(const std::string& deviceId, int channel, int64_t end);
+    // The world's scheduled alarms, on the worker without the lock held.
+    void RunAlarmSchedule();
+    // Hands the ended alarm recordings to the world, without the lock held.
+    void LayPendingRecordings();
     void HandleTalk(const tagLogicMsg& request);
     void HandleDeviceManagement(const tagLogicMsg& request);
     void HandleOperationLog(const tagLogicMsg& request);
@@ -210,4 +219,12 @@ private:
     // Arming: (source id, channel, kind) armed; by-passed host zones.
     std::set<std::tuple<std::string, int, int>> m_armed;
     std::set<Key> m_bypassed;
+
+    // Scheduled alarms: seconds of the first login (0 before it), whether
+    // the schedule runs, and which of its entries are on now.
+    int64_t m_firstLogin = 0;
+    bool m_scheduleOn = true;
+    // Touched by the worker only.
+    std::vector<bool> m_scheduledOn;
+    std::vector<tagSimRecording> m_pendingRecordings;
 };

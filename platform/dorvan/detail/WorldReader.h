@@ -34,6 +34,7 @@ private:
     bool ReadChannel(const TiXmlElement* e, std::vector<tagSimChannel>* channels);
     bool ReadPoint(const TiXmlElement* e, std::vector<tagSimPoint>* points);
     bool ReadRecordings(const TiXmlElement* e);
+    bool ReadAlarmSchedule(const TiXmlElement* e);
     bool UniqueId(const TiXmlElement* e, const std::string& id);
 
     std::string m_name;
@@ -49,4 +50,5 @@ private:
     std::vector<tagSimAlarmHost> m_hosts;
     std::vector<tagSimIDms> m_iDmsUnits;
     std::vector<tagSimRecording> m_recordings;
+    std::vector<tagSimScheduledAlarm> m_schedule;
 };

@@ -137,7 +137,7 @@ TEST_F(DorvanOps, WorldAlarmsArriveAsEvent801AndAnswerTheAlarmState)
     EXPECT_EQ(events[0].arg2, 1);
     EXPECT_EQ(events[0].GetInt(AlarmField::kChannel), 1);
     EXPECT_EQ(events[0].GetInt(AlarmField::kSourceClass), DORVAN_CLASS_DEVICE);
-    EXPECT_EQ(events[1].arg2, 0);
+    EXPECT_EQ(events[1].arg2, 2);
 }
 
 TEST_F(DorvanOps, StateReportsTravelAsBlocksTheReceiverFrees)

@@ -157,7 +157,23 @@ INSTANTIATE_TEST_SUITE_P(
                      "<Device Id=\"D\" Name=\"x\" Maker=\"hik\"/></Department><Recordings><Recording Device=\"D\" "
                      "Channel=\"0\" Start=\"2026-01-01 00:00:00\" End=\"2026-01-01 01:00:00\" Source=\"nas\"/>"
                      "</Recordings></World>",
-                     "attribute Source must be"}),
+                     "attribute Source must be"},
+        BadWorldCase{"<World><Users><User Name=\"a\"/></Users>\n<AlarmSchedule>\n<Alarm Source=\"Z\" Channel=\"0\" "
+                     "Kind=\"3\" Start=\"5\" Length=\"5\"/></AlarmSchedule></World>",
+                     "bad.xml:3: alarm of an unknown source \"Z\""},
+        BadWorldCase{"<World><Users><User Name=\"a\"/></Users><AlarmSchedule><Alarm Channel=\"0\" Kind=\"3\" "
+                     "Start=\"5\" Length=\"5\"/></AlarmSchedule></World>",
+                     "lacks the attribute Source"},
+        BadWorldCase{"<World><Users><User Name=\"a\"/></Users><Department Id=\"1\" Name=\"A\">"
+                     "<AlarmHost Id=\"H\" Name=\"h\"/></Department><AlarmSchedule><Alarm Source=\"H\" "
+                     "Channel=\"0\" Kind=\"2\" Start=\"5\" Length=\"60\" Repeat=\"60\"/></AlarmSchedule></World>",
+                     "must end before it comes again"},
+        BadWorldCase{"<World><Users><User Name=\"a\"/></Users><Department Id=\"1\" Name=\"A\">"
+                     "<AlarmHost Id=\"H\" Name=\"h\"/></Department><AlarmSchedule><Alarm Source=\"H\" "
+                     "Channel=\"0\" Kind=\"2\" Start=\"-1\" Length=\"0\"/></AlarmSchedule></World>",
+                     "last at least one second"},
+        BadWorldCase{"<World><Users><User Name=\"a\"/></Users><AlarmSchedule><Siren/></AlarmSchedule></World>",
+                     "unknown element <Siren> in <AlarmSchedule>"}),
                          kavo::test::PrintedName());
 
 TEST(SimWorld, DeeplyNestedFileIsRefusedBeforeParsingAndKeepsTheWorld)

@@ -47,7 +47,9 @@ class SoundTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_tone = std::filesystem::temp_directory_path() / "kavo_sound_test_tone.wav";
+        // One file per test process: ctest runs the tests side by side.
+        m_tone = std::filesystem::temp_directory_path() /
+                 ("kavo_sound_test_tone_" + std::to_string(GetCurrentProcessId()) + ".wav");
         WriteTone(m_tone);
         m_previousSink = kavo::SetDebugSink([this](const CString& line) {
             m_log.push_back(kavo::ToNarrow(line.GetString(), CP_UTF8));
