@@ -388,6 +388,12 @@ std::vector<tagSimScheduledAlarm> CSimWorld::AlarmSchedule() const
     return m_schedule;
 }
 
+void CSimWorld::SetAlarmSchedule(std::vector<tagSimScheduledAlarm> schedule)
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_schedule = std::move(schedule);
+}
+
 void CSimWorld::AddRecording(const tagSimRecording& recording)
 {
     {

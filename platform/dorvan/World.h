@@ -234,6 +234,7 @@ public:
 
     // Alarms the world raises on its own (<AlarmSchedule>).
     std::vector<tagSimScheduledAlarm> AlarmSchedule() const;
+    void SetAlarmSchedule(std::vector<tagSimScheduledAlarm> schedule);
 
     // Recordings.
     void AddRecording(const tagSimRecording& recording);

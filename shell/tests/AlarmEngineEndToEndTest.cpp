@@ -1,0 +1,205 @@
+// The alarm engine at work with the device service: a task is started and
+// arms its source at the module, the world raises an alarm on that source,
+// the engine reports it and runs its linkage (preset, light, looping sound),
+// and the world's end of the alarm ends the linkage and the sound.
+
+#include "shell/tests/LoginFixture.h"
+
+#include "alarm/engine/AlarmArming.h"
+#include "alarm/engine/AlarmEngine.h"
+#include "alarm/engine/AlarmEngineCodes.h"
+#include "core/WorkerReports.h"
+#include "platform/dorvan/DorvanSetup.h"
+#include "platform/testing/WinTest.h"
+#include "platform/win/Clock.h"
+#include "platform/win/Sound.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <mutex>
+
+using namespace kavo::test;
+
+namespace {
+
+std::mutex g_reportLock;
+std::vector<std::pair<int, int>> g_reports;
+
+// Keeps every report and hands it on to the event window as the program does.
+void RecordReport(int code, const void* p1, int p2)
+{
+    {
+        std::lock_guard<std::mutex> hold(g_reportLock);
+        g_reports.emplace_back(code, p2);
+    }
+    AlarmEngineReport(code, p1, p2);
+}
+
+class CSteppedAlarmEngine : public CAlarmEngine
+{
+public:
+    explicit CSteppedAlarmEngine(std::wstring folder) : m_folder(std::move(folder)) {}
+    void Start(const wchar_t*) override
+    {
+        SetNotify(&RecordReport);
+        SetStorageFolder(m_folder.c_str());
+    }
+
+private:
+    std::wstring m_folder;
+};
+
+class AlarmEngineEndToEnd : public LoginFixture
+{
+protected:
+    tagContextParts ContextParts() override
+    {
+        tagContextParts parts = LoginFixture::ContextParts();
+        parts.createAlarmEngine = [this](CCommonData&) -> std::unique_ptr<IAlarmEngineService> {
+            return std::make_unique<CSteppedAlarmEngine>((m_folder.Path() / "Alarm").wstring() + L"/");
+        };
+        return parts;
+    }
+
+    void SetUp() override
+    {
+        kavo::CClock::SetNowMs(1'800'000'000'000);
+        LoginFixture::SetUp();
+        WriteSkin();
+        g_reports.clear();
+        kavo::CSoundHook::StartRecording();
+    }
+
+    void TearDown() override
+    {
+        kavo::CSoundHook::StopRecording();
+        LoginFixture::TearDown();
+    }
+
+    CAlarmEngine& Engine() { return dynamic_cast<CAlarmEngine&>(*m_context->GetAlarmEngine()); }
+
+    // The module answers, the event window routes, the engine takes its turns.
+    void Settle()
+    {
+        for (int i = 0; i < 4; ++i) {
+            Answer();
+            while (Engine().RunCycle()) {
+            }
+        }
+    }
+
+    void LogIn()
+    {
+        CLoginDlg dlg(m_app);
+        const INT_PTR result = RunDialog(dlg, [&](CLoginDlg& d) {
+            d.GetSkin().m_cbxUser.SetWindowText(L"operator");
+            d.GetSkin().m_editPassword.SetWindowText(L"operator");
+            Click(d.GetSkin().m_btnOk.GetSafeHwnd());
+            Answer();
+        });
+        ASSERT_EQ(result, IDOK);
+        Settle();
+        std::lock_guard<std::mutex> hold(g_reportLock);
+        g_reports.clear();
+    }
+
+    std::vector<int> Requests(int code)
+    {
+        std::vector<int> found;
+        for (const tagLogicMsg& request : DorvanPostedRequests(m_context->m_dorvan))
+            if (request.code == code)
+                found.push_back(request.arg1);
+        return found;
+    }
+
+    std::vector<std::pair<int, int>> Reports()
+    {
+        std::lock_guard<std::mutex> hold(g_reportLock);
+        return g_reports;
+    }
+
+    kavo::CFrozenClock m_clock;
+};
+
+// Task 4 arms motion on Gate 2; its rule links sound and the map, and Gate 1
+// with preset 2 and its light; the motion kind's global setting loops a sound
+// until the device ends the alarm, and shows video and switches outputs by
+// the same rule.
+void GiveConfiguration(CAlarmEngine& engine)
+{
+    tagAlarmTask task;
+    task.id = 4;
+    std::wcscpy(task.name, L"Gate");
+    tagAlarmParam source;
+    source.id = 1;
+    std::strcpy(source.devid, "D1");
+    source.chlindex = 1;
+    source.devtype = kSourceChannel;
+    source.alarmtype = kArmMotion;
+    task.channels.push_back(source);
+    engine.SetTaskList({{4, task}});
+
+    tagAlarmRelate rule;
+    rule.id = 1;
+    std::strcpy(rule.devid, "D1");
+    rule.chlindex = 1;
+    rule.devtype = kSourceChannel;
+    rule.alarmtype = 3;
+    rule.nparam2 = 0x1 | 0x4;
+    tagRelateChannel linked;
+    linked.id = 7;
+    std::strcpy(linked.devid, "D1");
+    linked.chlindex = 0;
+    std::strcpy(linked.point, "2");
+    linked.nparam2 = 0x1;
+    rule.channels.push_back(linked);
+    engine.SetRelationList({rule});
+
+    tagAlarmGlobal motion;
+    motion.alarmtype = 3;
+    motion.actions = 0x1 | 0x2 | 0x4;
+    motion.soundOptions = 0x10001;
+    motion.soundDuration = 1;
+    std::strcpy(motion.soundFile, "Sound/alarm.wav");
+    motion.videoOptions = 0x1;
+    motion.videoDuration = 1;
+    motion.assistOptions = 0x1;
+    motion.assistDuration = 1;
+    engine.SetGlobalAlarmList({motion});
+}
+
+} // namespace
+
+TEST_F(AlarmEngineEndToEnd, AScheduledAlarmOnAnArmedSourceRunsItsLinkageUntilTheDeviceEndsIt)
+{
+    DorvanWorld()->SetAlarmSchedule({{"D1", 1, 3, 10, 20, 0}});
+    LogIn();
+    GiveConfiguration(Engine());
+    Engine().PostCommand(kCmdSwitchTask, 4, 1);
+    Settle();
+    char armed = 0;
+    ASSERT_EQ(m_context->m_dorvan->GetAlarmState("D1", 1, 3, &armed, 1), 0);
+    EXPECT_EQ(armed, 1) << "the task armed its source at the module";
+
+    kavo::CClock::Advance(10000);
+    Settle();
+    const std::vector<std::pair<int, int>> raised = Reports();
+    const std::vector<std::pair<int, int>> expected = {
+        {kRptTaskSwitched, 1}, {kRptArmingChanged, 0}, {kRptAlarmRaised, 4}, {kRptAlarmRaised, 2}, {kRptAlarmInfo, 0}};
+    EXPECT_EQ(raised, expected);
+    EXPECT_EQ(Requests(603), (std::vector<int>{1}));
+    EXPECT_EQ(Requests(608), (std::vector<int>{1}));
+    std::vector<kavo::tagSoundCall> calls = kavo::CSoundHook::Calls();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].path, L"Sound/alarm.wav");
+    EXPECT_EQ(calls[0].flags, 0x20009u);
+
+    kavo::CClock::Advance(20000);
+    Settle();
+    calls = kavo::CSoundHook::Calls();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_TRUE(calls[1].path.empty()) << "the sound stops when the alarm's linkage ends";
+    EXPECT_EQ(Requests(608), (std::vector<int>{1, 0}));
+    EXPECT_TRUE(Engine().ActiveAlarms().empty());
+}
