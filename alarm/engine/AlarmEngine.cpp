@@ -2,6 +2,7 @@
 
 #include "alarm/engine/AlarmEngineCodes.h"
 #include "alarm/engine/AlarmEngineWorker.h"
+#include "alarm/engine/AlarmText.h"
 #include "alarm/engine/SectionLock.h"
 #include "core/context/OrgFlags.h"
 #include "core/events/WorkerReports.h"
@@ -10,7 +11,9 @@
 #include "platform/win/Clock.h"
 #include "platform/win/Process.h"
 
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 int CAlarmEngineWorker::Step()
 {
@@ -234,8 +237,18 @@ void CAlarmEngine::Dispatch(const tagAlarmCommand& command)
 
 void CAlarmEngine::Notify(int code, const void* p1, int p2)
 {
-    if (m_pfnNotify)
-        m_pfnNotify(code, p1, p2);
+    if (m_pfnNotify == nullptr)
+        return;
+    const bool alarmReport =
+        code == kRptAlarmRaised || code == kRptAlarmInfo || code == kRptLinkageEnded || code == kRptAlarmInfoBare;
+    if (alarmReport && p1 != nullptr) {
+        const auto* report = static_cast<const tagAlarmCommand*>(p1);
+        char line[160];
+        std::snprintf(line, sizeof(line), "alarm engine: report %d (%d) for %s channel %d", code, p2,
+                      std::string(FieldView(report->deviceId, sizeof(report->deviceId))).c_str(), report->channel);
+        OutputDebugStringA(line);
+    }
+    m_pfnNotify(code, p1, p2);
 }
 
 void CAlarmEngine::OnIgnored(const tagAlarmCommand&) {}

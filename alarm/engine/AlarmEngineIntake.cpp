@@ -6,7 +6,9 @@
 #include "alarm/engine/AlarmText.h"
 #include "alarm/engine/SectionLock.h"
 #include "platform/win/Clock.h"
+#include "platform/win/Process.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -41,6 +43,14 @@ std::string IdText(const char (&field)[32])
 std::time_t NowSeconds()
 {
     return static_cast<std::time_t>(kavo::CClock::NowMs() / 1000);
+}
+
+void LogEvent(const tagAlarmCommand& command, const char* what)
+{
+    char line[160];
+    std::snprintf(line, sizeof(line), "alarm engine: alarm %d of %s channel %d %s", command.param1,
+                  std::string(FieldView(command.deviceId, sizeof(command.deviceId))).c_str(), command.channel, what);
+    OutputDebugStringA(line);
 }
 
 } // namespace
@@ -266,6 +276,7 @@ void CAlarmEngine::OnAlarmEvent(const tagAlarmCommand& command)
     report.param1 = kind;
     const std::string id = IdText(command.deviceId);
     if (command.param2 == kEventEnd) {
+        LogEvent(command, "ended");
         if (command.valid == kLinkRunning)
             EndAlarm(id.c_str(), command.channel, kind, command.deviceClass);
         return;
@@ -277,8 +288,11 @@ void CAlarmEngine::OnAlarmEvent(const tagAlarmCommand& command)
         return;
     }
     tagAlarmRelate rule;
-    if (FindRelation(id.c_str(), command.channel, kind, command.deviceClass, rule) != 1)
+    if (FindRelation(id.c_str(), command.channel, kind, command.deviceClass, rule) != 1) {
+        LogEvent(command, "raised, no linkage rule");
         return;
+    }
+    LogEvent(command, "raised");
     // A show-only or ended event (a linkage preview) shows what the rule
     // links without switching outputs or starting recordings.
     const bool acts = command.valid == kLinkRunning;

@@ -444,3 +444,44 @@ TEST_F(AlarmLinkage, ALinkagePreviewFreesItsBlockOnceAndShowsTheChannels)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(AlarmLinkage, AnAlarmVideoIsHeldWhileTheAlarmCentreTalksToOneOfItsChannels)
+{
+    tagLinkageWorld world = LinkageWorld();
+    world.globals[0].actions = 0x2;
+    world.globals[0].videoOptions = 0x2;
+    world.globals[0].videoDuration = 30;
+    Give(world);
+    Raise(Event("D1", 1, kAlarmMotion, kClassEncoder));
+    m_engine->SetTalkHandOver(1, "D2", 3);
+    Advance(31000);
+    ASSERT_EQ(m_engine->ActiveAlarms().size(), 1u);
+    EXPECT_EQ(m_engine->ActiveAlarms()[0].step, 3);
+    m_engine->SetTalkHandOver(0, "", -1);
+    Advance(60000);
+    Raise(Event("D1", 1, kAlarmMotion, kClassEncoder, 2));
+    EXPECT_EQ(m_engine->ActiveAlarms().size(), 1u) << "held by the talk, it lasts until the operator ends it";
+    Raise(Event("D1", 1, kAlarmMotion, kClassEncoder, 3));
+    EXPECT_TRUE(m_engine->ActiveAlarms().empty());
+}
+
+TEST_F(AlarmLinkage, AnAlarmVideoOfThirtySecondsEndsWithItsReportWithoutATalk)
+{
+    tagLinkageWorld world = LinkageWorld();
+    world.globals[0].actions = 0x2;
+    world.globals[0].videoOptions = 0x2;
+    world.globals[0].videoDuration = 30;
+    Give(world);
+    Raise(Event("D1", 1, kAlarmMotion, kClassEncoder));
+    m_engine->SetTalkHandOver(1, "D9", 3);
+    TakeReports();
+    Advance(29999);
+    EXPECT_EQ(m_engine->ActiveAlarms().size(), 1u);
+    Advance(1);
+    EXPECT_TRUE(m_engine->ActiveAlarms().empty());
+    EXPECT_EQ(Codes(TakeReports()), (std::vector<std::string>{"1551/2"}));
+}
+
+} // namespace
