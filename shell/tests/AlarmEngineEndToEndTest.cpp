@@ -8,7 +8,7 @@
 #include "alarm/engine/AlarmArming.h"
 #include "alarm/engine/AlarmEngine.h"
 #include "alarm/engine/AlarmEngineCodes.h"
-#include "core/WorkerReports.h"
+#include "core/events/WorkerReports.h"
 #include "platform/dorvan/DorvanSetup.h"
 #include "platform/testing/WinTest.h"
 #include "platform/win/Clock.h"
@@ -186,7 +186,7 @@ TEST_F(AlarmEngineEndToEnd, AScheduledAlarmOnAnArmedSourceRunsItsLinkageUntilThe
     Settle();
     const std::vector<std::pair<int, int>> raised = Reports();
     const std::vector<std::pair<int, int>> expected = {
-        {kRptTaskSwitched, 1}, {kRptArmingChanged, 0}, {kRptAlarmRaised, 4}, {kRptAlarmRaised, 2}, {kRptAlarmInfo, 0}};
+        {DORVAN_TASK_MENU_CHECK, 1}, {DORVAN_ALARM_STATES_CHANGED, 0}, {DORVAN_ALARM_LINKAGE, 4}, {DORVAN_ALARM_LINKAGE, 2}, {DORVAN_ENGINE_ALARM, 0}};
     EXPECT_EQ(raised, expected);
     EXPECT_EQ(Requests(603), (std::vector<int>{1}));
     EXPECT_EQ(Requests(608), (std::vector<int>{1}));
