@@ -1,6 +1,7 @@
 #pragma once
 
 #include "alarm/engine/AlarmRecords.h"
+#include "platform/dorvan/LogicCodes.h"
 #include "platform/dorvan/LogicMsg.h"
 
 #include <cstdint>
@@ -47,13 +48,10 @@ constexpr int kArmInput = 0x10000;
 constexpr int kIdmsAlarmBytes = 25;
 
 // Operation-log requests of the alarm engine.
-enum AlarmLogRequest : int
-{
-    kLogTaskStarted = 1016,
-    kLogTaskStopped = 1017,
-    kLogPlanStarted = 1021,
-    kLogPlanStopped = 1022,
-};
+constexpr int kLogTaskStarted = DORVAN_LOG_START_ALARM_TASK;
+constexpr int kLogTaskStopped = DORVAN_LOG_STOP_ALARM_TASK;
+constexpr int kLogPlanStarted = DORVAN_LOG_START_ALARM_PLAN;
+constexpr int kLogPlanStopped = DORVAN_LOG_STOP_ALARM_PLAN;
 
 // The codes a source arms, in the order they are applied: motion, video
 // loss, cover, input, then for a bank-terminal unit with the input bit every

@@ -11,6 +11,7 @@ namespace {
 
 constexpr int kFirstIdmsCode = 100;
 constexpr int kLastPreset = 128;
+constexpr int kGotoPreset = 1;
 constexpr int kRecordKindAlarm = 3;
 constexpr int kRecordKindInput = 4;
 constexpr int kStopKind = 2;
@@ -123,23 +124,22 @@ int PresetOfText(const char* point, std::size_t width)
 
 tagLogicMsg BuildPresetRequest(const char* deviceId, int channel, int preset)
 {
-    tagLogicMsg request = MakeLogicMsg(kReqGotoPreset);
-    request.SetInt(8, 1);
-    request.SetInt(12, channel);
-    request.SetInt64(32, preset);
+    tagLogicMsg request = MakeLogicMsg(DORVAN_PTZ_PRESET);
+    request.SetInt(PresetField::kOperation, kGotoPreset);
+    request.SetInt(PresetField::kChannel, channel);
+    request.SetInt64(PresetField::kNumber, preset);
     request.SetDeviceId(deviceId);
     return request;
 }
 
 tagLogicMsg BuildOutputRequest(const char* deviceId, int channel, int operation, int number, bool on)
 {
-    tagLogicMsg request = MakeLogicMsg(kReqSwitchOutput);
-    request.SetInt(8, on ? 1 : 0);
-    request.SetInt(12, channel);
-    request.SetInt(32, operation);
-    request.SetInt(36, 0);
+    tagLogicMsg request = MakeLogicMsg(DORVAN_SWITCH_OUTPUT);
+    request.SetInt(OutputField::kOn, on ? 1 : 0);
+    request.SetInt(OutputField::kChannel, channel);
+    request.SetInt64(OutputField::kKind, operation);
     if (operation == kOutputAssist)
-        request.SetInt64(40, number);
+        request.SetInt64(OutputField::kNumber, number);
     request.SetDeviceId(deviceId);
     return request;
 }
@@ -164,10 +164,10 @@ std::string AlarmTimeText(std::time_t at)
 
 tagLogicMsg BuildStartAlarmRecord(const char* deviceId, int channel, int kind, int minutes, std::time_t now)
 {
-    tagLogicMsg request = MakeLogicMsg(kReqStartAlarmRecord);
-    request.SetInt(8, channel);
-    request.SetInt(12, kind == kKindInput ? kRecordKindInput : kRecordKindAlarm);
-    request.SetInt64(40, minutes);
+    tagLogicMsg request = MakeLogicMsg(DORVAN_START_SERVICE_RECORDING);
+    request.SetInt(RecordField::kChannel, channel);
+    request.SetInt(RecordField::kKind, kind == kKindInput ? kRecordKindInput : kRecordKindAlarm);
+    request.SetInt64(RecordField::kMinutes, minutes);
     request.SetDeviceId(deviceId);
     request.SetPathText(AlarmRecordFileName(deviceId, channel, now));
     request.SetLongText(AlarmTimeText(now));
@@ -176,10 +176,10 @@ tagLogicMsg BuildStartAlarmRecord(const char* deviceId, int channel, int kind, i
 
 tagLogicMsg BuildStopRecord(const char* deviceId, int channel, std::time_t start)
 {
-    tagLogicMsg request = MakeLogicMsg(kReqStopRecord);
-    request.SetInt(8, channel);
-    request.SetInt(12, kStopKind);
-    request.SetInt64(40, kStopValue);
+    tagLogicMsg request = MakeLogicMsg(DORVAN_STOP_SERVICE_RECORDING);
+    request.SetInt(RecordField::kChannel, channel);
+    request.SetInt(RecordField::kKind, kStopKind);
+    request.SetInt64(RecordField::kMinutes, kStopValue);
     request.SetDeviceId(deviceId);
     request.SetPathText(AlarmRecordFileName(deviceId, channel, start));
     request.SetLongText(AlarmTimeText(start));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "alarm/engine/AlarmRecords.h"
+#include "platform/dorvan/LogicCodes.h"
 #include "platform/dorvan/LogicMsg.h"
 
 #include <cstdint>
@@ -22,15 +23,6 @@ enum AlarmKindIndex : int
     kKindHostKey = 6,
     kKindIdmsKey = 7,
     kKindUnknown = 255,
-};
-
-// Requests of the linkage.
-enum AlarmLinkRequest : int
-{
-    kReqGotoPreset = 603,
-    kReqSwitchOutput = 608,
-    kReqStartAlarmRecord = 212,
-    kReqStopRecord = 213,
 };
 
 // Operations of request 608.

@@ -188,8 +188,8 @@ TEST_F(AlarmEngineEndToEnd, AScheduledAlarmOnAnArmedSourceRunsItsLinkageUntilThe
     const std::vector<std::pair<int, int>> expected = {
         {DORVAN_TASK_MENU_CHECK, 1}, {DORVAN_ALARM_STATES_CHANGED, 0}, {DORVAN_ALARM_LINKAGE, 4}, {DORVAN_ALARM_LINKAGE, 2}, {DORVAN_ENGINE_ALARM, 0}};
     EXPECT_EQ(raised, expected);
-    EXPECT_EQ(Requests(603), (std::vector<int>{1}));
-    EXPECT_EQ(Requests(608), (std::vector<int>{1}));
+    EXPECT_EQ(Requests(DORVAN_PTZ_PRESET), (std::vector<int>{1}));
+    EXPECT_EQ(Requests(DORVAN_SWITCH_OUTPUT), (std::vector<int>{1}));
     std::vector<kavo::tagSoundCall> calls = kavo::CSoundHook::Calls();
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].path, L"Sound/alarm.wav");
@@ -200,6 +200,6 @@ TEST_F(AlarmEngineEndToEnd, AScheduledAlarmOnAnArmedSourceRunsItsLinkageUntilThe
     calls = kavo::CSoundHook::Calls();
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_TRUE(calls[1].path.empty()) << "the sound stops when the alarm's linkage ends";
-    EXPECT_EQ(Requests(608), (std::vector<int>{1, 0}));
+    EXPECT_EQ(Requests(DORVAN_SWITCH_OUTPUT), (std::vector<int>{1, 0}));
     EXPECT_TRUE(Engine().ActiveAlarms().empty());
 }

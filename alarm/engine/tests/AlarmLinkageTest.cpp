@@ -140,12 +140,12 @@ INSTANTIATE_TEST_SUITE_P(
         IntakeCase{"MotionRunsEveryLinkage",
                    Event("D1", 1, kAlarmMotion, kClassEncoder),
                    {"1536/3", "1536/4", "1536/2", "1536/5", "1545"},
-                   {kReqGotoPreset, kReqSwitchOutput, kReqSwitchOutput, kReqStartAlarmRecord},
+                   {DORVAN_PTZ_PRESET, DORVAN_SWITCH_OUTPUT, DORVAN_SWITCH_OUTPUT, DORVAN_START_SERVICE_RECORDING},
                    {kLinkSound, kLinkVideo, kLinkOutputs, kLinkRecord}},
         IntakeCase{"PreviewShowsWithoutOutputsOrRecording",
                    Event("D1", 1, kAlarmMotion, kClassEncoder, 1, 0),
                    {"1536/3", "1536/4", "1536/2", "1536/5", "1545"},
-                   {kReqGotoPreset},
+                   {DORVAN_PTZ_PRESET},
                    {kLinkSound, kLinkVideo, kLinkOutputs, kLinkRecord}},
         IntakeCase{"NoRuleNoReport", Event("D9", 1, kAlarmMotion, kClassEncoder), {}, {}, {}},
         IntakeCase{"OtherChannelNoRule", Event("D1", 2, kAlarmMotion, kClassEncoder), {}, {}, {}},
@@ -225,7 +225,7 @@ TEST_F(AlarmLinkage, WithoutARecordingPlanNoAlarmRecordingStarts)
     m_inRecordPlan = 0;
     Give(LinkageWorld());
     Raise(Event("D1", 1, kAlarmMotion, kClassEncoder));
-    EXPECT_EQ(RequestCodes(), (std::vector<int>{kReqGotoPreset, kReqSwitchOutput, kReqSwitchOutput}));
+    EXPECT_EQ(RequestCodes(), (std::vector<int>{DORVAN_PTZ_PRESET, DORVAN_SWITCH_OUTPUT, DORVAN_SWITCH_OUTPUT}));
 }
 
 TEST_F(AlarmLinkage, APresetOutsideTheRangeSendsNoPresetRequest)
@@ -251,7 +251,7 @@ TEST_F(AlarmLinkage, ARestartableRecordingIsStoppedAndStartedAgainTwoSecondsLate
     m_module.recordStatus.fileStart = LocalTime(2026, 6, 10, 11, 30, 0);
     Raise(Event("D1", 1, kAlarmMotion, kClassEncoder));
     std::vector<tagLogicMsg> requests = m_module.Requests();
-    ASSERT_EQ(requests.back().code, kReqStopRecord);
+    ASSERT_EQ(requests.back().code, DORVAN_STOP_SERVICE_RECORDING);
     EXPECT_EQ(requests.back().GetInt(8), 3);
     EXPECT_EQ(requests.back().GetInt(12), 2);
     EXPECT_EQ(requests.back().GetInt64(40), 15);
@@ -265,7 +265,7 @@ TEST_F(AlarmLinkage, ARestartableRecordingIsStoppedAndStartedAgainTwoSecondsLate
     EXPECT_TRUE(m_module.Requests().empty());
     EXPECT_EQ(Codes(TakeReports()), (std::vector<std::string>{"1530", "1538"}));
     Advance(1);
-    ASSERT_EQ(RequestCodes(), (std::vector<int>{kReqStartAlarmRecord}));
+    ASSERT_EQ(RequestCodes(), (std::vector<int>{DORVAN_START_SERVICE_RECORDING}));
     EXPECT_EQ(m_module.Requests()[0].GetPathText(), "manual\\D2\\3\\2026_06_10_12_00_02.dav");
     EXPECT_FALSE(m_engineRecording);
 }
@@ -277,7 +277,7 @@ TEST_F(AlarmLinkage, AChannelRecordingOtherwiseGetsNeitherStopNorStart)
     m_module.recordStatus.kind = 3;
     Raise(Event("D1", 1, kAlarmMotion, kClassEncoder));
     Advance(5000);
-    EXPECT_EQ(RequestCodes(), (std::vector<int>{kReqGotoPreset, kReqSwitchOutput, kReqSwitchOutput}));
+    EXPECT_EQ(RequestCodes(), (std::vector<int>{DORVAN_PTZ_PRESET, DORVAN_SWITCH_OUTPUT, DORVAN_SWITCH_OUTPUT}));
 }
 
 struct SoundCase
