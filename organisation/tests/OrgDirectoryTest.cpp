@@ -300,9 +300,13 @@ TEST_F(OrgDirectoryTest, StateQuestionsNeedAReadyModule)
     EXPECT_EQ(m_directory.IsChannelRecording(0, "D"), 0);
     EXPECT_EQ(m_directory.AlarmLinkageCall(-1, "D", 1, 0), -1);
     EXPECT_EQ(m_directory.AlarmLinkageCall(0, "D", 1, 0), 7);
+    tagRecordStatus status{};
+    EXPECT_EQ(m_directory.StartRecord("D", 0, 1, &status), 0);
+    EXPECT_EQ(m_directory.StartRecord(nullptr, 0, 1, &status), -1);
 
     COrganizationDirectory noModule{[] { return nullptr; }};
     EXPECT_EQ(noModule.GetDeviceState("D"), 0);
+    EXPECT_EQ(noModule.StartRecord("D", 0, 1, &status), -1);
     EXPECT_EQ(noModule.Reload(), -1);
     tagPlayInfo entry{};
     EXPECT_EQ(noModule.FindPlayingInfo(5, &entry), -1);
