@@ -240,7 +240,8 @@ void CAlarmEngine::Notify(int code, const void* p1, int p2)
     if (m_pfnNotify == nullptr)
         return;
     const bool alarmReport =
-        code == DORVAN_ALARM_LINKAGE || code == DORVAN_ENGINE_ALARM || code == DORVAN_ALARM_LINKAGE_TIMEOUT || code == DORVAN_ENGINE_ALARM_NO_LINKS;
+        code == DORVAN_ALARM_LINKAGE || code == DORVAN_ENGINE_ALARM || code == DORVAN_ALARM_LINKAGE_TIMEOUT ||
+        code == DORVAN_ENGINE_ALARM_NO_LINKS;
     if (alarmReport && p1 != nullptr) {
         const auto* report = static_cast<const tagAlarmCommand*>(p1);
         char line[160];

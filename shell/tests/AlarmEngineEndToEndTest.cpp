@@ -186,7 +186,8 @@ TEST_F(AlarmEngineEndToEnd, AScheduledAlarmOnAnArmedSourceRunsItsLinkageUntilThe
     Settle();
     const std::vector<std::pair<int, int>> raised = Reports();
     const std::vector<std::pair<int, int>> expected = {
-        {DORVAN_TASK_MENU_CHECK, 1}, {DORVAN_ALARM_STATES_CHANGED, 0}, {DORVAN_ALARM_LINKAGE, 4}, {DORVAN_ALARM_LINKAGE, 2}, {DORVAN_ENGINE_ALARM, 0}};
+        {DORVAN_TASK_MENU_CHECK, 1}, {DORVAN_ALARM_STATES_CHANGED, 0}, {DORVAN_ALARM_LINKAGE, 4},
+        {DORVAN_ALARM_LINKAGE, 2},   {DORVAN_ENGINE_ALARM, 0}};
     EXPECT_EQ(raised, expected);
     EXPECT_EQ(Requests(DORVAN_PTZ_PRESET), (std::vector<int>{1}));
     EXPECT_EQ(Requests(DORVAN_SWITCH_OUTPUT), (std::vector<int>{1}));

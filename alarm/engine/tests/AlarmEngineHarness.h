@@ -76,8 +76,8 @@ inline std::vector<tagReport> g_harnessReports;
 inline void RecordHarnessReport(int code, const void* p1, int p2)
 {
     tagReport report{code, p2, {}};
-    const bool carries = code == DORVAN_ALARM_LINKAGE || code == DORVAN_ENGINE_ALARM || code == DORVAN_ALARM_LINKAGE_TIMEOUT ||
-                         code == DORVAN_ENGINE_ALARM_NO_LINKS;
+    const bool carries = code == DORVAN_ALARM_LINKAGE || code == DORVAN_ENGINE_ALARM ||
+                         code == DORVAN_ALARM_LINKAGE_TIMEOUT || code == DORVAN_ENGINE_ALARM_NO_LINKS;
     if (carries && p1 != nullptr)
         report.alarm = *static_cast<const tagAlarmCommand*>(p1);
     else
