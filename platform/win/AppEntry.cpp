@@ -7,10 +7,33 @@
 
 #include <QApplication>
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <unistd.h>
 
 namespace {
+
+// A program ended under its own message loop (exit() called while it runs, as
+// Qt does when the X server goes away) cannot shut down in order: its
+// ExitInstance has not run, the modules' tables and the interface thread's
+// state are destroyed before the application object, whose destructor would
+// then drive windows and modules that are gone. The interface thread's end
+// (which comes before every static object's) ends the process there, as a
+// failure, once the windows have let go of their objects.
+struct ProgramEndGuard
+{
+    bool running = false;
+    ~ProgramEndGuard()
+    {
+        if (!running)
+            return;
+        kavo::win::detail::AbandonAllWindows();
+        std::fflush(nullptr);
+        _exit(EXIT_FAILURE);
+    }
+};
+thread_local ProgramEndGuard t_programEnd;
 
 // The application run when the system brings none of its own: an empty main frame.
 class CEmptyFrameApp : public CWinApp
@@ -64,6 +87,7 @@ int AfxWinMain(int argc, char** argv)
         app->m_lpCmdLine += word;
     }
     int code = 0;
+    t_programEnd.running = true;
     if (!app->InitInstance()) {
         if (CWnd* main = app->m_pMainWnd)
             main->DestroyWindow();
@@ -71,6 +95,7 @@ int AfxWinMain(int argc, char** argv)
     } else {
         code = app->Run();
     }
+    t_programEnd.running = false;
     // Windows the program left open go with its Qt application, before the
     // static objects that may hold them are destroyed.
     if (ownApp)

@@ -23,6 +23,22 @@ constexpr int CW_USEDEFAULT_VALUE = static_cast<int>(0x80000000);
 thread_local QWidget* t_createdWidget = nullptr;
 thread_local CWnd* t_creating = nullptr;
 
+// When the interface thread ends (main returned, or exit() was called, as Qt
+// does when the X server goes away), every window it made is left as it is:
+// no message is sent and the objects bound to them let go of their handles.
+// Thread objects end before static ones, so an application object destroyed
+// later finds no window to destroy, and the layer's own tables still exist.
+struct InterfaceThreadEnd
+{
+    bool armed = false;
+    ~InterfaceThreadEnd()
+    {
+        if (armed)
+            AbandonAllWindows();
+    }
+};
+thread_local InterfaceThreadEnd t_interfaceEnd;
+
 // An owned window is a transient window on X (Qt writes WM_TRANSIENT_FOR only
 // for dialogs and tools), so a window manager keeps it above its owner too.
 Qt::WindowFlags TopLevelFlags(DWORD style, DWORD exStyle, bool owned)
@@ -157,6 +173,16 @@ void detail::ReleaseAllWindows()
         delete w;
 }
 
+void detail::AbandonAllWindows()
+{
+    for (HWND h : AllWindows()) {
+        WndRecord* rec = Record(h);
+        rec->destroying = true;
+        if (CWnd* pWnd = rec->pWnd)
+            pWnd->m_hWnd = HWND();
+    }
+}
+
 void SetCreatedWidget(CWnd* pWnd, QWidget* widget)
 {
     if (pWnd == t_creating)
@@ -229,6 +255,7 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowNa
     if ((style & WS_CHILD) && !parentRec)
         return FALSE;
 
+    t_interfaceEnd.armed = true;
     WndRecord* rec = NewRecord();
     rec->pWnd = this;
     rec->style = style & ~(WS_VISIBLE | WS_DISABLED);

@@ -60,6 +60,10 @@ void KillWindowTimers(HWND hWnd);
 // At the end of the program: every window still open goes, without messages
 // (as when the interface thread ends), and the objects bound to them let go.
 void ReleaseAllWindows();
+// When the process ends without that (exit() called under the message loop):
+// the windows are marked gone and their objects let go, and nothing else is
+// done, since neither Qt nor the layer's thread state can be relied on then.
+void AbandonAllWindows();
 void InstallBridge(CWnd* pWnd);
 // Sends WM_SIZE / WM_MOVE when the widget's size or place differs from what the window was last told.
 void SyncSizeAndPlace(HWND hWnd);

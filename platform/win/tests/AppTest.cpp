@@ -16,6 +16,9 @@
 
 #include <QTimer>
 
+#include <cstdlib>
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
@@ -149,6 +152,46 @@ TEST(App, WithoutAnApplicationObjectTheProgramShowsAnEmptyFrame)
     EXPECT_TRUE(isFrame);
     EXPECT_TRUE(visible);
     PumpEvents();
+}
+
+// An application whose process is ended under its message loop: its destructor
+// stands for the clean-up that needs ExitInstance to have run first.
+class CEndedUnderLoopApp : public CWinApp
+{
+public:
+    ~CEndedUnderLoopApp() override
+    {
+        if (!m_exited)
+            _exit(9);
+    }
+    BOOL InitInstance() override
+    {
+        auto* frame = new CFrameWnd;
+        if (!frame->Create(nullptr, L"Ended", WS_OVERLAPPEDWINDOW, CRect(0, 0, 200, 100)))
+            return FALSE;
+        m_pMainWnd = frame;
+        frame->ShowWindow(SW_SHOW);
+        QTimer::singleShot(0, [] { std::exit(0); });
+        return TRUE;
+    }
+    int ExitInstance() override
+    {
+        m_exited = true;
+        return CWinApp::ExitInstance();
+    }
+    bool m_exited = false;
+};
+
+void RunAnApplicationEndedUnderItsLoop()
+{
+    static CEndedUnderLoopApp app;
+    char* argv[] = {g_arg0, nullptr};
+    AfxWinMain(1, argv);
+}
+
+TEST(App, ProcessEndedUnderTheMessageLoopFailsWithoutDestroyingTheApplication)
+{
+    EXPECT_EXIT(RunAnApplicationEndedUnderItsLoop(), ::testing::ExitedWithCode(EXIT_FAILURE), "");
 }
 
 } // namespace
