@@ -4,7 +4,9 @@
 
 #include <sqlite3.h>
 
+#include <array>
 #include <cstring>
+#include <fstream>
 #include <vector>
 
 namespace
@@ -115,6 +117,23 @@ std::string CreateTableSql(const tagRecordLayout& layout, const char* key)
     return sql + ")";
 }
 
+// Whether a file that exists and is not empty starts as a database does. Asked
+// before the library opens it: beside a leftover write-ahead log (of another
+// database, say) the library would read the first page from the log and
+// later write that database over the damaged file.
+bool HasForeignHeader(const std::string& path)
+{
+    static constexpr char kHeader[16] = "SQLite format 3";
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    std::array<char, sizeof kHeader> head{};
+    in.read(head.data(), head.size());
+    const std::streamsize got = in.gcount();
+    return got > 0 && (got < static_cast<std::streamsize>(head.size()) ||
+                       std::memcmp(head.data(), kHeader, head.size()) != 0);
+}
+
 bool IsDamage(int rc)
 {
     const int primary = rc & 0xFF;
@@ -173,6 +192,11 @@ CSqliteDatabase::~CSqliteDatabase()
 
 int CSqliteDatabase::Open(const std::string& path, std::unique_ptr<CSqliteDatabase>& database, std::string& error)
 {
+    if (HasForeignHeader(path))
+    {
+        error = path + ": not a database or damaged, left unchanged: no database header";
+        return KAVO_SQLITE_E_DAMAGED;
+    }
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
                              nullptr);

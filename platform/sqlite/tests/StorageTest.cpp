@@ -316,6 +316,32 @@ TEST_F(StorageTest, DamagedOrForeignFilesAreReportedAndLeftAlone)
     EXPECT_FALSE(fs::exists(m_dir / "KSoft_Sqlite.db-wal"));
 }
 
+TEST_F(StorageTest, DamagedFileBesideAnotherDatabasesLeftoverLogIsRefusedAndLeftAlone)
+{
+    // Another database of the client, still open: its write-ahead log holds
+    // its newest pages, the first one (the header) among them.
+    const fs::path other = m_dir / "other.db";
+    HANDLE h;
+    ASSERT_EQ(kavo_SQLite_Connect(other.c_str(), &h), KAVO_SQLITE_OK);
+    ASSERT_EQ(kavo_SQLite_CreateTab(h), KAVO_SQLITE_OK);
+    ASSERT_EQ(kavo_SQLite_AddLoginData(h, DistinctRecord(LoginRecordLayout()).data()), KAVO_SQLITE_OK);
+    for (const char* suffix : {"-wal", "-shm"})
+        fs::copy_file(other.string() + suffix, m_file.string() + suffix);
+    ASSERT_EQ(kavo_SQLite_DisConnect(h), KAVO_SQLITE_OK);
+    {
+        std::ofstream out(m_file, std::ios::binary);
+        for (int i = 0; i < 400; ++i)
+            out << "not a database, line " << i << "\n";
+    }
+    const std::string garbage = ReadFile(m_file);
+    const std::string log = ReadFile(m_file.string() + "-wal");
+
+    EXPECT_EQ(kavo_SQLite_Connect(m_file.c_str(), &h), KAVO_SQLITE_E_DAMAGED);
+    EXPECT_FALSE(h);
+    EXPECT_EQ(ReadFile(m_file), garbage);
+    EXPECT_EQ(ReadFile(m_file.string() + "-wal"), log);
+}
+
 } // namespace
 
 TEST_F(StorageTest, CheckpointLeavesNoCopyOfAReplacedPassword)
