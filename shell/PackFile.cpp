@@ -1,5 +1,7 @@
 #include "shell/PackFile.h"
 
+#include <utility>
+
 #include "platform/win/AtomicFile.h"
 #include "platform/win/FileApi.h"
 
@@ -94,6 +96,13 @@ bool CPackFile::Next(int& nameLength, int& dataLength, const char*& name, const 
     data = m_bytes.data() + at;
     m_position = at + static_cast<std::size_t>(d);
     return true;
+}
+
+std::vector<BYTE> CPackFile::TakeBytes()
+{
+    std::vector<BYTE> bytes = std::move(m_bytes);
+    Close();
+    return bytes;
 }
 
 bool CPackFile::Close()

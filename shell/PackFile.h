@@ -33,6 +33,9 @@ public:
     // True when reading stopped exactly at the end of the file.
     bool AtEnd() const { return m_position == m_bytes.size(); }
     std::size_t GetPosition() const { return m_position; }
+    // Reading: the file's bytes, which the pointers handed out point into;
+    // the archive is closed.
+    std::vector<BYTE> TakeBytes();
     // Reading: forgets the file. Writing: writes the archive; false when it could not be written.
     bool Close();
 

@@ -6,7 +6,9 @@
 #include "platform/win/CodePage.h"
 #include "platform/win/FileApi.h"
 
+#include <filesystem>
 #include <fstream>
+#include <memory>
 #include <iterator>
 #include <string>
 #include <utility>
@@ -35,6 +37,34 @@ CString FileNameOf(const CString& relative)
 {
     const int slash = relative.ReverseFind(L'/');
     return slash < 0 ? relative : relative.Mid(slash + 1);
+}
+
+HBITMAP DecodeBmp(const BYTE* data, std::size_t size)
+{
+    CxImage image(data, static_cast<DWORD>(size), CXIMAGE_FORMAT_BMP);
+    return image.IsValid() ? image.MakeBitmap() : HBITMAP();
+}
+
+// Whether the archive was written after every picture and folder under the
+// folder last changed (a picture added, replaced, renamed or removed changes
+// its folder too): it then holds what packing would write again.
+bool IsArchiveCurrent(const CString& archive, const CString& folder)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::file_time_type packed = fs::last_write_time(kavo::NativePath(archive), error);
+    if (error)
+        return false;
+    const fs::path root = kavo::NativePath(folder);
+    if (!fs::is_directory(root, error))
+        return false;
+    if (fs::last_write_time(root, error) >= packed || error)
+        return false;
+    for (fs::recursive_directory_iterator it(root, error), end; !error && it != end; it.increment(error)) {
+        if (fs::last_write_time(it->path(), error) >= packed)
+            return false;
+    }
+    return !error;
 }
 
 struct tagEntry
@@ -103,10 +133,10 @@ bool LoadPictureArchive(const CString& archive, SkinImageCache& cache, CString* 
                           static_cast<int>(pack.GetPosition()));
         return false;
     }
-    for (const tagEntry& entry : entries) {
-        CxImage image(entry.data, static_cast<DWORD>(entry.size), CXIMAGE_FORMAT_BMP);
-        cache.Store(entry.name, image.IsValid() ? image.MakeBitmap() : HBITMAP());
-    }
+    // The entries point into the file's bytes, which stay where they are.
+    const auto block = std::make_shared<const std::vector<BYTE>>(pack.TakeBytes());
+    for (const tagEntry& entry : entries)
+        cache.StoreEncoded(entry.name, block, entry.data, static_cast<std::size_t>(entry.size), &DecodeBmp);
     return true;
 }
 
@@ -114,11 +144,15 @@ bool RebuildPictureArchive(const CString& programFolder, LPCTSTR folderName, LPC
                            std::vector<CString>& names, SkinImageCache& cache, CString* error)
 {
     const CString archive = programFolder + archiveName;
-    if (PathFileExistsW(archive))
-        DeleteFileW(archive);
     const CString folder = programFolder + folderName;
     names.clear();
     CollectPictureNames(folder, names);
+    // Packing again what is packed already is skipped; an archive that does
+    // not load is packed afresh all the same.
+    if (IsArchiveCurrent(archive, folder) && LoadPictureArchive(archive, cache))
+        return true;
+    if (PathFileExistsW(archive))
+        DeleteFileW(archive);
     PackPictureFolder(archive, folder, names);
     return LoadPictureArchive(archive, cache, error);
 }

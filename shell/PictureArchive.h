@@ -18,12 +18,14 @@ void CollectPictureNames(const CString& folder, std::vector<CString>& names);
 // name; a picture that cannot be read is left out. False when the archive
 // could not be written.
 bool PackPictureFolder(const CString& archive, const CString& folder, const std::vector<CString>& names);
-// Decodes every entry into the cache (a later entry of a name replaces an
-// earlier one; a picture that does not decode is kept as no bitmap). A
+// Puts every entry into the cache, decoded on first use (a later entry of a
+// name replaces an earlier one; a picture that does not decode is kept as no
+// bitmap). A
 // missing or damaged archive is refused whole: false, error says why, and the
 // cache is left as it was.
 bool LoadPictureArchive(const CString& archive, SkinImageCache& cache, CString* error = nullptr);
-// The whole sequence for one folder of the program folder: delete the old
-// archive, collect, pack, load. False when the archive could not be loaded.
+// The whole sequence for one folder of the program folder: collect, then load
+// the archive when it is newer than every picture and folder under the folder,
+// else delete it, pack and load. False when the archive could not be loaded.
 bool RebuildPictureArchive(const CString& programFolder, LPCTSTR folderName, LPCTSTR archiveName,
                            std::vector<CString>& names, SkinImageCache& cache, CString* error = nullptr);

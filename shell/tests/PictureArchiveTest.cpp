@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <string>
 
@@ -111,6 +112,77 @@ TEST_F(PictureArchiveTest, LaterEntryOfTheSameNameWins)
     ASSERT_TRUE(LoadPictureArchive(Archive(), m_cache));
     EXPECT_TRUE(m_cache.Find(L"x.bmp"));
 }
+
+// Pictures unchanged since the archive was written: it is loaded as it is.
+TEST_F(PictureArchiveTest, ArchiveNewerThanEveryPictureIsNotPackedAgain)
+{
+    Write("bmp/a.bmp", TinyBmp());
+    ASSERT_TRUE(RebuildPictureArchive(m_folder.Folder(), L"bmp", L"Bmp.ini", m_names, m_cache));
+    const std::string marked = kMagic + Entry("marker.bmp", TinyBmp());
+    WriteArchive(marked);
+    const auto archive = m_folder.Path() / "Bmp.ini";
+    std::filesystem::last_write_time(archive, std::filesystem::last_write_time(archive) + std::chrono::seconds(5));
+    SkinImageCache cache;
+    ASSERT_TRUE(RebuildPictureArchive(m_folder.Folder(), L"bmp", L"Bmp.ini", m_names, cache));
+    EXPECT_EQ(ArchiveBytes(), marked);
+    EXPECT_TRUE(cache.Find(L"marker.bmp"));
+    ASSERT_EQ(m_names.size(), 1u);
+    EXPECT_EQ(m_names[0], L"a.bmp");
+}
+
+struct tagPictureChange
+{
+    const char* what;
+    void (*change)(const std::filesystem::path& bmp);
+};
+
+class ChangedPicturesTest : public PictureArchiveTest, public ::testing::WithParamInterface<tagPictureChange>
+{
+};
+
+// The archive is packed afresh when anything under the folder changed after
+// it was written, or when it does not load.
+TEST_P(ChangedPicturesTest, ArchiveIsPackedAgain)
+{
+    Write("bmp/a.bmp", TinyBmp());
+    Write("bmp/sub/b.bmp", TinyBmp());
+    WriteArchive(kMagic + Entry("marker.bmp", TinyBmp()));
+    const auto archive = m_folder.Path() / "Bmp.ini";
+    const auto packed = std::filesystem::last_write_time(archive) + std::chrono::seconds(5);
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(m_folder.Path() / "bmp"))
+        std::filesystem::last_write_time(entry.path(), packed - std::chrono::seconds(1));
+    std::filesystem::last_write_time(m_folder.Path() / "bmp", packed - std::chrono::seconds(1));
+    std::filesystem::last_write_time(archive, packed);
+    GetParam().change(m_folder.Path() / "bmp");
+    ASSERT_TRUE(RebuildPictureArchive(m_folder.Folder(), L"bmp", L"Bmp.ini", m_names, m_cache));
+    EXPECT_FALSE(m_cache.Contains(L"marker.bmp"));
+    EXPECT_EQ(ArchiveBytes().find("marker.bmp"), std::string::npos);
+}
+
+void Later(const std::filesystem::path& path)
+{
+    std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now() + std::chrono::seconds(60));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, ChangedPicturesTest,
+    ::testing::Values(
+        tagPictureChange{"picture replaced", [](const std::filesystem::path& bmp) { Later(bmp / "a.bmp"); }},
+        tagPictureChange{"picture in a subfolder replaced",
+                         [](const std::filesystem::path& bmp) { Later(bmp / "sub" / "b.bmp"); }},
+        tagPictureChange{"picture added or removed", [](const std::filesystem::path& bmp) { Later(bmp); }},
+        tagPictureChange{"archive does not load",
+                         [](const std::filesystem::path& bmp) {
+                             const auto archive = bmp.parent_path() / "Bmp.ini";
+                             const auto stamp = std::filesystem::last_write_time(archive);
+                             std::ofstream(archive, std::ios::binary) << "sd..marker.bmp";
+                             std::filesystem::last_write_time(archive, stamp);
+                         }}),
+    [](const auto& info) {
+        std::string name = info.param.what;
+        std::replace(name.begin(), name.end(), ' ', '_');
+        return name;
+    });
 
 struct tagBadArchive
 {
