@@ -39,16 +39,22 @@ std::string LoginSecretKey(const CString& userName)
 
 bool MoveSavedPasswordsToKeyring(kavo::ISecretStore& store, const CString& iniPath, tagLoginStart& start)
 {
-    if (!store.Available())
+    // The keyring is asked only when there is a password to move or to read:
+    // finding out whether one runs can take a while at start-up.
+    bool anyHex = false;
+    for (const auto& [name, hex] : start.savedUsers)
+        anyHex = anyHex || !hex.IsEmpty();
+    CString lastUser;
+    CString lastHex;
+    const bool lastSaved = ReadLoginValue(iniPath, L"UserName", lastUser) &&
+                           ReadLoginValue(iniPath, L"Password", lastHex) && !lastHex.IsEmpty();
+    if ((!anyHex && !lastSaved && !start.savePassword) || !store.Available())
         return false;
     for (auto& [name, hex] : start.savedUsers) {
         if (!hex.IsEmpty() && MoveToKeyring(store, iniPath, name, DecodeHexText(hex)))
             hex.Empty();
     }
-    CString lastUser;
-    CString lastHex;
-    if (ReadLoginValue(iniPath, L"UserName", lastUser) && ReadLoginValue(iniPath, L"Password", lastHex) &&
-        !lastHex.IsEmpty())
+    if (lastSaved)
         MoveToKeyring(store, iniPath, lastUser, DecodeHexText(lastHex));
 
     // The record's password, read into the start: it goes to the keyring too.

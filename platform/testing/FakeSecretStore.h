@@ -12,7 +12,11 @@ namespace kavo::test {
 class CFakeSecretStore : public ISecretStore
 {
 public:
-    bool Available() override { return available; }
+    bool Available() override
+    {
+        ++asked;
+        return available;
+    }
     bool Read(const std::string& key, std::string* secret) override
     {
         const auto it = secrets.find(key);
@@ -38,6 +42,7 @@ public:
 
     bool available = true;
     bool failWrites = false;
+    int asked = 0; // times Available was called
     std::map<std::string, std::string> secrets;
 };
 

@@ -81,6 +81,23 @@ TEST_F(LoginSecrets, HexFoundInOldFilesMovesIntoTheKeyringOnFirstRead)
     EXPECT_STREQ(next.password.GetString(), L"s3cret");
 }
 
+TEST_F(LoginSecrets, KeyringIsNotAskedWhenNoPasswordIsSaved)
+{
+    Write(L"UserNum", L"1");
+    Write(L"UserName1", L"bob");
+    Write(L"Password1", L"");
+    const tagLoginRecord record = MakeLoginRecord(0, 0, L"bob", CString());
+    tagLoginStart start = ReadLoginStart(m_ini, &record, 0);
+    EXPECT_FALSE(MoveSavedPasswordsToKeyring(m_keyring, m_ini, start));
+    EXPECT_EQ(m_keyring.asked, 0);
+
+    const tagLoginRecord saving = MakeLoginRecord(1, 0, L"bob", CString());
+    tagLoginStart next = ReadLoginStart(m_ini, &saving, 0);
+    m_keyring.secrets[LoginSecretKey(L"bob")] = "pw";
+    EXPECT_FALSE(MoveSavedPasswordsToKeyring(m_keyring, m_ini, next));
+    EXPECT_STREQ(next.password.GetString(), L"pw") << "a saved password is read from the keyring";
+}
+
 TEST_F(LoginSecrets, NothingMovesWithoutAKeyringOrWhenItRefuses)
 {
     for (const bool available : {false, true}) {
