@@ -17,12 +17,13 @@ done
 
 Xvfb ":$DISPLAY_NUM" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
 XVFB_PID=$!
-trap 'kill "$XVFB_PID" 2>/dev/null || true' EXIT
+trap 'kill "$XVFB_PID" 2>/dev/null && wait "$XVFB_PID" 2>/dev/null; rm -f "${ERRORS:-}"' EXIT
 for _ in $(seq 1 50); do
   [ -e "/tmp/.X11-unix/X$DISPLAY_NUM" ] && break
   sleep 0.1
 done
 export DISPLAY=":$DISPLAY_NUM"
+ERRORS=$(mktemp)
 for _ in $(seq 1 50); do
   xdotool getdisplaygeometry >/dev/null 2>&1 && break
   sleep 0.1
@@ -33,10 +34,14 @@ time_to_window() {
   local title="$1"; shift
   local start end pid
   start=$(date +%s%N)
-  "$@" >/dev/null 2>&1 &
+  "$@" >/dev/null 2>"$ERRORS" &
   pid=$!
   until xdotool search --onlyvisible --name "$title" >/dev/null 2>&1; do
-    if ! kill -0 "$pid" 2>/dev/null; then echo "failed"; return; fi
+    if ! kill -0 "$pid" 2>/dev/null; then
+      echo "$* ended before its window showed: $(tail -n 1 "$ERRORS")" >&2
+      echo "failed"
+      return
+    fi
     sleep 0.005
   done
   end=$(date +%s%N)
@@ -45,7 +50,8 @@ time_to_window() {
   awk -v ns="$((end - start))" 'BEGIN { printf "%.3f\n", ns / 1e9 }'
 }
 
-median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+# The median of the runs that showed their window.
+median() { grep -v failed | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
 program_times=()
 dialog_times=()
