@@ -1,17 +1,24 @@
 #include "platform/win/detail/WndRecord.h"
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <shared_mutex>
+#include <thread>
 #include <unordered_map>
 
 namespace kavo::win::detail {
 namespace {
 
+// The table is changed on one thread, the interface thread, under the lock.
+// That thread reads it without the lock (no one else writes), which matters
+// when every item of a large control sends a notice; other threads read it
+// under the lock.
 struct Table
 {
     std::shared_mutex lock;
+    std::atomic<std::thread::id> writer{};
     std::map<std::uint32_t, std::unique_ptr<WndRecord>> records; // ordered by handle = creation order
     std::unordered_map<const QWidget*, WndRecord*> byWidget;
     // Window handles start high and count up, so they are never mistaken for
@@ -25,12 +32,35 @@ Table& TheTable()
     return table;
 }
 
+// Shared for a thread that does not change the table, none for the one that does.
+class ReadGuard
+{
+public:
+    explicit ReadGuard(Table& table)
+        : m_lock(table.writer.load(std::memory_order_relaxed) == std::this_thread::get_id()
+                     ? std::shared_lock<std::shared_mutex>()
+                     : std::shared_lock<std::shared_mutex>(table.lock))
+    {
+    }
+
+private:
+    std::shared_lock<std::shared_mutex> m_lock;
+};
+
+// Taken by the thread that changes the table.
+std::unique_lock<std::shared_mutex> WriteGuard(Table& table)
+{
+    std::unique_lock<std::shared_mutex> guard(table.lock);
+    table.writer.store(std::this_thread::get_id(), std::memory_order_relaxed);
+    return guard;
+}
+
 } // namespace
 
 WndRecord* NewRecord()
 {
     Table& t = TheTable();
-    std::unique_lock guard(t.lock);
+    auto guard = WriteGuard(t);
     auto record = std::make_unique<WndRecord>();
     record->hwnd = HWND::FromValue(t.next);
     t.next += 2;
@@ -44,7 +74,7 @@ WndRecord* Record(HWND hWnd)
     if (!hWnd)
         return nullptr;
     Table& t = TheTable();
-    std::shared_lock guard(t.lock);
+    ReadGuard guard(t);
     auto it = t.records.find(hWnd.Value());
     return it == t.records.end() ? nullptr : it->second.get();
 }
@@ -52,7 +82,7 @@ WndRecord* Record(HWND hWnd)
 WndRecord* RecordOf(const QWidget* widget)
 {
     Table& t = TheTable();
-    std::shared_lock guard(t.lock);
+    ReadGuard guard(t);
     auto it = t.byWidget.find(widget);
     return it == t.byWidget.end() ? nullptr : it->second;
 }
@@ -60,7 +90,7 @@ WndRecord* RecordOf(const QWidget* widget)
 void BindWidget(WndRecord* record, QWidget* widget)
 {
     Table& t = TheTable();
-    std::unique_lock guard(t.lock);
+    auto guard = WriteGuard(t);
     if (record->widget)
         t.byWidget.erase(record->widget.data());
     record->widget = widget;
@@ -71,7 +101,7 @@ void BindWidget(WndRecord* record, QWidget* widget)
 bool IsLive(HWND hWnd)
 {
     Table& t = TheTable();
-    std::shared_lock guard(t.lock);
+    ReadGuard guard(t);
     auto it = t.records.find(hWnd.Value());
     return it != t.records.end() && !it->second->destroying;
 }
@@ -79,7 +109,7 @@ bool IsLive(HWND hWnd)
 void DeleteRecord(HWND hWnd)
 {
     Table& t = TheTable();
-    std::unique_lock guard(t.lock);
+    auto guard = WriteGuard(t);
     auto it = t.records.find(hWnd.Value());
     if (it == t.records.end())
         return;
@@ -95,7 +125,7 @@ void DeleteRecord(HWND hWnd)
 std::vector<HWND> AllWindows()
 {
     Table& t = TheTable();
-    std::shared_lock guard(t.lock);
+    ReadGuard guard(t);
     std::vector<HWND> out;
     out.reserve(t.records.size());
     for (const auto& [value, record] : t.records) {
