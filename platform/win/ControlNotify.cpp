@@ -1,5 +1,6 @@
 #include "platform/win/detail/ControlNotify.h"
 
+#include "platform/win/MessageQueue.h"
 #include "platform/win/Wnd.h"
 
 namespace kavo::win {
@@ -27,6 +28,21 @@ LRESULT NotifyWindow(HWND hTarget, HWND hControl, NMHDR& hdr, UINT code)
 LRESULT NotifyParent(HWND hControl, NMHDR& hdr, UINT code)
 {
     return NotifyWindow(hControl ? ::GetParent(hControl) : HWND(), hControl, hdr, code);
+}
+
+CParentNotifier::CParentNotifier(HWND hControl)
+    : m_control(hControl), m_parent(hControl ? ::GetParent(hControl) : HWND()),
+      m_id(static_cast<UINT_PTR>(static_cast<UINT>(hControl ? ::GetDlgCtrlID(hControl) : 0)))
+{
+}
+
+LRESULT CParentNotifier::Notify(NMHDR& hdr, UINT code) const
+{
+    hdr.hwndFrom = m_control;
+    hdr.idFrom = m_id;
+    hdr.code = code;
+    // By handle: a handler may have destroyed the parent meanwhile.
+    return m_parent ? ::SendMessageW(m_parent, WM_NOTIFY, m_id, reinterpret_cast<LPARAM>(&hdr)) : 0;
 }
 
 } // namespace kavo::win

@@ -249,6 +249,7 @@ bool TreeWidget::Delete(TreeItem* item)
             caretGoes = true;
     if (caretGoes)
         newCaret = item->next ? item->next : (item->prev ? item->prev : item->parent);
+    const CParentNotifier parent(self);
     m_store.Remove(item, [&](TreeItem& gone) {
         if (&gone == m_dropHilite)
             m_dropHilite = nullptr;
@@ -259,7 +260,7 @@ bool TreeWidget::Delete(TreeItem* item)
         if (self) {
             NMTREEVIEW nm{};
             FillItem(nm.itemOld, &gone);
-            NotifyParent(self, nm.hdr, TVN_DELETEITEM);
+            parent.Notify(nm.hdr, TVN_DELETEITEM);
         }
     });
     if (caretGoes) {
@@ -275,12 +276,13 @@ void TreeWidget::DeleteAll()
 {
     EndEdit(true);
     const HWND self = Hwnd();
+    const CParentNotifier parent(self);
     m_caret = m_dropHilite = m_pressItem = m_editItem = nullptr;
     m_store.Clear([&](TreeItem& gone) {
         if (self) {
             NMTREEVIEW nm{};
             FillItem(nm.itemOld, &gone);
-            NotifyParent(self, nm.hdr, TVN_DELETEITEM);
+            parent.Notify(nm.hdr, TVN_DELETEITEM);
         }
     });
     VBar()->setValue(0);

@@ -19,4 +19,18 @@ LRESULT NotifyParent(HWND hControl, NMHDR& hdr, UINT code);
 // Same, to an explicit window (a header reports to its list).
 LRESULT NotifyWindow(HWND hTarget, HWND hControl, NMHDR& hdr, UINT code);
 
+// The parent and id of a control looked up once, for a control that sends a
+// notice for each of many items in one go (a tree emptied).
+class CParentNotifier
+{
+public:
+    explicit CParentNotifier(HWND hControl);
+    LRESULT Notify(NMHDR& hdr, UINT code) const;
+
+private:
+    HWND m_control;
+    HWND m_parent;
+    UINT_PTR m_id;
+};
+
 } // namespace kavo::win
