@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
+#include <type_traits>
 
 namespace {
 
@@ -75,7 +76,6 @@ COrganizationDirectory::COrganizationDirectory(ModuleSource module) : m_module(s
 COrganizationDirectory::~COrganizationDirectory()
 {
     m_directoryLock.Destroy();
-    ClearIndexes();
 }
 
 IDorvan* COrganizationDirectory::Module() const
@@ -86,14 +86,30 @@ IDorvan* COrganizationDirectory::Module() const
 void COrganizationDirectory::ClearIndexes()
 {
     m_serverTable.fill(nullptr);
-    m_deviceIndex.clear();
-    m_channelIndex.clear();
-    m_parentIndex.clear();
-    m_hostIndex.clear();
-    m_hostChannelIndex.clear();
-    m_iDmsIndex.clear();
-    m_iDmsChannelIndex.clear();
-    m_departmentIndex.clear();
+    // Every index lets go of its memory before the pool gives it all back;
+    // each then makes room for as many entries as it held, as a reload mostly
+    // finds what the last one did.
+    const std::size_t sizes[] = {m_deviceIndex.size(),      m_channelIndex.size(),    m_parentIndex.size(),
+                                 m_hostIndex.size(),        m_hostChannelIndex.size(), m_iDmsIndex.size(),
+                                 m_iDmsChannelIndex.size(), m_departmentIndex.size()};
+    auto empty = [](auto& index) { index = std::remove_reference_t<decltype(index)>(index.get_allocator()); };
+    empty(m_deviceIndex);
+    empty(m_channelIndex);
+    empty(m_parentIndex);
+    empty(m_hostIndex);
+    empty(m_hostChannelIndex);
+    empty(m_iDmsIndex);
+    empty(m_iDmsChannelIndex);
+    empty(m_departmentIndex);
+    m_indexMemory.release();
+    m_deviceIndex.reserve(sizes[0]);
+    m_channelIndex.reserve(sizes[1]);
+    m_parentIndex.reserve(sizes[2]);
+    m_hostIndex.reserve(sizes[3]);
+    m_hostChannelIndex.reserve(sizes[4]);
+    m_iDmsIndex.reserve(sizes[5]);
+    m_iDmsChannelIndex.reserve(sizes[6]);
+    m_departmentIndex.reserve(sizes[7]);
 }
 
 int COrganizationDirectory::Reload()

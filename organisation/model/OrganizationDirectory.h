@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory_resource>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -122,17 +123,21 @@ private:
     int ReadPlayTable(const std::function<int(tagPlayInfo**, int*)>& call, std::vector<tagPlayInfo>& entries);
 
     CFLOrganization m_root;
+    // The indexes' entries are taken from this pool and given back all at
+    // once when the indexes are emptied (a reload makes millions of them).
+    // Declared first among the indexes: it goes after them.
+    std::pmr::monotonic_buffer_resource m_indexMemory;
     // Hashed by the id's bytes: a lookup costs the same for any number of devices.
-    std::unordered_map<std::string, CFLDevice*> m_deviceIndex;
+    std::pmr::unordered_map<std::string, CFLDevice*> m_deviceIndex{&m_indexMemory};
     // Channel, host-channel and department ids are keyed by their number: the
     // decimal text of a number compares equal exactly when the numbers do.
-    std::unordered_map<int, CFLChannel*> m_channelIndex;
-    std::unordered_map<const CFLXmlNode*, CFLXmlNode*> m_parentIndex;
-    std::unordered_map<std::wstring, CFLAlarmHost*> m_hostIndex;
-    std::unordered_map<int, CFLHostChannel*> m_hostChannelIndex;
-    std::unordered_map<std::wstring, CFLiDms*> m_iDmsIndex;
-    std::unordered_map<std::wstring, CFLiDmsChannel*> m_iDmsChannelIndex;
-    std::unordered_map<int, CFLDepartment*> m_departmentIndex;
+    std::pmr::unordered_map<int, CFLChannel*> m_channelIndex{&m_indexMemory};
+    std::pmr::unordered_map<const CFLXmlNode*, CFLXmlNode*> m_parentIndex{&m_indexMemory};
+    std::pmr::unordered_map<std::wstring, CFLAlarmHost*> m_hostIndex{&m_indexMemory};
+    std::pmr::unordered_map<int, CFLHostChannel*> m_hostChannelIndex{&m_indexMemory};
+    std::pmr::unordered_map<std::wstring, CFLiDms*> m_iDmsIndex{&m_indexMemory};
+    std::pmr::unordered_map<std::wstring, CFLiDmsChannel*> m_iDmsChannelIndex{&m_indexMemory};
+    std::pmr::unordered_map<int, CFLDepartment*> m_departmentIndex{&m_indexMemory};
     std::array<CFLServer*, kServerSlots> m_serverTable{};
     CSimpleLock m_directoryLock;
     ModuleSource m_module;
