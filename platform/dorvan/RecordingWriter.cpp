@@ -2,12 +2,7 @@
 
 #include "platform/dorvan/detail/TestCard.h"
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/imgutils.h>
-#include <libswscale/swscale.h>
-}
+#include "platform/dorvan/detail/Libav.h"
 
 #include <cstdio>
 #include <cstring>
@@ -42,16 +37,21 @@ std::string TimeText(int64_t seconds)
     return text;
 }
 
-std::string AvError(int code)
+std::string AvError(const tagLibav& av, int code)
 {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof(text));
+    av.av_strerror(code, text, sizeof(text));
     return text;
 }
 
 // Owns what one encoding run opens.
 struct tagEncoder
 {
+    explicit tagEncoder(const tagLibav& api) : av(api) {}
+    tagEncoder(const tagEncoder&) = delete;
+    tagEncoder& operator=(const tagEncoder&) = delete;
+
+    const tagLibav& av;
     AVFormatContext* format = nullptr;
     AVCodecContext* codec = nullptr;
     AVStream* stream = nullptr;
@@ -61,29 +61,29 @@ struct tagEncoder
 
     ~tagEncoder()
     {
-        sws_freeContext(scale);
-        av_packet_free(&packet);
-        av_frame_free(&frame);
-        avcodec_free_context(&codec);
+        av.sws_freeContext(scale);
+        av.av_packet_free(&packet);
+        av.av_frame_free(&frame);
+        av.avcodec_free_context(&codec);
         if (format) {
             if (format->pb)
-                avio_closep(&format->pb);
-            avformat_free_context(format);
+                av.avio_closep(&format->pb);
+            av.avformat_free_context(format);
         }
     }
 
     bool Open(const std::string& path, std::string* error)
     {
-        int rc = avformat_alloc_output_context2(&format, nullptr, "mpegts", path.c_str());
+        int rc = av.avformat_alloc_output_context2(&format, nullptr, "mpegts", path.c_str());
         if (rc < 0 || !format)
             return Fail(error, "no MPEG-TS muxer", rc);
-        const AVCodec* encoder = avcodec_find_encoder(AV_CODEC_ID_MPEG4);
+        const AVCodec* encoder = av.avcodec_find_encoder(AV_CODEC_ID_MPEG4);
         if (!encoder)
             return Fail(error, "no MPEG-4 encoder", 0);
-        stream = avformat_new_stream(format, nullptr);
-        codec = avcodec_alloc_context3(encoder);
-        frame = av_frame_alloc();
-        packet = av_packet_alloc();
+        stream = av.avformat_new_stream(format, nullptr);
+        codec = av.avcodec_alloc_context3(encoder);
+        frame = av.av_frame_alloc();
+        packet = av.av_packet_alloc();
         if (!stream || !codec || !frame || !packet)
             return Fail(error, "out of memory", 0);
         codec->width = kRecordingWidth;
@@ -95,35 +95,35 @@ struct tagEncoder
         codec->gop_size = kGopFrames;
         if (format->oformat->flags & AVFMT_GLOBALHEADER)
             codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-        if ((rc = avcodec_open2(codec, encoder, nullptr)) < 0)
+        if ((rc = av.avcodec_open2(codec, encoder, nullptr)) < 0)
             return Fail(error, "cannot open the encoder", rc);
-        if ((rc = avcodec_parameters_from_context(stream->codecpar, codec)) < 0)
+        if ((rc = av.avcodec_parameters_from_context(stream->codecpar, codec)) < 0)
             return Fail(error, "cannot set the stream", rc);
         stream->time_base = codec->time_base;
         frame->format = codec->pix_fmt;
         frame->width = codec->width;
         frame->height = codec->height;
-        if ((rc = av_frame_get_buffer(frame, 0)) < 0)
+        if ((rc = av.av_frame_get_buffer(frame, 0)) < 0)
             return Fail(error, "cannot allocate a frame", rc);
-        scale = sws_getContext(kRecordingWidth, kRecordingHeight, AV_PIX_FMT_BGRA, kRecordingWidth,
+        scale = av.sws_getContext(kRecordingWidth, kRecordingHeight, AV_PIX_FMT_BGRA, kRecordingWidth,
                                kRecordingHeight, AV_PIX_FMT_YUV420P, SWS_POINT, nullptr, nullptr, nullptr);
         if (!scale)
             return Fail(error, "no colour conversion", 0);
-        if ((rc = avio_open(&format->pb, path.c_str(), AVIO_FLAG_WRITE)) < 0)
+        if ((rc = av.avio_open(&format->pb, path.c_str(), AVIO_FLAG_WRITE)) < 0)
             return Fail(error, "cannot create " + path, rc);
-        if ((rc = avformat_write_header(format, nullptr)) < 0)
+        if ((rc = av.avformat_write_header(format, nullptr)) < 0)
             return Fail(error, "cannot write the header", rc);
         return true;
     }
 
     bool Encode(const std::vector<uint32_t>& pixels, int64_t index, std::string* error)
     {
-        int rc = av_frame_make_writable(frame);
+        int rc = av.av_frame_make_writable(frame);
         if (rc < 0)
             return Fail(error, "frame not writable", rc);
         const uint8_t* source[1] = {reinterpret_cast<const uint8_t*>(pixels.data())};
         const int stride[1] = {kRecordingWidth * 4};
-        sws_scale(scale, source, stride, 0, kRecordingHeight, frame->data, frame->linesize);
+        av.sws_scale(scale, source, stride, 0, kRecordingHeight, frame->data, frame->linesize);
         frame->pts = index;
         return Send(frame, error);
     }
@@ -132,23 +132,23 @@ struct tagEncoder
     {
         if (!Send(nullptr, error))
             return false;
-        const int rc = av_write_trailer(format);
+        const int rc = av.av_write_trailer(format);
         if (rc < 0)
             return Fail(error, "cannot finish the file", rc);
-        avio_closep(&format->pb);
+        av.avio_closep(&format->pb);
         return true;
     }
 
 private:
     bool Send(AVFrame* input, std::string* error)
     {
-        int rc = avcodec_send_frame(codec, input);
+        int rc = av.avcodec_send_frame(codec, input);
         if (rc < 0)
             return Fail(error, "encoding failed", rc);
-        while ((rc = avcodec_receive_packet(codec, packet)) == 0) {
-            av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
+        while ((rc = av.avcodec_receive_packet(codec, packet)) == 0) {
+            av.av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
             packet->stream_index = stream->index;
-            rc = av_interleaved_write_frame(format, packet);
+            rc = av.av_interleaved_write_frame(format, packet);
             if (rc < 0)
                 return Fail(error, "writing failed", rc);
         }
@@ -157,10 +157,10 @@ private:
         return true;
     }
 
-    static bool Fail(std::string* error, const std::string& what, int rc)
+    bool Fail(std::string* error, const std::string& what, int rc) const
     {
         if (error)
-            *error = rc < 0 ? what + ": " + AvError(rc) : what;
+            *error = rc < 0 ? what + ": " + AvError(av, rc) : what;
         return false;
     }
 };
@@ -197,10 +197,13 @@ bool WriteRecordingFile(const tagRecordingSpec& spec, const std::string& path, s
             *error = "a recording must end after it starts";
         return false;
     }
+    const tagLibav* av = Libav(error);
+    if (av == nullptr)
+        return false;
     const std::string temporary = path + ".part";
     bool ok = false;
     {
-        tagEncoder encoder;
+        tagEncoder encoder(*av);
         ok = encoder.Open(temporary, error);
         const int64_t frames = (spec.end - spec.start) * kRecordingFrameRate;
         tagTestCard card;
