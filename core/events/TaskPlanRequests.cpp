@@ -27,6 +27,12 @@ LPCTSTR ActionWord(int code)
         return L"Start plan";
     case DORVAN_STOP_PLAN:
         return L"Stop plan";
+    case DORVAN_NEW_TASK:
+        return L"New task";
+    case DORVAN_MODIFY_TASK:
+        return L"Modify task";
+    case DORVAN_DELETE_TASK:
+        return L"Delete task";
     default:
         return L"";
     }

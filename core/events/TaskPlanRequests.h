@@ -7,9 +7,10 @@ class CVideoRequestQueue;
 
 // The operation requests the bottom bar sends when a monitoring task is
 // opened, stopped, paused or resumed, or a timed plan started or stopped
-// (codes 1001 to 1006). The device service records each as an operation-log
-// line; the task operations also act on the tours of the video request queue.
-// A request is dropped when there is no module.
+// (codes 1001 to 1006), and the task editor's new, modified and deleted task
+// (1010 to 1012). The device service records each as an operation-log line;
+// the task operations also act on the tours of the video request queue. A
+// request is dropped when there is no module.
 
 // The request of a code: the name at 48 in the system code page, at 304 in
 // UTF-8, and at 1072 the log line "<translated action>:<name>" in UTF-8.

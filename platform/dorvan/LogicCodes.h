@@ -102,6 +102,9 @@ enum DorvanCode : int32_t
     DORVAN_RESUME_TASK = 1004,
     DORVAN_START_PLAN = 1005,
     DORVAN_STOP_PLAN = 1006,
+    DORVAN_NEW_TASK = 1010,               // the task editor made, changed or deleted a task
+    DORVAN_MODIFY_TASK = 1011,
+    DORVAN_DELETE_TASK = 1012,
     DORVAN_LOG_START_ALARM_TASK = 1016,   // an alarm task started
     DORVAN_LOG_STOP_ALARM_TASK = 1017,
     DORVAN_LOG_START_ALARM_PLAN = 1021,   // an alarm plan started
