@@ -24,11 +24,11 @@ std::string SchemePath(const CString& path)
 
 void CBottomToolDlg::OnImport()
 {
-    if (!m_TaskDlg.m_strModifyTask.IsEmpty() || !m_PlanDlg.m_strModifyPlan.IsEmpty()) {
+    if (!m_TaskDlg.m_strEditingTask.IsEmpty() || !m_PlanDlg.m_strModifyPlan.IsEmpty()) {
         Prompt(L"please stop in config!");
         return;
     }
-    if (!m_TaskDlg.m_strDirectTask.IsEmpty() || !m_PlanDlg.m_strRunningPlan.IsEmpty()) {
+    if (!m_TaskDlg.m_strRunningTask.IsEmpty() || !m_PlanDlg.m_strRunningPlan.IsEmpty()) {
         Prompt(L"please stop in!");
         return;
     }

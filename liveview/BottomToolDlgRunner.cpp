@@ -119,8 +119,8 @@ CSchemeTask* CBottomToolDlg::GetRunningTask()
     CMonitorScheme* scheme = PlanScheme();
     if (!scheme)
         return nullptr;
-    if (!m_TaskDlg.m_strDirectTask.IsEmpty())
-        return scheme->FindTask(AnsiName(m_TaskDlg.m_strDirectTask).c_str());
+    if (!m_TaskDlg.m_strRunningTask.IsEmpty())
+        return scheme->FindTask(AnsiName(m_TaskDlg.m_strRunningTask).c_str());
     if (!m_strCurrentTask.IsEmpty())
         return scheme->FindTask(AnsiName(m_strCurrentTask).c_str());
     return nullptr;
@@ -202,7 +202,7 @@ void CBottomToolDlg::PutTaskOnGrid(const CString& name, bool history)
     MarkTaskWindows(kMarkRelease);
     if (CVideoRequestQueue* queue = Queue())
         RequestStopTask(Module(), m_strCurrentTask, *queue);
-    m_TaskDlg.m_strDirectTask = name;
+    m_TaskDlg.m_strRunningTask = name;
     m_TaskDlg.m_strRunningPlan.Empty();
     m_PlanDlg.m_strRunningPlan.Empty();
     m_strFollowedPlan.Empty();
@@ -216,7 +216,7 @@ void CBottomToolDlg::PutTaskOnGrid(const CString& name, bool history)
 
 bool CBottomToolDlg::TaskRefused(const CString& name)
 {
-    if (m_TaskDlg.m_bDeleting || m_TaskDlg.m_strModifyTask == name) {
+    if (m_TaskDlg.m_bDeleting || m_TaskDlg.m_strEditingTask == name) {
         Prompt(L"The Task can't running!");
         return true;
     }
@@ -231,8 +231,8 @@ bool CBottomToolDlg::PlanRefused(const CString& name)
     }
     CMonitorScheme* scheme = PlanScheme();
     CSchemePlan* plan = scheme ? scheme->FindPlan(AnsiName(name).c_str()) : nullptr;
-    if (plan && !m_TaskDlg.m_strModifyTask.IsEmpty()) {
-        CSchemeTask* modified = scheme->FindTask(AnsiName(m_TaskDlg.m_strModifyTask).c_str());
+    if (plan && !m_TaskDlg.m_strEditingTask.IsEmpty()) {
+        CSchemeTask* modified = scheme->FindTask(AnsiName(m_TaskDlg.m_strEditingTask).c_str());
         for (CSchemePlanItem* item = plan->GetFirstItem(); item && modified; item = plan->GetNextItem()) {
             if (item->taskId == modified->id) {
                 Prompt(L"The Plan can't running 1!");
@@ -254,7 +254,7 @@ void CBottomToolDlg::StopAll(bool stopPlan)
     m_TaskDlg.m_strRunningPlan.Empty();
     m_PlanDlg.m_strRunningPlan.Empty();
     m_strFollowedPlan.Empty();
-    m_TaskDlg.m_strDirectTask.Empty();
+    m_TaskDlg.m_strRunningTask.Empty();
     m_bNothingRunning = 1;
 }
 
@@ -268,7 +268,7 @@ void CBottomToolDlg::OnTaskCommand(UINT nID)
         return;
     ClearMenuPause(m_Pause);
     KillScheduleTimer();
-    if (name == m_TaskDlg.m_strDirectTask)
+    if (name == m_TaskDlg.m_strRunningTask)
         StopAll(false);
     else
         PutTaskOnGrid(name, true);
@@ -298,7 +298,7 @@ void CBottomToolDlg::OnPlanCommand(UINT nID)
     if (CVideoRequestQueue* queue = Queue())
         RequestStopTask(Module(), m_strCurrentTask, *queue);
     m_strCurrentTask.Empty();
-    m_TaskDlg.m_strDirectTask.Empty();
+    m_TaskDlg.m_strRunningTask.Empty();
     m_strFollowedPlan = name;
     m_TaskDlg.m_strRunningPlan = name;
     m_PlanDlg.m_strRunningPlan = name;
@@ -419,7 +419,7 @@ void CBottomToolDlg::RunTaskFromBoard(int action, int taskId)
     if (IsBusy() || !task)
         return;
     const CString name = WideName(std::string(task->name, strnlen(task->name, sizeof task->name)));
-    if (name == m_TaskDlg.m_strDirectTask) {
+    if (name == m_TaskDlg.m_strRunningTask) {
         if (action == 1) {
             ApplyPause(ToggleMenuPause(m_Pause));
         } else if (action == 2) {
@@ -455,7 +455,7 @@ void CBottomToolDlg::StartTaskOrPlan(int id, const CString& name, int plan)
         if (CVideoRequestQueue* queue = Queue())
             RequestStopTask(Module(), m_strCurrentTask, *queue);
         m_strCurrentTask.Empty();
-        m_TaskDlg.m_strDirectTask.Empty();
+        m_TaskDlg.m_strRunningTask.Empty();
         m_TaskDlg.m_strRunningPlan = name;
         m_PlanDlg.m_strRunningPlan = name;
         m_bNothingRunning = 0;
@@ -467,7 +467,7 @@ void CBottomToolDlg::StartTaskOrPlan(int id, const CString& name, int plan)
         return;
     ClearMenuPause(m_Pause);
     KillScheduleTimer();
-    if (name != m_TaskDlg.m_strDirectTask)
+    if (name != m_TaskDlg.m_strRunningTask)
         PutTaskOnGrid(name, false);
     RefreshTaskPlanMenus();
 }
@@ -500,7 +500,7 @@ void CBottomToolDlg::RefreshTaskPlanMenus()
     std::vector<tagMenuItemSource> tasks;
     for (CSchemeTask* task = scheme->GetFirstTask(); task; task = scheme->GetNextTask())
         tasks.push_back(tagMenuItemSource{task->id, std::string(task->name, strnlen(task->name, sizeof task->name))});
-    const auto taskRows = BuildMenuRows(std::move(tasks), ID_MONITOR_FIRST_TASK, AnsiName(m_TaskDlg.m_strDirectTask));
+    const auto taskRows = BuildMenuRows(std::move(tasks), ID_MONITOR_FIRST_TASK, AnsiName(m_TaskDlg.m_strRunningTask));
     if (!taskRows.empty())
         popup->AppendMenu(MF_SEPARATOR);
     for (const tagMenuRow& row : taskRows) {

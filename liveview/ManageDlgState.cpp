@@ -64,7 +64,7 @@ void CManageDlg::SaveMonitorState()
     header.layout = m_nWndsInLayout;
     if (CBottomToolDlg* bar = m_pBottomBar.get()) {
         CMonitorScheme& plans = app->GetPlanScheme();
-        const std::string task = AnsiName(bar->m_TaskDlg.m_strDirectTask);
+        const std::string task = AnsiName(bar->m_TaskDlg.m_strRunningTask);
         const std::string plan = AnsiName(bar->m_PlanDlg.m_strRunningPlan);
         if (CSchemeTask* found = task.empty() ? nullptr : plans.FindTask(task.c_str())) {
             header = {task, MONITOR_STATE_TASK, found->id, header.firstWindow, header.layout};

@@ -246,3 +246,27 @@
 #define ID_ALARM_STOP_ALL               20113
 #define ID_ALARM_PLAN                   20114
 #define IDC_SELECT_TASK_FIRST_CHECK     41500
+
+// Task editor: its controls, the dwell menu and its commands
+#define IDR_MENU_TASK                   192
+#define ID_TASK_CUR_WINDOW              32819
+#define ID_TASK_ALL_WINDOWS             32820
+#define IDC_TASK_ADD                    1202
+#define IDC_TASK_NAME_LABEL             1203
+#define IDC_TASK_NAME                   1204
+#define IDC_TASK_REMOVE                 1205
+#define IDC_TASK_WINDOW_COUNT           1206
+#define IDC_TASK_TREE_LABEL             1207
+#define IDC_TASK_TREE                   1208
+#define IDC_TASK_WINDOWS_LABEL          1209
+#define IDC_TASK_WINDOW_TABS            1210
+#define IDC_TASK_SAVE                   1211
+#define IDC_TASK_CANCEL                 1212
+#define IDC_TASK_EXIT                   1213
+#define IDC_TASK_UP                     1214
+#define IDC_TASK_DOWN                   1215
+#define IDC_TASK_NAME_EDIT              1216
+#define IDC_TASK_NEW                    1225
+#define IDC_TASK_MODIFY                 1226
+#define IDC_TASK_DELETE                 1227
+#define IDC_TASK_CHANNELS               1233

@@ -12,6 +12,7 @@
 #include "core/roles/DeviceTreeTargets.h"
 #include "core/roles/FavoriteTargets.h"
 #include "core/roles/LiveViewTargets.h"
+#include "core/roles/SchemeEditorTargets.h"
 #include "platform/win/CString.h"
 #include "platform/win/WinApp.h"
 #include "schemes/MonitorScheme.h"
@@ -35,7 +36,8 @@ class CLoginDlg;
 // log drain and command pump that empty them, the skin image cache and the
 // processor-load meter. Windows read its members directly.
 class CKavoVideoMonitorApp : public CWinApp, public CLocalSettings, public CConfigSettings, public CCpuMeter,
-                             public ILiveViewApp, public IDeviceTreeApp, public IFavoriteApp, public IBottomToolApp
+                             public ILiveViewApp, public IDeviceTreeApp, public IFavoriteApp, public IBottomToolApp,
+                             public ISchemeEditorApp
 {
 public:
     CKavoVideoMonitorApp();
@@ -100,6 +102,8 @@ public:
     int GetWindowMonitor(int) const override { return 0; }
     bool GetMonitorRect(int number, RECT* rect) const override;
     std::vector<int> GetCpuHistory() const override;
+    // What the task editor reads besides the plan scheme.
+    bool IsClosingAllDialogs() const override { return m_bClosingAllDialogs != 0; }
 
     // Event 104: the user was deleted on the platform; the program ends.
     void OnUserDeleted();

@@ -39,7 +39,7 @@ TEST_F(BottomToolDlg, TaskFromTheMenuSendsOpenQueuesItsRotationAndSetsTheGrid)
     Command(ID_MONITOR_FIRST_TASK);
 
     EXPECT_EQ(Count(module.Codes(), DORVAN_OPEN_TASK), 1);
-    EXPECT_EQ(Bar().m_TaskDlg.m_strDirectTask, L"Lobby");
+    EXPECT_EQ(Bar().m_TaskDlg.m_strRunningTask, L"Lobby");
     EXPECT_EQ(Bar().m_bNothingRunning, 0);
     const auto jobs = TaskJobs(Queue());
     ASSERT_EQ(jobs.size(), 8u) << "three entries in window 0, one in each of the other five";
@@ -57,7 +57,7 @@ TEST_F(BottomToolDlg, TaskFromTheMenuSendsOpenQueuesItsRotationAndSetsTheGrid)
     EXPECT_EQ(Queue().GetTours().size(), 8u);
     Command(ID_MONITOR_FIRST_TASK);
     EXPECT_EQ(Count(module.Codes(), DORVAN_STOP_TASK), 1);
-    EXPECT_EQ(Bar().m_TaskDlg.m_strDirectTask, L"");
+    EXPECT_EQ(Bar().m_TaskDlg.m_strRunningTask, L"");
     EXPECT_EQ(Bar().m_bNothingRunning, 1);
     EXPECT_TRUE(Queue().GetTours().empty());
 }
@@ -118,7 +118,7 @@ TEST_F(BottomToolDlg, PlanFollowsItsSlotsAsTheClockCrossesThem)
     Bar().OnScheduleTick();
     EXPECT_EQ(Bar().m_strCurrentTask, L"Morning");
     EXPECT_EQ(Count(module.Codes(), DORVAN_OPEN_TASK), 1);
-    EXPECT_TRUE(Bar().m_TaskDlg.m_strDirectTask.IsEmpty()) << "a plan's task is not a direct task";
+    EXPECT_TRUE(Bar().m_TaskDlg.m_strRunningTask.IsEmpty()) << "a plan's task is not a direct task";
 
     Command(ID_MONITOR_FIRST_PLAN);
     EXPECT_EQ(Count(module.Codes(), DORVAN_STOP_PLAN), 1) << "the running plan's command stops it";

@@ -158,7 +158,7 @@ TEST_F(MonitorStatePanel, LoginReadyStartsTheSavedTaskWhenStateIsOn)
     app.loginState = 1;
     Bar().OnLoginReady();
     EXPECT_EQ(panel.m_SavedState.taskId, task->id);
-    EXPECT_EQ(Bar().m_TaskDlg.m_strDirectTask, L"Lobby");
+    EXPECT_EQ(Bar().m_TaskDlg.m_strRunningTask, L"Lobby");
     const auto codes = module.Codes();
     ASSERT_FALSE(codes.empty());
     EXPECT_EQ(codes.front(), DORVAN_LOG_LOGIN);

@@ -3,8 +3,9 @@
 // A small world for the task editor's tests: a department "HQ" with a
 // recorder "3001" (channels 100 "Gate" and 101 "Lobby"), a recorder "4001"
 // with eight channels (400..407), a camera "5001" of type "IPC" without
-// channel items, and a recorder "7001" without channels; a device-service
-// double that records the requests; an application object whose plan
+// channel items, and a recorder "7001" without channels (the tree leaves it
+// out); the tree lists them by name: Back, Door, Front. A device-service
+// double records the requests; an application object whose plan
 // scheme is saved into a folder of the test.
 
 #include "core/context/CommonData.h"
@@ -58,6 +59,7 @@ inline void AddDevice(IFLOrganization* factory, IFLXmlNode* parent, const char* 
     SetField(device->deviceType, type);
     SetField(device->deviceName, name);
     device->rights.listed = 1;
+    device->rights.liveViewRight = 1;
     for (unsigned char& right : device->rights.channelLiveView)
         right = 1;
     for (int n = 0; n < static_cast<int>(channels.size()); ++n) {

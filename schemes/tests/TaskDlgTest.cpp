@@ -1,0 +1,583 @@
+// The task editor window on a small world, driven as an operator would:
+// command sequences with the plan file on disk and the log requests after
+// each step, the guards the runner reads and writes, the rows taken from the
+// tree and edited in their cells, and the view each opening resets.
+
+#include "schemes/tests/TaskTestWorld.h"
+
+#include "core/events/RoutingMessages.h"
+#include "organisation/model/FLDevice.h"
+#include "platform/testing/CaseName.h"
+#include "platform/testing/Pump.h"
+#include "platform/testing/WinTest.h"
+#include "platform/win/CodePage.h"
+#include "platform/win/Cursor.h"
+#include "platform/win/UiHook.h"
+#include "res/resource.h"
+#include "schemes/TaskDlg.h"
+
+#include <cstdio>
+#include <functional>
+
+using namespace kavo::test;
+
+namespace tasktest {
+namespace {
+
+// Answers message boxes from a queue and runs a check while a box is open.
+class CBoxWatcher : public kavo::CRecordingResponder
+{
+public:
+    std::function<void()> whileOpen;
+    int ShowMessageBox(const kavo::CMessageBoxRequest& request) override
+    {
+        if (whileOpen)
+            whileOpen();
+        return CRecordingResponder::ShowMessageBox(request);
+    }
+};
+
+class TaskDlgFixture : public TaskWorldFixture
+{
+protected:
+    void SetUp() override
+    {
+        TaskWorldFixture::SetUp();
+        ASSERT_TRUE(dlg.Create(CTaskDlg::IDD, nullptr));
+        dlg.SendMessage(WM_KAVO_ORG_RELOADED);
+        dlg.ShowWindow(SW_SHOW);
+    }
+    void TearDown() override
+    {
+        dlg.DestroyWindow();
+        TaskWorldFixture::TearDown();
+    }
+
+    HWND Item(int id) { return dlg.GetDlgItem(id)->GetSafeHwnd(); }
+    void Press(int id) { Click(Item(id)); }
+    void Open() { dlg.ResetView(); }
+
+    std::vector<CString> Boxes() const
+    {
+        std::vector<CString> texts;
+        for (const auto& box : ui.MessageBoxes())
+            texts.push_back(box.text);
+        return texts;
+    }
+    CString LastBox() const
+    {
+        const auto boxes = Boxes();
+        return boxes.empty() ? CString() : boxes.back();
+    }
+
+    void TypeName(LPCTSTR name) { dlg.GetDlgItem(IDC_TASK_NAME_EDIT)->SetWindowText(name); }
+
+    void ChooseCount(LPCTSTR count)
+    {
+        dlg.m_cbWindowCount.SetCurSel(dlg.m_cbWindowCount.FindStringExact(-1, count));
+        dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_TASK_WINDOW_COUNT, CBN_SELCHANGE),
+                        static_cast<LPARAM>(dlg.m_cbWindowCount.GetSafeHwnd().Value()));
+    }
+
+    void ChooseTask(int index)
+    {
+        dlg.m_cbTaskName.SetCurSel(index);
+        dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_TASK_NAME, CBN_SELCHANGE),
+                        static_cast<LPARAM>(dlg.m_cbTaskName.GetSafeHwnd().Value()));
+    }
+
+    // Clicks the tab of window w (1-based).
+    void ShowTab(int window)
+    {
+        CRect tab;
+        ASSERT_TRUE(dlg.m_tabWindows.GetItemRect(window - 1, &tab));
+        Click(dlg.m_tabWindows.GetSafeHwnd(), tab.CenterPoint());
+        ASSERT_EQ(dlg.m_tabWindows.GetCurSel(), window - 1);
+    }
+
+    HTREEITEM DeviceItem(const char* id) { return dlg.m_treeDevices.FindItemById(FL_NODE_DEVICE, id); }
+
+    void AddFromTree(HTREEITEM item)
+    {
+        dlg.m_treeDevices.SelectItem(item);
+        Press(IDC_TASK_ADD);
+    }
+
+    std::vector<CString> Column(int column)
+    {
+        std::vector<CString> texts;
+        for (int i = 0; i < dlg.m_listChannels.GetItemCount(); ++i)
+            texts.push_back(dlg.m_listChannels.GetItemText(i, column));
+        return texts;
+    }
+
+    // A task over the world: window 1 Gate and Lobby, window 2 the IPC door.
+    CSchemeTask* AddTask(const char* name, int windows)
+    {
+        CSchemeTask* task = app.plans.AddTask(name, windows);
+        task->SetWindowCount(windows);
+        if (windows >= 1 && windows <= 64) {
+            task->m_Windows[0]->AddChannel(100, 0, 20, -1, kTaskEntryChannel);
+            task->m_Windows[0]->AddChannel(101, 0, 20, -1, kTaskEntryChannel);
+        }
+        if (windows >= 2 && windows <= 64)
+            task->m_Windows[1]->AddChannel(5001, 0, 30, -1, kTaskEntryDevice);
+        return task;
+    }
+
+    CBoxWatcher ui;
+    kavo::CScopedUiResponder scoped{ui};
+    CTaskDlg dlg;
+};
+
+std::vector<int> ChannelIds(CSchemeWindow* window)
+{
+    std::vector<int> ids;
+    for (XMLChannel* channel = window ? window->GetFirstChannel() : nullptr; channel; channel = window->GetNextChannel())
+        ids.push_back(channel->id);
+    return ids;
+}
+
+using TaskDlg = TaskDlgFixture;
+
+TEST_F(TaskDlg, OpeningWithNoTaskOffersOnlyNew)
+{
+    Open();
+    EXPECT_EQ(dlg.m_tabWindows.GetItemCount(), 1);
+    EXPECT_EQ(dlg.m_listChannels.GetItemCount(), 0);
+    EXPECT_TRUE(IsEnabled(Item(IDC_TASK_NEW)));
+    EXPECT_FALSE(IsEnabled(Item(IDC_TASK_MODIFY)));
+    EXPECT_FALSE(IsEnabled(Item(IDC_TASK_DELETE)));
+    EXPECT_FALSE(IsVisible(Item(IDC_TASK_SAVE)));
+    EXPECT_FALSE(IsEnabled(Item(IDC_TASK_ADD)));
+    EXPECT_EQ(dlg.m_treeDevices.GetSelectedItem(), dlg.m_treeDevices.GetRootItem());
+    EXPECT_EQ(dlg.m_cbWindowCount.GetCount(), 12) << "no count above the 64 windows a task holds";
+}
+
+TEST_F(TaskDlg, NewTaskOfTwoWindowsIsSavedLoggedAndShown)
+{
+    Open();
+    Press(IDC_TASK_NEW);
+    EXPECT_EQ(Text(Item(IDC_TASK_NAME_EDIT)), L"NewTask1");
+    EXPECT_TRUE(IsVisible(Item(IDC_TASK_NAME_EDIT)));
+    EXPECT_FALSE(IsVisible(dlg.m_cbTaskName.GetSafeHwnd()));
+    TypeName(L"  Lobby ");
+    ChooseCount(L"4");
+    EXPECT_EQ(dlg.m_tabWindows.GetItemCount(), 4);
+    AddFromTree(DeviceItem("3001"));
+    EXPECT_EQ(Column(TASK_COL_CHANNEL), (std::vector<CString>{L"Gate", L"Lobby"}));
+    ShowTab(2);
+    EXPECT_EQ(dlg.m_listChannels.GetItemCount(), 0);
+    AddFromTree(DeviceItem("5001"));
+    ShowTab(1);
+    EXPECT_EQ(Column(TASK_COL_CHANNEL), (std::vector<CString>{L"Gate", L"Lobby"})) << "window 1 was stored on leaving it";
+    ShowTab(2);
+    Press(IDC_TASK_SAVE);
+    EXPECT_TRUE(Boxes().empty()) << kavo::test::Utf8(LastBox());
+
+    CSchemeTask* task = OnDisk().FindTask("Lobby ");
+    ASSERT_NE(task, nullptr) << "leading spaces go, the trailing one stays";
+    EXPECT_EQ(task->windows, 4);
+    EXPECT_EQ(ChannelIds(task->m_Windows[0]), (std::vector<int>{100, 101}));
+    EXPECT_EQ(ChannelIds(task->m_Windows[1]), (std::vector<int>{5001}));
+    ASSERT_NE(task->m_Windows[1]->GetFirstChannel(), nullptr);
+    EXPECT_EQ(task->m_Windows[1]->GetFirstChannel()->devType, kTaskEntryDevice);
+    EXPECT_EQ(task->m_Windows[0]->GetFirstChannel()->timeSpan, 20);
+
+    const auto requests = Requests(DORVAN_NEW_TASK);
+    ASSERT_EQ(requests.size(), 1u);
+    const auto* bytes = reinterpret_cast<const char*>(&requests[0]);
+    EXPECT_STREQ(bytes + 48, "Lobby ");
+    EXPECT_STREQ(bytes + 304, "Lobby ");
+    EXPECT_STREQ(bytes + 1072, "New task:Lobby ");
+
+    EXPECT_EQ(dlg.m_nEditMode, 0);
+    EXPECT_TRUE(IsVisible(dlg.m_cbTaskName.GetSafeHwnd()));
+    EXPECT_EQ(Text(dlg.m_cbTaskName.GetSafeHwnd()), L"Lobby ");
+    EXPECT_EQ(dlg.m_tabWindows.GetCurSel(), 0);
+    EXPECT_EQ(Column(TASK_COL_CHANNEL), (std::vector<CString>{L"Gate", L"Lobby"}));
+}
+
+TEST_F(TaskDlg, NameRefusalsKeepTheEditState)
+{
+    AddTask("Gate", 1);
+    Open();
+    Press(IDC_TASK_NEW);
+    TypeName(L"Gate");
+    Press(IDC_TASK_SAVE);
+    EXPECT_EQ(LastBox(), L"This task exists!");
+    TypeName(L"Ga\"te");
+    Press(IDC_TASK_SAVE);
+    EXPECT_EQ(LastBox(), L"Task name can't use maohao!");
+    EXPECT_EQ(dlg.m_nEditMode, 1);
+    EXPECT_TRUE(IsVisible(Item(IDC_TASK_SAVE)));
+    EXPECT_EQ(app.saves, 0);
+    EXPECT_EQ(ui.MessageBoxes().back().caption, L"System Prompt");
+}
+
+TEST_F(TaskDlg, ModifyRenamesInPlaceAndLowersTheWindowCount)
+{
+    AddTask("Gate", 9)->m_Windows[6]->AddChannel(400, 0, 10, -1, kTaskEntryChannel);
+    CSchemeTask* yard = AddTask("Yard", 1);
+    const int id = app.plans.FindTask("Gate")->id;
+    app.plans.AddPlan("Day")->AddItem(id, 0, 0);
+    Open();
+    Press(IDC_TASK_MODIFY);
+    EXPECT_EQ(dlg.m_strEditingTask, L"Gate");
+    TypeName(L"Yard");
+    Press(IDC_TASK_SAVE);
+    EXPECT_EQ(LastBox(), L"This task exists!");
+    TypeName(L"Gate");
+    Press(IDC_TASK_SAVE);
+    EXPECT_EQ(Requests(DORVAN_MODIFY_TASK).size(), 1u) << "a task keeps its own name";
+    Press(IDC_TASK_MODIFY);
+    TypeName(L"Front");
+    ChooseCount(L"4");
+    Press(IDC_TASK_SAVE);
+    EXPECT_TRUE(dlg.m_strEditingTask.IsEmpty());
+
+    CMonitorScheme& disk = OnDisk();
+    CSchemeTask* front = disk.FindTask("Front");
+    ASSERT_NE(front, nullptr);
+    EXPECT_EQ(front->id, id);
+    EXPECT_EQ(front->windows, 4);
+    EXPECT_EQ(ChannelIds(front->m_Windows[0]), (std::vector<int>{100, 101}));
+    EXPECT_EQ(front->m_Windows[6], nullptr) << "window 7 went with the lower count";
+    EXPECT_EQ(disk.GetFirstTask()->id, id) << "it keeps its place";
+    EXPECT_EQ(disk.FindPlan("Day")->GetFirstItem()->taskId, id);
+    EXPECT_STREQ(reinterpret_cast<const char*>(&Requests(DORVAN_MODIFY_TASK).back()) + 1072, "Modify task:Front");
+    EXPECT_EQ(yard->windows, 1);
+}
+
+TEST_F(TaskDlg, DeleteAskesRemovesEveryPlanItemAndSelectsTheNewLast)
+{
+    AddTask("Gate", 1);
+    CSchemeTask* yard = AddTask("Yard", 2);
+    CSchemePlan* day = app.plans.AddPlan("Day");
+    day->AddItem(yard->id, 0, 0);
+    day->AddItem(yard->id, 3600, 0);
+    Open();
+    ChooseTask(1);
+    EXPECT_EQ(dlg.m_tabWindows.GetItemCount(), 2);
+    int deletingDuringQuestion = -1;
+    ui.whileOpen = [&] { deletingDuringQuestion = dlg.m_bDeleting; };
+    ui.QueueMessageBoxAnswer(IDNO);
+    Press(IDC_TASK_DELETE);
+    EXPECT_EQ(LastBox(), L"Are you sure to delete this task?");
+    EXPECT_EQ(deletingDuringQuestion, 1);
+    EXPECT_EQ(dlg.m_bDeleting, 0);
+    EXPECT_EQ(app.saves, 0);
+
+    ui.QueueMessageBoxAnswer(IDYES);
+    Press(IDC_TASK_DELETE);
+    CMonitorScheme& disk = OnDisk();
+    EXPECT_EQ(disk.FindTask("Yard"), nullptr);
+    EXPECT_EQ(disk.FindPlan("Day")->GetItemCount(), 0) << "both items of the task are gone";
+    const auto requests = Requests(DORVAN_DELETE_TASK);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_STREQ(reinterpret_cast<const char*>(&requests[0]) + 1072, "Delete task:Yard");
+    EXPECT_EQ(Text(dlg.m_cbTaskName.GetSafeHwnd()), L"Gate");
+
+    ui.QueueMessageBoxAnswer(IDYES);
+    Press(IDC_TASK_DELETE);
+    EXPECT_EQ(dlg.m_cbTaskName.GetCount(), 0);
+    EXPECT_FALSE(IsEnabled(Item(IDC_TASK_MODIFY)));
+    EXPECT_FALSE(IsEnabled(Item(IDC_TASK_DELETE)));
+    EXPECT_FALSE(IsEnabled(dlg.m_cbTaskName.GetSafeHwnd()));
+}
+
+TEST_F(TaskDlg, RunningTasksAndTasksOfTheRunningPlanStayUnchanged)
+{
+    AddTask("Gate", 1);
+    CSchemeTask* yard = AddTask("Yard", 1);
+    app.plans.AddPlan("Day")->AddItem(yard->id, 0, 0);
+    Open();
+    dlg.m_strRunningTask = L"Gate";
+    Press(IDC_TASK_MODIFY);
+    EXPECT_EQ(LastBox(), L"The Task can't config!");
+    Press(IDC_TASK_DELETE);
+    EXPECT_EQ(LastBox(), L"The Task can't config!");
+    EXPECT_EQ(dlg.m_bDeleting, 0);
+    dlg.m_strRunningTask.Empty();
+    dlg.m_strRunningPlan = L"Day";
+    ChooseTask(1);
+    Press(IDC_TASK_MODIFY);
+    EXPECT_EQ(LastBox(), L"The Task can't config 1!");
+    Press(IDC_TASK_DELETE);
+    EXPECT_EQ(LastBox(), L"The Task can't config 1!");
+    EXPECT_EQ(dlg.m_nEditMode, 0);
+    EXPECT_NE(app.plans.FindTask("Yard"), nullptr);
+    EXPECT_EQ(app.saves, 0);
+}
+
+TEST_F(TaskDlg, AFailedSaveSendsNoLogRequest)
+{
+    app.path = (m_folder / "missing" / "plans.kplan").string();
+    Open();
+    Press(IDC_TASK_NEW);
+    Press(IDC_TASK_SAVE);
+    EXPECT_EQ(app.saves, 1);
+    EXPECT_TRUE(Requests(DORVAN_NEW_TASK).empty());
+    EXPECT_NE(app.plans.FindTask("NewTask1"), nullptr) << "the task stays in memory";
+    EXPECT_EQ(dlg.m_nEditMode, 0);
+}
+
+TEST_F(TaskDlg, ExitAsksWhileEditingAndSavesOnYes)
+{
+    Open();
+    Press(IDC_TASK_NEW);
+    ui.QueueMessageBoxAnswer(IDNO);
+    Press(IDC_TASK_EXIT);
+    EXPECT_EQ(LastBox(), L"Are you sure to exit the window?");
+    EXPECT_FALSE(dlg.IsWindowVisible());
+    EXPECT_EQ(app.plans.GetTaskCount(), 0);
+    EXPECT_EQ(dlg.m_nEditMode, 0);
+
+    dlg.ShowWindow(SW_SHOW);
+    Open();
+    Press(IDC_TASK_NEW);
+    TypeName(L"");
+    ui.QueueMessageBoxAnswer(IDYES);
+    dlg.SendMessage(WM_CLOSE);
+    EXPECT_EQ(LastBox(), L"You must input task name!");
+    EXPECT_TRUE(dlg.IsWindowVisible());
+    EXPECT_EQ(dlg.m_nEditMode, 1);
+
+    TypeName(L"Hall");
+    ui.QueueMessageBoxAnswer(IDYES);
+    Press(IDC_TASK_EXIT);
+    EXPECT_FALSE(dlg.IsWindowVisible());
+    EXPECT_NE(OnDisk().FindTask("Hall"), nullptr);
+    EXPECT_EQ(Requests(DORVAN_NEW_TASK).size(), 1u);
+}
+
+TEST_F(TaskDlg, CloseAllClosesWithoutAsking)
+{
+    Open();
+    Press(IDC_TASK_NEW);
+    app.closingAll = true;
+    dlg.SendMessage(WM_CLOSE);
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_FALSE(dlg.IsWindowVisible());
+    EXPECT_EQ(app.plans.GetTaskCount(), 0);
+}
+
+TEST_F(TaskDlg, CancelShowsTheFirstTaskUnchanged)
+{
+    AddTask("Gate", 1);
+    AddTask("Yard", 4);
+    Open();
+    ChooseTask(1);
+    Press(IDC_TASK_MODIFY);
+    ChooseCount(L"1");
+    Press(IDC_TASK_CANCEL);
+    EXPECT_EQ(Text(dlg.m_cbTaskName.GetSafeHwnd()), L"Gate");
+    EXPECT_TRUE(dlg.m_strEditingTask.IsEmpty());
+    EXPECT_EQ(app.plans.FindTask("Yard")->windows, 4);
+    EXPECT_EQ(app.saves, 0);
+}
+
+TEST_F(TaskDlg, NewIsRefusedAtAHundredTasks)
+{
+    for (int i = 0; i < 100; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "t%d", i);
+        app.plans.AddTask(name, 1);
+    }
+    Open();
+    Press(IDC_TASK_NEW);
+    EXPECT_EQ(LastBox(), L"Task number can't more than 100!");
+    EXPECT_EQ(dlg.m_nEditMode, 0);
+}
+
+TEST_F(TaskDlg, ATwoWindowTaskKeepsItsCountThroughModAndSave)
+{
+    AddTask("Pair", 2);
+    Open();
+    EXPECT_EQ(Text(dlg.m_cbWindowCount.GetSafeHwnd()), L"2") << "shown as stored, not as 20";
+    Press(IDC_TASK_MODIFY);
+    Press(IDC_TASK_SAVE);
+    CSchemeTask* pair = OnDisk().FindTask("Pair");
+    ASSERT_NE(pair, nullptr);
+    EXPECT_EQ(pair->windows, 2);
+    EXPECT_EQ(ChannelIds(pair->m_Windows[1]), (std::vector<int>{5001}));
+}
+
+TEST_F(TaskDlg, ATaskAboveSixtyFourWindowsIsShownButNotModified)
+{
+    AddTask("Wall", 100);
+    Open();
+    EXPECT_EQ(Text(dlg.m_cbWindowCount.GetSafeHwnd()), L"100");
+    EXPECT_EQ(dlg.m_tabWindows.GetItemCount(), 100);
+    Press(IDC_TASK_MODIFY);
+    EXPECT_EQ(LastBox(), L"This task has more than 64 windows and can't be modified!");
+    EXPECT_EQ(dlg.m_nEditMode, 0);
+}
+
+TEST_F(TaskDlg, AddingFromADepartmentTakesEveryChannelInTreeOrder)
+{
+    Open();
+    Press(IDC_TASK_NEW);
+    const HTREEITEM front = DeviceItem("3001");
+    const HTREEITEM department = dlg.m_treeDevices.GetParentItem(front);
+    const HTREEITEM next = dlg.m_treeDevices.GetNextSiblingItem(department);
+    AddFromTree(department);
+    EXPECT_EQ(Column(TASK_COL_ID),
+              (std::vector<CString>{L"400", L"401", L"402", L"403", L"404", L"405", L"406", L"407", L"5001", L"100",
+                                    L"101"}))
+        << "devices in the tree's order, by name";
+    EXPECT_EQ(Column(TASK_COL_NUMBER).back(), L"11");
+    EXPECT_EQ(dlg.m_listChannels.GetSelectedCount(), 11u);
+    EXPECT_EQ(dlg.m_treeDevices.GetSelectedItem(), next ? next : department);
+
+    AddFromTree(front);
+    EXPECT_EQ(dlg.m_listChannels.GetItemCount(), 13) << "a channel may rotate twice";
+    AddFromTree(DeviceItem("4001"));
+    EXPECT_EQ(dlg.m_treeDevices.GetSelectedItem(), DeviceItem("5001")) << "the next press takes the next device";
+    Press(IDC_TASK_ADD);
+    EXPECT_EQ(Column(TASK_COL_DEVICE).back(), L"Door");
+    EXPECT_EQ(Column(TASK_COL_ID).back(), L"5001");
+}
+
+TEST_F(TaskDlg, AWindowHoldsAtMostAHundredChannels)
+{
+    Open();
+    Press(IDC_TASK_NEW);
+    for (int i = 0; i < 46; ++i)
+        AddFromTree(DeviceItem("3001"));
+    AddFromTree(DeviceItem("5001"));
+    ASSERT_EQ(dlg.m_listChannels.GetItemCount(), 93);
+    AddFromTree(DeviceItem("4001"));
+    EXPECT_EQ(LastBox(), L"the window task cann't input more than 100 channel!");
+    EXPECT_EQ(dlg.m_listChannels.GetItemCount(), 93) << "none of the eight is added";
+    for (int i = 0; i < dlg.m_listChannels.GetItemCount(); ++i)
+        dlg.m_listChannels.SetItemState(i, i == 0 ? LVIS_SELECTED : 0, LVIS_SELECTED);
+    Press(IDC_TASK_REMOVE);
+    AddFromTree(DeviceItem("4001"));
+    EXPECT_EQ(dlg.m_listChannels.GetItemCount(), 100);
+}
+
+TEST_F(TaskDlg, RemoveWithNothingSelectedWarns)
+{
+    Open();
+    Press(IDC_TASK_NEW);
+    Press(IDC_TASK_REMOVE);
+    EXPECT_EQ(LastBox(), L"please select one channel to remove!");
+    dlg.m_treeDevices.SelectItem(HTREEITEM());
+    Press(IDC_TASK_ADD);
+    EXPECT_EQ(LastBox(), L"Please select one device to the list!");
+}
+
+TEST_F(TaskDlg, DoubleClickAddsOnlyTheSelectedLeafWhileEditing)
+{
+    Open();
+    const HTREEITEM gate = dlg.m_treeDevices.GetChildItem(DeviceItem("3001"));
+    auto doubleClick = [&](HTREEITEM item) {
+        dlg.m_treeDevices.EnsureVisible(item);
+        CRect row;
+        ASSERT_TRUE(dlg.m_treeDevices.GetItemRect(item, &row, TRUE));
+        CPoint at = row.CenterPoint();
+        dlg.m_treeDevices.ClientToScreen(&at);
+        SetCursorPos(at.x, at.y);
+        DoubleClick(dlg.m_treeDevices.GetSafeHwnd(), row.CenterPoint());
+    };
+    dlg.m_treeDevices.SelectItem(gate);
+    doubleClick(gate);
+    EXPECT_EQ(dlg.m_listChannels.GetItemCount(), 0) << "nothing while viewing";
+
+    Press(IDC_TASK_NEW);
+    dlg.m_treeDevices.SelectItem(gate);
+    doubleClick(gate);
+    EXPECT_EQ(Column(TASK_COL_CHANNEL), std::vector<CString>{L"Gate"});
+    const HTREEITEM front = DeviceItem("3001");
+    dlg.m_treeDevices.SelectItem(front);
+    doubleClick(front);
+    EXPECT_EQ(dlg.m_listChannels.GetItemCount(), 1) << "a device with channels only opens or closes";
+}
+
+TEST_F(TaskDlg, CellEditorsKeepDwellWithinItsBoundsAndPresetsAsNumbersOrNothing)
+{
+    AddTask("Gate", 1);
+    Open();
+    Press(IDC_TASK_MODIFY);
+    auto editCell = [&](int column, LPCTSTR typed) {
+        CRect cell;
+        ASSERT_TRUE(dlg.m_listChannels.GetSubItemRect(0, column, LVIR_BOUNDS, cell));
+        DoubleClick(dlg.m_listChannels.GetSafeHwnd(), cell.CenterPoint());
+        PumpEvents();
+        CWnd& editor = column == TASK_COL_DWELL ? static_cast<CWnd&>(dlg.m_editDwell) : dlg.m_editPreset;
+        ASSERT_TRUE(editor.IsWindowVisible());
+        editor.SetWindowText(L"");
+        TypeText(editor.GetSafeHwnd(), typed);
+        PressKey(editor.GetSafeHwnd(), VK_RETURN);
+        dlg.m_listChannels.SetFocus();
+        PumpEvents();
+    };
+    editCell(TASK_COL_DWELL, L"5");
+    EXPECT_EQ(dlg.m_listChannels.GetItemText(0, TASK_COL_DWELL), L"20");
+    editCell(TASK_COL_DWELL, L"4000");
+    EXPECT_EQ(dlg.m_listChannels.GetItemText(0, TASK_COL_DWELL), L"20");
+    editCell(TASK_COL_DWELL, L"3600");
+    EXPECT_EQ(dlg.m_listChannels.GetItemText(0, TASK_COL_DWELL), L"3600");
+    editCell(TASK_COL_PRESET, L"12");
+    EXPECT_EQ(dlg.m_listChannels.GetItemText(0, TASK_COL_PRESET), L"12");
+    EXPECT_TRUE(dlg.IsWindowVisible()) << "Enter in a cell editor closes nothing";
+    editCell(TASK_COL_PRESET, L"0");
+    EXPECT_EQ(dlg.m_listChannels.GetItemText(0, TASK_COL_PRESET), L"Nothing");
+    editCell(TASK_COL_PRESET, L"7");
+    Press(IDC_TASK_SAVE);
+    XMLChannel* gate = OnDisk().FindTask("Gate")->m_Windows[0]->GetFirstChannel();
+    EXPECT_EQ(gate->timeSpan, 3600);
+    EXPECT_EQ(gate->presetPos, 7);
+}
+
+TEST_F(TaskDlg, OneDwellForEveryWindowFromTheRowMenu)
+{
+    AddTask("Gate", 4);
+    Open();
+    Press(IDC_TASK_MODIFY);
+    dlg.m_listChannels.SetItemText(0, TASK_COL_DWELL, L"30");
+    CRect cell;
+    ASSERT_TRUE(dlg.m_listChannels.GetSubItemRect(0, TASK_COL_DWELL, LVIR_BOUNDS, cell));
+    CPoint at = cell.CenterPoint();
+    dlg.m_listChannels.ClientToScreen(&at);
+    SetCursorPos(at.x, at.y);
+    {
+        CScopedMenuAnswer answer(ID_TASK_ALL_WINDOWS);
+        RightClick(dlg.m_listChannels.GetSafeHwnd(), cell.CenterPoint());
+        PumpEvents();
+        ASSERT_EQ(answer.Menus().size(), 1u);
+        EXPECT_EQ(answer.Menus()[0].texts, (std::vector<CString>{L"CurTaskWindow", L"AllTaskWindow"}));
+    }
+    EXPECT_EQ(Column(TASK_COL_DWELL), (std::vector<CString>{L"30", L"30"}));
+    Press(IDC_TASK_SAVE);
+    CSchemeTask* gate = OnDisk().FindTask("Gate");
+    EXPECT_EQ(gate->m_Windows[1]->GetFirstChannel()->timeSpan, 30) << "the other window took it too";
+    EXPECT_TRUE(dlg.m_strPickedDwell.IsEmpty());
+}
+
+TEST_F(TaskDlg, EnterAndEscCloseNothing)
+{
+    Open();
+    PressKey(dlg.GetSafeHwnd(), VK_RETURN);
+    PressKey(dlg.GetSafeHwnd(), VK_ESCAPE);
+    PumpEvents();
+    EXPECT_TRUE(dlg.IsWindowVisible());
+}
+
+TEST_F(TaskDlg, ReopeningShowsTheFirstTaskAndTheTreeRoot)
+{
+    AddTask("Gate", 1);
+    AddTask("Yard", 4);
+    Open();
+    ChooseTask(1);
+    dlg.m_treeDevices.SelectItem(DeviceItem("4001"));
+    Open();
+    EXPECT_EQ(Text(dlg.m_cbTaskName.GetSafeHwnd()), L"Gate");
+    EXPECT_EQ(dlg.m_tabWindows.GetItemCount(), 1);
+    EXPECT_EQ(dlg.m_treeDevices.GetSelectedItem(), dlg.m_treeDevices.GetRootItem());
+    EXPECT_EQ(Column(TASK_COL_CHANNEL), (std::vector<CString>{L"Gate", L"Lobby"}));
+}
+
+} // namespace
+} // namespace tasktest
