@@ -12,6 +12,7 @@
 #include "core/roles/BottomToolTargets.h"
 #include "core/roles/LiveViewTargets.h"
 #include "core/roles/LoginTargets.h"
+#include "core/roles/SchemeEditorTargets.h"
 #include "liveview/BottomToolDlg.h"
 #include "liveview/ManageDlg.h"
 #include "organisation/model/OrgDirectoryPart.h"
@@ -53,7 +54,7 @@ public:
     void StartThread(VideoQueueReportFn) override {}
 };
 
-class CBarTestApp : public CWinApp, public ILiveViewApp, public IBottomToolApp
+class CBarTestApp : public CWinApp, public ILiveViewApp, public IBottomToolApp, public ISchemeEditorApp
 {
 public:
     CString maxScreen = L"100";
@@ -100,6 +101,7 @@ public:
     int GetWindowMonitor(int) const override { return 0; }
     bool GetMonitorRect(int, RECT*) const override { return false; }
     std::vector<int> GetCpuHistory() const override { return {}; }
+    bool IsClosingAllDialogs() const override { return false; }
 };
 
 // Stands for the alarm centre the bar creates through the registry.
