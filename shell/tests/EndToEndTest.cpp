@@ -8,6 +8,7 @@
 
 #include "shell/LogoutLine.h"
 
+#include "core/context/ModulePath.h"
 #include "core/context/SkinColors.h"
 #include "core/events/VideoRequestQueue.h"
 #include "liveview/BottomToolDlg.h"
@@ -27,6 +28,7 @@
 #include "platform/win/WinGdi.h"
 #include "res/resource.h"
 #include "schemes/MonitorScheme.h"
+#include "schemes/TaskDlg.h"
 #include "toolkit/SkinImageCache.h"
 
 #include <gtest/gtest.h>
@@ -356,4 +358,113 @@ TEST_F(EndToEnd, ImportedTaskRotatesItsWindowAndThePlanCrossesASlot)
     kavo::CClock::Advance(1);
     RunQueue();
     EXPECT_EQ(Title(0), L"01-Gate 1");
+}
+
+TEST_F(EndToEnd, TaskMadeInTheEditorIsSavedLoggedAndRotatesFromTheMenu)
+{
+    kavo::CFrozenClock frozen;
+    CLoginDlg dlg(m_app);
+    ASSERT_EQ(RunDialog(dlg,
+                        [&](CLoginDlg& d) {
+                            d.GetSkin().m_cbxUser.SetWindowText(L"operator");
+                            d.GetSkin().m_editPassword.SetWindowText(L"operator");
+                            Click(d.GetSkin().m_btnOk.GetSafeHwnd());
+                            Answer();
+                        }),
+              IDOK);
+    Answer();
+    // The plan file of this login, in the program folder.
+    theApp.m_pLoginDlg = &dlg;
+    theApp.m_PlanScheme.ClearTasks();
+    theApp.m_PlanScheme.ClearPlans();
+    const std::filesystem::path planFile(kavo::ToNarrow(
+        (CString(GetModulePathInfo(HINSTANCE()).folder) + dlg.m_strServerIP + L"_operator.kplan").GetString()));
+    std::filesystem::remove(planFile);
+    CBottomToolDlg& bar = *m_panel.GetBottomBar();
+
+    bar.SendMessage(WM_COMMAND, ID_MONITOR_TASK);
+    CTaskDlg& editor = bar.m_TaskDlg;
+    ASSERT_TRUE(editor.IsWindowVisible());
+    auto press = [&](int id) { Click(editor.GetDlgItem(id)->GetSafeHwnd()); };
+    auto tab = [&](int window) {
+        CRect item;
+        ASSERT_TRUE(editor.m_tabWindows.GetItemRect(window - 1, &item));
+        Click(editor.m_tabWindows.GetSafeHwnd(), item.CenterPoint());
+    };
+    const HTREEITEM gate = editor.m_treeDevices.FindItemById(FL_NODE_DEVICE, "D1");
+    ASSERT_TRUE(gate) << "the editor's tree was filled with the organisation";
+
+    press(IDC_TASK_NEW);
+    editor.GetDlgItem(IDC_TASK_NAME_EDIT)->SetWindowText(L"");
+    TypeText(editor.GetDlgItem(IDC_TASK_NAME_EDIT)->GetSafeHwnd(), L"Entrance");
+    editor.m_cbWindowCount.SetCurSel(editor.m_cbWindowCount.FindStringExact(-1, L"4"));
+    editor.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_TASK_WINDOW_COUNT, CBN_SELCHANGE),
+                       static_cast<LPARAM>(editor.m_cbWindowCount.GetSafeHwnd().Value()));
+    editor.m_treeDevices.SelectItem(gate);
+    press(IDC_TASK_ADD);
+    tab(2);
+    HTREEITEM third = editor.m_treeDevices.GetChildItem(gate);
+    third = editor.m_treeDevices.GetNextSiblingItem(editor.m_treeDevices.GetNextSiblingItem(third));
+    editor.m_treeDevices.SelectItem(third);
+    press(IDC_TASK_ADD);
+    tab(1);
+    CRect cell;
+    ASSERT_TRUE(editor.m_listChannels.GetSubItemRect(0, TASK_COL_DWELL, LVIR_BOUNDS, cell));
+    DoubleClick(editor.m_listChannels.GetSafeHwnd(), cell.CenterPoint());
+    PumpEvents();
+    editor.m_editDwell.SetWindowText(L"");
+    TypeText(editor.m_editDwell.GetSafeHwnd(), L"15");
+    editor.m_listChannels.SetFocus();
+    PumpEvents();
+    EXPECT_EQ(editor.m_listChannels.GetItemText(0, TASK_COL_DWELL), L"15");
+    PumpEvents();
+    SaveArtefact(Grab(editor.GetSafeHwnd()), "EndToEnd_TaskEditor.bmp");
+    press(IDC_TASK_SAVE);
+    EXPECT_TRUE(Boxes().empty());
+
+    CMonitorScheme disk;
+    ASSERT_EQ(disk.LoadFile(planFile.string().c_str()), 0);
+    CSchemeTask* saved = disk.FindTask("Entrance");
+    ASSERT_NE(saved, nullptr);
+    EXPECT_EQ(saved->windows, 4);
+    XMLChannel* first = saved->m_Windows[0]->GetFirstChannel();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->id, 11);
+    EXPECT_EQ(first->timeSpan, 15);
+    EXPECT_EQ(saved->m_Windows[0]->GetChannelCount(), 3);
+    ASSERT_EQ(saved->m_Windows[1]->GetChannelCount(), 1);
+    EXPECT_EQ(saved->m_Windows[1]->GetFirstChannel()->id, 13);
+    const auto made = Requests(DORVAN_NEW_TASK);
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(made[0].GetLongText(), "New task:Entrance");
+    ASSERT_EQ(bar.m_TaskNames, std::vector<std::string>{"Entrance"});
+
+    bar.SendMessage(WM_COMMAND, ID_MONITOR_FIRST_TASK);
+    EXPECT_EQ(Requests(DORVAN_OPEN_TASK).size(), 1u);
+    EXPECT_EQ(m_panel.m_nWndsInLayout, 4);
+    kavo::CClock::Advance(1);
+    RunQueue();
+    EXPECT_EQ(Title(0), L"01-Gate 1");
+    EXPECT_EQ(Title(1), L"02-Gate 3");
+    kavo::CClock::Advance(15 * 1000);
+    RunQueue();
+    EXPECT_EQ(Title(0), L"01-Gate 2") << "the dwell set in the cell";
+
+    // Reopened while it runs, the task cannot change; stopped, it is deleted.
+    bar.SendMessage(WM_COMMAND, ID_MONITOR_TASK);
+    press(IDC_TASK_MODIFY);
+    EXPECT_EQ(Boxes().back(), L"The Task can't config!");
+    bar.SendMessage(WM_COMMAND, ID_MONITOR_FIRST_TASK);
+    m_ui.QueueMessageBoxAnswer(IDYES);
+    press(IDC_TASK_DELETE);
+    EXPECT_EQ(Boxes().back(), L"Are you sure to delete this task?");
+    ASSERT_EQ(disk.LoadFile(planFile.string().c_str()), 0);
+    EXPECT_EQ(disk.GetTaskCount(), 0);
+    EXPECT_EQ(Requests(DORVAN_DELETE_TASK).size(), 1u);
+    EXPECT_TRUE(bar.m_TaskNames.empty());
+    press(IDC_TASK_EXIT);
+    EXPECT_FALSE(editor.IsWindowVisible());
+
+    theApp.m_pLoginDlg = nullptr;
+    std::filesystem::remove(planFile);
 }
