@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -102,8 +103,11 @@ TEST(TaskNameSuggestion, TakesTheFirstFreeNumber)
 TEST(TaskLimit, HoldsFromAHundredTasksOn)
 {
     CMonitorScheme scheme;
-    for (int i = 0; i < 99; ++i)
-        scheme.AddTask(("t" + std::to_string(i)).c_str(), 1);
+    for (int i = 0; i < 99; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "t%d", i);
+        scheme.AddTask(name, 1);
+    }
     EXPECT_FALSE(TaskLimitReached(scheme));
     scheme.AddTask("t99", 1);
     EXPECT_TRUE(TaskLimitReached(scheme));
