@@ -531,6 +531,27 @@ TEST_F(TaskDlg, CellEditorsKeepDwellWithinItsBoundsAndPresetsAsNumbersOrNothing)
     EXPECT_EQ(gate->presetPos, 7);
 }
 
+TEST_F(TaskDlg, AClickOnTheStreamCellOpensItsListOnlyWhileEditing)
+{
+    AddTask("Gate", 1);
+    Open();
+    CRect cell;
+    ASSERT_TRUE(dlg.m_listChannels.GetSubItemRect(1, TASK_COL_STREAM, LVIR_BOUNDS, cell));
+    Click(dlg.m_listChannels.GetSafeHwnd(), cell.CenterPoint());
+    PumpEvents();
+    // The list stays in place, empty, until it opens over a cell.
+    CRect shown;
+    dlg.m_cbStream.GetWindowRect(&shown);
+    EXPECT_TRUE(shown.IsRectEmpty());
+    Press(IDC_TASK_MODIFY);
+    Click(dlg.m_listChannels.GetSafeHwnd(), cell.CenterPoint());
+    PumpEvents();
+    dlg.m_cbStream.GetWindowRect(&shown);
+    EXPECT_FALSE(shown.IsRectEmpty());
+    EXPECT_EQ(dlg.m_cbStream.m_nRow, 1);
+    EXPECT_EQ(dlg.m_cbStream.GetCount(), 1);
+}
+
 TEST_F(TaskDlg, OneDwellForEveryWindowFromTheRowMenu)
 {
     AddTask("Gate", 4);
