@@ -37,6 +37,9 @@ constexpr tagTaskColumn kColumns[TASK_COL_COUNT] = {
 constexpr int kDwellMin = 10;
 constexpr int kDwellMax = 3600;
 
+// The name edit covers the task-name combo's selection field, not its list.
+constexpr int kNameEditHeight = 20;
+
 CString CountText(int count)
 {
     CString text;
@@ -224,8 +227,7 @@ void CTaskDlg::EnterEditState(const CString& name)
     CRect place;
     m_cbTaskName.GetWindowRect(&place);
     ScreenToClient(&place);
-    const int editHeight = 20;
-    edit->MoveWindow(place.left, place.top, place.Width(), std::min(place.Height(), editHeight));
+    edit->MoveWindow(place.left, place.top, place.Width(), std::min(static_cast<int>(place.Height()), kNameEditHeight));
     edit->SetWindowText(name);
     edit->ShowWindow(SW_SHOW);
     edit->SetFocus();

@@ -1,9 +1,7 @@
 #include "schemes/TaskDlg.h"
 
-#include "core/language/InitLanguage.h"
 #include "organisation/model/TreeNodes.h"
 #include "platform/win/Cursor.h"
-#include "res/resource.h"
 #include "schemes/TaskRows.h"
 
 #include <cwchar>
