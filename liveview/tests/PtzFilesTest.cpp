@@ -1,0 +1,181 @@
+#include "liveview/CruiseConfig.h"
+#include "liveview/PtzFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+} // namespace
+
+void PrintTo(const tagChannelKey& key, std::ostream* os)
+{
+    *os << key.deviceId << "/" << key.channel;
+}
+
+namespace {
+
+class PtzFilesTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        fs::remove_all(m_root);
+        fs::create_directories(m_root);
+        m_files.EnsureFolder();
+    }
+    void TearDown() override { fs::remove_all(m_root); }
+
+    static std::string Read(const fs::path& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    static void Write(const fs::path& path, const std::string& bytes)
+    {
+        std::ofstream(path, std::ios::binary) << bytes;
+    }
+
+    const fs::path m_root = fs::temp_directory_path() / ("kavo_ptzfiles_" + std::to_string(::getpid()));
+    CPtzFiles m_files{m_root, L"10.0.0.1", L"admin"};
+    const tagChannelKey m_key{"1002", 3};
+};
+
+TEST_F(PtzFilesTest, PresetFileHoldsSortedRecordsByteForByte)
+{
+    tagChannelPresets list{m_key, {}};
+    for (int number : {7, 1, 128})
+        list.presets.emplace(number, MakePresetRecord(number, std::to_string(number).insert(0, 1, 'P')));
+    ASSERT_TRUE(m_files.SavePresets(m_key, list, nullptr));
+    const fs::path path = m_root / "Ptz" / "10.0.0.1_admin_1002_3.Preset";
+    const std::string bytes = Read(path);
+    ASSERT_EQ(bytes.size(), 3 * kPresetRecordSize);
+    std::string expected;
+    for (auto [number, name] : {std::pair{1, "P1"}, {7, "P7"}, {128, "P128"}}) {
+        std::string one(kPresetRecordSize, '\0');
+        one[0] = static_cast<char>(number);
+        one.replace(4, std::char_traits<char>::length(name), name);
+        expected += one;
+    }
+    EXPECT_EQ(bytes, expected);
+
+    tagChannelPresets read;
+    EXPECT_EQ(m_files.LoadPresets(m_key, read, nullptr), CPtzFiles::kLoaded);
+    EXPECT_EQ(read.presets.size(), 3u);
+    EXPECT_STREQ(read.presets.at(128).name, "P128");
+}
+
+TEST_F(PtzFilesTest, PresetListOfAnotherChannelIsNotWrittenIntoThisOne)
+{
+    tagChannelPresets list{{"1002", 4}, {}};
+    list.presets.emplace(1, MakePresetRecord(1, "Door"));
+    std::string error;
+    EXPECT_FALSE(m_files.SavePresets(m_key, list, &error));
+    EXPECT_FALSE(fs::exists(m_files.FilePath(m_key, L".Preset")));
+}
+
+TEST_F(PtzFilesTest, PartialPresetFileIsRefusedAndKept)
+{
+    const fs::path path = m_files.FilePath(m_key, L".Preset");
+    const std::string damaged(35, '\x01');
+    Write(path, damaged);
+    tagChannelPresets read;
+    std::string error;
+    EXPECT_EQ(m_files.LoadPresets(m_key, read, &error), CPtzFiles::kRefused);
+    EXPECT_TRUE(read.presets.empty());
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(Read(path), damaged);
+
+    Write(path, std::string(129 * kPresetRecordSize, '\0'));
+    EXPECT_EQ(m_files.LoadPresets(m_key, read, &error), CPtzFiles::kRefused);
+}
+
+TEST_F(PtzFilesTest, BadRecordsAreSkipped)
+{
+    std::string bytes = EncodePresets({{3, MakePresetRecord(3, "ok")}});
+    std::string zero(kPresetRecordSize, '\0');
+    std::string unterminated(kPresetRecordSize, 'x');
+    unterminated[0] = 5;
+    std::map<int, tagPresetRecord> presets;
+    ASSERT_TRUE(DecodePresets(bytes + zero + unterminated, presets, nullptr));
+    ASSERT_EQ(presets.size(), 1u);
+    EXPECT_EQ(presets.begin()->first, 3);
+}
+
+TEST_F(PtzFilesTest, CruiseFileIsExactly7168BytesAndReadsBack)
+{
+    CCruiseConfig config;
+    config.AddCruise("Yard", 2)->AddPoint(4, 30);
+    ASSERT_TRUE(m_files.SaveCruises(m_key, config, nullptr));
+    const std::string bytes = Read(m_root / "Ptz" / "10.0.0.1_admin_1002_3.Cruise");
+    ASSERT_EQ(bytes.size(), CCruiseConfig::kXmlBufferSize);
+    const std::size_t textEnd = bytes.find('\0');
+    EXPECT_EQ(bytes.find_first_not_of('\0', textEnd), std::string::npos) << "zeros after the text";
+
+    CCruiseConfig read;
+    int code = 1;
+    EXPECT_EQ(m_files.LoadCruises(m_key, read, &code, nullptr), CPtzFiles::kLoaded);
+    EXPECT_EQ(code, 0);
+    ASSERT_NE(read.FindCruiseById(2), nullptr);
+    EXPECT_EQ(read.FindCruiseById(2)->GetPointCount(), 1u);
+}
+
+TEST_F(PtzFilesTest, MissingOrOversizedCruiseFile)
+{
+    CCruiseConfig read;
+    read.AddCruise("stale", 1);
+    EXPECT_EQ(m_files.LoadCruises(m_key, read, nullptr, nullptr), CPtzFiles::kMissing);
+    EXPECT_EQ(read.GetCruiseCount(), 0u);
+
+    const fs::path path = m_files.FilePath(m_key, L".Cruise");
+    const std::string big(CCruiseConfig::kXmlBufferSize + 1, ' ');
+    Write(path, big);
+    std::string error;
+    EXPECT_EQ(m_files.LoadCruises(m_key, read, nullptr, &error), CPtzFiles::kRefused);
+    EXPECT_EQ(Read(path), big);
+}
+
+TEST_F(PtzFilesTest, OutsideTextInTheNameStaysInsidePtz)
+{
+    CPtzFiles files{m_root, L"../srv", L"a/b"};
+    const fs::path path = files.FilePath({"../../dev/x", 0}, L".Preset");
+    EXPECT_EQ(path.parent_path(), m_root / "Ptz");
+    const std::string name = path.filename().string();
+    EXPECT_EQ(name.find('/'), std::string::npos);
+    EXPECT_EQ(name.find(".."), std::string::npos);
+    EXPECT_EQ(name.substr(name.size() - 9), "_0.Preset") << "the first channel is numbered 0";
+}
+
+TEST_F(PtzFilesTest, UsersAndServersKeepSeparateFiles)
+{
+    CPtzFiles other{m_root, L"10.0.0.1", L"guard"};
+    CPtzFiles otherServer{m_root, L"10.0.0.2", L"admin"};
+    EXPECT_NE(m_files.FilePath(m_key, L".Preset"), other.FilePath(m_key, L".Preset"));
+    EXPECT_NE(m_files.FilePath(m_key, L".Preset"), otherServer.FilePath(m_key, L".Preset"));
+}
+
+TEST(ChannelKey, PairsThatReadAsTheSameNumberStayApart)
+{
+    CChannelTimerIds ids(100);
+    const tagChannelKey a{"100", 11};
+    const tagChannelKey b{"1001", 1};
+    EXPECT_NE(a, b);
+    const unsigned first = ids.IdOf(a);
+    const unsigned second = ids.IdOf(b);
+    EXPECT_EQ(first, 100u);
+    EXPECT_EQ(second, 101u);
+    EXPECT_EQ(ids.IdOf(a), first) << "a key keeps its id";
+    tagChannelKey found;
+    ASSERT_TRUE(ids.KeyOf(101, &found));
+    EXPECT_EQ(found, b);
+    EXPECT_FALSE(ids.KeyOf(102, &found));
+}
+
+} // namespace
