@@ -520,3 +520,8 @@ tagDorvanChannelState DorvanChannelState(IDorvan* dorvan, const std::string& dev
 {
     return static_cast<CDorvan*>(dorvan)->ChannelState(deviceId, channel);
 }
+
+std::string DorvanCardPtzText(IDorvan* dorvan, int window)
+{
+    return static_cast<CDorvan*>(dorvan)->CardPtzText(window);
+}

@@ -3,6 +3,7 @@
 #include "platform/dorvan/MemoryBlock.h"
 #include "platform/dorvan/detail/DorvanCodes.h"
 #include "platform/dorvan/detail/FieldText.h"
+#include "platform/dorvan/detail/PtzHead.h"
 #include "platform/dorvan/detail/SimClock.h"
 
 #include <cstring>
@@ -21,19 +22,41 @@ std::string Id(const TreeArmRecord* record)
 
 } // namespace
 
-// PTZ: moves, lens, positioning and outputs are counted per channel; presets
-// are kept per channel (1 to 128) and answered with event 603.
+bool CDorvan::IsDomeChannel(const std::string& deviceId, int channel) const
+{
+    const std::optional<tagSimDevice> device = m_world->FindDevice(deviceId);
+    if (!device)
+        return false;
+    for (const tagSimChannel& c : device->channels)
+        if (c.number == channel)
+            return c.type == "3";
+    return false;
+}
+
+// PTZ: only a dome moves. Moves (601) and lens steps (602) change its head by
+// the speed, positioning (607) is logged; such a request for a camera without
+// PTZ is logged and ignored.
+// Presets are kept per channel (1 to 128) and answered with event 603; going
+// to one brings the head to where it was stored.
 void CDorvan::HandlePtz(const tagLogicMsg& request)
 {
     const std::string deviceId = request.GetDeviceId();
     const int channel = request.arg2;
-    tagDorvanChannelState& state = m_channels[{deviceId, channel}];
-    ++state.ptzCommands;
     const std::string params = "DevId=" + deviceId + "\nChl=" + std::to_string(channel);
     if (request.code != DORVAN_PTZ_PRESET) {
+        if (!IsDomeChannel(deviceId, channel)) {
+            Log("PTZ_Control", kDorvanInvalidOperation,
+                params + "\nNum=" + std::to_string(request.code) + "\nNoPtz=1");
+            return;
+        }
+        tagDorvanChannelState& state = m_channels[{deviceId, channel}];
+        ++state.ptzCommands;
+        ApplyPtzRequest(state, request);
         Log("PTZ_Control", 0, params + "\nNum=" + std::to_string(request.code));
         return;
     }
+    tagDorvanChannelState& state = m_channels[{deviceId, channel}];
+    ++state.ptzCommands;
     const int operation = request.arg1;
     const int64_t number = request.GetInt64(PresetField::kNumber);
     // A remote-keypad key travels as a preset request named "111": no answer.
@@ -49,8 +72,10 @@ void CDorvan::HandlePtz(const tagLogicMsg& request)
         result = kDorvanParamError;
     else if (operation == 1 && !state.presets[number - 1])
         result = kDorvanInvalidOperation;
+    else if (operation == 1)
+        GoToPtzPreset(state, static_cast<int>(number));
     else if (operation == 2)
-        state.presets[number - 1] = 1;
+        StorePtzPreset(state, static_cast<int>(number));
     else if (operation == 3)
         state.presets[number - 1] = 0;
     tagLogicMsg event = MakeLogicMsg(DORVAN_PTZ_PRESET);

@@ -3,6 +3,7 @@
 #include "platform/dorvan/detail/DorvanCodes.h"
 #include "platform/dorvan/detail/FieldText.h"
 #include "platform/dorvan/detail/SimClock.h"
+#include "platform/dorvan/detail/PtzHead.h"
 #include "platform/dorvan/detail/TestCard.h"
 #include "platform/marlet/VideoSurface.h"
 
@@ -223,22 +224,35 @@ int CDorvan::GetAllPlayInfo(tagPlayInfo** list, int* count)
     return HandOut(entries, list, count);
 }
 
+// A dome's figures for its card; empty for other cameras.
+std::string CDorvan::PtzCardText(const tagDorvanStream& stream) const
+{
+    if (!IsDomeChannel(stream.deviceId, stream.channel))
+        return std::string();
+    const auto it = m_channels.find({stream.deviceId, stream.channel});
+    return PtzHeadText(it == m_channels.end() ? tagDorvanChannelState() : it->second);
+}
+
 // Draws one frame of every open stream into its pane. Drawing runs with the
 // lock released: the pane may call back into the module.
 void CDorvan::RenderFrames()
 {
     std::vector<tagDorvanStream> streams;
+    std::vector<std::string> ptzTexts;
     {
         std::lock_guard<std::mutex> hold(m_lock);
-        for (tagDorvanStream& stream : m_streams)
+        for (tagDorvanStream& stream : m_streams) {
             ++stream.frames;
+            ptzTexts.push_back(PtzCardText(stream));
+        }
         streams = m_streams;
     }
     const std::string now = TimeText();
-    for (const tagDorvanStream& stream : streams) {
+    for (size_t i = 0; i < streams.size(); ++i) {
+        const tagDorvanStream& stream = streams[i];
         int width = 0, height = 0;
         SurfaceSize(stream.window, &width, &height);
-        const tagTestCard card{stream.deviceName, stream.channelName, now, stream.frames};
+        const tagTestCard card{stream.deviceName, stream.channelName, now, stream.frames, ptzTexts[i]};
         const std::vector<uint32_t> pixels = RenderTestCard(card, width, height);
         PresentVideoFrame(static_cast<uint32_t>(stream.window), width, height, pixels.data());
     }
@@ -252,6 +266,15 @@ int CDorvan::FrameCount(int window)
             return stream.frames;
     }
     return 0;
+}
+
+std::string CDorvan::CardPtzText(int window)
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    for (const tagDorvanStream& stream : m_streams)
+        if (stream.window == window)
+            return PtzCardText(stream);
+    return std::string();
 }
 
 // Snapshot: the pane's current test card, written to the path.
@@ -269,7 +292,7 @@ int CDorvan::CapturePicture(int window, const char* path)
             Log("Real Capture Pic", kDorvanParamError, "Wnd=" + Hex(window));
             return -1;
         }
-        card = tagTestCard{found->deviceName, found->channelName, TimeText(), found->frames};
+        card = tagTestCard{found->deviceName, found->channelName, TimeText(), found->frames, PtzCardText(*found)};
     }
     int width = 0, height = 0;
     SurfaceSize(window, &width, &height);

@@ -3,7 +3,9 @@
 #include "platform/dorvan/Dorvan.h"
 #include "platform/dorvan/MemoryBlock.h"
 
+#include <array>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -56,8 +58,20 @@ struct tagDorvanChannelState
     bool light = false;
     bool assist1 = false;
     bool assist2 = false;
+    // A dome's head and lens: each held move or lens request steps by its
+    // speed; pan wraps at 360, tilt stays within -90..90, the lens within 0..100.
+    int pan = 0;
+    int tilt = 0;
+    int zoom = 0;
+    int focus = 50;
+    int iris = 50;
+    int lastPreset = 0;           // the preset the head went to last
+    std::map<int, std::array<int, 3>> presetHeads; // preset -> pan, tilt, zoom stored with it
 };
 tagDorvanChannelState DorvanChannelState(IDorvan* dorvan, const std::string& deviceId, int channel);
+// The PTZ line the test card of the stream in a window shows (empty when
+// nothing plays there or the camera is not a dome).
+std::string DorvanCardPtzText(IDorvan* dorvan, int window);
 
 // Reports a channel as recording with the given kind, time limit and start
 // (seconds since 1970; the current file starts then too), as if a recording

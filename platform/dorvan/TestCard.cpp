@@ -40,6 +40,8 @@ QImage DrawCard(const tagTestCard& card, int width, int height)
                           QString::fromUtf8(card.channelName.c_str()) + QStringLiteral("\n") +
                           QString::fromUtf8(card.timeText.c_str()) + QStringLiteral("  #") +
                           QString::number(card.frame);
+    if (!card.ptzText.empty())
+        painter.drawText(QRect(0, 0, width, barsHeight), Qt::AlignCenter, QString::fromUtf8(card.ptzText.c_str()));
     painter.drawText(lower, Qt::AlignCenter, lines);
     return image;
 }

@@ -121,6 +121,7 @@ public:
     void InjectEvent(const tagLogicMsg& event);
     void RunPending(bool renderFrames);
     int FrameCount(int window);
+    std::string CardPtzText(int window);
     tagDorvanChannelState ChannelState(const std::string& deviceId, int channel);
     void SetRecording(const std::string& deviceId, int channel, int kind, int limitMinutes, long long start);
     void SetAlarmSchedule(bool on);
@@ -157,6 +158,8 @@ private:
     void HandleOpenVideo(const tagLogicMsg& request);
     void HandleCloseVideo(const tagLogicMsg& request);
     void HandlePtz(const tagLogicMsg& request);
+    bool IsDomeChannel(const std::string& deviceId, int channel) const;
+    std::string PtzCardText(const tagDorvanStream& stream) const;   // m_lock held
     void HandleRecording(const tagLogicMsg& request);
     void HandleServiceRecording(const tagLogicMsg& request);   // DorvanPlanRecording.cpp
     void HandleOutput(const tagLogicMsg& request);

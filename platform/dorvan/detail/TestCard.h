@@ -11,11 +11,12 @@ struct tagTestCard
     std::string channelName;
     std::string timeText;     // "YYYY-MM-DD HH:MM:SS"
     int frame = 0;
+    std::string ptzText;      // a dome's head and light; empty for other cameras
 };
 
 // Draws a card of width x height pixels (0xAARRGGBB, row-major): colour bars,
-// the device and channel name, the time, the frame counter and a bar that
-// moves with the frame counter.
+// the device and channel name, the time, the frame counter, a dome's PTZ
+// figures and a bar that moves with the frame counter.
 std::vector<uint32_t> RenderTestCard(const tagTestCard& card, int width, int height);
 // Writes the card as a picture file; the format follows the extension.
 bool SaveTestCard(const tagTestCard& card, int width, int height, const std::string& path);

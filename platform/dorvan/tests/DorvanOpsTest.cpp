@@ -294,3 +294,63 @@ TEST_F(DorvanOps, TunnelTextBlocksAreReadAndFreedOnceWhenPosted)
         EXPECT_EQ(texts[i], text);
     EXPECT_EQ(texts.back(), "");
 }
+
+namespace {
+
+tagLogicMsg PtzRequest(int code, int channel, int value, int64_t at32, int64_t at40)
+{
+    tagLogicMsg request = MakeLogicMsg(code);
+    request.arg1 = value;
+    request.arg2 = channel;
+    request.SetInt64(32, at32);
+    request.SetInt64(40, at40);
+    request.SetDeviceId("D1");
+    return request;
+}
+
+} // namespace
+
+// D1 channel 1 is a dome, channel 0 a fixed camera.
+TEST_F(DorvanOps, DomeHeadFollowsMovesAndLens)
+{
+    Login();
+    Ask(PtzRequest(DORVAN_PTZ_MOVE, 1, 4, 5, 0));      // right at speed 5
+    Ask(PtzRequest(DORVAN_PTZ_MOVE, 1, 4, 3, 0));
+    Ask(PtzRequest(DORVAN_PTZ_MOVE, 1, 1, 2, 0));      // up at 2
+    Ask(PtzRequest(DORVAN_PTZ_MOVE, 1, 3, 8, 0));      // left at 8: back to 0
+    Ask(PtzRequest(DORVAN_PTZ_MOVE, 1, 3, 1, 0));      // wraps below 0
+    Ask(PtzRequest(DORVAN_PTZ_LENS, 1, 1, 1, 6));      // zoom in at 6
+    Ask(PtzRequest(DORVAN_PTZ_LENS, 1, 2, 2, 4));      // focus out at 4
+    Ask(PtzRequest(DORVAN_PTZ_LENS, 1, 1, 3, 3));      // iris open at 3
+    const tagDorvanChannelState state = DorvanChannelState(m_dorvan, "D1", 1);
+    EXPECT_EQ(state.pan, 359);
+    EXPECT_EQ(state.tilt, 2);
+    EXPECT_EQ(state.zoom, 6);
+    EXPECT_EQ(state.focus, 46);
+    EXPECT_EQ(state.iris, 53);
+}
+
+TEST_F(DorvanOps, CameraWithoutPtzIgnoresMovesAndLogsThem)
+{
+    Login();
+    Ask(PtzRequest(DORVAN_PTZ_MOVE, 0, 4, 5, 0));
+    EXPECT_EQ(DorvanChannelState(m_dorvan, "D1", 0).pan, 0);
+    EXPECT_EQ(DorvanChannelState(m_dorvan, "D1", 0).ptzCommands, 0);
+    std::vector<std::string> lines = Lines();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                            [](const std::string& l) { return l.find("NoPtz=1") != std::string::npos; }));
+}
+
+TEST_F(DorvanOps, GoingToAPresetBringsTheHeadBack)
+{
+    Login();
+    Ask(PtzRequest(DORVAN_PTZ_MOVE, 1, 4, 7, 0));
+    tagLogicMsg store = PtzRequest(DORVAN_PTZ_PRESET, 1, 2, 3, 0);
+    Ask(store);
+    Ask(PtzRequest(DORVAN_PTZ_MOVE, 1, 4, 7, 0));
+    EXPECT_EQ(DorvanChannelState(m_dorvan, "D1", 1).pan, 14);
+    Ask(PtzRequest(DORVAN_PTZ_PRESET, 1, 1, 3, 0));
+    const tagDorvanChannelState state = DorvanChannelState(m_dorvan, "D1", 1);
+    EXPECT_EQ(state.pan, 7);
+    EXPECT_EQ(state.lastPreset, 3);
+}

@@ -177,6 +177,7 @@ TEST_F(DorvanStreams, FramesAreDrawnForEachOpenStreamAndSnapshotsWriteThePicture
     DorvanRenderFrames(m_dorvan);
     DorvanRenderFrames(m_dorvan);
     EXPECT_EQ(DorvanFrameCount(m_dorvan, 9), 2);
+    EXPECT_EQ(DorvanCardPtzText(m_dorvan, 9), "P 0 T 0 Z 0 F 50 I 50 L off") << "channel 1 is a dome";
 
     const std::string path = testing::TempDir() + "dorvan_snapshot.bmp";
     std::remove(path.c_str());
@@ -195,8 +196,8 @@ TEST_F(DorvanStreams, FramesAreDrawnForEachOpenStreamAndSnapshotsWriteThePicture
 TEST(DorvanTestCard, ShowsColourBarsAndABarThatMovesWithTheFrame)
 {
     const int width = 160, height = 120;
-    const std::vector<uint32_t> first = RenderTestCard({"Gate DVR", "Gate 1", "2026-12-01 08:00:00", 0}, width, height);
-    const std::vector<uint32_t> later = RenderTestCard({"Gate DVR", "Gate 1", "2026-12-01 08:00:00", 5}, width, height);
+    const std::vector<uint32_t> first = RenderTestCard({"Gate DVR", "Gate 1", "2026-12-01 08:00:00", 0, ""}, width, height);
+    const std::vector<uint32_t> later = RenderTestCard({"Gate DVR", "Gate 1", "2026-12-01 08:00:00", 5, ""}, width, height);
     ASSERT_EQ(first.size(), static_cast<size_t>(width * height));
     EXPECT_EQ(first[0], 0xFFC0C0C0u);                 // first bar
     EXPECT_EQ(first[width - 1], 0xFF0000C0u);         // last bar
@@ -204,6 +205,9 @@ TEST(DorvanTestCard, ShowsColourBarsAndABarThatMovesWithTheFrame)
     EXPECT_EQ(first[barRow], 0xFFFFFFFFu);            // the moving bar starts at the left
     EXPECT_NE(later[barRow], 0xFFFFFFFFu);            // and has moved on five frames later
     EXPECT_TRUE(RenderTestCard({}, 0, 10).empty());
+    const std::vector<uint32_t> turned =
+        RenderTestCard({"Gate DVR", "Gate 1", "2026-12-01 08:00:00", 0, "P 40 T 0 Z 0 F 50 I 50 L on"}, width, height);
+    EXPECT_NE(turned, first) << "a dome's figures are drawn on its card";
 }
 
 TEST_F(DorvanStreams, NetUsageFollowsTheOpenStreamsAndBusyFollowsTheTestSwitch)
