@@ -9,6 +9,8 @@
 #include "toolkit/SkinImageCache.h"
 #include "toolkit/SkinPaint.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr COLORREF kThumbKey = RGB(255, 0, 255);
@@ -255,6 +257,17 @@ void CSkinSlider::PostPosition(WORD high)
     if (CWnd* pParent = GetParent())
         pParent->PostMessage(WM_SKINSLIDER_POS, reinterpret_cast<WPARAM>(this),
                              static_cast<LPARAM>(MAKELONG(static_cast<WORD>(m_nPos), high)));
+}
+
+void CSkinSlider::SetRange(int nMin, int nMax)
+{
+    if (nMin > nMax)
+        return;
+    m_nMin = nMin;
+    m_nMax = nMax;
+    m_nPos = std::clamp(m_nPos, nMin, nMax);
+    if (m_hWnd)
+        Invalidate(FALSE);
 }
 
 void CSkinSlider::SetPos(int nPos)

@@ -6,7 +6,7 @@
 // tells its parent the position only when the user lets go (or leaves), with
 // one posted WM_USER+300: wParam the slider, lParam the position in the low
 // word and 0 (released) or 1 (left the slider) in the high word. Receivers
-// ignore an lParam above 0xFFFF. The range is 0 to 100.
+// ignore an lParam above 0xFFFF. The range is 0 to 100 unless set.
 
 #include "core/events/RoutingMessages.h"
 #include "platform/win/GdiObject.h"
@@ -29,6 +29,8 @@ public:
     void SetBitmaps(HBITMAP hNormal, HBITMAP hPressed, HBITMAP hHover, HBITMAP hDisabled, HBITMAP hTrack);
     // Ignored outside the range, at the current position, or while dragging.
     void SetPos(int nPos);
+    // A range with nMin above nMax is ignored; the position is held inside it.
+    void SetRange(int nMin, int nMax);
     int GetPos() const { return m_nPos; }
     // The skin loader's creator: the rectangle of the named control, the
     // track cut from the loader's Up picture and the thumb from section

@@ -99,6 +99,23 @@ TEST_F(SkinSlider, SetPosIgnoresOutOfRangeAndTheSameValue)
     EXPECT_EQ(m_slider.GetTipText(), CString(L"40"));
 }
 
+TEST_F(SkinSlider, ASetRangeHoldsThePositionAndTheDrag)
+{
+    Make([](int, int) { return RGB(200, 200, 200); });
+    m_slider.SetPos(40);
+    m_slider.SetRange(1, 8);
+    EXPECT_EQ(m_slider.GetPos(), 8);
+    m_slider.SetRange(9, 2);
+    m_slider.SetPos(5);
+    EXPECT_EQ(m_slider.GetPos(), 5) << "the refused range left 1..8";
+    const POINT thumb = CSkinSlider::ThumbOrigin(5, 1, 8, SIZE{200, 20}, SIZE{20, 10});
+    kt::Drag(m_slider, POINT{thumb.x + 5, 10}, POINT{400, 10});
+    kt::PumpEvents();
+    EXPECT_EQ(m_slider.GetPos(), 8);
+    ASSERT_EQ(m_host.m_reports.size(), 1U);
+    EXPECT_EQ(m_host.m_reports[0], 8);
+}
+
 TEST_F(SkinSlider, AllMagentaThumbCannotBeGrabbed)
 {
     Make([](int, int) { return kMagenta; });
