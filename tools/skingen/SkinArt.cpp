@@ -185,6 +185,19 @@ void DrawGlyph(QPainter& p, const QRect& box, const QString& name, const QColor&
         p.drawEllipse(g.adjusted(s / 4, s / 4, -s / 4, -s / 4));
         return;
     }
+    // The corner arrows of a PTZ pad: a right triangle pointing at its corner.
+    if ((name == QLatin1String("upleft") || name == QLatin1String("upright") ||
+                            name == QLatin1String("downleft") || name == QLatin1String("downright")))
+    {
+        const bool up = name.startsWith(QLatin1String("up"));
+        const bool left = name.endsWith(QLatin1String("left"));
+        const QPoint corner(left ? g.left() : g.right(), up ? g.top() : g.bottom());
+        const QPoint across(left ? g.right() : g.left(), corner.y());
+        const QPoint below(corner.x(), up ? g.bottom() : g.top());
+        p.setPen(Qt::NoPen);
+        p.drawPolygon(QPolygon() << corner << across << below);
+        return;
+    }
     // Triangles: play/right, left, up, down, and the double ones of fast moves.
     const auto triangle = [&](const QRect& r, char dir) {
         QPolygon t;
