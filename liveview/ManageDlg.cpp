@@ -3,6 +3,7 @@
 #include "core/context/CommonData.h"
 #include "core/roles/LiveViewTargets.h"
 #include "liveview/BottomToolDlg.h"
+#include "liveview/PTZControlDlg.h"
 #include "liveview/SplitLayouts.h"
 #include "organisation/state/DevStateShowDlg.h"
 #include "organisation/tree/DeviceTreeDlg.h"
@@ -78,8 +79,10 @@ BOOL CManageDlg::OnInitDialog()
     LoadVideoWndColors(L"MainWindow", L"VideoBK", L"VideoBorderColor", m_clrVideoWnd, m_VideoCtrl.GetSafeHwnd());
     // The control's clicks make its current window the selected one.
     m_VideoCtrl.SetEventSink([this](int eventId, const CMarletArgs&) {
-        if (eventId == kEventClick || eventId == kEventDblClick)
+        if (eventId == kEventClick || eventId == kEventDblClick) {
             m_nSelectedWnd = m_VideoCtrl.GetCurWnd();
+            NotifyPtzOfSelection();
+        }
     });
 
     CreateSidePanels();

@@ -12,10 +12,12 @@
 // ManageDlgPaint.cpp (buttons, background, timers), ManageDlgQueries.cpp
 // (window queries, names, texts, state icons), ManageDlgStreams.cpp (stream
 // events, titles, operation-log lines), ManageDlgSide.cpp (the side panels
-// and their tabs).
+// and their tabs), ManageDlgBoard.cpp (the control keyboard's window and PTZ
+// commands).
 
 #include "core/context/SkinColors.h"
 #include "core/language/ResultNotice.h"
+#include "core/roles/BoardTargets.h"
 #include "core/roles/DeviceTreeTargets.h"
 #include "core/roles/FavoriteTargets.h"
 #include "core/roles/LoginTargets.h"
@@ -35,6 +37,7 @@
 class CBottomToolDlg;
 class CDeviceTreeDlg;
 class CDevStateShowDlg;
+class CPTZControlDlg;
 class CMarletArg;
 class COrganizationDirectory;
 class IDorvan;
@@ -56,7 +59,8 @@ class CManageDlg : public CDialog,
                    public IManageDlgTreeTarget,
                    public IPaneTextTarget,
                    public IManageDlgLoginTarget,
-                   public IManageDlgFavoriteTarget
+                   public IManageDlgFavoriteTarget,
+                   public IManageDlgBoard
 {
     DECLARE_DYNAMIC(CManageDlg)
 
@@ -120,6 +124,14 @@ public:
     int GetSideTab() const { return m_nSideTab; }
     CDeviceTreeDlg* GetDeviceTree() { return m_pDeviceTree.get(); }
     CDevStateShowDlg* GetDevStateShow() { return m_pDevStateShow.get(); }
+    CPTZControlDlg* GetPtzControl() { return m_pPtzControl.get(); }
+
+    // ---- The control keyboard (ManageDlgBoard.cpp) ----
+    void SelectWndFromBoard(int number) override;
+    // Request 601, 602 or 603 for the selected window's live stream, the
+    // bottom bar told first so that a running task's rotation pauses.
+    void PtzFromBoard(int value1, int value2, int request) override;
+    void OnSplitLayout(UINT command) override { OnSplitLayout(static_cast<int>(command)); }
 
     // The control of a kind (1 the panel's own), null when it does not exist.
     CVideowindowctrl1* GetVideoCtrl(int kind);
@@ -221,6 +233,7 @@ private:
     std::unique_ptr<CDeviceTreeDlg> m_pDeviceTree;
     std::unique_ptr<CDevStateShowDlg> m_pDevStateShow;
     std::unique_ptr<CBottomToolDlg> m_pBottomBar;
+    std::unique_ptr<CPTZControlDlg> m_pPtzControl;
     int m_nSideTab = SIDE_TAB_TREE;
 
     // ManageDlgPaint.cpp
@@ -248,6 +261,8 @@ private:
     // ManageDlgState.cpp
     void QueueReopen(int index, const tagSavedChannel& saved);
     void RestoreSavedLayout();
+    // The selection or a stream of the selected window changed.
+    void NotifyPtzOfSelection();
     // ManageDlgStreams.cpp
     void OnOpenResult(tagLogicMsg& record, int kind, int index, CVideowindowctrl1* ctrl);
     void OnStreamClosed(tagLogicMsg& record, int kind, int index, CVideowindowctrl1* ctrl);

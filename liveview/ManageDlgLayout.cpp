@@ -1,6 +1,7 @@
 #include "liveview/ManageDlg.h"
 
 #include "liveview/BottomToolDlg.h"
+#include "liveview/PTZControlDlg.h"
 #include "liveview/SplitLayouts.h"
 #include "organisation/model/OrganizationDirectory.h"
 
@@ -101,6 +102,7 @@ void CManageDlg::SelectWnd(int index)
     if (m_VideoCtrl.GetCurWnd() == -1)
         m_VideoCtrl.InvokeHelper(CVideowindowctrl1::DISPID_SELECT, args);
     m_nSelectedWnd = index;
+    NotifyPtzOfSelection();
 }
 
 int CManageDlg::GetFirstVisibleWnd()
@@ -148,6 +150,8 @@ void CManageDlg::SetFullScreenMode(int on)
     m_bFullScreen = on;
     if (m_pBottomBar)
         m_pBottomBar->SetFullScreen(on);
+    if (m_pPtzControl && m_pPtzControl->GetSafeHwnd())
+        m_pPtzControl->SetFullScreenLook(on);
     m_pBottomToolDlg->ShowWindow(SW_HIDE);
     m_pRightToolDlg->ShowWindow(SW_HIDE);
     if (!m_VideoCtrl.GetSafeHwnd())

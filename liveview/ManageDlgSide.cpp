@@ -1,6 +1,7 @@
 #include "liveview/ManageDlg.h"
 
 #include "core/context/CommonData.h"
+#include "liveview/PTZControlDlg.h"
 #include "organisation/state/DevStateShowDlg.h"
 #include "organisation/tree/DeviceTreeDlg.h"
 
@@ -25,12 +26,19 @@ void Place(CWnd* wnd, const RECT& rect)
 
 } // namespace
 
-// The PTZ, task and plan and settings panels are not part of this build:
-// their tabs stay where they are and switch nothing.
+// The task and plan and settings panels are not part of this build: their
+// tabs stay where they are and switch nothing.
 void CManageDlg::CreateSidePanels()
 {
     m_pDeviceTree = CreateHidden<CDeviceTreeDlg>(this);
     m_pDevStateShow = CreateHidden<CDevStateShowDlg>(this);
+    m_pPtzControl = CreateHidden<CPTZControlDlg>(this);
+}
+
+void CManageDlg::NotifyPtzOfSelection()
+{
+    if (m_pPtzControl && m_pPtzControl->GetSafeHwnd())
+        m_pPtzControl->OnCurrentWndChanged(0);
 }
 
 // The lamps leave their slot to their owner; the tree clears its own.
@@ -39,7 +47,8 @@ void CManageDlg::DestroySidePanels()
     if (CCommonData* context = CCommonData::PeekInstance();
         context && m_pDevStateShow && context->GetWindow(SLOT_DEV_STATE_SHOW) == m_pDevStateShow.get())
         context->SetWindow(SLOT_DEV_STATE_SHOW, nullptr);
-    for (CWnd* panel : {static_cast<CWnd*>(m_pDeviceTree.get()), static_cast<CWnd*>(m_pDevStateShow.get())})
+    for (CWnd* panel : {static_cast<CWnd*>(m_pDeviceTree.get()), static_cast<CWnd*>(m_pDevStateShow.get()),
+                        static_cast<CWnd*>(m_pPtzControl.get())})
         if (panel && panel->GetSafeHwnd())
             panel->DestroyWindow();
 }
@@ -53,6 +62,8 @@ bool CManageDlg::HasSidePanel(int tab) const
         return true;
     case SIDE_TAB_STATE:
         return m_pDevStateShow != nullptr;
+    case SIDE_TAB_PTZ:
+        return m_pPtzControl != nullptr;
     default:
         return false;
     }
@@ -93,6 +104,17 @@ void CManageDlg::LayoutControls()
             m_pDeviceTree->LayoutControls(h - kDesignHeight);
         }
         m_pDeviceTree->ShowWindow(m_nSideTab == SIDE_TAB_TREE ? SW_SHOW : SW_HIDE);
+    }
+    if (m_pPtzControl && m_pPtzControl->GetSafeHwnd()) {
+        const bool shown = m_nSideTab == SIDE_TAB_PTZ && !m_bFullScreen;
+        if (shown) {
+            Place(m_pPtzControl.get(), SidePanelRect(SIDE_TAB_PTZ, w, h));
+            m_pPtzControl->LayoutPageControls();
+            m_pPtzControl->RefreshPanel();
+        }
+        // Only a change of visibility: each one tells the bottom bar.
+        if (shown != (m_pPtzControl->IsWindowVisible() != FALSE))
+            m_pPtzControl->ShowWindow(shown ? SW_SHOW : SW_HIDE);
     }
     if (m_pDevStateShow && m_pDevStateShow->GetSafeHwnd()) {
         if (m_nSideTab == SIDE_TAB_STATE)

@@ -86,6 +86,8 @@ void CManageDlg::OnStreamEvent(tagLogicMsg& record, int code)
     default:
         break;
     }
+    if (kind == VIDEO_CTRL_PANEL && index == m_nSelectedWnd)
+        NotifyPtzOfSelection();
 }
 
 void CManageDlg::OnOpenResult(tagLogicMsg& record, int kind, int index, CVideowindowctrl1* ctrl)

@@ -12,7 +12,11 @@ enum : int
     DISPID_GET_CURRENT = 19,
     DISPID_GET_HANDLE = 21,
     DISPID_SET_IDLE = 23,
+    DISPID_IS_RECT_MODE = 24,
+    DISPID_RECT_MODE = 30,
     DISPID_REPAINT = 32,
+    DISPID_PTZ_MODE = 33,
+    DISPID_PTZ_SPEED = 35,
     DISPID_IS_PTZ_MODE = 36,
     DISPID_STATE_ICON = 40,
     DISPID_INDEX_OF = 41,
@@ -80,6 +84,26 @@ void CVideowindowctrl1::RefreshWnd(int index)
 int CVideowindowctrl1::IsWndPtzSimulate(int index)
 {
     return InvokeInt(DISPID_IS_PTZ_MODE, {CMarletArg::I4(index)});
+}
+
+void CVideowindowctrl1::SetWndPtzSimulate(int index, int on)
+{
+    InvokeHelper(DISPID_PTZ_MODE, {CMarletArg::I4(index), CMarletArg::I2(static_cast<int16_t>(on))});
+}
+
+void CVideowindowctrl1::SetPtzSpeed(int speed)
+{
+    InvokeHelper(DISPID_PTZ_SPEED, {CMarletArg::I2(static_cast<int16_t>(speed))});
+}
+
+int CVideowindowctrl1::IsWndPositioning(int index)
+{
+    return InvokeInt(DISPID_IS_RECT_MODE, {CMarletArg::I4(index)});
+}
+
+void CVideowindowctrl1::SetWndPositioning(int index, int on)
+{
+    InvokeHelper(DISPID_RECT_MODE, {CMarletArg::I4(index), CMarletArg::I2(static_cast<int16_t>(on))});
 }
 
 void CVideowindowctrl1::SetWndStateIcon(PaneHandle pane, int action, int image, int show)

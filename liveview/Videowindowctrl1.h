@@ -47,6 +47,10 @@ public:
     PaneHandle GetWndHandle(int index);               // 21
     void SetWndIdle(int index, BOOL idle) override;   // 23
     void RefreshWnd(int index) override;              // 32
+    int IsWndPositioning(int index);                  // 24
+    void SetWndPositioning(int index, int on);        // 30
+    void SetWndPtzSimulate(int index, int on);        // 33
+    void SetPtzSpeed(int speed);                      // 35
     int IsWndPtzSimulate(int index);                  // 36
     void SetWndStateIcon(PaneHandle pane, int action, int image, int show) override; // 40
     int GetWndIndex(PaneHandle pane) override;        // 41

@@ -99,7 +99,7 @@ void CBoardCommandPump::RunFrame(const BYTE* frame, std::size_t size)
         break;
     case 25:
         if (m_nBoardMode == kModeNone) {
-            if (auto* manage = Find<IManageDlgBoard>(SLOT_MANAGE))
+            if (auto* manage = Find<IManageDlgBoardClose>(SLOT_MANAGE))
                 manage->OnCloseWindow();
         }
         RunNumberCommandFromBoard(m_nBoardMode, 2, n);

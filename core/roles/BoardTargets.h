@@ -14,13 +14,21 @@ public:
     virtual ~IManageDlgBoard() = default;
     // Selects the window with that number (1-based).
     virtual void SelectWndFromBoard(int number) = 0;
-    // Closes the current window's video.
-    virtual void OnCloseWindow() = 0;
     // PTZ request 601 (direction 1-8, speed), 602 (lens) or 603 (preset) for
     // the channel playing in the current window.
     virtual void PtzFromBoard(int value1, int value2, int request) = 0;
     // One of the split-layout commands 4717..4729.
     virtual void OnSplitLayout(UINT command) = 0;
+};
+
+// `CManageDlg`: the keyboard's close of the current window's video, apart
+// from the commands above as it comes with the window's own menu.
+class IManageDlgBoardClose
+{
+public:
+    virtual ~IManageDlgBoardClose() = default;
+    // Closes the current window's video.
+    virtual void OnCloseWindow() = 0;
 };
 
 // `CScreenDlg`, the layout picker.

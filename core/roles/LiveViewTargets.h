@@ -84,6 +84,16 @@ public:
     virtual void SendLens(int command, int operation, int speed) = 0;
 };
 
+// `CPTZControlDlg`, slot 7: what the bottom bar calls when the panel told it
+// (WM_USER+529) that it was hidden.
+class IPTZControlBottomTarget
+{
+public:
+    virtual ~IPTZControlBottomTarget() = default;
+    // Ends the channel's tour and switches both picture modes off in every window.
+    virtual void OnPanelHidden() = 0;
+};
+
 // The main frame, slot 3: the panel's maximised mode places it.
 class IMainFrameLiveTarget
 {
@@ -129,4 +139,8 @@ public:
     virtual bool HasUserRight(int rightByte) const = 0;
     // One processor-load sample for the meters (once a second).
     virtual void SampleCpuUsage() = 0;
+    // The PTZ panel's auxiliary output numbers: which 1 "Assist1", 2 "Assist2".
+    virtual int GetAssistNumber(int which) const = 0;
+    // The logged-in server address and user name; empty before a login.
+    virtual void GetLoginIdentity(CString* server, CString* user) const = 0;
 };

@@ -61,7 +61,7 @@ protected:
     Calls& m_calls;
 };
 
-class CFakeManage : public CFakeWindow, public IManageDlgBoard
+class CFakeManage : public CFakeWindow, public IManageDlgBoard, public IManageDlgBoardClose
 {
 public:
     using CFakeWindow::CFakeWindow;

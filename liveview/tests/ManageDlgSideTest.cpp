@@ -4,6 +4,7 @@
 // (manage_side_*.bmp beside the tests) for a person to look at.
 
 #include "core/context/SkinColors.h"
+#include "liveview/PTZControlDlg.h"
 #include "liveview/SideTabs.h"
 #include "liveview/tests/BmpFile.h"
 #include "liveview/tests/LiveTestWorld.h"
@@ -59,6 +60,7 @@ protected:
         // The whole default skin, so that the side panels dress as well.
         const char* bin = std::getenv("KAVO_BIN_DIR");
         SetSkinColorsFolder(CString(bin));
+        CPTZControlDlg::SetProgramFolder(CString(bin));
         for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(bin) / "bmp")) {
             CBitmap picture;
             if (picture.LoadFromFile(CString(entry.path().string().c_str())))
@@ -74,6 +76,7 @@ protected:
         LiveViewFixture::TearDown();
         SkinImageCache::Instance().Clear();
         SetSkinColorsFolder(CString());
+        CPTZControlDlg::SetProgramFolder(CString());
     }
 
     HWND Button(UINT id) { return panel.GetDlgItem(static_cast<int>(id))->GetSafeHwnd(); }
@@ -131,13 +134,27 @@ TEST_F(ManageDlgSideTest, DevRunningShowsTheStateLampsAndChannelListTheTree)
 
 TEST_F(ManageDlgSideTest, TabsWhosePanelIsNotBuiltSwitchNothingAndStayEnabled)
 {
-    for (UINT id : {5274u, 5275u, 5276u}) {
+    for (UINT id : {5275u, 5276u}) {
         Click(Button(id));
         EXPECT_TRUE(IsEnabled(Button(id))) << id;
         EXPECT_EQ(panel.GetSideTab(), SIDE_TAB_TREE) << id;
         EXPECT_TRUE(TreeShown()) << id;
         EXPECT_EQ(PlaceOf(panel.GetDlgItem(static_cast<int>(IDC_SIDE_CHANNEL_LIST))).top, 43) << id;
     }
+}
+
+TEST_F(ManageDlgSideTest, PtzTabShowsThePtzPanelInItsPlace)
+{
+    ASSERT_NE(panel.GetPtzControl(), nullptr);
+    EXPECT_FALSE(panel.GetPtzControl()->IsWindowVisible());
+    Click(Button(IDC_SIDE_PTZ_CONTROL));
+    EXPECT_EQ(panel.GetSideTab(), SIDE_TAB_PTZ);
+    EXPECT_TRUE(panel.GetPtzControl()->IsWindowVisible());
+    EXPECT_FALSE(TreeShown());
+    EXPECT_EQ(PlaceOf(panel.GetPtzControl()), CRect(841, 110, 1011, 610));
+    WriteBmp(kavo::test::Grab(panel.GetSafeHwnd()), "manage_side_ptz.bmp");
+    Click(Button(IDC_SIDE_CHANNEL_LIST));
+    EXPECT_FALSE(panel.GetPtzControl()->IsWindowVisible());
 }
 
 TEST_F(ManageDlgSideTest, UserDefinedShowsTheLastAlarmsPictureAlone)

@@ -1,0 +1,181 @@
+#pragma once
+
+// CPTZControlDlg: the PTZ control strip of the live-view panel. It acts on
+// the camera whose stream plays in the selected video window: eight
+// directions at a chosen speed, zoom, focus and iris, light and two
+// auxiliary outputs, the selected window's mouse-PTZ and positioning modes,
+// the channel's presets (kept in its ".Preset" file) and cruise tours (its
+// ".Cruise" file). Every camera command is a request posted to the device
+// service; the panel never waits for an answer. Created once by the live-view
+// panel as a hidden side panel, kept until exit, reached by others through
+// window-table slot 7. Interface thread only.
+//
+// Split over files by concern: PTZControlDlg.cpp (life cycle, looks, pages,
+// keys, showing and hiding), PTZControlDlgSend.cpp (target and requests,
+// modes, speed, outputs), PTZControlDlgRefresh.cpp (following the selected
+// window, the video-closing hooks, the channel's files).
+
+#include "core/roles/LiveViewTargets.h"
+#include "core/roles/RoutedWindows.h"
+#include "liveview/CruiseConfig.h"
+#include "liveview/PTZControlBackBmp.h"
+#include "liveview/PtzChannelKey.h"
+#include "liveview/PtzFiles.h"
+#include "liveview/PtzRules.h"
+#include "platform/win/Dialog.h"
+#include "platform/win/GdiObject.h"
+#include "platform/win/Rgn.h"
+#include "res/resource.h"
+#include "toolkit/SkinCbx.h"
+
+#include <array>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+class CManageDlg;
+class CVideowindowctrl1;
+
+class CPTZControlDlg : public CDialog,
+                       public IPTZControlDlgRouting,
+                       public IPTZControlLiveTarget,
+                       public IPTZControlWheelTarget,
+                       public IPTZControlBottomTarget,
+                       public IPtzButtonOwner
+{
+    DECLARE_DYNAMIC(CPTZControlDlg)
+
+public:
+    enum { IDD = IDD_PTZ_CONTROL };
+    static constexpr COLORREF kMaskColor = RGB(255, 0, 255);
+    static constexpr int kPageButtonCount = 13;
+
+    explicit CPTZControlDlg(CWnd* pParent = nullptr);
+    ~CPTZControlDlg() override;
+
+    // The folder holding "Interface" and "Ptz": the program folder unless a
+    // test set another (empty restores the program folder).
+    static void SetProgramFolder(const CString& folder);
+
+    // ---- Target and requests (PTZControlDlgSend.cpp) ----
+    bool GetCurrentTarget(tagChannelKey* target);
+    bool IsCurrentWndOpen();
+    bool IsCurrentWndPlaying();
+    bool IsWndPlaying(uint32_t pane) override;
+    // The key of the first playing stream of the selected window.
+    std::optional<tagChannelKey> GetCurrentChannelKey();
+    static tagChannelKey MakeChannelKey(const char* deviceId, int channel) { return {deviceId ? deviceId : "", channel}; }
+    void SendMove(int direction, int speed) override;
+    void SendLens(int command, int operation, int speed) override;
+    void SendPosition(int xOffset, int yOffset, int zoomRatio);
+    int GetPtzSpeed() override;
+    void ClearWndModes(int index);
+
+    // ---- Looks and pages (PTZControlDlg.cpp) ----
+    void SetFullScreenLook(int flag);
+    int IsFullScreenLook() const { return m_bFullScreenLook; }
+    void LayoutPageControls();
+    int GetPage() const { return m_nPage; }
+    bool AreControlsEnabled() const { return m_bControlsEnabled != 0; }
+    CPTZControlBackBmp& DockedSkin() { return m_skinDocked; }
+    CPTZControlBackBmp& FullScreenSkin() { return m_skinFull; }
+    CxSkinButton& PageButton(UINT id);
+
+    // ---- Following the selected window (PTZControlDlgRefresh.cpp) ----
+    void RefreshPanel();
+    void OnCurrentWndChanged(int stopFlag);
+    void RefreshForCurrentWnd() override;
+    void ResetNoChannel();
+    void ResetModeButtons();
+    void OnWndVideoClosed(uint32_t pane);
+    void OnCurrentVideoStopped();
+    void OnAllVideoClosed();
+    void OnChannelStreamStopped(const char* deviceId, int channel, int windowIndex) override;
+    void OnPanelHidden() override;
+    const tagChannelPresets& GetPresets() const { return m_presets; }
+    CCruiseConfig* GetCruiseConfig(const tagChannelKey& key);
+    const std::optional<tagChannelKey>& GetShownKey() const { return m_shownKey; }
+    void LoadPresetFile();
+    bool SavePresetFile(const char* deviceId, int channel);
+    void LoadCruiseFile();
+    bool SaveCruiseFile();
+
+    // ---- Routed events ----
+    void OnPresetOperationFailed() override;
+    void OnPresetOperationDone(int operation, int value) override;
+    void OnPresetList(const void* entries, int count) override;
+    void OnCruiseList(const char* text, const char* deviceId, int channel) override;
+    ICuriseDlgRouting* GetCruiseDlg() override { return nullptr; }
+
+    int m_nSimulate = 0;
+    int m_nPositioning = 0;
+
+protected:
+    DECLARE_MESSAGE_MAP()
+
+    BOOL OnInitDialog() override;
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+    void OnOK() override {}
+    void OnCancel() override {}
+
+    void OnDestroy();
+    void OnPaint();
+    BOOL OnEraseBkgnd(CDC* pDC);
+    HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
+    void OnShowWindow(BOOL bShow, UINT nStatus);
+    void OnLButtonDown(UINT nFlags, CPoint point);
+    void OnMove(int x, int y);
+    void OnClose();
+    void OnSimulate();
+    void OnPositioning();
+    void OnToggleSize();
+    void OnOutput(UINT nID);
+    void OnClosePanel();
+    void OnPageTab(UINT nID);
+    void OnGoToPreset();
+    LRESULT OnSpeedChanged(WPARAM wParam, LPARAM lParam);
+
+private:
+    CManageDlg* Manage() const;
+    CVideowindowctrl1* VideoCtrl() const;
+    // The selected window's index and pane; false when none is selected.
+    bool SelectedWnd(int* index, uint32_t* pane);
+    bool IsPaneOpen(uint32_t pane);
+    void Post(const tagLogicMsg& request);
+    CPtzFiles Files() const;
+    void CreatePageControls();
+    void ShowPage();
+    void ApplyRegion();
+    void UpdateControlStates();
+    void SetModeLooks();
+    void SetTourButton(bool running);
+    void FillPresetCombo();
+    void SetPositioningMode(int state);
+    void RefreshPlaying(const tagChannelKey& key);
+
+    // Cruise configurations of the channels seen, by channel key.
+    std::map<tagChannelKey, std::unique_ptr<CCruiseConfig>> m_cruiseConfigs;
+    // The presets of the shown channel.
+    tagChannelPresets m_presets;
+    CRgn m_region;
+    CPTZControlBackBmp m_skinDocked;
+    CPTZControlBackBmp m_skinFull;
+    // The shown channel; none at creation and after its stream was lost.
+    std::optional<tagChannelKey> m_shownKey;
+    int m_bControlsEnabled = 0;
+    int m_nTourRunning = 0;
+    // Cruise before preset, never the other way round; refresh around both.
+    std::recursive_mutex m_cruiseLock;
+    std::recursive_mutex m_presetLock;
+    std::recursive_mutex m_refreshLock;
+    // The colours file's brush, kept for the process by the loader.
+    HBRUSH m_hBrush;
+    std::array<CxSkinButton, kPageButtonCount> m_pageButtons;
+    int m_nPage = 0;
+    int m_bFullScreenLook = 0;
+    CSkinCbx m_cbxPreset;
+    CSkinCbx m_cbxCruise;
+    // Cut page-control pictures: buttons normal, down, over, disabled; combo normal, over.
+    std::array<CBitmap, 6> m_pagePictures;
+};

@@ -1,0 +1,317 @@
+#include "liveview/PTZControlDlg.h"
+
+#include "liveview/ManageDlg.h"
+#include "platform/win/CodePage.h"
+#include "core/language/InitLanguage.h"
+#include "platform/win/Process.h"
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr int kWindowCount = 100;
+
+void Report(const std::string& error)
+{
+    if (!error.empty())
+        OutputDebugStringW((L"PTZ panel: " + kavo::ToWide(error) + L"\n").c_str());
+}
+
+} // namespace
+
+void CPTZControlDlg::ResetModeButtons()
+{
+    m_nSimulate = 0;
+    m_nPositioning = 0;
+    m_nTourRunning = 0;
+    SetModeLooks();
+    SetTourButton(false);
+}
+
+void CPTZControlDlg::SetTourButton(bool running)
+{
+    CxSkinButton& button = PageButton(IDC_PTZ_CRUISE_RUN);
+    button.m_bChecked = running ? TRUE : FALSE;
+    button.m_strCaption = LangText(running ? L"Stop" : L"Start");
+    m_nTourRunning = running ? 1 : 0;
+    if (button.GetSafeHwnd())
+        button.Invalidate(FALSE);
+}
+
+// The channel plays in the selected window: its modes, controls, presets and
+// cruises. No tour runs in this panel yet, so the tour button reads "Start".
+void CPTZControlDlg::RefreshPlaying(const tagChannelKey& key)
+{
+    CVideowindowctrl1* ctrl = VideoCtrl();
+    const int index = Manage()->GetSelectedWnd();
+    m_bControlsEnabled = 1;
+    m_nSimulate = ctrl->IsWndPtzSimulate(index) ? 1 : 0;
+    m_nPositioning = ctrl->IsWndPositioning(index) ? 1 : 0;
+    SetModeLooks();
+    SetTourButton(false);
+    m_shownKey = key;
+    LoadPresetFile();
+    std::lock_guard<std::recursive_mutex> cruise(m_cruiseLock);
+    if (!m_cruiseConfigs.count(key))
+        LoadCruiseFile();
+    UpdateControlStates();
+}
+
+void CPTZControlDlg::RefreshPanel()
+{
+    int index = -1;
+    uint32_t pane = 0;
+    if (!SelectedWnd(&index, &pane))
+        return;
+    if (IsPaneOpen(pane) && IsWndPlaying(pane)) {
+        if (const std::optional<tagChannelKey> key = GetCurrentChannelKey())
+            RefreshPlaying(*key);
+        return;
+    }
+    if (IsPaneOpen(pane))
+        ClearWndModes(index);
+    m_bControlsEnabled = 0;
+    ResetModeButtons();
+    UpdateControlStates();
+}
+
+void CPTZControlDlg::ResetNoChannel()
+{
+    ResetModeButtons();
+    if (m_cbxPreset.GetSafeHwnd())
+        m_cbxPreset.SetCurSel(-1);
+    if (m_cbxCruise.GetSafeHwnd())
+        m_cbxCruise.SetCurSel(-1);
+    m_bControlsEnabled = 0;
+    if (m_shownKey) {
+        std::lock_guard<std::recursive_mutex> presets(m_presetLock);
+        m_presets = {};
+        FillPresetCombo();
+    }
+    m_shownKey.reset();
+    UpdateControlStates();
+    Invalidate(FALSE);
+}
+
+void CPTZControlDlg::OnCurrentWndChanged(int stopFlag)
+{
+    std::lock_guard<std::recursive_mutex> refresh(m_refreshLock);
+    (void)stopFlag; // the tour of the channel left would stop here; no tour runs in this panel yet
+    int index = -1;
+    uint32_t pane = 0;
+    const std::optional<tagChannelKey> key = GetCurrentChannelKey();
+    if (!key || !SelectedWnd(&index, &pane) || !(IsPaneOpen(pane) || IsWndPlaying(pane))) {
+        ResetNoChannel();
+        return;
+    }
+    CVideowindowctrl1* ctrl = VideoCtrl();
+    m_nSimulate = ctrl->IsWndPtzSimulate(index) ? 1 : 0;
+    m_nPositioning = ctrl->IsWndPositioning(index) ? 1 : 0;
+    SetModeLooks();
+    SetTourButton(false);
+    m_bControlsEnabled = 1;
+    UpdateControlStates();
+    if (key != m_shownKey) {
+        const bool hadShown = m_shownKey.has_value();
+        m_shownKey = key;
+        LoadPresetFile();
+        if (!(hadShown && !IsWindowVisible())) {
+            std::lock_guard<std::recursive_mutex> cruise(m_cruiseLock);
+            if (!m_cruiseConfigs.count(*key))
+                LoadCruiseFile();
+        }
+    }
+    Invalidate(FALSE);
+}
+
+void CPTZControlDlg::RefreshForCurrentWnd()
+{
+    std::lock_guard<std::recursive_mutex> refresh(m_refreshLock);
+    int index = -1;
+    uint32_t pane = 0;
+    const std::optional<tagChannelKey> key = GetCurrentChannelKey();
+    const bool selected = SelectedWnd(&index, &pane);
+    if (selected && IsPaneOpen(pane) && key) {
+        RefreshPlaying(*key);
+        return;
+    }
+    if (selected && IsPaneOpen(pane)) {
+        // Open without a playing stream: the shown channel is lost.
+        ResetModeButtons();
+        m_bControlsEnabled = 0;
+        {
+            std::lock_guard<std::recursive_mutex> presets(m_presetLock);
+            m_presets = {};
+            FillPresetCombo();
+        }
+        m_shownKey.reset();
+        UpdateControlStates();
+        return;
+    }
+    ResetNoChannel();
+}
+
+void CPTZControlDlg::OnWndVideoClosed(uint32_t pane)
+{
+    int index = -1;
+    uint32_t selected = 0;
+    if (!SelectedWnd(&index, &selected) || selected != pane)
+        return;
+    if (IsPaneOpen(pane)) {
+        for (CPTZControlBackBmp* skin : {&m_skinDocked, &m_skinFull})
+            for (CPtzButton* button : skin->PtzButtons())
+                button->StopRepeat();
+        ClearWndModes(index);
+    }
+    ResetModeButtons();
+    m_bControlsEnabled = 0;
+    UpdateControlStates();
+    Invalidate(FALSE);
+}
+
+void CPTZControlDlg::OnCurrentVideoStopped()
+{
+    int index = -1;
+    uint32_t pane = 0;
+    if (!SelectedWnd(&index, &pane) || !IsPaneOpen(pane))
+        return;
+    if (IsWndPlaying(pane))
+        ClearWndModes(index);
+    ResetModeButtons();
+    m_bControlsEnabled = 0;
+    UpdateControlStates();
+    Invalidate(FALSE);
+}
+
+void CPTZControlDlg::OnAllVideoClosed()
+{
+    if (IsWindowVisible()) {
+        ResetModeButtons();
+        m_bControlsEnabled = 0;
+        UpdateControlStates();
+        Invalidate(FALSE);
+    }
+    CVideowindowctrl1* ctrl = VideoCtrl();
+    if (!ctrl)
+        return;
+    for (int index = 0; index < kWindowCount; ++index) {
+        const uint32_t pane = ctrl->GetWndHandle(index);
+        if (pane && IsPaneOpen(pane) && IsWndPlaying(pane))
+            ClearWndModes(index);
+    }
+}
+
+void CPTZControlDlg::OnChannelStreamStopped(const char*, int, int windowIndex)
+{
+    ClearWndModes(windowIndex);
+}
+
+void CPTZControlDlg::OnPanelHidden()
+{
+    OnCurrentWndChanged(1);
+    for (int index = 0; index < kWindowCount; ++index)
+        ClearWndModes(index);
+}
+
+CCruiseConfig* CPTZControlDlg::GetCruiseConfig(const tagChannelKey& key)
+{
+    std::lock_guard<std::recursive_mutex> cruise(m_cruiseLock);
+    const auto it = m_cruiseConfigs.find(key);
+    return it == m_cruiseConfigs.end() ? nullptr : it->second.get();
+}
+
+void CPTZControlDlg::FillPresetCombo()
+{
+    if (!m_cbxPreset.GetSafeHwnd())
+        return;
+    m_cbxPreset.ResetContent();
+    for (const auto& [number, record] : m_presets.presets) {
+        CString text;
+        text.Format(L"%d  %s", number, kavo::ToWide(record.name).c_str());
+        const int item = m_cbxPreset.AddString(text);
+        m_cbxPreset.SetItemData(item, static_cast<DWORD_PTR>(number));
+    }
+    if (!m_presets.presets.empty())
+        m_cbxPreset.SetCurSel(0);
+}
+
+void CPTZControlDlg::LoadPresetFile()
+{
+    tagChannelKey target;
+    if (!GetCurrentTarget(&target))
+        return;
+    std::string error;
+    std::lock_guard<std::recursive_mutex> presets(m_presetLock);
+    Files().LoadPresets(target, m_presets, &error);
+    Report(error);
+    FillPresetCombo();
+}
+
+bool CPTZControlDlg::SavePresetFile(const char* deviceId, int channel)
+{
+    std::string error;
+    std::lock_guard<std::recursive_mutex> presets(m_presetLock);
+    const bool saved = Files().SavePresets(MakeChannelKey(deviceId, channel), m_presets, &error);
+    Report(error);
+    return saved;
+}
+
+void CPTZControlDlg::LoadCruiseFile()
+{
+    tagChannelKey target;
+    if (!GetCurrentTarget(&target))
+        return;
+    std::lock_guard<std::recursive_mutex> cruise(m_cruiseLock);
+    auto config = std::make_unique<CCruiseConfig>();
+    std::string error;
+    Files().LoadCruises(target, *config, nullptr, &error);
+    Report(error);
+    m_cruiseConfigs[target] = std::move(config);
+}
+
+bool CPTZControlDlg::SaveCruiseFile()
+{
+    tagChannelKey target;
+    if (!IsCurrentWndPlaying() || !GetCurrentTarget(&target))
+        return false;
+    std::lock_guard<std::recursive_mutex> cruise(m_cruiseLock);
+    CCruiseConfig* config = GetCruiseConfig(target);
+    std::string error;
+    const bool saved = config && Files().SaveCruises(target, *config, &error);
+    Report(error);
+    return saved;
+}
+
+// The preset editor's results belong to the editor; "Move to" waits for none.
+void CPTZControlDlg::OnPresetOperationFailed() {}
+
+void CPTZControlDlg::OnPresetOperationDone(int, int) {}
+
+// Event 604: the shown channel's presets as the device service reports them.
+void CPTZControlDlg::OnPresetList(const void* entries, int count)
+{
+    std::lock_guard<std::recursive_mutex> presets(m_presetLock);
+    m_presets.presets.clear();
+    if (m_shownKey)
+        m_presets.key = *m_shownKey;
+    const int records = count & 0xFF;
+    if (entries && records > 0) {
+        std::string error;
+        DecodePresets(std::string_view(static_cast<const char*>(entries), records * kPresetRecordSize), m_presets.presets,
+                      &error);
+        Report(error);
+    }
+    FillPresetCombo();
+}
+
+// Event 605: a channel's cruise XML (channel 1-based) replaces its configuration.
+void CPTZControlDlg::OnCruiseList(const char* text, const char* deviceId, int channel)
+{
+    if (!deviceId || channel < 1)
+        return;
+    std::lock_guard<std::recursive_mutex> cruise(m_cruiseLock);
+    auto config = std::make_unique<CCruiseConfig>();
+    config->LoadXml(text);
+    m_cruiseConfigs[MakeChannelKey(deviceId, channel - 1)] = std::move(config);
+}
