@@ -1,0 +1,312 @@
+// The PTZ panel on the live-view panel of a small world: the repeating
+// buttons on the layer's clock, the speed, the picture modes, following the
+// selected window, the outputs, the channel keys, and the control keyboard's
+// commands that go through the panel.
+
+#include "liveview/PTZControlDlg.h"
+#include "liveview/tests/LiveTestWorld.h"
+
+#include "core/events/RoutingMessages.h"
+#include "platform/testing/Pump.h"
+#include "platform/testing/WinTest.h"
+#include "toolkit/SkinImageCache.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+namespace kt = kavo::test;
+
+namespace livetest {
+namespace {
+
+// Stands for the bottom bar: records the PTZ hold messages.
+class CHoldBar : public CWnd
+{
+public:
+    std::vector<UINT> messages;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_KAVO_BOTTOM_PTZ_NOTICE || message == WM_KAVO_PTZ_RELEASED)
+            messages.push_back(message);
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+};
+
+class PTZControlDlgTest : public LiveViewFixture
+{
+protected:
+    void SetUp() override
+    {
+        LiveViewFixture::SetUp();
+        // The panel's skin from the default one; its "Ptz" folder in a folder of the test's own.
+        const fs::path bin = std::getenv("KAVO_BIN_DIR");
+        fs::remove_all(m_folder);
+        fs::create_directories(m_folder / "Interface");
+        for (const char* ini : {"Manage_Ptz_config.ini", "Ptz_config.ini"})
+            fs::copy_file(bin / "Interface" / ini, m_folder / "Interface" / ini);
+        for (const auto& entry : fs::directory_iterator(bin / "bmp")) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind("ptz", 0) != 0 && name.rfind("PTZ", 0) != 0 && name.rfind("Ptz", 0) != 0)
+                continue;
+            CBitmap picture;
+            if (picture.LoadFromFile(CString(entry.path().string().c_str())))
+                SkinImageCache::Instance().Store(CString(name.c_str()), HBITMAP::FromValue(picture.Detach().Value()));
+        }
+        CPTZControlDlg::SetProgramFolder(CString(m_folder.string().c_str()));
+        ASSERT_TRUE(bar.CreateEx(0, nullptr, L"bar", WS_POPUP, 0, 0, 10, 10, HWND(), HMENU()));
+        m_context->SetWindow(SLOT_BOTTOM_TOOL, &bar);
+        CreatePanel();
+        ptz = panel.GetPtzControl();
+        ASSERT_NE(ptz, nullptr);
+        ASSERT_EQ(m_context->GetWindow(SLOT_PTZ_CONTROL), ptz);
+    }
+    void TearDown() override
+    {
+        LiveViewFixture::TearDown();
+        bar.DestroyWindow();
+        SkinImageCache::Instance().Clear();
+        CPTZControlDlg::SetProgramFolder(CString());
+        fs::remove_all(m_folder);
+    }
+
+    // A stream of the device's channel plays (state 1) or is only open (0) in window index.
+    void Play(int index, const char* deviceId, int channel, int state = 1)
+    {
+        const int pane = static_cast<int>(Pane(VIDEO_CTRL_PANEL, index));
+        module.windows[pane] = {CFakeDorvan::Entry(deviceId, channel, pane, state, 1)};
+    }
+    std::vector<tagLogicMsg> Requests(int code)
+    {
+        std::vector<tagLogicMsg> found;
+        for (const tagLogicMsg& request : module.Requests())
+            if (request.code == code)
+                found.push_back(request);
+        return found;
+    }
+    void Press(CWnd& button) { button.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4)); }
+    void Release(CWnd& button) { button.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(4, 4)); }
+    void SetSpeed(int speed) { ptz->SendMessage(WM_SKINSLIDER_POS, 0, speed); }
+
+    const fs::path m_folder = fs::temp_directory_path() / ("kavo_ptzpanel_" + std::to_string(::getpid()));
+    CHoldBar bar;
+    CPTZControlDlg* ptz = nullptr;
+};
+
+TEST_F(PTZControlDlgTest, HoldingUpRepeatsEvery60MsWithTheSpeedThenInForce)
+{
+    kt::CManualTimers timers;
+    Play(0, "N1", 1);
+    panel.SelectWnd(0);
+    ASSERT_TRUE(ptz->AreControlsEnabled());
+    module.ClearRequests();
+
+    Press(ptz->DockedSkin().m_btnUp);
+    std::vector<size_t> counts{Requests(DORVAN_PTZ_MOVE).size()};
+    for (int tick = 0; tick < 3; ++tick) {
+        if (tick == 2)
+            SetSpeed(8);
+        timers.Advance(60);
+        counts.push_back(Requests(DORVAN_PTZ_MOVE).size());
+    }
+    timers.Advance(20); // 200 ms held
+    EXPECT_EQ(counts, (std::vector<size_t>{1, 2, 3, 4})) << "at 0, 60, 120 and 180 ms";
+    Release(ptz->DockedSkin().m_btnUp);
+    timers.Advance(240);
+    const std::vector<tagLogicMsg> moves = Requests(DORVAN_PTZ_MOVE);
+    ASSERT_EQ(moves.size(), 4u) << "the release sends nothing";
+    for (size_t i = 0; i < moves.size(); ++i) {
+        EXPECT_EQ(moves[i].GetInt(PtzField::kValue), 1);
+        EXPECT_EQ(moves[i].GetInt(PtzField::kChannel), 1);
+        EXPECT_EQ(moves[i].GetDeviceId(), "N1");
+        EXPECT_EQ(moves[i].GetInt64(PtzField::kWide1), i < 3 ? 5 : 8) << i;
+    }
+}
+
+TEST_F(PTZControlDlgTest, ZoomHeldAfterTheSpeedMovedCarriesTheNewSpeed)
+{
+    kt::CManualTimers timers;
+    Play(0, "N1", 0);
+    panel.SelectWnd(0);
+    Press(ptz->DockedSkin().m_btnZoomOut);
+    SetSpeed(8);
+    timers.Advance(60);
+    ptz->DockedSkin().m_btnZoomOut.SendMessage(WM_CAPTURECHANGED, 0, 0);
+    timers.Advance(120);
+    const std::vector<tagLogicMsg> lens = Requests(DORVAN_PTZ_LENS);
+    ASSERT_EQ(lens.size(), 2u) << "losing the mouse ends the hold";
+    EXPECT_EQ(lens[0].GetInt(PtzField::kValue), 2);
+    EXPECT_EQ(lens[0].GetInt64(PtzField::kWide1), 1);
+    EXPECT_EQ(lens[0].GetInt64(PtzField::kWide2), 5);
+    EXPECT_EQ(lens[1].GetInt64(PtzField::kWide2), 8);
+}
+
+TEST_F(PTZControlDlgTest, WithoutAPlayingStreamTheControlsAreOffAndSilent)
+{
+    kt::CManualTimers timers;
+    Play(0, "N1", 0);
+    Play(1, "N1", 1, 0);
+    panel.SelectWnd(0);
+    EXPECT_TRUE(ptz->AreControlsEnabled());
+    panel.SelectWnd(1);
+    EXPECT_FALSE(ptz->AreControlsEnabled());
+    EXPECT_FALSE(kt::IsEnabled(ptz->DockedSkin().m_btnUp.GetSafeHwnd()));
+    EXPECT_FALSE(kt::IsEnabled(ptz->PageButton(IDC_PTZ_GOTO_PRESET).GetSafeHwnd()));
+    EXPECT_TRUE(kt::IsEnabled(ptz->DockedSkin().m_btnClose.GetSafeHwnd()));
+    module.ClearRequests();
+    ptz->SendMove(4, 5);
+    ptz->SendLens(15, 1, 5);
+    panel.SelectWnd(2);
+    ptz->SendMove(4, 5);
+    EXPECT_TRUE(module.Requests().empty());
+    EXPECT_FALSE(ptz->GetShownKey());
+}
+
+TEST_F(PTZControlDlgTest, MouseptzAndPositioningExcludeEachOther)
+{
+    Play(0, "N1", 0);
+    panel.SelectWnd(0);
+    CVideowindowctrl1& ctrl = panel.m_VideoCtrl;
+    kt::Click(ptz->DockedSkin().m_btnSimulate.GetSafeHwnd());
+    EXPECT_EQ(ctrl.IsWndPtzSimulate(0), 1);
+    kt::Click(ptz->DockedSkin().m_btnPosition.GetSafeHwnd());
+    EXPECT_EQ(ctrl.IsWndPtzSimulate(0), 0);
+    EXPECT_EQ(ctrl.IsWndPositioning(0), 1);
+    EXPECT_TRUE(ptz->DockedSkin().m_btnPosition.m_bChecked);
+    EXPECT_TRUE(ptz->FullScreenSkin().m_btnPosition.m_bChecked);
+    EXPECT_FALSE(ptz->DockedSkin().m_btnSimulate.m_bChecked);
+    kt::Click(ptz->DockedSkin().m_btnSimulate.GetSafeHwnd());
+    EXPECT_EQ(ctrl.IsWndPositioning(0), 0);
+    EXPECT_EQ(ctrl.IsWndPtzSimulate(0), 1);
+    EXPECT_TRUE(Requests(DORVAN_PTZ_MOVE).empty()) << "the mode switch posts no request";
+
+    ptz->OnPanelHidden();
+    EXPECT_EQ(ctrl.IsWndPtzSimulate(0), 0);
+}
+
+TEST_F(PTZControlDlgTest, OutputButtonsSendTheirRecords)
+{
+    app.assist1 = 5;
+    app.assist2 = 6;
+    Play(0, "N1", 1);
+    panel.SelectWnd(0);
+    kt::Click(ptz->DockedSkin().m_btnTabAux.GetSafeHwnd());
+    EXPECT_EQ(ptz->GetPage(), 2);
+    EXPECT_TRUE(ptz->PageButton(IDC_PTZ_AUX2_ON).GetStyle() & WS_VISIBLE);
+    EXPECT_FALSE(ptz->PageButton(IDC_PTZ_GOTO_PRESET).GetStyle() & WS_VISIBLE);
+    for (UINT id : {IDC_PTZ_LIGHT_ON, IDC_PTZ_AUX2_OFF})
+        kt::Click(ptz->PageButton(id).GetSafeHwnd());
+    const std::vector<tagLogicMsg> outputs = Requests(DORVAN_PTZ_OUTPUT);
+    ASSERT_EQ(outputs.size(), 2u);
+    EXPECT_EQ(outputs[0].GetInt(PtzField::kValue), 1);
+    EXPECT_EQ(outputs[0].GetInt64(PtzField::kWide1), 1);
+    EXPECT_EQ(outputs[1].GetInt(PtzField::kValue), 0);
+    EXPECT_EQ(outputs[1].GetInt64(PtzField::kWide1), 4);
+    EXPECT_EQ(outputs[1].GetInt64(PtzField::kWide2), 6);
+}
+
+TEST_F(PTZControlDlgTest, ChannelsThatReadAsOneNumberKeepTheirOwnPresetsAndCruises)
+{
+    Play(0, "100", 11);
+    Play(1, "1001", 1);
+    const fs::path ptzFolder = m_folder / "Ptz";
+    std::ofstream(ptzFolder / "10.0.0.1_admin_100_11.Preset", std::ios::binary)
+        << EncodePresets({{3, MakePresetRecord(3, "Door")}});
+    ptz->OnCruiseList("<CruiseConfig><Cruise id=\"1\" name=\"a\" pointId=\"0\" /></CruiseConfig>", "100", 12);
+    ptz->OnCruiseList("<CruiseConfig />", "1001", 2);
+
+    panel.SelectWnd(0);
+    ASSERT_TRUE(ptz->GetShownKey());
+    EXPECT_EQ(ptz->GetShownKey()->deviceId, "100");
+    EXPECT_EQ(ptz->GetPresets().presets.size(), 1u);
+    panel.SelectWnd(1);
+    EXPECT_EQ(ptz->GetShownKey()->deviceId, "1001");
+    EXPECT_TRUE(ptz->GetPresets().presets.empty());
+    ASSERT_NE(ptz->GetCruiseConfig({"100", 11}), nullptr);
+    EXPECT_EQ(ptz->GetCruiseConfig({"100", 11})->GetCruiseCount(), 1u);
+    EXPECT_EQ(ptz->GetCruiseConfig({"1001", 1})->GetCruiseCount(), 0u);
+}
+
+TEST_F(PTZControlDlgTest, MoveToGoesToTheChosenPreset)
+{
+    Play(0, "N1", 2);
+    std::ofstream(m_folder / "Ptz" / "10.0.0.1_admin_N1_2.Preset", std::ios::binary)
+        << EncodePresets({{9, MakePresetRecord(9, "Gate")}});
+    panel.SelectWnd(0);
+    kt::Click(ptz->PageButton(IDC_PTZ_GOTO_PRESET).GetSafeHwnd());
+    const std::vector<tagLogicMsg> presets = Requests(DORVAN_PTZ_PRESET);
+    ASSERT_EQ(presets.size(), 1u);
+    EXPECT_EQ(presets[0].arg1, 1);
+    EXPECT_EQ(presets[0].arg2, 2);
+    EXPECT_EQ(presets[0].GetInt64(PresetField::kNumber), 9);
+}
+
+TEST_F(PTZControlDlgTest, ShowingAndHidingTellTheBottomBar)
+{
+    ptz->ShowWindow(SW_SHOW);
+    ptz->ShowWindow(SW_HIDE);
+    kt::Click(ptz->DockedSkin().m_btnClose.GetSafeHwnd());
+    EXPECT_EQ(bar.messages, (std::vector<UINT>{WM_KAVO_BOTTOM_PTZ_NOTICE, WM_KAVO_PTZ_RELEASED, WM_KAVO_PTZ_RELEASED}));
+}
+
+TEST_F(PTZControlDlgTest, FullScreenLookSwapsTheSkinAndMovesThePage)
+{
+    ptz->SetFullScreenLook(1);
+    EXPECT_EQ(ptz->IsFullScreenLook(), 1);
+    CRect place;
+    ptz->PageButton(IDC_PTZ_GOTO_PRESET).GetWindowRect(&place);
+    ptz->ScreenToClient(&place);
+    EXPECT_EQ(place.TopLeft(), CPoint(21, 412));
+    CRect size;
+    ptz->GetWindowRect(&size);
+    EXPECT_EQ(size.Width(), 184);
+}
+
+TEST_F(PTZControlDlgTest, KeyboardPtzSendsThroughThePanelAndHoldsTheBar)
+{
+    Play(0, "N1", 1);
+    panel.SelectWnd(0);
+    SetSpeed(3);
+    panel.PtzFromBoard(1, 0, DORVAN_PTZ_PRESET);
+    panel.PtzFromBoard(1, 200, DORVAN_PTZ_PRESET);
+    panel.PtzFromBoard(4, 6, DORVAN_PTZ_MOVE);
+    const std::vector<tagLogicMsg> presets = Requests(DORVAN_PTZ_PRESET);
+    ASSERT_EQ(presets.size(), 2u);
+    EXPECT_EQ(presets[0].GetInt64(PtzField::kWide1), 1);
+    EXPECT_EQ(presets[1].GetInt64(PtzField::kWide1), 128);
+    EXPECT_EQ(presets[1].GetInt64(PtzField::kWide2), 3) << "the panel's speed";
+    const std::vector<tagLogicMsg> moves = Requests(DORVAN_PTZ_MOVE);
+    ASSERT_EQ(moves.size(), 1u);
+    EXPECT_EQ(moves[0].GetInt(PtzField::kValue), 4);
+    EXPECT_EQ(moves[0].GetInt64(PtzField::kWide1), 6);
+    EXPECT_EQ(std::count(bar.messages.begin(), bar.messages.end(), WM_KAVO_BOTTOM_PTZ_NOTICE), 3);
+
+    bar.messages.clear();
+    module.ClearRequests();
+    panel.SelectWnd(1);
+    panel.PtzFromBoard(4, 6, DORVAN_PTZ_MOVE);
+    EXPECT_TRUE(module.Requests().empty());
+    EXPECT_TRUE(bar.messages.empty()) << "nothing plays there: no hold either";
+}
+
+TEST_F(PTZControlDlgTest, KeyboardWindowNumberGrowsTheLayoutToReachIt)
+{
+    ASSERT_EQ(panel.m_nWndsInLayout, 4);
+    panel.SelectWndFromBoard(3);
+    EXPECT_EQ(panel.m_nSelectedWnd, 2);
+    EXPECT_EQ(panel.m_nWndsInLayout, 4);
+    panel.SelectWndFromBoard(6);
+    EXPECT_EQ(panel.m_nWndsInLayout, 6);
+    EXPECT_EQ(panel.m_nSelectedWnd, 5);
+    EXPECT_EQ(panel.GetFirstVisibleWnd(), 0);
+    panel.SelectWndFromBoard(0);
+    EXPECT_EQ(panel.m_nSelectedWnd, 5);
+}
+
+} // namespace
+} // namespace livetest
