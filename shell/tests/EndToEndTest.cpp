@@ -13,11 +13,15 @@
 #include "core/events/VideoRequestQueue.h"
 #include "liveview/BottomToolDlg.h"
 #include "liveview/ManageDlg.h"
+#include "liveview/PTZControlDlg.h"
 #include "organisation/favourites/UserFavoriteDlg.h"
 #include "organisation/favourites/UserHistoryDlg.h"
 #include "organisation/model/OrgDirectoryPart.h"
 #include "organisation/model/OrganizationDirectory.h"
 #include "organisation/tree/DeviceTreeDlg.h"
+#include "platform/dorvan/DorvanSetup.h"
+#include "platform/dorvan/DorvanTest.h"
+#include "platform/dorvan/World.h"
 #include "platform/marlet/detail/GridWidget.h"
 #include "platform/testing/Pump.h"
 #include "platform/testing/WinTest.h"
@@ -468,3 +472,49 @@ TEST_F(EndToEnd, TaskMadeInTheEditorIsSavedLoggedAndRotatesFromTheMenu)
     theApp.m_pLoginDlg = nullptr;
     std::filesystem::remove(planFile);
 }
+
+TEST_F(EndToEnd, HoldingThePtzPanelsRightButtonTurnsTheDomeOnItsTestCard)
+{
+    // Gate 3 is a dome in this world.
+    std::optional<tagSimDevice> gate = DorvanWorld()->FindDevice("D1");
+    ASSERT_TRUE(gate);
+    gate->channels[2].type = "3";
+    DorvanWorld()->SetDevice(*gate);
+    CManualTimers timers;
+    CLoginDlg dlg(m_app);
+    ASSERT_EQ(RunDialog(dlg, [&](CLoginDlg& d) {
+                  d.GetSkin().m_cbxUser.SetWindowText(L"operator");
+                  d.GetSkin().m_editPassword.SetWindowText(L"operator");
+                  Click(d.GetSkin().m_btnOk.GetSafeHwnd());
+                  Answer();
+              }),
+              IDOK);
+    Answer();
+    OpenByDoubleClick("D1", 2);
+    RunQueue();
+    m_panel.SelectWnd(0);
+    const int pane = static_cast<int>(m_panel.m_VideoCtrl.GetWndHandle(0));
+    DorvanRenderFrames(m_context->m_dorvan);
+    EXPECT_EQ(DorvanCardPtzText(m_context->m_dorvan, pane), "P 0 T 0 Z 0 F 50 I 50 L off");
+
+    Click(m_panel.GetDlgItem(IDC_SIDE_PTZ_CONTROL)->GetSafeHwnd());
+    CPTZControlDlg* ptz = m_panel.GetPtzControl();
+    ASSERT_NE(ptz, nullptr);
+    ASSERT_TRUE(ptz->IsWindowVisible());
+    ASSERT_TRUE(ptz->AreControlsEnabled());
+    CWnd& right = ptz->DockedSkin().m_btnRight;
+    right.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4));
+    timers.Advance(60);
+    timers.Advance(60);
+    Answer();
+    EXPECT_EQ(DorvanChannelState(m_context->m_dorvan, "D1", 2).pan, 15) << "three requests at speed 5";
+    right.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
+    timers.Advance(300);
+    Answer();
+    EXPECT_EQ(DorvanChannelState(m_context->m_dorvan, "D1", 2).pan, 15) << "the release stops it";
+    DorvanRenderFrames(m_context->m_dorvan);
+    EXPECT_EQ(DorvanCardPtzText(m_context->m_dorvan, pane), "P 15 T 0 Z 0 F 50 I 50 L off");
+    PumpEvents();
+    SaveArtefact(Grab(m_host.GetSafeHwnd()), "EndToEnd_Ptz.bmp");
+}
+
