@@ -3,6 +3,7 @@
 #include "core/context/CommonData.h"
 #include "core/events/TaskPlanRequests.h"
 #include "core/events/VideoRequestQueue.h"
+#include "core/roles/LiveViewTargets.h"
 #include "core/language/InitLanguage.h"
 #include "core/base/SafeFileName.h"
 #include "core/context/ModulePath.h"
@@ -381,6 +382,11 @@ LRESULT CBottomToolDlg::OnHoldMessage(WPARAM, LPARAM)
 {
     const MSG* current = GetCurrentMessage();
     const UINT message = current ? current->message : 0;
+    // The PTZ panel went away: it ends its tour and the picture modes.
+    if (message == WM_KAVO_PTZ_RELEASED)
+        if (CCommonData* context = CCommonData::PeekInstance())
+            if (auto* ptz = dynamic_cast<IPTZControlBottomTarget*>(context->GetWindow(SLOT_PTZ_CONTROL)))
+                ptz->OnPanelHidden();
     if (IsBusy())
         return 1;
     switch (message) {

@@ -3,6 +3,7 @@
 #include "core/context/CommonData.h"
 #include "core/context/ModulePath.h"
 #include "core/context/SkinColors.h"
+#include "core/roles/BottomToolTargets.h"
 #include "core/events/RoutingMessages.h"
 #include "core/language/InitLanguage.h"
 #include "liveview/ManageDlg.h"
@@ -110,8 +111,10 @@ CPtzFiles CPTZControlDlg::Files() const
 {
     CString server;
     CString user;
-    if (auto* app = dynamic_cast<ILiveViewApp*>(AfxGetApp()))
-        app->GetLoginIdentity(&server, &user);
+    if (auto* app = dynamic_cast<IBottomToolApp*>(AfxGetApp())) {
+        server = app->GetLoginServer();
+        user = app->GetLoginUser();
+    }
     return CPtzFiles(kavo::NativePath(ProgramFolder()), server, user);
 }
 

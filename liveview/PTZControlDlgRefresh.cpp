@@ -207,11 +207,16 @@ void CPTZControlDlg::OnChannelStreamStopped(const char*, int, int windowIndex)
     ClearWndModes(windowIndex);
 }
 
+// The switches follow the windows whose modes were just switched off, so the
+// panel shown again does not claim a mode no window has.
 void CPTZControlDlg::OnPanelHidden()
 {
     OnCurrentWndChanged(1);
     for (int index = 0; index < kWindowCount; ++index)
         ClearWndModes(index);
+    m_nSimulate = 0;
+    m_nPositioning = 0;
+    SetModeLooks();
 }
 
 CCruiseConfig* CPTZControlDlg::GetCruiseConfig(const tagChannelKey& key)

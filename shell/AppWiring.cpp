@@ -103,12 +103,6 @@ bool CKavoVideoMonitorApp::HasUserRight(int rightByte) const
     return m_Rights.bytes[rightByte] == 1;
 }
 
-void CKavoVideoMonitorApp::GetLoginIdentity(CString* server, CString* user) const
-{
-    if (m_pLoginDlg)
-        m_pLoginDlg->GetServerAndUser(*server, *user);
-}
-
 void CKavoVideoMonitorApp::SampleCpuUsage()
 {
     CCpuMeter::SampleCpuUsage();

@@ -81,7 +81,6 @@ public:
     void LoadPlanFile() override { LoadPlanFile(m_PlanScheme); }
     void SampleCpuUsage() override;
     int GetAssistNumber(int which) const override { return which == 1 ? m_nAssist1 : m_nAssist2; }
-    void GetLoginIdentity(CString* server, CString* user) const override;
 
     // What the bottom bar reads and drives (AppBottomTool.cpp).
     const BYTE* GetUserRights() const override { return m_Rights.bytes; }

@@ -141,6 +141,4 @@ public:
     virtual void SampleCpuUsage() = 0;
     // The PTZ panel's auxiliary output numbers: which 1 "Assist1", 2 "Assist2".
     virtual int GetAssistNumber(int which) const = 0;
-    // The logged-in server address and user name; empty before a login.
-    virtual void GetLoginIdentity(CString* server, CString* user) const = 0;
 };

@@ -72,6 +72,7 @@ public:
     CString GetTalkRecord() const override { return L"1"; }
     bool HasUserRight(int byte) const override { return allRights || (byte >= 0 && byte < 28 && rights[byte]); }
     void SampleCpuUsage() override {}
+    int GetAssistNumber(int which) const override { return which; }
 
     const BYTE* GetUserRights() const override { return rights; }
     bool HasAllRights() const override { return allRights; }

@@ -81,16 +81,9 @@ public:
     bool HasUserRight(int) const override { return true; }
     void SampleCpuUsage() override { ++cpuSamples; }
     int GetAssistNumber(int which) const override { return which == 1 ? assist1 : assist2; }
-    void GetLoginIdentity(CString* server, CString* user) const override
-    {
-        *server = loginServer;
-        *user = loginUser;
-    }
 
     int assist1 = 1;
     int assist2 = 2;
-    CString loginServer = L"10.0.0.1";
-    CString loginUser = L"admin";
 };
 
 // Stands for every window the panel calls; records each call as "Name.Call(args)".

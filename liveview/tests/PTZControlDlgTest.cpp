@@ -59,9 +59,10 @@ protected:
                 SkinImageCache::Instance().Store(CString(name.c_str()), HBITMAP::FromValue(picture.Detach().Value()));
         }
         CPTZControlDlg::SetProgramFolder(CString(m_folder.string().c_str()));
+        CreatePanel();
+        // The panel made its own bar; this one stands in its slot.
         ASSERT_TRUE(bar.CreateEx(0, nullptr, L"bar", WS_POPUP, 0, 0, 10, 10, HWND(), HMENU()));
         m_context->SetWindow(SLOT_BOTTOM_TOOL, &bar);
-        CreatePanel();
         ptz = panel.GetPtzControl();
         ASSERT_NE(ptz, nullptr);
         ASSERT_EQ(m_context->GetWindow(SLOT_PTZ_CONTROL), ptz);
@@ -92,6 +93,11 @@ protected:
     void Press(CWnd& button) { button.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4)); }
     void Release(CWnd& button) { button.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(4, 4)); }
     void SetSpeed(int speed) { ptz->SendMessage(WM_SKINSLIDER_POS, 0, speed); }
+    // No login in this world: the server and user parts of the name are empty.
+    fs::path PresetPath(const tagChannelKey& key) const
+    {
+        return CPtzFiles(m_folder, CString(), CString()).FilePath(key, L".Preset");
+    }
 
     const fs::path m_folder = fs::temp_directory_path() / ("kavo_ptzpanel_" + std::to_string(::getpid()));
     CHoldBar bar;
@@ -201,7 +207,7 @@ TEST_F(PTZControlDlgTest, OutputButtonsSendTheirRecords)
     EXPECT_FALSE(ptz->PageButton(IDC_PTZ_GOTO_PRESET).GetStyle() & WS_VISIBLE);
     for (UINT id : {IDC_PTZ_LIGHT_ON, IDC_PTZ_AUX2_OFF})
         kt::Click(ptz->PageButton(id).GetSafeHwnd());
-    const std::vector<tagLogicMsg> outputs = Requests(DORVAN_PTZ_OUTPUT);
+    const std::vector<tagLogicMsg> outputs = Requests(DORVAN_SWITCH_OUTPUT);
     ASSERT_EQ(outputs.size(), 2u);
     EXPECT_EQ(outputs[0].GetInt(PtzField::kValue), 1);
     EXPECT_EQ(outputs[0].GetInt64(PtzField::kWide1), 1);
@@ -214,8 +220,7 @@ TEST_F(PTZControlDlgTest, ChannelsThatReadAsOneNumberKeepTheirOwnPresetsAndCruis
 {
     Play(0, "100", 11);
     Play(1, "1001", 1);
-    const fs::path ptzFolder = m_folder / "Ptz";
-    std::ofstream(ptzFolder / "10.0.0.1_admin_100_11.Preset", std::ios::binary)
+    std::ofstream(PresetPath({"100", 11}), std::ios::binary)
         << EncodePresets({{3, MakePresetRecord(3, "Door")}});
     ptz->OnCruiseList("<CruiseConfig><Cruise id=\"1\" name=\"a\" pointId=\"0\" /></CruiseConfig>", "100", 12);
     ptz->OnCruiseList("<CruiseConfig />", "1001", 2);
@@ -235,7 +240,7 @@ TEST_F(PTZControlDlgTest, ChannelsThatReadAsOneNumberKeepTheirOwnPresetsAndCruis
 TEST_F(PTZControlDlgTest, MoveToGoesToTheChosenPreset)
 {
     Play(0, "N1", 2);
-    std::ofstream(m_folder / "Ptz" / "10.0.0.1_admin_N1_2.Preset", std::ios::binary)
+    std::ofstream(PresetPath({"N1", 2}), std::ios::binary)
         << EncodePresets({{9, MakePresetRecord(9, "Gate")}});
     panel.SelectWnd(0);
     kt::Click(ptz->PageButton(IDC_PTZ_GOTO_PRESET).GetSafeHwnd());
@@ -252,6 +257,19 @@ TEST_F(PTZControlDlgTest, ShowingAndHidingTellTheBottomBar)
     ptz->ShowWindow(SW_HIDE);
     kt::Click(ptz->DockedSkin().m_btnClose.GetSafeHwnd());
     EXPECT_EQ(bar.messages, (std::vector<UINT>{WM_KAVO_BOTTOM_PTZ_NOTICE, WM_KAVO_PTZ_RELEASED, WM_KAVO_PTZ_RELEASED}));
+}
+
+TEST_F(PTZControlDlgTest, HidingThroughTheRealBarEndsThePictureModes)
+{
+    m_context->SetWindow(SLOT_BOTTOM_TOOL, panel.m_pBottomToolDlg);
+    Play(0, "N1", 0);
+    panel.SelectWnd(0);
+    ptz->ShowWindow(SW_SHOW);
+    kt::Click(ptz->DockedSkin().m_btnSimulate.GetSafeHwnd());
+    ASSERT_EQ(panel.m_VideoCtrl.IsWndPtzSimulate(0), 1);
+    ptz->ShowWindow(SW_HIDE);
+    EXPECT_EQ(panel.m_VideoCtrl.IsWndPtzSimulate(0), 0);
+    EXPECT_FALSE(ptz->DockedSkin().m_btnSimulate.m_bChecked);
 }
 
 TEST_F(PTZControlDlgTest, FullScreenLookSwapsTheSkinAndMovesThePage)
