@@ -173,7 +173,24 @@ TEST_F(PTZControlDlgTest, WithoutAPlayingStreamTheControlsAreOffAndSilent)
     EXPECT_FALSE(ptz->GetShownKey());
 }
 
-TEST_F(PTZControlDlgTest, MouseptzAndPositioningExcludeEachOther)
+TEST_F(PTZControlDlgTest, AStreamThatStopsPlayingLosesTheShownChannel)
+{
+    Play(0, "N1", 0);
+    panel.SelectWnd(0);
+    ASSERT_TRUE(ptz->GetShownKey());
+    Play(0, "N1", 0, 0); // still open, no longer playing (event 403 of its device)
+    ptz->RefreshForCurrentWnd();
+    EXPECT_FALSE(ptz->AreControlsEnabled());
+    EXPECT_FALSE(ptz->GetShownKey());
+    Play(0, "N1", 0);
+    ptz->RefreshForCurrentWnd();
+    EXPECT_TRUE(ptz->AreControlsEnabled());
+    ASSERT_TRUE(ptz->GetShownKey());
+    EXPECT_EQ(ptz->GetShownKey()->deviceId, "N1");
+    EXPECT_EQ(ptz->GetShownKey()->channel, 0);
+}
+
+TEST_F(PTZControlDlgTest, MousePtzAndPositioningExcludeEachOther)
 {
     Play(0, "N1", 0);
     panel.SelectWnd(0);
@@ -270,6 +287,22 @@ TEST_F(PTZControlDlgTest, HidingThroughTheRealBarEndsThePictureModes)
     ptz->ShowWindow(SW_HIDE);
     EXPECT_EQ(panel.m_VideoCtrl.IsWndPtzSimulate(0), 0);
     EXPECT_FALSE(ptz->DockedSkin().m_btnSimulate.m_bChecked);
+}
+
+TEST_F(PTZControlDlgTest, EnterAndEscapeNeverReachTheDialog)
+{
+    CWnd* wnd = ptz;
+    for (int full : {0, 1}) {
+        ptz->SetFullScreenLook(full);
+        for (WPARAM key : {WPARAM(VK_RETURN), WPARAM(VK_ESCAPE)}) {
+            MSG msg{};
+            msg.hwnd = ptz->GetSafeHwnd();
+            msg.message = WM_KEYDOWN;
+            msg.wParam = key;
+            EXPECT_TRUE(wnd->PreTranslateMessage(&msg)) << full << " " << key;
+        }
+    }
+    EXPECT_TRUE(::IsWindow(ptz->GetSafeHwnd()));
 }
 
 TEST_F(PTZControlDlgTest, FullScreenLookSwapsTheSkinAndMovesThePage)
