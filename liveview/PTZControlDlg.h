@@ -65,7 +65,10 @@ public:
     bool IsWndPlaying(uint32_t pane) override;
     // The key of the first playing stream of the selected window.
     std::optional<tagChannelKey> GetCurrentChannelKey();
-    static tagChannelKey MakeChannelKey(const char* deviceId, int channel) { return {deviceId ? deviceId : "", channel}; }
+    static tagChannelKey MakeChannelKey(const char* deviceId, int channel)
+    {
+        return {deviceId ? deviceId : "", channel};
+    }
     void SendMove(int direction, int speed) override;
     void SendLens(int command, int operation, int speed) override;
     void SendPosition(int xOffset, int yOffset, int zoomRatio);

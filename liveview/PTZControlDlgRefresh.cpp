@@ -303,8 +303,8 @@ void CPTZControlDlg::OnPresetList(const void* entries, int count)
     const int records = count & 0xFF;
     if (entries && records > 0) {
         std::string error;
-        DecodePresets(std::string_view(static_cast<const char*>(entries), records * kPresetRecordSize), m_presets.presets,
-                      &error);
+        const std::string_view bytes(static_cast<const char*>(entries), records * kPresetRecordSize);
+        DecodePresets(bytes, m_presets.presets, &error);
         Report(error);
     }
     FillPresetCombo();

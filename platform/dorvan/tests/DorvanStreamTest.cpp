@@ -196,8 +196,10 @@ TEST_F(DorvanStreams, FramesAreDrawnForEachOpenStreamAndSnapshotsWriteThePicture
 TEST(DorvanTestCard, ShowsColourBarsAndABarThatMovesWithTheFrame)
 {
     const int width = 160, height = 120;
-    const std::vector<uint32_t> first = RenderTestCard({"Gate DVR", "Gate 1", "2026-12-01 08:00:00", 0, ""}, width, height);
-    const std::vector<uint32_t> later = RenderTestCard({"Gate DVR", "Gate 1", "2026-12-01 08:00:00", 5, ""}, width, height);
+    const std::vector<uint32_t> first =
+        RenderTestCard({"Gate DVR", "Gate 1", "2026-12-01 08:00:00", 0, ""}, width, height);
+    const std::vector<uint32_t> later =
+        RenderTestCard({"Gate DVR", "Gate 1", "2026-12-01 08:00:00", 5, ""}, width, height);
     ASSERT_EQ(first.size(), static_cast<size_t>(width * height));
     EXPECT_EQ(first[0], 0xFFC0C0C0u);                 // first bar
     EXPECT_EQ(first[width - 1], 0xFF0000C0u);         // last bar
