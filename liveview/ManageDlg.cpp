@@ -78,11 +78,12 @@ BOOL CManageDlg::OnInitDialog()
     m_VideoCtrl.InvokeHelper(CVideowindowctrl1::DISPID_INIT, {CMarletArg::Bstr(L"")});
     LoadVideoWndColors(L"MainWindow", L"VideoBK", L"VideoBorderColor", m_clrVideoWnd, m_VideoCtrl.GetSafeHwnd());
     // The control's clicks make its current window the selected one.
-    m_VideoCtrl.SetEventSink([this](int eventId, const CMarletArgs&) {
+    m_VideoCtrl.SetEventSink([this](int eventId, const CMarletArgs& args) {
         if (eventId == kEventClick || eventId == kEventDblClick) {
             m_nSelectedWnd = m_VideoCtrl.GetCurWnd();
             NotifyPtzOfSelection();
         }
+        OnVideoCtrlPtzEvent(eventId, args);
     });
 
     CreateSidePanels();

@@ -13,7 +13,7 @@
 // (window queries, names, texts, state icons), ManageDlgStreams.cpp (stream
 // events, titles, operation-log lines), ManageDlgSide.cpp (the side panels
 // and their tabs), ManageDlgBoard.cpp (the control keyboard's window and PTZ
-// commands).
+// commands), ManageDlgPtz.cpp (the grid's mouse in the PTZ modes).
 
 #include "core/context/SkinColors.h"
 #include "core/language/ResultNotice.h"
@@ -132,6 +132,12 @@ public:
     // bottom bar told first so that a running task's rotation pauses.
     void PtzFromBoard(int value1, int value2, int request) override;
     void OnSplitLayout(UINT command) override { OnSplitLayout(static_cast<int>(command)); }
+
+    // ---- The grid's mouse in the PTZ modes (ManageDlgPtz.cpp) ----
+    // Steering in mouse-PTZ mode: a move of the selected window's camera.
+    void OnCtrlPtz(int window, int direction, int speed);
+    // A rectangle drawn in positioning mode: request 607 for the selected window.
+    void OnCtrlDragRect(int window, int x1, int y1, int x2, int y2, int leftwards);
 
     // The control of a kind (1 the panel's own), null when it does not exist.
     CVideowindowctrl1* GetVideoCtrl(int kind);
@@ -263,6 +269,8 @@ private:
     void RestoreSavedLayout();
     // The selection or a stream of the selected window changed.
     void NotifyPtzOfSelection();
+    // ManageDlgPtz.cpp
+    void OnVideoCtrlPtzEvent(int eventId, const CMarletArgs& args);
     // ManageDlgStreams.cpp
     void OnOpenResult(tagLogicMsg& record, int kind, int index, CVideowindowctrl1* ctrl);
     void OnStreamClosed(tagLogicMsg& record, int kind, int index, CVideowindowctrl1* ctrl);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 
 namespace {
 
@@ -125,6 +126,25 @@ tagLogicMsg BuildBoardRequest(const tagChannelKey& target, int value1, int value
     record.SetInt64(PtzField::kWide1, BoardSecondValue(request, value2));
     record.SetInt64(PtzField::kWide2, speed);
     return record;
+}
+
+// The area is taken whatever the drag's direction, so that only the
+// leftwards flag decides the zoom's sign.
+tagPositionValues PositionRequestValues(int x1, int y1, int x2, int y2, int width, int height, bool leftwards)
+{
+    tagPositionValues values;
+    if (width <= 0 || height <= 0)
+        return values;
+    const int64_t cx = (static_cast<int64_t>(x1) + x2) / 2;
+    const int64_t cy = (static_cast<int64_t>(y1) + y2) / 2;
+    values.x = static_cast<int>(((cx - width / 2) << 14) / width);
+    values.y = static_cast<int>(((cy - height / 2) << 14) / height);
+    const int64_t area = std::abs(static_cast<int64_t>(x1) - x2) * std::abs(static_cast<int64_t>(y1) - y2);
+    if (area > 0) {
+        const int64_t zoom = static_cast<int64_t>(width) * height / area;
+        values.zoom = static_cast<int>(leftwards ? -zoom : zoom);
+    }
+    return values;
 }
 
 std::optional<int> NewPtzSpeed(LPARAM lParam, int current)

@@ -53,6 +53,18 @@ tagLogicMsg BuildBoardRequest(const tagChannelKey& target, int value1, int value
 // The keyboard's values for its request: a preset number is held to 1..128.
 int BoardSecondValue(int request, int value2);
 
+// Request 607's values for a rectangle (x1, y1)-(x2, y2) drawn on a window
+// of width x height: the centre's offsets from the window's centre in
+// 1/16384 of the window, and the zoom ratio, the window's area over the
+// rectangle's, 0 for an empty rectangle, negative when drawn leftwards.
+struct tagPositionValues
+{
+    int x = 0;
+    int y = 0;
+    int zoom = 0;
+};
+tagPositionValues PositionRequestValues(int x1, int y1, int x2, int y2, int width, int height, bool leftwards);
+
 // WM_USER+300: the new speed from the lparameter, or none when the value is
 // not a low word or equals the current position.
 std::optional<int> NewPtzSpeed(LPARAM lParam, int current);

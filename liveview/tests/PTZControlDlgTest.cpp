@@ -212,6 +212,33 @@ TEST_F(PTZControlDlgTest, MousePtzAndPositioningExcludeEachOther)
     EXPECT_EQ(ctrl.IsWndPtzSimulate(0), 0);
 }
 
+TEST_F(PTZControlDlgTest, TheGridsMouseSteersAndPositionsThePlayingCamera)
+{
+    Play(0, "N1", 1);
+    panel.SelectWnd(0);
+    kt::Click(ptz->DockedSkin().m_btnPosition.GetSafeHwnd());
+    ASSERT_EQ(panel.m_VideoCtrl.IsWndPositioning(0), 1);
+    const HWND paneWnd = HWND::FromValue(panel.m_VideoCtrl.GetWndHandle(0));
+    CRect pane;
+    ::GetClientRect(paneWnd, &pane);
+    kt::Drag(paneWnd, POINT{10, 10}, POINT{10 + pane.Width() / 2, 10 + pane.Height() / 2});
+    kt::PumpEvents();
+    const std::vector<tagLogicMsg> positions = Requests(DORVAN_PTZ_POSITION);
+    ASSERT_EQ(positions.size(), 1u);
+    EXPECT_GT(positions[0].GetInt(PtzField::kValue), 0) << "drawn rightwards: zoom in";
+    EXPECT_LT(positions[0].GetInt64(PtzField::kWide1), 0) << "left of the centre";
+    EXPECT_EQ(positions[0].GetDeviceId(), "N1");
+
+    panel.OnCtrlPtz(0, 7, 6);
+    const std::vector<tagLogicMsg> moves = Requests(DORVAN_PTZ_MOVE);
+    ASSERT_EQ(moves.size(), 1u);
+    EXPECT_EQ(moves[0].GetInt(PtzField::kValue), 7);
+    EXPECT_EQ(moves[0].GetInt64(PtzField::kWide1), 6);
+    Play(0, "N1", 1, 0);
+    panel.OnCtrlPtz(0, 7, 6);
+    EXPECT_EQ(Requests(DORVAN_PTZ_MOVE).size(), 1u) << "not playing: nothing";
+}
+
 TEST_F(PTZControlDlgTest, OutputButtonsSendTheirRecords)
 {
     app.assist1 = 5;

@@ -66,6 +66,25 @@ TEST(PtzRules, OnlyButtonCodesSend)
     EXPECT_EQ(PtzRepeatTimer(11), 0u);
 }
 
+TEST(PtzRules, PositionValuesOfADrawnRectangle)
+{
+    struct Case { const char* name; int x1, y1, x2, y2; bool leftwards; int x, y, zoom; };
+    const Case cases[] = {
+        {"CentredQuarter", 100, 75, 300, 225, false, 0, 0, 4},
+        {"RightHalfTopRow", 200, 0, 400, 100, false, 4096, -5461, 6},
+        {"LeftwardsZoomsOut", 300, 225, 100, 75, true, 0, 0, -4},
+        {"LeftwardsDownwardsStillOut", 300, 75, 100, 225, true, 0, 0, -4},
+        {"EmptyHasNoZoom", 50, 50, 50, 90, false, -6144, -4369, 0},
+    };
+    for (const Case& c : cases) {
+        const tagPositionValues v = PositionRequestValues(c.x1, c.y1, c.x2, c.y2, 400, 300, c.leftwards);
+        EXPECT_EQ(v.x, c.x) << c.name;
+        EXPECT_EQ(v.y, c.y) << c.name;
+        EXPECT_EQ(v.zoom, c.zoom) << c.name;
+    }
+    EXPECT_EQ(PositionRequestValues(0, 0, 10, 10, 0, 300, false).zoom, 0) << "a window without size";
+}
+
 TEST(PtzRules, SpeedFromTheSlider)
 {
     struct Case { LPARAM value; int current; std::optional<int> speed; };
