@@ -34,8 +34,8 @@ bool CDorvan::IsDomeChannel(const std::string& deviceId, int channel) const
 }
 
 // PTZ: only a dome moves. Moves (601) and lens steps (602) change its head by
-// the speed, positioning (607) is logged; such a request for a camera without
-// PTZ is logged and ignored.
+// the speed, positioning (607) turns it towards the rectangle's centre; such a
+// request for a camera without PTZ is logged and ignored.
 // Presets are kept per channel (1 to 128) and answered with event 603; going
 // to one brings the head to where it was stored.
 void CDorvan::HandlePtz(const tagLogicMsg& request)

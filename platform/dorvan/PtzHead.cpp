@@ -46,6 +46,16 @@ void ApplyPtzRequest(tagDorvanChannelState& state, const tagLogicMsg& request)
         }
         return;
     }
+    case DORVAN_PTZ_POSITION: {
+        // Half the picture's width turns the head 30 degrees, half its
+        // height 20; the zoom ratio steps the lens (negative: out).
+        const int64_t x = std::clamp<int64_t>(request.GetInt64(32), -16384, 16384);
+        const int64_t y = std::clamp<int64_t>(request.GetInt64(40), -16384, 16384);
+        state.pan = ((state.pan + static_cast<int>(x * 30 / 8192)) % 360 + 360) % 360;
+        state.tilt = std::clamp(state.tilt - static_cast<int>(y * 20 / 8192), -90, 90);
+        state.zoom = Lens(state.zoom, std::clamp(request.arg1, -100, 100));
+        return;
+    }
     default:
         return;
     }

@@ -3,7 +3,7 @@
 #include "platform/dorvan/DorvanTest.h"
 #include "platform/dorvan/LogicMsg.h"
 
-// What the PTZ requests do to a dome's head (601, 602; 607 leaves it).
+// What the PTZ requests do to a dome's head (601, 602, 607).
 void ApplyPtzRequest(tagDorvanChannelState& state, const tagLogicMsg& request);
 // Preset operations: store the head's position under a number, go back to it.
 void StorePtzPreset(tagDorvanChannelState& state, int number);

@@ -330,6 +330,20 @@ TEST_F(DorvanOps, DomeHeadFollowsMovesAndLens)
     EXPECT_EQ(state.iris, 53);
 }
 
+TEST_F(DorvanOps, PositioningTurnsTheDomeTowardsTheRectangle)
+{
+    Login();
+    Ask(PtzRequest(DORVAN_PTZ_POSITION, 1, 4, 8192, -4096));   // right half, upper quarter, zoom 4
+    tagDorvanChannelState state = DorvanChannelState(m_dorvan, "D1", 1);
+    EXPECT_EQ(state.pan, 30);
+    EXPECT_EQ(state.tilt, 10);
+    EXPECT_EQ(state.zoom, 4);
+    Ask(PtzRequest(DORVAN_PTZ_POSITION, 1, -9, -16384, 0));    // far left, zoom out
+    state = DorvanChannelState(m_dorvan, "D1", 1);
+    EXPECT_EQ(state.pan, 330);
+    EXPECT_EQ(state.zoom, 0);
+}
+
 TEST_F(DorvanOps, CameraWithoutPtzIgnoresMovesAndLogsThem)
 {
     Login();
