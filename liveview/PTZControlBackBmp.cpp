@@ -47,7 +47,10 @@ void CPTZControlBackBmp::LoadControls()
     m_stIris.SetText(LangText(L"Iris"));
     m_slSpeed.SetRange(kMinPtzSpeed, kMaxPtzSpeed);
     m_slSpeed.SetPos(5);
-    m_slSpeed.CreateSkinSlider(this, L"StepLength", L"Slider", ini, IDC_PTZ_SPEED);
+    // A skin without the speed control keeps the speed at 5 and asks for no thumb picture.
+    const RECT speedRect = ReadControlRect(L"StepLength", L"Slider", ini);
+    if (speedRect.right > speedRect.left && speedRect.bottom > speedRect.top)
+        m_slSpeed.CreateSkinSlider(this, L"StepLength", L"Slider", ini, IDC_PTZ_SPEED);
     CreateSkinButton(L"Point", kButtons, ini, &m_btnTabPreset, IDC_PTZ_TAB_PRESET);
     Caption(m_btnTabPreset, L"PresetPoint");
     CreateSkinButton(L"Loop", kButtons, ini, &m_btnTabCruise, IDC_PTZ_TAB_CRUISE);
