@@ -1,0 +1,126 @@
+#include "emap/XMLMaps.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+class XMLMapsTest : public ::testing::Test
+{
+protected:
+    int Load(const std::string& body)
+    {
+        const std::filesystem::path path = std::filesystem::path(::testing::TempDir()) / "maps_test.xml";
+        std::ofstream(path, std::ios::binary) << body;
+        return m_maps.LoadFile(path.string().c_str());
+    }
+
+    XMLMaps m_maps;
+};
+
+const char* const kNested = R"(<Maps imgRoot="pics/" url1="http://a/" url2="http://b/">
+  <Map id="1" name="Site" title="t" image="site.png" linkPos="0,0">
+    <Camera id="1001" type="2" direction="0" deviceid="2001" pos="10,10" num="1" title="c" deviceclass="d"/>
+    <AlarmDev id="7" type="2" num="3" pos="5,5" deviceid="H-1" title="zone"/>
+    <Map id="5" name="Floor" title="t" image="floor.png" linkPos="20,20">
+      <Camera id="1010" type="1" direction="0" deviceid="2009" pos="1,1" num="2" title="c" deviceclass="d"/>
+      <Map id="9" name="Room" title="t" image="room.png" linkPos="1,1">
+        <Camera id="1011" type="1" direction="0" deviceid="2009" pos="1,1" num="3" title="c" deviceclass="d"/>
+      </Map>
+    </Map>
+  </Map>
+  <Map id="5" name="Top five" title="t" image="five.png" linkPos="0,0"/>
+</Maps>)";
+
+TEST_F(XMLMapsTest, ReadsNestedMapsAndLooksThemUp)
+{
+    ASSERT_EQ(Load(kNested), MAPS_OK);
+    EXPECT_STREQ(m_maps.url1, "http://a/pics/");
+    EXPECT_STREQ(m_maps.url2, "http://b/pics/");
+    // A sub-map that shares id 5 with a top-level map wins.
+    ASSERT_NE(m_maps.FindMap(5), nullptr);
+    EXPECT_STREQ(m_maps.FindMap(5)->name, "Floor");
+    EXPECT_STREQ(m_maps.FindMap(9)->name, "Room");
+    EXPECT_EQ(m_maps.FindMap(4), nullptr);
+    // num="1" is channel 0.
+    ASSERT_NE(m_maps.FindCameraByDevice("2001", 0), nullptr);
+    EXPECT_EQ(m_maps.FindCameraByDevice("2001", 1), nullptr);
+    ASSERT_NE(m_maps.FindCameraByDevice("2009", 2), nullptr);
+    EXPECT_STREQ(m_maps.FindCameraByDevice("2009", 2)->id, "1011");
+    EXPECT_STREQ(m_maps.FindCamera("1010")->deviceid, "2009");
+    EXPECT_EQ(m_maps.FindAlarmDevByDevice("H-1", 2)->type, 2);
+    EXPECT_STREQ(m_maps.FindAlarmDevByDevice("H-1", 2)->attribute, "");
+    XMLImage* site = m_maps.FindMap(1);
+    EXPECT_EQ(site->GetCamera("1010"), nullptr);
+    EXPECT_NE(site->FindSubMap(9), nullptr);
+    // The walk resets with "first" and ends with null.
+    EXPECT_EQ(m_maps.GetFirstMap()->id, 1);
+    EXPECT_EQ(m_maps.GetNextMap()->id, 5);
+    EXPECT_EQ(m_maps.GetNextMap(), nullptr);
+    EXPECT_EQ(m_maps.GetNextMap(), nullptr);
+}
+
+struct tagDefectCase
+{
+    const char* name;
+    const char* body;
+    int result;
+    const char* error;
+    int maps;          // top-level maps kept
+    int camerasOfTwo;  // cameras of map 2, -1 when it is absent
+};
+
+class XMLMapsDefectTest : public XMLMapsTest, public ::testing::WithParamInterface<tagDefectCase>
+{};
+
+TEST_P(XMLMapsDefectTest, KeepsWhatWasReadBefore)
+{
+    const tagDefectCase& c = GetParam();
+    EXPECT_EQ(Load(c.body), c.result);
+    EXPECT_STREQ(m_maps.GetErrorText(), c.error);
+    EXPECT_EQ(static_cast<int>(m_maps.Maps().size()), c.maps);
+    XMLImage* two = m_maps.FindMap(2);
+    EXPECT_EQ(two ? static_cast<int>(two->Cameras().size()) : -1, c.camerasOfTwo);
+}
+
+const tagDefectCase kDefects[] = {
+    {"NotXml", "<Maps", MAPS_LOAD_FAILED, "Load File Failed", 0, -1},
+    {"NoRoot", "<Other/>", MAPS_NO_ROOT, "Not Found Root Node", 0, -1},
+    {"NoUrl2", R"(<Maps imgRoot="a" url1="b"/>)", MAPS_NO_ATTRIBUTE, "Not Found Attribute=[url2]", 0, -1},
+    {"MapWithoutLinkPos",
+     R"(<Maps imgRoot="a" url1="b" url2="c"><Map id="1" name="n" title="t" image="i" linkPos="p"/>
+        <Map id="2" name="n" title="t" image="i"/></Maps>)",
+     MAPS_NO_ATTRIBUTE, "Not Found Attribute=[linkPos]", 1, -1},
+    {"CameraWithoutTitleInSecondMap",
+     R"(<Maps imgRoot="a" url1="b" url2="c"><Map id="1" name="n" title="t" image="i" linkPos="p"/>
+        <Map id="2" name="n" title="t" image="i" linkPos="p">
+          <Camera id="1" type="1" direction="0" deviceid="d" pos="p" num="1" title="x" deviceclass="c"/>
+          <Camera id="2" type="1" direction="0" deviceid="d" pos="p" num="1" deviceclass="c"/>
+          <AlarmDev id="3" type="1" num="1" pos="p" deviceid="d" title="x"/></Map>
+        <Map id="3" name="n" title="t" image="i" linkPos="p"/></Maps>)",
+     MAPS_OK, "Not Found Attribute=[title]", 3, 1},
+    {"SameCameraIdTwice",
+     R"(<Maps imgRoot="a" url1="b" url2="c"><Map id="2" name="n" title="t" image="i" linkPos="p">
+          <Camera id="1" type="1" direction="0" deviceid="d" pos="p" num="1" title="x" deviceclass="c"/>
+          <Camera id="1" type="1" direction="0" deviceid="e" pos="p" num="1" title="x" deviceclass="c"/></Map></Maps>)",
+     MAPS_OK, "", 1, 1},
+};
+
+INSTANTIATE_TEST_SUITE_P(Documents, XMLMapsDefectTest, ::testing::ValuesIn(kDefects),
+                         [](const ::testing::TestParamInfo<tagDefectCase>& info) { return info.param.name; });
+
+TEST_F(XMLMapsTest, CutsLongDeviceIdsToTheirField)
+{
+    const std::string longId(40, 'x');
+    ASSERT_EQ(Load(R"(<Maps imgRoot="a" url1="b" url2="c"><Map id="1" name="n" title="t" image="i" linkPos="p">
+        <Camera id="1" type="1" direction="0" deviceid=")" + longId +
+                   R"(" pos="p" num="1" title="x" deviceclass="c"/></Map></Maps>)"),
+              MAPS_OK);
+    EXPECT_NE(m_maps.FindCameraByDevice(std::string(31, 'x').c_str(), 0), nullptr);
+    EXPECT_EQ(m_maps.FindCameraByDevice(longId.c_str(), 0), nullptr);
+}
+
+} // namespace

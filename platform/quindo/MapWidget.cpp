@@ -1,0 +1,272 @@
+#include "platform/quindo/detail/MapWidget.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QToolTip>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "platform/win/ControlFactory.h"
+#include "platform/win/detail/WndAccess.h"
+
+namespace {
+
+constexpr int kFlashMs = 400;
+constexpr int kIconRadius = 9;
+// Icons of a map without its picture are placed on a plan of this size.
+constexpr int kPlanWidth = 1000;
+constexpr int kPlanHeight = 700;
+
+std::wstring Wide(const std::string& text)
+{
+    return QString::fromUtf8(text.c_str()).toStdWString();
+}
+
+BOOL CreateMap(CWnd* pWnd, const CREATESTRUCT&)
+{
+    kavo::win::SetCreatedWidget(pWnd, new CMapWidget);
+    return TRUE;
+}
+
+} // namespace
+
+void RegisterQuindoClass()
+{
+    AfxRegisterControlClass(kQuindoClassId, CreateMap);
+}
+
+CMapWidget::CMapWidget()
+{
+    setMouseTracking(true);
+    setAutoFillBackground(false);
+    m_flash.setInterval(kFlashMs);
+    QObject::connect(&m_flash, &QTimer::timeout, this, [this] {
+        m_flashOn = !m_flashOn;
+        update();
+    });
+}
+
+CMapWidget* CMapWidget::FromHandle(HWND hWnd)
+{
+    return dynamic_cast<CMapWidget*>(kavo::win::WidgetOf(hWnd));
+}
+
+std::optional<CQuindoArg> CMapWidget::Invoke(int dispId, const CQuindoArgs& args)
+{
+    tagQuindoChange change;
+    const std::optional<CQuindoArg> result = QuindoDispatch(m_state, dispId, args, change);
+    if (!result)
+        return result;
+    LoadPicture();
+    if (m_state.flashes.empty())
+        m_flash.stop();
+    else if (!m_flash.isActive())
+        m_flash.start();
+    if (change.repaint)
+        update();
+    for (int mapId : change.picturesNeeded) {
+        const auto it = m_state.maps.find(mapId);
+        if (it != m_state.maps.end())
+            Fire(kQuindoEventPictureNeeded, {CQuindoArg::I4(mapId), CQuindoArg::Bstr(Wide(m_state.base)),
+                                             CQuindoArg::Bstr(Wide(it->second.image))});
+    }
+    return result;
+}
+
+void CMapWidget::LoadPicture()
+{
+    const std::string file = m_state.pictureFailed ? std::string() : m_state.PictureFile();
+    if (file == m_pictureFile && (!m_picture.isNull() || file.empty()))
+        return;
+    m_pictureFile = file;
+    m_picture = file.empty() ? QImage() : QImage(QString::fromStdString(file));
+    Layout();
+}
+
+void CMapWidget::Layout()
+{
+    const int pw = m_picture.isNull() ? kPlanWidth : m_picture.width();
+    const int ph = m_picture.isNull() ? kPlanHeight : m_picture.height();
+    if (pw <= 0 || ph <= 0 || width() <= 0 || height() <= 0)
+        return;
+    m_state.scale = std::min(static_cast<double>(width()) / pw, static_cast<double>(height()) / ph);
+    m_state.offsetX = static_cast<int>((width() - pw * m_state.scale) / 2);
+    m_state.offsetY = static_cast<int>((height() - ph * m_state.scale) / 2);
+}
+
+void CMapWidget::resizeEvent(QResizeEvent*)
+{
+    Layout();
+}
+
+QPoint CMapWidget::Centre(const tagQuindoIcon& icon) const
+{
+    return {static_cast<int>(m_state.offsetX + icon.x * m_state.scale),
+            static_cast<int>(m_state.offsetY + icon.y * m_state.scale)};
+}
+
+const tagQuindoIcon* CMapWidget::IconOf(const std::string& id) const
+{
+    const tagQuindoMap* map = m_state.CurrentMap();
+    if (!map)
+        return nullptr;
+    for (const tagQuindoIcon& icon : map->icons)
+        if (icon.id == id && m_state.IsVisible(icon))
+            return &icon;
+    return nullptr;
+}
+
+const tagQuindoIcon* CMapWidget::IconAt(const QPoint& at) const
+{
+    const tagQuindoMap* map = m_state.CurrentMap();
+    if (!map)
+        return nullptr;
+    for (auto it = map->icons.rbegin(); it != map->icons.rend(); ++it) {
+        const QPoint d = Centre(*it) - at;
+        if (m_state.IsVisible(*it) && d.manhattanLength() <= 2 * kIconRadius)
+            return &*it;
+    }
+    return nullptr;
+}
+
+void CMapWidget::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.fillRect(rect(), QColor(0x34, 0x34, 0x34));
+    const tagQuindoMap* map = m_state.CurrentMap();
+    if (!map)
+        return;
+    const int pw = m_picture.isNull() ? kPlanWidth : m_picture.width();
+    const int ph = m_picture.isNull() ? kPlanHeight : m_picture.height();
+    const QRect area(m_state.offsetX, m_state.offsetY, static_cast<int>(pw * m_state.scale),
+                     static_cast<int>(ph * m_state.scale));
+    if (m_picture.isNull()) {
+        p.fillRect(area, QColor(0x50, 0x50, 0x50));
+        p.setPen(Qt::lightGray);
+        p.drawText(area, Qt::AlignCenter, QString::fromUtf8(map->name.c_str()));
+    } else {
+        p.drawImage(area, m_picture);
+    }
+    p.setRenderHint(QPainter::Antialiasing);
+    for (const tagQuindoIcon& icon : map->icons) {
+        if (!m_state.IsVisible(icon))
+            continue;
+        const QPoint c = Centre(icon);
+        QColor fill = icon.family == EQuindoIcon::Camera ? QColor(0x2e, 0xa0, 0x43)
+                      : icon.family == EQuindoIcon::AlarmDev ? QColor(0xe0, 0x8a, 0x1e)
+                                                              : QColor(0x3a, 0x78, 0xd8);
+        if (m_state.IsOffline(icon))
+            fill = QColor(0x90, 0x90, 0x90);
+        if (m_state.IsFlashing(icon) && m_flashOn)
+            fill = QColor(0xe0, 0x20, 0x20);
+        p.setPen(QPen(icon.id == m_state.selected ? Qt::yellow : Qt::black, 2));
+        p.setBrush(fill);
+        const QRect box(c.x() - kIconRadius, c.y() - kIconRadius, 2 * kIconRadius, 2 * kIconRadius);
+        if (icon.family == EQuindoIcon::Camera) {
+            p.drawEllipse(box);
+        } else if (icon.family == EQuindoIcon::AlarmDev) {
+            const QPoint tri[3] = {{c.x(), box.top()}, {box.right(), box.bottom()}, {box.left(), box.bottom()}};
+            p.drawPolygon(tri, 3);
+        } else {
+            p.drawRect(box);
+        }
+        if (m_state.showDeviceName != 0 || icon.family == EQuindoIcon::SubMap) {
+            p.setPen(Qt::white);
+            p.drawText(c.x() + kIconRadius + 3, c.y() + 4, QString::fromUtf8(icon.title.c_str()));
+        }
+    }
+}
+
+void CMapWidget::Fire(int eventId, const CQuindoArgs& args)
+{
+    if (!m_events)
+        return;
+    const QuindoEventSink sink = m_events;
+    sink(eventId, args);
+}
+
+void CMapWidget::Click(const tagQuindoIcon& icon)
+{
+    const tagQuindoIcon copy = icon;
+    if (copy.family == EQuindoIcon::Camera) {
+        Fire(kQuindoEventIconSelected, {CQuindoArg::I4(copy.type), CQuindoArg::Bstr(Wide(copy.id))});
+    } else if (copy.family == EQuindoIcon::AlarmDev) {
+        Fire(kQuindoEventAlarmDevSelected, {CQuindoArg::Str(copy.id), CQuindoArg::I2(
+                                                static_cast<int16_t>(copy.type)), CQuindoArg::I4(0)});
+    } else {
+        const int mapId = std::atoi(copy.id.c_str());
+        QPointer<CMapWidget> alive(this);
+        Invoke(kQuindoShowMap, {CQuindoArg::I2(static_cast<int16_t>(mapId)), CQuindoArg::I2(0)});
+        if (alive)
+            Fire(kQuindoEventSubMapChanged, {CQuindoArg::I4(mapId), CQuindoArg::I4(1)});
+    }
+}
+
+void CMapWidget::DoubleClick(const tagQuindoIcon* icon)
+{
+    if (!icon) {
+        Fire(kQuindoEventFullView, {});
+        return;
+    }
+    if (icon->family == EQuindoIcon::Camera) {
+        const tagQuindoIcon copy = *icon;
+        Fire(kQuindoEventOpenVideo, {CQuindoArg::I4(std::atoi(copy.id.c_str())), CQuindoArg::Bstr(Wide(copy.deviceId))});
+    }
+}
+
+void CMapWidget::RightClick(const tagQuindoIcon& icon)
+{
+    if (icon.family != EQuindoIcon::Camera)
+        return;
+    const tagQuindoIcon copy = icon;
+    Fire(kQuindoEventCameraMenu,
+         {CQuindoArg::Str(copy.deviceId), CQuindoArg::I4(copy.type), CQuindoArg::I4(std::atoi(copy.id.c_str()))});
+}
+
+std::string CMapWidget::Hover(const tagQuindoIcon& icon)
+{
+    if (icon.family == EQuindoIcon::SubMap)
+        return icon.title;
+    std::vector<char> buffer(kQuindoTipBytes, '\0');
+    const int kind = icon.family == EQuindoIcon::Camera ? 1 : kQuindoKindAlarmDev;
+    Fire(kQuindoEventTipQuery, {CQuindoArg::Str(icon.id), CQuindoArg::I4(kind), CQuindoArg::I4(icon.number),
+                                CQuindoArg::Buffer(buffer.data(), static_cast<int32_t>(buffer.size()))});
+    // A host that forgot the zero still cannot make the control read past its buffer.
+    buffer.back() = '\0';
+    return buffer[0] ? std::string(buffer.data()) : icon.title;
+}
+
+void CMapWidget::mousePressEvent(QMouseEvent* event)
+{
+    const tagQuindoIcon* icon = IconAt(event->position().toPoint());
+    if (!icon)
+        return;
+    if (event->button() == Qt::LeftButton)
+        Click(*icon);
+    else if (event->button() == Qt::RightButton)
+        RightClick(*icon);
+}
+
+void CMapWidget::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        DoubleClick(IconAt(event->position().toPoint()));
+}
+
+void CMapWidget::mouseMoveEvent(QMouseEvent* event)
+{
+    const tagQuindoIcon* icon = IconAt(event->position().toPoint());
+    const std::string id = icon ? icon->id : std::string();
+    if (id == m_hovered)
+        return;
+    m_hovered = id;
+    if (!icon) {
+        QToolTip::hideText();
+        return;
+    }
+    const QString tip = QString::fromUtf8(Hover(*icon).c_str());
+    QToolTip::showText(event->globalPosition().toPoint(), tip, this);
+}

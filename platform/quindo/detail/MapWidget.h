@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QImage>
+#include <QTimer>
+#include <QWidget>
+
+#include <optional>
+#include <string>
+
+#include "platform/quindo/QuindoCtrl.h"
+#include "platform/quindo/QuindoState.h"
+
+// The widget of a map control: draws the current map's picture and icons,
+// applies the methods and turns the mouse into events.
+class CMapWidget : public QWidget
+{
+public:
+    CMapWidget();
+
+    static CMapWidget* FromHandle(HWND hWnd);
+
+    std::optional<CQuindoArg> Invoke(int dispId, const CQuindoArgs& args);
+    void SetEventSink(QuindoEventSink sink) { m_events = std::move(sink); }
+    const tagQuindoState& State() const { return m_state; }
+    bool PictureShown() const { return !m_picture.isNull(); }
+
+    void Fire(int eventId, const CQuindoArgs& args);
+    // The icon of the current map with this id, null when it is not there or hidden.
+    const tagQuindoIcon* IconOf(const std::string& id) const;
+    QPoint Centre(const tagQuindoIcon& icon) const;
+    void Click(const tagQuindoIcon& icon);
+    void DoubleClick(const tagQuindoIcon* icon);
+    void RightClick(const tagQuindoIcon& icon);
+    std::string Hover(const tagQuindoIcon& icon);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+
+private:
+    void LoadPicture();
+    void Layout();
+    const tagQuindoIcon* IconAt(const QPoint& at) const;
+
+    tagQuindoState m_state;
+    QImage m_picture;
+    std::string m_pictureFile;
+    QTimer m_flash;
+    bool m_flashOn = false;
+    std::string m_hovered;
+    QuindoEventSink m_events;
+};
+
+void RegisterQuindoClass();

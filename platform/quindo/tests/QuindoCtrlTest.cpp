@@ -1,0 +1,181 @@
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/quindo/QuindoCtrl.h"
+#include "platform/quindo/QuindoState.h"
+#include "platform/quindo/QuindoTest.h"
+
+namespace {
+
+using A = CQuindoArg;
+
+struct tagEvent
+{
+    int id;
+    CQuindoArgs args;
+};
+
+// A host 500 x 350 with the control filling it, and a folder with a map
+// description of two maps (the second a sub-map of the first) and the
+// first map's picture of 1000 x 700 pixels.
+class QuindoCtrlTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_folder = std::filesystem::path(::testing::TempDir()) / "quindo_test";
+        std::filesystem::remove_all(m_folder);
+        std::filesystem::create_directories(m_folder);
+        std::ofstream(m_folder / "map.xml") << R"(<Maps imgRoot="pics/" url1="http://a/" url2="http://b/">
+  <Map id="1" name="Site" title="t" image="site.png" linkPos="0,0">
+    <Camera id="1001" type="2" direction="0" deviceid="2001" pos="100,200" num="1" title="Gate" deviceclass="d"/>
+    <AlarmDev id="7" type="2" num="1" pos="300,300" deviceid="H-1" title="Fence"/>
+    <Map id="2" name="Floor" title="t" image="floor.png" linkPos="500,100">
+      <Camera id="1010" type="1" direction="0" deviceid="2009" pos="10,10" num="2" title="Hall" deviceclass="d"/>
+    </Map>
+  </Map>
+</Maps>)";
+        QImage picture(1000, 700, QImage::Format_RGB32);
+        picture.fill(Qt::darkGreen);
+        ASSERT_TRUE(picture.save(QString::fromStdString((m_folder / "site.png").string())));
+
+        ASSERT_TRUE(m_host.CreateEx(0, nullptr, L"host", WS_POPUP | WS_VISIBLE, 0, 0, 500, 350, HWND(), HMENU()));
+        ASSERT_TRUE(m_ctrl.Create(WS_VISIBLE, CRect(0, 0, 500, 350), &m_host, 32683));
+        m_ctrl.SetEventSink([this](int id, const CQuindoArgs& args) {
+            m_events.push_back({id, args});
+            if (id == kQuindoEventTipQuery)
+                std::strncpy(args[3].BufferData(), m_tip.c_str(), static_cast<size_t>(args[3].BufferSize()));
+        });
+        Call(kQuindoPicturePath, {A::Bstr(m_folder.wstring())});
+        ASSERT_EQ(Call(kQuindoOpenMapFile, {A::Bstr((m_folder / "map.xml").wstring())}).Int(), 0);
+    }
+
+    CQuindoArg Call(int id, CQuindoArgs args)
+    {
+        bool ok = false;
+        const CQuindoArg result = m_ctrl.InvokeHelper(id, args, &ok);
+        EXPECT_TRUE(ok) << "method " << id;
+        return result;
+    }
+
+    std::filesystem::path m_folder;
+    CWnd m_host;
+    CQuindoCtrl m_ctrl;
+    std::vector<tagEvent> m_events;
+    std::string m_tip;
+};
+
+TEST_F(QuindoCtrlTest, ShowsAMapWithItsPictureAndIcons)
+{
+    Call(kQuindoShowMap, {A::I2(1), A::I2(0)});
+    EXPECT_EQ(QuindoCurrentMap(m_ctrl.m_hWnd), 1);
+    EXPECT_TRUE(QuindoPictureShown(m_ctrl.m_hWnd));
+    EXPECT_TRUE(m_events.empty());
+    // The picture is scaled by 0.5 to the control: (100, 200) lands at (50, 100 + 0).
+    const tagQuindoIconInfo gate = QuindoIconInfo(m_ctrl.m_hWnd, "1001");
+    ASSERT_TRUE(gate.found);
+    EXPECT_TRUE(gate.visible);
+    EXPECT_EQ(gate.x, 50);
+    EXPECT_EQ(gate.y, 100);
+    int16_t x = 0;
+    int16_t y = 0;
+    EXPECT_EQ(Call(kQuindoGetIconPos, {A::Bstr(L"1001"), A::OutI2(&x), A::OutI2(&y), A::I2(0)}).Int(), 1);
+    EXPECT_EQ(x, 50);
+    EXPECT_EQ(y, 100);
+}
+
+TEST_F(QuindoCtrlTest, AMapWithoutItsPictureAsksForItOnce)
+{
+    Call(kQuindoShowMap, {A::I2(2), A::I2(0)});
+    ASSERT_EQ(m_events.size(), 1u);
+    EXPECT_EQ(m_events[0].id, kQuindoEventPictureNeeded);
+    EXPECT_EQ(m_events[0].args[0].Int(), 2);
+    EXPECT_EQ(m_events[0].args[1].Text(), L"http://a/pics/");
+    EXPECT_EQ(m_events[0].args[2].Text(), L"floor.png");
+    // Mode -1: the picture could not be had; the map shows without it and asks nothing.
+    Call(kQuindoShowMap, {A::I2(2), A::I2(-1)});
+    EXPECT_EQ(m_events.size(), 1u);
+    EXPECT_EQ(QuindoCurrentMap(m_ctrl.m_hWnd), 2);
+    EXPECT_FALSE(QuindoPictureShown(m_ctrl.m_hWnd));
+}
+
+TEST_F(QuindoCtrlTest, KeepsVisibilityStatesAndFlashingPerIcon)
+{
+    Call(kQuindoShowMap, {A::I2(1), A::I2(0)});
+    Call(kQuindoSetCameraVisible, {A::Bstr(L"1001"), A::I2(0)});
+    Call(kQuindoSetIconState, {A::I4(6), A::Bstr(L"7"), A::I4(2)});
+    EXPECT_FALSE(QuindoIconInfo(m_ctrl.m_hWnd, "1001").visible);
+    EXPECT_EQ(QuindoIconInfo(m_ctrl.m_hWnd, "7").state, 2);
+    const int handle = Call(kQuindoStartIconAlarm, {A::I4(6), A::Bstr(L"7"), A::I4(3), A::I4(1)}).Int();
+    EXPECT_GT(handle, 0);
+    EXPECT_EQ(QuindoIconInfo(m_ctrl.m_hWnd, "7").flashHandle, handle);
+    // An icon the description lacks starts nothing.
+    EXPECT_EQ(Call(kQuindoStartIconAlarm, {A::I4(6), A::Bstr(L"99"), A::I4(3), A::I4(1)}).Int(), 0);
+    Call(kQuindoStopIconAlarm, {A::I4(handle), A::Bstr(L"alarm")});
+    EXPECT_EQ(QuindoIconInfo(m_ctrl.m_hWnd, "7").flashHandle, 0);
+    // Locating an icon of another map shows that map.
+    Call(kQuindoLocateIcon, {A::I4(0), A::Bstr(L"1010")});
+    EXPECT_EQ(QuindoCurrentMap(m_ctrl.m_hWnd), 2);
+}
+
+TEST_F(QuindoCtrlTest, RefusesCallsThatDoNotFit)
+{
+    bool ok = true;
+    m_ctrl.InvokeHelper(kQuindoShowMap, {A::Bstr(L"1")}, &ok);
+    EXPECT_FALSE(ok);
+    m_ctrl.InvokeHelper(99, {}, &ok);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(Call(kQuindoOpenMapFile, {A::Bstr((m_folder / "missing.xml").wstring())}).Int(), -1);
+    EXPECT_EQ(Call(kQuindoOpenMapFile, {A()}).Int(), 0);
+    EXPECT_EQ(QuindoCurrentMap(m_ctrl.m_hWnd), 0);
+}
+
+TEST_F(QuindoCtrlTest, TheMouseOnIconsFiresTheirEvents)
+{
+    Call(kQuindoShowMap, {A::I2(1), A::I2(0)});
+    QuindoActOnIcon(m_ctrl.m_hWnd, "1001", "click");
+    QuindoActOnIcon(m_ctrl.m_hWnd, "1001", "double");
+    QuindoActOnIcon(m_ctrl.m_hWnd, "1001", "right");
+    QuindoActOnIcon(m_ctrl.m_hWnd, "7", "click");
+    ASSERT_EQ(m_events.size(), 4u);
+    EXPECT_EQ(m_events[0].id, kQuindoEventIconSelected);
+    EXPECT_EQ(m_events[0].args[1].Text(), L"1001");
+    EXPECT_EQ(m_events[1].id, kQuindoEventOpenVideo);
+    EXPECT_EQ(m_events[1].args[0].Int(), 1001);
+    EXPECT_EQ(m_events[1].args[1].Text(), L"2001");
+    EXPECT_EQ(m_events[2].id, kQuindoEventCameraMenu);
+    EXPECT_EQ(m_events[2].args[0].Narrow(), "2001");
+    EXPECT_EQ(m_events[3].id, kQuindoEventAlarmDevSelected);
+    EXPECT_EQ(m_events[3].args[0].Narrow(), "7");
+    // The sub-map link switches the map and tells the host.
+    m_events.clear();
+    QuindoActOnIcon(m_ctrl.m_hWnd, "2", "click");
+    EXPECT_EQ(QuindoCurrentMap(m_ctrl.m_hWnd), 2);
+    ASSERT_FALSE(m_events.empty());
+    EXPECT_EQ(m_events.back().id, kQuindoEventSubMapChanged);
+    EXPECT_EQ(m_events.back().args[0].Int(), 2);
+}
+
+TEST_F(QuindoCtrlTest, TheTipBufferCarriesItsSizeAndStaysTerminated)
+{
+    Call(kQuindoShowMap, {A::I2(1), A::I2(0)});
+    m_tip = "Gate camera";
+    EXPECT_EQ(QuindoActOnIcon(m_ctrl.m_hWnd, "1001", "hover"), "Gate camera");
+    ASSERT_EQ(m_events.back().id, kQuindoEventTipQuery);
+    EXPECT_EQ(m_events.back().args[3].BufferSize(), kQuindoTipBytes);
+    // A writer that fills the whole buffer without a zero still reads back bounded.
+    m_tip = std::string(kQuindoTipBytes + 100, 'x');
+    EXPECT_EQ(QuindoActOnIcon(m_ctrl.m_hWnd, "1001", "hover").size(), static_cast<size_t>(kQuindoTipBytes - 1));
+    // No text from the host: the icon's title.
+    m_tip.clear();
+    EXPECT_EQ(QuindoActOnIcon(m_ctrl.m_hWnd, "1001", "hover"), "Gate");
+}
+
+} // namespace
