@@ -1,12 +1,43 @@
 #pragma once
 
-// CPictureDlg: the electronic map window, owned by the bottom bar; its map
-// pictures, icons and video panes fill it. Closing only hides it.
+// CPictureDlg: the electronic map window, owned by the bottom bar. The map
+// tree on the left, the map control on the right, a one-window video pane
+// under the tree. Created once, hidden rather than destroyed.
 
 #include "core/roles/BottomToolTargets.h"
+#include "core/roles/DeviceTreeTargets.h"
+#include "core/roles/MapTargets.h"
+#include "core/roles/RoutedWindows.h"
+#include "emap/MapActiveX.h"
+#include "emap/MapBmp.h"
+#include "emap/MapRequests.h"
+#include "emap/MapTreeCtrl.h"
+#include "emap/XMLMaps.h"
+#include "platform/marlet/MarletCtrl.h"
 #include "platform/win/Dialog.h"
 
-class CPictureDlg : public CDialog, public IMapWindowRole
+#include <list>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class COrganizationDirectory;
+class CFLChannel;
+class CFLDevice;
+
+// An entry of the map tree's search: kind 1 map, 2 camera, 6 alarm device.
+struct tagSearchItem
+{
+    int kind;
+    HTREEITEM item;
+    CString text;
+};
+
+class CPictureDlg : public CDialog,
+                    public IMapWindowRole,
+                    public IPictureDlgRouting,
+                    public IPictureDlgTreeTarget
 {
 public:
     enum { IDD = 133 };
@@ -14,22 +45,136 @@ public:
     CPictureDlg();
     ~CPictureDlg() override;
 
+    // The bottom bar's map command and its stop-all-alarms command.
     void ShowMap() override;
     void HideMap() override;
     void OnMapFull() override;
     void OnDblClickVideo() override;
-    bool IsMapFull() const override { return m_bMapFull != 0; }
-    bool IsVideoFull() const override { return m_bVideoFull != 0; }
+    bool IsMapFull() const override { return m_bFullView != 0; }
+    bool IsVideoFull() const override { return m_bPaneFull != 0; }
 
-    // The map and its video pane in their full views.
-    int m_bMapFull = 0;
-    int m_bVideoFull = 0;
+    // Events of the device service routed to the map.
+    void OnMsgArea(tagLogicMsg& record) override;
+    void OnMapAlarm(tagLogicMsg& record) override;
+    void OnMapAlarmEnd(tagLogicMsg& record) override;
+
+    // The device tree's "locate on map".
+    bool FindMapCamera(const char* deviceId, int channel) override;
+    void LocateCamera(const char* deviceId, int channel) override;
+
+    // Loading and the tree.
+    int LoadMaps();
+    int BuildMapTree();
+    int BuildMapSubtree(XMLImage* map, HTREEITEM parent);
+    XMLCamera* FindCameraOfChannel(const char* deviceId, int channel);
+    XMLCamera* FindCameraInMap(XMLImage* map, const char* cameraId);
+    XMLImage* FindMapById(int mapId);
+    void SelectMapItem(int mapId);
+    int GetItemKind(HTREEITEM item) const;
+    void OnMapIconSelected(long kind, LPCTSTR cameraId);
+    void OnMapSubMapChanged(long mapId, long flag);
+    int OnTreeDblClk();
+
+    // Alarm flashing of icons by the alarm-icon rules; flag 1 for device alarms.
+    void StartCameraFlash(const XMLCamera& camera, int alarmType, int flag);
+    void StopCameraFlash(const XMLCamera& camera, int alarmType);
+    void StartAlarmDevFlash(const XMLAlarmDev& dev, int flag);
+    void StopAlarmDevFlash(const XMLAlarmDev& dev);
+
+    // Icon states.
+    void RefreshIconStates(bool onlyOne, const char* deviceId, int kind, int key);
+    int UpdateDeviceIcons(const XMLCamera& camera);
+    void SetCameraItemImage(const tagMapPaneChannel& channel, int playing);
+
+    // Live video from an icon.
+    void OpenCameraVideo(int cameraId, LPCTSTR deviceId);
+    int ClosePaneVideo();
+    int SetPaneChannel(int stream, const char* deviceId, int channel);
+    int ShowOpenError(int number);
+
+    // Downloads.
+    int SaveMapXml(const char* data, int length);
+    void OnMapPictureNeeded(long mapId, LPCTSTR base, LPCTSTR fileName);
+
+    // For tests and the walk: the controls.
+    CMapTreeCtrl& GetTree() { return m_MapTree; }
+    CMapActiveX& GetMapCtrl() { return m_MapCtrl; }
+    CMarletCtrl& GetVideoPane() { return m_VideoPane; }
+    XMLMaps& GetMaps() { return m_Maps; }
+    const tagMapPaneChannel& GetPaneChannel() const { return m_PaneChannel; }
+    const std::map<std::string, int>& GetHostIconIndex() const { return m_HostIconIndex; }
+
+    // Files and documents.
+    char m_szMapXmlPath[256] = {};
+    XMLMaps m_Maps;
+
+    // Tree bookkeeping.
+    std::map<HTREEITEM, int> m_ItemKinds;
+    std::vector<tagSearchItem> m_SearchItems;
+    std::map<std::string, int> m_HostIconIndex;
+
+    // Icon bookkeeping, keyed by the icon's numeric id.
+    std::map<int, int> m_AlarmDevFlash;
+    std::map<int, uint32_t> m_CameraAlarmBits;
+    std::map<int, int> m_CameraFlash;
+
+    // Picture downloads.
+    std::map<int, int> m_MapDownload;
+    std::list<int> m_PendingMaps;
+    std::list<int> m_PendingSelect;
+
+    tagMapPaneChannel m_PaneChannel = {};
+    int m_bPaneFull = 0;
+    int m_bPanePtz = 0;
+
+    BYTE m_bMapsLoaded = 0;
+    BYTE m_bAlarmShown = 0;
+    BYTE m_bReloadOnShow = 1;
+    BYTE m_bDownloadPictures = 1;
+    BYTE m_bFullView = 0;
+    CRect m_rcWindow;
 
 protected:
     BOOL OnInitDialog() override;
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+    int OnCreate(LPCREATESTRUCT lpCreateStruct);
     void OnDestroy();
-    void OnOK() override { ShowWindow(SW_HIDE); }
-    void OnCancel() override { ShowWindow(SW_HIDE); }
+    void OnPaint();
+    void OnClose();
+    void OnMove(int x, int y);
+    void OnQuit();
+    void OnHide();
+    void OnStopVideo();
+    void OnTreeDblClkNotify(NMHDR* pNMHDR, LRESULT* pResult);
+    void OnOK() override {}
+    void OnCancel() override { OnQuit(); }
 
     DECLARE_MESSAGE_MAP()
+
+private:
+    // The map control's and the pane's events.
+    void OnMapEvent(int eventId, const CQuindoArgs& args);
+    void OnPaneEvent(int eventId);
+    // Steps 5 to 7 of the loading; with the configuration module at a load.
+    void ApplyHostIcons(bool tellConfig);
+    // Asks the device service whether an alarm is active.
+    bool IsAlarmActive(const char* id, int channel, int alarmType, int sourceKind);
+    void ClearTree();
+    CString PictureFolder() const;
+    void EnsurePictureFolder();
+    void OnMapDescription(tagLogicMsg& record);
+    void OnPictureArrived(int mapId, int result);
+    void OnPaneVideoEvent(tagLogicMsg& record);
+    void OnDeviceAlarm(const tagLogicMsg& record);
+    void SelectTreeItem(HTREEITEM item);
+    HTREEITEM FindItem(int kind, const void* data) const;
+    IMapVideoPopupRole* Popup() const;
+    uint32_t PaneHandle();
+    void PostRequest(const tagLogicMsg& request);
+
+    CMapTreeCtrl m_MapTree;
+    CMapActiveX m_MapCtrl;
+    CMarletCtrl m_VideoPane;
+    CMapBmp m_Skin;
+    std::unique_ptr<CWnd> m_PopupVideo;
 };

@@ -190,6 +190,12 @@
 #define IDD_BOTTOM_TOOL                 132
 #define IDD_VIDEO_IMPLEMENTATION        110
 #define IDD_PICTURE                     133
+// Electronic map window: its tree, map control and video pane, and the pop-up video window
+#define IDD_VIDEO_DLG                   134
+#define IDC_VIDEO_DLG_PANE              1002
+#define IDC_PICTURE_VIDEO               1002
+#define IDC_PICTURE_TREE                1106
+#define IDC_PICTURE_MAP                 32683
 #define IDD_ALARM                       154
 #define IDD_ALARM_OUT                   175
 #define IDD_CONFIG_ALARM                112

@@ -17,7 +17,8 @@ class CWnd;
 // Windows created across peer folders that hold no slot of the window table
 // are registered under keys after the table's slots.
 inline constexpr WindowSlot PEER_ALARM_OUT = static_cast<WindowSlot>(WINDOW_SLOT_COUNT); // CAlarmOutDlg
-inline constexpr int kPeerWindowKeys = WINDOW_SLOT_COUNT + 1;
+// Key WINDOW_SLOT_COUNT + 1: the map's pop-up video window (MapTargets.h).
+inline constexpr int kPeerWindowKeys = WINDOW_SLOT_COUNT + 2;
 
 using PeerWindowCreator = std::function<std::unique_ptr<CWnd>(CWnd* parent)>;
 

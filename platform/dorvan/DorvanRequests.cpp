@@ -78,6 +78,10 @@ void CDorvan::HandleRequest(const tagLogicMsg& request)
     case DORVAN_STORAGE_LOW:
         HandleServiceRecording(request);
         return;
+    case DORVAN_MAP_DOWNLOAD_LIST:
+    case DORVAN_MAP_DOWNLOAD_PICTURE:
+        HandleMapRequest(request);
+        return;
     case DORVAN_RECORD_SEARCH:
         HandleRecordQuery(request);
         return;
@@ -165,6 +169,11 @@ void CDorvan::HandleLogin(const tagLogicMsg& request)
     ready.arg2 = 0;
     QueueEvent(ready);
     QueueEvent(MakeLogicMsg(DORVAN_ORGANISATION_CHANGED));
+    // The map description is ready to be asked for.
+    tagLogicMsg maps = MakeLogicMsg(DORVAN_PLATFORM_CONNECTION);
+    maps.arg1 = 1;
+    maps.arg2 = 2;
+    QueueEvent(maps);
 }
 
 const tagSimGrant* CDorvan::GrantFor(const std::string& id) const
@@ -448,6 +457,10 @@ void CDorvan::OnWorldChange(SimChange change, const std::string& id, int channel
         return;
     }
     case SimChange::Recording:
+        return;
+    case SimChange::Maps:
+        QueueEvent(MakeLogicMsg(DORVAN_MAP_DOWNLOAD_DONE));
+        Log("Map_Change", 0, "");
         return;
     }
 }

@@ -225,6 +225,22 @@ constexpr size_t kEventPane = 40;  // events: the pane's handle
 
 } // namespace VideoField
 
+// Map downloads: the description (301) and a picture (302), requests and
+// events, and the map request that opens a camera's video (201) at the
+// offsets the map window gives it.
+namespace MapField {
+
+constexpr size_t kMapId = 4;           // 302: the map whose picture is wanted or came
+constexpr size_t kResult = 8;          // events 301, 302: 0 success
+constexpr size_t kLength = 12;         // event 301: the description's bytes in the block
+constexpr size_t kBlock = 16;          // event 301: the block's handle
+constexpr size_t kAddresses = 48;      // request 302: "base+file|base2+file"
+constexpr size_t kAddressesWidth = 256;
+constexpr size_t kLocalPath = 304;     // request 302: where the picture is written
+constexpr size_t kPaneDeviceWidth = 128; // request 203 of the map: the device id at 48
+
+} // namespace MapField
+
 // PTZ preset (603), request and event.
 namespace PresetField {
 

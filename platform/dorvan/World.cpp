@@ -428,3 +428,28 @@ size_t CSimWorld::ChannelCount() const
         count += device.channels.size();
     return count;
 }
+
+std::string CSimWorld::MapsXml() const
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    return m_mapsXml;
+}
+
+void CSimWorld::SetMapsXml(const std::string& xml)
+{
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_mapsXml = xml;
+    }
+    Notify(SimChange::Maps, "", 0, 0);
+}
+
+bool CSimWorld::HasMapImage(const std::string& image) const
+{
+    if (image.empty())
+        return false;
+    // The description names each picture in an image attribute.
+    const std::string quoted = "image=\"" + image + "\"";
+    std::lock_guard<std::mutex> hold(m_lock);
+    return m_mapsXml.find(quoted) != std::string::npos;
+}

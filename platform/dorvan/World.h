@@ -175,6 +175,7 @@ enum class SimChange
     AlarmStarted,      // id, channel, kind
     AlarmEnded,
     Recording,         // a recording appeared
+    Maps,              // the map description changed
 };
 
 class CSimWorld
@@ -241,6 +242,11 @@ public:
     std::vector<tagSimRecording> Recordings(const std::string& deviceId, int channel) const;
     size_t RecordingCount() const;
 
+    // The platform's map description ("map.xml" text, empty when the world has
+    // no maps) and whether a map picture of that name exists.
+    std::string MapsXml() const;
+    void SetMapsXml(const std::string& xml);
+    bool HasMapImage(const std::string& image) const;
     // Counts, for the generator and the benchmarks.
     size_t ChannelCount() const;
 
@@ -262,4 +268,5 @@ private:
     std::vector<tagSimRecording> m_recordings;
     std::vector<tagSimAlarm> m_alarms;
     std::vector<tagSimScheduledAlarm> m_schedule;
+    std::string m_mapsXml;
 };

@@ -220,11 +220,15 @@ bool CSimWorldReader::Read(const std::string& xml, CSimWorld& world, std::string
                 ok = ReadRecordings(e);
             else if (name == "AlarmSchedule")
                 ok = ReadAlarmSchedule(e);
+            else if (name == "Maps" && !m_mapsElement)
+                m_mapsElement = e;
             else
                 ok = Fail(e, "unknown element <" + name + "> in <World>");
         }
         if (ok && m_users.empty())
             ok = Fail(doc.RootElement(), "the world has no user");
+        if (ok && m_mapsElement)
+            ok = ReadMaps(m_mapsElement);
     }
     if (!ok) {
         if (error)
@@ -240,6 +244,7 @@ bool CSimWorldReader::Read(const std::string& xml, CSimWorld& world, std::string
     world.m_iDmsUnits = std::move(m_iDmsUnits);
     world.m_recordings = std::move(m_recordings);
     world.m_schedule = std::move(m_schedule);
+    world.m_mapsXml = std::move(m_mapsXml);
     world.m_alarms.clear();
     world.ReindexDevices();
     return true;
@@ -561,6 +566,77 @@ bool CSimWorldReader::ReadAlarmSchedule(const TiXmlElement* schedule)
         if (alarm.repeatSeconds < 0 || (alarm.repeatSeconds > 0 && alarm.lengthSeconds >= alarm.repeatSeconds))
             return Fail(e, "a repeating alarm must end before it comes again");
         m_schedule.push_back(alarm);
+bool CSimWorldReader::ReadMaps(const TiXmlElement* e)
+{
+    for (const char* name : {"imgRoot", "url1", "url2"}) {
+        if (!e->Attribute(name))
+            return Fail(e, std::string("<Maps> needs ") + name);
+    }
+    for (const TiXmlElement* map = e->FirstChildElement(); map; map = map->NextSiblingElement()) {
+        if (ElementName(map) != "Map")
+            return Fail(map, "unknown element <" + ElementName(map) + "> in <Maps>");
+        if (!CheckMap(map))
+            return false;
+    }
+    TiXmlPrinter printer;
+    e->Accept(&printer);
+    m_mapsXml = std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n") + printer.CStr();
+    return true;
+}
+
+// A map names its picture inside the picture folder, its cameras are device
+// channels (by the channel's platform id) and its alarm devices are device
+// inputs or alarm-host zones of this world.
+bool CSimWorldReader::CheckMap(const TiXmlElement* e)
+{
+    for (const char* name : {"id", "name", "title", "image", "linkPos"}) {
+        if (!e->Attribute(name))
+            return Fail(e, std::string("<Map> needs ") + name);
+    }
+    const std::string image = e->Attribute("image");
+    if (image.empty() || image.find_first_of("/\\:") != std::string::npos || image.find("..") != std::string::npos)
+        return Fail(e, "the map picture \"" + image + "\" must be a plain file name");
+    for (const TiXmlElement* c = e->FirstChildElement(); c; c = c->NextSiblingElement()) {
+        const std::string kind = ElementName(c);
+        if (kind == "Map") {
+            if (!CheckMap(c))
+                return false;
+            continue;
+        }
+        const char* owner = c->Attribute("deviceid");
+        const char* num = c->Attribute("num");
+        if (!owner || !num || !c->Attribute("id"))
+            return Fail(c, "<" + kind + "> needs id, deviceid and num");
+        const int number = std::atoi(num) - 1;
+        if (kind == "Camera") {
+            const auto device = std::find_if(m_devices.begin(), m_devices.end(),
+                                             [&](const tagSimDevice& d) { return d.id == owner; });
+            const int id = std::atoi(c->Attribute("id"));
+            const bool known = device != m_devices.end() &&
+                               std::any_of(device->channels.begin(), device->channels.end(),
+                                           [&](const tagSimChannel& ch) { return ch.id == id && ch.number == number; });
+            if (!known)
+                return Fail(c, std::string("no channel ") + c->Attribute("id") + " (number " + num + ") on device " +
+                                   owner);
+        } else if (kind == "AlarmDev") {
+            const char* type = c->Attribute("type");
+            bool known = false;
+            if (type && std::atoi(type) == 2) {
+                for (const tagSimAlarmHost& host : m_hosts)
+                    if (host.id == owner)
+                        known = std::any_of(host.zones.begin(), host.zones.end(),
+                                            [&](const tagSimZone& z) { return z.number == number; });
+            } else {
+                for (const tagSimDevice& device : m_devices)
+                    if (device.id == owner)
+                        known = std::any_of(device.alarmInputs.begin(), device.alarmInputs.end(),
+                                            [&](const tagSimPoint& p) { return p.number == number; });
+            }
+            if (!known)
+                return Fail(c, std::string("no alarm point ") + num + " on " + owner);
+        } else {
+            return Fail(c, "unknown element <" + kind + "> in <Map>");
+        }
     }
     return true;
 }

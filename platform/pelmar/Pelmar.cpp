@@ -1,4 +1,7 @@
 #include "platform/pelmar/Pelmar.h"
+#include "platform/pelmar/PelmarMapPath.h"
+
+#include <mutex>
 
 #include "platform/dorvan/DorvanSetup.h"
 #include "platform/pelmar/ConfigModule.h"
@@ -171,9 +174,34 @@ int Kavo_Config_SetUserRight(int hConfig, const int* pRights)
     return Find(hConfig) && pRights ? 0 : KAVO_CONFIG_E_HANDLE;
 }
 
+namespace {
+
+std::mutex g_mapPathLock;
+tagPelmarMapPath g_mapPath;
+
+} // namespace
+
 int Kavo_Config_SetMapPath(int hConfig, const char* lpszIconFolder, const char* lpszHostIcons)
 {
-    return Find(hConfig) && lpszIconFolder && lpszHostIcons ? 0 : KAVO_CONFIG_E_HANDLE;
+    if (!Find(hConfig) || !lpszIconFolder || !lpszHostIcons)
+        return KAVO_CONFIG_E_HANDLE;
+    std::lock_guard<std::mutex> hold(g_mapPathLock);
+    ++g_mapPath.calls;
+    g_mapPath.iconFolder = lpszIconFolder;
+    g_mapPath.hostIcons = lpszHostIcons;
+    return 0;
+}
+
+tagPelmarMapPath PelmarLastMapPath()
+{
+    std::lock_guard<std::mutex> hold(g_mapPathLock);
+    return g_mapPath;
+}
+
+void PelmarResetMapPath()
+{
+    std::lock_guard<std::mutex> hold(g_mapPathLock);
+    g_mapPath = {};
 }
 
 int Kavo_Config_SetInfo(int hConfig, int, const void* pRecord, int nSize)

@@ -174,6 +174,7 @@ private:
     void HandleDeviceManagement(const tagLogicMsg& request);
     void HandleOperationLog(const tagLogicMsg& request);
     void HandleRecordQuery(const tagLogicMsg& request);
+    void HandleMapRequest(const tagLogicMsg& request);   // DorvanMaps.cpp
     bool HasPlaybackRight(const tagSimDevice& device, int channel) const;
     // The path of a centre recording's file, written when missing; empty on failure.
     std::string CentreRecordingFile(const tagSimDevice& device, int channel, int64_t start, int64_t end,

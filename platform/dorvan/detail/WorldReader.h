@@ -35,6 +35,9 @@ private:
     bool ReadPoint(const TiXmlElement* e, std::vector<tagSimPoint>* points);
     bool ReadRecordings(const TiXmlElement* e);
     bool ReadAlarmSchedule(const TiXmlElement* e);
+    // The map description: kept as its text once the devices it names are known.
+    bool ReadMaps(const TiXmlElement* e);
+    bool CheckMap(const TiXmlElement* e);
     bool UniqueId(const TiXmlElement* e, const std::string& id);
 
     std::string m_name;
@@ -51,4 +54,6 @@ private:
     std::vector<tagSimIDms> m_iDmsUnits;
     std::vector<tagSimRecording> m_recordings;
     std::vector<tagSimScheduledAlarm> m_schedule;
+    const TiXmlElement* m_mapsElement = nullptr;
+    std::string m_mapsXml;
 };

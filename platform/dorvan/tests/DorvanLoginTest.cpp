@@ -50,13 +50,17 @@ INSTANTIATE_TEST_SUITE_P(Cases, DorvanLoginRefusal,
 TEST_F(DorvanLogin, SuccessAnswers101Then103ThenOrganisationOnTheModulesThread)
 {
     std::vector<tagLogicMsg> events = Ask(LoginRequest("admin", "admin"));
-    ASSERT_EQ(events.size(), 3u);
+    ASSERT_EQ(events.size(), 4u);
     EXPECT_EQ(events[0].code, DORVAN_LOGIN);
     EXPECT_EQ(events[0].result, 0);
     EXPECT_EQ(events[1].code, DORVAN_PLATFORM_CONNECTION);
     EXPECT_EQ(events[1].arg1, 2);
     EXPECT_EQ(events[1].arg2, 0);
     EXPECT_EQ(events[2].code, DORVAN_ORGANISATION_CHANGED);
+    // Then the map description may be asked for.
+    EXPECT_EQ(events[3].code, DORVAN_PLATFORM_CONNECTION);
+    EXPECT_EQ(events[3].arg1, 1);
+    EXPECT_EQ(events[3].arg2, 2);
     EXPECT_TRUE(m_dorvan->IsOrganizationReady());
     for (std::thread::id id : m_eventThreads)
         EXPECT_NE(id, std::this_thread::get_id());

@@ -1,0 +1,47 @@
+#pragma once
+
+// What the electronic map `CPictureDlg` uses of the application object and of
+// the pop-up video window `CVideoDlg` (a live-view class the map creates
+// through the peer registry under PEER_VIDEO_POPUP).
+
+#include "core/roles/PeerWindows.h"
+#include "platform/win/CString.h"
+#include "platform/win/WinTypes.h"
+
+#include <string>
+
+struct tagLogicMsg;
+
+inline constexpr WindowSlot PEER_VIDEO_POPUP = static_cast<WindowSlot>(WINDOW_SLOT_COUNT + 1);
+
+// The application object: the two local settings the map control follows.
+class IMapWindowApp
+{
+public:
+    virtual ~IMapWindowApp() = default;
+    // "DevName" "Show" and "MapShow" "FullShow" as stored.
+    virtual CString GetShowDevName() const = 0;
+    virtual CString GetMapShowMode() const = 0;
+};
+
+// The pop-up video window: one video window next to a map icon.
+class IMapVideoPopupRole
+{
+public:
+    virtual ~IMapVideoPopupRole() = default;
+    // The handle of its one video window (the key of its stream).
+    virtual uint32_t GetVideoWndHandle() = 0;
+    // Remembers what it shows (stream 0 is the main stream).
+    virtual void SetChannel(int channel, int stream, const char* deviceId) = 0;
+    // What it shows: false when nothing.
+    virtual bool GetChannel(std::string* deviceId, int* channel, int* stream) const = 0;
+    // Stops its stream (request 203) and forgets the channel.
+    virtual void CloseVideo() = 0;
+    // Corrects a screen position so that the window stays on its monitor.
+    virtual void PlaceWindow(int* x, int* y) = 0;
+    virtual void SaveWindowRect() = 0;
+    // Video results (201, 203, 209) of its own window.
+    virtual void OnMsg(const tagLogicMsg& record) = 0;
+    // 0 to 3: the failure texts of the map's video opening.
+    virtual void ShowOpenError(int index) = 0;
+};
