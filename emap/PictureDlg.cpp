@@ -17,7 +17,10 @@
 
 namespace {
 
-// The video pane's place under the tree (client coordinates).
+// The places of the tree, the map control and the video pane (client
+// coordinates of the 1024 x 715 window, as its skin is drawn).
+constexpr RECT kTreeRect = {14, 40, 267, 460};
+constexpr RECT kMapRect = {280, 40, 1010, 700};
 constexpr RECT kPaneRect = {14, 471, 14 + 253, 471 + 194};
 constexpr int kPaneInit = 28;
 constexpr int kPaneCount = 6;
@@ -99,6 +102,8 @@ BOOL CPictureDlg::OnInitDialog()
     // The map control stays a child of this window; the full view moves the pop-up instead.
     m_MapCtrl.SetShowDeviceName(SettingValue(&IMapWindowApp::GetShowDevName));
     m_MapCtrl.SetFullShow(SettingValue(&IMapWindowApp::GetMapShowMode));
+    m_MapTree.MoveWindow(&kTreeRect);
+    m_MapCtrl.MoveWindow(&kMapRect);
     m_VideoPane.MoveWindow(&kPaneRect);
     m_VideoPane.ShowWindow(SW_SHOW);
     LoadVideoWndColors(L"map", L"mapVideoBackColor", L"mapVideoBorderColor", colour, m_VideoPane.GetSafeHwnd());

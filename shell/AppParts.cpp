@@ -11,6 +11,7 @@
 #include "core/events/EventRouting.h"
 #include "core/events/VideoRequestQueue.h"
 #include "emap/PictureDlg.h"
+#include "liveview/VideoDlg.h"
 #include "organisation/model/OrgDirectoryPart.h"
 #include "organisation/model/OrganizationDirectory.h"
 #include "playback/VideoImplementation.h"
@@ -58,6 +59,7 @@ CPeerWindows MakePeerWindows()
     CPeerWindows windows;
     windows.Register(SLOT_PLAYBACK, CreatorOf<CVideoImplementation>());
     windows.Register(SLOT_PICTURE, CreatorOf<CPictureDlg>());
+    windows.Register(PEER_VIDEO_POPUP, CreatorOf<CVideoDlg>());
     windows.Register(SLOT_ALARM, CreatorOf<CAlarmDlg>());
     windows.Register(PEER_ALARM_OUT, CreatorOf<CAlarmOutDlg>());
     windows.Register(SLOT_CONFIG_ALARM, CreatorOf<CConfigAlarmDlg>());

@@ -12,6 +12,7 @@
 #include "core/roles/DeviceTreeTargets.h"
 #include "core/roles/FavoriteTargets.h"
 #include "core/roles/LiveViewTargets.h"
+#include "core/roles/MapTargets.h"
 #include "core/roles/SchemeEditorTargets.h"
 #include "platform/win/CString.h"
 #include "platform/win/WinApp.h"
@@ -37,7 +38,7 @@ class CLoginDlg;
 // processor-load meter. Windows read its members directly.
 class CKavoVideoMonitorApp : public CWinApp, public CLocalSettings, public CConfigSettings, public CCpuMeter,
                              public ILiveViewApp, public IDeviceTreeApp, public IFavoriteApp, public IBottomToolApp,
-                             public ISchemeEditorApp
+                             public ISchemeEditorApp, public IMapWindowApp
 {
 public:
     CKavoVideoMonitorApp();
@@ -75,6 +76,9 @@ public:
     CString GetMaxScreen() const override { return m_nMaxScreen; }
     CString GetTalkRecord() const override { return m_strTalkRecord; }
     CString GetTreeLevel() const override { return m_strTreeLevel; }
+    // IMapWindowApp
+    CString GetShowDevName() const override { return m_strShowDevName; }
+    CString GetMapShowMode() const override { return m_strMapShowMode; }
     bool HasUserRight(int rightByte) const override;
     // What the history panel uses: the plan scheme of the current login.
     bool IsPlanLoaded() const override { return m_bPlanLoaded != 0; }

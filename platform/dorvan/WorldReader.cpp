@@ -566,6 +566,10 @@ bool CSimWorldReader::ReadAlarmSchedule(const TiXmlElement* schedule)
         if (alarm.repeatSeconds < 0 || (alarm.repeatSeconds > 0 && alarm.lengthSeconds >= alarm.repeatSeconds))
             return Fail(e, "a repeating alarm must end before it comes again");
         m_schedule.push_back(alarm);
+    }
+    return true;
+}
+
 bool CSimWorldReader::ReadMaps(const TiXmlElement* e)
 {
     for (const char* name : {"imgRoot", "url1", "url2"}) {

@@ -40,8 +40,8 @@ void RegisterQuindoClass()
 
 CMapWidget::CMapWidget()
 {
+    setFrameStyle(QFrame::NoFrame);
     setMouseTracking(true);
-    setAutoFillBackground(false);
     m_flash.setInterval(kFlashMs);
     QObject::connect(&m_flash, &QTimer::timeout, this, [this] {
         m_flashOn = !m_flashOn;

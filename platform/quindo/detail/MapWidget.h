@@ -2,7 +2,7 @@
 
 #include <QImage>
 #include <QTimer>
-#include <QWidget>
+#include <QFrame>
 
 #include <optional>
 #include <string>
@@ -12,7 +12,9 @@
 
 // The widget of a map control: draws the current map's picture and icons,
 // applies the methods and turns the mouse into events.
-class CMapWidget : public QWidget
+// A frame rather than a plain widget: the window layer leaves painting to
+// widgets of their own kind.
+class CMapWidget : public QFrame
 {
 public:
     CMapWidget();

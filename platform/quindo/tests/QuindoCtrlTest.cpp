@@ -179,3 +179,20 @@ TEST_F(QuindoCtrlTest, TheTipBufferCarriesItsSizeAndStaysTerminated)
 }
 
 } // namespace
+
+#include "platform/testing/WinTest.h"
+
+namespace {
+
+TEST_F(QuindoCtrlTest, DrawsThePictureAndItsIcons)
+{
+    Call(kQuindoShowMap, {A::I2(1), A::I2(0)});
+    const kavo::test::CGrabbedImage image = kavo::test::Grab(m_ctrl.m_hWnd);
+    ASSERT_EQ(image.width, 500);
+    ASSERT_EQ(image.height, 350);
+    // The picture (dark green) scaled into the control, the camera at (50, 100) in green.
+    EXPECT_EQ(image.Pixel(250, 300), RGB(0, 128, 0));
+    EXPECT_EQ(image.Pixel(50, 100), RGB(0x2e, 0xa0, 0x43));
+}
+
+} // namespace

@@ -1,0 +1,133 @@
+#pragma once
+
+// A small world for the map window's tests: an admin, an operator who may
+// see channel 0 of the DVR "D1" only, the DVR with two channels and an
+// alarm input, the IP camera "D2" and the alarm host "H1"; maps over them,
+// and the map window made from its template in a program folder of the test.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "core/context/CommonData.h"
+#include "emap/PictureDlg.h"
+#include "organisation/model/OrgDirectoryPart.h"
+#include "organisation/model/OrganizationDirectory.h"
+#include "platform/dorvan/DorvanTest.h"
+#include "platform/win/CodePage.h"
+#include "platform/quindo/QuindoTest.h"
+#include "testsupport/TestContext.h"
+
+inline const char* const kTestMaps = R"(<?xml version="1.0" encoding="UTF-8"?>
+<Maps imgRoot="m/" url1="http://a/" url2="http://b/">
+  <Map id="1" name="Site" title="Site" image="site.png" linkPos="0,0">
+    <Camera id="11" type="2" direction="0" deviceid="D1" pos="100,100" num="1" title="Gate" deviceclass="DVR"/>
+    <Camera id="21" type="1" direction="0" deviceid="D2" pos="300,100" num="1" title="Lobby" deviceclass="IPC"/>
+    <AlarmDev id="5" type="1" num="1" pos="200,300" deviceid="D1" title="Door"/>
+    <AlarmDev id="6" type="2" num="1" pos="250,300" deviceid="H1" title="Window" attribute="fence"/>
+    <Map id="2" name="Hall" title="Hall" image="hall.png" linkPos="500,500">
+      <Camera id="12" type="3" direction="0" deviceid="D1" pos="50,50" num="2" title="Back" deviceclass="DVR"/>
+    </Map>
+  </Map>
+  <Map id="3" name="Yard" title="Yard" image="yard.png" linkPos="0,0">
+    <AlarmDev id="7" type="2" num="1" pos="10,10" deviceid="H1" title="Window" attribute="fence"/>
+  </Map>
+</Maps>
+)";
+
+class MapWindowFixture : public ::testing::Test
+{
+protected:
+    static std::shared_ptr<CSimWorld> MakeWorld()
+    {
+        auto world = std::make_shared<CSimWorld>();
+        world->SetUser({"admin", "admin", true, false, {}});
+        tagSimUser op{"operator", "op", false, false, {}};
+        tagSimGrant grant;
+        grant.deviceId = "D1";
+        grant.channels = 0b01;
+        op.grants.push_back(grant);
+        world->SetUser(op);
+        world->SetDepartment({1, 0, "HQ"});
+        tagSimDevice d1;
+        d1.id = "D1";
+        d1.name = "Gate DVR";
+        d1.manufacturer = "dahua";
+        d1.departmentId = 1;
+        d1.channels = {{0, "Gate", 11, "1"}, {1, "Back", 12, "3"}};
+        d1.alarmInputs = {{0, "Door"}};
+        world->SetDevice(d1);
+        tagSimDevice d2;
+        d2.id = "D2";
+        d2.name = "Lobby IPC";
+        d2.type = "IPC";
+        d2.manufacturer = "hik";
+        d2.departmentId = 1;
+        d2.channels = {{0, "Lobby", 21, "2"}};
+        world->SetDevice(d2);
+        tagSimAlarmHost host;
+        host.id = "H1";
+        host.name = "Host";
+        host.departmentId = 1;
+        host.zones = {{0, "Window", 1}};
+        world->SetAlarmHost(host);
+        world->SetMapsXml(kTestMaps);
+        return world;
+    }
+
+    void SetUp() override { Start("admin", "admin"); }
+
+    void Start(const std::string& user, const std::string& password)
+    {
+        m_world = MakeWorld();
+        m_context = CTestContextBuilder().World(m_world).Directory().Build();
+        m_folder = std::filesystem::path(::testing::TempDir()) / "emap_program";
+        std::filesystem::remove_all(m_folder);
+        std::filesystem::create_directories(m_folder / "picture");
+        m_context->m_programFolder = CString((m_folder.wstring() + L"/").c_str());
+        tagLogicMsg login = MakeLogicMsg(DORVAN_LOGIN);
+        std::string credentials = user;
+        credentials.push_back('\0');
+        credentials += password;
+        std::memcpy(login.text, credentials.data(), credentials.size());
+        login.SetText(48, 256, "127.0.0.1");
+        m_context->m_dorvan->PostRequest(&login);
+        DorvanRunPending(m_context->m_dorvan);
+        GetOrgDirectory(m_context.get())->Reload();
+        ASSERT_TRUE(m_map.Create(CPictureDlg::IDD, nullptr));
+    }
+
+    void WriteMaps(const char* text = kTestMaps)
+    {
+        std::ofstream(m_folder / "picture" / "map.xml", std::ios::binary) << text;
+    }
+
+    void TearDown() override
+    {
+        m_map.DestroyWindow();
+        m_context.reset();
+    }
+
+    // The tree's item texts, depth first, children indented by two blanks.
+    std::string TreeText(HTREEITEM item = nullptr, int depth = 0)
+    {
+        std::string out;
+        CMapTreeCtrl& tree = m_map.GetTree();
+        for (HTREEITEM i = item ? tree.GetChildItem(item) : tree.GetRootItem(); i; i = tree.GetNextSiblingItem(i)) {
+            out += std::string(static_cast<size_t>(depth) * 2, ' ') + kavo::ToNarrow(tree.GetItemText(i).GetString()) + "\n";
+            out += TreeText(i, depth + 1);
+        }
+        return out;
+    }
+
+    std::vector<tagLogicMsg> Posted() { return DorvanPostedRequests(m_context->m_dorvan); }
+
+    std::shared_ptr<CSimWorld> m_world;
+    CTestContext m_context;
+    std::filesystem::path m_folder;
+    CPictureDlg m_map;
+};

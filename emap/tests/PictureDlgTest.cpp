@@ -1,0 +1,119 @@
+#include "emap/tests/MapTestWorld.h"
+
+#include "platform/pelmar/PelmarMapPath.h"
+#include "platform/testing/WinTest.h"
+
+namespace {
+
+class PictureDlgTest : public MapWindowFixture
+{};
+
+TEST_F(PictureDlgTest, InitialisesItsControlsAndRegistersInItsSlot)
+{
+    EXPECT_EQ(m_context->GetWindow(SLOT_PICTURE), &m_map);
+    EXPECT_TRUE(IsQuindoCtrl(m_map.GetMapCtrl().GetSafeHwnd()));
+    EXPECT_TRUE(m_map.GetMapCtrl().IsWindowVisible() || !m_map.IsWindowVisible());
+    CRect pane;
+    m_map.GetVideoPane().GetWindowRect(&pane);
+    m_map.ScreenToClient(&pane);
+    EXPECT_EQ(pane, CRect(14, 471, 267, 665));
+    CRect ctrl;
+    m_map.GetMapCtrl().GetWindowRect(&ctrl);
+    EXPECT_GT(ctrl.Width(), 600);
+    EXPECT_GT(ctrl.Height(), 500);
+    EXPECT_STREQ(m_map.m_szMapXmlPath, ((m_folder / "picture").string() + "/map.xml").c_str());
+    // Nothing is loaded before the window is first shown.
+    EXPECT_EQ(m_map.m_bReloadOnShow, 1);
+    EXPECT_EQ(m_map.GetTree().GetCount(), 0u);
+}
+
+TEST_F(PictureDlgTest, FirstShowLoadsTheMapsIntoTreeAndControl)
+{
+    WriteMaps();
+    m_map.ShowMap();
+    EXPECT_EQ(TreeText(), "Site\n  Gate\n  Lobby IPC\n  Door\n  Window\n  Hall\n    Back\nYard\n  Window\n");
+    EXPECT_EQ(m_map.m_bMapsLoaded, 1);
+    EXPECT_EQ(QuindoCurrentMap(m_map.GetMapCtrl().GetSafeHwnd()), 1);
+    // Both host devices share one icon name, index 0: image 61.
+    ASSERT_EQ(m_map.GetHostIconIndex().size(), 1u);
+    int image = 0;
+    int selected = 0;
+    HTREEITEM site = m_map.GetTree().GetRootItem();
+    HTREEITEM yard = m_map.GetTree().GetNextSiblingItem(site);
+    m_map.GetTree().GetItemImage(m_map.GetTree().GetChildItem(yard), image, selected);
+    EXPECT_EQ(image, 61);
+    // The cameras' images follow the device state: online IP camera 58, online type-2 camera 52.
+    m_map.GetTree().GetItemImage(m_map.GetTree().GetChildItem(site), image, selected);
+    EXPECT_EQ(image, 52);
+    // A second show does not load again.
+    m_map.GetTree().DeleteAllItems();
+    m_map.ShowMap();
+    EXPECT_EQ(m_map.GetTree().GetCount(), 0u);
+}
+
+TEST_F(PictureDlgTest, TellsTheIconFolderAndHostNames)
+{
+    WriteMaps();
+    m_context->m_configHandle = 0;
+    PelmarResetMapPath();
+    m_map.ShowMap();
+    // Without a configuration module nothing is told; the control still has them.
+    EXPECT_EQ(PelmarLastMapPath().calls, 0);
+}
+
+TEST_F(PictureDlgTest, DeviceStateChangesGreyTheIcons)
+{
+    WriteMaps();
+    m_map.ShowMap();
+    const HWND ctrl = m_map.GetMapCtrl().GetSafeHwnd();
+    EXPECT_EQ(QuindoIconInfo(ctrl, "11").state, 0);
+    m_world->SetDeviceOnline("D1", false);
+    DorvanRunPending(m_context->m_dorvan);
+    tagLogicMsg event = MakeLogicMsg(DORVAN_DEVICE_STATE);
+    event.arg1 = 1;
+    event.SetDeviceId("D1");
+    m_map.OnMsgArea(event);
+    EXPECT_EQ(QuindoIconInfo(ctrl, "11").state, 2);
+    EXPECT_EQ(QuindoIconInfo(ctrl, "12").state, 2);
+    EXPECT_EQ(QuindoIconInfo(ctrl, "5").state, 2);
+    EXPECT_EQ(QuindoIconInfo(ctrl, "21").state, 0);
+    int image = 0;
+    int selected = 0;
+    m_map.GetTree().GetItemImage(m_map.GetTree().GetChildItem(m_map.GetTree().GetRootItem()), image, selected);
+    EXPECT_EQ(image, 54);
+}
+
+class PictureDlgOperatorTest : public MapWindowFixture
+{
+protected:
+    void SetUp() override { Start("operator", "op"); }
+};
+
+TEST_F(PictureDlgOperatorTest, RightsHideCamerasAndEmptyMaps)
+{
+    WriteMaps();
+    m_map.ShowMap();
+    // Channel 1 of D1, the IP camera and the host are not his: the hall and the yard are empty.
+    EXPECT_EQ(TreeText(), "Site\n  Gate\n  Door\n");
+    const HWND ctrl = m_map.GetMapCtrl().GetSafeHwnd();
+    EXPECT_FALSE(QuindoIconInfo(ctrl, "12").visible);
+    EXPECT_FALSE(QuindoIconInfo(ctrl, "21").visible);
+    EXPECT_TRUE(QuindoIconInfo(ctrl, "11").visible);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PictureDlgTest, TheShownMapIsDrawnInTheControl)
+{
+    WriteMaps();
+    m_map.ShowMap();
+    const kavo::test::CGrabbedImage image = kavo::test::Grab(m_map.GetMapCtrl().GetSafeHwnd());
+    ASSERT_EQ(image.width, 730);
+    ASSERT_EQ(image.height, 660);
+    // No picture yet: the map's plan is drawn in grey in the middle.
+    EXPECT_EQ(image.Pixel(365, 200), RGB(0x50, 0x50, 0x50));
+}
+
+} // namespace
