@@ -74,7 +74,8 @@ bool IsSafePictureName(const std::string& name)
 std::optional<tagLogicMsg> MakePictureRequest(int mapId, const std::string& base, const std::string& file,
                                               const std::string& base2, const std::string& pictureFolder)
 {
-    if (!IsSafePictureName(file))
+    const std::string local = pictureFolder + "/" + file;
+    if (!IsSafePictureName(file) || local.size() >= tagLogicMsg::kTextWidth)
         return std::nullopt;
     tagLogicMsg request = MakeLogicMsg(DORVAN_MAP_DOWNLOAD_PICTURE);
     request.SetInt(MapField::kMapId, mapId);
@@ -88,7 +89,7 @@ std::optional<tagLogicMsg> MakePictureRequest(int mapId, const std::string& base
     Append(addresses, base2, limit);
     Append(addresses, file, limit);
     request.SetText(MapField::kAddresses, MapField::kAddressesWidth, addresses);
-    request.SetText(MapField::kLocalPath, tagLogicMsg::kTextWidth, pictureFolder + "/" + file);
+    request.SetText(MapField::kLocalPath, tagLogicMsg::kTextWidth, local);
     return request;
 }
 

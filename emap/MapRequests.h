@@ -29,7 +29,8 @@ tagLogicMsg MakeMapCloseRequest(const tagMapPaneChannel& pane, uint32_t window);
 // A picture name from map.xml may only name a file inside the picture folder:
 // no separators, ":", "..", absolute names, nor more than 255 bytes.
 bool IsSafePictureName(const std::string& name);
-// Request 302 for a map's picture; nullopt for an unsafe name.
+// Request 302 for a map's picture; nullopt for an unsafe name or a local
+// path that does not fit its field.
 std::optional<tagLogicMsg> MakePictureRequest(int mapId, const std::string& base, const std::string& file,
                                               const std::string& base2, const std::string& pictureFolder);
 

@@ -18,6 +18,7 @@
 #include "organisation/model/OrgDirectoryPart.h"
 #include "organisation/model/OrganizationDirectory.h"
 #include "platform/dorvan/DorvanTest.h"
+#include "platform/dorvan/MemoryBlock.h"
 #include "platform/win/CodePage.h"
 #include "platform/quindo/QuindoTest.h"
 #include "testsupport/TestContext.h"

@@ -1,0 +1,235 @@
+#include "emap/tests/MapTestWorld.h"
+
+#include <algorithm>
+
+namespace {
+
+class PictureDlgEventsTest : public MapWindowFixture
+{
+protected:
+    void SetUp() override
+    {
+        MapWindowFixture::SetUp();
+        WriteMaps();
+        m_map.ShowMap();
+        DorvanClearPostedRequests(m_context->m_dorvan);
+    }
+
+    HWND Ctrl() { return m_map.GetMapCtrl().GetSafeHwnd(); }
+
+    static tagLogicMsg Alarm(const char* device, int type, int state, int number)
+    {
+        tagLogicMsg r = MakeLogicMsg(DORVAN_DEVICE_ALARM);
+        r.arg1 = type;
+        r.arg2 = state;
+        r.SetInt(AlarmField::kChannel, number);
+        r.SetDeviceId(device);
+        return r;
+    }
+
+    std::vector<int> PostedCodes()
+    {
+        std::vector<int> codes;
+        for (const tagLogicMsg& r : Posted())
+            codes.push_back(r.code);
+        return codes;
+    }
+};
+
+// One alarm record after another; the flashing of two icons after each.
+struct tagAlarmStep
+{
+    const char* device;
+    int type;
+    int state;
+    int number;
+    bool cameraFlashes;    // camera "11" (D1 channel 0)
+    bool inputFlashes;     // alarm device "5" (D1 input 0)
+};
+
+TEST_F(PictureDlgEventsTest, DeviceAlarmsFlashTheirIconsUntilTheLastKindEnds)
+{
+    const tagAlarmStep steps[] = {
+        {"D1", 1, 1, 0, true, false},   // video loss on channel 0
+        {"D1", 3, 1, 0, true, false},   // motion too: still one flashing
+        {"D1", 1, 2, 0, true, false},   // video loss ends, motion goes on
+        {"D1", 2, 1, 0, true, true},    // the alarm input
+        {"D1", 3, 2, 0, false, true},   // the last camera kind ends
+        {"D1", 2, 2, 0, false, false},
+        {"D1", 2, 2, 0, false, false},  // an end without a flashing stops nothing
+        {"D9", 1, 1, 0, false, false},  // a device the maps lack
+    };
+    int handle = 0;
+    for (const tagAlarmStep& s : steps) {
+        tagLogicMsg r = Alarm(s.device, s.type, s.state, s.number);
+        m_map.OnMsgArea(r);
+        const tagQuindoIconInfo camera = QuindoIconInfo(Ctrl(), "11");
+        EXPECT_EQ(camera.flashHandle > 0, s.cameraFlashes) << s.type << "/" << s.state;
+        EXPECT_EQ(QuindoIconInfo(Ctrl(), "5").flashHandle > 0, s.inputFlashes) << s.type << "/" << s.state;
+        if (s.type == 3 && s.state == 1)
+            handle = camera.flashHandle;
+        if (s.type == 1 && s.state == 2)
+            EXPECT_EQ(camera.flashHandle, handle);
+    }
+    EXPECT_TRUE(m_map.m_CameraAlarmBits.empty());
+}
+
+TEST_F(PictureDlgEventsTest, PlatformEventsAskForTheMapDescription)
+{
+    const struct
+    {
+        int code;
+        int state;
+        int sub;
+        bool asks;
+    } cases[] = {{DORVAN_PLATFORM_CONNECTION, 1, 2, true},
+                 {DORVAN_PLATFORM_CONNECTION, 2, 2, false},
+                 {DORVAN_MAP_DOWNLOAD_DONE, 0, 0, true},
+                 {DORVAN_LOGIN, 0, 0, false}};
+    for (const auto& c : cases) {
+        DorvanClearPostedRequests(m_context->m_dorvan);
+        tagLogicMsg r = MakeLogicMsg(c.code);
+        r.arg1 = c.state;
+        r.arg2 = c.sub;
+        m_map.OnMsgArea(r);
+        const std::vector<int> codes = PostedCodes();
+        EXPECT_EQ(std::count(codes.begin(), codes.end(), DORVAN_MAP_DOWNLOAD_LIST), c.asks ? 1 : 0) << c.code;
+    }
+}
+
+TEST_F(PictureDlgEventsTest, OrganisationChangeRebuildsTheTree)
+{
+    m_map.GetTree().DeleteAllItems();
+    tagLogicMsg r = MakeLogicMsg(DORVAN_ORGANISATION_CHANGED);
+    m_map.OnMsgArea(r);
+    EXPECT_EQ(TreeText(), "Site\n  Gate\n  Lobby IPC\n  Door\n  Window\n  Hall\n    Back\nYard\n  Window\n");
+}
+
+TEST_F(PictureDlgEventsTest, DoubleClickOnACameraOpensItInThePane)
+{
+    QuindoActOnIcon(Ctrl(), "11", "double");
+    const std::vector<tagLogicMsg> posted = Posted();
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(posted[0].code, DORVAN_OPEN_VIDEO);
+    EXPECT_EQ(static_cast<uint32_t>(posted[0].GetInt(8)),
+              static_cast<uint32_t>(m_map.GetVideoPane().InvokeHelper(21, {CMarletArg::I4(0)}).Int()));
+    EXPECT_EQ(posted[0].GetInt(12), 0);
+    EXPECT_EQ(posted[0].GetDeviceId(), "D1");
+    EXPECT_EQ(m_map.GetPaneChannel().open, 1);
+    // Stopping the pane closes its stream.
+    DorvanClearPostedRequests(m_context->m_dorvan);
+    m_map.ClosePaneVideo();
+    ASSERT_EQ(PostedCodes(), std::vector<int>{DORVAN_CLOSE_VIDEO});
+    EXPECT_EQ(Posted()[0].GetText(48, 128), "D1");
+    EXPECT_EQ(m_map.GetPaneChannel().open, 0);
+    // An idle pane closes without a request.
+    DorvanClearPostedRequests(m_context->m_dorvan);
+    m_map.ClosePaneVideo();
+    EXPECT_TRUE(Posted().empty());
+}
+
+TEST_F(PictureDlgEventsTest, AnIpCameraOpensAsItsDeviceOnChannelZero)
+{
+    m_map.OpenCameraVideo(21, L"D2");
+    ASSERT_EQ(PostedCodes(), std::vector<int>{DORVAN_OPEN_VIDEO});
+    EXPECT_EQ(Posted()[0].GetDeviceId(), "D2");
+    EXPECT_EQ(Posted()[0].GetInt(12), 0);
+}
+
+TEST_F(PictureDlgEventsTest, AnOfflineDeviceOrAMissingCameraOpensNothing)
+{
+    m_world->SetDeviceOnline("D1", false);
+    DorvanRunPending(m_context->m_dorvan);
+    DorvanClearPostedRequests(m_context->m_dorvan);
+    m_map.OpenCameraVideo(11, L"D1");
+    m_map.OpenCameraVideo(99, L"D1");
+    m_map.OpenCameraVideo(11, L"D9");
+    EXPECT_TRUE(Posted().empty());
+    EXPECT_EQ(m_map.GetPaneChannel().open, 0);
+}
+
+TEST_F(PictureDlgEventsTest, AControlAsksForAPictureOnceUntilItsAnswer)
+{
+    m_map.OnMapPictureNeeded(2, L"http://a/m/", L"hall.png");
+    m_map.OnMapPictureNeeded(2, L"http://a/m/", L"hall.png");
+    ASSERT_EQ(PostedCodes(), std::vector<int>{DORVAN_MAP_DOWNLOAD_PICTURE});
+    EXPECT_EQ(Posted()[0].GetText(48, 256), "http://a/m/hall.png|http://b/m/hall.png");
+    EXPECT_EQ(Posted()[0].GetText(304, 256), (m_folder / "picture" / "hall.png").string());
+    // A name from map.xml that leaves the picture folder is never asked for.
+    DorvanClearPostedRequests(m_context->m_dorvan);
+    m_map.OnMapPictureNeeded(3, L"http://a/m/", L"../../evil.png");
+    EXPECT_TRUE(Posted().empty());
+    // The answer frees the map for a later request.
+    tagLogicMsg answer = MakeLogicMsg(DORVAN_MAP_DOWNLOAD_PICTURE);
+    answer.SetInt(MapField::kMapId, 2);
+    m_map.OnMsgArea(answer);
+    m_map.OnMapPictureNeeded(2, L"http://a/m/", L"hall.png");
+    EXPECT_EQ(PostedCodes(), std::vector<int>{DORVAN_MAP_DOWNLOAD_PICTURE});
+}
+
+TEST_F(PictureDlgEventsTest, ArrivingPicturesShowTheMapsThatWaitForThem)
+{
+    m_map.m_PendingMaps = {2, 3};
+    tagLogicMsg answer = MakeLogicMsg(DORVAN_MAP_DOWNLOAD_PICTURE);
+    answer.SetInt(MapField::kMapId, 2);
+    m_map.OnMsgArea(answer);
+    EXPECT_EQ(QuindoCurrentMap(Ctrl()), 2);
+    EXPECT_EQ(m_map.m_PendingMaps, (std::list<int>{3}));
+    // A failed picture forgets the waiting map and shows it without the picture.
+    answer.SetInt(MapField::kMapId, 3);
+    answer.SetInt(MapField::kResult, -1);
+    m_map.OnMsgArea(answer);
+    EXPECT_TRUE(m_map.m_PendingMaps.empty());
+    EXPECT_EQ(QuindoCurrentMap(Ctrl()), 3);
+    EXPECT_FALSE(QuindoPictureShown(Ctrl()));
+    // A pending switch is shown and emptied.
+    m_map.m_PendingSelect = {1};
+    answer.SetInt(MapField::kMapId, 1);
+    answer.SetInt(MapField::kResult, 0);
+    m_map.OnMsgArea(answer);
+    EXPECT_EQ(QuindoCurrentMap(Ctrl()), 1);
+    EXPECT_TRUE(m_map.m_PendingSelect.empty());
+}
+
+class MapDescriptionTest : public PictureDlgEventsTest
+{
+protected:
+    void Deliver(const std::string& text)
+    {
+        void* block = NewMemory(static_cast<int>(text.size() + 1));
+        std::memcpy(block, text.data(), text.size());
+        tagLogicMsg r = MakeLogicMsg(DORVAN_MAP_DOWNLOAD_LIST);
+        r.SetInt(MapField::kLength, static_cast<int>(text.size()));
+        r.SetInt(MapField::kBlock, static_cast<int>(DorvanBlockHandle(block)));
+        const tagDorvanBlockCounts before = DorvanBlockCounts();
+        m_map.OnMsgArea(r);
+        EXPECT_EQ(DorvanBlockCounts().freed, before.freed + 1);
+    }
+
+    std::string Stored()
+    {
+        std::ifstream in(m_folder / "picture" / "map.xml", std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+};
+
+TEST_F(MapDescriptionTest, ANewDescriptionReplacesFileAndTree)
+{
+    const std::string text = R"(<Maps imgRoot="" url1="" url2=""><Map id="8" name="Only" title="t" image="o.png" linkPos="0,0">
+        <Camera id="11" type="1" direction="0" deviceid="D1" pos="1,1" num="1" title="t" deviceclass="c"/></Map></Maps>)";
+    Deliver(text);
+    EXPECT_EQ(Stored(), text);
+    EXPECT_EQ(TreeText(), "Only\n  Gate\n");
+}
+
+TEST_F(MapDescriptionTest, ABrokenDescriptionKeepsTheGoodFileAndTree)
+{
+    const std::string before = TreeText();
+    Deliver("<Maps imgRoot=\"\" url1=\"\" url2=\"\"><Map id=\"1\"");
+    Deliver("<Other/>");
+    EXPECT_EQ(Stored(), kTestMaps);
+    EXPECT_EQ(TreeText(), before);
+    EXPECT_FALSE(std::filesystem::exists(m_folder / "picture" / "map.xml.new"));
+}
+
+} // namespace
