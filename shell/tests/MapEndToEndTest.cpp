@@ -1,0 +1,128 @@
+// The road of the electronic map on a small world: the operator logs in, the
+// map asks the platform for its description and pictures, the map window
+// lists the maps and cameras he may see, and a double-click on a camera icon
+// plays its test card in the map's video pane.
+
+#include "shell/tests/LoginFixture.h"
+
+#include "core/events/EventRouting.h"
+#include "emap/PictureDlg.h"
+#include "organisation/model/OrgDirectoryPart.h"
+#include "organisation/model/OrganizationDirectory.h"
+#include "platform/dorvan/DorvanSetup.h"
+#include "platform/pelmar/PelmarMapPath.h"
+#include "platform/quindo/QuindoTest.h"
+#include "platform/testing/Pump.h"
+#include "platform/testing/WinTest.h"
+#include "shell/AppParts.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using namespace kavo::test;
+
+namespace {
+
+const char* const kMaps = R"(<Maps imgRoot="maps/" url1="http://127.0.0.1/" url2="http://127.0.0.2/">
+  <Map id="1" name="Gate" title="Gate" image="gate.png" linkPos="0,0">
+    <Camera id="11" type="2" direction="0" deviceid="D1" pos="200,200" num="1" title="Gate 1" deviceclass="DVR"/>
+    <Camera id="12" type="1" direction="0" deviceid="D1" pos="600,200" num="2" title="Gate 2" deviceclass="DVR"/>
+    <Map id="2" name="Booth" title="Booth" image="booth.png" linkPos="800,600">
+      <Camera id="13" type="1" direction="0" deviceid="D1" pos="300,300" num="3" title="Gate 3" deviceclass="DVR"/>
+    </Map>
+  </Map>
+</Maps>)";
+
+class MapEndToEnd : public LoginFixture
+{
+protected:
+    tagContextParts ContextParts() override
+    {
+        tagContextParts parts;
+        parts.createDirectory = &CreateOrganizationDirectory;
+        parts.createRouter = [](CCommonData& context) -> std::unique_ptr<IEventRouter> {
+            tagRouterParts router;
+            router.reloadOrganisation = [&context] {
+                COrganizationDirectory* directory = GetOrgDirectory(&context);
+                return directory ? directory->Reload() : -1;
+            };
+            return std::make_unique<CEventRouting>(context, std::move(router));
+        };
+        parts.peerWindows = MakePeerWindows();
+        return parts;
+    }
+
+    void SetUp() override
+    {
+        LoginFixture::SetUp();
+        WriteSkin();
+        DorvanWorld()->SetMapsXml(kMaps);
+        PelmarResetMapPath();
+        m_window = m_context->GetPeerWindows().Create(SLOT_PICTURE, nullptr);
+        ASSERT_NE(m_window, nullptr);
+        m_map = dynamic_cast<CPictureDlg*>(m_window.get());
+        ASSERT_NE(m_map, nullptr);
+    }
+
+    void TearDown() override
+    {
+        m_window.reset();
+        LoginFixture::TearDown();
+    }
+
+    std::vector<tagLogicMsg> Requests(int code) const
+    {
+        std::vector<tagLogicMsg> found;
+        for (const tagLogicMsg& request : DorvanPostedRequests(m_context->m_dorvan))
+            if (request.code == code)
+                found.push_back(request);
+        return found;
+    }
+
+    std::unique_ptr<CWnd> m_window;
+    CPictureDlg* m_map = nullptr;
+};
+
+TEST_F(MapEndToEnd, LoginDownloadsTheMapsAndACameraIconPlaysInThePane)
+{
+    CLoginDlg dlg(m_app);
+    const INT_PTR result = RunDialog(dlg, [&](CLoginDlg& d) {
+        d.GetSkin().m_cbxUser.SetWindowText(L"operator");
+        d.GetSkin().m_editPassword.SetWindowText(L"operator");
+        Click(d.GetSkin().m_btnOk.GetSafeHwnd());
+        Answer();
+    });
+    ASSERT_EQ(result, IDOK);
+    // The login's events, the description's request and answer, the picture's request and answer.
+    for (int round = 0; round < 4; ++round)
+        Answer();
+    ASSERT_EQ(Requests(DORVAN_MAP_DOWNLOAD_LIST).size(), 1u);
+    const std::filesystem::path pictures = m_folder.Path() / "picture";
+    EXPECT_TRUE(std::filesystem::exists(pictures / "map.xml"));
+    ASSERT_EQ(Requests(DORVAN_MAP_DOWNLOAD_PICTURE).size(), 1u);
+    EXPECT_TRUE(std::filesystem::exists(pictures / "gate.png"));
+    // The configuration module was told the icon folder.
+    EXPECT_EQ(PelmarLastMapPath().calls, 1);
+
+    m_map->ShowMap();
+    CMapTreeCtrl& tree = m_map->GetTree();
+    HTREEITEM gate = tree.GetRootItem();
+    ASSERT_TRUE(gate);
+    EXPECT_EQ(tree.GetItemText(gate), L"Gate");
+    const HWND ctrl = m_map->GetMapCtrl().GetSafeHwnd();
+    EXPECT_EQ(QuindoCurrentMap(ctrl), 1);
+    EXPECT_TRUE(QuindoPictureShown(ctrl));
+
+    QuindoActOnIcon(ctrl, "12", "double");
+    Answer();
+    const std::vector<tagLogicMsg> opens = Requests(DORVAN_OPEN_VIDEO);
+    ASSERT_EQ(opens.size(), 1u);
+    EXPECT_EQ(opens[0].GetInt(12), 1);
+    const auto pane = static_cast<int>(m_map->GetVideoPane().InvokeHelper(21, {CMarletArg::I4(0)}).Int());
+    DorvanRenderFrames(m_context->m_dorvan);
+    EXPECT_EQ(DorvanFrameCount(m_context->m_dorvan, pane), 1);
+    PumpEvents();
+}
+
+} // namespace
