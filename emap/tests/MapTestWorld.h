@@ -86,7 +86,9 @@ protected:
     {
         m_world = MakeWorld();
         m_context = CTestContextBuilder().World(m_world).Directory().Build();
-        m_folder = std::filesystem::path(::testing::TempDir()) / "emap_program";
+        m_folder = std::filesystem::path(::testing::TempDir()) /
+                   (std::string("emap_") + ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name() + "_" +
+                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(m_folder);
         std::filesystem::create_directories(m_folder / "picture");
         m_context->m_programFolder = CString((m_folder.wstring() + L"/").c_str());

@@ -68,8 +68,9 @@ TEST_F(PictureDlgEventsTest, DeviceAlarmsFlashTheirIconsUntilTheLastKindEnds)
         EXPECT_EQ(QuindoIconInfo(Ctrl(), "5").flashHandle > 0, s.inputFlashes) << s.type << "/" << s.state;
         if (s.type == 3 && s.state == 1)
             handle = camera.flashHandle;
-        if (s.type == 1 && s.state == 2)
+        if (s.type == 1 && s.state == 2) {
             EXPECT_EQ(camera.flashHandle, handle);
+        }
     }
     EXPECT_TRUE(m_map.m_CameraAlarmBits.empty());
 }

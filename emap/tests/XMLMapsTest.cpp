@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -13,7 +14,10 @@ class XMLMapsTest : public ::testing::Test
 protected:
     int Load(const std::string& body)
     {
-        const std::filesystem::path path = std::filesystem::path(::testing::TempDir()) / "maps_test.xml";
+        // One file per test: ctest runs them side by side.
+        std::string name = std::string("maps_") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(name.begin(), name.end(), '/', '_');
+        const std::filesystem::path path = std::filesystem::path(::testing::TempDir()) / (name + ".xml");
         std::ofstream(path, std::ios::binary) << body;
         return m_maps.LoadFile(path.string().c_str());
     }

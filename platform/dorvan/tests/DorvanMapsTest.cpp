@@ -46,7 +46,7 @@ TEST_F(DorvanMaps, AnswersTheDescriptionInABlockTheClientFrees)
 
 TEST_F(DorvanMaps, DrawsOnlyThePicturesTheDescriptionNames)
 {
-    const std::filesystem::path folder = std::filesystem::path(testing::TempDir()) / "dorvan_maps";
+    const std::filesystem::path folder = std::filesystem::path(testing::TempDir()) / "dorvan_maps_pictures";
     std::filesystem::remove_all(folder);
     std::vector<tagLogicMsg> events = Ask(PictureRequest(1, (folder / "gate.png").string()));
     ASSERT_EQ(events.size(), 1u);

@@ -30,7 +30,8 @@ class QuindoCtrlTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_folder = std::filesystem::path(::testing::TempDir()) / "quindo_test";
+        m_folder = std::filesystem::path(::testing::TempDir()) /
+                   (std::string("quindo_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(m_folder);
         std::filesystem::create_directories(m_folder);
         std::ofstream(m_folder / "map.xml") << R"(<Maps imgRoot="pics/" url1="http://a/" url2="http://b/">
