@@ -27,12 +27,18 @@ std::string StreamParams(const std::string& deviceId, int channel, int window)
     return "DevId=" + deviceId + "\nChl=" + std::to_string(channel) + "\nWnd=" + Hex(window);
 }
 
-// A stream event: result at 4 and again at 8, so both readers find it.
+// The map window opens and closes its pane's video with 2 in the priority
+// field, and the routing hands a stream event to the map only when that 2
+// comes back at offset 4; its state is read at 8.
+constexpr int32_t kMapRequester = 2;
+
+// A stream event: result at 4 and again at 8, so both readers find it; for the
+// map's streams offset 4 echoes the map's requester word instead.
 tagLogicMsg StreamEvent(int code, int32_t result, const std::string& deviceId, int channel, int window,
-                        int32_t mark)
+                        int32_t mark, int32_t requester = 0)
 {
     tagLogicMsg event = MakeLogicMsg(code);
-    event.result = result;
+    event.result = requester == kMapRequester ? kMapRequester : result;
     event.arg1 = result;
     event.arg2 = channel;
     event.arg3 = mark;
@@ -148,7 +154,7 @@ void CDorvan::HandleOpenVideo(const tagLogicMsg& request)
         stream.channelName = simChannel->name;
         m_streams.push_back(stream);
     }
-    QueueEvent(StreamEvent(DORVAN_OPEN_VIDEO, result, deviceId, channel, window, preOpen));
+    QueueEvent(StreamEvent(DORVAN_OPEN_VIDEO, result, deviceId, channel, window, preOpen, priority));
     Log("RealPlay_Start", result, StreamParams(deviceId, channel, window));
 }
 
@@ -167,7 +173,8 @@ void CDorvan::HandleCloseVideo(const tagLogicMsg& request)
     }
     if (m_soundWindow == window)
         m_soundWindow = 0;
-    QueueEvent(StreamEvent(DORVAN_CLOSE_VIDEO, 0, deviceId, channel, window, request.arg3));
+    QueueEvent(StreamEvent(DORVAN_CLOSE_VIDEO, 0, deviceId, channel, window, request.arg3,
+                           request.GetInt(VideoField::kPriority)));
     Log("RealPlay_Stop", 0, StreamParams(deviceId, channel, window));
 }
 
@@ -179,7 +186,7 @@ void CDorvan::CloseStreamsOf(const std::string& deviceId, int stateCode)
             ++it;
             continue;
         }
-        tagLogicMsg event = StreamEvent(DORVAN_STREAM_STATE, 0, deviceId, it->channel, it->window, 0);
+        tagLogicMsg event = StreamEvent(DORVAN_STREAM_STATE, 0, deviceId, it->channel, it->window, 0, it->priority);
         event.arg1 = stateCode;
         QueueEvent(event);
         Log("RealPlay_StreamStop", 0, StreamParams(deviceId, it->channel, it->window));

@@ -170,6 +170,37 @@ TEST_F(DorvanStreams, DeviceGoingOfflineStopsItsStreamsWithState3)
     EXPECT_EQ(DorvanFrameCount(m_dorvan, 5), 0);
 }
 
+// The map opens with 2 as its priority: its stream events bring that 2 back at
+// offset 4 (the routing's test for the map) and the state at 8; a failed open
+// of the map still says so at 8.
+TEST_F(DorvanStreams, TheMapsStreamEventsEchoItsRequesterWordWithTheStateAt8)
+{
+    Login();
+    std::vector<tagLogicMsg> opened = Ask(OpenRequest("D1", 0, 7, 2));
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].result, 2);
+    EXPECT_EQ(opened[0].arg1, 0);
+
+    std::vector<tagLogicMsg> failed = Ask(OpenRequest("NOPE", 0, 8, 2));
+    ASSERT_EQ(failed.size(), 1u);
+    EXPECT_EQ(failed[0].result, 2);
+    EXPECT_NE(failed[0].arg1, 0);
+
+    m_world->SetDeviceOnline("D1", false);
+    DorvanRunPending(m_dorvan);
+    std::vector<tagLogicMsg> lost = Take();
+    ASSERT_FALSE(lost.empty());
+    EXPECT_EQ(lost[0].code, DORVAN_STREAM_STATE);
+    EXPECT_EQ(lost[0].result, 2);
+    EXPECT_EQ(lost[0].arg1, 3);
+
+    tagLogicMsg close = CloseRequest("D1", 0, 7);
+    close.SetInt(VideoField::kPriority, 2);
+    std::vector<tagLogicMsg> closed = Ask(close);
+    ASSERT_EQ(closed.size(), 1u);
+    EXPECT_EQ(closed[0].result, 2);
+}
+
 TEST_F(DorvanStreams, FramesAreDrawnForEachOpenStreamAndSnapshotsWriteThePicture)
 {
     Login();
