@@ -316,3 +316,24 @@
 #define IDC_PTZ_TAB_PRESET              5010
 #define IDC_PTZ_TAB_CRUISE              5011
 #define IDC_PTZ_TAB_AUX                 5012
+
+// Quit box, screen lock and unlock, password change
+#define IDD_QUIT                        145
+#define IDC_QUIT_LOCK                   1058
+#define IDC_QUIT_CHANGE                 1059
+#define IDC_QUIT_QUIT                   1060
+#define IDC_QUIT_CANCEL                 1061
+#define IDC_QUIT_SUPER_ENTER            4946
+#define IDC_QUIT_SUPER_LEAVE            4947
+#define IDD_UNLOCK                      148
+#define IDC_UNLOCK_OK                   1062
+#define IDC_UNLOCK_CANCEL               1063
+#define IDC_UNLOCK_EDIT                 1064
+#define IDC_UNLOCK_QUIT                 146
+#define IDC_UNLOCK_CHANGE_USER          147
+#define IDD_PASSWORD                    149
+#define IDC_PASSWORD_OLD                1076
+#define IDC_PASSWORD_NEW                1077
+#define IDC_PASSWORD_COPY               1078
+#define IDC_PASSWORD_OK                 145
+#define IDC_PASSWORD_CANCEL             146

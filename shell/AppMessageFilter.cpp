@@ -1,6 +1,7 @@
 #include "shell/KavoVideoMonitorApp.h"
 
 #include "shell/MainFrm.h"
+#include "shell/QuitActions.h"
 #include "shell/ScreenLockFilter.h"
 #include "core/events/RoutingMessages.h"
 
@@ -42,6 +43,8 @@ BOOL CKavoVideoMonitorApp::PreTranslateMessage(MSG* pMsg)
         CWnd* unlock = context ? context->GetWindow(SLOT_UNLOCK) : nullptr;
         const LockFilterResult result =
             FilterWhileLocked(*pMsg, unlock ? unlock->GetSafeHwnd() : HWND(), m_bLockFlag2);
+        if (result == LOCK_SWALLOW_OPEN_UNLOCK)
+            RunQuitCommand();
         if (result != LOCK_PASS)
             return TRUE;
     } else if (context && (pMsg->message == WM_LBUTTONDOWN || pMsg->message == WM_RBUTTONDOWN)) {

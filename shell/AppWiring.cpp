@@ -75,7 +75,8 @@ void CKavoVideoMonitorApp::StartLogPump(CCommonData& context)
     board.window = [&context](WindowSlot slot) { return context.GetWindow(slot); };
     board.isScreenLocked = [] { return theApp.m_bScreenLocked != 0; };
     board.lockScreen = [&context] {
-        LockScreenFromBoard(context.GetWindow(SLOT_UNLOCK) != nullptr, theApp.m_bScreenLocked);
+        // The unlock dialog opens on the next click, so the lock can always be lifted.
+        LockScreenFromBoard(true, theApp.m_bScreenLocked);
     };
     board.setClosingAllDialogs = [](bool closing) { theApp.m_bClosingAllDialogs = closing ? 1 : 0; };
     board.owner = m_pMainWnd ? m_pMainWnd->GetSafeHwnd() : HWND();

@@ -1,5 +1,7 @@
 #include "shell/KavoVideoMonitorApp.h"
 
+#include "shell/PasswordDlg.h"
+
 #include "shell/AboutDlg.h"
 #include "shell/BoardControl.h"
 #include "shell/LogPumpWnd.h"

@@ -4,6 +4,8 @@
 #include "shell/CpuMeter.h"
 #include "shell/LocalConfig.h"
 #include "shell/LocalSettings.h"
+#include "shell/QuitDlgBMP.h"
+#include "shell/UnlockRules.h"
 #include "shell/UserRights.h"
 
 #include "core/context/AppQueues.h"
@@ -30,6 +32,7 @@ class CLogPumpWnd;
 class CScrollSkin;
 class CCommonData;
 class CLoginDlg;
+class CPasswordDlg;
 
 // The one application object, theApp: the process-wide settings (local
 // settings and configuration file), the state of the logged-in user, the
@@ -154,6 +157,13 @@ public:
     std::unique_ptr<CBoardCommandPump> m_pBoardPump;
     std::unique_ptr<CLogPumpWnd> m_pLogPump;
     std::unique_ptr<CConfigBackEnd> m_pConfigBackEnd;
+    // Skins of the quit box and the unlock dialog, reused at every opening.
+    CQuitDlgBMP m_QuitDlgBmp;
+    CUnLockDlgBmp m_UnLockDlgBmp;
+    // The wait after wrong unlock entries, kept across openings of the dialog.
+    CUnlockDelay m_UnlockDelay;
+    // The password dialog, created on its first opening.
+    std::unique_ptr<CPasswordDlg> m_pPasswordDlg;
     // The scroll-bar skin handed to the window-skin module.
     std::unique_ptr<CScrollSkin> m_pScrollSkin;
 

@@ -6,8 +6,8 @@
 #include "shell/KavoVideoMonitorApp.h"
 #include "shell/LicensedToDlg.h"
 #include "shell/LoginDlg.h"
+#include "shell/QuitActions.h"
 #include "core/events/RoutingMessages.h"
-#include "liveview/ManageDlg.h"
 
 #include "core/context/CommonData.h"
 #include "core/context/ModulePath.h"
@@ -211,15 +211,9 @@ void CMainFrame::OnLicensedTo()
 
 void CMainFrame::OnClose()
 {
-    // The quit box is the way out; until one exists a close asks for the same orderly exit.
-    CCommonData* context = CCommonData::PeekInstance();
-    if (context && context->GetWindow(SLOT_QUIT))
-        return;
-    // The quit box saves the monitor state on its way out; until it exists this exit does.
-    auto* panel = context ? dynamic_cast<CManageDlg*>(context->GetWindow(SLOT_MANAGE)) : nullptr;
-    if (panel && theApp.m_bLoggedIn)
-        panel->SaveMonitorState();
-    PostMessage(WM_KAVO_EXIT_PROGRAM);
+    // A close of the frame, the panel's quit button and the bar's quit all
+    // come here: the quit box, or the unlock dialog while the screen is locked.
+    RunQuitCommand();
 }
 
 void CMainFrame::OnDestroy()

@@ -63,6 +63,9 @@ void CDorvan::HandleRequest(const tagLogicMsg& request)
     case DORVAN_LOGIN:
         HandleLogin(request);
         return;
+    case DORVAN_MODIFY_PASSWORD:
+        HandleModifyPassword(request);
+        return;
     case DORVAN_OPEN_VIDEO:
         HandleOpenVideo(request);
         return;
@@ -125,6 +128,16 @@ void CDorvan::HandleRequest(const tagLogicMsg& request)
     }
     // Unknown to the platform: logged, answered with nothing.
     Log("Unknown_Request", kDorvanInvalidOperation, "Num=" + std::to_string(request.code));
+}
+
+// Request 408: the configuration module has already changed the password;
+// the answer carries its result (at 8) back. The passwords are not looked at
+// and never logged.
+void CDorvan::HandleModifyPassword(const tagLogicMsg& request)
+{
+    tagLogicMsg answer = MakeLogicMsg(DORVAN_MODIFY_PASSWORD);
+    answer.arg1 = request.arg1;
+    QueueEvent(answer);
 }
 
 // Request 101: port at 8, the local user check at 12, the server address at

@@ -155,6 +155,7 @@ private:
     // Requests (DorvanRequests.cpp, DorvanStreams.cpp, DorvanOps.cpp); m_lock held.
     void HandleRequest(const tagLogicMsg& request);
     void HandleLogin(const tagLogicMsg& request);
+    void HandleModifyPassword(const tagLogicMsg& request);
     void HandleOpenVideo(const tagLogicMsg& request);
     void HandleCloseVideo(const tagLogicMsg& request);
     void HandlePtz(const tagLogicMsg& request);

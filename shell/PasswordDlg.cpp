@@ -1,0 +1,140 @@
+#include "shell/PasswordDlg.h"
+
+#include "shell/KavoVideoMonitorApp.h"
+#include "shell/LoginDlg.h"
+#include "shell/PasswordRules.h"
+
+#include "core/context/CommonData.h"
+#include "core/language/InitLanguage.h"
+#include "platform/dorvan/Dorvan.h"
+#include "platform/pelmar/Pelmar.h"
+#include "platform/win/CodePage.h"
+#include "platform/win/MessageBox.h"
+
+BEGIN_MESSAGE_MAP(CPasswordDlg, CDialog)
+    ON_BN_CLICKED(IDC_PASSWORD_OK, &CPasswordDlg::OnOkButton)
+    ON_BN_CLICKED(IDC_PASSWORD_CANCEL, &CPasswordDlg::OnCancelButton)
+    ON_WM_CLOSE()
+    ON_WM_DESTROY()
+END_MESSAGE_MAP()
+
+BOOL CPasswordDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    if (CCommonData* context = CCommonData::PeekInstance())
+        context->SetWindow(SLOT_PASSWORD, this);
+    CInitLanguage::GetInstance()->TranslateWindow(this);
+    ResetFields();
+    return FALSE;
+}
+
+void CPasswordDlg::OnDestroy()
+{
+    if (CCommonData* context = CCommonData::PeekInstance(); context && context->GetWindow(SLOT_PASSWORD) == this)
+        context->SetWindow(SLOT_PASSWORD, nullptr);
+    CDialog::OnDestroy();
+}
+
+void CPasswordDlg::Open(CWnd* over)
+{
+    if (!GetSafeHwnd() && !Create(IDD, nullptr))
+        return;
+    CRect area;
+    CRect own;
+    GetWindowRect(&own);
+    if (over && over->GetSafeHwnd()) {
+        over->GetWindowRect(&area);
+        SetWindowPos(nullptr, area.left + (area.Width() - own.Width()) / 2,
+                     area.top + (area.Height() - own.Height()) / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    }
+    ShowWindow(SW_SHOW);
+    ResetFields();
+}
+
+bool CPasswordDlg::IsUnlockMode() const
+{
+    return IsUnlockPasswordMode(theApp.m_bAllRights, theApp.m_nUserType);
+}
+
+void CPasswordDlg::EmptyEntries(bool oldToo)
+{
+    if (oldToo)
+        SetDlgItemText(IDC_PASSWORD_OLD, L"");
+    SetDlgItemText(IDC_PASSWORD_NEW, L"");
+    SetDlgItemText(IDC_PASSWORD_COPY, L"");
+    if (CWnd* focus = GetDlgItem(oldToo ? IDC_PASSWORD_OLD : IDC_PASSWORD_NEW))
+        focus->SetFocus();
+}
+
+void CPasswordDlg::ResetFields()
+{
+    EmptyEntries(true);
+    SetWindowText(LangText(IsUnlockMode() ? L"License Password Config" : L"Login Password Config"));
+}
+
+void CPasswordDlg::Prompt(LPCTSTR key)
+{
+    MessageBox(LangText(key), LangText(L"System Prompt"), MB_OK | MB_ICONEXCLAMATION);
+}
+
+void CPasswordDlg::OnOK()
+{
+    tagPasswordEntries entries;
+    GetDlgItemText(IDC_PASSWORD_OLD, entries.oldEntry);
+    GetDlgItemText(IDC_PASSWORD_NEW, entries.newEntry);
+    GetDlgItemText(IDC_PASSWORD_COPY, entries.copyEntry);
+    const bool unlockMode = IsUnlockMode();
+    const CString& current = unlockMode ? theApp.m_strUnlockPassword : theApp.m_strLoginPassword;
+    CString user;
+    if (theApp.m_pLoginDlg)
+        user = theApp.m_pLoginDlg->m_strUserName;
+    const PasswordStep step = CheckPasswordChange(entries, current, unlockMode, user, theApp.m_nUserType);
+    switch (step) {
+    case PASSWORD_OLD_WRONG:
+    case PASSWORD_REFUSED:
+        Prompt(PasswordStepMessage(step));
+        EmptyEntries(true);
+        return;
+    case PASSWORD_NEW_MISMATCH:
+    case PASSWORD_NEW_EMPTY:
+        Prompt(PasswordStepMessage(step));
+        EmptyEntries(false);
+        return;
+    case PASSWORD_SET_UNLOCK:
+        Prompt(PasswordStepMessage(step));
+        theApp.m_strUnlockPassword = entries.newEntry;
+        EmptyEntries(true);
+        ShowWindow(SW_HIDE);
+        return;
+    case PASSWORD_SEND_LOGIN:
+        break;
+    }
+    m_strNewPassword = entries.newEntry;
+    CCommonData* context = CCommonData::PeekInstance();
+    const int handle = context ? context->m_configHandle : 0;
+    const std::string oldText = kavo::ToNarrow(entries.oldEntry.GetString());
+    const std::string newText = kavo::ToNarrow(entries.newEntry.GetString());
+    const int mapped = MapModifyPasswordResult(Kavo_Config_ModifyUserPassword(handle, oldText.c_str(), newText.c_str()));
+    if (IDorvan* dorvan = context ? context->m_dorvan : nullptr) {
+        const tagLogicMsg request = MakeModifyPasswordRequest(mapped, entries.oldEntry, entries.newEntry);
+        dorvan->PostRequest(&request);
+    }
+}
+
+void CPasswordDlg::OnModifyPasswordResult(int result)
+{
+    if (result == 0) {
+        Prompt(L"Modify Password Success!");
+        theApp.m_strLoginPassword = m_strNewPassword;
+        ShowWindow(SW_HIDE);
+    } else {
+        Prompt(L"Modify Password Failed!");
+    }
+    m_strNewPassword.Empty();
+    EmptyEntries(true);
+}
+
+void CPasswordDlg::OnCancel()
+{
+    ShowWindow(SW_HIDE);
+}

@@ -1,0 +1,161 @@
+#include "shell/QuitDlg.h"
+
+#include "shell/KavoVideoMonitorApp.h"
+#include "shell/QuitActions.h"
+#include "shell/QuitRules.h"
+
+#include "core/context/CommonData.h"
+#include "core/language/InitLanguage.h"
+#include "platform/win/Dc.h"
+#include "toolkit/SkinImageCache.h"
+
+#include <array>
+
+namespace {
+
+struct tagInfoButton
+{
+    UINT id;
+    std::array<LPCTSTR, 4> pictures;   // normal, pressed, hover, disabled
+};
+constexpr std::array<tagInfoButton, 2> kInfoButtons = {{
+    {IDC_QUIT_SUPER_ENTER,
+     {L"LoginIn_normal.bmp", L"LoginIn_down.bmp", L"LoginIn_over.bmp", L"LoginIn_disable.bmp"}},
+    {IDC_QUIT_SUPER_LEAVE,
+     {L"LoginOut_normal.bmp", L"LoginOut_down.bmp", L"LoginOut_over.bmp", L"LoginOut_disable.bmp"}},
+}};
+const RECT kInfoButtonRect{34, 64, 63, 94};
+
+} // namespace
+
+BEGIN_MESSAGE_MAP(CQuitDlg, CDialog)
+    ON_WM_PAINT()
+    ON_WM_ERASEBKGND()
+    ON_WM_TIMER()
+    ON_WM_DESTROY()
+    ON_BN_CLICKED(IDC_QUIT_LOCK, &CQuitDlg::OnLock)
+    ON_BN_CLICKED(IDC_QUIT_CHANGE, &CQuitDlg::OnChange)
+    ON_BN_CLICKED(IDC_QUIT_QUIT, &CQuitDlg::OnQuit)
+    ON_BN_CLICKED(IDC_QUIT_CANCEL, &CQuitDlg::OnCancelButton)
+    ON_BN_CLICKED(IDC_QUIT_SUPER_ENTER, &CQuitDlg::OnEnterSuper)
+    ON_BN_CLICKED(IDC_QUIT_SUPER_LEAVE, &CQuitDlg::OnLeaveSuper)
+END_MESSAGE_MAP()
+
+CQuitDlg::CQuitDlg(CWnd* pParent) : CDialog(IDD, pParent) {}
+
+CQuitDlg::~CQuitDlg()
+{
+    DestroyFade();
+}
+
+BOOL CQuitDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    if (CCommonData* context = CCommonData::PeekInstance())
+        context->SetWindow(SLOT_QUIT, this);
+    CInitLanguage::GetInstance()->TranslateWindow(this);
+    theApp.m_QuitDlgBmp.Init(this, L"Interface/quit_config.ini", L"Interface", ProgramFolder(), 0);
+    CreateInfoButton();
+    ModifyStyle(WS_CAPTION, 0);
+    SetWindowPos(&CWnd::wndTopMost, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    CenterWindow();
+    SetTimer(kFadeTimer, kFadeDelayMs);
+    UpdateButtons();
+    return TRUE;
+}
+
+void CQuitDlg::CreateInfoButton()
+{
+    SkinImageCache& cache = SkinImageCache::Instance();
+    CxSkinButton* buttons[2] = {&m_btnEnterSuper, &m_btnLeaveSuper};
+    for (std::size_t i = 0; i < kInfoButtons.size(); ++i) {
+        HBITMAP pictures[4];
+        for (std::size_t k = 0; k < 4; ++k)
+            pictures[k] = cache.Find(kInfoButtons[i].pictures[k]);
+        buttons[i]->Create(L"", WS_CHILD | BS_OWNERDRAW, kInfoButtonRect, this, kInfoButtons[i].id);
+        buttons[i]->SetSkin(pictures[0], pictures[1], pictures[2], pictures[3]);
+    }
+}
+
+void CQuitDlg::UpdateButtons()
+{
+    const tagQuitButtons state = QuitButtonStates(theApp.m_bAllRights, theApp.m_nUserType, theApp.m_Rights);
+    m_btnEnterSuper.ShowWindow(state.showEnterSuper ? SW_SHOW : SW_HIDE);
+    m_btnLeaveSuper.ShowWindow(state.showLeaveSuper ? SW_SHOW : SW_HIDE);
+    m_btnLeaveSuper.EnableWindow(state.enableLeaveSuper ? TRUE : FALSE);
+    if (theApp.m_QuitDlgBmp.m_btnChange.GetSafeHwnd())
+        theApp.m_QuitDlgBmp.m_btnChange.EnableWindow(state.enableChange ? TRUE : FALSE);
+    if (theApp.m_QuitDlgBmp.m_btnQuit.GetSafeHwnd())
+        theApp.m_QuitDlgBmp.m_btnQuit.EnableWindow(state.enableQuit ? TRUE : FALSE);
+}
+
+void CQuitDlg::OnPaint()
+{
+    CPaintDC dc(this);
+    theApp.m_QuitDlgBmp.PaintBackground(&dc);
+}
+
+void CQuitDlg::OnTimer(UINT_PTR nIDEvent)
+{
+    if (nIDEvent != kFadeTimer)
+        return;
+    KillTimer(kFadeTimer);
+    auto fade = std::make_unique<CFadeWnd>();
+    if (fade->StartFade()) {
+        m_pFade = std::move(fade);
+        // The box stays above the grey-out.
+        SetWindowPos(&CWnd::wndTopMost, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    }
+}
+
+void CQuitDlg::DestroyFade()
+{
+    if (m_pFade && m_pFade->GetSafeHwnd())
+        m_pFade->DestroyWindow();
+    m_pFade.reset();
+}
+
+void CQuitDlg::OnDestroy()
+{
+    DestroyFade();
+    if (CCommonData* context = CCommonData::PeekInstance(); context && context->GetWindow(SLOT_QUIT) == this)
+        context->SetWindow(SLOT_QUIT, nullptr);
+    CDialog::OnDestroy();
+}
+
+void CQuitDlg::OnLock()
+{
+    theApp.m_bScreenLocked = 1;
+    DestroyFade();
+    EndDialog(IDOK);
+}
+
+void CQuitDlg::OnChange()
+{
+    ChangeUserAndRestart();
+}
+
+void CQuitDlg::OnQuit()
+{
+    QuitProgram(m_bQuitPending);
+}
+
+void CQuitDlg::OnCancelButton()
+{
+    DestroyFade();
+    EndDialog(IDOK);
+}
+
+void CQuitDlg::OnEnterSuper()
+{
+    m_nAfterClose = QUIT_THEN_ENTER_SUPER;
+    DestroyFade();
+    EndDialog(IDOK);
+}
+
+void CQuitDlg::OnLeaveSuper()
+{
+    m_nAfterClose = QUIT_THEN_LEAVE_SUPER;
+    DestroyFade();
+    EndDialog(IDOK);
+}

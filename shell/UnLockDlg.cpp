@@ -1,0 +1,144 @@
+#include "shell/UnLockDlg.h"
+
+#include "shell/KavoVideoMonitorApp.h"
+#include "shell/QuitActions.h"
+#include "shell/QuitRules.h"
+
+#include "core/context/CommonData.h"
+#include "core/language/InitLanguage.h"
+#include "platform/win/Clock.h"
+#include "platform/win/Dc.h"
+
+namespace {
+
+constexpr COLORREF kBackColour = 0x343434;
+constexpr COLORREF kTextColour = 0xB3B3B3;
+
+} // namespace
+
+BEGIN_MESSAGE_MAP(CUnLockDlg, CDialog)
+    ON_WM_PAINT()
+    ON_WM_ERASEBKGND()
+    ON_WM_CTLCOLOR()
+    ON_WM_DESTROY()
+    ON_BN_CLICKED(IDC_UNLOCK_OK, &CUnLockDlg::OnOK)
+    ON_BN_CLICKED(IDC_UNLOCK_CANCEL, &CUnLockDlg::OnCancel)
+    ON_COMMAND(IDC_UNLOCK_QUIT, &CUnLockDlg::OnQuitProgram)
+    ON_COMMAND(IDC_UNLOCK_CHANGE_USER, &CUnLockDlg::OnChangeUser)
+END_MESSAGE_MAP()
+
+CUnLockDlg::CUnLockDlg(CWnd* pParent) : CDialog(IDD, pParent) {}
+
+BOOL CUnLockDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    m_nMode = theApp.m_nUnlockMode;
+    if (CCommonData* context = CCommonData::PeekInstance())
+        context->SetWindow(SLOT_UNLOCK, this);
+    CInitLanguage::GetInstance()->TranslateWindow(this);
+    theApp.m_UnLockDlgBmp.Init(this, L"Interface/unlock_config.ini", L"Interface", ProgramFolder(), 0);
+    m_edit.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_PASSWORD | ES_AUTOHSCROLL, kEditRect, this,
+                  IDC_UNLOCK_EDIT);
+    ShowMessage(LangText(m_nMode == 1 ? L"TextOutLicense" : L"TextOutPassword"));
+    ModifyStyle(WS_CAPTION, 0);
+    SetWindowPos(&CWnd::wndTopMost, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    CenterWindow();
+    m_edit.SetFocus();
+    return FALSE;
+}
+
+CString CUnLockDlg::GetMessageText() const
+{
+    return theApp.m_UnLockDlgBmp.m_message.GetText();
+}
+
+void CUnLockDlg::ShowMessage(const CString& text)
+{
+    CStaticEx& label = theApp.m_UnLockDlgBmp.m_message;
+    if (!label.GetSafeHwnd())
+        return;
+    label.ShowWindow(SW_HIDE);
+    label.SetText(text);
+    label.ShowWindow(SW_SHOW);
+}
+
+BOOL CUnLockDlg::PreTranslateMessage(MSG* pMsg)
+{
+    if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_ESCAPE)
+        return TRUE;
+    if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_RETURN) {
+        OnOK();
+        return TRUE;
+    }
+    return CDialog::PreTranslateMessage(pMsg);
+}
+
+void CUnLockDlg::OnOK()
+{
+    CString entry;
+    m_edit.GetWindowText(entry);
+    tagUnlockAccount account;
+    account.loginPassword = &theApp.m_strLoginPassword;
+    account.unlockPassword = &theApp.m_strUnlockPassword;
+    account.userType = theApp.m_nUserType;
+    const tagUnlockReply reply = m_check.Check(m_nMode, entry, account, theApp.m_UnlockDelay, GetTickCount());
+    entry.Empty();
+    m_edit.SetWindowText(L"");
+    if (reply.outcome == UNLOCK_CLOSE_OK) {
+        if (m_nMode == 0)
+            theApp.m_bScreenLocked = 0;
+        EndDialog(IDOK);
+        return;
+    }
+    CString message = LangText(reply.messageKey);
+    if (reply.messageKey == CUnlockCheck::kWait) {
+        CString format = message;
+        message.Format(format, reply.waitSeconds);
+    }
+    ShowMessage(message);
+    m_edit.SetFocus();
+}
+
+void CUnLockDlg::OnCancel()
+{
+    m_check.Leave();
+    EndDialog(IDCANCEL);
+}
+
+void CUnLockDlg::OnQuitProgram()
+{
+    if (!MayQuitFromUnlock(theApp.m_bAllRights, theApp.m_Rights, g_nOpenQuestionBoxes))
+        return;
+    if (CWnd* main = theApp.m_pMainWnd; main && main->GetSafeHwnd())
+        main->PostMessage(WM_KAVO_EXIT_PROGRAM);
+}
+
+void CUnLockDlg::OnChangeUser()
+{
+    ChangeUserAndRestart();
+}
+
+void CUnLockDlg::OnPaint()
+{
+    CPaintDC dc(this);
+    CRect client;
+    GetClientRect(&client);
+    dc.FillSolidRect(&client, kBackColour);
+    theApp.m_UnLockDlgBmp.PaintBackground(&dc);
+}
+
+HBRUSH CUnLockDlg::OnCtlColor(CDC* pDC, CWnd*, UINT)
+{
+    pDC->SetBkColor(kBackColour);
+    pDC->SetTextColor(kTextColour);
+    if (!m_brush.GetSafeHandle())
+        m_brush.CreateSolidBrush(kBackColour);
+    return static_cast<HBRUSH>(m_brush);
+}
+
+void CUnLockDlg::OnDestroy()
+{
+    if (CCommonData* context = CCommonData::PeekInstance(); context && context->GetWindow(SLOT_UNLOCK) == this)
+        context->SetWindow(SLOT_UNLOCK, nullptr);
+    CDialog::OnDestroy();
+}

@@ -1,0 +1,88 @@
+#include "shell/PasswordRules.h"
+
+#include "platform/dorvan/LogicCodes.h"
+#include "platform/testing/CaseName.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <ostream>
+
+namespace {
+
+struct MapCase
+{
+    int result;
+    uint32_t expected;
+};
+
+void PrintTo(const MapCase& c, std::ostream* os)
+{
+    *os << "Result" << (c.result < 0 ? "Minus" : "") << (c.result < 0 ? -c.result : c.result);
+}
+
+const MapCase kMapCases[] = {
+    {0, 0}, {-9, 0x81000014u}, {-5, 0x81000004u}, {-6, 0x81000004u}, {-1, static_cast<uint32_t>(-1)}, {3, 3},
+};
+
+class ModifyPasswordRequest : public testing::TestWithParam<MapCase>
+{
+};
+
+TEST_P(ModifyPasswordRequest, CarriesTheMappedResultAndBothPasswords)
+{
+    const MapCase& c = GetParam();
+    const tagLogicMsg request = MakeModifyPasswordRequest(MapModifyPasswordResult(c.result), L"old", L"new");
+    EXPECT_EQ(request.code, DORVAN_MODIFY_PASSWORD);
+    EXPECT_EQ(static_cast<uint32_t>(request.arg1), c.expected);
+    EXPECT_EQ(request.GetText(PasswordField::kOld, PasswordField::kOldWidth), "old");
+    EXPECT_EQ(request.GetText(PasswordField::kNew, PasswordField::kNewWidth), "new");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ModifyPasswordRequest, testing::ValuesIn(kMapCases), kavo::test::PrintedName());
+
+struct CheckCase
+{
+    const char* name;
+    tagPasswordEntries entries;
+    bool unlockMode;
+    const wchar_t* user;
+    int userType;
+    PasswordStep expected;
+};
+
+void PrintTo(const CheckCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const CheckCase kCheckCases[] = {
+    {"OldWrong", {L"x", L"n", L"n"}, false, L"operator", 1, PASSWORD_OLD_WRONG},
+    {"NewEntriesDiffer", {L"cur", L"n", L"m"}, false, L"operator", 1, PASSWORD_NEW_MISMATCH},
+    {"EmptyLoginPasswordAccepted", {L"cur", L"", L""}, false, L"operator", 1, PASSWORD_SEND_LOGIN},
+    {"EmptyUnlockPasswordRefused", {L"cur", L"", L""}, true, L"operator", 1, PASSWORD_NEW_EMPTY},
+    {"UnlockChangedAtOnce", {L"cur", L"n", L"n"}, true, L"operator", 1, PASSWORD_SET_UNLOCK},
+    {"AdministratorNamedOtherwiseSends", {L"cur", L"n", L"n"}, false, L"admin", 0, PASSWORD_SEND_LOGIN},
+    {"SystemIdentityRefused", {L"cur", L"n", L"n"}, false, L"system", 0, PASSWORD_REFUSED},
+};
+
+class PasswordCheck : public testing::TestWithParam<CheckCase>
+{
+};
+
+TEST_P(PasswordCheck, StopsAtTheFirstFailedCheck)
+{
+    const CheckCase& c = GetParam();
+    EXPECT_EQ(CheckPasswordChange(c.entries, L"cur", c.unlockMode, c.user, c.userType), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PasswordCheck, testing::ValuesIn(kCheckCases), kavo::test::PrintedName());
+
+TEST(PasswordMode, UnlockPasswordOnlyForAllRightsUsersOfType1)
+{
+    EXPECT_TRUE(IsUnlockPasswordMode(1, 1));
+    EXPECT_FALSE(IsUnlockPasswordMode(1, 0));
+    EXPECT_FALSE(IsUnlockPasswordMode(0, 1));
+}
+
+} // namespace
