@@ -31,6 +31,8 @@ void RunQuitOrUnlock();
 
 CString ProgramFolder()
 {
+    if (CCommonData* context = CCommonData::PeekInstance())
+        return context->m_programFolder;
     return GetModulePathInfo(HINSTANCE()).folder;
 }
 
