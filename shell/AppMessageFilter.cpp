@@ -3,6 +3,7 @@
 #include "shell/MainFrm.h"
 #include "shell/QuitActions.h"
 #include "shell/ScreenLockFilter.h"
+#include "shell/ShellSession.h"
 #include "core/events/RoutingMessages.h"
 
 #include "core/context/CommonData.h"
@@ -44,7 +45,7 @@ BOOL CKavoVideoMonitorApp::PreTranslateMessage(MSG* pMsg)
         const LockFilterResult result =
             FilterWhileLocked(*pMsg, unlock ? unlock->GetSafeHwnd() : HWND(), m_bLockFlag2);
         if (result == LOCK_SWALLOW_OPEN_UNLOCK)
-            RunQuitCommand();
+            RunQuitCommand(AppShellSession());
         if (result != LOCK_PASS)
             return TRUE;
     } else if (context && (pMsg->message == WM_LBUTTONDOWN || pMsg->message == WM_RBUTTONDOWN)) {

@@ -4,7 +4,6 @@
 #include "shell/CpuMeter.h"
 #include "shell/LocalConfig.h"
 #include "shell/LocalSettings.h"
-#include "shell/QuitDlgBMP.h"
 #include "shell/UnlockRules.h"
 #include "shell/UserRights.h"
 
@@ -157,9 +156,6 @@ public:
     std::unique_ptr<CBoardCommandPump> m_pBoardPump;
     std::unique_ptr<CLogPumpWnd> m_pLogPump;
     std::unique_ptr<CConfigBackEnd> m_pConfigBackEnd;
-    // Skins of the quit box and the unlock dialog, reused at every opening.
-    CQuitDlgBMP m_QuitDlgBmp;
-    CUnLockDlgBmp m_UnLockDlgBmp;
     // The wait after wrong unlock entries, kept across openings of the dialog.
     CUnlockDelay m_UnlockDelay;
     // The password dialog, created on its first opening.

@@ -7,6 +7,7 @@
 #include "shell/LicensedToDlg.h"
 #include "shell/LoginDlg.h"
 #include "shell/QuitActions.h"
+#include "shell/ShellSession.h"
 #include "core/events/RoutingMessages.h"
 
 #include "core/context/CommonData.h"
@@ -213,7 +214,7 @@ void CMainFrame::OnClose()
 {
     // A close of the frame, the panel's quit button and the bar's quit all
     // come here: the quit box, or the unlock dialog while the screen is locked.
-    RunQuitCommand();
+    RunQuitCommand(AppShellSession());
 }
 
 void CMainFrame::OnDestroy()

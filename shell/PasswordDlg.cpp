@@ -1,8 +1,7 @@
 #include "shell/PasswordDlg.h"
 
-#include "shell/KavoVideoMonitorApp.h"
-#include "shell/LoginDlg.h"
 #include "shell/PasswordRules.h"
+#include "shell/ShellSession.h"
 
 #include "core/context/CommonData.h"
 #include "core/language/InitLanguage.h"
@@ -53,7 +52,7 @@ void CPasswordDlg::Open(CWnd* over)
 
 bool CPasswordDlg::IsUnlockMode() const
 {
-    return IsUnlockPasswordMode(theApp.m_bAllRights, theApp.m_nUserType);
+    return IsUnlockPasswordMode(m_session.AllRights(), m_session.UserType());
 }
 
 void CPasswordDlg::EmptyEntries(bool oldToo)
@@ -84,11 +83,9 @@ void CPasswordDlg::OnOK()
     GetDlgItemText(IDC_PASSWORD_NEW, entries.newEntry);
     GetDlgItemText(IDC_PASSWORD_COPY, entries.copyEntry);
     const bool unlockMode = IsUnlockMode();
-    const CString& current = unlockMode ? theApp.m_strUnlockPassword : theApp.m_strLoginPassword;
-    CString user;
-    if (theApp.m_pLoginDlg)
-        user = theApp.m_pLoginDlg->m_strUserName;
-    const PasswordStep step = CheckPasswordChange(entries, current, unlockMode, user, theApp.m_nUserType);
+    const CString& current = unlockMode ? m_session.UnlockPassword() : m_session.LoginPassword();
+    const PasswordStep step =
+        CheckPasswordChange(entries, current, unlockMode, m_session.UserName(), m_session.UserType());
     switch (step) {
     case PASSWORD_OLD_WRONG:
     case PASSWORD_REFUSED:
@@ -102,7 +99,7 @@ void CPasswordDlg::OnOK()
         return;
     case PASSWORD_SET_UNLOCK:
         Prompt(PasswordStepMessage(step));
-        theApp.m_strUnlockPassword = entries.newEntry;
+        m_session.UnlockPassword() = entries.newEntry;
         EmptyEntries(true);
         ShowWindow(SW_HIDE);
         return;
@@ -125,7 +122,7 @@ void CPasswordDlg::OnModifyPasswordResult(int result)
 {
     if (result == 0) {
         Prompt(L"Modify Password Success!");
-        theApp.m_strLoginPassword = m_strNewPassword;
+        m_session.LoginPassword() = m_strNewPassword;
         ShowWindow(SW_HIDE);
     } else {
         Prompt(L"Modify Password Failed!");

@@ -9,12 +9,14 @@
 // configuration module, then request 408 whose answer decides), or while
 // the all-rights flag is set for a user of type 1 the unlock password.
 // Modeless, created on first use, then shown and hidden.
+class IShellSession;
+
 class CPasswordDlg : public CDialog, public IPasswordDlgRouting
 {
 public:
     enum { IDD = IDD_PASSWORD };
 
-    CPasswordDlg() : CDialog(IDD, nullptr) {}
+    explicit CPasswordDlg(IShellSession& session) : CDialog(IDD, nullptr), m_session(session) {}
 
     // Empties the three entries, focuses the old one and sets the caption by mode.
     void ResetFields();
@@ -39,5 +41,6 @@ private:
     void Prompt(LPCTSTR key);
     void EmptyEntries(bool oldToo);
 
+    IShellSession& m_session;
     CString m_strNewPassword;
 };

@@ -1,97 +1,78 @@
 #include "shell/QuitActions.h"
 
-#include "shell/KavoVideoMonitorApp.h"
 #include "shell/QuitDlg.h"
+#include "shell/ShellSession.h"
 #include "shell/UnLockDlg.h"
 #include "core/events/RoutingMessages.h"
 #include "core/roles/LoginTargets.h"
 
 #include "core/context/CommonData.h"
 #include "platform/win/Profile.h"
-#include "core/context/ModulePath.h"
 
 int g_nOpenQuestionBoxes = 0;
 
 namespace {
 
-CWnd* MainWindow()
+void WriteAutoLogin(IShellSession& session, LPCTSTR value)
 {
-    return theApp.m_pMainWnd;
+    const CString ini = session.ConfigIni();
+    if (!ini.IsEmpty())
+        WritePrivateProfileStringW(L"Login_Info", L"AutoLogin", value, ini);
 }
 
-void WriteAutoLogin(LPCTSTR value)
+void RunQuitOrUnlock(IShellSession& session)
 {
-    if (!theApp.m_strConfigIni.IsEmpty())
-        WritePrivateProfileStringW(L"Login_Info", L"AutoLogin", value, theApp.m_strConfigIni);
+    if (session.ScreenLocked()) {
+        session.LockFlag2() = 1;
+        CUnLockDlg unlock(session, session.MainWindow());
+        unlock.DoModal();
+        session.LockFlag2() = 0;
+        return;
+    }
+    CQuitDlg quit(session, session.MainWindow());
+    quit.DoModal();
+    if (quit.GetAfterClose() == CQuitDlg::QUIT_THEN_ENTER_SUPER)
+        EnterSuperUserMode(session);
+    else if (quit.GetAfterClose() == CQuitDlg::QUIT_THEN_LEAVE_SUPER)
+        LeaveSuperUserMode(session);
 }
-
-void RunQuitOrUnlock();
 
 } // namespace
 
-CString ProgramFolder()
-{
-    if (CCommonData* context = CCommonData::PeekInstance())
-        return context->m_programFolder;
-    return GetModulePathInfo(HINSTANCE()).folder;
-}
-
-bool ChangeUserAndRestart()
+bool ChangeUserAndRestart(IShellSession& session)
 {
     if (g_nOpenQuestionBoxes != 0)
         return false;
-    theApp.SaveStateAndFreeImages();
-    WriteAutoLogin(L"0");
-    theApp.m_bRestartAfterExit = 1;
-    if (CWnd* main = MainWindow(); main && main->GetSafeHwnd())
+    session.PreExit();
+    WriteAutoLogin(session, L"0");
+    session.RestartAfterExit() = 1;
+    if (CWnd* main = session.MainWindow(); main && main->GetSafeHwnd())
         main->SendMessage(WM_KAVO_EXIT_PROGRAM);
     return true;
 }
 
-bool QuitProgram(bool& pending)
+bool QuitProgram(IShellSession& session, bool& pending)
 {
     if (g_nOpenQuestionBoxes != 0 || pending)
         return false;
-    theApp.SaveStateAndFreeImages();
-    WriteAutoLogin(L"1");
-    if (CWnd* main = MainWindow(); main && main->GetSafeHwnd())
+    session.PreExit();
+    WriteAutoLogin(session, L"1");
+    if (CWnd* main = session.MainWindow(); main && main->GetSafeHwnd())
         main->PostMessage(WM_KAVO_EXIT_PROGRAM);
     pending = true;
     return true;
 }
 
-void RunQuitCommand()
+void RunQuitCommand(IShellSession& session)
 {
-    // One quit box or unlock dialog at a time: clicks and closes that arrive
-    // while one is open are not stacked on it.
+    // Clicks and closes that arrive while a box is open are not stacked on it.
     static bool open = false;
     if (open)
         return;
     open = true;
-    RunQuitOrUnlock();
+    RunQuitOrUnlock(session);
     open = false;
 }
-
-namespace {
-
-void RunQuitOrUnlock()
-{
-    if (theApp.m_bScreenLocked) {
-        theApp.m_bLockFlag2 = 1;
-        CUnLockDlg unlock(MainWindow());
-        unlock.DoModal();
-        theApp.m_bLockFlag2 = 0;
-        return;
-    }
-    CQuitDlg quit(MainWindow());
-    quit.DoModal();
-    if (quit.GetAfterClose() == CQuitDlg::QUIT_THEN_ENTER_SUPER)
-        EnterSuperUserMode();
-    else if (quit.GetAfterClose() == CQuitDlg::QUIT_THEN_LEAVE_SUPER)
-        LeaveSuperUserMode();
-}
-
-} // namespace
 
 void ApplyUserRightsToBar()
 {
@@ -100,22 +81,22 @@ void ApplyUserRightsToBar()
             bottom->ApplyUserRights();
 }
 
-int EnterSuperUserMode()
+int EnterSuperUserMode(IShellSession& session)
 {
-    if (theApp.m_bAllRights)
-        return theApp.m_bAllRights;
-    theApp.m_nUnlockMode = 1;
-    CUnLockDlg unlock(MainWindow());
+    if (session.AllRights())
+        return session.AllRights();
+    session.UnlockMode() = 1;
+    CUnLockDlg unlock(session, session.MainWindow());
     if (unlock.DoModal() == IDOK) {
-        theApp.m_bAllRights = 1;
+        session.AllRights() = 1;
         ApplyUserRightsToBar();
     }
-    theApp.m_nUnlockMode = 0;
-    return theApp.m_bAllRights;
+    session.UnlockMode() = 0;
+    return session.AllRights();
 }
 
-void LeaveSuperUserMode()
+void LeaveSuperUserMode(IShellSession& session)
 {
-    theApp.m_bAllRights = 0;
+    session.AllRights() = 0;
     ApplyUserRightsToBar();
 }

@@ -1,8 +1,10 @@
 #include "shell/QuitDlg.h"
 
-#include "shell/KavoVideoMonitorApp.h"
+#include "shell/QuitDlgBMP.h"
 #include "shell/QuitActions.h"
+#include "shell/QuitDlgBMP.h"
 #include "shell/QuitRules.h"
+#include "shell/ShellSession.h"
 
 #include "core/context/CommonData.h"
 #include "core/language/InitLanguage.h"
@@ -41,7 +43,7 @@ BEGIN_MESSAGE_MAP(CQuitDlg, CDialog)
     ON_BN_CLICKED(IDC_QUIT_SUPER_LEAVE, &CQuitDlg::OnLeaveSuper)
 END_MESSAGE_MAP()
 
-CQuitDlg::CQuitDlg(CWnd* pParent) : CDialog(IDD, pParent) {}
+CQuitDlg::CQuitDlg(IShellSession& session, CWnd* pParent) : CDialog(IDD, pParent), m_session(session) {}
 
 CQuitDlg::~CQuitDlg()
 {
@@ -54,7 +56,7 @@ BOOL CQuitDlg::OnInitDialog()
     if (CCommonData* context = CCommonData::PeekInstance())
         context->SetWindow(SLOT_QUIT, this);
     CInitLanguage::GetInstance()->TranslateWindow(this);
-    theApp.m_QuitDlgBmp.Init(this, L"Interface/quit_config.ini", L"Interface", ProgramFolder(), 0);
+    m_session.QuitSkin().Init(this, L"Interface/quit_config.ini", L"Interface", m_session.ProgramFolder(), 0);
     CreateInfoButton();
     ModifyStyle(WS_CAPTION, 0);
     SetWindowPos(&CWnd::wndTopMost, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
@@ -79,20 +81,20 @@ void CQuitDlg::CreateInfoButton()
 
 void CQuitDlg::UpdateButtons()
 {
-    const tagQuitButtons state = QuitButtonStates(theApp.m_bAllRights, theApp.m_nUserType, theApp.m_Rights);
+    const tagQuitButtons state = QuitButtonStates(m_session.AllRights(), m_session.UserType(), m_session.Rights());
     m_btnEnterSuper.ShowWindow(state.showEnterSuper ? SW_SHOW : SW_HIDE);
     m_btnLeaveSuper.ShowWindow(state.showLeaveSuper ? SW_SHOW : SW_HIDE);
     m_btnLeaveSuper.EnableWindow(state.enableLeaveSuper ? TRUE : FALSE);
-    if (theApp.m_QuitDlgBmp.m_btnChange.GetSafeHwnd())
-        theApp.m_QuitDlgBmp.m_btnChange.EnableWindow(state.enableChange ? TRUE : FALSE);
-    if (theApp.m_QuitDlgBmp.m_btnQuit.GetSafeHwnd())
-        theApp.m_QuitDlgBmp.m_btnQuit.EnableWindow(state.enableQuit ? TRUE : FALSE);
+    if (m_session.QuitSkin().m_btnChange.GetSafeHwnd())
+        m_session.QuitSkin().m_btnChange.EnableWindow(state.enableChange ? TRUE : FALSE);
+    if (m_session.QuitSkin().m_btnQuit.GetSafeHwnd())
+        m_session.QuitSkin().m_btnQuit.EnableWindow(state.enableQuit ? TRUE : FALSE);
 }
 
 void CQuitDlg::OnPaint()
 {
     CPaintDC dc(this);
-    theApp.m_QuitDlgBmp.PaintBackground(&dc);
+    m_session.QuitSkin().PaintBackground(&dc);
 }
 
 void CQuitDlg::OnTimer(UINT_PTR nIDEvent)
@@ -125,19 +127,19 @@ void CQuitDlg::OnDestroy()
 
 void CQuitDlg::OnLock()
 {
-    theApp.m_bScreenLocked = 1;
+    m_session.ScreenLocked() = 1;
     DestroyFade();
     EndDialog(IDOK);
 }
 
 void CQuitDlg::OnChange()
 {
-    ChangeUserAndRestart();
+    ChangeUserAndRestart(m_session);
 }
 
 void CQuitDlg::OnQuit()
 {
-    QuitProgram(m_bQuitPending);
+    QuitProgram(m_session, m_bQuitPending);
 }
 
 void CQuitDlg::OnCancelButton()

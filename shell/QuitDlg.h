@@ -11,6 +11,8 @@
 // The quit box: lock the screen, change user, quit, cancel, and enter or
 // leave the all-rights state. Modal, top-most, built for each use; one
 // second after it opens the screen behind it greys out.
+class IShellSession;
+
 class CQuitDlg : public CDialog
 {
 public:
@@ -18,7 +20,7 @@ public:
     static constexpr UINT_PTR kFadeTimer = 1;
     static constexpr UINT kFadeDelayMs = 1000;
 
-    explicit CQuitDlg(CWnd* pParent = nullptr);
+    explicit CQuitDlg(IShellSession& session, CWnd* pParent = nullptr);
     ~CQuitDlg() override;
 
     // Visibility and enabling of the buttons from the rights state.
@@ -59,6 +61,7 @@ private:
     void CreateInfoButton();
     void DestroyFade();
 
+    IShellSession& m_session;
     CxSkinButton m_btnEnterSuper;
     CxSkinButton m_btnLeaveSuper;
     std::unique_ptr<CFadeWnd> m_pFade;

@@ -1,8 +1,11 @@
 #include "shell/UnLockDlg.h"
 
-#include "shell/KavoVideoMonitorApp.h"
+#include "shell/QuitDlgBMP.h"
 #include "shell/QuitActions.h"
+#include "shell/QuitDlgBMP.h"
 #include "shell/QuitRules.h"
+#include "shell/ShellSession.h"
+#include "core/events/RoutingMessages.h"
 
 #include "core/context/CommonData.h"
 #include "core/language/InitLanguage.h"
@@ -27,16 +30,16 @@ BEGIN_MESSAGE_MAP(CUnLockDlg, CDialog)
     ON_COMMAND(IDC_UNLOCK_CHANGE_USER, &CUnLockDlg::OnChangeUser)
 END_MESSAGE_MAP()
 
-CUnLockDlg::CUnLockDlg(CWnd* pParent) : CDialog(IDD, pParent) {}
+CUnLockDlg::CUnLockDlg(IShellSession& session, CWnd* pParent) : CDialog(IDD, pParent), m_session(session) {}
 
 BOOL CUnLockDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    m_nMode = theApp.m_nUnlockMode;
+    m_nMode = m_session.UnlockMode();
     if (CCommonData* context = CCommonData::PeekInstance())
         context->SetWindow(SLOT_UNLOCK, this);
     CInitLanguage::GetInstance()->TranslateWindow(this);
-    theApp.m_UnLockDlgBmp.Init(this, L"Interface/unlock_config.ini", L"Interface", ProgramFolder(), 0);
+    m_session.UnlockSkin().Init(this, L"Interface/unlock_config.ini", L"Interface", m_session.ProgramFolder(), 0);
     m_edit.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_PASSWORD | ES_AUTOHSCROLL, kEditRect, this,
                   IDC_UNLOCK_EDIT);
     ShowMessage(LangText(m_nMode == 1 ? L"TextOutLicense" : L"TextOutPassword"));
@@ -49,12 +52,12 @@ BOOL CUnLockDlg::OnInitDialog()
 
 CString CUnLockDlg::GetMessageText() const
 {
-    return theApp.m_UnLockDlgBmp.m_message.GetText();
+    return m_session.UnlockSkin().m_message.GetText();
 }
 
 void CUnLockDlg::ShowMessage(const CString& text)
 {
-    CStaticEx& label = theApp.m_UnLockDlgBmp.m_message;
+    CStaticEx& label = m_session.UnlockSkin().m_message;
     if (!label.GetSafeHwnd())
         return;
     label.ShowWindow(SW_HIDE);
@@ -78,15 +81,15 @@ void CUnLockDlg::OnOK()
     CString entry;
     m_edit.GetWindowText(entry);
     tagUnlockAccount account;
-    account.loginPassword = &theApp.m_strLoginPassword;
-    account.unlockPassword = &theApp.m_strUnlockPassword;
-    account.userType = theApp.m_nUserType;
-    const tagUnlockReply reply = m_check.Check(m_nMode, entry, account, theApp.m_UnlockDelay, GetTickCount());
+    account.loginPassword = &m_session.LoginPassword();
+    account.unlockPassword = &m_session.UnlockPassword();
+    account.userType = m_session.UserType();
+    const tagUnlockReply reply = m_check.Check(m_nMode, entry, account, m_session.UnlockDelay(), GetTickCount());
     entry.Empty();
     m_edit.SetWindowText(L"");
     if (reply.outcome == UNLOCK_CLOSE_OK) {
         if (m_nMode == 0)
-            theApp.m_bScreenLocked = 0;
+            m_session.ScreenLocked() = 0;
         EndDialog(IDOK);
         return;
     }
@@ -107,15 +110,15 @@ void CUnLockDlg::OnCancel()
 
 void CUnLockDlg::OnQuitProgram()
 {
-    if (!MayQuitFromUnlock(theApp.m_bAllRights, theApp.m_Rights, g_nOpenQuestionBoxes))
+    if (!MayQuitFromUnlock(m_session.AllRights(), m_session.Rights(), g_nOpenQuestionBoxes))
         return;
-    if (CWnd* main = theApp.m_pMainWnd; main && main->GetSafeHwnd())
+    if (CWnd* main = m_session.MainWindow(); main && main->GetSafeHwnd())
         main->PostMessage(WM_KAVO_EXIT_PROGRAM);
 }
 
 void CUnLockDlg::OnChangeUser()
 {
-    ChangeUserAndRestart();
+    ChangeUserAndRestart(m_session);
 }
 
 void CUnLockDlg::OnPaint()
@@ -124,7 +127,7 @@ void CUnLockDlg::OnPaint()
     CRect client;
     GetClientRect(&client);
     dc.FillSolidRect(&client, kBackColour);
-    theApp.m_UnLockDlgBmp.PaintBackground(&dc);
+    m_session.UnlockSkin().PaintBackground(&dc);
 }
 
 HBRUSH CUnLockDlg::OnCtlColor(CDC* pDC, CWnd*, UINT)

@@ -11,13 +11,15 @@
 // lock) or the unlock password (mode 1, lets the caller grant all rights;
 // with none set yet it takes a new one twice). The mode is the application's
 // m_nUnlockMode when the dialog opens. Modal, top-most, built for each use.
+class IShellSession;
+
 class CUnLockDlg : public CDialog
 {
 public:
     enum { IDD = IDD_UNLOCK };
     static constexpr RECT kEditRect{56, 39, 188, 59};
 
-    explicit CUnLockDlg(CWnd* pParent = nullptr);
+    explicit CUnLockDlg(IShellSession& session, CWnd* pParent = nullptr);
 
     CEdit& PasswordEdit() { return m_edit; }
     // The message line's text as shown.
@@ -40,6 +42,7 @@ protected:
 private:
     void ShowMessage(const CString& text);
 
+    IShellSession& m_session;
     int m_nMode = 0;
     CEdit m_edit;
     CUnlockCheck m_check;

@@ -4,14 +4,20 @@
 // and lifts the lock with the right one; Quit and Change end the program
 // once, with "AutoLogin" written as the next start needs it.
 
-#include "shell/tests/LoginFixture.h"
-
-#include "shell/KavoVideoMonitorApp.h"
 #include "shell/QuitActions.h"
 #include "shell/QuitDlg.h"
+#include "shell/QuitDlgBMP.h"
 #include "shell/QuitRules.h"
+#include "shell/ScreenLockFilter.h"
+#include "shell/ShellSession.h"
 #include "shell/UnLockDlg.h"
+#include "shell/tests/TempFolder.h"
 #include "core/events/RoutingMessages.h"
+
+#include "core/context/CommonData.h"
+#include "platform/dorvan/DorvanSetup.h"
+#include "platform/win/Wnd.h"
+#include "testsupport/TestContext.h"
 
 #include "platform/testing/Pump.h"
 #include "platform/testing/WinTest.h"
@@ -23,7 +29,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
+#include <functional>
 
 using namespace kavo::test;
 
@@ -34,24 +42,102 @@ class CExitCounter : public CWnd
 {
 public:
     int exits = 0;
+    // The pre-exit steps already run when the first exit message came.
+    const int* preExits = nullptr;
+    int preExitsAtExit = -1;
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
         if (message == WM_KAVO_EXIT_PROGRAM) {
-            ++exits;
+            if (exits++ == 0 && preExits)
+                preExitsAtExit = *preExits;
             return 0;
         }
         return CWnd::WindowProc(message, wParam, lParam);
     }
 };
 
-class QuitUnlock : public LoginFixture
+// Runs scripts, in order, inside the modal loops of the dialogs.
+class CModalScript : public CWnd
+{
+public:
+    static constexpr UINT kRunMessage = WM_APP + 18;
+
+    CModalScript() { CreateEx(0, AfxRegisterWndClass(0), L"quit script", WS_POPUP, CRect(0, 0, 1, 1), nullptr, 0); }
+    ~CModalScript() override { DestroyWindow(); }
+
+    void RunNext(std::function<void()> script)
+    {
+        m_scripts.push_back(std::move(script));
+        PostMessage(kRunMessage);
+    }
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == kRunMessage && !m_scripts.empty()) {
+            auto script = std::move(m_scripts.front());
+            m_scripts.pop_front();
+            script();
+            return 0;
+        }
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+
+private:
+    std::deque<std::function<void()>> m_scripts;
+};
+
+// The session of a test: plain members, and the pre-exit steps counted.
+class CTestSession : public IShellSession
+{
+public:
+    int& ScreenLocked() override { return screenLocked; }
+    int& LockFlag2() override { return lockFlag2; }
+    int& AllRights() override { return allRights; }
+    int UserType() const override { return userType; }
+    int& UnlockMode() override { return unlockMode; }
+    const tagUserRights& Rights() const override { return rights; }
+    CString& LoginPassword() override { return loginPassword; }
+    CString& UnlockPassword() override { return unlockPassword; }
+    CString UserName() const override { return L"operator"; }
+    BYTE& RestartAfterExit() override { return restart; }
+    CUnlockDelay& UnlockDelay() override { return delay; }
+    CWnd* MainWindow() const override { return main; }
+    CString ConfigIni() const override { return ini; }
+    CString ProgramFolder() const override { return folder; }
+    void PreExit() override { ++preExits; }
+    CQuitDlgBMP& QuitSkin() override { return quitSkin; }
+    CUnLockDlgBmp& UnlockSkin() override { return unlockSkin; }
+
+    int screenLocked = 0;
+    int lockFlag2 = 0;
+    int allRights = 0;
+    int userType = 1;
+    int unlockMode = 0;
+    tagUserRights rights{};
+    CString loginPassword = L"operator";
+    CString unlockPassword;
+    BYTE restart = 0;
+    CUnlockDelay delay;
+    CWnd* main = nullptr;
+    CString ini;
+    CString folder;
+    int preExits = 0;
+    CQuitDlgBMP quitSkin;
+    CUnLockDlgBmp unlockSkin;
+};
+
+class QuitUnlock : public testing::Test
 {
 protected:
     void SetUp() override
     {
-        LoginFixture::SetUp();
+        UseSteppedDorvan();
+        m_context = CCommonData::GetInstance();
+        m_context->m_programFolder = m_folder.Folder();
+        m_ini = m_folder.Folder() + L"KSoft_Config.ini";
         const std::filesystem::path bin(std::getenv("KAVO_BIN_DIR"));
         std::filesystem::copy(bin / "Interface", m_folder.Path() / "Interface",
                               std::filesystem::copy_options::recursive);
@@ -62,33 +148,23 @@ protected:
         }
         ASSERT_TRUE(m_main.CreateEx(0, AfxRegisterWndClass(0), L"main", WS_POPUP | WS_VISIBLE,
                                     CRect(0, 0, 800, 600), nullptr, 0));
-        m_savedMain = theApp.m_pMainWnd;
-        theApp.m_pMainWnd = &m_main;
-        theApp.m_strConfigIni = m_ini;
+        m_session.main = &m_main;
+        m_main.preExits = &m_session.preExits;
+        m_session.ini = m_ini;
+        m_session.folder = m_folder.Folder();
         WritePrivateProfileStringW(L"Login_Info", L"AutoLogin", L"5", m_ini);
-        theApp.m_strLoginPassword = L"operator";
-        theApp.m_strUnlockPassword.Empty();
-        theApp.m_nUserType = 1;
-        theApp.m_bAllRights = 0;
-        theApp.m_bScreenLocked = 0;
-        theApp.m_bRestartAfterExit = 0;
-        theApp.m_UnlockDelay = CUnlockDelay();
-        SetDefaultRights(theApp.m_Rights);
+        SetDefaultRights(m_session.rights);
         kavo::CClock::Freeze();
     }
 
     void TearDown() override
     {
         kavo::CClock::Unfreeze();
-        theApp.m_pMainWnd = m_savedMain;
-        theApp.m_strConfigIni.Empty();
-        theApp.m_bScreenLocked = 0;
-        theApp.m_bAllRights = 0;
-        theApp.m_bRestartAfterExit = 0;
         g_nOpenQuestionBoxes = 0;
         m_main.DestroyWindow();
         SkinImageCache::Instance().Clear();
-        LoginFixture::TearDown();
+        CCommonData::DeleteInstance();
+        DorvanSetSettings(tagDorvanSettings());
     }
 
     CString AutoLogin() const
@@ -106,20 +182,34 @@ protected:
 
     HWND Button(WindowSlot slot, int id) const { return FindChildById(Open(slot), id); }
 
-    // A left press on the main window, through the application's filter.
-    BOOL PressOnMain()
+    // The command of a button of the dialog in the slot, as its click sends it.
+    void Press(WindowSlot slot, int id)
+    {
+        CWnd* dialog = m_context->GetWindow(slot);
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_TRUE(IsEnabled(Button(slot, id)));
+        dialog->SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), HandleToLParam(Button(slot, id)));
+    }
+
+    // A message to the main window through the filter of the locked screen,
+    // as the application's filter runs it; true when it was swallowed.
+    bool Filter(UINT message)
     {
         MSG msg{};
         msg.hwnd = m_main.GetSafeHwnd();
-        msg.message = WM_LBUTTONDOWN;
-        return theApp.PreTranslateMessage(&msg);
+        msg.message = message;
+        CWnd* unlock = m_context->GetWindow(SLOT_UNLOCK);
+        const LockFilterResult result =
+            FilterWhileLocked(msg, unlock ? unlock->GetSafeHwnd() : HWND(), m_session.lockFlag2);
+        if (result == LOCK_SWALLOW_OPEN_UNLOCK)
+            RunQuitCommand(m_session);
+        return result != LOCK_PASS;
     }
 
     void EnterUnlock(LPCTSTR text)
     {
-        HWND edit = Button(SLOT_UNLOCK, IDC_UNLOCK_EDIT);
-        TypeText(edit, text);
-        Click(Button(SLOT_UNLOCK, IDC_UNLOCK_OK));
+        ::SetWindowTextW(Button(SLOT_UNLOCK, IDC_UNLOCK_EDIT), text);
+        Press(SLOT_UNLOCK, IDC_UNLOCK_OK);
     }
 
     CString UnlockMessage() const
@@ -128,9 +218,12 @@ protected:
         return dialog ? dialog->GetMessageText() : CString(L"<no dialog>");
     }
 
+    CTempFolder m_folder;
+    CString m_ini;
+    CCommonData* m_context = nullptr;
     CExitCounter m_main;
-    CWnd* m_savedMain = nullptr;
-    CScriptRunner m_script;
+    CTestSession m_session;
+    CModalScript m_script;
 };
 
 TEST_F(QuitUnlock, LockThenAClickBringsTheUnlockDialogWhichWaitsAfterAWrongPasswordAndLiftsTheLock)
@@ -145,17 +238,14 @@ TEST_F(QuitUnlock, LockThenAClickBringsTheUnlockDialogWhichWaitsAfterAWrongPassw
         EXPECT_TRUE(IsVisible(Button(SLOT_QUIT, IDC_QUIT_SUPER_ENTER)));
         EXPECT_FALSE(IsVisible(Button(SLOT_QUIT, IDC_QUIT_SUPER_LEAVE)));
         buttonsChecked = true;
-        Click(Button(SLOT_QUIT, IDC_QUIT_LOCK));
+        Press(SLOT_QUIT, IDC_QUIT_LOCK);
     });
-    RunQuitCommand();
+    RunQuitCommand(m_session);
     EXPECT_TRUE(buttonsChecked);
     EXPECT_EQ(Open(SLOT_QUIT), HWND()) << "the box is gone";
-    ASSERT_EQ(theApp.m_bScreenLocked, 1);
+    ASSERT_EQ(m_session.screenLocked, 1);
 
-    MSG key{};
-    key.hwnd = m_main.GetSafeHwnd();
-    key.message = WM_KEYDOWN;
-    EXPECT_TRUE(theApp.PreTranslateMessage(&key)) << "keys are swallowed while locked";
+    EXPECT_TRUE(Filter(WM_KEYDOWN)) << "keys are swallowed while locked";
 
     std::vector<CString> messages;
     m_script.RunNext([&] {
@@ -164,12 +254,12 @@ TEST_F(QuitUnlock, LockThenAClickBringsTheUnlockDialogWhichWaitsAfterAWrongPassw
         kavo::CClock::Advance(500);
         EnterUnlock(L"operator");
         messages.push_back(UnlockMessage());
-        EXPECT_EQ(theApp.m_bScreenLocked, 1) << "the right password waits out the delay too";
+        EXPECT_EQ(m_session.screenLocked, 1) << "the right password waits out the delay too";
         kavo::CClock::Advance(500);
         EnterUnlock(L"operator");
     });
-    EXPECT_TRUE(PressOnMain());
-    EXPECT_EQ(theApp.m_bScreenLocked, 0);
+    EXPECT_TRUE(Filter(WM_LBUTTONDOWN));
+    EXPECT_EQ(m_session.screenLocked, 0);
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_EQ(messages[0], L"Wrong password, wait 1 seconds");
     EXPECT_EQ(messages[1], L"Wrong password, wait 1 seconds");
@@ -178,44 +268,46 @@ TEST_F(QuitUnlock, LockThenAClickBringsTheUnlockDialogWhichWaitsAfterAWrongPassw
 
 TEST_F(QuitUnlock, QuitWithTheExitRightWritesAutoLoginOneAndPostsTheExitOnce)
 {
-    theApp.m_Rights.bytes[RIGHT_EXIT] = 1;
+    m_session.rights.bytes[RIGHT_EXIT] = 1;
     m_script.RunNext([&] {
-        Click(Button(SLOT_QUIT, IDC_QUIT_QUIT));
-        Click(Button(SLOT_QUIT, IDC_QUIT_QUIT));
-        Click(Button(SLOT_QUIT, IDC_QUIT_CANCEL));
+        Press(SLOT_QUIT, IDC_QUIT_QUIT);
+        Press(SLOT_QUIT, IDC_QUIT_QUIT);
+        Press(SLOT_QUIT, IDC_QUIT_CANCEL);
     });
-    RunQuitCommand();
+    RunQuitCommand(m_session);
     PumpEvents();
     EXPECT_EQ(m_main.exits, 1);
+    EXPECT_EQ(m_main.preExitsAtExit, 1) << "the live view's state is saved before the exit message";
     EXPECT_EQ(AutoLogin(), L"1");
-    EXPECT_EQ(theApp.m_bRestartAfterExit, 0);
+    EXPECT_EQ(m_session.restart, 0);
 }
 
 TEST_F(QuitUnlock, ChangeWritesAutoLoginZeroAndAsksForARestart)
 {
-    theApp.m_Rights.bytes[RIGHT_USER] = 1;
+    m_session.rights.bytes[RIGHT_USER] = 1;
     m_script.RunNext([&] {
         EXPECT_TRUE(IsEnabled(Button(SLOT_QUIT, IDC_QUIT_CHANGE)));
         EXPECT_FALSE(IsEnabled(Button(SLOT_QUIT, IDC_QUIT_QUIT)));
-        Click(Button(SLOT_QUIT, IDC_QUIT_CHANGE));
-        Click(Button(SLOT_QUIT, IDC_QUIT_CANCEL));
+        Press(SLOT_QUIT, IDC_QUIT_CHANGE);
+        Press(SLOT_QUIT, IDC_QUIT_CANCEL);
     });
-    RunQuitCommand();
+    RunQuitCommand(m_session);
     EXPECT_EQ(m_main.exits, 1);
+    EXPECT_EQ(m_main.preExitsAtExit, 1);
     EXPECT_EQ(AutoLogin(), L"0");
-    EXPECT_EQ(theApp.m_bRestartAfterExit, 1);
+    EXPECT_EQ(m_session.restart, 1);
 }
 
 TEST_F(QuitUnlock, NothingEndsWhileAnotherWindowHoldsAQuestionOpen)
 {
-    GrantAllRights(theApp.m_Rights);
+    GrantAllRights(m_session.rights);
     g_nOpenQuestionBoxes = 1;
     m_script.RunNext([&] {
-        Click(Button(SLOT_QUIT, IDC_QUIT_QUIT));
-        Click(Button(SLOT_QUIT, IDC_QUIT_CHANGE));
-        Click(Button(SLOT_QUIT, IDC_QUIT_CANCEL));
+        Press(SLOT_QUIT, IDC_QUIT_QUIT);
+        Press(SLOT_QUIT, IDC_QUIT_CHANGE);
+        Press(SLOT_QUIT, IDC_QUIT_CANCEL);
     });
-    RunQuitCommand();
+    RunQuitCommand(m_session);
     PumpEvents();
     EXPECT_EQ(m_main.exits, 0);
     EXPECT_EQ(AutoLogin(), L"5");
@@ -223,39 +315,39 @@ TEST_F(QuitUnlock, NothingEndsWhileAnotherWindowHoldsAQuestionOpen)
 
 TEST_F(QuitUnlock, UnlockDialogsQuitCommandNeedsTheExitRight)
 {
-    theApp.m_bScreenLocked = 1;
+    m_session.screenLocked = 1;
     for (const bool exitRight : {false, true}) {
-        theApp.m_Rights.bytes[RIGHT_EXIT] = exitRight ? 1 : 0;
+        m_session.rights.bytes[RIGHT_EXIT] = exitRight ? 1 : 0;
         m_script.RunNext([&] {
             m_context->GetWindow(SLOT_UNLOCK)->SendMessage(WM_COMMAND, IDC_UNLOCK_QUIT);
-            Click(Button(SLOT_UNLOCK, IDC_UNLOCK_CANCEL));
+            Press(SLOT_UNLOCK, IDC_UNLOCK_CANCEL);
         });
-        RunQuitCommand();
+        RunQuitCommand(m_session);
         PumpEvents();
         EXPECT_EQ(m_main.exits, exitRight ? 1 : 0);
-        EXPECT_EQ(theApp.m_bScreenLocked, 1) << "leaving keeps the lock";
+        EXPECT_EQ(m_session.screenLocked, 1) << "leaving keeps the lock";
     }
 }
 
 TEST_F(QuitUnlock, SuperUserButtonGrantsAllRightsWithTheUnlockPasswordAndLeavingClearsThem)
 {
-    theApp.m_strUnlockPassword = L"super";
+    m_session.unlockPassword = L"super";
     m_script.RunNext([&] {
         // Runs once the box has closed and the unlock dialog is open.
         m_script.RunNext([&] { EnterUnlock(L"super"); });
-        Click(Button(SLOT_QUIT, IDC_QUIT_SUPER_ENTER));
+        Press(SLOT_QUIT, IDC_QUIT_SUPER_ENTER);
     });
-    RunQuitCommand();
-    EXPECT_EQ(theApp.m_bAllRights, 1);
-    EXPECT_EQ(theApp.m_nUnlockMode, 0);
+    RunQuitCommand(m_session);
+    EXPECT_EQ(m_session.allRights, 1);
+    EXPECT_EQ(m_session.unlockMode, 0);
 
     m_script.RunNext([&] {
         EXPECT_TRUE(IsEnabled(Button(SLOT_QUIT, IDC_QUIT_QUIT)));
         EXPECT_TRUE(IsEnabled(Button(SLOT_QUIT, IDC_QUIT_SUPER_LEAVE)));
-        Click(Button(SLOT_QUIT, IDC_QUIT_SUPER_LEAVE));
+        Press(SLOT_QUIT, IDC_QUIT_SUPER_LEAVE);
     });
-    RunQuitCommand();
-    EXPECT_EQ(theApp.m_bAllRights, 0);
+    RunQuitCommand(m_session);
+    EXPECT_EQ(m_session.allRights, 0);
 }
 
 } // namespace
