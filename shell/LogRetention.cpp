@@ -1,0 +1,88 @@
+#include "shell/LogRetention.h"
+
+#include "shell/LogQuery.h"
+
+#include "platform/sqlite/VLXSQLite.h"
+#include "platform/win/CodePage.h"
+#include "platform/win/Process.h"
+
+#include <tinyxml.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace {
+
+constexpr LPCTSTR kTimeFormat = L"%Y-%m-%d %H:%M:%S";
+
+void Report(LPCTSTR why, const CString& path)
+{
+    CString line;
+    line.Format(L"log retention: %s (%s); no rows are deleted", why, path.GetString());
+    OutputDebugStringW(line);
+}
+
+} // namespace
+
+CString LogSettingPath(const CString& programFolder)
+{
+    return programFolder + L"admin/xml/system.xml";
+}
+
+std::optional<int> ReadLogSetting(const CString& path)
+{
+    TiXmlDocument document;
+    const std::string file = kavo::ToNarrow(path.GetString(), CP_UTF8);
+    if (!document.LoadFile(file.c_str())) {
+        Report(L"the setting file is missing or damaged", path);
+        return std::nullopt;
+    }
+    const TiXmlElement* root = document.RootElement();
+    if (!root) {
+        Report(L"the setting file has no root element", path);
+        return std::nullopt;
+    }
+    for (const TiXmlElement* child = root->FirstChildElement(); child; child = child->NextSiblingElement()) {
+        if (child->ValueStr() != "Log")
+            continue;
+        const TiXmlAttribute* attribute = child->FirstAttribute();
+        if (!attribute) {
+            Report(L"the \"Log\" element has no value", path);
+            return std::nullopt;
+        }
+        errno = 0;
+        char* end = nullptr;
+        const long months = std::strtol(attribute->Value(), &end, 10);
+        if (end == attribute->Value() || errno != 0 || months > 100000 || months < -100000) {
+            Report(L"the \"Log\" value is not a number", path);
+            return std::nullopt;
+        }
+        return static_cast<int>(months);
+    }
+    Report(L"the setting file has no \"Log\" element", path);
+    return std::nullopt;
+}
+
+std::optional<tagLogRange> OldLogRange(int months, const CTime& now)
+{
+    if (months < 1)
+        return std::nullopt;
+    const CTime first(1971, 1, 1, 0, 0, 0);
+    const CTime last(now.GetTime() - static_cast<long long>(months) * kSecondsPerLogMonth);
+    if (last.GetTime() <= first.GetTime())
+        return std::nullopt;
+    return tagLogRange{first.Format(kTimeFormat), last.Format(kTimeFormat)};
+}
+
+bool DeleteOldLogs(HANDLE database, int months, const CTime& now)
+{
+    const std::optional<tagLogRange> range = OldLogRange(months, now);
+    if (!database || !range)
+        return false;
+    tagLogQuery query;
+    query.begin = range->begin;
+    query.end = range->end;
+    const LogDataBytes record = MakeLogQueryRecord(query);
+    kavo_SQLite_DelLogRangeData(database, record.data());
+    return true;
+}
