@@ -1,6 +1,7 @@
 #include "shell/KavoVideoMonitorApp.h"
 
 #include "shell/BoardControl.h"
+#include "shell/LogDlg.h"
 #include "shell/LogPumpWnd.h"
 #include "shell/LoginDlg.h"
 #include "shell/LogoutLine.h"
@@ -91,6 +92,9 @@ int CKavoVideoMonitorApp::ExitInstance()
         m_hLoginBrush = HBRUSH();
     }
     CBoardControl::DeleteInstance();
+    if (m_pLogDlg && m_pLogDlg->GetSafeHwnd())
+        m_pLogDlg->DestroyWindow();
+    m_pLogDlg.reset();
     m_pLogPump.reset();
     m_pBoardPump.reset();
 

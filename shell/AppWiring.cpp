@@ -1,6 +1,7 @@
 #include "shell/KavoVideoMonitorApp.h"
 
 #include "shell/AppParts.h"
+#include "shell/LogDlg.h"
 #include "shell/LogPumpWnd.h"
 #include "shell/LoginDlg.h"
 #include "shell/ScreenLockFilter.h"
@@ -87,6 +88,22 @@ void CKavoVideoMonitorApp::StartLogPump(CCommonData& context)
     m_pLogPump = std::make_unique<CLogPumpWnd>(*m_pLogDrain, *m_pBoardPump,
                                                [] { return theApp.m_bLoggedIn != 0 && !theApp.m_bExiting; });
     m_pLogPump->CreatePump();
+
+    tagLogDlgParts log;
+    log.database = [] { return theApp.m_hDatabase; };
+    log.userName = [] { return theApp.m_pLoginDlg ? theApp.m_pLoginDlg->m_strUserName : CString(); };
+    log.allRights = [] { return theApp.m_bAllRights != 0; };
+    log.programFolder = context.m_programFolder;
+    log.maxRows = [] { return theApp.m_nLogQueryMax; };
+    log.onTick = [] {
+        if (theApp.m_pLogDrain)
+            theApp.m_pLogDrain->OnTimer(theApp.m_bLoggedIn != 0 && !theApp.m_bExiting);
+    };
+    m_pLogDlg = std::make_unique<CLogDlg>(std::move(log));
+    // Both run on this thread: the pump's timer stops before the log
+    // window's first tick, so no line is drained twice or left behind.
+    if (m_pLogDlg->CreateHidden())
+        m_pLogPump->HandOverDrain();
 }
 
 void CKavoVideoMonitorApp::PostToLogPump(UINT message)

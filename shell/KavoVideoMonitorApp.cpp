@@ -1,5 +1,6 @@
 #include "shell/KavoVideoMonitorApp.h"
 
+#include "shell/LogDlg.h"
 #include "shell/PasswordDlg.h"
 
 #include "shell/AboutDlg.h"

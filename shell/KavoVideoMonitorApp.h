@@ -27,6 +27,7 @@ class CBoardCommandPump;
 class CConfigBackEnd;
 class CLogDrain;
 class CLogLineDecoder;
+class CLogDlg;
 class CLogPumpWnd;
 class CScrollSkin;
 class CCommonData;
@@ -155,6 +156,8 @@ public:
     std::unique_ptr<CLogDrain> m_pLogDrain;
     std::unique_ptr<CBoardCommandPump> m_pBoardPump;
     std::unique_ptr<CLogPumpWnd> m_pLogPump;
+    // The log window, created hidden once the pump exists; its timer drains the log lines.
+    std::unique_ptr<CLogDlg> m_pLogDlg;
     std::unique_ptr<CConfigBackEnd> m_pConfigBackEnd;
     // The wait after wrong unlock entries, kept across openings of the dialog.
     CUnlockDelay m_UnlockDelay;

@@ -26,6 +26,13 @@ BOOL CLogPumpWnd::CreatePump()
     return TRUE;
 }
 
+void CLogPumpWnd::HandOverDrain()
+{
+    m_bDrainHandedOver = true;
+    if (GetSafeHwnd())
+        KillTimer(kDrainTimer);
+}
+
 void CLogPumpWnd::PostOnce(UINT message)
 {
     std::atomic<bool>& posted = message == WM_KAVO_BOARD_FRAMES ? m_bFramesPosted : m_bSilencePosted;
@@ -38,7 +45,8 @@ LRESULT CLogPumpWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     switch (message) {
     case WM_TIMER:
         if (wParam == kDrainTimer) {
-            m_drain.OnTimer(m_loggedIn && m_loggedIn());
+            if (!m_bDrainHandedOver)
+                m_drain.OnTimer(m_loggedIn && m_loggedIn());
             return 0;
         }
         break;

@@ -8,9 +8,10 @@
 class CBoardCommandPump;
 class CLogDrain;
 
-// The hidden window that stands in for the log window's pump: its 1000 ms
-// timer drains the device-service log lines, and the control keyboard's
-// wake-up messages (WM_USER+318, WM_USER+319) reach the command pump here.
+// The hidden window that receives the control keyboard's wake-up messages
+// (WM_USER+318, WM_USER+319) for the command pump. Until the log window
+// exists its 1000 ms timer drains the device-service log lines; then the log
+// window's timer takes that over.
 class CLogPumpWnd : public CWnd
 {
 public:
@@ -22,6 +23,9 @@ public:
 
     // A hidden top-level window with its timer running.
     BOOL CreatePump();
+    // The log window's timer drains the log lines from now on: this window's
+    // timer stops, and a tick already waiting drains nothing.
+    void HandOverDrain();
     // Any thread: posts WM_USER+318 or WM_USER+319 unless one of that kind
     // still waits, so many frames wake the interface thread once.
     void PostOnce(UINT message);
@@ -33,6 +37,7 @@ private:
     CLogDrain& m_drain;
     CBoardCommandPump& m_pump;
     std::function<bool()> m_loggedIn;
+    bool m_bDrainHandedOver = false;
     std::atomic<bool> m_bFramesPosted{false};
     std::atomic<bool> m_bSilencePosted{false};
 };

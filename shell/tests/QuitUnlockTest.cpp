@@ -22,6 +22,7 @@
 #include "platform/testing/Pump.h"
 #include "platform/testing/WinTest.h"
 #include "platform/win/Clock.h"
+#include "platform/win/MessageQueue.h"
 #include "platform/win/Profile.h"
 #include "platform/win/Resource.h"
 #include "toolkit/SkinImageCache.h"
@@ -155,10 +156,12 @@ protected:
         WritePrivateProfileStringW(L"Login_Info", L"AutoLogin", L"5", m_ini);
         SetDefaultRights(m_session.rights);
         kavo::CClock::Freeze();
+        kavo::win::SetManualTimers(true);
     }
 
     void TearDown() override
     {
+        kavo::win::SetManualTimers(false);
         kavo::CClock::Unfreeze();
         g_nOpenQuestionBoxes = 0;
         m_main.DestroyWindow();
@@ -232,7 +235,10 @@ TEST_F(QuitUnlock, LockThenAClickBringsTheUnlockDialogWhichWaitsAfterAWrongPassw
     m_script.RunNext([&] {
         ASSERT_NE(Open(SLOT_QUIT), HWND());
         auto* box = dynamic_cast<CQuitDlg*>(m_context->GetWindow(SLOT_QUIT));
+        kavo::win::AdvanceTimers(CQuitDlg::kFadeDelayMs - 1);
         EXPECT_FALSE(box->IsFading()) << "no grey-out within the first second";
+        kavo::win::AdvanceTimers(1);
+        EXPECT_TRUE(box->IsFading()) << "the screen greys out after a second";
         EXPECT_FALSE(IsEnabled(Button(SLOT_QUIT, IDC_QUIT_QUIT))) << "the default record has no Exit right";
         EXPECT_FALSE(IsEnabled(Button(SLOT_QUIT, IDC_QUIT_CHANGE)));
         EXPECT_TRUE(IsVisible(Button(SLOT_QUIT, IDC_QUIT_SUPER_ENTER)));
