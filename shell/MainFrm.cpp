@@ -5,7 +5,9 @@
 #include "shell/KavoAboutDlg.h"
 #include "shell/KavoVideoMonitorApp.h"
 #include "shell/LicensedToDlg.h"
+#include "shell/LogDlg.h"
 #include "shell/LoginDlg.h"
+#include "shell/PasswordDlg.h"
 #include "shell/QuitActions.h"
 #include "shell/ShellSession.h"
 #include "core/events/RoutingMessages.h"
@@ -32,6 +34,8 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
     ON_MESSAGE(WM_KAVO_EXIT_PROGRAM, &CMainFrame::OnExitProgram)
     ON_COMMAND(ID_KAVO_ABOUT, &CMainFrame::OnAbout)
     ON_COMMAND(ID_OTHERS_LICENSED_TO, &CMainFrame::OnLicensedTo)
+    ON_COMMAND(ID_OTHERS_LOG, &CMainFrame::OnLog)
+    ON_COMMAND(ID_OTHERS_CHANGE_PASSWORD, &CMainFrame::OnChangePassword)
 END_MESSAGE_MAP()
 
 namespace {
@@ -208,6 +212,23 @@ void CMainFrame::OnLicensedTo()
         theApp.m_pLoginDlg->GetServerAndUser(server, user);
     CLicensedToDlg editor(theApp.m_Rights, CString(GetModulePathInfo(HINSTANCE()).folder), server, user, this);
     editor.DoModal();
+void CMainFrame::OnLog()
+{
+    if (CCommonData* context = CCommonData::PeekInstance())
+        context->HideAllPopups();
+    if (theApp.m_pLogDlg)
+        theApp.m_pLogDlg->Open(this);
+}
+
+void CMainFrame::OnChangePassword()
+{
+    CCommonData* context = CCommonData::PeekInstance();
+    if (context)
+        context->HideAllPopups();
+    if (!theApp.m_pPasswordDlg)
+        theApp.m_pPasswordDlg = std::make_unique<CPasswordDlg>(AppShellSession());
+    CWnd* panel = context ? context->GetWindow(SLOT_MANAGE) : nullptr;
+    theApp.m_pPasswordDlg->Open(panel ? panel : this);
 }
 
 void CMainFrame::OnClose()

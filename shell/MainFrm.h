@@ -36,6 +36,11 @@ public:
     // The rights editor, modal, for the all-rights user (the bottom bar's "LicensedToUser").
     void OnLicensedTo();
     CKavoAboutDlg* GetAboutDlg() const { return m_pAboutDlg.get(); }
+    // "Log" (32796): the log window over the main window, reset.
+    void OnLog();
+    // "Change Password" (32803): the password dialog, created on first use,
+    // over the live-view panel.
+    void OnChangePassword();
 
 protected:
     DECLARE_MESSAGE_MAP()
