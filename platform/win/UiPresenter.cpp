@@ -9,7 +9,9 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QUrl>
 
@@ -146,6 +148,13 @@ public:
     bool OpenShell(const kavo::CShellRequest& request) override
     {
         const QString target = Q(request.file);
+        // A program is started, as the shell starts one: the restart of the
+        // client itself comes this way.
+        const QFileInfo program(target);
+        if (request.verb == L"open" && program.isFile() && program.isExecutable()) {
+            const QStringList arguments = QProcess::splitCommand(Q(request.parameters));
+            return QProcess::startDetached(program.absoluteFilePath(), arguments, Q(request.directory));
+        }
         const QUrl url = target.contains(QStringLiteral("://")) ? QUrl(target) : QUrl::fromLocalFile(target);
         return QDesktopServices::openUrl(url);
     }

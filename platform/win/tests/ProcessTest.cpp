@@ -1,7 +1,16 @@
+#include "platform/win/MessageBox.h"
 #include "platform/win/Process.h"
 #include "platform/win/UiHook.h"
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
 
 TEST(Process, ShellExecuteGoesThroughTheHook)
 {
@@ -37,4 +46,31 @@ TEST(Process, ModuleFileNameAndEnvironment)
     ASSERT_TRUE(SetEnvironmentVariable(L"KAVO_W1_TEST", nullptr));
     EXPECT_EQ(0u, GetEnvironmentVariable(L"KAVO_W1_TEST", buffer, 16));
     EXPECT_NE(0u, GetCurrentProcessId());
+}
+
+TEST(Process, ThePresenterStartsAProgramInItsFolder)
+{
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("kavo_shell_start_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path program = folder / "program.sh";
+    std::ofstream(program) << "#!/bin/sh\necho \"$1\" > started.txt\n";
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+
+    kavo::win::InstallUiPresenter();
+    const CString file(program.string().c_str());
+    const CString directory(folder.string().c_str());
+    const HINSTANCE rc = ShellExecute(HWND(), L"open", file, L"again", directory, 1);
+    kavo::CUiHook::Install(nullptr);
+    EXPECT_GT(rc.Value(), 32u);
+
+    const std::filesystem::path marker = folder / "started.txt";
+    std::string text;
+    for (int i = 0; i < 500 && text.empty(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::ifstream in(marker);
+        std::getline(in, text);
+    }
+    EXPECT_EQ(text, "again");
+    std::filesystem::remove_all(folder);
 }
