@@ -94,6 +94,7 @@ tagContextParts MakeContextParts(tagAppHooks hooks)
                 engine->EndTalk();
         };
         router.onUserDeleted = hooks.onUserDeleted;
+        router.loginReady = hooks.loginReady;
         router.logWindow = hooks.logWindow;
         router.layoutSetting = hooks.layoutSetting;
         router.lampSectionSwitches = hooks.lampSectionSwitches;

@@ -13,6 +13,8 @@ class CWnd;
 struct tagAppHooks
 {
     std::function<void()> onUserDeleted;
+    // The first organisation load.
+    std::function<void()> loginReady;
     // The window that receives the routed log events; null while there is none.
     std::function<CWnd*()> logWindow;
     // The local setting the live view's first layout tests.

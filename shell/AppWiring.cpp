@@ -24,6 +24,7 @@ void CKavoVideoMonitorApp::InstallContextParts()
 {
     tagAppHooks hooks;
     hooks.onUserDeleted = [] { theApp.OnUserDeleted(); };
+    hooks.loginReady = [] { theApp.m_bLoginReady = 1; };
     hooks.logWindow = [] { return static_cast<CWnd*>(theApp.m_pLogPump.get()); };
     hooks.layoutSetting = [] { return theApp.m_strStartFullScreen; };
     hooks.lampSectionSwitches = [] {

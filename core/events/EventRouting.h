@@ -25,6 +25,8 @@ struct tagRouterParts
     std::function<void()> endTalk;
     // `OnUserDeleted` of the application.
     std::function<void()> onUserDeleted;
+    // The first organisation load: the application's login is ready.
+    std::function<void()> loginReady;
     // The application's log window (`CLogDlg`), null before it exists.
     std::function<CWnd*()> logWindow;
     // The local setting the live view's layout tests: its controls are laid

@@ -73,6 +73,8 @@ void CEventRouting::RouteOrganisationChanged(tagLogicMsg& record)
 void CEventRouting::RunFirstLoadSteps()
 {
     m_firstLoadRunning = true;
+    if (m_parts.loginReady)
+        m_parts.loginReady();
     if (auto* alarm = Find<IAlarmDlgRouting>(SLOT_ALARM))
         alarm->AppendIdmsRecord();
     auto* manage = Find<IManageDlgRouting>(SLOT_MANAGE);

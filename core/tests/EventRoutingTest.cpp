@@ -160,6 +160,7 @@ protected:
         routerParts.beginTalk = [this] { m_log.push_back("Engine.BeginTalk()"); };
         routerParts.endTalk = [this] { m_log.push_back("Engine.EndTalk()"); };
         routerParts.onUserDeleted = [this] { m_log.push_back("App.OnUserDeleted()"); };
+        routerParts.loginReady = [this] { ++m_loginReadyCalls; };
         routerParts.logWindow = [this] { return m_logWindow.get(); };
         routerParts.layoutSetting = [] { return CString(L"0"); };
         routerParts.lampSectionSwitches = [] { return LampSwitchArray{1, 0, 1, 0, 1}; };
@@ -214,6 +215,7 @@ protected:
     }
 
     CallLog m_log;
+    int m_loginReadyCalls = 0;
     int m_reloadResult = 0;
     CTestContext m_context;
     EngineDouble* m_engine = nullptr;
@@ -615,6 +617,7 @@ TEST_F(EventRoutingFlags, OrganisationLoadSetsBothFlagsAndTheFirstLoadRunsOnce)
     EXPECT_TRUE(firstOrgDone);
     m_router->Route(reload);
     EXPECT_EQ(readyCalls, 1);
+    EXPECT_EQ(m_loginReadyCalls, 1) << "the application's login is ready once";
 }
 
 TEST_F(EventRoutingFlags, LoginReloadLeavesTheFlagsAlone)
