@@ -1,5 +1,6 @@
 #include "shell/QuitActions.h"
 
+#include "shell/LogDlg.h"
 #include "shell/QuitDlg.h"
 #include "shell/ShellSession.h"
 #include "shell/UnLockDlg.h"
@@ -89,6 +90,10 @@ int EnterSuperUserMode(IShellSession& session)
     CUnLockDlg unlock(session, session.MainWindow());
     if (unlock.DoModal() == IDOK) {
         session.AllRights() = 1;
+        // All rights list every user's log folder in the log window.
+        if (CCommonData* context = CCommonData::PeekInstance())
+            if (auto* log = dynamic_cast<CLogDlg*>(context->GetWindow(SLOT_LOG)))
+                log->FillUserCombo();
         ApplyUserRightsToBar();
     }
     session.UnlockMode() = 0;

@@ -1,0 +1,138 @@
+// The password dialog on a small platform: the login password changes
+// through the configuration module and request 408, whose answer decides;
+// the passwords reach neither the device service's log lines nor the
+// dialog's messages.
+
+#include "shell/tests/LoginFixture.h"
+#include "shell/tests/TestSession.h"
+
+#include "shell/PasswordDlg.h"
+
+#include "platform/dorvan/LogicCodes.h"
+#include "platform/testing/WinTest.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace kavo::test;
+
+namespace {
+
+class PasswordDlgTest : public LoginFixture
+{
+protected:
+    void SetUp() override
+    {
+        LoginFixture::SetUp();
+        SetLogCallbackFunc(&PasswordDlgTest::OnLog, this);
+        BYTE* entries = nullptr;
+        int count = 0;
+        int type = 1;
+        ASSERT_EQ(Kavo_Config_SetLoginUser(m_context->m_configHandle, "operator", &entries, &count, &type), 0);
+        Kavo_Config_FreeBuffer(m_context->m_configHandle, entries, count);
+        m_session.loginPassword = L"operator";
+    }
+    void TearDown() override
+    {
+        if (m_dlg.GetSafeHwnd())
+            m_dlg.DestroyWindow();
+        SetLogCallbackFunc(nullptr, nullptr);
+        LoginFixture::TearDown();
+    }
+
+    static void OnLog(void*, const char* line, void* user)
+    {
+        static_cast<PasswordDlgTest*>(user)->m_lines.push_back(line);
+    }
+
+    void Enter(const wchar_t* old, const wchar_t* entry, const wchar_t* copy)
+    {
+        m_dlg.SetDlgItemText(IDC_PASSWORD_OLD, old);
+        m_dlg.SetDlgItemText(IDC_PASSWORD_NEW, entry);
+        m_dlg.SetDlgItemText(IDC_PASSWORD_COPY, copy);
+        m_dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_PASSWORD_OK, BN_CLICKED));
+    }
+
+    std::vector<tagLogicMsg> Requests408() const
+    {
+        std::vector<tagLogicMsg> found;
+        for (const tagLogicMsg& request : DorvanPostedRequests(m_context->m_dorvan))
+            if (request.code == DORVAN_MODIFY_PASSWORD)
+                found.push_back(request);
+        return found;
+    }
+
+    CTestSession m_session;
+    CPasswordDlg m_dlg{m_session};
+    std::vector<std::string> m_lines;
+};
+
+TEST_F(PasswordDlgTest, LoginPasswordChangesWhenTheAnswerSaysSoAndNoPasswordIsLogged)
+{
+    m_dlg.Open(nullptr);
+    ASSERT_TRUE(m_dlg.IsWindowVisible());
+    Enter(L"operator", L"s3cret-new", L"s3cret-new");
+    const std::vector<tagLogicMsg> requests = Requests408();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].arg1, 0);
+    EXPECT_EQ(m_session.loginPassword, L"operator") << "nothing changes before the answer";
+    Answer();
+    EXPECT_EQ(m_session.loginPassword, L"s3cret-new");
+    EXPECT_FALSE(m_dlg.IsWindowVisible());
+    EXPECT_EQ(Boxes(), (std::vector<CString>{L"Modify Password Success!"}));
+
+    // The platform now wants the new password.
+    Enter(L"s3cret-new", L"x", L"x");
+    ASSERT_EQ(Requests408().size(), 2u);
+    EXPECT_EQ(Requests408()[1].arg1, 0);
+
+    for (const std::string& line : m_lines) {
+        EXPECT_EQ(line.find("s3cret"), std::string::npos) << line;
+    }
+    for (const CString& box : Boxes())
+        EXPECT_EQ(box.Find(L"s3cret"), -1);
+}
+
+TEST_F(PasswordDlgTest, AWrongOldPasswordSendsNothing)
+{
+    m_dlg.Open(nullptr);
+    Enter(L"guess", L"n", L"n");
+    EXPECT_TRUE(Requests408().empty());
+    EXPECT_EQ(Boxes(), (std::vector<CString>{L"Old Password is wrong!"}));
+    CString old;
+    m_dlg.GetDlgItemText(IDC_PASSWORD_OLD, old);
+    EXPECT_TRUE(old.IsEmpty());
+}
+
+TEST_F(PasswordDlgTest, ARefusedChangeTravelsMappedAndFails)
+{
+    m_dlg.Open(nullptr);
+    // The session believes an old password the platform no longer has.
+    m_session.loginPassword = L"stale";
+    Kavo_Config_ModifyUserPassword(m_context->m_configHandle, "operator", "moved");
+    Enter(L"stale", L"n", L"n");
+    ASSERT_EQ(Requests408().size(), 1u);
+    EXPECT_NE(Requests408()[0].arg1, 0);
+    Answer();
+    EXPECT_EQ(Boxes(), (std::vector<CString>{L"Modify Password Failed!"}));
+    EXPECT_EQ(m_session.loginPassword, L"stale");
+}
+
+TEST_F(PasswordDlgTest, UnlockPasswordChangesAtOnceForASuperUserOfType1)
+{
+    m_session.allRights = 1;
+    m_session.unlockPassword = L"old-unlock";
+    m_dlg.Open(nullptr);
+    CString caption;
+    m_dlg.GetWindowText(caption);
+    EXPECT_EQ(caption, L"License Password Config");
+    Enter(L"old-unlock", L"", L"");
+    EXPECT_EQ(Boxes(), (std::vector<CString>{L"New Password can not empty!"}));
+    Enter(L"old-unlock", L"new-unlock", L"new-unlock");
+    EXPECT_EQ(m_session.unlockPassword, L"new-unlock");
+    EXPECT_TRUE(Requests408().empty());
+}
+
+} // namespace
