@@ -328,12 +328,6 @@ void CBottomToolDlg::ApplyUserRights()
     Kavo_Config_SetUserRight(0, block);
 }
 
-int CBottomToolDlg::EnterSuperUserMode()
-{
-    IBottomToolApp* app = BottomToolApp();
-    return app && app->HasAllRights() ? 1 : 0;
-}
-
 void CBottomToolDlg::MarkSplitButton(int windowCount)
 {
     const int marked = MarkedSplitIndex(windowCount);

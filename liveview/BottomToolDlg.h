@@ -122,9 +122,6 @@ public:
 
     // ---- Rights and modes (BottomToolDlg.cpp) ----
     void ApplyUserRights() override;
-    // The all-rights flag; the unlock dialog that would grant it belongs to
-    // the quit box's work.
-    int EnterSuperUserMode();
     void MarkSplitButton(int windowCount);
     bool IsFullScreen() const override { return m_bFullScreen != 0; }
     void SetFullScreen(int on);

@@ -124,8 +124,8 @@ void CBottomToolDlg::OnAlarm()
 
 void CBottomToolDlg::OnQuit()
 {
-    // The quit box and the unlock dialog come with the shell's quit work;
-    // until then the main window's own close asks for the orderly exit.
+    // The main frame's close runs the shell's quit box, or the unlock dialog
+    // while the screen is locked.
     CCommonData* context = CCommonData::PeekInstance();
     CWnd* frame = context ? context->GetWindow(SLOT_MAIN_FRAME) : nullptr;
     if (!frame && m_pPanel)

@@ -1,12 +1,11 @@
 #include "shell/KavoVideoMonitorApp.h"
 
-#include "shell/LogDlg.h"
-#include "shell/PasswordDlg.h"
-
 #include "shell/AboutDlg.h"
 #include "shell/BoardControl.h"
+#include "shell/LogDlg.h"
 #include "shell/LogPumpWnd.h"
 #include "shell/LoginDlg.h"
+#include "shell/PasswordDlg.h"
 #include "shell/StartupChecks.h"
 
 #include "core/base/SafeFileName.h"
@@ -17,6 +16,7 @@
 #include "core/language/InitLanguage.h"
 #include "core/logs/LogDrain.h"
 #include "core/logs/LogLineDecoder.h"
+#include "liveview/ManageDlg.h"
 #include "platform/crashdump/CrashHandler.h"
 #include "platform/dorvan/Dorvan.h"
 #include "platform/ostel/Ostel.h"
@@ -228,6 +228,10 @@ int CKavoVideoMonitorApp::SaveMonitorState(IMonitorSchemeFile& scheme, int perSe
 
 void CKavoVideoMonitorApp::SaveStateAndFreeImages()
 {
+    CCommonData* context = CCommonData::PeekInstance();
+    if (auto* panel = context ? dynamic_cast<CManageDlg*>(context->GetWindow(SLOT_MANAGE)) : nullptr;
+        panel && m_bLoggedIn)
+        panel->SaveMonitorState();
     SkinImageCache::Instance().Clear();
 }
 

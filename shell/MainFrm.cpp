@@ -212,6 +212,8 @@ void CMainFrame::OnLicensedTo()
         theApp.m_pLoginDlg->GetServerAndUser(server, user);
     CLicensedToDlg editor(theApp.m_Rights, CString(GetModulePathInfo(HINSTANCE()).folder), server, user, this);
     editor.DoModal();
+}
+
 void CMainFrame::OnLog()
 {
     if (CCommonData* context = CCommonData::PeekInstance())
