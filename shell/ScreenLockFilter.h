@@ -22,6 +22,7 @@ HWND FindPopupTop(HWND hWnd);
 LockFilterResult FilterWhileLocked(const MSG& msg, HWND unlockDlg, int lockFlag2);
 
 // The control keyboard's lock key. Locking swallows all input until the unlock
-// dialog lifts it, so the screen is locked only while that dialog exists;
-// otherwise the key is refused with one log line. True when it locked.
+// dialog lifts it, so the screen is locked only when the program can open that
+// dialog (the next click does); otherwise the key is refused with one log
+// line. True when it locked.
 bool LockScreenFromBoard(bool unlockDlgExists, int& screenLocked);
