@@ -358,3 +358,5 @@
 #define IDC_LOG_TYPE_LABEL              1293
 #define IDC_LOG_TYPE                    1117
 #define IDC_LOG_TAB                     1079
+#define IDD_LOG_TREE                    216
+#define IDC_LOG_TREE_DEVICES            1239

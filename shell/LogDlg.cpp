@@ -6,6 +6,7 @@
 
 #include "core/context/CommonData.h"
 #include "core/language/InitLanguage.h"
+#include "platform/win/CodePage.h"
 #include "platform/win/CommonDialogs.h"
 #include "platform/win/FileApi.h"
 #include "platform/win/MessageBox.h"
@@ -66,8 +67,59 @@ BOOL CLogDlg::OnInitDialog()
     for (const int id : {IDC_LOG_CHECK, IDC_LOG_EXPORT, IDC_LOG_CLEAN})
         if (CWnd* button = GetDlgItem(id))
             AnchorControl(button->GetSafeHwnd(), 0, 100);
+    EnsureDeviceTree();
     SetTimer(kIntakeTimer, kIntakeMs);
     return TRUE;
+}
+
+BOOL CLogDlg::PreTranslateMessage(MSG* pMsg)
+{
+    if (pMsg->message == WM_KEYDOWN && (pMsg->wParam == VK_ESCAPE || pMsg->wParam == VK_RETURN))
+        return TRUE;
+    if (pMsg->message == WM_LBUTTONDOWN) {
+        CWnd* edit = GetDlgItem(IDC_LOG_DEVICE);
+        if (edit && pMsg->hwnd == edit->GetSafeHwnd()) {
+            ShowDeviceTree();
+            return TRUE;
+        }
+    }
+    return CDialog::PreTranslateMessage(pMsg);
+}
+
+bool CLogDlg::EnsureDeviceTree()
+{
+    if (m_pDeviceTree)
+        return true;
+    m_pDeviceTree = std::make_unique<CLogTreeDlg>(CLogTreeDlg::tagCallbacks{
+        [this](const tagLogDevice& device) { SetDeviceFilter(device); }, [this] { ClearDeviceFilter(); }});
+    if (m_pDeviceTree->CreateHidden(this))
+        return true;
+    m_pDeviceTree.reset();
+    return false;
+}
+
+void CLogDlg::ShowDeviceTree()
+{
+    if (!EnsureDeviceTree())
+        return;
+    CRect edit;
+    if (CWnd* box = GetDlgItem(IDC_LOG_DEVICE))
+        box->GetWindowRect(&edit);
+    m_pDeviceTree->SetWindowPos(&CWnd::wndTop, edit.left, edit.bottom, 236, 477, SWP_SHOWWINDOW);
+}
+
+void CLogDlg::SetDeviceFilter(const tagLogDevice& device)
+{
+    if (m_pDeviceTree && m_pDeviceTree->GetSafeHwnd())
+        m_pDeviceTree->ShowWindow(SW_HIDE);
+    m_device = device;
+    SetDlgItemText(IDC_LOG_DEVICE, device.name);
+}
+
+void CLogDlg::ClearDeviceFilter()
+{
+    m_device.reset();
+    SetDlgItemText(IDC_LOG_DEVICE, L"");
 }
 
 void CLogDlg::OnDestroy()
@@ -144,7 +196,7 @@ void CLogDlg::InitView()
         clean->EnableWindow(FALSE);
     m_bQueryView = false;
     m_result.clear();
-    SetDlgItemText(IDC_LOG_DEVICE, L"");
+    ClearDeviceFilter();
     ShowEntries(m_nCategory);
 }
 
@@ -240,6 +292,10 @@ void CLogDlg::OnQuery()
         const int selected = m_user.GetCurSel();
         if (selected >= 0)
             m_user.GetLBText(selected, query.userName);
+        if (m_device) {
+            query.deviceId = CString(kavo::ToWide(m_device->id).c_str());
+            query.deviceKind = m_device->kind;
+        }
         const int maxRows = m_parts.maxRows ? m_parts.maxRows() : kDefaultLogQueryMax;
         m_result = RunLogQuery(database, query, maxRows > 0 ? maxRows : kDefaultLogQueryMax);
     }
@@ -252,7 +308,7 @@ void CLogDlg::OnClean()
 {
     m_bQueryView = false;
     m_result.clear();
-    SetDlgItemText(IDC_LOG_DEVICE, L"");
+    ClearDeviceFilter();
     ShowEntries(m_nCategory);
     if (CWnd* clean = GetDlgItem(IDC_LOG_CLEAN))
         clean->EnableWindow(FALSE);

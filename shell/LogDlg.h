@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/LogTreeDlg.h"
+
 #include "core/logs/LogEntry.h"
 #include "toolkit/ResizableLayout.h"
 
@@ -11,6 +13,8 @@
 #include "res/resource.h"
 
 #include <functional>
+#include <memory>
+#include <optional>
 #include <vector>
 
 // What the log window reads of the program.
@@ -60,6 +64,14 @@ public:
     CDateTimeCtrl& EndDate() { return m_endDate; }
     CDateTimeCtrl& EndTime() { return m_endTime; }
 
+    // The device popup below the device edit, 236 x 477 pixels.
+    void ShowDeviceTree();
+    // A picked device becomes the query's device filter; its name is shown.
+    void SetDeviceFilter(const tagLogDevice& device);
+    void ClearDeviceFilter();
+    const std::optional<tagLogDevice>& DeviceFilter() const { return m_device; }
+    CLogTreeDlg* DeviceTree() { return m_pDeviceTree.get(); }
+
     void OnQuery();
     void OnClean();
     void OnExport();
@@ -70,6 +82,7 @@ protected:
     BOOL OnInitDialog() override;
     void OnOK() override {}
     void OnCancel() override { OnCloseWindow(); }
+    BOOL PreTranslateMessage(MSG* pMsg) override;
     CWnd* GetLayoutWindow() override { return this; }
     void OnTimer(UINT_PTR nIDEvent);
     void OnSize(UINT nType, int cx, int cy);
@@ -80,6 +93,8 @@ protected:
 
 private:
     void InsertCategoryTree();
+    // The device popup, created hidden on first need; false when it cannot be.
+    bool EnsureDeviceTree();
     // "%04d-%02d-%02d %02d:%02d:%02d" of a date picker's day and a time picker's time.
     CString PickedTime(CDateTimeCtrl& date, CDateTimeCtrl& time) const;
     void Prompt(LPCTSTR key);
@@ -93,6 +108,8 @@ private:
     CDateTimeCtrl m_startTime;
     CDateTimeCtrl m_endDate;
     CDateTimeCtrl m_endTime;
+    std::unique_ptr<CLogTreeDlg> m_pDeviceTree;
+    std::optional<tagLogDevice> m_device;
     std::vector<CLogEntry> m_result;
     int m_nCategory = 0;
     bool m_bQueryView = false;

@@ -138,6 +138,37 @@ TEST_F(LogWindow, QueryShowsTheRowsNewestOnTopAndTheTreeFiltersThem)
     dlg.DestroyWindow();
 }
 
+TEST_F(LogWindow, DeviceFilterNarrowsTheQueryUntilCleaned)
+{
+    AddRow(L"2026-03-01 10:00:00", L"no device", 2, 12);
+    CLogEntry onDevice;
+    onDevice.time = L"2026-03-01 11:00:00";
+    onDevice.event = L"on D1";
+    onDevice.logClass = 2;
+    onDevice.type = 12;
+    onDevice.sourceId = L"D1";
+    onDevice.sourceKind = LOG_SOURCE_DEVICE;
+    const LogDataBytes bytes = PackLogData(MakeLogData(onDevice, L"operator", 2));
+    ASSERT_GE(kavo_SQLite_AddLogData(m_db, bytes.data()), 0);
+
+    CLogDlg dlg(Parts());
+    ASSERT_TRUE(dlg.CreateHidden());
+    dlg.InitView();
+    SetRange(dlg, CTime(2026, 3, 1, 0, 0, 0), CTime(2026, 3, 1, 23, 59, 59));
+    dlg.SetDeviceFilter(tagLogDevice{"D1", 2, L"Gate DVR"});
+    CString shown;
+    dlg.GetDlgItemText(IDC_LOG_DEVICE, shown);
+    EXPECT_EQ(shown, L"Gate DVR");
+    dlg.OnQuery();
+    EXPECT_EQ(Column(dlg, 4), (std::vector<CString>{L"on D1"}));
+
+    dlg.OnClean();
+    EXPECT_FALSE(dlg.DeviceFilter().has_value());
+    dlg.OnQuery();
+    EXPECT_EQ(Column(dlg, 4), (std::vector<CString>{L"on D1", L"no device"}));
+    dlg.DestroyWindow();
+}
+
 TEST_F(LogWindow, UserFilterListsOtherUsersFoldersOnlyWithAllRights)
 {
     std::filesystem::create_directories(m_folder.Path() / "log" / "operator");
