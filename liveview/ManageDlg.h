@@ -13,7 +13,9 @@
 // (window queries, names, texts, state icons), ManageDlgStreams.cpp (stream
 // events, titles, operation-log lines), ManageDlgSide.cpp (the side panels
 // and their tabs), ManageDlgBoard.cpp (the control keyboard's window and PTZ
-// commands), ManageDlgPtz.cpp (the grid's mouse in the PTZ modes).
+// commands), ManageDlgPtz.cpp (the grid's mouse in the PTZ modes),
+// ManageDlgMaximise.cpp (the strips and pop-ups it owns, the side panels as
+// pop-ups, the forwarding commands, the disk-space line).
 
 #include "core/context/SkinColors.h"
 #include "core/language/ResultNotice.h"
@@ -24,6 +26,7 @@
 #include "core/roles/RoutedWindows.h"
 #include "liveview/FreeWndSearch.h"
 #include "liveview/MonitorState.h"
+#include "liveview/MsgBar.h"
 #include "liveview/PanelButtons.h"
 #include "liveview/SideTabs.h"
 #include "liveview/Videowindowctrl1.h"
@@ -36,6 +39,9 @@
 
 class CBottomToolDlg;
 class CDeviceTreeDlg;
+class CRemoteDlg;
+class CRightToolDlg;
+class CScreenDlg;
 class CDevStateShowDlg;
 class CPTZControlDlg;
 class CMarletArg;
@@ -117,6 +123,21 @@ public:
     void UpdateWndTitle(const char* deviceId, int channel, PaneHandle pane, int opened, int kind);
     void RefreshPlayingWnds() override;
     void UpdateWndToolBar() override;
+
+    // ---- Strips, pop-ups and forwarding commands (ManageDlgMaximise.cpp) ----
+    // One of the four side panels (tree, PTZ, task and plan, settings) as a
+    // pop-up left of the right tool strip; a panel not in this build is skipped.
+    void ShowSidePanel(int tab);
+    // The side panels leave the context's pop-up table.
+    void ClosePopups();
+    void OnToggleZoomMode();
+    // Timer 100: the disk-space line of the message bar.
+    void OnDiskTimer();
+    CScreenDlg* GetScreenDlg() { return m_pScreenDlg.get(); }
+    CRightToolDlg* GetRightToolDlg() { return m_pRightTool.get(); }
+    CRemoteDlg* GetRemoteDlg() { return m_pRemoteDlg.get(); }
+    CMsgBar& GetMsgBar() { return m_MsgBar; }
+    bool IsZoomMode() const { return m_bZoomMode != 0; }
 
     // ---- Side panels (ManageDlgSide.cpp) ----
     // Shows the side panel of tab (0..5) when it differs from the current one.
@@ -230,6 +251,14 @@ protected:
     // The main window has no caption: it is dragged by the panel's background.
     void OnLButtonDown(UINT nFlags, CPoint point);
     void OnQuit();
+    // ManageDlgMaximise.cpp
+    void OnLButtonDblClk(UINT nFlags, CPoint point);
+    BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
+    void OnMaximiseCommand() { ToggleMaximisedMode(); }
+    void OnPickerButton();
+    void OnLastAlarms();
+    void OnStripCommand(UINT nID);
+    void OnZoomCommand() { OnToggleZoomMode(); }
 
 private:
     class CGrid;
@@ -241,6 +270,14 @@ private:
     std::unique_ptr<CBottomToolDlg> m_pBottomBar;
     std::unique_ptr<CPTZControlDlg> m_pPtzControl;
     int m_nSideTab = SIDE_TAB_TREE;
+    // The layout picker, the right tool strip and the remote keypad; the
+    // message bar with the disk-space line; the digital-zoom mode.
+    std::unique_ptr<CScreenDlg> m_pScreenDlg;
+    std::unique_ptr<CRightToolDlg> m_pRightTool;
+    std::unique_ptr<CRemoteDlg> m_pRemoteDlg;
+    CMsgBar m_MsgBar;
+    CDiskNotice m_DiskNotice;
+    int m_bZoomMode = 0;
 
     // ManageDlgPaint.cpp
     void CreateSkinButtons();
@@ -253,6 +290,11 @@ private:
     void PaintSkinBackground(CDC* pDC);
     void ApplyMaxScreen();
     void OnMetersTimer();
+    // ManageDlgMaximise.cpp
+    void CreateStrips();
+    void DestroyStrips();
+    // In full screen the strip shows while the cursor is at the right edge.
+    void TrackStripEdge(int x, int y);
     // ManageDlgLayout.cpp
     void SizeVideoCtrl();
     // ManageDlgSide.cpp

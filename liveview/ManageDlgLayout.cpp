@@ -2,6 +2,7 @@
 
 #include "liveview/BottomToolDlg.h"
 #include "liveview/PTZControlDlg.h"
+#include "liveview/RightToolDlg.h"
 #include "liveview/SplitLayouts.h"
 #include "organisation/model/OrganizationDirectory.h"
 
@@ -152,6 +153,8 @@ void CManageDlg::SetFullScreenMode(int on)
         m_pBottomBar->SetFullScreen(on);
     if (m_pPtzControl && m_pPtzControl->GetSafeHwnd())
         m_pPtzControl->SetFullScreenLook(on);
+    if (m_pRightTool)
+        m_pRightTool->m_bFullScreen = on;
     m_pBottomToolDlg->ShowWindow(SW_HIDE);
     m_pRightToolDlg->ShowWindow(SW_HIDE);
     if (!m_VideoCtrl.GetSafeHwnd())

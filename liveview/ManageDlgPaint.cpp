@@ -211,6 +211,8 @@ void CManageDlg::OnTimer(UINT_PTR nIDEvent)
 {
     if (nIDEvent == kTimerMeters)
         OnMetersTimer();
+    else if (nIDEvent == kTimerDisk)
+        OnDiskTimer();
     CDialog::OnTimer(nIDEvent);
 }
 
