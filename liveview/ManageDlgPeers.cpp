@@ -86,6 +86,9 @@ void CManageDlg::ToggleMaximisedMode()
             frame->RestoreRectPlacement();
         PlaceButtons(kDesignWidth, kDesignHeight);
     }
+    // The grid takes the size of the mode it is now in.
+    if (!m_bFullScreen)
+        SizeVideoCtrl();
     Invalidate(FALSE);
 }
 

@@ -168,6 +168,12 @@ void CScreenDlg::OnFullScreen()
             app->SetScreenRect(monitor);
         m_pPanel->m_rcMonitor = monitor;
         m_pPanel->SetFullScreenMode(1);
+        // Without its strips the panel stays as it is, and so does the frame.
+        if (!m_pPanel->m_bFullScreen) {
+            m_bFullScreen = 0;
+            ShowWindow(SW_HIDE);
+            return;
+        }
         m_pPanel->MoveWindow(0, 0, monitor.right - monitor.left, monitor.bottom - monitor.top);
         if (frame)
             frame->EnterFullScreen(monitor.left, monitor.top, monitor.right, monitor.bottom);
