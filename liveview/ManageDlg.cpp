@@ -7,6 +7,10 @@
 #include "liveview/RemoteDlg.h"
 #include "liveview/RightToolDlg.h"
 #include "liveview/ScreenDlg.h"
+#include "core/context/ModulePath.h"
+#include "platform/tolbex/Tolbex.h"
+#include "platform/win/FileApi.h"
+#include "tvwall/VmsChannelButton.h"
 #include "liveview/SplitLayouts.h"
 #include "res/resource.h"
 #include "organisation/state/DevStateShowDlg.h"
@@ -120,6 +124,11 @@ BOOL CManageDlg::OnInitDialog()
                              {CMarletArg::I4(static_cast<int32_t>(GetSafeHwnd().Value()))});
     m_nSelectedWnd = m_VideoCtrl.GetCurWnd();
     SetTimer(kTimerMeters, 1000);
+    TOLBEX_Init();
+    SetTimer(kTimerVmsRelogin, 120000);
+    // The TV-wall list is kept in "vms/vms.xml" of the program folder.
+    m_strTvWallFile = GetModulePathInfo(nullptr).folder + L"vms/vms.xml";
+    CreateDirectoryW(GetModulePathInfo(nullptr).folder + L"vms", nullptr);
     SetTimer(kTimerDisk, 1000);
     PlaceButtons(kDesignWidth, kDesignHeight);
     // The side column as the view's first resize would lay it out.
@@ -131,6 +140,11 @@ void CManageDlg::OnDestroy()
 {
     KillTimer(kTimerMeters);
     KillTimer(kTimerDisk);
+    KillTimer(kTimerVmsRelogin);
+    for (int handle : m_VmsLogins.TakeHandles())
+        TOLBEX_Logout(handle);
+    TOLBEX_CleanUp();
+    ClearVmsServerList();
     m_MsgBar.Close();
     DestroyStrips();
     m_pBottomToolDlg = nullptr;

@@ -27,6 +27,8 @@
 #include "liveview/FreeWndSearch.h"
 #include "liveview/MonitorState.h"
 #include "liveview/MsgBar.h"
+#include "liveview/TvWallSend.h"
+#include "tvwall/VmsLogins.h"
 #include "liveview/PanelButtons.h"
 #include "liveview/SideTabs.h"
 #include "liveview/Videowindowctrl1.h"
@@ -34,11 +36,14 @@
 #include "toolkit/xSkinButton.h"
 
 #include <array>
+#include <map>
 #include <memory>
 #include <vector>
 
 class CBottomToolDlg;
 class CDeviceTreeDlg;
+class CMonitorScheme;
+class CVmsChannelButton;
 class CRemoteDlg;
 class CRightToolDlg;
 class CScreenDlg;
@@ -138,6 +143,37 @@ public:
     CRemoteDlg* GetRemoteDlg() { return m_pRemoteDlg.get(); }
     CMsgBar& GetMsgBar() { return m_MsgBar; }
     bool IsZoomMode() const { return m_bZoomMode != 0; }
+
+    // ---- TV walls (ManageDlgTvWall.cpp) ----
+    // One wall of the panel's TV-wall list with its screens by key and their buttons.
+    struct tagTvWallEntry
+    {
+        CStringA title;
+        CStringA id;
+        int value1 = 0;
+        int value2 = 0;
+        std::map<int, tagTvWallTarget> screens;
+        std::vector<std::unique_ptr<CVmsChannelButton>> buttons;
+        ~tagTvWallEntry();
+    };
+    void ClearVmsServerList();
+    // The screen key of the server's screen (from 0) in the list, 0 when absent.
+    int FindVmsServer(const char* serverId, int screen) const;
+    void SetTvWallTargets(int followMode, int followedWnd, std::vector<tagTvWallTarget> targets);
+    bool HasTvWallTargets() const;
+    // Fills the "sendtomatrix" task of the scheme; see the TV-wall sending.
+    int FillTvWallOperation(CMonitorScheme& scheme, int choice, int* followedWnd, int purpose, int fromSelected);
+    void SendToTvWallTargets(int fromSelected);
+    // A stream opened or stopped in the window: send again by the follow rule.
+    void FollowTvWall(int window);
+    // Timer 200: log in every VMS server without a valid login.
+    int ReloginVmsServers();
+    // The VMS client's disconnect callback (its own thread).
+    static void OnVmsDisconnect(const char* address, int port, int handle, void* user);
+    const std::vector<std::unique_ptr<tagTvWallEntry>>& GetTvWalls() const { return m_TvWalls; }
+    CVmsLogins& GetVmsLogins() { return m_VmsLogins; }
+    int m_nTvWallFollowMode = -1;
+    int m_nTvWallFollowedWnd = -1;
 
     // ---- Side panels (ManageDlgSide.cpp) ----
     // Shows the side panel of tab (0..5) when it differs from the current one.
@@ -278,6 +314,14 @@ private:
     CMsgBar m_MsgBar;
     CDiskNotice m_DiskNotice;
     int m_bZoomMode = 0;
+    // The TV-wall list (from event 903 or "vms/vms.xml"), the chosen screen
+    // targets, the VMS logins.
+    std::vector<std::unique_ptr<tagTvWallEntry>> m_TvWalls;
+    CStringA m_strServerUrl;
+    CStringA m_strServerUrl2;
+    std::vector<tagTvWallTarget> m_TvWallTargets;
+    CString m_strTvWallFile;
+    CVmsLogins m_VmsLogins;
 
     // ManageDlgPaint.cpp
     void CreateSkinButtons();

@@ -61,14 +61,15 @@ void CManageDlg::OnSplitLayout(int command)
     }
 }
 
-// Sending the windows to the TV wall on a resend (follow mode 2) belongs to
-// the TV-wall sending, which keeps no targets in this panel yet.
-void CManageDlg::ApplyLayout(int n, int /*resend*/)
+void CManageDlg::ApplyLayout(int n, int resend)
 {
     HighlightSplitButton(n);
     m_VideoCtrl.InvokeHelper(CVideowindowctrl1::DISPID_SET_COUNT, {CMarletArg::I4(n)});
     for (int i = 0; i < kMaxWindows; ++i)
         m_VideoCtrl.RefreshWnd(i);
+    // The wall follows the page when the page is what is sent.
+    if (resend == 1 && m_nTvWallFollowMode == 2)
+        SendToTvWallTargets(0);
 }
 
 void CManageDlg::ApplyLayoutW(int n)

@@ -213,6 +213,8 @@ void CManageDlg::OnTimer(UINT_PTR nIDEvent)
         OnMetersTimer();
     else if (nIDEvent == kTimerDisk)
         OnDiskTimer();
+    else if (nIDEvent == kTimerVmsRelogin)
+        ReloginVmsServers();
     CDialog::OnTimer(nIDEvent);
 }
 

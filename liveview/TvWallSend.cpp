@@ -16,9 +16,6 @@ constexpr tagMaker kMakers[] = {
     {"zl", 8},    {"xm", 9},  {"bk", 10},  {"qy", 11},  {"tvt", 12},
 };
 
-constexpr size_t kTargetOffset = 8;
-constexpr size_t kTextBlockOffset = 16;
-
 } // namespace
 
 std::vector<int> SplitTvWallShares(int windows, int targets)
@@ -62,12 +59,4 @@ void SplitScreenPosition(const char* text, int* x, int* y)
     *x = std::atoi(text);
     if (const char* colon = std::strchr(text, ':'))
         *y = std::atoi(colon + 1);
-}
-
-tagLogicMsg MakeTvWallSendRequest(int targetId, uint32_t textBlock)
-{
-    tagLogicMsg request = MakeLogicMsg(DORVAN_TV_WALL_OPERATE);
-    request.SetInt(kTargetOffset, targetId);
-    request.SetInt(kTextBlockOffset, static_cast<int32_t>(textBlock));
-    return request;
 }

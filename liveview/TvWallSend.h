@@ -2,11 +2,9 @@
 
 // What the live-view panel decides when it sends its windows to TV walls:
 // the screen targets, how the windows are shared among them, when a stream
-// event re-sends, the maker code of a device, and request 901.
+// event re-sends, and the maker code of a device.
 
-#include "platform/dorvan/LogicMsg.h"
-
-#include <string>
+#include <cstddef>
 #include <vector>
 
 // One screen of a wall as the panel keeps it (68 bytes, also the element of
@@ -39,7 +37,3 @@ int TvWallMakerCode(const char* tag);
 
 // "x:y" split at its first colon into two numbers (0 for a missing part).
 void SplitScreenPosition(const char* text, int* x, int* y);
-
-// Request 901 to the target id, carrying the operation's XML text in a
-// block of NewMemory (with its terminating zero), which the module frees.
-tagLogicMsg MakeTvWallSendRequest(int targetId, uint32_t textBlock);
