@@ -156,7 +156,7 @@ int CManageDlg::FillTvWallOperation(CMonitorScheme& scheme, int choice, int* fol
     windowCount = std::min(windowCount, kSchemeWindowSlots);
     scheme.DeleteTask(kSendTaskName);
     CSchemeTask* task = scheme.AddTask(kSendTaskName, windowCount);
-    if (!task)
+    if (!task || task->SetWindowCount(windowCount) != 0)
         return 0;
     COrganizationDirectory* directory = Directory();
     int filled = 0;

@@ -73,8 +73,9 @@ int IntText(const TiXmlElement* element, const char* name)
 
 } // namespace
 
-// Request 903: the TV-wall list of the world's VMS servers, as event 903 with
-// result 0 at offset 8, the text's length at 12 and its block at 16.
+// Request 903 (run by the worker under the module's lock): the TV-wall list of
+// the world's VMS servers, as event 903 with result 0 at offset 8, the text's
+// length at 12 and its block at 16.
 void CDorvan::HandleTvWallList()
 {
     const std::string text = TvWallListText(m_world->Servers());
@@ -86,11 +87,6 @@ void CDorvan::HandleTvWallList()
     event.arg1 = 0;
     event.arg2 = static_cast<int32_t>(text.size());
     event.arg3 = static_cast<int32_t>(DorvanBlockHandle(block));
-    std::lock_guard<std::mutex> hold(m_lock);
-    if (m_stopping) {
-        DeleteMemory(block);
-        return;
-    }
     QueueEvent(event);
 }
 
