@@ -125,7 +125,7 @@ BOOL CManageDlg::OnInitDialog()
     m_nSelectedWnd = m_VideoCtrl.GetCurWnd();
     SetTimer(kTimerMeters, 1000);
     TOLBEX_Init();
-    SetTimer(kTimerVmsRelogin, 120000);
+    SetTimer(kTimerVmsRelogin, kVmsReloginMs);
     // The TV-wall list is kept in "vms/vms.xml" of the program folder.
     m_strTvWallFile = GetModulePathInfo(nullptr).folder + L"vms/vms.xml";
     CreateDirectoryW(GetModulePathInfo(nullptr).folder + L"vms", nullptr);

@@ -81,6 +81,7 @@ public:
     static constexpr UINT_PTR kTimerMeters = 1;
     static constexpr UINT_PTR kTimerDisk = 100;
     static constexpr UINT_PTR kTimerVmsRelogin = 200;
+    static constexpr UINT kVmsReloginMs = 120000;
     // The fixed design of the panel outside maximised mode.
     static constexpr int kDesignWidth = 1024;
     static constexpr int kDesignHeight = 768;
