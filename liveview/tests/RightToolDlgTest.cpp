@@ -6,6 +6,7 @@
 
 #include "liveview/RemoteDlg.h"
 #include "liveview/RightToolDlg.h"
+#include "liveview/ScreenDlg.h"
 #include "organisation/state/DeviceState.h"
 #include "platform/testing/Pump.h"
 
@@ -98,6 +99,73 @@ TEST_F(RightToolDlgTest, NeverMaximisedPanelReturnsMeetingTheEdgesOfASmallDispla
     panel.GetWindowRect(&place);
     host.ScreenToClient(&place);
     EXPECT_EQ(place, CRect(-224, -168, 800, 600));
+}
+
+// Stands for the main frame's full-screen placement.
+class CFullScreenFrame : public CWnd, public IMainFrameScreenTarget
+{
+public:
+    bool IsFullScreen() const override { return full; }
+    void EnterFullScreen(int left, int top, int right, int bottom) override
+    {
+        full = true;
+        entered = RECT{left, top, right, bottom};
+    }
+    void LeaveFullScreen() override
+    {
+        full = false;
+        ++left;
+    }
+    bool full = false;
+    RECT entered{};
+    int left = 0;
+};
+
+TEST_F(RightToolDlgTest, FullScreenPutsTheStripAtTheRightEdgeAndTheKeypadByTheMonitor)
+{
+    CFullScreenFrame frame;
+    CWnd bar;
+    ASSERT_TRUE(bar.CreateEx(0, nullptr, L"bar", WS_POPUP, 0, 0, 600, 50, HWND(), HMENU()));
+    m_context->SetWindow(SLOT_MAIN_FRAME, &frame);
+    panel.m_pBottomToolDlg = &bar;
+    CScreenDlg* picker = panel.GetScreenDlg();
+
+    picker->OnFullScreen();
+    ASSERT_TRUE(panel.IsFullScreen());
+    EXPECT_TRUE(frame.full);
+    EXPECT_EQ(strip->m_bFullScreen, 1);
+    const CRect monitor(panel.m_rcMonitor);
+    EXPECT_EQ(CRect(frame.entered), monitor);
+    EXPECT_EQ(CRect(app.screen), monitor) << "the shared monitor rectangle follows the switch";
+    CRect place;
+    strip->GetWindowRect(&place);
+    EXPECT_EQ(place.right, monitor.right);
+    EXPECT_EQ(place.top, monitor.top + (monitor.Height() - place.Height()) / 2);
+
+    strip->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(6, 3));
+    CRemoteDlg* keypad = panel.GetRemoteDlg();
+    ASSERT_TRUE(keypad->IsWindowVisible());
+    CRect keys;
+    keypad->GetWindowRect(&keys);
+    EXPECT_EQ(keys.left, monitor.right - 345);
+    EXPECT_EQ(keys.top, monitor.Height() - 300);
+
+    picker->OnFullScreen();
+    EXPECT_EQ(frame.left, 1) << "the second switch leaves the frame's full screen";
+    panel.m_pBottomToolDlg = nullptr;
+    m_context->SetWindow(SLOT_MAIN_FRAME, nullptr);
+    bar.DestroyWindow();
+}
+
+TEST_F(RightToolDlgTest, WithoutTheBottomBarFullScreenLeavesPanelAndFrameAlone)
+{
+    CFullScreenFrame frame;
+    m_context->SetWindow(SLOT_MAIN_FRAME, &frame);
+    panel.GetScreenDlg()->OnFullScreen();
+    EXPECT_FALSE(panel.IsFullScreen());
+    EXPECT_FALSE(frame.full);
+    EXPECT_EQ(panel.GetScreenDlg()->m_bFullScreen, 0);
+    m_context->SetWindow(SLOT_MAIN_FRAME, nullptr);
 }
 
 } // namespace
