@@ -227,7 +227,7 @@ void CManageDlg::SendToTvWallTargets(int fromSelected)
                 sent->SetChlTitle(c->chlTitle);
             }
         }
-        SendTunnelRequest(operation, TUNNEL_REQUEST_VMS_OPERATE, std::atoi(target.serverId));
+        SendTunnelRequest(operation, DORVAN_TV_WALL_OPERATE, std::atoi(target.serverId));
     }
 }
 

@@ -49,8 +49,8 @@ public:
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
-        if (message == WM_KAVO_BOTTOM_REMOTE_SHOWN || message == WM_KAVO_BOTTOM_REMOTE_HIDDEN)
-            got.push_back(message == WM_KAVO_BOTTOM_REMOTE_SHOWN ? "shown" : "hidden");
+        if (message == WM_KAVO_KEYPAD_SHOWN || message == WM_KAVO_KEYPAD_HIDDEN)
+            got.push_back(message == WM_KAVO_KEYPAD_SHOWN ? "shown" : "hidden");
         return CWnd::WindowProc(message, wParam, lParam);
     }
 };

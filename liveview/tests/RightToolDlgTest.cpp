@@ -127,6 +127,7 @@ TEST_F(RightToolDlgTest, FullScreenPutsTheStripAtTheRightEdgeAndTheKeypadByTheMo
     CWnd bar;
     ASSERT_TRUE(bar.CreateEx(0, nullptr, L"bar", WS_POPUP, 0, 0, 600, 50, HWND(), HMENU()));
     m_context->SetWindow(SLOT_MAIN_FRAME, &frame);
+    CWnd* const realBar = panel.m_pBottomToolDlg;
     panel.m_pBottomToolDlg = &bar;
     CScreenDlg* picker = panel.GetScreenDlg();
 
@@ -152,7 +153,7 @@ TEST_F(RightToolDlgTest, FullScreenPutsTheStripAtTheRightEdgeAndTheKeypadByTheMo
 
     picker->OnFullScreen();
     EXPECT_EQ(frame.left, 1) << "the second switch leaves the frame's full screen";
-    panel.m_pBottomToolDlg = nullptr;
+    panel.m_pBottomToolDlg = realBar;
     m_context->SetWindow(SLOT_MAIN_FRAME, nullptr);
     bar.DestroyWindow();
 }
@@ -161,10 +162,13 @@ TEST_F(RightToolDlgTest, WithoutTheBottomBarFullScreenLeavesPanelAndFrameAlone)
 {
     CFullScreenFrame frame;
     m_context->SetWindow(SLOT_MAIN_FRAME, &frame);
+    CWnd* const realBar = panel.m_pBottomToolDlg;
+    panel.m_pBottomToolDlg = nullptr;
     panel.GetScreenDlg()->OnFullScreen();
     EXPECT_FALSE(panel.IsFullScreen());
     EXPECT_FALSE(frame.full);
     EXPECT_EQ(panel.GetScreenDlg()->m_bFullScreen, 0);
+    panel.m_pBottomToolDlg = realBar;
     m_context->SetWindow(SLOT_MAIN_FRAME, nullptr);
 }
 

@@ -118,7 +118,7 @@ protected:
     void TearDown() override
     {
         for (const tagLogicMsg& request : module.Requests())
-            if (request.code == DORVAN_TV_WALL_SEND_OPERATION)
+            if (request.code == DORVAN_TV_WALL_OPERATE)
                 DeleteMemory(DorvanBlockFromHandle(static_cast<uint32_t>(request.arg3)));
         LiveViewFixture::TearDown();
     }
@@ -134,7 +134,7 @@ protected:
     {
         std::vector<std::unique_ptr<CTNLVMSOperate>> sent;
         for (const tagLogicMsg& request : module.Requests()) {
-            if (request.code != DORVAN_TV_WALL_SEND_OPERATION)
+            if (request.code != DORVAN_TV_WALL_OPERATE)
                 continue;
             EXPECT_EQ(request.arg1, 9001) << "the target id";
             auto operation = std::make_unique<CTNLVMSOperate>();

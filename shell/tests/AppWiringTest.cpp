@@ -421,7 +421,7 @@ TEST_F(AppWiring, FollowedWindowsChannelReachesTheWallScreenOfTheWorld)
         queue->RunCycle();
         Answer(context);
     }
-    ASSERT_FALSE(Requests(context, DORVAN_TV_WALL_SEND_OPERATION).empty()) << "the opened window was sent";
+    ASSERT_FALSE(Requests(context, DORVAN_TV_WALL_OPERATE).empty()) << "the opened window was sent";
     Answer(context);
     EXPECT_EQ(DorvanWorld()->ScreenContent("9001", 2), std::vector<std::string>{"D1:0"});
     EXPECT_TRUE(DorvanWorld()->ScreenContent("9001", 1).empty()) << "only the chosen screen shows it";
