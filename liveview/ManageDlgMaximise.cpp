@@ -1,11 +1,8 @@
 #include "liveview/ManageDlg.h"
 
 #include "core/context/CommonData.h"
-#include "core/roles/BoardTargets.h"
-#include "core/roles/DeviceTreeTargets.h"
-#include "core/roles/LiveStripTargets.h"
-#include "core/roles/LiveViewTargets.h"
 #include "core/language/InitLanguage.h"
+#include "liveview/BottomToolDlg.h"
 #include "liveview/RemoteDlg.h"
 #include "liveview/RightToolDlg.h"
 #include "liveview/ScreenDlg.h"
@@ -14,7 +11,6 @@
 #include "platform/win/WinApp.h"
 #include "res/resource.h"
 
-#include <array>
 
 namespace {
 
@@ -24,14 +20,6 @@ constexpr COLORREF kDiskLineColour = 255;
 constexpr UINT kZoomCursor = 318;
 // A double click this close to the panel's top edge toggles maximised mode.
 constexpr int kTopEdge = 30;
-
-template <class Role>
-Role* Peer(WindowSlot slot)
-{
-    CCommonData* context = CCommonData::PeekInstance();
-    CWnd* window = context ? context->GetWindow(slot) : nullptr;
-    return window && window->GetSafeHwnd() ? dynamic_cast<Role*>(window) : nullptr;
-}
 
 } // namespace
 
@@ -150,8 +138,8 @@ void CManageDlg::OnToggleZoomMode()
             skin->m_bChecked = on;
             skin->Invalidate(FALSE);
         }
-    if (auto* bar = Peer<IBottomToolStripTarget>(SLOT_BOTTOM_TOOL))
-        bar->SetZoomButtonPressed(on);
+    if (m_pBottomBar)
+        m_pBottomBar->SetZoomButtonPressed(on);
     m_VideoCtrl.InvokeHelper(CVideowindowctrl1::DISPID_DIGITAL_ZOOM, {CMarletArg::I4(on ? 1 : 0)});
     m_bZoomMode = on ? 1 : 0;
     SendMessage(WM_SETCURSOR, static_cast<WPARAM>(GetSafeHwnd().Value()), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));

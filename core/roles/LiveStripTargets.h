@@ -41,15 +41,6 @@ public:
     virtual void LeaveFullScreen() = 0;
 };
 
-// The bottom bar `CBottomToolDlg`, slot 8, as the panel's own buttons reach it.
-class IBottomToolStripTarget
-{
-public:
-    virtual ~IBottomToolStripTarget() = default;
-    // The bar's "a part Multi" button follows the panel's digital-zoom mode.
-    virtual void SetZoomButtonPressed(bool pressed) = 0;
-};
-
 // `CRightToolDlg`, the right tool strip: the two dialogs it owns, opened by
 // the panel, the bottom bar and the window menu.
 class IRightToolTarget

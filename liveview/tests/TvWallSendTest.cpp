@@ -108,9 +108,11 @@ protected:
             AddDevice(factory, department, "N1", "NVR", "NVR 1", {"Gate", "Lobby"});
             AddDevice(factory, department, "C1", "IPC", "Cam 1", {"Cam 1"});
             IFLXmlNode* node = factory->CreateNode(FL_NODE_SERVER);
-            SetField(dynamic_cast<IFLServer*>(node)->serverId, "9001");
-            SetField(dynamic_cast<IFLServer*>(node)->serverType, "VMS");
-            department->AddServer(0, node);
+            if (auto* server = dynamic_cast<IFLServer*>(node)) {
+                SetField(server->serverId, "9001");
+                SetField(server->serverType, "VMS");
+                department->AddServer(0, node);
+            }
         };
         GetOrgDirectory(m_context.get())->Reload();
         CreatePanel();
