@@ -5,6 +5,9 @@
 #include "liveview/RightToolDlg.h"
 #include "liveview/SplitLayouts.h"
 #include "organisation/model/OrganizationDirectory.h"
+#include "organisation/state/DevStateShowDlg.h"
+#include "organisation/tree/DeviceTreeDlg.h"
+#include "res/resource.h"
 
 // The grid as the free-window search sees it.
 class CManageDlg::CGrid : public IFreeWndGrid
@@ -177,6 +180,15 @@ void CManageDlg::SetFullScreenMode(int on)
     m_pRightToolDlg->SetWindowPos(nullptr, monitor.right - strip.Width(),
                                   monitor.top + (monitor.Height() - strip.Height()) / 2, 0, 0,
                                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    // The grid alone covers the monitor: the panel's buttons and its side
+    // column go until full screen is left (LayoutControls brings the column back).
+    ShowPanelButtons(false);
+    for (UINT lamp : {IDC_MANAGE_LIGHT_ON, IDC_MANAGE_LIGHT_OFF})
+        if (CWnd* button = GetDlgItem(static_cast<int>(lamp)))
+            button->ShowWindow(SW_HIDE);
+    for (CWnd* side : {static_cast<CWnd*>(m_pDeviceTree.get()), static_cast<CWnd*>(m_pDevStateShow.get())})
+        if (side && side->GetSafeHwnd())
+            side->ShowWindow(SW_HIDE);
     m_VideoCtrl.MoveWindow(0, 0, monitor.Width(), monitor.Height());
     m_VideoCtrl.InvokeHelper(CVideowindowctrl1::DISPID_ARRANGE);
     Invalidate(FALSE);
