@@ -3,6 +3,7 @@
 #include "core/context/CommonData.h"
 #include "core/language/InitLanguage.h"
 #include "liveview/BottomToolDlg.h"
+#include "liveview/PTZControlDlg.h"
 #include "liveview/RemoteDlg.h"
 #include "liveview/RightToolDlg.h"
 #include "liveview/ScreenDlg.h"
@@ -92,7 +93,9 @@ void CManageDlg::ShowSidePanel(int tab)
     CWnd* panel = nullptr;
     if (tab == SIDE_TAB_TREE)
         panel = m_pDeviceTree.get();
-    // The PTZ, task and plan and settings panels are not part of this build.
+    else if (tab == SIDE_TAB_PTZ)
+        panel = m_pPtzControl.get();
+    // The task and plan and settings panels are not part of this build.
     if (!panel || !panel->GetSafeHwnd() || panel->IsWindowVisible() || !m_pRightTool)
         return;
     CCommonData* context = CCommonData::PeekInstance();
@@ -104,6 +107,9 @@ void CManageDlg::ShowSidePanel(int tab)
     CRect place(strip.left - 187, strip.top, strip.left - 5, bottom);
     ScreenToClient(&place);
     panel->SetWindowPos(&CWnd::wndTop, place.left, place.top, place.Width(), place.Height(), SWP_SHOWWINDOW);
+    // Shown, the PTZ panel holds the bar's task itself; it follows the current window.
+    if (tab == SIDE_TAB_PTZ)
+        m_pPtzControl->RefreshPanel();
     if (context)
         context->AddPopup(panel->GetSafeHwnd());
 }
@@ -111,9 +117,11 @@ void CManageDlg::ShowSidePanel(int tab)
 void CManageDlg::ClosePopups()
 {
     CCommonData* context = CCommonData::PeekInstance();
-    if (!context || !m_pDeviceTree || !m_pDeviceTree->GetSafeHwnd())
+    if (!context)
         return;
-    context->RemovePopup(m_pDeviceTree->GetSafeHwnd());
+    for (CWnd* side : {static_cast<CWnd*>(m_pDeviceTree.get()), static_cast<CWnd*>(m_pPtzControl.get())})
+        if (side && side->GetSafeHwnd())
+            context->RemovePopup(side->GetSafeHwnd());
 }
 
 // The alarm centre shows its last alarms once its class is part of the program.
