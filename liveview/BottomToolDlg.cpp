@@ -353,6 +353,15 @@ void CBottomToolDlg::OnCloseAllButton()
         m_pPanel->SendMessage(WM_COMMAND, IDC_MANAGE_CLOSE_ALL);
 }
 
+void CBottomToolDlg::SetZoomButtonPressed(bool pressed)
+{
+    for (CxSkinButton& button : m_TableButtons)
+        if (button.GetSafeHwnd() && static_cast<UINT>(button.GetDlgCtrlID()) == IDC_BAR_MULTI) {
+            button.m_bChecked = pressed;
+            button.Invalidate(FALSE);
+        }
+}
+
 void CBottomToolDlg::OnMultiButton()
 {
     if (m_pPanel)

@@ -78,6 +78,8 @@ class CBottomToolDlg : public CDialog,
 
 public:
     enum { IDD = 132 };
+    // Its "a part Multi" button follows the panel's digital-zoom mode.
+    void SetZoomButtonPressed(bool pressed);
     static constexpr UINT_PTR kScheduleTimer = 1;
     static constexpr UINT kScheduleMs = 1000;
     // The four buttons the bar makes from its own table.

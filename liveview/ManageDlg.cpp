@@ -4,7 +4,15 @@
 #include "core/roles/LiveViewTargets.h"
 #include "liveview/BottomToolDlg.h"
 #include "liveview/PTZControlDlg.h"
+#include "liveview/RemoteDlg.h"
+#include "liveview/RightToolDlg.h"
+#include "liveview/ScreenDlg.h"
+#include "core/context/ModulePath.h"
+#include "platform/tolbex/Tolbex.h"
+#include "platform/win/FileApi.h"
+#include "tvwall/VmsChannelButton.h"
 #include "liveview/SplitLayouts.h"
+#include "res/resource.h"
 #include "organisation/state/DevStateShowDlg.h"
 #include "organisation/tree/DeviceTreeDlg.h"
 #include "platform/marlet/GridMouse.h"
@@ -45,6 +53,13 @@ BEGIN_MESSAGE_MAP(CManageDlg, CDialog)
     ON_COMMAND_RANGE(IDC_MANAGE_CLOSE_ALL, IDC_MANAGE_CLOSE_ALL, &CManageDlg::OnBarCommand)
     ON_COMMAND_RANGE(ID_BAR_TASK_MENU, ID_BAR_TASK_MENU, &CManageDlg::OnBarCommand)
     ON_COMMAND_RANGE(ID_BAR_SYSTEM_MENU, ID_BAR_SYSTEM_MENU, &CManageDlg::OnBarCommand)
+    ON_WM_LBUTTONDBLCLK()
+    ON_WM_SETCURSOR()
+    ON_COMMAND(IDC_MANAGE_MAXIMIZE, &CManageDlg::OnMaximiseCommand)
+    ON_COMMAND(IDC_SPLIT_FIRST_SCREEN, &CManageDlg::OnPickerButton)
+    ON_COMMAND(IDC_MANAGE_LAST_RELATE, &CManageDlg::OnLastAlarms)
+    ON_COMMAND_RANGE(IDC_MANAGE_DEV_STATE, IDC_MANAGE_TV_WALL, &CManageDlg::OnStripCommand)
+    ON_COMMAND(IDC_MANAGE_ZOOM_MODE, &CManageDlg::OnZoomCommand)
 END_MESSAGE_MAP()
 
 CManageDlg::CManageDlg(CWnd* pParent) : CDialog(IDD, pParent)
@@ -84,10 +99,13 @@ BOOL CManageDlg::OnInitDialog()
             NotifyPtzOfSelection();
         }
         OnVideoCtrlPtzEvent(eventId, args);
+        if (eventId == kEventMouseMove && args.size() >= 4)
+            TrackStripEdge(args[2].Int(), args[3].Int());
     });
 
     CreateSidePanels();
     CreateSkinButtons();
+    CreateStrips();
     CreateBottomBar();
 
     ILiveViewApp* app = App();
@@ -106,6 +124,12 @@ BOOL CManageDlg::OnInitDialog()
                              {CMarletArg::I4(static_cast<int32_t>(GetSafeHwnd().Value()))});
     m_nSelectedWnd = m_VideoCtrl.GetCurWnd();
     SetTimer(kTimerMeters, 1000);
+    TOLBEX_Init();
+    SetTimer(kTimerVmsRelogin, kVmsReloginMs);
+    // The TV-wall list is kept in "vms/vms.xml" of the program folder.
+    m_strTvWallFile = GetModulePathInfo(nullptr).folder + L"vms/vms.xml";
+    CreateDirectoryW(GetModulePathInfo(nullptr).folder + L"vms", nullptr);
+    SetTimer(kTimerDisk, 1000);
     PlaceButtons(kDesignWidth, kDesignHeight);
     // The side column as the view's first resize would lay it out.
     LayoutControls();
@@ -115,6 +139,14 @@ BOOL CManageDlg::OnInitDialog()
 void CManageDlg::OnDestroy()
 {
     KillTimer(kTimerMeters);
+    KillTimer(kTimerDisk);
+    KillTimer(kTimerVmsRelogin);
+    for (int handle : m_VmsLogins.TakeHandles())
+        TOLBEX_Logout(handle);
+    TOLBEX_CleanUp();
+    ClearVmsServerList();
+    m_MsgBar.Close();
+    DestroyStrips();
     m_pBottomToolDlg = nullptr;
     m_pBottomBar.reset();
     DestroySidePanels();

@@ -13,7 +13,9 @@
 // (window queries, names, texts, state icons), ManageDlgStreams.cpp (stream
 // events, titles, operation-log lines), ManageDlgSide.cpp (the side panels
 // and their tabs), ManageDlgBoard.cpp (the control keyboard's window and PTZ
-// commands), ManageDlgPtz.cpp (the grid's mouse in the PTZ modes).
+// commands), ManageDlgPtz.cpp (the grid's mouse in the PTZ modes),
+// ManageDlgMaximise.cpp (the strips and pop-ups it owns, the side panels as
+// pop-ups, the forwarding commands, the disk-space line).
 
 #include "core/context/SkinColors.h"
 #include "core/language/ResultNotice.h"
@@ -24,6 +26,9 @@
 #include "core/roles/RoutedWindows.h"
 #include "liveview/FreeWndSearch.h"
 #include "liveview/MonitorState.h"
+#include "liveview/MsgBar.h"
+#include "liveview/TvWallSend.h"
+#include "tvwall/VmsLogins.h"
 #include "liveview/PanelButtons.h"
 #include "liveview/SideTabs.h"
 #include "liveview/Videowindowctrl1.h"
@@ -31,11 +36,17 @@
 #include "toolkit/xSkinButton.h"
 
 #include <array>
+#include <map>
 #include <memory>
 #include <vector>
 
 class CBottomToolDlg;
 class CDeviceTreeDlg;
+class CMonitorScheme;
+class CVmsChannelButton;
+class CRemoteDlg;
+class CRightToolDlg;
+class CScreenDlg;
 class CDevStateShowDlg;
 class CPTZControlDlg;
 class CMarletArg;
@@ -70,6 +81,7 @@ public:
     static constexpr UINT_PTR kTimerMeters = 1;
     static constexpr UINT_PTR kTimerDisk = 100;
     static constexpr UINT_PTR kTimerVmsRelogin = 200;
+    static constexpr UINT kVmsReloginMs = 120000;
     // The fixed design of the panel outside maximised mode.
     static constexpr int kDesignWidth = 1024;
     static constexpr int kDesignHeight = 768;
@@ -117,6 +129,52 @@ public:
     void UpdateWndTitle(const char* deviceId, int channel, PaneHandle pane, int opened, int kind);
     void RefreshPlayingWnds() override;
     void UpdateWndToolBar() override;
+
+    // ---- Strips, pop-ups and forwarding commands (ManageDlgMaximise.cpp) ----
+    // One of the four side panels (tree, PTZ, task and plan, settings) as a
+    // pop-up left of the right tool strip; a panel not in this build is skipped.
+    void ShowSidePanel(int tab);
+    // The side panels leave the context's pop-up table.
+    void ClosePopups();
+    void OnToggleZoomMode();
+    // Timer 100: the disk-space line of the message bar.
+    void OnDiskTimer();
+    CScreenDlg* GetScreenDlg() { return m_pScreenDlg.get(); }
+    CRightToolDlg* GetRightToolDlg() { return m_pRightTool.get(); }
+    CRemoteDlg* GetRemoteDlg() { return m_pRemoteDlg.get(); }
+    CMsgBar& GetMsgBar() { return m_MsgBar; }
+    bool IsZoomMode() const { return m_bZoomMode != 0; }
+
+    // ---- TV walls (ManageDlgTvWall.cpp) ----
+    // One wall of the panel's TV-wall list with its screens by key and their buttons.
+    struct tagTvWallEntry
+    {
+        CStringA title;
+        CStringA id;
+        int value1 = 0;
+        int value2 = 0;
+        std::map<int, tagTvWallTarget> screens;
+        std::vector<std::unique_ptr<CVmsChannelButton>> buttons;
+        ~tagTvWallEntry();
+    };
+    void ClearVmsServerList();
+    // The screen key of the server's screen (from 0) in the list, 0 when absent.
+    int FindVmsServer(const char* serverId, int screen) const;
+    void SetTvWallTargets(int followMode, int followedWnd, std::vector<tagTvWallTarget> targets);
+    bool HasTvWallTargets() const;
+    // Fills the "sendtomatrix" task of the scheme; see the TV-wall sending.
+    int FillTvWallOperation(CMonitorScheme& scheme, int choice, int* followedWnd, int purpose, int fromSelected);
+    void SendToTvWallTargets(int fromSelected);
+    // A stream opened or stopped in the window: send again by the follow rule.
+    void FollowTvWall(int window);
+    // Timer 200: log in every VMS server without a valid login.
+    int ReloginVmsServers();
+    // The VMS client's disconnect callback (its own thread).
+    static void OnVmsDisconnect(const char* address, int port, int handle, void* user);
+    const std::vector<std::unique_ptr<tagTvWallEntry>>& GetTvWalls() const { return m_TvWalls; }
+    CVmsLogins& GetVmsLogins() { return m_VmsLogins; }
+    int m_nTvWallFollowMode = -1;
+    int m_nTvWallFollowedWnd = -1;
 
     // ---- Side panels (ManageDlgSide.cpp) ----
     // Shows the side panel of tab (0..5) when it differs from the current one.
@@ -230,6 +288,14 @@ protected:
     // The main window has no caption: it is dragged by the panel's background.
     void OnLButtonDown(UINT nFlags, CPoint point);
     void OnQuit();
+    // ManageDlgMaximise.cpp
+    void OnLButtonDblClk(UINT nFlags, CPoint point);
+    BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
+    void OnMaximiseCommand() { ToggleMaximisedMode(); }
+    void OnPickerButton();
+    void OnLastAlarms();
+    void OnStripCommand(UINT nID);
+    void OnZoomCommand() { OnToggleZoomMode(); }
 
 private:
     class CGrid;
@@ -241,6 +307,22 @@ private:
     std::unique_ptr<CBottomToolDlg> m_pBottomBar;
     std::unique_ptr<CPTZControlDlg> m_pPtzControl;
     int m_nSideTab = SIDE_TAB_TREE;
+    // The layout picker, the right tool strip and the remote keypad; the
+    // message bar with the disk-space line; the digital-zoom mode.
+    std::unique_ptr<CScreenDlg> m_pScreenDlg;
+    std::unique_ptr<CRightToolDlg> m_pRightTool;
+    std::unique_ptr<CRemoteDlg> m_pRemoteDlg;
+    CMsgBar m_MsgBar;
+    CDiskNotice m_DiskNotice;
+    int m_bZoomMode = 0;
+    // The TV-wall list (from event 903 or "vms/vms.xml"), the chosen screen
+    // targets, the VMS logins.
+    std::vector<std::unique_ptr<tagTvWallEntry>> m_TvWalls;
+    CStringA m_strServerUrl;
+    CStringA m_strServerUrl2;
+    std::vector<tagTvWallTarget> m_TvWallTargets;
+    CString m_strTvWallFile;
+    CVmsLogins m_VmsLogins;
 
     // ManageDlgPaint.cpp
     void CreateSkinButtons();
@@ -253,6 +335,11 @@ private:
     void PaintSkinBackground(CDC* pDC);
     void ApplyMaxScreen();
     void OnMetersTimer();
+    // ManageDlgMaximise.cpp
+    void CreateStrips();
+    void DestroyStrips();
+    // In full screen the strip shows while the cursor is at the right edge.
+    void TrackStripEdge(int x, int y);
     // ManageDlgLayout.cpp
     void SizeVideoCtrl();
     // ManageDlgSide.cpp

@@ -3,6 +3,7 @@
 #include "core/context/CommonData.h"
 #include "core/roles/LiveViewTargets.h"
 #include "liveview/BottomToolDlg.h"
+#include "liveview/RightToolDlg.h"
 #include "liveview/SplitLayouts.h"
 #include "platform/dorvan/Dorvan.h"
 #include "platform/win/Dc.h"
@@ -16,6 +17,8 @@ constexpr int kRightLogSearch = 22;
 constexpr int kRightEmapButton = 20;
 constexpr int kRightPlaybackFirst = 6;
 constexpr int kRightPlaybackLast = 9;
+constexpr int kRightMonitorProject = 1;
+constexpr int kRightSettings = 21;
 
 } // namespace
 
@@ -39,10 +42,14 @@ void CManageDlg::ApplyUserRights()
         {IDC_MANAGE_ALARM_CENTRE, allowed(kRightAlarmWindow)},
         {IDC_MANAGE_PLAYBACK, playback},
         {IDC_MANAGE_MAP, allowed(kRightEmapButton)},
+        {kFirstSideTabCommand + SIDE_TAB_SCHEME, allowed(kRightMonitorProject)},
+        {kFirstSideTabCommand + SIDE_TAB_SETTINGS, allowed(kRightSettings)},
     };
     for (const auto& [id, enabled] : buttons)
         if (CWnd* button = GetDlgItem(static_cast<int>(id)))
             button->EnableWindow(enabled ? TRUE : FALSE);
+    if (m_pRightTool)
+        m_pRightTool->ApplyUserRights();
 }
 
 void CManageDlg::OnBarCommand(UINT nID)

@@ -2,8 +2,12 @@
 
 #include "liveview/BottomToolDlg.h"
 #include "liveview/PTZControlDlg.h"
+#include "liveview/RightToolDlg.h"
 #include "liveview/SplitLayouts.h"
 #include "organisation/model/OrganizationDirectory.h"
+#include "organisation/state/DevStateShowDlg.h"
+#include "organisation/tree/DeviceTreeDlg.h"
+#include "res/resource.h"
 
 // The grid as the free-window search sees it.
 class CManageDlg::CGrid : public IFreeWndGrid
@@ -60,14 +64,15 @@ void CManageDlg::OnSplitLayout(int command)
     }
 }
 
-// Sending the windows to the TV wall on a resend (follow mode 2) belongs to
-// the TV-wall sending, which keeps no targets in this panel yet.
-void CManageDlg::ApplyLayout(int n, int /*resend*/)
+void CManageDlg::ApplyLayout(int n, int resend)
 {
     HighlightSplitButton(n);
     m_VideoCtrl.InvokeHelper(CVideowindowctrl1::DISPID_SET_COUNT, {CMarletArg::I4(n)});
     for (int i = 0; i < kMaxWindows; ++i)
         m_VideoCtrl.RefreshWnd(i);
+    // The wall follows the page when the page is what is sent.
+    if (resend == 1 && m_nTvWallFollowMode == 2)
+        SendToTvWallTargets(0);
 }
 
 void CManageDlg::ApplyLayoutW(int n)
@@ -152,6 +157,8 @@ void CManageDlg::SetFullScreenMode(int on)
         m_pBottomBar->SetFullScreen(on);
     if (m_pPtzControl && m_pPtzControl->GetSafeHwnd())
         m_pPtzControl->SetFullScreenLook(on);
+    if (m_pRightTool)
+        m_pRightTool->m_bFullScreen = on;
     m_pBottomToolDlg->ShowWindow(SW_HIDE);
     m_pRightToolDlg->ShowWindow(SW_HIDE);
     if (!m_VideoCtrl.GetSafeHwnd())
@@ -173,6 +180,16 @@ void CManageDlg::SetFullScreenMode(int on)
     m_pRightToolDlg->SetWindowPos(nullptr, monitor.right - strip.Width(),
                                   monitor.top + (monitor.Height() - strip.Height()) / 2, 0, 0,
                                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    // The grid alone covers the monitor: the panel's buttons and its side
+    // column go until full screen is left (LayoutControls brings the column back).
+    ShowPanelButtons(false);
+    for (UINT lamp : {IDC_MANAGE_LIGHT_ON, IDC_MANAGE_LIGHT_OFF})
+        if (CWnd* button = GetDlgItem(static_cast<int>(lamp)))
+            button->ShowWindow(SW_HIDE);
+    for (CWnd* side : {static_cast<CWnd*>(m_pDeviceTree.get()), static_cast<CWnd*>(m_pDevStateShow.get()),
+                       static_cast<CWnd*>(m_pPtzControl.get())})
+        if (side && side->GetSafeHwnd())
+            side->ShowWindow(SW_HIDE);
     m_VideoCtrl.MoveWindow(0, 0, monitor.Width(), monitor.Height());
     m_VideoCtrl.InvokeHelper(CVideowindowctrl1::DISPID_ARRANGE);
     Invalidate(FALSE);

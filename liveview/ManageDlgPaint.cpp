@@ -211,6 +211,10 @@ void CManageDlg::OnTimer(UINT_PTR nIDEvent)
 {
     if (nIDEvent == kTimerMeters)
         OnMetersTimer();
+    else if (nIDEvent == kTimerDisk)
+        OnDiskTimer();
+    else if (nIDEvent == kTimerVmsRelogin)
+        ReloginVmsServers();
     CDialog::OnTimer(nIDEvent);
 }
 

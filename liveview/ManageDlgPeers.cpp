@@ -2,11 +2,14 @@
 
 #include "core/context/CommonData.h"
 #include "core/roles/BoardTargets.h"
+#include "core/roles/LiveStripTargets.h"
 #include "core/roles/LiveViewTargets.h"
 #include "core/roles/VideoCtrlKind.h"
+#include "liveview/PanelGeometry.h"
 #include "platform/dorvan/Dorvan.h"
 #include "platform/win/Monitor.h"
 #include "platform/win/SysMetrics.h"
+#include "platform/win/WinApp.h"
 
 namespace {
 
@@ -83,6 +86,9 @@ void CManageDlg::ToggleMaximisedMode()
             frame->RestoreRectPlacement();
         PlaceButtons(kDesignWidth, kDesignHeight);
     }
+    // The grid takes the size of the mode it is now in.
+    if (!m_bFullScreen)
+        SizeVideoCtrl();
     Invalidate(FALSE);
 }
 
@@ -93,9 +99,13 @@ void CManageDlg::PlaceAtDesignSize()
         MoveWindow(&saved);
         return;
     }
-    const int dx = GetSystemMetrics(SM_CXSCREEN) - kDesignWidth;
-    const int dy = GetSystemMetrics(SM_CYSCREEN) - kDesignHeight;
-    MoveWindow(dx > 0 ? dx / 2 : dx, dy > 0 ? dy / 2 : dy, kDesignWidth, kDesignHeight);
+    // Never maximised yet: centred in the display of the last full-screen
+    // switch (the primary screen at start).
+    RECT display{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    if (auto* app = dynamic_cast<ILiveStripApp*>(AfxGetApp()); app && app->GetScreenRect().right > app->GetScreenRect().left)
+        display = app->GetScreenRect();
+    const POINT offset = DesignOffset(display);
+    MoveWindow(offset.x, offset.y, kDesignWidth, kDesignHeight);
 }
 
 void CManageDlg::RestorePlacement()

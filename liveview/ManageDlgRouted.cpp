@@ -12,8 +12,6 @@ void CManageDlg::OpenChannelInWindow(int, int) {}
 
 void CManageDlg::OnConfigInfoResult(int, int, int, void*) {}
 
-void CManageDlg::OnTvWallConfig(const void*, int) {}
-
 void CManageDlg::ReloadTvWallConfig() {}
 
 void CManageDlg::OnVoiceTalkResult(int, bool, bool, const char*, int) {}

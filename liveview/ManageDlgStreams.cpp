@@ -111,6 +111,7 @@ void CManageDlg::OnOpenResult(tagLogicMsg& record, int kind, int index, CVideowi
         }
         if (auto* remote = Peer<IRemoteDlgLiveTarget>(SLOT_REMOTE))
             remote->UpdateKeys();
+        FollowTvWall(index);
         break;
     case VIDEO_CTRL_MAP:
         if (!success)
@@ -186,6 +187,9 @@ void CManageDlg::OnStreamStopped(tagLogicMsg& record, int kind, int index, CVide
             MarkIdle(ctrl, kind, index, TRUE, true);
         if (auto* remote = Peer<IRemoteDlgLiveTarget>(SLOT_REMOTE))
             remote->UpdateKeys();
+        // A stopped stream (not a close result) does not re-send; nor does a task window.
+        if (closeResult && m_VideoCtrl.GetWndMode(pane) != 2)
+            FollowTvWall(index);
         break;
     }
     case VIDEO_CTRL_MAP:

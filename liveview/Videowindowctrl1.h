@@ -29,6 +29,7 @@ public:
         DISPID_TITLE = 46,
         DISPID_OSD = 47,
         DISPID_OWNER = 50,
+        DISPID_DIGITAL_ZOOM = 52,
     };
 
     // Creates the control by its class id as a child of the parent.

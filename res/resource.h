@@ -360,3 +360,20 @@
 #define IDC_LOG_TAB                     1079
 #define IDD_LOG_TREE                    216
 #define IDC_LOG_TREE_DEVICES            1239
+
+// Layout picker, right tool strip, remote keypad and message bar of the live view
+#define IDD_SCREEN                      142
+#define IDD_RIGHT_TOOL                  131
+#define IDD_REMOTE                      153
+#define IDD_MSG_BAR                     117
+#define IDC_MSG_BAR_TEXT                1023
+#define IDC_REMOTE_EXIT                 1065
+#define IDC_REMOTE_ONE                  1066
+#define IDC_REMOTE_OUT                  1094
+#define IDC_SCREEN_FULL                 4743
+#define IDC_RIGHT_TASK                  5016
+#define IDC_RIGHT_SETTING               5017
+#define IDC_RIGHT_TREE                  10006
+#define IDC_RIGHT_PTZ                   10007
+#define ID_RIGHT_TV_WALL_CONFIG         10009
+#define ID_RIGHT_DEVICE_STATE           10010

@@ -12,6 +12,7 @@
 #include "core/roles/BottomToolTargets.h"
 #include "core/roles/DeviceTreeTargets.h"
 #include "core/roles/FavoriteTargets.h"
+#include "core/roles/LiveStripTargets.h"
 #include "core/roles/LiveViewTargets.h"
 #include "core/roles/MapTargets.h"
 #include "core/roles/SchemeEditorTargets.h"
@@ -41,7 +42,7 @@ class CPasswordDlg;
 // processor-load meter. Windows read its members directly.
 class CKavoVideoMonitorApp : public CWinApp, public CLocalSettings, public CConfigSettings, public CCpuMeter,
                              public ILiveViewApp, public IDeviceTreeApp, public IFavoriteApp, public IBottomToolApp,
-                             public ISchemeEditorApp, public IMapWindowApp
+                             public ISchemeEditorApp, public IMapWindowApp, public ILiveStripApp
 {
 public:
     CKavoVideoMonitorApp();
@@ -88,6 +89,13 @@ public:
     void LoadPlanFile() override { LoadPlanFile(m_PlanScheme); }
     void SampleCpuUsage() override;
     int GetAssistNumber(int which) const override { return which == 1 ? m_nAssist1 : m_nAssist2; }
+    // What the panel's strips read.
+    RECT GetScreenRect() const override { return m_rcScreen; }
+    void SetScreenRect(const RECT& rect) override { m_rcScreen = rect; }
+    CString GetRemoteSetting() const override { return m_strRemote; }
+    bool IsLoginReady() const override { return m_bLoginReady != 0; }
+    CString GetOnlyRead() const override { return m_strOnlyRead; }
+    CString GetPicturePath() const override { return m_strPicturePath; }
 
     // What the bottom bar reads and drives (AppBottomTool.cpp).
     const BYTE* GetUserRights() const override { return m_Rights.bytes; }

@@ -5,6 +5,7 @@
 
 #include "core/context/SplashSteps.h"
 #include "liveview/ManageDlg.h"
+#include "liveview/ScreenDlg.h"
 #include "platform/win/SysMetrics.h"
 #include "platform/win/WinGdi.h"
 
@@ -86,9 +87,17 @@ BOOL CKavoVideoMonitorView::OnMouseWheel(UINT nFlags, short zDelta, CPoint pt)
 
 LRESULT CKavoVideoMonitorView::OnLeaveFullScreen(WPARAM, LPARAM)
 {
-    if (m_pPanel && m_pPanel->GetSafeHwnd())
-        m_pPanel->RestorePlacement();
+    if (!m_pPanel || !m_pPanel->GetSafeHwnd()) {
+        StretchPanel();
+        return 0;
+    }
+    if (CScreenDlg* picker = m_pPanel->GetScreenDlg())
+        picker->ClearFullScreenMark();
+    // The grid gives the panel back its strips and side column.
+    m_pPanel->SetFullScreenMode(0);
+    m_pPanel->RestorePlacement();
     StretchPanel();
+    m_pPanel->ClosePopups();
     return 0;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/roles/DeviceTreeTargets.h"
+#include "core/roles/LiveStripTargets.h"
 #include "core/roles/LiveViewTargets.h"
 #include "platform/win/FrameWnd.h"
 
@@ -12,7 +13,8 @@ class CKavoAboutDlg;
 // its saved rectangle, offers full screen and a placement maximised to a
 // rectangle, swallows Esc and Enter, and ends the program only on
 // WM_USER+556, saving its rectangle and the unlock password on the way.
-class CMainFrame : public CFrameWnd, public IMainFrameTreeTarget, public IMainFrameLiveTarget
+class CMainFrame : public CFrameWnd, public IMainFrameTreeTarget, public IMainFrameLiveTarget,
+                   public IMainFrameScreenTarget
 {
     DECLARE_DYNCREATE(CMainFrame)
 
@@ -23,7 +25,7 @@ public:
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
 
-    void EnterFullScreen(int left, int top, int right, int bottom);
+    void EnterFullScreen(int left, int top, int right, int bottom) override;
     void LeaveFullScreen() override;
     void MaximizeToRect(int left, int top, int right, int bottom, int save) override;
     void RestoreRectPlacement() override;

@@ -13,7 +13,11 @@
 #include "core/roles/LiveViewTargets.h"
 #include "core/roles/LoginTargets.h"
 #include "core/roles/RoutedWindows.h"
+#include "core/roles/LiveStripTargets.h"
 #include "liveview/ManageDlg.h"
+#include "liveview/RemoteDlg.h"
+#include "liveview/RightToolDlg.h"
+#include "liveview/ScreenDlg.h"
 #include "organisation/favourites/SelFavFolderDlg.h"
 #include "organisation/favourites/UserFavoriteDlg.h"
 #include "organisation/favourites/UserHistoryDlg.h"
@@ -42,5 +46,8 @@ using WindowRoleTable = std::tuple<
     tagWindowRoles<CUserFavoriteDlg, IDeviceStateWatcher>,
     tagWindowRoles<CUserHistoryDlg, IDeviceStateWatcher, IUserHistoryTarget>,
     tagWindowRoles<CSelFavFolderDlg, IFavFolderChooser>,
-    tagWindowRoles<CMainFrame, IMainFrameTreeTarget, IMainFrameLiveTarget>,
-    tagWindowRoles<CKavoVideoMonitorApp, ILiveViewApp, IDeviceTreeApp>>;
+    tagWindowRoles<CMainFrame, IMainFrameTreeTarget, IMainFrameLiveTarget, IMainFrameScreenTarget>,
+    tagWindowRoles<CRemoteDlg, IRemoteDlgLiveTarget>,
+    tagWindowRoles<CScreenDlg, IScreenDlgBoard>,
+    tagWindowRoles<CRightToolDlg, IRightToolTarget>,
+    tagWindowRoles<CKavoVideoMonitorApp, ILiveViewApp, IDeviceTreeApp, ILiveStripApp>>;

@@ -54,6 +54,8 @@ public:
 
     void AddPopup(HWND window);
     void HideAllPopups();
+    // The window's slot of the pop-up table is cleared; nothing when absent.
+    void RemovePopup(HWND window);
 
     int OpenSound(int streamKey, const char* deviceId, int channel, int owner);
     void CloseSound();

@@ -22,3 +22,13 @@ void CCommonData::HideAllPopups()
     }
     m_popupMask = 0;
 }
+
+void CCommonData::RemovePopup(HWND window)
+{
+    for (int i = 0; i < kPopupSlots; ++i) {
+        if (window && m_popups[i] == window) {
+            m_popups[i] = HWND();
+            m_popupMask &= ~(1u << i);
+        }
+    }
+}

@@ -8,6 +8,7 @@
 // map window with its two video panes, alarm centre, digital zoom window).
 
 #include "core/context/CommonData.h"
+#include "core/roles/LiveStripTargets.h"
 #include "core/roles/LiveViewTargets.h"
 #include "liveview/ManageDlg.h"
 #include "organisation/model/OrgDirectoryPart.h"
@@ -67,9 +68,14 @@ public:
     }
 };
 
-class CLiveTestApp : public CWinApp, public ILiveViewApp
+class CLiveTestApp : public CWinApp, public ILiveViewApp, public ILiveStripApp
 {
 public:
+    RECT screen = {0, 0, 1600, 1000};
+    CString remote = L"1";
+    bool loginReady = false;
+    CString onlyRead = L"0";
+    CString picturePath;
     CString startScreenCount = L"4";
     CString maxScreen = L"100";
     CString talkRecord = L"1";
@@ -84,6 +90,13 @@ public:
 
     int assist1 = 1;
     int assist2 = 2;
+    RECT GetScreenRect() const override { return screen; }
+    void SetScreenRect(const RECT& rect) override { screen = rect; }
+    CString GetRemoteSetting() const override { return remote; }
+    bool IsLoginReady() const override { return loginReady; }
+    bool HasAllRights() const override { return true; }
+    CString GetOnlyRead() const override { return onlyRead; }
+    CString GetPicturePath() const override { return picturePath; }
 };
 
 // Stands for every window the panel calls; records each call as "Name.Call(args)".

@@ -129,6 +129,8 @@ TEST_F(ManageDlgLayoutTest, SelectionAndWindowsUnderAPoint)
 TEST_F(ManageDlgLayoutTest, FullScreenWaitsForBothStrips)
 {
     CreatePanel();
+    // Without its right strip the panel stays as it is.
+    panel.m_pRightToolDlg = nullptr;
     panel.SetFullScreenMode(1);
     EXPECT_EQ(panel.m_bFullScreen, 0);
 

@@ -1,5 +1,7 @@
 #include "organisation/favourites/XmlFileText.h"
 
+#include "platform/win/InputLimits.h"
+
 #include "platform/win/CString.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/FileApi.h"

@@ -247,6 +247,7 @@ int CDorvan::PostRequest(const tagLogicMsg* record)
         work.kind = tagDorvanWork::Request;
         work.due = SimTickCount() + static_cast<uint32_t>(m_settings.answerDelayMs);
         work.record = *record;
+        work.line = text;
         m_work.push_back(work);
     }
     m_wake.notify_all();
@@ -386,7 +387,7 @@ void CDorvan::RunDueWork(bool all)
             if (m_work.empty())
                 NoteDrained();
             if (work.kind == tagDorvanWork::Request) {
-                HandleRequest(work.record);
+                HandleRequest(work.record, work.line);
                 continue;
             }
         }

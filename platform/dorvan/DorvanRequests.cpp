@@ -57,7 +57,7 @@ void GrantAll(unsigned char (&bytes)[32])
 
 } // namespace
 
-void CDorvan::HandleRequest(const tagLogicMsg& request)
+void CDorvan::HandleRequest(const tagLogicMsg& request, const std::string& text)
 {
     switch (request.code) {
     case DORVAN_LOGIN:
@@ -112,9 +112,14 @@ void CDorvan::HandleRequest(const tagLogicMsg& request)
     case DORVAN_DEVICE_CONFIG_INFO:
         HandleDeviceManagement(request);
         return;
+    case DORVAN_TV_WALL_CONFIG:
+        HandleTvWallList();
+        return;
+    case DORVAN_TV_WALL_OPERATE:
+        HandleTvWallSend(request, text);
+        return;
     case DORVAN_TUNNEL_ALARM:
     case DORVAN_TUNNEL_ALARM_VERIFY:
-    case DORVAN_TV_WALL_OPERATE:
     case DORVAN_TALK_NOTICE:
         // The Tunnel text was taken (and its block freed) when posted.
         Log("Tunnel_Send", 0, "Num=" + std::to_string(request.code) + "\nId=" + std::to_string(request.arg1));
@@ -318,6 +323,8 @@ int CDorvan::FillOrganization(IFLXmlNode* root)
         CopyText(server->serverName, s.name);
         CopyText(server->serverType, s.type);
         CopyText(server->auxText1, s.ipAddress);
+        // The port the VMS client logs in to.
+        CopyText(server->auxText2, std::to_string(s.port));
         const tagSimGrant* grant = grantFor(s.id);
         if (user.admin || grant) {
             server->rights.serverListed = 1;

@@ -453,3 +453,20 @@ bool CSimWorld::HasMapImage(const std::string& image) const
     std::lock_guard<std::mutex> hold(m_lock);
     return m_mapsXml.find(quoted) != std::string::npos;
 }
+
+void CSimWorld::SetScreenContent(const std::string& serverId, int screen, const std::vector<std::string>& channels,
+                                 bool add)
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    std::vector<std::string>& content = m_screenContent[{serverId, screen}];
+    if (!add)
+        content.clear();
+    content.insert(content.end(), channels.begin(), channels.end());
+}
+
+std::vector<std::string> CSimWorld::ScreenContent(const std::string& serverId, int screen) const
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    const auto it = m_screenContent.find({serverId, screen});
+    return it == m_screenContent.end() ? std::vector<std::string>() : it->second;
+}

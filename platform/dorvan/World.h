@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -45,10 +46,13 @@ struct tagSimDevice
     std::vector<tagSimPoint> alarmOutputs;
 };
 
+// A screen of a wall: an output of its server. Its number (from 1) is its
+// place on the wall and its key; the TV-wall list names it by the server's id.
 struct tagSimScreen
 {
     int id = 0;
     std::string name;
+    std::string type = "1";
 };
 
 struct tagSimTvWall
@@ -236,6 +240,11 @@ public:
     // Alarms the world raises on its own (<AlarmSchedule>).
     std::vector<tagSimScheduledAlarm> AlarmSchedule() const;
     void SetAlarmSchedule(std::vector<tagSimScheduledAlarm> schedule);
+    // What the wall screens of a VMS show: one "device:channel" or channel
+    // id text per channel, in rotation order. add 0 replaces the content.
+    void SetScreenContent(const std::string& serverId, int screen, const std::vector<std::string>& channels,
+                          bool add);
+    std::vector<std::string> ScreenContent(const std::string& serverId, int screen) const;
 
     // Recordings.
     void AddRecording(const tagSimRecording& recording);
@@ -269,4 +278,5 @@ private:
     std::vector<tagSimAlarm> m_alarms;
     std::vector<tagSimScheduledAlarm> m_schedule;
     std::string m_mapsXml;
+    std::map<std::pair<std::string, int>, std::vector<std::string>> m_screenContent;
 };

@@ -196,6 +196,32 @@ int GetDlgCtrlID(HWND hWnd)
     return rec && (rec->style & WS_CHILD) ? rec->id : 0;
 }
 
+namespace {
+
+// Asks a top-level window that bounds its size (WM_GETMINMAXINFO) for its
+// bounds now, as Windows does before every size change, so a bound the
+// window widened since is in force. False when the window went away.
+bool ApplyMinMaxInfo(HWND hWnd)
+{
+    WndRecord* rec = Record(hWnd);
+    QWidget* w = Widget(hWnd);
+    if (!rec || !w || !w->isWindow() || !rec->pWnd || !rec->pWnd->FindMessageEntry(WM_GETMINMAXINFO, 0, 0))
+        return true;
+    const QSize screen = w->screen() ? w->screen()->availableGeometry().size() : QSize(1920, 1080);
+    MINMAXINFO info{};
+    info.ptMaxSize = POINT{screen.width(), screen.height()};
+    info.ptMaxTrackSize = POINT{QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
+    CallWndProc(rec->pWnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+    if (!IsLive(hWnd))
+        return false;
+    w->setMinimumSize(std::max<int>(0, info.ptMinTrackSize.x), std::max<int>(0, info.ptMinTrackSize.y));
+    w->setMaximumSize(std::clamp<int>(info.ptMaxTrackSize.x, 0, QWIDGETSIZE_MAX),
+                      std::clamp<int>(info.ptMaxTrackSize.y, 0, QWIDGETSIZE_MAX));
+    return true;
+}
+
+} // namespace
+
 BOOL ShowWindow(HWND hWnd, int nCmdShow)
 {
     WndRecord* rec = Record(hWnd);
@@ -230,19 +256,8 @@ BOOL ShowWindow(HWND hWnd, int nCmdShow)
         w->show();
         break;
     }
-    if (show && w->isWindow() && rec->pWnd && rec->pWnd->FindMessageEntry(WM_GETMINMAXINFO, 0, 0)) {
-        // The window may bound the size the user can give it.
-        const QSize screen = w->screen() ? w->screen()->availableGeometry().size() : QSize(1920, 1080);
-        MINMAXINFO info{};
-        info.ptMaxSize = POINT{screen.width(), screen.height()};
-        info.ptMaxTrackSize = POINT{QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
-        CallWndProc(rec->pWnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
-        if (!IsLive(hWnd))
-            return wasVisible;
-        w->setMinimumSize(std::max<int>(0, info.ptMinTrackSize.x), std::max<int>(0, info.ptMinTrackSize.y));
-        w->setMaximumSize(std::clamp<int>(info.ptMaxTrackSize.x, 0, QWIDGETSIZE_MAX),
-                          std::clamp<int>(info.ptMaxTrackSize.y, 0, QWIDGETSIZE_MAX));
-    }
+    if (show && !ApplyMinMaxInfo(hWnd))
+        return wasVisible;
     if (show && w->isWindow()) {
         if (nCmdShow != SW_SHOWNA && nCmdShow != SW_SHOWNOACTIVATE)
             RaiseWithOwned(w);
@@ -314,6 +329,8 @@ BOOL SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int x, int y, int cx, int cy,
             }
         }
     }
+    if (!(uFlags & SWP_NOSIZE) && !w->isHidden() && !ApplyMinMaxInfo(hWnd))
+        return FALSE;
     if (!(uFlags & SWP_NOMOVE) || !(uFlags & SWP_NOSIZE)) {
         const QPoint pos = (uFlags & SWP_NOMOVE) ? (w->isWindow() ? w->geometry().topLeft() : w->pos()) : QPoint(x, y);
         const QSize size = (uFlags & SWP_NOSIZE) ? w->size() : QSize(std::max(0, cx), std::max(0, cy));

@@ -366,3 +366,63 @@ TEST_F(AppWiring, TunnelTextsOfEvent906ReachTheTourConfigurationParsedAndAreFree
     EXPECT_EQ(after.freed - before.freed, 4u);
     EXPECT_EQ(after.badFrees, before.badFrees);
 }
+
+TEST_F(AppWiring, FollowedWindowsChannelReachesTheWallScreenOfTheWorld)
+{
+    tagSimServer vms;
+    vms.id = "9001";
+    vms.name = "Wall VMS";
+    vms.type = "VMS";
+    vms.ipAddress = "10.0.0.9";
+    vms.port = 9100;
+    vms.departmentId = 1;
+    vms.tvWalls = {{1, "Main", {{1, "Left", "1"}, {2, "Right", "1"}}}};
+    DorvanWorld()->SetServer(vms);
+
+    CCommonData* context = StartSteppedContext();
+    ASSERT_TRUE(m_host.CreateEx(0, AfxRegisterWndClass(0), L"main", WS_POPUP | WS_VISIBLE, CRect(0, 0, 1024, 768),
+                                nullptr, 0));
+    context->CreateMsgWnd(&m_host);
+    auto* view = new CKavoVideoMonitorView;
+    m_pView = view;
+    ASSERT_TRUE(view->Create(nullptr, L"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 1024, 768), &m_host, 0xE900));
+    CManageDlg* panel = view->GetPanel();
+    ASSERT_NE(panel, nullptr);
+
+    const tagLogicMsg login = BuildLoginRequest(9000, 0, L"127.0.0.1", L"admin", L"admin");
+    context->SendLogicCommand(&login);
+    Answer(context);
+    Answer(context);
+    const tagLogicMsg listRequest = MakeLogicMsg(DORVAN_TV_WALL_CONFIG);
+    context->SendLogicCommand(&listRequest);
+    Answer(context);
+    ASSERT_EQ(panel->GetTvWalls().size(), 1u) << "event 903 filled the wall list";
+    EXPECT_EQ(panel->GetTvWalls()[0]->buttons.size(), 2u);
+
+    // The VMS logins are made at the two-minute tick.
+    panel->ReloginVmsServers();
+    ASSERT_EQ(panel->GetVmsLogins().Entries().size(), 1u);
+    EXPECT_GT(panel->GetVmsLogins().Entries()[0].handle, 0);
+
+    tagTvWallTarget right{};
+    std::snprintf(right.serverId, sizeof right.serverId, "%s", "9001");
+    right.screen = 1;
+    panel->SetTvWallTargets(0, 0, {right});
+    ASSERT_TRUE(panel->HasTvWallTargets());
+
+    CDeviceTreeDlg* tree = panel->GetDeviceTree();
+    const HTREEITEM channel =
+        tree->Tree().FindDeviceSubItem(0, GetOrgDirectory(context)->FindDevice("D1"), FL_NODE_CHANNEL);
+    ASSERT_TRUE(channel);
+    panel->SelectWnd(0);
+    tree->OpenItem(channel);
+    auto* queue = dynamic_cast<CSteppedVideoQueue*>(GetVideoRequestQueue(context));
+    for (int cycle = 0; cycle < 10; ++cycle) {
+        queue->RunCycle();
+        Answer(context);
+    }
+    ASSERT_FALSE(Requests(context, DORVAN_TV_WALL_OPERATE).empty()) << "the opened window was sent";
+    Answer(context);
+    EXPECT_EQ(DorvanWorld()->ScreenContent("9001", 2), std::vector<std::string>{"D1:0"});
+    EXPECT_TRUE(DorvanWorld()->ScreenContent("9001", 1).empty()) << "only the chosen screen shows it";
+}

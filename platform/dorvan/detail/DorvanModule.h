@@ -38,7 +38,7 @@ struct tagDorvanWork
     enum Kind { Request, Event, LogLine, Reboot, RebootDone } kind = Request;
     uint32_t due = 0;
     tagLogicMsg record{};
-    std::string line;
+    std::string line;          // a log line; for a request, the Tunnel text it carried
 };
 
 // Cut-off so world changes reach a stopped module no more.
@@ -153,7 +153,10 @@ private:
     void Log(const std::string& op, int ret, const std::string& params);   // m_lock held
 
     // Requests (DorvanRequests.cpp, DorvanStreams.cpp, DorvanOps.cpp); m_lock held.
-    void HandleRequest(const tagLogicMsg& request);
+    // text: the Tunnel text a request carried in its block, else empty.
+    void HandleRequest(const tagLogicMsg& request, const std::string& text);
+    void HandleTvWallList();                                   // DorvanTvWall.cpp
+    void HandleTvWallSend(const tagLogicMsg& request, const std::string& text);
     void HandleLogin(const tagLogicMsg& request);
     void HandleModifyPassword(const tagLogicMsg& request);
     void HandleOpenVideo(const tagLogicMsg& request);

@@ -467,12 +467,15 @@ TEST_F(WndTest, CursorIsAskedForWithTheHitTest)
 
 class CBoundedWnd : public CWnd
 {
+public:
+    POINT maxTrack{800, 600};
+
 protected:
     DECLARE_MESSAGE_MAP()
     void OnGetMinMaxInfo(MINMAXINFO* info)
     {
         info->ptMinTrackSize = POINT{300, 200};
-        info->ptMaxTrackSize = POINT{800, 600};
+        info->ptMaxTrackSize = maxTrack;
     }
 };
 
@@ -491,6 +494,21 @@ TEST_F(WndTest, MinMaxInfoBoundsTheSize)
     wnd.MoveWindow(0, 0, 2000, 2000);
     wnd.GetClientRect(&r);
     EXPECT_EQ(r.Size(), CSize(800, 600));
+}
+
+TEST_F(WndTest, WidenedBoundIsAskedForBeforeTheNextSizeChange)
+{
+    CBoundedWnd wnd;
+    ASSERT_TRUE(wnd.CreateEx(0, AfxRegisterWndClass(0), L"", WS_POPUP | WS_VISIBLE, CRect(0, 0, 400, 300), nullptr, 0));
+    wnd.maxTrack = POINT{1600, 1000};
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof placement;
+    placement.showCmd = SW_SHOWNORMAL;
+    placement.rcNormalPosition = RECT{0, 0, 1600, 1000};
+    wnd.SetWindowPlacement(&placement);
+    CRect r;
+    wnd.GetClientRect(&r);
+    EXPECT_EQ(r.Size(), CSize(1600, 1000));
 }
 
 } // namespace

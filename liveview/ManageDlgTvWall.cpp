@@ -1,0 +1,255 @@
+#include "liveview/ManageDlg.h"
+
+#include "core/context/CommonData.h"
+#include "core/context/ModulePath.h"
+#include "core/language/InitLanguage.h"
+#include "liveview/SplitLayouts.h"
+#include "organisation/model/OrganizationDirectory.h"
+#include "platform/tolbex/Tolbex.h"
+#include "platform/win/AtomicFile.h"
+#include "platform/win/CodePage.h"
+#include "platform/win/FileApi.h"
+#include "platform/win/MessageBox.h"
+#include "schemes/MonitorScheme.h"
+#include "tvwall/TNLVMSOperate.h"
+#include "tvwall/TunnelRequest.h"
+#include "tvwall/VmsChannelButton.h"
+#include "tvwall/XMLTvWallList.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr char kSendTaskName[] = "sendtomatrix";
+constexpr int kPurposeVms = 2;
+constexpr int kSendTimeSpan = 10;
+constexpr int kSendPreset = -1;
+constexpr int kTaskWndMode = 2;
+
+bool IsIpc(const CFLDevice* device)
+{
+    return std::strcmp(device->deviceType, "IPC") == 0;
+}
+
+template <size_t N>
+void CopyField(char (&field)[N], const char* text)
+{
+    std::snprintf(field, N, "%s", text ? text : "");
+}
+
+} // namespace
+
+CManageDlg::tagTvWallEntry::~tagTvWallEntry() = default;
+
+void CManageDlg::ClearVmsServerList()
+{
+    m_TvWalls.clear();
+}
+
+void CManageDlg::OnTvWallConfig(const void* list, int count)
+{
+    ClearVmsServerList();
+    if (m_strTvWallFile.IsEmpty())
+        m_strTvWallFile = GetModulePathInfo(nullptr).folder + L"vms/vms.xml";
+    XMLTvWallList document;
+    int result = TVWALLLIST_LOAD_FAILED;
+    if (list && count > 0) {
+        // The server's text is kept byte for byte, written whole or not at all.
+        const std::string text(static_cast<const char*>(list), static_cast<size_t>(count));
+        kavo::CAtomicFile::Write(kavo::NativePath(m_strTvWallFile), text);
+        result = document.Parse(text.c_str());
+    } else {
+        result = document.LoadFile(kavo::ToNarrow(m_strTvWallFile.GetString()).c_str());
+    }
+    if (result != TVWALLLIST_OK)
+        return;
+    m_strServerUrl = document.serverurl;
+    m_strServerUrl2 = document.serverur2;
+    COrganizationDirectory* directory = Directory();
+    for (XMLTvWall* wall = document.GetFirstTvWall(); wall; wall = document.GetNextTvWall()) {
+        auto entry = std::make_unique<tagTvWallEntry>();
+        entry->title = wall->title;
+        entry->id = CStringA(std::to_string(wall->id).c_str());
+        entry->value1 = wall->order;
+        entry->value2 = wall->id;
+        bool online = false;
+        for (XMLVmsChannel* screen = wall->GetFirstVmsChannel(); screen; screen = wall->GetNextVmsChannel()) {
+            tagTvWallTarget target{};
+            CopyField(target.serverId, screen->sid);
+            target.screen = screen->num - 1;
+            target.value1 = screen->width;
+            target.value2 = screen->height;
+            SplitScreenPosition(screen->pos, &target.posX, &target.posY);
+            auto button = std::make_unique<CVmsChannelButton>();
+            if (button->Create(CString(kavo::ToWide(screen->name)), WS_CHILD | BS_OWNERDRAW, RECT{}, this, 0)) {
+                button->m_nWallKey = wall->order;
+                button->m_nScreenKey = screen->order;
+                button->SetFont(GetFont());
+                button->SetToolTip(CString(kavo::ToWide(screen->name)));
+                entry->buttons.push_back(std::move(button));
+            }
+            entry->screens[screen->order] = target;
+            CFLServer* server = directory ? directory->FindServer(screen->sid) : nullptr;
+            if (server && directory->GetServerState(screen->sid) != 0) {
+                online = true;
+                m_VmsLogins.AddServer(server->auxText1, static_cast<uint16_t>(std::atoi(server->auxText2)));
+            }
+        }
+        if (online)
+            m_TvWalls.push_back(std::move(entry));
+    }
+}
+
+int CManageDlg::FindVmsServer(const char* serverId, int screen) const
+{
+    for (const auto& wall : m_TvWalls)
+        for (const auto& [key, target] : wall->screens)
+            if (std::strcmp(target.serverId, serverId) == 0 && target.screen == screen)
+                return key;
+    return 0;
+}
+
+void CManageDlg::SetTvWallTargets(int followMode, int followedWnd, std::vector<tagTvWallTarget> targets)
+{
+    m_nTvWallFollowMode = followMode;
+    m_nTvWallFollowedWnd = followedWnd;
+    m_TvWallTargets = std::move(targets);
+}
+
+bool CManageDlg::HasTvWallTargets() const
+{
+    return ::HasTvWallTargets(m_nTvWallFollowMode, m_nTvWallFollowedWnd, m_TvWallTargets.size());
+}
+
+int CManageDlg::FillTvWallOperation(CMonitorScheme& scheme, int choice, int* followedWnd, int purpose,
+                                    int fromSelected)
+{
+    // Which windows go, and into which slot of the task.
+    std::vector<std::pair<int, int>> used;
+    int windowCount = 0;
+    if (choice == 1) {
+        for (int i = 0; i < kMaxWindows; ++i) {
+            const PaneHandle pane = m_VideoCtrl.GetWndHandle(i);
+            // A task window's rotation comes with the task runner.
+            if (!pane || m_VideoCtrl.GetWndMode(pane) == kTaskWndMode || !IsWndOpen(pane))
+                continue;
+            used.emplace_back(i, static_cast<int>(used.size()));
+        }
+        windowCount = used.empty() ? m_nWndsInLayout : static_cast<int>(used.size());
+    } else if (choice == 0) {
+        if (followedWnd && *followedWnd < 0)
+            *followedWnd = m_nSelectedWnd;
+        const int window = followedWnd ? *followedWnd : m_nSelectedWnd;
+        const int first = GetFirstVisibleWnd();
+        windowCount = purpose == kPurposeVms || m_bSingleWnd ? 1 : std::max(1, window - std::max(first, 0) + 1);
+        if (window >= 0)
+            used.emplace_back(window, windowCount - 1);
+    } else {
+        const int start = fromSelected ? m_nSelectedWnd : GetFirstVisibleWnd();
+        windowCount = m_bSingleWnd ? 1 : m_nWndsInLayout;
+        for (int k = 0; k < windowCount && start >= 0 && start + k < kMaxWindows; ++k)
+            used.emplace_back(start + k, k);
+    }
+    windowCount = std::min(windowCount, kSchemeWindowSlots);
+    scheme.DeleteTask(kSendTaskName);
+    CSchemeTask* task = scheme.AddTask(kSendTaskName, windowCount);
+    if (!task || task->SetWindowCount(windowCount) != 0)
+        return 0;
+    COrganizationDirectory* directory = Directory();
+    int filled = 0;
+    for (const auto& [window, slot] : used) {
+        char deviceId[32] = {};
+        int channel = -1;
+        GetWndChannel(window, deviceId, &channel);
+        CFLDevice* device = directory && deviceId[0] ? directory->FindDevice(deviceId) : nullptr;
+        if (!device || slot < 0 || slot >= windowCount || !task->m_Windows[slot])
+            continue;
+        const bool ipc = IsIpc(device);
+        CFLChannel* node = ipc ? nullptr : directory->FindChannel(device, channel);
+        if (!ipc && !node)
+            continue;
+        const int channelId = ipc ? std::atoi(deviceId) : node->channelId;
+        XMLChannel* entry = task->m_Windows[slot]->AddChannel(channelId, 0, kSendTimeSpan, kSendPreset, 0);
+        entry->SetDeviceId(deviceId);
+        entry->no = ipc ? 0 : channel;
+        entry->devType = TvWallMakerCode(device->manufacturer);
+        entry->SetChlTitle(ipc ? device->deviceName : node->channelName);
+        ++filled;
+    }
+    if (filled > 0)
+        return 1;
+    return purpose == kPurposeVms ? 1 : -1;
+}
+
+void CManageDlg::SendToTvWallTargets(int fromSelected)
+{
+    COrganizationDirectory* directory = Directory();
+    std::map<int, tagTvWallTarget> usable;
+    for (const tagTvWallTarget& target : m_TvWallTargets) {
+        if (!directory || !directory->FindServer(target.serverId) || directory->GetServerState(target.serverId) == 0)
+            continue;
+        if (const int key = FindVmsServer(target.serverId, target.screen))
+            usable[key] = target;
+    }
+    if (m_nTvWallFollowMode < 0 || usable.empty())
+        return;
+    CMonitorScheme scheme;
+    int followed = m_nTvWallFollowedWnd;
+    const int result = FillTvWallOperation(scheme, m_nTvWallFollowMode, &followed, kPurposeVms, fromSelected);
+    m_nTvWallFollowedWnd = followed;
+    CSchemeTask* task = result == 0 ? nullptr : scheme.FindTask(kSendTaskName);
+    if (!task) {
+        MessageBox(LangText(L"Sending to vms is defeated!"), LangText(L"System Prompt"), MB_ICONWARNING);
+        return;
+    }
+    const std::vector<int> shares = SplitTvWallShares(task->windows, static_cast<int>(usable.size()));
+    int next = 0;
+    int index = 0;
+    for (const auto& [key, target] : usable) {
+        const int share = shares[static_cast<size_t>(index++)];
+        if (share == 0)
+            continue;
+        CTNLVMSOperate operation;
+        operation.SendType = VMS_SEND_REPLACE;
+        operation.Alarm = 0;
+        operation.SetScreenFlag(target.screen, true);
+        operation.SetWindowNum(share);
+        for (int w = 0; w < share; ++w, ++next) {
+            CSchemeWindow* source = next < kSchemeWindowSlots ? task->m_Windows[next] : nullptr;
+            for (XMLChannel* c = source ? source->GetFirstChannel() : nullptr; c; c = source->GetNextChannel()) {
+                XMLProtocalChannel* sent =
+                    operation.m_Windows[w]->AddChannel(c->id, c->subStream, c->timeSpan, c->presetPos, c->devType);
+                sent->SetDeviceId(c->deviceId);
+                sent->no = c->no;
+                sent->SetChlTitle(c->chlTitle);
+            }
+        }
+        SendTunnelRequest(operation, DORVAN_TV_WALL_OPERATE, std::atoi(target.serverId));
+    }
+}
+
+void CManageDlg::FollowTvWall(int window)
+{
+    if (FollowRuleSends(m_nTvWallFollowMode, m_nTvWallFollowedWnd, window))
+        SendToTvWallTargets(0);
+}
+
+int CManageDlg::ReloginVmsServers()
+{
+    for (int handle : m_VmsLogins.Relogin(&TOLBEX_Login)) {
+        TOLBEX_SetDisconnectCallback(handle, &CManageDlg::OnVmsDisconnect, this);
+        TOLBEX_SetMessageCallback(handle, [](int, const char*, void*) {}, nullptr);
+    }
+    return 1;
+}
+
+void CManageDlg::OnVmsDisconnect(const char* address, int port, int handle, void* user)
+{
+    std::printf("\n %s:%d disconnect, loginId = %d", address ? address : "", port, handle);
+    std::fflush(stdout);
+    if (auto* panel = static_cast<CManageDlg*>(user))
+        panel->m_VmsLogins.OnDisconnect(address, port, handle);
+}

@@ -1,0 +1,197 @@
+#include "liveview/MsgBar.h"
+
+#include "core/roles/LiveStripTargets.h"
+#include "platform/win/FileApi.h"
+#include "platform/win/Process.h"
+#include "platform/win/Clock.h"
+#include "platform/win/WinApp.h"
+
+class CMsgBar::CBarWnd : public CDialog
+{
+public:
+    explicit CBarWnd(CMsgBar& bar, CWnd* parent) : CDialog(IDD_MSG_BAR, parent), m_bar(bar) {}
+    ~CBarWnd() override { DestroyWindow(); }
+
+protected:
+    DECLARE_MESSAGE_MAP()
+    // Keys and the system menu never close the box.
+    void OnOK() override {}
+    void OnCancel() override {}
+    void OnSize(UINT nType, int cx, int cy)
+    {
+        CDialog::OnSize(nType, cx, cy);
+        if (m_bar.m_RichEdit.GetSafeHwnd())
+            m_bar.m_RichEdit.MoveWindow(0, 0, cx, cy);
+    }
+    void OnTimer(UINT_PTR nIDEvent)
+    {
+        if (nIDEvent == kPassTimer)
+            m_bar.Pass();
+    }
+    // The box's private close request.
+    HCURSOR OnQueryDragIcon()
+    {
+        m_bar.Close();
+        return HCURSOR();
+    }
+
+private:
+    CMsgBar& m_bar;
+};
+
+BEGIN_MESSAGE_MAP(CMsgBar::CBarWnd, CDialog)
+    ON_WM_SIZE()
+    ON_WM_TIMER()
+    ON_WM_QUERYDRAGICON()
+END_MESSAGE_MAP()
+
+BEGIN_MESSAGE_MAP(CMsgBarRichEditCtrl, CRichEditCtrl)
+    ON_WM_LBUTTONDOWN()
+END_MESSAGE_MAP()
+
+void CMsgBarRichEditCtrl::OnLButtonDown(UINT nFlags, CPoint point)
+{
+    m_bar.OnTextClicked();
+    CRichEditCtrl::OnLButtonDown(nFlags, point);
+}
+
+CMsgBar::CMsgBar() : m_RichEdit(*this) {}
+
+CMsgBar::~CMsgBar()
+{
+    Close();
+    m_pRetired.reset();
+}
+
+RECT CMsgBar::GetBarRect(const RECT& owner)
+{
+    return RECT{owner.left + 5, owner.bottom - 75, owner.left + 210, owner.bottom};
+}
+
+bool CMsgBar::IsOwnerVisibleAt(int x, int y) const
+{
+    for (CWnd* wnd = CWnd::WindowFromPoint(POINT{x - 5, y - 5}); wnd; wnd = wnd->GetParent())
+        if (wnd == m_pOwner)
+            return true;
+    return false;
+}
+
+void CMsgBar::Start(CWnd* owner)
+{
+    if (m_nThreadCount || !owner || !owner->GetSafeHwnd())
+        return;
+    auto wnd = std::make_unique<CBarWnd>(*this, owner);
+    if (!wnd->Create(IDD_MSG_BAR, owner))
+        return;
+    m_pOwner = owner;
+    m_pBarWnd = std::move(wnd);
+    m_nThreadCount = 1;
+    CRect client;
+    m_pBarWnd->GetClientRect(&client);
+    m_RichEdit.Create(ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | WS_VSCROLL | WS_CHILD | WS_VISIBLE, client,
+                      m_pBarWnd.get(), IDC_MSG_BAR_TEXT);
+    m_RichEdit.SetBackgroundColor(FALSE, kBackColour);
+    Reposition();
+    m_dwLastLineTime = GetTickCount();
+    m_pBarWnd->SetTimer(kPassTimer, kPassMs);
+}
+
+void CMsgBar::Reposition()
+{
+    if (!m_pBarWnd || !m_pOwner || !m_pOwner->GetSafeHwnd())
+        return;
+    CRect client;
+    m_pOwner->GetClientRect(&client);
+    m_pOwner->ClientToScreen(&client);
+    const RECT bar = GetBarRect(client);
+    const UINT show = IsOwnerVisibleAt(bar.left, bar.top) ? SWP_SHOWWINDOW : SWP_HIDEWINDOW;
+    m_pBarWnd->SetWindowPos(&CWnd::wndTop, bar.left, bar.top, bar.right - bar.left, bar.bottom - bar.top,
+                            show | SWP_NOACTIVATE);
+}
+
+void CMsgBar::AddMessage(COLORREF colour, const CString& text)
+{
+    m_Pending.Add(colour, text);
+    m_RichEdit.m_nClicks = 0;
+}
+
+void CMsgBar::Close()
+{
+    m_RichEdit.m_nClicks = 0;
+    if (!m_pBarWnd)
+        return;
+    if (m_RichEdit.GetSafeHwnd())
+        m_RichEdit.DestroyWindow();
+    // A close may come from the box's own handlers: the window is kept,
+    // hidden, until the next box replaces it.
+    m_pBarWnd->KillTimer(kPassTimer);
+    m_pBarWnd->ShowWindow(SW_HIDE);
+    m_pRetired = std::move(m_pBarWnd);
+    m_nThreadCount = 0;
+}
+
+void CMsgBar::Pass()
+{
+    if (!m_pBarWnd)
+        return;
+    CRect client;
+    m_pOwner->GetClientRect(&client);
+    m_pOwner->ClientToScreen(&client);
+    const RECT bar = GetBarRect(client);
+    if (!IsOwnerVisibleAt(bar.left, bar.top))
+        m_pBarWnd->ShowWindow(SW_HIDE);
+    if (IsMsgBarIdle(m_dwLastLineTime, GetTickCount())) {
+        Close();
+        return;
+    }
+    tagMsgBarLine line;
+    if (m_Pending.Take(&line))
+        ShowLine(line.text, line.colour);
+}
+
+void CMsgBar::ShowLine(const CString& text, COLORREF colour)
+{
+    m_dwLastLineTime = GetTickCount();
+    if (!m_RichEdit.GetSafeHwnd())
+        return;
+    CHARFORMAT format{};
+    format.cbSize = sizeof format;
+    format.dwMask = CFM_COLOR | CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_STRIKEOUT;
+    format.crTextColor = colour;
+    const long end = m_RichEdit.GetTextLength();
+    m_RichEdit.SetSel(end, end);
+    m_RichEdit.SetSelectionCharFormat(format);
+    m_RichEdit.ReplaceSel(text + L"\r\n");
+    m_RichEdit.PostMessage(WM_VSCROLL, SB_BOTTOM, 0);
+}
+
+CWnd* CMsgBar::GetBarWindow() const
+{
+    return m_pBarWnd.get();
+}
+
+CString CMsgBar::GetText() const
+{
+    CString text;
+    if (m_RichEdit.GetSafeHwnd())
+        m_RichEdit.GetWindowText(text);
+    return text;
+}
+
+void CMsgBar::OnTextClicked()
+{
+    auto* app = dynamic_cast<ILiveStripApp*>(AfxGetApp());
+    if (app && app->GetOnlyRead() == L"0") {
+        const CString file = FindSnapshotInText(GetText(), app->GetPicturePath());
+        // Only a file that exists under the snapshot folder is shown, as one
+        // argument, so no text of the box becomes a command of its own.
+        if (!file.IsEmpty() && file.Find(L"..") < 0 && file.Find(L'"') < 0 && PathFileExistsW(file)) {
+            const CString arguments = L"/n,/select,\"" + file + L"\"";
+            ShellExecuteW(m_pOwner ? m_pOwner->GetSafeHwnd() : HWND(), L"open", L"explorer", arguments, nullptr,
+                          SW_SHOWNORMAL);
+        }
+    }
+    if (m_pBarWnd)
+        m_pBarWnd->PostMessage(WM_QUERYDRAGICON);
+    m_RichEdit.m_nClicks = 0;
+}

@@ -1,0 +1,63 @@
+#include "liveview/MsgBarQueue.h"
+
+void CMsgBarQueue::Add(COLORREF colour, const CString& text)
+{
+    tagMsgBarLine line{colour, text.GetLength() > kMsgBarLineChars ? text.Left(kMsgBarLineChars) : text};
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_lines.push_back(std::move(line));
+}
+
+bool CMsgBarQueue::Take(tagMsgBarLine* line)
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    if (m_lines.empty())
+        return false;
+    *line = std::move(m_lines.front());
+    m_lines.pop_front();
+    return true;
+}
+
+size_t CMsgBarQueue::Count() const
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    return m_lines.size();
+}
+
+bool IsMsgBarIdle(DWORD lastLineTick, DWORD now)
+{
+    return static_cast<DWORD>(now - lastLineTick) > kMsgBarIdleMs;
+}
+
+CString FindSnapshotInText(const CString& text, const CString& folder)
+{
+    CString body = text;
+    CString path = folder;
+    body.Replace(L"\\\\", L"\\");
+    path.Replace(L"\\\\", L"\\");
+    if (path.IsEmpty())
+        return CString();
+    int start = -1;
+    for (int at = body.Find(path); at >= 0; at = body.Find(path, at + 1))
+        start = at;
+    if (start < 0)
+        return CString();
+    const int end = body.Find(L".bmp", start);
+    if (end < 0)
+        return CString();
+    CString file = body.Mid(start, end + 4 - start);
+    file.Replace(L"\\\\", L"\\");
+    return file;
+}
+
+CDiskNotice::Action CDiskNotice::Tick(bool diskLow)
+{
+    if (diskLow && !m_bShown) {
+        m_bShown = true;
+        return QUEUE_LINE;
+    }
+    if (!diskLow && m_bShown) {
+        m_bShown = false;
+        return RESET_BAR;
+    }
+    return NOTHING;
+}

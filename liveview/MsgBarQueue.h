@@ -1,0 +1,57 @@
+#pragma once
+
+// What the message bar decides without its window: the pending coloured
+// lines, the idle time after which the box closes, the snapshot a click on
+// the text names, and when the panel's disk-space line is queued.
+
+#include "platform/win/CString.h"
+#include "platform/win/WinTypes.h"
+
+#include <deque>
+#include <mutex>
+
+inline constexpr int kMsgBarLineChars = 255;
+inline constexpr DWORD kMsgBarIdleMs = 2000;
+
+struct tagMsgBarLine
+{
+    COLORREF colour;
+    CString text;     // at most 255 characters
+};
+
+// Lines waiting to be shown, oldest first. Add is safe from any thread.
+class CMsgBarQueue
+{
+public:
+    void Add(COLORREF colour, const CString& text);
+    // The oldest line, false when none waits.
+    bool Take(tagMsgBarLine* line);
+    size_t Count() const;
+
+private:
+    mutable std::mutex m_lock;
+    std::deque<tagMsgBarLine> m_lines;
+};
+
+// More than 2000 ms since the box opened or showed its last line (tick
+// arithmetic wraps as on Windows).
+bool IsMsgBarIdle(DWORD lastLineTick, DWORD now);
+
+// The snapshot file a click names: from the last place the folder occurs in
+// the text up to and including the first ".bmp" after it; doubled
+// backslashes become single in both. Empty when the text names none.
+CString FindSnapshotInText(const CString& text, const CString& folder);
+
+// The disk-space line of the panel: queued once while the disk-low flag
+// stays set; the bar is reset when the flag clears, and a new line comes
+// only when it is set again.
+class CDiskNotice
+{
+public:
+    enum Action { NOTHING, QUEUE_LINE, RESET_BAR };
+    Action Tick(bool diskLow);
+    bool IsShown() const { return m_bShown; }
+
+private:
+    bool m_bShown = false;
+};

@@ -1,0 +1,156 @@
+#include "liveview/RightToolDlg.h"
+
+#include "core/context/CommonData.h"
+#include "core/context/ModulePath.h"
+#include "core/roles/LiveViewTargets.h"
+#include "liveview/ManageDlg.h"
+#include "liveview/RemoteDlg.h"
+#include "liveview/SideTabs.h"
+#include "organisation/state/DeviceState.h"
+#include "platform/win/Dc.h"
+#include "platform/win/WinApp.h"
+
+namespace {
+
+constexpr COLORREF kMaskColor = RGB(255, 0, 255);
+// Rights bytes of the task and settings buttons.
+constexpr int kRightMonitorProject = 1;
+constexpr int kRightSettings = 21;
+
+} // namespace
+
+const std::array<tagRightToolButton, kRightToolButtonCount> kRightToolButtons = {{
+    {L"TreeList", IDC_RIGHT_TREE, SIDE_TAB_TREE},
+    {L"PTZControl", IDC_RIGHT_PTZ, SIDE_TAB_PTZ},
+    {L"Task", IDC_RIGHT_TASK, SIDE_TAB_SCHEME},
+    {L"Setting", IDC_RIGHT_SETTING, SIDE_TAB_SETTINGS},
+}};
+
+bool IsInKeypadArea(POINT client)
+{
+    return client.x >= 5 && client.x < 29 && client.y >= 2 && client.y < 26;
+}
+
+void CRightToolBmp::LoadControls()
+{
+    const CString ini = GetIniPath();
+    for (int i = 0; i < kRightToolButtonCount; ++i) {
+        // A button made again lets go of its old window without destroying it.
+        if (m_Buttons[i].GetSafeHwnd())
+            m_Buttons[i].Detach();
+        CreateSkinButton(kRightToolButtons[i].key, L"MainButtons", ini, &m_Buttons[i], kRightToolButtons[i].command);
+    }
+}
+
+BEGIN_MESSAGE_MAP(CRightToolDlg, CDialog)
+    ON_WM_CREATE()
+    ON_WM_DESTROY()
+    ON_WM_PAINT()
+    ON_WM_LBUTTONDOWN()
+    ON_COMMAND(IDC_RIGHT_TREE, &CRightToolDlg::OnTreeButton)
+    ON_COMMAND(IDC_RIGHT_PTZ, &CRightToolDlg::OnPtzButton)
+    ON_COMMAND(IDC_RIGHT_TASK, &CRightToolDlg::OnTaskButton)
+    ON_COMMAND(IDC_RIGHT_SETTING, &CRightToolDlg::OnSettingButton)
+    ON_COMMAND(ID_RIGHT_DEVICE_STATE, &CRightToolDlg::OnDeviceStateCommand)
+    ON_COMMAND(ID_RIGHT_TV_WALL_CONFIG, &CRightToolDlg::OnTvWallConfigCommand)
+END_MESSAGE_MAP()
+
+CRightToolDlg::CRightToolDlg(CManageDlg* panel, CWnd* pParent) : CDialog(IDD, pParent), m_pPanel(panel) {}
+
+CRightToolDlg::~CRightToolDlg()
+{
+    DestroyWindow();
+}
+
+int CRightToolDlg::OnCreate(LPCREATESTRUCT lpCreateStruct)
+{
+    if (CDialog::OnCreate(lpCreateStruct) == -1)
+        return -1;
+    m_Skin.Init(this, L"/Interface/right_config.ini", L"Interface", GetModulePathInfo(nullptr).folder, 0);
+    const SIZE size = m_Skin.GetMainWindowSize();
+    m_nSkinWidth = size.cx;
+    m_nSkinHeight = size.cy;
+    if (m_Skin.CreateMaskRegion(kMaskColor, &m_rgn)) {
+        CRgn shape;
+        shape.CreateRectRgn(0, 0, 0, 0);
+        shape.CopyRgn(&m_rgn);
+        SetWindowRgn(HRGN(shape.Detach().Value()), TRUE);
+    }
+    auto list = std::make_unique<CDeviceState>(this);
+    if (list->Create(CDeviceState::IDD, this)) {
+        list->ShowWindow(SW_HIDE);
+        m_pDeviceState = std::move(list);
+    }
+    return 0;
+}
+
+void CRightToolDlg::OnDestroy()
+{
+    if (m_pDeviceState && m_pDeviceState->GetSafeHwnd())
+        m_pDeviceState->DestroyWindow();
+    CDialog::OnDestroy();
+}
+
+void CRightToolDlg::OnPaint()
+{
+    CPaintDC dc(this);
+    for (CxSkinButton& button : m_Skin.m_Buttons)
+        if (button.GetSafeHwnd())
+            button.ShowWindow(m_bFullScreen ? SW_SHOW : SW_HIDE);
+    if (m_bFullScreen)
+        m_Skin.PaintBackground(&dc);
+}
+
+void CRightToolDlg::OnLButtonDown(UINT nFlags, CPoint point)
+{
+    auto* app = dynamic_cast<ILiveStripApp*>(AfxGetApp());
+    const CString remote = app ? app->GetRemoteSetting() : CString(L"1");
+    if (IsInKeypadArea(point) && remote != L"0" && m_pPanel)
+        if (CRemoteDlg* keypad = m_pPanel->GetRemoteDlg())
+            keypad->ShowKeypad();
+    CDialog::OnLButtonDown(nFlags, point);
+}
+
+void CRightToolDlg::OnSideButton(UINT nID)
+{
+    CCommonData* context = CCommonData::PeekInstance();
+    auto* panel = context ? dynamic_cast<CManageDlg*>(context->GetWindow(SLOT_MANAGE)) : nullptr;
+    if (!panel)
+        return;
+    for (const tagRightToolButton& button : kRightToolButtons)
+        if (button.command == nID)
+            panel->ShowSidePanel(button.sideTab);
+}
+
+void CRightToolDlg::ShowDeviceState()
+{
+    if (!m_pDeviceState || !m_pDeviceState->GetSafeHwnd())
+        return;
+    if (CCommonData* context = CCommonData::PeekInstance())
+        context->HideAllPopups();
+    CWnd* parent = GetParent();
+    if (!parent)
+        return;
+    CRect owner;
+    parent->GetWindowRect(&owner);
+    CRect list;
+    m_pDeviceState->GetWindowRect(&list);
+    const int x = owner.left + (owner.Width() - list.Width()) / 2;
+    const int y = owner.top + (owner.Height() - list.Height()) / 2;
+    m_pDeviceState->SetWindowPos(nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_SHOWWINDOW);
+}
+
+// The tour configuration (template 207) is not part of this build: until its
+// class is, the command has nothing to show.
+void CRightToolDlg::ShowTvWallConfig() {}
+
+void CRightToolDlg::ApplyUserRights()
+{
+    auto* app = dynamic_cast<ILiveViewApp*>(AfxGetApp());
+    const BOOL task = app && app->HasUserRight(kRightMonitorProject) ? TRUE : FALSE;
+    const BOOL settings = app && app->HasUserRight(kRightSettings) ? TRUE : FALSE;
+    if (m_Skin.m_Buttons[2].GetSafeHwnd())
+        m_Skin.m_Buttons[2].EnableWindow(task);
+    if (m_Skin.m_Buttons[3].GetSafeHwnd())
+        m_Skin.m_Buttons[3].EnableWindow(settings);
+}

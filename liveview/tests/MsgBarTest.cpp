@@ -1,0 +1,142 @@
+// The message bar: lines shown in order one per pass, the box closing 2000 ms
+// after its last line on the layer's clock, the snapshot a click names, and
+// the panel's disk-space line.
+
+#include "liveview/tests/LiveTestWorld.h"
+
+#include "liveview/MsgBar.h"
+#include "platform/testing/Pump.h"
+#include "platform/testing/WinTest.h"
+#include "platform/win/UiHook.h"
+
+#include <filesystem>
+#include <fstream>
+
+namespace livetest {
+namespace {
+
+TEST(MsgBarQueue, LinesComeOutInOrderAndLongOnesAreCut)
+{
+    CMsgBarQueue queue;
+    queue.Add(1, L"first");
+    queue.Add(2, CString(L'x', 300));
+    tagMsgBarLine line;
+    ASSERT_TRUE(queue.Take(&line));
+    EXPECT_EQ(line.colour, 1u);
+    EXPECT_EQ(line.text, CString(L"first"));
+    ASSERT_TRUE(queue.Take(&line));
+    EXPECT_EQ(line.text.GetLength(), kMsgBarLineChars);
+    EXPECT_FALSE(queue.Take(&line));
+}
+
+TEST(MsgBarQueue, IdleAfterTwoSecondsAcrossTheTickWrap)
+{
+    EXPECT_FALSE(IsMsgBarIdle(1000, 3000));
+    EXPECT_TRUE(IsMsgBarIdle(1000, 3001));
+    EXPECT_FALSE(IsMsgBarIdle(0xFFFFFF00u, 1000));
+    EXPECT_TRUE(IsMsgBarIdle(0xFFFFFF00u, 2000));
+}
+
+TEST(MsgBarQueue, ClickNamesTheLastSnapshotUnderTheFolder)
+{
+    struct Case { const char* name; const wchar_t* text; const wchar_t* folder; const wchar_t* file; };
+    const Case cases[] = {
+        {"one", L"Saved /pic/a.bmp\r\n", L"/pic/", L"/pic/a.bmp"},
+        {"two, the later", L"/pic/a.bmp\r\n/pic/b.bmp\r\n", L"/pic/", L"/pic/b.bmp"},
+        {"doubled separators", L"C:\\\\pic\\\\a.bmp", L"C:\\pic\\", L"C:\\pic\\a.bmp"},
+        {"none", L"SS disk space not enough", L"/pic/", L""},
+        {"folder without picture", L"/pic/notes.txt", L"/pic/", L""},
+        {"empty folder", L"/pic/a.bmp", L"", L""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FindSnapshotInText(c.text, c.folder), CString(c.file)) << c.name;
+}
+
+TEST(DiskNotice, LineIsQueuedOnceWhileTheDiskStaysLow)
+{
+    CDiskNotice notice;
+    int queued = 0;
+    int resets = 0;
+    const bool ticks[] = {true, true, true, true, true, false, false, true};
+    for (bool low : ticks) {
+        const CDiskNotice::Action action = notice.Tick(low);
+        queued += action == CDiskNotice::QUEUE_LINE;
+        resets += action == CDiskNotice::RESET_BAR;
+    }
+    EXPECT_EQ(queued, 2) << "once for the first stretch, once after it cleared and set again";
+    EXPECT_EQ(resets, 1);
+}
+
+class MsgBarTest : public LiveViewFixture
+{
+protected:
+    kavo::test::CManualTimers timers;
+    CMsgBar bar;
+};
+
+TEST_F(MsgBarTest, ThreeLinesThenSilenceCloseTwoSecondsAfterTheThird)
+{
+    CreatePanel();
+    bar.Start(&panel);
+    ASSERT_TRUE(bar.IsOpen());
+    bar.AddMessage(255, L"one");
+    bar.AddMessage(0xFF00, L"two");
+    bar.AddMessage(0xFF0000, L"three");
+    timers.Advance(20);
+    EXPECT_EQ(bar.PendingCount(), 2u) << "one line per pass";
+    timers.Advance(40);
+    EXPECT_EQ(bar.PendingCount(), 0u);
+    EXPECT_EQ(Text(bar.GetText().GetString()), "one\r\ntwo\r\nthree\r\n");
+    const DWORD third = bar.m_dwLastLineTime;
+
+    timers.Advance(1900);
+    EXPECT_TRUE(bar.IsOpen());
+    while (GetTickCount() - third <= kMsgBarIdleMs)
+        timers.Advance(20);
+    timers.Advance(20);
+    EXPECT_FALSE(bar.IsOpen());
+
+    // A notice afterwards opens a new box.
+    bar.Start(&panel);
+    bar.AddMessage(255, L"again");
+    timers.Advance(20);
+    EXPECT_TRUE(bar.IsOpen());
+    EXPECT_EQ(Text(bar.GetText().GetString()), "again\r\n");
+}
+
+TEST_F(MsgBarTest, ClickOpensOnlyAnExistingSnapshotAndClosesTheBox)
+{
+    kavo::CRecordingResponder shell;
+    kavo::CScopedUiResponder scope(shell);
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "msgbar-snapshots";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "a b.bmp") << "BM";
+    const CString picture = CString(kavo::ToWide(folder.string() + "/"));
+    CreatePanel();
+    app.picturePath = picture;
+
+    struct Case { const char* name; CString line; CString onlyRead; size_t opened; };
+    const Case cases[] = {
+        {"missing file", picture + L"x.bmp", L"0", 0},
+        {"read-only setting", picture + L"a b.bmp", L"1", 0},
+        {"existing file", picture + L"a b.bmp", L"0", 1},
+    };
+    for (const Case& c : cases) {
+        app.onlyRead = c.onlyRead;
+        const size_t before = shell.ShellRequests().size();
+        bar.Start(&panel);
+        bar.AddMessage(255, c.line);
+        timers.Advance(20);
+        bar.OnTextClicked();
+        kavo::test::PumpEvents();
+        EXPECT_FALSE(bar.IsOpen()) << c.name;
+        EXPECT_EQ(shell.ShellRequests().size() - before, c.opened) << c.name;
+    }
+    const kavo::CShellRequest& opened = shell.ShellRequests().back();
+    EXPECT_EQ(Text(opened.parameters.GetString()), "/n,/select,\"" + Text((picture + L"a b.bmp").GetString()) + "\"")
+        << "the file goes as one quoted argument";
+    std::filesystem::remove_all(folder);
+}
+
+} // namespace
+} // namespace livetest

@@ -1,0 +1,148 @@
+// The remote keypad: what each key sends, and what it tells the bottom bar.
+
+#include "liveview/tests/LiveTestWorld.h"
+
+#include "core/events/RoutingMessages.h"
+#include "liveview/RemoteDlg.h"
+#include "liveview/RemoteKeys.h"
+#include "platform/testing/Pump.h"
+
+namespace livetest {
+namespace {
+
+TEST(RemoteKeys, EachKeySendsItsCodeInThePresetRequest)
+{
+    struct Case { const wchar_t* key; int code; };
+    const Case cases[] = {
+        {L"One", 1},     {L"Nine", 9},   {L"Zero", 32},  {L"EnterNumber", 15}, {L"Up", 10},
+        {L"Down", 11},   {L"Left", 12},  {L"Right", 13}, {L"Esc", 14},         {L"Enter", 15},
+        {L"JumpIn", 20}, {L"Slow", 22},  {L"Play", 18},  {L"Stop", 14},        {L"Quick", 23},
+        {L"JumpOut", 21}, {L"Menu", 15}, {L"Muli", 17},  {L"Aid", 19},         {L"Record", 16},
+        {L"Info", 24},   {L"Out", 14},
+    };
+    for (const Case& c : cases) {
+        const tagRemoteKey* found = nullptr;
+        for (const tagRemoteKey& key : kRemoteKeys)
+            if (CString(key.skinKey) == c.key)
+                found = &key;
+        ASSERT_NE(found, nullptr) << kavo::ToNarrow(c.key, CP_UTF8);
+        EXPECT_EQ(found->code, c.code) << kavo::ToNarrow(c.key, CP_UTF8);
+    }
+    const tagLogicMsg request = MakeRemoteKeyRequest(32, "N1", 1);
+    EXPECT_EQ(request.code, DORVAN_PTZ_PRESET);
+    EXPECT_EQ(request.GetInt(PresetField::kOperation), 1);
+    EXPECT_EQ(request.GetInt(PresetField::kChannel), 1);
+    EXPECT_EQ(request.GetInt64(PresetField::kNumber), 32);
+    EXPECT_EQ(request.GetDeviceId(), "N1");
+    EXPECT_EQ(request.GetPathText(), "111");
+    EXPECT_EQ(request.result, 0);
+}
+
+// Stands for the bottom bar: records the keypad's messages as they arrive, so
+// a sent one is there when the call returns and a posted one only after the
+// queue is pumped.
+class CBarRecorder : public CWnd
+{
+public:
+    std::vector<std::string> got;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_KAVO_KEYPAD_SHOWN || message == WM_KAVO_KEYPAD_HIDDEN)
+            got.push_back(message == WM_KAVO_KEYPAD_SHOWN ? "shown" : "hidden");
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+};
+
+class RemoteDlgTest : public LiveViewFixture
+{
+protected:
+    void SetUp() override
+    {
+        LiveViewFixture::SetUp();
+        CreatePanel();
+        ASSERT_TRUE(bar.CreateEx(0, nullptr, L"bar", WS_POPUP, 0, 0, 10, 10, HWND(), HMENU()));
+        m_context->SetWindow(SLOT_BOTTOM_TOOL, &bar);
+        keypad = panel.GetRemoteDlg();
+        ASSERT_NE(keypad, nullptr);
+    }
+    void TearDown() override
+    {
+        m_context->SetWindow(SLOT_BOTTOM_TOOL, nullptr);
+        LiveViewFixture::TearDown();
+        bar.DestroyWindow();
+    }
+    CxSkinButton& Key(UINT id)
+    {
+        for (int i = 0; i < kRemoteKeyCount; ++i)
+            if (kRemoteKeys[i].id == id)
+                return keypad->m_Skin.m_Keys[i];
+        return keypad->m_Skin.m_Keys[0];
+    }
+
+    CBarRecorder bar;
+    CRemoteDlg* keypad = nullptr;
+};
+
+TEST_F(RemoteDlgTest, KeySendsToTheDevicePlayingInTheSelectedWindow)
+{
+    panel.SelectWnd(1);
+    module.windows[Pane(VIDEO_CTRL_PANEL, 1)] = {tagPlayInfo{"N1", 1, 0, static_cast<int32_t>(Pane(VIDEO_CTRL_PANEL, 1)), 1, 1}};
+    module.ClearRequests();
+    keypad->SendMessage(WM_COMMAND, 1075);
+    keypad->SendMessage(WM_COMMAND, 1086);
+    const std::vector<tagLogicMsg> sent = module.Requests();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0].GetInt64(PresetField::kNumber), 32) << "zero sends 32";
+    EXPECT_EQ(sent[0].GetDeviceId(), "N1");
+    EXPECT_EQ(sent[0].GetInt(PresetField::kChannel), 1);
+    EXPECT_EQ(sent[1].GetInt64(PresetField::kNumber), 14) << "stop sends 14";
+}
+
+TEST_F(RemoteDlgTest, ClosedWindowDisablesEveryKeyButOut)
+{
+    panel.SelectWnd(2);
+    keypad->UpdateKeys();
+    for (int i = 0; i < kRemoteKeyCount; ++i)
+        EXPECT_EQ(keypad->m_Skin.m_Keys[i].IsWindowEnabled() != FALSE, kRemoteKeys[i].id == kRemoteOutId)
+            << kavo::ToNarrow(kRemoteKeys[i].skinKey, CP_UTF8);
+    EXPECT_FALSE(Key(kRemoteExitId).IsWindowEnabled()) << "Exit follows the window too";
+}
+
+TEST_F(RemoteDlgTest, OpeningIsSentToTheBarAndClosingIsPosted)
+{
+    keypad->ShowKeypad();
+    EXPECT_TRUE(keypad->IsWindowVisible());
+    ASSERT_EQ(bar.got, std::vector<std::string>{"shown"}) << "sent: there before any pumping";
+
+    CRect first;
+    keypad->GetWindowRect(&first);
+    keypad->ShowKeypad();
+    CRect again;
+    keypad->GetWindowRect(&again);
+    EXPECT_EQ(again, first) << "a visible keypad only takes the focus";
+    EXPECT_EQ(bar.got.size(), 1u);
+
+    keypad->SendMessage(WM_COMMAND, kRemoteExitId);
+    EXPECT_FALSE(keypad->IsWindowVisible());
+    EXPECT_EQ(bar.got.size(), 1u) << "posted: not there before pumping";
+    kavo::test::PumpEvents();
+    ASSERT_GE(bar.got.size(), 2u);
+    for (size_t i = 1; i < bar.got.size(); ++i)
+        EXPECT_EQ(bar.got[i], "hidden");
+}
+
+TEST_F(RemoteDlgTest, KeypadSitsAboveThePanelsLowerRightCorner)
+{
+    CRect owner;
+    panel.GetWindowRect(&owner);
+    keypad->ShowKeypad();
+    CRect place;
+    keypad->GetWindowRect(&place);
+    EXPECT_EQ(place.TopLeft(), CPoint(owner.right - 345, owner.bottom - 300));
+    EXPECT_EQ(place.Size(), CSize(270, 230));
+}
+
+} // namespace
+} // namespace livetest

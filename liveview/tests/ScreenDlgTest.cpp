@@ -1,0 +1,83 @@
+// The layout picker: which layouts MaxScreen leaves, and that it goes away
+// after a choice and when it loses activation.
+
+#include "liveview/tests/LiveTestWorld.h"
+
+#include "liveview/ScreenDlg.h"
+
+namespace livetest {
+namespace {
+
+class ScreenDlgTest : public LiveViewFixture
+{
+protected:
+    // The window counts whose normal and W buttons are both disabled.
+    std::set<int> DisabledCounts()
+    {
+        CScreenDlg* picker = panel.GetScreenDlg();
+        std::set<int> normal;
+        std::set<int> wide;
+        for (int i = 0; i < kScreenButtonCount; ++i) {
+            if (kScreenButtons[i].count == 0 || picker->m_Skin.m_Buttons[i].IsWindowEnabled())
+                continue;
+            (kScreenButtons[i].command < 4730 ? normal : wide).insert(kScreenButtons[i].count);
+        }
+        EXPECT_EQ(normal, wide) << "both forms of a layout go together";
+        return normal;
+    }
+};
+
+TEST_F(ScreenDlgTest, MaxScreenDisablesTheLargerLayoutsInBothForms)
+{
+    struct Case { const wchar_t* maxScreen; std::set<int> disabled; };
+    const Case cases[] = {
+        {L"16", {20, 25, 36, 64, 100}},
+        {L"20", {25, 36, 64, 100}},
+        {L"64", {100}},
+        {L"100", {}},
+        {L"0", {}},
+    };
+    CreatePanel();
+    ASSERT_NE(panel.GetScreenDlg(), nullptr);
+    for (const Case& c : cases) {
+        app.maxScreen = c.maxScreen;
+        for (CxSkinButton& button : panel.GetScreenDlg()->m_Skin.m_Buttons)
+            button.EnableWindow(TRUE);
+        panel.GetScreenDlg()->ApplyMaxScreen();
+        EXPECT_EQ(DisabledCounts(), c.disabled) << Text(c.maxScreen);
+    }
+}
+
+TEST_F(ScreenDlgTest, SplitControlShowsThePickerAndAChoiceHidesIt)
+{
+    CreatePanel();
+    CScreenDlg* picker = panel.GetScreenDlg();
+    panel.SendMessage(WM_COMMAND, IDC_SPLIT_FIRST_SCREEN);
+    ASSERT_TRUE(picker->IsWindowVisible());
+
+    picker->SendMessage(WM_COMMAND, 4724);
+    EXPECT_FALSE(picker->IsWindowVisible());
+    EXPECT_EQ(panel.m_nWndsInLayout, 16);
+    EXPECT_EQ(picker->m_bChosen, 1);
+
+    // A command that changes no layout still closes the picker.
+    panel.SendMessage(WM_COMMAND, IDC_SPLIT_FIRST_SCREEN);
+    picker->SendMessage(WM_COMMAND, 4741);
+    EXPECT_FALSE(picker->IsWindowVisible());
+    EXPECT_EQ(panel.m_nWndsInLayout, 16);
+}
+
+TEST_F(ScreenDlgTest, LosingActivationHidesThePickerWithoutAChoice)
+{
+    CreatePanel();
+    CScreenDlg* picker = panel.GetScreenDlg();
+    panel.SendMessage(WM_COMMAND, IDC_SPLIT_FIRST_SCREEN);
+    ASSERT_TRUE(picker->IsWindowVisible());
+    picker->SendMessage(WM_ACTIVATE, WA_INACTIVE, 0);
+    EXPECT_FALSE(picker->IsWindowVisible());
+    EXPECT_EQ(picker->m_bChosen, 0);
+    EXPECT_EQ(panel.m_nWndsInLayout, 4);
+}
+
+} // namespace
+} // namespace livetest

@@ -1,0 +1,275 @@
+#include "platform/tolbex/Tolbex.h"
+#include "platform/tolbex/TolbexTest.h"
+
+#include "platform/dorvan/DorvanSetup.h"
+#include "platform/dorvan/World.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+constexpr auto kWatchPeriod = std::chrono::milliseconds(20);
+
+struct tagLogin
+{
+    std::string serverId;
+    std::string address;
+    int port = 0;
+    TolbexDisconnectCallback onDisconnect = nullptr;
+    void* disconnectUser = nullptr;
+    TolbexMessageCallback onMessage = nullptr;
+    void* messageUser = nullptr;
+    bool dropped = false;
+};
+
+// The module: its logins and the thread that watches the world for servers
+// that go down.
+class CTolbex
+{
+public:
+    static CTolbex& Instance()
+    {
+        static CTolbex module;
+        return module;
+    }
+
+    int Init()
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        if (m_thread.joinable())
+            return 0;
+        m_stopping = false;
+        m_thread = std::thread([this] { Watch(); });
+        return 0;
+    }
+
+    void CleanUp()
+    {
+        {
+            std::lock_guard<std::mutex> hold(m_lock);
+            m_stopping = true;
+            m_logins.clear();
+        }
+        m_wake.notify_all();
+        if (m_thread.joinable() && m_thread.get_id() != std::this_thread::get_id())
+            m_thread.join();
+    }
+
+    int Login(const char* address, int port, int* value)
+    {
+        if (!address || !value)
+            return TOLBEX_E_PARAM;
+        std::shared_ptr<CSimWorld> world = DorvanWorld();
+        std::lock_guard<std::mutex> hold(m_lock);
+        if (!m_thread.joinable() || m_stopping)
+            return TOLBEX_E_NOT_INIT;
+        if (!world)
+            return TOLBEX_E_CONNECT;
+        for (const tagSimServer& server : world->Servers()) {
+            if (server.type != "VMS" || server.ipAddress != address || server.port != port || !server.online)
+                continue;
+            const int handle = ++m_lastHandle;
+            tagLogin login;
+            login.serverId = server.id;
+            login.address = address;
+            login.port = port;
+            m_logins[handle] = login;
+            *value = std::atoi(server.id.c_str());
+            return handle;
+        }
+        return TOLBEX_E_CONNECT;
+    }
+
+    int Logout(int handle)
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        return m_logins.erase(handle) ? 0 : TOLBEX_E_HANDLE;
+    }
+
+    template <class Apply>
+    int WithLogin(int handle, Apply apply)
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        const auto it = m_logins.find(handle);
+        if (it == m_logins.end())
+            return TOLBEX_E_HANDLE;
+        return apply(it->second);
+    }
+
+    bool Drop(int handle)
+    {
+        const int found = WithLogin(handle, [](tagLogin& login) {
+            login.dropped = true;
+            return 0;
+        });
+        m_wake.notify_all();
+        return found == 0;
+    }
+
+    std::vector<int> Live()
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        std::vector<int> handles;
+        for (const auto& [handle, login] : m_logins)
+            handles.push_back(handle);
+        return handles;
+    }
+
+    void KeepTour(const std::string& serverId, const std::string& xml)
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_tours[serverId] = xml;
+    }
+
+    std::string Tour(const std::string& serverId)
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        const auto it = m_tours.find(serverId);
+        return it == m_tours.end() ? std::string() : it->second;
+    }
+
+private:
+    // Each pass collects the logins whose server went down (or that a test
+    // dropped), forgets them, and calls their callbacks without the lock.
+    void Watch()
+    {
+        std::unique_lock<std::mutex> hold(m_lock);
+        while (!m_stopping) {
+            m_wake.wait_for(hold, kWatchPeriod);
+            if (m_stopping)
+                break;
+            std::shared_ptr<CSimWorld> world = DorvanWorld();
+            std::vector<std::pair<int, tagLogin>> lost;
+            for (auto it = m_logins.begin(); it != m_logins.end();) {
+                const std::optional<tagSimServer> server = world ? world->FindServer(it->second.serverId)
+                                                                 : std::nullopt;
+                if (it->second.dropped || !server || !server->online) {
+                    lost.emplace_back(it->first, it->second);
+                    it = m_logins.erase(it);
+                } else {
+                    ++it;
+                }
+            }
+            hold.unlock();
+            for (const auto& [handle, login] : lost)
+                if (login.onDisconnect)
+                    login.onDisconnect(login.address.c_str(), login.port, handle, login.disconnectUser);
+            hold.lock();
+        }
+    }
+
+    std::mutex m_lock;
+    std::condition_variable m_wake;
+    std::thread m_thread;
+    bool m_stopping = false;
+    int m_lastHandle = 0;
+    std::map<int, tagLogin> m_logins;
+    std::map<std::string, std::string> m_tours;
+};
+
+} // namespace
+
+int TOLBEX_Init()
+{
+    return CTolbex::Instance().Init();
+}
+
+void TOLBEX_CleanUp()
+{
+    CTolbex::Instance().CleanUp();
+}
+
+int TOLBEX_Login(const char* address, int port, int* value)
+{
+    return CTolbex::Instance().Login(address, port, value);
+}
+
+int TOLBEX_Logout(int handle)
+{
+    return CTolbex::Instance().Logout(handle);
+}
+
+int TOLBEX_SetDisconnectCallback(int handle, TolbexDisconnectCallback callback, void* user)
+{
+    return CTolbex::Instance().WithLogin(handle, [&](tagLogin& login) {
+        login.onDisconnect = callback;
+        login.disconnectUser = user;
+        return 0;
+    });
+}
+
+int TOLBEX_SetMessageCallback(int handle, TolbexMessageCallback callback, void* user)
+{
+    return CTolbex::Instance().WithLogin(handle, [&](tagLogin& login) {
+        login.onMessage = callback;
+        login.messageUser = user;
+        return 0;
+    });
+}
+
+int TOLBEX_SendTourXML(int handle, const char* xml)
+{
+    std::string serverId;
+    const int result = CTolbex::Instance().WithLogin(handle, [&](tagLogin& login) {
+        serverId = login.serverId;
+        return 0;
+    });
+    if (result != 0 || !xml)
+        return result != 0 ? result : TOLBEX_E_PARAM;
+    CTolbex::Instance().KeepTour(serverId, xml);
+    return 0;
+}
+
+int TOLBEX_StartRealPlay(int handle, int screen, const char* deviceId, int channel)
+{
+    std::string serverId;
+    const int result = CTolbex::Instance().WithLogin(handle, [&](tagLogin& login) {
+        serverId = login.serverId;
+        return 0;
+    });
+    std::shared_ptr<CSimWorld> world = DorvanWorld();
+    if (result != 0 || !deviceId || !world)
+        return result != 0 ? result : TOLBEX_E_PARAM;
+    world->SetScreenContent(serverId, screen, {std::string(deviceId) + ":" + std::to_string(channel)}, false);
+    return 0;
+}
+
+int TOLBEX_StopRealPlay(int handle, int screen)
+{
+    std::string serverId;
+    const int result = CTolbex::Instance().WithLogin(handle, [&](tagLogin& login) {
+        serverId = login.serverId;
+        return 0;
+    });
+    std::shared_ptr<CSimWorld> world = DorvanWorld();
+    if (result != 0 || !world)
+        return result != 0 ? result : TOLBEX_E_PARAM;
+    world->SetScreenContent(serverId, screen, {}, false);
+    return 0;
+}
+
+bool TolbexInjectDrop(int handle)
+{
+    return CTolbex::Instance().Drop(handle);
+}
+
+std::vector<int> TolbexLiveLogins()
+{
+    return CTolbex::Instance().Live();
+}
+
+std::vector<std::string> TolbexScreenContent(const std::string& serverId, int screen)
+{
+    std::shared_ptr<CSimWorld> world = DorvanWorld();
+    return world ? world->ScreenContent(serverId, screen) : std::vector<std::string>();
+}
+
+std::string TolbexLastTour(const std::string& serverId)
+{
+    return CTolbex::Instance().Tour(serverId);
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+// The VMS client module: logins to video management servers, tours as XML
+// text, channels put on wall screens. This stand-in acts on the simulated
+// world's VMS servers: a login succeeds while the world's server at that
+// address and port is online; when the world takes the server down (or a
+// test drops the login) the disconnect callback comes on the module's own
+// thread and the login is gone. Calls are safe from any thread.
+
+// Results: 0 or a positive handle on success, negative on failure.
+inline constexpr int TOLBEX_E_NOT_INIT = -1;
+inline constexpr int TOLBEX_E_PARAM = -2;
+inline constexpr int TOLBEX_E_CONNECT = -3;
+inline constexpr int TOLBEX_E_HANDLE = -4;
+
+// Called on the module's thread with the login that was lost.
+using TolbexDisconnectCallback = void (*)(const char* address, int port, int handle, void* user);
+// Messages of a server (tour states); called on the module's thread.
+using TolbexMessageCallback = void (*)(int handle, const char* text, void* user);
+
+int TOLBEX_Init();
+void TOLBEX_CleanUp();
+// A handle above 0, the server's login value in *value; negative on failure.
+int TOLBEX_Login(const char* address, int port, int* value);
+int TOLBEX_Logout(int handle);
+int TOLBEX_SetDisconnectCallback(int handle, TolbexDisconnectCallback callback, void* user);
+int TOLBEX_SetMessageCallback(int handle, TolbexMessageCallback callback, void* user);
+// A tour as XML text, kept by the server.
+int TOLBEX_SendTourXML(int handle, const char* xml);
+// Puts the channel ("device:channel") on the screen (from 1) of the server;
+// stopping empties the screen.
+int TOLBEX_StartRealPlay(int handle, int screen, const char* deviceId, int channel);
+int TOLBEX_StopRealPlay(int handle, int screen);
