@@ -31,7 +31,7 @@
 #include "tvwall/VmsLogins.h"
 #include "liveview/PanelButtons.h"
 #include "liveview/SideTabs.h"
-#include "liveview/Videowindowctrl1.h"
+#include "toolkit/Videowindowctrl1.h"
 #include "platform/win/Dialog.h"
 #include "toolkit/xSkinButton.h"
 

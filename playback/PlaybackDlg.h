@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/events/RoutingMessages.h"
 #include "playback/PlayRecordList.h"
 #include "playback/PlaybackDlgView.h"
 #include "platform/dorvan/LogicMsg.h"
@@ -15,7 +16,7 @@ class CPlaybackDlg
 public:
     static constexpr int kPaneCount = 4;
     // Posted to itself when a located query has ended: play from its begin.
-    static constexpr UINT kMsgPlayAtTime = WM_USER + 528;
+    static constexpr UINT kMsgPlayAtTime = WM_KAVO_TIMEBAR_PICK;
 
     explicit CPlaybackDlg(IPlaybackDlgView* view);
 

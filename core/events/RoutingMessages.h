@@ -46,5 +46,10 @@ constexpr UINT WM_PLIST_COMBOCHANGED = WM_USER + 538;
 constexpr UINT WM_LISTCELL_NUMBERCHANGED = WM_USER + 553; // to the list's parent: wParam row, lParam column
 constexpr UINT WM_LISTCELL_BEGINEDIT = WM_USER + 1002;    // to a cell editor: wParam row, lParam column
 
+// Playback window: the time bar and the month grid tell their owner.
+constexpr UINT WM_KAVO_MONTHGRID_COMMIT = WM_USER + 527;  // a day was committed by a double click
+constexpr UINT WM_KAVO_TIMEBAR_PICK = WM_USER + 528;      // a time was picked; wParam 1: play at the located begin
+constexpr UINT WM_KAVO_TIMEBAR_RANGE = WM_USER + 546;     // a range was dragged
+
 // Registered message by which a window asks its child whether it resizes itself.
 inline constexpr wchar_t kResizeSupportMessageName[] = L"WMU_RESIZESUPPORT";

@@ -1,4 +1,4 @@
-#include "liveview/Videowindowctrl1.h"
+#include "toolkit/Videowindowctrl1.h"
 
 #include <string>
 #include <utility>
