@@ -1,9 +1,16 @@
 #include "playback/PlaybackDlg.h"
 
-CPlaybackDlg::CPlaybackDlg(IPlaybackDlgView* view) : m_view(view)
+CPlaybackDlg::CPlaybackDlg(IPlaybackDlgView* view, CWnd* pParent)
+    : CDialog(IDD, pParent), m_view(view ? view : this)
 {
     for (CPlayRecordList& pane : m_panes)
         pane.playerPort = -1;
+    m_ControlBrush.CreateSolidBrush(0x343434);
+}
+
+CPlaybackDlg::~CPlaybackDlg()
+{
+    DestroyWindow();
 }
 
 bool CPlaybackDlg::IsPanePlaying(const CPlayRecordList& pane)
@@ -37,5 +44,38 @@ void CPlaybackDlg::SelectPane(int pane)
     if (pane < 0 || pane >= kPaneCount)
         return;
     m_nCurPane = pane;
-    m_view->SelectPane(pane);
+    if (m_view != this) {
+        m_view->SelectPane(pane);
+        return;
+    }
+    if (!m_VideoCtrl.GetSafeHwnd())
+        return;
+    m_VideoCtrl.InvokeHelper(CVideowindowctrl1::DISPID_SELECT, {CMarletArg::I4(pane)});
+    if (m_VideoCtrl.GetCurWnd() == -1)
+        m_VideoCtrl.InvokeHelper(CVideowindowctrl1::DISPID_SELECT, {CMarletArg::I4(pane)});
+}
+
+PaneHandle CPlaybackDlg::GetPaneWindow(int pane)
+{
+    if (pane < 0 || pane >= kPaneCount)
+        return PaneHandle{};
+    if (m_VideoCtrl.GetSafeHwnd())
+        return m_VideoCtrl.GetWndHandle(pane);
+    return static_cast<PaneHandle>(m_panes[pane].window);
+}
+
+int CPlaybackDlg::FindPaneByWindow(PaneHandle window)
+{
+    if (window == PaneHandle{})
+        return -1;
+    for (int pane = 0; pane < kPaneCount; ++pane) {
+        if (GetPaneWindow(pane) == window)
+            return pane;
+    }
+    return -1;
+}
+
+IVideoCtrlRouting* CPlaybackDlg::GetVideoCtrl()
+{
+    return m_VideoCtrl.GetSafeHwnd() ? &m_VideoCtrl : nullptr;
 }

@@ -1,24 +1,90 @@
 #pragma once
 
 #include "core/events/RoutingMessages.h"
+#include "core/language/ResultNotice.h"
+#include "core/roles/RoutedWindows.h"
+#include "organisation/tree/MyTreeCtrl.h"
+#include "playback/HMTimeSectionDlg.h"
 #include "playback/PlayRecordList.h"
 #include "playback/PlaybackDlgView.h"
+#include "playback/YMTimeSectionDlg.h"
 #include "platform/dorvan/LogicMsg.h"
+#include "platform/win/Dialog.h"
+#include "platform/win/GdiObject.h"
 #include "platform/win/Time.h"
 #include "platform/win/WinTypes.h"
 #include "platform/win/WinUser.h"
+#include "toolkit/ProcessListCtrl.h"
+#include "toolkit/SkinCbx.h"
+#include "toolkit/SkinSlider.h"
+#include "toolkit/Videowindowctrl1.h"
+#include "toolkit/xSkinButton.h"
 
-// The remote playback window: four panes playing recordings found by the
-// record search. Split by concern: PlaybackDlg.cpp (panes),
-// PlaybackDlgQuery.cpp (record search).
-class CPlaybackDlg
+#include <deque>
+
+// The remote playback window, the first page of the playback container:
+// the organisation tree, a day in the month grid and a time on the time bar
+// pick what to search; four panes play what was found. Split by concern:
+// PlaybackDlg.cpp (panes), PlaybackDlgQuery.cpp (record search),
+// PlaybackDlgWindow.cpp (creation, layout, painting, mouse and keys),
+// PlaybackDlgControls.cpp (the controls as the search and the panes see
+// them, commands and notifications), PlaybackDlgPlay.cpp (pane playback).
+// Tests may hand it a view of their own; the window is its own view.
+class CPlaybackDlg : public CDialog,
+                     public IPlaybackDlgView,
+                     public IPlaybackDlgRouting,
+                     public IDeviceTreePageRouting,
+                     public IMessageBarTarget
 {
 public:
+    enum { IDD = 103 };
     static constexpr int kPaneCount = 4;
     // Posted to itself when a located query has ended: play from its begin.
     static constexpr UINT kMsgPlayAtTime = WM_KAVO_TIMEBAR_PICK;
+    // Buttons of the window, named by their tips.
+    enum : int
+    {
+        IDC_PB_VIDEO = 1002,
+        IDC_PB_SOURCE = 1013,
+        IDC_PB_TYPE = 1014,
+        IDC_PB_QUICK = 1016,
+        IDC_PB_SLOW = 1017,
+        IDC_PB_PAUSE = 1018,
+        IDC_PB_STOP = 1019,
+        IDC_PB_LIST_TAB = 1024,
+        IDC_PB_SNAPSHOT = 1037,
+        IDC_PB_RECORD = 1038,
+        IDC_PB_NEXT_FRAME = 1039,
+        IDC_PB_ALL_STOP = 1040,
+        IDC_PB_SYNC_PLAY = 1041,
+        IDC_PB_VOLUME = 1042,
+        IDC_PB_ORGANIZE_TAB = 145,
+        IDC_PB_TREE = 1257,
+        IDC_PB_LIST = 1258,
+        IDC_PB_PLAY = 2003,
+        IDC_PB_TREE_SEARCH = 4707,
+        IDC_PB_FIND_NEXT = 4708,
+        IDC_PB_SLICE = 4948,
+        IDC_PB_FULL_SCREEN = 5053,
+        IDC_PB_MAGNIFIER = 5687,
+    };
+    // Client message codes of the playback texts.
+    enum : int
+    {
+        MSG_SELECT_WINDOW = 5,
+        MSG_NO_RECORD_AT_TIME = 9,
+        MSG_NO_RECORD = 10,
+        MSG_PLAY_WINDOW = 12,
+        MSG_PAUSE_FAILED = 15,
+        MSG_NOT_READY = 16,
+        MSG_QUERY_RUNNING = 25,
+    };
 
-    explicit CPlaybackDlg(IPlaybackDlgView* view);
+    explicit CPlaybackDlg(IPlaybackDlgView* view = nullptr, CWnd* pParent = nullptr);
+    ~CPlaybackDlg() override;
+
+    // Creates the window from its built-in template as a child of the container.
+    BOOL Create(CWnd* pParentWnd);
 
     // Record search.
     int StartRecordQuery(int secondDate, BOOL located, __time64_t time);
@@ -32,7 +98,56 @@ public:
                         const char* deviceId, uint32_t minEnd);
     void ClearPaneRecords(int pane);
     void ClearAllPaneRecords();
-    void SelectPane(int pane);
+    void SelectPane(int pane) override;
+    int FindPaneByWindow(PaneHandle window);
+    PaneHandle GetPaneWindow(int pane);
+
+    // Pane playback: 1 done, -1 refused.
+    int PlayRecord(int pane, int key, __time64_t time);
+    int PlayRecordFrom(int expectedKey, int pane, int key, __time64_t time);
+    int PauseRecord(int pane);
+    int StopRecord(int pane, int key);
+    int SeekRecord(int pane, int key, __time64_t time, int begin, int end);
+    int SetNormalSpeed(int pane);
+    void OnStartPlaybackResult(const tagLogicMsg* event);
+    void OnPauseResult(const tagLogicMsg* event);
+    void OnStopPlaybackResult(const tagLogicMsg* event);
+    void UpdateControlBar(int pane);
+    void EnableControlBar(int row);
+    void CloseSoundIfOwned(const char* deviceId, int channel);
+
+    // The container's calls.
+    void PrepareForShow();
+    void ResetForClose();
+    void SetFullScreen(bool on);
+
+    // IPlaybackDlgRouting, IDeviceTreePageRouting, IMessageBarTarget.
+    void OnRecordQueryResult(tagLogicMsg& record) override { OnRecordQueryResult(&record); }
+    void OnStartPlaybackResult(tagLogicMsg& record) override { OnStartPlaybackResult(&record); }
+    void OnPauseResult(tagLogicMsg& record) override { OnPauseResult(&record); }
+    void OnStopPlaybackResult(tagLogicMsg& record) override { OnStopPlaybackResult(&record); }
+    void OnPlayProgress(tagLogicMsg& record) override;
+    IVideoCtrlRouting* GetVideoCtrl() override;
+    void ClearDeviceTree() override;
+    void ShowMessage(int colour, LPCTSTR text) override;
+
+    // IPlaybackDlgView, answered by the window's own controls.
+    bool GetSelectedNodes(IFLXmlNode** node, IFLXmlNode** parent) override;
+    __time64_t GetSelectedTime(int which) override;
+    int GetRecordSourceChoice() override;
+    int GetRecordTypeChoice() override;
+    int GetGoToPlaybackBefore() override;
+    bool IsPrepared() override { return m_nPrepared != 0; }
+    void StopPanePlayback(int pane) override;
+    void ShowPaneRecords(int pane) override;
+    void UpdateStatusText(bool querying) override;
+    void SetRecordListRedraw(bool on) override;
+    void DeleteAllRecordRows() override;
+    void AddRecordRow(const CString* columns, int columnCount, int key) override;
+    void PostToSelf(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+    void UpdateStatusText(int pane, bool querying);
+    void SelectListRowsByKey(int key);
 
     CPlayRecordList m_panes[kPaneCount];
     int m_nCurPane = 0;
@@ -40,11 +155,76 @@ public:
     int m_nQueryIdle = 1;
     int m_nLocatedSeq = -1;
     __time64_t m_tLocatedBegin = 0;
+    int m_nPrepared = 0;
+    int m_nLeftPage = 1;
+    int m_nPaneEnlarged = 0;
+    int m_nFullScreen = 0;
+    // 1 while the slice analysis page stands in for this window.
+    int m_nSliceOpen = 0;
+    int m_nControlRow = 0;
+    int m_nStatusPane = -1;
+    CString m_strStatus;
+    // The lines the message bar was given, newest last (at most 50).
+    std::deque<CString> m_Messages;
+
+    CMyTreeCtrl m_Tree;
+    CProcessListCtrl m_RecordList;
+    CSkinCbx m_SourceCombo;
+    CSkinCbx m_TypeCombo;
+    CxSkinButton m_OrganizeTab;
+    CxSkinButton m_ListTab;
+    CxSkinButton m_Buttons[16];
+    CSkinSlider m_PosSlider;
+    CHMTimeSectionDlg m_TimeBar;
+    CYMTimeSectionDlg m_MonthGrid;
+    CVideowindowctrl1 m_VideoCtrl;
+
+protected:
+    BOOL OnInitDialog() override;
+    void DoDataExchange(CDataExchange* pDX) override;
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+    void OnDestroy();
+    void OnSize(UINT nType, int cx, int cy);
+    void OnPaint();
+    BOOL OnEraseBkgnd(CDC* pDC);
+    void OnLButtonDown(UINT nFlags, CPoint point);
+    HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
+    void OnOK() override {}
+    void OnCancel() override {}
+
+    // Commands, notifications and messages.
+    void OnPlay();
+    void OnStop();
+    void OnPause();
+    void OnAllStop();
+    void OnOrganizeTab();
+    void OnListTab();
+    void OnTreeSelChanged(NMHDR* pNMHDR, LRESULT* pResult);
+    void OnTreeDblClk(NMHDR* pNMHDR, LRESULT* pResult);
+    void OnListDblClk(NMHDR* pNMHDR, LRESULT* pResult);
+    LRESULT OnOrgReloaded(WPARAM wParam, LPARAM lParam);
+    LRESULT OnDeviceChanged(WPARAM wParam, LPARAM lParam);
+    LRESULT OnDayCommitted(WPARAM wParam, LPARAM lParam);
+    LRESULT OnPlayAtTime(WPARAM wParam, LPARAM lParam);
+    void OnVideoEvent(int eventId);
+
+    DECLARE_MESSAGE_MAP()
 
 private:
     void ReportClientCode(int code);
     void WriteQueryLog(const tagLogicMsg& result, int pane);
+    void WritePlayLog(int code, const tagLogicMsg& event, int pane, int key);
     static bool IsPanePlaying(const CPlayRecordList& pane);
+    void CreateControls();
+    void ShowTreeOrList(int page);
+    void LayoutControls(int cx, int cy);
+    void SetTimeBar(__time64_t time);
+    void ResetTimeBar();
+    void ShowPaneDayMap(int pane);
+    void FillTree();
+    bool SelectTreeAtTime();
 
     IPlaybackDlgView* m_view;
+    CBitmap m_Background;
+    CBrush m_ControlBrush;
 };

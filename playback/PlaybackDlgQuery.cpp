@@ -8,6 +8,7 @@
 #include "core/roles/RoutedWindows.h"
 #include "platform/dorvan/MemoryBlock.h"
 #include "platform/dorvan/OrgNode.h"
+#include "playback/PlaybackNotices.h"
 #include "playback/RecordSearch.h"
 
 #include <algorithm>
@@ -24,7 +25,6 @@ constexpr int kMsgQueryFinished = 26;
 
 // Result notice statuses: a client message number, or the event itself.
 constexpr int kNoticeClientCode = 0;
-constexpr int kNoticeEvent = 3;
 
 constexpr int kFirstDate = 1;
 constexpr int kSecondDate = 2;
@@ -54,27 +54,6 @@ bool QueryTarget(IFLXmlNode* node, IFLXmlNode* parent, const char** deviceId, in
         return true;
     }
     return false;
-}
-
-void ShowEventFailure(const tagLogicMsg* event)
-{
-    tagResultNotice notice{};
-    notice.nRequester = tagResultNotice::PLAYBACK;
-    notice.nStatus = kNoticeEvent;
-    notice.pEvent = event;
-    ShowOperationResult(notice);
-}
-
-// Device and channel names as the live view shows them, "Nothing" when unknown.
-void DisplayNames(const char* deviceId, int channel, CString* device, CString* name)
-{
-    *device = LangText(L"Nothing");
-    *name = LangText(L"Nothing");
-    CCommonData* context = CCommonData::PeekInstance();
-    if (!context)
-        return;
-    if (auto* manage = dynamic_cast<IManageDlgRouting*>(context->GetWindow(SLOT_MANAGE)))
-        manage->GetChannelDisplayName(deviceId, channel, DISPLAY_NODE_CHANNEL, device, name);
 }
 
 } // namespace
@@ -207,7 +186,7 @@ void CPlaybackDlg::OnRecordQueryResult(const tagLogicMsg* result)
     if (code != 0) {
         m_nQueryIdle = 1;
         finished = true;
-        ShowEventFailure(result);
+        ShowPlaybackEventFailure(result);
     } else {
         if (sequence != m_nQuerySeq) {
             DeleteMemory(block);
@@ -262,7 +241,7 @@ void CPlaybackDlg::WriteQueryLog(const tagLogicMsg& result, int pane)
     const uint32_t end = static_cast<uint32_t>(result.GetInt(RecordSearchField::kEnd));
 
     CString device, name;
-    DisplayNames(deviceId.c_str(), channel, &device, &name);
+    PlaybackDisplayNames(deviceId.c_str(), channel, &device, &name);
     CString number;
     number.Format(L"%d", count);
     const CString text = LangText(L"record query") + LangText(failed ? L"Fail" : L"Success") + L" " +

@@ -7,6 +7,7 @@
 #include "alarm/engine/ConfigAlarmDlg.h"
 #include "alarm/engine/GlobalAlarmDlg.h"
 #include "alarm/engine/RelateAlarmDlg.h"
+#include "alarm/engine/SearchAlarmDlg.h"
 #include "core/context/CommonData.h"
 #include "core/events/EventRouting.h"
 #include "core/events/VideoRequestQueue.h"
@@ -62,6 +63,7 @@ CPeerWindows MakePeerWindows()
     windows.Register(PEER_VIDEO_POPUP, CreatorOf<CVideoDlg>());
     windows.Register(SLOT_ALARM, CreatorOf<CAlarmDlg>());
     windows.Register(PEER_ALARM_OUT, CreatorOf<CAlarmOutDlg>());
+    windows.Register(PEER_SEARCH_ALARM, CreatorOf<CSearchAlarmDlg>());
     windows.Register(SLOT_CONFIG_ALARM, CreatorOf<CConfigAlarmDlg>());
     windows.Register(SLOT_GLOBAL_ALARM, CreatorOf<CGlobalAlarmDlg>());
     windows.Register(SLOT_RELATE_ALARM, CreatorOf<CRelateAlarmDlg>());

@@ -18,7 +18,9 @@ class CWnd;
 // are registered under keys after the table's slots.
 inline constexpr WindowSlot PEER_ALARM_OUT = static_cast<WindowSlot>(WINDOW_SLOT_COUNT); // CAlarmOutDlg
 // Key WINDOW_SLOT_COUNT + 1: the map's pop-up video window (MapTargets.h).
-inline constexpr int kPeerWindowKeys = WINDOW_SLOT_COUNT + 2;
+// The playback container's alarm search page.
+inline constexpr WindowSlot PEER_SEARCH_ALARM = static_cast<WindowSlot>(WINDOW_SLOT_COUNT + 2); // CSearchAlarmDlg
+inline constexpr int kPeerWindowKeys = WINDOW_SLOT_COUNT + 3;
 
 using PeerWindowCreator = std::function<std::unique_ptr<CWnd>(CWnd* parent)>;
 

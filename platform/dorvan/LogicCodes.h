@@ -52,6 +52,7 @@ enum DorvanCode : int32_t
     DORVAN_START_PLAYBACK = 502,          // R/E play a recording in a pane
     DORVAN_PAUSE_PLAYBACK = 503,          // R/E pause or resume it
     DORVAN_STOP_PLAYBACK = 504,           // R/E stop it
+    DORVAN_SEEK_PLAYBACK = 505,           // R   move it to a time
     DORVAN_PLAY_PROGRESS = 506,           // E where the playback is
     DORVAN_START_DOWNLOAD = 509,          // R/E download a recording
     DORVAN_STOP_DOWNLOAD = 510,           // R/E stop the download
@@ -290,6 +291,47 @@ constexpr size_t kPlayPane = 32;       // 502, 506
 constexpr size_t kRoomPane = 40;       // 504: the pane compared with the playback room window
 
 } // namespace PlaybackField
+
+// Pane playback: the play request (502) and its answer, the pause, stop and
+// seek requests (503-505) and the answers of 503 and 504.
+namespace PlayRequestField {
+
+constexpr size_t kSequence = 4;        // 16 bits, also in the 502 answer
+constexpr size_t kKey = 6;             // 16 bits: the entry, also in the 502 answer
+constexpr size_t kPane = 8;            // the pane's handle
+constexpr size_t kResult = 8;          // answers: 0 success
+constexpr size_t kChannel = 12;
+constexpr size_t kStartTime = 40;      // 64-bit; 0 from the recording's begin
+constexpr size_t kInfo = 304;          // the entry's RecordFileInfo, 640 bytes
+
+} // namespace PlayRequestField
+
+namespace PaneRequestField {
+
+constexpr size_t kKey = 4;             // 503-505; also the 504 answer's key
+constexpr size_t kPane = 8;
+constexpr size_t kSeekTime = 12;       // 505: 32-bit seconds since 1970
+
+} // namespace PaneRequestField
+
+// The 506 notice: kind 0 the time played, kind 1 the end of the recording.
+namespace PlayProgressField {
+
+constexpr size_t kKey = 6;             // 16 bits
+constexpr size_t kKind = 8;
+constexpr size_t kTime = 12;           // 32-bit seconds since 1970
+
+} // namespace PlayProgressField
+
+// Operation-log lines of pane playback (1030, 1031).
+namespace PlaybackLogField {
+
+constexpr size_t kFailed = 8;
+constexpr size_t kChannel = 12;
+constexpr size_t kInfoBlock = 16;      // handle of a 640-byte copy of the descriptor
+constexpr size_t kFileName = 304;      // UTF-8, up to 768 bytes
+
+} // namespace PlaybackLogField
 
 // Device management answers (417, 418).
 namespace DeviceTimeField {

@@ -80,6 +80,21 @@ void tagLogicMsg::SetText(size_t offset, size_t width, const std::string& text)
     kavo::CopyNarrowToField(reinterpret_cast<char*>(Bytes(this) + offset), width, text, CP_UTF8);
 }
 
+void tagLogicMsg::SetBytes(size_t offset, const void* data, size_t size)
+{
+    if (!data || !Fits(offset, size))
+        return;
+    std::memcpy(Bytes(this) + offset, data, size);
+}
+
+bool tagLogicMsg::GetBytes(size_t offset, void* out, size_t size) const
+{
+    if (!out || !Fits(offset, size))
+        return false;
+    std::memcpy(out, Bytes(this) + offset, size);
+    return true;
+}
+
 tagLogicMsg MakeLogicMsg(int32_t code)
 {
     tagLogicMsg msg;

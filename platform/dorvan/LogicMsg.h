@@ -46,6 +46,10 @@ struct tagLogicMsg
     // Writes text into a field of width bytes, cut at a character boundary so
     // that the field keeps its terminating zero; the rest of the field is zeroed.
     void SetText(size_t offset, size_t width, const std::string& text);
+    // A block of raw bytes (a descriptor copied into a request); an access
+    // that does not fit inside the record copies nothing.
+    void SetBytes(size_t offset, const void* data, size_t size);
+    bool GetBytes(size_t offset, void* out, size_t size) const;
 
     // The common named texts.
     std::string GetDeviceId() const { return GetText(kDeviceIdOffset, kDeviceIdWidth); }

@@ -1,0 +1,364 @@
+#include "playback/PlaybackDlg.h"
+
+#include "core/base/TextDraw.h"
+#include "core/context/CommonData.h"
+#include "core/roles/SoundOwner.h"
+#include "core/language/InitLanguage.h"
+#include "organisation/tree/DeviceTreeFill.h"
+#include "platform/marlet/MarletCtrl.h"
+#include "platform/win/DataExchange.h"
+#include "platform/win/Dc.h"
+#include "platform/win/ResourceTable.h"
+#include "playback/PlaybackRules.h"
+#include "playback/VideoImplementation.h"
+#include "toolkit/ProcessHeaderCtrl.h"
+#include "toolkit/SkinImageCache.h"
+#include "toolkit/SkinTables.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr RECT kVolumeMeter = {706, 593, 770, 605};
+constexpr RECT kStatusBox = {791, 590, 995, 610};
+constexpr COLORREF kBoxColour = 0x1B1B1B;
+constexpr COLORREF kStatusColour = 0xE2C003;
+constexpr COLORREF kMeterColour = 0xFFFF00;
+constexpr int kTimeBarWidth = 701;
+
+// Skin table rows of the control buttons and their tips; index into m_Buttons.
+struct ButtonRow
+{
+    int row;
+    const wchar_t* tip;
+};
+constexpr ButtonRow kButtonRows[] = {
+    {10, L"play"},   {14, L"stop"},    {11, L"Quick"},   {12, L"Slow"},     {9, L"Pause"},
+    {7, L"CapturePic"}, {8, L"Record"}, {13, L"Next Frame"}, {15, L"Allstop"}, {16, L"Synplay"},
+    {17, nullptr},   {35, L"Slice"},   {36, L"FullScreen"}, {39, L"a part Multi"},
+};
+
+const kavo::res::DialogItemEntry kItems[] = {
+    {kMarletClassId, L"", 0, CPlaybackDlg::IDC_PB_VIDEO, WS_CHILD | WS_VISIBLE, 0, 200, 3, 470, 385},
+    {L"SysTreeView32", L"", 0, CPlaybackDlg::IDC_PB_TREE,
+     WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS, 0, 17, 33, 167, 215},
+    {L"SysListView32", L"", 0, CPlaybackDlg::IDC_PB_LIST,
+     WS_CHILD | LVS_REPORT | LVS_SHOWSELALWAYS, 0, 17, 33, 167, 215},
+};
+const kavo::res::DialogEntry kTemplate = {
+    CPlaybackDlg::IDD, WS_CHILD | WS_CLIPCHILDREN | DS_CONTROL, 0, 0, 0, 683, 489, L"", 0, L"", 0, 0, 0, 0, L"",
+    kItems, std::size(kItems)};
+
+} // namespace
+
+BEGIN_MESSAGE_MAP(CPlaybackDlg, CDialog)
+    ON_WM_DESTROY()
+    ON_WM_SIZE()
+    ON_WM_PAINT()
+    ON_WM_ERASEBKGND()
+    ON_WM_LBUTTONDOWN()
+    ON_WM_CTLCOLOR()
+    ON_COMMAND(IDC_PB_PLAY, &CPlaybackDlg::OnPlay)
+    ON_COMMAND(IDC_PB_STOP, &CPlaybackDlg::OnStop)
+    ON_COMMAND(IDC_PB_PAUSE, &CPlaybackDlg::OnPause)
+    ON_COMMAND(IDC_PB_ALL_STOP, &CPlaybackDlg::OnAllStop)
+    ON_COMMAND(IDC_PB_ORGANIZE_TAB, &CPlaybackDlg::OnOrganizeTab)
+    ON_COMMAND(IDC_PB_LIST_TAB, &CPlaybackDlg::OnListTab)
+    ON_NOTIFY(TVN_SELCHANGED, IDC_PB_TREE, &CPlaybackDlg::OnTreeSelChanged)
+    ON_NOTIFY(NM_DBLCLK, IDC_PB_TREE, &CPlaybackDlg::OnTreeDblClk)
+    ON_NOTIFY(NM_DBLCLK, IDC_PB_LIST, &CPlaybackDlg::OnListDblClk)
+    ON_MESSAGE(WM_KAVO_ORG_RELOADED, &CPlaybackDlg::OnOrgReloaded)
+    ON_MESSAGE(WM_KAVO_DEVICE_STATE, &CPlaybackDlg::OnDeviceChanged)
+    ON_MESSAGE(WM_KAVO_ALL_DEVICE_STATES, &CPlaybackDlg::OnDeviceChanged)
+    ON_MESSAGE(WM_KAVO_MONTHGRID_COMMIT, &CPlaybackDlg::OnDayCommitted)
+    ON_MESSAGE(WM_KAVO_TIMEBAR_PICK, &CPlaybackDlg::OnPlayAtTime)
+    ON_MESSAGE(WM_KAVO_TIMEBAR_RANGE, &CPlaybackDlg::OnQueryRange)
+END_MESSAGE_MAP()
+
+BOOL CPlaybackDlg::Create(CWnd* pParentWnd)
+{
+    return CreateIndirect(&kTemplate, pParentWnd);
+}
+
+void CPlaybackDlg::DoDataExchange(CDataExchange* pDX)
+{
+    CDialog::DoDataExchange(pDX);
+    DDX_Control(pDX, IDC_PB_VIDEO, m_VideoCtrl);
+    DDX_Control(pDX, IDC_PB_TREE, m_Tree);
+    DDX_Control(pDX, IDC_PB_LIST, m_RecordList);
+}
+
+void CPlaybackDlg::CreateControls()
+{
+    CClientDC dc(this);
+    CreateSkinButtonFromTable(4, this, &dc, &m_OrganizeTab, LangText(L"Organize"), 0xFFFFFF);
+    CreateSkinButtonFromTable(5, this, &dc, &m_ListTab, LangText(L"record list"), 0xFFFFFF);
+    for (size_t i = 0; i < std::size(kButtonRows); ++i) {
+        CreateSkinButtonFromTable(kButtonRows[i].row, this, &dc, &m_Buttons[i], L"", 0);
+        if (kButtonRows[i].tip)
+            m_Buttons[i].SetToolTipText(LangText(kButtonRows[i].tip));
+    }
+    CreateSkinSliderFromTable(&dc, &m_PosSlider, this);
+    CreateSkinComboFromTable(24, &m_SourceCombo, &dc, this);
+    CreateSkinComboFromTable(25, &m_TypeCombo, &dc, this);
+    if (HBITMAP background = SkinImageCache::Instance().Find(L"blackplay_bg_01.bmp"))
+        m_Background.Attach(background);
+    m_TimeBar.Create(this);
+}
+
+BOOL CPlaybackDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    if (CCommonData* context = CCommonData::PeekInstance())
+        context->SetWindow(SLOT_PLAYBACK, this);
+    CInitLanguage::GetInstance()->TranslateWindow(this);
+    CreateControls();
+
+    m_VideoCtrl.InvokeHelper(CVideowindowctrl1::DISPID_INIT, {CMarletArg::Bstr(L"")});
+    m_VideoCtrl.InvokeHelper(CVideowindowctrl1::DISPID_OWNER,
+                             {CMarletArg::I4(static_cast<int32_t>(GetSafeHwnd().Value()))});
+    m_VideoCtrl.InvokeHelper(CVideowindowctrl1::DISPID_SET_COUNT, {CMarletArg::I4(kPaneCount)});
+    m_VideoCtrl.SetEventSink([this](int eventId, const CMarletArgs&) { OnVideoEvent(eventId); });
+    m_nPaneEnlarged = 0;
+    m_nCurPane = std::max(0, m_VideoCtrl.GetCurWnd());
+
+    m_MonthGrid.Create(this);
+    for (const wchar_t* source : {L"device", L"platform"})
+        m_SourceCombo.AddString(LangText(source));
+    for (const wchar_t* type : {L"All", L"recordAlarm", L"move", L"Common Record"})
+        m_TypeCombo.AddString(LangText(type));
+    m_SourceCombo.SetCurSel(0);
+    m_TypeCombo.SetCurSel(0);
+
+    const struct { const wchar_t* text; int width; } columns[] = {
+        {L"NO.", 40}, {L"begintime", 80}, {L"endtime", 80}, {L"source", 60}, {L"type", 60}, {L"filelength", 70}};
+    for (int i = 0; i < static_cast<int>(std::size(columns)); ++i)
+        m_RecordList.InsertColumn(i, LangText(columns[i].text), LVCFMT_CENTER, columns[i].width);
+    m_RecordList.SetExtendedStyle(m_RecordList.GetExtendedStyle() | LVS_EX_FULLROWSELECT);
+    if (CCommonData* context = CCommonData::PeekInstance())
+        m_Tree.SetImageList(&context->m_iconList, TVSIL_NORMAL);
+    ShowTreeOrList(m_nLeftPage);
+    EnableControlBar(0);
+    for (CPlayRecordList& pane : m_panes) {
+        pane.playerPort = -1;
+        pane.indexReady = 0;
+        pane.fileOpen = 0;
+    }
+    FillTree();
+    return TRUE;
+}
+
+void CPlaybackDlg::OnDestroy()
+{
+    if (CCommonData* context = CCommonData::PeekInstance()) {
+        if (context->GetWindow(SLOT_PLAYBACK) == this)
+            context->SetWindow(SLOT_PLAYBACK, nullptr);
+    }
+    if (m_VideoCtrl.GetSafeHwnd())
+        m_VideoCtrl.SetEventSink({});
+    m_Background.Detach();
+    CDialog::OnDestroy();
+}
+
+void CPlaybackDlg::FillTree()
+{
+    m_Tree.ClearItemIndex();
+    if (!m_Tree.GetSafeHwnd())
+        return;
+    TreeFillSettings& s = GetTreeFillSettings();
+    s = TreeFillSettings{&m_Tree, TREE_MODE_PLAYBACK, 1, 256, -1, -1};
+    FillDeviceTree();
+}
+
+LRESULT CPlaybackDlg::OnOrgReloaded(WPARAM, LPARAM)
+{
+    FillTree();
+    return 0;
+}
+
+LRESULT CPlaybackDlg::OnDeviceChanged(WPARAM wParam, LPARAM)
+{
+    if (wParam)
+        RefreshDeviceTreeItem(TREE_MODE_PLAYBACK, 256, 1, &m_Tree, reinterpret_cast<const char*>(wParam));
+    else if (m_Tree.GetSafeHwnd())
+        m_Tree.RefreshDeviceStates(TREE_MODE_PLAYBACK, 256);
+    return 0;
+}
+
+void CPlaybackDlg::ClearDeviceTree()
+{
+    m_Tree.ClearItemIndex();
+    if (m_Tree.GetSafeHwnd())
+        m_Tree.DeleteAllItems();
+}
+
+void CPlaybackDlg::ShowTreeOrList(int page)
+{
+    m_nLeftPage = page == 2 ? 2 : 1;
+    if (m_nFullScreen)
+        return;
+    m_Tree.ShowWindow(m_nLeftPage == 1 ? SW_SHOW : SW_HIDE);
+    m_RecordList.ShowWindow(m_nLeftPage == 2 ? SW_SHOW : SW_HIDE);
+    m_OrganizeTab.m_bChecked = m_nLeftPage == 1;
+    m_ListTab.m_bChecked = m_nLeftPage == 2;
+    m_OrganizeTab.Invalidate();
+    m_ListTab.Invalidate();
+}
+
+void CPlaybackDlg::OnOrganizeTab()
+{
+    ShowTreeOrList(1);
+}
+
+void CPlaybackDlg::OnListTab()
+{
+    ShowTreeOrList(2);
+}
+
+void CPlaybackDlg::OnSize(UINT nType, int cx, int cy)
+{
+    CDialog::OnSize(nType, cx, cy);
+    LayoutControls(cx, cy);
+}
+
+void CPlaybackDlg::LayoutControls(int cx, int cy)
+{
+    if (!m_VideoCtrl.GetSafeHwnd())
+        return;
+    m_TimeBar.SetWidths(kTimeBarWidth);
+    m_MonthGrid.MoveWindow(28, 560, 249, 148);
+    m_TimeBar.MoveWindow(301, 621, 705, 91);
+    const int listWidth = playback_rules::LeftPageWidth(cx);
+    m_Tree.MoveWindow(25, 50, listWidth, 323);
+    m_RecordList.MoveWindow(25, 50, listWidth, 323);
+    const int show = m_nFullScreen ? SW_HIDE : SW_SHOW;
+    for (CWnd* control : std::initializer_list<CWnd*>{&m_MonthGrid, &m_TimeBar, &m_SourceCombo, &m_TypeCombo,
+                                                      &m_OrganizeTab, &m_ListTab, &m_PosSlider}) {
+        if (control->GetSafeHwnd())
+            control->ShowWindow(show);
+    }
+    for (CxSkinButton& button : m_Buttons) {
+        if (button.GetSafeHwnd())
+            button.ShowWindow(show);
+    }
+    if (m_nFullScreen) {
+        m_Tree.ShowWindow(SW_HIDE);
+        m_RecordList.ShowWindow(SW_HIDE);
+        m_VideoCtrl.MoveWindow(0, 0, cx, cy);
+    } else {
+        ShowTreeOrList(m_nLeftPage);
+        m_VideoCtrl.MoveWindow(300, 4, 706, 578);
+    }
+}
+
+void CPlaybackDlg::SetFullScreen(bool on)
+{
+    m_nFullScreen = on ? 1 : 0;
+    if (!m_nPaneEnlarged)
+        m_VideoCtrl.InvokeHelper(17, {CMarletArg::Bool(on)});
+    CRect client;
+    GetClientRect(&client);
+    LayoutControls(client.Width(), client.Height());
+    Invalidate();
+}
+
+BOOL CPlaybackDlg::OnEraseBkgnd(CDC*)
+{
+    return TRUE;
+}
+
+void CPlaybackDlg::OnPaint()
+{
+    CPaintDC dc(this);
+    if (m_nFullScreen)
+        return;
+    CRect client;
+    GetClientRect(&client);
+    if (m_Background.GetSafeHandle())
+        BlitBitmap(static_cast<HBITMAP>(m_Background), client, &dc);
+    else
+        dc.FillSolidRect(&client, 0x343434);
+    dc.FillSolidRect(&kStatusBox, kBoxColour);
+    if (m_nStatusPane == m_nCurPane && !m_strStatus.IsEmpty()) {
+        CFont* old = nullptr;
+        if (CCommonData* context = CCommonData::PeekInstance())
+            old = dc.SelectObject(&context->m_font12x7);
+        DrawTextInRect(&dc, m_strStatus, kStatusBox, kStatusColour, kBoxColour, TRUE);
+        if (old)
+            dc.SelectObject(old);
+    }
+    dc.FillSolidRect(&kVolumeMeter, kBoxColour);
+    if (m_nCurPane >= 0 && m_nCurPane < kPaneCount) {
+        for (const RECT& bar : playback_rules::VolumeBars(kVolumeMeter, m_panes[m_nCurPane].volumeLevel))
+            dc.FillSolidRect(&bar, kMeterColour);
+    }
+}
+
+HBRUSH CPlaybackDlg::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)
+{
+    return CDialog::OnCtlColor(pDC, pWnd, nCtlColor);
+}
+
+BOOL CPlaybackDlg::PreTranslateMessage(MSG* pMsg)
+{
+    if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_ESCAPE) {
+        if (m_nFullScreen) {
+            if (auto* container = dynamic_cast<CVideoImplementation*>(GetParent()))
+                container->ToggleFullScreen();
+        }
+        return TRUE;
+    }
+    return CDialog::PreTranslateMessage(pMsg);
+}
+
+void CPlaybackDlg::OnLButtonDown(UINT nFlags, CPoint point)
+{
+    const CRect meter(kVolumeMeter);
+    if (!meter.PtInRect(point)) {
+        if (CWnd* container = GetParent()) {
+            CPoint screen = point;
+            ClientToScreen(&screen);
+            container->SendMessage(WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(screen.x, screen.y));
+        }
+        return;
+    }
+    if (m_nCurPane < 0 || m_nCurPane >= kPaneCount || m_panes[m_nCurPane].state < PANE_PLAYING)
+        return;
+    CPlayRecordList& pane = m_panes[m_nCurPane];
+    const int level = point.x - meter.left;
+    pane.volumeLevel = level;
+    CCommonData* context = CCommonData::PeekInstance();
+    if (level > 0 && context) {
+        const PaneHandle window = GetPaneWindow(m_nCurPane);
+        context->OpenSound(static_cast<int>(window), pane.deviceId, pane.channel, SOUND_OWNER_PLAYBACK);
+        if (IDorvan* dorvan = context->m_dorvan)
+            dorvan->SetVolume(window, level * 65535 / meter.Width());
+    } else if (context) {
+        context->CloseSoundIf(pane.deviceId, pane.channel, SOUND_OWNER_PLAYBACK);
+    }
+    InvalidateRect(&meter, FALSE);
+    CDialog::OnLButtonDown(nFlags, point);
+}
+
+void CPlaybackDlg::UpdateStatusText(bool querying)
+{
+    UpdateStatusText(m_nCurPane, querying);
+}
+
+void CPlaybackDlg::UpdateStatusText(int pane, bool querying)
+{
+    if (pane < 0 || pane >= kPaneCount || pane != m_nCurPane)
+        return;
+    const CPlayRecordList& p = m_panes[pane];
+    m_strStatus = playback_rules::StatusText(pane, p.state, p.speedStep, querying);
+    m_nStatusPane = m_strStatus.IsEmpty() ? -1 : pane;
+    if (GetSafeHwnd())
+        InvalidateRect(&kStatusBox, FALSE);
+}
+
+void CPlaybackDlg::ShowMessage(int, LPCTSTR text)
+{
+    m_Messages.push_back(CString(text ? text : L""));
+    while (m_Messages.size() > 50)
+        m_Messages.pop_front();
+}
