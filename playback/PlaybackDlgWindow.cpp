@@ -187,9 +187,8 @@ LRESULT CPlaybackDlg::OnDeviceChanged(WPARAM wParam, LPARAM)
 
 void CPlaybackDlg::ClearDeviceTree()
 {
-    m_Tree.ClearItemIndex();
-    if (m_Tree.GetSafeHwnd())
-        m_Tree.DeleteAllItems();
+    // The reload's WM_USER+305, sent just before, has refilled the tree in
+    // place with fresh indexes; emptying it here would lose that fill.
 }
 
 void CPlaybackDlg::ShowTreeOrList(int page)

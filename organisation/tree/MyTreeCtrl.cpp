@@ -7,7 +7,7 @@
 IMPLEMENT_DYNAMIC(CMyTreeCtrl, CTreeCtrl)
 
 BEGIN_MESSAGE_MAP(CMyTreeCtrl, CTreeCtrl)
-    ON_NOTIFY_REFLECT(TVN_SELCHANGED, &CMyTreeCtrl::OnSelChanged)
+    ON_NOTIFY_REFLECT_EX(TVN_SELCHANGED, &CMyTreeCtrl::OnSelChanged)
 END_MESSAGE_MAP()
 
 namespace {
@@ -150,9 +150,11 @@ void CMyTreeCtrl::RefreshServerStates()
     }
 }
 
-void CMyTreeCtrl::OnSelChanged(NMHDR*, LRESULT* pResult)
+BOOL CMyTreeCtrl::OnSelChanged(NMHDR*, LRESULT* pResult)
 {
     Invalidate();
     UpdateWindow();
     *pResult = 0;
+    // The owner hears of the new selection too (the playback window searches it).
+    return FALSE;
 }

@@ -61,7 +61,7 @@ public:
     bool GetDeviceTipText(CString& text, HTREEITEM item) const;
 
 protected:
-    void OnSelChanged(NMHDR* pNMHDR, LRESULT* pResult);
+    BOOL OnSelChanged(NMHDR* pNMHDR, LRESULT* pResult);
     DECLARE_MESSAGE_MAP()
 
 private:

@@ -330,6 +330,7 @@ void CDorvan::WorkerLoop()
             const uint64_t asked = m_stepsAsked;
             const bool render = m_renderAsked;
             m_renderAsked = false;
+            AdvancePlaybacks();
             hold.unlock();
             RunAlarmSchedule();
             RunDueWork(true);
@@ -341,6 +342,7 @@ void CDorvan::WorkerLoop()
             m_stepDone.notify_all();
             continue;
         }
+        AdvancePlaybacks();
         hold.unlock();
         RunAlarmSchedule();
         RunDueWork(false);

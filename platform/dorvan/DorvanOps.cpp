@@ -203,9 +203,13 @@ void CDorvan::HandleDeviceManagement(const tagLogicMsg& request)
     }
 }
 
-void CDorvan::HandleOperationLog(const tagLogicMsg&)
+void CDorvan::HandleOperationLog(const tagLogicMsg& request)
 {
-    // The client's own operation lines: kept in the posted list, nothing to answer.
+    // The client's own operation lines: kept in the posted list, nothing to
+    // answer. A playback line hands over a copy of its descriptor, which the
+    // module owns from then on.
+    if (request.code == DORVAN_LOG_START_PLAYBACK || request.code == DORVAN_LOG_STOP_PLAYBACK)
+        DeleteMemory(DorvanBlockFromHandle(static_cast<uint32_t>(request.GetInt(PlaybackLogField::kInfoBlock))));
 }
 
 // State questions.

@@ -87,6 +87,12 @@ void CDorvan::HandleRequest(const tagLogicMsg& request, const std::string& text)
         return;
     case DORVAN_RECORD_SEARCH:
         HandleRecordQuery(request);
+        break;
+    case DORVAN_START_PLAYBACK:
+    case DORVAN_PAUSE_PLAYBACK:
+    case DORVAN_STOP_PLAYBACK:
+    case DORVAN_SEEK_PLAYBACK:
+        HandlePlayback(request);
         return;
     case DORVAN_SWITCH_OUTPUT:
         HandleOutput(request);

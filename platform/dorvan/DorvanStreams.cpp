@@ -263,6 +263,7 @@ void CDorvan::RenderFrames()
         const std::vector<uint32_t> pixels = RenderTestCard(card, width, height);
         PresentVideoFrame(static_cast<uint32_t>(stream.window), width, height, pixels.data());
     }
+    RenderPlaybacks();
 }
 
 int CDorvan::FrameCount(int window)
@@ -338,6 +339,12 @@ int CDorvan::OpenSound(int window)
 {
     std::lock_guard<std::mutex> hold(m_lock);
     for (const tagDorvanStream& stream : m_streams) {
+        if (stream.window == window) {
+            m_soundWindow = window;
+            return 0;
+        }
+    }
+    for (const tagPlaybackStream& stream : m_playbacks) {
         if (stream.window == window) {
             m_soundWindow = window;
             return 0;

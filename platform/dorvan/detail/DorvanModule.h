@@ -31,6 +31,24 @@ struct tagDorvanStream
     int frames = 0;
 };
 
+// A recording played into a pane: its recorded time is the position at the
+// last anchor plus the layer-clock time since, while not paused.
+struct tagPlaybackStream
+{
+    std::string deviceId;
+    int channel = 0;
+    int window = 0;
+    int key = 0;
+    int64_t begin = 0, end = 0;    // the descriptor's span
+    int64_t position = 0;          // recorded seconds at the anchor
+    uint32_t anchorTick = 0;
+    bool paused = false;
+    int64_t lastReported = 0;      // the recorded second last told by 506
+    std::string deviceName;
+    std::string channelName;
+    int frames = 0;
+};
+
 // Work queued for the worker: a request to answer, an event to deliver, a
 // log line to hand over or a device reboot to start or end, each due at a tick.
 struct tagDorvanWork
@@ -179,6 +197,10 @@ private:
     void HandleOperationLog(const tagLogicMsg& request);
     void HandleRecordQuery(const tagLogicMsg& request);
     void HandleMapRequest(const tagLogicMsg& request);   // DorvanMaps.cpp
+    // Pane playback (DorvanPlayback.cpp): 502-505, and the 506 notices as the clock passes.
+    void HandlePlayback(const tagLogicMsg& request);
+    void AdvancePlaybacks();                               // m_lock held
+    void RenderPlaybacks();
     bool HasPlaybackRight(const tagSimDevice& device, int channel) const;
     // The path of a centre recording's file, written when missing; empty on failure.
     std::string CentreRecordingFile(const tagSimDevice& device, int channel, int64_t start, int64_t end,
@@ -211,6 +233,7 @@ private:
 
     // Platform session.
     bool m_loggedIn = false;
+    std::vector<tagPlaybackStream> m_playbacks;
     // The test switch IsBusy answers.
     std::atomic<bool> m_busy{false};
     tagSimUser m_user;

@@ -1,0 +1,213 @@
+#include "platform/dorvan/detail/DorvanModule.h"
+
+#include "platform/dorvan/DorvanRecords.h"
+#include "platform/dorvan/detail/DorvanCodes.h"
+#include "platform/dorvan/detail/SimClock.h"
+#include "platform/dorvan/detail/TestCard.h"
+#include "platform/marlet/VideoSurface.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+// Pane playback of the world's recordings: 502 opens a stream on a pane,
+// 503 pauses and resumes it, 504 stops it, 505 moves it. Its recorded time
+// runs on the layer's clock, so tests move it by advancing that clock; a 506
+// tells the played time once a recorded second and the end of the recording.
+
+namespace {
+
+constexpr int kDefaultWidth = 352;
+constexpr int kDefaultHeight = 288;
+
+int64_t PlayedTime(const tagPlaybackStream& s, uint32_t now)
+{
+    if (s.paused)
+        return s.position;
+    const int64_t elapsed = static_cast<uint32_t>(now - s.anchorTick) / 1000;
+    return std::min(s.position + elapsed, s.end);
+}
+
+// Keeps the stream's time while moving its anchor to now (the sub-second
+// remainder is kept too, so a second is never counted twice).
+void Reanchor(tagPlaybackStream& s, uint32_t now)
+{
+    if (s.paused)
+        return;
+    const uint32_t elapsedMs = now - s.anchorTick;
+    s.position = std::min(s.position + elapsedMs / 1000, s.end);
+    s.anchorTick = now - elapsedMs % 1000;
+}
+
+std::string TimeText(int64_t seconds)
+{
+    const std::tm t = SimLocalTime(seconds);
+    char text[80];
+    std::snprintf(text, sizeof(text), "%04d-%02d-%02d %02d:%02d:%02d", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday,
+                  t.tm_hour, t.tm_min, t.tm_sec);
+    return text;
+}
+
+tagLogicMsg PaneAnswer(int code, int32_t result, int window)
+{
+    tagLogicMsg event = MakeLogicMsg(code);
+    event.SetInt(PlayRequestField::kResult, result);
+    event.SetInt(PlaybackField::kPane, window);
+    return event;
+}
+
+} // namespace
+
+void CDorvan::HandlePlayback(const tagLogicMsg& request)
+{
+    const uint32_t now = SimTickCount();
+    const int window = request.GetInt(PlayRequestField::kPane);
+    auto stream = std::find_if(m_playbacks.begin(), m_playbacks.end(),
+                               [&](const tagPlaybackStream& s) { return s.window == window; });
+    switch (request.code) {
+    case DORVAN_START_PLAYBACK: {
+        RecordFileInfo info{};
+        request.GetBytes(PlayRequestField::kInfo, &info, sizeof(info));
+        const std::string deviceId = request.GetDeviceId();
+        const int channel = request.GetInt(PlayRequestField::kChannel);
+        const int64_t start = request.GetInt64(PlayRequestField::kStartTime);
+        const std::optional<tagSimDevice> device = m_world->FindDevice(deviceId);
+        const tagSimChannel* simChannel = nullptr;
+        if (device) {
+            for (const tagSimChannel& c : device->channels)
+                simChannel = c.number == channel ? &c : simChannel;
+        }
+        bool recorded = false;
+        for (const tagSimRecording& r : m_world->Recordings(deviceId, channel))
+            recorded = recorded || (info.beginTime >= r.start && info.endTime <= r.end && info.beginTime < info.endTime);
+        int32_t result = 0;
+        if (!m_loggedIn)
+            result = kDorvanSessionNotExist;
+        else if (window == 0)
+            result = kDorvanParamError;
+        else if (!device)
+            result = kDorvanDeviceNotFound;
+        else if (!simChannel)
+            result = kDorvanCameraIdError;
+        else if (!device->online || m_loggedOutDevices.count(deviceId))
+            result = kDorvanDisconnected;
+        else if (!HasPlaybackRight(*device, channel))
+            result = kDorvanNoRight;
+        else if (!recorded || (start != 0 && (start < info.beginTime || start > info.endTime)))
+            result = kDorvanParamError;
+        if (result == 0) {
+            if (stream != m_playbacks.end())
+                m_playbacks.erase(stream);
+            tagPlaybackStream s;
+            s.deviceId = deviceId;
+            s.channel = channel;
+            s.window = window;
+            s.key = request.GetInt16(PlayRequestField::kKey);
+            s.begin = info.beginTime;
+            s.end = info.endTime;
+            s.position = start ? start : s.begin;
+            s.anchorTick = now;
+            s.lastReported = s.position - 1;
+            s.deviceName = device->name;
+            s.channelName = simChannel->name;
+            m_playbacks.push_back(s);
+        }
+        tagLogicMsg event = MakeLogicMsg(DORVAN_START_PLAYBACK);
+        event.SetInt16(PlayRequestField::kSequence, request.GetInt16(PlayRequestField::kSequence));
+        event.SetInt16(PlayRequestField::kKey, request.GetInt16(PlayRequestField::kKey));
+        event.SetInt(PlayRequestField::kResult, result);
+        event.SetInt(PlaybackField::kPlayPane, window);
+        event.SetInt(BlockField::kPlaybackBlock, request.GetInt(BlockField::kPlaybackBlock));
+        event.SetDeviceId(deviceId);
+        QueueEvent(event);
+        Log("PlayBack_Start", result, "DevId=" + deviceId + "\nChl=" + std::to_string(channel));
+        break;
+    }
+    case DORVAN_PAUSE_PLAYBACK: {
+        int32_t result = kDorvanParamError;
+        if (stream != m_playbacks.end()) {
+            if (stream->paused) {
+                stream->paused = false;
+                stream->anchorTick = now;
+            } else {
+                stream->position = PlayedTime(*stream, now);
+                stream->paused = true;
+            }
+            result = 0;
+        }
+        QueueEvent(PaneAnswer(DORVAN_PAUSE_PLAYBACK, result, window));
+        break;
+    }
+    case DORVAN_STOP_PLAYBACK: {
+        const int32_t result = stream != m_playbacks.end() ? 0 : kDorvanParamError;
+        if (stream != m_playbacks.end())
+            m_playbacks.erase(stream);
+        tagLogicMsg event = PaneAnswer(DORVAN_STOP_PLAYBACK, result, window);
+        event.SetInt(PaneRequestField::kKey, request.GetInt(PaneRequestField::kKey));
+        QueueEvent(event);
+        break;
+    }
+    case DORVAN_SEEK_PLAYBACK:
+        if (stream != m_playbacks.end()) {
+            const int64_t target = static_cast<uint32_t>(request.GetInt(PaneRequestField::kSeekTime));
+            stream->position = std::clamp(target, stream->begin, stream->end);
+            stream->anchorTick = now;
+            stream->lastReported = stream->position - 1;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void CDorvan::AdvancePlaybacks()
+{
+    const uint32_t now = SimTickCount();
+    for (auto it = m_playbacks.begin(); it != m_playbacks.end();) {
+        Reanchor(*it, now);
+        if (it->position > it->lastReported && it->position < it->end) {
+            tagLogicMsg event = MakeLogicMsg(DORVAN_PLAY_PROGRESS);
+            event.SetInt16(PlayProgressField::kKey, static_cast<int16_t>(it->key));
+            event.SetInt(PlayProgressField::kKind, 0);
+            event.SetInt(PlayProgressField::kTime, static_cast<int32_t>(it->position));
+            event.SetInt(PlaybackField::kPlayPane, it->window);
+            QueueEvent(event);
+            it->lastReported = it->position;
+        }
+        if (it->position >= it->end) {
+            tagLogicMsg event = MakeLogicMsg(DORVAN_PLAY_PROGRESS);
+            event.SetInt16(PlayProgressField::kKey, static_cast<int16_t>(it->key));
+            event.SetInt(PlayProgressField::kKind, 1);
+            event.SetInt(PlaybackField::kPlayPane, it->window);
+            QueueEvent(event);
+            it = m_playbacks.erase(it);
+            continue;
+        }
+        ++it;
+    }
+}
+
+void CDorvan::RenderPlaybacks()
+{
+    std::vector<tagPlaybackStream> streams;
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        const uint32_t now = SimTickCount();
+        for (tagPlaybackStream& s : m_playbacks) {
+            if (!s.paused)
+                ++s.frames;
+            streams.push_back(s);
+            streams.back().position = PlayedTime(s, now);
+        }
+    }
+    for (const tagPlaybackStream& s : streams) {
+        int width = 0, height = 0;
+        if (!GetVideoSurfaceSize(static_cast<uint32_t>(s.window), &width, &height) || width <= 0 || height <= 0) {
+            width = kDefaultWidth;
+            height = kDefaultHeight;
+        }
+        const tagTestCard card{s.deviceName, s.channelName + " PLAYBACK", TimeText(s.position), s.frames};
+        const std::vector<uint32_t> pixels = RenderTestCard(card, width, height);
+        PresentVideoFrame(static_cast<uint32_t>(s.window), width, height, pixels.data());
+    }
+}
