@@ -4,6 +4,7 @@
 #include "core/language/ResultNotice.h"
 #include "organisation/model/TreeNodes.h"
 #include "platform/dorvan/OrgNode.h"
+#include "playback/PlaybackRules.h"
 
 #include <cstring>
 
@@ -42,12 +43,12 @@ __time64_t CPlaybackDlg::GetSelectedTime(int which)
 
 int CPlaybackDlg::GetRecordSourceChoice()
 {
-    return m_SourceCombo.GetSafeHwnd() ? m_SourceCombo.GetCurSel() : -1;
+    return m_SourceCombo.GetSafeHwnd() ? playback_rules::SourceCodeOfChoice(m_SourceCombo.GetCurSel()) : -1;
 }
 
 int CPlaybackDlg::GetRecordTypeChoice()
 {
-    return m_TypeCombo.GetSafeHwnd() ? m_TypeCombo.GetCurSel() : -1;
+    return m_TypeCombo.GetSafeHwnd() ? playback_rules::TypeCodeOfChoice(m_TypeCombo.GetCurSel()) : -1;
 }
 
 int CPlaybackDlg::GetGoToPlaybackBefore()

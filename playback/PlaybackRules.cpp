@@ -74,6 +74,17 @@ std::vector<RECT> VolumeBars(const RECT& meter, int level)
     return bars;
 }
 
+int SourceCodeOfChoice(int index)
+{
+    return index == 0 || index == 1 ? index + 2 : -1;
+}
+
+int TypeCodeOfChoice(int index)
+{
+    static const int kCodes[] = {1, 2, 3, 6};
+    return index >= 0 && index < 4 ? kCodes[index] : -1;
+}
+
 int ControlBarRow(int state, bool hasEntries)
 {
     switch (state) {

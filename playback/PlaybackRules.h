@@ -22,6 +22,12 @@ CString StatusText(int pane, int state, int speedStep, bool querying);
 // the gap after the last bar filled up to left + level too.
 std::vector<RECT> VolumeBars(const RECT& meter, int level);
 
+// Record source and type codes of the "ReSource" and "ReType" choices by
+// combo index: sources "device" 2 and "platform" 3, types "All" 1,
+// "recordAlarm" 2, "move" 3 and "Common Record" 6; -1 for no choice.
+int SourceCodeOfChoice(int index);
+int TypeCodeOfChoice(int index);
+
 // The control-bar row for a pane: 1 loaded with entries, 0 loaded without,
 // 2 playing, 4 paused, 0 otherwise.
 int ControlBarRow(int state, bool hasEntries);

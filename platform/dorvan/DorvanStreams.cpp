@@ -273,6 +273,10 @@ int CDorvan::FrameCount(int window)
         if (stream.window == window)
             return stream.frames;
     }
+    for (const tagPlaybackStream& stream : m_playbacks) {
+        if (stream.window == window)
+            return stream.frames;
+    }
     return 0;
 }
 

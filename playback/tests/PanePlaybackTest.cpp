@@ -284,6 +284,17 @@ TEST(PlaybackRules, ControlBarRowsFollowThePaneState)
     EXPECT_FALSE(ControlBarEnables(5, CB_PLAY));
 }
 
+TEST(PlaybackRules, ChoicesGiveTheirRecordCodes)
+{
+    using namespace playback_rules;
+    EXPECT_EQ(SourceCodeOfChoice(0), 2);
+    EXPECT_EQ(SourceCodeOfChoice(1), 3);
+    EXPECT_EQ(SourceCodeOfChoice(-1), -1);
+    EXPECT_EQ(TypeCodeOfChoice(0), 1);
+    EXPECT_EQ(TypeCodeOfChoice(3), 6);
+    EXPECT_EQ(TypeCodeOfChoice(4), -1);
+}
+
 TEST(PlaybackRules, LeftPageAndVolumeBars)
 {
     using namespace playback_rules;

@@ -6,6 +6,7 @@
 #include "shell/KavoVideoMonitorApp.h"
 #include "shell/tests/LoginFixture.h"
 
+#include "shell/AppParts.h"
 #include "shell/LogoutLine.h"
 
 #include "core/context/ModulePath.h"
@@ -19,8 +20,10 @@
 #include "organisation/model/OrgDirectoryPart.h"
 #include "organisation/model/OrganizationDirectory.h"
 #include "organisation/tree/DeviceTreeDlg.h"
+#include "platform/dorvan/DorvanRecords.h"
 #include "platform/dorvan/DorvanSetup.h"
 #include "platform/dorvan/DorvanTest.h"
+#include "platform/dorvan/LogicCodes.h"
 #include "platform/dorvan/World.h"
 #include "platform/marlet/detail/GridWidget.h"
 #include "platform/testing/Pump.h"
@@ -30,6 +33,8 @@
 #include "platform/win/Cursor.h"
 #include "platform/win/Resource.h"
 #include "platform/win/WinGdi.h"
+#include "playback/PlaybackDlg.h"
+#include "playback/VideoImplementation.h"
 #include "res/resource.h"
 #include "schemes/MonitorScheme.h"
 #include "schemes/TaskDlg.h"
@@ -518,3 +523,164 @@ TEST_F(EndToEnd, HoldingThePtzPanelsRightButtonTurnsTheDomeOnItsTestCard)
     SaveArtefact(Grab(m_host.GetSafeHwnd()), "EndToEnd_Ptz.bmp");
 }
 
+// Playback window: from the bottom bar to a recording playing in a pane.
+namespace {
+
+class PlaybackEndToEnd : public EndToEnd
+{
+protected:
+    tagContextParts ContextParts() override
+    {
+        tagContextParts parts = EndToEnd::ContextParts();
+        parts.peerWindows = MakePeerWindows();
+        return parts;
+    }
+
+    void TearDown() override
+    {
+        theApp.m_bAllRights = 0;
+        EndToEnd::TearDown();
+    }
+
+    void LogInAsAdmin()
+    {
+        CLoginDlg dlg(m_app);
+        const INT_PTR result = RunDialog(dlg, [&](CLoginDlg& d) {
+            d.GetSkin().m_cbxUser.SetWindowText(L"admin");
+            d.GetSkin().m_editPassword.SetWindowText(L"admin");
+            Click(d.GetSkin().m_btnOk.GetSafeHwnd());
+            Answer();
+        });
+        ASSERT_EQ(result, IDOK);
+        Answer();
+    }
+
+    static void AddRecording(int kind, int64_t start, int64_t end)
+    {
+        tagSimRecording r;
+        r.deviceId = "D1";
+        r.channel = 0;
+        r.kind = kind;
+        r.start = start;
+        r.end = end;
+        DorvanWorld()->AddRecording(r);
+    }
+};
+
+} // namespace
+
+TEST_F(PlaybackEndToEnd, BarOpensThePlaybackWindowAChannelIsSearchedAndARecordingPlaysPausesAndStops)
+{
+    kavo::CFrozenClock frozen;
+    kavo::CClock::SetNowMs(static_cast<std::int64_t>(TodayAt(12, 0)) * 1000);
+    AddRecording(6, TodayAt(8, 0), TodayAt(9, 0));
+    AddRecording(3, TodayAt(10, 0), TodayAt(10, 10));
+    LogInAsAdmin();
+
+    ASSERT_NE(m_panel.GetBottomBar(), nullptr);
+    // The program's application object holds the rights the container reads.
+    theApp.m_bAllRights = 1;
+    m_panel.GetBottomBar()->OnPlayback();
+    auto* page = dynamic_cast<CPlaybackDlg*>(m_context->GetWindow(SLOT_PLAYBACK));
+    ASSERT_NE(page, nullptr);
+    auto* container = dynamic_cast<CVideoImplementation*>(page->GetParent());
+    ASSERT_NE(container, nullptr);
+    EXPECT_TRUE(container->IsWindowVisible());
+    EXPECT_TRUE(page->IsWindowVisible());
+    CRect place;
+    container->GetWindowRect(&place);
+    EXPECT_EQ(place.Width(), 1024);
+    EXPECT_EQ(place.Height(), 768);
+    std::time_t now = static_cast<std::time_t>(kavo::CClock::NowMs() / 1000);
+    std::tm today{};
+    localtime_r(&now, &today);
+    EXPECT_EQ(page->m_MonthGrid.m_Model.m_nShownMonth, today.tm_mon + 1);
+    EXPECT_EQ(page->m_MonthGrid.m_Model.m_nSelectedDay, today.tm_mday);
+
+    // Choosing the channel in the window's own tree searches its day.
+    const HTREEITEM item =
+        page->m_Tree.FindDeviceSubItem(0, GetOrgDirectory(m_context)->FindDevice("D1"), FL_NODE_CHANNEL);
+    ASSERT_TRUE(item);
+    DorvanClearPostedRequests(m_context->m_dorvan);
+    page->m_Tree.SelectItem(item);
+    const auto searches = Requests(DORVAN_RECORD_SEARCH);
+    ASSERT_EQ(searches.size(), 1u);
+    EXPECT_EQ(searches[0].GetDeviceId(), "D1");
+    EXPECT_EQ(searches[0].GetInt(RecordSearchField::kChannel), 0);
+    // The whole day, from half a minute past midnight as the search has always asked.
+    EXPECT_EQ(searches[0].GetInt(RecordSearchField::kBegin), TodayAt(0, 0) + 30);
+    Answer();
+    ASSERT_EQ(page->m_RecordList.GetItemCount(), 2);
+    EXPECT_EQ(page->m_panes[0].state, PANE_LOADED);
+    // The time bar shows the day's recordings.
+    const std::int8_t* map = page->m_TimeBar.m_Model.m_DayMap;
+    EXPECT_EQ(map[7 * 60 + 59], 0);
+    EXPECT_NE(map[8 * 60], 0);
+    EXPECT_NE(map[10 * 60 + 9], 0);
+    EXPECT_EQ(map[10 * 60 + 11], 0);
+
+    // A double click on the first row plays it in the current pane.
+    page->SendMessage(WM_COMMAND, CPlaybackDlg::IDC_PB_LIST_TAB, 0);
+    CRect row;
+    ASSERT_TRUE(page->m_RecordList.GetItemRect(0, &row, LVIR_BOUNDS));
+    Click(page->m_RecordList.GetSafeHwnd(), row.CenterPoint());
+    DoubleClick(page->m_RecordList.GetSafeHwnd(), row.CenterPoint());
+    const auto plays = Requests(DORVAN_START_PLAYBACK);
+    ASSERT_EQ(plays.size(), 1u);
+    const PaneHandle pane = page->m_VideoCtrl.GetWndHandle(0);
+    EXPECT_EQ(static_cast<PaneHandle>(plays[0].GetInt(PlayRequestField::kPane)), pane);
+    EXPECT_EQ(plays[0].GetInt(PlayRequestField::kChannel), 0);
+    EXPECT_EQ(plays[0].GetInt64(PlayRequestField::kStartTime), 0);
+    EXPECT_EQ(plays[0].GetDeviceId(), "D1");
+    EXPECT_EQ(plays[0].GetInt16(PlayRequestField::kKey), page->m_panes[0].entries[0].key);
+    RecordFileInfo info{};
+    ASSERT_TRUE(plays[0].GetBytes(PlayRequestField::kInfo, &info, sizeof(info)));
+    EXPECT_EQ(static_cast<int64_t>(info.beginTime), TodayAt(8, 0));
+    Answer();
+    EXPECT_EQ(page->m_panes[0].state, PANE_PLAYING);
+    EXPECT_EQ(page->m_nControlRow, 2);
+    ASSERT_EQ(Requests(DORVAN_LOG_START_PLAYBACK).size(), 1u);
+
+    // The recorded time runs with the clock and the time bar follows it.
+    kavo::CClock::Advance(2000);
+    Answer();
+    DorvanRenderFrames(m_context->m_dorvan);
+    EXPECT_EQ(DorvanFrameCount(m_context->m_dorvan, static_cast<int>(pane)), 1);
+    EXPECT_EQ(page->m_TimeBar.m_Model.m_nHour, 8);
+    EXPECT_EQ(page->m_TimeBar.m_Model.m_nSecond, 2);
+    PumpEvents();
+    SaveArtefact(Grab(container->GetSafeHwnd()), "EndToEnd_Playback.bmp");
+
+    // Pause, play again, stop.
+    Click(page->GetDlgItem(CPlaybackDlg::IDC_PB_PAUSE)->GetSafeHwnd());
+    Answer();
+    EXPECT_EQ(page->m_panes[0].state, PANE_PAUSED);
+    EXPECT_EQ(page->m_nControlRow, 4);
+    Click(page->GetDlgItem(CPlaybackDlg::IDC_PB_PLAY)->GetSafeHwnd());
+    Answer();
+    EXPECT_EQ(page->m_panes[0].state, PANE_PLAYING);
+    Click(page->GetDlgItem(CPlaybackDlg::IDC_PB_STOP)->GetSafeHwnd());
+    Answer();
+    EXPECT_EQ(page->m_panes[0].state, PANE_LOADED);
+    EXPECT_EQ(page->m_nControlRow, 1);
+    ASSERT_EQ(Requests(DORVAN_LOG_STOP_PLAYBACK).size(), 1u);
+
+    // A drag on the hour row of the time bar over more than 20 minutes searches that stretch.
+    DorvanClearPostedRequests(m_context->m_dorvan);
+    const int from = hmtime::HourScaleX(701, 10.0) + 1;
+    const int to = hmtime::HourScaleX(701, 12.0) + 1;
+    Drag(page->m_TimeBar.GetSafeHwnd(), CPoint(from, 59), CPoint(to, 59));
+    const auto ranges = Requests(DORVAN_RECORD_SEARCH);
+    ASSERT_EQ(ranges.size(), 1u);
+    EXPECT_GE(ranges[0].GetInt(RecordSearchField::kBegin), TodayAt(10, 0));
+    EXPECT_LT(ranges[0].GetInt(RecordSearchField::kBegin), TodayAt(10, 1));
+    Answer();
+
+    // Closing asks the pages and resets the window; the bar opens it again on today.
+    Click(container->GetDlgItem(CVideoImplementation::IDC_CLOSE)->GetSafeHwnd());
+    EXPECT_FALSE(container->IsWindowVisible());
+    EXPECT_EQ(page->m_nPrepared, 0);
+    m_panel.GetBottomBar()->OnPlayback();
+    EXPECT_TRUE(container->IsWindowVisible());
+    EXPECT_EQ(page->m_strStatus, CString());
+}
