@@ -126,13 +126,23 @@ void CVideoImplementation::OnTab(UINT id)
 
 void CVideoImplementation::EnablePageButtons()
 {
+    EnablePageButtons(AllRights(), Rights());
+}
+
+void CVideoImplementation::EnablePageButtons(bool allRights, const BYTE* rights)
+{
     for (int i = 0; i < kPageCount; ++i) {
         if (m_Tabs[i].GetSafeHwnd())
-            m_Tabs[i].EnableWindow(PageAllowed(i, AllRights(), Rights()));
+            m_Tabs[i].EnableWindow(PageAllowed(i, allRights, rights));
     }
 }
 
 void CVideoImplementation::ShowDefaultPage()
+{
+    ShowDefaultPage(AllRights(), Rights());
+}
+
+void CVideoImplementation::ShowDefaultPage(bool allRights, const BYTE* rights)
 {
     m_bFullScreen = 0;
     m_PlaybackDlg.m_nFullScreen = 0;
@@ -144,8 +154,8 @@ void CVideoImplementation::ShowDefaultPage()
     m_LocalFileDlg.FillUserCombo();
     if (auto* alarm = dynamic_cast<IAlarmSearchPageRole*>(m_pSearchAlarmDlg.get()))
         alarm->FillUserCombo();
-    EnablePageButtons();
-    ShowPage(PageOnShow(m_nHiddenByButton != 0, m_nPage, AllRights(), Rights()));
+    EnablePageButtons(allRights, rights);
+    ShowPage(PageOnShow(m_nHiddenByButton != 0, m_nPage, allRights, rights));
 }
 
 void CVideoImplementation::ClosePages()

@@ -33,8 +33,12 @@ public:
     CVideoImplementation();
     ~CVideoImplementation() override;
 
+    // With the logged-in user's rights from the application.
     void ShowDefaultPage() override;
     void EnablePageButtons() override;
+    // With the rights given (the all-rights flag and the 28-byte record).
+    void ShowDefaultPage(bool allRights, const BYTE* rights);
+    void EnablePageButtons(bool allRights, const BYTE* rights);
     void ToggleFullScreen();
     // Shows one page (videoimp::Page) and presses its tab; PAGE_NONE shows none.
     void ShowPage(int page);
