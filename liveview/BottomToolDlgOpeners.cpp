@@ -88,9 +88,10 @@ void CBottomToolDlg::OnPlayback()
     CWnd* window = EnsurePeer(m_pPlayback, SLOT_PLAYBACK);
     if (!window)
         return;
-    PlaceOwnedWindow(window, MONITOR_PLAYBACK, kBigWindowSize, 0);
+    // The page is chosen before the window shows, so it never shows the last one first.
     if (auto* playback = dynamic_cast<IPlaybackWindowRole*>(window))
         playback->ShowDefaultPage();
+    PlaceOwnedWindow(window, MONITOR_PLAYBACK, kBigWindowSize, 0);
 }
 
 void CBottomToolDlg::OnElectricMap()
