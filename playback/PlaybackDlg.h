@@ -2,6 +2,7 @@
 
 #include "core/events/RoutingMessages.h"
 #include "core/language/ResultNotice.h"
+#include "core/roles/MessageBarRole.h"
 #include "core/roles/RoutedWindows.h"
 #include "organisation/tree/MyTreeCtrl.h"
 #include "playback/HMTimeSectionDlg.h"
@@ -21,6 +22,7 @@
 #include "toolkit/xSkinButton.h"
 
 #include <deque>
+#include <memory>
 
 // The remote playback window, the first page of the playback container:
 // the organisation tree, a day in the month grid and a time on the time bar
@@ -166,6 +168,8 @@ public:
     CString m_strStatus;
     // The lines the message bar was given, newest last (at most 50).
     std::deque<CString> m_Messages;
+    // Made by the peer registry on the first message; none while nothing builds one.
+    std::unique_ptr<IMessageBarRole> m_pMsgBar;
 
     CMyTreeCtrl m_Tree;
     CProcessListCtrl m_RecordList;
@@ -185,6 +189,7 @@ protected:
     BOOL PreTranslateMessage(MSG* pMsg) override;
     void OnDestroy();
     void OnSize(UINT nType, int cx, int cy);
+    void OnMove(int x, int y);
     void OnPaint();
     BOOL OnEraseBkgnd(CDC* pDC);
     void OnLButtonDown(UINT nFlags, CPoint point);

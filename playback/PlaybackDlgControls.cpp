@@ -182,6 +182,8 @@ void CPlaybackDlg::ResetForClose()
     }
     DeleteAllRecordRows();
     m_Messages.clear();
+    if (m_pMsgBar)
+        m_pMsgBar->Close();
 }
 
 // Commands and notifications.

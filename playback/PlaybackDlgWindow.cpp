@@ -54,6 +54,7 @@ const kavo::res::DialogEntry kTemplate = {
 BEGIN_MESSAGE_MAP(CPlaybackDlg, CDialog)
     ON_WM_DESTROY()
     ON_WM_SIZE()
+    ON_WM_MOVE()
     ON_WM_PAINT()
     ON_WM_ERASEBKGND()
     ON_WM_LBUTTONDOWN()
@@ -355,9 +356,28 @@ void CPlaybackDlg::UpdateStatusText(int pane, bool querying)
         InvalidateRect(&kStatusBox, FALSE);
 }
 
-void CPlaybackDlg::ShowMessage(int, LPCTSTR text)
+void CPlaybackDlg::ShowMessage(int colour, LPCTSTR text)
 {
-    m_Messages.push_back(CString(text ? text : L""));
+    const CString line(text ? text : L"");
+    m_Messages.push_back(line);
     while (m_Messages.size() > 50)
         m_Messages.pop_front();
+    if (!m_pMsgBar) {
+        if (CCommonData* context = CCommonData::PeekInstance())
+            m_pMsgBar = context->GetPeerWindows().CreateMessageBar();
+    }
+    if (!m_pMsgBar || !GetSafeHwnd())
+        return;
+    // The bar is started again by the next message whenever it has closed.
+    if (!m_pMsgBar->IsOpen())
+        m_pMsgBar->Start(this);
+    m_pMsgBar->Reposition();
+    m_pMsgBar->AddMessage(static_cast<COLORREF>(colour), line);
+}
+
+void CPlaybackDlg::OnMove(int x, int y)
+{
+    CDialog::OnMove(x, y);
+    if (m_pMsgBar && m_pMsgBar->IsOpen())
+        m_pMsgBar->Reposition();
 }

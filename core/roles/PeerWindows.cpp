@@ -1,5 +1,6 @@
 #include "core/roles/PeerWindows.h"
 
+#include "core/roles/MessageBarRole.h"
 #include "platform/win/Wnd.h"
 
 #include <utility>
@@ -29,4 +30,14 @@ std::unique_ptr<CWnd> CPeerWindows::Create(WindowSlot slot, CWnd* parent) const
     if (!CanCreate(slot))
         return nullptr;
     return m_creators[slot](parent);
+}
+
+void CPeerWindows::RegisterMessageBar(MessageBarCreator create)
+{
+    m_messageBar = std::move(create);
+}
+
+std::unique_ptr<IMessageBarRole> CPeerWindows::CreateMessageBar() const
+{
+    return m_messageBar ? m_messageBar() : nullptr;
 }

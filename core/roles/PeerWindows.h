@@ -24,6 +24,9 @@ inline constexpr int kPeerWindowKeys = WINDOW_SLOT_COUNT + 3;
 
 using PeerWindowCreator = std::function<std::unique_ptr<CWnd>(CWnd* parent)>;
 
+class IMessageBarRole;
+using MessageBarCreator = std::function<std::unique_ptr<IMessageBarRole>()>;
+
 class CPeerWindows
 {
 public:
@@ -33,6 +36,12 @@ public:
     // The created window; null when the slot has no creator or it created nothing.
     std::unique_ptr<CWnd> Create(WindowSlot slot, CWnd* parent) const;
 
+    // The message bar of the record pages (MessageBarRole.h); none while
+    // nothing is registered.
+    void RegisterMessageBar(MessageBarCreator create);
+    std::unique_ptr<IMessageBarRole> CreateMessageBar() const;
+
 private:
     std::array<PeerWindowCreator, kPeerWindowKeys> m_creators;
+    MessageBarCreator m_messageBar;
 };

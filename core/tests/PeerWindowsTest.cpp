@@ -1,5 +1,7 @@
 #include "core/roles/PeerWindows.h"
 
+#include "core/roles/MessageBarRole.h"
+
 #include "platform/win/Wnd.h"
 
 #include <gtest/gtest.h>
@@ -62,3 +64,29 @@ TEST(PeerWindows, EmptyCreatorUnregisters)
 }
 
 }  // namespace
+
+namespace {
+
+class CountingBar : public IMessageBarRole
+{
+public:
+    void Start(CWnd*) override { open = true; }
+    bool IsOpen() const override { return open; }
+    void Reposition() override {}
+    void AddMessage(COLORREF, const CString&) override {}
+    void Close() override { open = false; }
+    bool open = false;
+};
+
+TEST(PeerWindows, MessageBarComesFromItsCreatorOnly)
+{
+    CPeerWindows windows;
+    EXPECT_EQ(windows.CreateMessageBar(), nullptr);
+    windows.RegisterMessageBar([] { return std::make_unique<CountingBar>(); });
+    std::unique_ptr<IMessageBarRole> bar = windows.CreateMessageBar();
+    ASSERT_NE(bar, nullptr);
+    bar->Start(nullptr);
+    EXPECT_TRUE(bar->IsOpen());
+}
+
+} // namespace

@@ -2,6 +2,9 @@
 #include "playback/VideoImplementationRules.h"
 #include "platform/win/Monitor.h"
 
+#include <utility>
+#include <vector>
+
 #include "platform/testing/Pump.h"
 #include "platform/testing/WinTest.h"
 #include "testsupport/TestContext.h"
@@ -115,6 +118,67 @@ TEST_F(ContainerTest, FullScreenCoversTheMonitorAndLeavingRestoresTheRectangle)
     EXPECT_EQ(after, before);
     EXPECT_TRUE(m_container.m_Tabs[0].IsWindowVisible());
     EXPECT_EQ(m_container.m_PlaybackDlg.m_nFullScreen, 0);
+}
+
+} // namespace
+
+namespace {
+
+// A message bar as the live view builds it, writing down what it is asked.
+class CRecordedBar : public IMessageBarRole
+{
+public:
+    struct Log
+    {
+        int starts = 0;
+        int closes = 0;
+        std::vector<std::pair<COLORREF, CString>> lines;
+    };
+    explicit CRecordedBar(Log& log) : m_log(log) {}
+    void Start(CWnd*) override
+    {
+        ++m_log.starts;
+        m_open = true;
+    }
+    bool IsOpen() const override { return m_open; }
+    void Reposition() override {}
+    void AddMessage(COLORREF colour, const CString& text) override { m_log.lines.emplace_back(colour, text); }
+    void Close() override
+    {
+        ++m_log.closes;
+        m_open = false;
+    }
+
+private:
+    Log& m_log;
+    bool m_open = false;
+};
+
+TEST(PlaybackMessageBar, MessagesGoToTheBarWhichTheCloseOfTheContainerEnds)
+{
+    CRecordedBar::Log log;
+    CTestContext context = CTestContextBuilder()
+                               .Parts([&log](tagContextParts& parts) {
+                                   parts.peerWindows.RegisterMessageBar(
+                                       [&log] { return std::make_unique<CRecordedBar>(log); });
+                               })
+                               .Build();
+    CVideoImplementation container;
+    ASSERT_TRUE(container.Create(CVideoImplementation::IDD, nullptr));
+    BYTE rights[28] = {};
+    container.ShowDefaultPage(true, rights);
+    container.m_PlaybackDlg.ShowMessage(0, L"Finish querying playback video");
+    container.m_PlaybackDlg.ShowMessage(255, L"Param error");
+    EXPECT_EQ(log.starts, 1);
+    ASSERT_EQ(log.lines.size(), 2u);
+    EXPECT_EQ(log.lines[1].first, 255u);
+    EXPECT_EQ(log.lines[1].second, CString(L"Param error"));
+    container.ClosePages();
+    EXPECT_EQ(log.closes, 1);
+    // The next message starts the bar again.
+    container.m_PlaybackDlg.ShowMessage(0, L"again");
+    EXPECT_EQ(log.starts, 2);
+    container.DestroyWindow();
 }
 
 } // namespace
