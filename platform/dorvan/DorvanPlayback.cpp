@@ -206,7 +206,7 @@ void CDorvan::RenderPlaybacks()
             width = kDefaultWidth;
             height = kDefaultHeight;
         }
-        const tagTestCard card{s.deviceName, s.channelName + " PLAYBACK", TimeText(s.position), s.frames};
+        const tagTestCard card{s.deviceName, s.channelName + " PLAYBACK", TimeText(s.position), s.frames, ""};
         const std::vector<uint32_t> pixels = RenderTestCard(card, width, height);
         PresentVideoFrame(static_cast<uint32_t>(s.window), width, height, pixels.data());
     }
