@@ -5,7 +5,6 @@ CPlaybackDlg::CPlaybackDlg(IPlaybackDlgView* view, CWnd* pParent)
 {
     for (CPlayRecordList& pane : m_panes)
         pane.playerPort = -1;
-    m_ControlBrush.CreateSolidBrush(0x343434);
 }
 
 CPlaybackDlg::~CPlaybackDlg()

@@ -227,9 +227,9 @@ private:
     void ResetTimeBar();
     void ShowPaneDayMap(int pane);
     void FillTree();
+    void LoadSkinColours();
     bool SelectTreeAtTime();
 
     IPlaybackDlgView* m_view;
     CBitmap m_Background;
-    CBrush m_ControlBrush;
 };

@@ -2,6 +2,7 @@
 
 #include "core/base/TextDraw.h"
 #include "core/context/CommonData.h"
+#include "core/context/SkinColors.h"
 #include "core/roles/SoundOwner.h"
 #include "core/language/InitLanguage.h"
 #include "organisation/tree/DeviceTreeFill.h"
@@ -12,6 +13,7 @@
 #include "playback/PlaybackRules.h"
 #include "playback/VideoImplementation.h"
 #include "toolkit/ProcessHeaderCtrl.h"
+#include "toolkit/SkinColorLoaders.h"
 #include "toolkit/SkinImageCache.h"
 #include "toolkit/SkinTables.h"
 
@@ -25,6 +27,7 @@ constexpr COLORREF kBoxColour = 0x1B1B1B;
 constexpr COLORREF kStatusColour = 0xE2C003;
 constexpr COLORREF kMeterColour = 0xFFFF00;
 constexpr int kTimeBarWidth = 701;
+constexpr const wchar_t* kSearch = L"Search";
 
 // Skin table rows of the control buttons and their tips; index into m_Buttons.
 struct ButtonRow
@@ -138,6 +141,7 @@ BOOL CPlaybackDlg::OnInitDialog()
     m_RecordList.SetExtendedStyle(m_RecordList.GetExtendedStyle() | LVS_EX_FULLROWSELECT);
     if (CCommonData* context = CCommonData::PeekInstance())
         m_Tree.SetImageList(&context->m_iconList, TVSIL_NORMAL);
+    LoadSkinColours();
     ShowTreeOrList(m_nLeftPage);
     EnableControlBar(0);
     for (CPlayRecordList& pane : m_panes) {
@@ -294,8 +298,36 @@ void CPlaybackDlg::OnPaint()
     }
 }
 
+// Colours of the skin colour file's "Search" section.
+void CPlaybackDlg::LoadSkinColours()
+{
+    tagSkinColor colour;
+    LoadListBkColor(kSearch, L"VideoBackFileListCtrlBK", colour, &m_RecordList);
+    LoadListHeadBkColor(kSearch, L"VideoBackFileListCtrlHeadBgColor", colour, &m_RecordList);
+    LoadListHeadTextColor(kSearch, L"VideoBackFileListCtrlHeadTextColor", colour, &m_RecordList);
+    LoadListCellBorderColor(kSearch, L"VideoBackFileListCtrlCellBorderColor", colour, &m_RecordList);
+    LoadListCellTextColor(kSearch, L"VideoBackFileListCtrlCellTextColor", colour, &m_RecordList);
+    LoadListCellBkColor(kSearch, L"VideoBackFileListCtrlCellBgColor", colour, &m_RecordList);
+    LoadTreeBkColor(kSearch, L"VideoBackOrgFrameTreeCtrlBK", colour, &m_Tree);
+    LoadTreeTextColor(kSearch, L"VideoBackOrgFrameTreeCtrlTextColor", colour, &m_Tree);
+    LoadVideoWndColors(kSearch, L"VideoBackVideoBackColor", L"VideoBackVideoBorderColor", colour,
+                       m_VideoCtrl.GetSafeHwnd());
+}
+
 HBRUSH CPlaybackDlg::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)
 {
+    tagSkinColor colour;
+    if (nCtlColor == CTLCOLOR_EDIT || nCtlColor == CTLCOLOR_LISTBOX) {
+        pDC->SetBkColor(ReadSkinColor(kSearch, L"VideoBackOrgFrameSearchBoxListTextBK", colour));
+        pDC->SetTextColor(ReadSkinColor(kSearch, L"VideoBackOrgFrameSearchBoxTextColor", colour));
+        return LoadBkBrush(kSearch, L"VideoBackOrgFrameSearchBoxListBK", colour);
+    }
+    if (nCtlColor == CTLCOLOR_STATIC) {
+        pDC->SetBkColor(ReadSkinColor(kSearch, L"VideoBackOrgFrameSearchBoxLabelBK", colour));
+        pDC->SetTextColor(ReadSkinColor(kSearch, L"VideoBackOrgFrameSearchBoxLabelTextColor", colour));
+        pDC->SetBkMode(TRANSPARENT);
+        return HBRUSH(GetStockObject(HOLLOW_BRUSH).Value());
+    }
     return CDialog::OnCtlColor(pDC, pWnd, nCtlColor);
 }
 
