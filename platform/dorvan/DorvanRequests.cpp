@@ -87,7 +87,7 @@ void CDorvan::HandleRequest(const tagLogicMsg& request, const std::string& text)
         return;
     case DORVAN_RECORD_SEARCH:
         HandleRecordQuery(request);
-        break;
+        return;
     case DORVAN_START_PLAYBACK:
     case DORVAN_PAUSE_PLAYBACK:
     case DORVAN_STOP_PLAYBACK:
