@@ -120,6 +120,19 @@ TEST_F(ContainerTest, FullScreenCoversTheMonitorAndLeavingRestoresTheRectangle)
     EXPECT_EQ(m_container.m_PlaybackDlg.m_nFullScreen, 0);
 }
 
+TEST_F(ContainerTest, EscIsSwallowedAndLeavesFullScreen)
+{
+    Allow(true, true, true, true);
+    Open();
+    PressKey(m_container.m_PlaybackDlg.m_Tree.GetSafeHwnd(), VK_ESCAPE);
+    EXPECT_TRUE(m_container.IsWindowVisible());
+    EXPECT_EQ(m_container.m_bFullScreen, 0);
+    m_container.ToggleFullScreen();
+    PressKey(m_container.m_PlaybackDlg.m_VideoCtrl.GetSafeHwnd(), VK_ESCAPE);
+    EXPECT_EQ(m_container.m_bFullScreen, 0);
+    EXPECT_TRUE(m_container.IsWindowVisible());
+}
+
 } // namespace
 
 namespace {
