@@ -8,6 +8,7 @@
 // that names an existing snapshot file under the snapshot folder opens its
 // folder with the file selected.
 
+#include "core/roles/MessageBarRole.h"
 #include "liveview/MsgBarQueue.h"
 #include "platform/win/Dialog.h"
 #include "platform/win/RichEditCtrl.h"
@@ -31,7 +32,7 @@ private:
     CMsgBar& m_bar;
 };
 
-class CMsgBar
+class CMsgBar : public IMessageBarRole
 {
 public:
     static constexpr COLORREF kBackColour = 0x9D670B;
@@ -39,19 +40,19 @@ public:
     static constexpr UINT kPassMs = 20;
 
     CMsgBar();
-    virtual ~CMsgBar();
+    ~CMsgBar() override;
     CMsgBar(const CMsgBar&) = delete;
     CMsgBar& operator=(const CMsgBar&) = delete;
 
     // Opens the box over the owner when it is closed.
-    void Start(CWnd* owner);
+    void Start(CWnd* owner) override;
     // Places the box at the owner's lower-left corner; hidden while another
     // window covers the owner there.
-    void Reposition();
+    void Reposition() override;
     // Queues a line; the caller never waits for it to be shown.
-    void AddMessage(COLORREF colour, const CString& text);
+    void AddMessage(COLORREF colour, const CString& text) override;
     // Closes the box and forgets what it showed (the owner's reset).
-    void Close();
+    void Close() override;
     // One pass of the box: hide when covered, close when idle, show one line.
     void Pass();
 
@@ -61,7 +62,7 @@ public:
     // The click on the text: open the named snapshot's folder, then close.
     void OnTextClicked();
 
-    bool IsOpen() const { return m_nThreadCount != 0; }
+    bool IsOpen() const override { return m_nThreadCount != 0; }
     CString GetText() const;
     CWnd* GetBarWindow() const;
     size_t PendingCount() const { return m_Pending.Count(); }

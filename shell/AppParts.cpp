@@ -12,6 +12,7 @@
 #include "core/events/EventRouting.h"
 #include "core/events/VideoRequestQueue.h"
 #include "emap/PictureDlg.h"
+#include "liveview/MsgBar.h"
 #include "liveview/VideoDlg.h"
 #include "organisation/model/OrgDirectoryPart.h"
 #include "organisation/model/OrganizationDirectory.h"
@@ -64,6 +65,7 @@ CPeerWindows MakePeerWindows()
     windows.Register(SLOT_ALARM, CreatorOf<CAlarmDlg>());
     windows.Register(PEER_ALARM_OUT, CreatorOf<CAlarmOutDlg>());
     windows.Register(PEER_SEARCH_ALARM, CreatorOf<CSearchAlarmDlg>());
+    windows.RegisterMessageBar([] { return std::make_unique<CMsgBar>(); });
     windows.Register(SLOT_CONFIG_ALARM, CreatorOf<CConfigAlarmDlg>());
     windows.Register(SLOT_GLOBAL_ALARM, CreatorOf<CGlobalAlarmDlg>());
     windows.Register(SLOT_RELATE_ALARM, CreatorOf<CRelateAlarmDlg>());
