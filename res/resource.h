@@ -377,3 +377,16 @@
 #define IDC_RIGHT_PTZ                   10007
 #define ID_RIGHT_TV_WALL_CONFIG         10009
 #define ID_RIGHT_DEVICE_STATE           10010
+
+// Alarm centre window
+#define IDC_ALARM_LIST_CAPTION          1086
+#define IDC_ALARM_DEVICE_CAPTION        1088
+#define IDC_ALARM_DETAIL_CAPTION        1089
+#define IDC_ALARM_INFO_LIST             1092
+#define IDC_ALARM_TASK_LIST             1093
+#define IDC_ALARM_DEVICE_TREE           1094
+#define IDC_ALARM_DEVICE_GRID           1095
+#define IDC_ALARM_PLAN_LIST             1096
+#define IDC_ALARM_DETAIL                1131
+#define IDC_ALARM_VIDEO                 1132
+#define IDD_RELATE_WND_TOOL             197

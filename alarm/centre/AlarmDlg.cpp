@@ -1,17 +1,84 @@
 #include "alarm/centre/AlarmDlg.h"
 
+#include "alarm/centre/RelateWndToolDlg.h"
 #include "core/context/CommonData.h"
+#include "core/context/SkinColors.h"
 #include "core/language/InitLanguage.h"
+#include "core/roles/DeviceTreeTargets.h"
+#include "platform/fenwa/Fenwa.h"
+#include "platform/win/DataExchange.h"
+#include "platform/win/Dc.h"
+#include "platform/win/WinApp.h"
+#include "platform/win/SysMetrics.h"
+#include "platform/win/WinGdi.h"
+#include "platform/win/WinUser.h"
 
 BEGIN_MESSAGE_MAP(CAlarmDlg, CDialog)
+    ON_WM_CREATE()
     ON_WM_DESTROY()
+    ON_WM_CLOSE()
+    ON_WM_TIMER()
+    ON_WM_PAINT()
+    ON_WM_ERASEBKGND()
+    ON_WM_LBUTTONDOWN()
+    ON_WM_LBUTTONDBLCLK()
+    ON_WM_CTLCOLOR()
+    ON_COMMAND(CAlarmDlg::kCloseCommand, &CAlarmDlg::OnCloseButton)
+    ON_COMMAND(CAlarmDlg::kHideCommand, &CAlarmDlg::OnHideButton)
+    ON_COMMAND(CAlarmDlg::kMaximiseCommand, &CAlarmDlg::OnMaximiseButton)
+    ON_COMMAND_RANGE(CAlarmDlg::kFirstFilterCommand, CAlarmDlg::kLastFilterCommand, &CAlarmDlg::OnFilterButton)
+    ON_COMMAND(CAlarmDlg::kConfirmKeyCommand, &CAlarmDlg::OnConfirmKey)
+    ON_COMMAND(CAlarmDlg::kConfirmCommand, &CAlarmDlg::OnConfirmSelectedAlarms)
+    ON_NOTIFY(NM_RCLICK, CAlarmDlg::kAlarmListId, &CAlarmDlg::OnRClickAlarmList)
+    ON_NOTIFY(HDN_ITEMCLICK, 0, &CAlarmDlg::OnAlarmListHeaderClick)
 END_MESSAGE_MAP()
 
-CAlarmDlg::CAlarmDlg() : CDialog(IDD, nullptr) {}
+namespace {
+
+// The top strip of the frame where a double click toggles maximised: 30
+// pixels high, ending 400 pixels before the right edge.
+constexpr int kTopStripHeight = 30;
+constexpr int kTopStripRightSpare = 400;
+constexpr int kAlarmMonitorWindow = 2;
+
+} // namespace
+
+CAlarmDlg::CAlarmDlg() : CDialog(IDD, nullptr)
+{
+    m_screenRect = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    m_font.CreatePointFont(120, L"MS Shell Dlg");
+    m_brushPanel = CreateSolidBrush(0x343434);
+    m_brushPanelDark = CreateSolidBrush(0x1B1B1B);
+    m_nullBrush = HBRUSH::FromValue(GetStockObject(NULL_BRUSH).Value());
+}
 
 CAlarmDlg::~CAlarmDlg()
 {
+    DeleteObject(m_brushPanel);
+    DeleteObject(m_brushPanelDark);
+    m_font.DeleteObject();
     DestroyWindow();
+}
+
+void CAlarmDlg::DoDataExchange(CDataExchange* pDX)
+{
+    CDialog::DoDataExchange(pDX);
+    DDX_Control(pDX, kDeviceGridId, m_deviceGrid);
+    DDX_Control(pDX, kTaskListId, m_taskList);
+    DDX_Control(pDX, kAlarmListId, m_alarmList);
+    DDX_Control(pDX, kDeviceTreeId, m_deviceTree);
+    DDX_Control(pDX, kPlanListId, m_planList);
+    DDX_Control(pDX, kAlarmVideoId, m_alarmVideo);
+}
+
+int CAlarmDlg::OnCreate(LPCREATESTRUCT lpCreateStruct)
+{
+    if (CDialog::OnCreate(lpCreateStruct) == -1)
+        return -1;
+    m_relateTool = std::make_unique<CRelateWndToolDlg>(this);
+    if (m_relateTool->Create(CRelateWndToolDlg::IDD, this))
+        m_relateTool->ShowWindow(SW_HIDE);
+    return 0;
 }
 
 BOOL CAlarmDlg::OnInitDialog()
@@ -20,17 +87,141 @@ BOOL CAlarmDlg::OnInitDialog()
     CInitLanguage::GetInstance()->TranslateWindow(this);
     if (CCommonData* context = CCommonData::PeekInstance())
         context->SetWindow(SLOT_ALARM, this);
+    for (CWnd* control : {static_cast<CWnd*>(&m_deviceGrid), static_cast<CWnd*>(&m_taskList),
+                          static_cast<CWnd*>(&m_planList), static_cast<CWnd*>(&m_alarmList),
+                          static_cast<CWnd*>(&m_deviceTree), GetDlgItem(kDetailTextId)})
+        if (control && control->GetSafeHwnd())
+            SetSwndProp(control->GetSafeHwnd(), 1, 0);
+    if (CCommonData* context = CCommonData::PeekInstance())
+        m_deviceTree.SetImageList(&context->m_iconList, TVSIL_NORMAL);
+    InitMenus();
+    m_alarmList.SetExtendedStyle(m_alarmList.GetExtendedStyle() | LVS_EX_FULLROWSELECT);
+    InitListColumns();
+    InitColours();
+    {
+        CClientDC dc(this);
+        CreateButtons(&dc);
+    }
+    InitVideoPanes();
+    SetTimer(kRefreshTimer, kRefreshPeriod, nullptr);
     return TRUE;
+}
+
+void CAlarmDlg::InitMenus()
+{
+    CInitLanguage* language = CInitLanguage::GetInstance();
+    m_menuAlarmBar.CreateMenu();
+    m_menuAlarm.CreatePopupMenu();
+    m_menuAlarmBar.AppendMenu(MF_POPUP, static_cast<UINT_PTR>(m_menuAlarm.GetSafeHmenu().Value()), L"&ALARM");
+    m_menuFileBar.CreateMenu();
+    m_menuFile.CreatePopupMenu();
+    m_menuFile.AppendMenu(MF_STRING, kConfirmKeyCommand, language->GetText(L"AlarmOK"));
+    m_menuFileBar.AppendMenu(MF_POPUP, static_cast<UINT_PTR>(m_menuFile.GetSafeHmenu().Value()), L"&File");
+}
+
+void CAlarmDlg::InitListColumns()
+{
+    CInitLanguage* language = CInitLanguage::GetInstance();
+    struct Column
+    {
+        const wchar_t* title;
+        int width;
+        int format;
+    };
+    auto insert = [language](CListCtrl& list, std::initializer_list<Column> columns) {
+        int index = 0;
+        for (const Column& column : columns)
+            list.InsertColumn(index++, language->GetText(column.title), column.format, column.width);
+    };
+    insert(m_alarmList, {{L"NO.", 40, LVCFMT_CENTER},
+                         {L"flag", 40, LVCFMT_CENTER},
+                         {L"time", 140, LVCFMT_CENTER},
+                         {L"Status", 60, LVCFMT_CENTER},
+                         {L"Event Description", 420, LVCFMT_CENTER}});
+    insert(m_taskList, {{L"AlarmArea", 140, LVCFMT_CENTER}, {L"Show", 50, LVCFMT_CENTER}, {L"AlarmArm", 50, LVCFMT_CENTER}});
+    insert(m_planList, {{L"ArmPlan", 190, LVCFMT_CENTER}, {L"running", 50, LVCFMT_CENTER}});
+    insert(m_deviceGrid, {{L"Devicelist", 90, LVCFMT_LEFT}, {L"Type", 130, LVCFMT_LEFT}});
+    for (int number = 1; number <= 32; ++number) {
+        CString title;
+        title.Format(L"%d", number);
+        m_deviceGrid.InsertColumn(number + 1, title, LVCFMT_CENTER, number <= 16 ? 30 : 40);
+    }
+    m_deviceGrid.SetExtendedStyle(LVS_EX_GRIDLINES | LVS_EX_SUBITEMIMAGES);
+}
+
+void CAlarmDlg::InitColours()
+{
+    tagSkinColor colour;
+    m_treeColors[0] = ReadSkinColor(L"Alarm", L"AlarmTreeCtrlBK", colour);
+    m_deviceTree.SetBkColor(m_treeColors[0]);
+    m_treeColors[1] = ReadSkinColor(L"Alarm", L"AlarmTreeCtrlTextColor", colour);
+    m_deviceTree.SetTextColor(m_treeColors[1]);
+    LoadListBkColor(L"Alarm", L"AlarmInfoListCtrlBK", colour, &m_alarmList);
+    LoadListTextBkColor(L"Alarm", L"AlarmInfoListCtrlTextBK", colour, &m_alarmList);
+    for (auto [list, prefix] : {std::pair<CListCtrl*, const wchar_t*>{&m_planList, L"AlarmPlanInfoListCtrl"},
+                                std::pair<CListCtrl*, const wchar_t*>{&m_taskList, L"AlarmConfigInfoListCtrl"}}) {
+        LoadListBkColor(L"Alarm", CString(prefix) + L"BK", colour, list);
+        LoadListTextBkColor(L"Alarm", CString(prefix) + L"TextBK", colour, list);
+        LoadListTextColor(L"Alarm", CString(prefix) + L"TextColor", colour, list);
+    }
+    LoadListBkColor(L"Alarm", L"AlarmDeviceInfoListCtrlBK", colour, &m_deviceGrid);
+    LoadListTextBkColor(L"Alarm", L"AlarmDeviceInfoListCtrlTextBK", colour, &m_deviceGrid);
+    LoadListTextColor(L"Alarm", L"AlarmDeviceInfoListCtrlTextColor", colour, &m_deviceGrid);
 }
 
 void CAlarmDlg::OnDestroy()
 {
+    KillTimer(kBlinkTimer);
+    KillTimer(kRefreshTimer);
     if (CCommonData* context = CCommonData::PeekInstance(); context && context->GetWindow(SLOT_ALARM) == this)
         context->SetWindow(SLOT_ALARM, nullptr);
+    if (GetSafeHwnd())
+        RemoveSwndProp(GetSafeHwnd());
+    if (m_relateTool && m_relateTool->GetSafeHwnd())
+        m_relateTool->DestroyWindow();
     CDialog::OnDestroy();
 }
 
-void CAlarmDlg::ResetView() {}
+void CAlarmDlg::PopUpWindow()
+{
+    if (m_isShown)
+        return;
+    tagAlarmPopUpPlace place;
+    if (auto* app = dynamic_cast<IBottomToolApp*>(AfxGetApp()))
+        place.monitorFound = app->GetMonitorRect(app->GetWindowMonitor(kAlarmMonitorWindow), &place.monitor);
+    place.primaryScreen = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    CCommonData* context = CCommonData::PeekInstance();
+    CWnd* panel = context ? context->GetWindow(SLOT_MANAGE) : nullptr;
+    if (auto* manage = dynamic_cast<IManageDlgTreeTarget*>(panel))
+        place.panelFullScreen = manage->IsFullScreen();
+    if (panel && panel->GetSafeHwnd())
+        panel->GetWindowRect(&place.panel);
+    else
+        place.panel = CRect(0, 0, kViewWidth, kViewHeight);
+    const CRect target = AlarmPopUpRect(place);
+    SetWindowPos(&CWnd::wndTop, target.left, target.top, target.Width(), target.Height(),
+                 SWP_SHOWWINDOW | SWP_NOACTIVATE);
+    m_isShown = TRUE;
+    m_isPoppedUp = TRUE;
+    ResetView();
+}
+
+void CAlarmDlg::ResetView()
+{
+    m_isShown = TRUE;
+    for (int& state : m_hostTileState)
+        state = 0;
+    m_hostTileCurrent = -1;
+    m_alarmFilter = 0;
+    FilterAlarmList(0);
+    if (!FillTaskAndPlanListsChanged()) {
+        SendMessage(WM_USER + 305);
+        FillDeviceList();
+    }
+    LayoutControls(kViewWidth, kViewHeight);
+    ShowGridViewControls();
+    UpdateViewControls();
+}
 
 void CAlarmDlg::UpdateMenuState() {}
 
@@ -39,4 +230,104 @@ bool CAlarmDlg::TakeRepaintPending()
     const bool pending = m_bRepaintPending != 0;
     m_bRepaintPending = 0;
     return pending;
+}
+
+void CAlarmDlg::OnClose()
+{
+    m_isShown = FALSE;
+    m_isPoppedUp = FALSE;
+    m_deviceOrder = 0;
+    m_gridView = 0;
+    m_deviceKind = 0;
+    m_infoSize = 0;
+    GetWindowRect(&m_normalRect);
+    ShowWindow(SW_HIDE);
+}
+
+void CAlarmDlg::OnCloseButton()
+{
+    m_isMaximised = FALSE;
+    PostMessage(WM_CLOSE);
+}
+
+void CAlarmDlg::OnHideButton()
+{
+    m_isMaximised = FALSE;
+    m_isShown = FALSE;
+    GetWindowRect(&m_normalRect);
+    ShowWindow(SW_HIDE);
+}
+
+void CAlarmDlg::OnMaximiseButton()
+{
+    ToggleMaximise();
+}
+
+void CAlarmDlg::OnFilterButton(UINT id)
+{
+    // The buttons' ids do not follow the filters' order.
+    static constexpr UINT kFilterIds[kAlarmFilterCount] = {1173, 1175, 1177, 1174, 1176, 1178, 1179, 1180};
+    for (int filter = 0; filter < kAlarmFilterCount; ++filter)
+        if (kFilterIds[filter] == id)
+            FilterAlarmList(filter);
+}
+
+void CAlarmDlg::OnTimer(UINT_PTR nIDEvent)
+{
+    switch (nIDEvent) {
+    case kBlinkTimer:
+        OnBlinkTimer();
+        break;
+    case kRefreshTimer:
+        RefreshOnlineStates();
+        break;
+    default:
+        break;
+    }
+}
+
+void CAlarmDlg::OnPaint()
+{
+    CPaintDC dc(this);
+    PaintAlarmFrame(&dc, m_isMaximised, m_screenRect);
+}
+
+BOOL CAlarmDlg::OnEraseBkgnd(CDC*)
+{
+    return TRUE;
+}
+
+void CAlarmDlg::OnLButtonDown(UINT nFlags, CPoint point)
+{
+    if (!m_isMaximised) {
+        PostMessage(WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(point.x, point.y));
+        return;
+    }
+    CDialog::OnLButtonDown(nFlags, point);
+}
+
+void CAlarmDlg::OnLButtonDblClk(UINT nFlags, CPoint point)
+{
+    CRect client;
+    GetClientRect(&client);
+    if (point.y < kTopStripHeight && point.x < client.right - kTopStripRightSpare)
+        ToggleMaximise();
+    CDialog::OnLButtonDblClk(nFlags, point);
+}
+
+HBRUSH CAlarmDlg::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)
+{
+    if (nCtlColor == CTLCOLOR_STATIC) {
+        pDC->SetBkMode(TRANSPARENT);
+        pDC->SetTextColor(0xFFFFFF);
+        if (pWnd && pWnd->GetDlgCtrlID() == static_cast<int>(kDetailTextId))
+            return m_brushPanelDark;
+        return m_nullBrush;
+    }
+    if (nCtlColor == CTLCOLOR_EDIT) {
+        pDC->SetTextColor(0xFFFFFF);
+        pDC->SetBkColor(0x1B1B1B);
+        return m_brushPanelDark;
+    }
+    return m_brushPanel;
 }

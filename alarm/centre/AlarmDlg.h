@@ -1,34 +1,242 @@
 #pragma once
 
-// CAlarmDlg: the alarm centre, owned by the bottom bar; its lists, device
-// grid and alarm video fill it. Closing only hides it.
+// CAlarmDlg: the alarm centre, owned by the bottom bar, created hidden once
+// and only hidden when closed. One class over several files by concern:
+//   AlarmDlg.cpp              life cycle, message map, timers, pop-up, reset, close, frame commands
+//   AlarmDlgFrame.cpp         skinned frame, buttons, region (over AlarmFrame.h)
+//   AlarmDlgAlarmList.cpp     alarm arrival, alarm rows, the list filter (over AlarmRows.h)
+//   AlarmDlgListCommands.cpp  confirmation, the list's context menu, header sort
+//   AlarmDlgTaskLists.cpp     task and plan lists
+//   AlarmDlgGrid.cpp          device grid rows, cells and their states
+//   AlarmDlgConfig.cpp        configuration commands, import and export
+//   AlarmDlgOtherHalf.cpp     alarm video, records, iDms views until they get their own files
+// Later concerns add AlarmDlgInput.cpp, AlarmDlgGridCells.cpp, AlarmDlgTreeArm.cpp,
+// AlarmDlgTreeMenu.cpp, AlarmDlgGridMenu.cpp, AlarmDlgArrival.cpp, AlarmDlgVideo.cpp,
+// AlarmDlgSelect.cpp, AlarmDlgRecords.cpp, AlarmDlgConfirm.cpp.
 
+#include "alarm/centre/AlarmDevInfoListCtrl.h"
+#include "alarm/centre/AlarmFrame.h"
+#include "alarm/centre/AlarmInfoListCtrl.h"
+#include "alarm/centre/AlarmRows.h"
+#include "core/context/ConfigBackEnd.h"
 #include "core/roles/BottomToolTargets.h"
+#include "core/roles/RoutedWindows.h"
+#include "organisation/tree/MyTreeCtrl.h"
+#include "platform/marlet/MarletCtrl.h"
 #include "platform/win/Dialog.h"
+#include "platform/win/GdiObject.h"
+#include "platform/win/ImageList.h"
+#include "platform/win/Menu.h"
+#include "toolkit/ProcessListCtrl.h"
+#include "toolkit/xSkinButton.h"
 
-class CAlarmDlg : public CDialog, public IAlarmCentreRole
+#include <array>
+#include <list>
+#include <map>
+#include <memory>
+#include <vector>
+
+class CRelateWndToolDlg;
+
+class CAlarmDlg : public CDialog, public IAlarmCentreRole, public IAlarmDlgRouting, public IAlarmDlgConfig
 {
 public:
     enum { IDD = 154 };
 
+    // Controls of the template.
+    static constexpr UINT kAlarmListId = 1092;
+    static constexpr UINT kTaskListId = 1093;
+    static constexpr UINT kDeviceTreeId = 1094;
+    static constexpr UINT kDeviceGridId = 1095;
+    static constexpr UINT kPlanListId = 1096;
+    static constexpr UINT kDetailTextId = 1131;
+    static constexpr UINT kAlarmVideoId = 1132;
+    // Commands.
+    static constexpr UINT kCloseCommand = 1098;
+    static constexpr UINT kHideCommand = 1099;
+    static constexpr UINT kMaximiseCommand = 1100;
+    static constexpr UINT kConfirmCommand = 1108;
+    static constexpr UINT kFirstFilterCommand = 1173;
+    static constexpr UINT kLastFilterCommand = 1180;
+    static constexpr UINT kConfirmKeyCommand = 10014;
+    // Timers.
+    static constexpr UINT_PTR kBlinkTimer = 1;
+    static constexpr UINT_PTR kWheelTimer = 2;
+    static constexpr UINT_PTR kRefreshTimer = 3;
+    static constexpr UINT kBlinkPeriod = 500;
+    static constexpr UINT kRefreshPeriod = 1000;
+    // The size the window is laid out for.
+    static constexpr int kViewWidth = 1024;
+    static constexpr int kViewHeight = 768;
+
     CAlarmDlg();
     ~CAlarmDlg() override;
 
+    // --- life cycle, pop-up and reset (AlarmDlg.cpp) ---
     void ResetView() override;
+    void PopUpWindow() override;
     void UpdateMenuState() override;
     int GetUnhandledCount() const override { return m_nUnhandled; }
     bool TakeRepaintPending() override;
+
+    // --- frame and buttons (AlarmDlgFrame.cpp) ---
+    void CreateButtons(CDC* pDC);
+    // The button of a row of the alarm button table (row 30 is never made).
+    CxSkinButton* ButtonOfRow(int row);
+    CxSkinButton* ButtonOfId(UINT id);
+    void LayoutControls(int width, int height);
+
+    // --- alarm arrival, rows and filter (AlarmDlgAlarmList.cpp) ---
+    void OnAlarmArrived(tagLogicMsg& record, int64_t alarmTime) override;
+    int FormatAlarmRow(const tagAlarmInfo& alarm);
+    void FilterAlarmList(int filter) override;
+    // Keeps an alarm under its key, within the bound of alarms kept.
+    void StoreAlarm(const tagAlarmInfo& alarm);
+
+    // --- confirmation and sorting (AlarmDlgListCommands.cpp) ---
+    void OnConfirmSelectedAlarms();
+    void OnConfirmKey();
+    void OnRClickAlarmList(NMHDR* pNMHDR, LRESULT* pResult);
+    void OnAlarmListHeaderClick(NMHDR* pNMHDR, LRESULT* pResult);
+    void SortAlarmList(int column);
+    void RebuildAlarmList(int filter);
+
+    // --- task and plan lists (AlarmDlgTaskLists.cpp) ---
+    void FillTaskAndPlanLists() override;
+    bool FillTaskAndPlanListsChanged();
+
+    // --- device grid (AlarmDlgGrid.cpp) ---
+    void FillDeviceList() override;
+    void UpdateDeviceConnection(const char* deviceId) override;
+    void UpdateAllDeviceConnections() override;
+    void UpdateDeviceStatus(const char* deviceId) override;
+    void UpdateAllDeviceStatus() override;
+    void UpdateHostConnection(const char* deviceId, int channel) override;
+    void UpdateAllHostConnections() override;
+    void UpdateAlarmCell(const char* deviceId, int channel, int state, int alarmKind, int sourceClass) override;
+    void OnHostArmState(const char* hostId, int channel, int value) override;
+    void RefreshHostArmStates() override;
+    void RefreshAlarmCells() override;
+    void UpdateIdmsChannelState(const char* channels, const char* states, int result) override;
+    CString GetCellTipText(int row, int column);
+    void ShowGridViewControls();
+    void UpdateViewControls();
+    void RefreshOnlineStates();
+
+    // --- configuration commands (AlarmDlgConfig.cpp) ---
+    void OnStopAllAlarms() override;
+
+    // --- alarm video, records and iDms views of the other half (AlarmDlgOtherHalf.cpp) ---
+    void AppendIdmsRecord() override;
+    void OnRecordSearchResult(tagLogicMsg& record) override;
+    CString AddIdmsAlarmInfo(const void* block, const char* unitId, int channel, int alarmKind,
+                             int64_t alarmTime) override;
+    void OnIdmsAlarm(tagLogicMsg& record, const CString& recordKey, int64_t alarmTime) override;
+    void QueueAlarmVideo(tagLogicMsg& record) override;
+    void OnAlarmLinkageEvent(tagLogicMsg& record, bool linkageEnded) override;
+    void ReopenAlarmVideos() override;
+    void OnLastAlarmEvent(const void* records, const char* deviceId, int channel, int alarmKind,
+                          const char* timeText, int sourceClass, int count) override;
+    void OnAlarmEvent(const char* timeText, const char* deviceId, int channel, int alarmKind, int sourceClass,
+                      int noLinks, bool voice) override;
+    void OnHostAlarmEvent(const char* timeText, const char* deviceId, int channel, int alarmKind,
+                          bool voice) override;
+    void DeleteConfigFiles() override;
+    void ShowAlarmDetail();
+    void RefreshShownDetail();
+    void ReleaseAlarmOutputs(const std::vector<tagAlarmOutputEntry>& outputs);
+    void SendAlarmConfirmToReceivers(const char* deviceId, int deviceClass, int kind, int channel,
+                                     const CString& alarmTime, const std::vector<int>& receivers);
+    void WriteAlarmRecord(int mode, const char* deviceId, int channel, int kind, int64_t now, int64_t alarmTime,
+                          int sourceClass);
+    void InitVideoPanes();
+    void SelectNextAlarm();
+    void SelectPreviousAlarm();
+    void ToggleAlarmVideoTalk();
+    void OpenAlarmVideosInMain();
+    void ConfirmShownAlarm();
+    void ToggleMaximise();
 
     // Alarms not yet handled, shown by the bar's count and lamp.
     int m_nUnhandled = 0;
     // Set when the window must be repainted on its next opening.
     int m_bRepaintPending = 0;
 
+    // --- members (in the window's order) ---
+    CAlarmDevInfoListCtrl m_deviceGrid;
+    CProcessListCtrl m_taskList;
+    CProcessListCtrl m_planList;
+    CAlarmInfoListCtrl m_alarmList;
+    CMyTreeCtrl m_deviceTree;
+    CMenu m_menuAlarmBar;
+    CMenu m_menuAlarm;
+    CMenu m_menuFileBar;
+    CMenu m_menuFile;
+    int m_alarmFilter = 0;
+    BOOL m_isShown = FALSE;
+    BOOL m_isPoppedUp = FALSE;
+    std::map<int, tagAlarmInfo> m_alarms;
+    CImageList m_imageList;
+    int m_deviceKind = 0;
+    CMenu m_gridMenu;
+    int m_deviceOrder = 0;
+    std::list<tagAlarmBmp> m_blinkCells;
+    int m_blinkPhase = 0;
+    BOOL m_sortTime = TRUE;
+    BOOL m_sortConfirm = TRUE;
+    BOOL m_sortKind = TRUE;
+    std::list<tagAlarmInfo> m_sortRows;
+    BOOL m_isMaximised = FALSE;
+    // Rows 0..46 of the alarm button table; row 47 is m_btnShowSwitch.
+    std::array<CxSkinButton, kAlarmButtonCount - 1> m_buttons;
+    COLORREF m_treeColors[3] = {};
+    HBRUSH m_nullBrush;
+    RECT m_screenRect = {};
+    RECT m_normalRect = {};
+    int m_lastClickTick[3] = {};
+    CFont m_font;
+    HBRUSH m_brushPanel;
+    HBRUSH m_brushPanelDark;
+    int m_gridView = 0;
+    std::unique_ptr<CRelateWndToolDlg> m_relateTool;
+    CMarletCtrl m_alarmVideo;
+    int m_curVideoItem = -1;
+    int m_talkFromAlarmVideo = 0;
+    CMenu m_videoMenu;
+    int m_infoSize = 0;
+    // The alarm shown in the detail text (-1 none).
+    int m_detailId = -1;
+    int m_hostTileState[8] = {};
+    int m_hostTileCurrent = -1;
+    int m_deviceAlarmCount = 0;
+    CxSkinButton m_btnShowSwitch;
+
+    // --- members the other half adds go below ---
+
 protected:
     BOOL OnInitDialog() override;
+    void DoDataExchange(CDataExchange* pDX) override;
+    void OnOK() override {}
+    void OnCancel() override {}
+    int OnCreate(LPCREATESTRUCT lpCreateStruct);
     void OnDestroy();
-    void OnOK() override { ShowWindow(SW_HIDE); }
-    void OnCancel() override { ShowWindow(SW_HIDE); }
+    void OnClose();
+    void OnTimer(UINT_PTR nIDEvent);
+    void OnPaint();
+    BOOL OnEraseBkgnd(CDC* pDC);
+    void OnLButtonDown(UINT nFlags, CPoint point);
+    void OnLButtonDblClk(UINT nFlags, CPoint point);
+    HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
+    void OnCloseButton();
+    void OnHideButton();
+    void OnMaximiseButton();
+    void OnFilterButton(UINT id);
+    void OnBlinkTimer();
 
     DECLARE_MESSAGE_MAP()
+
+private:
+    void InitListColumns();
+    void InitMenus();
+    void InitColours();
 };

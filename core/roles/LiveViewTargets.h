@@ -44,6 +44,15 @@ public:
     virtual void ShowVideoWndMenu() = 0;
 };
 
+// `CManageDlg`, slot 2, as the alarm centre's windows reach it.
+class IManageDlgAlarmTarget
+{
+public:
+    virtual ~IManageDlgAlarmTarget() = default;
+    // Creates the send-to-VMS dialog when needed and shows it.
+    virtual void ShowSendToVmsDlg(int flag) = 0;
+};
+
 // `CDeviceTreeDlg`, slot 1.
 class IDeviceTreeLiveTarget
 {

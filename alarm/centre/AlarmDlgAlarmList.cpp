@@ -1,0 +1,193 @@
+#include "alarm/centre/AlarmDlg.h"
+
+#include "core/context/CommonData.h"
+#include "core/language/InitLanguage.h"
+#include "organisation/model/OrgDirectoryPart.h"
+#include "organisation/model/OrganizationDirectory.h"
+#include "platform/dorvan/LogicMsg.h"
+#include "platform/win/CodePage.h"
+#include "platform/win/Process.h"
+
+#include <cstring>
+
+namespace {
+
+// Event 801 state of an alarm that has ended.
+constexpr int kAlarmEnded = 2;
+// Cell classes of the blinking entries.
+constexpr int kCellIpc = 2;
+constexpr int kCellChannel = 3;
+constexpr int kCellAlarmInput = 4;
+constexpr int kCellHostZone = 5;
+
+// The filter buttons by filter 0..7.
+constexpr UINT kFilterButtons[kAlarmFilterCount] = {1173, 1175, 1177, 1174, 1176, 1178, 1179, 1180};
+
+void CopyId(char (&field)[32], const std::string& text)
+{
+    std::memset(field, 0, sizeof(field));
+    std::strncpy(field, text.c_str(), sizeof(field) - 1);
+}
+
+CString Translate(const wchar_t* key)
+{
+    return CInitLanguage::GetInstance()->GetText(key);
+}
+
+} // namespace
+
+void CAlarmDlg::OnAlarmArrived(tagLogicMsg& record, int64_t alarmTime)
+{
+    const std::string deviceId = record.GetDeviceId();
+    const int alarmType = record.arg1;
+    const int state = record.arg2;
+    const int channel = record.GetInt(AlarmField::kChannel);
+    const int sourceClass = record.GetInt(AlarmField::kSourceClass);
+    const int zoneFlag = record.GetInt(AlarmField::kHostFlag);
+    const bool hostZone = sourceClass == ALARM_SOURCE_HOST && zoneFlag == 0;
+    const tagAlarmCell cell = AlarmCellOf(alarmType, channel, sourceClass, zoneFlag);
+
+    if (state == kAlarmEnded) {
+        if (alarmType != ALARM_TYPE_DISCONNECT) {
+            for (auto it = m_blinkCells.rbegin(); it != m_blinkCells.rend(); ++it) {
+                if (deviceId == it->deviceId && it->channel == channel && it->alarmType == alarmType &&
+                    (it->cellClass == kCellHostZone) == hostZone) {
+                    m_blinkCells.erase(std::next(it).base());
+                    break;
+                }
+            }
+        }
+        if (m_blinkCells.empty())
+            KillTimer(kBlinkTimer);
+        WriteAlarmRecord(1, deviceId.c_str(), cell.channel, cell.kind, alarmTime, alarmTime, sourceClass);
+        return;
+    }
+
+    tagAlarmBmp blink;
+    CopyId(blink.deviceId, deviceId);
+    blink.channel = channel;
+    blink.alarmType = alarmType;
+    if (hostZone && alarmType == ALARM_TYPE_EXTERNAL) {
+        blink.cellClass = kCellHostZone;
+        m_blinkCells.push_back(blink);
+    } else if (alarmType != ALARM_TYPE_DISCONNECT) {
+        COrganizationDirectory* directory = GetOrgDirectory(CCommonData::PeekInstance());
+        if (CFLDevice* device = directory ? directory->FindDevice(deviceId.c_str()) : nullptr) {
+            if (std::strcmp(device->deviceType, "IPC") == 0)
+                blink.cellClass = kCellIpc;
+            else
+                blink.cellClass = alarmType == ALARM_TYPE_EXTERNAL ? kCellAlarmInput : kCellChannel;
+            m_blinkCells.push_back(blink);
+        }
+    }
+    if (!m_blinkCells.empty())
+        SetTimer(kBlinkTimer, kBlinkPeriod, nullptr);
+    WriteAlarmRecord(0, deviceId.c_str(), cell.channel, cell.kind, alarmTime, alarmTime, sourceClass);
+
+    tagAlarmInfo alarm;
+    CopyId(alarm.deviceId, deviceId);
+    alarm.channel = channel;
+    alarm.alarmType = alarmType;
+    alarm.state = state;
+    alarm.key = NextAlarmSequence();
+    alarm.sourceClass = sourceClass;
+    alarm.kind = AlarmKindOf(alarmType, sourceClass);
+    alarm.time = alarmTime;
+    const CString timeText = FormatAlarmTime(alarmTime);
+    wcsncpy(alarm.timeText, timeText.GetString(), std::size(alarm.timeText) - 1);
+    kavo::CopyToNarrowField(alarm.timeTextA, sizeof(alarm.timeTextA),
+                            std::wstring_view(timeText.GetString(), timeText.GetLength()));
+    if (m_isShown && FilterAdmits(m_alarmFilter, alarm) && FormatAlarmRow(alarm) == 0)
+        return;
+    if (alarmType < ALARM_TYPE_IDMS_FIRST)
+        ++m_deviceAlarmCount;
+    StoreAlarm(alarm);
+}
+
+void CAlarmDlg::StoreAlarm(const tagAlarmInfo& alarm)
+{
+    m_alarms[alarm.key] = alarm;
+    if (m_alarms.size() <= kMaxAlarmsKept)
+        return;
+    std::map<int, tagAlarmInfo> kept = m_alarms;
+    const std::vector<int> dropped = TrimAlarms(m_alarms);
+    for (int key : dropped) {
+        if (kept[key].alarmType < ALARM_TYPE_IDMS_FIRST)
+            --m_deviceAlarmCount;
+        if (key == m_detailId)
+            m_detailId = -1;
+        const int item = m_alarmList.FindAlarmItem(key);
+        if (item >= 0)
+            m_alarmList.DeleteAlarmItem(item);
+    }
+    CString line;
+    line.Format(L"alarm centre: %u oldest alarms dropped, more than %u kept", static_cast<unsigned>(dropped.size()),
+                static_cast<unsigned>(kMaxAlarmsKept));
+    OutputDebugStringW(line);
+}
+
+int CAlarmDlg::FormatAlarmRow(const tagAlarmInfo& alarm)
+{
+    if (alarm.confirmed != 0)
+        return 0;
+    COrganizationDirectory* directory = GetOrgDirectory(CCommonData::PeekInstance());
+    if (directory == nullptr)
+        return 0;
+    tagAlarmRowTexts texts;
+    if (!BuildAlarmRowTexts(alarm, LookUpAlarmSource(*directory, alarm), Translate, texts))
+        return 0;
+    CString number;
+    number.Format(L"%d", m_alarmList.GetItemCount() + 1);
+    if (m_alarmList.AddAlarmRow(alarm.key, number, texts.colour, texts.backColour, alarm.confirmed == 0 ? 1 : 0,
+                                alarm.highlight) < 0)
+        return 0;
+    m_alarmList.SetAlarmCell(alarm.key, 2, alarm.timeText, texts.colour, texts.backColour);
+    m_alarmList.SetAlarmCell(alarm.key, 3, Translate(L"NoAlarmConfirm"), texts.colour, texts.backColour);
+    m_alarmList.SetAlarmCell(alarm.key, 4, texts.description, texts.colour, texts.backColour);
+    return 1;
+}
+
+void CAlarmDlg::FilterAlarmList(int filter)
+{
+    m_sortTime = TRUE;
+    m_sortConfirm = TRUE;
+    m_sortKind = TRUE;
+    m_alarmFilter = filter;
+    for (UINT id : kFilterButtons) {
+        if (CxSkinButton* button = ButtonOfId(id); button && button->GetSafeHwnd()) {
+            button->m_bChecked = FALSE;
+            button->Invalidate();
+        }
+    }
+    if (filter >= 0 && filter < kAlarmFilterCount)
+        if (CxSkinButton* button = ButtonOfId(kFilterButtons[filter]); button && button->GetSafeHwnd()) {
+            button->m_bChecked = TRUE;
+            button->Invalidate();
+        }
+    if (!m_alarmList.GetSafeHwnd())
+        return;
+    m_alarmList.SetRedraw(FALSE);
+    m_alarmList.ClearRowRecords();
+    m_alarmList.DeleteAllItems();
+    for (auto it = m_alarms.begin(); it != m_alarms.end();) {
+        const tagAlarmInfo& alarm = it->second;
+        if (FilterAdmits(filter, alarm) && FormatAlarmRow(alarm) == 0) {
+            if (alarm.key == m_detailId)
+                m_detailId = -1;
+            if (alarm.alarmType < ALARM_TYPE_IDMS_FIRST)
+                --m_deviceAlarmCount;
+            it = m_alarms.erase(it);
+            continue;
+        }
+        ++it;
+    }
+    m_alarmList.SetRedraw(TRUE);
+    m_alarmList.Invalidate();
+    ShowAlarmDetail();
+}
+
+void CAlarmDlg::OnBlinkTimer()
+{
+    m_blinkPhase = m_blinkPhase == 0 ? 1 : 0;
+    RefreshAlarmCells();
+}

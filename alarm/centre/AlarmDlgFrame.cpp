@@ -1,0 +1,160 @@
+#include "alarm/centre/AlarmDlg.h"
+
+#include "alarm/centre/RelateWndToolDlg.h"
+#include "core/language/InitLanguage.h"
+#include "platform/win/GdiObject.h"
+#include "platform/win/Rgn.h"
+#include "toolkit/BitmapCut.h"
+#include "toolkit/EdgeRegion.h"
+
+#include <iterator>
+
+namespace {
+
+// Captions and tooltips of the button table's rows (language keys).
+struct tagButtonText
+{
+    int row;
+    const wchar_t* text;
+};
+
+constexpr tagButtonText kButtonCaptions[] = {
+    {3, L"AlarmConfig"}, {7, L"RelateConfig"}, {11, L"View"},      {15, L"ConfigManage"},   {18, L"AllInfo"},
+    {19, L"RelateInfo"}, {20, L"Detect"},      {21, L"Cover"},     {22, L"Lose"},           {23, L"External"},
+    {24, L"Host"},       {25, L"Disconnect"},  {26, L"AlarmOK"},   {27, L"AllAlarmOK"},     {29, L"DeviceList"},
+    {31, L"AlarmConfigList"}, {32, L"AlarmPlanList"}, {39, L"SendCDS"}, {40, L"FirstPage"}, {41, L"UpPage"},
+    {42, L"DownPage"},   {43, L"LastPage"},
+};
+
+constexpr tagButtonText kButtonTips[] = {
+    {4, L"AlarmTask"},   {5, L"AlarmPlan"},     {6, L"SaveToConfig"}, {8, L"AlarmGlobal"}, {9, L"AlarmRelate"},
+    {10, L"AlarmStopAll"}, {12, L"ByTree"},     {13, L"ByName"},      {14, L"ByState"},    {16, L"Import"},
+    {17, L"Export"},     {33, L"NormalDevice"}, {34, L"HostDevice"},  {46, L"iDmsDev"},    {35, L"ExVideo"},
+    {36, L"ExVideo"},    {37, L"InfoNormal"},   {38, L"InfoLarge"},   {44, L"ExVideo"},    {45, L"ExVideo"},
+    {47, L"Show Switch"},
+};
+
+// Rows in creation order; row 30 is never created.
+constexpr int kCreationOrder[] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15,
+                                  16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 31, 32,
+                                  33, 34, 46, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 47};
+constexpr int kSwitchRow = 28;
+constexpr int kSendCdsRow = 39;
+constexpr int kIdmsRow = 46;
+constexpr int kShowSwitchRow = 47;
+constexpr int kNeverCreatedRow = 30;
+
+const wchar_t* TextOfRow(const tagButtonText* table, size_t count, int row)
+{
+    for (size_t i = 0; i < count; ++i)
+        if (table[i].row == row)
+            return table[i].text;
+    return nullptr;
+}
+
+// Where the controls sit in the 1024 x 768 design.
+constexpr RECT kDeviceTreeRect = {7, 116, 266, 436};
+constexpr RECT kTaskListRect = {10, 550, 266, 650};
+constexpr RECT kPlanListRect = {10, 655, 266, 760};
+constexpr RECT kDeviceGridRect = {275, 92, 760, 408};
+constexpr RECT kAlarmVideoRect = {768, 92, 1017, 300};
+constexpr RECT kRelateToolRect = {768, 300, 1017, 330};
+constexpr RECT kDetailCaptionRect = {770, 336, 1017, 352};
+constexpr RECT kDetailRect = {768, 354, 1017, 408};
+constexpr RECT kListCaptionRect = {277, 412, 500, 426};
+constexpr RECT kAlarmListRect = {275, 428, 1017, 628};
+constexpr RECT kDeviceCaptionRect = {9, 66, 200, 88};
+
+} // namespace
+
+CxSkinButton* CAlarmDlg::ButtonOfRow(int row)
+{
+    if (row == kShowSwitchRow)
+        return &m_btnShowSwitch;
+    if (row < 0 || row >= kShowSwitchRow || row == kNeverCreatedRow)
+        return nullptr;
+    return &m_buttons[row];
+}
+
+CxSkinButton* CAlarmDlg::ButtonOfId(UINT id)
+{
+    for (int row = 0; row < kAlarmButtonCount; ++row)
+        if (AlarmButtonTable[row].id == id)
+            return ButtonOfRow(row);
+    return nullptr;
+}
+
+void CAlarmDlg::CreateButtons(CDC* pDC)
+{
+    CInitLanguage* language = CInitLanguage::GetInstance();
+    for (int row : kCreationOrder) {
+        CxSkinButton* button = ButtonOfRow(row);
+        CWnd* parent = row == kSwitchRow ? static_cast<CWnd*>(&m_deviceGrid) : this;
+        const wchar_t* caption = TextOfRow(kButtonCaptions, std::size(kButtonCaptions), row);
+        const CString text = caption ? language->GetText(caption) : CString();
+        CreateAlarmButton(row, parent, pDC, button, &text, 0xFFFFFF);
+        if (const wchar_t* tip = TextOfRow(kButtonTips, std::size(kButtonTips), row))
+            button->SetToolTipText(language->GetText(tip));
+        if (row == kSwitchRow || row == kSendCdsRow)
+            button->ShowWindow(SW_HIDE);
+        if (row == kIdmsRow)
+            button->EnableWindow(FALSE);
+    }
+}
+
+void CAlarmDlg::LayoutControls(int width, int height)
+{
+    struct Place
+    {
+        CWnd* control;
+        RECT rect;
+    };
+    const Place places[] = {
+        {&m_deviceTree, kDeviceTreeRect},
+        {&m_taskList, kTaskListRect},
+        {&m_planList, kPlanListRect},
+        {&m_deviceGrid, kDeviceGridRect},
+        {&m_alarmVideo, kAlarmVideoRect},
+        {m_relateTool.get(), kRelateToolRect},
+        {GetDlgItem(1089), kDetailCaptionRect},
+        {GetDlgItem(kDetailTextId), kDetailRect},
+        {GetDlgItem(1086), kListCaptionRect},
+        {&m_alarmList, kAlarmListRect},
+        {GetDlgItem(1088), kDeviceCaptionRect},
+    };
+    for (const Place& place : places)
+        if (place.control && place.control->GetSafeHwnd())
+            place.control->MoveWindow(&place.rect, FALSE);
+
+    // The frame's rounded corners come from the corner pictures.
+    CRgn whole;
+    whole.CreateRectRgn(0, 0, width, height);
+    struct Corner
+    {
+        int corner;
+        int piece;
+        int x;
+        int y;
+    };
+    const Corner corners[] = {
+        {EDGE_TOP_LEFT, 0, 0, 0},
+        {EDGE_TOP_RIGHT, 3, width - 129, 0},
+        {EDGE_BOTTOM_LEFT, 2, 0, height - 69},
+        {EDGE_BOTTOM_RIGHT, 5, width - 129, height - 69},
+    };
+    for (const Corner& corner : corners) {
+        const HBITMAP picture = GetAlarmSkinImage(corner.piece);
+        if (!picture)
+            continue;
+        const SIZE size = SkinBitmapSize(picture);
+        const int left = corner.x + (corner.corner % 2 == 1 ? size.cx - kEdgeSquare : 0);
+        const int top = corner.y + (corner.corner >= 2 ? size.cy - kEdgeSquare : 0);
+        CRgn square;
+        square.CreateRectRgn(left, top, left + kEdgeSquare, top + kEdgeSquare);
+        whole.CombineRgn(&whole, &square, RGN_DIFF);
+        CRgn edge;
+        edge.Attach(CreateEdgeRegion(corner.corner, picture, corner.x, corner.y));
+        whole.CombineRgn(&whole, &edge, RGN_OR);
+    }
+    SetWindowRgn(HRGN(whole.Detach().Value()), TRUE);
+}

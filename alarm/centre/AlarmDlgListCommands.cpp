@@ -1,0 +1,133 @@
+#include "alarm/centre/AlarmDlg.h"
+
+#include "core/context/CommonData.h"
+#include "core/events/AlarmCommand.h"
+#include "platform/win/CommCtrl.h"
+#include "platform/win/Cursor.h"
+#include "platform/win/Time.h"
+
+#include <cstring>
+
+namespace {
+
+// The engine's alarm event: type 100, param2 3 ends this occurrence.
+constexpr int kAlarmEventCommand = 100;
+constexpr int kOccurrenceConfirmed = 3;
+// Record mode of a confirmation.
+constexpr int kRecordConfirm = 2;
+
+} // namespace
+
+void CAlarmDlg::OnConfirmKey()
+{
+    OnConfirmSelectedAlarms();
+}
+
+void CAlarmDlg::OnConfirmSelectedAlarms()
+{
+    CCommonData* context = CCommonData::PeekInstance();
+    // Bottom-up, so deleting an item does not move those still to visit.
+    for (int item = m_alarmList.GetItemCount() - 1; item >= 0; --item) {
+        if ((m_alarmList.GetItemState(item, LVIS_SELECTED) & LVIS_SELECTED) == 0)
+            continue;
+        const int key = static_cast<int>(m_alarmList.GetItemData(item));
+        const auto found = m_alarms.find(key);
+        if (found != m_alarms.end() && found->second.kind != ALARM_KIND_IDMS) {
+            tagAlarmInfo& alarm = found->second;
+            if (!alarm.outputs.empty())
+                ReleaseAlarmOutputs(alarm.outputs);
+            if (!alarm.forwards.empty())
+                SendAlarmConfirmToReceivers(alarm.deviceId, alarm.sourceClass, alarm.alarmType, alarm.channel,
+                                            alarm.timeText, alarm.forwards);
+            tagAlarmCommand command{};
+            command.type = kAlarmEventCommand;
+            command.param1 = alarm.alarmType;
+            command.param2 = kOccurrenceConfirmed;
+            std::memcpy(command.deviceId, alarm.deviceId, sizeof(command.deviceId));
+            std::memcpy(command.timeText, alarm.timeTextA, sizeof(command.timeText));
+            command.channel = alarm.channel;
+            command.valid = 1;
+            command.deviceClass = alarm.sourceClass;
+            if (context)
+                context->PushAlarmEvent(command);
+            alarm.confirmed = 1;
+            // A host's alarm is recorded as kind 8; a disconnection as the whole device.
+            int kind = alarm.alarmType;
+            int channel = alarm.channel;
+            if (alarm.sourceClass == ALARM_SOURCE_HOST && kind == ALARM_TYPE_EXTERNAL)
+                kind = ALARM_TYPE_HOST;
+            if (kind == ALARM_TYPE_DISCONNECT && alarm.sourceClass != ALARM_SOURCE_IDMS)
+                channel = -1;
+            WriteAlarmRecord(kRecordConfirm, alarm.deviceId, channel, kind, _time64(nullptr), alarm.time,
+                             alarm.sourceClass);
+            if (context && context->m_dorvan)
+                context->m_dorvan->AlarmCentreCall(alarm.deviceId, channel, kind);
+            if (key == m_detailId)
+                m_detailId = -1;
+            if (alarm.alarmType < ALARM_TYPE_IDMS_FIRST)
+                --m_deviceAlarmCount;
+            m_alarmList.DeleteAlarmItem(item);
+            m_alarms.erase(found);
+        }
+        if (key == m_curVideoItem) {
+            if (CWnd* detail = GetDlgItem(kDetailTextId))
+                detail->SetWindowText(L"");
+            m_curVideoItem = -1;
+        }
+    }
+}
+
+void CAlarmDlg::OnRClickAlarmList(NMHDR* pNMHDR, LRESULT* pResult)
+{
+    const auto* click = reinterpret_cast<NMITEMACTIVATE*>(pNMHDR);
+    if (click != nullptr && click->iItem >= 0) {
+        POINT cursor{};
+        GetCursorPos(&cursor);
+        m_menuFile.TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, cursor.x, cursor.y, this);
+    }
+    *pResult = 1;
+}
+
+void CAlarmDlg::OnAlarmListHeaderClick(NMHDR* pNMHDR, LRESULT* pResult)
+{
+    *pResult = 0;
+    CHeaderCtrl* header = m_alarmList.GetSafeHwnd() ? m_alarmList.GetHeaderCtrl() : nullptr;
+    if (header == nullptr || pNMHDR->hwndFrom != header->GetSafeHwnd())
+        return;
+    SortAlarmList(reinterpret_cast<NMHEADER*>(pNMHDR)->iItem);
+}
+
+void CAlarmDlg::SortAlarmList(int column)
+{
+    BOOL* flag = nullptr;
+    switch (column) {
+    case 2:
+        flag = &m_sortTime;
+        break;
+    case 3:
+        flag = &m_sortConfirm;
+        break;
+    case 4:
+        flag = &m_sortKind;
+        break;
+    default:
+        return;
+    }
+    m_sortRows = SortAlarms(m_alarms, column, *flag != FALSE);
+    *flag = !*flag;
+    RebuildAlarmList(m_alarmFilter);
+}
+
+void CAlarmDlg::RebuildAlarmList(int filter)
+{
+    m_alarmList.SetRedraw(FALSE);
+    m_alarmList.ClearRowRecords();
+    m_alarmList.DeleteAllItems();
+    // The list adds rows at the top: the last of the order goes in first.
+    for (auto it = m_sortRows.rbegin(); it != m_sortRows.rend(); ++it)
+        if (FilterAdmits(filter, *it))
+            FormatAlarmRow(*it);
+    m_alarmList.SetRedraw(TRUE);
+    m_alarmList.Invalidate();
+    RefreshShownDetail();
+}

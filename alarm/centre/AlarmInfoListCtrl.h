@@ -1,0 +1,44 @@
+#pragma once
+
+// CAlarmInfoListCtrl: the alarm centre's alarm list. Rows go in at the top
+// and keep a record under their alarm's key with the colours of each cell;
+// the list draws each cell in its record's colours.
+
+#include "platform/win/ListCtrl.h"
+
+#include <map>
+
+class CAlarmInfoListCtrl : public CListCtrl
+{
+public:
+    static constexpr int kColumnCount = 5;
+
+    // One row's record: the colour pair of each column and its flags.
+    struct tagRowRecord
+    {
+        COLORREF text[kColumnCount] = {};
+        COLORREF back[kColumnCount] = {};
+        int unconfirmed = 0;
+        int highlight = 0;
+    };
+
+    // Inserts the row at the top with its "NO." text and item data key, and
+    // keeps its record; answers the item index (0) or -1.
+    int AddAlarmRow(int key, const CString& number, COLORREF text, COLORREF back, int unconfirmed, int highlight);
+    // Sets a cell of the row of that key, with its colour pair.
+    void SetAlarmCell(int key, int column, const CString& value, COLORREF text, COLORREF back);
+    // Empties the row records (the items stay until deleted).
+    void ClearRowRecords() { m_rows.clear(); }
+    // Deletes one item with its stored row.
+    BOOL DeleteAlarmItem(int item);
+    // The item of a key, -1 when none.
+    int FindAlarmItem(int key) const;
+    const tagRowRecord* FindRowRecord(int key) const;
+
+protected:
+    void OnCustomDraw(NMHDR* pNMHDR, LRESULT* pResult);
+    DECLARE_MESSAGE_MAP()
+
+private:
+    std::map<int, tagRowRecord> m_rows;
+};
