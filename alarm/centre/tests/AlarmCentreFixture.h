@@ -1,0 +1,204 @@
+#pragma once
+
+// The alarm centre on a small simulated platform: a department with a DVR
+// (two channels, one alarm input), an IP camera and an alarm host with one
+// zone; the real event routing and organisation directory over the stand-in
+// device service, an alarm engine that records the alarm events it is
+// handed, the default skin's pictures in the cache, and the window created
+// hidden as the bottom bar creates it. Window timers and the clock are the
+// test's.
+
+#include "alarm/centre/AlarmDlg.h"
+#include "core/context/CommonData.h"
+#include "core/events/AlarmCommand.h"
+#include "core/events/EventRouting.h"
+#include "organisation/model/OrgDirectoryPart.h"
+#include "organisation/model/OrganizationDirectory.h"
+#include "platform/dorvan/DorvanSetup.h"
+#include "platform/dorvan/DorvanTest.h"
+#include "platform/dorvan/LogicMsg.h"
+#include "platform/dorvan/World.h"
+#include "platform/testing/WinTest.h"
+#include "platform/win/GdiObject.h"
+#include "testsupport/TestContext.h"
+#include "toolkit/SkinImageCache.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace alarmcentretest {
+
+// Keeps the alarm events the window hands to the engine.
+class CRecordingEngine : public IAlarmEngineService
+{
+public:
+    void Start(const wchar_t*) override {}
+    void Stop() override {}
+    void PushAlarmEvent(const tagAlarmCommand& command) override { events.push_back(command); }
+    int SetTreeArm(const char*, int, int, int, int, bool) override { return 0; }
+    // The confirmations among them (event kind 3).
+    std::vector<tagAlarmCommand> Confirmations() const
+    {
+        std::vector<tagAlarmCommand> found;
+        for (const tagAlarmCommand& command : events)
+            if (command.type == 100 && command.param2 == 3)
+                found.push_back(command);
+        return found;
+    }
+    std::vector<tagAlarmCommand> events;
+};
+
+inline std::mutex g_linesLock;
+inline std::vector<std::string> g_lines;
+
+inline void KeepLine(void*, const char* line, void*)
+{
+    std::lock_guard hold(g_linesLock);
+    g_lines.emplace_back(line);
+}
+
+// The device service's log lines that hold the text.
+inline std::vector<std::string> LinesWith(const std::string& text)
+{
+    std::lock_guard hold(g_linesLock);
+    std::vector<std::string> found;
+    for (const std::string& line : g_lines)
+        if (line.find(text) != std::string::npos)
+            found.push_back(line);
+    return found;
+}
+
+inline std::shared_ptr<CSimWorld> SmallWorld()
+{
+    auto world = std::make_shared<CSimWorld>();
+    world->SetUser({"admin", "admin", true, false, {}});
+    world->SetDepartment({1, 0, "HQ"});
+    tagSimDevice dvr;
+    dvr.id = "D1";
+    dvr.name = "Yard DVR";
+    dvr.type = "DVR";
+    dvr.departmentId = 1;
+    dvr.channels = {{0, "Gate 1", 101, "1"}, {1, "Gate 2", 102, "1"}};
+    dvr.alarmInputs = {{1, "Door"}};
+    world->SetDevice(dvr);
+    tagSimDevice camera;
+    camera.id = "C9";
+    camera.name = "Lobby cam";
+    camera.type = "IPC";
+    camera.departmentId = 1;
+    camera.channels = {{0, "Lobby", 901, "2"}};
+    world->SetDevice(camera);
+    tagSimAlarmHost host;
+    host.id = "H1";
+    host.name = "Vault host";
+    host.departmentId = 1;
+    host.zones = {{1, "Zone A", 501}};
+    world->SetAlarmHost(host);
+    return world;
+}
+
+class AlarmCentreFixture : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        SetLogCallbackFunc(&KeepLine, nullptr);
+        LoadSkinPictures();
+        m_context = CTestContextBuilder()
+                        .World(SmallWorld())
+                        .Directory()
+                        .Routing([](CCommonData& context) -> std::unique_ptr<IEventRouter> {
+                            tagRouterParts router;
+                            router.reloadOrganisation = [&context] {
+                                COrganizationDirectory* directory = GetOrgDirectory(&context);
+                                return directory ? directory->Reload() : -1;
+                            };
+                            return std::make_unique<CEventRouting>(context, std::move(router));
+                        })
+                        .Parts([this](tagContextParts& parts) {
+                            parts.createAlarmEngine = [this](CCommonData&) -> std::unique_ptr<IAlarmEngineService> {
+                                auto engine = std::make_unique<CRecordingEngine>();
+                                m_engine = engine.get();
+                                return engine;
+                            };
+                        })
+                        .Build();
+        ASSERT_NE(m_context->m_dorvan, nullptr);
+        m_context->CreateMsgWnd(nullptr);
+        LogIn();
+        ASSERT_TRUE(m_dlg.Create(CAlarmDlg::IDD, nullptr));
+    }
+
+    void TearDown() override
+    {
+        m_dlg.DestroyWindow();
+        m_context.reset();
+        SetLogCallbackFunc(nullptr, nullptr);
+        SkinImageCache::Instance().Clear();
+        std::lock_guard hold(g_linesLock);
+        g_lines.clear();
+    }
+
+    // Every picture of the default skin the alarm centre and its strip use.
+    static void LoadSkinPictures()
+    {
+        const std::filesystem::path folder = std::filesystem::path(std::getenv("KAVO_BIN_DIR")) / "bmp";
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind("alarm", 0) != 0 && name.rfind("Alarm", 0) != 0 && name.rfind("Redio", 0) != 0)
+                continue;
+            CBitmap picture;
+            if (picture.LoadFromFile(CString(entry.path().wstring().c_str())))
+                SkinImageCache::Instance().Store(CString(entry.path().filename().wstring().c_str()),
+                                                 HBITMAP::FromValue(picture.Detach().Value()));
+        }
+    }
+
+    void LogIn()
+    {
+        tagLogicMsg login = MakeLogicMsg(DORVAN_LOGIN);
+        login.SetDeviceId("127.0.0.1");
+        login.SetText(tagLogicMsg::kTextOffset, 6, "admin");
+        login.SetText(tagLogicMsg::kTextOffset + 6, 6, "admin");
+        m_context->SendLogicCommand(&login);
+        DorvanRunPending(m_context->m_dorvan);
+        GetOrgDirectory(m_context.get())->Reload();
+    }
+
+    // An alarm event 801 of the device service, delivered and dispatched.
+    void Deliver(const char* deviceId, int channel, int alarmType, int state, int sourceClass = 1, int zoneFlag = 1)
+    {
+        tagLogicMsg event = MakeLogicMsg(DORVAN_DEVICE_ALARM);
+        event.arg1 = alarmType;
+        event.arg2 = state;
+        event.SetInt(AlarmField::kChannel, channel);
+        event.SetInt(AlarmField::kSourceClass, sourceClass);
+        event.SetInt(AlarmField::kHostFlag, zoneFlag);
+        event.SetDeviceId(deviceId);
+        DorvanInjectEvent(m_context->m_dorvan, event);
+        DorvanRunPending(m_context->m_dorvan);
+        m_context->m_msgWnd.DrainQueue();
+    }
+
+    // The description column of each row, top first.
+    std::vector<CString> Descriptions()
+    {
+        std::vector<CString> rows;
+        for (int item = 0; item < m_dlg.m_alarmList.GetItemCount(); ++item)
+            rows.push_back(m_dlg.m_alarmList.GetItemText(item, 4));
+        return rows;
+    }
+
+    kavo::test::CManualTimers m_timers;
+    CTestContext m_context;
+    CRecordingEngine* m_engine = nullptr;
+    CAlarmDlg m_dlg;
+};
+
+} // namespace alarmcentretest

@@ -1,0 +1,301 @@
+// The alarm centre window: what its initialisation builds, where a pop-up
+// puts it, how device alarms arriving through the event routing become rows
+// and blinking cells, the filter buttons, closing, confirming the selected
+// rows and sorting by the column headers.
+
+#include "alarm/centre/tests/AlarmCentreFixture.h"
+
+#include "platform/win/CommCtrl.h"
+#include "platform/testing/Pump.h"
+#include "platform/win/Menu.h"
+
+namespace alarmcentretest {
+namespace {
+
+using namespace kavo::test;
+
+class AlarmDlgTest : public AlarmCentreFixture
+{
+protected:
+    void Show()
+    {
+        // As the bottom bar opens it: reset, then placed at its design size.
+        m_dlg.ResetView();
+        m_dlg.SetWindowPos(nullptr, 0, 0, 1024, 768, SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    }
+    void Select(std::initializer_list<int> items)
+    {
+        for (int item : items)
+            m_dlg.m_alarmList.SetItemState(item, LVIS_SELECTED, LVIS_SELECTED);
+    }
+    bool IsRowShown(const CString& part)
+    {
+        for (const CString& row : Descriptions())
+            if (row.Find(part) >= 0)
+                return true;
+        return false;
+    }
+};
+
+TEST_F(AlarmDlgTest, InitialisationBuildsColumnsMenusAndButtons)
+{
+    EXPECT_EQ(m_context->GetWindow(SLOT_ALARM), &m_dlg);
+    EXPECT_FALSE(m_dlg.IsWindowVisible()) << "created hidden";
+    const wchar_t* titles[] = {L"NO.", L"flag", L"time", L"Status", L"Event Description"};
+    for (int column = 0; column < 5; ++column) {
+        LVCOLUMN info{};
+        wchar_t text[64] = {};
+        info.mask = LVCF_TEXT;
+        info.pszText = text;
+        info.cchTextMax = 64;
+        ASSERT_TRUE(m_dlg.m_alarmList.GetColumn(column, &info));
+        EXPECT_STREQ(text, titles[column]);
+    }
+    EXPECT_EQ(m_dlg.m_alarmList.GetColumnWidth(4), 420);
+    EXPECT_EQ(m_dlg.m_deviceGrid.GetColumnWidth(2), 30) << "column \"1\"";
+    EXPECT_EQ(m_dlg.m_deviceGrid.GetColumnWidth(33), 40) << "column \"32\"";
+    EXPECT_NE(m_dlg.m_alarmList.GetExtendedStyle() & LVS_EX_FULLROWSELECT, 0u);
+
+    CString item;
+    m_dlg.m_menuFile.GetMenuString(0, item, MF_BYPOSITION);
+    EXPECT_EQ(item, CString(L"AlarmOK"));
+    EXPECT_EQ(m_dlg.m_menuFile.GetMenuItemID(0), 10014u);
+
+    EXPECT_FALSE(IsVisible(FindChildById(m_dlg.m_deviceGrid.GetSafeHwnd(), 1181))) << "floating arm switch";
+    EXPECT_FALSE(IsVisible(FindChildById(m_dlg.GetSafeHwnd(), 4711))) << "SendCDS";
+    EXPECT_FALSE(IsEnabled(FindChildById(m_dlg.GetSafeHwnd(), 5073))) << "iDmsDev";
+    EXPECT_EQ(FindChildById(m_dlg.GetSafeHwnd(), 1200), HWND()) << "row 30 is never made";
+    EXPECT_EQ(m_dlg.ButtonOfId(1108)->m_strCaption, CString(L"AlarmOK"));
+    EXPECT_EQ(m_dlg.m_btnShowSwitch.GetToolTipText(), CString(L"Show Switch"));
+}
+
+TEST_F(AlarmDlgTest, PopUpCoversThePanelOnceAndShowsWithoutActivation)
+{
+    m_dlg.PopUpWindow();
+    ASSERT_TRUE(m_dlg.IsWindowVisible());
+    EXPECT_TRUE(m_dlg.m_isShown);
+    EXPECT_TRUE(m_dlg.m_isPoppedUp);
+    CRect first;
+    m_dlg.GetWindowRect(&first);
+    EXPECT_EQ(first, CRect(0, 0, 1024, 768)) << "no alarm monitor and no panel";
+
+    m_dlg.SetWindowPos(nullptr, 40, 30, 1024, 768, SWP_NOZORDER | SWP_NOACTIVATE);
+    m_dlg.FilterAlarmList(3);
+    m_dlg.PopUpWindow();
+    CRect second;
+    m_dlg.GetWindowRect(&second);
+    EXPECT_EQ(second.TopLeft(), CPoint(40, 30)) << "a shown window stays where it is";
+    EXPECT_EQ(m_dlg.m_alarmFilter, 3) << "and keeps its view";
+}
+
+TEST_F(AlarmDlgTest, RaisedAlarmAddsATopRowAndABlinkingCellTheEndRemovesIt)
+{
+    Show();
+    Deliver("D1", 1, 3, 1);
+    ASSERT_EQ(m_dlg.m_alarmList.GetItemCount(), 1);
+    EXPECT_EQ(m_dlg.m_alarmList.GetItemText(0, 0), CString(L"1"));
+    EXPECT_EQ(m_dlg.m_alarmList.GetItemText(0, 3), CString(L"NoAlarmConfirm"));
+    EXPECT_EQ(m_dlg.m_alarmList.GetItemText(0, 4),
+              CString(L"Alarm(Motion Detect)! Histology: HQ, Device: Yard DVR, Channel: Gate 2"));
+    const auto* record = m_dlg.m_alarmList.FindRowRecord(static_cast<int>(m_dlg.m_alarmList.GetItemData(0)));
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->text[4], 0x00E8E8u);
+    ASSERT_EQ(m_dlg.m_blinkCells.size(), 1u);
+    EXPECT_EQ(m_dlg.m_blinkCells.front().cellClass, 3);
+
+    Deliver("D1", 1, 1, 1);
+    ASSERT_EQ(m_dlg.m_alarmList.GetItemCount(), 2);
+    EXPECT_EQ(m_dlg.m_alarmList.GetItemText(0, 0), CString(L"2")) << "the newest row is on top";
+    EXPECT_EQ(m_dlg.m_alarms.size(), 2u);
+    EXPECT_EQ(m_dlg.m_deviceAlarmCount, 2);
+
+    const int phase = m_dlg.m_blinkPhase;
+    m_timers.Advance(500);
+    EXPECT_NE(m_dlg.m_blinkPhase, phase) << "timer 1 blinks";
+
+    Deliver("D1", 1, 3, 2);
+    Deliver("D1", 1, 1, 2);
+    EXPECT_TRUE(m_dlg.m_blinkCells.empty());
+    EXPECT_EQ(m_dlg.m_alarmList.GetItemCount(), 2) << "an end adds no row";
+    EXPECT_EQ(m_dlg.m_alarms.size(), 2u);
+    const int stopped = m_dlg.m_blinkPhase;
+    m_timers.Advance(1500);
+    EXPECT_EQ(m_dlg.m_blinkPhase, stopped) << "timer 1 stopped with the last entry";
+}
+
+TEST_F(AlarmDlgTest, SourcesGiveTheirBlinkClassesAndDisconnectionsNeverBlink)
+{
+    Show();
+    Deliver("C9", 0, 3, 1);
+    Deliver("D1", 1, 2, 1);
+    Deliver("H1", 1, 2, 1, 2, 0);
+    Deliver("D1", -1, 7, 1);
+    std::vector<int> classes;
+    for (const tagAlarmBmp& cell : m_dlg.m_blinkCells)
+        classes.push_back(cell.cellClass);
+    EXPECT_EQ(classes, (std::vector<int>{2, 4, 5}));
+    EXPECT_TRUE(IsRowShown(L"Alarm(HostAlarm)! Histology: HQ, Device: Vault host, Channel: Zone A"));
+    EXPECT_TRUE(IsRowShown(L"Alarm(OuterAlarm)! Histology: HQ, Device: Yard DVR, Channel: Door"));
+    EXPECT_TRUE(IsRowShown(L"Device: Lobby cam, Channel: Lobby cam"));
+    EXPECT_EQ(m_dlg.m_alarms.size(), 4u);
+    Deliver("D1", -1, 7, 2);
+    EXPECT_EQ(m_dlg.m_blinkCells.size(), 3u) << "a disconnection's end removes nothing";
+}
+
+TEST_F(AlarmDlgTest, HiddenWindowStoresAlarmsAndTheNextResetShowsThem)
+{
+    Deliver("D1", 0, 1, 1);
+    EXPECT_EQ(m_dlg.m_alarmList.GetItemCount(), 0);
+    EXPECT_EQ(m_dlg.m_alarms.size(), 1u);
+    Show();
+    EXPECT_EQ(m_dlg.m_alarmList.GetItemCount(), 1);
+}
+
+TEST_F(AlarmDlgTest, AlarmOfAVanishedSourceLeavesAtTheNextRebuild)
+{
+    Show();
+    Deliver("D1", 0, 1, 1);
+    Deliver("XX", 0, 1, 1);
+    EXPECT_EQ(m_dlg.m_alarms.size(), 1u) << "a row that cannot be made is not kept";
+    EXPECT_EQ(m_dlg.m_deviceAlarmCount, 1);
+}
+
+TEST_F(AlarmDlgTest, FilterButtonsNarrowAndRestoreTheList)
+{
+    Show();
+    Deliver("D1", 0, 1, 1);
+    Deliver("D1", 1, 3, 1);
+    Deliver("H1", 1, 2, 1, 2, 0);
+    ASSERT_EQ(m_dlg.m_alarmList.GetItemCount(), 3);
+    struct Press
+    {
+        UINT button;
+        int rows;
+    };
+    for (const Press press : {Press{1175, 1}, Press{1174, 1}, Press{1179, 1}, Press{1177, 0}, Press{1180, 0},
+                              Press{1173, 3}}) {
+        Click(FindChildById(m_dlg.GetSafeHwnd(), press.button));
+        EXPECT_EQ(m_dlg.m_alarmList.GetItemCount(), press.rows) << "button " << press.button;
+        EXPECT_TRUE(m_dlg.ButtonOfId(press.button)->m_bChecked) << "button " << press.button;
+    }
+    EXPECT_FALSE(m_dlg.ButtonOfId(1175)->m_bChecked);
+}
+
+TEST_F(AlarmDlgTest, ClosingHidesAndTheNextOpeningStartsFromFilterZero)
+{
+    Show();
+    Deliver("D1", 0, 1, 1);
+    m_dlg.FilterAlarmList(3);
+    m_dlg.m_gridView = 2;
+    // The frame's close button (offscreen screens may be narrower than the frame).
+    m_dlg.SendMessage(WM_COMMAND, MAKEWPARAM(1098, BN_CLICKED), 0);
+    PumpEvents();
+    EXPECT_FALSE(m_dlg.IsWindowVisible());
+    EXPECT_FALSE(m_dlg.m_isShown);
+    EXPECT_EQ(m_dlg.m_gridView, 0);
+    m_dlg.PopUpWindow();
+    EXPECT_TRUE(m_dlg.IsWindowVisible());
+    EXPECT_EQ(m_dlg.m_alarmFilter, 0);
+    EXPECT_EQ(m_dlg.m_alarmList.GetItemCount(), 1);
+}
+
+TEST_F(AlarmDlgTest, ConfirmingSelectedRowsWorksBottomUpWithEngineEventsAndModuleCalls)
+{
+    Show();
+    Deliver("D1", 0, 1, 1);
+    Deliver("H1", 1, 2, 1, 2, 0);
+    Deliver("D1", 1, 3, 1);
+    ASSERT_EQ(m_dlg.m_alarmList.GetItemCount(), 3);
+    m_engine->events.clear();
+    Select({0, 1});
+    Click(FindChildById(m_dlg.GetSafeHwnd(), 1108));
+
+    ASSERT_EQ(m_dlg.m_alarmList.GetItemCount(), 1);
+    EXPECT_TRUE(IsRowShown(L"VideoLose"));
+    EXPECT_EQ(m_dlg.m_alarms.size(), 1u);
+    EXPECT_EQ(m_dlg.m_deviceAlarmCount, 1);
+    const std::vector<tagAlarmCommand> confirmed = m_engine->Confirmations();
+    ASSERT_EQ(confirmed.size(), 2u);
+    EXPECT_STREQ(confirmed[0].deviceId, "H1") << "the lower row first";
+    EXPECT_EQ(confirmed[0].param1, 2);
+    EXPECT_EQ(confirmed[0].deviceClass, 2);
+    EXPECT_EQ(confirmed[0].valid, 1);
+    EXPECT_EQ(std::string(confirmed[0].timeText).size(), 19u);
+    EXPECT_STREQ(confirmed[1].deviceId, "D1");
+    EXPECT_EQ(confirmed[1].param1, 3);
+    EXPECT_EQ(confirmed[1].channel, 1);
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            DorvanRunPending(m_context->m_dorvan);
+            return LinesWith("Alarm_Confirm").size() == 2;
+        },
+        2000));
+    const std::vector<std::string> calls = LinesWith("Alarm_Confirm");
+    EXPECT_NE(calls[0].find("AlarmType=8"), std::string::npos) << "a host's alarm goes as kind 8: " << calls[0];
+    EXPECT_NE(calls[1].find("AlarmType=3"), std::string::npos) << calls[1];
+}
+
+TEST_F(AlarmDlgTest, ContextMenuConfirmsTheSelectedRow)
+{
+    Show();
+    Deliver("D1", 0, 1, 1);
+    Select({0});
+    CScopedMenuAnswer answer(10014);
+    NMITEMACTIVATE click{};
+    click.hdr.hwndFrom = m_dlg.m_alarmList.GetSafeHwnd();
+    click.hdr.idFrom = CAlarmDlg::kAlarmListId;
+    click.hdr.code = NM_RCLICK;
+    click.iItem = 0;
+    m_dlg.SendMessage(WM_NOTIFY, CAlarmDlg::kAlarmListId, reinterpret_cast<LPARAM>(&click));
+    PumpEvents();
+    ASSERT_EQ(answer.Menus().size(), 1u);
+    EXPECT_EQ(answer.Menus()[0].texts, (std::vector<CString>{L"AlarmOK"}));
+    EXPECT_EQ(m_dlg.m_alarmList.GetItemCount(), 0);
+}
+
+TEST_F(AlarmDlgTest, HeaderClicksSortAndFlipTheirDirection)
+{
+    Show();
+    m_timers.Advance(1000);
+    Deliver("D1", 0, 1, 1);
+    m_timers.Advance(1000);
+    Deliver("D1", 1, 3, 1);
+    m_timers.Advance(1000);
+    Deliver("H1", 1, 2, 1, 2, 0);
+    auto keys = [&] {
+        std::vector<int> order;
+        for (int item = 0; item < m_dlg.m_alarmList.GetItemCount(); ++item)
+            order.push_back(static_cast<int>(m_dlg.m_alarmList.GetItemData(item)));
+        return order;
+    };
+    const std::vector<int> arrived = keys();
+    ASSERT_EQ(arrived.size(), 3u);
+    const int loss = arrived[2];
+    const int motion = arrived[1];
+    const int host = arrived[0];
+    CHeaderCtrl* header = m_dlg.m_alarmList.GetHeaderCtrl();
+    auto clickHeader = [&](int column) {
+        NMHEADER note{};
+        note.hdr.hwndFrom = header->GetSafeHwnd();
+        note.hdr.code = HDN_ITEMCLICK;
+        note.iItem = column;
+        m_dlg.SendMessage(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&note));
+    };
+    clickHeader(2);
+    EXPECT_EQ(keys(), (std::vector<int>{host, motion, loss})) << "latest first";
+    clickHeader(2);
+    EXPECT_EQ(keys(), (std::vector<int>{loss, motion, host})) << "then earliest first";
+    clickHeader(4);
+    EXPECT_EQ(keys(), (std::vector<int>{motion, loss, host})) << "kind rank ascending";
+    clickHeader(4);
+    EXPECT_EQ(keys(), (std::vector<int>{host, loss, motion})) << "then descending";
+    clickHeader(3);
+    EXPECT_EQ(keys().size(), 3u);
+    clickHeader(0);
+    EXPECT_EQ(keys().size(), 3u) << "column 0 does nothing";
+    m_dlg.FilterAlarmList(0);
+    EXPECT_TRUE(m_dlg.m_sortTime && m_dlg.m_sortConfirm && m_dlg.m_sortKind) << "a filter change resets the flags";
+}
+
+} // namespace
+} // namespace alarmcentretest
