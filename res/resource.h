@@ -390,3 +390,7 @@
 #define IDC_ALARM_DETAIL                1131
 #define IDC_ALARM_VIDEO                 1132
 #define IDD_RELATE_WND_TOOL             197
+#define IDR_ALARM_VIDEO_MENU            141
+#define IDR_ALARM_GRID_MENU             145
+#define IDR_ALARM_IDMS_MENU             247
+#define IDR_ALARM_HOST_MENU             248

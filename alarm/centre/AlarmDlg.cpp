@@ -12,6 +12,9 @@
 #include "platform/win/SysMetrics.h"
 #include "platform/win/WinGdi.h"
 #include "platform/win/WinUser.h"
+#include "res/resource.h"
+
+#include <vector>
 
 BEGIN_MESSAGE_MAP(CAlarmDlg, CDialog)
     ON_WM_CREATE()
@@ -40,6 +43,30 @@ namespace {
 constexpr int kTopStripHeight = 30;
 constexpr int kTopStripRightSpare = 400;
 constexpr int kAlarmMonitorWindow = 2;
+
+// Video control methods called once while the window initialises.
+constexpr int kVideoInit = 28;
+constexpr int kVideoFlag = 39;
+constexpr int kVideoOwner = 50;
+
+// Gives the items of a popup, by position, the translations of the keys; an
+// item beyond the keys gets an empty text. Items keep their ids and sub-menus.
+void RetitleByPosition(CMenu* popup, std::initializer_list<const wchar_t*> keys)
+{
+    if (popup == nullptr)
+        return;
+    const CInitLanguage* language = CInitLanguage::GetInstance();
+    const std::vector<const wchar_t*> texts(keys);
+    for (int position = 0; position < popup->GetMenuItemCount(); ++position) {
+        const CString text = static_cast<size_t>(position) < texts.size() ? language->GetText(texts[position])
+                                                                          : CString();
+        if (CMenu* sub = popup->GetSubMenu(position))
+            popup->ModifyMenu(position, MF_BYPOSITION | MF_POPUP,
+                              static_cast<UINT_PTR>(sub->GetSafeHmenu().Value()), text);
+        else
+            popup->ModifyMenu(position, MF_BYPOSITION | MF_STRING, popup->GetMenuItemID(position), text);
+    }
+}
 
 } // namespace
 
@@ -102,7 +129,7 @@ BOOL CAlarmDlg::OnInitDialog()
         CClientDC dc(this);
         CreateButtons(&dc);
     }
-    InitVideoPanes();
+    InitVideoControl();
     SetTimer(kRefreshTimer, kRefreshPeriod, nullptr);
     return TRUE;
 }
@@ -117,6 +144,34 @@ void CAlarmDlg::InitMenus()
     m_menuFile.CreatePopupMenu();
     m_menuFile.AppendMenu(MF_STRING, kConfirmKeyCommand, language->GetText(L"AlarmOK"));
     m_menuFileBar.AppendMenu(MF_POPUP, static_cast<UINT_PTR>(m_menuFile.GetSafeHmenu().Value()), L"&File");
+
+    // Items whose resource text is "Defend" read "Linkage".
+    if (m_gridMenu.LoadMenu(IDR_ALARM_GRID_MENU)) {
+        CMenu* device = m_gridMenu.GetSubMenu(0);
+        RetitleByPosition(device, {L"SaveToConfig", L"Order"});
+        RetitleByPosition(device ? device->GetSubMenu(1) : nullptr, {L"ByTree", L"ByName", L"ByState"});
+        RetitleByPosition(m_gridMenu.GetSubMenu(1), {L"RelatePre", L"Linkage", L"ConfigRelate"});
+        RetitleByPosition(m_gridMenu.GetSubMenu(2), {L"RelatePre", L"ClearHost", L"ConfigRelate"});
+        RetitleByPosition(m_gridMenu.GetSubMenu(3), {L"RelatePre", L"ConfigRelate"});
+        RetitleByPosition(m_gridMenu.GetSubMenu(4), {L"Linkage"});
+        RetitleByPosition(m_gridMenu.GetSubMenu(5), {L"RelatePre", L"ConfigRelate"});
+    }
+    m_videoMenu.LoadMenu(IDR_ALARM_VIDEO_MENU);
+    if (m_hostMenu.LoadMenu(IDR_ALARM_HOST_MENU))
+        RetitleByPosition(m_hostMenu.GetSubMenu(0), {L"RelatePre", L"Linkage", L"ClearHost", L"ConfigRelate"});
+    if (m_idmsMenu.LoadMenu(IDR_ALARM_IDMS_MENU))
+        RetitleByPosition(m_idmsMenu.GetSubMenu(0), {L"DisRelatePre", L"iDmsRelatePre", L"Linkage", L"DisRelateConfig",
+                                                     L"iDmsRelateConfig", L"AlarmDetailInfo"});
+}
+
+void CAlarmDlg::InitVideoControl()
+{
+    if (!m_alarmVideo.GetSafeHwnd())
+        return;
+    m_alarmVideo.InvokeHelper(kVideoInit, {CMarletArg::Bstr(L"")});
+    m_alarmVideo.InvokeHelper(kVideoFlag, {CMarletArg::Bool(false)});
+    m_alarmVideo.InvokeHelper(kVideoOwner, {CMarletArg::I4(static_cast<int32_t>(GetSafeHwnd().Value()))});
+    InitVideoPanes();
 }
 
 void CAlarmDlg::InitListColumns()

@@ -208,6 +208,8 @@ public:
     int m_detailId = -1;
     int m_hostTileState[8] = {};
     int m_hostTileCurrent = -1;
+    CMenu m_hostMenu;
+    CMenu m_idmsMenu;
     int m_deviceAlarmCount = 0;
     CxSkinButton m_btnShowSwitch;
 
@@ -238,5 +240,6 @@ protected:
 private:
     void InitListColumns();
     void InitMenus();
+    void InitVideoControl();
     void InitColours();
 };

@@ -69,6 +69,46 @@ TEST_F(AlarmDlgTest, InitialisationBuildsColumnsMenusAndButtons)
     EXPECT_EQ(m_dlg.m_btnShowSwitch.GetToolTipText(), CString(L"Show Switch"));
 }
 
+TEST_F(AlarmDlgTest, MenusAreRetitledByPosition)
+{
+    auto texts = [](CMenu* popup) {
+        std::vector<CString> found;
+        for (int position = 0; popup && position < popup->GetMenuItemCount(); ++position) {
+            CString text;
+            popup->GetMenuString(position, text, MF_BYPOSITION);
+            found.push_back(text);
+        }
+        return found;
+    };
+    using Texts = std::vector<CString>;
+    EXPECT_EQ(texts(m_dlg.m_gridMenu.GetSubMenu(0)), (Texts{L"SaveToConfig", L"Order"}));
+    EXPECT_EQ(texts(m_dlg.m_gridMenu.GetSubMenu(0)->GetSubMenu(1)), (Texts{L"ByTree", L"ByName", L"ByState"}));
+    EXPECT_EQ(texts(m_dlg.m_gridMenu.GetSubMenu(1)), (Texts{L"RelatePre", L"Linkage", L"ConfigRelate"}))
+        << "\"Defend\" reads \"Linkage\"";
+    EXPECT_EQ(m_dlg.m_gridMenu.GetSubMenu(1)->GetMenuItemID(1), 32828u) << "items keep their ids";
+    EXPECT_EQ(texts(m_dlg.m_gridMenu.GetSubMenu(4)), (Texts{L"Linkage"}));
+    EXPECT_EQ(texts(m_dlg.m_hostMenu.GetSubMenu(0)), (Texts{L"RelatePre", L"Linkage", L"ClearHost", L"ConfigRelate"}));
+    EXPECT_EQ(texts(m_dlg.m_idmsMenu.GetSubMenu(0)).size(), 6u);
+    EXPECT_EQ(m_dlg.m_videoMenu.GetSubMenu(0)->GetMenuItemCount(), 4);
+}
+
+TEST_F(AlarmDlgTest, DeviceGridTipIsMadeOnceWithoutDelay)
+{
+    CAlarmDevInfoListCtrl& grid = m_dlg.m_deviceGrid;
+    grid.ShowCellTip(L"first");
+    ASSERT_TRUE(grid.m_toolTip.GetSafeHwnd());
+    const HWND tip = grid.m_toolTip.GetSafeHwnd();
+    EXPECT_EQ(grid.m_toolTip.GetDelayTime(TTDT_INITIAL), 0);
+    grid.ShowCellTip(L"second");
+    EXPECT_EQ(grid.m_toolTip.GetSafeHwnd(), tip);
+    CString text;
+    grid.m_toolTip.GetText(text, &grid);
+    EXPECT_EQ(text, CString(L"second"));
+    MouseMove(grid.GetSafeHwnd(), POINT{100, 300});
+    grid.m_toolTip.GetText(text, &grid);
+    EXPECT_EQ(text, CString()) << "below the last row";
+}
+
 TEST_F(AlarmDlgTest, PopUpCoversThePanelOnceAndShowsWithoutActivation)
 {
     m_dlg.PopUpWindow();
