@@ -1,0 +1,297 @@
+// The alarm centre as an operator meets it: after login it is opened with
+// the bottom bar's alarm button, an alarm the platform raises arrives at the
+// top of its list in its colours, the filter buttons narrow and restore the
+// list, a selected row is confirmed away, the close button hides the window;
+// then, with an alarm configuration that asks for it, an alarm the engine
+// takes pops the hidden window up without activating it.
+
+#include "shell/tests/LoginFixture.h"
+
+#include "alarm/centre/AlarmDlg.h"
+#include "alarm/engine/AlarmArming.h"
+#include "alarm/engine/AlarmEngine.h"
+#include "alarm/engine/AlarmEngineCodes.h"
+#include "core/context/SkinColors.h"
+#include "core/events/WorkerReports.h"
+#include "liveview/BottomToolDlg.h"
+#include "liveview/ManageDlg.h"
+#include "organisation/model/OrgDirectoryPart.h"
+#include "organisation/model/OrganizationDirectory.h"
+#include "platform/dorvan/DorvanSetup.h"
+#include "platform/testing/Pump.h"
+#include "platform/testing/WinTest.h"
+#include "platform/win/Clock.h"
+#include "platform/win/CommCtrl.h"
+#include "platform/win/Sound.h"
+#include "res/resource.h"
+#include "shell/AppParts.h"
+#include "shell/KavoVideoMonitorApp.h"
+#include "toolkit/SkinImageCache.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+using namespace kavo::test;
+
+namespace {
+
+void PutLe(std::ofstream& out, uint32_t value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        out.put(static_cast<char>((value >> (8 * i)) & 0xFF));
+}
+
+// A grabbed window as a 24-bit BMP under "artefacts" of the test folder, for
+// a person to look at; nothing reads it back.
+void SaveArtefact(const CGrabbedImage& image, const char* name)
+{
+    const std::filesystem::path folder = std::filesystem::current_path() / "artefacts";
+    std::filesystem::create_directories(folder);
+    std::ofstream out(folder / name, std::ios::binary);
+    const uint32_t stride = (static_cast<uint32_t>(image.width) * 3 + 3) & ~3u;
+    out.write("BM", 2);
+    PutLe(out, 54 + stride * static_cast<uint32_t>(image.height), 4);
+    PutLe(out, 0, 4);
+    PutLe(out, 54, 4);
+    PutLe(out, 40, 4);
+    PutLe(out, static_cast<uint32_t>(image.width), 4);
+    PutLe(out, static_cast<uint32_t>(image.height), 4);
+    PutLe(out, 1, 2);
+    PutLe(out, 24, 2);
+    for (int i = 0; i < 6; ++i)
+        PutLe(out, 0, 4);
+    for (int y = image.height - 1; y >= 0; --y) {
+        for (int x = 0; x < image.width; ++x) {
+            const COLORREF c = image.Pixel(x, y);
+            out.put(static_cast<char>(GetBValue(c)));
+            out.put(static_cast<char>(GetGValue(c)));
+            out.put(static_cast<char>(GetRValue(c)));
+        }
+        for (uint32_t pad = static_cast<uint32_t>(image.width) * 3; pad < stride; ++pad)
+            out.put('\0');
+    }
+}
+
+class CSteppedAlarmEngine : public CAlarmEngine
+{
+public:
+    explicit CSteppedAlarmEngine(std::wstring folder) : m_folder(std::move(folder)) {}
+    void Start(const wchar_t*) override
+    {
+        SetNotify(&AlarmEngineReport);
+        SetStorageFolder(m_folder.c_str());
+    }
+
+private:
+    std::wstring m_folder;
+};
+
+// Task 4 arms motion on Gate 3; its rule and the motion kind's global
+// setting run the alarm's linkage, which reports the alarm to the windows.
+void GiveConfiguration(CAlarmEngine& engine)
+{
+    tagAlarmTask task;
+    task.id = 4;
+    std::wcscpy(task.name, L"Gate");
+    tagAlarmParam source;
+    source.id = 1;
+    std::strcpy(source.devid, "D1");
+    source.chlindex = 2;
+    source.devtype = kSourceChannel;
+    source.alarmtype = kArmMotion;
+    task.channels.push_back(source);
+    engine.SetTaskList({{4, task}});
+
+    tagAlarmRelate rule;
+    rule.id = 1;
+    std::strcpy(rule.devid, "D1");
+    rule.chlindex = 2;
+    rule.devtype = kSourceChannel;
+    rule.alarmtype = 3;
+    rule.nparam2 = 0x1 | 0x4;
+    tagRelateChannel linked;
+    linked.id = 7;
+    std::strcpy(linked.devid, "D1");
+    linked.chlindex = 0;
+    rule.channels.push_back(linked);
+    engine.SetRelationList({rule});
+
+    tagAlarmGlobal motion;
+    motion.alarmtype = 3;
+    motion.actions = 0x1 | 0x2 | 0x4;
+    motion.soundOptions = 0x10001;
+    motion.soundDuration = 1;
+    std::strcpy(motion.soundFile, "Sound/alarm.wav");
+    motion.videoOptions = 0x1;
+    motion.videoDuration = 1;
+    engine.SetGlobalAlarmList({motion});
+}
+
+class AlarmCentreEndToEnd : public LoginFixture
+{
+protected:
+    tagContextParts ContextParts() override
+    {
+        tagContextParts parts = LoginFixture::ContextParts();
+        parts.createDirectory = &CreateOrganizationDirectory;
+        parts.createRouter = [](CCommonData& context) -> std::unique_ptr<IEventRouter> {
+            tagRouterParts router;
+            router.reloadOrganisation = [&context] {
+                COrganizationDirectory* directory = GetOrgDirectory(&context);
+                return directory ? directory->Reload() : -1;
+            };
+            return std::make_unique<CEventRouting>(context, std::move(router));
+        };
+        parts.createAlarmEngine = [this](CCommonData&) -> std::unique_ptr<IAlarmEngineService> {
+            return std::make_unique<CSteppedAlarmEngine>((m_folder.Path() / "Alarm").wstring() + L"/");
+        };
+        parts.peerWindows = MakePeerWindows();
+        return parts;
+    }
+
+    void SetUp() override
+    {
+        kavo::CClock::SetNowMs(1'800'000'000'000);
+        LoginFixture::SetUp();
+        kavo::CSoundHook::StartRecording();
+        theApp.m_nMaxScreen = L"100";
+        LayDefaultSkin();
+        InitCommonControls();
+        ASSERT_TRUE(m_host.CreateEx(0, AfxRegisterWndClass(0), L"main", WS_POPUP | WS_VISIBLE,
+                                    CRect(0, 0, 1280, 800), nullptr, 0));
+        ASSERT_TRUE(m_panel.CreatePanel(&m_host));
+    }
+
+    void TearDown() override
+    {
+        m_panel.DestroyWindow();
+        m_host.DestroyWindow();
+        SkinImageCache::Instance().Clear();
+        SetSkinColorsFolder(CString());
+        kavo::CSoundHook::StopRecording();
+        LoginFixture::TearDown();
+    }
+
+    void LayDefaultSkin() const
+    {
+        const std::filesystem::path bin(std::getenv("KAVO_BIN_DIR"));
+        std::filesystem::copy(bin / "Interface", m_folder.Path() / "Interface",
+                              std::filesystem::copy_options::recursive);
+        SetSkinColorsFolder(CString(bin.string().c_str()));
+        for (const auto& entry : std::filesystem::directory_iterator(bin / "bmp")) {
+            const CString path(entry.path().string().c_str());
+            const HANDLE picture = LoadImage(HINSTANCE(), path, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE);
+            if (picture)
+                SkinImageCache::Instance().Store(CString(entry.path().filename().string().c_str()),
+                                                 HBITMAP(picture.Value()));
+        }
+    }
+
+    CAlarmEngine& Engine() { return dynamic_cast<CAlarmEngine&>(*m_context->GetAlarmEngine()); }
+
+    // The module answers, the event window routes, the engine takes its turns.
+    void Settle()
+    {
+        for (int i = 0; i < 4; ++i) {
+            Answer();
+            while (Engine().RunCycle()) {
+            }
+        }
+        PumpEvents();
+    }
+
+    void LogIn()
+    {
+        CLoginDlg dlg(m_app);
+        ASSERT_EQ(RunDialog(dlg,
+                            [&](CLoginDlg& d) {
+                                d.GetSkin().m_cbxUser.SetWindowText(L"operator");
+                                d.GetSkin().m_editPassword.SetWindowText(L"operator");
+                                Click(d.GetSkin().m_btnOk.GetSafeHwnd());
+                                Answer();
+                            }),
+                  IDOK);
+        Settle();
+    }
+
+    CAlarmDlg* AlarmCentre() { return dynamic_cast<CAlarmDlg*>(m_context->GetWindow(SLOT_ALARM)); }
+
+    void Press(CAlarmDlg& centre, UINT id)
+    {
+        centre.SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                           static_cast<LPARAM>(centre.GetDlgItem(static_cast<int>(id))->GetSafeHwnd().Value()));
+        PumpEvents();
+    }
+
+    CWnd m_host;
+    CManageDlg m_panel;
+    kavo::CFrozenClock m_clock;
+};
+
+} // namespace
+
+TEST_F(AlarmCentreEndToEnd, AlarmsArriveAreFilteredConfirmedAndAnEngineAlarmPopsTheWindowUp)
+{
+    // The platform raises motion on Gate 2 from 10 s after login for 20 s,
+    // and video loss on Gate 1 from 12 s for 20 s.
+    DorvanWorld()->SetAlarmSchedule({{"D1", 1, 3, 10, 20, 0}, {"D1", 0, 1, 12, 20, 0}});
+    LogIn();
+    CAlarmDlg* centre = AlarmCentre();
+    ASSERT_NE(centre, nullptr) << "the bar created the alarm centre";
+    EXPECT_FALSE(centre->IsWindowVisible());
+
+    m_panel.GetBottomBar()->SendMessage(WM_COMMAND, IDC_BAR_ALARM);
+    ASSERT_TRUE(centre->IsWindowVisible());
+    kavo::CClock::Advance(10000);
+    Settle();
+    kavo::CClock::Advance(2000);
+    Settle();
+    ASSERT_EQ(centre->m_alarmList.GetItemCount(), 2);
+    EXPECT_EQ(centre->m_alarmList.GetItemText(0, 4),
+              CString(L"Alarm(VideoLose)! Histology: HQ, Device: Gate, Channel: Gate 1"))
+        << "the newest alarm is on top";
+    EXPECT_EQ(centre->m_alarmList.GetItemText(1, 4),
+              CString(L"Alarm(Motion Detect)! Histology: HQ, Device: Gate, Channel: Gate 2"));
+    EXPECT_EQ(centre->m_alarmList.GetItemText(0, 3), CString(L"NoAlarmConfirm"));
+    const auto* top = centre->m_alarmList.FindRowRecord(static_cast<int>(centre->m_alarmList.GetItemData(0)));
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(top->text[4], 0x1882E7u);
+    PumpEvents();
+    SaveArtefact(Grab(centre->GetSafeHwnd()), "AlarmCentre_Alarms.bmp");
+
+    Press(*centre, 1174);
+    EXPECT_EQ(centre->m_alarmList.GetItemCount(), 1) << "\"Detect\" shows the motion alarm alone";
+    Press(*centre, 1173);
+    EXPECT_EQ(centre->m_alarmList.GetItemCount(), 2) << "\"AllInfo\" restores the list";
+
+    centre->m_alarmList.SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
+    Press(*centre, 1108);
+    ASSERT_EQ(centre->m_alarmList.GetItemCount(), 1);
+    EXPECT_EQ(centre->m_alarmList.GetItemText(0, 4).Left(16), CString(L"Alarm(VideoLose)"));
+
+    Press(*centre, 1098);
+    EXPECT_FALSE(centre->IsWindowVisible()) << "the close button hides the window";
+    m_panel.GetBottomBar()->SendMessage(WM_COMMAND, IDC_BAR_ALARM);
+    EXPECT_TRUE(centre->IsWindowVisible());
+    EXPECT_EQ(centre->m_alarmFilter, 0) << "it opens again from filter 0";
+    Press(*centre, 1098);
+    ASSERT_FALSE(centre->IsWindowVisible());
+
+    // With a task arming Gate 3 and a rule for its motion, the engine takes
+    // the platform's next alarm and reports it: the window pops up unasked.
+    GiveConfiguration(Engine());
+    Engine().PostCommand(kCmdSwitchTask, 4, 1);
+    Settle();
+    DorvanWorld()->SetAlarmSchedule({{"D1", 2, 3, 40, 20, 0}});
+    kavo::CClock::Advance(30000);
+    Settle();
+    EXPECT_TRUE(centre->IsWindowVisible()) << "the engine's alarm popped the window up";
+    EXPECT_TRUE(centre->m_isPoppedUp);
+    EXPECT_NE(GetActiveWindow(), centre->GetSafeHwnd()) << "without taking the activation";
+    EXPECT_GE(centre->m_alarmList.GetItemCount(), 1);
+    PumpEvents();
+    SaveArtefact(Grab(centre->GetSafeHwnd()), "AlarmCentre_PoppedUp.bmp");
+}
