@@ -7,6 +7,7 @@
 #include "core/roles/DeviceTreeTargets.h"
 #include "platform/fenwa/Fenwa.h"
 #include "platform/win/DataExchange.h"
+#include "platform/win/Resource.h"
 #include "platform/win/Dc.h"
 #include "platform/win/WinApp.h"
 #include "platform/win/SysMetrics.h"
@@ -193,7 +194,8 @@ void CAlarmDlg::InitListColumns()
                          {L"time", 140, LVCFMT_CENTER},
                          {L"Status", 60, LVCFMT_CENTER},
                          {L"Event Description", 420, LVCFMT_CENTER}});
-    insert(m_taskList, {{L"AlarmArea", 140, LVCFMT_CENTER}, {L"Show", 50, LVCFMT_CENTER}, {L"AlarmArm", 50, LVCFMT_CENTER}});
+    insert(m_taskList,
+           {{L"AlarmArea", 140, LVCFMT_CENTER}, {L"Show", 50, LVCFMT_CENTER}, {L"AlarmArm", 50, LVCFMT_CENTER}});
     insert(m_planList, {{L"ArmPlan", 190, LVCFMT_CENTER}, {L"running", 50, LVCFMT_CENTER}});
     insert(m_deviceGrid, {{L"Devicelist", 90, LVCFMT_LEFT}, {L"Type", 130, LVCFMT_LEFT}});
     for (int number = 1; number <= 32; ++number) {
@@ -201,6 +203,14 @@ void CAlarmDlg::InitListColumns()
         title.Format(L"%d", number);
         m_deviceGrid.InsertColumn(number + 1, title, LVCFMT_CENTER, number <= 16 ? 30 : 40);
     }
+    // The grid's 24 state icons; their meanings are fixed by the grid's cells.
+    static constexpr UINT kGridIcons[] = {1005, 1019, 150, 157, 162, 163, 164, 149, 160, 161, 168, 172,
+                                          174,  170,  1006, 1028, 167, 169, 171, 173, 190, 191, 194, 193};
+    m_imageList.DeleteImageList();
+    m_imageList.Create(16, 16, ILC_COLORDDB | ILC_MASK, 1, 1);
+    for (UINT id : kGridIcons)
+        m_imageList.Add(LoadIcon(AfxGetResourceHandle(), MAKEINTRESOURCE(id)));
+    m_deviceGrid.SetImageList(&m_imageList, LVSIL_SMALL);
     m_deviceGrid.SetExtendedStyle(LVS_EX_GRIDLINES | LVS_EX_SUBITEMIMAGES);
 }
 

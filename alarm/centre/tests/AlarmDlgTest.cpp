@@ -55,6 +55,7 @@ TEST_F(AlarmDlgTest, InitialisationBuildsColumnsMenusAndButtons)
     EXPECT_EQ(m_dlg.m_deviceGrid.GetColumnWidth(2), 30) << "column \"1\"";
     EXPECT_EQ(m_dlg.m_deviceGrid.GetColumnWidth(33), 40) << "column \"32\"";
     EXPECT_NE(m_dlg.m_alarmList.GetExtendedStyle() & LVS_EX_FULLROWSELECT, 0u);
+    EXPECT_EQ(m_dlg.m_imageList.GetImageCount(), 24);
 
     CString item;
     m_dlg.m_menuFile.GetMenuString(0, item, MF_BYPOSITION);

@@ -147,7 +147,8 @@ TEST_P(AlarmPopUpPlace, PutsTheWindowWhereTheAlarmIsSeen)
 
 INSTANTIATE_TEST_SUITE_P(
     Places, AlarmPopUpPlace,
-    ::testing::Values(PopUpCase{"alarm monitor", {true, {1600, 0, 3520, 1080}, true, {0, 0, 1600, 900}, {5, 5, 900, 700}},
+    ::testing::Values(PopUpCase{"alarm monitor",
+                                {true, {1600, 0, 3520, 1080}, true, {0, 0, 1600, 900}, {5, 5, 900, 700}},
                                 {2048, 156, 3072, 924}},
                       PopUpCase{"panel full screen", {false, {}, true, {0, 0, 1600, 900}, {5, 5, 900, 700}},
                                 {288, 66, 1312, 834}},
