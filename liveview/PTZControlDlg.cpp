@@ -92,6 +92,9 @@ BEGIN_MESSAGE_MAP(CPTZControlDlg, CDialog)
     ON_BN_CLICKED(IDC_PTZ_POSITION, &CPTZControlDlg::OnPositioning)
     ON_BN_CLICKED(IDC_PTZ_TOGGLE_SIZE, &CPTZControlDlg::OnToggleSize)
     ON_BN_CLICKED(IDC_PTZ_GOTO_PRESET, &CPTZControlDlg::OnGoToPreset)
+    ON_BN_CLICKED(IDC_PTZ_CRUISE_RUN, &CPTZControlDlg::OnStartStopCruise)
+    ON_CBN_SELCHANGE(IDC_PTZ_CRUISE_COMBO, &CPTZControlDlg::OnCruiseSelChange)
+    ON_WM_TIMER()
     ON_COMMAND_RANGE(IDC_PTZ_LIGHT_ON, IDC_PTZ_AUX2_OFF, &CPTZControlDlg::OnOutput)
     ON_BN_CLICKED(IDC_PTZ_CLOSE, &CPTZControlDlg::OnClosePanel)
     ON_COMMAND_RANGE(IDC_PTZ_TAB_PRESET, IDC_PTZ_TAB_AUX, &CPTZControlDlg::OnPageTab)
@@ -147,6 +150,7 @@ BOOL CPTZControlDlg::OnInitDialog()
 
 void CPTZControlDlg::OnDestroy()
 {
+    StopAllCruises();
     if (CCommonData* context = CCommonData::PeekInstance(); context && context->GetWindow(SLOT_PTZ_CONTROL) == this)
         context->SetWindow(SLOT_PTZ_CONTROL, nullptr);
     CDialog::OnDestroy();

@@ -13,7 +13,8 @@
 // Split over files by concern: PTZControlDlg.cpp (life cycle, looks, pages,
 // keys, showing and hiding), PTZControlDlgSend.cpp (target and requests,
 // modes, speed, outputs), PTZControlDlgRefresh.cpp (following the selected
-// window, the video-closing hooks, the channel's files).
+// window, the video-closing hooks, the channel's files),
+// PTZControlDlgTours.cpp (the cruise combo and the tours the panel runs).
 
 #include "core/roles/LiveViewTargets.h"
 #include "core/roles/RoutedWindows.h"
@@ -33,6 +34,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 
 class CManageDlg;
 class CVideowindowctrl1;
@@ -104,6 +106,32 @@ public:
     void LoadCruiseFile();
     bool SaveCruiseFile();
 
+    // ---- Cruise tours (PTZControlDlgTours.cpp) ----
+    // The first tour timer id; ids below it belong to nothing of the panel.
+    static constexpr unsigned kFirstTourTimer = 1000;
+    void OnStartStopCruise();
+    void StartCruise();
+    void StopCruise(const tagChannelKey& key);
+    void StopAllCruises();
+    // The control keyboard: stops the tour of cruise number n on any channel
+    // and, without the stop flag, starts the n-th cruise of the shown channel.
+    void CruiseFromBoard(int cruiseNumber, int stopFlag);
+    void OnCruiseSelChange();
+    void FillCruiseCombo();
+    bool IsTourRunning(const tagChannelKey& key);
+    // The id of the cruise running on the channel; -1 when none runs.
+    int GetRunningCruiseId(const tagChannelKey& key);
+    int IsTourRunningFlag() const { return m_nTourRunning; }
+    // The shown channel's configuration; none without a shown channel.
+    CCruiseConfig* GetCurrentCruiseConfig();
+    // Stops the channel's tour first, so no tour keeps a removed configuration.
+    int RemoveCurrentCruiseConfig();
+    // Replaces the shown channel's configuration by the one read from xml
+    // (a backup block), stopping its tour first.
+    bool RestoreCurrentCruiseConfig(const char* xml);
+    CSkinCbx& CruiseCombo() { return m_cbxCruise; }
+    CSkinCbx& PresetCombo() { return m_cbxPreset; }
+
     // ---- Routed events ----
     void OnPresetOperationFailed() override;
     void OnPresetOperationDone(int operation, int value) override;
@@ -137,6 +165,7 @@ protected:
     void OnClosePanel();
     void OnPageTab(UINT nID);
     void OnGoToPreset();
+    void OnTimer(UINT_PTR nIDEvent);
     LRESULT OnSpeedChanged(WPARAM wParam, LPARAM lParam);
 
 private:
@@ -156,6 +185,25 @@ private:
     void FillPresetCombo();
     void SetPositioningMode(int state);
     void RefreshPlaying(const tagChannelKey& key);
+    void SetTourButtonFor(const tagChannelKey& key);
+    // Posts the go-to request of the tour's next playable point and arms its
+    // timer for the point's stay; a tour without one stays registered, idle.
+    void RunCruisePoint(const tagChannelKey& key, tagCruisePoint* point);
+    void GotoPresetForTour(const tagChannelKey& key, int preset);
+    void KillTourTimer(const tagChannelKey& key);
+    // The next point after the cursor whose preset the tour can reach.
+    tagCruisePoint* NextPlayablePoint(const tagChannelKey& key);
+
+    // A running tour: its cruise (owned by the channel's configuration) and
+    // the presets the channel had when it started; points of other presets
+    // are passed over, never deleted.
+    struct tagRunningTour
+    {
+        CCruise* cruise = nullptr;
+        std::set<int> presets;
+    };
+    std::map<tagChannelKey, tagRunningTour> m_runningTours;
+    CChannelTimerIds m_tourTimers{kFirstTourTimer};
 
     // Cruise configurations of the channels seen, by channel key.
     std::map<tagChannelKey, std::unique_ptr<CCruiseConfig>> m_cruiseConfigs;

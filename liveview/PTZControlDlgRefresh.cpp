@@ -39,8 +39,8 @@ void CPTZControlDlg::SetTourButton(bool running)
         button.Invalidate(FALSE);
 }
 
-// The channel plays in the selected window: its modes, controls, presets and
-// cruises. No tour runs in this panel yet, so the tour button reads "Start".
+// The channel plays in the selected window: its modes, controls, presets,
+// cruises and the tour button of its own tour.
 void CPTZControlDlg::RefreshPlaying(const tagChannelKey& key)
 {
     CVideowindowctrl1* ctrl = VideoCtrl();
@@ -49,12 +49,14 @@ void CPTZControlDlg::RefreshPlaying(const tagChannelKey& key)
     m_nSimulate = ctrl->IsWndPtzSimulate(index) ? 1 : 0;
     m_nPositioning = ctrl->IsWndPositioning(index) ? 1 : 0;
     SetModeLooks();
-    SetTourButton(false);
+    SetTourButtonFor(key);
     m_shownKey = key;
     LoadPresetFile();
     std::lock_guard<std::recursive_mutex> cruise(m_cruiseLock);
     if (!m_cruiseConfigs.count(key))
         LoadCruiseFile();
+    else
+        FillCruiseCombo();
     UpdateControlStates();
 }
 
@@ -97,7 +99,6 @@ void CPTZControlDlg::ResetNoChannel()
 void CPTZControlDlg::OnCurrentWndChanged(int stopFlag)
 {
     std::lock_guard<std::recursive_mutex> refresh(m_refreshLock);
-    (void)stopFlag; // the tour of the channel left would stop here; no tour runs in this panel yet
     int index = -1;
     uint32_t pane = 0;
     const std::optional<tagChannelKey> key = GetCurrentChannelKey();
@@ -109,18 +110,24 @@ void CPTZControlDlg::OnCurrentWndChanged(int stopFlag)
     m_nSimulate = ctrl->IsWndPtzSimulate(index) ? 1 : 0;
     m_nPositioning = ctrl->IsWndPositioning(index) ? 1 : 0;
     SetModeLooks();
-    SetTourButton(false);
+    SetTourButtonFor(*key);
     m_bControlsEnabled = 1;
     UpdateControlStates();
     if (key != m_shownKey) {
-        const bool hadShown = m_shownKey.has_value();
+        const std::optional<tagChannelKey> previous = m_shownKey;
         m_shownKey = key;
         LoadPresetFile();
-        if (!(hadShown && !IsWindowVisible())) {
+        if (stopFlag && previous)
+            StopCruise(*previous);
+        if (!(previous && !IsWindowVisible())) {
             std::lock_guard<std::recursive_mutex> cruise(m_cruiseLock);
             if (!m_cruiseConfigs.count(*key))
                 LoadCruiseFile();
+            else
+                FillCruiseCombo();
         }
+    } else if (stopFlag) {
+        StopCruise(*key);
     }
     Invalidate(FALSE);
 }
@@ -137,7 +144,9 @@ void CPTZControlDlg::RefreshForCurrentWnd()
         return;
     }
     if (selected && IsPaneOpen(pane)) {
-        // Open without a playing stream: the shown channel is lost.
+        // Open without a playing stream: the shown channel and its tour are lost.
+        if (m_shownKey)
+            StopCruise(*m_shownKey);
         ResetModeButtons();
         m_bControlsEnabled = 0;
         {
@@ -163,6 +172,8 @@ void CPTZControlDlg::OnWndVideoClosed(uint32_t pane)
             for (CPtzButton* button : skin->PtzButtons())
                 button->StopRepeat();
         ClearWndModes(index);
+        if (m_shownKey)
+            StopCruise(*m_shownKey);
     }
     ResetModeButtons();
     m_bControlsEnabled = 0;
@@ -178,6 +189,8 @@ void CPTZControlDlg::OnCurrentVideoStopped()
         return;
     if (IsWndPlaying(pane))
         ClearWndModes(index);
+    if (m_shownKey)
+        StopCruise(*m_shownKey);
     ResetModeButtons();
     m_bControlsEnabled = 0;
     UpdateControlStates();
@@ -200,10 +213,12 @@ void CPTZControlDlg::OnAllVideoClosed()
         if (pane && IsPaneOpen(pane) && IsWndPlaying(pane))
             ClearWndModes(index);
     }
+    StopAllCruises();
 }
 
-void CPTZControlDlg::OnChannelStreamStopped(const char*, int, int windowIndex)
+void CPTZControlDlg::OnChannelStreamStopped(const char* deviceId, int channel, int windowIndex)
 {
+    StopCruise(MakeChannelKey(deviceId, channel));
     ClearWndModes(windowIndex);
 }
 
@@ -268,11 +283,15 @@ void CPTZControlDlg::LoadCruiseFile()
     if (!GetCurrentTarget(&target))
         return;
     std::lock_guard<std::recursive_mutex> cruise(m_cruiseLock);
+    // A running tour keeps the configuration its cruise belongs to.
+    if (m_runningTours.count(target))
+        return;
     auto config = std::make_unique<CCruiseConfig>();
     std::string error;
     Files().LoadCruises(target, *config, nullptr, &error);
     Report(error);
     m_cruiseConfigs[target] = std::move(config);
+    FillCruiseCombo();
 }
 
 bool CPTZControlDlg::SaveCruiseFile()
@@ -315,8 +334,14 @@ void CPTZControlDlg::OnCruiseList(const char* text, const char* deviceId, int ch
 {
     if (!deviceId || channel < 1)
         return;
+    const tagChannelKey key = MakeChannelKey(deviceId, channel - 1);
     std::lock_guard<std::recursive_mutex> cruise(m_cruiseLock);
+    // A running tour keeps the configuration its cruise belongs to.
+    if (!text || m_runningTours.count(key))
+        return;
     auto config = std::make_unique<CCruiseConfig>();
     config->LoadXml(text);
-    m_cruiseConfigs[MakeChannelKey(deviceId, channel - 1)] = std::move(config);
+    m_cruiseConfigs[key] = std::move(config);
+    if (IsCurrentWndOpen())
+        FillCruiseCombo();
 }

@@ -1,6 +1,7 @@
 #include "liveview/PTZControlDlg.h"
 
 #include "core/context/CommonData.h"
+#include "core/language/InitLanguage.h"
 #include "liveview/ManageDlg.h"
 #include "organisation/model/OrgDirectoryPart.h"
 #include "organisation/model/OrganizationDirectory.h"
@@ -238,18 +239,25 @@ void CPTZControlDlg::OnOutput(UINT nID)
         Post(*request);
 }
 
-// "Move to": request 603, operation 1, for the preset chosen in the combo.
+// "Move to": request 603, operation 1, for the preset chosen in the combo,
+// with its name; the channel's file is rewritten from the list.
 void CPTZControlDlg::OnGoToPreset()
 {
     const int selected = m_cbxPreset.GetSafeHwnd() ? m_cbxPreset.GetCurSel() : -1;
-    tagChannelKey target;
-    if (selected < 0 || !GetCurrentTarget(&target))
+    if (selected < 0) {
+        MessageBox(LangText(L"please select an item!"), LangText(L"System Prompt"), MB_ICONEXCLAMATION);
         return;
-    tagLogicMsg request = MakeLogicMsg(DORVAN_PTZ_PRESET);
-    request.arg1 = 1;
-    request.arg2 = target.channel;
-    request.SetInt64(PresetField::kNumber, static_cast<int64_t>(m_cbxPreset.GetItemData(selected)));
-    request.SetDeviceId(target.deviceId);
-    Post(request);
+    }
+    tagChannelKey target;
+    if (!GetCurrentTarget(&target))
+        return;
+    const int number = static_cast<int>(m_cbxPreset.GetItemData(selected));
+    std::string name;
+    {
+        std::lock_guard<std::recursive_mutex> presets(m_presetLock);
+        if (const auto it = m_presets.presets.find(number); it != m_presets.presets.end())
+            name = it->second.name;
+    }
+    Post(BuildGotoPresetRequest(target, number, name));
     SavePresetFile(target.deviceId.c_str(), target.channel);
 }

@@ -120,6 +120,17 @@ int BoardSecondValue(int request, int value2)
     return request == DORVAN_PTZ_PRESET ? std::clamp(value2, 1, 128) : value2;
 }
 
+tagLogicMsg BuildPresetRequest(const tagChannelKey& target, int operation, int preset, const std::string& name)
+{
+    tagLogicMsg request = MakeLogicMsg(DORVAN_PTZ_PRESET);
+    request.SetInt(PresetField::kOperation, operation);
+    request.SetInt(PresetField::kChannel, target.channel);
+    request.SetInt64(PresetField::kNumber, preset);
+    request.SetDeviceId(target.deviceId);
+    request.SetText(PresetField::kName, PresetField::kNameWidth, name);
+    return request;
+}
+
 tagLogicMsg BuildBoardRequest(const tagChannelKey& target, int value1, int value2, int request, int speed)
 {
     tagLogicMsg record = Request(request, target, value1);

@@ -47,6 +47,13 @@ tagLogicMsg BuildLensRequest(const tagChannelKey& target, int command, int opera
 tagLogicMsg BuildPositionRequest(const tagChannelKey& target, int xOffset, int yOffset, int zoomRatio);
 // Light and auxiliary buttons 1429-1434; none for another id.
 std::optional<tagLogicMsg> BuildOutputRequest(const tagChannelKey& target, UINT buttonId, int assist1, int assist2);
+// Request 603: operation 1 (go to), 2 (set) or 3 (delete) of a preset; the
+// name in the code page, empty for a tour's step.
+tagLogicMsg BuildPresetRequest(const tagChannelKey& target, int operation, int preset, const std::string& name);
+inline tagLogicMsg BuildGotoPresetRequest(const tagChannelKey& target, int preset, const std::string& name)
+{
+    return BuildPresetRequest(target, 1, preset, name);
+}
 // The keyboard's request 601, 602 or 603: the values at 8 and 32, the panel's
 // speed at 40.
 tagLogicMsg BuildBoardRequest(const tagChannelKey& target, int value1, int value2, int request, int speed);

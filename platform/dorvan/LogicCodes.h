@@ -249,6 +249,8 @@ constexpr size_t kOperation = 8;   // request: 1 = go to the preset
 constexpr size_t kChannel = 12;
 constexpr size_t kNumber = 32;     // 64-bit: the preset
 constexpr size_t kEventOperation = 40;
+constexpr size_t kName = 304;      // request: the preset's name in the code page
+constexpr size_t kNameWidth = 768;
 
 } // namespace PresetField
 

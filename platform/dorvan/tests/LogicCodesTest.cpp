@@ -176,6 +176,8 @@ const tagPinnedValue kFields[] = {
     PIN(PresetField::kOperation, 8),
     PIN(PresetField::kChannel, 12),
     PIN(PresetField::kNumber, 32),
+    PIN(PresetField::kName, 304),
+    PIN(PresetField::kNameWidth, 768),
     PIN(PresetField::kEventOperation, 40),
     PIN(AlarmField::kKind, 8),
     PIN(AlarmField::kState, 12),
