@@ -7,6 +7,7 @@
 #include "core/events/RoutingMessages.h"
 #include "core/language/InitLanguage.h"
 #include "liveview/ManageDlg.h"
+#include "liveview/SetPreset.h"
 #include "platform/win/Dc.h"
 #include "platform/win/FrameWnd.h"
 #include "platform/win/FileApi.h"
@@ -92,6 +93,7 @@ BEGIN_MESSAGE_MAP(CPTZControlDlg, CDialog)
     ON_BN_CLICKED(IDC_PTZ_POSITION, &CPTZControlDlg::OnPositioning)
     ON_BN_CLICKED(IDC_PTZ_TOGGLE_SIZE, &CPTZControlDlg::OnToggleSize)
     ON_BN_CLICKED(IDC_PTZ_GOTO_PRESET, &CPTZControlDlg::OnGoToPreset)
+    ON_BN_CLICKED(IDC_PTZ_SET_PRESET, &CPTZControlDlg::OnSetPreset)
     ON_BN_CLICKED(IDC_PTZ_CRUISE_RUN, &CPTZControlDlg::OnStartStopCruise)
     ON_CBN_SELCHANGE(IDC_PTZ_CRUISE_COMBO, &CPTZControlDlg::OnCruiseSelChange)
     ON_WM_TIMER()
@@ -136,6 +138,7 @@ BOOL CPTZControlDlg::OnInitDialog()
             buttons[i]->SetOwnerCommand(this, i < 8 ? static_cast<int>(i) + 1 : static_cast<int>(i) + 7);
     }
     CreatePageControls();
+    CreateEditors();
     tagSkinColor color;
     m_hBrush = LoadBkBrush(kColorSection, L"PTZControlComboxListBK", color);
     Files().EnsureFolder();
@@ -151,6 +154,8 @@ BOOL CPTZControlDlg::OnInitDialog()
 void CPTZControlDlg::OnDestroy()
 {
     StopAllCruises();
+    if (m_pSetPreset && m_pSetPreset->GetSafeHwnd())
+        m_pSetPreset->DestroyWindow();
     if (CCommonData* context = CCommonData::PeekInstance(); context && context->GetWindow(SLOT_PTZ_CONTROL) == this)
         context->SetWindow(SLOT_PTZ_CONTROL, nullptr);
     CDialog::OnDestroy();
@@ -315,6 +320,8 @@ BOOL CPTZControlDlg::PreTranslateMessage(MSG* pMsg)
 void CPTZControlDlg::OnShowWindow(BOOL bShow, UINT nStatus)
 {
     CDialog::OnShowWindow(bShow, nStatus);
+    if (!bShow)
+        HideEditors();
     CCommonData* context = CCommonData::PeekInstance();
     CWnd* bar = context ? context->GetWindow(SLOT_BOTTOM_TOOL) : nullptr;
     if (bar && bar->GetSafeHwnd())

@@ -14,7 +14,8 @@
 // keys, showing and hiding), PTZControlDlgSend.cpp (target and requests,
 // modes, speed, outputs), PTZControlDlgRefresh.cpp (following the selected
 // window, the video-closing hooks, the channel's files),
-// PTZControlDlgTours.cpp (the cruise combo and the tours the panel runs).
+// PTZControlDlgTours.cpp (the cruise combo and the tours the panel runs),
+// PTZControlDlgPresets.cpp (the preset list, its combo and the preset editor).
 
 #include "core/roles/LiveViewTargets.h"
 #include "core/roles/RoutedWindows.h"
@@ -30,13 +31,16 @@
 #include "toolkit/SkinCbx.h"
 
 #include <array>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
+#include <string>
 
 class CManageDlg;
+class CSetPreset;
 class CVideowindowctrl1;
 
 class CPTZControlDlg : public CDialog,
@@ -98,13 +102,27 @@ public:
     void OnAllVideoClosed();
     void OnChannelStreamStopped(const char* deviceId, int channel, int windowIndex) override;
     void OnPanelHidden() override;
-    const tagChannelPresets& GetPresets() const { return m_presets; }
     CCruiseConfig* GetCruiseConfig(const tagChannelKey& key);
     const std::optional<tagChannelKey>& GetShownKey() const { return m_shownKey; }
-    void LoadPresetFile();
-    bool SavePresetFile(const char* deviceId, int channel);
     void LoadCruiseFile();
     bool SaveCruiseFile();
+
+    // ---- Presets (PTZControlDlgPresets.cpp) ----
+    const tagChannelPresets& GetPresets() const { return m_presets; }
+    void LoadPresetFile();
+    bool SavePresetFile(const char* deviceId, int channel);
+    void FillPresetCombo();
+    // The combo and the preset editor's list from the preset list.
+    void FillPresetLists();
+    void OnSetPreset();
+    CSetPreset* GetSetPreset() { return m_pSetPreset.get(); }
+    void SetPendingPresetOperation(int operation) { m_nPendingPresetOp = operation; }
+    int GetPendingPresetOperation() const { return m_nPendingPresetOp; }
+    // The preset editor's change (603 operation 2 set, 3 delete): posts the
+    // request, applies it to the list and writes the channel's file, keeping
+    // the list before it until the device answers; false when the file
+    // could not be written.
+    bool ApplyPresetChange(const tagChannelKey& target, int operation, int number, const std::string& name);
 
     // ---- Cruise tours (PTZControlDlgTours.cpp) ----
     // The first tour timer id; ids below it belong to nothing of the panel.
@@ -182,7 +200,9 @@ private:
     void UpdateControlStates();
     void SetModeLooks();
     void SetTourButton(bool running);
-    void FillPresetCombo();
+    static void Report(const std::string& error);
+    void CreateEditors();
+    void HideEditors();
     void SetPositioningMode(int state);
     void RefreshPlaying(const tagChannelKey& key);
     void SetTourButtonFor(const tagChannelKey& key);
@@ -205,6 +225,12 @@ private:
     std::map<tagChannelKey, tagRunningTour> m_runningTours;
     CChannelTimerIds m_tourTimers{kFirstTourTimer};
 
+    std::unique_ptr<CSetPreset> m_pSetPreset;
+    // 1 new preset, 2 overwrite, 3 delete while the editor stores one; 0 none.
+    int m_nPendingPresetOp = 0;
+    // The preset lists before the editor's changes the device has not
+    // answered yet, oldest first: a refusal puts the oldest back.
+    std::deque<tagChannelPresets> m_presetUndo;
     // Cruise configurations of the channels seen, by channel key.
     std::map<tagChannelKey, std::unique_ptr<CCruiseConfig>> m_cruiseConfigs;
     // The presets of the shown channel.

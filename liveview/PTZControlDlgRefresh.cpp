@@ -12,13 +12,13 @@ namespace {
 
 constexpr int kWindowCount = 100;
 
-void Report(const std::string& error)
+} // namespace
+
+void CPTZControlDlg::Report(const std::string& error)
 {
     if (!error.empty())
         OutputDebugStringW((L"PTZ panel: " + kavo::ToWide(error) + L"\n").c_str());
 }
-
-} // namespace
 
 void CPTZControlDlg::ResetModeButtons()
 {
@@ -89,7 +89,7 @@ void CPTZControlDlg::ResetNoChannel()
     if (m_shownKey) {
         std::lock_guard<std::recursive_mutex> presets(m_presetLock);
         m_presets = {};
-        FillPresetCombo();
+        FillPresetLists();
     }
     m_shownKey.reset();
     UpdateControlStates();
@@ -135,6 +135,7 @@ void CPTZControlDlg::OnCurrentWndChanged(int stopFlag)
 void CPTZControlDlg::RefreshForCurrentWnd()
 {
     std::lock_guard<std::recursive_mutex> refresh(m_refreshLock);
+    HideEditors();
     int index = -1;
     uint32_t pane = 0;
     const std::optional<tagChannelKey> key = GetCurrentChannelKey();
@@ -152,7 +153,7 @@ void CPTZControlDlg::RefreshForCurrentWnd()
         {
             std::lock_guard<std::recursive_mutex> presets(m_presetLock);
             m_presets = {};
-            FillPresetCombo();
+            FillPresetLists();
         }
         m_shownKey.reset();
         UpdateControlStates();
@@ -167,6 +168,7 @@ void CPTZControlDlg::OnWndVideoClosed(uint32_t pane)
     uint32_t selected = 0;
     if (!SelectedWnd(&index, &selected) || selected != pane)
         return;
+    HideEditors();
     if (IsPaneOpen(pane)) {
         for (CPTZControlBackBmp* skin : {&m_skinDocked, &m_skinFull})
             for (CPtzButton* button : skin->PtzButtons())
@@ -241,42 +243,6 @@ CCruiseConfig* CPTZControlDlg::GetCruiseConfig(const tagChannelKey& key)
     return it == m_cruiseConfigs.end() ? nullptr : it->second.get();
 }
 
-void CPTZControlDlg::FillPresetCombo()
-{
-    if (!m_cbxPreset.GetSafeHwnd())
-        return;
-    m_cbxPreset.ResetContent();
-    for (const auto& [number, record] : m_presets.presets) {
-        CString text;
-        text.Format(L"%d  %s", number, kavo::ToWide(record.name).c_str());
-        const int item = m_cbxPreset.AddString(text);
-        m_cbxPreset.SetItemData(item, static_cast<DWORD_PTR>(number));
-    }
-    if (!m_presets.presets.empty())
-        m_cbxPreset.SetCurSel(0);
-}
-
-void CPTZControlDlg::LoadPresetFile()
-{
-    tagChannelKey target;
-    if (!GetCurrentTarget(&target))
-        return;
-    std::string error;
-    std::lock_guard<std::recursive_mutex> presets(m_presetLock);
-    Files().LoadPresets(target, m_presets, &error);
-    Report(error);
-    FillPresetCombo();
-}
-
-bool CPTZControlDlg::SavePresetFile(const char* deviceId, int channel)
-{
-    std::string error;
-    std::lock_guard<std::recursive_mutex> presets(m_presetLock);
-    const bool saved = Files().SavePresets(MakeChannelKey(deviceId, channel), m_presets, &error);
-    Report(error);
-    return saved;
-}
-
 void CPTZControlDlg::LoadCruiseFile()
 {
     tagChannelKey target;
@@ -305,28 +271,6 @@ bool CPTZControlDlg::SaveCruiseFile()
     const bool saved = config && Files().SaveCruises(target, *config, &error);
     Report(error);
     return saved;
-}
-
-// The preset editor's results belong to the editor; "Move to" waits for none.
-void CPTZControlDlg::OnPresetOperationFailed() {}
-
-void CPTZControlDlg::OnPresetOperationDone(int, int) {}
-
-// Event 604: the shown channel's presets as the device service reports them.
-void CPTZControlDlg::OnPresetList(const void* entries, int count)
-{
-    std::lock_guard<std::recursive_mutex> presets(m_presetLock);
-    m_presets.presets.clear();
-    if (m_shownKey)
-        m_presets.key = *m_shownKey;
-    const int records = count & 0xFF;
-    if (entries && records > 0) {
-        std::string error;
-        const std::string_view bytes(static_cast<const char*>(entries), records * kPresetRecordSize);
-        DecodePresets(bytes, m_presets.presets, &error);
-        Report(error);
-    }
-    FillPresetCombo();
 }
 
 // Event 605: a channel's cruise XML (channel 1-based) replaces its configuration.

@@ -394,3 +394,25 @@
 #define IDR_ALARM_GRID_MENU             145
 #define IDR_ALARM_IDMS_MENU             247
 #define IDR_ALARM_HOST_MENU             248
+// Preset editor and cruise editor of the PTZ panel
+#define IDD_SET_PRESET                  161
+#define IDC_PRESET_SET                  1436
+#define IDC_PRESET_DELETE               1437
+#define IDC_PRESET_NUMBER               1438
+#define IDC_PRESET_LIST                 1439
+#define IDC_PRESET_NAME                 1440
+#define IDD_CRUISE                      171
+#define IDC_CRUISE_POINTS               1028
+#define IDC_CRUISE_PRESETS              1029
+#define IDC_CRUISE_ADD                  1202
+#define IDC_CRUISE_REMOVE               1205
+#define IDC_CRUISE_SAVE                 1211
+#define IDC_CRUISE_CANCEL               1212
+#define IDC_CRUISE_EXIT                 1213
+#define IDC_CRUISE_UP                   1214
+#define IDC_CRUISE_DOWN                 1215
+#define IDC_CRUISE_NEW                  1225
+#define IDC_CRUISE_MODIFY               1226
+#define IDC_CRUISE_DELETE               1227
+#define IDC_CRUISE_NAME_EDIT            1504
+#define IDC_CRUISE_NAME                 1505

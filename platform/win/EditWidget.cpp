@@ -19,6 +19,15 @@ constexpr int kDefaultLimit = 30000;
 
 int ToInt(WPARAM w) { return static_cast<int>(static_cast<LONG_PTR>(w)); }
 
+// As an edit control does, EM_SETREADONLY shows in the window's style.
+void KeepReadOnlyStyle(HWND hWnd, bool readOnly)
+{
+    if (!hWnd)
+        return;
+    const auto style = static_cast<DWORD>(::GetWindowLongW(hWnd, GWL_STYLE));
+    ::SetWindowLongW(hWnd, GWL_STYLE, static_cast<LONG>(readOnly ? style | ES_READONLY : style & ~ES_READONLY));
+}
+
 // WM_GETTEXT into the caller's buffer within its size.
 LRESULT CopyText(const QString& text, WPARAM wParam, LPARAM lParam)
 {
@@ -163,6 +172,7 @@ BOOL EditWidget::ControlProc(UINT message, WPARAM wParam, LPARAM lParam, LRESULT
         break;
     case EM_SETREADONLY:
         setReadOnly(wParam != 0);
+        KeepReadOnlyStyle(HandleOf(this), wParam != 0);
         result = TRUE;
         break;
     case EM_GETMODIFY:
@@ -305,6 +315,7 @@ BOOL MultiEditWidget::ControlProc(UINT message, WPARAM wParam, LPARAM lParam, LR
         break;
     case EM_SETREADONLY:
         setReadOnly(wParam != 0);
+        KeepReadOnlyStyle(HandleOf(this), wParam != 0);
         result = TRUE;
         break;
     case EM_GETMODIFY:

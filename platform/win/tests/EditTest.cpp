@@ -129,6 +129,20 @@ TEST_F(EditTest, ChangesNotifyAndClipboardMessagesCanBeRefused)
     EXPECT_EQ(b, CString(L"  :  ")) << "the subclass answered the clipboard messages itself";
 }
 
+TEST_F(EditTest, ReadOnlyShowsInTheStyle)
+{
+    for (DWORD multi : {DWORD{0}, DWORD{ES_MULTILINE}}) {
+        CEdit edit;
+        ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE | multi, CRect(0, 0, 80, 20), &m_parent, 1003));
+        EXPECT_EQ(edit.GetStyle() & ES_READONLY, 0u);
+        edit.SetReadOnly(TRUE);
+        EXPECT_EQ(edit.GetStyle() & ES_READONLY, DWORD{ES_READONLY}) << multi;
+        EXPECT_TRUE(edit.IsWindowVisible());
+        edit.SetReadOnly(FALSE);
+        EXPECT_EQ(edit.GetStyle() & ES_READONLY, 0u) << multi;
+    }
+}
+
 TEST_F(EditTest, MultiLineKeepsWindowsLineBreaks)
 {
     CEdit log;
