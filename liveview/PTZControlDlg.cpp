@@ -6,6 +6,7 @@
 #include "core/roles/BottomToolTargets.h"
 #include "core/events/RoutingMessages.h"
 #include "core/language/InitLanguage.h"
+#include "liveview/CuriseDlg.h"
 #include "liveview/ManageDlg.h"
 #include "liveview/SetPreset.h"
 #include "platform/win/Dc.h"
@@ -95,6 +96,7 @@ BEGIN_MESSAGE_MAP(CPTZControlDlg, CDialog)
     ON_BN_CLICKED(IDC_PTZ_GOTO_PRESET, &CPTZControlDlg::OnGoToPreset)
     ON_BN_CLICKED(IDC_PTZ_SET_PRESET, &CPTZControlDlg::OnSetPreset)
     ON_BN_CLICKED(IDC_PTZ_CRUISE_RUN, &CPTZControlDlg::OnStartStopCruise)
+    ON_BN_CLICKED(IDC_PTZ_SET_CRUISE, &CPTZControlDlg::OnEditCruise)
     ON_CBN_SELCHANGE(IDC_PTZ_CRUISE_COMBO, &CPTZControlDlg::OnCruiseSelChange)
     ON_WM_TIMER()
     ON_COMMAND_RANGE(IDC_PTZ_LIGHT_ON, IDC_PTZ_AUX2_OFF, &CPTZControlDlg::OnOutput)
@@ -154,8 +156,9 @@ BOOL CPTZControlDlg::OnInitDialog()
 void CPTZControlDlg::OnDestroy()
 {
     StopAllCruises();
-    if (m_pSetPreset && m_pSetPreset->GetSafeHwnd())
-        m_pSetPreset->DestroyWindow();
+    for (CDialog* editor : {static_cast<CDialog*>(m_pSetPreset.get()), static_cast<CDialog*>(m_pCuriseDlg.get())})
+        if (editor && editor->GetSafeHwnd())
+            editor->DestroyWindow();
     if (CCommonData* context = CCommonData::PeekInstance(); context && context->GetWindow(SLOT_PTZ_CONTROL) == this)
         context->SetWindow(SLOT_PTZ_CONTROL, nullptr);
     CDialog::OnDestroy();

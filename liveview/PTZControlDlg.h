@@ -15,7 +15,7 @@
 // modes, speed, outputs), PTZControlDlgRefresh.cpp (following the selected
 // window, the video-closing hooks, the channel's files),
 // PTZControlDlgTours.cpp (the cruise combo and the tours the panel runs),
-// PTZControlDlgPresets.cpp (the preset list, its combo and the preset editor).
+// PTZControlDlgPresets.cpp (the preset list, its combo and both editors).
 
 #include "core/roles/LiveViewTargets.h"
 #include "core/roles/RoutedWindows.h"
@@ -40,6 +40,7 @@
 #include <string>
 
 class CManageDlg;
+class CCuriseDlg;
 class CSetPreset;
 class CVideowindowctrl1;
 
@@ -142,8 +143,6 @@ public:
     int IsTourRunningFlag() const { return m_nTourRunning; }
     // The shown channel's configuration; none without a shown channel.
     CCruiseConfig* GetCurrentCruiseConfig();
-    // Stops the channel's tour first, so no tour keeps a removed configuration.
-    int RemoveCurrentCruiseConfig();
     // Replaces the shown channel's configuration by the one read from xml
     // (a backup block), stopping its tour first.
     bool RestoreCurrentCruiseConfig(const char* xml);
@@ -155,7 +154,9 @@ public:
     void OnPresetOperationDone(int operation, int value) override;
     void OnPresetList(const void* entries, int count) override;
     void OnCruiseList(const char* text, const char* deviceId, int channel) override;
-    ICuriseDlgRouting* GetCruiseDlg() override { return nullptr; }
+    ICuriseDlgRouting* GetCruiseDlg() override;
+    CCuriseDlg* GetCuriseDlg() { return m_pCuriseDlg.get(); }
+    void OnEditCruise();
 
     int m_nSimulate = 0;
     int m_nPositioning = 0;
@@ -203,6 +204,7 @@ private:
     static void Report(const std::string& error);
     void CreateEditors();
     void HideEditors();
+    void ShowEditor(CDialog& editor);
     void SetPositioningMode(int state);
     void RefreshPlaying(const tagChannelKey& key);
     void SetTourButtonFor(const tagChannelKey& key);
@@ -226,6 +228,7 @@ private:
     CChannelTimerIds m_tourTimers{kFirstTourTimer};
 
     std::unique_ptr<CSetPreset> m_pSetPreset;
+    std::unique_ptr<CCuriseDlg> m_pCuriseDlg;
     // 1 new preset, 2 overwrite, 3 delete while the editor stores one; 0 none.
     int m_nPendingPresetOp = 0;
     // The preset lists before the editor's changes the device has not

@@ -1,5 +1,6 @@
 #include "liveview/PTZControlDlg.h"
 
+#include "liveview/CuriseDlg.h"
 #include "liveview/ManageDlg.h"
 #include "liveview/SetPreset.h"
 #include "platform/win/CodePage.h"
@@ -10,12 +11,45 @@ void CPTZControlDlg::CreateEditors()
 {
     m_pSetPreset = std::make_unique<CSetPreset>(this);
     m_pSetPreset->Create(CSetPreset::IDD, this);
+    m_pCuriseDlg = std::make_unique<CCuriseDlg>(this);
+    m_pCuriseDlg->Create(CCuriseDlg::IDD, this);
 }
 
 void CPTZControlDlg::HideEditors()
 {
-    if (m_pSetPreset && m_pSetPreset->GetSafeHwnd() && m_pSetPreset->IsWindowVisible())
-        m_pSetPreset->ShowWindow(SW_HIDE);
+    for (CDialog* editor : {static_cast<CDialog*>(m_pSetPreset.get()), static_cast<CDialog*>(m_pCuriseDlg.get())})
+        if (editor && editor->GetSafeHwnd() && editor->IsWindowVisible())
+            editor->ShowWindow(SW_HIDE);
+}
+
+ICuriseDlgRouting* CPTZControlDlg::GetCruiseDlg()
+{
+    return m_pCuriseDlg && m_pCuriseDlg->GetSafeHwnd() ? m_pCuriseDlg.get() : nullptr;
+}
+
+// Centred over the live-view panel with its own size, shown on top.
+void CPTZControlDlg::ShowEditor(CDialog& editor)
+{
+    CRect place;
+    editor.GetWindowRect(&place);
+    CRect over;
+    if (CWnd* manage = GetParent())
+        manage->GetWindowRect(&over);
+    const int left = over.left + (over.Width() - place.Width()) / 2;
+    const int top = over.top + (over.Height() - place.Height()) / 2;
+    editor.SetWindowPos(&CWnd::wndTop, left, top, place.Width(), place.Height(), SWP_SHOWWINDOW);
+}
+
+// "Set" of the cruise page: the editor on the shown channel's cruises.
+void CPTZControlDlg::OnEditCruise()
+{
+    if (!m_pCuriseDlg || !m_pCuriseDlg->GetSafeHwnd())
+        return;
+    ShowEditor(*m_pCuriseDlg);
+    m_pCuriseDlg->FillCruiseList();
+    m_pCuriseDlg->FillPresetList();
+    m_pCuriseDlg->ShowFirstCruise();
+    m_pCuriseDlg->AttachStayEditor();
 }
 
 void CPTZControlDlg::FillPresetCombo()
@@ -93,14 +127,7 @@ void CPTZControlDlg::OnSetPreset()
     if (!m_pSetPreset || !m_pSetPreset->GetSafeHwnd())
         return;
     m_pSetPreset->PrepareToShow();
-    CRect place;
-    m_pSetPreset->GetWindowRect(&place);
-    CRect over;
-    if (CWnd* manage = GetParent())
-        manage->GetWindowRect(&over);
-    const int left = over.left + (over.Width() - place.Width()) / 2;
-    const int top = over.top + (over.Height() - place.Height()) / 2;
-    m_pSetPreset->SetWindowPos(&CWnd::wndTop, left, top, place.Width(), place.Height(), SWP_SHOWWINDOW);
+    ShowEditor(*m_pSetPreset);
     m_pSetPreset->SetFocus();
 }
 

@@ -47,17 +47,6 @@ CCruiseConfig* CPTZControlDlg::GetCurrentCruiseConfig()
     return key ? GetCruiseConfig(*key) : nullptr;
 }
 
-int CPTZControlDlg::RemoveCurrentCruiseConfig()
-{
-    const std::optional<tagChannelKey> key = GetCurrentChannelKey();
-    if (!key)
-        return 0;
-    std::lock_guard<std::recursive_mutex> cruise(m_cruiseLock);
-    StopCruise(*key);
-    m_cruiseConfigs.erase(*key);
-    return 1;
-}
-
 bool CPTZControlDlg::RestoreCurrentCruiseConfig(const char* xml)
 {
     const std::optional<tagChannelKey> key = GetCurrentChannelKey();
