@@ -68,6 +68,8 @@ void CDorvan::HandlePtz(const tagLogicMsg& request)
     std::optional<tagSimDevice> device = m_world->FindDevice(deviceId);
     if (!device || !device->online)
         result = kDorvanDisconnected;
+    else if (m_failNextPreset.exchange(false))
+        result = kDorvanInvalidOperation;
     else if (number < 1 || number > 128 || operation < 1 || operation > 3)
         result = kDorvanParamError;
     else if (operation == 1 && !state.presets[number - 1])
@@ -75,9 +77,9 @@ void CDorvan::HandlePtz(const tagLogicMsg& request)
     else if (operation == 1)
         GoToPtzPreset(state, static_cast<int>(number));
     else if (operation == 2)
-        StorePtzPreset(state, static_cast<int>(number));
+        StorePtzPreset(state, static_cast<int>(number), request.GetText(PresetField::kName, PresetField::kNameWidth));
     else if (operation == 3)
-        state.presets[number - 1] = 0;
+        ClearPtzPreset(state, static_cast<int>(number));
     tagLogicMsg event = MakeLogicMsg(DORVAN_PTZ_PRESET);
     event.result = result;
     event.arg1 = result;
@@ -655,4 +657,9 @@ tagDorvanChannelState CDorvan::ChannelState(const std::string& deviceId, int cha
     std::lock_guard<std::mutex> hold(m_lock);
     auto it = m_channels.find({deviceId, channel});
     return it == m_channels.end() ? tagDorvanChannelState() : it->second;
+}
+
+void DorvanFailNextPresetRequest(IDorvan* dorvan)
+{
+    static_cast<CDorvan*>(dorvan)->FailNextPresetRequest();
 }

@@ -67,6 +67,7 @@ struct tagDorvanChannelState
     int iris = 50;
     int lastPreset = 0;           // the preset the head went to last
     std::map<int, std::array<int, 3>> presetHeads; // preset -> pan, tilt, zoom stored with it
+    std::map<int, std::string> presetNames;        // preset -> the name it was set with
 };
 tagDorvanChannelState DorvanChannelState(IDorvan* dorvan, const std::string& deviceId, int channel);
 // The PTZ line the test card of the stream in a window shows (empty when
@@ -78,6 +79,10 @@ std::string DorvanCardPtzText(IDorvan* dorvan, int window);
 // had been started by someone else.
 void DorvanSetRecording(IDorvan* dorvan, const std::string& deviceId, int channel, int kind, int limitMinutes,
                         long long start);
+
+// The next preset request (603) is refused with kDorvanInvalidOperation
+// whatever it asks, so a client's road back can be tried.
+void DorvanFailNextPresetRequest(IDorvan* dorvan);
 
 // The world's <AlarmSchedule> runs from the first login unless switched off;
 // the worker's next turn then ends the scheduled alarms that are on.

@@ -61,10 +61,18 @@ void ApplyPtzRequest(tagDorvanChannelState& state, const tagLogicMsg& request)
     }
 }
 
-void StorePtzPreset(tagDorvanChannelState& state, int number)
+void StorePtzPreset(tagDorvanChannelState& state, int number, const std::string& name)
 {
     state.presets[number - 1] = 1;
     state.presetHeads[number] = {state.pan, state.tilt, state.zoom};
+    state.presetNames[number] = name;
+}
+
+void ClearPtzPreset(tagDorvanChannelState& state, int number)
+{
+    state.presets[number - 1] = 0;
+    state.presetHeads.erase(number);
+    state.presetNames.erase(number);
 }
 
 void GoToPtzPreset(tagDorvanChannelState& state, int number)

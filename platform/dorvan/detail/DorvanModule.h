@@ -143,6 +143,7 @@ public:
     tagDorvanChannelState ChannelState(const std::string& deviceId, int channel);
     void SetRecording(const std::string& deviceId, int channel, int kind, int limitMinutes, long long start);
     void SetAlarmSchedule(bool on);
+    void FailNextPresetRequest() { m_failNextPreset = true; }
 
     // Called by the world's listener through the gate.
     void OnWorldChange(SimChange change, const std::string& id, int channel, int kind);
@@ -236,6 +237,7 @@ private:
     std::vector<tagPlaybackStream> m_playbacks;
     // The test switch IsBusy answers.
     std::atomic<bool> m_busy{false};
+    std::atomic<bool> m_failNextPreset{false};
     tagSimUser m_user;
     std::string m_serverAddress;
     int m_transferMode = 0;

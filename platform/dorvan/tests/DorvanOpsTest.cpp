@@ -45,6 +45,31 @@ TEST_F(DorvanOps, PresetsAreKeptPerChannel)
     EXPECT_EQ(DorvanChannelState(m_dorvan, "D1", 0).ptzCommands, 4);
 }
 
+TEST_F(DorvanOps, PresetNamesFollowSetAndDeleteAndTheSwitchRefusesOnce)
+{
+    Login();
+    auto preset = [](int operation, int number, const char* name) {
+        tagLogicMsg request = MakeLogicMsg(DORVAN_PTZ_PRESET);
+        request.arg1 = operation;
+        request.SetInt64(PresetField::kNumber, number);
+        request.SetDeviceId("D1");
+        request.SetText(PresetField::kName, PresetField::kNameWidth, name);
+        return request;
+    };
+    EXPECT_EQ(Ask(preset(2, 3, "Gate"))[0].arg1, 0);
+    EXPECT_EQ(Ask(preset(2, 4, "Yard"))[0].arg1, 0);
+    EXPECT_EQ(Ask(preset(3, 4, ""))[0].arg1, 0);
+    EXPECT_EQ(DorvanChannelState(m_dorvan, "D1", 0).presetNames, (std::map<int, std::string>{{3, "Gate"}}));
+
+    DorvanFailNextPresetRequest(m_dorvan);
+    const std::vector<tagLogicMsg> refused = Ask(preset(2, 5, "Door"));
+    ASSERT_EQ(refused.size(), 1u);
+    EXPECT_NE(refused[0].arg1, 0);
+    EXPECT_EQ(refused[0].GetInt(PresetField::kEventOperation), 2);
+    EXPECT_EQ(DorvanChannelState(m_dorvan, "D1", 0).presets[4], 0);
+    EXPECT_EQ(Ask(preset(2, 5, "Door"))[0].arg1, 0) << "only the next one";
+}
+
 TEST_F(DorvanOps, RecordingTalkAndColourAreRecorded)
 {
     Login();
