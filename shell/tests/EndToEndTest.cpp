@@ -14,7 +14,9 @@
 #include "core/events/VideoRequestQueue.h"
 #include "liveview/BottomToolDlg.h"
 #include "liveview/ManageDlg.h"
+#include "liveview/CuriseDlg.h"
 #include "liveview/PTZControlDlg.h"
+#include "liveview/SetPreset.h"
 #include "organisation/favourites/UserFavoriteDlg.h"
 #include "organisation/favourites/UserHistoryDlg.h"
 #include "organisation/model/OrgDirectoryPart.h"
@@ -41,6 +43,8 @@
 #include "toolkit/SkinImageCache.h"
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <cstdlib>
 #include <ctime>
@@ -687,4 +691,86 @@ TEST_F(PlaybackEndToEnd, BarOpensThePlaybackWindowAChannelIsSearchedAndARecordin
     m_panel.GetBottomBar()->OnPlayback();
     EXPECT_TRUE(container->IsWindowVisible());
     EXPECT_EQ(page->m_strStatus, CString());
+}
+
+TEST_F(EndToEnd, TwoPresetsMadeACruiseInTheEditorsTourTheDomeOnTheClock)
+{
+    std::optional<tagSimDevice> gate = DorvanWorld()->FindDevice("D1");
+    ASSERT_TRUE(gate);
+    gate->channels[2].type = "3";
+    DorvanWorld()->SetDevice(*gate);
+    CManualTimers timers;
+    CLoginDlg dlg(m_app);
+    ASSERT_EQ(RunDialog(dlg, [&](CLoginDlg& d) {
+                  d.GetSkin().m_cbxUser.SetWindowText(L"operator");
+                  d.GetSkin().m_editPassword.SetWindowText(L"operator");
+                  Click(d.GetSkin().m_btnOk.GetSafeHwnd());
+                  Answer();
+              }),
+              IDOK);
+    Answer();
+    const std::size_t boxes = m_ui.MessageBoxes().size();
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("kavo_e2e_tour_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder / "Ptz");
+    CPTZControlDlg::SetProgramFolder(CString(folder.string().c_str()));
+    OpenByDoubleClick("D1", 2);
+    RunQueue();
+    m_panel.SelectWnd(0);
+    Click(m_panel.GetDlgItem(IDC_SIDE_PTZ_CONTROL)->GetSafeHwnd());
+    CPTZControlDlg* ptz = m_panel.GetPtzControl();
+    ASSERT_NE(ptz, nullptr);
+    ASSERT_TRUE(ptz->AreControlsEnabled());
+    const auto pan = [&] { return DorvanChannelState(m_context->m_dorvan, "D1", 2).pan; };
+
+    // Presets 1 and 2 at two pans, set in the preset editor.
+    CWnd& right = ptz->DockedSkin().m_btnRight;
+    Click(ptz->PageButton(IDC_PTZ_SET_PRESET).GetSafeHwnd());
+    CSetPreset* presets = ptz->GetSetPreset();
+    ASSERT_TRUE(presets->IsWindowVisible());
+    for (int number : {1, 2}) {
+        right.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4));
+        right.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
+        Answer();
+        presets->m_editNumber.SetWindowText(number == 1 ? L"1" : L"2");
+        presets->m_editName.SetWindowText(number == 1 ? L"Door" : L"Yard");
+        Click(presets->GetDlgItem(IDC_PRESET_SET)->GetSafeHwnd());
+        Answer();
+    }
+    EXPECT_EQ(DorvanChannelState(m_context->m_dorvan, "D1", 2).presetNames,
+              (std::map<int, std::string>{{1, "Door"}, {2, "Yard"}}));
+    EXPECT_EQ(ptz->PresetCombo().GetCount(), 2);
+
+    // A cruise of both in the cruise editor, started from the cruise page.
+    Click(ptz->PageButton(IDC_PTZ_SET_CRUISE).GetSafeHwnd());
+    CCuriseDlg* cruises = ptz->GetCuriseDlg();
+    ASSERT_TRUE(cruises->IsWindowVisible());
+    Click(cruises->GetDlgItem(IDC_CRUISE_NEW)->GetSafeHwnd());
+    for (int row : {0, 1})
+        cruises->m_listPresets.SetItemState(row, LVIS_SELECTED, LVIS_SELECTED);
+    Click(cruises->GetDlgItem(IDC_CRUISE_ADD)->GetSafeHwnd());
+    Click(cruises->GetDlgItem(IDC_CRUISE_SAVE)->GetSafeHwnd());
+    EXPECT_EQ(cruises->m_cbxCruise.GetCount(), 1);
+    Click(cruises->GetDlgItem(IDC_CRUISE_EXIT)->GetSafeHwnd());
+    ASSERT_EQ(ptz->CruiseCombo().GetCount(), 1);
+    ptz->CruiseCombo().SetCurSel(0);
+    Click(ptz->PageButton(IDC_PTZ_CRUISE_RUN).GetSafeHwnd());
+    Answer();
+    const int first = DorvanChannelState(m_context->m_dorvan, "D1", 2).presetHeads[1][0];
+    const int second = DorvanChannelState(m_context->m_dorvan, "D1", 2).presetHeads[2][0];
+    ASSERT_NE(first, second);
+    std::vector<int> pans{pan()};
+    for (int step = 0; step < 3; ++step) {
+        timers.Advance(5000);
+        Answer();
+        pans.push_back(pan());
+    }
+    EXPECT_EQ(pans, (std::vector<int>{first, second, first, second}));
+    Click(ptz->PageButton(IDC_PTZ_CRUISE_RUN).GetSafeHwnd());
+    timers.Advance(10000);
+    Answer();
+    EXPECT_EQ(pan(), second) << "stopped";
+    EXPECT_TRUE(Boxes(boxes).empty());
+    CPTZControlDlg::SetProgramFolder(CString());
+    std::filesystem::remove_all(folder);
 }
