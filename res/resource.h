@@ -394,6 +394,7 @@
 #define IDR_ALARM_GRID_MENU             145
 #define IDR_ALARM_IDMS_MENU             247
 #define IDR_ALARM_HOST_MENU             248
+
 // Preset editor and cruise editor of the PTZ panel
 #define IDD_SET_PRESET                  161
 #define IDC_PRESET_SET                  1436
