@@ -17,6 +17,7 @@
 // PTZControlDlgTours.cpp (the cruise combo and the tours the panel runs),
 // PTZControlDlgPresets.cpp (the preset list, its combo and both editors).
 
+#include "core/roles/BoardTargets.h"
 #include "core/roles/LiveViewTargets.h"
 #include "core/roles/RoutedWindows.h"
 #include "liveview/CruiseConfig.h"
@@ -49,7 +50,8 @@ class CPTZControlDlg : public CDialog,
                        public IPTZControlLiveTarget,
                        public IPTZControlWheelTarget,
                        public IPTZControlBottomTarget,
-                       public IPtzButtonOwner
+                       public IPtzButtonOwner,
+                       public IPTZControlDlgBoard
 {
     DECLARE_DYNAMIC(CPTZControlDlg)
 
@@ -68,7 +70,7 @@ public:
     // ---- Target and requests (PTZControlDlgSend.cpp) ----
     bool GetCurrentTarget(tagChannelKey* target);
     bool IsCurrentWndOpen();
-    bool IsCurrentWndPlaying();
+    bool IsCurrentWndPlaying() override;
     bool IsWndPlaying(uint32_t pane) override;
     // The key of the first playing stream of the selected window.
     std::optional<tagChannelKey> GetCurrentChannelKey();
@@ -133,8 +135,9 @@ public:
     void StopCruise(const tagChannelKey& key);
     void StopAllCruises();
     // The control keyboard: stops the tour of cruise number n on any channel
-    // and, without the stop flag, starts the n-th cruise of the shown channel.
-    void CruiseFromBoard(int cruiseNumber, int stopFlag);
+    // and, without the stop flag (action 0), starts the n-th cruise of the
+    // shown channel.
+    void CruiseFromBoard(int cruiseNumber, int stopFlag) override;
     void OnCruiseSelChange();
     void FillCruiseCombo();
     bool IsTourRunning(const tagChannelKey& key);

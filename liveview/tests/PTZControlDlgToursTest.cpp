@@ -181,11 +181,13 @@ TEST_F(PTZControlDlgToursTest, TheKeyboardStopsByCruiseNumberAndStartsTheNthCrui
     Play(0, "N1", 0);
     Prepare("N1", 0, kThreeStops);
     panel.SelectWnd(0);
-    ptz->CruiseFromBoard(2, 0);
+    auto* board = dynamic_cast<IPTZControlDlgBoard*>(m_context->GetWindow(SLOT_PTZ_CONTROL));
+    ASSERT_NE(board, nullptr) << "the keyboard's pump finds the panel by its role";
+    board->CruiseFromBoard(2, 0);
     EXPECT_EQ(ptz->GetRunningCruiseId({"N1", 0}), 2);
     ptz->CruiseFromBoard(5, 0);
     EXPECT_EQ(ptz->GetRunningCruiseId({"N1", 0}), 2) << "a number beyond the list stops only cruise 5";
-    ptz->CruiseFromBoard(2, 1);
+    board->CruiseFromBoard(2, 2);
     EXPECT_FALSE(ptz->IsTourRunning({"N1", 0}));
     EXPECT_EQ(ptz->PageButton(IDC_PTZ_CRUISE_RUN).m_strCaption, CString(L"Start"));
 }
