@@ -1,6 +1,7 @@
 #include "liveview/PTZControlDlg.h"
 
 #include "core/language/InitLanguage.h"
+#include "liveview/CuriseDlg.h"
 #include "liveview/ManageDlg.h"
 #include "platform/win/CodePage.h"
 
@@ -77,6 +78,9 @@ void CPTZControlDlg::FillCruiseCombo()
         m_cbxCruise.InsertByNumber(CruiseEntry(*cruise));
     if (running >= 0)
         OnCruiseSelChange();
+    // The open editor shows the same cruises, unless it is in the middle of a change.
+    if (CCuriseDlg* editor = GetCuriseDlg(); editor && editor->GetSafeHwnd() && editor->GetPendingOperation() == 0)
+        editor->FillCruiseList();
 }
 
 // While the shown channel's tour runs its cruise stays the chosen one.

@@ -287,11 +287,3 @@ void CSetPreset::SortByNumber()
     }
     m_list.Invalidate();
 }
-
-bool CSetPreset::HasPresetNumber(int number) const
-{
-    for (int row = 0; row < m_list.GetItemCount(); ++row)
-        if (LeadingPresetNumber(m_list.GetItemText(row, 0)) == number)
-            return true;
-    return false;
-}

@@ -28,7 +28,6 @@ public:
     void OnSet();
     void OnDelete();
     void SortByNumber();
-    bool HasPresetNumber(int number) const;
     // False for number 0; the name cut to 15 characters.
     bool GetInput(int* number, CString* name);
     void OnPresetAdded();

@@ -191,6 +191,25 @@ TEST_F(CuriseDlgTest, AtMost128PointsAndMovesStopAtTheEnds)
     EXPECT_EQ(Column(0), (std::vector<CString>{L"2  ", L"3  ", L"1  "}));
 }
 
+TEST_F(CuriseDlgTest, CruisesReportedForTheChannelReachTheOpenEditorButNotAnEditInProgress)
+{
+    ptz->OnCruiseList("<CruiseConfig><Cruise id=\"4\" name=\"Far\" pointId=\"0\" />"
+                      "<Cruise id=\"2\" name=\"Near\" pointId=\"0\" /></CruiseConfig>",
+                      "N1", 1);
+    ASSERT_EQ(dlg->m_cbxCruise.GetCount(), 2);
+    CString first;
+    dlg->m_cbxCruise.GetLBText(0, first);
+    EXPECT_EQ(first, CString(L"Near")) << "ordered by number";
+
+    dlg->OnNew();
+    dlg->m_editName.SetWindowText(L"Mine");
+    ptz->OnCruiseList("<CruiseConfig />", "N1", 1);
+    EXPECT_EQ(dlg->m_cbxCruise.GetCount(), 2);
+    CString name;
+    dlg->m_editName.GetWindowText(name);
+    EXPECT_EQ(name, CString(L"Mine"));
+}
+
 TEST_F(CuriseDlgTest, ExitWhileEditingAsksAndNoKeepsTheEdit)
 {
     dlg->OnNew();
