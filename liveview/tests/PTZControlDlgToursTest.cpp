@@ -192,6 +192,23 @@ TEST_F(PTZControlDlgToursTest, TheKeyboardStopsByCruiseNumberAndStartsTheNthCrui
     EXPECT_EQ(ptz->PageButton(IDC_PTZ_CRUISE_RUN).m_strCaption, CString(L"Start"));
 }
 
+TEST_F(PTZControlDlgToursTest, ATourOfMissingPresetsOnlyIsRegisteredAndSilent)
+{
+    kt::CManualTimers timers;
+    Play(0, "N1", 0);
+    Prepare("N1", 0, "<CruiseConfig><Cruise id=\"1\" name=\"a\" pointId=\"0\">"
+                     "<PrePoint id=\"1\" code=\"40\" stay=\"5\" /><PrePoint id=\"2\" code=\"41\" stay=\"5\" />"
+                     "</Cruise></CruiseConfig>");
+    panel.SelectWnd(0);
+    module.ClearRequests();
+    ChooseCruise(0);
+    PressTour();
+    EXPECT_TRUE(Run(timers, 12, "N1").empty());
+    EXPECT_TRUE(ptz->IsTourRunning({"N1", 0}));
+    EXPECT_EQ(ptz->PageButton(IDC_PTZ_CRUISE_RUN).m_strCaption, CString(L"Stop"));
+    EXPECT_EQ(ptz->GetCruiseConfig({"N1", 0})->FindCruiseById(1)->GetPointCount(), 2u);
+}
+
 TEST_F(PTZControlDlgToursTest, StartWithNothingChosenAsksForAChoice)
 {
     Play(0, "N1", 0);

@@ -195,6 +195,19 @@ TEST_F(SetPresetTest, ARefusalFromTheDevicePutsBackTheListAndTheFileBytes)
     EXPECT_EQ(ptz->GetPresets().presets.size(), 2u);
 }
 
+TEST_F(SetPresetTest, TheDevicesListFillsTheComboAndTheRowsSkippingBadRecords)
+{
+    std::string records = EncodePresets({{7, MakePresetRecord(7, "Gate")}, {3, MakePresetRecord(3, "Door")}});
+    tagPresetRecord bad = MakePresetRecord(1, "x");
+    bad.number = 0;
+    records += EncodePresets({{1, bad}});
+    ptz->OnPresetList(records.data(), 3);
+    EXPECT_EQ(Rows(), (std::vector<std::pair<CString, CString>>{{L"3", L"Door"}, {L"7", L"Gate"}}));
+    EXPECT_EQ(ptz->PresetCombo().GetCount(), 2);
+    ptz->OnPresetList(nullptr, 0);
+    EXPECT_TRUE(Rows().empty());
+}
+
 TEST_F(SetPresetTest, HidesWithThePanel)
 {
     ptz->ShowWindow(SW_SHOW);
