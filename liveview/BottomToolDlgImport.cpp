@@ -24,7 +24,7 @@ std::string SchemePath(const CString& path)
 
 void CBottomToolDlg::OnImport()
 {
-    if (!m_TaskDlg.m_strEditingTask.IsEmpty() || !m_PlanDlg.m_strModifyPlan.IsEmpty()) {
+    if (!m_TaskDlg.m_strEditingTask.IsEmpty() || !m_PlanDlg.m_strEditingPlan.IsEmpty()) {
         Prompt(L"please stop in config!");
         return;
     }

@@ -226,7 +226,7 @@ bool CBottomToolDlg::TaskRefused(const CString& name)
 
 bool CBottomToolDlg::PlanRefused(const CString& name)
 {
-    if (m_PlanDlg.m_bDeleting || m_PlanDlg.m_strModifyPlan == name) {
+    if (m_PlanDlg.m_bDeleting || m_PlanDlg.m_strEditingPlan == name) {
         Prompt(L"The Plan can't running!");
         return true;
     }

@@ -394,3 +394,21 @@
 #define IDR_ALARM_GRID_MENU             145
 #define IDR_ALARM_IDMS_MENU             247
 #define IDR_ALARM_HOST_MENU             248
+// Plan editor: its controls
+#define IDC_PLAN_ADD                    1202
+#define IDC_PLAN_REMOVE                 1205
+#define IDC_PLAN_SAVE                   1211
+#define IDC_PLAN_CANCEL                 1212
+#define IDC_PLAN_EXIT                   1213
+#define IDC_PLAN_UP                     1214
+#define IDC_PLAN_DOWN                   1215
+#define IDC_PLAN_NAME_LABEL             1217
+#define IDC_PLAN_NAME                   1218
+#define IDC_PLAN_TASKS                  1219
+#define IDC_PLAN_TASKS_LABEL            1220
+#define IDC_PLAN_ITEMS                  1221
+#define IDC_PLAN_NAME_EDIT              1222
+#define IDC_PLAN_ITEMS_LABEL            1224
+#define IDC_PLAN_NEW                    1225
+#define IDC_PLAN_MODIFY                 1226
+#define IDC_PLAN_DELETE                 1227
