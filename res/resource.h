@@ -412,3 +412,14 @@
 #define IDC_PLAN_NEW                    1225
 #define IDC_PLAN_MODIFY                 1226
 #define IDC_PLAN_DELETE                 1227
+
+// Task and plan panel: its template, lists and buttons
+#define IDD_MONITOR                     243
+#define IDC_MONITOR_TASK_LIST           1287
+#define IDC_MONITOR_PLAN_LIST           1288
+#define IDC_MONITOR_TASK                5038
+#define IDC_MONITOR_PLAN                5039
+#define IDC_MONITOR_PAUSE               5040
+#define IDC_MONITOR_IMPORT              5041
+#define IDC_MONITOR_EXPORT              5042
+#define IDC_MONITOR_CLOSE               5043
