@@ -251,7 +251,6 @@
 #define ID_ALARM_RELATE                 20112
 #define ID_ALARM_STOP_ALL               20113
 #define ID_ALARM_PLAN                   20114
-#define IDC_SELECT_TASK_FIRST_CHECK     41500
 
 // Task editor: its controls, the dwell menu and its commands
 #define IDR_MENU_TASK                   192
@@ -423,3 +422,11 @@
 #define IDC_MONITOR_IMPORT              5041
 #define IDC_MONITOR_EXPORT              5042
 #define IDC_MONITOR_CLOSE               5043
+
+// Import picker: its headings, OK button and the check boxes made at run time
+#define IDC_SELECT_TASK_OK              1212
+#define IDC_SELECT_TASK_TASKS_LABEL     1213
+#define IDC_SELECT_TASK_PLANS_LABEL     1214
+#define IDC_SELECT_TASK_FIRST_TASK      4750
+#define IDC_SELECT_TASK_FIRST_PLAN      4846
+#define IDC_SELECT_TASK_LIMIT_NOTE      54000
