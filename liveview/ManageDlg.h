@@ -24,6 +24,7 @@
 #include "core/roles/FavoriteTargets.h"
 #include "core/roles/LoginTargets.h"
 #include "core/roles/RoutedWindows.h"
+#include "core/roles/SaveToTaskTargets.h"
 #include "liveview/FreeWndSearch.h"
 #include "liveview/MonitorState.h"
 #include "liveview/MsgBar.h"
@@ -72,7 +73,8 @@ class CManageDlg : public CDialog,
                    public IPaneTextTarget,
                    public IManageDlgLoginTarget,
                    public IManageDlgFavoriteTarget,
-                   public IManageDlgBoard
+                   public IManageDlgBoard,
+                   public ISaveToTaskView
 {
     DECLARE_DYNAMIC(CManageDlg)
 
@@ -201,6 +203,12 @@ public:
     // beside the right strip (its "Task" button, 5016).
     CMonitorDlg* GetMonitorDlg() { return m_pMonitorDlg.get(); }
     void OnShowTaskPanel();
+
+    // ---- What the save-as-task dialog reads (ManageDlgSaveToTask.cpp) ----
+    int GetShownWndCount() const override;
+    int GetWndPane(int w) override;
+    int GetRunningTaskWnd(int w) override;
+    CSchemeTask* GetRunningTask() override;
 
     // The control of a kind (1 the panel's own), null when it does not exist.
     CVideowindowctrl1* GetVideoCtrl(int kind);

@@ -430,3 +430,9 @@
 #define IDC_SELECT_TASK_FIRST_TASK      4750
 #define IDC_SELECT_TASK_FIRST_PLAN      4846
 #define IDC_SELECT_TASK_LIMIT_NOTE      54000
+
+// Save-as-task dialog
+#define IDD_SAVE_TO_TASK                1504
+#define IDC_SAVE_TO_TASK_CANCEL         1503
+#define IDC_SAVE_TO_TASK_SAVE           1505
+#define IDC_SAVE_TO_TASK_NAME           1506

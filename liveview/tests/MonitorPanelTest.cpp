@@ -9,6 +9,7 @@
 #include "res/resource.h"
 #include "liveview/RightToolDlg.h"
 #include "schemes/MonitorDlg.h"
+#include "schemes/SaveToTaskDlg.h"
 #include "toolkit/ProcessListLayout.h"
 
 using namespace kavo::test;
@@ -38,6 +39,15 @@ protected:
     }
 
     bool Enabled(CWnd& wnd) { return wnd.IsWindowEnabled() != FALSE; }
+
+    static tagPlayInfo Entry(const char* deviceId, int channel)
+    {
+        tagPlayInfo entry{};
+        std::snprintf(entry.deviceId, sizeof entry.deviceId, "%s", deviceId);
+        entry.channel = channel;
+        entry.state = 1;
+        return entry;
+    }
 };
 
 using MonitorPanel = MonitorPanelFixture;
@@ -129,6 +139,35 @@ TEST_F(MonitorPanel, TheTaskCommandFloatsItBesideTheStripWithItsHeader)
     EXPECT_TRUE(Panel().m_btnClose.IsWindowVisible());
     Click(Panel().m_btnClose.GetSafeHwnd());
     EXPECT_FALSE(Panel().IsWindowVisible());
+}
+
+} // namespace
+} // namespace bartest
+
+namespace bartest {
+namespace {
+
+// The save-as-task dialog opened over the live view: two playing windows of
+// the layout become a task of the layout's window count.
+TEST_F(MonitorPanel, SaveToTaskTakesTheChannelsPlayingInTheLayoutsWindows)
+{
+    MakeReady();
+    module.windows[panel.GetWndPane(0)] = {Entry("3001", 1)};
+    module.windows[panel.GetWndPane(2)] = {Entry("5001", 0)};
+    CSaveToTaskDlg dlg;
+    OpenSaveToTaskDlg(dlg, &panel);
+    ASSERT_TRUE(dlg.IsWindowVisible());
+    Click(dlg.GetDlgItem(IDC_SAVE_TO_TASK_SAVE)->GetSafeHwnd());
+    CSchemeTask* task = app.plans.FindTask("NewTask1");
+    ASSERT_NE(task, nullptr);
+    EXPECT_EQ(task->windows, panel.GetLayoutWndCount());
+    ASSERT_NE(task->m_Windows[0]->GetFirstChannel(), nullptr);
+    EXPECT_EQ(task->m_Windows[0]->GetFirstChannel()->id, 101);
+    ASSERT_NE(task->m_Windows[2]->GetFirstChannel(), nullptr);
+    EXPECT_EQ(task->m_Windows[2]->GetFirstChannel()->id, 5001);
+    EXPECT_EQ(task->m_Windows[1]->GetFirstChannel(), nullptr);
+    EXPECT_EQ(Texts(Panel().m_listTasks), std::vector<CString>{L"1 NewTask1"}) << "the panel follows the new task";
+    dlg.DestroyWindow();
 }
 
 } // namespace
