@@ -123,8 +123,11 @@ TEST_F(MonitorPanel, RightsGreyTheButtonsAndTheBoxes)
 TEST_F(MonitorPanel, TheTaskCommandFloatsItBesideTheStripWithItsHeader)
 {
     MakeReady();
-    // Full screen is entered from the right strip; the panel keeps the flag.
-    Panel().m_bFullScreen = 1;
+    panel.SendMessage(WM_COMMAND, kFirstSideTabCommand + SIDE_TAB_SCHEME);
+    ASSERT_TRUE(Panel().IsWindowVisible()) << "docked under its tab";
+    panel.SetFullScreenMode(1);
+    EXPECT_FALSE(Panel().IsWindowVisible()) << "full screen hides the side column's panel";
+    EXPECT_EQ(Panel().m_bFullScreen, 1);
     ASSERT_NE(panel.GetRightToolDlg(), nullptr);
     panel.GetRightToolDlg()->SendMessage(WM_COMMAND, IDC_RIGHT_TASK);
     ASSERT_TRUE(Panel().IsWindowVisible());
