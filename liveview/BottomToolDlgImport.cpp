@@ -24,7 +24,7 @@ std::string SchemePath(const CString& path)
 
 void CBottomToolDlg::OnImport()
 {
-    if (!m_TaskDlg.m_strEditingTask.IsEmpty() || !m_PlanDlg.m_strModifyPlan.IsEmpty()) {
+    if (!m_TaskDlg.m_strEditingTask.IsEmpty() || !m_PlanDlg.m_strEditingPlan.IsEmpty()) {
         Prompt(L"please stop in config!");
         return;
     }
@@ -39,6 +39,8 @@ void CBottomToolDlg::OnImport()
         return;
     if (!m_SelectTaskDlg.GetSafeHwnd() && !m_SelectTaskDlg.Create(CSelectTaskDlg::IDD, nullptr))
         return;
+    if (CCommonData* context = CCommonData::PeekInstance())
+        context->HideAllPopups();
     CMonitorScheme& imported = m_SelectTaskDlg.m_ImportScheme;
     if (imported.LoadFile(SchemePath(dialog.GetPathName()).c_str()) < 0) {
         Prompt(L"Failed to import file!");
@@ -46,8 +48,6 @@ void CBottomToolDlg::OnImport()
         Prompt(L"No Task and Plan to In!");
     } else {
         m_SelectTaskDlg.BuildCheckBoxes();
-        m_SelectTaskDlg.CenterWindow(GetParent());
-        m_SelectTaskDlg.ShowWindow(SW_SHOW);
         if (CCommonData* context = CCommonData::PeekInstance())
             context->AddPopup(m_SelectTaskDlg.GetSafeHwnd());
     }
@@ -62,9 +62,11 @@ void CBottomToolDlg::ImportSelectedTaskPlans()
         return;
     if (!app->IsPlanLoaded())
         app->LoadPlanFile();
-    MergeImportedSchemes(app->GetPlanScheme(), m_SelectTaskDlg.m_ImportScheme,
-                         m_SelectTaskDlg.GetCheckedNames(CSelectTaskDlg::kTasks),
-                         m_SelectTaskDlg.GetCheckedNames(CSelectTaskDlg::kPlans));
+    std::vector<int> tasks;
+    std::vector<int> plans;
+    m_SelectTaskDlg.GetCheckedIds(tasks, 1);
+    m_SelectTaskDlg.GetCheckedIds(plans, 0);
+    MergeImportedSchemes(app->GetPlanScheme(), m_SelectTaskDlg.m_ImportScheme, tasks, plans);
     // A failed save has shown its own message; the merged scheme stays in memory.
     if (app->SavePlanScheme() == 0)
         Prompt(L"Success to import file!");

@@ -18,6 +18,7 @@
 #include "platform/win/CodePage.h"
 #include "platform/win/FileApi.h"
 #include "platform/win/Process.h"
+#include "schemes/MonitorDlg.h"
 #include "schemes/MonitorScheme.h"
 
 #include <algorithm>
@@ -226,7 +227,7 @@ bool CBottomToolDlg::TaskRefused(const CString& name)
 
 bool CBottomToolDlg::PlanRefused(const CString& name)
 {
-    if (m_PlanDlg.m_bDeleting || m_PlanDlg.m_strModifyPlan == name) {
+    if (m_PlanDlg.m_bDeleting || m_PlanDlg.m_strEditingPlan == name) {
         Prompt(L"The Plan can't running!");
         return true;
     }
@@ -524,6 +525,8 @@ void CBottomToolDlg::RefreshTaskPlanMenus()
         popup->AppendMenu(MF_STRING | (row.checked ? MF_CHECKED : MF_UNCHECKED), row.command, WideName(row.text));
         m_PlanNames.push_back(row.name);
     }
+    if (CMonitorDlg* panel = m_pPanel ? m_pPanel->GetMonitorDlg() : nullptr; panel && panel->GetSafeHwnd())
+        panel->SetPauseText(m_Pause.paused, m_bNothingRunning);
 }
 
 void CBottomToolDlg::OnLoginReady()

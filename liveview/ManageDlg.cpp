@@ -20,6 +20,7 @@
 #include "platform/win/ResourceTable.h"
 #include "platform/win/SysMetrics.h"
 #include "platform/win/WinCrt.h"
+#include "schemes/MonitorDlg.h"
 
 IMPLEMENT_DYNAMIC(CManageDlg, CDialog)
 

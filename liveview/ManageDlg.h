@@ -24,6 +24,7 @@
 #include "core/roles/FavoriteTargets.h"
 #include "core/roles/LoginTargets.h"
 #include "core/roles/RoutedWindows.h"
+#include "core/roles/SaveToTaskTargets.h"
 #include "liveview/FreeWndSearch.h"
 #include "liveview/MonitorState.h"
 #include "liveview/MsgBar.h"
@@ -49,6 +50,7 @@ class CRightToolDlg;
 class CScreenDlg;
 class CDevStateShowDlg;
 class CPTZControlDlg;
+class CMonitorDlg;
 class CMarletArg;
 class COrganizationDirectory;
 class IDorvan;
@@ -71,7 +73,8 @@ class CManageDlg : public CDialog,
                    public IPaneTextTarget,
                    public IManageDlgLoginTarget,
                    public IManageDlgFavoriteTarget,
-                   public IManageDlgBoard
+                   public IManageDlgBoard,
+                   public ISaveToTaskView
 {
     DECLARE_DYNAMIC(CManageDlg)
 
@@ -196,6 +199,16 @@ public:
     void OnCtrlPtz(int window, int direction, int speed);
     // A rectangle drawn in positioning mode: request 607 for the selected window.
     void OnCtrlDragRect(int window, int x1, int y1, int x2, int y2, int leftwards);
+    // The task and plan panel: the side column's scheme tab, or floating
+    // beside the right strip (its "Task" button, 5016).
+    CMonitorDlg* GetMonitorDlg() { return m_pMonitorDlg.get(); }
+    void OnShowTaskPanel();
+
+    // ---- What the save-as-task dialog reads (ManageDlgSaveToTask.cpp) ----
+    int GetShownWndCount() const override;
+    int GetWndPane(int w) override;
+    int GetRunningTaskWnd(int w) override;
+    CSchemeTask* GetRunningTask() override;
 
     // The control of a kind (1 the panel's own), null when it does not exist.
     CVideowindowctrl1* GetVideoCtrl(int kind);
@@ -304,6 +317,7 @@ private:
     // tab shown in the side column.
     std::unique_ptr<CDeviceTreeDlg> m_pDeviceTree;
     std::unique_ptr<CDevStateShowDlg> m_pDevStateShow;
+    std::unique_ptr<CMonitorDlg> m_pMonitorDlg;
     std::unique_ptr<CBottomToolDlg> m_pBottomBar;
     std::unique_ptr<CPTZControlDlg> m_pPtzControl;
     int m_nSideTab = SIDE_TAB_TREE;

@@ -8,6 +8,7 @@
 #include "platform/dorvan/Dorvan.h"
 #include "platform/win/Dc.h"
 #include "res/resource.h"
+#include "schemes/MonitorDlg.h"
 
 namespace {
 
@@ -50,6 +51,8 @@ void CManageDlg::ApplyUserRights()
             button->EnableWindow(enabled ? TRUE : FALSE);
     if (m_pRightTool)
         m_pRightTool->ApplyUserRights();
+    if (m_pMonitorDlg && m_pMonitorDlg->GetSafeHwnd())
+        m_pMonitorDlg->UpdateButtonRights();
 }
 
 void CManageDlg::OnBarCommand(UINT nID)

@@ -8,6 +8,7 @@
 #include "organisation/state/DevStateShowDlg.h"
 #include "organisation/tree/DeviceTreeDlg.h"
 #include "res/resource.h"
+#include "schemes/MonitorDlg.h"
 
 // The grid as the free-window search sees it.
 class CManageDlg::CGrid : public IFreeWndGrid
@@ -153,6 +154,8 @@ void CManageDlg::SetFullScreenMode(int on)
     if (!m_pRightToolDlg || !m_pBottomToolDlg)
         return;
     m_bFullScreen = on;
+    if (m_pMonitorDlg)
+        m_pMonitorDlg->m_bFullScreen = on;
     if (m_pBottomBar)
         m_pBottomBar->SetFullScreen(on);
     if (m_pPtzControl && m_pPtzControl->GetSafeHwnd())
@@ -187,7 +190,7 @@ void CManageDlg::SetFullScreenMode(int on)
         if (CWnd* button = GetDlgItem(static_cast<int>(lamp)))
             button->ShowWindow(SW_HIDE);
     for (CWnd* side : {static_cast<CWnd*>(m_pDeviceTree.get()), static_cast<CWnd*>(m_pDevStateShow.get()),
-                       static_cast<CWnd*>(m_pPtzControl.get())})
+                       static_cast<CWnd*>(m_pPtzControl.get()), static_cast<CWnd*>(m_pMonitorDlg.get())})
         if (side && side->GetSafeHwnd())
             side->ShowWindow(SW_HIDE);
     m_VideoCtrl.MoveWindow(0, 0, monitor.Width(), monitor.Height());

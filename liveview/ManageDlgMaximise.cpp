@@ -90,12 +90,16 @@ void CManageDlg::OnLButtonDblClk(UINT nFlags, CPoint point)
 
 void CManageDlg::ShowSidePanel(int tab)
 {
+    if (tab == SIDE_TAB_SCHEME) {
+        OnShowTaskPanel();
+        return;
+    }
     CWnd* panel = nullptr;
     if (tab == SIDE_TAB_TREE)
         panel = m_pDeviceTree.get();
     else if (tab == SIDE_TAB_PTZ)
         panel = m_pPtzControl.get();
-    // The task and plan and settings panels are not part of this build.
+    // The settings panel is not part of this build.
     if (!panel || !panel->GetSafeHwnd() || panel->IsWindowVisible() || !m_pRightTool)
         return;
     CCommonData* context = CCommonData::PeekInstance();

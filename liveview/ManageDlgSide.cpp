@@ -1,9 +1,13 @@
 #include "liveview/ManageDlg.h"
 
 #include "core/context/CommonData.h"
+#include "core/roles/BottomToolTargets.h"
 #include "liveview/PTZControlDlg.h"
+#include "liveview/RightToolDlg.h"
 #include "organisation/state/DevStateShowDlg.h"
 #include "organisation/tree/DeviceTreeDlg.h"
+#include "platform/win/WinApp.h"
+#include "schemes/MonitorDlg.h"
 
 namespace {
 
@@ -26,13 +30,18 @@ void Place(CWnd* wnd, const RECT& rect)
 
 } // namespace
 
-// The task and plan and settings panels are not part of this build: their
-// tabs stay where they are and switch nothing.
+// The settings panel is not part of this build: its tab stays where it is
+// and switches nothing.
 void CManageDlg::CreateSidePanels()
 {
     m_pDeviceTree = CreateHidden<CDeviceTreeDlg>(this);
     m_pDevStateShow = CreateHidden<CDevStateShowDlg>(this);
     m_pPtzControl = CreateHidden<CPTZControlDlg>(this);
+    auto scheme = std::make_unique<CMonitorDlg>();
+    if (scheme->Create(CMonitorDlg::IDD, this)) {
+        scheme->ShowWindow(SW_HIDE);
+        m_pMonitorDlg = std::move(scheme);
+    }
 }
 
 void CManageDlg::NotifyPtzOfSelection()
@@ -48,7 +57,7 @@ void CManageDlg::DestroySidePanels()
         context && m_pDevStateShow && context->GetWindow(SLOT_DEV_STATE_SHOW) == m_pDevStateShow.get())
         context->SetWindow(SLOT_DEV_STATE_SHOW, nullptr);
     for (CWnd* panel : {static_cast<CWnd*>(m_pDeviceTree.get()), static_cast<CWnd*>(m_pDevStateShow.get()),
-                        static_cast<CWnd*>(m_pPtzControl.get())})
+                        static_cast<CWnd*>(m_pPtzControl.get()), static_cast<CWnd*>(m_pMonitorDlg.get())})
         if (panel && panel->GetSafeHwnd())
             panel->DestroyWindow();
 }
@@ -58,6 +67,8 @@ bool CManageDlg::HasSidePanel(int tab) const
     switch (tab) {
     case SIDE_TAB_TREE:
         return m_pDeviceTree != nullptr;
+    case SIDE_TAB_SCHEME:
+        return m_pMonitorDlg != nullptr;
     case SIDE_TAB_PICTURE:
         return true;
     case SIDE_TAB_STATE:
@@ -116,6 +127,13 @@ void CManageDlg::LayoutControls()
         if (shown != (m_pPtzControl->IsWindowVisible() != FALSE))
             m_pPtzControl->ShowWindow(shown ? SW_SHOW : SW_HIDE);
     }
+    if (m_pMonitorDlg && m_pMonitorDlg->GetSafeHwnd() && !m_pMonitorDlg->m_bFullScreen) {
+        if (m_nSideTab == SIDE_TAB_SCHEME) {
+            Place(m_pMonitorDlg.get(), SidePanelRect(SIDE_TAB_SCHEME, w, h));
+            m_pMonitorDlg->Relayout(h - kDesignHeight);
+        }
+        m_pMonitorDlg->ShowWindow(m_nSideTab == SIDE_TAB_SCHEME ? SW_SHOW : SW_HIDE);
+    }
     if (m_pDevStateShow && m_pDevStateShow->GetSafeHwnd()) {
         if (m_nSideTab == SIDE_TAB_STATE)
             Place(m_pDevStateShow.get(), SidePanelRect(SIDE_TAB_STATE, w, h));
@@ -129,4 +147,31 @@ void CManageDlg::OnSize(UINT nType, int cx, int cy)
     CDialog::OnSize(nType, cx, cy);
     if (!m_bFullScreen)
         LayoutControls();
+}
+
+// The floating panel beside the right strip (its "Task" button): 182 x 509,
+// its right edge kPanelStripGap left of the strip, top-aligned with it
+// (without a strip, at the panel's right edge).
+void CManageDlg::OnShowTaskPanel()
+{
+    if (!m_pMonitorDlg || !m_pMonitorDlg->GetSafeHwnd() || m_pMonitorDlg->IsWindowVisible())
+        return;
+    CCommonData* context = CCommonData::PeekInstance();
+    if (context)
+        context->HideAllPopups();
+    if (auto* app = dynamic_cast<IBottomToolApp*>(AfxGetApp()); app && !app->IsPlanLoaded())
+        app->LoadPlanFile();
+    m_pMonitorDlg->Relayout(0);
+    CRect strip;
+    if (m_pRightTool && m_pRightTool->GetSafeHwnd()) {
+        m_pRightTool->GetWindowRect(&strip);
+        ScreenToClient(&strip);
+    } else {
+        GetClientRect(&strip);
+        strip.left = strip.right;
+    }
+    m_pMonitorDlg->SetWindowPos(&CWnd::wndTop, strip.left - kPanelStripGap - kPanelFloatingWidth, strip.top,
+                                kPanelFloatingWidth, kPanelFloatingHeight, SWP_SHOWWINDOW);
+    if (context)
+        context->AddPopup(m_pMonitorDlg->GetSafeHwnd());
 }

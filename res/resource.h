@@ -251,7 +251,6 @@
 #define ID_ALARM_RELATE                 20112
 #define ID_ALARM_STOP_ALL               20113
 #define ID_ALARM_PLAN                   20114
-#define IDC_SELECT_TASK_FIRST_CHECK     41500
 
 // Task editor: its controls, the dwell menu and its commands
 #define IDR_MENU_TASK                   192
@@ -417,3 +416,47 @@
 #define IDC_CRUISE_DELETE               1227
 #define IDC_CRUISE_NAME_EDIT            1504
 #define IDC_CRUISE_NAME                 1505
+
+// Plan editor: its controls
+#define IDC_PLAN_ADD                    1202
+#define IDC_PLAN_REMOVE                 1205
+#define IDC_PLAN_SAVE                   1211
+#define IDC_PLAN_CANCEL                 1212
+#define IDC_PLAN_EXIT                   1213
+#define IDC_PLAN_UP                     1214
+#define IDC_PLAN_DOWN                   1215
+#define IDC_PLAN_NAME_LABEL             1217
+#define IDC_PLAN_NAME                   1218
+#define IDC_PLAN_TASKS                  1219
+#define IDC_PLAN_TASKS_LABEL            1220
+#define IDC_PLAN_ITEMS                  1221
+#define IDC_PLAN_NAME_EDIT              1222
+#define IDC_PLAN_ITEMS_LABEL            1224
+#define IDC_PLAN_NEW                    1225
+#define IDC_PLAN_MODIFY                 1226
+#define IDC_PLAN_DELETE                 1227
+
+// Task and plan panel: its template, lists and buttons
+#define IDD_MONITOR                     243
+#define IDC_MONITOR_TASK_LIST           1287
+#define IDC_MONITOR_PLAN_LIST           1288
+#define IDC_MONITOR_TASK                5038
+#define IDC_MONITOR_PLAN                5039
+#define IDC_MONITOR_PAUSE               5040
+#define IDC_MONITOR_IMPORT              5041
+#define IDC_MONITOR_EXPORT              5042
+#define IDC_MONITOR_CLOSE               5043
+
+// Import picker: its headings, OK button and the check boxes made at run time
+#define IDC_SELECT_TASK_OK              1212
+#define IDC_SELECT_TASK_TASKS_LABEL     1213
+#define IDC_SELECT_TASK_PLANS_LABEL     1214
+#define IDC_SELECT_TASK_FIRST_TASK      4750
+#define IDC_SELECT_TASK_FIRST_PLAN      4846
+#define IDC_SELECT_TASK_LIMIT_NOTE      54000
+
+// Save-as-task dialog
+#define IDD_SAVE_TO_TASK                1504
+#define IDC_SAVE_TO_TASK_CANCEL         1503
+#define IDC_SAVE_TO_TASK_SAVE           1505
+#define IDC_SAVE_TO_TASK_NAME           1506

@@ -1,46 +1,52 @@
 #pragma once
 
 // CSelectTaskDlg: the import picker. It owns the scheme read from the chosen
-// ".kplan" file, shows one check box per task and per plan, and on OK hands
-// the choice to the bottom bar's merge. Owned by the bar; closing hides it.
+// ".kplan" file, shows one check box per task and per plan (all unchecked),
+// and on OK hands the checked ids to the bottom bar's merge. Owned by the
+// bar; closing hides it without importing.
 
 #include "schemes/MonitorScheme.h"
 
 #include "platform/win/Button.h"
 #include "platform/win/Dialog.h"
 
+#include <map>
 #include <memory>
 #include <vector>
 
 class CSelectTaskDlg : public CDialog
 {
+    DECLARE_DYNAMIC(CSelectTaskDlg)
+
 public:
     enum { IDD = 212 };
-    // Kinds of GetCheckedNames.
-    static constexpr int kTasks = 1;
-    static constexpr int kPlans = 2;
 
     CSelectTaskDlg();
     ~CSelectTaskDlg() override;
 
-    // One check box per task, then per plan of the import scheme, all checked.
+    // Rebuilds the boxes from the import scheme, sizes the dialog, centres it
+    // on the live view and shows it.
     void BuildCheckBoxes();
-    // The ids of the checked tasks (kind 1) or plans (any other kind).
-    std::vector<int> GetCheckedNames(int kind) const;
+    // Empties ids, then the checked tasks' (tasks 1) or plans' (tasks 0) ids
+    // in ascending order.
+    void GetCheckedIds(std::vector<int>& ids, int tasks) const;
+    void ClearCheckBoxes();
 
     CMonitorScheme m_ImportScheme;
+    std::map<int, std::unique_ptr<CButton>> m_TaskChecks;
+    std::map<int, std::unique_ptr<CButton>> m_PlanChecks;
 
 protected:
     BOOL OnInitDialog() override;
-    void OnOK() override;
+    void OnOK() override {}
     void OnCancel() override { ShowWindow(SW_HIDE); }
+    void OnOkButton();
+
+    DECLARE_MESSAGE_MAP()
 
 private:
-    struct tagCheckItem
-    {
-        int kind;
-        int id;
-        std::unique_ptr<CButton> box;
-    };
-    std::vector<tagCheckItem> m_Items;
+    std::unique_ptr<CButton> MakeBox(const CString& text, UINT id, const CRect& rect);
+    CSize ItemSize(int id);
+
+    std::unique_ptr<CWnd> m_limitNote;
 };

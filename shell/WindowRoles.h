@@ -14,6 +14,7 @@
 #include "core/roles/LoginTargets.h"
 #include "core/roles/RoutedWindows.h"
 #include "core/roles/LiveStripTargets.h"
+#include "core/roles/SaveToTaskTargets.h"
 #include "liveview/ManageDlg.h"
 #include "liveview/RemoteDlg.h"
 #include "liveview/RightToolDlg.h"
@@ -39,7 +40,7 @@ struct tagWindowRoles
 
 using WindowRoleTable = std::tuple<
     tagWindowRoles<CManageDlg, IManageDlgRouting, IManageDlgTreeTarget, IPaneTextTarget, IManageDlgLoginTarget,
-                   IManageDlgFavoriteTarget>,
+                   IManageDlgFavoriteTarget, ISaveToTaskView>,
     tagWindowRoles<CDeviceTreeDlg, IDeviceTreeDlgRouting, IDeviceTreeLiveTarget, IDeviceTreeDlgBoard>,
     tagWindowRoles<CDeviceState, IDeviceStateRouting, IDeviceStateWatcher, IDeviceStateLiveTarget>,
     tagWindowRoles<CDevStateShowDlg, IDevStateShowDlgRouting>,

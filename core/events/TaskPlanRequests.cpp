@@ -27,6 +27,12 @@ LPCTSTR ActionWord(int code)
         return L"Start plan";
     case DORVAN_STOP_PLAN:
         return L"Stop plan";
+    case DORVAN_NEW_PLAN:
+        return L"New plan";
+    case DORVAN_MODIFY_PLAN:
+        return L"Modify plan";
+    case DORVAN_DELETE_PLAN:
+        return L"Delete plan";
     case DORVAN_NEW_TASK:
         return L"New task";
     case DORVAN_MODIFY_TASK:

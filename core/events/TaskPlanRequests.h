@@ -7,7 +7,8 @@ class CVideoRequestQueue;
 
 // The operation requests the bottom bar sends when a monitoring task is
 // opened, stopped, paused or resumed, or a timed plan started or stopped
-// (codes 1001 to 1006), and the task editor's new, modified and deleted task
+// (codes 1001 to 1006), the plan editor's new, modified and deleted plan
+// (1007 to 1009) and the task editor's new, modified and deleted task
 // (1010 to 1012). The device service records each as an operation-log line;
 // the task operations also act on the tours of the video request queue. A
 // request is dropped when there is no module.

@@ -14,6 +14,7 @@
 #include "platform/win/GdiObject.h"
 #include "toolkit/SkinImageCache.h"
 #include "res/resource.h"
+#include "schemes/MonitorDlg.h"
 
 #include <array>
 #include <cstdlib>
@@ -134,7 +135,7 @@ TEST_F(ManageDlgSideTest, DevRunningShowsTheStateLampsAndChannelListTheTree)
 
 TEST_F(ManageDlgSideTest, TabsWhosePanelIsNotBuiltSwitchNothingAndStayEnabled)
 {
-    for (UINT id : {5275u, 5276u}) {
+    for (UINT id : {5276u}) {
         Click(Button(id));
         EXPECT_TRUE(IsEnabled(Button(id))) << id;
         EXPECT_EQ(panel.GetSideTab(), SIDE_TAB_TREE) << id;
@@ -155,6 +156,22 @@ TEST_F(ManageDlgSideTest, PtzTabShowsThePtzPanelInItsPlace)
     WriteBmp(kavo::test::Grab(panel.GetSafeHwnd()), "manage_side_ptz.bmp");
     Click(Button(IDC_SIDE_CHANNEL_LIST));
     EXPECT_FALSE(panel.GetPtzControl()->IsWindowVisible());
+}
+
+TEST_F(ManageDlgSideTest, TheSchemeTabShowsTheTaskAndPlanPanelDockedInItsPlace)
+{
+    CMonitorDlg* scheme = panel.GetMonitorDlg();
+    ASSERT_NE(scheme, nullptr);
+    EXPECT_FALSE(IsVisible(scheme->GetSafeHwnd()));
+    Click(Button(5275));
+    EXPECT_EQ(panel.GetSideTab(), SIDE_TAB_SCHEME);
+    EXPECT_TRUE(IsVisible(scheme->GetSafeHwnd()));
+    EXPECT_FALSE(TreeShown());
+    EXPECT_EQ(PlaceOf(scheme), CRect(842, 129, 1009, 629));
+    EXPECT_EQ(PlaceOf(&scheme->m_listTasks), CRect(842, 330, 1009, 476)) << "docked, no extra height";
+    Click(Button(IDC_SIDE_CHANNEL_LIST));
+    EXPECT_FALSE(IsVisible(scheme->GetSafeHwnd()));
+    EXPECT_TRUE(TreeShown());
 }
 
 TEST_F(ManageDlgSideTest, UserDefinedShowsTheLastAlarmsPictureAlone)

@@ -103,6 +103,9 @@ enum DorvanCode : int32_t
     DORVAN_RESUME_TASK = 1004,
     DORVAN_START_PLAN = 1005,
     DORVAN_STOP_PLAN = 1006,
+    DORVAN_NEW_PLAN = 1007,               // the plan editor made, changed or deleted a plan
+    DORVAN_MODIFY_PLAN = 1008,
+    DORVAN_DELETE_PLAN = 1009,
     DORVAN_NEW_TASK = 1010,               // the task editor made, changed or deleted a task
     DORVAN_MODIFY_TASK = 1011,
     DORVAN_DELETE_TASK = 1012,

@@ -332,7 +332,10 @@ TEST_F(EndToEnd, ImportedTaskRotatesItsWindowAndThePlanCrossesASlot)
     m_ui.QueueFileDialogAnswer(chosen);
     bar.SendMessage(WM_COMMAND, ID_MONITOR_IN);
     ASSERT_TRUE(bar.m_SelectTaskDlg.IsWindowVisible());
-    bar.m_SelectTaskDlg.SendMessage(WM_COMMAND, IDOK);
+    for (auto* boxes : {&bar.m_SelectTaskDlg.m_TaskChecks, &bar.m_SelectTaskDlg.m_PlanChecks})
+        for (auto& [id, box] : *boxes)
+            Click(box->GetSafeHwnd());
+    Click(bar.m_SelectTaskDlg.GetDlgItem(IDC_SELECT_TASK_OK)->GetSafeHwnd());
     EXPECT_EQ(Boxes().back(), L"Success to import file!");
     ASSERT_EQ(bar.m_TaskNames, (std::vector<std::string>{"Gate", "Yard"}));
     std::vector<kavo::win::MenuItemView> shown;

@@ -1,0 +1,177 @@
+// The task and plan panel in the live view with the real runner of the bar:
+// its rows follow the runner's menus, a box click starts or stops through the
+// runner, the pause button follows the runner's state, rights grey the
+// controls, and command 5016 floats it beside the strip.
+
+#include "liveview/tests/BottomToolTestWorld.h"
+
+#include "platform/testing/WinTest.h"
+#include "res/resource.h"
+#include "liveview/RightToolDlg.h"
+#include "schemes/MonitorDlg.h"
+#include "schemes/SaveToTaskDlg.h"
+#include "toolkit/ProcessListLayout.h"
+
+using namespace kavo::test;
+
+namespace bartest {
+namespace {
+
+class MonitorPanelFixture : public BottomToolFixture
+{
+protected:
+    CMonitorDlg& Panel() { return *panel.GetMonitorDlg(); }
+
+    std::vector<CString> Texts(CProcessListCtrl& list)
+    {
+        std::vector<CString> texts;
+        for (int i = 0; i < list.GetItemCount(); ++i)
+            texts.push_back(list.GetItemText(i, 0));
+        return texts;
+    }
+
+    // Clicks the "running" box of a row as the operator would.
+    void ClickBox(CProcessListCtrl& list, int row)
+    {
+        CRect cell;
+        ASSERT_TRUE(list.GetSubItemRect(row, 1, LVIR_BOUNDS, cell));
+        Click(list.GetSafeHwnd(), processlist::CheckClickRect(list.m_nListKind, cell).CenterPoint());
+    }
+
+    bool Enabled(CWnd& wnd) { return wnd.IsWindowEnabled() != FALSE; }
+
+    static tagPlayInfo Entry(const char* deviceId, int channel)
+    {
+        tagPlayInfo entry{};
+        std::snprintf(entry.deviceId, sizeof entry.deviceId, "%s", deviceId);
+        entry.channel = channel;
+        entry.state = 1;
+        return entry;
+    }
+};
+
+using MonitorPanel = MonitorPanelFixture;
+
+TEST_F(MonitorPanel, ListsTasksAndPlansByIdWithTheRunnersCommands)
+{
+    CSchemeTask* b = AddTask("B", 1);
+    CSchemeTask* a = AddTask("A", 1);
+    b->id = 7;
+    a->id = 3;
+    app.plans.AddPlan("Day");
+    MakeReady();
+    EXPECT_EQ(Texts(Panel().m_listTasks), (std::vector<CString>{L"3 A", L"7 B"}));
+    EXPECT_EQ(Panel().m_listTasks.GetItemData(0), DWORD_PTR{ID_MONITOR_FIRST_TASK});
+    EXPECT_EQ(Panel().m_listTasks.GetItemData(1), DWORD_PTR{ID_MONITOR_FIRST_TASK + 1});
+    EXPECT_EQ(Texts(Panel().m_listPlans), std::vector<CString>{L"1 Day"});
+    EXPECT_EQ(Panel().m_listPlans.GetItemData(0), DWORD_PTR{ID_MONITOR_FIRST_PLAN});
+    EXPECT_FALSE(Enabled(Panel().m_buttons[PANEL_PAUSE])) << "nothing runs";
+}
+
+TEST_F(MonitorPanel, ABoxClickStartsAndStopsThroughTheRunner)
+{
+    AddTask("A", 1);
+    AddTask("B", 1);
+    MakeReady();
+    ClickBox(Panel().m_listTasks, 1);
+    EXPECT_EQ(Bar().m_TaskDlg.m_strRunningTask, L"B");
+    EXPECT_EQ(module.Codes().back(), DORVAN_OPEN_TASK);
+    EXPECT_TRUE(Enabled(Panel().m_buttons[PANEL_PAUSE]));
+    CString pause;
+    Panel().m_buttons[PANEL_PAUSE].GetWindowText(pause);
+    EXPECT_EQ(pause, L"Pause");
+
+    Command(ID_MONITOR_PAUSE);
+    Panel().m_buttons[PANEL_PAUSE].GetWindowText(pause);
+    EXPECT_EQ(pause, L"Resume");
+    Command(ID_MONITOR_PAUSE);
+
+    ClickBox(Panel().m_listTasks, 1);
+    EXPECT_TRUE(Bar().m_TaskDlg.m_strRunningTask.IsEmpty()) << "the running task's box stops it";
+}
+
+TEST_F(MonitorPanel, APlanBoxStartsThePlan)
+{
+    CSchemeTask* a = AddTask("A", 1);
+    CSchemePlan* day = app.plans.AddPlan("Day");
+    day->AddItem(a->id, TodayAt(0, 0), 0);
+    MakeReady();
+    ClickBox(Panel().m_listPlans, 0);
+    EXPECT_EQ(Bar().m_PlanDlg.m_strRunningPlan, L"Day");
+}
+
+TEST_F(MonitorPanel, RightsGreyTheButtonsAndTheBoxes)
+{
+    AddTask("A", 1);
+    app.allRights = false;
+    app.rights[2] = 1;
+    MakeReady();
+    panel.ApplyUserRights();
+    EXPECT_TRUE(Enabled(Panel().m_buttons[PANEL_TASK]));
+    EXPECT_FALSE(Enabled(Panel().m_buttons[PANEL_PLAN]));
+    EXPECT_FALSE(Enabled(Panel().m_buttons[PANEL_IMPORT]));
+    EXPECT_FALSE(Enabled(Panel().m_buttons[PANEL_EXPORT]));
+    ClickBox(Panel().m_listTasks, 0);
+    EXPECT_TRUE(Bar().m_TaskDlg.m_strRunningTask.IsEmpty()) << "a greyed box starts nothing";
+
+    app.rights[1] = 1;
+    panel.ApplyUserRights();
+    ClickBox(Panel().m_listTasks, 0);
+    EXPECT_EQ(Bar().m_TaskDlg.m_strRunningTask, L"A");
+}
+
+TEST_F(MonitorPanel, TheTaskCommandFloatsItBesideTheStripWithItsHeader)
+{
+    MakeReady();
+    panel.SendMessage(WM_COMMAND, kFirstSideTabCommand + SIDE_TAB_SCHEME);
+    ASSERT_TRUE(Panel().IsWindowVisible()) << "docked under its tab";
+    panel.SetFullScreenMode(1);
+    EXPECT_FALSE(Panel().IsWindowVisible()) << "full screen hides the side column's panel";
+    EXPECT_EQ(Panel().m_bFullScreen, 1);
+    ASSERT_NE(panel.GetRightToolDlg(), nullptr);
+    panel.GetRightToolDlg()->SendMessage(WM_COMMAND, IDC_RIGHT_TASK);
+    ASSERT_TRUE(Panel().IsWindowVisible());
+    CRect place;
+    Panel().GetWindowRect(&place);
+    CRect strip;
+    panel.GetRightToolDlg()->GetWindowRect(&strip);
+    EXPECT_EQ(place.Width(), kPanelFloatingWidth);
+    EXPECT_EQ(place.Height(), kPanelFloatingHeight);
+    EXPECT_EQ(place.right, strip.left - kPanelStripGap);
+    EXPECT_EQ(place.top, strip.top);
+    EXPECT_TRUE(Panel().m_btnClose.IsWindowVisible());
+    Click(Panel().m_btnClose.GetSafeHwnd());
+    EXPECT_FALSE(Panel().IsWindowVisible());
+}
+
+} // namespace
+} // namespace bartest
+
+namespace bartest {
+namespace {
+
+// The save-as-task dialog opened over the live view: two playing windows of
+// the layout become a task of the layout's window count.
+TEST_F(MonitorPanel, SaveToTaskTakesTheChannelsPlayingInTheLayoutsWindows)
+{
+    MakeReady();
+    module.windows[panel.GetWndPane(0)] = {Entry("3001", 1)};
+    module.windows[panel.GetWndPane(2)] = {Entry("5001", 0)};
+    CSaveToTaskDlg dlg;
+    OpenSaveToTaskDlg(dlg, &panel);
+    ASSERT_TRUE(dlg.IsWindowVisible());
+    Click(dlg.GetDlgItem(IDC_SAVE_TO_TASK_SAVE)->GetSafeHwnd());
+    CSchemeTask* task = app.plans.FindTask("NewTask1");
+    ASSERT_NE(task, nullptr);
+    EXPECT_EQ(task->windows, panel.GetLayoutWndCount());
+    ASSERT_NE(task->m_Windows[0]->GetFirstChannel(), nullptr);
+    EXPECT_EQ(task->m_Windows[0]->GetFirstChannel()->id, 101);
+    ASSERT_NE(task->m_Windows[2]->GetFirstChannel(), nullptr);
+    EXPECT_EQ(task->m_Windows[2]->GetFirstChannel()->id, 5001);
+    EXPECT_EQ(task->m_Windows[1]->GetFirstChannel(), nullptr);
+    EXPECT_EQ(Texts(Panel().m_listTasks), std::vector<CString>{L"1 NewTask1"}) << "the panel follows the new task";
+    dlg.DestroyWindow();
+}
+
+} // namespace
+} // namespace bartest

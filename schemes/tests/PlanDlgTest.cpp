@@ -1,0 +1,451 @@
+// The plan editor window driven as an operator would: plans made, changed
+// and deleted with the plan file on disk and the log requests after each
+// step, the guards the runner reads and writes, refusals that change
+// nothing, the start-time cells and the closing question.
+
+#include "schemes/tests/TaskTestWorld.h"
+
+#include "platform/testing/CaseName.h"
+#include "platform/testing/Pump.h"
+#include "platform/testing/ScopedTimeZone.h"
+#include "platform/testing/WinTest.h"
+#include "platform/win/Clock.h"
+#include "platform/win/UiHook.h"
+#include "res/resource.h"
+#include "schemes/PlanDlg.h"
+
+#include <cstdio>
+#include <functional>
+#include <optional>
+
+using namespace kavo::test;
+
+namespace tasktest {
+namespace {
+
+class CBoxWatcher : public kavo::CRecordingResponder
+{
+public:
+    std::function<void()> whileOpen;
+    int ShowMessageBox(const kavo::CMessageBoxRequest& request) override
+    {
+        if (whileOpen)
+            whileOpen();
+        return CRecordingResponder::ShowMessageBox(request);
+    }
+};
+
+class PlanDlgFixture : public TaskWorldFixture
+{
+protected:
+    void SetUp() override
+    {
+        TaskWorldFixture::SetUp();
+        clock.emplace();
+        // 2026-06-01 10:00 UTC.
+        kavo::CClock::SetNowMs(1780308000000LL);
+        gate = app.plans.AddTask("Gate", 1);
+        yard = app.plans.AddTask("Yard", 4);
+        ASSERT_TRUE(dlg.Create(CPlanDlg::IDD, nullptr));
+        dlg.ShowWindow(SW_SHOW);
+    }
+    void TearDown() override
+    {
+        dlg.DestroyWindow();
+        clock.reset();
+        TaskWorldFixture::TearDown();
+    }
+
+    void Press(int id) { Click(dlg.GetDlgItem(id)->GetSafeHwnd()); }
+    void Open() { dlg.RefreshPlans(); }
+    void TypeName(LPCTSTR name) { dlg.GetDlgItem(IDC_PLAN_NAME_EDIT)->SetWindowText(name); }
+    bool Shown(int id) { return dlg.GetDlgItem(id)->IsWindowVisible() != FALSE; }
+    bool Enabled(int id) { return dlg.GetDlgItem(id)->IsWindowEnabled() != FALSE; }
+
+    CString LastBox() const
+    {
+        const auto boxes = ui.MessageBoxes();
+        return boxes.empty() ? CString() : boxes.back().text;
+    }
+    size_t BoxCount() const { return ui.MessageBoxes().size(); }
+
+    void ChooseTask(int index) { dlg.m_lbTasks.SetCurSel(index); }
+    void SetTime(int row, LPCTSTR time) { dlg.m_listItems.SetItemText(row, 1, time); }
+
+    std::vector<CString> Rows()
+    {
+        std::vector<CString> rows;
+        for (int i = 0; i < dlg.m_listItems.GetItemCount(); ++i)
+            rows.push_back(dlg.m_listItems.GetItemText(i, 0) + L"@" + dlg.m_listItems.GetItemText(i, 1));
+        return rows;
+    }
+    std::vector<int> SelectedRows()
+    {
+        std::vector<int> rows;
+        for (int i = 0; i < dlg.m_listItems.GetItemCount(); ++i)
+            if (dlg.m_listItems.GetItemState(i, LVIS_SELECTED) & LVIS_SELECTED)
+                rows.push_back(i);
+        return rows;
+    }
+    std::vector<CString> ComboNames()
+    {
+        std::vector<CString> names;
+        for (int i = 0; i < dlg.m_cbPlanName.GetCount(); ++i) {
+            CString name;
+            dlg.m_cbPlanName.GetLBText(i, name);
+            names.push_back(name);
+        }
+        return names;
+    }
+
+    // A stored plan: Yard at 07:00, Gate at 19:30 (local time of the clock's day).
+    CSchemePlan* AddPlan(const char* name)
+    {
+        CSchemePlan* plan = app.plans.AddPlan(name);
+        const CTime now = CTime::GetCurrentTime();
+        plan->AddItem(yard->id, PlanBeginTime(7 * 60, now), 0);
+        plan->AddItem(gate->id, PlanBeginTime(19 * 60 + 30, now), 0);
+        return plan;
+    }
+
+    // A new plan of Gate at 08:30 and Yard at 06:00, named as given.
+    void MakePlan(LPCTSTR name)
+    {
+        Press(IDC_PLAN_NEW);
+        TypeName(name);
+        ChooseTask(0);
+        Press(IDC_PLAN_ADD);
+        Press(IDC_PLAN_ADD);
+        SetTime(0, L"08:30");
+        SetTime(1, L"06:00");
+    }
+
+    static const char* NameOf(const tagLogicMsg& request) { return reinterpret_cast<const char*>(&request) + 48; }
+
+    std::vector<std::pair<int, CString>> StoredItems(CMonitorScheme& scheme, const char* name)
+    {
+        std::vector<std::pair<int, CString>> items;
+        CSchemePlan* plan = scheme.FindPlan(name);
+        for (CSchemePlanItem* item = plan ? plan->GetFirstItem() : nullptr; item; item = plan->GetNextItem())
+            items.emplace_back(item->taskId, FormatBeginTime(item->beginTime));
+        return items;
+    }
+
+    ScopedTimeZone zone{"UTC"};
+    std::optional<kavo::CFrozenClock> clock;
+    CBoxWatcher ui;
+    kavo::CScopedUiResponder scoped{ui};
+    CPlanDlg dlg;
+    CSchemeTask* gate = nullptr;
+    CSchemeTask* yard = nullptr;
+};
+
+using PlanDlg = PlanDlgFixture;
+
+TEST_F(PlanDlg, OpensBrowsingTheFirstPlanWithItsItemsAndEveryTask)
+{
+    AddPlan("Day");
+    AddPlan("Night");
+    Open();
+    EXPECT_EQ(ComboNames(), (std::vector<CString>{L"Day", L"Night"}));
+    EXPECT_EQ(dlg.m_cbPlanName.GetCurSel(), 0);
+    EXPECT_EQ(Rows(), (std::vector<CString>{L"Yard@07:00", L"Gate@19:30"}));
+    EXPECT_EQ(dlg.m_lbTasks.GetCount(), 2);
+    EXPECT_EQ(dlg.m_lbTasks.GetCurSel(), 0);
+    EXPECT_FALSE(Shown(IDC_PLAN_SAVE));
+    EXPECT_FALSE(Shown(IDC_PLAN_NAME_EDIT));
+    EXPECT_FALSE(Enabled(IDC_PLAN_ADD));
+    EXPECT_TRUE(Enabled(IDC_PLAN_MODIFY));
+}
+
+TEST_F(PlanDlg, WithoutPlansTheComboModAndDelAreOff)
+{
+    Open();
+    EXPECT_FALSE(Enabled(IDC_PLAN_NAME));
+    EXPECT_FALSE(Enabled(IDC_PLAN_MODIFY));
+    EXPECT_FALSE(Enabled(IDC_PLAN_DELETE));
+    EXPECT_TRUE(Enabled(IDC_PLAN_NEW));
+}
+
+TEST_F(PlanDlg, NewPlanIsStoredInTimeOrderThenLoggedOnce)
+{
+    Open();
+    Press(IDC_PLAN_NEW);
+    EXPECT_EQ(Text(dlg.GetDlgItem(IDC_PLAN_NAME_EDIT)->GetSafeHwnd()), L"NewPlan1");
+    EXPECT_EQ(dlg.m_nEditMode, 1);
+    EXPECT_TRUE(Shown(IDC_PLAN_NAME_EDIT));
+    EXPECT_FALSE(Shown(IDC_PLAN_NAME));
+    MakePlan(L"  Week:days");
+    Press(IDC_PLAN_SAVE);
+
+    EXPECT_EQ(BoxCount(), 0u) << Utf8(LastBox().GetString());
+    EXPECT_EQ(StoredItems(OnDisk(), "Week:days"),
+              (std::vector<std::pair<int, CString>>{{yard->id, L"06:00"}, {gate->id, L"08:30"}}));
+    EXPECT_EQ(OnDisk().FindPlan("Week:days")->GetFirstItem()->beginTime, 1780293600) << "today 06:00";
+    EXPECT_EQ(Rows(), (std::vector<CString>{L"Yard@06:00", L"Gate@08:30"}));
+    ASSERT_EQ(Requests(DORVAN_NEW_PLAN).size(), 1u);
+    EXPECT_STREQ(NameOf(Requests(DORVAN_NEW_PLAN)[0]), "Week:days");
+    EXPECT_EQ(dlg.m_nEditMode, 0);
+    EXPECT_EQ(dlg.m_bEditing, 0);
+    EXPECT_EQ(ComboNames().back(), L"Week:days");
+    EXPECT_EQ(dlg.m_cbPlanName.GetCurSel(), 0) << "one plan: the last entry is the first";
+    EXPECT_TRUE(Shown(IDC_PLAN_NAME));
+}
+
+TEST_F(PlanDlg, ProposedNameSkipsTakenNumbersAndAddKeepsTheLastTaskSelected)
+{
+    app.plans.AddPlan("NewPlan1");
+    app.plans.AddPlan("NewPlan2");
+    Open();
+    Press(IDC_PLAN_NEW);
+    EXPECT_EQ(Text(dlg.GetDlgItem(IDC_PLAN_NAME_EDIT)->GetSafeHwnd()), L"NewPlan3");
+    ChooseTask(1);
+    Press(IDC_PLAN_ADD);
+    EXPECT_EQ(dlg.m_lbTasks.GetCurSel(), 1);
+    Press(IDC_PLAN_ADD);
+    EXPECT_EQ(Rows(), (std::vector<CString>{L"Yard@00:00", L"Yard@00:00"}));
+    EXPECT_EQ(SelectedRows(), std::vector<int>{1});
+}
+
+TEST_F(PlanDlg, RefusedSavesChangeNothingAndPointAtTheRow)
+{
+    AddPlan("Day");
+    Open();
+    Press(IDC_PLAN_MODIFY);
+    struct
+    {
+        std::function<void()> edit;
+        const wchar_t* box;
+        std::vector<int> selected;
+    } cases[] = {
+        {[&] { SetTime(1, L"07:00"); }, L"Start Time must be different!", {0}},
+        {[&] { SetTime(1, L"25:00"); }, L"Start Time must be from 00:00 to 23:59!", {1}},
+        {[&] { SetTime(1, L"19:30"); dlg.m_listItems.SetItemText(0, 0, L"Gone"); }, L"The task of this row doesn't exist!", {0}},
+        {[&] { dlg.m_listItems.SetItemText(0, 0, L"Yard"); TypeName(L"Da\"y"); }, L"Plan name can't use maohao!", {}},
+        {[&] { TypeName(L"   "); }, L"You must input project name!", {}},
+    };
+    for (auto& c : cases) {
+        c.edit();
+        Press(IDC_PLAN_SAVE);
+        EXPECT_EQ(LastBox(), c.box);
+        EXPECT_EQ(SelectedRows(), c.selected) << Utf8(c.box);
+        EXPECT_EQ(dlg.m_nEditMode, 2);
+        EXPECT_EQ(dlg.m_strEditingPlan, L"Day");
+    }
+    EXPECT_EQ(app.saves, 0);
+    EXPECT_EQ(StoredItems(app.plans, "Day"),
+              (std::vector<std::pair<int, CString>>{{yard->id, L"07:00"}, {gate->id, L"19:30"}}));
+    EXPECT_TRUE(Requests(DORVAN_MODIFY_PLAN).empty());
+}
+
+TEST_F(PlanDlg, AnItemOfADeletedTaskShowsNoNameAndMustBeRemovedBeforeASave)
+{
+    CSchemePlan* day = AddPlan("Day");
+    day->AddItem(99, PlanBeginTime(12 * 60, CTime::GetCurrentTime()), 0);
+    Open();
+    EXPECT_EQ(Rows(), (std::vector<CString>{L"Yard@07:00", L"Gate@19:30", L"@12:00"}));
+    Press(IDC_PLAN_MODIFY);
+    Press(IDC_PLAN_SAVE);
+    EXPECT_EQ(LastBox(), L"The task of this row doesn't exist!");
+    EXPECT_EQ(app.plans.FindPlan("Day")->GetItemCount(), 3);
+    EXPECT_EQ(SelectedRows(), std::vector<int>{2});
+    Press(IDC_PLAN_REMOVE);
+    EXPECT_EQ(SelectedRows(), std::vector<int>{1}) << "past the end: the last row";
+    Press(IDC_PLAN_SAVE);
+    EXPECT_EQ(StoredItems(OnDisk(), "Day"),
+              (std::vector<std::pair<int, CString>>{{yard->id, L"07:00"}, {gate->id, L"19:30"}}));
+}
+
+TEST_F(PlanDlg, ModifyKeepsOrRenamesButRefusesAnotherPlansName)
+{
+    AddPlan("Day");
+    AddPlan("Night");
+    Open();
+    dlg.m_cbPlanName.SetCurSel(1);
+    dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_PLAN_NAME, CBN_SELCHANGE),
+                    static_cast<LPARAM>(dlg.m_cbPlanName.GetSafeHwnd().Value()));
+    Press(IDC_PLAN_MODIFY);
+    EXPECT_EQ(dlg.m_strEditingPlan, L"Night");
+    TypeName(L"Day");
+    Press(IDC_PLAN_SAVE);
+    EXPECT_EQ(LastBox(), L"This Project exists!");
+    TypeName(L"Night");
+    SetTime(0, L"22:00");
+    Press(IDC_PLAN_SAVE);
+    EXPECT_EQ(StoredItems(OnDisk(), "Night"),
+              (std::vector<std::pair<int, CString>>{{gate->id, L"19:30"}, {yard->id, L"22:00"}}));
+    Press(IDC_PLAN_MODIFY);
+    TypeName(L"Late");
+    Press(IDC_PLAN_SAVE);
+    EXPECT_TRUE(OnDisk().PlanExists("Late"));
+    EXPECT_EQ(ComboNames(), (std::vector<CString>{L"Day", L"Late"}));
+    EXPECT_EQ(dlg.m_cbPlanName.GetCurSel(), 1);
+    ASSERT_EQ(Requests(DORVAN_MODIFY_PLAN).size(), 2u);
+    EXPECT_STREQ(NameOf(Requests(DORVAN_MODIFY_PLAN)[1]), "Late");
+    EXPECT_TRUE(dlg.m_strEditingPlan.IsEmpty());
+    EXPECT_TRUE(dlg.m_strOriginalName.IsEmpty());
+}
+
+TEST_F(PlanDlg, TheRunningPlanCannotBeChangedOrDeleted)
+{
+    AddPlan("Day");
+    Open();
+    dlg.m_strRunningPlan = L"Day";
+    Press(IDC_PLAN_MODIFY);
+    EXPECT_EQ(LastBox(), L"The Plan can't config!");
+    EXPECT_EQ(dlg.m_nEditMode, 0);
+    Press(IDC_PLAN_DELETE);
+    EXPECT_EQ(LastBox(), L"The Plan can't config!");
+    EXPECT_EQ(dlg.m_bDeleting, 0);
+    EXPECT_TRUE(app.plans.PlanExists("Day"));
+}
+
+TEST_F(PlanDlg, DeleteAsksHoldsTheFlagAndSelectsTheNewLast)
+{
+    AddPlan("Day");
+    AddPlan("Night");
+    Open();
+    dlg.m_cbPlanName.SetCurSel(1);
+    int deletingDuringQuestion = 0;
+    ui.whileOpen = [&] { deletingDuringQuestion = dlg.m_bDeleting; };
+    ui.QueueMessageBoxAnswer(IDNO);
+    Press(IDC_PLAN_DELETE);
+    EXPECT_EQ(LastBox(), L"Are you sure to delete this project?");
+    EXPECT_EQ(deletingDuringQuestion, 1);
+    EXPECT_EQ(app.saves, 0);
+    EXPECT_EQ(dlg.m_cbPlanName.GetCurSel(), 1);
+
+    ui.QueueMessageBoxAnswer(IDYES);
+    Press(IDC_PLAN_DELETE);
+    EXPECT_EQ(dlg.m_bDeleting, 0);
+    EXPECT_FALSE(OnDisk().PlanExists("Night"));
+    ASSERT_EQ(Requests(DORVAN_DELETE_PLAN).size(), 1u);
+    EXPECT_STREQ(NameOf(Requests(DORVAN_DELETE_PLAN)[0]), "Night");
+    EXPECT_EQ(ComboNames(), std::vector<CString>{L"Day"});
+    EXPECT_EQ(dlg.m_cbPlanName.GetCurSel(), 0);
+
+    ui.QueueMessageBoxAnswer(IDYES);
+    Press(IDC_PLAN_DELETE);
+    EXPECT_EQ(dlg.m_listItems.GetItemCount(), 0);
+    EXPECT_FALSE(Enabled(IDC_PLAN_NAME));
+    EXPECT_FALSE(Enabled(IDC_PLAN_MODIFY));
+    EXPECT_FALSE(Enabled(IDC_PLAN_DELETE));
+}
+
+TEST_F(PlanDlg, AFailedFileSaveSendsNoRequest)
+{
+    app.path = (m_folder / "missing" / "x.kplan").string();
+    Open();
+    MakePlan(L"Day");
+    Press(IDC_PLAN_SAVE);
+    EXPECT_EQ(app.saves, 1);
+    EXPECT_TRUE(app.plans.PlanExists("Day"));
+    EXPECT_TRUE(Requests(DORVAN_NEW_PLAN).empty());
+    EXPECT_EQ(dlg.m_nEditMode, 0);
+}
+
+TEST_F(PlanDlg, AHundredPlansRefuseNewButAFileWithMoreDoesNotStopIt)
+{
+    for (int i = 0; i < 100; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "P%d", i);
+        app.plans.AddPlan(name);
+    }
+    Open();
+    Press(IDC_PLAN_NEW);
+    EXPECT_EQ(LastBox(), L"Project number can't more than 100!");
+    EXPECT_EQ(dlg.m_nEditMode, 0);
+}
+
+TEST_F(PlanDlg, CloseAsksWhileEditingAndSavesOnYes)
+{
+    Open();
+    Press(IDC_PLAN_EXIT);
+    EXPECT_EQ(BoxCount(), 0u) << "browsing: no question";
+    EXPECT_FALSE(dlg.IsWindowVisible());
+
+    dlg.ShowWindow(SW_SHOW);
+    MakePlan(L"Day");
+    ui.QueueMessageBoxAnswer(IDNO);
+    dlg.SendMessage(WM_CLOSE);
+    EXPECT_EQ(LastBox(), L"Are you sure to exit the window?");
+    EXPECT_FALSE(dlg.IsWindowVisible());
+    EXPECT_FALSE(app.plans.PlanExists("Day"));
+    EXPECT_EQ(dlg.m_nEditMode, 0);
+
+    dlg.ShowWindow(SW_SHOW);
+    Open();
+    MakePlan(L"Da\"y");
+    ui.QueueMessageBoxAnswer(IDYES);
+    dlg.SendMessage(WM_CLOSE);
+    EXPECT_EQ(LastBox(), L"Plan name can't use maohao!");
+    EXPECT_TRUE(dlg.IsWindowVisible()) << "a refused save keeps the window open";
+    EXPECT_EQ(dlg.m_nEditMode, 1);
+
+    TypeName(L"Day");
+    ui.QueueMessageBoxAnswer(IDYES);
+    dlg.SendMessage(WM_CLOSE);
+    EXPECT_FALSE(dlg.IsWindowVisible());
+    EXPECT_TRUE(OnDisk().PlanExists("Day"));
+    EXPECT_EQ(Requests(DORVAN_NEW_PLAN).size(), 1u);
+}
+
+TEST_F(PlanDlg, CloseAllClosesWithoutAskingAndDropsTheEdit)
+{
+    AddPlan("Day");
+    Open();
+    Press(IDC_PLAN_MODIFY);
+    app.closingAll = true;
+    dlg.SendMessage(WM_CLOSE);
+    EXPECT_EQ(BoxCount(), 0u);
+    EXPECT_FALSE(dlg.IsWindowVisible());
+    EXPECT_TRUE(dlg.m_strEditingPlan.IsEmpty());
+    EXPECT_EQ(dlg.m_nEditMode, 0);
+}
+
+TEST_F(PlanDlg, CancelLeavesEditingAndShowsTheFirstPlan)
+{
+    AddPlan("Day");
+    Open();
+    Press(IDC_PLAN_MODIFY);
+    Press(IDC_PLAN_REMOVE);
+    EXPECT_EQ(LastBox(), L"please select one channel to remove!");
+    Press(IDC_PLAN_CANCEL);
+    EXPECT_TRUE(dlg.m_strEditingPlan.IsEmpty());
+    EXPECT_EQ(dlg.m_nEditMode, 0);
+    EXPECT_EQ(dlg.m_strOriginalName, L"Day") << "Cancel leaves the original name";
+    EXPECT_EQ(Rows(), (std::vector<CString>{L"Yard@07:00", L"Gate@19:30"}));
+    EXPECT_TRUE(Shown(IDC_PLAN_NAME));
+}
+
+TEST_F(PlanDlg, DoubleClicksAddTasksAndOpenTheTimeEditorOnlyWhileEditing)
+{
+    AddPlan("Day");
+    Open();
+    CRect taskRow;
+    ASSERT_NE(dlg.m_lbTasks.GetItemRect(0, &taskRow), LB_ERR);
+    DoubleClick(dlg.m_lbTasks.GetSafeHwnd(), taskRow.CenterPoint());
+    PumpEvents();
+    EXPECT_EQ(dlg.m_listItems.GetItemCount(), 2) << "browsing adds nothing";
+
+    Press(IDC_PLAN_MODIFY);
+    DoubleClick(dlg.m_lbTasks.GetSafeHwnd(), taskRow.CenterPoint());
+    PumpEvents();
+    EXPECT_EQ(Rows().back(), L"Gate@00:00");
+    EXPECT_EQ(dlg.m_lbTasks.GetCurSel(), 0);
+
+    CRect cell;
+    ASSERT_TRUE(dlg.m_listItems.GetSubItemRect(2, 1, LVIR_BOUNDS, cell));
+    DoubleClick(dlg.m_listItems.GetSafeHwnd(), cell.CenterPoint());
+    PumpEvents();
+    ASSERT_TRUE(dlg.m_editTime.IsWindowVisible());
+    TypeText(dlg.m_editTime.GetSafeHwnd(), L"1245");
+    PressKey(dlg.m_editTime.GetSafeHwnd(), VK_RETURN);
+    dlg.m_listItems.SetFocus();
+    PumpEvents();
+    EXPECT_EQ(Rows().back(), L"Gate@12:45");
+    EXPECT_TRUE(dlg.IsWindowVisible()) << "Enter in the cell editor closes nothing";
+}
+
+} // namespace
+} // namespace tasktest
