@@ -10,6 +10,7 @@
 #include "platform/win/Dc.h"
 #include "platform/win/WinApp.h"
 #include "platform/win/WinCrt.h"
+#include "res/resource.h"
 
 #include <cstdio>
 #include <cstring>
@@ -46,6 +47,12 @@ BEGIN_MESSAGE_MAP(CPictureDlg, CDialog)
     ON_BN_CLICKED(IDC_MAP_CLOSE, &CPictureDlg::OnStopVideo)
     ON_BN_CLICKED(IDC_MAP_MAPFULL, &CPictureDlg::OnMapFull)
     ON_NOTIFY(NM_DBLCLK, IDC_MAP_TREE, &CPictureDlg::OnTreeDblClkNotify)
+    ON_NOTIFY(NM_CLICK, IDC_MAP_TREE, &CPictureDlg::OnTreeClick)
+    ON_NOTIFY(NM_RCLICK, IDC_MAP_TREE, &CPictureDlg::OnTreeRightClick)
+    ON_BN_CLICKED(IDC_MAP_SEARCH, &CPictureDlg::OnSearch)
+    ON_COMMAND(ID_MAP_SEND_TO_PLAYBACK, &CPictureDlg::OnSendToPlayback)
+    ON_COMMAND(ID_MAP_PLAY_VIDEO, &CPictureDlg::OnPlayVideo)
+    ON_WM_CTLCOLOR()
 END_MESSAGE_MAP()
 
 CPictureDlg::CPictureDlg() : CDialog(IDD, nullptr) {}
@@ -92,6 +99,7 @@ BOOL CPictureDlg::OnInitDialog()
     m_VideoPane.InvokeHelper(kPaneOwner, {CMarletArg::I4(static_cast<int32_t>(m_hWnd.Value()))});
     m_VideoPane.InvokeHelper(kPaneRepaint, {CMarletArg::I4(0)});
     m_VideoPane.SetEventSink([this](int eventId, const CMarletArgs&) { OnPaneEvent(eventId); });
+    LoadMenus();
     m_Skin.SaveButtonRects();
     ClosePaneVideo();
     tagSkinColor colour{};
@@ -117,6 +125,9 @@ void CPictureDlg::OnDestroy()
     if (m_MapTree.GetSafeHwnd())
         RemoveSwndProp(m_MapTree.GetSafeHwnd());
     m_PopupVideo.reset();
+    m_IconMenu.DestroyMenu();
+    m_PaneMenu.DestroyMenu();
+    m_PictureMenu.DestroyMenu();
     CDialog::OnDestroy();
 }
 
@@ -177,8 +188,12 @@ BOOL CPictureDlg::PreTranslateMessage(MSG* pMsg)
 {
     if (pMsg->message != WM_KEYDOWN)
         return CDialog::PreTranslateMessage(pMsg);
-    if (pMsg->wParam == VK_RETURN)
+    if (pMsg->wParam == VK_RETURN) {
+        CWnd* focus = GetFocus();
+        if (focus && focus != &m_MapTree)
+            OnSearch();
         return TRUE;
+    }
     if (pMsg->wParam == VK_ESCAPE) {
         if (m_bPaneFull && pMsg->hwnd == m_VideoPane.GetSafeHwnd())
             OnDblClickVideo();
@@ -276,6 +291,22 @@ void CPictureDlg::OnMapEvent(int eventId, const CQuindoArgs& args)
         break;
     case kQuindoEventPictureNeeded:
         OnMapPictureNeeded(number(0), text(1), text(2));
+        break;
+    case kQuindoEventMapShown:
+        OnMapSwitched(number(0));
+        break;
+    case kQuindoEventAlarmDevSelected:
+        OnMapAlarmDevSelected(args.empty() ? "" : args[0].Narrow().c_str());
+        break;
+    case kQuindoEventCameraMenu:
+        OnMapIconRightClick(args.empty() ? "" : args[0].Narrow().c_str(), number(2));
+        break;
+    case kQuindoEventTipQuery:
+        if (args.size() == 4)
+            OnMapIconText(args[0].Narrow().c_str(), number(1), number(2), args[3].BufferData(), args[3].BufferSize());
+        break;
+    case kQuindoEventFlashEnded:
+        OnIconAlarmEnded(number(0), number(1));
         break;
     case kQuindoEventDeviceClass:
         if (args.size() == 2 && args[1].OutInt()) {

@@ -9,12 +9,16 @@
 #include "core/roles/MapTargets.h"
 #include "core/roles/RoutedWindows.h"
 #include "emap/MapActiveX.h"
+#include "emap/MapAlarmKinds.h"
 #include "emap/MapBmp.h"
 #include "emap/MapRequests.h"
+#include "emap/MapSearch.h"
 #include "emap/MapTreeCtrl.h"
 #include "emap/XMLMaps.h"
 #include "platform/marlet/MarletCtrl.h"
+#include "core/context/SkinColors.h"
 #include "platform/win/Dialog.h"
+#include "platform/win/Menu.h"
 
 #include <list>
 #include <map>
@@ -80,6 +84,11 @@ public:
     void StopCameraFlash(const XMLCamera& camera, int alarmType);
     void StartAlarmDevFlash(const XMLAlarmDev& dev, int flag);
     void StopAlarmDevFlash(const XMLAlarmDev& dev);
+    // The control ended an icon's flashing itself.
+    void OnIconAlarmEnded(long unused, long iconId);
+    // The camera an alarm source names: an IP camera by its device, else the
+    // camera of the device's channel.
+    XMLCamera* FindAlarmCamera(const char* deviceId, int channel);
 
     // Icon states.
     void RefreshIconStates(bool onlyOne, const char* deviceId, int kind, int key);
@@ -91,6 +100,24 @@ public:
     int ClosePaneVideo();
     int SetPaneChannel(int stream, const char* deviceId, int channel);
     int ShowOpenError(int number);
+
+    // Icon events, tips and menus.
+    void LoadMenus();
+    void OnMapSwitched(long mapId);
+    void OnMapAlarmDevSelected(const char* alarmDevId);
+    void OnMapIconRightClick(const char* deviceId, long channelId);
+    // Names and tips into the control's buffer of size bytes.
+    void OnMapIconText(const char* id, long kind, long number, char* buffer, int size);
+    void OnTreeItemClick(HTREEITEM item, bool onButton);
+    void OnTreeItemRightClick(HTREEITEM item, bool onButton);
+    void CollectMapCameras(XMLImage* map, int limit);
+    void OnSendToPlayback();
+    void OnPlayVideo();
+
+    // The search box.
+    void OnSearch();
+    void RefillSearchHistory();
+    const CMapSearch& GetSearch() const { return m_Search; }
 
     // Downloads.
     int SaveMapXml(const char* data, int length);
@@ -115,7 +142,9 @@ public:
 
     // Icon bookkeeping, keyed by the icon's numeric id.
     std::map<int, int> m_AlarmDevFlash;
-    std::map<int, uint32_t> m_CameraAlarmBits;
+    CCameraAlarmKinds m_CameraAlarmKinds;
+    // Map alarms started and not ended, over every map window of the process.
+    inline static int m_nUnhandledMapAlarms = 0;
     std::map<int, int> m_CameraFlash;
 
     // Picture downloads.
@@ -124,6 +153,17 @@ public:
     std::list<int> m_PendingSelect;
 
     tagMapPaneChannel m_PaneChannel = {};
+    tagMapPaneChannel m_SendChannel = {};
+
+    // Menus: 144 the camera icon's, 140 the pane's, 182 the tree's.
+    CMenu m_IconMenu;
+    CMenu m_PaneMenu;
+    CMenu m_PictureMenu;
+    HTREEITEM m_hMenuItem = nullptr;
+    int m_bMenuOnButton = 0;
+    std::vector<std::string> m_PlayDeviceIds;
+    std::vector<int> m_PlayChannels;
+    int m_nPlayWindows = 0;
     int m_bPaneFull = 0;
     int m_bPanePtz = 0;
 
@@ -146,6 +186,9 @@ protected:
     void OnHide();
     void OnStopVideo();
     void OnTreeDblClkNotify(NMHDR* pNMHDR, LRESULT* pResult);
+    void OnTreeClick(NMHDR* pNMHDR, LRESULT* pResult);
+    void OnTreeRightClick(NMHDR* pNMHDR, LRESULT* pResult);
+    HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
     void OnOK() override {}
     void OnCancel() override { OnQuit(); }
 
@@ -169,6 +212,7 @@ private:
     void SelectTreeItem(HTREEITEM item);
     HTREEITEM FindItem(int kind, const void* data) const;
     IMapVideoPopupRole* Popup() const;
+    void PlaceForAlarm();
     uint32_t PaneHandle();
     void PostRequest(const tagLogicMsg& request);
 
@@ -177,4 +221,7 @@ private:
     CMarletCtrl m_VideoPane;
     CMapBmp m_Skin;
     std::unique_ptr<CWnd> m_PopupVideo;
+    CMapSearch m_Search;
+    tagSkinColor m_Colour = {};
+    HBRUSH m_hBkBrush = nullptr;
 };

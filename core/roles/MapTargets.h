@@ -45,3 +45,12 @@ public:
     // 0 to 3: the failure texts of the map's video opening.
     virtual void ShowOpenError(int index) = 0;
 };
+
+// The alarm centre `CAlarmDlg`, slot 27, as the map's tips ask it.
+class IAlarmDlgMapTarget
+{
+public:
+    virtual ~IAlarmDlgMapTarget() = default;
+    // Unhandled alarms of one type on a channel of a source.
+    virtual int GetAlarmCount(const char* id, int channel, int type) = 0;
+};
