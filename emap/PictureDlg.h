@@ -117,7 +117,7 @@ public:
     // The search box.
     void OnSearch();
     void RefillSearchHistory();
-    const CMapSearch& GetSearch() const { return m_Search; }
+    CComboBox& GetSearchBox() { return m_Skin.m_cbxSearch; }
 
     // Downloads.
     int SaveMapXml(const char* data, int length);
