@@ -53,6 +53,18 @@ BEGIN_MESSAGE_MAP(CPictureDlg, CDialog)
     ON_COMMAND(ID_MAP_SEND_TO_PLAYBACK, &CPictureDlg::OnSendToPlayback)
     ON_COMMAND(ID_MAP_PLAY_VIDEO, &CPictureDlg::OnPlayVideo)
     ON_WM_CTLCOLOR()
+    ON_WM_SIZE()
+    ON_WM_SHOWWINDOW()
+    ON_WM_LBUTTONDOWN()
+    ON_WM_LBUTTONDBLCLK()
+    ON_WM_MOUSEWHEEL()
+    ON_MESSAGE(WM_USER + 305, &CPictureDlg::OnRefreshMessage)
+    ON_BN_CLICKED(IDC_MAP_SEND, &CPictureDlg::OnSendButton)
+    ON_BN_CLICKED(IDC_MAP_PTZ, &CPictureDlg::OnPtzButton)
+    ON_COMMAND(ID_MAP_SEND_TO_REMOTE, &CPictureDlg::OnSendToRemote)
+    ON_COMMAND(ID_MAP_PTZ, &CPictureDlg::OnPtzButton)
+    ON_COMMAND(ID_MAP_FULLSCREEN, &CPictureDlg::OnPaneFullCommand)
+    ON_COMMAND(ID_MAP_RESTORESCREEN, &CPictureDlg::OnPaneFullCommand)
 END_MESSAGE_MAP()
 
 CPictureDlg::CPictureDlg() : CDialog(IDD, nullptr) {}
@@ -98,7 +110,7 @@ BOOL CPictureDlg::OnInitDialog()
     m_VideoPane.InvokeHelper(kPaneCount, {CMarletArg::I4(1)});
     m_VideoPane.InvokeHelper(kPaneOwner, {CMarletArg::I4(static_cast<int32_t>(m_hWnd.Value()))});
     m_VideoPane.InvokeHelper(kPaneRepaint, {CMarletArg::I4(0)});
-    m_VideoPane.SetEventSink([this](int eventId, const CMarletArgs&) { OnPaneEvent(eventId); });
+    m_VideoPane.SetEventSink([this](int eventId, const CMarletArgs& args) { OnPaneEvent(eventId, args); });
     LoadMenus();
     m_Skin.SaveButtonRects();
     ClosePaneVideo();
@@ -232,17 +244,6 @@ void CPictureDlg::HideMap()
     m_bMapsLoaded = 0;
 }
 
-void CPictureDlg::OnMapFull()
-{
-    m_bFullView = !m_bFullView;
-    m_MapCtrl.SetFullMode(m_bFullView ? TRUE : FALSE);
-}
-
-void CPictureDlg::OnDblClickVideo()
-{
-    m_bPaneFull = 0;
-}
-
 CString CPictureDlg::PictureFolder() const
 {
     CCommonData* context = CCommonData::PeekInstance();
@@ -308,6 +309,9 @@ void CPictureDlg::OnMapEvent(int eventId, const CQuindoArgs& args)
     case kQuindoEventFlashEnded:
         OnIconAlarmEnded(number(0), number(1));
         break;
+    case kQuindoEventFullView:
+        OnMapFull();
+        break;
     case kQuindoEventDeviceClass:
         if (args.size() == 2 && args[1].OutInt()) {
             COrganizationDirectory* directory = GetOrgDirectory(CCommonData::PeekInstance());
@@ -320,8 +324,13 @@ void CPictureDlg::OnMapEvent(int eventId, const CQuindoArgs& args)
     }
 }
 
-void CPictureDlg::OnPaneEvent(int eventId)
+void CPictureDlg::OnPaneEvent(int eventId, const CMarletArgs& args)
 {
+    auto number = [&args](size_t i) { return i < args.size() ? args[i].Int() : 0; };
     if (eventId == -601)
         OnDblClickVideo();
+    else if (eventId == 1)
+        OnPaneRightClick();
+    else if (eventId == 9)
+        OnPanePtz(number(0), number(1), number(2));
 }

@@ -114,6 +114,26 @@ public:
     void OnSendToPlayback();
     void OnPlayVideo();
 
+    // Views and window messages.
+    void LayOutNormal();
+    bool GetMapImage(int mapId, CString* image);
+    LRESULT OnRefreshMessage(WPARAM wParam, LPARAM lParam);
+
+    // Video pane commands.
+    void OnSendButton();
+    void OnSendToRemote();
+    void OpenSendChannel();
+    void OnPtzButton();
+    void SendPanePtz(int command, int value);
+    void OnPanePtz(int windowIndex, int command, int value);
+    void PaneWheelZoom(int direction, int steps);
+    void OnPaneRightClick();
+    void RefreshTalkButton();
+    // The pane's window has a stream the PTZ panel reports playing.
+    bool IsPanePlaying();
+    // The send button's last accepted press, for its debounce.
+    inline static DWORD s_dwLastSendTick = 0;
+
     // The search box.
     void OnSearch();
     void RefillSearchHistory();
@@ -173,6 +193,7 @@ public:
     BYTE m_bDownloadPictures = 1;
     BYTE m_bFullView = 0;
     CRect m_rcWindow;
+    CRect m_rcBeforePaneFull;
 
 protected:
     BOOL OnInitDialog() override;
@@ -189,6 +210,12 @@ protected:
     void OnTreeClick(NMHDR* pNMHDR, LRESULT* pResult);
     void OnTreeRightClick(NMHDR* pNMHDR, LRESULT* pResult);
     HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
+    void OnSize(UINT nType, int cx, int cy);
+    void OnShowWindow(BOOL bShow, UINT nStatus);
+    void OnLButtonDown(UINT nFlags, CPoint point);
+    void OnLButtonDblClk(UINT nFlags, CPoint point);
+    BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt);
+    void OnPaneFullCommand() { OnDblClickVideo(); }
     void OnOK() override {}
     void OnCancel() override { OnQuit(); }
 
@@ -197,7 +224,7 @@ protected:
 private:
     // The map control's and the pane's events.
     void OnMapEvent(int eventId, const CQuindoArgs& args);
-    void OnPaneEvent(int eventId);
+    void OnPaneEvent(int eventId, const CMarletArgs& args);
     // Steps 5 to 7 of the loading; with the configuration module at a load.
     void ApplyHostIcons(bool tellConfig);
     // Asks the device service whether an alarm is active.
