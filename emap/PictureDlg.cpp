@@ -186,6 +186,10 @@ void CPictureDlg::OnMove(int x, int y)
     int stream = 0;
     CRect now;
     GetWindowRect(&now);
+    // The full views move the window over the monitor; the rectangle to
+    // return to stays the one taken before.
+    if (m_bFullView || m_bPaneFull)
+        return;
     if (popup && popup->GetChannel(&deviceId, &channel, &stream) && FindCameraOfChannel(deviceId.c_str(), 0)) {
         CRect rect;
         m_PopupVideo->GetWindowRect(&rect);
@@ -209,7 +213,7 @@ BOOL CPictureDlg::PreTranslateMessage(MSG* pMsg)
     if (pMsg->wParam == VK_ESCAPE) {
         if (m_bPaneFull && pMsg->hwnd == m_VideoPane.GetSafeHwnd())
             OnDblClickVideo();
-        else if (m_bFullView && pMsg->hwnd == m_MapCtrl.GetSafeHwnd())
+        else if (m_bFullView && (pMsg->hwnd == m_MapCtrl.GetSafeHwnd() || ::IsChild(m_MapCtrl.GetSafeHwnd(), pMsg->hwnd)))
             OnMapFull();
         return TRUE;
     }

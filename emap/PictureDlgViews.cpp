@@ -43,6 +43,8 @@ void CPictureDlg::OnMapFull()
         m_Skin.m_btnQuit.ShowWindow(SW_HIDE);
         m_Skin.ShowControls(FALSE);
         m_MapTree.ShowWindow(SW_HIDE);
+        // The pane would lie over the enlarged map; its video goes to the pop-up.
+        m_VideoPane.ShowWindow(SW_HIDE);
         m_MapCtrl.MoveWindow(0, 0, monitor.Width(), monitor.Height());
         m_MapCtrl.SetFocus();
         XMLCamera* camera = m_PaneChannel.open ? FindCameraOfChannel(m_PaneChannel.deviceId, m_PaneChannel.channel)
@@ -66,7 +68,8 @@ void CPictureDlg::OnMapFull()
             m_PopupVideo->MoveWindow(left, top, rect.Width(), rect.Height());
             popup->SaveWindowRect();
             ClosePaneVideo();
-            m_PopupVideo->ShowWindow(SW_SHOW);
+            // Shown without taking the focus, so that Esc still reaches the map.
+            m_PopupVideo->ShowWindow(SW_SHOWNA);
         }
         return;
     }
@@ -75,6 +78,7 @@ void CPictureDlg::OnMapFull()
                  SWP_NOZORDER | SWP_SHOWWINDOW);
     LayOutNormal();
     m_Skin.ShowControls(TRUE);
+    m_VideoPane.ShowWindow(SW_SHOW);
     if (popup) {
         std::string deviceId;
         int channel = 0;
@@ -95,7 +99,6 @@ void CPictureDlg::OnMapFull()
     }
     if (m_PopupVideo)
         m_PopupVideo->ShowWindow(SW_HIDE);
-    CenterWindow();
 }
 
 void CPictureDlg::OnDblClickVideo()

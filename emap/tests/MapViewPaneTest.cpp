@@ -85,6 +85,9 @@ protected:
 TEST_F(MapViewPaneTest, FullViewMovesThePaneVideoIntoThePopupAndBack)
 {
     ASSERT_NE(m_popup, nullptr);
+    m_map.MoveWindow(40, 30, 1024, 715);
+    CRect before;
+    m_map.GetWindowRect(&before);
     m_map.SetPaneChannel(0, "D1", 0);
     m_map.OnMapFull();
     EXPECT_TRUE(m_map.IsMapFull());
@@ -114,6 +117,9 @@ TEST_F(MapViewPaneTest, FullViewMovesThePaneVideoIntoThePopupAndBack)
     EXPECT_FALSE(m_popup->m_has);
     EXPECT_FALSE(m_popup->IsWindowVisible());
     EXPECT_EQ(m_map.GetPaneChannel().open, 1);
+    CRect after;
+    m_map.GetWindowRect(&after);
+    EXPECT_EQ(after, before) << "back where it was before the full view";
 }
 
 TEST_F(MapViewPaneTest, FullViewWithAnIdlePaneOpensNothing)
