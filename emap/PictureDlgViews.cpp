@@ -74,8 +74,8 @@ void CPictureDlg::OnMapFull()
         return;
     }
     m_bFullView = 0;
-    SetWindowPos(nullptr, m_rcWindow.left, m_rcWindow.top, m_rcWindow.Width(), m_rcWindow.Height(),
-                 SWP_NOZORDER | SWP_SHOWWINDOW);
+    MoveWindow(&m_rcWindow);
+    ShowWindow(SW_SHOW);
     LayOutNormal();
     m_Skin.ShowControls(TRUE);
     m_VideoPane.ShowWindow(SW_SHOW);
