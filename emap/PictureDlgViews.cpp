@@ -46,7 +46,6 @@ void CPictureDlg::OnMapFull()
         // The pane would lie over the enlarged map; its video goes to the pop-up.
         m_VideoPane.ShowWindow(SW_HIDE);
         m_MapCtrl.MoveWindow(0, 0, monitor.Width(), monitor.Height());
-        m_MapCtrl.SetFocus();
         XMLCamera* camera = m_PaneChannel.open ? FindCameraOfChannel(m_PaneChannel.deviceId, m_PaneChannel.channel)
                                                : nullptr;
         if (camera && popup) {
@@ -71,6 +70,8 @@ void CPictureDlg::OnMapFull()
             // Shown without taking the focus, so that Esc still reaches the map.
             m_PopupVideo->ShowWindow(SW_SHOWNA);
         }
+        // Last, as closing the pane's video focuses the window: Esc goes to the map.
+        m_MapCtrl.SetFocus();
         return;
     }
     m_bFullView = 0;

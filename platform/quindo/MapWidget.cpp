@@ -42,6 +42,8 @@ CMapWidget::CMapWidget()
 {
     setFrameStyle(QFrame::NoFrame);
     setMouseTracking(true);
+    // A click gives the control the focus, so that its host sees the keys.
+    setFocusPolicy(Qt::StrongFocus);
     m_flash.setInterval(kFlashMs);
     QObject::connect(&m_flash, &QTimer::timeout, this, [this] {
         m_flashOn = !m_flashOn;
