@@ -2,6 +2,7 @@
 
 #include "platform/testing/WinTest.h"
 #include "platform/win/Clock.h"
+#include "platform/win/Menu.h"
 
 namespace {
 
@@ -215,6 +216,33 @@ TEST_F(MapViewPaneTest, MapImagesAndTheRefreshMessage)
     EXPECT_FALSE(m_map.GetMapImage(99, &image));
     EXPECT_EQ(image, CString(L"kept"));
     EXPECT_EQ(m_map.SendMessage(WM_USER + 305, 0, 0), 0);
+}
+
+} // namespace
+
+namespace {
+
+// The pane menu's items greyed (1) or not (0), by position.
+std::vector<int> Greyed(CMenu& menu)
+{
+    std::vector<int> out;
+    for (const kavo::win::MenuItemView& item : kavo::win::MenuItems(menu.GetSubMenu(0)->GetSafeHmenu()))
+        out.push_back((item.flags & MF_GRAYED) != 0 ? 1 : 0);
+    return out;
+}
+
+TEST_F(MapViewPaneTest, PaneMenuItemsFollowThePane)
+{
+    m_map.RefreshTalkButton();
+    EXPECT_EQ(Greyed(m_map.m_PaneMenu), (std::vector<int>{1, 1, 1, 1, 1})) << "idle";
+    m_map.SetPaneChannel(0, "D1", 0);
+    m_map.RefreshTalkButton();
+    // Playing, normal size, no PTZ panel and no talk yet.
+    EXPECT_EQ(Greyed(m_map.m_PaneMenu), (std::vector<int>{0, 1, 0, 1, 1}));
+    m_map.OnDblClickVideo();
+    m_map.RefreshTalkButton();
+    EXPECT_EQ(Greyed(m_map.m_PaneMenu), (std::vector<int>{1, 0, 0, 1, 1})) << "enlarged";
+    m_map.OnDblClickVideo();
 }
 
 } // namespace
