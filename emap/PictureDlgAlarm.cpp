@@ -73,7 +73,7 @@ void CPictureDlg::PlaceForAlarm()
         in.liveView = RECT{0, 0, 1024, 768};
     const RECT place = MapAlarmPlacement(in);
     SetWindowPos(nullptr, place.left, place.top, place.right - place.left, place.bottom - place.top,
-                 SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+                 SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void CPictureDlg::OnMapAlarm(tagLogicMsg& record)
@@ -92,7 +92,8 @@ void CPictureDlg::OnMapAlarm(tagLogicMsg& record)
         m_bReloadOnShow = 0;
         PlaceForAlarm();
     }
-    ShowWindow(SW_SHOW);
+    // Up without taking the activation from the operator's window.
+    ShowWindow(SW_SHOWNA);
     const int kind = record.GetInt(MapAlarmField::kKind);
     const int sourceKind = record.GetInt(MapAlarmField::kSourceKind);
     const int channel = static_cast<int>(record.GetInt64(MapAlarmField::kChannel));
