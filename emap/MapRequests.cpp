@@ -46,6 +46,49 @@ tagLogicMsg MakeMapOpenRequest(uint32_t window, int channel, const std::string& 
     return request;
 }
 
+tagLogicMsg MakeMapSendRequest(uint32_t window, int channel, int stream, const std::string& deviceId)
+{
+    tagLogicMsg request = MakeLogicMsg(DORVAN_OPEN_VIDEO);
+    request.SetInt(VideoField::kPriority, 257);
+    request.SetInt(VideoField::kWindow, static_cast<int32_t>(window));
+    request.SetInt(VideoField::kChannel, channel);
+    request.SetInt64(VideoField::kStream, stream);
+    request.SetDeviceId(deviceId);
+    return request;
+}
+
+tagLogicMsg MakeMapPtzRequest(int command, int value, int channel, const std::string& deviceId)
+{
+    tagLogicMsg request = MakeLogicMsg(DORVAN_PTZ_MOVE);
+    request.arg1 = command;
+    request.arg2 = channel;
+    request.SetInt64(32, value);
+    request.SetDeviceId(deviceId);
+    return request;
+}
+
+tagLogicMsg MakeMapLensRequest(int direction, int steps, int channel, const std::string& deviceId)
+{
+    tagLogicMsg request = MakeLogicMsg(DORVAN_PTZ_LENS);
+    request.arg1 = direction;
+    request.arg2 = channel;
+    request.SetInt64(32, 1);
+    request.SetInt64(40, steps);
+    request.SetDeviceId(deviceId);
+    return request;
+}
+
+void WheelToLens(int delta, int* direction, int* steps)
+{
+    *direction = delta > 0 ? 1 : 2;
+    *steps = (delta < 0 ? -delta : delta) / 120;
+}
+
+bool InMapTitleStrip(int x, int y, int clientWidth)
+{
+    return x >= 0 && y >= 0 && y < 30 && x < clientWidth - 400;
+}
+
 tagLogicMsg MakeMapCloseRequest(const tagMapPaneChannel& pane, uint32_t window)
 {
     tagLogicMsg request = MakeLogicMsg(DORVAN_CLOSE_VIDEO);

@@ -23,6 +23,18 @@ struct tagMapPaneChannel
 
 // Request 201 into a window for a device's channel (0 for "IPC" devices).
 tagLogicMsg MakeMapOpenRequest(uint32_t window, int channel, const std::string& deviceId);
+// Request 201 into a free window of the main live view (priority 257).
+tagLogicMsg MakeMapSendRequest(uint32_t window, int channel, int stream, const std::string& deviceId);
+// Request 601: a camera command of the pane's channel with its value.
+tagLogicMsg MakeMapPtzRequest(int command, int value, int channel, const std::string& deviceId);
+// Request 602: the zoom lens of the pane's channel, direction 1 in or 2 out, by steps.
+tagLogicMsg MakeMapLensRequest(int direction, int steps, int channel, const std::string& deviceId);
+// The wheel's direction (1 forward, 2 back) and whole notches of 120.
+void WheelToLens(int delta, int* direction, int* steps);
+// The strip along the top of the map window whose double-click toggles the
+// full view: 30 pixels down, up to 400 pixels short of the right edge.
+bool InMapTitleStrip(int x, int y, int clientWidth);
+
 // Request 203 for what the pane shows, into the pane's window (0 when it has none).
 tagLogicMsg MakeMapCloseRequest(const tagMapPaneChannel& pane, uint32_t window);
 

@@ -10,6 +10,7 @@
 #include "platform/win/Dc.h"
 #include "platform/win/WinApp.h"
 #include "platform/win/WinCrt.h"
+#include "res/resource.h"
 
 #include <cstdio>
 #include <cstring>
@@ -46,6 +47,24 @@ BEGIN_MESSAGE_MAP(CPictureDlg, CDialog)
     ON_BN_CLICKED(IDC_MAP_CLOSE, &CPictureDlg::OnStopVideo)
     ON_BN_CLICKED(IDC_MAP_MAPFULL, &CPictureDlg::OnMapFull)
     ON_NOTIFY(NM_DBLCLK, IDC_MAP_TREE, &CPictureDlg::OnTreeDblClkNotify)
+    ON_NOTIFY(NM_CLICK, IDC_MAP_TREE, &CPictureDlg::OnTreeClick)
+    ON_NOTIFY(NM_RCLICK, IDC_MAP_TREE, &CPictureDlg::OnTreeRightClick)
+    ON_BN_CLICKED(IDC_MAP_SEARCH, &CPictureDlg::OnSearch)
+    ON_COMMAND(ID_MAP_SEND_TO_PLAYBACK, &CPictureDlg::OnSendToPlayback)
+    ON_COMMAND(ID_MAP_PLAY_VIDEO, &CPictureDlg::OnPlayVideo)
+    ON_WM_CTLCOLOR()
+    ON_WM_SIZE()
+    ON_WM_SHOWWINDOW()
+    ON_WM_LBUTTONDOWN()
+    ON_WM_LBUTTONDBLCLK()
+    ON_WM_MOUSEWHEEL()
+    ON_MESSAGE(WM_USER + 305, &CPictureDlg::OnRefreshMessage)
+    ON_BN_CLICKED(IDC_MAP_SEND, &CPictureDlg::OnSendButton)
+    ON_BN_CLICKED(IDC_MAP_PTZ, &CPictureDlg::OnPtzButton)
+    ON_COMMAND(ID_MAP_SEND_TO_REMOTE, &CPictureDlg::OnSendToRemote)
+    ON_COMMAND(ID_MAP_PTZ, &CPictureDlg::OnPtzButton)
+    ON_COMMAND(ID_MAP_FULLSCREEN, &CPictureDlg::OnPaneFullCommand)
+    ON_COMMAND(ID_MAP_RESTORESCREEN, &CPictureDlg::OnPaneFullCommand)
 END_MESSAGE_MAP()
 
 CPictureDlg::CPictureDlg() : CDialog(IDD, nullptr) {}
@@ -91,7 +110,8 @@ BOOL CPictureDlg::OnInitDialog()
     m_VideoPane.InvokeHelper(kPaneCount, {CMarletArg::I4(1)});
     m_VideoPane.InvokeHelper(kPaneOwner, {CMarletArg::I4(static_cast<int32_t>(m_hWnd.Value()))});
     m_VideoPane.InvokeHelper(kPaneRepaint, {CMarletArg::I4(0)});
-    m_VideoPane.SetEventSink([this](int eventId, const CMarletArgs&) { OnPaneEvent(eventId); });
+    m_VideoPane.SetEventSink([this](int eventId, const CMarletArgs& args) { OnPaneEvent(eventId, args); });
+    LoadMenus();
     m_Skin.SaveButtonRects();
     ClosePaneVideo();
     tagSkinColor colour{};
@@ -117,6 +137,9 @@ void CPictureDlg::OnDestroy()
     if (m_MapTree.GetSafeHwnd())
         RemoveSwndProp(m_MapTree.GetSafeHwnd());
     m_PopupVideo.reset();
+    m_IconMenu.DestroyMenu();
+    m_PaneMenu.DestroyMenu();
+    m_PictureMenu.DestroyMenu();
     CDialog::OnDestroy();
 }
 
@@ -163,6 +186,10 @@ void CPictureDlg::OnMove(int x, int y)
     int stream = 0;
     CRect now;
     GetWindowRect(&now);
+    // The full views move the window over the monitor; the rectangle to
+    // return to stays the one taken before.
+    if (m_bFullView || m_bPaneFull)
+        return;
     if (popup && popup->GetChannel(&deviceId, &channel, &stream) && FindCameraOfChannel(deviceId.c_str(), 0)) {
         CRect rect;
         m_PopupVideo->GetWindowRect(&rect);
@@ -177,12 +204,16 @@ BOOL CPictureDlg::PreTranslateMessage(MSG* pMsg)
 {
     if (pMsg->message != WM_KEYDOWN)
         return CDialog::PreTranslateMessage(pMsg);
-    if (pMsg->wParam == VK_RETURN)
+    if (pMsg->wParam == VK_RETURN) {
+        CWnd* focus = GetFocus();
+        if (focus && focus != &m_MapTree)
+            OnSearch();
         return TRUE;
+    }
     if (pMsg->wParam == VK_ESCAPE) {
         if (m_bPaneFull && pMsg->hwnd == m_VideoPane.GetSafeHwnd())
             OnDblClickVideo();
-        else if (m_bFullView && pMsg->hwnd == m_MapCtrl.GetSafeHwnd())
+        else if (m_bFullView && (pMsg->hwnd == m_MapCtrl.GetSafeHwnd() || ::IsChild(m_MapCtrl.GetSafeHwnd(), pMsg->hwnd)))
             OnMapFull();
         return TRUE;
     }
@@ -215,17 +246,6 @@ void CPictureDlg::HideMap()
     }
     m_bAlarmShown = 0;
     m_bMapsLoaded = 0;
-}
-
-void CPictureDlg::OnMapFull()
-{
-    m_bFullView = !m_bFullView;
-    m_MapCtrl.SetFullMode(m_bFullView ? TRUE : FALSE);
-}
-
-void CPictureDlg::OnDblClickVideo()
-{
-    m_bPaneFull = 0;
 }
 
 CString CPictureDlg::PictureFolder() const
@@ -277,6 +297,25 @@ void CPictureDlg::OnMapEvent(int eventId, const CQuindoArgs& args)
     case kQuindoEventPictureNeeded:
         OnMapPictureNeeded(number(0), text(1), text(2));
         break;
+    case kQuindoEventMapShown:
+        OnMapSwitched(number(0));
+        break;
+    case kQuindoEventAlarmDevSelected:
+        OnMapAlarmDevSelected(args.empty() ? "" : args[0].Narrow().c_str());
+        break;
+    case kQuindoEventCameraMenu:
+        OnMapIconRightClick(args.empty() ? "" : args[0].Narrow().c_str(), number(2));
+        break;
+    case kQuindoEventTipQuery:
+        if (args.size() == 4)
+            OnMapIconText(args[0].Narrow().c_str(), number(1), number(2), args[3].BufferData(), args[3].BufferSize());
+        break;
+    case kQuindoEventFlashEnded:
+        OnIconAlarmEnded(number(0), number(1));
+        break;
+    case kQuindoEventFullView:
+        OnMapFull();
+        break;
     case kQuindoEventDeviceClass:
         if (args.size() == 2 && args[1].OutInt()) {
             COrganizationDirectory* directory = GetOrgDirectory(CCommonData::PeekInstance());
@@ -289,8 +328,13 @@ void CPictureDlg::OnMapEvent(int eventId, const CQuindoArgs& args)
     }
 }
 
-void CPictureDlg::OnPaneEvent(int eventId)
+void CPictureDlg::OnPaneEvent(int eventId, const CMarletArgs& args)
 {
+    auto number = [&args](size_t i) { return i < args.size() ? args[i].Int() : 0; };
     if (eventId == -601)
         OnDblClickVideo();
+    else if (eventId == 1)
+        OnPaneRightClick();
+    else if (eventId == 9)
+        OnPanePtz(number(0), number(1), number(2));
 }

@@ -9,12 +9,16 @@
 #include "core/roles/MapTargets.h"
 #include "core/roles/RoutedWindows.h"
 #include "emap/MapActiveX.h"
+#include "emap/MapAlarmKinds.h"
 #include "emap/MapBmp.h"
 #include "emap/MapRequests.h"
+#include "emap/MapSearch.h"
 #include "emap/MapTreeCtrl.h"
 #include "emap/XMLMaps.h"
 #include "platform/marlet/MarletCtrl.h"
+#include "core/context/SkinColors.h"
 #include "platform/win/Dialog.h"
+#include "platform/win/Menu.h"
 
 #include <list>
 #include <map>
@@ -80,6 +84,11 @@ public:
     void StopCameraFlash(const XMLCamera& camera, int alarmType);
     void StartAlarmDevFlash(const XMLAlarmDev& dev, int flag);
     void StopAlarmDevFlash(const XMLAlarmDev& dev);
+    // The control ended an icon's flashing itself.
+    void OnIconAlarmEnded(long unused, long iconId);
+    // The camera an alarm source names: an IP camera by its device, else the
+    // camera of the device's channel.
+    XMLCamera* FindAlarmCamera(const char* deviceId, int channel);
 
     // Icon states.
     void RefreshIconStates(bool onlyOne, const char* deviceId, int kind, int key);
@@ -91,6 +100,44 @@ public:
     int ClosePaneVideo();
     int SetPaneChannel(int stream, const char* deviceId, int channel);
     int ShowOpenError(int number);
+
+    // Icon events, tips and menus.
+    void LoadMenus();
+    void OnMapSwitched(long mapId);
+    void OnMapAlarmDevSelected(const char* alarmDevId);
+    void OnMapIconRightClick(const char* deviceId, long channelId);
+    // Names and tips into the control's buffer of size bytes.
+    void OnMapIconText(const char* id, long kind, long number, char* buffer, int size);
+    void OnTreeItemClick(HTREEITEM item, bool onButton);
+    void OnTreeItemRightClick(HTREEITEM item, bool onButton);
+    void CollectMapCameras(XMLImage* map, int limit);
+    void OnSendToPlayback();
+    void OnPlayVideo();
+
+    // Views and window messages.
+    void LayOutNormal();
+    bool GetMapImage(int mapId, CString* image);
+    LRESULT OnRefreshMessage(WPARAM wParam, LPARAM lParam);
+
+    // Video pane commands.
+    void OnSendButton();
+    void OnSendToRemote();
+    void OpenSendChannel();
+    void OnPtzButton();
+    void SendPanePtz(int command, int value);
+    void OnPanePtz(int windowIndex, int command, int value);
+    void PaneWheelZoom(int direction, int steps);
+    void OnPaneRightClick();
+    void RefreshTalkButton();
+    // The pane's window has a stream the PTZ panel reports playing.
+    bool IsPanePlaying();
+    // The send button's last accepted press, for its debounce.
+    inline static DWORD s_dwLastSendTick = 0;
+
+    // The search box.
+    void OnSearch();
+    void RefillSearchHistory();
+    CComboBox& GetSearchBox() { return m_Skin.m_cbxSearch; }
 
     // Downloads.
     int SaveMapXml(const char* data, int length);
@@ -115,7 +162,9 @@ public:
 
     // Icon bookkeeping, keyed by the icon's numeric id.
     std::map<int, int> m_AlarmDevFlash;
-    std::map<int, uint32_t> m_CameraAlarmBits;
+    CCameraAlarmKinds m_CameraAlarmKinds;
+    // Map alarms started and not ended, over every map window of the process.
+    inline static int m_nUnhandledMapAlarms = 0;
     std::map<int, int> m_CameraFlash;
 
     // Picture downloads.
@@ -124,6 +173,17 @@ public:
     std::list<int> m_PendingSelect;
 
     tagMapPaneChannel m_PaneChannel = {};
+    tagMapPaneChannel m_SendChannel = {};
+
+    // Menus: 144 the camera icon's, 140 the pane's, 182 the tree's.
+    CMenu m_IconMenu;
+    CMenu m_PaneMenu;
+    CMenu m_PictureMenu;
+    HTREEITEM m_hMenuItem = nullptr;
+    int m_bMenuOnButton = 0;
+    std::vector<std::string> m_PlayDeviceIds;
+    std::vector<int> m_PlayChannels;
+    int m_nPlayWindows = 0;
     int m_bPaneFull = 0;
     int m_bPanePtz = 0;
 
@@ -133,6 +193,7 @@ public:
     BYTE m_bDownloadPictures = 1;
     BYTE m_bFullView = 0;
     CRect m_rcWindow;
+    CRect m_rcBeforePaneFull;
 
 protected:
     BOOL OnInitDialog() override;
@@ -146,6 +207,15 @@ protected:
     void OnHide();
     void OnStopVideo();
     void OnTreeDblClkNotify(NMHDR* pNMHDR, LRESULT* pResult);
+    void OnTreeClick(NMHDR* pNMHDR, LRESULT* pResult);
+    void OnTreeRightClick(NMHDR* pNMHDR, LRESULT* pResult);
+    HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
+    void OnSize(UINT nType, int cx, int cy);
+    void OnShowWindow(BOOL bShow, UINT nStatus);
+    void OnLButtonDown(UINT nFlags, CPoint point);
+    void OnLButtonDblClk(UINT nFlags, CPoint point);
+    BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt);
+    void OnPaneFullCommand() { OnDblClickVideo(); }
     void OnOK() override {}
     void OnCancel() override { OnQuit(); }
 
@@ -154,7 +224,7 @@ protected:
 private:
     // The map control's and the pane's events.
     void OnMapEvent(int eventId, const CQuindoArgs& args);
-    void OnPaneEvent(int eventId);
+    void OnPaneEvent(int eventId, const CMarletArgs& args);
     // Steps 5 to 7 of the loading; with the configuration module at a load.
     void ApplyHostIcons(bool tellConfig);
     // Asks the device service whether an alarm is active.
@@ -169,6 +239,7 @@ private:
     void SelectTreeItem(HTREEITEM item);
     HTREEITEM FindItem(int kind, const void* data) const;
     IMapVideoPopupRole* Popup() const;
+    void PlaceForAlarm();
     uint32_t PaneHandle();
     void PostRequest(const tagLogicMsg& request);
 
@@ -177,4 +248,7 @@ private:
     CMarletCtrl m_VideoPane;
     CMapBmp m_Skin;
     std::unique_ptr<CWnd> m_PopupVideo;
+    CMapSearch m_Search;
+    tagSkinColor m_Colour = {};
+    HBRUSH m_hBkBrush = nullptr;
 };

@@ -12,7 +12,6 @@ namespace {
 
 constexpr int kPaneSetIdle = 23;
 constexpr int kPaneRepaint = 32;
-constexpr int kAlarmMode = 3;
 constexpr int kRefreshAll = 0;
 constexpr int kRefreshDevices = 1;
 constexpr int kRefreshHosts = 2;
@@ -26,11 +25,6 @@ COrganizationDirectory* Directory()
 CString Wide(const char* text)
 {
     return CString(kavo::ToWide(text ? text : "").c_str());
-}
-
-uint32_t AlarmBit(int alarmType)
-{
-    return 1u << (static_cast<uint32_t>(alarmType) & 31u);
 }
 
 } // namespace
@@ -94,14 +88,6 @@ void CPictureDlg::OnMsgArea(tagLogicMsg& record)
     }
 }
 
-void CPictureDlg::OnMapAlarm(tagLogicMsg&)
-{
-    // The alarm engine's linkage reaches the map icons through the device
-    // alarms (801) this window already follows.
-}
-
-void CPictureDlg::OnMapAlarmEnd(tagLogicMsg&) {}
-
 void CPictureDlg::OnPaneVideoEvent(tagLogicMsg& record)
 {
     const uint32_t key = static_cast<uint32_t>(record.GetInt(VideoField::kEventPane));
@@ -138,62 +124,6 @@ void CPictureDlg::OnPaneVideoEvent(tagLogicMsg& record)
     } else if ((state == 1 || state == 3) && popup && key == popup->GetVideoWndHandle()) {
         popup->OnMsg(record);
     }
-}
-
-void CPictureDlg::StartCameraFlash(const XMLCamera& camera, int alarmType, int flag)
-{
-    const int id = std::atoi(camera.id);
-    const auto bits = m_CameraAlarmBits.find(id);
-    if (bits != m_CameraAlarmBits.end()) {
-        bits->second |= AlarmBit(alarmType);
-        return;
-    }
-    const auto flash = m_CameraFlash.find(id);
-    if (flash != m_CameraFlash.end() && flash->second > 0)
-        return;
-    const long handle = m_MapCtrl.StartIconAlarm(camera.type, Wide(camera.id), kAlarmMode, flag);
-    if (handle > 0) {
-        m_CameraFlash[id] = static_cast<int>(handle);
-        m_CameraAlarmBits[id] = AlarmBit(alarmType);
-    }
-}
-
-void CPictureDlg::StopCameraFlash(const XMLCamera& camera, int alarmType)
-{
-    const int id = std::atoi(camera.id);
-    const auto bits = m_CameraAlarmBits.find(id);
-    if (bits != m_CameraAlarmBits.end()) {
-        bits->second &= ~AlarmBit(alarmType);
-        if (bits->second != 0)
-            return;
-        m_CameraAlarmBits.erase(bits);
-    }
-    const auto flash = m_CameraFlash.find(id);
-    if (flash == m_CameraFlash.end())
-        return;
-    if (flash->second > 0)
-        m_MapCtrl.StopIconAlarm(flash->second, L"camera");
-    m_CameraFlash.erase(flash);
-}
-
-void CPictureDlg::StartAlarmDevFlash(const XMLAlarmDev& dev, int flag)
-{
-    const int id = std::atoi(dev.id);
-    const auto it = m_AlarmDevFlash.find(id);
-    if (it != m_AlarmDevFlash.end() && it->second > 0)
-        return;
-    const long handle = m_MapCtrl.StartIconAlarm(kQuindoKindAlarmDev, Wide(dev.id), kAlarmMode, flag);
-    if (handle > 0)
-        m_AlarmDevFlash[id] = static_cast<int>(handle);
-}
-
-void CPictureDlg::StopAlarmDevFlash(const XMLAlarmDev& dev)
-{
-    const auto it = m_AlarmDevFlash.find(std::atoi(dev.id));
-    if (it == m_AlarmDevFlash.end() || it->second <= 0)
-        return;
-    m_MapCtrl.StopIconAlarm(it->second, L"alarm");
-    it->second = 0;
 }
 
 void CPictureDlg::OnDeviceAlarm(const tagLogicMsg& record)

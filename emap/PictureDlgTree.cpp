@@ -59,6 +59,7 @@ tagResolvedChannel ResolveCameraChannel(COrganizationDirectory& directory, const
 
 void CPictureDlg::ClearTree()
 {
+    m_Search.Reset();
     m_SearchItems.clear();
     m_MapTree.DeleteAllItems();
     m_ItemKinds.clear();
@@ -73,7 +74,7 @@ int CPictureDlg::LoadMaps()
     m_VideoPane.InvokeHelper(kPaneRepaint, {CMarletArg::I4(0)});
     m_AlarmDevFlash.clear();
     m_CameraFlash.clear();
-    m_CameraAlarmBits.clear();
+    m_CameraAlarmKinds.Clear();
     m_PendingMaps.clear();
     m_PendingSelect.clear();
     m_MapDownload.clear();

@@ -23,6 +23,7 @@
 #include "core/roles/DeviceTreeTargets.h"
 #include "core/roles/FavoriteTargets.h"
 #include "core/roles/LoginTargets.h"
+#include "core/roles/MapTargets.h"
 #include "core/roles/RoutedWindows.h"
 #include "core/roles/SaveToTaskTargets.h"
 #include "liveview/FreeWndSearch.h"
@@ -74,7 +75,8 @@ class CManageDlg : public CDialog,
                    public IManageDlgLoginTarget,
                    public IManageDlgFavoriteTarget,
                    public IManageDlgBoard,
-                   public ISaveToTaskView
+                   public ISaveToTaskView,
+                   public IManageDlgMapTarget
 {
     DECLARE_DYNAMIC(CManageDlg)
 
@@ -103,7 +105,7 @@ public:
     int GetFirstVisibleWnd() override;
     int GetWndAtPoint(POINT screen) override;
     int SelectWndAtPoint(POINT screen);
-    int FindFreeWnd();
+    int FindFreeWnd() override;
     void SetFullScreenMode(int on);
     // Command 4982 and the view at start on small screens: the panel and the
     // main frame fill the panel's monitor, or return to 1024 x 768.
@@ -117,7 +119,7 @@ public:
     void HandleMouseWheel(int direction, int steps);
 
     // ---- Window queries (ManageDlgQueries.cpp) ----
-    bool IsWndOpen(PaneHandle pane);
+    bool IsWndOpen(PaneHandle pane) override;
     void GetWndChannel(int index, char* deviceId, int* channel);
     int GetWndStreamMask(PaneHandle pane);
     int FindChannelWnd(const char* deviceId, int channel) override;

@@ -460,3 +460,15 @@
 #define IDC_SAVE_TO_TASK_CANCEL         1503
 #define IDC_SAVE_TO_TASK_SAVE           1505
 #define IDC_SAVE_TO_TASK_NAME           1506
+
+// Electronic map: the camera icon, video pane and tree menus
+#define IDR_MAP_PANE                    140
+#define IDR_MAP_CAMERA                  144
+#define IDR_MAP_PICTURE                 182
+#define ID_MAP_SEND_TO_REMOTE           1507
+#define ID_MAP_FULLSCREEN               32796
+#define ID_MAP_RESTORESCREEN            32798
+#define ID_MAP_PLAY_VIDEO               32800
+#define ID_MAP_PTZ                      32812
+#define ID_MAP_TALK                     32813
+#define ID_MAP_SEND_TO_PLAYBACK         32823

@@ -5,6 +5,7 @@
 // through the peer registry under PEER_VIDEO_POPUP).
 
 #include "core/roles/PeerWindows.h"
+#include "core/roles/RoutedWindows.h"
 #include "platform/win/CString.h"
 #include "platform/win/WinTypes.h"
 
@@ -44,4 +45,33 @@ public:
     virtual void OnMsg(const tagLogicMsg& record) = 0;
     // 0 to 3: the failure texts of the map's video opening.
     virtual void ShowOpenError(int index) = 0;
+};
+
+// The alarm centre `CAlarmDlg`, slot 27, as the map's tips ask it.
+class IAlarmDlgMapTarget
+{
+public:
+    virtual ~IAlarmDlgMapTarget() = default;
+    // Unhandled alarms of one type on a channel of a source.
+    virtual int GetAlarmCount(const char* id, int channel, int type) = 0;
+};
+
+// The live view `CManageDlg`, slot 2, as the map's video pane commands use it.
+class IManageDlgMapTarget
+{
+public:
+    virtual ~IManageDlgMapTarget() = default;
+    // The handle of a free window (the layout grown to show it), negative when none.
+    virtual int FindFreeWnd() = 0;
+    // The device service reports a stream for the window.
+    virtual bool IsWndOpen(PaneHandle pane) = 0;
+};
+
+// The PTZ panel `CPTZControlDlg`, slot 7, as the map's mouse-PTZ mode reads it.
+class IPTZControlMapTarget
+{
+public:
+    virtual ~IPTZControlMapTarget() = default;
+    // The panel's current speed.
+    virtual int GetPtzSpeed() = 0;
 };

@@ -85,7 +85,11 @@ protected:
     void Start(const std::string& user, const std::string& password)
     {
         m_world = MakeWorld();
-        m_context = CTestContextBuilder().World(m_world).Directory().Build();
+        m_context = CTestContextBuilder()
+                        .World(m_world)
+                        .Directory()
+                        .Parts([this](tagContextParts& parts) { AddParts(parts); })
+                        .Build();
         m_folder = std::filesystem::path(::testing::TempDir()) /
                    (std::string("emap_") + ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name() + "_" +
                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -103,6 +107,9 @@ protected:
         GetOrgDirectory(m_context.get())->Reload();
         ASSERT_TRUE(m_map.Create(CPictureDlg::IDD, nullptr));
     }
+
+    // A test's chance to register doubles of the peer windows.
+    virtual void AddParts(tagContextParts&) {}
 
     void WriteMaps(const char* text = kTestMaps)
     {

@@ -72,7 +72,7 @@ TEST_F(PictureDlgEventsTest, DeviceAlarmsFlashTheirIconsUntilTheLastKindEnds)
             EXPECT_EQ(camera.flashHandle, handle);
         }
     }
-    EXPECT_TRUE(m_map.m_CameraAlarmBits.empty());
+    EXPECT_TRUE(m_map.m_CameraAlarmKinds.Empty());
 }
 
 TEST_F(PictureDlgEventsTest, PlatformEventsAskForTheMapDescription)

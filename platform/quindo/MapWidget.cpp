@@ -42,6 +42,8 @@ CMapWidget::CMapWidget()
 {
     setFrameStyle(QFrame::NoFrame);
     setMouseTracking(true);
+    // A click gives the control the focus, so that its host sees the keys.
+    setFocusPolicy(Qt::StrongFocus);
     m_flash.setInterval(kFlashMs);
     QObject::connect(&m_flash, &QTimer::timeout, this, [this] {
         m_flashOn = !m_flashOn;
@@ -231,8 +233,12 @@ std::string CMapWidget::Hover(const tagQuindoIcon& icon)
     if (icon.family == EQuindoIcon::SubMap)
         return icon.title;
     std::vector<char> buffer(kQuindoTipBytes, '\0');
-    const int kind = icon.family == EQuindoIcon::Camera ? 1 : kQuindoKindAlarmDev;
-    Fire(kQuindoEventTipQuery, {CQuindoArg::Str(icon.id), CQuindoArg::I4(kind), CQuindoArg::I4(icon.number),
+    // The tip of a camera names its device and numeric channel id, that of an
+    // alarm device its device and input number.
+    const bool camera = icon.family == EQuindoIcon::Camera;
+    const int kind = camera ? kQuindoTipCamera : kQuindoKindAlarmDev;
+    const int number = camera ? std::atoi(icon.id.c_str()) : icon.number;
+    Fire(kQuindoEventTipQuery, {CQuindoArg::Str(icon.deviceId), CQuindoArg::I4(kind), CQuindoArg::I4(number),
                                 CQuindoArg::Buffer(buffer.data(), static_cast<int32_t>(buffer.size()))});
     // A host that forgot the zero still cannot make the control read past its buffer.
     buffer.back() = '\0';

@@ -72,7 +72,7 @@ enum EQuindoEvent
     kQuindoEventMapShown = 5,        // I2 map id, I2 0
     kQuindoEventAlarmDevSelected = 8, // Str id, I2 type, I4 0
     kQuindoEventCameraMenu = 9,      // Str device id, I4 type, I4 channel id
-    kQuindoEventTipQuery = 10,       // Str id, I4 kind, I4 number, Buffer text
+    kQuindoEventTipQuery = 10,       // Str device id, I4 kind (5 camera, 6 alarm device), I4 number, Buffer text
     kQuindoEventFlashEnded = 11,     // I4 kind, I4 icon id
     kQuindoEventMapSwitch = 12,      // I4 map id, I4 mode, I4 0, Str image, I4 0, I4 0
     kQuindoEventFullView = 13,       // none
@@ -82,6 +82,8 @@ enum EQuindoEvent
 // Icon kinds of the methods: 1 camera (states), 6 alarm device; any other
 // kind names a camera by its type.
 inline constexpr int kQuindoKindAlarmDev = 6;
+// The tip query's kind for a camera icon (an alarm device's is 6).
+inline constexpr int kQuindoTipCamera = 5;
 
 struct tagQuindoState
 {

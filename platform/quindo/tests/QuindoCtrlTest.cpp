@@ -171,6 +171,10 @@ TEST_F(QuindoCtrlTest, TheTipBufferCarriesItsSizeAndStaysTerminated)
     EXPECT_EQ(QuindoActOnIcon(m_ctrl.m_hWnd, "1001", "hover"), "Gate camera");
     ASSERT_EQ(m_events.back().id, kQuindoEventTipQuery);
     EXPECT_EQ(m_events.back().args[3].BufferSize(), kQuindoTipBytes);
+    // A camera's tip is asked by its device and numeric channel id.
+    EXPECT_EQ(m_events.back().args[0].Narrow(), "2001");
+    EXPECT_EQ(m_events.back().args[1].Int(), kQuindoTipCamera);
+    EXPECT_EQ(m_events.back().args[2].Int(), 1001);
     // A writer that fills the whole buffer without a zero still reads back bounded.
     m_tip = std::string(kQuindoTipBytes + 100, 'x');
     EXPECT_EQ(QuindoActOnIcon(m_ctrl.m_hWnd, "1001", "hover").size(), static_cast<size_t>(kQuindoTipBytes - 1));

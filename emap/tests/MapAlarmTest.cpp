@@ -1,0 +1,159 @@
+#include "emap/tests/MapTestWorld.h"
+
+#include "core/events/AlarmCommand.h"
+#include "core/events/EventRouting.h"
+#include "core/events/WorkerReports.h"
+#include "emap/MapAlarmKinds.h"
+#include "emap/MapPlacement.h"
+
+namespace {
+
+TEST(AlarmTypeFromEngineKind, ConvertsEveryRange)
+{
+    const struct
+    {
+        int kind;
+        int type;
+    } cases[] = {{1, 1},   {2, 4},   {3, 3},   {4, 2},   {5, -1},  {6, -1},  {0, -1},  {-3, -1},
+                 {7, 100}, {15, 108}, {16, 200}, {27, 211}, {28, 300}, {29, 301}, {30, 400}, {31, 401},
+                 {32, -1}, {100, -1}};
+    for (const auto& c : cases)
+        EXPECT_EQ(AlarmTypeFromEngineKind(c.kind), c.type) << c.kind;
+}
+
+TEST(MapAlarmPlacement, MonitorThenFullLiveViewThenOverTheLiveView)
+{
+    tagMapPlaceInput second;
+    second.hasMonitor = true;
+    second.monitor = RECT{1920, 0, 1920 + 1280, 1024};
+    const RECT onSecond = MapAlarmPlacement(second);
+    EXPECT_EQ(onSecond.left, 1920 + 128);
+    EXPECT_EQ(onSecond.top, 128);
+    EXPECT_EQ(onSecond.right - onSecond.left, 1024);
+    EXPECT_EQ(onSecond.bottom - onSecond.top, 715);
+
+    tagMapPlaceInput full;
+    full.liveViewFull = true;
+    full.screen = SIZE{1600, 1000};
+    EXPECT_EQ(MapAlarmPlacement(full).left, 288);
+    EXPECT_EQ(MapAlarmPlacement(full).top, 116);
+
+    tagMapPlaceInput over;
+    over.liveView = RECT{10, 20, 1210, 920};
+    const RECT overLive = MapAlarmPlacement(over);
+    EXPECT_EQ(overLive.left, 10);
+    EXPECT_EQ(overLive.bottom, 920 - 53);
+}
+
+class MapAlarmTest : public MapWindowFixture
+{
+protected:
+    void SetUp() override
+    {
+        MapWindowFixture::SetUp();
+        WriteMaps();
+        CPictureDlg::m_nUnhandledMapAlarms = 0;
+    }
+
+    HWND Ctrl() { return m_map.GetMapCtrl().GetSafeHwnd(); }
+
+    // The alarm engine's report of an alarm linked to the map, as routed.
+    static tagLogicMsg Report(int code, const char* device, int kind, int channel, int sourceKind = 1)
+    {
+        tagAlarmCommand command{};
+        command.type = 100;
+        command.param1 = kind;
+        std::snprintf(command.deviceId, sizeof(command.deviceId), "%s", device);
+        command.channel = channel;
+        command.deviceClass = sourceKind;
+        return BuildAlarmEngineReport(code, &command, 4);
+    }
+
+    void Route(tagLogicMsg record)
+    {
+        CEventRouting routing(*m_context, tagRouterParts{});
+        routing.Route(record);
+    }
+};
+
+// One engine event after another on camera "12" (channel 1 of D1, on the
+// sub-map): whether it flashes and the count of unhandled map alarms.
+struct tagMapAlarmStep
+{
+    bool start;
+    int kind;
+    bool flashes;
+    int unhandled;
+};
+
+TEST_F(MapAlarmTest, KindsOfOneCameraKeepItFlashingUntilTheLastEnds)
+{
+    const tagMapAlarmStep steps[] = {
+        {true, 2, true, 1},    // type 4
+        {true, 7, true, 2},    // type 100: would share type 4's bit
+        {false, 2, true, 1},   // type 4 ends, type 100 goes on
+        {false, 3, true, 0},   // an end of a kind never started
+        {false, 7, false, 0},  // the last kind ends
+        {false, 7, false, 0},  // the counter stays at 0
+    };
+    int handle = 0;
+    for (const tagMapAlarmStep& s : steps) {
+        Route(Report(s.start ? DORVAN_ALARM_LINKAGE : DORVAN_ALARM_LINKAGE_END, "D1", s.kind, 1));
+        const int now = QuindoIconInfo(Ctrl(), "12").flashHandle;
+        EXPECT_EQ(now > 0, s.flashes) << s.start << "/" << s.kind;
+        EXPECT_EQ(CPictureDlg::m_nUnhandledMapAlarms, s.unhandled) << s.start << "/" << s.kind;
+        if (handle && now) {
+            EXPECT_EQ(now, handle) << "one flashing per icon";
+        }
+        handle = now ? now : handle;
+    }
+    EXPECT_TRUE(m_map.m_CameraAlarmKinds.Empty());
+}
+
+TEST_F(MapAlarmTest, AnAlarmBringsTheMapUpOnItsCameraAndTheEndStopsTheFlashing)
+{
+    ASSERT_FALSE(m_map.IsWindowVisible());
+    Route(Report(DORVAN_ALARM_LINKAGE, "D2", 1, 0));
+    EXPECT_TRUE(m_map.IsWindowVisible());
+    EXPECT_TRUE(m_map.m_bAlarmShown);
+    EXPECT_GT(QuindoIconInfo(Ctrl(), "21").flashHandle, 0);
+    EXPECT_EQ(kavo::ToNarrow(m_map.GetTree().GetItemText(m_map.GetTree().GetSelectedItem()).GetString()), "Lobby IPC");
+    Route(Report(DORVAN_ALARM_LINKAGE_END, "D2", 1, 0));
+    EXPECT_EQ(QuindoIconInfo(Ctrl(), "21").flashHandle, 0);
+    // Kind 5 shows the map and touches no icon.
+    Route(Report(DORVAN_ALARM_LINKAGE, "D2", 5, 0));
+    EXPECT_EQ(QuindoIconInfo(Ctrl(), "21").flashHandle, 0);
+    EXPECT_EQ(CPictureDlg::m_nUnhandledMapAlarms, 0);
+}
+
+TEST_F(MapAlarmTest, AlarmInputsFlashTheirAlarmDeviceOnceAndIDmsSourcesOnlyLocate)
+{
+    Route(Report(DORVAN_ALARM_LINKAGE, "D1", 4, 0));
+    const int handle = QuindoIconInfo(Ctrl(), "5").flashHandle;
+    EXPECT_GT(handle, 0);
+    Route(Report(DORVAN_ALARM_LINKAGE, "D1", 4, 0));
+    EXPECT_EQ(QuindoIconInfo(Ctrl(), "5").flashHandle, handle);
+    EXPECT_EQ(CPictureDlg::m_nUnhandledMapAlarms, 2);
+    Route(Report(DORVAN_ALARM_LINKAGE_END, "D1", 4, 0));
+    EXPECT_EQ(QuindoIconInfo(Ctrl(), "5").flashHandle, 0);
+    // An input the maps lack: nothing flashes, nothing is counted.
+    Route(Report(DORVAN_ALARM_LINKAGE, "D1", 4, 3));
+    EXPECT_EQ(CPictureDlg::m_nUnhandledMapAlarms, 1);
+    // From an iDms channel the device is located and counted, not flashed.
+    Route(Report(DORVAN_ALARM_LINKAGE, "D1", 4, 0, 3));
+    EXPECT_EQ(QuindoIconInfo(Ctrl(), "5").flashHandle, 0);
+    EXPECT_EQ(CPictureDlg::m_nUnhandledMapAlarms, 2);
+}
+
+TEST_F(MapAlarmTest, TheControlEndingAFlashingForgetsTheCamera)
+{
+    Route(Report(DORVAN_ALARM_LINKAGE, "D1", 1, 0));
+    ASSERT_GT(QuindoIconInfo(Ctrl(), "11").flashHandle, 0);
+    QuindoFireEvent(Ctrl(), kQuindoEventFlashEnded, {CQuindoArg::I4(2), CQuindoArg::I4(11)});
+    EXPECT_TRUE(m_map.m_CameraAlarmKinds.Empty());
+    EXPECT_EQ(m_map.m_CameraFlash.count(11), 0u);
+    Route(Report(DORVAN_ALARM_LINKAGE_END, "D1", 1, 0));
+    EXPECT_EQ(CPictureDlg::m_nUnhandledMapAlarms, 0);
+}
+
+} // namespace

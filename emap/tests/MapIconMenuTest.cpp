@@ -1,0 +1,151 @@
+#include "emap/tests/MapTestWorld.h"
+
+#include "emap/MapIconText.h"
+#include "emap/MapSearch.h"
+#include "platform/testing/Pump.h"
+#include "platform/testing/WinTest.h"
+#include "platform/win/UiHook.h"
+#include "res/resource.h"
+
+#include <cstring>
+
+namespace {
+
+// The playback window as the map's "send_to_playback" reaches it.
+class CPlaybackDouble : public CWnd, public IPlaybackDlgTreeTarget
+{
+public:
+    void LocateAndQuery(const char* id, int isDevice, int value1, int value2) override
+    {
+        calls.push_back(std::string(id) + "/" + std::to_string(isDevice) + "/" + std::to_string(value1) + "/" +
+                        std::to_string(value2));
+    }
+    std::vector<std::string> calls;
+};
+
+class MapIconMenuTest : public MapWindowFixture
+{
+protected:
+    void SetUp() override
+    {
+        MapWindowFixture::SetUp();
+        WriteMaps();
+        m_map.ShowMap();
+    }
+
+    HWND Ctrl() { return m_map.GetMapCtrl().GetSafeHwnd(); }
+
+    // The text the window writes for a query into a buffer of size bytes
+    // that held stale text before.
+    std::string Query(const char* id, int kind, int number, int size = kQuindoTipBytes)
+    {
+        std::vector<char> buffer(static_cast<size_t>(size) + 8, 'z');
+        buffer[static_cast<size_t>(size)] = '!';
+        m_map.OnMapIconText(id, kind, number, buffer.data(), size);
+        EXPECT_EQ(buffer[static_cast<size_t>(size)], '!') << "written past the buffer";
+        return std::string(buffer.data(), ::strnlen(buffer.data(), static_cast<size_t>(size)));
+    }
+};
+
+TEST_F(MapIconMenuTest, TipsNameChannelDeviceAndHostWithinTheBuffer)
+{
+    EXPECT_EQ(Query("D1", 5, 11), "Device Channel:Gate\r\nDevice Name:Gate DVR\r\nIP:\r\nDevice Type:\r\n");
+    // An IP camera has no channel line, and the stale text is gone.
+    EXPECT_EQ(Query("D2", 5, 21), "Device Name:Lobby IPC\r\nIP:\r\nDevice Type:IPC\r\n");
+    EXPECT_EQ(Query("H1", 6, 0), "Device Channel:Window\r\nDevice Name:Host\r\nIP:\r\nDevice Type:HOST\r\n");
+    EXPECT_EQ(Query("D1", 6, 0), "Device Channel:Gate\r\nDevice Name:Gate DVR\r\nIP:\r\nDevice Type:\r\n");
+    // Names.
+    EXPECT_EQ(Query("D1", 1, 12), "Back");
+    EXPECT_EQ(Query("D2", 1, 0), "Lobby IPC");
+    EXPECT_EQ(Query("H1", 2, 0), "Window");
+    // Cut to a small buffer, terminated inside it.
+    EXPECT_EQ(Query("D1", 5, 11, 12), "Device Chan");
+    // Nothing found: an empty text, so the control shows the icon's title.
+    EXPECT_EQ(Query("D9", 5, 11), "");
+    EXPECT_EQ(Query("D1", 9, 0), "");
+}
+
+TEST_F(MapIconMenuTest, HoveringAnIconShowsItsTip)
+{
+    EXPECT_EQ(QuindoActOnIcon(Ctrl(), "21", "hover"), "Device Name:Lobby IPC\r\nIP:\r\nDevice Type:IPC\r\n");
+}
+
+TEST_F(MapIconMenuTest, TheCameraMenuSendsTheChannelToPlayback)
+{
+    CPlaybackDouble playback;
+    m_context->SetWindow(SLOT_PLAYBACK, &playback);
+    {
+        kavo::test::CScopedMenuAnswer answer(ID_MAP_SEND_TO_PLAYBACK);
+        QuindoActOnIcon(Ctrl(), "11", "right");
+        ASSERT_EQ(answer.Menus().size(), 1u);
+        EXPECT_EQ(answer.Menus()[0].ids, (std::vector<UINT>{ID_MAP_SEND_TO_REMOTE, ID_MAP_SEND_TO_PLAYBACK}));
+    }
+    kavo::test::PumpEvents();
+    {
+        kavo::test::CScopedMenuAnswer answer(ID_MAP_SEND_TO_PLAYBACK);
+        QuindoActOnIcon(Ctrl(), "21", "right");
+    }
+    kavo::test::PumpEvents();
+    m_context->SetWindow(SLOT_PLAYBACK, nullptr);
+    EXPECT_EQ(playback.calls, (std::vector<std::string>{"11/0/0/0", "D2/1/0/0"}));
+}
+
+TEST_F(MapIconMenuTest, WithoutThePlaybackWindowTheCommandDoesNothing)
+{
+    kavo::test::CScopedMenuAnswer answer(ID_MAP_SEND_TO_PLAYBACK);
+    QuindoActOnIcon(Ctrl(), "11", "right");
+    kavo::test::PumpEvents();
+    EXPECT_EQ(m_map.m_SendChannel.channel, 0);
+    EXPECT_STREQ(m_map.m_SendChannel.deviceId, "D1");
+}
+
+TEST(MapSearch, WalksTheMatchesWithWrapAndKeepsTenTexts)
+{
+    const std::vector<std::wstring> texts{L"Camera 1", L"Lobby", L"CAM 2"};
+    CMapSearch search;
+    EXPECT_EQ(search.Next(L"cam", texts), 0);
+    EXPECT_EQ(search.Next(L"Cam", texts), 2);   // the same search, case ignored
+    EXPECT_EQ(search.Next(L"cam", texts), 0);   // wrapped
+    EXPECT_EQ(search.Next(L"lob", texts), 1);
+    EXPECT_EQ(search.Next(L"lob", texts), 1);   // one match: shown again
+    EXPECT_EQ(search.Next(L"", texts), -1);
+    EXPECT_EQ(search.Next(L"gate", texts), -1);
+    EXPECT_EQ(search.History(), (std::deque<std::wstring>{L"cam", L"Cam", L"lob"}));
+    search.Reset();
+    EXPECT_EQ(search.Next(L"lob", texts), 1);
+    EXPECT_EQ(search.History().size(), 3u) << "a text already there keeps its place";
+
+    CMapSearch many;
+    const std::vector<std::wstring> letters{L"abcdefghijk"};
+    for (wchar_t c = L'a'; c <= L'k'; ++c)
+        many.Next(std::wstring(1, c), letters);
+    ASSERT_EQ(many.History().size(), CMapSearch::kHistory);
+    EXPECT_EQ(many.History().front(), L"b");
+    EXPECT_EQ(many.History().back(), L"k");
+}
+
+TEST_F(MapIconMenuTest, TheSearchBoxSelectsTheNextTreeItemAndFillsItsHistory)
+{
+    kavo::CRecordingResponder boxes;
+    const kavo::CScopedUiResponder hook(boxes);
+    CComboBox& box = m_map.GetSearchBox();
+    box.SetWindowText(L"BACK");
+    m_map.OnSearch();
+    CMapTreeCtrl& tree = m_map.GetTree();
+    EXPECT_EQ(kavo::ToNarrow(tree.GetItemText(tree.GetSelectedItem()).GetString()), "Back");
+    EXPECT_EQ(QuindoCurrentMap(Ctrl()), 2) << "the camera's map is shown";
+    box.SetWindowText(L"Yard");
+    m_map.OnSearch();
+    EXPECT_EQ(kavo::ToNarrow(tree.GetItemText(tree.GetSelectedItem()).GetString()), "Yard");
+    EXPECT_EQ(QuindoCurrentMap(Ctrl()), 3);
+    EXPECT_EQ(box.GetCount(), 2);
+    EXPECT_EQ(kavo::ToNarrow(kavo::test::Text(box.GetSafeHwnd()).GetString()), "Yard");
+    EXPECT_TRUE(boxes.MessageBoxes().empty());
+    box.SetWindowText(L"nothing like it");
+    m_map.OnSearch();
+    ASSERT_EQ(boxes.MessageBoxes().size(), 1u);
+    EXPECT_EQ(boxes.MessageBoxes()[0].text, CString(L"Can't find next!"));
+    EXPECT_EQ(box.GetCount(), 2);
+}
+
+} // namespace

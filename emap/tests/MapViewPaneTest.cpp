@@ -1,0 +1,248 @@
+#include "emap/tests/MapTestWorld.h"
+
+#include "platform/testing/WinTest.h"
+#include "platform/win/Clock.h"
+#include "platform/win/Menu.h"
+
+namespace {
+
+// The pop-up video window as the map drives it.
+class CPopupDouble : public CWnd, public IMapVideoPopupRole
+{
+public:
+    uint32_t GetVideoWndHandle() override { return 0x5150; }
+    void SetChannel(int channel, int stream, const char* deviceId) override
+    {
+        m_channel = channel;
+        m_stream = stream;
+        m_deviceId = deviceId;
+        m_has = true;
+    }
+    bool GetChannel(std::string* deviceId, int* channel, int* stream) const override
+    {
+        *deviceId = m_deviceId;
+        *channel = m_channel;
+        *stream = m_stream;
+        return m_has;
+    }
+    void CloseVideo() override { m_has = false; }
+    void PlaceWindow(int* x, int* y) override
+    {
+        *x = std::max(*x, 0);
+        *y = std::max(*y, 0);
+    }
+    void SaveWindowRect() override {}
+    void OnMsg(const tagLogicMsg&) override {}
+    void ShowOpenError(int) override {}
+
+    bool m_has = false;
+    std::string m_deviceId;
+    int m_channel = 0;
+    int m_stream = 0;
+};
+
+// The live view as the pane's send command reaches it.
+class CLiveDouble : public CWnd, public IManageDlgMapTarget
+{
+public:
+    int FindFreeWnd() override { return freeWnd; }
+    bool IsWndOpen(PaneHandle) override { return true; }
+    int freeWnd = 77;
+};
+
+class MapViewPaneTest : public MapWindowFixture
+{
+protected:
+    void AddParts(tagContextParts& parts) override
+    {
+        parts.peerWindows.Register(PEER_VIDEO_POPUP, [this](CWnd*) {
+            auto popup = std::make_unique<CPopupDouble>();
+            popup->CreateEx(0, nullptr, L"popup", WS_POPUP, 0, 0, 320, 240, HWND(), HMENU());
+            m_popup = popup.get();
+            return std::unique_ptr<CWnd>(std::move(popup));
+        });
+    }
+
+    void SetUp() override
+    {
+        MapWindowFixture::SetUp();
+        WriteMaps();
+        m_map.ShowMap();
+        DorvanClearPostedRequests(m_context->m_dorvan);
+    }
+
+    std::vector<tagLogicMsg> OfCode(int code)
+    {
+        std::vector<tagLogicMsg> out;
+        for (const tagLogicMsg& r : Posted())
+            if (r.code == code)
+                out.push_back(r);
+        return out;
+    }
+
+    CPopupDouble* m_popup = nullptr;
+};
+
+TEST_F(MapViewPaneTest, FullViewMovesThePaneVideoIntoThePopupAndBack)
+{
+    ASSERT_NE(m_popup, nullptr);
+    m_map.MoveWindow(40, 30, 1024, 715);
+    CRect before;
+    m_map.GetWindowRect(&before);
+    m_map.SetPaneChannel(0, "D1", 0);
+    m_map.OnMapFull();
+    EXPECT_TRUE(m_map.IsMapFull());
+    ASSERT_EQ(OfCode(DORVAN_OPEN_VIDEO).size(), 1u);
+    EXPECT_EQ(static_cast<uint32_t>(OfCode(DORVAN_OPEN_VIDEO)[0].arg1), 0x5150u);
+    EXPECT_EQ(OfCode(DORVAN_CLOSE_VIDEO).size(), 1u) << "the pane's own stream is closed";
+    EXPECT_TRUE(m_popup->m_has);
+    EXPECT_EQ(m_popup->m_deviceId, "D1");
+    EXPECT_TRUE(m_popup->IsWindowVisible());
+    EXPECT_EQ(m_map.GetPaneChannel().open, 0);
+    // Above the icon: its bottom edge at the icon, centred on it.
+    const tagQuindoIconInfo icon = QuindoIconInfo(m_map.GetMapCtrl().GetSafeHwnd(), "11");
+    CRect map;
+    m_map.GetMapCtrl().GetWindowRect(&map);
+    CRect popup;
+    m_popup->GetWindowRect(&popup);
+    EXPECT_EQ(popup.bottom, std::max(0, map.top + icon.y - 240) + 240);
+    DorvanClearPostedRequests(m_context->m_dorvan);
+
+    m_map.OnMapFull();
+    EXPECT_FALSE(m_map.IsMapFull());
+    ASSERT_EQ(OfCode(DORVAN_OPEN_VIDEO).size(), 1u);
+    const tagLogicMsg reopen = OfCode(DORVAN_OPEN_VIDEO)[0];
+    EXPECT_EQ(reopen.result, 2) << "priority 2";
+    EXPECT_EQ(reopen.GetDeviceId(), "D1");
+    EXPECT_NE(static_cast<uint32_t>(reopen.arg1), 0x5150u);
+    EXPECT_FALSE(m_popup->m_has);
+    EXPECT_FALSE(m_popup->IsWindowVisible());
+    EXPECT_EQ(m_map.GetPaneChannel().open, 1);
+    CRect after;
+    m_map.GetWindowRect(&after);
+    // Back where it was. The layer reads this dialog's window rectangle 2
+    // pixels larger on each side than the one it was placed on, so one
+    // round trip drifts by that much.
+    EXPECT_LE(std::abs(after.left - before.left), 2) << "back where it was before the full view";
+    EXPECT_LE(std::abs(after.top - before.top), 2);
+    EXPECT_LE(std::abs(after.Width() - before.Width()), 4);
+    EXPECT_LE(std::abs(after.Height() - before.Height()), 4);
+}
+
+TEST_F(MapViewPaneTest, FullViewWithAnIdlePaneOpensNothing)
+{
+    m_map.OnMapFull();
+    m_map.OnMapFull();
+    EXPECT_TRUE(Posted().empty());
+    m_map.OnDblClickVideo();
+    EXPECT_FALSE(m_map.IsVideoFull()) << "an idle pane is not enlarged";
+}
+
+TEST_F(MapViewPaneTest, TheSendButtonSendsToAFreeMainWindowOncePer200Ms)
+{
+    CLiveDouble live;
+    m_context->SetWindow(SLOT_MANAGE, &live);
+    kavo::test::CManualTimers timers;
+    CPictureDlg::s_dwLastSendTick = 0;
+    timers.Advance(1000);
+    m_map.SetPaneChannel(0, "D1", 1);
+    m_map.OnSendButton();
+    timers.Advance(150);
+    m_map.OnSendButton();
+    ASSERT_EQ(OfCode(DORVAN_OPEN_VIDEO).size(), 1u);
+    const tagLogicMsg sent = OfCode(DORVAN_OPEN_VIDEO)[0];
+    EXPECT_EQ(sent.result, 257);
+    EXPECT_EQ(sent.arg1, 77);
+    EXPECT_EQ(sent.GetDeviceId(), "D1");
+    EXPECT_EQ(sent.GetInt64(40), 0) << "no second priority field";
+    timers.Advance(60);
+    m_map.OnSendButton();
+    EXPECT_EQ(OfCode(DORVAN_OPEN_VIDEO).size(), 2u);
+    live.freeWnd = -1;
+    timers.Advance(300);
+    m_map.OnSendButton();
+    EXPECT_EQ(OfCode(DORVAN_OPEN_VIDEO).size(), 2u) << "no free window, nothing sent";
+    m_context->SetWindow(SLOT_MANAGE, nullptr);
+}
+
+TEST(MapPaneRequests, WheelAndPtzBytes)
+{
+    const struct
+    {
+        int delta;
+        int direction;
+        int steps;
+    } wheel[] = {{240, 1, 2}, {100, 1, 0}, {-120, 2, 1}, {-360, 2, 3}};
+    for (const auto& w : wheel) {
+        int direction = 0;
+        int steps = 0;
+        WheelToLens(w.delta, &direction, &steps);
+        EXPECT_EQ(direction, w.direction) << w.delta;
+        EXPECT_EQ(steps, w.steps) << w.delta;
+    }
+    const tagLogicMsg lens = MakeMapLensRequest(1, 2, 3, "D1");
+    EXPECT_EQ(lens.code, 602);
+    EXPECT_EQ(lens.GetInt(8), 1);
+    EXPECT_EQ(lens.GetInt(12), 3);
+    EXPECT_EQ(lens.GetInt64(32), 1);
+    EXPECT_EQ(lens.GetInt64(40), 2);
+    EXPECT_EQ(lens.GetDeviceId(), "D1");
+    const tagLogicMsg ptz = MakeMapPtzRequest(4, 6, 1, "D2");
+    EXPECT_EQ(ptz.code, 601);
+    EXPECT_EQ(ptz.GetInt(8), 4);
+    EXPECT_EQ(ptz.GetInt(12), 1);
+    EXPECT_EQ(ptz.GetInt64(32), 6);
+    EXPECT_EQ(ptz.GetDeviceId(), "D2");
+}
+
+TEST(MapTitleStrip, DoubleClickLimits)
+{
+    const struct
+    {
+        int x;
+        int y;
+        bool hit;
+    } cases[] = {{5, 29, true}, {5, 30, false}, {623, 10, true}, {624, 10, false}, {1000, 0, false}, {-1, 5, false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(InMapTitleStrip(c.x, c.y, 1024), c.hit) << c.x << "," << c.y;
+}
+
+TEST_F(MapViewPaneTest, MapImagesAndTheRefreshMessage)
+{
+    CString image;
+    EXPECT_TRUE(m_map.GetMapImage(2, &image));
+    EXPECT_EQ(image, CString(L"hall.png"));
+    image = L"kept";
+    EXPECT_FALSE(m_map.GetMapImage(99, &image));
+    EXPECT_EQ(image, CString(L"kept"));
+    EXPECT_EQ(m_map.SendMessage(WM_USER + 305, 0, 0), 0);
+}
+
+} // namespace
+
+namespace {
+
+// The pane menu's items greyed (1) or not (0), by position.
+std::vector<int> Greyed(CMenu& menu)
+{
+    std::vector<int> out;
+    for (const kavo::win::MenuItemView& item : kavo::win::MenuItems(menu.GetSubMenu(0)->GetSafeHmenu()))
+        out.push_back((item.flags & MF_GRAYED) != 0 ? 1 : 0);
+    return out;
+}
+
+TEST_F(MapViewPaneTest, PaneMenuItemsFollowThePane)
+{
+    m_map.RefreshTalkButton();
+    EXPECT_EQ(Greyed(m_map.m_PaneMenu), (std::vector<int>{1, 1, 1, 1, 1})) << "idle";
+    m_map.SetPaneChannel(0, "D1", 0);
+    m_map.RefreshTalkButton();
+    // Playing, normal size, no PTZ panel and no talk yet.
+    EXPECT_EQ(Greyed(m_map.m_PaneMenu), (std::vector<int>{0, 1, 0, 1, 1}));
+    m_map.OnDblClickVideo();
+    m_map.RefreshTalkButton();
+    EXPECT_EQ(Greyed(m_map.m_PaneMenu), (std::vector<int>{1, 0, 0, 1, 1})) << "enlarged";
+    m_map.OnDblClickVideo();
+}
+
+} // namespace
