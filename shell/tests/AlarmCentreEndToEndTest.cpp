@@ -111,7 +111,8 @@ void GiveConfiguration(CAlarmEngine& engine)
     rule.chlindex = 2;
     rule.devtype = kSourceChannel;
     rule.alarmtype = 3;
-    rule.nparam2 = 0x1 | 0x4;
+    // Pop-up video only: the map's own pop-up on an alarm is the map's tests' concern.
+    rule.nparam2 = 0x1;
     tagRelateChannel linked;
     linked.id = 7;
     std::strcpy(linked.devid, "D1");
