@@ -20,6 +20,9 @@ public:
     virtual CMonitorScheme& GetVmsScheme() = 0;
     // Saves the scheme to the login's ".kavoVms"; 0, or negative after a message.
     virtual int SaveVmsScheme(CMonitorScheme& scheme) = 0;
+    // The login's VMS list, read after login and again once a save cleared it.
+    virtual bool IsVmsLoaded() const = 0;
+    virtual void LoadVmsSchemes() = 0;
 };
 
 class ITvWallSendSource

@@ -27,6 +27,12 @@ constexpr char kScreenFlag = 1;
 constexpr char kServerUrl[] = "http://192.168.1.3:8080/tvwall";
 constexpr char kServerUrl2[] = "http://192.168.1.4:8080/tvwall";
 
+// A wall built without an order key is called by its id.
+int OrderKey(const tagSimTvWall& wall)
+{
+    return wall.order != 0 ? wall.order : wall.id;
+}
+
 std::string TvWallListText(const std::vector<tagSimServer>& servers, const std::function<bool(const tagSimServer&)>& may)
 {
     TiXmlDocument document;
@@ -45,7 +51,7 @@ std::string TvWallListText(const std::vector<tagSimServer>& servers, const std::
             element->SetAttribute("pic", wall.picture.c_str());
             element->SetAttribute("pic_width", wall.pictureWidth);
             element->SetAttribute("pic_height", wall.pictureHeight);
-            element->SetAttribute("order", wall.order);
+            element->SetAttribute("order", OrderKey(wall));
             for (const tagSimScreen& screen : wall.screens) {
                 auto* channel = new TiXmlElement("VmsChannel");
                 const std::string pos = std::to_string(screen.x) + ":" + std::to_string(screen.y);
@@ -165,7 +171,7 @@ void CDorvan::HandleTvWallPicture(const tagLogicMsg& request)
     const std::vector<tagSimServer>& servers = m_world->Servers();
     for (const tagSimServer& server : servers)
         for (const tagSimTvWall& wall : server.tvWalls)
-            if (server.type == "VMS" && wall.order == request.result && !found)
+            if (server.type == "VMS" && OrderKey(wall) == request.result && !found)
                 found = &wall;
     const bool written = found && !path.empty() && WriteTvWallPicture(*found, path);
     tagLogicMsg event = MakeLogicMsg(DORVAN_TV_WALL_PICTURE);

@@ -66,11 +66,11 @@ struct tagSimTvWall
 {
     int id = 0;
     std::string name;
+    std::vector<tagSimScreen> screens;
     std::string picture;
     int pictureWidth = 0;
     int pictureHeight = 0;
     int order = 0;
-    std::vector<tagSimScreen> screens;
 };
 
 struct tagSimServer
