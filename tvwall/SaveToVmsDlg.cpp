@@ -2,7 +2,7 @@
 
 #include "core/context/CommonData.h"
 #include "core/language/InitLanguage.h"
-#include "platform/win/Edit.h"
+#include "platform/win/DataExchange.h"
 #include "platform/win/MessageBox.h"
 #include "platform/win/WinApp.h"
 #include "schemes/MonitorScheme.h"
@@ -62,13 +62,18 @@ BOOL CSaveToVmsDlg::OnInitDialog()
     return TRUE;
 }
 
+void CSaveToVmsDlg::DoDataExchange(CDataExchange* pDX)
+{
+    CDialog::DoDataExchange(pDX);
+    DDX_Control(pDX, IDC_SAVE_TO_VMS_NAME, m_NameEdit);
+}
+
 void CSaveToVmsDlg::SetModelName(const CString& name)
 {
-    auto* edit = dynamic_cast<CEdit*>(GetDlgItem(IDC_SAVE_TO_VMS_NAME));
-    if (!edit)
+    if (!m_NameEdit.GetSafeHwnd())
         return;
-    edit->SetWindowText(name);
-    edit->SetSel(0, -1);
+    m_NameEdit.SetWindowText(name);
+    m_NameEdit.SetSel(0, -1);
 }
 
 void CSaveToVmsDlg::OnSaveClicked()

@@ -9,6 +9,7 @@
 #include "tvwall/TvWallRules.h"
 
 #include "platform/win/Dialog.h"
+#include "platform/win/Edit.h"
 
 #include <functional>
 #include <string>
@@ -26,8 +27,12 @@ public:
 
 protected:
     DECLARE_MESSAGE_MAP()
+    void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
     void OnSaveClicked();
+
+private:
+    CEdit m_NameEdit;
 };
 
 class CSaveToModelDlg : public CDialog

@@ -7,8 +7,7 @@
 #include "organisation/model/OrgDirectoryPart.h"
 #include "organisation/model/OrganizationDirectory.h"
 #include "platform/win/CodePage.h"
-#include "platform/win/ComboBox.h"
-#include "platform/win/Edit.h"
+#include "platform/win/DataExchange.h"
 #include "platform/win/MessageBox.h"
 #include "platform/win/WinApp.h"
 #include "schemes/MonitorScheme.h"
@@ -95,7 +94,16 @@ BOOL CSendtoVMSDlg::OnInitDialog()
 
 CComboBox* CSendtoVMSDlg::Combo(int id) const
 {
-    return dynamic_cast<CComboBox*>(GetDlgItem(id));
+    CComboBox* combo = const_cast<CComboBox*>(id == IDC_SEND_VMS_MODEL ? &m_ModelCombo : &m_TvWallCombo);
+    return combo->GetSafeHwnd() ? combo : nullptr;
+}
+
+void CSendtoVMSDlg::DoDataExchange(CDataExchange* pDX)
+{
+    CDialog::DoDataExchange(pDX);
+    DDX_Control(pDX, IDC_SEND_VMS_MODEL, m_ModelCombo);
+    DDX_Control(pDX, IDC_SEND_VMS_TV_WALL, m_TvWallCombo);
+    DDX_Control(pDX, IDC_SEND_VMS_INTERVAL, m_IntervalEdit);
 }
 
 void CSendtoVMSDlg::Warn(LPCTSTR text)
@@ -285,9 +293,9 @@ bool CSendtoVMSDlg::CheckInterval(int* value)
     if (CheckSendInterval(kavo::ToNarrow(text.GetString()), value))
         return true;
     Warn(L"The time must between 10s and 3600s!");
-    if (auto* edit = dynamic_cast<CEdit*>(GetDlgItem(IDC_SEND_VMS_INTERVAL))) {
-        edit->SetFocus();
-        edit->SetSel(0, -1);
+    if (m_IntervalEdit.GetSafeHwnd()) {
+        m_IntervalEdit.SetFocus();
+        m_IntervalEdit.SetSel(0, -1);
     }
     return false;
 }

@@ -10,9 +10,10 @@
 #include "tvwall/SaveToVmsDlg.h"
 #include "tvwall/TvWallWnd.h"
 
+#include "platform/win/ComboBox.h"
 #include "platform/win/Dialog.h"
+#include "platform/win/Edit.h"
 
-class CComboBox;
 class ITvWallSendSource;
 
 class CSendtoVMSDlg : public CDialog, public ITvWallWndOwner
@@ -44,6 +45,7 @@ public:
 
 protected:
     DECLARE_MESSAGE_MAP()
+    void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
     void OnCancel() override;
     void OnOK() override;
@@ -62,6 +64,9 @@ private:
     ITvWallSendSource* m_pSource;
     int m_nOrigin = ORIGIN_LIVE_VIEW;
     CTvWallWnd m_TvWallWnd;
+    CComboBox m_ModelCombo;
+    CComboBox m_TvWallCombo;
+    CEdit m_IntervalEdit;
     CSaveToVmsDlg m_SaveDlg;
     int m_nRequestedWall = -1;
     int m_nConfirmedWall = -1;
