@@ -1,7 +1,7 @@
 #include "liveview/ManageDlg.h"
 
 #include "core/context/CommonData.h"
-#include "core/roles/LiveStripTargets.h"
+#include "liveview/BottomToolDlg.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/WinApp.h"
 #include "schemes/MonitorScheme.h"
@@ -18,8 +18,9 @@ constexpr int kListViewerSendDlg = 1;
 
 void CManageDlg::ShowSendToVmsDlg(int origin)
 {
-    auto* strip = dynamic_cast<ILiveStripApp*>(AfxGetApp());
-    if (strip && !strip->IsLoginReady())
+    // Ready once the first organisation load after login has run (the bar
+    // marks it).
+    if (!m_pBottomBar || !m_pBottomBar->m_bReady)
         return;
     if (auto* app = dynamic_cast<ITvWallApp*>(AfxGetApp()); app && !app->IsVmsLoaded())
         app->LoadVmsSchemes();

@@ -414,6 +414,7 @@ void CSendtoVMSDlg::OnClose()
     if (m_pSource)
         m_pSource->SetTvWallListViewer(-1);
     m_TvWallWnd.SetCurrentWall(-1);
+    m_TvWallWnd.HideToolTips();
     ShowWindow(SW_HIDE);
 }
 

@@ -212,10 +212,18 @@ bool CTvWallWnd::IsScreenUsable(const TvWallScreen& screen) const
     return screen.index >= 0 && screen.index < kMaxScreenIndex && server->rights.serverChannelRight[screen.index] != 0;
 }
 
-void CTvWallWnd::LayoutScreens()
+void CTvWallWnd::HideToolTips()
 {
     for (auto& button : m_Buttons)
+        button->HideToolTip();
+}
+
+void CTvWallWnd::LayoutScreens()
+{
+    for (auto& button : m_Buttons) {
+        button->HideToolTip();
         button->ShowWindow(SW_HIDE);
+    }
     const auto found = m_TvWalls.find(m_nCurrentWall);
     if (found == m_TvWalls.end())
         return;

@@ -48,6 +48,7 @@ public:
     void SaveAsModel(const std::string& ansiName);
     int GetCurrentWall() const { return m_nCurrentWall; }
     void SetCurrentWall(int key) { m_nCurrentWall = key; }
+    void HideToolTips();
     bool HasPicture() const { return m_hPicture != HBITMAP(); }
     const CString& GetPictureFolder() const { return m_strPictureFolder; }
 

@@ -72,6 +72,12 @@ CString CVmsChannelButton::GetToolTip() const
     return text;
 }
 
+void CVmsChannelButton::HideToolTip()
+{
+    if (m_toolTip && m_toolTip->GetSafeHwnd())
+        m_toolTip->Pop();
+}
+
 void CVmsChannelButton::SetSelected(bool selected)
 {
     m_bSelected = selected;
@@ -153,6 +159,7 @@ void CVmsChannelButton::OnTimer(UINT_PTR nIDEvent)
     }
     m_bHover = false;
     KillTimer(kHoverTimer);
+    HideToolTip();
     if (g_bHoverHighlight)
         InvalidateParentArea(FALSE);
     g_bHoverHighlight = false;

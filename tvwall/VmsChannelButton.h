@@ -29,6 +29,8 @@ public:
     void SetSelected(bool selected);
     bool IsSelected() const { return m_bSelected; }
     void SetLinkIndex(int index);
+    // Takes a shown tip down (the button is hidden or left).
+    void HideToolTip();
     void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) override;
     // Set while some button of the process shows its hover highlight.
     static bool IsHoverHighlightShown();

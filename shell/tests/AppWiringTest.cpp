@@ -486,8 +486,7 @@ TEST_F(AppWiring, CurrentWindowReachesTheFirstOfTwoScreensPickedOnTheWallPicture
     const std::filesystem::path picture =
         kavo::NativePath(CString(GetModulePathInfo(HINSTANCE()).folder) + L"vms/appwiringwall.bmp");
     std::filesystem::remove(picture);
-    // The first organisation load after login has come; the VMS list is read.
-    theApp.m_bLoginReady = 1;
+    // The VMS list is read.
     theApp.m_bVmsLoaded = 1;
     panel->ShowSendToVmsDlg(CSendtoVMSDlg::ORIGIN_LIVE_VIEW);
     CSendtoVMSDlg* dialog = panel->GetSendToVmsDlg();
@@ -540,6 +539,5 @@ TEST_F(AppWiring, CurrentWindowReachesTheFirstOfTwoScreensPickedOnTheWallPicture
     panel->ShowSendToVmsDlg(CSendtoVMSDlg::ORIGIN_LIVE_VIEW);
     EXPECT_EQ(Requests(context, DORVAN_TV_WALL_PICTURE).size(), 1u);
     EXPECT_EQ(wallWnd.GetCurrentWall(), 3);
-    theApp.m_bLoginReady = 0;
     theApp.m_bVmsLoaded = 0;
 }
