@@ -10,6 +10,7 @@
 #include "core/context/ModulePath.h"
 #include "platform/tolbex/Tolbex.h"
 #include "platform/win/FileApi.h"
+#include "tvwall/SendtoVMSDlg.h"
 #include "tvwall/VmsChannelButton.h"
 #include "liveview/SplitLayouts.h"
 #include "res/resource.h"
@@ -61,6 +62,7 @@ BEGIN_MESSAGE_MAP(CManageDlg, CDialog)
     ON_COMMAND(IDC_MANAGE_LAST_RELATE, &CManageDlg::OnLastAlarms)
     ON_COMMAND_RANGE(IDC_MANAGE_DEV_STATE, IDC_MANAGE_TV_WALL, &CManageDlg::OnStripCommand)
     ON_COMMAND(IDC_MANAGE_ZOOM_MODE, &CManageDlg::OnZoomCommand)
+    ON_COMMAND(ID_MENU_SEND_VIDEO, &CManageDlg::OnSendVideoCommand)
 END_MESSAGE_MAP()
 
 CManageDlg::CManageDlg(CWnd* pParent) : CDialog(IDD, pParent)

@@ -30,6 +30,7 @@
 #include "liveview/MonitorState.h"
 #include "liveview/MsgBar.h"
 #include "liveview/TvWallSend.h"
+#include "tvwall/TvWallHosts.h"
 #include "tvwall/VmsLogins.h"
 #include "liveview/PanelButtons.h"
 #include "liveview/SideTabs.h"
@@ -46,6 +47,7 @@ class CBottomToolDlg;
 class CDeviceTreeDlg;
 class CMonitorScheme;
 class CVmsChannelButton;
+class CSendtoVMSDlg;
 class CRemoteDlg;
 class CRightToolDlg;
 class CScreenDlg;
@@ -76,7 +78,8 @@ class CManageDlg : public CDialog,
                    public IManageDlgFavoriteTarget,
                    public IManageDlgBoard,
                    public ISaveToTaskView,
-                   public IManageDlgMapTarget
+                   public IManageDlgMapTarget,
+                   public ITvWallSendSource
 {
     DECLARE_DYNAMIC(CManageDlg)
 
@@ -160,6 +163,11 @@ public:
         int value2 = 0;
         std::map<int, tagTvWallTarget> screens;
         std::vector<std::unique_ptr<CVmsChannelButton>> buttons;
+        // The wall's picture and the screens' names, for the TV-wall windows.
+        CStringA picture;
+        int pictureWidth = 0;
+        int pictureHeight = 0;
+        std::map<int, CStringA> screenNames;
         ~tagTvWallEntry();
     };
     void ClearVmsServerList();
@@ -177,6 +185,20 @@ public:
     // The VMS client's disconnect callback (its own thread).
     static void OnVmsDisconnect(const char* address, int port, int handle, void* user);
     const std::vector<std::unique_ptr<tagTvWallEntry>>& GetTvWalls() const { return m_TvWalls; }
+
+    // ---- Send to TV wall (ManageDlgSendVms.cpp) ----
+    // Opens the send dialog (origin 1 live view, 0 alarm centre) once the
+    // organisation of the login is loaded.
+    void ShowSendToVmsDlg(int origin);
+    CSendtoVMSDlg* GetSendToVmsDlg() { return m_pSendToVmsDlg.get(); }
+    // The panel's walls as the TV-wall windows hold them.
+    TvWallMap BuildTvWallMap() const;
+    void GetVmsList(int kind) override;
+    void SetTvWallListViewer(int kind) override { m_nTvWallListViewer = kind; }
+    int FillSendTask(CMonitorScheme& scheme, int wndKind, int* followedWnd, int method) override;
+    void SetTvWallTargets(const std::vector<TvWallScreen>& screens, int wndKind, int followedWnd) override;
+    CWnd* GetCentreWindow() override { return this; }
+    void OnSendVideoCommand() { ShowSendToVmsDlg(1); }
     CVmsLogins& GetVmsLogins() { return m_VmsLogins; }
     int m_nTvWallFollowMode = -1;
     int m_nTvWallFollowedWnd = -1;
@@ -338,6 +360,9 @@ private:
     CStringA m_strServerUrl2;
     std::vector<tagTvWallTarget> m_TvWallTargets;
     CString m_strTvWallFile;
+    // The send dialog and which TV-wall window shows the list (-1 none).
+    std::unique_ptr<CSendtoVMSDlg> m_pSendToVmsDlg;
+    int m_nTvWallListViewer = -1;
     CVmsLogins m_VmsLogins;
 
     // ManageDlgPaint.cpp

@@ -12,6 +12,7 @@
 #include "platform/win/MessageBox.h"
 #include "schemes/MonitorScheme.h"
 #include "tvwall/TNLVMSOperate.h"
+#include "tvwall/SendtoVMSDlg.h"
 #include "tvwall/TunnelRequest.h"
 #include "tvwall/VmsChannelButton.h"
 #include "tvwall/XMLTvWallList.h"
@@ -75,6 +76,9 @@ void CManageDlg::OnTvWallConfig(const void* list, int count)
         entry->id = CStringA(std::to_string(wall->id).c_str());
         entry->value1 = wall->order;
         entry->value2 = wall->id;
+        entry->picture = wall->pic;
+        entry->pictureWidth = wall->pic_width;
+        entry->pictureHeight = wall->pic_height;
         bool online = false;
         for (XMLVmsChannel* screen = wall->GetFirstVmsChannel(); screen; screen = wall->GetNextVmsChannel()) {
             tagTvWallTarget target{};
@@ -92,6 +96,7 @@ void CManageDlg::OnTvWallConfig(const void* list, int count)
                 entry->buttons.push_back(std::move(button));
             }
             entry->screens[screen->order] = target;
+            entry->screenNames[screen->order] = screen->name;
             CFLServer* server = directory ? directory->FindServer(screen->sid) : nullptr;
             if (server && directory->GetServerState(screen->sid) != 0) {
                 online = true;
@@ -101,6 +106,8 @@ void CManageDlg::OnTvWallConfig(const void* list, int count)
         if (online)
             m_TvWalls.push_back(std::move(entry));
     }
+    if (m_nTvWallListViewer == 1 && m_pSendToVmsDlg && m_pSendToVmsDlg->GetSafeHwnd())
+        m_pSendToVmsDlg->ReloadModelsAndWalls(m_pSendToVmsDlg->GetOrigin());
 }
 
 int CManageDlg::FindVmsServer(const char* serverId, int screen) const

@@ -472,3 +472,36 @@
 #define ID_MAP_PTZ                      32812
 #define ID_MAP_TALK                     32813
 #define ID_MAP_SEND_TO_PLAYBACK         32823
+
+// Send to TV wall: wall picture window, send dialog, model names, CDS forwarding
+#define IDD_SEND_CDS                    204
+#define IDD_SEND_VMS                    205
+#define IDD_SAVE_TO_VMS                 206
+#define IDD_SAVE_TO_MODEL               211
+#define IDC_SAVE_TO_VMS_OK              145
+#define IDC_SEND_CDS_CLOSE              1150
+#define IDC_SEND_CDS_SEND               1151
+#define IDC_SEND_VMS_OK                 1152
+#define IDC_SEND_VMS_CANCEL             1153
+#define IDC_SEND_VMS_LINE               1154
+#define IDC_SEND_VMS_SAVE               1155
+#define IDC_SEND_VMS_MODEL_LABEL        1156
+#define IDC_SEND_VMS_MODEL              1157
+#define IDC_SEND_VMS_REPLACE            1158
+#define IDC_SEND_VMS_ACCEDE             1159
+#define IDC_SEND_VMS_SYNCHRO            1160
+#define IDC_SEND_VMS_INTERVAL           1162
+#define IDC_SEND_VMS_CUR_WND            1163
+#define IDC_SAVE_TO_VMS_NAME            1163
+#define IDC_SEND_VMS_SHOW_WND           1164
+#define IDC_SEND_VMS_ALL_WND            1165
+#define IDC_SEND_VMS_TV_WALL            1166
+#define IDC_SEND_VMS_TV_WALL_LABEL      1167
+#define IDC_SEND_VMS_METHOD_GROUP       1169
+#define IDC_SEND_VMS_INTERVAL_LABEL     1170
+#define IDC_SEND_VMS_WND_GROUP          1171
+#define IDC_SEND_VMS_DELETE             1172
+#define IDC_SEND_CDS_FIRST_CHECK        1207
+#define IDC_SAVE_TO_MODEL_NAME          1209
+#define IDC_SAVE_TO_MODEL_OK            1210
+#define ID_MENU_SEND_VIDEO              4968

@@ -179,6 +179,9 @@ BOOL CKavoVideoMonitorApp::InitInstance()
         return FALSE;
     // The tasks and plans of the login, for the history panel and the runner.
     LoadPlanFile(m_PlanScheme);
+    // The TV-wall scheme of this login: its VMS list and its saved models.
+    LoadVmsSchemes();
+    LoadVmsSchemeFile();
 
     m_pMainWnd->ShowWindow(SW_SHOW);
     m_pMainWnd->UpdateWindow();

@@ -6,6 +6,7 @@
 #include "shell/LocalSettings.h"
 #include "shell/UnlockRules.h"
 #include "shell/UserRights.h"
+#include "shell/VmsSchemeStore.h"
 
 #include "core/context/AppQueues.h"
 #include "core/logs/LogStore.h"
@@ -19,6 +20,7 @@
 #include "platform/win/CString.h"
 #include "platform/win/WinApp.h"
 #include "schemes/MonitorScheme.h"
+#include "tvwall/TvWallHosts.h"
 
 #include <map>
 #include <memory>
@@ -42,7 +44,8 @@ class CPasswordDlg;
 // processor-load meter. Windows read its members directly.
 class CKavoVideoMonitorApp : public CWinApp, public CLocalSettings, public CConfigSettings, public CCpuMeter,
                              public ILiveViewApp, public IDeviceTreeApp, public IFavoriteApp, public IBottomToolApp,
-                             public ISchemeEditorApp, public IMapWindowApp, public ILiveStripApp
+                             public ISchemeEditorApp, public IMapWindowApp, public ILiveStripApp,
+                             public ITvWallApp, public CVmsSchemeStore
 {
 public:
     CKavoVideoMonitorApp();
@@ -71,6 +74,15 @@ public:
     int SavePlanFile(IMonitorSchemeFile& scheme);
     void LoadMonitorState(IMonitorSchemeFile& scheme, int choice);
     int SaveMonitorState(IMonitorSchemeFile& scheme, int perServer);
+
+    // The TV-wall files of the login (AppTvWall.cpp): the VMS list, and the
+    // send sets and configurations of ".kavoVms", read back at login.
+    using CVmsSchemeStore::LoadVmsSchemes;
+    void LoadVmsSchemes() override;
+    bool IsVmsLoaded() const override { return m_bVmsLoaded != 0; }
+    CMonitorScheme& GetVmsScheme() override { return m_VmsScheme; }
+    int SaveVmsScheme(CMonitorScheme& scheme) override;
+    void LoadVmsSchemeFile();
 
     // Deletes every skin bitmap before the program ends.
     void SaveStateAndFreeImages();

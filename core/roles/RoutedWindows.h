@@ -309,7 +309,9 @@ public:
     virtual ~ITvWallPictureRouting() = default;
     // The selected wall becomes -1 (a new TV-wall list came).
     virtual void ResetSelectedWall() = 0;
-    virtual void OnPictureDownloaded(int result, int state) = 0;
+    // Event 904 of the window's requester kind: the wall key (offset 4) and
+    // the result (offset 8, 0 = the picture file was written).
+    virtual void OnPictureDownloaded(int wallKey, int result) = 0;
 };
 
 // A "Tunnel" message object (`CTNLAlarm`, `CTNLAlarmVerify`,

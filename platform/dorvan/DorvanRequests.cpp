@@ -124,6 +124,9 @@ void CDorvan::HandleRequest(const tagLogicMsg& request, const std::string& text)
     case DORVAN_TV_WALL_OPERATE:
         HandleTvWallSend(request, text);
         return;
+    case DORVAN_TV_WALL_PICTURE:
+        HandleTvWallPicture(request);
+        return;
     case DORVAN_TUNNEL_ALARM:
     case DORVAN_TUNNEL_ALARM_VERIFY:
     case DORVAN_TALK_NOTICE:

@@ -6,55 +6,64 @@
 
 #include <tinyxml.h>
 
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+#include <QString>
+
+#include <algorithm>
+#include <functional>
+
 #include <cstdlib>
 #include <cstring>
 
 namespace {
 
-// Screens are laid out on the wall's picture in rows of four.
-constexpr int kScreenWidth = 160;
-constexpr int kScreenHeight = 120;
-constexpr int kScreensPerRow = 4;
 constexpr int kVmsOperate = 1500;
 constexpr int kSendAddRound = 2;
 // The flag character of a screen meant by a VMS-operate message.
 constexpr char kScreenFlag = 1;
+// Base addresses of the wall pictures, as the list names them.
+constexpr char kServerUrl[] = "http://192.168.1.3:8080/tvwall";
+constexpr char kServerUrl2[] = "http://192.168.1.4:8080/tvwall";
 
-std::string TvWallListText(const std::vector<tagSimServer>& servers)
+// A wall built without an order key is called by its id.
+int OrderKey(const tagSimTvWall& wall)
+{
+    return wall.order != 0 ? wall.order : wall.id;
+}
+
+std::string TvWallListText(const std::vector<tagSimServer>& servers, const std::function<bool(const tagSimServer&)>& may)
 {
     TiXmlDocument document;
     document.LinkEndChild(new TiXmlDeclaration("1.0", "UTF-8", ""));
     auto* root = new TiXmlElement("Root");
-    root->SetAttribute("serverurl", "");
-    root->SetAttribute("serverur2", "");
+    root->SetAttribute("serverurl", kServerUrl);
+    root->SetAttribute("serverur2", kServerUrl2);
     document.LinkEndChild(root);
     for (const tagSimServer& server : servers) {
-        if (server.type != "VMS")
+        if (server.type != "VMS" || !may(server))
             continue;
         for (const tagSimTvWall& wall : server.tvWalls) {
             auto* element = new TiXmlElement("TvWall");
-            const int rows = (static_cast<int>(wall.screens.size()) + kScreensPerRow - 1) / kScreensPerRow;
             element->SetAttribute("id", wall.id);
             element->SetAttribute("title", wall.name.c_str());
-            element->SetAttribute("pic", "");
-            element->SetAttribute("pic_width", kScreenWidth * kScreensPerRow);
-            element->SetAttribute("pic_height", kScreenHeight * std::max(rows, 1));
-            element->SetAttribute("order", wall.id);
-            int place = 0;
+            element->SetAttribute("pic", wall.picture.c_str());
+            element->SetAttribute("pic_width", wall.pictureWidth);
+            element->SetAttribute("pic_height", wall.pictureHeight);
+            element->SetAttribute("order", OrderKey(wall));
             for (const tagSimScreen& screen : wall.screens) {
                 auto* channel = new TiXmlElement("VmsChannel");
-                const std::string pos = std::to_string(kScreenWidth * (place % kScreensPerRow)) + ":" +
-                                        std::to_string(kScreenHeight * (place / kScreensPerRow));
+                const std::string pos = std::to_string(screen.x) + ":" + std::to_string(screen.y);
                 channel->SetAttribute("sid", server.id.c_str());
                 channel->SetAttribute("num", screen.id);
                 channel->SetAttribute("name", screen.name.c_str());
                 channel->SetAttribute("type", screen.type.c_str());
                 channel->SetAttribute("pos", pos.c_str());
-                channel->SetAttribute("width", kScreenWidth);
-                channel->SetAttribute("height", kScreenHeight);
+                channel->SetAttribute("width", screen.width);
+                channel->SetAttribute("height", screen.height);
                 channel->SetAttribute("order", screen.id);
                 element->LinkEndChild(channel);
-                ++place;
             }
             root->LinkEndChild(element);
         }
@@ -62,6 +71,33 @@ std::string TvWallListText(const std::vector<tagSimServer>& servers)
     TiXmlPrinter printer;
     document.Accept(&printer);
     return printer.CStr();
+}
+
+// The wall as the client draws it: the outline of every screen with its
+// number and name on a dark picture, the wall's size in a corner.
+bool WriteTvWallPicture(const tagSimTvWall& wall, const std::string& path)
+{
+    QImage image(wall.pictureWidth, wall.pictureHeight, QImage::Format_RGB32);
+    image.fill(QColor(36, 40, 48));
+    QPainter painter(&image);
+    QFont font = painter.font();
+    font.setPixelSize(14);
+    painter.setFont(font);
+    for (const tagSimScreen& screen : wall.screens) {
+        const QRect place(screen.x + 4, screen.y + 4, screen.width - 8, screen.height - 8);
+        painter.fillRect(place, QColor(20, 22, 26));
+        painter.setPen(QPen(QColor(150, 160, 175), 2));
+        painter.drawRect(place);
+        painter.setPen(QColor(110, 120, 135));
+        painter.drawText(place.adjusted(6, 4, -6, -4), Qt::AlignLeft | Qt::AlignTop, QString::number(screen.id));
+    }
+    painter.setPen(QColor(110, 120, 135));
+    painter.drawText(QRect(0, 0, wall.pictureWidth - 4, wall.pictureHeight - 2), Qt::AlignRight | Qt::AlignBottom,
+                     QString("%1 x %2").arg(wall.pictureWidth).arg(wall.pictureHeight));
+    painter.end();
+    std::string native = path;
+    std::replace(native.begin(), native.end(), '\\', '/');
+    return image.save(QString::fromLocal8Bit(native.c_str()), "BMP");
 }
 
 int IntText(const TiXmlElement* element, const char* name)
@@ -74,11 +110,12 @@ int IntText(const TiXmlElement* element, const char* name)
 } // namespace
 
 // Request 903 (run by the worker under the module's lock): the TV-wall list of
-// the world's VMS servers, as event 903 with result 0 at offset 8, the text's
+// the world's VMS servers the user may drive, as event 903 with result 0 at offset 8, the text's
 // length at 12 and its block at 16.
 void CDorvan::HandleTvWallList()
 {
-    const std::string text = TvWallListText(m_world->Servers());
+    const auto may = [this](const tagSimServer& server) { return m_user.admin || GrantFor(server.id) != nullptr; };
+    const std::string text = TvWallListText(m_world->Servers(), may);
     auto* block = static_cast<char*>(NewMemory(static_cast<int>(text.size() + 1)));
     if (!block)
         return;
@@ -122,4 +159,25 @@ void CDorvan::HandleTvWallSend(const tagLogicMsg& request, const std::string& te
             Log("VmsOperate", 0, "Id=" + serverId + "\nScreen=" + std::to_string(i + 1) +
                                      "\nChannels=" + std::to_string(channels.size()));
         }
+}
+
+// Request 904: the picture of the wall whose order key is at offset 4, drawn
+// into the file named at 304; event 904 echoes the key (4) and the requester
+// kind (16) with the result at 8 (0 written, 1 no such wall or not written).
+void CDorvan::HandleTvWallPicture(const tagLogicMsg& request)
+{
+    const std::string path = request.GetPathText();
+    const tagSimTvWall* found = nullptr;
+    const std::vector<tagSimServer>& servers = m_world->Servers();
+    for (const tagSimServer& server : servers)
+        for (const tagSimTvWall& wall : server.tvWalls)
+            if (server.type == "VMS" && OrderKey(wall) == request.result && !found)
+                found = &wall;
+    const bool written = found && !path.empty() && WriteTvWallPicture(*found, path);
+    tagLogicMsg event = MakeLogicMsg(DORVAN_TV_WALL_PICTURE);
+    event.result = request.result;
+    event.arg1 = written ? 0 : 1;
+    event.arg3 = request.arg3;
+    Log("TvWallPicture", written ? 0 : kDorvanInvalidOperation, "Wall=" + std::to_string(request.result));
+    QueueEvent(event);
 }

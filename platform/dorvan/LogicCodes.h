@@ -90,7 +90,7 @@ enum DorvanCode : int32_t
     DORVAN_TV_WALL_OPERATE = 901,         // R a VMS-operate Tunnel text to a wall screen
     DORVAN_STOP_SERVER_OUTPUT = 902,      // R stop a server's alarm outputs
     DORVAN_TV_WALL_CONFIG = 903,          // R ask for the TV-wall configuration; E the answer
-    DORVAN_TV_WALL_PICTURE = 904,         // E a TV-wall picture was downloaded
+    DORVAN_TV_WALL_PICTURE = 904,         // R fetch a TV-wall picture to a file; E it was written
     DORVAN_TV_WALL_CHANGED = 905,         // E the TV-wall configuration changed
     DORVAN_TV_WALL_SEND = 906,            // E a Tunnel message sent over the TV-wall channel
     DORVAN_TALK_NOTICE = 907,             // R a Tunnel notice that a voice talk started or stopped

@@ -48,18 +48,29 @@ struct tagSimDevice
 
 // A screen of a wall: an output of its server. Its number (from 1) is its
 // place on the wall and its key; the TV-wall list names it by the server's id.
+// A screen's place on its wall's picture, in picture pixels.
 struct tagSimScreen
 {
     int id = 0;
     std::string name;
     std::string type = "1";
+    int x = 0;
+    int y = 0;
+    int width = 160;
+    int height = 120;
 };
 
+// A wall's picture is a plain file name (the client writes it into its own
+// folder); the order key is what the client calls the wall by.
 struct tagSimTvWall
 {
     int id = 0;
     std::string name;
     std::vector<tagSimScreen> screens;
+    std::string picture;
+    int pictureWidth = 0;
+    int pictureHeight = 0;
+    int order = 0;
 };
 
 struct tagSimServer

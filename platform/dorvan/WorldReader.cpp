@@ -406,19 +406,56 @@ bool CSimWorldReader::ReadServer(const TiXmlElement* e, int departmentId)
         if (name != "TvWall")
             return Fail(c, "unknown element <" + name + "> in <Server>");
         tagSimTvWall wall;
-        if (!Int(c, "Id", &wall.id, true) || !Text(c, "Name", &wall.name, true))
+        if (!ReadTvWall(c, &wall))
             return false;
-        for (const TiXmlElement* s = c->FirstChildElement(); s; s = s->NextSiblingElement()) {
-            if (ElementName(s) != "Screen")
-                return Fail(s, "unknown element <" + ElementName(s) + "> in <TvWall>");
-            tagSimScreen screen;
-            if (!Int(s, "Id", &screen.id, true) || !Text(s, "Name", &screen.name, true))
-                return false;
-            wall.screens.push_back(screen);
-        }
         server.tvWalls.push_back(wall);
     }
     m_servers.push_back(server);
+    return true;
+}
+
+// A wall without picture fields gets a picture with its screens in rows of
+// four; given fields must describe screens inside the picture.
+bool CSimWorldReader::ReadTvWall(const TiXmlElement* c, tagSimTvWall* wall)
+{
+    constexpr int kPerRow = 4;
+    if (!Int(c, "Id", &wall->id, true) || !Text(c, "Name", &wall->name, true))
+        return false;
+    wall->order = wall->id;
+    wall->picture = "tvwall" + std::to_string(wall->id) + ".bmp";
+    if (!Int(c, "Order", &wall->order, false) || !Text(c, "Picture", &wall->picture, false) ||
+        !Int(c, "PictureWidth", &wall->pictureWidth, false) || !Int(c, "PictureHeight", &wall->pictureHeight, false))
+        return false;
+    if (wall->picture.empty() || wall->picture.size() > 255 ||
+        wall->picture.find_first_of("/\\:") != std::string::npos || wall->picture.find("..") != std::string::npos)
+        return Fail(c, "the picture of a wall must be a plain file name");
+    int place = 0;
+    int right = 0;
+    int bottom = 0;
+    for (const TiXmlElement* s = c->FirstChildElement(); s; s = s->NextSiblingElement(), ++place) {
+        if (ElementName(s) != "Screen")
+            return Fail(s, "unknown element <" + ElementName(s) + "> in <TvWall>");
+        tagSimScreen screen;
+        screen.x = screen.width * (place % kPerRow);
+        screen.y = screen.height * (place / kPerRow);
+        if (!Int(s, "Id", &screen.id, true) || !Text(s, "Name", &screen.name, true) || !Int(s, "X", &screen.x, false) ||
+            !Int(s, "Y", &screen.y, false) || !Int(s, "Width", &screen.width, false) ||
+            !Int(s, "Height", &screen.height, false))
+            return false;
+        if (screen.x < 0 || screen.y < 0 || screen.width <= 0 || screen.height <= 0)
+            return Fail(s, "a screen needs a place and a size on the wall's picture");
+        right = std::max(right, screen.x + screen.width);
+        bottom = std::max(bottom, screen.y + screen.height);
+        wall->screens.push_back(screen);
+    }
+    if (wall->pictureWidth == 0 && wall->pictureHeight == 0) {
+        wall->pictureWidth = std::max(right, 160 * kPerRow);
+        wall->pictureHeight = std::max(bottom, 120);
+    }
+    if (wall->pictureWidth <= 0 || wall->pictureHeight <= 0 || wall->pictureWidth > 4096 || wall->pictureHeight > 4096)
+        return Fail(c, "a wall's picture must be 1 to 4096 pixels each way");
+    if (right > wall->pictureWidth || bottom > wall->pictureHeight)
+        return Fail(c, "a screen lies outside the wall's picture");
     return true;
 }
 

@@ -5,6 +5,7 @@
 // shut-down that leaves no thread of the context behind.
 
 #include "shell/AppParts.h"
+#include "shell/KavoVideoMonitorApp.h"
 #include "shell/KavoVideoMonitorView.h"
 #include "shell/LogPumpWnd.h"
 #include "shell/LoginRequest.h"
@@ -13,6 +14,7 @@
 #include "alarm/engine/AlarmEngine.h"
 #include "core/context/AppQueues.h"
 #include "core/context/CommonData.h"
+#include "core/context/ModulePath.h"
 #include "core/context/OrgFlags.h"
 #include "core/events/BoardCommandPump.h"
 #include "core/events/VideoRequestQueue.h"
@@ -29,10 +31,14 @@
 #include "platform/dorvan/World.h"
 #include "platform/testing/Pump.h"
 #include "platform/testing/WinTest.h"
+#include "platform/win/FileApi.h"
 #include "platform/win/Wnd.h"
 #include "testsupport/TestContext.h"
 #include "tvwall/TNLVMSOperate.h"
+#include "tvwall/SendtoVMSDlg.h"
 #include "tvwall/TunnelRequest.h"
+#include "tvwall/TvWallRules.h"
+#include "tvwall/VmsChannelButton.h"
 
 #include <gtest/gtest.h>
 
@@ -425,4 +431,113 @@ TEST_F(AppWiring, FollowedWindowsChannelReachesTheWallScreenOfTheWorld)
     Answer(context);
     EXPECT_EQ(DorvanWorld()->ScreenContent("9001", 2), std::vector<std::string>{"D1:0"});
     EXPECT_TRUE(DorvanWorld()->ScreenContent("9001", 1).empty()) << "only the chosen screen shows it";
+}
+
+TEST_F(AppWiring, CurrentWindowReachesTheFirstOfTwoScreensPickedOnTheWallPicture)
+{
+    tagSimServer vms;
+    vms.id = "9001";
+    vms.name = "Wall VMS";
+    vms.type = "VMS";
+    vms.ipAddress = "10.0.0.9";
+    vms.port = 9100;
+    vms.departmentId = 1;
+    tagSimTvWall wall{1, "Main", {{1, "Left", "1", 10, 10, 300, 200}, {2, "Right", "1", 330, 10, 300, 200}}};
+    wall.picture = "appwiringwall.bmp";
+    wall.pictureWidth = 640;
+    wall.pictureHeight = 220;
+    wall.order = 3;
+    vms.tvWalls = {wall};
+    DorvanWorld()->SetServer(vms);
+
+    CCommonData* context = StartSteppedContext();
+    ASSERT_TRUE(m_host.CreateEx(0, AfxRegisterWndClass(0), L"main", WS_POPUP | WS_VISIBLE, CRect(0, 0, 1024, 768),
+                                nullptr, 0));
+    context->CreateMsgWnd(&m_host);
+    auto* view = new CKavoVideoMonitorView;
+    m_pView = view;
+    ASSERT_TRUE(view->Create(nullptr, L"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 1024, 768), &m_host, 0xE900));
+    CManageDlg* panel = view->GetPanel();
+    ASSERT_NE(panel, nullptr);
+    const tagLogicMsg login = BuildLoginRequest(9000, 0, L"127.0.0.1", L"admin", L"admin");
+    context->SendLogicCommand(&login);
+    Answer(context);
+    Answer(context);
+    const tagLogicMsg listRequest = MakeLogicMsg(DORVAN_TV_WALL_CONFIG);
+    context->SendLogicCommand(&listRequest);
+    Answer(context);
+    ASSERT_EQ(panel->GetTvWalls().size(), 1u);
+
+    // A channel in the first window.
+    CDeviceTreeDlg* tree = panel->GetDeviceTree();
+    const HTREEITEM channel =
+        tree->Tree().FindDeviceSubItem(0, GetOrgDirectory(context)->FindDevice("D1"), FL_NODE_CHANNEL);
+    ASSERT_TRUE(channel);
+    panel->SelectWnd(0);
+    tree->OpenItem(channel);
+    auto* queue = dynamic_cast<CSteppedVideoQueue*>(GetVideoRequestQueue(context));
+    for (int cycle = 0; cycle < 10; ++cycle) {
+        queue->RunCycle();
+        Answer(context);
+    }
+    panel->SelectWnd(0);
+
+    // The wall's picture is fetched once into the folder "vms".
+    const std::filesystem::path picture =
+        kavo::NativePath(CString(GetModulePathInfo(HINSTANCE()).folder) + L"vms/appwiringwall.bmp");
+    std::filesystem::remove(picture);
+    // The VMS list is read.
+    theApp.m_bVmsLoaded = 1;
+    panel->ShowSendToVmsDlg(CSendtoVMSDlg::ORIGIN_LIVE_VIEW);
+    CSendtoVMSDlg* dialog = panel->GetSendToVmsDlg();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->IsWindowVisible());
+    const auto pictureRequests = Requests(context, DORVAN_TV_WALL_PICTURE);
+    ASSERT_EQ(pictureRequests.size(), 1u);
+    EXPECT_EQ(pictureRequests[0].GetInt(4), 3);
+    EXPECT_EQ(pictureRequests[0].GetInt(16), 1);
+    Answer(context);
+    EXPECT_TRUE(std::filesystem::exists(picture));
+    CTvWallWnd& wallWnd = dialog->GetTvWallWnd();
+    EXPECT_EQ(wallWnd.GetCurrentWall(), 3);
+    ASSERT_TRUE(wallWnd.HasPicture());
+
+    // Both screens are usable; the wall fills the window's width.
+    const TvWallMap& walls = wallWnd.GetTvWalls();
+    CVmsChannelButton* left = walls.at(3).screens.at(1).button;
+    CVmsChannelButton* right = walls.at(3).screens.at(2).button;
+    ASSERT_TRUE(left && right);
+    EXPECT_TRUE(left->IsWindowEnabled() && right->IsWindowVisible());
+    CRect place;
+    left->GetWindowRect(&place);
+    wallWnd.ScreenToClient(&place);
+    const RECT expected = PlaceTvWallScreen(CRect(0, 0, 610, 448), 640, 220, 10, 10, 300, 200);
+    EXPECT_EQ(place.left, expected.left);
+    EXPECT_EQ(place.top, expected.top);
+    left->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, 0);
+    left->SendMessage(WM_LBUTTONUP, 0, 0);
+    right->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, 0);
+    right->SendMessage(WM_LBUTTONUP, 0, 0);
+    EXPECT_EQ(wallWnd.GetSelectedScreens().size(), 2u);
+    if (const char* bin = std::getenv("KAVO_BIN_DIR"))
+        WriteBmp(Grab(dialog->GetSafeHwnd()), std::string(bin) + "/../SendToTvWallDialog.bmp");
+
+    // The current window over two screens: the first screen shows it, the
+    // second gets no share and no message.
+    dialog->CheckRadioButton(IDC_SEND_VMS_CUR_WND, IDC_SEND_VMS_ALL_WND, IDC_SEND_VMS_CUR_WND);
+    dialog->OnSend();
+    const auto sent = Requests(context, DORVAN_TV_WALL_OPERATE);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].GetInt(8), 9001);
+    Answer(context);
+    EXPECT_EQ(DorvanWorld()->ScreenContent("9001", 1), std::vector<std::string>{"D1:0"});
+    EXPECT_TRUE(DorvanWorld()->ScreenContent("9001", 2).empty());
+    EXPECT_FALSE(dialog->IsWindowVisible());
+    EXPECT_EQ(wallWnd.GetCurrentWall(), -1);
+
+    // Shown again, the picture on disk is used without a new request.
+    panel->ShowSendToVmsDlg(CSendtoVMSDlg::ORIGIN_LIVE_VIEW);
+    EXPECT_EQ(Requests(context, DORVAN_TV_WALL_PICTURE).size(), 1u);
+    EXPECT_EQ(wallWnd.GetCurrentWall(), 3);
+    theApp.m_bVmsLoaded = 0;
 }

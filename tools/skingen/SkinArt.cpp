@@ -462,6 +462,31 @@ QImage DrawSkinPicture(const tagSkinPicture& picture)
     {
         DrawLamp(p, rect, picture.style == QLatin1String("lamp-on"));
     }
+    else if (picture.style == QLatin1String("splits"))
+    {
+        // The six screen splits (1, 4, 9, 16, 25, 36 windows) stacked 30
+        // pixels apart, each a 31 x 27 face at (9, 4 + 30 i).
+        FillBackground(p, rect);
+        for (int i = 0; i < 6; ++i)
+        {
+            const QRect face(9, 4 + 30 * i, 31, 27);
+            p.setPen(look.edge);
+            p.setBrush(look.face);
+            p.drawRect(face.adjusted(0, 0, -1, -1));
+            const int n = i + 1;
+            const QRect grid = face.adjusted(5, 4, -5, -4);
+            p.setPen(look.ink);
+            p.setBrush(Qt::NoBrush);
+            p.drawRect(grid.adjusted(0, 0, -1, -1));
+            for (int k = 1; k < n; ++k)
+            {
+                const int x = grid.left() + grid.width() * k / n;
+                const int y = grid.top() + grid.height() * k / n;
+                p.drawLine(x, grid.top(), x, grid.bottom());
+                p.drawLine(grid.left(), y, grid.right(), y);
+            }
+        }
+    }
     else if (picture.style.startsWith(QLatin1String("arrow-")))
     {
         p.fillRect(rect, look.face);

@@ -175,6 +175,7 @@ private:
     // text: the Tunnel text a request carried in its block, else empty.
     void HandleRequest(const tagLogicMsg& request, const std::string& text);
     void HandleTvWallList();                                   // DorvanTvWall.cpp
+    void HandleTvWallPicture(const tagLogicMsg& request);
     void HandleTvWallSend(const tagLogicMsg& request, const std::string& text);
     void HandleLogin(const tagLogicMsg& request);
     void HandleModifyPassword(const tagLogicMsg& request);

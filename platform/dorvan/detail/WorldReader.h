@@ -29,6 +29,7 @@ private:
     bool ReadDepartment(const TiXmlElement* e, int parentId);
     bool ReadDevice(const TiXmlElement* e, int departmentId);
     bool ReadServer(const TiXmlElement* e, int departmentId);
+    bool ReadTvWall(const TiXmlElement* c, tagSimTvWall* wall);
     bool ReadAlarmHost(const TiXmlElement* e, int departmentId);
     bool ReadIDms(const TiXmlElement* e, int departmentId);
     bool ReadChannel(const TiXmlElement* e, std::vector<tagSimChannel>* channels);

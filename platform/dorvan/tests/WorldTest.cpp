@@ -67,7 +67,14 @@ TEST(SimWorld, ReadsEveryKindOfNode)
     EXPECT_EQ(d1->channels.size(), 2u);
     EXPECT_EQ(d1->channels[1].type, "3");
     EXPECT_FALSE(world.FindDevice("D2")->online);
-    EXPECT_EQ(world.FindServer("S1")->tvWalls[0].screens.size(), 1u);
+    const tagSimTvWall wall = world.FindServer("S1")->tvWalls[0];
+    ASSERT_EQ(wall.screens.size(), 1u);
+    // Without picture fields: a picture named by the wall, screens in rows of four.
+    EXPECT_EQ(wall.picture, "tvwall1.bmp");
+    EXPECT_EQ(wall.order, 1);
+    EXPECT_EQ(wall.pictureWidth, 640);
+    EXPECT_EQ(wall.pictureHeight, 120);
+    EXPECT_EQ(wall.screens[0].width, 160);
     EXPECT_EQ(world.FindAlarmHost("H1")->zones.size(), 1u);
     EXPECT_EQ(world.FindIDms("I1")->channels[0].id, "I1-0");
     // One fixed stretch, then a week of daily stretches on both channels.
@@ -173,7 +180,18 @@ INSTANTIATE_TEST_SUITE_P(
                      "Channel=\"0\" Kind=\"2\" Start=\"-1\" Length=\"0\"/></AlarmSchedule></World>",
                      "last at least one second"},
         BadWorldCase{"<World><Users><User Name=\"a\"/></Users><AlarmSchedule><Siren/></AlarmSchedule></World>",
-                     "unknown element <Siren> in <AlarmSchedule>"}),
+                     "unknown element <Siren> in <AlarmSchedule>"},
+        BadWorldCase{"<World><Users><User Name=\"a\"/></Users><Department Id=\"1\" Name=\"A\"><Server Id=\"S\" Name=\"v\" Type=\"VMS\">"
+                     "<TvWall Id=\"1\" Name=\"w\" Picture=\"../w.bmp\"/></Server></Department></World>",
+                     "the picture of a wall must be a plain file name"},
+        BadWorldCase{"<World><Users><User Name=\"a\"/></Users><Department Id=\"1\" Name=\"A\"><Server Id=\"S\" Name=\"v\" Type=\"VMS\">"
+                     "<TvWall Id=\"1\" Name=\"w\" PictureWidth=\"100\" PictureHeight=\"100\"><Screen Id=\"1\" "
+                     "Name=\"a\" X=\"50\" Y=\"0\" Width=\"60\" Height=\"10\"/></TvWall></Server></Department></World>",
+                     "a screen lies outside the wall's picture"},
+        BadWorldCase{"<World><Users><User Name=\"a\"/></Users><Department Id=\"1\" Name=\"A\"><Server Id=\"S\" Name=\"v\" Type=\"VMS\">"
+                     "<TvWall Id=\"1\" Name=\"w\"><Screen Id=\"1\" Name=\"a\" Width=\"0\"/></TvWall></Server>"
+                     "</Department></World>",
+                     "a screen needs a place and a size"}),
                          kavo::test::PrintedName());
 
 TEST(SimWorld, DeeplyNestedFileIsRefusedBeforeParsingAndKeepsTheWorld)

@@ -1,0 +1,100 @@
+#include "liveview/ManageDlg.h"
+
+#include "core/context/CommonData.h"
+#include "liveview/BottomToolDlg.h"
+#include "platform/win/CodePage.h"
+#include "platform/win/WinApp.h"
+#include "schemes/MonitorScheme.h"
+#include "tvwall/SendtoVMSDlg.h"
+
+#include <cstdio>
+
+namespace {
+
+constexpr int kPurposeVms = 2;
+constexpr int kListViewerSendDlg = 1;
+
+} // namespace
+
+void CManageDlg::ShowSendToVmsDlg(int origin)
+{
+    // Ready once the first organisation load after login has run (the bar
+    // marks it).
+    if (!m_pBottomBar || !m_pBottomBar->m_bReady)
+        return;
+    if (auto* app = dynamic_cast<ITvWallApp*>(AfxGetApp()); app && !app->IsVmsLoaded())
+        app->LoadVmsSchemes();
+    if (!m_pSendToVmsDlg) {
+        auto dialog = std::make_unique<CSendtoVMSDlg>(this);
+        if (!dialog->Create(CSendtoVMSDlg::IDD, this))
+            return;
+        m_pSendToVmsDlg = std::move(dialog);
+    }
+    CCommonData* context = CCommonData::PeekInstance();
+    if (context)
+        context->HideAllPopups();
+    m_pSendToVmsDlg->ReloadModelsAndWalls(origin);
+    if (context)
+        context->AddPopup(m_pSendToVmsDlg->GetSafeHwnd());
+}
+
+TvWallMap CManageDlg::BuildTvWallMap() const
+{
+    TvWallMap walls;
+    for (const auto& entry : m_TvWalls) {
+        TvWallRecord& wall = walls[entry->value1];
+        std::snprintf(wall.pic, sizeof wall.pic, "%s", entry->picture.GetString());
+        std::snprintf(wall.title, sizeof wall.title, "%s", entry->title.GetString());
+        wall.picWidth = entry->pictureWidth;
+        wall.picHeight = entry->pictureHeight;
+        for (const auto& [key, target] : entry->screens) {
+            TvWallScreen& screen = wall.screens[key];
+            std::snprintf(screen.sid, sizeof screen.sid, "%s", target.serverId);
+            screen.index = target.screen;
+            screen.width = target.value1;
+            screen.height = target.value2;
+            screen.x = target.posX;
+            screen.y = target.posY;
+            const auto name = entry->screenNames.find(key);
+            if (name != entry->screenNames.end())
+                screen.name = CString(kavo::ToWide(name->second.GetString()).c_str());
+        }
+    }
+    return walls;
+}
+
+void CManageDlg::GetVmsList(int kind)
+{
+    if (kind == kListViewerSendDlg && m_pSendToVmsDlg && m_pSendToVmsDlg->GetTvWallWnd().GetSafeHwnd())
+        m_pSendToVmsDlg->GetTvWallWnd().SetTvWalls(BuildTvWallMap(), m_strServerUrl, m_strServerUrl2);
+    m_nTvWallListViewer = kind;
+}
+
+int CManageDlg::FillSendTask(CMonitorScheme& scheme, int wndKind, int* followedWnd, int)
+{
+    const int result = FillTvWallOperation(scheme, wndKind, followedWnd, kPurposeVms, 0);
+    if (result != 1)
+        return result;
+    // Windows without any channel leave nothing for the wall to show.
+    CSchemeTask* task = scheme.GetFirstTask();
+    for (int i = 0; task && i < kSchemeWindowSlots; ++i)
+        if (task->m_Windows[i] && task->m_Windows[i]->GetFirstChannel())
+            return 1;
+    return -1;
+}
+
+void CManageDlg::SetTvWallTargets(const std::vector<TvWallScreen>& screens, int wndKind, int followedWnd)
+{
+    std::vector<tagTvWallTarget> targets;
+    for (const TvWallScreen& screen : screens) {
+        tagTvWallTarget target{};
+        std::snprintf(target.serverId, sizeof target.serverId, "%s", screen.sid);
+        target.screen = screen.index;
+        target.value1 = screen.width;
+        target.value2 = screen.height;
+        target.posX = screen.x;
+        target.posY = screen.y;
+        targets.push_back(target);
+    }
+    SetTvWallTargets(wndKind, followedWnd, std::move(targets));
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+// What the TV-wall windows use of the windows that open them and of the
+// application object. The application object implements ITvWallApp (found by
+// a cast of AfxGetApp()); the live view hands itself to the send dialog as
+// ITvWallSendSource.
+
+#include "tvwall/TvWallRecord.h"
+
+#include <vector>
+
+class CMonitorScheme;
+class CWnd;
+
+class ITvWallApp
+{
+public:
+    virtual ~ITvWallApp() = default;
+    // The login's send sets and TV-wall configurations.
+    virtual CMonitorScheme& GetVmsScheme() = 0;
+    // Saves the scheme to the login's ".kavoVms"; 0, or negative after a message.
+    virtual int SaveVmsScheme(CMonitorScheme& scheme) = 0;
+    // The login's VMS list, read after login and again once a save cleared it.
+    virtual bool IsVmsLoaded() const = 0;
+    virtual void LoadVmsSchemes() = 0;
+};
+
+class ITvWallSendSource
+{
+public:
+    virtual ~ITvWallSendSource() = default;
+    // Hands a copy of the TV-wall list to the send dialog's wall window and
+    // reloads the dialog when a new list comes, until SetTvWallListViewer(-1).
+    virtual void GetVmsList(int kind) = 0;
+    virtual void SetTvWallListViewer(int kind) = 0;
+    // Puts the chosen windows' channels into the first task of the scheme:
+    // 1 done, 0 failed, -1 nothing to send; the followed window comes back.
+    virtual int FillSendTask(CMonitorScheme& scheme, int wndKind, int* followedWnd, int method) = 0;
+    // "Synchro": the live view keeps these screens in step with its windows.
+    virtual void SetTvWallTargets(const std::vector<TvWallScreen>& screens, int wndKind, int followedWnd) = 0;
+    // The window the dialog is centred on.
+    virtual CWnd* GetCentreWindow() = 0;
+};

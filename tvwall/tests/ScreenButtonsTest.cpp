@@ -1,0 +1,123 @@
+// The screen button's looks on an offscreen grab, its clicks as its parent
+// sees them, and the six split buttons.
+
+#include "tvwall/ScreenSplitButton.h"
+#include "tvwall/VmsChannelButton.h"
+
+#include "platform/testing/WinTest.h"
+#include "platform/win/Dc.h"
+#include "platform/win/WinApp.h"
+#include "toolkit/xSkinButton.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+constexpr COLORREF kActiveText = RGB(21, 167, 252);
+
+class CButtonParent : public CWnd
+{
+public:
+    std::vector<std::pair<UINT, std::pair<int, int>>> received;
+
+protected:
+    DECLARE_MESSAGE_MAP()
+    LRESULT OnDown(WPARAM w, LPARAM l) { return Record(WM_VMS_SCREEN_DOWN, w, l); }
+    LRESULT OnRight(WPARAM w, LPARAM l) { return Record(WM_VMS_SCREEN_RIGHT_DOWN, w, l); }
+    LRESULT OnUp(WPARAM w, LPARAM l) { return Record(WM_VMS_SCREEN_UP, w, l); }
+
+private:
+    LRESULT Record(UINT message, WPARAM w, LPARAM l)
+    {
+        received.push_back({message, {static_cast<int>(w), static_cast<int>(l)}});
+        return 0;
+    }
+};
+
+BEGIN_MESSAGE_MAP(CButtonParent, CWnd)
+    ON_MESSAGE(WM_VMS_SCREEN_DOWN, &CButtonParent::OnDown)
+    ON_MESSAGE(WM_VMS_SCREEN_RIGHT_DOWN, &CButtonParent::OnRight)
+    ON_MESSAGE(WM_VMS_SCREEN_UP, &CButtonParent::OnUp)
+END_MESSAGE_MAP()
+
+class ScreenButtonTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_parent.CreateEx(0, AfxRegisterWndClass(0), L"wall", WS_POPUP | WS_VISIBLE, CRect(0, 0, 200, 100),
+                                      nullptr, 0));
+        ASSERT_TRUE(m_button.Create(L"Screen 1", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, CRect(10, 10, 130, 70),
+                                    &m_parent, 0));
+        m_button.m_nWallKey = 3;
+        m_button.m_nScreenKey = 7;
+    }
+
+    int ActivePixels()
+    {
+        m_button.Invalidate(TRUE);
+        m_button.UpdateWindow();
+        const kavo::test::CGrabbedImage image = kavo::test::Grab(m_button.GetSafeHwnd());
+        int count = 0;
+        for (int y = 0; y < image.height; ++y)
+            for (int x = 0; x < image.width; ++x)
+                if (image.Pixel(x, y) == kActiveText)
+                    ++count;
+        return count;
+    }
+
+    CButtonParent m_parent;
+    CVmsChannelButton m_button;
+};
+
+TEST_F(ScreenButtonTest, SelectedShowsTheActiveCaptionAndDisabledOnlyTheGreyOne)
+{
+    EXPECT_EQ(ActivePixels(), 0);
+    m_button.SetSelected(true);
+    EXPECT_GT(ActivePixels(), 0);
+    m_button.EnableWindow(FALSE);
+    EXPECT_EQ(ActivePixels(), 0) << "a disabled button shows neither frame, mark nor active caption";
+}
+
+TEST_F(ScreenButtonTest, ClicksToggleAndReportTheKeys)
+{
+    m_button.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, 0);
+    m_button.SendMessage(WM_LBUTTONUP, 0, 0);
+    m_button.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, 0);
+    m_button.SendMessage(WM_LBUTTONUP, 0, 0);
+    m_button.SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, 0);
+    EXPECT_FALSE(m_button.IsSelected());
+    const std::vector<std::pair<UINT, std::pair<int, int>>> expected = {
+        {WM_VMS_SCREEN_DOWN, {3, 7}}, {WM_VMS_SCREEN_UP, {3, 7}},       {WM_VMS_SCREEN_DOWN, {3, 7}},
+        {WM_VMS_SCREEN_UP, {3, 7}},   {WM_VMS_SCREEN_RIGHT_DOWN, {3, 7}},
+    };
+    EXPECT_EQ(m_parent.received, expected);
+}
+
+TEST_F(ScreenButtonTest, SplitButtonsComeFromTheirTable)
+{
+    CClientDC dc(&m_parent);
+    CxSkinButton none;
+    CreateScreenSplitButton(6, &m_parent, &dc, &none, nullptr, RGB(1, 2, 3));
+    CreateScreenSplitButton(0, &m_parent, &dc, nullptr, nullptr, RGB(1, 2, 3));
+    EXPECT_FALSE(none.GetSafeHwnd());
+
+    CxSkinButton four;
+    const COLORREF before = four.m_clrCaption;
+    CreateScreenSplitButton(1, &m_parent, &dc, &four, nullptr, RGB(1, 2, 3));
+    ASSERT_TRUE(four.GetSafeHwnd());
+    EXPECT_EQ(four.GetDlgCtrlID(), 4745);
+    EXPECT_EQ(four.m_clrCaption, before) << "no caption, no colour";
+
+    CxSkinButton thirtySix;
+    const CString caption(L"36");
+    CreateScreenSplitButton(5, &m_parent, &dc, &thirtySix, &caption, RGB(1, 2, 3));
+    EXPECT_EQ(thirtySix.GetDlgCtrlID(), 4749);
+    EXPECT_EQ(thirtySix.m_clrCaption, RGB(1, 2, 3));
+    EXPECT_EQ(ScreenSplitButtonTable[5].source.top, 154);
+    EXPECT_EQ(ScreenSplitButtonTable[5].split, 36);
+}
+
+} // namespace

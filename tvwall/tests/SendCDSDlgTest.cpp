@@ -1,0 +1,137 @@
+// The CDS forwarding dialog: a check box per CDS server whose state the
+// device service answers, offline ones disabled, two columns, the dialog
+// growing past four rows, and the checked ids in ascending order.
+
+#include "tvwall/SendCDSDlg.h"
+
+#include "organisation/model/OrgDirectoryPart.h"
+#include "organisation/model/OrganizationDirectory.h"
+#include "platform/win/Button.h"
+#include "platform/win/UiHook.h"
+#include "platform/win/WinApp.h"
+#include "testsupport/FakeDorvan.h"
+#include "testsupport/TestContext.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+
+namespace {
+
+// Servers answer by id: 1 online, 0 offline, anything else a failed question.
+class CServerStates : public CFakeDorvan
+{
+public:
+    std::map<std::string, int> states;
+    int GetServerState(const char* id, int* state) override
+    {
+        const auto found = states.find(id ? id : "");
+        if (found == states.end() || found->second < 0)
+            return -1;
+        *state = found->second;
+        return 0;
+    }
+};
+
+class SendCDSDlgTest : public ::testing::Test
+{
+protected:
+    void Build(const std::vector<std::pair<std::string, std::string>>& servers)
+    {
+        m_context = CTestContextBuilder().Directory().Module(&m_module).Build();
+        m_module.fill = [servers](IFLXmlNode* root) {
+            auto* factory = dynamic_cast<IFLOrganization*>(root);
+            IFLXmlNode* department = factory->CreateNode(FL_NODE_DEPARTMENT);
+            dynamic_cast<IFLDepartment*>(department)->departmentId = 1;
+            root->AddDepartment(0, department);
+            for (const auto& [id, type] : servers) {
+                IFLXmlNode* node = factory->CreateNode(FL_NODE_SERVER);
+                auto* server = dynamic_cast<IFLServer*>(node);
+                std::snprintf(server->serverId, sizeof server->serverId, "%s", id.c_str());
+                std::snprintf(server->serverName, sizeof server->serverName, "CDS %s", id.c_str());
+                std::snprintf(server->serverType, sizeof server->serverType, "%s", type.c_str());
+                department->AddServer(0, node);
+            }
+        };
+        GetOrgDirectory(m_context.get())->Reload();
+        ASSERT_TRUE(m_parent.CreateEx(0, AfxRegisterWndClass(0), L"alarm", WS_POPUP | WS_VISIBLE,
+                                      CRect(0, 0, 800, 600), nullptr, 0));
+        ASSERT_TRUE(m_dialog.Create(CSendCDSDlg::IDD, &m_parent));
+        m_dialog.BuildCdsList();
+    }
+
+    void TearDown() override
+    {
+        m_dialog.DestroyWindow();
+        m_parent.DestroyWindow();
+        m_context.reset();
+    }
+
+    CRect BoxRect(int id)
+    {
+        CRect rect;
+        m_dialog.GetCheckBoxes().at(id)->GetWindowRect(&rect);
+        m_dialog.ScreenToClient(&rect);
+        return rect;
+    }
+
+    CServerStates m_module;
+    CTestContext m_context;
+    CWnd m_parent;
+    int m_forwards = 0;
+    CSendCDSDlg m_dialog{[this] { ++m_forwards; }};
+    kavo::CRecordingResponder m_answers;
+    kavo::CScopedUiResponder m_scope{m_answers};
+};
+
+TEST_F(SendCDSDlgTest, OnlyCdsServersThatAnswerAreListedOfflineOnesDisabled)
+{
+    m_module.states = {{"12", 1}, {"3", 0}, {"7", 1}, {"99", -1}};
+    Build({{"12", "CDS"}, {"3", "CDS"}, {"7", "VMS"}, {"99", "CDS"}});
+    ASSERT_EQ(m_dialog.GetCheckBoxes().size(), 2u);
+    EXPECT_TRUE(m_dialog.GetCheckBoxes().at(12)->IsWindowEnabled());
+    EXPECT_FALSE(m_dialog.GetCheckBoxes().at(3)->IsWindowEnabled());
+    for (const auto& [id, box] : m_dialog.GetCheckBoxes())
+        box->SetCheck(BST_CHECKED);
+    std::vector<int> checked{42};
+    m_dialog.GetCheckedCds(checked);
+    EXPECT_EQ(checked, (std::vector<int>{3, 12}));
+    m_dialog.OnSend();
+    EXPECT_EQ(m_forwards, 1);
+}
+
+TEST_F(SendCDSDlgTest, ThreeServersFillTwoColumnsInTheBaseHeight)
+{
+    m_module.states = {{"1", 1}, {"2", 1}, {"3", 1}};
+    Build({{"1", "CDS"}, {"2", "CDS"}, {"3", "CDS"}});
+    EXPECT_EQ(BoxRect(1).TopLeft(), CPoint(15, 15));
+    EXPECT_EQ(BoxRect(2).TopLeft(), CPoint(230, 15));
+    EXPECT_EQ(BoxRect(3).TopLeft(), CPoint(15, 45));
+    CRect send;
+    m_dialog.GetDlgItem(IDC_SEND_CDS_SEND)->GetWindowRect(&send);
+    m_dialog.ScreenToClient(&send);
+    EXPECT_EQ(send.TopLeft(), CPoint(161, 145));
+}
+
+TEST_F(SendCDSDlgTest, ElevenServersGrowTheDialogAndNothingCheckedIsRefused)
+{
+    std::vector<std::pair<std::string, std::string>> servers;
+    for (int i = 1; i <= 11; ++i) {
+        servers.push_back({std::to_string(i), "CDS"});
+        m_module.states[std::to_string(i)] = 1;
+    }
+    Build(servers);
+    EXPECT_EQ(BoxRect(11).top, 165);
+    CRect send;
+    m_dialog.GetDlgItem(IDC_SEND_CDS_SEND)->GetWindowRect(&send);
+    m_dialog.ScreenToClient(&send);
+    EXPECT_EQ(send.top, 190);
+    m_dialog.OnSend();
+    ASSERT_EQ(m_answers.MessageBoxes().size(), 1u);
+    EXPECT_EQ(m_answers.MessageBoxes()[0].text, CString(L"Please select more than one CDS!"));
+    EXPECT_EQ(m_forwards, 0);
+}
+
+} // namespace

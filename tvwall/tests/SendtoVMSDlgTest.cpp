@@ -1,0 +1,420 @@
+// The send dialog over a wall of three screens (two on server 9001, one on a
+// server whose id is not a number): the spreading of the windows and one 901
+// per screen with a share, "Synchro", the interval, models saved, applied
+// and deleted, the alarm centre's origin, and the wall picture's fit.
+
+#include "tvwall/SendtoVMSDlg.h"
+
+#include "core/context/ModulePath.h"
+#include "organisation/model/OrgDirectoryPart.h"
+#include "organisation/model/OrganizationDirectory.h"
+#include "platform/dorvan/LogicCodes.h"
+#include "platform/dorvan/MemoryBlock.h"
+#include "platform/testing/WinTest.h"
+#include "platform/win/FileApi.h"
+#include "platform/win/UiHook.h"
+#include "platform/win/WinApp.h"
+#include "schemes/MonitorScheme.h"
+#include "testsupport/FakeDorvan.h"
+#include "testsupport/TestContext.h"
+#include "tvwall/TNLVMSOperate.h"
+#include "tvwall/TvWallHosts.h"
+#include "tvwall/TvWallRules.h"
+#include "tvwall/VmsChannelButton.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kWallKey = 5;
+constexpr char kPicture[] = "sendtestwall.bmp";
+
+template <size_t N>
+void SetField(char (&field)[N], const char* text)
+{
+    std::snprintf(field, N, "%s", text);
+}
+
+// A grey 40 x 20 picture, 24-bit, bottom-up.
+void WritePicture(const std::filesystem::path& path)
+{
+    const int width = 40;
+    const int height = 20;
+    const int row = width * 3;
+    std::vector<unsigned char> file(54 + row * height, 0x80);
+    auto put = [&file](size_t at, uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            file[at + i] = static_cast<unsigned char>(value >> (8 * i));
+    };
+    std::fill(file.begin(), file.begin() + 54, 0);
+    file[0] = 'B';
+    file[1] = 'M';
+    put(2, static_cast<uint32_t>(file.size()), 4);
+    put(10, 54, 4);
+    put(14, 40, 4);
+    put(18, width, 4);
+    put(22, height, 4);
+    put(26, 1, 2);
+    put(28, 24, 2);
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()),
+                                                 static_cast<std::streamsize>(file.size()));
+}
+
+class CWallTestApp : public CWinApp, public ITvWallApp
+{
+public:
+    CMonitorScheme& GetVmsScheme() override { return scheme; }
+    int SaveVmsScheme(CMonitorScheme&) override
+    {
+        ++saves;
+        return saveResult;
+    }
+    bool IsVmsLoaded() const override { return true; }
+    void LoadVmsSchemes() override {}
+
+    CMonitorScheme scheme;
+    int saves = 0;
+    int saveResult = 0;
+};
+
+class CSourceDouble : public ITvWallSendSource
+{
+public:
+    void GetVmsList(int kind) override
+    {
+        viewer = kind;
+        if (dialog)
+            dialog->GetTvWallWnd().SetTvWalls(walls, "http://a", "http://b");
+    }
+    void SetTvWallListViewer(int kind) override { viewer = kind; }
+    int FillSendTask(CMonitorScheme& scheme, int wndKind, int* followedWnd, int method) override
+    {
+        askedKind = wndKind;
+        askedMethod = method;
+        *followedWnd = 2;
+        if (result != 1)
+            return result;
+        CSchemeTask* task = scheme.AddTask("sendtomatrix", windows);
+        if (!task || task->SetWindowCount(windows) != 0)
+            return 0;
+        for (int i = 0; i < windows; ++i) {
+            XMLChannel* channel = task->m_Windows[i]->AddChannel(100 + i, 0, 10, -1, 0);
+            channel->SetDeviceId("D1");
+            channel->no = i;
+        }
+        return 1;
+    }
+    void SetTvWallTargets(const std::vector<TvWallScreen>& screens, int wndKind, int followedWnd) override
+    {
+        targets = screens;
+        targetKind = wndKind;
+        targetFollowed = followedWnd;
+    }
+    CWnd* GetCentreWindow() override { return nullptr; }
+
+    CSendtoVMSDlg* dialog = nullptr;
+    TvWallMap walls;
+    int viewer = -1;
+    int windows = 0;
+    int result = 1;
+    int askedKind = -1;
+    int askedMethod = -1;
+    std::vector<TvWallScreen> targets;
+    int targetKind = -1;
+    int targetFollowed = -1;
+};
+
+struct tagSent
+{
+    int receiver;
+    int sendType;
+    int windowNum;
+    std::vector<int> flagged;
+    std::vector<int> timeSpans;
+};
+
+class SendtoVMSDlgTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_context = CTestContextBuilder().Directory().Module(&m_module).Build();
+        m_module.fill = [](IFLXmlNode* root) {
+            auto* factory = dynamic_cast<IFLOrganization*>(root);
+            IFLXmlNode* department = factory->CreateNode(FL_NODE_DEPARTMENT);
+            dynamic_cast<IFLDepartment*>(department)->departmentId = 1;
+            root->AddDepartment(0, department);
+            for (const char* id : {"9001", "VMS-B"}) {
+                IFLXmlNode* node = factory->CreateNode(FL_NODE_SERVER);
+                auto* server = dynamic_cast<IFLServer*>(node);
+                SetField(server->serverId, id);
+                SetField(server->serverType, "VMS");
+                server->rights.listed = 1;
+                for (unsigned char& right : server->rights.serverChannelRight)
+                    right = 1;
+                department->AddServer(0, node);
+            }
+        };
+        GetOrgDirectory(m_context.get())->Reload();
+
+        const std::filesystem::path folder = kavo::NativePath(CString(GetModulePathInfo(HINSTANCE()).folder) + L"vms");
+        std::filesystem::create_directories(folder);
+        WritePicture(folder / kPicture);
+
+        TvWallRecord& wall = m_source.walls[kWallKey];
+        SetField(wall.pic, kPicture);
+        SetField(wall.title, "Main");
+        const char* sids[] = {"9001", "9001", "VMS-B"};
+        for (int key = 1; key <= 3; ++key) {
+            TvWallScreen& screen = wall.screens[key];
+            SetField(screen.sid, sids[key - 1]);
+            screen.index = key - 1;
+            screen.x = 10 * (key - 1);
+            screen.width = 10;
+            screen.height = 20;
+            screen.name = L"Screen";
+        }
+        m_dialog = std::make_unique<CSendtoVMSDlg>(&m_source);
+        m_source.dialog = m_dialog.get();
+        ASSERT_TRUE(m_dialog->Create(CSendtoVMSDlg::IDD, nullptr));
+        m_dialog->ReloadModelsAndWalls(CSendtoVMSDlg::ORIGIN_LIVE_VIEW);
+        ASSERT_EQ(m_dialog->GetTvWallWnd().GetCurrentWall(), kWallKey);
+    }
+
+    void TearDown() override
+    {
+        m_dialog.reset();
+        for (const tagLogicMsg& request : m_module.Requests())
+            if (request.code == DORVAN_TV_WALL_OPERATE)
+                DeleteMemory(DorvanBlockFromHandle(static_cast<uint32_t>(request.arg3)));
+        m_context.reset();
+    }
+
+    CVmsChannelButton* Button(int key) { return m_dialog->GetTvWallWnd().GetTvWalls().at(kWallKey).screens.at(key).button; }
+
+    void Pick(const std::vector<int>& keys)
+    {
+        for (int key : keys) {
+            Button(key)->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, 0);
+            Button(key)->SendMessage(WM_LBUTTONUP, 0, 0);
+        }
+    }
+
+    std::vector<tagSent> Sent()
+    {
+        std::vector<tagSent> sent;
+        for (const tagLogicMsg& request : m_module.Requests()) {
+            if (request.code != DORVAN_TV_WALL_OPERATE)
+                continue;
+            CTNLVMSOperate operation;
+            EXPECT_TRUE(operation.Parse(static_cast<const char*>(DorvanBlockFromHandle(static_cast<uint32_t>(request.arg3)))));
+            tagSent one{request.arg1, operation.SendType, operation.WindowNum, {}, {}};
+            for (int i = 0; i < 8; ++i)
+                if (operation.IsScreenFlagged(i))
+                    one.flagged.push_back(i);
+            for (int w = 0; w < operation.WindowNum && w < kVmsOperateWindows; ++w)
+                for (XMLProtocalChannel* c = operation.m_Windows[w] ? operation.m_Windows[w]->GetFirstChannel() : nullptr;
+                     c; c = operation.m_Windows[w]->GetNextChannel())
+                    one.timeSpans.push_back(c->timeSpan);
+            sent.push_back(one);
+        }
+        return sent;
+    }
+
+    CWallTestApp m_app;
+    CFakeDorvan m_module;
+    CTestContext m_context;
+    CSourceDouble m_source;
+    std::unique_ptr<CSendtoVMSDlg> m_dialog;
+    kavo::CRecordingResponder m_answers;
+    kavo::CScopedUiResponder m_scope{m_answers};
+};
+
+TEST_F(SendtoVMSDlgTest, UsableScreensAreEnabledAndLaidOverThePicture)
+{
+    EXPECT_TRUE(Button(1)->IsWindowEnabled());
+    EXPECT_TRUE(Button(3)->IsWindowEnabled());
+    EXPECT_EQ(m_source.viewer, 1);
+    CRect place;
+    Button(2)->GetWindowRect(&place);
+    m_dialog->GetTvWallWnd().ScreenToClient(&place);
+    const RECT expected = PlaceTvWallScreen(CRect(0, 0, 610, 448), 40, 20, 10, 0, 10, 20);
+    EXPECT_EQ(place.left, expected.left);
+    EXPECT_EQ(place.Width(), expected.right - expected.left);
+    m_module.stateAnswer = 0;
+    m_dialog->GetTvWallWnd().UpdateOnlineStates();
+    EXPECT_FALSE(Button(1)->IsWindowEnabled()) << "an offline server's screen is disabled";
+}
+
+struct SpreadCase
+{
+    const char* name;
+    int windows;
+    std::vector<int> picked;
+    int method;                  // radio offset from "Replace"
+    const char* interval;
+    std::vector<int> windowNums; // per request, in screen-key order
+    int sendType;
+};
+
+const SpreadCase kSpreads[] = {
+    {"TenOverTwo", 10, {1, 2}, 0, "", {5, 5}, VMS_SEND_REPLACE},
+    {"OneOverTwoSendsOnce", 1, {1, 2}, 0, "", {1}, VMS_SEND_REPLACE},
+    {"SynchroSendsReplace", 2, {1, 2}, 2, "", {1, 1}, VMS_SEND_REPLACE},
+    {"AccedeRound", 3, {2}, 1, "0020", {3}, VMS_SEND_ADD_ROUND},
+    {"NonNumericServerSkipped", 3, {1, 2, 3}, 0, "", {1, 1}, VMS_SEND_REPLACE},
+};
+
+class SendSpreadTest : public SendtoVMSDlgTest, public ::testing::WithParamInterface<SpreadCase>
+{
+};
+
+TEST_P(SendSpreadTest, OneRequestPerScreenWithAShare)
+{
+    const SpreadCase& c = GetParam();
+    m_source.windows = c.windows;
+    Pick(c.picked);
+    m_dialog->CheckRadioButton(IDC_SEND_VMS_REPLACE, IDC_SEND_VMS_SYNCHRO, IDC_SEND_VMS_REPLACE + c.method);
+    m_dialog->SetDlgItemText(IDC_SEND_VMS_INTERVAL, CString(c.interval));
+    m_dialog->OnSend();
+    const std::vector<tagSent> sent = Sent();
+    ASSERT_EQ(sent.size(), c.windowNums.size());
+    for (size_t i = 0; i < sent.size(); ++i) {
+        EXPECT_EQ(sent[i].receiver, 9001);
+        EXPECT_EQ(sent[i].windowNum, c.windowNums[i]);
+        EXPECT_EQ(sent[i].sendType, c.sendType);
+        EXPECT_EQ(sent[i].flagged, std::vector<int>{c.picked[i] - 1});
+        if (c.method == 1)
+            for (int span : sent[i].timeSpans)
+                EXPECT_EQ(span, 20);
+    }
+    EXPECT_EQ(m_source.targets.size(), c.method == 2 ? c.picked.size() : 0u);
+    if (c.method == 2)
+        EXPECT_EQ(m_source.targetFollowed, 2);
+    EXPECT_FALSE(m_dialog->IsWindowVisible());
+    EXPECT_EQ(m_source.viewer, -1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SendSpreadTest, ::testing::ValuesIn(kSpreads),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SendtoVMSDlgTest, RefusalsKeepTheDialogOpenAndSendNothing)
+{
+    m_dialog->ShowWindow(SW_SHOW);
+    m_source.windows = 2;
+    m_dialog->OnSend();
+    Pick({1});
+    m_dialog->CheckRadioButton(IDC_SEND_VMS_REPLACE, IDC_SEND_VMS_SYNCHRO, IDC_SEND_VMS_ACCEDE);
+    m_dialog->SetDlgItemText(IDC_SEND_VMS_INTERVAL, L"20s");
+    m_dialog->OnSend();
+    m_dialog->SetDlgItemText(IDC_SEND_VMS_INTERVAL, L"20");
+    m_source.result = -1;
+    m_dialog->OnSend();
+    m_source.result = 0;
+    m_dialog->OnSend();
+    std::vector<CString> texts;
+    for (const kavo::CMessageBoxRequest& box : m_answers.MessageBoxes())
+        texts.push_back(box.text);
+    EXPECT_EQ(texts, (std::vector<CString>{L"Please select more than one screen!", L"The time must between 10s and 3600s!",
+                                           L"The data of vms can not be empty!", L"Sending to vms is defeated!"}));
+    EXPECT_TRUE(Sent().empty());
+    EXPECT_TRUE(m_dialog->IsWindowVisible());
+}
+
+TEST_F(SendtoVMSDlgTest, ModelIsSavedAppliedAndDeleted)
+{
+    Pick({2});
+    m_dialog->CheckRadioButton(IDC_SEND_VMS_CUR_WND, IDC_SEND_VMS_ALL_WND, IDC_SEND_VMS_SHOW_WND);
+    m_dialog->CheckRadioButton(IDC_SEND_VMS_REPLACE, IDC_SEND_VMS_SYNCHRO, IDC_SEND_VMS_ACCEDE);
+    m_dialog->SetDlgItemText(IDC_SEND_VMS_INTERVAL, L"30");
+    m_app.scheme.AddSend("Model1", 0, 0, 0, kWallKey);
+    m_app.scheme.AddSend("Model2", 0, 0, 0, kWallKey);
+    m_dialog->OnSaveModel();
+    CString proposed;
+    m_dialog->GetSaveDlg().GetDlgItemText(IDC_SAVE_TO_VMS_NAME, proposed);
+    EXPECT_EQ(proposed, CString(L"Model3"));
+
+    m_dialog->GetTvWallWnd().SaveAsModel("Lobby");
+    CSchemeSend* saved = m_app.scheme.FindSend("Lobby");
+    ASSERT_NE(saved, nullptr);
+    EXPECT_EQ(saved->type, 1);
+    EXPECT_EQ(saved->oper, 1);
+    EXPECT_EQ(saved->time, 30);
+    EXPECT_EQ(saved->tvid, kWallKey);
+    ASSERT_EQ(saved->GetServerCount(), 1);
+    EXPECT_STREQ(saved->GetFirstServer()->serverid, "9001");
+    EXPECT_EQ(saved->GetFirstServer()->num, 1);
+    EXPECT_EQ(m_app.saves, 1);
+
+    // Applied later: its screen is marked and its settings come back.
+    m_dialog->ReloadModelsAndWalls(CSendtoVMSDlg::ORIGIN_LIVE_VIEW);
+    EXPECT_TRUE(m_dialog->GetTvWallWnd().GetSelectedScreens().empty());
+    m_dialog->ApplySelection(saved->id, false);
+    ASSERT_EQ(m_dialog->GetTvWallWnd().GetSelectedScreens().size(), 1u);
+    EXPECT_EQ(m_dialog->GetTvWallWnd().GetSelectedScreens()[0].index, 1);
+    EXPECT_EQ(m_dialog->GetCheckedRadioButton(IDC_SEND_VMS_REPLACE, IDC_SEND_VMS_SYNCHRO), IDC_SEND_VMS_ACCEDE);
+    CString interval;
+    m_dialog->GetDlgItemText(IDC_SEND_VMS_INTERVAL, interval);
+    EXPECT_EQ(interval, CString(L"30"));
+
+    // Deleted after a Yes.
+    auto* models = dynamic_cast<CComboBox*>(CWnd::FromHandle(m_dialog->GetDlgItem(IDC_SEND_VMS_MODEL)->GetSafeHwnd()));
+    ASSERT_NE(models, nullptr);
+    models->SetCurSel(2);
+    m_answers.QueueMessageBoxAnswer(IDYES);
+    m_dialog->OnDeleteModel();
+    EXPECT_EQ(m_app.scheme.FindSend("Lobby"), nullptr);
+    EXPECT_EQ(models->GetCount(), 2);
+    EXPECT_EQ(m_app.saves, 2);
+}
+
+TEST_F(SendtoVMSDlgTest, ModelOfAWallNoLongerListedIsRefused)
+{
+    CSchemeSend* other = m_app.scheme.AddSend("Gone", 0, 0, 0, 99);
+    m_dialog->ApplySelection(other->id, false);
+    ASSERT_EQ(m_answers.MessageBoxes().size(), 1u);
+    EXPECT_EQ(m_answers.MessageBoxes()[0].text, CString(L"The TvWall resideing in The Model is not exists!"));
+    EXPECT_EQ(m_dialog->GetTvWallWnd().GetCurrentWall(), kWallKey);
+}
+
+TEST_F(SendtoVMSDlgTest, FromTheAlarmCentreModelsAndSynchroAreOff)
+{
+    m_dialog->ReloadModelsAndWalls(CSendtoVMSDlg::ORIGIN_ALARM_CENTRE);
+    for (int id : {IDC_SEND_VMS_SYNCHRO, IDC_SEND_VMS_SAVE, IDC_SEND_VMS_DELETE, IDC_SEND_VMS_MODEL})
+        EXPECT_FALSE(m_dialog->GetDlgItem(id)->IsWindowEnabled()) << id;
+    EXPECT_TRUE(m_dialog->GetDlgItem(IDC_SEND_VMS_OK)->IsWindowEnabled());
+    m_dialog->ReloadModelsAndWalls(CSendtoVMSDlg::ORIGIN_LIVE_VIEW);
+    for (int id : {IDC_SEND_VMS_SYNCHRO, IDC_SEND_VMS_SAVE, IDC_SEND_VMS_DELETE, IDC_SEND_VMS_MODEL})
+        EXPECT_TRUE(m_dialog->GetDlgItem(id)->IsWindowEnabled()) << id;
+}
+
+TEST_F(SendtoVMSDlgTest, MethodChoosesTheIntervalEdit)
+{
+    CWnd* interval = m_dialog->GetDlgItem(IDC_SEND_VMS_INTERVAL);
+    EXPECT_FALSE(interval->IsWindowEnabled());
+    m_dialog->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_SEND_VMS_ACCEDE, BN_CLICKED), 0);
+    EXPECT_TRUE(interval->IsWindowEnabled());
+    CString text;
+    interval->GetWindowText(text);
+    EXPECT_EQ(text, CString(L"20"));
+    m_dialog->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_SEND_VMS_SYNCHRO, BN_CLICKED), 0);
+    EXPECT_FALSE(interval->IsWindowEnabled());
+}
+
+TEST_F(SendtoVMSDlgTest, TwoQuickClicksLeaveTheSelectionAsItWas)
+{
+    Pick({1, 1});
+    EXPECT_FALSE(Button(1)->IsSelected());
+    Pick({1});
+    EXPECT_TRUE(Button(1)->IsSelected());
+    Button(1)->EnableWindow(FALSE);
+    EXPECT_TRUE(m_dialog->GetTvWallWnd().GetSelectedScreens().empty()) << "a disabled screen is not sent to";
+}
+
+} // namespace
