@@ -7,7 +7,6 @@
 #include "liveview/RemoteDlg.h"
 #include "liveview/RightToolDlg.h"
 #include "liveview/ScreenDlg.h"
-#include "core/context/ModulePath.h"
 #include "platform/tolbex/Tolbex.h"
 #include "platform/win/FileApi.h"
 #include "tvwall/SendtoVMSDlg.h"
@@ -130,8 +129,8 @@ BOOL CManageDlg::OnInitDialog()
     TOLBEX_Init();
     SetTimer(kTimerVmsRelogin, kVmsReloginMs);
     // The TV-wall list is kept in "vms/vms.xml" of the program folder.
-    m_strTvWallFile = GetModulePathInfo(nullptr).folder + L"vms/vms.xml";
-    CreateDirectoryW(GetModulePathInfo(nullptr).folder + L"vms", nullptr);
+    m_strTvWallFile = VmsFolder() + L"/vms.xml";
+    CreateDirectoryW(VmsFolder(), nullptr);
     SetTimer(kTimerDisk, 1000);
     PlaceButtons(kDesignWidth, kDesignHeight);
     // The side column as the view's first resize would lay it out.

@@ -408,6 +408,8 @@ private:
     COrganizationDirectory* Directory() const;
     IDorvan* Module() const;
     static ILiveViewApp* App();
+    // Where the TV-wall list is kept ("vms" of the program folder).
+    static CString VmsFolder();
     // Sets the idle mark of the window that shows the stream: the index in
     // the panel's and the alarm centre's controls, window 0 in the others.
     static void MarkIdle(CVideowindowctrl1* ctrl, int kind, int index, BOOL idle, bool repaint);

@@ -1,6 +1,7 @@
 #include "liveview/ManageDlg.h"
 
 #include "core/context/CommonData.h"
+#include "core/context/ModulePath.h"
 #include "core/roles/LiveViewTargets.h"
 #include "liveview/SplitLayouts.h"
 #include "organisation/model/OrgDirectoryPart.h"
@@ -51,6 +52,12 @@ IDorvan* CManageDlg::Module() const
 ILiveViewApp* CManageDlg::App()
 {
     return dynamic_cast<ILiveViewApp*>(AfxGetApp());
+}
+
+CString CManageDlg::VmsFolder()
+{
+    ILiveViewApp* app = App();
+    return app ? app->GetVmsFolder() : GetModulePathInfo(nullptr).folder + L"vms";
 }
 
 CVideowindowctrl1* CManageDlg::GetVideoCtrl(int kind)

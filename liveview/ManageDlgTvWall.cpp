@@ -1,7 +1,6 @@
 #include "liveview/ManageDlg.h"
 
 #include "core/context/CommonData.h"
-#include "core/context/ModulePath.h"
 #include "core/language/InitLanguage.h"
 #include "liveview/SplitLayouts.h"
 #include "organisation/model/OrganizationDirectory.h"
@@ -54,7 +53,7 @@ void CManageDlg::OnTvWallConfig(const void* list, int count)
 {
     ClearVmsServerList();
     if (m_strTvWallFile.IsEmpty())
-        m_strTvWallFile = GetModulePathInfo(nullptr).folder + L"vms/vms.xml";
+        m_strTvWallFile = VmsFolder() + L"/vms.xml";
     XMLTvWallList document;
     int result = TVWALLLIST_LOAD_FAILED;
     if (list && count > 0) {

@@ -30,6 +30,11 @@ void CKavoVideoMonitorApp::LoadVmsSchemes()
     LoadVmsSchemes(VmsListPath(ProgramFolder(), server, user));
 }
 
+CString CKavoVideoMonitorApp::GetVmsFolder() const
+{
+    return ProgramFolder() + L"vms";
+}
+
 namespace {
 
 CString VmsSchemePath(CLoginDlg* login)

@@ -101,6 +101,8 @@ public:
     void LoadPlanFile() override { LoadPlanFile(m_PlanScheme); }
     void SampleCpuUsage() override;
     int GetAssistNumber(int which) const override { return which == 1 ? m_nAssist1 : m_nAssist2; }
+    // Of the live view and of the TV-wall windows alike.
+    CString GetVmsFolder() const override;
     // What the panel's strips read.
     RECT GetScreenRect() const override { return m_rcScreen; }
     void SetScreenRect(const RECT& rect) override { m_rcScreen = rect; }

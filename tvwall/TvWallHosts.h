@@ -7,6 +7,8 @@
 
 #include "tvwall/TvWallRecord.h"
 
+#include "platform/win/CString.h"
+
 #include <vector>
 
 class CMonitorScheme;
@@ -23,6 +25,8 @@ public:
     // The login's VMS list, read after login and again once a save cleared it.
     virtual bool IsVmsLoaded() const = 0;
     virtual void LoadVmsSchemes() = 0;
+    // Where wall pictures are fetched to and kept: "vms" of the program folder.
+    virtual CString GetVmsFolder() const = 0;
 };
 
 class ITvWallSendSource

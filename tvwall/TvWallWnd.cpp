@@ -71,7 +71,8 @@ int CTvWallWnd::OnCreate(LPCREATESTRUCT lpCreateStruct)
 
 void CTvWallWnd::PreparePictureFolder()
 {
-    m_strPictureFolder = CString(GetModulePathInfo(HINSTANCE()).folder) + L"vms";
+    ITvWallApp* app = TvWallApp();
+    m_strPictureFolder = app ? app->GetVmsFolder() : CString(GetModulePathInfo(HINSTANCE()).folder) + L"vms";
     if (!PathIsDirectoryW(m_strPictureFolder))
         CreateDirectoryW(m_strPictureFolder, nullptr);
 }

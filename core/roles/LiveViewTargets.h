@@ -150,4 +150,6 @@ public:
     virtual void SampleCpuUsage() = 0;
     // The PTZ panel's auxiliary output numbers: which 1 "Assist1", 2 "Assist2".
     virtual int GetAssistNumber(int which) const = 0;
+    // "vms" of the program folder: the TV-wall list "vms.xml" and the wall pictures.
+    virtual CString GetVmsFolder() const = 0;
 };

@@ -23,6 +23,7 @@
 #include "schemes/MonitorScheme.h"
 #include "testsupport/FakeDorvan.h"
 #include "testsupport/TestContext.h"
+#include "testsupport/TestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -64,6 +65,7 @@ public:
     bool planLoaded = true;
     int planSaves = 0;
     std::string stateFolder;
+    CString vmsFolder;
     CMonitorScheme plans;
     CMonitorScheme states;
 
@@ -73,6 +75,7 @@ public:
     bool HasUserRight(int byte) const override { return allRights || (byte >= 0 && byte < 28 && rights[byte]); }
     void SampleCpuUsage() override {}
     int GetAssistNumber(int which) const override { return which; }
+    CString GetVmsFolder() const override { return vmsFolder; }
 
     const BYTE* GetUserRights() const override { return rights; }
     bool HasAllRights() const override { return allRights; }
@@ -171,7 +174,8 @@ protected:
             AddDevice(factory, department, "5001", "IPC", 200, {"Cam"});
         };
         GetOrgDirectory(m_context.get())->Reload();
-        app.stateFolder = ::testing::TempDir();
+        app.stateFolder = m_folder.Path().string();
+        app.vmsFolder = m_folder.Folder();
         ASSERT_TRUE(host.CreateEx(0, nullptr, L"host", WS_POPUP | WS_VISIBLE, 0, 0, 1100, 800, HWND(), HMENU()));
         ASSERT_TRUE(panel.CreatePanel(&host));
         ASSERT_NE(panel.GetBottomBar(), nullptr);
@@ -239,6 +243,7 @@ protected:
         return static_cast<int>(std::mktime(&local));
     }
 
+    CTestFolder m_folder{"kavo_bottombar"};
     CBarTestApp app;
     CBusyModule module;
     CWnd host;

@@ -18,6 +18,7 @@
 #include "platform/win/WinApp.h"
 #include "testsupport/FakeDorvan.h"
 #include "testsupport/TestContext.h"
+#include "testsupport/TestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -79,6 +80,7 @@ public:
     CString startScreenCount = L"4";
     CString maxScreen = L"100";
     CString talkRecord = L"1";
+    CString vmsFolder;
     int cpuSamples = 0;
 
     CString GetStartScreenCount() const override { return startScreenCount; }
@@ -87,6 +89,7 @@ public:
     bool HasUserRight(int) const override { return true; }
     void SampleCpuUsage() override { ++cpuSamples; }
     int GetAssistNumber(int which) const override { return which == 1 ? assist1 : assist2; }
+    CString GetVmsFolder() const override { return vmsFolder; }
 
     int assist1 = 1;
     int assist2 = 2;
@@ -182,6 +185,7 @@ class LiveViewFixture : public ::testing::Test
 protected:
     void SetUp() override
     {
+        app.vmsFolder = m_folder.Folder();
         m_context = CTestContextBuilder().Directory().Module(&module).Build();
         module.fill = [](IFLXmlNode* root) {
             auto* factory = dynamic_cast<IFLOrganization*>(root);
@@ -255,6 +259,7 @@ protected:
 
     static std::string Text(const std::wstring& text) { return kavo::ToNarrow(text, CP_UTF8); }
 
+    CTestFolder m_folder{"kavo_liveview"};
     CLiveTestApp app;
     CLiveModule module;
     CWnd host;

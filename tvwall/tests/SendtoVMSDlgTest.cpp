@@ -5,7 +5,6 @@
 
 #include "tvwall/SendtoVMSDlg.h"
 
-#include "core/context/ModulePath.h"
 #include "organisation/model/OrgDirectoryPart.h"
 #include "organisation/model/OrganizationDirectory.h"
 #include "platform/dorvan/LogicCodes.h"
@@ -17,6 +16,7 @@
 #include "schemes/MonitorScheme.h"
 #include "testsupport/FakeDorvan.h"
 #include "testsupport/TestContext.h"
+#include "testsupport/TestFolder.h"
 #include "tvwall/TNLVMSOperate.h"
 #include "tvwall/TvWallHosts.h"
 #include "tvwall/TvWallRules.h"
@@ -27,6 +27,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -77,8 +78,10 @@ public:
     }
     bool IsVmsLoaded() const override { return true; }
     void LoadVmsSchemes() override {}
+    CString GetVmsFolder() const override { return vmsFolder; }
 
     CMonitorScheme scheme;
+    CString vmsFolder;
     int saves = 0;
     int saveResult = 0;
 };
@@ -163,9 +166,8 @@ protected:
         };
         GetOrgDirectory(m_context.get())->Reload();
 
-        const std::filesystem::path folder = kavo::NativePath(CString(GetModulePathInfo(HINSTANCE()).folder) + L"vms");
-        std::filesystem::create_directories(folder);
-        WritePicture(folder / kPicture);
+        m_app.vmsFolder = m_folder.Folder();
+        WritePicture(m_folder.Path() / kPicture);
 
         TvWallRecord& wall = m_source.walls[kWallKey];
         SetField(wall.pic, kPicture);
@@ -227,6 +229,7 @@ protected:
         return sent;
     }
 
+    CTestFolder m_folder{"kavo_sendvms"};
     CWallTestApp m_app;
     CFakeDorvan m_module;
     CTestContext m_context;
@@ -263,6 +266,11 @@ struct SpreadCase
     int sendType;
 };
 
+void PrintTo(const SpreadCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 const SpreadCase kSpreads[] = {
     {"TenOverTwo", 10, {1, 2}, 0, "", {5, 5}, VMS_SEND_REPLACE},
     {"OneOverTwoSendsOnce", 1, {1, 2}, 0, "", {1}, VMS_SEND_REPLACE},
@@ -290,13 +298,15 @@ TEST_P(SendSpreadTest, OneRequestPerScreenWithAShare)
         EXPECT_EQ(sent[i].windowNum, c.windowNums[i]);
         EXPECT_EQ(sent[i].sendType, c.sendType);
         EXPECT_EQ(sent[i].flagged, std::vector<int>{c.picked[i] - 1});
-        if (c.method == 1)
+        if (c.method == 1) {
             for (int span : sent[i].timeSpans)
                 EXPECT_EQ(span, 20);
+        }
     }
     EXPECT_EQ(m_source.targets.size(), c.method == 2 ? c.picked.size() : 0u);
-    if (c.method == 2)
+    if (c.method == 2) {
         EXPECT_EQ(m_source.targetFollowed, 2);
+    }
     EXPECT_FALSE(m_dialog->IsWindowVisible());
     EXPECT_EQ(m_source.viewer, -1);
 }

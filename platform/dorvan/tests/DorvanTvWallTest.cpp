@@ -8,6 +8,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <system_error>
+
+#include <unistd.h>
 
 namespace {
 
@@ -65,7 +68,15 @@ protected:
         return {};
     }
 
-    std::string m_folder = testing::TempDir() + "dorvan_tvwall";
+    void TearDown() override
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_folder, ignored);
+        DorvanFixture::TearDown();
+    }
+
+    // Of this process only: other test processes run side by side.
+    std::string m_folder = testing::TempDir() + "dorvan_tvwall_" + std::to_string(::getpid());
 };
 
 TEST_F(DorvanTvWall, ListCarriesPicturePlacesAndAddresses)
