@@ -136,6 +136,11 @@ struct tagPictureChange
     void (*change)(const std::filesystem::path& bmp);
 };
 
+void PrintTo(const tagPictureChange& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
 class ChangedPicturesTest : public PictureArchiveTest, public ::testing::WithParamInterface<tagPictureChange>
 {
 };

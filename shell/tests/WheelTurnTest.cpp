@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace {
 
 struct WheelCase
@@ -11,6 +13,11 @@ struct WheelCase
     int direction;
     int steps;
 };
+
+void PrintTo(const WheelCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 const WheelCase kWheelCases[] = {
     {"TwoNotchesDown", -240, 2, 2},

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -16,6 +17,11 @@ struct FitCase
     int w, h;
     int left, top, width, height;
 };
+
+void PrintTo(const FitCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 const FitCase kFits[] = {
     {"WideInSquare", {0, 0, 600, 400}, 1200, 400, 0, 100, 600, 200},
@@ -58,6 +64,11 @@ struct NameCase
     std::string picture;
     bool safe;
 };
+
+void PrintTo(const NameCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 const NameCase kNames[] = {
     {"Plain", "wall1.bmp", true},
@@ -124,6 +135,11 @@ struct IntervalCase
     int value;
 };
 
+void PrintTo(const IntervalCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 const IntervalCase kIntervals[] = {
     {"LeadingZeros", "0020", true, 20}, {"Lowest", "10", true, 10},  {"Highest", "3600", true, 3600},
     {"Unit", "20s", false, 0},          {"TooShort", "5", false, 0}, {"Empty", "", false, 0},
@@ -165,6 +181,11 @@ struct ModelNameCase
     ModelNameResult result;
     std::string stored;
 };
+
+void PrintTo(const ModelNameCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 const ModelNameCase kModelNames[] = {
     {"Plain", L"Model1", MODEL_NAME_OK, "Model1"},
