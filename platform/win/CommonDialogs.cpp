@@ -118,6 +118,21 @@ LPITEMIDLIST SHBrowseForFolderW(BROWSEINFOW* lpbi)
     return list;
 }
 
+BOOL ChooseColorW(CHOOSECOLORW* lpcc)
+{
+    if (!lpcc)
+        return FALSE;
+    kavo::CColorRequest request;
+    request.owner = lpcc->hwndOwner;
+    request.initial = (lpcc->Flags & CC_RGBINIT) ? lpcc->rgbResult : 0;
+    request.flags = lpcc->Flags;
+    COLORREF chosen = 0;
+    if (!kavo::CUiHook::Current().ShowColorDialog(request, &chosen))
+        return FALSE;
+    lpcc->rgbResult = chosen;
+    return TRUE;
+}
+
 BOOL SHGetPathFromIDListW(LPCITEMIDLIST pidl, LPTSTR pszPath)
 {
     if (!pidl || !pszPath)

@@ -98,5 +98,24 @@ inline BOOL SHGetPathFromIDList(LPCITEMIDLIST pidl, LPTSTR pszPath)
 {
     return SHGetPathFromIDListW(pidl, pszPath);
 }
+// The colour dialog: rgbResult holds the first colour (CC_RGBINIT) and
+// receives the chosen one; FALSE when cancelled.
+inline constexpr DWORD CC_RGBINIT = 0x00000001;
+inline constexpr DWORD CC_FULLOPEN = 0x00000002;
+struct CHOOSECOLORW
+{
+    DWORD lStructSize = sizeof(CHOOSECOLORW);
+    HWND hwndOwner = 0;
+    COLORREF rgbResult = 0;
+    COLORREF* lpCustColors = nullptr;
+    DWORD Flags = 0;
+};
+using CHOOSECOLOR = CHOOSECOLORW;
+BOOL ChooseColorW(CHOOSECOLORW* lpcc);
+inline BOOL ChooseColor(CHOOSECOLORW* lpcc)
+{
+    return ChooseColorW(lpcc);
+}
+
 // Frees an item list from SHBrowseForFolder (null is allowed).
 void CoTaskMemFree(LPVOID pv);

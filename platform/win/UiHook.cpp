@@ -106,6 +106,30 @@ void CRecordingResponder::QueueFileDialogAnswer(CFileDialogAnswer answer)
     m_fileAnswers.push_back(std::move(answer));
 }
 
+bool CRecordingResponder::ShowColorDialog(const CColorRequest& request, COLORREF* chosen)
+{
+    std::lock_guard lock(m_mutex);
+    m_colors.push_back(request);
+    if (m_colorAnswers.empty())
+        return false;
+    if (chosen)
+        *chosen = m_colorAnswers.front();
+    m_colorAnswers.pop_front();
+    return true;
+}
+
+void CRecordingResponder::QueueColorAnswer(COLORREF colour)
+{
+    std::lock_guard lock(m_mutex);
+    m_colorAnswers.push_back(colour);
+}
+
+std::vector<CColorRequest> CRecordingResponder::ColorDialogs() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_colors;
+}
+
 void CRecordingResponder::QueueFolderAnswer(const CString& folder)
 {
     std::lock_guard lock(m_mutex);

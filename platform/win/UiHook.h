@@ -51,6 +51,14 @@ struct CFolderRequest
     UINT flags = 0;
 };
 
+struct CColorRequest
+{
+    HWND owner;
+    COLORREF initial = 0;
+    // CC_FULLOPEN and the other CHOOSECOLOR flags.
+    DWORD flags = 0;
+};
+
 struct CShellRequest
 {
     HWND owner;
@@ -72,6 +80,13 @@ public:
     virtual CString ShowFolderDialog(const CFolderRequest& request) = 0;
     // True when the file, folder or address was handed to the desktop.
     virtual bool OpenShell(const CShellRequest& request) = 0;
+    // The chosen colour; false when cancelled (the default: no colour dialog).
+    virtual bool ShowColorDialog(const CColorRequest& request, COLORREF* chosen)
+    {
+        (void)request;
+        (void)chosen;
+        return false;
+    }
 };
 
 class CUiHook
@@ -105,8 +120,11 @@ public:
     CFileDialogAnswer ShowFileDialog(const CFileDialogRequest& request) override;
     CString ShowFolderDialog(const CFolderRequest& request) override;
     bool OpenShell(const CShellRequest& request) override;
+    // Answers from its queue; cancelled when the queue is empty.
+    bool ShowColorDialog(const CColorRequest& request, COLORREF* chosen) override;
 
     void QueueMessageBoxAnswer(int answer);
+    void QueueColorAnswer(COLORREF colour);
     void QueueFileDialogAnswer(CFileDialogAnswer answer);
     void QueueFolderAnswer(const CString& folder);
 
@@ -114,6 +132,7 @@ public:
     std::vector<CFileDialogRequest> FileDialogs() const;
     std::vector<CFolderRequest> FolderDialogs() const;
     std::vector<CShellRequest> ShellRequests() const;
+    std::vector<CColorRequest> ColorDialogs() const;
 
     int defaultAnswer = 1;
 
@@ -126,6 +145,8 @@ private:
     std::vector<CFileDialogRequest> m_files;
     std::vector<CFolderRequest> m_folders;
     std::vector<CShellRequest> m_shell;
+    std::deque<COLORREF> m_colorAnswers;
+    std::vector<CColorRequest> m_colors;
 };
 
 } // namespace kavo

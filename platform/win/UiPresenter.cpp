@@ -6,6 +6,7 @@
 #include "platform/win/UiHook.h"
 #include "platform/win/detail/WndAccess.h"
 
+#include <QColorDialog>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
@@ -143,6 +144,17 @@ public:
     {
         return C(QFileDialog::getExistingDirectory(OwnerWidget(request.owner), Q(request.title),
                                                    Q(request.initialFolder)));
+    }
+
+    bool ShowColorDialog(const kavo::CColorRequest& request, COLORREF* chosen) override
+    {
+        const QColor initial(GetRValue(request.initial), GetGValue(request.initial), GetBValue(request.initial));
+        const QColor colour = QColorDialog::getColor(initial, OwnerWidget(request.owner));
+        if (!colour.isValid())
+            return false;
+        if (chosen)
+            *chosen = RGB(colour.red(), colour.green(), colour.blue());
+        return true;
     }
 
     bool OpenShell(const kavo::CShellRequest& request) override

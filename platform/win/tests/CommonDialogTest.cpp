@@ -72,3 +72,20 @@ TEST_F(CommonDialogTest, FolderBrowserGivesThePathOfTheChosenFolder)
 }
 
 } // namespace
+
+TEST_F(CommonDialogTest, ColourDialogStartsOnTheGivenColourAndGivesTheChosenOne)
+{
+    CHOOSECOLOR choose;
+    choose.rgbResult = RGB(10, 20, 30);
+    choose.Flags = CC_FULLOPEN | CC_RGBINIT;
+    EXPECT_FALSE(ChooseColor(&choose)) << "an unanswered dialog is cancelled";
+    EXPECT_EQ(choose.rgbResult, RGB(10, 20, 30));
+
+    m_ui.QueueColorAnswer(RGB(1, 2, 3));
+    ASSERT_TRUE(ChooseColor(&choose));
+    EXPECT_EQ(choose.rgbResult, RGB(1, 2, 3));
+    const auto requests = m_ui.ColorDialogs();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[1].initial, RGB(10, 20, 30));
+    EXPECT_TRUE(requests[1].flags & CC_FULLOPEN);
+}

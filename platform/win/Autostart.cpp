@@ -1,0 +1,55 @@
+#include "platform/win/Autostart.h"
+
+#include "platform/win/AtomicFile.h"
+
+#include <cstdlib>
+#include <system_error>
+
+namespace kavo {
+
+namespace {
+
+// Quoted as the desktop entry specification asks for an Exec argument.
+std::string Quoted(const std::string& text)
+{
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"' || c == '`' || c == '$' || c == '\\')
+            out += '\\';
+        out += c;
+    }
+    return out + "\"";
+}
+
+} // namespace
+
+std::filesystem::path AutostartEntryPath(const std::string& name)
+{
+    std::filesystem::path folder;
+    if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && *config)
+        folder = config;
+    else if (const char* home = std::getenv("HOME"); home && *home)
+        folder = std::filesystem::path(home) / ".config";
+    else
+        return {};
+    return folder / "autostart" / (name + ".desktop");
+}
+
+bool SetStartWithSystem(const std::string& name, const std::filesystem::path& program, bool on)
+{
+    const std::filesystem::path entry = AutostartEntryPath(name);
+    if (entry.empty())
+        return false;
+    std::error_code error;
+    if (!on) {
+        std::filesystem::remove(entry, error);
+        return !error;
+    }
+    std::filesystem::create_directories(entry.parent_path(), error);
+    const std::string text = "[Desktop Entry]\nType=Application\nName=" + name + "\nExec=" +
+                             Quoted(program.string()) + "\nPath=" + program.parent_path().string() +
+                             "\nX-GNOME-Autostart-enabled=true\n";
+    return CAtomicFile::Write(entry, text);
+}
+
+} // namespace kavo
