@@ -499,6 +499,11 @@ void DorvanSetBusy(IDorvan* dorvan, bool busy)
     static_cast<CDorvan*>(dorvan)->SetBusy(busy);
 }
 
+void DorvanSetUpdateFails(IDorvan* dorvan, bool fails)
+{
+    static_cast<CDorvan*>(dorvan)->SetUpdateFails(fails);
+}
+
 void DorvanInjectEvent(IDorvan* dorvan, const tagLogicMsg& event)
 {
     static_cast<CDorvan*>(dorvan)->InjectEvent(event);

@@ -66,6 +66,9 @@ void CDorvan::HandleRequest(const tagLogicMsg& request, const std::string& text)
     case DORVAN_MODIFY_PASSWORD:
         HandleModifyPassword(request);
         return;
+    case DORVAN_CLIENT_UPDATE:
+        HandleClientUpdate(request);
+        return;
     case DORVAN_OPEN_VIDEO:
         HandleOpenVideo(request);
         return;
@@ -152,6 +155,33 @@ void CDorvan::HandleModifyPassword(const tagLogicMsg& request)
     tagLogicMsg answer = MakeLogicMsg(DORVAN_MODIFY_PASSWORD);
     answer.arg1 = request.arg1;
     QueueEvent(answer);
+}
+
+// Request 410 (1 at 8 starts, 0 stops): the platform's offer from the world.
+// Nothing is downloaded and no file changes: each offered file is reported
+// by an event 411 (done at 8, total at 12, its name at 48), then the result
+// 410 (0 and 1 done, 0 and 0 stopped, 0x81000018 nothing to update).
+void CDorvan::HandleClientUpdate(const tagLogicMsg& request)
+{
+    tagLogicMsg result = MakeLogicMsg(DORVAN_CLIENT_UPDATE);
+    const int files = m_world->UpdateFiles();
+    if (request.arg1 == 0) {
+        result.arg2 = 0;
+    } else if (m_updateFails) {
+        result.arg1 = kDorvanUpdateFailed;
+    } else if (files == 0) {
+        result.arg1 = kDorvanNothingToUpdate;
+    } else {
+        for (int i = 1; i <= files; ++i) {
+            tagLogicMsg step = MakeLogicMsg(DORVAN_CLIENT_UPDATE_FILES);
+            step.arg1 = i;
+            step.arg2 = files;
+            step.SetText(tagLogicMsg::kDeviceIdOffset, tagLogicMsg::kDeviceIdWidth, "client_" + std::to_string(i) + ".dat");
+            QueueEvent(step);
+        }
+        result.arg2 = 1;
+    }
+    QueueEvent(result);
 }
 
 // Request 101: port at 8, the local user check at 12, the server address at

@@ -25,6 +25,9 @@ std::string DorvanDecodeRequest(const tagLogicMsg& request);
 // World changes dropped because the work queue stayed full.
 uint64_t DorvanDroppedWorldChanges(IDorvan* dorvan);
 
+// From now on a client update (request 410) fails with an error.
+void DorvanSetUpdateFails(IDorvan* dorvan, bool fails);
+
 // Queues an event; the worker delivers it through the callback like its own.
 void DorvanInjectEvent(IDorvan* dorvan, const tagLogicMsg& event);
 // What IsBusy answers from now on (not busy at start).

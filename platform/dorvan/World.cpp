@@ -429,6 +429,18 @@ size_t CSimWorld::ChannelCount() const
     return count;
 }
 
+int CSimWorld::UpdateFiles() const
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    return m_updateFiles;
+}
+
+void CSimWorld::SetUpdateFiles(int files)
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_updateFiles = files < 0 ? 0 : files;
+}
+
 std::string CSimWorld::MapsXml() const
 {
     std::lock_guard<std::mutex> hold(m_lock);

@@ -267,6 +267,9 @@ public:
     std::string MapsXml() const;
     void SetMapsXml(const std::string& xml);
     bool HasMapImage(const std::string& image) const;
+    // Client files the platform offers as an update (<Update files="N"/>); 0: none.
+    int UpdateFiles() const;
+    void SetUpdateFiles(int files);
     // Counts, for the generator and the benchmarks.
     size_t ChannelCount() const;
 
@@ -290,4 +293,5 @@ private:
     std::vector<tagSimScheduledAlarm> m_schedule;
     std::string m_mapsXml;
     std::map<std::pair<std::string, int>, std::vector<std::string>> m_screenContent;
+    int m_updateFiles = 0;
 };

@@ -220,6 +220,8 @@ bool CSimWorldReader::Read(const std::string& xml, CSimWorld& world, std::string
                 ok = ReadRecordings(e);
             else if (name == "AlarmSchedule")
                 ok = ReadAlarmSchedule(e);
+            else if (name == "Update")
+                ok = Int(e, "files", &m_updateFiles, true);
             else if (name == "Maps" && !m_mapsElement)
                 m_mapsElement = e;
             else
@@ -245,6 +247,7 @@ bool CSimWorldReader::Read(const std::string& xml, CSimWorld& world, std::string
     world.m_recordings = std::move(m_recordings);
     world.m_schedule = std::move(m_schedule);
     world.m_mapsXml = std::move(m_mapsXml);
+    world.m_updateFiles = m_updateFiles < 0 ? 0 : m_updateFiles;
     world.m_alarms.clear();
     world.ReindexDevices();
     return true;

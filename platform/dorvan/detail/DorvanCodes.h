@@ -16,6 +16,9 @@ constexpr int32_t kDorvanNoRight = static_cast<int32_t>(0x8100000Bu);
 constexpr int32_t kDorvanDisconnected = static_cast<int32_t>(0x8100000Eu);
 constexpr int32_t kDorvanWriteFileFailed = static_cast<int32_t>(0x81000012u);
 constexpr int32_t kDorvanInvalidOperation = static_cast<int32_t>(0x81000016u);
+constexpr int32_t kDorvanNothingToUpdate = static_cast<int32_t>(0x81000018u);
+// A client update that could not be fetched (the test switch of the stand-in).
+constexpr int32_t kDorvanUpdateFailed = kDorvanDisconnected;
 
 // States of an alarm in event 801 (offset 12).
 constexpr int32_t kAlarmBegins = 1;

@@ -136,6 +136,7 @@ public:
     std::vector<std::string> PostedBlockTexts();
     void ClearPostedRequests();
     void SetBusy(bool busy) { m_busy = busy; }
+    void SetUpdateFails(bool fails) { m_updateFails = fails; }
     void InjectEvent(const tagLogicMsg& event);
     void RunPending(bool renderFrames);
     int FrameCount(int window);
@@ -179,6 +180,7 @@ private:
     void HandleTvWallSend(const tagLogicMsg& request, const std::string& text);
     void HandleLogin(const tagLogicMsg& request);
     void HandleModifyPassword(const tagLogicMsg& request);
+    void HandleClientUpdate(const tagLogicMsg& request);
     void HandleOpenVideo(const tagLogicMsg& request);
     void HandleCloseVideo(const tagLogicMsg& request);
     void HandlePtz(const tagLogicMsg& request);
@@ -239,6 +241,7 @@ private:
     // The test switch IsBusy answers.
     std::atomic<bool> m_busy{false};
     std::atomic<bool> m_failNextPreset{false};
+    std::atomic<bool> m_updateFails{false};
     tagSimUser m_user;
     std::string m_serverAddress;
     int m_transferMode = 0;

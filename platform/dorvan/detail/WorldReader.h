@@ -57,4 +57,5 @@ private:
     std::vector<tagSimScheduledAlarm> m_schedule;
     const TiXmlElement* m_mapsElement = nullptr;
     std::string m_mapsXml;
+    int m_updateFiles = 0;
 };
