@@ -276,3 +276,15 @@ TEST(SimWorld, DailyRecordingsFollowTheLayersClock)
     EXPECT_EQ(recordings[0].end - recordings[0].start, 90 * 60);
     EXPECT_EQ(recordings[2].start, recordings[0].start + 2 * 86400);
 }
+
+TEST(SimWorld, UpdateOfferIsReadFromItsElement)
+{
+    CSimWorld world;
+    std::string error;
+    const std::string xml = "<World><Users><User Name=\"admin\" Password=\"a\"/></Users><Update files=\"4\"/></World>";
+    ASSERT_TRUE(world.LoadText(xml, "update.xml", &error)) << error;
+    EXPECT_EQ(world.UpdateFiles(), 4);
+    EXPECT_FALSE(world.LoadText("<World><Users><User Name=\"a\" Password=\"a\"/></Users><Update files=\"x\"/></World>",
+                                "bad.xml", &error));
+    EXPECT_EQ(world.UpdateFiles(), 4) << "a bad file keeps the world";
+}
