@@ -338,3 +338,11 @@ void CPictureDlg::OnPaneEvent(int eventId, const CMarletArgs& args)
     else if (eventId == 9)
         OnPanePtz(number(0), number(1), number(2));
 }
+
+void CPictureDlg::ApplyMapSettings(int showDevName, int mapShowMode)
+{
+    if (!GetSafeHwnd())
+        return;
+    m_MapCtrl.SetShowDeviceName(showDevName);
+    m_MapCtrl.SetFullShow(mapShowMode);
+}

@@ -41,7 +41,8 @@ struct tagSearchItem
 class CPictureDlg : public CDialog,
                     public IMapWindowRole,
                     public IPictureDlgRouting,
-                    public IPictureDlgTreeTarget
+                    public IPictureDlgTreeTarget,
+                    public IMapSettingsTarget
 {
 public:
     enum { IDD = 133 };
@@ -52,6 +53,7 @@ public:
     // The bottom bar's map command and its stop-all-alarms command.
     void ShowMap() override;
     void HideMap() override;
+    void ApplyMapSettings(int showDevName, int mapShowMode) override;
     void OnMapFull() override;
     void OnDblClickVideo() override;
     bool IsMapFull() const override { return m_bFullView != 0; }

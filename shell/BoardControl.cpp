@@ -157,3 +157,9 @@ int CBoardControl::ReadStep()
     }
     return 0;
 }
+
+bool CBoardControl::HasPort()
+{
+    CAutoLock hold(m_lock);
+    return m_pComm != nullptr;
+}

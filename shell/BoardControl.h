@@ -29,6 +29,8 @@ public:
     void SetFrameCallback(FrameCallback callback);
     // 0 open and configured, -1 the port failed to open, -2 it refused the settings.
     int Open(int port, int baudRate, int parity, int byteSize, int stopBits);
+    // The reader holds a serial port object (after an open that created one).
+    bool HasPort();
     // One pass of the reader: negative ends the thread.
     int ReadStep();
     int Step() override { return ReadStep(); }

@@ -15,6 +15,15 @@ struct tagLogicMsg;
 
 inline constexpr WindowSlot PEER_VIDEO_POPUP = static_cast<WindowSlot>(WINDOW_SLOT_COUNT + 1);
 
+// The map window, as the local settings' save reaches it: the map control's
+// device names (1 shown) and picture display (0 shown in full) at once.
+class IMapSettingsTarget
+{
+public:
+    virtual ~IMapSettingsTarget() = default;
+    virtual void ApplyMapSettings(int showDevName, int mapShowMode) = 0;
+};
+
 // The application object: the two local settings the map control follows.
 class IMapWindowApp
 {
