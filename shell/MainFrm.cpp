@@ -5,6 +5,9 @@
 #include "shell/KavoAboutDlg.h"
 #include "shell/KavoVideoMonitorApp.h"
 #include "shell/LicensedToDlg.h"
+#include "shell/LocalSetDlg.h"
+#include "shell/LocalSetHost.h"
+#include "shell/SoftUpdataDlg.h"
 #include "shell/LogDlg.h"
 #include "shell/LoginDlg.h"
 #include "shell/PasswordDlg.h"
@@ -36,6 +39,8 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
     ON_COMMAND(ID_OTHERS_LICENSED_TO, &CMainFrame::OnLicensedTo)
     ON_COMMAND(ID_OTHERS_LOG, &CMainFrame::OnLog)
     ON_COMMAND(ID_OTHERS_CHANGE_PASSWORD, &CMainFrame::OnChangePassword)
+    ON_COMMAND(ID_OTHERS_LOCAL_SET, &CMainFrame::OnLocalSet)
+    ON_COMMAND(ID_OTHERS_UPDATA, &CMainFrame::OnSoftUpdate)
 END_MESSAGE_MAP()
 
 namespace {
@@ -231,6 +236,23 @@ void CMainFrame::OnChangePassword()
         theApp.m_pPasswordDlg = std::make_unique<CPasswordDlg>(AppShellSession());
     CWnd* panel = context ? context->GetWindow(SLOT_MANAGE) : nullptr;
     theApp.m_pPasswordDlg->Open(panel ? panel : this);
+}
+
+void CMainFrame::OnLocalSet()
+{
+    if (!m_pLocalSetDlg)
+        m_pLocalSetDlg = std::make_unique<CLocalSetDlg>(AppLocalSetHost());
+    CCommonData* context = CCommonData::PeekInstance();
+    CWnd* panel = context ? context->GetWindow(SLOT_MANAGE) : nullptr;
+    m_pLocalSetDlg->Open(panel ? panel : this);
+}
+
+void CMainFrame::OnSoftUpdate()
+{
+    if (CCommonData* context = CCommonData::PeekInstance())
+        context->HideAllPopups();
+    CSoftUpdataDlg update(AppShellSession(), this);
+    update.DoModal();
 }
 
 void CMainFrame::OnClose()

@@ -8,6 +8,7 @@
 #include <memory>
 
 class CKavoAboutDlg;
+class CLocalSetDlg;
 
 // The captionless 1024 x 768 main frame. It places itself on its monitor or
 // its saved rectangle, offers full screen and a placement maximised to a
@@ -43,6 +44,12 @@ public:
     // "Change Password" (32803): the password dialog, created on first use,
     // over the live-view panel.
     void OnChangePassword();
+    // "LocalSet" (32802): the local settings, created on first use, refilled
+    // and shown over the live-view panel.
+    void OnLocalSet();
+    // "Updata" (32814): the software update, modal.
+    void OnSoftUpdate();
+    CLocalSetDlg* GetLocalSetDlg() const { return m_pLocalSetDlg.get(); }
 
 protected:
     DECLARE_MESSAGE_MAP()
@@ -64,4 +71,5 @@ private:
     CRect m_rcMaximized;
     BOOL m_bMaximized = FALSE;
     std::unique_ptr<CKavoAboutDlg> m_pAboutDlg;
+    std::unique_ptr<CLocalSetDlg> m_pLocalSetDlg;
 };
