@@ -111,6 +111,21 @@ void CLocalSetDlg::Open(CWnd* over)
         over->GetWindowRect(&area);
     SetWindowPos(&CWnd::wndTop, area.left + (area.Width() - kWidth) / 2, area.top + (area.Height() - kHeight) / 2,
                  kWidth, kHeight, SWP_SHOWWINDOW);
+    PlaceButtons();
+}
+
+void CLocalSetDlg::PlaceButtons()
+{
+    // Save, Cancel and Return stay at the bottom right, whatever the pages hold.
+    CRect client;
+    GetClientRect(&client);
+    int x = client.right - 3 * (kButtonWidth + 10);
+    for (int id : {IDC_LOCALSET_SAVE, IDC_LOCALSET_CANCEL, IDC_LOCALSET_RETURN}) {
+        if (CWnd* button = GetDlgItem(id))
+            button->SetWindowPos(nullptr, x, client.bottom - kButtonHeight - 10, kButtonWidth, kButtonHeight,
+                                 SWP_NOZORDER | SWP_SHOWWINDOW);
+        x += kButtonWidth + 10;
+    }
 }
 
 void CLocalSetDlg::CreateRowLabels()

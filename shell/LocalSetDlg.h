@@ -37,6 +37,8 @@ public:
 
     static constexpr int kWidth = 508;
     static constexpr int kHeight = 370;
+    static constexpr int kButtonWidth = 80;
+    static constexpr int kButtonHeight = 26;
 
 protected:
     DECLARE_MESSAGE_MAP()
@@ -54,6 +56,7 @@ protected:
 
 private:
     void CreateRowLabels();
+    void PlaceButtons();
     void FillCombos();
     void FillSerialCombos();
     void SetRadios();
