@@ -344,6 +344,8 @@ private:
     std::unique_ptr<CMonitorDlg> m_pMonitorDlg;
     std::unique_ptr<CBottomToolDlg> m_pBottomBar;
     std::unique_ptr<CPTZControlDlg> m_pPtzControl;
+    // The settings panel, a shell window held by its role (SettingsPanelTargets.h).
+    std::unique_ptr<CWnd> m_pSettings;
     int m_nSideTab = SIDE_TAB_TREE;
     // The layout picker, the right tool strip and the remote keypad; the
     // message bar with the disk-space line; the digital-zoom mode.

@@ -2,6 +2,7 @@
 
 #include "core/context/CommonData.h"
 #include "core/roles/LiveViewTargets.h"
+#include "core/roles/SettingsPanelTargets.h"
 #include "liveview/BottomToolDlg.h"
 #include "liveview/RightToolDlg.h"
 #include "liveview/SplitLayouts.h"
@@ -53,6 +54,8 @@ void CManageDlg::ApplyUserRights()
         m_pRightTool->ApplyUserRights();
     if (m_pMonitorDlg && m_pMonitorDlg->GetSafeHwnd())
         m_pMonitorDlg->UpdateButtonRights();
+    if (auto* settings = dynamic_cast<ISettingsPanelRole*>(m_pSettings.get()))
+        settings->UpdateButtonRights();
 }
 
 void CManageDlg::OnBarCommand(UINT nID)

@@ -2,6 +2,7 @@
 
 #include "core/context/CommonData.h"
 #include "core/roles/BottomToolTargets.h"
+#include "core/roles/SettingsPanelTargets.h"
 #include "liveview/PTZControlDlg.h"
 #include "liveview/RightToolDlg.h"
 #include "organisation/state/DevStateShowDlg.h"
@@ -30,8 +31,6 @@ void Place(CWnd* wnd, const RECT& rect)
 
 } // namespace
 
-// The settings panel is not part of this build: its tab stays where it is
-// and switches nothing.
 void CManageDlg::CreateSidePanels()
 {
     m_pDeviceTree = CreateHidden<CDeviceTreeDlg>(this);
@@ -41,6 +40,11 @@ void CManageDlg::CreateSidePanels()
     if (scheme->Create(CMonitorDlg::IDD, this)) {
         scheme->ShowWindow(SW_HIDE);
         m_pMonitorDlg = std::move(scheme);
+    }
+    if (CCommonData* context = CCommonData::PeekInstance()) {
+        m_pSettings = context->GetPeerWindows().Create(PEER_SETTINGS_PANEL, this);
+        if (m_pSettings && m_pSettings->GetSafeHwnd())
+            m_pSettings->ShowWindow(SW_HIDE);
     }
 }
 
@@ -57,7 +61,8 @@ void CManageDlg::DestroySidePanels()
         context && m_pDevStateShow && context->GetWindow(SLOT_DEV_STATE_SHOW) == m_pDevStateShow.get())
         context->SetWindow(SLOT_DEV_STATE_SHOW, nullptr);
     for (CWnd* panel : {static_cast<CWnd*>(m_pDeviceTree.get()), static_cast<CWnd*>(m_pDevStateShow.get()),
-                        static_cast<CWnd*>(m_pPtzControl.get()), static_cast<CWnd*>(m_pMonitorDlg.get())})
+                        static_cast<CWnd*>(m_pPtzControl.get()), static_cast<CWnd*>(m_pMonitorDlg.get()),
+                        m_pSettings.get()})
         if (panel && panel->GetSafeHwnd())
             panel->DestroyWindow();
 }
@@ -75,6 +80,8 @@ bool CManageDlg::HasSidePanel(int tab) const
         return m_pDevStateShow != nullptr;
     case SIDE_TAB_PTZ:
         return m_pPtzControl != nullptr;
+    case SIDE_TAB_SETTINGS:
+        return m_pSettings != nullptr;
     default:
         return false;
     }
@@ -133,6 +140,16 @@ void CManageDlg::LayoutControls()
             m_pMonitorDlg->Relayout(h - kDesignHeight);
         }
         m_pMonitorDlg->ShowWindow(m_nSideTab == SIDE_TAB_SCHEME ? SW_SHOW : SW_HIDE);
+    }
+    if (auto* settings = dynamic_cast<ISettingsPanelRole*>(m_pSettings.get()); settings && m_pSettings->GetSafeHwnd()) {
+        // Docked in the side column; in full screen the side column is not shown.
+        const bool shown = m_nSideTab == SIDE_TAB_SETTINGS && !m_bFullScreen;
+        if (shown) {
+            Place(m_pSettings.get(), SidePanelRect(SIDE_TAB_SETTINGS, w, h));
+            settings->SetFullScreenMode(0);
+            settings->Relayout(h - kDesignHeight);
+        }
+        m_pSettings->ShowWindow(shown ? SW_SHOW : SW_HIDE);
     }
     if (m_pDevStateShow && m_pDevStateShow->GetSafeHwnd()) {
         if (m_nSideTab == SIDE_TAB_STATE)

@@ -18,6 +18,7 @@
 #include "organisation/model/OrganizationDirectory.h"
 #include "playback/VideoImplementation.h"
 #include "schemes/RecordPlanService.h"
+#include "shell/ConfigDlg.h"
 #include "toolkit/SkinTables.h"
 #include "tvwall/TNLAlarm.h"
 #include "tvwall/TNLVMSOperate.h"
@@ -70,6 +71,7 @@ CPeerWindows MakePeerWindows()
     windows.Register(SLOT_GLOBAL_ALARM, CreatorOf<CGlobalAlarmDlg>());
     windows.Register(SLOT_RELATE_ALARM, CreatorOf<CRelateAlarmDlg>());
     windows.Register(SLOT_ALARM_PLAN, CreatorOf<CAlarmPlanDlg>());
+    windows.Register(PEER_SETTINGS_PANEL, CreatorOf<CConfigDlg>());
     return windows;
 }
 

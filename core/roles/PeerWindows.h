@@ -20,7 +20,8 @@ inline constexpr WindowSlot PEER_ALARM_OUT = static_cast<WindowSlot>(WINDOW_SLOT
 // Key WINDOW_SLOT_COUNT + 1: the map's pop-up video window (MapTargets.h).
 // The playback container's alarm search page.
 inline constexpr WindowSlot PEER_SEARCH_ALARM = static_cast<WindowSlot>(WINDOW_SLOT_COUNT + 2); // CSearchAlarmDlg
-inline constexpr int kPeerWindowKeys = WINDOW_SLOT_COUNT + 3;
+// Key WINDOW_SLOT_COUNT + 3: the settings panel of the live view (SettingsPanelTargets.h).
+inline constexpr int kPeerWindowKeys = WINDOW_SLOT_COUNT + 4;
 
 using PeerWindowCreator = std::function<std::unique_ptr<CWnd>(CWnd* parent)>;
 

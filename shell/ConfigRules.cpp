@@ -1,0 +1,39 @@
+#include "shell/ConfigRules.h"
+
+namespace {
+
+// Rights bytes of the panel's buttons.
+constexpr int kRightLog = 22;
+constexpr int kRightLocalSetting = 23;
+constexpr int kRightPages = 24;
+constexpr int kRightImportExport = 25;
+
+} // namespace
+
+tagConfigButtonRights ConfigButtonRights(bool allRights, int userType, const CString& user, const BYTE* rights)
+{
+    const bool system = user == L"system";
+    auto has = [rights](int byte) { return rights && rights[byte] != 0; };
+    tagConfigButtonRights r;
+    if (allRights) {
+        r.localSetting = r.log = r.pages = true;
+        r.licensedTo = userType != 0;
+        r.modifyPassword = userType != 0 || !system;
+        r.importExport = system;
+    } else {
+        r.localSetting = has(kRightLocalSetting);
+        r.log = has(kRightLog);
+        r.pages = has(kRightPages);
+        r.modifyPassword = !system;
+        r.importExport = system && has(kRightImportExport);
+    }
+    return r;
+}
+
+POINT ConfigPagePosition(bool fullScreenOrMaximised, const RECT& screen, const RECT& panel)
+{
+    if (fullScreenOrMaximised)
+        return POINT{screen.left + (screen.right - screen.left - 1024) / 2,
+                     screen.top + (screen.bottom - screen.top - 768) / 2};
+    return POINT{panel.left + (panel.right - panel.left - 974) / 2, panel.top + (panel.bottom - panel.top - 718) / 2};
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "platform/win/CString.h"
+#include "platform/win/WinTypes.h"
+
+// Which buttons of the settings panel the logged-in user may press.
+struct tagConfigButtonRights
+{
+    bool localSetting = false;
+    bool log = false;
+    bool pages = false;
+    bool licensedTo = false;
+    bool modifyPassword = false;
+    bool importExport = false;
+};
+
+// rights: the 28-byte rights record. The user name is compared exactly.
+tagConfigButtonRights ConfigButtonRights(bool allRights, int userType, const CString& user, const BYTE* rights);
+
+// Where a configuration page opens: centred for 1024 x 768 on the full-screen
+// monitor rectangle in full screen or the maximised panel, else for 974 x 718
+// on the live-view panel's window.
+POINT ConfigPagePosition(bool fullScreenOrMaximised, const RECT& screen, const RECT& panel);
