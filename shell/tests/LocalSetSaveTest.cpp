@@ -127,8 +127,10 @@ public:
     void LayoutLampSections(const LampSwitchArray& s) override
     {
         std::string text = "lamps";
-        for (int v : s)
-            text += " " + std::to_string(v);
+        for (int v : s) {
+            text += ' ';
+            text += std::to_string(v);
+        }
         calls.push_back(text);
     }
     void SetVideoDisplayOptions(COLORREF back, COLORREF text, int size, int position, int state) override

@@ -1,0 +1,148 @@
+// The local settings dialog over a host of its own: "Return" puts the
+// first-run defaults into the controls and a save stores them; a refused
+// entry shows its message and stores nothing.
+
+#include "shell/LocalSetDlg.h"
+#include "shell/LocalSetHost.h"
+
+#include "platform/win/UiHook.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+class CStoringTargets : public ILocalSetTargets
+{
+public:
+    void SetTransferMode(int mode) override { transfer = mode; }
+    void SetStartWithSystem(bool) override {}
+    void SetMapOptions(int, int) override {}
+    void SyncDeviceTime(int, int) override {}
+    void LayoutLampSections(const LampSwitchArray&) override {}
+    void SetVideoDisplayOptions(COLORREF back, COLORREF text, int size, int position, int state) override
+    {
+        osd = {static_cast<int>(back), static_cast<int>(text), size, position, state};
+    }
+    void ReopenBoard(int, int, int, int, int) override {}
+    void StoreRecord(const tagLocalConfig& record) override { stored.push_back(record); }
+    void WriteLanguage(int) override {}
+
+    int transfer = -2;
+    std::vector<int> osd;
+    std::vector<tagLocalConfig> stored;
+};
+
+class CTestHost : public ILocalSetHost
+{
+public:
+    CTestHost() { LoadLocalSettings(settings, nullptr, L"/opt/kavo/"); }
+    CLocalSettings& Settings() override { return settings; }
+    CString ProgramFolder() const override { return L"/opt/kavo/"; }
+    int MaxScreen() const override { return 0; }
+    int MonitorCount() const override { return 2; }
+    std::vector<std::pair<int, CString>> Tasks() const override { return {{7, L"Lobby"}}; }
+    int Language() const override { return 2; }
+    int SerialPortCount() const override { return 2; }
+    int CurrentTransferMode() const override { return 2; }
+    ILocalSetTargets& Targets() override { return targets; }
+
+    CLocalSettings settings;
+    CStoringTargets targets;
+};
+
+class LocalSetDlgTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        host.settings.m_strRecordMinutes = L"30";
+        host.settings.m_nLogQueryMax = 5000;
+        host.settings.m_strTransferMode = L"1";
+        host.settings.m_strRecordPath = L"/data/rec";
+        host.settings.m_bDevRunCover = 0;
+        host.settings.m_nOsdPosition = 4;
+        host.settings.m_nAutoTaskId = 7;
+        host.settings.m_strAutoTaskName = L"Lobby";
+        host.settings.m_clrOsdBack = 0xFF;
+        ASSERT_TRUE(dlg.Create(CLocalSetDlg::IDD, nullptr));
+        dlg.LoadSettings();
+    }
+    void TearDown() override
+    {
+        if (dlg.GetSafeHwnd())
+            dlg.DestroyWindow();
+    }
+    void Press(int id) { dlg.SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED)); }
+    CString Text(int id)
+    {
+        CString text;
+        dlg.GetDlgItemText(id, text);
+        return text;
+    }
+
+    kavo::CRecordingResponder ui;
+    kavo::CScopedUiResponder scope{ui};
+    CTestHost host;
+    CLocalSetDlg dlg{host};
+};
+
+} // namespace
+
+TEST_F(LocalSetDlgTest, LoadShowsTheSettings)
+{
+    EXPECT_EQ(Text(IDC_LOCALSET_RECORD_MINUTES), L"30");
+    EXPECT_EQ(Text(IDC_LOCALSET_RECORD_PATH), L"/data/rec");
+    EXPECT_EQ(Text(IDC_LOCALSET_PIC_PATH), L"DefaulPath(/opt/kavo/PIC)");
+    EXPECT_TRUE(dlg.IsDlgButtonChecked(IDC_LOCALSET_OSD_RIGHTD));
+    EXPECT_FALSE(dlg.IsDlgButtonChecked(IDC_LOCALSET_LAMP_COVER));
+}
+
+TEST_F(LocalSetDlgTest, ReturnThenSaveStoresTheDefaults)
+{
+    Press(IDC_LOCALSET_RETURN);
+    EXPECT_TRUE(host.targets.stored.empty()) << "Return stores nothing";
+    Press(IDC_LOCALSET_SAVE);
+    ASSERT_EQ(host.targets.stored.size(), 1u);
+    const tagLocalConfig& r = host.targets.stored[0];
+    EXPECT_STREQ(r.recordPath, "/opt/kavo/Record");
+    EXPECT_STREQ(r.startScreenCount, "4");
+    EXPECT_EQ(r.recordMinutes, 60);
+    EXPECT_EQ(r.logQueryMax, 3000);
+    EXPECT_EQ(r.transferMode, 0);
+    EXPECT_EQ(r.goToPlaybackBefore, 10);
+    EXPECT_EQ(r.autoTaskId, 0);
+    EXPECT_EQ(r.devRunCover, 1);
+    EXPECT_EQ(r.osdTextSize, 1);
+    EXPECT_EQ(r.osdPosition, 0);
+    EXPECT_EQ(r.osdState, 0);
+    EXPECT_STREQ(r.osdBackColor, "323232");
+    EXPECT_EQ(r.windowToolbar, 1);
+    EXPECT_EQ(host.targets.transfer, 0);
+    EXPECT_EQ(host.targets.osd, (std::vector<int>{0x323232, 0xFFFFFF, 1, 0, 0}));
+    EXPECT_FALSE(dlg.IsWindowVisible());
+}
+
+TEST_F(LocalSetDlgTest, RefusedEntryShowsItsMessageAndStoresNothing)
+{
+    dlg.SetDlgItemText(IDC_LOCALSET_PLAYBACK_MIN, L"61");
+    Press(IDC_LOCALSET_SAVE);
+    EXPECT_TRUE(host.targets.stored.empty());
+    const auto boxes = ui.MessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, L"Pleace write int for playback!");
+    EXPECT_EQ(host.settings.m_strRecordMinutes, L"30") << "a refused save changes no setting";
+}
+
+TEST_F(LocalSetDlgTest, ChosenBlackIsKeptJustOffBlack)
+{
+    ui.QueueColorAnswer(RGB(0, 0, 0));
+    Press(IDC_LOCALSET_OSD_TEXT);
+    Press(IDC_LOCALSET_SAVE);
+    ASSERT_EQ(host.targets.stored.size(), 1u);
+    EXPECT_STREQ(host.targets.stored[0].osdTextColor, "10101");
+    EXPECT_EQ(ui.ColorDialogs().at(0).initial, 0xFFFFFFu);
+}
