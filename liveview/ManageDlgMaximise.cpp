@@ -2,6 +2,7 @@
 
 #include "core/context/CommonData.h"
 #include "core/language/InitLanguage.h"
+#include "core/roles/SettingsPanelTargets.h"
 #include "liveview/BottomToolDlg.h"
 #include "liveview/PTZControlDlg.h"
 #include "liveview/RemoteDlg.h"
@@ -99,7 +100,13 @@ void CManageDlg::ShowSidePanel(int tab)
         panel = m_pDeviceTree.get();
     else if (tab == SIDE_TAB_PTZ)
         panel = m_pPtzControl.get();
-    // The settings panel is not part of this build.
+    auto* settings = tab == SIDE_TAB_SETTINGS ? dynamic_cast<ISettingsPanelRole*>(m_pSettings.get()) : nullptr;
+    if (settings) {
+        panel = m_pSettings.get();
+        // Popped up beside the strip: the pop-up form with its title and close button.
+        settings->SetFullScreenMode(1);
+        settings->Relayout(0);
+    }
     if (!panel || !panel->GetSafeHwnd() || panel->IsWindowVisible() || !m_pRightTool)
         return;
     CCommonData* context = CCommonData::PeekInstance();
@@ -107,7 +114,8 @@ void CManageDlg::ShowSidePanel(int tab)
         context->HideAllPopups();
     CRect strip;
     m_pRightTool->GetWindowRect(&strip);
-    const int bottom = strip.top + (tab == SIDE_TAB_SETTINGS ? 361 : 509);
+    // The settings panel's pop-up form is 542 high: shorter, its last page buttons would be cut off.
+    const int bottom = strip.top + (tab == SIDE_TAB_SETTINGS ? 542 : 509);
     CRect place(strip.left - 187, strip.top, strip.left - 5, bottom);
     ScreenToClient(&place);
     panel->SetWindowPos(&CWnd::wndTop, place.left, place.top, place.Width(), place.Height(), SWP_SHOWWINDOW);
@@ -123,7 +131,8 @@ void CManageDlg::ClosePopups()
     CCommonData* context = CCommonData::PeekInstance();
     if (!context)
         return;
-    for (CWnd* side : {static_cast<CWnd*>(m_pDeviceTree.get()), static_cast<CWnd*>(m_pPtzControl.get())})
+    for (CWnd* side : {static_cast<CWnd*>(m_pDeviceTree.get()), static_cast<CWnd*>(m_pPtzControl.get()),
+                       m_pSettings.get()})
         if (side && side->GetSafeHwnd())
             context->RemovePopup(side->GetSafeHwnd());
 }

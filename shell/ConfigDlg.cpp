@@ -16,7 +16,9 @@
 #include "platform/win/Dc.h"
 #include "platform/win/MessageBox.h"
 #include "platform/win/Profile.h"
+#include "platform/win/Rgn.h"
 #include "toolkit/BitmapCut.h"
+#include "toolkit/EdgeRegion.h"
 #include "toolkit/SkinImageCache.h"
 
 BEGIN_MESSAGE_MAP(CConfigDlg, CDialog)
@@ -137,8 +139,34 @@ BOOL CConfigDlg::PreTranslateMessage(MSG* pMsg)
     return CDialog::PreTranslateMessage(pMsg);
 }
 
-void CConfigDlg::Relayout(int)
+void CConfigDlg::SetPanelRegion(int extra)
 {
+    const bool popup = m_nFullScreen != 0;
+    const int width = popup ? 182 : 167;
+    const int bottom = popup ? 542 : extra + 588;
+    HRGN region = CreateRectRgn(0, 10, width, bottom - 10);
+    auto add = [&region](HRGN part) {
+        if (part) {
+            CombineRgn(region, region, part, RGN_OR);
+            DeleteObject(part);
+        }
+    };
+    add(CreateRectRgn(10, 0, width - 10, bottom));
+    SkinImageCache& cache = SkinImageCache::Instance();
+    HBITMAP top = cache.Find(popup ? L"MonitorConfig_top.bmp" : L"Config_bg.bmp");
+    HBITMAP foot = cache.Find(popup ? L"MonitorConfig_bottom.bmp" : L"MonitorConfig_mid.bmp");
+    const int footY = popup ? 531 : extra + 577;
+    add(CreateEdgeRegion(EDGE_TOP_LEFT, top, 0, 0));
+    add(CreateEdgeRegion(EDGE_TOP_RIGHT, top, 0, 0));
+    add(CreateEdgeRegion(EDGE_BOTTOM_LEFT, foot, 0, footY));
+    add(CreateEdgeRegion(EDGE_BOTTOM_RIGHT, foot, 0, footY));
+    // The window owns the region from here on.
+    SetWindowRgn(region, TRUE);
+}
+
+void CConfigDlg::Relayout(int extra)
+{
+    SetPanelRegion(m_nFullScreen ? 0 : extra);
     const bool popup = m_nFullScreen != 0;
     const CPoint origin = popup ? CPoint(18, 30) : CPoint(12, 7);
     m_Title.ShowWindow(popup ? SW_SHOW : SW_HIDE);

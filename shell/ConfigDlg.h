@@ -46,6 +46,9 @@ protected:
     void OnClosePanel() { ShowWindow(SW_HIDE); }
 
 private:
+    // Rectangles with the skin's rounded corners: the pop-up form 182 x 542,
+    // the docked form 167 wide and extra + 588 high.
+    void SetPanelRegion(int extra);
     bool ChooseFolder(CString& folder);
     void Prompt(LPCTSTR key);
 
