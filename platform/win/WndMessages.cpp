@@ -292,6 +292,8 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         rec->text = lParam ? reinterpret_cast<LPCTSTR>(lParam) : L"";
         if (rec->widget && rec->widget->isWindow())
             rec->widget->setWindowTitle(QString::fromStdWString(rec->text));
+        else if (rec->widget)
+            rec->widget->update(); // a control that draws its own text shows the new one
         return TRUE;
     case WM_GETTEXTLENGTH:
         return static_cast<LRESULT>(rec->text.size());
