@@ -82,6 +82,7 @@ CAlarmDlg::CAlarmDlg() : CDialog(IDD, nullptr)
 
 CAlarmDlg::~CAlarmDlg()
 {
+    FlushAlarmRecords();
     DeleteObject(m_brushPanel);
     DeleteObject(m_brushPanelDark);
     m_font.DeleteObject();
@@ -131,6 +132,7 @@ BOOL CAlarmDlg::OnInitDialog()
         CreateButtons(&dc);
     }
     InitVideoControl();
+    CacheRecordLogin();
     SetTimer(kRefreshTimer, kRefreshPeriod, nullptr);
     return TRUE;
 }
@@ -345,6 +347,9 @@ void CAlarmDlg::OnTimer(UINT_PTR nIDEvent)
         break;
     case kRefreshTimer:
         RefreshOnlineStates();
+        break;
+    case kRemoteSendTimer:
+        SendNextAlarmVideoToRemote();
         break;
     default:
         break;

@@ -39,7 +39,10 @@ BOOL CAlarmInfoListCtrl::DeleteAlarmItem(int item)
 {
     if (item < 0 || item >= GetItemCount())
         return FALSE;
-    m_rows.erase(static_cast<int>(GetItemData(item)));
+    const int key = static_cast<int>(GetItemData(item));
+    m_rows.erase(key);
+    if (key == m_highlightKey)
+        m_highlightKey = -1;
     return DeleteItem(item);
 }
 
@@ -55,6 +58,25 @@ const CAlarmInfoListCtrl::tagRowRecord* CAlarmInfoListCtrl::FindRowRecord(int ke
 {
     const auto found = m_rows.find(key);
     return found == m_rows.end() ? nullptr : &found->second;
+}
+
+void CAlarmInfoListCtrl::SetHighlightRow(int item, bool clear)
+{
+    if (item < 0 || item >= GetItemCount())
+        return;
+    const int key = static_cast<int>(GetItemData(item));
+    if (!clear) {
+        if (const auto old = m_rows.find(m_highlightKey); old != m_rows.end())
+            old->second.highlight = 0;
+        if (const auto row = m_rows.find(key); row != m_rows.end())
+            row->second.highlight = 1;
+        m_highlightKey = key;
+    } else if (key == m_highlightKey) {
+        if (const auto row = m_rows.find(key); row != m_rows.end())
+            row->second.highlight = 0;
+        m_highlightKey = -1;
+    }
+    Invalidate();
 }
 
 void CAlarmInfoListCtrl::OnCustomDraw(NMHDR* pNMHDR, LRESULT* pResult)

@@ -28,12 +28,22 @@ public:
     // Sets a cell of the row of that key, with its colour pair.
     void SetAlarmCell(int key, int column, const CString& value, COLORREF text, COLORREF back);
     // Empties the row records (the items stay until deleted).
-    void ClearRowRecords() { m_rows.clear(); }
+    void ClearRowRecords()
+    {
+        m_rows.clear();
+        m_highlightKey = -1;
+    }
     // Deletes one item with its stored row.
     BOOL DeleteAlarmItem(int item);
     // The item of a key, -1 when none.
     int FindAlarmItem(int key) const;
     const tagRowRecord* FindRowRecord(int key) const;
+    // Without clear: the item becomes the one highlighted row (the alarm
+    // icon moves to it). With clear: the item loses the highlight when it
+    // has it. Either way the list is repainted.
+    void SetHighlightRow(int item, bool clear);
+    // The key of the highlighted row, -1 when none.
+    int GetHighlightKey() const { return m_highlightKey; }
 
 protected:
     void OnCustomDraw(NMHDR* pNMHDR, LRESULT* pResult);
@@ -41,4 +51,5 @@ protected:
 
 private:
     std::map<int, tagRowRecord> m_rows;
+    int m_highlightKey = -1;
 };
