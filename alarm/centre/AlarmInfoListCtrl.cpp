@@ -43,7 +43,16 @@ BOOL CAlarmInfoListCtrl::DeleteAlarmItem(int item)
     m_rows.erase(key);
     if (key == m_highlightKey)
         m_highlightKey = -1;
-    return DeleteItem(item);
+    if (!DeleteItem(item))
+        return FALSE;
+    // "NO." counts from the bottom row up, the newest row on top the highest.
+    const int count = GetItemCount();
+    CString number;
+    for (int row = 0; row < count; ++row) {
+        number.Format(L"%d", count - row);
+        SetItemText(row, 0, number);
+    }
+    return TRUE;
 }
 
 int CAlarmInfoListCtrl::FindAlarmItem(int key) const

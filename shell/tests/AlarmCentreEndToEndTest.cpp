@@ -330,6 +330,8 @@ TEST_F(AlarmCentreEndToEnd, AnEngineAlarmOpensItsLinkedVideoIsConfirmedAndLeaves
     CString detail;
     centre->GetDlgItem(CAlarmDlg::kDetailTextId)->GetWindowText(detail);
     EXPECT_EQ(0, detail.Find(L"Moving Detect\r\n"));
+    PumpEvents();
+    SaveArtefact(Grab(centre->GetSafeHwnd()), "AlarmCentre_Linked.bmp");
 
     // The tool strip's Confirm: the row goes, the device clears the alarm, whose end completes the record.
     centre->ConfirmShownAlarm();

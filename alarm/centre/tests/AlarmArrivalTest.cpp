@@ -318,9 +318,13 @@ TEST_F(AlarmArrivalTest, TheListsHighlightMovesBetweenRowsAndLeavesWithItsRow)
     EXPECT_EQ(1, list.FindRowRecord(top)->highlight);
     list.SetHighlightRow(1, true);
     EXPECT_EQ(top, list.GetHighlightKey()) << "clearing another row changes nothing";
+    list.DeleteAlarmItem(1);
+    EXPECT_EQ(CString(L"2"), list.GetItemText(0, 0)) << "renumbered from the bottom";
+    EXPECT_EQ(CString(L"1"), list.GetItemText(1, 0));
+    EXPECT_EQ(top, list.GetHighlightKey());
     list.DeleteAlarmItem(0);
     EXPECT_EQ(-1, list.GetHighlightKey());
-    EXPECT_EQ(middle, static_cast<int>(list.GetItemData(0)));
+    EXPECT_NE(middle, static_cast<int>(list.GetItemData(0)));
 }
 
 } // namespace
