@@ -1,5 +1,7 @@
 #include "alarm/centre/AlarmDlg.h"
 
+#include "alarm/centre/RelateWndToolDlg.h"
+
 #include "core/context/CommonData.h"
 #include "core/events/VideoRequest.h"
 #include "core/events/VideoRequestQueue.h"
@@ -212,9 +214,11 @@ void CAlarmDlg::ReopenAlarmVideos()
 }
 
 // The frame gives the alarm video and the device grid places of their own;
-// the area only needs repainting when the shown alarm changes.
+// the tool strip of the alarm video area shows while an alarm is on show.
 void CAlarmDlg::UpdateRightPanel()
 {
+    if (m_relateTool && m_relateTool->GetSafeHwnd())
+        m_relateTool->ShowWindow(m_videoInDeviceArea ? SW_SHOW : SW_HIDE);
     if (m_alarmVideo.GetSafeHwnd())
         m_alarmVideo.Invalidate();
 }
