@@ -35,6 +35,9 @@ BEGIN_MESSAGE_MAP(CAlarmDlg, CDialog)
     ON_COMMAND(CAlarmDlg::kConfirmCommand, &CAlarmDlg::OnConfirmSelectedAlarms)
     ON_NOTIFY(NM_RCLICK, CAlarmDlg::kAlarmListId, &CAlarmDlg::OnRClickAlarmList)
     ON_NOTIFY(HDN_ITEMCLICK, 0, &CAlarmDlg::OnAlarmListHeaderClick)
+    // Alarm video panes: the pane menu's talk and send-to-remote items
+    ON_COMMAND(CAlarmDlg::kVideoMenuTalk, &CAlarmDlg::OnVideoMenuTalk)
+    ON_COMMAND(CAlarmDlg::kVideoMenuSendToRemote, &CAlarmDlg::OpenAlarmVideosInMain)
 END_MESSAGE_MAP()
 
 namespace {

@@ -184,6 +184,10 @@ public:
     void ToggleAlarmVideoTalk();
     void OpenAlarmVideosInMain();
     void SendNextAlarmVideoToRemote();
+    void OnAlarmVideoEvent(int eventId);
+    void OnVideoMenuTalk();
+    void OnAlarmVideoDblClick();
+    void UpdateVideoWndMenu();
 
     // --- alarm records (AlarmDlgRecords.cpp) ---
     // step 0 start at time, 1 end at time, 2 the alarm of start confirmed at time.
@@ -290,6 +294,8 @@ public:
     CAlarmRecordBook m_records;
     std::unique_ptr<CAlarmRecordFile> m_recordFile;
     static constexpr UINT_PTR kRemoteSendTimer = 35;
+    static constexpr UINT kVideoMenuTalk = 32821;
+    static constexpr UINT kVideoMenuSendToRemote = 32811;
     static constexpr UINT kRemoteSendPeriod = 100;
 
 protected:

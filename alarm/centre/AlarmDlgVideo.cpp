@@ -40,6 +40,7 @@ void CAlarmDlg::InitVideoPanes()
     if (!m_alarmVideo.GetSafeHwnd())
         return;
     m_alarmVideo.InvokeHelper(kSetSplit, {CMarletArg::I4(kPaneCount)});
+    m_alarmVideo.SetEventSink([this](int eventId, const CMarletArgs&) { OnAlarmVideoEvent(eventId); });
     for (int index = 0; index < kPaneWindows; ++index)
         m_alarmVideo.InvokeHelper(kRefreshPane, {CMarletArg::I4(index)});
 }

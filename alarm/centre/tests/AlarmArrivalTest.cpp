@@ -327,5 +327,21 @@ TEST_F(AlarmArrivalTest, TheListsHighlightMovesBetweenRowsAndLeavesWithItsRow)
     EXPECT_NE(middle, static_cast<int>(list.GetItemData(0)));
 }
 
+TEST_F(AlarmArrivalTest, APaneDoubleClickFlipsSinglePaneAndTheMenuUpdateDropsMapToVms)
+{
+    CMenu* popup = m_dlg.m_videoMenu.GetSubMenu(0);
+    ASSERT_NE(nullptr, popup);
+    ASSERT_NE(static_cast<UINT>(-1), popup->GetMenuState(32797, MF_BYCOMMAND));
+    m_dlg.OnAlarmVideoEvent(-601);
+    EXPECT_EQ(1, m_dlg.m_singlePane);
+    m_dlg.OnAlarmVideoEvent(-601);
+    EXPECT_EQ(0, m_dlg.m_singlePane);
+    EXPECT_EQ(static_cast<UINT>(-1), popup->GetMenuState(32797, MF_BYCOMMAND));
+    EXPECT_NE(0u, popup->GetMenuState(32847, MF_BYCOMMAND) & MF_GRAYED) << "an idle pane has nothing to send";
+    CString text;
+    popup->GetMenuString(32821, text, MF_BYCOMMAND);
+    EXPECT_EQ(CString(L"Start Talk"), text);
+}
+
 } // namespace
 } // namespace alarmcentretest
