@@ -170,6 +170,7 @@ public:
     void ShowAlarmVideoItem(const tagAlarmVideoItem& item);
     void PostAlarmVideoJob(int pane, const char* deviceId, int channel, int preset, bool open);
     void UpdateRightPanel();
+    void EndAlarmVideoTalk();
 
     // --- selection, detail text and the tool strip (AlarmDlgSelect.cpp) ---
     void ShowAlarmDetail();

@@ -152,7 +152,8 @@ void CAlarmDlg::ShowSelectedAlarm(int switchVideos, int force)
         if (link.placeholder == 0)
             PostAlarmVideoJob(link.pane, link.linkedDeviceId, link.linkedChannel, 0, false);
     m_alarmVideoLinks.clear();
-    m_talkFromAlarmVideo = 0;
+    if (m_talkFromAlarmVideo != 0)
+        EndAlarmVideoTalk();
     ShowAlarmVideoItem(*shown);
 }
 

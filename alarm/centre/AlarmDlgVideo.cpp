@@ -5,6 +5,8 @@
 #include "core/context/CommonData.h"
 #include "core/events/VideoRequest.h"
 #include "core/events/VideoRequestQueue.h"
+#include "core/roles/RoutedWindows.h"
+#include "core/roles/WindowSlots.h"
 #include "organisation/model/OrgDirectoryPart.h"
 #include "organisation/model/OrganizationDirectory.h"
 #include "platform/dorvan/LogicCodes.h"
@@ -189,7 +191,7 @@ void CAlarmDlg::OnAlarmLinkageEvent(tagLogicMsg& record, bool linkageEnded)
         ShowAlarmVideoItem(shown);
     }
     if (end.nothingKept && m_talkFromAlarmVideo != 0)
-        m_talkFromAlarmVideo = 0;
+        EndAlarmVideoTalk();
     if (FirstOpenItem(m_alarmVideoItems) < 0 && m_talkFromAlarmVideo == 0)
         CloseAlarmVideos();
 }
@@ -203,10 +205,20 @@ void CAlarmDlg::CloseAlarmVideos()
     m_alarmVideoItems.clear();
     m_detailId = -1;
     m_videoInDeviceArea = 0;
-    m_talkFromAlarmVideo = 0;
+    if (m_talkFromAlarmVideo != 0)
+        EndAlarmVideoTalk();
     if (CWnd* detail = GetDlgItem(kDetailTextId))
         detail->SetWindowText(L"");
     UpdateRightPanel();
+}
+
+// The main panel ends the voice talk started from a pane and reopens its channel.
+void CAlarmDlg::EndAlarmVideoTalk()
+{
+    CCommonData* context = CCommonData::PeekInstance();
+    if (auto* panel = dynamic_cast<IManageDlgRouting*>(context ? context->GetWindow(SLOT_MANAGE) : nullptr))
+        panel->OpenChannelInWindow(1, 0);
+    m_talkFromAlarmVideo = 0;
 }
 
 void CAlarmDlg::ReopenAlarmVideos()
