@@ -2,8 +2,11 @@
 
 // CAlarmInfoListCtrl: the alarm centre's alarm list. Rows go in at the top
 // and keep a record under their alarm's key with the colours of each cell;
-// the list draws each cell in its record's colours.
+// the list draws its own 20-pixel rows: the row's colour, "NO." counted from
+// the bottom, and the alarm icon in column 1 of the highlighted row.
 
+#include "platform/win/GdiObject.h"
+#include "platform/win/ImageList.h"
 #include "platform/win/ListCtrl.h"
 
 #include <map>
@@ -12,6 +15,7 @@ class CAlarmInfoListCtrl : public CListCtrl
 {
 public:
     static constexpr int kColumnCount = 5;
+    static constexpr int kRowHeight = 20;
 
     // One row's record: the colour pair of each column and its flags.
     struct tagRowRecord
@@ -45,11 +49,17 @@ public:
     // The key of the highlighted row, -1 when none.
     int GetHighlightKey() const { return m_highlightKey; }
 
+    void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) override;
+    void MeasureItem(LPMEASUREITEMSTRUCT lpMeasureItemStruct);
+
 protected:
+    void PreSubclassWindow() override;
     void OnCustomDraw(NMHDR* pNMHDR, LRESULT* pResult);
     DECLARE_MESSAGE_MAP()
 
 private:
     std::map<int, tagRowRecord> m_rows;
     int m_highlightKey = -1;
+    CImageList m_icons;
+    CFont m_rowFont;
 };
