@@ -35,6 +35,9 @@ BEGIN_MESSAGE_MAP(CAlarmDlg, CDialog)
     ON_COMMAND(CAlarmDlg::kConfirmCommand, &CAlarmDlg::OnConfirmSelectedAlarms)
     ON_NOTIFY(NM_RCLICK, CAlarmDlg::kAlarmListId, &CAlarmDlg::OnRClickAlarmList)
     ON_NOTIFY(HDN_ITEMCLICK, 0, &CAlarmDlg::OnAlarmListHeaderClick)
+    // Alarm video panes: the pane menu's talk and send-to-remote items
+    ON_COMMAND(CAlarmDlg::kVideoMenuTalk, &CAlarmDlg::OnVideoMenuTalk)
+    ON_COMMAND(CAlarmDlg::kVideoMenuSendToRemote, &CAlarmDlg::OpenAlarmVideosInMain)
 END_MESSAGE_MAP()
 
 namespace {
@@ -82,6 +85,7 @@ CAlarmDlg::CAlarmDlg() : CDialog(IDD, nullptr)
 
 CAlarmDlg::~CAlarmDlg()
 {
+    FlushAlarmRecords();
     DeleteObject(m_brushPanel);
     DeleteObject(m_brushPanelDark);
     m_font.DeleteObject();
@@ -131,6 +135,7 @@ BOOL CAlarmDlg::OnInitDialog()
         CreateButtons(&dc);
     }
     InitVideoControl();
+    CacheRecordLogin();
     SetTimer(kRefreshTimer, kRefreshPeriod, nullptr);
     return TRUE;
 }
@@ -345,6 +350,9 @@ void CAlarmDlg::OnTimer(UINT_PTR nIDEvent)
         break;
     case kRefreshTimer:
         RefreshOnlineStates();
+        break;
+    case kRemoteSendTimer:
+        SendNextAlarmVideoToRemote();
         break;
     default:
         break;

@@ -9,15 +9,21 @@
 //   AlarmDlgTaskLists.cpp     task and plan lists
 //   AlarmDlgGrid.cpp          device grid rows, cells and their states
 //   AlarmDlgConfig.cpp        configuration commands, import and export
-//   AlarmDlgOtherHalf.cpp     alarm video, records, iDms views until they get their own files
+//   AlarmDlgArrival.cpp       engine alarm events: linking a row, the alarm video items
+//   AlarmDlgVideo.cpp         the alarm video panes and the linked videos
+//   AlarmDlgSelect.cpp        selection, detail text and the alarm video tool strip
+//   AlarmDlgRecords.cpp       log requests and the daily alarm record file
+//   AlarmDlgConfirm.cpp       confirming the shown alarm
+//   AlarmDlgOtherHalf.cpp     iDms views and outward linkage until they get their own files
 // Later concerns add AlarmDlgInput.cpp, AlarmDlgGridCells.cpp, AlarmDlgTreeArm.cpp,
-// AlarmDlgTreeMenu.cpp, AlarmDlgGridMenu.cpp, AlarmDlgArrival.cpp, AlarmDlgVideo.cpp,
-// AlarmDlgSelect.cpp, AlarmDlgRecords.cpp, AlarmDlgConfirm.cpp.
+// AlarmDlgTreeMenu.cpp, AlarmDlgGridMenu.cpp.
 
 #include "alarm/centre/AlarmDevInfoListCtrl.h"
 #include "alarm/centre/AlarmFrame.h"
 #include "alarm/centre/AlarmInfoListCtrl.h"
+#include "alarm/centre/AlarmRecordFile.h"
 #include "alarm/centre/AlarmRows.h"
+#include "alarm/centre/AlarmVideoItems.h"
 #include "core/context/ConfigBackEnd.h"
 #include "core/roles/BottomToolTargets.h"
 #include "core/roles/RoutedWindows.h"
@@ -126,36 +132,77 @@ public:
     // --- configuration commands (AlarmDlgConfig.cpp) ---
     void OnStopAllAlarms() override;
 
-    // --- alarm video, records and iDms views of the other half (AlarmDlgOtherHalf.cpp) ---
+    // --- iDms views and outward linkage (AlarmDlgOtherHalf.cpp) ---
     void AppendIdmsRecord() override;
     void OnRecordSearchResult(tagLogicMsg& record) override;
     CString AddIdmsAlarmInfo(const void* block, const char* unitId, int channel, int alarmKind,
                              int64_t alarmTime) override;
     void OnIdmsAlarm(tagLogicMsg& record, const CString& recordKey, int64_t alarmTime) override;
-    void QueueAlarmVideo(tagLogicMsg& record) override;
-    void OnAlarmLinkageEvent(tagLogicMsg& record, bool linkageEnded) override;
-    void ReopenAlarmVideos() override;
+    void DeleteConfigFiles() override;
+    void ReleaseAlarmOutputs(const std::vector<tagAlarmOutputEntry>& outputs);
+    void SendAlarmConfirmToReceivers(const char* deviceId, int deviceClass, int kind, int channel,
+                                     const CString& alarmTime, const std::vector<int>& receivers);
+    // The CDS ids the alarm was forwarded to, and the outputs its TV-wall
+    // linkage started; empty until the outward linkage is built.
+    std::vector<int> ForwardAlarm(const char* deviceId, int channel, int sourceClass, int alarmType, int64_t time);
+    std::vector<tagAlarmOutputEntry> StartAlarmTvWall(int alarmType, const char* deviceId, int channel,
+                                                      int sourceClass, const char* timeText);
+    void ToggleMaximise();
+
+    // --- engine alarm events (AlarmDlgArrival.cpp) ---
     void OnLastAlarmEvent(const void* records, const char* deviceId, int channel, int alarmKind,
                           const char* timeText, int sourceClass, int count) override;
     void OnAlarmEvent(const char* timeText, const char* deviceId, int channel, int alarmKind, int sourceClass,
                       int noLinks, bool voice) override;
+    // The iDms variant of an engine alarm.
     void OnHostAlarmEvent(const char* timeText, const char* deviceId, int channel, int alarmKind,
                           bool voice) override;
-    void DeleteConfigFiles() override;
+    int ShowLastAlarms();
+    CString GetAlarmKindText(int kind, int sourceClass);
+
+    // --- alarm video panes (AlarmDlgVideo.cpp) ---
+    void QueueAlarmVideo(tagLogicMsg& record) override;
+    void OnAlarmLinkageEvent(tagLogicMsg& record, bool linkageEnded) override;
+    void ReopenAlarmVideos() override;
+    void CloseAlarmVideos();
+    void InitVideoPanes();
+    int AlarmPaneHandle(int index);
+    void ShowAlarmVideoItem(const tagAlarmVideoItem& item);
+    void PostAlarmVideoJob(int pane, const char* deviceId, int channel, int preset, bool open);
+    void UpdateRightPanel();
+    void EndAlarmVideoTalk();
+
+    // --- selection, detail text and the tool strip (AlarmDlgSelect.cpp) ---
     void ShowAlarmDetail();
     void RefreshShownDetail();
-    void ReleaseAlarmOutputs(const std::vector<tagAlarmOutputEntry>& outputs);
-    void SendAlarmConfirmToReceivers(const char* deviceId, int deviceClass, int kind, int channel,
-                                     const CString& alarmTime, const std::vector<int>& receivers);
-    void WriteAlarmRecord(int mode, const char* deviceId, int channel, int kind, int64_t now, int64_t alarmTime,
-                          int sourceClass);
-    void InitVideoPanes();
+    void ShowSelectedAlarm(int switchVideos, int force);
+    // Detail text of the alarm's source under that kind text; false when not found.
+    bool SetSourceDetail(const CString& kindText, const char* deviceId, int sourceClass);
+    void SetRowDetail(const tagAlarmInfo& row);
+    void SelectListRow(int key, bool highlight);
     void SelectNextAlarm();
     void SelectPreviousAlarm();
     void ToggleAlarmVideoTalk();
     void OpenAlarmVideosInMain();
+    void SendNextAlarmVideoToRemote();
+    void OnAlarmVideoEvent(int eventId);
+    void OnVideoMenuTalk();
+    void OnAlarmVideoDblClick();
+    void UpdateVideoWndMenu();
+
+    // --- alarm records (AlarmDlgRecords.cpp) ---
+    // step 0 start at time, 1 end at time, 2 the alarm of start confirmed at time.
+    void RecordAlarmEvent(int step, const char* deviceId, int channel, int alarmType, int64_t time,
+                          int sourceClass, int64_t start);
+    void WriteAlarmRecord(AlarmRecordEntry record);
+    void FlushAlarmRecords();
+    void FindRecordLinks(const char* deviceId, int channel, int alarmType, std::vector<AlarmRecordEntry>& out);
+    void GetAlarmLinkChannels(const char* deviceId, int channel, int alarmType, int sourceClass,
+                              std::vector<tagCentreLinkedChannel>& out);
+    void CacheRecordLogin();
+
+    // --- confirmation of the shown alarm (AlarmDlgConfirm.cpp) ---
     void ConfirmShownAlarm();
-    void ToggleMaximise();
 
     // Alarms not yet handled, shown by the bar's count and lamp.
     int m_nUnhandled = 0;
@@ -214,6 +261,43 @@ public:
     CxSkinButton m_btnShowSwitch;
 
     // --- members the other half adds go below ---
+    // Alarm video area: alarms waiting or shown, and the panes asked open.
+    std::vector<tagAlarmVideoItem> m_alarmVideoItems;
+    std::vector<tagAlarmVideoLink> m_alarmVideoLinks;
+    int m_videoInDeviceArea = 0;
+    int m_singlePane = 0;
+    // Linked videos still to send to the main panel, one per timer tick.
+    std::vector<tagAlarmVideoLink> m_remoteQueue;
+    // The alarm shown without a row (linkage preview, "Last" replay).
+    struct tagShownAlarm
+    {
+        char deviceId[32] = {};
+        int channel = 0;
+        int alarmType = 0;
+        int sourceClass = 0;
+        std::vector<int> forwards;
+        std::vector<tagAlarmOutputEntry> outputs;
+        char timeText[32] = {};
+        int64_t time = 0;
+        int state = -1;
+    } m_shownAlarm;
+    // The last alarm that was linked with a row, for the replay of command 4984.
+    struct tagLastAlarm
+    {
+        int rowKey = -1;
+        char deviceId[32] = {};
+        int channel = 0;
+        int alarmType = 0;
+        int sourceClass = 0;
+        std::vector<tagCentreLinkedChannel> channels;
+    } m_lastAlarm;
+    // Pending alarm records and the login's record file.
+    CAlarmRecordBook m_records;
+    std::unique_ptr<CAlarmRecordFile> m_recordFile;
+    static constexpr UINT_PTR kRemoteSendTimer = 35;
+    static constexpr UINT kVideoMenuTalk = 32821;
+    static constexpr UINT kVideoMenuSendToRemote = 32811;
+    static constexpr UINT kRemoteSendPeriod = 100;
 
 protected:
     BOOL OnInitDialog() override;

@@ -59,7 +59,7 @@ void CAlarmDlg::OnAlarmArrived(tagLogicMsg& record, int64_t alarmTime)
         }
         if (m_blinkCells.empty())
             KillTimer(kBlinkTimer);
-        WriteAlarmRecord(1, deviceId.c_str(), cell.channel, cell.kind, alarmTime, alarmTime, sourceClass);
+        RecordAlarmEvent(1, deviceId.c_str(), cell.channel, cell.kind, alarmTime, sourceClass, alarmTime);
         return;
     }
 
@@ -82,7 +82,7 @@ void CAlarmDlg::OnAlarmArrived(tagLogicMsg& record, int64_t alarmTime)
     }
     if (!m_blinkCells.empty())
         SetTimer(kBlinkTimer, kBlinkPeriod, nullptr);
-    WriteAlarmRecord(0, deviceId.c_str(), cell.channel, cell.kind, alarmTime, alarmTime, sourceClass);
+    RecordAlarmEvent(0, deviceId.c_str(), cell.channel, cell.kind, alarmTime, sourceClass, alarmTime);
 
     tagAlarmInfo alarm;
     CopyId(alarm.deviceId, deviceId);

@@ -58,8 +58,8 @@ void CAlarmDlg::OnConfirmSelectedAlarms()
                 kind = ALARM_TYPE_HOST;
             if (kind == ALARM_TYPE_DISCONNECT && alarm.sourceClass != ALARM_SOURCE_IDMS)
                 channel = -1;
-            WriteAlarmRecord(kRecordConfirm, alarm.deviceId, channel, kind, _time64(nullptr), alarm.time,
-                             alarm.sourceClass);
+            RecordAlarmEvent(kRecordConfirm, alarm.deviceId, channel, kind, _time64(nullptr), alarm.sourceClass,
+                             alarm.time);
             if (context && context->m_dorvan)
                 context->m_dorvan->AlarmCentreCall(alarm.deviceId, channel, kind);
             if (key == m_detailId)

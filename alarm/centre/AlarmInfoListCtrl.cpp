@@ -1,10 +1,98 @@
 #include "alarm/centre/AlarmInfoListCtrl.h"
 
 #include "platform/win/CommCtrl.h"
+#include "platform/win/Dc.h"
+#include "platform/win/HeaderCtrl.h"
+#include "platform/win/Resource.h"
+#include "platform/win/SysMetrics.h"
+#include "platform/win/WinApp.h"
+#include "res/resource.h"
+
+namespace {
+
+constexpr COLORREF kRowBack = RGB(52, 52, 52);
+constexpr COLORREF kLine = RGB(255, 255, 255);
+constexpr COLORREF kFocusFrame = RGB(255, 0, 0);
+constexpr int kIconColumn = 1;
+constexpr int kDescriptionColumn = 4;
+
+void Frame(CDC* pDC, const CRect& rect, COLORREF colour)
+{
+    CBrush brush(colour);
+    pDC->FrameRect(&rect, &brush);
+}
+
+} // namespace
 
 BEGIN_MESSAGE_MAP(CAlarmInfoListCtrl, CListCtrl)
     ON_NOTIFY_REFLECT(NM_CUSTOMDRAW, &CAlarmInfoListCtrl::OnCustomDraw)
+    KAVO_WM(WM_REFLECT_BASE + WM_MEASUREITEM,
+            pThis->MeasureItem(reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam)); *pResult = TRUE; return TRUE;)
 END_MESSAGE_MAP()
+
+void CAlarmInfoListCtrl::PreSubclassWindow()
+{
+    CListCtrl::PreSubclassWindow();
+    ModifyStyle(0, LVS_OWNERDRAWFIXED);
+    if (!m_icons.GetSafeHandle() && m_icons.Create(16, 16, ILC_COLOR32 | ILC_MASK, 1, 1))
+        m_icons.Add(LoadIcon(AfxGetResourceHandle(), MAKEINTRESOURCE(IDI_ALARM)));
+    if (!m_rowFont.GetSafeHandle())
+        m_rowFont.CreateFont(15, 0, 0, 0, FW_HEAVY, 0, 0, 0, 0, 0, 0, 0, 0, L"MS Shell Dlg");
+}
+
+void CAlarmInfoListCtrl::MeasureItem(LPMEASUREITEMSTRUCT lpMeasureItemStruct)
+{
+    if (lpMeasureItemStruct)
+        lpMeasureItemStruct->itemHeight = kRowHeight;
+}
+
+void CAlarmInfoListCtrl::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct)
+{
+    CDC* pDC = lpDrawItemStruct ? CDC::FromHandle(lpDrawItemStruct->hDC) : nullptr;
+    if (pDC == nullptr)
+        return;
+    const int item = static_cast<int>(lpDrawItemStruct->itemID);
+    const CRect rowRect(lpDrawItemStruct->rcItem);
+    const bool selected = (lpDrawItemStruct->itemState & ODS_SELECTED) != 0;
+    pDC->FillSolidRect(&rowRect, selected ? ::GetSysColor(COLOR_HIGHLIGHT) : kRowBack);
+    Frame(pDC, rowRect, kLine);
+    if (lpDrawItemStruct->itemState & ODS_FOCUS)
+        Frame(pDC, rowRect, kFocusFrame);
+    if ((lpDrawItemStruct->itemAction & ODA_DRAWENTIRE) == 0)
+        return;
+    const tagRowRecord* record = FindRowRecord(static_cast<int>(GetItemData(item)));
+    const COLORREF textColour = record ? record->text[0] : ::GetSysColor(COLOR_WINDOWTEXT);
+    const bool icon = record != nullptr && record->highlight != 0;
+    CFont* oldFont = pDC->SelectObject(&m_rowFont);
+    const COLORREF oldColour = pDC->SetTextColor(textColour);
+    const int oldMode = pDC->SetBkMode(TRANSPARENT);
+    CPen line(PS_SOLID, 1, kLine);
+    CPen* oldPen = pDC->SelectObject(&line);
+    CHeaderCtrl* header = GetHeaderCtrl();
+    const int columns = header ? header->GetItemCount() : 0;
+    CString number;
+    number.Format(L"%d", GetItemCount() - item);
+    for (int column = 0; column < columns; ++column) {
+        CRect label;
+        if (!GetSubItemRect(item, column, LVIR_LABEL, label))
+            continue;
+        if (column == kIconColumn) {
+            if (icon)
+                m_icons.Draw(pDC, 0, CPoint(label.left + 12, label.top + 2), ILD_TRANSPARENT);
+        } else {
+            CRect text(label.left + 5, label.top, label.right - 1, label.bottom);
+            const UINT align = column == kDescriptionColumn ? DT_LEFT : DT_CENTER;
+            pDC->DrawText(column == 0 ? number : GetItemText(item, column), &text,
+                          align | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+        }
+        pDC->MoveTo(label.right, label.top);
+        pDC->LineTo(label.right, label.bottom);
+    }
+    pDC->SelectObject(oldPen);
+    pDC->SetBkMode(oldMode);
+    pDC->SetTextColor(oldColour);
+    pDC->SelectObject(oldFont);
+}
 
 int CAlarmInfoListCtrl::AddAlarmRow(int key, const CString& number, COLORREF text, COLORREF back, int unconfirmed,
                                     int highlight)
@@ -39,8 +127,20 @@ BOOL CAlarmInfoListCtrl::DeleteAlarmItem(int item)
 {
     if (item < 0 || item >= GetItemCount())
         return FALSE;
-    m_rows.erase(static_cast<int>(GetItemData(item)));
-    return DeleteItem(item);
+    const int key = static_cast<int>(GetItemData(item));
+    m_rows.erase(key);
+    if (key == m_highlightKey)
+        m_highlightKey = -1;
+    if (!DeleteItem(item))
+        return FALSE;
+    // "NO." counts from the bottom row up, the newest row on top the highest.
+    const int count = GetItemCount();
+    CString number;
+    for (int row = 0; row < count; ++row) {
+        number.Format(L"%d", count - row);
+        SetItemText(row, 0, number);
+    }
+    return TRUE;
 }
 
 int CAlarmInfoListCtrl::FindAlarmItem(int key) const
@@ -55,6 +155,25 @@ const CAlarmInfoListCtrl::tagRowRecord* CAlarmInfoListCtrl::FindRowRecord(int ke
 {
     const auto found = m_rows.find(key);
     return found == m_rows.end() ? nullptr : &found->second;
+}
+
+void CAlarmInfoListCtrl::SetHighlightRow(int item, bool clear)
+{
+    if (item < 0 || item >= GetItemCount())
+        return;
+    const int key = static_cast<int>(GetItemData(item));
+    if (!clear) {
+        if (const auto old = m_rows.find(m_highlightKey); old != m_rows.end())
+            old->second.highlight = 0;
+        if (const auto row = m_rows.find(key); row != m_rows.end())
+            row->second.highlight = 1;
+        m_highlightKey = key;
+    } else if (key == m_highlightKey) {
+        if (const auto row = m_rows.find(key); row != m_rows.end())
+            row->second.highlight = 0;
+        m_highlightKey = -1;
+    }
+    Invalidate();
 }
 
 void CAlarmInfoListCtrl::OnCustomDraw(NMHDR* pNMHDR, LRESULT* pResult)

@@ -2,8 +2,11 @@
 
 // CAlarmInfoListCtrl: the alarm centre's alarm list. Rows go in at the top
 // and keep a record under their alarm's key with the colours of each cell;
-// the list draws each cell in its record's colours.
+// the list draws its own 20-pixel rows: the row's colour, "NO." counted from
+// the bottom, and the alarm icon in column 1 of the highlighted row.
 
+#include "platform/win/GdiObject.h"
+#include "platform/win/ImageList.h"
 #include "platform/win/ListCtrl.h"
 
 #include <map>
@@ -12,6 +15,7 @@ class CAlarmInfoListCtrl : public CListCtrl
 {
 public:
     static constexpr int kColumnCount = 5;
+    static constexpr int kRowHeight = 20;
 
     // One row's record: the colour pair of each column and its flags.
     struct tagRowRecord
@@ -28,17 +32,34 @@ public:
     // Sets a cell of the row of that key, with its colour pair.
     void SetAlarmCell(int key, int column, const CString& value, COLORREF text, COLORREF back);
     // Empties the row records (the items stay until deleted).
-    void ClearRowRecords() { m_rows.clear(); }
+    void ClearRowRecords()
+    {
+        m_rows.clear();
+        m_highlightKey = -1;
+    }
     // Deletes one item with its stored row.
     BOOL DeleteAlarmItem(int item);
     // The item of a key, -1 when none.
     int FindAlarmItem(int key) const;
     const tagRowRecord* FindRowRecord(int key) const;
+    // Without clear: the item becomes the one highlighted row (the alarm
+    // icon moves to it). With clear: the item loses the highlight when it
+    // has it. Either way the list is repainted.
+    void SetHighlightRow(int item, bool clear);
+    // The key of the highlighted row, -1 when none.
+    int GetHighlightKey() const { return m_highlightKey; }
+
+    void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) override;
+    void MeasureItem(LPMEASUREITEMSTRUCT lpMeasureItemStruct);
 
 protected:
+    void PreSubclassWindow() override;
     void OnCustomDraw(NMHDR* pNMHDR, LRESULT* pResult);
     DECLARE_MESSAGE_MAP()
 
 private:
     std::map<int, tagRowRecord> m_rows;
+    int m_highlightKey = -1;
+    CImageList m_icons;
+    CFont m_rowFont;
 };

@@ -11,6 +11,7 @@
 #include "alarm/engine/AlarmXmlFile.h"
 #include "core/context/ContextServices.h"
 #include "core/events/AlarmCommand.h"
+#include "core/roles/AlarmLinkSource.h"
 #include "core/roles/LoginTargets.h"
 #include "platform/win/Sync.h"
 #include "platform/win/WinTypes.h"
@@ -32,7 +33,7 @@ class CAlarmEngineWorker;
 // Lock order: data before save, data before bypass. The command lock is held
 // for one list insertion or removal only. The active alarms and the sound
 // count belong to the worker alone.
-class CAlarmEngine : public IAlarmEngineService, public IAlarmEngineLoginTarget
+class CAlarmEngine : public IAlarmEngineService, public IAlarmEngineLoginTarget, public IAlarmLinkSource
 {
 public:
     using NotifyFn = void (*)(int code, const void* p1, int p2);
@@ -85,6 +86,9 @@ public:
     int GetGlobalAlarmList(AlarmGlobalList& globals);
     int SetGlobalAlarmList(const AlarmGlobalList& globals);
     int GetRelationList(AlarmRelateList& relations);
+    // The alarm centre's copies (AlarmEngineCentreLinks.cpp).
+    void GetCentreGlobals(std::vector<tagCentreGlobal>& globals) override;
+    void GetCentreRelations(std::vector<tagCentreRelation>& relations) override;
     int SetRelationList(const AlarmRelateList& relations);
     static int CopyTasks(const AlarmTaskMap& src, AlarmTaskMap& dst);
     static int CopyPlans(const AlarmPlanMap& src, AlarmPlanMap& dst);

@@ -51,6 +51,10 @@ public:
     virtual ~IManageDlgAlarmTarget() = default;
     // Creates the send-to-VMS dialog when needed and shows it.
     virtual void ShowSendToVmsDlg(int flag) = 0;
+    // A main-panel window free for a video, or negative when none is.
+    virtual int FindFreeWnd() = 0;
+    // Starts or ends the voice talk of the device playing in that pane.
+    virtual void ToggleVoiceTalkOfWnd(int pane) = 0;
 };
 
 // `CDeviceTreeDlg`, slot 1.

@@ -439,6 +439,13 @@ int CDorvan::ClearAlarmHost(const char* hostId)
 
 int CDorvan::AlarmCentreCall(const char* deviceId, int channel, int alarmType)
 {
+    // The centre's confirmation clears the source's alarm (a host alarm, type
+    // 8, is the zone's external input; channel -1 is the whole source).
+    const int kind = alarmType == 8 ? 2 : alarmType;
+    const std::string id = Text(deviceId);
+    for (const tagSimAlarm& alarm : m_world->ActiveAlarms())
+        if (alarm.sourceId == id && alarm.kind == kind && (channel == -1 || alarm.channel == channel))
+            m_world->EndAlarm(alarm);
     std::lock_guard<std::mutex> hold(m_lock);
     Log("Alarm_Confirm", 0, "AlarmType=" + std::to_string(alarmType) + "\nDevId=" + Text(deviceId) +
                                 "\nChl=" + std::to_string(channel));

@@ -296,3 +296,63 @@ TEST_F(AlarmCentreEndToEnd, AlarmsArriveAreFilteredConfirmedAndAnEngineAlarmPops
     PumpEvents();
     SaveArtefact(Grab(centre->GetSafeHwnd()), "AlarmCentre_PoppedUp.bmp");
 }
+
+// Alarm centre linkage: an engine alarm with a linked channel
+TEST_F(AlarmCentreEndToEnd, AnEngineAlarmOpensItsLinkedVideoIsConfirmedAndLeavesItsDailyRecordLine)
+{
+    DorvanWorld()->SetAlarmSchedule({{"D1", 2, 3, 10, 20, 0}});
+    LogIn();
+    CAlarmDlg* centre = AlarmCentre();
+    ASSERT_NE(centre, nullptr);
+    m_panel.GetBottomBar()->SendMessage(WM_COMMAND, IDC_BAR_ALARM);
+    GiveConfiguration(Engine());
+    AlarmRelateList relations;
+    Engine().GetRelationList(relations);
+    relations[0].channels[0].id = 2;
+    Engine().SetRelationList(relations);
+    Engine().PostCommand(kCmdSwitchTask, 4, 1);
+    Settle();
+    DorvanClearPostedRequests(m_context->m_dorvan);
+    // This test's login dialog is not the application's: the records go to the test's folder.
+    centre->m_recordFile =
+        std::make_unique<CAlarmRecordFile>((m_folder.Path() / "Alarm").string(), L"127.0.0.1", L"operator");
+
+    kavo::CClock::Advance(10000);
+    Settle();
+    ASSERT_EQ(1u, centre->m_alarmVideoItems.size()) << "the engine's alarm is queued for the panes";
+    ASSERT_EQ(1u, centre->m_alarmVideoLinks.size());
+    EXPECT_EQ(centre->AlarmPaneHandle(1), centre->m_alarmVideoLinks[0].pane) << "window 2 is the second pane";
+    const int key = centre->m_alarmVideoItems[0].rowKey;
+    ASSERT_NE(-1, key);
+    EXPECT_EQ(1, centre->m_alarms.at(key).linkage);
+    EXPECT_EQ(kAlarmFilterLinkage, centre->m_alarmFilter);
+    const int64_t start = centre->m_alarms.at(key).time;
+    CString detail;
+    centre->GetDlgItem(CAlarmDlg::kDetailTextId)->GetWindowText(detail);
+    EXPECT_EQ(0, detail.Find(L"Moving Detect\r\n"));
+    PumpEvents();
+    SaveArtefact(Grab(centre->GetSafeHwnd()), "AlarmCentre_Linked.bmp");
+
+    // The tool strip's Confirm: the row goes, the device clears the alarm, whose end completes the record.
+    centre->ConfirmShownAlarm();
+    EXPECT_EQ(0u, centre->m_alarms.count(key));
+    Settle();
+    int raised = 0;
+    int confirmed = 0;
+    for (const tagLogicMsg& request : DorvanPostedRequests(m_context->m_dorvan)) {
+        raised += request.code == 1034 ? 1 : 0;
+        confirmed += request.code == 1035 ? 1 : 0;
+    }
+    EXPECT_EQ(1, raised);
+    EXPECT_EQ(1, confirmed);
+    EXPECT_TRUE(DorvanWorld()->ActiveAlarms().empty()) << "the confirmation cleared the device's alarm";
+
+    ASSERT_TRUE(centre->m_recordFile);
+    ASSERT_EQ(0u, centre->m_records.PendingCount()) << "the end arrived";
+    const std::string path = centre->m_recordFile->PathFor(start);
+    std::ifstream file(path, std::ios::binary);
+    const std::string line((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(0u, line.find("Gate(D1)/tGate 3(2)/tHQ/tMotion Detect/t")) << line;
+    EXPECT_EQ(line.size() - 2, line.find("\r\n")) << "one whole line";
+    EXPECT_EQ(0u, centre->m_records.PendingCount());
+}

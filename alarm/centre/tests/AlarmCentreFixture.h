@@ -12,6 +12,8 @@
 #include "core/context/CommonData.h"
 #include "core/events/AlarmCommand.h"
 #include "core/events/EventRouting.h"
+#include "core/events/VideoRequestQueue.h"
+#include "core/roles/AlarmLinkSource.h"
 #include "organisation/model/OrgDirectoryPart.h"
 #include "organisation/model/OrganizationDirectory.h"
 #include "platform/dorvan/DorvanSetup.h"
@@ -34,8 +36,9 @@
 
 namespace alarmcentretest {
 
-// Keeps the alarm events the window hands to the engine.
-class CRecordingEngine : public IAlarmEngineService
+// Keeps the alarm events the window hands to the engine, and answers the
+// global settings and relations the test gives it.
+class CRecordingEngine : public IAlarmEngineService, public IAlarmLinkSource
 {
 public:
     void Start(const wchar_t*) override {}
@@ -51,7 +54,11 @@ public:
                 found.push_back(command);
         return found;
     }
+    void GetCentreGlobals(std::vector<tagCentreGlobal>& out) override { out = globals; }
+    void GetCentreRelations(std::vector<tagCentreRelation>& out) override { out = relations; }
     std::vector<tagAlarmCommand> events;
+    std::vector<tagCentreGlobal> globals;
+    std::vector<tagCentreRelation> relations;
 };
 
 inline std::mutex g_linesLock;
@@ -113,6 +120,10 @@ protected:
         m_context = CTestContextBuilder()
                         .World(SmallWorld())
                         .Directory()
+                        .VideoQueue([](CCommonData& context) {
+                            return std::make_unique<CVideoRequestQueue>(GetOrgDirectory(&context),
+                                                                        [&context] { return context.m_dorvan; });
+                        })
                         .Routing([](CCommonData& context) -> std::unique_ptr<IEventRouter> {
                             tagRouterParts router;
                             router.reloadOrganisation = [&context] {

@@ -104,6 +104,26 @@ TEST_F(DorvanAlarms, TheScheduleRaisesAndEndsAlarmsFromTheFirstLogin)
     EXPECT_EQ(Alarms(After(2000)), (std::vector<std::string>{"D1/1/3/1/1/0"}));
 }
 
+TEST_F(DorvanAlarms, TheAlarmCentresConfirmationClearsTheActiveAlarmAndIsLogged)
+{
+    Login();
+    m_world->StartAlarm({"D1", 0, 3});
+    m_world->StartAlarm({"D1", 1, 3});
+    m_world->StartAlarm({"H1", 3, 2});
+    EXPECT_EQ(0, m_dorvan->AlarmCentreCall("D1", 1, 3));
+    EXPECT_FALSE(m_world->IsAlarmActive("D1", 1, 3));
+    EXPECT_TRUE(m_world->IsAlarmActive("D1", 0, 3));
+    EXPECT_EQ(0, m_dorvan->AlarmCentreCall("H1", 3, 8));
+    EXPECT_FALSE(m_world->IsAlarmActive("H1", 3, 2));
+    EXPECT_EQ(0, m_dorvan->AlarmCentreCall("D1", -1, 3));
+    EXPECT_TRUE(m_world->ActiveAlarms().empty());
+    DorvanRunPending(m_dorvan);
+    size_t confirmations = 0;
+    for (const std::string& line : Lines())
+        confirmations += line.find("Alarm_Confirm") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(3u, confirmations);
+}
+
 TEST_F(DorvanAlarms, AScheduleSwitchedOffEndsItsAlarmsAndRaisesNoMore)
 {
     kavo::CClock::SetNowMs(1'800'000'000'000);

@@ -1,0 +1,92 @@
+#include "alarm/centre/AlarmDlg.h"
+
+#include "core/context/CommonData.h"
+#include "core/events/AlarmCommand.h"
+#include "platform/dorvan/Dorvan.h"
+#include "platform/win/Time.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr int kAlarmEventCommand = 100;
+constexpr int kOccurrenceConfirmed = 3;
+constexpr int kOriginDevice = 1;
+constexpr int kStepConfirm = 2;
+
+void PushConfirmed(int alarmType, const char* deviceId, const char* timeText, int channel, int sourceClass)
+{
+    tagAlarmCommand command{};
+    command.type = kAlarmEventCommand;
+    command.param1 = alarmType;
+    command.param2 = kOccurrenceConfirmed;
+    CopyAlarmText(command.deviceId, deviceId);
+    CopyAlarmText(command.timeText, timeText);
+    command.channel = channel;
+    command.valid = kOriginDevice;
+    command.deviceClass = sourceClass;
+    if (CCommonData* context = CCommonData::PeekInstance())
+        context->PushAlarmEvent(command);
+}
+
+} // namespace
+
+void CAlarmDlg::ConfirmShownAlarm()
+{
+    for (const tagAlarmVideoItem& item : m_alarmVideoItems) {
+        const auto found = m_alarms.find(item.rowKey);
+        if (found == m_alarms.end()) {
+            if (m_shownAlarm.state == -1)
+                continue;
+            if (!m_shownAlarm.outputs.empty())
+                ReleaseAlarmOutputs(m_shownAlarm.outputs);
+            if (!m_shownAlarm.forwards.empty())
+                SendAlarmConfirmToReceivers(m_shownAlarm.deviceId, m_shownAlarm.sourceClass, m_shownAlarm.alarmType,
+                                            m_shownAlarm.channel, CString(m_shownAlarm.timeText),
+                                            m_shownAlarm.forwards);
+            PushConfirmed(m_shownAlarm.alarmType, m_shownAlarm.deviceId, m_shownAlarm.timeText, m_shownAlarm.channel,
+                          m_shownAlarm.sourceClass);
+            m_shownAlarm.state = -1;
+            m_detailId = -1;
+            if (CWnd* detail = GetDlgItem(kDetailTextId))
+                detail->SetWindowText(L"");
+            return;
+        }
+        tagAlarmInfo& row = found->second;
+        if (row.highlight == 0)
+            continue;
+        // iDms rows are confirmed from their own window.
+        if (row.kind == ALARM_KIND_IDMS)
+            return;
+        if (!row.outputs.empty())
+            ReleaseAlarmOutputs(row.outputs);
+        if (!row.forwards.empty())
+            SendAlarmConfirmToReceivers(row.deviceId, row.sourceClass, row.alarmType, row.channel, row.timeText,
+                                        row.forwards);
+        PushConfirmed(row.alarmType, row.deviceId, row.timeTextA, row.channel, row.sourceClass);
+        row.confirmed = 1;
+        int alarmType = row.alarmType;
+        int channel = row.channel;
+        if (alarmType == ALARM_TYPE_EXTERNAL && row.sourceClass == ALARM_SOURCE_HOST)
+            alarmType = ALARM_TYPE_HOST;
+        if (alarmType == ALARM_TYPE_DISCONNECT && row.sourceClass != ALARM_SOURCE_IDMS)
+            channel = -1;
+        RecordAlarmEvent(kStepConfirm, row.deviceId, channel, alarmType, _time64(nullptr), 0, row.time);
+        if (CCommonData* context = CCommonData::PeekInstance(); context && context->m_dorvan)
+            context->m_dorvan->AlarmCentreCall(row.deviceId, channel, alarmType);
+        for (int listItem = m_alarmList.GetItemCount() - 1; listItem >= 0; --listItem)
+            if (static_cast<int>(m_alarmList.GetItemData(listItem)) == row.key)
+                m_alarmList.DeleteAlarmItem(listItem);
+        if (row.key == m_detailId) {
+            m_detailId = -1;
+            if (CWnd* detail = GetDlgItem(kDetailTextId))
+                detail->SetWindowText(L"");
+        }
+        if (row.key == m_lastAlarm.rowKey)
+            m_lastAlarm.rowKey = -1;
+        if (row.alarmType < ALARM_TYPE_IDMS_FIRST)
+            --m_deviceAlarmCount;
+        m_alarms.erase(found);
+        return;
+    }
+}

@@ -1,0 +1,223 @@
+#include "alarm/centre/AlarmRecordFile.h"
+
+#include "core/base/SafeFileName.h"
+#include "platform/win/CodePage.h"
+#include "platform/win/Time.h"
+
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <string_view>
+#include <system_error>
+
+namespace {
+
+constexpr int kLinkSlots = 4;
+constexpr const wchar_t* kSeparator = L"/t";
+
+CString Field(const char (&text)[32])
+{
+    return CString(kavo::ToWide(std::string_view(text, strnlen(text, sizeof(text)))).c_str());
+}
+
+CString Field(const char (&text)[64])
+{
+    return CString(kavo::ToWide(std::string_view(text, strnlen(text, sizeof(text)))).c_str());
+}
+
+CString TimeField(int64_t time)
+{
+    CString text;
+    if (time == 0)
+        return text;
+    std::tm local{};
+    const __time64_t value = time;
+    if (_localtime64_s(&local, &value) != 0)
+        return text;
+    text.Format(L"%04d-%02d-%02d %02d:%02d:%02d", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+                local.tm_hour, local.tm_min, local.tm_sec);
+    return text;
+}
+
+std::string DateText(int64_t time)
+{
+    std::tm local{};
+    const __time64_t value = time;
+    if (_localtime64_s(&local, &value) != 0)
+        return "0000-00-00";
+    char text[40] = {};
+    std::snprintf(text, sizeof(text), "%04d-%02d-%02d", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+    return text;
+}
+
+std::string Native(const CString& text)
+{
+    return kavo::ToNarrow(std::wstring_view(text.GetString(), text.GetLength()), CP_UTF8);
+}
+
+} // namespace
+
+CString MakeAlarmRecordKey(const char* deviceId, int channel, int alarmType)
+{
+    CString key;
+    key.Format(L"%s&%d&%d", kavo::ToWide(deviceId ? deviceId : "").c_str(), channel, alarmType);
+    return key;
+}
+
+const wchar_t* AlarmRecordKindKey(int alarmType)
+{
+    switch (alarmType) {
+    case 1:
+        return L"Video Lose";
+    case 2:
+        return L"OuterAlarm";
+    case 3:
+        return L"Motion Detect";
+    case 4:
+        return L"VideoCover";
+    case 7:
+        return L"DisconAlarm";
+    case 8:
+        return L"HostAlarm";
+    default:
+        return L"";
+    }
+}
+
+CString FormatAlarmRecordLine(const AlarmRecordEntry& record, const RecordTranslateFn& translate)
+{
+    CString line;
+    auto add = [&line](const CString& field) {
+        line += field;
+        line += kSeparator;
+    };
+    CString number;
+    add(Field(record.deviceName) + L"(" + Field(record.deviceId) + L")");
+    number.Format(L"%d", record.channel);
+    add(Field(record.channelName) + L"(" + number + L")");
+    add(Field(record.department));
+    const wchar_t* kindKey = AlarmRecordKindKey(record.alarmType);
+    add(*kindKey ? translate(kindKey) : CString());
+    add(TimeField(record.start));
+    add(TimeField(record.end));
+    add(TimeField(record.confirm));
+    for (int slot = 1; slot <= kLinkSlots; ++slot) {
+        const size_t index = static_cast<size_t>(slot - 1);
+        if (index < record.links.size() && record.links[index].window == slot) {
+            const tagAlarmRecordLink& link = record.links[index];
+            number.Format(L"%d", link.channel);
+            add(Field(link.deviceTitle) + L"(" + Field(link.deviceId) + L")&" + Field(link.channelName) + L"(" +
+                number + L")&" + Field(link.department) + L"&" + Field(link.maker));
+        } else {
+            add(CString());
+        }
+    }
+    line += L"\r\n";
+    return line;
+}
+
+void CAlarmRecordBook::Start(const CString& key, const AlarmRecordEntry& record)
+{
+    m_records[key.GetString()].push_back(record);
+}
+
+bool CAlarmRecordBook::Complete(std::vector<AlarmRecordEntry>& records, std::vector<AlarmRecordEntry>::iterator entry,
+                                AlarmRecordEntry& completed)
+{
+    if (!entry->Complete())
+        return false;
+    completed = std::move(*entry);
+    records.erase(entry);
+    return true;
+}
+
+bool CAlarmRecordBook::End(const CString& key, int64_t time, AlarmRecordEntry& completed)
+{
+    const auto found = m_records.find(key.GetString());
+    if (found == m_records.end())
+        return false;
+    auto& records = found->second;
+    for (auto entry = records.begin(); entry != records.end(); ++entry)
+        if (entry->end == 0) {
+            entry->end = time;
+            return Complete(records, entry, completed);
+        }
+    return false;
+}
+
+bool CAlarmRecordBook::Confirm(const CString& key, int64_t start, int64_t time, AlarmRecordEntry& completed)
+{
+    const auto found = m_records.find(key.GetString());
+    if (found == m_records.end())
+        return false;
+    auto& records = found->second;
+    for (auto entry = records.begin(); entry != records.end(); ++entry)
+        if (entry->start == start) {
+            entry->confirm = time;
+            return Complete(records, entry, completed);
+        }
+    return false;
+}
+
+void CAlarmRecordBook::Find(const CString& key, std::vector<AlarmRecordEntry>& out) const
+{
+    const auto found = m_records.find(key.GetString());
+    if (found != m_records.end())
+        out.insert(out.end(), found->second.begin(), found->second.end());
+}
+
+std::vector<AlarmRecordEntry> CAlarmRecordBook::TakeAll()
+{
+    std::vector<AlarmRecordEntry> all;
+    for (auto& [key, records] : m_records)
+        for (AlarmRecordEntry& record : records)
+            all.push_back(std::move(record));
+    m_records.clear();
+    return all;
+}
+
+size_t CAlarmRecordBook::PendingCount() const
+{
+    size_t count = 0;
+    for (const auto& [key, records] : m_records)
+        count += records.size();
+    return count;
+}
+
+CAlarmRecordFile::CAlarmRecordFile(std::string folder, const CString& server, const CString& user)
+    : m_folder(std::move(folder)), m_server(SafeFileName(server)), m_user(SafeFileName(user))
+{
+}
+
+std::string CAlarmRecordFile::PathFor(int64_t start) const
+{
+    const std::filesystem::path folder = std::filesystem::path(m_folder) / Native(m_user);
+    return (folder / (Native(m_server) + "_" + Native(m_user) + "_" + DateText(start) + ".txt")).string();
+}
+
+bool CAlarmRecordFile::WriteLine(const tagKeptLine& line)
+{
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(line.path).parent_path(), error);
+    std::FILE* file = std::fopen(line.path.c_str(), "ab");
+    if (file == nullptr)
+        return false;
+    const bool written = std::fwrite(line.bytes.data(), 1, line.bytes.size(), file) == line.bytes.size();
+    return std::fclose(file) == 0 && written;
+}
+
+bool CAlarmRecordFile::Append(int64_t start, const CString& text)
+{
+    m_kept.push_back({PathFor(start), kavo::ToNarrow(std::wstring_view(text.GetString(), text.GetLength()))});
+    const bool failingBefore = m_kept.size() > 1;
+    size_t written = 0;
+    while (written < m_kept.size() && WriteLine(m_kept[written]))
+        ++written;
+    m_kept.erase(m_kept.begin(), m_kept.begin() + static_cast<std::ptrdiff_t>(written));
+    if (m_kept.empty())
+        return true;
+    if (!failingBefore && m_report)
+        m_report(m_kept.front().path);
+    return false;
+}

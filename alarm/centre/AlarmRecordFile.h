@@ -1,0 +1,117 @@
+#pragma once
+
+// The alarm records of the alarm centre without its window: one pending
+// record per alarm, completed from its start, end and confirmation, and the
+// daily record file it is appended to as one line once complete. The alarm
+// search reads these files back, so the line format is fixed.
+
+#include "platform/win/CString.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+// One linked channel of a pending record.
+struct tagAlarmRecordLink
+{
+    int window = 0;
+    char deviceId[32] = {};
+    int channel = 0;
+    char deviceTitle[32] = {};
+    char channelName[32] = {};
+    char department[32] = {};
+    char maker[64] = {};
+};
+
+// One alarm waiting for its three moments.
+struct AlarmRecordEntry
+{
+    char deviceId[32] = {};
+    int channel = 0;
+    char deviceName[32] = {};
+    char channelName[32] = {};
+    char department[32] = {};
+    int alarmType = 0;
+    int64_t start = 0;
+    int64_t end = 0;
+    int64_t confirm = 0;
+    std::vector<tagAlarmRecordLink> links;
+
+    bool Complete() const { return start != 0 && end != 0 && confirm != 0; }
+};
+
+// device id + "&" + channel + "&" + alarm type.
+CString MakeAlarmRecordKey(const char* deviceId, int channel, int alarmType);
+
+// The language key of an alarm type's kind field; empty for other types
+// (iDms types included). The alarm search recognises the same keys.
+const wchar_t* AlarmRecordKindKey(int alarmType);
+
+using RecordTranslateFn = std::function<CString(const wchar_t*)>;
+
+// The record's line: 11 fields, each ended by the two characters "/t", the
+// line by "\r\n". Times in local time, empty when 0; link slot i is filled
+// only by the i-th link when its window number is i.
+CString FormatAlarmRecordLine(const AlarmRecordEntry& record, const RecordTranslateFn& translate);
+
+// The pending records by key, each key's in start order.
+class CAlarmRecordBook
+{
+public:
+    void Start(const CString& key, const AlarmRecordEntry& record);
+    // The oldest record of the key without an end gets it; answers true and
+    // the record, taken from the book, when that completed it.
+    bool End(const CString& key, int64_t time, AlarmRecordEntry& completed);
+    // The record of the key that started at start gets the confirmation.
+    bool Confirm(const CString& key, int64_t start, int64_t time, AlarmRecordEntry& completed);
+    // Appends copies of the key's pending records; unknown keys add nothing.
+    void Find(const CString& key, std::vector<AlarmRecordEntry>& out) const;
+    // Every pending record, the book emptied.
+    std::vector<AlarmRecordEntry> TakeAll();
+    size_t PendingCount() const;
+
+private:
+    bool Complete(std::vector<AlarmRecordEntry>& records, std::vector<AlarmRecordEntry>::iterator entry,
+                  AlarmRecordEntry& completed);
+
+    std::map<std::wstring, std::vector<AlarmRecordEntry>> m_records;
+};
+
+// The daily record files of one login: <folder>/<user>/<server>_<user>_<date>.txt,
+// server and user through the file-name cleaner. A line is written with one
+// append so a crash never leaves half of it; a line that cannot be written is
+// kept and tried again, before the new one, at the next write.
+class CAlarmRecordFile
+{
+public:
+    using OpenFailureFn = std::function<void(const std::string& path)>;
+
+    // folder: the "Alarm" folder (native path).
+    CAlarmRecordFile(std::string folder, const CString& server, const CString& user);
+
+    bool HasLogin() const { return !m_server.IsEmpty() && !m_user.IsEmpty(); }
+    // The file of a record that started at start.
+    std::string PathFor(int64_t start) const;
+    // Appends the line (ANSI code page) to the file of start; answers false
+    // when it, or an earlier kept line, could not be written.
+    bool Append(int64_t start, const CString& line);
+    size_t KeptCount() const { return m_kept.size(); }
+    // Called once for each failure that begins a run of failures.
+    void SetFailureReport(OpenFailureFn report) { m_report = std::move(report); }
+
+private:
+    struct tagKeptLine
+    {
+        std::string path;
+        std::string bytes;
+    };
+    bool WriteLine(const tagKeptLine& line);
+
+    std::string m_folder;
+    CString m_server;
+    CString m_user;
+    std::vector<tagKeptLine> m_kept;
+    OpenFailureFn m_report;
+};

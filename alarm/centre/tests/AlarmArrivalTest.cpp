@@ -1,0 +1,347 @@
+// The alarm centre's engine alarms: an alarm row linked once with its alarm
+// video item, the linked videos in the panes through the video request
+// queue, the end of a linkage moving on to the next alarm, the confirmation
+// of the shown alarm, the log requests and the day's record line, and the
+// replay of the last alarm.
+
+#include "alarm/centre/tests/AlarmCentreFixture.h"
+
+#include "platform/dorvan/Dorvan.h"
+#include "platform/win/CommCtrl.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace alarmcentretest {
+namespace {
+
+tagCentreLinkedChannel Linked(int window, const char* deviceId, int channel)
+{
+    tagCentreLinkedChannel linked;
+    linked.window = window;
+    CopyAlarmText(linked.deviceId, deviceId);
+    linked.channel = channel;
+    return linked;
+}
+
+class AlarmArrivalTest : public AlarmCentreFixture
+{
+protected:
+    void SetUp() override
+    {
+        AlarmCentreFixture::SetUp();
+        m_dlg.ResetView();
+        m_dlg.SetWindowPos(nullptr, 0, 0, 1024, 768, SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+        m_engine->globals = {{3, kGlobalLinkedVideo}, {1, 0}};
+        tagCentreRelation motion;
+        CopyAlarmText(motion.deviceId, "D1");
+        motion.channel = 1;
+        motion.kind = 3;
+        motion.nodeType = 3;
+        motion.channels = {Linked(1, "C9", 0), Linked(3, "D1", 0)};
+        tagCentreRelation loss = motion;
+        loss.kind = 1;
+        loss.channels = {Linked(2, "D1", 1)};
+        m_engine->relations = {motion, loss};
+        m_folder = std::filesystem::temp_directory_path() /
+                   ("alarm-arrival-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::remove_all(m_folder);
+        m_dlg.m_recordFile = std::make_unique<CAlarmRecordFile>(m_folder.string(), L"127.0.0.1", L"admin");
+        DorvanClearPostedRequests(m_context->m_dorvan);
+    }
+    void TearDown() override
+    {
+        AlarmCentreFixture::TearDown();
+        std::filesystem::remove_all(m_folder);
+    }
+
+    // Raises a device alarm and answers its row's key and time text.
+    int Raise(const char* deviceId, int channel, int alarmType)
+    {
+        Deliver(deviceId, channel, alarmType, 1);
+        // The newest alarm; the linkage view may not list it yet.
+        const int key = m_dlg.m_alarms.rbegin()->first;
+        m_time = m_dlg.m_alarms.at(key).timeTextA;
+        return key;
+    }
+    std::vector<tagLogicMsg> Posted(int code)
+    {
+        std::vector<tagLogicMsg> found;
+        for (const tagLogicMsg& request : DorvanPostedRequests(m_context->m_dorvan))
+            if (request.code == code)
+                found.push_back(request);
+        return found;
+    }
+    std::vector<tagVideoRequest> Jobs()
+    {
+        return GetVideoRequestQueue(m_context.get())->GetIncoming();
+    }
+    CString Detail()
+    {
+        CString text;
+        m_dlg.GetDlgItem(CAlarmDlg::kDetailTextId)->GetWindowText(text);
+        return text;
+    }
+    // An engine event 1536 for one linked channel of the alarm.
+    void LinkedVideo(const char* deviceId, int channel, int kind, int pane, const char* linkedId, int linkedChannel)
+    {
+        tagLogicMsg event = MakeLogicMsg(DORVAN_ALARM_LINKAGE);
+        event.SetInt(WorkerField::kFirst, kind);
+        event.SetInt(WorkerField::kSecond, 2);
+        event.SetInt(WorkerField::kFourth, 1);
+        event.SetInt(WorkerField::kFifth, pane);
+        event.SetInt64(WorkerField::kWide1, channel);
+        event.SetInt64(WorkerField::kWide2, linkedChannel);
+        event.SetDeviceId(deviceId);
+        event.SetPathText(linkedId);
+        event.SetLongText(m_time);
+        m_dlg.QueueAlarmVideo(event);
+    }
+    void LinkageEnded(const char* deviceId, int channel, int kind, const std::string& timeText)
+    {
+        tagLogicMsg event = MakeLogicMsg(DORVAN_ALARM_LINKAGE_TIMEOUT);
+        event.SetInt(WorkerField::kFirst, kind);
+        event.SetInt(WorkerField::kSecond, 2);
+        event.SetInt(WorkerField::kThird, 1);
+        event.SetInt(WorkerField::kFourth, 1);
+        event.SetInt64(WorkerField::kWide1, channel);
+        event.SetDeviceId(deviceId);
+        event.SetPathText(timeText);
+        m_dlg.OnAlarmLinkageEvent(event, true);
+    }
+
+    std::filesystem::path m_folder;
+    std::string m_time;
+};
+
+TEST_F(AlarmArrivalTest, AnEngineAlarmLinksItsRowOnceAndQueuesItsItemWithDetailText)
+{
+    const int key = Raise("D1", 1, 3);
+    m_dlg.OnAlarmEvent(m_time.c_str(), "D1", 1, 3, 1, 0, false);
+    m_dlg.OnAlarmEvent(m_time.c_str(), "D1", 1, 3, 1, 0, false);
+
+    ASSERT_EQ(1u, m_dlg.m_alarmVideoItems.size());
+    const tagAlarmVideoItem& item = m_dlg.m_alarmVideoItems[0];
+    EXPECT_EQ(key, item.rowKey);
+    EXPECT_EQ(3, item.kind);
+    EXPECT_EQ(2u, item.channels.size()) << "the linked-video switch is on";
+    EXPECT_EQ(1, m_dlg.m_alarms.at(key).linkage);
+    EXPECT_EQ(1, m_dlg.m_alarms.at(key).highlight);
+    EXPECT_EQ(kAlarmFilterLinkage, m_dlg.m_alarmFilter);
+    EXPECT_EQ(key, m_dlg.m_detailId);
+    EXPECT_EQ(key, m_dlg.m_lastAlarm.rowKey);
+    EXPECT_EQ(key, m_dlg.m_alarmList.GetHighlightKey());
+    EXPECT_EQ(0, Detail().Find(L"Moving Detect\r\n"));
+}
+
+struct ArrivalCase
+{
+    const char* name;
+    int channel;
+    int alarmType;
+    int noLinks;
+    bool voice;
+    size_t items;
+    size_t placeholders;
+    int linked;
+    int shownState;
+};
+
+std::ostream& operator<<(std::ostream& out, const ArrivalCase& c)
+{
+    return out << c.name;
+}
+
+class AlarmArrivalCases : public AlarmArrivalTest, public testing::WithParamInterface<ArrivalCase>
+{
+};
+
+TEST_P(AlarmArrivalCases, ItemsPlaceholdersAndLinks)
+{
+    const ArrivalCase& c = GetParam();
+    const int key = Raise("D1", c.channel, c.alarmType);
+    m_dlg.OnAlarmEvent(m_time.c_str(), "D1", c.channel, c.alarmType, 1, c.noLinks, c.voice);
+    EXPECT_EQ(c.items, m_dlg.m_alarmVideoItems.size());
+    EXPECT_EQ(c.placeholders, m_dlg.m_alarmVideoLinks.size());
+    EXPECT_EQ(c.linked, m_dlg.m_alarms.at(key).linkage);
+    EXPECT_EQ(c.shownState, m_dlg.m_shownAlarm.state);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Events, AlarmArrivalCases,
+    testing::Values(ArrivalCase{"Linked", 1, 3, 0, false, 1, 0, 1, -1},
+                    ArrivalCase{"WithoutLinkedVideoSwitch", 1, 1, 0, false, 1, 0, 1, -1},
+                    ArrivalCase{"NoRelationForTheChannel", 0, 3, 0, false, 0, 0, 0, -1},
+                    ArrivalCase{"NoGlobalSettingOfTheKind", 1, 4, 0, false, 0, 0, 0, -1},
+                    ArrivalCase{"NoLinksHoldsThePanesWithAPlaceholder", 0, 3, 1, false, 0, 1, 0, -1},
+                    ArrivalCase{"PreviewRunsWithoutItsRow", 1, 3, 0, true, 1, 0, 0, 0}),
+    [](const testing::TestParamInfo<ArrivalCase>& info) { return std::string(info.param.name); });
+
+TEST_F(AlarmArrivalTest, LinkedVideosTakeFreePanesAndTheEndMovesToTheNextAlarm)
+{
+    const int first = Raise("D1", 1, 3);
+    const std::string firstTime = m_time;
+    m_dlg.OnAlarmEvent(m_time.c_str(), "D1", 1, 3, 1, 0, false);
+    LinkedVideo("D1", 1, 3, 1, "C9", 0);
+    LinkedVideo("D1", 1, 3, 3, "D1", 0);
+    ASSERT_EQ(2u, m_dlg.m_alarmVideoLinks.size());
+    EXPECT_EQ(m_dlg.AlarmPaneHandle(0), m_dlg.m_alarmVideoLinks[0].pane);
+    EXPECT_EQ(m_dlg.AlarmPaneHandle(2), m_dlg.m_alarmVideoLinks[1].pane);
+    std::vector<tagVideoRequest> jobs = Jobs();
+    ASSERT_EQ(2u, jobs.size());
+    EXPECT_EQ(1, jobs[0].kind);
+    EXPECT_EQ(1, jobs[0].phase);
+    EXPECT_EQ(8, jobs[0].priority);
+    EXPECT_STREQ("C9", jobs[0].deviceId);
+
+    // A second alarm waits: its linked video is refused while the first holds the panes.
+    m_engine->globals[1].flags = kGlobalLinkedVideo;
+    const int second = Raise("D1", 1, 1);
+    m_dlg.OnAlarmEvent(m_time.c_str(), "D1", 1, 1, 1, 0, false);
+    LinkedVideo("D1", 1, 1, 2, "D1", 1);
+    EXPECT_EQ(2u, m_dlg.m_alarmVideoLinks.size());
+    EXPECT_EQ(2u, m_dlg.m_alarmVideoItems.size());
+
+    LinkageEnded("D1", 1, 3, firstTime);
+    jobs = Jobs();
+    ASSERT_EQ(5u, jobs.size()) << "two closes, then the second alarm's open";
+    EXPECT_EQ(0, jobs[2].phase);
+    EXPECT_EQ(0, jobs[3].phase);
+    EXPECT_EQ(1, jobs[4].phase);
+    EXPECT_EQ(m_dlg.AlarmPaneHandle(1), jobs[4].windowKey);
+    ASSERT_EQ(1u, m_dlg.m_alarmVideoItems.size());
+    EXPECT_EQ(second, m_dlg.m_alarmVideoItems[0].rowKey);
+    EXPECT_EQ(second, m_dlg.m_detailId);
+    EXPECT_EQ(0, m_dlg.m_alarms.at(first).linkage);
+    EXPECT_EQ(m_dlg.m_alarmList.FindAlarmItem(first), -1) << "the linkage view drops the ended row";
+
+    m_dlg.CloseAlarmVideos();
+    EXPECT_TRUE(m_dlg.m_alarmVideoItems.empty());
+    EXPECT_TRUE(m_dlg.m_alarmVideoLinks.empty());
+    EXPECT_EQ(0, Jobs().back().phase) << "closing all closes the open pane";
+}
+
+TEST_F(AlarmArrivalTest, ConfirmingTheShownAlarmRecordsLogsAndRemovesItsRow)
+{
+    const int key = Raise("D1", 1, 3);
+    const int64_t start = m_dlg.m_alarms.at(key).time;
+    m_dlg.OnAlarmEvent(m_time.c_str(), "D1", 1, 3, 1, 0, false);
+    Deliver("D1", 1, 3, 2);
+    m_engine->events.clear();
+
+    m_dlg.ConfirmShownAlarm();
+    EXPECT_EQ(m_dlg.m_alarms.count(key), 0u);
+    EXPECT_EQ(-1, m_dlg.m_alarmList.FindAlarmItem(key));
+    EXPECT_EQ(-1, m_dlg.m_detailId);
+    EXPECT_EQ(-1, m_dlg.m_lastAlarm.rowKey);
+    const std::vector<tagAlarmCommand> confirmed = m_engine->Confirmations();
+    ASSERT_EQ(1u, confirmed.size());
+    EXPECT_STREQ("D1", confirmed[0].deviceId);
+    EXPECT_EQ(m_time, confirmed[0].timeText);
+
+    const std::vector<tagLogicMsg> raised = Posted(1034);
+    const std::vector<tagLogicMsg> confirms = Posted(1035);
+    ASSERT_EQ(1u, raised.size());
+    ASSERT_EQ(1u, confirms.size());
+    EXPECT_EQ(1, confirms[0].arg1);
+    EXPECT_EQ(3, confirms[0].arg2);
+    EXPECT_EQ(start, confirms[0].GetInt64(32));
+    EXPECT_EQ("D1", confirms[0].GetDeviceId());
+    EXPECT_EQ(0u, confirms[0].GetLongText().find("Alarm confirm:Motion Detect Device:"));
+    DorvanRunPending(m_context->m_dorvan);
+    EXPECT_EQ(1u, LinesWith("Alarm_Confirm").size());
+
+    std::ifstream file(m_dlg.m_recordFile->PathFor(start), std::ios::binary);
+    std::stringstream bytes;
+    bytes << file.rdbuf();
+    const std::string line = bytes.str();
+    EXPECT_EQ(0u, line.find("Yard DVR(D1)/tGate 2(1)/tHQ/tMotion Detect/t" + m_time + "/t")) << line;
+    EXPECT_NE(std::string::npos, line.find("/tLobby cam(C9)&Lobby cam(0)&HQ&/t/t/t/t\r\n")) << line;
+    EXPECT_EQ(0u, m_dlg.m_records.PendingCount());
+
+    m_dlg.ConfirmShownAlarm();
+    EXPECT_EQ(1u, m_engine->Confirmations().size()) << "nothing left to confirm";
+}
+
+TEST_F(AlarmArrivalTest, AConfirmedLastAlarmIsReplayedThroughTheEngine)
+{
+    Raise("D1", 1, 3);
+    m_dlg.OnAlarmEvent(m_time.c_str(), "D1", 1, 3, 1, 0, false);
+    m_dlg.ConfirmShownAlarm();
+    m_engine->events.clear();
+
+    EXPECT_EQ(0, m_dlg.ShowLastAlarms());
+    ASSERT_EQ(1u, m_engine->events.size());
+    const tagAlarmCommand& replay = m_engine->events[0];
+    EXPECT_EQ(300, replay.type);
+    EXPECT_EQ(3, replay.param1);
+    EXPECT_EQ(2, replay.param2);
+    EXPECT_STREQ("Last", replay.tag);
+    EXPECT_EQ(2, replay.valid);
+    void* block = DorvanBlockFromHandle(replay.data);
+    ASSERT_NE(nullptr, block);
+
+    // The engine's answer: a "Last" event carrying the same linked channels.
+    m_dlg.CloseAlarmVideos();
+    m_dlg.OnLastAlarmEvent(block, "D1", 1, 3, replay.timeText, 1, 2);
+    DeleteMemory(block);
+    ASSERT_EQ(1u, m_dlg.m_alarmVideoItems.size());
+    EXPECT_EQ(-1, m_dlg.m_alarmVideoItems[0].rowKey);
+    ASSERT_EQ(2u, m_dlg.m_alarmVideoItems[0].channels.size());
+    EXPECT_STREQ("C9", m_dlg.m_alarmVideoItems[0].channels[0].deviceId);
+    EXPECT_EQ(3, m_dlg.m_alarmVideoItems[0].channels[1].window);
+    EXPECT_EQ(0, m_dlg.m_shownAlarm.state);
+
+    // Confirming the replay uses the shown alarm; a second confirmation does nothing.
+    m_engine->events.clear();
+    m_dlg.ConfirmShownAlarm();
+    m_dlg.ConfirmShownAlarm();
+    EXPECT_EQ(1u, m_engine->Confirmations().size());
+    EXPECT_EQ(-1, m_dlg.m_shownAlarm.state);
+}
+
+TEST_F(AlarmArrivalTest, TheListsHighlightMovesBetweenRowsAndLeavesWithItsRow)
+{
+    m_dlg.FilterAlarmList(0);
+    Raise("D1", 0, 3);
+    Raise("D1", 1, 3);
+    Raise("D1", 1, 1);
+    CAlarmInfoListCtrl& list = m_dlg.m_alarmList;
+    ASSERT_EQ(3, list.GetItemCount());
+    const int top = static_cast<int>(list.GetItemData(0));
+    const int middle = static_cast<int>(list.GetItemData(1));
+    list.SetHighlightRow(1, false);
+    EXPECT_EQ(middle, list.GetHighlightKey());
+    list.SetHighlightRow(0, false);
+    EXPECT_EQ(top, list.GetHighlightKey());
+    EXPECT_EQ(0, list.FindRowRecord(middle)->highlight);
+    EXPECT_EQ(1, list.FindRowRecord(top)->highlight);
+    list.SetHighlightRow(1, true);
+    EXPECT_EQ(top, list.GetHighlightKey()) << "clearing another row changes nothing";
+    list.DeleteAlarmItem(1);
+    EXPECT_EQ(CString(L"2"), list.GetItemText(0, 0)) << "renumbered from the bottom";
+    EXPECT_EQ(CString(L"1"), list.GetItemText(1, 0));
+    EXPECT_EQ(top, list.GetHighlightKey());
+    list.DeleteAlarmItem(0);
+    EXPECT_EQ(-1, list.GetHighlightKey());
+    EXPECT_NE(middle, static_cast<int>(list.GetItemData(0)));
+}
+
+TEST_F(AlarmArrivalTest, APaneDoubleClickFlipsSinglePaneAndTheMenuUpdateDropsMapToVms)
+{
+    CMenu* popup = m_dlg.m_videoMenu.GetSubMenu(0);
+    ASSERT_NE(nullptr, popup);
+    ASSERT_NE(static_cast<UINT>(-1), popup->GetMenuState(32797, MF_BYCOMMAND));
+    m_dlg.OnAlarmVideoEvent(-601);
+    EXPECT_EQ(1, m_dlg.m_singlePane);
+    m_dlg.OnAlarmVideoEvent(-601);
+    EXPECT_EQ(0, m_dlg.m_singlePane);
+    EXPECT_EQ(static_cast<UINT>(-1), popup->GetMenuState(32797, MF_BYCOMMAND));
+    EXPECT_NE(0u, popup->GetMenuState(32847, MF_BYCOMMAND) & MF_GRAYED) << "an idle pane has nothing to send";
+    CString text;
+    popup->GetMenuString(32821, text, MF_BYCOMMAND);
+    EXPECT_EQ(CString(L"Start Talk"), text);
+}
+
+} // namespace
+} // namespace alarmcentretest

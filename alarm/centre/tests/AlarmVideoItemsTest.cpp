@@ -1,0 +1,188 @@
+// The alarm video area's bookkeeping without the window: the relation that
+// links an alarm, the pane a linked video may take, and what the end of an
+// alarm's linkage closes.
+
+#include "alarm/centre/AlarmVideoItems.h"
+
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+
+namespace {
+
+tagAlarmVideoLink Link(const char* deviceId, int pane, const char* timeText = "T1", int placeholder = 0)
+{
+    tagAlarmVideoLink link;
+    CopyAlarmText(link.deviceId, deviceId);
+    CopyAlarmText(link.timeText, timeText);
+    link.channel = 1;
+    link.kind = 3;
+    link.sourceClass = 1;
+    link.pane = pane;
+    link.placeholder = placeholder;
+    return link;
+}
+
+const tagAlarmVideoKey kAlarm{"D1", 1, 3, 1, "T1"};
+
+struct PaneCase
+{
+    const char* name;
+    std::vector<tagAlarmVideoLink> links;
+    int handle;
+    bool plays;
+    int expected;
+};
+
+std::ostream& operator<<(std::ostream& out, const PaneCase& c)
+{
+    return out << c.name;
+}
+
+class ChoosePaneTest : public ::testing::TestWithParam<PaneCase>
+{
+};
+
+TEST_P(ChoosePaneTest, Rule)
+{
+    const PaneCase& c = GetParam();
+    EXPECT_EQ(c.expected, ChooseAlarmVideoPane(c.links, kAlarm, c.handle, c.plays));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Panes, ChoosePaneTest,
+    ::testing::Values(PaneCase{"EmptyListTakesThePaneWhateverItShows", {}, 11, true, 11},
+                      PaneCase{"FreePaneOfTheSameAlarm", {Link("D1", 11)}, 12, false, 12},
+                      PaneCase{"PaneAlreadyUsedByALink", {Link("D1", 11)}, 11, false, 0},
+                      PaneCase{"PanePlayingSomething", {Link("D1", 11)}, 12, true, 0},
+                      PaneCase{"PaneWithoutHandle", {Link("D1", 11)}, 0, false, 0},
+                      PaneCase{"AnotherAlarmHoldsThePanes", {Link("D2", 11)}, 12, false, 0},
+                      PaneCase{"SameSourceOtherTime", {Link("D1", 11, "T2")}, 12, false, 0},
+                      PaneCase{"APlaceholderHoldsThePanes", {Link("", 0, "", 1)}, 12, false, 0}),
+    [](const ::testing::TestParamInfo<PaneCase>& info) { return std::string(info.param.name); });
+
+TEST(AlarmVideoPanes, ThreeLinkedChannelsWithTheSecondPaneBusy)
+{
+    std::vector<tagAlarmVideoLink> links;
+    const int handles[] = {101, 102, 103};
+    const bool plays[] = {false, true, false};
+    for (int index = 0; index < 3; ++index) {
+        const int pane = ChooseAlarmVideoPane(links, kAlarm, handles[index], plays[index]);
+        if (pane != 0)
+            links.push_back(Link("D1", pane));
+    }
+    ASSERT_EQ(2u, links.size());
+    EXPECT_EQ(101, links[0].pane);
+    EXPECT_EQ(103, links[1].pane);
+}
+
+TEST(AlarmLinkageEnd, ClosesTheAlarmsLinksAndDropsPlaceholders)
+{
+    std::vector<tagAlarmVideoLink> links = {Link("", 0, "", 1), Link("D1", 11), Link("D1", 12)};
+    const tagLinkageEnd end = EndAlarmLinks(links, kAlarm, nullptr);
+    EXPECT_TRUE(end.found);
+    EXPECT_TRUE(end.nothingKept);
+    ASSERT_EQ(2u, end.closed.size());
+    EXPECT_EQ(11, end.closed[0].pane);
+    EXPECT_TRUE(links.empty());
+}
+
+TEST(AlarmLinkageEnd, OtherAlarmsAndKeptTalkPanesStay)
+{
+    std::vector<tagAlarmVideoLink> links = {Link("D2", 11), Link("D1", 12)};
+    tagLinkageEnd end = EndAlarmLinks(links, kAlarm, nullptr);
+    EXPECT_TRUE(end.found);
+    EXPECT_FALSE(end.nothingKept);
+    EXPECT_EQ(1u, links.size());
+
+    links = {Link("D1", 11), Link("D1", 12)};
+    end = EndAlarmLinks(links, kAlarm, [](const tagAlarmVideoLink& link) { return link.pane == 12; });
+    EXPECT_FALSE(end.nothingKept);
+    ASSERT_EQ(1u, end.closed.size());
+    EXPECT_EQ(11, end.closed[0].pane);
+
+    links = {Link("D2", 11)};
+    end = EndAlarmLinks(links, kAlarm, nullptr);
+    EXPECT_FALSE(end.found);
+}
+
+tagCentreRelation Relation(const char* deviceId, int channel, int kind, int nodeType)
+{
+    tagCentreRelation relation;
+    CopyAlarmText(relation.deviceId, deviceId);
+    relation.channel = channel;
+    relation.kind = kind;
+    relation.nodeType = nodeType;
+    return relation;
+}
+
+struct RelationCase
+{
+    const char* name;
+    tagCentreRelation relation;
+    int kind;
+    int sourceClass;
+    bool idms;
+    bool matches;
+};
+
+std::ostream& operator<<(std::ostream& out, const RelationCase& c)
+{
+    return out << c.name;
+}
+
+class MatchRelationTest : public ::testing::TestWithParam<RelationCase>
+{
+};
+
+TEST_P(MatchRelationTest, Rule)
+{
+    const RelationCase& c = GetParam();
+    const std::vector<tagCentreRelation> relations = {c.relation};
+    EXPECT_EQ(c.matches, MatchCentreRelation(relations, "D1", 2, c.kind, c.sourceClass, c.idms) != nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Relations, MatchRelationTest,
+    ::testing::Values(RelationCase{"DeviceMotion", Relation("D1", 2, 3, 3), 3, 1, false, true},
+                      RelationCase{"IdIsCaseSensitive", Relation("d1", 2, 3, 3), 3, 1, false, false},
+                      RelationCase{"OtherChannel", Relation("D1", 3, 3, 3), 3, 1, false, false},
+                      RelationCase{"DeviceKindOnAZoneNode", Relation("D1", 2, 4, 5), 4, 1, false, false},
+                      RelationCase{"DeviceDisconnection", Relation("D1", 2, 5, 2), 5, 1, false, true},
+                      RelationCase{"DeviceDisconnectionOnAHostNode", Relation("D1", 2, 5, 6), 5, 1, false, false},
+                      RelationCase{"HostZoneAlarm", Relation("D1", 2, 4, 5), 4, 2, false, true},
+                      RelationCase{"HostZoneAlarmOnAnInput", Relation("D1", 2, 4, 4), 4, 2, false, false},
+                      RelationCase{"HostDisconnection", Relation("D1", 2, 5, 6), 5, 2, false, true},
+                      RelationCase{"IdmsAlarm", Relation("D1", 2, 9, 8), 9, 3, true, true},
+                      RelationCase{"IdmsAlarmOnADevice", Relation("D1", 2, 9, 3), 9, 3, true, false}),
+    [](const ::testing::TestParamInfo<RelationCase>& info) { return std::string(info.param.name); });
+
+TEST(AlarmVideoKinds, EngineTypesAndGlobalIndexes)
+{
+    const int types[] = {1, 2, 3, 4, 7, 8, 100};
+    const int kinds[] = {1, 4, 3, 2, 5, -1, -1};
+    for (size_t index = 0; index < std::size(types); ++index)
+        EXPECT_EQ(kinds[index], EngineAlarmKind(types[index])) << types[index];
+    EXPECT_EQ(6, EngineGlobalIndex(4, 2));
+    EXPECT_EQ(4, EngineGlobalIndex(4, 1));
+    EXPECT_EQ(5, EngineGlobalIndex(5, 2));
+}
+
+TEST(AlarmVideoItemsList, OpenItemsAndTheFirstNotDone)
+{
+    std::vector<tagAlarmVideoItem> items(2);
+    CopyAlarmText(items[0].deviceId, "D1");
+    items[0].channel = 1;
+    items[0].kind = 3;
+    items[0].sourceClass = 1;
+    items[0].done = 1;
+    EXPECT_FALSE(HasOpenItem(items, kAlarm));
+    EXPECT_EQ(1, FirstOpenItem(items));
+    items[0].done = 0;
+    EXPECT_TRUE(HasOpenItem(items, tagAlarmVideoKey{"D1", 1, 3, 1, "another time"}));
+    EXPECT_EQ(0, FirstOpenItem(items));
+}
+
+} // namespace

@@ -1,0 +1,79 @@
+#pragma once
+
+// What the alarm centre reads of the alarm engine's configuration: copies of
+// the global settings and of the relations, as far as linking an alarm and
+// recording it need them. The engine answers from its data under its lock.
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+// One linked channel of a relation.
+struct tagCentreLinkedChannel
+{
+    int window = 0;              // pane number 1..4
+    char deviceId[32] = {};
+    int channel = 0;
+    int channelId = 0;
+    char preset[32] = {};        // decimal text; 1..128 calls a preset
+};
+
+// Layout of a linked channel inside a 180-byte attached record (the "Last"
+// replay carries an array of them).
+namespace LinkedChannelRecord {
+constexpr size_t kSize = 180;
+constexpr size_t kWindow = 0;
+constexpr size_t kDeviceId = 4;
+constexpr size_t kChannel = 36;
+constexpr size_t kChannelId = 40;
+constexpr size_t kPreset = 140;
+} // namespace LinkedChannelRecord
+
+inline tagCentreLinkedChannel DecodeLinkedChannelRecord(const uint8_t* bytes)
+{
+    tagCentreLinkedChannel linked;
+    std::memcpy(&linked.window, bytes + LinkedChannelRecord::kWindow, sizeof(int));
+    std::memcpy(linked.deviceId, bytes + LinkedChannelRecord::kDeviceId, sizeof(linked.deviceId) - 1);
+    std::memcpy(&linked.channel, bytes + LinkedChannelRecord::kChannel, sizeof(int));
+    std::memcpy(&linked.channelId, bytes + LinkedChannelRecord::kChannelId, sizeof(int));
+    std::memcpy(linked.preset, bytes + LinkedChannelRecord::kPreset, sizeof(linked.preset) - 1);
+    return linked;
+}
+
+inline void EncodeLinkedChannelRecord(const tagCentreLinkedChannel& linked, uint8_t* bytes)
+{
+    std::memset(bytes, 0, LinkedChannelRecord::kSize);
+    std::memcpy(bytes + LinkedChannelRecord::kWindow, &linked.window, sizeof(int));
+    std::memcpy(bytes + LinkedChannelRecord::kDeviceId, linked.deviceId, sizeof(linked.deviceId));
+    std::memcpy(bytes + LinkedChannelRecord::kChannel, &linked.channel, sizeof(int));
+    std::memcpy(bytes + LinkedChannelRecord::kChannelId, &linked.channelId, sizeof(int));
+    std::memcpy(bytes + LinkedChannelRecord::kPreset, linked.preset, sizeof(linked.preset));
+}
+
+// A global setting: its kind index and its flags word.
+struct tagCentreGlobal
+{
+    int kind = 0;
+    int flags = 0;
+};
+// Flags of a global setting.
+constexpr int kGlobalLinkedVideo = 0x2;
+constexpr int kGlobalAlarmOutput = 0x20;
+
+// A relation of one alarm source.
+struct tagCentreRelation
+{
+    char deviceId[32] = {};
+    int channel = 0;
+    int kind = 0;
+    int nodeType = 0;            // 4 alarm input, 5 host zone, 6 alarm host, 8 iDms
+    std::vector<tagCentreLinkedChannel> channels;
+};
+
+class IAlarmLinkSource
+{
+public:
+    virtual ~IAlarmLinkSource() = default;
+    virtual void GetCentreGlobals(std::vector<tagCentreGlobal>& globals) = 0;
+    virtual void GetCentreRelations(std::vector<tagCentreRelation>& relations) = 0;
+};
