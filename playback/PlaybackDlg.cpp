@@ -1,15 +1,21 @@
 #include "playback/PlaybackDlg.h"
 
+#include "platform/kavomplayer/KavoMPlayer.h"
+
 CPlaybackDlg::CPlaybackDlg(IPlaybackDlgView* view, CWnd* pParent)
     : CDialog(IDD, pParent), m_view(view ? view : this)
 {
     for (CPlayRecordList& pane : m_panes)
         pane.playerPort = -1;
+    CKavoMPlayer::Instance(true);
 }
 
 CPlaybackDlg::~CPlaybackDlg()
 {
     DestroyWindow();
+    for (CPlayRecordList& pane : m_panes)
+        CloseCentreFile(pane);
+    CKavoMPlayer::unInstance();
 }
 
 bool CPlaybackDlg::IsPanePlaying(const CPlayRecordList& pane)

@@ -43,6 +43,14 @@ public:
     static constexpr int kPaneCount = 4;
     // Posted to itself when a located query has ended: play from its begin.
     static constexpr UINT kMsgPlayAtTime = WM_KAVO_TIMEBAR_PICK;
+    // Posted by the player's end callback: lParam the port whose file ended.
+    static constexpr UINT kMsgPlayerFileEnd = WM_USER + 550;
+    // "Play the next recording" for a pane: lParam pane x 3 (551, 559) or pane x 3 + 1 (555, 557, 558).
+    static constexpr UINT kMsgPlayNextFirst = WM_USER + 551;
+    static constexpr UINT kMsgPlayNextLast = WM_USER + 559;
+    // Moves the time bar along a centre file.
+    static constexpr UINT_PTR kTimerCentrePosition = 100;
+    static constexpr UINT kCentrePositionPeriod = 2000;
     // Buttons of the window, named by their tips.
     enum : int
     {
@@ -77,6 +85,7 @@ public:
         MSG_NO_RECORD_AT_TIME = 9,
         MSG_NO_RECORD = 10,
         MSG_PLAY_WINDOW = 12,
+        MSG_PLAY_NEXT = 14,
         MSG_PAUSE_FAILED = 15,
         MSG_NOT_READY = 16,
         MSG_QUERY_RUNNING = 25,
@@ -117,6 +126,13 @@ public:
     void UpdateControlBar(int pane);
     void EnableControlBar(int row);
     void CloseSoundIfOwned(const char* deviceId, int channel);
+
+    // Following a running playback and centre files on the player.
+    LRESULT OnSliderMoved(WPARAM wParam, LPARAM lParam);
+    LRESULT OnPlayerFileEnd(WPARAM wParam, LPARAM lParam);
+    LRESULT OnPlayNextMessage(WPARAM wParam, LPARAM lParam);
+    int GetPlayerPercent(int pane, int* percent);
+    void FollowTimeBar(__time64_t time);
 
     // The container's calls.
     void PrepareForShow();
@@ -164,6 +180,10 @@ public:
     // 1 while the slice analysis page stands in for this window.
     int m_nSliceOpen = 0;
     int m_nControlRow = 0;
+    // 1 while a centre file steps frame by frame on the player.
+    int m_nLocalStepping = 0;
+    // The speed step before frame stepping began.
+    int m_nSavedSpeedStep = kNormalSpeedStep;
     int m_nStatusPane = -1;
     CString m_strStatus;
     // The lines the message bar was given, newest last (at most 50).
@@ -212,6 +232,7 @@ protected:
     LRESULT OnDayCommitted(WPARAM wParam, LPARAM lParam);
     LRESULT OnPlayAtTime(WPARAM wParam, LPARAM lParam);
     void OnVideoEvent(int eventId);
+    void OnTimer(UINT_PTR nIDEvent);
 
     DECLARE_MESSAGE_MAP()
 
@@ -220,6 +241,11 @@ private:
     void WriteQueryLog(const tagLogicMsg& result, int pane);
     void WritePlayLog(int code, const tagLogicMsg& event, int pane, int key);
     static bool IsPanePlaying(const CPlayRecordList& pane);
+    static bool IsCentrePane(const CPlayRecordList& pane);
+    int OpenCentreFile(int pane, const PlayRecordEntry& entry, PaneHandle window, __time64_t time, bool resumePaused);
+    void CloseCentreFile(CPlayRecordList& pane);
+    void StopCentreFile(CPlayRecordList& pane);
+    int PlayNextCentreEntry(int pane);
     void CreateControls();
     void ShowTreeOrList(int page);
     void LayoutControls(int cx, int cy);

@@ -9,6 +9,8 @@
 #include "platform/dorvan/MemoryBlock.h"
 #include "platform/win/Clock.h"
 #include "platform/win/CodePage.h"
+#include "platform/kavomplayer/KavoMPlayer.h"
+#include "playback/PlaybackFollowRules.h"
 #include "playback/PlaybackNotices.h"
 #include "playback/PlaybackRules.h"
 
@@ -57,12 +59,9 @@ int CPlaybackDlg::PlayRecord(int pane, int key, __time64_t time)
         ReportClientCode(MSG_NO_RECORD);
         return -1;
     }
-    // A centre file plays on the player module, which this window does not
-    // drive yet: such a pane is refused as one without records.
-    if (entry.info.source == kCentreSource) {
-        ReportClientCode(MSG_NO_RECORD);
-        return -1;
-    }
+    // A centre file plays on the player module in the pane itself.
+    if (entry.info.source == kCentreSource)
+        return OpenCentreFile(pane, entry, window, time, true);
     const int sequence = NextSequenceId();
     tagLogicMsg request = MakeLogicMsg(DORVAN_START_PLAYBACK);
     request.SetInt16(PlayRequestField::kSequence, static_cast<int16_t>(sequence));
@@ -91,10 +90,12 @@ int CPlaybackDlg::PlayRecordFrom(int expectedKey, int pane, int key, __time64_t 
     if (p.currentKey != expectedKey || p.entries.empty())
         return -1;
     PlayRecordEntry entry;
-    if (p.GetEntryByKey(key, &entry) < 0 || entry.info.source == kCentreSource) {
+    if (p.GetEntryByKey(key, &entry) < 0) {
         ReportClientCode(MSG_NO_RECORD);
         return -1;
     }
+    if (entry.info.source == kCentreSource)
+        return OpenCentreFile(pane, entry, GetPaneWindow(pane), time, false);
     const int sequence = NextSequenceId();
     p.state = PANE_PLAYING;
     tagLogicMsg request = MakeLogicMsg(DORVAN_START_PLAYBACK);
@@ -125,6 +126,12 @@ int CPlaybackDlg::PauseRecord(int pane)
         return -1;
     }
     p.state = PANE_PAUSED;
+    if (IsCentrePane(p)) {
+        if (CKavoMPlayer* player = CKavoMPlayer::Instance(false))
+            player->Pause(p.playerPort, 1);
+        UpdateStatusText(pane, false);
+        return 1;
+    }
     tagLogicMsg request = MakeLogicMsg(DORVAN_PAUSE_PLAYBACK);
     request.SetInt(PaneRequestField::kKey, p.currentKey);
     request.SetInt(PaneRequestField::kPane, static_cast<int32_t>(GetPaneWindow(pane)));
@@ -146,6 +153,13 @@ int CPlaybackDlg::StopRecord(int pane, int key)
         return -1;
     }
     p.state = PANE_LOADED;
+    if (IsCentrePane(p)) {
+        StopCentreFile(p);
+        UpdateStatusText(pane, false);
+        if (GetSafeHwnd())
+            Invalidate(FALSE);
+        return 1;
+    }
     tagLogicMsg request = MakeLogicMsg(DORVAN_STOP_PLAYBACK);
     request.SetInt(PaneRequestField::kKey, p.currentKey);
     request.SetInt(PaneRequestField::kPane, static_cast<int32_t>(GetPaneWindow(pane)));
@@ -159,10 +173,17 @@ int CPlaybackDlg::StopRecord(int pane, int key)
     return 1;
 }
 
-int CPlaybackDlg::SeekRecord(int pane, int key, __time64_t time, int, int)
+int CPlaybackDlg::SeekRecord(int pane, int key, __time64_t time, int begin, int end)
 {
     if (pane < 0 || pane >= kPaneCount)
         return -1;
+    if (IsCentrePane(m_panes[pane])) {
+        if (CKavoMPlayer* player = CKavoMPlayer::Instance(false)) {
+            const int percent = follow_rules::EntryPercent(time, static_cast<uint32_t>(begin), static_cast<uint32_t>(end));
+            player->SetPlayPos(m_panes[pane].playerPort, static_cast<float>(percent) / 100.0f);
+        }
+        return 1;
+    }
     CCommonData* context = Context();
     if (!context || !context->m_dorvan)
         return 1;
@@ -178,7 +199,13 @@ int CPlaybackDlg::SetNormalSpeed(int pane)
 {
     if (pane < 0 || pane >= kPaneCount)
         return -1;
-    if (CCommonData* context = Context()) {
+    const CPlayRecordList& p = m_panes[pane];
+    if (IsCentrePane(p)) {
+        CKavoMPlayer* player = CKavoMPlayer::Instance(false);
+        if (player && p.playerPort >= 0)
+            player->StartPlay(p.playerPort, HWND::FromValue(static_cast<uint32_t>(p.window)));
+        m_nLocalStepping = 0;
+    } else if (CCommonData* context = Context()) {
         if (context->m_dorvan)
             context->m_dorvan->PlayNormal(static_cast<int>(GetPaneWindow(pane)));
     }
@@ -298,25 +325,6 @@ void CPlaybackDlg::OnStopPlaybackResult(const tagLogicMsg* event)
         UpdateStatusText(pane, false);
         UpdateControlBar(pane);
     }
-}
-
-void CPlaybackDlg::OnPlayProgress(tagLogicMsg& record)
-{
-    const int pane = FindPaneByWindow(static_cast<PaneHandle>(record.GetInt(PlaybackField::kPlayPane)));
-    if (pane < 0 || !IsPanePlaying(m_panes[pane]))
-        return;
-    if (record.GetInt(PlayProgressField::kKind) == 1) {
-        m_panes[pane].state = PANE_LOADED;
-        m_panes[pane].SetEntryPlayState(record.GetInt16(PlayProgressField::kKey), ENTRY_PLAYED);
-        if (pane == m_nCurPane) {
-            UpdateStatusText(pane, false);
-            UpdateControlBar(pane);
-        }
-        return;
-    }
-    const __time64_t played = static_cast<uint32_t>(record.GetInt(PlayProgressField::kTime));
-    if (pane == m_nCurPane && GetTickCount() > m_TimeBar.m_Model.m_uHoldUntil)
-        SetTimeBar(played);
 }
 
 void CPlaybackDlg::UpdateControlBar(int pane)

@@ -77,6 +77,14 @@ BEGIN_MESSAGE_MAP(CPlaybackDlg, CDialog)
     ON_MESSAGE(WM_KAVO_MONTHGRID_COMMIT, &CPlaybackDlg::OnDayCommitted)
     ON_MESSAGE(WM_KAVO_TIMEBAR_PICK, &CPlaybackDlg::OnPlayAtTime)
     ON_MESSAGE(WM_KAVO_TIMEBAR_RANGE, &CPlaybackDlg::OnQueryRange)
+    ON_MESSAGE(WM_SKINSLIDER_POS, &CPlaybackDlg::OnSliderMoved)
+    ON_MESSAGE(kMsgPlayerFileEnd, &CPlaybackDlg::OnPlayerFileEnd)
+    ON_MESSAGE(WM_USER + 551, &CPlaybackDlg::OnPlayNextMessage)
+    ON_MESSAGE(WM_USER + 555, &CPlaybackDlg::OnPlayNextMessage)
+    ON_MESSAGE(WM_USER + 557, &CPlaybackDlg::OnPlayNextMessage)
+    ON_MESSAGE(WM_USER + 558, &CPlaybackDlg::OnPlayNextMessage)
+    ON_MESSAGE(WM_USER + 559, &CPlaybackDlg::OnPlayNextMessage)
+    ON_WM_TIMER()
 END_MESSAGE_MAP()
 
 BOOL CPlaybackDlg::Create(CWnd* pParentWnd)
@@ -150,6 +158,7 @@ BOOL CPlaybackDlg::OnInitDialog()
         pane.fileOpen = 0;
     }
     FillTree();
+    SetTimer(kTimerCentrePosition, kCentrePositionPeriod, nullptr);
     return TRUE;
 }
 

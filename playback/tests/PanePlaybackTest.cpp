@@ -231,16 +231,6 @@ TEST_F(PanePlaybackTest, AStaleResultChangesNothing)
     EXPECT_TRUE(bar.lines.empty());
 }
 
-TEST_F(PanePlaybackTest, ACentreFileIsRefusedAsAPaneWithoutRecords)
-{
-    dlg.m_panes[kPane].entries[0].info.source = 3;
-    dlg.m_panes[kPane].entries[1].info.source = 3;
-    EXPECT_EQ(dlg.PlayRecord(kPane, Key(0), 0), -1);
-    EXPECT_TRUE(Posted(DORVAN_START_PLAYBACK).empty());
-    ASSERT_FALSE(bar.lines.empty());
-    EXPECT_EQ(bar.lines.back().text, "Cann't find playback video");
-}
-
 TEST_F(PanePlaybackTest, TheStreamRunsOnTheClockPausesAndEnds)
 {
     Play();
@@ -266,7 +256,10 @@ TEST_F(PanePlaybackTest, TheStreamRunsOnTheClockPausesAndEnds)
     PumpAll();
     ASSERT_FALSE(progress.empty());
     EXPECT_EQ(progress.back().GetInt(PlayProgressField::kKind), 1);
-    EXPECT_EQ(dlg.m_panes[kPane].state, PANE_LOADED);
+    // The pane goes on with the day's next recording from its begin.
+    EXPECT_EQ(dlg.m_panes[kPane].state, PANE_PLAYING);
+    EXPECT_EQ(dlg.m_panes[kPane].currentKey, Key(1));
+    EXPECT_EQ(bar.lines.back().text, "Play next playback video");
 }
 
 TEST(PlaybackRules, ControlBarRowsFollowThePaneState)

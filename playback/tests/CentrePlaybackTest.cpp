@@ -1,0 +1,97 @@
+#include "PlaybackQueryFixture.h"
+
+#include "platform/dorvan/LogicCodes.h"
+#include "platform/kavomplayer/KavoMPlayer.h"
+#include "platform/testing/Pump.h"
+#include "platform/win/Clock.h"
+
+using namespace playbacktest;
+
+namespace {
+
+constexpr int kPane = 0;
+constexpr int kWindow = 78;
+
+// A centre recording of the IPC camera "Lobby" (maker "hik", 30 seconds)
+// found by a search of the platform's files and played on the player.
+class CentrePlaybackTest : public PlaybackQueryFixture
+{
+protected:
+    void SetUp() override
+    {
+        PlaybackQueryFixture::SetUp();
+        view.node = &lobby;
+        view.parent = nullptr;
+        view.source = 3;
+        view.firstDate = kCentreStart - kHour;
+        view.secondDate = kCentreStart + kHour;
+        dlg.m_panes[kPane].window = kWindow;
+        ASSERT_EQ(dlg.StartRecordQuery(0, FALSE, 0), kPane);
+        Pump();
+        ASSERT_EQ(dlg.m_panes[kPane].entries.size(), 1u);
+        ASSERT_EQ(dlg.m_panes[kPane].entries[0].info.source, 3);
+        DorvanClearPostedRequests(m_context->m_dorvan);
+    }
+    CPlayRecordList& P() { return dlg.m_panes[kPane]; }
+    int Key() { return P().entries[0].key; }
+
+    kavo::CFrozenClock m_clock;
+};
+
+TEST_F(CentrePlaybackTest, PlaysOnThePlayerPausesResumesAndStops)
+{
+    ASSERT_EQ(dlg.PlayRecord(kPane, Key(), 0), 1);
+    EXPECT_TRUE(DorvanPostedRequests(m_context->m_dorvan).empty()) << "no request to the device service";
+    EXPECT_EQ(P().state, PANE_PLAYING);
+    EXPECT_EQ(P().vendor, 2);
+    EXPECT_EQ(P().fileOpen, 1);
+    const int port = P().playerPort;
+    ASSERT_GE(port, 0);
+    CKavoMPlayer* player = CKavoMPlayer::Instance(false);
+    EXPECT_EQ(player->GetPortFamily(port), 2);
+    EXPECT_EQ(player->GetFileTime(port), 30u);
+    EXPECT_TRUE(kavo::test::PumpUntil([&] { return P().indexReady == 1; }));
+
+    kavo::CClock::Advance(15000);
+    int percent = -1;
+    dlg.GetPlayerPercent(kPane, &percent);
+    EXPECT_EQ(percent, 50) << "played over total, for every maker";
+
+    ASSERT_EQ(dlg.PauseRecord(kPane), 1);
+    kavo::CClock::Advance(5000);
+    EXPECT_EQ(player->GetPlayedTime(port), 15u);
+    ASSERT_EQ(dlg.PlayRecord(kPane, Key(), 0), 1);
+    EXPECT_EQ(P().playerPort, port) << "a paused file only resumes";
+    kavo::CClock::Advance(3000);
+    EXPECT_EQ(player->GetPlayedTime(port), 18u);
+
+    ASSERT_EQ(dlg.StopRecord(kPane, Key()), 1);
+    EXPECT_EQ(P().state, PANE_LOADED);
+    EXPECT_EQ(P().playerPort, -1);
+    EXPECT_EQ(P().vendor, -1);
+    EXPECT_EQ(P().fileOpen, 0);
+    EXPECT_EQ(player->GetFileTime(port), 0u) << "the port is released";
+    EXPECT_TRUE(DorvanPostedRequests(m_context->m_dorvan).empty());
+}
+
+TEST_F(CentrePlaybackTest, StartsAtTheAskedTimeAndSeeksWithinTheFile)
+{
+    ASSERT_EQ(dlg.PlayRecord(kPane, Key(), kCentreStart + 6), 1);
+    CKavoMPlayer* player = CKavoMPlayer::Instance(false);
+    EXPECT_EQ(player->GetPlayedTime(P().playerPort), 6u);
+    ASSERT_EQ(dlg.SeekRecord(kPane, Key(), kCentreStart + 24, static_cast<int>(kCentreStart),
+                             static_cast<int>(kCentreStart + kCentreSeconds)), 1);
+    EXPECT_EQ(player->GetPlayedTime(P().playerPort), 24u);
+}
+
+TEST_F(CentrePlaybackTest, TheEndOfTheOnlyFileDoesNotReplayIt)
+{
+    ASSERT_EQ(dlg.PlayRecord(kPane, Key(), 0), 1);
+    const int port = P().playerPort;
+    EXPECT_EQ(dlg.OnPlayerFileEnd(0, port), 0);
+    EXPECT_EQ(P().playerPort, port);
+    EXPECT_EQ(P().currentKey, Key());
+    EXPECT_EQ(dlg.OnPlayerFileEnd(0, port + 7), 0) << "a port of no pane";
+}
+
+} // namespace
