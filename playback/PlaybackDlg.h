@@ -3,6 +3,7 @@
 #include "core/events/RoutingMessages.h"
 #include "core/language/ResultNotice.h"
 #include "core/roles/MessageBarRole.h"
+#include "core/roles/PlaybackPageRoles.h"
 #include "core/roles/RoutedWindows.h"
 #include "organisation/tree/MyTreeCtrl.h"
 #include "playback/HMTimeSectionDlg.h"
@@ -51,6 +52,9 @@ public:
     // Moves the time bar along a centre file.
     static constexpr UINT_PTR kTimerCentrePosition = 100;
     static constexpr UINT kCentrePositionPeriod = 2000;
+    // The pause of synchronous play after a pane is stopped and after it plays again.
+    static constexpr UINT_PTR kTimerSynPlay = 101;
+    static constexpr UINT kSynPlayWait = 2000;
     // Buttons of the window, named by their tips.
     enum : int
     {
@@ -133,6 +137,31 @@ public:
     LRESULT OnPlayNextMessage(WPARAM wParam, LPARAM lParam);
     int GetPlayerPercent(int pane, int* percent);
     void FollowTimeBar(__time64_t time);
+
+    // Commands of the current pane (the window's buttons and the control bar).
+    void OnPlay();
+    void OnStop();
+    void OnPause();
+    void OnAllStop();
+    void OnBtnFast();
+    void OnBtnSlow();
+    void OnBtnNextFrame();
+    void OnBtnSynPlay();
+    void OnBtnRecord();
+    void OnBtnCapturePic();
+    // The timer's step of synchronous play.
+    void OnSynPlayTimer();
+
+    // Saving and snapshots, named after the department, device and channel.
+    void SaveStreamStart(int pane);
+    void SaveStreamStop(int pane);
+    int BuildSavePath(const char* deviceId, CString* path, int channel);
+    int CaptureLocalSnapshot(int port, const char* deviceId);
+    // The settings and user the names come from; the application object unless a test gives its own.
+    IPlaybackSaveApp* m_pSaveApp = nullptr;
+    // The file each pane's saving writes, and the last snapshot's path.
+    CString m_strSavingPath[kPaneCount];
+    CString m_strLastSnapshot;
 
     // The container's calls.
     void PrepareForShow();
@@ -217,11 +246,7 @@ protected:
     void OnOK() override {}
     void OnCancel() override {}
 
-    // Commands, notifications and messages.
-    void OnPlay();
-    void OnStop();
-    void OnPause();
-    void OnAllStop();
+    // Notifications and messages.
     void OnOrganizeTab();
     void OnListTab();
     void OnTreeSelChanged(NMHDR* pNMHDR, LRESULT* pResult);
@@ -246,6 +271,25 @@ private:
     void CloseCentreFile(CPlayRecordList& pane);
     void StopCentreFile(CPlayRecordList& pane);
     int PlayNextCentreEntry(int pane);
+    void StepSpeed(bool up);
+    void ContinueSynPlay();
+    void WaitSynPlay();
+    void UpdateRecordButton();
+    IPlaybackSaveApp* SaveApp() const;
+    int BuildSaveFile(const CString& root, LPCTSTR extension, const char* deviceId, int channel, CString* path);
+    void SendRecordLog(int code, const PlayRecordEntry& entry, const CString& path);
+
+    // Where synchronous play is: the pane next in turn and whether it waits to play again.
+    struct tagSynPlay
+    {
+        bool running = false;
+        int pane = 0;
+        int phase = 0;
+        int key = 0;
+        int current = 0;
+        __time64_t time = 0;
+    };
+    tagSynPlay m_SynPlay;
     void CreateControls();
     void ShowTreeOrList(int page);
     void LayoutControls(int cx, int cy);

@@ -252,6 +252,8 @@ int CPlaybackDlg::PlayNextCentreEntry(int pane)
 
 void CPlaybackDlg::OnTimer(UINT_PTR nIDEvent)
 {
+    if (nIDEvent == kTimerSynPlay)
+        OnSynPlayTimer();
     if (nIDEvent == kTimerCentrePosition) {
         const PaneHandle current = GetPaneWindow(m_nCurPane);
         for (int pane = 0; pane < kPaneCount; ++pane) {

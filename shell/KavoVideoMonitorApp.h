@@ -16,6 +16,7 @@
 #include "core/roles/LiveStripTargets.h"
 #include "core/roles/LiveViewTargets.h"
 #include "core/roles/MapTargets.h"
+#include "core/roles/PlaybackPageRoles.h"
 #include "core/roles/SchemeEditorTargets.h"
 #include "platform/win/CString.h"
 #include "platform/win/WinApp.h"
@@ -45,7 +46,7 @@ class CPasswordDlg;
 class CKavoVideoMonitorApp : public CWinApp, public CLocalSettings, public CConfigSettings, public CCpuMeter,
                              public ILiveViewApp, public IDeviceTreeApp, public IFavoriteApp, public IBottomToolApp,
                              public ISchemeEditorApp, public IMapWindowApp, public ILiveStripApp,
-                             public ITvWallApp, public CVmsSchemeStore
+                             public ITvWallApp, public CVmsSchemeStore, public IPlaybackSaveApp
 {
 public:
     CKavoVideoMonitorApp();
@@ -110,6 +111,9 @@ public:
     bool IsLoginReady() const override { return m_bLoginReady != 0; }
     CString GetOnlyRead() const override { return m_strOnlyRead; }
     CString GetPicturePath() const override { return m_strPicturePath; }
+    // What the playback window names its saved streams and snapshots with.
+    CString GetRecordPath() const override { return m_strRecordPath; }
+    CString GetRecordMinutes() const override { return m_strRecordMinutes; }
 
     // What the bottom bar reads and drives (AppBottomTool.cpp).
     const BYTE* GetUserRights() const override { return m_Rights.bytes; }

@@ -308,31 +308,6 @@ int CDorvan::GetTransferMode()
 
 // Playback controls act on remote playback streams, which this platform
 // does not serve yet: each answers "no such stream".
-int CDorvan::SetVolume(int, int)
-{
-    return -1;
-}
-
-int CDorvan::PlayFast(int)
-{
-    return -1;
-}
-
-int CDorvan::PlaySlow(int)
-{
-    return -1;
-}
-
-int CDorvan::PlayNormal(int)
-{
-    return -1;
-}
-
-int CDorvan::PlayStep(int, int)
-{
-    return -1;
-}
-
 // Arming and defence.
 
 int CDorvan::ResetArming()

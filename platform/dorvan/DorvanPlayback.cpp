@@ -2,6 +2,7 @@
 
 #include "platform/dorvan/DorvanRecords.h"
 #include "platform/dorvan/detail/DorvanCodes.h"
+#include "platform/dorvan/detail/RecordingWriter.h"
 #include "platform/dorvan/detail/SimClock.h"
 #include "platform/dorvan/detail/TestCard.h"
 #include "platform/marlet/VideoSurface.h"
@@ -20,11 +21,20 @@ namespace {
 constexpr int kDefaultWidth = 352;
 constexpr int kDefaultHeight = 288;
 
+constexpr int kMinRate = -4;
+constexpr int kMaxRate = 4;
+
+// Recorded milliseconds for elapsed milliseconds of the clock at the stream's rate.
+int64_t RecordedMs(uint32_t elapsedMs, int rate)
+{
+    return rate >= 0 ? static_cast<int64_t>(elapsedMs) << rate : static_cast<int64_t>(elapsedMs) >> -rate;
+}
+
 int64_t PlayedTime(const tagPlaybackStream& s, uint32_t now)
 {
     if (s.paused)
         return s.position;
-    const int64_t elapsed = static_cast<uint32_t>(now - s.anchorTick) / 1000;
+    const int64_t elapsed = RecordedMs(now - s.anchorTick, s.rate) / 1000;
     return std::min(s.position + elapsed, s.end);
 }
 
@@ -35,8 +45,12 @@ void Reanchor(tagPlaybackStream& s, uint32_t now)
     if (s.paused)
         return;
     const uint32_t elapsedMs = now - s.anchorTick;
-    s.position = std::min(s.position + elapsedMs / 1000, s.end);
-    s.anchorTick = now - elapsedMs % 1000;
+    const int64_t recorded = RecordedMs(elapsedMs, s.rate);
+    s.position = std::min(s.position + recorded / 1000, s.end);
+    // The clock time the unspent recorded remainder took at this rate.
+    const int64_t rest = recorded % 1000;
+    const uint32_t restMs = static_cast<uint32_t>(s.rate >= 0 ? rest >> s.rate : rest << -s.rate);
+    s.anchorTick = now - std::min(restMs, elapsedMs);
 }
 
 std::string TimeText(int64_t seconds)
@@ -96,8 +110,10 @@ void CDorvan::HandlePlayback(const tagLogicMsg& request)
         else if (!recorded || (start != 0 && (start < info.beginTime || start > info.endTime)))
             result = kDorvanParamError;
         if (result == 0) {
-            if (stream != m_playbacks.end())
+            if (stream != m_playbacks.end()) {
+                FinishSavedStream(*stream, now);
                 m_playbacks.erase(stream);
+            }
             tagPlaybackStream s;
             s.deviceId = deviceId;
             s.channel = channel;
@@ -110,6 +126,7 @@ void CDorvan::HandlePlayback(const tagLogicMsg& request)
             s.lastReported = s.position - 1;
             s.deviceName = device->name;
             s.channelName = simChannel->name;
+            s.maker = device->manufacturer;
             m_playbacks.push_back(s);
         }
         tagLogicMsg event = MakeLogicMsg(DORVAN_START_PLAYBACK);
@@ -140,8 +157,10 @@ void CDorvan::HandlePlayback(const tagLogicMsg& request)
     }
     case DORVAN_STOP_PLAYBACK: {
         const int32_t result = stream != m_playbacks.end() ? 0 : kDorvanParamError;
-        if (stream != m_playbacks.end())
+        if (stream != m_playbacks.end()) {
+            FinishSavedStream(*stream, now);
             m_playbacks.erase(stream);
+        }
         tagLogicMsg event = PaneAnswer(DORVAN_STOP_PLAYBACK, result, window);
         event.SetInt(PaneRequestField::kKey, request.GetInt(PaneRequestField::kKey));
         QueueEvent(event);
@@ -210,4 +229,123 @@ void CDorvan::RenderPlaybacks()
         const std::vector<uint32_t> pixels = RenderTestCard(card, width, height);
         PresentVideoFrame(static_cast<uint32_t>(s.window), width, height, pixels.data());
     }
+}
+
+std::string PlaybackCardTime(const tagPlaybackStream& stream)
+{
+    return TimeText(PlayedTime(stream, SimTickCount()));
+}
+
+tagPlaybackStream* CDorvan::FindPlayback(int window)
+{
+    for (tagPlaybackStream& s : m_playbacks) {
+        if (s.window == window)
+            return &s;
+    }
+    return nullptr;
+}
+
+// Speed and stepping of a playback stream: the pane's handle names it; -1
+// when no stream plays there.
+
+int CDorvan::PlayFast(int window)
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    tagPlaybackStream* s = FindPlayback(window);
+    if (!s || s->rate >= kMaxRate)
+        return -1;
+    Reanchor(*s, SimTickCount());
+    ++s->rate;
+    return 0;
+}
+
+int CDorvan::PlaySlow(int window)
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    tagPlaybackStream* s = FindPlayback(window);
+    if (!s || s->rate <= kMinRate)
+        return -1;
+    Reanchor(*s, SimTickCount());
+    --s->rate;
+    return 0;
+}
+
+int CDorvan::PlayNormal(int window)
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    tagPlaybackStream* s = FindPlayback(window);
+    if (!s)
+        return -1;
+    const uint32_t now = SimTickCount();
+    Reanchor(*s, now);
+    s->rate = 0;
+    if (s->stepping) {
+        s->stepping = false;
+        s->paused = false;
+        s->anchorTick = now;
+    }
+    return 0;
+}
+
+// One recorded second a step (the test card shows seconds), forward for
+// direction 0 and back otherwise; the stream stays still in between.
+int CDorvan::PlayStep(int window, int direction)
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    tagPlaybackStream* s = FindPlayback(window);
+    if (!s)
+        return -1;
+    const uint32_t now = SimTickCount();
+    s->position = PlayedTime(*s, now);
+    s->paused = true;
+    s->stepping = true;
+    s->position = std::clamp<int64_t>(s->position + (direction == 0 ? 1 : -1), s->begin, s->end);
+    ++s->frames;
+    return 0;
+}
+
+int CDorvan::SetVolume(int window, int volume)
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    tagPlaybackStream* s = FindPlayback(window);
+    if (!s)
+        return -1;
+    s->volume = volume;
+    return 0;
+}
+
+// 507 starts saving a pane's playback from the second it shows; 508, the
+// stop of the stream or another 507 writes what was played since into the
+// file as a recording of the device's maker, with the trailer.
+void CDorvan::HandleSaveStream(const tagLogicMsg& request)
+{
+    const uint32_t now = SimTickCount();
+    tagPlaybackStream* s = FindPlayback(request.GetInt(SaveStreamField::kPane));
+    if (!s) {
+        Log("PlayBack_SaveData", kDorvanParamError, "Wnd=" + std::to_string(request.GetInt(SaveStreamField::kPane)));
+        return;
+    }
+    FinishSavedStream(*s, now);
+    if (request.code == DORVAN_START_SAVE_STREAM) {
+        s->savePath = request.GetText(SaveStreamField::kPath, SaveStreamField::kPathWidth);
+        s->saveFrom = PlayedTime(*s, now);
+        Log("PlayBack_SaveData", 0, "File=" + s->savePath);
+    }
+}
+
+void CDorvan::FinishSavedStream(tagPlaybackStream& stream, uint32_t now)
+{
+    if (stream.savePath.empty())
+        return;
+    tagRecordingSpec spec;
+    spec.deviceName = stream.deviceName;
+    spec.channelName = stream.channelName;
+    spec.start = stream.saveFrom;
+    spec.end = std::max(PlayedTime(stream, now), stream.saveFrom + 1);
+    spec.makerTag = stream.maker;
+    std::string error;
+    const bool written = WriteRecordingFile(spec, stream.savePath, &error);
+    Log("PlayBack_StopSaveData", written ? 0 : kDorvanWriteFileFailed,
+        "File=" + stream.savePath + (written ? std::string() : "\nError=" + error));
+    stream.savePath.clear();
 }

@@ -97,6 +97,10 @@ void CDorvan::HandleRequest(const tagLogicMsg& request, const std::string& text)
     case DORVAN_SEEK_PLAYBACK:
         HandlePlayback(request);
         return;
+    case DORVAN_START_SAVE_STREAM:
+    case DORVAN_STOP_SAVE_STREAM:
+        HandleSaveStream(request);
+        return;
     case DORVAN_SWITCH_OUTPUT:
         HandleOutput(request);
         return;

@@ -300,11 +300,17 @@ int CDorvan::CapturePicture(int window, const char* path)
             if (stream.window == window)
                 found = &stream;
         }
-        if (!found || !path) {
+        const tagPlaybackStream* playback = found ? nullptr : FindPlayback(window);
+        if (playback && path) {
+            // A playback pane: the card it shows, with the recorded time.
+            card = tagTestCard{playback->deviceName, playback->channelName + " PLAYBACK",
+                               PlaybackCardTime(*playback), playback->frames, ""};
+        } else if (!found || !path) {
             Log("Real Capture Pic", kDorvanParamError, "Wnd=" + Hex(window));
             return -1;
         }
-        card = tagTestCard{found->deviceName, found->channelName, TimeText(), found->frames, PtzCardText(*found)};
+        else
+            card = tagTestCard{found->deviceName, found->channelName, TimeText(), found->frames, PtzCardText(*found)};
     }
     int width = 0, height = 0;
     SurfaceSize(window, &width, &height);

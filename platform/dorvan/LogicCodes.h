@@ -54,6 +54,8 @@ enum DorvanCode : int32_t
     DORVAN_STOP_PLAYBACK = 504,           // R/E stop it
     DORVAN_SEEK_PLAYBACK = 505,           // R   move it to a time
     DORVAN_PLAY_PROGRESS = 506,           // E where the playback is
+    DORVAN_START_SAVE_STREAM = 507,       // R   save a pane's playback into a file
+    DORVAN_STOP_SAVE_STREAM = 508,        // R   finish that file
     DORVAN_START_DOWNLOAD = 509,          // R/E download a recording
     DORVAN_STOP_DOWNLOAD = 510,           // R/E stop the download
     DORVAN_DOWNLOAD_PROGRESS = 511,       // E how far the download is
@@ -122,6 +124,7 @@ enum DorvanCode : int32_t
     DORVAN_LOG_STOP_TALK = 1033,
     DORVAN_LOG_ARMING = 1036,
     DORVAN_LOG_RECORD_QUERY = 1037,       // a record search ended, or failed
+    DORVAN_LOG_CATCH_PICTURE = 1038,      // a playback snapshot was taken, or failed
     DORVAN_LOG_START_RECORD = 1039,
     DORVAN_LOG_STOP_RECORD = 1040,
     DORVAN_OPERATION_LOG_LAST = 1041,
@@ -327,6 +330,26 @@ constexpr size_t kKind = 8;
 constexpr size_t kTime = 12;           // 32-bit seconds since 1970
 
 } // namespace PlayProgressField
+
+// Saving a pane's playback (507, 508).
+namespace SaveStreamField {
+
+constexpr size_t kPane = 8;            // the pane's handle
+constexpr size_t kMinutes = 40;        // 507, 64-bit: the "RecordTime" setting
+constexpr size_t kPath = 48;           // 507: the file to write, ANSI
+constexpr size_t kPathWidth = 1024;
+
+} // namespace SaveStreamField
+
+// Operation-log lines of the playback window's snapshot and saving (1038-1040).
+namespace PlaybackRecordLogField {
+
+constexpr size_t kFailed = 8;          // 1 failure, 0 success
+constexpr size_t kFlag = 12;           // 2
+constexpr size_t kChannel = 32;        // 1038: 32 bits; 1039, 1040: 64 bits
+constexpr size_t kTime = 40;           // 64-bit: the window's selected time (1038) or first date
+
+} // namespace PlaybackRecordLogField
 
 // Operation-log lines of pane playback (1030, 1031).
 namespace PlaybackLogField {

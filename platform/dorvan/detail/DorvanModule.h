@@ -47,7 +47,16 @@ struct tagPlaybackStream
     std::string deviceName;
     std::string channelName;
     int frames = 0;
+    int rate = 0;                  // speed: 2^rate recorded seconds a second, -4..4
+    bool stepping = false;         // paused by frame steps, resumed by normal speed
+    int volume = 0;
+    std::string maker;             // the device's maker tag, for a saved file's trailer
+    std::string savePath;          // the file 507 asked for; empty while not saving
+    int64_t saveFrom = 0;          // recorded second the saving began at
 };
+
+// The recorded time a playback stream shows now, as its test card writes it.
+std::string PlaybackCardTime(const tagPlaybackStream& stream);
 
 // Work queued for the worker: a request to answer, an event to deliver, a
 // log line to hand over or a device reboot to start or end, each due at a tick.
@@ -203,6 +212,9 @@ private:
     void HandleMapRequest(const tagLogicMsg& request);   // DorvanMaps.cpp
     // Pane playback (DorvanPlayback.cpp): 502-505, and the 506 notices as the clock passes.
     void HandlePlayback(const tagLogicMsg& request);
+    void HandleSaveStream(const tagLogicMsg& request);
+    void FinishSavedStream(tagPlaybackStream& stream, uint32_t now);
+    tagPlaybackStream* FindPlayback(int window);
     void AdvancePlaybacks();                               // m_lock held
     void RenderPlaybacks();
     bool HasPlaybackRight(const tagSimDevice& device, int channel) const;

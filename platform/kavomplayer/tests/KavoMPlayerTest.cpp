@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <unistd.h>
 #include <vector>
 
 extern "C" {
@@ -28,11 +29,29 @@ using kavo::test::PumpUntil;
 namespace {
 
 
+// Each test process its own folder: ctest runs the cases side by side.
+fs::path TestFolder()
+{
+    const fs::path folder = fs::temp_directory_path() / ("kavomplayer_tests_" + std::to_string(getpid()));
+    fs::create_directories(folder);
+    return folder;
+}
+
+// The folder goes with the process.
+struct tagFolderCleanup
+{
+    ~tagFolderCleanup()
+    {
+        std::error_code ec;
+        fs::remove_all(fs::temp_directory_path() / ("kavomplayer_tests_" + std::to_string(getpid())), ec);
+    }
+} g_cleanup;
+
 // One 20-second recording as the device service writes them, made once.
 const std::string& RecordingFile()
 {
     static const std::string path = [] {
-        const fs::path folder = fs::temp_directory_path() / "kavomplayer_tests";
+        const fs::path folder = TestFolder();
         fs::create_directories(folder);
         const std::string file = (folder / "gate_door.dav").string();
         tagRecordingSpec spec;
@@ -182,7 +201,7 @@ TEST_F(KavoMPlayerTest, SeeksAndStepsFramesBothWays)
 TEST_F(KavoMPlayerTest, SnapshotIsABitmapOfTheShownPicture)
 {
     const int port = OpenRecording();
-    const std::string path = (fs::temp_directory_path() / "kavomplayer_tests" / "snap.bmp").string();
+    const std::string path = (TestFolder() / "snap.bmp").string();
     std::remove(path.c_str());
     EXPECT_FALSE(player->CapturePicture(port, path.c_str(), 1));
     ASSERT_TRUE(player->StartPlay(port, HWND(kPane)));
@@ -195,7 +214,7 @@ TEST_F(KavoMPlayerTest, SnapshotIsABitmapOfTheShownPicture)
 TEST_F(KavoMPlayerTest, ConversionWritesAnAviOfEveryFrame)
 {
     const int port = OpenRecording();
-    const std::string target = (fs::temp_directory_path() / "kavomplayer_tests" / "converted.avi").string();
+    const std::string target = (TestFolder() / "converted.avi").string();
     std::remove(target.c_str());
     ASSERT_TRUE(player->StartAVIResizeConvert(port, target.c_str(), 176, 144));
     ASSERT_TRUE(player->StartPlay(port, HWND()));

@@ -1,0 +1,217 @@
+#include "playback/PlaybackDlg.h"
+
+#include "core/context/CommonData.h"
+#include "core/language/InitLanguage.h"
+#include "organisation/model/OrgDirectoryPart.h"
+#include "organisation/model/OrganizationDirectory.h"
+#include "platform/dorvan/Dorvan.h"
+#include "platform/dorvan/LogicCodes.h"
+#include "platform/kavomplayer/KavoMPlayer.h"
+#include "platform/win/CodePage.h"
+#include "platform/win/MessageBox.h"
+#include "platform/win/WinApp.h"
+#include "platform/win/WinCrt.h"
+#include "playback/SaveNames.h"
+
+#include <cstring>
+#include <string>
+
+// Saving a pane's played stream (507, 508 and their log lines 1039, 1040),
+// the snapshot of the current pane (1038) and the names of both.
+
+namespace {
+
+CCommonData* Context()
+{
+    return CCommonData::PeekInstance();
+}
+
+CString Wide(const char* text, size_t width)
+{
+    return CString(kavo::ToWide(std::string(text, strnlen(text, width))).c_str());
+}
+
+std::string Utf8(const CString& text)
+{
+    return kavo::ToNarrow(std::wstring_view(text.GetString(), text.GetLength()), CP_UTF8);
+}
+
+std::string Ansi(const CString& text)
+{
+    return kavo::ToNarrow(std::wstring_view(text.GetString(), text.GetLength()));
+}
+
+} // namespace
+
+IPlaybackSaveApp* CPlaybackDlg::SaveApp() const
+{
+    return m_pSaveApp ? m_pSaveApp : dynamic_cast<IPlaybackSaveApp*>(AfxGetApp());
+}
+
+int CPlaybackDlg::BuildSaveFile(const CString& root, LPCTSTR extension, const char* deviceId, int channel,
+                                CString* path)
+{
+    IPlaybackSaveApp* app = SaveApp();
+    if (!app || !deviceId)
+        return -1;
+    const CString user = app->GetLoginUser();
+    const CTime now = CTime::GetCurrentTime();
+    if (!save_names::EnsureDayFolder(root, user, now))
+        return -1;
+    COrganizationDirectory* directory = GetOrgDirectory(Context());
+    CFLDevice* device = directory ? directory->FindDevice(deviceId) : nullptr;
+    auto* department = device ? dynamic_cast<IFLDepartment*>(directory->FindParent(device)) : nullptr;
+    if (!device || !department)
+        return -1;
+    save_names::tagSaveNameParts parts;
+    parts.departmentName = Wide(department->departmentName, sizeof(department->departmentName));
+    parts.departmentNumber = department->departmentId;
+    parts.deviceName = Wide(device->deviceName, sizeof(device->deviceName));
+    parts.deviceId = Wide(device->deviceId, sizeof(device->deviceId));
+    parts.deviceType = Wide(device->deviceType, sizeof(device->deviceType));
+    if (parts.deviceType != L"IPC") {
+        CFLChannel* node = directory->FindChannel(device, channel);
+        if (!node)
+            return -1;
+        parts.channelName = Wide(node->channelName, sizeof(node->channelName));
+        parts.channelNumber = node->channelNumber;
+    }
+    *path = save_names::DayFolder(root, user, now) + L"/" + save_names::FileName(parts, now, extension);
+    return 1;
+}
+
+int CPlaybackDlg::BuildSavePath(const char* deviceId, CString* path, int channel)
+{
+    IPlaybackSaveApp* app = SaveApp();
+    return app ? BuildSaveFile(app->GetRecordPath(), L".dav", deviceId, channel, path) : -1;
+}
+
+void CPlaybackDlg::SendRecordLog(int code, const PlayRecordEntry& entry, const CString& path)
+{
+    CCommonData* context = Context();
+    if (!context)
+        return;
+    tagLogicMsg line = MakeLogicMsg(code);
+    line.SetInt(PlaybackRecordLogField::kFailed, 0);
+    line.SetInt(PlaybackRecordLogField::kFlag, 2);
+    line.SetInt64(PlaybackRecordLogField::kChannel, entry.channel);
+    line.SetInt64(PlaybackRecordLogField::kTime, m_view->GetSelectedTime(1));
+    line.SetDeviceId(std::string(entry.deviceId, strnlen(entry.deviceId, sizeof(entry.deviceId))));
+    const CString op = LangText(code == DORVAN_LOG_START_RECORD ? L"Start Record" : L"Stop Record");
+    line.SetLongText(Utf8(op + LangText(L"Success") + L" " + LangText(L"Path") + L":" + path));
+    context->SendLogicCommand(&line);
+}
+
+void CPlaybackDlg::SaveStreamStart(int pane)
+{
+    if (pane < 0 || pane >= kPaneCount)
+        return;
+    CPlayRecordList& p = m_panes[pane];
+    if (p.saving == 1 || p.state < PANE_PLAYING)
+        return;
+    PlayRecordEntry entry;
+    CString path;
+    if (p.GetEntryByKey(p.currentKey, &entry) < 0 || BuildSavePath(entry.deviceId, &path, entry.channel) != 1)
+        return;
+    tagLogicMsg request = MakeLogicMsg(DORVAN_START_SAVE_STREAM);
+    request.SetInt(SaveStreamField::kPane, static_cast<int32_t>(GetPaneWindow(pane)));
+    IPlaybackSaveApp* app = SaveApp();
+    request.SetInt64(SaveStreamField::kMinutes, app ? _wtoi(app->GetRecordMinutes()) : 0);
+    request.SetText(SaveStreamField::kPath, SaveStreamField::kPathWidth, Ansi(path));
+    if (CCommonData* context = Context())
+        context->SendLogicCommand(&request);
+    p.saving = 1;
+    m_strSavingPath[pane] = path;
+    SendRecordLog(DORVAN_LOG_START_RECORD, entry, path);
+}
+
+void CPlaybackDlg::SaveStreamStop(int pane)
+{
+    if (pane < 0 || pane >= kPaneCount)
+        return;
+    CPlayRecordList& p = m_panes[pane];
+    if (p.saving == 0 || p.state < PANE_PLAYING)
+        return;
+    PlayRecordEntry entry;
+    CString path;
+    if (p.GetEntryByKey(p.currentKey, &entry) < 0 || BuildSavePath(entry.deviceId, &path, entry.channel) != 1)
+        return;
+    tagLogicMsg request = MakeLogicMsg(DORVAN_STOP_SAVE_STREAM);
+    request.SetInt(SaveStreamField::kPane, static_cast<int32_t>(GetPaneWindow(pane)));
+    if (CCommonData* context = Context())
+        context->SendLogicCommand(&request);
+    p.saving = 0;
+    // The line names the file that was written, not one named at the stop.
+    SendRecordLog(DORVAN_LOG_STOP_RECORD, entry, m_strSavingPath[pane].IsEmpty() ? path : m_strSavingPath[pane]);
+    m_strSavingPath[pane].Empty();
+}
+
+int CPlaybackDlg::CaptureLocalSnapshot(int port, const char* deviceId)
+{
+    IPlaybackSaveApp* app = SaveApp();
+    CKavoMPlayer* player = CKavoMPlayer::Instance(false);
+    CString path;
+    if (!app || !player || BuildSaveFile(app->GetPicturePath(), L".bmp", deviceId, 0, &path) != 1)
+        return 0;
+    m_strLastSnapshot = path;
+    return player->CapturePicture(port, Ansi(path).c_str(), 1);
+}
+
+void CPlaybackDlg::OnBtnCapturePic()
+{
+    const int pane = m_nCurPane;
+    if (pane < 0 || pane >= kPaneCount)
+        return;
+    CPlayRecordList& p = m_panes[pane];
+    if (p.state != PANE_PLAYING && p.state != PANE_PAUSED)
+        return;
+    PlayRecordEntry entry;
+    if (IsCentrePane(p)) {
+        if (p.GetEntryByKey(p.currentKey, &entry) >= 0) {
+            CaptureLocalSnapshot(p.playerPort, entry.deviceId);
+            ShowMessage(0, LangText(L"Success to Snap shot!"));
+        }
+        return;
+    }
+    IPlaybackSaveApp* app = SaveApp();
+    if (!app || !save_names::EnsureDayFolder(app->GetPicturePath(), app->GetLoginUser(), CTime::GetCurrentTime())) {
+        ::MessageBox(GetSafeHwnd(), LangText(L"The path is wrong!"), LangText(L"System Prompt"), MB_OK | MB_ICONWARNING);
+        return;
+    }
+    CString path;
+    if (p.GetEntryByKey(p.currentKey, &entry) < 0 ||
+        BuildSaveFile(app->GetPicturePath(), L".bmp", entry.deviceId, entry.channel, &path) != 1)
+        return;
+    CCommonData* context = Context();
+    const bool written = context && context->m_dorvan &&
+                         context->m_dorvan->CapturePicture(static_cast<int>(GetPaneWindow(pane)), Ansi(path).c_str()) == 0;
+    m_strLastSnapshot = path;
+    const CString outcome = LangText(written ? L"Success to Snap shot!" : L"Fail to Snap shot!") + path;
+    const CString result = LangText(written ? L"Success" : L"Fail");
+    tagLogicMsg line = MakeLogicMsg(DORVAN_LOG_CATCH_PICTURE);
+    line.SetInt(PlaybackRecordLogField::kFailed, written ? 0 : 1);
+    line.SetInt(PlaybackRecordLogField::kFlag, 2);
+    line.SetInt(PlaybackRecordLogField::kChannel, entry.channel);
+    line.SetInt64(PlaybackRecordLogField::kTime, m_view->GetSelectedTime(1));
+    line.SetDeviceId(std::string(entry.deviceId, strnlen(entry.deviceId, sizeof(entry.deviceId))));
+    line.SetLongText(Utf8(LangText(L"CatchPIC") + result + L" " + LangText(L"Path") + L":" + path));
+    if (context)
+        context->SendLogicCommand(&line);
+    ShowMessage(0, outcome);
+}
+
+void CPlaybackDlg::OnBtnRecord()
+{
+    const int pane = m_nCurPane;
+    if (pane < 0 || pane >= kPaneCount)
+        return;
+    CPlayRecordList& p = m_panes[pane];
+    if (p.saving) {
+        SaveStreamStop(pane);
+        p.saveRequested = 0;
+    } else {
+        SaveStreamStart(pane);
+        p.saveRequested = 1;
+    }
+    UpdateRecordButton();
+}
