@@ -278,6 +278,7 @@ private:
     IPlaybackSaveApp* SaveApp() const;
     int BuildSaveFile(const CString& root, LPCTSTR extension, const char* deviceId, int channel, CString* path);
     void SendRecordLog(int code, const PlayRecordEntry& entry, const CString& path);
+    void ShowSnapshotOutcome(const CString& text);
 
     // Where synchronous play is: the pane next in turn and whether it waits to play again.
     struct tagSynPlay

@@ -145,7 +145,9 @@ int CPlaybackDlg::StopRecord(int pane, int key)
     if (pane < 0 || pane >= kPaneCount || !IsPanePlaying(m_panes[pane]))
         return -1;
     CPlayRecordList& p = m_panes[pane];
-    // Saving the pane's stream ends with its playback.
+    // Saving the pane's stream ends with its playback, while it still plays;
+    // a pane that no longer plays saves nothing, whether the stop was sent or not.
+    SaveStreamStop(pane);
     p.saving = 0;
     PlayRecordEntry entry;
     if (p.GetEntryByKey(key, &entry) < 0) {
@@ -283,6 +285,8 @@ void CPlaybackDlg::OnStartPlaybackResult(const tagLogicMsg* event)
         } else {
             ShowPlaybackEventFailure(event);
             p.state = PANE_LOADED;
+            // Nothing plays, so nothing is saved: a later Record starts afresh.
+            p.saving = 0;
             p.currentKey = key;
         }
         UpdateControlBar(pane);

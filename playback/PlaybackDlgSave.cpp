@@ -43,6 +43,17 @@ std::string Ansi(const CString& text)
 
 } // namespace
 
+// To the message bar of the playback window's slot, as the result texts go.
+void CPlaybackDlg::ShowSnapshotOutcome(const CString& text)
+{
+    CCommonData* context = Context();
+    auto* target = context ? dynamic_cast<IMessageBarTarget*>(context->GetWindow(SLOT_PLAYBACK)) : nullptr;
+    if (target)
+        target->ShowMessage(0, text);
+    else
+        ShowMessage(0, text);
+}
+
 IPlaybackSaveApp* CPlaybackDlg::SaveApp() const
 {
     return m_pSaveApp ? m_pSaveApp : dynamic_cast<IPlaybackSaveApp*>(AfxGetApp());
@@ -169,7 +180,7 @@ void CPlaybackDlg::OnBtnCapturePic()
     if (IsCentrePane(p)) {
         if (p.GetEntryByKey(p.currentKey, &entry) >= 0) {
             CaptureLocalSnapshot(p.playerPort, entry.deviceId);
-            ShowMessage(0, LangText(L"Success to Snap shot!"));
+            ShowSnapshotOutcome(LangText(L"Success to Snap shot!"));
         }
         return;
     }
@@ -197,7 +208,7 @@ void CPlaybackDlg::OnBtnCapturePic()
     line.SetLongText(Utf8(LangText(L"CatchPIC") + result + L" " + LangText(L"Path") + L":" + path));
     if (context)
         context->SendLogicCommand(&line);
-    ShowMessage(0, outcome);
+    ShowSnapshotOutcome(outcome);
 }
 
 void CPlaybackDlg::OnBtnRecord()

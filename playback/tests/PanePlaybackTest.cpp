@@ -6,6 +6,10 @@
 #include "platform/dorvan/LogicCodes.h"
 #include "platform/win/Clock.h"
 #include "playback/PlaybackRules.h"
+#include "organisation/model/OrganizationDirectory.h"
+#include "platform/win/UiHook.h"
+
+#include <fstream>
 
 
 using namespace playbacktest;
@@ -303,6 +307,201 @@ TEST(PlaybackRules, LeftPageAndVolumeBars)
     ASSERT_EQ(gap.size(), 2u);
     EXPECT_EQ(gap[1].left, 710);
     EXPECT_EQ(gap[1].right, 711);
+}
+
+} // namespace
+
+namespace {
+
+// The settings and user the window names its files with.
+class CFakeSaveApp : public IPlaybackSaveApp
+{
+public:
+    CString record, picture, minutes = L"30", user = L"op1";
+    CString GetRecordPath() const override { return record; }
+    CString GetPicturePath() const override { return picture; }
+    CString GetRecordMinutes() const override { return minutes; }
+    CString GetLoginUser() const override { return user; }
+};
+
+// The buttons of the current pane against the stand-in, with the
+// organisation loaded so saved files get their names.
+class PaneButtonsTest : public PanePlaybackTest
+{
+protected:
+    void SetUp() override
+    {
+        PanePlaybackTest::SetUp();
+        ASSERT_GE(GetOrgDirectory(m_context.get())->Reload(), 0);
+        std::filesystem::create_directories(m_folder);
+        const std::string root = m_folder.string();
+        app.record = CString(kavo::ToWide(root + "/rec").c_str());
+        app.picture = CString(kavo::ToWide(root + "/pic").c_str());
+        dlg.m_pSaveApp = &app;
+        dlg.m_nCurPane = kPane;
+    }
+
+    // Recorded seconds the stand-in tells after ms of the clock.
+    int64_t PlayedAfter(ULONGLONG ms)
+    {
+        for (int round = 0; round < 2; ++round) {
+            if (round == 1)
+                kavo::CClock::Advance(ms);
+            PumpAll();
+            if (!progress.empty())
+                lastPlayed = static_cast<uint32_t>(progress.back().GetInt(PlayProgressField::kTime));
+            progress.clear();
+        }
+        return lastPlayed;
+    }
+
+    CFakeSaveApp app;
+    int64_t lastPlayed = -1;
+};
+
+TEST_F(PaneButtonsTest, SpeedStepsRunFromSixToFourteenWithNextFrameBetween)
+{
+    Play();
+    const uint32_t begin = Entry(0).info.beginTime;
+    ASSERT_EQ(PlayedAfter(1000), begin + 1);
+    struct Step
+    {
+        char button;        // Q quick, S slow, N next frame
+        int speedStep;
+    } steps[] = {{'Q', 11}, {'Q', 12}, {'N', 100}, {'Q', 13}, {'Q', 14}, {'Q', 14}, {'S', 13}, {'S', 12},
+                 {'S', 11}, {'S', 10}, {'S', 9},  {'S', 8},   {'S', 7},  {'S', 6},  {'S', 6}};
+    for (const Step& s : steps) {
+        if (s.button == 'Q')
+            dlg.OnBtnFast();
+        else if (s.button == 'S')
+            dlg.OnBtnSlow();
+        else
+            dlg.OnBtnNextFrame();
+        EXPECT_EQ(dlg.m_panes[kPane].speedStep, s.speedStep) << "after " << s.button;
+    }
+    // At step 6 (a sixteenth) 16 seconds of the clock play one recorded second.
+    const int64_t before = PlayedAfter(0);
+    EXPECT_EQ(PlayedAfter(16000), before + 1);
+    dlg.SetNormalSpeed(kPane);
+    const int64_t normal = PlayedAfter(0);
+    EXPECT_EQ(PlayedAfter(2000), normal + 2);
+    for (int i = 0; i < 2; ++i)
+        dlg.OnBtnFast();
+    EXPECT_EQ(PlayedAfter(1000), normal + 2 + 4) << "step 12 plays four times as fast";
+}
+
+TEST_F(PaneButtonsTest, NextFrameHoldsTheStreamAndStepsIt)
+{
+    Play();
+    const int64_t at = PlayedAfter(1000);
+    dlg.OnBtnNextFrame();
+    dlg.OnBtnNextFrame();
+    EXPECT_EQ(PlayedAfter(5000), at + 2) << "two steps, and the clock no longer moves it";
+}
+
+TEST_F(PaneButtonsTest, RecordOnAStoppedPaneSendsNothing)
+{
+    dlg.OnBtnRecord();
+    EXPECT_TRUE(Posted(DORVAN_START_SAVE_STREAM).empty());
+    EXPECT_TRUE(Posted(DORVAN_LOG_START_RECORD).empty());
+    EXPECT_EQ(dlg.m_panes[kPane].saving, 0);
+}
+
+TEST_F(PaneButtonsTest, RecordSavesThePlayedStreamIntoANamedFile)
+{
+    Play();
+    kavo::CClock::SetNowMs(static_cast<int64_t>(kQueryDay + 14 * kHour + 5 * 60 + 9) * 1000);
+    dlg.OnBtnRecord();
+    const auto starts = Posted(DORVAN_START_SAVE_STREAM);
+    ASSERT_EQ(starts.size(), 1u);
+    const std::string day = m_folder.string() + "/rec/op1/20260329";
+    const std::string file = day + "/HQ(1)_Gate DVR(D1)_Gate 1(0)_140509.dav";
+    EXPECT_EQ(starts[0].GetText(SaveStreamField::kPath, SaveStreamField::kPathWidth), file);
+    EXPECT_EQ(starts[0].GetInt64(SaveStreamField::kMinutes), 30);
+    EXPECT_EQ(starts[0].GetInt(SaveStreamField::kPane), kWindow);
+    const auto startLog = Posted(DORVAN_LOG_START_RECORD);
+    ASSERT_EQ(startLog.size(), 1u);
+    EXPECT_EQ(startLog[0].GetInt(PlaybackRecordLogField::kFlag), 2);
+    EXPECT_EQ(startLog[0].GetInt64(PlaybackRecordLogField::kChannel), 0);
+    EXPECT_EQ(startLog[0].GetDeviceId(), "D1");
+    EXPECT_EQ(startLog[0].GetLongText(), "Start RecordSuccess Path:" + file);
+    EXPECT_EQ(dlg.m_panes[kPane].saveRequested, 1);
+
+    PumpAll();
+    kavo::CClock::Advance(4000);
+    PumpAll();
+    dlg.OnBtnRecord();
+    ASSERT_EQ(Posted(DORVAN_STOP_SAVE_STREAM).size(), 1u);
+    const auto stopLog = Posted(DORVAN_LOG_STOP_RECORD);
+    ASSERT_EQ(stopLog.size(), 1u);
+    EXPECT_EQ(stopLog[0].GetLongText(), "Stop RecordSuccess Path:" + file) << "the file that was written";
+    EXPECT_EQ(dlg.m_panes[kPane].saving, 0);
+    PumpAll();
+    // A real recording with the trailer the client reads.
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
+    ASSERT_TRUE(in.good()) << file;
+    const std::streamoff size = in.tellg();
+    ASSERT_GT(size, 188 * 4);
+    in.seekg(size - 36);
+    char magic[4] = {};
+    in.read(magic, 4);
+    EXPECT_EQ(std::string(magic, 3), "DCR");
+}
+
+TEST_F(PaneButtonsTest, SnapshotOfAPlayingPaneIsLoggedAndShown)
+{
+    dlg.OnBtnCapturePic();
+    EXPECT_TRUE(Posted(DORVAN_LOG_CATCH_PICTURE).empty()) << "a ready pane takes no snapshot";
+    Play();
+    dlg.OnBtnCapturePic();
+    const auto lines = Posted(DORVAN_LOG_CATCH_PICTURE);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].GetInt(PlaybackRecordLogField::kFailed), 0);
+    EXPECT_EQ(lines[0].GetDeviceId(), "D1");
+    const std::string path = kavo::ToNarrow(std::wstring(dlg.m_strLastSnapshot.GetString()));
+    EXPECT_EQ(lines[0].GetLongText(), "CatchPICSuccess Path:" + path);
+    EXPECT_TRUE(std::filesystem::exists(path));
+    EXPECT_EQ(bar.lines.back().text, "Success to Snap shot!" + path);
+}
+
+TEST_F(PaneButtonsTest, ASnapshotFolderThatCannotBeMadeIsReportedOnce)
+{
+    Play();
+    // A file where the folder would be.
+    std::ofstream(m_folder.string() + "/blocked") << "x";
+    app.picture = CString(kavo::ToWide(m_folder.string() + "/blocked/pic").c_str());
+    kavo::CRecordingResponder answers;
+    kavo::CScopedUiResponder scope(answers);
+    dlg.OnBtnCapturePic();
+    ASSERT_EQ(answers.MessageBoxes().size(), 1u);
+    EXPECT_EQ(answers.MessageBoxes()[0].text, CString(L"The path is wrong!"));
+    EXPECT_TRUE(Posted(DORVAN_LOG_CATCH_PICTURE).empty());
+}
+
+TEST_F(PaneButtonsTest, SynPlayLeavesTheCurrentPaneAndRestartsAnotherOnItsTimer)
+{
+    Play();
+    // Pane 1 holds the same records and plays the first.
+    CPlayRecordList& other = dlg.m_panes[1];
+    other = dlg.m_panes[kPane];
+    other.window = kWindow + 1;
+    other.state = PANE_LOADED;
+    ASSERT_EQ(dlg.PlayRecord(1, Key(0), 0), 1);
+    PumpAll();
+    DorvanClearPostedRequests(m_context->m_dorvan);
+    view.firstDate = Entry(1).info.beginTime + 30;
+
+    dlg.OnBtnSynPlay();
+    EXPECT_EQ(Posted(DORVAN_STOP_PLAYBACK).size(), 1u) << "the other pane stops; the current one plays on";
+    EXPECT_TRUE(Posted(DORVAN_START_PLAYBACK).empty()) << "and waits 2 seconds before it plays again";
+    EXPECT_EQ(dlg.m_panes[kPane].state, PANE_PLAYING);
+    dlg.OnSynPlayTimer();
+    const auto plays = Posted(DORVAN_START_PLAYBACK);
+    ASSERT_EQ(plays.size(), 1u);
+    EXPECT_EQ(plays[0].GetInt(PlayRequestField::kPane), kWindow + 1);
+    EXPECT_EQ(plays[0].GetInt64(PlayRequestField::kStartTime), Entry(1).info.beginTime + 30);
+    dlg.OnSynPlayTimer();
+    EXPECT_EQ(Posted(DORVAN_START_PLAYBACK).size(), 1u);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // stand-in answers, its events are handed to the window on the test thread,
 // and a message bar in the window's slot collects what is reported.
 
+#include "organisation/model/OrgDirectoryPart.h"
 #include "core/context/CommonData.h"
 #include "core/language/ResultNotice.h"
 #include "organisation/model/FLChannel.h"
@@ -170,7 +171,9 @@ protected:
         DorvanSetSettings(settings);
         m_blocksBefore = DorvanBlockCounts();
 
-        m_context = std::make_unique<CCommonData>(tagContextParts());
+        tagContextParts parts;
+        parts.createDirectory = &CreateOrganizationDirectory;
+        m_context = std::make_unique<CCommonData>(parts);
         ASSERT_NE(m_context->m_dorvan, nullptr);
         m_context->m_dorvan->SetMsgCallback(&PlaybackQueryFixture::OnEvent, this);
         m_context->SetWindow(SLOT_PLAYBACK, &bar);
