@@ -7,6 +7,7 @@
 #include "core/roles/RoutedWindows.h"
 #include "organisation/tree/MyTreeCtrl.h"
 #include "playback/HMTimeSectionDlg.h"
+#include "playback/PbToolDlg.h"
 #include "playback/PlayRecordList.h"
 #include "playback/PlaybackDlgView.h"
 #include "playback/YMTimeSectionDlg.h"
@@ -195,6 +196,11 @@ public:
 
     void UpdateStatusText(int pane, bool querying);
     void SelectListRowsByKey(int key);
+    // The current pane's sound at a level of the volume meter (0 closes it);
+    // false while the pane does not play.
+    bool SetPaneVolume(int level, int meterWidth);
+    // The text of the status box and the pane it belongs to (-1 none).
+    const CString& GetStatusText() const { return m_strStatus; }
 
     CPlayRecordList m_panes[kPaneCount];
     int m_nCurPane = 0;
@@ -231,6 +237,8 @@ public:
     CHMTimeSectionDlg m_TimeBar;
     CYMTimeSectionDlg m_MonthGrid;
     CVideowindowctrl1 m_VideoCtrl;
+    // The floating control bar of full screen, hidden until the mouse reaches the top edge.
+    CPbToolDlg m_PbTool;
 
 protected:
     BOOL OnInitDialog() override;
@@ -279,6 +287,7 @@ private:
     int BuildSaveFile(const CString& root, LPCTSTR extension, const char* deviceId, int channel, CString* path);
     void SendRecordLog(int code, const PlayRecordEntry& entry, const CString& path);
     void ShowSnapshotOutcome(const CString& text);
+    void FollowMouseForToolBar(const POINT& screen);
 
     // Where synchronous play is: the pane next in turn and whether it waits to play again.
     struct tagSynPlay

@@ -352,6 +352,8 @@ void CPlaybackDlg::EnableControlBar(int row)
         slice->EnableWindow(playback_rules::ControlBarEnables(row, playback_rules::CB_PLAY));
     if (m_PosSlider.GetSafeHwnd())
         m_PosSlider.EnableWindow(playback_rules::ControlBarEnables(row, playback_rules::CB_SLIDER));
+    if (m_PbTool.GetSafeHwnd())
+        m_PbTool.EnableButtons(row);
 }
 
 // Commands.

@@ -8,6 +8,7 @@
 #include "organisation/tree/DeviceTreeFill.h"
 #include "platform/marlet/MarletCtrl.h"
 #include "platform/win/DataExchange.h"
+#include "platform/win/Cursor.h"
 #include "platform/win/Dc.h"
 #include "platform/win/ResourceTable.h"
 #include "playback/PlaybackRules.h"
@@ -165,6 +166,8 @@ BOOL CPlaybackDlg::OnInitDialog()
     }
     FillTree();
     SetTimer(kTimerCentrePosition, kCentrePositionPeriod, nullptr);
+    m_PbTool.Create(this);
+    m_PbTool.ShowWindow(SW_HIDE);
     return TRUE;
 }
 
@@ -273,6 +276,8 @@ void CPlaybackDlg::LayoutControls(int cx, int cy)
 void CPlaybackDlg::SetFullScreen(bool on)
 {
     m_nFullScreen = on ? 1 : 0;
+    if (!on && m_PbTool.GetSafeHwnd())
+        m_PbTool.ShowWindow(SW_HIDE);
     if (!m_nPaneEnlarged)
         m_VideoCtrl.InvokeHelper(17, {CMarletArg::Bool(on)});
     CRect client;
@@ -346,8 +351,34 @@ HBRUSH CPlaybackDlg::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)
     return CDialog::OnCtlColor(pDC, pWnd, nCtlColor);
 }
 
+// In full screen the control bar shows at the top centre of the screen while
+// the mouse is at the top edge, and hides when it leaves the bar's height.
+void CPlaybackDlg::FollowMouseForToolBar(const POINT& screen)
+{
+    if (!m_PbTool.GetSafeHwnd())
+        return;
+    const bool visible = m_PbTool.IsWindowVisible() != FALSE;
+    const bool show = m_nFullScreen && (screen.y <= 2 || (visible && screen.y < CPbToolDlg::kHeight));
+    if (show && !visible) {
+        CRect monitor;
+        GetWindowRect(&monitor);
+        const int left = monitor.left + (monitor.Width() - CPbToolDlg::kWidth) / 2;
+        m_PbTool.SetWindowPos(&CWnd::wndTopMost, left, monitor.top, CPbToolDlg::kWidth, CPbToolDlg::kHeight,
+                              SWP_SHOWWINDOW | SWP_NOACTIVATE);
+        m_PbTool.EnableButtons(m_nControlRow);
+        m_PbTool.Invalidate(FALSE);
+    } else if (!show && visible) {
+        m_PbTool.ShowWindow(SW_HIDE);
+    }
+}
+
 BOOL CPlaybackDlg::PreTranslateMessage(MSG* pMsg)
 {
+    if (pMsg->message == WM_MOUSEMOVE && m_nFullScreen) {
+        POINT cursor{};
+        ::GetCursorPos(&cursor);
+        FollowMouseForToolBar(cursor);
+    }
     if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_ESCAPE) {
         if (m_nFullScreen) {
             if (auto* container = dynamic_cast<CVideoImplementation*>(GetParent()))
@@ -369,22 +400,30 @@ void CPlaybackDlg::OnLButtonDown(UINT nFlags, CPoint point)
         }
         return;
     }
-    if (m_nCurPane < 0 || m_nCurPane >= kPaneCount || m_panes[m_nCurPane].state < PANE_PLAYING)
+    if (!SetPaneVolume(point.x - meter.left, meter.Width()))
         return;
+    InvalidateRect(&meter, FALSE);
+    CDialog::OnLButtonDown(nFlags, point);
+}
+
+bool CPlaybackDlg::SetPaneVolume(int level, int meterWidth)
+{
+    if (m_nCurPane < 0 || m_nCurPane >= kPaneCount || m_panes[m_nCurPane].state < PANE_PLAYING)
+        return false;
     CPlayRecordList& pane = m_panes[m_nCurPane];
-    const int level = point.x - meter.left;
     pane.volumeLevel = level;
     CCommonData* context = CCommonData::PeekInstance();
     if (level > 0 && context) {
         const PaneHandle window = GetPaneWindow(m_nCurPane);
         context->OpenSound(static_cast<int>(window), pane.deviceId, pane.channel, SOUND_OWNER_PLAYBACK);
         if (IDorvan* dorvan = context->m_dorvan)
-            dorvan->SetVolume(window, level * 65535 / meter.Width());
+            dorvan->SetVolume(window, level * 65535 / std::max(1, meterWidth));
     } else if (context) {
         context->CloseSoundIf(pane.deviceId, pane.channel, SOUND_OWNER_PLAYBACK);
     }
-    InvalidateRect(&meter, FALSE);
-    CDialog::OnLButtonDown(nFlags, point);
+    if (GetSafeHwnd())
+        InvalidateRect(&kVolumeMeter, FALSE);
+    return true;
 }
 
 void CPlaybackDlg::UpdateStatusText(bool querying)
@@ -401,6 +440,8 @@ void CPlaybackDlg::UpdateStatusText(int pane, bool querying)
     m_nStatusPane = m_strStatus.IsEmpty() ? -1 : pane;
     if (GetSafeHwnd())
         InvalidateRect(&kStatusBox, FALSE);
+    if (m_PbTool.GetSafeHwnd() && m_PbTool.IsWindowVisible())
+        m_PbTool.InvalidateRect(&CPbToolDlg::kStatusBox, FALSE);
 }
 
 void CPlaybackDlg::ShowMessage(int colour, LPCTSTR text)

@@ -593,3 +593,6 @@
 #define ID_CONFIG_PAGE_SYSTEM           32875
 #define ID_CONFIG_PAGE_RECPLAN          32878
 #define ID_CONFIG_PAGE_ALARM_RECPLAN    32879
+
+// Playback control bar of full screen
+#define IDD_PB_TOOL                     245
