@@ -150,6 +150,7 @@ public:
     void OnBtnSynPlay();
     void OnBtnRecord();
     void OnBtnCapturePic();
+    void OnBtnFullScreen();
     // The timer's step of synchronous play.
     void OnSynPlayTimer();
 

@@ -73,6 +73,7 @@ BEGIN_MESSAGE_MAP(CPlaybackDlg, CDialog)
     ON_COMMAND(IDC_PB_SYNC_PLAY, &CPlaybackDlg::OnBtnSynPlay)
     ON_COMMAND(IDC_PB_RECORD, &CPlaybackDlg::OnBtnRecord)
     ON_COMMAND(IDC_PB_SNAPSHOT, &CPlaybackDlg::OnBtnCapturePic)
+    ON_COMMAND(IDC_PB_FULL_SCREEN, &CPlaybackDlg::OnBtnFullScreen)
     ON_COMMAND(IDC_PB_ORGANIZE_TAB, &CPlaybackDlg::OnOrganizeTab)
     ON_COMMAND(IDC_PB_LIST_TAB, &CPlaybackDlg::OnListTab)
     ON_NOTIFY(TVN_SELCHANGED, IDC_PB_TREE, &CPlaybackDlg::OnTreeSelChanged)
@@ -370,6 +371,13 @@ void CPlaybackDlg::FollowMouseForToolBar(const POINT& screen)
     } else if (!show && visible) {
         m_PbTool.ShowWindow(SW_HIDE);
     }
+}
+
+// The container covers the monitor with this page, or gives it back its place.
+void CPlaybackDlg::OnBtnFullScreen()
+{
+    if (auto* container = dynamic_cast<CVideoImplementation*>(GetParent()))
+        container->ToggleFullScreen();
 }
 
 BOOL CPlaybackDlg::PreTranslateMessage(MSG* pMsg)
