@@ -505,3 +505,102 @@ TEST_F(PaneButtonsTest, SynPlayLeavesTheCurrentPaneAndRestartsAnotherOnItsTimer)
 }
 
 } // namespace
+
+namespace {
+
+// A 506 report handed to the window as the dispatcher would.
+struct FollowCase
+{
+    const char* name;
+    int pane;              // pane whose window the report names
+    int kind;              // 0 position, 1 end
+    int endedEntry;        // entry the report names
+    bool nextCovers;       // entry 1 moved to begin where entry 0 ends
+    int expectedState;
+    int expectedPlays;     // 502 requests sent
+    int64_t startOffset;   // start time of the 502 against entry 1's begin (-1: from its begin, 0 sent)
+    const char* message;
+};
+
+void PrintTo(const FollowCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class FollowReports : public PanePlaybackTest, public testing::WithParamInterface<FollowCase>
+{
+};
+
+TEST_P(FollowReports, MoveThePaneAlongItsRecords)
+{
+    const FollowCase& c = GetParam();
+    CPlayRecordList& p = dlg.m_panes[kPane];
+    if (c.nextCovers)
+        p.entries[1].info.beginTime = p.entries[0].info.endTime;
+    ASSERT_EQ(dlg.PlayRecord(kPane, Key(c.endedEntry), 0), 1);
+    PumpAll();
+    DorvanClearPostedRequests(m_context->m_dorvan);
+    bar.lines.clear();
+    tagLogicMsg report = MakeLogicMsg(DORVAN_PLAY_PROGRESS);
+    report.SetInt16(PlayProgressField::kKey, static_cast<int16_t>(Key(c.endedEntry)));
+    report.SetInt(PlayProgressField::kKind, c.kind);
+    report.SetInt(PlayProgressField::kTime, static_cast<int32_t>(Entry(c.endedEntry).info.beginTime + 60));
+    report.SetInt(PlaybackField::kPlayPane, c.pane == kPane ? kWindow : kWindow + 5);
+    dlg.OnPlayProgress(report);
+    EXPECT_EQ(p.state, c.expectedState);
+    const auto plays = Posted(DORVAN_START_PLAYBACK);
+    ASSERT_EQ(static_cast<int>(plays.size()), c.expectedPlays);
+    if (c.expectedPlays == 1) {
+        const int64_t start = plays[0].GetInt64(PlayRequestField::kStartTime);
+        if (c.startOffset < 0)
+            EXPECT_EQ(start, 0);
+        else
+            EXPECT_EQ(start, static_cast<int64_t>(Entry(0).info.endTime) + 1);
+        EXPECT_EQ(p.currentKey, Key(1));
+    }
+    EXPECT_EQ(bar.lines.empty() ? std::string() : bar.lines.back().text, std::string(c.message));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FollowReports,
+    testing::Values(
+        FollowCase{"position_of_another_pane_changes_nothing", 1, 0, 0, false, PANE_PLAYING, 0, 0, ""},
+        FollowCase{"position_within_the_entry", 0, 0, 0, false, PANE_PLAYING, 0, 0, ""},
+        FollowCase{"end_with_an_entry_covering_the_next_second", 0, 1, 0, true, PANE_PLAYING, 1, 1,
+                   "Play next playback video"},
+        FollowCase{"end_with_a_later_entry_plays_it_from_its_begin", 0, 1, 0, false, PANE_PLAYING, 1, -1,
+                   "Play next playback video"},
+        FollowCase{"end_of_the_last_entry_stays_stopped", 0, 1, 1, false, PANE_LOADED, 0, 0, ""}),
+    kavo::test::PrintedName());
+
+} // namespace
+
+namespace {
+
+TEST_F(PanePlaybackTest, TheSliderSeeksSwitchesOrPlaysAndWaitsForAQuery)
+{
+    dlg.m_nCurPane = kPane;
+    dlg.m_nQueryIdle = 0;
+    EXPECT_EQ(dlg.OnSliderMoved(0, 50), 0);
+    EXPECT_EQ(bar.lines.back().text, "Querying playback video don't finish,please wait");
+    dlg.m_nQueryIdle = 1;
+    EXPECT_EQ(dlg.OnSliderMoved(0, 70000), 0) << "not a position";
+
+    // A ready pane plays the entry from the time at the slider.
+    dlg.m_panes[kPane].currentKey = Key(1);
+    EXPECT_EQ(dlg.OnSliderMoved(0, 50), 1);
+    auto plays = Posted(DORVAN_START_PLAYBACK);
+    ASSERT_EQ(plays.size(), 1u);
+    EXPECT_EQ(plays[0].GetInt64(PlayRequestField::kStartTime), Entry(1).info.beginTime + 300);
+    PumpAll();
+    DorvanClearPostedRequests(m_context->m_dorvan);
+
+    // Within the playing entry it seeks.
+    EXPECT_EQ(dlg.OnSliderMoved(0, 10), 1);
+    const auto seeks = Posted(DORVAN_SEEK_PLAYBACK);
+    ASSERT_EQ(seeks.size(), 1u);
+    EXPECT_EQ(static_cast<uint32_t>(seeks[0].GetInt(PaneRequestField::kSeekTime)), Entry(1).info.beginTime + 60);
+    EXPECT_TRUE(Posted(DORVAN_START_PLAYBACK).empty());
+}
+
+} // namespace
