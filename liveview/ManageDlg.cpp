@@ -51,7 +51,8 @@ BEGIN_MESSAGE_MAP(CManageDlg, CDialog)
     ON_COMMAND_RANGE(IDC_MANAGE_ALARM_CENTRE, IDC_MANAGE_MAP, &CManageDlg::OnBarCommand)
     ON_COMMAND_RANGE(IDC_MANAGE_LIGHT_ON, IDC_MANAGE_LIGHT_OFF, &CManageDlg::OnBarCommand)
     ON_COMMAND_RANGE(IDC_MANAGE_FULL_SCREEN, IDC_MANAGE_FULL_SCREEN, &CManageDlg::OnBarCommand)
-    ON_COMMAND_RANGE(IDC_MANAGE_CLOSE_ALL, IDC_MANAGE_CLOSE_ALL, &CManageDlg::OnBarCommand)
+    ON_COMMAND_RANGE(IDC_MANAGE_CLOSE_ALL, IDC_MANAGE_CLOSE_ALL, &CManageDlg::OnWndCommand)
+    ON_COMMAND_RANGE(ID_WND_CLOSE, ID_WND_VOICE_TALK, &CManageDlg::OnWndCommand)
     ON_COMMAND_RANGE(ID_BAR_TASK_MENU, ID_BAR_TASK_MENU, &CManageDlg::OnBarCommand)
     ON_COMMAND_RANGE(ID_BAR_SYSTEM_MENU, ID_BAR_SYSTEM_MENU, &CManageDlg::OnBarCommand)
     ON_WM_LBUTTONDBLCLK()
@@ -94,16 +95,7 @@ BOOL CManageDlg::OnInitDialog()
 
     m_VideoCtrl.InvokeHelper(CVideowindowctrl1::DISPID_INIT, {CMarletArg::Bstr(L"")});
     LoadVideoWndColors(L"MainWindow", L"VideoBK", L"VideoBorderColor", m_clrVideoWnd, m_VideoCtrl.GetSafeHwnd());
-    // The control's clicks make its current window the selected one.
-    m_VideoCtrl.SetEventSink([this](int eventId, const CMarletArgs& args) {
-        if (eventId == kEventClick || eventId == kEventDblClick) {
-            m_nSelectedWnd = m_VideoCtrl.GetCurWnd();
-            NotifyPtzOfSelection();
-        }
-        OnVideoCtrlPtzEvent(eventId, args);
-        if (eventId == kEventMouseMove && args.size() >= 4)
-            TrackStripEdge(args[2].Int(), args[3].Int());
-    });
+    m_VideoCtrl.SetEventSink([this](int eventId, const CMarletArgs& args) { OnVideoCtrlEvent(eventId, args); });
 
     CreateSidePanels();
     CreateSkinButtons();

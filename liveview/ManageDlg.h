@@ -35,12 +35,14 @@
 #include "liveview/PanelButtons.h"
 #include "liveview/SideTabs.h"
 #include "toolkit/Videowindowctrl1.h"
+#include "liveview/WndMenuRules.h"
 #include "platform/win/Dialog.h"
 #include "toolkit/xSkinButton.h"
 
 #include <array>
 #include <map>
 #include <memory>
+#include <span>
 #include <vector>
 
 class CBottomToolDlg;
@@ -79,7 +81,8 @@ class CManageDlg : public CDialog,
                    public IManageDlgBoard,
                    public ISaveToTaskView,
                    public IManageDlgMapTarget,
-                   public ITvWallSendSource
+                   public ITvWallSendSource,
+                   public IManageDlgBoardClose
 {
     DECLARE_DYNAMIC(CManageDlg)
 
@@ -218,6 +221,40 @@ public:
     void PtzFromBoard(int value1, int value2, int request) override;
     void OnSplitLayout(UINT command) override { OnSplitLayout(static_cast<int>(command)); }
 
+    // ---- The window menu and the window commands (ManageDlgMenu.cpp) ----
+    // One window command: its menu rule and its handler (null: offered
+    // disabled until the feature behind it is built).
+    struct tagWndCommand
+    {
+        tagWndCommandRule rule;
+        void (CManageDlg::*handler)();
+    };
+    // Every window command the panel handles, in the order of the window menu.
+    static std::span<const tagWndCommand> WndCommands();
+    // The command's row, null when the panel does not handle it.
+    static const tagWndCommand* FindWndCommand(UINT id);
+    void OnWndCommand(UINT nID);
+    // The selected window and the user's rights as the menu sees them.
+    tagWndMenuState GetWndMenuState();
+    // Right click on window index at the screen point: the window menu.
+    void OnCtrlRightClick(int window, int x, int y);
+    void OnCloseWindow() override;
+    void OnCloseChannelWindows();
+    void OnCloseAllWindows();
+    // Close jobs for the play entries of that channel in every window.
+    void CloseChannelWnds(const char* deviceId, int channel);
+    // Every window idle, its streams closed, its title and state icon cleared.
+    void CloseAllWnds();
+    // Sound of the selected window's channel on or off.
+    void OnAudio();
+
+    // ---- The grid's mouse (ManageDlgMouse.cpp) ----
+    void OnVideoCtrlEvent(int eventId, const CMarletArgs& args);
+    void OnCtrlClick();
+    void OnCtrlDblClick();
+    void OnCtrlMouseMove(int window, int x, int y);
+    void OnCtrlWndSwap(int first, int second);
+
     // ---- The grid's mouse in the PTZ modes (ManageDlgPtz.cpp) ----
     // Steering in mouse-PTZ mode: a move of the selected window's camera.
     void OnCtrlPtz(int window, int direction, int speed);
@@ -265,7 +302,8 @@ public:
     // Reads the saved state of the login (when its "State" option is set)
     // into the reopen map and the saved task or plan.
     void LoadSavedMonitorState();
-    // Closes every stream of window index.
+    // Window index goes idle and every stream of it is closed; the PTZ panel
+    // hears of it first.
     void CloseWndStreams(int index);
     tagSavedMonitorState m_SavedState;
 

@@ -593,3 +593,17 @@
 #define ID_CONFIG_PAGE_SYSTEM           32875
 #define ID_CONFIG_PAGE_RECPLAN          32878
 #define ID_CONFIG_PAGE_ALARM_RECPLAN    32879
+
+// Window menu of the live-view panel
+#define ID_WND_MENU_TITLE               32782
+#define ID_WND_CLOSE                    32772
+#define ID_WND_CLOSE_CHANNEL            32773
+#define ID_WND_CLOSE_ALL                32774
+#define ID_WND_MOUSE_PTZ                32775
+#define ID_WND_SAVE_TO_TASK             32776
+#define ID_WND_AUDIO                    32779
+#define ID_WND_MAP_TO_VMS               32780
+#define ID_WND_CATCH_PIC                32806
+#define ID_WND_RECORD                   32807
+#define ID_WND_COLOR                    32808
+#define ID_WND_VOICE_TALK               32809
