@@ -12,7 +12,6 @@
 #include "liveview/SplitLayouts.h"
 #include "organisation/model/OrganizationDirectory.h"
 #include "platform/win/Menu.h"
-#include "core/roles/LiveStripTargets.h"
 #include "platform/win/Monitor.h"
 #include "platform/win/SysMetrics.h"
 #include "res/resource.h"
@@ -92,8 +91,7 @@ tagWndMenuState CManageDlg::GetWndMenuState()
     state.open = pane && IsWndOpen(pane);
     state.taskWindow = pane && m_VideoCtrl.GetWndMode(pane) == kTaskWindowMode;
     if (ILiveViewApp* app = App()) {
-        const auto* strips = dynamic_cast<const ILiveStripApp*>(app);
-        state.allRights = strips && strips->HasAllRights();
+        // The application answers a right with the all-rights flag included.
         for (int right : {kRightTask, kRightPlaybackType, kRightEmap})
             if (app->HasUserRight(right))
                 state.rights.push_back(right);
