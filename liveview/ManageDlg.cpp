@@ -3,6 +3,7 @@
 #include "core/context/CommonData.h"
 #include "core/roles/LiveViewTargets.h"
 #include "liveview/BottomToolDlg.h"
+#include "liveview/ColorDlg.h"
 #include "liveview/PTZControlDlg.h"
 #include "liveview/RemoteDlg.h"
 #include "liveview/RightToolDlg.h"
@@ -140,6 +141,7 @@ void CManageDlg::OnDestroy()
     TOLBEX_CleanUp();
     ClearVmsServerList();
     m_MsgBar.Close();
+    m_pColorDlg.reset();
     DestroyStrips();
     m_pBottomToolDlg = nullptr;
     m_pBottomBar.reset();

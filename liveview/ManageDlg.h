@@ -46,6 +46,7 @@
 #include <vector>
 
 class CBottomToolDlg;
+class CColorDlg;
 class CDeviceTreeDlg;
 class CMonitorScheme;
 class CVmsChannelButton;
@@ -248,6 +249,13 @@ public:
     // Sound of the selected window's channel on or off.
     void OnAudio();
 
+    // ---- The colour dialog (ManageDlgColor.cpp) ----
+    // Opens the colour dialog on the selected window's channel.
+    void OnColor();
+    // After a click: the open colour dialog follows the newly current window.
+    void UpdateColorDlgForWnd();
+    CColorDlg* GetColorDlg() { return m_pColorDlg.get(); }
+
     // ---- The grid's mouse (ManageDlgMouse.cpp) ----
     void OnVideoCtrlEvent(int eventId, const CMarletArgs& args);
     void OnCtrlClick();
@@ -384,6 +392,12 @@ private:
     std::unique_ptr<CPTZControlDlg> m_pPtzControl;
     // The settings panel, a shell window held by its role (SettingsPanelTargets.h).
     std::unique_ptr<CWnd> m_pSettings;
+    // Lives with the panel; its window exists only while it serves a channel.
+    std::unique_ptr<CColorDlg> m_pColorDlg;
+    // The title of the colour dialog for a channel: the device's name, with
+    // the channel's in brackets unless the device is a camera ("IPC"); false
+    // when the device or, for a recorder, the channel is unknown.
+    bool ColorDlgTitle(const char* deviceId, int channel, CString* title);
     int m_nSideTab = SIDE_TAB_TREE;
     // The layout picker, the right tool strip and the remote keypad; the
     // message bar with the disk-space line; the digital-zoom mode.

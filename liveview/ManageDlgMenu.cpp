@@ -7,6 +7,7 @@
 #include "core/roles/DeviceTreeTargets.h"
 #include "core/roles/SoundOwner.h"
 #include "liveview/BottomToolDlg.h"
+#include "liveview/ColorDlg.h"
 #include "liveview/PTZControlDlg.h"
 #include "liveview/RemoteDlg.h"
 #include "liveview/SplitLayouts.h"
@@ -36,6 +37,7 @@ const CManageDlg::tagWndCommand kWndCommands[] = {
     {{ID_WND_CLOSE, L"CloseCurrentWnd", -1, EWndCondition::NotTask}, &CManageDlg::OnCloseWindow},
     {{ID_WND_CLOSE_ALL, L"CloseAllWindow", -1, EWndCondition::Always}, &CManageDlg::OnCloseAllWindows},
     {{ID_WND_AUDIO, L"Audio", -1, EWndCondition::Open}, &CManageDlg::OnAudio},
+    {{ID_WND_COLOR, L"Color", -1, EWndCondition::Open}, &CManageDlg::OnColor},
     {{ID_WND_RECORD, L"Start Record", -1, EWndCondition::Open}, nullptr},
     {{ID_WND_CATCH_PIC, L"CatchPIC", -1, EWndCondition::Open}, nullptr},
     {{ID_WND_VOICE_TALK, L"StartVoiceTalk", -1, EWndCondition::Open}, nullptr},
@@ -102,6 +104,8 @@ tagWndMenuState CManageDlg::GetWndMenuState()
 void CManageDlg::OnCtrlRightClick(int window, int x, int y)
 {
     (void)window;
+    if (m_pColorDlg && m_pColorDlg->ServesChannel())
+        m_pColorDlg->OnClose();
     m_nSelectedWnd = m_VideoCtrl.GetCurWnd();
     NotifyPtzOfSelection();
     const tagWndMenuState state = GetWndMenuState();

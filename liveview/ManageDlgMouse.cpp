@@ -42,6 +42,7 @@ void CManageDlg::OnVideoCtrlEvent(int eventId, const CMarletArgs& args)
 
 void CManageDlg::OnCtrlClick()
 {
+    UpdateColorDlgForWnd();
     m_nSelectedWnd = m_VideoCtrl.GetCurWnd();
     NotifyPtzOfSelection();
     if (m_pRemoteDlg && m_pRemoteDlg->GetSafeHwnd())

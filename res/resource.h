@@ -607,3 +607,16 @@
 #define ID_WND_RECORD                   32807
 #define ID_WND_COLOR                    32808
 #define ID_WND_VOICE_TALK               32809
+
+// Colour dialog of the live view
+#define IDD_COLOR                       147
+#define IDC_COLOR_BRIGHTNESS            1258
+#define IDC_COLOR_CONTRAST              1259
+#define IDC_COLOR_SATURATION            1300
+#define IDC_COLOR_HUE                   1301
+#define IDC_COLOR_BRIGHTNESS_VALUE      1302
+#define IDC_COLOR_CONTRAST_VALUE        1303
+#define IDC_COLOR_SATURATION_VALUE      1304
+#define IDC_COLOR_HUE_VALUE             1305
+#define IDC_COLOR_DEFAULT               149
+#define IDC_COLOR_RESTORE               150

@@ -78,6 +78,7 @@ TEST_F(WndMenuPanel, EmptyWindowOffersCloseAndCloseAllOnly)
                                                      {ID_WND_CLOSE, true},
                                                      {ID_WND_CLOSE_ALL, true},
                                                      {ID_WND_AUDIO, false},
+                                                     {ID_WND_COLOR, false},
                                                      {ID_WND_RECORD, false},
                                                      {ID_WND_CATCH_PIC, false},
                                                      {ID_WND_VOICE_TALK, false},

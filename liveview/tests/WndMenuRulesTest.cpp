@@ -37,11 +37,11 @@ TEST_P(WndMenuTable, EnablesTheCommandsOfTheState)
 
 const MenuCase kMenuCases[] = {
     {"Empty", {false, false, false, {}}, {ID_WND_CLOSE, ID_WND_CLOSE_ALL}},
-    {"Playing", {true, false, false, {}}, {ID_WND_CLOSE, ID_WND_CLOSE_ALL, ID_WND_AUDIO, ID_WND_CLOSE_CHANNEL}},
-    {"TaskWindow", {true, true, false, {}}, {ID_WND_CLOSE_ALL, ID_WND_AUDIO, ID_WND_CLOSE_CHANNEL}},
+    {"Playing", {true, false, false, {}}, {ID_WND_CLOSE, ID_WND_CLOSE_ALL, ID_WND_AUDIO, ID_WND_COLOR, ID_WND_CLOSE_CHANNEL}},
+    {"TaskWindow", {true, true, false, {}}, {ID_WND_CLOSE_ALL, ID_WND_AUDIO, ID_WND_COLOR, ID_WND_CLOSE_CHANNEL}},
     {"EmptyTaskWindow", {false, true, false, {}}, {ID_WND_CLOSE_ALL}},
     {"PlayingWithAllRights", {true, false, true, {}},
-     {ID_WND_CLOSE, ID_WND_CLOSE_ALL, ID_WND_AUDIO, ID_WND_CLOSE_CHANNEL}},
+     {ID_WND_CLOSE, ID_WND_CLOSE_ALL, ID_WND_AUDIO, ID_WND_COLOR, ID_WND_CLOSE_CHANNEL}},
 };
 
 INSTANTIATE_TEST_SUITE_P(WndMenu, WndMenuTable, ::testing::ValuesIn(kMenuCases),
