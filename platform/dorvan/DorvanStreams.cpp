@@ -245,21 +245,28 @@ std::string CDorvan::PtzCardText(const tagDorvanStream& stream) const
 void CDorvan::RenderFrames()
 {
     std::vector<tagDorvanStream> streams;
-    std::vector<std::string> ptzTexts;
+    std::vector<tagTestCard> cards;
+    const std::string now = TimeText();
     {
         std::lock_guard<std::mutex> hold(m_lock);
         for (tagDorvanStream& stream : m_streams) {
             ++stream.frames;
-            ptzTexts.push_back(PtzCardText(stream));
+            tagTestCard card{stream.deviceName, stream.channelName, now, stream.frames, PtzCardText(stream)};
+            if (const auto it = m_channels.find({stream.deviceId, stream.channel}); it != m_channels.end()) {
+                card.brightness = it->second.brightness;
+                card.contrast = it->second.contrast;
+                card.saturation = it->second.saturation;
+                card.hue = it->second.hue;
+            }
+            cards.push_back(std::move(card));
         }
         streams = m_streams;
     }
-    const std::string now = TimeText();
     for (size_t i = 0; i < streams.size(); ++i) {
         const tagDorvanStream& stream = streams[i];
         int width = 0, height = 0;
         SurfaceSize(stream.window, &width, &height);
-        const tagTestCard card{stream.deviceName, stream.channelName, now, stream.frames, ptzTexts[i]};
+        const tagTestCard& card = cards[i];
         const std::vector<uint32_t> pixels = RenderTestCard(card, width, height);
         PresentVideoFrame(static_cast<uint32_t>(stream.window), width, height, pixels.data());
     }

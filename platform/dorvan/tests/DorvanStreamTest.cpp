@@ -259,3 +259,25 @@ TEST_F(DorvanStreams, NetUsageFollowsTheOpenStreamsAndBusyFollowsTheTestSwitch)
     DorvanSetBusy(m_dorvan, false);
     EXPECT_EQ(m_dorvan->IsBusy(), 0);
 }
+
+// The bars follow the channel's picture settings; 50 everywhere leaves them as they are.
+TEST(DorvanTestCard, BarsFollowThePictureSettings)
+{
+    struct Case { const char* name; int b, c, s, h; uint32_t grey, red; };
+    const Case cases[] = {
+        {"neutral", 50, 50, 50, 50, 0xC0C0C0u, 0xC00000u},
+        {"brighter", 60, 50, 50, 50, 0xD9D9D9u, 0xD90000u},
+        {"no saturation", 50, 50, 0, 50, 0xC0C0C0u, 0xC0C0C0u},
+        {"hue turned half round", 50, 50, 50, 100, 0xC0C0C0u, 0x00C0C0u},
+        {"flat contrast", 50, 0, 50, 50, 0x808080u, 0x800000u},
+    };
+    for (const Case& c : cases) {
+        tagTestCard card;
+        card.brightness = c.b;
+        card.contrast = c.c;
+        card.saturation = c.s;
+        card.hue = c.h;
+        EXPECT_EQ(AdjustCardColor(0xC0C0C0u, card), c.grey) << c.name;
+        EXPECT_EQ(AdjustCardColor(0xC00000u, card), c.red) << c.name;
+    }
+}
