@@ -4,6 +4,7 @@
 #include "core/roles/LiveViewTargets.h"
 #include "liveview/BottomToolDlg.h"
 #include "liveview/ColorDlg.h"
+#include "liveview/MenuDlg.h"
 #include "liveview/PTZControlDlg.h"
 #include "liveview/RemoteDlg.h"
 #include "liveview/RightToolDlg.h"
@@ -102,6 +103,8 @@ BOOL CManageDlg::OnInitDialog()
     CreateSkinButtons();
     CreateStrips();
     CreateBottomBar();
+    m_pMenuDlg = std::make_unique<CMenuDlg>();
+    m_pMenuDlg->CreateHidden(this);
 
     ILiveViewApp* app = App();
     const int start = _wtoi(app ? app->GetStartScreenCount() : CString(L"4"));
@@ -142,6 +145,7 @@ void CManageDlg::OnDestroy()
     ClearVmsServerList();
     m_MsgBar.Close();
     m_pColorDlg.reset();
+    m_pMenuDlg.reset();
     DestroyStrips();
     m_pBottomToolDlg = nullptr;
     m_pBottomBar.reset();

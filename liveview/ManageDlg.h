@@ -47,6 +47,7 @@
 
 class CBottomToolDlg;
 class CColorDlg;
+class CMenuDlg;
 class CDeviceTreeDlg;
 class CMonitorScheme;
 class CVmsChannelButton;
@@ -237,7 +238,8 @@ public:
     void OnWndCommand(UINT nID);
     // The selected window and the user's rights as the menu sees them.
     tagWndMenuState GetWndMenuState();
-    // Right click on window index at the screen point: the window menu.
+    // Right click on window index at the screen point: the window menu, its
+    // items enabled for the window and the user, at the cursor.
     void OnCtrlRightClick(int window, int x, int y);
     void OnCloseWindow() override;
     void OnCloseChannelWindows();
@@ -255,6 +257,7 @@ public:
     // After a click: the open colour dialog follows the newly current window.
     void UpdateColorDlgForWnd();
     CColorDlg* GetColorDlg() { return m_pColorDlg.get(); }
+    CMenuDlg* GetWndMenu() { return m_pMenuDlg.get(); }
 
     // ---- The grid's mouse (ManageDlgMouse.cpp) ----
     void OnVideoCtrlEvent(int eventId, const CMarletArgs& args);
@@ -392,6 +395,8 @@ private:
     std::unique_ptr<CPTZControlDlg> m_pPtzControl;
     // The settings panel, a shell window held by its role (SettingsPanelTargets.h).
     std::unique_ptr<CWnd> m_pSettings;
+    // The skinned window menu, created hidden with the panel.
+    std::unique_ptr<CMenuDlg> m_pMenuDlg;
     // Lives with the panel; its window exists only while it serves a channel.
     std::unique_ptr<CColorDlg> m_pColorDlg;
     // The title of the colour dialog for a channel: the device's name, with

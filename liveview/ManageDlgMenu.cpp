@@ -12,12 +12,13 @@
 #include "liveview/RemoteDlg.h"
 #include "liveview/SplitLayouts.h"
 #include "organisation/model/OrganizationDirectory.h"
-#include "platform/win/Menu.h"
+#include "liveview/MenuDlg.h"
 #include "platform/win/Monitor.h"
 #include "platform/win/SysMetrics.h"
 #include "res/resource.h"
 
 #include <cstring>
+#include <utility>
 
 // The window menu of a right click and the window commands behind it.
 
@@ -45,11 +46,12 @@ const CManageDlg::tagWndCommand kWndCommands[] = {
     {{ID_WND_CLOSE_CHANNEL, nullptr, -1, EWndCondition::Open}, &CManageDlg::OnCloseChannelWindows},
 };
 
-// Menu groups: a separator goes before these.
-bool StartsGroup(UINT id)
-{
-    return id == ID_WND_AUDIO || id == ID_WND_SAVE_TO_TASK;
-}
+// The skinned menu's items that run a window command.
+constexpr std::pair<UINT, UINT> kMenuItemCommands[] = {
+    {IDC_MENU_TALK, ID_WND_VOICE_TALK}, {IDC_MENU_PIC, ID_WND_CATCH_PIC},    {IDC_MENU_RECORD, ID_WND_RECORD},
+    {IDC_MENU_CLOSE, ID_WND_CLOSE},     {IDC_MENU_AUDIO, ID_WND_AUDIO},      {IDC_MENU_COLOR, ID_WND_COLOR},
+    {IDC_MENU_TASK, ID_WND_SAVE_TO_TASK},
+};
 
 void QueueClose(CVideoRequestQueue& queue, int pane, const tagPlayInfo& entry)
 {
@@ -108,23 +110,27 @@ void CManageDlg::OnCtrlRightClick(int window, int x, int y)
         m_pColorDlg->OnClose();
     m_nSelectedWnd = m_VideoCtrl.GetCurWnd();
     NotifyPtzOfSelection();
+    CMenuDlg* menu = m_pMenuDlg.get();
+    if (!menu || !menu->GetSafeHwnd())
+        return;
     const tagWndMenuState state = GetWndMenuState();
-
-    CMenu menu;
-    menu.CreatePopupMenu();
     CString title;
     title.Format(LangText(L"Window:%d"), m_nSelectedWnd + 1);
-    menu.AppendMenu(MF_STRING | MF_GRAYED, ID_WND_MENU_TITLE, title);
-    menu.AppendMenu(MF_SEPARATOR);
-    for (const tagWndCommand& command : kWndCommands) {
-        if (!command.rule.textKey)
-            continue;
-        if (StartsGroup(command.rule.id))
-            menu.AppendMenu(MF_SEPARATOR);
-        const bool enabled = command.handler && IsWndCommandEnabled(command.rule, state);
-        menu.AppendMenu(MF_STRING | (enabled ? MF_ENABLED : MF_GRAYED), command.rule.id,
-                        LangText(command.rule.textKey));
+    menu->SetTitle(title);
+
+    for (UINT id : {IDC_MENU_TALK, IDC_MENU_RECORD, IDC_MENU_AUDIO})
+        menu->ShowItem(id, true);
+    for (UINT id : {IDC_MENU_TALK_SEL, IDC_MENU_RECORD_SEL, IDC_MENU_AUDIO_SEL})
+        menu->ShowItem(id, false);
+    menu->EnableStreamItems(state.open);
+    // Each item that runs a window command follows that command's row.
+    for (const auto& [item, command] : kMenuItemCommands) {
+        const tagWndCommand* row = FindWndCommand(command);
+        menu->EnableItem(item, row && row->handler && IsWndCommandEnabled(row->rule, state));
     }
+    for (UINT id : {IDC_MENU_PLAY_PB, IDC_MENU_SEND_PB, IDC_MENU_EMAP, IDC_MENU_FAV})
+        menu->EnableItem(id, false);
+    menu->EnableItem(IDC_MENU_SYN, HasTvWallTargets());
 
     const POINT cursor = {x, y};
     RECT monitor = {0, 0, 0, 0};
@@ -134,12 +140,9 @@ void CManageDlg::OnCtrlRightClick(int window, int x, int y)
         monitor = info.rcMonitor;
     else
         monitor = RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-    const POINT corner = PlaceWndMenu(cursor, monitor, kWndMenuWidth, kWndMenuHeight);
+    menu->ShowAt(PlaceWndMenu(cursor, monitor, kWndMenuWidth, kWndMenuHeight), SIZE{kWndMenuWidth, kWndMenuHeight});
     if (m_pRemoteDlg && m_pRemoteDlg->GetSafeHwnd())
         m_pRemoteDlg->UpdateKeys();
-    const UINT chosen = menu.TrackPopupMenu(TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RETURNCMD, corner.x, corner.y, this);
-    if (chosen)
-        OnWndCommand(chosen);
 }
 
 void CManageDlg::OnCloseWindow()

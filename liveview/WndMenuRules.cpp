@@ -33,3 +33,16 @@ POINT PlaceWndMenu(POINT cursor, const RECT& monitor, int width, int height)
         corner.y = cursor.y - height;
     return corner;
 }
+
+tagMenuHover MenuHover(POINT point, const RECT (&items)[kMenuCascadeCount], const bool (&enabled)[kMenuCascadeCount])
+{
+    for (int i = 0; i < kMenuCascadeCount; ++i) {
+        const RECT& r = items[i];
+        if (point.x < r.left || point.x >= r.right || point.y < r.top || point.y >= r.bottom)
+            continue;
+        if (i == MENU_CASCADE_WALL || !enabled[i])
+            return {tagMenuHover::Keep, -1};
+        return {tagMenuHover::ShowOne, i};
+    }
+    return {tagMenuHover::HideAll, -1};
+}

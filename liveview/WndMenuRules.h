@@ -47,3 +47,24 @@ POINT PlaceWndMenu(POINT cursor, const RECT& monitor, int width, int height);
 
 inline constexpr int kWndMenuWidth = 135;
 inline constexpr int kWndMenuHeight = 240;
+
+// The cascading items of the skinned menu, in the order the hover tests them.
+enum EMenuCascade
+{
+    MENU_CASCADE_OUT = 0,
+    MENU_CASCADE_SAVE = 1,
+    MENU_CASCADE_ORIENT = 2,
+    MENU_CASCADE_WALL = 3,
+    kMenuCascadeCount = 4
+};
+
+// What a mouse position over the menu does to the cascades.
+struct tagMenuHover
+{
+    enum EAction { ShowOne, Keep, HideAll } action;
+    int cascade;   // with ShowOne
+};
+
+// Over an enabled Out, Save or Orient item: show its cascade; over a disabled
+// one or over Wall: nothing changes; elsewhere all cascades hide.
+tagMenuHover MenuHover(POINT point, const RECT (&items)[kMenuCascadeCount], const bool (&enabled)[kMenuCascadeCount]);

@@ -620,3 +620,31 @@
 #define IDC_COLOR_HUE_VALUE             1305
 #define IDC_COLOR_DEFAULT               149
 #define IDC_COLOR_RESTORE               150
+
+// Skinned window menu of the live view
+#define IDD_MENU                        180
+#define IDD_MENU_OUT                    237
+#define IDD_MENU_SAVE                   238
+#define IDD_MENU_LOCATE                 239
+#define IDD_MENU_TV_WALL                240
+#define IDC_MENU_WINDOW                 4949
+#define IDC_MENU_TALK                   4950
+#define IDC_MENU_TALK_SEL               4951
+#define IDC_MENU_PIC                    4952
+#define IDC_MENU_RECORD                 4953
+#define IDC_MENU_RECORD_SEL             4954
+#define IDC_MENU_OUT                    4955
+#define IDC_MENU_SAVE                   4956
+#define IDC_MENU_ORIENT                 4957
+#define IDC_MENU_WALL                   4958
+#define IDC_MENU_CLOSE                  4959
+#define IDC_MENU_AUDIO                  4960
+#define IDC_MENU_AUDIO_SEL              4961
+#define IDC_MENU_COLOR                  4962
+#define IDC_MENU_TASK                   4963
+#define IDC_MENU_FAV                    4964
+#define IDC_MENU_PLAY_PB                4965
+#define IDC_MENU_SEND_PB                4966
+#define IDC_MENU_EMAP                   4967
+#define IDC_MENU_VMS                    4968
+#define IDC_MENU_SYN                    4969

@@ -130,9 +130,7 @@ TEST_F(ColorPanel, WindowWithoutVideoOpensNothingAndRightClickClosesIt)
     Play(0, "3001", 0);
     ASSERT_NE(Open(0), nullptr);
     ASSERT_TRUE(panel.GetColorDlg()->ServesChannel());
-    kavo::win::SetPopupMenuResponder([](HMENU, POINT) { return 0u; });
     panel.OnCtrlRightClick(0, 10, 10);
-    kavo::win::SetPopupMenuResponder({});
     EXPECT_FALSE(panel.GetColorDlg()->GetSafeHwnd());
 }
 
