@@ -5,6 +5,9 @@
 #include "platform/dorvan/detail/SimClock.h"
 #include "platform/dorvan/detail/PtzHead.h"
 #include "platform/dorvan/detail/TestCard.h"
+#include "platform/dorvan/detail/ToneWav.h"
+#include "platform/win/CodePage.h"
+#include "platform/win/Sound.h"
 #include "platform/marlet/VideoSurface.h"
 
 #include <cstdio>
@@ -346,27 +349,36 @@ double CDorvan::GetNetUsage()
     return std::min(1.0, static_cast<double>(m_streams.size()) / 100.0);
 }
 
+// The channel's tone plays through the machine's audio output (silent, with
+// one log line, where there is none).
 int CDorvan::OpenSound(int window)
 {
-    std::lock_guard<std::mutex> hold(m_lock);
-    for (const tagDorvanStream& stream : m_streams) {
-        if (stream.window == window) {
+    int channel = -1;
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        for (const tagDorvanStream& stream : m_streams)
+            if (channel < 0 && stream.window == window)
+                channel = stream.channel;
+        for (const tagPlaybackStream& stream : m_playbacks)
+            if (channel < 0 && stream.window == window)
+                channel = stream.channel;
+        if (channel >= 0)
             m_soundWindow = window;
-            return 0;
-        }
     }
-    for (const tagPlaybackStream& stream : m_playbacks) {
-        if (stream.window == window) {
-            m_soundWindow = window;
-            return 0;
-        }
-    }
-    return -1;
+    if (channel < 0)
+        return -1;
+    const std::string tone = ChannelToneFile(channel);
+    if (!tone.empty())
+        PlaySoundW(kavo::ToWide(tone).c_str(), HMODULE(), SND_FILENAME | SND_ASYNC | SND_LOOP);
+    return 0;
 }
 
 int CDorvan::CloseSound()
 {
-    std::lock_guard<std::mutex> hold(m_lock);
-    m_soundWindow = 0;
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_soundWindow = 0;
+    }
+    PlaySoundW(nullptr, HMODULE(), 0);
     return 0;
 }

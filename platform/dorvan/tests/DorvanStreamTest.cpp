@@ -3,6 +3,8 @@
 #include <ostream>
 
 #include "platform/dorvan/detail/TestCard.h"
+#include "platform/dorvan/detail/ToneWav.h"
+#include "platform/win/Sound.h"
 #include "platform/testing/CaseName.h"
 
 #include <cstdio>
@@ -280,4 +282,34 @@ TEST(DorvanTestCard, BarsFollowThePictureSettings)
         EXPECT_EQ(AdjustCardColor(0xC0C0C0u, card), c.grey) << c.name;
         EXPECT_EQ(AdjustCardColor(0xC00000u, card), c.red) << c.name;
     }
+}
+
+TEST(DorvanTone, HeaderAndLengthOfAToneFile)
+{
+    const std::vector<uint8_t> wav = MakeToneWav(440, 500, 8000);
+    ASSERT_EQ(wav.size(), 44u + 8000u);
+    EXPECT_EQ(std::memcmp(wav.data(), "RIFF", 4), 0);
+    EXPECT_EQ(std::memcmp(wav.data() + 8, "WAVE", 4), 0);
+    EXPECT_EQ(std::memcmp(wav.data() + 36, "data", 4), 0);
+    EXPECT_EQ(wav[40] | (wav[41] << 8), 8000);
+    EXPECT_EQ(ChannelToneFrequency(0), 440);
+    EXPECT_EQ(ChannelToneFrequency(2), 550);
+    EXPECT_EQ(ChannelToneFrequency(-1), 440);
+}
+
+// Sound of a playing pane plays its channel's tone in a loop; closing stops it.
+TEST_F(DorvanStreams, SoundPlaysTheChannelsToneUntilClosed)
+{
+    Login();
+    ASSERT_EQ(Ask(OpenRequest("D1", 1, 0x101)).size(), 1u);
+    kavo::CSoundHook::StartRecording();
+    EXPECT_EQ(m_dorvan->OpenSound(0x777), -1) << "nothing plays there";
+    EXPECT_EQ(m_dorvan->OpenSound(0x101), 0);
+    EXPECT_EQ(m_dorvan->CloseSound(), 0);
+    const std::vector<kavo::tagSoundCall> calls = kavo::CSoundHook::Calls();
+    kavo::CSoundHook::StopRecording();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_NE(calls[0].path.find(L"kavo-tone-495.wav"), std::wstring::npos);
+    EXPECT_EQ(calls[0].flags, static_cast<DWORD>(SND_FILENAME | SND_ASYNC | SND_LOOP));
+    EXPECT_TRUE(calls[1].path.empty());
 }
