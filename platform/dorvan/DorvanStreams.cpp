@@ -176,6 +176,7 @@ void CDorvan::HandleCloseVideo(const tagLogicMsg& request)
     }
     if (m_soundWindow == window)
         m_soundWindow = 0;
+    m_zooms.erase(window);
     QueueEvent(StreamEvent(DORVAN_CLOSE_VIDEO, 0, deviceId, channel, window, request.arg3,
                            request.GetInt(VideoField::kPriority)));
     Log("RealPlay_Stop", 0, StreamParams(deviceId, channel, window));
@@ -274,6 +275,7 @@ void CDorvan::RenderFrames()
         PresentVideoFrame(static_cast<uint32_t>(stream.window), width, height, pixels.data());
     }
     RenderPlaybacks();
+    RenderZooms(streams, cards);
 }
 
 int CDorvan::FrameCount(int window)

@@ -61,6 +61,26 @@ QImage DrawCard(const tagTestCard& card, int width, int height)
 
 } // namespace
 
+std::vector<uint32_t> RenderZoomedCard(const tagTestCard& card, int sourceWidth, int sourceHeight, const int (&rect)[4],
+                                       int width, int height)
+{
+    if (sourceWidth <= 0 || sourceHeight <= 0 || width <= 0 || height <= 0)
+        return {};
+    const QRect part = QRect(QPoint(rect[0], rect[1]), QPoint(rect[2] - 1, rect[3] - 1))
+                           .intersected(QRect(0, 0, sourceWidth, sourceHeight));
+    if (part.isEmpty())
+        return {};
+    const QImage image = DrawCard(card, sourceWidth, sourceHeight)
+                             .copy(part)
+                             .scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                             .convertToFormat(QImage::Format_ARGB32);
+    std::vector<uint32_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
+    for (int y = 0; y < height; ++y)
+        std::memcpy(&pixels[static_cast<size_t>(y) * static_cast<size_t>(width)], image.constScanLine(y),
+                    static_cast<size_t>(width) * sizeof(uint32_t));
+    return pixels;
+}
+
 std::vector<uint32_t> RenderTestCard(const tagTestCard& card, int width, int height)
 {
     if (width <= 0 || height <= 0)

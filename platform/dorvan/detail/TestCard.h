@@ -26,5 +26,9 @@ uint32_t AdjustCardColor(uint32_t rgb, const tagTestCard& card);
 // the device and channel name, the time, the frame counter, a dome's PTZ
 // figures and a bar that moves with the frame counter.
 std::vector<uint32_t> RenderTestCard(const tagTestCard& card, int width, int height);
+// The part rect (left, top, right, bottom) of a card drawn at sourceWidth x
+// sourceHeight, scaled to width x height; empty when the part is empty.
+std::vector<uint32_t> RenderZoomedCard(const tagTestCard& card, int sourceWidth, int sourceHeight, const int (&rect)[4],
+                                       int width, int height);
 // Writes the card as a picture file; the format follows the extension.
 bool SaveTestCard(const tagTestCard& card, int width, int height, const std::string& path);

@@ -4,6 +4,7 @@
 
 #include "platform/dorvan/detail/TestCard.h"
 #include "platform/dorvan/detail/ToneWav.h"
+#include "platform/dorvan/MemoryBlock.h"
 #include "platform/win/Sound.h"
 #include "platform/testing/CaseName.h"
 
@@ -312,4 +313,46 @@ TEST_F(DorvanStreams, SoundPlaysTheChannelsToneUntilClosed)
     EXPECT_NE(calls[0].path.find(L"kavo-tone-495.wav"), std::wstring::npos);
     EXPECT_EQ(calls[0].flags, static_cast<DWORD>(SND_FILENAME | SND_ASYNC | SND_LOOP));
     EXPECT_TRUE(calls[1].path.empty());
+}
+
+// Zoom requests hand over one rectangle block each; the module frees every one.
+TEST_F(DorvanStreams, ZoomRequestsFreeTheirRectangleBlocks)
+{
+    Login();
+    ASSERT_EQ(Ask(OpenRequest("D1", 0, 0x101)).size(), 1u);
+    auto zoomRequest = [](int code, int64_t on) {
+        tagLogicMsg request = MakeLogicMsg(code);
+        auto* rect = static_cast<int32_t*>(NewMemory(16));
+        const int32_t values[4] = {10, 20, 110, 80};
+        std::memcpy(rect, values, sizeof values);
+        request.SetInt(ZoomField::kSource, 0x101);
+        request.SetInt(ZoomField::kBlock, static_cast<int32_t>(DorvanBlockHandle(rect)));
+        if (code == DORVAN_ZOOM_SWITCH) {
+            request.SetInt(ZoomField::kZoomPane, 0x501);
+            request.SetInt64(ZoomField::kSwitch, on);
+        } else {
+            request.SetInt(ZoomField::kRequester, ZoomField::kZoomRequester);
+            request.SetInt64(ZoomField::kAgainPane, 0x501);
+        }
+        request.SetDeviceId("D1");
+        return request;
+    };
+    const tagDorvanBlockCounts before = DorvanBlockCounts();
+    Ask(zoomRequest(DORVAN_ZOOM_SWITCH, 1));
+    Ask(zoomRequest(DORVAN_ZOOM_AGAIN, 0));
+    Ask(zoomRequest(DORVAN_ZOOM_SWITCH, 0));
+    const tagDorvanBlockCounts after = DorvanBlockCounts();
+    EXPECT_EQ(after.freed - before.freed, 3u);
+    EXPECT_EQ(after.badFrees, before.badFrees);
+}
+
+TEST(DorvanTestCard, ZoomedPartIsTheCardsPartMagnified)
+{
+    const tagTestCard card{"Gate DVR", "Gate 1", "2026-12-01 08:00:00", 0, ""};
+    const int firstBar[4] = {0, 0, 20, 20};
+    const std::vector<uint32_t> zoomed = RenderZoomedCard(card, 160, 120, firstBar, 40, 40);
+    ASSERT_EQ(zoomed.size(), 1600u);
+    EXPECT_EQ(zoomed[20 * 40 + 20], 0xFFC0C0C0u) << "inside the first bar";
+    const int outside[4] = {200, 200, 220, 220};
+    EXPECT_TRUE(RenderZoomedCard(card, 160, 120, outside, 40, 40).empty());
 }
