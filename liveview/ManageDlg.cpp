@@ -5,6 +5,7 @@
 #include "liveview/BottomToolDlg.h"
 #include "liveview/ColorDlg.h"
 #include "liveview/MenuDlg.h"
+#include "liveview/VideoForRoomDlg.h"
 #include "liveview/PTZControlDlg.h"
 #include "liveview/RemoteDlg.h"
 #include "liveview/RightToolDlg.h"
@@ -105,6 +106,8 @@ BOOL CManageDlg::OnInitDialog()
     CreateBottomBar();
     m_pMenuDlg = std::make_unique<CMenuDlg>();
     m_pMenuDlg->CreateHidden(this);
+    m_pZoomDlg = std::make_unique<CVideoForRoomDlg>();
+    m_pZoomDlg->CreateHidden(this);
 
     ILiveViewApp* app = App();
     const int start = _wtoi(app ? app->GetStartScreenCount() : CString(L"4"));
@@ -146,6 +149,7 @@ void CManageDlg::OnDestroy()
     m_MsgBar.Close();
     m_pColorDlg.reset();
     m_pMenuDlg.reset();
+    m_pZoomDlg.reset();
     DestroyStrips();
     m_pBottomToolDlg = nullptr;
     m_pBottomBar.reset();

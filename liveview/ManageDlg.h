@@ -48,6 +48,7 @@
 class CBottomToolDlg;
 class CColorDlg;
 class CMenuDlg;
+class CVideoForRoomDlg;
 class CDeviceTreeDlg;
 class CMonitorScheme;
 class CVmsChannelButton;
@@ -258,6 +259,9 @@ public:
     void UpdateColorDlgForWnd();
     CColorDlg* GetColorDlg() { return m_pColorDlg.get(); }
     CMenuDlg* GetWndMenu() { return m_pMenuDlg.get(); }
+    CVideoForRoomDlg* GetZoomDlg() { return m_pZoomDlg.get(); }
+    // In digital-zoom mode: window index leaves the zoom window and its rectangle mode.
+    void ReleaseFromZoom(int index);
 
     // ---- The grid's mouse (ManageDlgMouse.cpp) ----
     void OnVideoCtrlEvent(int eventId, const CMarletArgs& args);
@@ -395,6 +399,10 @@ private:
     std::unique_ptr<CPTZControlDlg> m_pPtzControl;
     // The settings panel, a shell window held by its role (SettingsPanelTargets.h).
     std::unique_ptr<CWnd> m_pSettings;
+    // The digital zoom window, created hidden with the panel.
+    std::unique_ptr<CVideoForRoomDlg> m_pZoomDlg;
+    // A rectangle dragged in digital-zoom mode opens the zoom window on it.
+    void StartDigitalZoom(int window, int x1, int y1, int x2, int y2);
     // The skinned window menu, created hidden with the panel.
     std::unique_ptr<CMenuDlg> m_pMenuDlg;
     // Lives with the panel; its window exists only while it serves a channel.

@@ -191,8 +191,10 @@ void CManageDlg::CloseChannelWnds(const char* deviceId, int channel)
             QueueClose(*queue, static_cast<int>(pane), entry);
             shown = true;
         }
-        if (shown)
+        if (shown) {
             m_VideoCtrl.SetWndIdle(i, TRUE);
+            ReleaseFromZoom(i);
+        }
     }
 }
 
@@ -217,6 +219,7 @@ void CManageDlg::CloseAllWnds()
         if (!pane)
             continue;
         m_VideoCtrl.SetWndIdle(i, TRUE);
+        ReleaseFromZoom(i);
         if (directory && queue) {
             std::vector<tagPlayInfo> entries;
             directory->GetWndPlayInfo(static_cast<int>(pane), entries);

@@ -40,6 +40,10 @@ void CManageDlg::CloseWndStreams(int index)
     if (m_pPtzControl && m_pPtzControl->GetSafeHwnd())
         m_pPtzControl->OnWndVideoClosed(static_cast<uint32_t>(pane));
     m_VideoCtrl.SetWndIdle(index, TRUE);
+    if (m_bZoomMode) {
+        ReleaseFromZoom(index);
+        m_VideoCtrl.SetWndPositioning(index, 0);
+    }
     std::vector<tagPlayInfo> entries;
     directory->GetWndPlayInfo(static_cast<int>(pane), entries);
     for (const tagPlayInfo& entry : entries) {

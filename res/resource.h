@@ -648,3 +648,7 @@
 #define IDC_MENU_EMAP                   4967
 #define IDC_MENU_VMS                    4968
 #define IDC_MENU_SYN                    4969
+
+// Digital zoom window of the live view
+#define IDD_VIDEO_FOR_ROOM              312
+#define IDC_VIDEO_FOR_ROOM_CTRL         1320
