@@ -8,7 +8,7 @@
 // magnification (2 to 4). Stored in the window table (slot 41).
 
 #include "core/roles/LiveViewTargets.h"
-#include "liveview/Videowindowctrl1.h"
+#include "toolkit/Videowindowctrl1.h"
 #include "platform/win/Dialog.h"
 #include "res/resource.h"
 
