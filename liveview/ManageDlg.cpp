@@ -3,6 +3,9 @@
 #include "core/context/CommonData.h"
 #include "core/roles/LiveViewTargets.h"
 #include "liveview/BottomToolDlg.h"
+#include "liveview/ColorDlg.h"
+#include "liveview/MenuDlg.h"
+#include "liveview/VideoForRoomDlg.h"
 #include "liveview/PTZControlDlg.h"
 #include "liveview/RemoteDlg.h"
 #include "liveview/RightToolDlg.h"
@@ -51,7 +54,8 @@ BEGIN_MESSAGE_MAP(CManageDlg, CDialog)
     ON_COMMAND_RANGE(IDC_MANAGE_ALARM_CENTRE, IDC_MANAGE_MAP, &CManageDlg::OnBarCommand)
     ON_COMMAND_RANGE(IDC_MANAGE_LIGHT_ON, IDC_MANAGE_LIGHT_OFF, &CManageDlg::OnBarCommand)
     ON_COMMAND_RANGE(IDC_MANAGE_FULL_SCREEN, IDC_MANAGE_FULL_SCREEN, &CManageDlg::OnBarCommand)
-    ON_COMMAND_RANGE(IDC_MANAGE_CLOSE_ALL, IDC_MANAGE_CLOSE_ALL, &CManageDlg::OnBarCommand)
+    ON_COMMAND_RANGE(IDC_MANAGE_CLOSE_ALL, IDC_MANAGE_CLOSE_ALL, &CManageDlg::OnWndCommand)
+    ON_COMMAND_RANGE(ID_WND_CLOSE, ID_WND_VOICE_TALK, &CManageDlg::OnWndCommand)
     ON_COMMAND_RANGE(ID_BAR_TASK_MENU, ID_BAR_TASK_MENU, &CManageDlg::OnBarCommand)
     ON_COMMAND_RANGE(ID_BAR_SYSTEM_MENU, ID_BAR_SYSTEM_MENU, &CManageDlg::OnBarCommand)
     ON_WM_LBUTTONDBLCLK()
@@ -94,21 +98,16 @@ BOOL CManageDlg::OnInitDialog()
 
     m_VideoCtrl.InvokeHelper(CVideowindowctrl1::DISPID_INIT, {CMarletArg::Bstr(L"")});
     LoadVideoWndColors(L"MainWindow", L"VideoBK", L"VideoBorderColor", m_clrVideoWnd, m_VideoCtrl.GetSafeHwnd());
-    // The control's clicks make its current window the selected one.
-    m_VideoCtrl.SetEventSink([this](int eventId, const CMarletArgs& args) {
-        if (eventId == kEventClick || eventId == kEventDblClick) {
-            m_nSelectedWnd = m_VideoCtrl.GetCurWnd();
-            NotifyPtzOfSelection();
-        }
-        OnVideoCtrlPtzEvent(eventId, args);
-        if (eventId == kEventMouseMove && args.size() >= 4)
-            TrackStripEdge(args[2].Int(), args[3].Int());
-    });
+    m_VideoCtrl.SetEventSink([this](int eventId, const CMarletArgs& args) { OnVideoCtrlEvent(eventId, args); });
 
     CreateSidePanels();
     CreateSkinButtons();
     CreateStrips();
     CreateBottomBar();
+    m_pMenuDlg = std::make_unique<CMenuDlg>();
+    m_pMenuDlg->CreateHidden(this);
+    m_pZoomDlg = std::make_unique<CVideoForRoomDlg>();
+    m_pZoomDlg->CreateHidden(this);
 
     ILiveViewApp* app = App();
     const int start = _wtoi(app ? app->GetStartScreenCount() : CString(L"4"));
@@ -148,6 +147,9 @@ void CManageDlg::OnDestroy()
     TOLBEX_CleanUp();
     ClearVmsServerList();
     m_MsgBar.Close();
+    m_pColorDlg.reset();
+    m_pMenuDlg.reset();
+    m_pZoomDlg.reset();
     DestroyStrips();
     m_pBottomToolDlg = nullptr;
     m_pBottomBar.reset();

@@ -35,15 +35,20 @@
 #include "liveview/PanelButtons.h"
 #include "liveview/SideTabs.h"
 #include "toolkit/Videowindowctrl1.h"
+#include "liveview/WndMenuRules.h"
 #include "platform/win/Dialog.h"
 #include "toolkit/xSkinButton.h"
 
 #include <array>
 #include <map>
 #include <memory>
+#include <span>
 #include <vector>
 
 class CBottomToolDlg;
+class CColorDlg;
+class CMenuDlg;
+class CVideoForRoomDlg;
 class CDeviceTreeDlg;
 class CMonitorScheme;
 class CVmsChannelButton;
@@ -79,7 +84,8 @@ class CManageDlg : public CDialog,
                    public IManageDlgBoard,
                    public ISaveToTaskView,
                    public IManageDlgMapTarget,
-                   public ITvWallSendSource
+                   public ITvWallSendSource,
+                   public IManageDlgBoardClose
 {
     DECLARE_DYNAMIC(CManageDlg)
 
@@ -218,6 +224,52 @@ public:
     void PtzFromBoard(int value1, int value2, int request) override;
     void OnSplitLayout(UINT command) override { OnSplitLayout(static_cast<int>(command)); }
 
+    // ---- The window menu and the window commands (ManageDlgMenu.cpp) ----
+    // One window command: its menu rule and its handler (null: offered
+    // disabled until the feature behind it is built).
+    struct tagWndCommand
+    {
+        tagWndCommandRule rule;
+        void (CManageDlg::*handler)();
+    };
+    // Every window command the panel handles, in the order of the window menu.
+    static std::span<const tagWndCommand> WndCommands();
+    // The command's row, null when the panel does not handle it.
+    static const tagWndCommand* FindWndCommand(UINT id);
+    void OnWndCommand(UINT nID);
+    // The selected window and the user's rights as the menu sees them.
+    tagWndMenuState GetWndMenuState();
+    // Right click on window index at the screen point: the window menu, its
+    // items enabled for the window and the user, at the cursor.
+    void OnCtrlRightClick(int window, int x, int y);
+    void OnCloseWindow() override;
+    void OnCloseChannelWindows();
+    void OnCloseAllWindows();
+    // Close jobs for the play entries of that channel in every window.
+    void CloseChannelWnds(const char* deviceId, int channel);
+    // Every window idle, its streams closed, its title and state icon cleared.
+    void CloseAllWnds();
+    // Sound of the selected window's channel on or off.
+    void OnAudio();
+
+    // ---- The colour dialog (ManageDlgColor.cpp) ----
+    // Opens the colour dialog on the selected window's channel.
+    void OnColor();
+    // After a click: the open colour dialog follows the newly current window.
+    void UpdateColorDlgForWnd();
+    CColorDlg* GetColorDlg() { return m_pColorDlg.get(); }
+    CMenuDlg* GetWndMenu() { return m_pMenuDlg.get(); }
+    CVideoForRoomDlg* GetZoomDlg() { return m_pZoomDlg.get(); }
+    // In digital-zoom mode: window index leaves the zoom window and its rectangle mode.
+    void ReleaseFromZoom(int index);
+
+    // ---- The grid's mouse (ManageDlgMouse.cpp) ----
+    void OnVideoCtrlEvent(int eventId, const CMarletArgs& args);
+    void OnCtrlClick();
+    void OnCtrlDblClick();
+    void OnCtrlMouseMove(int window, int x, int y);
+    void OnCtrlWndSwap(int first, int second);
+
     // ---- The grid's mouse in the PTZ modes (ManageDlgPtz.cpp) ----
     // Steering in mouse-PTZ mode: a move of the selected window's camera.
     void OnCtrlPtz(int window, int direction, int speed);
@@ -265,7 +317,8 @@ public:
     // Reads the saved state of the login (when its "State" option is set)
     // into the reopen map and the saved task or plan.
     void LoadSavedMonitorState();
-    // Closes every stream of window index.
+    // Window index goes idle and every stream of it is closed; the PTZ panel
+    // hears of it first.
     void CloseWndStreams(int index);
     tagSavedMonitorState m_SavedState;
 
@@ -346,6 +399,18 @@ private:
     std::unique_ptr<CPTZControlDlg> m_pPtzControl;
     // The settings panel, a shell window held by its role (SettingsPanelTargets.h).
     std::unique_ptr<CWnd> m_pSettings;
+    // The digital zoom window, created hidden with the panel.
+    std::unique_ptr<CVideoForRoomDlg> m_pZoomDlg;
+    // A rectangle dragged in digital-zoom mode opens the zoom window on it.
+    void StartDigitalZoom(int window, int x1, int y1, int x2, int y2);
+    // The skinned window menu, created hidden with the panel.
+    std::unique_ptr<CMenuDlg> m_pMenuDlg;
+    // Lives with the panel; its window exists only while it serves a channel.
+    std::unique_ptr<CColorDlg> m_pColorDlg;
+    // The title of the colour dialog for a channel: the device's name, with
+    // the channel's in brackets unless the device is a camera ("IPC"); false
+    // when the device or, for a recorder, the channel is unknown.
+    bool ColorDlgTitle(const char* deviceId, int channel, CString* title);
     int m_nSideTab = SIDE_TAB_TREE;
     // The layout picker, the right tool strip and the remote keypad; the
     // message bar with the disk-space line; the digital-zoom mode.

@@ -88,11 +88,6 @@ void CManageDlg::OnBarCommand(UINT nID)
     case IDC_MANAGE_FULL_SCREEN:
         SetFullScreenMode(m_bFullScreen ? 0 : 1);
         break;
-    case IDC_MANAGE_CLOSE_ALL:
-        for (int i = 0; i < kMaxWindows; ++i)
-            CloseWndStreams(i);
-        bar->StopTaskFromPanel();
-        break;
     default:
         break;
     }

@@ -1,5 +1,7 @@
 #include "liveview/ManageDlg.h"
 
+#include "liveview/VideoForRoomDlg.h"
+
 #include "core/context/CommonData.h"
 #include "core/language/InitLanguage.h"
 #include "core/roles/SettingsPanelTargets.h"
@@ -163,6 +165,9 @@ void CManageDlg::OnToggleZoomMode()
         m_pBottomBar->SetZoomButtonPressed(on);
     m_VideoCtrl.InvokeHelper(CVideowindowctrl1::DISPID_DIGITAL_ZOOM, {CMarletArg::I4(on ? 1 : 0)});
     m_bZoomMode = on ? 1 : 0;
+    // Leaving the mode ends the zoom: hiding the window sends zoom-off and closes its video.
+    if (!on && m_pZoomDlg && m_pZoomDlg->GetSafeHwnd() && m_pZoomDlg->IsWindowVisible())
+        m_pZoomDlg->ShowWindow(SW_HIDE);
     SendMessage(WM_SETCURSOR, static_cast<WPARAM>(GetSafeHwnd().Value()), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
 }
 

@@ -3,6 +3,11 @@
 #include "core/language/InitLanguage.h"
 #include "liveview/PTZControlDlg.h"
 #include "liveview/PtzRules.h"
+#include "liveview/SplitLayouts.h"
+#include "liveview/VideoForRoomDlg.h"
+#include "platform/win/Cursor.h"
+
+#include <algorithm>
 #include "platform/marlet/GridMouse.h"
 #include "platform/win/WinUser.h"
 
@@ -31,11 +36,43 @@ void CManageDlg::OnCtrlPtz(int window, int direction, int speed)
         m_pPtzControl->SendMove(direction, speed);
 }
 
+void CManageDlg::ReleaseFromZoom(int index)
+{
+    if (!m_bZoomMode || !m_pZoomDlg || !m_pZoomDlg->GetSafeHwnd())
+        return;
+    const PaneHandle pane = m_VideoCtrl.GetWndHandle(index);
+    if (pane && pane == m_pZoomDlg->GetSource())
+        m_pZoomDlg->EndZoom(pane);
+}
+
+void CManageDlg::StartDigitalZoom(int window, int x1, int y1, int x2, int y2)
+{
+    const PaneHandle pane = m_VideoCtrl.GetWndHandle(window);
+    if (x1 == x2 || y1 == y2 || !pane || !IsWndOpen(pane) || !m_pZoomDlg || !m_pZoomDlg->GetSafeHwnd())
+        return;
+    char deviceId[32] = {};
+    int channel = -1;
+    GetWndChannel(window, deviceId, &channel);
+    const RECT rect = {std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
+    POINT centre = {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+    ::ClientToScreen(HWND::FromValue(pane), &centre);
+    SetCursorPos(centre.x, centre.y);
+    m_VideoCtrl.InvokeHelper(CVideowindowctrl1::DISPID_DIGITAL_ZOOM, {CMarletArg::I4(1)});
+    m_pZoomDlg->StartZoom(deviceId, rect.right - rect.left, rect.bottom - rect.top, channel, pane, centre, rect);
+}
+
 void CManageDlg::OnCtrlDragRect(int window, int x1, int y1, int x2, int y2, int leftwards)
 {
     if (window == -1) {
         MessageBox(LangText(L"please select a monitor wnd first !"), LangText(L"System Prompt"),
                    MB_OK | MB_ICONWARNING);
+        return;
+    }
+    if (m_bZoomMode) {
+        for (int i = 0; i < kMaxWindows; ++i)
+            if (i != window)
+                ReleaseFromZoom(i);
+        StartDigitalZoom(window, x1, y1, x2, y2);
         return;
     }
     if (!m_pPtzControl || !m_pPtzControl->GetSafeHwnd() || !m_pPtzControl->IsCurrentWndOpen() ||

@@ -4,6 +4,7 @@
 #include "core/events/VideoRequestQueue.h"
 #include "core/roles/BottomToolTargets.h"
 #include "liveview/BottomToolDlg.h"
+#include "liveview/PTZControlDlg.h"
 #include "liveview/SplitLayouts.h"
 #include "organisation/favourites/UserHistoryDlg.h"
 #include "organisation/model/OrganizationDirectory.h"
@@ -36,6 +37,13 @@ void CManageDlg::CloseWndStreams(int index)
     CVideoRequestQueue* queue = GetVideoRequestQueue(CCommonData::PeekInstance());
     if (!pane || !directory || !queue)
         return;
+    if (m_pPtzControl && m_pPtzControl->GetSafeHwnd())
+        m_pPtzControl->OnWndVideoClosed(static_cast<uint32_t>(pane));
+    m_VideoCtrl.SetWndIdle(index, TRUE);
+    if (m_bZoomMode) {
+        ReleaseFromZoom(index);
+        m_VideoCtrl.SetWndPositioning(index, 0);
+    }
     std::vector<tagPlayInfo> entries;
     directory->GetWndPlayInfo(static_cast<int>(pane), entries);
     for (const tagPlayInfo& entry : entries) {

@@ -596,3 +596,62 @@
 
 // Playback control bar of full screen
 #define IDD_PB_TOOL                     245
+
+// Window menu of the live-view panel
+#define ID_WND_MENU_TITLE               32782
+#define ID_WND_CLOSE                    32772
+#define ID_WND_CLOSE_CHANNEL            32773
+#define ID_WND_CLOSE_ALL                32774
+#define ID_WND_MOUSE_PTZ                32775
+#define ID_WND_SAVE_TO_TASK             32776
+#define ID_WND_AUDIO                    32779
+#define ID_WND_MAP_TO_VMS               32780
+#define ID_WND_CATCH_PIC                32806
+#define ID_WND_RECORD                   32807
+#define ID_WND_COLOR                    32808
+#define ID_WND_VOICE_TALK               32809
+
+// Colour dialog of the live view
+#define IDD_COLOR                       147
+#define IDC_COLOR_BRIGHTNESS            1258
+#define IDC_COLOR_CONTRAST              1259
+#define IDC_COLOR_SATURATION            1300
+#define IDC_COLOR_HUE                   1301
+#define IDC_COLOR_BRIGHTNESS_VALUE      1302
+#define IDC_COLOR_CONTRAST_VALUE        1303
+#define IDC_COLOR_SATURATION_VALUE      1304
+#define IDC_COLOR_HUE_VALUE             1305
+#define IDC_COLOR_DEFAULT               149
+#define IDC_COLOR_RESTORE               150
+
+// Skinned window menu of the live view
+#define IDD_MENU                        180
+#define IDD_MENU_OUT                    237
+#define IDD_MENU_SAVE                   238
+#define IDD_MENU_LOCATE                 239
+#define IDD_MENU_TV_WALL                240
+#define IDC_MENU_WINDOW                 4949
+#define IDC_MENU_TALK                   4950
+#define IDC_MENU_TALK_SEL               4951
+#define IDC_MENU_PIC                    4952
+#define IDC_MENU_RECORD                 4953
+#define IDC_MENU_RECORD_SEL             4954
+#define IDC_MENU_OUT                    4955
+#define IDC_MENU_SAVE                   4956
+#define IDC_MENU_ORIENT                 4957
+#define IDC_MENU_WALL                   4958
+#define IDC_MENU_CLOSE                  4959
+#define IDC_MENU_AUDIO                  4960
+#define IDC_MENU_AUDIO_SEL              4961
+#define IDC_MENU_COLOR                  4962
+#define IDC_MENU_TASK                   4963
+#define IDC_MENU_FAV                    4964
+#define IDC_MENU_PLAY_PB                4965
+#define IDC_MENU_SEND_PB                4966
+#define IDC_MENU_EMAP                   4967
+#define IDC_MENU_VMS                    4968
+#define IDC_MENU_SYN                    4969
+
+// Digital zoom window of the live view
+#define IDD_VIDEO_FOR_ROOM              312
+#define IDC_VIDEO_FOR_ROOM_CTRL         1320

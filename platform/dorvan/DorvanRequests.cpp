@@ -75,6 +75,12 @@ void CDorvan::HandleRequest(const tagLogicMsg& request, const std::string& text)
     case DORVAN_CLOSE_VIDEO:
         HandleCloseVideo(request);
         return;
+    case DORVAN_ZOOM_SWITCH:
+        HandleZoomSwitch(request);
+        return;
+    case DORVAN_ZOOM_AGAIN:
+        HandleZoomAgain(request);
+        return;
     case DORVAN_START_RECORDING:
     case DORVAN_STOP_RECORDING:
         HandleRecording(request);

@@ -5,6 +5,9 @@
 #include "platform/dorvan/detail/SimClock.h"
 #include "platform/dorvan/detail/PtzHead.h"
 #include "platform/dorvan/detail/TestCard.h"
+#include "platform/dorvan/detail/ToneWav.h"
+#include "platform/win/CodePage.h"
+#include "platform/win/Sound.h"
 #include "platform/marlet/VideoSurface.h"
 
 #include <cstdio>
@@ -173,6 +176,7 @@ void CDorvan::HandleCloseVideo(const tagLogicMsg& request)
     }
     if (m_soundWindow == window)
         m_soundWindow = 0;
+    m_zooms.erase(window);
     QueueEvent(StreamEvent(DORVAN_CLOSE_VIDEO, 0, deviceId, channel, window, request.arg3,
                            request.GetInt(VideoField::kPriority)));
     Log("RealPlay_Stop", 0, StreamParams(deviceId, channel, window));
@@ -245,25 +249,33 @@ std::string CDorvan::PtzCardText(const tagDorvanStream& stream) const
 void CDorvan::RenderFrames()
 {
     std::vector<tagDorvanStream> streams;
-    std::vector<std::string> ptzTexts;
+    std::vector<tagTestCard> cards;
+    const std::string now = TimeText();
     {
         std::lock_guard<std::mutex> hold(m_lock);
         for (tagDorvanStream& stream : m_streams) {
             ++stream.frames;
-            ptzTexts.push_back(PtzCardText(stream));
+            tagTestCard card{stream.deviceName, stream.channelName, now, stream.frames, PtzCardText(stream)};
+            if (const auto it = m_channels.find({stream.deviceId, stream.channel}); it != m_channels.end()) {
+                card.brightness = it->second.brightness;
+                card.contrast = it->second.contrast;
+                card.saturation = it->second.saturation;
+                card.hue = it->second.hue;
+            }
+            cards.push_back(std::move(card));
         }
         streams = m_streams;
     }
-    const std::string now = TimeText();
     for (size_t i = 0; i < streams.size(); ++i) {
         const tagDorvanStream& stream = streams[i];
         int width = 0, height = 0;
         SurfaceSize(stream.window, &width, &height);
-        const tagTestCard card{stream.deviceName, stream.channelName, now, stream.frames, ptzTexts[i]};
+        const tagTestCard& card = cards[i];
         const std::vector<uint32_t> pixels = RenderTestCard(card, width, height);
         PresentVideoFrame(static_cast<uint32_t>(stream.window), width, height, pixels.data());
     }
     RenderPlaybacks();
+    RenderZooms(streams, cards);
 }
 
 int CDorvan::FrameCount(int window)
@@ -345,27 +357,36 @@ double CDorvan::GetNetUsage()
     return std::min(1.0, static_cast<double>(m_streams.size()) / 100.0);
 }
 
+// The channel's tone plays through the machine's audio output (silent, with
+// one log line, where there is none).
 int CDorvan::OpenSound(int window)
 {
-    std::lock_guard<std::mutex> hold(m_lock);
-    for (const tagDorvanStream& stream : m_streams) {
-        if (stream.window == window) {
+    int channel = -1;
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        for (const tagDorvanStream& stream : m_streams)
+            if (channel < 0 && stream.window == window)
+                channel = stream.channel;
+        for (const tagPlaybackStream& stream : m_playbacks)
+            if (channel < 0 && stream.window == window)
+                channel = stream.channel;
+        if (channel >= 0)
             m_soundWindow = window;
-            return 0;
-        }
     }
-    for (const tagPlaybackStream& stream : m_playbacks) {
-        if (stream.window == window) {
-            m_soundWindow = window;
-            return 0;
-        }
-    }
-    return -1;
+    if (channel < 0)
+        return -1;
+    const std::string tone = ChannelToneFile(channel);
+    if (!tone.empty())
+        PlaySoundW(kavo::ToWide(tone).c_str(), HMODULE(), SND_FILENAME | SND_ASYNC | SND_LOOP);
+    return 0;
 }
 
 int CDorvan::CloseSound()
 {
-    std::lock_guard<std::mutex> hold(m_lock);
-    m_soundWindow = 0;
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_soundWindow = 0;
+    }
+    PlaySoundW(nullptr, HMODULE(), 0);
     return 0;
 }

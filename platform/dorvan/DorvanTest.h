@@ -46,10 +46,10 @@ int DorvanFrameCount(IDorvan* dorvan, int window);
 struct tagDorvanChannelState
 {
     int presets[128] = {};        // non-zero: preset n+1 is set
-    int brightness = 128;
-    int contrast = 128;
-    int saturation = 128;
-    int hue = 128;
+    int brightness = 50;
+    int contrast = 50;
+    int saturation = 50;
+    int hue = 50;
     bool recording = false;
     int recordKind = 0;           // kind of the current recording (2 plan, 3 and up time-limited)
     int limitMinutes = 0;

@@ -25,6 +25,8 @@ enum DorvanCode : int32_t
     DORVAN_STOP_SERVICE_RECORDING = 213,  // R/E and stops it
     DORVAN_STORAGE_LOW = 215,             // R the recording folder runs out of room
     DORVAN_BLOCK_RETURNED = 216,          // E a block the client handed over comes back
+    DORVAN_ZOOM_AGAIN = 216,              // R the zoom pane shows another part of the same stream
+    DORVAN_ZOOM_SWITCH = 217,             // R digital zoom of a pane into the zoom pane on or off
 
     // Map downloads.
     DORVAN_MAP_DOWNLOAD_LIST = 301,       // E the map list was downloaded
@@ -231,6 +233,23 @@ constexpr size_t kPriority64 = 40; // open request, 64-bit: the priority again
 constexpr size_t kEventPane = 40;  // events: the pane's handle
 
 } // namespace VideoField
+
+// Digital zoom: requests 217 (on/off), 216 (again) and the zoom pane's 203.
+// The rectangle is a block of four int32 (left, top, right, bottom, source
+// pane pixels) which the module frees.
+namespace ZoomField {
+
+constexpr size_t kRequester = 4;   // 216 and 203: 32, the zoom window asks
+constexpr size_t kSource = 8;      // 217, 216: the source pane's handle; 203: the zoom pane's
+constexpr size_t kZoomPane = 12;   // 217: the zoom pane's handle
+constexpr size_t kChannel = 12;    // 216, 203: the channel
+constexpr size_t kBlock = 16;      // 217, 216: the rectangle block's handle
+constexpr size_t kStream = 32;     // 64-bit: stream selector
+constexpr size_t kSwitch = 40;     // 217, 64-bit: 1 on, 0 off
+constexpr size_t kAgainPane = 40;  // 216, 64-bit: the zoom pane's handle
+constexpr int kZoomRequester = 32;
+
+} // namespace ZoomField
 
 // Map downloads: the description (301) and a picture (302), requests and
 // events, and the map request that opens a camera's video (201) at the

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/dorvan/detail/TestCard.h"
+
 #include "platform/dorvan/Dorvan.h"
 #include "platform/dorvan/DorvanSetup.h"
 #include "platform/dorvan/DorvanTest.h"
@@ -192,6 +194,11 @@ private:
     void HandleClientUpdate(const tagLogicMsg& request);
     void HandleOpenVideo(const tagLogicMsg& request);
     void HandleCloseVideo(const tagLogicMsg& request);
+    // Digital zoom (DorvanZoom.cpp): 217 on/off and 216 again; the rectangle
+    // block is freed here.
+    void HandleZoomSwitch(const tagLogicMsg& request);
+    void HandleZoomAgain(const tagLogicMsg& request);
+    void RenderZooms(const std::vector<tagDorvanStream>& streams, const std::vector<tagTestCard>& cards);
     void HandlePtz(const tagLogicMsg& request);
     bool IsDomeChannel(const std::string& deviceId, int channel) const;
     std::string PtzCardText(const tagDorvanStream& stream) const;   // m_lock held
@@ -259,6 +266,13 @@ private:
     int m_transferMode = 0;
     std::string m_adminPath;
     int m_soundWindow = 0;
+    // Zoom pane -> the source pane and the part of it shown.
+    struct tagDorvanZoom
+    {
+        int source = 0;
+        int rect[4] = {};
+    };
+    std::map<int, tagDorvanZoom> m_zooms;
 
     // Streams and per-channel state.
     std::vector<tagDorvanStream> m_streams;

@@ -3,6 +3,9 @@
 #include <ostream>
 
 #include "platform/dorvan/detail/TestCard.h"
+#include "platform/dorvan/detail/ToneWav.h"
+#include "platform/dorvan/MemoryBlock.h"
+#include "platform/win/Sound.h"
 #include "platform/testing/CaseName.h"
 
 #include <cstdio>
@@ -258,4 +261,98 @@ TEST_F(DorvanStreams, NetUsageFollowsTheOpenStreamsAndBusyFollowsTheTestSwitch)
     EXPECT_EQ(m_dorvan->IsBusy(), 1);
     DorvanSetBusy(m_dorvan, false);
     EXPECT_EQ(m_dorvan->IsBusy(), 0);
+}
+
+// The bars follow the channel's picture settings; 50 everywhere leaves them as they are.
+TEST(DorvanTestCard, BarsFollowThePictureSettings)
+{
+    struct Case { const char* name; int b, c, s, h; uint32_t grey, red; };
+    const Case cases[] = {
+        {"neutral", 50, 50, 50, 50, 0xC0C0C0u, 0xC00000u},
+        {"brighter", 60, 50, 50, 50, 0xD9D9D9u, 0xD90000u},
+        {"no saturation", 50, 50, 0, 50, 0xC0C0C0u, 0xC0C0C0u},
+        {"hue turned half round", 50, 50, 50, 100, 0xC0C0C0u, 0x00C0C0u},
+        {"flat contrast", 50, 0, 50, 50, 0x808080u, 0x800000u},
+    };
+    for (const Case& c : cases) {
+        tagTestCard card;
+        card.brightness = c.b;
+        card.contrast = c.c;
+        card.saturation = c.s;
+        card.hue = c.h;
+        EXPECT_EQ(AdjustCardColor(0xC0C0C0u, card), c.grey) << c.name;
+        EXPECT_EQ(AdjustCardColor(0xC00000u, card), c.red) << c.name;
+    }
+}
+
+TEST(DorvanTone, HeaderAndLengthOfAToneFile)
+{
+    const std::vector<uint8_t> wav = MakeToneWav(440, 500, 8000);
+    ASSERT_EQ(wav.size(), 44u + 8000u);
+    EXPECT_EQ(std::memcmp(wav.data(), "RIFF", 4), 0);
+    EXPECT_EQ(std::memcmp(wav.data() + 8, "WAVE", 4), 0);
+    EXPECT_EQ(std::memcmp(wav.data() + 36, "data", 4), 0);
+    EXPECT_EQ(wav[40] | (wav[41] << 8), 8000);
+    EXPECT_EQ(ChannelToneFrequency(0), 440);
+    EXPECT_EQ(ChannelToneFrequency(2), 550);
+    EXPECT_EQ(ChannelToneFrequency(-1), 440);
+}
+
+// Sound of a playing pane plays its channel's tone in a loop; closing stops it.
+TEST_F(DorvanStreams, SoundPlaysTheChannelsToneUntilClosed)
+{
+    Login();
+    ASSERT_EQ(Ask(OpenRequest("D1", 1, 0x101)).size(), 1u);
+    kavo::CSoundHook::StartRecording();
+    EXPECT_EQ(m_dorvan->OpenSound(0x777), -1) << "nothing plays there";
+    EXPECT_EQ(m_dorvan->OpenSound(0x101), 0);
+    EXPECT_EQ(m_dorvan->CloseSound(), 0);
+    const std::vector<kavo::tagSoundCall> calls = kavo::CSoundHook::Calls();
+    kavo::CSoundHook::StopRecording();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_NE(calls[0].path.find(L"kavo-tone-495.wav"), std::wstring::npos);
+    EXPECT_EQ(calls[0].flags, static_cast<DWORD>(SND_FILENAME | SND_ASYNC | SND_LOOP));
+    EXPECT_TRUE(calls[1].path.empty());
+}
+
+// Zoom requests hand over one rectangle block each; the module frees every one.
+TEST_F(DorvanStreams, ZoomRequestsFreeTheirRectangleBlocks)
+{
+    Login();
+    ASSERT_EQ(Ask(OpenRequest("D1", 0, 0x101)).size(), 1u);
+    auto zoomRequest = [](int code, int64_t on) {
+        tagLogicMsg request = MakeLogicMsg(code);
+        auto* rect = static_cast<int32_t*>(NewMemory(16));
+        const int32_t values[4] = {10, 20, 110, 80};
+        std::memcpy(rect, values, sizeof values);
+        request.SetInt(ZoomField::kSource, 0x101);
+        request.SetInt(ZoomField::kBlock, static_cast<int32_t>(DorvanBlockHandle(rect)));
+        if (code == DORVAN_ZOOM_SWITCH) {
+            request.SetInt(ZoomField::kZoomPane, 0x501);
+            request.SetInt64(ZoomField::kSwitch, on);
+        } else {
+            request.SetInt(ZoomField::kRequester, ZoomField::kZoomRequester);
+            request.SetInt64(ZoomField::kAgainPane, 0x501);
+        }
+        request.SetDeviceId("D1");
+        return request;
+    };
+    const tagDorvanBlockCounts before = DorvanBlockCounts();
+    Ask(zoomRequest(DORVAN_ZOOM_SWITCH, 1));
+    Ask(zoomRequest(DORVAN_ZOOM_AGAIN, 0));
+    Ask(zoomRequest(DORVAN_ZOOM_SWITCH, 0));
+    const tagDorvanBlockCounts after = DorvanBlockCounts();
+    EXPECT_EQ(after.freed - before.freed, 3u);
+    EXPECT_EQ(after.badFrees, before.badFrees);
+}
+
+TEST(DorvanTestCard, ZoomedPartIsTheCardsPartMagnified)
+{
+    const tagTestCard card{"Gate DVR", "Gate 1", "2026-12-01 08:00:00", 0, ""};
+    const int firstBar[4] = {0, 0, 20, 20};
+    const std::vector<uint32_t> zoomed = RenderZoomedCard(card, 160, 120, firstBar, 40, 40);
+    ASSERT_EQ(zoomed.size(), 1600u);
+    EXPECT_EQ(zoomed[20 * 40 + 20], 0xFFC0C0C0u) << "inside the first bar";
+    const int outside[4] = {200, 200, 220, 220};
+    EXPECT_TRUE(RenderZoomedCard(card, 160, 120, outside, 40, 40).empty());
 }

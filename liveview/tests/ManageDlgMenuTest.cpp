@@ -1,0 +1,268 @@
+// The window menu of a right click and the window commands on the panel with
+// its bottom bar: the menu's items for the window, closing one window, one
+// channel or all, and the sound of a window.
+
+#include "liveview/tests/BottomToolTestWorld.h"
+
+#include "core/roles/SoundOwner.h"
+#include "platform/marlet/detail/GridWidget.h"
+#include "liveview/MenuDlg.h"
+#include "res/resource.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+
+namespace bartest {
+namespace {
+
+int Count(const std::vector<int>& codes, int code)
+{
+    return static_cast<int>(std::count(codes.begin(), codes.end(), code));
+}
+
+// The panel with the menu dressed in the default skin.
+class WndMenuPanel : public BottomToolFixture
+{
+protected:
+    void SetUp() override
+    {
+        CMenuDlg::SetProgramFolder(CString(std::getenv("KAVO_BIN_DIR")));
+        BottomToolFixture::SetUp();
+    }
+    void TearDown() override
+    {
+        BottomToolFixture::TearDown();
+        CMenuDlg::SetProgramFolder(CString());
+    }
+    int Pane(int index) { return static_cast<int>(panel.m_VideoCtrl.GetWndHandle(index)); }
+    void Play(int index, const char* deviceId, int channel)
+    {
+        module.windows[Pane(index)] = {CFakeDorvan::Entry(deviceId, channel, Pane(index), 1, 1)};
+        panel.m_VideoCtrl.SetWndIdle(index, FALSE);
+    }
+    const tagPaneState& State(int index)
+    {
+        return CGridWidget::FromHandle(panel.m_VideoCtrl.GetSafeHwnd())->State().grid.Pane(index);
+    }
+    // Close jobs queued, by window key.
+    std::map<int, int> CloseJobs()
+    {
+        std::map<int, int> jobs;
+        for (const tagVideoRequest& job : Queue().GetIncoming())
+            if (job.kind == 1 && job.phase == 0)
+                ++jobs[job.windowKey];
+        return jobs;
+    }
+    // Right click on window index: the skinned menu prepared for it.
+    CMenuDlg& RightClick(int index)
+    {
+        panel.SelectWnd(index);
+        panel.OnCtrlRightClick(index, 300, 300);
+        return *panel.GetWndMenu();
+    }
+    static std::map<UINT, bool> Enabled(CMenuDlg& menu)
+    {
+        std::map<UINT, bool> enabled;
+        for (UINT id : {IDC_MENU_TALK, IDC_MENU_PIC, IDC_MENU_RECORD, IDC_MENU_OUT, IDC_MENU_SAVE, IDC_MENU_ORIENT,
+                        IDC_MENU_WALL, IDC_MENU_CLOSE, IDC_MENU_AUDIO, IDC_MENU_COLOR, IDC_MENU_TASK, IDC_MENU_SYN})
+            enabled[id] = menu.IsItemEnabled(id);
+        return enabled;
+    }
+};
+
+TEST_F(WndMenuPanel, EmptyWindowOffersCloseOnly)
+{
+    CMenuDlg& menu = RightClick(1);
+    EXPECT_TRUE(menu.IsWindowVisible());
+    auto* title = dynamic_cast<CxSkinButton*>(menu.GetDlgItem(IDC_MENU_WINDOW));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->m_strCaption, CString(L"Window:2"));
+    EXPECT_EQ(Enabled(menu), (std::map<UINT, bool>{{IDC_MENU_TALK, false},  {IDC_MENU_PIC, false},
+                                                    {IDC_MENU_RECORD, false}, {IDC_MENU_OUT, false},
+                                                    {IDC_MENU_SAVE, true},    {IDC_MENU_ORIENT, false},
+                                                    {IDC_MENU_WALL, false},   {IDC_MENU_CLOSE, true},
+                                                    {IDC_MENU_AUDIO, false},  {IDC_MENU_COLOR, false},
+                                                    {IDC_MENU_TASK, false},   {IDC_MENU_SYN, false}}));
+    EXPECT_FALSE(menu.IsItemShown(IDC_MENU_TALK_SEL));
+    EXPECT_TRUE(menu.IsItemShown(IDC_MENU_TALK));
+}
+
+TEST_F(WndMenuPanel, PlayingWindowOffersOutputAndTheCommandsThatExist)
+{
+    Play(2, "3001", 0);
+    CMenuDlg& menu = RightClick(2);
+    const auto enabled = Enabled(menu);
+    EXPECT_TRUE(enabled.at(IDC_MENU_OUT));
+    EXPECT_TRUE(enabled.at(IDC_MENU_ORIENT));
+    EXPECT_TRUE(enabled.at(IDC_MENU_AUDIO));
+    EXPECT_TRUE(enabled.at(IDC_MENU_COLOR));
+    EXPECT_FALSE(enabled.at(IDC_MENU_TALK)) << "voice talk is not built yet";
+    EXPECT_FALSE(enabled.at(IDC_MENU_TASK)) << "saving to a task is not built yet";
+    EXPECT_FALSE(enabled.at(IDC_MENU_WALL));
+}
+
+TEST_F(WndMenuPanel, CloseFromTheMenuClosesThePlayingWindowAndHidesTheMenu)
+{
+    Play(2, "3001", 0);
+    CMenuDlg& menu = RightClick(2);
+    menu.SendMessage(WM_COMMAND, IDC_MENU_CLOSE);
+    EXPECT_FALSE(menu.IsWindowVisible());
+    EXPECT_EQ(CloseJobs(), (std::map<int, int>{{Pane(2), 1}}));
+    EXPECT_TRUE(State(2).idle);
+    EXPECT_TRUE(State(2).title.empty());
+}
+
+TEST_F(WndMenuPanel, TaskWindowRefusesClose)
+{
+    Play(0, "3001", 0);
+    panel.m_VideoCtrl.SetWndStateIcon(panel.m_VideoCtrl.GetWndHandle(0), 1, 6, 2);
+    EXPECT_FALSE(RightClick(0).IsItemEnabled(IDC_MENU_CLOSE));
+    panel.SendMessage(WM_COMMAND, ID_WND_CLOSE);
+    EXPECT_TRUE(CloseJobs().empty());
+    EXPECT_FALSE(State(0).idle);
+}
+
+// The mouse over the menu: its position in the menu's client area, from an item's middle.
+CPoint ItemMiddle(CMenuDlg& menu, UINT id)
+{
+    CRect rect;
+    menu.GetDlgItem(id)->GetWindowRect(&rect);
+    menu.ScreenToClient(&rect);
+    return rect.CenterPoint();
+}
+
+void MoveOver(CMenuDlg& menu, CPoint point)
+{
+    menu.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(point.x, point.y));
+}
+
+TEST_F(WndMenuPanel, HoverOpensTheCascadeOfAnEnabledItemOnly)
+{
+    Play(1, "3001", 0);
+    CMenuDlg& menu = RightClick(1);
+    CMenuPopupDlg& out = menu.Cascade(MENU_CASCADE_OUT);
+    MoveOver(menu, ItemMiddle(menu, IDC_MENU_OUT));
+    ASSERT_TRUE(out.IsWindowVisible());
+    CRect item;
+    CRect shown;
+    menu.GetDlgItem(IDC_MENU_OUT)->GetWindowRect(&item);
+    out.GetWindowRect(&shown);
+    EXPECT_EQ(shown.TopLeft(), CPoint(item.right, item.top));
+    EXPECT_EQ(shown.Size(), CSize(136, 68));
+
+    MoveOver(menu, ItemMiddle(menu, IDC_MENU_WALL));
+    EXPECT_TRUE(out.IsWindowVisible()) << "Wall changes nothing";
+    MoveOver(menu, ItemMiddle(menu, IDC_MENU_ORIENT));
+    EXPECT_FALSE(out.IsWindowVisible());
+    EXPECT_TRUE(menu.Cascade(MENU_CASCADE_ORIENT).IsWindowVisible());
+    MoveOver(menu, ItemMiddle(menu, IDC_MENU_CLOSE));
+    EXPECT_FALSE(menu.Cascade(MENU_CASCADE_ORIENT).IsWindowVisible());
+
+    // An item's own mouse moves reach the menu too.
+    CWnd* save = menu.GetDlgItem(IDC_MENU_SAVE);
+    save->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
+    EXPECT_TRUE(menu.Cascade(MENU_CASCADE_SAVE).IsWindowVisible());
+
+    menu.HideAll();
+    CMenuDlg& empty = RightClick(2);
+    MoveOver(empty, ItemMiddle(empty, IDC_MENU_OUT));
+    EXPECT_FALSE(empty.Cascade(MENU_CASCADE_OUT).IsWindowVisible()) << "Out is disabled on an empty window";
+}
+
+TEST_F(WndMenuPanel, CascadeItemsRunTheirCommandAndHideTheMenu)
+{
+    Play(1, "5001", 0);
+    CMenuDlg& menu = RightClick(1);
+    MoveOver(menu, ItemMiddle(menu, IDC_MENU_OUT));
+    menu.Cascade(MENU_CASCADE_OUT).SendMessage(WM_COMMAND, IDC_MENU_AUDIO);
+    EXPECT_TRUE(m_context->IsSoundOn("5001", 0, SOUND_OWNER_LIVE_VIEW));
+    EXPECT_FALSE(menu.IsWindowVisible());
+    EXPECT_FALSE(menu.Cascade(MENU_CASCADE_OUT).IsWindowVisible());
+
+    RightClick(1);
+    menu.Cascade(MENU_CASCADE_ORIENT).SendMessage(WM_COMMAND, IDC_MENU_PLAY_PB);
+    EXPECT_FALSE(menu.IsWindowVisible()) << "PbNow only closes the menu";
+    EXPECT_TRUE(CloseJobs().empty());
+}
+
+TEST(MenuHover, TestsTheCascadeItemsInOrder)
+{
+    const RECT items[kMenuCascadeCount] = {{3, 106, 132, 127}, {3, 128, 132, 149}, {3, 150, 132, 171},
+                                           {3, 172, 132, 193}};
+    struct Case { const char* name; POINT point; bool enabled[kMenuCascadeCount]; tagMenuHover::EAction action; int cascade; };
+    const Case cases[] = {
+        {"out", {50, 110}, {true, true, true, false}, tagMenuHover::ShowOne, MENU_CASCADE_OUT},
+        {"save", {50, 130}, {true, true, true, false}, tagMenuHover::ShowOne, MENU_CASCADE_SAVE},
+        {"orient", {131, 170}, {true, true, true, false}, tagMenuHover::ShowOne, MENU_CASCADE_ORIENT},
+        {"disabled out", {50, 110}, {false, true, true, false}, tagMenuHover::Keep, -1},
+        {"wall even enabled", {50, 180}, {true, true, true, true}, tagMenuHover::Keep, -1},
+        {"title", {50, 20}, {true, true, true, false}, tagMenuHover::HideAll, -1},
+        {"right of the items", {132, 110}, {true, true, true, false}, tagMenuHover::HideAll, -1},
+    };
+    for (const Case& c : cases) {
+        const tagMenuHover hover = MenuHover(c.point, items, c.enabled);
+        EXPECT_EQ(hover.action, c.action) << c.name;
+        EXPECT_EQ(hover.cascade, c.cascade) << c.name;
+    }
+}
+
+TEST_F(WndMenuPanel, ChannelCloseLeavesOtherChannelsUntouched)
+{
+    Play(0, "3001", 0);
+    Play(1, "3001", 1);
+    Play(3, "3001", 0);
+    panel.SelectWnd(0);
+    panel.SendMessage(WM_COMMAND, ID_WND_CLOSE_CHANNEL);
+    EXPECT_EQ(CloseJobs(), (std::map<int, int>{{Pane(0), 1}, {Pane(3), 1}}));
+    EXPECT_TRUE(State(0).idle);
+    EXPECT_TRUE(State(3).idle);
+    EXPECT_FALSE(State(1).idle) << "window 1 plays another channel";
+}
+
+TEST_F(WndMenuPanel, CloseAllReleasesTaskWindowsAndStopsTheTask)
+{
+    AddTask("Lobby", 4);
+    MakeReady();
+    Command(ID_MONITOR_FIRST_TASK);
+    ASSERT_EQ(Bar().m_TaskDlg.m_strRunningTask, L"Lobby");
+    for (int cycle = 0; cycle < 20 && Queue().GetTours().empty(); ++cycle)
+        Queue().RunCycle();
+    ASSERT_FALSE(Queue().GetTours().empty());
+    Play(0, "3001", 0);
+    Play(5, "5001", 0);
+    module.ClearRequests();
+    panel.SendMessage(WM_COMMAND, IDC_MANAGE_CLOSE_ALL);
+    EXPECT_EQ(Bar().m_TaskDlg.m_strRunningTask, L"");
+    EXPECT_EQ(Count(module.Codes(), DORVAN_STOP_TASK), 1);
+    for (int i : {0, 1, 2, 3, 5}) {
+        EXPECT_EQ(panel.m_VideoCtrl.GetWndMode(panel.m_VideoCtrl.GetWndHandle(i)), 0) << i;
+        EXPECT_TRUE(State(i).idle) << i;
+    }
+    EXPECT_EQ(CloseJobs()[Pane(0)], 1);
+    EXPECT_EQ(CloseJobs()[Pane(5)], 1);
+}
+
+TEST_F(WndMenuPanel, AudioTwiceOpensThenClosesTheSound)
+{
+    Play(1, "5001", 0);
+    panel.SelectWnd(1);
+    panel.SendMessage(WM_COMMAND, ID_WND_AUDIO);
+    EXPECT_TRUE(m_context->IsSoundOn("5001", 0, SOUND_OWNER_LIVE_VIEW));
+    panel.SendMessage(WM_COMMAND, ID_WND_AUDIO);
+    EXPECT_FALSE(m_context->IsSoundOn("5001", 0, SOUND_OWNER_LIVE_VIEW));
+}
+
+TEST_F(WndMenuPanel, DoubleClickTwiceRestoresTheGrid)
+{
+    panel.SelectWnd(2);
+    panel.OnCtrlDblClick();
+    EXPECT_EQ(panel.m_bSingleWnd, 1);
+    EXPECT_TRUE(CGridWidget::FromHandle(panel.m_VideoCtrl.GetSafeHwnd())->State().grid.IsFullPane());
+    panel.OnCtrlDblClick();
+    EXPECT_EQ(panel.m_bSingleWnd, 0);
+    EXPECT_FALSE(CGridWidget::FromHandle(panel.m_VideoCtrl.GetSafeHwnd())->State().grid.IsFullPane());
+}
+
+} // namespace
+} // namespace bartest

@@ -1,0 +1,127 @@
+// The digital zoom window: placement around the rectangle's centre, the part
+// kept inside the source window, the wheel's steps, and the requests of a
+// first and a second rectangle.
+
+#include "liveview/tests/BottomToolTestWorld.h"
+
+#include "liveview/VideoForRoomDlg.h"
+#include "liveview/ZoomRules.h"
+
+#include <vector>
+
+namespace bartest {
+namespace {
+
+TEST(ZoomRules, PlacementAroundTheCentre)
+{
+    struct Case { const char* name; POINT centre; int w, h; float z; POINT corner; SIZE size; };
+    const Case cases[] = {
+        {"twice", {300, 200}, 100, 60, 2.0f, {200, 140}, {200, 120}},
+        {"two and a half", {300, 200}, 100, 60, 2.5f, {175, 125}, {250, 150}},
+        {"near the origin truncates toward zero", {10, 10}, 25, 25, 2.5f, {-21, -21}, {62, 62}},
+    };
+    for (const Case& c : cases) {
+        const tagZoomPlace place = PlaceZoom(c.centre, c.w, c.h, c.z);
+        EXPECT_EQ(place.corner.x, c.corner.x) << c.name;
+        EXPECT_EQ(place.corner.y, c.corner.y) << c.name;
+        EXPECT_EQ(place.size.cx, c.size.cx) << c.name;
+        EXPECT_EQ(place.size.cy, c.size.cy) << c.name;
+    }
+}
+
+TEST(ZoomRules, PartStaysInsideTheSourceWindow)
+{
+    const RECT source = {100, 100, 500, 400};
+    struct Case { const char* name; POINT cursor; POINT centre; };
+    const Case cases[] = {
+        {"inside", {300, 250}, {300, 250}},
+        {"near the left edge", {110, 250}, {150, 250}},
+        {"past the right edge", {495, 250}, {450, 250}},
+        {"top left corner", {90, 90}, {150, 130}},
+        {"bottom", {300, 399}, {300, 370}},
+    };
+    for (const Case& c : cases) {
+        const POINT centre = FollowCentre(c.cursor, source, 100, 60);
+        EXPECT_EQ(centre.x, c.centre.x) << c.name;
+        EXPECT_EQ(centre.y, c.centre.y) << c.name;
+    }
+}
+
+TEST(ZoomRules, WheelStepsBetweenTwoAndFour)
+{
+    float z = kZoomMin;
+    std::vector<float> seen;
+    std::vector<bool> moved;
+    for (int i = 0; i < 5; ++i) {
+        moved.push_back(StepZoom(&z, 120));
+        seen.push_back(z);
+    }
+    EXPECT_EQ(seen, (std::vector<float>{2.5f, 3.0f, 3.5f, 4.0f, 4.0f}));
+    EXPECT_EQ(moved, (std::vector<bool>{true, true, true, true, false}));
+    z = kZoomMin;
+    EXPECT_FALSE(StepZoom(&z, -120));
+    EXPECT_EQ(z, kZoomMin);
+}
+
+class ZoomPanel : public BottomToolFixture
+{
+protected:
+    int Pane(int index) { return static_cast<int>(panel.m_VideoCtrl.GetWndHandle(index)); }
+    void Play(int index, const char* deviceId, int channel)
+    {
+        module.windows[Pane(index)] = {CFakeDorvan::Entry(deviceId, channel, Pane(index), 1, 1)};
+    }
+    std::vector<std::pair<int, int64_t>> ZoomRequests()
+    {
+        std::vector<std::pair<int, int64_t>> codes;
+        for (const tagLogicMsg& request : module.Requests())
+            if (request.code == DORVAN_ZOOM_SWITCH || request.code == DORVAN_ZOOM_AGAIN ||
+                request.code == DORVAN_CLOSE_VIDEO)
+                codes.emplace_back(request.code,
+                                   request.code == DORVAN_ZOOM_SWITCH ? request.GetInt64(ZoomField::kSwitch) : -1);
+        return codes;
+    }
+};
+
+TEST_F(ZoomPanel, SameChannelZoomsAgainAnotherEndsTheOldZoomFirst)
+{
+    Play(0, "3001", 0);
+    Play(1, "3001", 0);
+    Play(2, "5001", 0);
+    panel.OnToggleZoomMode();
+    ASSERT_TRUE(panel.IsZoomMode());
+    module.ClearRequests();
+
+    panel.OnCtrlDragRect(0, 10, 10, 10, 50, 0);
+    EXPECT_TRUE(ZoomRequests().empty()) << "an empty rectangle does nothing";
+
+    panel.OnCtrlDragRect(0, 60, 40, 10, 10, 0);
+    EXPECT_EQ(ZoomRequests(), (std::vector<std::pair<int, int64_t>>{{DORVAN_ZOOM_SWITCH, 1}}));
+    CVideoForRoomDlg& zoom = *panel.GetZoomDlg();
+    EXPECT_TRUE(zoom.IsWindowVisible());
+    EXPECT_EQ(static_cast<int>(zoom.GetSource()), Pane(0));
+
+    module.ClearRequests();
+    panel.OnCtrlDragRect(1, 10, 10, 60, 40, 0);
+    EXPECT_EQ(ZoomRequests(), (std::vector<std::pair<int, int64_t>>{{DORVAN_ZOOM_SWITCH, 0}, {DORVAN_ZOOM_AGAIN, -1}}))
+        << "window 0 leaves the zoom, the same channel zooms again";
+
+    module.ClearRequests();
+    panel.OnCtrlDragRect(2, 10, 10, 60, 40, 0);
+    // The panel releases the other windows, then the zoom ends its own source.
+    EXPECT_EQ(ZoomRequests(), (std::vector<std::pair<int, int64_t>>{{DORVAN_ZOOM_SWITCH, 0},
+                                                                   {DORVAN_ZOOM_SWITCH, 0},
+                                                                   {DORVAN_CLOSE_VIDEO, -1},
+                                                                   {DORVAN_ZOOM_SWITCH, 1}}));
+    const tagLogicMsg& close = module.Requests()[2];
+    EXPECT_EQ(close.GetInt(ZoomField::kRequester), ZoomField::kZoomRequester);
+    EXPECT_EQ(close.GetInt(ZoomField::kSource), static_cast<int>(zoom.GetZoomPane()));
+
+    module.ClearRequests();
+    zoom.ShowWindow(SW_HIDE);
+    EXPECT_EQ(ZoomRequests(), (std::vector<std::pair<int, int64_t>>{{DORVAN_ZOOM_SWITCH, 0}, {DORVAN_CLOSE_VIDEO, -1}}));
+    EXPECT_EQ(zoom.GetSource(), PaneHandle());
+}
+
+} // namespace
+} // namespace bartest
