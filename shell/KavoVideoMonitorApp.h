@@ -6,7 +6,7 @@
 #include "shell/LocalSettings.h"
 #include "shell/UnlockRules.h"
 #include "shell/UserRights.h"
-#include "shell/VmsSchemeStore.h"
+#include "tvwall/VmsSchemeStore.h"
 
 #include "core/context/AppQueues.h"
 #include "core/logs/LogStore.h"
