@@ -84,6 +84,8 @@ public:
     CMonitorScheme& GetVmsScheme() override { return m_VmsScheme; }
     int SaveVmsScheme(CMonitorScheme& scheme) override;
     void LoadVmsSchemeFile();
+    CVmsSchemeStore& GetVmsStore() override { return *this; }
+    CString GetVmsListPath() const override;
 
     // Deletes every skin bitmap before the program ends.
     void SaveStateAndFreeImages();

@@ -41,6 +41,7 @@ public:
     // programFolder ends with its separator; listPath is the login's VMS list file.
     CTourPlanEditor(CVmsSchemeStore& store, CString programFolder, CString listPath);
 
+    CVmsSchemeStore& Store() { return m_store; }
     CString PlanPath(const std::string& ip) const;
     // The same path as ANSI text, as files are opened and the VMS module takes it.
     std::string PlanFile(const std::string& ip) const;
