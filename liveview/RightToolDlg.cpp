@@ -161,6 +161,10 @@ void CRightToolDlg::ShowTvWallConfig()
         return;
     if (!app->IsVmsLoaded())
         app->LoadVmsSchemes();
+    // Logins lost since the last relogin are renewed, so the list shows the
+    // servers' state as of now.
+    if (m_pPanel)
+        m_pPanel->ReloginVmsServers();
     if (!m_pConfigTvWall) {
         CVmsLogins* logins = m_pPanel ? &m_pPanel->GetVmsLogins() : nullptr;
         auto handleOf = [logins](const char* ip, int port) {
@@ -180,18 +184,11 @@ void CRightToolDlg::ShowTvWallConfig()
     }
     if (CCommonData* context = CCommonData::PeekInstance())
         context->HideAllPopups();
-    CRect place;
-    CWnd* live = m_pPanel;
-    if (live && live->GetSafeHwnd()) {
-        live->GetWindowRect(&place);
-    } else {
-        const int width = 1024;
-        const int height = 768;
-        const int x = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
-        const int y = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
-        place = CRect(x, y, x + width, y + height);
-    }
-    m_pConfigTvWall->MoveWindow(&place);
+    const int width = 1024;
+    const int height = 768;
+    const int x = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
+    const int y = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
+    m_pConfigTvWall->MoveWindow(x, y, width, height);
     m_pConfigTvWall->RefreshVmsList();
     m_pConfigTvWall->ShowWindow(SW_SHOW);
     if (CCommonData* context = CCommonData::PeekInstance())

@@ -31,6 +31,33 @@ const tagColumn kColumns[] = {
     {L"Channel", LVCFMT_LEFT, 120},    {L"StopTime(s)", LVCFMT_CENTER, 100}, {L"MaLiu", LVCFMT_CENTER, 50},
 };
 
+// Places of the controls in the window's client area, in pixels.
+struct tagPlace
+{
+    int id;
+    int x, y, width, height;
+};
+
+const tagPlace kPlaces[] = {
+    {IDC_TVC_TREE_LABEL, 7, 7, 120, 15},    {IDC_TVC_TREE, 8, 33, 288, 696},
+    {IDC_TVC_ADD, 303, 540, 40, 26},        {IDC_TVC_REMOVE, 303, 582, 40, 26},
+    {IDC_TVC_UP, 303, 624, 40, 26},         {IDC_TVC_DOWN, 303, 666, 40, 26},
+    {IDC_TVC_INFO_LABEL, 348, 7, 120, 15},  {IDC_TVC_WALL_GROUP, 348, 28, 653, 442},
+    {IDC_TVC_VMS, 358, 48, 560, 24},        {IDC_TVC_VMS_ADD, 928, 48, 60, 24},
+    {IDC_TVC_VMS_DELETE, 928, 80, 60, 24},  {IDC_TVC_VMS_GROUP, 358, 80, 400, 170},
+    {IDC_TVC_IP_LABEL, 380, 105, 100, 30},  {IDC_TVC_PORT_LABEL, 380, 135, 100, 30},
+    {IDC_TVC_SCREEN_LABEL, 380, 165, 100, 30}, {IDC_TVC_IP, 490, 105, 200, 22},
+    {IDC_TVC_PORT, 490, 135, 200, 22},      {IDC_TVC_SCREEN, 490, 165, 200, 22},
+    {IDC_TVC_VMS_STATE, 380, 210, 300, 30}, {IDC_TVC_PLAN_GROUP, 358, 270, 400, 135},
+    {IDC_TVC_PLAN_LABEL, 380, 295, 100, 30}, {IDC_TVC_PLAN, 490, 295, 100, 22},
+    {IDC_TVC_PLAN_ADD, 620, 295, 50, 22},   {IDC_TVC_PLAN_DELETE, 680, 295, 50, 22},
+    {IDC_TVC_START_LABEL, 380, 335, 100, 30}, {IDC_TVC_START, 490, 335, 200, 22},
+    {IDC_TVC_END_LABEL, 380, 375, 100, 30}, {IDC_TVC_END, 490, 375, 200, 22},
+    {IDC_TVC_CHANNEL_GROUP, 348, 487, 653, 242}, {IDC_TVC_TABS, 358, 507, 633, 24},
+    {IDC_TVC_CHANNELS, 358, 531, 633, 163}, {IDC_TVC_SAVE, 688, 699, 70, 24},
+    {IDC_TVC_SEND, 763, 699, 70, 24},
+};
+
 CString Number(int value)
 {
     CString text;
@@ -141,8 +168,16 @@ void CConfigTvWallDlg::Warn(LPCTSTR text)
     MessageBox(LangText(text), LangText(L"System Prompt"), MB_ICONEXCLAMATION);
 }
 
+void CConfigTvWallDlg::LayOutControls()
+{
+    for (const tagPlace& place : kPlaces)
+        if (CWnd* control = GetDlgItem(place.id))
+            control->MoveWindow(place.x, place.y, place.width, place.height);
+}
+
 void CConfigTvWallDlg::RefreshVmsList()
 {
+    LayOutControls();
     m_listChannels.DeleteAllItems();
     m_cbVms.ResetContent();
     m_cbScreen.ResetContent();

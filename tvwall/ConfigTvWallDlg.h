@@ -72,6 +72,7 @@ protected:
     void OnEndChanged(NMHDR* pNMHDR, LRESULT* pResult);
 
 private:
+    void LayOutControls();
     tagVmsEntry* ChosenVms() const;
     int ChosenScreen() const;
     int ChosenPlan() const;

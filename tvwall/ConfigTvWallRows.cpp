@@ -236,10 +236,13 @@ void CConfigTvWallDlg::SetTimes(const std::string& start, const std::string& end
 
 void CConfigTvWallDlg::KeepTimesInOrder(bool startChanged)
 {
-    std::string start = PickerText(m_dtStart);
-    std::string end = PickerText(m_dtEnd);
-    KeepStartBeforeEnd(&start, &end, startChanged);
-    SetTimes(start, end);
+    const std::string start = PickerText(m_dtStart);
+    const std::string end = PickerText(m_dtEnd);
+    std::string keptStart = start;
+    std::string keptEnd = end;
+    KeepStartBeforeEnd(&keptStart, &keptEnd, startChanged);
+    if (keptStart != start || keptEnd != end)
+        SetTimes(keptStart, keptEnd);
 }
 
 void CConfigTvWallDlg::OnStartChanged(NMHDR*, LRESULT* pResult)

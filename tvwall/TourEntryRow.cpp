@@ -40,7 +40,9 @@ std::unique_ptr<tagVmsLinkChannel> MakeTourEntry(CFLXmlNode* node, CFLXmlNode* p
         return nullptr;
     auto entry = std::make_unique<tagVmsLinkChannel>();
     entry->deviceId = std::atoi(FieldText(device->deviceId).c_str());
-    entry->channel = channel ? channel->channelId - 100 * entry->deviceId : 1;
+    // The channel's number from 1: what its id less 100 times the device's id
+    // gives where ids are numbered that way, and right where they are not.
+    entry->channel = channel ? channel->channelNumber + 1 : 1;
     CopyField(entry->manufacturer, device->manufacturer);
     CopyField(entry->ip, device->ipAddress);
     entry->port = device->auxValue2;
