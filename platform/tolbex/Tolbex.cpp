@@ -174,8 +174,14 @@ public:
                     changes.emplace_back(serverId, task.screen, std::move(channels));
                 }
         }
-        for (const auto& [serverId, screen, channels] : changes)
+        for (const auto& [serverId, screen, channels] : changes) {
             world->SetScreenContent(serverId, screen, channels, false);
+            std::string shown;
+            for (const std::string& channel : channels)
+                shown += " " + channel;
+            std::fprintf(stderr, "tolbex: server %s screen %d runs%s\n", serverId.c_str(), screen,
+                         shown.empty() ? " nothing" : shown.c_str());
+        }
     }
 
 private:
@@ -281,6 +287,8 @@ int TOLBEX_SendTourXML(int handle, const char* path)
         std::fprintf(stderr, "tolbex: tour file %s refused: %s\n", path, error.c_str());
         return TOLBEX_E_PARAM;
     }
+    std::fprintf(stderr, "tolbex: server %s took the tour %s (%zu plans)\n", serverId.c_str(), path,
+                 tour->tasks.size());
     CTolbex::Instance().KeepTour(serverId, text.str(), std::move(*tour));
     return 0;
 }
