@@ -8,7 +8,10 @@
 #include "liveview/SideTabs.h"
 #include "organisation/state/DeviceState.h"
 #include "platform/win/Dc.h"
+#include "platform/win/SysMetrics.h"
 #include "platform/win/WinApp.h"
+#include "tvwall/ConfigTvWallDlg.h"
+#include "tvwall/TvWallHosts.h"
 
 namespace {
 
@@ -148,9 +151,49 @@ void CRightToolDlg::ShowDeviceState()
     m_pDeviceState->SetWindowPos(nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_SHOWWINDOW);
 }
 
-// The tour configuration (template 207) is not part of this build: until its
-// class is, the command has nothing to show.
-void CRightToolDlg::ShowTvWallConfig() {}
+// The tour configuration is created once and kept; each showing re-reads the
+// VMS list's tour plans. Its VMS are online while the live view's login to
+// the same address and port holds.
+void CRightToolDlg::ShowTvWallConfig()
+{
+    auto* app = dynamic_cast<ITvWallApp*>(AfxGetApp());
+    if (!app)
+        return;
+    if (!app->IsVmsLoaded())
+        app->LoadVmsSchemes();
+    // Logins lost since the last relogin are renewed, so the list shows the
+    // servers' state as of now.
+    if (m_pPanel)
+        m_pPanel->ReloginVmsServers();
+    if (!m_pConfigTvWall) {
+        CVmsLogins* logins = m_pPanel ? &m_pPanel->GetVmsLogins() : nullptr;
+        auto handleOf = [logins](const char* ip, int port) {
+            if (!logins)
+                return 0;
+            for (const tagVmsLoginEntry& entry : logins->Entries())
+                if (entry.address == ip && entry.port == port && entry.handle > 0)
+                    return entry.handle;
+            return 0;
+        };
+        m_pConfigTvWall = std::make_unique<CConfigTvWallDlg>(
+            app->GetVmsStore(), CString(GetModulePathInfo(HINSTANCE()).folder), app->GetVmsListPath(), handleOf);
+        if (!m_pConfigTvWall->Create(CConfigTvWallDlg::IDD, this)) {
+            m_pConfigTvWall.reset();
+            return;
+        }
+    }
+    if (CCommonData* context = CCommonData::PeekInstance())
+        context->HideAllPopups();
+    const int width = 1024;
+    const int height = 768;
+    const int x = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
+    const int y = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
+    m_pConfigTvWall->MoveWindow(x, y, width, height);
+    m_pConfigTvWall->RefreshVmsList();
+    m_pConfigTvWall->ShowWindow(SW_SHOW);
+    if (CCommonData* context = CCommonData::PeekInstance())
+        context->AddPopup(m_pConfigTvWall->GetSafeHwnd());
+}
 
 void CRightToolDlg::ApplyUserRights()
 {

@@ -19,6 +19,8 @@
 #include <array>
 #include <memory>
 
+class CConfigTvWallDlg;
+
 class CDeviceState;
 class CManageDlg;
 
@@ -88,5 +90,6 @@ protected:
 private:
     CManageDlg* m_pPanel;
     std::unique_ptr<CDeviceState> m_pDeviceState;
+    std::unique_ptr<CConfigTvWallDlg> m_pConfigTvWall;
     CRgn m_rgn;
 };

@@ -655,3 +655,39 @@
 // Digital zoom window of the live view
 #define IDD_VIDEO_FOR_ROOM              312
 #define IDC_VIDEO_FOR_ROOM_CTRL         1320
+
+// TV-wall tour configuration: window, VMS tour plans and screen view
+#define IDD_CONFIG_TV_WALL              207
+#define IDC_TVC_VMS_ADD                 145
+#define IDC_TVC_PLAN_DELETE             1036
+#define IDC_TVC_SAVE                    1040
+#define IDC_TVC_SEND                    1045
+#define IDC_TVC_ADD                     1046
+#define IDC_TVC_REMOVE                  1047
+#define IDC_TVC_UP                      1048
+#define IDC_TVC_DOWN                    1049
+#define IDC_TVC_START                   1084
+#define IDC_TVC_END                     1088
+#define IDC_TVC_TREE                    1188
+#define IDC_TVC_TREE_LABEL              1190
+#define IDC_TVC_VMS                     1191
+#define IDC_TVC_WALL_GROUP              1192
+#define IDC_TVC_INFO_LABEL              1203
+#define IDC_TVC_CHANNELS                1208
+#define IDC_TVC_CHANNEL_GROUP           1209
+#define IDC_TVC_TABS                    1211
+#define IDC_TVC_VMS_DELETE              1228
+#define IDC_TVC_PLAN_ADD                1245
+#define IDC_TVC_VMS_GROUP               1323
+#define IDC_TVC_IP_LABEL                1324
+#define IDC_TVC_IP                      1325
+#define IDC_TVC_PORT_LABEL              1326
+#define IDC_TVC_PORT                    1327
+#define IDC_TVC_VMS_STATE               1330
+#define IDC_TVC_PLAN_GROUP              1334
+#define IDC_TVC_PLAN_LABEL              1335
+#define IDC_TVC_PLAN                    1336
+#define IDC_TVC_SCREEN_LABEL            1337
+#define IDC_TVC_START_LABEL             1339
+#define IDC_TVC_END_LABEL               1340
+#define IDC_TVC_SCREEN                  1341

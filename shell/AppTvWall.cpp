@@ -25,9 +25,14 @@ CString ProgramFolder()
 
 void CKavoVideoMonitorApp::LoadVmsSchemes()
 {
+    LoadVmsSchemes(GetVmsListPath());
+}
+
+CString CKavoVideoMonitorApp::GetVmsListPath() const
+{
     const CString server = m_pLoginDlg ? m_pLoginDlg->m_strServerIP : CString();
     const CString user = m_pLoginDlg ? m_pLoginDlg->m_strUserName : CString();
-    LoadVmsSchemes(VmsListPath(ProgramFolder(), server, user));
+    return VmsListPath(ProgramFolder(), server, user);
 }
 
 CString CKavoVideoMonitorApp::GetVmsFolder() const

@@ -6,7 +6,7 @@
 #include "shell/LocalSettings.h"
 #include "shell/UnlockRules.h"
 #include "shell/UserRights.h"
-#include "shell/VmsSchemeStore.h"
+#include "tvwall/VmsSchemeStore.h"
 
 #include "core/context/AppQueues.h"
 #include "core/logs/LogStore.h"
@@ -84,6 +84,8 @@ public:
     CMonitorScheme& GetVmsScheme() override { return m_VmsScheme; }
     int SaveVmsScheme(CMonitorScheme& scheme) override;
     void LoadVmsSchemeFile();
+    CVmsSchemeStore& GetVmsStore() override { return *this; }
+    CString GetVmsListPath() const override;
 
     // Deletes every skin bitmap before the program ends.
     void SaveStateAndFreeImages();

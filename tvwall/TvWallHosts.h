@@ -6,6 +6,7 @@
 // ITvWallSendSource.
 
 #include "tvwall/TvWallRecord.h"
+#include "tvwall/VmsSchemeStore.h"
 
 #include "platform/win/CString.h"
 
@@ -27,6 +28,9 @@ public:
     virtual void LoadVmsSchemes() = 0;
     // Where wall pictures are fetched to and kept: "vms" of the program folder.
     virtual CString GetVmsFolder() const = 0;
+    // The VMS list and tour plans, and the login's VMS list file.
+    virtual CVmsSchemeStore& GetVmsStore() = 0;
+    virtual CString GetVmsListPath() const = 0;
 };
 
 class ITvWallSendSource

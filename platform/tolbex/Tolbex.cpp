@@ -1,15 +1,22 @@
 #include "platform/tolbex/Tolbex.h"
 #include "platform/tolbex/TolbexTest.h"
 
+#include "platform/tolbex/TolbexTour.h"
+
 #include "platform/dorvan/DorvanSetup.h"
 #include "platform/dorvan/World.h"
+#include "platform/dorvan/detail/SimClock.h"
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <sstream>
 #include <thread>
+#include <tuple>
 
 namespace {
 
@@ -54,6 +61,9 @@ public:
             std::lock_guard<std::mutex> hold(m_lock);
             m_stopping = true;
             m_logins.clear();
+            m_tourTexts.clear();
+            m_tours.clear();
+            m_shown.clear();
         }
         m_wake.notify_all();
         if (m_thread.joinable() && m_thread.get_id() != std::this_thread::get_id())
@@ -120,17 +130,58 @@ public:
         return handles;
     }
 
-    void KeepTour(const std::string& serverId, const std::string& xml)
+    // A new tour replaces the server's old one; its screens are put right at
+    // once and then kept in step with the clock by the watch thread.
+    void KeepTour(const std::string& serverId, const std::string& xml, tagTolbexTour tour)
     {
-        std::lock_guard<std::mutex> hold(m_lock);
-        m_tours[serverId] = xml;
+        {
+            std::lock_guard<std::mutex> hold(m_lock);
+            m_tourTexts[serverId] = xml;
+            m_tours[serverId] = std::move(tour);
+            for (auto it = m_shown.begin(); it != m_shown.end();)
+                it = it->first.first == serverId ? m_shown.erase(it) : std::next(it);
+        }
+        RunTours();
     }
 
     std::string Tour(const std::string& serverId)
     {
         std::lock_guard<std::mutex> hold(m_lock);
-        const auto it = m_tours.find(serverId);
-        return it == m_tours.end() ? std::string() : it->second;
+        const auto it = m_tourTexts.find(serverId);
+        return it == m_tourTexts.end() ? std::string() : it->second;
+    }
+
+    // Each screen a tour names shows the channels of its task that covers the
+    // world's time of day; a screen is written only when that changes, so
+    // live channels put on it in between stay until the next change.
+    void RunTours()
+    {
+        std::shared_ptr<CSimWorld> world = DorvanWorld();
+        if (!world)
+            return;
+        const std::tm now = SimLocalTime(SimNowSeconds());
+        const int second = now.tm_hour * 3600 + now.tm_min * 60 + now.tm_sec;
+        std::vector<std::tuple<std::string, int, std::vector<std::string>>> changes;
+        {
+            std::lock_guard<std::mutex> hold(m_lock);
+            for (const auto& [serverId, tour] : m_tours)
+                for (const tagTolbexTourTask& task : tour.tasks) {
+                    std::vector<std::string> channels = TolbexTourChannels(tour, task.screen, second);
+                    auto [shown, added] = m_shown.try_emplace({serverId, task.screen});
+                    if (!added && shown->second == channels)
+                        continue;
+                    shown->second = channels;
+                    changes.emplace_back(serverId, task.screen, std::move(channels));
+                }
+        }
+        for (const auto& [serverId, screen, channels] : changes) {
+            world->SetScreenContent(serverId, screen, channels, false);
+            std::string shown;
+            for (const std::string& channel : channels)
+                shown += " " + channel;
+            std::fprintf(stderr, "tolbex: server %s screen %d runs%s\n", serverId.c_str(), screen,
+                         shown.empty() ? " nothing" : shown.c_str());
+        }
     }
 
 private:
@@ -159,6 +210,7 @@ private:
             for (const auto& [handle, login] : lost)
                 if (login.onDisconnect)
                     login.onDisconnect(login.address.c_str(), login.port, handle, login.disconnectUser);
+            RunTours();
             hold.lock();
         }
     }
@@ -169,7 +221,9 @@ private:
     bool m_stopping = false;
     int m_lastHandle = 0;
     std::map<int, tagLogin> m_logins;
-    std::map<std::string, std::string> m_tours;
+    std::map<std::string, std::string> m_tourTexts;
+    std::map<std::string, tagTolbexTour> m_tours;
+    std::map<std::pair<std::string, int>, std::vector<std::string>> m_shown;
 };
 
 } // namespace
@@ -212,16 +266,30 @@ int TOLBEX_SetMessageCallback(int handle, TolbexMessageCallback callback, void* 
     });
 }
 
-int TOLBEX_SendTourXML(int handle, const char* xml)
+int TOLBEX_SendTourXML(int handle, const char* path)
 {
     std::string serverId;
     const int result = CTolbex::Instance().WithLogin(handle, [&](tagLogin& login) {
         serverId = login.serverId;
         return 0;
     });
-    if (result != 0 || !xml)
+    if (result != 0 || !path)
         return result != 0 ? result : TOLBEX_E_PARAM;
-    CTolbex::Instance().KeepTour(serverId, xml);
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    std::string error = file ? std::string() : "cannot be read";
+    std::optional<tagTolbexTour> tour;
+    if (error.empty())
+        tour = ParseTolbexTour(text.str(), &error);
+    if (!tour) {
+        // The file holds the devices' passwords: only its path and the reason.
+        std::fprintf(stderr, "tolbex: tour file %s refused: %s\n", path, error.c_str());
+        return TOLBEX_E_PARAM;
+    }
+    std::fprintf(stderr, "tolbex: server %s took the tour %s (%zu plans)\n", serverId.c_str(), path,
+                 tour->tasks.size());
+    CTolbex::Instance().KeepTour(serverId, text.str(), std::move(*tour));
     return 0;
 }
 
@@ -272,4 +340,9 @@ std::vector<std::string> TolbexScreenContent(const std::string& serverId, int sc
 std::string TolbexLastTour(const std::string& serverId)
 {
     return CTolbex::Instance().Tour(serverId);
+}
+
+void TolbexRunTours()
+{
+    CTolbex::Instance().RunTours();
 }

@@ -25,8 +25,10 @@ int TOLBEX_Login(const char* address, int port, int* value);
 int TOLBEX_Logout(int handle);
 int TOLBEX_SetDisconnectCallback(int handle, TolbexDisconnectCallback callback, void* user);
 int TOLBEX_SetMessageCallback(int handle, TolbexMessageCallback callback, void* user);
-// A tour as XML text, kept by the server.
-int TOLBEX_SendTourXML(int handle, const char* xml);
+// The tour-plan file at path, read and kept by the server, which from then
+// on runs it on its wall screens; a file that is no tour is refused
+// (TOLBEX_E_PARAM) and the server keeps its old tour.
+int TOLBEX_SendTourXML(int handle, const char* path);
 // Puts the channel ("device:channel") on the screen (from 1) of the server;
 // stopping empties the screen.
 int TOLBEX_StartRealPlay(int handle, int screen, const char* deviceId, int channel);

@@ -12,5 +12,8 @@ bool TolbexInjectDrop(int handle);
 std::vector<int> TolbexLiveLogins();
 // What the screen (from 1) of the world's server shows, in rotation order.
 std::vector<std::string> TolbexScreenContent(const std::string& serverId, int screen);
-// The last tour text sent to the server.
+// The text of the last tour file the server took.
 std::string TolbexLastTour(const std::string& serverId);
+// Puts the screens in step with the tours now (the module's thread does it
+// on each of its passes); tests call it after stepping the world's clock.
+void TolbexRunTours();

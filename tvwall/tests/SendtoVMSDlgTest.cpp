@@ -4,6 +4,7 @@
 // and deleted, the alarm centre's origin, and the wall picture's fit.
 
 #include "tvwall/SendtoVMSDlg.h"
+#include "tvwall/TvWallHosts.h"
 
 #include "organisation/model/OrgDirectoryPart.h"
 #include "organisation/model/OrganizationDirectory.h"
@@ -80,8 +81,12 @@ public:
     void LoadVmsSchemes() override {}
     CString GetVmsFolder() const override { return vmsFolder; }
 
+    CVmsSchemeStore& GetVmsStore() override { return store; }
+    CString GetVmsListPath() const override { return CString(); }
+
     CMonitorScheme scheme;
     CString vmsFolder;
+    CVmsSchemeStore store;
     int saves = 0;
     int saveResult = 0;
 };

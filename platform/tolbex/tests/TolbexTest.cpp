@@ -102,8 +102,6 @@ TEST_F(TolbexTest, InjectedDropEndsTheLoginAndRealPlayFillsTheScreen)
     ASSERT_EQ(TOLBEX_SetDisconnectCallback(handle, &tagDrops::OnDisconnect, &drops), 0);
     ASSERT_EQ(TOLBEX_StartRealPlay(handle, 2, "D1", 1), 0);
     EXPECT_EQ(TolbexScreenContent("9001", 2), std::vector<std::string>{"D1:1"});
-    ASSERT_EQ(TOLBEX_SendTourXML(handle, "<Tour/>"), 0);
-    EXPECT_EQ(TolbexLastTour("9001"), "<Tour/>");
 
     ASSERT_TRUE(TolbexInjectDrop(handle));
     ASSERT_TRUE(drops.WaitFor(1));

@@ -1,5 +1,5 @@
-#include "shell/VmsSchemeStore.h"
-#include "shell/tests/TempFolder.h"
+#include "tvwall/VmsSchemeStore.h"
+#include "tvwall/tests/TempFolder.h"
 
 #include <gtest/gtest.h>
 

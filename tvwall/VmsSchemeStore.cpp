@@ -1,4 +1,4 @@
-#include "shell/VmsSchemeStore.h"
+#include "tvwall/VmsSchemeStore.h"
 
 #include "core/base/SafeFileName.h"
 #include "platform/win/AtomicFile.h"

@@ -1,0 +1,232 @@
+#include "tvwall/TourPlanEditor.h"
+
+#include "platform/win/CodePage.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+constexpr int kMinDwell = 10;
+constexpr int kMaxDwell = 3600;
+
+void CopyText(char* target, size_t size, const std::string& text)
+{
+    std::snprintf(target, size, "%s", text.c_str());
+}
+
+} // namespace
+
+CTourPlanEditor::CTourPlanEditor(CVmsSchemeStore& store, CString programFolder, CString listPath)
+    : m_store(store), m_folder(std::move(programFolder)), m_listPath(std::move(listPath))
+{
+}
+
+CString CTourPlanEditor::PlanPath(const std::string& ip) const
+{
+    return CVmsSchemeStore::VmsPlanPath(m_folder, ip.c_str());
+}
+
+std::string CTourPlanEditor::PlanFile(const std::string& ip) const
+{
+    return kavo::ToNarrow(PlanPath(ip).GetString());
+}
+
+const char* CTourPlanEditor::StatusText(const tagVmsEntry& entry)
+{
+    return entry.loginHandle > 0 ? "vms is online" : "vms is offline";
+}
+
+VmsAddStatus CTourPlanEditor::AddVms(const std::string& ip, int port)
+{
+    if (ip.empty() || ip == "0.0.0.0")
+        return VmsAddStatus::NoAddress;
+    if (port < 1 || port > 65535)
+        return VmsAddStatus::BadPort;
+    auto entry = std::make_unique<tagVmsEntry>();
+    CopyText(entry->ip, sizeof(entry->ip), ip);
+    entry->port = port;
+    entry->screenCount = 1;
+    switch (m_store.AddVmsScheme(m_listPath, entry)) {
+    case VMS_ADD_OK:
+        return VmsAddStatus::Added;
+    case VMS_ADD_EXISTS:
+        return VmsAddStatus::Listed;
+    default:
+        return VmsAddStatus::NotSaved;
+    }
+}
+
+void CTourPlanEditor::DeleteVms(const tagVmsEntry* entry)
+{
+    if (!entry)
+        return;
+    const std::string ip = entry->ip;
+    std::error_code ignored;
+    std::filesystem::remove(PlanFile(ip), ignored);
+    {
+        std::lock_guard<std::mutex> hold(m_store.m_csVmsTour);
+        m_store.m_VmsTourMap.erase(ip);
+        m_store.m_VmsScreenTasks.erase(ip);
+    }
+    m_store.DeleteVmsScheme(m_listPath, entry);
+}
+
+void CTourPlanEditor::ReloadPlans()
+{
+    std::vector<std::string> ips;
+    {
+        std::lock_guard<std::mutex> hold(m_store.m_csVmsList);
+        for (const auto& entry : m_store.m_VmsList)
+            ips.emplace_back(entry->ip);
+    }
+    for (const std::string& ip : ips)
+        m_store.LoadVmsPlan(PlanPath(ip), ip);
+}
+
+tagTourPlanHead CTourPlanEditor::PlanHead(const std::string& ip, int screen, int plan) const
+{
+    tagTourPlanHead head;
+    std::lock_guard<std::mutex> hold(m_store.m_csVmsTour);
+    const auto vms = m_store.m_VmsScreenTasks.find(ip);
+    if (vms != m_store.m_VmsScreenTasks.end()) {
+        const auto ids = vms->second.find(screen);
+        if (ids != vms->second.end())
+            head.plans = ids->second;
+    }
+    if (plan < 0 && !head.plans.empty())
+        plan = head.plans.front();
+    const auto tour = m_store.m_VmsTourMap.find(ip);
+    if (plan < 0 || tour == m_store.m_VmsTourMap.end())
+        return head;
+    for (const auto& entry : tour->second)
+        if (entry->taskId == plan && entry->screenId == screen) {
+            head.windowCount = entry->windowCount;
+            head.start = entry->startTime;
+            head.end = entry->endTime;
+            break;
+        }
+    return head;
+}
+
+int CTourPlanEditor::AddPlan(const std::string& ip, int screen)
+{
+    const std::string path = PlanFile(ip);
+    if (!std::filesystem::exists(path))
+        std::ofstream(path, std::ios::binary) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<MonitorScheme>\r\n"
+                                                 "</MonitorScheme>";
+    std::lock_guard<std::mutex> hold(m_store.m_csVmsTour);
+    const int id = m_store.GetMaxVmsTaskId(ip) + 1;
+    m_store.m_VmsScreenTasks[ip][screen].push_back(id);
+    return id;
+}
+
+void CTourPlanEditor::DeletePlan(const std::string& ip, int screen, int plan)
+{
+    std::lock_guard<std::mutex> hold(m_store.m_csVmsTour);
+    const auto tour = m_store.m_VmsTourMap.find(ip);
+    if (tour != m_store.m_VmsTourMap.end())
+        std::erase_if(tour->second, [plan](const auto& entry) { return entry->taskId == plan; });
+    const auto vms = m_store.m_VmsScreenTasks.find(ip);
+    if (vms == m_store.m_VmsScreenTasks.end())
+        return;
+    std::vector<int>& ids = vms->second[screen];
+    const auto found = std::find(ids.begin(), ids.end(), plan);
+    if (found != ids.end())
+        ids.erase(found);
+}
+
+tagVmsLinkChannel* CTourPlanEditor::AddEntry(const std::string& ip, std::unique_ptr<tagVmsLinkChannel> entry)
+{
+    if (!entry || entry->taskId < 0)
+        return nullptr;
+    std::lock_guard<std::mutex> hold(m_store.m_csVmsTour);
+    auto& tour = m_store.m_VmsTourMap[ip];
+    tour.push_back(std::move(entry));
+    return tour.back().get();
+}
+
+void CTourPlanEditor::RemoveEntry(const std::string& ip, const tagVmsLinkChannel* entry)
+{
+    std::lock_guard<std::mutex> hold(m_store.m_csVmsTour);
+    const auto tour = m_store.m_VmsTourMap.find(ip);
+    if (tour != m_store.m_VmsTourMap.end())
+        std::erase_if(tour->second, [entry](const auto& listed) { return listed.get() == entry; });
+}
+
+std::vector<tagVmsLinkChannel*> CTourPlanEditor::WindowEntries(const std::string& ip, int plan, int screen,
+                                                               int window) const
+{
+    std::vector<tagVmsLinkChannel*> found;
+    std::lock_guard<std::mutex> hold(m_store.m_csVmsTour);
+    const auto tour = m_store.m_VmsTourMap.find(ip);
+    if (tour == m_store.m_VmsTourMap.end())
+        return found;
+    for (const auto& entry : tour->second)
+        if (entry->taskId == plan && entry->screenId == screen && entry->windowNumber == window)
+            found.push_back(entry.get());
+    return found;
+}
+
+bool CTourPlanEditor::SwapEntries(const std::string& ip, const tagVmsLinkChannel* first,
+                                  const tagVmsLinkChannel* second)
+{
+    std::lock_guard<std::mutex> hold(m_store.m_csVmsTour);
+    const auto tour = m_store.m_VmsTourMap.find(ip);
+    if (tour == m_store.m_VmsTourMap.end())
+        return false;
+    auto& entries = tour->second;
+    const auto a = std::find_if(entries.begin(), entries.end(), [first](const auto& e) { return e.get() == first; });
+    const auto b = std::find_if(entries.begin(), entries.end(), [second](const auto& e) { return e.get() == second; });
+    if (a == entries.end() || b == entries.end())
+        return false;
+    std::iter_swap(a, b);
+    return true;
+}
+
+bool CTourPlanEditor::SetDwell(tagVmsLinkChannel* entry, const std::string& text)
+{
+    char* end = nullptr;
+    const long seconds = std::strtol(text.c_str(), &end, 10);
+    if (!entry || text.empty() || *end != '\0' || seconds < kMinDwell || seconds > kMaxDwell)
+        return false;
+    entry->dwellTime = static_cast<int>(seconds);
+    return true;
+}
+
+bool CTourPlanEditor::Save(const tagVmsEntry& entry, int screen, int plan, const std::string& start,
+                           const std::string& end)
+{
+    {
+        std::lock_guard<std::mutex> hold(m_store.m_csVmsTour);
+        const auto tour = m_store.m_VmsTourMap.find(entry.ip);
+        if (tour != m_store.m_VmsTourMap.end())
+            for (const auto& link : tour->second)
+                if (link->taskId == plan && link->screenId == screen) {
+                    CopyText(link->startTime, sizeof(link->startTime), start);
+                    CopyText(link->endTime, sizeof(link->endTime), end);
+                }
+    }
+    return m_store.SaveVmsPlan(entry, PlanPath(entry.ip), entry.port, entry.screenCount);
+}
+
+int CTourPlanEditor::Send(const tagVmsEntry& entry, const SendTourFn& send) const
+{
+    if (entry.loginHandle <= 0 || !send)
+        return 1;
+    return send(entry.loginHandle, PlanFile(entry.ip).c_str());
+}
+
+void KeepStartBeforeEnd(std::string* start, std::string* end, bool startChanged)
+{
+    if (*start <= *end)
+        return;
+    if (startChanged)
+        *start = *end;
+    else
+        *end = *start;
+}

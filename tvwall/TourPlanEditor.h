@@ -1,0 +1,90 @@
+#pragma once
+
+// The tour plans of the VMS servers as the tour configuration window edits
+// them, without the window: the VMS list, plans per screen, the channels of a
+// plan's windows with their dwell times, saving a VMS's tour-plan file and
+// handing it to the VMS. The window keeps the choices (VMS, screen, plan,
+// window) and shows what these operations return. Interface thread only; the
+// store's tour lock is held only inside each operation.
+
+#include "tvwall/VmsSchemeStore.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+enum class VmsAddStatus
+{
+    Added,
+    NoAddress,   // nothing typed: nothing happens, as before
+    BadPort,     // outside 1..65535: "Port is invalid!"
+    Listed,      // same ip and port already listed: "This vms exists!"
+    NotSaved,    // the list file could not be written: "Fail to save vms!"
+};
+
+// A plan's head: what choosing a VMS, screen or plan shows.
+struct tagTourPlanHead
+{
+    std::vector<int> plans;   // of the screen, in order
+    int windowCount = 1;
+    std::string start = "00:00:00";
+    std::string end = "23:59:59";
+};
+
+class CTourPlanEditor
+{
+public:
+    // Hands the tour-plan file at path to the VMS of that login.
+    using SendTourFn = std::function<int(int handle, const char* path)>;
+
+    // programFolder ends with its separator; listPath is the login's VMS list file.
+    CTourPlanEditor(CVmsSchemeStore& store, CString programFolder, CString listPath);
+
+    CVmsSchemeStore& Store() { return m_store; }
+    CString PlanPath(const std::string& ip) const;
+    // The same path as ANSI text, as files are opened and the VMS module takes it.
+    std::string PlanFile(const std::string& ip) const;
+    static const char* StatusText(const tagVmsEntry& entry);   // "vms is online" / "vms is offline"
+
+    VmsAddStatus AddVms(const std::string& ip, int port);
+    // Deletes the VMS's tour-plan file at once, its plans and its list entry.
+    void DeleteVms(const tagVmsEntry* entry);
+    // Re-reads every VMS's tour-plan file: what was not saved is dropped.
+    void ReloadPlans();
+
+    // The plans of a screen and the head of the first (plan -1) or the given one.
+    tagTourPlanHead PlanHead(const std::string& ip, int screen, int plan = -1) const;
+    // A new plan on the screen: the VMS's largest plan id + 1. Creates the
+    // empty tour-plan file when there is none, so it can be saved into.
+    int AddPlan(const std::string& ip, int screen);
+    void DeletePlan(const std::string& ip, int screen, int plan);
+
+    // The entry goes to the end of the VMS's tour; refused (null) when it
+    // belongs to no plan, which would be saved as plan -1.
+    tagVmsLinkChannel* AddEntry(const std::string& ip, std::unique_ptr<tagVmsLinkChannel> entry);
+    void RemoveEntry(const std::string& ip, const tagVmsLinkChannel* entry);
+    // The entries of one window of a plan, in tour order.
+    std::vector<tagVmsLinkChannel*> WindowEntries(const std::string& ip, int plan, int screen, int window) const;
+    // Exchanges two entries' places in the tour, so the order the rows show
+    // is the order saved.
+    bool SwapEntries(const std::string& ip, const tagVmsLinkChannel* first, const tagVmsLinkChannel* second);
+    // Dwell times the window's editor accepted: a whole number 10..3600.
+    static bool SetDwell(tagVmsLinkChannel* entry, const std::string& text);
+
+    // The plan's times go into all of its entries, then the file is written.
+    bool Save(const tagVmsEntry& entry, int screen, int plan, const std::string& start, const std::string& end);
+    // Sends the file as last saved, only while logged in; the send result, or
+    // 1 when not logged in and nothing was sent.
+    int Send(const tagVmsEntry& entry, const SendTourFn& send) const;
+
+private:
+    CVmsSchemeStore& m_store;
+    CString m_folder;
+    CString m_listPath;
+};
+
+// Keeping a plan's start at or before its end: after the start changed, a
+// later start takes the end's time; after the end changed, an earlier end
+// takes the start's time. Times are "hh:mm:ss".
+void KeepStartBeforeEnd(std::string* start, std::string* end, bool startChanged);

@@ -1,0 +1,99 @@
+#include "tvwall/ConfigTvWallDlg.h"
+
+#include "platform/testing/WinTest.h"
+#include "platform/win/CodePage.h"
+#include "platform/win/UiHook.h"
+#include "testsupport/TestContext.h"
+#include "testsupport/TestFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+
+namespace {
+
+class ConfigTvWallDlgTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_context = CTestContextBuilder().Directory().Build();
+        ASSERT_TRUE(m_store.LoadVmsSchemes(ListPath()));
+        CTourPlanEditor editor(m_store, ProgramFolder(), ListPath());
+        ASSERT_EQ(editor.AddVms("10.0.0.1", 9100), VmsAddStatus::Added);
+        ASSERT_EQ(editor.AddVms("10.0.0.2", 9100), VmsAddStatus::Added);
+        auto handleOf = [](const char* ip, int) { return std::strcmp(ip, "10.0.0.1") == 0 ? 7 : 0; };
+        m_dialog = std::make_unique<CConfigTvWallDlg>(m_store, ProgramFolder(), ListPath(), handleOf);
+        ASSERT_TRUE(m_dialog->Create(CConfigTvWallDlg::IDD, nullptr));
+        m_dialog->RefreshVmsList();
+    }
+    CString ProgramFolder() const { return CString((m_folder.Path().string() + "/").c_str()); }
+    CString ListPath() const { return CString((m_folder.Path() / "server_admin.kVms").string().c_str()); }
+    CString State() const
+    {
+        CString text;
+        m_dialog->GetDlgItemText(IDC_TVC_VMS_STATE, text);
+        return text;
+    }
+    CComboBox* Combo(int id) const { return static_cast<CComboBox*>(m_dialog->GetDlgItem(id)); }
+    std::vector<CString> Messages() const
+    {
+        std::vector<CString> texts;
+        for (const kavo::CMessageBoxRequest& box : m_answers.MessageBoxes())
+            texts.push_back(box.text);
+        return texts;
+    }
+
+    CTestFolder m_folder{"kavo_tourconfig"};
+    CTestContext m_context;
+    CVmsSchemeStore m_store;
+    std::unique_ptr<CConfigTvWallDlg> m_dialog;
+    kavo::CRecordingResponder m_answers;
+    kavo::CScopedUiResponder m_scope{m_answers};
+};
+
+TEST_F(ConfigTvWallDlgTest, EachVmsShowsWhetherTheLiveViewIsLoggedInToIt)
+{
+    ASSERT_EQ(Combo(IDC_TVC_VMS)->GetCount(), 2);
+    EXPECT_EQ(Combo(IDC_TVC_VMS)->GetCurSel(), 0);
+    EXPECT_EQ(State(), CString(L"vms is online"));
+    EXPECT_EQ(Combo(IDC_TVC_SCREEN)->GetCount(), 1);
+    Combo(IDC_TVC_VMS)->SetCurSel(1);
+    m_dialog->OnVmsSelChange();
+    EXPECT_EQ(State(), CString(L"vms is offline"));
+}
+
+TEST_F(ConfigTvWallDlgTest, APortOutsideTheRangeIsRefusedWithAMessage)
+{
+    auto* address = static_cast<CIPAddressCtrl*>(m_dialog->GetDlgItem(IDC_TVC_IP));
+    address->SetAddress(10, 0, 0, 3);
+    m_dialog->SetDlgItemText(IDC_TVC_PORT, L"70000");
+    m_dialog->OnAddVms();
+    EXPECT_EQ(Messages(), std::vector<CString>{CString(L"Port is invalid!")});
+    EXPECT_EQ(Combo(IDC_TVC_VMS)->GetCount(), 2);
+
+    m_dialog->SetDlgItemText(IDC_TVC_PORT, L"30000");
+    m_dialog->OnAddVms();
+    EXPECT_EQ(Combo(IDC_TVC_VMS)->GetCount(), 3);
+    m_dialog->OnAddVms();
+    EXPECT_EQ(Messages().back(), CString(L"This vms exists!"));
+}
+
+TEST_F(ConfigTvWallDlgTest, PlansAreNumberedAndAChannelNeedsATreeItem)
+{
+    m_dialog->OnAddPlan();
+    m_dialog->OnAddPlan();
+    ASSERT_EQ(Combo(IDC_TVC_PLAN)->GetCount(), 2);
+    EXPECT_EQ(Combo(IDC_TVC_PLAN)->GetItemData(1), 2u);
+    EXPECT_TRUE(std::filesystem::exists(m_dialog->Editor().PlanFile("10.0.0.1")));
+    m_dialog->AddTreeItem(nullptr, true);
+    EXPECT_EQ(Messages(), std::vector<CString>{CString(L"Please select one device to the list!")});
+    m_dialog->OnRemoveRows();
+    EXPECT_EQ(Messages().back(), CString(L"please select one channel to remove!"));
+
+    m_dialog->OnDeletePlan();
+    EXPECT_EQ(Combo(IDC_TVC_PLAN)->GetCount(), 1);
+}
+
+} // namespace
