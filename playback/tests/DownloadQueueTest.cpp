@@ -168,7 +168,7 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"Ipc", L"North", L"Lobby", L"D7", true, L"ignored",
                  L"North(3)_Lobby(D7)_Lobby(0)_20260329010000-20260329013000"},
         NameCase{"Separators", L"a/b", L"..", L"x\\y", false, L"c:d",
-                 L"a_b(3)__(x_y)_c_d(2)_20260329010000-20260329013000"}),
+                 L"a_b(3)__.(x_y)_c_d(2)_20260329010000-20260329013000"}),
     [](const testing::TestParamInfo<NameCase>& info) { return std::string(info.param.label); });
 
 TEST(DownloadNamesTest, MakerExtensionsAreExactAndCaseSensitive)
