@@ -19,10 +19,10 @@
 
 namespace {
 
-// A recorded minute takes half a second to fetch, at least one second and
+// A recorded minute takes half a second to fetch, at least three seconds and
 // at most eight in all.
 constexpr uint32_t kFetchMsPerRecordedMinute = 500;
-constexpr uint32_t kShortestFetchMs = 1000;
+constexpr uint32_t kShortestFetchMs = 3000;
 constexpr uint32_t kLongestFetchMs = 8000;
 
 bool FolderWritable(const std::string& path)
