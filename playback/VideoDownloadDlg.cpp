@@ -102,10 +102,10 @@ void CVideoDownloadDlg::CreateControls()
     CClientDC dc(this);
     CreateSkinComboFromTable(26, &m_SourceCombo, &dc, this);
     CreateSkinComboFromTable(27, &m_TypeCombo, &dc, this);
-    CreateSkinComboFromTable(28, &m_TreeSearchText, &dc, this);
-    CreateSkinButtonFromTable(29, this, &dc, &m_TreeSearchButton, L"", 0);
-    CreateSkinButtonFromTable(33, this, &dc, &m_StartButton, LangText(L"StartDownload"), 0xFFFFFF);
-    CreateSkinButtonFromTable(34, this, &dc, &m_EndButton, LangText(L"EndDownload"), 0xFFFFFF);
+    CreateSkinComboFromTable(33, &m_TreeSearchText, &dc, this);
+    CreateSkinButtonFromTable(34, this, &dc, &m_TreeSearchButton, L"", 0);
+    CreateSkinButtonFromTable(28, this, &dc, &m_StartButton, LangText(L"StartDownload"), 0xFFFFFF);
+    CreateSkinButtonFromTable(29, this, &dc, &m_EndButton, LangText(L"EndDownload"), 0xFFFFFF);
     if (HBITMAP background = SkinImageCache::Instance().Find(L"blackplay_bg_01.bmp"))
         m_Background.Attach(background);
     m_TimeBar.Create(this);
