@@ -120,5 +120,27 @@ TEST_F(VideoDownloadDlgTest, NoToTheClosingQuestionKeepsTheQueue)
     EXPECT_EQ(page.m_nOpened, 0);
 }
 
+TEST_F(VideoDownloadDlgTest, OpeningFromAPaneSearchesItsChannelUnlessEntriesWait)
+{
+    dlg.m_nCurPane = 0;
+    DownloadPageRequest request;
+    dlg.DescribeCurrentPane(&request);
+    EXPECT_EQ(request.kind, 0) << "an idle pane describes nothing";
+    dlg.m_panes[0].state = PANE_LOADED;
+    dlg.m_panes[0].channel = 1;
+    SetField(dlg.m_panes[0].deviceId, "D1");
+    dlg.DescribeCurrentPane(&request);
+    ASSERT_EQ(request.kind, 1);
+    EXPECT_STREQ(request.deviceId, "D1");
+
+    Batch(1);
+    Batch(0);
+    const CString target = L"/nowhere/default.dad";
+    page.m_Queue.Slot().SetEntryState(page.m_Queue.Slot().entries[0].key, DOWNLOAD_WAITING, &target);
+    page.OpenPage(request);
+    EXPECT_EQ(page.m_nSearchSeq, 77) << "a waiting entry keeps the queue: no new search";
+    EXPECT_EQ(page.m_Queue.Slot().entries.size(), 1u);
+}
+
 } // namespace
 } // namespace playbacktest
