@@ -9,6 +9,7 @@
 #include "playback/HMTimeSectionDlg.h"
 #include "playback/PbToolDlg.h"
 #include "playback/PlayRecordList.h"
+#include "playback/RecordPages.h"
 #include "playback/PlaybackDlgView.h"
 #include "playback/YMTimeSectionDlg.h"
 #include "platform/dorvan/LogicMsg.h"
@@ -167,6 +168,9 @@ public:
 
     // The container's calls.
     void PrepareForShow();
+    // The download page's request for the current pane: kind 1 with its channel,
+    // device and picked time once it holds records, kind 0 otherwise.
+    void DescribeCurrentPane(DownloadPageRequest* request);
     void ResetForClose();
     void SetFullScreen(bool on);
 

@@ -244,3 +244,16 @@ void CPlaybackDlg::OnVideoEvent(int eventId)
     UpdateStatusText(pane, false);
     Invalidate(FALSE);
 }
+
+// Download page: what the current pane shows.
+void CPlaybackDlg::DescribeCurrentPane(DownloadPageRequest* request)
+{
+    *request = DownloadPageRequest();
+    if (m_nCurPane < 0 || m_nCurPane >= kPaneCount || m_panes[m_nCurPane].state < PANE_LOADED)
+        return;
+    const CPlayRecordList& pane = m_panes[m_nCurPane];
+    request->kind = 1;
+    request->channel = pane.channel;
+    std::memcpy(request->deviceId, pane.deviceId, sizeof(request->deviceId));
+    request->time = m_view->GetSelectedTime(1);
+}

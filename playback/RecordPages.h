@@ -1,8 +1,8 @@
 #pragma once
 
-// The container's pages that their own work fills: the download page, the
-// local recordings page and the slice analysis page. Each starts as an empty
-// child page whose tab follows the user's rights.
+// The container's pages that their own work fills: the local recordings page
+// and the slice analysis page. Each starts as an empty child page whose tab
+// follows the user's rights.
 
 #include "platform/win/Dialog.h"
 
@@ -26,16 +26,6 @@ public:
 protected:
     void OnOK() override {}
     void OnCancel() override {}
-};
-
-class CVideoDownloadDlg : public CRecordPage
-{
-public:
-    enum { IDD = 111 };
-    CVideoDownloadDlg() : CRecordPage(IDD) {}
-    void OpenPage(const DownloadPageRequest&) {}
-    // Non-zero refuses the container's close.
-    int QueryClose() { return 0; }
 };
 
 class CLocalFileSearchDlg : public CRecordPage

@@ -115,6 +115,7 @@ void CVideoImplementation::ShowPage(int page)
     }
     if (page == PAGE_DOWNLOAD) {
         DownloadPageRequest request;
+        m_PlaybackDlg.DescribeCurrentPane(&request);
         m_DownloadDlg.OpenPage(request);
     }
 }

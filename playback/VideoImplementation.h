@@ -11,6 +11,7 @@
 #include "core/roles/PlaybackPageRoles.h"
 #include "playback/PlaybackDlg.h"
 #include "playback/RecordPages.h"
+#include "playback/VideoDownloadDlg.h"
 #include "platform/win/Dialog.h"
 #include "toolkit/xSkinButton.h"
 

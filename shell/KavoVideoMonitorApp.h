@@ -12,6 +12,7 @@
 #include "core/logs/LogStore.h"
 #include "core/roles/BottomToolTargets.h"
 #include "core/roles/DeviceTreeTargets.h"
+#include "core/roles/DownloadTargets.h"
 #include "core/roles/FavoriteTargets.h"
 #include "core/roles/LiveStripTargets.h"
 #include "core/roles/LiveViewTargets.h"
@@ -46,13 +47,17 @@ class CPasswordDlg;
 class CKavoVideoMonitorApp : public CWinApp, public CLocalSettings, public CConfigSettings, public CCpuMeter,
                              public ILiveViewApp, public IDeviceTreeApp, public IFavoriteApp, public IBottomToolApp,
                              public ISchemeEditorApp, public IMapWindowApp, public ILiveStripApp,
-                             public ITvWallApp, public CVmsSchemeStore, public IPlaybackSaveApp
+                             public ITvWallApp, public CVmsSchemeStore, public IPlaybackSaveApp,
+                             public IDownloadFolderApp
 {
 public:
     CKavoVideoMonitorApp();
     ~CKavoVideoMonitorApp() override;
 
     BOOL InitInstance() override;
+
+    // Download page: where downloads go.
+    CString GetDownloadPath() const override { return m_strDownloadPath; }
     BOOL PreTranslateMessage(MSG* pMsg) override;
     int ExitInstance() override;
 

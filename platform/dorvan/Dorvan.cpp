@@ -331,10 +331,12 @@ void CDorvan::WorkerLoop()
             const bool render = m_renderAsked;
             m_renderAsked = false;
             AdvancePlaybacks();
+            AdvanceDownloads();
             hold.unlock();
             RunAlarmSchedule();
             RunDueWork(true);
             LayPendingRecordings();
+            WriteDueDownloads();
             if (render)
                 RenderFrames();
             hold.lock();
@@ -343,10 +345,12 @@ void CDorvan::WorkerLoop()
             continue;
         }
         AdvancePlaybacks();
+        AdvanceDownloads();
         hold.unlock();
         RunAlarmSchedule();
         RunDueWork(false);
         LayPendingRecordings();
+        WriteDueDownloads();
         const uint32_t now = SimTickCount();
         const int period = m_settings.frameRate > 0 ? 1000 / m_settings.frameRate : 0;
         if (period > 0 && static_cast<int32_t>(now - nextFrame) >= 0) {

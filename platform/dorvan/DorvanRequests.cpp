@@ -107,6 +107,10 @@ void CDorvan::HandleRequest(const tagLogicMsg& request, const std::string& text)
     case DORVAN_STOP_SAVE_STREAM:
         HandleSaveStream(request);
         return;
+    case DORVAN_START_DOWNLOAD:
+    case DORVAN_STOP_DOWNLOAD:
+        HandleDownload(request);
+        return;
     case DORVAN_SWITCH_OUTPUT:
         HandleOutput(request);
         return;

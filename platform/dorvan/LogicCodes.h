@@ -414,6 +414,22 @@ constexpr size_t kCount = 44;      // answer: descriptors in the block; 0 ends t
 
 } // namespace RecordSearchField
 
+// Downloads (509-511): the requests, their answers and the progress notice.
+namespace DownloadField {
+
+constexpr size_t kKey = 4;             // 16 bits: the queue entry
+constexpr size_t kSlot = 6;            // 16 bits: the queue, always 0
+constexpr size_t kResult = 8;          // answers 509, 510: 0 or a result code
+constexpr size_t kKind = 8;            // 511: 0 progress, 1 finished
+constexpr size_t kChannel = 12;        // requests
+constexpr size_t kKilobytes = 12;      // 511 kind 0: KB written so far
+constexpr size_t kInfoBlock = 16;      // 509 request and answer: handle of the descriptor copy
+constexpr size_t kPath = 304;          // 509 request: target path, ANSI, zero-terminated
+constexpr size_t kPathBytes = 1024;
+constexpr size_t kInfo = 304;          // 510 request: the descriptor itself
+
+} // namespace DownloadField
+
 // Operation-log line "record query" (1037).
 namespace RecordQueryLogField {
 

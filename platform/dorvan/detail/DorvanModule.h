@@ -60,6 +60,27 @@ struct tagPlaybackStream
 // The recorded time a playback stream shows now, as its test card writes it.
 std::string PlaybackCardTime(const tagPlaybackStream& stream);
 
+// A recording the device service downloads into a file (509): its stretch is
+// fetched over a span of the layer's clock and written when it ends or stops.
+struct tagDownloadJob
+{
+    int key = 0;                   // 16 bits of the request
+    int slot = 0;
+    std::string deviceId;
+    int channel = 0;
+    std::string path;
+    int64_t begin = 0, end = 0;    // the descriptor's stretch
+    std::string makerTag;
+    std::string deviceName;
+    std::string channelName;
+    int32_t totalKb = 0;
+    uint32_t startTick = 0;
+    uint32_t durationMs = 0;
+    uint32_t lastReportedSecond = 0;
+    int64_t writeEnd = 0;          // set once due: the end of the stretch to write
+    bool stopped = false;          // a stopped job writes what it fetched and tells nothing
+};
+
 // Work queued for the worker: a request to answer, an event to deliver, a
 // log line to hand over or a device reboot to start or end, each due at a tick.
 struct tagDorvanWork
@@ -217,6 +238,11 @@ private:
     void HandleOperationLog(const tagLogicMsg& request);
     void HandleRecordQuery(const tagLogicMsg& request);
     void HandleMapRequest(const tagLogicMsg& request);   // DorvanMaps.cpp
+    // Downloads (DorvanDownloads.cpp): 509 and 510, the 511 notices as the clock
+    // passes, and the files written on the worker without the lock.
+    void HandleDownload(const tagLogicMsg& request);
+    void AdvanceDownloads();                               // m_lock held
+    void WriteDueDownloads();
     // Pane playback (DorvanPlayback.cpp): 502-505, and the 506 notices as the clock passes.
     void HandlePlayback(const tagLogicMsg& request);
     void HandleSaveStream(const tagLogicMsg& request);
@@ -257,6 +283,7 @@ private:
     // Platform session.
     bool m_loggedIn = false;
     std::vector<tagPlaybackStream> m_playbacks;
+    std::vector<tagDownloadJob> m_downloads;
     // The test switch IsBusy answers.
     std::atomic<bool> m_busy{false};
     std::atomic<bool> m_failNextPreset{false};

@@ -1,0 +1,142 @@
+#include "platform/dorvan/MemoryBlock.h"
+#include "platform/dorvan/detail/DorvanCodes.h"
+#include "platform/dorvan/tests/DorvanFixture.h"
+#include "platform/win/Clock.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <unistd.h>
+
+namespace {
+
+constexpr int64_t kStart = 1772323200;   // 2026-03-01 00:00:00 UTC
+
+class DownloadStandIn : public DorvanFixture
+{
+protected:
+    void SetUp() override
+    {
+        auto world = SmallWorld();
+        tagSimRecording r;
+        r.deviceId = "D1";
+        r.channel = 0;
+        r.start = kStart;
+        r.end = kStart + 3600;
+        world->AddRecording(r);
+        Start(world);
+        m_folder = std::filesystem::temp_directory_path() / ("kavo-download-" + std::to_string(getpid()));
+        std::filesystem::remove_all(m_folder);
+        std::filesystem::create_directories(m_folder);
+        Login();
+    }
+    void TearDown() override
+    {
+        DorvanFixture::TearDown();
+        std::filesystem::remove_all(m_folder);
+    }
+
+    tagLogicMsg StartRequest(const char* deviceId, int channel, int64_t begin, int64_t end, const std::string& path)
+    {
+        auto* info = static_cast<RecordFileInfo*>(NewMemory(sizeof(RecordFileInfo)));
+        std::memset(info, 0, sizeof(*info));
+        info->source = 2;
+        info->beginTime = static_cast<uint32_t>(begin);
+        info->endTime = static_cast<uint32_t>(end);
+        info->fileLength = static_cast<int32_t>((end - begin) * 8192);
+        tagLogicMsg request = MakeLogicMsg(DORVAN_START_DOWNLOAD);
+        request.SetInt16(DownloadField::kKey, 21);
+        request.SetInt(DownloadField::kChannel, channel);
+        request.SetInt(DownloadField::kInfoBlock, static_cast<int32_t>(DorvanBlockHandle(info)));
+        request.SetDeviceId(deviceId);
+        request.SetText(DownloadField::kPath, DownloadField::kPathBytes, path);
+        return request;
+    }
+
+    // The 509 answer's result; the descriptor block it carries back is freed.
+    int32_t StartResult(const tagLogicMsg& request)
+    {
+        int32_t result = -1;
+        for (const tagLogicMsg& e : Ask(request)) {
+            if (e.code != DORVAN_START_DOWNLOAD)
+                continue;
+            EXPECT_EQ(e.GetInt16(DownloadField::kKey), 21);
+            EXPECT_EQ(e.GetInt(DownloadField::kInfoBlock), request.GetInt(DownloadField::kInfoBlock));
+            result = e.GetInt(DownloadField::kResult);
+        }
+        DeleteMemory(DorvanBlockFromHandle(static_cast<uint32_t>(request.GetInt(DownloadField::kInfoBlock))));
+        return result;
+    }
+
+    std::vector<tagLogicMsg> Advance(ULONGLONG ms)
+    {
+        kavo::CClock::Advance(ms);
+        DorvanRunPending(m_dorvan);
+        return Take();
+    }
+
+    std::string Path(const char* name) const { return (m_folder / name).string(); }
+
+    std::filesystem::path m_folder;
+};
+
+TEST_F(DownloadStandIn, RefusesWhatCannotBeDownloaded)
+{
+    struct Case
+    {
+        const char* label;
+        const char* deviceId;
+        int channel;
+        int64_t begin;
+        std::string path;
+        int32_t result;
+    };
+    const Case cases[] = {
+        {"unknown device", "D9", 0, kStart, Path("a.dad"), kDorvanDeviceNotFound},
+        {"unknown channel", "D1", 7, kStart, Path("a.dad"), kDorvanCameraIdError},
+        {"nothing recorded", "D1", 1, kStart, Path("a.dad"), kDorvanParamError},
+        {"folder missing", "D1", 0, kStart, Path("no/such/a.dad"), kDorvanWriteFileFailed},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(StartResult(StartRequest(c.deviceId, c.channel, c.begin, c.begin + 60, c.path)), c.result)
+            << c.label;
+}
+
+TEST_F(DownloadStandIn, ReportsEachSecondThenWritesTheFileAndTellsTheEnd)
+{
+    ASSERT_EQ(StartResult(StartRequest("D1", 0, kStart, kStart + 120, Path("a.dad"))), 0);
+    std::vector<int> kinds;
+    for (int i = 0; i < 10; ++i) {
+        for (const tagLogicMsg& e : Advance(1000)) {
+            if (e.code == DORVAN_DOWNLOAD_PROGRESS)
+                kinds.push_back(e.GetInt(DownloadField::kKind));
+        }
+    }
+    ASSERT_GE(kinds.size(), 2u);
+    EXPECT_EQ(kinds.front(), 0);
+    EXPECT_EQ(kinds.back(), 1);
+    EXPECT_GT(std::filesystem::file_size(Path("a.dad")), 1000u);
+
+    const std::vector<tagLogicMsg> stop = [&] {
+        tagLogicMsg request = MakeLogicMsg(DORVAN_STOP_DOWNLOAD);
+        request.SetInt16(DownloadField::kKey, 21);
+        return Ask(request);
+    }();
+    ASSERT_EQ(stop.size(), 1u);
+    EXPECT_EQ(stop[0].GetInt(DownloadField::kResult), 0) << "the stop of a finished download is harmless";
+}
+
+TEST_F(DownloadStandIn, AStoppedDownloadLeavesAShorterFileAndNoEnd)
+{
+    ASSERT_EQ(StartResult(StartRequest("D1", 0, kStart, kStart + 1200, Path("full.dad"))), 0);
+    Advance(2000);
+    tagLogicMsg request = MakeLogicMsg(DORVAN_STOP_DOWNLOAD);
+    request.SetInt16(DownloadField::kKey, 21);
+    Ask(request);
+    for (const tagLogicMsg& e : Advance(10000))
+        EXPECT_NE(e.code, DORVAN_DOWNLOAD_PROGRESS);
+    EXPECT_TRUE(std::filesystem::exists(Path("full.dad")));
+}
+
+} // namespace

@@ -1,0 +1,448 @@
+#include "playback/VideoDownloadDlg.h"
+
+#include "core/base/SharedUtils.h"
+#include "core/context/CommonData.h"
+#include "core/language/ErrorMessages.h"
+#include "core/language/InitLanguage.h"
+#include "organisation/model/OrgDirectoryPart.h"
+#include "organisation/model/OrganizationDirectory.h"
+#include "organisation/model/TreeNodes.h"
+#include "platform/dorvan/MemoryBlock.h"
+#include "platform/dorvan/OrgNode.h"
+#include "playback/RecordSearch.h"
+#include "playback/VideoDownloadRules.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr int kMsgSelectChannel = 20;
+constexpr int kMsgNoPlayback = 22;
+constexpr int kMsgQueryRunning = 25;
+constexpr int kMsgQueryFinished = 26;
+constexpr const char* kIpcDeviceType = "IPC";
+
+std::tm Local(__time64_t time)
+{
+    std::tm t{};
+    _localtime64_s(&t, &time);
+    return t;
+}
+
+// The date of `date` at the clock time of `clock`.
+__time64_t OnDateOf(__time64_t date, __time64_t clock)
+{
+    std::tm d = Local(date);
+    const std::tm c = Local(clock);
+    d.tm_hour = c.tm_hour;
+    d.tm_min = c.tm_min;
+    d.tm_sec = c.tm_sec;
+    d.tm_isdst = -1;
+    return _mktime64(&d);
+}
+
+__time64_t AtClock(__time64_t date, int hour, int minute, int second)
+{
+    std::tm d = Local(date);
+    d.tm_hour = hour;
+    d.tm_min = minute;
+    d.tm_sec = second;
+    d.tm_isdst = -1;
+    return _mktime64(&d);
+}
+
+CString Clock(__time64_t time)
+{
+    const std::tm t = Local(time);
+    CString text;
+    text.Format(L"%02d:%02d:%02d", t.tm_hour, t.tm_min, t.tm_sec);
+    return text;
+}
+
+} // namespace
+
+void CVideoDownloadDlg::ReportClientCode(int code)
+{
+    tagResultNotice notice{};
+    notice.nRequester = tagResultNotice::DOWNLOAD;
+    notice.nStatus = 0;
+    notice.nValue = code;
+    ShowOperationResult(notice);
+}
+
+__time64_t CVideoDownloadDlg::GetPickedTime(bool anchor)
+{
+    int year = 0, month = 0, day = 0;
+    m_MonthGrid.GetDate(&year, &month, &day);
+    const hmtime::CHMTimeSectionModel& bar = m_TimeBar.m_Model;
+    std::tm t{};
+    t.tm_year = year - 1900;
+    t.tm_mon = month - 1;
+    t.tm_mday = day;
+    t.tm_hour = anchor ? bar.m_nAnchorHour : bar.m_nHour;
+    t.tm_min = anchor ? bar.m_nAnchorMinute : bar.m_nMinute;
+    t.tm_sec = anchor ? bar.m_nAnchorSecond : bar.m_nSecond;
+    t.tm_isdst = -1;
+    return _mktime64(&t);
+}
+
+int CVideoDownloadDlg::SearchRecords(int range)
+{
+    m_nIdle = 1;
+    const HTREEITEM item = m_Tree.GetSafeHwnd() ? m_Tree.GetSelectedItem() : HTREEITEM();
+    if (!item) {
+        ReportClientCode(kMsgSelectChannel);
+        return -1;
+    }
+    IFLXmlNode* node = NodeOfData(m_Tree.GetItemData(item));
+    if (!node)
+        return -1;
+    const int source = download_rules::SourceCodeOfChoice(m_SourceCombo.GetCurSel());
+    const int type = download_rules::TypeCodeOfChoice(m_TypeCombo.GetCurSel());
+    if (source == -1 || type == -1)
+        return -1;
+    m_RecordList.DeleteAllItems();
+    m_Queue.Slot().RemoveIdleEntries();
+
+    const __time64_t t1 = GetPickedTime(false);
+    __time64_t begin = AtClock(t1, 0, 0, 0);
+    __time64_t end = AtClock(t1, 23, 59, 59);
+    if (range == 1) {
+        const __time64_t t2 = GetPickedTime(true);
+        begin = std::min(t1, t2);
+        end = std::max(t1, t2);
+    }
+    const char* deviceId = nullptr;
+    int channel = 0;
+    if (node->GetNodeType() == FL_NODE_CHANNEL) {
+        const HTREEITEM up = m_Tree.GetParentItem(item);
+        auto* device = up ? dynamic_cast<IFLDevice*>(NodeOfData(m_Tree.GetItemData(up))) : nullptr;
+        auto* c = dynamic_cast<IFLChannel*>(node);
+        if (device && c) {
+            deviceId = device->deviceId;
+            channel = c->channelNumber;
+        }
+    } else if (node->GetNodeType() == FL_NODE_DEVICE) {
+        auto* device = dynamic_cast<IFLDevice*>(node);
+        if (device && std::strcmp(device->deviceType, kIpcDeviceType) == 0)
+            deviceId = device->deviceId;
+    }
+    if (!deviceId) {
+        ReportClientCode(kMsgSelectChannel);
+        return -1;
+    }
+    m_nSearchSeq = NextSequenceId();
+    tagRecordQuery query;
+    query.sequence = m_nSearchSeq;
+    query.routing = MakeRoutingWord(DaysSince2000(t1), RECORD_REQUESTER_DOWNLOAD);
+    query.source = source;
+    query.type = type;
+    query.channel = channel;
+    query.begin = static_cast<uint32_t>(begin);
+    query.end = static_cast<uint32_t>(end);
+    query.deviceId = deviceId;
+    const tagLogicMsg request = BuildRecordQueryRequest(query);
+    if (CCommonData* context = CCommonData::PeekInstance())
+        context->SendLogicCommand(&request);
+    m_nIdle = 0;
+    return 1;
+}
+
+void CVideoDownloadDlg::OnRecordQueryResult(const tagLogicMsg* result)
+{
+    if (!result || !m_nOpened ||
+        RoutingRequester(static_cast<uint16_t>(result->GetInt16(RecordSearchField::kRouting))) !=
+            RECORD_REQUESTER_DOWNLOAD) {
+        m_nIdle = 1;
+        return;
+    }
+    const uint32_t handle = static_cast<uint32_t>(result->GetInt(RecordSearchField::kBlock));
+    void* block = DorvanBlockFromHandle(handle);
+    const int sequence = static_cast<uint16_t>(result->GetInt16(RecordSearchField::kSequence));
+    if (result->GetInt(RecordSearchField::kResult) != 0) {
+        m_nIdle = 1;
+        tagResultNotice notice{};
+        notice.nRequester = tagResultNotice::DOWNLOAD;
+        notice.nStatus = 3;
+        notice.pEvent = result;
+        ShowOperationResult(notice);
+    } else if (sequence != m_nSearchSeq) {
+        DeleteMemory(block);
+        return;
+    } else if (const int count = result->GetInt(RecordSearchField::kCount); count >= 1) {
+        // Never read past the block, whatever the count says.
+        const size_t taken = std::min(static_cast<size_t>(count), DorvanBlockSize(handle) / sizeof(RecordFileInfo));
+        std::vector<RecordFileInfo> infos(taken);
+        if (taken > 0)
+            std::memcpy(infos.data(), block, taken * sizeof(RecordFileInfo));
+        m_Queue.Slot().MergeSearchResults(infos.data(), static_cast<int>(taken),
+                                          result->GetInt(RecordSearchField::kChannel),
+                                          result->GetDeviceId().c_str(),
+                                          static_cast<uint32_t>(result->GetInt(RecordSearchField::kBegin)));
+        m_Queue.Slot().day = RoutingDay(static_cast<uint16_t>(result->GetInt16(RecordSearchField::kRouting)));
+    } else {
+        m_nIdle = 1;
+        if (!m_Queue.Slot().entries.empty()) {
+            ReportClientCode(kMsgQueryFinished);
+            RefillList();
+        } else {
+            ReportClientCode(kMsgNoPlayback);
+        }
+    }
+    __time64_t first = 0;
+    if (m_Queue.Slot().GetFirstRecordTime(&first) == 1)
+        SetBarTime(first);
+    else
+        SetBarTime(AtClock(GetPickedTime(false), 0, 0, 0));
+    FocusEntryAt(m_tEnd);
+    SelectEntriesInRange(m_tBegin, m_tEnd);
+    RebuildDayMap();
+    DeleteMemory(block);
+    SelectRow();
+}
+
+void CVideoDownloadDlg::SetBarTime(__time64_t time)
+{
+    const std::tm t = Local(time);
+    m_TimeBar.SetHour(t.tm_hour, t.tm_min);
+    m_TimeBar.SetMinute(t.tm_min, t.tm_sec);
+}
+
+void CVideoDownloadDlg::RebuildDayMap()
+{
+    DayRecordMap map;
+    m_Queue.Slot().BuildDayRecordMap(&map);
+    m_TimeBar.SetRecordMap(DayRecordMap::kMinutes, reinterpret_cast<const BYTE*>(map.minute));
+}
+
+void CVideoDownloadDlg::SelectRow()
+{
+    if (!m_RecordList.GetSafeHwnd() || m_RecordList.GetItemCount() == 0)
+        return;
+    for (int row = 0; row < m_RecordList.GetItemCount(); ++row)
+        m_RecordList.SetItemState(row, row == 0 ? LVIS_SELECTED : 0, LVIS_SELECTED);
+    m_RecordList.EnsureVisible(0, FALSE);
+}
+
+void CVideoDownloadDlg::RefillList()
+{
+    if (!m_RecordList.GetSafeHwnd())
+        return;
+    m_RecordList.SetRedraw(FALSE);
+    m_RecordList.DeleteAllItems();
+    COrganizationDirectory* directory = GetOrgDirectory(CCommonData::PeekInstance());
+    int row = 0;
+    for (const bool active : {true, false}) {
+        for (const DownloadQueueEntry& e : m_Queue.Slot().entries) {
+            const bool isActive = e.state == DOWNLOAD_WAITING || e.state == DOWNLOAD_RUNNING;
+            if (isActive != active)
+                continue;
+            CString number, channel, length, source;
+            number.Format(L"%d", row + 1);
+            channel.Format(L"%d", e.channel + 1);
+            length.Format(L"%d", e.info.fileLength);
+            RecordSourceText(e.info.source, source);
+            CString device;
+            if (CFLDevice* d = directory ? directory->FindDevice(e.deviceId) : nullptr)
+                device = CString(kavo::ToWide(d->deviceName).c_str());
+            m_RecordList.InsertItem(row, number);
+            m_RecordList.SetItemText(row, 1, device);
+            m_RecordList.SetItemText(row, 2, channel);
+            m_RecordList.SetItemText(row, 3, Clock(e.info.beginTime));
+            m_RecordList.SetItemText(row, 4, Clock(e.info.endTime));
+            m_RecordList.SetItemText(row, 5, LangText(source));
+            m_RecordList.SetItemText(row, 6, LangText(download_rules::TypeText(e.info.recordType)));
+            m_RecordList.SetItemText(row, 7, length);
+            m_RecordList.SetItemData(row, static_cast<DWORD_PTR>(e.key));
+            if (isActive)
+                m_RecordList.SetItemText(row, 8, LangText(download_rules::StatusText(e.state)));
+            if (e.state == DOWNLOAD_RUNNING)
+                m_RecordList.AddProgress(row, e.info.fileLength);
+            ++row;
+        }
+    }
+    m_RecordList.SetRedraw(TRUE);
+}
+
+void CVideoDownloadDlg::FocusEntryAt(__time64_t time)
+{
+    if (!m_RecordList.GetSafeHwnd())
+        return;
+    for (int row = 0; row < m_RecordList.GetItemCount(); ++row)
+        m_RecordList.SetItemState(row, 0, LVIS_SELECTED);
+    DownloadQueueEntry entry;
+    if (m_Queue.Slot().FindEntryAt(time, &entry) == 1) {
+        const int row = RowOfKey(entry.key);
+        if (row >= 0)
+            m_RecordList.EnsureVisible(row, FALSE);
+    }
+}
+
+void CVideoDownloadDlg::SelectEntriesInRange(__time64_t begin, __time64_t end)
+{
+    if (end < begin || !m_RecordList.GetSafeHwnd())
+        return;
+    for (const DownloadQueueEntry& e : m_Queue.Slot().entries) {
+        if (OnDateOf(end, e.info.endTime) >= begin && OnDateOf(begin, e.info.beginTime) <= end) {
+            const int row = RowOfKey(e.key);
+            if (row >= 0)
+                m_RecordList.SetItemState(row, LVIS_SELECTED, LVIS_SELECTED);
+        }
+    }
+}
+
+void CVideoDownloadDlg::ApplySelectionSpan()
+{
+    const __time64_t d = GetPickedTime(false);
+    __time64_t earliest = AtClock(d, 23, 59, 59);
+    __time64_t latest = AtClock(d, 0, 0, 0);
+    bool seen = false;
+    for (const int key : SelectedKeys()) {
+        DownloadQueueEntry e;
+        if (m_Queue.Slot().GetEntryByKey(key, &e) != 1)
+            continue;
+        seen = true;
+        earliest = std::min(earliest, OnDateOf(d, e.info.beginTime));
+        latest = std::max(latest, OnDateOf(d, e.info.endTime));
+    }
+    if (!seen)
+        return;
+    m_tBegin = earliest;
+    m_tEnd = latest;
+    ShowPickers();
+}
+
+LRESULT CVideoDownloadDlg::OnListSelectionSpan(WPARAM, LPARAM)
+{
+    ApplySelectionSpan();
+    return 0;
+}
+
+void CVideoDownloadDlg::OnTreeDblClk(NMHDR*, LRESULT* pResult)
+{
+    SearchRecords(0);
+    *pResult = 0;
+}
+
+LRESULT CVideoDownloadDlg::OnDayDoubleClicked(WPARAM, LPARAM)
+{
+    SearchRecords(0);
+    return 0;
+}
+
+LRESULT CVideoDownloadDlg::OnBarRangeSearch(WPARAM, LPARAM)
+{
+    SearchRecords(1);
+    return 0;
+}
+
+LRESULT CVideoDownloadDlg::OnBarClicked(WPARAM, LPARAM)
+{
+    if (!m_nIdle) {
+        ReportClientCode(kMsgQueryRunning);
+        return 0;
+    }
+    const __time64_t t = GetPickedTime(false);
+    if (m_BeginRadio.GetSafeHwnd() && m_BeginRadio.GetCheck())
+        m_tBegin = t;
+    if (m_EndRadio.GetSafeHwnd() && m_EndRadio.GetCheck())
+        m_tEnd = t;
+    ShowPickers();
+    FocusEntryAt(t);
+    SelectEntriesInRange(m_tBegin, m_tEnd);
+    return 0;
+}
+
+void CVideoDownloadDlg::OnDateTimeChange(NMHDR*, LRESULT* pResult)
+{
+    CTime begin, end;
+    if (m_BeginPicker.GetSafeHwnd() && m_BeginPicker.GetTime(begin) == GDT_VALID)
+        m_tBegin = begin.GetTime();
+    if (m_EndPicker.GetSafeHwnd() && m_EndPicker.GetTime(end) == GDT_VALID)
+        m_tEnd = end.GetTime();
+    *pResult = 0;
+}
+
+void CVideoDownloadDlg::ShowPickers()
+{
+    if (!m_BeginPicker.GetSafeHwnd())
+        return;
+    const CTime begin(m_tBegin), end(m_tEnd);
+    m_BeginPicker.SetTime(&begin);
+    m_EndPicker.SetTime(&end);
+}
+
+bool CVideoDownloadDlg::SelectTreeChannel(const char* deviceId, int channel)
+{
+    if (!m_Tree.GetSafeHwnd())
+        return false;
+    for (const tagPbSearchItem& record : m_TreeSearch.Index()) {
+        auto* device = dynamic_cast<IFLDevice*>(NodeOfData(m_Tree.GetItemData(record.item)));
+        if (!device || std::strncmp(device->deviceId, deviceId, sizeof(device->deviceId)) != 0)
+            continue;
+        HTREEITEM chosen = record.item;
+        for (HTREEITEM child = m_Tree.GetChildItem(record.item); child; child = m_Tree.GetNextSiblingItem(child)) {
+            auto* c = dynamic_cast<IFLChannel*>(NodeOfData(m_Tree.GetItemData(child)));
+            if (c && c->channelNumber == channel)
+                chosen = child;
+        }
+        m_Tree.SelectItem(chosen);
+        m_Tree.SelectSetFirstVisible(chosen);
+        return true;
+    }
+    return false;
+}
+
+void CVideoDownloadDlg::ResetQueueView()
+{
+    m_Queue.StopAll();
+    RebuildDayMap();
+    if (m_RecordList.GetSafeHwnd())
+        m_RecordList.DeleteAllItems();
+}
+
+void CVideoDownloadDlg::OpenPage(const DownloadPageRequest& request)
+{
+    const __time64_t now = _time64(nullptr);
+    if (request.kind == 2 && !m_nOpened) {
+        m_nOpened = 1;
+        const std::tm today = Local(now);
+        m_MonthGrid.SetDate(today.tm_mday, today.tm_mon + 1, today.tm_year + 1900);
+        m_tBegin = m_tEnd = AtClock(now, 0, 0, 0);
+        SetBarTime(m_tBegin);
+        m_BeginRadio.SetCheck(1);
+        m_EndRadio.SetCheck(0);
+    } else if (request.kind == 1 && m_nOpened && m_Queue.Slot().GetStatus() == QUEUE_EMPTY_OR_IDLE) {
+        ResetQueueView();
+        const std::tm day = Local(request.time);
+        m_MonthGrid.SetDate(day.tm_mday, day.tm_mon + 1, day.tm_year + 1900);
+        m_tBegin = m_tEnd = AtClock(request.time, 0, 0, 0);
+        SetBarTime(m_tBegin);
+        m_BeginRadio.SetCheck(1);
+        m_EndRadio.SetCheck(0);
+        char deviceId[sizeof(request.deviceId) + 1] = {};
+        std::memcpy(deviceId, request.deviceId, sizeof(request.deviceId));
+        SelectTreeChannel(deviceId, request.channel);
+        SearchRecords(0);
+    }
+    ShowPickers();
+}
+
+int CVideoDownloadDlg::QueryClose()
+{
+    const int status = m_Queue.Slot().GetStatus();
+    if (status == QUEUE_DOWNLOADING || status == QUEUE_WAITING) {
+        const int answer = m_nCloseAnswer ? m_nCloseAnswer
+                                          : MessageBox(LangText(L"Are you sure to exit while Recode is downloading?"),
+                                                       LangText(L"System Prompt"), MB_YESNO);
+        if (answer != IDYES)
+            return 1;
+    }
+    m_nOpened = 0;
+    ResetQueueView();
+    if (m_pMsgBar && m_pMsgBar->IsOpen())
+        m_pMsgBar->Close();
+    return 0;
+}

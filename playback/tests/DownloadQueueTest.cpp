@@ -1,0 +1,300 @@
+#include "core/base/SharedUtils.h"
+#include "platform/testing/ScopedTimeZone.h"
+#include "platform/win/CodePage.h"
+#include "playback/DownloadQueue.h"
+#include "playback/DownloadQueueCopy.h"
+#include "playback/DownloadQueueNames.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr uint32_t kDay = 1774742400;   // 2026-03-29 00:00:00 UTC
+
+RecordFileInfo Record(uint32_t begin, uint32_t end, const char* name, int type = 6, int source = 2)
+{
+    RecordFileInfo info{};
+    info.source = static_cast<uint8_t>(source);
+    info.recordType = static_cast<uint8_t>(type);
+    info.beginTime = begin;
+    info.endTime = end;
+    std::snprintf(info.fileName, sizeof(info.fileName), "%s", name);
+    info.fileLength = 4096;
+    return info;
+}
+
+std::vector<std::string> Names(const DownloadJobSlot& slot)
+{
+    std::vector<std::string> names;
+    for (const DownloadQueueEntry& e : slot.entries)
+        names.emplace_back(e.info.fileName);
+    return names;
+}
+
+} // namespace
+
+TEST(DownloadJobSlotTest, MergeDropsRecordsEndingBeforeTheStretchAndSortsByBegin)
+{
+    DownloadJobSlot slot;
+    const RecordFileInfo batch[] = {Record(kDay + 7200, kDay + 7300, "late"), Record(kDay - 600, kDay - 10, "before"),
+                                    Record(kDay + 60, kDay + 120, "early")};
+    slot.MergeSearchResults(batch, 3, 2, "D1", kDay);
+    EXPECT_EQ(Names(slot), (std::vector<std::string>{"early", "late"}));
+    EXPECT_EQ(slot.channel, 2);
+    EXPECT_STREQ(slot.deviceId, "D1");
+    EXPECT_EQ(slot.entries[0].state, DOWNLOAD_IDLE);
+    EXPECT_EQ(slot.entries[0].type, 3);
+}
+
+TEST(DownloadJobSlotTest, RepeatOfAWaitingEntryKeepsItAndEqualTimesOfDifferentRecordsStayApart)
+{
+    DownloadJobSlot slot;
+    const RecordFileInfo first[] = {Record(kDay + 60, kDay + 120, "a")};
+    slot.MergeSearchResults(first, 1, 1, "D1", kDay);
+    const int key = slot.entries[0].key;
+    const CString target = L"/dl/admin/default.dad";
+    slot.SetEntryState(key, DOWNLOAD_WAITING, &target);
+    slot.RemoveIdleEntries();
+    const RecordFileInfo second[] = {Record(kDay + 60, kDay + 120, "a"), Record(kDay + 60, kDay + 120, "b"),
+                                     Record(kDay + 60, kDay + 120, "c", 3)};
+    slot.MergeSearchResults(second, 3, 1, "D1", kDay);
+    ASSERT_EQ(Names(slot), (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(slot.entries[0].key, key);
+    EXPECT_EQ(slot.entries[0].state, DOWNLOAD_WAITING);
+    EXPECT_EQ(slot.GetStatus(), QUEUE_WAITING);
+}
+
+TEST(DownloadJobSlotTest, StatusFollowsTheStates)
+{
+    DownloadJobSlot slot;
+    EXPECT_EQ(slot.GetStatus(), QUEUE_EMPTY_OR_IDLE);
+    const RecordFileInfo batch[] = {Record(kDay + 60, kDay + 120, "a"), Record(kDay + 600, kDay + 700, "b")};
+    slot.MergeSearchResults(batch, 2, 1, "D1", kDay);
+    const int a = slot.entries[0].key, b = slot.entries[1].key;
+    EXPECT_EQ(slot.GetStatus(), QUEUE_EMPTY_OR_IDLE);
+    slot.SetEntryState(a, DOWNLOAD_WAITING, nullptr);
+    EXPECT_EQ(slot.GetStatus(), QUEUE_WAITING);
+    slot.SetEntryState(b, DOWNLOAD_RUNNING, nullptr);
+    EXPECT_EQ(slot.GetStatus(), QUEUE_DOWNLOADING);
+    slot.SetEntryState(a, DOWNLOAD_FINISHED, nullptr);
+    slot.SetEntryState(b, DOWNLOAD_FINISHED, nullptr);
+    EXPECT_EQ(slot.GetStatus(), QUEUE_ALL_FINISHED);
+    slot.RemoveIdleEntries();
+    EXPECT_TRUE(slot.entries.empty());
+}
+
+TEST(DownloadJobSlotTest, ClampNarrowsOnlyInward)
+{
+    DownloadJobSlot slot;
+    const RecordFileInfo batch[] = {Record(kDay + 600, kDay + 1200, "a")};
+    slot.MergeSearchResults(batch, 1, 1, "D1", kDay);
+    const int key = slot.entries[0].key;
+    slot.ClampEntryTimes(key, kDay, kDay + 900);
+    EXPECT_EQ(slot.entries[0].info.beginTime, kDay + 600);
+    EXPECT_EQ(slot.entries[0].info.endTime, kDay + 900);
+    slot.ClampEntryTimes(key, kDay + 700, kDay + 2000);
+    EXPECT_EQ(slot.entries[0].info.beginTime, kDay + 700);
+    EXPECT_EQ(slot.entries[0].info.endTime, kDay + 900);
+}
+
+TEST(DownloadJobSlotTest, DayMapMarksMinutesWithTheHighestClassAndNeverMinusOne)
+{
+    ScopedTimeZone zone{"UTC"};
+    DownloadJobSlot slot;
+    const RecordFileInfo batch[] = {Record(kDay + 60, kDay + 300, "normal", 6), Record(kDay + 120, kDay + 180, "ext", 2),
+                                    Record(kDay + 600, kDay + 700, "other", 4)};
+    slot.MergeSearchResults(batch, 3, 1, "D1", kDay);
+    DayRecordMap map;
+    slot.BuildDayRecordMap(&map);
+    EXPECT_EQ(map.minute[0], 0) << "no day searched yet";
+    slot.day = DaysSince2000(kDay);
+    slot.BuildDayRecordMap(&map);
+    EXPECT_EQ(map.minute[1], 3);
+    EXPECT_EQ(map.minute[2], 5);
+    EXPECT_EQ(map.minute[5], 3);
+    EXPECT_EQ(map.minute[10], 0);
+    DownloadQueueEntry found;
+    ASSERT_EQ(slot.FindEntryAt(kDay + 150, &found), 1);
+    EXPECT_STREQ(found.info.fileName, "ext");
+    __time64_t first = 0;
+    ASSERT_EQ(slot.GetFirstRecordTime(&first), 1);
+    EXPECT_EQ(first, kDay + 60);
+}
+
+struct NameCase
+{
+    const char* label;
+    const wchar_t* department;
+    const wchar_t* device;
+    const wchar_t* deviceId;
+    bool ipc;
+    const wchar_t* channel;
+    const wchar_t* expected;
+};
+
+class DownloadBaseNameTest : public testing::TestWithParam<NameCase>
+{
+};
+
+TEST_P(DownloadBaseNameTest, NamesTheRecording)
+{
+    ScopedTimeZone zone{"UTC"};
+    const NameCase& c = GetParam();
+    tagDownloadNameParts parts;
+    parts.departmentName = c.department;
+    parts.departmentNumber = 3;
+    parts.deviceName = c.device;
+    parts.deviceId = c.deviceId;
+    parts.ipc = c.ipc;
+    parts.channelName = c.channel;
+    parts.channelNumber = 2;
+    parts.begin = kDay + 3600;
+    parts.end = kDay + 5400;
+    EXPECT_EQ(std::wstring(MakeDownloadBaseName(parts).GetString()), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DownloadBaseNameTest,
+    testing::Values(
+        NameCase{"Ordinary", L"North", L"Gate", L"D0042", false, L"Lane2",
+                 L"North(3)_Gate(D0042)_Lane2(2)_20260329010000-20260329013000"},
+        NameCase{"Ipc", L"North", L"Lobby", L"D7", true, L"ignored",
+                 L"North(3)_Lobby(D7)_Lobby(0)_20260329010000-20260329013000"},
+        NameCase{"Separators", L"a/b", L"..", L"x\\y", false, L"c:d",
+                 L"a_b(3)__.(x_y)_c_d(2)_20260329010000-20260329013000"}),
+    [](const testing::TestParamInfo<NameCase>& info) { return std::string(info.param.label); });
+
+TEST(DownloadNamesTest, MakerExtensionsAreExactAndCaseSensitive)
+{
+    const std::pair<const char*, const wchar_t*> cases[] = {
+        {"dahua", L".dh"}, {"hik", L".hik"}, {"zl", L".zl"}, {"xm", L".xm"},     {"bk", L".bk"},
+        {"qy", L".qy"},    {"tvt", L".tvt"}, {"HIK", L".dad"}, {"hikx", L".dad"}, {"", L".dad"}};
+    for (const auto& [tag, extension] : cases)
+        EXPECT_EQ(std::wstring(MakerExtension(tag).GetString()), extension) << tag;
+}
+
+TEST(DownloadNamesTest, DayFolderIsTheLocalBeginDate)
+{
+    ScopedTimeZone zone{"Asia/Shanghai"};
+    EXPECT_EQ(std::wstring(DayFolderName(kDay - 3600).GetString()), L"20260329");
+    EXPECT_EQ(std::wstring(DayFolderName(kDay + 16 * 3600).GetString()), L"20260330");
+}
+
+TEST(DownloadNamesTest, SplitNeedsAFolder)
+{
+    tagTargetSplit split;
+    ASSERT_TRUE(SplitTargetPath(L"/dl/admin/default.dad", &split));
+    EXPECT_EQ(std::wstring(split.folder.GetString()), L"/dl/admin/");
+    EXPECT_EQ(std::wstring(split.file.GetString()), L"default.dad");
+    EXPECT_EQ(std::wstring(split.extension.GetString()), L".dad");
+    EXPECT_FALSE(SplitTargetPath(L"default.dad", &split));
+    EXPECT_FALSE(SplitTargetPath(L"/default.dad", &split));
+}
+
+TEST(DownloadRequestsTest, StartRequestCarriesKeySlotBlockAndPathAndRefusesTooLongAPath)
+{
+    tagLogicMsg request{};
+    ASSERT_TRUE(BuildDownloadStartRequest(0x1234A, 2, "D1", 77, L"/dl/a.dad", &request));
+    EXPECT_EQ(request.code, DORVAN_START_DOWNLOAD);
+    EXPECT_EQ(static_cast<uint16_t>(request.GetInt16(DownloadField::kKey)), 0x234A);
+    EXPECT_EQ(request.GetInt16(DownloadField::kSlot), 0);
+    EXPECT_EQ(request.GetInt(DownloadField::kChannel), 2);
+    EXPECT_EQ(request.GetInt(DownloadField::kInfoBlock), 77);
+    EXPECT_EQ(request.GetDeviceId(), "D1");
+    EXPECT_EQ(request.GetText(DownloadField::kPath, DownloadField::kPathBytes), "/dl/a.dad");
+    CString longPath = L"/";
+    for (int i = 0; i < 1100; ++i)
+        longPath += L"x";
+    EXPECT_FALSE(BuildDownloadStartRequest(11, 2, "D1", 77, longPath, &request));
+
+    const RecordFileInfo info = Record(kDay, kDay + 60, "f");
+    const tagLogicMsg stop = BuildDownloadStopRequest(12, 3, "D2", info);
+    RecordFileInfo copied{};
+    ASSERT_TRUE(stop.GetBytes(DownloadField::kInfo, &copied, sizeof(copied)));
+    EXPECT_EQ(copied.beginTime, info.beginTime);
+    EXPECT_EQ(stop.GetInt(DownloadField::kChannel), 3);
+}
+
+class DownloadCopyTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_folder = std::filesystem::temp_directory_path() / ("kavo-copy-" + std::to_string(getpid()));
+        std::filesystem::remove_all(m_folder);
+        std::filesystem::create_directories(m_folder);
+        m_source = (m_folder / "centre.ts").string();
+        m_target = (m_folder / "out.hik").string();
+        std::ofstream out(m_source, std::ios::binary);
+        for (int i = 0; i < 5 * 1024 * 1024; ++i)
+            out.put(static_cast<char>(i * 7 + i / 1000));
+    }
+    void TearDown() override
+    {
+        std::filesystem::permissions(m_source, std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::add);
+        std::filesystem::remove_all(m_folder);
+    }
+    static std::string Read(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    std::filesystem::path m_folder;
+    std::string m_source;
+    std::string m_target;
+    CDownloadCopy m_copy;
+};
+
+TEST_F(DownloadCopyTest, FiveMegabytesTakeThreeTicksAndCopyByteForByte)
+{
+    std::filesystem::permissions(m_source, std::filesystem::perms::owner_read,
+                                 std::filesystem::perm_options::replace);
+    ASSERT_TRUE(m_copy.Start(m_source, m_target, 11)) << "a read-only source copies";
+    EXPECT_EQ(m_copy.SourceLength(), 5 * 1024 * 1024);
+    EXPECT_EQ(m_copy.Tick(), CDownloadCopy::COPY_MORE);
+    EXPECT_EQ(m_copy.BytesRead(), 2 * 1024 * 1024);
+    EXPECT_EQ(m_copy.Tick(), CDownloadCopy::COPY_MORE);
+    EXPECT_FALSE(std::filesystem::exists(m_target)) << "the target appears only once complete";
+    EXPECT_EQ(m_copy.Tick(), CDownloadCopy::COPY_DONE);
+    EXPECT_EQ(m_copy.BytesWritten(), 5 * 1024 * 1024);
+    EXPECT_FALSE(m_copy.Running());
+    EXPECT_EQ(Read(m_target), Read(m_source));
+}
+
+TEST_F(DownloadCopyTest, AnExistingTargetIsReplacedWhole)
+{
+    std::ofstream(m_target) << "an older download of a different length";
+    ASSERT_TRUE(m_copy.Start(m_source, m_target, 11));
+    while (m_copy.Tick() == CDownloadCopy::COPY_MORE) {
+    }
+    EXPECT_EQ(Read(m_target), Read(m_source));
+}
+
+TEST_F(DownloadCopyTest, RefusesMissingSourcesFoldersAndTheTargetItself)
+{
+    EXPECT_FALSE(m_copy.Start((m_folder / "gone.ts").string(), m_target, 11));
+    EXPECT_FALSE(m_copy.Start(m_folder.string(), m_target, 11));
+    EXPECT_FALSE(m_copy.Start(m_source, m_source, 11));
+    EXPECT_FALSE(m_copy.Start(m_source, (m_folder / "no" / "such" / "x.hik").string(), 11));
+    EXPECT_EQ(m_copy.Tick(), CDownloadCopy::COPY_IDLE);
+}
+
+TEST_F(DownloadCopyTest, ASourceGoneMidwayFailsAndLeavesNoTarget)
+{
+    ASSERT_TRUE(m_copy.Start(m_source, m_target, 11));
+    EXPECT_EQ(m_copy.Tick(), CDownloadCopy::COPY_MORE);
+    std::filesystem::remove(m_source);
+    EXPECT_EQ(m_copy.Tick(), CDownloadCopy::COPY_FAILED);
+    EXPECT_FALSE(std::filesystem::exists(m_target));
+    EXPECT_FALSE(std::filesystem::exists(m_target + ".part"));
+    std::ofstream(m_source) << "x";
+}

@@ -1,0 +1,51 @@
+#include "playback/VideoDownloadRules.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+TEST(VideoDownloadRulesTest, PendingSizeTextsUseFloatingPoint)
+{
+    const std::pair<int64_t, const wchar_t*> cases[] = {
+        {0, L""},
+        {1, L"1.000KB"},
+        {1023, L"1023.000KB"},
+        {1024, L"1.000MB"},
+        {2048, L"2.000MB"},
+        {1536, L"1.500MB"},
+        {1048576, L"1.000GB"},
+        {1073741824, L""},
+    };
+    for (const auto& [kb, text] : cases)
+        EXPECT_EQ(std::wstring(download_rules::PendingSizeText(kb).GetString()), text) << kb;
+}
+
+TEST(VideoDownloadRulesTest, PendingCountsWaitingAndDownloadingEntriesOnly)
+{
+    DownloadJobSlot slot;
+    const int states[] = {DOWNLOAD_IDLE, DOWNLOAD_WAITING, DOWNLOAD_RUNNING, DOWNLOAD_FINISHED};
+    for (int state : states) {
+        DownloadQueueEntry e;
+        e.state = state;
+        e.info.fileLength = 1024 * 1024;
+        slot.entries.push_back(e);
+    }
+    EXPECT_EQ(download_rules::PendingKilobytes(slot), 2048);
+}
+
+TEST(VideoDownloadRulesTest, ChoicesAndColumnTexts)
+{
+    EXPECT_EQ(download_rules::SourceCodeOfChoice(0), 2);
+    EXPECT_EQ(download_rules::SourceCodeOfChoice(1), 3);
+    EXPECT_EQ(download_rules::SourceCodeOfChoice(-1), -1);
+    EXPECT_EQ(download_rules::TypeCodeOfChoice(3), 6);
+    EXPECT_EQ(download_rules::TypeCodeOfChoice(4), -1);
+    EXPECT_EQ(std::wstring(download_rules::TypeText(3)), L"Motion");
+    EXPECT_EQ(std::wstring(download_rules::TypeText(9)), L"normal");
+    EXPECT_EQ(std::wstring(download_rules::StatusText(DOWNLOAD_FINISHED)), L"Finish");
+    EXPECT_EQ(std::wstring(download_rules::StatusText(DOWNLOAD_IDLE)), L"");
+}
+
+} // namespace
