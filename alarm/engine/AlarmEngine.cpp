@@ -336,7 +336,13 @@ int CAlarmEngine::GetPlanList(AlarmPlanMap& plans)
 int CAlarmEngine::SetPlanList(const AlarmPlanMap& plans)
 {
     CSectionLock lock(m_csData);
-    return CopyPlans(plans, m_mapPlan);
+    // As for tasks: whether a plan runs is the engine's, not the editor's copy.
+    AlarmPlanMap merged = plans;
+    for (auto& [id, plan] : merged)
+        if (auto current = m_mapPlan.find(id); current != m_mapPlan.end())
+            plan.used = current->second.used;
+    m_mapPlan.swap(merged);
+    return 1;
 }
 
 int CAlarmEngine::GetGlobalAlarmList(AlarmGlobalList& globals)

@@ -197,3 +197,26 @@ TEST_F(AlarmTaskSourcesTest, ServersGiveNothing)
 }
 
 } // namespace
+
+namespace {
+
+TEST(AlarmPlanEditRules, EngineKeepsRunningStateOfPlansHandedBackFromAStaleCopy)
+{
+    CAlarmEngine engine;
+    tagAlarmPlan running;
+    running.id = 2;
+    running.used = 1;
+    engine.SetPlanList({{2, running}});
+    tagAlarmPlan stale = running;
+    stale.used = 0;
+    tagAlarmPlan added;
+    added.id = 3;
+    engine.SetPlanList({{2, stale}, {3, added}});
+    AlarmPlanMap now;
+    engine.GetPlanList(now);
+    ASSERT_EQ(now.size(), 2u);
+    EXPECT_EQ(now[2].used, 1);
+    EXPECT_EQ(now[3].used, 0);
+}
+
+} // namespace
