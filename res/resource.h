@@ -691,3 +691,17 @@
 #define IDC_TVC_START_LABEL             1339
 #define IDC_TVC_END_LABEL               1340
 #define IDC_TVC_SCREEN                  1341
+
+// Alarm task editor
+#define IDC_CFGALARM_NAME_COMBO         1028
+#define IDC_CFGALARM_NAME_EDIT          1136
+#define IDC_CFGALARM_TREE               1021
+#define IDC_CFGALARM_LIST               1015
+#define IDC_CFGALARM_NEW                145
+#define IDC_CFGALARM_MODIFY             1034
+#define IDC_CFGALARM_DELETE             1029
+#define IDC_CFGALARM_ADD                1030
+#define IDC_CFGALARM_REMOVE             1031
+#define IDC_CFGALARM_SAVE               1037
+#define IDC_CFGALARM_CANCEL             1035
+#define IDC_CFGALARM_EXIT               1036

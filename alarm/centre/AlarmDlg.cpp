@@ -38,6 +38,8 @@ BEGIN_MESSAGE_MAP(CAlarmDlg, CDialog)
     // Alarm video panes: the pane menu's talk and send-to-remote items
     ON_COMMAND(CAlarmDlg::kVideoMenuTalk, &CAlarmDlg::OnVideoMenuTalk)
     ON_COMMAND(CAlarmDlg::kVideoMenuSendToRemote, &CAlarmDlg::OpenAlarmVideosInMain)
+    // Configuration buttons: the alarm editors and stop-all
+    ON_COMMAND_RANGE(CAlarmDlg::kFirstConfigCommand, CAlarmDlg::kLastConfigCommand, &CAlarmDlg::OnConfigCommand)
 END_MESSAGE_MAP()
 
 namespace {

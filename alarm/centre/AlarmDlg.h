@@ -131,6 +131,11 @@ public:
 
     // --- configuration commands (AlarmDlgConfig.cpp) ---
     void OnStopAllAlarms() override;
+    // 1101..1105: the alarm task, plan, relation and global editors and
+    // stop-all, run by the bottom bar (AlarmDlgConfig.cpp).
+    static constexpr UINT kFirstConfigCommand = 1101;
+    static constexpr UINT kLastConfigCommand = 1105;
+    void OnConfigCommand(UINT nID);
 
     // --- iDms views and outward linkage (AlarmDlgOtherHalf.cpp) ---
     void AppendIdmsRecord() override;

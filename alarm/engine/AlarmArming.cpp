@@ -44,6 +44,12 @@ const wchar_t* ActionWord(int code)
         return L"Start project";
     case kLogPlanStopped:
         return L"Stop project";
+    case kLogTaskNew:
+        return L"New config";
+    case kLogTaskModified:
+        return L"Modify config";
+    case kLogTaskDeleted:
+        return L"Delete config";
     default:
         return L"";
     }

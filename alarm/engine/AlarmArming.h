@@ -52,6 +52,9 @@ constexpr int kLogTaskStarted = DORVAN_LOG_START_ALARM_TASK;
 constexpr int kLogTaskStopped = DORVAN_LOG_STOP_ALARM_TASK;
 constexpr int kLogPlanStarted = DORVAN_LOG_START_ALARM_PLAN;
 constexpr int kLogPlanStopped = DORVAN_LOG_STOP_ALARM_PLAN;
+constexpr int kLogTaskNew = DORVAN_LOG_NEW_ALARM_TASK;
+constexpr int kLogTaskModified = DORVAN_LOG_MODIFY_ALARM_TASK;
+constexpr int kLogTaskDeleted = DORVAN_LOG_DELETE_ALARM_TASK;
 
 // The codes a source arms, in the order they are applied: motion, video
 // loss, cover, input, then for a bank-terminal unit with the input bit every

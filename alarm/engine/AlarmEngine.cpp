@@ -308,11 +308,22 @@ int CAlarmEngine::GetTaskList(AlarmTaskMap& tasks)
 int CAlarmEngine::SetTaskList(const AlarmTaskMap& tasks)
 {
     CSectionLock lock(m_csData);
-    for (auto it = m_mapTask.begin(); it != m_mapTask.end();)
-        it = it->first == kTreeTaskId ? std::next(it) : m_mapTask.erase(it);
-    for (const auto& [id, task] : tasks)
-        if (id != kTreeTaskId)
-            m_mapTask[id] = task;
+    // An editor's copy may be older than the running state: plans and the
+    // alarm centre switch tasks meanwhile, so running and shown stay the
+    // engine's for every task it already has.
+    AlarmTaskMap merged;
+    for (const auto& [id, task] : tasks) {
+        if (id == kTreeTaskId)
+            continue;
+        tagAlarmTask& target = merged[id] = task;
+        if (auto current = m_mapTask.find(id); current != m_mapTask.end()) {
+            target.used = current->second.used;
+            target.show = current->second.show;
+        }
+    }
+    if (auto tree = m_mapTask.find(kTreeTaskId); tree != m_mapTask.end())
+        merged.emplace(kTreeTaskId, tree->second);
+    m_mapTask.swap(merged);
     return 1;
 }
 
@@ -325,7 +336,13 @@ int CAlarmEngine::GetPlanList(AlarmPlanMap& plans)
 int CAlarmEngine::SetPlanList(const AlarmPlanMap& plans)
 {
     CSectionLock lock(m_csData);
-    return CopyPlans(plans, m_mapPlan);
+    // As for tasks: whether a plan runs is the engine's, not the editor's copy.
+    AlarmPlanMap merged = plans;
+    for (auto& [id, plan] : merged)
+        if (auto current = m_mapPlan.find(id); current != m_mapPlan.end())
+            plan.used = current->second.used;
+    m_mapPlan.swap(merged);
+    return 1;
 }
 
 int CAlarmEngine::GetGlobalAlarmList(AlarmGlobalList& globals)

@@ -1,5 +1,7 @@
 #include "alarm/engine/AlarmPlanDlg.h"
 
+#include "alarm/engine/AlarmEngine.h"
+#include "alarm/engine/AlarmEngineCodes.h"
 #include "core/context/CommonData.h"
 #include "core/language/InitLanguage.h"
 
@@ -32,4 +34,11 @@ void CAlarmPlanDlg::OnDestroy()
 
 void CAlarmPlanDlg::PrepareToShow() {}
 
-void CAlarmPlanDlg::SwitchAlarmItem(int, bool) {}
+void CAlarmPlanDlg::SwitchAlarmItem(int id, bool on)
+{
+    // `SwitchPlan` from the bottom bar's menu: the engine is told whether or
+    // not the editor holds a copy of the plan.
+    CCommonData* context = CCommonData::PeekInstance();
+    if (auto* engine = context ? dynamic_cast<CAlarmEngine*>(context->GetAlarmEngine()) : nullptr)
+        engine->PostCommand(kCmdSwitchPlan, id, on ? 1 : 0);
+}

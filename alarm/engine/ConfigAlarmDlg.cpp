@@ -1,10 +1,80 @@
 #include "alarm/engine/ConfigAlarmDlg.h"
 
+#include "alarm/engine/AlarmArming.h"
+#include "alarm/engine/AlarmEngine.h"
+#include "alarm/engine/AlarmEngineCodes.h"
+#include "alarm/engine/AlarmTaskEditRules.h"
 #include "core/context/CommonData.h"
+#include "core/events/RoutingMessages.h"
 #include "core/language/InitLanguage.h"
+#include "core/roles/AlarmTaskQuery.h"
+#include "core/roles/SchemeEditorTargets.h"
+#include "organisation/model/FLAlarm.h"
+#include "organisation/model/FLAlarmHost.h"
+#include "organisation/model/FLChannel.h"
+#include "organisation/model/FLDevice.h"
+#include "organisation/model/FLiDms.h"
+#include "organisation/model/FLiDmsChannel.h"
+#include "organisation/model/OrgDirectoryPart.h"
+#include "organisation/model/OrganizationDirectory.h"
+#include "organisation/tree/DeviceTreeFill.h"
+#include "platform/win/CodePage.h"
+#include "platform/win/DataExchange.h"
+#include "platform/win/WinApp.h"
+#include "res/resource.h"
+
+#include <cstring>
+
+namespace {
+
+// The list's size in pixels, whatever the window's.
+constexpr int kListWidth = 545;
+constexpr int kListHeight = 382;
+
+// Columns 3..6 and the alarmtype bit each one shows.
+constexpr struct
+{
+    int column;
+    int bit;
+} kCheckColumns[] = {{3, kArmMotion}, {4, kArmVideoLoss}, {5, kArmCover}, {6, kArmInput}};
+
+int BitOfColumn(int column)
+{
+    for (const auto& entry : kCheckColumns)
+        if (entry.column == column)
+            return entry.bit;
+    return 0;
+}
+
+CString Narrow(const char* field)
+{
+    return CString(kavo::ToWide(std::string(field, strnlen(field, 32))).c_str());
+}
+
+void CopyName(char (&field)[32], const char* text)
+{
+    std::memset(field, 0, sizeof field);
+    std::memcpy(field, text, strnlen(text, sizeof field - 1));
+}
+
+} // namespace
 
 BEGIN_MESSAGE_MAP(CConfigAlarmDlg, CDialog)
     ON_WM_DESTROY()
+    ON_WM_CLOSE()
+    ON_WM_SIZE()
+    ON_CBN_SELCHANGE(IDC_CFGALARM_NAME_COMBO, &CConfigAlarmDlg::OnSelectTask)
+    ON_BN_CLICKED(IDC_CFGALARM_NEW, &CConfigAlarmDlg::OnNew)
+    ON_BN_CLICKED(IDC_CFGALARM_MODIFY, &CConfigAlarmDlg::OnModify)
+    ON_BN_CLICKED(IDC_CFGALARM_DELETE, &CConfigAlarmDlg::OnDelete)
+    ON_BN_CLICKED(IDC_CFGALARM_ADD, &CConfigAlarmDlg::OnAddSources)
+    ON_BN_CLICKED(IDC_CFGALARM_REMOVE, &CConfigAlarmDlg::OnRemoveSources)
+    ON_BN_CLICKED(IDC_CFGALARM_SAVE, &CConfigAlarmDlg::OnSave)
+    ON_BN_CLICKED(IDC_CFGALARM_CANCEL, &CConfigAlarmDlg::OnCancelEdit)
+    ON_BN_CLICKED(IDC_CFGALARM_EXIT, &CConfigAlarmDlg::OnExit)
+    ON_NOTIFY(NM_DBLCLK, IDC_CFGALARM_TREE, &CConfigAlarmDlg::OnTreeDblClk)
+    ON_MESSAGE(WM_KAVO_ORG_RELOADED, &CConfigAlarmDlg::OnRefreshTree)
+    ON_MESSAGE(WM_PLIST_CHECKTOGGLED, &CConfigAlarmDlg::OnCellCheck)
 END_MESSAGE_MAP()
 
 CConfigAlarmDlg::CConfigAlarmDlg() : CDialog(IDD, nullptr) {}
@@ -14,12 +84,40 @@ CConfigAlarmDlg::~CConfigAlarmDlg()
     DestroyWindow();
 }
 
+void CConfigAlarmDlg::DoDataExchange(CDataExchange* pDX)
+{
+    CDialog::DoDataExchange(pDX);
+    DDX_Control(pDX, IDC_CFGALARM_NAME_COMBO, m_combo);
+    DDX_Control(pDX, IDC_CFGALARM_NAME_EDIT, m_editName);
+    DDX_Control(pDX, IDC_CFGALARM_TREE, m_tree);
+    DDX_Control(pDX, IDC_CFGALARM_LIST, m_list);
+}
+
 BOOL CConfigAlarmDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    CInitLanguage::GetInstance()->TranslateWindow(this);
+    CInitLanguage* language = CInitLanguage::GetInstance();
+    language->TranslateWindow(this);
     if (CCommonData* context = CCommonData::PeekInstance())
         context->SetWindow(SLOT_CONFIG_ALARM, this);
+    m_list.SetExtendedStyle(m_list.GetExtendedStyle() | LVS_EX_FULLROWSELECT);
+    m_list.m_clrBorder = RGB(173, 171, 166);
+    m_list.m_clrBk = RGB(173, 171, 166);
+    m_list.m_nListKind = 8;
+    const struct
+    {
+        LPCTSTR title;
+        int format;
+        int width;
+    } columns[] = {{L"NO.", LVCFMT_CENTER, 40},     {L"Device", LVCFMT_LEFT, 100}, {L"Channel", LVCFMT_LEFT, 100},
+                   {L"Detect", LVCFMT_CENTER, 70},  {L"Lose", LVCFMT_CENTER, 70},  {L"Cover", LVCFMT_CENTER, 70},
+                   {L"External", LVCFMT_CENTER, 70}};
+    for (int i = 0; i < static_cast<int>(std::size(columns)); ++i)
+        m_list.InsertColumn(i, language->GetText(columns[i].title), columns[i].format, columns[i].width);
+    OnRefreshTree(0, 0);
+    EnableButton(IDC_CFGALARM_NEW, true);
+    SetTaskButtons(false);
+    ShowViewMode();
     return TRUE;
 }
 
@@ -30,6 +128,334 @@ void CConfigAlarmDlg::OnDestroy()
     CDialog::OnDestroy();
 }
 
-void CConfigAlarmDlg::PrepareToShow() {}
+CAlarmEngine* CConfigAlarmDlg::Engine() const
+{
+    CCommonData* context = CCommonData::PeekInstance();
+    return context ? dynamic_cast<CAlarmEngine*>(context->GetAlarmEngine()) : nullptr;
+}
 
-void CConfigAlarmDlg::SwitchAlarmItem(int, bool) {}
+void CConfigAlarmDlg::PostEngine(int command, int param1, int param2) const
+{
+    if (CAlarmEngine* engine = Engine())
+        engine->PostCommand(command, param1, param2);
+}
+
+bool CConfigAlarmDlg::IsTaskActive(int id) const
+{
+    CCommonData* context = CCommonData::PeekInstance();
+    if (auto* centre = context ? dynamic_cast<IAlarmTaskQuery*>(context->GetWindow(SLOT_ALARM)) : nullptr)
+        return centre->IsTaskActive(id);
+    // Without the alarm centre the engine's own state answers.
+    AlarmTaskMap current;
+    if (CAlarmEngine* engine = Engine())
+        engine->GetTaskList(current);
+    const auto it = current.find(id);
+    return it != current.end() && it->second.used != 0;
+}
+
+int CConfigAlarmDlg::SelectedCentreTask() const
+{
+    CCommonData* context = CCommonData::PeekInstance();
+    auto* centre = context ? dynamic_cast<IAlarmTaskQuery*>(context->GetWindow(SLOT_ALARM)) : nullptr;
+    return centre ? centre->GetSelectedTask() : -1;
+}
+
+void CConfigAlarmDlg::Warn(LPCTSTR text)
+{
+    CInitLanguage* language = CInitLanguage::GetInstance();
+    MessageBox(language->GetText(text), language->GetText(L"System Prompt"), MB_OK | MB_ICONEXCLAMATION);
+}
+
+bool CConfigAlarmDlg::Ask(LPCTSTR text)
+{
+    CInitLanguage* language = CInitLanguage::GetInstance();
+    return MessageBox(language->GetText(text), language->GetText(L"System Prompt"), MB_YESNO | MB_ICONQUESTION)
+           == IDYES;
+}
+
+void CConfigAlarmDlg::EnableButton(UINT id, bool enable)
+{
+    if (CWnd* control = GetDlgItem(id))
+        control->EnableWindow(enable ? TRUE : FALSE);
+}
+
+void CConfigAlarmDlg::ShowControl(UINT id, bool show)
+{
+    if (CWnd* control = GetDlgItem(id))
+        control->ShowWindow(show ? SW_SHOW : SW_HIDE);
+}
+
+void CConfigAlarmDlg::SetTaskButtons(bool enable)
+{
+    EnableButton(IDC_CFGALARM_MODIFY, enable);
+    EnableButton(IDC_CFGALARM_DELETE, enable);
+}
+
+void CConfigAlarmDlg::SizeList()
+{
+    if (m_list.GetSafeHwnd())
+        m_list.SetWindowPos(nullptr, 0, 0, kListWidth, kListHeight, SWP_NOMOVE | SWP_NOZORDER);
+}
+
+void CConfigAlarmDlg::OnSize(UINT nType, int cx, int cy)
+{
+    CDialog::OnSize(nType, cx, cy);
+    SizeList();
+}
+
+void CConfigAlarmDlg::PrepareToShow()
+{
+    if (!GetSafeHwnd())
+        return;
+    m_mapTask.clear();
+    if (CAlarmEngine* engine = Engine())
+        engine->GetTaskList(m_mapTask);
+    // A loaded document may hold source ids the table does not know yet.
+    PostEngine(kCmdRebuildSourceIds, 0, 0);
+    m_list.DeleteAllRows();
+    m_combo.ResetContent();
+    m_combo.SetWindowText(L"");
+    for (const auto& [id, task] : m_mapTask)
+        AddTaskToCombo(task);
+    if (m_mapTask.empty()) {
+        EnableButton(IDC_CFGALARM_NEW, true);
+        SetTaskButtons(false);
+    } else {
+        ShowControl(IDC_CFGALARM_NAME_COMBO, true);
+        SelectTask(SelectedCentreTask(), true);
+    }
+    ShowViewMode();
+    SizeList();
+}
+
+void CConfigAlarmDlg::SwitchAlarmItem(int id, bool on)
+{
+    PostEngine(kCmdSwitchTask, id, on ? 1 : 0);
+    if (auto it = m_mapTask.find(id); it != m_mapTask.end())
+        it->second.used = on ? 1 : 0;
+}
+
+void CConfigAlarmDlg::AddTaskToCombo(const tagAlarmTask& task)
+{
+    const int index = m_combo.AddString(TaskName(task).c_str());
+    m_combo.SetItemData(index, static_cast<DWORD_PTR>(task.id));
+}
+
+void CConfigAlarmDlg::FillTaskCombo()
+{
+    m_list.DeleteAllRows();
+    m_combo.ResetContent();
+    for (auto& [id, task] : m_mapTask) {
+        AddTaskToCombo(task);
+        if (id == m_nCurrentId) {
+            m_combo.SetCurSel(m_combo.GetCount() - 1);
+            ShowTaskChannels(id);
+        }
+        task.change = kChangeStored;
+    }
+}
+
+void CConfigAlarmDlg::OnSelectTask()
+{
+    const int index = m_combo.GetCurSel();
+    if (index >= 0)
+        SelectTask(static_cast<int>(m_combo.GetItemData(index)), false);
+}
+
+void CConfigAlarmDlg::SelectTask(int id, bool force)
+{
+    if (!m_combo.IsWindowVisible() || (id == m_nCurrentId && !force))
+        return;
+    int index = 0;
+    for (int i = 0; i < m_combo.GetCount(); ++i)
+        if (static_cast<int>(m_combo.GetItemData(i)) == id)
+            index = i;
+    if (m_combo.GetCount() == 0)
+        return;
+    m_combo.SetCurSel(index);
+    m_nCurrentId = static_cast<int>(m_combo.GetItemData(index));
+    ShowTaskChannels(m_nCurrentId);
+    const tagAlarmTask* task = CurrentTask();
+    const bool editing = task && task->change == kChangeEditing;
+    EnableButton(IDC_CFGALARM_NEW, !editing);
+    SetTaskButtons(!editing);
+    if (editing)
+        ShowEditMode();
+    else
+        ShowViewMode();
+}
+
+tagAlarmTask* CConfigAlarmDlg::CurrentTask()
+{
+    auto it = m_mapTask.find(m_nCurrentId);
+    return it == m_mapTask.end() ? nullptr : &it->second;
+}
+
+void CConfigAlarmDlg::ShowTaskChannels(int id)
+{
+    m_list.DeleteAllRows();
+    auto it = m_mapTask.find(id);
+    if (it == m_mapTask.end())
+        return;
+    int row = 0;
+    for (tagAlarmParam& source : it->second.channels)
+        if (AddSourceRow(source, row))
+            ++row;
+}
+
+bool CConfigAlarmDlg::AddSourceRow(tagAlarmParam& source, int row)
+{
+    COrganizationDirectory* directory = GetOrgDirectory(CCommonData::PeekInstance());
+    if (!directory)
+        return false;
+    switch (source.devtype) {
+    case kSourceIdms: {
+        CFLiDms* unit = directory->FindIDms(source.devid);
+        if (!unit)
+            return false;
+        CopyName(source.devname, unit->iDmsName);
+        if (CFLiDmsChannel* channel = directory->FindIDmsChannel(unit, source.chlindex))
+            CopyName(source.chlname, channel->channelName);
+        break;
+    }
+    case kSourceAlarmHost: {
+        CFLAlarmHost* host = directory->FindAlarmHost(source.devid);
+        if (!host)
+            return false;
+        CopyName(source.devname, host->hostName);
+        CopyName(source.chlname, host->hostName);
+        break;
+    }
+    default: {
+        CFLDevice* device = directory->FindDevice(source.devid);
+        if (!device)
+            return false;
+        CopyName(source.devname, device->deviceName);
+        if (source.devtype == kSourceDevice) {
+            CopyName(source.chlname, device->deviceName);
+        } else if (source.devtype == kSourceInput) {
+            if (CFLAlarm* input = directory->FindAlarmInput(device, source.chlindex))
+                CopyName(source.chlname, input->alarmName);
+        } else if (CFLChannel* channel = directory->FindChannel(device, source.chlindex)) {
+            CopyName(source.chlname, channel->channelName);
+        }
+        break;
+    }
+    }
+    CString number;
+    number.Format(L"%d", row + 1);
+    const int item = m_list.InsertItem(row, number);
+    m_list.SetItemText(item, 1, Narrow(source.devname));
+    m_list.SetItemText(item, 2, Narrow(source.chlname));
+    for (const auto& entry : kCheckColumns) {
+        m_list.SetCellCheck(item, entry.column, (source.alarmtype & entry.bit) ? TRUE : FALSE);
+        m_list.EnableCellCheck(item, entry.column, (source.valid & entry.bit) ? TRUE : FALSE);
+    }
+    if (source.devtype == kSourceIdms) {
+        int chosen = 0;
+        for (uint8_t kind : source.idmsalarm)
+            chosen += kind == 1 ? 1 : 0;
+        CString caption;
+        caption.Format(L"%d", chosen);
+        m_list.SetCellButton(item, 6, caption, L"");
+    }
+    m_list.SetItemData(item, static_cast<DWORD_PTR>(source.id));
+    return true;
+}
+
+void CConfigAlarmDlg::ShowEditMode()
+{
+    EnableButton(IDC_CFGALARM_ADD, true);
+    EnableButton(IDC_CFGALARM_REMOVE, true);
+    ShowControl(IDC_CFGALARM_SAVE, true);
+    ShowControl(IDC_CFGALARM_CANCEL, true);
+    CRect place;
+    m_combo.GetWindowRect(&place);
+    ScreenToClient(&place);
+    CString text;
+    m_combo.GetWindowText(text);
+    m_editName.MoveWindow(place.left, place.top, place.Width(), place.Height());
+    m_editName.SetWindowText(text);
+    m_editName.ShowWindow(SW_SHOW);
+    m_editName.SetFocus();
+    m_editName.SetSel(0, -1);
+    m_combo.ShowWindow(SW_HIDE);
+}
+
+void CConfigAlarmDlg::ShowViewMode()
+{
+    EnableButton(IDC_CFGALARM_ADD, false);
+    EnableButton(IDC_CFGALARM_REMOVE, false);
+    ShowControl(IDC_CFGALARM_SAVE, false);
+    ShowControl(IDC_CFGALARM_CANCEL, false);
+    m_combo.ShowWindow(SW_SHOW);
+    m_combo.SetFocus();
+    m_editName.ShowWindow(SW_HIDE);
+}
+
+LRESULT CConfigAlarmDlg::OnCellCheck(WPARAM wParam, LPARAM lParam)
+{
+    tagAlarmTask* task = CurrentTask();
+    if (!task)
+        return -1;
+    POSITION position = m_list.GetFirstSelectedItemPosition();
+    const int row = position ? m_list.GetNextSelectedItem(position) : -1;
+    if (row < 0)
+        return 0;
+    const int bit = BitOfColumn(static_cast<int>(HIWORD(wParam)));
+    const auto id = static_cast<int32_t>(m_list.GetItemData(row));
+    for (tagAlarmParam& source : task->channels) {
+        if (source.id != id)
+            continue;
+        if (lParam & 0xFF)
+            source.alarmtype |= bit;
+        else
+            source.alarmtype &= ~bit;
+    }
+    // A toggle in view mode is an edit too: closing asks to save it.
+    task->change = kChangeEditing;
+    return 0;
+}
+
+LRESULT CConfigAlarmDlg::OnRefreshTree(WPARAM, LPARAM)
+{
+    m_tree.ClearItemIndex();
+    if (!m_tree.GetSafeHwnd())
+        return 0;
+    TreeFillSettings& settings = GetTreeFillSettings();
+    settings = TreeFillSettings{&m_tree, TREE_MODE_ALARM, 8, 256, -1, -1};
+    FillDeviceTree();
+    return 0;
+}
+
+void CConfigAlarmDlg::OnClose()
+{
+    CloseEditor();
+}
+
+void CConfigAlarmDlg::OnExit()
+{
+    CloseEditor();
+}
+
+void CConfigAlarmDlg::CloseEditor()
+{
+    auto* app = dynamic_cast<ISchemeEditorApp*>(AfxGetApp());
+    const bool closingAll = app && app->IsClosingAllDialogs();
+    if (FirstEditedTask(m_mapTask) >= 0 && !closingAll && Ask(L"Do you save this alarmtask?")) {
+        if (IsTaskActive(m_nCurrentId)) {
+            Warn(L"Alarmtask is running!");
+            return;
+        }
+        OnSave();
+    }
+    PostEngine(kCmdRebuildSourceIds, 0, 0);
+    m_mapTask.clear();
+    m_nEditMode = kEditView;
+    m_nCurrentId = -1;
+    m_list.DeleteAllRows();
+    m_combo.ResetContent();
+    m_combo.SetWindowText(L"");
+    ShowViewMode();
+    ShowWindow(SW_HIDE);
+}

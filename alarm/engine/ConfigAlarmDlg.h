@@ -1,10 +1,24 @@
 #pragma once
 
 // CConfigAlarmDlg: the alarm task editor, owned by the bottom bar and opened
-// over the alarm centre.
+// over the alarm centre. It edits its own copy of the engine's tasks and
+// hands the whole copy back on every save.
+//   ConfigAlarmDlg.cpp         showing, selecting, rows, close
+//   ConfigAlarmDlgEdit.cpp     New, Modify, Del, Save, Cancel, sources
 
+#include "alarm/engine/AlarmRecords.h"
 #include "core/roles/BottomToolTargets.h"
+#include "organisation/tree/MyTreeCtrl.h"
+#include "platform/win/ComboBox.h"
 #include "platform/win/Dialog.h"
+#include "platform/win/Edit.h"
+#include "toolkit/ProcessListCtrl.h"
+
+#include <string>
+#include <vector>
+
+class CAlarmEngine;
+class CFLXmlNode;
 
 class CConfigAlarmDlg : public CDialog, public IAlarmEditorRole, public IAlarmSwitchRole
 {
@@ -15,15 +29,70 @@ public:
     ~CConfigAlarmDlg() override;
 
     void PrepareToShow() override;
-    // `SwitchTask`: an alarm task on or off.
+    // `SwitchTask`: the bottom bar's task menu. The engine is told at once,
+    // the copy follows only when it holds the task.
     void SwitchAlarmItem(int id, bool on) override;
 
+    void FillTaskCombo();
+    void ShowTaskChannels(int id);
+    void ShowEditMode();
+    void ShowViewMode();
+
+    // For the tests and the alarm centre.
+    const AlarmTaskMap& Tasks() const { return m_mapTask; }
+    int CurrentTaskId() const { return m_nCurrentId; }
+    int GetEditMode() const { return m_nEditMode; }
+
+    void OnNew();
+    void OnModify();
+    void OnDelete();
+    void OnAddSources();
+    void OnRemoveSources();
+    void OnSave();
+    void OnCancelEdit();
+    void OnExit();
+    void CloseEditor();
+    void SelectTask(int id, bool force);
 
 protected:
+    void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
     void OnDestroy();
-    void OnOK() override { ShowWindow(SW_HIDE); }
-    void OnCancel() override { ShowWindow(SW_HIDE); }
+    void OnOK() override {}
+    void OnCancel() override { CloseEditor(); }
+    void OnClose();
+    void OnSize(UINT nType, int cx, int cy);
+    void OnSelectTask();
+    void OnTreeDblClk(NMHDR* pNMHDR, LRESULT* pResult);
+    LRESULT OnRefreshTree(WPARAM wParam, LPARAM lParam);
+    LRESULT OnCellCheck(WPARAM wParam, LPARAM lParam);
 
     DECLARE_MESSAGE_MAP()
+
+private:
+    CAlarmEngine* Engine() const;
+    void PostEngine(int command, int param1, int param2) const;
+    bool IsTaskActive(int id) const;
+    int SelectedCentreTask() const;
+    void Warn(LPCTSTR text);
+    bool Ask(LPCTSTR text);
+    void EnableButton(UINT id, bool enable);
+    void ShowControl(UINT id, bool show);
+    void SetTaskButtons(bool enable);
+    void EmptyAll();
+    void AddTaskToCombo(const tagAlarmTask& task);
+    bool AddSourceRow(tagAlarmParam& source, int row);
+    void AddCollected(CFLXmlNode* node, tagAlarmTask& task);
+    void SendEditLog(const std::wstring& name);
+    tagAlarmTask* CurrentTask();
+    void SizeList();
+
+    CComboBox m_combo;
+    CEdit m_editName;
+    CMyTreeCtrl m_tree;
+    CProcessListCtrl m_list;
+    AlarmTaskMap m_mapTask;
+    tagAlarmTask m_backup;
+    int m_nCurrentId = -1;
+    int m_nEditMode = 0;
 };

@@ -113,6 +113,9 @@ enum DorvanCode : int32_t
     DORVAN_NEW_TASK = 1010,               // the task editor made, changed or deleted a task
     DORVAN_MODIFY_TASK = 1011,
     DORVAN_DELETE_TASK = 1012,
+    DORVAN_LOG_NEW_ALARM_TASK = 1013,     // the alarm task editor made, changed or deleted a task
+    DORVAN_LOG_MODIFY_ALARM_TASK = 1014,
+    DORVAN_LOG_DELETE_ALARM_TASK = 1015,
     DORVAN_LOG_START_ALARM_TASK = 1016,   // an alarm task started
     DORVAN_LOG_STOP_ALARM_TASK = 1017,
     DORVAN_LOG_START_ALARM_PLAN = 1021,   // an alarm plan started
