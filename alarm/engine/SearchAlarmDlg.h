@@ -19,6 +19,7 @@
 #include "toolkit/SkinCbx.h"
 
 #include <map>
+#include <string>
 
 class CSearchAlarmDlg : public CDialog, public IAlarmSearchPageRole
 {
@@ -60,6 +61,9 @@ public:
     CAlarmSearchRun& SearchRun() { return m_run; }
     void SetSpan(const SYSTEMTIME& day, const SYSTEMTIME& begin, const SYSTEMTIME& end);
     void SelectCombos(int kindIndex, int stateIndex);
+    // The folder of the users' record folders; the program's "Alarm" folder
+    // unless set (tests).
+    void SetRecordRoot(const std::string& folder) { m_recordRoot = folder; }
     // The answer the close question gets without asking (tests).
     void SetCloseAnswer(int answer) { m_closeAnswer = answer; }
 
@@ -102,6 +106,7 @@ private:
     CStatic m_status;
     int m_nTreeMode = 0;
     int m_closeAnswer = 0;
+    std::string m_recordRoot;
     CAlarmSearchRun m_run;
     CSAResLinkDlg m_linkDlg;
 };

@@ -123,7 +123,9 @@ void CSearchAlarmDlg::StartSearch()
         m_userCombo.GetLBText(m_userCombo.GetCurSel(), user);
     const CString server = app ? app->GetLoginServer() : CString();
     // Names as the alarm centre's record writer makes them.
-    const std::filesystem::path alarm = kavo::NativePath((CString(GetModulePathInfo(HINSTANCE()).folder) + L"Alarm").GetString());
+    const std::filesystem::path alarm =
+        m_recordRoot.empty() ? kavo::NativePath((CString(GetModulePathInfo(HINSTANCE()).folder) + L"Alarm").GetString())
+                             : std::filesystem::path(m_recordRoot);
     conditions.folder = (alarm / Utf8(SafeFileName(user))).string();
     conditions.filePrefix = Utf8(SafeFileName(server)) + "_" + Utf8(SafeFileName(user));
     m_conditions = conditions;
