@@ -3,6 +3,7 @@
 #include "core/context/CommonData.h"
 #include "core/events/RoutingMessages.h"
 #include "core/language/InitLanguage.h"
+#include "core/roles/BottomToolTargets.h"
 #include "core/roles/DeviceTreeTargets.h"
 #include "organisation/model/OrgDirectoryPart.h"
 #include "organisation/model/OrganizationDirectory.h"
@@ -140,12 +141,19 @@ void CSAResLinkDlg::SwitchTo(int column, int row)
         }
 }
 
-void CSAResLinkDlg::Jump(const std::string& id, int isDevice) const
+void CSAResLinkDlg::Jump(const std::string& id, int isDevice)
 {
     if (m_jump) {
         m_jump(id, isDevice, m_start, m_end);
         return;
     }
+    // The playback page of the container that holds the search comes to the
+    // front before it is told where to go.
+    for (CWnd* owner = GetParent(); owner; owner = owner->GetParent())
+        if (auto* container = dynamic_cast<IPlaybackWindowRole*>(owner)) {
+            container->ShowDefaultPage();
+            break;
+        }
     CCommonData* context = CCommonData::PeekInstance();
     auto* playback = context ? dynamic_cast<IPlaybackDlgTreeTarget*>(context->GetWindow(SLOT_PLAYBACK)) : nullptr;
     if (playback)

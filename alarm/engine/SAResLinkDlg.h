@@ -41,7 +41,7 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    void Jump(const std::string& id, int isDevice) const;
+    void Jump(const std::string& id, int isDevice);
 
     CProcessListCtrl m_list;
     std::vector<tagAlarmRecordLink> m_entries;
