@@ -25,6 +25,7 @@
 #include "alarm/centre/AlarmRows.h"
 #include "alarm/centre/AlarmVideoItems.h"
 #include "core/context/ConfigBackEnd.h"
+#include "core/roles/AlarmRecordSource.h"
 #include "core/roles/BottomToolTargets.h"
 #include "core/roles/RoutedWindows.h"
 #include "organisation/tree/MyTreeCtrl.h"
@@ -44,7 +45,11 @@
 
 class CRelateWndToolDlg;
 
-class CAlarmDlg : public CDialog, public IAlarmCentreRole, public IAlarmDlgRouting, public IAlarmDlgConfig
+class CAlarmDlg : public CDialog,
+                  public IAlarmCentreRole,
+                  public IAlarmDlgRouting,
+                  public IAlarmDlgConfig,
+                  public IAlarmRecordSource
 {
 public:
     enum { IDD = 154 };
@@ -201,7 +206,7 @@ public:
                           int sourceClass, int64_t start);
     void WriteAlarmRecord(AlarmRecordEntry record);
     void FlushAlarmRecords();
-    void FindRecordLinks(const char* deviceId, int channel, int alarmType, std::vector<AlarmRecordEntry>& out);
+    void FindRecordLinks(const char* deviceId, int channel, int alarmType, std::vector<AlarmRecordEntry>& out) override;
     void GetAlarmLinkChannels(const char* deviceId, int channel, int alarmType, int sourceClass,
                               std::vector<tagCentreLinkedChannel>& out);
     void CacheRecordLogin();

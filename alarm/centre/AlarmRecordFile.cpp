@@ -65,26 +65,6 @@ CString MakeAlarmRecordKey(const char* deviceId, int channel, int alarmType)
     return key;
 }
 
-const wchar_t* AlarmRecordKindKey(int alarmType)
-{
-    switch (alarmType) {
-    case 1:
-        return L"Video Lose";
-    case 2:
-        return L"OuterAlarm";
-    case 3:
-        return L"Motion Detect";
-    case 4:
-        return L"VideoCover";
-    case 7:
-        return L"DisconAlarm";
-    case 8:
-        return L"HostAlarm";
-    default:
-        return L"";
-    }
-}
-
 CString FormatAlarmRecordLine(const AlarmRecordEntry& record, const RecordTranslateFn& translate)
 {
     CString line;

@@ -5,6 +5,7 @@
 // daily record file it is appended to as one line once complete. The alarm
 // search reads these files back, so the line format is fixed.
 
+#include "core/base/AlarmRecordEntry.h"
 #include "platform/win/CString.h"
 
 #include <cstdint>
@@ -13,41 +14,8 @@
 #include <string>
 #include <vector>
 
-// One linked channel of a pending record.
-struct tagAlarmRecordLink
-{
-    int window = 0;
-    char deviceId[32] = {};
-    int channel = 0;
-    char deviceTitle[32] = {};
-    char channelName[32] = {};
-    char department[32] = {};
-    char maker[64] = {};
-};
-
-// One alarm waiting for its three moments.
-struct AlarmRecordEntry
-{
-    char deviceId[32] = {};
-    int channel = 0;
-    char deviceName[32] = {};
-    char channelName[32] = {};
-    char department[32] = {};
-    int alarmType = 0;
-    int64_t start = 0;
-    int64_t end = 0;
-    int64_t confirm = 0;
-    std::vector<tagAlarmRecordLink> links;
-
-    bool Complete() const { return start != 0 && end != 0 && confirm != 0; }
-};
-
 // device id + "&" + channel + "&" + alarm type.
 CString MakeAlarmRecordKey(const char* deviceId, int channel, int alarmType);
-
-// The language key of an alarm type's kind field; empty for other types
-// (iDms types included). The alarm search recognises the same keys.
-const wchar_t* AlarmRecordKindKey(int alarmType);
 
 using RecordTranslateFn = std::function<CString(const wchar_t*)>;
 

@@ -1,16 +1,44 @@
 #pragma once
 
 // CSearchAlarmDlg: the alarm search page of the playback container, a child
-// of the container created through the peer registry. It starts empty; its
-// search over the daily alarm record files fills it.
+// of the container created through the peer registry. The operator picks a
+// source in the tree, a day with a time span, a kind, a state and a user;
+// the search runs on a thread (CAlarmSearchRun) and posts its results back,
+// so the list, the status line and the result map are only touched here on
+// the interface thread.
 
+#include "alarm/engine/AlarmSearchRun.h"
+#include "alarm/engine/SAResLinkDlg.h"
 #include "core/roles/PlaybackPageRoles.h"
+#include "organisation/tree/MyTreeCtrl.h"
+#include "platform/win/Button.h"
+#include "platform/win/DateTimeCtrl.h"
 #include "platform/win/Dialog.h"
+#include "platform/win/Static.h"
+#include "toolkit/ProcessListCtrl.h"
+#include "toolkit/SkinCbx.h"
+
+#include <map>
+#include <string>
 
 class CSearchAlarmDlg : public CDialog, public IAlarmSearchPageRole
 {
 public:
-    enum { IDD = 232 };
+    enum {
+        IDD = 232,
+        IDC_SA_SEARCH = 145,
+        IDC_SA_DATE = 1084,
+        IDC_SA_BEGIN = 1088,
+        IDC_SA_DEVICE_LIST = 1228,
+        IDC_SA_HOST_LIST = 1245,
+        IDC_SA_TREE = 1280,
+        IDC_SA_LIST = 1281,
+        IDC_SA_END = 1282,
+        IDC_SA_KIND = 1283,
+        IDC_SA_USER = 1284,
+        IDC_SA_STATE = 1285,
+        IDC_SA_STATUS = 55000,
+    };
 
     CSearchAlarmDlg();
     ~CSearchAlarmDlg() override;
@@ -18,10 +46,67 @@ public:
     // Creates the page from its built-in template as a child of the container.
     BOOL Create(UINT nIDTemplate, CWnd* pParentWnd);
 
-    void FillUserCombo() override {}
-    int CheckCloseWhileSearching() override { return 0; }
+    void FillUserCombo() override;
+    int CheckCloseWhileSearching() override;
+
+    // The Search button: starts a search, or stops the running one.
+    void OnSearch();
+    void FillResultList();
+    CString GetStatusText() const;
+    const AlarmSearchResults& Results() const { return m_mapResults; }
+    const tagAlarmSearchConditions& Conditions() const { return m_conditions; }
+    CProcessListCtrl& ResultList() { return m_list; }
+    CMyTreeCtrl& Tree() { return m_tree; }
+    CSAResLinkDlg& LinkDialog() { return m_linkDlg; }
+    CAlarmSearchRun& SearchRun() { return m_run; }
+    void SetSpan(const SYSTEMTIME& day, const SYSTEMTIME& begin, const SYSTEMTIME& end);
+    void SelectCombos(int kindIndex, int stateIndex);
+    // The folder of the users' record folders; the program's "Alarm" folder
+    // unless set (tests).
+    void SetRecordRoot(const std::string& folder) { m_recordRoot = folder; }
+    // The answer the close question gets without asking (tests).
+    void SetCloseAnswer(int answer) { m_closeAnswer = answer; }
 
 protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+    BOOL OnInitDialog() override;
     void OnOK() override {}
     void OnCancel() override {}
+    void OnSearchButton();
+    void OnShowDeviceList();
+    void OnShowHostList();
+    LRESULT OnRefreshTree(WPARAM wParam, LPARAM lParam);
+    LRESULT OnCellButton(WPARAM wParam, LPARAM lParam);
+    LRESULT OnSearchBatch(WPARAM wParam, LPARAM lParam);
+    DECLARE_MESSAGE_MAP()
+
+private:
+    void StartSearch();
+    void StopSearch();
+    void SetStatus(const wchar_t* key);
+    void SetSearchCaption(const wchar_t* key);
+    void SetTreeMode(int mode);
+    std::vector<std::vector<AlarmRecordEntry>> CopyKeptRecords() const;
+
+    tagAlarmSearchConditions m_conditions;
+    int m_bSearching = 0;
+    AlarmSearchResults m_mapResults;
+    std::map<int, CString> m_mapRowKeys;
+    CDateTimeCtrl m_date;
+    CDateTimeCtrl m_begin;
+    CDateTimeCtrl m_end;
+    CProcessListCtrl m_list;
+    CMyTreeCtrl m_tree;
+    CSkinCbx m_kindCombo;
+    CSkinCbx m_stateCombo;
+    CSkinCbx m_userCombo;
+    CButton m_searchButton;
+    CButton m_deviceListButton;
+    CButton m_hostListButton;
+    CStatic m_status;
+    int m_nTreeMode = 0;
+    int m_closeAnswer = 0;
+    std::string m_recordRoot;
+    CAlarmSearchRun m_run;
+    CSAResLinkDlg m_linkDlg;
 };

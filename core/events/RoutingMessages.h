@@ -53,3 +53,7 @@ constexpr UINT WM_KAVO_TIMEBAR_RANGE = WM_USER + 546;     // a range was dragged
 
 // Registered message by which a window asks its child whether it resizes itself.
 inline constexpr wchar_t kResizeSupportMessageName[] = L"WMU_RESIZESUPPORT";
+
+// Alarm record search: a batch of results from the search thread to its page;
+// lParam owns a tagAlarmSearchBatch.
+constexpr UINT WM_KAVO_ALARM_SEARCH_BATCH = WM_USER + 5050;

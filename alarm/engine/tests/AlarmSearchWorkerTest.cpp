@@ -1,0 +1,278 @@
+#include "alarm/engine/AlarmSearchWorker.h"
+
+#include "platform/win/Time.h"
+#include "testsupport/TestFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <fstream>
+#include <ostream>
+
+namespace {
+
+int64_t Local(int y, int mo, int d, int h, int mi, int s)
+{
+    std::tm t{};
+    t.tm_year = y - 1900;
+    t.tm_mon = mo - 1;
+    t.tm_mday = d;
+    t.tm_hour = h;
+    t.tm_min = mi;
+    t.tm_sec = s;
+    t.tm_isdst = -1;
+    return _mktime64(&t);
+}
+
+std::wstring Translated(const wchar_t* key)
+{
+    if (std::wstring(key) == L"Video Lose")
+        return L"Perte video";
+    return key;
+}
+
+tagAlarmSearchConditions DayConditions()
+{
+    tagAlarmSearchConditions c;
+    c.scope = 1;
+    c.sourceId = "D001";
+    c.kindFilter = 0;
+    c.statusFilter = kAlarmSearchAnyStatus;
+    c.begin = Local(2020, 1, 1, 9, 0, 0);
+    c.end = Local(2020, 1, 1, 11, 0, 0);
+    return c;
+}
+
+CAlarmSearchWorker MakeWorker(const tagAlarmSearchConditions& c)
+{
+    return CAlarmSearchWorker(c, CAlarmSearchWorker::KindTexts({Translated}));
+}
+
+const std::string kGood = "Cam1(D001)/tCh1(1)/tx/tVideo Lose/t2020-01-01 10:00:00/t/t/t";
+
+struct LineCase
+{
+    const char* name;
+    std::string line;
+    int scope;
+    int sourceNo;
+    int kindFilter;
+    int statusFilter;
+    int result;
+    bool found;
+};
+
+std::ostream& operator<<(std::ostream& out, const LineCase& c)
+{
+    return out << c.name;
+}
+
+class AlarmSearchLine : public testing::TestWithParam<LineCase>
+{
+};
+
+TEST_P(AlarmSearchLine, TestsEveryFieldInOrder)
+{
+    const LineCase& p = GetParam();
+    tagAlarmSearchConditions c = DayConditions();
+    c.scope = p.scope;
+    c.sourceNo = p.sourceNo;
+    c.kindFilter = p.kindFilter;
+    c.statusFilter = p.statusFilter;
+    c.deptDevices = {"D001"};
+    AlarmSearchResults results;
+    EXPECT_EQ(MakeWorker(c).ParseRecordLine(p.line, results), p.result);
+    EXPECT_EQ(results.size(), p.found ? 1u : 0u);
+}
+
+const std::string kLong = "Cam1(D001)/tCh1(1)/tx/tVideo Lose/t2020-01-01 10:00:00/t/t/t" + std::string(1000, 'x') + "/t";
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, AlarmSearchLine,
+    testing::Values(
+        LineCase{"NotConfirmedFoundAsNoConfirm", kGood, 1, 0, 1, kAlarmSearchNotConfirmed, 0, true},
+        LineCase{"NotConfirmedRejectedAsAlarmOk", kGood, 1, 0, 1, kAlarmSearchConfirmed, -1, false},
+        LineCase{"ConfirmedRejectedAsNoConfirm",
+                 "Cam1(D001)/tCh1(1)/tx/tVideo Lose/t2020-01-01 10:00:00/t/t2020-01-01 10:05:00/t", 1, 0, 0,
+                 kAlarmSearchNotConfirmed, -1, false},
+        LineCase{"OtherDeviceRejected", "Cam2(D002)/tCh1(1)/tx/tVideo Lose/t2020-01-01 10:00:00/t/t/t", 1, 0, 0,
+                 kAlarmSearchAnyStatus, -1, false},
+        LineCase{"DepartmentHoldsTheDevice", kGood, 0, 0, 0, kAlarmSearchAnyStatus, 0, true},
+        LineCase{"EmptyFirstFieldYieldsNothing", "/tCh1(1)/tx/tVideo Lose/t2020-01-01 10:00:00/t/t/t", 1, 0, 0,
+                 kAlarmSearchAnyStatus, 0, false},
+        LineCase{"NoFieldEndYieldsNothing", "Cam1(D001) Ch1(1)", 1, 0, 0, kAlarmSearchAnyStatus, 0, false},
+        LineCase{"DeviceWithoutParenthesesSkipsTheSourceTest",
+                 "Cam1/tCh1(1)/tx/tVideo Lose/t2020-01-01 10:00:00/t/t/t", 1, 0, 0, kAlarmSearchAnyStatus, 0, true},
+        LineCase{"EmptyChannelFieldKept", "Cam1(D001)/t/tx/tVideo Lose/t2020-01-01 10:00:00/t/t/t", 1, 0, 0,
+                 kAlarmSearchAnyStatus, 0, true},
+        LineCase{"EmptyKindMatchesOnlyAllKinds", "Cam1(D001)/tCh1(1)/tx/t/t2020-01-01 10:00:00/t/t/t", 1, 0, 1,
+                 kAlarmSearchAnyStatus, -1, false},
+        LineCase{"EmptyAppearTimeNotStored", "Cam1(D001)/tCh1(1)/tx/tVideo Lose/t/t/t/t", 1, 0, 0,
+                 kAlarmSearchAnyStatus, 0, false},
+        LineCase{"ChannelTwelveRejectedForChannelTwo",
+                 "Cam1(D001)/tCh(12)/tx/tVideo Lose/t2020-01-01 10:00:00/t/t/t", 3, 2, 0, kAlarmSearchAnyStatus, -1,
+                 false},
+        LineCase{"ChannelTwelveFoundForChannelTwelve",
+                 "Cam1(D001)/tCh(12)/tx/tVideo Lose/t2020-01-01 10:00:00/t/t/t", 3, 12, 0, kAlarmSearchAnyStatus, 0,
+                 true},
+        LineCase{"TimeAtBeginFound", "Cam1(D001)/tCh1(1)/tx/tVideo Lose/t2020-01-01 09:00:00/t/t/t", 1, 0, 0,
+                 kAlarmSearchAnyStatus, 0, true},
+        LineCase{"TimeAtEndFound", "Cam1(D001)/tCh1(1)/tx/tVideo Lose/t2020-01-01 11:00:00/t/t/t", 1, 0, 0,
+                 kAlarmSearchAnyStatus, 0, true},
+        LineCase{"TimeAfterEndRejected", "Cam1(D001)/tCh1(1)/tx/tVideo Lose/t2020-01-01 11:00:01/t/t/t", 1, 0, 0,
+                 kAlarmSearchAnyStatus, -1, false},
+        LineCase{"UnreadableTimeCountsEmpty", "Cam1(D001)/tCh1(1)/tx/tVideo Lose/t2020-01-01/t/t/t", 1, 0, 0,
+                 kAlarmSearchAnyStatus, 0, false},
+        LineCase{"AnotherLanguagesKindFound", "Cam1(D001)/tCh1(1)/tx/tPerte video/t2020-01-01 10:00:00/t/t/t", 1, 0,
+                 1, kAlarmSearchAnyStatus, 0, true},
+        LineCase{"UnknownKindRejectedByKindFilter",
+                 "Cam1(D001)/tCh1(1)/tx/tVerlust/t2020-01-01 10:00:00/t/t/t", 1, 0, 1, kAlarmSearchAnyStatus, -1,
+                 false},
+        LineCase{"CloseBeforeOpenIsDamaged", "Cam1)D001(/tCh1(1)/tx/tVideo Lose/t2020-01-01 10:00:00/t/t/t", 1, 0,
+                 0, kAlarmSearchAnyStatus, -2, false},
+        LineCase{"OverLongLineIsDamaged", kLong, 1, 0, 0, kAlarmSearchAnyStatus, -2, false}),
+    [](const testing::TestParamInfo<LineCase>& info) { return std::string(info.param.name); });
+
+TEST(AlarmSearchWorker, ReadsTheFieldsOfAFoundRecord)
+{
+    AlarmSearchResults results;
+    tagAlarmSearchConditions c = DayConditions();
+    const std::string line = "Cam1(D001)/tCh1(1)/tx/tVideo Lose/t2020-01-01 10:00:00/t2020-01-01 10:01:00/t/t"
+                             "A(x)&B(3)&c&d&/tnolinks/t/t/t";
+    ASSERT_EQ(MakeWorker(c).ParseRecordLine(line, results), 0);
+    ASSERT_EQ(results.size(), 1u);
+    const AlarmRecordEntry& r = results.begin()->second;
+    EXPECT_STREQ(r.deviceName, "Cam1");
+    EXPECT_STREQ(r.deviceId, "D001");
+    EXPECT_STREQ(r.channelName, "Ch1");
+    EXPECT_EQ(r.channel, 1);
+    EXPECT_EQ(r.alarmType, 1);
+    EXPECT_EQ(r.start, Local(2020, 1, 1, 10, 0, 0));
+    EXPECT_EQ(r.end, Local(2020, 1, 1, 10, 1, 0));
+    EXPECT_EQ(r.confirm, 1);
+    ASSERT_EQ(r.links.size(), 1u);
+    EXPECT_EQ(r.links[0].window, 1);
+    EXPECT_STREQ(r.links[0].deviceTitle, "A");
+    EXPECT_STREQ(r.links[0].deviceId, "x");
+    EXPECT_EQ(r.links[0].channel, 3);
+    EXPECT_EQ(results.begin()->first, L"2020-01-01 10:00:00_D001_1_1_0");
+}
+
+TEST(AlarmSearchWorker, CutsTextsToTheirFieldSize)
+{
+    AlarmSearchResults results;
+    tagAlarmSearchConditions c = DayConditions();
+    c.sourceId = std::string(31, 'i');
+    const std::string line = std::string(40, 'n') + "(" + std::string(40, 'i') +
+                             ")/tCh1(1)/tx/tVideo Lose/t2020-01-01 10:00:00/t/t/t";
+    ASSERT_EQ(MakeWorker(c).ParseRecordLine(line, results), 0);
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(std::string(results.begin()->second.deviceName), std::string(31, 'n'));
+}
+
+TEST(AlarmSearchWorker, SameRecordFromFileAndKeptListedTwice)
+{
+    AlarmSearchResults results;
+    const CAlarmSearchWorker worker = MakeWorker(DayConditions());
+    ASSERT_EQ(worker.ParseRecordLine(kGood, results), 0);
+    AlarmRecordEntry kept = results.begin()->second;
+    kept.confirm = 0;
+    const std::atomic<bool> stop{false};
+    EXPECT_EQ(worker.CollectKeptRecords({kept}, stop, results), 0);
+    ASSERT_EQ(results.size(), 2u);
+    EXPECT_EQ(results.count(L"2020-01-01 10:00:00_D001_1_1_0"), 1u);
+    EXPECT_EQ(results.count(L"2020-01-01 10:00:00_D001_1_1_1"), 1u);
+}
+
+TEST(AlarmSearchWorker, KeptRecordsTestStatusAndTime)
+{
+    tagAlarmSearchConditions c = DayConditions();
+    c.statusFilter = kAlarmSearchConfirmed;
+    AlarmRecordEntry open;
+    open.start = Local(2020, 1, 1, 10, 0, 0);
+    AlarmRecordEntry confirmed = open;
+    confirmed.confirm = open.start + 5;
+    AlarmRecordEntry late = confirmed;
+    late.start = Local(2020, 1, 1, 12, 0, 0);
+    AlarmSearchResults results;
+    std::atomic<bool> stop{false};
+    EXPECT_EQ(MakeWorker(c).CollectKeptRecords({open, confirmed, late}, stop, results), 0);
+    EXPECT_EQ(results.size(), 1u);
+    stop = true;
+    EXPECT_EQ(MakeWorker(c).CollectKeptRecords({confirmed}, stop, results), -1);
+}
+
+void WriteFile(const std::filesystem::path& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+TEST(AlarmSearchWorker, WalksOnlyTheDayFilesOfTheLogin)
+{
+    CTestFolder folder("AlarmSearchWalk");
+    const auto user = folder.Path() / "Alarm" / "admin";
+    std::filesystem::create_directories(user);
+    WriteFile(user / "10.0.0.1_admin_2020-01-01.txt",
+              kGood + "\r\nCam1)x(/tbad/t\r\n\r\n" +
+                  "Cam1(D001)/tCh2(2)/tx/tMotion Detect/t2020-01-01 10:30:00/t/t/t\r\n");
+    WriteFile(user / "10.0.0.1_admin_2020-01-02.txt", kGood + "\r\n");
+    WriteFile(user / "10.0.0.2_admin_2020-01-01.txt", kGood + "\r\n");
+    tagAlarmSearchConditions c = DayConditions();
+    c.folder = user.string();
+    c.filePrefix = "10.0.0.1_admin";
+    AlarmSearchResults results;
+    std::vector<tagAlarmSearchError> errors;
+    std::vector<std::string> files;
+    const std::atomic<bool> stop{false};
+    MakeWorker(c).SearchRecordFiles(stop, results, errors, [&files](const std::string& f) { files.push_back(f); });
+    EXPECT_EQ(results.size(), 2u);
+    ASSERT_EQ(files.size(), 1u);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].line, 2);
+    EXPECT_NE(errors[0].file.find("10.0.0.1_admin_2020-01-01.txt"), std::string::npos);
+}
+
+TEST(AlarmSearchWorker, MissingFolderIsCreatedAndFindsNothing)
+{
+    CTestFolder folder("AlarmSearchMissing");
+    tagAlarmSearchConditions c = DayConditions();
+    c.folder = (folder.Path() / "Alarm" / "nobody").string();
+    AlarmSearchResults results;
+    std::vector<tagAlarmSearchError> errors;
+    const std::atomic<bool> stop{false};
+    MakeWorker(c).SearchRecordFiles(stop, results, errors);
+    EXPECT_TRUE(results.empty());
+    EXPECT_TRUE(std::filesystem::is_directory(c.folder));
+}
+
+const auto kCounts = [](const std::string& id, bool host) {
+    if (id == "GONE")
+        return tagSearchSourceCounts{};
+    return host ? tagSearchSourceCounts{true, 0, 0, 2} : tagSearchSourceCounts{true, 2, 1, 0};
+};
+
+TEST(AlarmSearchLookups, DepartmentHostsLookUpDisconnectionThenEveryZone)
+{
+    tagAlarmSearchConditions c;
+    c.scope = 0;
+    c.deptHosts = {"H1"};
+    c.deptDevices = {"GONE"};
+    const std::vector<tagKeptLookup> expected = {{"H1", -1, 7}, {"H1", 0, 8}, {"H1", 1, 8}};
+    EXPECT_EQ(BuildKeptLookups(c, kCounts), expected);
+}
+
+TEST(AlarmSearchLookups, DeviceByKindUsesInputsForExternalAlarms)
+{
+    tagAlarmSearchConditions c;
+    c.scope = 1;
+    c.sourceId = "D1";
+    c.kindFilter = 2;
+    EXPECT_EQ(BuildKeptLookups(c, kCounts), (std::vector<tagKeptLookup>{{"D1", 0, 2}}));
+    c.kindFilter = 0;
+    EXPECT_EQ(BuildKeptLookups(c, kCounts).size(), 2u + 2u + 1u + 2u + 2u + 1u);
+    c.scope = 5;
+    c.sourceNo = 3;
+    EXPECT_EQ(BuildKeptLookups(c, kCounts), (std::vector<tagKeptLookup>{{"D1", 3, 8}}));
+}
+
+} // namespace

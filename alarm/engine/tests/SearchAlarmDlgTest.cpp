@@ -1,0 +1,184 @@
+#include "alarm/engine/AlarmSearchPageRules.h"
+#include "alarm/engine/SearchAlarmDlg.h"
+
+#include "core/base/SafeFileName.h"
+#include "core/language/InitLanguage.h"
+#include "organisation/model/TreeNodes.h"
+#include "platform/win/CodePage.h"
+#include "platform/win/ResourceTable.h"
+
+#include "platform/testing/Pump.h"
+#include "testsupport/TestContext.h"
+#include "testsupport/TestFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+
+using namespace kavo::test;
+
+namespace {
+
+std::wstring Key(const wchar_t* key)
+{
+    return key;
+}
+
+TEST(AlarmSearchPageRules, KindIndexFiveAndSixSearchDisconnectionAndHostAlarms)
+{
+    const int expected[] = {0, 1, 2, 3, 4, 7, 8};
+    for (int index = 0; index < 7; ++index)
+        EXPECT_EQ(KindFilterOfIndex(index), expected[index]) << index;
+}
+
+TEST(AlarmSearchPageRules, EventAndStateTextsByKindAndConfirmation)
+{
+    AlarmRecordEntry record;
+    std::strcpy(record.deviceName, "Cam");
+    std::strcpy(record.channelName, "Ch1");
+    record.alarmType = 1;
+    EXPECT_EQ(AlarmEventText(record, Key), L"Alarm(VideoLose)! Device: Cam, Channel: Ch1");
+    record.alarmType = 7;
+    EXPECT_EQ(AlarmEventText(record, Key), L"Alarm(Discon)! Device: Cam");
+    record.alarmType = 0;
+    EXPECT_EQ(AlarmEventText(record, Key), L"Alarm");
+    EXPECT_EQ(AlarmStateText(1, Key), L"NoConfirm(Exit)");
+    EXPECT_EQ(AlarmStateText(0, Key), L"NoConfirm");
+    EXPECT_EQ(AlarmStateText(99, Key), L"AlarmConfirm");
+    EXPECT_EQ(AlarmTimeText(1, 1), L"");
+}
+
+TEST(AlarmSearchPageRules, DepartmentCollectsItsSubDepartmentsDevices)
+{
+    CFLDepartment root;
+    auto* sub = new CFLDepartment;
+    auto* device = new CFLDevice;
+    std::strcpy(device->deviceId, "D9");
+    sub->AddDevice(0, device);
+    root.AddDepartment(0, sub);
+    tagAlarmSearchConditions c;
+    ASSERT_TRUE(SetSearchScope(&root, 0, c));
+    EXPECT_EQ(c.scope, 0);
+    EXPECT_EQ(c.deptDevices, (std::set<std::string>{"D9"}));
+}
+
+const kavo::res::DialogEntry kHost = {
+    1, WS_POPUP, 0, 0, 0, 700, 500, L"", 0, L"", 0, 0, 0, 0, L"", nullptr, 0};
+
+class SearchAlarmPageTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_context = CTestContextBuilder().Build();
+        ASSERT_TRUE(m_host.CreateIndirect(&kHost, nullptr));
+        ASSERT_TRUE(m_page.Create(CSearchAlarmDlg::IDD, &m_host));
+        m_page.SetRecordRoot(m_folder.Path().string());
+        std::strcpy(m_device.deviceId, "D001");
+        std::strcpy(m_device.deviceName, "Cam1");
+    }
+    void TearDown() override
+    {
+        m_page.DestroyWindow();
+        m_host.DestroyWindow();
+        m_context.reset();
+    }
+
+    void WriteDay(const std::string& text)
+    {
+        const CString none;
+        const auto user = m_folder.Path() / kavo::ToNarrow(SafeFileName(none).GetString(), CP_UTF8);
+        std::filesystem::create_directories(user);
+        const std::string prefix = kavo::ToNarrow(SafeFileName(none).GetString(), CP_UTF8) + "_" +
+                                   kavo::ToNarrow(SafeFileName(none).GetString(), CP_UTF8);
+        std::ofstream(user / (prefix + "_2020-01-01.txt"), std::ios::binary) << text;
+    }
+
+    void SelectDevice()
+    {
+        const HTREEITEM item = m_page.Tree().InsertItem(L"Cam1");
+        m_page.Tree().SetItemData(item, DataOfNode(&m_device));
+        m_page.Tree().SelectItem(item);
+    }
+
+    void SearchDay(int fromHour, int toHour, int kindIndex, int stateIndex)
+    {
+        SYSTEMTIME day{};
+        day.wYear = 2020;
+        day.wMonth = 1;
+        day.wDay = 1;
+        SYSTEMTIME begin = day;
+        begin.wHour = static_cast<WORD>(fromHour);
+        SYSTEMTIME end = day;
+        end.wHour = static_cast<WORD>(toHour);
+        m_page.SetSpan(day, begin, end);
+        m_page.SelectCombos(kindIndex, stateIndex);
+        m_page.OnSearch();
+    }
+
+    CTestFolder m_folder{"SearchAlarmPage"};
+    CTestContext m_context;
+    CDialog m_host{1, nullptr};
+    CSearchAlarmDlg m_page;
+    CFLDevice m_device;
+};
+
+TEST_F(SearchAlarmPageTest, EqualBeginAndEndIsRefused)
+{
+    SelectDevice();
+    SearchDay(10, 10, 0, 0);
+    EXPECT_EQ(m_page.GetStatusText(), LangText(L"Begin Date greater than End Date!"));
+    EXPECT_FALSE(m_page.SearchRun().Running());
+}
+
+TEST_F(SearchAlarmPageTest, NoSelectionAsksForATreeItem)
+{
+    SearchDay(9, 11, 0, 0);
+    EXPECT_EQ(m_page.GetStatusText(), LangText(L"Please select tree item first!"));
+}
+
+TEST_F(SearchAlarmPageTest, FoundRecordsAreListedAndTheirLinksShown)
+{
+    WriteDay("Cam1(D001)/tCh1(1)/tx/tVideo Lose/t2020-01-01 10:00:00/t/t/tA(D001)&Ch1(1)&c&d&/t/t/t/t\r\n"
+             "Cam1(D001)/tCh1(1)/tx/tMotion Detect/t2020-01-01 10:30:00/t/t2020-01-01 10:31:00/t/t/t/t/t\r\n"
+             "Cam2(D002)/tCh1(1)/tx/tVideo Lose/t2020-01-01 10:40:00/t/t/t/t/t/t/t\r\n");
+    SelectDevice();
+    SearchDay(9, 11, 0, 0);
+    ASSERT_TRUE(PumpUntil([this] { return !m_page.SearchRun().Running() && m_page.ResultList().GetItemCount() > 0; }));
+    PumpEvents();
+    EXPECT_EQ(m_page.Conditions().scope, 1);
+    EXPECT_EQ(m_page.Conditions().statusFilter, 0);
+    ASSERT_EQ(m_page.ResultList().GetItemCount(), 1);
+    EXPECT_EQ(m_page.ResultList().GetItemText(0, 2), LangText(L"NoConfirm") + L"(" + LangText(L"Exit") + L")");
+    EXPECT_EQ(m_page.ResultList().GetItemText(0, 4), CString(L"2020-01-01 10:00:00"));
+    EXPECT_EQ(m_page.ResultList().GetItemText(0, 6), CString(L""));
+
+    m_page.SendMessage(WM_PLIST_LABELBUTTON, MAKEWPARAM(0, 3), 0);
+    EXPECT_TRUE(m_page.LinkDialog().IsWindowVisible());
+    EXPECT_EQ(m_page.LinkDialog().RowText(0, 1), CString(L"A"));
+    EXPECT_EQ(m_page.LinkDialog().RowText(0, 2), CString(L"Ch1"));
+    EXPECT_EQ(m_page.LinkDialog().RowText(1, 1), CString(L""));
+}
+
+TEST_F(SearchAlarmPageTest, FailedThreadStartShowsTheFailureAndClearsTheSearch)
+{
+    m_page.SearchRun().SetStartFn([](std::function<void()>) { return false; });
+    SelectDevice();
+    SearchDay(9, 11, 0, 0);
+    EXPECT_EQ(m_page.GetStatusText(), LangText(L"Failed to start the search!"));
+    EXPECT_FALSE(m_page.SearchRun().Running());
+    EXPECT_EQ(m_page.CheckCloseWhileSearching(), FALSE);
+}
+
+TEST_F(SearchAlarmPageTest, LinkOfARecordWithoutLinksDoesNothing)
+{
+    WriteDay("Cam1(D001)/tCh1(1)/tx/tVideo Lose/t2020-01-01 10:00:00/t/t/t/t/t/t/t\r\n");
+    SelectDevice();
+    SearchDay(9, 11, 0, 0);
+    ASSERT_TRUE(PumpUntil([this] { return m_page.ResultList().GetItemCount() > 0; }));
+    m_page.SendMessage(WM_PLIST_LABELBUTTON, MAKEWPARAM(0, 3), 0);
+    EXPECT_FALSE(m_page.LinkDialog().IsWindowVisible());
+}
+
+} // namespace
