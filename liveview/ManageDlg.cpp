@@ -4,6 +4,7 @@
 #include "core/roles/LiveViewTargets.h"
 #include "liveview/BottomToolDlg.h"
 #include "liveview/ColorDlg.h"
+#include "schemes/SaveToTaskDlg.h"
 #include "liveview/MenuDlg.h"
 #include "liveview/VideoForRoomDlg.h"
 #include "liveview/PTZControlDlg.h"

@@ -47,6 +47,7 @@
 
 class CBottomToolDlg;
 class CColorDlg;
+class CSaveToTaskDlg;
 class CMenuDlg;
 class CVideoForRoomDlg;
 class CDeviceTreeDlg;
@@ -255,9 +256,14 @@ public:
     // ---- The colour dialog (ManageDlgColor.cpp) ----
     // Opens the colour dialog on the selected window's channel.
     void OnColor();
+    // The selected window's picture into the user's day folder, logged (1038).
+    void OnCatchPicture();
+    // The shown windows saved as a new task under a name the operator types.
+    void OnSaveToTask();
     // After a click: the open colour dialog follows the newly current window.
     void UpdateColorDlgForWnd();
     CColorDlg* GetColorDlg() { return m_pColorDlg.get(); }
+    CSaveToTaskDlg* GetSaveToTaskDlg() { return m_pSaveToTaskDlg.get(); }
     CMenuDlg* GetWndMenu() { return m_pMenuDlg.get(); }
     CVideoForRoomDlg* GetZoomDlg() { return m_pZoomDlg.get(); }
     // In digital-zoom mode: window index leaves the zoom window and its rectangle mode.
@@ -407,6 +413,7 @@ private:
     std::unique_ptr<CMenuDlg> m_pMenuDlg;
     // Lives with the panel; its window exists only while it serves a channel.
     std::unique_ptr<CColorDlg> m_pColorDlg;
+    std::unique_ptr<CSaveToTaskDlg> m_pSaveToTaskDlg;
     // The title of the colour dialog for a channel: the device's name, with
     // the channel's in brackets unless the device is a camera ("IPC"); false
     // when the device or, for a recorder, the channel is unknown.
