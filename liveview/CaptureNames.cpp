@@ -2,6 +2,8 @@
 
 #include "core/base/SafeFileName.h"
 #include "core/language/InitLanguage.h"
+#include "organisation/model/OrganizationDirectory.h"
+#include "organisation/model/TreeNodes.h"
 #include "platform/dorvan/LogicCodes.h"
 #include "platform/win/CodePage.h"
 
@@ -34,7 +36,7 @@ CString SafeCaptureUser(const CString& user)
 
 CString BuildCaptureFolder(const CString& folder, const CString& user, const CString& day)
 {
-    return folder + L"\\" + SafeCaptureUser(user) + L"\\" + SafeFileName(day);
+    return folder + L"/" + SafeCaptureUser(user) + L"/" + SafeFileName(day);
 }
 
 CString BuildCaptureFileName(const tagCaptureNames& names, const CString& time, LPCTSTR extension)
@@ -59,4 +61,28 @@ tagLogicMsg BuildCatchPictureLog(bool saved, int channel, const std::string& dev
     record.SetDeviceId(deviceId);
     record.SetLongText(kavo::ToNarrow(std::wstring_view(text.GetString(), text.GetLength()), CP_UTF8));
     return record;
+}
+
+bool GetCaptureNames(COrganizationDirectory& directory, const char* deviceId, int channel, tagCaptureNames* names)
+{
+    CFLDevice* device = directory.FindDevice(deviceId);
+    CFLXmlNode* parent = device ? directory.FindParent(device) : nullptr;
+    if (!device || !parent || !names)
+        return false;
+    *names = tagCaptureNames();
+    if (auto* department = dynamic_cast<IFLDepartment*>(parent)) {
+        names->departmentName = FieldWide(department->departmentName);
+        names->departmentId = department->departmentId;
+    }
+    names->deviceName = FieldWide(device->deviceName);
+    names->deviceId = FieldWide(device->deviceId);
+    names->ipc = IsIpcDevice(device);
+    if (!names->ipc) {
+        CFLChannel* node = directory.FindChannel(device, channel);
+        if (!node)
+            return false;
+        names->channelName = FieldWide(node->channelName);
+        names->channelNumber = node->channelNumber;
+    }
+    return true;
 }

@@ -11,6 +11,8 @@
 
 #include <string>
 
+class COrganizationDirectory;
+
 // What names a channel's file: its department, device and channel nodes.
 struct tagCaptureNames
 {
@@ -27,7 +29,7 @@ struct tagCaptureNames
 // The user's folder name, cleaned.
 CString SafeCaptureUser(const CString& user);
 
-// folder + "\" + user + "\" + day ("%Y%m%d").
+// folder + "/" + user + "/" + day ("%Y%m%d").
 CString BuildCaptureFolder(const CString& folder, const CString& user, const CString& day);
 
 // "Dept(id)_Dev(id)_Chan(no)_" + time ("%H%M%S") + extension.
@@ -39,3 +41,8 @@ CString BuildCatchPictureLogText(bool saved, const CString& path);
 // Request 1038: failed flag at 8, 1 at 12, channel at 32, device id at 48,
 // the UTF-8 text at 1072.
 tagLogicMsg BuildCatchPictureLog(bool saved, int channel, const std::string& deviceId, const CString& text);
+
+// The names of a device's channel from the directory (the directory takes its
+// own lock, so a worker thread may ask); false when the device, its parent or,
+// for a device that is not "IPC", the channel is missing.
+bool GetCaptureNames(COrganizationDirectory& directory, const char* deviceId, int channel, tagCaptureNames* names);

@@ -6,7 +6,6 @@
 #include "core/roles/LiveStripTargets.h"
 #include "liveview/CaptureNames.h"
 #include "organisation/model/OrganizationDirectory.h"
-#include "organisation/model/TreeNodes.h"
 #include "platform/dorvan/Dorvan.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/FileApi.h"
@@ -36,7 +35,7 @@ void CManageDlg::OnCatchPicture()
     if (auto* app = dynamic_cast<ILiveStripApp*>(AfxGetApp()))
         pictures = app->GetPicturePath();
     const CTime now = CTime::GetCurrentTime();
-    const CString userFolder = pictures + L"\\" + SafeCaptureUser(user);
+    const CString userFolder = pictures + L"/" + SafeCaptureUser(user);
     const CString dayFolder = BuildCaptureFolder(pictures, user, now.Format(L"%Y%m%d"));
     if (pictures.IsEmpty() || !EnsureFolder(pictures) || !EnsureFolder(userFolder) || !EnsureFolder(dayFolder)) {
         MessageBox(LangText(L"The path is wrong!"), LangText(L"System Prompt"), MB_OK | MB_ICONWARNING);
@@ -52,26 +51,10 @@ void CManageDlg::OnCatchPicture()
     IDorvan* module = Module();
     if (!directory || !module || !deviceId[0])
         return;
-    CFLDevice* device = directory->FindDevice(deviceId);
-    CFLXmlNode* parent = device ? directory->FindParent(device) : nullptr;
-    if (!device || !parent)
-        return;
     tagCaptureNames names;
-    if (auto* department = dynamic_cast<IFLDepartment*>(parent)) {
-        names.departmentName = FieldWide(department->departmentName);
-        names.departmentId = department->departmentId;
-    }
-    names.deviceName = FieldWide(device->deviceName);
-    names.deviceId = FieldWide(device->deviceId);
-    names.ipc = IsIpcDevice(device);
-    if (!names.ipc) {
-        CFLChannel* node = directory->FindChannel(device, channel);
-        if (!node)
-            return;
-        names.channelName = FieldWide(node->channelName);
-        names.channelNumber = node->channelNumber;
-    }
-    const CString path = dayFolder + L"\\" + BuildCaptureFileName(names, now.Format(L"%H%M%S"), L".bmp");
+    if (!GetCaptureNames(*directory, deviceId, channel, &names))
+        return;
+    const CString path = dayFolder + L"/" + BuildCaptureFileName(names, now.Format(L"%H%M%S"), L".bmp");
     const std::string file = kavo::NativePath(path).string();
     const bool saved = file.size() < 1024 &&
                        module->CapturePicture(static_cast<int>(m_VideoCtrl.GetWndHandle(m_nSelectedWnd)),

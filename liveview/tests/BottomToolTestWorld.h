@@ -14,6 +14,7 @@
 #include "core/roles/LiveViewTargets.h"
 #include "core/roles/LoginTargets.h"
 #include "core/roles/SchemeEditorTargets.h"
+#include "core/roles/WndRecordTargets.h"
 #include "liveview/BottomToolDlg.h"
 #include "liveview/ManageDlg.h"
 #include "organisation/model/OrgDirectoryPart.h"
@@ -60,11 +61,13 @@ class CBarTestApp : public CWinApp,
                     public ILiveViewApp,
                     public IBottomToolApp,
                     public ISchemeEditorApp,
-                    public ILiveStripApp
+                    public ILiveStripApp,
+                    public IWndRecordApp
 {
 public:
-    // The snapshot folder.
+    // The snapshot and recording folders.
     CString picturePath;
+    CString recordPath;
     CString maxScreen = L"100";
     BYTE rights[28] = {};
     bool allRights = true;
@@ -119,6 +122,8 @@ public:
     bool IsLoginReady() const override { return true; }
     CString GetOnlyRead() const override { return L"0"; }
     CString GetPicturePath() const override { return picturePath; }
+    CString GetRecordPath() const override { return recordPath; }
+    CString GetRecordMinutes() const override { return L"30"; }
 };
 
 // Stands for the alarm centre the bar creates through the registry.

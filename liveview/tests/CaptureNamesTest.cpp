@@ -22,8 +22,8 @@ class CaptureFileName : public ::testing::TestWithParam<NameCase>
 
 TEST_P(CaptureFileName, StaysInTheDayFolder)
 {
-    const CString folder = BuildCaptureFolder(L"C:\\PIC", L"admin", L"20240105");
-    EXPECT_EQ(folder, CString(L"C:\\PIC\\admin\\20240105"));
+    const CString folder = BuildCaptureFolder(L"/PIC", L"admin", L"20240105");
+    EXPECT_EQ(folder, CString(L"/PIC/admin/20240105"));
     EXPECT_EQ(BuildCaptureFileName(GetParam().names, L"080509", L".bmp"), CString(GetParam().file));
 }
 
@@ -58,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(Capture, CaptureFileName, ::testing::ValuesIn(kNameCase
 
 TEST(CaptureFolder, UserAndDayAreCleaned)
 {
-    EXPECT_EQ(BuildCaptureFolder(L"/p", L"../x", L"20240105"), CString(L"/p\\_._x\\20240105"));
+    EXPECT_EQ(BuildCaptureFolder(L"/p", L"../x", L"20240105"), CString(L"/p/_._x/20240105"));
 }
 
 TEST(CatchPictureLog, RecordCarriesResultChannelDeviceAndText)

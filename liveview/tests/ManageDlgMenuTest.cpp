@@ -275,7 +275,7 @@ TEST_F(WndMenuPanel, DoubleClickTwiceRestoresTheGrid)
 // user's folder and request 1038 carries the path in its text.
 TEST_F(WndMenuPanel, SnapshotGoesToTheUsersDayFolderAndIsLogged)
 {
-    app.picturePath = m_folder.Folder() + L"\\PIC";
+    app.picturePath = m_folder.Folder() + L"/PIC";
     Play(2, "3001", 0);
     RightClick(2);
     module.ClearRequests();
@@ -288,8 +288,8 @@ TEST_F(WndMenuPanel, SnapshotGoesToTheUsersDayFolderAndIsLogged)
             logs.push_back(request);
     ASSERT_EQ(logs.size(), 1u);
     const std::string text = logs[0].GetLongText();
-    const std::string prefix = "CatchPICSuccess Path:" + kavo::ToNarrow(app.picturePath.GetString()) + "\\admin\\" +
-                               kavo::ToNarrow(day.GetString()) + "\\(1)_3001(3001)_Gate(0)_";
+    const std::string prefix = "CatchPICSuccess Path:" + kavo::ToNarrow(app.picturePath.GetString()) + "/admin/" +
+                               kavo::ToNarrow(day.GetString()) + "/(1)_3001(3001)_Gate(0)_";
     EXPECT_EQ(text.substr(0, prefix.size()), prefix);
     EXPECT_EQ(text.substr(text.size() - 4), ".bmp");
     EXPECT_EQ(logs[0].GetDeviceId(), "3001");
@@ -303,7 +303,7 @@ TEST_F(WndMenuPanel, SnapshotWithAFolderThatCannotBeMadeWarnsAndSendsNothing)
     std::FILE* file = std::fopen(blocker.string().c_str(), "w");
     ASSERT_NE(file, nullptr);
     std::fclose(file);
-    app.picturePath = m_folder.Folder() + L"\\file\\PIC";
+    app.picturePath = m_folder.Folder() + L"/file/PIC";
     Play(2, "3001", 0);
     RightClick(2);
     module.ClearRequests();
@@ -315,7 +315,7 @@ TEST_F(WndMenuPanel, SnapshotWithAFolderThatCannotBeMadeWarnsAndSendsNothing)
 
 TEST_F(WndMenuPanel, SnapshotOfAnEmptyWindowDoesNothing)
 {
-    app.picturePath = m_folder.Folder() + L"\\PIC";
+    app.picturePath = m_folder.Folder() + L"/PIC";
     RightClick(1);
     module.ClearRequests();
     panel.OnWndCommand(ID_WND_CATCH_PIC);
@@ -349,6 +349,61 @@ TEST_F(WndMenuPanel, SaveToTaskAtAHundredTasksWarnsAndOpensNothing)
     EXPECT_EQ(ui.MessageBoxes()[0].text, CString(L"Task number can't more than 100!"));
     CSaveToTaskDlg* dlg = panel.GetSaveToTaskDlg();
     EXPECT_TRUE(!dlg || !dlg->GetSafeHwnd());
+}
+
+// Window recording: 206 with the file in the user's day folder, a recorder per
+// window, device and channel; Record again sends 207; a stream close and the
+// panel's end stop the recorders.
+TEST_F(WndMenuPanel, RecordStartsARecorderPerWindowAndStopsWithTheRecording)
+{
+    app.recordPath = m_folder.Folder() + L"/Record";
+    Play(1, "3001", 1);
+    Play(2, "3001", 1);
+    module.ClearRequests();
+    RightClick(1);
+    panel.OnWndCommand(ID_WND_RECORD);
+    std::vector<tagLogicMsg> requests = module.Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].code, DORVAN_START_RECORDING);
+    EXPECT_EQ(requests[0].GetInt(8), 1);
+    EXPECT_EQ(requests[0].GetInt64(40), 30);
+    const std::string path = requests[0].GetText(304, 1024);
+    const std::string day = kavo::ToNarrow(CTime::GetCurrentTime().Format(L"%Y%m%d").GetString());
+    EXPECT_NE(path.find("/Record/admin/" + day + "/(1)_3001(3001)_Lobby(1)_"), std::string::npos) << path;
+    EXPECT_TRUE(panel.IsWndRecording(Pane(1), "3001", 1));
+    ASSERT_EQ(panel.GetRecordList().size(), 1u);
+
+    module.ClearRequests();
+    RightClick(1);
+    panel.OnWndCommand(ID_WND_RECORD);
+    requests = module.Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].code, DORVAN_STOP_RECORDING);
+    EXPECT_FALSE(panel.IsWndRecording(Pane(1), "3001", 1));
+    EXPECT_TRUE(panel.GetRecordList().empty());
+}
+
+TEST_F(WndMenuPanel, StreamCloseStopsTheRecordingsRecorders)
+{
+    app.recordPath = m_folder.Folder() + L"/Record";
+    Play(1, "5001", 0);
+    RightClick(1);
+    panel.OnWndCommand(ID_WND_RECORD);
+    ASSERT_TRUE(panel.IsWndRecording(Pane(1), "5001", 0));
+    module.ClearRequests();
+    panel.StopRecordOnClose("5001", 0);
+    EXPECT_FALSE(panel.IsWndRecording(Pane(1), "5001", 0));
+    EXPECT_TRUE(panel.GetRecordList().empty());
+}
+
+TEST_F(WndMenuPanel, RecordOfAnEmptyWindowDoesNothing)
+{
+    app.recordPath = m_folder.Folder() + L"/Record";
+    RightClick(3);
+    module.ClearRequests();
+    panel.OnWndCommand(ID_WND_RECORD);
+    EXPECT_TRUE(module.Requests().empty());
+    EXPECT_TRUE(panel.GetRecordList().empty());
 }
 
 } // namespace
