@@ -1,9 +1,12 @@
 #include "liveview/ManageDlg.h"
 
 #include "core/context/CommonData.h"
+#include "core/events/RoutingMessages.h"
 #include "core/roles/LiveViewTargets.h"
 #include "liveview/BottomToolDlg.h"
 #include "liveview/ColorDlg.h"
+#include "schemes/SaveToTaskDlg.h"
+#include "liveview/WndRecorder.h"
 #include "liveview/MenuDlg.h"
 #include "liveview/VideoForRoomDlg.h"
 #include "liveview/PTZControlDlg.h"
@@ -42,6 +45,7 @@ const kavo::res::DialogEntry kManageTemplate = {
 
 BEGIN_MESSAGE_MAP(CManageDlg, CDialog)
     ON_WM_DESTROY()
+    ON_MESSAGE(WM_KAVO_RECORD_PATH_WRONG, &CManageDlg::OnRecordPathWrong)
     ON_WM_SIZE()
     ON_WM_PAINT()
     ON_WM_ERASEBKGND()
@@ -139,6 +143,7 @@ BOOL CManageDlg::OnInitDialog()
 
 void CManageDlg::OnDestroy()
 {
+    StopAllRecorders();
     KillTimer(kTimerMeters);
     KillTimer(kTimerDisk);
     KillTimer(kTimerVmsRelogin);

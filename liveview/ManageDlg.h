@@ -43,10 +43,14 @@
 #include <map>
 #include <memory>
 #include <span>
+#include <string>
+#include <tuple>
 #include <vector>
 
 class CBottomToolDlg;
 class CColorDlg;
+class CSaveToTaskDlg;
+class CWndRecorder;
 class CMenuDlg;
 class CVideoForRoomDlg;
 class CDeviceTreeDlg;
@@ -73,6 +77,13 @@ struct tagTalkBlock
     char deviceId[32];
     int channel;
     int kind;
+};
+
+// One channel being recorded from the live view (channel 0 for "IPC").
+struct tagRecordInfo
+{
+    char deviceId[256];
+    int channel;
 };
 
 class CManageDlg : public CDialog,
@@ -255,9 +266,23 @@ public:
     // ---- The colour dialog (ManageDlgColor.cpp) ----
     // Opens the colour dialog on the selected window's channel.
     void OnColor();
+    // The selected window's picture into the user's day folder, logged (1038).
+    void OnCatchPicture();
+    // The shown windows saved as a new task under a name the operator types.
+    void OnSaveToTask();
+    // Starts or stops recording the selected window's live stream.
+    void OnRecord();
+    // A main-panel stream closed: its recording stops, with its recorders.
+    void StopRecordOnClose(const char* deviceId, int channel);
+    // Stops and joins every recorder (panel destroy).
+    void StopAllRecorders();
+    bool IsWndRecording(int window, const char* deviceId, int channel) const;
+    const std::vector<tagRecordInfo>& GetRecordList() const { return m_recordList; }
+    LRESULT OnRecordPathWrong(WPARAM, LPARAM);
     // After a click: the open colour dialog follows the newly current window.
     void UpdateColorDlgForWnd();
     CColorDlg* GetColorDlg() { return m_pColorDlg.get(); }
+    CSaveToTaskDlg* GetSaveToTaskDlg() { return m_pSaveToTaskDlg.get(); }
     CMenuDlg* GetWndMenu() { return m_pMenuDlg.get(); }
     CVideoForRoomDlg* GetZoomDlg() { return m_pZoomDlg.get(); }
     // In digital-zoom mode: window index leaves the zoom window and its rectangle mode.
@@ -407,6 +432,9 @@ private:
     std::unique_ptr<CMenuDlg> m_pMenuDlg;
     // Lives with the panel; its window exists only while it serves a channel.
     std::unique_ptr<CColorDlg> m_pColorDlg;
+    std::unique_ptr<CSaveToTaskDlg> m_pSaveToTaskDlg;
+    std::vector<tagRecordInfo> m_recordList;
+    std::map<std::tuple<int, std::string, int>, std::unique_ptr<CWndRecorder>> m_recorders;
     // The title of the colour dialog for a channel: the device's name, with
     // the channel's in brackets unless the device is a camera ("IPC"); false
     // when the device or, for a recorder, the channel is unknown.

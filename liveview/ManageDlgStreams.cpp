@@ -160,6 +160,7 @@ void CManageDlg::OnStreamClosed(tagLogicMsg& record, int kind, int index, CVideo
         auto* colour = Peer<IColorDlgLiveTarget>(SLOT_COLOR);
         if (colour && colour->ServesChannel() && index == ctrl->GetCurWnd())
             colour->OnClose();
+        StopRecordOnClose(deviceId.c_str(), record.arg2);
     }
     UpdateWndStateIcons(0, deviceId.c_str(), record.arg2, pane, kind);
     UpdateWndTitle(deviceId.c_str(), record.arg2, pane, 0, kind);
@@ -175,6 +176,7 @@ void CManageDlg::OnStreamStopped(tagLogicMsg& record, int kind, int index, CVide
     case VIDEO_CTRL_PANEL: {
         if (auto* tree = Peer<IDeviceTreeLiveTarget>(SLOT_DEVICE_TREE))
             tree->OnChannelClosed(record);
+        StopRecordOnClose(deviceId.c_str(), record.arg2);
         if (auto* ptz = Peer<IPTZControlLiveTarget>(SLOT_PTZ_CONTROL))
             ptz->OnChannelStreamStopped(deviceId.c_str(), record.arg2, index);
         if (auto* ptz = Peer<IPTZControlDlgRouting>(SLOT_PTZ_CONTROL))

@@ -10,6 +10,7 @@
 
 #include "core/context/AppQueues.h"
 #include "core/logs/LogStore.h"
+#include "core/roles/WndRecordTargets.h"
 #include "core/roles/BottomToolTargets.h"
 #include "core/roles/DeviceTreeTargets.h"
 #include "core/roles/DownloadTargets.h"
@@ -48,7 +49,8 @@ class CKavoVideoMonitorApp : public CWinApp, public CLocalSettings, public CConf
                              public ILiveViewApp, public IDeviceTreeApp, public IFavoriteApp, public IBottomToolApp,
                              public ISchemeEditorApp, public IMapWindowApp, public ILiveStripApp,
                              public ITvWallApp, public CVmsSchemeStore, public IPlaybackSaveApp,
-                             public IDownloadFolderApp
+                             public IDownloadFolderApp,
+                             public IWndRecordApp
 {
 public:
     CKavoVideoMonitorApp();

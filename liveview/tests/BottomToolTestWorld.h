@@ -10,9 +10,11 @@
 #include "core/context/CommonData.h"
 #include "core/events/VideoRequestQueue.h"
 #include "core/roles/BottomToolTargets.h"
+#include "core/roles/LiveStripTargets.h"
 #include "core/roles/LiveViewTargets.h"
 #include "core/roles/LoginTargets.h"
 #include "core/roles/SchemeEditorTargets.h"
+#include "core/roles/WndRecordTargets.h"
 #include "liveview/BottomToolDlg.h"
 #include "liveview/ManageDlg.h"
 #include "organisation/model/OrgDirectoryPart.h"
@@ -55,9 +57,17 @@ public:
     void StartThread(VideoQueueReportFn) override {}
 };
 
-class CBarTestApp : public CWinApp, public ILiveViewApp, public IBottomToolApp, public ISchemeEditorApp
+class CBarTestApp : public CWinApp,
+                    public ILiveViewApp,
+                    public IBottomToolApp,
+                    public ISchemeEditorApp,
+                    public ILiveStripApp,
+                    public IWndRecordApp
 {
 public:
+    // The snapshot and recording folders.
+    CString picturePath;
+    CString recordPath;
     CString maxScreen = L"100";
     BYTE rights[28] = {};
     bool allRights = true;
@@ -106,6 +116,14 @@ public:
     bool GetMonitorRect(int, RECT*) const override { return false; }
     std::vector<int> GetCpuHistory() const override { return {}; }
     bool IsClosingAllDialogs() const override { return false; }
+    RECT GetScreenRect() const override { return RECT{0, 0, 1600, 1000}; }
+    void SetScreenRect(const RECT&) override {}
+    CString GetRemoteSetting() const override { return L"1"; }
+    bool IsLoginReady() const override { return true; }
+    CString GetOnlyRead() const override { return L"0"; }
+    CString GetPicturePath() const override { return picturePath; }
+    CString GetRecordPath() const override { return recordPath; }
+    CString GetRecordMinutes() const override { return L"30"; }
 };
 
 // Stands for the alarm centre the bar creates through the registry.

@@ -8,6 +8,12 @@
 #include "platform/marlet/detail/GridWidget.h"
 #include "liveview/MenuDlg.h"
 #include "res/resource.h"
+#include "platform/dorvan/LogicCodes.h"
+#include "platform/win/Time.h"
+#include "platform/win/UiHook.h"
+#include "schemes/SaveToTaskDlg.h"
+
+#include <filesystem>
 
 #include <algorithm>
 #include <cstdlib>
@@ -98,7 +104,8 @@ TEST_F(WndMenuPanel, PlayingWindowOffersOutputAndTheCommandsThatExist)
     EXPECT_TRUE(enabled.at(IDC_MENU_AUDIO));
     EXPECT_TRUE(enabled.at(IDC_MENU_COLOR));
     EXPECT_FALSE(enabled.at(IDC_MENU_TALK)) << "voice talk is not built yet";
-    EXPECT_FALSE(enabled.at(IDC_MENU_TASK)) << "saving to a task is not built yet";
+    EXPECT_TRUE(enabled.at(IDC_MENU_PIC));
+    EXPECT_TRUE(enabled.at(IDC_MENU_TASK));
     EXPECT_FALSE(enabled.at(IDC_MENU_WALL));
 }
 
@@ -262,6 +269,141 @@ TEST_F(WndMenuPanel, DoubleClickTwiceRestoresTheGrid)
     panel.OnCtrlDblClick();
     EXPECT_EQ(panel.m_bSingleWnd, 0);
     EXPECT_FALSE(CGridWidget::FromHandle(panel.m_VideoCtrl.GetSafeHwnd())->State().grid.IsFullPane());
+}
+
+// A snapshot of the selected window: the day folder is made under the
+// user's folder and request 1038 carries the path in its text.
+TEST_F(WndMenuPanel, SnapshotGoesToTheUsersDayFolderAndIsLogged)
+{
+    app.picturePath = m_folder.Folder() + L"/PIC";
+    Play(2, "3001", 0);
+    RightClick(2);
+    module.ClearRequests();
+    const CString day = CTime::GetCurrentTime().Format(L"%Y%m%d");
+    panel.OnWndCommand(ID_WND_CATCH_PIC);
+    EXPECT_TRUE(std::filesystem::is_directory(m_folder.Path() / "PIC" / "admin" / kavo::ToNarrow(day.GetString())));
+    std::vector<tagLogicMsg> logs;
+    for (const tagLogicMsg& request : module.Requests())
+        if (request.code == DORVAN_LOG_CATCH_PICTURE)
+            logs.push_back(request);
+    ASSERT_EQ(logs.size(), 1u);
+    const std::string text = logs[0].GetLongText();
+    const std::string prefix = "CatchPICSuccess Path:" + kavo::ToNarrow(app.picturePath.GetString()) + "/admin/" +
+                               kavo::ToNarrow(day.GetString()) + "/(1)_3001(3001)_Gate(0)_";
+    EXPECT_EQ(text.substr(0, prefix.size()), prefix);
+    EXPECT_EQ(text.substr(text.size() - 4), ".bmp");
+    EXPECT_EQ(logs[0].GetDeviceId(), "3001");
+}
+
+TEST_F(WndMenuPanel, SnapshotWithAFolderThatCannotBeMadeWarnsAndSendsNothing)
+{
+    kavo::CRecordingResponder ui;
+    kavo::CScopedUiResponder scope{ui};
+    const std::filesystem::path blocker = m_folder.Path() / "file";
+    std::FILE* file = std::fopen(blocker.string().c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    std::fclose(file);
+    app.picturePath = m_folder.Folder() + L"/file/PIC";
+    Play(2, "3001", 0);
+    RightClick(2);
+    module.ClearRequests();
+    panel.OnWndCommand(ID_WND_CATCH_PIC);
+    ASSERT_EQ(ui.MessageBoxes().size(), 1u);
+    EXPECT_EQ(ui.MessageBoxes()[0].text, CString(L"The path is wrong!"));
+    EXPECT_TRUE(module.Requests().empty());
+}
+
+TEST_F(WndMenuPanel, SnapshotOfAnEmptyWindowDoesNothing)
+{
+    app.picturePath = m_folder.Folder() + L"/PIC";
+    RightClick(1);
+    module.ClearRequests();
+    panel.OnWndCommand(ID_WND_CATCH_PIC);
+    EXPECT_TRUE(module.Requests().empty());
+}
+
+// "SaveToTask" opens the panel's own name dialog, which saves the new task;
+// at a hundred tasks it warns and opens nothing.
+TEST_F(WndMenuPanel, SaveToTaskOpensTheNameDialogThatSavesTheWindows)
+{
+    Play(0, "3001", 1);
+    RightClick(0);
+    panel.OnWndCommand(ID_WND_SAVE_TO_TASK);
+    CSaveToTaskDlg* dlg = panel.GetSaveToTaskDlg();
+    ASSERT_NE(dlg, nullptr);
+    ASSERT_TRUE(dlg->IsWindowVisible());
+    dlg->OnSave();
+    EXPECT_NE(app.plans.FindTask("NewTask1"), nullptr);
+}
+
+TEST_F(WndMenuPanel, SaveToTaskAtAHundredTasksWarnsAndOpensNothing)
+{
+    kavo::CRecordingResponder ui;
+    kavo::CScopedUiResponder scope{ui};
+    for (int n = 0; n < 100; ++n)
+        app.plans.AddTask(("T" + std::to_string(n)).c_str(), 1);
+    Play(0, "3001", 1);
+    RightClick(0);
+    panel.OnWndCommand(ID_WND_SAVE_TO_TASK);
+    ASSERT_EQ(ui.MessageBoxes().size(), 1u);
+    EXPECT_EQ(ui.MessageBoxes()[0].text, CString(L"Task number can't more than 100!"));
+    CSaveToTaskDlg* dlg = panel.GetSaveToTaskDlg();
+    EXPECT_TRUE(!dlg || !dlg->GetSafeHwnd());
+}
+
+// Window recording: 206 with the file in the user's day folder, a recorder per
+// window, device and channel; Record again sends 207; a stream close and the
+// panel's end stop the recorders.
+TEST_F(WndMenuPanel, RecordStartsARecorderPerWindowAndStopsWithTheRecording)
+{
+    app.recordPath = m_folder.Folder() + L"/Record";
+    Play(1, "3001", 1);
+    Play(2, "3001", 1);
+    module.ClearRequests();
+    RightClick(1);
+    panel.OnWndCommand(ID_WND_RECORD);
+    std::vector<tagLogicMsg> requests = module.Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].code, DORVAN_START_RECORDING);
+    EXPECT_EQ(requests[0].GetInt(8), 1);
+    EXPECT_EQ(requests[0].GetInt64(40), 30);
+    const std::string path = requests[0].GetText(304, 1024);
+    const std::string day = kavo::ToNarrow(CTime::GetCurrentTime().Format(L"%Y%m%d").GetString());
+    EXPECT_NE(path.find("/Record/admin/" + day + "/(1)_3001(3001)_Lobby(1)_"), std::string::npos) << path;
+    EXPECT_TRUE(panel.IsWndRecording(Pane(1), "3001", 1));
+    ASSERT_EQ(panel.GetRecordList().size(), 1u);
+
+    module.ClearRequests();
+    RightClick(1);
+    panel.OnWndCommand(ID_WND_RECORD);
+    requests = module.Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].code, DORVAN_STOP_RECORDING);
+    EXPECT_FALSE(panel.IsWndRecording(Pane(1), "3001", 1));
+    EXPECT_TRUE(panel.GetRecordList().empty());
+}
+
+TEST_F(WndMenuPanel, StreamCloseStopsTheRecordingsRecorders)
+{
+    app.recordPath = m_folder.Folder() + L"/Record";
+    Play(1, "5001", 0);
+    RightClick(1);
+    panel.OnWndCommand(ID_WND_RECORD);
+    ASSERT_TRUE(panel.IsWndRecording(Pane(1), "5001", 0));
+    module.ClearRequests();
+    panel.StopRecordOnClose("5001", 0);
+    EXPECT_FALSE(panel.IsWndRecording(Pane(1), "5001", 0));
+    EXPECT_TRUE(panel.GetRecordList().empty());
+}
+
+TEST_F(WndMenuPanel, RecordOfAnEmptyWindowDoesNothing)
+{
+    app.recordPath = m_folder.Folder() + L"/Record";
+    RightClick(3);
+    module.ClearRequests();
+    panel.OnWndCommand(ID_WND_RECORD);
+    EXPECT_TRUE(module.Requests().empty());
+    EXPECT_TRUE(panel.GetRecordList().empty());
 }
 
 } // namespace

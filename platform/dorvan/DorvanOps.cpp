@@ -4,8 +4,10 @@
 #include "platform/dorvan/detail/DorvanCodes.h"
 #include "platform/dorvan/detail/FieldText.h"
 #include "platform/dorvan/detail/PtzHead.h"
+#include "platform/dorvan/detail/RecordingWriter.h"
 #include "platform/dorvan/detail/SimClock.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -111,7 +113,26 @@ void CDorvan::HandleRecording(const tagLogicMsg& request)
         state.recordKind = 0;
         state.limitMinutes = 0;
         state.limitStart = 0;
-        state.fileStart = start ? SimNowSeconds() : 0;
+        const int64_t now = SimNowSeconds();
+        // The file holds the channel's test card from the start to now: one
+        // second at the start, its whole length at the stop.
+        const int64_t begin = start ? now : state.fileStart;
+        const std::string file = start ? path : state.recordPath;
+        if (!file.empty() && begin > 0) {
+            tagRecordingSpec spec;
+            spec.deviceName = device->name;
+            for (const tagSimChannel& c : device->channels)
+                if (c.number == channel)
+                    spec.channelName = c.name;
+            spec.start = begin;
+            spec.end = std::max(now, begin + 1);
+            spec.makerTag = device->manufacturer;
+            std::string error;
+            if (!WriteRecordingFile(spec, file, &error))
+                Log("Record_WriteFile", kDorvanWriteFileFailed, "Path=" + file + "\nError=" + error);
+        }
+        state.fileStart = start ? now : 0;
+        state.recordPath = start ? path : std::string();
     }
     tagLogicMsg event = MakeLogicMsg(request.code);
     event.result = result;

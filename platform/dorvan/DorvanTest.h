@@ -55,6 +55,7 @@ struct tagDorvanChannelState
     int limitMinutes = 0;
     long long limitStart = 0;     // seconds since 1970; 0 = no limit
     long long fileStart = 0;      // start of the current file, seconds since 1970
+    std::string recordPath;       // the window recording's file (206), rewritten to its length at 207
     bool talking = false;
     int ptzCommands = 0;          // PTZ requests received for the channel
     // Light and the two auxiliary outputs (request 608).

@@ -129,7 +129,7 @@ enum DorvanCode : int32_t
     DORVAN_LOG_STOP_TALK = 1033,
     DORVAN_LOG_ARMING = 1036,
     DORVAN_LOG_RECORD_QUERY = 1037,       // a record search ended, or failed
-    DORVAN_LOG_CATCH_PICTURE = 1038,      // a playback snapshot was taken, or failed
+    DORVAN_LOG_CATCH_PICTURE = 1038,      // a live or playback snapshot was taken, or failed
     DORVAN_LOG_START_RECORD = 1039,
     DORVAN_LOG_STOP_RECORD = 1040,
     DORVAN_OPERATION_LOG_LAST = 1041,

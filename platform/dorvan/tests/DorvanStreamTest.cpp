@@ -5,11 +5,14 @@
 #include "platform/dorvan/detail/TestCard.h"
 #include "platform/dorvan/detail/ToneWav.h"
 #include "platform/dorvan/MemoryBlock.h"
+#include "platform/win/Clock.h"
 #include "platform/win/Sound.h"
 #include "platform/testing/CaseName.h"
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <unistd.h>
 
 using DorvanStreams = DorvanFixture;
 
@@ -355,4 +358,30 @@ TEST(DorvanTestCard, ZoomedPartIsTheCardsPartMagnified)
     EXPECT_EQ(zoomed[20 * 40 + 20], 0xFFC0C0C0u) << "inside the first bar";
     const int outside[4] = {200, 200, 220, 220};
     EXPECT_TRUE(RenderZoomedCard(card, 160, 120, outside, 40, 40).empty());
+}
+
+// Window recording writes a real file of the channel's test card: one second
+// at the start, its whole length at the stop.
+TEST_F(DorvanStreams, WindowRecordingWritesAFileThatGrowsToItsLength)
+{
+    kavo::CFrozenClock frozen;
+    Login();
+    const std::string path = testing::TempDir() + "dorvan_window_record_" + std::to_string(::getpid()) + ".dav";
+    std::remove(path.c_str());
+    tagLogicMsg start = MakeLogicMsg(DORVAN_START_RECORDING);
+    start.arg1 = 1;
+    start.SetDeviceId("D1");
+    start.SetPathText(path);
+    std::vector<tagLogicMsg> started = Ask(start);
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(started[0].result, 0);
+    std::error_code ec;
+    const auto first = std::filesystem::file_size(path, ec);
+    ASSERT_FALSE(ec) << "the file exists from the start";
+    kavo::CClock::Advance(4000);
+    tagLogicMsg stop = start;
+    stop.code = DORVAN_STOP_RECORDING;
+    ASSERT_EQ(Ask(stop).size(), 1u);
+    EXPECT_GT(std::filesystem::file_size(path, ec), first);
+    std::remove(path.c_str());
 }
