@@ -40,6 +40,12 @@ BEGIN_MESSAGE_MAP(CAlarmDlg, CDialog)
     ON_COMMAND(CAlarmDlg::kVideoMenuSendToRemote, &CAlarmDlg::OpenAlarmVideosInMain)
     // Configuration buttons: the alarm editors and stop-all
     ON_COMMAND_RANGE(CAlarmDlg::kFirstConfigCommand, CAlarmDlg::kLastConfigCommand, &CAlarmDlg::OnConfigCommand)
+    // device grid: tree refill and orders
+    ON_MESSAGE(WM_USER + 305, &CAlarmDlg::OnRefreshTree)
+    ON_COMMAND(CAlarmDlg::kOrderByTreeCommand, &CAlarmDlg::OnOrderByTree)
+    ON_COMMAND(CAlarmDlg::kOrderByNameCommand, &CAlarmDlg::OnOrderByName)
+    ON_COMMAND(CAlarmDlg::kOrderByStateCommand, &CAlarmDlg::OnOrderByState)
+    ON_COMMAND_RANGE(CAlarmDlg::kOrderByTreeButton, CAlarmDlg::kOrderByStateButton, &CAlarmDlg::OnOrderButton)
 END_MESSAGE_MAP()
 
 namespace {

@@ -24,6 +24,7 @@
 #include "alarm/centre/AlarmRecordFile.h"
 #include "alarm/centre/AlarmRows.h"
 #include "alarm/centre/AlarmVideoItems.h"
+#include "alarm/centre/DeviceGridRows.h"
 #include "core/context/ConfigBackEnd.h"
 #include "core/roles/BottomToolTargets.h"
 #include "core/roles/RoutedWindows.h"
@@ -303,6 +304,31 @@ public:
     static constexpr UINT kVideoMenuTalk = 32821;
     static constexpr UINT kVideoMenuSendToRemote = 32811;
     static constexpr UINT kRemoteSendPeriod = 100;
+
+    // --- device grid rows and cells, tree refill (AlarmDlgGrid.cpp, AlarmDlgGridCells.cpp) ---
+    // Order commands and buttons.
+    static constexpr UINT kOrderByTreeCommand = 32798;
+    static constexpr UINT kOrderByNameCommand = 32799;
+    static constexpr UINT kOrderByStateCommand = 32800;
+    static constexpr UINT kOrderByTreeButton = 1187;
+    static constexpr UINT kOrderByStateButton = 1189;
+    LRESULT OnRefreshTree(WPARAM wParam, LPARAM lParam);
+    void OnOrderByTree();
+    void OnOrderByName();
+    void OnOrderByState();
+    void OnOrderButton(UINT id);
+    // 0 or more when the row belongs in the grid under the current view and category.
+    int FilterDeviceRow(const char* deviceId, int channel, int rowType);
+    void RelinkBlinkEntries();
+    void BuildDeviceGridItems();
+    // Sets one cell's image in the list.
+    void SetGridImage(int row, int column, int image);
+    // One blink tick over the blinking cells.
+    void BlinkGridCells();
+    bool IsAnySourceArmed();
+    bool IsSourceArmed(int ownerClass, int kind, int channel, const char* deviceId);
+    // The grid's rows; made on the first fill over the directory of that time.
+    std::unique_ptr<DeviceGridRows> m_deviceRows;
 
 protected:
     BOOL OnInitDialog() override;

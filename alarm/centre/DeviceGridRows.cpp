@@ -511,8 +511,8 @@ GridItems DeviceGridRows::BuildItems()
         switch (row.rowType) {
         case GRID_ROW_HOST: {
             const bool online = m_directory.GetAlarmHostState(row.deviceId) != 0;
-            out.items.push_back({b, Wide(name.c_str()), online ? GRID_IMAGE_ONLINE : GRID_IMAGE_OFFLINE, L"Arm", L""});
-            out.items.push_back({b + 1, CString(), -1, L"ByPass", L"(1)"});
+            out.items.push_back({b, Wide(name.c_str()), online ? GRID_IMAGE_ONLINE : GRID_IMAGE_OFFLINE, L"Arm", L"", b});
+            out.items.push_back({b + 1, CString(), -1, L"ByPass", L"(1)", b});
             zoneLabelRow = 0;
             break;
         }
@@ -521,7 +521,7 @@ GridItems DeviceGridRows::BuildItems()
             for (int i = 0; i < kDeviceBlockRows; ++i)
                 out.items.push_back({b + i, i == 0 ? Wide(name.c_str()) : CString(),
                                      i == 0 ? (online ? GRID_IMAGE_ONLINE : GRID_IMAGE_OFFLINE) : -1,
-                                     kRecorderTypes[i], L""});
+                                     kRecorderTypes[i], L"", b});
             break;
         }
         case GRID_ROW_IPC: {
@@ -529,7 +529,7 @@ GridItems DeviceGridRows::BuildItems()
             for (int i = 0; i < kDeviceBlockRows; ++i)
                 out.items.push_back({b + i, i == 0 ? Wide(name.c_str()) : CString(),
                                      i == 0 ? (online ? GRID_IMAGE_IPC_ONLINE : GRID_IMAGE_IPC_OFFLINE) : -1,
-                                     kIpcTypes[i], L""});
+                                     kIpcTypes[i], L"", b});
             for (int key = 1; key <= 4; ++key)
                 AddCell(out, row, key, 2, 0);
             break;
@@ -544,8 +544,8 @@ GridItems DeviceGridRows::BuildItems()
             if (2 * group != zoneLabelRow) {
                 CString suffix;
                 suffix.Format(L"(%d)", kZonesPerGroup * group + 1);
-                out.items.push_back({b + 2 * group, CString(), -1, L"Arm", L""});
-                out.items.push_back({b + 2 * group + 1, CString(), -1, L"ByPass", suffix});
+                out.items.push_back({b + 2 * group, CString(), -1, L"Arm", L"", b});
+                out.items.push_back({b + 2 * group + 1, CString(), -1, L"ByPass", suffix, b});
                 zoneLabelRow = 2 * group;
             }
             const int column = row.channel % kZonesPerGroup + 2;

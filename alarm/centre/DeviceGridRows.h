@@ -82,6 +82,8 @@ struct GridItem
     int image = -1;
     CString typeKey;
     CString typeSuffix;
+    // The first list row of the item's block.
+    int block = 0;
 };
 
 // The image of one cell of the list.
