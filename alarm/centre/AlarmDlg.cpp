@@ -2,6 +2,7 @@
 
 #include "alarm/centre/RelateWndToolDlg.h"
 #include "core/context/CommonData.h"
+#include "core/events/RoutingMessages.h"
 #include "core/context/SkinColors.h"
 #include "core/language/InitLanguage.h"
 #include "core/roles/DeviceTreeTargets.h"
@@ -41,11 +42,14 @@ BEGIN_MESSAGE_MAP(CAlarmDlg, CDialog)
     // Configuration buttons: the alarm editors and stop-all
     ON_COMMAND_RANGE(CAlarmDlg::kFirstConfigCommand, CAlarmDlg::kLastConfigCommand, &CAlarmDlg::OnConfigCommand)
     // device grid: tree refill and orders
+    // device grid, task and plan lists: tree refill, orders, check boxes
     ON_MESSAGE(WM_USER + 305, &CAlarmDlg::OnRefreshTree)
     ON_COMMAND(CAlarmDlg::kOrderByTreeCommand, &CAlarmDlg::OnOrderByTree)
     ON_COMMAND(CAlarmDlg::kOrderByNameCommand, &CAlarmDlg::OnOrderByName)
     ON_COMMAND(CAlarmDlg::kOrderByStateCommand, &CAlarmDlg::OnOrderByState)
     ON_COMMAND_RANGE(CAlarmDlg::kOrderByTreeButton, CAlarmDlg::kOrderByStateButton, &CAlarmDlg::OnOrderButton)
+    ON_MESSAGE(WM_PLIST_CHECKTOGGLED6, &CAlarmDlg::OnTaskCheckToggled)
+    ON_MESSAGE(WM_PLIST_CHECKTOGGLED7, &CAlarmDlg::OnPlanCheckToggled)
 END_MESSAGE_MAP()
 
 namespace {

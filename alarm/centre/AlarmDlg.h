@@ -24,8 +24,10 @@
 #include "alarm/centre/AlarmRecordFile.h"
 #include "alarm/centre/AlarmRows.h"
 #include "alarm/centre/AlarmVideoItems.h"
+#include "alarm/centre/AlarmTaskRows.h"
 #include "alarm/centre/DeviceGridRows.h"
 #include "core/context/ConfigBackEnd.h"
+#include "core/roles/AlarmTaskTargets.h"
 #include "core/roles/BottomToolTargets.h"
 #include "core/roles/RoutedWindows.h"
 #include "organisation/tree/MyTreeCtrl.h"
@@ -329,6 +331,22 @@ public:
     bool IsSourceArmed(int ownerClass, int kind, int channel, const char* deviceId);
     // The grid's rows; made on the first fill over the directory of that time.
     std::unique_ptr<DeviceGridRows> m_deviceRows;
+
+    // --- task and plan lists (AlarmDlgTaskLists.cpp) ---
+    // The check-box rights byte "TaskAlarmOnOff".
+    static constexpr int kRightTaskAlarmOnOff = 19;
+    LRESULT OnTaskCheckToggled(WPARAM wParam, LPARAM lParam);
+    LRESULT OnPlanCheckToggled(WPARAM wParam, LPARAM lParam);
+    void ApplyPlanRowCheck(int planId, int state);
+    // The engine's task side; null without an engine.
+    IAlarmTaskSource* TaskSource() const;
+    bool IsTaskActive(int taskId) const;
+    bool IsPlanRunning(int planId) const;
+    // Whether the grid shows a source of the tasks of the task or plan view.
+    bool IsGridTaskSource(const char* deviceId, int channel, int rowType) const;
+    AlarmTaskMap m_tasks;
+    AlarmPlanMap m_plans;
+    AlarmTaskMap m_gridTasks;
 
 protected:
     BOOL OnInitDialog() override;

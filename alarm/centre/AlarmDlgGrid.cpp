@@ -18,6 +18,8 @@ constexpr int kGridCategoryDevices = 0;
 constexpr int kGridCategoryHosts = 1;
 constexpr int kGridCategoryIdms = 2;
 constexpr int kArmedOnlyView = 1;
+constexpr int kTaskView = 2;
+constexpr int kPlanView = 3;
 
 bool RowOfCategory(int category, int rowType)
 {
@@ -47,6 +49,8 @@ int CAlarmDlg::FilterDeviceRow(const char* deviceId, int channel, int rowType)
 {
     if (!RowOfCategory(m_deviceKind, rowType))
         return -1;
+    if (m_gridView == kTaskView || m_gridView == kPlanView)
+        return IsGridTaskSource(deviceId, channel, rowType) ? 0 : -1;
     if (m_gridView != kArmedOnlyView)
         return 0;
     // The armed-only view keeps the sources that are armed now.
