@@ -43,6 +43,7 @@ BEGIN_MESSAGE_MAP(CAlarmDlg, CDialog)
     ON_COMMAND_RANGE(CAlarmDlg::kFirstConfigCommand, CAlarmDlg::kLastConfigCommand, &CAlarmDlg::OnConfigCommand)
     // device grid: tree refill and orders
     // device grid, task and plan lists: tree refill, orders, check boxes
+    // device grid, task and plan lists, tree arming: tree refill, orders, check boxes, menus
     ON_MESSAGE(WM_USER + 305, &CAlarmDlg::OnRefreshTree)
     ON_COMMAND(CAlarmDlg::kOrderByTreeCommand, &CAlarmDlg::OnOrderByTree)
     ON_COMMAND(CAlarmDlg::kOrderByNameCommand, &CAlarmDlg::OnOrderByName)
@@ -50,6 +51,9 @@ BEGIN_MESSAGE_MAP(CAlarmDlg, CDialog)
     ON_COMMAND_RANGE(CAlarmDlg::kOrderByTreeButton, CAlarmDlg::kOrderByStateButton, &CAlarmDlg::OnOrderButton)
     ON_MESSAGE(WM_PLIST_CHECKTOGGLED6, &CAlarmDlg::OnTaskCheckToggled)
     ON_MESSAGE(WM_PLIST_CHECKTOGGLED7, &CAlarmDlg::OnPlanCheckToggled)
+    ON_NOTIFY(NM_RCLICK, CAlarmDlg::kDeviceTreeId, &CAlarmDlg::OnRClickDeviceTree)
+    ON_NOTIFY(NM_CLICK, CAlarmDlg::kDeviceTreeId, &CAlarmDlg::OnClickDeviceTree)
+    ON_COMMAND_RANGE(TREE_ARM_LOSS, TREE_ARM_BYPASS, &CAlarmDlg::OnTreeArmCommand)
 END_MESSAGE_MAP()
 
 namespace {

@@ -26,6 +26,7 @@
 #include "alarm/centre/AlarmVideoItems.h"
 #include "alarm/centre/AlarmTaskRows.h"
 #include "alarm/centre/DeviceGridRows.h"
+#include "alarm/centre/TreeArming.h"
 #include "core/context/ConfigBackEnd.h"
 #include "core/roles/AlarmTaskTargets.h"
 #include "core/roles/BottomToolTargets.h"
@@ -347,6 +348,22 @@ public:
     AlarmTaskMap m_tasks;
     AlarmPlanMap m_plans;
     AlarmTaskMap m_gridTasks;
+
+    // --- arming from the device tree (AlarmDlgTreeMenu.cpp, AlarmDlgTreeArm.cpp) ---
+    // The arming rights byte "AlarmOnOff".
+    static constexpr int kRightAlarmOnOff = 18;
+    void OnRClickDeviceTree(NMHDR* pNMHDR, LRESULT* pResult);
+    void OnClickDeviceTree(NMHDR* pNMHDR, LRESULT* pResult);
+    void ShowTreeArmMenu(HTREEITEM item, POINT cursor);
+    ArmFlagSet TreeNodeArmFlags(CFLXmlNode* node);
+    void OnTreeArmCommand(UINT id);
+    CFLXmlNode* SelectedTreeNode() const;
+    // Arms (on 1) or disarms what a menu command reaches under the node.
+    void ArmTreeNode(CFLXmlNode* node, UINT command, int on);
+    void DefendHostZone(int zone, const char* hostId, int on);
+    // 1 to go on, 0 when not permitted, -1 when the host has no zone row.
+    int MarkHostZoneCells(int what, int on, const char* hostId, int zone);
+    void ScrollGridToNode(CFLXmlNode* node);
 
 protected:
     BOOL OnInitDialog() override;

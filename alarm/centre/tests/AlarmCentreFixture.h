@@ -58,7 +58,21 @@ public:
     void Start(const wchar_t*) override {}
     void Stop() override {}
     void PushAlarmEvent(const tagAlarmCommand& command) override { events.push_back(command); }
-    int SetTreeArm(const char*, int, int, int, int, bool) override { return 0; }
+    int SetTreeArm(const char* deviceId, int channel, int deviceType, int alarmCode, int on, bool) override
+    {
+        treeArms.push_back({deviceId, channel, deviceType, alarmCode, on});
+        return 0;
+    }
+    struct TreeArm
+    {
+        std::string id;
+        int channel;
+        int deviceClass;
+        int kind;
+        int on;
+        bool operator==(const TreeArm&) const = default;
+    };
+    std::vector<TreeArm> treeArms;
     // The confirmations among them (event kind 3).
     std::vector<tagAlarmCommand> Confirmations() const
     {
