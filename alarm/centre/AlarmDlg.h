@@ -47,6 +47,7 @@
 #include <vector>
 
 class CRelateWndToolDlg;
+class CSaveToConfig;
 
 class CAlarmDlg : public CDialog, public IAlarmCentreRole, public IAlarmDlgRouting, public IAlarmDlgConfig
 {
@@ -364,6 +365,22 @@ public:
     // 1 to go on, 0 when not permitted, -1 when the host has no zone row.
     int MarkHostZoneCells(int what, int on, const char* hostId, int zone);
     void ScrollGridToNode(CFLXmlNode* node);
+
+    // --- grid context menu and save-to-task (AlarmDlgGridMenu.cpp, SaveToConfig.h) ---
+    static constexpr UINT kSaveToConfigCommand = 32796;
+    static constexpr UINT kSaveToConfigButton = 1186;
+    static constexpr UINT kRelatePreviewCommand = 32801;
+    static constexpr UINT kGridArmCommand = 32828;
+    static constexpr UINT kGridDefendCommand = 32829;
+    void OnRClickDeviceGrid(NMHDR* pNMHDR, LRESULT* pResult);
+    void ShowGridMenu(int item, int column, POINT cursor);
+    // Arms or disarms the remembered source.
+    void OnGridArmSource();
+    int FindFreeTaskIdOfCopy() const;
+    void OnSaveToConfig();
+    void OnRelatePreview();
+    GridMenuSource m_menuSource;
+    std::unique_ptr<CSaveToConfig> m_saveToConfig;
 
 protected:
     BOOL OnInitDialog() override;

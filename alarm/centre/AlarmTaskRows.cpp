@@ -80,3 +80,32 @@ bool AcceptListClick(int& lastTick, DWORD now)
     lastTick = static_cast<int>(now);
     return true;
 }
+
+int FindFreeTaskId(const AlarmTaskMap& tasks)
+{
+    constexpr int kTaskIds = 256;
+    bool used[kTaskIds] = {};
+    for (const auto& [id, task] : tasks) {
+        if (id >= kTaskIds)
+            return -1;
+        if (id >= 0)
+            used[id] = true;
+    }
+    for (int id = 0; id < kTaskIds; ++id)
+        if (!used[id])
+            return id;
+    return -1;
+}
+
+CString NextTaskName(const AlarmTaskMap& tasks, int id, const CString& prefix)
+{
+    for (int n = id + 1;; ++n) {
+        CString name;
+        name.Format(L"%s%d", static_cast<LPCTSTR>(prefix), n);
+        bool taken = false;
+        for (const auto& [taskId, task] : tasks)
+            taken = taken || name == CString(task.name);
+        if (!taken)
+            return name;
+    }
+}

@@ -32,3 +32,10 @@ std::vector<std::pair<int, int>> TaskSwitchCommands(AlarmTaskMap& tasks, int tas
 
 // Accepts a click at least 100 ms after the last accepted one and keeps its tick.
 bool AcceptListClick(int& lastTick, DWORD now);
+
+// The lowest task id 0..255 no task uses; -1 when all are taken or any task
+// has an id above 255.
+int FindFreeTaskId(const AlarmTaskMap& tasks);
+
+// prefix followed by id + 1, raised until no task has that name.
+CString NextTaskName(const AlarmTaskMap& tasks, int id, const CString& prefix);

@@ -574,3 +574,105 @@ GridItems DeviceGridRows::BuildItems()
     }
     return out;
 }
+
+namespace {
+
+void Remember(GridMenuSource& source, const tagDeviceInfoList& row, int channel, int ownerClass, int type)
+{
+    CopyId(source.deviceId, row.deviceId);
+    source.channel = channel;
+    source.ownerClass = ownerClass;
+    source.sourceType = type;
+}
+
+int SubMenuOf(const GridMenuSource& source)
+{
+    switch (source.sourceType) {
+    case 0: return 0;
+    case 6: return 2;
+    case 1: return 3;
+    default: break;
+    }
+    if (source.sourceType == 2 && source.channel == -1 && source.column == 0)
+        return 3;
+    if (source.bypassCell || source.wholeRow)
+        return 4;
+    if (source.sourceType == 5)
+        return 5;
+    return 1;
+}
+
+}  // namespace
+
+GridMenuSource FindGridMenuSource(const std::list<tagDeviceInfoList>& rows, int item, int column, int block)
+{
+    GridMenuSource source;
+    source.item = item;
+    source.column = column;
+    if (item < 0 || column < 0)
+        return source;
+    const int offset = item - block;
+    static const int kKinds[] = {3, 1, 4, 2};
+    source.alarmKind = offset >= 0 && offset < 4 ? kKinds[offset] : 2;
+    const int wantedType = offset == 3 ? GRID_ROW_ALARM_INPUT : GRID_ROW_CHANNEL;
+    for (const tagDeviceInfoList& row : rows) {
+        if (row.firstRow != block)
+            continue;
+        switch (row.rowType) {
+        case GRID_ROW_IPC:
+            if (column == 0 && offset == 0) {
+                Remember(source, row, -1, 1, 2);
+            } else if ((column == 2 || column == 1) && (offset < 3 || row.channel != 0)) {
+                Remember(source, row, column == 1 ? -1 : 0, 1, 2);
+                source.wholeRow = column == 1;
+            } else {
+                continue;
+            }
+            break;
+        case GRID_ROW_RECORDER:
+            if (column != 0 || offset != 0)
+                continue;
+            Remember(source, row, -1, 1, 1);
+            break;
+        case GRID_ROW_CHANNEL:
+        case GRID_ROW_ALARM_INPUT:
+            if (row.rowType != wantedType)
+                continue;
+            if (column == row.channel + 2) {
+                Remember(source, row, row.channel, 1, row.rowType);
+            } else if (column == 1) {
+                Remember(source, row, -1, 1, row.rowType);
+                source.wholeRow = true;
+            } else {
+                continue;
+            }
+            break;
+        case GRID_ROW_ZONE: {
+            const int pair = 2 * (row.channel / kZonesPerGroup);
+            if (offset / 2 * 2 != pair)
+                continue;
+            if (column == row.channel % kZonesPerGroup + 2) {
+                Remember(source, row, row.channel, 2, 5);
+                source.alarmKind = offset % 2 == 0 ? 2 : 0;
+                source.bypassCell = offset % 2 != 0;
+            } else if (column == 1 && offset % 2 == 0) {
+                Remember(source, row, -1, 2, 5);
+                source.alarmKind = 2;
+                source.wholeRow = true;
+            } else {
+                continue;
+            }
+            break;
+        }
+        case GRID_ROW_HOST:
+            if (column != 0 || offset != 0)
+                continue;
+            Remember(source, row, -1, 2, 6);
+            break;
+        default: continue;
+        }
+        break;
+    }
+    source.subMenu = SubMenuOf(source);
+    return source;
+}

@@ -150,3 +150,27 @@ private:
     COrganizationDirectory& m_directory;
     IDorvan* m_module;
 };
+
+// The source a right click on the grid remembers, and the sub-menu it opens
+// (0 "AlarmInfo", 1 a device cell, 2 a host name, 3 a device name, 4 a whole
+// row or a bypass cell, 5 a zone cell).
+struct GridMenuSource
+{
+    int item = -1;
+    int column = -1;
+    char deviceId[32] = {};
+    int channel = -1;
+    // 3 motion, 1 video loss, 4 video cover, 2 external, 0 a bypass cell.
+    int alarmKind = 0;
+    // 1 a device source, 2 an alarm-host source.
+    int ownerClass = 0;
+    // 0 none, 1 device name, 2 IPC, 3 channel, 4 alarm input, 5 zone, 6 host name.
+    int sourceType = 0;
+    bool wholeRow = false;
+    bool bypassCell = false;
+    int subMenu = 0;
+};
+
+// The source under a click on item and column; block is the item's block
+// start (its item data).
+GridMenuSource FindGridMenuSource(const std::list<tagDeviceInfoList>& rows, int item, int column, int block);

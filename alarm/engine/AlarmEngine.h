@@ -84,6 +84,7 @@ public:
     int GetTaskList(AlarmTaskMap& tasks) override;
     int SetTaskList(const AlarmTaskMap& tasks) override;
     int GetPlanList(AlarmPlanMap& plans) override;
+    int AllocSourceId() override;
     int SetPlanList(const AlarmPlanMap& plans);
     int GetGlobalAlarmList(AlarmGlobalList& globals);
     int SetGlobalAlarmList(const AlarmGlobalList& globals);

@@ -50,6 +50,8 @@ public:
     int SetTaskList(const AlarmTaskMap& list) override { tasks = list; ++taskListsSet; return 0; }
     int GetPlanList(AlarmPlanMap& copy) override { copy = plans; return 0; }
     void PostCommand(int type, int param1, int param2) override { commands.push_back({type, param1, param2}); }
+    int AllocSourceId() override { return nextSourceId <= 9999 ? nextSourceId++ : -1; }
+    int nextSourceId = 1;
     AlarmTaskMap tasks;
     AlarmPlanMap plans;
     std::vector<std::array<int, 3>> commands;
