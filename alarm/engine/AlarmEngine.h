@@ -34,8 +34,8 @@ class CAlarmEngineWorker;
 // Lock order: data before save, data before bypass. The command lock is held
 // for one list insertion or removal only. The active alarms and the sound
 // count belong to the worker alone.
-class CAlarmEngine : public IAlarmEngineService, public IAlarmEngineLoginTarget, public IAlarmLinkSource
-class CAlarmEngine : public IAlarmEngineService, public IAlarmEngineLoginTarget, public IAlarmTaskSource
+class CAlarmEngine : public IAlarmEngineService, public IAlarmEngineLoginTarget, public IAlarmLinkSource,
+                     public IAlarmTaskSource
 {
 public:
     using NotifyFn = void (*)(int code, const void* p1, int p2);

@@ -38,12 +38,10 @@
 
 namespace alarmcentretest {
 
-// Keeps the alarm events the window hands to the engine, and answers the
-// global settings and relations the test gives it.
-class CRecordingEngine : public IAlarmEngineService, public IAlarmLinkSource
-// Keeps the alarm events the window hands to the engine, and answers for the
-// task side from lists the test sets, keeping the commands posted.
-class CRecordingEngine : public IAlarmEngineService, public IAlarmTaskSource
+// Keeps the alarm events the window hands to the engine, answers the global
+// settings and relations the test gives it, and answers for the task side
+// from lists the test sets, keeping the commands posted.
+class CRecordingEngine : public IAlarmEngineService, public IAlarmLinkSource, public IAlarmTaskSource
 {
 public:
     int GetTaskList(AlarmTaskMap& copy) override { copy = tasks; return 0; }
