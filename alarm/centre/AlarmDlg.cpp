@@ -42,9 +42,6 @@ BEGIN_MESSAGE_MAP(CAlarmDlg, CDialog)
     ON_COMMAND(CAlarmDlg::kVideoMenuSendToRemote, &CAlarmDlg::OpenAlarmVideosInMain)
     // Configuration buttons: the alarm editors and stop-all
     ON_COMMAND_RANGE(CAlarmDlg::kFirstConfigCommand, CAlarmDlg::kLastConfigCommand, &CAlarmDlg::OnConfigCommand)
-    // device grid: tree refill and orders
-    // device grid, task and plan lists: tree refill, orders, check boxes
-    // device grid, task and plan lists, tree arming: tree refill, orders, check boxes, menus
     // device grid, task and plan lists, arming, save to task: tree refill, orders, check boxes, menus
     ON_MESSAGE(WM_USER + 305, &CAlarmDlg::OnRefreshTree)
     ON_COMMAND(CAlarmDlg::kOrderByTreeCommand, &CAlarmDlg::OnOrderByTree)

@@ -45,7 +45,7 @@ SaveTaskResult SaveArmedSourcesAsTask(IAlarmTaskSource& engine, tagAlarmTask& ta
     engine.PostCommand(kCmdSaveDocument, kSaveTasksPart, 0);
     engine.PostCommand(kCmdRebuildSourceIds, 0, 0);
     if (module) {
-        const tagLogicMsg request = BuildTaskPlanRequest(DORVAN_NEW_ALARM_CONFIG, name);
+        const tagLogicMsg request = BuildTaskPlanRequest(DORVAN_LOG_NEW_ALARM_TASK, name);
         module->PostRequest(&request);
     }
     return SaveTaskResult::Saved;

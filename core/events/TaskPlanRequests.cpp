@@ -39,7 +39,7 @@ LPCTSTR ActionWord(int code)
         return L"Modify task";
     case DORVAN_DELETE_TASK:
         return L"Delete task";
-    case DORVAN_NEW_ALARM_CONFIG:
+    case DORVAN_LOG_NEW_ALARM_TASK:
         return L"New config";
     default:
         return L"";

@@ -116,7 +116,6 @@ enum DorvanCode : int32_t
     DORVAN_LOG_NEW_ALARM_TASK = 1013,     // the alarm task editor made, changed or deleted a task
     DORVAN_LOG_MODIFY_ALARM_TASK = 1014,
     DORVAN_LOG_DELETE_ALARM_TASK = 1015,
-    DORVAN_NEW_ALARM_CONFIG = 1013,       // the alarm centre saved its armed sources as an alarm task
     DORVAN_LOG_START_ALARM_TASK = 1016,   // an alarm task started
     DORVAN_LOG_STOP_ALARM_TASK = 1017,
     DORVAN_LOG_START_ALARM_PLAN = 1021,   // an alarm plan started
