@@ -705,3 +705,9 @@
 #define IDC_CFGALARM_SAVE               1037
 #define IDC_CFGALARM_CANCEL             1035
 #define IDC_CFGALARM_EXIT               1036
+
+// Alarm centre: save armed sources as an alarm task
+#define IDD_SAVE_TO_CONFIG              150
+#define IDC_SAVE_CONFIG_NAME            1086
+#define IDC_SAVE_CONFIG_SAVE            1087
+#define IDC_SAVE_CONFIG_CANCEL          1088

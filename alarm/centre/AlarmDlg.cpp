@@ -1,8 +1,10 @@
 #include "alarm/centre/AlarmDlg.h"
 
 #include "alarm/centre/RelateWndToolDlg.h"
+#include "alarm/centre/SaveToConfig.h"
 #include "core/context/CommonData.h"
 #include "core/context/SkinColors.h"
+#include "core/events/RoutingMessages.h"
 #include "core/language/InitLanguage.h"
 #include "core/roles/DeviceTreeTargets.h"
 #include "platform/fenwa/Fenwa.h"
@@ -40,6 +42,23 @@ BEGIN_MESSAGE_MAP(CAlarmDlg, CDialog)
     ON_COMMAND(CAlarmDlg::kVideoMenuSendToRemote, &CAlarmDlg::OpenAlarmVideosInMain)
     // Configuration buttons: the alarm editors and stop-all
     ON_COMMAND_RANGE(CAlarmDlg::kFirstConfigCommand, CAlarmDlg::kLastConfigCommand, &CAlarmDlg::OnConfigCommand)
+    // device grid, task and plan lists, arming, save to task: tree refill, orders, check boxes, menus
+    ON_MESSAGE(WM_USER + 305, &CAlarmDlg::OnRefreshTree)
+    ON_COMMAND(CAlarmDlg::kOrderByTreeCommand, &CAlarmDlg::OnOrderByTree)
+    ON_COMMAND(CAlarmDlg::kOrderByNameCommand, &CAlarmDlg::OnOrderByName)
+    ON_COMMAND(CAlarmDlg::kOrderByStateCommand, &CAlarmDlg::OnOrderByState)
+    ON_COMMAND_RANGE(CAlarmDlg::kOrderByTreeButton, CAlarmDlg::kOrderByStateButton, &CAlarmDlg::OnOrderButton)
+    ON_MESSAGE(WM_PLIST_CHECKTOGGLED6, &CAlarmDlg::OnTaskCheckToggled)
+    ON_MESSAGE(WM_PLIST_CHECKTOGGLED7, &CAlarmDlg::OnPlanCheckToggled)
+    ON_NOTIFY(NM_RCLICK, CAlarmDlg::kDeviceTreeId, &CAlarmDlg::OnRClickDeviceTree)
+    ON_NOTIFY(NM_CLICK, CAlarmDlg::kDeviceTreeId, &CAlarmDlg::OnClickDeviceTree)
+    ON_COMMAND_RANGE(TREE_ARM_LOSS, TREE_ARM_BYPASS, &CAlarmDlg::OnTreeArmCommand)
+    ON_NOTIFY(NM_RCLICK, CAlarmDlg::kDeviceGridId, &CAlarmDlg::OnRClickDeviceGrid)
+    ON_COMMAND(CAlarmDlg::kSaveToConfigCommand, &CAlarmDlg::OnSaveToConfig)
+    ON_COMMAND(CAlarmDlg::kSaveToConfigButton, &CAlarmDlg::OnSaveToConfig)
+    ON_COMMAND(CAlarmDlg::kRelatePreviewCommand, &CAlarmDlg::OnRelatePreview)
+    ON_COMMAND(CAlarmDlg::kGridArmCommand, &CAlarmDlg::OnGridArmSource)
+    ON_COMMAND(CAlarmDlg::kGridDefendCommand, &CAlarmDlg::OnGridArmSource)
 END_MESSAGE_MAP()
 
 namespace {

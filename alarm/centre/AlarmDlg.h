@@ -23,9 +23,13 @@
 #include "alarm/centre/AlarmInfoListCtrl.h"
 #include "alarm/centre/AlarmRecordFile.h"
 #include "alarm/centre/AlarmRows.h"
+#include "alarm/centre/AlarmTaskRows.h"
 #include "alarm/centre/AlarmVideoItems.h"
+#include "alarm/centre/DeviceGridRows.h"
+#include "alarm/centre/TreeArming.h"
 #include "core/context/ConfigBackEnd.h"
 #include "core/roles/AlarmRecordSource.h"
+#include "core/roles/AlarmTaskTargets.h"
 #include "core/roles/BottomToolTargets.h"
 #include "core/roles/RoutedWindows.h"
 #include "organisation/tree/MyTreeCtrl.h"
@@ -44,6 +48,7 @@
 #include <vector>
 
 class CRelateWndToolDlg;
+class CSaveToConfig;
 
 class CAlarmDlg : public CDialog,
                   public IAlarmCentreRole,
@@ -308,6 +313,79 @@ public:
     static constexpr UINT kVideoMenuTalk = 32821;
     static constexpr UINT kVideoMenuSendToRemote = 32811;
     static constexpr UINT kRemoteSendPeriod = 100;
+
+    // --- device grid rows and cells, tree refill (AlarmDlgGrid.cpp, AlarmDlgGridCells.cpp) ---
+    // Order commands and buttons.
+    static constexpr UINT kOrderByTreeCommand = 32798;
+    static constexpr UINT kOrderByNameCommand = 32799;
+    static constexpr UINT kOrderByStateCommand = 32800;
+    static constexpr UINT kOrderByTreeButton = 1187;
+    static constexpr UINT kOrderByStateButton = 1189;
+    LRESULT OnRefreshTree(WPARAM wParam, LPARAM lParam);
+    void OnOrderByTree();
+    void OnOrderByName();
+    void OnOrderByState();
+    void OnOrderButton(UINT id);
+    // 0 or more when the row belongs in the grid under the current view and category.
+    int FilterDeviceRow(const char* deviceId, int channel, int rowType);
+    void RelinkBlinkEntries();
+    void BuildDeviceGridItems();
+    // Sets one cell's image in the list.
+    void SetGridImage(int row, int column, int image);
+    // One blink tick over the blinking cells.
+    void BlinkGridCells();
+    bool IsAnySourceArmed();
+    bool IsSourceArmed(int ownerClass, int kind, int channel, const char* deviceId);
+    // The grid's rows; made on the first fill over the directory of that time.
+    std::unique_ptr<DeviceGridRows> m_deviceRows;
+
+    // --- task and plan lists (AlarmDlgTaskLists.cpp) ---
+    // The check-box rights byte "TaskAlarmOnOff".
+    static constexpr int kRightTaskAlarmOnOff = 19;
+    LRESULT OnTaskCheckToggled(WPARAM wParam, LPARAM lParam);
+    LRESULT OnPlanCheckToggled(WPARAM wParam, LPARAM lParam);
+    void ApplyPlanRowCheck(int planId, int state);
+    // The engine's task side; null without an engine.
+    IAlarmTaskSource* TaskSource() const;
+    bool IsTaskActive(int taskId) const;
+    bool IsPlanRunning(int planId) const;
+    // Whether the grid shows a source of the tasks of the task or plan view.
+    bool IsGridTaskSource(const char* deviceId, int channel, int rowType) const;
+    AlarmTaskMap m_tasks;
+    AlarmPlanMap m_plans;
+    AlarmTaskMap m_gridTasks;
+
+    // --- arming from the device tree (AlarmDlgTreeMenu.cpp, AlarmDlgTreeArm.cpp) ---
+    // The arming rights byte "AlarmOnOff".
+    static constexpr int kRightAlarmOnOff = 18;
+    void OnRClickDeviceTree(NMHDR* pNMHDR, LRESULT* pResult);
+    void OnClickDeviceTree(NMHDR* pNMHDR, LRESULT* pResult);
+    void ShowTreeArmMenu(HTREEITEM item, POINT cursor);
+    ArmFlagSet TreeNodeArmFlags(CFLXmlNode* node);
+    void OnTreeArmCommand(UINT id);
+    CFLXmlNode* SelectedTreeNode() const;
+    // Arms (on 1) or disarms what a menu command reaches under the node.
+    void ArmTreeNode(CFLXmlNode* node, UINT command, int on);
+    void DefendHostZone(int zone, const char* hostId, int on);
+    // 1 to go on, 0 when not permitted, -1 when the host has no zone row.
+    int MarkHostZoneCells(int what, int on, const char* hostId, int zone);
+    void ScrollGridToNode(CFLXmlNode* node);
+
+    // --- grid context menu and save-to-task (AlarmDlgGridMenu.cpp, SaveToConfig.h) ---
+    static constexpr UINT kSaveToConfigCommand = 32796;
+    static constexpr UINT kSaveToConfigButton = 1186;
+    static constexpr UINT kRelatePreviewCommand = 32801;
+    static constexpr UINT kGridArmCommand = 32828;
+    static constexpr UINT kGridDefendCommand = 32829;
+    void OnRClickDeviceGrid(NMHDR* pNMHDR, LRESULT* pResult);
+    void ShowGridMenu(int item, int column, POINT cursor);
+    // Arms or disarms the remembered source.
+    void OnGridArmSource();
+    int FindFreeTaskIdOfCopy() const;
+    void OnSaveToConfig();
+    void OnRelatePreview();
+    GridMenuSource m_menuSource;
+    std::unique_ptr<CSaveToConfig> m_saveToConfig;
 
 protected:
     BOOL OnInitDialog() override;

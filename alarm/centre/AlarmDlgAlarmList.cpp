@@ -188,6 +188,5 @@ void CAlarmDlg::FilterAlarmList(int filter)
 
 void CAlarmDlg::OnBlinkTimer()
 {
-    m_blinkPhase = m_blinkPhase == 0 ? 1 : 0;
-    RefreshAlarmCells();
+    BlinkGridCells();
 }

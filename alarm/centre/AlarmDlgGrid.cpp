@@ -1,29 +1,246 @@
 #include "alarm/centre/AlarmDlg.h"
 
-// The device grid's rows, cells and states come with their own concern;
-// until then the grid stays empty and its refreshes change nothing.
+#include "core/context/CommonData.h"
+#include "core/language/InitLanguage.h"
+#include "organisation/model/OrgDirectoryPart.h"
+#include "organisation/model/OrganizationDirectory.h"
+#include "organisation/tree/DeviceTreeFill.h"
 
-void CAlarmDlg::FillDeviceList() {}
+#include <algorithm>
+#include <cstring>
 
-void CAlarmDlg::UpdateDeviceConnection(const char*) {}
+// The device grid: rows built by DeviceGridRows, moved into the list here;
+// the device tree beside it is refilled for the same category and view.
 
-void CAlarmDlg::UpdateAllDeviceConnections() {}
+namespace {
 
-void CAlarmDlg::UpdateDeviceStatus(const char*) {}
+constexpr int kGridCategoryDevices = 0;
+constexpr int kGridCategoryHosts = 1;
+constexpr int kGridCategoryIdms = 2;
+constexpr int kArmedOnlyView = 1;
+constexpr int kTaskView = 2;
+constexpr int kPlanView = 3;
 
-void CAlarmDlg::UpdateAllDeviceStatus() {}
+bool RowOfCategory(int category, int rowType)
+{
+    switch (category) {
+    case kGridCategoryDevices: return rowType >= GRID_ROW_RECORDER && rowType <= GRID_ROW_ALARM_INPUT;
+    case kGridCategoryHosts: return rowType == GRID_ROW_HOST || rowType == GRID_ROW_ZONE;
+    case kGridCategoryIdms: return rowType == GRID_ROW_IDMS || rowType == GRID_ROW_IDMS_CHANNEL;
+    default: return false;
+    }
+}
 
-void CAlarmDlg::UpdateHostConnection(const char*, int) {}
+}  // namespace
 
-void CAlarmDlg::UpdateAllHostConnections() {}
+LRESULT CAlarmDlg::OnRefreshTree(WPARAM, LPARAM)
+{
+    m_deviceTree.ClearItemIndex();
+    if (!m_deviceTree.GetSafeHwnd())
+        return 0;
+    m_deviceTree.DeleteAllItems();
+    TreeFillSettings& settings = GetTreeFillSettings();
+    settings = TreeFillSettings{&m_deviceTree, TREE_MODE_ALARM, 2, 256, m_deviceKind, m_gridView};
+    FillDeviceTree();
+    return 0;
+}
 
-void CAlarmDlg::UpdateAlarmCell(const char*, int, int, int, int) {}
+int CAlarmDlg::FilterDeviceRow(const char* deviceId, int channel, int rowType)
+{
+    if (!RowOfCategory(m_deviceKind, rowType))
+        return -1;
+    if (m_gridView == kTaskView || m_gridView == kPlanView)
+        return IsGridTaskSource(deviceId, channel, rowType) ? 0 : -1;
+    if (m_gridView != kArmedOnlyView)
+        return 0;
+    // The armed-only view keeps the sources that are armed now.
+    switch (rowType) {
+    case GRID_ROW_IPC:
+        return IsSourceArmed(1, 0, 0, deviceId) || IsSourceArmed(1, 3, 0, deviceId) ||
+                       IsSourceArmed(1, 1, 0, deviceId) || IsSourceArmed(1, 4, 0, deviceId)
+                   ? 0
+                   : -1;
+    case GRID_ROW_CHANNEL:
+        return IsSourceArmed(1, 3, channel, deviceId) || IsSourceArmed(1, 1, channel, deviceId) ||
+                       IsSourceArmed(1, 4, channel, deviceId)
+                   ? 0
+                   : -1;
+    case GRID_ROW_ALARM_INPUT: return IsSourceArmed(1, 2, channel, deviceId) ? 0 : -1;
+    default: return 0;
+    }
+}
 
-void CAlarmDlg::OnHostArmState(const char*, int, int) {}
+bool CAlarmDlg::IsSourceArmed(int ownerClass, int kind, int channel, const char* deviceId)
+{
+    CCommonData* context = CCommonData::PeekInstance();
+    IDorvan* module = context ? context->m_dorvan : nullptr;
+    if (!module || !deviceId)
+        return false;
+    char state = 0;
+    if (kind == 0) {
+        module->GetAnyAlarmState(deviceId, channel, -1, &state);
+        return state != 0;
+    }
+    if (ownerClass == 1 && channel == -1) {
+        COrganizationDirectory* directory = GetOrgDirectory(context);
+        CFLDevice* device = directory ? directory->FindDevice(deviceId) : nullptr;
+        if (!device)
+            return false;
+        if (kind == 2) {
+            for (const auto& [index, input] : device->alarmInputs)
+                if (IsSourceArmed(1, 2, input->alarmNumber, deviceId))
+                    return true;
+            return false;
+        }
+        for (const auto& [index, channelNode] : device->channels)
+            if (IsSourceArmed(1, kind, channelNode->channelNumber, deviceId))
+                return true;
+        return false;
+    }
+    module->GetAlarmState(deviceId, channel, kind, &state, ownerClass);
+    return state != 0;
+}
 
-void CAlarmDlg::RefreshHostArmStates() {}
+bool CAlarmDlg::IsAnySourceArmed()
+{
+    if (!m_deviceRows)
+        return false;
+    for (const tagDeviceInfoList& row : m_deviceRows->rows)
+        for (const auto& [key, cell] : row.cells)
+            if (cell.armed)
+                return true;
+    return false;
+}
 
-void CAlarmDlg::RefreshAlarmCells() {}
+void CAlarmDlg::FillDeviceList()
+{
+    CCommonData* context = CCommonData::PeekInstance();
+    COrganizationDirectory* directory = GetOrgDirectory(context);
+    if (!directory)
+        return;
+    m_deviceRows = std::make_unique<DeviceGridRows>(*directory, context->m_dorvan);
+    if (m_deviceGrid.GetSafeHwnd())
+        m_deviceGrid.DeleteAllItems();
+    m_deviceRows->BuildByTree(
+        [this](const char* deviceId, int channel, int rowType) { return FilterDeviceRow(deviceId, channel, rowType); });
+    if (m_deviceOrder == 1)
+        m_deviceRows->OrderByName();
+    else if (m_deviceOrder == 2)
+        m_deviceRows->OrderByState();
+    RelinkBlinkEntries();
+    BuildDeviceGridItems();
+}
+
+void CAlarmDlg::RelinkBlinkEntries()
+{
+    if (m_deviceKind == kGridCategoryIdms || !m_deviceRows)
+        return;
+    for (tagAlarmBmp& entry : m_blinkCells)
+        for (const tagDeviceInfoList& row : m_deviceRows->rows)
+            if (row.rowType > GRID_ROW_RECORDER && std::strcmp(row.deviceId, entry.deviceId) == 0) {
+                entry.extra = row.firstRow;
+                break;
+            }
+}
+
+void CAlarmDlg::BuildDeviceGridItems()
+{
+    if (!m_deviceRows || !m_deviceGrid.GetSafeHwnd())
+        return;
+    m_deviceGrid.DeleteAllItems();
+    GridItems built = m_deviceRows->BuildItems();
+    std::stable_sort(built.items.begin(), built.items.end(),
+                     [](const GridItem& a, const GridItem& b) { return a.row < b.row; });
+    const CInitLanguage* language = CInitLanguage::GetInstance();
+    for (const GridItem& item : built.items) {
+        const int index = item.image >= 0 ? m_deviceGrid.InsertItem(item.row, item.name, item.image)
+                                          : m_deviceGrid.InsertItem(item.row, item.name, -1);
+        m_deviceGrid.SetItemText(index, 1, language->GetText(item.typeKey) + item.typeSuffix);
+        m_deviceGrid.SetItemData(index, static_cast<DWORD_PTR>(item.block));
+    }
+    for (const GridCellImage& cell : built.cells)
+        SetGridImage(cell.row, cell.column, cell.image);
+}
+
+void CAlarmDlg::SetGridImage(int row, int column, int image)
+{
+    if (m_deviceGrid.GetSafeHwnd() && row < m_deviceGrid.GetItemCount())
+        m_deviceGrid.SetItem(row, column, LVIF_IMAGE, nullptr, image, 0, 0, 0);
+}
+
+void CAlarmDlg::OnOrderByTree()
+{
+    m_deviceOrder = 0;
+    FillDeviceList();
+}
+
+void CAlarmDlg::OnOrderByName()
+{
+    if (!m_deviceRows || !m_deviceRows->OrderByName())
+        return;
+    m_deviceOrder = 1;
+    RelinkBlinkEntries();
+    BuildDeviceGridItems();
+}
+
+void CAlarmDlg::OnOrderByState()
+{
+    if (!m_deviceRows)
+        return;
+    m_deviceRows->OrderByState();
+    m_deviceOrder = 2;
+    RelinkBlinkEntries();
+    BuildDeviceGridItems();
+}
+
+void CAlarmDlg::OnOrderButton(UINT id)
+{
+    switch (id - kOrderByTreeButton) {
+    case 0: OnOrderByTree(); break;
+    case 1: OnOrderByName(); break;
+    default: OnOrderByState(); break;
+    }
+}
+
+void CAlarmDlg::UpdateDeviceConnection(const char*)
+{
+    RefreshOnlineStates();
+}
+
+void CAlarmDlg::UpdateAllDeviceConnections()
+{
+    RefreshOnlineStates();
+}
+
+void CAlarmDlg::UpdateDeviceStatus(const char*)
+{
+    RefreshOnlineStates();
+}
+
+void CAlarmDlg::UpdateAllDeviceStatus()
+{
+    RefreshOnlineStates();
+}
+
+void CAlarmDlg::UpdateHostConnection(const char*, int)
+{
+    RefreshOnlineStates();
+}
+
+void CAlarmDlg::UpdateAllHostConnections()
+{
+    RefreshOnlineStates();
+}
+
+void CAlarmDlg::OnHostArmState(const char*, int, int)
+{
+    FillDeviceList();
+}
+
+void CAlarmDlg::RefreshHostArmStates()
+{
+    FillDeviceList();
+}
 
 void CAlarmDlg::UpdateIdmsChannelState(const char*, const char*, int) {}
 
@@ -36,4 +253,29 @@ void CAlarmDlg::ShowGridViewControls() {}
 
 void CAlarmDlg::UpdateViewControls() {}
 
-void CAlarmDlg::RefreshOnlineStates() {}
+void CAlarmDlg::RefreshOnlineStates()
+{
+    if (!m_deviceRows || !m_deviceGrid.GetSafeHwnd())
+        return;
+    CCommonData* context = CCommonData::PeekInstance();
+    COrganizationDirectory* directory = GetOrgDirectory(context);
+    if (!directory)
+        return;
+    for (const tagDeviceInfoList& row : m_deviceRows->rows) {
+        int image = -1;
+        switch (row.rowType) {
+        case GRID_ROW_HOST:
+            image = directory->GetAlarmHostState(row.deviceId) ? GRID_IMAGE_ONLINE : GRID_IMAGE_OFFLINE;
+            break;
+        case GRID_ROW_RECORDER:
+            image = directory->GetDeviceState(row.deviceId) ? GRID_IMAGE_ONLINE : GRID_IMAGE_OFFLINE;
+            break;
+        case GRID_ROW_IPC:
+            image = directory->GetDeviceState(row.deviceId) ? GRID_IMAGE_IPC_ONLINE : GRID_IMAGE_IPC_OFFLINE;
+            break;
+        default: break;
+        }
+        if (image >= 0)
+            SetGridImage(row.firstRow, 0, image);
+    }
+}

@@ -333,6 +333,11 @@ int CAlarmEngine::GetPlanList(AlarmPlanMap& plans)
     return CopyPlans(m_mapPlan, plans);
 }
 
+int CAlarmEngine::AllocSourceId()
+{
+    return AllocAlarmSourceId();
+}
+
 int CAlarmEngine::SetPlanList(const AlarmPlanMap& plans)
 {
     CSectionLock lock(m_csData);

@@ -12,6 +12,7 @@
 #include "core/context/ContextServices.h"
 #include "core/events/AlarmCommand.h"
 #include "core/roles/AlarmLinkSource.h"
+#include "core/roles/AlarmTaskTargets.h"
 #include "core/roles/LoginTargets.h"
 #include "platform/win/Sync.h"
 #include "platform/win/WinTypes.h"
@@ -33,7 +34,8 @@ class CAlarmEngineWorker;
 // Lock order: data before save, data before bypass. The command lock is held
 // for one list insertion or removal only. The active alarms and the sound
 // count belong to the worker alone.
-class CAlarmEngine : public IAlarmEngineService, public IAlarmEngineLoginTarget, public IAlarmLinkSource
+class CAlarmEngine : public IAlarmEngineService, public IAlarmEngineLoginTarget, public IAlarmLinkSource,
+                     public IAlarmTaskSource
 {
 public:
     using NotifyFn = void (*)(int code, const void* p1, int p2);
@@ -79,9 +81,10 @@ public:
 
     // Copies under the data lock; each returns 1. Task 1000 is never handed
     // out and never removed or replaced.
-    int GetTaskList(AlarmTaskMap& tasks);
-    int SetTaskList(const AlarmTaskMap& tasks);
-    int GetPlanList(AlarmPlanMap& plans);
+    int GetTaskList(AlarmTaskMap& tasks) override;
+    int SetTaskList(const AlarmTaskMap& tasks) override;
+    int GetPlanList(AlarmPlanMap& plans) override;
+    int AllocSourceId() override;
     int SetPlanList(const AlarmPlanMap& plans);
     int GetGlobalAlarmList(AlarmGlobalList& globals);
     int SetGlobalAlarmList(const AlarmGlobalList& globals);

@@ -5,20 +5,6 @@
 #include <algorithm>
 #include <stdexcept>
 
-namespace {
-
-int64_t LocalTime2008(int hour, int minute)
-{
-    const __time64_t time = CTime(2008, 1, 1, hour, minute, 0).GetTime();
-    if (time == -1)
-        throw std::invalid_argument("2008-01-01 cannot be made into a time");
-    return time;
-}
-
-} // namespace
-
-tagAlarmTask::tagAlarmTask() : start(LocalTime2008(0, 0)), end(LocalTime2008(23, 59)) {}
-
 CIdTable::CIdTable(int entries) : m_flags(static_cast<std::size_t>(entries), 0) {}
 
 int CIdTable::Alloc()

@@ -39,6 +39,8 @@ LPCTSTR ActionWord(int code)
         return L"Modify task";
     case DORVAN_DELETE_TASK:
         return L"Delete task";
+    case DORVAN_LOG_NEW_ALARM_TASK:
+        return L"New config";
     default:
         return L"";
     }

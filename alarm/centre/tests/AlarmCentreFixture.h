@@ -11,6 +11,7 @@
 #include "alarm/centre/AlarmDlg.h"
 #include "core/context/CommonData.h"
 #include "core/events/AlarmCommand.h"
+#include "core/roles/AlarmTaskTargets.h"
 #include "core/events/EventRouting.h"
 #include "core/events/VideoRequestQueue.h"
 #include "core/roles/AlarmLinkSource.h"
@@ -27,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -36,15 +38,41 @@
 
 namespace alarmcentretest {
 
-// Keeps the alarm events the window hands to the engine, and answers the
-// global settings and relations the test gives it.
-class CRecordingEngine : public IAlarmEngineService, public IAlarmLinkSource
+// Keeps the alarm events the window hands to the engine, answers the global
+// settings and relations the test gives it, and answers for the task side
+// from lists the test sets, keeping the commands posted.
+class CRecordingEngine : public IAlarmEngineService, public IAlarmLinkSource, public IAlarmTaskSource
 {
 public:
+    int GetTaskList(AlarmTaskMap& copy) override { copy = tasks; return 0; }
+    int SetTaskList(const AlarmTaskMap& list) override { tasks = list; ++taskListsSet; return 0; }
+    int GetPlanList(AlarmPlanMap& copy) override { copy = plans; return 0; }
+    void PostCommand(int type, int param1, int param2) override { commands.push_back({type, param1, param2}); }
+    int AllocSourceId() override { return nextSourceId <= 9999 ? nextSourceId++ : -1; }
+    int nextSourceId = 1;
+    AlarmTaskMap tasks;
+    AlarmPlanMap plans;
+    std::vector<std::array<int, 3>> commands;
+    int taskListsSet = 0;
+
     void Start(const wchar_t*) override {}
     void Stop() override {}
     void PushAlarmEvent(const tagAlarmCommand& command) override { events.push_back(command); }
-    int SetTreeArm(const char*, int, int, int, int, bool) override { return 0; }
+    int SetTreeArm(const char* deviceId, int channel, int deviceType, int alarmCode, int on, bool) override
+    {
+        treeArms.push_back({deviceId, channel, deviceType, alarmCode, on});
+        return 0;
+    }
+    struct TreeArm
+    {
+        std::string id;
+        int channel;
+        int deviceClass;
+        int kind;
+        int on;
+        bool operator==(const TreeArm&) const = default;
+    };
+    std::vector<TreeArm> treeArms;
     // The confirmations among them (event kind 3).
     std::vector<tagAlarmCommand> Confirmations() const
     {

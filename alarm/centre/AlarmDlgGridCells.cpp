@@ -1,0 +1,180 @@
+#include "alarm/centre/AlarmDlg.h"
+
+#include "core/context/CommonData.h"
+
+#include <cstring>
+
+// The grid's cells kept in step with the sources: alarm events, arming
+// changes of the engine and the blink ticks.
+
+namespace {
+
+constexpr int kHostClass = 2;
+
+char AskArmed(const char* id, int channel, int kind, int deviceClass)
+{
+    CCommonData* context = CCommonData::PeekInstance();
+    char state = 0;
+    if (context && context->m_dorvan)
+        context->m_dorvan->GetAlarmState(id, channel, kind, &state, deviceClass);
+    return state;
+}
+
+char AskAlarm(const char* id, int channel, int kind, int deviceClass)
+{
+    CCommonData* context = CCommonData::PeekInstance();
+    char state = 0;
+    if (context && context->m_dorvan)
+        context->m_dorvan->GetChannelAlarmState(id, channel, kind, &state, deviceClass);
+    return state;
+}
+
+// The cell key of a device row's alarm kind.
+int CellKey(int kind)
+{
+    switch (kind) {
+    case 3: return 1;
+    case 1: return 2;
+    case 4: return 3;
+    case 2: return 4;
+    default: return -1;
+    }
+}
+
+}  // namespace
+
+void CAlarmDlg::UpdateAlarmCell(const char* deviceId, int channel, int state, int alarmKind, int sourceClass)
+{
+    if (!m_deviceRows || !deviceId)
+        return;
+    const bool on = state == 1;
+    for (tagDeviceInfoList& row : m_deviceRows->rows) {
+        if (std::strcmp(row.deviceId, deviceId) != 0)
+            continue;
+        const int b = row.firstRow;
+        int column = -1;
+        int cellKey = CellKey(alarmKind);
+        switch (row.rowType) {
+        case GRID_ROW_IPC:
+            if (sourceClass != kHostClass && cellKey >= 0 && (alarmKind != 2 || row.channel != 0))
+                column = 2;
+            break;
+        case GRID_ROW_CHANNEL:
+            if (sourceClass != kHostClass && row.channel == channel && alarmKind != 2 && cellKey >= 0)
+                column = channel + 2;
+            break;
+        case GRID_ROW_ALARM_INPUT:
+            if (sourceClass != kHostClass && row.channel == channel && alarmKind == 2)
+                column = channel + 2;
+            break;
+        case GRID_ROW_ZONE:
+            if (sourceClass == kHostClass && row.channel == channel && alarmKind == 2) {
+                GridCellState& cell = row.cells[5];
+                const int listRow = b + 2 * (channel / kZonesPerGroup);
+                const int zoneColumn = channel % kZonesPerGroup + 2;
+                if (on) {
+                    cell.alarmState = 1;
+                    SetGridImage(listRow, zoneColumn, GridAlarmImage(2));
+                } else {
+                    cell.alarmState = 0;
+                    cell.armed = AskArmed(deviceId, -1, 2, kHostClass) != 0 ? 1 : 0;
+                    SetGridImage(listRow, zoneColumn, cell.armed ? GridArmedImage(2) : GridDisarmedImage(2));
+                }
+            }
+            break;
+        default: break;
+        }
+        if (column < 0)
+            continue;
+        GridCellState& cell = row.cells[cellKey];
+        cell.alarmKind = alarmKind;
+        const int listRow = b + GridKindRow(alarmKind);
+        if (on) {
+            cell.alarmState = 1;
+            SetGridImage(listRow, column, GridAlarmImage(alarmKind));
+        } else {
+            cell.alarmState = 0;
+            cell.armed = AskArmed(deviceId, channel, alarmKind, 1) != 0 ? 1 : 0;
+            SetGridImage(listRow, column, cell.armed ? GridArmedImage(alarmKind) : GridDisarmedImage(alarmKind));
+        }
+    }
+}
+
+void CAlarmDlg::RefreshAlarmCells()
+{
+    if (!m_deviceRows)
+        return;
+    auto refresh = [this](tagDeviceInfoList& row, int kind, int channel, int column) {
+        GridCellState& cell = row.cells[CellKey(kind)];
+        cell.alarmKind = kind;
+        const int listRow = row.firstRow + GridKindRow(kind);
+        if (AskAlarm(row.deviceId, channel, kind, 1) != 0) {
+            cell.alarmState = 1;
+            SetGridImage(listRow, column, GridAlarmImage(kind));
+            return;
+        }
+        cell.armed = AskArmed(row.deviceId, channel, kind, 1) != 0 ? 1 : 0;
+        SetGridImage(listRow, column, cell.armed ? GridArmedImage(kind) : GridDisarmedImage(kind));
+    };
+    for (tagDeviceInfoList& row : m_deviceRows->rows) {
+        switch (row.rowType) {
+        case GRID_ROW_IPC:
+            for (int kind : {1, 4, 3})
+                refresh(row, kind, 0, 2);
+            if (row.channel != 0)
+                refresh(row, 2, 0, 2);
+            break;
+        case GRID_ROW_CHANNEL:
+            for (int kind : {1, 4, 3})
+                refresh(row, kind, row.channel, row.channel + 2);
+            break;
+        case GRID_ROW_ALARM_INPUT: refresh(row, 2, row.channel, row.channel + 2); break;
+        case GRID_ROW_IDMS_CHANNEL:
+            for (auto& [key, cell] : row.cells)
+                cell.armed = AskArmed(row.deviceId, row.channel, cell.alarmKind, 3) != 0 ? 1 : 0;
+            break;
+        default: break;
+        }
+    }
+    if (m_gridView == 1 && m_deviceKind != 1 && !FillTaskAndPlanListsChanged()) {
+        if (IsAnySourceArmed())
+            PostMessage(WM_USER + 305);
+        FillDeviceList();
+    }
+    ShowGridViewControls();
+}
+
+void CAlarmDlg::BlinkGridCells()
+{
+    if (!m_deviceRows)
+        return;
+    for (const tagAlarmBmp& entry : m_blinkCells) {
+        if (entry.cellClass < GRID_ROW_IPC || entry.cellClass > GRID_ROW_ZONE)
+            continue;
+        tagDeviceInfoList* found = nullptr;
+        for (tagDeviceInfoList& row : m_deviceRows->rows)
+            if (row.rowType == entry.cellClass && std::strcmp(row.deviceId, entry.deviceId) == 0 &&
+                (row.rowType == GRID_ROW_IPC || row.channel == entry.channel)) {
+                found = &row;
+                break;
+            }
+        if (!found)
+            continue;
+        const int filterChannel = entry.cellClass == GRID_ROW_IPC    ? 0
+                                  : entry.cellClass == GRID_ROW_ZONE ? -2
+                                                                     : entry.channel;
+        if (FilterDeviceRow(entry.deviceId, filterChannel, entry.cellClass) < 0)
+            continue;
+        const int b = found->firstRow;
+        const bool zone = entry.cellClass == GRID_ROW_ZONE;
+        const int listRow = zone ? b + 2 * (entry.channel / kZonesPerGroup) : b + GridKindRow(entry.alarmType);
+        const int column = zone ? entry.channel % kZonesPerGroup + 2
+                                : (entry.cellClass == GRID_ROW_IPC ? 2 : entry.channel % kZonesPerGroup + 2);
+        if (GridKindRow(entry.alarmType) < 0)
+            continue;
+        GridCellState& cell = found->cells[zone ? 5 : CellKey(entry.alarmType)];
+        cell.alarmState = m_blinkPhase ? 1 : 2;
+        SetGridImage(listRow, column, m_blinkPhase ? GridAlarmImage(entry.alarmType) : GridBlinkImage(entry.alarmType));
+    }
+    m_blinkPhase = m_blinkPhase ? 0 : 1;
+}

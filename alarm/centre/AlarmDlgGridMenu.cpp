@@ -1,0 +1,200 @@
+#include "alarm/centre/AlarmDlg.h"
+
+#include "alarm/centre/SaveToConfig.h"
+#include "core/context/CommonData.h"
+#include "core/events/AlarmCommand.h"
+#include "core/language/InitLanguage.h"
+#include "core/roles/DeviceTreeTargets.h"
+#include "platform/win/CodePage.h"
+#include "platform/win/Cursor.h"
+#include "platform/win/Time.h"
+#include "platform/win/WinApp.h"
+
+#include <cstdio>
+#include <cstring>
+
+// The device grid's context menu: the clicked source is remembered and the
+// matching sub-menu shown; its commands save the armed sources as a task,
+// preview a source's linkage and arm or disarm the source.
+
+namespace {
+
+constexpr int kRightAlarmOnOff = 18;
+constexpr int kLinkageItem = 0;
+
+bool MayArm()
+{
+    auto* app = dynamic_cast<IDeviceTreeApp*>(AfxGetApp());
+    return app && app->HasUserRight(kRightAlarmOnOff);
+}
+
+// The engine's class of a remembered device source.
+int SourceClass(int sourceType)
+{
+    switch (sourceType) {
+    case 2: return 2;
+    case 3: return 3;
+    case 4: return 4;
+    default: return 0;
+    }
+}
+
+}  // namespace
+
+void CAlarmDlg::OnRClickDeviceGrid(NMHDR*, LRESULT* pResult)
+{
+    *pResult = 0;
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    CPoint point(cursor);
+    m_deviceGrid.ScreenToClient(&point);
+    LVHITTESTINFO hit{};
+    hit.pt = point;
+    m_deviceGrid.SubItemHitTest(&hit);
+    ShowGridMenu(hit.iItem, hit.iSubItem, cursor);
+}
+
+void CAlarmDlg::ShowGridMenu(int item, int column, POINT cursor)
+{
+    const int block = item >= 0 && item < m_deviceGrid.GetItemCount()
+                          ? static_cast<int>(m_deviceGrid.GetItemData(item))
+                          : -1;
+    static const std::list<tagDeviceInfoList> kNoRows;
+    m_menuSource = FindGridMenuSource(m_deviceRows ? m_deviceRows->rows : kNoRows, block >= 0 ? item : -1, column,
+                                      block);
+    CMenu* menu = m_gridMenu.GetSubMenu(m_menuSource.subMenu);
+    if (!menu)
+        return;
+    const bool armed = m_menuSource.sourceType != 0 &&
+                       IsSourceArmed(m_menuSource.ownerClass, m_menuSource.alarmKind, m_menuSource.channel,
+                                     m_menuSource.deviceId);
+    const CInitLanguage* language = CInitLanguage::GetInstance();
+    if (m_menuSource.subMenu == 4) {
+        const UINT id = menu->GetMenuItemID(kLinkageItem);
+        menu->ModifyMenu(kLinkageItem, MF_BYPOSITION | MF_STRING, id,
+                         language->GetText(m_menuSource.bypassCell ? L"Bypass" : L"Linkage"));
+        menu->EnableMenuItem(kLinkageItem, MF_BYPOSITION | (MayArm() ? MF_ENABLED : MF_GRAYED));
+        menu->CheckMenuItem(kLinkageItem, MF_BYPOSITION | (armed ? MF_CHECKED : MF_UNCHECKED));
+    } else if (m_menuSource.subMenu == 1) {
+        // Greyed without the arming right, which the command checks as well.
+        menu->EnableMenuItem(kGridArmCommand, MF_BYCOMMAND | (MayArm() ? MF_ENABLED : MF_GRAYED));
+        menu->CheckMenuItem(kGridArmCommand, MF_BYCOMMAND | (armed ? MF_CHECKED : MF_UNCHECKED));
+    } else if (m_menuSource.subMenu == 0) {
+        if (CMenu* order = menu->GetSubMenu(1))
+            for (UINT id = kOrderByTreeCommand; id <= kOrderByStateCommand; ++id)
+                order->CheckMenuItem(id, MF_BYCOMMAND | (id == kOrderByTreeCommand + static_cast<UINT>(m_deviceOrder)
+                                                             ? MF_CHECKED
+                                                             : MF_UNCHECKED));
+    }
+    menu->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, cursor.x, cursor.y, this);
+}
+
+void CAlarmDlg::OnGridArmSource()
+{
+    CCommonData* context = CCommonData::PeekInstance();
+    if (!context || !MayArm() || m_menuSource.sourceType == 0)
+        return;
+    const GridMenuSource& source = m_menuSource;
+    const int on = IsSourceArmed(source.ownerClass, source.alarmKind, source.channel, source.deviceId) ? 0 : 1;
+    if (source.ownerClass == 2) {
+        if (source.bypassCell) {
+            DefendHostZone(source.channel, source.deviceId, on);
+            return;
+        }
+        if (MarkHostZoneCells(6, on, source.deviceId, -1) != 1)
+            return;
+        TreeArmRecord record{};
+        std::snprintf(record.deviceId, sizeof(record.deviceId), "%s", source.deviceId);
+        record.channel = -1;
+        record.alarmCode = 2;
+        record.deviceClass = 2;
+        record.on = on != 0;
+        context->SetArming(&record);
+        return;
+    }
+    const int deviceClass = SourceClass(source.sourceType);
+    if (deviceClass == 0 || IsHeldByActiveTask(m_tasks, source.deviceId, source.channel, deviceClass))
+        return;
+    if (source.channel >= 0 || deviceClass == 2) {
+        context->SetTreeArm(source.deviceId, source.channel < 0 ? 0 : source.channel, deviceClass, source.alarmKind,
+                            on, true);
+    } else if (m_deviceRows) {
+        // A whole row: every source of that row type of the device.
+        const int rowType = deviceClass == 4 ? GRID_ROW_ALARM_INPUT : GRID_ROW_CHANNEL;
+        for (const tagDeviceInfoList& row : m_deviceRows->rows)
+            if (row.rowType == rowType && std::strcmp(row.deviceId, source.deviceId) == 0 &&
+                !IsHeldByActiveTask(m_tasks, row.deviceId, row.channel, deviceClass))
+                context->SetTreeArm(row.deviceId, row.channel, deviceClass, source.alarmKind, on, true);
+    }
+    if (IAlarmTaskSource* engine = TaskSource())
+        engine->PostCommand(5, 0, on);
+}
+
+int CAlarmDlg::FindFreeTaskIdOfCopy() const
+{
+    return FindFreeTaskId(m_tasks);
+}
+
+void CAlarmDlg::OnSaveToConfig()
+{
+    // The copy is refreshed first: an id free only in a stale copy would
+    // replace a task made meanwhile.
+    if (IAlarmTaskSource* engine = TaskSource())
+        engine->GetTaskList(m_tasks);
+    const int id = FindFreeTaskIdOfCopy();
+    const CInitLanguage* language = CInitLanguage::GetInstance();
+    if (id == -1) {
+        MessageBox(language->GetText(L"Config Number can not more than 256!"), language->GetText(L"System Prompt"),
+                   MB_ICONWARNING);
+        return;
+    }
+    tagAlarmTask task;
+    task.id = id;
+    const CString name = NextTaskName(m_tasks, id, language->GetText(L"Subzone"));
+    std::wcsncpy(task.name, name.GetString(), std::size(task.name) - 1);
+    task.change = 1;
+    task.used = 0;
+    task.show = 0;
+    if (!m_saveToConfig) {
+        m_saveToConfig = std::make_unique<CSaveToConfig>(this);
+        m_saveToConfig->Create(CSaveToConfig::IDD, this);
+    }
+    m_saveToConfig->m_task = task;
+    m_saveToConfig->ShowName();
+    CCommonData* context = CCommonData::PeekInstance();
+    if (context)
+        context->HideAllPopups();
+    CRect own;
+    GetWindowRect(&own);
+    CRect dialog;
+    m_saveToConfig->GetWindowRect(&dialog);
+    m_saveToConfig->SetWindowPos(nullptr, own.left + (own.Width() - dialog.Width()) / 2,
+                                 own.top + (own.Height() - dialog.Height()) / 2, 0, 0,
+                                 SWP_NOSIZE | SWP_NOZORDER | SWP_SHOWWINDOW);
+    if (CWnd* edit = m_saveToConfig->GetDlgItem(CSaveToConfig::kNameEditId))
+        edit->SetFocus();
+    if (context)
+        context->AddPopup(m_saveToConfig->GetSafeHwnd());
+}
+
+void CAlarmDlg::OnRelatePreview()
+{
+    CCommonData* context = CCommonData::PeekInstance();
+    if (!context || m_menuSource.sourceType == 0)
+        return;
+    const CTime now = CTime::GetCurrentTime();
+    tagAlarmCommand command{};
+    command.type = 100;
+    command.param1 = m_menuSource.alarmKind;
+    command.param2 = 1;
+    std::snprintf(command.deviceId, sizeof(command.deviceId), "%s", m_menuSource.deviceId);
+    char timeText[64] = {};
+    std::snprintf(timeText, sizeof(timeText), "%04d-%02d-%02d %02d:%02d:%02d", now.GetYear(), now.GetMonth(),
+                  now.GetDay(), now.GetHour(), now.GetMinute(), now.GetSecond());
+    std::memcpy(command.timeText, timeText, sizeof(command.timeText) - 1);
+    std::snprintf(command.tag, sizeof(command.tag), "%s", "yuyan");
+    command.channel = m_menuSource.channel;
+    command.valid = 0;
+    command.deviceClass = m_menuSource.ownerClass;
+    context->PushAlarmEvent(command);
+}

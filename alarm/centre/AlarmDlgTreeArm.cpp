@@ -1,0 +1,167 @@
+#include "alarm/centre/AlarmDlg.h"
+
+#include "core/context/CommonData.h"
+#include "organisation/model/OrgDirectoryPart.h"
+#include "organisation/model/OrganizationDirectory.h"
+#include "organisation/model/TreeNodes.h"
+#include "platform/dorvan/DorvanRecords.h"
+#include "platform/win/Cursor.h"
+
+#include <cstdio>
+#include <cstring>
+
+// Arming from the device tree: the sources a tree command reaches go to the
+// engine's tree task, alarm hosts and zones to the device service.
+
+namespace {
+
+constexpr int kCmdReportTreeTask = 5;
+constexpr int kHostClass = 2;
+constexpr int kKindExternal = 2;
+constexpr int kMarkHost = 6;
+constexpr int kMarkZone = 5;
+constexpr int kArmedOnlyView = 1;
+constexpr int kZoneMarkImage = 22;
+constexpr int kHostMarkImage = 23;
+
+TreeArmRecord HostRecord(const char* hostId, int channel, int code, int on)
+{
+    TreeArmRecord record{};
+    std::snprintf(record.deviceId, sizeof(record.deviceId), "%s", hostId);
+    record.channel = channel;
+    record.alarmCode = code;
+    record.deviceClass = kHostClass;
+    record.on = on != 0;
+    return record;
+}
+
+int KindOfCommand(UINT id)
+{
+    switch (id) {
+    case TREE_ARM_LOSS: return 1;
+    case TREE_ARM_COVER: return 4;
+    case TREE_ARM_MOTION: return 3;
+    case TREE_ARM_EXTERNAL: return 2;
+    case TREE_ARM_HOST: return 8;
+    default: return 0;
+    }
+}
+
+}  // namespace
+
+void CAlarmDlg::ArmTreeNode(CFLXmlNode* node, UINT command, int on)
+{
+    CCommonData* context = CCommonData::PeekInstance();
+    COrganizationDirectory* directory = GetOrgDirectory(context);
+    if (!context || !directory || !node)
+        return;
+    if (command == TREE_ARM_BYPASS) {
+        if (node->nodeType != FL_NODE_HOST_CHANNEL)
+            return;
+        auto* host = dynamic_cast<CFLAlarmHost*>(directory->FindParent(node));
+        if (host)
+            DefendHostZone(dynamic_cast<CFLHostChannel*>(node)->channelNumber, host->hostId, on);
+        return;
+    }
+    const int kind = KindOfCommand(command);
+    if (kind == 0)
+        return;
+    const TreeArmPlan plan = PlanTreeArm(*directory, node, kind, m_tasks);
+    for (const TreeArmTarget& source : plan.sources)
+        context->SetTreeArm(source.id.c_str(), source.channel, source.deviceClass, kind, on, true);
+    for (const std::string& hostId : plan.hosts) {
+        if (MarkHostZoneCells(kMarkHost, on, hostId.c_str(), -1) != 1)
+            continue;
+        const TreeArmRecord record = HostRecord(hostId.c_str(), -1, kKindExternal, on);
+        context->SetArming(&record);
+    }
+    if (kind != 8)
+        if (IAlarmTaskSource* engine = TaskSource())
+            engine->PostCommand(kCmdReportTreeTask, 0, on);
+}
+
+void CAlarmDlg::DefendHostZone(int zone, const char* hostId, int on)
+{
+    CCommonData* context = CCommonData::PeekInstance();
+    if (!context || MarkHostZoneCells(kMarkZone, on, hostId, zone) != 1)
+        return;
+    const TreeArmRecord record = HostRecord(hostId, zone, -1, on);
+    context->SetDefend(&record);
+}
+
+int CAlarmDlg::MarkHostZoneCells(int what, int, const char* hostId, int zone)
+{
+    if (m_gridView == kArmedOnlyView)
+        return 1;
+    if (!m_deviceRows)
+        return -1;
+    bool anyZone = false;
+    for (tagDeviceInfoList& row : m_deviceRows->rows) {
+        if (row.rowType != GRID_ROW_ZONE || std::strcmp(row.deviceId, hostId) != 0)
+            continue;
+        anyZone = true;
+        const int listRow = row.firstRow + 2 * (row.channel / kZonesPerGroup);
+        const int column = row.channel % kZonesPerGroup + 2;
+        if (what == kMarkHost) {
+            SetGridImage(listRow, column, kHostMarkImage);
+        } else if (row.channel == zone) {
+            // A zone in alarm, or of an armed host, is not bypassed.
+            if (row.cells[5].alarmState != 0 || row.cells[5].armed)
+                return 0;
+            SetGridImage(listRow + 1, column, kZoneMarkImage);
+            return 1;
+        }
+    }
+    if (!anyZone)
+        return -1;
+    return what == kMarkHost ? 1 : 0;
+}
+
+void CAlarmDlg::OnClickDeviceTree(NMHDR*, LRESULT* pResult)
+{
+    *pResult = 0;
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    CPoint point(cursor);
+    m_deviceTree.ScreenToClient(&point);
+    UINT flags = 0;
+    HTREEITEM item = m_deviceTree.HitTest(point, &flags);
+    if (!item || !(flags & (TVHT_ONITEMICON | TVHT_ONITEMLABEL | TVHT_ONITEMSTATEICON)))
+        return;
+    m_deviceTree.SelectItem(item);
+    ScrollGridToNode(NodeOfData(m_deviceTree.GetItemData(item)));
+}
+
+void CAlarmDlg::ScrollGridToNode(CFLXmlNode* node)
+{
+    COrganizationDirectory* directory = GetOrgDirectory(CCommonData::PeekInstance());
+    if (!node || !directory || !m_deviceRows || !m_deviceGrid.GetSafeHwnd())
+        return;
+    CFLXmlNode* owner = node;
+    if (node->nodeType == FL_NODE_CHANNEL || node->nodeType == FL_NODE_ALARM ||
+        node->nodeType == FL_NODE_HOST_CHANNEL) {
+        owner = directory->FindParent(node);
+        if (!owner)
+            owner = node->parent;
+    }
+    const char* id = nullptr;
+    bool host = false;
+    if (auto* device = dynamic_cast<CFLDevice*>(owner)) {
+        id = device->deviceId;
+    } else if (auto* alarmHost = dynamic_cast<CFLAlarmHost*>(owner)) {
+        id = alarmHost->hostId;
+        host = true;
+    }
+    if (!id)
+        return;
+    for (const tagDeviceInfoList& row : m_deviceRows->rows) {
+        const bool match = host ? row.rowType == GRID_ROW_HOST
+                                : (row.rowType == GRID_ROW_RECORDER || row.rowType == GRID_ROW_IPC);
+        if (!match || std::strcmp(row.deviceId, id) != 0)
+            continue;
+        CRect rowRect;
+        if (m_deviceGrid.GetItemCount() > 0 && m_deviceGrid.GetItemRect(0, &rowRect, LVIR_BOUNDS))
+            m_deviceGrid.Scroll(CSize(0, (row.firstRow - m_deviceGrid.GetTopIndex()) * rowRect.Height()));
+        return;
+    }
+}

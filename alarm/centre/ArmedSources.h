@@ -1,0 +1,29 @@
+#pragma once
+
+// The alarm sources of the device grid that are armed now, as the sources of
+// a new alarm task: one record per grid row with at least one armed kind.
+
+#include "alarm/centre/DeviceGridRows.h"
+#include "core/events/AlarmTaskRecords.h"
+
+#include <functional>
+#include <list>
+#include <vector>
+
+class COrganizationDirectory;
+class IDorvan;
+
+struct ArmedSources
+{
+    std::vector<tagAlarmParam> sources;
+    // Set when no source id was left; the sources collected so far stay.
+    bool idsExhausted = false;
+};
+
+// allocId hands out a source id (-1 when none is left). A row whose node has
+// left the directory is skipped.
+ArmedSources CollectArmedSources(const std::list<tagDeviceInfoList>& rows, COrganizationDirectory& directory,
+                                 IDorvan* module, const std::function<int()>& allocId);
+
+// Appends the sources the task does not hold yet (same devid, chlindex, devtype).
+void AppendNewSources(tagAlarmTask& task, const std::vector<tagAlarmParam>& sources);

@@ -1,0 +1,678 @@
+#include "alarm/centre/DeviceGridRows.h"
+
+#include "core/base/Sorts.h"
+#include "organisation/model/OrganizationDirectory.h"
+#include "platform/win/CodePage.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+enum Question
+{
+    ASK_ARMED,
+    ASK_ALARM,
+    ASK_ANY
+};
+
+constexpr int kDeviceClass = 1;
+constexpr int kHostClass = 2;
+constexpr int kIdmsClass = 3;
+constexpr int kMaxChannels = 256;
+
+// The iDms alarm codes in the module's order.
+std::vector<int> IdmsCodes()
+{
+    std::vector<int> codes;
+    for (int code = 100; code <= 108; ++code)
+        codes.push_back(code);
+    for (int code = 200; code <= 211; ++code)
+        codes.push_back(code);
+    for (int code : {300, 301, 400, 401})
+        codes.push_back(code);
+    return codes;
+}
+
+void CopyId(char (&target)[32], const char* id)
+{
+    std::snprintf(target, sizeof(target), "%s", id);
+}
+
+CString Wide(const char* text)
+{
+    return CString(CA2W(text));
+}
+
+bool ByteAt(const unsigned char* bytes, int size, int index)
+{
+    return index >= 0 && index < size && bytes[index] != 0;
+}
+
+bool Before(const std::string& a, const std::string& b)
+{
+    return CompareStrings256(a.c_str(), b.c_str()) == 2;
+}
+
+// The children of a collection whose shown flag is set, ascending by name
+// (unsigned bytes); equal names keep the directory's order.
+template <class Node, class Listed, class Name>
+std::vector<Node*> SortedShown(const CFLXmlNode::NodeMap& nodes, Listed listed, Name name)
+{
+    std::vector<Node*> shown;
+    for (const auto& [index, node] : nodes)
+        if (auto* typed = dynamic_cast<Node*>(node); typed && listed(*typed))
+            shown.push_back(typed);
+    std::stable_sort(shown.begin(), shown.end(),
+                     [&](Node* a, Node* b) { return Before(name(*a), name(*b)); });
+    return shown;
+}
+
+void SetCell(tagDeviceInfoList& row, int key, int kind)
+{
+    GridCellState cell;
+    cell.alarmKind = kind;
+    row.cells[key] = cell;
+}
+
+}  // namespace
+
+int GridAlarmImage(int alarmKind)
+{
+    switch (alarmKind) {
+    case 3: return 6;
+    case 1: return 2;
+    case 4: return 8;
+    case 2: return 4;
+    default: return -1;
+    }
+}
+
+int GridArmedImage(int alarmKind)
+{
+    switch (alarmKind) {
+    case 3: return 12;
+    case 1: return 10;
+    case 4: return 13;
+    case 2: return 11;
+    default: return -1;
+    }
+}
+
+int GridDisarmedImage(int alarmKind)
+{
+    switch (alarmKind) {
+    case 3: return 7;
+    case 1: return 3;
+    case 4: return 9;
+    case 2: return 5;
+    default: return -1;
+    }
+}
+
+int GridBlinkImage(int alarmKind)
+{
+    switch (alarmKind) {
+    case 3: return 16;
+    case 1: return 17;
+    case 4: return 18;
+    case 2: return 19;
+    default: return -1;
+    }
+}
+
+int GridKindRow(int alarmKind)
+{
+    switch (alarmKind) {
+    case 3: return 0;
+    case 1: return 1;
+    case 4: return 2;
+    case 2: return 3;
+    default: return -1;
+    }
+}
+
+DeviceGridRows::DeviceGridRows(COrganizationDirectory& directory, IDorvan* module)
+    : m_directory(directory), m_module(module)
+{
+}
+
+int DeviceGridRows::HostBlockRows(int zoneCount)
+{
+    return 2 * ((zoneCount - 1) / kZonesPerGroup) + 2;
+}
+
+void DeviceGridRows::BuildByTree(const RowFilter& filter)
+{
+    rows.clear();
+    nextRow = 0;
+    for (const auto& [index, department] : m_directory.GetRoot()->departments)
+        AddDepartmentRows(department, filter);
+}
+
+void DeviceGridRows::AddDepartmentRows(CFLXmlNode* department, const RowFilter& filter)
+{
+    for (const auto& [index, child] : department->departments)
+        AddDepartmentRows(child, filter);
+    const auto* named = dynamic_cast<IFLDepartment*>(department);
+    const char* departmentName = named ? named->departmentName : "";
+    for (CFLDevice* device : SortedShown<CFLDevice>(
+             department->devices, [](const CFLDevice& d) { return d.rights.listed != 0; },
+             [](const CFLDevice& d) { return std::string(d.deviceName); }))
+        AddDeviceRows(device, departmentName, filter);
+    for (CFLAlarmHost* host : SortedShown<CFLAlarmHost>(
+             department->alarmHosts, [](const CFLAlarmHost& h) { return h.rights.listed != 0; },
+             [](const CFLAlarmHost& h) { return std::string(h.hostName); }))
+        AddHostRows(host, departmentName, filter);
+    for (CFLiDms* unit : SortedShown<CFLiDms>(
+             department->iDmsUnits, [](const CFLiDms& u) { return u.rights.listed != 0; },
+             [](const CFLiDms& u) { return std::string(u.iDmsName); }))
+        AddIdmsRows(unit, departmentName, filter);
+}
+
+void DeviceGridRows::AddDeviceRows(CFLDevice* device, const char* departmentName, const RowFilter& filter)
+{
+    const CFLRights& rights = device->rights;
+    if (std::strcmp(device->deviceType, "IPC") == 0) {
+        tagDeviceInfoList row;
+        row.rowType = GRID_ROW_IPC;
+        row.firstRow = nextRow;
+        CopyId(row.deviceId, device->deviceId);
+        const bool inputsInUse = !device->alarmInputs.empty() && rights.alarmInputRight[0] != 0;
+        row.channel = inputsInUse ? 1 : 0;
+        if (filter(device->deviceId, 0, GRID_ROW_IPC) < 0)
+            return;
+        row.text1 = Wide(device->deviceName);
+        row.text2 = row.text1;
+        row.text3 = Wide(departmentName);
+        SetCell(row, 0, 7);
+        SetCell(row, 1, 3);
+        SetCell(row, 2, 1);
+        SetCell(row, 3, 4);
+        if (inputsInUse)
+            SetCell(row, 4, 2);
+        rows.push_back(std::move(row));
+        nextRow += kDeviceBlockRows;
+        return;
+    }
+    tagDeviceInfoList header;
+    header.rowType = GRID_ROW_RECORDER;
+    header.firstRow = nextRow;
+    CopyId(header.deviceId, device->deviceId);
+    header.text1 = Wide(device->deviceName);
+    header.text2 = header.text1;
+    header.text3 = Wide(departmentName);
+    SetCell(header, 0, 7);
+    rows.push_back(std::move(header));
+    const auto headerPos = std::prev(rows.end());
+    bool added = false;
+
+    std::vector<CFLChannel*> channels;
+    for (const auto& [index, channel] : device->channels) {
+        if (static_cast<int>(channels.size()) == kMaxChannels)
+            break;
+        channels.push_back(channel);
+    }
+    std::stable_sort(channels.begin(), channels.end(),
+                     [](CFLChannel* a, CFLChannel* b) { return a->channelNumber < b->channelNumber; });
+    for (CFLChannel* channel : channels) {
+        const int n = channel->channelNumber;
+        const int size = static_cast<int>(sizeof(rights.channelLiveView));
+        if (!ByteAt(rights.channelLiveView, size, n) && !ByteAt(rights.channelPlayback, size, n) &&
+            !ByteAt(rights.channelThirdRight, size, n))
+            continue;
+        if (filter(device->deviceId, n, GRID_ROW_CHANNEL) < 0)
+            continue;
+        tagDeviceInfoList row;
+        row.rowType = GRID_ROW_CHANNEL;
+        row.firstRow = nextRow;
+        CopyId(row.deviceId, device->deviceId);
+        row.channel = n;
+        row.text1 = Wide(channel->channelName);
+        row.text2 = Wide(device->deviceName);
+        row.text3 = Wide(departmentName);
+        SetCell(row, 1, 3);
+        SetCell(row, 2, 1);
+        SetCell(row, 3, 4);
+        rows.push_back(std::move(row));
+        added = true;
+    }
+    std::vector<CFLAlarm*> inputs;
+    for (const auto& [index, input] : device->alarmInputs)
+        if (ByteAt(rights.alarmInputRight, static_cast<int>(sizeof(rights.alarmInputRight)), input->alarmNumber))
+            inputs.push_back(input);
+    std::stable_sort(inputs.begin(), inputs.end(),
+                     [](CFLAlarm* a, CFLAlarm* b) { return a->alarmNumber < b->alarmNumber; });
+    for (CFLAlarm* input : inputs) {
+        if (filter(device->deviceId, input->alarmNumber, GRID_ROW_ALARM_INPUT) < 0)
+            continue;
+        tagDeviceInfoList row;
+        row.rowType = GRID_ROW_ALARM_INPUT;
+        row.firstRow = nextRow;
+        CopyId(row.deviceId, device->deviceId);
+        row.channel = input->alarmNumber;
+        row.text1 = Wide(input->alarmName);
+        row.text2 = Wide(device->deviceName);
+        row.text3 = Wide(departmentName);
+        SetCell(row, 4, 2);
+        rows.push_back(std::move(row));
+        added = true;
+    }
+    if (added)
+        nextRow += kDeviceBlockRows;
+    else
+        rows.erase(headerPos);
+}
+
+void DeviceGridRows::AddHostRows(CFLAlarmHost* host, const char* departmentName, const RowFilter& filter)
+{
+    if (filter(host->hostId, -2, GRID_ROW_HOST) < 0)
+        return;
+    tagDeviceInfoList header;
+    header.rowType = GRID_ROW_HOST;
+    header.firstRow = nextRow;
+    CopyId(header.deviceId, host->hostId);
+    header.channel = -1;
+    header.text1 = Wide(host->hostName);
+    header.text2 = header.text1;
+    header.text3 = Wide(departmentName);
+    SetCell(header, 0, 7);
+    rows.push_back(std::move(header));
+    int zones = 0;
+    for (const auto& [index, zone] : host->channels) {
+        if (filter(host->hostId, zone->channelNumber, GRID_ROW_ZONE) < 0)
+            continue;
+        tagDeviceInfoList row;
+        row.rowType = GRID_ROW_ZONE;
+        row.firstRow = nextRow;
+        CopyId(row.deviceId, host->hostId);
+        row.channel = zone->channelNumber;
+        row.text1 = Wide(zone->channelName);
+        row.text2 = Wide(host->hostName);
+        row.text3 = Wide(departmentName);
+        SetCell(row, 5, 2);
+        rows.push_back(std::move(row));
+        ++zones;
+    }
+    // The same measure as the renumbering: two rows per 32 zones.
+    nextRow += HostBlockRows(zones);
+}
+
+void DeviceGridRows::AddIdmsRows(CFLiDms* unit, const char* departmentName, const RowFilter& filter)
+{
+    if (filter(unit->iDmsId, -1, GRID_ROW_IDMS) < 0)
+        return;
+    tagDeviceInfoList header;
+    header.rowType = GRID_ROW_IDMS;
+    header.firstRow = nextRow;
+    CopyId(header.deviceId, unit->iDmsId);
+    header.channel = -1;
+    header.text1 = Wide(unit->iDmsName);
+    header.text2 = header.text1;
+    header.text3 = Wide(departmentName);
+    rows.push_back(std::move(header));
+    for (const auto& [index, channel] : unit->channels) {
+        if (filter(unit->iDmsId, channel->channelNumber, GRID_ROW_IDMS_CHANNEL) < 0)
+            continue;
+        tagDeviceInfoList row;
+        row.rowType = GRID_ROW_IDMS_CHANNEL;
+        row.firstRow = nextRow;
+        CopyId(row.deviceId, unit->iDmsId);
+        row.channel = channel->channelNumber;
+        row.text1 = Wide(channel->channelName);
+        row.text2 = Wide(unit->iDmsName);
+        row.text3 = Wide(departmentName);
+        for (int code : IdmsCodes())
+            SetCell(row, code + 6, code);
+        rows.push_back(std::move(row));
+    }
+    nextRow += kDeviceBlockRows;
+}
+
+bool DeviceGridRows::BlockName(const tagDeviceInfoList& row, std::string& name) const
+{
+    auto& directory = const_cast<COrganizationDirectory&>(m_directory);
+    switch (row.rowType) {
+    case GRID_ROW_IDMS:
+    case GRID_ROW_IDMS_CHANNEL:
+        if (CFLiDms* unit = directory.FindIDms(row.deviceId)) {
+            name = unit->iDmsName;
+            return true;
+        }
+        return false;
+    case GRID_ROW_HOST:
+    case GRID_ROW_ZONE:
+        if (CFLAlarmHost* host = directory.FindAlarmHost(row.deviceId)) {
+            name = host->hostName;
+            return true;
+        }
+        return false;
+    default:
+        if (CFLDevice* device = directory.FindDevice(row.deviceId)) {
+            name = device->deviceName;
+            return true;
+        }
+        return false;
+    }
+}
+
+void DeviceGridRows::Renumber(std::list<tagDeviceInfoList>& list) const
+{
+    int start = 0;
+    int blockFirst = 0;
+    bool blockIsHost = false;
+    int zones = 0;
+    bool any = false;
+    for (tagDeviceInfoList& row : list) {
+        if (!any || row.firstRow != blockFirst) {
+            if (any)
+                start += blockIsHost ? HostBlockRows(zones) : kDeviceBlockRows;
+            any = true;
+            blockFirst = row.firstRow;
+            blockIsHost = row.rowType == GRID_ROW_HOST;
+            zones = 0;
+        }
+        if (row.rowType == GRID_ROW_ZONE)
+            ++zones;
+        row.firstRow = start;
+    }
+}
+
+bool DeviceGridRows::OrderByName()
+{
+    std::list<tagDeviceInfoList> ordered;
+    std::list<std::string> names;
+    for (const tagDeviceInfoList& row : rows) {
+        std::string name;
+        if (!BlockName(row, name))
+            return false;
+        if (ordered.empty() || Before(name, names.front())) {
+            ordered.push_front(row);
+            names.push_front(name);
+        } else if (!Before(name, names.back())) {
+            ordered.push_back(row);
+            names.push_back(name);
+        } else {
+            auto at = ordered.begin();
+            auto nameAt = names.begin();
+            while (nameAt != names.end() && !Before(name, *nameAt)) {
+                ++at;
+                ++nameAt;
+            }
+            ordered.insert(at, row);
+            names.insert(nameAt, name);
+        }
+    }
+    Renumber(ordered);
+    rows = std::move(ordered);
+    return true;
+}
+
+char DeviceGridRows::Ask(int question, const char* id, int channel, int kind, int deviceClass) const
+{
+    char state = 0;
+    if (!m_module)
+        return 0;
+    switch (question) {
+    case ASK_ARMED: m_module->GetAlarmState(id, channel, kind, &state, deviceClass); break;
+    case ASK_ALARM: m_module->GetChannelAlarmState(id, channel, kind, &state, deviceClass); break;
+    default: m_module->GetAnyAlarmState(id, channel, kind, &state); break;
+    }
+    return state;
+}
+
+int DeviceGridRows::ArmedCount(const tagDeviceInfoList& row) const
+{
+    int count = 0;
+    auto armed = [&](int channel, int kind, int deviceClass) {
+        count += Ask(ASK_ARMED, row.deviceId, channel, kind, deviceClass) != 0 ? 1 : 0;
+    };
+    switch (row.rowType) {
+    case GRID_ROW_IPC:
+        for (int kind : {1, 3, 4})
+            armed(0, kind, kDeviceClass);
+        if (row.channel != 0)
+            armed(0, 2, kDeviceClass);
+        break;
+    case GRID_ROW_CHANNEL:
+        for (int kind : {1, 3, 4})
+            armed(row.channel, kind, kDeviceClass);
+        break;
+    case GRID_ROW_ALARM_INPUT: armed(row.channel, 2, kDeviceClass); break;
+    case GRID_ROW_ZONE: armed(-1, 2, kHostClass); break;
+    case GRID_ROW_IDMS_CHANNEL:
+        for (int code : IdmsCodes())
+            armed(row.channel, code, kIdmsClass);
+        break;
+    default: break;
+    }
+    return count;
+}
+
+void DeviceGridRows::OrderByState()
+{
+    // The count of each block, in the rows' order.
+    std::vector<int> blockCount;
+    std::vector<int> rowBlock;
+    for (const tagDeviceInfoList& row : rows) {
+        const bool starts = row.rowType == GRID_ROW_RECORDER || row.rowType == GRID_ROW_IPC ||
+                            row.rowType == GRID_ROW_HOST || row.rowType == GRID_ROW_IDMS;
+        if (starts || blockCount.empty())
+            blockCount.push_back(0);
+        blockCount.back() += ArmedCount(row);
+        rowBlock.push_back(static_cast<int>(blockCount.size()) - 1);
+    }
+    // Whole blocks by descending count; equal counts keep their order.
+    std::vector<std::vector<tagDeviceInfoList>> blocks(blockCount.size());
+    int index = 0;
+    for (tagDeviceInfoList& row : rows)
+        blocks[rowBlock[index++]].push_back(std::move(row));
+    std::vector<int> order(blocks.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = static_cast<int>(i);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return blockCount[a] > blockCount[b]; });
+    std::list<tagDeviceInfoList> ordered;
+    for (int block : order)
+        for (tagDeviceInfoList& row : blocks[block])
+            ordered.push_back(std::move(row));
+    Renumber(ordered);
+    rows = std::move(ordered);
+}
+
+void DeviceGridRows::AddCell(GridItems& out, tagDeviceInfoList& row, int key, int column, int askChannel)
+{
+    auto found = row.cells.find(key);
+    if (found == row.cells.end())
+        return;
+    GridCellState& cell = found->second;
+    const int kind = cell.alarmKind;
+    const int listRow = row.firstRow + GridKindRow(kind);
+    if (Ask(ASK_ALARM, row.deviceId, askChannel, kind, kDeviceClass) != 0) {
+        cell.alarmState = 1;
+        out.cells.push_back({listRow, column, GridAlarmImage(kind)});
+        return;
+    }
+    cell.armed = Ask(ASK_ARMED, row.deviceId, askChannel, kind, kDeviceClass) != 0 ? 1 : 0;
+    out.cells.push_back({listRow, column, cell.armed ? GridArmedImage(kind) : GridDisarmedImage(kind)});
+}
+
+GridItems DeviceGridRows::BuildItems()
+{
+    GridItems out;
+    int zoneLabelRow = 0;
+    static const wchar_t* const kRecorderTypes[] = {L"Moving Detect", L"Video Lose", L"Video Cover", L"OuterAlarm"};
+    static const wchar_t* const kIpcTypes[] = {L"Moving Detect", L"Video Lose", L"VideoCover", L"OuterAlarm"};
+    for (tagDeviceInfoList& row : rows) {
+        std::string name;
+        if (!BlockName(row, name))
+            break;
+        const int b = row.firstRow;
+        switch (row.rowType) {
+        case GRID_ROW_HOST: {
+            const bool online = m_directory.GetAlarmHostState(row.deviceId) != 0;
+            out.items.push_back({b, Wide(name.c_str()), online ? GRID_IMAGE_ONLINE : GRID_IMAGE_OFFLINE, L"Arm", L"", b});
+            out.items.push_back({b + 1, CString(), -1, L"ByPass", L"(1)", b});
+            zoneLabelRow = 0;
+            break;
+        }
+        case GRID_ROW_RECORDER: {
+            const bool online = m_directory.GetDeviceState(row.deviceId) != 0;
+            for (int i = 0; i < kDeviceBlockRows; ++i)
+                out.items.push_back({b + i, i == 0 ? Wide(name.c_str()) : CString(),
+                                     i == 0 ? (online ? GRID_IMAGE_ONLINE : GRID_IMAGE_OFFLINE) : -1,
+                                     kRecorderTypes[i], L"", b});
+            break;
+        }
+        case GRID_ROW_IPC: {
+            const bool online = m_directory.GetDeviceState(row.deviceId) != 0;
+            for (int i = 0; i < kDeviceBlockRows; ++i)
+                out.items.push_back({b + i, i == 0 ? Wide(name.c_str()) : CString(),
+                                     i == 0 ? (online ? GRID_IMAGE_IPC_ONLINE : GRID_IMAGE_IPC_OFFLINE) : -1,
+                                     kIpcTypes[i], L"", b});
+            for (int key = 1; key <= 4; ++key)
+                AddCell(out, row, key, 2, 0);
+            break;
+        }
+        case GRID_ROW_CHANNEL:
+        case GRID_ROW_ALARM_INPUT:
+            for (int key = 1; key <= 4; ++key)
+                AddCell(out, row, key, row.channel + 2, row.channel);
+            break;
+        case GRID_ROW_ZONE: {
+            const int group = row.channel / kZonesPerGroup;
+            if (2 * group != zoneLabelRow) {
+                CString suffix;
+                suffix.Format(L"(%d)", kZonesPerGroup * group + 1);
+                out.items.push_back({b + 2 * group, CString(), -1, L"Arm", L"", b});
+                out.items.push_back({b + 2 * group + 1, CString(), -1, L"ByPass", suffix, b});
+                zoneLabelRow = 2 * group;
+            }
+            const int column = row.channel % kZonesPerGroup + 2;
+            GridCellState& cell = row.cells[5];
+            cell.alarmKind = 2;
+            int image;
+            if (Ask(ASK_ALARM, row.deviceId, row.channel, 2, kHostClass) != 0) {
+                cell.alarmState = 1;
+                image = GridAlarmImage(2);
+            } else {
+                cell.armed = Ask(ASK_ARMED, row.deviceId, -1, 2, kHostClass) != 0 ? 1 : 0;
+                image = cell.armed ? GridArmedImage(2) : GridDisarmedImage(2);
+            }
+            out.cells.push_back({b + 2 * group, column, image});
+            const bool bypassed = Ask(ASK_ANY, row.deviceId, row.channel, -1, 0) != 0;
+            out.cells.push_back(
+                {b + 2 * group + 1, column, bypassed ? GRID_IMAGE_BYPASSED : GRID_IMAGE_NOT_BYPASSED});
+            break;
+        }
+        case GRID_ROW_IDMS_CHANNEL:
+            for (int code : IdmsCodes())
+                row.cells[code + 6].armed = Ask(ASK_ARMED, row.deviceId, row.channel, code, kIdmsClass) != 0 ? 1 : 0;
+            break;
+        default: break;
+        }
+    }
+    return out;
+}
+
+namespace {
+
+void Remember(GridMenuSource& source, const tagDeviceInfoList& row, int channel, int ownerClass, int type)
+{
+    CopyId(source.deviceId, row.deviceId);
+    source.channel = channel;
+    source.ownerClass = ownerClass;
+    source.sourceType = type;
+}
+
+int SubMenuOf(const GridMenuSource& source)
+{
+    switch (source.sourceType) {
+    case 0: return 0;
+    case 6: return 2;
+    case 1: return 3;
+    default: break;
+    }
+    if (source.sourceType == 2 && source.channel == -1 && source.column == 0)
+        return 3;
+    if (source.bypassCell || source.wholeRow)
+        return 4;
+    if (source.sourceType == 5)
+        return 5;
+    return 1;
+}
+
+}  // namespace
+
+GridMenuSource FindGridMenuSource(const std::list<tagDeviceInfoList>& rows, int item, int column, int block)
+{
+    GridMenuSource source;
+    source.item = item;
+    source.column = column;
+    if (item < 0 || column < 0)
+        return source;
+    const int offset = item - block;
+    static const int kKinds[] = {3, 1, 4, 2};
+    source.alarmKind = offset >= 0 && offset < 4 ? kKinds[offset] : 2;
+    const int wantedType = offset == 3 ? GRID_ROW_ALARM_INPUT : GRID_ROW_CHANNEL;
+    for (const tagDeviceInfoList& row : rows) {
+        if (row.firstRow != block)
+            continue;
+        switch (row.rowType) {
+        case GRID_ROW_IPC:
+            if (column == 0 && offset == 0) {
+                Remember(source, row, -1, 1, 2);
+            } else if ((column == 2 || column == 1) && (offset < 3 || row.channel != 0)) {
+                Remember(source, row, column == 1 ? -1 : 0, 1, 2);
+                source.wholeRow = column == 1;
+            } else {
+                continue;
+            }
+            break;
+        case GRID_ROW_RECORDER:
+            if (column != 0 || offset != 0)
+                continue;
+            Remember(source, row, -1, 1, 1);
+            break;
+        case GRID_ROW_CHANNEL:
+        case GRID_ROW_ALARM_INPUT:
+            if (row.rowType != wantedType)
+                continue;
+            if (column == row.channel + 2) {
+                Remember(source, row, row.channel, 1, row.rowType);
+            } else if (column == 1) {
+                Remember(source, row, -1, 1, row.rowType);
+                source.wholeRow = true;
+            } else {
+                continue;
+            }
+            break;
+        case GRID_ROW_ZONE: {
+            const int pair = 2 * (row.channel / kZonesPerGroup);
+            if (offset / 2 * 2 != pair)
+                continue;
+            if (column == row.channel % kZonesPerGroup + 2) {
+                Remember(source, row, row.channel, 2, 5);
+                source.alarmKind = offset % 2 == 0 ? 2 : 0;
+                source.bypassCell = offset % 2 != 0;
+            } else if (column == 1 && offset % 2 == 0) {
+                Remember(source, row, -1, 2, 5);
+                source.alarmKind = 2;
+                source.wholeRow = true;
+            } else {
+                continue;
+            }
+            break;
+        }
+        case GRID_ROW_HOST:
+            if (column != 0 || offset != 0)
+                continue;
+            Remember(source, row, -1, 2, 6);
+            break;
+        default: continue;
+        }
+        break;
+    }
+    source.subMenu = SubMenuOf(source);
+    return source;
+}

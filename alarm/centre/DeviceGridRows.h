@@ -1,0 +1,176 @@
+#pragma once
+
+// The alarm centre's device grid without its window: the row model (one block
+// of list rows per device, alarm host or iDms unit), the build in tree order,
+// the orders by name and by state with their renumbering, and the list items
+// with the image of every cell as the device service answers for it. The
+// window (AlarmDlgGrid.cpp) only moves the items into its list control.
+
+#include "platform/win/CString.h"
+
+#include <functional>
+#include <list>
+#include <map>
+#include <string>
+#include <vector>
+
+class COrganizationDirectory;
+class CFLAlarmHost;
+class CFLDevice;
+class CFLiDms;
+class CFLXmlNode;
+class IDorvan;
+
+// Row types of the grid model.
+enum DeviceGridRowType : int
+{
+    GRID_ROW_HOST = 0,
+    GRID_ROW_RECORDER = 1,
+    GRID_ROW_IPC = 2,
+    GRID_ROW_CHANNEL = 3,
+    GRID_ROW_ALARM_INPUT = 4,
+    GRID_ROW_ZONE = 5,
+    GRID_ROW_IDMS = 6,
+    GRID_ROW_IDMS_CHANNEL = 7
+};
+
+// Images of the grid's image list.
+enum DeviceGridImage : int
+{
+    GRID_IMAGE_ONLINE = 0,
+    GRID_IMAGE_IPC_ONLINE = 1,
+    GRID_IMAGE_OFFLINE = 14,
+    GRID_IMAGE_IPC_OFFLINE = 15,
+    GRID_IMAGE_BYPASSED = 20,
+    GRID_IMAGE_NOT_BYPASSED = 21
+};
+
+// A device block takes four list rows; a host block two per group of zones.
+inline constexpr int kDeviceBlockRows = 4;
+inline constexpr int kZonesPerGroup = 32;
+
+// One cell's state; the tile and its five ints belong to the tile board.
+struct GridCellState
+{
+    void* tile = nullptr;
+    int tileData[5] = {};
+    int alarmKind = 0;
+    // 0 no alarm, 1 alarm shown, 2 alarm in the dark phase of blinking.
+    int alarmState = 0;
+    int armed = 0;
+};
+
+// One row of the grid model.
+struct tagDeviceInfoList
+{
+    int rowType = 0;
+    int firstRow = 0;
+    char deviceId[32] = {};
+    int channel = 0;
+    std::map<int, GridCellState> cells;
+    CString text1;
+    CString text2;
+    CString text3;
+};
+
+// A list item to insert: its row, the block name (column 0) with its image
+// (-1 none), and the untranslated "Type" text (column 1) with a suffix.
+struct GridItem
+{
+    int row = 0;
+    CString name;
+    int image = -1;
+    CString typeKey;
+    CString typeSuffix;
+    // The first list row of the item's block.
+    int block = 0;
+};
+
+// The image of one cell of the list.
+struct GridCellImage
+{
+    int row = 0;
+    int column = 0;
+    int image = 0;
+};
+
+struct GridItems
+{
+    std::vector<GridItem> items;
+    std::vector<GridCellImage> cells;
+};
+
+// The images of an alarm kind (1 video loss, 2 external, 3 motion, 4 cover)
+// for a state: alarm, armed, not armed, dark blink phase; -1 for other kinds.
+int GridAlarmImage(int alarmKind);
+int GridArmedImage(int alarmKind);
+int GridDisarmedImage(int alarmKind);
+int GridBlinkImage(int alarmKind);
+// The list row of an alarm kind within a device block (0..3), -1 for others.
+int GridKindRow(int alarmKind);
+
+class DeviceGridRows
+{
+public:
+    // 0 or more when the row belongs in the grid (device id, channel, row type).
+    using RowFilter = std::function<int(const char* deviceId, int channel, int rowType)>;
+
+    DeviceGridRows(COrganizationDirectory& directory, IDorvan* module);
+
+    // Empties the rows and builds them again in tree order.
+    void BuildByTree(const RowFilter& filter);
+    // Reorders by block name; false (rows unchanged) when a row's node has
+    // left the directory.
+    bool OrderByName();
+    // Reorders by the number of armed sources per block, most first.
+    void OrderByState();
+    // The list items and cell images of the rows, stopping at the first row
+    // whose node has left the directory. Sets the armed fields of the cells.
+    GridItems BuildItems();
+
+    // The list rows a host block of that many zones takes.
+    static int HostBlockRows(int zoneCount);
+
+    std::list<tagDeviceInfoList> rows;
+    // The next free list row.
+    int nextRow = 0;
+
+private:
+    void AddDepartmentRows(CFLXmlNode* department, const RowFilter& filter);
+    void AddDeviceRows(CFLDevice* device, const char* departmentName, const RowFilter& filter);
+    void AddHostRows(CFLAlarmHost* host, const char* departmentName, const RowFilter& filter);
+    void AddIdmsRows(CFLiDms* unit, const char* departmentName, const RowFilter& filter);
+    // The block name of a row; false when its node has left the directory.
+    bool BlockName(const tagDeviceInfoList& row, std::string& name) const;
+    int ArmedCount(const tagDeviceInfoList& row) const;
+    void Renumber(std::list<tagDeviceInfoList>& list) const;
+    void AddCell(GridItems& out, tagDeviceInfoList& row, int key, int column, int askChannel);
+    char Ask(int question, const char* id, int channel, int kind, int deviceClass) const;
+
+    COrganizationDirectory& m_directory;
+    IDorvan* m_module;
+};
+
+// The source a right click on the grid remembers, and the sub-menu it opens
+// (0 "AlarmInfo", 1 a device cell, 2 a host name, 3 a device name, 4 a whole
+// row or a bypass cell, 5 a zone cell).
+struct GridMenuSource
+{
+    int item = -1;
+    int column = -1;
+    char deviceId[32] = {};
+    int channel = -1;
+    // 3 motion, 1 video loss, 4 video cover, 2 external, 0 a bypass cell.
+    int alarmKind = 0;
+    // 1 a device source, 2 an alarm-host source.
+    int ownerClass = 0;
+    // 0 none, 1 device name, 2 IPC, 3 channel, 4 alarm input, 5 zone, 6 host name.
+    int sourceType = 0;
+    bool wholeRow = false;
+    bool bypassCell = false;
+    int subMenu = 0;
+};
+
+// The source under a click on item and column; block is the item's block
+// start (its item data).
+GridMenuSource FindGridMenuSource(const std::list<tagDeviceInfoList>& rows, int item, int column, int block);

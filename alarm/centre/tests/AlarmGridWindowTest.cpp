@@ -1,0 +1,80 @@
+// The alarm centre's device grid in its window: the blocks of the small
+// world, alarm cells from the device service's events and their blinking
+// on the layer's clock, and the orders.
+
+#include "alarm/centre/tests/AlarmCentreFixture.h"
+
+#include "platform/win/CommCtrl.h"
+
+namespace alarmcentretest {
+namespace {
+
+class AlarmGridWindowTest : public AlarmCentreFixture
+{
+protected:
+    void Show()
+    {
+        m_dlg.ResetView();
+        m_dlg.SetWindowPos(nullptr, 0, 0, 1024, 768, SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    }
+    int Image(int row, int column)
+    {
+        LVITEM item{};
+        item.mask = LVIF_IMAGE;
+        item.iItem = row;
+        item.iSubItem = column;
+        m_dlg.m_deviceGrid.GetItem(&item);
+        return item.iImage;
+    }
+};
+
+TEST_F(AlarmGridWindowTest, GridListsTheDevicesInBlocksOfFourRows)
+{
+    Show();
+    // IPC "Lobby cam" (rows 0-3), then the DVR "Yard DVR" (rows 4-7).
+    ASSERT_EQ(m_dlg.m_deviceGrid.GetItemCount(), 8);
+    EXPECT_EQ(m_dlg.m_deviceGrid.GetItemText(0, 0), CString(L"Lobby cam"));
+    EXPECT_EQ(m_dlg.m_deviceGrid.GetItemText(4, 0), CString(L"Yard DVR"));
+    EXPECT_EQ(m_dlg.m_deviceGrid.GetItemData(6), 4u) << "items carry their block's first row";
+    EXPECT_EQ(Image(4, 2), 7) << "channel 0 motion not armed";
+    EXPECT_EQ(Image(7, 3), 5) << "alarm input 1 external not armed";
+    EXPECT_EQ(Image(3, 2), -1) << "an IPC without inputs has no external cell";
+}
+
+TEST_F(AlarmGridWindowTest, AnAlarmCellBlinksOnTheClockAndTheEndRestoresIt)
+{
+    Show();
+    Deliver("D1", 1, 3, 1);
+    EXPECT_EQ(Image(4, 3), 6);
+    std::vector<int> phases;
+    for (int tick = 0; tick < 2; ++tick) {
+        m_timers.Advance(500);
+        phases.push_back(Image(4, 3));
+    }
+    EXPECT_EQ(phases.size(), 2u);
+    EXPECT_NE(phases[0], phases[1]);
+    EXPECT_TRUE((phases[0] == 6 && phases[1] == 16) || (phases[0] == 16 && phases[1] == 6));
+    Deliver("D1", 1, 3, 2);
+    EXPECT_EQ(Image(4, 3), 7);
+}
+
+TEST_F(AlarmGridWindowTest, HostEventsLeaveDeviceRowsAlone)
+{
+    Show();
+    m_dlg.UpdateAlarmCell("D1", 1, 1, 3, 2);
+    EXPECT_EQ(Image(4, 3), 7);
+}
+
+TEST_F(AlarmGridWindowTest, OrderByNameRenumbersAndOrderByTreeRestores)
+{
+    Show();
+    m_dlg.OnOrderByName();
+    EXPECT_EQ(m_dlg.m_deviceOrder, 1);
+    EXPECT_EQ(m_dlg.m_deviceGrid.GetItemText(0, 0), CString(L"Lobby cam"));
+    m_dlg.OnOrderByTree();
+    EXPECT_EQ(m_dlg.m_deviceOrder, 0);
+    EXPECT_EQ(m_dlg.m_deviceGrid.GetItemCount(), 8);
+}
+
+}  // namespace
+}  // namespace alarmcentretest

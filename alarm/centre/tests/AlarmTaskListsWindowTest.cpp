@@ -1,0 +1,117 @@
+// The alarm centre's task and plan lists in the window: rows from the
+// engine's copies, rights and running plans on the check boxes, the commands
+// of a switch and the click debounce on the layer's clock.
+
+#include "alarm/centre/tests/AlarmCentreFixture.h"
+
+#include "core/events/RoutingMessages.h"
+#include "organisation/tests/TreeTestWorld.h"
+#include "platform/win/Time.h"
+
+namespace alarmcentretest {
+namespace {
+
+class AlarmTaskListsWindowTest : public AlarmCentreFixture
+{
+protected:
+    void SetUp() override
+    {
+        AlarmCentreFixture::SetUp();
+        m_app.allRights = true;
+        tagAlarmTask gate;
+        gate.id = 0;
+        std::wcscpy(gate.name, L"Gate");
+        gate.used = 1;
+        tagAlarmTask yard;
+        yard.id = 1;
+        std::wcscpy(yard.name, L"Yard");
+        yard.used = 1;
+        yard.show = 1;
+        m_engine->tasks = {{0, gate}, {1, yard}};
+        tagAlarmPlan night;
+        night.id = 0;
+        std::wcscpy(night.name, L"Night");
+        m_engine->plans = {{0, night}};
+    }
+
+    bool Checked(CProcessListCtrl& list, int row, int column)
+    {
+        const tagCheckItem* item = list.FindCheck(row);
+        return item && (item->checkedMask & (1u << column));
+    }
+    bool Enabled(CProcessListCtrl& list, int row, int column)
+    {
+        const tagCheckItem* item = list.FindCheck(row);
+        return item && (item->enabledMask & (1u << column));
+    }
+    // As the list reports a toggled box: the new state.
+    void Toggle(UINT message, int row, int column, int state)
+    {
+        m_dlg.SendMessage(message, static_cast<WPARAM>((column << 16) | row), state);
+    }
+
+    CTreeTestApp m_app;
+};
+
+TEST_F(AlarmTaskListsWindowTest, ListsShowTheEnginesTasksAndPlans)
+{
+    m_dlg.FillTaskAndPlanLists();
+    ASSERT_EQ(m_dlg.m_taskList.GetItemCount(), 2);
+    EXPECT_EQ(m_dlg.m_taskList.GetItemText(0, 0), CString(L"1 Gate"));
+    EXPECT_EQ(m_dlg.m_taskList.GetItemText(1, 0), CString(L"2 Yard"));
+    EXPECT_FALSE(Checked(m_dlg.m_taskList, 0, 1));
+    EXPECT_TRUE(Checked(m_dlg.m_taskList, 0, 2));
+    EXPECT_TRUE(Checked(m_dlg.m_taskList, 1, 1));
+    EXPECT_TRUE(Enabled(m_dlg.m_taskList, 0, 2));
+    ASSERT_EQ(m_dlg.m_planList.GetItemCount(), 1);
+    EXPECT_EQ(m_dlg.m_planList.GetItemText(0, 0), CString(L"1 Night"));
+    EXPECT_FALSE(Checked(m_dlg.m_planList, 0, 1));
+}
+
+TEST_F(AlarmTaskListsWindowTest, WithoutTheRightEveryBoxIsDisabled)
+{
+    m_app.allRights = false;
+    m_dlg.FillTaskAndPlanLists();
+    EXPECT_FALSE(Enabled(m_dlg.m_taskList, 0, 1));
+    EXPECT_FALSE(Enabled(m_dlg.m_taskList, 1, 2));
+    EXPECT_FALSE(Enabled(m_dlg.m_planList, 0, 1));
+    m_app.rights = {CAlarmDlg::kRightTaskAlarmOnOff};
+    m_dlg.FillTaskAndPlanLists();
+    EXPECT_TRUE(Enabled(m_dlg.m_taskList, 1, 2));
+}
+
+TEST_F(AlarmTaskListsWindowTest, ATaskHeldByARunningPlanHasDisabledBoxes)
+{
+    tagAlarmTask entry;
+    entry.id = 0;
+    entry.start = CTime(2008, 1, 1, 0, 0, 0).GetTime();
+    entry.end = CTime(2008, 1, 1, 23, 59, 59).GetTime();
+    m_engine->plans[0].used = 1;
+    m_engine->plans[0].entries = {entry};
+    m_dlg.FillTaskAndPlanLists();
+    EXPECT_FALSE(Enabled(m_dlg.m_taskList, 0, 2));
+    EXPECT_TRUE(Enabled(m_dlg.m_taskList, 1, 2)) << "the plan does not list task 1";
+}
+
+TEST_F(AlarmTaskListsWindowTest, SwitchingATaskOffPostsItsDisarmThenTheRearmsAndASecondClickIsIgnored)
+{
+    m_dlg.FillTaskAndPlanLists();
+    m_timers.Advance(1000);
+    Toggle(WM_PLIST_CHECKTOGGLED6, 0, 2, 0);
+    const std::vector<std::array<int, 3>> expected = {{4, 0, 0}, {4, 1, 1}};
+    EXPECT_EQ(m_engine->commands, expected);
+
+    m_timers.Advance(50);
+    Toggle(WM_PLIST_CHECKTOGGLED6, 1, 2, 0);
+    EXPECT_EQ(m_engine->commands, expected) << "within 100 ms";
+    EXPECT_TRUE(Checked(m_dlg.m_taskList, 1, 2)) << "the ignored click's box goes back";
+
+    m_timers.Advance(100);
+    Toggle(WM_PLIST_CHECKTOGGLED7, 0, 1, 1);
+    ASSERT_EQ(m_engine->commands.size(), 3u);
+    EXPECT_EQ(m_engine->commands.back(), (std::array<int, 3>{32, 0, 1}));
+    EXPECT_TRUE(m_dlg.IsPlanRunning(0));
+}
+
+}  // namespace
+}  // namespace alarmcentretest

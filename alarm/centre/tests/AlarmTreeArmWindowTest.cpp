@@ -1,0 +1,85 @@
+// Arming from the alarm centre's device tree: the menu of a node, its
+// commands to the engine's tree task, sources of an active task left alone.
+
+#include "alarm/centre/tests/AlarmCentreFixture.h"
+
+#include "organisation/tests/TreeTestWorld.h"
+#include "platform/testing/Pump.h"
+
+namespace alarmcentretest {
+namespace {
+
+using namespace kavo::test;
+using TreeArm = CRecordingEngine::TreeArm;
+
+class AlarmTreeArmWindowTest : public AlarmCentreFixture
+{
+protected:
+    void SetUp() override
+    {
+        AlarmCentreFixture::SetUp();
+        m_app.allRights = true;
+        m_dlg.ResetView();
+    }
+    // Right click on the item and choose the command.
+    std::vector<CString> Choose(HTREEITEM item, UINT command)
+    {
+        CScopedMenuAnswer answer(command);
+        m_dlg.m_deviceTree.SelectItem(item);
+        m_dlg.ShowTreeArmMenu(item, POINT{10, 10});
+        PumpEvents();
+        return answer.Menus().empty() ? std::vector<CString>() : answer.Menus()[0].texts;
+    }
+    HTREEITEM Department()
+    {
+        return m_dlg.m_deviceTree.GetRootItem();
+    }
+
+    CTreeTestApp m_app;
+};
+
+TEST_F(AlarmTreeArmWindowTest, TreeShowsTheCategorysDevices)
+{
+    EXPECT_NE(m_dlg.m_deviceTree.FindItemById(2, "D1"), nullptr);
+    EXPECT_NE(m_dlg.m_deviceTree.FindItemById(2, "C9"), nullptr);
+}
+
+TEST_F(AlarmTreeArmWindowTest, MotionOnARecorderArmsItsChannelsAndReportsOnce)
+{
+    HTREEITEM recorder = m_dlg.m_deviceTree.FindItemById(2, "D1");
+    ASSERT_NE(recorder, nullptr);
+    const auto texts = Choose(recorder, 1169);
+    EXPECT_EQ(texts, (std::vector<CString>{L"Moving Detect", L"Video Lose", L"VideoShelter", L"OuterAlarm"}));
+    EXPECT_EQ(m_engine->treeArms, (std::vector<TreeArm>{{"D1", 0, 3, 3, 1}, {"D1", 1, 3, 3, 1}}));
+    ASSERT_FALSE(m_engine->commands.empty());
+    EXPECT_EQ(m_engine->commands.back(), (std::array<int, 3>{5, 0, 1}));
+}
+
+TEST_F(AlarmTreeArmWindowTest, DepartmentArmSkipsAnActiveTasksSource)
+{
+    tagAlarmTask task;
+    task.id = 0;
+    task.used = 1;
+    task.channels.resize(1);
+    std::strcpy(task.channels[0].devid, "D1");
+    task.channels[0].chlindex = 1;
+    task.channels[0].devtype = 3;
+    m_engine->tasks = {{0, task}};
+    m_dlg.FillTaskAndPlanLists();
+    HTREEITEM department = Department();
+    ASSERT_NE(department, nullptr);
+    Choose(department, 1169);
+    EXPECT_EQ(m_engine->treeArms, (std::vector<TreeArm>{{"D1", 0, 3, 3, 1}, {"C9", 0, 2, 3, 1}}));
+}
+
+TEST_F(AlarmTreeArmWindowTest, WithoutTheRightItemsAreGreyedAndNothingIsArmed)
+{
+    m_app.allRights = false;
+    HTREEITEM recorder = m_dlg.m_deviceTree.FindItemById(2, "D1");
+    Choose(recorder, 1169);
+    EXPECT_TRUE(m_engine->treeArms.empty());
+    EXPECT_EQ(m_dlg.m_menuAlarm.GetMenuState(1169, MF_BYCOMMAND) & MF_GRAYED, static_cast<UINT>(MF_GRAYED));
+}
+
+}  // namespace
+}  // namespace alarmcentretest

@@ -1,0 +1,230 @@
+#include "alarm/centre/DeviceGridRows.h"
+#include "organisation/model/OrganizationDirectory.h"
+#include "organisation/tests/TreeTestWorld.h"
+#include "testsupport/FakeDorvan.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+// Answers armed, alarm and bypass questions from tables the test sets.
+class CGridFakeDorvan : public CFakeDorvan
+{
+public:
+    std::map<std::tuple<std::string, int, int>, char> armed;
+    std::map<std::tuple<std::string, int, int>, char> alarms;
+    std::map<std::pair<std::string, int>, char> bypassed;
+
+    int GetAlarmState(const char* id, int channel, int kind, char* state, int) override
+    {
+        *state = Find(armed, {id, channel, kind});
+        return 0;
+    }
+    int GetChannelAlarmState(const char* id, int channel, int kind, char* state, int) override
+    {
+        *state = Find(alarms, {id, channel, kind});
+        return 0;
+    }
+    int GetAnyAlarmState(const char* id, int channel, int, char* state) override
+    {
+        auto it = bypassed.find({id, channel});
+        *state = it == bypassed.end() ? 0 : it->second;
+        return 0;
+    }
+
+private:
+    static char Find(const std::map<std::tuple<std::string, int, int>, char>& table,
+                     const std::tuple<std::string, int, int>& key)
+    {
+        auto it = table.find(key);
+        return it == table.end() ? 0 : it->second;
+    }
+};
+
+// Department "HQ": recorder "Yard" (channels numbered 3, 0, 1 in that order
+// of the directory, one alarm input 2), IPC "Lobby" without inputs, recorder
+// "Attic" whose channels have no rights (no block), a 40-zone host "Vault"
+// and an iDms unit "Bank" with two channels.
+class DeviceGridRowsTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_module.fill = [](IFLXmlNode* root) {
+            CTreeWorldBuilder builder(root);
+            IFLXmlNode* hq = builder.Department(nullptr, 1, "HQ");
+            IFLDevice* yard = builder.Device(hq, "D1", "Yard", 3, 100);
+            const int numbers[] = {3, 0, 1};
+            int index = 0;
+            for (const auto& [key, channel] : dynamic_cast<CFLDevice*>(yard)->channels)
+                channel->channelNumber = numbers[index++];
+            builder.AlarmInput(yard, 2, "Door");
+            builder.Device(hq, "C1", "Lobby", 1, 200, "IPC");
+            IFLDevice* attic = builder.Device(hq, "D2", "Attic", 2, 300);
+            for (int n = 0; n < 32; ++n)
+                attic->rights.channelLiveView[n] = attic->rights.channelPlayback[n] =
+                    attic->rights.alarmInputRight[n] = 0;
+            builder.Host(hq, "H1", "Vault", 40);
+            builder.IDms(hq, "I1", "Bank", 2);
+        };
+        m_directory.Reload();
+    }
+
+    std::vector<std::tuple<int, int, int>> Shape() const
+    {
+        std::vector<std::tuple<int, int, int>> shape;
+        for (const tagDeviceInfoList& row : m_rows.rows)
+            shape.emplace_back(row.rowType, row.firstRow, row.channel);
+        return shape;
+    }
+
+    int ImageAt(const GridItems& items, int row, int column) const
+    {
+        for (const GridCellImage& cell : items.cells)
+            if (cell.row == row && cell.column == column)
+                return cell.image;
+        return -1;
+    }
+
+    static int AcceptAll(const char*, int, int) { return 0; }
+
+    CGridFakeDorvan m_module;
+    COrganizationDirectory m_directory{[this] { return static_cast<IDorvan*>(&m_module); }};
+    DeviceGridRows m_rows{m_directory, &m_module};
+};
+
+TEST_F(DeviceGridRowsTest, TreeOrderBuildsBlocksWithSortedChannelsAndHostGroups)
+{
+    m_rows.BuildByTree(&AcceptAll);
+    // Devices by name (Attic has no block, Lobby, Yard), then the host, then iDms.
+    const std::vector<std::tuple<int, int, int>> expected = {
+        {GRID_ROW_IPC, 0, 0},
+        {GRID_ROW_RECORDER, 4, 0},
+        {GRID_ROW_CHANNEL, 4, 0},
+        {GRID_ROW_CHANNEL, 4, 1},
+        {GRID_ROW_CHANNEL, 4, 3},
+        {GRID_ROW_ALARM_INPUT, 4, 2},
+    };
+    auto shape = Shape();
+    ASSERT_GE(shape.size(), expected.size() + 1 + 40 + 1 + 2);
+    EXPECT_EQ(std::vector(shape.begin(), shape.begin() + 6), expected);
+    EXPECT_EQ(shape[6], std::make_tuple(static_cast<int>(GRID_ROW_HOST), 8, -1));
+    EXPECT_EQ(shape[7 + 39], std::make_tuple(static_cast<int>(GRID_ROW_ZONE), 8, 39));
+    // A 40-zone host takes four rows: the iDms block starts right after.
+    EXPECT_EQ(std::get<1>(shape[47]), 12);
+    EXPECT_EQ(m_rows.nextRow, 16);
+    // An IPC without inputs has no external cell.
+    EXPECT_EQ(m_rows.rows.front().cells.count(4), 0u);
+    EXPECT_EQ(m_rows.rows.front().cells.size(), 4u);
+}
+
+TEST_F(DeviceGridRowsTest, FilterRefusingEveryChannelDropsTheRecorderBlock)
+{
+    m_rows.BuildByTree([](const char* id, int, int type) {
+        return std::string(id) == "D1" && type != GRID_ROW_IPC ? -1 : 0;
+    });
+    ASSERT_GE(m_rows.rows.size(), 2u);
+    EXPECT_EQ(m_rows.rows.front().rowType, GRID_ROW_IPC);
+    auto second = std::next(m_rows.rows.begin());
+    EXPECT_EQ(second->rowType, GRID_ROW_HOST);
+    EXPECT_EQ(second->firstRow, 4);
+}
+
+TEST_F(DeviceGridRowsTest, HostBlockRowsUseGroupsOf32)
+{
+    const std::pair<int, int> cases[] = {{0, 2}, {1, 2}, {32, 2}, {33, 4}, {40, 4}, {64, 4}, {65, 6}};
+    for (const auto& [zones, blockRows] : cases)
+        EXPECT_EQ(DeviceGridRows::HostBlockRows(zones), blockRows) << zones << " zones";
+}
+
+TEST_F(DeviceGridRowsTest, CellImagesFollowTheModulesAnswers)
+{
+    m_module.armed[{"D1", 1, 3}] = 1;        // motion of channel 1 armed
+    m_module.alarms[{"D1", 3, 1}] = 1;       // video loss alarm on channel 3
+    m_module.armed[{"C1", 0, 4}] = 1;        // IPC cover armed
+    m_module.armed[{"H1", -1, 2}] = 1;       // host armed
+    m_module.alarms[{"H1", 35, 2}] = 1;      // zone 35 in alarm
+    m_module.bypassed[{"H1", 5}] = 1;        // zone 5 bypassed
+    m_rows.BuildByTree(&AcceptAll);
+    const GridItems items = m_rows.BuildItems();
+
+    struct Case
+    {
+        const char* what;
+        int row;
+        int column;
+        int image;
+    };
+    const Case cases[] = {
+        {"IPC motion not armed", 0, 2, 7},
+        {"IPC cover armed", 2, 2, 13},
+        {"IPC has no external cell", 3, 2, -1},
+        {"channel 1 motion armed", 4, 3, 12},
+        {"channel 0 loss not armed", 5, 2, 3},
+        {"channel 3 loss alarm", 5, 5, 2},
+        {"input 2 external not armed", 7, 4, 5},
+        {"zone 0 armed", 8, 2, 11},
+        {"zone 5 bypassed", 9, 7, 20},
+        {"zone 6 not bypassed", 9, 8, 21},
+        {"zone 35 alarm on second group", 10, 5, 4},
+        {"zone 39 armed on second group", 10, 9, 11},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ImageAt(items, c.row, c.column), c.image) << c.what;
+
+    std::vector<std::pair<int, CString>> labels;
+    for (const GridItem& item : items.items)
+        if (item.typeKey == L"ByPass")
+            labels.emplace_back(item.row, item.typeSuffix);
+    EXPECT_EQ(labels, (std::vector<std::pair<int, CString>>{{9, L"(1)"}, {11, L"(33)"}}));
+}
+
+TEST_F(DeviceGridRowsTest, OrderByNameRenumbersBlocksAndKeepsHostHeight)
+{
+    m_rows.BuildByTree(&AcceptAll);
+    ASSERT_TRUE(m_rows.OrderByName());
+    // Bank (iDms), Lobby, Vault (4 rows), Yard.
+    std::vector<std::pair<std::string, int>> starts;
+    int last = -1;
+    for (const tagDeviceInfoList& row : m_rows.rows)
+        if (row.firstRow != last) {
+            starts.emplace_back(row.deviceId, row.firstRow);
+            last = row.firstRow;
+        }
+    EXPECT_EQ(starts, (std::vector<std::pair<std::string, int>>{{"I1", 0}, {"C1", 4}, {"H1", 8}, {"D1", 12}}));
+}
+
+TEST_F(DeviceGridRowsTest, OrderByNameIsAbandonedWhenANodeLeft)
+{
+    m_rows.BuildByTree(&AcceptAll);
+    tagDeviceInfoList ghost = m_rows.rows.front();
+    std::strcpy(ghost.deviceId, "GONE");
+    m_rows.rows.push_back(ghost);
+    const auto before = Shape();
+    EXPECT_FALSE(m_rows.OrderByName());
+    EXPECT_EQ(Shape(), before);
+}
+
+TEST_F(DeviceGridRowsTest, OrderByStatePutsMostArmedBlockFirst)
+{
+    m_module.armed[{"D1", 0, 1}] = 1;
+    m_module.armed[{"D1", 1, 3}] = 1;
+    m_module.armed[{"C1", 0, 3}] = 1;
+    m_rows.BuildByTree(&AcceptAll);
+    m_rows.OrderByState();
+    std::vector<std::pair<std::string, int>> starts;
+    int last = -1;
+    for (const tagDeviceInfoList& row : m_rows.rows)
+        if (row.firstRow != last) {
+            starts.emplace_back(row.deviceId, row.firstRow);
+            last = row.firstRow;
+        }
+    EXPECT_EQ(starts, (std::vector<std::pair<std::string, int>>{{"D1", 0}, {"C1", 4}, {"H1", 8}, {"I1", 12}}));
+}
+
+}  // namespace
