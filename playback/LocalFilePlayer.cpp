@@ -334,6 +334,52 @@ void CLocalFilePlayer::ApplySound()
     m_b.SetVolume(m_volume);
 }
 
+CLocalFilePlayer::tagTick CLocalFilePlayer::Tick(const LocalTranslate& translate)
+{
+    tagTick tick;
+    if (m_playState != LOCAL_PLAY_PLAYING && m_playState != LOCAL_PLAY_PAUSED)
+        return tick;
+    if (!Video())
+    {
+        IQRAutioPlayer& track = m_fileKind == 3 ? m_a : m_b;
+        m_view.SetStatus(L"Play Audio file");
+        tick.position = track.GetState();
+        if (tick.position >= 100)
+        {
+            m_view.SetStatus(L"File is end!");
+            m_playState = LOCAL_PLAY_STOPPED;
+            track.Stop();
+            m_view.SetControlState(3);
+            tick.ended = true;
+        }
+        return tick;
+    }
+    const tagLocalProgress progress = m_video.Progress(m_port);
+    m_view.SetStatusLine(LocalStatusLine(LocalSpeedText(m_speed, m_step, translate), progress));
+    tick.position = static_cast<int>(progress.position * 100);
+    if (tick.position >= 100)
+    {
+        m_playState = LOCAL_PLAY_STOPPED;
+        m_view.SetBackground(LOCAL_PLAY_BACKGROUND);
+        m_view.SetStatus(L"File is end!");
+        m_view.SetControlState(3);
+        tick.ended = true;
+    }
+    return tick;
+}
+
+void CLocalFilePlayer::RestoreSpeed(int target)
+{
+    int reported = 0;
+    for (int step = 0; step < 8 && target != 0 && reported != target; ++step)
+    {
+        const bool done = target > 0 ? m_video.Fast(m_port, &reported) : m_video.Slow(m_port, &reported);
+        if (!done)
+            break;
+    }
+    m_speed = reported;
+}
+
 namespace {
 CKavoMPlayer& Module()
 {
@@ -354,11 +400,21 @@ void CKavoLocalVideoPort::CloseFile(int port) { Module().CloseFile(port); }
 bool CKavoLocalVideoPort::StartPlay(int port, HWND window) { return Module().StartPlay(port, window) != FALSE; }
 void CKavoLocalVideoPort::StopPlay(int port) { Module().StopPlay(port); }
 void CKavoLocalVideoPort::Pause(int port, bool pause) { Module().Pause(port, pause ? 1 : 0); }
-void CKavoLocalVideoPort::Fast(int port, int* speed) { Module().Fast(port, speed); }
-void CKavoLocalVideoPort::Slow(int port, int* speed) { Module().Slow(port, speed); }
+bool CKavoLocalVideoPort::Fast(int port, int* speed) { return Module().Fast(port, speed) != FALSE; }
+bool CKavoLocalVideoPort::Slow(int port, int* speed) { return Module().Slow(port, speed) != FALSE; }
 void CKavoLocalVideoPort::OneByOne(int port) { Module().PlayOneByOne(port); }
 void CKavoLocalVideoPort::OneByOneBack(int port) { Module().PlayOneByOneBack(port); }
 void CKavoLocalVideoPort::SetPlayPos(int port, float position) { Module().SetPlayPos(port, position); }
 void CKavoLocalVideoPort::PlaySound(int port) { Module().PlaySoundShare(port); }
 void CKavoLocalVideoPort::StopSound(int port) { Module().StopSoundShare(port); }
 void CKavoLocalVideoPort::SetVolume(int port, WORD volume) { Module().SetVolume(port, volume); }
+tagLocalProgress CKavoLocalVideoPort::Progress(int port)
+{
+    tagLocalProgress progress;
+    progress.position = Module().GetPlayPos(port);
+    progress.played = Module().GetPlayedTime(port);
+    progress.total = Module().GetFileTime(port);
+    progress.frame = Module().GetCurrentFrameNum(port);
+    progress.frames = Module().GetFileTotalFrames(port);
+    return progress;
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "playback/LocalPlayStatus.h"
 #include "platform/win/CString.h"
 #include "platform/win/WinTypes.h"
 
@@ -48,14 +49,15 @@ public:
     virtual bool StartPlay(int port, HWND window) = 0;
     virtual void StopPlay(int port) = 0;
     virtual void Pause(int port, bool pause) = 0;
-    virtual void Fast(int port, int* speed) = 0;
-    virtual void Slow(int port, int* speed) = 0;
+    virtual bool Fast(int port, int* speed) = 0;
+    virtual bool Slow(int port, int* speed) = 0;
     virtual void OneByOne(int port) = 0;
     virtual void OneByOneBack(int port) = 0;
     virtual void SetPlayPos(int port, float position) = 0;
     virtual void PlaySound(int port) = 0;
     virtual void StopSound(int port) = 0;
     virtual void SetVolume(int port, WORD volume) = 0;
+    virtual tagLocalProgress Progress(int port) = 0;
 };
 
 // What the player shows through the page.
@@ -70,6 +72,8 @@ public:
     virtual void ShowPicture(const CString& path) = 0;
     // Untranslated; the page translates.
     virtual void SetStatus(LPCWSTR text) = 0;
+    // A line already translated and formatted.
+    virtual void SetStatusLine(const CString& line) = 0;
     virtual void SetControlState(int state) = 0;
     virtual void SetZoomSelect(int mode) = 0;
 };
@@ -92,6 +96,16 @@ public:
     void FrameForward();
     void Seek(LPARAM position);
     void ApplySound();
+    // Timer 1: the slider position; ended when the file reached its end.
+    struct tagTick
+    {
+        int position = 0;
+        bool ended = false;
+    };
+    tagTick Tick(const LocalTranslate& translate);
+    // Play-all: the next file at the speed of the last, in at most 8 steps,
+    // slower speeds through Slow.
+    void RestoreSpeed(int target);
     void SetMute(bool mute) { m_mute = mute; ApplySound(); }
     void SetVolume(int volume) { m_volume = volume < 0 ? 0 : (volume > 65535 ? 65535 : volume); ApplySound(); }
     void SetZoomMode(bool on) { m_zoom = on; }
@@ -136,12 +150,13 @@ public:
     bool StartPlay(int port, HWND window) override;
     void StopPlay(int port) override;
     void Pause(int port, bool pause) override;
-    void Fast(int port, int* speed) override;
-    void Slow(int port, int* speed) override;
+    bool Fast(int port, int* speed) override;
+    bool Slow(int port, int* speed) override;
     void OneByOne(int port) override;
     void OneByOneBack(int port) override;
     void SetPlayPos(int port, float position) override;
     void PlaySound(int port) override;
     void StopSound(int port) override;
     void SetVolume(int port, WORD volume) override;
+    tagLocalProgress Progress(int port) override;
 };

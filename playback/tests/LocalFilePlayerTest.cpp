@@ -42,6 +42,7 @@ public:
     int CreateChannel(int decoderType) override
     {
         m_log.push_back("Create " + std::to_string(decoderType));
+        m_speed = 0;
         return createResult;
     }
     void DeleteChannel(int port) override { m_log.push_back("Delete " + std::to_string(port)); }
@@ -50,8 +51,23 @@ public:
     bool StartPlay(int, HWND) override { m_log.push_back("StartPlay"); return true; }
     void StopPlay(int) override { m_log.push_back("StopPlay"); }
     void Pause(int, bool pause) override { m_log.push_back(pause ? "Pause 1" : "Pause 0"); }
-    void Fast(int, int* speed) override { *speed = *speed < 4 ? *speed + 1 : 4; m_log.push_back("Fast"); }
-    void Slow(int, int* speed) override { *speed = *speed > -4 ? *speed - 1 : -4; m_log.push_back("Slow"); }
+    bool Fast(int, int* speed) override
+    {
+        m_log.push_back("Fast");
+        if (m_speed == 4)
+            return false;
+        *speed = ++m_speed;
+        return true;
+    }
+    bool Slow(int, int* speed) override
+    {
+        m_log.push_back("Slow");
+        if (m_speed == -4)
+            return false;
+        *speed = --m_speed;
+        return true;
+    }
+    tagLocalProgress Progress(int) override { return progress; }
     void OneByOne(int) override { m_log.push_back("OneByOne"); }
     void OneByOneBack(int) override { m_log.push_back("OneByOneBack"); }
     void SetPlayPos(int, float position) override { m_log.push_back("SetPlayPos " + std::to_string(position).substr(0, 4)); }
@@ -60,6 +76,8 @@ public:
     void SetVolume(int, WORD volume) override { m_log.push_back("SetVolume " + std::to_string(volume)); }
 
     int createResult = 5;
+    tagLocalProgress progress;
+    int m_speed = 0;
     bool openResult = true;
 
 private:
@@ -75,6 +93,7 @@ public:
     void ClearBackgroundText() override {}
     void ShowPicture(const CString& path) override { picture = path; }
     void SetStatus(LPCWSTR text) override { status = text; }
+    void SetStatusLine(const CString& line) override { status = line; }
     void SetControlState(int value) override { state = value; }
     void SetZoomSelect(int) override {}
 
@@ -262,4 +281,44 @@ TEST_F(LocalFilePlayerTest, PictureStopsPlayingAndIsShownAndANameWithoutDotIsVid
     EXPECT_EQ(m_player.PlayState(), LOCAL_PLAY_STOPPED);
     EXPECT_EQ(m_view.picture, Path("snap.bmp"));
     EXPECT_EQ(m_view.state, 6);
+}
+
+TEST_F(LocalFilePlayerTest, TimerShowsTheLineAndTellsTheEnd)
+{
+    WriteFile(m_folder.Path() / "clip.dav", 10, 0, 0);
+    Opened(Path("clip.dav"));
+    m_player.FrameBackward();
+    m_video.progress = {0.5f, 90000, 3725, 9, 20};
+    const LocalTranslate same = [](LPCWSTR text) { return CString(text); };
+    CLocalFilePlayer::tagTick tick = m_player.Tick(same);
+    EXPECT_EQ(tick.position, 50);
+    EXPECT_FALSE(tick.ended);
+    EXPECT_EQ(m_view.status, CString(L"FrameBackward     10/20     01:00:00/01:02:05"));
+    m_video.progress.position = 1.0f;
+    tick = m_player.Tick(same);
+    EXPECT_TRUE(tick.ended);
+    EXPECT_EQ(m_view.status, CString(L"File is end!"));
+    EXPECT_EQ(m_player.PlayState(), LOCAL_PLAY_STOPPED);
+    EXPECT_EQ(m_view.state, 3);
+    EXPECT_EQ(m_player.Tick(same).position, 0);
+}
+
+TEST_F(LocalFilePlayerTest, PlayAllRestoresASlowerSpeedThroughSlowInBoundedSteps)
+{
+    WriteFile(m_folder.Path() / "clip.dav", 10, 0, 0);
+    struct Case
+    {
+        int target;
+        int reached;
+        size_t calls;
+    };
+    const Case cases[] = {{-2, -2, 2}, {3, 3, 3}, {0, 0, 0}, {9, 4, 5}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.target);
+        Opened(Path("clip.dav"));
+        m_player.RestoreSpeed(c.target);
+        EXPECT_EQ(m_player.SpeedState(), c.reached);
+        EXPECT_EQ(m_log.size(), c.calls);
+    }
 }
