@@ -151,6 +151,7 @@ private:
     void SetZoomSelect(int mode) override;
 
     void CreateControls();
+    void FillTree();
     void Layout(int cx, int cy);
     void UpdateControls(int state);
     void CollectDepartments(IFLXmlNode* node);
@@ -195,4 +196,5 @@ private:
     CStaticEx m_PlayBackground;
     CSkinSlider m_PosSlider;
     CButton m_Buttons[14];
+    CStaticEx m_Labels[4];
 };

@@ -48,6 +48,9 @@ void CLocalFileSearchDlg::FillUserCombo()
     }
     if (!m_UserCombo.GetSafeHwnd())
         return;
+    // The organisation is there once the login has loaded it.
+    if (!m_Tree.GetRootItem())
+        FillTree();
     m_UserCombo.ResetContent();
     m_UserCombo.AddString(m_Paths.user);
     if (m_Paths.allRights && !m_Paths.logFolder.IsEmpty())

@@ -31,10 +31,6 @@ const kavo::res::DialogItemEntry kItems[] = {
     {L"SysDateTimePick32", L"", 0, CLocalFileSearchDlg::IDC_LF_START_TIME, kPicker | DTS_TIMEFORMAT, 0, 124, 258, 66, 14},
     {L"SysDateTimePick32", L"", 0, CLocalFileSearchDlg::IDC_LF_END_DATE, kPicker | DTS_SHORTDATEFORMAT, 0, 50, 276, 70, 14},
     {L"SysDateTimePick32", L"", 0, CLocalFileSearchDlg::IDC_LF_END_TIME, kPicker | DTS_TIMEFORMAT, 0, 124, 276, 66, 14},
-    {L"Static", L"User", 0, 0xFFFF, WS_CHILD | WS_VISIBLE, 0, 4, 226, 44, 10},
-    {L"Static", L"FileType", 0, 0xFFFF, WS_CHILD | WS_VISIBLE, 0, 4, 242, 44, 10},
-    {L"Static", L"StartTime", 0, 0xFFFF, WS_CHILD | WS_VISIBLE, 0, 4, 260, 44, 10},
-    {L"Static", L"EndTime", 0, 0xFFFF, WS_CHILD | WS_VISIBLE, 0, 4, 278, 44, 10},
 };
 const kavo::res::DialogEntry kTemplate = {
     CLocalFileSearchDlg::IDD, WS_CHILD | WS_CLIPCHILDREN | DS_CONTROL, 0, 0, 0, 683, 489, L"", 0, L"", 0, 0, 0, 0,
@@ -137,6 +133,14 @@ void CLocalFileSearchDlg::CreateControls()
     for (size_t i = 0; i < std::size(kButtons); ++i)
         m_Buttons[i].Create(LangText(kButtons[i].caption), WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, CRect(0, 0, 10, 10),
                             this, kButtons[i].id);
+    static const wchar_t* const kLabels[] = {L"User", L"FileType", L"StartTime", L"EndTime"};
+    for (size_t i = 0; i < std::size(kLabels); ++i)
+    {
+        m_Labels[i].Create(LangText(kLabels[i]), WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10), this);
+        // Grey texts on the page's dark face.
+        m_Labels[i].m_clrStaticText = 0xC0C0C0;
+        m_Labels[i].m_clrStaticBk = 0x1B1B1B;
+    }
     m_PlayInfo.Create(L"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10), this, IDC_LF_STATUS);
     m_PlayInfo.m_clrStaticText = 0xE2C003;
     m_PlayInfo.m_clrStaticBk = LOCAL_PLAY_BACKGROUND;
@@ -181,10 +185,7 @@ BOOL CLocalFileSearchDlg::OnInitDialog()
     m_EndDate.SetTime(&now);
     m_EndTime.SetTime(&late);
 
-    TreeFillSettings& s = GetTreeFillSettings();
-    s = TreeFillSettings{&m_Tree, TREE_MODE_PLAYBACK, 1, 256, 0, -1};
-    m_Tree.ClearItemIndex();
-    FillDeviceTree();
+    FillTree();
 
     SetTimer(TIMER_STATUS, 1000, nullptr);
     SetTimer(TIMER_AVI, 100, nullptr);
@@ -200,6 +201,14 @@ void CLocalFileSearchDlg::OnDestroy()
     if (CCommonData* context = CCommonData::PeekInstance())
         context->SetWindow(SLOT_LOCAL_FILE_SEARCH, nullptr);
     CDialog::OnDestroy();
+}
+
+void CLocalFileSearchDlg::FillTree()
+{
+    TreeFillSettings& s = GetTreeFillSettings();
+    s = TreeFillSettings{&m_Tree, TREE_MODE_PLAYBACK, 1, 256, 0, -1};
+    m_Tree.ClearItemIndex();
+    FillDeviceTree();
 }
 
 void CLocalFileSearchDlg::ClearDeviceTree()
@@ -225,6 +234,8 @@ void CLocalFileSearchDlg::Layout(int cx, int cy)
     const int videoHeight = std::max(120, cy * 55 / 100);
     m_Tree.MoveWindow(6, 4, 288, cy - 240);
     int y = cy - 230;
+    for (int i = 0; i < 4; ++i)
+        m_Labels[i].MoveWindow(6, y + 28 * i + 3, 82, 20);
     for (CWnd* w : {static_cast<CWnd*>(&m_UserCombo), static_cast<CWnd*>(&m_KindCombo)})
     {
         w->MoveWindow(90, y, 204, 200);
@@ -281,15 +292,13 @@ void CLocalFileSearchDlg::OnTimer(UINT_PTR nIDEvent)
     {
         int percent = 0;
         bool progressed = false;
-        const bool ended = m_Avi.Tick(percent, progressed);
+        m_Avi.Tick(percent, progressed);
         if (progressed)
         {
             CString text;
             text.Format(LangText(L"Convert avi process %d"), percent);
             m_PlayInfo.SetText(text);
         }
-        if (ended)
-            m_PlayInfo.SetText(LangText(L"Convert avi over!"));
         return;
     }
     if (nIDEvent != TIMER_STATUS)
