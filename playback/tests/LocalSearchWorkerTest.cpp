@@ -1,5 +1,6 @@
 #include "playback/LocalSearchWorker.h"
 
+#include "playback/DownloadQueueNames.h"
 #include "testsupport/TestFolder.h"
 
 #include <gtest/gtest.h>
@@ -146,6 +147,10 @@ TEST(LocalFileNameTest, ExtensionsAreExactAndSizeIsSixtyFourBit)
     EXPECT_FALSE(LocalKindAccepts(LOCAL_KIND_RECORD, L".DAV"));
     EXPECT_FALSE(LocalKindAccepts(LOCAL_KIND_RECORD, L".dad"));
     EXPECT_FALSE(LocalKindAccepts(7, L".dav"));
+    // Every copy the download queue writes is found, except the ".qy" kind the search leaves out.
+    for (const char* tag : {"dahua", "hik", "zl", "xm", "bk", "tvt", "unknown"})
+        EXPECT_TRUE(LocalKindAccepts(LOCAL_KIND_DOWNLOAD, MakerExtension(tag))) << tag;
+    EXPECT_FALSE(LocalKindAccepts(LOCAL_KIND_DOWNLOAD, MakerExtension("qy")));
     EXPECT_EQ(LocalSizeKB(1023), 1u);
     EXPECT_EQ(LocalSizeKB(1022), 0u);
     EXPECT_EQ(LocalSizeKB(5ull << 32), (5ull << 32) >> 10);
