@@ -28,15 +28,6 @@ protected:
     void OnCancel() override {}
 };
 
-class CLocalFileSearchDlg : public CRecordPage
-{
-public:
-    enum { IDD = 213 };
-    CLocalFileSearchDlg() : CRecordPage(IDD) {}
-    void FillUserCombo() {}
-    int QueryClose() { return 0; }
-};
-
 class CSliceAnalyseDlg : public CRecordPage
 {
 public:

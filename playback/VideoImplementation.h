@@ -9,6 +9,7 @@
 
 #include "core/roles/BottomToolTargets.h"
 #include "core/roles/PlaybackPageRoles.h"
+#include "playback/LocalFileSearchDlg.h"
 #include "playback/PlaybackDlg.h"
 #include "playback/RecordPages.h"
 #include "playback/VideoDownloadDlg.h"

@@ -18,6 +18,7 @@
 #include "core/roles/LiveStripTargets.h"
 #include "core/roles/LiveViewTargets.h"
 #include "core/roles/MapTargets.h"
+#include "core/roles/LocalRecordingsTargets.h"
 #include "core/roles/PlaybackPageRoles.h"
 #include "core/roles/SchemeEditorTargets.h"
 #include "platform/win/CString.h"
@@ -50,7 +51,8 @@ class CKavoVideoMonitorApp : public CWinApp, public CLocalSettings, public CConf
                              public ISchemeEditorApp, public IMapWindowApp, public ILiveStripApp,
                              public ITvWallApp, public CVmsSchemeStore, public IPlaybackSaveApp,
                              public IDownloadFolderApp,
-                             public IWndRecordApp
+                             public IWndRecordApp,
+                             public ILocalRecordingsApp
 {
 public:
     CKavoVideoMonitorApp();
@@ -123,6 +125,14 @@ public:
     // What the playback window names its saved streams and snapshots with.
     CString GetRecordPath() const override { return m_strRecordPath; }
     CString GetRecordMinutes() const override { return m_strRecordMinutes; }
+
+    // Local recordings page: the folders it searches.
+    CString GetTalkFolder() const override { return m_strTalkPath; }
+    CString GetRecordFolder() const override { return m_strRecordPath; }
+    CString GetPictureFolder() const override { return m_strPicturePath; }
+    CString GetDownloadFolder() const override { return m_strDownloadPath; }
+    CString GetLoginUserName() const override { return GetLoginUser(); }
+    bool LoginHasAllRights() const override { return m_bAllRights != 0; }
 
     // What the bottom bar reads and drives (AppBottomTool.cpp).
     const BYTE* GetUserRights() const override { return m_Rights.bytes; }

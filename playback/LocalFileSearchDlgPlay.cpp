@@ -1,0 +1,302 @@
+#include "playback/LocalFileSearchDlg.h"
+
+#include "core/language/InitLanguage.h"
+#include "playback/LocalFileOps.h"
+#include "platform/win/Afx.h"
+#include "platform/win/CommonDialogs.h"
+#include "platform/win/Menu.h"
+
+// The page's player commands, play-all, snapshot, deletion and "To AVI".
+
+CString CLocalFileSearchDlg::RowPath(int row) const
+{
+    if (row < 0 || row >= m_List.GetItemCount())
+        return CString();
+    const auto found = m_RowPaths.find(m_List.GetItemData(row));
+    return found == m_RowPaths.end() ? CString() : found->second;
+}
+
+int CLocalFileSearchDlg::FirstSelectedRow() const
+{
+    POSITION pos = m_List.GetFirstSelectedItemPosition();
+    return pos ? m_List.GetNextSelectedItem(pos) : -1;
+}
+
+void CLocalFileSearchDlg::PlayRowPath(const CString& path)
+{
+    m_nPlayAll = 0;
+    m_pPlayer->Open(path);
+}
+
+void CLocalFileSearchDlg::OnBtnPlay()
+{
+    const int state = m_pPlayer->PlayState();
+    const int pos = m_PosSlider.GetPos();
+    if (state == LOCAL_PLAY_PAUSED || state == LOCAL_PLAY_PLAYING)
+    {
+        m_pPlayer->Resume(pos);
+        return;
+    }
+    const int row = FirstSelectedRow();
+    if (row < 0)
+    {
+        m_PlayInfo.SetText(LangText(L"Select file first!"));
+        return;
+    }
+    const CString path = RowPath(row);
+    if (path.IsEmpty())
+        return;
+    PlayRowPath(path);
+}
+
+void CLocalFileSearchDlg::OnBtnPause() { m_pPlayer->Pause(); }
+
+void CLocalFileSearchDlg::OnBtnStop()
+{
+    m_pPlayer->Stop();
+    m_PosSlider.SetPos(0);
+    m_nPlayAll = 0;
+}
+
+void CLocalFileSearchDlg::OnBtnFast() { m_pPlayer->Fast(m_PosSlider.GetPos()); }
+void CLocalFileSearchDlg::OnBtnSlow() { m_pPlayer->Slow(m_PosSlider.GetPos()); }
+void CLocalFileSearchDlg::OnBtnFrameBack() { m_pPlayer->FrameBackward(); }
+void CLocalFileSearchDlg::OnBtnFrameForward() { m_pPlayer->FrameForward(); }
+
+void CLocalFileSearchDlg::OnBtnMute()
+{
+    m_pPlayer->SetMute(!m_pPlayer->Muted());
+    m_Buttons[11].SetWindowText(LangText(m_pPlayer->Muted() ? L"Muted" : L"Mute"));
+}
+
+void CLocalFileSearchDlg::OnBtnOpenFile()
+{
+    CFileDialog dialog(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_ALLOWMULTISELECT,
+                       L"All files(*.*)|*.*|VoiceTalkRecord Files(*.dat)|*.dat|Download Files (*.dad)|*.dad|"
+                       L"LocalRecord Files (*.dav)|*.dav|Audio Files (*.src)|*.src|Audio Files (*.des)|*.des||",
+                       this);
+    if (dialog.DoModal() != IDOK)
+        return;
+    m_pPlayer->Open(dialog.GetPathName());
+}
+
+void CLocalFileSearchDlg::OnListDblClk(NMHDR*, LRESULT* pResult)
+{
+    *pResult = 0;
+    const CString path = RowPath(FirstSelectedRow());
+    if (!path.IsEmpty())
+        PlayRowPath(path);
+}
+
+void CLocalFileSearchDlg::OnBtnPlayAll()
+{
+    int row = FirstSelectedRow();
+    if (row < 0)
+    {
+        if (m_List.GetItemCount() == 0)
+        {
+            m_PlayInfo.SetText(LangText(L"Select file first!"));
+            return;
+        }
+        row = 0;
+    }
+    const CString path = RowPath(row);
+    if (path.IsEmpty())
+        return;
+    m_pPlayer->Open(path);
+    if (path.Right(4) == L".bmp")
+        return;
+    m_nPlayAll = 1;
+    m_nPlayAllRow = row;
+}
+
+void CLocalFileSearchDlg::PlayNext()
+{
+    if (!m_nPlayAll)
+        return;
+    const int speed = m_pPlayer->SpeedState();
+    for (int i = 0; i < m_List.GetItemCount(); ++i)
+        m_List.SetItemState(i, 0, LVIS_SELECTED);
+    if (++m_nPlayAllRow >= m_List.GetItemCount())
+        return;
+    const CString path = RowPath(m_nPlayAllRow);
+    if (path.IsEmpty())
+        return;
+    m_List.SetItemState(m_nPlayAllRow, LVIS_SELECTED, LVIS_SELECTED);
+    m_pPlayer->Open(path);
+    if (path.Right(4) == L".bmp")
+    {
+        m_nPlayAll = 0;
+        return;
+    }
+    m_pPlayer->RestoreSpeed(speed);
+}
+
+void CLocalFileSearchDlg::OnBtnSnapshot()
+{
+    if (!LocalSnapshotAllowed(m_pPlayer->FileKind()))
+    {
+        m_PlayInfo.SetText(LangText(L"Can't Snap shot!"));
+        return;
+    }
+    bool written = false;
+    const int state = m_pPlayer->PlayState();
+    if (state == LOCAL_PLAY_PLAYING || state == LOCAL_PLAY_PAUSED)
+    {
+        const CTime now = CTime::GetCurrentTime();
+        const CString folder = LocalSnapshotFolder(m_Paths.pictureRoot, m_Paths.user, now);
+        const CString name = LocalSnapshotName(m_pPlayer->CurrentFile(), now);
+        if (!folder.IsEmpty() && !name.IsEmpty())
+            written = CKavoMPlayer::Instance(false)->CapturePicture(m_pPlayer->Port(),
+                                                                    CT2A(folder + L"/" + name), 1) != FALSE;
+    }
+    m_PlayInfo.SetText(LangText(written ? L"Success to Snap shot!" : L"Fail to Snap shot!"));
+}
+
+void CLocalFileSearchDlg::OnBtnDelete()
+{
+    if (FirstSelectedRow() < 0)
+    {
+        m_PlayInfo.SetText(LangText(L"Select file first!"));
+        return;
+    }
+    if (::MessageBoxW(GetSafeHwnd(), LangText(L"Are you to delete selected file on disk?"), LangText(L"System Prompt"),
+                      MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return;
+    const int before = m_List.GetItemCount();
+    int lowest = before;
+    for (int row = before - 1; row >= 0; --row)
+    {
+        if ((m_List.GetItemState(row, LVIS_SELECTED) & LVIS_SELECTED) == 0)
+            continue;
+        const DWORD_PTR data = m_List.GetItemData(row);
+        const auto found = m_RowPaths.find(data);
+        if (found == m_RowPaths.end())
+        {
+            m_List.DeleteItem(row);
+            lowest = row;
+            continue;
+        }
+        // The played file is released first, so it is not held open.
+        if (found->second == m_pPlayer->CurrentFile() && m_pPlayer->Port() >= 0)
+            OnBtnStop();
+        if (!DeleteLocalFile(found->second, Roots()))
+        {
+            ::MessageBoxW(GetSafeHwnd(), LangText(L"Failed to delete file.Please ensure file havn't being used!"),
+                          LangText(L"System Prompt"), MB_OK | MB_ICONEXCLAMATION);
+            continue;
+        }
+        m_RowPaths.erase(found);
+        m_List.SetItemData(row, 0);
+        m_List.DeleteItem(row);
+        lowest = row;
+    }
+    for (int i = std::min(lowest, m_List.GetItemCount()); i < m_List.GetItemCount(); ++i)
+    {
+        CString number;
+        number.Format(L"%d", i + 1);
+        m_List.SetItemText(i, 0, number);
+    }
+}
+
+void CLocalFileSearchDlg::OnListRClick(NMHDR*, LRESULT* pResult)
+{
+    *pResult = 0;
+    if (FirstSelectedRow() < 0)
+        return;
+    CMenu menu;
+    menu.CreatePopupMenu();
+    menu.AppendMenu(MF_STRING, ID_LF_DELETE_FILE, LangText(L"DeleteFile"));
+    menu.AppendMenu(MF_STRING, ID_LF_TO_AVI, LangText(L"To AVI"));
+    CPoint point;
+    GetCursorPos(&point);
+    menu.TrackPopupMenu(TPM_LEFTALIGN, point.x, point.y, this);
+}
+
+void CLocalFileSearchDlg::OnMenuToAvi()
+{
+    if (m_Avi.Busy())
+        return;
+    if (FirstSelectedRow() < 0)
+    {
+        m_PlayInfo.SetText(LangText(L"Select file first!"));
+        return;
+    }
+    // One conversion at a time: the first selected ".dad" row; the others wait for another press.
+    int dadRows = 0;
+    CString first;
+    for (int row = 0; row < m_List.GetItemCount(); ++row)
+    {
+        if ((m_List.GetItemState(row, LVIS_SELECTED) & LVIS_SELECTED) == 0)
+            continue;
+        const CString path = RowPath(row);
+        if (path.Right(4) != L".dad")
+            continue;
+        if (dadRows++ == 0)
+            first = path;
+    }
+    if (first.IsEmpty())
+        return;
+    int kind = m_pPlayer->FileKind();
+    if (m_Avi.Begin(first, kind) != CLocalAviConverter::AVI_SET_UP)
+        return;
+    if (dadRows > 1)
+        m_PlayInfo.SetText(LangText(L"One file is converted at a time; press To AVI again for the others."));
+}
+
+HWND CLocalFileSearchDlg::PaneHandle()
+{
+    return m_VideoCtrl.GetSafeHwnd() ? HWND::FromValue(m_VideoCtrl.GetWndHandle(0)) : HWND();
+}
+
+void CLocalFileSearchDlg::SetStateIcon(HWND pane, bool shown)
+{
+    if (m_VideoCtrl.GetSafeHwnd() && pane)
+        m_VideoCtrl.SetWndStateIcon(pane.Value(), 1, 0, shown ? 1 : 0);
+}
+
+void CLocalFileSearchDlg::SetBackground(COLORREF colour)
+{
+    m_PlayBackground.m_clrStaticBk = colour;
+    if (m_PlayBackground.GetSafeHwnd())
+        m_PlayBackground.Invalidate();
+}
+
+void CLocalFileSearchDlg::ClearBackgroundText()
+{
+    if (m_PlayBackground.GetSafeHwnd())
+    {
+        m_PlayBackground.SetText(L"");
+        m_PlayBackground.ShowWindow(SW_HIDE);
+    }
+}
+
+void CLocalFileSearchDlg::ShowPicture(const CString& path)
+{
+    if (!m_PlayBackground.GetSafeHwnd())
+        return;
+    m_PlayBackground.LoadBitmapFile(path);
+    m_PlayBackground.ShowWindow(SW_SHOW);
+    m_PlayBackground.Invalidate();
+}
+
+void CLocalFileSearchDlg::SetStatus(LPCWSTR text)
+{
+    m_PlayInfo.SetText(LangText(text));
+}
+
+void CLocalFileSearchDlg::SetStatusLine(const CString& line)
+{
+    m_PlayInfo.SetText(line);
+}
+
+void CLocalFileSearchDlg::SetControlState(int state)
+{
+    UpdateControls(state);
+}
+
+void CLocalFileSearchDlg::SetZoomSelect(int mode)
+{
+    if (m_VideoCtrl.GetSafeHwnd())
+        m_VideoCtrl.InvokeHelper(17, {CMarletArg::I4(mode)});
+}
