@@ -8,6 +8,7 @@
 
 #include "platform/dorvan/Dorvan.h"
 #include "platform/win/CommCtrl.h"
+#include "testsupport/TestFolder.h"
 
 #include <fstream>
 #include <sstream>
@@ -43,16 +44,14 @@ protected:
         loss.kind = 1;
         loss.channels = {Linked(2, "D1", 1)};
         m_engine->relations = {motion, loss};
-        m_folder = std::filesystem::temp_directory_path() /
-                   ("alarm-arrival-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(m_folder);
-        m_dlg.m_recordFile = std::make_unique<CAlarmRecordFile>(m_folder.string(), L"127.0.0.1", L"admin");
+        m_folder = std::make_unique<CTestFolder>("alarm-arrival");
+        m_dlg.m_recordFile = std::make_unique<CAlarmRecordFile>(m_folder->Path().string(), L"127.0.0.1", L"admin");
         DorvanClearPostedRequests(m_context->m_dorvan);
     }
     void TearDown() override
     {
         AlarmCentreFixture::TearDown();
-        std::filesystem::remove_all(m_folder);
+        m_folder.reset();
     }
 
     // Raises a device alarm and answers its row's key and time text.
@@ -110,7 +109,7 @@ protected:
         m_dlg.OnAlarmLinkageEvent(event, true);
     }
 
-    std::filesystem::path m_folder;
+    std::unique_ptr<CTestFolder> m_folder;
     std::string m_time;
 };
 

@@ -5,8 +5,8 @@
 // zone; the real event routing and organisation directory over the stand-in
 // device service, an alarm engine that records the alarm events it is
 // handed, the default skin's pictures in the cache, and the window created
-// hidden as the bottom bar creates it. Window timers and the clock are the
-// test's.
+// hidden as the bottom bar creates it. Window timers, the clock and the
+// video request queue (no worker) are the test's.
 
 #include "alarm/centre/AlarmDlg.h"
 #include "core/context/CommonData.h"
@@ -109,6 +109,16 @@ inline std::vector<std::string> LinesWith(const std::string& text)
     return found;
 }
 
+// A queue without its worker: the jobs the window appends stay in the
+// incoming list for the test to read, rather than being taken by a thread at
+// a time the test does not control.
+class CKeptVideoQueue : public CVideoRequestQueue
+{
+public:
+    using CVideoRequestQueue::CVideoRequestQueue;
+    void StartThread(VideoQueueReportFn) override {}
+};
+
 inline std::shared_ptr<CSimWorld> SmallWorld()
 {
     auto world = std::make_shared<CSimWorld>();
@@ -149,8 +159,8 @@ protected:
                         .World(SmallWorld())
                         .Directory()
                         .VideoQueue([](CCommonData& context) {
-                            return std::make_unique<CVideoRequestQueue>(GetOrgDirectory(&context),
-                                                                        [&context] { return context.m_dorvan; });
+                            return std::make_unique<CKeptVideoQueue>(GetOrgDirectory(&context),
+                                                                     [&context] { return context.m_dorvan; });
                         })
                         .Routing([](CCommonData& context) -> std::unique_ptr<IEventRouter> {
                             tagRouterParts router;
