@@ -27,9 +27,9 @@ const std::string& Recording()
     static const std::string path = [] {
         const std::string file =
             (std::filesystem::temp_directory_path() / ("player_bench_" + std::to_string(getpid()) + ".ts")).string();
-        tagRecordingSpec spec{"Gate", "Door", 1774742400, 1774742400 + kSeconds, "dahua"};
+        tagRecordingOrder order{"Gate", "Door", 1774742400, 1774742400 + kSeconds, "dahua"};
         std::string error;
-        if (!WriteRecordingFile(spec, file, &error))
+        if (!WriteRecordingFile(order, file, &error))
             std::fprintf(stderr, "%s\n", error.c_str());
         return file;
     }();

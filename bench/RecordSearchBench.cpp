@@ -62,15 +62,15 @@ void WriteRecording(benchmark::State& state)
     const int64_t seconds = state.range(0);
     const std::string path =
         (std::filesystem::temp_directory_path() / ("kavo-bench-" + std::to_string(getpid()) + ".ts")).string();
-    tagRecordingSpec spec;
-    spec.deviceName = "Gate DVR";
-    spec.channelName = "Gate 1";
-    spec.start = kDayStart;
-    spec.end = kDayStart + seconds;
-    spec.makerTag = "dahua";
+    tagRecordingOrder order;
+    order.deviceName = "Gate DVR";
+    order.channelName = "Gate 1";
+    order.start = kDayStart;
+    order.end = kDayStart + seconds;
+    order.makerTag = "dahua";
     for (auto _ : state) {
         std::string error;
-        if (!WriteRecordingFile(spec, path, &error))
+        if (!WriteRecordingFile(order, path, &error))
             state.SkipWithError(error.c_str());
         std::filesystem::remove(path);
     }

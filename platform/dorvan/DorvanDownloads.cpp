@@ -158,13 +158,13 @@ void CDorvan::WriteDueDownloads()
         std::string error;
         bool written = job.writeEnd <= job.begin;
         if (!written) {
-            tagRecordingSpec spec;
-            spec.deviceName = job.deviceName;
-            spec.channelName = job.channelName;
-            spec.start = job.begin;
-            spec.end = job.writeEnd;
-            spec.makerTag = job.makerTag;
-            written = WriteRecordingFile(spec, job.path, &error);
+            tagRecordingOrder order;
+            order.deviceName = job.deviceName;
+            order.channelName = job.channelName;
+            order.start = job.begin;
+            order.end = job.writeEnd;
+            order.makerTag = job.makerTag;
+            written = WriteRecordingFile(order, job.path, &error);
         }
         std::lock_guard<std::mutex> hold(m_lock);
         if (!written) {

@@ -119,16 +119,16 @@ void CDorvan::HandleRecording(const tagLogicMsg& request)
         const int64_t begin = start ? now : state.fileStart;
         const std::string file = start ? path : state.recordPath;
         if (!file.empty() && begin > 0) {
-            tagRecordingSpec spec;
-            spec.deviceName = device->name;
+            tagRecordingOrder order;
+            order.deviceName = device->name;
             for (const tagSimChannel& c : device->channels)
                 if (c.number == channel)
-                    spec.channelName = c.name;
-            spec.start = begin;
-            spec.end = std::max(now, begin + 1);
-            spec.makerTag = device->manufacturer;
+                    order.channelName = c.name;
+            order.start = begin;
+            order.end = std::max(now, begin + 1);
+            order.makerTag = device->manufacturer;
             std::string error;
-            if (!WriteRecordingFile(spec, file, &error))
+            if (!WriteRecordingFile(order, file, &error))
                 Log("Record_WriteFile", kDorvanWriteFileFailed, "Path=" + file + "\nError=" + error);
         }
         state.fileStart = start ? now : 0;

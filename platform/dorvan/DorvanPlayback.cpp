@@ -337,14 +337,14 @@ void CDorvan::FinishSavedStream(tagPlaybackStream& stream, uint32_t now)
 {
     if (stream.savePath.empty())
         return;
-    tagRecordingSpec spec;
-    spec.deviceName = stream.deviceName;
-    spec.channelName = stream.channelName;
-    spec.start = stream.saveFrom;
-    spec.end = std::max(PlayedTime(stream, now), stream.saveFrom + 1);
-    spec.makerTag = stream.maker;
+    tagRecordingOrder order;
+    order.deviceName = stream.deviceName;
+    order.channelName = stream.channelName;
+    order.start = stream.saveFrom;
+    order.end = std::max(PlayedTime(stream, now), stream.saveFrom + 1);
+    order.makerTag = stream.maker;
     std::string error;
-    const bool written = WriteRecordingFile(spec, stream.savePath, &error);
+    const bool written = WriteRecordingFile(order, stream.savePath, &error);
     Log("PlayBack_StopSaveData", written ? 0 : kDorvanWriteFileFailed,
         "File=" + stream.savePath + (written ? std::string() : "\nError=" + error));
     stream.savePath.clear();

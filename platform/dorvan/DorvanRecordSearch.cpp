@@ -102,17 +102,17 @@ std::string CDorvan::CentreRecordingFile(const tagSimDevice& device, int channel
     if (std::filesystem::exists(path, ec))
         return path;
     std::filesystem::create_directories(folder, ec);
-    tagRecordingSpec spec;
-    spec.deviceName = device.name;
+    tagRecordingOrder order;
+    order.deviceName = device.name;
     for (const tagSimChannel& c : device.channels) {
         if (c.number == channel)
-            spec.channelName = c.name;
+            order.channelName = c.name;
     }
-    spec.start = start;
-    spec.end = end;
-    spec.makerTag = maker;
+    order.start = start;
+    order.end = end;
+    order.makerTag = maker;
     std::string error;
-    if (!WriteRecordingFile(spec, path, &error)) {
+    if (!WriteRecordingFile(order, path, &error)) {
         Log("Record_WriteFile", kDorvanWriteFileFailed, "Path=" + path + "\nError=" + error);
         return std::string();
     }

@@ -190,9 +190,9 @@ int32_t RecordingMakerKind(const std::string& makerTag)
     return 0;
 }
 
-bool WriteRecordingFile(const tagRecordingSpec& spec, const std::string& path, std::string* error)
+bool WriteRecordingFile(const tagRecordingOrder& order, const std::string& path, std::string* error)
 {
-    if (spec.end <= spec.start) {
+    if (order.end <= order.start) {
         if (error)
             *error = "a recording must end after it starts";
         return false;
@@ -205,18 +205,18 @@ bool WriteRecordingFile(const tagRecordingSpec& spec, const std::string& path, s
     {
         tagEncoder encoder(*av);
         ok = encoder.Open(temporary, error);
-        const int64_t frames = (spec.end - spec.start) * kRecordingFrameRate;
+        const int64_t frames = (order.end - order.start) * kRecordingFrameRate;
         tagTestCard card;
-        card.deviceName = spec.deviceName;
-        card.channelName = spec.channelName;
+        card.deviceName = order.deviceName;
+        card.channelName = order.channelName;
         for (int64_t i = 0; ok && i < frames; ++i) {
-            card.timeText = TimeText(spec.start + i / kRecordingFrameRate);
+            card.timeText = TimeText(order.start + i / kRecordingFrameRate);
             card.frame = static_cast<int>(i);
             ok = encoder.Encode(RenderTestCard(card, kRecordingWidth, kRecordingHeight), i, error);
         }
         ok = ok && encoder.Finish(error);
     }
-    if (ok && !AppendTrailer(temporary, spec.makerTag)) {
+    if (ok && !AppendTrailer(temporary, order.makerTag)) {
         ok = false;
         if (error)
             *error = "cannot append the trailer to " + temporary;

@@ -109,14 +109,14 @@ protected:
 TEST_F(LocalAviTest, DadIsConvertedBesideItWithProgressToAHundred)
 {
     const fs::path dad = m_folder.Path() / "N(1)_D(X)_C(1)_20260310080000-20260310080020.dad";
-    tagRecordingSpec spec;
-    spec.deviceName = "Gate";
-    spec.channelName = "Door";
-    spec.start = 1773129600;
-    spec.end = spec.start + 20;
-    spec.makerTag = "dahua";
+    tagRecordingOrder order;
+    order.deviceName = "Gate";
+    order.channelName = "Door";
+    order.start = 1773129600;
+    order.end = order.start + 20;
+    order.makerTag = "dahua";
     std::string error;
-    ASSERT_TRUE(WriteRecordingFile(spec, dad.string(), &error)) << error;
+    ASSERT_TRUE(WriteRecordingFile(order, dad.string(), &error)) << error;
     const auto size = fs::file_size(dad);
 
     CLocalAviConverter converter;

@@ -8,7 +8,7 @@
 // MPEG-TS container (352 x 288 at 2 frames per second), followed by the
 // 36-byte trailer the client reads to learn the file's maker tag.
 
-struct tagRecordingSpec
+struct tagRecordingOrder
 {
     std::string deviceName;
     std::string channelName;
@@ -30,4 +30,4 @@ int32_t RecordingMakerKind(const std::string& makerTag);
 
 // Writes the file through a temporary one renamed over path, so a failure
 // never leaves half a file; false with error set on failure.
-bool WriteRecordingFile(const tagRecordingSpec& spec, const std::string& path, std::string* error);
+bool WriteRecordingFile(const tagRecordingOrder& order, const std::string& path, std::string* error);

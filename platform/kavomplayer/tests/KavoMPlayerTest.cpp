@@ -54,14 +54,14 @@ const std::string& RecordingFile()
         const fs::path folder = TestFolder();
         fs::create_directories(folder);
         const std::string file = (folder / "gate_door.dav").string();
-        tagRecordingSpec spec;
-        spec.deviceName = "Gate";
-        spec.channelName = "Door";
-        spec.start = 1636117200;
-        spec.end = spec.start + 20;
-        spec.makerTag = "xm";
+        tagRecordingOrder order;
+        order.deviceName = "Gate";
+        order.channelName = "Door";
+        order.start = 1636117200;
+        order.end = order.start + 20;
+        order.makerTag = "xm";
         std::string error;
-        if (!WriteRecordingFile(spec, file, &error))
+        if (!WriteRecordingFile(order, file, &error))
             ADD_FAILURE() << error;
         return file;
     }();
