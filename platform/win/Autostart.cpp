@@ -9,7 +9,7 @@ namespace kavo {
 
 namespace {
 
-// Quoted as the desktop entry specification asks for an Exec argument.
+// Quoted the way a desktop entry's Exec line takes an argument with spaces or quotes.
 std::string Quoted(const std::string& text)
 {
     std::string out = "\"";
