@@ -77,18 +77,9 @@ bool CAlarmRelateFileInOut::Save()
 bool CAlarmRelateFileInOut::Load()
 {
     m_vecStaged.clear();
-    ClearLoadError();
-    if (m_nMode != kFileModeRead)
+    tagSlotHeader header;
+    if (!ReadSlotHeader(header))
         return false;
-    // An empty file (a first load creates one) holds nothing and is not damaged.
-    if (Size() == 0)
-        return false;
-    uint8_t headerBytes[kSlotHeaderSize];
-    if (!ReadAt(0, headerBytes, kSlotHeaderSize, "header"))
-        return false;
-    const tagSlotHeader header = DecodeSlotHeader(headerBytes);
-    if (header.count < 0 || header.count > kSlotCount)
-        return Refuse("record count " + std::to_string(header.count) + " is outside 0..256");
 
     AlarmRelateList relations;
     bool any = false;

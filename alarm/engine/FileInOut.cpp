@@ -122,3 +122,17 @@ bool CAlarmFileBase::Refuse(const std::string& why)
     m_loadError = why;
     return false;
 }
+
+bool CAlarmFileBase::ReadSlotHeader(tagSlotHeader& header)
+{
+    ClearLoadError();
+    if (m_nMode != kFileModeRead || Size() == 0)
+        return false;
+    uint8_t headerBytes[kSlotHeaderSize];
+    if (!ReadAt(0, headerBytes, kSlotHeaderSize, "header"))
+        return false;
+    header = DecodeSlotHeader(headerBytes);
+    if (header.count < 0 || header.count > kSlotCount)
+        return Refuse("record count " + std::to_string(header.count) + " is outside 0..256");
+    return true;
+}

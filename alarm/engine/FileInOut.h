@@ -1,5 +1,6 @@
 #pragma once
 
+#include "alarm/engine/AlarmFileLayout.h"
 #include "platform/win/Sync.h"
 
 #include <cstdint>
@@ -69,6 +70,11 @@ protected:
     bool ReadAt(int64_t offset, void* buffer, int32_t size, const char* what);
     bool Refuse(const std::string& why);
     void ClearLoadError() { m_loadError.clear(); }
+    // The start every slot-file load shares: clears the last error, then reads
+    // and checks the 256-slot header. False when open for another mode, when
+    // the file is empty (a first load creates it: nothing, not damaged) or when
+    // the header is damaged (LoadError says why).
+    bool ReadSlotHeader(tagSlotHeader& header);
 
 private:
     std::string m_loadError;
