@@ -7,6 +7,7 @@
 #include "core/roles/RoutedWindows.h"
 #include "organisation/tree/MyTreeCtrl.h"
 #include "playback/HMTimeSectionDlg.h"
+#include "playback/PageMessages.h"
 #include "playback/PbToolDlg.h"
 #include "playback/PlayRecordList.h"
 #include "playback/RecordPages.h"
@@ -226,10 +227,7 @@ public:
     int m_nSavedSpeedStep = kNormalSpeedStep;
     int m_nStatusPane = -1;
     CString m_strStatus;
-    // The lines the message bar was given, newest last (at most 50).
-    std::deque<CString> m_Messages;
-    // Made by the peer registry on the first message; none while nothing builds one.
-    std::unique_ptr<IMessageBarRole> m_pMsgBar;
+    CPageMessages m_Messages;
 
     CMyTreeCtrl m_Tree;
     CProcessListCtrl m_RecordList;

@@ -181,9 +181,7 @@ void CPlaybackDlg::ResetForClose()
         UpdateStatusText(pane, false);
     }
     DeleteAllRecordRows();
-    m_Messages.clear();
-    if (m_pMsgBar)
-        m_pMsgBar->Close();
+    m_Messages.Reset();
 }
 
 // Commands and notifications.

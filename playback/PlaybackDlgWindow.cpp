@@ -454,26 +454,11 @@ void CPlaybackDlg::UpdateStatusText(int pane, bool querying)
 
 void CPlaybackDlg::ShowMessage(int colour, LPCTSTR text)
 {
-    const CString line(text ? text : L"");
-    m_Messages.push_back(line);
-    while (m_Messages.size() > 50)
-        m_Messages.pop_front();
-    if (!m_pMsgBar) {
-        if (CCommonData* context = CCommonData::PeekInstance())
-            m_pMsgBar = context->GetPeerWindows().CreateMessageBar();
-    }
-    if (!m_pMsgBar || !GetSafeHwnd())
-        return;
-    // The bar is started again by the next message whenever it has closed.
-    if (!m_pMsgBar->IsOpen())
-        m_pMsgBar->Start(this);
-    m_pMsgBar->Reposition();
-    m_pMsgBar->AddMessage(static_cast<COLORREF>(colour), line);
+    m_Messages.Show(this, colour, text);
 }
 
 void CPlaybackDlg::OnMove(int x, int y)
 {
     CDialog::OnMove(x, y);
-    if (m_pMsgBar && m_pMsgBar->IsOpen())
-        m_pMsgBar->Reposition();
+    m_Messages.OnPageMoved();
 }

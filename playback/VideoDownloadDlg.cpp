@@ -272,27 +272,13 @@ BOOL CVideoDownloadDlg::PreTranslateMessage(MSG* pMsg)
 
 void CVideoDownloadDlg::ShowMessage(int colour, LPCTSTR text)
 {
-    const CString line(text ? text : L"");
-    m_Messages.push_back(line);
-    while (m_Messages.size() > 50)
-        m_Messages.pop_front();
-    if (!m_pMsgBar) {
-        if (CCommonData* context = CCommonData::PeekInstance())
-            m_pMsgBar = context->GetPeerWindows().CreateMessageBar();
-    }
-    if (!m_pMsgBar || !GetSafeHwnd())
-        return;
-    if (!m_pMsgBar->IsOpen())
-        m_pMsgBar->Start(this);
-    m_pMsgBar->Reposition();
-    m_pMsgBar->AddMessage(static_cast<COLORREF>(colour), line);
+    m_Messages.Show(this, colour, text);
 }
 
 void CVideoDownloadDlg::OnMove(int x, int y)
 {
     CDialog::OnMove(x, y);
-    if (m_pMsgBar && m_pMsgBar->IsOpen())
-        m_pMsgBar->Reposition();
+    m_Messages.OnPageMoved();
 }
 
 // Tree and its name search.

@@ -6,6 +6,7 @@
 #include "organisation/tree/MyTreeCtrl.h"
 #include "playback/DownloadQueueRunner.h"
 #include "playback/HMTimeSectionDlg.h"
+#include "playback/PageMessages.h"
 #include "playback/RecordPages.h"
 #include "playback/TreeNameSearch.h"
 #include "playback/YMTimeSectionDlg.h"
@@ -117,9 +118,7 @@ public:
     // Where downloads go and whose folder: from the application unless a test sets them.
     CString m_strDownloadFolder;
     CString m_strUserName;
-    // The lines the message bar was given, newest last (at most 50).
-    std::deque<CString> m_Messages;
-    std::unique_ptr<IMessageBarRole> m_pMsgBar;
+    CPageMessages m_Messages;
     // The answer the closing question gets instead of a message box (tests); 0 asks.
     int m_nCloseAnswer = 0;
 

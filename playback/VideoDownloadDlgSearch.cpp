@@ -442,7 +442,6 @@ int CVideoDownloadDlg::QueryClose()
     }
     m_nOpened = 0;
     ResetQueueView();
-    if (m_pMsgBar && m_pMsgBar->IsOpen())
-        m_pMsgBar->Close();
+    m_Messages.CloseBar();
     return 0;
 }

@@ -42,7 +42,7 @@ protected:
     int Lines(const wchar_t* text) const
     {
         int n = 0;
-        for (const CString& line : page.m_Messages)
+        for (const CString& line : page.m_Messages.Lines())
             n += std::wstring(line.GetString()) == text;
         return n;
     }

@@ -619,8 +619,8 @@ TEST_F(PlaybackEndToEnd, BarOpensThePlaybackWindowAChannelIsSearchedAndARecordin
     Answer();
     ASSERT_EQ(page->m_RecordList.GetItemCount(), 2);
     // The end of the search is told on the live view's message bar over the window.
-    ASSERT_NE(page->m_pMsgBar, nullptr);
-    EXPECT_TRUE(page->m_pMsgBar->IsOpen());
+    ASSERT_NE(page->m_Messages.Bar(), nullptr);
+    EXPECT_TRUE(page->m_Messages.Bar()->IsOpen());
     EXPECT_EQ(page->m_panes[0].state, PANE_LOADED);
     // The time bar shows the day's recordings.
     const std::int8_t* map = page->m_TimeBar.m_Model.m_DayMap;
@@ -690,7 +690,7 @@ TEST_F(PlaybackEndToEnd, BarOpensThePlaybackWindowAChannelIsSearchedAndARecordin
     Click(container->GetDlgItem(CVideoImplementation::IDC_CLOSE)->GetSafeHwnd());
     EXPECT_FALSE(container->IsWindowVisible());
     EXPECT_EQ(page->m_nPrepared, 0);
-    EXPECT_FALSE(page->m_pMsgBar->IsOpen());
+    EXPECT_FALSE(page->m_Messages.Bar()->IsOpen());
     m_panel.GetBottomBar()->OnPlayback();
     EXPECT_TRUE(container->IsWindowVisible());
     EXPECT_EQ(page->m_strStatus, CString());
