@@ -9,17 +9,19 @@
 
 #include "core/roles/RoutedWindows.h"
 #include "organisation/tree/MyTreeCtrl.h"
+#include "platform/dorvan/OrgNode.h"
+#include "platform/win/DateTimeCtrl.h"
+#include "platform/win/GdiObject.h"
+#include "platform/win/Menu.h"
+#include "platform/win/Rgn.h"
 #include "playback/LocalAviConverter.h"
+#include "playback/LocalFSearchBmp.h"
 #include "playback/LocalFilePlayer.h"
 #include "playback/LocalSearchWorker.h"
+#include "playback/LocalVolumeBar.h"
 #include "playback/RecordPages.h"
-#include "platform/dorvan/OrgNode.h"
-#include "platform/win/Button.h"
-#include "platform/win/ComboBox.h"
-#include "platform/win/DateTimeCtrl.h"
-#include "platform/win/ListCtrl.h"
-#include "toolkit/SkinSlider.h"
-#include "toolkit/StaticEx.h"
+#include "playback/TreeNameSearch.h"
+#include "toolkit/ProcessListCtrl.h"
 #include "toolkit/Videowindowctrl1.h"
 
 #include <deque>
@@ -34,51 +36,26 @@ class CLocalFileSearchDlg : public CRecordPage,
                             private ILocalPlayerView
 {
 public:
-    enum { IDD = 213 };
-    enum : int
-    {
-        IDC_LF_PLAY = 145,
-        IDC_LF_FRAME_BACK = 1036,
-        IDC_LF_SNAPSHOT = 1082,
-        IDC_LF_SLOW = 1106,
-        IDC_LF_LIST = 1223,
-        IDC_LF_STOP = 1225,
-        IDC_LF_FAST = 1226,
-        IDC_LF_FRAME_FORWARD = 1227,
-        IDC_LF_SEARCH = 1229,
-        IDC_LF_DELETE = 1232,
-        IDC_LF_PAUSE = 1237,
-        IDC_LF_MUTE = 1242,
-        IDC_LF_OPEN_FILE = 1243,
-        IDC_LF_PLAY_ALL = 1245,
-        ID_LF_DELETE_FILE = 32834,
-        ID_LF_TO_AVI = 32880,
-        // Controls the page makes itself, from this page's own range.
-        IDC_LF_TREE = 52500,
-        IDC_LF_VIDEO = 52501,
-        IDC_LF_USER = 52502,
-        IDC_LF_KIND = 52503,
-        IDC_LF_START_DATE = 52504,
-        IDC_LF_START_TIME = 52505,
-        IDC_LF_END_DATE = 52506,
-        IDC_LF_END_TIME = 52507,
-        IDC_LF_STATUS = 52508,
-        IDC_LF_BACKGROUND = 52509,
-        IDC_LF_SLIDER = 52510,
-    };
+    enum { IDD = IDD_LOCAL_FILE_SEARCH };
     // Rows the worker found, waiting in the queue.
     static constexpr UINT WM_LF_ROWS = WM_USER + 560;
     static constexpr UINT TIMER_STATUS = 1;
     static constexpr UINT TIMER_AVI = 2;
+    static constexpr COLORREF kPageBrushColour = 0x343434;
 
     CLocalFileSearchDlg();
     ~CLocalFileSearchDlg() override;
+    // The page from its template, its skin from the program folder's "Interface".
     BOOL Create(CWnd* pParentWnd);
+    // Where the skin file is read from; the program's folder unless set before Create.
+    void SetProgramFolder(const CString& folder) { m_strProgramFolder = folder; }
 
     void FillUserCombo();
     // Non-zero keeps the container open.
     int QueryClose();
+    // After an organisation reload (the page has just refilled its tree).
     void ClearDeviceTree() override;
+    void RebuildTreeNameIndex();
 
     // The roots of the four kinds, the login and the rights, from the application.
     struct tagPaths
@@ -106,13 +83,20 @@ public:
     void OnBtnSnapshot();
     void OnBtnDelete();
     void OnMenuToAvi();
+    void OnBtnSearchTree();
+    void OnSearchComboDropDown();
     void PlayNext();
     // Delivers the worker's rows now (the message does the same).
     void TakeRows();
 
     bool Searching() const { return m_bSearching; }
-    CString StatusText() const { return m_PlayInfo.GetText(); }
+    CString StatusText() const { return m_Skin.m_PlayInfo.GetText(); }
     CListCtrl& List() { return m_List; }
+    CMyTreeCtrl& Tree() { return m_Tree; }
+    CLocalFSearchBmp& Skin() { return m_Skin; }
+    const CTreeNameSearch& TreeSearch() const { return m_TreeSearch; }
+    const CLocalVolumeBar& VolumeBar() const { return m_VolumeBar; }
+    CMenu& ListMenu() { return m_Menu; }
     const std::map<DWORD_PTR, CString>& RowPaths() const { return m_RowPaths; }
     CLocalFilePlayer& Player() { return *m_pPlayer; }
     tagLocalSearchCond& Condition() { return m_Cond; }
@@ -125,13 +109,20 @@ protected:
     BOOL OnInitDialog() override;
     DECLARE_MESSAGE_MAP()
     void OnDestroy();
-    void OnSize(UINT nType, int cx, int cy);
     void OnTimer(UINT_PTR nIDEvent);
+    void OnPaint();
+    BOOL OnEraseBkgnd(CDC* pDC);
+    HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
     void OnLButtonDown(UINT nFlags, CPoint point);
+    void OnLButtonUp(UINT nFlags, CPoint point);
     void OnListDblClk(NMHDR* pNMHDR, LRESULT* pResult);
     void OnListRClick(NMHDR* pNMHDR, LRESULT* pResult);
+    void OnTreeGetInfoTip(NMHDR* pNMHDR, LRESULT* pResult);
     LRESULT OnRows(WPARAM, LPARAM);
     LRESULT OnSliderPos(WPARAM, LPARAM);
+    LRESULT OnRefillTree(WPARAM, LPARAM);
+    LRESULT OnRefreshTreeItem(WPARAM wParam, LPARAM);
+    LRESULT OnRefreshTreeStates(WPARAM, LPARAM);
     LRESULT OnAnswerOne(WPARAM, LPARAM) { return 1; }
     LRESULT OnAnswerZero(WPARAM, LPARAM) { return 0; }
 
@@ -150,9 +141,12 @@ private:
     void SetControlState(int state) override;
     void SetZoomSelect(int mode) override;
 
-    void CreateControls();
+    void LoadSkinColours();
+    void PlaceControls();
     void FillTree();
-    void Layout(int cx, int cy);
+    void IndexTreeItems(HTREEITEM item);
+    void IndexTreeItem(HTREEITEM item);
+    void FillSearchCombo();
     void UpdateControls(int state);
     void CollectDepartments(IFLXmlNode* node);
     bool ReadCondition();
@@ -162,7 +156,9 @@ private:
     void PlayRowPath(const CString& path);
     void SearchButtonCaption(LPCWSTR text);
     std::vector<CString> Roots() const;
+    CxSkinButton& Button(CLocalFSearchBmp::Button which) { return m_Skin.m_Buttons[which]; }
 
+    CString m_strProgramFolder;
     tagPaths m_Paths;
     tagLocalSearchCond m_Cond;
     std::set<int> m_Departments;
@@ -185,16 +181,15 @@ private:
     int m_nPlayAll = 0;
     int m_nPlayAllRow = 0;
     int m_nControlState = 1;
+    CLocalVolumeBar m_VolumeBar;
 
     CMyTreeCtrl m_Tree;
-    CListCtrl m_List;
-    CComboBox m_UserCombo;
-    CComboBox m_KindCombo;
+    CProcessListCtrl m_List;
     CDateTimeCtrl m_StartDate, m_StartTime, m_EndDate, m_EndTime;
     CVideowindowctrl1 m_VideoCtrl;
-    CStaticEx m_PlayInfo;
-    CStaticEx m_PlayBackground;
-    CSkinSlider m_PosSlider;
-    CButton m_Buttons[14];
-    CStaticEx m_Labels[4];
+    CLocalFSearchBmp m_Skin;
+    CBrush m_Brush;
+    CRgn m_Region;
+    CMenu m_Menu;
+    CTreeNameSearch m_TreeSearch;
 };

@@ -31,7 +31,7 @@ void CLocalFileSearchDlg::PlayRowPath(const CString& path)
 void CLocalFileSearchDlg::OnBtnPlay()
 {
     const int state = m_pPlayer->PlayState();
-    const int pos = m_PosSlider.GetPos();
+    const int pos = m_Skin.m_PosSlider.GetPos();
     if (state == LOCAL_PLAY_PAUSED || state == LOCAL_PLAY_PLAYING)
     {
         m_pPlayer->Resume(pos);
@@ -40,7 +40,7 @@ void CLocalFileSearchDlg::OnBtnPlay()
     const int row = FirstSelectedRow();
     if (row < 0)
     {
-        m_PlayInfo.SetText(LangText(L"Select file first!"));
+        m_Skin.m_PlayInfo.SetText(LangText(L"Select file first!"));
         return;
     }
     const CString path = RowPath(row);
@@ -54,19 +54,23 @@ void CLocalFileSearchDlg::OnBtnPause() { m_pPlayer->Pause(); }
 void CLocalFileSearchDlg::OnBtnStop()
 {
     m_pPlayer->Stop();
-    m_PosSlider.SetPos(0);
+    m_Skin.m_PosSlider.SetPos(0);
     m_nPlayAll = 0;
 }
 
-void CLocalFileSearchDlg::OnBtnFast() { m_pPlayer->Fast(m_PosSlider.GetPos()); }
-void CLocalFileSearchDlg::OnBtnSlow() { m_pPlayer->Slow(m_PosSlider.GetPos()); }
+void CLocalFileSearchDlg::OnBtnFast() { m_pPlayer->Fast(m_Skin.m_PosSlider.GetPos()); }
+void CLocalFileSearchDlg::OnBtnSlow() { m_pPlayer->Slow(m_Skin.m_PosSlider.GetPos()); }
 void CLocalFileSearchDlg::OnBtnFrameBack() { m_pPlayer->FrameBackward(); }
 void CLocalFileSearchDlg::OnBtnFrameForward() { m_pPlayer->FrameForward(); }
 
 void CLocalFileSearchDlg::OnBtnMute()
 {
     m_pPlayer->SetMute(!m_pPlayer->Muted());
-    m_Buttons[11].SetWindowText(LangText(m_pPlayer->Muted() ? L"Muted" : L"Mute"));
+    // Pressed while muted.
+    CxSkinButton& button = Button(CLocalFSearchBmp::BTN_MUTE);
+    button.m_bChecked = m_pPlayer->Muted() ? TRUE : FALSE;
+    if (button.GetSafeHwnd())
+        button.Invalidate();
 }
 
 void CLocalFileSearchDlg::OnBtnOpenFile()
@@ -95,7 +99,7 @@ void CLocalFileSearchDlg::OnBtnPlayAll()
     {
         if (m_List.GetItemCount() == 0)
         {
-            m_PlayInfo.SetText(LangText(L"Select file first!"));
+            m_Skin.m_PlayInfo.SetText(LangText(L"Select file first!"));
             return;
         }
         row = 0;
@@ -136,7 +140,7 @@ void CLocalFileSearchDlg::OnBtnSnapshot()
 {
     if (!LocalSnapshotAllowed(m_pPlayer->FileKind()))
     {
-        m_PlayInfo.SetText(LangText(L"Can't Snap shot!"));
+        m_Skin.m_PlayInfo.SetText(LangText(L"Can't Snap shot!"));
         return;
     }
     bool written = false;
@@ -150,14 +154,14 @@ void CLocalFileSearchDlg::OnBtnSnapshot()
             written = CKavoMPlayer::Instance(false)->CapturePicture(m_pPlayer->Port(),
                                                                     CT2A(folder + L"/" + name), 1) != FALSE;
     }
-    m_PlayInfo.SetText(LangText(written ? L"Success to Snap shot!" : L"Fail to Snap shot!"));
+    m_Skin.m_PlayInfo.SetText(LangText(written ? L"Success to Snap shot!" : L"Fail to Snap shot!"));
 }
 
 void CLocalFileSearchDlg::OnBtnDelete()
 {
     if (FirstSelectedRow() < 0)
     {
-        m_PlayInfo.SetText(LangText(L"Select file first!"));
+        m_Skin.m_PlayInfo.SetText(LangText(L"Select file first!"));
         return;
     }
     if (::MessageBoxW(GetSafeHwnd(), LangText(L"Are you to delete selected file on disk?"), LangText(L"System Prompt"),
@@ -204,13 +208,12 @@ void CLocalFileSearchDlg::OnListRClick(NMHDR*, LRESULT* pResult)
     *pResult = 0;
     if (FirstSelectedRow() < 0)
         return;
-    CMenu menu;
-    menu.CreatePopupMenu();
-    menu.AppendMenu(MF_STRING, ID_LF_DELETE_FILE, LangText(L"DeleteFile"));
-    menu.AppendMenu(MF_STRING, ID_LF_TO_AVI, LangText(L"To AVI"));
+    CMenu* popup = m_Menu.GetSubMenu(0);
+    if (!popup)
+        return;
     CPoint point;
     GetCursorPos(&point);
-    menu.TrackPopupMenu(TPM_LEFTALIGN, point.x, point.y, this);
+    popup->TrackPopupMenu(TPM_LEFTALIGN, point.x, point.y, this);
 }
 
 void CLocalFileSearchDlg::OnMenuToAvi()
@@ -219,7 +222,7 @@ void CLocalFileSearchDlg::OnMenuToAvi()
         return;
     if (FirstSelectedRow() < 0)
     {
-        m_PlayInfo.SetText(LangText(L"Select file first!"));
+        m_Skin.m_PlayInfo.SetText(LangText(L"Select file first!"));
         return;
     }
     // One conversion at a time: the first selected ".dad" row; the others wait for another press.
@@ -241,7 +244,7 @@ void CLocalFileSearchDlg::OnMenuToAvi()
     if (m_Avi.Begin(first, kind) != CLocalAviConverter::AVI_SET_UP)
         return;
     if (dadRows > 1)
-        m_PlayInfo.SetText(LangText(L"One file is converted at a time; press To AVI again for the others."));
+        m_Skin.m_PlayInfo.SetText(LangText(L"One file is converted at a time; press To AVI again for the others."));
 }
 
 HWND CLocalFileSearchDlg::PaneHandle()
@@ -257,37 +260,37 @@ void CLocalFileSearchDlg::SetStateIcon(HWND pane, bool shown)
 
 void CLocalFileSearchDlg::SetBackground(COLORREF colour)
 {
-    m_PlayBackground.m_clrStaticBk = colour;
-    if (m_PlayBackground.GetSafeHwnd())
-        m_PlayBackground.Invalidate();
+    m_Skin.m_PlayBackground.m_clrStaticBk = colour;
+    if (m_Skin.m_PlayBackground.GetSafeHwnd())
+        m_Skin.m_PlayBackground.Invalidate();
 }
 
 void CLocalFileSearchDlg::ClearBackgroundText()
 {
-    if (m_PlayBackground.GetSafeHwnd())
+    if (m_Skin.m_PlayBackground.GetSafeHwnd())
     {
-        m_PlayBackground.SetText(L"");
-        m_PlayBackground.ShowWindow(SW_HIDE);
+        m_Skin.m_PlayBackground.SetText(L"");
+        m_Skin.m_PlayBackground.ShowWindow(SW_HIDE);
     }
 }
 
 void CLocalFileSearchDlg::ShowPicture(const CString& path)
 {
-    if (!m_PlayBackground.GetSafeHwnd())
+    if (!m_Skin.m_PlayBackground.GetSafeHwnd())
         return;
-    m_PlayBackground.LoadBitmapFile(path);
-    m_PlayBackground.ShowWindow(SW_SHOW);
-    m_PlayBackground.Invalidate();
+    m_Skin.m_PlayBackground.LoadBitmapFile(path);
+    m_Skin.m_PlayBackground.ShowWindow(SW_SHOW);
+    m_Skin.m_PlayBackground.Invalidate();
 }
 
 void CLocalFileSearchDlg::SetStatus(LPCWSTR text)
 {
-    m_PlayInfo.SetText(LangText(text));
+    m_Skin.m_PlayInfo.SetText(LangText(text));
 }
 
 void CLocalFileSearchDlg::SetStatusLine(const CString& line)
 {
-    m_PlayInfo.SetText(line);
+    m_Skin.m_PlayInfo.SetText(line);
 }
 
 void CLocalFileSearchDlg::SetControlState(int state)

@@ -28,11 +28,10 @@ std::vector<CString> CLocalFileSearchDlg::Roots() const
 
 void CLocalFileSearchDlg::SearchButtonCaption(LPCWSTR text)
 {
-    if (m_Buttons[0].GetSafeHwnd())
-    {
-        m_Buttons[0].SetWindowText(LangText(text));
-        m_Buttons[0].Invalidate();
-    }
+    CxSkinButton& button = Button(CLocalFSearchBmp::BTN_SEARCH);
+    button.SetText(LangText(text));
+    if (button.GetSafeHwnd())
+        button.Invalidate();
 }
 
 void CLocalFileSearchDlg::FillUserCombo()
@@ -46,13 +45,13 @@ void CLocalFileSearchDlg::FillUserCombo()
         m_Paths.allRights = app->LoginHasAllRights();
         m_Paths.logFolder = GetModulePathInfo(AfxGetInstanceHandle()).folder + L"log";
     }
-    if (!m_UserCombo.GetSafeHwnd())
+    if (!m_Skin.m_UserCombo.GetSafeHwnd())
         return;
     // The organisation is there once the login has loaded it.
     if (!m_Tree.GetRootItem())
         FillTree();
-    m_UserCombo.ResetContent();
-    m_UserCombo.AddString(m_Paths.user);
+    m_Skin.m_UserCombo.ResetContent();
+    m_Skin.m_UserCombo.AddString(m_Paths.user);
     if (m_Paths.allRights && !m_Paths.logFolder.IsEmpty())
     {
         CreateDirectoryW(m_Paths.logFolder, nullptr);
@@ -67,12 +66,12 @@ void CLocalFileSearchDlg::FillUserCombo()
                     (data.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0 || name == L"." ||
                     name == L".." || name == m_Paths.user)
                     continue;
-                m_UserCombo.AddString(SafeFileName(name));
+                m_Skin.m_UserCombo.AddString(SafeFileName(name));
             } while (FindNextFileW(find, &data));
             FindClose(find);
         }
     }
-    m_UserCombo.SetCurSel(0);
+    m_Skin.m_UserCombo.SetCurSel(0);
 }
 
 void CLocalFileSearchDlg::CollectDepartments(IFLXmlNode* node)
@@ -90,7 +89,7 @@ bool CLocalFileSearchDlg::ReadCondition()
     const HTREEITEM item = m_Tree.GetSelectedItem();
     if (!item)
     {
-        m_PlayInfo.SetText(LangText(L"Please select tree item first!"));
+        m_Skin.m_PlayInfo.SetText(LangText(L"Please select tree item first!"));
         return false;
     }
     SYSTEMTIME date{}, time{};
@@ -102,7 +101,7 @@ bool CLocalFileSearchDlg::ReadCondition()
     const __time64_t end = LocalTimeOf({date.wYear, date.wMonth, date.wDay, time.wHour, time.wMinute, time.wSecond});
     if (start >= end)
     {
-        m_PlayInfo.SetText(LangText(L"Start time can't be more than end time!"));
+        m_Skin.m_PlayInfo.SetText(LangText(L"Start time can't be more than end time!"));
         return false;
     }
     IFLXmlNode* node = NodeOfData(m_Tree.GetItemData(item));
@@ -111,9 +110,9 @@ bool CLocalFileSearchDlg::ReadCondition()
     m_Cond = tagLocalSearchCond{};
     m_Cond.start = start;
     m_Cond.end = end;
-    m_Cond.fileKind = std::max(0, m_KindCombo.GetCurSel());
-    if (m_UserCombo.GetCurSel() >= 0)
-        m_UserCombo.GetLBText(m_UserCombo.GetCurSel(), m_Cond.user);
+    m_Cond.fileKind = std::max(0, m_Skin.m_KindCombo.GetCurSel());
+    if (m_Skin.m_UserCombo.GetCurSel() >= 0)
+        m_Skin.m_UserCombo.GetLBText(m_Skin.m_UserCombo.GetCurSel(), m_Cond.user);
     switch (node->GetNodeType())
     {
     case FL_NODE_DEVICE:
@@ -151,12 +150,12 @@ void CLocalFileSearchDlg::OnBtnSearch()
     {
         if (!m_Worker.Stop(1000))
         {
-            m_PlayInfo.SetText(LangText(L"Searching is doing!"));
+            m_Skin.m_PlayInfo.SetText(LangText(L"Searching is doing!"));
             return;
         }
         TakeRows();
         m_bSearching = false;
-        m_PlayInfo.SetText(LangText(L"Searching had been stopped!"));
+        m_Skin.m_PlayInfo.SetText(LangText(L"Searching had been stopped!"));
         SearchButtonCaption(kSearch);
         return;
     }
@@ -235,7 +234,7 @@ void CLocalFileSearchDlg::TakeRows()
         m_bSearching = false;
         CString text;
         text.Format(LangText(L"Search is over! Total %d records!"), total);
-        m_PlayInfo.SetText(text);
+        m_Skin.m_PlayInfo.SetText(text);
     }
 }
 
@@ -285,7 +284,7 @@ int CLocalFileSearchDlg::QueryClose()
             return 1;
         if (m_Worker.Running() && !m_Worker.Stop(1000))
         {
-            m_PlayInfo.SetText(LangText(L"Faied to exit Searching Thread!Waiting..."));
+            m_Skin.m_PlayInfo.SetText(LangText(L"Faied to exit Searching Thread!Waiting..."));
             return 1;
         }
         m_bSearching = false;
@@ -295,7 +294,7 @@ int CLocalFileSearchDlg::QueryClose()
         m_List.DeleteAllItems();
     m_nPlayAll = 0;
     m_pPlayer->Stop();
-    m_PlayInfo.SetText(L"");
-    m_PosSlider.SetPos(0);
+    m_Skin.m_PlayInfo.SetText(L"");
+    m_Skin.m_PosSlider.SetPos(0);
     return 0;
 }

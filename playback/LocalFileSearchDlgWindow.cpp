@@ -1,64 +1,40 @@
 #include "playback/LocalFileSearchDlg.h"
 
 #include "core/context/CommonData.h"
+#include "core/context/ModulePath.h"
 #include "core/events/RoutingMessages.h"
 #include "core/language/InitLanguage.h"
-#include "organisation/tree/DeviceTreeFill.h"
+#include "platform/fenwa/Fenwa.h"
 #include "platform/marlet/MarletCtrl.h"
 #include "platform/qrautioplayer/QRAutioPlayer.h"
 #include "platform/win/CommCtrl.h"
 #include "platform/win/DataExchange.h"
-#include "platform/win/ResourceTable.h"
+#include "platform/win/Dc.h"
+#include "toolkit/SkinColorLoaders.h"
 
-#include <algorithm>
-
-// The page's window: template, controls, layout, timers and lifetime.
+// The page's window: template, skin, placement, painting, colours, timers and lifetime.
 
 namespace {
 
-constexpr DWORD kPicker = WS_CHILD | WS_VISIBLE;
-const kavo::res::DialogItemEntry kItems[] = {
-    {kMarletClassId, L"", 0, CLocalFileSearchDlg::IDC_LF_VIDEO, WS_CHILD | WS_VISIBLE, 0, 200, 3, 470, 330},
-    {L"SysTreeView32", L"", 0, CLocalFileSearchDlg::IDC_LF_TREE,
-     WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS, 0, 4, 3, 190, 215},
-    {L"SysListView32", L"", 0, CLocalFileSearchDlg::IDC_LF_LIST, WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SHOWSELALWAYS,
-     0, 200, 372, 470, 112},
-    {L"ComboBox", L"", 0, CLocalFileSearchDlg::IDC_LF_USER, WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | WS_VSCROLL, 0, 50,
-     224, 140, 100},
-    {L"ComboBox", L"", 0, CLocalFileSearchDlg::IDC_LF_KIND, WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | WS_VSCROLL, 0, 50,
-     240, 140, 100},
-    {L"SysDateTimePick32", L"", 0, CLocalFileSearchDlg::IDC_LF_START_DATE, kPicker | DTS_SHORTDATEFORMAT, 0, 50, 258, 70, 14},
-    {L"SysDateTimePick32", L"", 0, CLocalFileSearchDlg::IDC_LF_START_TIME, kPicker | DTS_TIMEFORMAT, 0, 124, 258, 66, 14},
-    {L"SysDateTimePick32", L"", 0, CLocalFileSearchDlg::IDC_LF_END_DATE, kPicker | DTS_SHORTDATEFORMAT, 0, 50, 276, 70, 14},
-    {L"SysDateTimePick32", L"", 0, CLocalFileSearchDlg::IDC_LF_END_TIME, kPicker | DTS_TIMEFORMAT, 0, 124, 276, 66, 14},
-};
-const kavo::res::DialogEntry kTemplate = {
-    CLocalFileSearchDlg::IDD, WS_CHILD | WS_CLIPCHILDREN | DS_CONTROL, 0, 0, 0, 683, 489, L"", 0, L"", 0, 0, 0, 0,
-    L"", kItems, std::size(kItems)};
-
-struct ButtonRow
-{
-    UINT id;
-    const wchar_t* caption;
-};
-constexpr ButtonRow kButtons[] = {
-    {CLocalFileSearchDlg::IDC_LF_SEARCH, L"Search"},     {CLocalFileSearchDlg::IDC_LF_PLAY, L"play"},
-    {CLocalFileSearchDlg::IDC_LF_PAUSE, L"Pause"},       {CLocalFileSearchDlg::IDC_LF_STOP, L"stop"},
-    {CLocalFileSearchDlg::IDC_LF_FAST, L"Quick"},        {CLocalFileSearchDlg::IDC_LF_SLOW, L"Slow"},
-    {CLocalFileSearchDlg::IDC_LF_FRAME_BACK, L"FrameBackward"},
-    {CLocalFileSearchDlg::IDC_LF_FRAME_FORWARD, L"FrameForward"},
-    {CLocalFileSearchDlg::IDC_LF_SNAPSHOT, L"CapturePic"}, {CLocalFileSearchDlg::IDC_LF_DELETE, L"DeleteFile"},
-    {CLocalFileSearchDlg::IDC_LF_PLAY_ALL, L"PlayAll"},  {CLocalFileSearchDlg::IDC_LF_MUTE, L"Mute"},
-    {CLocalFileSearchDlg::IDC_LF_OPEN_FILE, L"OpenFile"},
-};
+constexpr COLORREF kMaskColour = 0x00FF00FF;
+constexpr const wchar_t* kColourSection = L"Search";
+constexpr RECT kTreeRect = {24, 48, 24 + 254, 48 + 415};
+constexpr RECT kListRect = {305, 596, 305 + 700, 596 + 117};
+constexpr RECT kVideoRect = {302, 5, 302 + 705, 5 + 528};
+constexpr int kPickerLeft = 107;
+constexpr int kPickerWidth = 133;
+constexpr int kPickerHeight = 21;
 
 } // namespace
 
 BEGIN_MESSAGE_MAP(CLocalFileSearchDlg, CDialog)
     ON_WM_DESTROY()
-    ON_WM_SIZE()
     ON_WM_TIMER()
+    ON_WM_PAINT()
+    ON_WM_ERASEBKGND()
+    ON_WM_CTLCOLOR()
     ON_WM_LBUTTONDOWN()
+    ON_WM_LBUTTONUP()
     ON_COMMAND(IDC_LF_SEARCH, &CLocalFileSearchDlg::OnBtnSearch)
     ON_COMMAND(IDC_LF_PLAY, &CLocalFileSearchDlg::OnBtnPlay)
     ON_COMMAND(IDC_LF_PAUSE, &CLocalFileSearchDlg::OnBtnPause)
@@ -74,17 +50,28 @@ BEGIN_MESSAGE_MAP(CLocalFileSearchDlg, CDialog)
     ON_COMMAND(IDC_LF_DELETE, &CLocalFileSearchDlg::OnBtnDelete)
     ON_COMMAND(ID_LF_DELETE_FILE, &CLocalFileSearchDlg::OnBtnDelete)
     ON_COMMAND(ID_LF_TO_AVI, &CLocalFileSearchDlg::OnMenuToAvi)
+    ON_COMMAND(IDC_LF_TREE_SEARCH, &CLocalFileSearchDlg::OnBtnSearchTree)
+    ON_CBN_DROPDOWN(IDC_LF_TREE_TEXT, &CLocalFileSearchDlg::OnSearchComboDropDown)
     ON_NOTIFY(NM_DBLCLK, IDC_LF_LIST, &CLocalFileSearchDlg::OnListDblClk)
     ON_NOTIFY(NM_RCLICK, IDC_LF_LIST, &CLocalFileSearchDlg::OnListRClick)
+    ON_NOTIFY(TVN_GETINFOTIP, IDC_LF_TREE, &CLocalFileSearchDlg::OnTreeGetInfoTip)
     ON_MESSAGE(WM_LF_ROWS, &CLocalFileSearchDlg::OnRows)
     ON_MESSAGE(WM_SKINSLIDER_POS, &CLocalFileSearchDlg::OnSliderPos)
+    ON_MESSAGE(WM_KAVO_ORG_RELOADED, &CLocalFileSearchDlg::OnRefillTree)
+    ON_MESSAGE(WM_KAVO_DEVICE_STATE, &CLocalFileSearchDlg::OnRefreshTreeItem)
+    ON_MESSAGE(WM_KAVO_ALL_DEVICE_STATES, &CLocalFileSearchDlg::OnRefreshTreeStates)
     ON_MESSAGE(WM_USER + 550, &CLocalFileSearchDlg::OnAnswerOne)
     ON_MESSAGE(WM_USER + 551, &CLocalFileSearchDlg::OnAnswerZero)
     ON_MESSAGE(WM_USER + 552, &CLocalFileSearchDlg::OnAnswerZero)
+    ON_MESSAGE(WM_USER + 555, &CLocalFileSearchDlg::OnAnswerOne)
+    ON_MESSAGE(WM_USER + 557, &CLocalFileSearchDlg::OnAnswerOne)
+    ON_MESSAGE(WM_USER + 558, &CLocalFileSearchDlg::OnAnswerOne)
+    ON_MESSAGE(WM_USER + 559, &CLocalFileSearchDlg::OnAnswerOne)
 END_MESSAGE_MAP()
 
 CLocalFileSearchDlg::CLocalFileSearchDlg() : CRecordPage(IDD)
 {
+    m_Brush.CreateSolidBrush(kPageBrushColour);
     CKavoMPlayer::Instance(true);
     m_pAudioA = NewQRAutioPlayer(0);
     m_pAudioB = NewQRAutioPlayer(0);
@@ -111,7 +98,7 @@ CLocalFileSearchDlg::~CLocalFileSearchDlg()
 
 BOOL CLocalFileSearchDlg::Create(CWnd* pParentWnd)
 {
-    return CreateIndirect(&kTemplate, pParentWnd);
+    return CDialog::Create(IDD, pParentWnd);
 }
 
 void CLocalFileSearchDlg::DoDataExchange(CDataExchange* pDX)
@@ -119,8 +106,6 @@ void CLocalFileSearchDlg::DoDataExchange(CDataExchange* pDX)
     CDialog::DoDataExchange(pDX);
     DDX_Control(pDX, IDC_LF_TREE, m_Tree);
     DDX_Control(pDX, IDC_LF_LIST, m_List);
-    DDX_Control(pDX, IDC_LF_USER, m_UserCombo);
-    DDX_Control(pDX, IDC_LF_KIND, m_KindCombo);
     DDX_Control(pDX, IDC_LF_START_DATE, m_StartDate);
     DDX_Control(pDX, IDC_LF_START_TIME, m_StartTime);
     DDX_Control(pDX, IDC_LF_END_DATE, m_EndDate);
@@ -128,50 +113,52 @@ void CLocalFileSearchDlg::DoDataExchange(CDataExchange* pDX)
     DDX_Control(pDX, IDC_LF_VIDEO, m_VideoCtrl);
 }
 
-void CLocalFileSearchDlg::CreateControls()
-{
-    for (size_t i = 0; i < std::size(kButtons); ++i)
-        m_Buttons[i].Create(LangText(kButtons[i].caption), WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, CRect(0, 0, 10, 10),
-                            this, kButtons[i].id);
-    static const wchar_t* const kLabels[] = {L"User", L"FileType", L"StartTime", L"EndTime"};
-    for (size_t i = 0; i < std::size(kLabels); ++i)
-    {
-        m_Labels[i].Create(LangText(kLabels[i]), WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10), this);
-        // Grey texts on the page's dark face.
-        m_Labels[i].m_clrStaticText = 0xC0C0C0;
-        m_Labels[i].m_clrStaticBk = 0x1B1B1B;
-    }
-    m_PlayInfo.Create(L"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10), this, IDC_LF_STATUS);
-    m_PlayInfo.m_clrStaticText = 0xE2C003;
-    m_PlayInfo.m_clrStaticBk = LOCAL_PLAY_BACKGROUND;
-    m_PlayBackground.Create(L"", WS_CHILD, CRect(0, 0, 10, 10), this, IDC_LF_BACKGROUND);
-    m_PlayBackground.m_clrStaticBk = LOCAL_PLAY_BACKGROUND;
-    m_PosSlider.CreateSliderWindow(CRect(0, 0, 10, 10), this, IDC_LF_SLIDER);
-    m_PosSlider.SetRange(0, 100);
-}
-
 BOOL CLocalFileSearchDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
+    CInitLanguage::GetInstance()->TranslateWindow(this);
     if (CCommonData* context = CCommonData::PeekInstance())
         context->SetWindow(SLOT_LOCAL_FILE_SEARCH, this);
-    CInitLanguage::GetInstance()->TranslateWindow(this);
-    CreateControls();
-    m_VideoCtrl.InvokeHelper(CVideowindowctrl1::DISPID_INIT, {CMarletArg::Bstr(L"")});
-    m_VideoCtrl.InvokeHelper(CVideowindowctrl1::DISPID_SET_COUNT, {CMarletArg::I4(1)});
 
-    for (int kind = 0; kind < LOCAL_KIND_COUNT; ++kind)
+    const CString folder =
+        m_strProgramFolder.IsEmpty() ? GetModulePathInfo(nullptr).folder : m_strProgramFolder;
+    m_Skin.Init(this, L"/Interface/lfSearch_config.ini", L"Interface", folder, 0);
+    if (m_Skin.CreateMaskRegion(kMaskColour, &m_Region))
     {
-        static const wchar_t* const kKinds[] = {L"VoiceTalk", L"LocalRecord", L"LocalSnapBmp", L"DownLoadRecord"};
-        m_KindCombo.AddString(LangText(kKinds[kind]));
+        CRgn shape;
+        shape.CreateRectRgn(0, 0, 0, 0);
+        shape.CopyRgn(&m_Region);
+        SetWindowRgn(HRGN(shape.Detach().Value()), TRUE);
     }
-    m_KindCombo.SetCurSel(0);
+
+    if (CCommonData* context = CCommonData::PeekInstance())
+        m_Tree.SetImageList(&context->m_iconList, TVSIL_NORMAL);
+    m_List.SetExtendedStyle(m_List.GetExtendedStyle() | LVS_EX_FULLROWSELECT);
+    LoadSkinColours();
     const struct { const wchar_t* text; int width; int format; } columns[] = {
         {L"NO.", 35, LVCFMT_CENTER},       {L"begintime", 110, LVCFMT_CENTER}, {L"endtime", 110, LVCFMT_CENTER},
         {L"filename", 280, LVCFMT_LEFT},   {L"type", 80, LVCFMT_CENTER},       {L"filelength(KB)", 90, LVCFMT_CENTER}};
     for (int i = 0; i < static_cast<int>(std::size(columns)); ++i)
         m_List.InsertColumn(i, LangText(columns[i].text), columns[i].format, columns[i].width);
-    m_List.SetExtendedStyle(m_List.GetExtendedStyle() | LVS_EX_FULLROWSELECT);
+    m_List.Header().MakeOwnerDraw();
+    SetSwndProp(m_Tree.GetSafeHwnd(), 1, 0);
+    SetSwndProp(m_List.GetSafeHwnd(), 1, 0);
+
+    static const wchar_t* const kKinds[LOCAL_KIND_COUNT] = {L"VoiceTalk", L"LocalRecord", L"LocalSnapBmp",
+                                                            L"DownLoadRecord"};
+    for (const wchar_t* kind : kKinds)
+        m_Skin.m_KindCombo.AddString(LangText(kind));
+    m_Skin.m_KindCombo.SetCurSel(0);
+
+    if (m_Menu.LoadMenu(IDR_LOCALFILE_MENU))
+        if (CMenu* popup = m_Menu.GetSubMenu(0))
+        {
+            popup->ModifyMenu(0, MF_BYPOSITION | MF_STRING, ID_LF_DELETE_FILE, LangText(L"DeleteFile"));
+            popup->ModifyMenu(1, MF_BYPOSITION | MF_STRING, ID_LF_TO_AVI, LangText(L"To AVI"));
+        }
+
+    m_VolumeBar = CLocalVolumeBar();
+    UpdateControls(1);
 
     SYSTEMTIME now{};
     GetLocalTime(&now);
@@ -184,90 +171,103 @@ BOOL CLocalFileSearchDlg::OnInitDialog()
     m_StartTime.SetTime(&midnight);
     m_EndDate.SetTime(&now);
     m_EndTime.SetTime(&late);
+    PlaceControls();
 
     FillTree();
+    RebuildTreeNameIndex();
+    FillSearchCombo();
+
+    m_VideoCtrl.InvokeHelper(CVideowindowctrl1::DISPID_INIT, {CMarletArg::Bstr(L"")});
+    m_VideoCtrl.InvokeHelper(CVideowindowctrl1::DISPID_OWNER,
+                             {CMarletArg::I4(static_cast<int32_t>(GetSafeHwnd().Value()))});
+    m_VideoCtrl.InvokeHelper(CVideowindowctrl1::DISPID_SET_COUNT, {CMarletArg::I4(1)});
+    m_VideoCtrl.MoveWindow(&kVideoRect);
+    m_VideoCtrl.InvokeHelper(CVideowindowctrl1::DISPID_SELECT, {CMarletArg::I4(0)});
+    m_VideoCtrl.RefreshWnd(0);
 
     SetTimer(TIMER_STATUS, 1000, nullptr);
     SetTimer(TIMER_AVI, 100, nullptr);
-    UpdateControls(1);
-    CRect client;
-    GetClientRect(&client);
-    Layout(client.Width(), client.Height());
     return TRUE;
+}
+
+void CLocalFileSearchDlg::PlaceControls()
+{
+    m_Tree.MoveWindow(&kTreeRect);
+    m_List.MoveWindow(&kListRect);
+    int y = 526;
+    for (CDateTimeCtrl* picker : {&m_StartDate, &m_StartTime, &m_EndDate, &m_EndTime})
+    {
+        picker->MoveWindow(kPickerLeft, y, kPickerWidth, kPickerHeight);
+        y += 25;
+    }
+}
+
+void CLocalFileSearchDlg::LoadSkinColours()
+{
+    tagSkinColor colour;
+    LoadTreeBkColor(kColourSection, L"FileSearchDeviceTreeCtrlBK", colour, &m_Tree);
+    LoadTreeTextColor(kColourSection, L"FileSearchDeviceTreeCtrlTextColor", colour, &m_Tree);
+    LoadListBkColor(kColourSection, L"FileSearchListCtrlBK", colour, &m_List);
+    LoadListHeadBkColor(kColourSection, L"FileSearchListCtrlHeadBgColor", colour, &m_List);
+    LoadListHeadTextColor(kColourSection, L"FileSearchListCtrlHeadTextColor", colour, &m_List);
+    LoadListCellBorderColor(kColourSection, L"FileSearchListCtrlCellBorderColor", colour, &m_List);
+    LoadListCellTextColor(kColourSection, L"FileSearchListCtrlCellTextColor", colour, &m_List);
+    LoadListCellBkColor(kColourSection, L"FileSearchListCtrlCellColorBK", colour, &m_List);
 }
 
 void CLocalFileSearchDlg::OnDestroy()
 {
+    RemoveSwndProp(m_Tree.GetSafeHwnd());
+    RemoveSwndProp(m_List.GetSafeHwnd());
     if (CCommonData* context = CCommonData::PeekInstance())
-        context->SetWindow(SLOT_LOCAL_FILE_SEARCH, nullptr);
+        if (context->GetWindow(SLOT_LOCAL_FILE_SEARCH) == this)
+            context->SetWindow(SLOT_LOCAL_FILE_SEARCH, nullptr);
     CDialog::OnDestroy();
 }
 
-void CLocalFileSearchDlg::FillTree()
+BOOL CLocalFileSearchDlg::OnEraseBkgnd(CDC*)
 {
-    TreeFillSettings& s = GetTreeFillSettings();
-    s = TreeFillSettings{&m_Tree, TREE_MODE_PLAYBACK, 1, 256, 0, -1};
-    m_Tree.ClearItemIndex();
-    FillDeviceTree();
+    return TRUE;
 }
 
-void CLocalFileSearchDlg::ClearDeviceTree()
+void CLocalFileSearchDlg::OnPaint()
 {
-    if (!m_Tree.GetSafeHwnd())
-        return;
-    m_Tree.ClearItemIndex();
-    m_Tree.DeleteAllItems();
-}
-
-void CLocalFileSearchDlg::OnSize(UINT nType, int cx, int cy)
-{
-    CDialog::OnSize(nType, cx, cy);
-    Layout(cx, cy);
-}
-
-void CLocalFileSearchDlg::Layout(int cx, int cy)
-{
-    if (!m_List.GetSafeHwnd() || !m_PlayInfo.GetSafeHwnd() || cx <= 0 || cy <= 0)
-        return;
-    const int left = 300;
-    const int width = std::max(200, cx - left - 6);
-    const int videoHeight = std::max(120, cy * 55 / 100);
-    m_Tree.MoveWindow(6, 4, 288, cy - 240);
-    int y = cy - 230;
-    for (int i = 0; i < 4; ++i)
-        m_Labels[i].MoveWindow(6, y + 28 * i + 3, 82, 20);
-    for (CWnd* w : {static_cast<CWnd*>(&m_UserCombo), static_cast<CWnd*>(&m_KindCombo)})
+    CPaintDC dc(this);
+    if (m_Skin.GetUpBitmap())
     {
-        w->MoveWindow(90, y, 204, 200);
-        y += 28;
+        m_Skin.PaintBackground(&dc);
     }
-    m_StartDate.MoveWindow(90, y, 110, 22);
-    m_StartTime.MoveWindow(204, y, 90, 22);
-    y += 28;
-    m_EndDate.MoveWindow(90, y, 110, 22);
-    m_EndTime.MoveWindow(204, y, 90, 22);
-    y += 32;
-    m_Buttons[0].MoveWindow(90, y, 204, 26);
-    m_VideoCtrl.MoveWindow(left, 4, width, videoHeight);
-    m_PlayBackground.MoveWindow(left, 4, width, videoHeight);
-    int by = videoHeight + 8;
-    m_PosSlider.MoveWindow(left, by, width, 18);
-    by += 22;
-    int bx = left;
-    for (size_t i = 1; i < std::size(kButtons); ++i)
+    else
     {
-        m_Buttons[i].MoveWindow(bx, by, 84, 24);
-        bx += 88;
-        if (bx + 84 > left + width)
-        {
-            bx = left;
-            by += 28;
-        }
+        CRect client;
+        GetClientRect(&client);
+        dc.FillSolidRect(&client, kPageBrushColour);
     }
-    by += 28;
-    m_PlayInfo.MoveWindow(left, by, width, 20);
-    by += 24;
-    m_List.MoveWindow(left, by, width, std::max(60, cy - by - 4));
+    const std::vector<RECT> pieces = m_VolumeBar.Pieces(m_pPlayer->Volume());
+    if (pieces.empty())
+        return;
+    CBrush brush;
+    brush.CreateSolidBrush(CLocalVolumeBar::kFillColour);
+    for (const RECT& piece : pieces)
+        dc.FillRect(&piece, &brush);
+}
+
+HBRUSH CLocalFileSearchDlg::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)
+{
+    tagSkinColor colour;
+    if (nCtlColor == CTLCOLOR_EDIT || nCtlColor == CTLCOLOR_LISTBOX)
+    {
+        pDC->SetBkColor(ReadSkinColor(kColourSection, L"FileSearchSearchBoxBK", colour));
+        pDC->SetTextColor(ReadSkinColor(kColourSection, L"FileSearchSearchBoxTextColor", colour));
+        return LoadBkBrush(kColourSection, L"FileSearchBoxListBK", colour);
+    }
+    if (nCtlColor == CTLCOLOR_STATIC)
+    {
+        pDC->SetBkMode(TRANSPARENT);
+        pDC->SetTextColor(CLocalFSearchBmp::kLabelColour);
+        return HBRUSH(GetStockObject(HOLLOW_BRUSH).Value());
+    }
+    return CDialog::OnCtlColor(pDC, pWnd, nCtlColor);
 }
 
 void CLocalFileSearchDlg::UpdateControls(int state)
@@ -275,19 +275,26 @@ void CLocalFileSearchDlg::UpdateControls(int state)
     m_nControlState = state;
     const tagLocalControls controls =
         LocalControlStates(state, m_pPlayer->SpeedState(), m_pPlayer->PlayState(), m_pPlayer->FileKind());
-    const struct { int index; LocalControl control; } map[] = {
-        {1, LOCAL_CTRL_PLAY},        {10, LOCAL_CTRL_PLAY},      {3, LOCAL_CTRL_STOP},
-        {2, LOCAL_CTRL_PAUSE},       {4, LOCAL_CTRL_FAST},       {5, LOCAL_CTRL_SLOW},
-        {6, LOCAL_CTRL_FRAME_BACK},  {7, LOCAL_CTRL_FRAME_FORWARD}, {8, LOCAL_CTRL_SNAPSHOT}};
+    const struct { CLocalFSearchBmp::Button button; LocalControl control; } map[] = {
+        {CLocalFSearchBmp::BTN_PLAY, LOCAL_CTRL_PLAY},
+        {CLocalFSearchBmp::BTN_PLAY_ALL, LOCAL_CTRL_PLAY},
+        {CLocalFSearchBmp::BTN_STOP, LOCAL_CTRL_STOP},
+        {CLocalFSearchBmp::BTN_PAUSE, LOCAL_CTRL_PAUSE},
+        {CLocalFSearchBmp::BTN_FAST, LOCAL_CTRL_FAST},
+        {CLocalFSearchBmp::BTN_SLOW, LOCAL_CTRL_SLOW},
+        {CLocalFSearchBmp::BTN_FRAME_BACK, LOCAL_CTRL_FRAME_BACK},
+        {CLocalFSearchBmp::BTN_FRAME_FORWARD, LOCAL_CTRL_FRAME_FORWARD},
+        {CLocalFSearchBmp::BTN_SNAPSHOT, LOCAL_CTRL_SNAPSHOT}};
     for (const auto& m : map)
-        if (m_Buttons[m.index].GetSafeHwnd())
-            m_Buttons[m.index].EnableWindow(controls.enabled[m.control]);
-    if (m_PosSlider.GetSafeHwnd())
-        m_PosSlider.EnableWindow(controls.enabled[LOCAL_CTRL_SLIDER]);
+        if (Button(m.button).GetSafeHwnd())
+            Button(m.button).EnableWindow(controls.enabled[m.control]);
+    if (m_Skin.m_PosSlider.GetSafeHwnd())
+        m_Skin.m_PosSlider.EnableWindow(controls.enabled[LOCAL_CTRL_SLIDER]);
 }
 
 void CLocalFileSearchDlg::OnTimer(UINT_PTR nIDEvent)
 {
+    CSkinSlider& slider = m_Skin.m_PosSlider;
     if (nIDEvent == TIMER_AVI)
     {
         int percent = 0;
@@ -297,7 +304,7 @@ void CLocalFileSearchDlg::OnTimer(UINT_PTR nIDEvent)
         {
             CString text;
             text.Format(LangText(L"Convert avi process %d"), percent);
-            m_PlayInfo.SetText(text);
+            m_Skin.m_PlayInfo.SetText(text);
         }
         return;
     }
@@ -306,26 +313,37 @@ void CLocalFileSearchDlg::OnTimer(UINT_PTR nIDEvent)
     const int state = m_pPlayer->PlayState();
     if (state != LOCAL_PLAY_PLAYING && state != LOCAL_PLAY_PAUSED)
     {
-        if (m_PosSlider.GetPos() != 0)
-            m_PosSlider.SetPos(0);
+        if (slider.GetPos() != 0)
+            slider.SetPos(0);
         return;
     }
     const CLocalFilePlayer::tagTick tick = m_pPlayer->Tick([](LPCWSTR text) { return LangText(text); });
     if (tick.ended)
     {
-        m_PosSlider.SetPos(0);
+        slider.SetPos(0);
         PlayNext();
         return;
     }
-    m_PosSlider.SetPos(tick.position);
+    slider.SetPos(tick.position);
 }
 
 void CLocalFileSearchDlg::OnLButtonDown(UINT nFlags, CPoint point)
 {
+    if (m_VolumeBar.Contains(point))
+    {
+        m_pPlayer->SetVolume(m_VolumeBar.VolumeAt(point.x));
+        InvalidateRect(&m_VolumeBar.Rect(), FALSE);
+        return;
+    }
     // The page's background moves the container.
     if (CWnd* parent = GetParent())
         parent->SendMessage(WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(point.x, point.y));
     CDialog::OnLButtonDown(nFlags, point);
+}
+
+void CLocalFileSearchDlg::OnLButtonUp(UINT nFlags, CPoint point)
+{
+    CDialog::OnLButtonUp(nFlags, point);
 }
 
 LRESULT CLocalFileSearchDlg::OnSliderPos(WPARAM, LPARAM lParam)

@@ -64,7 +64,10 @@ int CPlaybackDlg::OpenCentreFile(int pane, const PlayRecordEntry& entry, PaneHan
     CPlayRecordList& p = m_panes[pane];
     const follow_rules::tagCentreMaker maker = follow_rules::CentreMakerOf(entry.info.fileName, p.vendor);
     p.vendor = maker.vendor;
-    CKavoMPlayer* player = CKavoMPlayer::Instance(true);
+    // The window took its use of the module when it was built.
+    CKavoMPlayer* player = Player();
+    if (!player)
+        return -1;
     if (resumePaused && p.state == PANE_PAUSED && time == 0 && p.playerPort >= 0) {
         player->Pause(p.playerPort, 0);
         p.state = PANE_PLAYING;

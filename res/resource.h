@@ -711,3 +711,16 @@
 #define IDC_SAVE_CONFIG_NAME            1086
 #define IDC_SAVE_CONFIG_SAVE            1087
 #define IDC_SAVE_CONFIG_CANCEL          1088
+
+// Local recordings page: its template, the controls the template holds and the list's menu
+#define IDD_LOCAL_FILE_SEARCH           213
+#define IDC_LOCALFILE_VIDEO             1002
+#define IDC_LOCALFILE_START_DATE        1084
+#define IDC_LOCALFILE_END_DATE          1088
+#define IDC_LOCALFILE_TREE              1222
+#define IDC_LOCALFILE_LIST              1223
+#define IDC_LOCALFILE_START_TIME        1235
+#define IDC_LOCALFILE_END_TIME          1236
+#define IDR_LOCALFILE_MENU              218
+#define ID_LOCALFILE_DELETE             32834
+#define ID_LOCALFILE_TO_AVI             32880

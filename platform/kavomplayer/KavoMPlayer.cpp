@@ -9,14 +9,19 @@ namespace {
 
 std::mutex g_instanceLock;
 CKavoMPlayer* g_instance = nullptr;
+// Windows that took the object with create true and have not let it go yet.
+int g_users = 0;
 
 } // namespace
 
 CKavoMPlayer* CKavoMPlayer::Instance(bool create)
 {
     std::lock_guard<std::mutex> hold(g_instanceLock);
-    if (!g_instance && create)
+    if (!create)
+        return g_instance;
+    if (!g_instance)
         g_instance = new CKavoMPlayer();
+    ++g_users;
     return g_instance;
 }
 
@@ -25,6 +30,13 @@ void CKavoMPlayer::unInstance()
     CKavoMPlayer* instance = nullptr;
     {
         std::lock_guard<std::mutex> hold(g_instanceLock);
+        // Another window still plays with it.
+        if (g_users > 1)
+        {
+            --g_users;
+            return;
+        }
+        g_users = 0;
         std::swap(instance, g_instance);
     }
     // Ports stop their threads as they go.

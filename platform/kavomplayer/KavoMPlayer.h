@@ -52,8 +52,9 @@ class CKavoMPlayer
 {
 public:
     // The one object of the process: made on the first call with create true.
+    // Each call with create true is one more user of it; false only looks.
     static CKavoMPlayer* Instance(bool create);
-    // Releases the object and every port still open.
+    // One user lets go; the last releases the object and every port still open.
     static void unInstance();
 
     int CreateKavoDChannel(KavoPlay_Dev_Type family, KavoDecCallBack decode, void* user, int reserved);

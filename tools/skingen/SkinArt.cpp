@@ -211,6 +211,51 @@ void DrawGlyph(QPainter& p, const QRect& box, const QString& name, const QColor&
         p.setPen(Qt::NoPen);
         p.drawPolygon(t);
     };
+    // Frame steps: a bar beside a triangle.
+    if (name == QLatin1String("stepback") || name == QLatin1String("stepforward"))
+    {
+        const bool back = name == QLatin1String("stepback");
+        const int bar = std::max(1, s / 5);
+        p.fillRect(QRect(back ? g.left() : g.right() - bar + 1, g.top(), bar, s), ink);
+        triangle(QRect(back ? g.left() + bar + 1 : g.left(), g.top(), s - bar - 1, s), back ? 'l' : 'r');
+        return;
+    }
+    if (name == QLatin1String("loop"))
+    {
+        p.setBrush(Qt::NoBrush);
+        p.drawArc(g, 30 * 16, 300 * 16);
+        triangle(QRect(g.right() - s / 3, g.top() - s / 8, s / 3, s / 3), 'd');
+        return;
+    }
+    if (name == QLatin1String("camera"))
+    {
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(QRect(g.left(), g.top() + s / 4, s, s * 3 / 4));
+        p.fillRect(QRect(g.left() + s / 3, g.top() + s / 8, s / 3, s / 8 + 1), ink);
+        p.drawEllipse(QRect(g.center().x() - s / 5, g.top() + s / 2 - s / 5 + s / 8, s * 2 / 5, s * 2 / 5));
+        return;
+    }
+    if (name == QLatin1String("folder"))
+    {
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(QRect(g.left(), g.top() + s / 4, s, s * 3 / 4));
+        p.drawLine(g.left(), g.top() + s / 4, g.left() + s / 8, g.top() + s / 10);
+        p.drawLine(g.left() + s / 8, g.top() + s / 10, g.left() + s / 2, g.top() + s / 10);
+        return;
+    }
+    if (name == QLatin1String("speaker"))
+    {
+        QPolygon cone;
+        cone << QPoint(g.left(), g.top() + s / 3) << QPoint(g.left() + s / 4, g.top() + s / 3)
+             << QPoint(g.left() + s / 2, g.top()) << QPoint(g.left() + s / 2, g.bottom())
+             << QPoint(g.left() + s / 4, g.bottom() - s / 3) << QPoint(g.left(), g.bottom() - s / 3);
+        p.setPen(Qt::NoPen);
+        p.drawPolygon(cone);
+        p.setPen(QPen(ink, std::max(1, s / 8)));
+        p.setBrush(Qt::NoBrush);
+        p.drawArc(QRect(g.left() + s / 4, g.top() + s / 6, s * 3 / 4, s * 2 / 3), -50 * 16, 100 * 16);
+        return;
+    }
     if (name == QLatin1String("fast") || name == QLatin1String("slow"))
     {
         const char dir = name == QLatin1String("fast") ? 'r' : 'l';

@@ -270,4 +270,23 @@ TEST_F(KavoMPlayerTest, PortsAreReleasedAndUnknownPortsRefused)
     EXPECT_EQ(player->GetFileTime(99), 0u);
 }
 
+// Every window that plays takes the module with create true and lets it go
+// in its destructor; the first to go must not take it from the others.
+TEST_F(KavoMPlayerTest, TheModuleLastsUntilItsLastUserLetsGo)
+{
+    CKavoMPlayer* second = CKavoMPlayer::Instance(true);
+    ASSERT_EQ(second, player);
+    EXPECT_EQ(CKavoMPlayer::Instance(false), player) << "looking takes no use";
+    const int port = OpenRecording();
+    CKavoMPlayer::unInstance();
+    ASSERT_EQ(CKavoMPlayer::Instance(false), player) << "one user is left";
+    EXPECT_GT(player->GetFileTime(port), 0u) << "its open port is kept";
+    CKavoMPlayer::unInstance();
+    EXPECT_EQ(CKavoMPlayer::Instance(false), nullptr) << "the last user released it";
+    CKavoMPlayer::unInstance();
+    player = CKavoMPlayer::Instance(true);
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->GetFileTime(port), 0u) << "a new object starts without the old ports";
+}
+
 } // namespace
