@@ -1,0 +1,301 @@
+#include "playback/LocalFileSearchDlg.h"
+
+#include "organisation/model/FLChannel.h"
+#include "organisation/model/FLDepartment.h"
+#include "organisation/model/FLDevice.h"
+#include "organisation/model/TreeNodes.h"
+#include "platform/dorvan/detail/RecordingWriter.h"
+#include "platform/kavomplayer/KavoMPlayer.h"
+#include "platform/testing/Pump.h"
+#include "platform/testing/WinTest.h"
+#include "platform/win/UiHook.h"
+#include "playback/PlaybackDlg.h"
+#include "testsupport/TestFolder.h"
+#include "toolkit/SkinImageCache.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+// The local recordings page as an operator meets it: its controls where the
+// default skin puts them, the tree name search, the volume bar, the drag of
+// the container and the messages it answers.
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace kavo::test;
+
+// The container stand-in: records the drag the page hands it.
+class CHostWnd : public CWnd
+{
+public:
+    int captionDrags = 0;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_NCLBUTTONDOWN && wParam == HTCAPTION)
+        {
+            ++captionDrags;
+            return 0;
+        }
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+};
+
+template <size_t N>
+void SetName(char (&field)[N], const char* text)
+{
+    std::snprintf(field, N, "%s", text);
+}
+
+class LocalFileSearchDlgTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const fs::path bin = std::getenv("KAVO_BIN_DIR");
+        for (const auto& entry : fs::directory_iterator(bin / "bmp"))
+        {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind("lfsearch", 0) != 0 && name.rfind("LfPlayThumb", 0) != 0)
+                continue;
+            CBitmap picture;
+            if (picture.LoadFromFile(CString(entry.path().string().c_str())))
+                SkinImageCache::Instance().Store(CString(name.c_str()), HBITMAP::FromValue(picture.Detach().Value()));
+        }
+        ASSERT_TRUE(host.CreateEx(0, nullptr, L"container", WS_POPUP, 0, 0, 1024, 768, HWND(), HMENU()));
+        page.SetProgramFolder(CString(bin.string().c_str()));
+        ASSERT_TRUE(page.Create(&host));
+        page.MoveWindow(0, 34, 1024, 734);
+        BuildTree();
+    }
+    void TearDown() override
+    {
+        page.DestroyWindow();
+        host.DestroyWindow();
+        SkinImageCache::Instance().Clear();
+    }
+
+    // HQ > Cam1 (device) > CAM2 (channel), and the device Door.
+    void BuildTree()
+    {
+        SetName(hq.departmentName, "HQ");
+        SetName(cam1.deviceName, "Cam1");
+        SetName(cam2.channelName, "CAM2");
+        SetName(door.deviceName, "Door");
+        CTreeCtrl& tree = page.Tree();
+        const HTREEITEM root = tree.InsertItem(L"HQ");
+        tree.SetItemData(root, DataOfNode(&hq));
+        cam1Item = tree.InsertItem(L"Cam1", root);
+        tree.SetItemData(cam1Item, DataOfNode(&cam1));
+        cam2Item = tree.InsertItem(L"CAM2", cam1Item);
+        tree.SetItemData(cam2Item, DataOfNode(&cam2));
+        const HTREEITEM doorItem = tree.InsertItem(L"Door", root);
+        tree.SetItemData(doorItem, DataOfNode(&door));
+        page.RebuildTreeNameIndex();
+    }
+
+    // A control of the page itself (the video control's panes have ids of their own).
+    HWND Control(UINT id) const
+    {
+        CWnd* control = page.GetDlgItem(static_cast<int>(id));
+        return control ? control->GetSafeHwnd() : HWND();
+    }
+    CRect PlaceOf(UINT id) const
+    {
+        CRect rect;
+        ::GetWindowRect(Control(id), &rect);
+        page.ScreenToClient(&rect);
+        return rect;
+    }
+    void SearchTree(LPCTSTR text)
+    {
+        page.Skin().m_TreeSearchCombo.SetWindowText(text);
+        Click(Control(IDC_LF_TREE_SEARCH));
+    }
+
+    kavo::CRecordingResponder answers;
+    kavo::CScopedUiResponder scope{answers};
+    CHostWnd host;
+    CLocalFileSearchDlg page;
+    CFLDepartment hq;
+    CFLDevice cam1;
+    CFLChannel cam2;
+    CFLDevice door;
+    HTREEITEM cam1Item{};
+    HTREEITEM cam2Item{};
+};
+
+TEST_F(LocalFileSearchDlgTest, ControlsStandWhereTheTemplateAndTheSkinFilePlaceThem)
+{
+    for (const CLocalFSearchBmp::tagButtonRow& row : CLocalFSearchBmp::kButtons)
+    {
+        SCOPED_TRACE(CStringA(row.name).GetString());
+        const CRect skin = CLoadBmp::ReadControlRect(row.name, L"MainButtons", page.Skin().GetIniPath());
+        ASSERT_TRUE(Control(row.id));
+        const CRect place = PlaceOf(row.id);
+        EXPECT_TRUE(place == skin) << place.left << "," << place.top << "," << place.right << "," << place.bottom;
+    }
+    EXPECT_EQ(PlaceOf(IDC_LF_TREE), CRect(24, 48, 278, 463));
+    EXPECT_EQ(PlaceOf(IDC_LF_LIST), CRect(305, 596, 1005, 713));
+    EXPECT_EQ(PlaceOf(IDC_LF_VIDEO), CRect(302, 5, 1007, 533));
+    int y = 526;
+    for (UINT picker : {IDC_LF_START_DATE, IDC_LF_START_TIME, IDC_LF_END_DATE, IDC_LF_END_TIME})
+    {
+        EXPECT_EQ(PlaceOf(picker), CRect(107, y, 240, y + 21));
+        y += 25;
+    }
+    for (UINT combo : {IDC_LF_KIND, IDC_LF_USER, IDC_LF_TREE_TEXT, IDC_LF_SLIDER})
+        EXPECT_TRUE(Control(combo)) << combo;
+    EXPECT_EQ(Text(Control(IDC_LF_KIND)), L"VoiceTalk");
+    const CLocalFSearchBmp& skin = page.Skin();
+    EXPECT_EQ(skin.m_Buttons[CLocalFSearchBmp::BTN_DELETE].m_strCaption, L"DeleteFile");
+    EXPECT_EQ(skin.m_Buttons[CLocalFSearchBmp::BTN_SEARCH].m_clrCaption, COLORREF(0xB3B3B3));
+    EXPECT_EQ(skin.m_Buttons[CLocalFSearchBmp::BTN_FRAME_BACK].GetToolTipText(), L"FrameBackward");
+    EXPECT_TRUE(IsEnabled(Control(IDC_LF_PLAY)));
+    EXPECT_FALSE(IsEnabled(Control(IDC_LF_STOP))) << "control state 1 before anything plays";
+}
+
+TEST_F(LocalFileSearchDlgTest, LabelsAreGreyTextOnTheSkinAndTheStatusLineIsABox)
+{
+    const CLocalFSearchBmp& skin = page.Skin();
+    const wchar_t* const texts[] = {L"StartTime:", L"EndTime:", L"FileType:", L"User:"};
+    for (size_t i = 0; i < skin.m_Labels.size(); ++i)
+    {
+        EXPECT_EQ(skin.m_Labels[i].GetText(), texts[i]);
+        EXPECT_EQ(skin.m_Labels[i].m_clrStaticText, COLORREF(0xA0A0A0));
+        EXPECT_FALSE(skin.m_Labels[i].m_bBoxMode) << "drawn straight on the skin";
+    }
+    EXPECT_TRUE(skin.m_PlayInfo.m_bBoxMode);
+    EXPECT_EQ(skin.m_PlayInfo.m_clrStaticBk, COLORREF(0x1B1B1B));
+    EXPECT_EQ(skin.m_PlayInfo.m_clrStaticText, COLORREF(0xFFD800));
+    const CGrabbedImage image = Grab(page.GetSafeHwnd());
+    CRect label;
+    ::GetWindowRect(skin.m_Labels[0].GetSafeHwnd(), &label);
+    page.ScreenToClient(&label);
+    int grey = 0;
+    for (int y = label.top; y < label.bottom; ++y)
+        for (int x = label.left; x < label.right; ++x)
+            grey += image.Pixel(x, y) == RGB(160, 160, 160);
+    EXPECT_GT(grey, 0) << "the label's text is painted in grey";
+}
+
+TEST_F(LocalFileSearchDlgTest, TheVolumeBarShowsAndTakesTheVolume)
+{
+    EXPECT_EQ(Grab(page.GetSafeHwnd()).Pixel(935, 549), CLocalVolumeBar::kFillColour) << "full at first";
+    EXPECT_NE(Grab(page.GetSafeHwnd()).Pixel(938, 549), CLocalVolumeBar::kFillColour) << "a gap between pieces";
+
+    Click(page.GetSafeHwnd(), POINT{962, 549});
+    EXPECT_EQ(page.Player().Volume(), 32212);
+    EXPECT_EQ(Grab(page.GetSafeHwnd()).Pixel(959, 549), CLocalVolumeBar::kFillColour);
+    EXPECT_NE(Grab(page.GetSafeHwnd()).Pixel(971, 549), CLocalVolumeBar::kFillColour);
+
+    Click(page.GetSafeHwnd(), POINT{933, 549});
+    EXPECT_EQ(page.Player().Volume(), 0);
+    EXPECT_FALSE(page.Player().Muted()) << "silence by the bar is not muting";
+    EXPECT_NE(Grab(page.GetSafeHwnd()).Pixel(935, 549), CLocalVolumeBar::kFillColour);
+    EXPECT_EQ(host.captionDrags, 0) << "clicks on the bar do not move the container";
+}
+
+TEST_F(LocalFileSearchDlgTest, PressingTheBackgroundDragsTheContainer)
+{
+    Click(page.GetSafeHwnd(), POINT{290, 300});
+    EXPECT_EQ(host.captionDrags, 1);
+}
+
+TEST_F(LocalFileSearchDlgTest, MuteStaysPressedWhileMuted)
+{
+    Click(Control(IDC_LF_MUTE));
+    EXPECT_TRUE(page.Player().Muted());
+    EXPECT_TRUE(page.Skin().m_Buttons[CLocalFSearchBmp::BTN_MUTE].m_bChecked);
+    Click(Control(IDC_LF_MUTE));
+    EXPECT_FALSE(page.Player().Muted());
+    EXPECT_FALSE(page.Skin().m_Buttons[CLocalFSearchBmp::BTN_MUTE].m_bChecked);
+}
+
+TEST_F(LocalFileSearchDlgTest, TheTreeSearchWalksTheHitsAndKeepsTheTexts)
+{
+    SearchTree(L"cam");
+    EXPECT_EQ(page.Tree().GetSelectedItem(), cam1Item);
+    SearchTree(L"cam");
+    EXPECT_EQ(page.Tree().GetSelectedItem(), cam2Item);
+    SearchTree(L"CAM");
+    EXPECT_EQ(page.Tree().GetSelectedItem(), cam1Item) << "another case keeps the place in the hits";
+    EXPECT_EQ(page.Skin().m_TreeSearchCombo.GetCount(), 2);
+    EXPECT_EQ(Text(Control(IDC_LF_TREE_TEXT)), L"CAM");
+    SearchTree(L"door");
+    SearchTree(L"door");
+    EXPECT_EQ(page.Tree().GetItemText(page.Tree().GetSelectedItem()), L"Door") << "a single hit again";
+    EXPECT_TRUE(answers.MessageBoxes().empty());
+
+    SearchTree(L"gate");
+    SearchTree(L"");
+    const std::vector<kavo::CMessageBoxRequest> boxes = answers.MessageBoxes();
+    ASSERT_EQ(boxes.size(), 2u);
+    for (const kavo::CMessageBoxRequest& box : boxes)
+    {
+        EXPECT_EQ(box.text, L"Can't find next!");
+        EXPECT_EQ(box.caption, L"System Prompt");
+    }
+}
+
+TEST_F(LocalFileSearchDlgTest, AReloadDropsTheOldHits)
+{
+    SearchTree(L"cam");
+    page.Tree().DeleteAllItems();
+    BuildTree();
+    page.ClearDeviceTree();
+    SearchTree(L"cam");
+    EXPECT_EQ(page.Tree().GetSelectedItem(), cam1Item) << "the first hit of the new tree";
+}
+
+TEST_F(LocalFileSearchDlgTest, AnswersThePlaybackFamilysQuestions)
+{
+    for (UINT one : {550u, 555u, 557u, 558u, 559u})
+        EXPECT_EQ(page.SendMessage(WM_USER + one, 0, 0), 1) << one;
+    for (UINT zero : {551u, 552u})
+        EXPECT_EQ(page.SendMessage(WM_USER + zero, 0, 0), 0) << zero;
+}
+
+TEST_F(LocalFileSearchDlgTest, TheListMenuComesFromItsResourceTranslated)
+{
+    CMenu* popup = page.ListMenu().GetSubMenu(0);
+    ASSERT_NE(popup, nullptr);
+    ASSERT_EQ(popup->GetMenuItemCount(), 2);
+    CString text;
+    EXPECT_EQ(popup->GetMenuItemID(0), UINT(ID_LF_DELETE_FILE));
+    popup->GetMenuString(0, text, MF_BYPOSITION);
+    EXPECT_EQ(text, L"DeleteFile");
+    EXPECT_EQ(popup->GetMenuItemID(1), UINT(ID_LF_TO_AVI));
+    popup->GetMenuString(1, text, MF_BYPOSITION);
+    EXPECT_EQ(text, L"To AVI");
+}
+
+// The playback window and this page each take the player module; the one
+// destroyed first must leave it to the other.
+TEST_F(LocalFileSearchDlgTest, ThePagePlaysAfterThePlaybackWindowIsGone)
+{
+    auto playback = std::make_unique<CPlaybackDlg>();
+    playback.reset();
+    ASSERT_NE(CKavoMPlayer::Instance(false), nullptr);
+    CTestFolder folder("kavo_localpage");
+    const fs::path file = folder.Path() / "N(1)_D(X)_C(1)_20260310080000-20260310080020.dav";
+    tagRecordingOrder order;
+    order.deviceName = "Gate";
+    order.channelName = "Door";
+    order.start = 1773129600;
+    order.end = order.start + 20;
+    std::string error;
+    ASSERT_TRUE(WriteRecordingFile(order, file.string(), &error)) << error;
+    page.Player().Open(CString(file.string().c_str()));
+    EXPECT_GE(page.Player().Port(), 0);
+    EXPECT_EQ(page.Player().PlayState(), LOCAL_PLAY_PLAYING);
+    page.OnBtnStop();
+}
+
+} // namespace
