@@ -6,7 +6,6 @@
 #include "organisation/model/TreeNodes.h"
 #include "platform/dorvan/detail/RecordingWriter.h"
 #include "platform/kavomplayer/KavoMPlayer.h"
-#include "platform/testing/Pump.h"
 #include "platform/testing/WinTest.h"
 #include "platform/win/UiHook.h"
 #include "playback/PlaybackDlg.h"
@@ -18,7 +17,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 
 // The local recordings page as an operator meets it: its controls where the
 // default skin puts them, the tree name search, the volume bar, the drag of
