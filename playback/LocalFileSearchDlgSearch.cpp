@@ -49,7 +49,10 @@ void CLocalFileSearchDlg::FillUserCombo()
         return;
     // The organisation is there once the login has loaded it.
     if (!m_Tree.GetRootItem())
+    {
         FillTree();
+        RebuildTreeNameIndex();
+    }
     m_Skin.m_UserCombo.ResetContent();
     m_Skin.m_UserCombo.AddString(m_Paths.user);
     if (m_Paths.allRights && !m_Paths.logFolder.IsEmpty())
