@@ -41,7 +41,7 @@ public:
     static constexpr UINT WM_LF_ROWS = WM_USER + 560;
     static constexpr UINT TIMER_STATUS = 1;
     static constexpr UINT TIMER_AVI = 2;
-    static constexpr COLORREF kPageBrushColour = 0x343434;
+    static constexpr COLORREF kPageColour = 0x343434;
 
     CLocalFileSearchDlg();
     ~CLocalFileSearchDlg() override;
@@ -188,7 +188,6 @@ private:
     CDateTimeCtrl m_StartDate, m_StartTime, m_EndDate, m_EndTime;
     CVideowindowctrl1 m_VideoCtrl;
     CLocalFSearchBmp m_Skin;
-    CBrush m_Brush;
     CRgn m_Region;
     CMenu m_Menu;
     CTreeNameSearch m_TreeSearch;

@@ -71,7 +71,6 @@ END_MESSAGE_MAP()
 
 CLocalFileSearchDlg::CLocalFileSearchDlg() : CRecordPage(IDD)
 {
-    m_Brush.CreateSolidBrush(kPageBrushColour);
     CKavoMPlayer::Instance(true);
     m_pAudioA = NewQRAutioPlayer(0);
     m_pAudioB = NewQRAutioPlayer(0);
@@ -241,7 +240,7 @@ void CLocalFileSearchDlg::OnPaint()
     {
         CRect client;
         GetClientRect(&client);
-        dc.FillSolidRect(&client, kPageBrushColour);
+        dc.FillSolidRect(&client, kPageColour);
     }
     const std::vector<RECT> pieces = m_VolumeBar.Pieces(m_pPlayer->Volume());
     if (pieces.empty())
