@@ -2,6 +2,7 @@
 
 #include "alarm/centre/RelateWndToolDlg.h"
 #include "alarm/centre/SaveToConfig.h"
+#include "alarm/centre/iDmsAlarmInfoDlg.h"
 #include "core/context/CommonData.h"
 #include "core/context/SkinColors.h"
 #include "core/events/RoutingMessages.h"
@@ -59,6 +60,8 @@ BEGIN_MESSAGE_MAP(CAlarmDlg, CDialog)
     ON_COMMAND(CAlarmDlg::kRelatePreviewCommand, &CAlarmDlg::OnRelatePreview)
     ON_COMMAND(CAlarmDlg::kGridArmCommand, &CAlarmDlg::OnGridArmSource)
     ON_COMMAND(CAlarmDlg::kGridDefendCommand, &CAlarmDlg::OnGridArmSource)
+    // iDms alarm information window
+    ON_COMMAND(CAlarmDlg::kIdmsAlarmInfoCommand, &CAlarmDlg::OnIdmsAlarmInfo)
 END_MESSAGE_MAP()
 
 namespace {
@@ -107,6 +110,7 @@ CAlarmDlg::CAlarmDlg() : CDialog(IDD, nullptr)
 CAlarmDlg::~CAlarmDlg()
 {
     FlushAlarmRecords();
+    SaveIdmsRecords();
     DeleteObject(m_brushPanel);
     DeleteObject(m_brushPanelDark);
     m_font.DeleteObject();

@@ -26,11 +26,13 @@
 #include "alarm/centre/AlarmTaskRows.h"
 #include "alarm/centre/AlarmVideoItems.h"
 #include "alarm/centre/DeviceGridRows.h"
+#include "alarm/centre/IdmsRecordFile.h"
 #include "alarm/centre/TreeArming.h"
 #include "core/context/ConfigBackEnd.h"
 #include "core/roles/AlarmRecordSource.h"
 #include "core/roles/AlarmTaskTargets.h"
 #include "core/roles/BottomToolTargets.h"
+#include "core/roles/MapTargets.h"
 #include "core/roles/RoutedWindows.h"
 #include "organisation/tree/MyTreeCtrl.h"
 #include "platform/marlet/MarletCtrl.h"
@@ -48,13 +50,15 @@
 #include <vector>
 
 class CRelateWndToolDlg;
+class CiDmsAlarmInfoDlg;
 class CSaveToConfig;
 
 class CAlarmDlg : public CDialog,
                   public IAlarmCentreRole,
                   public IAlarmDlgRouting,
                   public IAlarmDlgConfig,
-                  public IAlarmRecordSource
+                  public IAlarmRecordSource,
+                  public IAlarmDlgMapTarget
 {
 public:
     enum { IDD = 154 };
@@ -148,11 +152,7 @@ public:
     void OnConfigCommand(UINT nID);
 
     // --- iDms views and outward linkage (AlarmDlgOtherHalf.cpp) ---
-    void AppendIdmsRecord() override;
     void OnRecordSearchResult(tagLogicMsg& record) override;
-    CString AddIdmsAlarmInfo(const void* block, const char* unitId, int channel, int alarmKind,
-                             int64_t alarmTime) override;
-    void OnIdmsAlarm(tagLogicMsg& record, const CString& recordKey, int64_t alarmTime) override;
     void DeleteConfigFiles() override;
     void ReleaseAlarmOutputs(const std::vector<tagAlarmOutputEntry>& outputs);
     void SendAlarmConfirmToReceivers(const char* deviceId, int deviceClass, int kind, int channel,
@@ -215,6 +215,8 @@ public:
     void GetAlarmLinkChannels(const char* deviceId, int channel, int alarmType, int sourceClass,
                               std::vector<tagCentreLinkedChannel>& out);
     void CacheRecordLogin();
+    // The text of a log request: kind, device and channel names.
+    static CString AlarmLogText(bool confirm, const char* deviceId, int channel, int alarmType, int sourceClass);
 
     // --- confirmation of the shown alarm (AlarmDlgConfirm.cpp) ---
     void ConfirmShownAlarm();
@@ -386,6 +388,24 @@ public:
     void OnRelatePreview();
     GridMenuSource m_menuSource;
     std::unique_ptr<CSaveToConfig> m_saveToConfig;
+
+    // --- iDms alarm records and their information window (AlarmDlgIdms.cpp) ---
+    static constexpr UINT kIdmsAlarmInfoCommand = 32858;
+    void AppendIdmsRecord() override;
+    void LoadIdmsRecords();
+    void SaveIdmsRecords();
+    CString AddIdmsAlarmInfo(const void* block, size_t blockSize, const char* unitId, int channel, int alarmKind,
+                             int64_t alarmTime) override;
+    void OnIdmsAlarm(tagLogicMsg& record, const CString& recordKey, int64_t alarmTime) override;
+    int GetAlarmCount(const char* id, int channel, int type) override;
+    // The map's report of an alarm picture path: nothing is kept of it.
+    void NotifyMapPath(const char* first, const char* second, const char* third);
+    void OnIdmsAlarmInfo();
+    void ShowIdmsAlarmInfo(const char* unitId, int channel, int alarmKind);
+    void FillIdmsInfoWindow(const char* unitId, int channel, int alarmKind);
+    std::string IdmsRecordPath();
+    CIdmsRecordBook m_idmsRecords;
+    std::unique_ptr<CiDmsAlarmInfoDlg> m_idmsInfo;
 
 protected:
     BOOL OnInitDialog() override;

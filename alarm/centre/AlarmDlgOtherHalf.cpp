@@ -5,16 +5,7 @@
 // shown, an empty result. Each body moves to its own file when its concern
 // is built; this file goes when it is empty.
 
-void CAlarmDlg::AppendIdmsRecord() {}
-
 void CAlarmDlg::OnRecordSearchResult(tagLogicMsg&) {}
-
-CString CAlarmDlg::AddIdmsAlarmInfo(const void*, const char*, int, int, int64_t)
-{
-    return CString();
-}
-
-void CAlarmDlg::OnIdmsAlarm(tagLogicMsg&, const CString&, int64_t) {}
 
 void CAlarmDlg::DeleteConfigFiles() {}
 

@@ -48,7 +48,9 @@ int DisplayNodeOf(int alarmType, int sourceClass)
     return alarmType == ALARM_TYPE_EXTERNAL ? DISPLAY_NODE_ALARM_INPUT : DISPLAY_NODE_CHANNEL;
 }
 
-CString LogText(bool confirm, const char* deviceId, int channel, int alarmType, int sourceClass)
+} // namespace
+
+CString CAlarmDlg::AlarmLogText(bool confirm, const char* deviceId, int channel, int alarmType, int sourceClass)
 {
     CString device = Tr(L"Nothing");
     CString channelName = device;
@@ -63,6 +65,8 @@ CString LogText(bool confirm, const char* deviceId, int channel, int alarmType, 
         text += L" " + Tr(L"Channel") + L":" + channelName;
     return text;
 }
+
+namespace {
 
 void PostLogRequest(int code, const char* deviceId, int channel, int alarmType, int64_t start, int64_t confirm,
                     const CString& text)
@@ -127,7 +131,7 @@ void CAlarmDlg::RecordAlarmEvent(int step, const char* deviceId, int channel, in
     AlarmRecordEntry completed;
     if (step == kStepStart) {
         PostLogRequest(kAlarmRaisedRequest, deviceId, channel, alarmType, time, 0,
-                       LogText(false, deviceId, channel, alarmType, sourceClass));
+                       AlarmLogText(false, deviceId, channel, alarmType, sourceClass));
         AlarmRecordEntry entry;
         CopyAlarmText(entry.deviceId, deviceId);
         entry.channel = channel;
@@ -182,7 +186,7 @@ void CAlarmDlg::RecordAlarmEvent(int step, const char* deviceId, int channel, in
             WriteAlarmRecord(std::move(completed));
     } else if (step == kStepConfirm) {
         PostLogRequest(kAlarmConfirmedRequest, deviceId, channel, alarmType, start, time,
-                       LogText(true, deviceId, channel, alarmType, sourceClass));
+                       AlarmLogText(true, deviceId, channel, alarmType, sourceClass));
         if (m_records.Confirm(key, start, time, completed))
             WriteAlarmRecord(std::move(completed));
     }

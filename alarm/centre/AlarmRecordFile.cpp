@@ -176,6 +176,12 @@ std::string CAlarmRecordFile::PathFor(int64_t start) const
     return (folder / (Native(m_server) + "_" + Native(m_user) + "_" + DateText(start) + ".txt")).string();
 }
 
+std::string CAlarmRecordFile::IdmsPath() const
+{
+    const std::filesystem::path folder = std::filesystem::path(m_folder) / Native(m_user);
+    return (folder / (Native(m_server) + "_" + Native(m_user) + ".idms")).string();
+}
+
 bool CAlarmRecordFile::WriteLine(const tagKeptLine& line)
 {
     std::error_code error;

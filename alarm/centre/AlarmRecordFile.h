@@ -62,6 +62,8 @@ public:
     bool HasLogin() const { return !m_server.IsEmpty() && !m_user.IsEmpty(); }
     // The file of a record that started at start.
     std::string PathFor(int64_t start) const;
+    // The login's iDms record file: <folder>/<user>/<server>_<user>.idms.
+    std::string IdmsPath() const;
     // Appends the line (ANSI code page) to the file of start; answers false
     // when it, or an earlier kept line, could not be written.
     bool Append(int64_t start, const CString& line);

@@ -1,22 +1,9 @@
 #include "alarm/engine/AlarmFileLayout.h"
 
 #include "alarm/engine/AlarmText.h"
+#include "core/base/ByteFields.h"
 
 #include <cstring>
-
-void PutInt32(uint8_t* bytes, int offset, int32_t value)
-{
-    const uint32_t v = static_cast<uint32_t>(value);
-    for (int i = 0; i < 4; ++i)
-        bytes[offset + i] = static_cast<uint8_t>(v >> (8 * i));
-}
-
-void PutInt64(uint8_t* bytes, int offset, int64_t value)
-{
-    const uint64_t v = static_cast<uint64_t>(value);
-    for (int i = 0; i < 8; ++i)
-        bytes[offset + i] = static_cast<uint8_t>(v >> (8 * i));
-}
 
 void PutText(uint8_t* bytes, int offset, int size, const char* field, std::size_t fieldBytes)
 {
@@ -24,22 +11,6 @@ void PutText(uint8_t* bytes, int offset, int size, const char* field, std::size_
     const std::string_view text = FieldView(field, fieldBytes);
     char* out = reinterpret_cast<char*>(bytes + offset);
     SetAnsiField(out, static_cast<std::size_t>(size), text);
-}
-
-int32_t GetInt32(const uint8_t* bytes, int offset)
-{
-    uint32_t v = 0;
-    for (int i = 0; i < 4; ++i)
-        v |= static_cast<uint32_t>(bytes[offset + i]) << (8 * i);
-    return static_cast<int32_t>(v);
-}
-
-int64_t GetInt64(const uint8_t* bytes, int offset)
-{
-    uint64_t v = 0;
-    for (int i = 0; i < 8; ++i)
-        v |= static_cast<uint64_t>(bytes[offset + i]) << (8 * i);
-    return static_cast<int64_t>(v);
 }
 
 void GetText(const uint8_t* bytes, int offset, int size, char* field, std::size_t fieldBytes)

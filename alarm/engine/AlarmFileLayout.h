@@ -1,6 +1,7 @@
 #pragma once
 
 #include "alarm/engine/AlarmRecords.h"
+#include "core/base/ByteFields.h"
 
 #include <array>
 #include <cstddef>
@@ -33,12 +34,8 @@ inline constexpr char kPlanMagic[] = "AlarmPlan";
 inline constexpr char kGlobalMagic[] = "AlarmGlobal";
 inline constexpr char kRelateMagic[] = "AlarmRelation";
 
-// Little-endian access to a record's bytes.
-void PutInt32(uint8_t* bytes, int offset, int32_t value);
-void PutInt64(uint8_t* bytes, int offset, int64_t value);
+// Text fields of a record's bytes (integers: core/base/ByteFields.h).
 void PutText(uint8_t* bytes, int offset, int size, const char* field, std::size_t fieldBytes);
-int32_t GetInt32(const uint8_t* bytes, int offset);
-int64_t GetInt64(const uint8_t* bytes, int offset);
 // Copies the stored text into the field, cut and terminated inside it.
 void GetText(const uint8_t* bytes, int offset, int size, char* field, std::size_t fieldBytes);
 

@@ -1,5 +1,6 @@
 #include "core/context/CommonData.h"
 #include "core/events/EventRouting.h"
+#include "platform/win/HandleTable.h"
 #include "platform/win/Time.h"
 
 namespace {
@@ -72,8 +73,8 @@ void CEventRouting::RouteIdmsAlarm(tagLogicMsg& record)
     const auto block = static_cast<uint32_t>(record.arg3);
     CString key;
     if (alarm)
-        key = alarm->AddIdmsAlarmInfo(Block(block), record.GetDeviceId().c_str(), record.GetInt(AlarmField::kChannel),
-                                      record.arg1, now);
+        key = alarm->AddIdmsAlarmInfo(Block(block), kavo::CBlockTable::Size(block), record.GetDeviceId().c_str(),
+                                      record.GetInt(AlarmField::kChannel), record.arg1, now);
     FreeBlock(block);
     if (alarm)
         alarm->OnIdmsAlarm(record, key, now);

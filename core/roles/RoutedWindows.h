@@ -192,10 +192,10 @@ public:
     virtual void OnAlarmArrived(tagLogicMsg& record, int64_t alarmTime) = 0;
     virtual void OnHostArmState(const char* hostId, int channel, int value) = 0;
     virtual void RefreshHostArmStates() = 0;
-    // Event 807: the information block (freed by the routing afterwards);
-    // answers the key of the alarm record it made.
-    virtual CString AddIdmsAlarmInfo(const void* block, const char* unitId, int channel, int alarmKind,
-                                     int64_t alarmTime) = 0;
+    // Event 807: the information block of blockSize bytes (freed by the
+    // routing afterwards); answers the key of the alarm record it made.
+    virtual CString AddIdmsAlarmInfo(const void* block, size_t blockSize, const char* unitId, int channel,
+                                     int alarmKind, int64_t alarmTime) = 0;
     virtual void OnIdmsAlarm(tagLogicMsg& record, const CString& recordKey, int64_t alarmTime) = 0;
     virtual void UpdateIdmsChannelState(const char* channels, const char* states, int result) = 0;
     virtual void FillTaskAndPlanLists() = 0;

@@ -249,7 +249,7 @@ public:
     void OnAlarmArrived(tagLogicMsg& r, int64_t) override { Rec("OnAlarmArrived", r); }
     void OnHostArmState(const char* id, int channel, int value) override { Rec("OnHostArmState", id, channel, value); }
     void RefreshHostArmStates() override { Rec("RefreshHostArmStates"); }
-    CString AddIdmsAlarmInfo(const void* block, const char* id, int channel, int kind, int64_t) override
+    CString AddIdmsAlarmInfo(const void* block, size_t, const char* id, int channel, int kind, int64_t) override
     {
         Rec("AddIdmsAlarmInfo", block, id, channel, kind);
         return L"K1";

@@ -516,6 +516,13 @@ void CDorvan::OnWorldChange(SimChange change, const std::string& id, int channel
             deviceClass = DORVAN_CLASS_ALARM_HOST;
         else if (m_world->FindIDms(id))
             deviceClass = DORVAN_CLASS_IDMS;
+        // A terminal reports the start of its alarms with what it saw.
+        if (started && deviceClass == DORVAN_CLASS_IDMS && kind >= DORVAN_ALARM_IDMS_FIRST) {
+            QueueEvent(MakeIdmsAlarmEvent(id, channel, kind));
+            Log("iDms_Alarm", 0, "AlarmType=" + std::to_string(kind) + "\nDevId=" + id + "\nChl=" +
+                                    std::to_string(channel));
+            return;
+        }
         tagLogicMsg event = MakeLogicMsg(DORVAN_DEVICE_ALARM);
         event.arg1 = kind;
         event.arg2 = started ? kAlarmBegins : kAlarmEnds;

@@ -132,6 +132,7 @@ enum DorvanCode : int32_t
     DORVAN_LOG_CATCH_PICTURE = 1038,      // a live or playback snapshot was taken, or failed
     DORVAN_LOG_START_RECORD = 1039,
     DORVAN_LOG_STOP_RECORD = 1040,
+    DORVAN_LOG_IDMS_ALARM = 1041,         // an iDms unit's alarm information was handled
     DORVAN_OPERATION_LOG_LAST = 1041,
 
     // Face detection.

@@ -199,6 +199,8 @@ private:
     void Deliver(const tagDorvanWork& work);
     void RenderFrames();
     void QueueEvent(const tagLogicMsg& event);            // m_lock held
+    // A bank-terminal unit's alarm report (807) with its information block.
+    tagLogicMsg MakeIdmsAlarmEvent(const std::string& unitId, int channel, int kind);   // m_lock held
     void QueueLog(const std::string& line);               // m_lock held
     bool WaitForRoom(std::unique_lock<std::mutex>& hold);  // m_lock held
     void NoteDrained();                                    // m_lock held
@@ -317,4 +319,6 @@ private:
     // Touched by the worker only.
     std::vector<bool> m_scheduledOn;
     std::vector<tagSimRecording> m_pendingRecordings;
+    // Reports of bank-terminal alarms made so far (their second number).
+    int m_idmsReports = 0;
 };
