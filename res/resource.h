@@ -724,6 +724,7 @@
 #define IDR_LOCALFILE_MENU              218
 #define ID_LOCALFILE_DELETE             32834
 #define ID_LOCALFILE_TO_AVI             32880
+
 // Alarm centre: iDms alarm information window
 #define IDD_IDMS_ALARM_INFO             249
 #define IDC_IDMS_ALARM_INFO_LIST        1298
