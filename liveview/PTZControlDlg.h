@@ -19,6 +19,7 @@
 
 #include "core/roles/BoardTargets.h"
 #include "core/roles/LiveViewTargets.h"
+#include "core/roles/MapTargets.h"
 #include "core/roles/RoutedWindows.h"
 #include "liveview/CruiseConfig.h"
 #include "liveview/PTZControlBackBmp.h"
@@ -51,7 +52,8 @@ class CPTZControlDlg : public CDialog,
                        public IPTZControlWheelTarget,
                        public IPTZControlBottomTarget,
                        public IPtzButtonOwner,
-                       public IPTZControlDlgBoard
+                       public IPTZControlDlgBoard,
+                       public IPTZControlMapTarget
 {
     DECLARE_DYNAMIC(CPTZControlDlg)
 

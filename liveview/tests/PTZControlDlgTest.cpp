@@ -42,6 +42,14 @@ TEST_F(PTZControlDlgTest, HoldingUpRepeatsEvery60MsWithTheSpeedThenInForce)
     }
 }
 
+TEST_F(PTZControlDlgTest, TheMapReadsThePanelsSpeedThroughTheWindowTable)
+{
+    SetSpeed(8);
+    auto* map = dynamic_cast<IPTZControlMapTarget*>(CCommonData::PeekInstance()->GetWindow(SLOT_PTZ_CONTROL));
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(map->GetPtzSpeed(), 8);
+}
+
 TEST_F(PTZControlDlgTest, ZoomHeldAfterTheSpeedMovedCarriesTheNewSpeed)
 {
     kt::CManualTimers timers;
