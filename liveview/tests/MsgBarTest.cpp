@@ -8,6 +8,7 @@
 #include "platform/testing/Pump.h"
 #include "platform/testing/WinTest.h"
 #include "platform/win/UiHook.h"
+#include "testsupport/TestFolder.h"
 
 #include <filesystem>
 #include <fstream>
@@ -108,8 +109,8 @@ TEST_F(MsgBarTest, ClickOpensOnlyAnExistingSnapshotAndClosesTheBox)
 {
     kavo::CRecordingResponder shell;
     kavo::CScopedUiResponder scope(shell);
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "msgbar-snapshots";
-    std::filesystem::create_directories(folder);
+    const CTestFolder snapshots("msgbar-snapshots");
+    const std::filesystem::path& folder = snapshots.Path();
     std::ofstream(folder / "a b.bmp") << "BM";
     const CString picture = CString(kavo::ToWide(folder.string() + "/"));
     CreatePanel();
@@ -135,7 +136,6 @@ TEST_F(MsgBarTest, ClickOpensOnlyAnExistingSnapshotAndClosesTheBox)
     const kavo::CShellRequest& opened = shell.ShellRequests().back();
     EXPECT_EQ(Text(opened.parameters.GetString()), "/n,/select,\"" + Text((picture + L"a b.bmp").GetString()) + "\"")
         << "the file goes as one quoted argument";
-    std::filesystem::remove_all(folder);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "schemes/RecordVolumes.h"
 
+#include "testsupport/TestFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -93,8 +95,8 @@ TEST_F(VolumeWatch, DriveRootsOfAnotherSystemAreSkippedWithOneLine)
 
 TEST(RecordVolumeSettings, ReadsVolumesAndTheSwitchFromTheirFiles)
 {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "kavo-volumes-test";
-    std::filesystem::create_directories(folder);
+    const CTestFolder volumes("kavo-volumes-test");
+    const std::filesystem::path& folder = volumes.Path();
     {
         std::ofstream vss(folder / "vssconfig.ini");
         vss << "[ServiceConfig]\r\nStoreVolumeCount=3\r\nVolume[1]Path=record\r\nVolume[3]Path=D:\\rec\r\n";
@@ -106,7 +108,6 @@ TEST(RecordVolumeSettings, ReadsVolumesAndTheSwitchFromTheirFiles)
     EXPECT_EQ(ReadRecordPlanEnable(base + L"/KSoft_Config.ini"), 1);
     EXPECT_TRUE(ReadVolumePaths(base + L"/missing.ini").empty());
     EXPECT_EQ(ReadRecordPlanEnable(base + L"/missing.ini"), 0);
-    std::filesystem::remove_all(folder);
 }
 
 } // namespace
