@@ -11,6 +11,7 @@
 #include "core/context/AppQueues.h"
 #include "core/logs/LogStore.h"
 #include "core/roles/WndRecordTargets.h"
+#include "core/roles/AlarmCentreApp.h"
 #include "core/roles/BottomToolTargets.h"
 #include "core/roles/DeviceTreeTargets.h"
 #include "core/roles/DownloadTargets.h"
@@ -52,7 +53,8 @@ class CKavoVideoMonitorApp : public CWinApp, public CLocalSettings, public CConf
                              public ITvWallApp, public CVmsSchemeStore, public IPlaybackSaveApp,
                              public IDownloadFolderApp,
                              public IWndRecordApp,
-                             public ILocalRecordingsApp
+                             public ILocalRecordingsApp,
+                             public IAlarmCentreApp
 {
 public:
     CKavoVideoMonitorApp();
@@ -108,6 +110,8 @@ public:
     CString GetShowDevName() const override { return m_strShowDevName; }
     CString GetMapShowMode() const override { return m_strMapShowMode; }
     bool HasUserRight(int rightByte) const override;
+    // Alarm centre: arming from the device grid's cells.
+    bool IsDefendOn() const override { return m_nDefend != 0; }
     // What the history panel uses: the plan scheme of the current login.
     bool IsPlanLoaded() const override { return m_bPlanLoaded != 0; }
     void LoadPlanFile() override { LoadPlanFile(m_PlanScheme); }

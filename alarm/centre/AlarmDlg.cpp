@@ -58,8 +58,15 @@ BEGIN_MESSAGE_MAP(CAlarmDlg, CDialog)
     ON_COMMAND(CAlarmDlg::kSaveToConfigCommand, &CAlarmDlg::OnSaveToConfig)
     ON_COMMAND(CAlarmDlg::kSaveToConfigButton, &CAlarmDlg::OnSaveToConfig)
     ON_COMMAND(CAlarmDlg::kRelatePreviewCommand, &CAlarmDlg::OnRelatePreview)
+    ON_COMMAND(CAlarmDlg::kHostRelatePreviewCommand, &CAlarmDlg::OnRelatePreview)
+    ON_COMMAND(CAlarmDlg::kDeviceRelatePreviewCommand, &CAlarmDlg::OnRelatePreview)
+    ON_COMMAND(CAlarmDlg::kZoneRelatePreviewCommand, &CAlarmDlg::OnRelatePreview)
     ON_COMMAND(CAlarmDlg::kGridArmCommand, &CAlarmDlg::OnGridArmSource)
     ON_COMMAND(CAlarmDlg::kGridDefendCommand, &CAlarmDlg::OnGridArmSource)
+    ON_COMMAND(CAlarmDlg::kClearHostCommand, &CAlarmDlg::OnClearHost)
+    ON_COMMAND(CAlarmDlg::kClearHostTileCommand, &CAlarmDlg::OnClearHost)
+    ON_NOTIFY(NM_CLICK, CAlarmDlg::kDeviceGridId, &CAlarmDlg::OnClickDeviceGrid)
+    ON_COMMAND_RANGE(CAlarmDlg::kFirstIdmsArmCommand, CAlarmDlg::kLastIdmsArmCommand, &CAlarmDlg::OnTreeIdmsCommand)
     // iDms alarm information window
     ON_COMMAND(CAlarmDlg::kIdmsAlarmInfoCommand, &CAlarmDlg::OnIdmsAlarmInfo)
 END_MESSAGE_MAP()
@@ -109,6 +116,7 @@ CAlarmDlg::CAlarmDlg() : CDialog(IDD, nullptr)
 
 CAlarmDlg::~CAlarmDlg()
 {
+    DestroyGridTiles();
     FlushAlarmRecords();
     SaveIdmsRecords();
     DeleteObject(m_brushPanel);
@@ -267,6 +275,7 @@ void CAlarmDlg::InitColours()
 void CAlarmDlg::OnDestroy()
 {
     KillTimer(kBlinkTimer);
+    KillTimer(kWheelTimer);
     KillTimer(kRefreshTimer);
     if (CCommonData* context = CCommonData::PeekInstance(); context && context->GetWindow(SLOT_ALARM) == this)
         context->SetWindow(SLOT_ALARM, nullptr);
@@ -372,6 +381,9 @@ void CAlarmDlg::OnTimer(UINT_PTR nIDEvent)
     switch (nIDEvent) {
     case kBlinkTimer:
         OnBlinkTimer();
+        break;
+    case kWheelTimer:
+        OnHoverTimer();
         break;
     case kRefreshTimer:
         RefreshOnlineStates();

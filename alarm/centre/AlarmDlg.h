@@ -15,8 +15,11 @@
 //   AlarmDlgRecords.cpp       log requests and the daily alarm record file
 //   AlarmDlgConfirm.cpp       confirming the shown alarm
 //   AlarmDlgOtherHalf.cpp     iDms views and outward linkage until they get their own files
-// Later concerns add AlarmDlgInput.cpp, AlarmDlgGridCells.cpp, AlarmDlgTreeArm.cpp,
-// AlarmDlgTreeMenu.cpp, AlarmDlgGridMenu.cpp.
+//   AlarmDlgInput.cpp         keyboard and mouse filter, floating arm switch, the grid's hover label
+//   AlarmDlgGridCells.cpp     grid cell states, blinking, clicks on cells, the tiles they tell
+//   AlarmDlgTreeArm.cpp       arming from the device tree, scrolling the grid to a tree node
+//   AlarmDlgTreeMenu.cpp      the device tree's arming menu
+//   AlarmDlgGridMenu.cpp      the grid's context menu, save-to-task, linkage preview, clear host
 
 #include "alarm/centre/AlarmDevInfoListCtrl.h"
 #include "alarm/centre/AlarmFrame.h"
@@ -41,6 +44,7 @@
 #include "platform/win/ImageList.h"
 #include "platform/win/Menu.h"
 #include "toolkit/ProcessListCtrl.h"
+#include "toolkit/StaticEx.h"
 #include "toolkit/xSkinButton.h"
 
 #include <array>
@@ -372,11 +376,17 @@ public:
     // 1 to go on, 0 when not permitted, -1 when the host has no zone row.
     int MarkHostZoneCells(int what, int on, const char* hostId, int zone);
     void ScrollGridToNode(CFLXmlNode* node);
+    // Selects the tiles of the source a tree node stands for.
+    void SelectNodeTiles(CFLXmlNode* node);
 
     // --- grid context menu and save-to-task (AlarmDlgGridMenu.cpp, SaveToConfig.h) ---
     static constexpr UINT kSaveToConfigCommand = 32796;
     static constexpr UINT kSaveToConfigButton = 1186;
+    // "RelatePre" of the sub-menus "DeviceInfo", "HostInfo", "DeviceDis" and "HostChl".
     static constexpr UINT kRelatePreviewCommand = 32801;
+    static constexpr UINT kHostRelatePreviewCommand = 32840;
+    static constexpr UINT kDeviceRelatePreviewCommand = 32841;
+    static constexpr UINT kZoneRelatePreviewCommand = 32830;
     static constexpr UINT kGridArmCommand = 32828;
     static constexpr UINT kGridDefendCommand = 32829;
     void OnRClickDeviceGrid(NMHDR* pNMHDR, LRESULT* pResult);
@@ -388,6 +398,43 @@ public:
     void OnRelatePreview();
     GridMenuSource m_menuSource;
     std::unique_ptr<CSaveToConfig> m_saveToConfig;
+    static constexpr UINT kClearHostCommand = 32818;
+    static constexpr UINT kClearHostTileCommand = 32853;
+    // Arms or disarms a source of the grid, with the arming right.
+    void ToggleGridSource(const GridMenuSource& source);
+    void OnClearHost();
+
+    // --- keyboard and mouse filter, arm switch, hover label (AlarmDlgInput.cpp) ---
+    // The floating arm switch: row 28 of the button table, a child of the grid.
+    static constexpr int kArmSwitchRow = 28;
+    static constexpr UINT kWheelPeriod = 100;
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+    // The "Ex" "Defend" setting of the application.
+    static bool IsDefendOn();
+    void FollowGridMouse(const MSG& msg);
+    void HideArmSwitch();
+    // The "Type" cell of a list row, in grid client coordinates.
+    CRect TypeCellRect(int item);
+    void OnGridSwitchClick();
+    // Timer 2: the kind of the row under the cursor in the hover label.
+    void OnHoverTimer();
+    RECT m_switchRect = {};
+    int m_wheelTimer = 0;
+    CStaticEx m_hoverLabel;
+
+    // --- grid clicks and tiles (AlarmDlgGridCells.cpp) ---
+    void OnClickDeviceGrid(NMHDR* pNMHDR, LRESULT* pResult);
+    void OnGridCellCommand(int item, int column);
+    // Marks the tiles of a source selected (channel -1: the whole device).
+    void SelectSourceTiles(const char* deviceId, int channel, int sourceClass);
+    // Pushes every cell's alarm and arm state into its tile.
+    void TellAllTiles();
+    void DestroyGridTiles();
+
+    // --- iDms items of the tree's arming menu (AlarmDlgTreeMenu.cpp) ---
+    static constexpr UINT kFirstIdmsArmCommand = 5074;
+    static constexpr UINT kLastIdmsArmCommand = 5099;
+    void OnTreeIdmsCommand(UINT id);
 
     // --- iDms alarm records and their information window (AlarmDlgIdms.cpp) ---
     static constexpr UINT kIdmsAlarmInfoCommand = 32858;

@@ -118,6 +118,7 @@ void CAlarmDlg::FillDeviceList()
     COrganizationDirectory* directory = GetOrgDirectory(context);
     if (!directory)
         return;
+    DestroyGridTiles();
     m_deviceRows = std::make_unique<DeviceGridRows>(*directory, context->m_dorvan);
     if (m_deviceGrid.GetSafeHwnd())
         m_deviceGrid.DeleteAllItems();
@@ -160,6 +161,7 @@ void CAlarmDlg::BuildDeviceGridItems()
     }
     for (const GridCellImage& cell : built.cells)
         SetGridImage(cell.row, cell.column, cell.image);
+    TellAllTiles();
 }
 
 void CAlarmDlg::SetGridImage(int row, int column, int image)

@@ -1,11 +1,17 @@
 #include "alarm/centre/AlarmDlg.h"
 
+#include "alarm/centre/AlarmShowBtn.h"
 #include "core/context/CommonData.h"
+#include "core/roles/DeviceTreeTargets.h"
+#include "platform/win/Clock.h"
+#include "platform/win/Cursor.h"
+#include "platform/win/WinApp.h"
 
 #include <cstring>
 
 // The grid's cells kept in step with the sources: alarm events, arming
-// changes of the engine and the blink ticks.
+// changes of the engine and the blink ticks; the tiles of the cells are told
+// every change. A click on a cell arms or disarms its source.
 
 namespace {
 
@@ -40,6 +46,33 @@ int CellKey(int kind)
     default: return -1;
     }
 }
+
+void TellTile(const GridCellState& cell)
+{
+    if (cell.tile) {
+        cell.tile->SetAlarmState(cell.alarmState);
+        cell.tile->SetArmState(cell.armed);
+    }
+}
+
+// The class a tree source gives for the grid's rows: 0 host, 1 recorder, 2
+// IPC, 3 channel, 4 alarm input, 5 zone, 6 iDms unit, 7 iDms channel; the
+// row types use the same numbers.
+bool RowOfSource(const tagDeviceInfoList& row, int channel, int sourceClass)
+{
+    if (channel == -1)
+        return true;
+    switch (sourceClass) {
+    case GRID_ROW_IPC: return row.rowType == GRID_ROW_IPC;
+    case GRID_ROW_CHANNEL:
+    case GRID_ROW_ALARM_INPUT:
+    case GRID_ROW_ZONE:
+    case GRID_ROW_IDMS_CHANNEL: return row.rowType == sourceClass && row.channel == channel;
+    default: return false;
+    }
+}
+
+constexpr int kSwitchClick = 0;
 
 }  // namespace
 
@@ -80,6 +113,7 @@ void CAlarmDlg::UpdateAlarmCell(const char* deviceId, int channel, int state, in
                     cell.armed = AskArmed(deviceId, -1, 2, kHostClass) != 0 ? 1 : 0;
                     SetGridImage(listRow, zoneColumn, cell.armed ? GridArmedImage(2) : GridDisarmedImage(2));
                 }
+                TellTile(cell);
             }
             break;
         default: break;
@@ -97,6 +131,7 @@ void CAlarmDlg::UpdateAlarmCell(const char* deviceId, int channel, int state, in
             cell.armed = AskArmed(deviceId, channel, alarmKind, 1) != 0 ? 1 : 0;
             SetGridImage(listRow, column, cell.armed ? GridArmedImage(alarmKind) : GridDisarmedImage(alarmKind));
         }
+        TellTile(cell);
     }
 }
 
@@ -111,10 +146,11 @@ void CAlarmDlg::RefreshAlarmCells()
         if (AskAlarm(row.deviceId, channel, kind, 1) != 0) {
             cell.alarmState = 1;
             SetGridImage(listRow, column, GridAlarmImage(kind));
-            return;
+        } else {
+            cell.armed = AskArmed(row.deviceId, channel, kind, 1) != 0 ? 1 : 0;
+            SetGridImage(listRow, column, cell.armed ? GridArmedImage(kind) : GridDisarmedImage(kind));
         }
-        cell.armed = AskArmed(row.deviceId, channel, kind, 1) != 0 ? 1 : 0;
-        SetGridImage(listRow, column, cell.armed ? GridArmedImage(kind) : GridDisarmedImage(kind));
+        TellTile(cell);
     };
     for (tagDeviceInfoList& row : m_deviceRows->rows) {
         switch (row.rowType) {
@@ -130,8 +166,11 @@ void CAlarmDlg::RefreshAlarmCells()
             break;
         case GRID_ROW_ALARM_INPUT: refresh(row, 2, row.channel, row.channel + 2); break;
         case GRID_ROW_IDMS_CHANNEL:
-            for (auto& [key, cell] : row.cells)
+            for (auto& [key, cell] : row.cells) {
                 cell.armed = AskArmed(row.deviceId, row.channel, cell.alarmKind, 3) != 0 ? 1 : 0;
+                if (cell.tile)
+                    cell.tile->SetArmState(cell.armed);
+            }
             break;
         default: break;
         }
@@ -175,6 +214,75 @@ void CAlarmDlg::BlinkGridCells()
         GridCellState& cell = found->cells[zone ? 5 : CellKey(entry.alarmType)];
         cell.alarmState = m_blinkPhase ? 1 : 2;
         SetGridImage(listRow, column, m_blinkPhase ? GridAlarmImage(entry.alarmType) : GridBlinkImage(entry.alarmType));
+        TellTile(cell);
     }
     m_blinkPhase = m_blinkPhase ? 0 : 1;
+}
+
+void CAlarmDlg::OnClickDeviceGrid(NMHDR*, LRESULT* pResult)
+{
+    *pResult = 0;
+    auto* app = dynamic_cast<IDeviceTreeApp*>(AfxGetApp());
+    if (!IsDefendOn() || !app || !app->HasUserRight(kRightAlarmOnOff))
+        return;
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    CPoint point(cursor);
+    m_deviceGrid.ScreenToClient(&point);
+    LVHITTESTINFO hit{};
+    hit.pt = point;
+    m_deviceGrid.SubItemHitTest(&hit);
+    if (hit.iItem < 0 || hit.iSubItem < 2)
+        return;
+    OnGridCellCommand(hit.iItem, hit.iSubItem);
+    *pResult = 1;
+}
+
+void CAlarmDlg::OnGridCellCommand(int item, int column)
+{
+    if (!m_deviceRows || item < 0 || item >= m_deviceGrid.GetItemCount())
+        return;
+    const int block = static_cast<int>(m_deviceGrid.GetItemData(item));
+    const GridMenuSource source = FindGridMenuSource(m_deviceRows->rows, item, column, block);
+    if (source.sourceType == 0 || source.sourceType == 1 || source.sourceType == 6)
+        return;
+    // A second press on the same arm switch within 100 ms is a bounce.
+    if (!AcceptListClick(m_lastClickTick[kSwitchClick], GetTickCount()))
+        return;
+    ToggleGridSource(source);
+}
+
+void CAlarmDlg::SelectSourceTiles(const char* deviceId, int channel, int sourceClass)
+{
+    if (!m_deviceRows || !deviceId)
+        return;
+    for (tagDeviceInfoList& row : m_deviceRows->rows) {
+        const bool selected = std::strcmp(row.deviceId, deviceId) == 0 && RowOfSource(row, channel, sourceClass);
+        for (auto& [key, cell] : row.cells)
+            if (cell.tile)
+                cell.tile->SetSelected(selected);
+    }
+}
+
+void CAlarmDlg::TellAllTiles()
+{
+    if (!m_deviceRows)
+        return;
+    for (const tagDeviceInfoList& row : m_deviceRows->rows)
+        for (const auto& [key, cell] : row.cells)
+            TellTile(cell);
+}
+
+void CAlarmDlg::DestroyGridTiles()
+{
+    if (!m_deviceRows)
+        return;
+    for (tagDeviceInfoList& row : m_deviceRows->rows)
+        for (auto& [key, cell] : row.cells)
+            if (cell.tile) {
+                if (cell.tile->GetSafeHwnd())
+                    cell.tile->DestroyWindow();
+                delete cell.tile;
+                cell.tile = nullptr;
+            }
 }

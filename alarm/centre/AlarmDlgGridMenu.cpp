@@ -15,7 +15,7 @@
 
 // The device grid's context menu: the clicked source is remembered and the
 // matching sub-menu shown; its commands save the armed sources as a task,
-// preview a source's linkage and arm or disarm the source.
+// preview a source's linkage, arm or disarm the source and clear a host.
 
 namespace {
 
@@ -91,10 +91,14 @@ void CAlarmDlg::ShowGridMenu(int item, int column, POINT cursor)
 
 void CAlarmDlg::OnGridArmSource()
 {
+    ToggleGridSource(m_menuSource);
+}
+
+void CAlarmDlg::ToggleGridSource(const GridMenuSource& source)
+{
     CCommonData* context = CCommonData::PeekInstance();
-    if (!context || !MayArm() || m_menuSource.sourceType == 0)
+    if (!context || !MayArm() || source.sourceType == 0)
         return;
-    const GridMenuSource& source = m_menuSource;
     const int on = IsSourceArmed(source.ownerClass, source.alarmKind, source.channel, source.deviceId) ? 0 : 1;
     if (source.ownerClass == 2) {
         if (source.bypassCell) {
@@ -128,6 +132,15 @@ void CAlarmDlg::OnGridArmSource()
     }
     if (IAlarmTaskSource* engine = TaskSource())
         engine->PostCommand(5, 0, on);
+}
+
+void CAlarmDlg::OnClearHost()
+{
+    // Clearing a host's alarms is an arming action: it needs the same right.
+    CCommonData* context = CCommonData::PeekInstance();
+    if (!context || !context->m_dorvan || !MayArm() || m_menuSource.ownerClass != 2 || m_menuSource.deviceId[0] == 0)
+        return;
+    context->m_dorvan->ClearAlarmHost(m_menuSource.deviceId);
 }
 
 int CAlarmDlg::FindFreeTaskIdOfCopy() const

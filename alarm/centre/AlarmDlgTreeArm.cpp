@@ -43,7 +43,7 @@ int KindOfCommand(UINT id)
     case TREE_ARM_MOTION: return 3;
     case TREE_ARM_EXTERNAL: return 2;
     case TREE_ARM_HOST: return 8;
-    default: return 0;
+    default: return IdmsCodeOfCommand(id);
     }
 }
 
@@ -129,7 +129,47 @@ void CAlarmDlg::OnClickDeviceTree(NMHDR*, LRESULT* pResult)
     if (!item || !(flags & (TVHT_ONITEMICON | TVHT_ONITEMLABEL | TVHT_ONITEMSTATEICON)))
         return;
     m_deviceTree.SelectItem(item);
-    ScrollGridToNode(NodeOfData(m_deviceTree.GetItemData(item)));
+    CFLXmlNode* node = NodeOfData(m_deviceTree.GetItemData(item));
+    SelectNodeTiles(node);
+    ScrollGridToNode(node);
+}
+
+void CAlarmDlg::SelectNodeTiles(CFLXmlNode* node)
+{
+    COrganizationDirectory* directory = GetOrgDirectory(CCommonData::PeekInstance());
+    if (!node || !directory)
+        return;
+    CFLXmlNode* parent = directory->FindParent(node);
+    if (!parent)
+        parent = node->parent;
+    switch (node->nodeType) {
+    case FL_NODE_DEVICE: {
+        auto* device = dynamic_cast<CFLDevice*>(node);
+        const bool ipc = std::strcmp(device->deviceType, "IPC") == 0;
+        SelectSourceTiles(device->deviceId, ipc ? 0 : -1, ipc ? GRID_ROW_IPC : GRID_ROW_RECORDER);
+        break;
+    }
+    case FL_NODE_CHANNEL:
+        if (auto* device = dynamic_cast<CFLDevice*>(parent))
+            SelectSourceTiles(device->deviceId, dynamic_cast<CFLChannel*>(node)->channelNumber, GRID_ROW_CHANNEL);
+        break;
+    case FL_NODE_ALARM:
+        if (auto* device = dynamic_cast<CFLDevice*>(parent))
+            SelectSourceTiles(device->deviceId, dynamic_cast<CFLAlarm*>(node)->alarmNumber, GRID_ROW_ALARM_INPUT);
+        break;
+    case FL_NODE_ALARM_HOST: SelectSourceTiles(dynamic_cast<CFLAlarmHost*>(node)->hostId, -1, GRID_ROW_HOST); break;
+    case FL_NODE_HOST_CHANNEL:
+        if (auto* host = dynamic_cast<CFLAlarmHost*>(parent))
+            SelectSourceTiles(host->hostId, dynamic_cast<CFLHostChannel*>(node)->channelNumber, GRID_ROW_ZONE);
+        break;
+    case FL_NODE_IDMS: SelectSourceTiles(dynamic_cast<CFLiDms*>(node)->iDmsId, -1, GRID_ROW_IDMS); break;
+    case FL_NODE_IDMS_CHANNEL:
+        if (auto* unit = dynamic_cast<CFLiDms*>(parent))
+            SelectSourceTiles(unit->iDmsId, dynamic_cast<CFLiDmsChannel*>(node)->channelNumber,
+                              GRID_ROW_IDMS_CHANNEL);
+        break;
+    default: break;
+    }
 }
 
 void CAlarmDlg::ScrollGridToNode(CFLXmlNode* node)

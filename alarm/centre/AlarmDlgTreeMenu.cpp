@@ -84,6 +84,13 @@ void CAlarmDlg::ShowTreeArmMenu(HTREEITEM item, POINT cursor)
     m_menuAlarm.TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, cursor.x, cursor.y, this);
 }
 
+void CAlarmDlg::OnTreeIdmsCommand(UINT id)
+{
+    // The item after the 25 iDms kinds names none.
+    if (IdmsCodeOfCommand(id) != 0)
+        OnTreeArmCommand(id);
+}
+
 void CAlarmDlg::OnTreeArmCommand(UINT id)
 {
     CFLXmlNode* node = SelectedTreeNode();

@@ -575,6 +575,42 @@ GridItems DeviceGridRows::BuildItems()
     return out;
 }
 
+const wchar_t* GridRowKindKey(const std::list<tagDeviceInfoList>& rows, int item, int block)
+{
+    const int offset = item - block;
+    if (item < 0 || offset < 0)
+        return nullptr;
+    static const wchar_t* const kKeys[kDeviceBlockRows] = {L"Moving Detect", L"Video Lose", L"Video Cover",
+                                                           L"OuterAlarm"};
+    bool video = false;
+    bool external = false;
+    bool zones = false;
+    int zoneRows = 0;
+    for (const tagDeviceInfoList& row : rows) {
+        if (row.firstRow != block)
+            continue;
+        switch (row.rowType) {
+        case GRID_ROW_IPC:
+            video = true;
+            external = external || row.channel != 0;
+            break;
+        case GRID_ROW_CHANNEL: video = true; break;
+        case GRID_ROW_ALARM_INPUT: external = true; break;
+        case GRID_ROW_HOST: zones = true; break;
+        case GRID_ROW_ZONE:
+            zones = true;
+            zoneRows = std::max(zoneRows, 2 * (row.channel / kZonesPerGroup) + 2);
+            break;
+        default: break;
+        }
+    }
+    if (zones)
+        return offset % 2 == 0 && offset < std::max(zoneRows, 2) ? L"Arm" : nullptr;
+    if (offset < 3)
+        return video ? kKeys[offset] : nullptr;
+    return offset == 3 && external ? kKeys[offset] : nullptr;
+}
+
 namespace {
 
 void Remember(GridMenuSource& source, const tagDeviceInfoList& row, int channel, int ownerClass, int type)

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+class CAlarmShowBtn;
 class COrganizationDirectory;
 class CFLAlarmHost;
 class CFLDevice;
@@ -52,7 +53,7 @@ inline constexpr int kZonesPerGroup = 32;
 // One cell's state; the tile and its five ints belong to the tile board.
 struct GridCellState
 {
-    void* tile = nullptr;
+    CAlarmShowBtn* tile = nullptr;
     int tileData[5] = {};
     int alarmKind = 0;
     // 0 no alarm, 1 alarm shown, 2 alarm in the dark phase of blinking.
@@ -150,6 +151,13 @@ private:
     COrganizationDirectory& m_directory;
     IDorvan* m_module;
 };
+
+// The untranslated "Type" text of list row item of the block starting at
+// block: by the row's place in a device block "Moving Detect", "Video Lose",
+// "Video Cover" or "OuterAlarm", on the even rows of a host block "Arm";
+// nullptr when the block has no source of that kind on that row (an
+// external row without inputs, a bypass row, an iDms block, no block).
+const wchar_t* GridRowKindKey(const std::list<tagDeviceInfoList>& rows, int item, int block);
 
 // The source a right click on the grid remembers, and the sub-menu it opens
 // (0 "AlarmInfo", 1 a device cell, 2 a host name, 3 a device name, 4 a whole

@@ -356,6 +356,20 @@ std::vector<TreeMenuItem> BuildTreeArmMenu(const ArmFlagSet& flags, bool mayArm,
     return items;
 }
 
+int IdmsCodeOfCommand(UINT id)
+{
+    if (id < TREE_ARM_IDMS_FIRST || id >= TREE_ARM_IDMS_FIRST + kIdmsFlagCount)
+        return 0;
+    const int index = static_cast<int>(id - TREE_ARM_IDMS_FIRST);
+    if (index < 9)
+        return 100 + index;
+    if (index < 21)
+        return 200 + index - 9;
+    if (index < 23)
+        return 300 + index - 21;
+    return 400 + index - 23;
+}
+
 bool IsHeldByActiveTask(const AlarmTaskMap& tasks, const char* id, int channel, int deviceClass)
 {
     for (const auto& [taskId, task] : tasks) {
@@ -391,6 +405,11 @@ TreeArmPlan PlanTreeArm(COrganizationDirectory& directory, CFLXmlNode* node, int
             plan.hasHost = true;
             PlanHost(plan, dynamic_cast<CFLAlarmHost*>(node), tasks);
         }
+        break;
+    case FL_NODE_IDMS:
+        if (auto* unit = dynamic_cast<CFLiDms*>(node); unit && kind >= kFirstIdmsKind)
+            for (const auto& [number, channel] : unit->channels)
+                AddTarget(plan, tasks, kind, unit->iDmsId, channel->channelNumber, kClassIdmsChannel);
         break;
     case FL_NODE_IDMS_CHANNEL:
         if (auto* unit = dynamic_cast<CFLiDms*>(ParentOf(directory, node)); unit && kind >= kFirstIdmsKind)

@@ -76,6 +76,10 @@ enum TreeArmCommand : UINT
 std::vector<TreeMenuItem> BuildTreeArmMenu(const ArmFlagSet& flags, bool mayArm,
                                             const std::vector<CString>& idmsNames);
 
+// The iDms alarm code of a tree menu command 5074..5098 (the 25 codes in the
+// flags' order); 0 for any other command.
+int IdmsCodeOfCommand(UINT id);
+
 // One source as the engine's tree task keeps it.
 struct TreeArmTarget
 {
