@@ -81,10 +81,8 @@ void CAlarmDlg::ShowGridMenu(int item, int column, POINT cursor)
         menu->CheckMenuItem(kGridArmCommand, MF_BYCOMMAND | (armed ? MF_CHECKED : MF_UNCHECKED));
     } else if (m_menuSource.subMenu == 0) {
         if (CMenu* order = menu->GetSubMenu(1))
-            for (UINT id = kOrderByTreeCommand; id <= kOrderByStateCommand; ++id)
-                order->CheckMenuItem(id, MF_BYCOMMAND | (id == kOrderByTreeCommand + static_cast<UINT>(m_deviceOrder)
-                                                             ? MF_CHECKED
-                                                             : MF_UNCHECKED));
+            order->CheckMenuRadioItem(kOrderByTreeCommand, kOrderByStateCommand,
+                                      kOrderByTreeCommand + static_cast<UINT>(m_deviceOrder), MF_BYCOMMAND);
     }
     menu->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, cursor.x, cursor.y, this);
 }

@@ -7,6 +7,7 @@
 #include "platform/win/detail/WndRecord.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QMenu>
 
 #include <map>
@@ -171,6 +172,9 @@ void FillQMenu(QMenu& menu, HMENU h)
             if (item.flags & MF_CHECKED) {
                 action->setCheckable(true);
                 action->setChecked(true);
+                // An exclusive group draws the radio mark instead of a tick.
+                if (item.flags & MFT_RADIOCHECK)
+                    (new QActionGroup(action))->addAction(action);
             }
         }
     }
@@ -388,6 +392,22 @@ DWORD CMenu::CheckMenuItem(UINT nIDCheckItem, UINT nCheck)
     const DWORD old = item->flags & MF_CHECKED;
     item->flags = (item->flags & ~MF_CHECKED) | (nCheck & MF_CHECKED);
     return old;
+}
+
+BOOL CMenu::CheckMenuRadioItem(UINT nIDFirst, UINT nIDLast, UINT nIDItem, UINT nFlags)
+{
+    if (nIDItem < nIDFirst || nIDItem > nIDLast || !Find(m_hMenu, nIDItem, nFlags))
+        return FALSE;
+    for (UINT id = nIDFirst; id <= nIDLast; ++id) {
+        if (Item* item = Find(m_hMenu, id, nFlags)) {
+            item->flags &= ~(MF_CHECKED | MFT_RADIOCHECK);
+            if (id == nIDItem)
+                item->flags |= MF_CHECKED | MFT_RADIOCHECK;
+        }
+        if (id == nIDLast)
+            break;
+    }
+    return TRUE;
 }
 
 UINT CMenu::GetMenuState(UINT nID, UINT nFlags) const

@@ -45,6 +45,9 @@ public:
     // The previous state (MF_ENABLED/MF_GRAYED/MF_DISABLED, MF_CHECKED/MF_UNCHECKED), or -1 when no such item.
     UINT EnableMenuItem(UINT nIDEnableItem, UINT nEnable);
     DWORD CheckMenuItem(UINT nIDCheckItem, UINT nCheck);
+    // Checks nIDItem with a radio mark and clears the check of the other
+    // items from nIDFirst to nIDLast (ids, or positions with MF_BYPOSITION).
+    BOOL CheckMenuRadioItem(UINT nIDFirst, UINT nIDLast, UINT nIDItem, UINT nFlags);
     UINT GetMenuState(UINT nID, UINT nFlags) const;
     int GetMenuItemCount() const;
     UINT GetMenuItemID(int nPos) const;
@@ -65,7 +68,7 @@ namespace kavo::win {
 struct MenuItemView
 {
     UINT id;
-    UINT flags;   // MF_POPUP, MF_SEPARATOR, MF_GRAYED, MF_CHECKED
+    UINT flags;   // MF_POPUP, MF_SEPARATOR, MF_GRAYED, MF_CHECKED, MFT_RADIOCHECK
     CString text;
     HMENU subMenu;
 };

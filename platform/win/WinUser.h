@@ -613,6 +613,7 @@ inline constexpr UINT MF_DEFAULT = 0x00001000;
 inline constexpr UINT MF_RIGHTJUSTIFY = 0x00004000;
 inline constexpr UINT MFT_STRING = MF_STRING;
 inline constexpr UINT MFT_SEPARATOR = MF_SEPARATOR;
+inline constexpr UINT MFT_RADIOCHECK = 0x00000200;
 inline constexpr UINT MFS_GRAYED = 0x00000003;
 inline constexpr UINT MFS_DISABLED = MFS_GRAYED;
 inline constexpr UINT MFS_CHECKED = MF_CHECKED;

@@ -228,3 +228,33 @@ TEST_F(DeviceGridRowsTest, OrderByStatePutsMostArmedBlockFirst)
 }
 
 }  // namespace
+
+namespace {
+
+// The "Type" text the arm switch and the hover label show on a list row.
+TEST_F(DeviceGridRowsTest, KindOfARowFollowsItsPlaceInTheBlockAndTheBlocksSources)
+{
+    m_rows.BuildByTree(&AcceptAll);
+    struct Case
+    {
+        int item;
+        int block;
+        const wchar_t* key;
+    };
+    const Case cases[] = {
+        {0, 0, L"Moving Detect"}, {2, 0, L"Video Cover"}, {3, 0, nullptr},  // IPC without inputs
+        {5, 4, L"Video Lose"},    {7, 4, L"OuterAlarm"},                     // recorder with an input
+        {8, 8, L"Arm"},           {9, 8, nullptr},     {10, 8, L"Arm"},      // 40-zone host: two groups
+        {11, 8, nullptr},         {12, 12, nullptr},                         // iDms unit
+        {-1, 0, nullptr},         {1, 4, nullptr},                           // no row, before its block
+    };
+    for (const Case& c : cases) {
+        const wchar_t* key = GridRowKindKey(m_rows.rows, c.item, c.block);
+        if (c.key == nullptr)
+            EXPECT_EQ(key, nullptr) << c.item;
+        else
+            EXPECT_EQ(CString(key ? key : L""), CString(c.key)) << c.item;
+    }
+}
+
+}  // namespace

@@ -172,3 +172,32 @@ TEST_F(TreeArmingTest, HostArmListsHostsNotHeldByATask)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TreeArmIdmsItems, CommandsMapToTheCodesInTheFlagsOrder)
+{
+    const std::pair<UINT, int> cases[] = {
+        {5074, 100}, {5082, 108}, {5083, 200}, {5094, 211}, {5095, 300},
+        {5096, 301}, {5097, 400}, {5098, 401}, {5099, 0},   {5073, 0},   {1169, 0},
+    };
+    for (const auto& [command, code] : cases)
+        EXPECT_EQ(IdmsCodeOfCommand(command), code) << command;
+}
+
+TEST_F(TreeArmingTest, IdmsKindOnAUnitOrItsDepartmentArmsEveryChannelNotHeldByATask)
+{
+    CFLXmlNode* unit = m_directory.FindIDms("I1");
+    ASSERT_NE(unit, nullptr);
+    AlarmTaskMap tasks;
+    EXPECT_EQ(PlanTreeArm(m_directory, unit, 205, tasks).sources, (std::vector<TreeArmTarget>{{"I1", 0, 7}}));
+    EXPECT_EQ(PlanTreeArm(m_directory, m_hq, 205, tasks).sources, (std::vector<TreeArmTarget>{{"I1", 0, 7}}));
+    EXPECT_TRUE(PlanTreeArm(m_directory, unit, 3, tasks).sources.empty()) << "a video kind reaches no iDms channel";
+    tasks[4].used = 1;
+    tasks[4].channels.resize(1);
+    std::strcpy(tasks[4].channels[0].devid, "I1");
+    tasks[4].channels[0].devtype = 7;
+    EXPECT_TRUE(PlanTreeArm(m_directory, unit, 205, tasks).sources.empty());
+}
+
+}  // namespace

@@ -125,6 +125,29 @@ TEST_F(MenuTest, ItemsAreEditedByCommandOrByPosition)
     EXPECT_FALSE(menu.DeleteMenu(99, MF_BYCOMMAND));
 }
 
+TEST_F(MenuTest, RadioCheckMarksOneItemOfItsRangeAndClearsTheOthers)
+{
+    CMenu menu;
+    ASSERT_TRUE(menu.CreatePopupMenu());
+    CMenu order;
+    ASSERT_TRUE(order.CreatePopupMenu());
+    for (UINT id : {40u, 41u, 42u})
+        order.AppendMenu(MF_STRING | MF_CHECKED, id, L"Order");
+    menu.AppendMenu(MF_STRING | MF_CHECKED, 43, L"Outside");
+    menu.AppendMenu(MF_POPUP, static_cast<UINT_PTR>(order.Detach().Value()), L"Order");
+
+    EXPECT_TRUE(menu.CheckMenuRadioItem(40, 42, 41, MF_BYCOMMAND));
+    const UINT expected[] = {0, MF_CHECKED | MFT_RADIOCHECK, 0};
+    for (UINT id = 40; id <= 42; ++id)
+        EXPECT_EQ(menu.GetMenuState(id, MF_BYCOMMAND) & (MF_CHECKED | MFT_RADIOCHECK), expected[id - 40]) << id;
+    EXPECT_EQ(menu.GetMenuState(43, MF_BYCOMMAND) & MF_CHECKED, MF_CHECKED) << "outside the range";
+
+    EXPECT_TRUE(menu.GetSubMenu(1)->CheckMenuRadioItem(0, 2, 2, MF_BYPOSITION));
+    EXPECT_EQ(menu.GetMenuState(41, MF_BYCOMMAND) & MF_CHECKED, MF_UNCHECKED);
+    EXPECT_EQ(menu.GetMenuState(42, MF_BYCOMMAND) & MFT_RADIOCHECK, MFT_RADIOCHECK);
+    EXPECT_FALSE(menu.CheckMenuRadioItem(40, 42, 44, MF_BYCOMMAND)) << "an item outside the range";
+}
+
 TEST(MessageBoxHook, ScriptedAnswerAndWhatWasAsked)
 {
     kavo::CRecordingResponder ui;

@@ -1,0 +1,220 @@
+// The alarm centre's message filter and the grid's mouse: keys kept from the
+// lists, the wheel restarting the hover timer on the layer's clock, the
+// floating arm switch over the "Type" column, clicks that arm a cell or a
+// row (with the "Defend" setting and the arming right), clearing a host and
+// the tiles the cells tell.
+
+#include "alarm/centre/tests/AlarmCentreFixture.h"
+
+#include "alarm/centre/AlarmShowBtn.h"
+#include "core/roles/AlarmCentreApp.h"
+#include "organisation/tests/TreeTestWorld.h"
+#include "platform/win/CommCtrl.h"
+#include "platform/win/Cursor.h"
+
+namespace alarmcentretest {
+namespace {
+
+class CAlarmTestApp : public CTreeTestApp, public IAlarmCentreApp
+{
+public:
+    bool defend = true;
+    bool IsDefendOn() const override { return defend; }
+};
+
+class AlarmInputWindowTest : public AlarmCentreFixture
+{
+protected:
+    void SetUp() override
+    {
+        AlarmCentreFixture::SetUp();
+        m_app.allRights = true;
+        m_dlg.ResetView();
+        m_dlg.SetWindowPos(nullptr, 0, 0, 1024, 768, SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+        // Lobby cam (IPC without inputs) rows 0-3, Yard DVR rows 4-7.
+        ASSERT_EQ(m_dlg.m_deviceGrid.GetItemCount(), 8);
+    }
+
+    BOOL Key(HWND target, WPARAM key)
+    {
+        MSG msg{target, WM_KEYDOWN, key, 0, 0, {}};
+        return m_dlg.PreTranslateMessage(&msg);
+    }
+    void Wheel()
+    {
+        MSG msg{m_dlg.m_deviceGrid.GetSafeHwnd(), WM_MOUSEWHEEL, MAKEWPARAM(0, 120), 0, 0, {}};
+        m_dlg.PreTranslateMessage(&msg);
+    }
+    // The centre of a cell, in grid client coordinates.
+    CPoint CellPoint(int item, int column)
+    {
+        CRect cell;
+        m_dlg.m_deviceGrid.GetSubItemRect(item, column, LVIR_LABEL, cell);
+        return cell.CenterPoint();
+    }
+    CPoint OnScreen(CPoint client)
+    {
+        m_dlg.m_deviceGrid.ClientToScreen(&client);
+        return client;
+    }
+    void MoveOverGrid(int item, int column)
+    {
+        const CPoint client = CellPoint(item, column);
+        const CPoint screen = OnScreen(client);
+        MSG msg{m_dlg.m_deviceGrid.GetSafeHwnd(), WM_MOUSEMOVE, 0, MAKELPARAM(client.x, client.y), 0, {screen.x, screen.y}};
+        m_dlg.PreTranslateMessage(&msg);
+    }
+    void PressSwitchOver(int item)
+    {
+        const CPoint screen = OnScreen(CellPoint(item, 1));
+        SetCursorPos(screen.x, screen.y);
+        MSG msg{ArmSwitch().GetSafeHwnd(), WM_LBUTTONDOWN, MK_LBUTTON, 0, 0, {screen.x, screen.y}};
+        m_dlg.PreTranslateMessage(&msg);
+    }
+    CxSkinButton& ArmSwitch() { return *m_dlg.ButtonOfRow(CAlarmDlg::kArmSwitchRow); }
+    bool SwitchShown() { return ArmSwitch().IsWindowVisible() != FALSE; }
+
+    CAlarmTestApp m_app;
+};
+
+TEST_F(AlarmInputWindowTest, EnterArrowsOnTheListsAndEscAreSwallowed)
+{
+    const HWND grid = m_dlg.m_deviceGrid.GetSafeHwnd();
+    EXPECT_TRUE(Key(grid, VK_RETURN)) << "Enter never closes the window";
+    for (CListCtrl* list : {static_cast<CListCtrl*>(&m_dlg.m_alarmList), static_cast<CListCtrl*>(&m_dlg.m_taskList),
+                            static_cast<CListCtrl*>(&m_dlg.m_planList)}) {
+        EXPECT_TRUE(Key(list->GetSafeHwnd(), VK_UP));
+        EXPECT_TRUE(Key(list->GetSafeHwnd(), VK_DOWN));
+    }
+    EXPECT_FALSE(Key(grid, VK_DOWN)) << "the grid keeps its arrows";
+    EXPECT_TRUE(Key(grid, VK_ESCAPE));
+    EXPECT_FALSE(m_dlg.m_isMaximised);
+    EXPECT_TRUE(m_dlg.IsWindowVisible()) << "Esc does not close the window";
+}
+
+TEST_F(AlarmInputWindowTest, SwitchFollowsTheTypeCellOfRowsThatHaveThatKind)
+{
+    struct Case
+    {
+        int item;
+        int column;
+        const wchar_t* caption;  // nullptr: hidden
+    };
+    const Case cases[] = {
+        {1, 1, L"Video Lose"}, {3, 1, nullptr},  // IPC without inputs: no external switch
+        {4, 1, L"Moving Detect"}, {7, 1, L"OuterAlarm"}, {6, 2, nullptr},  // a cell beside the "Type" column
+    };
+    for (const Case& c : cases) {
+        MoveOverGrid(c.item, c.column);
+        EXPECT_EQ(SwitchShown(), c.caption != nullptr) << c.item << "," << c.column;
+        if (!c.caption)
+            continue;
+        EXPECT_EQ(ArmSwitch().m_strCaption, CString(c.caption)) << c.item;
+        CRect placed;
+        ArmSwitch().GetWindowRect(&placed);
+        m_dlg.m_deviceGrid.ScreenToClient(&placed);
+        EXPECT_EQ(placed, m_dlg.TypeCellRect(c.item)) << c.item;
+        EXPECT_EQ(CRect(m_dlg.m_switchRect), placed);
+    }
+    m_app.defend = false;
+    MoveOverGrid(1, 1);
+    EXPECT_FALSE(SwitchShown()) << "without \"Defend\" the switch never shows";
+}
+
+TEST_F(AlarmInputWindowTest, WheelHidesTheSwitchAndRestartsOneHoverTimer)
+{
+    MoveOverGrid(5, 1);
+    ASSERT_TRUE(SwitchShown());
+    const CPoint screen = OnScreen(CellPoint(5, 1));
+    SetCursorPos(screen.x, screen.y);
+    Wheel();
+    EXPECT_FALSE(SwitchShown());
+    EXPECT_EQ(m_dlg.m_wheelTimer, static_cast<int>(CAlarmDlg::kWheelTimer));
+    m_timers.Advance(60);
+    Wheel();
+    m_timers.Advance(60);
+    EXPECT_EQ(m_dlg.m_wheelTimer, static_cast<int>(CAlarmDlg::kWheelTimer)) << "the second turn restarted it";
+    EXPECT_FALSE(m_dlg.m_hoverLabel.GetSafeHwnd() && m_dlg.m_hoverLabel.IsWindowVisible());
+    m_timers.Advance(50);
+    EXPECT_EQ(m_dlg.m_wheelTimer, 0) << "one tick, then stopped";
+    ASSERT_TRUE(m_dlg.m_hoverLabel.GetSafeHwnd());
+    EXPECT_TRUE(m_dlg.m_hoverLabel.IsWindowVisible());
+    EXPECT_EQ(m_dlg.m_hoverLabel.GetText(), CString(L"Video Lose"));
+}
+
+TEST_F(AlarmInputWindowTest, SwitchArmsTheWholeRowOnceWithin100msAndOnlyWithTheRight)
+{
+    MoveOverGrid(4, 1);
+    ASSERT_TRUE(SwitchShown());
+    PressSwitchOver(4);
+    using Arm = CRecordingEngine::TreeArm;
+    const std::vector<Arm> motion = {{"D1", 0, 3, 3, 1}, {"D1", 1, 3, 3, 1}};
+    EXPECT_EQ(m_engine->treeArms, motion) << "motion of every channel of the recorder";
+    ASSERT_FALSE(m_engine->commands.empty());
+    EXPECT_EQ(m_engine->commands.back(), (std::array<int, 3>{5, 0, 1}));
+    PressSwitchOver(4);
+    EXPECT_EQ(m_engine->treeArms.size(), 2u) << "a bounce within 100 ms";
+    m_timers.Advance(100);
+    m_app.allRights = false;
+    PressSwitchOver(4);
+    EXPECT_EQ(m_engine->treeArms.size(), 2u) << "the switch needs the arming right";
+    m_app.rights = {CAlarmDlg::kRightAlarmOnOff};
+    m_timers.Advance(100);
+    PressSwitchOver(4);
+    EXPECT_EQ(m_engine->treeArms.size(), 4u);
+}
+
+TEST_F(AlarmInputWindowTest, CellClickArmsItsSourceWithDefendOn)
+{
+    LRESULT result = 0;
+    const CPoint screen = OnScreen(CellPoint(4, 3));
+    SetCursorPos(screen.x, screen.y);
+    m_app.defend = false;
+    m_dlg.OnClickDeviceGrid(nullptr, &result);
+    EXPECT_TRUE(m_engine->treeArms.empty());
+    m_app.defend = true;
+    m_dlg.OnClickDeviceGrid(nullptr, &result);
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(m_engine->treeArms, (std::vector<CRecordingEngine::TreeArm>{{"D1", 1, 3, 3, 1}}))
+        << "motion of channel 1 (column 3 of the motion row)";
+}
+
+TEST_F(AlarmInputWindowTest, CellsTellTheirTilesAndATreeSourceSelectsThem)
+{
+    tagDeviceInfoList* channelRow = nullptr;
+    for (tagDeviceInfoList& row : m_dlg.m_deviceRows->rows)
+        if (row.rowType == GRID_ROW_CHANNEL && row.channel == 1)
+            channelRow = &row;
+    ASSERT_NE(channelRow, nullptr);
+    auto* tile = new CAlarmShowBtn;
+    ASSERT_TRUE(tile->Create(L"", WS_CHILD | BS_OWNERDRAW, CRect(0, 0, 90, 85), &m_dlg.m_deviceGrid, 0));
+    channelRow->cells[1].tile = tile;
+    m_dlg.UpdateAlarmCell("D1", 1, 1, 3, 1);
+    EXPECT_EQ(tile->m_alarmState, 1);
+    m_timers.Advance(500);
+    m_timers.Advance(500);
+    EXPECT_NE(tile->m_alarmState, 0) << "blinking tells the tile its phase";
+    m_dlg.SelectSourceTiles("D1", 1, GRID_ROW_CHANNEL);
+    EXPECT_EQ(tile->m_selected, 1);
+    m_dlg.SelectSourceTiles("D1", 0, GRID_ROW_CHANNEL);
+    EXPECT_EQ(tile->m_selected, 0);
+    m_dlg.FillDeviceList();  // a rebuild destroys the tiles of the old rows
+}
+
+TEST_F(AlarmInputWindowTest, ClearHostClearsTheRememberedHostWithTheRight)
+{
+    m_dlg.m_menuSource.ownerClass = 2;
+    m_dlg.m_menuSource.sourceType = 6;
+    std::snprintf(m_dlg.m_menuSource.deviceId, sizeof(m_dlg.m_menuSource.deviceId), "%s", "H1");
+    m_app.allRights = false;
+    m_dlg.SendMessage(WM_COMMAND, CAlarmDlg::kClearHostCommand);
+    DorvanRunPending(m_context->m_dorvan);
+    EXPECT_TRUE(LinesWith("Alarm_ClearHost").empty());
+    m_app.allRights = true;
+    m_dlg.SendMessage(WM_COMMAND, CAlarmDlg::kClearHostCommand);
+    DorvanRunPending(m_context->m_dorvan);
+    EXPECT_EQ(LinesWith("Alarm_ClearHost").size(), 1u);
+}
+
+}  // namespace
+}  // namespace alarmcentretest
