@@ -78,8 +78,18 @@ void CAlarmDlg::FollowGridMouse(const MSG& msg)
         m_relateTool->GetWindowRect(&strip);
         video.top = video.bottom - strip.Height();
         const bool inside = video.PtInRect(CPoint(msg.pt));
-        if (inside != (m_relateTool->IsWindowVisible() != FALSE))
+        if (inside != (m_relateTool->IsWindowVisible() != FALSE)) {
+            // The strip lies over the band it is shown for, so the cursor
+            // can reach its buttons without leaving the band.
+            if (inside) {
+                CRect band = video;
+                ScreenToClient(&band);
+                m_relateTool->MoveWindow(&band, FALSE);
+            }
             m_relateTool->ShowWindow(inside ? SW_SHOW : SW_HIDE);
+            if (inside)
+                m_relateTool->BringWindowToTop();
+        }
     }
     CxSkinButton* armSwitch = ButtonOfRow(kArmSwitchRow);
     if (!armSwitch || !armSwitch->GetSafeHwnd() || !m_deviceGrid.GetSafeHwnd())

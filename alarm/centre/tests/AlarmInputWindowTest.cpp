@@ -7,6 +7,7 @@
 #include "alarm/centre/tests/AlarmCentreFixture.h"
 
 #include "alarm/centre/AlarmShowBtn.h"
+#include "alarm/centre/RelateWndToolDlg.h"
 #include "core/roles/AlarmCentreApp.h"
 #include "organisation/tests/TreeTestWorld.h"
 #include "platform/win/CommCtrl.h"
@@ -199,6 +200,27 @@ TEST_F(AlarmInputWindowTest, CellsTellTheirTilesAndATreeSourceSelectsThem)
     m_dlg.SelectSourceTiles("D1", 0, GRID_ROW_CHANNEL);
     EXPECT_EQ(tile->m_selected, 0);
     m_dlg.FillDeviceList();  // a rebuild destroys the tiles of the old rows
+}
+
+TEST_F(AlarmInputWindowTest, ToolStripShowsOverTheBottomBandOfTheAlarmVideo)
+{
+    ASSERT_TRUE(m_dlg.m_alarmVideo.IsWindowVisible());
+    CRect video;
+    m_dlg.m_alarmVideo.GetWindowRect(&video);
+    CRect strip;
+    m_dlg.m_relateTool->GetWindowRect(&strip);
+    auto moveTo = [&](CPoint screen) {
+        MSG msg{m_dlg.m_alarmVideo.GetSafeHwnd(), WM_MOUSEMOVE, 0, 0, 0, {screen.x, screen.y}};
+        m_dlg.PreTranslateMessage(&msg);
+    };
+    moveTo(CPoint(video.CenterPoint().x, video.bottom - 2));
+    EXPECT_TRUE(m_dlg.m_relateTool->IsWindowVisible());
+    CRect placed;
+    m_dlg.m_relateTool->GetWindowRect(&placed);
+    EXPECT_EQ(placed.bottom, video.bottom);
+    EXPECT_EQ(placed.Height(), strip.Height());
+    moveTo(CPoint(video.CenterPoint().x, video.bottom - strip.Height() - 2));
+    EXPECT_FALSE(m_dlg.m_relateTool->IsWindowVisible());
 }
 
 TEST_F(AlarmInputWindowTest, ClearHostClearsTheRememberedHostWithTheRight)
