@@ -8,6 +8,7 @@
 #include "platform/dorvan/detail/SimClock.h"
 
 #include <algorithm>
+#include <limits>
 #include <cstring>
 
 namespace {
@@ -394,9 +395,12 @@ int CDorvan::GetAlarmState(const char* id, int channel, int alarmType, char* sta
         return -1;
     std::lock_guard<std::mutex> hold(m_lock);
     bool armed = false;
-    for (const auto& [source, armedChannel, kind] : m_armed) {
-        if (source == id && kind == alarmType && (channel < 0 || armedChannel == channel || armedChannel < 0))
-            armed = true;
+    // The set is ordered by source first: only that source's entries are walked.
+    const std::string source(id);
+    for (auto it = m_armed.lower_bound({source, std::numeric_limits<int>::min(), std::numeric_limits<int>::min()});
+         it != m_armed.end() && std::get<0>(*it) == source && !armed; ++it) {
+        const auto& [unused, armedChannel, kind] = *it;
+        armed = kind == alarmType && (channel < 0 || armedChannel == channel || armedChannel < 0);
     }
     *state = armed ? 1 : 0;
     return 0;

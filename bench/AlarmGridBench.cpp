@@ -1,0 +1,134 @@
+// Alarm centre device grid: a whole rebuild (rows in tree order, then the
+// list items with every cell's alarm and arm state asked of the device
+// service) over a generated world of 1,000 devices with 16 channels and 4
+// alarm inputs each and 50 alarm hosts with 64 zones each, a quarter of the
+// sources armed; and the same rebuild followed by the order by state.
+
+#include "alarm/centre/DeviceGridRows.h"
+#include "organisation/model/OrganizationDirectory.h"
+#include "platform/dorvan/Dorvan.h"
+#include "platform/dorvan/DorvanRecords.h"
+#include "platform/dorvan/DorvanSetup.h"
+#include "platform/dorvan/DorvanTest.h"
+#include "platform/dorvan/World.h"
+#include "platform/dorvan/WorldGenerator.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr int kDevices = 1000;
+constexpr int kHosts = 50;
+constexpr int kZones = 64;
+
+struct Platform
+{
+    std::shared_ptr<CSimWorld> world;
+    IDorvan* dorvan = nullptr;
+    std::unique_ptr<COrganizationDirectory> directory;
+};
+
+Platform& StartPlatform()
+{
+    static Platform platform;
+    if (platform.dorvan != nullptr)
+        return platform;
+    platform.world = std::make_shared<CSimWorld>();
+    tagSimWorldShape shape;
+    shape.devices = kDevices;
+    shape.channelsPerDevice = 16;
+    GenerateWorld(*platform.world, shape);
+    for (int h = 0; h < kHosts; ++h) {
+        tagSimAlarmHost host;
+        host.id = "BH" + std::to_string(h);
+        host.name = "Host " + std::to_string(h);
+        host.departmentId = 1;
+        for (int z = 0; z < kZones; ++z)
+            host.zones.push_back({z, "Zone " + std::to_string(z), 900000 + h * kZones + z});
+        platform.world->SetAlarmHost(host);
+    }
+    DorvanUseWorld(platform.world);
+    tagDorvanSettings settings;
+    settings.answerDelayMs = 0;
+    settings.frameRate = 0;
+    settings.manualSteps = true;
+    DorvanSetSettings(settings);
+    InitDorvan();
+    platform.dorvan = CreateDorvan();
+    tagLogicMsg login = MakeLogicMsg(DORVAN_LOGIN);
+    login.SetText(304, 768, "admin");
+    login.SetText(310, 762, "admin");
+    platform.dorvan->PostRequest(&login);
+    DorvanRunPending(platform.dorvan);
+    platform.directory = std::make_unique<COrganizationDirectory>([] { return platform.dorvan; });
+    platform.directory->Reload();
+    // Every fourth device and host armed, so the questions meet both answers.
+    int index = 0;
+    for (const tagSimDevice& device : platform.world->Devices()) {
+        if (index++ % 4 != 0)
+            continue;
+        for (const tagSimChannel& channel : device.channels)
+            for (int kind : {1, 3, 4}) {
+                TreeArmRecord record{};
+                std::snprintf(record.deviceId, sizeof(record.deviceId), "%s", device.id.c_str());
+                record.channel = channel.number;
+                record.alarmCode = kind;
+                record.deviceClass = 1;
+                record.on = true;
+                platform.dorvan->SetArming(&record, 1);
+            }
+    }
+    for (int h = 0; h < kHosts; h += 4) {
+        TreeArmRecord record{};
+        std::snprintf(record.deviceId, sizeof(record.deviceId), "BH%d", h);
+        record.channel = -1;
+        record.alarmCode = 2;
+        record.deviceClass = 2;
+        record.on = true;
+        platform.dorvan->SetArming(&record, 1);
+    }
+    return platform;
+}
+
+int AcceptAll(const char*, int, int)
+{
+    return 0;
+}
+
+void BM_GridRebuild(benchmark::State& state)
+{
+    Platform& platform = StartPlatform();
+    size_t rows = 0;
+    size_t cells = 0;
+    for (auto _ : state) {
+        DeviceGridRows grid(*platform.directory, platform.dorvan);
+        grid.BuildByTree(&AcceptAll);
+        GridItems items = grid.BuildItems();
+        rows = grid.rows.size();
+        cells = items.cells.size();
+        benchmark::DoNotOptimize(items);
+    }
+    state.counters["rows"] = static_cast<double>(rows);
+    state.counters["cells"] = static_cast<double>(cells);
+}
+BENCHMARK(BM_GridRebuild)->Unit(benchmark::kMillisecond);
+
+void BM_GridRebuildOrderedByState(benchmark::State& state)
+{
+    Platform& platform = StartPlatform();
+    for (auto _ : state) {
+        DeviceGridRows grid(*platform.directory, platform.dorvan);
+        grid.BuildByTree(&AcceptAll);
+        grid.OrderByState();
+        benchmark::DoNotOptimize(grid.BuildItems());
+    }
+}
+BENCHMARK(BM_GridRebuildOrderedByState)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
