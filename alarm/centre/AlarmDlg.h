@@ -328,6 +328,19 @@ public:
     static constexpr UINT kOrderByTreeButton = 1187;
     static constexpr UINT kOrderByStateButton = 1189;
     LRESULT OnRefreshTree(WPARAM wParam, LPARAM lParam);
+    // The grid's views (device list, task view, plan view, by buttons
+    // 1199-1202), the category of units (1197 devices, 1198 alarm hosts,
+    // 5073 iDms units) and "Show Switch" (5676, armed sources only).
+    static constexpr UINT kFirstGridViewButton = 1199;
+    static constexpr UINT kLastGridViewButton = 1202;
+    static constexpr UINT kDevicesButton = 1197;
+    static constexpr UINT kHostsButton = 1198;
+    static constexpr UINT kIdmsButton = 5073;
+    static constexpr UINT kShowSwitchButton = 5676;
+    void OnGridViewButton(UINT id);
+    void OnCategoryButton(UINT id);
+    void OnShowSwitchButton();
+    void RebuildForView();
     void OnOrderByTree();
     void OnOrderByName();
     void OnOrderByState();

@@ -204,6 +204,50 @@ void CAlarmDlg::OnOrderButton(UINT id)
     }
 }
 
+void CAlarmDlg::OnGridViewButton(UINT id)
+{
+    int view = static_cast<int>(id - kFirstGridViewButton);
+    if (view == 0 && m_btnShowSwitch.m_bChecked)
+        view = kArmedOnlyView;
+    if (view == m_gridView)
+        return;
+    m_gridView = view;
+    RebuildForView();
+}
+
+void CAlarmDlg::RebuildForView()
+{
+    if (m_gridView == kTaskView || m_gridView == kPlanView)
+        m_deviceKind = kGridCategoryDevices;
+    else
+        SendMessage(WM_USER + 305);
+    if (!FillTaskAndPlanListsChanged())
+        FillDeviceList();
+    ShowGridViewControls();
+    UpdateViewControls();
+}
+
+void CAlarmDlg::OnCategoryButton(UINT id)
+{
+    switch (id) {
+    case kDevicesButton: m_deviceKind = kGridCategoryDevices; break;
+    case kHostsButton: m_deviceKind = kGridCategoryHosts; break;
+    default: m_deviceKind = kGridCategoryIdms; break;
+    }
+    SendMessage(WM_USER + 305);
+    FillDeviceList();
+}
+
+void CAlarmDlg::OnShowSwitchButton()
+{
+    m_btnShowSwitch.m_bChecked = m_btnShowSwitch.m_bChecked ? FALSE : TRUE;
+    m_btnShowSwitch.Invalidate(FALSE);
+    if (m_gridView != 0 && m_gridView != kArmedOnlyView)
+        return;
+    m_gridView = m_btnShowSwitch.m_bChecked ? kArmedOnlyView : 0;
+    RebuildForView();
+}
+
 void CAlarmDlg::UpdateDeviceConnection(const char*)
 {
     RefreshOnlineStates();

@@ -76,5 +76,32 @@ TEST_F(AlarmGridWindowTest, OrderByNameRenumbersAndOrderByTreeRestores)
     EXPECT_EQ(m_dlg.m_deviceGrid.GetItemCount(), 8);
 }
 
+TEST_F(AlarmGridWindowTest, CategoryAndViewButtonsRebuildTheGrid)
+{
+    Show();
+    m_dlg.SendMessage(WM_COMMAND, CAlarmDlg::kHostsButton);
+    EXPECT_EQ(m_dlg.m_deviceKind, 1);
+    ASSERT_EQ(m_dlg.m_deviceGrid.GetItemCount(), 2) << "one host of one zone: its Arm and ByPass rows";
+    EXPECT_EQ(m_dlg.m_deviceGrid.GetItemText(0, 0), CString(L"Vault host"));
+    EXPECT_EQ(m_dlg.m_deviceGrid.GetItemText(1, 1), CString(L"ByPass(1)"));
+    EXPECT_EQ(Image(1, 3), 21) << "zone 1 not bypassed";
+
+    // The task view shows the sources of the tasks that are on, devices only.
+    tagAlarmTask task;
+    task.id = 0;
+    task.used = 1;
+    task.channels.resize(1);
+    std::strcpy(task.channels[0].devid, "C9");
+    task.channels[0].devtype = 2;
+    m_engine->tasks = {{0, task}};
+    m_dlg.SendMessage(WM_COMMAND, CAlarmDlg::kFirstGridViewButton + 2);
+    EXPECT_EQ(m_dlg.m_gridView, 2);
+    EXPECT_EQ(m_dlg.m_deviceKind, 0);
+    ASSERT_EQ(m_dlg.m_deviceGrid.GetItemCount(), 4);
+    EXPECT_EQ(m_dlg.m_deviceGrid.GetItemText(0, 0), CString(L"Lobby cam"));
+    m_dlg.SendMessage(WM_COMMAND, CAlarmDlg::kFirstGridViewButton);
+    EXPECT_EQ(m_dlg.m_deviceGrid.GetItemCount(), 8);
+}
+
 }  // namespace
 }  // namespace alarmcentretest
