@@ -55,9 +55,10 @@ void TellTile(const GridCellState& cell)
     }
 }
 
-// The class a tree source gives for the grid's rows: 0 host, 1 recorder, 2
-// IPC, 3 channel, 4 alarm input, 5 zone, 6 iDms unit, 7 iDms channel; the
-// row types use the same numbers.
+// Whether a row of the source's device holds the source's tiles. A tree
+// source's class (0 host, 1 recorder, 2 IPC, 3 channel, 4 alarm input, 5
+// zone, 6 iDms unit, 7 iDms channel) has the number of its row type; channel
+// -1 stands for the whole device.
 bool RowOfSource(const tagDeviceInfoList& row, int channel, int sourceClass)
 {
     if (channel == -1)
