@@ -187,7 +187,10 @@ TEST_F(RecordPlanServiceTest, StuckStatusCallLetsStopReturnWithinItsBoundWithOne
             service->Stop();
             stopped = true;
         });
-        EXPECT_TRUE(WaitUntil([&] { return stopped.load(); }, 250));
+        // Small steps of the frozen clock: the threads that are not stuck get
+        // about 100 ms of real time to end within their bound, even on a
+        // loaded machine, so only the stuck one is reported.
+        EXPECT_TRUE(WaitUntil([&] { return stopped.load(); }, 20));
         stopper.join();
         service.reset();
     }
