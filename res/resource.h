@@ -728,3 +728,18 @@
 // Alarm centre: iDms alarm information window
 #define IDD_IDMS_ALARM_INFO             249
 #define IDC_IDMS_ALARM_INFO_LIST        1298
+
+// Alarm record search page, linked resources of a record, alarm video pop-up
+#define IDD_ALARM_VIDEO_WND             116
+#define IDC_AVW_VIDEO                   1071
+#define IDC_AVW_QUEUE                   1104
+#define IDC_AVW_DETAIL                  1118
+#define IDD_SEARCH_ALARM                232
+#define IDC_SA_DATE                     1084
+#define IDC_SA_BEGIN                    1088
+#define IDC_SA_TREE                     1280
+#define IDC_SA_LIST                     1281
+#define IDC_SA_END                      1282
+#define IDD_SA_RES_LINK                 233
+#define IDC_SARL_LIST                   1286
+#define IDC_SARL_PLAY_ALL               145
