@@ -731,15 +731,15 @@
 
 // Alarm record search page, linked resources of a record, alarm video pop-up
 #define IDD_ALARM_VIDEO_WND             116
-#define IDC_AVW_VIDEO                   1071
-#define IDC_AVW_QUEUE                   1104
-#define IDC_AVW_DETAIL                  1118
+#define IDC_ALARM_VIDEO_WND_PANES       1071
+#define IDC_ALARM_VIDEO_WND_LIST        1104
+#define IDC_ALARM_VIDEO_WND_DETAIL      1118
 #define IDD_SEARCH_ALARM                232
-#define IDC_SA_DATE                     1084
-#define IDC_SA_BEGIN                    1088
-#define IDC_SA_TREE                     1280
-#define IDC_SA_LIST                     1281
-#define IDC_SA_END                      1282
+#define IDC_SEARCH_ALARM_DATE           1084
+#define IDC_SEARCH_ALARM_BEGIN          1088
+#define IDC_SEARCH_ALARM_TREE           1280
+#define IDC_SEARCH_ALARM_LIST           1281
+#define IDC_SEARCH_ALARM_END            1282
 #define IDD_SA_RES_LINK                 233
-#define IDC_SARL_LIST                   1286
-#define IDC_SARL_PLAY_ALL               145
+#define IDC_SA_RES_LINK_LIST            1286
+#define IDC_SA_RES_LINK_PLAY_ALL        145
