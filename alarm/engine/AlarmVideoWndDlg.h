@@ -16,7 +16,6 @@
 #include "toolkit/Videowindowctrl1.h"
 #include "toolkit/xSkinButton.h"
 
-#include <array>
 #include <cstdint>
 #include <deque>
 #include <vector>

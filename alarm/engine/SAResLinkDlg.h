@@ -9,8 +9,6 @@
 #include "toolkit/ProcessListCtrl.h"
 
 #include <cstdint>
-#include <functional>
-#include <string>
 #include <vector>
 
 class CSAResLinkDlg : public CDialog
