@@ -424,6 +424,7 @@ private:
     std::unique_ptr<CPTZControlDlg> m_pPtzControl;
     // The settings panel, a shell window held by its role (SettingsPanelTargets.h).
     std::unique_ptr<CWnd> m_pSettings;
+    std::unique_ptr<CWnd> m_pAlarmVideoWnd;
     // The digital zoom window, created hidden with the panel.
     std::unique_ptr<CVideoForRoomDlg> m_pZoomDlg;
     // A rectangle dragged in digital-zoom mode opens the zoom window on it.

@@ -45,6 +45,8 @@ void CManageDlg::CreateSidePanels()
         m_pSettings = context->GetPeerWindows().Create(PEER_SETTINGS_PANEL, this);
         if (m_pSettings && m_pSettings->GetSafeHwnd())
             m_pSettings->ShowWindow(SW_HIDE);
+        // The alarm video pop-up: a top-level window, created hidden.
+        m_pAlarmVideoWnd = context->GetPeerWindows().Create(SLOT_ALARM_VIDEO_WND, nullptr);
     }
 }
 

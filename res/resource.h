@@ -728,3 +728,18 @@
 // Alarm centre: iDms alarm information window
 #define IDD_IDMS_ALARM_INFO             249
 #define IDC_IDMS_ALARM_INFO_LIST        1298
+
+// Alarm record search page, linked resources of a record, alarm video pop-up
+#define IDD_ALARM_VIDEO_WND             116
+#define IDC_ALARM_VIDEO_WND_PANES       1071
+#define IDC_ALARM_VIDEO_WND_LIST        1104
+#define IDC_ALARM_VIDEO_WND_DETAIL      1118
+#define IDD_SEARCH_ALARM                232
+#define IDC_SEARCH_ALARM_DATE           1084
+#define IDC_SEARCH_ALARM_BEGIN          1088
+#define IDC_SEARCH_ALARM_TREE           1280
+#define IDC_SEARCH_ALARM_LIST           1281
+#define IDC_SEARCH_ALARM_END            1282
+#define IDD_SA_RES_LINK                 233
+#define IDC_SA_RES_LINK_LIST            1286
+#define IDC_SA_RES_LINK_PLAY_ALL        145

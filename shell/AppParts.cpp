@@ -4,6 +4,7 @@
 #include "alarm/engine/AlarmEngine.h"
 #include "alarm/engine/AlarmOutDlg.h"
 #include "alarm/engine/AlarmPlanDlg.h"
+#include "alarm/engine/AlarmVideoWndDlg.h"
 #include "alarm/engine/ConfigAlarmDlg.h"
 #include "alarm/engine/GlobalAlarmDlg.h"
 #include "alarm/engine/RelateAlarmDlg.h"
@@ -66,6 +67,7 @@ CPeerWindows MakePeerWindows()
     windows.Register(SLOT_ALARM, CreatorOf<CAlarmDlg>());
     windows.Register(PEER_ALARM_OUT, CreatorOf<CAlarmOutDlg>());
     windows.Register(PEER_SEARCH_ALARM, CreatorOf<CSearchAlarmDlg>());
+    windows.Register(SLOT_ALARM_VIDEO_WND, CreatorOf<CAlarmVideoWndDlg>());
     windows.RegisterMessageBar([] { return std::make_unique<CMsgBar>(); });
     windows.Register(SLOT_CONFIG_ALARM, CreatorOf<CConfigAlarmDlg>());
     windows.Register(SLOT_GLOBAL_ALARM, CreatorOf<CGlobalAlarmDlg>());

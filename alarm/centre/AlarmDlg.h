@@ -34,6 +34,7 @@
 #include "core/context/ConfigBackEnd.h"
 #include "core/roles/AlarmRecordSource.h"
 #include "core/roles/AlarmTaskTargets.h"
+#include "core/roles/AlarmVideoPopupTargets.h"
 #include "core/roles/BottomToolTargets.h"
 #include "core/roles/MapTargets.h"
 #include "core/roles/RoutedWindows.h"
@@ -62,7 +63,8 @@ class CAlarmDlg : public CDialog,
                   public IAlarmDlgRouting,
                   public IAlarmDlgConfig,
                   public IAlarmRecordSource,
-                  public IAlarmDlgMapTarget
+                  public IAlarmDlgMapTarget,
+                  public IAlarmDlgVideoPopupTarget
 {
 public:
     enum { IDD = 154 };
@@ -224,6 +226,12 @@ public:
 
     // --- confirmation of the shown alarm (AlarmDlgConfirm.cpp) ---
     void ConfirmShownAlarm();
+    void ConfirmAlarmBySource(const char* deviceId, int channel, int alarmType, const char* timeText,
+                              int deviceClass) override;
+    CMenu* GetFileMenu() override { return &m_menuFile; }
+    // Confirms one row: record, the module's confirmation, the list line and
+    // the row itself go.
+    void ConfirmRow(std::map<int, tagAlarmInfo>::iterator found);
 
     // Alarms not yet handled, shown by the bar's count and lamp.
     int m_nUnhandled = 0;

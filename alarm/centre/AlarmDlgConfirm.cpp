@@ -64,29 +64,52 @@ void CAlarmDlg::ConfirmShownAlarm()
             SendAlarmConfirmToReceivers(row.deviceId, row.sourceClass, row.alarmType, row.channel, row.timeText,
                                         row.forwards);
         PushConfirmed(row.alarmType, row.deviceId, row.timeTextA, row.channel, row.sourceClass);
-        row.confirmed = 1;
-        int alarmType = row.alarmType;
-        int channel = row.channel;
-        if (alarmType == ALARM_TYPE_EXTERNAL && row.sourceClass == ALARM_SOURCE_HOST)
-            alarmType = ALARM_TYPE_HOST;
-        if (alarmType == ALARM_TYPE_DISCONNECT && row.sourceClass != ALARM_SOURCE_IDMS)
-            channel = -1;
-        RecordAlarmEvent(kStepConfirm, row.deviceId, channel, alarmType, _time64(nullptr), 0, row.time);
-        if (CCommonData* context = CCommonData::PeekInstance(); context && context->m_dorvan)
-            context->m_dorvan->AlarmCentreCall(row.deviceId, channel, alarmType);
-        for (int listItem = m_alarmList.GetItemCount() - 1; listItem >= 0; --listItem)
-            if (static_cast<int>(m_alarmList.GetItemData(listItem)) == row.key)
-                m_alarmList.DeleteAlarmItem(listItem);
-        if (row.key == m_detailId) {
-            m_detailId = -1;
-            if (CWnd* detail = GetDlgItem(kDetailTextId))
-                detail->SetWindowText(L"");
-        }
-        if (row.key == m_lastAlarm.rowKey)
-            m_lastAlarm.rowKey = -1;
-        if (row.alarmType < ALARM_TYPE_IDMS_FIRST)
-            --m_deviceAlarmCount;
-        m_alarms.erase(found);
+        ConfirmRow(found);
         return;
+    }
+}
+
+void CAlarmDlg::ConfirmRow(std::map<int, tagAlarmInfo>::iterator found)
+{
+    tagAlarmInfo& row = found->second;
+    row.confirmed = 1;
+    int alarmType = row.alarmType;
+    int channel = row.channel;
+    if (alarmType == ALARM_TYPE_EXTERNAL && row.sourceClass == ALARM_SOURCE_HOST)
+        alarmType = ALARM_TYPE_HOST;
+    if (alarmType == ALARM_TYPE_DISCONNECT && row.sourceClass != ALARM_SOURCE_IDMS)
+        channel = -1;
+    RecordAlarmEvent(kStepConfirm, row.deviceId, channel, alarmType, _time64(nullptr), 0, row.time);
+    if (CCommonData* context = CCommonData::PeekInstance(); context && context->m_dorvan)
+        context->m_dorvan->AlarmCentreCall(row.deviceId, channel, alarmType);
+    for (int listItem = m_alarmList.GetItemCount() - 1; listItem >= 0; --listItem)
+        if (static_cast<int>(m_alarmList.GetItemData(listItem)) == row.key)
+            m_alarmList.DeleteAlarmItem(listItem);
+    if (row.key == m_detailId) {
+        m_detailId = -1;
+        if (CWnd* detail = GetDlgItem(kDetailTextId))
+            detail->SetWindowText(L"");
+    }
+    if (row.key == m_lastAlarm.rowKey)
+        m_lastAlarm.rowKey = -1;
+    if (row.alarmType < ALARM_TYPE_IDMS_FIRST)
+        --m_deviceAlarmCount;
+    m_alarms.erase(found);
+}
+
+// The alarm video pop-up has already told the engine that the alarm ended.
+void CAlarmDlg::ConfirmAlarmBySource(const char* deviceId, int channel, int alarmType, const char* timeText,
+                                     int deviceClass)
+{
+    if (!deviceId || !timeText)
+        return;
+    for (auto found = m_alarms.begin(); found != m_alarms.end(); ++found) {
+        const tagAlarmInfo& row = found->second;
+        if (std::strncmp(row.deviceId, deviceId, sizeof(row.deviceId)) == 0 && row.channel == channel &&
+            row.alarmType == alarmType && std::strncmp(row.timeTextA, timeText, sizeof(row.timeTextA)) == 0 &&
+            row.sourceClass == deviceClass) {
+            ConfirmRow(found);
+            return;
+        }
     }
 }

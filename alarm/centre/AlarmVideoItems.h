@@ -6,6 +6,7 @@
 // what the end of an alarm's linkage closes.
 
 #include "core/roles/AlarmLinkSource.h"
+#include "core/roles/AlarmVideoItem.h"
 
 #include <cstdint>
 #include <cstring>
@@ -20,20 +21,6 @@ void CopyAlarmText(char (&field)[N], const char* text)
     if (text != nullptr)
         std::memcpy(field, text, strnlen(text, N - 1));
 }
-
-// One alarm waiting in or shown by the alarm video area.
-struct tagAlarmVideoItem
-{
-    char deviceId[32] = {};
-    int channel = 0;
-    int kind = 0;
-    int sourceClass = 0;
-    int done = 0;
-    char timeText[32] = {};
-    int rowKey = -1;
-    int reserved = -1;
-    std::vector<tagCentreLinkedChannel> channels;
-};
 
 // One pane asked open for the shown alarm (or a placeholder that holds the
 // panes for an alarm without links).

@@ -1,38 +1,39 @@
 #include "alarm/engine/SAResLinkDlg.h"
 
+#include "alarm/engine/LinkJumpRules.h"
 #include "core/context/CommonData.h"
 #include "core/events/RoutingMessages.h"
 #include "core/language/InitLanguage.h"
 #include "core/roles/BottomToolTargets.h"
 #include "core/roles/DeviceTreeTargets.h"
+#include "core/roles/PlaybackLinkTargets.h"
 #include "organisation/model/OrgDirectoryPart.h"
 #include "organisation/model/OrganizationDirectory.h"
 #include "organisation/model/TreeNodes.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/DataExchange.h"
-#include "platform/win/ResourceTable.h"
 
+#include <algorithm>
 #include <iterator>
 
 namespace {
 
-const kavo::res::DialogItemEntry kItems[] = {
-    {L"SysListView32", L"", 0, CSAResLinkDlg::IDC_SARL_LIST, WS_CHILD | WS_VISIBLE | LVS_REPORT | WS_BORDER, 0, 7, 7,
-     321, 97},
-    {L"Button", L"GoToAllPlayback", 0, CSAResLinkDlg::IDC_SARL_PLAY_ALL, WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 0,
-     197, 105, 70, 14},
-    {L"Button", L"Exit", 0, IDCANCEL, WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 0, 278, 105, 50, 14},
-};
-const kavo::res::DialogEntry kTemplate = {
-    CSAResLinkDlg::IDD, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 0, 0, 0, 335, 126, L"Alarm Linkage", 0,
-    L"", 8, 400, 0, 0, L"MS Shell Dlg", kItems, std::size(kItems)};
-
 constexpr COLORREF kListColour = RGB(173, 171, 166);
+// The list draws a cell button as one box holding its label.
+constexpr int kLinkListKind = 3;
+
+template <class Role>
+Role* PlaybackRole()
+{
+    CCommonData* context = CCommonData::PeekInstance();
+    return context ? dynamic_cast<Role*>(context->GetWindow(SLOT_PLAYBACK)) : nullptr;
+}
 
 } // namespace
 
 BEGIN_MESSAGE_MAP(CSAResLinkDlg, CDialog)
     ON_MESSAGE(WM_PLIST_LABELBUTTON, &CSAResLinkDlg::OnSwitchTo)
+    ON_BN_CLICKED(IDC_SARL_PLAY_ALL, &CSAResLinkDlg::OnPlayAll)
 END_MESSAGE_MAP()
 
 CSAResLinkDlg::CSAResLinkDlg() : CDialog(IDD, nullptr) {}
@@ -44,7 +45,7 @@ CSAResLinkDlg::~CSAResLinkDlg()
 
 BOOL CSAResLinkDlg::Create(CWnd* pParentWnd)
 {
-    return CreateIndirect(&kTemplate, pParentWnd);
+    return CDialog::Create(IDD, pParentWnd);
 }
 
 void CSAResLinkDlg::DoDataExchange(CDataExchange* pDX)
@@ -60,6 +61,7 @@ BOOL CSAResLinkDlg::OnInitDialog()
     m_list.SetExtendedStyle(m_list.GetExtendedStyle() | LVS_EX_FULLROWSELECT);
     m_list.SetBkColor(kListColour);
     m_list.SetTextBkColor(kListColour);
+    m_list.m_nListKind = kLinkListKind;
     const struct
     {
         const wchar_t* title;
@@ -84,7 +86,7 @@ void CSAResLinkDlg::Load(int64_t start, int64_t end, const std::vector<tagAlarmR
 
 void CSAResLinkDlg::FillList()
 {
-    m_list.DeleteAllItems();
+    m_list.DeleteAllRows();
     CString number;
     for (int row = 0; row < 4; ++row) {
         number.Format(L"%d", row + 1);
@@ -116,46 +118,41 @@ LRESULT CSAResLinkDlg::OnSwitchTo(WPARAM wParam, LPARAM)
 
 void CSAResLinkDlg::SwitchTo(int column, int row)
 {
+    // The "LocalFile" column has nothing to open.
     if (column != 3)
         return;
-    const tagAlarmRecordLink* entry = nullptr;
-    for (const tagAlarmRecordLink& candidate : m_entries)
-        if (candidate.window == row + 1) {
-            entry = &candidate;
-            break;
-        }
-    if (!entry)
+    const auto entry = std::find_if(m_entries.begin(), m_entries.end(),
+                                    [row](const tagAlarmRecordLink& e) { return e.window == row + 1; });
+    if (entry == m_entries.end())
         return;
     COrganizationDirectory* directory = GetOrgDirectory(CCommonData::PeekInstance());
     CFLDevice* device = directory ? directory->FindDevice(entry->deviceId) : nullptr;
-    if (!device)
+    CFLChannel* channel = device && !IsIpcDevice(device) ? directory->FindChannel(device, entry->channel) : nullptr;
+    tagPlaybackJump jump;
+    if (!PlaybackJumpOf(device, channel, jump))
         return;
-    if (IsIpcDevice(device)) {
-        Jump(FieldText(device->deviceId), 1);
-        return;
-    }
-    for (const auto& [index, child] : device->channels)
-        if (auto* channel = dynamic_cast<CFLChannel*>(child); channel && channel->channelNumber == entry->channel) {
-            Jump(std::to_string(channel->channelId), 0);
-            return;
-        }
+    OpenPlayback();
+    if (auto* playback = PlaybackRole<IPlaybackDlgTreeTarget>())
+        playback->LocateAndQuery(jump.key.c_str(), jump.isDevice, static_cast<int>(m_start), static_cast<int>(m_end));
 }
 
-void CSAResLinkDlg::Jump(const std::string& id, int isDevice)
+void CSAResLinkDlg::OnPlayAll()
 {
-    if (m_jump) {
-        m_jump(id, isDevice, m_start, m_end);
+    OpenPlayback();
+    if (auto* playback = PlaybackRole<IPlaybackLinkedResourcesTarget>())
+        playback->PlayLinkedResources(m_start, m_entries);
+}
+
+void CSAResLinkDlg::OpenPlayback()
+{
+    CCommonData* context = CCommonData::PeekInstance();
+    if (auto* bottom = context ? dynamic_cast<IBottomToolTreeTarget*>(context->GetWindow(SLOT_BOTTOM_TOOL)) : nullptr) {
+        bottom->OnPlayback();
         return;
     }
-    // The playback page of the container that holds the search comes to the
-    // front before it is told where to go.
     for (CWnd* owner = GetParent(); owner; owner = owner->GetParent())
         if (auto* container = dynamic_cast<IPlaybackWindowRole*>(owner)) {
             container->ShowDefaultPage();
-            break;
+            return;
         }
-    CCommonData* context = CCommonData::PeekInstance();
-    auto* playback = context ? dynamic_cast<IPlaybackDlgTreeTarget*>(context->GetWindow(SLOT_PLAYBACK)) : nullptr;
-    if (playback)
-        playback->LocateAndQuery(id.c_str(), isDevice, static_cast<int>(m_start), static_cast<int>(m_end));
 }

@@ -6,53 +6,23 @@
 #include "core/language/InitLanguage.h"
 #include "core/roles/BottomToolTargets.h"
 #include "organisation/tree/DeviceTreeFill.h"
-#include "platform/win/Time.h"
-#include "platform/win/WinApp.h"
+#include "platform/fenwa/Fenwa.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/DataExchange.h"
+#include "platform/win/Dc.h"
 #include "platform/win/FileApi.h"
-#include "platform/win/ResourceTable.h"
+#include "platform/win/Rgn.h"
+#include "platform/win/Time.h"
+#include "platform/win/WinApp.h"
+#include "toolkit/SkinColorLoaders.h"
 
+#include <algorithm>
+#include <cwchar>
 #include <filesystem>
 #include <iterator>
 #include <system_error>
 
 namespace {
-
-constexpr DWORD kCombo = WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_HASSTRINGS;
-constexpr DWORD kButton = WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON;
-
-const kavo::res::DialogItemEntry kItems[] = {
-    {L"SysTreeView32", L"", 0, CSearchAlarmDlg::IDC_SA_TREE,
-     WS_CHILD | WS_VISIBLE | WS_BORDER | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS |
-         TVS_INFOTIP,
-     0, 16, 33, 170, 427},
-    {L"SysListView32", L"", 0, CSearchAlarmDlg::IDC_SA_LIST, WS_CHILD | WS_VISIBLE | WS_BORDER | LVS_REPORT, 0, 203,
-     50, 465, 415},
-    {L"SysDateTimePick32", L"", 0, CSearchAlarmDlg::IDC_SA_DATE, WS_CHILD | WS_VISIBLE, 0, 236, 12, 64, 14},
-    {L"SysDateTimePick32", L"", 0, CSearchAlarmDlg::IDC_SA_BEGIN, WS_CHILD | WS_VISIBLE | DTS_TIMEFORMAT, 0, 346, 12,
-     57, 14},
-    {L"SysDateTimePick32", L"", 0, CSearchAlarmDlg::IDC_SA_END, WS_CHILD | WS_VISIBLE | DTS_TIMEFORMAT, 0, 456, 12,
-     57, 14},
-    {L"ComboBox", L"", 0, CSearchAlarmDlg::IDC_SA_KIND, kCombo, 0, 236, 31, 64, 120},
-    {L"ComboBox", L"", 0, CSearchAlarmDlg::IDC_SA_STATE, kCombo, 0, 346, 31, 57, 60},
-    {L"ComboBox", L"", 0, CSearchAlarmDlg::IDC_SA_USER, kCombo, 0, 456, 31, 57, 120},
-    {L"Button", L"Search", 0, CSearchAlarmDlg::IDC_SA_SEARCH, kButton, 0, 530, 12, 50, 14},
-    {L"Button", L"DeviceList", 0, CSearchAlarmDlg::IDC_SA_DEVICE_LIST, kButton | BS_PUSHLIKE | BS_AUTOCHECKBOX, 0, 16,
-     12, 80, 14},
-    {L"Button", L"HostList", 0, CSearchAlarmDlg::IDC_SA_HOST_LIST, kButton | BS_PUSHLIKE | BS_AUTOCHECKBOX, 0, 106,
-     12, 80, 14},
-    {L"Static", L"Date", 0, -1, WS_CHILD | WS_VISIBLE | SS_RIGHT, 0, 200, 14, 34, 10},
-    {L"Static", L"StartTime", 0, -1, WS_CHILD | WS_VISIBLE | SS_RIGHT, 0, 302, 14, 42, 10},
-    {L"Static", L"EndTime", 0, -1, WS_CHILD | WS_VISIBLE | SS_RIGHT, 0, 412, 14, 42, 10},
-    {L"Static", L"Alarm Type", 0, -1, WS_CHILD | WS_VISIBLE | SS_RIGHT, 0, 200, 33, 34, 10},
-    {L"Static", L"Status", 0, -1, WS_CHILD | WS_VISIBLE | SS_RIGHT, 0, 302, 33, 42, 10},
-    {L"Static", L"UserList", 0, -1, WS_CHILD | WS_VISIBLE | SS_RIGHT, 0, 412, 33, 42, 10},
-    {L"Static", L"", 0, CSearchAlarmDlg::IDC_SA_STATUS, WS_CHILD | WS_VISIBLE, 0, 530, 33, 150, 10},
-};
-const kavo::res::DialogEntry kTemplate = {
-    CSearchAlarmDlg::IDD, WS_CHILD | DS_CONTROL, 0, 0, 0, 683, 489, L"", 0, L"", 8, 400, 0, 0, L"MS Shell Dlg",
-    kItems, std::size(kItems)};
 
 struct ColumnRow
 {
@@ -68,10 +38,16 @@ constexpr ColumnRow kColumns[] = {
 constexpr const wchar_t* kKindItems[] = {L"AllInfo",     L"Video Lose", L"OutAlarm", L"Dynamic Detect",
                                          L"Video Cover", L"Discon",     L"HostAlarm"};
 constexpr const wchar_t* kStateItems[] = {L"NoConfirm", L"AlarmOK"};
+constexpr const wchar_t* kSearch = L"Search";
+constexpr COLORREF kRegionKey = RGB(255, 0, 255);
 
 } // namespace
 
 BEGIN_MESSAGE_MAP(CSearchAlarmDlg, CDialog)
+    ON_WM_PAINT()
+    ON_WM_ERASEBKGND()
+    ON_WM_CTLCOLOR()
+    ON_NOTIFY(TVN_GETINFOTIP, IDC_SA_TREE, &CSearchAlarmDlg::OnTreeGetInfoTip)
     ON_BN_CLICKED(IDC_SA_SEARCH, &CSearchAlarmDlg::OnSearchButton)
     ON_BN_CLICKED(IDC_SA_DEVICE_LIST, &CSearchAlarmDlg::OnShowDeviceList)
     ON_BN_CLICKED(IDC_SA_HOST_LIST, &CSearchAlarmDlg::OnShowHostList)
@@ -93,11 +69,6 @@ CSearchAlarmDlg::~CSearchAlarmDlg()
     DestroyWindow();
 }
 
-BOOL CSearchAlarmDlg::Create(UINT, CWnd* pParentWnd)
-{
-    return CreateIndirect(&kTemplate, pParentWnd);
-}
-
 void CSearchAlarmDlg::DoDataExchange(CDataExchange* pDX)
 {
     CDialog::DoDataExchange(pDX);
@@ -106,30 +77,43 @@ void CSearchAlarmDlg::DoDataExchange(CDataExchange* pDX)
     DDX_Control(pDX, IDC_SA_DATE, m_date);
     DDX_Control(pDX, IDC_SA_BEGIN, m_begin);
     DDX_Control(pDX, IDC_SA_END, m_end);
-    DDX_Control(pDX, IDC_SA_KIND, m_kindCombo);
-    DDX_Control(pDX, IDC_SA_STATE, m_stateCombo);
-    DDX_Control(pDX, IDC_SA_USER, m_userCombo);
-    DDX_Control(pDX, IDC_SA_SEARCH, m_searchButton);
-    DDX_Control(pDX, IDC_SA_DEVICE_LIST, m_deviceListButton);
-    DDX_Control(pDX, IDC_SA_HOST_LIST, m_hostListButton);
-    DDX_Control(pDX, IDC_SA_STATUS, m_status);
 }
 
 BOOL CSearchAlarmDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    if (CCommonData* context = CCommonData::PeekInstance())
+    CCommonData* context = CCommonData::PeekInstance();
+    if (context)
         context->SetWindow(SLOT_SEARCH_ALARM, this);
     CInitLanguage::GetInstance()->TranslateWindow(this);
     m_list.SetExtendedStyle(m_list.GetExtendedStyle() | LVS_EX_FULLROWSELECT);
     for (int i = 0; i < static_cast<int>(std::size(kColumns)); ++i)
         m_list.InsertColumn(i, LangText(kColumns[i].title), kColumns[i].format, kColumns[i].width);
+    m_list.Header().MakeOwnerDraw();
+    SetSwndProp(m_list.GetSafeHwnd(), 1, 0);
+    SetSwndProp(m_tree.GetSafeHwnd(), 1, 0);
+
+    const CString folder(GetModulePathInfo(HINSTANCE()).folder);
+    m_skin.Init(this, L"/Interface/SearchAlarm_config.ini", folder + L"Interface", folder, 0);
+    CRgn region;
+    if (m_skin.CreateMaskRegion(kRegionKey, &region))
+        SetWindowRgn(HRGN(region.Detach().Value()), TRUE);
+    LoadSkinColours();
+    if (context)
+        m_tree.SetImageList(&context->m_iconList, TVSIL_NORMAL);
+
     for (const wchar_t* item : kKindItems)
-        m_kindCombo.AddString(LangText(item));
+        m_skin.m_cbxAlarmType.AddString(LangText(item));
     for (const wchar_t* item : kStateItems)
-        m_stateCombo.AddString(LangText(item));
-    m_kindCombo.SetCurSel(0);
-    m_stateCombo.SetCurSel(0);
+        m_skin.m_cbxAlarmStatus.AddString(LangText(item));
+    m_skin.m_cbxAlarmType.SetCurSel(0);
+    m_skin.m_cbxAlarmStatus.SetCurSel(0);
+
+    m_tree.MoveWindow(24, 50, 255, 657);
+    m_list.MoveWindow(305, 77, 698, 638);
+    m_date.MoveWindow(355, 18, 96, 21);
+    m_begin.MoveWindow(520, 18, 85, 21);
+    m_end.MoveWindow(685, 18, 85, 21);
 
     SYSTEMTIME now{};
     GetLocalTime(&now);
@@ -141,8 +125,7 @@ BOOL CSearchAlarmDlg::OnInitDialog()
     end.wSecond = 59;
     m_begin.SetTime(&begin);
     m_end.SetTime(&end);
-    m_deviceListButton.SetCheck(BST_CHECKED);
-    m_hostListButton.SetCheck(BST_UNCHECKED);
+    SetTreeMode(m_nTreeMode);
     m_linkDlg.Create(this);
     m_linkDlg.ShowWindow(SW_HIDE);
     FillUserCombo();
@@ -150,12 +133,62 @@ BOOL CSearchAlarmDlg::OnInitDialog()
     return TRUE;
 }
 
+// The list, tree and status colours of the colour file's "Search" section.
+void CSearchAlarmDlg::LoadSkinColours()
+{
+    tagSkinColor colour;
+    LoadListBkColor(kSearch, L"SearchAlarmListBK", colour, &m_list);
+    LoadListHeadBkColor(kSearch, L"SearchAlarmListHeadBgColor", colour, &m_list);
+    LoadListHeadTextColor(kSearch, L"SearchAlarmListHeadTextColor", colour, &m_list);
+    LoadListCellBorderColor(kSearch, L"SearchAlarmListCellBorderColor", colour, &m_list);
+    LoadListCellTextColor(kSearch, L"SearchAlarmListCellTextColor", colour, &m_list);
+    LoadListCellBkColor(kSearch, L"SearchAlarmListCellBgColor", colour, &m_list);
+    LoadTreeBkColor(kSearch, L"SearchAlarmTreeBK", colour, &m_tree);
+    LoadTreeTextColor(kSearch, L"SearchAlarmTreeTextColor", colour, &m_tree);
+}
+
+void CSearchAlarmDlg::OnPaint()
+{
+    CPaintDC dc(this);
+    m_skin.PaintBackground(&dc);
+}
+
+BOOL CSearchAlarmDlg::OnEraseBkgnd(CDC*)
+{
+    return TRUE;
+}
+
+// Drop-down lists of the combos in the "Search" colours. The brush is the
+// colour cache's, one per colour for the process, so none is made per paint.
+HBRUSH CSearchAlarmDlg::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)
+{
+    if (nCtlColor != CTLCOLOR_LISTBOX)
+        return CDialog::OnCtlColor(pDC, pWnd, nCtlColor);
+    tagSkinColor colour;
+    pDC->SetBkColor(ReadSkinColor(kSearch, L"SearchAlarmComboxTextListBK", colour));
+    pDC->SetTextColor(ReadSkinColor(kSearch, L"SearchAlarmComboxTextListColor", colour));
+    return LoadBkBrush(kSearch, L"SearchAlarmComboxListBK", colour);
+}
+
+void CSearchAlarmDlg::OnTreeGetInfoTip(NMHDR* pNMHDR, LRESULT* pResult)
+{
+    *pResult = 0;
+    auto* tip = reinterpret_cast<NMTVGETINFOTIP*>(pNMHDR);
+    CString text;
+    if (tip->pszText == nullptr || tip->cchTextMax <= 0 || !m_tree.GetDeviceTipText(text, tip->hItem))
+        return;
+    const int length = std::min(text.GetLength(), tip->cchTextMax - 1);
+    wmemcpy(tip->pszText, text.GetString(), static_cast<size_t>(length));
+    tip->pszText[length] = L'\0';
+}
+
 void CSearchAlarmDlg::FillUserCombo()
 {
-    m_userCombo.ResetContent();
+    CSkinCbx& users = m_skin.m_cbxUserList;
+    users.ResetContent();
     auto* app = dynamic_cast<IBottomToolApp*>(AfxGetApp());
     const CString user = app ? app->GetLoginUser() : CString();
-    m_userCombo.AddString(user);
+    users.AddString(user);
     if (app && app->HasAllRights()) {
         // The user folders of the log folder stand for the users known here.
         namespace fs = std::filesystem;
@@ -168,12 +201,12 @@ void CSearchAlarmDlg::FillUserCombo()
                 continue;
             const CString wide(kavo::ToWide(name, CP_UTF8).c_str());
             if (wide != user)
-                m_userCombo.AddString(wide);
+                users.AddString(wide);
         }
     }
     if (!m_run.Running())
         m_bSearching = 0;
-    m_userCombo.SetCurSel(0);
+    users.SetCurSel(0);
 }
 
 int CSearchAlarmDlg::CheckCloseWhileSearching()
@@ -207,12 +240,15 @@ void CSearchAlarmDlg::OnShowHostList()
 
 void CSearchAlarmDlg::SetTreeMode(int mode)
 {
-    m_deviceListButton.SetCheck(mode == 0 ? BST_CHECKED : BST_UNCHECKED);
-    m_hostListButton.SetCheck(mode == 1 ? BST_CHECKED : BST_UNCHECKED);
-    if (m_nTreeMode == mode)
-        return;
+    const bool changed = m_nTreeMode != mode;
     m_nTreeMode = mode;
-    SendMessage(WM_KAVO_ORG_RELOADED, 0, 0);
+    m_skin.m_btnDeviceList.m_bChecked = mode == 0;
+    m_skin.m_btnHostList.m_bChecked = mode == 1;
+    for (CxSkinButton* button : {&m_skin.m_btnDeviceList, &m_skin.m_btnHostList})
+        if (button->GetSafeHwnd())
+            button->Invalidate(TRUE);
+    if (changed)
+        SendMessage(WM_KAVO_ORG_RELOADED, 0, 0);
 }
 
 LRESULT CSearchAlarmDlg::OnRefreshTree(WPARAM, LPARAM)
@@ -233,22 +269,18 @@ LRESULT CSearchAlarmDlg::OnRefreshTree(WPARAM, LPARAM)
 
 void CSearchAlarmDlg::SetStatus(const wchar_t* key)
 {
-    m_status.SetWindowText(LangText(key));
+    m_skin.m_stResult.SetText(LangText(key));
 }
 
 CString CSearchAlarmDlg::GetStatusText() const
 {
-    CString text;
-    m_status.GetWindowText(text);
-    return text;
+    return m_skin.m_stResult.GetText();
 }
 
 void CSearchAlarmDlg::SetSearchCaption(const wchar_t* key)
 {
-    const CString caption = LangText(key);
-    if (!caption.IsEmpty())
-        m_searchButton.SetWindowText(caption);
-    m_searchButton.Invalidate();
+    m_skin.m_btnSearch.SetText(LangText(key));
+    m_skin.m_btnSearch.Invalidate();
 }
 
 void CSearchAlarmDlg::SetSpan(const SYSTEMTIME& day, const SYSTEMTIME& begin, const SYSTEMTIME& end)
@@ -260,6 +292,6 @@ void CSearchAlarmDlg::SetSpan(const SYSTEMTIME& day, const SYSTEMTIME& begin, co
 
 void CSearchAlarmDlg::SelectCombos(int kindIndex, int stateIndex)
 {
-    m_kindCombo.SetCurSel(kindIndex);
-    m_stateCombo.SetCurSel(stateIndex);
+    m_skin.m_cbxAlarmType.SetCurSel(kindIndex);
+    m_skin.m_cbxAlarmStatus.SetCurSel(stateIndex);
 }

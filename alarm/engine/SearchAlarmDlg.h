@@ -9,14 +9,12 @@
 
 #include "alarm/engine/AlarmSearchRun.h"
 #include "alarm/engine/SAResLinkDlg.h"
+#include "alarm/engine/SearchAlarmBmp.h"
 #include "core/roles/PlaybackPageRoles.h"
 #include "organisation/tree/MyTreeCtrl.h"
-#include "platform/win/Button.h"
 #include "platform/win/DateTimeCtrl.h"
 #include "platform/win/Dialog.h"
-#include "platform/win/Static.h"
 #include "toolkit/ProcessListCtrl.h"
-#include "toolkit/SkinCbx.h"
 
 #include <map>
 #include <string>
@@ -37,14 +35,13 @@ public:
         IDC_SA_KIND = 1283,
         IDC_SA_USER = 1284,
         IDC_SA_STATE = 1285,
-        IDC_SA_STATUS = 55000,
     };
 
     CSearchAlarmDlg();
     ~CSearchAlarmDlg() override;
 
-    // Creates the page from its built-in template as a child of the container.
-    BOOL Create(UINT nIDTemplate, CWnd* pParentWnd);
+    // Creates the page from template 232 as a child of the container.
+    using CDialog::Create;
 
     void FillUserCombo() override;
     int CheckCloseWhileSearching() override;
@@ -66,12 +63,23 @@ public:
     void SetRecordRoot(const std::string& folder) { m_recordRoot = folder; }
     // The answer the close question gets without asking (tests).
     void SetCloseAnswer(int answer) { m_closeAnswer = answer; }
+    // The folder of the language files whose kind texts a record may carry;
+    // the program's "Language" folder unless set (tests).
+    void SetLanguageFolder(const std::string& folder) { m_languageFolder = folder; }
+    // The kind texts the next search recognises: the keys, then the
+    // translations of every language file.
+    std::vector<std::pair<std::string, int>> RecordKindTexts() const;
+    CSearchAlarmBmp& Skin() { return m_skin; }
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
     void OnOK() override {}
     void OnCancel() override {}
+    void OnPaint();
+    BOOL OnEraseBkgnd(CDC* pDC);
+    HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
+    void OnTreeGetInfoTip(NMHDR* pNMHDR, LRESULT* pResult);
     void OnSearchButton();
     void OnShowDeviceList();
     void OnShowHostList();
@@ -86,6 +94,7 @@ private:
     void SetStatus(const wchar_t* key);
     void SetSearchCaption(const wchar_t* key);
     void SetTreeMode(int mode);
+    void LoadSkinColours();
     std::vector<std::vector<AlarmRecordEntry>> CopyKeptRecords() const;
 
     tagAlarmSearchConditions m_conditions;
@@ -97,16 +106,11 @@ private:
     CDateTimeCtrl m_end;
     CProcessListCtrl m_list;
     CMyTreeCtrl m_tree;
-    CSkinCbx m_kindCombo;
-    CSkinCbx m_stateCombo;
-    CSkinCbx m_userCombo;
-    CButton m_searchButton;
-    CButton m_deviceListButton;
-    CButton m_hostListButton;
-    CStatic m_status;
     int m_nTreeMode = 0;
     int m_closeAnswer = 0;
     std::string m_recordRoot;
+    std::string m_languageFolder;
+    CSearchAlarmBmp m_skin;
     CAlarmSearchRun m_run;
     CSAResLinkDlg m_linkDlg;
 };

@@ -15,9 +15,11 @@
 #include "platform/win/FileApi.h"
 #include "platform/win/MessageQueue.h"
 #include "platform/win/Process.h"
+#include "platform/win/Profile.h"
 #include "platform/win/Time.h"
 #include "platform/win/WinApp.h"
 
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
 #include <memory>
@@ -49,12 +51,15 @@ std::string Utf8(const CString& text)
     return kavo::ToNarrow(std::wstring_view(text.GetString(), text.GetLength()), CP_UTF8);
 }
 
-// Every language file's translation of the kind keys, so records written
-// under another language are still recognised.
-std::vector<std::pair<std::string, int>> AllKindTexts()
+// A language file's translation of a key ('#' standing for a blank), empty
+// when the file has none.
+std::wstring TranslateWith(const std::wstring& file, const wchar_t* key)
 {
-    std::vector<std::function<std::wstring(const wchar_t*)>> translations = {Translate};
-    return CAlarmSearchWorker::KindTexts(translations);
+    wchar_t value[CInitLanguage::kMaxTextLength + 1] = {};
+    GetPrivateProfileStringW(L"String", key, L"", value, CInitLanguage::kMaxTextLength + 1, file.c_str());
+    std::wstring text(value);
+    std::replace(text.begin(), text.end(), L'#', L' ');
+    return text;
 }
 
 } // namespace
@@ -113,14 +118,15 @@ void CSearchAlarmDlg::StartSearch()
     }
     m_mapResults.clear();
     m_mapRowKeys.clear();
-    m_list.DeleteAllItems();
-    conditions.statusFilter = m_stateCombo.GetCurSel();
-    conditions.kindFilter = KindFilterOfIndex(m_kindCombo.GetCurSel());
+    m_list.DeleteAllRows();
+    conditions.statusFilter = m_skin.m_cbxAlarmStatus.GetCurSel();
+    conditions.kindFilter = KindFilterOfIndex(m_skin.m_cbxAlarmType.GetCurSel());
 
     auto* app = dynamic_cast<IBottomToolApp*>(AfxGetApp());
     CString user;
-    if (m_userCombo.GetCurSel() >= 0)
-        m_userCombo.GetLBText(m_userCombo.GetCurSel(), user);
+    CSkinCbx& users = m_skin.m_cbxUserList;
+    if (users.GetCurSel() >= 0)
+        users.GetLBText(users.GetCurSel(), user);
     const CString server = app ? app->GetLoginServer() : CString();
     // Names as the alarm centre's record writer makes them.
     const std::filesystem::path alarm =
@@ -137,13 +143,33 @@ void CSearchAlarmDlg::StartSearch()
         if (::PostMessage(page, WM_KAVO_ALARM_SEARCH_BATCH, 0, reinterpret_cast<LPARAM>(batch.get())))
             batch.release();
     };
-    if (!m_run.Start(CAlarmSearchWorker(m_conditions, AllKindTexts()), CopyKeptRecords(), post)) {
+    if (!m_run.Start(CAlarmSearchWorker(m_conditions, RecordKindTexts()), CopyKeptRecords(), post)) {
         m_bSearching = 0;
         SetStatus(L"Failed to start the search!");
         SetSearchCaption(L"Search");
         return;
     }
     SetSearchCaption(L"Stop");
+}
+
+// The current translation first, then every language file of the folder in
+// name order, so records written under another language are recognised too.
+std::vector<std::pair<std::string, int>> CSearchAlarmDlg::RecordKindTexts() const
+{
+    namespace fs = std::filesystem;
+    std::vector<std::function<std::wstring(const wchar_t*)>> translations = {Translate};
+    const fs::path folder = m_languageFolder.empty()
+                                ? kavo::NativePath((CString(GetModulePathInfo(HINSTANCE()).folder) + L"Language").GetString())
+                                : fs::path(m_languageFolder);
+    std::vector<std::wstring> files;
+    std::error_code error;
+    for (fs::directory_iterator entry(folder, error), last; !error && entry != last; entry.increment(error))
+        if (entry->path().extension() == ".ini" && entry->is_regular_file(error))
+            files.push_back(kavo::ToWide(entry->path().string(), CP_UTF8));
+    std::sort(files.begin(), files.end());
+    for (const std::wstring& file : files)
+        translations.push_back([file](const wchar_t* key) { return TranslateWith(file, key); });
+    return CAlarmSearchWorker::KindTexts(translations);
 }
 
 std::vector<std::vector<AlarmRecordEntry>> CSearchAlarmDlg::CopyKeptRecords() const
@@ -197,10 +223,10 @@ LRESULT CSearchAlarmDlg::OnSearchBatch(WPARAM, LPARAM lParam)
 void CSearchAlarmDlg::FillResultList()
 {
     m_list.SetRedraw(FALSE);
-    m_list.DeleteAllItems();
+    m_list.DeleteAllRows();
     CString status;
     status.Format(LangText(L"Search is finished!Total num %d result"), static_cast<int>(m_mapResults.size()));
-    m_status.SetWindowText(status);
+    m_skin.m_stResult.SetText(status);
     m_mapRowKeys.clear();
     CString text;
     const CString link = LangText(L"Link");

@@ -338,5 +338,24 @@ TEST_F(AlarmDlgTest, HeaderClicksSortAndFlipTheirDirection)
     EXPECT_TRUE(m_dlg.m_sortTime && m_dlg.m_sortConfirm && m_dlg.m_sortKind) << "a filter change resets the flags";
 }
 
+// The alarm video pop-up names an alarm by its source and time.
+TEST_F(AlarmDlgTest, ConfirmationBySourceTakesTheFirstMatchingRowOnly)
+{
+    Show();
+    Deliver("D1", 0, 1, 1);
+    Deliver("D1", 1, 3, 1);
+    ASSERT_EQ(m_dlg.m_alarms.size(), 2u);
+    const tagAlarmInfo motion = m_dlg.m_alarms.rbegin()->second;
+    auto* popupTarget = static_cast<IAlarmDlgVideoPopupTarget*>(&m_dlg);
+    popupTarget->ConfirmAlarmBySource("D1", 1, 3, "1999-01-01 00:00:00", motion.sourceClass);
+    popupTarget->ConfirmAlarmBySource("D1", 1, 1, motion.timeTextA, motion.sourceClass);
+    EXPECT_EQ(m_dlg.m_alarms.size(), 2u) << "another time or type names no row";
+    popupTarget->ConfirmAlarmBySource("D1", 1, 3, motion.timeTextA, motion.sourceClass);
+    ASSERT_EQ(m_dlg.m_alarms.size(), 1u);
+    EXPECT_EQ(m_dlg.m_alarms.begin()->second.alarmType, 1);
+    EXPECT_EQ(m_dlg.m_alarmList.GetItemCount(), 1);
+    EXPECT_EQ(popupTarget->GetFileMenu()->GetMenuItemID(0), CAlarmDlg::kConfirmKeyCommand);
+}
+
 } // namespace
 } // namespace alarmcentretest

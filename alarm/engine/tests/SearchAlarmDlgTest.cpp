@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 
@@ -169,6 +170,27 @@ TEST_F(SearchAlarmPageTest, FailedThreadStartShowsTheFailureAndClearsTheSearch)
     EXPECT_EQ(m_page.GetStatusText(), LangText(L"Failed to start the search!"));
     EXPECT_FALSE(m_page.SearchRun().Running());
     EXPECT_EQ(m_page.CheckCloseWhileSearching(), FALSE);
+}
+
+TEST_F(SearchAlarmPageTest, KindTextsOfEveryLanguageFileAreRecognised)
+{
+    CTestFolder languages("SearchAlarmLanguages");
+    std::ofstream(languages.Path() / "Other.ini", std::ios::binary)
+        << "[String]\r\nVideo Lose=Perte#video\r\nHostAlarm=Alarme hote\r\n";
+    m_page.SetLanguageFolder(languages.Path().string());
+    const auto texts = m_page.RecordKindTexts();
+    const auto has = [&texts](const char* text, int kind) {
+        return std::find(texts.begin(), texts.end(), std::make_pair(std::string(text), kind)) != texts.end();
+    };
+    EXPECT_TRUE(has("Video Lose", 1));
+    EXPECT_TRUE(has("Perte video", 1));
+    EXPECT_TRUE(has("Alarme hote", 8));
+
+    WriteDay("Cam1(D001)/tCh1(1)/tx/tPerte video/t2020-01-01 10:00:00/t/t/t/t/t/t/t\r\n");
+    SelectDevice();
+    SearchDay(9, 11, 1, 0);
+    ASSERT_TRUE(PumpUntil([this] { return !m_page.SearchRun().Running() && m_page.ResultList().GetItemCount() > 0; }));
+    EXPECT_EQ(m_page.Results().begin()->second.alarmType, 1);
 }
 
 TEST_F(SearchAlarmPageTest, LinkOfARecordWithoutLinksDoesNothing)
