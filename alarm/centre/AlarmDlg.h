@@ -33,6 +33,7 @@
 #include "alarm/centre/TreeArming.h"
 #include "core/context/ConfigBackEnd.h"
 #include "core/roles/AlarmRecordSource.h"
+#include "core/roles/AlarmTaskQuery.h"
 #include "core/roles/AlarmTaskTargets.h"
 #include "core/roles/AlarmVideoPopupTargets.h"
 #include "core/roles/BottomToolTargets.h"
@@ -64,7 +65,8 @@ class CAlarmDlg : public CDialog,
                   public IAlarmDlgConfig,
                   public IAlarmRecordSource,
                   public IAlarmDlgMapTarget,
-                  public IAlarmDlgVideoPopupTarget
+                  public IAlarmDlgVideoPopupTarget,
+                  public IAlarmTaskQuery
 {
 public:
     enum { IDD = 154 };
@@ -152,10 +154,17 @@ public:
     // --- configuration commands (AlarmDlgConfig.cpp) ---
     void OnStopAllAlarms() override;
     // 1101..1105: the alarm task, plan, relation and global editors and
-    // stop-all, run by the bottom bar (AlarmDlgConfig.cpp).
+    // stop-all, run by the bottom bar; 1106 and 1107 import and export the
+    // user's alarm configuration (AlarmDlgConfig.cpp).
     static constexpr UINT kFirstConfigCommand = 1101;
-    static constexpr UINT kLastConfigCommand = 1105;
+    static constexpr UINT kLastEditorCommand = 1105;
+    static constexpr UINT kLastConfigCommand = 1107;
     void OnConfigCommand(UINT nID);
+    void OnImportAlarmConfig();
+    void OnExportAlarmConfig();
+    // What the alarm editors ask: the selected task or plan (-1 none).
+    int GetSelectedTask() const override;
+    int GetSelectedPlan() const override;
 
     // --- iDms views and outward linkage (AlarmDlgOtherHalf.cpp) ---
     void OnRecordSearchResult(tagLogicMsg& record) override;
@@ -374,8 +383,8 @@ public:
     void ApplyPlanRowCheck(int planId, int state);
     // The engine's task side; null without an engine.
     IAlarmTaskSource* TaskSource() const;
-    bool IsTaskActive(int taskId) const;
-    bool IsPlanRunning(int planId) const;
+    bool IsTaskActive(int taskId) const override;
+    bool IsPlanRunning(int planId) const override;
     // Whether the grid shows a source of the tasks of the task or plan view.
     bool IsGridTaskSource(const char* deviceId, int channel, int rowType) const;
     AlarmTaskMap m_tasks;
@@ -498,6 +507,10 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    // --- import and export (AlarmDlgConfig.cpp) ---
+    void ShowTransferMessage(LPCTSTR text);
+    static int SelectedItemData(const CListCtrl& list);
+
     void InitListColumns();
     void InitMenus();
     void InitVideoControl();

@@ -1,15 +1,68 @@
 #include "alarm/centre/AlarmDlg.h"
 
 #include "core/context/CommonData.h"
+#include "core/context/ModulePath.h"
+#include "core/language/InitLanguage.h"
+#include "core/roles/AlarmConfigTransfer.h"
+#include "core/roles/LoginTargets.h"
+#include "platform/win/CommonDialogs.h"
+#include "platform/win/MessageBox.h"
 #include "res/resource.h"
 
-// The configuration commands are the bottom bar's: it owns the editors and
-// the engine command that ends every alarm.
+// The configuration commands: the editors and stop-all are the bottom bar's
+// (it owns the editors and the engine command that ends every alarm);
+// import and export go through the engine, which knows the user's files.
 
-void CAlarmDlg::OnStopAllAlarms() {}
+namespace {
+
+constexpr UINT kImportCommand = 1106;
+constexpr UINT kExportCommand = 1107;
+// Engine commands of an import.
+constexpr int kCmdLoadTasks = 1;
+constexpr int kCmdLoadGlobals = 10;
+constexpr int kCmdLoadRelations = 20;
+constexpr int kCmdLoadPlans = 30;
+constexpr int kCmdSaveDocument = 200;
+constexpr int kCmdLoadDocument = 201;
+constexpr int kCmdImportDone = 202;
+
+constexpr wchar_t kAlarmFilter[] = L"Alarm Files (*.kalarm) | *.kalarm|All Files(*.*)|*.*|";
+
+IAlarmConfigTransfer* Transfer()
+{
+    CCommonData* context = CCommonData::PeekInstance();
+    return context ? dynamic_cast<IAlarmConfigTransfer*>(context->GetAlarmEngine()) : nullptr;
+}
+
+void PostEngine(int command)
+{
+    CCommonData* context = CCommonData::PeekInstance();
+    if (auto* engine = context ? dynamic_cast<IAlarmEngineLoginTarget*>(context->GetAlarmEngine()) : nullptr)
+        engine->PostCommand(command, 0, 0);
+}
+
+CString AlarmFolder()
+{
+    return CString(GetModulePathInfo(HINSTANCE()).folder) + L"Alarm";
+}
+
+} // namespace
+
+void CAlarmDlg::OnStopAllAlarms()
+{
+    OnConfigCommand(kLastEditorCommand);
+}
 
 void CAlarmDlg::OnConfigCommand(UINT nID)
 {
+    if (nID == kImportCommand) {
+        OnImportAlarmConfig();
+        return;
+    }
+    if (nID == kExportCommand) {
+        OnExportAlarmConfig();
+        return;
+    }
     static constexpr struct
     {
         UINT button;
@@ -18,7 +71,7 @@ void CAlarmDlg::OnConfigCommand(UINT nID)
                     {1102, ID_ALARM_PLAN},
                     {1103, ID_ALARM_RELATE},
                     {1104, ID_ALARM_GLOBAL},
-                    {1105, ID_ALARM_STOP_ALL}};
+                    {kLastEditorCommand, ID_ALARM_STOP_ALL}};
     CCommonData* context = CCommonData::PeekInstance();
     CWnd* bar = context ? context->GetWindow(SLOT_BOTTOM_TOOL) : nullptr;
     if (!bar || !bar->GetSafeHwnd())
@@ -26,4 +79,76 @@ void CAlarmDlg::OnConfigCommand(UINT nID)
     for (const auto& entry : kForward)
         if (entry.button == nID)
             bar->SendMessage(WM_COMMAND, entry.command, 0);
+}
+
+void CAlarmDlg::ShowTransferMessage(LPCTSTR text)
+{
+    CInitLanguage* language = CInitLanguage::GetInstance();
+    MessageBox(language->GetText(text), language->GetText(L"System Prompt"), MB_OK | MB_ICONWARNING);
+}
+
+void CAlarmDlg::OnImportAlarmConfig()
+{
+    const CString folder = AlarmFolder();
+    CFileDialog dialog(TRUE, L"kalarm", nullptr, OFN_READONLY | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST, kAlarmFilter,
+                       this);
+    dialog.m_ofn.lpstrInitialDir = folder;
+    if (dialog.DoModal() != IDOK)
+        return;
+    IAlarmConfigTransfer* transfer = Transfer();
+    const int result = transfer ? transfer->ImportConfigFile(dialog.GetPathName()) : IAlarmConfigTransfer::kImportFailed;
+    if (result == IAlarmConfigTransfer::kImportFailed) {
+        ShowTransferMessage(L"Failed to import Alarm file!");
+        return;
+    }
+    ShowTransferMessage(L"Success to import Alarm file!");
+    if (result == IAlarmConfigTransfer::kImportDocument) {
+        PostEngine(kCmdLoadDocument);
+        return;
+    }
+    // The loaded binaries are stored in the document before they are deleted
+    // (on the engine's report of 202), so the import outlives the session.
+    for (int command : {kCmdLoadPlans, kCmdLoadTasks, kCmdLoadGlobals, kCmdLoadRelations, kCmdSaveDocument,
+                        kCmdImportDone})
+        PostEngine(command);
+}
+
+void CAlarmDlg::OnExportAlarmConfig()
+{
+    const CString folder = AlarmFolder();
+    CFileDialog dialog(FALSE, L"kalarm", nullptr, OFN_PATHMUSTEXIST | OFN_OVERWRITEPROMPT, kAlarmFilter, this);
+    dialog.m_ofn.lpstrInitialDir = folder;
+    if (dialog.DoModal() != IDOK)
+        return;
+    IAlarmConfigTransfer* transfer = Transfer();
+    if (!transfer || !transfer->ExportConfigFile(dialog.GetPathName())) {
+        ShowTransferMessage(L"Failed to export Alarm file!");
+        return;
+    }
+    ShowTransferMessage(L"Success to export Alarm file!");
+}
+
+void CAlarmDlg::DeleteConfigFiles()
+{
+    if (IAlarmConfigTransfer* transfer = Transfer())
+        transfer->DeleteConfigFiles();
+}
+
+int CAlarmDlg::GetSelectedTask() const
+{
+    return SelectedItemData(m_taskList);
+}
+
+int CAlarmDlg::GetSelectedPlan() const
+{
+    return SelectedItemData(m_planList);
+}
+
+int CAlarmDlg::SelectedItemData(const CListCtrl& list)
+{
+    if (!list.GetSafeHwnd())
+        return -1;
+    POSITION position = list.GetFirstSelectedItemPosition();
+    const int row = position ? list.GetNextSelectedItem(position) : -1;
+    return row < 0 ? -1 : static_cast<int>(list.GetItemData(row));
 }

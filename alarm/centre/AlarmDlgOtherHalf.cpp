@@ -7,8 +7,6 @@
 
 void CAlarmDlg::OnRecordSearchResult(tagLogicMsg&) {}
 
-void CAlarmDlg::DeleteConfigFiles() {}
-
 void CAlarmDlg::ReleaseAlarmOutputs(const std::vector<tagAlarmOutputEntry>&) {}
 
 void CAlarmDlg::SendAlarmConfirmToReceivers(const char*, int, int, int, const CString&, const std::vector<int>&) {}

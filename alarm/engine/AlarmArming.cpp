@@ -50,6 +50,14 @@ const wchar_t* ActionWord(int code)
         return L"Modify config";
     case kLogTaskDeleted:
         return L"Delete config";
+    case kLogPlanNew:
+        return L"New project";
+    case kLogPlanModified:
+        return L"Modify project";
+    case kLogPlanDeleted:
+        return L"Delete project";
+    case kLogGlobalModified:
+        return L"Modify global";
     default:
         return L"";
     }

@@ -55,6 +55,10 @@ constexpr int kLogPlanStopped = DORVAN_LOG_STOP_ALARM_PLAN;
 constexpr int kLogTaskNew = DORVAN_LOG_NEW_ALARM_TASK;
 constexpr int kLogTaskModified = DORVAN_LOG_MODIFY_ALARM_TASK;
 constexpr int kLogTaskDeleted = DORVAN_LOG_DELETE_ALARM_TASK;
+constexpr int kLogPlanNew = DORVAN_LOG_NEW_ALARM_PLAN;
+constexpr int kLogPlanModified = DORVAN_LOG_MODIFY_ALARM_PLAN;
+constexpr int kLogPlanDeleted = DORVAN_LOG_DELETE_ALARM_PLAN;
+constexpr int kLogGlobalModified = DORVAN_LOG_MODIFY_ALARM_GLOBAL;
 
 // The codes a source arms, in the order they are applied: motion, video
 // loss, cover, input, then for a bank-terminal unit with the input bit every

@@ -11,6 +11,7 @@
 #include "alarm/engine/AlarmXmlFile.h"
 #include "core/context/ContextServices.h"
 #include "core/events/AlarmCommand.h"
+#include "core/roles/AlarmConfigTransfer.h"
 #include "core/roles/AlarmLinkSource.h"
 #include "core/roles/AlarmTaskTargets.h"
 #include "core/roles/LoginTargets.h"
@@ -35,7 +36,7 @@ class CAlarmEngineWorker;
 // for one list insertion or removal only. The active alarms and the sound
 // count belong to the worker alone.
 class CAlarmEngine : public IAlarmEngineService, public IAlarmEngineLoginTarget, public IAlarmLinkSource,
-                     public IAlarmTaskSource
+                     public IAlarmTaskSource, public IAlarmConfigTransfer
 {
 public:
     using NotifyFn = void (*)(int code, const void* p1, int p2);
@@ -93,6 +94,10 @@ public:
     void GetCentreGlobals(std::vector<tagCentreGlobal>& globals) override;
     void GetCentreRelations(std::vector<tagCentreRelation>& relations) override;
     int SetRelationList(const AlarmRelateList& relations);
+    // Import and export of the user's configuration (AlarmEngineStore.cpp).
+    int ImportConfigFile(const wchar_t* chosenPath) override;
+    bool ExportConfigFile(const wchar_t* chosenPath) override;
+    void DeleteConfigFiles() override;
     static int CopyTasks(const AlarmTaskMap& src, AlarmTaskMap& dst);
     static int CopyPlans(const AlarmPlanMap& src, AlarmPlanMap& dst);
     static int CopyGlobalAlarms(const AlarmGlobalList& src, AlarmGlobalList& dst);

@@ -1,5 +1,6 @@
 #include "alarm/engine/AlarmEngine.h"
 
+#include "alarm/engine/AlarmConfigTransfer.h"
 #include "alarm/engine/AlarmEngineCodes.h"
 #include "alarm/engine/AlarmText.h"
 #include "alarm/engine/SectionLock.h"
@@ -263,4 +264,72 @@ void CAlarmEngine::OnSavePlansQuiet(const tagAlarmCommand&)
 {
     if (SavePart(m_filePlan, kPlanSuffix, m_mapPlan))
         Notify(DORVAN_PLANS_SAVED_QUIET);
+}
+
+int CAlarmEngine::ImportConfigFile(const wchar_t* chosenPath)
+{
+    if (chosenPath == nullptr || *chosenPath == L'\0')
+        return kImportFailed;
+    tagAlarmUserFiles files;
+    const wchar_t* const suffixes[] = {kTaskSuffix, kPlanSuffix, kGlobalSuffix, kRelateSuffix};
+    for (std::size_t i = 0; i < files.binaries.size(); ++i) {
+        std::wstring path;
+        if (!BuildPath(suffixes[i], path))
+            return kImportFailed;
+        files.binaries[i] = kavo::NativePath(path.c_str());
+    }
+    std::wstring document;
+    if (!BuildPath(kDocumentSuffix, document))
+        return kImportFailed;
+    files.document = kavo::NativePath(document.c_str());
+    std::string reason;
+    switch (ImportAlarmConfig(kavo::NativePath(chosenPath), files, &reason)) {
+    case AlarmImportKind::kPacked:
+        return kImportPacked;
+    case AlarmImportKind::kDocument:
+        return kImportDocument;
+    case AlarmImportKind::kFailed:
+        break;
+    }
+    Log(L"import refused: " + Wide(reason));
+    return kImportFailed;
+}
+
+bool CAlarmEngine::ExportConfigFile(const wchar_t* chosenPath)
+{
+    std::wstring document;
+    if (chosenPath == nullptr || *chosenPath == L'\0' || !BuildPath(kDocumentSuffix, document))
+        return false;
+    std::string reason;
+    bool written = false;
+    if (m_bDocumentLoaded) {
+        // What the next save would write, so changes of the last seconds
+        // are not missing from the export.
+        AlarmTaskMap tasks;
+        AlarmPlanMap plans;
+        AlarmGlobalList globals;
+        AlarmRelateList relations;
+        {
+            CSectionLock lock(m_csData);
+            tasks = m_mapTask;
+            plans = m_mapPlan;
+            globals = m_vecGlobal;
+            relations = m_vecRelate;
+        }
+        written = ExportAlarmConfig(tasks, plans, globals, relations, kavo::NativePath(chosenPath), &reason);
+    } else {
+        written = CopyAlarmDocument(kavo::NativePath(document.c_str()), kavo::NativePath(chosenPath), &reason);
+    }
+    if (!written)
+        Log(L"export failed: " + Wide(reason));
+    return written;
+}
+
+void CAlarmEngine::DeleteConfigFiles()
+{
+    for (const wchar_t* suffix : {kTaskSuffix, kPlanSuffix, kGlobalSuffix, kRelateSuffix}) {
+        std::wstring path;
+        if (BuildPath(suffix, path) && PathFileExistsW(path.c_str()))
+            DeleteFileW(path.c_str());
+    }
 }

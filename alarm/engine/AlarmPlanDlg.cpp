@@ -2,11 +2,38 @@
 
 #include "alarm/engine/AlarmEngine.h"
 #include "alarm/engine/AlarmEngineCodes.h"
+#include "alarm/engine/AlarmPlanEditRules.h"
 #include "core/context/CommonData.h"
 #include "core/language/InitLanguage.h"
+#include "core/roles/AlarmTaskQuery.h"
+#include "core/roles/SchemeEditorTargets.h"
+#include "platform/win/DataExchange.h"
+#include "platform/win/Time.h"
+#include "platform/win/WinApp.h"
+#include "res/resource.h"
+#include "toolkit/ListCtrlMap.h"
+
+namespace {
+
+constexpr int kStartColumn = 1;
+constexpr int kEndColumn = 2;
+
+} // namespace
 
 BEGIN_MESSAGE_MAP(CAlarmPlanDlg, CDialog)
     ON_WM_DESTROY()
+    ON_WM_CLOSE()
+    ON_CBN_SELCHANGE(IDC_PLAN_NAME_COMBO, &CAlarmPlanDlg::OnSelectPlan)
+    ON_CBN_DROPDOWN(IDC_PLAN_NAME_COMBO, &CAlarmPlanDlg::OnDropdownPlan)
+    ON_BN_CLICKED(IDC_PLAN_NEW, &CAlarmPlanDlg::OnNew)
+    ON_BN_CLICKED(IDC_PLAN_MODIFY, &CAlarmPlanDlg::OnModify)
+    ON_BN_CLICKED(IDC_PLAN_DELETE, &CAlarmPlanDlg::OnDelete)
+    ON_BN_CLICKED(IDC_PLAN_ADD, &CAlarmPlanDlg::OnAddTask)
+    ON_BN_CLICKED(IDC_PLAN_REMOVE, &CAlarmPlanDlg::OnRemoveEntries)
+    ON_BN_CLICKED(IDC_PLAN_SAVE, &CAlarmPlanDlg::OnSave)
+    ON_BN_CLICKED(IDC_PLAN_CANCEL, &CAlarmPlanDlg::OnCancelEdit)
+    ON_BN_CLICKED(IDC_PLAN_EXIT, &CAlarmPlanDlg::CloseEditor)
+    ON_NOTIFY(NM_DBLCLK, IDC_PLAN_ENTRIES, &CAlarmPlanDlg::OnEntryDblClk)
 END_MESSAGE_MAP()
 
 CAlarmPlanDlg::CAlarmPlanDlg() : CDialog(IDD, nullptr) {}
@@ -16,12 +43,39 @@ CAlarmPlanDlg::~CAlarmPlanDlg()
     DestroyWindow();
 }
 
+void CAlarmPlanDlg::DoDataExchange(CDataExchange* pDX)
+{
+    CDialog::DoDataExchange(pDX);
+    DDX_Control(pDX, IDC_PLAN_NAME_COMBO, m_combo);
+    DDX_Control(pDX, IDC_PLAN_NAME_EDIT, m_editName);
+    DDX_Control(pDX, IDC_PLAN_TASKS, m_listTasks);
+    DDX_Control(pDX, IDC_PLAN_ENTRIES, m_list);
+}
+
 BOOL CAlarmPlanDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    CInitLanguage::GetInstance()->TranslateWindow(this);
+    CInitLanguage* language = CInitLanguage::GetInstance();
+    language->TranslateWindow(this);
     if (CCommonData* context = CCommonData::PeekInstance())
         context->SetWindow(SLOT_ALARM_PLAN, this);
+    m_list.SetExtendedStyle(m_list.GetExtendedStyle() | LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
+    m_list.InsertColumn(0, language->GetText(L"AlarmTaskName"), LVCFMT_CENTER, 80);
+    m_list.InsertColumn(kStartColumn, language->GetText(L"StartTime"), LVCFMT_CENTER, 70);
+    m_list.InsertColumn(kEndColumn, language->GetText(L"Endtime"), LVCFMT_CENTER, 70);
+    m_editStart.AttachToList(this, &m_list);
+    m_editStart.SetTimeMode();
+    m_editStart.m_map.Register(&m_list, kStartColumn, &m_editStart);
+    m_editEnd.AttachToList(this, &m_list);
+    m_editEnd.SetTimeMode();
+    m_editEnd.m_map.Register(&m_list, kEndColumn, &m_editEnd);
+    EnableButton(IDC_PLAN_NEW, true);
+    if (m_combo.GetCurSel() < 0) {
+        EnableButton(IDC_PLAN_ADD, false);
+        EnableButton(IDC_PLAN_REMOVE, false);
+        SetPlanButtons(false);
+    }
+    ShowViewMode();
     return TRUE;
 }
 
@@ -32,13 +86,265 @@ void CAlarmPlanDlg::OnDestroy()
     CDialog::OnDestroy();
 }
 
-void CAlarmPlanDlg::PrepareToShow() {}
+CAlarmEngine* CAlarmPlanDlg::Engine() const
+{
+    CCommonData* context = CCommonData::PeekInstance();
+    return context ? dynamic_cast<CAlarmEngine*>(context->GetAlarmEngine()) : nullptr;
+}
+
+bool CAlarmPlanDlg::IsPlanRunning(int id) const
+{
+    CCommonData* context = CCommonData::PeekInstance();
+    if (auto* centre = context ? dynamic_cast<IAlarmTaskQuery*>(context->GetWindow(SLOT_ALARM)) : nullptr)
+        return centre->IsPlanRunning(id);
+    // Without the alarm centre the engine's own state answers.
+    AlarmPlanMap current;
+    if (CAlarmEngine* engine = Engine())
+        engine->GetPlanList(current);
+    const auto it = current.find(id);
+    return it != current.end() && it->second.used != 0;
+}
+
+int CAlarmPlanDlg::SelectedCentrePlan() const
+{
+    CCommonData* context = CCommonData::PeekInstance();
+    auto* centre = context ? dynamic_cast<IAlarmTaskQuery*>(context->GetWindow(SLOT_ALARM)) : nullptr;
+    return centre ? centre->GetSelectedPlan() : -1;
+}
+
+void CAlarmPlanDlg::Warn(LPCTSTR text)
+{
+    CInitLanguage* language = CInitLanguage::GetInstance();
+    MessageBox(language->GetText(text), language->GetText(L"System Prompt"), MB_OK | MB_ICONEXCLAMATION);
+}
+
+bool CAlarmPlanDlg::Ask(LPCTSTR text)
+{
+    CInitLanguage* language = CInitLanguage::GetInstance();
+    return MessageBox(language->GetText(text), language->GetText(L"System Prompt"), MB_YESNO | MB_ICONQUESTION)
+           == IDYES;
+}
+
+void CAlarmPlanDlg::EnableButton(UINT id, bool enable)
+{
+    if (CWnd* control = GetDlgItem(id))
+        control->EnableWindow(enable ? TRUE : FALSE);
+}
+
+void CAlarmPlanDlg::ShowControl(UINT id, bool show)
+{
+    if (CWnd* control = GetDlgItem(id))
+        control->ShowWindow(show ? SW_SHOW : SW_HIDE);
+}
+
+void CAlarmPlanDlg::SetPlanButtons(bool enable)
+{
+    EnableButton(IDC_PLAN_MODIFY, enable);
+    EnableButton(IDC_PLAN_DELETE, enable);
+}
+
+void CAlarmPlanDlg::PrepareToShow()
+{
+    if (!GetSafeHwnd())
+        return;
+    m_mapTask.clear();
+    m_mapPlan.clear();
+    if (CAlarmEngine* engine = Engine()) {
+        engine->GetTaskList(m_mapTask);
+        engine->GetPlanList(m_mapPlan);
+    }
+    ReloadTasks();
+}
+
+void CAlarmPlanDlg::ReloadTasks()
+{
+    m_list.DeleteAllItems();
+    m_combo.ResetContent();
+    m_combo.SetWindowText(L"");
+    m_listTasks.ResetContent();
+    for (const auto& [id, task] : m_mapTask) {
+        const int index = m_listTasks.AddString(TaskName(task).c_str());
+        m_listTasks.SetItemData(index, static_cast<DWORD_PTR>(id));
+    }
+    for (const auto& [id, plan] : m_mapPlan)
+        AddPlanToCombo(plan);
+    if (m_mapPlan.empty()) {
+        EnableButton(IDC_PLAN_NEW, true);
+        SetPlanButtons(false);
+    } else {
+        ShowControl(IDC_PLAN_NAME_COMBO, true);
+        SelectPlan(SelectedCentrePlan(), true);
+    }
+    ShowViewMode();
+}
 
 void CAlarmPlanDlg::SwitchAlarmItem(int id, bool on)
 {
-    // `SwitchPlan` from the bottom bar's menu: the engine is told whether or
-    // not the editor holds a copy of the plan.
-    CCommonData* context = CCommonData::PeekInstance();
-    if (auto* engine = context ? dynamic_cast<CAlarmEngine*>(context->GetAlarmEngine()) : nullptr)
+    // The engine holds every plan: the bar's menu works with the editor closed.
+    if (CAlarmEngine* engine = Engine())
         engine->PostCommand(kCmdSwitchPlan, id, on ? 1 : 0);
+    if (auto it = m_mapPlan.find(id); it != m_mapPlan.end())
+        it->second.used = on ? 1 : 0;
+}
+
+void CAlarmPlanDlg::AddPlanToCombo(const tagAlarmPlan& plan)
+{
+    const int index = m_combo.AddString(PlanName(plan).c_str());
+    m_combo.SetItemData(index, static_cast<DWORD_PTR>(plan.id));
+}
+
+void CAlarmPlanDlg::FillPlanCombo()
+{
+    m_list.DeleteAllItems();
+    m_combo.ResetContent();
+    for (auto& [id, plan] : m_mapPlan) {
+        AddPlanToCombo(plan);
+        if (id == m_nCurrentId) {
+            m_combo.SetCurSel(m_combo.GetCount() - 1);
+            ShowPlanEntries(id);
+        }
+        plan.change = kChangeStored;
+    }
+}
+
+void CAlarmPlanDlg::OnSelectPlan()
+{
+    const int index = m_combo.GetCurSel();
+    if (index >= 0)
+        SelectPlan(static_cast<int>(m_combo.GetItemData(index)), false);
+}
+
+void CAlarmPlanDlg::OnDropdownPlan()
+{
+    StoreEntryTimes();
+}
+
+void CAlarmPlanDlg::SelectPlan(int id, bool force)
+{
+    if (!m_combo.IsWindowVisible() || (id == m_nCurrentId && !force) || m_combo.GetCount() == 0)
+        return;
+    int index = 0;
+    for (int i = 0; i < m_combo.GetCount(); ++i)
+        if (static_cast<int>(m_combo.GetItemData(i)) == id)
+            index = i;
+    m_combo.SetCurSel(index);
+    m_nCurrentId = static_cast<int>(m_combo.GetItemData(index));
+    ShowPlanEntries(m_nCurrentId);
+    const tagAlarmPlan* plan = CurrentPlan();
+    const bool editing = plan && plan->change == kChangeEditing;
+    EnableButton(IDC_PLAN_NEW, !editing);
+    SetPlanButtons(!editing);
+    if (editing)
+        ShowEditMode();
+    else
+        ShowViewMode();
+}
+
+tagAlarmPlan* CAlarmPlanDlg::CurrentPlan()
+{
+    auto it = m_mapPlan.find(m_nCurrentId);
+    return it == m_mapPlan.end() ? nullptr : &it->second;
+}
+
+void CAlarmPlanDlg::ShowPlanEntries(int id)
+{
+    m_list.DeleteAllItems();
+    auto it = m_mapPlan.find(id);
+    if (it == m_mapPlan.end())
+        return;
+    int row = 0;
+    for (const tagAlarmTask& entry : it->second.entries)
+        AddEntryRow(entry, row++);
+}
+
+void CAlarmPlanDlg::AddEntryRow(const tagAlarmTask& entry, int row)
+{
+    const int item = m_list.InsertItem(row, TaskName(entry).c_str());
+    m_list.SetItemText(item, kStartColumn, FormatTimeOfDay(entry.start).c_str());
+    m_list.SetItemText(item, kEndColumn, FormatTimeOfDay(entry.end).c_str());
+    m_list.SetItemData(item, static_cast<DWORD_PTR>(entry.id));
+}
+
+void CAlarmPlanDlg::ShowEditMode()
+{
+    EnableButton(IDC_PLAN_ADD, true);
+    EnableButton(IDC_PLAN_REMOVE, true);
+    ShowControl(IDC_PLAN_SAVE, true);
+    ShowControl(IDC_PLAN_CANCEL, true);
+    CRect place;
+    m_combo.GetWindowRect(&place);
+    ScreenToClient(&place);
+    CString text;
+    m_combo.GetWindowText(text);
+    m_editName.MoveWindow(place.left, place.top, place.Width(), place.Height());
+    m_editName.SetWindowText(text);
+    m_editName.ShowWindow(SW_SHOW);
+    m_editName.SetFocus();
+    m_editName.SetSel(0, -1);
+    m_combo.ShowWindow(SW_HIDE);
+}
+
+void CAlarmPlanDlg::ShowViewMode()
+{
+    EnableButton(IDC_PLAN_ADD, false);
+    EnableButton(IDC_PLAN_REMOVE, false);
+    ShowControl(IDC_PLAN_SAVE, false);
+    ShowControl(IDC_PLAN_CANCEL, false);
+    m_combo.ShowWindow(SW_SHOW);
+    m_combo.SetFocus();
+    m_editName.ShowWindow(SW_HIDE);
+}
+
+void CAlarmPlanDlg::OnEntryDblClk(NMHDR* pNMHDR, LRESULT* pResult)
+{
+    *pResult = 0;
+    const tagAlarmPlan* plan = CurrentPlan();
+    if (!plan || plan->change != kChangeEditing)
+        return;
+    CListCtrlMap::OnListClick(&m_list, &m_editStart, pNMHDR);
+    CListCtrlMap::OnListClick(&m_list, &m_editEnd, pNMHDR);
+}
+
+int CAlarmPlanDlg::StoreEntryTimes()
+{
+    tagAlarmPlan* plan = CurrentPlan();
+    if (!plan)
+        return 0;
+    std::vector<tagPlanEntryCells> rows;
+    for (int row = 0; row < m_list.GetItemCount(); ++row)
+        rows.push_back({std::wstring(m_list.GetItemText(row, kStartColumn).GetString()),
+                        std::wstring(m_list.GetItemText(row, kEndColumn).GetString())});
+    if (!::StoreEntryTimes(*plan, rows, static_cast<std::time_t>(_time64(nullptr)))) {
+        Warn(L"Endtime must be more than Starttime!");
+        return 0;
+    }
+    return 1;
+}
+
+void CAlarmPlanDlg::OnClose()
+{
+    CloseEditor();
+}
+
+void CAlarmPlanDlg::CloseEditor()
+{
+    auto* app = dynamic_cast<ISchemeEditorApp*>(AfxGetApp());
+    const bool closingAll = app && app->IsClosingAllDialogs();
+    if (FirstEditedPlan(m_mapPlan) >= 0 && !closingAll && Ask(L"Do you save this alarmplan?")) {
+        if (IsPlanRunning(m_nCurrentId)) {
+            Warn(L"Alarmplan is running!");
+            return;
+        }
+        OnSave();
+    }
+    m_mapTask.clear();
+    m_mapPlan.clear();
+    m_nEditMode = kEditView;
+    m_nCurrentId = -1;
+    m_list.DeleteAllItems();
+    m_combo.ResetContent();
+    m_combo.SetWindowText(L"");
+    m_listTasks.ResetContent();
+    ShowViewMode();
+    ShowWindow(SW_HIDE);
 }

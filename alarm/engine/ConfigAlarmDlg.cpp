@@ -23,6 +23,7 @@
 #include "platform/win/WinApp.h"
 #include "res/resource.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -75,6 +76,7 @@ BEGIN_MESSAGE_MAP(CConfigAlarmDlg, CDialog)
     ON_NOTIFY(NM_DBLCLK, IDC_CFGALARM_TREE, &CConfigAlarmDlg::OnTreeDblClk)
     ON_MESSAGE(WM_KAVO_ORG_RELOADED, &CConfigAlarmDlg::OnRefreshTree)
     ON_MESSAGE(WM_PLIST_CHECKTOGGLED, &CConfigAlarmDlg::OnCellCheck)
+    ON_MESSAGE(WM_PLIST_LABELBUTTON, &CConfigAlarmDlg::OnCellButton)
 END_MESSAGE_MAP()
 
 CConfigAlarmDlg::CConfigAlarmDlg() : CDialog(IDD, nullptr) {}
@@ -415,6 +417,53 @@ LRESULT CConfigAlarmDlg::OnCellCheck(WPARAM wParam, LPARAM lParam)
     // A toggle in view mode is an edit too: closing asks to save it.
     task->change = kChangeEditing;
     return 0;
+}
+
+LRESULT CConfigAlarmDlg::OnCellButton(WPARAM wParam, LPARAM)
+{
+    if (m_nEditMode == kEditView)
+        return 0;
+    tagAlarmTask* task = CurrentTask();
+    const int row = static_cast<int>(LOWORD(wParam));
+    if (!task || row >= m_list.GetItemCount())
+        return 0;
+    const auto id = static_cast<int32_t>(m_list.GetItemData(row));
+    const auto source = std::find_if(task->channels.begin(), task->channels.end(),
+                                     [id](const tagAlarmParam& entry) { return entry.id == id; });
+    if (source == task->channels.end())
+        return 0;
+    if (!m_idmsDlg.GetSafeHwnd() && !m_idmsDlg.Create(CConfigiDmsDlg::IDD, this))
+        return 0;
+    m_idmsDlg.ShowForTask(reinterpret_cast<const char*>(source->idmsalarm), row);
+    CRect over;
+    GetWindowRect(&over);
+    constexpr int kWidth = 251;
+    constexpr int kHeight = 223;
+    m_idmsDlg.SetWindowPos(&CWnd::wndTop, over.left + (over.Width() - kWidth) / 2,
+                           over.top + (over.Height() - kHeight) / 2, kWidth, kHeight, SWP_SHOWWINDOW);
+    if (CCommonData* context = CCommonData::PeekInstance())
+        context->AddPopup(m_idmsDlg.GetSafeHwnd());
+    return 0;
+}
+
+void CConfigAlarmDlg::SetIDmsChoice(const char* kinds, int count, int row)
+{
+    tagAlarmTask* task = CurrentTask();
+    if (!task || !kinds || row < 0 || row >= m_list.GetItemCount())
+        return;
+    const auto id = static_cast<int32_t>(m_list.GetItemData(row));
+    for (tagAlarmParam& source : task->channels) {
+        if (source.id != id)
+            continue;
+        const int bytes = std::clamp(count, 0, static_cast<int>(sizeof source.idmsalarm));
+        std::memcpy(source.idmsalarm, kinds, static_cast<size_t>(bytes));
+        int chosen = 0;
+        for (uint8_t kind : source.idmsalarm)
+            chosen += kind == 1 ? 1 : 0;
+        CString caption;
+        caption.Format(L"%d", chosen);
+        m_list.SetCellButton(row, 6, caption, L"");
+    }
 }
 
 LRESULT CConfigAlarmDlg::OnRefreshTree(WPARAM, LPARAM)

@@ -7,7 +7,9 @@
 //   ConfigAlarmDlgEdit.cpp     New, Modify, Del, Save, Cancel, sources
 
 #include "alarm/engine/AlarmRecords.h"
+#include "alarm/engine/ConfigiDmsDlg.h"
 #include "core/roles/BottomToolTargets.h"
+#include "core/roles/RoutedWindows.h"
 #include "organisation/tree/MyTreeCtrl.h"
 #include "platform/win/ComboBox.h"
 #include "platform/win/Dialog.h"
@@ -20,7 +22,11 @@
 class CAlarmEngine;
 class CFLXmlNode;
 
-class CConfigAlarmDlg : public CDialog, public IAlarmEditorRole, public IAlarmSwitchRole
+class CConfigAlarmDlg : public CDialog,
+                        public IAlarmEditorRole,
+                        public IAlarmSwitchRole,
+                        public IConfigAlarmDlgRouting,
+                        public IIDmsTaskChoiceTarget
 {
 public:
     enum { IDD = 112 };
@@ -33,7 +39,11 @@ public:
     // the copy follows only when it holds the task.
     void SwitchAlarmItem(int id, bool on) override;
 
-    void FillTaskCombo();
+    // Notification 1526: the engine stored the tasks.
+    void FillTaskCombo() override;
+    // The iDms kind chooser's OK for the source of a row.
+    void SetIDmsChoice(const char* kinds, int count, int row) override;
+    CConfigiDmsDlg& IDmsChooser() { return m_idmsDlg; }
     void ShowTaskChannels(int id);
     void ShowEditMode();
     void ShowViewMode();
@@ -66,6 +76,7 @@ protected:
     void OnTreeDblClk(NMHDR* pNMHDR, LRESULT* pResult);
     LRESULT OnRefreshTree(WPARAM wParam, LPARAM lParam);
     LRESULT OnCellCheck(WPARAM wParam, LPARAM lParam);
+    LRESULT OnCellButton(WPARAM wParam, LPARAM lParam);
 
     DECLARE_MESSAGE_MAP()
 
@@ -95,4 +106,5 @@ private:
     tagAlarmTask m_backup;
     int m_nCurrentId = -1;
     int m_nEditMode = 0;
+    CConfigiDmsDlg m_idmsDlg;
 };

@@ -1,11 +1,13 @@
 #pragma once
 
-// What the alarm editors ask the alarm centre: whether a task runs there and
-// which task its list has selected (-1 for none).
+// What the alarm editors ask the alarm centre: whether a task or plan runs
+// there and which task or plan its lists have selected (-1 for none).
 class IAlarmTaskQuery
 {
 public:
     virtual ~IAlarmTaskQuery() = default;
     virtual bool IsTaskActive(int taskId) const = 0;
     virtual int GetSelectedTask() const = 0;
+    virtual bool IsPlanRunning(int planId) const = 0;
+    virtual int GetSelectedPlan() const = 0;
 };

@@ -120,6 +120,11 @@ enum DorvanCode : int32_t
     DORVAN_LOG_STOP_ALARM_TASK = 1017,
     DORVAN_LOG_START_ALARM_PLAN = 1021,   // an alarm plan started
     DORVAN_LOG_STOP_ALARM_PLAN = 1022,
+    // Alarm plan and global settings editors
+    DORVAN_LOG_NEW_ALARM_PLAN = 1018,     // the alarm plan editor made, changed or deleted a plan
+    DORVAN_LOG_MODIFY_ALARM_PLAN = 1019,
+    DORVAN_LOG_DELETE_ALARM_PLAN = 1020,
+    DORVAN_LOG_MODIFY_ALARM_GLOBAL = 1023, // the global alarm settings were changed
     DORVAN_LOG_LOGIN = 1026,              // the login line of the operation log
     DORVAN_LOG_START_LIVE = 1028,         // a stream opened in a pane, or failed to
     DORVAN_LOG_STOP_LIVE = 1029,          // a pane's stream stopped

@@ -1,0 +1,133 @@
+#include "alarm/engine/AlarmConfigTransfer.h"
+
+#include "alarm/engine/AlarmXmlFile.h"
+#include "platform/win/AtomicFile.h"
+#include "platform/win/CodePage.h"
+
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+constexpr char kPackMagic[] = "Kavo";   // and its terminating zero
+constexpr std::size_t kPackEndsOffset = 32;
+// A packed file or a document larger than this is not an alarm configuration.
+constexpr std::uintmax_t kMaxImportBytes = 64u * 1024u * 1024u;
+
+bool Fail(std::string* reason, const std::string& text)
+{
+    if (reason)
+        *reason = text;
+    return false;
+}
+
+int32_t ReadInt32(std::string_view bytes, std::size_t offset)
+{
+    uint32_t value = 0;
+    for (int i = 3; i >= 0; --i)
+        value = (value << 8) | static_cast<uint8_t>(bytes[offset + static_cast<std::size_t>(i)]);
+    return static_cast<int32_t>(value);
+}
+
+bool ReadWhole(const std::filesystem::path& path, std::string& bytes, std::string* reason)
+{
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (error)
+        return Fail(reason, "cannot read " + path.string());
+    if (size > kMaxImportBytes)
+        return Fail(reason, path.string() + " is too large for an alarm configuration");
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return Fail(reason, "cannot open " + path.string());
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (in.bad())
+        return Fail(reason, "cannot read " + path.string());
+    return true;
+}
+
+std::string AnsiPath(const std::filesystem::path& path)
+{
+    return kavo::ToNarrow(path.wstring(), CP_ACP);
+}
+
+} // namespace
+
+bool IsAlarmPackFile(std::string_view bytes)
+{
+    return bytes.size() >= sizeof kPackMagic && std::memcmp(bytes.data(), kPackMagic, sizeof kPackMagic) == 0;
+}
+
+bool SplitAlarmPack(std::string_view bytes, std::array<std::string_view, 4>& parts, std::string* reason)
+{
+    if (bytes.size() < kAlarmPackHeaderBytes)
+        return Fail(reason, "the packed file is shorter than its header");
+    std::size_t start = kAlarmPackHeaderBytes;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        const int32_t end = ReadInt32(bytes, kPackEndsOffset + 4 * i);
+        if (end < static_cast<int32_t>(kAlarmPackHeaderBytes) || static_cast<std::size_t>(end) > bytes.size())
+            return Fail(reason, "part " + std::to_string(i + 1) + " of the packed file ends at " + std::to_string(end) +
+                                    ", outside the file of " + std::to_string(bytes.size()) + " bytes");
+        const auto stop = static_cast<std::size_t>(end);
+        parts[i] = stop > start ? bytes.substr(start, stop - start) : std::string_view();
+        start = stop;
+    }
+    return true;
+}
+
+AlarmImportKind ImportAlarmConfig(const std::filesystem::path& chosen, const tagAlarmUserFiles& files,
+                                  std::string* reason)
+{
+    std::string bytes;
+    if (!ReadWhole(chosen, bytes, reason))
+        return AlarmImportKind::kFailed;
+    if (IsAlarmPackFile(bytes)) {
+        std::array<std::string_view, 4> parts;
+        if (!SplitAlarmPack(bytes, parts, reason))
+            return AlarmImportKind::kFailed;
+        for (std::size_t i = 0; i < parts.size(); ++i) {
+            std::string error;
+            if (!kavo::CAtomicFile::Write(files.binaries[i], parts[i], &error)) {
+                Fail(reason, error);
+                return AlarmImportKind::kFailed;
+            }
+        }
+        return AlarmImportKind::kPacked;
+    }
+    // A document is parsed first: a broken one never replaces the user's.
+    CAlarmXmlFile document;
+    if (document.LoadFile(AnsiPath(chosen).c_str()) != kAlarmXmlOk) {
+        Fail(reason, chosen.string() + " is not an alarm document: " + document.m_szError);
+        return AlarmImportKind::kFailed;
+    }
+    std::string error;
+    if (!kavo::CAtomicFile::Write(files.document, bytes, &error)) {
+        Fail(reason, error);
+        return AlarmImportKind::kFailed;
+    }
+    return AlarmImportKind::kDocument;
+}
+
+bool ExportAlarmConfig(const AlarmTaskMap& tasks, const AlarmPlanMap& plans, const AlarmGlobalList& globals,
+                       const AlarmRelateList& relations, const std::filesystem::path& chosen, std::string* reason)
+{
+    CAlarmXmlFile document;
+    document.SetLists(tasks, plans, globals, relations);
+    if (document.SaveFile(AnsiPath(chosen).c_str()) != kAlarmXmlOk)
+        return Fail(reason, "cannot write " + chosen.string() + ": " + document.m_szError);
+    return true;
+}
+
+bool CopyAlarmDocument(const std::filesystem::path& document, const std::filesystem::path& chosen,
+                       std::string* reason)
+{
+    std::string bytes;
+    if (!ReadWhole(document, bytes, reason))
+        return false;
+    std::string error;
+    if (!kavo::CAtomicFile::Write(chosen, bytes, &error))
+        return Fail(reason, error);
+    return true;
+}

@@ -1,0 +1,219 @@
+#include "alarm/engine/AlarmArming.h"
+#include "alarm/engine/AlarmEngine.h"
+#include "alarm/engine/AlarmEngineCodes.h"
+#include "alarm/engine/AlarmPlanDlg.h"
+#include "alarm/engine/AlarmPlanEditRules.h"
+#include "core/context/CommonData.h"
+#include "core/language/ErrorMessages.h"
+#include "core/language/InitLanguage.h"
+#include "res/resource.h"
+
+void CAlarmPlanDlg::OnNew()
+{
+    m_list.DeleteAllItems();
+    const int id = GetFreePlanId(m_mapPlan);
+    if (id < 0)
+        return;
+    tagAlarmPlan plan;
+    plan.id = id;
+    const CString prefix = CInitLanguage::GetInstance()->GetText(L"Project");
+    SetPlanName(plan, MakeDefaultPlanName(m_mapPlan, id, std::wstring(prefix.GetString())));
+    plan.change = kChangeEditing;
+    m_mapPlan[id] = plan;
+    m_nEditMode = kEditNew;
+    AddPlanToCombo(plan);
+    m_combo.SetCurSel(m_combo.GetCount() - 1);
+    m_nCurrentId = id;
+    EnableButton(IDC_PLAN_NEW, false);
+    SetPlanButtons(false);
+    ShowEditMode();
+}
+
+void CAlarmPlanDlg::OnModify()
+{
+    if (IsPlanRunning(m_nCurrentId)) {
+        Warn(L"Alarmplan is running!");
+        return;
+    }
+    tagAlarmPlan* plan = CurrentPlan();
+    if (m_combo.GetCurSel() < 0 || !plan)
+        return;
+    m_backup = *plan;
+    plan->change = kChangeEditing;
+    m_nEditMode = kEditModify;
+    EnableButton(IDC_PLAN_NEW, false);
+    SetPlanButtons(false);
+    ShowEditMode();
+}
+
+void CAlarmPlanDlg::OnDelete()
+{
+    if (IsPlanRunning(m_nCurrentId)) {
+        Warn(L"Alarmplan is running!");
+        return;
+    }
+    const int index = m_combo.GetCurSel();
+    if (index < 0)
+        return;
+    if (Ask(L"Are you sure to delete the plan?")) {
+        m_list.DeleteAllItems();
+        if (auto it = m_mapPlan.find(static_cast<int>(m_combo.GetItemData(index))); it != m_mapPlan.end()) {
+            it->second.entries.clear();
+            it->second.change = kChangeDeleted;
+        }
+        m_combo.DeleteString(static_cast<UINT>(index));
+        m_nEditMode = kEditDelete;
+        OnSave();
+    }
+    if (m_combo.GetCount() == 0) {
+        EnableButton(IDC_PLAN_NEW, true);
+        SetPlanButtons(false);
+        m_combo.SetWindowText(L"");
+        m_nCurrentId = -1;
+    } else {
+        const int last = m_combo.GetCount() - 1;
+        m_combo.SetCurSel(last);
+        m_nCurrentId = static_cast<int>(m_combo.GetItemData(last));
+        ShowPlanEntries(m_nCurrentId);
+        EnableButton(IDC_PLAN_NEW, true);
+        SetPlanButtons(true);
+    }
+    ShowViewMode();
+}
+
+void CAlarmPlanDlg::OnAddTask()
+{
+    tagAlarmPlan* plan = CurrentPlan();
+    if (!plan)
+        return;
+    plan->change = kChangeEditing;
+    const int selected = m_listTasks.GetCurSel();
+    if (selected < 0) {
+        ShowMessageByIndex(24);
+        return;
+    }
+    if (selected + 1 < m_listTasks.GetCount())
+        m_listTasks.SetCurSel(selected + 1);
+    const auto task = m_mapTask.find(static_cast<int>(m_listTasks.GetItemData(selected)));
+    if (task == m_mapTask.end())
+        return;
+    for (int row = 0; row < m_list.GetItemCount(); ++row)
+        m_list.SetItemState(row, 0, LVIS_SELECTED);
+    const int row = m_list.GetItemCount();
+    AddEntryRow(task->second, row);
+    plan->entries.push_back(task->second);
+    m_list.SetItemState(row, LVIS_SELECTED, LVIS_SELECTED);
+    m_list.EnsureVisible(row, FALSE);
+}
+
+void CAlarmPlanDlg::OnRemoveEntries()
+{
+    tagAlarmPlan* plan = CurrentPlan();
+    if (!plan)
+        return;
+    int lastRemoved = -1;
+    for (int row = m_list.GetItemCount() - 1; row >= 0; --row) {
+        if ((m_list.GetItemState(row, LVIS_SELECTED) & LVIS_SELECTED) == 0)
+            continue;
+        if (row >= static_cast<int>(plan->entries.size()))
+            continue;
+        plan->entries.erase(plan->entries.begin() + row);
+        plan->change = kChangeEditing;
+        m_list.DeleteItem(row);
+        lastRemoved = row;
+    }
+    if (lastRemoved < 0) {
+        Warn(L"please select one channel to remove!");
+        return;
+    }
+    const int count = m_list.GetItemCount();
+    if (count > 0)
+        m_list.SetItemState(lastRemoved < count ? lastRemoved : count - 1, LVIS_SELECTED, LVIS_SELECTED);
+}
+
+void CAlarmPlanDlg::OnSave()
+{
+    if (IsPlanRunning(m_nCurrentId)) {
+        Warn(L"Alarmplan is running!");
+        return;
+    }
+    CString text;
+    m_editName.GetWindowText(text);
+    std::wstring name(text.GetString());
+    if (m_nEditMode != kEditDelete) {
+        const PlanNameCheck check = CheckPlanName(m_mapPlan, m_nCurrentId, name);
+        if (check == PlanNameCheck::kBadLength) {
+            Warn(L"The alarmplan name is not correct!");
+            m_editName.SetFocus();
+            return;
+        }
+        if (!StoreEntryTimes())
+            return;
+        if (check == PlanNameCheck::kExists) {
+            Warn(L"This alarmplan exists!");
+            m_editName.SetFocus();
+            return;
+        }
+    }
+    ApplyPlanSave(m_mapPlan, m_nCurrentId, name);
+    if (CAlarmEngine* engine = Engine()) {
+        engine->SetPlanList(m_mapPlan);
+        engine->PostCommand(kCmdSaveDocument, kSavePlans, 0);
+    }
+    SendEditLog(name);
+    if (m_nEditMode != kEditDelete) {
+        const int index = m_combo.GetCurSel();
+        if (index >= 0) {
+            m_combo.DeleteString(static_cast<UINT>(index));
+            m_combo.InsertString(index, name.c_str());
+            m_combo.SetItemData(index, static_cast<DWORD_PTR>(m_nCurrentId));
+            m_combo.SetCurSel(index);
+        }
+    }
+    m_nEditMode = kEditView;
+    EnableButton(IDC_PLAN_NEW, true);
+    SetPlanButtons(true);
+    ShowViewMode();
+}
+
+void CAlarmPlanDlg::SendEditLog(const std::wstring& name)
+{
+    int code = 0;
+    if (m_nEditMode == kEditNew)
+        code = kLogPlanNew;
+    else if (m_nEditMode == kEditModify)
+        code = kLogPlanModified;
+    else if (m_nEditMode == kEditDelete)
+        code = kLogPlanDeleted;
+    CCommonData* context = CCommonData::PeekInstance();
+    if (code == 0 || !context)
+        return;
+    const tagLogicMsg request = BuildAlarmLogRequest(code, name.c_str());
+    if (code == kLogPlanDeleted)
+        context->SendLogicCommand(&request);
+    else if (context->m_dorvan)
+        context->m_dorvan->PostRequest(&request);
+}
+
+void CAlarmPlanDlg::OnCancelEdit()
+{
+    if (m_nEditMode == kEditNew) {
+        const int index = m_combo.GetCurSel();
+        if (index < 0)
+            return;
+        m_list.DeleteAllItems();
+        m_mapPlan.erase(static_cast<int>(m_combo.GetItemData(index)));
+        m_combo.DeleteString(static_cast<UINT>(index));
+    } else if (m_nEditMode == kEditModify) {
+        if (tagAlarmPlan* plan = CurrentPlan())
+            *plan = m_backup;
+    }
+    m_nEditMode = kEditView;
+    ShowViewMode();
+    if (m_combo.GetCount() == 0) {
+        EnableButton(IDC_PLAN_NEW, true);
+        SetPlanButtons(false);
+    } else {
+        SelectPlan(SelectedCentrePlan(), true);
+    }
+}
