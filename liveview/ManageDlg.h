@@ -96,6 +96,7 @@ class CManageDlg : public CDialog,
                    public ISaveToTaskView,
                    public IManageDlgMapTarget,
                    public ITvWallSendSource,
+                   public ITvWallListSource,
                    public IManageDlgBoardClose
 {
     DECLARE_DYNAMIC(CManageDlg)
@@ -210,6 +211,8 @@ public:
     CSendtoVMSDlg* GetSendToVmsDlg() { return m_pSendToVmsDlg.get(); }
     // The panel's walls as the TV-wall windows hold them.
     TvWallMap BuildTvWallMap() const;
+    // The alarm windows' copy of the TV-wall list (ManageDlgSendVms.cpp).
+    void GetTvWallList(TvWallMap& walls, CStringA& serverUrl, CStringA& serverUrl2) const override;
     void GetVmsList(int kind) override;
     void SetTvWallListViewer(int kind) override { m_nTvWallListViewer = kind; }
     int FillSendTask(CMonitorScheme& scheme, int wndKind, int* followedWnd, int method) override;

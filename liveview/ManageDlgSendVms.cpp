@@ -63,6 +63,13 @@ TvWallMap CManageDlg::BuildTvWallMap() const
     return walls;
 }
 
+void CManageDlg::GetTvWallList(TvWallMap& walls, CStringA& serverUrl, CStringA& serverUrl2) const
+{
+    walls = BuildTvWallMap();
+    serverUrl = m_strServerUrl;
+    serverUrl2 = m_strServerUrl2;
+}
+
 void CManageDlg::GetVmsList(int kind)
 {
     if (kind == kListViewerSendDlg && m_pSendToVmsDlg && m_pSendToVmsDlg->GetTvWallWnd().GetSafeHwnd())

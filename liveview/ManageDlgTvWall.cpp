@@ -107,6 +107,12 @@ void CManageDlg::OnTvWallConfig(const void* list, int count)
     }
     if (m_nTvWallListViewer == 1 && m_pSendToVmsDlg && m_pSendToVmsDlg->GetSafeHwnd())
         m_pSendToVmsDlg->ReloadModelsAndWalls(m_pSendToVmsDlg->GetOrigin());
+    // The global alarm settings show the list on their TV-wall page.
+    constexpr int kListViewerGlobalAlarm = 2;
+    if (m_nTvWallListViewer == kListViewerGlobalAlarm)
+        if (CCommonData* context = CCommonData::PeekInstance())
+            if (auto* consumer = dynamic_cast<ITvWallListConsumer*>(context->GetWindow(SLOT_GLOBAL_ALARM)))
+                consumer->RefreshTvWalls();
 }
 
 int CManageDlg::FindVmsServer(const char* serverId, int screen) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/roles/AlarmAppOptions.h"
 #include "shell/ConfigFile.h"
 #include "shell/CpuMeter.h"
 #include "shell/LocalConfig.h"
@@ -54,7 +55,8 @@ class CKavoVideoMonitorApp : public CWinApp, public CLocalSettings, public CConf
                              public IDownloadFolderApp,
                              public IWndRecordApp,
                              public ILocalRecordingsApp,
-                             public IAlarmCentreApp
+                             public IAlarmCentreApp,
+                             public IAlarmAppOptions
 {
 public:
     CKavoVideoMonitorApp();
@@ -161,6 +163,8 @@ public:
     std::vector<int> GetCpuHistory() const override;
     // What the task editor reads besides the plan scheme.
     bool IsClosingAllDialogs() const override { return m_bClosingAllDialogs != 0; }
+    // Global alarm settings: the bank-terminal option, off at start-up.
+    bool IsIDmsEnabled() const override { return m_bIDmsEnabled != 0; }
 
     // Event 104: the user was deleted on the platform; the program ends.
     void OnUserDeleted();
@@ -180,6 +184,7 @@ public:
     int m_bExiting = 0;
     // While set, dialogs close without their confirmation questions.
     int m_bClosingAllDialogs = 0;
+    int m_bIDmsEnabled = 0;
     BYTE m_bRestartAfterExit = 0;
     int m_nBoardNotice = -1;
     int m_bPlanLoaded = 0;

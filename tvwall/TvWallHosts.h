@@ -49,3 +49,22 @@ public:
     // The window the dialog is centred on.
     virtual CWnd* GetCentreWindow() = 0;
 };
+
+// The live view's TV-wall list as the alarm windows take copies of it. The
+// list consumer marker (SetTvWallListViewer) names who is told when a new
+// list comes: 2 the global alarm settings (ITvWallListConsumer in its slot).
+class ITvWallListSource
+{
+public:
+    virtual ~ITvWallListSource() = default;
+    virtual void GetTvWallList(TvWallMap& walls, CStringA& serverUrl, CStringA& serverUrl2) const = 0;
+    virtual void SetTvWallListViewer(int kind) = 0;
+};
+
+// A window that shows the TV-wall list and refreshes itself when it changes.
+class ITvWallListConsumer
+{
+public:
+    virtual ~ITvWallListConsumer() = default;
+    virtual void RefreshTvWalls() = 0;
+};

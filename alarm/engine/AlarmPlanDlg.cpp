@@ -23,17 +23,17 @@ constexpr int kEndColumn = 2;
 BEGIN_MESSAGE_MAP(CAlarmPlanDlg, CDialog)
     ON_WM_DESTROY()
     ON_WM_CLOSE()
-    ON_CBN_SELCHANGE(IDC_PLAN_NAME_COMBO, &CAlarmPlanDlg::OnSelectPlan)
-    ON_CBN_DROPDOWN(IDC_PLAN_NAME_COMBO, &CAlarmPlanDlg::OnDropdownPlan)
-    ON_BN_CLICKED(IDC_PLAN_NEW, &CAlarmPlanDlg::OnNew)
-    ON_BN_CLICKED(IDC_PLAN_MODIFY, &CAlarmPlanDlg::OnModify)
-    ON_BN_CLICKED(IDC_PLAN_DELETE, &CAlarmPlanDlg::OnDelete)
-    ON_BN_CLICKED(IDC_PLAN_ADD, &CAlarmPlanDlg::OnAddTask)
-    ON_BN_CLICKED(IDC_PLAN_REMOVE, &CAlarmPlanDlg::OnRemoveEntries)
-    ON_BN_CLICKED(IDC_PLAN_SAVE, &CAlarmPlanDlg::OnSave)
-    ON_BN_CLICKED(IDC_PLAN_CANCEL, &CAlarmPlanDlg::OnCancelEdit)
-    ON_BN_CLICKED(IDC_PLAN_EXIT, &CAlarmPlanDlg::CloseEditor)
-    ON_NOTIFY(NM_DBLCLK, IDC_PLAN_ENTRIES, &CAlarmPlanDlg::OnEntryDblClk)
+    ON_CBN_SELCHANGE(IDC_APLAN_NAME_COMBO, &CAlarmPlanDlg::OnSelectPlan)
+    ON_CBN_DROPDOWN(IDC_APLAN_NAME_COMBO, &CAlarmPlanDlg::OnDropdownPlan)
+    ON_BN_CLICKED(IDC_APLAN_NEW, &CAlarmPlanDlg::OnNew)
+    ON_BN_CLICKED(IDC_APLAN_MODIFY, &CAlarmPlanDlg::OnModify)
+    ON_BN_CLICKED(IDC_APLAN_DELETE, &CAlarmPlanDlg::OnDelete)
+    ON_BN_CLICKED(IDC_APLAN_ADD, &CAlarmPlanDlg::OnAddTask)
+    ON_BN_CLICKED(IDC_APLAN_REMOVE, &CAlarmPlanDlg::OnRemoveEntries)
+    ON_BN_CLICKED(IDC_APLAN_SAVE, &CAlarmPlanDlg::OnSave)
+    ON_BN_CLICKED(IDC_APLAN_CANCEL, &CAlarmPlanDlg::OnCancelEdit)
+    ON_BN_CLICKED(IDC_APLAN_EXIT, &CAlarmPlanDlg::CloseEditor)
+    ON_NOTIFY(NM_DBLCLK, IDC_APLAN_ENTRIES, &CAlarmPlanDlg::OnEntryDblClk)
 END_MESSAGE_MAP()
 
 CAlarmPlanDlg::CAlarmPlanDlg() : CDialog(IDD, nullptr) {}
@@ -46,10 +46,10 @@ CAlarmPlanDlg::~CAlarmPlanDlg()
 void CAlarmPlanDlg::DoDataExchange(CDataExchange* pDX)
 {
     CDialog::DoDataExchange(pDX);
-    DDX_Control(pDX, IDC_PLAN_NAME_COMBO, m_combo);
-    DDX_Control(pDX, IDC_PLAN_NAME_EDIT, m_editName);
-    DDX_Control(pDX, IDC_PLAN_TASKS, m_listTasks);
-    DDX_Control(pDX, IDC_PLAN_ENTRIES, m_list);
+    DDX_Control(pDX, IDC_APLAN_NAME_COMBO, m_combo);
+    DDX_Control(pDX, IDC_APLAN_NAME_EDIT, m_editName);
+    DDX_Control(pDX, IDC_APLAN_TASKS, m_listTasks);
+    DDX_Control(pDX, IDC_APLAN_ENTRIES, m_list);
 }
 
 BOOL CAlarmPlanDlg::OnInitDialog()
@@ -69,10 +69,10 @@ BOOL CAlarmPlanDlg::OnInitDialog()
     m_editEnd.AttachToList(this, &m_list);
     m_editEnd.SetTimeMode();
     m_editEnd.m_map.Register(&m_list, kEndColumn, &m_editEnd);
-    EnableButton(IDC_PLAN_NEW, true);
+    EnableButton(IDC_APLAN_NEW, true);
     if (m_combo.GetCurSel() < 0) {
-        EnableButton(IDC_PLAN_ADD, false);
-        EnableButton(IDC_PLAN_REMOVE, false);
+        EnableButton(IDC_APLAN_ADD, false);
+        EnableButton(IDC_APLAN_REMOVE, false);
         SetPlanButtons(false);
     }
     ShowViewMode();
@@ -139,8 +139,8 @@ void CAlarmPlanDlg::ShowControl(UINT id, bool show)
 
 void CAlarmPlanDlg::SetPlanButtons(bool enable)
 {
-    EnableButton(IDC_PLAN_MODIFY, enable);
-    EnableButton(IDC_PLAN_DELETE, enable);
+    EnableButton(IDC_APLAN_MODIFY, enable);
+    EnableButton(IDC_APLAN_DELETE, enable);
 }
 
 void CAlarmPlanDlg::PrepareToShow()
@@ -169,10 +169,10 @@ void CAlarmPlanDlg::ReloadTasks()
     for (const auto& [id, plan] : m_mapPlan)
         AddPlanToCombo(plan);
     if (m_mapPlan.empty()) {
-        EnableButton(IDC_PLAN_NEW, true);
+        EnableButton(IDC_APLAN_NEW, true);
         SetPlanButtons(false);
     } else {
-        ShowControl(IDC_PLAN_NAME_COMBO, true);
+        ShowControl(IDC_APLAN_NAME_COMBO, true);
         SelectPlan(SelectedCentrePlan(), true);
     }
     ShowViewMode();
@@ -232,7 +232,7 @@ void CAlarmPlanDlg::SelectPlan(int id, bool force)
     ShowPlanEntries(m_nCurrentId);
     const tagAlarmPlan* plan = CurrentPlan();
     const bool editing = plan && plan->change == kChangeEditing;
-    EnableButton(IDC_PLAN_NEW, !editing);
+    EnableButton(IDC_APLAN_NEW, !editing);
     SetPlanButtons(!editing);
     if (editing)
         ShowEditMode();
@@ -267,10 +267,10 @@ void CAlarmPlanDlg::AddEntryRow(const tagAlarmTask& entry, int row)
 
 void CAlarmPlanDlg::ShowEditMode()
 {
-    EnableButton(IDC_PLAN_ADD, true);
-    EnableButton(IDC_PLAN_REMOVE, true);
-    ShowControl(IDC_PLAN_SAVE, true);
-    ShowControl(IDC_PLAN_CANCEL, true);
+    EnableButton(IDC_APLAN_ADD, true);
+    EnableButton(IDC_APLAN_REMOVE, true);
+    ShowControl(IDC_APLAN_SAVE, true);
+    ShowControl(IDC_APLAN_CANCEL, true);
     CRect place;
     m_combo.GetWindowRect(&place);
     ScreenToClient(&place);
@@ -286,10 +286,10 @@ void CAlarmPlanDlg::ShowEditMode()
 
 void CAlarmPlanDlg::ShowViewMode()
 {
-    EnableButton(IDC_PLAN_ADD, false);
-    EnableButton(IDC_PLAN_REMOVE, false);
-    ShowControl(IDC_PLAN_SAVE, false);
-    ShowControl(IDC_PLAN_CANCEL, false);
+    EnableButton(IDC_APLAN_ADD, false);
+    EnableButton(IDC_APLAN_REMOVE, false);
+    ShowControl(IDC_APLAN_SAVE, false);
+    ShowControl(IDC_APLAN_CANCEL, false);
     m_combo.ShowWindow(SW_SHOW);
     m_combo.SetFocus();
     m_editName.ShowWindow(SW_HIDE);

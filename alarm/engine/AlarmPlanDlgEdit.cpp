@@ -24,7 +24,7 @@ void CAlarmPlanDlg::OnNew()
     AddPlanToCombo(plan);
     m_combo.SetCurSel(m_combo.GetCount() - 1);
     m_nCurrentId = id;
-    EnableButton(IDC_PLAN_NEW, false);
+    EnableButton(IDC_APLAN_NEW, false);
     SetPlanButtons(false);
     ShowEditMode();
 }
@@ -41,7 +41,7 @@ void CAlarmPlanDlg::OnModify()
     m_backup = *plan;
     plan->change = kChangeEditing;
     m_nEditMode = kEditModify;
-    EnableButton(IDC_PLAN_NEW, false);
+    EnableButton(IDC_APLAN_NEW, false);
     SetPlanButtons(false);
     ShowEditMode();
 }
@@ -66,7 +66,7 @@ void CAlarmPlanDlg::OnDelete()
         OnSave();
     }
     if (m_combo.GetCount() == 0) {
-        EnableButton(IDC_PLAN_NEW, true);
+        EnableButton(IDC_APLAN_NEW, true);
         SetPlanButtons(false);
         m_combo.SetWindowText(L"");
         m_nCurrentId = -1;
@@ -75,7 +75,7 @@ void CAlarmPlanDlg::OnDelete()
         m_combo.SetCurSel(last);
         m_nCurrentId = static_cast<int>(m_combo.GetItemData(last));
         ShowPlanEntries(m_nCurrentId);
-        EnableButton(IDC_PLAN_NEW, true);
+        EnableButton(IDC_APLAN_NEW, true);
         SetPlanButtons(true);
     }
     ShowViewMode();
@@ -171,7 +171,7 @@ void CAlarmPlanDlg::OnSave()
         }
     }
     m_nEditMode = kEditView;
-    EnableButton(IDC_PLAN_NEW, true);
+    EnableButton(IDC_APLAN_NEW, true);
     SetPlanButtons(true);
     ShowViewMode();
 }
@@ -211,7 +211,7 @@ void CAlarmPlanDlg::OnCancelEdit()
     m_nEditMode = kEditView;
     ShowViewMode();
     if (m_combo.GetCount() == 0) {
-        EnableButton(IDC_PLAN_NEW, true);
+        EnableButton(IDC_APLAN_NEW, true);
         SetPlanButtons(false);
     } else {
         SelectPlan(SelectedCentrePlan(), true);
