@@ -13,6 +13,8 @@
 #include "platform/win/MessageBox.h"
 #include "toolkit/BitmapCut.h"
 #include "toolkit/SkinPaint.h"
+#include "platform/win/WinApp.h"
+#include "tvwall/TvWallHosts.h"
 #include "tvwall/TvWallRules.h"
 #include "tvwall/VmsChannelButton.h"
 
@@ -74,7 +76,8 @@ int CAlarmWallCell::OnCreate(LPCREATESTRUCT lpCreateStruct)
 
 void CAlarmWallCell::PreparePictureFolder()
 {
-    m_strPictureFolder = CString(GetModulePathInfo(HINSTANCE()).folder) + L"vms";
+    auto* app = dynamic_cast<ITvWallApp*>(AfxGetApp());
+    m_strPictureFolder = app ? app->GetVmsFolder() : CString(GetModulePathInfo(HINSTANCE()).folder) + L"vms";
     if (!PathIsDirectoryW(m_strPictureFolder))
         CreateDirectoryW(m_strPictureFolder, nullptr);
 }
