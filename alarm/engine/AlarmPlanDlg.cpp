@@ -221,7 +221,8 @@ void CAlarmPlanDlg::OnDropdownPlan()
 
 void CAlarmPlanDlg::SelectPlan(int id, bool force)
 {
-    if (!m_combo.IsWindowVisible() || (id == m_nCurrentId && !force) || m_combo.GetCount() == 0)
+    // The combo's own visibility: the bar fills the editor before it shows it.
+    if ((m_combo.GetStyle() & WS_VISIBLE) == 0 || (id == m_nCurrentId && !force) || m_combo.GetCount() == 0)
         return;
     int index = 0;
     for (int i = 0; i < m_combo.GetCount(); ++i)

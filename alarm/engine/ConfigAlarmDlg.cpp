@@ -266,7 +266,8 @@ void CConfigAlarmDlg::OnSelectTask()
 
 void CConfigAlarmDlg::SelectTask(int id, bool force)
 {
-    if (!m_combo.IsWindowVisible() || (id == m_nCurrentId && !force))
+    // The combo's own visibility: the bar fills the editor before it shows it.
+    if ((m_combo.GetStyle() & WS_VISIBLE) == 0 || (id == m_nCurrentId && !force))
         return;
     int index = 0;
     for (int i = 0; i < m_combo.GetCount(); ++i)

@@ -1,0 +1,432 @@
+#include "alarm/engine/AlarmOutTvWnd.h"
+#include "alarm/engine/AlarmPlanDlg.h"
+#include "alarm/engine/AlarmPlanEditRules.h"
+#include "alarm/engine/AlarmTvWnd.h"
+#include "alarm/engine/ConfigiDmsDlg.h"
+#include "alarm/engine/GlobalAlarmDlg.h"
+#include "alarm/engine/tests/AlarmEditorsFixture.h"
+#include "res/resource.h"
+#include "tvwall/VmsChannelButton.h"
+
+#include <cstring>
+
+namespace alarmeditortest {
+namespace {
+
+std::string Field(const tagLogicMsg& record, std::size_t offset)
+{
+    const char* bytes = reinterpret_cast<const char*>(&record) + offset;
+    return std::string(bytes, strnlen(bytes, sizeof(tagLogicMsg) - offset));
+}
+
+tagAlarmTask EngineTask(int id, const wchar_t* name)
+{
+    tagAlarmTask task;
+    task.id = id;
+    SetTaskName(task, name);
+    return task;
+}
+
+// The plan editor over the engine.
+class AlarmPlanDlgTest : public AlarmEditorsFixture
+{
+protected:
+    void SetUp() override
+    {
+        AlarmEditorsFixture::SetUp();
+        AlarmTaskMap tasks;
+        tasks[0] = EngineTask(0, L"Subzone1");
+        m_engine->SetTaskList(tasks);
+        ASSERT_TRUE(m_dlg.Create(CAlarmPlanDlg::IDD, nullptr));
+        m_dlg.PrepareToShow();
+    }
+
+    void TearDown() override
+    {
+        m_dlg.DestroyWindow();
+        AlarmEditorsFixture::TearDown();
+    }
+
+    CAlarmPlanDlg m_dlg;
+};
+
+TEST_F(AlarmPlanDlgTest, NewPlanWithATaskIsHandedToTheEngineLoggedAndStored)
+{
+    m_dlg.OnNew();
+    ASSERT_EQ(m_dlg.GetEditMode(), kEditNew);
+    m_dlg.TaskList().SetCurSel(0);
+    m_dlg.OnAddTask();
+    ASSERT_EQ(m_dlg.Entries().GetItemCount(), 1);
+    EXPECT_EQ(m_dlg.Entries().GetItemText(0, 1), CString(L"00:00"));
+    EXPECT_EQ(m_dlg.Entries().GetItemText(0, 2), CString(L"23:59"));
+    m_dlg.OnSave();
+    EXPECT_TRUE(m_ui.MessageBoxes().empty());
+    EXPECT_EQ(m_dlg.GetEditMode(), kEditView);
+
+    AlarmPlanMap plans;
+    m_engine->GetPlanList(plans);
+    ASSERT_EQ(plans.count(0), 1u);
+    EXPECT_EQ(PlanName(plans.at(0)), L"Project1");
+    ASSERT_EQ(plans.at(0).entries.size(), 1u);
+    EXPECT_EQ(plans.at(0).entries[0].id, 0);
+
+    const auto logs = Posted(1018);
+    ASSERT_EQ(logs.size(), 1u);
+    EXPECT_EQ(Field(logs[0], 48), "Project1");
+    EXPECT_EQ(Field(logs[0], 304), "Project1");
+    EXPECT_EQ(Field(logs[0], 1072), "New project:Project1");
+
+    RunEngine();
+    const std::string document = ReadBytes(m_folder.Path() / "127.0.0.1-admin.kalarm");
+    EXPECT_NE(document.find("Project1"), std::string::npos);
+}
+
+TEST_F(AlarmPlanDlgTest, AnEmptyNameIsRefusedAndTheEditGoesOn)
+{
+    m_dlg.OnNew();
+    m_dlg.NameEdit().SetWindowText(L"");
+    m_dlg.OnSave();
+    const auto boxes = m_ui.MessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, CString(L"The alarmplan name is not correct!"));
+    EXPECT_EQ(m_dlg.GetEditMode(), kEditNew);
+    EXPECT_EQ(m_dlg.Plans().at(0).change, kChangeEditing);
+}
+
+TEST_F(AlarmPlanDlgTest, AnEndBeforeItsStartIsRefusedOnSave)
+{
+    m_dlg.OnNew();
+    m_dlg.TaskList().SetCurSel(0);
+    m_dlg.OnAddTask();
+    m_dlg.Entries().SetItemText(0, 1, L"10:00");
+    m_dlg.Entries().SetItemText(0, 2, L"09:59");
+    m_dlg.OnSave();
+    const auto boxes = m_ui.MessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, CString(L"Endtime must be more than Starttime!"));
+    AlarmPlanMap plans;
+    m_engine->GetPlanList(plans);
+    EXPECT_TRUE(plans.empty());
+}
+
+TEST_F(AlarmPlanDlgTest, ClosingWithAnUnsavedPlanAsksAndNoDropsIt)
+{
+    m_dlg.OnNew();
+    m_ui.QueueMessageBoxAnswer(IDNO);
+    m_dlg.CloseEditor();
+    const auto boxes = m_ui.MessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, CString(L"Do you save this alarmplan?"));
+    EXPECT_TRUE(m_dlg.Plans().empty());
+    AlarmPlanMap plans;
+    m_engine->GetPlanList(plans);
+    EXPECT_TRUE(plans.empty());
+}
+
+TEST_F(AlarmPlanDlgTest, TheBarsPlanMenuStartsAPlanTheClosedEditorDoesNotHold)
+{
+    AlarmPlanMap plans;
+    plans[4].id = 4;
+    SetPlanName(plans[4], L"Night");
+    m_engine->SetPlanList(plans);
+    m_dlg.CloseEditor();
+    m_dlg.SwitchAlarmItem(4, true);
+    RunEngine();
+    AlarmPlanMap running;
+    m_engine->GetPlanList(running);
+    EXPECT_EQ(running.at(4).used, 1);
+}
+
+TEST_F(AlarmPlanDlgTest, ReopeningSelectsTheFirstPlanAndShowsItsEntries)
+{
+    m_dlg.OnNew();
+    m_dlg.TaskList().SetCurSel(0);
+    m_dlg.OnAddTask();
+    m_dlg.OnSave();
+    m_dlg.CloseEditor();
+    m_dlg.PrepareToShow();
+    EXPECT_EQ(m_dlg.CurrentPlanId(), 0);
+    EXPECT_EQ(m_dlg.Entries().GetItemCount(), 1);
+}
+
+// A parent for the chooser that keeps what OK hands it.
+class CChoiceParent : public CWnd, public IIDmsTaskChoiceTarget, public IIDmsRelationChoiceTarget
+{
+public:
+    void SetIDmsChoice(const char* kinds, int count, int row) override
+    {
+        taskKinds.assign(kinds, kinds + count);
+        taskRow = row;
+    }
+    void SetRelationIDmsChoice(const char* key, int value, const char* kinds, int count) override
+    {
+        relationKey = key;
+        relationValue = value;
+        relationKinds.assign(kinds, kinds + count);
+    }
+    std::vector<char> taskKinds;
+    int taskRow = -1;
+    std::string relationKey;
+    int relationValue = 0;
+    std::vector<char> relationKinds;
+};
+
+class IDmsChooserTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_parent.CreateEx(0, AfxRegisterWndClass(0), L"Owner", WS_POPUP, CRect(0, 0, 300, 300), nullptr, 0));
+        ASSERT_TRUE(m_chooser.Create(CConfigiDmsDlg::IDD, &m_parent));
+    }
+
+    CChoiceParent m_parent;
+    CConfigiDmsDlg m_chooser;
+};
+
+TEST_F(IDmsChooserTest, ForATaskSourceOkHandsBackTwentyFiveBytesForTheRow)
+{
+    char kinds[25] = {};
+    kinds[0] = 1;
+    kinds[24] = 1;
+    m_chooser.ShowForTask(kinds, 3);
+    ASSERT_EQ(m_chooser.List().GetItemCount(), 25);
+    EXPECT_EQ(m_chooser.List().GetItemText(0, 0), CString(L"PasteAlarm"));
+    m_chooser.List().ToggleCellCheck(5, 1);
+    m_chooser.OnConfirm();
+    ASSERT_EQ(m_parent.taskKinds.size(), 25u);
+    EXPECT_EQ(m_parent.taskRow, 3);
+    EXPECT_EQ(m_parent.taskKinds[0], 1);
+    EXPECT_EQ(m_parent.taskKinds[5], 1);
+    EXPECT_EQ(m_parent.taskKinds[24], 1);
+    EXPECT_EQ(m_parent.taskKinds[1], 0);
+    EXPECT_TRUE(m_parent.relationKinds.empty());
+}
+
+TEST_F(IDmsChooserTest, ForARelationDisconnectComesFirstAndAChosenKindStaysChosen)
+{
+    char kinds[26] = {};
+    kinds[0] = 1;
+    kinds[3] = 1;
+    m_chooser.ShowForRelation(kinds, "D1&0", 7);
+    ASSERT_EQ(m_chooser.List().GetItemCount(), 26);
+    EXPECT_EQ(m_chooser.List().GetItemText(0, 0), CString(L"Disconnect"));
+    EXPECT_EQ(m_chooser.List().FindCheck(3)->enabledMask & 0x2, 0u);
+    EXPECT_NE(m_chooser.List().FindCheck(4)->enabledMask & 0x2, 0u);
+    m_chooser.List().ToggleCellCheck(4, 1);
+    m_chooser.OnConfirm();
+    ASSERT_EQ(m_parent.relationKinds.size(), 26u);
+    EXPECT_EQ(m_parent.relationKey, "D1&0");
+    EXPECT_EQ(m_parent.relationValue, 7);
+    EXPECT_EQ(m_parent.relationKinds[0], 1);
+    EXPECT_EQ(m_parent.relationKinds[3], 1);
+    EXPECT_EQ(m_parent.relationKinds[4], 1);
+    EXPECT_TRUE(m_parent.taskKinds.empty());
+}
+
+// The global settings over the engine.
+class GlobalAlarmDlgTest : public AlarmEditorsFixture
+{
+protected:
+    void SetUp() override
+    {
+        AlarmEditorsFixture::SetUp();
+        ASSERT_TRUE(m_dlg.Create(CGlobalAlarmDlg::IDD, nullptr));
+        m_dlg.PrepareToShow();
+    }
+
+    void TearDown() override
+    {
+        m_dlg.DestroyWindow();
+        AlarmEditorsFixture::TearDown();
+    }
+
+    CGlobalAlarmDlg m_dlg;
+};
+
+TEST_F(GlobalAlarmDlgTest, SwitchingPagesKeepsThePageAndClosingAsksToSave)
+{
+    ASSERT_EQ(m_dlg.GetKind(), 3);
+    m_dlg.CheckDlgButton(IDC_GLOBAL_RELATE, BST_CHECKED);
+    m_dlg.SelectKind(2);
+    EXPECT_TRUE(m_ui.MessageBoxes().empty());
+    EXPECT_TRUE(m_dlg.IsChanged());
+    ASSERT_NE(FindGlobalSetting(m_dlg.Settings(), 3), nullptr);
+    EXPECT_EQ(FindGlobalSetting(m_dlg.Settings(), 3)->actions & 0x8, 0x8);
+
+    m_ui.QueueMessageBoxAnswer(IDYES);
+    m_dlg.OnExit();
+    const auto boxes = m_ui.MessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, CString(L"Do you save the contents?"));
+    AlarmGlobalList stored;
+    m_engine->GetGlobalAlarmList(stored);
+    ASSERT_NE(FindGlobalSetting(stored, 3), nullptr);
+    const auto logs = Posted(1023);
+    ASSERT_EQ(logs.size(), 1u);
+    EXPECT_EQ(Field(logs[0], 1072), "Modify global");
+    EXPECT_EQ(Field(logs[0], 48), "");
+}
+
+TEST_F(GlobalAlarmDlgTest, YesOnCloseKeepsThePageOfAKindWithoutAStoredSetting)
+{
+    m_dlg.CheckDlgButton(IDC_GLOBAL_SOUND, BST_CHECKED);
+    m_dlg.SetDlgItemText(IDC_GLOBAL_SOUND_FILE, L"/opt/Sound/alarm.wav");
+    m_ui.QueueMessageBoxAnswer(IDYES);
+    m_dlg.OnExit();
+    AlarmGlobalList stored;
+    m_engine->GetGlobalAlarmList(stored);
+    const tagAlarmGlobal* motion = FindGlobalSetting(stored, 3);
+    ASSERT_NE(motion, nullptr);
+    EXPECT_EQ(motion->actions & 0x1, 0x1);
+    EXPECT_STREQ(motion->soundFile, "/opt/Sound/alarm.wav");
+}
+
+TEST_F(GlobalAlarmDlgTest, AnUntouchedPageClosesWithoutAQuestion)
+{
+    m_dlg.OnExit();
+    EXPECT_TRUE(m_ui.MessageBoxes().empty());
+    EXPECT_TRUE(Posted(1023).empty());
+}
+
+TEST_F(GlobalAlarmDlgTest, TvWallPageFetchesThePictureAndStoresTheMarkedScreenWithItsSplit)
+{
+    m_dlg.TvWallCell().SetScreenMap(EditorWalls(), "http://vms/a", "http://vms/b");
+    m_dlg.SelectKind(kGlobalTvWallKind);
+    const auto requests = Posted(904);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].result, 1);
+    EXPECT_EQ(requests[0].arg3, 2);
+    EXPECT_EQ(Field(requests[0], 48), "http://vms/a//mainwall.bmp|http://vms/b//mainwall.bmp");
+    EXPECT_NE(Field(requests[0], 304).find("/vms/mainwall.bmp"), std::string::npos);
+    Deliver();
+    CAlarmTvWnd& cell = m_dlg.TvWallCell();
+    ASSERT_EQ(cell.GetShownWall(), 1);
+    EXPECT_TRUE(cell.HasPicture());
+
+    CVmsChannelButton* button = cell.GetScreenMap().at(1).screens.at(1).button;
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->IsWindowEnabled());
+    button->SetSelected(true);
+    cell.OnScreenClicked(1, 1);
+    EXPECT_EQ(cell.SplitMap().at("9001|0"), 4);
+    EXPECT_EQ(m_dlg.SplitButton(1).m_bPressed, 1);
+    m_dlg.OnSplitCommand(4746);
+    EXPECT_EQ(cell.SplitMap().at("9001|0"), 9);
+    EXPECT_EQ(button->m_nLinkIndex, 9);
+
+    m_dlg.OnSave();
+    AlarmGlobalList stored;
+    m_engine->GetGlobalAlarmList(stored);
+    const tagAlarmGlobal* wall = FindGlobalSetting(stored, kGlobalTvWallKind);
+    ASSERT_NE(wall, nullptr);
+    ASSERT_EQ(wall->screens.size(), 1u);
+    EXPECT_EQ(wall->screens[0].devid, 9001);
+    EXPECT_EQ(wall->screens[0].chlindex, 0);
+    EXPECT_EQ(wall->screens[0].wndnum, 9);
+
+    // Unmarking erases the split and leaves the split buttons unmarked.
+    button->SetSelected(false);
+    cell.OnScreenClicked(1, 1);
+    EXPECT_EQ(cell.SplitMap().count("9001|0"), 0u);
+    EXPECT_EQ(m_dlg.SplitButton(2).m_bPressed, 0);
+}
+
+// A TV-wall cell alone on a parent window of the given size.
+struct PlaceCase
+{
+    const char* label;
+    int width;
+    int height;
+    RECT screen1;
+    RECT screen2;
+};
+
+class AlarmTvWndPlaceTest : public AlarmEditorsFixture, public ::testing::WithParamInterface<PlaceCase>
+{
+};
+
+TEST_P(AlarmTvWndPlaceTest, ScreensArePlacedByThePicturesScale)
+{
+    CWnd parent;
+    ASSERT_TRUE(parent.CreateEx(0, AfxRegisterWndClass(0), L"Page", WS_POPUP, CRect(0, 0, 1700, 1000), nullptr, 0));
+    CAlarmTvWnd cell;
+    ASSERT_TRUE(cell.CreateChild(&parent, 1));
+    cell.MoveWindow(0, 0, GetParam().width, GetParam().height);
+    cell.SetScreenMap(EditorWalls(), "http://vms/a", "http://vms/b");
+    cell.ShowTvWall(1);
+    Deliver();
+    ASSERT_EQ(cell.GetShownWall(), 1);
+    for (const auto& [key, expected] : {std::pair{1, GetParam().screen1}, std::pair{2, GetParam().screen2}}) {
+        CVmsChannelButton* button = cell.GetScreenMap().at(1).screens.at(key).button;
+        CRect place;
+        button->GetWindowRect(&place);
+        cell.ScreenToClient(&place);
+        EXPECT_EQ(place, CRect(expected)) << "screen " << key;
+    }
+    // Showing the shown wall again only lays the buttons out: no new request.
+    DorvanClearPostedRequests(m_context->m_dorvan);
+    cell.ShowTvWall(1);
+    EXPECT_TRUE(Posted(904).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AlarmTvWndPlaceTest,
+                         ::testing::Values(PlaceCase{"QuarterScale", 400, 300, {200, 150, 300, 206}, {0, 37, 100, 93}},
+                                           PlaceCase{"FullScale", 1600, 900, {800, 450, 1200, 675}, {0, 0, 400, 225}},
+                                           PlaceCase{"HalfScaleCentredDown", 800, 900, {400, 450, 600, 562}, {0, 225, 200, 337}}),
+                         [](const ::testing::TestParamInfo<PlaceCase>& info) { return std::string(info.param.label); });
+
+TEST_F(AlarmEditorsFixture, AWallTheServerDoesNotKnowFailsWithOneMessage)
+{
+    CWnd parent;
+    ASSERT_TRUE(parent.CreateEx(0, AfxRegisterWndClass(0), L"Page", WS_POPUP, CRect(0, 0, 500, 400), nullptr, 0));
+    CAlarmOutTvWnd cell;
+    ASSERT_TRUE(cell.CreateChild(&parent, 1));
+    TvWallMap walls = EditorWalls();
+    walls[7] = walls.at(1);
+    cell.SetScreenMap(walls, "http://vms/a", "http://vms/b");
+    cell.ShowTvWall(7);
+    ASSERT_EQ(Posted(904).size(), 1u);
+    EXPECT_EQ(Posted(904)[0].arg3, 3);
+    Deliver();
+    const auto boxes = m_ui.MessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, CString(L"Fail to download pic!"));
+    EXPECT_EQ(cell.GetShownWall(), -1);
+}
+
+TEST_F(AlarmEditorsFixture, APictureNameThatLeavesThePictureFolderIsNeverAskedFor)
+{
+    CWnd parent;
+    ASSERT_TRUE(parent.CreateEx(0, AfxRegisterWndClass(0), L"Page", WS_POPUP, CRect(0, 0, 500, 400), nullptr, 0));
+    CAlarmTvWnd cell;
+    ASSERT_TRUE(cell.CreateChild(&parent, 1));
+    TvWallMap walls = EditorWalls();
+    std::snprintf(walls.at(1).pic, sizeof walls.at(1).pic, "../../outside.bmp");
+    cell.SetScreenMap(walls, "http://vms/a", "http://vms/b");
+    cell.ShowTvWall(1);
+    EXPECT_TRUE(Posted(904).empty());
+    EXPECT_FALSE(std::filesystem::exists(m_folder.Path() / "outside.bmp"));
+}
+
+TEST_F(AlarmEditorsFixture, OutputCellMarksWithoutSplitsAndTellsWhetherTheyChanged)
+{
+    CWnd parent;
+    ASSERT_TRUE(parent.CreateEx(0, AfxRegisterWndClass(0), L"Page", WS_POPUP, CRect(0, 0, 500, 400), nullptr, 0));
+    CAlarmOutTvWnd cell;
+    ASSERT_TRUE(cell.CreateChild(&parent, 1));
+    cell.MoveWindow(0, 0, 400, 300);
+    cell.SetScreenMap(EditorWalls(), "http://vms/a", "http://vms/b");
+    EXPECT_EQ(cell.IsLinkChanged(), 0);
+    CVmsChannelButton* button = cell.GetScreenMap().at(1).screens.at(2).button;
+    button->SetSelected(true);
+    cell.OnScreenClicked(1, 2);
+    EXPECT_EQ(cell.IsLinkChanged(), 1);
+    EXPECT_EQ(cell.Links().at("9001|1").screenIndex, 1);
+    cell.ClearLinks();
+    EXPECT_EQ(cell.IsLinkChanged(), 0);
+    EXPECT_FALSE(button->IsSelected());
+}
+
+} // namespace
+} // namespace alarmeditortest
