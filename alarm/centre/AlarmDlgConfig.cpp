@@ -4,7 +4,7 @@
 #include "core/context/ModulePath.h"
 #include "core/language/InitLanguage.h"
 #include "core/roles/AlarmConfigTransfer.h"
-#include "core/roles/LoginTargets.h"
+#include "core/roles/AlarmTaskTargets.h"
 #include "platform/win/CommonDialogs.h"
 #include "platform/win/MessageBox.h"
 #include "res/resource.h"
@@ -37,7 +37,7 @@ IAlarmConfigTransfer* Transfer()
 void PostEngine(int command)
 {
     CCommonData* context = CCommonData::PeekInstance();
-    if (auto* engine = context ? dynamic_cast<IAlarmEngineLoginTarget*>(context->GetAlarmEngine()) : nullptr)
+    if (auto* engine = context ? dynamic_cast<IAlarmTaskSource*>(context->GetAlarmEngine()) : nullptr)
         engine->PostCommand(command, 0, 0);
 }
 

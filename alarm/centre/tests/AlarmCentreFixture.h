@@ -14,6 +14,7 @@
 #include "core/roles/AlarmTaskTargets.h"
 #include "core/events/EventRouting.h"
 #include "core/events/VideoRequestQueue.h"
+#include "core/roles/AlarmConfigTransfer.h"
 #include "core/roles/AlarmLinkSource.h"
 #include "organisation/model/OrgDirectoryPart.h"
 #include "organisation/model/OrganizationDirectory.h"
@@ -41,9 +42,20 @@ namespace alarmcentretest {
 // Keeps the alarm events the window hands to the engine, answers the global
 // settings and relations the test gives it, and answers for the task side
 // from lists the test sets, keeping the commands posted.
-class CRecordingEngine : public IAlarmEngineService, public IAlarmLinkSource, public IAlarmTaskSource
+class CRecordingEngine : public IAlarmEngineService, public IAlarmLinkSource, public IAlarmTaskSource,
+                         public IAlarmConfigTransfer
 {
 public:
+    // Import and export: the answers the test sets, the paths asked for.
+    int ImportConfigFile(const wchar_t* path) override { importPaths.emplace_back(path); return importResult; }
+    bool ExportConfigFile(const wchar_t* path) override { exportPaths.emplace_back(path); return exportWritten; }
+    void DeleteConfigFiles() override { ++deletions; }
+    int importResult = kImportFailed;
+    bool exportWritten = false;
+    std::vector<std::wstring> importPaths;
+    std::vector<std::wstring> exportPaths;
+    int deletions = 0;
+
     int GetTaskList(AlarmTaskMap& copy) override { copy = tasks; return 0; }
     int SetTaskList(const AlarmTaskMap& list) override { tasks = list; ++taskListsSet; return 0; }
     int GetPlanList(AlarmPlanMap& copy) override { copy = plans; return 0; }

@@ -1,0 +1,90 @@
+#include "alarm/centre/tests/AlarmCentreFixture.h"
+
+#include "platform/win/UiHook.h"
+
+namespace alarmcentretest {
+namespace {
+
+constexpr UINT kImportCommand = 1106;
+constexpr UINT kExportCommand = 1107;
+
+// What the engine's import answers, the engine commands the centre posts
+// after it, and the message shown.
+struct ImportCase
+{
+    const char* label;
+    int result;
+    std::vector<int> commands;
+    const wchar_t* message;
+};
+
+class AlarmImportCommandTest : public AlarmCentreFixture, public ::testing::WithParamInterface<ImportCase>
+{
+protected:
+    kavo::CRecordingResponder m_ui;
+    kavo::CScopedUiResponder m_scope{m_ui};
+};
+
+TEST_P(AlarmImportCommandTest, PostsTheLoadsOnlyAfterASoundImport)
+{
+    m_engine->importResult = GetParam().result;
+    m_engine->commands.clear();
+    m_ui.QueueFileDialogAnswer({true, {CString(L"/tmp/chosen.kalarm")}, 1});
+    m_dlg.SendMessage(WM_COMMAND, kImportCommand, 0);
+    const auto dialogs = m_ui.FileDialogs();
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_TRUE(dialogs[0].open);
+    EXPECT_EQ(dialogs[0].defaultExt, CString(L"kalarm"));
+    EXPECT_EQ(dialogs[0].filter, CString(L"Alarm Files (*.kalarm) | *.kalarm|All Files(*.*)|*.*|"));
+    ASSERT_EQ(m_engine->importPaths.size(), 1u);
+    EXPECT_EQ(m_engine->importPaths[0], L"/tmp/chosen.kalarm");
+    std::vector<int> posted;
+    for (const auto& command : m_engine->commands)
+        posted.push_back(command[0]);
+    EXPECT_EQ(posted, GetParam().commands);
+    const auto boxes = m_ui.MessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, CString(GetParam().message));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AlarmImportCommandTest,
+    ::testing::Values(ImportCase{"Packed", IAlarmConfigTransfer::kImportPacked, {30, 1, 10, 20, 200, 202},
+                                 L"Success to import Alarm file!"},
+                      ImportCase{"Document", IAlarmConfigTransfer::kImportDocument, {201},
+                                 L"Success to import Alarm file!"},
+                      ImportCase{"Refused", IAlarmConfigTransfer::kImportFailed, {}, L"Failed to import Alarm file!"}),
+    [](const ::testing::TestParamInfo<ImportCase>& info) { return std::string(info.param.label); });
+
+class AlarmExportCommandTest : public AlarmCentreFixture
+{
+protected:
+    kavo::CRecordingResponder m_ui;
+    kavo::CScopedUiResponder m_scope{m_ui};
+};
+
+TEST_F(AlarmExportCommandTest, ExportSaysWhetherTheFileWasWrittenAndCancelDoesNothing)
+{
+    for (const bool written : {true, false}) {
+        m_engine->exportWritten = written;
+        m_ui.QueueFileDialogAnswer({true, {CString(L"/tmp/out.kalarm")}, 1});
+        m_dlg.SendMessage(WM_COMMAND, kExportCommand, 0);
+    }
+    m_ui.QueueFileDialogAnswer({false, {}, 1});
+    m_dlg.SendMessage(WM_COMMAND, kExportCommand, 0);
+    EXPECT_EQ(m_engine->exportPaths.size(), 2u);
+    const auto boxes = m_ui.MessageBoxes();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].text, CString(L"Success to export Alarm file!"));
+    EXPECT_EQ(boxes[1].text, CString(L"Failed to export Alarm file!"));
+    EXPECT_FALSE(m_ui.FileDialogs()[0].open);
+}
+
+TEST_F(AlarmExportCommandTest, TheEnginesImportReportDeletesTheBinaries)
+{
+    m_dlg.DeleteConfigFiles();
+    EXPECT_EQ(m_engine->deletions, 1);
+}
+
+} // namespace
+} // namespace alarmcentretest
