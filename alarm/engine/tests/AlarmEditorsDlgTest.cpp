@@ -2,7 +2,9 @@
 #include "alarm/engine/AlarmPlanDlg.h"
 #include "alarm/engine/AlarmPlanEditRules.h"
 #include "alarm/engine/AlarmTvWnd.h"
+#include "alarm/engine/ConfigAlarmDlg.h"
 #include "alarm/engine/ConfigiDmsDlg.h"
+#include "core/events/RoutingMessages.h"
 #include "alarm/engine/GlobalAlarmDlg.h"
 #include "alarm/engine/tests/AlarmEditorsFixture.h"
 #include "res/resource.h"
@@ -426,6 +428,86 @@ TEST_F(AlarmEditorsFixture, OutputCellMarksWithoutSplitsAndTellsWhetherTheyChang
     cell.ClearLinks();
     EXPECT_EQ(cell.IsLinkChanged(), 0);
     EXPECT_FALSE(button->IsSelected());
+}
+
+} // namespace
+} // namespace alarmeditortest
+
+namespace alarmeditortest {
+namespace {
+
+// The task editor's iDms sources and the engine's saved report.
+class ConfigAlarmIDmsTest : public AlarmEditorsFixture
+{
+protected:
+    void SetUp() override
+    {
+        AlarmEditorsFixture::SetUp();
+        AlarmTaskMap tasks;
+        tasks[0] = EngineTask(0, L"Bank");
+        tagAlarmParam atm;
+        atm.id = 40;
+        std::snprintf(atm.devid, sizeof atm.devid, "B1");
+        atm.chlindex = 1;
+        atm.devtype = 7;
+        atm.alarmtype = 0x10000;
+        atm.valid = 0x10000;
+        atm.idmsalarm[2] = 1;
+        tasks[0].channels = {atm};
+        m_engine->SetTaskList(tasks);
+        ASSERT_TRUE(m_dlg.Create(CConfigAlarmDlg::IDD, nullptr));
+        m_dlg.PrepareToShow();
+    }
+
+    void TearDown() override
+    {
+        m_dlg.DestroyWindow();
+        AlarmEditorsFixture::TearDown();
+    }
+
+    // The caption of the row's kind button (column 6).
+    std::string ButtonCaption(int row)
+    {
+        const tagCellControls* cells = m_list->FindCells(row);
+        return cells ? std::string(cells->caption[6]) : std::string();
+    }
+
+    CConfigAlarmDlg m_dlg;
+    CProcessListCtrl* m_list = nullptr;
+};
+
+TEST_F(ConfigAlarmIDmsTest, TheKindButtonOpensTheChooserOnlyWhileEditingAndOkCountsTheKinds)
+{
+    m_list = static_cast<CProcessListCtrl*>(m_dlg.GetDlgItem(IDC_CFGALARM_LIST));
+    ASSERT_EQ(m_list->GetItemCount(), 1);
+    EXPECT_EQ(m_list->GetItemText(0, 2), CString(L"ATM 2"));
+    EXPECT_EQ(ButtonCaption(0), "1");
+
+    m_dlg.SendMessage(WM_PLIST_LABELBUTTON, MAKEWPARAM(0, 6), 0);
+    EXPECT_FALSE(m_dlg.IDmsChooser().GetSafeHwnd() && m_dlg.IDmsChooser().IsWindowVisible());
+
+    m_dlg.OnModify();
+    m_dlg.SendMessage(WM_PLIST_LABELBUTTON, MAKEWPARAM(0, 6), 0);
+    CConfigiDmsDlg& chooser = m_dlg.IDmsChooser();
+    ASSERT_TRUE(chooser.GetSafeHwnd());
+    EXPECT_EQ(chooser.GetMode(), CConfigiDmsDlg::kModeTask);
+    ASSERT_EQ(chooser.List().GetItemCount(), 25);
+    chooser.List().ToggleCellCheck(7, 1);
+    chooser.OnConfirm();
+    EXPECT_EQ(ButtonCaption(0), "2");
+    EXPECT_EQ(m_dlg.Tasks().at(0).channels[0].idmsalarm[7], 1);
+    EXPECT_EQ(m_dlg.Tasks().at(0).channels[0].idmsalarm[2], 1);
+
+    m_dlg.OnSave();
+    AlarmTaskMap stored;
+    m_engine->GetTaskList(stored);
+    EXPECT_EQ(stored.at(0).channels[0].idmsalarm[7], 1);
+    // The engine's report of the save refills the editor through the routing:
+    // a row added meanwhile and not saved goes.
+    m_list->InsertItem(1, L"stray");
+    RunEngine();
+    m_context->m_msgWnd.DrainQueue();
+    EXPECT_EQ(m_list->GetItemCount(), 1);
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #pragma once
 
-// The alarm editors on a small simulated platform: a DVR with two channels
-// and a VMS server with a TV wall whose 1600 x 900 picture has a screen at
+// The alarm editors on a small simulated platform: a DVR with two channels,
+// a bank-terminal unit with two channels and a VMS server with a TV wall whose 1600 x 900 picture has a screen at
 // (800, 450) of 400 x 225; the real event routing, organisation directory
 // and alarm engine (without its worker: the test runs its cycles) over the
 // stand-in device service; an application object whose TV-wall pictures go
@@ -13,6 +13,7 @@
 #include "core/context/CommonData.h"
 #include "core/context/OrgFlags.h"
 #include "core/events/EventRouting.h"
+#include "core/events/WorkerReports.h"
 #include "core/roles/AlarmAppOptions.h"
 #include "core/roles/SchemeEditorTargets.h"
 #include "organisation/model/OrgDirectoryPart.h"
@@ -68,6 +69,12 @@ inline std::shared_ptr<CSimWorld> EditorWorld()
     dvr.departmentId = 1;
     dvr.channels = {{0, "Gate 1", 101, "1"}, {1, "Gate 2", 102, "1"}};
     world->SetDevice(dvr);
+    tagSimIDms bank;
+    bank.id = "B1";
+    bank.name = "Bank Branch";
+    bank.departmentId = 1;
+    bank.channels = {{0, "ATM 1", "B1-0"}, {1, "ATM 2", "B1-1"}};
+    world->SetIDms(bank);
     tagSimServer vms;
     vms.id = "9001";
     vms.name = "Wall server";
@@ -147,10 +154,12 @@ protected:
         m_context->SendLogicCommand(&login);
         DorvanRunPending(m_context->m_dorvan);
         GetOrgDirectory(m_context.get())->Reload();
+        m_engine->SetNotify(&AlarmEngineReport);
         m_engine->SetStorageFolder((m_folder.Path().wstring() + L"/").c_str());
         m_engine->SetUserName(L"127.0.0.1-admin");
         m_engine->PostCommand(kCmdLoadDocument, 0, 0);
         RunEngine();
+        m_context->m_msgWnd.DrainQueue();
         DorvanClearPostedRequests(m_context->m_dorvan);
     }
 
