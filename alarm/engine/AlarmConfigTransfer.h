@@ -34,7 +34,7 @@ inline constexpr std::size_t kAlarmPackHeaderBytes = 48;
 // Whether the bytes begin with the packed file's magic "Kavo\0".
 bool IsAlarmPackFile(std::string_view bytes);
 
-// The four parts of a packed file. Part 1 starts after the header and each
+// The four parts of a packed file. The first starts after the header and each
 // later part where the one before ends; a part whose end lies before its
 // start is empty. False, with the reason, when an end lies inside the header
 // or past the end of the file.
