@@ -190,7 +190,7 @@ public:
     };
     void ClearVmsServerList();
     // The screen key of the server's screen (from 0) in the list, 0 when absent.
-    int FindVmsServer(const char* serverId, int screen) const;
+    int FindVmsServer(const char* serverId, int screen) const override;
     void SetTvWallTargets(int followMode, int followedWnd, std::vector<tagTvWallTarget> targets);
     bool HasTvWallTargets() const;
     // Fills the "sendtomatrix" task of the scheme; see the TV-wall sending.

@@ -5,6 +5,7 @@
 #include "platform/win/CodePage.h"
 #include "platform/win/WinApp.h"
 #include "schemes/MonitorScheme.h"
+#include "tvwall/ConfigTvWnd.h"
 #include "tvwall/SendtoVMSDlg.h"
 
 #include <cstdio>
@@ -13,6 +14,7 @@ namespace {
 
 constexpr int kPurposeVms = 2;
 constexpr int kListViewerSendDlg = 1;
+constexpr int kListViewerTourConfig = 4;
 
 } // namespace
 
@@ -74,6 +76,10 @@ void CManageDlg::GetVmsList(int kind)
 {
     if (kind == kListViewerSendDlg && m_pSendToVmsDlg && m_pSendToVmsDlg->GetTvWallWnd().GetSafeHwnd())
         m_pSendToVmsDlg->GetTvWallWnd().SetTvWalls(BuildTvWallMap(), m_strServerUrl, m_strServerUrl2);
+    CCommonData* context = CCommonData::PeekInstance();
+    if (kind == kListViewerTourConfig && context)
+        if (auto* cell = dynamic_cast<CConfigTvWnd*>(context->GetWindow(SLOT_CONFIG_TV)))
+            cell->SetTvWalls(BuildTvWallMap(), m_strServerUrl, m_strServerUrl2);
     m_nTvWallListViewer = kind;
 }
 

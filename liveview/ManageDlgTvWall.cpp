@@ -10,6 +10,7 @@
 #include "platform/win/FileApi.h"
 #include "platform/win/MessageBox.h"
 #include "schemes/MonitorScheme.h"
+#include "tvwall/ConfigTvWallDlg.h"
 #include "tvwall/TNLVMSOperate.h"
 #include "tvwall/SendtoVMSDlg.h"
 #include "tvwall/TunnelRequest.h"
@@ -113,6 +114,11 @@ void CManageDlg::OnTvWallConfig(const void* list, int count)
         if (CCommonData* context = CCommonData::PeekInstance())
             if (auto* consumer = dynamic_cast<ITvWallListConsumer*>(context->GetWindow(SLOT_GLOBAL_ALARM)))
                 consumer->RefreshTvWalls();
+    // The tour configuration is refilled with the new walls.
+    constexpr int kListViewerTourConfig = 4;
+    if (CCommonData* context = CCommonData::PeekInstance(); m_nTvWallListViewer == kListViewerTourConfig && context)
+        if (auto* tour = dynamic_cast<CConfigTvWallDlg*>(context->GetWindow(SLOT_CONFIG_TV_WALL)))
+            tour->RefreshVmsList();
 }
 
 int CManageDlg::FindVmsServer(const char* serverId, int screen) const

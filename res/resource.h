@@ -691,6 +691,17 @@
 #define IDC_TVC_START_LABEL             1339
 #define IDC_TVC_END_LABEL               1340
 #define IDC_TVC_SCREEN                  1341
+#define IDC_TVC_SEND_STATE              1189
+#define IDC_TVC_REPLACE                 1193
+#define IDC_TVC_ACCEDE                  1194
+#define IDC_TVC_MODEL_LABEL             1201
+#define IDC_TVC_SPLIT_LABEL             1202
+#define IDC_TVC_SYN                     1204
+#define IDC_TVC_MODEL                   1205
+#define IDC_TVC_MODEL_DELETE            1043
+#define IDR_MENU_TV_WALL                217
+#define ID_TVWALL_CUR_TASK_WINDOW       32832
+#define ID_TVWALL_ALL_TASK_WINDOW       32833
 
 // Alarm task editor
 #define IDC_CFGALARM_NAME_COMBO         1028

@@ -8,8 +8,14 @@
 #include "platform/tolbex/Tolbex.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/DataExchange.h"
+#include "platform/win/Dc.h"
+#include "platform/win/SysMetrics.h"
 #include "platform/win/MessageBox.h"
 #include "platform/win/Time.h"
+#include "platform/win/WinApp.h"
+#include "core/roles/SchemeEditorTargets.h"
+#include "tvwall/TvWallHosts.h"
+#include "tvwall/ScreenSplitButton.h"
 
 #include <cstdio>
 
@@ -18,6 +24,12 @@ namespace {
 constexpr int kDwellMin = 10;
 constexpr int kDwellMax = 3600;
 constexpr int kColumnDwell = 4;
+constexpr int kColumnStream = 5;
+constexpr int kListViewerTourConfig = 4;
+constexpr int kListViewerNone = -1;
+constexpr int kTabWidth = 39;
+constexpr int kTabHeight = 19;
+
 
 struct tagColumn
 {
@@ -53,10 +65,14 @@ const tagPlace kPlaces[] = {
     {IDC_TVC_PLAN_ADD, 620, 295, 50, 22},   {IDC_TVC_PLAN_DELETE, 680, 295, 50, 22},
     {IDC_TVC_START_LABEL, 380, 335, 100, 30}, {IDC_TVC_START, 490, 335, 200, 22},
     {IDC_TVC_END_LABEL, 380, 375, 100, 30}, {IDC_TVC_END, 490, 375, 200, 22},
-    {IDC_TVC_CHANNEL_GROUP, 348, 487, 653, 242}, {IDC_TVC_TABS, 358, 507, 633, 24},
-    {IDC_TVC_CHANNELS, 358, 531, 633, 163}, {IDC_TVC_SAVE, 688, 699, 70, 24},
-    {IDC_TVC_SEND, 763, 699, 70, 24},
+    {IDC_TVC_CHANNEL_GROUP, 348, 487, 653, 242}, {IDC_TVC_TABS, 358, 507, 633, 187},
+    {IDC_TVC_CHANNELS, 358, 507, 633, 187}, {IDC_TVC_SAVE, 688, 699, 70, 24},
+    {IDC_TVC_SEND, 763, 699, 70, 24},       {IDC_TVC_SPLIT_LABEL, 938, 202, 60, 20},
+    {IDC_TVC_SEND_STATE, 718, 470, 200, 15},
 };
+
+// The wall picture sits in the wall area under the VMS list.
+constexpr RECT kWallPicture = {358, 73, 358 + 560, 73 + 395};
 
 CString Number(int value)
 {
@@ -69,11 +85,21 @@ CString Number(int value)
 
 BEGIN_MESSAGE_MAP(CConfigTvWallDlg, CDialog)
     ON_WM_CLOSE()
+    ON_WM_MOUSEMOVE()
+    ON_WM_LBUTTONUP()
     ON_MESSAGE(WM_KAVO_ORG_RELOADED, &CConfigTvWallDlg::OnRefreshTree)
+    ON_MESSAGE(WM_KAVO_DEVICE_STATE, &CConfigTvWallDlg::OnRefreshDevice)
+    ON_MESSAGE(WM_KAVO_ALL_DEVICE_STATES, &CConfigTvWallDlg::OnRefreshStates)
     ON_MESSAGE(WM_LISTCELL_NUMBERCHANGED, &CConfigTvWallDlg::OnDwellEdited)
     ON_BN_CLICKED(IDC_TVC_VMS_ADD, &CConfigTvWallDlg::OnAddVms)
     ON_BN_CLICKED(IDC_TVC_VMS_DELETE, &CConfigTvWallDlg::OnDeleteVms)
     ON_CBN_SELCHANGE(IDC_TVC_VMS, &CConfigTvWallDlg::OnVmsSelChange)
+    ON_CBN_DROPDOWN(IDC_TVC_VMS, &CConfigTvWallDlg::OnVmsDropDown)
+    ON_CBN_SELCHANGE(IDC_TVC_MODEL, &CConfigTvWallDlg::OnModelSelChange)
+    ON_BN_CLICKED(IDC_TVC_MODEL_DELETE, &CConfigTvWallDlg::OnDeleteModel)
+    ON_CONTROL_RANGE(BN_CLICKED, 4744, 4749, &CConfigTvWallDlg::OnSplitButton)
+    ON_COMMAND(ID_TVWALL_CUR_TASK_WINDOW, &CConfigTvWallDlg::OnCurTaskWindow)
+    ON_COMMAND(ID_TVWALL_ALL_TASK_WINDOW, &CConfigTvWallDlg::OnAllTaskWindow)
     ON_CBN_SELCHANGE(IDC_TVC_SCREEN, &CConfigTvWallDlg::OnScreenSelChange)
     ON_CBN_SELCHANGE(IDC_TVC_PLAN, &CConfigTvWallDlg::OnPlanSelChange)
     ON_BN_CLICKED(IDC_TVC_PLAN_ADD, &CConfigTvWallDlg::OnAddPlan)
@@ -85,6 +111,11 @@ BEGIN_MESSAGE_MAP(CConfigTvWallDlg, CDialog)
     ON_BN_CLICKED(IDC_TVC_SAVE, &CConfigTvWallDlg::OnSave)
     ON_BN_CLICKED(IDC_TVC_SEND, &CConfigTvWallDlg::OnSend)
     ON_NOTIFY(NM_DBLCLK, IDC_TVC_CHANNELS, &CConfigTvWallDlg::OnListDblClk)
+    ON_NOTIFY(NM_CLICK, IDC_TVC_CHANNELS, &CConfigTvWallDlg::OnListClick)
+    ON_NOTIFY(TCN_SELCHANGE, IDC_TVC_TABS, &CConfigTvWallDlg::OnTabChange)
+    ON_NOTIFY(TVN_BEGINDRAG, IDC_TVC_TREE, &CConfigTvWallDlg::OnTreeBeginDrag)
+    ON_NOTIFY(TVN_ITEMEXPANDING, IDC_TVC_TREE, &CConfigTvWallDlg::OnTreeItemExpanding)
+    ON_NOTIFY(TVN_GETINFOTIP, IDC_TVC_TREE, &CConfigTvWallDlg::OnTreeGetInfoTip)
     ON_NOTIFY(DTN_DATETIMECHANGE, IDC_TVC_START, &CConfigTvWallDlg::OnStartChanged)
     ON_NOTIFY(DTN_DATETIMECHANGE, IDC_TVC_END, &CConfigTvWallDlg::OnEndChanged)
 END_MESSAGE_MAP()
@@ -101,6 +132,9 @@ CConfigTvWallDlg::~CConfigTvWallDlg()
     if (CCommonData* context = CCommonData::PeekInstance())
         if (context->GetWindow(SLOT_CONFIG_TV_WALL) == this)
             context->SetWindow(SLOT_CONFIG_TV_WALL, nullptr);
+    EndDragState();
+    if (m_pSaveToModel)
+        m_pSaveToModel->DestroyWindow();
     DestroyWindow();
 }
 
@@ -116,7 +150,9 @@ void CConfigTvWallDlg::DoDataExchange(CDataExchange* pDX)
     DDX_Control(pDX, IDC_TVC_END, m_dtEnd);
     DDX_Control(pDX, IDC_TVC_TABS, m_tabWindows);
     DDX_Control(pDX, IDC_TVC_CHANNELS, m_listChannels);
+    DDX_Control(pDX, IDC_TVC_MODEL, m_cbModel);
     DDX_Text(pDX, IDC_TVC_PORT, m_nPort);
+    DDX_Check(pDX, IDC_TVC_SYN, m_nSyn);
 }
 
 BOOL CConfigTvWallDlg::OnInitDialog()
@@ -131,11 +167,26 @@ BOOL CConfigTvWallDlg::OnInitDialog()
     m_editDwell.m_nMin = kDwellMin;
     m_editDwell.m_nMax = kDwellMax;
     m_editDwell.m_map.Register(&m_listChannels, kColumnDwell, &m_editDwell);
+    if (m_cbStream.AttachToList(&m_listChannels)) {
+        m_cbStream.m_map.Register(&m_listChannels, kColumnStream, &m_cbStream);
+        m_cbStream.AddString(LangText(L"Major"));
+    }
     for (int column = 0; column < static_cast<int>(std::size(kColumns)); ++column)
         m_listChannels.InsertColumn(column, LangText(kColumns[column].heading), kColumns[column].format,
                                     kColumns[column].width);
     m_listChannels.SetExtendedStyle(LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
+    CreateSplitButtons();
+    m_pSaveToModel = std::make_unique<CSaveToModelDlg>([this](const std::string& name) { SaveAsConfig(name); },
+                                                       [this] { return m_WorkingView.empty(); });
+    m_pSaveToModel->Create(CSaveToModelDlg::IDD, nullptr);
+    m_tabWindows.SetItemSize(CSize(kTabWidth, kTabHeight));
     m_tabWindows.InsertItem(0, L"1");
+    if (!m_menuDwell.GetSafeHmenu() && m_menuDwell.LoadMenu(IDR_MENU_TV_WALL))
+        if (CMenu* popup = m_menuDwell.GetSubMenu(0)) {
+            popup->ModifyMenu(0, MF_BYPOSITION | MF_STRING, popup->GetMenuItemID(0), LangText(L"CurTaskWindow"));
+            popup->ModifyMenu(1, MF_BYPOSITION | MF_STRING, popup->GetMenuItemID(1), LangText(L"AllTaskWindow"));
+        }
+    m_wndConfigTv.CreateChild(this, 1, this);
     SetDlgItemText(IDC_TVC_VMS_GROUP, LangText(L"Vms Server info"));
     SetDlgItemText(IDC_TVC_IP_LABEL, LangText(L"Vms Server IP"));
     SetDlgItemText(IDC_TVC_PORT_LABEL, LangText(L"Vms Server port"));
@@ -147,20 +198,25 @@ BOOL CConfigTvWallDlg::OnInitDialog()
     return TRUE;
 }
 
+// Closing drops what was not saved (the next opening re-reads the files), so
+// the operator is asked first, except while the close-all command runs.
 void CConfigTvWallDlg::OnClose()
 {
+    auto* app = dynamic_cast<ISchemeEditorApp*>(AfxGetApp());
+    const bool closingAll = app && app->IsClosingAllDialogs();
+    if (!closingAll && !Ask(L"Are you sure to exit the window?"))
+        return;
+    EndDragState();
+    if (ITvWallSendSource* live = LiveView())
+        live->SetTvWallListViewer(kListViewerNone);
+    m_wndConfigTv.SetCurrentWall(-1);
     ShowWindow(SW_HIDE);
 }
 
-LRESULT CConfigTvWallDlg::OnRefreshTree(WPARAM, LPARAM)
+ITvWallSendSource* CConfigTvWallDlg::LiveView() const
 {
-    m_treeDevices.ClearItemIndex();
-    if (m_treeDevices.GetSafeHwnd()) {
-        GetTreeFillSettings() = TreeFillSettings{&m_treeDevices, TREE_MODE_NO_CHANNEL_RIGHTS, 1, 256, -1, -1};
-        FillDeviceTree();
-    }
-    NextFillGeneration();
-    return 0;
+    CCommonData* context = CCommonData::PeekInstance();
+    return context ? dynamic_cast<ITvWallSendSource*>(context->GetWindow(SLOT_MANAGE)) : nullptr;
 }
 
 void CConfigTvWallDlg::Warn(LPCTSTR text)
@@ -168,20 +224,35 @@ void CConfigTvWallDlg::Warn(LPCTSTR text)
     MessageBox(LangText(text), LangText(L"System Prompt"), MB_ICONEXCLAMATION);
 }
 
+bool CConfigTvWallDlg::Ask(LPCTSTR text)
+{
+    return MessageBox(LangText(text), LangText(L"System Prompt"), MB_ICONQUESTION | MB_YESNO) == IDYES;
+}
+
 void CConfigTvWallDlg::LayOutControls()
 {
     for (const tagPlace& place : kPlaces)
         if (CWnd* control = GetDlgItem(place.id))
             control->MoveWindow(place.x, place.y, place.width, place.height);
+    m_wndConfigTv.MoveWindow(&kWallPicture);
+    for (size_t k = 0; k < m_SplitButtons.size(); ++k)
+        if (m_SplitButtons[k].GetSafeHwnd())
+            m_SplitButtons[k].MoveWindow(938, 232 + 30 * static_cast<int>(k), 30, 26);
+    SetWindowTabs(1);
 }
 
 void CConfigTvWallDlg::RefreshVmsList()
 {
-    LayOutControls();
+    UpdateData(TRUE);
+    ResetScreenView();
     m_listChannels.DeleteAllItems();
     m_cbVms.ResetContent();
+    m_cbModel.ResetContent();
     m_cbScreen.ResetContent();
     m_cbPlan.ResetContent();
+    m_nSyn = 0;
+    m_nConfirmedVms = -1;
+    m_nRequestedVms = -1;
     m_editor.ReloadPlans();
     CVmsSchemeStore& store = m_editor.Store();
     {
@@ -193,13 +264,68 @@ void CConfigTvWallDlg::RefreshVmsList()
             m_cbVms.SetItemData(item, reinterpret_cast<DWORD_PTR>(entry.get()));
         }
     }
+    LayOutControls();
+    // The wall picture gets the live view's walls and shows the chosen VMS's wall.
+    if (ITvWallSendSource* live = LiveView())
+        live->GetVmsList(kListViewerTourConfig);
+    m_nWindowCount = 1;
+    m_nLoadedCount = 1;
     SetTimes("00:00:00", "23:59:59");
     SetDlgItemText(IDC_TVC_VMS_STATE, L"");
     if (m_cbVms.GetCount() > 0) {
         m_cbVms.SetCurSel(0);
         ShowVms(ChosenVms());
+        m_nConfirmedVms = 0;
+        m_nRequestedVms = 0;
+        m_nReady = 0;
+        SetSplit(m_nWindowCount);
+        ShowWindowRows();
+        ShowVmsWall(ChosenVms());
+    } else {
+        m_wndConfigTv.ShowTvWall(-1);
     }
+    CheckDlgButton(IDC_TVC_REPLACE, BST_CHECKED);
+    for (int id : {IDC_TVC_REPLACE, IDC_TVC_ACCEDE, IDC_TVC_SEND_STATE})
+        if (CWnd* control = GetDlgItem(id))
+            control->ShowWindow(SW_HIDE);
+    UpdateData(FALSE);
+    if (m_pSaveToModel && m_pSaveToModel->GetSafeHwnd() && m_pSaveToModel->IsWindowVisible())
+        m_pSaveToModel->ShowWindow(SW_HIDE);
     OnRefreshTree(0, 0);
+}
+
+void CConfigTvWallDlg::ShowVmsWall(const tagVmsEntry* vms)
+{
+    m_wndConfigTv.ShowTvWall(vms ? m_wndConfigTv.FindWallOfVms(vms->ip, vms->port) : -1);
+}
+
+void CConfigTvWallDlg::RestoreConfirmedVms()
+{
+    if (m_nConfirmedVms >= 0 && m_nConfirmedVms < m_cbVms.GetCount()) {
+        m_cbVms.SetCurSel(m_nConfirmedVms);
+        ShowVms(ChosenVms());
+    }
+    m_nRequestedVms = m_nConfirmedVms;
+}
+
+void CConfigTvWallDlg::ConfirmRequestedVms()
+{
+    m_nConfirmedVms = m_nRequestedVms;
+}
+
+void CConfigTvWallDlg::OnVmsDropDown()
+{
+    CClientDC dc(&m_cbVms);
+    CFont* old = dc.SelectObject(m_cbVms.GetFont());
+    int widest = 0;
+    for (int item = 0; item < m_cbVms.GetCount(); ++item) {
+        CString text;
+        m_cbVms.GetLBText(item, text);
+        widest = std::max(widest, static_cast<int>(dc.GetTextExtent(text).cx));
+    }
+    widest += GetSystemMetrics(SM_CXVSCROLL) + dc.GetTextExtent(CString(L"0")).cx;
+    dc.SelectObject(old);
+    m_cbVms.SetDroppedWidth(widest);
 }
 
 tagVmsEntry* CConfigTvWallDlg::ChosenVms() const
@@ -224,6 +350,8 @@ void CConfigTvWallDlg::ShowVms(tagVmsEntry* vms)
 {
     if (!vms)
         return;
+    m_nWindowCount = 1;
+    m_nLoadedCount = 1;
     unsigned a = 0, b = 0, c = 0, d = 0;
     if (std::sscanf(vms->ip, "%u.%u.%u.%u", &a, &b, &c, &d) == 4)
         m_ipVms.SetAddress(static_cast<BYTE>(a), static_cast<BYTE>(b), static_cast<BYTE>(c), static_cast<BYTE>(d));
@@ -248,12 +376,19 @@ void CConfigTvWallDlg::ShowPlanHead(const tagTourPlanHead& head)
         return;
     m_cbPlan.SetCurSel(0);
     SetTimes(head.start, head.end);
+    m_nReady = 0;
+    SetSplit(m_nWindowCount);
     ShowWindowRows();
 }
 
 void CConfigTvWallDlg::OnVmsSelChange()
 {
     ShowVms(ChosenVms());
+    m_nRequestedVms = m_cbVms.GetCurSel();
+    m_nReady = 0;
+    SetSplit(m_nWindowCount);
+    ShowWindowRows();
+    ShowVmsWall(ChosenVms());
 }
 
 void CConfigTvWallDlg::OnScreenSelChange()
@@ -270,6 +405,8 @@ void CConfigTvWallDlg::OnPlanSelChange()
     const tagTourPlanHead head = m_editor.PlanHead(vms->ip, ChosenScreen(), ChosenPlan());
     m_nWindowCount = head.windowCount;
     SetTimes(head.start, head.end);
+    m_nReady = 0;
+    SetSplit(m_nWindowCount);
     ShowWindowRows();
 }
 
@@ -301,6 +438,11 @@ void CConfigTvWallDlg::OnAddVms()
         if (vms && std::string(vms->ip) == ip && vms->port == m_nPort) {
             m_cbVms.SetCurSel(item);
             ShowVms(vms);
+            m_nRequestedVms = item;
+            m_nReady = 0;
+            SetSplit(m_nWindowCount);
+            ShowWindowRows();
+            ShowVmsWall(vms);
         }
     }
 }

@@ -78,6 +78,12 @@ void CConfigTvWallDlg::AppendRow(tagVmsLinkChannel* entry)
     m_listChannels.SetItemData(row, reinterpret_cast<DWORD_PTR>(entry));
 }
 
+tagVmsLinkChannel* CConfigTvWallDlg::RowEntry(int row) const
+{
+    const DWORD_PTR data = m_listChannels.GetItemData(row);
+    return data == 0 || data == kScreenRow ? nullptr : reinterpret_cast<tagVmsLinkChannel*>(data);
+}
+
 void CConfigTvWallDlg::RenumberRows()
 {
     for (int row = 0; row < m_listChannels.GetItemCount(); ++row)
@@ -92,7 +98,7 @@ void CConfigTvWallDlg::OnAddSelected()
 void CConfigTvWallDlg::AddTreeItem(HTREEITEM item, bool moveOn)
 {
     tagVmsEntry* vms = ChosenVms();
-    if (!vms || m_nWindowCount < 0) {
+    if (!vms || m_nWindowCount < 0 || m_nReady < 0) {
         Warn(L"Not Select any TvWall!");
         return;
     }
@@ -144,7 +150,8 @@ void CConfigTvWallDlg::OnRemoveRows()
     for (int row = m_listChannels.GetItemCount() - 1; row >= 0; --row) {
         if (!(m_listChannels.GetItemState(row, LVIS_SELECTED) & LVIS_SELECTED))
             continue;
-        m_editor.RemoveEntry(vms->ip, reinterpret_cast<tagVmsLinkChannel*>(m_listChannels.GetItemData(row)));
+        if (tagVmsLinkChannel* entry = RowEntry(row))
+            m_editor.RemoveEntry(vms->ip, entry);
         m_listChannels.DeleteItem(row);
         topmost = row;
     }
@@ -159,13 +166,17 @@ void CConfigTvWallDlg::OnRemoveRows()
 }
 
 // Rows and their tour entries move together, so the order shown is the
-// order saved.
+// order saved; the chosen window of the screen view moves with them.
 void CConfigTvWallDlg::MoveRows(int step)
 {
     tagVmsEntry* vms = ChosenVms();
     const int count = m_listChannels.GetItemCount();
     if (!vms || count == 0)
         return;
+    std::vector<tagTvScreenChannel>* screenWindow = nullptr;
+    if (const auto found = m_WorkingView.find(std::max(0, m_tabWindows.GetCurSel()) + 1);
+        found != m_WorkingView.end())
+        screenWindow = &found->second;
     const int first = step < 0 ? 0 : count - 1;
     for (int row = first; row >= 0 && row < count; row -= step) {
         if (!(m_listChannels.GetItemState(row, LVIS_SELECTED) & LVIS_SELECTED))
@@ -180,15 +191,24 @@ void CConfigTvWallDlg::MoveRows(int step)
             m_listChannels.SetItemText(row, column, m_listChannels.GetItemText(other, column));
             m_listChannels.SetItemText(other, column, text);
         }
-        auto* moved = reinterpret_cast<tagVmsLinkChannel*>(m_listChannels.GetItemData(row));
-        auto* displaced = reinterpret_cast<tagVmsLinkChannel*>(m_listChannels.GetItemData(other));
-        m_listChannels.SetItemData(row, reinterpret_cast<DWORD_PTR>(displaced));
-        m_listChannels.SetItemData(other, reinterpret_cast<DWORD_PTR>(moved));
-        m_editor.SwapEntries(vms->ip, moved, displaced);
+        const DWORD_PTR movedData = m_listChannels.GetItemData(row);
+        const DWORD_PTR displacedData = m_listChannels.GetItemData(other);
+        tagVmsLinkChannel* moved = RowEntry(row);
+        tagVmsLinkChannel* displaced = RowEntry(other);
+        m_listChannels.SetItemData(row, displacedData);
+        m_listChannels.SetItemData(other, movedData);
+        if (moved && displaced)
+            m_editor.SwapEntries(vms->ip, moved, displaced);
+        if (screenWindow && row < static_cast<int>(screenWindow->size()) &&
+            other < static_cast<int>(screenWindow->size()))
+            std::swap((*screenWindow)[static_cast<size_t>(row)], (*screenWindow)[static_cast<size_t>(other)]);
         m_listChannels.SetItemState(row, 0, LVIS_SELECTED);
         m_listChannels.SetItemState(other, LVIS_SELECTED, LVIS_SELECTED);
         m_listChannels.EnsureVisible(other, FALSE);
     }
+    m_nSyn = IsDlgButtonChecked(IDC_TVC_SYN) == BST_CHECKED ? 1 : 0;
+    if (m_nSyn)
+        SendScreenOperate();
 }
 
 void CConfigTvWallDlg::OnListDblClk(NMHDR* pNMHDR, LRESULT* pResult)
@@ -197,14 +217,21 @@ void CConfigTvWallDlg::OnListDblClk(NMHDR* pNMHDR, LRESULT* pResult)
     CListCtrlMap::OnListClick(&m_listChannels, &m_editDwell, pNMHDR);
 }
 
+void CConfigTvWallDlg::OnListClick(NMHDR* pNMHDR, LRESULT* pResult)
+{
+    *pResult = 0;
+    CListCtrlMap::OnListClick(&m_listChannels, &m_cbStream, pNMHDR);
+}
+
 LRESULT CConfigTvWallDlg::OnDwellEdited(WPARAM row, LPARAM column)
 {
     const int item = static_cast<int>(row);
     if (column != COL_DWELL || item < 0 || item >= m_listChannels.GetItemCount())
         return 0;
-    auto* entry = reinterpret_cast<tagVmsLinkChannel*>(m_listChannels.GetItemData(item));
-    const CString text = m_listChannels.GetItemText(item, COL_DWELL);
-    CTourPlanEditor::SetDwell(entry, kavo::ToNarrow(text.GetString()));
+    m_strLastDwell = m_listChannels.GetItemText(item, COL_DWELL);
+    if (tagVmsLinkChannel* entry = RowEntry(item); entry && !m_strLastDwell.IsEmpty())
+        CTourPlanEditor::SetDwell(entry, kavo::ToNarrow(m_strLastDwell.GetString()));
+    m_strLastDwell.Empty();
     return 0;
 }
 

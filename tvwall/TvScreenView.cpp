@@ -72,24 +72,34 @@ bool MaySendScreen(const tagScreenSendGates& gates)
     return gates.serverFound && gates.serverOnline && gates.serverListed && gates.outputRight && gates.inLiveWall;
 }
 
-std::string BuildScreenOperate(const TvScreenView& working, int windowCount, int screenIndex)
+std::unique_ptr<CTNLVMSOperate> MakeScreenOperate(const TvScreenView& working, int windowCount, int screenIndex,
+                                                  const ScreenChannelTitleFn& title)
 {
-    CTNLVMSOperate message;
-    message.SendType = VMS_SEND_REPLACE;
-    message.SetScreenFlag(screenIndex, true);
-    if (message.SetWindowNum(windowCount) != 0)
-        return {};
+    auto message = std::make_unique<CTNLVMSOperate>();
+    message->SendType = VMS_SEND_REPLACE;
+    message->SetScreenFlag(screenIndex, true);
+    if (message->SetWindowNum(windowCount) != 0)
+        return nullptr;
     for (int w = 1; w <= windowCount && w <= kVmsOperateWindows; ++w) {
         const auto window = working.find(w);
-        if (window == working.end() || !message.m_Windows[w - 1])
+        if (window == working.end() || !message->m_Windows[w - 1])
             continue;
         for (const tagTvScreenChannel& entry : window->second) {
-            XMLProtocalChannel* channel = message.m_Windows[w - 1]->AddChannel(entry.id, entry.subStream,
-                                                                              entry.timeSpan, entry.presetPos,
-                                                                              entry.devType);
+            XMLProtocalChannel* channel = message->m_Windows[w - 1]->AddChannel(entry.id, entry.subStream,
+                                                                               entry.timeSpan, entry.presetPos,
+                                                                               entry.devType);
             channel->SetDeviceId(entry.deviceId);
             channel->no = entry.no;
+            if (title)
+                channel->SetChlTitle(title(entry).substr(0, sizeof(channel->chlTitle) - 1).c_str());
         }
     }
-    return message.Build() ? message.GetText() : std::string();
+    return message;
+}
+
+std::string BuildScreenOperate(const TvScreenView& working, int windowCount, int screenIndex,
+                               const ScreenChannelTitleFn& title)
+{
+    std::unique_ptr<CTNLVMSOperate> message = MakeScreenOperate(working, windowCount, screenIndex, title);
+    return message && message->Build() ? message->GetText() : std::string();
 }

@@ -6,7 +6,9 @@
 // these functions decide what to apply, whether to ask before the selection
 // moves and whether a send may go out.
 
+#include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -62,6 +64,14 @@ struct tagScreenSendGates
 };
 bool MaySendScreen(const tagScreenSendGates& gates);
 
-// The request text for the screen: SendType 1 with the screen flagged and the
-// working view's windows up to windowCount; empty when it cannot be built.
-std::string BuildScreenOperate(const TvScreenView& working, int windowCount, int screenIndex);
+// The title a channel is sent with (at most 63 bytes are kept).
+using ScreenChannelTitleFn = std::function<std::string(const tagTvScreenChannel&)>;
+
+// The message for the screen: SendType 1 (replace) with the screen flagged
+// and the working view's windows up to windowCount; null for a window count
+// above 64.
+std::unique_ptr<CTNLVMSOperate> MakeScreenOperate(const TvScreenView& working, int windowCount, int screenIndex,
+                                                  const ScreenChannelTitleFn& title);
+// Its text; empty when it cannot be built.
+std::string BuildScreenOperate(const TvScreenView& working, int windowCount, int screenIndex,
+                               const ScreenChannelTitleFn& title = {});

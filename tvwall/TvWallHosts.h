@@ -48,6 +48,9 @@ public:
     virtual void SetTvWallTargets(const std::vector<TvWallScreen>& screens, int wndKind, int followedWnd) = 0;
     // The window the dialog is centred on.
     virtual CWnd* GetCentreWindow() = 0;
+    // Non-zero when the live view's TV-wall list has the screen with that
+    // server id text and index.
+    virtual int FindVmsServer(const char* serverId, int screen) const = 0;
 };
 
 // The live view's TV-wall list as the alarm windows take copies of it. The

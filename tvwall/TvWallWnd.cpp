@@ -1,12 +1,7 @@
 #include "tvwall/TvWallWnd.h"
 
 #include "core/context/CommonData.h"
-#include "core/context/ModulePath.h"
 #include "core/language/InitLanguage.h"
-#include "organisation/model/FLServer.h"
-#include "organisation/model/OrgDirectoryPart.h"
-#include "organisation/model/OrganizationDirectory.h"
-#include "platform/cximage/xImage.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/Dc.h"
 #include "platform/win/FileApi.h"
@@ -16,6 +11,7 @@
 #include "toolkit/BitmapCut.h"
 #include "toolkit/SkinPaint.h"
 #include "tvwall/TvWallHosts.h"
+#include "tvwall/TvWallPicture.h"
 #include "tvwall/TvWallRules.h"
 #include "tvwall/VmsChannelButton.h"
 
@@ -23,8 +19,6 @@
 #include <cstring>
 
 namespace {
-
-constexpr int kMaxScreenIndex = 32;
 
 ITvWallApp* TvWallApp()
 {
@@ -71,15 +65,12 @@ int CTvWallWnd::OnCreate(LPCREATESTRUCT lpCreateStruct)
 
 void CTvWallWnd::PreparePictureFolder()
 {
-    ITvWallApp* app = TvWallApp();
-    m_strPictureFolder = app ? app->GetVmsFolder() : CString(GetModulePathInfo(HINSTANCE()).folder) + L"vms";
-    if (!PathIsDirectoryW(m_strPictureFolder))
-        CreateDirectoryW(m_strPictureFolder, nullptr);
+    m_strPictureFolder = PrepareTvWallPictureFolder();
 }
 
 CString CTvWallWnd::PicturePath(const TvWallRecord& wall) const
 {
-    return m_strPictureFolder + L"/" + CString(kavo::ToWide(wall.pic).c_str());
+    return TvWallPicturePath(m_strPictureFolder, wall);
 }
 
 void CTvWallWnd::SetTvWalls(const TvWallMap& walls, const CStringA& serverUrl, const CStringA& serverUrl2)
@@ -108,24 +99,13 @@ void CTvWallWnd::SetTvWalls(const TvWallMap& walls, const CStringA& serverUrl, c
 
 void CTvWallWnd::DeletePicture()
 {
-    if (m_hPicture != HBITMAP())
-        DeleteObject(HGDIOBJ::FromValue(m_hPicture.Value()));
-    m_hPicture = HBITMAP();
+    DeleteTvWallPicture(&m_hPicture);
 }
 
 void CTvWallWnd::LoadPicture(const CString& path)
 {
-    const int dot = path.ReverseFind(L'.');
-    if (dot < 0)
-        return;
-    CString extension = path.Mid(dot + 1);
-    extension.MakeLower();
-    if (extension.IsEmpty())
-        return;
     DeletePicture();
-    CxImage image;
-    if (image.Load(path, CxImage::GetTypeIdFromName(extension)))
-        m_hPicture = image.MakeBitmap();
+    m_hPicture = LoadTvWallPicture(path);
 }
 
 void CTvWallWnd::ShowTvWall(int wallKey, CSchemeSend* model)
@@ -206,11 +186,7 @@ void CTvWallWnd::OnPictureDownloaded(int wallKey, int result)
 
 bool CTvWallWnd::IsScreenUsable(const TvWallScreen& screen) const
 {
-    COrganizationDirectory* directory = GetOrgDirectory(CCommonData::PeekInstance());
-    CFLServer* server = directory ? directory->FindServer(screen.sid) : nullptr;
-    if (!server || directory->GetServerState(screen.sid) == 0 || !server->rights.listed)
-        return false;
-    return screen.index >= 0 && screen.index < kMaxScreenIndex && server->rights.serverChannelRight[screen.index] != 0;
+    return IsTvWallScreenUsable(screen);
 }
 
 void CTvWallWnd::HideToolTips()
@@ -273,12 +249,11 @@ void CTvWallWnd::UpdateOnlineStates()
     const auto found = m_TvWalls.find(m_nCurrentWall);
     if (found == m_TvWalls.end())
         return;
-    COrganizationDirectory* directory = GetOrgDirectory(CCommonData::PeekInstance());
     bool changed = false;
     for (const auto& [key, screen] : found->second.screens) {
         if (!screen.button)
             continue;
-        const int state = directory ? directory->GetServerState(screen.sid) : 0;
+        const int state = TvWallServerState(screen);
         const bool enabled = screen.button->IsWindowEnabled() != FALSE;
         if (enabled == (state != 0))
             continue;

@@ -125,6 +125,7 @@ public:
         targetFollowed = followedWnd;
     }
     CWnd* GetCentreWindow() override { return nullptr; }
+    int FindVmsServer(const char*, int) const override { return 0; }
 
     CSendtoVMSDlg* dialog = nullptr;
     TvWallMap walls;

@@ -1,0 +1,388 @@
+#include "tvwall/ConfigTvWnd.h"
+
+#include "core/context/CommonData.h"
+#include "core/language/InitLanguage.h"
+#include "organisation/model/FLServer.h"
+#include "organisation/model/OrgDirectoryPart.h"
+#include "organisation/model/OrganizationDirectory.h"
+#include "platform/dorvan/LogicCodes.h"
+#include "platform/win/CodePage.h"
+#include "platform/win/Dc.h"
+#include "platform/win/FileApi.h"
+#include "platform/win/MessageBox.h"
+#include "toolkit/BitmapCut.h"
+#include "toolkit/SkinPaint.h"
+#include "tvwall/TNLVMSOperate.h"
+#include "tvwall/TunnelRequest.h"
+#include "tvwall/TvWallPicture.h"
+#include "tvwall/TvWallRules.h"
+#include "tvwall/VmsChannelButton.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+void Warn(CWnd* owner, LPCTSTR text)
+{
+    MessageBox(owner ? owner->GetSafeHwnd() : HWND(), LangText(text), LangText(L"System Prompt"), MB_ICONEXCLAMATION);
+}
+
+int ScreenId(const TvWallScreen& screen)
+{
+    return std::atoi(screen.sid);
+}
+
+} // namespace
+
+bool SendScreenQuery(const TvWallScreen& screen)
+{
+    CTNLVMSOperate query;
+    query.SendType = VMS_SEND_QUERY;
+    query.WindowNum = 0;
+    query.Alarm = 0;
+    query.SetScreenFlag(screen.index, true);
+    return SendTunnelRequest(query, DORVAN_TV_WALL_OPERATE, ScreenId(screen));
+}
+
+BEGIN_MESSAGE_MAP(CConfigTvWnd, CWnd)
+    ON_WM_CREATE()
+    ON_WM_PAINT()
+    ON_WM_ERASEBKGND()
+    ON_MESSAGE(WM_VMS_SCREEN_UP, &CConfigTvWnd::OnScreenUp)
+END_MESSAGE_MAP()
+
+CConfigTvWnd::CConfigTvWnd() = default;
+
+CConfigTvWnd::~CConfigTvWnd()
+{
+    if (CCommonData* context = CCommonData::PeekInstance())
+        if (context->GetWindow(SLOT_CONFIG_TV) == this)
+            context->SetWindow(SLOT_CONFIG_TV, nullptr);
+    m_Buttons.clear();
+    DeleteTvWallPicture(&m_hPicture);
+    DestroyWindow();
+}
+
+BOOL CConfigTvWnd::CreateChild(CWnd* parent, UINT id, IConfigTvWndOwner* owner)
+{
+    m_pOwner = owner;
+    return CreateEx(0, AfxRegisterWndClass(0), L"ConfigTv", WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), parent, id);
+}
+
+int CConfigTvWnd::OnCreate(LPCREATESTRUCT lpCreateStruct)
+{
+    if (CWnd::OnCreate(lpCreateStruct) == -1)
+        return -1;
+    if (CCommonData* context = CCommonData::PeekInstance())
+        context->SetWindow(SLOT_CONFIG_TV, this);
+    m_strPictureFolder = PrepareTvWallPictureFolder();
+    return 0;
+}
+
+void CConfigTvWnd::SetTvWalls(const TvWallMap& walls, const CStringA& serverUrl, const CStringA& serverUrl2)
+{
+    m_Buttons.clear();
+    m_TvWalls = walls;
+    m_strServerUrl = serverUrl;
+    m_strServerUrl2 = serverUrl2;
+    m_nSelectedWall = -1;
+    m_nSelectedScreen = -1;
+    for (auto& [wallKey, wall] : m_TvWalls)
+        for (auto& [screenKey, screen] : wall.screens) {
+            screen.button = nullptr;
+            if (!GetSafeHwnd())
+                continue;
+            auto button = std::make_unique<CVmsChannelButton>();
+            if (!button->Create(screen.name, WS_CHILD | BS_OWNERDRAW | WS_DISABLED, CRect(0, 0, 0, 0), this, 0))
+                continue;
+            button->m_nWallKey = wallKey;
+            button->m_nScreenKey = screenKey;
+            if (CWnd* parent = GetParent())
+                button->SetFont(parent->GetFont());
+            button->SetToolTip(screen.name);
+            screen.button = button.get();
+            m_Buttons.push_back(std::move(button));
+        }
+}
+
+int CConfigTvWnd::FindWallOfVms(const char* ip, int port) const
+{
+    COrganizationDirectory* directory = GetOrgDirectory(CCommonData::PeekInstance());
+    if (!directory || !ip)
+        return -1;
+    for (const auto& [wallKey, wall] : m_TvWalls)
+        for (const auto& [screenKey, screen] : wall.screens) {
+            CFLServer* server = directory->FindServer(screen.sid);
+            if (server && std::strcmp(server->auxText1, ip) == 0 && std::atoi(server->auxText2) == port)
+                return wallKey;
+        }
+    return -1;
+}
+
+void CConfigTvWnd::HideButtons()
+{
+    for (auto& button : m_Buttons) {
+        button->HideToolTip();
+        button->ShowWindow(SW_HIDE);
+    }
+}
+
+void CConfigTvWnd::ShowTvWall(int wallKey)
+{
+    m_nPendingWall = wallKey;
+    const auto found = m_TvWalls.find(wallKey);
+    if (found == m_TvWalls.end()) {
+        // A VMS without a wall shows none.
+        m_nCurrentWall = -1;
+        m_nSelectedWall = -1;
+        m_nSelectedScreen = -1;
+        DeleteTvWallPicture(&m_hPicture);
+        HideButtons();
+        Invalidate();
+        if (m_pOwner)
+            m_pOwner->ConfirmRequestedVms();
+        return;
+    }
+    const CString path = TvWallPicturePath(m_strPictureFolder, found->second);
+    if (PathFileExistsW(path)) {
+        DeleteTvWallPicture(&m_hPicture);
+        m_hPicture = LoadTvWallPicture(path);
+    }
+    if (!PathFileExistsW(path) || !HasPicture()) {
+        DownloadPicture(found->second.pic);
+        return;
+    }
+    m_nCurrentWall = wallKey;
+    LayoutScreens();
+    if (m_pOwner)
+        m_pOwner->ConfirmRequestedVms();
+}
+
+void CConfigTvWnd::DownloadPicture(const char* pictureName)
+{
+    CCommonData* context = CCommonData::PeekInstance();
+    if (!context || !context->m_dorvan)
+        return;
+    const std::string local = kavo::NativePath(m_strPictureFolder).string() + "/" + (pictureName ? pictureName : "");
+    tagLogicMsg request{};
+    if (!MakeTvWallPictureRequest(m_nPendingWall, TVWALL_PICTURE_CONFIG, m_strServerUrl, m_strServerUrl2,
+                                  pictureName, local, &request)) {
+        std::fprintf(stderr, "TV-wall picture of wall %d not asked for: its name \"%s\" is not a plain file name\n",
+                     m_nPendingWall, pictureName ? pictureName : "");
+        return;
+    }
+    context->SendLogicCommand(&request);
+}
+
+void CConfigTvWnd::OnPictureDownloaded(int wallKey, int result)
+{
+    if (result != 0) {
+        Warn(GetParent(), L"Fail to download pic!");
+        if (m_pOwner)
+            m_pOwner->RestoreConfirmedVms();
+        return;
+    }
+    if (wallKey != m_nPendingWall)
+        return;
+    const auto found = m_TvWalls.find(wallKey);
+    if (found == m_TvWalls.end()) {
+        if (m_pOwner)
+            m_pOwner->ConfirmRequestedVms();
+        return;
+    }
+    const CString path = TvWallPicturePath(m_strPictureFolder, found->second);
+    if (PathFileExistsW(path)) {
+        DeleteTvWallPicture(&m_hPicture);
+        m_hPicture = LoadTvWallPicture(path);
+    }
+    if (!PathFileExistsW(path) || !HasPicture()) {
+        Warn(GetParent(), L"The pic is not exist!");
+        if (m_pOwner)
+            m_pOwner->RestoreConfirmedVms();
+        return;
+    }
+    m_nCurrentWall = wallKey;
+    LayoutScreens();
+    if (m_pOwner)
+        m_pOwner->ConfirmRequestedVms();
+}
+
+void CConfigTvWnd::LayoutScreens()
+{
+    m_nSelectedWall = -1;
+    m_nSelectedScreen = -1;
+    HideButtons();
+    const auto found = m_TvWalls.find(m_nCurrentWall);
+    if (found == m_TvWalls.end())
+        return;
+    CRect client;
+    GetClientRect(&client);
+    const SIZE size = HasPicture() ? SkinBitmapSize(m_hPicture) : SIZE{0, 0};
+    for (auto& [key, screen] : found->second.screens) {
+        CVmsChannelButton* button = screen.button;
+        if (!button)
+            continue;
+        if (HasPicture()) {
+            const RECT place =
+                PlaceTvWallScreen(client, size.cx, size.cy, screen.x, screen.y, screen.width, screen.height);
+            button->MoveWindow(&place);
+            button->ShowWindow(SW_SHOW);
+        }
+        button->SetSelected(false);
+        button->EnableWindow(IsTvWallScreenUsable(screen) ? TRUE : FALSE);
+    }
+    Invalidate(FALSE);
+}
+
+void CConfigTvWnd::UpdateOnlineStates()
+{
+    const auto found = m_TvWalls.find(m_nCurrentWall);
+    if (found == m_TvWalls.end())
+        return;
+    bool changed = false;
+    for (const auto& [key, screen] : found->second.screens) {
+        if (!screen.button)
+            continue;
+        const bool online = TvWallServerState(screen) != 0;
+        if ((screen.button->IsWindowEnabled() != FALSE) == online)
+            continue;
+        screen.button->EnableWindow(online ? TRUE : FALSE);
+        changed = true;
+    }
+    if (changed)
+        Invalidate(FALSE);
+}
+
+const TvWallScreen* CConfigTvWnd::FindScreen(int wallKey, int screenKey) const
+{
+    const auto wall = m_TvWalls.find(wallKey);
+    if (wall == m_TvWalls.end())
+        return nullptr;
+    const auto screen = wall->second.screens.find(screenKey);
+    return screen == wall->second.screens.end() ? nullptr : &screen->second;
+}
+
+void CConfigTvWnd::Pick(int wallKey, int screenKey, const TvWallScreen& screen)
+{
+    m_nSelectedWall = wallKey;
+    m_nSelectedScreen = screenKey;
+    if (m_pOwner)
+        m_pOwner->SelectScreen(ScreenId(screen), screen.index);
+    QueryScreen(screen);
+}
+
+void CConfigTvWnd::QueryScreen(const TvWallScreen& screen)
+{
+    SendScreenQuery(screen);
+}
+
+LRESULT CConfigTvWnd::OnScreenUp(WPARAM wParam, LPARAM lParam)
+{
+    OnScreenButtonUp(static_cast<int>(wParam), static_cast<int>(lParam));
+    return 0;
+}
+
+void CConfigTvWnd::OnScreenButtonUp(int wallKey, int screenKey)
+{
+    const TvWallScreen* screen = FindScreen(wallKey, screenKey);
+    if (!screen)
+        return;
+    // Unsent changes are offered to the screen they were made for, while it
+    // is still the selected one.
+    if (m_pOwner)
+        m_pOwner->CheckScreenChanged();
+    if (wallKey == m_nSelectedWall && screenKey == m_nSelectedScreen) {
+        m_nSelectedWall = -1;
+        m_nSelectedScreen = -1;
+        if (screen->button)
+            screen->button->SetSelected(false);
+        if (m_pOwner)
+            m_pOwner->DropScreen();
+        return;
+    }
+    if (m_pOwner)
+        m_pOwner->ClearPendingDrops();
+    Pick(wallKey, screenKey, *screen);
+}
+
+ScreenDropResult CConfigTvWnd::SelectScreenAt(int wallKey, CPoint screenPoint)
+{
+    const auto wall = m_TvWalls.find(wallKey);
+    if (wall == m_TvWalls.end())
+        return SCREEN_DROP_NONE;
+    for (const auto& [screenKey, screen] : wall->second.screens) {
+        if (!screen.button || !screen.button->GetSafeHwnd())
+            continue;
+        CRect place;
+        screen.button->GetWindowRect(&place);
+        if (!place.PtInRect(screenPoint))
+            continue;
+        if (!screen.button->IsWindowEnabled())
+            return SCREEN_DROP_NONE;
+        if (wallKey == m_nSelectedWall && screenKey == m_nSelectedScreen)
+            return SCREEN_DROP_SELECTED;
+        if (m_pOwner)
+            m_pOwner->CheckScreenChanged();
+        Pick(wallKey, screenKey, screen);
+        return SCREEN_DROP_PICKED;
+    }
+    return SCREEN_DROP_NONE;
+}
+
+bool CConfigTvWnd::SelectScreenByServer(int serverId, int screenIndex, CString* caption)
+{
+    bool found = false;
+    for (const auto& [wallKey, wall] : m_TvWalls)
+        for (const auto& [screenKey, screen] : wall.screens) {
+            if (!screen.button)
+                continue;
+            const bool isPair = wallKey == m_nSelectedWall && screenKey == m_nSelectedScreen;
+            if (isPair && ScreenId(screen) == serverId && screen.index == screenIndex) {
+                screen.button->SetSelected(true);
+                if (caption)
+                    *caption = screen.name;
+                found = true;
+            } else if (screen.button->IsSelected()) {
+                screen.button->SetSelected(false);
+            }
+        }
+    return found;
+}
+
+bool CConfigTvWnd::GetSelectedScreen(int wallKey, int* serverId, int* screenIndex, CString* caption) const
+{
+    if (wallKey != m_nSelectedWall)
+        return false;
+    const TvWallScreen* screen = FindScreen(m_nSelectedWall, m_nSelectedScreen);
+    if (!screen || !screen->button || !screen->button->IsSelected())
+        return false;
+    if (serverId)
+        *serverId = ScreenId(*screen);
+    if (screenIndex)
+        *screenIndex = screen->index;
+    if (caption)
+        *caption = screen->name;
+    return true;
+}
+
+BOOL CConfigTvWnd::OnEraseBkgnd(CDC*)
+{
+    return TRUE;
+}
+
+void CConfigTvWnd::OnPaint()
+{
+    CPaintDC dc(this);
+    if (!HasPicture())
+        return;
+    CRect client;
+    GetClientRect(&client);
+    const SIZE size = SkinBitmapSize(m_hPicture);
+    const tagTvWallFit fit = FitTvWallPicture(client, size.cx, size.cy);
+    const int oldMode = dc.SetStretchBltMode(HALFTONE);
+    dc.FillSolidRect(&client, RGB(255, 255, 255));
+    StretchBitmap(&dc, m_hPicture, CRect(fit.left, fit.top, fit.left + fit.width, fit.top + fit.height));
+    dc.SetStretchBltMode(oldMode);
+}
