@@ -20,7 +20,10 @@
 namespace {
 
 constexpr int kVmsOperate = 1500;
+constexpr int kSendReplace = 1;
 constexpr int kSendAddRound = 2;
+constexpr int kSendQuery = 3;
+constexpr int kScreenFlags = 64;
 // The flag character of a screen meant by a VMS-operate message.
 constexpr char kScreenFlag = 1;
 // Base addresses of the wall pictures, as the list names them.
@@ -152,13 +155,96 @@ void CDorvan::HandleTvWallSend(const tagLogicMsg& request, const std::string& te
         }
     const TiXmlElement* flags = tunnel->FirstChildElement("ChannelIndex");
     const char* marks = flags ? flags->GetText() : nullptr;
-    const bool add = IntText(tunnel, "SendType") == kSendAddRound;
-    for (int i = 0; marks && marks[i]; ++i)
-        if (marks[i] == kScreenFlag) {
-            m_world->SetScreenContent(serverId, i + 1, channels, add);
-            Log("VmsOperate", 0, "Id=" + serverId + "\nScreen=" + std::to_string(i + 1) +
-                                     "\nChannels=" + std::to_string(channels.size()));
+    const int sendType = IntText(tunnel, "SendType");
+    const bool add = sendType == kSendAddRound;
+    std::string linkCfg;
+    if (link) {
+        TiXmlPrinter printer;
+        link->Accept(&printer);
+        linkCfg = printer.CStr();
+    }
+    for (int i = 0; marks && marks[i]; ++i) {
+        if (marks[i] != kScreenFlag)
+            continue;
+        if (sendType == kSendQuery) {
+            AnswerScreenQuery(serverId, i + 1);
+            continue;
         }
+        m_world->SetScreenContent(serverId, i + 1, channels, add);
+        if (sendType == kSendReplace)
+            m_screenLayouts[{serverId, i + 1}] = tagDorvanScreenLayout{channels, linkCfg};
+        Log("VmsOperate", 0, "Id=" + serverId + "\nScreen=" + std::to_string(i + 1) +
+                                 "\nChannels=" + std::to_string(channels.size()));
+    }
+}
+
+// The VMS's answer to a query of one screen (event 906 from the screen's
+// server): SendType 3 with that screen flagged and what it shows. Content
+// the screen got from a replacing message comes back in that message's
+// windows; other content (a tour, a live channel) as one window whose
+// channels are "device:channel" with the channel counted from 1.
+void CDorvan::AnswerScreenQuery(const std::string& serverId, int screen)
+{
+    const std::vector<std::string> shown = m_world->ScreenContent(serverId, screen);
+    TiXmlDocument document;
+    document.LinkEndChild(new TiXmlDeclaration("1.0", "UTF-8", ""));
+    auto* tunnel = new TiXmlElement("Tunnel");
+    document.LinkEndChild(tunnel);
+    auto add = [](TiXmlElement* parent, const char* name, const std::string& text) {
+        auto* element = new TiXmlElement(name);
+        element->LinkEndChild(new TiXmlText(text.c_str()));
+        parent->LinkEndChild(element);
+        return element;
+    };
+    add(tunnel, "CmdType", std::to_string(kVmsOperate));
+    add(tunnel, "SendType", std::to_string(kSendQuery));
+    add(tunnel, "Alarm", "0");
+    std::string marks(kScreenFlags - 1, '0');
+    if (screen >= 1 && screen < kScreenFlags)
+        marks[static_cast<size_t>(screen - 1)] = kScreenFlag;
+    add(tunnel, "ChannelIndex", marks);
+    add(tunnel, "AlarmId", "");
+    const auto kept = m_screenLayouts.find({serverId, screen});
+    TiXmlDocument sent;
+    if (kept != m_screenLayouts.end() && kept->second.channels == shown && !kept->second.linkCfg.empty())
+        sent.Parse(kept->second.linkCfg.c_str());
+    if (const TiXmlElement* sentLink = sent.FirstChildElement("LinkCfg")) {
+        tunnel->InsertEndChild(*sentLink);
+    } else {
+        TiXmlElement* link = add(tunnel, "LinkCfg", "");
+        add(link, "WindowNum", "1");
+        auto* window = new TiXmlElement("Window");
+        window->SetAttribute("wndNO", 1);
+        link->LinkEndChild(window);
+        for (const std::string& entry : shown) {
+            const size_t colon = entry.find(':');
+            const std::string device = colon == std::string::npos ? std::string() : entry.substr(0, colon);
+            const int number = colon == std::string::npos ? 0 : std::atoi(entry.c_str() + colon + 1);
+            auto* channel = new TiXmlElement("Channel");
+            const int id = device.empty() ? std::atoi(entry.c_str()) : std::atoi(device.c_str()) * 100 + number;
+            channel->SetAttribute("id", id);
+            channel->SetAttribute("subStream", 0);
+            channel->SetAttribute("timeSpan", 0);
+            channel->SetAttribute("presetPos", 0);
+            if (!device.empty()) {
+                channel->SetAttribute("deviceId", device.c_str());
+                channel->SetAttribute("no", number - 1);
+            }
+            window->LinkEndChild(channel);
+        }
+    }
+    TiXmlPrinter printer;
+    document.Accept(&printer);
+    const std::string text = printer.CStr();
+    auto* block = static_cast<char*>(NewMemory(static_cast<int>(text.size() + 1)));
+    if (!block)
+        return;
+    std::memcpy(block, text.c_str(), text.size() + 1);
+    tagLogicMsg event = MakeLogicMsg(DORVAN_TV_WALL_SEND);
+    event.SetInt(TunnelField::kSender, std::atoi(serverId.c_str()));
+    event.SetInt(TunnelField::kText, static_cast<int32_t>(DorvanBlockHandle(block)));
+    Log("VmsOperate", 0, "Id=" + serverId + "\nScreen=" + std::to_string(screen) + "\nQuery");
+    QueueEvent(event);
 }
 
 // Request 904: the picture of the wall whose order key is at offset 4, drawn

@@ -212,6 +212,7 @@ private:
     void HandleTvWallList();                                   // DorvanTvWall.cpp
     void HandleTvWallPicture(const tagLogicMsg& request);
     void HandleTvWallSend(const tagLogicMsg& request, const std::string& text);
+    void AnswerScreenQuery(const std::string& serverId, int screen);
     void HandleLogin(const tagLogicMsg& request);
     void HandleModifyPassword(const tagLogicMsg& request);
     void HandleClientUpdate(const tagLogicMsg& request);
@@ -302,6 +303,16 @@ private:
         int rect[4] = {};
     };
     std::map<int, tagDorvanZoom> m_zooms;
+    // What a wall screen was last told to show by a replacing VMS-operate
+    // message: its windows ("LinkCfg" as sent) and the channels they put on
+    // the screen. A query answers with these windows while the screen still
+    // shows those channels.
+    struct tagDorvanScreenLayout
+    {
+        std::vector<std::string> channels;
+        std::string linkCfg;
+    };
+    std::map<std::pair<std::string, int>, tagDorvanScreenLayout> m_screenLayouts;
 
     // Streams and per-channel state.
     std::vector<tagDorvanStream> m_streams;

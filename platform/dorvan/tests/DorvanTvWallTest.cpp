@@ -6,6 +6,7 @@
 #include <QImage>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -38,7 +39,41 @@ protected:
         return world;
     }
 
-    void SetUp() override { Start(WallWorld()); }
+    void SetUp() override
+    {
+        m_world = WallWorld();
+        Start(m_world);
+    }
+
+    // Posts a VMS-operate text to the server's screens and returns the texts
+    // of the Tunnel events it caused, each with its sender.
+    std::vector<std::pair<int, std::string>> Operate(const std::string& text)
+    {
+        void* block = NewMemory(static_cast<int>(text.size() + 1));
+        std::memcpy(block, text.c_str(), text.size() + 1);
+        tagLogicMsg request = MakeLogicMsg(DORVAN_TV_WALL_OPERATE);
+        request.SetInt(TunnelField::kReceiver, 9001);
+        request.SetInt(TunnelField::kText, static_cast<int32_t>(DorvanBlockHandle(block)));
+        std::vector<std::pair<int, std::string>> answers;
+        for (const tagLogicMsg& event : Ask(request))
+            if (event.code == DORVAN_TV_WALL_SEND) {
+                void* answer = DorvanBlockFromHandle(static_cast<uint32_t>(event.GetInt(TunnelField::kText)));
+                answers.emplace_back(event.GetInt(TunnelField::kSender), static_cast<const char*>(answer));
+                DeleteMemory(answer);
+            }
+        return answers;
+    }
+
+    static std::string Message(int sendType, int screen, const std::string& link)
+    {
+        std::string marks(63, '0');
+        marks[static_cast<size_t>(screen - 1)] = '\x01';
+        return "<Tunnel><CmdType>1500</CmdType><SendType>" + std::to_string(sendType) +
+               "</SendType><Alarm>0</Alarm><ChannelIndex>" + marks + "</ChannelIndex><AlarmId></AlarmId>" + link +
+               "</Tunnel>";
+    }
+
+    std::shared_ptr<CSimWorld> m_world;
 
     std::string ListText(const std::string& user, const std::string& password)
     {
@@ -117,6 +152,41 @@ TEST_F(DorvanTvWall, UnknownWallOrNoPathFails)
     Login();
     EXPECT_NE(AskPicture(3, 1, m_folder + "/x.bmp").GetInt(8), 0);
     EXPECT_NE(AskPicture(7, 1, "").GetInt(8), 0);
+}
+
+TEST_F(DorvanTvWall, AQueriedScreenAnswersWithTheWindowsItWasLastSent)
+{
+    Login();
+    const std::string link = "<LinkCfg><WindowNum>4</WindowNum><Window wndNO=\"1\"><Channel id=\"200101\" "
+                             "subStream=\"0\" timeSpan=\"30\" presetPos=\"0\" deviceId=\"2001\" no=\"0\"/>"
+                             "</Window><Window wndNO=\"3\"><Channel id=\"200201\" subStream=\"0\" "
+                             "timeSpan=\"15\" presetPos=\"0\" deviceId=\"2002\" no=\"0\"/></Window></LinkCfg>";
+    EXPECT_TRUE(Operate(Message(1, 2, link)).empty());
+    const std::vector<std::string> shown{"2001:0", "2002:0"};
+    EXPECT_EQ(m_world->ScreenContent("9001", 2), shown);
+
+    const auto answers = Operate(Message(3, 2, "<LinkCfg><WindowNum>0</WindowNum></LinkCfg>"));
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0].first, 9001);
+    const std::string& text = answers[0].second;
+    EXPECT_NE(text.find("<SendType>3</SendType>"), std::string::npos);
+    EXPECT_NE(text.find("<WindowNum>4</WindowNum>"), std::string::npos);
+    EXPECT_NE(text.find("wndNO=\"3\""), std::string::npos);
+    EXPECT_NE(text.find("timeSpan=\"15\""), std::string::npos);
+    EXPECT_EQ(m_world->ScreenContent("9001", 2), shown) << "a query changes nothing";
+}
+
+TEST_F(DorvanTvWall, AScreenRunByATourAnswersWithOneWindowOfItsChannels)
+{
+    Login();
+    m_world->SetScreenContent("9001", 1, {"2009:1", "2009:2"}, false);
+    const auto answers = Operate(Message(3, 1, ""));
+    ASSERT_EQ(answers.size(), 1u);
+    const std::string& text = answers[0].second;
+    EXPECT_NE(text.find("<WindowNum>1</WindowNum>"), std::string::npos);
+    EXPECT_NE(text.find("id=\"200901\""), std::string::npos);
+    EXPECT_NE(text.find("id=\"200902\""), std::string::npos);
+    EXPECT_NE(text.find("no=\"1\""), std::string::npos);
 }
 
 } // namespace
