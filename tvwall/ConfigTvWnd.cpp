@@ -236,6 +236,8 @@ void CConfigTvWnd::LayoutScreens()
     Invalidate(FALSE);
 }
 
+// A screen whose server comes online is enabled only when the user may
+// drive it, as in the layout.
 void CConfigTvWnd::UpdateOnlineStates()
 {
     const auto found = m_TvWalls.find(m_nCurrentWall);
@@ -245,10 +247,10 @@ void CConfigTvWnd::UpdateOnlineStates()
     for (const auto& [key, screen] : found->second.screens) {
         if (!screen.button)
             continue;
-        const bool online = TvWallServerState(screen) != 0;
-        if ((screen.button->IsWindowEnabled() != FALSE) == online)
+        const bool usable = IsTvWallScreenUsable(screen);
+        if ((screen.button->IsWindowEnabled() != FALSE) == usable)
             continue;
-        screen.button->EnableWindow(online ? TRUE : FALSE);
+        screen.button->EnableWindow(usable ? TRUE : FALSE);
         changed = true;
     }
     if (changed)

@@ -1,0 +1,498 @@
+// The tour configuration's wall picture and screen view over a wall of three
+// screens: two outputs of VMS 9001 (which the VMS list has at 10.0.0.1:9100)
+// and one of server 9002, on which the user holds no output right. Requests
+// go to a recording device service; the live view is a double that hands
+// the walls to the cell.
+
+#include "tvwall/ConfigTvWallDlg.h"
+#include "tvwall/TvWallHosts.h"
+
+#include "core/context/CommonData.h"
+#include "core/roles/SchemeEditorTargets.h"
+#include "organisation/model/OrgDirectoryPart.h"
+#include "organisation/model/OrganizationDirectory.h"
+#include "platform/dorvan/LogicCodes.h"
+#include "platform/dorvan/MemoryBlock.h"
+#include "platform/testing/WinTest.h"
+#include "platform/win/UiHook.h"
+#include "platform/win/WinApp.h"
+#include "schemes/MonitorScheme.h"
+#include "testsupport/FakeDorvan.h"
+#include "testsupport/TestContext.h"
+#include "testsupport/TestFolder.h"
+#include "tvwall/TNLVMSOperate.h"
+#include "tvwall/VmsChannelButton.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kWallKey = 3;
+constexpr char kPicture[] = "tourwall.bmp";
+
+template <size_t N>
+void SetField(char (&field)[N], const char* text)
+{
+    std::snprintf(field, N, "%s", text);
+}
+
+// A grey 40 x 20 picture, 24-bit, bottom-up.
+void WritePicture(const std::filesystem::path& path)
+{
+    const int width = 40;
+    const int height = 20;
+    std::vector<unsigned char> file(54 + width * 3 * height, 0x80);
+    auto put = [&file](size_t at, uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            file[at + i] = static_cast<unsigned char>(value >> (8 * i));
+    };
+    std::fill(file.begin(), file.begin() + 54, 0);
+    file[0] = 'B';
+    file[1] = 'M';
+    put(2, static_cast<uint32_t>(file.size()), 4);
+    put(10, 54, 4);
+    put(14, 40, 4);
+    put(18, width, 4);
+    put(22, height, 4);
+    put(26, 1, 2);
+    put(28, 24, 2);
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()),
+                                                 static_cast<std::streamsize>(file.size()));
+}
+
+class CTourTestApp : public CWinApp, public ITvWallApp, public ISchemeEditorApp
+{
+public:
+    CMonitorScheme& GetVmsScheme() override { return scheme; }
+    int SaveVmsScheme(CMonitorScheme&) override { return saveResult; }
+    bool IsVmsLoaded() const override { return true; }
+    void LoadVmsSchemes() override {}
+    CString GetVmsFolder() const override { return vmsFolder; }
+    CVmsSchemeStore& GetVmsStore() override { return store; }
+    CString GetVmsListPath() const override { return CString(); }
+    CMonitorScheme& GetPlanScheme() override { return scheme; }
+    int SavePlanScheme() override { return 0; }
+    bool IsClosingAllDialogs() const override { return closingAll; }
+
+    CMonitorScheme scheme;
+    CString vmsFolder;
+    CVmsSchemeStore store;
+    int saveResult = 0;
+    bool closingAll = false;
+};
+
+// The live view as the tour configuration reaches it through slot 2.
+class CLiveViewDouble : public CWnd, public ITvWallSendSource
+{
+public:
+    void GetVmsList(int kind) override
+    {
+        viewer = kind;
+        if (auto* cell = dynamic_cast<CConfigTvWnd*>(CCommonData::GetInstance()->GetWindow(SLOT_CONFIG_TV)))
+            cell->SetTvWalls(walls, "http://a", "http://b");
+    }
+    void SetTvWallListViewer(int kind) override { viewer = kind; }
+    int FillSendTask(CMonitorScheme&, int, int*, int) override { return 0; }
+    void SetTvWallTargets(const std::vector<TvWallScreen>&, int, int) override {}
+    CWnd* GetCentreWindow() override { return nullptr; }
+    int FindVmsServer(const char*, int) const override { return inLiveWall ? 1 : 0; }
+
+    TvWallMap walls;
+    int viewer = 0;
+    bool inLiveWall = true;
+};
+
+struct tagOperate
+{
+    int receiver = 0;
+    int sendType = -1;
+    int windowNum = 0;
+    std::vector<int> flagged;
+    std::vector<int> ids;   // of window 1, in order
+};
+
+class ConfigTvScreenTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_context = CTestContextBuilder().Directory().Module(&m_module).Build();
+        m_module.fill = [](IFLXmlNode* root) {
+            auto* factory = dynamic_cast<IFLOrganization*>(root);
+            IFLXmlNode* department = factory->CreateNode(FL_NODE_DEPARTMENT);
+            dynamic_cast<IFLDepartment*>(department)->departmentId = 1;
+            SetField(dynamic_cast<IFLDepartment*>(department)->departmentName, "Site");
+            root->AddDepartment(0, department);
+            int index = 0;
+            for (const char* id : {"9001", "9002"}) {
+                IFLXmlNode* node = factory->CreateNode(FL_NODE_SERVER);
+                auto* server = dynamic_cast<IFLServer*>(node);
+                SetField(server->serverId, id);
+                SetField(server->serverType, "VMS");
+                SetField(server->auxText1, "10.0.0.1");
+                SetField(server->auxText2, "9100");
+                server->rights.listed = 1;
+                for (unsigned char& right : server->rights.serverChannelRight)
+                    right = std::string(id) == "9001" ? 1 : 0;
+                department->AddServer(index++, node);
+            }
+            IFLXmlNode* node = factory->CreateNode(FL_NODE_DEVICE);
+            auto* device = dynamic_cast<IFLDevice*>(node);
+            SetField(device->deviceId, "2001");
+            SetField(device->deviceType, "IPC");
+            SetField(device->deviceName, "Gate");
+            department->AddDevice(0, node);
+        };
+        GetOrgDirectory(m_context.get())->Reload();
+
+        m_app.vmsFolder = m_folder.Folder();
+        WritePicture(m_folder.Path() / kPicture);
+        TvWallRecord& wall = m_live.walls[kWallKey];
+        SetField(wall.pic, kPicture);
+        const char* sids[] = {"9001", "9001", "9002"};
+        for (int key = 1; key <= 3; ++key) {
+            TvWallScreen& screen = wall.screens[key];
+            SetField(screen.sid, sids[key - 1]);
+            screen.index = key == 3 ? 0 : key - 1;
+            screen.x = 12 * (key - 1);
+            screen.width = 10;
+            screen.height = 20;
+            screen.name.Format(L"S%d", key);
+        }
+        m_live.CreateEx(0, AfxRegisterWndClass(0), L"Live", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0);
+        m_context->SetWindow(SLOT_MANAGE, &m_live);
+
+        ASSERT_TRUE(m_app.store.LoadVmsSchemes(ListPath()));
+        CTourPlanEditor editor(m_app.store, ProgramFolder(), ListPath());
+        ASSERT_EQ(editor.AddVms("10.0.0.1", 9100), VmsAddStatus::Added);
+        m_dialog = std::make_unique<CConfigTvWallDlg>(m_app.store, ProgramFolder(), ListPath(),
+                                                      [](const char*, int) { return 5; });
+        ASSERT_TRUE(m_dialog->Create(CConfigTvWallDlg::IDD, nullptr));
+        m_dialog->MoveWindow(0, 0, 1024, 768);
+        m_dialog->RefreshVmsList();
+        ASSERT_EQ(Cell().GetCurrentWall(), kWallKey);
+    }
+
+    void TearDown() override
+    {
+        m_dialog.reset();
+        m_context->SetWindow(SLOT_MANAGE, nullptr);
+        for (const tagLogicMsg& request : m_module.Requests())
+            if (request.code == DORVAN_TV_WALL_OPERATE)
+                DeleteMemory(DorvanBlockFromHandle(static_cast<uint32_t>(request.arg3)));
+        m_context.reset();
+    }
+
+    CString ProgramFolder() const { return CString((m_folder.Path().string() + "/").c_str()); }
+    CString ListPath() const { return CString((m_folder.Path() / "server_admin.kVms").string().c_str()); }
+    CConfigTvWnd& Cell() { return m_dialog->WallPicture(); }
+    CVmsChannelButton* Button(int key) { return Cell().GetTvWalls().at(kWallKey).screens.at(key).button; }
+    CPoint Centre(int key)
+    {
+        CRect place;
+        Button(key)->GetWindowRect(&place);
+        return place.CenterPoint();
+    }
+    void Release(int key) { Cell().OnScreenButtonUp(kWallKey, key); }
+
+    std::vector<tagOperate> Operations()
+    {
+        std::vector<tagOperate> sent;
+        for (const tagLogicMsg& request : m_module.Requests()) {
+            if (request.code != DORVAN_TV_WALL_OPERATE)
+                continue;
+            CTNLVMSOperate message;
+            EXPECT_TRUE(message.Parse(static_cast<const char*>(
+                DorvanBlockFromHandle(static_cast<uint32_t>(request.GetInt(TunnelField::kText))))));
+            tagOperate one;
+            one.receiver = request.GetInt(TunnelField::kReceiver);
+            one.sendType = message.SendType;
+            one.windowNum = message.WindowNum;
+            for (int i = 0; i < 8; ++i)
+                if (message.IsScreenFlagged(i))
+                    one.flagged.push_back(i);
+            XMLProtocalWindow* first = message.WindowNum > 0 ? message.m_Windows[0] : nullptr;
+            for (XMLProtocalChannel* c = first ? first->GetFirstChannel() : nullptr; c; c = first->GetNextChannel())
+                one.ids.push_back(c->id);
+            sent.push_back(one);
+        }
+        return sent;
+    }
+
+    // The screen's answer: WindowNum windows, window 1 holding the ids.
+    static std::unique_ptr<CTNLVMSOperate> Answer(int windowNum, const std::vector<int>& flags,
+                                                  const std::vector<int>& ids)
+    {
+        auto message = std::make_unique<CTNLVMSOperate>();
+        message->SendType = VMS_SEND_QUERY;
+        for (int flag : flags)
+            message->SetScreenFlag(flag, true);
+        message->SetWindowNum(windowNum);
+        for (int id : ids) {
+            XMLProtocalChannel* channel = message->m_Windows[0]->AddChannel(id, 0, 30, 0, 0);
+            channel->SetDeviceId(id == 200101 ? "2001" : "7777");
+            channel->no = 0;
+        }
+        return message;
+    }
+
+    std::vector<CString> Boxes() const
+    {
+        std::vector<CString> texts;
+        for (const kavo::CMessageBoxRequest& box : m_answers.MessageBoxes())
+            texts.push_back(box.text);
+        return texts;
+    }
+    CString GroupTitle() const
+    {
+        CString text;
+        m_dialog->GetDlgItemText(IDC_TVC_CHANNEL_GROUP, text);
+        return text;
+    }
+
+    CTestFolder m_folder{"kavo_tourscreen"};
+    CTourTestApp m_app;
+    CFakeDorvan m_module;
+    CTestContext m_context;
+    CLiveViewDouble m_live;
+    std::unique_ptr<CConfigTvWallDlg> m_dialog;
+    kavo::CRecordingResponder m_answers;
+    kavo::CScopedUiResponder m_scope{m_answers};
+};
+
+TEST_F(ConfigTvScreenTest, TheCellShowsTheChosenVmsWallWithItsUsableScreens)
+{
+    EXPECT_EQ(m_live.viewer, 4);
+    EXPECT_TRUE(Cell().HasPicture());
+    EXPECT_TRUE(Button(1)->GetStyle() & WS_VISIBLE);
+    EXPECT_TRUE(Button(1)->IsWindowEnabled());
+    EXPECT_FALSE(Button(3)->IsWindowEnabled()) << "no right on that output";
+    m_module.stateAnswer = 0;
+    Cell().UpdateOnlineStates();
+    EXPECT_FALSE(Button(1)->IsWindowEnabled());
+}
+
+TEST_F(ConfigTvScreenTest, PickingAScreenAsksItsContentAndPickingItAgainDropsIt)
+{
+    Release(1);
+    std::vector<tagOperate> sent = Operations();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].receiver, 9001);
+    EXPECT_EQ(sent[0].sendType, VMS_SEND_QUERY);
+    EXPECT_EQ(sent[0].windowNum, 0);
+    EXPECT_EQ(sent[0].flagged, std::vector<int>{0});
+    EXPECT_TRUE(Button(1)->IsSelected());
+    EXPECT_EQ(m_dialog->WindowCount(), 1);
+    EXPECT_EQ(m_dialog->ReadyState(), 0);
+    EXPECT_EQ(GroupTitle(), CString(L"TvS1Info"));
+
+    Release(1);
+    EXPECT_EQ(Operations().size(), 1u) << "no request for the second release";
+    EXPECT_FALSE(Button(1)->IsSelected());
+    EXPECT_EQ(m_dialog->WindowCount(), -1);
+    EXPECT_EQ(m_dialog->ReadyState(), -1);
+    EXPECT_EQ(GroupTitle(), CString(L"TvChannelInfo"));
+}
+
+struct DropCase
+{
+    const char* name;
+    int picked;     // screen key picked first, 0 none
+    int at;         // screen key under the point, 0 outside every screen
+    int result;
+    size_t queries; // requests after the drop test
+};
+
+void PrintTo(const DropCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const DropCase kDrops[] = {
+    {"OnAnotherScreen", 0, 2, SCREEN_DROP_PICKED, 1},
+    {"OnThePickedScreen", 2, 2, SCREEN_DROP_SELECTED, 1},
+    {"OnADisabledScreen", 0, 3, SCREEN_DROP_NONE, 0},
+    {"OutsideEveryScreen", 0, 0, SCREEN_DROP_NONE, 0},
+};
+
+class ScreenDropTest : public ConfigTvScreenTest, public ::testing::WithParamInterface<DropCase>
+{
+};
+
+TEST_P(ScreenDropTest, TheDropTestPicksOnlyUsableScreens)
+{
+    const DropCase& c = GetParam();
+    if (c.picked)
+        Release(c.picked);
+    CPoint point(-500, -500);
+    if (c.at)
+        point = Centre(c.at);
+    EXPECT_EQ(Cell().SelectScreenAt(kWallKey, point), c.result);
+    EXPECT_EQ(Operations().size(), c.queries);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ScreenDropTest, ::testing::ValuesIn(kDrops),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct AnswerCase
+{
+    const char* name;
+    int sender;
+    int windowNum;
+    std::vector<int> flags;
+    bool applied;
+};
+
+void PrintTo(const AnswerCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const AnswerCase kAnswers[] = {
+    {"ForThePickedScreen", 9001, 4, {1}, true},
+    {"FromAnotherServer", 9002, 4, {1}, false},
+    {"FirstFlagIsAnotherScreen", 9001, 4, {0, 1}, false},
+    {"NotALayout", 9001, 5, {1}, false},
+};
+
+class ScreenAnswerTest : public ConfigTvScreenTest, public ::testing::WithParamInterface<AnswerCase>
+{
+};
+
+TEST_P(ScreenAnswerTest, OnlyThePickedScreensAnswerIsShown)
+{
+    const AnswerCase& c = GetParam();
+    Release(2);
+    std::unique_ptr<CTNLVMSOperate> answer = Answer(c.windowNum, c.flags, {200101, 300101});
+    m_dialog->ApplyVmsOperate(*answer, c.sender);
+    if (!c.applied) {
+        EXPECT_EQ(m_dialog->Channels().GetItemCount(), 0);
+        EXPECT_EQ(m_dialog->WindowCount(), 1);
+        return;
+    }
+    EXPECT_EQ(m_dialog->WindowCount(), 4);
+    EXPECT_EQ(m_dialog->WindowTabs().GetItemCount(), 4);
+    EXPECT_EQ(m_dialog->WindowTabs().GetCurSel(), 0);
+    ASSERT_EQ(m_dialog->Channels().GetItemCount(), 2);
+    EXPECT_EQ(m_dialog->Channels().GetItemText(0, 1), CString(L"Site"));
+    EXPECT_EQ(m_dialog->Channels().GetItemText(0, 3), CString(L"Gate"));
+    EXPECT_EQ(m_dialog->Channels().GetItemText(1, 2), CString(L"300101")) << "a device not in the directory";
+    EXPECT_EQ(m_dialog->WorkingView(), m_dialog->SentView());
+    m_dialog->CheckScreenChanged();
+    EXPECT_TRUE(Boxes().empty()) << "an unchanged view asks nothing";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ScreenAnswerTest, ::testing::ValuesIn(kAnswers),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ConfigTvScreenTest, ChangesAreOfferedToTheEditedScreenBeforeAnotherIsPicked)
+{
+    Release(1);
+    std::unique_ptr<CTNLVMSOperate> answer = Answer(1, {0}, {200101, 300101});
+    m_dialog->ApplyVmsOperate(*answer, 9001);
+    m_dialog->Channels().SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
+    m_dialog->OnMoveUp();
+    m_answers.QueueMessageBoxAnswer(IDYES);
+    Release(2);
+    EXPECT_EQ(Boxes(), std::vector<CString>{CString(L"Video data is different with before?")});
+    const std::vector<tagOperate> sent = Operations();
+    ASSERT_EQ(sent.size(), 3u);
+    EXPECT_EQ(sent[1].sendType, VMS_SEND_REPLACE);
+    EXPECT_EQ(sent[1].flagged, std::vector<int>{0}) << "sent to the screen that was edited";
+    EXPECT_EQ(sent[1].ids, (std::vector<int>{300101, 200101}));
+    EXPECT_EQ(sent[2].sendType, VMS_SEND_QUERY);
+    EXPECT_EQ(sent[2].flagged, std::vector<int>{1});
+}
+
+TEST_F(ConfigTvScreenTest, NothingIsSentWhileALiveViewGateIsClosed)
+{
+    Release(1);
+    std::unique_ptr<CTNLVMSOperate> answer = Answer(1, {0}, {200101, 300101});
+    m_dialog->ApplyVmsOperate(*answer, 9001);
+    m_live.inLiveWall = false;
+    m_dialog->SendScreenOperate();
+    EXPECT_EQ(Operations().size(), 1u);
+    m_live.inLiveWall = true;
+    m_dialog->SendScreenOperate();
+    EXPECT_EQ(Operations().size(), 2u);
+}
+
+TEST_F(ConfigTvScreenTest, AScreenViewIsSavedAsAModelLoadedOnAnotherScreenAndDeleted)
+{
+    Release(1);
+    std::unique_ptr<CTNLVMSOperate> answer = Answer(1, {0}, {200101});
+    m_dialog->ApplyVmsOperate(*answer, 9001);
+    m_dialog->SaveAsConfig("Morning");
+    CSchemeConfig* config = m_app.scheme.GetFirstConfig();
+    ASSERT_NE(config, nullptr);
+    EXPECT_STREQ(config->name, "Morning");
+    EXPECT_EQ(Boxes().back(), CString(L"Success to save this VmsXml!"));
+
+    Release(2);
+    auto* models = static_cast<CComboBox*>(m_dialog->GetDlgItem(IDC_TVC_MODEL));
+    ASSERT_EQ(models->GetCount(), 1);
+    models->SetCurSel(0);
+    m_dialog->OnModelSelChange();
+    EXPECT_EQ(m_dialog->Channels().GetItemCount(), 1);
+    EXPECT_EQ(GroupTitle(), CString(L"TvModeMorningInfo"));
+    EXPECT_NE(m_dialog->WorkingView(), m_dialog->SentView()) << "a loaded model is a change to send";
+
+    models->SetCurSel(0);
+    m_answers.QueueMessageBoxAnswer(IDYES);
+    m_dialog->OnDeleteModel();
+    EXPECT_EQ(m_app.scheme.GetConfigCount(), 0);
+    EXPECT_EQ(models->GetCount(), 0);
+}
+
+TEST_F(ConfigTvScreenTest, AMissingPictureIsFetchedWithKindFourAndAFailedFetchIsReported)
+{
+    std::filesystem::remove(m_folder.Path() / kPicture);
+    m_dialog->RefreshVmsList();
+    bool asked = false;
+    for (const tagLogicMsg& request : m_module.Requests())
+        if (request.code == DORVAN_TV_WALL_PICTURE) {
+            asked = true;
+            EXPECT_EQ(request.result, kWallKey);
+            EXPECT_EQ(request.arg3, 4);
+        }
+    EXPECT_TRUE(asked);
+    Cell().OnPictureDownloaded(kWallKey, 1);
+    EXPECT_EQ(Boxes(), std::vector<CString>{CString(L"Fail to download pic!")});
+}
+
+TEST_F(ConfigTvScreenTest, SplitButtonsSetTheTabsAndOnlyTheirOwnCheck)
+{
+    m_dialog->OnSplitButton(4748);
+    EXPECT_EQ(m_dialog->WindowCount(), 25);
+    EXPECT_EQ(m_dialog->WindowTabs().GetItemCount(), 25);
+    EXPECT_EQ(m_dialog->WindowTabs().GetCurSel(), 0);
+    for (int k = 0; k < 6; ++k)
+        EXPECT_EQ(m_dialog->SplitButton(k).m_bChecked != FALSE, k == 4) << k;
+    m_dialog->SetSplit(-1);
+    EXPECT_EQ(m_dialog->WindowTabs().GetItemCount(), 1);
+    EXPECT_FALSE(m_dialog->SplitButton(0).IsWindowEnabled());
+}
+
+TEST_F(ConfigTvScreenTest, ClosingAsksUnlessEveryDialogIsBeingClosed)
+{
+    m_dialog->ShowWindow(SW_SHOW);
+    m_answers.QueueMessageBoxAnswer(IDNO);
+    m_dialog->SendMessage(WM_CLOSE);
+    EXPECT_TRUE(m_dialog->IsWindowVisible());
+    EXPECT_EQ(Boxes(), std::vector<CString>{CString(L"Are you sure to exit the window?")});
+    m_app.closingAll = true;
+    m_dialog->SendMessage(WM_CLOSE);
+    EXPECT_FALSE(m_dialog->IsWindowVisible());
+    EXPECT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(m_live.viewer, -1);
+    EXPECT_EQ(Cell().GetCurrentWall(), -1);
+}
+
+} // namespace
