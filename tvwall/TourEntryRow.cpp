@@ -45,7 +45,11 @@ std::unique_ptr<tagVmsLinkChannel> MakeTourEntry(CFLXmlNode* node, CFLXmlNode* p
     entry->channel = channel ? channel->channelNumber + 1 : 1;
     CopyField(entry->manufacturer, device->manufacturer);
     CopyField(entry->ip, device->ipAddress);
-    entry->port = device->auxValue2;
+    entry->port = device->auxValue1;
+    // The VMS logs in to the device with these; the tour-plan file carries
+    // them (written owner-only) and nothing logs or shows them.
+    CopyField(entry->user, device->auxText1);
+    CopyField(entry->password, device->auxText2);
     entry->dwellTime = kTourNewEntryDwell;
     if (texts) {
         texts->department = FieldWide(department->departmentName);

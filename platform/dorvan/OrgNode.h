@@ -193,8 +193,8 @@ public:
     char ipAddress[64] = {};
     int32_t auxValue2 = 0;
     int32_t auxValue3 = 0;
-    char auxText1[64] = {};
-    char auxText2[32] = {};
+    char auxText1[64] = {};   // the device's login name
+    char auxText2[32] = {};   // the device's login password
     int32_t auxValue4 = 0;
     CFLRights rights;
 

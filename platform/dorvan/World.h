@@ -37,6 +37,10 @@ struct tagSimDevice
     std::string model;
     std::string ipAddress;
     int port = 37777;
+    // The device's own login, which the platform hands to its clients (for a
+    // VMS that shows the device on its walls). Never logged.
+    std::string user;
+    std::string password;
     std::string description;
     int departmentId = 0;
     bool online = true;

@@ -363,6 +363,7 @@ bool CSimWorldReader::ReadDevice(const TiXmlElement* e, int departmentId)
         !Text(e, "Type", &device.type, false) || !Text(e, "Maker", &device.manufacturer, true) ||
         !Text(e, "Model", &device.model, false) || !Text(e, "Ip", &device.ipAddress, false) ||
         !Int(e, "Port", &device.port, false) || !Text(e, "Description", &device.description, false) ||
+        !Text(e, "User", &device.user, false) || !Text(e, "Password", &device.password, false) ||
         !Flag(e, "Online", &device.online) || !UniqueId(e, device.id))
         return false;
     if (device.name.size() > kNameWidth)

@@ -19,6 +19,9 @@ protected:
         std::strcpy(dvr.deviceName, "Gate DVR 9");
         std::strcpy(dvr.manufacturer, "bk");
         std::strcpy(dvr.ipAddress, "192.168.2.18");
+        dvr.auxValue1 = 37777;
+        std::strcpy(dvr.auxText1, "viewer");
+        std::strcpy(dvr.auxText2, "s3cret");
         std::strcpy(ipc.deviceId, "2002");
         std::strcpy(ipc.deviceType, "IPC");
         std::strcpy(ipc.deviceName, "Barrier IPC 2");
@@ -32,7 +35,7 @@ protected:
     CFLChannel channel;
 };
 
-TEST_F(TourEntryRowTest, AChannelTakesItsNumberFromOneAndItsDevicesAddress)
+TEST_F(TourEntryRowTest, AChannelTakesItsNumberFromOneAndItsDevicesAddressAndLogin)
 {
     tagTourRowTexts texts;
     const auto entry = MakeTourEntry(&channel, &dvr, &department, &texts);
@@ -42,6 +45,9 @@ TEST_F(TourEntryRowTest, AChannelTakesItsNumberFromOneAndItsDevicesAddress)
     EXPECT_EQ(entry->dwellTime, kTourNewEntryDwell);
     EXPECT_STREQ(entry->ip, "192.168.2.18");
     EXPECT_STREQ(entry->manufacturer, "bk");
+    EXPECT_EQ(entry->port, 37777);
+    EXPECT_STREQ(entry->user, "viewer") << "the VMS logs in to the device with the device's own login";
+    EXPECT_STREQ(entry->password, "s3cret");
     EXPECT_EQ(texts.department, CString(L"North Gate"));
     EXPECT_EQ(texts.device, CString(L"Gate DVR 9"));
     EXPECT_EQ(texts.channel, CString(L"Barrier 2"));

@@ -2,6 +2,7 @@
 
 #include "platform/dorvan/LogicCodes.h"
 #include "platform/dorvan/MemoryBlock.h"
+#include "platform/dorvan/tests/OrgTestDouble.h"
 
 #include <QImage>
 
@@ -152,6 +153,29 @@ TEST_F(DorvanTvWall, UnknownWallOrNoPathFails)
     Login();
     EXPECT_NE(AskPicture(3, 1, m_folder + "/x.bmp").GetInt(8), 0);
     EXPECT_NE(AskPicture(7, 1, "").GetInt(8), 0);
+}
+
+TEST_F(DorvanTvWall, DevicesCarryTheirOwnLoginForTheWallsThatShowThem)
+{
+    tagSimDevice device = *m_world->FindDevice("D1");
+    device.user = "viewer";
+    device.password = "s3cret";
+    m_world->SetDevice(device);
+    Login();
+    orgtest::Organization root;
+    ASSERT_EQ(m_dorvan->FillOrganization(&root), 0);
+    std::vector<orgtest::Device*> devices;
+    orgtest::CollectDevices(&root, &devices);
+    bool found = false;
+    for (const orgtest::Device* node : devices)
+        if (std::string(node->deviceId) == "D1") {
+            found = true;
+            EXPECT_STREQ(node->auxText1, "viewer");
+            EXPECT_STREQ(node->auxText2, "s3cret");
+        }
+    EXPECT_TRUE(found);
+    for (const std::string& line : Lines())
+        EXPECT_EQ(line.find("s3cret"), std::string::npos) << "never logged";
 }
 
 TEST_F(DorvanTvWall, AQueriedScreenAnswersWithTheWindowsItWasLastSent)
