@@ -71,8 +71,9 @@ const tagPlace kPlaces[] = {
     {IDC_TVC_SEND_STATE, 718, 470, 200, 15},
 };
 
-// The wall picture sits in the wall area under the VMS list.
-constexpr RECT kWallPicture = {358, 73, 358 + 560, 73 + 395};
+// The wall picture shows walls here, so it takes the free column of the wall
+// area beside the VMS and plan groups rather than lying over them.
+constexpr RECT kWallPicture = {766, 112, 766 + 164, 112 + 350};
 
 CString Number(int value)
 {

@@ -133,11 +133,12 @@ void CConfigTvWallDlg::BeginDrag(HTREEITEM item, CPoint screenPoint)
 void CConfigTvWallDlg::OnMouseMove(UINT nFlags, CPoint point)
 {
     if (m_nDragging == 1 && m_nDragGeneration == CurrentFillGeneration()) {
-        CPoint screen = point;
-        ClientToScreen(&screen);
-        CImageList::DragMove(screen);
+        // The hot spot turns this client point into the screen, the image
+        // riding just below the pointer.
+        CImageList::DragMove(point);
         CImageList::DragShowNolock(FALSE);
-        CPoint inTree = screen;
+        CPoint inTree = point;
+        ClientToScreen(&inTree);
         m_treeDevices.ScreenToClient(&inTree);
         m_treeDevices.SelectDropTarget(m_treeDevices.HitTest(CPoint(inTree.x, inTree.y - kDragLift)));
         CImageList::DragShowNolock(TRUE);

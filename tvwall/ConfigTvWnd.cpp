@@ -291,6 +291,10 @@ void CConfigTvWnd::OnScreenButtonUp(int wallKey, int screenKey)
     const TvWallScreen* screen = FindScreen(wallKey, screenKey);
     if (!screen)
         return;
+    // The button toggled its mark on the click; the picked screen stays
+    // marked until the selection really moves.
+    if (const TvWallScreen* picked = FindScreen(m_nSelectedWall, m_nSelectedScreen); picked && picked->button)
+        picked->button->SetSelected(true);
     // Unsent changes are offered to the screen they were made for, while it
     // is still the selected one.
     if (m_pOwner)

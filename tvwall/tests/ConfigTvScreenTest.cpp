@@ -148,6 +148,8 @@ protected:
             SetField(device->deviceId, "2001");
             SetField(device->deviceType, "IPC");
             SetField(device->deviceName, "Gate");
+            device->rights.listed = 1;
+            device->rights.liveViewRight = 1;
             department->AddDevice(0, node);
         };
         GetOrgDirectory(m_context.get())->Reload();
@@ -411,6 +413,24 @@ TEST_F(ConfigTvScreenTest, ChangesAreOfferedToTheEditedScreenBeforeAnotherIsPick
     EXPECT_EQ(sent[2].flagged, std::vector<int>{1});
 }
 
+TEST_F(ConfigTvScreenTest, ChangesAreOfferedBeforeThePickedScreenIsReleased)
+{
+    Release(1);
+    std::unique_ptr<CTNLVMSOperate> answer = Answer(1, {0}, {200101, 300101});
+    m_dialog->ApplyVmsOperate(*answer, 9001);
+    m_dialog->Channels().SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
+    m_dialog->OnMoveUp();
+    m_answers.QueueMessageBoxAnswer(IDYES);
+    Button(1)->SetSelected(false);   // the click itself toggles the mark
+    Release(1);
+    const std::vector<tagOperate> sent = Operations();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[1].sendType, VMS_SEND_REPLACE);
+    EXPECT_EQ(sent[1].flagged, std::vector<int>{0});
+    EXPECT_FALSE(Button(1)->IsSelected());
+    EXPECT_EQ(m_dialog->WindowCount(), -1);
+}
+
 TEST_F(ConfigTvScreenTest, NothingIsSentWhileALiveViewGateIsClosed)
 {
     Release(1);
@@ -493,6 +513,44 @@ TEST_F(ConfigTvScreenTest, ClosingAsksUnlessEveryDialogIsBeingClosed)
     EXPECT_EQ(Boxes().size(), 1u);
     EXPECT_EQ(m_live.viewer, -1);
     EXPECT_EQ(Cell().GetCurrentWall(), -1);
+}
+
+} // namespace
+
+namespace {
+
+HTREEITEM FindItem(CTreeCtrl& tree, HTREEITEM from, const CString& text)
+{
+    for (HTREEITEM item = from; item; item = tree.GetNextSiblingItem(item)) {
+        if (tree.GetItemText(item) == text)
+            return item;
+        if (HTREEITEM found = FindItem(tree, tree.GetChildItem(item), text))
+            return found;
+    }
+    return HTREEITEM();
+}
+
+TEST_F(ConfigTvScreenTest, ChannelsDroppedOnAScreenJoinThePlanOnceItsAnswerCame)
+{
+    m_dialog->OnAddPlan();
+    HTREEITEM gate = FindItem(m_dialog->Tree(), m_dialog->Tree().GetRootItem(), L"Gate");
+    ASSERT_TRUE(gate);
+    m_dialog->BeginDrag(gate, CPoint(5, 5));
+    m_dialog->EndDrag(Centre(1));
+    EXPECT_EQ(Operations().size(), 1u) << "the screen is asked first";
+    EXPECT_EQ(m_dialog->PendingDropCount(), 1u);
+    std::unique_ptr<CTNLVMSOperate> answer = Answer(1, {0}, {});
+    m_dialog->ApplyVmsOperate(*answer, 9001);
+    EXPECT_EQ(m_dialog->PendingDropCount(), 0u);
+    ASSERT_EQ(m_dialog->Channels().GetItemCount(), 1);
+    EXPECT_EQ(m_dialog->Channels().GetItemText(0, 2), CString(L"Gate"));
+
+    m_dialog->BeginDrag(gate, CPoint(5, 5));
+    m_dialog->EndDrag(Centre(1));
+    EXPECT_EQ(m_dialog->Channels().GetItemCount(), 2) << "on the picked screen it is added at once";
+    m_dialog->BeginDrag(gate, CPoint(5, 5));
+    m_dialog->EndDrag(CPoint(-500, -500));
+    EXPECT_EQ(m_dialog->Channels().GetItemCount(), 2) << "a drop beside the screens adds nothing";
 }
 
 } // namespace
