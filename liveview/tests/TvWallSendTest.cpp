@@ -9,6 +9,7 @@
 #include "platform/testing/WinTest.h"
 #include "platform/tolbex/TolbexTest.h"
 #include "platform/dorvan/MemoryBlock.h"
+#include "tvwall/ConfigTvWnd.h"
 #include "tvwall/TNLVMSOperate.h"
 #include "tvwall/VmsChannelButton.h"
 #include "tvwall/VmsLogins.h"
@@ -215,6 +216,21 @@ TEST_F(TvWallPanelTest, FollowModeZeroSendsOnlyForTheFollowedWindow)
     panel.FollowTvWall(3);
     ASSERT_EQ(Sent().size(), 1u);
     EXPECT_EQ(Sent()[0]->WindowNum, 1);
+}
+
+TEST_F(TvWallPanelTest, TheTourConfigurationCellGetsItsOwnCopyOfTheWalls)
+{
+    panel.OnTvWallConfig(kWallList, static_cast<int>(std::strlen(kWallList)));
+    CConfigTvWnd cell;
+    ASSERT_TRUE(cell.CreateChild(&panel, 1, nullptr));
+    panel.GetVmsList(4);
+    ASSERT_EQ(cell.GetTvWalls().size(), 1u);
+    const TvWallRecord& wall = cell.GetTvWalls().begin()->second;
+    ASSERT_EQ(wall.screens.size(), 3u);
+    for (const auto& [key, screen] : wall.screens) {
+        ASSERT_NE(screen.button, nullptr);
+        EXPECT_EQ(screen.button->GetParent(), &cell) << "buttons of its own";
+    }
 }
 
 TEST_F(TvWallPanelTest, UnreadableListLeavesNoWallsAndNoButtons)
