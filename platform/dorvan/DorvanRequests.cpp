@@ -319,8 +319,9 @@ int CDorvan::FillOrganization(IFLXmlNode* root)
         CopyText(device->model, d.model);
         CopyText(device->ipAddress, d.ipAddress);
         device->auxValue1 = d.port;
-        CopyText(device->auxText1, d.user);
-        CopyText(device->auxText2, d.password);
+        const tagSimDeviceLogin login = m_world->DeviceLogin(d.id);
+        CopyText(device->auxText1, login.user);
+        CopyText(device->auxText2, login.password);
         const tagSimGrant* grant = grantFor(d.id);
         CFLRights& rights = device->rights;
         if (user.admin || grant) {

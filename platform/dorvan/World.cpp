@@ -157,6 +157,19 @@ std::optional<tagSimDevice> CSimWorld::FindDevice(const std::string& id) const
     return m_devices[it->second];
 }
 
+void CSimWorld::SetDeviceLogin(const std::string& id, const tagSimDeviceLogin& login)
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_deviceLogins[id] = login;
+}
+
+tagSimDeviceLogin CSimWorld::DeviceLogin(const std::string& id) const
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    const auto found = m_deviceLogins.find(id);
+    return found == m_deviceLogins.end() ? tagSimDeviceLogin() : found->second;
+}
+
 void CSimWorld::SetDevice(const tagSimDevice& device)
 {
     {

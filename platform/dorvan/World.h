@@ -37,10 +37,6 @@ struct tagSimDevice
     std::string model;
     std::string ipAddress;
     int port = 37777;
-    // The device's own login, which the platform hands to its clients (for a
-    // VMS that shows the device on its walls). Never logged.
-    std::string user;
-    std::string password;
     std::string description;
     int departmentId = 0;
     bool online = true;
@@ -48,6 +44,14 @@ struct tagSimDevice
     std::vector<tagSimChannel> channels;
     std::vector<tagSimPoint> alarmInputs;
     std::vector<tagSimPoint> alarmOutputs;
+};
+
+// A device's own login (<Device User= Password=>), which the platform hands to
+// its clients so a VMS can show the device on its walls. Never logged.
+struct tagSimDeviceLogin
+{
+    std::string user;
+    std::string password;
 };
 
 // A screen of a wall: an output of its server. Its number (from 1) is its
@@ -229,6 +233,8 @@ public:
     std::vector<tagSimDevice> Devices() const;
     std::optional<tagSimDevice> FindDevice(const std::string& id) const;
     void SetDevice(const tagSimDevice& device);        // adds or replaces by id
+    void SetDeviceLogin(const std::string& id, const tagSimDeviceLogin& login);
+    tagSimDeviceLogin DeviceLogin(const std::string& id) const;   // empty when none
     bool RemoveDevice(const std::string& id);
     bool SetChannel(const std::string& deviceId, const tagSimChannel& channel);
     std::vector<tagSimServer> Servers() const;
@@ -289,6 +295,7 @@ private:
     std::vector<tagSimDepartment> m_departments;
     std::vector<tagSimDevice> m_devices;
     std::unordered_map<std::string, size_t> m_deviceIndex;   // id -> position in m_devices
+    std::map<std::string, tagSimDeviceLogin> m_deviceLogins;
     std::vector<tagSimServer> m_servers;
     std::vector<tagSimAlarmHost> m_hosts;
     std::vector<tagSimIDms> m_iDmsUnits;

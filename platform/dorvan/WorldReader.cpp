@@ -241,6 +241,7 @@ bool CSimWorldReader::Read(const std::string& xml, CSimWorld& world, std::string
     world.m_users = std::move(m_users);
     world.m_departments = std::move(m_departments);
     world.m_devices = std::move(m_devices);
+    world.m_deviceLogins = std::move(m_deviceLogins);
     world.m_servers = std::move(m_servers);
     world.m_hosts = std::move(m_hosts);
     world.m_iDmsUnits = std::move(m_iDmsUnits);
@@ -357,13 +358,14 @@ bool CSimWorldReader::ReadPoint(const TiXmlElement* e, std::vector<tagSimPoint>*
 bool CSimWorldReader::ReadDevice(const TiXmlElement* e, int departmentId)
 {
     tagSimDevice device;
+    tagSimDeviceLogin login;
     device.departmentId = departmentId;
     device.type = "DVR";
     if (!Text(e, "Id", &device.id, true) || !Text(e, "Name", &device.name, true) ||
         !Text(e, "Type", &device.type, false) || !Text(e, "Maker", &device.manufacturer, true) ||
         !Text(e, "Model", &device.model, false) || !Text(e, "Ip", &device.ipAddress, false) ||
         !Int(e, "Port", &device.port, false) || !Text(e, "Description", &device.description, false) ||
-        !Text(e, "User", &device.user, false) || !Text(e, "Password", &device.password, false) ||
+        !Text(e, "User", &login.user, false) || !Text(e, "Password", &login.password, false) ||
         !Flag(e, "Online", &device.online) || !UniqueId(e, device.id))
         return false;
     if (device.name.size() > kNameWidth)
@@ -384,6 +386,8 @@ bool CSimWorldReader::ReadDevice(const TiXmlElement* e, int departmentId)
         if (!ok)
             return false;
     }
+    if (!login.user.empty() || !login.password.empty())
+        m_deviceLogins[device.id] = login;
     m_devices.push_back(device);
     return true;
 }

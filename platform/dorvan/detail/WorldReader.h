@@ -2,6 +2,7 @@
 
 #include "platform/dorvan/World.h"
 
+#include <map>
 #include <set>
 #include <string>
 
@@ -50,6 +51,7 @@ private:
     std::vector<tagSimUser> m_users;
     std::vector<tagSimDepartment> m_departments;
     std::vector<tagSimDevice> m_devices;
+    std::map<std::string, tagSimDeviceLogin> m_deviceLogins;
     std::vector<tagSimServer> m_servers;
     std::vector<tagSimAlarmHost> m_hosts;
     std::vector<tagSimIDms> m_iDmsUnits;

@@ -157,10 +157,7 @@ TEST_F(DorvanTvWall, UnknownWallOrNoPathFails)
 
 TEST_F(DorvanTvWall, DevicesCarryTheirOwnLoginForTheWallsThatShowThem)
 {
-    tagSimDevice device = *m_world->FindDevice("D1");
-    device.user = "viewer";
-    device.password = "s3cret";
-    m_world->SetDevice(device);
+    m_world->SetDeviceLogin("D1", {"viewer", "s3cret"});
     Login();
     orgtest::Organization root;
     ASSERT_EQ(m_dorvan->FillOrganization(&root), 0);

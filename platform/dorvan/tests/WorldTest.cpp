@@ -288,3 +288,17 @@ TEST(SimWorld, UpdateOfferIsReadFromItsElement)
                                 "bad.xml", &error));
     EXPECT_EQ(world.UpdateFiles(), 4) << "a bad file keeps the world";
 }
+
+TEST(SimWorld, ADevicesOwnLoginIsReadWhenGiven)
+{
+    CSimWorld world;
+    std::string error;
+    const std::string xml = "<World><Users><User Name=\"admin\" Password=\"a\"/></Users>"
+                            "<Department Id=\"1\" Name=\"HQ\">"
+                            "<Device Id=\"D1\" Name=\"Gate\" Maker=\"hik\" User=\"viewer\" Password=\"s3cret\"/>"
+                            "<Device Id=\"D2\" Name=\"Yard\" Maker=\"hik\"/></Department></World>";
+    ASSERT_TRUE(world.LoadText(xml, "logins.xml", &error)) << error;
+    EXPECT_EQ(world.DeviceLogin("D1").user, "viewer");
+    EXPECT_EQ(world.DeviceLogin("D1").password, "s3cret");
+    EXPECT_TRUE(world.DeviceLogin("D2").user.empty());
+}
