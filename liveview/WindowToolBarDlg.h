@@ -47,6 +47,8 @@ public:
     explicit CWindowToolBarDlg(CWnd* pParent = nullptr);
     ~CWindowToolBarDlg() override;
 
+    // Enter and Esc are swallowed: neither closes the strip.
+    BOOL PreTranslateMessage(MSG* pMsg) override;
     // Each state 1 active, 0 inactive, -1 not available.
     void SetButtonStates(int talk, int record, int face);
     CxSkinButton& Button(UINT command);
@@ -60,7 +62,6 @@ protected:
 
     void OnOK() override {}
     void OnCancel() override {}
-    BOOL PreTranslateMessage(MSG* pMsg) override;
 
     int OnCreate(LPCREATESTRUCT lpCreateStruct);
     void OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized);
