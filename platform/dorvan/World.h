@@ -20,6 +20,7 @@ struct tagSimChannel
     std::string name;
     int id = 0;                // platform-wide channel id
     std::string type = "1";    // "1" camera, "2" IP camera, "3" dome
+    bool talk = true;          // a talk with this channel (mode 0) may start
 };
 
 struct tagSimPoint
@@ -41,6 +42,7 @@ struct tagSimDevice
     int departmentId = 0;
     bool online = true;
     bool rebooting = false;
+    bool talk = true;          // false: every talk with the device is refused
     std::vector<tagSimChannel> channels;
     std::vector<tagSimPoint> alarmInputs;
     std::vector<tagSimPoint> alarmOutputs;
