@@ -815,6 +815,9 @@ TEST_F(EndToEnd, SnapshotRecordingAndTalkOfAPlayingWindow)
     const std::string picture = (m_folder.Path() / "PIC" / "operator" / day / "HQ(1)_Gate(D1)_Gate 1(0)_100000.bmp").string();
     EXPECT_EQ(logs[0].GetLongText(), "CatchPICSuccess Path:" + picture);
     EXPECT_TRUE(std::filesystem::exists(picture));
+    CMsgBar& bar = m_panel.GetMsgBar();
+    EXPECT_TRUE(bar.PendingCount() == 1 || bar.GetText().Find(CString(picture.c_str())) >= 0)
+        << "the picture is offered on the message bar";
 
     m_panel.OnRecord();
     Answer();
@@ -831,20 +834,20 @@ TEST_F(EndToEnd, SnapshotRecordingAndTalkOfAPlayingWindow)
 
     const PaneHandle pane = m_panel.m_VideoCtrl.GetWndHandle(0);
     m_panel.m_VideoCtrl.SetWndStateIcon(pane, 1, 6, 2);
-    CBottomToolDlg& bar = *m_panel.GetBottomBar();
+    CBottomToolDlg& bottom = *m_panel.GetBottomBar();
     m_panel.OnVoiceTalkCommand();
     Answer();
     PumpEvents();
     EXPECT_EQ(m_panel.m_talk.state, 2);
     EXPECT_TRUE(DorvanTalkState(m_context->m_dorvan, "D1").talking);
-    EXPECT_EQ(bar.m_Pause.holds[HOLD_TALK], 1) << "the running task holds while the talk runs";
+    EXPECT_EQ(bottom.m_Pause.holds[HOLD_TALK], 1) << "the running task holds while the talk runs";
     EXPECT_EQ(Requests(DORVAN_LOG_START_TALK).size(), 1u);
     m_panel.OnVoiceTalkCommand();
     Answer();
     PumpEvents();
     EXPECT_EQ(m_panel.m_talk.state, 0);
     EXPECT_FALSE(DorvanTalkState(m_context->m_dorvan, "D1").talking);
-    EXPECT_EQ(bar.m_Pause.holds[HOLD_TALK], 0);
+    EXPECT_EQ(bottom.m_Pause.holds[HOLD_TALK], 0);
     EXPECT_EQ(Requests(DORVAN_TALK_NOTICE).size(), 2u);
     theApp.m_pLoginDlg = nullptr;
 }
