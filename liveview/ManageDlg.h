@@ -15,7 +15,9 @@
 // and their tabs), ManageDlgBoard.cpp (the control keyboard's window and PTZ
 // commands), ManageDlgPtz.cpp (the grid's mouse in the PTZ modes),
 // ManageDlgMaximise.cpp (the strips and pop-ups it owns, the side panels as
-// pop-ups, the forwarding commands, the disk-space line).
+// pop-ups, the forwarding commands, the disk-space line), ManageDlgTalk.cpp
+// (voice talk and the talk check), ManageDlgToolBar.cpp (the per-window tool
+// bar, the record item, playback and face detection of a window).
 
 #include "core/context/SkinColors.h"
 #include "core/language/ResultNotice.h"
