@@ -42,10 +42,10 @@ struct tagSimDevice
     int departmentId = 0;
     bool online = true;
     bool rebooting = false;
-    bool talk = true;          // false: every talk with the device is refused
     std::vector<tagSimChannel> channels;
     std::vector<tagSimPoint> alarmInputs;
     std::vector<tagSimPoint> alarmOutputs;
+    bool talk = true;          // false: every talk with the device is refused
 };
 
 // A screen of a wall: an output of its server. Its number (from 1) is its
