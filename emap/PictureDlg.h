@@ -6,6 +6,7 @@
 
 #include "core/roles/BottomToolTargets.h"
 #include "core/roles/DeviceTreeTargets.h"
+#include "core/roles/LiveViewTargets.h"
 #include "core/roles/MapTargets.h"
 #include "core/roles/RoutedWindows.h"
 #include "emap/MapActiveX.h"
@@ -42,7 +43,8 @@ class CPictureDlg : public CDialog,
                     public IMapWindowRole,
                     public IPictureDlgRouting,
                     public IPictureDlgTreeTarget,
-                    public IMapSettingsTarget
+                    public IMapSettingsTarget,
+                    public IPictureDlgLiveTarget
 {
 public:
     enum { IDD = 133 };
@@ -130,7 +132,9 @@ public:
     void OnPanePtz(int windowIndex, int command, int value);
     void PaneWheelZoom(int direction, int steps);
     void OnPaneRightClick();
-    void RefreshTalkButton();
+    void RefreshTalkButton() override;
+    // The map shows no enlarged pane, so it has no buttons of one to refresh.
+    void RefreshFullPaneButtons() override {}
     // The pane's window has a stream the PTZ panel reports playing.
     bool IsPanePlaying();
     // The send button's last accepted press, for its debounce.

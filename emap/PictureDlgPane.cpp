@@ -147,6 +147,8 @@ void CPictureDlg::OnPaneRightClick()
 
 void CPictureDlg::RefreshTalkButton()
 {
+    if (IMapVideoPopupRole* popup = Popup())
+        popup->UpdateControls();
     CMenu* menu = m_PaneMenu.GetSubMenu(0);
     auto state = [menu](UINT position, bool enabled) {
         if (menu)

@@ -8,6 +8,7 @@
 #include "schemes/SaveToTaskDlg.h"
 #include "liveview/WndRecorder.h"
 #include "liveview/MenuDlg.h"
+#include "liveview/WindowToolBarDlg.h"
 #include "liveview/VideoForRoomDlg.h"
 #include "liveview/PTZControlDlg.h"
 #include "liveview/RemoteDlg.h"
@@ -107,6 +108,7 @@ BOOL CManageDlg::OnInitDialog()
     CreateSidePanels();
     CreateSkinButtons();
     CreateStrips();
+    CreateWndToolBar();
     CreateBottomBar();
     m_pMenuDlg = std::make_unique<CMenuDlg>();
     m_pMenuDlg->CreateHidden(this);
@@ -155,6 +157,7 @@ void CManageDlg::OnDestroy()
     m_pColorDlg.reset();
     m_pMenuDlg.reset();
     m_pZoomDlg.reset();
+    m_pWndToolBar.reset();
     DestroyStrips();
     m_pBottomToolDlg = nullptr;
     m_pBottomBar.reset();

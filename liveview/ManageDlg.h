@@ -15,13 +15,16 @@
 // and their tabs), ManageDlgBoard.cpp (the control keyboard's window and PTZ
 // commands), ManageDlgPtz.cpp (the grid's mouse in the PTZ modes),
 // ManageDlgMaximise.cpp (the strips and pop-ups it owns, the side panels as
-// pop-ups, the forwarding commands, the disk-space line).
+// pop-ups, the forwarding commands, the disk-space line), ManageDlgTalk.cpp
+// (voice talk and the talk check), ManageDlgToolBar.cpp (the per-window tool
+// bar, the record item, playback and face detection of a window).
 
 #include "core/context/SkinColors.h"
 #include "core/language/ResultNotice.h"
 #include "core/roles/BoardTargets.h"
 #include "core/roles/DeviceTreeTargets.h"
 #include "core/roles/FavoriteTargets.h"
+#include "core/roles/LiveViewTargets.h"
 #include "core/roles/LoginTargets.h"
 #include "core/roles/MapTargets.h"
 #include "core/roles/RoutedWindows.h"
@@ -34,6 +37,7 @@
 #include "tvwall/VmsLogins.h"
 #include "liveview/PanelButtons.h"
 #include "liveview/SideTabs.h"
+#include "liveview/TalkRules.h"
 #include "toolkit/Videowindowctrl1.h"
 #include "liveview/WndMenuRules.h"
 #include "platform/win/Dialog.h"
@@ -49,6 +53,7 @@
 
 class CBottomToolDlg;
 class CColorDlg;
+class CWindowToolBarDlg;
 class CSaveToTaskDlg;
 class CWndRecorder;
 class CMenuDlg;
@@ -69,16 +74,6 @@ class IDorvan;
 class ILiveViewApp;
 struct tagPlayInfo;
 
-// The voice-talk block of the panel: state (0 none, 1 being set up, 2
-// talking), the device, channel and kind of the talk.
-struct tagTalkBlock
-{
-    int state;
-    char deviceId[32];
-    int channel;
-    int kind;
-};
-
 // One channel being recorded from the live view (channel 0 for "IPC").
 struct tagRecordInfo
 {
@@ -97,7 +92,8 @@ class CManageDlg : public CDialog,
                    public IManageDlgMapTarget,
                    public ITvWallSendSource,
                    public ITvWallListSource,
-                   public IManageDlgBoardClose
+                   public IManageDlgBoardClose,
+                   public IManageDlgAlarmTarget
 {
     DECLARE_DYNAMIC(CManageDlg)
 
@@ -207,7 +203,7 @@ public:
     // ---- Send to TV wall (ManageDlgSendVms.cpp) ----
     // Opens the send dialog (origin 1 live view, 0 alarm centre) once the
     // organisation of the login is loaded.
-    void ShowSendToVmsDlg(int origin);
+    void ShowSendToVmsDlg(int origin) override;
     CSendtoVMSDlg* GetSendToVmsDlg() { return m_pSendToVmsDlg.get(); }
     // The panel's walls as the TV-wall windows hold them.
     TvWallMap BuildTvWallMap() const;
@@ -326,8 +322,41 @@ public:
     bool IsFullScreen() const override { return m_bFullScreen != 0; }
     int GetWndHandle(int index) override { return static_cast<int>(m_VideoCtrl.GetWndHandle(index)); }
     int GetWndMode(int pane) override { return m_VideoCtrl.GetWndMode(static_cast<PaneHandle>(pane)); }
-    int GetVoiceTalkState(const char* deviceId, int window) override;
+    int GetVoiceTalkState(const char* deviceId, int channel) override;
     void ToggleVoiceTalk(const char* deviceId, int channel, int flag) override;
+
+    // ---- Voice talk (ManageDlgTalk.cpp) ----
+    // Starts or stops talk with the channel playing in the window of that handle.
+    void ToggleVoiceTalkOfWnd(int pane) override;
+    // 1 when a start was asked for, else -1.
+    int ToggleVoiceTalk(const tagPlayInfo& entry, int channel, int pane);
+    // Command 32809: talk with the selected window's device.
+    void OnVoiceTalkCommand();
+    // Records the running talk into the talk folder (210 when shown in a window, else 703).
+    void RecordTalk(const char* deviceId, int channel, int shown);
+    // The talk and audio items of the window menu for the selected window.
+    void UpdateTalkMenuItem(bool open);
+    // The talk items of the alarm centre, the map and its pop-up, and the tool bar.
+    void RefreshTalkControls();
+    // The window from which the running talk was started (0 none).
+    int GetTalkWnd() const { return m_nTalkWnd; }
+    // The text key of the window menu's talk item, as last prepared.
+    const wchar_t* GetTalkMenuText() const { return m_strTalkMenuText; }
+    // The device may talk: known to the directory with its talk right set.
+    bool CanTalkWith(const char* deviceId);
+
+    // ---- Per-window tool bar (ManageDlgToolBar.cpp) ----
+    CWindowToolBarDlg* GetWndToolBar() { return m_pWndToolBar.get(); }
+    // Over the selected window when the cursor is in its strip rectangle, else hidden.
+    void TrackWndToolBar(int window, POINT screen);
+    void HideWndToolBar();
+    // The record item of the window menu for the selected window.
+    void UpdateRecordMenuItem(bool open);
+    const wchar_t* GetRecordMenuText() const { return m_strRecordMenuText; }
+    // The playback window on the selected window's channel.
+    void OnPlaybackFromWnd();
+    // Face detection on the selected window's stream: 1101 to start (flag 0), 1102 to stop.
+    void SendFaceDetect(int flag);
     void HidePopupWnd() override;
 
     // ---- What the login, the favourites and the history ask (ManageDlgPeers.cpp) ----
@@ -377,6 +406,7 @@ public:
     // The panel's rectangle in its parent before maximised mode (empty: none).
     RECT m_rcBeforeMaximised = {0, 0, 0, 0};
     tagTalkBlock m_talk = {};
+    int m_nTalkWnd = 0;
     // The right tool strip and the bottom bar, owned by the panel once their
     // windows are created; full screen waits for both.
     CWnd* m_pRightToolDlg = nullptr;
@@ -438,6 +468,17 @@ private:
     std::unique_ptr<CColorDlg> m_pColorDlg;
     std::unique_ptr<CSaveToTaskDlg> m_pSaveToTaskDlg;
     std::vector<tagRecordInfo> m_recordList;
+    std::unique_ptr<CWindowToolBarDlg> m_pWndToolBar;
+    const wchar_t* m_strTalkMenuText = L"StartVoiceTalk";
+    const wchar_t* m_strRecordMenuText = L"Start Record";
+    // ManageDlgToolBar.cpp
+    void CreateWndToolBar();
+    // ManageDlgTalk.cpp
+    int TalkMaker(const char* deviceId);
+    void PostTalkHold(UINT message);
+    // Method 40 with (action, image) on every window showing the channel.
+    void SetTalkIcons(const char* deviceId, int channel, int action, int image);
+    bool IsChannelShown(const char* deviceId, int channel);
     std::map<std::tuple<int, std::string, int>, std::unique_ptr<CWndRecorder>> m_recorders;
     // The title of the colour dialog for a channel: the device's name, with
     // the channel's in brackets unless the device is a camera ("IPC"); false

@@ -19,6 +19,9 @@
 
 namespace {
 
+// The snapshot's line on the message bar.
+constexpr COLORREF kSnapshotLineColour = RGB(255, 255, 255);
+
 bool EnsureFolder(const CString& folder)
 {
     return PathIsDirectory(folder) || CreateDirectory(folder, nullptr) || PathIsDirectory(folder);
@@ -59,8 +62,15 @@ void CManageDlg::OnCatchPicture()
     const bool saved = file.size() < 1024 &&
                        module->CapturePicture(static_cast<int>(m_VideoCtrl.GetWndHandle(m_nSelectedWnd)),
                                               file.c_str()) == 0;
-    const tagLogicMsg log = BuildCatchPictureLog(saved, channel, deviceId, BuildCatchPictureLogText(saved, path));
+    const CString text = BuildCatchPictureLogText(saved, path);
+    const tagLogicMsg log = BuildCatchPictureLog(saved, channel, deviceId, text);
     module->PostRequest(&log);
+    // The picture is offered on the message bar, whose click opens its folder.
+    if (saved && PathFileExistsW(path)) {
+        m_MsgBar.Start(this);
+        m_MsgBar.Reposition();
+        m_MsgBar.AddMessage(kSnapshotLineColour, text);
+    }
 }
 
 void CManageDlg::OnSaveToTask()

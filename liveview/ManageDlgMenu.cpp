@@ -31,8 +31,7 @@ constexpr int kReleaseTaskWindows = 5;
 // Method 48's answer for a window a running task owns.
 constexpr int kTaskWindowMode = 2;
 
-// Voice talk comes with its own feature: its row has no handler until it
-// lands, so the menu offers it disabled. "MapToVMS" reaches no handler and is not offered.
+// "MapToVMS" reaches no handler and is not offered.
 const CManageDlg::tagWndCommand kWndCommands[] = {
     {{ID_WND_CLOSE, L"CloseCurrentWnd", -1, EWndCondition::NotTask}, &CManageDlg::OnCloseWindow},
     {{ID_WND_CLOSE_ALL, L"CloseAllWindow", -1, EWndCondition::Always}, &CManageDlg::OnCloseAllWindows},
@@ -40,7 +39,7 @@ const CManageDlg::tagWndCommand kWndCommands[] = {
     {{ID_WND_COLOR, L"Color", -1, EWndCondition::Open}, &CManageDlg::OnColor},
     {{ID_WND_RECORD, L"Start Record", -1, EWndCondition::Open}, &CManageDlg::OnRecord},
     {{ID_WND_CATCH_PIC, L"CatchPIC", -1, EWndCondition::Open}, &CManageDlg::OnCatchPicture},
-    {{ID_WND_VOICE_TALK, L"StartVoiceTalk", -1, EWndCondition::Open}, nullptr},
+    {{ID_WND_VOICE_TALK, L"StartVoiceTalk", -1, EWndCondition::Open}, &CManageDlg::OnVoiceTalkCommand},
     {{ID_WND_SAVE_TO_TASK, L"SaveToTask", kRightTask, EWndCondition::Open}, &CManageDlg::OnSaveToTask},
     {{ID_WND_CLOSE_CHANNEL, nullptr, -1, EWndCondition::Open}, &CManageDlg::OnCloseChannelWindows},
 };
@@ -130,6 +129,8 @@ void CManageDlg::OnCtrlRightClick(int window, int x, int y)
     for (UINT id : {IDC_MENU_PLAY_PB, IDC_MENU_SEND_PB, IDC_MENU_EMAP, IDC_MENU_FAV})
         menu->EnableItem(id, false);
     menu->EnableItem(IDC_MENU_SYN, HasTvWallTargets());
+    UpdateTalkMenuItem(state.open);
+    UpdateRecordMenuItem(state.open);
 
     const POINT cursor = {x, y};
     RECT monitor = {0, 0, 0, 0};

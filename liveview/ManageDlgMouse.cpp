@@ -61,8 +61,11 @@ void CManageDlg::OnCtrlDblClick()
 
 void CManageDlg::OnCtrlMouseMove(int window, int x, int y)
 {
-    (void)window;
     TrackStripEdge(x, y);
+    POINT screen = {x, y};
+    if (m_VideoCtrl.GetSafeHwnd())
+        m_VideoCtrl.ClientToScreen(&screen);
+    TrackWndToolBar(window, screen);
 }
 
 void CManageDlg::OnCtrlWndSwap(int first, int second)

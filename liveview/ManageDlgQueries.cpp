@@ -15,9 +15,6 @@
 
 namespace {
 
-constexpr int kTalking = 2;
-constexpr int kTalkStarting = 1;
-
 // A node's narrow text of a fixed field, never read past the field.
 template <size_t N>
 CString NodeText(const char (&field)[N])
@@ -240,10 +237,12 @@ void CManageDlg::UpdateWndStateIcons(int set, const char* deviceId, int channel,
     }
     if (module->GetRecordState(deviceId, channel, 1) > 0)
         ctrl->SetWndStateIcon(pane, 1, 5, 1);
-    if (m_talk.state == kTalking && SameDevice(m_talk.deviceId, deviceId) && m_talk.channel == channel) {
+    if (m_talk.state == TALK_RUNNING && SameDevice(m_talk.deviceId, deviceId) && m_talk.channel == channel) {
         ILiveViewApp* app = App();
         const bool recorded = app && app->GetTalkRecord() != L"0";
         ctrl->SetWndStateIcon(pane, 4, recorded ? 8 : 7, 1);
+        if (recorded)
+            RecordTalk(deviceId, channel, 1);
     }
 }
 
@@ -267,9 +266,3 @@ void CManageDlg::OnChannelAlarm(const char* deviceId, int channel, int alarmKind
     }
 }
 
-int CManageDlg::GetVoiceTalkState(const char* deviceId, int)
-{
-    if (m_talk.state == kTalkStarting)
-        return 1;
-    return deviceId && SameDevice(m_talk.deviceId, deviceId) ? m_talk.state : 0;
-}

@@ -189,6 +189,8 @@ void CManageDlg::OnStreamStopped(tagLogicMsg& record, int kind, int index, CVide
             MarkIdle(ctrl, kind, index, TRUE, true);
         if (auto* remote = Peer<IRemoteDlgLiveTarget>(SLOT_REMOTE))
             remote->UpdateKeys();
+        if (index == m_nSelectedWnd)
+            HideWndToolBar();
         // A stopped stream (not a close result) does not re-send; nor does a task window.
         if (closeResult && m_VideoCtrl.GetWndMode(pane) != 2)
             FollowTvWall(index);

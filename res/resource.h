@@ -192,7 +192,7 @@
 #define IDD_PICTURE                     133
 // Electronic map window: its tree, map control and video pane, and the pop-up video window
 #define IDD_VIDEO_DLG                   134
-#define IDC_VIDEO_DLG_PANE              1002
+#define IDC_VIDEO_DLG_PANE              1108
 #define IDC_PICTURE_VIDEO               1002
 #define IDC_PICTURE_TREE                1106
 #define IDC_PICTURE_MAP                 32683
@@ -816,3 +816,23 @@
 #define IDD_SA_RES_LINK                 233
 #define IDC_SA_RES_LINK_LIST            1286
 #define IDC_SA_RES_LINK_PLAY_ALL        145
+
+// Per-window tool bar and pop-up video window of the live view
+#define IDD_WINDOW_TOOLBAR              203
+#define IDC_WNDBAR_RECORD               4712
+#define IDC_WNDBAR_PIC                  4713
+#define IDC_WNDBAR_COLOR                4714
+#define IDC_WNDBAR_TALK                 4715
+#define IDC_WNDBAR_PB                   4716
+#define IDC_WNDBAR_FACE                 5679
+#define IDR_VIDEO_POPUP_MENU            139
+#define ID_POPUP_FULLSCREEN             32797
+#define ID_POPUP_RESTORESCREEN          32798
+#define ID_POPUP_CLOSE                  32799
+#define ID_POPUP_PTZ                    32815
+#define ID_POPUP_TALK                   32816
+#define IDC_POPUP_PTZ                   1163
+#define IDC_POPUP_TALK                  1164
+#define IDC_POPUP_SEND                  1165
+#define ID_POPUP_FULL_COMMAND           1230
+#define ID_POPUP_CLOSE_COMMAND          1232

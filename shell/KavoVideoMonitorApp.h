@@ -13,6 +13,7 @@
 #include "core/logs/LogStore.h"
 #include "core/roles/WndRecordTargets.h"
 #include "core/roles/AlarmCentreApp.h"
+#include "core/roles/WndTalkTargets.h"
 #include "core/roles/BottomToolTargets.h"
 #include "core/roles/DeviceTreeTargets.h"
 #include "core/roles/DownloadTargets.h"
@@ -54,6 +55,7 @@ class CKavoVideoMonitorApp : public CWinApp, public CLocalSettings, public CConf
                              public ITvWallApp, public CVmsSchemeStore, public IPlaybackSaveApp,
                              public IDownloadFolderApp,
                              public IWndRecordApp,
+                             public IWndTalkApp,
                              public ILocalRecordingsApp,
                              public IAlarmCentreApp,
                              public IAlarmAppOptions
@@ -131,6 +133,10 @@ public:
     // What the playback window names its saved streams and snapshots with.
     CString GetRecordPath() const override { return m_strRecordPath; }
     CString GetRecordMinutes() const override { return m_strRecordMinutes; }
+    // What the live view's voice talk and per-window tool bar read.
+    CString GetTalkPath() const override { return m_strTalkPath; }
+    CString GetWindowToolbar() const override { return m_strWindowToolbar; }
+    int GetOsdState() const override { return m_nOsdState; }
 
     // Local recordings page: the folders it searches.
     CString GetTalkFolder() const override { return m_strTalkPath; }

@@ -23,6 +23,11 @@ public:
     int stateAnswer = 1;
     int stateQuestions = 0;
     int recordState = 0;
+    // What CanTalk, GetStreamRate (with the channel asked last) and IsFaceDetectOn answer.
+    bool canTalk = false;
+    int streamRate = -1;
+    int rateChannel = -1;
+    int faceDetect = 0;
     std::map<int, std::vector<tagPlayInfo>> windows;
     std::map<std::pair<std::string, int>, std::vector<tagPlayInfo>> channels;
 
@@ -81,7 +86,13 @@ public:
         return HandOut(it == channels.end() ? std::vector<tagPlayInfo>() : it->second, list, count);
     }
     int GetAllPlayInfo(tagPlayInfo**, int* count) override { return *count = 0; }
-    int GetStreamRate(const char*, int, int, int*) override { return 0; }
+    int GetStreamRate(const char*, int channel, int, int* value) override
+    {
+        rateChannel = channel;
+        if (value)
+            *value = streamRate;
+        return 0;
+    }
     int GetRecordState(const char*, int, int) override { return recordState; }
     int SetTransferMode(int) override { return 0; }
     int GetTransferMode() override { return 0; }
@@ -104,7 +115,7 @@ public:
     int GetVideoColor(const char*, int, int*, int*, int*, int*) override { return 0; }
     int ClearAlarmHost(const char*) override { return 0; }
     int AlarmCentreCall(const char*, int, int) override { return 0; }
-    bool CanTalk(const char*, int, int) override { return false; }
+    bool CanTalk(const char*, int, int) override { return canTalk; }
     bool IsDeviceRebooting(const char*) override { return false; }
     int SetAdminPath(const char*) override { return 0; }
     int SetLoginUserInfo(const unsigned char*, int, int, int, int) override { return 0; }
@@ -123,7 +134,7 @@ public:
     int StartRecord(const char*, int, int, tagRecordStatus*) override { return 0; }
     int AlarmLinkageCall(const char*, int, int, int64_t) override { return 7; }
     int GetRecordStatus(const char*, int, int, tagRecordStatus*) override { return 0; }
-    int IsFaceDetectOn(const char*, int, int) override { return 0; }
+    int IsFaceDetectOn(const char*, int, int) override { return faceDetect; }
 
 private:
     int Answer(int* state)

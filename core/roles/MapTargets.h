@@ -54,6 +54,8 @@ public:
     virtual void OnMsg(const tagLogicMsg& record) = 0;
     // 0 to 3: the failure texts of the map's video opening.
     virtual void ShowOpenError(int index) = 0;
+    // Its menu and buttons after the live view's talk state changed.
+    virtual void UpdateControls() = 0;
 };
 
 // The alarm centre `CAlarmDlg`, slot 27, as the map's tips ask it.

@@ -34,6 +34,8 @@ public:
     void SaveWindowRect() override {}
     void OnMsg(const tagLogicMsg&) override {}
     void ShowOpenError(int) override {}
+    void UpdateControls() override { ++m_updates; }
+    int m_updates = 0;
 
     bool m_has = false;
     std::string m_deviceId;

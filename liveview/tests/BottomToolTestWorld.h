@@ -15,6 +15,7 @@
 #include "core/roles/LoginTargets.h"
 #include "core/roles/SchemeEditorTargets.h"
 #include "core/roles/WndRecordTargets.h"
+#include "core/roles/WndTalkTargets.h"
 #include "liveview/BottomToolDlg.h"
 #include "liveview/ManageDlg.h"
 #include "organisation/model/OrgDirectoryPart.h"
@@ -62,9 +63,13 @@ class CBarTestApp : public CWinApp,
                     public IBottomToolApp,
                     public ISchemeEditorApp,
                     public ILiveStripApp,
-                    public IWndRecordApp
+                    public IWndRecordApp,
+                    public IWndTalkApp
 {
 public:
+    // The talk-recording folder and the tool bar's setting.
+    CString talkPath;
+    CString windowToolbar = L"1";
     // The snapshot and recording folders.
     CString picturePath;
     CString recordPath;
@@ -124,6 +129,9 @@ public:
     CString GetPicturePath() const override { return picturePath; }
     CString GetRecordPath() const override { return recordPath; }
     CString GetRecordMinutes() const override { return L"30"; }
+    CString GetTalkPath() const override { return talkPath; }
+    CString GetWindowToolbar() const override { return windowToolbar; }
+    int GetOsdState() const override { return 0; }
 };
 
 // Stands for the alarm centre the bar creates through the registry.

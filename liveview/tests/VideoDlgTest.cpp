@@ -1,10 +1,17 @@
+// The pop-up video window on its own: its channel and close request, the
+// placement of a wanted corner, full screen and back, events of its pane and
+// the wheel without PTZ mode.
+
+#include "liveview/PopupVideoRules.h"
 #include "liveview/VideoDlg.h"
 
 #include "platform/dorvan/DorvanTest.h"
-#include "platform/win/Monitor.h"
+#include "platform/dorvan/LogicCodes.h"
 #include "testsupport/TestContext.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace {
 
@@ -13,6 +20,7 @@ class VideoDlgTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        CVideoDlg::SetProgramFolder(CString(std::getenv("KAVO_BIN_DIR")));
         m_context = CTestContextBuilder().Build();
         ASSERT_TRUE(m_dlg.Create(CVideoDlg::IDD, nullptr));
     }
@@ -21,44 +29,136 @@ protected:
     {
         m_dlg.DestroyWindow();
         m_context.reset();
+        CVideoDlg::SetProgramFolder(CString());
     }
+
+    std::vector<tagLogicMsg> Posted() { return DorvanPostedRequests(m_context->m_dorvan); }
 
     CTestContext m_context;
     CVideoDlg m_dlg;
 };
 
-TEST_F(VideoDlgTest, RemembersItsChannelAndClosesItsStreamOnce)
+TEST_F(VideoDlgTest, RemembersItsChannelAndClosesItsStreamOnceAsTheMapsRequester)
 {
     std::string device;
     int channel = -1;
     int stream = -1;
     EXPECT_FALSE(m_dlg.GetChannel(&device, &channel, &stream));
     EXPECT_NE(m_dlg.GetVideoWndHandle(), 0u);
-    m_dlg.SetChannel(3, 0, "D1");
+    m_dlg.SetChannel(3, 1, "D1");
     ASSERT_TRUE(m_dlg.GetChannel(&device, &channel, &stream));
     EXPECT_EQ(device, "D1");
     EXPECT_EQ(channel, 3);
+    char title[128] = {};
+    ASSERT_TRUE(m_dlg.GetTitleText(title, sizeof title));
+    EXPECT_STREQ(title, "D104");
     m_dlg.CloseVideo();
     m_dlg.CloseVideo();
-    const std::vector<tagLogicMsg> posted = DorvanPostedRequests(m_context->m_dorvan);
+    const std::vector<tagLogicMsg> posted = Posted();
     ASSERT_EQ(posted.size(), 1u);
     EXPECT_EQ(posted[0].code, DORVAN_CLOSE_VIDEO);
+    EXPECT_EQ(posted[0].GetInt(4), 2);
     EXPECT_EQ(posted[0].GetDeviceId(), "D1");
     EXPECT_EQ(posted[0].GetInt(12), 3);
+    EXPECT_EQ(posted[0].GetInt64(32), 1);
     EXPECT_EQ(static_cast<uint32_t>(posted[0].GetInt(8)), m_dlg.GetVideoWndHandle());
     EXPECT_FALSE(m_dlg.GetChannel(&device, &channel, &stream));
 }
 
-TEST_F(VideoDlgTest, PlacingKeepsTheWindowOnItsMonitor)
+struct tagCornerCase
 {
-    int x = -5000;
-    int y = -5000;
-    m_dlg.PlaceWindow(&x, &y);
-    MONITORINFO info{};
-    info.cbSize = sizeof(info);
-    ASSERT_TRUE(GetMonitorInfo(MonitorFromPoint(CPoint(0, 0), MONITOR_DEFAULTTONEAREST), &info));
-    EXPECT_EQ(x, info.rcWork.left);
-    EXPECT_EQ(y, info.rcWork.top);
+    const char* name;
+    int x;
+    int y;
+    int wantX;
+    int wantY;
+};
+
+class PopupCorner : public ::testing::TestWithParam<tagCornerCase>
+{
+};
+
+TEST_P(PopupCorner, StaysOnTheScreen)
+{
+    int x = GetParam().x;
+    int y = GetParam().y;
+    PlacePopupCorner(&x, &y, 362, 341, 1920, 1080);
+    EXPECT_EQ(x, GetParam().wantX);
+    EXPECT_EQ(y, GetParam().wantY);
+}
+
+INSTANTIATE_TEST_SUITE_P(Placement, PopupCorner,
+                         ::testing::Values(tagCornerCase{"LeftOfTheScreen", -50, 100, 131, 100},
+                                           tagCornerCase{"PastTheRightEdge", 1800, 100, 1619, 100},
+                                           tagCornerCase{"AboveTheScreen", 100, -20, 100, 321},
+                                           tagCornerCase{"PastTheBottom", 100, 900, 100, 559},
+                                           tagCornerCase{"Inside", 500, 300, 500, 300}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(VideoDlgTest, FullScreenNeedsAChannelAndASecondToggleRestoresTheRectangle)
+{
+    m_dlg.DblClickVideowindowctrl2();
+    EXPECT_FALSE(m_dlg.IsFullScreen()) << "without a channel nothing happens";
+    m_dlg.MoveWindow(40, 50, CVideoDlg::kWidth, CVideoDlg::kHeight);
+    m_dlg.SetChannel(0, 0, "D1");
+    CRect before;
+    m_dlg.GetWindowRect(&before);
+    CRect videoBefore;
+    m_dlg.GetDlgItem(IDC_VIDEO_DLG_PANE)->GetWindowRect(&videoBefore);
+    m_dlg.DblClickVideowindowctrl2();
+    EXPECT_TRUE(m_dlg.IsFullScreen());
+    EXPECT_FALSE(m_dlg.m_Skin.m_btnSend.IsWindowVisible());
+    m_dlg.DblClickVideowindowctrl2();
+    EXPECT_FALSE(m_dlg.IsFullScreen());
+    CRect after;
+    m_dlg.GetWindowRect(&after);
+    EXPECT_EQ(after, before);
+    CRect video;
+    m_dlg.GetDlgItem(IDC_VIDEO_DLG_PANE)->GetWindowRect(&video);
+    EXPECT_EQ(video.left - after.left, 8);
+    EXPECT_EQ(video.top - after.top, 15);
+    EXPECT_EQ(video.Width(), videoBefore.Width());
+    EXPECT_EQ(video.Height(), videoBefore.Height());
+}
+
+TEST_F(VideoDlgTest, PausedStateOfAnotherChannelChangesNothingAndStoppedCloses)
+{
+    m_dlg.SetChannel(2, 0, "D1");
+    tagLogicMsg paused = MakeLogicMsg(DORVAN_STREAM_STATE);
+    paused.SetInt(8, 1);
+    paused.SetInt(12, 5);
+    paused.SetDeviceId("D1");
+    m_dlg.OnMsg(paused);
+    std::string device;
+    int channel = 0;
+    int stream = 0;
+    EXPECT_TRUE(m_dlg.GetChannel(&device, &channel, &stream));
+    tagLogicMsg stopped = paused;
+    stopped.SetInt(8, 3);
+    stopped.SetInt(12, 2);
+    m_dlg.OnMsg(stopped);
+    EXPECT_FALSE(m_dlg.GetChannel(&device, &channel, &stream));
+    ASSERT_EQ(Posted().size(), 1u);
+    EXPECT_EQ(Posted()[0].code, DORVAN_CLOSE_VIDEO);
+}
+
+TEST_F(VideoDlgTest, WithoutAChannelTheMenuAndButtonsAreOff)
+{
+    m_dlg.UpdateControls();
+    CMenu* items = m_dlg.GetMenu().GetSubMenu(0);
+    ASSERT_NE(items, nullptr);
+    for (UINT position : {0u, 1u, 3u, 4u})
+        EXPECT_NE(items->GetMenuState(position, MF_BYPOSITION) & MF_GRAYED, 0u) << position;
+    EXPECT_FALSE(m_dlg.m_Skin.m_btnTalk.IsWindowEnabled());
+    EXPECT_FALSE(m_dlg.m_Skin.m_btnSend.IsWindowEnabled());
+}
+
+TEST_F(VideoDlgTest, WheelSendsNothingOutsidePtzMode)
+{
+    m_dlg.SetChannel(0, 0, "D1");
+    DorvanClearPostedRequests(m_context->m_dorvan);
+    m_dlg.WheelZoom(240);
+    EXPECT_TRUE(Posted().empty());
 }
 
 } // namespace

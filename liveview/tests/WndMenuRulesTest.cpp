@@ -38,13 +38,15 @@ TEST_P(WndMenuTable, EnablesTheCommandsOfTheState)
 const MenuCase kMenuCases[] = {
     {"Empty", {false, false, false, {}}, {ID_WND_CLOSE, ID_WND_CLOSE_ALL}},
     {"Playing", {true, false, false, {}},
-     {ID_WND_CLOSE, ID_WND_CLOSE_ALL, ID_WND_AUDIO, ID_WND_COLOR, ID_WND_RECORD, ID_WND_CATCH_PIC, ID_WND_CLOSE_CHANNEL}},
+     {ID_WND_CLOSE, ID_WND_CLOSE_ALL, ID_WND_AUDIO, ID_WND_COLOR, ID_WND_RECORD, ID_WND_CATCH_PIC, ID_WND_VOICE_TALK,
+      ID_WND_CLOSE_CHANNEL}},
     {"TaskWindow", {true, true, false, {}},
-     {ID_WND_CLOSE_ALL, ID_WND_AUDIO, ID_WND_COLOR, ID_WND_RECORD, ID_WND_CATCH_PIC, ID_WND_CLOSE_CHANNEL}},
+     {ID_WND_CLOSE_ALL, ID_WND_AUDIO, ID_WND_COLOR, ID_WND_RECORD, ID_WND_CATCH_PIC, ID_WND_VOICE_TALK,
+      ID_WND_CLOSE_CHANNEL}},
     {"EmptyTaskWindow", {false, true, false, {}}, {ID_WND_CLOSE_ALL}},
     {"PlayingWithAllRights", {true, false, true, {}},
-     {ID_WND_CLOSE, ID_WND_CLOSE_ALL, ID_WND_AUDIO, ID_WND_COLOR, ID_WND_RECORD, ID_WND_CATCH_PIC, ID_WND_SAVE_TO_TASK,
-      ID_WND_CLOSE_CHANNEL}},
+     {ID_WND_CLOSE, ID_WND_CLOSE_ALL, ID_WND_AUDIO, ID_WND_COLOR, ID_WND_RECORD, ID_WND_CATCH_PIC, ID_WND_VOICE_TALK,
+      ID_WND_SAVE_TO_TASK, ID_WND_CLOSE_CHANNEL}},
 };
 
 INSTANTIATE_TEST_SUITE_P(WndMenu, WndMenuTable, ::testing::ValuesIn(kMenuCases),
@@ -62,13 +64,13 @@ TEST(WndMenuRules, SaveToTaskNeedsTheTaskRightAndVideo)
     EXPECT_FALSE(IsWndCommandEnabled(save->rule, {false, false, true, {}}));
 }
 
-TEST(WndMenuRules, CommandsWithoutHandlerAreOnlyThoseOfLaterFeatures)
+TEST(WndMenuRules, EveryOfferedCommandHasItsHandler)
 {
     std::set<UINT> waiting;
     for (const CManageDlg::tagWndCommand& command : CManageDlg::WndCommands())
         if (!command.handler)
             waiting.insert(command.rule.id);
-    EXPECT_EQ(waiting, (std::set<UINT>{ID_WND_VOICE_TALK}));
+    EXPECT_TRUE(waiting.empty());
     EXPECT_EQ(CManageDlg::FindWndCommand(ID_WND_MAP_TO_VMS), nullptr) << "reaches no handler: not offered";
 }
 

@@ -533,6 +533,11 @@ tagDorvanChannelState DorvanChannelState(IDorvan* dorvan, const std::string& dev
     return static_cast<CDorvan*>(dorvan)->ChannelState(deviceId, channel);
 }
 
+tagDorvanTalkState DorvanTalkState(IDorvan* dorvan, const std::string& deviceId)
+{
+    return static_cast<CDorvan*>(dorvan)->TalkState(deviceId);
+}
+
 std::string DorvanCardPtzText(IDorvan* dorvan, int window)
 {
     return static_cast<CDorvan*>(dorvan)->CardPtzText(window);

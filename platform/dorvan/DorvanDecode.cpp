@@ -52,6 +52,8 @@ std::string DorvanDecodeRequest(const tagLogicMsg& r)
         return code + (r.code == DORVAN_START_TALK ? "talk start " : "talk stop ") + Channel(id, r.arg2);
     case DORVAN_START_TALK_RECORD:
     case DORVAN_STOP_TALK_RECORD:
+    case DORVAN_RECORD_TALK_SHOWN:
+    case DORVAN_TALK_CHECK:
         return code + "talk record " + Channel(id, r.arg1);
     case DORVAN_REBOOT_DEVICE:
         return code + "reboot " + id;

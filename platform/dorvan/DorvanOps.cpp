@@ -146,42 +146,6 @@ void CDorvan::HandleRecording(const tagLogicMsg& request)
         "DevId=" + deviceId + "\nChl=" + std::to_string(channel) + "\nFile=" + path);
 }
 
-// Voice talk: 701 starts and 702 stops (answered with the same codes: kind
-// at 4, result at 8, channel at 12); 703 records the talk and 704 follows a talk.
-void CDorvan::HandleTalk(const tagLogicMsg& request)
-{
-    const std::string deviceId = request.GetDeviceId();
-    if (request.code == DORVAN_START_TALK_RECORD || request.code == DORVAN_STOP_TALK_RECORD) {
-        Log("AudioTalk_Record", 0, "DevId=" + deviceId + "\nChl=" + std::to_string(request.arg1));
-        return;
-    }
-    const bool start = request.code == DORVAN_START_TALK;
-    const int channel = request.arg2;
-    int32_t result = 0;
-    std::optional<tagSimDevice> device = m_world->FindDevice(deviceId);
-    if (!device)
-        result = kDorvanDeviceNotFound;
-    else if (start && !device->online)
-        result = kDorvanDisconnected;
-    else if (start && m_talkingDevices.count(deviceId))
-        result = kDorvanDeviceTalking;
-    if (result == 0) {
-        if (start)
-            m_talkingDevices.insert(deviceId);
-        else
-            m_talkingDevices.erase(deviceId);
-        m_channels[{deviceId, channel}].talking = start;
-    }
-    tagLogicMsg event = MakeLogicMsg(request.code);
-    event.result = request.result;
-    event.arg1 = result;
-    event.arg2 = channel;
-    event.SetDeviceId(deviceId);
-    QueueEvent(event);
-    Log(start ? "AudioTalk_Open" : "AudioTalk_Close", result,
-        "DevId=" + deviceId + "\nChl=" + std::to_string(channel));
-}
-
 // 416 reboot, 417 ask the device time, 418 set it (or, without a device,
 // the client's time-check settings), 420 configuration information.
 void CDorvan::HandleDeviceManagement(const tagLogicMsg& request)
@@ -452,7 +416,7 @@ int CDorvan::AlarmCentreCall(const char* deviceId, int channel, int alarmType)
     return 0;
 }
 
-// Colour, talk and device questions.
+// Colour and device questions.
 
 int CDorvan::SetVideoColor(const char* deviceId, int channel, int brightness, int contrast, int saturation,
                            int hue)
@@ -480,21 +444,6 @@ int CDorvan::GetVideoColor(const char* deviceId, int channel, int* brightness, i
     *saturation = state.saturation;
     *hue = state.hue;
     return 0;
-}
-
-bool CDorvan::CanTalk(const char* deviceId, int, int)
-{
-    std::optional<tagSimDevice> device = deviceId ? m_world->FindDevice(deviceId) : std::nullopt;
-    if (!device || !device->online)
-        return false;
-    std::lock_guard<std::mutex> hold(m_lock);
-    return !m_talkingDevices.count(device->id);
-}
-
-int CDorvan::IsTalking(const char* deviceId)
-{
-    std::lock_guard<std::mutex> hold(m_lock);
-    return deviceId && m_talkingDevices.count(deviceId) ? 1 : 0;
 }
 
 bool CDorvan::IsDeviceRebooting(const char* deviceId)

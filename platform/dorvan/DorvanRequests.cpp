@@ -127,6 +127,8 @@ void CDorvan::HandleRequest(const tagLogicMsg& request, const std::string& text)
     case DORVAN_STOP_TALK:
     case DORVAN_START_TALK_RECORD:
     case DORVAN_STOP_TALK_RECORD:
+    case DORVAN_RECORD_TALK_SHOWN:
+    case DORVAN_TALK_CHECK:
         HandleTalk(request);
         return;
     case DORVAN_REBOOT_DEVICE:

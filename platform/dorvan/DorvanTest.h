@@ -74,6 +74,17 @@ struct tagDorvanChannelState
     std::map<int, std::string> presetNames;        // preset -> the name it was set with
 };
 tagDorvanChannelState DorvanChannelState(IDorvan* dorvan, const std::string& deviceId, int channel);
+
+// A device's voice talk as the module holds it: talking, the level read
+// from the default audio input (0 without one) and whether the device's
+// voice plays on an audio output.
+struct tagDorvanTalkState
+{
+    bool talking = false;
+    double inputLevel = 0.0;
+    bool voiceHeard = false;
+};
+tagDorvanTalkState DorvanTalkState(IDorvan* dorvan, const std::string& deviceId);
 // The PTZ line the test card of the stream in a window shows (empty when
 // nothing plays there or the camera is not a dome).
 std::string DorvanCardPtzText(IDorvan* dorvan, int window);

@@ -21,6 +21,8 @@ enum DorvanCode : int32_t
     DORVAN_START_RECORDING = 206,         // R/E record a pane's stream
     DORVAN_STOP_RECORDING = 207,          // R/E stop that recording
     DORVAN_STREAM_STATE = 209,            // E a stream stopped, runs again or paused
+    DORVAN_RECORD_TALK_SHOWN = 210,       // R record the talk of a channel shown in a window
+    DORVAN_TALK_CHECK = 211,              // R after a talk: the channel's sound goes back to its window
     DORVAN_START_SERVICE_RECORDING = 212, // R/E the local recording service records a channel
     DORVAN_STOP_SERVICE_RECORDING = 213,  // R/E and stops it
     DORVAN_STORAGE_LOW = 215,             // R the recording folder runs out of room

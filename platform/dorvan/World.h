@@ -20,6 +20,7 @@ struct tagSimChannel
     std::string name;
     int id = 0;                // platform-wide channel id
     std::string type = "1";    // "1" camera, "2" IP camera, "3" dome
+    bool talk = true;          // a talk with this channel (mode 0) may start
 };
 
 struct tagSimPoint
@@ -44,6 +45,7 @@ struct tagSimDevice
     std::vector<tagSimChannel> channels;
     std::vector<tagSimPoint> alarmInputs;
     std::vector<tagSimPoint> alarmOutputs;
+    bool talk = true;          // false: every talk with the device is refused
 };
 
 // A device's own login (<Device User= Password=>), which the platform hands to

@@ -322,7 +322,8 @@ bool CSimWorldReader::ReadChannel(const TiXmlElement* e, std::vector<tagSimChann
 {
     tagSimChannel channel;
     if (!Int(e, "Number", &channel.number, true) || !Int(e, "Id", &channel.id, true) ||
-        !Text(e, "Name", &channel.name, true) || !Text(e, "Type", &channel.type, false))
+        !Text(e, "Name", &channel.name, true) || !Text(e, "Type", &channel.type, false) ||
+        !Flag(e, "Talk", &channel.talk))
         return false;
     if (channel.number < 0 || channel.number > kMaxChannelNumber)
         return Fail(e, "a channel number must lie in 0 to " + std::to_string(kMaxChannelNumber));
@@ -366,7 +367,7 @@ bool CSimWorldReader::ReadDevice(const TiXmlElement* e, int departmentId)
         !Text(e, "Model", &device.model, false) || !Text(e, "Ip", &device.ipAddress, false) ||
         !Int(e, "Port", &device.port, false) || !Text(e, "Description", &device.description, false) ||
         !Text(e, "User", &login.user, false) || !Text(e, "Password", &login.password, false) ||
-        !Flag(e, "Online", &device.online) || !UniqueId(e, device.id))
+        !Flag(e, "Online", &device.online) || !Flag(e, "Talk", &device.talk) || !UniqueId(e, device.id))
         return false;
     if (device.name.size() > kNameWidth)
         return Fail(e, "the device name \"" + device.name + "\" is longer than 31 bytes");

@@ -46,9 +46,10 @@ bool ApplyStateIcon(tagPaneState& pane, int paneIndex, int action, int image, in
     case 0:
     case 3:
     {
-        bool changed = image > 0 && SetIcon(pane, image, true);
-        if (action == 3)
-            changed = SetIcon(pane, kIconRecord, true) || changed;
+        // The action says whether the channel is recorded now, so a stopped
+        // recording takes its icon away; kind 5 is that recording itself.
+        bool changed = image > 0 && image != kIconRecord && SetIcon(pane, image, true);
+        changed = SetIcon(pane, kIconRecord, action == 3) || changed;
         return changed;
     }
     case 4:

@@ -13,7 +13,8 @@
 //                          release the task mark (method 48 answers 0 again, method 49 -1)
 //   action 2               window closed or its stream stopped: every state icon goes; a task mark stays
 //   action 0 / 3           an alarm of kind `image` on the pane's channel (show carries the pane's mode):
-//                          the alarm icon, and with 3 the recording icon as well
+//                          the alarm icon; the recording icon shown with 3 and taken away with 0
+//                          (kind 5 is the recording's own change: only the recording icon follows)
 //   action 4 / 6           voice talk started / stopped: show / hide icon `image` (7, or 8 when recorded)
 //
 // Other actions and images outside 0..31 change nothing. Returns true when the pane changed.

@@ -17,6 +17,7 @@
 #include "liveview/CuriseDlg.h"
 #include "liveview/PTZControlDlg.h"
 #include "liveview/SetPreset.h"
+#include "liveview/TaskRunnerRules.h"
 #include "organisation/favourites/UserFavoriteDlg.h"
 #include "organisation/favourites/UserHistoryDlg.h"
 #include "organisation/model/OrgDirectoryPart.h"
@@ -776,4 +777,77 @@ TEST_F(EndToEnd, TwoPresetsMadeACruiseInTheEditorsTourTheDomeOnTheClock)
     EXPECT_TRUE(Boxes(boxes).empty());
     CPTZControlDlg::SetProgramFolder(CString());
     std::filesystem::remove_all(folder);
+}
+
+// The window commands of a playing window on the stand-in: a snapshot
+// written under the day folder and logged, a recording that grows over 3 s
+// of the clock, and a talk started and stopped from a task window whose
+// holds reach the bottom bar.
+TEST_F(EndToEnd, SnapshotRecordingAndTalkOfAPlayingWindow)
+{
+    kavo::CFrozenClock frozen;
+    kavo::CClock::SetNowMs(static_cast<std::int64_t>(TodayAt(10, 0)) * 1000);
+    CLoginDlg dlg(m_app);
+    ASSERT_EQ(RunDialog(dlg,
+                        [&](CLoginDlg& d) {
+                            d.GetSkin().m_cbxUser.SetWindowText(L"operator");
+                            d.GetSkin().m_editPassword.SetWindowText(L"operator");
+                            Click(d.GetSkin().m_btnOk.GetSafeHwnd());
+                            Answer();
+                        }),
+              IDOK);
+    Answer();
+    theApp.m_pLoginDlg = &dlg;
+    theApp.m_strPicturePath = m_folder.Folder() + L"PIC";
+    theApp.m_strRecordPath = m_folder.Folder() + L"Record";
+    theApp.m_strTalkPath = m_folder.Folder() + L"Talk";
+    theApp.m_strRecordMinutes = L"30";
+    theApp.m_strTalkRecord = L"0";
+    m_panel.SelectWnd(0);
+    OpenByDoubleClick("D1", 0);
+    RunQueue();
+    m_panel.SelectWnd(0);
+    const std::string day = kavo::ToNarrow(CTime::GetCurrentTime().Format(L"%Y%m%d").GetString());
+
+    m_panel.OnCatchPicture();
+    const auto logs = Requests(1038);
+    ASSERT_EQ(logs.size(), 1u);
+    const std::string picture = (m_folder.Path() / "PIC" / "operator" / day / "HQ(1)_Gate(D1)_Gate 1(0)_100000.bmp").string();
+    EXPECT_EQ(logs[0].GetLongText(), "CatchPICSuccess Path:" + picture);
+    EXPECT_TRUE(std::filesystem::exists(picture));
+    CMsgBar& bar = m_panel.GetMsgBar();
+    EXPECT_TRUE(bar.PendingCount() == 1 || bar.GetText().Find(CString(picture.c_str())) >= 0)
+        << "the picture is offered on the message bar";
+
+    m_panel.OnRecord();
+    Answer();
+    const auto starts = Requests(DORVAN_START_RECORDING);
+    ASSERT_EQ(starts.size(), 1u);
+    const std::string recording = starts[0].GetText(304, 1024);
+    ASSERT_TRUE(std::filesystem::exists(recording)) << recording;
+    const auto startSize = std::filesystem::file_size(recording);
+    kavo::CClock::Advance(3000);
+    m_panel.OnRecord();
+    Answer();
+    ASSERT_EQ(Requests(DORVAN_STOP_RECORDING).size(), 1u);
+    EXPECT_GT(std::filesystem::file_size(recording), startSize) << "the file holds the 3 s recorded";
+
+    const PaneHandle pane = m_panel.m_VideoCtrl.GetWndHandle(0);
+    m_panel.m_VideoCtrl.SetWndStateIcon(pane, 1, 6, 2);
+    CBottomToolDlg& bottom = *m_panel.GetBottomBar();
+    m_panel.OnVoiceTalkCommand();
+    Answer();
+    PumpEvents();
+    EXPECT_EQ(m_panel.m_talk.state, 2);
+    EXPECT_TRUE(DorvanTalkState(m_context->m_dorvan, "D1").talking);
+    EXPECT_EQ(bottom.m_Pause.holds[HOLD_TALK], 1) << "the running task holds while the talk runs";
+    EXPECT_EQ(Requests(DORVAN_LOG_START_TALK).size(), 1u);
+    m_panel.OnVoiceTalkCommand();
+    Answer();
+    PumpEvents();
+    EXPECT_EQ(m_panel.m_talk.state, 0);
+    EXPECT_FALSE(DorvanTalkState(m_context->m_dorvan, "D1").talking);
+    EXPECT_EQ(bottom.m_Pause.holds[HOLD_TALK], 0);
+    EXPECT_EQ(Requests(DORVAN_TALK_NOTICE).size(), 2u);
+    theApp.m_pLoginDlg = nullptr;
 }

@@ -427,6 +427,8 @@ QImage DrawSkinWindow(const tagSkinWindow& window, ESkinState state)
     QImage image(window.width, window.height, QImage::Format_RGB32);
     QPainter p(&image);
     FillBackground(p, image.rect());
+    for (const QRect& area : window.clearAreas)
+        p.fillRect(area, QColor(0, 255, 0));
     for (const tagSkinControl& c : window.controls)
     {
         if (c.kind == QLatin1String("button"))

@@ -99,6 +99,15 @@ bool ParseSkinDescription(const QString& text, tagSkinDescription& out, QString&
             window.prefix = f[2];
             out.windows.push_back(window);
         }
+        else if (item == QLatin1String("clear"))
+        {
+            QRect rect;
+            if (out.windows.empty())
+                return fail("a clear area before its window");
+            if (f.size() != 2 || !ParseSkinBox(f[1], rect))
+                return fail("clear <l,t,r,b>");
+            out.windows.back().clearAreas.push_back(rect);
+        }
         else if (item == QLatin1String("section"))
         {
             if (f.size() != 2)

@@ -7,6 +7,7 @@
 //   window <ini file> <picture prefix> <width> <height>
 //   section <name>                        controls below go to this ini section
 //   button <name> <l,t,r,b> <label|@glyph> ["tip text"]
+//   clear <l,t,r,b>                       a part of the window left in the see-through green
 //   combo <name> <l,t,r,b>
 //   static <name> <l,t,r,b> <back r,g,b> <text r,g,b>
 //   slider <name> <l,t,r,b> <thumb prefix> <thumb width> <thumb height>
@@ -51,6 +52,8 @@ struct tagSkinWindow
     int width = 0;
     int height = 0;
     std::vector<tagSkinControl> controls;
+    // Left in pure green, which a layered window shows through.
+    std::vector<QRect> clearAreas;
 };
 
 struct tagSkinPiece

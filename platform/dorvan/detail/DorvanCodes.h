@@ -11,6 +11,7 @@ constexpr int32_t kDorvanSessionNotExist = 428;
 constexpr int32_t kDorvanCameraIdError = 431;
 constexpr int32_t kDorvanDeviceNotFound = 432;
 constexpr int32_t kDorvanDeviceTalking = 549;
+constexpr int32_t kDorvanDeviceCannotTalk = 550;
 constexpr int32_t kDorvanParamError = static_cast<int32_t>(0x81000004u);
 constexpr int32_t kDorvanNoRight = static_cast<int32_t>(0x8100000Bu);
 constexpr int32_t kDorvanDisconnected = static_cast<int32_t>(0x8100000Eu);

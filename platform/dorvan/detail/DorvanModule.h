@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/dorvan/detail/TalkAudio.h"
 #include "platform/dorvan/detail/TestCard.h"
 
 #include "platform/dorvan/Dorvan.h"
@@ -174,6 +175,7 @@ public:
     int FrameCount(int window);
     std::string CardPtzText(int window);
     tagDorvanChannelState ChannelState(const std::string& deviceId, int channel);
+    tagDorvanTalkState TalkState(const std::string& deviceId);
     void SetRecording(const std::string& deviceId, int channel, int kind, int limitMinutes, long long start);
     void SetAlarmSchedule(bool on);
     void FailNextPresetRequest() { m_failNextPreset = true; }
@@ -237,6 +239,8 @@ private:
     // Hands the ended alarm recordings to the world, without the lock held.
     void LayPendingRecordings();
     void HandleTalk(const tagLogicMsg& request);
+    // 210 and 703: the talk's sound into the request's file; false when it cannot be written.
+    bool WriteTalkRecording(const std::string& path);
     void HandleDeviceManagement(const tagLogicMsg& request);
     void HandleOperationLog(const tagLogicMsg& request);
     void HandleRecordQuery(const tagLogicMsg& request);
@@ -318,6 +322,8 @@ private:
     std::vector<tagDorvanStream> m_streams;
     std::map<Key, tagDorvanChannelState> m_channels;
     std::set<std::string> m_talkingDevices;
+    // The sound of the running talks (the first talk opens it, the last one closes it).
+    std::unique_ptr<CTalkAudio> m_talkAudio;
     std::set<std::string> m_loggedOutDevices;
     // Arming: (source id, channel, kind) armed; by-passed host zones.
     std::set<std::tuple<std::string, int, int>> m_armed;

@@ -54,6 +54,9 @@ INSTANTIATE_TEST_SUITE_P(
         tagIconCase{"TalkStartedAndStopped", {{4, 7, 1}, {4, 8, 1}, {6, 7, 1}}, Bit(8), -1},
         tagIconCase{"AlarmEventRecorded", {{3, 4, 2}}, Bit(4) | Bit(5), -1},
         tagIconCase{"AlarmEventNotRecorded", {{0, 1, 0}}, Bit(1), -1},
+        tagIconCase{"RecordingStoppedTakesItsIconAway", {{1, 5, 1}, {0, 5, 1}}, 0, -1},
+        tagIconCase{"RecordingStartedShowsItsIcon", {{3, 5, 1}}, Bit(5), -1},
+        tagIconCase{"AlarmOnUnrecordedChannelClearsRecording", {{1, 5, 1}, {1, 3, 1}, {0, 4, 1}}, Bit(3) | Bit(4), -1},
         tagIconCase{"UnknownActionAndImageIgnored", {{9, 1, 1}, {1, 32, 1}, {1, -1, 1}}, 0, -1}),
     [](const ::testing::TestParamInfo<tagIconCase>& info) { return std::string(info.param.name); });
 

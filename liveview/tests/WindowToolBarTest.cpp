@@ -1,0 +1,239 @@
+// The per-window tool bar: its rate figure, its buttons' looks, where the
+// panel shows it and what its buttons run; the window menu's record item.
+
+#include "liveview/tests/BottomToolTestWorld.h"
+
+#include "liveview/MenuDlg.h"
+#include "liveview/WindowToolBarDlg.h"
+#include "liveview/WndToolBarRules.h"
+#include "platform/dorvan/LogicCodes.h"
+#include "platform/testing/Pump.h"
+#include "res/resource.h"
+
+#include <cstdlib>
+
+namespace bartest {
+namespace {
+
+struct tagRateCase
+{
+    const char* name;
+    int rate;
+    const wchar_t* text;
+};
+
+class WndToolBarRate : public ::testing::TestWithParam<tagRateCase>
+{
+};
+
+TEST_P(WndToolBarRate, FigureIsWholeKilobitsWithTwoZeroDecimals)
+{
+    EXPECT_EQ(WndToolBarRateText(GetParam().rate), CString(GetParam().text));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rate, WndToolBarRate,
+                         ::testing::Values(tagRateCase{"FiveThousand", 5000, L"39.00"},
+                                           tagRateCase{"JustBelowOneKilobit", 1023, L"7.00"},
+                                           tagRateCase{"Zero", 0, L"0.00"},
+                                           tagRateCase{"NegativeShowsNothing", -1, L""}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(WndToolBarRules, StripLiesOnePixelInBelowTheTitle)
+{
+    const RECT window = {100, 200, 500, 500};
+    const RECT strip = WndToolBarRect(window, 18);
+    EXPECT_EQ(strip.left, 101);
+    EXPECT_EQ(strip.top, 219);
+    EXPECT_EQ(strip.right - strip.left, 180);
+    EXPECT_EQ(strip.bottom - strip.top, 24);
+    EXPECT_EQ(WndToolBarRect(window, -1).top, 201) << "no title: no offset";
+}
+
+class ToolBarPanel : public BottomToolFixture
+{
+protected:
+    void SetUp() override
+    {
+        CWindowToolBarDlg::SetProgramFolder(CString(std::getenv("KAVO_BIN_DIR")));
+        CMenuDlg::SetProgramFolder(CString(std::getenv("KAVO_BIN_DIR")));
+        BottomToolFixture::SetUp();
+        CFLDevice* device = GetOrgDirectory(m_context.get())->FindDevice("3001");
+        ASSERT_NE(device, nullptr);
+        device->rights.rightValue11 = 1;
+        ASSERT_NE(panel.GetWndToolBar(), nullptr);
+    }
+    void TearDown() override
+    {
+        BottomToolFixture::TearDown();
+        CWindowToolBarDlg::SetProgramFolder(CString());
+        CMenuDlg::SetProgramFolder(CString());
+    }
+    int Pane(int index) { return static_cast<int>(panel.m_VideoCtrl.GetWndHandle(index)); }
+    void Play(int index, const char* deviceId, int channel)
+    {
+        module.windows[Pane(index)] = {CFakeDorvan::Entry(deviceId, channel, Pane(index), 1, 1)};
+        panel.m_VideoCtrl.SetWndIdle(index, FALSE);
+    }
+    CWindowToolBarDlg& Strip() { return *panel.GetWndToolBar(); }
+    bool Pressed(UINT id) { return Strip().Button(id).m_bChecked != 0; }
+    bool Enabled(UINT id) { return Strip().Button(id).IsWindowEnabled() != 0; }
+    // The mouse over window index at (dx, dy) from its top-left corner.
+    void MoveOver(int index, int dx, int dy)
+    {
+        CRect rect;
+        ::GetWindowRect(HWND::FromValue(static_cast<uint32_t>(Pane(index))), &rect);
+        panel.TrackWndToolBar(index, POINT{rect.left + dx, rect.top + dy});
+    }
+};
+
+TEST_F(ToolBarPanel, ButtonLooksFollowTheStates)
+{
+    Strip().SetButtonStates(-1, 1, -1);
+    EXPECT_TRUE(Pressed(IDC_WNDBAR_RECORD));
+    EXPECT_FALSE(Pressed(IDC_WNDBAR_TALK));
+    EXPECT_FALSE(Pressed(IDC_WNDBAR_FACE));
+    EXPECT_FALSE(Enabled(IDC_WNDBAR_TALK));
+    EXPECT_FALSE(Enabled(IDC_WNDBAR_FACE));
+    Strip().SetButtonStates(0, 0, 0);
+    EXPECT_TRUE(Enabled(IDC_WNDBAR_TALK));
+    EXPECT_TRUE(Enabled(IDC_WNDBAR_FACE));
+    EXPECT_FALSE(Pressed(IDC_WNDBAR_RECORD));
+    Strip().SetButtonStates(1, 0, 1);
+    EXPECT_TRUE(Pressed(IDC_WNDBAR_TALK));
+    EXPECT_TRUE(Pressed(IDC_WNDBAR_FACE));
+    EXPECT_TRUE(Enabled(IDC_WNDBAR_PIC));
+    EXPECT_TRUE(Enabled(IDC_WNDBAR_PB));
+}
+
+TEST_F(ToolBarPanel, ShowsOverTheSelectedOpenWindowOnlyWhileTheMouseIsOnItsStrip)
+{
+    Play(1, "3001", 1);
+    panel.SelectWnd(1);
+    MoveOver(1, 20, 10);
+    EXPECT_TRUE(Strip().IsWindowVisible());
+    CRect strip;
+    Strip().GetWindowRect(&strip);
+    EXPECT_EQ(strip.Width(), 180);
+    EXPECT_EQ(strip.Height(), 24);
+    MoveOver(1, 20, 200);
+    EXPECT_FALSE(Strip().IsWindowVisible()) << "below the strip";
+    Play(2, "3001", 0);
+    MoveOver(2, 20, 10);
+    EXPECT_FALSE(Strip().IsWindowVisible()) << "not the selected window";
+    panel.SelectWnd(3);
+    MoveOver(3, 20, 10);
+    EXPECT_FALSE(Strip().IsWindowVisible()) << "nothing plays there";
+    app.windowToolbar = L"0";
+    panel.SelectWnd(1);
+    MoveOver(1, 20, 10);
+    EXPECT_FALSE(Strip().IsWindowVisible()) << "switched off in the settings";
+}
+
+TEST_F(ToolBarPanel, RateIsAskedWithChannelZeroForACamera)
+{
+    Play(2, "5001", 3);
+    panel.SelectWnd(2);
+    module.streamRate = 5000;
+    Strip().ShowWindow(SW_SHOW);
+    Strip().UpdateWindow();
+    kavo::test::PumpEvents();
+    EXPECT_EQ(module.rateChannel, 0);
+    EXPECT_EQ(Strip().GetRateText(), CString(L"39.00"));
+}
+
+TEST_F(ToolBarPanel, StatesComeFromTheTalkRecordingAndFaceOfTheSelectedWindow)
+{
+    Play(1, "3001", 1);
+    panel.SelectWnd(1);
+    module.recordState = 1;
+    module.faceDetect = 1;
+    panel.UpdateWndToolBar();
+    EXPECT_TRUE(Pressed(IDC_WNDBAR_RECORD));
+    EXPECT_TRUE(Pressed(IDC_WNDBAR_FACE));
+    EXPECT_TRUE(Enabled(IDC_WNDBAR_TALK));
+    EXPECT_FALSE(Pressed(IDC_WNDBAR_TALK));
+    module.stateAnswer = 0;
+    module.recordState = 0;
+    panel.UpdateWndToolBar();
+    EXPECT_TRUE(Pressed(IDC_WNDBAR_RECORD)) << "an offline device leaves the strip as it is";
+}
+
+TEST_F(ToolBarPanel, FaceButtonSendsStartWhileReleasedAndStopWhilePressed)
+{
+    Play(1, "3001", 1);
+    panel.SelectWnd(1);
+    module.ClearRequests();
+    Strip().SendMessage(WM_COMMAND, MAKEWPARAM(IDC_WNDBAR_FACE, BN_CLICKED), 0);
+    Strip().SetButtonStates(0, 0, 1);
+    Strip().SendMessage(WM_COMMAND, MAKEWPARAM(IDC_WNDBAR_FACE, BN_CLICKED), 0);
+    const std::vector<tagLogicMsg> requests = module.Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].code, DORVAN_FACE_DETECT_ON);
+    EXPECT_EQ(requests[0].GetInt(8), Pane(1));
+    EXPECT_EQ(requests[0].GetInt(12), 1);
+    EXPECT_EQ(requests[1].code, DORVAN_FACE_DETECT_OFF);
+}
+
+TEST_F(ToolBarPanel, RecordButtonRunsThePanelsRecordCommand)
+{
+    app.recordPath = m_folder.Folder() + L"/Record";
+    Play(1, "3001", 1);
+    panel.SelectWnd(1);
+    module.ClearRequests();
+    Strip().SendMessage(WM_COMMAND, MAKEWPARAM(IDC_WNDBAR_RECORD, BN_CLICKED), 0);
+    ASSERT_EQ(module.Requests().size(), 1u);
+    EXPECT_EQ(module.Requests()[0].code, DORVAN_START_RECORDING);
+}
+
+TEST_F(ToolBarPanel, EnterAndEscapeDoNotCloseTheStrip)
+{
+    Play(1, "3001", 1);
+    panel.SelectWnd(1);
+    MoveOver(1, 20, 10);
+    ASSERT_TRUE(Strip().IsWindowVisible());
+    for (WPARAM key : {static_cast<WPARAM>(VK_RETURN), static_cast<WPARAM>(VK_ESCAPE)}) {
+        MSG msg{};
+        msg.hwnd = Strip().GetSafeHwnd();
+        msg.message = WM_KEYDOWN;
+        msg.wParam = key;
+        EXPECT_TRUE(Strip().PreTranslateMessage(&msg));
+    }
+    EXPECT_TRUE(Strip().IsWindowVisible());
+}
+
+TEST_F(ToolBarPanel, RecordItemReadsEndRecordOnlyAboveStateOne)
+{
+    Play(1, "3001", 1);
+    panel.SelectWnd(1);
+    panel.OnCtrlRightClick(1, 300, 300);
+    CMenuDlg& menu = *panel.GetWndMenu();
+    EXPECT_STREQ(panel.GetRecordMenuText(), L"Start Record");
+    module.recordState = 1;
+    panel.OnCtrlRightClick(1, 300, 300);
+    EXPECT_STREQ(panel.GetRecordMenuText(), L"Start Record");
+    EXPECT_TRUE(menu.IsItemShown(IDC_MENU_RECORD));
+    module.recordState = 2;
+    panel.OnCtrlRightClick(1, 300, 300);
+    EXPECT_STREQ(panel.GetRecordMenuText(), L"End Record");
+    EXPECT_TRUE(menu.IsItemShown(IDC_MENU_RECORD_SEL));
+    EXPECT_FALSE(menu.IsItemShown(IDC_MENU_RECORD));
+    EXPECT_TRUE(menu.IsItemEnabled(IDC_MENU_RECORD_SEL));
+}
+
+TEST_F(ToolBarPanel, TalkItemOffersTalkToADeviceThatMayTalk)
+{
+    Play(1, "3001", 1);
+    Play(2, "5001", 0);
+    panel.OnCtrlRightClick(1, 300, 300);
+    panel.SelectWnd(1);
+    panel.OnCtrlRightClick(1, 300, 300);
+    CMenuDlg& menu = *panel.GetWndMenu();
+    EXPECT_TRUE(menu.IsItemEnabled(IDC_MENU_TALK));
+    EXPECT_STREQ(panel.GetTalkMenuText(), L"StartVoiceTalk");
+    panel.SelectWnd(2);
+    panel.OnCtrlRightClick(2, 300, 300);
+    EXPECT_FALSE(menu.IsItemEnabled(IDC_MENU_TALK)) << "no talk right on the camera";
+}
+
+} // namespace
+} // namespace bartest

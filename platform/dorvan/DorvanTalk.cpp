@@ -1,0 +1,161 @@
+#include "platform/dorvan/detail/DorvanModule.h"
+
+#include "platform/dorvan/LogicCodes.h"
+#include "platform/dorvan/detail/DorvanCodes.h"
+#include "platform/dorvan/detail/ToneWav.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string_view>
+
+// Voice talk of the simulated devices: 701 starts and 702 stops a talk
+// (answered with the same codes: kind at 4, result at 8, channel at 12),
+// 210 and 703 record the talk into a file, 211 and 704 follow a talk. A
+// device the world marks Talk="0" refuses every talk; a channel marked so
+// refuses a channel talk.
+
+namespace {
+
+// The maker numbers the client puts at 32 of a start, by the device's maker tag.
+int MakerCode(std::string_view tag)
+{
+    constexpr std::pair<std::string_view, int> kMakers[] = {{"dahua", 1}, {"hik", 2}, {"blue", 3},  {"axdh", 4},
+                                                             {"axhk", 5},  {"dali", 6}, {"zl", 8},    {"xm", 9},
+                                                             {"bk", 10},   {"qy", 11},  {"tvt", 12}};
+    for (const auto& [name, code] : kMakers)
+        if (name == tag)
+            return code;
+    return 0;
+}
+
+const tagSimChannel* FindChannel(const tagSimDevice& device, int channel)
+{
+    for (const tagSimChannel& c : device.channels)
+        if (c.number == channel)
+            return &c;
+    return nullptr;
+}
+
+constexpr size_t kMakerOffset = 32;
+constexpr size_t kKindFlagOffset = 4;
+constexpr size_t kRecordChannelOffset = 8;
+constexpr int kTalkRecordMs = 3000;
+constexpr size_t kPathOffset = 304;
+constexpr size_t kPathWidth = 1024;
+
+} // namespace
+
+void CDorvan::HandleTalk(const tagLogicMsg& request)
+{
+    const std::string deviceId = request.GetDeviceId();
+    switch (request.code) {
+    case DORVAN_RECORD_TALK_SHOWN:
+    case DORVAN_START_TALK_RECORD: {
+        const std::string path = request.GetText(kPathOffset, kPathWidth);
+        const bool written = !path.empty() && WriteTalkRecording(path);
+        Log("AudioTalk_Record", written ? 0 : kDorvanWriteFileFailed,
+            "DevId=" + deviceId + "\nChl=" + std::to_string(request.GetInt(kRecordChannelOffset)) + "\nFile=" + path);
+        return;
+    }
+    case DORVAN_TALK_CHECK:
+    case DORVAN_STOP_TALK_RECORD:
+        Log("AudioTalk_After", 0,
+            "DevId=" + deviceId + "\nChl=" + std::to_string(request.GetInt(kRecordChannelOffset)));
+        return;
+    default:
+        break;
+    }
+    const bool start = request.code == DORVAN_START_TALK;
+    const int channel = request.arg2;
+    const int maker = request.GetInt(kMakerOffset);
+    int32_t result = 0;
+    std::optional<tagSimDevice> device = m_world->FindDevice(deviceId);
+    if (!device)
+        result = kDorvanDeviceNotFound;
+    else if (start && !device->online)
+        result = kDorvanDisconnected;
+    else if (start && maker != 0 && maker != MakerCode(device->manufacturer))
+        result = kDorvanParamError;
+    else if (start && !device->talk)
+        result = kDorvanDeviceCannotTalk;
+    else if (start && m_talkingDevices.count(deviceId))
+        result = kDorvanDeviceTalking;
+    if (result == 0) {
+        if (start)
+            m_talkingDevices.insert(deviceId);
+        else
+            m_talkingDevices.erase(deviceId);
+        m_channels[{deviceId, channel}].talking = start;
+        if (!m_talkAudio)
+            m_talkAudio = std::make_unique<CTalkAudio>(
+                [](const std::string& line) { std::fprintf(stderr, "Device service: %s\n", line.c_str()); });
+        if (start && !m_talkAudio->IsRunning())
+            m_talkAudio->Start();
+        else if (!start && m_talkingDevices.empty())
+            m_talkAudio->Stop();
+    }
+    tagLogicMsg event = MakeLogicMsg(request.code);
+    event.result = request.GetInt(kKindFlagOffset);
+    event.arg1 = result;
+    event.arg2 = channel;
+    event.SetDeviceId(deviceId);
+    QueueEvent(event);
+    Log(start ? "AudioTalk_Open" : "AudioTalk_Close", result,
+        "DevId=" + deviceId + "\nChl=" + std::to_string(channel) + "\nMaker=" + std::to_string(maker));
+}
+
+bool CDorvan::WriteTalkRecording(const std::string& path)
+{
+    std::error_code error;
+    const std::filesystem::path file(path);
+    if (file.has_parent_path() && !std::filesystem::is_directory(file.parent_path(), error))
+        return false;
+    const std::vector<int16_t> voice = MakeVoiceTone(kTalkRecordMs, CTalkAudio::kSampleRate);
+    std::vector<uint8_t> wav = MakeToneWav(0, 0, CTalkAudio::kSampleRate);
+    const uint32_t bytes = static_cast<uint32_t>(voice.size() * sizeof(int16_t));
+    // The header of an empty tone, its two lengths set for the voice.
+    for (int i = 0; i < 4; ++i) {
+        wav[4 + i] = static_cast<uint8_t>((36u + bytes) >> (8 * i));
+        wav[40 + i] = static_cast<uint8_t>(bytes >> (8 * i));
+    }
+    for (int16_t sample : voice) {
+        wav.push_back(static_cast<uint8_t>(sample & 0xFF));
+        wav.push_back(static_cast<uint8_t>((static_cast<uint16_t>(sample) >> 8) & 0xFF));
+    }
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(wav.data()), static_cast<std::streamsize>(wav.size()));
+    return static_cast<bool>(out);
+}
+
+bool CDorvan::CanTalk(const char* deviceId, int channel, int mode)
+{
+    std::optional<tagSimDevice> device = deviceId ? m_world->FindDevice(deviceId) : std::nullopt;
+    if (!device || !device->online || !device->talk)
+        return false;
+    if (mode == 0) {
+        const tagSimChannel* c = FindChannel(*device, channel);
+        if (!c || !c->talk)
+            return false;
+    }
+    std::lock_guard<std::mutex> hold(m_lock);
+    return !m_talkingDevices.count(device->id);
+}
+
+int CDorvan::IsTalking(const char* deviceId)
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    return deviceId && m_talkingDevices.count(deviceId) ? 1 : 0;
+}
+
+tagDorvanTalkState CDorvan::TalkState(const std::string& deviceId)
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    tagDorvanTalkState state;
+    state.talking = m_talkingDevices.count(deviceId) != 0;
+    if (state.talking && m_talkAudio) {
+        state.inputLevel = m_talkAudio->InputLevel();
+        state.voiceHeard = m_talkAudio->HasOutput();
+    }
+    return state;
+}
