@@ -2,6 +2,7 @@
 
 #include "core/events/RoutingMessages.h"
 #include "core/language/ResultNotice.h"
+#include "core/roles/DeviceTreeTargets.h"
 #include "core/roles/MessageBarRole.h"
 #include "core/roles/PlaybackPageRoles.h"
 #include "core/roles/RoutedWindows.h"
@@ -40,7 +41,9 @@ class CPlaybackDlg : public CDialog,
                      public IPlaybackDlgView,
                      public IPlaybackDlgRouting,
                      public IDeviceTreePageRouting,
-                     public IMessageBarTarget
+                     public IMessageBarTarget,
+                     public IPlaybackDlgTreeTarget,
+                     public IPlaybackLinkedTarget
 {
 public:
     enum { IDD = 103 };
@@ -167,6 +170,20 @@ public:
     CString m_strSavingPath[kPaneCount];
     CString m_strLastSnapshot;
 
+    // Going to a recording from other windows: the tree item of the key is
+    // selected and the stretch before the time searched (kind 0 a channel's
+    // numeric id, other kinds a device id).
+    void LocateAndQuery(const char* key, int kind, __time64_t time);
+    // The window table's form: value1 is the time located, value2 is not read.
+    void LocateAndQuery(const char* id, int isDevice, int value1, int value2) override;
+    void PlayLinkedResources(int64_t alarmTime, std::vector<tagAlarmRecordLink> entries) override;
+    // Locates the first resource left (skipped without a message when it
+    // cannot be played back) and removes it from the list.
+    void PlayNextLinkedResource();
+    std::deque<tagAlarmRecordLink> m_LinkedResources;
+    __time64_t m_tAlarmTime = 0;
+    int m_nLinkedPlay = 0;
+
     // The container's calls.
     void PrepareForShow();
     // The download page's request for the current pane: kind 1 with its channel,
@@ -199,6 +216,7 @@ public:
     void DeleteAllRecordRows() override;
     void AddRecordRow(const CString* columns, int columnCount, int key) override;
     void PostToSelf(UINT message, WPARAM wParam, LPARAM lParam) override;
+    bool SelectTreeKey(const CString& key, int kind) override;
 
     void UpdateStatusText(int pane, bool querying);
     void SelectListRowsByKey(int key);

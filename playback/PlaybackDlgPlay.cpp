@@ -293,6 +293,9 @@ void CPlaybackDlg::OnStartPlaybackResult(const tagLogicMsg* event)
     }
     if (p.speedStep == kNormalSpeedStep)
         SetNormalSpeed(pane);
+    // Every play result of the window, fresh or stale, moves linked play on.
+    if (m_nLinkedPlay)
+        PlayNextLinkedResource();
 }
 
 void CPlaybackDlg::OnPauseResult(const tagLogicMsg* event)
