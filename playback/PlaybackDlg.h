@@ -180,6 +180,8 @@ public:
     // Locates the first resource left (skipped without a message when it
     // cannot be played back) and removes it from the list.
     void PlayNextLinkedResource();
+    // The slice command: the current pane's channel goes to the slice analysis.
+    void OnSliceButton();
     std::deque<tagAlarmRecordLink> m_LinkedResources;
     __time64_t m_tAlarmTime = 0;
     int m_nLinkedPlay = 0;

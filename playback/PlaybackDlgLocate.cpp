@@ -7,12 +7,14 @@
 #include "organisation/model/OrganizationDirectory.h"
 #include "platform/win/CodePage.h"
 #include "playback/LinkedResources.h"
+#include "playback/SliceAnalyseDlg.h"
 
 #include <cstring>
 #include <string>
 
-// Going to a recording from another window, and the linked resources of an
-// alarm played one after another.
+// Going to a recording from another window, the linked resources of an
+// alarm played one after another, and the current pane handed to the slice
+// analysis.
 
 void CPlaybackDlg::LocateAndQuery(const char* key, int kind, __time64_t time)
 {
@@ -66,4 +68,29 @@ void CPlaybackDlg::PlayNextLinkedResource()
     tagLinkedLocate locate;
     if (LinkedResourceLocate(device, channel, entry.channel, &locate))
         LocateAndQuery(locate.key.c_str(), locate.kind, m_tAlarmTime);
+}
+
+void CPlaybackDlg::OnSliceButton()
+{
+    const __time64_t time = GetSelectedTime(1);
+    if (!m_nQueryIdle) {
+        ReportClientCode(MSG_QUERY_RUNNING);
+        return;
+    }
+    const int pane = m_nCurPane;
+    if (pane < 0 || pane >= kPaneCount)
+        return;
+    CPlayRecordList& p = m_panes[pane];
+    if (IsPanePlaying(p))
+        StopRecord(pane, p.currentKey);
+    if (p.state < PANE_LOADED)
+        return;
+    CCommonData* context = CCommonData::PeekInstance();
+    auto* slice = context ? dynamic_cast<CSliceAnalyseDlg*>(context->GetWindow(SLOT_SLICE_ANALYSE)) : nullptr;
+    if (!slice)
+        return;
+    m_nSliceOpen = 1;
+    slice->OpenForChannel(p.deviceId, p.channel, time);
+    if (GetSafeHwnd())
+        ShowWindow(SW_HIDE);
 }
