@@ -5,6 +5,7 @@
 #include "platform/dorvan/MemoryBlock.h"
 #include "platform/dorvan/World.h"
 #include "platform/testing/ScopedTimeZone.h"
+#include "platform/testing/WinTest.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/WindowFrame.h"
 #include "playback/SliceAnalyseDlg.h"
@@ -337,6 +338,27 @@ TEST_F(SliceAnalyse, ClosingStopsReleasesAndHides)
     EXPECT_EQ(released[0].GetInt(SliceField::kWindow), 0);
     EXPECT_EQ(page.m_nPageOpen, 0);
     EXPECT_FALSE(page.IsWindowVisible());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SliceAnalyse, AClickOnTheStripSelectsAndADoubleClickPlays)
+{
+    OpenAtNoon(2, 3, 2);
+    page.OnStartAnalyse();
+    Pump();
+    page.ShowWindow(SW_SHOW);
+    m_parent.ShowWindow(SW_SHOW);
+    EXPECT_FALSE(page.m_Skin.m_btnExit.IsWindowVisible());
+    EXPECT_FALSE(page.m_Skin.m_btnMute.IsWindowVisible());
+    kavo::test::Click(page.GetSafeHwnd(), POINT{46 + 117 + 20, 640});
+    EXPECT_EQ(page.m_nSelected, 1);
+    DorvanClearPostedRequests(m_context->m_dorvan);
+    kavo::test::DoubleClick(page.GetSafeHwnd(), POINT{46 + 117 + 20, 640});
+    EXPECT_EQ(Posted(DORVAN_START_PLAYBACK).size(), 1u);
+    EXPECT_EQ(page.m_nPlaying, 1);
 }
 
 } // namespace
