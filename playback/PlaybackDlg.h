@@ -8,6 +8,8 @@
 #include "core/roles/RoutedWindows.h"
 #include "organisation/tree/MyTreeCtrl.h"
 #include "playback/HMTimeSectionDlg.h"
+#include "playback/LocalFileForRoomDlg.h"
+#include "playback/PlaybackForRoomDlg.h"
 #include "playback/PageMessages.h"
 #include "playback/PbToolDlg.h"
 #include "playback/PlayRecordList.h"
@@ -182,6 +184,16 @@ public:
     void PlayNextLinkedResource();
     // The slice command: the current pane's channel goes to the slice analysis.
     void OnSliceButton();
+
+    // Magnifier mode ("a part Multi"): a rectangle drawn on a playing pane
+    // opens the magnifier over it.
+    void OnMagnifierButton();
+    void OnVideoRectangle(int pane, int left, int top, int right, int bottom);
+    // Ends the pane's magnified region (the player's for a centre file).
+    void CloseMagnifier(int pane);
+    int m_nMagnifier = 0;
+    CPlaybackForRoomDlg m_PlaybackRoom;
+    CLocalFileForRoomDlg m_LocalRoom;
     std::deque<tagAlarmRecordLink> m_LinkedResources;
     __time64_t m_tAlarmTime = 0;
     int m_nLinkedPlay = 0;
@@ -287,7 +299,8 @@ protected:
     LRESULT OnDeviceChanged(WPARAM wParam, LPARAM lParam);
     LRESULT OnDayCommitted(WPARAM wParam, LPARAM lParam);
     LRESULT OnPlayAtTime(WPARAM wParam, LPARAM lParam);
-    void OnVideoEvent(int eventId);
+    void OnVideoEvent(int eventId, const CMarletArgs& args);
+    BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
     void OnTimer(UINT_PTR nIDEvent);
 
     DECLARE_MESSAGE_MAP()
@@ -324,6 +337,9 @@ private:
     };
     tagSynPlay m_SynPlay;
     void CreateControls();
+    void CreateMagnifiers();
+    // Index of "a part Multi" in m_Buttons.
+    static constexpr int kMagnifierButton = 13;
     void ShowTreeOrList(int page);
     void LayoutControls(int cx, int cy);
     void SetTimeBar(__time64_t time);

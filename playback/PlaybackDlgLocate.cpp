@@ -80,6 +80,8 @@ void CPlaybackDlg::OnSliceButton()
     const int pane = m_nCurPane;
     if (pane < 0 || pane >= kPaneCount)
         return;
+    if (m_nMagnifier)
+        CloseMagnifier(pane);
     CPlayRecordList& p = m_panes[pane];
     if (IsPanePlaying(p))
         StopRecord(pane, p.currentKey);

@@ -155,6 +155,8 @@ int CPlaybackDlg::StopRecord(int pane, int key)
         return -1;
     }
     p.state = PANE_LOADED;
+    if (m_nMagnifier)
+        CloseMagnifier(pane);
     if (IsCentrePane(p)) {
         StopCentreFile(p);
         UpdateStatusText(pane, false);

@@ -75,6 +75,8 @@ BEGIN_MESSAGE_MAP(CPlaybackDlg, CDialog)
     ON_COMMAND(IDC_PB_SNAPSHOT, &CPlaybackDlg::OnBtnCapturePic)
     ON_COMMAND(IDC_PB_FULL_SCREEN, &CPlaybackDlg::OnBtnFullScreen)
     ON_COMMAND(IDC_PB_SLICE, &CPlaybackDlg::OnSliceButton)
+    ON_COMMAND(IDC_PB_MAGNIFIER, &CPlaybackDlg::OnMagnifierButton)
+    ON_WM_SETCURSOR()
     ON_COMMAND(IDC_PB_ORGANIZE_TAB, &CPlaybackDlg::OnOrganizeTab)
     ON_COMMAND(IDC_PB_LIST_TAB, &CPlaybackDlg::OnListTab)
     ON_NOTIFY(TVN_SELCHANGED, IDC_PB_TREE, &CPlaybackDlg::OnTreeSelChanged)
@@ -139,7 +141,7 @@ BOOL CPlaybackDlg::OnInitDialog()
     m_VideoCtrl.InvokeHelper(CVideowindowctrl1::DISPID_OWNER,
                              {CMarletArg::I4(static_cast<int32_t>(GetSafeHwnd().Value()))});
     m_VideoCtrl.InvokeHelper(CVideowindowctrl1::DISPID_SET_COUNT, {CMarletArg::I4(kPaneCount)});
-    m_VideoCtrl.SetEventSink([this](int eventId, const CMarletArgs&) { OnVideoEvent(eventId); });
+    m_VideoCtrl.SetEventSink([this](int eventId, const CMarletArgs& args) { OnVideoEvent(eventId, args); });
     m_nPaneEnlarged = 0;
     m_nCurPane = std::max(0, m_VideoCtrl.GetCurWnd());
 
@@ -170,6 +172,7 @@ BOOL CPlaybackDlg::OnInitDialog()
     SetTimer(kTimerCentrePosition, kCentrePositionPeriod, nullptr);
     m_PbTool.Create(this);
     m_PbTool.ShowWindow(SW_HIDE);
+    CreateMagnifiers();
     return TRUE;
 }
 

@@ -805,3 +805,9 @@
 #define IDD_SA_RES_LINK                 233
 #define IDC_SA_RES_LINK_LIST            1286
 #define IDC_SA_RES_LINK_PLAY_ALL        145
+
+// Playback magnifiers: a region of a remote playback pane, and of a file on the player
+#define IDD_PLAYBACK_FOR_ROOM           315
+#define IDC_PLAYBACK_FOR_ROOM_CTRL      1321
+#define IDD_LOCAL_FILE_FOR_ROOM         322
+#define IDC_LOCAL_FILE_FOR_ROOM_CTRL    1322

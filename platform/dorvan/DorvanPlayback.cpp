@@ -179,6 +179,8 @@ void CDorvan::HandlePlayback(const tagLogicMsg& request)
         }
         tagLogicMsg event = PaneAnswer(DORVAN_STOP_PLAYBACK, result, window);
         event.SetInt(PaneRequestField::kKey, request.GetInt(PaneRequestField::kKey));
+        // The stopped pane again, where a magnifier of it looks for its source.
+        event.SetInt(PlaybackField::kRoomPane, window);
         QueueEvent(event);
         break;
     }

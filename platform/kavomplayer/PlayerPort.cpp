@@ -352,10 +352,13 @@ bool CPlayerPort::Capture(const std::string& path)
     return WriteBitmapFile(path, copy.width, copy.height, copy.pixels);
 }
 
-bool CPlayerPort::SetZoom(HWND window, const RECT* source, bool on)
+bool CPlayerPort::SetZoom(HWND window, const RECT* source, bool)
 {
     std::lock_guard<std::mutex> hold(m_lock);
-    if (!on || !source || source->right <= source->left || source->bottom <= source->top) {
+    // The port's own window (or no window or region) ends the enlarged
+    // region; any other window shows it, newly or again.
+    if (!window || window == m_window || !source || source->right <= source->left ||
+        source->bottom <= source->top) {
         m_zoomWindow = HWND();
         return m_open;
     }
