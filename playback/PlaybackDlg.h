@@ -4,6 +4,7 @@
 #include "core/language/ResultNotice.h"
 #include "core/roles/DeviceTreeTargets.h"
 #include "core/roles/MessageBarRole.h"
+#include "core/roles/PlaybackLinkTargets.h"
 #include "core/roles/PlaybackPageRoles.h"
 #include "core/roles/RoutedWindows.h"
 #include "organisation/tree/MyTreeCtrl.h"
@@ -45,7 +46,7 @@ class CPlaybackDlg : public CDialog,
                      public IDeviceTreePageRouting,
                      public IMessageBarTarget,
                      public IPlaybackDlgTreeTarget,
-                     public IPlaybackLinkedTarget
+                     public IPlaybackLinkedResourcesTarget
 {
 public:
     enum { IDD = 103 };

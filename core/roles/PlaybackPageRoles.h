@@ -1,10 +1,6 @@
 #pragma once
 
-#include "core/base/AlarmRecordEntry.h"
 #include "platform/win/CString.h"
-
-#include <cstdint>
-#include <vector>
 
 // What the playback container `CVideoImplementation` asks of a page that a
 // folder other than its own builds: the alarm search page `CSearchAlarmDlg`,
@@ -30,14 +26,4 @@ public:
     virtual CString GetPicturePath() const = 0;
     virtual CString GetRecordMinutes() const = 0;
     virtual CString GetLoginUser() const = 0;
-};
-
-// The playback window `CPlaybackDlg`, slot 5, as the alarm linkage dialog
-// reaches it: every linked resource of an alarm is located at the alarm's
-// time, one after another (the leading int, device id and channel are read).
-class IPlaybackLinkedTarget
-{
-public:
-    virtual ~IPlaybackLinkedTarget() = default;
-    virtual void PlayLinkedResources(int64_t alarmTime, std::vector<tagAlarmRecordLink> entries) = 0;
 };
