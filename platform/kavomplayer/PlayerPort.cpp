@@ -419,6 +419,16 @@ void CPlayerPort::Show(const tagDecodedFrame& frame)
     if (window)
         PresentVideoFrame(window.Value(), frame.width, frame.height, frame.pixels.data());
     if (zoom) {
+        // The region is in the pixels of the pane the picture is shown in,
+        // which may be larger or smaller than the picture.
+        int paneWidth = 0, paneHeight = 0;
+        if (window && GetVideoSurfaceSize(window.Value(), &paneWidth, &paneHeight) && paneWidth > 0 &&
+            paneHeight > 0) {
+            rect.left = static_cast<LONG>(static_cast<int64_t>(rect.left) * frame.width / paneWidth);
+            rect.right = static_cast<LONG>(static_cast<int64_t>(rect.right) * frame.width / paneWidth);
+            rect.top = static_cast<LONG>(static_cast<int64_t>(rect.top) * frame.height / paneHeight);
+            rect.bottom = static_cast<LONG>(static_cast<int64_t>(rect.bottom) * frame.height / paneHeight);
+        }
         const int left = std::clamp<int>(rect.left, 0, frame.width - 1);
         const int top = std::clamp<int>(rect.top, 0, frame.height - 1);
         const int w = std::clamp<int>(rect.right - left, 1, frame.width - left);
