@@ -7,6 +7,7 @@
 #include "core/roles/PlaybackLinkTargets.h"
 #include "core/roles/PlaybackPageRoles.h"
 #include "core/roles/RoutedWindows.h"
+#include "core/roles/SoundOwner.h"
 #include "organisation/tree/MyTreeCtrl.h"
 #include "playback/HMTimeSectionDlg.h"
 #include "playback/LocalFileForRoomDlg.h"
@@ -46,7 +47,8 @@ class CPlaybackDlg : public CDialog,
                      public IDeviceTreePageRouting,
                      public IMessageBarTarget,
                      public IPlaybackDlgTreeTarget,
-                     public IPlaybackLinkedResourcesTarget
+                     public IPlaybackLinkedResourcesTarget,
+                     public ISoundOwner
 {
 public:
     enum { IDD = 103 };
@@ -193,6 +195,16 @@ public:
     // Ends the pane's magnified region (the player's for a centre file).
     void CloseMagnifier(int pane);
     int m_nMagnifier = 0;
+
+    // Window helpers: the tree's tips, the current pane shown in the tree,
+    // the record list's rows, every control shown or hidden at once, and the
+    // shared sound channel closed under the current pane.
+    void OnTreeInfoTip(NMHDR* pNMHDR, LRESULT* pResult);
+    void SelectPaneInTree(int pane);
+    int GetSelectedListRow();
+    void ScrollListToRow(int row);
+    void ShowAllControls(BOOL show);
+    void OnSoundClosed(const char* deviceId, int channel) override;
     CPlaybackForRoomDlg m_PlaybackRoom;
     CLocalFileForRoomDlg m_LocalRoom;
     std::deque<tagAlarmRecordLink> m_LinkedResources;

@@ -45,7 +45,8 @@ constexpr ButtonRow kButtonRows[] = {
 const kavo::res::DialogItemEntry kItems[] = {
     {kMarletClassId, L"", 0, CPlaybackDlg::IDC_PB_VIDEO, WS_CHILD | WS_VISIBLE, 0, 200, 3, 470, 385},
     {L"SysTreeView32", L"", 0, CPlaybackDlg::IDC_PB_TREE,
-     WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS, 0, 17, 33, 167, 215},
+     WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS | TVS_INFOTIP, 0, 17,
+     33, 167, 215},
     {L"SysListView32", L"", 0, CPlaybackDlg::IDC_PB_LIST,
      WS_CHILD | LVS_REPORT | LVS_SHOWSELALWAYS, 0, 17, 33, 167, 215},
 };
@@ -81,6 +82,7 @@ BEGIN_MESSAGE_MAP(CPlaybackDlg, CDialog)
     ON_COMMAND(IDC_PB_LIST_TAB, &CPlaybackDlg::OnListTab)
     ON_NOTIFY(TVN_SELCHANGED, IDC_PB_TREE, &CPlaybackDlg::OnTreeSelChanged)
     ON_NOTIFY(NM_DBLCLK, IDC_PB_TREE, &CPlaybackDlg::OnTreeDblClk)
+    ON_NOTIFY(TVN_GETINFOTIP, IDC_PB_TREE, &CPlaybackDlg::OnTreeInfoTip)
     ON_NOTIFY(NM_DBLCLK, IDC_PB_LIST, &CPlaybackDlg::OnListDblClk)
     ON_MESSAGE(WM_KAVO_ORG_RELOADED, &CPlaybackDlg::OnOrgReloaded)
     ON_MESSAGE(WM_KAVO_DEVICE_STATE, &CPlaybackDlg::OnDeviceChanged)

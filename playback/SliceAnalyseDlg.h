@@ -12,6 +12,7 @@
 #include "core/language/ResultNotice.h"
 #include "core/roles/MessageBarRole.h"
 #include "core/roles/RoutedWindows.h"
+#include "core/roles/SoundOwner.h"
 #include "playback/PageMessages.h"
 #include "playback/PlayRecordList.h"
 #include "playback/RecordPages.h"
@@ -24,7 +25,10 @@
 
 class IPlaybackSaveApp;
 
-class CSliceAnalyseDlg : public CRecordPage, public ISliceAnalyseDlgRouting, public IMessageBarTarget
+class CSliceAnalyseDlg : public CRecordPage,
+                         public ISliceAnalyseDlgRouting,
+                         public IMessageBarTarget,
+                         public ISoundOwner
 {
 public:
     enum { IDD = 229 };
@@ -54,6 +58,8 @@ public:
     void OnPlayControlResult(tagLogicMsg& record) override;
     // IMessageBarTarget: the page's message bar.
     void ShowMessage(int colour, LPCTSTR text) override;
+    // ISoundOwner: the shared sound channel this page opened was closed.
+    void OnSoundClosed(const char* deviceId, int channel) override;
 
     // Analysis.
     void SendRecordQuery();

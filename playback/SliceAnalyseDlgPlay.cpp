@@ -550,6 +550,15 @@ void CSliceAnalyseDlg::OnVolumeClick(int x)
         InvalidateRect(&kVolumeBar, FALSE);
 }
 
+void CSliceAnalyseDlg::OnSoundClosed(const char* deviceId, int channel)
+{
+    if (!deviceId || std::strncmp(deviceId, m_szDeviceId, 32) != 0 || channel != m_nChannel)
+        return;
+    m_nVolume = 0;
+    if (GetSafeHwnd())
+        InvalidateRect(&kVolumeBar, FALSE);
+}
+
 void CSliceAnalyseDlg::OnMute()
 {
     m_nMuted = m_nMuted ? 0 : 1;

@@ -172,3 +172,19 @@ TEST_F(LocatedPlayback, AnEmptyListOnlyClearsTheLinkedFlag)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(LocatedPlayback, TheSharedSoundClosedUnderTheCurrentPaneEmptiesItsVolume)
+{
+    dlg.m_nCurPane = 1;
+    SetField(dlg.m_panes[1].deviceId, "D1");
+    dlg.m_panes[1].channel = 1;
+    dlg.m_panes[1].volumeLevel = 40;
+    dlg.OnSoundClosed("D1", 0);
+    EXPECT_EQ(dlg.m_panes[1].volumeLevel, 40) << "another channel's sound";
+    dlg.OnSoundClosed("D1", 1);
+    EXPECT_EQ(dlg.m_panes[1].volumeLevel, 0);
+}
+
+} // namespace
