@@ -273,8 +273,13 @@ void CSliceAnalyseDlg::OnLButtonUp(UINT nFlags, CPoint point)
 
 void CSliceAnalyseDlg::OnLButtonDblClk(UINT nFlags, CPoint point)
 {
-    if (StripPositionAt(point) >= 0)
+    // The release before a double click selects; when it did not arrive the
+    // double click selects the slice itself.
+    const int position = StripPositionAt(point);
+    if (position >= 0) {
+        SelectFromStrip(position);
         PlayFromStrip();
+    }
     CDialog::OnLButtonDblClk(nFlags, point);
 }
 
