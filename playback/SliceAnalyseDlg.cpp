@@ -256,8 +256,11 @@ void CSliceAnalyseDlg::OnLButtonDown(UINT nFlags, CPoint point)
     }
     if (StripPositionAt(point) < 0) {
         // The page's face drags the container.
-        if (CWnd* parent = GetParent())
-            parent->PostMessage(WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(point.x, point.y));
+        if (CWnd* parent = GetParent()) {
+            CPoint screen = point;
+            ClientToScreen(&screen);
+            parent->SendMessage(WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(screen.x, screen.y));
+        }
         return;
     }
     CDialog::OnLButtonDown(nFlags, point);

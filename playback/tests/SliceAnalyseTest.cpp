@@ -1,5 +1,6 @@
 #include "core/context/CommonData.h"
 #include "organisation/model/OrgDirectoryPart.h"
+#include "organisation/model/OrganizationDirectory.h"
 #include "platform/dorvan/DorvanSetup.h"
 #include "platform/dorvan/DorvanTest.h"
 #include "platform/dorvan/MemoryBlock.h"
@@ -8,11 +9,13 @@
 #include "platform/testing/WinTest.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/WindowFrame.h"
+#include "core/roles/PlaybackPageRoles.h"
 #include "playback/SliceAnalyseDlg.h"
 #include "testsupport/TestFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -359,6 +362,44 @@ TEST_F(SliceAnalyse, AClickOnTheStripSelectsAndADoubleClickPlays)
     kavo::test::DoubleClick(page.GetSafeHwnd(), POINT{46 + 117 + 20, 640});
     EXPECT_EQ(Posted(DORVAN_START_PLAYBACK).size(), 1u);
     EXPECT_EQ(page.m_nPlaying, 1);
+}
+
+} // namespace
+
+namespace {
+
+// The snapshot's folders and user, from a test folder.
+class CSnapshotApp : public IPlaybackSaveApp
+{
+public:
+    CString picture;
+    CString GetRecordPath() const override { return picture; }
+    CString GetPicturePath() const override { return picture; }
+    CString GetRecordMinutes() const override { return L"30"; }
+    CString GetLoginUser() const override { return L"op1"; }
+};
+
+TEST_F(SliceAnalyse, ASnapshotOfThePlayWindowIsNamedAfterTheChannelAndTold)
+{
+    ASSERT_GE(GetOrgDirectory(m_context.get())->Reload(), 0);
+    CSnapshotApp app;
+    app.picture = m_folder.Folder() + L"/pic";
+    page.m_pSaveApp = &app;
+    OpenAtNoon(2, 3, 2);
+    page.OnSnapshot();
+    EXPECT_TRUE(page.m_strLastSnapshot.IsEmpty()) << "nothing plays yet";
+    page.OnStartAnalyse();
+    Pump();
+    page.OnPlay();
+    Pump();
+    page.OnSnapshot();
+    ASSERT_FALSE(page.m_strLastSnapshot.IsEmpty());
+    const std::string path = kavo::ToNarrow(page.m_strLastSnapshot.GetString(), CP_UTF8);
+    EXPECT_NE(path.find("/pic/op1/"), std::string::npos);
+    EXPECT_NE(path.find("_Gate DVR(D1)_Gate 2(1)_"), std::string::npos) << path;
+    EXPECT_TRUE(std::filesystem::exists(path));
+    EXPECT_EQ(Lines((L"Success to catching pic:" + std::wstring(page.m_strLastSnapshot.GetString())).c_str()), 1);
+    page.m_pSaveApp = nullptr;
 }
 
 } // namespace
