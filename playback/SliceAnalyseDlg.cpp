@@ -120,10 +120,6 @@ BOOL CSliceAnalyseDlg::OnInitDialog()
         m_TimePicker.MoveWindow(652, 566, 76, 21);
     PlaceSliceWindows();
     EnableButtons(0);
-    // Mute and Exit start hidden, whatever the creation showed.
-    for (CWnd* hidden : {static_cast<CWnd*>(&m_Skin.m_btnMute), static_cast<CWnd*>(&m_Skin.m_btnExit)})
-        if (hidden->GetSafeHwnd())
-            hidden->ShowWindow(SW_HIDE);
     return TRUE;
 }
 

@@ -4,6 +4,7 @@
 #include "platform/dorvan/MemoryBlock.h"
 #include "platform/dorvan/World.h"
 #include "platform/testing/WinTest.h"
+#include "platform/kavomplayer/KavoMPlayer.h"
 #include "playback/LocalFileForRoomDlg.h"
 #include "playback/MagnifierRules.h"
 #include "playback/PlaybackForRoomDlg.h"
@@ -186,6 +187,70 @@ TEST_F(PlaybackMagnifier, ClaimsOnlyThePlayResultsOfItsOwnPane)
     EXPECT_TRUE(room.HandlePlayResult(pane, 0, 0));
     EXPECT_TRUE(room.HandlePlayResult(pane, 431, 1)) << "a failure of its pane is claimed and changes nothing";
     EXPECT_FALSE(room.HandlePlayResult(static_cast<PaneHandle>(source.GetSafeHwnd().Value()), 0, 0));
+}
+
+} // namespace
+
+namespace {
+
+// The player's magnifier: opening for another port waits for the old
+// display to end, the same port opens at once; the wheel sizes it.
+class LocalMagnifier : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(source.CreateEx(0, nullptr, L"pane", WS_POPUP | WS_VISIBLE, 100, 100, 352, 288, HWND(), HMENU()));
+        room.m_pPlayer = CKavoMPlayer::Instance(true);
+        ASSERT_TRUE(room.CreateHidden(nullptr));
+    }
+    void TearDown() override
+    {
+        room.DestroyWindow();
+        source.DestroyWindow();
+        CKavoMPlayer::unInstance();
+    }
+
+    SIZE Size()
+    {
+        CRect r;
+        room.GetWindowRect(&r);
+        return SIZE{r.Width(), r.Height()};
+    }
+
+    kavo::test::CManualTimers timers;
+    CWnd source;
+    CLocalFileForRoomDlg room;
+};
+
+TEST_F(LocalMagnifier, AnotherPortOpensAfterTheWaitAndTheWheelSizesIt)
+{
+    room.ShowZoom(3, 100, 60, source.GetSafeHwnd(), 300, 250, 150, 120, 250, 180);
+    EXPECT_FALSE(room.IsWindowVisible()) << "the old display ends first";
+    timers.Advance(10);
+    ASSERT_TRUE(room.IsWindowVisible());
+    EXPECT_EQ(room.m_nPort, 3);
+    EXPECT_EQ(Size().cx, 200);
+    EXPECT_EQ(Size().cy, 120);
+    room.StepWheel(120, POINT{300, 250});
+    room.StepWheel(120, POINT{300, 250});
+    EXPECT_EQ(Size().cx, 300);
+    EXPECT_EQ(Size().cy, 180);
+
+    room.ShowZoom(3, 100, 60, source.GetSafeHwnd(), 310, 250, 160, 120, 260, 180);
+    EXPECT_EQ(Size().cx, 200) << "the same port opens again at once, at twice the region";
+    EXPECT_EQ(room.m_region.left, 160);
+
+    room.HideZoom();
+    EXPECT_FALSE(room.IsWindowVisible());
+    EXPECT_FALSE(room.m_source);
+}
+
+TEST_F(LocalMagnifier, NothingOpensWithoutASourcePane)
+{
+    room.ShowZoom(3, 100, 60, HWND(), 300, 250, 150, 120, 250, 180);
+    timers.Advance(20);
+    EXPECT_FALSE(room.IsWindowVisible());
 }
 
 } // namespace
