@@ -36,7 +36,7 @@ public:
     void PlaceRoom(HWND source, int x, int y);
     void OnPaneMouseMove();
     void OnPaneEvent();
-    // The wheel at a screen point; false when the message is not the magnifier's.
+    // One wheel turn at a screen point (only while shown).
     void StepWheel(int delta, POINT cursor);
 
     // IPlaybackForRoomDlgRouting, IRoomPaneRouting.

@@ -115,6 +115,7 @@ public:
     int m_nVolume = 0;
     int m_nMuted = 0;
     int m_nSavedSpeed = slice::kNormalSpeed;
+    // The row of the button table last applied.
     int m_nButtonRow = 0;
     CBrush m_StaticBrush;
     CBrush m_WindowBrush;

@@ -301,6 +301,7 @@ TEST_F(SliceAnalyse, PlayMovesToTheNextSliceOneSecondPastTheEnd)
     DorvanClearPostedRequests(m_context->m_dorvan);
     page.OnPlay();
     EXPECT_EQ(page.m_nPlaying, 0);
+    EXPECT_EQ(page.m_nButtonRow, 2) << "every play button enabled";
     ASSERT_EQ(Posted(DORVAN_START_PLAYBACK).size(), 1u);
     Pump();
     EXPECT_EQ(Posted(DORVAN_LOG_START_PLAYBACK).size(), 1u);
