@@ -16,6 +16,7 @@
 #include "platform/win/Rgn.h"
 #include "playback/LocalAviConverter.h"
 #include "playback/LocalFSearchBmp.h"
+#include "playback/LocalFileForRoomDlg.h"
 #include "playback/LocalFilePlayer.h"
 #include "playback/LocalSearchWorker.h"
 #include "playback/LocalVolumeBar.h"
@@ -187,6 +188,14 @@ private:
     CProcessListCtrl m_List;
     CDateTimeCtrl m_StartDate, m_StartTime, m_EndDate, m_EndTime;
     CVideowindowctrl1 m_VideoCtrl;
+
+    // Zoom selection ("Multi") and the magnifier of the played file.
+    void CreateZoomControls();
+    void OnBtnZoom();
+    BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
+    void OnPaneRectSelected(int pane, int left, int top, int right, int bottom);
+    CLocalFileForRoomDlg m_LocalRoom;
+    int m_nZoomMode = 0;
     CLocalFSearchBmp m_Skin;
     CRgn m_Region;
     CMenu m_Menu;

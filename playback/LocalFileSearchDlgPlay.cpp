@@ -301,5 +301,5 @@ void CLocalFileSearchDlg::SetControlState(int state)
 void CLocalFileSearchDlg::SetZoomSelect(int mode)
 {
     if (m_VideoCtrl.GetSafeHwnd())
-        m_VideoCtrl.InvokeHelper(17, {CMarletArg::I4(mode)});
+        m_VideoCtrl.InvokeHelper(CVideowindowctrl1::DISPID_DIGITAL_ZOOM, {CMarletArg::I4(mode)});
 }

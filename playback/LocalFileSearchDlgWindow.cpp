@@ -50,6 +50,8 @@ BEGIN_MESSAGE_MAP(CLocalFileSearchDlg, CDialog)
     ON_COMMAND(IDC_LF_DELETE, &CLocalFileSearchDlg::OnBtnDelete)
     ON_COMMAND(ID_LF_DELETE_FILE, &CLocalFileSearchDlg::OnBtnDelete)
     ON_COMMAND(ID_LF_TO_AVI, &CLocalFileSearchDlg::OnMenuToAvi)
+    ON_COMMAND(IDC_LF_ZOOM, &CLocalFileSearchDlg::OnBtnZoom)
+    ON_WM_SETCURSOR()
     ON_COMMAND(IDC_LF_TREE_SEARCH, &CLocalFileSearchDlg::OnBtnSearchTree)
     ON_CBN_DROPDOWN(IDC_LF_TREE_TEXT, &CLocalFileSearchDlg::OnSearchComboDropDown)
     ON_NOTIFY(NM_DBLCLK, IDC_LF_LIST, &CLocalFileSearchDlg::OnListDblClk)
@@ -173,6 +175,7 @@ BOOL CLocalFileSearchDlg::OnInitDialog()
     PlaceControls();
 
     FillTree();
+    CreateZoomControls();
     RebuildTreeNameIndex();
     FillSearchCombo();
 

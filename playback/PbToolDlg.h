@@ -45,6 +45,7 @@ public:
     // FullScreen, CapturePic, Record, Pause, play, Quick, Slow, Next Frame,
     // stop, speaker, "a part Multi".
     CxSkinButton m_Buttons[11];
+    static constexpr int kMultiButton = 10;
 
 protected:
     BOOL OnInitDialog() override;

@@ -2,11 +2,16 @@
 
 #include "core/events/RoutingMessages.h"
 #include "core/language/ResultNotice.h"
+#include "core/roles/DeviceTreeTargets.h"
 #include "core/roles/MessageBarRole.h"
+#include "core/roles/PlaybackLinkTargets.h"
 #include "core/roles/PlaybackPageRoles.h"
 #include "core/roles/RoutedWindows.h"
+#include "core/roles/SoundOwner.h"
 #include "organisation/tree/MyTreeCtrl.h"
 #include "playback/HMTimeSectionDlg.h"
+#include "playback/LocalFileForRoomDlg.h"
+#include "playback/PlaybackForRoomDlg.h"
 #include "playback/PageMessages.h"
 #include "playback/PbToolDlg.h"
 #include "playback/PlayRecordList.h"
@@ -40,7 +45,10 @@ class CPlaybackDlg : public CDialog,
                      public IPlaybackDlgView,
                      public IPlaybackDlgRouting,
                      public IDeviceTreePageRouting,
-                     public IMessageBarTarget
+                     public IMessageBarTarget,
+                     public IPlaybackDlgTreeTarget,
+                     public IPlaybackLinkedResourcesTarget,
+                     public ISoundOwner
 {
 public:
     enum { IDD = 103 };
@@ -167,6 +175,42 @@ public:
     CString m_strSavingPath[kPaneCount];
     CString m_strLastSnapshot;
 
+    // Going to a recording from other windows: the tree item of the key is
+    // selected and the stretch before the time searched (kind 0 a channel's
+    // numeric id, other kinds a device id).
+    void LocateAndQuery(const char* key, int kind, __time64_t time);
+    // The window table's form: value1 is the time located, value2 is not read.
+    void LocateAndQuery(const char* id, int isDevice, int value1, int value2) override;
+    void PlayLinkedResources(int64_t alarmTime, std::vector<tagAlarmRecordLink> entries) override;
+    // Locates the first resource left (skipped without a message when it
+    // cannot be played back) and removes it from the list.
+    void PlayNextLinkedResource();
+    // The slice command: the current pane's channel goes to the slice analysis.
+    void OnSliceButton();
+
+    // Magnifier mode ("a part Multi"): a rectangle drawn on a playing pane
+    // opens the magnifier over it.
+    void OnMagnifierButton();
+    void OnVideoRectangle(int pane, int left, int top, int right, int bottom);
+    // Ends the pane's magnified region (the player's for a centre file).
+    void CloseMagnifier(int pane);
+    int m_nMagnifier = 0;
+
+    // Window helpers: the tree's tips, the current pane shown in the tree,
+    // the record list's rows, every control shown or hidden at once, and the
+    // shared sound channel closed under the current pane.
+    void OnTreeInfoTip(NMHDR* pNMHDR, LRESULT* pResult);
+    void SelectPaneInTree(int pane);
+    int GetSelectedListRow();
+    void ScrollListToRow(int row);
+    void ShowAllControls(BOOL show);
+    void OnSoundClosed(const char* deviceId, int channel) override;
+    CPlaybackForRoomDlg m_PlaybackRoom;
+    CLocalFileForRoomDlg m_LocalRoom;
+    std::deque<tagAlarmRecordLink> m_LinkedResources;
+    __time64_t m_tAlarmTime = 0;
+    int m_nLinkedPlay = 0;
+
     // The container's calls.
     void PrepareForShow();
     // The download page's request for the current pane: kind 1 with its channel,
@@ -199,6 +243,7 @@ public:
     void DeleteAllRecordRows() override;
     void AddRecordRow(const CString* columns, int columnCount, int key) override;
     void PostToSelf(UINT message, WPARAM wParam, LPARAM lParam) override;
+    bool SelectTreeKey(const CString& key, int kind) override;
 
     void UpdateStatusText(int pane, bool querying);
     void SelectListRowsByKey(int key);
@@ -267,7 +312,8 @@ protected:
     LRESULT OnDeviceChanged(WPARAM wParam, LPARAM lParam);
     LRESULT OnDayCommitted(WPARAM wParam, LPARAM lParam);
     LRESULT OnPlayAtTime(WPARAM wParam, LPARAM lParam);
-    void OnVideoEvent(int eventId);
+    void OnVideoEvent(int eventId, const CMarletArgs& args);
+    BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
     void OnTimer(UINT_PTR nIDEvent);
 
     DECLARE_MESSAGE_MAP()
@@ -304,6 +350,9 @@ private:
     };
     tagSynPlay m_SynPlay;
     void CreateControls();
+    void CreateMagnifiers();
+    // Index of "a part Multi" in m_Buttons.
+    static constexpr int kMagnifierButton = 13;
     void ShowTreeOrList(int page);
     void LayoutControls(int cx, int cy);
     void SetTimeBar(__time64_t time);

@@ -3,6 +3,7 @@
 #include "core/language/InitLanguage.h"
 #include "core/language/ResultNotice.h"
 #include "organisation/model/TreeNodes.h"
+#include "platform/marlet/GridMouse.h"
 #include "platform/dorvan/OrgNode.h"
 #include "playback/PlaybackRules.h"
 
@@ -224,8 +225,12 @@ LRESULT CPlaybackDlg::OnDayCommitted(WPARAM, LPARAM)
     return 0;
 }
 
-void CPlaybackDlg::OnVideoEvent(int eventId)
+void CPlaybackDlg::OnVideoEvent(int eventId, const CMarletArgs& args)
 {
+    if (eventId == kEventRect && args.size() >= 5) {
+        OnVideoRectangle(args[0].Int(), args[1].Int(), args[2].Int(), args[3].Int(), args[4].Int());
+        return;
+    }
     if (eventId != 1 && eventId != -600 && eventId != -601)
         return;
     const int pane = m_VideoCtrl.GetCurWnd();

@@ -155,6 +155,8 @@ int CPlaybackDlg::StopRecord(int pane, int key)
         return -1;
     }
     p.state = PANE_LOADED;
+    if (m_nMagnifier)
+        CloseMagnifier(pane);
     if (IsCentrePane(p)) {
         StopCentreFile(p);
         UpdateStatusText(pane, false);
@@ -293,6 +295,9 @@ void CPlaybackDlg::OnStartPlaybackResult(const tagLogicMsg* event)
     }
     if (p.speedStep == kNormalSpeedStep)
         SetNormalSpeed(pane);
+    // Every play result of the window, fresh or stale, moves linked play on.
+    if (m_nLinkedPlay)
+        PlayNextLinkedResource();
 }
 
 void CPlaybackDlg::OnPauseResult(const tagLogicMsg* event)

@@ -38,4 +38,8 @@ public:
     virtual void AddRecordRow(const CString* columns, int columnCount, int key) = 0;
 
     virtual void PostToSelf(UINT message, WPARAM wParam, LPARAM lParam) = 0;
+
+    // Selects the tree item of a channel's numeric id (kind 0) or of a
+    // device id (other kinds) as the caret; false when there is none.
+    virtual bool SelectTreeKey(const CString& key, int kind) = 0;
 };

@@ -45,7 +45,8 @@ constexpr ButtonRow kButtonRows[] = {
 const kavo::res::DialogItemEntry kItems[] = {
     {kMarletClassId, L"", 0, CPlaybackDlg::IDC_PB_VIDEO, WS_CHILD | WS_VISIBLE, 0, 200, 3, 470, 385},
     {L"SysTreeView32", L"", 0, CPlaybackDlg::IDC_PB_TREE,
-     WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS, 0, 17, 33, 167, 215},
+     WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS | TVS_INFOTIP, 0, 17,
+     33, 167, 215},
     {L"SysListView32", L"", 0, CPlaybackDlg::IDC_PB_LIST,
      WS_CHILD | LVS_REPORT | LVS_SHOWSELALWAYS, 0, 17, 33, 167, 215},
 };
@@ -74,10 +75,14 @@ BEGIN_MESSAGE_MAP(CPlaybackDlg, CDialog)
     ON_COMMAND(IDC_PB_RECORD, &CPlaybackDlg::OnBtnRecord)
     ON_COMMAND(IDC_PB_SNAPSHOT, &CPlaybackDlg::OnBtnCapturePic)
     ON_COMMAND(IDC_PB_FULL_SCREEN, &CPlaybackDlg::OnBtnFullScreen)
+    ON_COMMAND(IDC_PB_SLICE, &CPlaybackDlg::OnSliceButton)
+    ON_COMMAND(IDC_PB_MAGNIFIER, &CPlaybackDlg::OnMagnifierButton)
+    ON_WM_SETCURSOR()
     ON_COMMAND(IDC_PB_ORGANIZE_TAB, &CPlaybackDlg::OnOrganizeTab)
     ON_COMMAND(IDC_PB_LIST_TAB, &CPlaybackDlg::OnListTab)
     ON_NOTIFY(TVN_SELCHANGED, IDC_PB_TREE, &CPlaybackDlg::OnTreeSelChanged)
     ON_NOTIFY(NM_DBLCLK, IDC_PB_TREE, &CPlaybackDlg::OnTreeDblClk)
+    ON_NOTIFY(TVN_GETINFOTIP, IDC_PB_TREE, &CPlaybackDlg::OnTreeInfoTip)
     ON_NOTIFY(NM_DBLCLK, IDC_PB_LIST, &CPlaybackDlg::OnListDblClk)
     ON_MESSAGE(WM_KAVO_ORG_RELOADED, &CPlaybackDlg::OnOrgReloaded)
     ON_MESSAGE(WM_KAVO_DEVICE_STATE, &CPlaybackDlg::OnDeviceChanged)
@@ -138,7 +143,7 @@ BOOL CPlaybackDlg::OnInitDialog()
     m_VideoCtrl.InvokeHelper(CVideowindowctrl1::DISPID_OWNER,
                              {CMarletArg::I4(static_cast<int32_t>(GetSafeHwnd().Value()))});
     m_VideoCtrl.InvokeHelper(CVideowindowctrl1::DISPID_SET_COUNT, {CMarletArg::I4(kPaneCount)});
-    m_VideoCtrl.SetEventSink([this](int eventId, const CMarletArgs&) { OnVideoEvent(eventId); });
+    m_VideoCtrl.SetEventSink([this](int eventId, const CMarletArgs& args) { OnVideoEvent(eventId, args); });
     m_nPaneEnlarged = 0;
     m_nCurPane = std::max(0, m_VideoCtrl.GetCurWnd());
 
@@ -169,6 +174,7 @@ BOOL CPlaybackDlg::OnInitDialog()
     SetTimer(kTimerCentrePosition, kCentrePositionPeriod, nullptr);
     m_PbTool.Create(this);
     m_PbTool.ShowWindow(SW_HIDE);
+    CreateMagnifiers();
     return TRUE;
 }
 

@@ -1,8 +1,7 @@
 #pragma once
 
-// The container's pages that their own work fills: the local recordings page
-// and the slice analysis page. Each starts as an empty child page whose tab
-// follows the user's rights.
+// The base of the container's record pages that their own work fills: a
+// child page made from a built-in template.
 
 #include "platform/win/Dialog.h"
 
@@ -26,13 +25,4 @@ public:
 protected:
     void OnOK() override {}
     void OnCancel() override {}
-};
-
-class CSliceAnalyseDlg : public CRecordPage
-{
-public:
-    enum { IDD = 229 };
-    CSliceAnalyseDlg() : CRecordPage(IDD) {}
-    // Zero refuses the container's close.
-    int ClosePage() { return 1; }
 };

@@ -12,6 +12,7 @@
 #include "playback/LocalFileSearchDlg.h"
 #include "playback/PlaybackDlg.h"
 #include "playback/RecordPages.h"
+#include "playback/SliceAnalyseDlg.h"
 #include "playback/VideoDownloadDlg.h"
 #include "platform/win/Dialog.h"
 #include "toolkit/xSkinButton.h"

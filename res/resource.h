@@ -836,3 +836,9 @@
 #define IDC_POPUP_SEND                  1165
 #define ID_POPUP_FULL_COMMAND           1230
 #define ID_POPUP_CLOSE_COMMAND          1232
+
+// Playback magnifiers: a region of a remote playback pane, and of a file on the player
+#define IDD_PLAYBACK_FOR_ROOM           315
+#define IDC_PLAYBACK_FOR_ROOM_CTRL      1321
+#define IDD_LOCAL_FILE_FOR_ROOM         322
+#define IDC_LOCAL_FILE_FOR_ROOM_CTRL    1322

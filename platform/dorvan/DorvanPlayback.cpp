@@ -72,6 +72,68 @@ tagLogicMsg PaneAnswer(int code, int32_t result, int window)
 
 } // namespace
 
+// Opens a stream of the request's recording on its pane (502, and 513 for
+// a slice window, which holds still at its start); 0 or the refusal.
+int32_t CDorvan::OpenPlaybackStream(const tagLogicMsg& request, bool still)
+{
+    const uint32_t now = SimTickCount();
+    const int window = request.GetInt(PlayRequestField::kPane);
+    auto stream = std::find_if(m_playbacks.begin(), m_playbacks.end(),
+                               [&](const tagPlaybackStream& s) { return s.window == window; });
+    RecordFileInfo info{};
+    request.GetBytes(PlayRequestField::kInfo, &info, sizeof(info));
+    const std::string deviceId = request.GetDeviceId();
+    const int channel = request.GetInt(PlayRequestField::kChannel);
+    const int64_t start = request.GetInt64(PlayRequestField::kStartTime);
+    const std::optional<tagSimDevice> device = m_world->FindDevice(deviceId);
+    const tagSimChannel* simChannel = nullptr;
+    if (device) {
+        for (const tagSimChannel& c : device->channels)
+            simChannel = c.number == channel ? &c : simChannel;
+    }
+    bool recorded = false;
+    for (const tagSimRecording& r : m_world->Recordings(deviceId, channel))
+        recorded = recorded || (info.beginTime >= r.start && info.endTime <= r.end && info.beginTime < info.endTime);
+    int32_t result = 0;
+    if (!m_loggedIn)
+        result = kDorvanSessionNotExist;
+    else if (window == 0)
+        result = kDorvanParamError;
+    else if (!device)
+        result = kDorvanDeviceNotFound;
+    else if (!simChannel)
+        result = kDorvanCameraIdError;
+    else if (!device->online || m_loggedOutDevices.count(deviceId))
+        result = kDorvanDisconnected;
+    else if (!HasPlaybackRight(*device, channel))
+        result = kDorvanNoRight;
+    else if (!recorded || (start != 0 && (start < info.beginTime || start > info.endTime)))
+        result = kDorvanParamError;
+    if (result == 0) {
+        if (stream != m_playbacks.end()) {
+            FinishSavedStream(*stream, now);
+            m_playbacks.erase(stream);
+        }
+        tagPlaybackStream s;
+        s.deviceId = deviceId;
+        s.channel = channel;
+        s.window = window;
+        s.key = request.GetInt16(PlayRequestField::kKey);
+        s.begin = info.beginTime;
+        s.end = info.endTime;
+        s.position = start ? start : s.begin;
+        s.anchorTick = now;
+        // A still stream tells no position: it shows one picture.
+        s.lastReported = still ? s.position : s.position - 1;
+        s.deviceName = device->name;
+        s.channelName = simChannel->name;
+        s.maker = device->manufacturer;
+        s.paused = still;
+        m_playbacks.push_back(s);
+    }
+    return result;
+}
+
 void CDorvan::HandlePlayback(const tagLogicMsg& request)
 {
     const uint32_t now = SimTickCount();
@@ -80,55 +142,9 @@ void CDorvan::HandlePlayback(const tagLogicMsg& request)
                                [&](const tagPlaybackStream& s) { return s.window == window; });
     switch (request.code) {
     case DORVAN_START_PLAYBACK: {
-        RecordFileInfo info{};
-        request.GetBytes(PlayRequestField::kInfo, &info, sizeof(info));
         const std::string deviceId = request.GetDeviceId();
         const int channel = request.GetInt(PlayRequestField::kChannel);
-        const int64_t start = request.GetInt64(PlayRequestField::kStartTime);
-        const std::optional<tagSimDevice> device = m_world->FindDevice(deviceId);
-        const tagSimChannel* simChannel = nullptr;
-        if (device) {
-            for (const tagSimChannel& c : device->channels)
-                simChannel = c.number == channel ? &c : simChannel;
-        }
-        bool recorded = false;
-        for (const tagSimRecording& r : m_world->Recordings(deviceId, channel))
-            recorded = recorded || (info.beginTime >= r.start && info.endTime <= r.end && info.beginTime < info.endTime);
-        int32_t result = 0;
-        if (!m_loggedIn)
-            result = kDorvanSessionNotExist;
-        else if (window == 0)
-            result = kDorvanParamError;
-        else if (!device)
-            result = kDorvanDeviceNotFound;
-        else if (!simChannel)
-            result = kDorvanCameraIdError;
-        else if (!device->online || m_loggedOutDevices.count(deviceId))
-            result = kDorvanDisconnected;
-        else if (!HasPlaybackRight(*device, channel))
-            result = kDorvanNoRight;
-        else if (!recorded || (start != 0 && (start < info.beginTime || start > info.endTime)))
-            result = kDorvanParamError;
-        if (result == 0) {
-            if (stream != m_playbacks.end()) {
-                FinishSavedStream(*stream, now);
-                m_playbacks.erase(stream);
-            }
-            tagPlaybackStream s;
-            s.deviceId = deviceId;
-            s.channel = channel;
-            s.window = window;
-            s.key = request.GetInt16(PlayRequestField::kKey);
-            s.begin = info.beginTime;
-            s.end = info.endTime;
-            s.position = start ? start : s.begin;
-            s.anchorTick = now;
-            s.lastReported = s.position - 1;
-            s.deviceName = device->name;
-            s.channelName = simChannel->name;
-            s.maker = device->manufacturer;
-            m_playbacks.push_back(s);
-        }
+        const int32_t result = OpenPlaybackStream(request, false);
         tagLogicMsg event = MakeLogicMsg(DORVAN_START_PLAYBACK);
         event.SetInt16(PlayRequestField::kSequence, request.GetInt16(PlayRequestField::kSequence));
         event.SetInt16(PlayRequestField::kKey, request.GetInt16(PlayRequestField::kKey));
@@ -163,6 +179,8 @@ void CDorvan::HandlePlayback(const tagLogicMsg& request)
         }
         tagLogicMsg event = PaneAnswer(DORVAN_STOP_PLAYBACK, result, window);
         event.SetInt(PaneRequestField::kKey, request.GetInt(PaneRequestField::kKey));
+        // The stopped pane again, where a magnifier of it looks for its source.
+        event.SetInt(PlaybackField::kRoomPane, window);
         QueueEvent(event);
         break;
     }
@@ -206,7 +224,7 @@ void CDorvan::AdvancePlaybacks()
     }
 }
 
-void CDorvan::RenderPlaybacks()
+void CDorvan::RenderPlaybacks(std::vector<tagDorvanStream>* sources, std::vector<tagTestCard>* cards)
 {
     std::vector<tagPlaybackStream> streams;
     {
@@ -220,15 +238,30 @@ void CDorvan::RenderPlaybacks()
         }
     }
     for (const tagPlaybackStream& s : streams) {
-        int width = 0, height = 0;
-        if (!GetVideoSurfaceSize(static_cast<uint32_t>(s.window), &width, &height) || width <= 0 || height <= 0) {
-            width = kDefaultWidth;
-            height = kDefaultHeight;
-        }
-        const tagTestCard card{s.deviceName, s.channelName + " PLAYBACK", TimeText(s.position), s.frames, ""};
-        const std::vector<uint32_t> pixels = RenderTestCard(card, width, height);
-        PresentVideoFrame(static_cast<uint32_t>(s.window), width, height, pixels.data());
+        PresentPlaybackCard(s);
+        // A magnifier may show a part of this pane.
+        tagDorvanStream source;
+        source.window = s.window;
+        sources->push_back(source);
+        cards->push_back(PlaybackCard(s));
     }
+}
+
+tagTestCard PlaybackCard(const tagPlaybackStream& s)
+{
+    return tagTestCard{s.deviceName, s.channelName + " PLAYBACK", TimeText(s.position), s.frames, ""};
+}
+
+void PresentPlaybackCard(const tagPlaybackStream& s)
+{
+    // A window that is not a pane has no video size: the card keeps its own.
+    int width = 0, height = 0;
+    if (!GetVideoSurfaceSize(static_cast<uint32_t>(s.window), &width, &height) || width <= 0 || height <= 0) {
+        width = kDefaultWidth;
+        height = kDefaultHeight;
+    }
+    const std::vector<uint32_t> pixels = RenderTestCard(PlaybackCard(s), width, height);
+    PresentVideoFrame(static_cast<uint32_t>(s.window), width, height, pixels.data());
 }
 
 std::string PlaybackCardTime(const tagPlaybackStream& stream)

@@ -103,6 +103,16 @@ void CDorvan::HandleRequest(const tagLogicMsg& request, const std::string& text)
     case DORVAN_SEEK_PLAYBACK:
         HandlePlayback(request);
         return;
+    case DORVAN_SLICE_PREPARE:
+    case DORVAN_SLICE_RELEASE:
+    case DORVAN_SLICE_PREVIEW:
+    case DORVAN_SLICE_PLAY_CONTROL:
+        HandleSlice(request);
+        return;
+    case DORVAN_ZOOM_RECT:
+    case DORVAN_PLAYBACK_ZOOM:
+        HandlePlaybackZoom(request);
+        return;
     case DORVAN_START_SAVE_STREAM:
     case DORVAN_STOP_SAVE_STREAM:
         HandleSaveStream(request);

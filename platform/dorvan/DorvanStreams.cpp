@@ -274,7 +274,7 @@ void CDorvan::RenderFrames()
         const std::vector<uint32_t> pixels = RenderTestCard(card, width, height);
         PresentVideoFrame(static_cast<uint32_t>(stream.window), width, height, pixels.data());
     }
-    RenderPlaybacks();
+    RenderPlaybacks(&streams, &cards);
     RenderZooms(streams, cards);
 }
 

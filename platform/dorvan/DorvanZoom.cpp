@@ -15,6 +15,7 @@ namespace {
 // Reads and frees the request's rectangle block; false without a whole one.
 bool TakeRect(const tagLogicMsg& request, int (&rect)[4])
 {
+    static_assert(ZoomField::kBlock == PlaybackZoomField::kBlock, "both zooms carry the block at one offset");
     const uint32_t handle = static_cast<uint32_t>(request.GetInt(ZoomField::kBlock));
     void* block = DorvanBlockFromHandle(handle);
     if (!block)
@@ -80,4 +81,45 @@ void CDorvan::RenderZooms(const std::vector<tagDorvanStream>& streams, const std
             break;
         }
     }
+}
+
+// The playback magnifier: 519 on shows a part of a playback pane enlarged in
+// the magnifier pane, 519 off ends it when it still shows that pane, 518
+// moves the part. Their rectangle blocks are freed here too.
+void CDorvan::HandlePlaybackZoom(const tagLogicMsg& request)
+{
+    int rect[4] = {};
+    const bool hasRect = TakeRect(request, rect);
+    if (request.code == DORVAN_ZOOM_RECT) {
+        // 518 names the channel, not the pane: the pane that plays it is the
+        // source (so a magnifier ended by a 519 off shows again).
+        const int pane = request.GetInt(PlaybackZoomField::kZoomPane);
+        const std::string deviceId = request.GetDeviceId();
+        const int channel = request.GetInt(PlaybackZoomField::kChannel);
+        int source = 0;
+        for (const tagPlaybackStream& s : m_playbacks)
+            source = s.deviceId == deviceId && s.channel == channel ? s.window : source;
+        const auto it = m_zooms.find(pane);
+        if (source == 0 && it != m_zooms.end())
+            source = it->second.source;
+        if (!hasRect || pane == 0 || source == 0)
+            return;
+        tagDorvanZoom& zoom = m_zooms[pane];
+        zoom.source = source;
+        std::memcpy(zoom.rect, rect, sizeof rect);
+        return;
+    }
+    const int source = request.GetInt(PlaybackZoomField::kSource);
+    const int pane = request.GetInt(PlaybackZoomField::kMagnifier);
+    if (request.GetInt(PlaybackZoomField::kOn) == 0) {
+        const auto it = m_zooms.find(pane);
+        if (it != m_zooms.end() && it->second.source == source)
+            m_zooms.erase(it);
+        return;
+    }
+    if (!hasRect || pane == 0 || source == 0)
+        return;
+    tagDorvanZoom& zoom = m_zooms[pane];
+    zoom.source = source;
+    std::memcpy(zoom.rect, rect, sizeof rect);
 }

@@ -63,9 +63,13 @@ enum DorvanCode : int32_t
     DORVAN_START_DOWNLOAD = 509,          // R/E download a recording
     DORVAN_STOP_DOWNLOAD = 510,           // R/E stop the download
     DORVAN_DOWNLOAD_PROGRESS = 511,       // E how far the download is
+    DORVAN_SLICE_PREPARE = 513,           // R show a slice's first picture in its slice window
+    DORVAN_SLICE_RELEASE = 514,           // R release one slice window's picture, or all
     DORVAN_SLICE_ANALYSE_STEP = 515,      // E one step of a slice analysis
-    DORVAN_SLICE_PLAY_CONTROL = 517,      // E a slice window's play control
+    DORVAN_SLICE_PREVIEW = 516,           // R copy a slice window's picture into a preview
+    DORVAN_SLICE_PLAY_CONTROL = 517,      // R/E release a preview's picture
     DORVAN_ZOOM_RECT = 518,               // R the digital zoom's rectangle; E its block comes back
+    DORVAN_PLAYBACK_ZOOM = 519,           // R magnify a region of a playback pane, on or off
 
     // PTZ, presets, cruise tours.
     DORVAN_PTZ_MOVE = 601,                // R move the camera
@@ -351,6 +355,31 @@ constexpr size_t kPane = 8;
 constexpr size_t kSeekTime = 12;       // 505: 32-bit seconds since 1970
 
 } // namespace PaneRequestField
+
+// Slice analysis (513-517). 513 is laid out as the play request (502) with
+// the slice window as its pane and the slice start as its start time.
+namespace SliceField {
+
+constexpr size_t kKey = 6;             // 16 bits: 513 and its 515 answer
+constexpr size_t kResult = 8;          // 515, 517 answers: 0 success
+constexpr size_t kSlice = 8;           // 516, 517 requests: the slice window
+constexpr size_t kWindow = 32;         // 514: a slice window or 0 (all); 516, 517: the preview;
+                                       // 515 answer: the slice window; 517 answer: the preview
+
+} // namespace SliceField
+
+// The playback magnifier (518, 519). The rectangle is a block of four int32
+// (left, top, right, bottom, source pane pixels) which the module frees.
+namespace PlaybackZoomField {
+
+constexpr size_t kSource = 8;          // 519: the source pane
+constexpr size_t kZoomPane = 8;        // 518: the magnifier pane
+constexpr size_t kMagnifier = 12;      // 519: the magnifier pane
+constexpr size_t kChannel = 12;        // 518
+constexpr size_t kBlock = 16;          // the rectangle block's handle
+constexpr size_t kOn = 40;             // 519: 1 on, 0 off
+
+} // namespace PlaybackZoomField
 
 // The 506 notice: kind 0 the time played, kind 1 the end of the recording.
 namespace PlayProgressField {

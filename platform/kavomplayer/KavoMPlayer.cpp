@@ -188,9 +188,9 @@ BOOL CKavoMPlayer::CapturePicture(int port, const char* path, int)
     KAVO_PORT_CALL(port, p->Capture(path), FALSE);
 }
 
-BOOL CKavoMPlayer::SetWndRect(int port, HWND window, const RECT* source, BOOL on)
+BOOL CKavoMPlayer::SetWndRect(int port, HWND window, const RECT* source, BOOL flag)
 {
-    KAVO_PORT_CALL(port, p->SetZoom(window, source, on != FALSE), FALSE);
+    KAVO_PORT_CALL(port, p->SetZoom(window, source, flag != FALSE), FALSE);
 }
 
 BOOL CKavoMPlayer::OpenStream(int port, int, DWORD bufferSize)

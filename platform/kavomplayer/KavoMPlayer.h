@@ -81,7 +81,10 @@ public:
     BOOL SetVolume(int port, WORD volume);
     WORD GetVolume(int port);
     BOOL CapturePicture(int port, const char* path, int pictureType);
-    BOOL SetWndRect(int port, HWND window, const RECT* source, BOOL on);
+    // The region of the port's picture shown enlarged in another window (the
+    // flag tells a new window from the same one again); given the port's own
+    // window, or no region, the enlarged display ends.
+    BOOL SetWndRect(int port, HWND window, const RECT* source, BOOL flag);
     BOOL OpenStream(int port, int mode, DWORD bufferSize);
     BOOL InputData(int port, const BYTE* data, DWORD length);
     BOOL CloseStream(int port);

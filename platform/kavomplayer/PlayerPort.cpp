@@ -352,10 +352,13 @@ bool CPlayerPort::Capture(const std::string& path)
     return WriteBitmapFile(path, copy.width, copy.height, copy.pixels);
 }
 
-bool CPlayerPort::SetZoom(HWND window, const RECT* source, bool on)
+bool CPlayerPort::SetZoom(HWND window, const RECT* source, bool)
 {
     std::lock_guard<std::mutex> hold(m_lock);
-    if (!on || !source || source->right <= source->left || source->bottom <= source->top) {
+    // The port's own window (or no window or region) ends the enlarged
+    // region; any other window shows it, newly or again.
+    if (!window || window == m_window || !source || source->right <= source->left ||
+        source->bottom <= source->top) {
         m_zoomWindow = HWND();
         return m_open;
     }
@@ -416,6 +419,16 @@ void CPlayerPort::Show(const tagDecodedFrame& frame)
     if (window)
         PresentVideoFrame(window.Value(), frame.width, frame.height, frame.pixels.data());
     if (zoom) {
+        // The region is in the pixels of the pane the picture is shown in,
+        // which may be larger or smaller than the picture.
+        int paneWidth = 0, paneHeight = 0;
+        if (window && GetVideoSurfaceSize(window.Value(), &paneWidth, &paneHeight) && paneWidth > 0 &&
+            paneHeight > 0) {
+            rect.left = static_cast<LONG>(static_cast<int64_t>(rect.left) * frame.width / paneWidth);
+            rect.right = static_cast<LONG>(static_cast<int64_t>(rect.right) * frame.width / paneWidth);
+            rect.top = static_cast<LONG>(static_cast<int64_t>(rect.top) * frame.height / paneHeight);
+            rect.bottom = static_cast<LONG>(static_cast<int64_t>(rect.bottom) * frame.height / paneHeight);
+        }
         const int left = std::clamp<int>(rect.left, 0, frame.width - 1);
         const int top = std::clamp<int>(rect.top, 0, frame.height - 1);
         const int w = std::clamp<int>(rect.right - left, 1, frame.width - left);

@@ -4,6 +4,7 @@
 
 #include "platform/marlet/detail/PaneSurface.h"
 #include "platform/marlet/detail/SurfaceRegistry.h"
+#include "platform/win/WindowFrame.h"
 #include "platform/win/detail/WndRecord.h"
 
 namespace {
@@ -21,8 +22,10 @@ std::shared_ptr<CPaneSurface> LiveSurface(uint32_t paneHandle)
 
 bool PresentVideoFrame(uint32_t paneHandle, int width, int height, const uint32_t* pixels)
 {
-    const std::shared_ptr<CPaneSurface> surface = LiveSurface(paneHandle);
-    return surface && surface->Present(width, height, pixels);
+    // A window that is not a pane shows the frame as its picture.
+    if (const std::shared_ptr<CPaneSurface> surface = LiveSurface(paneHandle))
+        return surface->Present(width, height, pixels);
+    return kavo::win::PresentWindowFrame(HWND::FromValue(paneHandle), width, height, pixels);
 }
 
 bool GetVideoSurfaceSize(uint32_t paneHandle, int* width, int* height)

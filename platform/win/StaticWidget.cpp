@@ -1,4 +1,5 @@
 #include "platform/win/detail/StaticWidget.h"
+#include "platform/win/detail/WindowFrameStore.h"
 
 #include "platform/win/Dc.h"
 #include "platform/win/GdiObject.h"
@@ -178,6 +179,10 @@ void StaticWidget::paintEvent(QPaintEvent*)
         }
         break;
     }
+    // A picture an outside module handed the window covers it, scaled.
+    const QImage frame = detail::WindowFrameImage(self);
+    if (!frame.isNull())
+        p.drawImage(rect(), frame);
     if (style & SS_SUNKEN)
         dc->Draw3dRect(&rc, ::GetSysColor(COLOR_3DSHADOW), ::GetSysColor(COLOR_3DHIGHLIGHT));
     DeleteDcState(hdc);

@@ -1,4 +1,5 @@
 #include "platform/win/detail/WndRecord.h"
+#include "platform/win/detail/WindowFrameStore.h"
 
 #include <atomic>
 #include <map>
@@ -108,6 +109,7 @@ bool IsLive(HWND hWnd)
 
 void DeleteRecord(HWND hWnd)
 {
+    DropWindowFrame(hWnd);
     Table& t = TheTable();
     auto guard = WriteGuard(t);
     auto it = t.records.find(hWnd.Value());

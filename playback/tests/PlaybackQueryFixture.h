@@ -87,6 +87,12 @@ public:
                         std::to_string(lParam) + ")");
     }
 
+    bool SelectTreeKey(const CString& key, int kind) override
+    {
+        calls.push_back("SelectTreeKey(" + kavo::ToNarrow(key.GetString(), CP_UTF8) + "," + std::to_string(kind) + ")");
+        return true;
+    }
+
     int Count(const std::string& call) const
     {
         int n = 0;

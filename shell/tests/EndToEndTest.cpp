@@ -37,7 +37,10 @@
 #include "platform/win/Resource.h"
 #include "platform/win/WinGdi.h"
 #include "playback/PlaybackDlg.h"
+#include "playback/SliceAnalyseDlg.h"
+#include "playback/SliceAnalyseIds.h"
 #include "playback/VideoImplementation.h"
+#include "platform/win/WindowFrame.h"
 #include "res/resource.h"
 #include "schemes/MonitorScheme.h"
 #include "schemes/TaskDlg.h"
@@ -850,4 +853,78 @@ TEST_F(EndToEnd, SnapshotRecordingAndTalkOfAPlayingWindow)
     EXPECT_EQ(bottom.m_Pause.holds[HOLD_TALK], 0);
     EXPECT_EQ(Requests(DORVAN_TALK_NOTICE).size(), 2u);
     theApp.m_pLoginDlg = nullptr;
+}
+
+// Going to a recording from another window, then slicing it: the playback
+// window found through the window table locates the two minutes before a
+// time and plays them; its slice button hands the pane to the slice page,
+// whose analysis fills the strip with the recorded pictures and plays one.
+TEST_F(PlaybackEndToEnd, ALocatedRecordingIsSlicedAndASlicePlays)
+{
+    kavo::CFrozenClock frozen;
+    kavo::CClock::SetNowMs(static_cast<std::int64_t>(TodayAt(13, 0)) * 1000);
+    AddRecording(6, TodayAt(11, 0), TodayAt(13, 0));
+    LogInAsAdmin();
+    theApp.m_bAllRights = 1;
+    m_panel.GetBottomBar()->OnPlayback();
+    auto* target = dynamic_cast<IPlaybackDlgTreeTarget*>(m_context->GetWindow(SLOT_PLAYBACK));
+    auto* page = dynamic_cast<CPlaybackDlg*>(m_context->GetWindow(SLOT_PLAYBACK));
+    ASSERT_NE(target, nullptr);
+    CFLDevice* device = GetOrgDirectory(m_context)->FindDevice("D1");
+    CFLChannel* channel = GetOrgDirectory(m_context)->FindChannel(device, 0);
+    ASSERT_NE(channel, nullptr);
+
+    DorvanClearPostedRequests(m_context->m_dorvan);
+    target->LocateAndQuery(std::to_string(channel->channelId).c_str(), 0, static_cast<int>(TodayAt(12, 0)), 0);
+    const auto located = Requests(DORVAN_RECORD_SEARCH);
+    ASSERT_FALSE(located.empty());
+    EXPECT_EQ(located.back().GetInt(RecordSearchField::kBegin), TodayAt(11, 58));
+    EXPECT_EQ(located.back().GetInt(RecordSearchField::kEnd), TodayAt(12, 0));
+    Answer();
+    PumpEvents();
+    Answer();
+    const auto plays = Requests(DORVAN_START_PLAYBACK);
+    ASSERT_EQ(plays.size(), 1u);
+    EXPECT_EQ(page->m_panes[page->m_nCurPane].state, PANE_PLAYING);
+
+    // The slice button: the pane's channel at the picked time goes to the slice page.
+    auto* slice = dynamic_cast<CSliceAnalyseDlg*>(m_context->GetWindow(SLOT_SLICE_ANALYSE));
+    ASSERT_NE(slice, nullptr);
+    page->SendMessage(WM_COMMAND, CPlaybackDlg::IDC_PB_SLICE, 0);
+    Answer();
+    EXPECT_TRUE(slice->IsWindowVisible());
+    EXPECT_FALSE(page->IsWindowVisible());
+    EXPECT_EQ(page->m_nSliceOpen, 1);
+    EXPECT_STREQ(slice->m_szDeviceId, "D1");
+    ASSERT_EQ(slice->m_nQueryDone, 1);
+    ASSERT_FALSE(slice->m_Records.entries.empty());
+
+    // Around noon, 5 minutes before and after, every 5 minutes.
+    const CTime noon(TodayAt(12, 0));
+    slice->m_TimePicker.SetTime(&noon);
+    slice->m_Skin.m_before.SetCurSel(2);     // 5 minutes
+    slice->m_Skin.m_after.SetCurSel(2);      // 5 minutes
+    slice->m_Skin.m_interval.SetCurSel(2);   // every 5 minutes
+    slice->SendMessage(WM_COMMAND, IDC_SLICE_START, 0);
+    for (int round = 0; round < 5 && slice->m_nAnalysing; ++round)
+        Answer();
+    EXPECT_EQ(slice->m_nAnalysing, 0);
+    ASSERT_EQ(slice->m_nSliceCount, 2);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_TRUE(kavo::win::HasWindowFrame(slice->SliceWindow(i))) << "slice " << i;
+    EXPECT_EQ(std::wstring(slice->m_Skin.m_numberLabels[1].GetText().GetString()), L"02/02");
+
+    slice->SendMessage(WM_COMMAND, IDC_SLICE_PLAY, 0);
+    Answer();
+    EXPECT_EQ(slice->m_Records.state, PANE_PLAYING);
+    DorvanRenderFrames(m_context->m_dorvan);
+    EXPECT_TRUE(kavo::win::HasWindowFrame(slice->PlayWindow()));
+    PumpEvents();
+    SaveArtefact(Grab(slice->GetSafeHwnd()), "EndToEnd_Slice.bmp");
+
+    // Closing the container while the slice page shows goes back to the playback window.
+    Click(dynamic_cast<CVideoImplementation*>(page->GetParent())->GetDlgItem(CVideoImplementation::IDC_CLOSE)->GetSafeHwnd());
+    EXPECT_FALSE(slice->IsWindowVisible());
+    EXPECT_TRUE(page->IsWindowVisible());
+    EXPECT_EQ(page->m_nSliceOpen, 0);
 }

@@ -60,6 +60,9 @@ struct tagPlaybackStream
 
 // The recorded time a playback stream shows now, as its test card writes it.
 std::string PlaybackCardTime(const tagPlaybackStream& stream);
+// The stream's test card at its position, and that card drawn into its window.
+tagTestCard PlaybackCard(const tagPlaybackStream& stream);
+void PresentPlaybackCard(const tagPlaybackStream& stream);
 
 // A recording the device service downloads into a file (509): its stretch is
 // fetched over a span of the layer's clock and written when it ends or stops.
@@ -252,11 +255,18 @@ private:
     void WriteDueDownloads();
     // Pane playback (DorvanPlayback.cpp): 502-505, and the 506 notices as the clock passes.
     void HandlePlayback(const tagLogicMsg& request);
+    int32_t OpenPlaybackStream(const tagLogicMsg& request, bool still);
+    // Slice analysis (DorvanSlices.cpp): 513, 514, 516 and 517.
+    void HandleSlice(const tagLogicMsg& request);
+    std::set<int> m_slicePictures;
+    // The playback magnifier (DorvanSlices.cpp): 518 and 519.
+    void HandlePlaybackZoom(const tagLogicMsg& request);
     void HandleSaveStream(const tagLogicMsg& request);
     void FinishSavedStream(tagPlaybackStream& stream, uint32_t now);
     tagPlaybackStream* FindPlayback(int window);
     void AdvancePlaybacks();                               // m_lock held
-    void RenderPlaybacks();
+    // Draws every playback and appends each as a source of the magnifiers.
+    void RenderPlaybacks(std::vector<tagDorvanStream>* sources, std::vector<tagTestCard>* cards);
     bool HasPlaybackRight(const tagSimDevice& device, int channel) const;
     // The path of a centre recording's file, written when missing; empty on failure.
     std::string CentreRecordingFile(const tagSimDevice& device, int channel, int64_t start, int64_t end,

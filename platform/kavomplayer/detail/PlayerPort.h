@@ -49,7 +49,7 @@ public:
     bool SetVolume(WORD volume);
     WORD Volume();
     bool Capture(const std::string& path);
-    bool SetZoom(HWND window, const RECT* source, bool on);
+    bool SetZoom(HWND window, const RECT* source, bool flag);
     bool StartConvert(const std::string& target, int width, int height);
     bool StopConvert();
     int64_t DecodedFrames() const { return m_decoded.load(); }

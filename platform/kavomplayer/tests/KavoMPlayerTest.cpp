@@ -290,3 +290,35 @@ TEST_F(KavoMPlayerTest, TheModuleLastsUntilItsLastUserLetsGo)
 }
 
 } // namespace
+
+// The region of the picture shows in another window until the port's own
+// window is named again: a new window (flag 1) and the same one again (flag
+// 0) both show it.
+TEST_F(KavoMPlayerTest, ARegionShowsEnlargedInAnotherWindowUntilItsOwnIsNamed)
+{
+    CWnd zoomHost;
+    ASSERT_TRUE(zoomHost.CreateEx(0, nullptr, L"zoom", WS_POPUP, 0, 0, 200, 120, HWND(), HMENU()));
+    const uint32_t zoomPane = zoomHost.GetSafeHwnd().Value();
+    auto zoom = std::make_shared<CPaneSurface>(zoomPane, std::make_shared<CFrameSink>([] {}));
+    zoom->SetSize(200, 120);
+    CSurfaceRegistry::Instance().Add(zoomPane, zoom);
+
+    const int port = OpenRecording();
+    ASSERT_TRUE(player->StartPlay(port, HWND(kPane)));
+    const RECT region = {10, 20, 110, 80};
+    ASSERT_TRUE(player->SetWndRect(port, HWND(zoomPane), &region, 1));
+    kavo::CClock::Advance(1000);
+    EXPECT_TRUE(PumpUntil([&] { return !zoom->Frame().isNull(); }));
+
+    ASSERT_TRUE(player->SetWndRect(port, HWND(zoomPane), &region, 0));
+    zoom->Clear();
+    kavo::CClock::Advance(1000);
+    EXPECT_TRUE(PumpUntil([&] { return !zoom->Frame().isNull(); })) << "the same window again keeps showing it";
+
+    ASSERT_TRUE(player->SetWndRect(port, HWND(kPane), &region, 0));
+    zoom->Clear();
+    kavo::CClock::Advance(1000);
+    kavo::test::PumpFor(50);
+    EXPECT_TRUE(zoom->Frame().isNull()) << "the port's own window ends it";
+    CSurfaceRegistry::Instance().Remove(zoomPane);
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+// Control and command ids of the slice analysis page.
+enum : unsigned
+{
+    IDC_SLICE_START = 146,
+    IDC_SLICE_MUTE = 1279,
+    IDC_SLICE_SNAPSHOT = 1036,
+    IDC_SLICE_PAUSE = 1106,
+    IDC_SLICE_PLAY = 1270,
+    IDC_SLICE_FAST = 1271,
+    IDC_SLICE_SLOW = 1082,
+    IDC_SLICE_NEXT_FRAME = 1272,
+    IDC_SLICE_STOP = 1273,
+    IDC_SLICE_BEFORE = 1275,
+    IDC_SLICE_INTERVAL = 1276,
+    IDC_SLICE_AFTER = 1277,
+    IDC_SLICE_SLIDER = 1278,
+    IDC_SLICE_TIME = 1084,
+    IDC_SLICE_STRIP_BACK = 5677,
+    IDC_SLICE_STRIP_FORWARD = 5678,
+};
