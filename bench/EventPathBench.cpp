@@ -7,6 +7,7 @@
 //
 //   EventPathBench [records per producer] [rounds]
 
+#include "core/events/EventQueue.h"
 #include "core/events/EventRouter.h"
 #include "core/events/KavoMsgArea.h"
 #include "core/events/MsgWnd.h"
@@ -139,6 +140,31 @@ BoundResult CopyBound(size_t records)
     return {records / seconds, ProcessCpuSeconds() - cpuStart};
 }
 
+// A second yardstick shaped like the queue, on one thread: each record is
+// copied from a record in the cache into a ring of the queue's capacity and,
+// a capacity later (as when the queue runs full), out of it into a record in
+// the cache: one copy in and one out, with the ring as cold as the queue's
+// nodes.
+BoundResult QueueShapedBound(size_t records)
+{
+    constexpr size_t kRing = CEventQueue::kCapacity;
+    std::vector<tagKavoMsgArea> ring(kRing);
+    std::memset(ring.data(), 1, ring.size() * sizeof(tagKavoMsgArea));
+    tagKavoMsgArea in{};
+    tagKavoMsgArea out{};
+    const double cpuStart = ProcessCpuSeconds();
+    const auto start = Clock::now();
+    for (size_t i = 0; i < records; ++i) {
+        tagKavoMsgArea& slot = ring[i % kRing];
+        std::memcpy(&out, &slot, sizeof(tagKavoMsgArea));
+        in.msg.arg1 = static_cast<int32_t>(i);
+        std::memcpy(&slot, &in, sizeof(tagKavoMsgArea));
+        asm volatile("" : : "r"(&out), "r"(ring.data()) : "memory");
+    }
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    return {records / seconds, ProcessCpuSeconds() - cpuStart};
+}
+
 double Median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -155,21 +181,30 @@ int main(int argc, char** argv)
     const size_t total = static_cast<size_t>(kProducers) * perProducer;
 
     std::vector<double> ratios;
+    std::vector<double> shapedRatios;
     for (int round = 1; round <= rounds; ++round) {
         const BoundResult bound = CopyBound(total);
         const RunResult spin = RunEventPath(kProducers, perProducer, 0, 0);
+        const BoundResult shaped = QueueShapedBound(total);
         const double rate = total / spin.seconds;
         ratios.push_back(rate / bound.perSecond);
+        shapedRatios.push_back(rate / shaped.perSecond);
         std::printf("round %d: copy bound %.0f records/s (%.2f GB/s, %.0f ns CPU each); event path %.0f records/s "
                     "(%.0f ns CPU each, all threads) = %.1f%% of the copy bound\n",
                     round, bound.perSecond, bound.perSecond * sizeof(tagKavoMsgArea) / 1e9,
                     bound.cpuSeconds / total * 1e9, rate, spin.cpuSeconds / total * 1e9, 100.0 * ratios.back());
         std::printf("  latency under saturation: p50 %.1f us, p99 %.1f us, max %.1f us\n", spin.p50Us, spin.p99Us,
                     spin.maxUs);
+        std::printf("  queue-shaped yardstick (one copy in, one out, one thread) %.0f records/s (%.0f ns CPU each): "
+                    "event path = %.1f%% of it\n",
+                    shaped.perSecond, shaped.cpuSeconds / total * 1e9, 100.0 * shapedRatios.back());
     }
     std::printf("event path against the copy bound over %d rounds: min %.1f%%, median %.1f%%, max %.1f%%\n", rounds,
                 100.0 * *std::min_element(ratios.begin(), ratios.end()), 100.0 * Median(ratios),
                 100.0 * *std::max_element(ratios.begin(), ratios.end()));
+    std::printf("event path against the queue-shaped yardstick: min %.1f%%, median %.1f%%, max %.1f%%\n",
+                100.0 * *std::min_element(shapedRatios.begin(), shapedRatios.end()), 100.0 * Median(shapedRatios),
+                100.0 * *std::max_element(shapedRatios.begin(), shapedRatios.end()));
 
     // 4 x 5000 records/s for one second: the latency a record sees in use.
     const RunResult paced = RunEventPath(kProducers, 5000, 0, 200000);

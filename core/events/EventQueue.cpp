@@ -25,7 +25,7 @@ size_t CEventQueue::GetCount() const
     size_t unused = 0;
     for (const CFreeList& list : m_free) {
         std::lock_guard<std::mutex> guard(list.lock);
-        unused += list.room;
+        unused += list.room.load(std::memory_order_relaxed);
     }
     const size_t used = m_inUse.load(std::memory_order_acquire);
     const size_t handled = m_handled.load(std::memory_order_acquire);
@@ -88,14 +88,13 @@ size_t CEventQueue::OwnList()
 size_t CEventQueue::TakeUnusedRoom(size_t index)
 {
     for (size_t i = 0; i < kFreeLists; ++i) {
-        if (i == index)
+        // Looked at without the lock first: a full queue must not keep
+        // every list's lock busy.
+        if (i == index || m_free[i].room.load(std::memory_order_relaxed) == 0)
             continue;
         std::lock_guard<std::mutex> guard(m_free[i].lock);
-        if (m_free[i].room > 0) {
-            const size_t room = m_free[i].room;
-            m_free[i].room = 0;
+        if (const size_t room = m_free[i].room.exchange(0, std::memory_order_relaxed))
             return room;
-        }
     }
     return 0;
 }
@@ -128,11 +127,12 @@ bool CEventQueue::Push(const tagLogicMsg& record)
     const size_t index = OwnList();
     CFreeList& list = m_free[index];
     std::unique_lock<std::mutex> guard(list.lock);
-    if (list.room == 0)
-        list.room = Reserve();
-    if (list.room == 0) {
+    size_t room = list.room.load(std::memory_order_relaxed);
+    if (room == 0)
+        room = Reserve();
+    if (room == 0) {
         guard.unlock();
-        size_t room = TakeUnusedRoom(index);
+        room = TakeUnusedRoom(index);
         const bool consumer = m_consumer.load(std::memory_order_relaxed) == std::this_thread::get_id();
         if (room == 0 && !consumer)
             room = WaitForRoom();
@@ -147,9 +147,9 @@ bool CEventQueue::Push(const tagLogicMsg& record)
             room = 1;
         }
         guard.lock();
-        list.room += room;
+        room += list.room.load(std::memory_order_relaxed);
     }
-    --list.room;
+    list.room.store(room - 1, std::memory_order_relaxed);
     Node* node = NewNode(index);
     guard.unlock();
     node->filled.store(false, std::memory_order_relaxed);

@@ -79,7 +79,9 @@ private:
         mutable std::mutex lock;
         Node* head = nullptr;
         size_t count = 0;
-        size_t room = 0; // reserved for this list's producers, not yet used
+        // Reserved for this list's producers, not yet used; changed under
+        // the lock, read without it to skip an empty list.
+        std::atomic<size_t> room{0};
     };
     static constexpr size_t kFreeLists = 8;
     // Nodes kept for reuse in each free list once the queue is empty; the
