@@ -14,13 +14,13 @@
 // its one consumer.
 //
 // A record is copied once into a node. The node is linked with one atomic
-// exchange before the copy, so that producers contend for the tail only
-// for the exchange itself, and marked filled after it; the consumer hands
-// records on in link order and stops at one not filled yet. Each producer thread has a free list of its own (up to
-// kFreeLists threads; more share them) holding recycled nodes and room
-// reserved ahead in small batches, so that the exchange is the only write
-// producers contend on. The consumer hands each node on in place and
-// recycles handled nodes in batches into their free lists; memory beyond a
+// exchange before the copy and marked filled after it, so that producers
+// contend for the tail only for the exchange itself; the consumer hands
+// records on in link order, in place, and stops at one not filled yet. Each
+// producer thread has a free list of its own (up to kFreeLists threads; more
+// share them) holding recycled nodes and room reserved ahead in small
+// batches, so that the exchange is the only write producers contend on.
+// Handled nodes go back to their free lists in batches; memory beyond a
 // small reserve is given back when the queue is found empty, outside any
 // lock.
 //
