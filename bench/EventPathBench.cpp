@@ -1,10 +1,13 @@
 // Event path: records pushed from four threads into the event window's queue
 // and drained on one consumer thread, as the device service and the workers
 // feed the interface thread. Reports records per second, the latency the
-// queue adds, and the bound set by copying 1848 bytes per record.
+// queue adds, and the bound set by copying 1848 bytes per record, side by
+// side in each round, with the CPU time each spends per record (on a loaded
+// machine the path's five threads get less of it than the one copying).
 //
-//   EventPathBench [records per producer]
+//   EventPathBench [records per producer] [rounds]
 
+#include "core/events/EventQueue.h"
 #include "core/events/EventRouter.h"
 #include "core/events/KavoMsgArea.h"
 #include "core/events/MsgWnd.h"
@@ -16,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <thread>
+#include <time.h>
 #include <vector>
 
 namespace {
@@ -38,16 +42,27 @@ private:
     std::vector<int64_t> m_latencies;
 };
 
+// CPU time of the whole process, every thread.
+double ProcessCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
 struct RunResult
 {
     double seconds;
+    double cpuSeconds;
     double p50Us;
     double p99Us;
     double maxUs;
 };
 
-// tickMs 0 drains continuously; otherwise once per tick, as the window's timer
-// does. paceNs 0 pushes as fast as possible; otherwise one record per pace.
+// tickMs 0 drains continuously, giving the processor up when a drain found
+// nothing (the interface thread never spins); otherwise once per tick on a
+// fixed schedule, as the window's periodic timer does. paceNs 0 pushes as
+// fast as possible; otherwise one record per pace.
 RunResult RunEventPath(int producers, int perProducer, int tickMs, int64_t paceNs)
 {
     CMsgWnd wnd;
@@ -75,24 +90,39 @@ RunResult RunEventPath(int producers, int perProducer, int tickMs, int64_t paceN
             }
         });
     }
+    const double cpuStart = ProcessCpuSeconds();
     const auto start = Clock::now();
     go = true;
+    auto tick = start;
     while (router.Latencies().size() < total) {
+        const size_t before = router.Latencies().size();
         wnd.DrainQueue();
-        if (tickMs > 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(tickMs));
+        if (tickMs > 0) {
+            tick += std::chrono::milliseconds(tickMs);
+            std::this_thread::sleep_until(tick);
+        } else if (router.Latencies().size() == before) {
+            std::this_thread::yield();
+        }
     }
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    const double cpuSeconds = ProcessCpuSeconds() - cpuStart;
     for (std::thread& t : threads)
         t.join();
 
     std::vector<int64_t>& lat = router.Latencies();
     std::sort(lat.begin(), lat.end());
-    return {seconds, lat[lat.size() / 2] / 1000.0, lat[lat.size() * 99 / 100] / 1000.0, lat.back() / 1000.0};
+    return {seconds, cpuSeconds, lat[lat.size() / 2] / 1000.0, lat[lat.size() * 99 / 100] / 1000.0,
+            lat.back() / 1000.0};
 }
 
+struct BoundResult
+{
+    double perSecond;
+    double cpuSeconds;
+};
+
 // Records per second when each costs one 1848-byte copy and nothing else.
-double CopyBound(size_t records)
+BoundResult CopyBound(size_t records)
 {
     // Rings of 32 MB each, larger than the caches, so the copies reach memory.
     constexpr size_t kRing = 16384;
@@ -100,13 +130,45 @@ double CopyBound(size_t records)
     std::vector<tagKavoMsgArea> target(kRing);
     std::memset(source.data(), 1, source.size() * sizeof(tagKavoMsgArea));
     std::memset(target.data(), 2, target.size() * sizeof(tagKavoMsgArea));
+    const double cpuStart = ProcessCpuSeconds();
     const auto start = Clock::now();
     for (size_t i = 0; i < records; ++i) {
         std::memcpy(&target[i % kRing], &source[i % kRing], sizeof(tagKavoMsgArea));
         asm volatile("" : : "r"(target.data()) : "memory");
     }
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    return records / seconds;
+    return {records / seconds, ProcessCpuSeconds() - cpuStart};
+}
+
+// A second yardstick shaped like the queue, on one thread: each record is
+// copied from a record in the cache into a ring of the queue's capacity and,
+// a capacity later (as when the queue runs full), out of it into a record in
+// the cache: one copy in and one out, with the ring as cold as the queue's
+// nodes.
+BoundResult QueueShapedBound(size_t records)
+{
+    constexpr size_t kRing = CEventQueue::kCapacity;
+    std::vector<tagKavoMsgArea> ring(kRing);
+    std::memset(ring.data(), 1, ring.size() * sizeof(tagKavoMsgArea));
+    tagKavoMsgArea in{};
+    tagKavoMsgArea out{};
+    const double cpuStart = ProcessCpuSeconds();
+    const auto start = Clock::now();
+    for (size_t i = 0; i < records; ++i) {
+        tagKavoMsgArea& slot = ring[i % kRing];
+        std::memcpy(&out, &slot, sizeof(tagKavoMsgArea));
+        in.msg.arg1 = static_cast<int32_t>(i);
+        std::memcpy(&slot, &in, sizeof(tagKavoMsgArea));
+        asm volatile("" : : "r"(&out), "r"(ring.data()) : "memory");
+    }
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    return {records / seconds, ProcessCpuSeconds() - cpuStart};
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
 }
 
 } // namespace
@@ -114,18 +176,35 @@ double CopyBound(size_t records)
 int main(int argc, char** argv)
 {
     const int perProducer = argc > 1 ? std::max(1, std::atoi(argv[1])) : 250000;
+    const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
     constexpr int kProducers = 4;
     const size_t total = static_cast<size_t>(kProducers) * perProducer;
 
-    const double bound = CopyBound(total);
-    std::printf("copy bound: %.0f records/s (%.2f GB/s of 1848-byte records)\n", bound,
-                bound * sizeof(tagKavoMsgArea) / 1e9);
-
-    const RunResult spin = RunEventPath(kProducers, perProducer, 0, 0);
-    std::printf("event path, continuous drain: %zu records in %.3f s = %.0f records/s (%.1f%% of the copy bound)\n",
-                total, spin.seconds, total / spin.seconds, 100.0 * total / spin.seconds / bound);
-    std::printf("  latency under saturation: p50 %.1f us, p99 %.1f us, max %.1f us\n", spin.p50Us, spin.p99Us,
-                spin.maxUs);
+    std::vector<double> ratios;
+    std::vector<double> shapedRatios;
+    for (int round = 1; round <= rounds; ++round) {
+        const BoundResult bound = CopyBound(total);
+        const RunResult spin = RunEventPath(kProducers, perProducer, 0, 0);
+        const BoundResult shaped = QueueShapedBound(total);
+        const double rate = total / spin.seconds;
+        ratios.push_back(rate / bound.perSecond);
+        shapedRatios.push_back(rate / shaped.perSecond);
+        std::printf("round %d: copy bound %.0f records/s (%.2f GB/s, %.0f ns CPU each); event path %.0f records/s "
+                    "(%.0f ns CPU each, all threads) = %.1f%% of the copy bound\n",
+                    round, bound.perSecond, bound.perSecond * sizeof(tagKavoMsgArea) / 1e9,
+                    bound.cpuSeconds / total * 1e9, rate, spin.cpuSeconds / total * 1e9, 100.0 * ratios.back());
+        std::printf("  latency under saturation: p50 %.1f us, p99 %.1f us, max %.1f us\n", spin.p50Us, spin.p99Us,
+                    spin.maxUs);
+        std::printf("  queue-shaped yardstick (one copy in, one out, one thread) %.0f records/s (%.0f ns CPU each): "
+                    "event path = %.1f%% of it\n",
+                    shaped.perSecond, shaped.cpuSeconds / total * 1e9, 100.0 * shapedRatios.back());
+    }
+    std::printf("event path against the copy bound over %d rounds: min %.1f%%, median %.1f%%, max %.1f%%\n", rounds,
+                100.0 * *std::min_element(ratios.begin(), ratios.end()), 100.0 * Median(ratios),
+                100.0 * *std::max_element(ratios.begin(), ratios.end()));
+    std::printf("event path against the queue-shaped yardstick: min %.1f%%, median %.1f%%, max %.1f%%\n",
+                100.0 * *std::min_element(shapedRatios.begin(), shapedRatios.end()), 100.0 * Median(shapedRatios),
+                100.0 * *std::max_element(shapedRatios.begin(), shapedRatios.end()));
 
     // 4 x 5000 records/s for one second: the latency a record sees in use.
     const RunResult paced = RunEventPath(kProducers, 5000, 0, 200000);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Start-up to the login window against a bare Qt dialog, side by side: each
 # is started in turn on a private Xvfb display and timed until its window is
-# visible, then closed. Prints the median of each and their ratio.
+# visible, then closed. Prints the median of each and their ratio, and the
+# fastest run of each (the least disturbed on a loaded machine).
 #
 #   bench/startup_vs_dialog.sh [build folder] [display number] [runs]
 set -euo pipefail
@@ -52,6 +53,8 @@ time_to_window() {
 
 # The median of the runs that showed their window.
 median() { grep -v failed | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+# The fastest of them: on a loaded machine the least disturbed run.
+fastest() { grep -v failed | sort -n | head -n 1; }
 
 program_times=()
 dialog_times=()
@@ -64,3 +67,7 @@ dialog=$(printf '%s\n' "${dialog_times[@]}" | median)
 echo "bare dialog:        median ${dialog} s  (${dialog_times[*]})"
 echo "login window:       median ${program} s  (${program_times[*]})"
 awk -v p="$program" -v d="$dialog" 'BEGIN { printf "ratio: %.2f (goal: at most 2)\n", p / d }'
+program_min=$(printf '%s\n' "${program_times[@]}" | fastest)
+dialog_min=$(printf '%s\n' "${dialog_times[@]}" | fastest)
+awk -v p="$program_min" -v d="$dialog_min" \
+  'BEGIN { printf "fastest runs: login window %.3f s, bare dialog %.3f s, ratio %.2f\n", p, d, p / d }'

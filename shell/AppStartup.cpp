@@ -95,6 +95,23 @@ bool CKavoVideoMonitorApp::CreateMainWindow()
     return ProcessShellCommand(cmdInfo) && m_pMainWnd;
 }
 
+bool CKavoVideoMonitorApp::PrepareMainWindow()
+{
+    if (m_pMainWnd)
+        return true;
+    if (!CreateMainWindow())
+        return false;
+    CCommonData* context = CCommonData::GetInstance();
+    context->SetWindow(SLOT_MAIN_FRAME, m_pMainWnd);
+    m_pMainWnd->ShowWindow(SW_HIDE);
+
+    context->CreateMsgWnd(m_pMainWnd);
+    if (!OpenConfigBackEnd(*context))
+        return false;
+    StartLogPump(*context);
+    return true;
+}
+
 BOOL CKavoVideoMonitorApp::InitInstance()
 {
     if (!ApplyWorldArgument()) {
@@ -162,20 +179,13 @@ BOOL CKavoVideoMonitorApp::InitInstance()
 
     SetRegistryKey(L"应用程序向导生成的本地应用程序");
     LoadStdProfileSettings(4);
-    if (!CreateMainWindow())
-        return FALSE;
-    context->SetWindow(SLOT_MAIN_FRAME, m_pMainWnd);
-
-    m_pMainWnd->ShowWindow(SW_HIDE);
     CloseSplash();
 
-    context->CreateMsgWnd(m_pMainWnd);
-    if (!OpenConfigBackEnd(*context))
-        return FALSE;
-    StartLogPump(*context);
-
+    // The login window shows first; it has the main window built
+    // (PrepareMainWindow) once it is on the screen, or before its first
+    // request at the latest, so every answer finds the windows it fills.
     m_pLoginDlg = new CLoginDlg;
-    if (m_pLoginDlg->DoModal() != IDOK)
+    if (m_pLoginDlg->DoModal() != IDOK || !m_pMainWnd)
         return FALSE;
     // The tasks and plans of the login, for the history panel and the runner.
     LoadPlanFile(m_PlanScheme);

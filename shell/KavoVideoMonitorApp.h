@@ -65,6 +65,10 @@ public:
     ~CKavoVideoMonitorApp() override;
 
     BOOL InitInstance() override;
+    // The main window, the event window that carries the login's answers,
+    // the configuration module and the log pump, built once while the login
+    // window shows; false when start-up cannot go on.
+    bool PrepareMainWindow();
 
     // Download page: where downloads go.
     CString GetDownloadPath() const override { return m_strDownloadPath; }

@@ -33,4 +33,10 @@ public:
     virtual void SetStartedFullScreen() = 0;
     virtual void SetBoardNotice(int notice) = 0;
     virtual void SetLoggedIn() = 0;
+    // Builds what the login's answer needs and the program shows after it
+    // (the main window, the event window that carries the answer, the
+    // configuration module); called once, after the login window is on the
+    // screen or at the latest before the first request. False when start-up
+    // cannot go on.
+    virtual bool PrepareMainWindow() = 0;
 };

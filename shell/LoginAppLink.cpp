@@ -33,6 +33,7 @@ public:
     void SetStartedFullScreen() override { theApp.m_bStartedFullScreen = 1; }
     void SetBoardNotice(int notice) override { theApp.m_nBoardNotice = notice; }
     void SetLoggedIn() override { theApp.m_bLoggedIn = 1; }
+    bool PrepareMainWindow() override { return theApp.PrepareMainWindow(); }
 };
 
 CTheAppLogin g_theAppLogin;

@@ -32,6 +32,7 @@ constexpr UINT kAppIcon = 128;
 
 BEGIN_MESSAGE_MAP(CLoginDlg, CDialog)
     ON_MESSAGE(WM_KAVO_LOGIN_ANSWER, &CLoginDlg::OnLoginAnswer)
+    ON_MESSAGE(WM_KAVO_LOGIN_PREPARE, &CLoginDlg::OnPrepareMainWindow)
     ON_BN_CLICKED(IDC_LOGIN_OK, &CLoginDlg::OnOkButton)
     ON_BN_CLICKED(IDC_LOGIN_CANCEL, &CLoginDlg::OnCancelButton)
     ON_BN_CLICKED(IDC_LOGIN_SAVE_PASSWORD, &CLoginDlg::OnSavePasswordCheck)
@@ -303,8 +304,31 @@ BOOL CLoginDlg::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message)
 
 void CLoginDlg::OnPaint()
 {
-    CPaintDC dc(this);
-    m_Skin.PaintBackground(&dc);
+    {
+        CPaintDC dc(this);
+        m_Skin.PaintBackground(&dc);
+    }
+    // Once the window is on the screen, the rest of start-up may take its time.
+    if (!m_bPreparePosted && !m_bMainPrepared) {
+        m_bPreparePosted = true;
+        PostMessage(WM_KAVO_LOGIN_PREPARE);
+    }
+}
+
+LRESULT CLoginDlg::OnPrepareMainWindow(WPARAM, LPARAM)
+{
+    EnsureMainWindow();
+    return 0;
+}
+
+bool CLoginDlg::EnsureMainWindow()
+{
+    if (m_bMainPrepared)
+        return true;
+    m_bMainPrepared = m_app.PrepareMainWindow();
+    if (!m_bMainPrepared)
+        EndDialog(IDABORT);
+    return m_bMainPrepared;
 }
 
 BOOL CLoginDlg::OnEraseBkgnd(CDC*)

@@ -37,8 +37,13 @@ public:
 
     BOOL PreTranslateMessage(MSG* pMsg) override;
 
+    // Posted after the first paint: the rest of start-up is built while the
+    // login window waits for its user.
+    static constexpr UINT WM_KAVO_LOGIN_PREPARE = WM_USER + 40500;
+
     // Validate, check the user, send request 101.
     void OnLogin();
+    bool IsMainWindowPrepared() const { return m_bMainPrepared; }
     bool SelectSavedUser(const CString& name);
     void GetServerAndUser(CString& server, CString& user) const;
 
@@ -60,6 +65,7 @@ protected:
     BOOL OnInitDialog() override;
 
     LRESULT OnLoginAnswer(WPARAM wParam, LPARAM lParam);
+    LRESULT OnPrepareMainWindow(WPARAM wParam, LPARAM lParam);
     void ApplyLoginSettings();
     void SaveLoginData();
 
@@ -89,6 +95,9 @@ private:
     // The configuration module's user check; its result as request 101 carries it.
     int CheckUser(const CString& user, const CString& password);
     void FinishLogin();
+    // Has the application build the rest of start-up once; when it cannot,
+    // the dialog ends with IDABORT.
+    bool EnsureMainWindow();
 
     ILoginApp& m_app;
     int m_bSavePassword = 0;
@@ -102,4 +111,6 @@ private:
     int m_bFirstSize = 1;
     std::map<CString, CString> m_SavedUsers;
     BYTE m_bClearPassword = 1;
+    bool m_bPreparePosted = false;
+    bool m_bMainPrepared = false;
 };

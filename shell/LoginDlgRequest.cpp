@@ -66,6 +66,10 @@ void CLoginDlg::OnLogin()
         return;
     }
 
+    // The answer comes through the event window, and the windows it fills
+    // must exist: they are built first when the user was quicker.
+    if (!EnsureMainWindow())
+        return;
     CCommonData* context = CCommonData::PeekInstance();
     IDorvan* dorvan = context ? context->m_dorvan : nullptr;
     if (!dorvan) {

@@ -4,14 +4,14 @@
 
 #include "platform/win/AtomicFile.h"
 #include "platform/win/FileApi.h"
+#include "platform/win/MappedFile.h"
 
 #include <cstring>
-#include <fstream>
 #include <iterator>
 
 namespace {
 
-std::int32_t ReadInt(const std::vector<BYTE>& bytes, std::size_t at)
+std::int32_t ReadInt(const BYTE* bytes, std::size_t at)
 {
     std::uint32_t u = 0;
     for (int i = 0; i < 4; ++i)
@@ -43,19 +43,15 @@ bool CPackFile::Open(const CString& path, int mode)
         m_mode = modeWrite;
         return true;
     }
-    std::ifstream file(kavo::NativePath(path), std::ios::binary | std::ios::ate);
-    if (!file)
+    // Mapped, not read: the archive of the skin's pictures is tens of
+    // megabytes, of which start-up needs a few pictures.
+    auto mapped = std::make_shared<kavo::CMappedFile>();
+    if (!mapped->Open(kavo::NativePath(path)) || mapped->Size() < 4 ||
+        static_cast<std::uint32_t>(ReadInt(mapped->Data(), 0)) != kMagic)
         return false;
-    // Read in one go: the archive of the skin's pictures is megabytes long.
-    const std::streamoff size = file.tellg();
-    file.seekg(0);
-    m_bytes.resize(size > 0 ? static_cast<std::size_t>(size) : 0);
-    if (!file.read(reinterpret_cast<char*>(m_bytes.data()), static_cast<std::streamsize>(m_bytes.size())))
-        m_bytes.clear();
-    if (m_bytes.size() < 4 || static_cast<std::uint32_t>(ReadInt(m_bytes, 0)) != kMagic) {
-        m_bytes.clear();
-        return false;
-    }
+    m_data = mapped->Data();
+    m_size = mapped->Size();
+    m_mapped = std::move(mapped);
     m_position = 4;
     m_mode = modeRead;
     return true;
@@ -76,31 +72,31 @@ bool CPackFile::Next(int& nameLength, int& dataLength, const char*& name, const 
 {
     if (m_mode != modeRead)
         return false;
-    const std::size_t size = m_bytes.size();
+    const std::size_t size = m_size;
     std::size_t at = m_position;
     if (size - at < 8)
         return false;
-    const std::int32_t n = ReadInt(m_bytes, at);
+    const std::int32_t n = ReadInt(m_data, at);
     at += 4;
     if (n < 0 || static_cast<std::size_t>(n) > size - at - 4)
         return false;
     const std::size_t nameAt = at;
     at += static_cast<std::size_t>(n);
-    const std::int32_t d = ReadInt(m_bytes, at);
+    const std::int32_t d = ReadInt(m_data, at);
     at += 4;
     if (d < 0 || static_cast<std::size_t>(d) > size - at)
         return false;
     nameLength = n;
     dataLength = d;
-    name = reinterpret_cast<const char*>(m_bytes.data() + nameAt);
-    data = m_bytes.data() + at;
+    name = reinterpret_cast<const char*>(m_data + nameAt);
+    data = m_data + at;
     m_position = at + static_cast<std::size_t>(d);
     return true;
 }
 
-std::vector<BYTE> CPackFile::TakeBytes()
+std::shared_ptr<const void> CPackFile::TakeBytes()
 {
-    std::vector<BYTE> bytes = std::move(m_bytes);
+    std::shared_ptr<const void> bytes = std::move(m_mapped);
     Close();
     return bytes;
 }
@@ -114,6 +110,9 @@ bool CPackFile::Close()
         ok = kavo::CAtomicFile::WriteRebuilt(kavo::NativePath(m_path), bytes);
     }
     m_bytes.clear();
+    m_mapped.reset();
+    m_data = nullptr;
+    m_size = 0;
     m_position = 0;
     m_mode = -1;
     return ok;

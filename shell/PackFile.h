@@ -4,14 +4,20 @@
 #include "platform/win/WinTypes.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+namespace kavo {
+class CMappedFile;
+}
+
 // The packed picture archive: the magic "sd.." then entries of a signed 32-bit
 // name length N (with the name's zero), the name, a signed 32-bit data length
-// D and the data, up to the end of the file. Reading takes the whole file in
-// once and hands out names and data in place; writing collects the archive
-// and replaces the file in one step when it is closed.
+// D and the data, up to the end of the file. Reading maps the file and hands
+// out names and data in place (a picture's bytes are read from the disk when
+// it is first decoded); writing collects the archive and replaces the file in
+// one step when it is closed.
 class CPackFile
 {
 public:
@@ -31,17 +37,20 @@ public:
     // that does not fit in the file. The pointers stay valid until Close.
     bool Next(int& nameLength, int& dataLength, const char*& name, const BYTE*& data);
     // True when reading stopped exactly at the end of the file.
-    bool AtEnd() const { return m_position == m_bytes.size(); }
+    bool AtEnd() const { return m_position == m_size; }
     std::size_t GetPosition() const { return m_position; }
-    // Reading: the file's bytes, which the pointers handed out point into;
-    // the archive is closed.
-    std::vector<BYTE> TakeBytes();
+    // Reading: what keeps the bytes the pointers handed out point into; the
+    // archive is closed.
+    std::shared_ptr<const void> TakeBytes();
     // Reading: forgets the file. Writing: writes the archive; false when it could not be written.
     bool Close();
 
 private:
     CString m_path;
-    std::vector<BYTE> m_bytes;
+    std::vector<BYTE> m_bytes; // writing
+    std::shared_ptr<const kavo::CMappedFile> m_mapped; // reading
+    const BYTE* m_data = nullptr;
+    std::size_t m_size = 0;
     std::size_t m_position = 0;
     int m_mode = -1;
 };

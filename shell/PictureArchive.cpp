@@ -134,7 +134,7 @@ bool LoadPictureArchive(const CString& archive, SkinImageCache& cache, CString* 
         return false;
     }
     // The entries point into the file's bytes, which stay where they are.
-    const auto block = std::make_shared<const std::vector<BYTE>>(pack.TakeBytes());
+    const std::shared_ptr<const void> block = pack.TakeBytes();
     for (const tagEntry& entry : entries)
         cache.StoreEncoded(entry.name, block, entry.data, static_cast<std::size_t>(entry.size), &DecodeBmp);
     return true;

@@ -23,7 +23,7 @@ void SkinImageCache::Store(const CString& name, HBITMAP hBitmap)
     slot = Picture{hBitmap, nullptr, nullptr, 0, nullptr};
 }
 
-void SkinImageCache::StoreEncoded(const CString& name, std::shared_ptr<const std::vector<BYTE>> block,
+void SkinImageCache::StoreEncoded(const CString& name, std::shared_ptr<const void> block,
                                   const BYTE* data, std::size_t size, Decoder decode)
 {
     Picture& slot = m_pictures[name];

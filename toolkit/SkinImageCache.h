@@ -35,7 +35,7 @@ public:
     void Store(const CString& name, HBITMAP hBitmap);
     // The picture of the name is the bytes [data, data + size) of block, decoded
     // on first use; the block is kept until then.
-    void StoreEncoded(const CString& name, std::shared_ptr<const std::vector<BYTE>> block, const BYTE* data,
+    void StoreEncoded(const CString& name, std::shared_ptr<const void> block, const BYTE* data,
                       std::size_t size, Decoder decode);
     // The picture of the name, or none. A miss leaves an empty entry under the
     // name, as the program has always done, so later lookups miss the same way.
@@ -50,7 +50,7 @@ private:
     struct Picture
     {
         HBITMAP bitmap;
-        std::shared_ptr<const std::vector<BYTE>> block; // set while not decoded
+        std::shared_ptr<const void> block; // set while not decoded
         const BYTE* data = nullptr;
         std::size_t size = 0;
         Decoder decode = nullptr;

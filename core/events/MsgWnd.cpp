@@ -43,7 +43,7 @@ void CMsgWnd::OnTimer(UINT_PTR nIDEvent)
 
 void CMsgWnd::DrainQueue()
 {
-    // Emptiness is decided under the queue's lock, by the take itself.
+    // Emptiness is decided by the take itself.
     while (DispatchHead()) {
     }
 }

@@ -116,6 +116,88 @@ TEST(EventQueue, NodesAreReusedAndClearDiscardsEverything)
     EXPECT_TRUE(DrainAll(queue).empty());
 }
 
+// Producers and the consumer run at once on a small queue, so that
+// producers wait for room, take each other's unused room and share free
+// lists (more threads than lists).
+TEST(EventQueueProducers, ManyProducersKeepEachOneOrderLoseNothingAndStayWithinTheCapacity)
+{
+    constexpr int kThreads = 12;
+    constexpr int kEach = 3000;
+    constexpr size_t kCapacity = 50;
+    CEventQueue queue(kCapacity);
+    BecomeConsumer(queue);
+    std::vector<std::thread> producers;
+    for (int t = 0; t < kThreads; ++t) {
+        producers.emplace_back([&queue, t] {
+            for (int i = 0; i < kEach; ++i)
+                ASSERT_TRUE(queue.Push(Record(1000 + t, i)));
+        });
+    }
+    std::vector<int> next(kThreads, 0);
+    size_t routed = 0;
+    while (routed < static_cast<size_t>(kThreads * kEach)) {
+        ASSERT_LE(queue.GetCount(), kCapacity);
+        for (const auto& [code, seq] : DrainAll(queue)) {
+            ASSERT_EQ(seq, next[static_cast<size_t>(code - 1000)]) << "producer " << code - 1000;
+            ++next[static_cast<size_t>(code - 1000)];
+            ++routed;
+        }
+    }
+    for (std::thread& p : producers)
+        p.join();
+    EXPECT_EQ(queue.GetDropped(), 0u);
+    EXPECT_EQ(queue.GetCount(), 0u);
+}
+
+// A record pushed after another thread's push returned is handed on after
+// it, whichever threads push: a baton passes from thread to thread while
+// the consumer drains.
+TEST(EventQueueProducers, RecordsPushedInTurnByDifferentThreadsKeepThatOrder)
+{
+    constexpr int kThreads = 5;
+    constexpr int kRecords = 20000;
+    CEventQueue queue(100);
+    BecomeConsumer(queue);
+    std::atomic<int> baton{0};
+    std::vector<std::thread> producers;
+    for (int t = 0; t < kThreads; ++t) {
+        producers.emplace_back([&, t] {
+            for (int k = t; k < kRecords; k += kThreads) {
+                while (baton.load() != k)
+                    std::this_thread::yield();
+                queue.Push(Record(500, k));
+                baton.store(k + 1);
+            }
+        });
+    }
+    int expected = 0;
+    while (expected < kRecords)
+        for (const auto& routed : DrainAll(queue))
+            ASSERT_EQ(routed.second, expected++);
+    for (std::thread& p : producers)
+        p.join();
+}
+
+TEST(EventQueueProducers, RoomReservedAheadByOtherThreadsIsUsedBeforeAnythingIsDropped)
+{
+    constexpr size_t kCapacity = 64;
+    CEventQueue queue(kCapacity, &IsDroppableNotice);
+    BecomeConsumer(queue);
+    // Two threads push one record each and leave room reserved ahead.
+    for (int t = 0; t < 2; ++t)
+        std::thread([&queue, t] { queue.Push(Record(403, t)); }).join();
+    EXPECT_EQ(queue.GetCount(), 2u) << "reserved room is not counted as records";
+    // The consumer's own thread never waits: without the others' unused
+    // room it would drop notices before the capacity is reached.
+    for (size_t i = 2; i < kCapacity; ++i)
+        queue.Push(Record(403, static_cast<int>(i)));
+    EXPECT_EQ(queue.GetDropped(), 0u);
+    EXPECT_EQ(queue.GetCount(), kCapacity);
+    queue.Push(Record(403, 99));
+    EXPECT_EQ(queue.GetDropped(), 1u);
+    EXPECT_EQ(DrainAll(queue).size(), kCapacity);
+}
+
 struct DropCase
 {
     int code;

@@ -474,6 +474,10 @@ BOOL WritePrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPC
         } else if (const auto it = found->keys.find(Fold(Trim(key))); it != found->keys.end()) {
             std::wstring name, old;
             SplitKey(Trim(ini->lines[it->second].text), name, old);
+            // A value written as it already stands leaves the file alone: a
+            // write syncs the disk, which can take tens of milliseconds.
+            if (ini->lines[it->second].text == name + L"=" + value)
+                return TRUE;
             ini->lines[it->second] = NewLine(name + L"=" + value);
         } else {
             std::size_t at = found->end;

@@ -326,3 +326,82 @@ TEST_F(LoginDlgTest, KeyboardThatFailsToOpenIsReportedNowOrOnceReady)
         EXPECT_EQ(Boxes(seen), ready ? std::vector<CString>{L"Board select is not right!"} : std::vector<CString>{});
     }
 }
+
+// Start-up order: the login window shows first and has the main window built
+// once it is on the screen, or before its first request at the latest.
+
+TEST_F(LoginDlgTest, MainWindowIsBuiltOnceWhileTheLoginWindowShowsAndNotAgainByTheLogin)
+{
+    CLoginDlg dlg(m_app);
+    bool visibleAtBuild = false;
+    std::size_t requestsAtBuild = 99;
+    m_app.m_prepare = [&] {
+        visibleAtBuild = dlg.IsWindowVisible() != FALSE;
+        requestsAtBuild = LoginRequests().size();
+        return true;
+    };
+    int callsBeforeLogin = -1;
+    const INT_PTR result = RunDialog(dlg, [&](CLoginDlg& d) {
+        // What the first paint posts.
+        d.SendMessage(CLoginDlg::WM_KAVO_LOGIN_PREPARE);
+        d.SendMessage(CLoginDlg::WM_KAVO_LOGIN_PREPARE);
+        callsBeforeLogin = m_app.m_nPrepareCalls;
+        TypeUser(d, L"admin", L"admin");
+        Click(d.GetSkin().m_btnOk.GetSafeHwnd());
+        Answer();
+    });
+
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(callsBeforeLogin, 1);
+    EXPECT_EQ(m_app.m_nPrepareCalls, 1) << "the login does not build it again";
+    EXPECT_TRUE(visibleAtBuild);
+    EXPECT_EQ(requestsAtBuild, 0u);
+    EXPECT_EQ(LoginRequests().size(), 1u);
+}
+
+TEST_F(LoginDlgTest, LoginAskedBeforeTheMainWindowExistsBuildsItBeforeTheRequest)
+{
+    StoreRecord(1, 1, L"admin", L"admin");
+    WritePrivateProfileStringW(kLoginSection, L"UserNum", L"1", m_ini);
+    WritePrivateProfileStringW(kLoginSection, L"UserName1", L"admin", m_ini);
+    WritePrivateProfileStringW(kLoginSection, L"Password1", EncodeHexText(L"admin"), m_ini);
+    m_app.m_config.m_nAutoLogin = 1;
+
+    CLoginDlg dlg(m_app);
+    std::size_t requestsAtBuild = 99;
+    m_app.m_prepare = [&] {
+        requestsAtBuild = LoginRequests().size();
+        return true;
+    };
+    const INT_PTR result = RunDialog(dlg, [&](CLoginDlg&) { Answer(); });
+
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(m_app.m_nPrepareCalls, 1);
+    EXPECT_EQ(requestsAtBuild, 0u) << "the answer needs the event window and the windows it fills";
+    EXPECT_EQ(LoginRequests().size(), 1u);
+    EXPECT_TRUE(m_app.m_bLoggedIn);
+}
+
+TEST_F(LoginDlgTest, MainWindowThatCannotBeBuiltEndsStartUpWithoutARequest)
+{
+    m_app.m_prepare = [] { return false; };
+    CLoginDlg dlg(m_app);
+    const INT_PTR result = RunDialog(dlg, [&](CLoginDlg& d) {
+        TypeUser(d, L"admin", L"admin");
+        Click(d.GetSkin().m_btnOk.GetSafeHwnd());
+    });
+
+    EXPECT_EQ(result, IDABORT);
+    EXPECT_TRUE(LoginRequests().empty());
+    EXPECT_FALSE(m_app.m_bLoggedIn);
+}
+
+TEST_F(LoginDlgTest, CancelBeforeTheMainWindowIsBuiltBuildsNothing)
+{
+    CLoginDlg dlg(m_app);
+    const INT_PTR result = RunDialog(dlg, [&](CLoginDlg& d) { Click(d.GetSkin().m_btnCancel.GetSafeHwnd()); });
+
+    EXPECT_EQ(result, IDCANCEL);
+    EXPECT_EQ(m_app.m_nPrepareCalls, 0);
+    EXPECT_TRUE(LoginRequests().empty());
+}

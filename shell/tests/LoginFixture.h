@@ -53,6 +53,11 @@ public:
     void SetStartedFullScreen() override { m_bStartedFullScreen = true; }
     void SetBoardNotice(int notice) override { m_nBoardNotice = notice; }
     void SetLoggedIn() override { m_bLoggedIn = true; }
+    bool PrepareMainWindow() override
+    {
+        ++m_nPrepareCalls;
+        return m_prepare ? m_prepare() : true;
+    }
 
     CString m_folder;
     CLocalSettings m_local;
@@ -67,6 +72,9 @@ public:
     bool m_bStartedFullScreen = false;
     int m_nBoardNotice = -1;
     bool m_bLoggedIn = false;
+    int m_nPrepareCalls = 0;
+    // What building the main window does; unset, it succeeds at once.
+    std::function<bool()> m_prepare;
 };
 
 // Runs a function inside the next modal loop.

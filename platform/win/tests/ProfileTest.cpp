@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <atomic>
 #include <cerrno>
 #include <filesystem>
@@ -166,6 +168,23 @@ TEST_F(ProfileTest, WritesCreatesReplacesAndDeletes)
     EXPECT_FALSE(WritePrivateProfileString(L"Se]cond", L"k", L"x", file));
     EXPECT_EQ("[Second]\r\nA=b\r\n", ReadBytes("w.ini"));
     EXPECT_FALSE(WritePrivateProfileString(L"S", L"k", L"v", Path("no/such/folder.ini")));
+}
+
+TEST_F(ProfileTest, ValueWrittenAsItStandsLeavesTheFileAlone)
+{
+    const CString file = Path("same.ini");
+    ASSERT_TRUE(WritePrivateProfileString(L"Login_Info", L"Load", L"0", file));
+    struct stat before{};
+    ASSERT_EQ(stat((m_dir / "same.ini").c_str(), &before), 0);
+    // Every write replaces the file: an untouched file keeps its inode.
+    ASSERT_TRUE(WritePrivateProfileString(L"LOGIN_INFO", L"load", L"0", file));
+    struct stat after{};
+    ASSERT_EQ(stat((m_dir / "same.ini").c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    ASSERT_TRUE(WritePrivateProfileString(L"Login_Info", L"Load", L"1", file));
+    ASSERT_EQ(stat((m_dir / "same.ini").c_str(), &after), 0);
+    EXPECT_NE(after.st_ino, before.st_ino);
+    EXPECT_EQ("[Login_Info]\r\nLoad=1\r\n", ReadBytes("same.ini"));
 }
 
 TEST_F(ProfileTest, KeepsEncodingLineEndsAndUndecodableBytes)
