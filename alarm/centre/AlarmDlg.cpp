@@ -62,8 +62,8 @@ BEGIN_MESSAGE_MAP(CAlarmDlg, CDialog)
     ON_COMMAND(CAlarmDlg::kSaveToConfigCommand, &CAlarmDlg::OnSaveToConfig)
     ON_COMMAND(CAlarmDlg::kSaveToConfigButton, &CAlarmDlg::OnSaveToConfig)
     ON_COMMAND(CAlarmDlg::kRelatePreviewCommand, &CAlarmDlg::OnRelatePreview)
-    ON_COMMAND(CAlarmDlg::kHostRelatePreviewCommand, &CAlarmDlg::OnRelatePreview)
-    ON_COMMAND(CAlarmDlg::kDeviceRelatePreviewCommand, &CAlarmDlg::OnRelatePreview)
+    ON_COMMAND(CAlarmDlg::kHostRelatePreviewCommand, &CAlarmDlg::OnHostRelatePreview)
+    ON_COMMAND(CAlarmDlg::kDeviceRelatePreviewCommand, &CAlarmDlg::OnDeviceRelatePreview)
     ON_COMMAND(CAlarmDlg::kZoneRelatePreviewCommand, &CAlarmDlg::OnRelatePreview)
     ON_COMMAND(CAlarmDlg::kGridArmCommand, &CAlarmDlg::OnGridArmSource)
     ON_COMMAND(CAlarmDlg::kGridDefendCommand, &CAlarmDlg::OnGridArmSource)
@@ -73,6 +73,19 @@ BEGIN_MESSAGE_MAP(CAlarmDlg, CDialog)
     ON_COMMAND_RANGE(CAlarmDlg::kFirstIdmsArmCommand, CAlarmDlg::kLastIdmsArmCommand, &CAlarmDlg::OnTreeIdmsCommand)
     // iDms alarm information window
     ON_COMMAND(CAlarmDlg::kIdmsAlarmInfoCommand, &CAlarmDlg::OnIdmsAlarmInfo)
+    // tiles, layout and views: page buttons, tile switches, video and list size, tile menus
+    ON_COMMAND_RANGE(CAlarmDlg::kFirstPageCommand, CAlarmDlg::kLastPageCommand, &CAlarmDlg::OnPageButton)
+    ON_COMMAND(CAlarmDlg::kTilesOnCommand, &CAlarmDlg::OnTilesOn)
+    ON_COMMAND(CAlarmDlg::kTilesOffCommand, &CAlarmDlg::OnTilesOff)
+    ON_COMMAND(CAlarmDlg::kVideoButton, &CAlarmDlg::OnVideoButton)
+    ON_COMMAND(CAlarmDlg::kListButton, &CAlarmDlg::OnListButton)
+    ON_COMMAND(CAlarmDlg::kInfoNormalCommand, &CAlarmDlg::OnInfoNormal)
+    ON_COMMAND(CAlarmDlg::kInfoLargeCommand, &CAlarmDlg::OnInfoLarge)
+    ON_COMMAND(CAlarmDlg::kHostMenuRelatePreviewCommand, &CAlarmDlg::OnHostRelatePreview)
+    ON_COMMAND(CAlarmDlg::kIdmsDisconnectPreviewCommand, &CAlarmDlg::OnIdmsDisconnectPreview)
+    ON_COMMAND(CAlarmDlg::kIdmsRelatePreviewCommand, &CAlarmDlg::OnRelatePreview)
+    ON_COMMAND(CAlarmDlg::kIdmsDefendCommand, &CAlarmDlg::ToggleIdmsArming)
+    ON_COMMAND(CAlarmDlg::kHostDefendCommand, &CAlarmDlg::OnHostTileDefend)
 END_MESSAGE_MAP()
 
 namespace {
@@ -327,8 +340,9 @@ void CAlarmDlg::ResetView()
         FillDeviceList();
     }
     LayoutControls(kViewWidth, kViewHeight);
-    ShowGridViewControls();
-    UpdateViewControls();
+    ShowLeftPanel();
+    UpdateRightPanel();
+    LayoutTiles();
 }
 
 void CAlarmDlg::UpdateMenuState() {}

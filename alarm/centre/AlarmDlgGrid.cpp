@@ -130,6 +130,7 @@ void CAlarmDlg::FillDeviceList()
         m_deviceRows->OrderByState();
     RelinkBlinkEntries();
     BuildDeviceGridItems();
+    LayoutTiles();
 }
 
 void CAlarmDlg::RelinkBlinkEntries()
@@ -223,8 +224,9 @@ void CAlarmDlg::RebuildForView()
         SendMessage(WM_USER + 305);
     if (!FillTaskAndPlanListsChanged())
         FillDeviceList();
-    ShowGridViewControls();
-    UpdateViewControls();
+    ShowLeftPanel();
+    LayoutInfoArea();
+    UpdateRightPanel();
 }
 
 void CAlarmDlg::OnCategoryButton(UINT id)
@@ -289,15 +291,6 @@ void CAlarmDlg::RefreshHostArmStates()
 }
 
 void CAlarmDlg::UpdateIdmsChannelState(const char*, const char*, int) {}
-
-CString CAlarmDlg::GetCellTipText(int, int)
-{
-    return CString();
-}
-
-void CAlarmDlg::ShowGridViewControls() {}
-
-void CAlarmDlg::UpdateViewControls() {}
 
 void CAlarmDlg::RefreshOnlineStates()
 {

@@ -181,7 +181,7 @@ void CAlarmDlg::RefreshAlarmCells()
             PostMessage(WM_USER + 305);
         FillDeviceList();
     }
-    ShowGridViewControls();
+    ShowLeftPanel();
 }
 
 void CAlarmDlg::BlinkGridCells()

@@ -311,6 +311,7 @@ void DeviceGridRows::AddIdmsRows(CFLiDms* unit, const char* departmentName, cons
     header.text1 = Wide(unit->iDmsName);
     header.text2 = header.text1;
     header.text3 = Wide(departmentName);
+    SetCell(header, 0, 7);
     rows.push_back(std::move(header));
     for (const auto& [index, channel] : unit->channels) {
         if (filter(unit->iDmsId, channel->channelNumber, GRID_ROW_IDMS_CHANNEL) < 0)
