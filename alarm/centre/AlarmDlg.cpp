@@ -405,6 +405,7 @@ void CAlarmDlg::OnTimer(UINT_PTR nIDEvent)
         break;
     case kRefreshTimer:
         RefreshOnlineStates();
+        UpdateHeadTileCounts();
         break;
     case kRemoteSendTimer:
         SendNextAlarmVideoToRemote();

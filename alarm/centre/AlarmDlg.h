@@ -318,6 +318,15 @@ public:
     void OnIdmsDisconnectPreview();
     void OnHostTileDefend();
 
+    // --- device-service state events on the records (AlarmDlgSourceState.cpp) ---
+    // Applies state 0 or 1 to a record's tiles and, for a block's head, its icon.
+    void ApplyConnection(tagDeviceInfoList& row, int state, bool hostIcons);
+    void UpdateOneConnection(const char* id, bool host);
+    void UpdateEveryConnection(bool host);
+    // A zone record's cells after a host's arming report (selector -1: all of them).
+    void ApplyHostArmState(tagDeviceInfoList& row, int selector, int bypassFlag);
+    void AfterHostArmStates();
+
     // --- iDms kind arming and the control keyboard's task switch (AlarmDlgArming.cpp) ---
     void ToggleIdmsArming();
     void SwitchTaskByNumber(int action, int number) override;

@@ -250,16 +250,6 @@ void CAlarmDlg::OnShowSwitchButton()
     RebuildForView();
 }
 
-void CAlarmDlg::UpdateDeviceConnection(const char*)
-{
-    RefreshOnlineStates();
-}
-
-void CAlarmDlg::UpdateAllDeviceConnections()
-{
-    RefreshOnlineStates();
-}
-
 void CAlarmDlg::UpdateDeviceStatus(const char*)
 {
     RefreshOnlineStates();
@@ -268,26 +258,6 @@ void CAlarmDlg::UpdateDeviceStatus(const char*)
 void CAlarmDlg::UpdateAllDeviceStatus()
 {
     RefreshOnlineStates();
-}
-
-void CAlarmDlg::UpdateHostConnection(const char*, int)
-{
-    RefreshOnlineStates();
-}
-
-void CAlarmDlg::UpdateAllHostConnections()
-{
-    RefreshOnlineStates();
-}
-
-void CAlarmDlg::OnHostArmState(const char*, int, int)
-{
-    FillDeviceList();
-}
-
-void CAlarmDlg::RefreshHostArmStates()
-{
-    FillDeviceList();
 }
 
 void CAlarmDlg::UpdateIdmsChannelState(const char*, const char*, int) {}

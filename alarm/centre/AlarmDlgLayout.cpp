@@ -191,6 +191,8 @@ void CAlarmDlg::UpdateRightPanel()
     }
     if (m_relateTool && m_relateTool->GetSafeHwnd() && m_relateTool->IsWindowVisible())
         m_relateTool->ShowWindow(SW_HIDE);
+    // The frame repaints what the hidden controls covered.
+    Invalidate(FALSE);
 }
 
 void CAlarmDlg::ToggleMaximise()

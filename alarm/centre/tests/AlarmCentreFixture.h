@@ -167,8 +167,9 @@ protected:
     {
         SetLogCallbackFunc(&KeepLine, nullptr);
         LoadSkinPictures();
+        m_world = SmallWorld();
         m_context = CTestContextBuilder()
-                        .World(SmallWorld())
+                        .World(m_world)
                         .Directory()
                         .VideoQueue([](CCommonData& context) {
                             return std::make_unique<CKeptVideoQueue>(GetOrgDirectory(&context),
@@ -257,6 +258,7 @@ protected:
     }
 
     kavo::test::CManualTimers m_timers;
+    std::shared_ptr<CSimWorld> m_world;
     CTestContext m_context;
     CRecordingEngine* m_engine = nullptr;
     CAlarmDlg m_dlg;

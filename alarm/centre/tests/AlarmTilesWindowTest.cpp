@@ -174,6 +174,25 @@ TEST_F(AlarmTilesWindowTest, LeftClickOnATileArmsItsCellAndARightClickFillsTheCo
     EXPECT_EQ(m_engine->treeArms, (std::vector<CRecordingEngine::TreeArm>{{"D1", 1, 3, 3, 1}}));
 }
 
+TEST_F(AlarmTilesWindowTest, PageButtonsTurnThePagesOfASmallArea)
+{
+    // A 600 x 768 window leaves a grid of 296 x 195: three columns, two rows.
+    m_dlg.LayoutControls(600, 768);
+    m_dlg.SendMessage(WM_COMMAND, CAlarmDlg::kTilesOnCommand);
+    Tiles()[1]->SendMessage(WM_LBUTTONDBLCLK, 0, 0);
+    EXPECT_EQ(m_dlg.m_tilePageCount, 2);
+    EXPECT_EQ(Tiles().size(), 6u);
+    EXPECT_TRUE(m_dlg.ButtonOfId(CAlarmDlg::kFirstPageCommand)->IsWindowVisible());
+    m_dlg.SendMessage(WM_COMMAND, CAlarmDlg::kFirstPageCommand + 2);
+    EXPECT_EQ(m_dlg.m_tilePage, 2);
+    EXPECT_EQ(Tiles().size(), 3u);
+    EXPECT_EQ(Label(), CString(L"DeviceInfo[3]"));
+    m_dlg.SendMessage(WM_COMMAND, CAlarmDlg::kFirstPageCommand + 2);
+    EXPECT_EQ(m_dlg.m_tilePage, 2) << "no page after the last";
+    m_dlg.SendMessage(WM_COMMAND, CAlarmDlg::kFirstPageCommand);
+    EXPECT_EQ(m_dlg.m_tilePage, 1);
+}
+
 TEST_F(AlarmTilesWindowTest, ArmedViewPagesTheArmedSources)
 {
     m_dlg.m_gridView = 1;
