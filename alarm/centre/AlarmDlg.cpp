@@ -86,6 +86,9 @@ BEGIN_MESSAGE_MAP(CAlarmDlg, CDialog)
     ON_COMMAND(CAlarmDlg::kIdmsRelatePreviewCommand, &CAlarmDlg::OnRelatePreview)
     ON_COMMAND(CAlarmDlg::kIdmsDefendCommand, &CAlarmDlg::ToggleIdmsArming)
     ON_COMMAND(CAlarmDlg::kHostDefendCommand, &CAlarmDlg::OnHostTileDefend)
+    ON_COMMAND(CAlarmDlg::kConfirmAllCommand, &CAlarmDlg::OnConfirmAllAlarms)
+    ON_NOTIFY(NM_DBLCLK, CAlarmDlg::kAlarmListId, &CAlarmDlg::OnAlarmListDblClk)
+    ON_COMMAND(CAlarmDlg::kSendToPlaybackCommand, &CAlarmDlg::OnSendToPlayback)
 END_MESSAGE_MAP()
 
 namespace {

@@ -327,6 +327,21 @@ public:
     void ApplyHostArmState(tagDeviceInfoList& row, int selector, int bypassFlag);
     void AfterHostArmStates();
 
+    // --- confirmation by source, confirm all, going to a source (AlarmDlgConfirmSource.cpp) ---
+    static constexpr UINT kConfirmAllCommand = 1166;
+    static constexpr UINT kSendToPlaybackCommand = 32847;
+    // Records, confirms to the device service and removes one row; item -1: no list line.
+    void ConfirmAlarmRow(int item, int key);
+    // Tells the engine that the alarm ended by confirmation.
+    void PushAlarmEnd(const char* deviceId, int channel, int alarmType, const char* timeText, int sourceClass);
+    void ConfirmAlarmBySource(const char* deviceId, int channel, int alarmType, const char* timeText,
+                              int sourceClass);
+    void OnConfirmAllAlarms();
+    void OnAlarmListDblClk(NMHDR* pNMHDR, LRESULT* pResult);
+    // Selects the alarm's source in the tree and scrolls the grid to its block.
+    void GoToAlarmSource(int key);
+    void OnSendToPlayback();
+
     // --- iDms kind arming and the control keyboard's task switch (AlarmDlgArming.cpp) ---
     void ToggleIdmsArming();
     void SwitchTaskByNumber(int action, int number) override;
