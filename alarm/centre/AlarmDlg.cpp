@@ -348,8 +348,6 @@ void CAlarmDlg::ResetView()
     LayoutTiles();
 }
 
-void CAlarmDlg::UpdateMenuState() {}
-
 bool CAlarmDlg::TakeRepaintPending()
 {
     const bool pending = m_bRepaintPending != 0;

@@ -39,6 +39,10 @@ void CAlarmDlg::ToggleIdmsArming()
 
 void CAlarmDlg::SwitchTaskByNumber(int action, int number)
 {
+    // Switching a task needs the task switching right, from the keyboard as from the list.
+    auto* app = dynamic_cast<IDeviceTreeApp*>(AfxGetApp());
+    if (!app || !app->HasUserRight(kRightTaskAlarmOnOff))
+        return;
     if ((action != kKeyboardOn && action != kKeyboardOff) || number < 1 || !m_taskList.GetSafeHwnd() ||
         m_taskList.GetItemCount() < number)
         return;
