@@ -342,6 +342,10 @@ public:
     void GoToAlarmSource(int key);
     void OnSendToPlayback();
 
+    // --- rights, task log line, configuration files (AlarmDlgTasks.cpp) ---
+    // Request 1016 for a task switched on from its row.
+    void SendTaskStartLog(const wchar_t* taskName);
+
     // --- iDms kind arming and the control keyboard's task switch (AlarmDlgArming.cpp) ---
     void ToggleIdmsArming();
     void SwitchTaskByNumber(int action, int number) override;

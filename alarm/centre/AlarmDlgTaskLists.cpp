@@ -152,6 +152,11 @@ LRESULT CAlarmDlg::OnTaskCheckToggled(WPARAM wParam, LPARAM lParam)
     }
     for (const auto& [id, on] : TaskSwitchCommands(m_tasks, taskId, wasChecked))
         engine->PostCommand(kCmdSwitchTask, id, on);
+    if (!wasChecked) {
+        // A task switched on is shown too, and the operation is logged.
+        task->second.show = 1;
+        SendTaskStartLog(task->second.name);
+    }
     return 0;
 }
 

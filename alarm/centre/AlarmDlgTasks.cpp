@@ -1,13 +1,19 @@
 #include "alarm/centre/AlarmDlg.h"
 
 #include "alarm/centre/AlarmConfigFiles.h"
+#include "core/context/CommonData.h"
 #include "core/context/ModulePath.h"
+#include "core/language/InitLanguage.h"
 #include "core/roles/BottomToolTargets.h"
 #include "core/roles/DeviceTreeTargets.h"
+#include "platform/dorvan/LogicCodes.h"
+#include "platform/dorvan/LogicMsg.h"
+#include "platform/win/CodePage.h"
 #include "platform/win/WinApp.h"
 
 // The rights of the logged-in user on the window's buttons and menu items,
-// and the deletion of the login's binary alarm configuration files.
+// the log line of a task switched on from its row, and the deletion of the
+// login's binary alarm configuration files.
 
 namespace {
 
@@ -60,4 +66,19 @@ void CAlarmDlg::DeleteConfigFiles()
         return;
     const CString folder = CString(GetModulePathInfo(HINSTANCE()).folder) + L"Alarm/";
     DeleteAlarmConfigFiles(folder, app->GetLoginServer(), app->GetLoginUser());
+}
+
+void CAlarmDlg::SendTaskStartLog(const wchar_t* taskName)
+{
+    CCommonData* context = CCommonData::PeekInstance();
+    if (!context || !taskName)
+        return;
+    const std::wstring name(taskName);
+    tagLogicMsg request = MakeLogicMsg(DORVAN_LOG_START_ALARM_TASK);
+    request.SetText(tagLogicMsg::kDeviceIdOffset, tagLogicMsg::kTextOffset - tagLogicMsg::kDeviceIdOffset,
+                    kavo::ToNarrow(name, CP_ACP));
+    request.SetPathText(kavo::ToNarrow(name, CP_UTF8));
+    const CString line = CInitLanguage::GetInstance()->GetText(L"Start config") + L":" + name.c_str();
+    request.SetLongText(kavo::ToNarrow(line.GetString(), CP_UTF8));
+    context->SendLogicCommand(&request);
 }

@@ -99,5 +99,24 @@ TEST_F(AlarmSourceStateWindowTest, HostReportsTurnArmAlarmAndBypassCells)
     EXPECT_EQ(Image(0, 3), 4);
 }
 
+TEST_F(AlarmSourceStateWindowTest, CellTipsNameTheSourceUnderTheCell)
+{
+    struct Case
+    {
+        int row;
+        int column;
+        const wchar_t* tip;
+    };
+    const Case cases[] = {
+        {0, 2, L"Lobby cam"}, {3, 2, L""},     {4, 3, L"Gate 2"}, {6, 2, L"Gate 1"},
+        {7, 3, L"Door"},      {7, 2, L""},     {4, 20, L""},      {40, 2, L""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(m_dlg.GetCellTipText(c.row, c.column), CString(c.tip)) << c.row << "," << c.column;
+    m_dlg.SendMessage(WM_COMMAND, CAlarmDlg::kHostsButton);
+    EXPECT_EQ(m_dlg.GetCellTipText(0, 3), CString(L"Zone A"));
+    EXPECT_EQ(m_dlg.GetCellTipText(1, 3), CString(L"Zone A")) << "the by-pass row names the zone too";
+}
+
 } // namespace
 } // namespace alarmcentretest

@@ -6,6 +6,8 @@
 #include "core/roles/AlarmCentreApp.h"
 #include "organisation/tests/TreeTestWorld.h"
 
+#include <cwchar>
+
 namespace alarmcentretest {
 namespace {
 
@@ -70,6 +72,24 @@ TEST_F(AlarmTasksWindowTest, KeyboardSwitchesTheNumberedTaskOnce)
     m_app.allRights = false;
     m_dlg.SwitchTaskByNumber(2, 1);
     EXPECT_TRUE(m_engine->commands.empty()) << "without the task switching right";
+}
+
+TEST_F(AlarmTasksWindowTest, SwitchingATaskOnFromItsRowShowsItAndLogsTheStart)
+{
+    std::wcscpy(m_engine->tasks[1].name, L"Vault");
+    m_dlg.FillTaskAndPlanLists();
+    DorvanRunPending(m_context->m_dorvan);
+    DorvanClearPostedRequests(m_context->m_dorvan);
+    m_dlg.OnTaskCheckToggled(MAKEWPARAM(0, 2), 1);
+    EXPECT_EQ(m_dlg.m_tasks[1].show, 1);
+    std::vector<tagLogicMsg> logs;
+    for (const tagLogicMsg& request : DorvanPostedRequests(m_context->m_dorvan))
+        if (request.code == DORVAN_LOG_START_ALARM_TASK)
+            logs.push_back(request);
+    ASSERT_EQ(logs.size(), 1u);
+    EXPECT_EQ(logs[0].GetDeviceId(), "Vault");
+    EXPECT_EQ(logs[0].GetPathText(), "Vault");
+    EXPECT_EQ(logs[0].GetLongText(), "Start config:Vault");
 }
 
 } // namespace
