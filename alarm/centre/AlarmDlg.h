@@ -347,6 +347,10 @@ public:
     void SendTaskStartLog(const wchar_t* taskName);
 
     // --- iDms kind arming and the control keyboard's task switch (AlarmDlgArming.cpp) ---
+    // Switches one source (on 1 arms): through the tree task when no running
+    // task holds it, else with the "Alarm" switch through the holders'
+    // by-pass lists; false when nothing was switched.
+    bool ToggleHeldSource(const char* id, int channel, int type, int kind, int on);
     void ToggleIdmsArming();
     void SwitchTaskByNumber(int action, int number) override;
 

@@ -1,10 +1,15 @@
 #include "alarm/centre/AlarmDlg.h"
 
 #include "core/context/CommonData.h"
+#include "core/roles/AlarmCentreApp.h"
 #include "core/roles/DeviceTreeTargets.h"
 #include "platform/win/WinApp.h"
 
-// Arming an iDms channel kind from its tile or menu, and the control
+#include <cstring>
+#include <vector>
+
+// Arming a source that running tasks may hold (through their by-pass
+// lists), an iDms channel kind from its tile or menu, and the control
 // keyboard's switch of the number-th task of the task list.
 
 namespace {
@@ -20,6 +25,53 @@ constexpr int kKeyboardOff = 2;
 
 } // namespace
 
+bool CAlarmDlg::ToggleHeldSource(const char* id, int channel, int type, int kind, int on)
+{
+    CCommonData* context = CCommonData::PeekInstance();
+    IAlarmTaskSource* engine = TaskSource();
+    if (!context || !engine)
+        return false;
+    std::vector<int> holders;
+    for (const auto& [taskId, task] : m_tasks) {
+        if (task.used != 1)
+            continue;
+        for (const tagAlarmParam& entry : task.channels)
+            if (std::strcmp(entry.devid, id) == 0 && entry.chlindex == channel && entry.devtype == type) {
+                holders.push_back(taskId);
+                break;
+            }
+    }
+    if (holders.empty()) {
+        context->SetTreeArm(id, channel, type, kind, on, true);
+        return true;
+    }
+    auto* app = dynamic_cast<IAlarmCentreApp*>(AfxGetApp());
+    if (!app || !app->IsAlarmSwitchOn())
+        return false;
+    bool changed = false;
+    for (int taskId : holders) {
+        int row = -1;
+        for (int index = 0; index < m_taskList.GetItemCount(); ++index)
+            if (static_cast<int>(m_taskList.GetItemData(index)) == taskId)
+                row = index;
+        if (on) {
+            int found = 0;
+            const int emptied = engine->RemoveBypass(taskId, id, channel, type, kind, &found, true);
+            changed = changed || found != 0;
+            if (emptied == 1 && row >= 0)
+                m_taskList.SetCheckHighlight(row, FALSE);
+        } else {
+            changed = true;
+            if (engine->AddBypass(taskId, id, channel, type, kind) == 1 && row >= 0)
+                m_taskList.SetCheckHighlight(row, TRUE);
+        }
+    }
+    if (!changed)
+        return false;
+    context->SetTreeArm(id, channel, type, kind, on, false);
+    return true;
+}
+
 void CAlarmDlg::ToggleIdmsArming()
 {
     CCommonData* context = CCommonData::PeekInstance();
@@ -28,11 +80,9 @@ void CAlarmDlg::ToggleIdmsArming()
     if (!context || !app || !app->HasUserRight(kRightAlarmOnOff) || target.sourceType != kIdmsSourceType ||
         target.channel < 0)
         return;
-    // A source a running task holds is that task's to switch.
-    if (IsHeldByActiveTask(m_tasks, target.deviceId, target.channel, kIdmsSourceType))
-        return;
     const int on = IsSourceArmed(kIdmsClass, target.alarmKind, target.channel, target.deviceId) ? 0 : 1;
-    context->SetTreeArm(target.deviceId, target.channel, kIdmsSourceType, target.alarmKind, on, true);
+    if (!ToggleHeldSource(target.deviceId, target.channel, kIdmsSourceType, target.alarmKind, on))
+        return;
     if (IAlarmTaskSource* engine = TaskSource())
         engine->PostCommand(kCmdTreeTask, 0, on);
 }

@@ -150,6 +150,9 @@ LRESULT CAlarmDlg::OnTaskCheckToggled(WPARAM wParam, LPARAM lParam)
         engine->PostCommand(kCmdShowTask, taskId, task->second.show);
         return 0;
     }
+    // A task switched off forgets its by-passed sources.
+    if (wasChecked && engine->ClearBypass(taskId) == 1)
+        m_taskList.SetCheckHighlight(row, FALSE);
     for (const auto& [id, on] : TaskSwitchCommands(m_tasks, taskId, wasChecked))
         engine->PostCommand(kCmdSwitchTask, id, on);
     if (!wasChecked) {

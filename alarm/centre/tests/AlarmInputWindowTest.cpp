@@ -21,6 +21,8 @@ class CAlarmTestApp : public CTreeTestApp, public IAlarmCentreApp
 public:
     bool defend = true;
     bool IsDefendOn() const override { return defend; }
+    bool alarmSwitch = false;
+    bool IsAlarmSwitchOn() const override { return alarmSwitch; }
 };
 
 class AlarmInputWindowTest : public AlarmCentreFixture

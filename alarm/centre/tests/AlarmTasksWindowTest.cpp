@@ -15,6 +15,7 @@ class CTasksTestApp : public CTreeTestApp, public IAlarmCentreApp
 {
 public:
     bool IsDefendOn() const override { return true; }
+    bool IsAlarmSwitchOn() const override { return false; }
 };
 
 class AlarmTasksWindowTest : public AlarmCentreFixture

@@ -18,6 +18,8 @@ class CTileTestApp : public CTreeTestApp, public IAlarmCentreApp
 public:
     bool defend = true;
     bool IsDefendOn() const override { return defend; }
+    bool alarmSwitch = false;
+    bool IsAlarmSwitchOn() const override { return alarmSwitch; }
 };
 
 TEST(AlarmTileIconTest, IconsByKindAndState)
