@@ -26,7 +26,7 @@
 //   AlarmDlgArming.cpp        arming rights, iDms kind arming, the control keyboard's task switch
 //   AlarmDlgConfirmSource.cpp confirmation by source, confirm all, going to a source, to playback
 //   AlarmDlgCommands.cpp      view commands, relation previews, cell tips and arm states
-//   AlarmDlgTasks.cpp         rights on buttons and menus, the armed keys, the configuration files
+//   AlarmDlgTasks.cpp         rights on buttons and menus, the log line of a task switched on
 
 #include "alarm/centre/AlarmDevInfoListCtrl.h"
 #include "alarm/centre/AlarmFrame.h"
@@ -330,12 +330,8 @@ public:
     // --- confirmation by source, confirm all, going to a source (AlarmDlgConfirmSource.cpp) ---
     static constexpr UINT kConfirmAllCommand = 1166;
     static constexpr UINT kSendToPlaybackCommand = 32847;
-    // Records, confirms to the device service and removes one row; item -1: no list line.
-    void ConfirmAlarmRow(int item, int key);
     // Tells the engine that the alarm ended by confirmation.
     void PushAlarmEnd(const char* deviceId, int channel, int alarmType, const char* timeText, int sourceClass);
-    void ConfirmAlarmBySource(const char* deviceId, int channel, int alarmType, const char* timeText,
-                              int sourceClass);
     void OnConfirmAllAlarms();
     void OnAlarmListDblClk(NMHDR* pNMHDR, LRESULT* pResult);
     // Selects the alarm's source in the tree and scrolls the grid to its block.

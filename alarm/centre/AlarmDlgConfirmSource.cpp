@@ -12,16 +12,15 @@
 #include <cstring>
 #include <string>
 
-// Confirmation of one alarm row (shared by the confirmations), of an alarm
-// named by its source, and of every alarm of the list; going from an alarm
-// to its source in the tree and the grid, and to the playback window.
+// The engine told of an alarm ended by confirmation, the confirmation of
+// every alarm of the list; going from an alarm to its source in the tree and
+// the grid, and to the playback window.
 
 namespace {
 
 constexpr int kAlarmEventCommand = 100;
 constexpr int kOccurrenceConfirmed = 3;
 constexpr int kEndAllOfKindCommand = 101;
-constexpr int kRecordConfirm = 2;
 constexpr int kLinkageFilter = 7;
 constexpr int kGetCurrentPane = 19;
 constexpr int kTreeView = 0;
@@ -53,53 +52,6 @@ void CAlarmDlg::PushAlarmEnd(const char* deviceId, int channel, int alarmType, c
     context->PushAlarmEvent(command);
 }
 
-void CAlarmDlg::ConfirmAlarmRow(int item, int key)
-{
-    const auto found = m_alarms.find(key);
-    if (found == m_alarms.end())
-        return;
-    tagAlarmInfo& alarm = found->second;
-    alarm.confirmed = 1;
-    // A host's external alarm is confirmed as kind 8; a disconnection of
-    // anything but an iDms unit as the whole source.
-    int kind = alarm.alarmType;
-    int channel = alarm.channel;
-    if (alarm.sourceClass == ALARM_SOURCE_HOST && kind == ALARM_TYPE_EXTERNAL)
-        kind = ALARM_TYPE_HOST;
-    if (kind == ALARM_TYPE_DISCONNECT && alarm.sourceClass != ALARM_SOURCE_IDMS)
-        channel = -1;
-    RecordAlarmEvent(kRecordConfirm, alarm.deviceId, channel, kind, _time64(nullptr), alarm.sourceClass, alarm.time);
-    if (CCommonData* context = CCommonData::PeekInstance(); context && context->m_dorvan)
-        context->m_dorvan->AlarmCentreCall(alarm.deviceId, channel, kind);
-    if (key == m_lastAlarm.rowKey)
-        m_lastAlarm.rowKey = -1;
-    if (key == m_detailId)
-        m_detailId = -1;
-    if (alarm.alarmType < ALARM_TYPE_IDMS_FIRST)
-        --m_deviceAlarmCount;
-    if (item >= 0)
-        m_alarmList.DeleteAlarmItem(item);
-    m_alarms.erase(found);
-}
-
-void CAlarmDlg::ConfirmAlarmBySource(const char* deviceId, int channel, int alarmType, const char* timeText,
-                                     int sourceClass)
-{
-    if (!deviceId || !timeText)
-        return;
-    for (const auto& [key, alarm] : m_alarms) {
-        if (std::strcmp(alarm.deviceId, deviceId) != 0 || alarm.channel != channel || alarm.alarmType != alarmType ||
-            std::strcmp(alarm.timeTextA, timeText) != 0 || alarm.sourceClass != sourceClass)
-            continue;
-        int item = -1;
-        for (int index = 0; index < m_alarmList.GetItemCount(); ++index)
-            if (static_cast<int>(m_alarmList.GetItemData(index)) == key)
-                item = index;
-        ConfirmAlarmRow(item, key);
-        return;
-    }
-}
-
 void CAlarmDlg::OnConfirmAllAlarms()
 {
     for (int item = m_alarmList.GetItemCount() - 1; item >= 0; --item) {
@@ -121,7 +73,7 @@ void CAlarmDlg::OnConfirmAllAlarms()
             PushAlarmEnd(alarm.deviceId, alarm.channel, alarm.alarmType, alarm.timeTextA, alarm.sourceClass);
         }
         const bool shown = key == m_curVideoItem;
-        ConfirmAlarmRow(item, key);
+        ConfirmRow(found);
         if (shown) {
             if (CWnd* detail = GetDlgItem(kDetailTextId))
                 detail->SetWindowText(L"");

@@ -24,7 +24,7 @@ void CAlarmDlg::OnConfirmSelectedAlarms()
                 SendAlarmConfirmToReceivers(alarm.deviceId, alarm.sourceClass, alarm.alarmType, alarm.channel,
                                             alarm.timeText, alarm.forwards);
             PushAlarmEnd(alarm.deviceId, alarm.channel, alarm.alarmType, alarm.timeTextA, alarm.sourceClass);
-            ConfirmAlarmRow(item, key);
+            ConfirmRow(found);
         }
         if (key == m_curVideoItem) {
             if (CWnd* detail = GetDlgItem(kDetailTextId))

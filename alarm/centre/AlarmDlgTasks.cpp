@@ -1,10 +1,7 @@
 #include "alarm/centre/AlarmDlg.h"
 
-#include "alarm/centre/AlarmConfigFiles.h"
 #include "core/context/CommonData.h"
-#include "core/context/ModulePath.h"
 #include "core/language/InitLanguage.h"
-#include "core/roles/BottomToolTargets.h"
 #include "core/roles/DeviceTreeTargets.h"
 #include "platform/dorvan/LogicCodes.h"
 #include "platform/dorvan/LogicMsg.h"
@@ -12,8 +9,7 @@
 #include "platform/win/WinApp.h"
 
 // The rights of the logged-in user on the window's buttons and menu items,
-// the log line of a task switched on from its row, and the deletion of the
-// login's binary alarm configuration files.
+// and the log line of a task switched on from its row.
 
 namespace {
 
@@ -57,15 +53,6 @@ void CAlarmDlg::UpdateMenuState()
                     menu->EnableMenuItem(id, MF_BYCOMMAND | (allowed ? MF_ENABLED : MF_GRAYED));
     }
     FillTaskAndPlanLists();
-}
-
-void CAlarmDlg::DeleteConfigFiles()
-{
-    auto* app = dynamic_cast<IBottomToolApp*>(AfxGetApp());
-    if (!app)
-        return;
-    const CString folder = CString(GetModulePathInfo(HINSTANCE()).folder) + L"Alarm/";
-    DeleteAlarmConfigFiles(folder, app->GetLoginServer(), app->GetLoginUser());
 }
 
 void CAlarmDlg::SendTaskStartLog(const wchar_t* taskName)
