@@ -290,9 +290,9 @@ public:
     void OnPageButton(UINT id);
     void OnTilesOn();
     void OnTilesOff();
-    // A tile click (tile given) or the selection of a source (no tile).
-    void SelectTile(const char* id, int channel, int type, CAlarmShowBtn* tile, const POINT* screen, bool menu);
-    void SelectTileBySource(const char* id, int channel, int type);
+    // A tile click: selects the tile and, with a point, fills the context
+    // target, then opens the tile's menu or arms its source.
+    void SelectTile(CAlarmShowBtn* tile, const POINT* screen, bool menu);
     // Fills the context target from a tile; the menu the tile opens.
     int FillTileTarget(const tagDeviceInfoList& row, const GridCellState& cell);
     void ShowTileMenu(int subMenu, POINT screen);
@@ -308,6 +308,7 @@ public:
     int m_tilePage = -1;
     char m_selectedSource[32] = {};
     int m_selectedChannel = -1;
+    int m_selectedType = -1;
 
     // --- relation previews, host tile arming, cell tips (AlarmDlgCommands.cpp) ---
     static constexpr UINT kHostMenuRelatePreviewCommand = 32852;

@@ -170,12 +170,10 @@ void CAlarmDlg::ShowTilePage()
             cell.tile->m_expanded = cell.expanded;
             cell.tile->SetAlarmState(cell.alarmState);
             cell.tile->SetArmState(cell.armed);
-            if (m_selectedSource[0] && std::strcmp(row.deviceId, m_selectedSource) == 0) {
-                if (m_selectedChannel == -1)
-                    cell.selected = cell.alarmKind == kTileKindHead ? 1 : 0;
-                else
-                    cell.selected = cell.alarmKind != kTileKindHead && row.channel == m_selectedChannel ? 1 : 0;
-            }
+            if (m_selectedSource[0] && std::strcmp(row.deviceId, m_selectedSource) == 0)
+                cell.selected = cell.alarmKind == kTileKindHead || RowOfSource(row, m_selectedChannel, m_selectedType)
+                                    ? 1
+                                    : 0;
             cell.tile->SetSelected(cell.selected != 0);
             cell.tile->ShowWindow(SW_SHOW);
             ++count;
@@ -253,17 +251,13 @@ void CAlarmDlg::OnHeadTileToggled(CAlarmShowBtn* tile)
 
 void CAlarmDlg::OnTileClick(CAlarmShowBtn* tile, const POINT* screen, bool menu)
 {
-    SelectTile(nullptr, -1, -1, tile, screen, menu);
+    SelectTile(tile, screen, menu);
 }
 
-void CAlarmDlg::SelectTile(const char* id, int channel, int type, CAlarmShowBtn* tile, const POINT* screen, bool menu)
+void CAlarmDlg::SelectTile(CAlarmShowBtn* tile, const POINT* screen, bool menu)
 {
-    if (!m_deviceRows)
+    if (!m_deviceRows || !tile)
         return;
-    if (!tile) {
-        SelectTileBySource(id, channel, type);
-        return;
-    }
     const tagDeviceInfoList* hit = nullptr;
     const GridCellState* hitCell = nullptr;
     for (tagDeviceInfoList& row : m_deviceRows->rows)
@@ -394,43 +388,6 @@ void CAlarmDlg::ShowTileMenu(int subMenu, POINT screen)
     }
     if (menu)
         menu->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, screen.x, screen.y, this);
-}
-
-void CAlarmDlg::SelectTileBySource(const char* id, int channel, int type)
-{
-    if (!id)
-        return;
-    bool choosing = true;
-    int page = m_tilePage;
-    for (tagDeviceInfoList& row : m_deviceRows->rows) {
-        const bool same = std::strcmp(row.deviceId, id) == 0;
-        for (auto& [key, cell] : row.cells) {
-            const bool head = cell.alarmKind == kTileKindHead;
-            bool selected = false;
-            if (same)
-                selected = head || channel == -1 || (row.channel == channel && row.rowType == type);
-            cell.selected = selected ? 1 : 0;
-            if (cell.tile)
-                cell.tile->SetSelected(selected);
-            if (!selected || !choosing || cell.tileData[4] < 0)
-                continue;
-            if (head) {
-                if (m_gridView == 0) {
-                    page = cell.tileData[4];
-                    choosing = channel != -1;
-                }
-            } else {
-                page = cell.tileData[4];
-                choosing = channel == -1;
-            }
-        }
-    }
-    if (page != m_tilePage && page > 0) {
-        m_tilePage = page;
-        std::snprintf(m_selectedSource, sizeof(m_selectedSource), "%s", id);
-        m_selectedChannel = channel;
-        ShowTilePage();
-    }
 }
 
 void CAlarmDlg::UpdateHeadTileCounts()

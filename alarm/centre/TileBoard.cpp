@@ -24,6 +24,20 @@ tagTileGrid TileGridOf(int width, int height)
     return grid;
 }
 
+bool RowOfSource(const tagDeviceInfoList& row, int channel, int sourceClass)
+{
+    if (channel == -1)
+        return true;
+    switch (sourceClass) {
+    case GRID_ROW_IPC: return row.rowType == GRID_ROW_IPC;
+    case GRID_ROW_CHANNEL:
+    case GRID_ROW_ALARM_INPUT:
+    case GRID_ROW_ZONE:
+    case GRID_ROW_IDMS_CHANNEL: return row.rowType == sourceClass && row.channel == channel;
+    default: return false;
+    }
+}
+
 int TileKindOf(const tagDeviceInfoList& row, const GridCellState& cell)
 {
     if (row.rowType == GRID_ROW_ZONE)

@@ -30,6 +30,12 @@ struct tagTilePages
     int currentPage = -1;
 };
 
+// Whether a record holds tiles of a source chosen in the tree: a source's
+// class (0 host, 1 recorder, 2 IPC, 3 channel, 4 alarm input, 5 zone, 6 iDms
+// unit, 7 iDms channel) has the number of its record type; channel -1
+// stands for the whole device.
+bool RowOfSource(const tagDeviceInfoList& row, int channel, int sourceClass);
+
 // The tile kind a cell's tile shows: a zone's is 8, every other its cell's kind.
 int TileKindOf(const tagDeviceInfoList& row, const GridCellState& cell);
 

@@ -193,6 +193,13 @@ TEST_F(AlarmTilesWindowTest, PageButtonsTurnThePagesOfASmallArea)
     EXPECT_EQ(m_dlg.m_tilePage, 2) << "no page after the last";
     m_dlg.SendMessage(WM_COMMAND, CAlarmDlg::kFirstPageCommand);
     EXPECT_EQ(m_dlg.m_tilePage, 1);
+    // A source chosen in the tree brings its page.
+    m_dlg.SelectSourceTiles("D1", 1, GRID_ROW_ALARM_INPUT);
+    EXPECT_EQ(m_dlg.m_tilePage, 2);
+    int selected = 0;
+    for (CAlarmShowBtn* tile : Tiles())
+        selected += tile->m_selected;
+    EXPECT_EQ(selected, 1) << "the input's tile; the recorder's head lies on page 1";
 }
 
 TEST_F(AlarmTilesWindowTest, ArmedViewPagesTheArmedSources)
