@@ -99,6 +99,19 @@ TEST_F(AlarmSourceStateWindowTest, HostReportsTurnArmAlarmAndBypassCells)
     EXPECT_EQ(Image(0, 3), 4);
 }
 
+TEST_F(AlarmSourceStateWindowTest, ArmedViewAdmitsAHostOnceItIsArmed)
+{
+    m_dlg.SendMessage(WM_COMMAND, CAlarmDlg::kHostsButton);
+    m_dlg.SendMessage(WM_COMMAND, CAlarmDlg::kShowSwitchButton);
+    EXPECT_EQ(m_dlg.m_gridView, 1);
+    EXPECT_EQ(m_dlg.m_deviceGrid.GetItemCount(), 0) << "no host armed";
+    Request(false, "H1", -1, 2, true);
+    ASSERT_EQ(m_dlg.m_deviceGrid.GetItemCount(), 2) << "the host's report rebuilds the armed view";
+    EXPECT_EQ(Image(0, 3), 11);
+    m_dlg.SendMessage(WM_COMMAND, CAlarmDlg::kDevicesButton);
+    EXPECT_EQ(m_dlg.m_deviceGrid.GetItemCount(), 0) << "no device source armed";
+}
+
 TEST_F(AlarmSourceStateWindowTest, CellTipsNameTheSourceUnderTheCell)
 {
     struct Case
