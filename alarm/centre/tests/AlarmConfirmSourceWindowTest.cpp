@@ -3,12 +3,30 @@
 
 #include "alarm/centre/tests/AlarmCentreFixture.h"
 
+#include "core/roles/DeviceTreeTargets.h"
 #include "platform/testing/Pump.h"
 
 #include <algorithm>
 
 namespace alarmcentretest {
 namespace {
+
+// The playback window as the alarm centre reaches it through the window table.
+class CPlaybackDouble : public CWnd, public IPlaybackDlgTreeTarget
+{
+public:
+    void LocateAndQuery(const char* id, int isDevice, int value1, int value2) override
+    {
+        queries.push_back({id, isDevice, value1, value2});
+    }
+    struct Query
+    {
+        std::string id;
+        int isDevice, from, to;
+        bool operator==(const Query&) const = default;
+    };
+    std::vector<Query> queries;
+};
 
 class AlarmConfirmSourceWindowTest : public AlarmCentreFixture
 {
@@ -89,6 +107,25 @@ TEST_F(AlarmConfirmSourceWindowTest, DoubleClickSelectsTheSourceInTheTree)
     const HTREEITEM selected = m_dlg.m_deviceTree.GetSelectedItem();
     ASSERT_NE(selected, nullptr);
     EXPECT_EQ(m_dlg.m_deviceTree.GetItemText(selected), CString(L"Gate 2"));
+}
+
+TEST_F(AlarmConfirmSourceWindowTest, SendToPlaybackLocatesTheChannelOfTheCurrentPane)
+{
+    CPlaybackDouble playback;
+    m_context->SetWindow(SLOT_PLAYBACK, &playback);
+    tagAlarmVideoLink link;
+    std::strcpy(link.linkedDeviceId, "D1");
+    link.linkedChannel = 1;
+    link.pane = m_dlg.m_alarmVideo.InvokeHelper(19, {}).Int();
+    m_dlg.m_alarmVideoLinks.push_back(link);
+    m_dlg.SendMessage(WM_COMMAND, CAlarmDlg::kSendToPlaybackCommand);
+    std::strcpy(m_dlg.m_alarmVideoLinks[0].linkedDeviceId, "C9");
+    m_dlg.SendMessage(WM_COMMAND, CAlarmDlg::kSendToPlaybackCommand);
+    m_dlg.m_alarmVideoLinks[0].pane += 1;
+    m_dlg.SendMessage(WM_COMMAND, CAlarmDlg::kSendToPlaybackCommand);
+    m_context->SetWindow(SLOT_PLAYBACK, nullptr);
+    EXPECT_EQ(playback.queries, (std::vector<CPlaybackDouble::Query>{{"102", 0, 0, 0}, {"C9", 1, 0, 0}}))
+        << "a channel by its numeric id, a single camera by its device id, nothing for another pane";
 }
 
 } // namespace
