@@ -88,6 +88,7 @@ BEGIN_MESSAGE_MAP(CAlarmDlg, CDialog)
     ON_COMMAND(CAlarmDlg::kHostDefendCommand, &CAlarmDlg::OnHostTileDefend)
     ON_COMMAND(CAlarmDlg::kConfirmAllCommand, &CAlarmDlg::OnConfirmAllAlarms)
     ON_NOTIFY(NM_DBLCLK, CAlarmDlg::kAlarmListId, &CAlarmDlg::OnAlarmListDblClk)
+    ON_NOTIFY(NM_CLICK, CAlarmDlg::kAlarmListId, &CAlarmDlg::OnAlarmListClick)
     ON_COMMAND(CAlarmDlg::kSendToPlaybackCommand, &CAlarmDlg::OnSendToPlayback)
 END_MESSAGE_MAP()
 
@@ -451,6 +452,8 @@ HBRUSH CAlarmDlg::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)
         pDC->SetBkMode(TRANSPARENT);
         pDC->SetTextColor(0xFFFFFF);
         if (pWnd && pWnd->GetDlgCtrlID() == static_cast<int>(kDetailTextId))
+            return m_brushPanel;
+        if (pWnd && pWnd->GetDlgCtrlID() == static_cast<int>(kDeviceLabelId))
             return m_brushPanelDark;
         return m_nullBrush;
     }

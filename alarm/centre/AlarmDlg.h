@@ -318,6 +318,9 @@ public:
     void OnDeviceRelatePreview();
     void OnIdmsDisconnectPreview();
     void OnHostTileDefend();
+    void OnAlarmListClick(NMHDR* pNMHDR, LRESULT* pResult);
+    // A double click on the alarm list: the first highlighted row loses its highlight.
+    void ClearFirstHighlight();
 
     // --- device-service state events on the records (AlarmDlgSourceState.cpp) ---
     // Applies state 0 or 1 to a record's tiles and, for a block's head, its icon.

@@ -7,9 +7,9 @@
 
 #include <cstring>
 
-// Small commands of the window over the context target: the relation
-// previews of the host, disconnection and iDms menus, the host tile's
-// arming, and the grid cell's tip.
+// Small commands of the window: the relation previews of the host,
+// disconnection and iDms menus over the context target, the host tile's
+// arming, the alarm list's clicks and the grid cell's tip.
 
 namespace {
 
@@ -45,6 +45,24 @@ void CAlarmDlg::OnIdmsDisconnectPreview()
 {
     m_menuSource.alarmKind = kDisconnectionKind;
     OnRelatePreview();
+}
+
+void CAlarmDlg::OnAlarmListClick(NMHDR*, LRESULT* pResult)
+{
+    *pResult = 0;
+    ShowSelectedAlarm(0, 1);
+}
+
+void CAlarmDlg::ClearFirstHighlight()
+{
+    for (int item = 0; item < m_alarmList.GetItemCount(); ++item) {
+        const auto found = m_alarms.find(static_cast<int>(m_alarmList.GetItemData(item)));
+        if (found != m_alarms.end() && found->second.highlight == 1) {
+            found->second.highlight = 0;
+            break;
+        }
+    }
+    ShowSelectedAlarm(1, 1);
 }
 
 void CAlarmDlg::OnHostTileDefend()

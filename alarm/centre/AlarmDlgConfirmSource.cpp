@@ -100,6 +100,7 @@ void CAlarmDlg::OnConfirmAllAlarms()
 void CAlarmDlg::OnAlarmListDblClk(NMHDR*, LRESULT* pResult)
 {
     *pResult = 0;
+    ClearFirstHighlight();
     POINT cursor{};
     GetCursorPos(&cursor);
     CPoint point(cursor);

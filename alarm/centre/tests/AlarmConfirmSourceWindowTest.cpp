@@ -109,6 +109,20 @@ TEST_F(AlarmConfirmSourceWindowTest, DoubleClickSelectsTheSourceInTheTree)
     EXPECT_EQ(m_dlg.m_deviceTree.GetItemText(selected), CString(L"Gate 2"));
 }
 
+TEST_F(AlarmConfirmSourceWindowTest, DoubleClickClearsTheFirstHighlightOnly)
+{
+    Deliver("D1", 1, 3, 1);
+    Deliver("D1", 0, 1, 1);
+    ASSERT_EQ(m_dlg.m_alarmList.GetItemCount(), 2);
+    for (auto& [key, alarm] : m_dlg.m_alarms)
+        alarm.highlight = 1;
+    const int top = static_cast<int>(m_dlg.m_alarmList.GetItemData(0));
+    const int below = static_cast<int>(m_dlg.m_alarmList.GetItemData(1));
+    m_dlg.ClearFirstHighlight();
+    EXPECT_EQ(m_dlg.m_alarms[top].highlight, 0);
+    EXPECT_EQ(m_dlg.m_alarms[below].highlight, 1);
+}
+
 TEST_F(AlarmConfirmSourceWindowTest, SendToPlaybackLocatesTheChannelOfTheCurrentPane)
 {
     CPlaybackDouble playback;
