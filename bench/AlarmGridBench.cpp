@@ -2,9 +2,13 @@
 // list items with every cell's alarm and arm state asked of the device
 // service) over a generated world of 1,000 devices with 16 channels and 4
 // alarm inputs each and 50 alarm hosts with 64 zones each, a quarter of the
-// sources armed; and the same rebuild followed by the order by state.
+// sources armed; and the same rebuild followed by the order by state. The
+// tile board over the same rows: every tile laid out on pages in the tree
+// view with every group open and in the armed view (a full refresh), and the
+// records of one device found and asked again (one event).
 
 #include "alarm/centre/DeviceGridRows.h"
+#include "alarm/centre/TileBoard.h"
 #include "organisation/model/OrganizationDirectory.h"
 #include "platform/dorvan/Dorvan.h"
 #include "platform/dorvan/DorvanRecords.h"
@@ -128,6 +132,72 @@ void BM_GridRebuildOrderedByState(benchmark::State& state)
     }
 }
 BENCHMARK(BM_GridRebuildOrderedByState)->Unit(benchmark::kMillisecond);
+
+// The grid's rows with their cells' states, built once for the tile benches.
+DeviceGridRows& BuiltRows()
+{
+    static std::unique_ptr<DeviceGridRows> grid;
+    if (!grid) {
+        Platform& platform = StartPlatform();
+        grid = std::make_unique<DeviceGridRows>(*platform.directory, platform.dorvan);
+        grid->BuildByTree(&AcceptAll);
+        grid->BuildItems();
+        for (tagDeviceInfoList& row : grid->rows)
+            if (auto head = row.cells.find(0); head != row.cells.end())
+                head->second.expanded = 1;
+    }
+    return *grid;
+}
+
+// The grid's area of a 1280 x 1024 window.
+constexpr RECT kTileArea = {290, 91, 1266, 796};
+
+void BM_TileBoardTreeViewAllOpen(benchmark::State& state)
+{
+    DeviceGridRows& grid = BuiltRows();
+    tagTilePages pages;
+    for (auto _ : state)
+        pages = LayoutTileBoard(grid.rows, kTileArea, true);
+    state.counters["pages"] = pages.pageCount;
+}
+BENCHMARK(BM_TileBoardTreeViewAllOpen)->Unit(benchmark::kMillisecond);
+
+void BM_TileBoardArmedView(benchmark::State& state)
+{
+    DeviceGridRows& grid = BuiltRows();
+    tagTilePages pages;
+    for (auto _ : state)
+        pages = LayoutTileBoard(grid.rows, kTileArea, false);
+    state.counters["pages"] = pages.pageCount;
+}
+BENCHMARK(BM_TileBoardArmedView)->Unit(benchmark::kMillisecond);
+
+// One alarm event of the last device: its records found in grid order and
+// each of its cells asked its arm and alarm state, as the window does.
+void BM_OneDeviceEvent(benchmark::State& state)
+{
+    Platform& platform = StartPlatform();
+    DeviceGridRows& grid = BuiltRows();
+    const std::string id = grid.rows.back().deviceId;
+    for (auto _ : state) {
+        int asked = 0;
+        for (tagDeviceInfoList& row : grid.rows) {
+            if (id != row.deviceId)
+                continue;
+            for (auto& [key, cell] : row.cells) {
+                char armed = 0;
+                char alarm = 0;
+                platform.dorvan->GetAlarmState(row.deviceId, row.channel, cell.alarmKind, &armed, 1);
+                platform.dorvan->GetChannelAlarmState(row.deviceId, row.channel, cell.alarmKind, &alarm, 1);
+                cell.armed = armed;
+                cell.alarmState = alarm;
+                ++asked;
+            }
+        }
+        benchmark::DoNotOptimize(asked);
+    }
+}
+BENCHMARK(BM_OneDeviceEvent)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -120,6 +120,7 @@ public:
     bool HasUserRight(int rightByte) const override;
     // Alarm centre: arming from the device grid's cells.
     bool IsDefendOn() const override { return m_nDefend != 0; }
+    bool IsAlarmSwitchOn() const override { return m_nAlarm != 0; }
     // What the history panel uses: the plan scheme of the current login.
     bool IsPlanLoaded() const override { return m_bPlanLoaded != 0; }
     void LoadPlanFile() override { LoadPlanFile(m_PlanScheme); }

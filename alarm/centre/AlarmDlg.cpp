@@ -62,8 +62,8 @@ BEGIN_MESSAGE_MAP(CAlarmDlg, CDialog)
     ON_COMMAND(CAlarmDlg::kSaveToConfigCommand, &CAlarmDlg::OnSaveToConfig)
     ON_COMMAND(CAlarmDlg::kSaveToConfigButton, &CAlarmDlg::OnSaveToConfig)
     ON_COMMAND(CAlarmDlg::kRelatePreviewCommand, &CAlarmDlg::OnRelatePreview)
-    ON_COMMAND(CAlarmDlg::kHostRelatePreviewCommand, &CAlarmDlg::OnRelatePreview)
-    ON_COMMAND(CAlarmDlg::kDeviceRelatePreviewCommand, &CAlarmDlg::OnRelatePreview)
+    ON_COMMAND(CAlarmDlg::kHostRelatePreviewCommand, &CAlarmDlg::OnHostRelatePreview)
+    ON_COMMAND(CAlarmDlg::kDeviceRelatePreviewCommand, &CAlarmDlg::OnDeviceRelatePreview)
     ON_COMMAND(CAlarmDlg::kZoneRelatePreviewCommand, &CAlarmDlg::OnRelatePreview)
     ON_COMMAND(CAlarmDlg::kGridArmCommand, &CAlarmDlg::OnGridArmSource)
     ON_COMMAND(CAlarmDlg::kGridDefendCommand, &CAlarmDlg::OnGridArmSource)
@@ -73,6 +73,23 @@ BEGIN_MESSAGE_MAP(CAlarmDlg, CDialog)
     ON_COMMAND_RANGE(CAlarmDlg::kFirstIdmsArmCommand, CAlarmDlg::kLastIdmsArmCommand, &CAlarmDlg::OnTreeIdmsCommand)
     // iDms alarm information window
     ON_COMMAND(CAlarmDlg::kIdmsAlarmInfoCommand, &CAlarmDlg::OnIdmsAlarmInfo)
+    // tiles, layout and views: page buttons, tile switches, video and list size, tile menus
+    ON_COMMAND_RANGE(CAlarmDlg::kFirstPageCommand, CAlarmDlg::kLastPageCommand, &CAlarmDlg::OnPageButton)
+    ON_COMMAND(CAlarmDlg::kTilesOnCommand, &CAlarmDlg::OnTilesOn)
+    ON_COMMAND(CAlarmDlg::kTilesOffCommand, &CAlarmDlg::OnTilesOff)
+    ON_COMMAND(CAlarmDlg::kVideoButton, &CAlarmDlg::OnVideoButton)
+    ON_COMMAND(CAlarmDlg::kListButton, &CAlarmDlg::OnListButton)
+    ON_COMMAND(CAlarmDlg::kInfoNormalCommand, &CAlarmDlg::OnInfoNormal)
+    ON_COMMAND(CAlarmDlg::kInfoLargeCommand, &CAlarmDlg::OnInfoLarge)
+    ON_COMMAND(CAlarmDlg::kHostMenuRelatePreviewCommand, &CAlarmDlg::OnHostRelatePreview)
+    ON_COMMAND(CAlarmDlg::kIdmsDisconnectPreviewCommand, &CAlarmDlg::OnIdmsDisconnectPreview)
+    ON_COMMAND(CAlarmDlg::kIdmsRelatePreviewCommand, &CAlarmDlg::OnRelatePreview)
+    ON_COMMAND(CAlarmDlg::kIdmsDefendCommand, &CAlarmDlg::ToggleIdmsArming)
+    ON_COMMAND(CAlarmDlg::kHostDefendCommand, &CAlarmDlg::OnHostTileDefend)
+    ON_COMMAND(CAlarmDlg::kConfirmAllCommand, &CAlarmDlg::OnConfirmAllAlarms)
+    ON_NOTIFY(NM_DBLCLK, CAlarmDlg::kAlarmListId, &CAlarmDlg::OnAlarmListDblClk)
+    ON_NOTIFY(NM_CLICK, CAlarmDlg::kAlarmListId, &CAlarmDlg::OnAlarmListClick)
+    ON_COMMAND(CAlarmDlg::kSendToPlaybackCommand, &CAlarmDlg::OnSendToPlayback)
 END_MESSAGE_MAP()
 
 namespace {
@@ -327,11 +344,10 @@ void CAlarmDlg::ResetView()
         FillDeviceList();
     }
     LayoutControls(kViewWidth, kViewHeight);
-    ShowGridViewControls();
-    UpdateViewControls();
+    ShowLeftPanel();
+    UpdateRightPanel();
+    LayoutTiles();
 }
-
-void CAlarmDlg::UpdateMenuState() {}
 
 bool CAlarmDlg::TakeRepaintPending()
 {
@@ -391,6 +407,7 @@ void CAlarmDlg::OnTimer(UINT_PTR nIDEvent)
         break;
     case kRefreshTimer:
         RefreshOnlineStates();
+        UpdateHeadTileCounts();
         break;
     case kRemoteSendTimer:
         SendNextAlarmVideoToRemote();
@@ -435,6 +452,8 @@ HBRUSH CAlarmDlg::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)
         pDC->SetBkMode(TRANSPARENT);
         pDC->SetTextColor(0xFFFFFF);
         if (pWnd && pWnd->GetDlgCtrlID() == static_cast<int>(kDetailTextId))
+            return m_brushPanel;
+        if (pWnd && pWnd->GetDlgCtrlID() == static_cast<int>(kDeviceLabelId))
             return m_brushPanelDark;
         return m_nullBrush;
     }

@@ -20,12 +20,21 @@
 //   AlarmDlgTreeArm.cpp       arming from the device tree, scrolling the grid to a tree node
 //   AlarmDlgTreeMenu.cpp      the device tree's arming menu
 //   AlarmDlgGridMenu.cpp      the grid's context menu, save-to-task, linkage preview, clear host
+//   AlarmDlgLayout.cpp        frame region, layout for any size, maximise, left and right panels
+//   AlarmDlgTiles.cpp         tile board: layout, pages, selection, tile clicks, head counters
+//   AlarmDlgSourceState.cpp   device-service state events on the grid's records and tiles
+//   AlarmDlgArming.cpp        arming rights, iDms kind arming, the control keyboard's task switch
+//   AlarmDlgConfirmSource.cpp confirmation by source, confirm all, going to a source, to playback
+//   AlarmDlgCommands.cpp      view commands, relation previews, cell tips and arm states
+//   AlarmDlgTasks.cpp         rights on buttons and menus, the log line of a task switched on
 
 #include "alarm/centre/AlarmDevInfoListCtrl.h"
 #include "alarm/centre/AlarmFrame.h"
 #include "alarm/centre/AlarmInfoListCtrl.h"
+#include "alarm/centre/AlarmLayout.h"
 #include "alarm/centre/AlarmRecordFile.h"
 #include "alarm/centre/AlarmRows.h"
+#include "alarm/centre/AlarmShowBtn.h"
 #include "alarm/centre/AlarmTaskRows.h"
 #include "alarm/centre/AlarmVideoItems.h"
 #include "alarm/centre/DeviceGridRows.h"
@@ -34,6 +43,7 @@
 #include "core/context/ConfigBackEnd.h"
 #include "core/roles/AlarmRecordSource.h"
 #include "core/roles/AlarmTaskQuery.h"
+#include "core/roles/BoardTargets.h"
 #include "core/roles/AlarmTaskTargets.h"
 #include "core/roles/AlarmVideoPopupTargets.h"
 #include "core/roles/BottomToolTargets.h"
@@ -66,7 +76,9 @@ class CAlarmDlg : public CDialog,
                   public IAlarmRecordSource,
                   public IAlarmDlgMapTarget,
                   public IAlarmDlgVideoPopupTarget,
-                  public IAlarmTaskQuery
+                  public IAlarmTaskQuery,
+                  public IAlarmTileParent,
+                  public IAlarmDlgBoard
 {
 public:
     enum { IDD = 154 };
@@ -147,8 +159,6 @@ public:
     void RefreshAlarmCells() override;
     void UpdateIdmsChannelState(const char* channels, const char* states, int result) override;
     CString GetCellTipText(int row, int column);
-    void ShowGridViewControls();
-    void UpdateViewControls();
     void RefreshOnlineStates();
 
     // --- configuration commands (AlarmDlgConfig.cpp) ---
@@ -177,7 +187,6 @@ public:
     std::vector<int> ForwardAlarm(const char* deviceId, int channel, int sourceClass, int alarmType, int64_t time);
     std::vector<tagAlarmOutputEntry> StartAlarmTvWall(int alarmType, const char* deviceId, int channel,
                                                       int sourceClass, const char* timeText);
-    void ToggleMaximise();
 
     // --- engine alarm events (AlarmDlgArrival.cpp) ---
     void OnLastAlarmEvent(const void* records, const char* deviceId, int channel, int alarmKind,
@@ -199,7 +208,6 @@ public:
     int AlarmPaneHandle(int index);
     void ShowAlarmVideoItem(const tagAlarmVideoItem& item);
     void PostAlarmVideoJob(int pane, const char* deviceId, int channel, int preset, bool open);
-    void UpdateRightPanel();
     void EndAlarmVideoTalk();
 
     // --- selection, detail text and the tool strip (AlarmDlgSelect.cpp) ---
@@ -232,6 +240,119 @@ public:
     void CacheRecordLogin();
     // The text of a log request: kind, device and channel names.
     static CString AlarmLogText(bool confirm, const char* deviceId, int channel, int alarmType, int sourceClass);
+
+    // --- frame, layout and views (AlarmDlgLayout.cpp, AlarmLayout.h) ---
+    static constexpr UINT kVideoButton = 1203;
+    static constexpr UINT kListButton = 1204;
+    static constexpr UINT kInfoNormalCommand = 1205;
+    static constexpr UINT kInfoLargeCommand = 1206;
+    static constexpr UINT kDeviceLabelId = 1088;
+    void SetFrameRegion(int width, int height);
+    void LayoutLeftColumn();
+    void LayoutInfoArea();
+    void ShowLeftPanel();
+    void UpdateRightPanel();
+    void ToggleMaximise();
+    void OnVideoButton();
+    void OnListButton();
+    void OnInfoNormal();
+    void OnInfoLarge();
+    // A control of the window by id: a skinned button, the tool strip or a child.
+    CWnd* PlacedControl(UINT id);
+    void MoveControls(const std::vector<tagControlPlace>& places);
+    void ShowControl(UINT id, bool show);
+    // Tiles stand for the grid while the tile switch is on or iDms units are shown.
+    bool TileViewOn() const;
+    int m_extraDeviceHeight = 0;
+    int m_extraListHeight = 0;
+
+    // --- tile board (AlarmDlgTiles.cpp, TileBoard.h) ---
+    static constexpr UINT kFirstPageCommand = 5067;
+    static constexpr UINT kLastPageCommand = 5070;
+    static constexpr UINT kTilesOnCommand = 5071;
+    static constexpr UINT kTilesOffCommand = 5072;
+    static constexpr UINT kIdmsDefendCommand = 32849;
+    static constexpr UINT kHostDefendCommand = 32854;
+    // The menus a tile opens.
+    enum
+    {
+        kTileMenuNone,
+        kTileMenuDevice,
+        kTileMenuHost,
+        kTileMenuChannel,
+        kTileMenuZone,
+        kTileMenuIdms
+    };
+    void LayoutTiles();
+    void ShowTilePage();
+    void ShowTiles(bool show);
+    void ShowPageButtons(bool show);
+    void OnPageButton(UINT id);
+    void OnTilesOn();
+    void OnTilesOff();
+    // A tile click: selects the tile and, with a point, fills the context
+    // target, then opens the tile's menu or arms its source.
+    void SelectTile(CAlarmShowBtn* tile, const POINT* screen, bool menu);
+    // Fills the context target from a tile; the menu the tile opens.
+    int FillTileTarget(const tagDeviceInfoList& row, const GridCellState& cell);
+    void ShowTileMenu(int subMenu, POINT screen);
+    void UpdateHeadTileCounts();
+    // Stores the source's arm and alarm state in a non-head tile's cell.
+    void AskTileState(const tagDeviceInfoList& row, GridCellState& cell);
+    bool RecordOnline(const tagDeviceInfoList& row);
+    void OnTileClick(CAlarmShowBtn* tile, const POINT* screen, bool menu) override;
+    void OnHeadTileToggled(CAlarmShowBtn* tile) override;
+    bool MayArmByClick() override;
+    int m_tileSwitch = 0;
+    int m_tilePageCount = -1;
+    int m_tilePage = -1;
+    char m_selectedSource[32] = {};
+    int m_selectedChannel = -1;
+    int m_selectedType = -1;
+
+    // --- relation previews, host tile arming, cell tips (AlarmDlgCommands.cpp) ---
+    static constexpr UINT kHostMenuRelatePreviewCommand = 32852;
+    static constexpr UINT kIdmsDisconnectPreviewCommand = 32848;
+    static constexpr UINT kIdmsRelatePreviewCommand = 32859;
+    void OnHostRelatePreview();
+    void OnDeviceRelatePreview();
+    void OnIdmsDisconnectPreview();
+    void OnHostTileDefend();
+    void OnAlarmListClick(NMHDR* pNMHDR, LRESULT* pResult);
+    // A double click on the alarm list: the first highlighted row loses its highlight.
+    void ClearFirstHighlight();
+
+    // --- device-service state events on the records (AlarmDlgSourceState.cpp) ---
+    // Applies state 0 or 1 to a record's tiles and, for a block's head, its icon.
+    void ApplyConnection(tagDeviceInfoList& row, int state, bool hostIcons);
+    void UpdateOneConnection(const char* id, bool host);
+    void UpdateEveryConnection(bool host);
+    // A zone record's cells after a host's arming report (selector -1: all of them).
+    void ApplyHostArmState(tagDeviceInfoList& row, int selector, int bypassFlag);
+    void AfterHostArmStates();
+
+    // --- confirmation by source, confirm all, going to a source (AlarmDlgConfirmSource.cpp) ---
+    static constexpr UINT kConfirmAllCommand = 1166;
+    static constexpr UINT kSendToPlaybackCommand = 32847;
+    // Tells the engine that the alarm ended by confirmation.
+    void PushAlarmEnd(const char* deviceId, int channel, int alarmType, const char* timeText, int sourceClass);
+    void OnConfirmAllAlarms();
+    void OnAlarmListDblClk(NMHDR* pNMHDR, LRESULT* pResult);
+    // Selects the alarm's source in the tree and scrolls the grid to its block.
+    void GoToAlarmSource(int key);
+    void OnSendToPlayback();
+
+    // --- rights, task log line, configuration files (AlarmDlgTasks.cpp) ---
+    // Request 1016 for a task switched on from its row.
+    void SendTaskStartLog(const wchar_t* taskName);
+
+    // --- iDms kind arming and the control keyboard's task switch (AlarmDlgArming.cpp) ---
+    // Switches one source (on 1 arms): through the tree task when no running
+    // task holds it, else with the "Alarm" switch through the holders'
+    // by-pass lists; false when nothing was switched.
+    bool ToggleHeldSource(const char* id, int channel, int type, int kind, int on);
+    void ToggleIdmsArming();
+    void SwitchTaskByNumber(int action, int number) override;
 
     // --- confirmation of the shown alarm (AlarmDlgConfirm.cpp) ---
     void ConfirmShownAlarm();

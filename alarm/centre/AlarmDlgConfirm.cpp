@@ -1,7 +1,6 @@
 #include "alarm/centre/AlarmDlg.h"
 
 #include "core/context/CommonData.h"
-#include "core/events/AlarmCommand.h"
 #include "platform/dorvan/Dorvan.h"
 #include "platform/win/Time.h"
 
@@ -9,25 +8,7 @@
 
 namespace {
 
-constexpr int kAlarmEventCommand = 100;
-constexpr int kOccurrenceConfirmed = 3;
-constexpr int kOriginDevice = 1;
 constexpr int kStepConfirm = 2;
-
-void PushConfirmed(int alarmType, const char* deviceId, const char* timeText, int channel, int sourceClass)
-{
-    tagAlarmCommand command{};
-    command.type = kAlarmEventCommand;
-    command.param1 = alarmType;
-    command.param2 = kOccurrenceConfirmed;
-    CopyAlarmText(command.deviceId, deviceId);
-    CopyAlarmText(command.timeText, timeText);
-    command.channel = channel;
-    command.valid = kOriginDevice;
-    command.deviceClass = sourceClass;
-    if (CCommonData* context = CCommonData::PeekInstance())
-        context->PushAlarmEvent(command);
-}
 
 } // namespace
 
@@ -44,8 +25,8 @@ void CAlarmDlg::ConfirmShownAlarm()
                 SendAlarmConfirmToReceivers(m_shownAlarm.deviceId, m_shownAlarm.sourceClass, m_shownAlarm.alarmType,
                                             m_shownAlarm.channel, CString(m_shownAlarm.timeText),
                                             m_shownAlarm.forwards);
-            PushConfirmed(m_shownAlarm.alarmType, m_shownAlarm.deviceId, m_shownAlarm.timeText, m_shownAlarm.channel,
-                          m_shownAlarm.sourceClass);
+            PushAlarmEnd(m_shownAlarm.deviceId, m_shownAlarm.channel, m_shownAlarm.alarmType, m_shownAlarm.timeText,
+                         m_shownAlarm.sourceClass);
             m_shownAlarm.state = -1;
             m_detailId = -1;
             if (CWnd* detail = GetDlgItem(kDetailTextId))
@@ -63,7 +44,7 @@ void CAlarmDlg::ConfirmShownAlarm()
         if (!row.forwards.empty())
             SendAlarmConfirmToReceivers(row.deviceId, row.sourceClass, row.alarmType, row.channel, row.timeText,
                                         row.forwards);
-        PushConfirmed(row.alarmType, row.deviceId, row.timeTextA, row.channel, row.sourceClass);
+        PushAlarmEnd(row.deviceId, row.channel, row.alarmType, row.timeTextA, row.sourceClass);
         ConfirmRow(found);
         return;
     }

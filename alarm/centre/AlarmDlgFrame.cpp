@@ -52,19 +52,6 @@ const wchar_t* TextOfRow(const tagButtonText* table, size_t count, int row)
     return nullptr;
 }
 
-// Where the controls sit in the 1024 x 768 design.
-constexpr RECT kDeviceTreeRect = {7, 116, 266, 436};
-constexpr RECT kTaskListRect = {10, 550, 266, 650};
-constexpr RECT kPlanListRect = {10, 655, 266, 760};
-constexpr RECT kDeviceGridRect = {275, 92, 760, 408};
-constexpr RECT kAlarmVideoRect = {768, 92, 1017, 300};
-constexpr RECT kRelateToolRect = {768, 300, 1017, 330};
-constexpr RECT kDetailCaptionRect = {770, 336, 1017, 352};
-constexpr RECT kDetailRect = {768, 354, 1017, 408};
-constexpr RECT kListCaptionRect = {277, 412, 500, 426};
-constexpr RECT kAlarmListRect = {275, 428, 1017, 628};
-constexpr RECT kDeviceCaptionRect = {9, 66, 200, 88};
-
 } // namespace
 
 CxSkinButton* CAlarmDlg::ButtonOfRow(int row)
@@ -100,61 +87,4 @@ void CAlarmDlg::CreateButtons(CDC* pDC)
         if (row == kIdmsRow)
             button->EnableWindow(FALSE);
     }
-}
-
-void CAlarmDlg::LayoutControls(int width, int height)
-{
-    struct Place
-    {
-        CWnd* control;
-        RECT rect;
-    };
-    const Place places[] = {
-        {&m_deviceTree, kDeviceTreeRect},
-        {&m_taskList, kTaskListRect},
-        {&m_planList, kPlanListRect},
-        {&m_deviceGrid, kDeviceGridRect},
-        {&m_alarmVideo, kAlarmVideoRect},
-        {m_relateTool.get(), kRelateToolRect},
-        {GetDlgItem(1089), kDetailCaptionRect},
-        {GetDlgItem(kDetailTextId), kDetailRect},
-        {GetDlgItem(1086), kListCaptionRect},
-        {&m_alarmList, kAlarmListRect},
-        {GetDlgItem(1088), kDeviceCaptionRect},
-    };
-    for (const Place& place : places)
-        if (place.control && place.control->GetSafeHwnd())
-            place.control->MoveWindow(&place.rect, FALSE);
-
-    // The frame's rounded corners come from the corner pictures.
-    CRgn whole;
-    whole.CreateRectRgn(0, 0, width, height);
-    struct Corner
-    {
-        int corner;
-        int piece;
-        int x;
-        int y;
-    };
-    const Corner corners[] = {
-        {EDGE_TOP_LEFT, 0, 0, 0},
-        {EDGE_TOP_RIGHT, 3, width - 129, 0},
-        {EDGE_BOTTOM_LEFT, 2, 0, height - 69},
-        {EDGE_BOTTOM_RIGHT, 5, width - 129, height - 69},
-    };
-    for (const Corner& corner : corners) {
-        const HBITMAP picture = GetAlarmSkinImage(corner.piece);
-        if (!picture)
-            continue;
-        const SIZE size = SkinBitmapSize(picture);
-        const int left = corner.x + (corner.corner % 2 == 1 ? size.cx - kEdgeSquare : 0);
-        const int top = corner.y + (corner.corner >= 2 ? size.cy - kEdgeSquare : 0);
-        CRgn square;
-        square.CreateRectRgn(left, top, left + kEdgeSquare, top + kEdgeSquare);
-        whole.CombineRgn(&whole, &square, RGN_DIFF);
-        CRgn edge;
-        edge.Attach(CreateEdgeRegion(corner.corner, picture, corner.x, corner.y));
-        whole.CombineRgn(&whole, &edge, RGN_OR);
-    }
-    SetWindowRgn(HRGN(whole.Detach().Value()), TRUE);
 }

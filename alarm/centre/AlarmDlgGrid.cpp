@@ -20,6 +20,9 @@ constexpr int kGridCategoryIdms = 2;
 constexpr int kArmedOnlyView = 1;
 constexpr int kTaskView = 2;
 constexpr int kPlanView = 3;
+// The iDms alarm kinds a channel can be armed for.
+constexpr int kIdmsKinds[] = {100, 101, 102, 103, 104, 105, 106, 107, 108, 200, 201, 202, 203,
+                              204, 205, 206, 207, 208, 209, 210, 211, 300, 301, 400, 401};
 
 bool RowOfCategory(int category, int rowType)
 {
@@ -66,6 +69,13 @@ int CAlarmDlg::FilterDeviceRow(const char* deviceId, int channel, int rowType)
                    ? 0
                    : -1;
     case GRID_ROW_ALARM_INPUT: return IsSourceArmed(1, 2, channel, deviceId) ? 0 : -1;
+    case GRID_ROW_HOST:
+    case GRID_ROW_ZONE: return IsSourceArmed(2, 2, channel, deviceId) ? 0 : -1;
+    case GRID_ROW_IDMS_CHANNEL:
+        for (int kind : kIdmsKinds)
+            if (IsSourceArmed(3, kind, channel, deviceId))
+                return 0;
+        return -1;
     default: return 0;
     }
 }
@@ -130,6 +140,7 @@ void CAlarmDlg::FillDeviceList()
         m_deviceRows->OrderByState();
     RelinkBlinkEntries();
     BuildDeviceGridItems();
+    LayoutTiles();
 }
 
 void CAlarmDlg::RelinkBlinkEntries()
@@ -223,8 +234,9 @@ void CAlarmDlg::RebuildForView()
         SendMessage(WM_USER + 305);
     if (!FillTaskAndPlanListsChanged())
         FillDeviceList();
-    ShowGridViewControls();
-    UpdateViewControls();
+    ShowLeftPanel();
+    LayoutInfoArea();
+    UpdateRightPanel();
 }
 
 void CAlarmDlg::OnCategoryButton(UINT id)
@@ -248,16 +260,6 @@ void CAlarmDlg::OnShowSwitchButton()
     RebuildForView();
 }
 
-void CAlarmDlg::UpdateDeviceConnection(const char*)
-{
-    RefreshOnlineStates();
-}
-
-void CAlarmDlg::UpdateAllDeviceConnections()
-{
-    RefreshOnlineStates();
-}
-
 void CAlarmDlg::UpdateDeviceStatus(const char*)
 {
     RefreshOnlineStates();
@@ -268,36 +270,7 @@ void CAlarmDlg::UpdateAllDeviceStatus()
     RefreshOnlineStates();
 }
 
-void CAlarmDlg::UpdateHostConnection(const char*, int)
-{
-    RefreshOnlineStates();
-}
-
-void CAlarmDlg::UpdateAllHostConnections()
-{
-    RefreshOnlineStates();
-}
-
-void CAlarmDlg::OnHostArmState(const char*, int, int)
-{
-    FillDeviceList();
-}
-
-void CAlarmDlg::RefreshHostArmStates()
-{
-    FillDeviceList();
-}
-
 void CAlarmDlg::UpdateIdmsChannelState(const char*, const char*, int) {}
-
-CString CAlarmDlg::GetCellTipText(int, int)
-{
-    return CString();
-}
-
-void CAlarmDlg::ShowGridViewControls() {}
-
-void CAlarmDlg::UpdateViewControls() {}
 
 void CAlarmDlg::RefreshOnlineStates()
 {

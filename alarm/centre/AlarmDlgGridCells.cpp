@@ -1,12 +1,14 @@
 #include "alarm/centre/AlarmDlg.h"
 
 #include "alarm/centre/AlarmShowBtn.h"
+#include "alarm/centre/TileBoard.h"
 #include "core/context/CommonData.h"
 #include "core/roles/DeviceTreeTargets.h"
 #include "platform/win/Clock.h"
 #include "platform/win/Cursor.h"
 #include "platform/win/WinApp.h"
 
+#include <cstdio>
 #include <cstring>
 
 // The grid's cells kept in step with the sources: alarm events, arming
@@ -52,24 +54,6 @@ void TellTile(const GridCellState& cell)
     if (cell.tile) {
         cell.tile->SetAlarmState(cell.alarmState);
         cell.tile->SetArmState(cell.armed);
-    }
-}
-
-// Whether a row of the source's device holds the source's tiles. A tree
-// source's class (0 host, 1 recorder, 2 IPC, 3 channel, 4 alarm input, 5
-// zone, 6 iDms unit, 7 iDms channel) has the number of its row type; channel
-// -1 stands for the whole device.
-bool RowOfSource(const tagDeviceInfoList& row, int channel, int sourceClass)
-{
-    if (channel == -1)
-        return true;
-    switch (sourceClass) {
-    case GRID_ROW_IPC: return row.rowType == GRID_ROW_IPC;
-    case GRID_ROW_CHANNEL:
-    case GRID_ROW_ALARM_INPUT:
-    case GRID_ROW_ZONE:
-    case GRID_ROW_IDMS_CHANNEL: return row.rowType == sourceClass && row.channel == channel;
-    default: return false;
     }
 }
 
@@ -181,7 +165,7 @@ void CAlarmDlg::RefreshAlarmCells()
             PostMessage(WM_USER + 305);
         FillDeviceList();
     }
-    ShowGridViewControls();
+    ShowLeftPanel();
 }
 
 void CAlarmDlg::BlinkGridCells()
@@ -257,11 +241,35 @@ void CAlarmDlg::SelectSourceTiles(const char* deviceId, int channel, int sourceC
 {
     if (!m_deviceRows || !deviceId)
         return;
+    // The first placed tile of the source shows its page: a head tile only
+    // in the tree view, where it decides when the whole source was asked for.
+    bool choosing = true;
+    int page = m_tilePage;
     for (tagDeviceInfoList& row : m_deviceRows->rows) {
-        const bool selected = std::strcmp(row.deviceId, deviceId) == 0 && RowOfSource(row, channel, sourceClass);
-        for (auto& [key, cell] : row.cells)
+        const bool same = std::strcmp(row.deviceId, deviceId) == 0;
+        for (auto& [key, cell] : row.cells) {
+            const bool head = cell.alarmKind == kTileKindHead;
+            const bool selected = same && (head || RowOfSource(row, channel, sourceClass));
+            cell.selected = selected ? 1 : 0;
             if (cell.tile)
                 cell.tile->SetSelected(selected);
+            if (!selected || !choosing || cell.tileData[4] < 0)
+                continue;
+            if (!head) {
+                page = cell.tileData[4];
+                choosing = channel == -1;
+            } else if (m_gridView == 0) {
+                page = cell.tileData[4];
+                choosing = channel != -1;
+            }
+        }
+    }
+    if (page != m_tilePage && page > 0) {
+        m_tilePage = page;
+        std::snprintf(m_selectedSource, sizeof(m_selectedSource), "%s", deviceId);
+        m_selectedChannel = channel;
+        m_selectedType = sourceClass;
+        ShowTilePage();
     }
 }
 

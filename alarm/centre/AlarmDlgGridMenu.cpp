@@ -115,11 +115,16 @@ void CAlarmDlg::ToggleGridSource(const GridMenuSource& source)
         return;
     }
     const int deviceClass = SourceClass(source.sourceType);
-    if (deviceClass == 0 || IsHeldByActiveTask(m_tasks, source.deviceId, source.channel, deviceClass))
+    if (deviceClass == 0)
         return;
-    if (source.channel >= 0 || deviceClass == 2) {
-        context->SetTreeArm(source.deviceId, source.channel < 0 ? 0 : source.channel, deviceClass, source.alarmKind,
-                            on, true);
+    if (source.channel >= 0) {
+        // One source: a running task that holds it switches it through its by-pass list.
+        if (!ToggleHeldSource(source.deviceId, source.channel, deviceClass, source.alarmKind, on))
+            return;
+    } else if (IsHeldByActiveTask(m_tasks, source.deviceId, source.channel, deviceClass)) {
+        return;
+    } else if (deviceClass == 2) {
+        context->SetTreeArm(source.deviceId, 0, deviceClass, source.alarmKind, on, true);
     } else if (m_deviceRows) {
         // A whole row: every source of that row type of the device.
         const int rowType = deviceClass == 4 ? GRID_ROW_ALARM_INPUT : GRID_ROW_CHANNEL;

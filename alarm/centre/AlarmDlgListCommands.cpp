@@ -1,22 +1,7 @@
 #include "alarm/centre/AlarmDlg.h"
 
-#include "core/context/CommonData.h"
-#include "core/events/AlarmCommand.h"
 #include "platform/win/CommCtrl.h"
 #include "platform/win/Cursor.h"
-#include "platform/win/Time.h"
-
-#include <cstring>
-
-namespace {
-
-// The engine's alarm event: type 100, param2 3 ends this occurrence.
-constexpr int kAlarmEventCommand = 100;
-constexpr int kOccurrenceConfirmed = 3;
-// Record mode of a confirmation.
-constexpr int kRecordConfirm = 2;
-
-} // namespace
 
 void CAlarmDlg::OnConfirmKey()
 {
@@ -25,7 +10,6 @@ void CAlarmDlg::OnConfirmKey()
 
 void CAlarmDlg::OnConfirmSelectedAlarms()
 {
-    CCommonData* context = CCommonData::PeekInstance();
     // Bottom-up, so deleting an item does not move those still to visit.
     for (int item = m_alarmList.GetItemCount() - 1; item >= 0; --item) {
         if ((m_alarmList.GetItemState(item, LVIS_SELECTED) & LVIS_SELECTED) == 0)
@@ -39,35 +23,8 @@ void CAlarmDlg::OnConfirmSelectedAlarms()
             if (!alarm.forwards.empty())
                 SendAlarmConfirmToReceivers(alarm.deviceId, alarm.sourceClass, alarm.alarmType, alarm.channel,
                                             alarm.timeText, alarm.forwards);
-            tagAlarmCommand command{};
-            command.type = kAlarmEventCommand;
-            command.param1 = alarm.alarmType;
-            command.param2 = kOccurrenceConfirmed;
-            std::memcpy(command.deviceId, alarm.deviceId, sizeof(command.deviceId));
-            std::memcpy(command.timeText, alarm.timeTextA, sizeof(command.timeText));
-            command.channel = alarm.channel;
-            command.valid = 1;
-            command.deviceClass = alarm.sourceClass;
-            if (context)
-                context->PushAlarmEvent(command);
-            alarm.confirmed = 1;
-            // A host's alarm is recorded as kind 8; a disconnection as the whole device.
-            int kind = alarm.alarmType;
-            int channel = alarm.channel;
-            if (alarm.sourceClass == ALARM_SOURCE_HOST && kind == ALARM_TYPE_EXTERNAL)
-                kind = ALARM_TYPE_HOST;
-            if (kind == ALARM_TYPE_DISCONNECT && alarm.sourceClass != ALARM_SOURCE_IDMS)
-                channel = -1;
-            RecordAlarmEvent(kRecordConfirm, alarm.deviceId, channel, kind, _time64(nullptr), alarm.sourceClass,
-                             alarm.time);
-            if (context && context->m_dorvan)
-                context->m_dorvan->AlarmCentreCall(alarm.deviceId, channel, kind);
-            if (key == m_detailId)
-                m_detailId = -1;
-            if (alarm.alarmType < ALARM_TYPE_IDMS_FIRST)
-                --m_deviceAlarmCount;
-            m_alarmList.DeleteAlarmItem(item);
-            m_alarms.erase(found);
+            PushAlarmEnd(alarm.deviceId, alarm.channel, alarm.alarmType, alarm.timeTextA, alarm.sourceClass);
+            ConfirmRow(found);
         }
         if (key == m_curVideoItem) {
             if (CWnd* detail = GetDlgItem(kDetailTextId))

@@ -20,5 +20,3 @@ std::vector<tagAlarmOutputEntry> CAlarmDlg::StartAlarmTvWall(int, const char*, i
 {
     return {};
 }
-
-void CAlarmDlg::ToggleMaximise() {}

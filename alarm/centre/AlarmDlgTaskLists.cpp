@@ -150,8 +150,16 @@ LRESULT CAlarmDlg::OnTaskCheckToggled(WPARAM wParam, LPARAM lParam)
         engine->PostCommand(kCmdShowTask, taskId, task->second.show);
         return 0;
     }
+    // A task switched off forgets its by-passed sources.
+    if (wasChecked && engine->ClearBypass(taskId) == 1)
+        m_taskList.SetCheckHighlight(row, FALSE);
     for (const auto& [id, on] : TaskSwitchCommands(m_tasks, taskId, wasChecked))
         engine->PostCommand(kCmdSwitchTask, id, on);
+    if (!wasChecked) {
+        // A task switched on is shown too, and the operation is logged.
+        task->second.show = 1;
+        SendTaskStartLog(task->second.name);
+    }
     return 0;
 }
 

@@ -1,5 +1,6 @@
 #include "alarm/centre/AlarmDlg.h"
 
+#include "alarm/centre/AlarmShowBtn.h"
 #include "core/context/CommonData.h"
 #include "organisation/model/OrgDirectoryPart.h"
 #include "organisation/model/OrganizationDirectory.h"
@@ -104,6 +105,9 @@ int CAlarmDlg::MarkHostZoneCells(int what, int, const char* hostId, int zone)
         const int column = row.channel % kZonesPerGroup + 2;
         if (what == kMarkHost) {
             SetGridImage(listRow, column, kHostMarkImage);
+            row.cells[5].armed = 2;
+            if (row.cells[5].tile)
+                row.cells[5].tile->SetArmState(2);
         } else if (row.channel == zone) {
             // A zone in alarm, or of an armed host, is not bypassed.
             if (row.cells[5].alarmState != 0 || row.cells[5].armed)

@@ -225,13 +225,3 @@ void CAlarmDlg::ReopenAlarmVideos()
 {
     CloseAlarmVideos();
 }
-
-// The frame gives the alarm video and the device grid places of their own;
-// the tool strip of the alarm video area shows while an alarm is on show.
-void CAlarmDlg::UpdateRightPanel()
-{
-    if (m_relateTool && m_relateTool->GetSafeHwnd())
-        m_relateTool->ShowWindow(m_videoInDeviceArea ? SW_SHOW : SW_HIDE);
-    if (m_alarmVideo.GetSafeHwnd())
-        m_alarmVideo.Invalidate();
-}

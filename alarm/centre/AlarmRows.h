@@ -71,6 +71,7 @@ enum CentreAlarmType : int
 // Source classes of event 801.
 enum AlarmSourceClass : int
 {
+    ALARM_SOURCE_DEVICE = 1,
     ALARM_SOURCE_HOST = 2,
     ALARM_SOURCE_IDMS = 3
 };

@@ -311,10 +311,14 @@ void DeviceGridRows::AddIdmsRows(CFLiDms* unit, const char* departmentName, cons
     header.text1 = Wide(unit->iDmsName);
     header.text2 = header.text1;
     header.text3 = Wide(departmentName);
+    SetCell(header, 0, 7);
     rows.push_back(std::move(header));
+    const auto headerPos = std::prev(rows.end());
+    bool added = false;
     for (const auto& [index, channel] : unit->channels) {
         if (filter(unit->iDmsId, channel->channelNumber, GRID_ROW_IDMS_CHANNEL) < 0)
             continue;
+        added = true;
         tagDeviceInfoList row;
         row.rowType = GRID_ROW_IDMS_CHANNEL;
         row.firstRow = nextRow;
@@ -327,7 +331,11 @@ void DeviceGridRows::AddIdmsRows(CFLiDms* unit, const char* departmentName, cons
             SetCell(row, code + 6, code);
         rows.push_back(std::move(row));
     }
-    nextRow += kDeviceBlockRows;
+    // A unit none of whose channels is admitted is not shown.
+    if (added)
+        nextRow += kDeviceBlockRows;
+    else
+        rows.erase(headerPos);
 }
 
 bool DeviceGridRows::BlockName(const tagDeviceInfoList& row, std::string& name) const

@@ -50,15 +50,20 @@ enum DeviceGridImage : int
 inline constexpr int kDeviceBlockRows = 4;
 inline constexpr int kZonesPerGroup = 32;
 
-// One cell's state; the tile and its five ints belong to the tile board.
+// One cell's state; the tile and its five ints (left, top, right, bottom in
+// window client coordinates, and the tile page, -1 not shown) belong to the
+// tile board, as do the selected and expanded flags, kept here because a
+// tile window lives only while its page is shown.
 struct GridCellState
 {
     CAlarmShowBtn* tile = nullptr;
-    int tileData[5] = {};
+    int tileData[5] = {0, 0, 0, 0, -1};
     int alarmKind = 0;
     // 0 no alarm, 1 alarm shown, 2 alarm in the dark phase of blinking.
     int alarmState = 0;
     int armed = 0;
+    int selected = 0;
+    int expanded = 0;
 };
 
 // One row of the grid model.

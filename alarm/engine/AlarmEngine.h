@@ -67,10 +67,10 @@ public:
     // again with command 8. AddBypass answers 1 when the task had no list;
     // RemoveBypass 1 when the list is empty afterwards (and erased);
     // ClearBypass 1 when there was a list.
-    int AddBypass(int taskId, const char* deviceId, int channel, int devtype, int alarmCode);
+    int AddBypass(int taskId, const char* deviceId, int channel, int devtype, int alarmCode) override;
     int RemoveBypass(int taskId, const char* deviceId, int channel, int devtype, int alarmCode, int* found,
-                     bool remove);
-    int ClearBypass(int taskId);
+                     bool remove) override;
+    int ClearBypass(int taskId) override;
 
     // A voice talk silences the alarm sound while it runs.
     void BeginTalk();

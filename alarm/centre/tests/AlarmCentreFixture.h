@@ -29,7 +29,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <map>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -61,6 +63,36 @@ public:
     int GetPlanList(AlarmPlanMap& copy) override { copy = plans; return 0; }
     void PostCommand(int type, int param1, int param2) override { commands.push_back({type, param1, param2}); }
     int AllocSourceId() override { return nextSourceId <= 9999 ? nextSourceId++ : -1; }
+    // By-pass lists by task: (device id, channel, type, kind) entries.
+    int AddBypass(int taskId, const char* deviceId, int channel, int devtype, int alarmCode) override
+    {
+        const int first = bypass.count(taskId) == 0 ? 1 : 0;
+        bypass[taskId].push_back({deviceId, channel, devtype, alarmCode, 0});
+        return first;
+    }
+    int RemoveBypass(int taskId, const char* deviceId, int channel, int devtype, int alarmCode, int* found,
+                     bool remove) override
+    {
+        auto list = bypass.find(taskId);
+        const TreeArm wanted{deviceId, channel, devtype, alarmCode, 0};
+        if (found)
+            *found = 0;
+        if (list == bypass.end())
+            return 0;
+        auto entry = std::find(list->second.begin(), list->second.end(), wanted);
+        if (entry == list->second.end())
+            return 0;
+        if (found)
+            *found = 1;
+        if (!remove)
+            return 0;
+        list->second.erase(entry);
+        if (!list->second.empty())
+            return 0;
+        bypass.erase(list);
+        return 1;
+    }
+    int ClearBypass(int taskId) override { return bypass.erase(taskId) > 0 ? 1 : 0; }
     int nextSourceId = 1;
     AlarmTaskMap tasks;
     AlarmPlanMap plans;
@@ -85,6 +117,7 @@ public:
         bool operator==(const TreeArm&) const = default;
     };
     std::vector<TreeArm> treeArms;
+    std::map<int, std::vector<TreeArm>> bypass;
     // The confirmations among them (event kind 3).
     std::vector<tagAlarmCommand> Confirmations() const
     {
@@ -167,8 +200,9 @@ protected:
     {
         SetLogCallbackFunc(&KeepLine, nullptr);
         LoadSkinPictures();
+        m_world = SmallWorld();
         m_context = CTestContextBuilder()
-                        .World(SmallWorld())
+                        .World(m_world)
                         .Directory()
                         .VideoQueue([](CCommonData& context) {
                             return std::make_unique<CKeptVideoQueue>(GetOrgDirectory(&context),
@@ -257,6 +291,7 @@ protected:
     }
 
     kavo::test::CManualTimers m_timers;
+    std::shared_ptr<CSimWorld> m_world;
     CTestContext m_context;
     CRecordingEngine* m_engine = nullptr;
     CAlarmDlg m_dlg;

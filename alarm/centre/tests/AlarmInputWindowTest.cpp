@@ -21,6 +21,8 @@ class CAlarmTestApp : public CTreeTestApp, public IAlarmCentreApp
 public:
     bool defend = true;
     bool IsDefendOn() const override { return defend; }
+    bool alarmSwitch = false;
+    bool IsAlarmSwitchOn() const override { return alarmSwitch; }
 };
 
 class AlarmInputWindowTest : public AlarmCentreFixture
@@ -204,6 +206,9 @@ TEST_F(AlarmInputWindowTest, CellsTellTheirTilesAndATreeSourceSelectsThem)
 
 TEST_F(AlarmInputWindowTest, ToolStripShowsOverTheBottomBandOfTheAlarmVideo)
 {
+    // The alarm video stands in the device area once the video button asks for it.
+    EXPECT_FALSE(m_dlg.m_alarmVideo.IsWindowVisible());
+    m_dlg.SendMessage(WM_COMMAND, CAlarmDlg::kVideoButton);
     ASSERT_TRUE(m_dlg.m_alarmVideo.IsWindowVisible());
     CRect video;
     m_dlg.m_alarmVideo.GetWindowRect(&video);

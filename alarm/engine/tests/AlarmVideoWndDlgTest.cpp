@@ -93,6 +93,9 @@ public:
     int GetPlanList(AlarmPlanMap&) override { return 0; }
     void PostCommand(int type, int param1, int param2) override { commands.push_back({type, param1, param2}); }
     int AllocSourceId() override { return 1; }
+    int AddBypass(int, const char*, int, int, int) override { return 0; }
+    int RemoveBypass(int, const char*, int, int, int, int*, bool) override { return 0; }
+    int ClearBypass(int) override { return 0; }
     std::vector<tagAlarmCommand> events;
     std::vector<std::array<int, 3>> commands;
 };

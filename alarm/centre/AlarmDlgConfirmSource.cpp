@@ -1,0 +1,178 @@
+#include "alarm/centre/AlarmDlg.h"
+
+#include "core/context/CommonData.h"
+#include "core/events/AlarmCommand.h"
+#include "core/roles/DeviceTreeTargets.h"
+#include "organisation/model/OrgDirectoryPart.h"
+#include "organisation/model/OrganizationDirectory.h"
+#include "platform/win/CommCtrl.h"
+#include "platform/win/Cursor.h"
+#include "platform/win/Time.h"
+
+#include <cstring>
+#include <string>
+
+// The engine told of an alarm ended by confirmation, the confirmation of
+// every alarm of the list; going from an alarm to its source in the tree and
+// the grid, and to the playback window.
+
+namespace {
+
+constexpr int kAlarmEventCommand = 100;
+constexpr int kOccurrenceConfirmed = 3;
+constexpr int kEndAllOfKindCommand = 101;
+constexpr int kLinkageFilter = 7;
+constexpr int kGetCurrentPane = 19;
+constexpr int kTreeView = 0;
+constexpr int kArmedOnlyView = 1;
+
+template <class Target>
+Target* Peer(WindowSlot slot)
+{
+    CCommonData* context = CCommonData::PeekInstance();
+    return context ? dynamic_cast<Target*>(context->GetWindow(slot)) : nullptr;
+}
+
+} // namespace
+
+void CAlarmDlg::PushAlarmEnd(const char* deviceId, int channel, int alarmType, const char* timeText, int sourceClass)
+{
+    CCommonData* context = CCommonData::PeekInstance();
+    if (!context)
+        return;
+    tagAlarmCommand command{};
+    command.type = kAlarmEventCommand;
+    command.param1 = alarmType;
+    command.param2 = kOccurrenceConfirmed;
+    std::snprintf(command.deviceId, sizeof(command.deviceId), "%s", deviceId);
+    std::snprintf(command.timeText, sizeof(command.timeText), "%s", timeText);
+    command.channel = channel;
+    command.valid = 1;
+    command.deviceClass = sourceClass;
+    context->PushAlarmEvent(command);
+}
+
+void CAlarmDlg::OnConfirmAllAlarms()
+{
+    for (int item = m_alarmList.GetItemCount() - 1; item >= 0; --item) {
+        const int key = static_cast<int>(m_alarmList.GetItemData(item));
+        const auto found = m_alarms.find(key);
+        if (found == m_alarms.end()) {
+            m_alarmList.DeleteAlarmItem(item);
+            continue;
+        }
+        tagAlarmInfo& alarm = found->second;
+        if (alarm.kind == ALARM_KIND_IDMS)
+            continue;
+        if (m_alarmFilter == kLinkageFilter) {
+            if (!alarm.outputs.empty())
+                ReleaseAlarmOutputs(alarm.outputs);
+            if (!alarm.forwards.empty())
+                SendAlarmConfirmToReceivers(alarm.deviceId, alarm.sourceClass, alarm.alarmType, alarm.channel,
+                                            alarm.timeText, alarm.forwards);
+            PushAlarmEnd(alarm.deviceId, alarm.channel, alarm.alarmType, alarm.timeTextA, alarm.sourceClass);
+        }
+        const bool shown = key == m_curVideoItem;
+        ConfirmRow(found);
+        if (shown) {
+            if (CWnd* detail = GetDlgItem(kDetailTextId))
+                detail->SetWindowText(L"");
+            m_curVideoItem = -1;
+        }
+    }
+    if (m_alarmFilter != kLinkageFilter) {
+        if (IAlarmTaskSource* engine = TaskSource())
+            engine->PostCommand(kEndAllOfKindCommand, m_alarmFilter, 0);
+        return;
+    }
+    if (m_shownAlarm.state == -1)
+        return;
+    if (!m_shownAlarm.outputs.empty())
+        ReleaseAlarmOutputs(m_shownAlarm.outputs);
+    if (!m_shownAlarm.forwards.empty())
+        SendAlarmConfirmToReceivers(m_shownAlarm.deviceId, m_shownAlarm.sourceClass, m_shownAlarm.alarmType,
+                                    m_shownAlarm.channel, CString(m_shownAlarm.timeText), m_shownAlarm.forwards);
+    PushAlarmEnd(m_shownAlarm.deviceId, m_shownAlarm.channel, m_shownAlarm.alarmType, m_shownAlarm.timeText,
+                 m_shownAlarm.sourceClass);
+    m_shownAlarm.state = -1;
+}
+
+void CAlarmDlg::OnAlarmListDblClk(NMHDR*, LRESULT* pResult)
+{
+    *pResult = 0;
+    ClearFirstHighlight();
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    CPoint point(cursor);
+    m_alarmList.ScreenToClient(&point);
+    const int item = m_alarmList.HitTest(point);
+    if (item >= 0)
+        GoToAlarmSource(static_cast<int>(m_alarmList.GetItemData(item)));
+}
+
+void CAlarmDlg::GoToAlarmSource(int key)
+{
+    const auto found = m_alarms.find(key);
+    COrganizationDirectory* directory = GetOrgDirectory(CCommonData::PeekInstance());
+    if (found == m_alarms.end() || !directory || (m_gridView != kTreeView && m_gridView != kArmedOnlyView))
+        return;
+    const tagAlarmInfo& alarm = found->second;
+    HTREEITEM item = nullptr;
+    CFLXmlNode* node = nullptr;
+    if (m_deviceKind == 0 && alarm.sourceClass == ALARM_SOURCE_DEVICE) {
+        CFLDevice* device = directory->FindDevice(alarm.deviceId);
+        if (!device)
+            return;
+        node = device;
+        if (alarm.alarmType == ALARM_TYPE_DISCONNECT || std::strcmp(device->deviceType, "IPC") == 0)
+            item = m_deviceTree.FindItemById(FL_NODE_DEVICE, alarm.deviceId);
+        else if (alarm.alarmType == ALARM_TYPE_EXTERNAL)
+            item = m_deviceTree.FindDeviceSubItem(alarm.channel, device, FL_NODE_ALARM);
+        else
+            item = m_deviceTree.FindDeviceSubItem(alarm.channel, device, FL_NODE_CHANNEL);
+    } else if (m_deviceKind == 1 && alarm.sourceClass == ALARM_SOURCE_HOST) {
+        CFLAlarmHost* host = directory->FindAlarmHost(alarm.deviceId);
+        if (!host)
+            return;
+        node = host;
+        item = alarm.alarmType == ALARM_TYPE_DISCONNECT ? m_deviceTree.FindItemById(FL_NODE_ALARM_HOST, alarm.deviceId)
+                                                         : m_deviceTree.FindHostChannelItem(host, alarm.channel);
+    } else {
+        return;
+    }
+    if (item)
+        m_deviceTree.SelectItem(item);
+    ScrollGridToNode(node);
+}
+
+void CAlarmDlg::OnSendToPlayback()
+{
+    if (!m_alarmVideo.GetSafeHwnd())
+        return;
+    const int current = m_alarmVideo.InvokeHelper(kGetCurrentPane, {}).Int();
+    const tagAlarmVideoLink* link = nullptr;
+    for (const tagAlarmVideoLink& candidate : m_alarmVideoLinks)
+        if (candidate.placeholder == 0 && candidate.pane == current)
+            link = &candidate;
+    COrganizationDirectory* directory = GetOrgDirectory(CCommonData::PeekInstance());
+    CFLDevice* device = link && directory ? directory->FindDevice(link->linkedDeviceId) : nullptr;
+    if (!device || device->rights.playbackRight == 0)
+        return;
+    std::string target;
+    int isDevice = 0;
+    if (std::strcmp(device->deviceType, "IPC") == 0) {
+        target = device->deviceId;
+        isDevice = 1;
+    } else {
+        CFLChannel* channel = directory->FindChannel(device, link->linkedChannel);
+        const int number = channel ? channel->channelNumber : -1;
+        if (!channel || number < 0 || number >= static_cast<int>(sizeof(device->rights.channelPlayback)) ||
+            device->rights.channelPlayback[number] == 0)
+            return;
+        target = std::to_string(channel->channelId);
+    }
+    if (auto* bottom = Peer<IBottomToolTreeTarget>(SLOT_BOTTOM_TOOL))
+        bottom->OnPlayback();
+    if (auto* playback = Peer<IPlaybackDlgTreeTarget>(SLOT_PLAYBACK))
+        playback->LocateAndQuery(target.c_str(), isDevice, 0, 0);
+}

@@ -1,0 +1,146 @@
+// Confirmation by source and confirm-all in the alarm centre, and the
+// double click that goes from an alarm to its source.
+
+#include "alarm/centre/tests/AlarmCentreFixture.h"
+
+#include "core/roles/DeviceTreeTargets.h"
+#include "platform/testing/Pump.h"
+
+#include <algorithm>
+
+namespace alarmcentretest {
+namespace {
+
+// The playback window as the alarm centre reaches it through the window table.
+class CPlaybackDouble : public CWnd, public IPlaybackDlgTreeTarget
+{
+public:
+    void LocateAndQuery(const char* id, int isDevice, int value1, int value2) override
+    {
+        queries.push_back({id, isDevice, value1, value2});
+    }
+    struct Query
+    {
+        std::string id;
+        int isDevice, from, to;
+        bool operator==(const Query&) const = default;
+    };
+    std::vector<Query> queries;
+};
+
+class AlarmConfirmSourceWindowTest : public AlarmCentreFixture
+{
+protected:
+    void SetUp() override
+    {
+        AlarmCentreFixture::SetUp();
+        m_dlg.ResetView();
+        m_dlg.SetWindowPos(nullptr, 0, 0, 1024, 768, SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    }
+    // The module's confirmation lines, once that many have come.
+    std::vector<std::string> Confirms(size_t expected)
+    {
+        kavo::test::PumpUntil(
+            [&] {
+                DorvanRunPending(m_context->m_dorvan);
+                return LinesWith("Alarm_Confirm").size() >= expected;
+            },
+            2000);
+        return LinesWith("Alarm_Confirm");
+    }
+    const tagAlarmInfo* RowOf(const char* id, int alarmType)
+    {
+        for (const auto& [key, alarm] : m_dlg.m_alarms)
+            if (std::strcmp(alarm.deviceId, id) == 0 && alarm.alarmType == alarmType)
+                return &alarm;
+        return nullptr;
+    }
+};
+
+TEST_F(AlarmConfirmSourceWindowTest, ConfirmAllInAKindFilterEndsThatKindAtTheEngine)
+{
+    Deliver("D1", 1, 3, 1);
+    Deliver("D1", 0, 1, 1);
+    m_dlg.FilterAlarmList(3);
+    ASSERT_EQ(m_dlg.m_alarmList.GetItemCount(), 1);
+    m_engine->commands.clear();
+    m_dlg.SendMessage(WM_COMMAND, CAlarmDlg::kConfirmAllCommand);
+    EXPECT_EQ(m_dlg.m_alarmList.GetItemCount(), 0);
+    EXPECT_EQ(RowOf("D1", 3), nullptr);
+    EXPECT_NE(RowOf("D1", 1), nullptr) << "the video loss was not in the list";
+    EXPECT_NE(std::find(m_engine->commands.begin(), m_engine->commands.end(), std::array<int, 3>{101, 3, 0}),
+              m_engine->commands.end());
+    EXPECT_TRUE(m_engine->Confirmations().empty()) << "outside the linkage view no end command per row";
+    const auto calls = Confirms(1);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_NE(calls[0].find("AlarmType=3"), std::string::npos);
+}
+
+TEST_F(AlarmConfirmSourceWindowTest, ConfirmBySourceMapsHostAndDisconnectionAlarms)
+{
+    Deliver("H1", 1, 2, 1, 2, 0);
+    Deliver("D1", 0, 7, 1);
+    const tagAlarmInfo* host = RowOf("H1", 2);
+    const tagAlarmInfo* disconnection = RowOf("D1", 7);
+    ASSERT_NE(host, nullptr);
+    ASSERT_NE(disconnection, nullptr);
+    const std::string hostTime = host->timeTextA;
+    const std::string lostTime = disconnection->timeTextA;
+    const int rows = m_dlg.m_alarmList.GetItemCount();
+    m_dlg.ConfirmAlarmBySource("H1", 1, 2, "1999-01-01 00:00:00", 2);
+    EXPECT_EQ(m_dlg.m_alarmList.GetItemCount(), rows) << "another time names another alarm";
+    m_dlg.ConfirmAlarmBySource("H1", 1, 2, hostTime.c_str(), 2);
+    m_dlg.ConfirmAlarmBySource("D1", 0, 7, lostTime.c_str(), 1);
+    EXPECT_EQ(m_dlg.m_alarmList.GetItemCount(), rows - 2);
+    const auto calls = Confirms(2);
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_NE(calls[0].find("AlarmType=8"), std::string::npos) << calls[0];
+    EXPECT_NE(calls[1].find("AlarmType=7"), std::string::npos) << calls[1];
+    EXPECT_NE(calls[1].find("Chl=-1"), std::string::npos) << "a recorder's disconnection is the whole device";
+}
+
+TEST_F(AlarmConfirmSourceWindowTest, DoubleClickSelectsTheSourceInTheTree)
+{
+    Deliver("D1", 1, 3, 1);
+    ASSERT_EQ(m_dlg.m_alarmList.GetItemCount(), 1);
+    m_dlg.GoToAlarmSource(static_cast<int>(m_dlg.m_alarmList.GetItemData(0)));
+    const HTREEITEM selected = m_dlg.m_deviceTree.GetSelectedItem();
+    ASSERT_NE(selected, nullptr);
+    EXPECT_EQ(m_dlg.m_deviceTree.GetItemText(selected), CString(L"Gate 2"));
+}
+
+TEST_F(AlarmConfirmSourceWindowTest, DoubleClickClearsTheFirstHighlightOnly)
+{
+    Deliver("D1", 1, 3, 1);
+    Deliver("D1", 0, 1, 1);
+    ASSERT_EQ(m_dlg.m_alarmList.GetItemCount(), 2);
+    for (auto& [key, alarm] : m_dlg.m_alarms)
+        alarm.highlight = 1;
+    const int top = static_cast<int>(m_dlg.m_alarmList.GetItemData(0));
+    const int below = static_cast<int>(m_dlg.m_alarmList.GetItemData(1));
+    m_dlg.ClearFirstHighlight();
+    EXPECT_EQ(m_dlg.m_alarms[top].highlight, 0);
+    EXPECT_EQ(m_dlg.m_alarms[below].highlight, 1);
+}
+
+TEST_F(AlarmConfirmSourceWindowTest, SendToPlaybackLocatesTheChannelOfTheCurrentPane)
+{
+    CPlaybackDouble playback;
+    m_context->SetWindow(SLOT_PLAYBACK, &playback);
+    tagAlarmVideoLink link;
+    std::strcpy(link.linkedDeviceId, "D1");
+    link.linkedChannel = 1;
+    link.pane = m_dlg.m_alarmVideo.InvokeHelper(19, {}).Int();
+    m_dlg.m_alarmVideoLinks.push_back(link);
+    m_dlg.SendMessage(WM_COMMAND, CAlarmDlg::kSendToPlaybackCommand);
+    std::strcpy(m_dlg.m_alarmVideoLinks[0].linkedDeviceId, "C9");
+    m_dlg.SendMessage(WM_COMMAND, CAlarmDlg::kSendToPlaybackCommand);
+    m_dlg.m_alarmVideoLinks[0].pane += 1;
+    m_dlg.SendMessage(WM_COMMAND, CAlarmDlg::kSendToPlaybackCommand);
+    m_context->SetWindow(SLOT_PLAYBACK, nullptr);
+    EXPECT_EQ(playback.queries, (std::vector<CPlaybackDouble::Query>{{"102", 0, 0, 0}, {"C9", 1, 0, 0}}))
+        << "a channel by its numeric id, a single camera by its device id, nothing for another pane";
+}
+
+} // namespace
+} // namespace alarmcentretest

@@ -1,0 +1,135 @@
+// The device service's state events on the alarm centre's grid: device and
+// host connections turn the block icons and the tiles' offline flags, a
+// host's arming report turns its zones' arm, alarm and by-pass cells.
+
+#include "alarm/centre/tests/AlarmCentreFixture.h"
+
+#include "alarm/centre/AlarmShowBtn.h"
+#include "platform/dorvan/DorvanRecords.h"
+#include "platform/win/CommCtrl.h"
+
+#include <cstring>
+
+namespace alarmcentretest {
+namespace {
+
+class AlarmSourceStateWindowTest : public AlarmCentreFixture
+{
+protected:
+    void SetUp() override
+    {
+        AlarmCentreFixture::SetUp();
+        m_dlg.ResetView();
+        m_dlg.SetWindowPos(nullptr, 0, 0, 1024, 768, SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    }
+    int Image(int row, int column)
+    {
+        LVITEM item{};
+        item.mask = LVIF_IMAGE;
+        item.iItem = row;
+        item.iSubItem = column;
+        m_dlg.m_deviceGrid.GetItem(&item);
+        return item.iImage;
+    }
+    // Sends an arming or by-pass request and lets its report (803) arrive.
+    void Request(bool bypass, const char* id, int channel, int kind, bool on)
+    {
+        TreeArmRecord record{};
+        std::snprintf(record.deviceId, sizeof(record.deviceId), "%s", id);
+        record.channel = channel;
+        record.alarmCode = kind;
+        record.deviceClass = 2;
+        record.on = on;
+        if (bypass)
+            m_context->SetDefend(&record);
+        else
+            m_context->SetArming(&record);
+        DorvanRunPending(m_context->m_dorvan);
+        m_context->m_msgWnd.DrainQueue();
+    }
+};
+
+TEST_F(AlarmSourceStateWindowTest, ConnectionEventsTurnBlockIconsAndTileOfflineFlags)
+{
+    struct Case
+    {
+        const char* id;
+        bool online;
+        bool all;
+        int row;
+        int image;
+    };
+    const Case cases[] = {
+        {"D1", false, false, 4, 14}, {"D1", true, false, 4, 0}, {"C9", false, false, 0, 15},
+        {"C9", true, true, 0, 1},    {"D1", false, true, 4, 14},
+    };
+    m_dlg.SendMessage(WM_COMMAND, CAlarmDlg::kTilesOnCommand);
+    CAlarmShowBtn* recorderHead = nullptr;
+    for (tagDeviceInfoList& row : m_dlg.m_deviceRows->rows)
+        if (row.rowType == GRID_ROW_RECORDER)
+            recorderHead = row.cells[0].tile;
+    ASSERT_NE(recorderHead, nullptr);
+    for (const Case& c : cases) {
+        m_world->SetDeviceOnline(c.id, c.online);
+        DorvanRunPending(m_context->m_dorvan);
+        GetOrgDirectory(m_context.get())->Reload();
+        if (c.all)
+            m_dlg.UpdateAllDeviceConnections();
+        else
+            m_dlg.UpdateDeviceConnection(c.id);
+        EXPECT_EQ(Image(c.row, 0), c.image) << c.id << (c.online ? " online" : " offline");
+    }
+    EXPECT_EQ(recorderHead->m_offline, 1);
+}
+
+TEST_F(AlarmSourceStateWindowTest, HostReportsTurnArmAlarmAndBypassCells)
+{
+    m_dlg.SendMessage(WM_COMMAND, CAlarmDlg::kHostsButton);
+    ASSERT_EQ(m_dlg.m_deviceGrid.GetItemCount(), 2);
+    EXPECT_EQ(Image(0, 3), 5);
+    Request(true, "H1", 1, -1, true);
+    EXPECT_EQ(Image(1, 3), 20) << "a by-pass report changes the by-pass row only";
+    EXPECT_EQ(Image(0, 3), 5);
+    Request(true, "H1", 1, -1, false);
+    EXPECT_EQ(Image(1, 3), 21);
+    Request(false, "H1", -1, 2, true);
+    EXPECT_EQ(Image(0, 3), 11) << "the armed host arms its zones";
+    m_world->StartAlarm({"H1", 1, 2});
+    m_dlg.RefreshHostArmStates();
+    EXPECT_EQ(Image(0, 3), 4);
+}
+
+TEST_F(AlarmSourceStateWindowTest, ArmedViewAdmitsAHostOnceItIsArmed)
+{
+    m_dlg.SendMessage(WM_COMMAND, CAlarmDlg::kHostsButton);
+    m_dlg.SendMessage(WM_COMMAND, CAlarmDlg::kShowSwitchButton);
+    EXPECT_EQ(m_dlg.m_gridView, 1);
+    EXPECT_EQ(m_dlg.m_deviceGrid.GetItemCount(), 0) << "no host armed";
+    Request(false, "H1", -1, 2, true);
+    ASSERT_EQ(m_dlg.m_deviceGrid.GetItemCount(), 2) << "the host's report rebuilds the armed view";
+    EXPECT_EQ(Image(0, 3), 11);
+    m_dlg.SendMessage(WM_COMMAND, CAlarmDlg::kDevicesButton);
+    EXPECT_EQ(m_dlg.m_deviceGrid.GetItemCount(), 0) << "no device source armed";
+}
+
+TEST_F(AlarmSourceStateWindowTest, CellTipsNameTheSourceUnderTheCell)
+{
+    struct Case
+    {
+        int row;
+        int column;
+        const wchar_t* tip;
+    };
+    const Case cases[] = {
+        {0, 2, L"Lobby cam"}, {3, 2, L""},     {4, 3, L"Gate 2"}, {6, 2, L"Gate 1"},
+        {7, 3, L"Door"},      {7, 2, L""},     {4, 20, L""},      {40, 2, L""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(m_dlg.GetCellTipText(c.row, c.column), CString(c.tip)) << c.row << "," << c.column;
+    m_dlg.SendMessage(WM_COMMAND, CAlarmDlg::kHostsButton);
+    EXPECT_EQ(m_dlg.GetCellTipText(0, 3), CString(L"Zone A"));
+    EXPECT_EQ(m_dlg.GetCellTipText(1, 3), CString(L"Zone A")) << "the by-pass row names the zone too";
+}
+
+} // namespace
+} // namespace alarmcentretest

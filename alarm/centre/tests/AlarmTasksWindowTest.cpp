@@ -1,0 +1,97 @@
+// The user's rights on the alarm centre's buttons and menu items, and the
+// control keyboard's switch of the number-th task.
+
+#include "alarm/centre/tests/AlarmCentreFixture.h"
+
+#include "core/roles/AlarmCentreApp.h"
+#include "organisation/tests/TreeTestWorld.h"
+
+#include <cwchar>
+
+namespace alarmcentretest {
+namespace {
+
+class CTasksTestApp : public CTreeTestApp, public IAlarmCentreApp
+{
+public:
+    bool IsDefendOn() const override { return true; }
+    bool IsAlarmSwitchOn() const override { return false; }
+};
+
+class AlarmTasksWindowTest : public AlarmCentreFixture
+{
+protected:
+    void SetUp() override
+    {
+        AlarmCentreFixture::SetUp();
+        tagAlarmTask first;
+        first.id = 1;
+        tagAlarmTask second;
+        second.id = 2;
+        second.used = 1;
+        second.show = 1;
+        m_engine->tasks = {{1, first}, {2, second}};
+        m_app.allRights = true;
+        m_dlg.ResetView();
+        m_engine->commands.clear();
+    }
+    bool Greyed(CMenu& menu, UINT id) { return (menu.GetMenuState(id, MF_BYCOMMAND) & MF_GRAYED) != 0; }
+    CTasksTestApp m_app;
+};
+
+TEST_F(AlarmTasksWindowTest, RightsEnableButtonsAndMenuItems)
+{
+    m_app.allRights = false;
+    m_app.rights = {CAlarmDlg::kRightAlarmOnOff};
+    m_dlg.UpdateMenuState();
+    EXPECT_FALSE(m_dlg.ButtonOfId(1104)->IsWindowEnabled()) << "global settings need byte 12";
+    EXPECT_FALSE(m_dlg.ButtonOfId(1101)->IsWindowEnabled());
+    EXPECT_TRUE(Greyed(m_dlg.m_gridMenu, 32824)) << "ConfigRelate needs byte 13";
+    EXPECT_FALSE(Greyed(m_dlg.m_gridMenu, CAlarmDlg::kGridArmCommand));
+    EXPECT_FALSE(Greyed(m_dlg.m_hostMenu, CAlarmDlg::kHostDefendCommand));
+    m_app.allRights = true;
+    m_dlg.UpdateMenuState();
+    EXPECT_TRUE(m_dlg.ButtonOfId(1104)->IsWindowEnabled());
+    EXPECT_FALSE(Greyed(m_dlg.m_idmsMenu, 32851));
+}
+
+TEST_F(AlarmTasksWindowTest, KeyboardSwitchesTheNumberedTaskOnce)
+{
+    m_dlg.SwitchTaskByNumber(0, 2);
+    EXPECT_TRUE(m_engine->commands.empty()) << "task 2 is on already";
+    m_dlg.SwitchTaskByNumber(0, 3);
+    EXPECT_TRUE(m_engine->commands.empty()) << "there is no third row";
+    m_dlg.SwitchTaskByNumber(0, 1);
+    EXPECT_EQ(m_engine->commands, (std::vector<std::array<int, 3>>{{4, 1, 1}, {4, 2, 1}}));
+    m_engine->commands.clear();
+    m_dlg.SwitchTaskByNumber(2, 2);
+    EXPECT_EQ(m_engine->commands, (std::vector<std::array<int, 3>>{{4, 2, 0}, {4, 1, 1}}));
+    const tagCheckItem* check = m_dlg.m_taskList.FindCheck(1);
+    ASSERT_NE(check, nullptr);
+    EXPECT_EQ(check->checkedMask & (1u << 2), 0u);
+    m_engine->commands.clear();
+    m_app.allRights = false;
+    m_dlg.SwitchTaskByNumber(2, 1);
+    EXPECT_TRUE(m_engine->commands.empty()) << "without the task switching right";
+}
+
+TEST_F(AlarmTasksWindowTest, SwitchingATaskOnFromItsRowShowsItAndLogsTheStart)
+{
+    std::wcscpy(m_engine->tasks[1].name, L"Vault");
+    m_dlg.FillTaskAndPlanLists();
+    DorvanRunPending(m_context->m_dorvan);
+    DorvanClearPostedRequests(m_context->m_dorvan);
+    m_dlg.OnTaskCheckToggled(MAKEWPARAM(0, 2), 1);
+    EXPECT_EQ(m_dlg.m_tasks[1].show, 1);
+    std::vector<tagLogicMsg> logs;
+    for (const tagLogicMsg& request : DorvanPostedRequests(m_context->m_dorvan))
+        if (request.code == DORVAN_LOG_START_ALARM_TASK)
+            logs.push_back(request);
+    ASSERT_EQ(logs.size(), 1u);
+    EXPECT_EQ(logs[0].GetDeviceId(), "Vault");
+    EXPECT_EQ(logs[0].GetPathText(), "Vault");
+    EXPECT_EQ(logs[0].GetLongText(), "Start config:Vault");
+}
+
+} // namespace
+} // namespace alarmcentretest

@@ -1,0 +1,259 @@
+// The alarm tile and the tile board in the alarm centre: a tile's frame and
+// icon band from a grab, the tile view of the small world, tile clicks that
+// fill the context target and arm, the page buttons, the window laid out at
+// another size, and maximise and restore.
+
+#include "alarm/centre/tests/AlarmCentreFixture.h"
+
+#include "alarm/centre/AlarmShowBtn.h"
+#include "core/roles/AlarmCentreApp.h"
+#include "organisation/tests/TreeTestWorld.h"
+#include "platform/win/Monitor.h"
+
+namespace alarmcentretest {
+namespace {
+
+class CTileTestApp : public CTreeTestApp, public IAlarmCentreApp
+{
+public:
+    bool defend = true;
+    bool IsDefendOn() const override { return defend; }
+    bool alarmSwitch = false;
+    bool IsAlarmSwitchOn() const override { return alarmSwitch; }
+};
+
+TEST(AlarmTileIconTest, IconsByKindAndState)
+{
+    struct Case
+    {
+        int kind, alarm, arm, icon;
+    };
+    const Case cases[] = {
+        {3, 0, 0, 0},  {3, 0, 1, 1},   {3, 1, 1, 2},   {3, 2, 0, 3},  {3, 0, 2, 0},  {4, 0, 1, 5},
+        {1, 1, 0, 10}, {1, 0, 0, 8},   {2, 0, 2, 16},  {8, 0, 2, 16}, {8, 1, 2, 14}, {8, 0, 1, 13},
+        {100, 1, 0, 17}, {101, 0, 1, 20}, {401, 1, 1, 66}, {7, 1, 1, -1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(AlarmTileIcon(c.kind, c.alarm, c.arm), c.icon) << c.kind << "/" << c.alarm << "/" << c.arm;
+}
+
+class AlarmTilePixelTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_parent.CreateEx(0, AfxRegisterWndClass(0), L"board", WS_POPUP | WS_VISIBLE,
+                                      CRect(0, 0, 200, 200), nullptr, 0));
+        ASSERT_TRUE(m_tile.Create(L"", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, CRect(5, 5, 95, 90), &m_parent, 0));
+        m_tile.SetInfo(3, L"Gate 1", L"Yard DVR", L"HQ", true, true);
+    }
+    kavo::test::CGrabbedImage Shot()
+    {
+        m_tile.Invalidate(TRUE);
+        m_tile.UpdateWindow();
+        return kavo::test::Grab(m_tile.GetSafeHwnd());
+    }
+    CWnd m_parent;
+    CAlarmShowBtn m_tile;
+};
+
+TEST_F(AlarmTilePixelTest, BevelAndFaceFollowTheTileState)
+{
+    auto shot = Shot();
+    EXPECT_EQ(shot.Pixel(0, 40), RGB(89, 89, 89)) << "left outer";
+    EXPECT_EQ(shot.Pixel(2, 40), RGB(66, 66, 66)) << "left inner";
+    EXPECT_EQ(shot.Pixel(40, 0), RGB(123, 123, 123)) << "top outer";
+    EXPECT_EQ(shot.Pixel(89, 40), RGB(38, 38, 38)) << "right outer";
+    EXPECT_EQ(shot.Pixel(40, 84), RGB(29, 29, 29)) << "bottom outer";
+    EXPECT_EQ(shot.Pixel(86, 81), RGB(52, 52, 52)) << "face";
+    m_tile.SetSelected(true);
+    shot = Shot();
+    EXPECT_EQ(shot.Pixel(0, 40), RGB(74, 135, 197));
+    EXPECT_EQ(shot.Pixel(86, 81), RGB(20, 99, 180));
+    m_tile.SetInfo(kTileKindHead, L"Yard DVR", L"Yard DVR", L"HQ", true, true);
+    shot = Shot();
+    EXPECT_EQ(shot.Pixel(0, 40), RGB(48, 81, 146)) << "a head tile keeps its blue, selected or not";
+    EXPECT_EQ(shot.Pixel(86, 81), RGB(0, 41, 121));
+    EXPECT_EQ(m_tile.GetToolTipText(), CString(L"Yard DVR"));
+}
+
+TEST_F(AlarmTilePixelTest, IconBandChangesWithTheStateAndRepaintsOnlyOnChange)
+{
+    auto band = [](const kavo::test::CGrabbedImage& shot) {
+        std::vector<COLORREF> pixels;
+        for (int y = 3; y < 19; ++y)
+            for (int x = 6; x < 22; ++x)
+                pixels.push_back(shot.Pixel(x, y));
+        return pixels;
+    };
+    const auto disarmed = band(Shot());
+    m_tile.SetArmState(1);
+    const auto armed = band(Shot());
+    m_tile.SetAlarmState(1);
+    const auto alarm = band(Shot());
+    EXPECT_NE(disarmed, armed);
+    EXPECT_NE(armed, alarm);
+    m_tile.SetAlarmState(0);
+    m_tile.SetArmState(2);
+    EXPECT_EQ(band(Shot()), disarmed) << "a motion tile with arming sent shows the disarmed icon";
+    EXPECT_EQ(m_tile.GetToolTipText(), CString(L"Gate 1(Motion Detect)"));
+}
+
+class AlarmTilesWindowTest : public AlarmCentreFixture
+{
+protected:
+    void SetUp() override
+    {
+        AlarmCentreFixture::SetUp();
+        m_app.allRights = true;
+        m_dlg.ResetView();
+        m_dlg.SetWindowPos(nullptr, 0, 0, 1024, 768, SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    }
+    std::vector<CAlarmShowBtn*> Tiles()
+    {
+        std::vector<CAlarmShowBtn*> tiles;
+        for (tagDeviceInfoList& row : m_dlg.m_deviceRows->rows)
+            for (auto& [key, cell] : row.cells)
+                if (cell.tile && cell.tile->IsWindowVisible())
+                    tiles.push_back(cell.tile);
+        return tiles;
+    }
+    CString Label()
+    {
+        CString text;
+        m_dlg.GetDlgItem(CAlarmDlg::kDeviceLabelId)->GetWindowText(text);
+        return text;
+    }
+    CTileTestApp m_app;
+};
+
+TEST_F(AlarmTilesWindowTest, TileSwitchShowsHeadTilesAndADoubleClickOpensTheGroup)
+{
+    EXPECT_TRUE(m_dlg.m_deviceGrid.IsWindowVisible());
+    m_dlg.SendMessage(WM_COMMAND, CAlarmDlg::kTilesOnCommand);
+    EXPECT_FALSE(m_dlg.m_deviceGrid.IsWindowVisible());
+    ASSERT_EQ(Tiles().size(), 2u) << "the camera's and the recorder's head tiles";
+    EXPECT_EQ(Label(), CString(L"DeviceInfo[2]"));
+    CAlarmShowBtn* recorder = Tiles()[1];
+    EXPECT_EQ(recorder->m_first, CString(L"Yard DVR"));
+    CRect rect;
+    recorder->GetWindowRect(&rect);
+    m_dlg.ScreenToClient(&rect);
+    EXPECT_EQ(rect, CRect(380, 91, 470, 176)) << "the second cell over the grid's area";
+    recorder->SendMessage(WM_LBUTTONDBLCLK, 0, MAKELPARAM(10, 10));
+    EXPECT_EQ(Tiles().size(), 2u + 2 * 3 + 1) << "two channels of three kinds and the alarm input";
+    m_dlg.SendMessage(WM_COMMAND, CAlarmDlg::kTilesOffCommand);
+    EXPECT_TRUE(Tiles().empty());
+    EXPECT_TRUE(m_dlg.m_deviceGrid.IsWindowVisible());
+}
+
+TEST_F(AlarmTilesWindowTest, LeftClickOnATileArmsItsCellAndARightClickFillsTheContextTarget)
+{
+    m_dlg.SendMessage(WM_COMMAND, CAlarmDlg::kTilesOnCommand);
+    Tiles()[1]->SendMessage(WM_LBUTTONDBLCLK, 0, 0);
+    CAlarmShowBtn* motion = nullptr;
+    for (tagDeviceInfoList& row : m_dlg.m_deviceRows->rows)
+        if (row.rowType == GRID_ROW_CHANNEL && row.channel == 1)
+            motion = row.cells[1].tile;
+    ASSERT_NE(motion, nullptr);
+    {
+        kavo::test::CScopedMenuAnswer dismiss(0);
+        motion->SendMessage(WM_RBUTTONDOWN, 0, MAKELPARAM(5, 5));
+    }
+    EXPECT_STREQ(m_dlg.m_menuSource.deviceId, "D1");
+    EXPECT_EQ(m_dlg.m_menuSource.channel, 1);
+    EXPECT_EQ(m_dlg.m_menuSource.sourceType, 3);
+    EXPECT_EQ(m_dlg.m_menuSource.item, 4);
+    EXPECT_EQ(m_dlg.m_menuSource.column, 3);
+    EXPECT_EQ(motion->m_selected, 1);
+    EXPECT_TRUE(m_engine->treeArms.empty());
+
+    m_app.defend = false;
+    motion->SendMessage(WM_LBUTTONDOWN, 0, 0);
+    EXPECT_TRUE(m_engine->treeArms.empty()) << "without the Defend switch a click only selects";
+    m_app.defend = true;
+    motion->SendMessage(WM_LBUTTONDOWN, 0, 0);
+    EXPECT_EQ(m_engine->treeArms, (std::vector<CRecordingEngine::TreeArm>{{"D1", 1, 3, 3, 1}}));
+}
+
+TEST_F(AlarmTilesWindowTest, PageButtonsTurnThePagesOfASmallArea)
+{
+    // A 600 x 768 window leaves a grid of 296 x 195: three columns, two rows.
+    m_dlg.LayoutControls(600, 768);
+    m_dlg.SendMessage(WM_COMMAND, CAlarmDlg::kTilesOnCommand);
+    Tiles()[1]->SendMessage(WM_LBUTTONDBLCLK, 0, 0);
+    EXPECT_EQ(m_dlg.m_tilePageCount, 2);
+    EXPECT_EQ(Tiles().size(), 6u);
+    EXPECT_TRUE(m_dlg.ButtonOfId(CAlarmDlg::kFirstPageCommand)->IsWindowVisible());
+    m_dlg.SendMessage(WM_COMMAND, CAlarmDlg::kFirstPageCommand + 2);
+    EXPECT_EQ(m_dlg.m_tilePage, 2);
+    EXPECT_EQ(Tiles().size(), 3u);
+    EXPECT_EQ(Label(), CString(L"DeviceInfo[3]"));
+    m_dlg.SendMessage(WM_COMMAND, CAlarmDlg::kFirstPageCommand + 2);
+    EXPECT_EQ(m_dlg.m_tilePage, 2) << "no page after the last";
+    m_dlg.SendMessage(WM_COMMAND, CAlarmDlg::kFirstPageCommand);
+    EXPECT_EQ(m_dlg.m_tilePage, 1);
+    // A source chosen in the tree brings its page.
+    m_dlg.SelectSourceTiles("D1", 1, GRID_ROW_ALARM_INPUT);
+    EXPECT_EQ(m_dlg.m_tilePage, 2);
+    int selected = 0;
+    for (CAlarmShowBtn* tile : Tiles())
+        selected += tile->m_selected;
+    EXPECT_EQ(selected, 1) << "the input's tile; the recorder's head lies on page 1";
+}
+
+TEST_F(AlarmTilesWindowTest, ArmedViewPagesTheArmedSources)
+{
+    m_dlg.m_gridView = 1;
+    m_dlg.m_tileSwitch = 1;
+    m_dlg.LayoutTiles();
+    EXPECT_EQ(m_dlg.m_tilePageCount, -1) << "nothing armed, no tiles";
+    EXPECT_FALSE(m_dlg.ButtonOfId(CAlarmDlg::kFirstPageCommand)->IsWindowVisible());
+    m_dlg.SendMessage(WM_COMMAND, CAlarmDlg::kLastPageCommand);
+    EXPECT_EQ(m_dlg.m_tilePage, -1);
+}
+
+TEST_F(AlarmTilesWindowTest, LayoutAtAnotherSizeAndTheInfoAreaButtons)
+{
+    m_dlg.SetWindowPos(nullptr, 0, 0, 1280, 1024, SWP_NOZORDER | SWP_NOACTIVATE);
+    m_dlg.LayoutControls(1280, 1024);
+    CRect grid;
+    m_dlg.m_deviceGrid.GetWindowRect(&grid);
+    m_dlg.ScreenToClient(&grid);
+    EXPECT_EQ(grid, CRect(290, 91, 1266, 796));
+    EXPECT_EQ(m_dlg.m_extraListHeight, 65);
+    m_dlg.SendMessage(WM_COMMAND, CAlarmDlg::kInfoLargeCommand);
+    EXPECT_EQ(m_dlg.m_infoSize, 1);
+    EXPECT_FALSE(m_dlg.m_deviceGrid.IsWindowVisible());
+    CRect list;
+    m_dlg.m_alarmList.GetWindowRect(&list);
+    m_dlg.ScreenToClient(&list);
+    EXPECT_EQ(list.top, 99);
+    m_dlg.SendMessage(WM_COMMAND, CAlarmDlg::kTilesOnCommand);
+    EXPECT_TRUE(Tiles().empty()) << "the enlarged list keeps the tiles away";
+    m_dlg.SendMessage(WM_COMMAND, CAlarmDlg::kInfoNormalCommand);
+    EXPECT_EQ(Tiles().size(), 2u);
+}
+
+TEST_F(AlarmTilesWindowTest, MaximiseCoversTheWorkAreaAndRestoreBringsTheRectangleBack)
+{
+    m_dlg.SetWindowPos(nullptr, 40, 30, 1024, 768, SWP_NOZORDER | SWP_NOACTIVATE);
+    m_dlg.SendMessage(WM_COMMAND, CAlarmDlg::kMaximiseCommand);
+    EXPECT_TRUE(m_dlg.m_isMaximised);
+    CRect window;
+    m_dlg.GetWindowRect(&window);
+    EXPECT_EQ(window, CRect(m_dlg.m_screenRect));
+    m_dlg.SendMessage(WM_COMMAND, CAlarmDlg::kMaximiseCommand);
+    EXPECT_FALSE(m_dlg.m_isMaximised);
+    m_dlg.GetWindowRect(&window);
+    EXPECT_EQ(window, CRect(40, 30, 1064, 798));
+
+    m_dlg.SendMessage(WM_COMMAND, CAlarmDlg::kMaximiseCommand);
+    m_dlg.m_normalRect = {};
+    m_dlg.SendMessage(WM_COMMAND, CAlarmDlg::kMaximiseCommand);
+    m_dlg.GetWindowRect(&window);
+    EXPECT_EQ(window, AlarmRestoredRect(m_dlg.m_screenRect)) << "no saved rectangle: 1024 x 768 centred";
+}
+
+} // namespace
+} // namespace alarmcentretest
