@@ -163,7 +163,7 @@ void CAlarmOutConfig::PlaceControls(int lastBoxBottom)
     const int h = comboRect.Height();
     const tagOutPageLayout layout = OutPageLayout(lastBoxBottom, h);
     CRect parent(0, 0, layout.width, layout.height);
-    if (CWnd* owner = GetParent())
+    if (CWnd* owner = m_pParentWnd)
         owner->GetWindowRect(&parent);
     SetWindowPos(nullptr, (parent.Width() - layout.width) / 2 + parent.left,
                  (parent.Height() - layout.extra - 392) / 2 + parent.top, layout.width, layout.height,
@@ -411,7 +411,7 @@ void CAlarmOutConfig::OnOkButton()
     m_bVmsChosen = selected >= 0;
     if (m_bVmsChosen)
         m_nVmsAddress = ParseIpv4(m_sessions[m_comboVms.GetItemData(selected)].address);
-    if (CWnd* parent = GetParent())
+    if (CWnd* parent = m_pParentWnd)
         parent->SendMessage(WM_RELATE_PAGE_CONFIRMED, 0, 0);
     EndDialog(IDOK);
 }

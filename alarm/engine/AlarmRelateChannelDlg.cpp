@@ -244,7 +244,7 @@ void CAlarmRelateChannelDlg::OnClickOK()
         it->second.nparam2 =
             (it->second.nparam2 & ~0x7) | (values.value[3] ? 0x1 : 0) | (values.value[4] ? 0x2 : 0) | (values.value[5] ? 0x4 : 0);
     }
-    if (CWnd* parent = GetParent())
+    if (CWnd* parent = m_pParentWnd)
         parent->SendMessage(kPageConfirmed, 0, 0);
     ClosePage();
 }

@@ -90,7 +90,9 @@ void CReSelectTypeDlg::OnClickOK()
 {
     ReadBoxes();
     const WPARAM source = (static_cast<WPARAM>(m_nDevType) << 16) | (static_cast<WPARAM>(m_nChlIndex) & 0xFFFF);
-    if (CWnd* parent = GetParent())
+    // The editor that made the chooser hears of it: the popup's window
+    // owner is the editor's own top-level owner.
+    if (CWnd* parent = m_pParentWnd)
         parent->SendMessage(WM_RELATE_TYPES_CHOSEN, source, reinterpret_cast<LPARAM>(m_szDevId));
     EndDialog(IDOK);
 }

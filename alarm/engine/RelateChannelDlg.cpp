@@ -277,7 +277,7 @@ void CRelateChannelDlg::OnClickOK()
         it->second.nparam2 = ChannelBits(it->second.nparam2, values.value[kColLight], values.value[kColAssist1],
                                          values.value[kColAssist2], values.value[kColRecord]);
     }
-    if (CWnd* parent = GetParent())
+    if (CWnd* parent = m_pParentWnd)
         parent->SendMessage(WM_RELATE_PAGE_CONFIRMED, 0, 0);
     EndDialog(IDOK);
 }

@@ -150,6 +150,6 @@ void CRelateChlTreeDlg::OnTreeDblClk(NMHDR*, LRESULT* pResult)
     HTREEITEM item = m_tree.HitTest(point, &flags);
     if (!item || !(flags & TVHT_ONITEM) || !PickItem(item))
         return;
-    if (CWnd* parent = GetParent())
+    if (CWnd* parent = m_pParentWnd)
         parent->SendMessage(WM_RELATE_CHANNEL_PICKED, static_cast<WPARAM>(m_nRow), 0);
 }

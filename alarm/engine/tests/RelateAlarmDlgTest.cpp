@@ -12,6 +12,7 @@
 #include "platform/dorvan/DorvanTest.h"
 #include "platform/dorvan/LogicCodes.h"
 #include "platform/win/UiHook.h"
+#include "platform/win/WinApp.h"
 #include "res/resource.h"
 #include "shell/QuitActions.h"
 #include "testsupport/TestContext.h"
@@ -108,7 +109,10 @@ protected:
         m_engine->SetUserName(L"127.0.0.1-admin");
         RunEngine();
         g_relationIds.Clear();
-        ASSERT_TRUE(m_dlg.Create(CRelateAlarmDlg::IDD, nullptr));
+        // Owned by a window as the bar owns it, so its pages' owner is not the editor.
+        ASSERT_TRUE(m_owner.CreateEx(0, AfxRegisterWndClass(0), L"bar", WS_POPUP | WS_VISIBLE, CRect(0, 0, 800, 600),
+                                     nullptr, 0));
+        ASSERT_TRUE(m_dlg.Create(CRelateAlarmDlg::IDD, &m_owner));
         m_dlg.SetVmsSessionSource([this] { return m_sessions; });
         m_dlg.PrepareToShow();
         DorvanClearPostedRequests(m_context->m_dorvan);
@@ -117,6 +121,7 @@ protected:
     void TearDown() override
     {
         m_dlg.DestroyWindow();
+        m_owner.DestroyWindow();
         m_context.reset();
         orgLoaded = m_wasLoaded;
         g_relationIds.Clear();
@@ -168,6 +173,7 @@ protected:
     CAlarmEngine* m_engine = nullptr;
     bool m_wasLoaded = false;
     std::vector<tagVmsLoginEntry> m_sessions;
+    CWnd m_owner;
     CRelateAlarmDlg m_dlg;
 };
 
