@@ -18,6 +18,7 @@
 namespace {
 
 constexpr int kButtonWidth = 54;
+constexpr UINT kTvWallCellId = 1;
 constexpr int kButtonHeight = 23;
 
 CString Tr(LPCTSTR key)
@@ -82,6 +83,7 @@ BOOL CAlarmOutConfig::OnInitDialog()
         m_listSend.InsertColumn(i, Tr(sendColumns[i]), LVCFMT_CENTER, width);
         m_listTts.InsertColumn(i, Tr(ttsColumns[i]), LVCFMT_CENTER, width);
     }
+    m_tvWnd.CreateChild(this, kTvWallCellId);
     return TRUE;
 }
 
@@ -187,6 +189,8 @@ void CAlarmOutConfig::PlaceControls(int lastBoxBottom)
     for (UINT id : {IDC_OUTCFG_WND_LABEL, IDC_OUTCFG_WND})
         if (CWnd* control = GetDlgItem(id))
             control->ShowWindow(SW_HIDE);
+    if (m_tvWnd.GetSafeHwnd())
+        m_tvWnd.MoveWindow(&layout.tvCell);
     m_listSend.MoveWindow(&layout.lists);
     m_listTts.MoveWindow(&layout.lists);
     const UINT buttons[] = {IDC_OUTCFG_ADD, IDC_OUTCFG_DELETE, IDC_OUTCFG_OK, IDC_OUTCFG_CANCEL};
@@ -301,6 +305,8 @@ void CAlarmOutConfig::ShowTab(int tab)
                     IDC_OUTCFG_WND_LABEL, IDC_OUTCFG_WND})
         if (CWnd* control = GetDlgItem(id))
             control->ShowWindow(SW_HIDE);
+    if (m_tvWnd.GetSafeHwnd())
+        m_tvWnd.ShowWindow(SW_HIDE);
     m_listSend.ShowWindow(SW_HIDE);
     m_listTts.ShowWindow(SW_HIDE);
     const bool lists = tab == kTabMessages || tab == kTabVoice;
@@ -454,12 +460,17 @@ void CAlarmOutConfig::OnCancelButton()
 
 void CAlarmOutConfig::OnClose()
 {
+    m_tvWnd.ResetSelectedWall();
     ShowWindow(SW_HIDE);
 }
 
 int CAlarmOutConfig::IsTvWallChanged() const
 {
-    return 0;
+    return m_tvWnd.GetSafeHwnd() ? m_tvWnd.IsLinkChanged() : 0;
 }
 
-void CAlarmOutConfig::ClearTvWallLinks() {}
+void CAlarmOutConfig::ClearTvWallLinks()
+{
+    if (m_tvWnd.GetSafeHwnd())
+        m_tvWnd.ClearLinks();
+}

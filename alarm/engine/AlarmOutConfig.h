@@ -4,6 +4,7 @@
 // a copy of one rule's CDS, voice, message and TV-wall targets and hands them
 // over when the editor asks, after its OK reported WM_USER+310.
 
+#include "alarm/engine/AlarmOutTvWnd.h"
 #include "alarm/engine/AlarmRecords.h"
 #include "platform/win/Button.h"
 #include "platform/win/ComboBox.h"
@@ -65,6 +66,7 @@ public:
     CProcessListCtrl& VoiceList() { return m_listTts; }
     CComboBox& VmsCombo() { return m_comboVms; }
     CButton* CdsButton(int32_t cdsId) const;
+    CAlarmOutTvWnd& TvWallCell() { return m_tvWnd; }
     int ScreenNumber() const { return m_nScreen; }
 
 protected:
@@ -93,6 +95,7 @@ private:
     CProcessListCtrl m_listSend;
     CProcessListCtrl m_listTts;
     CComboBox m_comboVms;
+    CAlarmOutTvWnd m_tvWnd;
 
     std::map<int, int32_t> m_mapCds;
     std::map<int, tagRelateTts> m_mapTts;

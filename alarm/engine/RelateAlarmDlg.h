@@ -10,6 +10,7 @@
 
 #include "alarm/engine/AlarmOutConfig.h"
 #include "alarm/engine/AlarmRelateChannelDlg.h"
+#include "alarm/engine/ConfigiDmsDlg.h"
 #include "alarm/engine/RelateChannelDlg.h"
 #include "alarm/engine/RelateEditRules.h"
 #include "alarm/engine/ReSelectTypeDlg.h"
@@ -27,6 +28,7 @@ class CAlarmEngine;
 class CRelateAlarmDlg : public CDialog,
                         public IAlarmEditorRole,
                         public IRelationEditorRole,
+                        public IIDmsRelationChoiceTarget,
                         public ISaveWaitRouting
 {
 public:
@@ -55,6 +57,10 @@ public:
     void EditIdmsRelation(int channel, int code, const char* unitId) override;
     // The iDms type chooser's confirmation: flags[i] == 1 adds the type of row i.
     void AddIdmsRelations(const char* unitId, int channel, const char* flags, int count);
+    void SetRelationIDmsChoice(const char* key, int value, const char* kinds, int count) override
+    {
+        AddIdmsRelations(key, value, kinds, count);
+    }
     void OnSaveFinished() override;
 
     void OnAdd();
@@ -75,6 +81,7 @@ public:
     CRelateChannelDlg& ChannelPage() { return m_RelateChannel; }
     CAlarmOutConfig& OutputPage() { return m_OutConfig; }
     CAlarmRelateChannelDlg& LegacyChannelPage() { return m_AlarmRelateChannel; }
+    CConfigiDmsDlg& IdmsChooser() { return m_ConfigiDms; }
 
     LRESULT OnCellCheck(WPARAM wParam, LPARAM lParam);
     LRESULT OnCellButton(WPARAM wParam, LPARAM lParam);
@@ -127,4 +134,5 @@ private:
     CAlarmRelateChannelDlg m_AlarmRelateChannel;
     CReSelectTypeDlg m_SelectType;
     CAlarmOutConfig m_OutConfig;
+    CConfigiDmsDlg m_ConfigiDms;
 };

@@ -221,9 +221,12 @@ void CRelateAlarmDlg::AddIdmsRelations(const char* unitId, int channel, const ch
 {
     if (!unitId || !flags)
         return;
-    for (int i = 0; i < count && i < kIdmsRuleTypes; ++i)
-        if (flags[i] == 1)
-            AddIdmsRule(unitId, channel, i == 0 ? kRelateDisconnect : i + 6);
+    for (int i = 0; i < count && i < kIdmsRuleTypes; ++i) {
+        const int alarmtype = i == 0 ? kRelateDisconnect : i + 6;
+        // The chooser hands back the types the source already had as chosen too.
+        if (flags[i] == 1 && !FindRule(m_mapRelate, unitId, channel, kRelateIdmsChannel, alarmtype))
+            AddIdmsRule(unitId, channel, alarmtype);
+    }
 }
 
 void CRelateAlarmDlg::OpenFromBar()
@@ -386,6 +389,11 @@ LRESULT CRelateAlarmDlg::OnPageConfirmed(WPARAM, LPARAM)
     return 0;
 }
 
-// The iDms type chooser comes with the task editor's iDms work; until then an
-// iDms channel offers no types.
-void CRelateAlarmDlg::ShowIdmsChooser(const UsedIdmsTypes&, const char*, int) {}
+void CRelateAlarmDlg::ShowIdmsChooser(const UsedIdmsTypes& used, const char* unitId, int channel)
+{
+    if (!m_ConfigiDms.GetSafeHwnd() && !m_ConfigiDms.Create(CConfigiDmsDlg::IDD, this))
+        return;
+    m_ConfigiDms.ShowForRelation(used.data(), unitId, channel);
+    CentreOver(*this, m_ConfigiDms, 251, 223);
+    AddPopup(m_ConfigiDms);
+}

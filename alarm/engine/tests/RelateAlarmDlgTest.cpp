@@ -46,6 +46,12 @@ std::shared_ptr<CSimWorld> RelateWorld()
     ipc.departmentId = 1;
     ipc.channels = {{0, "Lobby", 201, "2"}};
     world->SetDevice(ipc);
+    tagSimIDms unit;
+    unit.id = "U1";
+    unit.name = "Bank Unit";
+    unit.departmentId = 1;
+    unit.channels = {{0, "ATM 1", "901"}, {1, "ATM 2", "902"}};
+    world->SetIDms(unit);
     for (const char* id : {"31", "32"}) {
         tagSimServer cds;
         cds.id = id;
@@ -438,6 +444,40 @@ TEST_F(RelateAlarmDlgTest, UncheckingTvWallEmptiesTheRulesScreens)
     m_dlg.OnCellCheck(MAKEWPARAM(0, CRelateAlarmDlg::kColTvWall), 0);
     EXPECT_TRUE(OnlyRule().tvwall.empty());
     EXPECT_TRUE(m_dlg.IsModified());
+}
+
+TEST_F(RelateAlarmDlgTest, AnIdmsChannelsTypesComeFromTheIdmsChooser)
+{
+    HTREEITEM unit = m_dlg.Tree().FindItemById(FL_NODE_IDMS, "U1");
+    ASSERT_NE(unit, nullptr);
+    m_dlg.Tree().Expand(unit, TVE_EXPAND);
+    HTREEITEM channel = m_dlg.Tree().GetNextSiblingItem(m_dlg.Tree().GetChildItem(unit));
+    AddOn(channel);
+    CConfigiDmsDlg& chooser = m_dlg.IdmsChooser();
+    ASSERT_TRUE(chooser.IsWindowVisible());
+    EXPECT_EQ(chooser.GetMode(), CConfigiDmsDlg::kModeRelation);
+    ASSERT_EQ(chooser.List().GetItemCount(), kIdmsRuleTypes);
+    // "Disconnect" and the second iDms type.
+    chooser.List().SetCellCheck(0, 1, TRUE);
+    chooser.List().SetCellCheck(2, 1, TRUE);
+    chooser.OnConfirm();
+    std::vector<int> types;
+    for (const auto& [id, rule] : m_dlg.Rules()) {
+        EXPECT_STREQ(rule.devid, "U1");
+        EXPECT_EQ(rule.chlindex, 1);
+        EXPECT_EQ(rule.devtype, kRelateIdmsChannel);
+        EXPECT_STREQ(rule.chlname, "ATM 2");
+        types.push_back(rule.alarmtype);
+    }
+    EXPECT_EQ(types, (std::vector<int>{kRelateDisconnect, 8}));
+    EXPECT_EQ(m_dlg.List().GetItemText(0, 2), CString(L"Disconnect"));
+
+    // The second time the chosen types come back chosen: only the new one is added.
+    AddOn(channel);
+    chooser.List().SetCellCheck(3, 1, TRUE);
+    chooser.OnConfirm();
+    EXPECT_EQ(m_dlg.Rules().size(), 3u);
+    EXPECT_EQ(m_dlg.Rules().rbegin()->second.alarmtype, 9);
 }
 
 TEST(AlarmOutDlgTest, AddNumbersRowsAndQuitLeavesTheWindow)
