@@ -5,6 +5,7 @@
 #include "alarm/engine/AlarmText.h"
 #include "alarm/engine/DialogKeys.h"
 #include "core/context/CommonData.h"
+#include "core/context/OpenQuestionBoxes.h"
 #include "core/events/IdmsAlarm.h"
 #include "core/events/RoutingMessages.h"
 #include "core/language/InitLanguage.h"
@@ -18,7 +19,6 @@
 #include "platform/win/DataExchange.h"
 #include "platform/win/WinApp.h"
 #include "res/resource.h"
-#include "shell/QuitActions.h"
 
 namespace {
 

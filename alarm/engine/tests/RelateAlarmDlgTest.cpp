@@ -5,6 +5,7 @@
 #include "alarm/engine/RelateAlarmDlg.h"
 #include "alarm/engine/tests/AlarmTestFixture.h"
 #include "core/context/CommonData.h"
+#include "core/context/OpenQuestionBoxes.h"
 #include "core/context/OrgFlags.h"
 #include "core/events/EventRouting.h"
 #include "organisation/model/OrgDirectoryPart.h"
@@ -14,7 +15,6 @@
 #include "platform/win/UiHook.h"
 #include "platform/win/WinApp.h"
 #include "res/resource.h"
-#include "shell/QuitActions.h"
 #include "testsupport/TestContext.h"
 #include "testsupport/TestFolder.h"
 
