@@ -95,6 +95,8 @@ BOOL CAlarmRelateChannelDlg::OnInitDialog()
     m_list.m_clrBk = kRed;
     m_list.Header().MakeOwnerDraw();
     m_list.m_nListKind = 2;
+    if (CCommonData* context = CCommonData::PeekInstance())
+        m_tree.SetImageList(&context->m_iconList, TVSIL_NORMAL);
     const struct
     {
         LPCTSTR title;

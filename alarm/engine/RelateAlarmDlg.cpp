@@ -90,6 +90,8 @@ BOOL CRelateAlarmDlg::OnInitDialog()
     m_list.m_clrBorder = kListColour;
     m_list.m_clrBk = kListColour;
     m_tree.SetBkColor(kListColour);
+    if (CCommonData* context = CCommonData::PeekInstance())
+        m_tree.SetImageList(&context->m_iconList, TVSIL_NORMAL);
     m_list.m_nListKind = 4;
     const struct
     {

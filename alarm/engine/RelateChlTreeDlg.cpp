@@ -55,6 +55,8 @@ void CRelateChlTreeDlg::DoDataExchange(CDataExchange* pDX)
 BOOL CRelateChlTreeDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
+    if (CCommonData* context = CCommonData::PeekInstance())
+        m_tree.SetImageList(&context->m_iconList, TVSIL_NORMAL);
     OnRefreshTree(0, 0);
     return TRUE;
 }
