@@ -480,6 +480,24 @@ TEST_F(RelateAlarmDlgTest, AnIdmsChannelsTypesComeFromTheIdmsChooser)
     EXPECT_EQ(m_dlg.Rules().rbegin()->second.alarmtype, 9);
 }
 
+TEST_F(RelateAlarmDlgTest, TheOlderChannelPageTakesAtMostFourChannels)
+{
+    CAlarmRelateChannelDlg& page = m_dlg.LegacyChannelPage();
+    ASSERT_TRUE(page.GetSafeHwnd());
+    EXPECT_FALSE(page.IsWindowVisible());
+    page.Tree().SelectItem(page.Tree().FindItemById(FL_NODE_DEVICE, "D1"));
+    page.OnAddChannels();
+    ASSERT_EQ(page.List().GetItemCount(), 4);
+    EXPECT_EQ(page.List().GetItemText(3, 1), CString(L"Gate 4"));
+    EXPECT_TRUE(m_ui.MessageBoxes().empty());
+    page.OnAddChannels();
+    ASSERT_EQ(m_ui.MessageBoxes().size(), 1u);
+    EXPECT_EQ(m_ui.MessageBoxes()[0].text, CString(L"RelateChannel can't more than 4"));
+    page.ClosePage();
+    EXPECT_TRUE(page.Channels().empty());
+    EXPECT_EQ(page.List().GetItemCount(), 0);
+}
+
 TEST(AlarmOutDlgTest, AddNumbersRowsAndQuitLeavesTheWindow)
 {
     kavo::CRecordingResponder ui;
