@@ -6,6 +6,7 @@
 
 #include "alarm/engine/AlarmOutTvWnd.h"
 #include "alarm/engine/AlarmRecords.h"
+#include "alarm/engine/RelateMessages.h"
 #include "platform/win/Button.h"
 #include "platform/win/ComboBox.h"
 #include "platform/win/Dialog.h"
@@ -17,8 +18,6 @@
 #include <map>
 #include <memory>
 #include <vector>
-
-constexpr UINT WM_RELATE_PAGE_CONFIRMED = WM_USER + 310;
 
 // The application's VMS login sessions, in order.
 using VmsSessionSource = std::function<std::vector<tagVmsLoginEntry>()>;

@@ -3,6 +3,7 @@
 #include "alarm/engine/AlarmText.h"
 #include "alarm/engine/DialogKeys.h"
 #include "alarm/engine/RelateEditRules.h"
+#include "alarm/engine/RelateMessages.h"
 #include "core/context/CommonData.h"
 #include "core/events/RoutingMessages.h"
 #include "core/language/ErrorMessages.h"
@@ -21,8 +22,6 @@ namespace {
 constexpr COLORREF kRed = RGB(255, 0, 0);
 constexpr int kMaxChannels = 4;
 constexpr int kNumericEdit = 128;
-// The parent hears of the confirmation as from the newer page.
-constexpr UINT kPageConfirmed = WM_USER + 310;
 
 CString Tr(LPCTSTR key)
 {
@@ -247,7 +246,7 @@ void CAlarmRelateChannelDlg::OnClickOK()
             (it->second.nparam2 & ~0x7) | (values.value[3] ? 0x1 : 0) | (values.value[4] ? 0x2 : 0) | (values.value[5] ? 0x4 : 0);
     }
     if (CWnd* parent = m_pParentWnd)
-        parent->SendMessage(kPageConfirmed, 0, 0);
+        parent->SendMessage(WM_RELATE_PAGE_CONFIRMED, 0, 0);
     ClosePage();
 }
 

@@ -6,9 +6,8 @@
 // fills it hidden and ticks one box itself.
 
 #include "alarm/engine/RelateEditRules.h"
+#include "alarm/engine/RelateMessages.h"
 #include "platform/win/Dialog.h"
-
-constexpr UINT WM_RELATE_TYPES_CHOSEN = WM_USER + 536;
 
 class CReSelectTypeDlg : public CDialog
 {

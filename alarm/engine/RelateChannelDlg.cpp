@@ -3,6 +3,7 @@
 #include "alarm/engine/AlarmText.h"
 #include "alarm/engine/DialogKeys.h"
 #include "alarm/engine/RelateEditRules.h"
+#include "alarm/engine/RelateMessages.h"
 #include "core/context/CommonData.h"
 #include "platform/win/Cursor.h"
 #include "core/language/InitLanguage.h"

@@ -5,7 +5,6 @@
 // picker CRelateChlTreeDlg, a preset, and light, assist and record switches.
 
 #include "alarm/engine/AlarmRecords.h"
-#include "alarm/engine/AlarmOutConfig.h"
 #include "alarm/engine/RelateChlTreeDlg.h"
 #include "platform/win/Dialog.h"
 #include "toolkit/ProcessListCtrl.h"

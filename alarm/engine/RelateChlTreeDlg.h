@@ -5,12 +5,11 @@
 // edited; the page hears of it with WM_USER+539. Hidden when it loses the
 // activation.
 
+#include "alarm/engine/RelateMessages.h"
 #include "organisation/tree/MyTreeCtrl.h"
 #include "platform/win/Dialog.h"
 
 class CFLXmlNode;
-
-constexpr UINT WM_RELATE_CHANNEL_PICKED = WM_USER + 539;
 
 class CRelateChlTreeDlg : public CDialog
 {

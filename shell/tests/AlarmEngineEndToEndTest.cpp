@@ -233,7 +233,7 @@ TEST_F(AlarmEngineEndToEnd, ALinkageRuleMadeInTheEditorRunsWhenItsAlarmArrives)
     CFLDevice* gate = GetOrgDirectory(m_context)->FindDevice("D1");
     for (const auto& [row, channel] : {std::pair{0, 0}, std::pair{1, 2}}) {
         ASSERT_TRUE(picker.PickItem(picker.Tree().FindDeviceSubItem(channel, gate, 3)));
-        page.SendMessage(WM_USER + 539, static_cast<WPARAM>(row), 0);
+        page.SendMessage(WM_RELATE_CHANNEL_PICKED, static_cast<WPARAM>(row), 0);
     }
     page.List().FindCells(0)->control[CRelateChannelDlg::kColPreset]->SetWindowText(L"5");
     page.OnClickOK();
