@@ -13,6 +13,7 @@
 #include "core/events/EventRouting.h"
 #include "core/events/VideoRequestQueue.h"
 #include "emap/PictureDlg.h"
+#include "liveview/ManageDlg.h"
 #include "liveview/MsgBar.h"
 #include "liveview/VideoDlg.h"
 #include "organisation/model/OrgDirectoryPart.h"
@@ -56,6 +57,22 @@ PeerWindowCreator CreatorOf()
     };
 }
 
+// The linkage rule editor, its output page listing the live view's VMS logins.
+PeerWindowCreator RelateAlarmCreator()
+{
+    return [](CWnd* parent) -> std::unique_ptr<CWnd> {
+        auto editor = std::make_unique<CRelateAlarmDlg>();
+        editor->SetVmsSessionSource([] {
+            CCommonData* context = CCommonData::PeekInstance();
+            auto* panel = context ? dynamic_cast<CManageDlg*>(context->GetWindow(SLOT_MANAGE)) : nullptr;
+            return panel ? panel->GetVmsLogins().Entries() : std::vector<tagVmsLoginEntry>{};
+        });
+        if (!editor->Create(CRelateAlarmDlg::IDD, parent))
+            return nullptr;
+        return editor;
+    };
+}
+
 } // namespace
 
 CPeerWindows MakePeerWindows()
@@ -71,7 +88,7 @@ CPeerWindows MakePeerWindows()
     windows.RegisterMessageBar([] { return std::make_unique<CMsgBar>(); });
     windows.Register(SLOT_CONFIG_ALARM, CreatorOf<CConfigAlarmDlg>());
     windows.Register(SLOT_GLOBAL_ALARM, CreatorOf<CGlobalAlarmDlg>());
-    windows.Register(SLOT_RELATE_ALARM, CreatorOf<CRelateAlarmDlg>());
+    windows.Register(SLOT_RELATE_ALARM, RelateAlarmCreator());
     windows.Register(SLOT_ALARM_PLAN, CreatorOf<CAlarmPlanDlg>());
     windows.Register(PEER_SETTINGS_PANEL, CreatorOf<CConfigDlg>());
     return windows;

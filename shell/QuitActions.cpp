@@ -10,8 +10,6 @@
 #include "core/context/CommonData.h"
 #include "platform/win/Profile.h"
 
-int g_nOpenQuestionBoxes = 0;
-
 namespace {
 
 void WriteAutoLogin(IShellSession& session, LPCTSTR value)

@@ -1,13 +1,11 @@
 #pragma once
 
+#include "core/context/OpenQuestionBoxes.h"
+
 class IShellSession;
 
 // The shell's ways out and in, shared by the quit box, the unlock dialog and
 // the main frame. Interface thread.
-
-// Raised by a window while it holds a yes/no question box open; Change and
-// Quit do nothing while it is not 0.
-extern int g_nOpenQuestionBoxes;
 
 // Change user: the pre-exit step, "AutoLogin" becomes "0", the restart flag
 // is set and the exit message is sent to the main window, so the program

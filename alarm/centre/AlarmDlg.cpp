@@ -43,6 +43,12 @@ BEGIN_MESSAGE_MAP(CAlarmDlg, CDialog)
     ON_COMMAND(CAlarmDlg::kVideoMenuSendToRemote, &CAlarmDlg::OpenAlarmVideosInMain)
     // Configuration buttons: the alarm editors and stop-all
     ON_COMMAND_RANGE(CAlarmDlg::kFirstConfigCommand, CAlarmDlg::kLastConfigCommand, &CAlarmDlg::OnConfigCommand)
+    // "ConfigRelate" of the grid and tile menus: the linkage rule editor
+    ON_COMMAND(CAlarmDlg::kConfigRelateCommands[0], &CAlarmDlg::OnConfigRelate)
+    ON_COMMAND(CAlarmDlg::kConfigRelateCommands[1], &CAlarmDlg::OnConfigRelate)
+    ON_COMMAND(CAlarmDlg::kConfigRelateCommands[2], &CAlarmDlg::OnConfigRelate)
+    ON_COMMAND(CAlarmDlg::kConfigRelateCommands[3], &CAlarmDlg::OnConfigRelate)
+    ON_COMMAND(CAlarmDlg::kConfigRelateCommands[4], &CAlarmDlg::OnConfigRelate)
     // device grid, task and plan lists, arming, save to task: tree refill, orders, check boxes, menus
     ON_MESSAGE(WM_USER + 305, &CAlarmDlg::OnRefreshTree)
     ON_COMMAND(CAlarmDlg::kOrderByTreeCommand, &CAlarmDlg::OnOrderByTree)

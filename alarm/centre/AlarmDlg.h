@@ -175,6 +175,10 @@ public:
     // What the alarm editors ask: the selected task or plan (-1 none).
     int GetSelectedTask() const override;
     int GetSelectedPlan() const override;
+    // "ConfigRelate" of the grid and tile menus: the linkage rule editor on
+    // the remembered source (AlarmDlgConfig.cpp).
+    static constexpr UINT kConfigRelateCommands[] = {32824, 32825, 32826, 32839, 32855};
+    void OnConfigRelate();
 
     // --- iDms views and outward linkage (AlarmDlgOtherHalf.cpp) ---
     void OnRecordSearchResult(tagLogicMsg& record) override;

@@ -7,6 +7,7 @@
 #include "core/roles/AlarmTaskTargets.h"
 #include "platform/win/CommonDialogs.h"
 #include "platform/win/MessageBox.h"
+#include "core/roles/RelationEditorRole.h"
 #include "res/resource.h"
 
 // The configuration commands: the editors and stop-all are the bottom bar's
@@ -151,4 +152,29 @@ int CAlarmDlg::SelectedItemData(const CListCtrl& list)
     POSITION position = list.GetFirstSelectedItemPosition();
     const int row = position ? list.GetNextSelectedItem(position) : -1;
     return row < 0 ? -1 : static_cast<int>(list.GetItemData(row));
+}
+
+void CAlarmDlg::OnConfigRelate()
+{
+    GridMenuSource source = m_menuSource;
+    // A whole row stands for the device's own disconnection rule.
+    constexpr int kDisconnection = 7;
+    constexpr int kIdmsUnitSource = 7;
+    if (source.channel == -1) {
+        source.alarmKind = kDisconnection;
+        if (source.sourceType != kIdmsUnitSource)
+            source.channel = 0;
+    }
+    CCommonData* context = CCommonData::PeekInstance();
+    if (!context)
+        return;
+    CWnd* editor = context->GetWindow(SLOT_RELATE_ALARM);
+    if (!editor) {
+        // The bar makes the editor on its first opening.
+        if (CWnd* bar = context->GetWindow(SLOT_BOTTOM_TOOL); bar && bar->GetSafeHwnd())
+            bar->SendMessage(WM_COMMAND, ID_ALARM_RELATE, 0);
+        editor = context->GetWindow(SLOT_RELATE_ALARM);
+    }
+    if (auto* relations = dynamic_cast<IRelationEditorRole*>(editor))
+        relations->EditRelationFor(source.deviceId, source.channel, source.sourceType, source.alarmKind);
 }

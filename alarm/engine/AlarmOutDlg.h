@@ -1,8 +1,11 @@
 #pragma once
 
-// CAlarmOutDlg: the alarm outputs window, created hidden by the bottom bar.
+// CAlarmOutDlg: the alarm outputs list, created hidden by the bottom bar. Add
+// fills its list; nothing else acts and nothing stores the rows, and no
+// command of the program shows it.
 
 #include "platform/win/Dialog.h"
+#include "toolkit/ProcessListCtrl.h"
 
 class CAlarmOutDlg : public CDialog
 {
@@ -12,12 +15,24 @@ public:
     CAlarmOutDlg();
     ~CAlarmOutDlg() override;
 
+    void OnAdd();
+    void OnQuit();
+
+    CProcessListCtrl& List() { return m_list; }
 
 protected:
+    void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
-    void OnDestroy();
-    void OnOK() override { ShowWindow(SW_HIDE); }
-    void OnCancel() override { ShowWindow(SW_HIDE); }
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+    void OnOK() override {}
+    void OnCancel() override {}
+    void OnNothing() {}
+    void OnClose() {}
+    void OnSize(UINT nType, int cx, int cy);
+    LRESULT OnCellButton(WPARAM wParam, LPARAM lParam);
 
     DECLARE_MESSAGE_MAP()
+
+private:
+    CProcessListCtrl m_list;
 };

@@ -119,7 +119,9 @@ void CConfigiDmsDlg::OnConfirm()
 {
     const std::vector<char> choice = ReadChoice();
     const int count = static_cast<int>(choice.size());
-    CWnd* parent = GetParent();
+    // The owner that made the chooser: a popup's window owner is that
+    // owner's own top-level owner.
+    CWnd* parent = m_pParentWnd;
     if (m_nMode == kModeTask) {
         if (auto* target = dynamic_cast<IIDmsTaskChoiceTarget*>(parent))
             target->SetIDmsChoice(choice.data(), count, m_nRow);

@@ -8,6 +8,9 @@
 #include "alarm/engine/AlarmArming.h"
 #include "alarm/engine/AlarmEngine.h"
 #include "alarm/engine/AlarmEngineCodes.h"
+#include "alarm/engine/RelateAlarmDlg.h"
+#include "organisation/model/OrgDirectoryPart.h"
+#include "organisation/model/OrganizationDirectory.h"
 #include "core/events/WorkerReports.h"
 #include "platform/dorvan/DorvanSetup.h"
 #include "platform/testing/WinTest.h"
@@ -56,6 +59,8 @@ protected:
     tagContextParts ContextParts() override
     {
         tagContextParts parts = LoginFixture::ContextParts();
+        // The linkage editor finds its sources in the organisation.
+        parts.createDirectory = &CreateOrganizationDirectory;
         parts.createAlarmEngine = [this](CCommonData&) -> std::unique_ptr<IAlarmEngineService> {
             return std::make_unique<CSteppedAlarmEngine>((m_folder.Path() / "Alarm").wstring() + L"/");
         };
@@ -203,4 +208,80 @@ TEST_F(AlarmEngineEndToEnd, AScheduledAlarmOnAnArmedSourceRunsItsLinkageUntilThe
     EXPECT_TRUE(calls[1].path.empty()) << "the sound stops when the alarm's linkage ends";
     EXPECT_EQ(Requests(DORVAN_SWITCH_OUTPUT), (std::vector<int>{1, 0}));
     EXPECT_TRUE(Engine().ActiveAlarms().empty());
+}
+
+// The operator makes the rule in the linkage editor: Gate 2's video loss
+// pops up the alarm page and links Gate 1 with preset 5 and Gate 3; the
+// video loss kind shows video and the pop-up. When the world's video loss on
+// Gate 2 arrives, the engine asks for the preset and reports both channels.
+TEST_F(AlarmEngineEndToEnd, ALinkageRuleMadeInTheEditorRunsWhenItsAlarmArrives)
+{
+    DorvanWorld()->SetAlarmSchedule({{"D1", 1, 1, 10, 20, 0}});
+    LogIn();
+    GetOrgDirectory(m_context)->Reload();
+    CRelateAlarmDlg editor;
+    ASSERT_TRUE(editor.Create(CRelateAlarmDlg::IDD, nullptr));
+    editor.PrepareToShow();
+    editor.ShowWindow(SW_SHOW);
+    editor.EditRelationFor("D1", 1, 3, 1);
+    ASSERT_EQ(editor.Rules().size(), 1u);
+    editor.List().SetCellCheck(0, CRelateAlarmDlg::kColPage, TRUE);
+
+    editor.OnCellButton(MAKEWPARAM(0, CRelateAlarmDlg::kColChannels), 0);
+    CRelateChannelDlg& page = editor.ChannelPage();
+    CRelateChlTreeDlg& picker = page.Picker();
+    CFLDevice* gate = GetOrgDirectory(m_context)->FindDevice("D1");
+    for (const auto& [row, channel] : {std::pair{0, 0}, std::pair{1, 2}}) {
+        ASSERT_TRUE(picker.PickItem(picker.Tree().FindDeviceSubItem(channel, gate, 3)));
+        page.SendMessage(WM_RELATE_CHANNEL_PICKED, static_cast<WPARAM>(row), 0);
+    }
+    page.List().FindCells(0)->control[CRelateChannelDlg::kColPreset]->SetWindowText(L"5");
+    page.OnClickOK();
+    editor.SaveRelations();
+
+    tagAlarmTask task;
+    task.id = 4;
+    std::wcscpy(task.name, L"Gate");
+    tagAlarmParam source;
+    source.id = 1;
+    std::strcpy(source.devid, "D1");
+    source.chlindex = 1;
+    source.devtype = kSourceChannel;
+    source.alarmtype = kArmVideoLoss;
+    task.channels.push_back(source);
+    Engine().SetTaskList({{4, task}});
+    tagAlarmGlobal loss;
+    loss.alarmtype = 1;
+    loss.actions = 0x2 | 0x8;
+    loss.videoOptions = 0x1;
+    loss.videoDuration = 1;
+    loss.popupLimit = 4;
+    Engine().SetGlobalAlarmList({loss});
+    Engine().PostCommand(kCmdSwitchTask, 4, 1);
+    Settle();
+    {
+        std::lock_guard<std::mutex> hold(g_reportLock);
+        g_reports.clear();
+    }
+    DorvanClearPostedRequests(m_context->m_dorvan);
+
+    kavo::CClock::Advance(10000);
+    Settle();
+    int videos = 0;
+    int popups = 0;
+    for (const auto& [code, target] : Reports()) {
+        videos += code == DORVAN_ALARM_LINKAGE && target == 2 ? 1 : 0;
+        popups += code == DORVAN_ALARM_LINKAGE && target == 3 ? 1 : 0;
+    }
+    EXPECT_EQ(videos, 2);
+    EXPECT_EQ(popups, 1);
+    const std::vector<tagLogicMsg> presets = [this] {
+        std::vector<tagLogicMsg> found;
+        for (const tagLogicMsg& request : DorvanPostedRequests(m_context->m_dorvan))
+            if (request.code == DORVAN_PTZ_PRESET)
+                found.push_back(request);
+        return found;
+    }();
+    ASSERT_EQ(presets.size(), 1u);
+    editor.DestroyWindow();
 }

@@ -1,0 +1,527 @@
+#include "alarm/engine/AlarmEngine.h"
+#include "alarm/engine/AlarmEngineCodes.h"
+#include "alarm/engine/AlarmOutConfigRules.h"
+#include "alarm/engine/AlarmOutDlg.h"
+#include "alarm/engine/RelateAlarmDlg.h"
+#include "alarm/engine/tests/AlarmTestFixture.h"
+#include "core/context/CommonData.h"
+#include "core/context/OpenQuestionBoxes.h"
+#include "core/context/OrgFlags.h"
+#include "core/events/EventRouting.h"
+#include "organisation/model/OrgDirectoryPart.h"
+#include "organisation/model/OrganizationDirectory.h"
+#include "platform/dorvan/DorvanTest.h"
+#include "platform/dorvan/LogicCodes.h"
+#include "platform/win/UiHook.h"
+#include "platform/win/WinApp.h"
+#include "res/resource.h"
+#include "testsupport/TestContext.h"
+#include "testsupport/TestFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+// A recorder with four channels and two inputs, a network camera, two CDS
+// servers and one VMS server, in one department.
+std::shared_ptr<CSimWorld> RelateWorld()
+{
+    auto world = std::make_shared<CSimWorld>();
+    world->SetUser({"admin", "admin", true, false, {}});
+    world->SetDepartment({1, 0, "HQ"});
+    tagSimDevice dvr;
+    dvr.id = "D1";
+    dvr.name = "Yard DVR";
+    dvr.type = "DVR";
+    dvr.departmentId = 1;
+    dvr.channels = {{0, "Gate 1", 101, "1"}, {1, "Gate 2", 102, "1"}, {2, "Gate 3", 103, "1"}, {3, "Gate 4", 104, "1"}};
+    dvr.alarmInputs = {{0, "Door"}, {1, "Window"}};
+    world->SetDevice(dvr);
+    tagSimDevice ipc;
+    ipc.id = "C1";
+    ipc.name = "Lobby IPC";
+    ipc.type = "IPC";
+    ipc.departmentId = 1;
+    ipc.channels = {{0, "Lobby", 201, "2"}};
+    world->SetDevice(ipc);
+    tagSimIDms unit;
+    unit.id = "U1";
+    unit.name = "Bank Unit";
+    unit.departmentId = 1;
+    unit.channels = {{0, "ATM 1", "901"}, {1, "ATM 2", "902"}};
+    world->SetIDms(unit);
+    for (const char* id : {"31", "32"}) {
+        tagSimServer cds;
+        cds.id = id;
+        cds.name = std::string("CDS ") + id;
+        cds.type = "CDS";
+        cds.departmentId = 1;
+        world->SetServer(cds);
+    }
+    return world;
+}
+
+std::string Field(const tagLogicMsg& record, std::size_t offset)
+{
+    const char* bytes = reinterpret_cast<const char*>(&record) + offset;
+    return std::string(bytes, strnlen(bytes, sizeof(tagLogicMsg) - offset));
+}
+
+// Remembers how many question boxes were counted open while it answered.
+class CCountingResponder : public kavo::CRecordingResponder
+{
+public:
+    int ShowMessageBox(const kavo::CMessageBoxRequest& request) override
+    {
+        openWhileShown = g_nOpenQuestionBoxes;
+        return CRecordingResponder::ShowMessageBox(request);
+    }
+    int openWhileShown = -1;
+};
+
+class RelateAlarmDlgTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_wasLoaded = orgLoaded.load();
+        orgLoaded = true;
+        m_context = CTestContextBuilder()
+                        .World(RelateWorld())
+                        .Directory()
+                        .Routing([](CCommonData& context) -> std::unique_ptr<IEventRouter> {
+                            return std::make_unique<CEventRouting>(context, tagRouterParts{});
+                        })
+                        .Parts([this](tagContextParts& parts) {
+                            parts.createAlarmEngine = [this](CCommonData&) -> std::unique_ptr<IAlarmEngineService> {
+                                auto engine = std::make_unique<CAlarmEngine>();
+                                m_engine = engine.get();
+                                return engine;
+                            };
+                        })
+                        .Build();
+        ASSERT_NE(m_engine, nullptr);
+        m_context->CreateMsgWnd(nullptr);
+        tagLogicMsg login = MakeLogicMsg(DORVAN_LOGIN);
+        login.SetDeviceId("127.0.0.1");
+        login.SetText(tagLogicMsg::kTextOffset, 6, "admin");
+        login.SetText(tagLogicMsg::kTextOffset + 6, 6, "admin");
+        m_context->SendLogicCommand(&login);
+        DorvanRunPending(m_context->m_dorvan);
+        GetOrgDirectory(m_context.get())->Reload();
+        m_engine->SetStorageFolder((m_folder.Path().wstring() + L"/").c_str());
+        m_engine->SetUserName(L"127.0.0.1-admin");
+        RunEngine();
+        g_relationIds.Clear();
+        // Owned by a window as the bar owns it, so its pages' owner is not the editor.
+        ASSERT_TRUE(m_owner.CreateEx(0, AfxRegisterWndClass(0), L"bar", WS_POPUP | WS_VISIBLE, CRect(0, 0, 800, 600),
+                                     nullptr, 0));
+        ASSERT_TRUE(m_dlg.Create(CRelateAlarmDlg::IDD, &m_owner));
+        m_dlg.SetVmsSessionSource([this] { return m_sessions; });
+        m_dlg.PrepareToShow();
+        DorvanClearPostedRequests(m_context->m_dorvan);
+    }
+
+    void TearDown() override
+    {
+        m_dlg.DestroyWindow();
+        m_owner.DestroyWindow();
+        m_context.reset();
+        orgLoaded = m_wasLoaded;
+        g_relationIds.Clear();
+    }
+
+    void RunEngine()
+    {
+        while (m_engine->RunCycle()) {
+        }
+    }
+
+    std::vector<tagLogicMsg> Posted(int code)
+    {
+        std::vector<tagLogicMsg> found;
+        for (const tagLogicMsg& request : DorvanPostedRequests(m_context->m_dorvan))
+            if (request.code == code)
+                found.push_back(request);
+        return found;
+    }
+
+    HTREEITEM ItemOf(int kind, const char* id, int number = -1)
+    {
+        CMyTreeCtrl& tree = m_dlg.Tree();
+        HTREEITEM device = tree.FindItemById(kind, id);
+        if (number < 0)
+            return device;
+        COrganizationDirectory* directory = GetOrgDirectory(m_context.get());
+        return tree.FindDeviceSubItem(number, directory->FindDevice(id), FL_NODE_CHANNEL);
+    }
+
+    // Add on a tree item, as the operator selects it and presses the button.
+    void AddOn(HTREEITEM item)
+    {
+        ASSERT_NE(item, nullptr);
+        m_dlg.Tree().SelectItem(item);
+        m_dlg.OnAdd();
+    }
+
+    const tagAlarmRelate& OnlyRule()
+    {
+        EXPECT_EQ(m_dlg.Rules().size(), 1u);
+        return m_dlg.Rules().begin()->second;
+    }
+
+    CTestFolder m_folder{"relate_editor"};
+    CCountingResponder m_ui;
+    kavo::CScopedUiResponder m_scope{m_ui};
+    CTestContext m_context;
+    CAlarmEngine* m_engine = nullptr;
+    bool m_wasLoaded = false;
+    std::vector<tagVmsLoginEntry> m_sessions;
+    CWnd m_owner;
+    CRelateAlarmDlg m_dlg;
+};
+
+TEST_F(RelateAlarmDlgTest, AddOnACameraChannelMakesTheChosenRuleWithItsCheckCells)
+{
+    AddOn(ItemOf(FL_NODE_DEVICE, "D1", 2));
+    CReSelectTypeDlg& chooser = m_dlg.TypeChooser();
+    ASSERT_TRUE(chooser.IsWindowVisible());
+    EXPECT_FALSE(chooser.GetDlgItem(IDC_RETYPE_DISCONNECT)->IsWindowVisible());
+    chooser.CheckDlgButton(IDC_RETYPE_LOSE, BST_CHECKED);
+    chooser.OnClickOK();
+    EXPECT_FALSE(chooser.IsWindowVisible());
+
+    const tagAlarmRelate& rule = OnlyRule();
+    EXPECT_STREQ(rule.devid, "D1");
+    EXPECT_EQ(rule.chlindex, 2);
+    EXPECT_EQ(rule.devtype, kRelateChannel);
+    EXPECT_EQ(rule.alarmtype, kRelateLoss);
+    EXPECT_STREQ(rule.devname, "Yard DVR");
+    EXPECT_STREQ(rule.chlname, "Gate 3");
+    EXPECT_EQ(rule.nparam2, 0);
+    EXPECT_TRUE(m_dlg.IsModified());
+
+    CProcessListCtrl& list = m_dlg.List();
+    ASSERT_EQ(list.GetItemCount(), 1);
+    EXPECT_EQ(list.GetItemText(0, 0), CString(L"Yard DVR"));
+    EXPECT_EQ(list.GetItemText(0, 1), CString(L"Gate 3"));
+    EXPECT_EQ(list.GetItemText(0, 2), CString(L"Lose"));
+    EXPECT_EQ(static_cast<int>(list.GetItemData(0)), rule.id);
+    const tagCheckItem* checks = list.FindCheck(0);
+    ASSERT_NE(checks, nullptr);
+    EXPECT_EQ(checks->boxMask, 0x78u);
+    EXPECT_EQ(checks->enabledMask, 0x78u);
+    EXPECT_EQ(checks->checkedMask, 0u);
+    const tagCellControls* cells = list.FindCells(0);
+    ASSERT_NE(cells, nullptr);
+    EXPECT_STREQ(cells->caption[7], "0");
+    EXPECT_STREQ(cells->label[7], "Config");
+    EXPECT_STREQ(cells->label[8], "Output");
+
+    // Every type of the channel taken, Add offers nothing.
+    AddOn(ItemOf(FL_NODE_DEVICE, "D1", 2));
+    chooser.CheckDlgButton(IDC_RETYPE_DETECT, BST_CHECKED);
+    chooser.CheckDlgButton(IDC_RETYPE_COVER, BST_CHECKED);
+    chooser.OnClickOK();
+    EXPECT_EQ(m_dlg.Rules().size(), 3u);
+    chooser.ShowWindow(SW_HIDE);
+    AddOn(ItemOf(FL_NODE_DEVICE, "D1", 2));
+    EXPECT_FALSE(chooser.IsWindowVisible());
+}
+
+TEST_F(RelateAlarmDlgTest, AddOnARecorderMakesItsDisconnectionRuleAtOnceAndOnlyOnce)
+{
+    AddOn(ItemOf(FL_NODE_DEVICE, "D1"));
+    EXPECT_FALSE(m_dlg.TypeChooser().IsWindowVisible());
+    const tagAlarmRelate& rule = OnlyRule();
+    EXPECT_EQ(rule.devtype, kRelateDevice);
+    EXPECT_EQ(rule.chlindex, 0);
+    EXPECT_EQ(rule.alarmtype, kRelateDisconnect);
+    EXPECT_STREQ(rule.chlname, "Yard DVR");
+    EXPECT_EQ(m_dlg.List().GetItemText(0, 2), CString(L"Disconnect"));
+    AddOn(ItemOf(FL_NODE_DEVICE, "D1"));
+    EXPECT_EQ(m_dlg.Rules().size(), 1u);
+}
+
+TEST_F(RelateAlarmDlgTest, AddWithoutATreeItemAsksForADevice)
+{
+    m_dlg.Tree().SelectItem(nullptr);
+    m_dlg.OnAdd();
+    ASSERT_EQ(m_ui.MessageBoxes().size(), 1u);
+    EXPECT_EQ(m_ui.MessageBoxes()[0].text, CString(L"Please select device"));
+    EXPECT_TRUE(m_dlg.Rules().empty());
+}
+
+TEST_F(RelateAlarmDlgTest, TheAlarmCentreOpensTheRuleOfAnAlarmOrMakesIt)
+{
+    m_dlg.ShowWindow(SW_SHOW);
+    m_dlg.EditRelationFor("C1", 0, kRelateIpc, 4);
+    const tagAlarmRelate& cover = OnlyRule();
+    EXPECT_EQ(cover.alarmtype, kRelateCover);
+    const int coverId = cover.id;
+    // A second opening on the same alarm selects that rule.
+    m_dlg.EditRelationFor("C1", 0, kRelateIpc, 1);
+    m_dlg.EditRelationFor("C1", 0, kRelateIpc, 4);
+    EXPECT_EQ(m_dlg.Rules().size(), 2u);
+    CProcessListCtrl& list = m_dlg.List();
+    for (int row = 0; row < list.GetItemCount(); ++row)
+        EXPECT_EQ((list.GetItemState(row, LVIS_SELECTED) & LVIS_SELECTED) != 0,
+                  static_cast<int>(list.GetItemData(row)) == coverId);
+    // A channel's disconnection has no rule kind: nothing is made.
+    m_dlg.EditRelationFor("D1", 1, kRelateChannel, 7);
+    EXPECT_EQ(m_dlg.Rules().size(), 2u);
+}
+
+TEST_F(RelateAlarmDlgTest, SaveStoresOneRulePerSourceAndTypeAndLogsIt)
+{
+    AlarmRelateList relations(2);
+    for (int i = 0; i < 2; ++i) {
+        relations[i].id = 7 - i * 3;
+        SetText(relations[i].devid, "D1");
+        relations[i].chlindex = 1;
+        relations[i].devtype = kRelateChannel;
+        relations[i].alarmtype = kRelateMotion;
+    }
+    m_engine->SetRelationList(relations);
+    m_dlg.PrepareToShow();
+    ASSERT_EQ(m_dlg.List().GetItemCount(), 2);
+    // The sound cell of the first row checked by a click.
+    m_dlg.List().SetCellCheck(0, CRelateAlarmDlg::kColSound, TRUE);
+    m_dlg.SaveRelations();
+    EXPECT_FALSE(m_dlg.GetDlgItem(IDC_RELATE_SAVE)->IsWindowEnabled());
+
+    AlarmRelateList stored;
+    m_engine->GetRelationList(stored);
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].id, 4);
+    EXPECT_EQ(stored[0].nparam2, kActionSound);
+    EXPECT_EQ(m_dlg.Rules().size(), 2u);
+
+    const auto logs = Posted(1024);
+    ASSERT_EQ(logs.size(), 1u);
+    EXPECT_EQ(Field(logs[0], 0).size(), 0u);
+    EXPECT_EQ(logs[0].code, 1024);
+    EXPECT_EQ(Field(logs[0], 48), "");
+    EXPECT_EQ(Field(logs[0], 1072), "Modify relate");
+    const auto* bytes = reinterpret_cast<const unsigned char*>(&logs[0]);
+    for (std::size_t i = 4; i < sizeof(tagLogicMsg); ++i)
+        if (i < 1072 || i >= 1072 + std::strlen("Modify relate"))
+            ASSERT_EQ(bytes[i], 0) << i;
+
+    // The engine stores the document and reports it; Save comes back.
+    RunEngine();
+    EXPECT_TRUE(std::filesystem::exists(m_folder.Path() / "127.0.0.1-admin.kalarm"));
+    m_context->m_msgWnd.DrainQueue();
+    EXPECT_TRUE(m_dlg.GetDlgItem(IDC_RELATE_SAVE)->IsWindowEnabled());
+    EXPECT_FALSE(m_dlg.IsModified());
+}
+
+TEST_F(RelateAlarmDlgTest, ClosingWithChangesAsksOnceAndCountsTheQuestion)
+{
+    AddOn(ItemOf(FL_NODE_DEVICE, "D1"));
+    m_ui.QueueMessageBoxAnswer(IDNO);
+    m_dlg.CloseEditor();
+    ASSERT_EQ(m_ui.MessageBoxes().size(), 1u);
+    EXPECT_EQ(m_ui.MessageBoxes()[0].text, CString(L"Do you save the contents?"));
+    EXPECT_EQ(m_ui.openWhileShown, 1);
+    EXPECT_EQ(g_nOpenQuestionBoxes, 0);
+    EXPECT_TRUE(m_dlg.Rules().empty());
+    EXPECT_EQ(m_dlg.List().GetItemCount(), 0);
+    EXPECT_FALSE(m_dlg.IsWindowVisible());
+    AlarmRelateList stored;
+    m_engine->GetRelationList(stored);
+    EXPECT_TRUE(stored.empty());
+}
+
+TEST_F(RelateAlarmDlgTest, AConfirmedChannelPageLandsInTheRule)
+{
+    AddOn(ItemOf(FL_NODE_DEVICE, "D1"));
+    m_dlg.OnCellButton(MAKEWPARAM(0, CRelateAlarmDlg::kColChannels), 0);
+    CRelateChannelDlg& page = m_dlg.ChannelPage();
+    ASSERT_TRUE(page.IsWindowVisible());
+    ASSERT_EQ(page.List().GetItemCount(), 4);
+
+    // Window 1: channel 2 of the recorder with a preset; window 3: the camera.
+    CRelateChlTreeDlg& picker = page.Picker();
+    COrganizationDirectory* directory = GetOrgDirectory(m_context.get());
+    ASSERT_TRUE(picker.PickItem(picker.Tree().FindDeviceSubItem(1, directory->FindDevice("D1"), FL_NODE_CHANNEL)));
+    page.SendMessage(WM_RELATE_CHANNEL_PICKED, 0, 0);
+    ASSERT_TRUE(picker.PickItem(picker.Tree().FindItemById(FL_NODE_DEVICE, "C1")));
+    page.SendMessage(WM_RELATE_CHANNEL_PICKED, 2, 0);
+    EXPECT_FALSE(picker.IsWindowVisible());
+    EXPECT_EQ(page.List().GetItemText(2, CRelateChannelDlg::kColChannel), CString(L"Lobby IPC"));
+    page.List().FindCells(0)->control[CRelateChannelDlg::kColPreset]->SetWindowText(L"12");
+    page.List().SetCellCheck(0, CRelateChannelDlg::kColRecord, TRUE);
+    page.OnClickOK();
+    EXPECT_FALSE(page.IsWindowVisible());
+
+    const tagAlarmRelate& rule = OnlyRule();
+    ASSERT_EQ(rule.channels.size(), 2u);
+    EXPECT_EQ(rule.channels[0].id, 1);
+    EXPECT_STREQ(rule.channels[0].devid, "D1");
+    EXPECT_EQ(rule.channels[0].chlindex, 1);
+    EXPECT_EQ(rule.channels[0].devtype, 3);
+    EXPECT_STREQ(rule.channels[0].point, "12");
+    EXPECT_EQ(rule.channels[0].nparam2, 0x8);
+    EXPECT_STREQ(rule.channels[0].depname, "HQ");
+    EXPECT_EQ(rule.channels[1].id, 3);
+    EXPECT_STREQ(rule.channels[1].devid, "C1");
+    EXPECT_EQ(rule.channels[1].devtype, 2);
+    EXPECT_EQ(rule.channels[1].chlindex, 0);
+    EXPECT_STREQ(m_dlg.List().FindCells(0)->caption[CRelateAlarmDlg::kColChannels], "2");
+
+    // Cleaning window 1 keeps the camera in window 3.
+    m_dlg.OnCellButton(MAKEWPARAM(0, CRelateAlarmDlg::kColChannels), 0);
+    page.OnCleanRow(MAKEWPARAM(0, CRelateChannelDlg::kColClean), 0);
+    page.OnClickOK();
+    ASSERT_EQ(OnlyRule().channels.size(), 1u);
+    EXPECT_EQ(OnlyRule().channels[0].id, 3);
+}
+
+TEST_F(RelateAlarmDlgTest, TheOutputPageListsCdsServersAndReturnsATvWallTargetOnlyWhenChosen)
+{
+    AddOn(ItemOf(FL_NODE_DEVICE, "D1"));
+    const int id = OnlyRule().id;
+    m_sessions = {{"10.0.0.5", 9100, 1, 3}, {"10.0.0.6", 9100, 1, 4}};
+    m_dlg.OnCellButton(MAKEWPARAM(0, CRelateAlarmDlg::kColOutput), 0);
+    CAlarmOutConfig& page = m_dlg.OutputPage();
+    ASSERT_TRUE(page.IsWindowVisible());
+    ASSERT_NE(page.CdsButton(31), nullptr);
+    ASSERT_NE(page.CdsButton(32), nullptr);
+    EXPECT_EQ(page.CdsButton(31)->GetDlgCtrlID(), IDC_OUTCFG_FIRST_CDS);
+    EXPECT_EQ(page.VmsCombo().GetCount(), 2);
+
+    // Screen 0: no TV-wall target, the rule keeps its TV-wall cell clear.
+    page.CdsButton(32)->SetCheck(BST_CHECKED);
+    page.OnOkButton();
+    EXPECT_EQ(OnlyRule().cds, (std::vector<int32_t>{32}));
+    EXPECT_TRUE(OnlyRule().tvwall.empty());
+    EXPECT_EQ(OnlyRule().nparam2 & kActionTvWall, 0);
+
+    // Screen 3 on the second VMS: one target, and the cell is checked.
+    m_dlg.OnCellButton(MAKEWPARAM(0, CRelateAlarmDlg::kColOutput), 0);
+    EXPECT_EQ(page.CdsButton(32)->GetCheck(), BST_CHECKED);
+    page.VmsCombo().SetCurSel(1);
+    page.SetDlgItemText(IDC_OUTCFG_SCREEN, L"3");
+    page.OnOkButton();
+    ASSERT_EQ(OnlyRule().tvwall.size(), 1u);
+    EXPECT_EQ(OnlyRule().tvwall[0].devid, ParseIpv4("10.0.0.6"));
+    EXPECT_EQ(OnlyRule().tvwall[0].chlindex, 2);
+    EXPECT_NE(OnlyRule().nparam2 & kActionTvWall, 0);
+    EXPECT_NE(m_dlg.List().FindCheck(0)->checkedMask & (1u << CRelateAlarmDlg::kColTvWall), 0u);
+
+    // The next load shows the rule's own target and starts from it alone.
+    m_dlg.OnCellButton(MAKEWPARAM(0, CRelateAlarmDlg::kColOutput), 0);
+    EXPECT_EQ(page.VmsCombo().GetCurSel(), 1);
+    EXPECT_EQ(page.ScreenNumber(), 3);
+    tagAlarmRelate other;
+    page.LoadRelation(other, id);
+    EXPECT_EQ(page.ScreenNumber(), 0);
+    page.OnOkButton();
+    std::vector<int32_t> cds;
+    std::vector<tagRelateTts> tts;
+    std::vector<tagRelateSend> send;
+    std::vector<tagRelateTvWall> tvwall;
+    int ruleId = 0;
+    page.GetOutputs(cds, tts, send, tvwall, ruleId);
+    EXPECT_TRUE(tvwall.empty());
+    EXPECT_EQ(ruleId, id);
+}
+
+TEST_F(RelateAlarmDlgTest, UncheckingTvWallEmptiesTheRulesScreens)
+{
+    AlarmRelateList relations(1);
+    relations[0].id = 3;
+    SetText(relations[0].devid, "D1");
+    relations[0].devtype = kRelateDevice;
+    relations[0].alarmtype = kRelateDisconnect;
+    relations[0].nparam2 = kActionTvWall;
+    relations[0].tvwall = {{ParseIpv4("10.0.0.5"), 1, 0}};
+    m_engine->SetRelationList(relations);
+    m_dlg.PrepareToShow();
+    m_dlg.OnCellCheck(MAKEWPARAM(0, CRelateAlarmDlg::kColTvWall), 0);
+    EXPECT_TRUE(OnlyRule().tvwall.empty());
+    EXPECT_TRUE(m_dlg.IsModified());
+}
+
+TEST_F(RelateAlarmDlgTest, AnIdmsChannelsTypesComeFromTheIdmsChooser)
+{
+    HTREEITEM unit = m_dlg.Tree().FindItemById(FL_NODE_IDMS, "U1");
+    ASSERT_NE(unit, nullptr);
+    m_dlg.Tree().Expand(unit, TVE_EXPAND);
+    HTREEITEM channel = m_dlg.Tree().GetNextSiblingItem(m_dlg.Tree().GetChildItem(unit));
+    AddOn(channel);
+    CConfigiDmsDlg& chooser = m_dlg.IdmsChooser();
+    ASSERT_TRUE(chooser.IsWindowVisible());
+    EXPECT_EQ(chooser.GetMode(), CConfigiDmsDlg::kModeRelation);
+    ASSERT_EQ(chooser.List().GetItemCount(), kIdmsRuleTypes);
+    // "Disconnect" and the second iDms type.
+    chooser.List().SetCellCheck(0, 1, TRUE);
+    chooser.List().SetCellCheck(2, 1, TRUE);
+    chooser.OnConfirm();
+    std::vector<int> types;
+    for (const auto& [id, rule] : m_dlg.Rules()) {
+        EXPECT_STREQ(rule.devid, "U1");
+        EXPECT_EQ(rule.chlindex, 1);
+        EXPECT_EQ(rule.devtype, kRelateIdmsChannel);
+        EXPECT_STREQ(rule.chlname, "ATM 2");
+        types.push_back(rule.alarmtype);
+    }
+    EXPECT_EQ(types, (std::vector<int>{kRelateDisconnect, 8}));
+    EXPECT_EQ(m_dlg.List().GetItemText(0, 2), CString(L"Disconnect"));
+
+    // The second time the chosen types come back chosen: only the new one is added.
+    AddOn(channel);
+    chooser.List().SetCellCheck(3, 1, TRUE);
+    chooser.OnConfirm();
+    EXPECT_EQ(m_dlg.Rules().size(), 3u);
+    EXPECT_EQ(m_dlg.Rules().rbegin()->second.alarmtype, 9);
+}
+
+TEST_F(RelateAlarmDlgTest, TheOlderChannelPageTakesAtMostFourChannels)
+{
+    CAlarmRelateChannelDlg& page = m_dlg.LegacyChannelPage();
+    ASSERT_TRUE(page.GetSafeHwnd());
+    EXPECT_FALSE(page.IsWindowVisible());
+    page.Tree().SelectItem(page.Tree().FindItemById(FL_NODE_DEVICE, "D1"));
+    page.OnAddChannels();
+    ASSERT_EQ(page.List().GetItemCount(), 4);
+    EXPECT_EQ(page.List().GetItemText(3, 1), CString(L"Gate 4"));
+    EXPECT_TRUE(m_ui.MessageBoxes().empty());
+    page.OnAddChannels();
+    ASSERT_EQ(m_ui.MessageBoxes().size(), 1u);
+    EXPECT_EQ(m_ui.MessageBoxes()[0].text, CString(L"RelateChannel can't more than 4"));
+    page.ClosePage();
+    EXPECT_TRUE(page.Channels().empty());
+    EXPECT_EQ(page.List().GetItemCount(), 0);
+}
+
+TEST(AlarmOutDlgTest, AddNumbersRowsAndQuitLeavesTheWindow)
+{
+    kavo::CRecordingResponder ui;
+    kavo::CScopedUiResponder scope{ui};
+    CAlarmOutDlg dlg;
+    ASSERT_TRUE(dlg.Create(CAlarmOutDlg::IDD, nullptr));
+    dlg.ShowWindow(SW_SHOW);
+    for (int i = 0; i < 3; ++i)
+        dlg.OnAdd();
+    ASSERT_EQ(dlg.List().GetItemCount(), 3);
+    for (int row = 0; row < 3; ++row) {
+        CString number;
+        number.Format(L"%d", row + 1);
+        EXPECT_EQ(dlg.List().GetItemText(row, 0), number);
+        tagListRowValues values{};
+        ASSERT_TRUE(dlg.List().GetRowControlValues(row, values));
+        EXPECT_EQ(values.value[3], 0);
+    }
+    dlg.OnQuit();
+    dlg.SendMessage(WM_CLOSE);
+    dlg.SendMessage(WM_COMMAND, IDC_ALARMOUT_DELETE);
+    dlg.SendMessage(WM_COMMAND, IDC_ALARMOUT_SAVE);
+    EXPECT_TRUE(dlg.IsWindowVisible());
+    EXPECT_EQ(dlg.List().GetItemCount(), 3);
+}
+
+} // namespace

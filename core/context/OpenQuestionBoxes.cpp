@@ -1,0 +1,3 @@
+#include "core/context/OpenQuestionBoxes.h"
+
+int g_nOpenQuestionBoxes = 0;
