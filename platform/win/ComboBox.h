@@ -8,7 +8,11 @@
 // CBN_DROPDOWN, CBN_CLOSEUP, CBN_SELENDOK/CBN_SELENDCANCEL, CBN_SELCHANGE (user
 // changes only), CBN_EDITUPDATE/CBN_EDITCHANGE (typing), CBN_SETFOCUS and
 // CBN_KILLFOCUS. The window is as high as its selection field; the height it
-// is created or moved with sets the height of the dropped list.
+// is created or moved with sets the height of the dropped list. Colours come
+// from the parent as on Windows: the selection field's from WM_CTLCOLOREDIT
+// (WM_CTLCOLORSTATIC when disabled), the edit field's request passes through
+// the combo, and the dropped list asks WM_CTLCOLORLISTBOX naming the combo
+// (the list has no window of its own).
 
 #include "platform/win/CString.h"
 #include "platform/win/Wnd.h"

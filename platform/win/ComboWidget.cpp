@@ -3,6 +3,7 @@
 #include "platform/win/Edit.h"
 #include "platform/win/SysMetrics.h"
 #include "platform/win/WinGdi.h"
+#include "platform/win/detail/ControlColours.h"
 #include "platform/win/detail/ControlNotify.h"
 #include "platform/win/detail/ControlText.h"
 #include "platform/win/detail/DcAccess.h"
@@ -310,6 +311,18 @@ BOOL ComboWidget::ControlProc(UINT message, WPARAM wParam, LPARAM lParam, LRESUL
             break;
         }
         break;
+    case WM_CTLCOLORMSGBOX:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORDLG:
+    case WM_CTLCOLORSCROLLBAR:
+    case WM_CTLCOLORSTATIC: {
+        // The edit field asks the combo; the combo passes the question on to its own parent.
+        CWnd* parent = CWnd::FromHandle(::GetParent(self));
+        result = parent ? parent->SendMessage(message, wParam, lParam) : 0;
+        break;
+    }
     case WM_SETFONT:
         if (CWnd* edit = m_edit ? CWnd::FromHandle(m_edit) : nullptr)
             edit->SendMessage(WM_SETFONT, wParam, lParam);
@@ -499,7 +512,13 @@ void ComboWidget::paintEvent(QPaintEvent*)
     QPainter p(this);
     const QPalette& pal = palette();
     const bool enabled = isEnabled();
-    p.fillRect(rect(), enabled ? pal.color(QPalette::Base) : pal.color(QPalette::Window));
+    const HDC dc = CreatePainterDC(&p, self, rect());
+    // The face takes the parent's colours as an edit's: the brush round the field, the text colours in it.
+    const ControlColours colours = AskParentColours(self, ComboColourMessage(enabled), dc);
+    if (colours.answered)
+        p.fillRect(rect(), colours.brush);
+    else
+        p.fillRect(rect(), enabled ? pal.color(QPalette::Base) : pal.color(QPalette::Window));
     p.setPen(pal.color(QPalette::Mid));
     p.drawRect(rect().adjusted(0, 0, -1, -1));
     const QRect button = ButtonRect();
@@ -509,36 +528,41 @@ void ComboWidget::paintEvent(QPaintEvent*)
     p.setPen(Qt::NoPen);
     const QPoint arrow[3] = {c + QPoint(-4, -2), c + QPoint(4, -2), c + QPoint(0, 2)};
     p.drawPolygon(arrow, 3);
-    if (HasEdit())
-        return;
     const QRect field(3, 3, std::max(0, button.left() - 4), std::max(0, height() - 6));
     const bool focused = hasFocus() && !Dropped();
-    if (List()->m_ownerDraw) {
-        CWnd* parent = CWnd::FromHandle(::GetParent(self));
-        if (!parent)
-            return;
-        const HDC dc = CreatePainterDC(&p, self, rect());
-        DRAWITEMSTRUCT dis{};
-        dis.CtlType = ODT_COMBOBOX;
-        dis.CtlID = static_cast<UINT>(::GetDlgCtrlID(self));
-        dis.itemID = static_cast<UINT>(m_cur);
-        dis.itemAction = ODA_DRAWENTIRE;
-        dis.itemState = ODS_COMBOBOXEDIT | (focused ? ODS_SELECTED | ODS_FOCUS : 0) | (enabled ? 0 : ODS_DISABLED);
-        dis.hwndItem = self;
-        dis.hDC = dc;
-        dis.rcItem = RECT{field.left(), field.top(), field.right() + 1, field.bottom() + 1};
-        dis.itemData = m_cur >= 0 ? List()->m_items[static_cast<std::size_t>(m_cur)].data : 0;
-        parent->SendMessage(WM_DRAWITEM, dis.CtlID, reinterpret_cast<LPARAM>(&dis));
+    if (HasEdit()) {
         DeleteDcState(dc);
         return;
     }
+    if (List()->m_ownerDraw) {
+        if (CWnd* parent = CWnd::FromHandle(::GetParent(self))) {
+            DRAWITEMSTRUCT dis{};
+            dis.CtlType = ODT_COMBOBOX;
+            dis.CtlID = static_cast<UINT>(::GetDlgCtrlID(self));
+            dis.itemID = static_cast<UINT>(m_cur);
+            dis.itemAction = ODA_DRAWENTIRE;
+            dis.itemState = ODS_COMBOBOXEDIT | (focused ? ODS_SELECTED | ODS_FOCUS : 0) | (enabled ? 0 : ODS_DISABLED);
+            dis.hwndItem = self;
+            dis.hDC = dc;
+            dis.rcItem = RECT{field.left(), field.top(), field.right() + 1, field.bottom() + 1};
+            dis.itemData = m_cur >= 0 ? List()->m_items[static_cast<std::size_t>(m_cur)].data : 0;
+            parent->SendMessage(WM_DRAWITEM, dis.CtlID, reinterpret_cast<LPARAM>(&dis));
+        }
+        DeleteDcState(dc);
+        return;
+    }
+    DeleteDcState(dc);
     if (focused)
         p.fillRect(field, pal.color(QPalette::Highlight));
+    else if (colours.answered)
+        p.fillRect(field, colours.back); // the field's text is drawn opaque, as on Windows
     if (m_cur < 0)
         return;
     p.setFont(ControlFont(self, this));
-    p.setPen(focused ? pal.color(QPalette::HighlightedText)
-                     : enabled ? pal.color(QPalette::Text) : pal.color(QPalette::PlaceholderText));
+    QColor text = enabled ? pal.color(QPalette::Text) : pal.color(QPalette::PlaceholderText);
+    if (colours.answered)
+        text = enabled ? colours.text : pal.color(QPalette::Disabled, QPalette::Text);
+    p.setPen(focused ? pal.color(QPalette::HighlightedText) : text);
     p.drawText(field.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                ToQ(List()->m_items[static_cast<std::size_t>(m_cur)].text));
 }

@@ -4,6 +4,8 @@
 // character positions as on Windows; EN_CHANGE, EN_SETFOCUS and EN_KILLFOCUS
 // reach the parent as WM_COMMAND. Cut, paste and clear arrive as WM_CUT,
 // WM_PASTE and WM_CLEAR, so a subclass that handles them itself can refuse them.
+// Its colours come from the parent's WM_CTLCOLOREDIT answer (WM_CTLCOLORSTATIC
+// when read-only or disabled), as on Windows.
 
 #include "platform/win/Wnd.h"
 

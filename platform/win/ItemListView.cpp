@@ -1,6 +1,7 @@
 #include "platform/win/detail/ItemListView.h"
 
 #include "platform/win/Wnd.h"
+#include "platform/win/detail/ControlColours.h"
 #include "platform/win/detail/ControlText.h"
 #include "platform/win/detail/DcAccess.h"
 
@@ -160,17 +161,19 @@ void ItemListView::paintEvent(QPaintEvent*)
     QPainter p(this);
     const QRect view = ViewRect();
     const QPalette& pal = palette();
-    p.fillRect(view, pal.color(QPalette::Base));
+    CWnd* parent = m_owner ? CWnd::FromHandle(::GetParent(m_owner)) : nullptr;
+    const HDC dc = parent ? CreatePainterDC(&p, m_owner, rect()) : HDC();
+    // As a list box does: the parent's brush fills the list, the rows take its text and background colours.
+    const ControlColours colours = dc ? AskParentColours(m_owner, WM_CTLCOLORLISTBOX, dc) : ControlColours();
+    p.fillRect(view, colours.answered ? colours.brush : QBrush(pal.color(QPalette::Base)));
     p.setClipRect(view);
     p.setFont(ControlFont(m_owner, this));
     const int h = ItemHeight();
-    CWnd* parent = m_owner ? CWnd::FromHandle(::GetParent(m_owner)) : nullptr;
-    const HDC dc = (m_ownerDraw && parent) ? CreatePainterDC(&p, m_owner, rect()) : HDC();
     const bool focused = hasFocus() || m_ctlType == ODT_COMBOBOX;
     for (int i = TopIndex(), y = 0; i < Count() && y < view.height(); ++i, y += h) {
         const ListBoxItem& item = m_items[static_cast<std::size_t>(i)];
         const QRect row(0, y, view.width(), h);
-        if (dc) {
+        if (m_ownerDraw && dc) {
             DRAWITEMSTRUCT dis{};
             dis.CtlType = m_ctlType;
             dis.CtlID = static_cast<UINT>(::GetDlgCtrlID(m_owner));
@@ -189,12 +192,16 @@ void ItemListView::paintEvent(QPaintEvent*)
         if (item.selected) {
             p.fillRect(row, pal.color(QPalette::Highlight));
             p.setPen(pal.color(QPalette::HighlightedText));
+        } else if (colours.answered) {
+            // The row's text is drawn opaque in the background colour whatever the mode, as on Windows.
+            p.fillRect(row, colours.back);
+            p.setPen(isEnabled() ? colours.text : pal.color(QPalette::Text));
         } else {
             p.setPen(pal.color(QPalette::Text));
         }
         p.drawText(row.adjusted(2, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, ToQ(item.text));
         if (i == m_caret && hasFocus() && m_multi) {
-            p.setPen(QPen(pal.color(QPalette::Text), 1, Qt::DotLine));
+            p.setPen(QPen(colours.answered ? colours.text : pal.color(QPalette::Text), 1, Qt::DotLine));
             p.drawRect(row.adjusted(0, 0, -1, -1));
         }
     }

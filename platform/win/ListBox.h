@@ -4,6 +4,7 @@
 // (LBS_MULTIPLESEL) or extended (LBS_EXTENDEDSEL) selection, sorting
 // (LBS_SORT) and owner draw (LBS_OWNERDRAWFIXED: MeasureItem once, DrawItem
 // per row). With LBS_NOTIFY the parent hears LBN_SELCHANGE and LBN_DBLCLK.
+// Its colours come from the parent's WM_CTLCOLORLISTBOX answer, as on Windows.
 
 #include "platform/win/CString.h"
 #include "platform/win/Wnd.h"

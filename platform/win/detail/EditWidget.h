@@ -19,11 +19,15 @@ public:
     BOOL ControlProc(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 
 protected:
+    // Paints with the colours the parent answers (WM_CTLCOLOREDIT / WM_CTLCOLORSTATIC).
+    void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    // Where the shown text lies: what an opaque background mode fills.
+    QRect TextRunRect() const;
     // Text typed or pasted passes the style's rules (ES_NUMBER, case, limit).
     QString Filter(const QString& text) const;
     DWORD m_style;
@@ -36,6 +40,8 @@ public:
     BOOL ControlProc(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 
 protected:
+    // Paints the view with the colours the parent answers (WM_CTLCOLOREDIT / WM_CTLCOLORSTATIC).
+    void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
