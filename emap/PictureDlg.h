@@ -16,7 +16,7 @@
 #include "emap/MapSearch.h"
 #include "emap/MapTreeCtrl.h"
 #include "emap/XMLMaps.h"
-#include "platform/marlet/MarletCtrl.h"
+#include "toolkit/Videowindowctrl1.h"
 #include "core/context/SkinColors.h"
 #include "platform/win/Dialog.h"
 #include "platform/win/Menu.h"
@@ -44,7 +44,8 @@ class CPictureDlg : public CDialog,
                     public IPictureDlgRouting,
                     public IPictureDlgTreeTarget,
                     public IMapSettingsTarget,
-                    public IPictureDlgLiveTarget
+                    public IPictureDlgLiveTarget,
+                    public IVideoCtrlHost
 {
 public:
     enum { IDD = 133 };
@@ -132,9 +133,13 @@ public:
     void OnPanePtz(int windowIndex, int command, int value);
     void PaneWheelZoom(int direction, int steps);
     void OnPaneRightClick();
+    void OnTalk();
     void RefreshTalkButton() override;
-    // The map shows no enlarged pane, so it has no buttons of one to refresh.
-    void RefreshFullPaneButtons() override {}
+    // The pop-up video window of the full view is the map's enlarged pane.
+    void RefreshFullPaneButtons() override;
+    // The video pane (kind 2) and the pop-up's control (kind 4), as the live
+    // view finds the panes that streams and talks play in.
+    CVideowindowctrl1* GetVideoCtrlOfKind(int kind) override;
     // The pane's window has a stream the PTZ panel reports playing.
     bool IsPanePlaying();
     // The send button's last accepted press, for its debounce.
@@ -152,7 +157,7 @@ public:
     // For tests and the walk: the controls.
     CMapTreeCtrl& GetTree() { return m_MapTree; }
     CMapActiveX& GetMapCtrl() { return m_MapCtrl; }
-    CMarletCtrl& GetVideoPane() { return m_VideoPane; }
+    CVideowindowctrl1& GetVideoPane() { return m_VideoPane; }
     XMLMaps& GetMaps() { return m_Maps; }
     const tagMapPaneChannel& GetPaneChannel() const { return m_PaneChannel; }
     const std::map<std::string, int>& GetHostIconIndex() const { return m_HostIconIndex; }
@@ -251,7 +256,7 @@ private:
 
     CMapTreeCtrl m_MapTree;
     CMapActiveX m_MapCtrl;
-    CMarletCtrl m_VideoPane;
+    CVideowindowctrl1 m_VideoPane;
     CMapBmp m_Skin;
     std::unique_ptr<CWnd> m_PopupVideo;
     CMapSearch m_Search;

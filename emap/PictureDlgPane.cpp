@@ -3,6 +3,7 @@
 #include "core/context/CommonData.h"
 #include "core/language/InitLanguage.h"
 #include "core/roles/LiveViewTargets.h"
+#include "emap/MapPaneTalk.h"
 #include "organisation/model/OrgDirectoryPart.h"
 #include "organisation/model/OrganizationDirectory.h"
 #include "platform/win/Clock.h"
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -145,21 +147,33 @@ void CPictureDlg::OnPaneRightClick()
     m_SendChannel = m_PaneChannel;
 }
 
+void CPictureDlg::OnTalk()
+{
+    if (auto* live = Peer<IManageDlgAlarmTarget>(SLOT_MANAGE))
+        live->ToggleVoiceTalkOfWnd(static_cast<int>(PaneHandle()));
+    if (auto* alarm = Peer<IAlarmDlgLiveTarget>(SLOT_ALARM))
+        alarm->ShowVideoWndMenu();
+    RefreshTalkButton();
+}
+
 void CPictureDlg::RefreshTalkButton()
 {
-    if (IMapVideoPopupRole* popup = Popup())
-        popup->UpdateControls();
     CMenu* menu = m_PaneMenu.GetSubMenu(0);
     auto state = [menu](UINT position, bool enabled) {
         if (menu)
             menu->EnableMenuItem(position, MF_BYPOSITION | (enabled ? MF_ENABLED : MF_GRAYED));
     };
-    const CString startTalk = LangText(L"Start Talk");
-    if (menu)
-        menu->ModifyMenu(4, MF_BYPOSITION | MF_STRING, ID_MAP_TALK, startTalk);
-    if (m_Skin.m_btnTalk.GetSafeHwnd())
-        m_Skin.m_btnTalk.SetWindowText(startTalk);
+    auto talkText = [&](const wchar_t* key) {
+        const CString text = LangText(key);
+        if (menu)
+            menu->ModifyMenu(4, MF_BYPOSITION | MF_STRING, ID_MAP_TALK, text);
+        if (m_Skin.m_btnTalk.GetSafeHwnd()) {
+            m_Skin.m_btnTalk.SetText(text);
+            m_Skin.m_btnTalk.Invalidate();
+        }
+    };
     if (!m_PaneChannel.open) {
+        talkText(L"Start Talk");
         for (UINT i = 0; i < 5; ++i)
             state(i, false);
         m_Skin.EnableVideoControls(FALSE);
@@ -179,9 +193,29 @@ void CPictureDlg::RefreshTalkButton()
         m_Skin.m_btnPtz.EnableWindow(playing ? TRUE : FALSE);
         m_Skin.m_btnPtz.Invalidate();
     }
-    // Voice talk runs through the live view's talk toggle, which the map does
-    // not reach yet: the item and the button stay off.
-    state(4, false);
+    COrganizationDirectory* directory = GetOrgDirectory(CCommonData::PeekInstance());
+    CFLDevice* device = directory ? directory->FindDevice(m_PaneChannel.deviceId) : nullptr;
+    std::string talkDevice;
+    auto* live = Peer<IManageDlgMapTarget>(SLOT_MANAGE);
+    const int talkState = live ? live->GetTalkState(&talkDevice) : 0;
+    const tagMapPaneTalk talk =
+        MapPaneTalkItem(device && device->rights.rightValue11 != 0, talkState, talkDevice.c_str(), m_PaneChannel.deviceId);
+    talkText(talk.text);
+    state(4, talk.itemEnabled);
     if (m_Skin.m_btnTalk.GetSafeHwnd())
-        m_Skin.m_btnTalk.EnableWindow(FALSE);
+        m_Skin.m_btnTalk.EnableWindow(talk.buttonEnabled ? TRUE : FALSE);
+}
+
+void CPictureDlg::RefreshFullPaneButtons()
+{
+    if (IMapVideoPopupRole* popup = Popup())
+        popup->UpdateControls();
+}
+
+CVideowindowctrl1* CPictureDlg::GetVideoCtrlOfKind(int kind)
+{
+    if (kind == VIDEO_CTRL_MAP)
+        return &m_VideoPane;
+    IMapVideoPopupRole* popup = kind == VIDEO_CTRL_MAP_FULL ? Popup() : nullptr;
+    return popup ? popup->GetVideoCtrl() : nullptr;
 }

@@ -344,6 +344,8 @@ public:
     const wchar_t* GetTalkMenuText() const { return m_strTalkMenuText; }
     // The device may talk: known to the directory with its talk right set.
     bool CanTalkWith(const char* deviceId);
+    // The map's video pane: the talk block's state and device.
+    int GetTalkState(std::string* deviceId) override;
 
     // ---- Per-window tool bar (ManageDlgToolBar.cpp) ----
     CWindowToolBarDlg* GetWndToolBar() { return m_pWndToolBar.get(); }

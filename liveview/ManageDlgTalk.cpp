@@ -89,6 +89,13 @@ int CManageDlg::TalkMaker(const char* deviceId)
     return device ? TalkMakerCode(Text(device->manufacturer, sizeof device->manufacturer).c_str()) : 0;
 }
 
+int CManageDlg::GetTalkState(std::string* deviceId)
+{
+    if (deviceId)
+        *deviceId = Text(m_talk.deviceId, sizeof m_talk.deviceId);
+    return m_talk.state;
+}
+
 bool CManageDlg::CanTalkWith(const char* deviceId)
 {
     COrganizationDirectory* directory = Directory();
@@ -266,9 +273,11 @@ void CManageDlg::RefreshTalkControls()
 {
     if (auto* alarm = Peer<IAlarmDlgLiveTarget>(SLOT_ALARM))
         alarm->ShowVideoWndMenu();
-    // The map refreshes its own talk button and that of its pop-up video window.
-    if (auto* map = Peer<IPictureDlgLiveTarget>(SLOT_PICTURE))
+    // The map's pane and the pop-up video window it keeps.
+    if (auto* map = Peer<IPictureDlgLiveTarget>(SLOT_PICTURE)) {
         map->RefreshTalkButton();
+        map->RefreshFullPaneButtons();
+    }
     UpdateWndToolBar();
 }
 

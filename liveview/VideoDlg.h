@@ -8,11 +8,11 @@
 // the video events of its pane. Interface thread only.
 
 #include "core/roles/MapTargets.h"
-#include "platform/marlet/MarletCtrl.h"
 #include "platform/win/Dialog.h"
 #include "platform/win/Menu.h"
 #include "res/resource.h"
 #include "toolkit/LoadBmp.h"
+#include "toolkit/Videowindowctrl1.h"
 #include "toolkit/xSkinButton.h"
 
 #include <string>
@@ -54,6 +54,7 @@ public:
     void OnMsg(const tagLogicMsg& record) override;
     void ShowOpenError(int index) override;
     void UpdateControls() override;
+    CVideowindowctrl1* GetVideoCtrl() override { return &m_Video; }
     // The device id and the channel + 1 as "%02d".
     bool GetTitleText(char* buffer, size_t size) const;
 
@@ -103,7 +104,7 @@ private:
     void LeaveFullScreen();
 
     int m_bFullScreen = 0;
-    CMarletCtrl m_Video;
+    CVideowindowctrl1 m_Video;
     char m_szDeviceId[128] = {};
     int m_nChannel = 0;
     int m_nStream = 0;

@@ -12,6 +12,7 @@
 #include <string>
 
 struct tagLogicMsg;
+class CVideowindowctrl1;
 
 inline constexpr WindowSlot PEER_VIDEO_POPUP = static_cast<WindowSlot>(WINDOW_SLOT_COUNT + 1);
 
@@ -56,6 +57,8 @@ public:
     virtual void ShowOpenError(int index) = 0;
     // Its menu and buttons after the live view's talk state changed.
     virtual void UpdateControls() = 0;
+    // Its video control: the map's enlarged pane, as the live view finds its panes.
+    virtual CVideowindowctrl1* GetVideoCtrl() = 0;
 };
 
 // The alarm centre `CAlarmDlg`, slot 27, as the map's tips ask it.
@@ -76,6 +79,9 @@ public:
     virtual int FindFreeWnd() = 0;
     // The device service reports a stream for the window.
     virtual bool IsWndOpen(PaneHandle pane) = 0;
+    // The talk block: its state (0 none, 1 being set up, 2 talking) and the
+    // device of the talk (at most 32 characters).
+    virtual int GetTalkState(std::string* deviceId) = 0;
 };
 
 // The PTZ panel `CPTZControlDlg`, slot 7, as the map's mouse-PTZ mode reads it.

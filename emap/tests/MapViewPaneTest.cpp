@@ -35,6 +35,7 @@ public:
     void OnMsg(const tagLogicMsg&) override {}
     void ShowOpenError(int) override {}
     void UpdateControls() override { ++m_updates; }
+    CVideowindowctrl1* GetVideoCtrl() override { return nullptr; }
     int m_updates = 0;
 
     bool m_has = false;
@@ -49,6 +50,7 @@ class CLiveDouble : public CWnd, public IManageDlgMapTarget
 public:
     int FindFreeWnd() override { return freeWnd; }
     bool IsWndOpen(PaneHandle) override { return true; }
+    int GetTalkState(std::string*) override { return 0; }
     int freeWnd = 77;
 };
 
@@ -239,11 +241,11 @@ TEST_F(MapViewPaneTest, PaneMenuItemsFollowThePane)
     EXPECT_EQ(Greyed(m_map.m_PaneMenu), (std::vector<int>{1, 1, 1, 1, 1})) << "idle";
     m_map.SetPaneChannel(0, "D1", 0);
     m_map.RefreshTalkButton();
-    // Playing, normal size, no PTZ panel and no talk yet.
-    EXPECT_EQ(Greyed(m_map.m_PaneMenu), (std::vector<int>{0, 1, 0, 1, 1}));
+    // Playing, normal size, no PTZ panel; the admin may talk with D1.
+    EXPECT_EQ(Greyed(m_map.m_PaneMenu), (std::vector<int>{0, 1, 0, 1, 0}));
     m_map.OnDblClickVideo();
     m_map.RefreshTalkButton();
-    EXPECT_EQ(Greyed(m_map.m_PaneMenu), (std::vector<int>{1, 0, 0, 1, 1})) << "enlarged";
+    EXPECT_EQ(Greyed(m_map.m_PaneMenu), (std::vector<int>{1, 0, 0, 1, 0})) << "enlarged";
     m_map.OnDblClickVideo();
 }
 
