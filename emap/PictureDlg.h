@@ -158,6 +158,7 @@ public:
     CMapTreeCtrl& GetTree() { return m_MapTree; }
     CMapActiveX& GetMapCtrl() { return m_MapCtrl; }
     CVideowindowctrl1& GetVideoPane() { return m_VideoPane; }
+    CMapBmp& GetSkin() { return m_Skin; }
     XMLMaps& GetMaps() { return m_Maps; }
     const tagMapPaneChannel& GetPaneChannel() const { return m_PaneChannel; }
     const std::map<std::string, int>& GetHostIconIndex() const { return m_HostIconIndex; }
