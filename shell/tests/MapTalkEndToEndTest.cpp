@@ -1,0 +1,218 @@
+// Voice talk from the electronic map on a small world: the live-view panel
+// and the bottom bar's map window are up, the operator opens a camera icon's
+// video in the map's pane and talks with its device from the pane, then from
+// the pop-up video window of the map's full view. The panel finds both map
+// panes for their titles and talk icons.
+
+#include "shell/KavoVideoMonitorApp.h"
+#include "shell/tests/LoginFixture.h"
+
+#include "core/context/SkinColors.h"
+#include "core/events/EventRouting.h"
+#include "emap/PictureDlg.h"
+#include "liveview/ManageDlg.h"
+#include "liveview/VideoDlg.h"
+#include "organisation/model/OrgDirectoryPart.h"
+#include "organisation/model/OrganizationDirectory.h"
+#include "platform/dorvan/DorvanSetup.h"
+#include "platform/dorvan/DorvanTest.h"
+#include "platform/dorvan/LogicCodes.h"
+#include "platform/marlet/StateIcons.h"
+#include "platform/marlet/detail/GridWidget.h"
+#include "platform/pelmar/PelmarMapPath.h"
+#include "platform/quindo/QuindoTest.h"
+#include "platform/testing/Pump.h"
+#include "platform/testing/WinTest.h"
+#include "platform/win/WinGdi.h"
+#include "toolkit/SkinImageCache.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+using namespace kavo::test;
+
+namespace {
+
+const char* const kMaps = R"(<Maps imgRoot="maps/" url1="http://127.0.0.1/" url2="http://127.0.0.2/">
+  <Map id="1" name="Gate" title="Gate" image="gate.png" linkPos="0,0">
+    <Camera id="12" type="1" direction="0" deviceid="D1" pos="600,200" num="2" title="Gate 2" deviceclass="DVR"/>
+  </Map>
+</Maps>)";
+
+template <class Window>
+PeerWindowCreator CreatorOf()
+{
+    return [](CWnd* parent) -> std::unique_ptr<CWnd> {
+        auto window = std::make_unique<Window>();
+        if (!window->Create(Window::IDD, parent))
+            return nullptr;
+        return window;
+    };
+}
+
+const tagPaneState& Pane0(CVideowindowctrl1& ctrl)
+{
+    return CGridWidget::FromHandle(ctrl.GetSafeHwnd())->State().grid.Pane(0);
+}
+
+class MapTalkEndToEnd : public LoginFixture
+{
+protected:
+    tagContextParts ContextParts() override
+    {
+        tagContextParts parts;
+        parts.createDirectory = &CreateOrganizationDirectory;
+        parts.createRouter = [](CCommonData& context) -> std::unique_ptr<IEventRouter> {
+            tagRouterParts router;
+            router.reloadOrganisation = [&context] {
+                COrganizationDirectory* directory = GetOrgDirectory(&context);
+                return directory ? directory->Reload() : -1;
+            };
+            return std::make_unique<CEventRouting>(context, std::move(router));
+        };
+        // Only the map and its pop-up: the bottom bar makes the map at its creation.
+        parts.peerWindows.Register(SLOT_PICTURE, CreatorOf<CPictureDlg>());
+        parts.peerWindows.Register(PEER_VIDEO_POPUP, CreatorOf<CVideoDlg>());
+        return parts;
+    }
+
+    void SetUp() override
+    {
+        LoginFixture::SetUp();
+        theApp.m_nMaxScreen = L"100";
+        theApp.m_strTalkRecord = L"0";
+        LayDefaultSkin();
+        DorvanWorld()->SetMapsXml(kMaps);
+        PelmarResetMapPath();
+        InitCommonControls();
+        ASSERT_TRUE(m_host.CreateEx(0, AfxRegisterWndClass(0), L"main", WS_POPUP | WS_VISIBLE, CRect(0, 0, 1280, 800),
+                                    nullptr, 0));
+        ASSERT_TRUE(m_panel.CreatePanel(&m_host));
+        m_map = dynamic_cast<CPictureDlg*>(m_context->GetWindow(SLOT_PICTURE));
+        ASSERT_NE(m_map, nullptr);
+    }
+
+    void TearDown() override
+    {
+        m_panel.DestroyWindow();
+        m_host.DestroyWindow();
+        SkinImageCache::Instance().Clear();
+        SetSkinColorsFolder(CString());
+        LoginFixture::TearDown();
+    }
+
+    void LayDefaultSkin() const
+    {
+        const std::filesystem::path bin(std::getenv("KAVO_BIN_DIR"));
+        std::filesystem::copy(bin / "Interface", m_folder.Path() / "Interface",
+                              std::filesystem::copy_options::recursive);
+        SetSkinColorsFolder(CString(bin.string().c_str()));
+        for (const auto& entry : std::filesystem::directory_iterator(bin / "bmp")) {
+            const CString path(entry.path().string().c_str());
+            const HANDLE picture = LoadImage(HINSTANCE(), path, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE);
+            if (picture)
+                SkinImageCache::Instance().Store(CString(entry.path().filename().string().c_str()),
+                                                 HBITMAP(picture.Value()));
+        }
+    }
+
+    std::vector<tagLogicMsg> Requests(int code) const
+    {
+        std::vector<tagLogicMsg> found;
+        for (const tagLogicMsg& request : DorvanPostedRequests(m_context->m_dorvan))
+            if (request.code == code)
+                found.push_back(request);
+        return found;
+    }
+
+    // The device service answers; the answers' events reach the windows.
+    void Settle()
+    {
+        Answer();
+        PumpEvents();
+    }
+
+    CWnd m_host;
+    CManageDlg m_panel;
+    CPictureDlg* m_map = nullptr;
+};
+
+TEST_F(MapTalkEndToEnd, TalkFromTheMapsPaneAndFromItsFullView)
+{
+    CLoginDlg dlg(m_app);
+    ASSERT_EQ(RunDialog(dlg,
+                        [&](CLoginDlg& d) {
+                            d.GetSkin().m_cbxUser.SetWindowText(L"operator");
+                            d.GetSkin().m_editPassword.SetWindowText(L"operator");
+                            Click(d.GetSkin().m_btnOk.GetSafeHwnd());
+                            Answer();
+                        }),
+              IDOK);
+    // The login's events, the map description and its picture.
+    for (int round = 0; round < 4; ++round)
+        Answer();
+    m_map->ShowMap();
+    QuindoActOnIcon(m_map->GetMapCtrl().GetSafeHwnd(), "12", "double");
+    Settle();
+    CVideowindowctrl1& pane = m_map->GetVideoPane();
+    const int paneHandle = static_cast<int>(pane.GetWndHandle(0));
+    ASSERT_EQ(Requests(DORVAN_OPEN_VIDEO).size(), 1u);
+    EXPECT_EQ(Pane0(pane).title, L"01-Gate 2") << "the panel titles the map's pane";
+
+    CxSkinButton& talk = m_map->GetSkin().m_btnTalk;
+    EXPECT_EQ(talk.m_strCaption, CString(L"Start Talk"));
+    ASSERT_TRUE(talk.IsWindowEnabled());
+    talk.SendMessage(BM_CLICK, 0, 0);
+    const auto starts = Requests(DORVAN_START_TALK);
+    ASSERT_EQ(starts.size(), 1u);
+    EXPECT_EQ(starts[0].GetDeviceId(), "D1");
+    EXPECT_EQ(starts[0].GetInt(4), 1);
+    EXPECT_EQ(starts[0].GetInt(12), 1) << "the channel of the pane";
+    EXPECT_EQ(talk.m_strCaption, CString(L"VoiceTalkConning"));
+    EXPECT_FALSE(talk.IsWindowEnabled());
+    Settle();
+    EXPECT_EQ(m_panel.m_talk.state, 2);
+    EXPECT_TRUE(DorvanTalkState(m_context->m_dorvan, "D1").talking);
+    EXPECT_EQ(m_panel.GetTalkWnd(), paneHandle);
+    EXPECT_EQ(talk.m_strCaption, CString(L"Close Talk"));
+    EXPECT_TRUE(talk.IsWindowEnabled());
+    EXPECT_TRUE(HasIcon(Pane0(pane), 7)) << "the talk icon on the map's pane";
+
+    talk.SendMessage(BM_CLICK, 0, 0);
+    ASSERT_EQ(Requests(DORVAN_STOP_TALK).size(), 1u);
+    EXPECT_EQ(Requests(DORVAN_STOP_TALK)[0].GetDeviceId(), "D1");
+    Settle();
+    EXPECT_EQ(m_panel.m_talk.state, 0);
+    EXPECT_FALSE(DorvanTalkState(m_context->m_dorvan, "D1").talking);
+    EXPECT_EQ(talk.m_strCaption, CString(L"Start Talk"));
+    EXPECT_FALSE(HasIcon(Pane0(pane), 7));
+
+    // The full view: the video moves into the pop-up, the map's enlarged pane.
+    m_map->OnMapFull();
+    Settle();
+    CVideowindowctrl1* full = m_map->GetVideoCtrlOfKind(VIDEO_CTRL_MAP_FULL);
+    ASSERT_NE(full, nullptr);
+    auto* popup = dynamic_cast<CVideoDlg*>(full->GetParent());
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(Pane0(*full).title, L"01-Gate 2") << "the panel titles the pop-up's pane";
+    CxSkinButton& popupTalk = popup->m_Skin.m_btnTalk;
+    EXPECT_TRUE(popupTalk.IsWindowEnabled()) << "refreshed as the enlarged pane's buttons";
+    popup->OnVoiceTalk();
+    ASSERT_EQ(Requests(DORVAN_START_TALK).size(), 2u);
+    Settle();
+    EXPECT_EQ(m_panel.m_talk.state, 2);
+    EXPECT_EQ(m_panel.GetTalkWnd(), static_cast<int>(popup->GetVideoWndHandle()));
+    EXPECT_EQ(popupTalk.m_strCaption, CString(L"Close Talk"));
+    EXPECT_TRUE(HasIcon(Pane0(*full), 7)) << "the talk icon on the pop-up's pane";
+    popup->OnVoiceTalk();
+    Settle();
+    EXPECT_EQ(Requests(DORVAN_STOP_TALK).size(), 2u);
+    EXPECT_EQ(m_panel.m_talk.state, 0);
+    EXPECT_EQ(popupTalk.m_strCaption, CString(L"Start Talk"));
+    m_map->OnMapFull();
+    Settle();
+}
+
+} // namespace
