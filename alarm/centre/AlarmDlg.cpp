@@ -61,6 +61,9 @@ BEGIN_MESSAGE_MAP(CAlarmDlg, CDialog)
     ON_COMMAND(CAlarmDlg::kShowSwitchButton, &CAlarmDlg::OnShowSwitchButton)
     ON_MESSAGE(WM_PLIST_CHECKTOGGLED6, &CAlarmDlg::OnTaskCheckToggled)
     ON_MESSAGE(WM_PLIST_CHECKTOGGLED7, &CAlarmDlg::OnPlanCheckToggled)
+    // task and plan row messages of the visible list
+    ON_MESSAGE(WM_PLIST_CHECKTOGGLED, &CAlarmDlg::OnTaskRowCheck)
+    ON_MESSAGE(WM_PLIST_CLICKLAST, &CAlarmDlg::OnTaskRowSelect)
     ON_NOTIFY(NM_RCLICK, CAlarmDlg::kDeviceTreeId, &CAlarmDlg::OnRClickDeviceTree)
     ON_NOTIFY(NM_CLICK, CAlarmDlg::kDeviceTreeId, &CAlarmDlg::OnClickDeviceTree)
     ON_COMMAND_RANGE(TREE_ARM_LOSS, TREE_ARM_BYPASS, &CAlarmDlg::OnTreeArmCommand)
@@ -414,6 +417,7 @@ void CAlarmDlg::OnTimer(UINT_PTR nIDEvent)
     case kRefreshTimer:
         RefreshOnlineStates();
         UpdateHeadTileCounts();
+        RecheckAdmission();
         break;
     case kRemoteSendTimer:
         SendNextAlarmVideoToRemote();

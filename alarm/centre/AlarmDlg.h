@@ -495,7 +495,6 @@ public:
     void SetGridImage(int row, int column, int image);
     // One blink tick over the blinking cells.
     void BlinkGridCells();
-    bool IsAnySourceArmed();
     bool IsSourceArmed(int ownerClass, int kind, int channel, const char* deviceId);
     // The grid's rows; made on the first fill over the directory of that time.
     std::unique_ptr<DeviceGridRows> m_deviceRows;
@@ -510,8 +509,6 @@ public:
     IAlarmTaskSource* TaskSource() const;
     bool IsTaskActive(int taskId) const override;
     bool IsPlanRunning(int planId) const override;
-    // Whether the grid shows a source of the tasks of the task or plan view.
-    bool IsGridTaskSource(const char* deviceId, int channel, int rowType) const;
     AlarmTaskMap m_tasks;
     AlarmPlanMap m_plans;
     AlarmTaskMap m_gridTasks;
@@ -590,6 +587,23 @@ public:
     static constexpr UINT kFirstIdmsArmCommand = 5074;
     static constexpr UINT kLastIdmsArmCommand = 5099;
     void OnTreeIdmsCommand(UINT id);
+
+    // --- armed-source keys, task and plan row messages (AlarmDlgTasks.cpp), admission re-check (AlarmDlgGrid.cpp) ---
+    // The keys of the sources of the tasks whose "Show" box is ticked; the
+    // task view admits by them.
+    void RebuildArmedKeys();
+    // WM_USER+308: a check box of the visible task or plan list changed
+    // (wParam low word row, high word column; lParam the new value).
+    LRESULT OnTaskRowCheck(WPARAM wParam, LPARAM lParam);
+    // WM_USER+315: a row of the visible list was selected (wParam the row);
+    // an open editor follows it.
+    LRESULT OnTaskRowSelect(WPARAM wParam, LPARAM lParam);
+    void ApplyTaskRowCheck(int row, int column, int value);
+    // 1 when a source of the grid's rows is not armed.
+    int AnyRowDisarmed();
+    // The 1 s timer: the grid is rebuilt when a row's admission changed.
+    void RecheckAdmission();
+    ArmedSourceKeys m_armedKeys;
 
     // --- iDms alarm records and their information window (AlarmDlgIdms.cpp) ---
     static constexpr UINT kIdmsAlarmInfoCommand = 32858;

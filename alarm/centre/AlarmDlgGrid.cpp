@@ -8,6 +8,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <tuple>
+#include <vector>
 
 // The device grid: rows built by DeviceGridRows, moved into the list here;
 // the device tree beside it is refilled for the same category and view.
@@ -52,8 +55,15 @@ int CAlarmDlg::FilterDeviceRow(const char* deviceId, int channel, int rowType)
 {
     if (!RowOfCategory(m_deviceKind, rowType))
         return -1;
-    if (m_gridView == kTaskView || m_gridView == kPlanView)
-        return IsGridTaskSource(deviceId, channel, rowType) ? 0 : -1;
+    // A host (channel -2) and its zones are asked as the host's task entry.
+    const bool host = channel == -2 || rowType == GRID_ROW_HOST || rowType == GRID_ROW_ZONE;
+    const int sourceType = host ? GRID_ROW_ZONE : rowType;
+    if (m_gridView == kTaskView)
+        return m_armedKeys.count(MakeSourceKey(deviceId, host ? -2 : channel, sourceType)) ? 0 : -1;
+    if (!m_gridTasks.empty())
+        return TasksHaveSource(m_gridTasks, deviceId, channel, sourceType) ? 0 : -1;
+    if (m_gridView == kPlanView)
+        return -1;
     if (m_gridView != kArmedOnlyView)
         return 0;
     // The armed-only view keeps the sources that are armed now.
@@ -111,15 +121,45 @@ bool CAlarmDlg::IsSourceArmed(int ownerClass, int kind, int channel, const char*
     return state != 0;
 }
 
-bool CAlarmDlg::IsAnySourceArmed()
+int CAlarmDlg::AnyRowDisarmed()
 {
     if (!m_deviceRows)
-        return false;
-    for (const tagDeviceInfoList& row : m_deviceRows->rows)
-        for (const auto& [key, cell] : row.cells)
-            if (cell.armed)
-                return true;
-    return false;
+        return 0;
+    for (const tagDeviceInfoList& row : m_deviceRows->rows) {
+        bool armed = true;
+        switch (row.rowType) {
+        case GRID_ROW_IPC: armed = QueryAlarmState(0, 0, row.deviceId) != 0; break;
+        case GRID_ROW_CHANNEL: armed = QueryAlarmState(0, row.channel, row.deviceId) != 0; break;
+        case GRID_ROW_ALARM_INPUT: armed = IsSourceArmed(1, 2, row.channel, row.deviceId); break;
+        case GRID_ROW_ZONE: armed = IsSourceArmed(2, 2, -2, row.deviceId); break;
+        case GRID_ROW_IDMS_CHANNEL: armed = QueryAlarmState(3, row.channel, row.deviceId) != 0; break;
+        default: break;
+        }
+        if (!armed)
+            return 1;
+    }
+    return 0;
+}
+
+void CAlarmDlg::RecheckAdmission()
+{
+    CCommonData* context = CCommonData::PeekInstance();
+    COrganizationDirectory* directory = GetOrgDirectory(context);
+    if (!directory || !m_deviceRows)
+        return;
+    // The sources the view admits now against those shown, whatever the order.
+    auto sources = [](const std::list<tagDeviceInfoList>& rows) {
+        std::vector<std::tuple<int, std::string, int>> list;
+        for (const tagDeviceInfoList& row : rows)
+            list.emplace_back(row.rowType, row.deviceId, row.channel);
+        std::sort(list.begin(), list.end());
+        return list;
+    };
+    DeviceGridRows admitted(*directory, context->m_dorvan);
+    admitted.BuildByTree(
+        [this](const char* deviceId, int channel, int rowType) { return FilterDeviceRow(deviceId, channel, rowType); });
+    if (sources(admitted.rows) != sources(m_deviceRows->rows))
+        FillDeviceList();
 }
 
 void CAlarmDlg::FillDeviceList()

@@ -161,8 +161,9 @@ void CAlarmDlg::RefreshAlarmCells()
         }
     }
     if (m_gridView == 1 && m_deviceKind != 1 && !FillTaskAndPlanListsChanged()) {
-        if (IsAnySourceArmed())
-            PostMessage(WM_USER + 305);
+        // A source no longer armed leaves the armed-only tree too.
+        if (AnyRowDisarmed() == 1)
+            SendMessage(WM_USER + 305);
         FillDeviceList();
     }
     ShowLeftPanel();

@@ -7,7 +7,8 @@
 #include "platform/win/Time.h"
 #include "platform/win/WinApp.h"
 
-#include <cstring>
+#include <algorithm>
+
 
 // The task and plan lists: filled from the engine's copies, their check
 // boxes switch tasks and plans through the engine's commands.
@@ -21,15 +22,10 @@ constexpr int kTaskListKind = 6;
 constexpr int kPlanListKind = 7;
 constexpr int kTaskClick = 0;
 constexpr int kPlanClick = 1;
-constexpr int kCmdSwitchTask = 4;
 constexpr int kCmdShowTask = 6;
 constexpr int kCmdSwitchPlan = 32;
 constexpr int kTaskView = 2;
 constexpr int kPlanView = 3;
-// Source kinds of a task's sources.
-constexpr int kSourceDevice = 2;
-constexpr int kSourceChannel = 3;
-constexpr int kSourceInput = 4;
 
 bool HasTaskRight()
 {
@@ -57,18 +53,9 @@ bool CAlarmDlg::IsPlanRunning(int planId) const
     return found != m_plans.end() && found->second.used;
 }
 
-bool CAlarmDlg::IsGridTaskSource(const char* deviceId, int channel, int rowType) const
+void CAlarmDlg::RebuildArmedKeys()
 {
-    for (const auto& [id, task] : m_gridTasks)
-        for (const tagAlarmParam& source : task.channels) {
-            if (std::strcmp(source.devid, deviceId) != 0)
-                continue;
-            if (rowType != GRID_ROW_CHANNEL && rowType != GRID_ROW_ALARM_INPUT && rowType != GRID_ROW_ZONE)
-                return true;
-            if (source.devtype == kSourceDevice || source.chlindex == channel)
-                return rowType != GRID_ROW_CHANNEL || source.devtype != kSourceInput;
-        }
-    return false;
+    m_armedKeys = ArmedKeysOf(m_tasks);
 }
 
 void CAlarmDlg::FillTaskAndPlanLists()
@@ -85,6 +72,7 @@ bool CAlarmDlg::FillTaskAndPlanListsChanged()
         engine->GetTaskList(m_tasks);
         engine->GetPlanList(m_plans);
     }
+    RebuildArmedKeys();
     const bool right = HasTaskRight();
     const int64_t now = CTime::GetCurrentTime().GetTime();
     if (m_taskList.GetSafeHwnd()) {
@@ -114,8 +102,8 @@ bool CAlarmDlg::FillTaskAndPlanListsChanged()
             ++row;
         }
     }
-    // The task view counts as changed at every refresh; the others when the
-    // set of shown tasks changed.
+    // The task view counts as changed at every refresh (its keys follow the
+    // show boxes); the plan view when the set of its tasks changed.
     AlarmTaskMap shown = GridTasksOf(m_gridView, m_tasks, m_plans);
     bool changed = m_gridView == kTaskView;
     if (m_gridView != kTaskView && m_gridView != kPlanView)
@@ -134,33 +122,38 @@ LRESULT CAlarmDlg::OnTaskCheckToggled(WPARAM wParam, LPARAM lParam)
 {
     const int row = static_cast<int>(LOWORD(wParam));
     const int column = static_cast<int>(HIWORD(wParam));
-    const bool wasChecked = lParam == 0;
     if (!AcceptListClick(m_lastClickTick[kTaskClick], GetTickCount())) {
         // Too soon after the last click: the box goes back.
-        m_taskList.SetCellCheck(row, column, wasChecked ? TRUE : FALSE);
+        m_taskList.SetCellCheck(row, column, lParam == 0 ? TRUE : FALSE);
         return 0;
     }
+    ApplyTaskRowCheck(row, column, lParam != 0 ? 1 : 0);
+    return 0;
+}
+
+void CAlarmDlg::ApplyTaskRowCheck(int row, int column, int value)
+{
     IAlarmTaskSource* engine = TaskSource();
+    if (!engine || row < 0 || row >= m_taskList.GetItemCount())
+        return;
     const int taskId = static_cast<int>(m_taskList.GetItemData(row));
     auto task = m_tasks.find(taskId);
-    if (!engine || task == m_tasks.end())
-        return 0;
+    if (task == m_tasks.end())
+        return;
     if (column == kShowColumn) {
-        task->second.show = wasChecked ? 0 : 1;
-        engine->PostCommand(kCmdShowTask, taskId, task->second.show);
-        return 0;
+        task->second.show = value;
+        engine->PostCommand(kCmdShowTask, taskId, value);
+        return;
     }
+    if (column != kArmColumn)
+        return;
     // A task switched off forgets its by-passed sources.
-    if (wasChecked && engine->ClearBypass(taskId) == 1)
+    if (value == 0 && engine->ClearBypass(taskId) == 1)
         m_taskList.SetCheckHighlight(row, FALSE);
-    for (const auto& [id, on] : TaskSwitchCommands(m_tasks, taskId, wasChecked))
-        engine->PostCommand(kCmdSwitchTask, id, on);
-    if (!wasChecked) {
-        // A task switched on is shown too, and the operation is logged.
-        task->second.show = 1;
+    for (const auto& [type, id, on] : TaskRowArmCommands(m_tasks, taskId, value))
+        engine->PostCommand(type, id, on);
+    if (value != 0)
         SendTaskStartLog(task->second.name);
-    }
-    return 0;
 }
 
 LRESULT CAlarmDlg::OnPlanCheckToggled(WPARAM wParam, LPARAM lParam)
@@ -177,9 +170,11 @@ LRESULT CAlarmDlg::OnPlanCheckToggled(WPARAM wParam, LPARAM lParam)
 
 void CAlarmDlg::ApplyPlanRowCheck(int planId, int state)
 {
+    // A plan the copy does not hold is left alone.
     auto plan = m_plans.find(planId);
-    if (plan != m_plans.end())
-        plan->second.used = state;
+    if (plan == m_plans.end())
+        return;
+    plan->second.used = state;
     if (IAlarmTaskSource* engine = TaskSource())
         engine->PostCommand(kCmdSwitchPlan, planId, state);
 }

@@ -2,6 +2,7 @@
 
 #include "core/context/CommonData.h"
 #include "core/language/InitLanguage.h"
+#include "core/roles/AlarmEditorFollow.h"
 #include "core/roles/DeviceTreeTargets.h"
 #include "platform/dorvan/LogicCodes.h"
 #include "platform/dorvan/LogicMsg.h"
@@ -9,7 +10,8 @@
 #include "platform/win/WinApp.h"
 
 // The rights of the logged-in user on the window's buttons and menu items,
-// and the log line of a task switched on from its row.
+// the log line of a task switched on from its row, and the messages of the
+// rows of the task and plan lists.
 
 namespace {
 
@@ -68,4 +70,37 @@ void CAlarmDlg::SendTaskStartLog(const wchar_t* taskName)
     const CString line = CInitLanguage::GetInstance()->GetText(L"Start config") + L":" + name.c_str();
     request.SetLongText(kavo::ToNarrow(line.GetString(), CP_UTF8));
     context->SendLogicCommand(&request);
+}
+
+LRESULT CAlarmDlg::OnTaskRowCheck(WPARAM wParam, LPARAM lParam)
+{
+    const int row = static_cast<int>(LOWORD(wParam));
+    const int column = static_cast<int>(HIWORD(wParam));
+    const int value = lParam != 0 ? 1 : 0;
+    if (m_taskList.GetSafeHwnd() && (m_taskList.GetStyle() & WS_VISIBLE)) {
+        ApplyTaskRowCheck(row, column, value);
+    } else if (m_planList.GetSafeHwnd() && (m_planList.GetStyle() & WS_VISIBLE) && row < m_planList.GetItemCount()) {
+        // Whatever the column: a plan row has one box.
+        ApplyPlanRowCheck(static_cast<int>(m_planList.GetItemData(row)), value);
+    }
+    return 0;
+}
+
+LRESULT CAlarmDlg::OnTaskRowSelect(WPARAM wParam, LPARAM)
+{
+    const int row = static_cast<int>(wParam);
+    CCommonData* context = CCommonData::PeekInstance();
+    if (row < 0 || !context)
+        return 0;
+    auto follow = [&](CProcessListCtrl& list, WindowSlot slot) {
+        if (!list.GetSafeHwnd() || (list.GetStyle() & WS_VISIBLE) == 0 || row >= list.GetItemCount())
+            return false;
+        CWnd* editor = context->GetWindow(slot);
+        if (auto* target = dynamic_cast<IAlarmEditorFollow*>(editor); target && editor->GetSafeHwnd())
+            target->FollowCentreRow(static_cast<int>(list.GetItemData(row)));
+        return true;
+    };
+    if (!follow(m_taskList, SLOT_CONFIG_ALARM))
+        follow(m_planList, SLOT_ALARM_PLAN);
+    return 0;
 }

@@ -1,6 +1,9 @@
 #include "alarm/centre/AlarmTaskRows.h"
 
+#include "platform/win/CodePage.h"
 #include "platform/win/Time.h"
+
+#include <cstring>
 
 namespace {
 
@@ -42,11 +45,7 @@ bool IsTaskHeldByPlan(const tagAlarmTask& task, const AlarmPlanMap& plans, int64
 AlarmTaskMap GridTasksOf(int gridView, const AlarmTaskMap& tasks, const AlarmPlanMap& plans)
 {
     AlarmTaskMap shown;
-    if (gridView == 2) {
-        for (const auto& [id, task] : tasks)
-            if (task.used == 1)
-                shown.emplace(id, task);
-    } else if (gridView == 3) {
+    if (gridView == 3) {
         for (const auto& [planId, plan] : plans) {
             if (plan.used != 1)
                 continue;
@@ -70,6 +69,25 @@ std::vector<std::pair<int, int>> TaskSwitchCommands(AlarmTaskMap& tasks, int tas
     for (const auto& [id, task] : tasks)
         if (task.used == 1)
             commands.emplace_back(id, 1);
+    return commands;
+}
+
+std::vector<std::array<int, 3>> TaskRowArmCommands(AlarmTaskMap& tasks, int taskId, int value)
+{
+    constexpr int kCmdSwitchTask = 4;
+    constexpr int kCmdRestartTask = 8;
+    std::vector<std::array<int, 3>> commands;
+    auto found = tasks.find(taskId);
+    if (found == tasks.end())
+        return commands;
+    found->second.used = value;
+    if (value == 0)
+        commands.push_back({kCmdSwitchTask, taskId, 0});
+    else
+        found->second.show = 1;
+    for (const auto& [id, task] : tasks)
+        if (task.used == 1)
+            commands.push_back({kCmdRestartTask, id, task.show});
     return commands;
 }
 
@@ -108,4 +126,38 @@ CString NextTaskName(const AlarmTaskMap& tasks, int id, const CString& prefix)
         if (!taken)
             return name;
     }
+}
+
+CString MakeSourceKey(const char* deviceId, int channel, int type)
+{
+    CString key(static_cast<LPCWSTR>(CA2W(deviceId, CP_ACP)));
+    key.AppendFormat(L"|%d|%d", channel, type);
+    return key;
+}
+
+ArmedSourceKeys ArmedKeysOf(const AlarmTaskMap& tasks)
+{
+    constexpr int kHostType = 5;
+    ArmedSourceKeys keys;
+    for (const auto& [id, task] : tasks) {
+        if (task.show != 1)
+            continue;
+        for (const tagAlarmParam& source : task.channels)
+            keys[MakeSourceKey(source.devid, source.devtype == kHostType ? -2 : source.chlindex, source.devtype)] = 1;
+    }
+    return keys;
+}
+
+bool TasksHaveSource(const AlarmTaskMap& tasks, const char* deviceId, int channel, int type)
+{
+    for (const auto& [id, task] : tasks)
+        for (const tagAlarmParam& source : task.channels) {
+            if (std::strcmp(source.devid, deviceId) != 0)
+                continue;
+            if (channel == -1 ? source.devtype == 3 || source.devtype == 4
+                : type == 5   ? source.devtype == 5
+                              : source.chlindex == channel && source.devtype == type)
+                return true;
+        }
+    return false;
 }

@@ -7,6 +7,7 @@
 //   AlarmPlanDlgEdit.cpp   New, Modify, Del, Save, Cancel, entries
 
 #include "alarm/engine/AlarmRecords.h"
+#include "core/roles/AlarmEditorFollow.h"
 #include "core/roles/BottomToolTargets.h"
 #include "core/roles/RoutedWindows.h"
 #include "platform/win/ComboBox.h"
@@ -20,7 +21,8 @@
 
 class CAlarmEngine;
 
-class CAlarmPlanDlg : public CDialog, public IAlarmEditorRole, public IAlarmSwitchRole, public IAlarmPlanDlgRouting
+class CAlarmPlanDlg : public CDialog, public IAlarmEditorRole, public IAlarmSwitchRole, public IAlarmPlanDlgRouting,
+                      public IAlarmEditorFollow
 {
 public:
     enum { IDD = 119 };
@@ -43,6 +45,8 @@ public:
     void ShowEditMode();
     void ShowViewMode();
     void SelectPlan(int id, bool force);
+    // A row of the alarm centre's list: shown unless it is the current one.
+    void FollowCentreRow(int id) override { SelectPlan(id, false); }
 
     void OnNew();
     void OnModify();

@@ -8,6 +8,7 @@
 
 #include "alarm/engine/AlarmRecords.h"
 #include "alarm/engine/ConfigiDmsDlg.h"
+#include "core/roles/AlarmEditorFollow.h"
 #include "core/roles/BottomToolTargets.h"
 #include "core/roles/RoutedWindows.h"
 #include "organisation/tree/MyTreeCtrl.h"
@@ -25,6 +26,7 @@ class CFLXmlNode;
 class CConfigAlarmDlg : public CDialog,
                         public IAlarmEditorRole,
                         public IAlarmSwitchRole,
+                        public IAlarmEditorFollow,
                         public IConfigAlarmDlgRouting,
                         public IIDmsTaskChoiceTarget
 {
@@ -63,6 +65,8 @@ public:
     void OnExit();
     void CloseEditor();
     void SelectTask(int id, bool force);
+    // A row of the alarm centre's list: shown unless it is the current one.
+    void FollowCentreRow(int id) override { SelectTask(id, false); }
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;

@@ -86,10 +86,11 @@ TEST_F(AlarmGridWindowTest, CategoryAndViewButtonsRebuildTheGrid)
     EXPECT_EQ(m_dlg.m_deviceGrid.GetItemText(1, 1), CString(L"ByPass(1)"));
     EXPECT_EQ(Image(1, 3), 21) << "zone 1 not bypassed";
 
-    // The task view shows the sources of the tasks that are on, devices only.
+    // The task view shows the sources of the tasks whose "Show" box is
+    // ticked (switched on or not), devices only.
     tagAlarmTask task;
     task.id = 0;
-    task.used = 1;
+    task.show = 1;
     task.channels.resize(1);
     std::strcpy(task.channels[0].devid, "C9");
     task.channels[0].devtype = 2;

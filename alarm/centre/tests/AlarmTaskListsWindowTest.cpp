@@ -93,12 +93,13 @@ TEST_F(AlarmTaskListsWindowTest, ATaskHeldByARunningPlanHasDisabledBoxes)
     EXPECT_TRUE(Enabled(m_dlg.m_taskList, 1, 2)) << "the plan does not list task 1";
 }
 
-TEST_F(AlarmTaskListsWindowTest, SwitchingATaskOffPostsItsDisarmThenTheRearmsAndASecondClickIsIgnored)
+TEST_F(AlarmTaskListsWindowTest, SwitchingATaskOffPostsItsDisarmThenTheRestartsAndASecondClickIsIgnored)
 {
     m_dlg.FillTaskAndPlanLists();
     m_timers.Advance(1000);
     Toggle(WM_PLIST_CHECKTOGGLED6, 0, 2, 0);
-    const std::vector<std::array<int, 3>> expected = {{4, 0, 0}, {4, 1, 1}};
+    // The tasks still on are armed again by command 8 with their show flag.
+    const std::vector<std::array<int, 3>> expected = {{4, 0, 0}, {8, 1, 1}};
     EXPECT_EQ(m_engine->commands, expected);
 
     m_timers.Advance(50);
