@@ -160,7 +160,9 @@ void CAlarmDlg::RefreshAlarmCells()
         default: break;
         }
     }
-    if (m_gridView == 1 && m_deviceKind != 1 && !FillTaskAndPlanListsChanged()) {
+    // The lists follow the engine's arming whatever the view.
+    const bool rebuilt = FillTaskAndPlanListsChanged();
+    if (m_gridView == 1 && m_deviceKind != 1 && !rebuilt) {
         // A source no longer armed leaves the armed-only tree too.
         if (AnyRowDisarmed() == 1)
             SendMessage(WM_USER + 305);

@@ -149,6 +149,27 @@ TEST_F(AlarmTaskViewWindowTest, AnyRowDisarmedAsksEverySourceRowOfTheGrid)
     EXPECT_EQ(m_dlg.AnyRowDisarmed(), 1) << "the camera";
 }
 
+TEST_F(AlarmTaskViewWindowTest, AnArmingChangeRefillsTheListsAndTheArmedViewsTreeWhenARowIsDisarmed)
+{
+    View(0);
+    m_engine->tasks[1].used = 1;
+    m_dlg.RefreshAlarmCells();
+    EXPECT_EQ(m_dlg.m_tasks[1].used, 1) << "the task copy follows the engine in every view";
+
+    Arm("D1", 1, 3, 1, true);
+    m_dlg.SendMessage(WM_COMMAND, CAlarmDlg::kShowSwitchButton);
+    ASSERT_EQ(Rows(), (std::vector<Source>{{1, "D1", 0}, {3, "D1", 1}}));
+    const UINT armedTree = m_dlg.m_deviceTree.GetCount();
+    EXPECT_GT(armedTree, 0u);
+    m_dlg.RefreshAlarmCells();
+    EXPECT_EQ(m_dlg.m_deviceTree.GetCount(), armedTree) << "still armed";
+
+    Arm("D1", 1, 3, 1, false);
+    m_dlg.RefreshAlarmCells();
+    EXPECT_TRUE(Rows().empty());
+    EXPECT_LT(m_dlg.m_deviceTree.GetCount(), armedTree) << "the tree of armed sources is refilled";
+}
+
 TEST_F(AlarmTaskViewWindowTest, TaskRowChecksPostTheEnginesCommandsAndLogTheStart)
 {
     m_engine->tasks[0].used = 1;
