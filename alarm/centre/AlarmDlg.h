@@ -604,6 +604,9 @@ public:
     // The 1 s timer: the grid is rebuilt when a row's admission changed.
     void RecheckAdmission();
     ArmedSourceKeys m_armedKeys;
+    // True, after the client's "No right" text, when the user lacks that
+    // rights byte (AlarmDlgArming.cpp).
+    bool RefuseWithoutRight(int right);
 
     // --- iDms alarm records and their information window (AlarmDlgIdms.cpp) ---
     static constexpr UINT kIdmsAlarmInfoCommand = 32858;

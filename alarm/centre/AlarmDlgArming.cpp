@@ -1,8 +1,10 @@
 #include "alarm/centre/AlarmDlg.h"
 
 #include "core/context/CommonData.h"
+#include "core/language/InitLanguage.h"
 #include "core/roles/AlarmCentreApp.h"
 #include "core/roles/DeviceTreeTargets.h"
+#include "platform/win/MessageBox.h"
 #include "platform/win/WinApp.h"
 
 #include <cstring>
@@ -72,13 +74,20 @@ bool CAlarmDlg::ToggleHeldSource(const char* id, int channel, int type, int kind
     return true;
 }
 
+bool CAlarmDlg::RefuseWithoutRight(int right)
+{
+    auto* app = dynamic_cast<IDeviceTreeApp*>(AfxGetApp());
+    if (app && app->HasUserRight(right))
+        return false;
+    AfxMessageBox(CInitLanguage::GetInstance()->GetText(L"No right"), MB_OK);
+    return true;
+}
+
 void CAlarmDlg::ToggleIdmsArming()
 {
     CCommonData* context = CCommonData::PeekInstance();
-    auto* app = dynamic_cast<IDeviceTreeApp*>(AfxGetApp());
     const GridMenuSource& target = m_menuSource;
-    if (!context || !app || !app->HasUserRight(kRightAlarmOnOff) || target.sourceType != kIdmsSourceType ||
-        target.channel < 0)
+    if (!context || target.sourceType != kIdmsSourceType || target.channel < 0 || RefuseWithoutRight(kRightAlarmOnOff))
         return;
     const int on = IsSourceArmed(kIdmsClass, target.alarmKind, target.channel, target.deviceId) ? 0 : 1;
     if (!ToggleHeldSource(target.deviceId, target.channel, kIdmsSourceType, target.alarmKind, on))

@@ -210,8 +210,8 @@ void CAlarmDlg::BlinkGridCells()
 void CAlarmDlg::OnClickDeviceGrid(NMHDR*, LRESULT* pResult)
 {
     *pResult = 0;
-    auto* app = dynamic_cast<IDeviceTreeApp*>(AfxGetApp());
-    if (!IsDefendOn() || !app || !app->HasUserRight(kRightAlarmOnOff))
+    // The right is asked once a source's cell is hit.
+    if (!IsDefendOn())
         return;
     POINT cursor{};
     GetCursorPos(&cursor);

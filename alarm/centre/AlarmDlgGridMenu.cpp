@@ -95,7 +95,7 @@ void CAlarmDlg::OnGridArmSource()
 void CAlarmDlg::ToggleGridSource(const GridMenuSource& source)
 {
     CCommonData* context = CCommonData::PeekInstance();
-    if (!context || !MayArm() || source.sourceType == 0)
+    if (!context || source.sourceType == 0 || RefuseWithoutRight(kRightAlarmOnOff))
         return;
     const int on = IsSourceArmed(source.ownerClass, source.alarmKind, source.channel, source.deviceId) ? 0 : 1;
     if (source.ownerClass == 2) {
@@ -141,7 +141,8 @@ void CAlarmDlg::OnClearHost()
 {
     // Clearing a host's alarms is an arming action: it needs the same right.
     CCommonData* context = CCommonData::PeekInstance();
-    if (!context || !context->m_dorvan || !MayArm() || m_menuSource.ownerClass != 2 || m_menuSource.deviceId[0] == 0)
+    if (!context || !context->m_dorvan || m_menuSource.ownerClass != 2 || m_menuSource.deviceId[0] == 0 ||
+        RefuseWithoutRight(kRightAlarmOnOff))
         return;
     context->m_dorvan->ClearAlarmHost(m_menuSource.deviceId);
 }

@@ -234,8 +234,7 @@ void CAlarmDlg::OnTilesOff()
 
 bool CAlarmDlg::MayArmByClick()
 {
-    auto* app = dynamic_cast<IDeviceTreeApp*>(AfxGetApp());
-    return IsDefendOn() && app && app->HasUserRight(kRightAlarmOnOff);
+    return IsDefendOn() && !RefuseWithoutRight(kRightAlarmOnOff);
 }
 
 void CAlarmDlg::OnHeadTileToggled(CAlarmShowBtn* tile)

@@ -94,7 +94,7 @@ void CAlarmDlg::OnTreeIdmsCommand(UINT id)
 void CAlarmDlg::OnTreeArmCommand(UINT id)
 {
     CFLXmlNode* node = SelectedTreeNode();
-    if (!node || !MayArm())
+    if (!node || RefuseWithoutRight(kRightAlarmOnOff))
         return;
     const int on = (m_menuAlarm.GetMenuState(id, MF_BYCOMMAND) & MF_CHECKED) ? 0 : 1;
     ArmTreeNode(node, id, on);

@@ -24,6 +24,7 @@
 #include "platform/dorvan/World.h"
 #include "platform/testing/WinTest.h"
 #include "platform/win/GdiObject.h"
+#include "platform/win/UiHook.h"
 #include "testsupport/TestContext.h"
 #include "toolkit/SkinImageCache.h"
 
@@ -290,6 +291,9 @@ protected:
         return rows;
     }
 
+    // Message boxes are answered and kept, never shown.
+    kavo::CRecordingResponder m_boxes;
+    kavo::CScopedUiResponder m_boxScope{m_boxes};
     kavo::test::CManualTimers m_timers;
     std::shared_ptr<CSimWorld> m_world;
     CTestContext m_context;

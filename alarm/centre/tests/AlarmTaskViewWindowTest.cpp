@@ -9,7 +9,9 @@
 #include "organisation/tests/TreeTestWorld.h"
 #include "platform/dorvan/DorvanRecords.h"
 
+#include <cstdio>
 #include <cstring>
+#include <functional>
 #include <tuple>
 
 namespace alarmcentretest {
@@ -246,6 +248,73 @@ TEST_F(AlarmTaskViewWindowTest, ASelectedRowIsShownInTheOpenEditor)
     tasks.DestroyWindow();
     plans.DestroyWindow();
 }
+
+// An arming action without the "AlarmOnOff" right: nothing is switched and
+// the client's "No right" text is shown once.
+struct RefusalCase
+{
+    const char* name;
+    std::function<void(CAlarmDlg&)> act;
+};
+
+class AlarmRightRefusalTest : public AlarmTaskViewWindowTest, public ::testing::WithParamInterface<RefusalCase>
+{
+protected:
+    int NoRightBoxes()
+    {
+        int count = 0;
+        for (const kavo::CMessageBoxRequest& box : m_boxes.MessageBoxes())
+            count += box.text == CString(L"No right") ? 1 : 0;
+        return count;
+    }
+};
+
+TEST_P(AlarmRightRefusalTest, IsRefusedWithTheNoRightText)
+{
+    m_app.allRights = false;
+    View(0);
+    GetParam().act(m_dlg);
+    DorvanRunPending(m_context->m_dorvan);
+    EXPECT_TRUE(m_engine->treeArms.empty());
+    EXPECT_TRUE(LinesWith("Alarm_ClearHost").empty());
+    EXPECT_EQ(NoRightBoxes(), 1);
+
+    m_app.rights = {CAlarmDlg::kRightAlarmOnOff};
+    m_timers.Advance(200);
+    GetParam().act(m_dlg);
+    DorvanRunPending(m_context->m_dorvan);
+    EXPECT_EQ(m_engine->treeArms.size() + LinesWith("Alarm_ClearHost").size(), 1u) << "done with the right";
+    EXPECT_EQ(NoRightBoxes(), 1);
+}
+
+void RememberSource(CAlarmDlg& dlg, const char* id, int channel, int kind, int ownerClass, int type)
+{
+    std::snprintf(dlg.m_menuSource.deviceId, sizeof(dlg.m_menuSource.deviceId), "%s", id);
+    dlg.m_menuSource.channel = channel;
+    dlg.m_menuSource.alarmKind = kind;
+    dlg.m_menuSource.ownerClass = ownerClass;
+    dlg.m_menuSource.sourceType = type;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ArmingActions, AlarmRightRefusalTest,
+    ::testing::Values(RefusalCase{"GridMenuArm",
+                                  [](CAlarmDlg& dlg) {
+                                      RememberSource(dlg, "D1", 1, 3, 1, 3);
+                                      dlg.SendMessage(WM_COMMAND, CAlarmDlg::kGridArmCommand);
+                                  }},
+                      RefusalCase{"MotionCellOfTheGrid", [](CAlarmDlg& dlg) { dlg.OnGridCellCommand(4, 3); }},
+                      RefusalCase{"ClearHost",
+                                  [](CAlarmDlg& dlg) {
+                                      RememberSource(dlg, "H1", -1, 0, 2, 6);
+                                      dlg.SendMessage(WM_COMMAND, CAlarmDlg::kClearHostCommand);
+                                  }},
+                      RefusalCase{"TreeArmMenu",
+                                  [](CAlarmDlg& dlg) {
+                                      dlg.m_deviceTree.SelectItem(dlg.m_deviceTree.FindItemById(2, "C9"));
+                                      dlg.SendMessage(WM_COMMAND, 1169);
+                                  }}),
+    [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace alarmcentretest
