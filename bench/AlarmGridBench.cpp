@@ -20,6 +20,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -120,6 +121,33 @@ void BM_GridRebuild(benchmark::State& state)
     state.counters["cells"] = static_cast<double>(cells);
 }
 BENCHMARK(BM_GridRebuild)->Unit(benchmark::kMillisecond);
+
+// The armed-only view's admission asked again for every source, as the
+// alarm centre's 1 s timer does: a row build asking the arm states of each
+// channel (motion, cover, video loss) and input, without list items.
+void BM_ArmedViewAdmissionRecheck(benchmark::State& state)
+{
+    Platform& platform = StartPlatform();
+    IDorvan* dorvan = platform.dorvan;
+    auto armedOnly = [dorvan](const char* id, int channel, int rowType) {
+        char armed = 0;
+        for (int kind : rowType == 4 ? std::initializer_list<int>{2} : std::initializer_list<int>{3, 4, 1}) {
+            dorvan->GetAlarmState(id, channel, kind, &armed, 1);
+            if (armed)
+                return 0;
+        }
+        return -1;
+    };
+    size_t rows = 0;
+    for (auto _ : state) {
+        DeviceGridRows grid(*platform.directory, platform.dorvan);
+        grid.BuildByTree(armedOnly);
+        rows = grid.rows.size();
+        benchmark::DoNotOptimize(grid.rows);
+    }
+    state.counters["rows"] = static_cast<double>(rows);
+}
+BENCHMARK(BM_ArmedViewAdmissionRecheck)->Unit(benchmark::kMillisecond);
 
 void BM_GridRebuildOrderedByState(benchmark::State& state)
 {
