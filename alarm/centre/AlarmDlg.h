@@ -595,8 +595,8 @@ public:
     // WM_USER+308: a check box of the visible task or plan list changed
     // (wParam low word row, high word column; lParam the new value).
     LRESULT OnTaskRowCheck(WPARAM wParam, LPARAM lParam);
-    // WM_USER+315: a row of the visible list was selected (wParam the row);
-    // an open editor follows it.
+    // WM_USER+315: a row of the visible list was selected (wParam's low word
+    // the row); an open editor follows it.
     LRESULT OnTaskRowSelect(WPARAM wParam, LPARAM lParam);
     void ApplyTaskRowCheck(int row, int column, int value);
     // 1 when a source of the grid's rows is not armed.

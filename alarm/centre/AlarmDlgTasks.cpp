@@ -88,7 +88,8 @@ LRESULT CAlarmDlg::OnTaskRowCheck(WPARAM wParam, LPARAM lParam)
 
 LRESULT CAlarmDlg::OnTaskRowSelect(WPARAM wParam, LPARAM)
 {
-    const int row = static_cast<int>(wParam);
+    // The list packs the clicked column above the row; -1 is no row.
+    const int row = static_cast<short>(LOWORD(wParam));
     CCommonData* context = CCommonData::PeekInstance();
     if (row < 0 || !context)
         return 0;

@@ -237,11 +237,14 @@ TEST_F(AlarmTaskViewWindowTest, ASelectedRowIsShownInTheOpenEditor)
     ASSERT_TRUE(plans.CreateEx(0, AfxRegisterWndClass(0), L"plans", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
     m_dlg.SendMessage(WM_PLIST_CLICKLAST, 1, 0);
     m_dlg.SendMessage(WM_PLIST_CLICKLAST, static_cast<WPARAM>(-1), 0);
-    EXPECT_EQ(tasks.followed, (std::vector<int>{1}));
+    m_dlg.SendMessage(WM_PLIST_CLICKLAST, MAKEWPARAM(0xFFFF, 0xFFFF), 0);
+    // As the list sends it: the clicked column above the row.
+    m_dlg.SendMessage(WM_PLIST_CLICKLAST, MAKEWPARAM(0, 2), 0);
+    EXPECT_EQ(tasks.followed, (std::vector<int>{1, 0}));
     View(3);
     m_dlg.SendMessage(WM_PLIST_CLICKLAST, 0, 0);
     EXPECT_EQ(plans.followed, (std::vector<int>{4}));
-    EXPECT_EQ(tasks.followed.size(), 1u);
+    EXPECT_EQ(tasks.followed.size(), 2u) << "the task editor is left alone";
 
     m_context->SetWindow(SLOT_CONFIG_ALARM, nullptr);
     m_context->SetWindow(SLOT_ALARM_PLAN, nullptr);
