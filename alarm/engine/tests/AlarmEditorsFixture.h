@@ -36,6 +36,15 @@
 
 namespace alarmeditortest {
 
+// The engine without its worker thread: the test runs its cycles, so no
+// second thread takes a command the test is about to run and finishes it
+// later (the document read back before it was written).
+class CSteppedEditorEngine : public CAlarmEngine
+{
+public:
+    void Start(const wchar_t*) override { SetNotify(&AlarmEngineReport); }
+};
+
 class CEditorTestApp : public CWinApp, public ITvWallApp, public IAlarmAppOptions, public ISchemeEditorApp
 {
 public:
@@ -138,7 +147,7 @@ protected:
                         })
                         .Parts([this](tagContextParts& parts) {
                             parts.createAlarmEngine = [this](CCommonData&) -> std::unique_ptr<IAlarmEngineService> {
-                                auto engine = std::make_unique<CAlarmEngine>();
+                                auto engine = std::make_unique<CSteppedEditorEngine>();
                                 m_engine = engine.get();
                                 return engine;
                             };

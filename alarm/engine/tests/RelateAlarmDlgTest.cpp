@@ -8,6 +8,7 @@
 #include "core/context/OpenQuestionBoxes.h"
 #include "core/context/OrgFlags.h"
 #include "core/events/EventRouting.h"
+#include "core/events/WorkerReports.h"
 #include "organisation/model/OrgDirectoryPart.h"
 #include "organisation/model/OrganizationDirectory.h"
 #include "platform/dorvan/DorvanTest.h"
@@ -23,6 +24,15 @@
 #include <cstring>
 
 namespace {
+
+// The engine without its worker thread: the test runs its cycles, so the
+// document is written when the test reads it, not later by a second thread.
+class CSteppedRelateEngine : public CAlarmEngine
+{
+public:
+    void Start(const wchar_t*) override { SetNotify(&AlarmEngineReport); }
+};
+
 
 // A recorder with four channels and two inputs, a network camera, two CDS
 // servers and one VMS server, in one department.
@@ -96,7 +106,7 @@ protected:
                         })
                         .Parts([this](tagContextParts& parts) {
                             parts.createAlarmEngine = [this](CCommonData&) -> std::unique_ptr<IAlarmEngineService> {
-                                auto engine = std::make_unique<CAlarmEngine>();
+                                auto engine = std::make_unique<CSteppedRelateEngine>();
                                 m_engine = engine.get();
                                 return engine;
                             };
@@ -113,6 +123,7 @@ protected:
         GetOrgDirectory(m_context.get())->Reload();
         m_engine->SetStorageFolder((m_folder.Path().wstring() + L"/").c_str());
         m_engine->SetUserName(L"127.0.0.1-admin");
+        m_engine->PostCommand(kCmdLoadDocument, 0, 0);
         RunEngine();
         g_relationIds.Clear();
         // Owned by a window as the bar owns it, so its pages' owner is not the editor.
