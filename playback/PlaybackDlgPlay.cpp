@@ -47,16 +47,10 @@ int CPlaybackDlg::PlayRecord(int pane, int key, __time64_t time)
         ReportClientCode(MSG_SELECT_WINDOW);
         return -1;
     }
-    if (p.state != PANE_LOADED && p.state != PANE_PAUSED) {
-        ReportClientCode(MSG_NOT_READY);
-        return -1;
-    }
-    if (p.entries.empty())
-        return -1;
-    p.ResetEntryPlayStates();
     PlayRecordEntry entry;
-    if (p.GetEntryByKeyOrFirst(key, &entry) < 0) {
-        ReportClientCode(MSG_NO_RECORD);
+    if (const int code = p.TakeEntryToPlay(key, &entry); code != 0) {
+        if (code > 0)
+            ReportClientCode(code);
         return -1;
     }
     // A centre file plays on the player module in the pane itself.

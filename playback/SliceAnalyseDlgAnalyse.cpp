@@ -24,9 +24,7 @@ namespace {
 constexpr int kMsgSelectWindow = 5;
 constexpr int kMsgNoPlayback = 8;
 constexpr int kMsgNoRecordAtTime = 9;
-constexpr int kMsgNoRecord = 10;
 constexpr int kMsgPlayWindowError = 12;
-constexpr int kMsgNotReady = 16;
 constexpr int kMsgNotFound = 22;
 constexpr int kMsgQueryRunning = 25;
 constexpr int kMsgQueryFinished = 26;
@@ -317,16 +315,10 @@ int CSliceAnalyseDlg::PrepareSlice(int index, int key, __time64_t start)
         ReportClientCode(kMsgSelectWindow);
         return -1;
     }
-    if (m_Records.state != PANE_LOADED && m_Records.state != PANE_PAUSED) {
-        ReportClientCode(kMsgNotReady);
-        return -1;
-    }
-    if (m_Records.entries.empty())
-        return -1;
-    m_Records.ResetEntryPlayStates();
     PlayRecordEntry entry;
-    if (m_Records.GetEntryByKeyOrFirst(key, &entry) < 0) {
-        ReportClientCode(kMsgNoRecord);
+    if (const int code = m_Records.TakeEntryToPlay(key, &entry); code != 0) {
+        if (code > 0)
+            ReportClientCode(code);
         return -1;
     }
     m_Records.state = PANE_PLAYING;

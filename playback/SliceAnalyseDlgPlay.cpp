@@ -30,7 +30,6 @@ constexpr int kMsgNoRecordAtTime = 9;
 constexpr int kMsgNoRecord = 10;
 constexpr int kMsgPlayNext = 14;
 constexpr int kMsgPauseFailed = 15;
-constexpr int kMsgNotReady = 16;
 constexpr int kMsgNextSlice = 32;
 constexpr int kMsgSliceTimeMissing = 33;
 constexpr int kVolumeWidth = 59;
@@ -93,16 +92,10 @@ int CSliceAnalyseDlg::PlayInPlayWindow(int key, __time64_t position)
         ReportClientCode(kMsgSelectWindow);
         return -1;
     }
-    if (m_Records.state != PANE_LOADED && m_Records.state != PANE_PAUSED) {
-        ReportClientCode(kMsgNotReady);
-        return -1;
-    }
-    if (m_Records.entries.empty())
-        return -1;
-    m_Records.ResetEntryPlayStates();
     PlayRecordEntry entry;
-    if (m_Records.GetEntryByKeyOrFirst(key, &entry) < 0) {
-        ReportClientCode(kMsgNoRecord);
+    if (const int code = m_Records.TakeEntryToPlay(key, &entry); code != 0) {
+        if (code > 0)
+            ReportClientCode(code);
         return -1;
     }
     m_Records.currentKey = entry.key;
