@@ -15,6 +15,7 @@
 #include "platform/win/WinApp.h"
 #include "platform/win/CodePage.h"
 #include "playback/PlaybackNotices.h"
+#include "playback/SaveNameParts.h"
 #include "playback/SaveNames.h"
 
 #include <algorithm>
@@ -38,11 +39,6 @@ IDorvan* Dorvan()
 {
     CCommonData* context = CCommonData::PeekInstance();
     return context ? context->m_dorvan : nullptr;
-}
-
-CString Wide(const char* text, size_t width)
-{
-    return CString(kavo::ToWide(std::string(text, strnlen(text, width))).c_str());
 }
 
 } // namespace
@@ -583,25 +579,10 @@ void CSliceAnalyseDlg::OnSnapshot()
     }
     PlayRecordEntry entry;
     COrganizationDirectory* directory = GetOrgDirectory(CCommonData::PeekInstance());
-    if (m_Records.GetEntryByKey(m_Records.currentKey, &entry) < 0 || !directory)
-        return;
-    CFLDevice* device = directory->FindDevice(m_szDeviceId);
-    auto* department = device ? dynamic_cast<IFLDepartment*>(directory->FindParent(device)) : nullptr;
-    if (!device || !department)
-        return;
     save_names::tagSaveNameParts parts;
-    parts.departmentName = Wide(department->departmentName, sizeof(department->departmentName));
-    parts.departmentNumber = department->departmentId;
-    parts.deviceName = Wide(device->deviceName, sizeof(device->deviceName));
-    parts.deviceId = Wide(device->deviceId, sizeof(device->deviceId));
-    parts.deviceType = Wide(device->deviceType, sizeof(device->deviceType));
-    if (parts.deviceType != L"IPC") {
-        CFLChannel* channel = directory->FindChannel(device, m_nChannel);
-        if (!channel)
-            return;
-        parts.channelName = Wide(channel->channelName, sizeof(channel->channelName));
-        parts.channelNumber = channel->channelNumber;
-    }
+    if (m_Records.GetEntryByKey(m_Records.currentKey, &entry) < 0 || !directory ||
+        !SaveNamePartsOf(directory, m_szDeviceId, m_nChannel, &parts))
+        return;
     const CString path = save_names::DayFolder(app->GetPicturePath(), app->GetLoginUser(), now) + L"/" +
                          save_names::FileName(parts, now, L".bmp");
     std::string ansi = kavo::ToNarrow(std::wstring_view(path.GetString(), path.GetLength()));
