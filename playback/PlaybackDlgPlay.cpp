@@ -360,12 +360,8 @@ void CPlaybackDlg::EnableControlBar(int row)
 void CPlaybackDlg::OnPlay()
 {
     const __time64_t t = GetSelectedTime(1);
-    if (!m_nQueryIdle) {
-        ReportClientCode(MSG_QUERY_RUNNING);
-        return;
-    }
-    const int pane = m_nCurPane;
-    if (pane < 0 || pane >= kPaneCount)
+    const int pane = IdleCommandPane();
+    if (pane < 0)
         return;
     CPlayRecordList& p = m_panes[pane];
     if (p.state == PANE_PLAYING && p.speedStep != kNormalSpeedStep)
@@ -415,12 +411,8 @@ void CPlaybackDlg::OnAllStop()
 LRESULT CPlaybackDlg::OnPlayAtTime(WPARAM wParam, LPARAM)
 {
     __time64_t t = wParam == 1 ? m_tLocatedBegin : GetSelectedTime(1);
-    if (!m_nQueryIdle) {
-        ReportClientCode(MSG_QUERY_RUNNING);
-        return 0;
-    }
-    const int pane = m_nCurPane;
-    if (pane < 0 || pane >= kPaneCount)
+    const int pane = IdleCommandPane();
+    if (pane < 0)
         return 0;
     CPlayRecordList& p = m_panes[pane];
     PlayRecordEntry entry;
