@@ -128,28 +128,19 @@ void CConfigTvWnd::DownloadPicture(const char* pictureName)
 
 void CConfigTvWnd::OnPictureDownloaded(int wallKey, int result)
 {
-    if (result != 0) {
-        WarnTvWallPicture(GetParent(), L"Fail to download pic!");
+    const TvWallPictureArrival arrival = TakeTvWallPicture(GetParent(), wallKey, result, m_nPendingWall, m_TvWalls,
+                                                           m_strPictureFolder, &m_hPicture, false);
+    if (arrival == TVWALL_PICTURE_STALE)
+        return;
+    if (arrival == TVWALL_PICTURE_FAILED) {
         if (m_pOwner)
             m_pOwner->RestoreConfirmedVms();
         return;
     }
-    if (wallKey != m_nPendingWall)
-        return;
-    const auto found = m_TvWalls.find(wallKey);
-    if (found == m_TvWalls.end()) {
-        if (m_pOwner)
-            m_pOwner->ConfirmRequestedVms();
-        return;
+    if (arrival == TVWALL_PICTURE_LOADED) {
+        m_nCurrentWall = wallKey;
+        LayoutScreens();
     }
-    if (!LoadTvWallPictureOf(m_strPictureFolder, found->second, &m_hPicture)) {
-        WarnTvWallPicture(GetParent(), L"The pic is not exist!");
-        if (m_pOwner)
-            m_pOwner->RestoreConfirmedVms();
-        return;
-    }
-    m_nCurrentWall = wallKey;
-    LayoutScreens();
     if (m_pOwner)
         m_pOwner->ConfirmRequestedVms();
 }

@@ -95,6 +95,26 @@ void WarnTvWallPicture(CWnd* owner, LPCTSTR text)
     MessageBox(owner ? owner->GetSafeHwnd() : HWND(), LangText(text), LangText(L"System Prompt"), MB_ICONEXCLAMATION);
 }
 
+TvWallPictureArrival TakeTvWallPicture(CWnd* owner, int wallKey, int result, int pendingWall, const TvWallMap& walls,
+                                       const CString& folder, HBITMAP* picture, bool checkName)
+{
+    if (result != 0) {
+        WarnTvWallPicture(owner, L"Fail to download pic!");
+        return TVWALL_PICTURE_FAILED;
+    }
+    if (wallKey != pendingWall)
+        return TVWALL_PICTURE_STALE;
+    const auto found = walls.find(wallKey);
+    if (found == walls.end())
+        return TVWALL_PICTURE_GONE;
+    if ((checkName && !IsSafeTvWallPictureName(found->second.pic)) ||
+        !LoadTvWallPictureOf(folder, found->second, picture)) {
+        WarnTvWallPicture(owner, L"The pic is not exist!");
+        return TVWALL_PICTURE_FAILED;
+    }
+    return TVWALL_PICTURE_LOADED;
+}
+
 void MakeTvWallButtons(CWnd* cell, TvWallMap* walls, TvWallButtons* buttons, bool showLink)
 {
     for (auto& [wallKey, wall] : *walls)

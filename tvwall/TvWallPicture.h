@@ -40,6 +40,20 @@ void RequestTvWallPicture(int wallKey, int requesterKind, const CStringA& server
 // The picture's failure text, with the owner of the window as its parent.
 void WarnTvWallPicture(CWnd* owner, LPCTSTR text);
 
+// What an answer to request 904 did for the wall window.
+enum TvWallPictureArrival : int
+{
+    TVWALL_PICTURE_FAILED,     // said over the owner: the owner's combo goes back
+    TVWALL_PICTURE_STALE,      // for a wall no longer asked for: nothing changes
+    TVWALL_PICTURE_GONE,       // the wall left the map: the request is confirmed
+    TVWALL_PICTURE_LOADED,     // the picture replaces the old one: shown and confirmed
+};
+// The answer (wallKey, result) to the request for pendingWall: the wall's
+// picture read from the folder into *picture. With checkName, a picture name
+// that is not a plain file name is not read.
+TvWallPictureArrival TakeTvWallPicture(CWnd* owner, int wallKey, int result, int pendingWall, const TvWallMap& walls,
+                                       const CString& folder, HBITMAP* picture, bool checkName);
+
 // A hidden, disabled button per screen of every wall, child of the cell with
 // its parent's font; each screen is given its button (null when none).
 void MakeTvWallButtons(CWnd* cell, TvWallMap* walls, TvWallButtons* buttons, bool showLink);

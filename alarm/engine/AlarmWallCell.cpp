@@ -119,34 +119,21 @@ void CAlarmWallCell::RequestPicture(const char* pictureName)
                          pictureName);
 }
 
-void CAlarmWallCell::PictureFailed(LPCTSTR text)
-{
-    WarnTvWallPicture(GetParent(), text);
-    if (IAlarmWallCellOwner* owner = Owner())
-        owner->RestoreConfirmedWall();
-}
-
 void CAlarmWallCell::OnPictureDownloaded(int wallKey, int result)
 {
-    if (result != 0) {
-        PictureFailed(L"Fail to download pic!");
+    const TvWallPictureArrival arrival = TakeTvWallPicture(GetParent(), wallKey, result, m_nRequestedWall, m_walls,
+                                                           m_strPictureFolder, &m_hPicture, true);
+    if (arrival == TVWALL_PICTURE_STALE)
         return;
-    }
-    if (wallKey != m_nRequestedWall)
-        return;
-    const auto found = m_walls.find(wallKey);
-    if (found == m_walls.end()) {
+    if (arrival == TVWALL_PICTURE_FAILED) {
         if (IAlarmWallCellOwner* owner = Owner())
-            owner->ConfirmRequestedWall();
+            owner->RestoreConfirmedWall();
         return;
     }
-    if (!IsSafeTvWallPictureName(found->second.pic) ||
-        !LoadTvWallPictureOf(m_strPictureFolder, found->second, &m_hPicture)) {
-        PictureFailed(L"The pic is not exist!");
-        return;
+    if (arrival == TVWALL_PICTURE_LOADED) {
+        m_nShownWall = wallKey;
+        LayoutScreens();
     }
-    m_nShownWall = wallKey;
-    LayoutScreens();
     if (IAlarmWallCellOwner* owner = Owner())
         owner->ConfirmRequestedWall();
 }

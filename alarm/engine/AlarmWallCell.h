@@ -86,7 +86,6 @@ private:
     void PreparePictureFolder();
     void DeletePicture();
     void RequestPicture(const char* pictureName);
-    void PictureFailed(LPCTSTR text);
 
     WindowSlot m_slot;
     int m_nRequesterKind;
