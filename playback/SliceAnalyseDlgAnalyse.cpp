@@ -330,15 +330,7 @@ int CSliceAnalyseDlg::PrepareSlice(int index, int key, __time64_t start)
     request.SetInt(PlayRequestField::kChannel, m_nChannel);
     request.SetInt(32, 1);
     request.SetInt64(PlayRequestField::kStartTime, start);
-    request.SetDeviceId(m_szDeviceId);
-    request.SetBytes(PlayRequestField::kInfo, &entry.info, sizeof(entry.info));
-    PostRecord(request);
-    m_Records.currentKey = entry.key;
-    m_Records.playRequestId = sequence;
-    if (start > 0 && static_cast<__time64_t>(entry.info.beginTime) <= start &&
-        start <= static_cast<__time64_t>(entry.info.endTime))
-        m_Records.playPosition = start;
-    return 1;
+    return PostEntryRequest(request, entry, sequence, start);
 }
 
 void CSliceAnalyseDlg::OnAnalyseStepResult(tagLogicMsg& record)

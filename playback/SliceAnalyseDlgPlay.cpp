@@ -71,6 +71,12 @@ int CSliceAnalyseDlg::PlayRecordAt(int current, int key, __time64_t position)
     request.SetInt16(PlayRequestField::kKey, static_cast<int16_t>(entry.key));
     request.SetInt(PlayRequestField::kPane, static_cast<int32_t>(PlayWindow().Value()));
     request.SetInt(PlayRequestField::kChannel, m_nChannel);
+    return PostEntryRequest(request, entry, sequence, position);
+}
+
+int CSliceAnalyseDlg::PostEntryRequest(tagLogicMsg& request, const PlayRecordEntry& entry, int sequence,
+                                       __time64_t position)
+{
     request.SetDeviceId(m_szDeviceId);
     request.SetBytes(PlayRequestField::kInfo, &entry.info, sizeof(entry.info));
     PostRecord(request);
