@@ -21,7 +21,6 @@
 namespace {
 
 // Client message codes of the page's texts.
-constexpr int kMsgSelectWindow = 5;
 constexpr int kMsgNoPlayback = 8;
 constexpr int kMsgNoRecordAtTime = 9;
 constexpr int kMsgPlayWindowError = 12;
@@ -311,16 +310,9 @@ int CSliceAnalyseDlg::PrepareSlice(int index, int key, __time64_t start)
 {
     if (index < 0 || index >= m_nSliceCount)
         return -1;
-    if (!PlayWindow()) {
-        ReportClientCode(kMsgSelectWindow);
-        return -1;
-    }
     PlayRecordEntry entry;
-    if (const int code = m_Records.TakeEntryToPlay(key, &entry); code != 0) {
-        if (code > 0)
-            ReportClientCode(code);
+    if (!TakeEntryToPlay(key, &entry))
         return -1;
-    }
     m_Records.state = PANE_PLAYING;
     const int sequence = NextSequenceId();
     tagLogicMsg request = MakeLogicMsg(DORVAN_SLICE_PREPARE);

@@ -88,18 +88,25 @@ int CSliceAnalyseDlg::PostEntryRequest(tagLogicMsg& request, const PlayRecordEnt
     return 1;
 }
 
-int CSliceAnalyseDlg::PlayInPlayWindow(int key, __time64_t position)
+bool CSliceAnalyseDlg::TakeEntryToPlay(int key, PlayRecordEntry* entry)
 {
     if (!PlayWindow()) {
         ReportClientCode(kMsgSelectWindow);
-        return -1;
+        return false;
     }
-    PlayRecordEntry entry;
-    if (const int code = m_Records.TakeEntryToPlay(key, &entry); code != 0) {
+    if (const int code = m_Records.TakeEntryToPlay(key, entry); code != 0) {
         if (code > 0)
             ReportClientCode(code);
-        return -1;
+        return false;
     }
+    return true;
+}
+
+int CSliceAnalyseDlg::PlayInPlayWindow(int key, __time64_t position)
+{
+    PlayRecordEntry entry;
+    if (!TakeEntryToPlay(key, &entry))
+        return -1;
     m_Records.currentKey = entry.key;
     PlayRecordAt(entry.key, entry.key, position);
     if (m_Records.speedStep == slice::kNormalSpeed)
