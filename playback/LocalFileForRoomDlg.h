@@ -8,13 +8,12 @@
 // region inside the pane, the wheel sizes the magnifier from two to four
 // times the region.
 
-#include "platform/win/Dialog.h"
+#include "playback/MagnifierRoomDlg.h"
 #include "res/resource.h"
-#include "toolkit/Videowindowctrl1.h"
 
 class CKavoMPlayer;
 
-class CLocalFileForRoomDlg : public CDialog
+class CLocalFileForRoomDlg : public CMagnifierRoomDlg
 {
 public:
     enum { IDD = IDD_LOCAL_FILE_FOR_ROOM };
@@ -29,42 +28,25 @@ public:
     // port's picture in the source pane, centred on the screen point (x, y).
     void ShowZoom(int port, int width, int height, HWND source, int x, int y, int left, int top, int right,
                   int bottom);
-    void PlaceRoom(HWND source, int x, int y);
     void SetZoomRect(int port, const RECT& region, BOOL flag, HWND source);
     // Ends the region display of the current port.
     void RestoreZoomRect();
     void HideZoom();
-    void OnPaneMouseMove();
-    void StepWheel(int delta, POINT cursor);
 
-    HWND MagnifierPane();
     // The player; the module's instance unless a test gives its own.
     CKavoMPlayer* m_pPlayer = nullptr;
-
-    CVideowindowctrl1 m_VideoCtrl;
     int m_nPort = -1;
-    HWND m_source;
-    bool m_bHasRegion = false;
-    RECT m_region = {0, 0, 0, 0};
-    float m_fZoom = 2.0f;
-    int m_nWidth = 0;
-    int m_nHeight = 0;
 
 protected:
     DECLARE_MESSAGE_MAP()
     BOOL OnInitDialog() override;
-    void OnOK() override {}
-    void OnCancel() override {}
-    void OnDestroy();
-    void OnSize(UINT nType, int cx, int cy);
     void OnShowWindow(BOOL bShow, UINT nStatus);
-    BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt);
-    BOOL OnEraseBkgnd(CDC*) { return TRUE; }
     void OnTimer(UINT_PTR nIDEvent);
+    void FollowRegion(const RECT& region) override;
+    void OnPaneRightClick() override;
 
 private:
     CKavoMPlayer* Player() const;
-    POINT CentreFromCursor(POINT cursor) const;
     void Open(int port, int width, int height, HWND source, int x, int y, const RECT& region, BOOL flag);
 
     // What an opening for another port does once the old display has ended.

@@ -145,8 +145,6 @@ private:
     void LoadSkinColours();
     void PlaceControls();
     void FillTree();
-    void IndexTreeItems(HTREEITEM item);
-    void IndexTreeItem(HTREEITEM item);
     void FillSearchCombo();
     void UpdateControls(int state);
     void CollectDepartments(IFLXmlNode* node);

@@ -244,6 +244,18 @@ void CPlayRecordList::ResetEntryPlayStates()
         e.playState = ENTRY_NOT_PLAYED;
 }
 
+int CPlayRecordList::TakeEntryToPlay(int key, PlayRecordEntry* entry)
+{
+    constexpr int kCodeNoRecord = 10;
+    constexpr int kCodeNotReady = 16;
+    if (state != PANE_LOADED && state != PANE_PAUSED)
+        return kCodeNotReady;
+    if (entries.empty())
+        return -1;
+    ResetEntryPlayStates();
+    return GetEntryByKeyOrFirst(key, entry) < 0 ? kCodeNoRecord : 0;
+}
+
 void CPlayRecordList::MergeRecords(const RecordFileInfo* infos, int count, int newChannel,
                                    const char* newDeviceId, uint32_t minEnd)
 {

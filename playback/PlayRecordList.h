@@ -85,6 +85,11 @@ public:
     int GetTimeAtPercent(int key, int percent, __time64_t* time) const;
     void SetEntryPlayState(int key, int value);
     void ResetEntryPlayStates();
+    // The entry a play command starts from: the key's, else the first, of a
+    // loaded or paused list, every entry's play state cleared. 0 when found;
+    // else the client code to show (16 not ready, 10 no record), or -1 with
+    // nothing to show for an empty list.
+    int TakeEntryToPlay(int key, PlayRecordEntry* entry);
 
     // Stores a search answer: descriptors ending before minEnd are left out,
     // duplicates of a held entry dropped, and every entry gets a new key.

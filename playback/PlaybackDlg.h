@@ -320,6 +320,9 @@ protected:
 
 private:
     void ReportClientCode(int code);
+    // The current pane a command acts on; -1 while a query runs (said) or
+    // without a valid current pane.
+    int IdleCommandPane();
     void WriteQueryLog(const tagLogicMsg& result, int pane);
     void WritePlayLog(int code, const tagLogicMsg& event, int pane, int key);
     static bool IsPanePlaying(const CPlayRecordList& pane);

@@ -5,6 +5,7 @@
 #include "organisation/model/OrgDirectoryPart.h"
 #include "organisation/model/OrganizationDirectory.h"
 #include "platform/dorvan/OrgNode.h"
+#include "playback/PlaybackTree.h"
 
 #include <algorithm>
 #include <cstring>
@@ -17,14 +18,7 @@
 
 void CPlaybackDlg::OnTreeInfoTip(NMHDR* pNMHDR, LRESULT* pResult)
 {
-    *pResult = 0;
-    auto* tip = reinterpret_cast<NMTVGETINFOTIP*>(pNMHDR);
-    CString text;
-    if (tip->pszText == nullptr || tip->cchTextMax <= 0 || !m_Tree.GetDeviceTipText(text, tip->hItem))
-        return;
-    const int length = std::min(text.GetLength(), tip->cchTextMax - 1);
-    wmemcpy(tip->pszText, text.GetString(), static_cast<size_t>(length));
-    tip->pszText[length] = L'\0';
+    AnswerTreeInfoTip(m_Tree, pNMHDR, pResult);
 }
 
 void CPlaybackDlg::SelectPaneInTree(int pane)

@@ -73,12 +73,8 @@ void CPlaybackDlg::PlayNextLinkedResource()
 void CPlaybackDlg::OnSliceButton()
 {
     const __time64_t time = GetSelectedTime(1);
-    if (!m_nQueryIdle) {
-        ReportClientCode(MSG_QUERY_RUNNING);
-        return;
-    }
-    const int pane = m_nCurPane;
-    if (pane < 0 || pane >= kPaneCount)
+    const int pane = IdleCommandPane();
+    if (pane < 0)
         return;
     if (m_nMagnifier)
         CloseMagnifier(pane);

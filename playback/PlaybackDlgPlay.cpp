@@ -47,16 +47,10 @@ int CPlaybackDlg::PlayRecord(int pane, int key, __time64_t time)
         ReportClientCode(MSG_SELECT_WINDOW);
         return -1;
     }
-    if (p.state != PANE_LOADED && p.state != PANE_PAUSED) {
-        ReportClientCode(MSG_NOT_READY);
-        return -1;
-    }
-    if (p.entries.empty())
-        return -1;
-    p.ResetEntryPlayStates();
     PlayRecordEntry entry;
-    if (p.GetEntryByKeyOrFirst(key, &entry) < 0) {
-        ReportClientCode(MSG_NO_RECORD);
+    if (const int code = p.TakeEntryToPlay(key, &entry); code != 0) {
+        if (code > 0)
+            ReportClientCode(code);
         return -1;
     }
     // A centre file plays on the player module in the pane itself.
@@ -366,12 +360,8 @@ void CPlaybackDlg::EnableControlBar(int row)
 void CPlaybackDlg::OnPlay()
 {
     const __time64_t t = GetSelectedTime(1);
-    if (!m_nQueryIdle) {
-        ReportClientCode(MSG_QUERY_RUNNING);
-        return;
-    }
-    const int pane = m_nCurPane;
-    if (pane < 0 || pane >= kPaneCount)
+    const int pane = IdleCommandPane();
+    if (pane < 0)
         return;
     CPlayRecordList& p = m_panes[pane];
     if (p.state == PANE_PLAYING && p.speedStep != kNormalSpeedStep)
@@ -421,12 +411,8 @@ void CPlaybackDlg::OnAllStop()
 LRESULT CPlaybackDlg::OnPlayAtTime(WPARAM wParam, LPARAM)
 {
     __time64_t t = wParam == 1 ? m_tLocatedBegin : GetSelectedTime(1);
-    if (!m_nQueryIdle) {
-        ReportClientCode(MSG_QUERY_RUNNING);
-        return 0;
-    }
-    const int pane = m_nCurPane;
-    if (pane < 0 || pane >= kPaneCount)
+    const int pane = IdleCommandPane();
+    if (pane < 0)
         return 0;
     CPlayRecordList& p = m_panes[pane];
     PlayRecordEntry entry;

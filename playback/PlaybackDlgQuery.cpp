@@ -67,6 +67,15 @@ void CPlaybackDlg::ReportClientCode(int code)
     ShowOperationResult(notice);
 }
 
+int CPlaybackDlg::IdleCommandPane()
+{
+    if (!m_nQueryIdle) {
+        ReportClientCode(MSG_QUERY_RUNNING);
+        return -1;
+    }
+    return m_nCurPane >= 0 && m_nCurPane < kPaneCount ? m_nCurPane : -1;
+}
+
 int CPlaybackDlg::StartRecordQuery(int secondDate, BOOL located, __time64_t time)
 {
     m_nQueryIdle = 1;

@@ -11,6 +11,7 @@
 #include "platform/win/MessageBox.h"
 #include "platform/win/WinApp.h"
 #include "platform/win/WinCrt.h"
+#include "playback/SaveNameParts.h"
 #include "playback/SaveNames.h"
 
 #include <cstring>
@@ -24,11 +25,6 @@ namespace {
 CCommonData* Context()
 {
     return CCommonData::PeekInstance();
-}
-
-CString Wide(const char* text, size_t width)
-{
-    return CString(kavo::ToWide(std::string(text, strnlen(text, width))).c_str());
 }
 
 std::string Utf8(const CString& text)
@@ -69,24 +65,9 @@ int CPlaybackDlg::BuildSaveFile(const CString& root, LPCTSTR extension, const ch
     const CTime now = CTime::GetCurrentTime();
     if (!save_names::EnsureDayFolder(root, user, now))
         return -1;
-    COrganizationDirectory* directory = GetOrgDirectory(Context());
-    CFLDevice* device = directory ? directory->FindDevice(deviceId) : nullptr;
-    auto* department = device ? dynamic_cast<IFLDepartment*>(directory->FindParent(device)) : nullptr;
-    if (!device || !department)
-        return -1;
     save_names::tagSaveNameParts parts;
-    parts.departmentName = Wide(department->departmentName, sizeof(department->departmentName));
-    parts.departmentNumber = department->departmentId;
-    parts.deviceName = Wide(device->deviceName, sizeof(device->deviceName));
-    parts.deviceId = Wide(device->deviceId, sizeof(device->deviceId));
-    parts.deviceType = Wide(device->deviceType, sizeof(device->deviceType));
-    if (parts.deviceType != L"IPC") {
-        CFLChannel* node = directory->FindChannel(device, channel);
-        if (!node)
-            return -1;
-        parts.channelName = Wide(node->channelName, sizeof(node->channelName));
-        parts.channelNumber = node->channelNumber;
-    }
+    if (!SaveNamePartsOf(GetOrgDirectory(Context()), deviceId, channel, &parts))
+        return -1;
     *path = save_names::DayFolder(root, user, now) + L"/" + save_names::FileName(parts, now, extension);
     return 1;
 }

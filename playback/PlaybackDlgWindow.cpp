@@ -12,6 +12,7 @@
 #include "platform/win/Dc.h"
 #include "platform/win/ResourceTable.h"
 #include "playback/PlaybackRules.h"
+#include "playback/PlaybackTree.h"
 #include "playback/VideoImplementation.h"
 #include "toolkit/ProcessHeaderCtrl.h"
 #include "toolkit/SkinColorLoaders.h"
@@ -192,12 +193,7 @@ void CPlaybackDlg::OnDestroy()
 
 void CPlaybackDlg::FillTree()
 {
-    m_Tree.ClearItemIndex();
-    if (!m_Tree.GetSafeHwnd())
-        return;
-    TreeFillSettings& s = GetTreeFillSettings();
-    s = TreeFillSettings{&m_Tree, TREE_MODE_PLAYBACK, 1, 256, -1, -1};
-    FillDeviceTree();
+    FillPlaybackTree(m_Tree);
 }
 
 LRESULT CPlaybackDlg::OnOrgReloaded(WPARAM, LPARAM)

@@ -5,22 +5,17 @@
 #include "platform/dorvan/LogicCodes.h"
 #include "platform/dorvan/LogicMsg.h"
 #include "platform/dorvan/MemoryBlock.h"
-#include "platform/marlet/GridMouse.h"
-#include "platform/win/Cursor.h"
 #include "playback/MagnifierRules.h"
 
 #include <cstring>
 
-BEGIN_MESSAGE_MAP(CPlaybackForRoomDlg, CDialog)
+BEGIN_MESSAGE_MAP(CPlaybackForRoomDlg, CMagnifierRoomDlg)
     ON_WM_DESTROY()
-    ON_WM_SIZE()
     ON_WM_SHOWWINDOW()
-    ON_WM_MOUSEWHEEL()
-    ON_WM_ERASEBKGND()
     ON_WM_TIMER()
 END_MESSAGE_MAP()
 
-CPlaybackForRoomDlg::CPlaybackForRoomDlg() : CDialog(IDD, nullptr) {}
+CPlaybackForRoomDlg::CPlaybackForRoomDlg() : CMagnifierRoomDlg(IDD) {}
 
 CPlaybackForRoomDlg::~CPlaybackForRoomDlg()
 {
@@ -37,37 +32,16 @@ BOOL CPlaybackForRoomDlg::OnInitDialog()
     CDialog::OnInitDialog();
     if (CCommonData* context = CCommonData::PeekInstance())
         context->SetWindow(SLOT_PLAYBACK_FOR_ROOM, this);
-    CRect client;
-    GetClientRect(&client);
-    m_VideoCtrl.Create(nullptr, L"", WS_CHILD | WS_VISIBLE, client, this, IDC_PLAYBACK_FOR_ROOM_CTRL);
-    m_VideoCtrl.InvokeHelper(CVideowindowctrl1::DISPID_INIT, {CMarletArg::Bstr(L"")});
-    m_VideoCtrl.InvokeHelper(CVideowindowctrl1::DISPID_OWNER,
-                             {CMarletArg::I4(static_cast<int32_t>(GetSafeHwnd().Value()))});
-    m_VideoCtrl.InvokeHelper(CVideowindowctrl1::DISPID_SET_COUNT, {CMarletArg::I4(1)});
-    m_VideoCtrl.SetEventSink([this](int eventId, const CMarletArgs&) {
-        if (eventId == kEventMouseMove)
-            OnPaneMouseMove();
-        else if (eventId == kEventRightClick)
-            OnPaneEvent();
-    });
+    CreatePane(IDC_PLAYBACK_FOR_ROOM_CTRL);
     return TRUE;
 }
 
 void CPlaybackForRoomDlg::OnDestroy()
 {
-    if (m_VideoCtrl.GetSafeHwnd())
-        m_VideoCtrl.SetEventSink({});
     if (CCommonData* context = CCommonData::PeekInstance();
         context && context->GetWindow(SLOT_PLAYBACK_FOR_ROOM) == this)
         context->SetWindow(SLOT_PLAYBACK_FOR_ROOM, nullptr);
-    CDialog::OnDestroy();
-}
-
-void CPlaybackForRoomDlg::OnSize(UINT nType, int cx, int cy)
-{
-    CDialog::OnSize(nType, cx, cy);
-    if (m_VideoCtrl.GetSafeHwnd())
-        m_VideoCtrl.MoveWindow(0, 0, cx, cy);
+    CMagnifierRoomDlg::OnDestroy();
 }
 
 void CPlaybackForRoomDlg::OnShowWindow(BOOL bShow, UINT nStatus)
@@ -75,11 +49,6 @@ void CPlaybackForRoomDlg::OnShowWindow(BOOL bShow, UINT nStatus)
     if (!bShow)
         StopZoom(m_source);
     CDialog::OnShowWindow(bShow, nStatus);
-}
-
-HWND CPlaybackForRoomDlg::MagnifierPane()
-{
-    return m_VideoCtrl.GetSafeHwnd() ? HWND::FromValue(static_cast<uint32_t>(m_VideoCtrl.GetWndHandle(0))) : HWND();
 }
 
 void CPlaybackForRoomDlg::PostZoom(int code, int on, HWND window, const RECT* rect, const char* deviceId,
@@ -134,21 +103,8 @@ void CPlaybackForRoomDlg::StopZoom(HWND source)
     PostZoom(DORVAN_PLAYBACK_ZOOM, 0, source, m_bHasRegion ? &m_region : nullptr, m_szDeviceId, m_nChannel);
 }
 
-void CPlaybackForRoomDlg::PlaceRoom(HWND source, int x, int y)
+void CPlaybackForRoomDlg::OnRoomPlaced()
 {
-    if (!source || !GetSafeHwnd())
-        return;
-    POINT p = {x, y};
-    ::ScreenToClient(source, &p);
-    const magnifier::tagRoomPlace place = magnifier::PlaceRoom(p, m_nWidth, m_nHeight, m_fZoom);
-    POINT corner = place.corner;
-    ::ClientToScreen(source, &corner);
-    CRect now;
-    GetWindowRect(&now);
-    if (corner.x == now.left && corner.y == now.top)
-        return;
-    SetWindowPos(&CWnd::wndTopMost, corner.x, corner.y, place.size.cx, place.size.cy,
-                 SWP_NOACTIVATE | (IsWindowVisible() ? 0 : SWP_SHOWWINDOW));
     Invalidate(FALSE);
 }
 
@@ -192,49 +148,15 @@ void CPlaybackForRoomDlg::OnTimer(UINT_PTR nIDEvent)
     SetZoomRect(true, p.deviceId, p.channel, p.source, p.rect.left, p.rect.top, p.rect.right, p.rect.bottom);
 }
 
-POINT CPlaybackForRoomDlg::CentreFromCursor(POINT cursor) const
+void CPlaybackForRoomDlg::FollowRegion(const RECT& region)
 {
-    CRect pane;
-    ::GetWindowRect(m_source, &pane);
-    return magnifier::FollowCentre(cursor, pane, m_nWidth, m_nHeight);
-}
-
-void CPlaybackForRoomDlg::OnPaneMouseMove()
-{
-    if (CWnd::GetFocus() != this)
-        SetFocus();
-    if (!m_source)
-        return;
-    POINT cursor;
-    ::GetCursorPos(&cursor);
-    const POINT centre = CentreFromCursor(cursor);
-    PlaceRoom(m_source, centre.x, centre.y);
     StopZoom(m_source);
-    POINT q = centre;
-    ::ScreenToClient(m_source, &q);
-    const RECT region = magnifier::RegionAround(q, m_nWidth, m_nHeight);
     SetZoomRect(true, m_szDeviceId, m_nChannel, m_source, region.left, region.top, region.right, region.bottom);
 }
 
-void CPlaybackForRoomDlg::OnPaneEvent()
+void CPlaybackForRoomDlg::OnPaneRightClick()
 {
     StopZoom(m_source);
-}
-
-void CPlaybackForRoomDlg::StepWheel(int delta, POINT cursor)
-{
-    if (!IsWindowVisible() || !m_source)
-        return;
-    if (!magnifier::StepZoom(&m_fZoom, delta))
-        return;
-    const POINT centre = CentreFromCursor(cursor);
-    PlaceRoom(m_source, centre.x, centre.y);
-}
-
-BOOL CPlaybackForRoomDlg::OnMouseWheel(UINT nFlags, short zDelta, CPoint pt)
-{
-    StepWheel(zDelta, pt);
-    return CDialog::OnMouseWheel(nFlags, zDelta, pt);
 }
 
 bool CPlaybackForRoomDlg::HandlePlayResult(PaneHandle pane, int result, int stopped)

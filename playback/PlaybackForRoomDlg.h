@@ -10,11 +10,10 @@
 // module frees; the magnifier keeps only the values.
 
 #include "core/roles/RoutedWindows.h"
-#include "platform/win/Dialog.h"
+#include "playback/MagnifierRoomDlg.h"
 #include "res/resource.h"
-#include "toolkit/Videowindowctrl1.h"
 
-class CPlaybackForRoomDlg : public CDialog, public IPlaybackForRoomDlgRouting, public IRoomPaneRouting
+class CPlaybackForRoomDlg : public CMagnifierRoomDlg, public IPlaybackForRoomDlgRouting, public IRoomPaneRouting
 {
 public:
     enum { IDD = IDD_PLAYBACK_FOR_ROOM };
@@ -33,44 +32,28 @@ public:
     void StopZoom(HWND source);
     void SetZoomRect(bool on, const char* deviceId, int channel, HWND source, int left, int top, int right,
                      int bottom);
-    void PlaceRoom(HWND source, int x, int y);
-    void OnPaneMouseMove();
-    void OnPaneEvent();
-    // One wheel turn at a screen point (only while shown).
-    void StepWheel(int delta, POINT cursor);
 
     // IPlaybackForRoomDlgRouting, IRoomPaneRouting.
     bool HandlePlayResult(PaneHandle pane, int result, int stopped) override;
     PaneHandle GetPaneHandle() const override { return static_cast<PaneHandle>(m_source.Value()); }
 
-    HWND MagnifierPane();
     float GetZoom() const { return m_fZoom; }
 
-    CVideowindowctrl1 m_VideoCtrl;
     char m_szDeviceId[33] = {};
     int m_nChannel = 0;
-    HWND m_source;
-    bool m_bHasRegion = false;
-    RECT m_region = {0, 0, 0, 0};
-    float m_fZoom = 2.0f;
-    int m_nWidth = 0;
-    int m_nHeight = 0;
 
 protected:
     DECLARE_MESSAGE_MAP()
     BOOL OnInitDialog() override;
-    void OnOK() override {}
-    void OnCancel() override {}
     void OnDestroy();
-    void OnSize(UINT nType, int cx, int cy);
     void OnShowWindow(BOOL bShow, UINT nStatus);
-    BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt);
-    BOOL OnEraseBkgnd(CDC*) { return TRUE; }
     void OnTimer(UINT_PTR nIDEvent);
+    void FollowRegion(const RECT& region) override;
+    void OnPaneRightClick() override;
+    void OnRoomPlaced() override;
 
 private:
     void PostZoom(int code, int on, HWND window, const RECT* rect, const char* deviceId, int channel);
-    POINT CentreFromCursor(POINT cursor) const;
 
     // The zoom-on that waits for the zoom-off of another channel to pass.
     struct tagPendingZoom

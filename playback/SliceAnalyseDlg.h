@@ -145,6 +145,12 @@ private:
     void ReportClientCode(int code);
     void ReportEventFailure(const tagLogicMsg& event);
     void PostRecord(const tagLogicMsg& request);
+    // The entry a play or prepare starts from, with the play window there;
+    // false (and said, where there is something to say) otherwise.
+    bool TakeEntryToPlay(int key, PlayRecordEntry* entry);
+    // Posts a play or prepare request for the entry, which becomes the
+    // current one; the position is kept when it falls inside the entry.
+    int PostEntryRequest(tagLogicMsg& request, const PlayRecordEntry& entry, int sequence, __time64_t position);
     void PostPair(int code, int slice, int window);
     void PostRelease(HWND window);
     void ClearStripLabels(int fromPosition);

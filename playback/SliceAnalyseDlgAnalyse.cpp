@@ -21,12 +21,9 @@
 namespace {
 
 // Client message codes of the page's texts.
-constexpr int kMsgSelectWindow = 5;
 constexpr int kMsgNoPlayback = 8;
 constexpr int kMsgNoRecordAtTime = 9;
-constexpr int kMsgNoRecord = 10;
 constexpr int kMsgPlayWindowError = 12;
-constexpr int kMsgNotReady = 16;
 constexpr int kMsgNotFound = 22;
 constexpr int kMsgQueryRunning = 25;
 constexpr int kMsgQueryFinished = 26;
@@ -313,22 +310,9 @@ int CSliceAnalyseDlg::PrepareSlice(int index, int key, __time64_t start)
 {
     if (index < 0 || index >= m_nSliceCount)
         return -1;
-    if (!PlayWindow()) {
-        ReportClientCode(kMsgSelectWindow);
-        return -1;
-    }
-    if (m_Records.state != PANE_LOADED && m_Records.state != PANE_PAUSED) {
-        ReportClientCode(kMsgNotReady);
-        return -1;
-    }
-    if (m_Records.entries.empty())
-        return -1;
-    m_Records.ResetEntryPlayStates();
     PlayRecordEntry entry;
-    if (m_Records.GetEntryByKeyOrFirst(key, &entry) < 0) {
-        ReportClientCode(kMsgNoRecord);
+    if (!TakeEntryToPlay(key, &entry))
         return -1;
-    }
     m_Records.state = PANE_PLAYING;
     const int sequence = NextSequenceId();
     tagLogicMsg request = MakeLogicMsg(DORVAN_SLICE_PREPARE);
@@ -338,15 +322,7 @@ int CSliceAnalyseDlg::PrepareSlice(int index, int key, __time64_t start)
     request.SetInt(PlayRequestField::kChannel, m_nChannel);
     request.SetInt(32, 1);
     request.SetInt64(PlayRequestField::kStartTime, start);
-    request.SetDeviceId(m_szDeviceId);
-    request.SetBytes(PlayRequestField::kInfo, &entry.info, sizeof(entry.info));
-    PostRecord(request);
-    m_Records.currentKey = entry.key;
-    m_Records.playRequestId = sequence;
-    if (start > 0 && static_cast<__time64_t>(entry.info.beginTime) <= start &&
-        start <= static_cast<__time64_t>(entry.info.endTime))
-        m_Records.playPosition = start;
-    return 1;
+    return PostEntryRequest(request, entry, sequence, start);
 }
 
 void CSliceAnalyseDlg::OnAnalyseStepResult(tagLogicMsg& record)

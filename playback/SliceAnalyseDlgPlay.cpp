@@ -15,6 +15,7 @@
 #include "platform/win/WinApp.h"
 #include "platform/win/CodePage.h"
 #include "playback/PlaybackNotices.h"
+#include "playback/SaveNameParts.h"
 #include "playback/SaveNames.h"
 
 #include <algorithm>
@@ -30,7 +31,6 @@ constexpr int kMsgNoRecordAtTime = 9;
 constexpr int kMsgNoRecord = 10;
 constexpr int kMsgPlayNext = 14;
 constexpr int kMsgPauseFailed = 15;
-constexpr int kMsgNotReady = 16;
 constexpr int kMsgNextSlice = 32;
 constexpr int kMsgSliceTimeMissing = 33;
 constexpr int kVolumeWidth = 59;
@@ -39,11 +39,6 @@ IDorvan* Dorvan()
 {
     CCommonData* context = CCommonData::PeekInstance();
     return context ? context->m_dorvan : nullptr;
-}
-
-CString Wide(const char* text, size_t width)
-{
-    return CString(kavo::ToWide(std::string(text, strnlen(text, width))).c_str());
 }
 
 } // namespace
@@ -76,6 +71,12 @@ int CSliceAnalyseDlg::PlayRecordAt(int current, int key, __time64_t position)
     request.SetInt16(PlayRequestField::kKey, static_cast<int16_t>(entry.key));
     request.SetInt(PlayRequestField::kPane, static_cast<int32_t>(PlayWindow().Value()));
     request.SetInt(PlayRequestField::kChannel, m_nChannel);
+    return PostEntryRequest(request, entry, sequence, position);
+}
+
+int CSliceAnalyseDlg::PostEntryRequest(tagLogicMsg& request, const PlayRecordEntry& entry, int sequence,
+                                       __time64_t position)
+{
     request.SetDeviceId(m_szDeviceId);
     request.SetBytes(PlayRequestField::kInfo, &entry.info, sizeof(entry.info));
     PostRecord(request);
@@ -87,24 +88,25 @@ int CSliceAnalyseDlg::PlayRecordAt(int current, int key, __time64_t position)
     return 1;
 }
 
-int CSliceAnalyseDlg::PlayInPlayWindow(int key, __time64_t position)
+bool CSliceAnalyseDlg::TakeEntryToPlay(int key, PlayRecordEntry* entry)
 {
     if (!PlayWindow()) {
         ReportClientCode(kMsgSelectWindow);
-        return -1;
+        return false;
     }
-    if (m_Records.state != PANE_LOADED && m_Records.state != PANE_PAUSED) {
-        ReportClientCode(kMsgNotReady);
-        return -1;
+    if (const int code = m_Records.TakeEntryToPlay(key, entry); code != 0) {
+        if (code > 0)
+            ReportClientCode(code);
+        return false;
     }
-    if (m_Records.entries.empty())
-        return -1;
-    m_Records.ResetEntryPlayStates();
+    return true;
+}
+
+int CSliceAnalyseDlg::PlayInPlayWindow(int key, __time64_t position)
+{
     PlayRecordEntry entry;
-    if (m_Records.GetEntryByKeyOrFirst(key, &entry) < 0) {
-        ReportClientCode(kMsgNoRecord);
+    if (!TakeEntryToPlay(key, &entry))
         return -1;
-    }
     m_Records.currentKey = entry.key;
     PlayRecordAt(entry.key, entry.key, position);
     if (m_Records.speedStep == slice::kNormalSpeed)
@@ -590,25 +592,10 @@ void CSliceAnalyseDlg::OnSnapshot()
     }
     PlayRecordEntry entry;
     COrganizationDirectory* directory = GetOrgDirectory(CCommonData::PeekInstance());
-    if (m_Records.GetEntryByKey(m_Records.currentKey, &entry) < 0 || !directory)
-        return;
-    CFLDevice* device = directory->FindDevice(m_szDeviceId);
-    auto* department = device ? dynamic_cast<IFLDepartment*>(directory->FindParent(device)) : nullptr;
-    if (!device || !department)
-        return;
     save_names::tagSaveNameParts parts;
-    parts.departmentName = Wide(department->departmentName, sizeof(department->departmentName));
-    parts.departmentNumber = department->departmentId;
-    parts.deviceName = Wide(device->deviceName, sizeof(device->deviceName));
-    parts.deviceId = Wide(device->deviceId, sizeof(device->deviceId));
-    parts.deviceType = Wide(device->deviceType, sizeof(device->deviceType));
-    if (parts.deviceType != L"IPC") {
-        CFLChannel* channel = directory->FindChannel(device, m_nChannel);
-        if (!channel)
-            return;
-        parts.channelName = Wide(channel->channelName, sizeof(channel->channelName));
-        parts.channelNumber = channel->channelNumber;
-    }
+    if (m_Records.GetEntryByKey(m_Records.currentKey, &entry) < 0 || !directory ||
+        !SaveNamePartsOf(directory, m_szDeviceId, m_nChannel, &parts))
+        return;
     const CString path = save_names::DayFolder(app->GetPicturePath(), app->GetLoginUser(), now) + L"/" +
                          save_names::FileName(parts, now, L".bmp");
     std::string ansi = kavo::ToNarrow(std::wstring_view(path.GetString(), path.GetLength()));

@@ -4,11 +4,11 @@
 #include "core/context/CommonData.h"
 #include "core/events/RoutingMessages.h"
 #include "core/language/InitLanguage.h"
-#include "organisation/model/TreeNodes.h"
 #include "organisation/tree/DeviceTreeFill.h"
 #include "platform/win/DataExchange.h"
 #include "platform/win/Dc.h"
 #include "platform/win/ResourceTable.h"
+#include "playback/PlaybackTree.h"
 #include "playback/VideoDownloadRules.h"
 #include "toolkit/SkinColorLoaders.h"
 #include "toolkit/SkinImageCache.h"
@@ -285,12 +285,7 @@ void CVideoDownloadDlg::OnMove(int x, int y)
 
 void CVideoDownloadDlg::FillTree()
 {
-    m_Tree.ClearItemIndex();
-    if (!m_Tree.GetSafeHwnd())
-        return;
-    TreeFillSettings& s = GetTreeFillSettings();
-    s = TreeFillSettings{&m_Tree, TREE_MODE_PLAYBACK, 1, 256, -1, -1};
-    FillDeviceTree();
+    FillPlaybackTree(m_Tree);
 }
 
 LRESULT CVideoDownloadDlg::OnRefillTree(WPARAM, LPARAM)
@@ -321,66 +316,15 @@ void CVideoDownloadDlg::ClearDeviceTree()
 
 void CVideoDownloadDlg::RebuildTreeNameIndex()
 {
-    m_TreeSearch.ClearIndex();
-    if (!m_Tree.GetSafeHwnd())
-        return;
-    if (const HTREEITEM root = m_Tree.GetRootItem())
-        IndexTreeItems(root);
-}
-
-void CVideoDownloadDlg::IndexTreeItems(HTREEITEM item)
-{
-    IndexTreeItem(item);
-    for (HTREEITEM child = m_Tree.GetChildItem(item); child; child = m_Tree.GetNextSiblingItem(child))
-        IndexTreeItems(child);
-}
-
-void CVideoDownloadDlg::IndexTreeItem(HTREEITEM item)
-{
-    IFLXmlNode* node = NodeOfData(m_Tree.GetItemData(item));
-    if (!node)
-        return;
-    const char* name = nullptr;
-    switch (node->GetNodeType()) {
-    case FL_NODE_DEPARTMENT:
-        if (auto* d = dynamic_cast<IFLDepartment*>(node))
-            name = d->departmentName;
-        break;
-    case FL_NODE_DEVICE:
-        if (auto* d = dynamic_cast<IFLDevice*>(node))
-            name = d->deviceName;
-        break;
-    case FL_NODE_CHANNEL:
-        if (auto* c = dynamic_cast<IFLChannel*>(node))
-            name = c->channelName;
-        break;
-    default:
-        break;
-    }
-    if (name)
-        m_TreeSearch.IndexItem(item, CString(kavo::ToWide(name).c_str()));
+    IndexTreeNames(m_Tree, m_TreeSearch);
 }
 
 void CVideoDownloadDlg::FillSearchCombo()
 {
-    if (!m_TreeSearchText.GetSafeHwnd())
-        return;
-    m_TreeSearchText.ResetContent();
-    for (const CString& text : m_TreeSearch.History())
-        m_TreeSearchText.AddString(text);
+    FillTreeSearchCombo(m_TreeSearchText, m_TreeSearch);
 }
 
 void CVideoDownloadDlg::OnTreeSearch()
 {
-    CString text;
-    m_TreeSearchText.GetWindowText(text);
-    const HTREEITEM hit = m_TreeSearch.FindNext(text);
-    if (!hit) {
-        MessageBox(LangText(L"Can't find next!"), LangText(L"System Prompt"), MB_ICONEXCLAMATION);
-        return;
-    }
-    m_Tree.SelectItem(hit);
-    m_Tree.SelectSetFirstVisible(hit);
-    FillSearchCombo();
-    m_TreeSearchText.SetWindowText(text);
+    SearchTreeName(GetSafeHwnd(), m_Tree, m_TreeSearch, m_TreeSearchText);
 }

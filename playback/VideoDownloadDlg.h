@@ -171,8 +171,6 @@ private:
     void LayoutControls(int cx, int cy);
     void LoadSkinColours();
     void FillTree();
-    void IndexTreeItems(HTREEITEM item);
-    void IndexTreeItem(HTREEITEM item);
     void FillSearchCombo();
     void ReportClientCode(int code);
     int RowOfKey(int key);

@@ -1,33 +1,21 @@
 #include "tvwall/ConfigTvWnd.h"
 
 #include "core/context/CommonData.h"
-#include "core/language/InitLanguage.h"
 #include "organisation/model/FLServer.h"
 #include "organisation/model/OrgDirectoryPart.h"
 #include "organisation/model/OrganizationDirectory.h"
 #include "platform/dorvan/LogicCodes.h"
-#include "platform/win/CodePage.h"
 #include "platform/win/Dc.h"
-#include "platform/win/FileApi.h"
-#include "platform/win/MessageBox.h"
-#include "toolkit/BitmapCut.h"
-#include "toolkit/SkinPaint.h"
 #include "tvwall/TNLVMSOperate.h"
 #include "tvwall/TunnelRequest.h"
 #include "tvwall/TvWallPicture.h"
 #include "tvwall/TvWallRules.h"
 #include "tvwall/VmsChannelButton.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 namespace {
-
-void Warn(CWnd* owner, LPCTSTR text)
-{
-    MessageBox(owner ? owner->GetSafeHwnd() : HWND(), LangText(text), LangText(L"System Prompt"), MB_ICONEXCLAMATION);
-}
 
 int ScreenId(const TvWallScreen& screen)
 {
@@ -89,22 +77,7 @@ void CConfigTvWnd::SetTvWalls(const TvWallMap& walls, const CStringA& serverUrl,
     m_strServerUrl2 = serverUrl2;
     m_nSelectedWall = -1;
     m_nSelectedScreen = -1;
-    for (auto& [wallKey, wall] : m_TvWalls)
-        for (auto& [screenKey, screen] : wall.screens) {
-            screen.button = nullptr;
-            if (!GetSafeHwnd())
-                continue;
-            auto button = std::make_unique<CVmsChannelButton>();
-            if (!button->Create(screen.name, WS_CHILD | BS_OWNERDRAW | WS_DISABLED, CRect(0, 0, 0, 0), this, 0))
-                continue;
-            button->m_nWallKey = wallKey;
-            button->m_nScreenKey = screenKey;
-            if (CWnd* parent = GetParent())
-                button->SetFont(parent->GetFont());
-            button->SetToolTip(screen.name);
-            screen.button = button.get();
-            m_Buttons.push_back(std::move(button));
-        }
+    MakeTvWallButtons(this, &m_TvWalls, &m_Buttons, false);
 }
 
 int CConfigTvWnd::FindWallOfVms(const char* ip, int port) const
@@ -121,14 +94,6 @@ int CConfigTvWnd::FindWallOfVms(const char* ip, int port) const
     return -1;
 }
 
-void CConfigTvWnd::HideButtons()
-{
-    for (auto& button : m_Buttons) {
-        button->HideToolTip();
-        button->ShowWindow(SW_HIDE);
-    }
-}
-
 void CConfigTvWnd::ShowTvWall(int wallKey)
 {
     m_nPendingWall = wallKey;
@@ -139,18 +104,13 @@ void CConfigTvWnd::ShowTvWall(int wallKey)
         m_nSelectedWall = -1;
         m_nSelectedScreen = -1;
         DeleteTvWallPicture(&m_hPicture);
-        HideButtons();
+        HideTvWallButtons(m_Buttons);
         Invalidate();
         if (m_pOwner)
             m_pOwner->ConfirmRequestedVms();
         return;
     }
-    const CString path = TvWallPicturePath(m_strPictureFolder, found->second);
-    if (PathFileExistsW(path)) {
-        DeleteTvWallPicture(&m_hPicture);
-        m_hPicture = LoadTvWallPicture(path);
-    }
-    if (!PathFileExistsW(path) || !HasPicture()) {
+    if (!LoadTvWallPictureOf(m_strPictureFolder, found->second, &m_hPicture)) {
         DownloadPicture(found->second.pic);
         return;
     }
@@ -162,49 +122,25 @@ void CConfigTvWnd::ShowTvWall(int wallKey)
 
 void CConfigTvWnd::DownloadPicture(const char* pictureName)
 {
-    CCommonData* context = CCommonData::PeekInstance();
-    if (!context || !context->m_dorvan)
-        return;
-    const std::string local = kavo::NativePath(m_strPictureFolder).string() + "/" + (pictureName ? pictureName : "");
-    tagLogicMsg request{};
-    if (!MakeTvWallPictureRequest(m_nPendingWall, TVWALL_PICTURE_CONFIG, m_strServerUrl, m_strServerUrl2,
-                                  pictureName, local, &request)) {
-        std::fprintf(stderr, "TV-wall picture of wall %d not asked for: its name \"%s\" is not a plain file name\n",
-                     m_nPendingWall, pictureName ? pictureName : "");
-        return;
-    }
-    context->SendLogicCommand(&request);
+    RequestTvWallPicture(m_nPendingWall, TVWALL_PICTURE_CONFIG, m_strServerUrl, m_strServerUrl2, m_strPictureFolder,
+                         pictureName);
 }
 
 void CConfigTvWnd::OnPictureDownloaded(int wallKey, int result)
 {
-    if (result != 0) {
-        Warn(GetParent(), L"Fail to download pic!");
+    const TvWallPictureArrival arrival = TakeTvWallPicture(GetParent(), wallKey, result, m_nPendingWall, m_TvWalls,
+                                                           m_strPictureFolder, &m_hPicture, false);
+    if (arrival == TVWALL_PICTURE_STALE)
+        return;
+    if (arrival == TVWALL_PICTURE_FAILED) {
         if (m_pOwner)
             m_pOwner->RestoreConfirmedVms();
         return;
     }
-    if (wallKey != m_nPendingWall)
-        return;
-    const auto found = m_TvWalls.find(wallKey);
-    if (found == m_TvWalls.end()) {
-        if (m_pOwner)
-            m_pOwner->ConfirmRequestedVms();
-        return;
+    if (arrival == TVWALL_PICTURE_LOADED) {
+        m_nCurrentWall = wallKey;
+        LayoutScreens();
     }
-    const CString path = TvWallPicturePath(m_strPictureFolder, found->second);
-    if (PathFileExistsW(path)) {
-        DeleteTvWallPicture(&m_hPicture);
-        m_hPicture = LoadTvWallPicture(path);
-    }
-    if (!PathFileExistsW(path) || !HasPicture()) {
-        Warn(GetParent(), L"The pic is not exist!");
-        if (m_pOwner)
-            m_pOwner->RestoreConfirmedVms();
-        return;
-    }
-    m_nCurrentWall = wallKey;
-    LayoutScreens();
     if (m_pOwner)
         m_pOwner->ConfirmRequestedVms();
 }
@@ -213,26 +149,15 @@ void CConfigTvWnd::LayoutScreens()
 {
     m_nSelectedWall = -1;
     m_nSelectedScreen = -1;
-    HideButtons();
+    HideTvWallButtons(m_Buttons);
     const auto found = m_TvWalls.find(m_nCurrentWall);
     if (found == m_TvWalls.end())
         return;
     CRect client;
     GetClientRect(&client);
-    const SIZE size = HasPicture() ? SkinBitmapSize(m_hPicture) : SIZE{0, 0};
-    for (auto& [key, screen] : found->second.screens) {
-        CVmsChannelButton* button = screen.button;
-        if (!button)
-            continue;
-        if (HasPicture()) {
-            const RECT place =
-                PlaceTvWallScreen(client, size.cx, size.cy, screen.x, screen.y, screen.width, screen.height);
-            button->MoveWindow(&place);
-            button->ShowWindow(SW_SHOW);
-        }
-        button->SetSelected(false);
-        button->EnableWindow(IsTvWallScreenUsable(screen) ? TRUE : FALSE);
-    }
+    PlaceTvWallButtons(client, m_hPicture, &found->second, [](TvWallScreen& screen, CVmsChannelButton& button) {
+        button.EnableWindow(IsTvWallScreenUsable(screen) ? TRUE : FALSE);
+    });
     Invalidate(FALSE);
 }
 
@@ -385,10 +310,5 @@ void CConfigTvWnd::OnPaint()
         return;
     CRect client;
     GetClientRect(&client);
-    const SIZE size = SkinBitmapSize(m_hPicture);
-    const tagTvWallFit fit = FitTvWallPicture(client, size.cx, size.cy);
-    const int oldMode = dc.SetStretchBltMode(HALFTONE);
-    dc.FillSolidRect(&client, RGB(255, 255, 255));
-    StretchBitmap(&dc, m_hPicture, CRect(fit.left, fit.top, fit.left + fit.width, fit.top + fit.height));
-    dc.SetStretchBltMode(oldMode);
+    PaintTvWallPicture(&dc, client, m_hPicture);
 }

@@ -93,7 +93,6 @@ private:
     void Pick(int wallKey, int screenKey, const TvWallScreen& screen);
     void QueryScreen(const TvWallScreen& screen);
     void DownloadPicture(const char* pictureName);
-    void HideButtons();
 
     TvWallMap m_TvWalls;
     int m_nPendingWall = -1;

@@ -1,21 +1,14 @@
 #include "tvwall/TvWallWnd.h"
 
 #include "core/context/CommonData.h"
-#include "core/language/InitLanguage.h"
-#include "platform/win/CodePage.h"
 #include "platform/win/Dc.h"
-#include "platform/win/FileApi.h"
-#include "platform/win/MessageBox.h"
 #include "platform/win/WinApp.h"
 #include "schemes/MonitorScheme.h"
-#include "toolkit/BitmapCut.h"
-#include "toolkit/SkinPaint.h"
 #include "tvwall/TvWallHosts.h"
 #include "tvwall/TvWallPicture.h"
 #include "tvwall/TvWallRules.h"
 #include "tvwall/VmsChannelButton.h"
 
-#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -23,11 +16,6 @@ namespace {
 ITvWallApp* TvWallApp()
 {
     return dynamic_cast<ITvWallApp*>(AfxGetApp());
-}
-
-void Warn(CWnd* owner, LPCTSTR text)
-{
-    MessageBox(owner ? owner->GetSafeHwnd() : HWND(), LangText(text), LangText(L"System Prompt"), MB_ICONEXCLAMATION);
 }
 
 } // namespace
@@ -68,44 +56,18 @@ void CTvWallWnd::PreparePictureFolder()
     m_strPictureFolder = PrepareTvWallPictureFolder();
 }
 
-CString CTvWallWnd::PicturePath(const TvWallRecord& wall) const
-{
-    return TvWallPicturePath(m_strPictureFolder, wall);
-}
-
 void CTvWallWnd::SetTvWalls(const TvWallMap& walls, const CStringA& serverUrl, const CStringA& serverUrl2)
 {
     m_Buttons.clear();
     m_TvWalls = walls;
     m_strServerUrl = serverUrl;
     m_strServerUrl2 = serverUrl2;
-    for (auto& [wallKey, wall] : m_TvWalls)
-        for (auto& [screenKey, screen] : wall.screens) {
-            screen.button = nullptr;
-            if (!GetSafeHwnd())
-                continue;
-            auto button = std::make_unique<CVmsChannelButton>();
-            if (!button->Create(screen.name, WS_CHILD | BS_OWNERDRAW | WS_DISABLED, CRect(0, 0, 0, 0), this, 0))
-                continue;
-            button->m_nWallKey = wallKey;
-            button->m_nScreenKey = screenKey;
-            if (CWnd* parent = GetParent())
-                button->SetFont(parent->GetFont());
-            button->SetToolTip(screen.name);
-            screen.button = button.get();
-            m_Buttons.push_back(std::move(button));
-        }
+    MakeTvWallButtons(this, &m_TvWalls, &m_Buttons, false);
 }
 
 void CTvWallWnd::DeletePicture()
 {
     DeleteTvWallPicture(&m_hPicture);
-}
-
-void CTvWallWnd::LoadPicture(const CString& path)
-{
-    DeletePicture();
-    m_hPicture = LoadTvWallPicture(path);
 }
 
 void CTvWallWnd::ShowTvWall(int wallKey, CSchemeSend* model)
@@ -119,14 +81,7 @@ void CTvWallWnd::ShowTvWall(int wallKey, CSchemeSend* model)
     const auto found = m_TvWalls.find(wallKey);
     if (found == m_TvWalls.end())
         return;
-    const CString path = PicturePath(found->second);
-    if (!PathFileExistsW(path)) {
-        DownloadPicture(found->second.pic);
-        return;
-    }
-    DeletePicture();
-    LoadPicture(path);
-    if (!HasPicture()) {
+    if (!LoadTvWallPictureOf(m_strPictureFolder, found->second, &m_hPicture)) {
         DownloadPicture(found->second.pic);
         return;
     }
@@ -137,49 +92,25 @@ void CTvWallWnd::ShowTvWall(int wallKey, CSchemeSend* model)
 
 void CTvWallWnd::DownloadPicture(const char* pictureName)
 {
-    CCommonData* context = CCommonData::PeekInstance();
-    if (!context || !context->m_dorvan)
-        return;
-    const std::string local = kavo::NativePath(m_strPictureFolder).string() + "/" + (pictureName ? pictureName : "");
-    tagLogicMsg request{};
-    if (!MakeTvWallPictureRequest(m_nPendingWall, TVWALL_PICTURE_SEND, m_strServerUrl, m_strServerUrl2, pictureName,
-                                  local, &request)) {
-        std::fprintf(stderr, "TV-wall picture of wall %d not asked for: its name \"%s\" is not a plain file name\n",
-                     m_nPendingWall, pictureName ? pictureName : "");
-        return;
-    }
-    context->SendLogicCommand(&request);
+    RequestTvWallPicture(m_nPendingWall, TVWALL_PICTURE_SEND, m_strServerUrl, m_strServerUrl2, m_strPictureFolder,
+                         pictureName);
 }
 
 void CTvWallWnd::OnPictureDownloaded(int wallKey, int result)
 {
-    if (result != 0) {
-        Warn(GetParent(), L"Fail to download pic!");
+    const TvWallPictureArrival arrival = TakeTvWallPicture(GetParent(), wallKey, result, m_nPendingWall, m_TvWalls,
+                                                           m_strPictureFolder, &m_hPicture, false);
+    if (arrival == TVWALL_PICTURE_STALE)
+        return;
+    if (arrival == TVWALL_PICTURE_FAILED) {
         if (m_pOwner)
             m_pOwner->RestoreConfirmedWall();
         return;
     }
-    if (wallKey != m_nPendingWall)
-        return;
-    const auto found = m_TvWalls.find(wallKey);
-    if (found == m_TvWalls.end()) {
-        if (m_pOwner)
-            m_pOwner->ConfirmRequestedWall();
-        return;
+    if (arrival == TVWALL_PICTURE_LOADED) {
+        m_nCurrentWall = wallKey;
+        LayoutScreens();
     }
-    const CString path = PicturePath(found->second);
-    if (PathFileExistsW(path)) {
-        DeletePicture();
-        LoadPicture(path);
-    }
-    if (!PathFileExistsW(path) || !HasPicture()) {
-        Warn(GetParent(), L"The pic is not exist!");
-        if (m_pOwner)
-            m_pOwner->RestoreConfirmedWall();
-        return;
-    }
-    m_nCurrentWall = wallKey;
-    LayoutScreens();
     if (m_pOwner)
         m_pOwner->ConfirmRequestedWall();
 }
@@ -197,38 +128,24 @@ void CTvWallWnd::HideToolTips()
 
 void CTvWallWnd::LayoutScreens()
 {
-    for (auto& button : m_Buttons) {
-        button->HideToolTip();
-        button->ShowWindow(SW_HIDE);
-    }
+    HideTvWallButtons(m_Buttons);
     const auto found = m_TvWalls.find(m_nCurrentWall);
     if (found == m_TvWalls.end())
         return;
     CRect client;
     GetClientRect(&client);
-    const SIZE size = HasPicture() ? SkinBitmapSize(m_hPicture) : SIZE{0, 0};
-    for (auto& [key, screen] : found->second.screens) {
-        CVmsChannelButton* button = screen.button;
-        if (!button)
-            continue;
-        if (HasPicture()) {
-            const RECT place =
-                PlaceTvWallScreen(client, size.cx, size.cy, screen.x, screen.y, screen.width, screen.height);
-            button->MoveWindow(&place);
-            button->ShowWindow(SW_SHOW);
-        }
-        button->SetSelected(false);
-        button->EnableWindow(FALSE);
+    PlaceTvWallButtons(client, m_hPicture, &found->second, [this](TvWallScreen& screen, CVmsChannelButton& button) {
+        button.EnableWindow(FALSE);
         if (!IsScreenUsable(screen))
-            continue;
+            return;
         if (m_pModel && m_pModel->tvid == m_nCurrentWall)
             for (CSchemeServer* entry = m_pModel->GetFirstServer(); entry; entry = m_pModel->GetNextServer())
                 if (std::strcmp(entry->serverid, screen.sid) == 0 && entry->num == screen.index) {
-                    button->SetSelected(true);
+                    button.SetSelected(true);
                     break;
                 }
-        button->EnableWindow(TRUE);
-    }
+        button.EnableWindow(TRUE);
+    });
     Invalidate(FALSE);
 }
 
@@ -300,10 +217,5 @@ void CTvWallWnd::OnPaint()
         return;
     CRect client;
     GetClientRect(&client);
-    const SIZE size = SkinBitmapSize(m_hPicture);
-    const tagTvWallFit fit = FitTvWallPicture(client, size.cx, size.cy);
-    const int oldMode = dc.SetStretchBltMode(HALFTONE);
-    dc.FillSolidRect(&client, RGB(255, 255, 255));
-    StretchBitmap(&dc, m_hPicture, CRect(fit.left, fit.top, fit.left + fit.width, fit.top + fit.height));
-    dc.SetStretchBltMode(oldMode);
+    PaintTvWallPicture(&dc, client, m_hPicture);
 }

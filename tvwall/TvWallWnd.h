@@ -64,8 +64,6 @@ protected:
 
 private:
     void PreparePictureFolder();
-    CString PicturePath(const TvWallRecord& wall) const;
-    void LoadPicture(const CString& path);
     void DeletePicture();
     void DownloadPicture(const char* pictureName);
     bool IsScreenUsable(const TvWallScreen& screen) const;

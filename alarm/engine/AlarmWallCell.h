@@ -84,11 +84,8 @@ protected:
 
 private:
     void PreparePictureFolder();
-    CString PicturePath(const TvWallRecord& wall) const;
-    void LoadPicture(const CString& path);
     void DeletePicture();
     void RequestPicture(const char* pictureName);
-    void PictureFailed(LPCTSTR text);
 
     WindowSlot m_slot;
     int m_nRequesterKind;

@@ -231,3 +231,48 @@ TEST(PlayRecordList, EntryTypesFollowTheRecordType)
 }
 
 } // namespace
+
+namespace {
+
+// The entry a play command starts from, by the list's state and the key.
+struct TakeCase
+{
+    const char* name;
+    int state;
+    int entryCount;
+    int key;
+    int code;          // what TakeEntryToPlay answers
+    int entryKey;      // the key of the entry given, when found
+};
+
+const TakeCase kTakeCases[] = {
+    {"IdleIsNotReady", PANE_IDLE, 2, 8, 16, 0},
+    {"PlayingIsNotReady", PANE_PLAYING, 2, 8, 16, 0},
+    {"EmptyShowsNothing", PANE_LOADED, 0, 8, -1, 0},
+    {"LoadedGivesTheKeysEntry", PANE_LOADED, 2, 8, 0, 8},
+    {"PausedFallsBackToTheFirst", PANE_PAUSED, 2, 99, 0, 7},
+};
+
+TEST(PlayRecordListTake, ByStateAndKey)
+{
+    for (const TakeCase& c : kTakeCases) {
+        SCOPED_TRACE(c.name);
+        CPlayRecordList list;
+        list.state = c.state;
+        for (int i = 0; i < c.entryCount; ++i) {
+            PlayRecordEntry entry;
+            entry.key = 7 + i;
+            entry.playState = ENTRY_PLAYED;
+            list.entries.push_back(entry);
+        }
+        PlayRecordEntry taken;
+        EXPECT_EQ(list.TakeEntryToPlay(c.key, &taken), c.code);
+        if (c.code == 0) {
+            EXPECT_EQ(taken.key, c.entryKey);
+            for (const PlayRecordEntry& e : list.entries)
+                EXPECT_EQ(e.playState, ENTRY_NOT_PLAYED);
+        }
+    }
+}
+
+} // namespace

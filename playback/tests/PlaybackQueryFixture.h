@@ -17,6 +17,7 @@
 #include "platform/testing/ScopedTimeZone.h"
 #include "platform/win/CodePage.h"
 #include "playback/PlaybackDlg.h"
+#include "playback/tests/StandInEvents.h"
 
 #include <gtest/gtest.h>
 
@@ -135,7 +136,7 @@ void SetField(char (&field)[N], const char* text)
     std::snprintf(field, N, "%s", text);
 }
 
-class PlaybackQueryFixture : public testing::Test
+class PlaybackQueryFixture : public testing::Test, protected CStandInEvents
 {
 protected:
     static constexpr int64_t kCentreStart = kQueryDay + 12 * kHour;
@@ -181,9 +182,9 @@ protected:
         parts.createDirectory = &CreateOrganizationDirectory;
         m_context = std::make_unique<CCommonData>(parts);
         ASSERT_NE(m_context->m_dorvan, nullptr);
-        m_context->m_dorvan->SetMsgCallback(&PlaybackQueryFixture::OnEvent, this);
+        Listen(m_context->m_dorvan);
         m_context->SetWindow(SLOT_PLAYBACK, &bar);
-        Login();
+        LoginAsAdmin(m_context->m_dorvan);
 
         SetField(gate.deviceId, "D1");
         SetField(gate.deviceType, "DVR");
@@ -219,27 +220,6 @@ protected:
         r.source = source;
         r.maker = maker;
         m_world->AddRecording(r);
-    }
-
-    void Login()
-    {
-        const std::string user = "admin";
-        tagLogicMsg request = MakeLogicMsg(DORVAN_LOGIN);
-        request.SetText(LoginField::kServer, LoginField::kServerWidth, "127.0.0.1");
-        request.SetText(LoginField::kCredentials, LoginField::kCredentialsWidth, user);
-        request.SetText(LoginField::kCredentials + user.size() + 1, LoginField::kCredentialsWidth - user.size() - 1,
-                        "admin");
-        m_context->m_dorvan->PostRequest(&request);
-        DorvanRunPending(m_context->m_dorvan);
-        std::lock_guard<std::mutex> hold(m_lock);
-        m_events.clear();
-    }
-
-    static void OnEvent(const tagLogicMsg* record, void* user)
-    {
-        auto* self = static_cast<PlaybackQueryFixture*>(user);
-        std::lock_guard<std::mutex> hold(self->m_lock);
-        self->m_events.push_back(*record);
     }
 
     // Lets the stand-in answer and hands each record search answer to the
@@ -302,8 +282,6 @@ protected:
     std::filesystem::path m_folder;
     tagDorvanBlockCounts m_blocksBefore;
     std::unique_ptr<CCommonData> m_context;
-    std::mutex m_lock;
-    std::vector<tagLogicMsg> m_events;
     int m_nextHour = 1;
 
     CBarWnd bar;

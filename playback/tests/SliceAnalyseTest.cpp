@@ -11,6 +11,7 @@
 #include "platform/win/WindowFrame.h"
 #include "core/roles/PlaybackPageRoles.h"
 #include "playback/SliceAnalyseDlg.h"
+#include "playback/tests/StandInEvents.h"
 #include "testsupport/TestFolder.h"
 
 #include <gtest/gtest.h>
@@ -29,7 +30,7 @@ constexpr int64_t kNoon = kDay + 12 * 3600;     // the chosen time
 // The slice page on a small world: a gate channel recorded for an hour
 // around noon. The page is made without a skin (its controls exist with no
 // size); the stand-in's events are handed to it as the dispatcher would.
-class SliceAnalyse : public testing::Test
+class SliceAnalyse : public testing::Test, protected CStandInEvents
 {
 protected:
     void SetUp() override
@@ -60,8 +61,8 @@ protected:
         tagContextParts parts;
         parts.createDirectory = &CreateOrganizationDirectory;
         m_context = std::make_unique<CCommonData>(parts);
-        m_context->m_dorvan->SetMsgCallback(&SliceAnalyse::OnEvent, this);
-        Login();
+        Listen(m_context->m_dorvan);
+        LoginAsAdmin(m_context->m_dorvan);
 
         CSliceAnalyseDlg::SetProgramFolder(m_folder.Folder() + L"/");
         ASSERT_TRUE(m_parent.CreateEx(0, nullptr, L"container", WS_POPUP, 0, 0, 1024, 768, HWND(), HMENU()));
@@ -79,27 +80,6 @@ protected:
         DorvanSetSettings(tagDorvanSettings());
         const tagDorvanBlockCounts after = DorvanBlockCounts();
         EXPECT_EQ(after.taken - m_blocksBefore.taken, after.freed - m_blocksBefore.freed) << "every block freed";
-    }
-
-    void Login()
-    {
-        const std::string user = "admin";
-        tagLogicMsg request = MakeLogicMsg(DORVAN_LOGIN);
-        request.SetText(LoginField::kServer, LoginField::kServerWidth, "127.0.0.1");
-        request.SetText(LoginField::kCredentials, LoginField::kCredentialsWidth, user);
-        request.SetText(LoginField::kCredentials + user.size() + 1, LoginField::kCredentialsWidth - user.size() - 1,
-                        "admin");
-        m_context->m_dorvan->PostRequest(&request);
-        DorvanRunPending(m_context->m_dorvan);
-        std::lock_guard<std::mutex> hold(m_lock);
-        m_events.clear();
-    }
-
-    static void OnEvent(const tagLogicMsg* record, void* user)
-    {
-        auto* self = static_cast<SliceAnalyse*>(user);
-        std::lock_guard<std::mutex> hold(self->m_lock);
-        self->m_events.push_back(*record);
     }
 
     // Answers and hands the page its events until none is left.
@@ -192,8 +172,6 @@ protected:
     std::shared_ptr<CSimWorld> m_world;
     tagDorvanBlockCounts m_blocksBefore;
     std::unique_ptr<CCommonData> m_context;
-    std::mutex m_lock;
-    std::vector<tagLogicMsg> m_events;
     CWnd m_parent;
     CSliceAnalyseDlg page;
 };

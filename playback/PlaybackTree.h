@@ -1,0 +1,26 @@
+#pragma once
+
+// What the playback side's device trees share (the remote playback window,
+// the local recordings page and the download dialog): the tree filled in
+// playback mode, its tips, and the name search over it with its combo of
+// recent texts.
+
+#include "platform/win/WinTypes.h"
+
+class CMyTreeCtrl;
+class CSkinCbx;
+class CTreeNameSearch;
+struct NMHDR;
+
+// Empties the tree's item index, then fills it with departments, devices and
+// channels (a created tree only).
+void FillPlaybackTree(CMyTreeCtrl& tree);
+// TVN_GETINFOTIP: the device's tip text, cut to the room given.
+void AnswerTreeInfoTip(CMyTreeCtrl& tree, NMHDR* header, LRESULT* result);
+// The search index made anew from the tree's names, in tree order.
+void IndexTreeNames(CMyTreeCtrl& tree, CTreeNameSearch& search);
+// The combo's list is the search's history.
+void FillTreeSearchCombo(CSkinCbx& combo, const CTreeNameSearch& search);
+// The next item named like the combo's text, selected and scrolled to the
+// top; "Can't find next!" over the owner when none.
+void SearchTreeName(HWND owner, CMyTreeCtrl& tree, CTreeNameSearch& search, CSkinCbx& combo);
