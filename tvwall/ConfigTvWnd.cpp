@@ -129,7 +129,7 @@ void CConfigTvWnd::DownloadPicture(const char* pictureName)
 void CConfigTvWnd::OnPictureDownloaded(int wallKey, int result)
 {
     const TvWallPictureArrival arrival = TakeTvWallPicture(GetParent(), wallKey, result, m_nPendingWall, m_TvWalls,
-                                                           m_strPictureFolder, &m_hPicture, false);
+                                                           m_strPictureFolder, &m_hPicture);
     if (arrival == TVWALL_PICTURE_STALE)
         return;
     if (arrival == TVWALL_PICTURE_FAILED) {

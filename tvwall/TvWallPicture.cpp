@@ -64,6 +64,10 @@ void DeleteTvWallPicture(HBITMAP* picture)
 
 bool LoadTvWallPictureOf(const CString& folder, const TvWallRecord& wall, HBITMAP* picture)
 {
+    // The name comes from the TV-wall server: only a file of the picture
+    // folder is read, never one a "../" or a separator leads elsewhere.
+    if (!IsSafeTvWallPictureName(wall.pic))
+        return false;
     const CString path = TvWallPicturePath(folder, wall);
     if (!PathFileExistsW(path))
         return false;
@@ -96,7 +100,7 @@ void WarnTvWallPicture(CWnd* owner, LPCTSTR text)
 }
 
 TvWallPictureArrival TakeTvWallPicture(CWnd* owner, int wallKey, int result, int pendingWall, const TvWallMap& walls,
-                                       const CString& folder, HBITMAP* picture, bool checkName)
+                                       const CString& folder, HBITMAP* picture)
 {
     if (result != 0) {
         WarnTvWallPicture(owner, L"Fail to download pic!");
@@ -107,8 +111,7 @@ TvWallPictureArrival TakeTvWallPicture(CWnd* owner, int wallKey, int result, int
     const auto found = walls.find(wallKey);
     if (found == walls.end())
         return TVWALL_PICTURE_GONE;
-    if ((checkName && !IsSafeTvWallPictureName(found->second.pic)) ||
-        !LoadTvWallPictureOf(folder, found->second, picture)) {
+    if (!LoadTvWallPictureOf(folder, found->second, picture)) {
         WarnTvWallPicture(owner, L"The pic is not exist!");
         return TVWALL_PICTURE_FAILED;
     }

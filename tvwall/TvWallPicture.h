@@ -31,7 +31,8 @@ CString TvWallPicturePath(const CString& folder, const TvWallRecord& wall);
 HBITMAP LoadTvWallPicture(const CString& path);
 void DeleteTvWallPicture(HBITMAP* picture);
 // The wall's picture from the folder in place of *picture; when the file is
-// missing the old picture stays. True when a picture was read.
+// missing, or the name is not a plain file name, the old picture stays. True
+// when a picture was read.
 bool LoadTvWallPictureOf(const CString& folder, const TvWallRecord& wall, HBITMAP* picture);
 // Request 904 for the wall's picture into the folder, for that requester
 // kind. A name that is not a plain file name asks for nothing.
@@ -49,10 +50,9 @@ enum TvWallPictureArrival : int
     TVWALL_PICTURE_LOADED,     // the picture replaces the old one: shown and confirmed
 };
 // The answer (wallKey, result) to the request for pendingWall: the wall's
-// picture read from the folder into *picture. With checkName, a picture name
-// that is not a plain file name is not read.
+// picture read from the folder into *picture.
 TvWallPictureArrival TakeTvWallPicture(CWnd* owner, int wallKey, int result, int pendingWall, const TvWallMap& walls,
-                                       const CString& folder, HBITMAP* picture, bool checkName);
+                                       const CString& folder, HBITMAP* picture);
 
 // A hidden, disabled button per screen of every wall, child of the cell with
 // its parent's font; each screen is given its button (null when none).

@@ -99,7 +99,7 @@ void CTvWallWnd::DownloadPicture(const char* pictureName)
 void CTvWallWnd::OnPictureDownloaded(int wallKey, int result)
 {
     const TvWallPictureArrival arrival = TakeTvWallPicture(GetParent(), wallKey, result, m_nPendingWall, m_TvWalls,
-                                                           m_strPictureFolder, &m_hPicture, false);
+                                                           m_strPictureFolder, &m_hPicture);
     if (arrival == TVWALL_PICTURE_STALE)
         return;
     if (arrival == TVWALL_PICTURE_FAILED) {

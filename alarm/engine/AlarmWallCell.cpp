@@ -104,8 +104,7 @@ void CAlarmWallCell::ShowTvWall(int wallKey)
     const auto found = m_walls.find(wallKey);
     if (found == m_walls.end())
         return;
-    if (!IsSafeTvWallPictureName(found->second.pic) ||
-        !LoadTvWallPictureOf(m_strPictureFolder, found->second, &m_hPicture)) {
+    if (!LoadTvWallPictureOf(m_strPictureFolder, found->second, &m_hPicture)) {
         RequestPicture(found->second.pic);
         return;
     }
@@ -122,7 +121,7 @@ void CAlarmWallCell::RequestPicture(const char* pictureName)
 void CAlarmWallCell::OnPictureDownloaded(int wallKey, int result)
 {
     const TvWallPictureArrival arrival = TakeTvWallPicture(GetParent(), wallKey, result, m_nRequestedWall, m_walls,
-                                                           m_strPictureFolder, &m_hPicture, true);
+                                                           m_strPictureFolder, &m_hPicture);
     if (arrival == TVWALL_PICTURE_STALE)
         return;
     if (arrival == TVWALL_PICTURE_FAILED) {

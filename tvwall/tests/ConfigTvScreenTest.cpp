@@ -23,6 +23,8 @@
 #include "tvwall/TNLVMSOperate.h"
 #include "tvwall/VmsChannelButton.h"
 
+#include "tvwall/tests/WallPictureFile.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -41,30 +43,6 @@ template <size_t N>
 void SetField(char (&field)[N], const char* text)
 {
     std::snprintf(field, N, "%s", text);
-}
-
-// A grey 40 x 20 picture, 24-bit, bottom-up.
-void WritePicture(const std::filesystem::path& path)
-{
-    const int width = 40;
-    const int height = 20;
-    std::vector<unsigned char> file(54 + width * 3 * height, 0x80);
-    auto put = [&file](size_t at, uint32_t value, int bytes) {
-        for (int i = 0; i < bytes; ++i)
-            file[at + i] = static_cast<unsigned char>(value >> (8 * i));
-    };
-    std::fill(file.begin(), file.begin() + 54, 0);
-    file[0] = 'B';
-    file[1] = 'M';
-    put(2, static_cast<uint32_t>(file.size()), 4);
-    put(10, 54, 4);
-    put(14, 40, 4);
-    put(18, width, 4);
-    put(22, height, 4);
-    put(26, 1, 2);
-    put(28, 24, 2);
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()),
-                                                 static_cast<std::streamsize>(file.size()));
 }
 
 class CTourTestApp : public CWinApp, public ITvWallApp, public ISchemeEditorApp
