@@ -30,6 +30,10 @@ CTvWallWnd::CTvWallWnd() = default;
 
 CTvWallWnd::~CTvWallWnd()
 {
+    // The routing finds the wall through its slot: never a window that is gone.
+    if (CCommonData* context = CCommonData::PeekInstance())
+        if (context->GetWindow(SLOT_TV_WALL) == this)
+            context->SetWindow(SLOT_TV_WALL, nullptr);
     m_Buttons.clear();
     DeletePicture();
     DestroyWindow();

@@ -1,11 +1,14 @@
 // The wall picture read from the picture folder: the name comes from the
 // TV-wall server, so a name leading out of the folder reads nothing and the
-// shown picture stays.
+// shown picture stays. A wall window that is gone is not found by the routing.
 
 #include "tvwall/TvWallPicture.h"
 #include "tvwall/tests/WallPictureFile.h"
 
+#include "core/context/CommonData.h"
+#include "testsupport/TestContext.h"
 #include "testsupport/TestFolder.h"
+#include "tvwall/TvWallWnd.h"
 
 #include <gtest/gtest.h>
 
@@ -37,6 +40,20 @@ TEST(TvWallPictureTest, OnlyAPlainNameOfThePictureFolderIsRead)
         EXPECT_EQ(picture, shown) << name << ": the shown picture stays";
     }
     DeleteTvWallPicture(&picture);
+}
+
+TEST(TvWallWndTest, AWallWindowThatIsGoneLeavesItsSlotEmpty)
+{
+    CTestContext context = CTestContextBuilder().Build();
+    CWnd host;
+    ASSERT_TRUE(host.CreateEx(0, AfxRegisterWndClass(0), L"host", WS_POPUP, CRect(0, 0, 200, 100), nullptr, 0));
+    {
+        CTvWallWnd wall;
+        ASSERT_TRUE(wall.CreateChild(&host, 1, nullptr));
+        EXPECT_EQ(context->GetWindow(SLOT_TV_WALL), &wall);
+    }
+    EXPECT_EQ(context->GetWindow(SLOT_TV_WALL), nullptr);
+    host.DestroyWindow();
 }
 
 } // namespace
