@@ -1,5 +1,6 @@
 #include "alarm/engine/AlarmPlanDlg.h"
 
+#include "alarm/engine/AlarmContextLookups.h"
 #include "alarm/engine/AlarmEngine.h"
 #include "alarm/engine/AlarmEngineCodes.h"
 #include "alarm/engine/AlarmPlanEditRules.h"
@@ -36,7 +37,14 @@ BEGIN_MESSAGE_MAP(CAlarmPlanDlg, CDialog)
     ON_NOTIFY(NM_DBLCLK, IDC_APLAN_ENTRIES, &CAlarmPlanDlg::OnEntryDblClk)
 END_MESSAGE_MAP()
 
-CAlarmPlanDlg::CAlarmPlanDlg() : CDialog(IDD, nullptr) {}
+namespace {
+
+constexpr tagAlarmEditorIds kPlanEditorIds{IDC_APLAN_NEW,    IDC_APLAN_MODIFY, IDC_APLAN_DELETE, IDC_APLAN_ADD,
+                                           IDC_APLAN_REMOVE, IDC_APLAN_SAVE,   IDC_APLAN_CANCEL};
+
+} // namespace
+
+CAlarmPlanDlg::CAlarmPlanDlg() : CDialog(IDD, nullptr), m_controls(*this, m_combo, m_editName, kPlanEditorIds) {}
 
 CAlarmPlanDlg::~CAlarmPlanDlg()
 {
@@ -57,8 +65,7 @@ BOOL CAlarmPlanDlg::OnInitDialog()
     CDialog::OnInitDialog();
     CInitLanguage* language = CInitLanguage::GetInstance();
     language->TranslateWindow(this);
-    if (CCommonData* context = CCommonData::PeekInstance())
-        context->SetWindow(SLOT_ALARM_PLAN, this);
+    ClaimWindowSlot(SLOT_ALARM_PLAN, this);
     m_list.SetExtendedStyle(m_list.GetExtendedStyle() | LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
     m_list.InsertColumn(0, language->GetText(L"AlarmTaskName"), LVCFMT_CENTER, 80);
     m_list.InsertColumn(kStartColumn, language->GetText(L"StartTime"), LVCFMT_CENTER, 70);
@@ -69,37 +76,26 @@ BOOL CAlarmPlanDlg::OnInitDialog()
     m_editEnd.AttachToList(this, &m_list);
     m_editEnd.SetTimeMode();
     m_editEnd.m_map.Register(&m_list, kEndColumn, &m_editEnd);
-    EnableButton(IDC_APLAN_NEW, true);
-    if (m_combo.GetCurSel() < 0) {
-        EnableButton(IDC_APLAN_ADD, false);
-        EnableButton(IDC_APLAN_REMOVE, false);
-        SetPlanButtons(false);
-    }
+    m_controls.EnableButton(IDC_APLAN_NEW, true);
+    if (m_combo.GetCurSel() < 0)
+        m_controls.SetButtons(true, false);
     ShowViewMode();
     return TRUE;
 }
 
 void CAlarmPlanDlg::OnDestroy()
 {
-    if (CCommonData* context = CCommonData::PeekInstance(); context && context->GetWindow(SLOT_ALARM_PLAN) == this)
-        context->SetWindow(SLOT_ALARM_PLAN, nullptr);
+    ReleaseWindowSlot(SLOT_ALARM_PLAN, this);
     CDialog::OnDestroy();
-}
-
-CAlarmEngine* CAlarmPlanDlg::Engine() const
-{
-    CCommonData* context = CCommonData::PeekInstance();
-    return context ? dynamic_cast<CAlarmEngine*>(context->GetAlarmEngine()) : nullptr;
 }
 
 bool CAlarmPlanDlg::IsPlanRunning(int id) const
 {
-    CCommonData* context = CCommonData::PeekInstance();
-    if (auto* centre = context ? dynamic_cast<IAlarmTaskQuery*>(context->GetWindow(SLOT_ALARM)) : nullptr)
+    if (IAlarmTaskQuery* centre = ContextAlarmCentre())
         return centre->IsPlanRunning(id);
     // Without the alarm centre the engine's own state answers.
     AlarmPlanMap current;
-    if (CAlarmEngine* engine = Engine())
+    if (CAlarmEngine* engine = ContextAlarmEngine())
         engine->GetPlanList(current);
     const auto it = current.find(id);
     return it != current.end() && it->second.used != 0;
@@ -107,40 +103,8 @@ bool CAlarmPlanDlg::IsPlanRunning(int id) const
 
 int CAlarmPlanDlg::SelectedCentrePlan() const
 {
-    CCommonData* context = CCommonData::PeekInstance();
-    auto* centre = context ? dynamic_cast<IAlarmTaskQuery*>(context->GetWindow(SLOT_ALARM)) : nullptr;
+    IAlarmTaskQuery* centre = ContextAlarmCentre();
     return centre ? centre->GetSelectedPlan() : -1;
-}
-
-void CAlarmPlanDlg::Warn(LPCTSTR text)
-{
-    CInitLanguage* language = CInitLanguage::GetInstance();
-    MessageBox(language->GetText(text), language->GetText(L"System Prompt"), MB_OK | MB_ICONEXCLAMATION);
-}
-
-bool CAlarmPlanDlg::Ask(LPCTSTR text)
-{
-    CInitLanguage* language = CInitLanguage::GetInstance();
-    return MessageBox(language->GetText(text), language->GetText(L"System Prompt"), MB_YESNO | MB_ICONQUESTION)
-           == IDYES;
-}
-
-void CAlarmPlanDlg::EnableButton(UINT id, bool enable)
-{
-    if (CWnd* control = GetDlgItem(id))
-        control->EnableWindow(enable ? TRUE : FALSE);
-}
-
-void CAlarmPlanDlg::ShowControl(UINT id, bool show)
-{
-    if (CWnd* control = GetDlgItem(id))
-        control->ShowWindow(show ? SW_SHOW : SW_HIDE);
-}
-
-void CAlarmPlanDlg::SetPlanButtons(bool enable)
-{
-    EnableButton(IDC_APLAN_MODIFY, enable);
-    EnableButton(IDC_APLAN_DELETE, enable);
 }
 
 void CAlarmPlanDlg::PrepareToShow()
@@ -149,7 +113,7 @@ void CAlarmPlanDlg::PrepareToShow()
         return;
     m_mapTask.clear();
     m_mapPlan.clear();
-    if (CAlarmEngine* engine = Engine()) {
+    if (CAlarmEngine* engine = ContextAlarmEngine()) {
         engine->GetTaskList(m_mapTask);
         engine->GetPlanList(m_mapPlan);
     }
@@ -169,10 +133,9 @@ void CAlarmPlanDlg::ReloadTasks()
     for (const auto& [id, plan] : m_mapPlan)
         AddPlanToCombo(plan);
     if (m_mapPlan.empty()) {
-        EnableButton(IDC_APLAN_NEW, true);
-        SetPlanButtons(false);
+        m_controls.SetButtons(true, false);
     } else {
-        ShowControl(IDC_APLAN_NAME_COMBO, true);
+        m_controls.ShowControl(IDC_APLAN_NAME_COMBO, true);
         SelectPlan(SelectedCentrePlan(), true);
     }
     ShowViewMode();
@@ -181,7 +144,7 @@ void CAlarmPlanDlg::ReloadTasks()
 void CAlarmPlanDlg::SwitchAlarmItem(int id, bool on)
 {
     // The engine holds every plan: the bar's menu works with the editor closed.
-    if (CAlarmEngine* engine = Engine())
+    if (CAlarmEngine* engine = ContextAlarmEngine())
         engine->PostCommand(kCmdSwitchPlan, id, on ? 1 : 0);
     if (auto it = m_mapPlan.find(id); it != m_mapPlan.end())
         it->second.used = on ? 1 : 0;
@@ -233,8 +196,7 @@ void CAlarmPlanDlg::SelectPlan(int id, bool force)
     ShowPlanEntries(m_nCurrentId);
     const tagAlarmPlan* plan = CurrentPlan();
     const bool editing = plan && plan->change == kChangeEditing;
-    EnableButton(IDC_APLAN_NEW, !editing);
-    SetPlanButtons(!editing);
+    m_controls.SetButtons(!editing, !editing);
     if (editing)
         ShowEditMode();
     else
@@ -266,36 +228,6 @@ void CAlarmPlanDlg::AddEntryRow(const tagAlarmTask& entry, int row)
     m_list.SetItemData(item, static_cast<DWORD_PTR>(entry.id));
 }
 
-void CAlarmPlanDlg::ShowEditMode()
-{
-    EnableButton(IDC_APLAN_ADD, true);
-    EnableButton(IDC_APLAN_REMOVE, true);
-    ShowControl(IDC_APLAN_SAVE, true);
-    ShowControl(IDC_APLAN_CANCEL, true);
-    CRect place;
-    m_combo.GetWindowRect(&place);
-    ScreenToClient(&place);
-    CString text;
-    m_combo.GetWindowText(text);
-    m_editName.MoveWindow(place.left, place.top, place.Width(), place.Height());
-    m_editName.SetWindowText(text);
-    m_editName.ShowWindow(SW_SHOW);
-    m_editName.SetFocus();
-    m_editName.SetSel(0, -1);
-    m_combo.ShowWindow(SW_HIDE);
-}
-
-void CAlarmPlanDlg::ShowViewMode()
-{
-    EnableButton(IDC_APLAN_ADD, false);
-    EnableButton(IDC_APLAN_REMOVE, false);
-    ShowControl(IDC_APLAN_SAVE, false);
-    ShowControl(IDC_APLAN_CANCEL, false);
-    m_combo.ShowWindow(SW_SHOW);
-    m_combo.SetFocus();
-    m_editName.ShowWindow(SW_HIDE);
-}
-
 void CAlarmPlanDlg::OnEntryDblClk(NMHDR* pNMHDR, LRESULT* pResult)
 {
     *pResult = 0;
@@ -316,7 +248,7 @@ int CAlarmPlanDlg::StoreEntryTimes()
         rows.push_back({std::wstring(m_list.GetItemText(row, kStartColumn).GetString()),
                         std::wstring(m_list.GetItemText(row, kEndColumn).GetString())});
     if (!::StoreEntryTimes(*plan, rows, static_cast<std::time_t>(_time64(nullptr)))) {
-        Warn(L"Endtime must be more than Starttime!");
+        m_controls.Warn(L"Endtime must be more than Starttime!");
         return 0;
     }
     return 1;
@@ -331,9 +263,9 @@ void CAlarmPlanDlg::CloseEditor()
 {
     auto* app = dynamic_cast<ISchemeEditorApp*>(AfxGetApp());
     const bool closingAll = app && app->IsClosingAllDialogs();
-    if (FirstEditedPlan(m_mapPlan) >= 0 && !closingAll && Ask(L"Do you save this alarmplan?")) {
+    if (FirstEditedPlan(m_mapPlan) >= 0 && !closingAll && m_controls.Ask(L"Do you save this alarmplan?")) {
         if (IsPlanRunning(m_nCurrentId)) {
-            Warn(L"Alarmplan is running!");
+            m_controls.Warn(L"Alarmplan is running!");
             return;
         }
         OnSave();

@@ -6,6 +6,7 @@
 //   AlarmPlanDlg.cpp       showing, selecting, rows, times, close
 //   AlarmPlanDlgEdit.cpp   New, Modify, Del, Save, Cancel, entries
 
+#include "alarm/engine/AlarmEditorControls.h"
 #include "alarm/engine/AlarmRecords.h"
 #include "core/roles/AlarmEditorFollow.h"
 #include "core/roles/BottomToolTargets.h"
@@ -18,8 +19,6 @@
 #include "toolkit/ListCtrlDateEdit.h"
 
 #include <string>
-
-class CAlarmEngine;
 
 class CAlarmPlanDlg : public CDialog, public IAlarmEditorRole, public IAlarmSwitchRole, public IAlarmPlanDlgRouting,
                       public IAlarmEditorFollow
@@ -42,8 +41,8 @@ public:
     void FillPlanCombo() override;
 
     void ShowPlanEntries(int id);
-    void ShowEditMode();
-    void ShowViewMode();
+    void ShowEditMode() { m_controls.ShowEditMode(); }
+    void ShowViewMode() { m_controls.ShowViewMode(); }
     void SelectPlan(int id, bool force);
     // A row of the alarm centre's list: shown unless it is the current one.
     void FollowCentreRow(int id) override { SelectPlan(id, false); }
@@ -82,17 +81,10 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    CAlarmEngine* Engine() const;
     bool IsPlanRunning(int id) const;
     int SelectedCentrePlan() const;
-    void Warn(LPCTSTR text);
-    bool Ask(LPCTSTR text);
-    void EnableButton(UINT id, bool enable);
-    void ShowControl(UINT id, bool show);
-    void SetPlanButtons(bool enable);
     void AddPlanToCombo(const tagAlarmPlan& plan);
     void AddEntryRow(const tagAlarmTask& entry, int row);
-    void SendEditLog(const std::wstring& name);
     tagAlarmPlan* CurrentPlan();
 
     CComboBox m_combo;
@@ -101,6 +93,7 @@ private:
     CListCtrl m_list;
     CListCtrlDateEdit m_editStart;
     CListCtrlDateEdit m_editEnd;
+    CAlarmEditorControls m_controls;
     AlarmTaskMap m_mapTask;
     AlarmPlanMap m_mapPlan;
     tagAlarmPlan m_backup;

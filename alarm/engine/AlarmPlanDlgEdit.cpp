@@ -1,4 +1,6 @@
 #include "alarm/engine/AlarmArming.h"
+#include "alarm/engine/AlarmContextLookups.h"
+#include "alarm/engine/AlarmEditLog.h"
 #include "alarm/engine/AlarmEngine.h"
 #include "alarm/engine/AlarmEngineCodes.h"
 #include "alarm/engine/AlarmPlanDlg.h"
@@ -24,15 +26,14 @@ void CAlarmPlanDlg::OnNew()
     AddPlanToCombo(plan);
     m_combo.SetCurSel(m_combo.GetCount() - 1);
     m_nCurrentId = id;
-    EnableButton(IDC_APLAN_NEW, false);
-    SetPlanButtons(false);
+    m_controls.SetButtons(false, false);
     ShowEditMode();
 }
 
 void CAlarmPlanDlg::OnModify()
 {
     if (IsPlanRunning(m_nCurrentId)) {
-        Warn(L"Alarmplan is running!");
+        m_controls.Warn(L"Alarmplan is running!");
         return;
     }
     tagAlarmPlan* plan = CurrentPlan();
@@ -41,21 +42,20 @@ void CAlarmPlanDlg::OnModify()
     m_backup = *plan;
     plan->change = kChangeEditing;
     m_nEditMode = kEditModify;
-    EnableButton(IDC_APLAN_NEW, false);
-    SetPlanButtons(false);
+    m_controls.SetButtons(false, false);
     ShowEditMode();
 }
 
 void CAlarmPlanDlg::OnDelete()
 {
     if (IsPlanRunning(m_nCurrentId)) {
-        Warn(L"Alarmplan is running!");
+        m_controls.Warn(L"Alarmplan is running!");
         return;
     }
     const int index = m_combo.GetCurSel();
     if (index < 0)
         return;
-    if (Ask(L"Are you sure to delete the plan?")) {
+    if (m_controls.Ask(L"Are you sure to delete the plan?")) {
         m_list.DeleteAllItems();
         if (auto it = m_mapPlan.find(static_cast<int>(m_combo.GetItemData(index))); it != m_mapPlan.end()) {
             it->second.entries.clear();
@@ -65,19 +65,9 @@ void CAlarmPlanDlg::OnDelete()
         m_nEditMode = kEditDelete;
         OnSave();
     }
-    if (m_combo.GetCount() == 0) {
-        EnableButton(IDC_APLAN_NEW, true);
-        SetPlanButtons(false);
-        m_combo.SetWindowText(L"");
-        m_nCurrentId = -1;
-    } else {
-        const int last = m_combo.GetCount() - 1;
-        m_combo.SetCurSel(last);
-        m_nCurrentId = static_cast<int>(m_combo.GetItemData(last));
+    m_nCurrentId = m_controls.SelectLastEntry();
+    if (m_nCurrentId >= 0)
         ShowPlanEntries(m_nCurrentId);
-        EnableButton(IDC_APLAN_NEW, true);
-        SetPlanButtons(true);
-    }
     ShowViewMode();
 }
 
@@ -97,8 +87,7 @@ void CAlarmPlanDlg::OnAddTask()
     const auto task = m_mapTask.find(static_cast<int>(m_listTasks.GetItemData(selected)));
     if (task == m_mapTask.end())
         return;
-    for (int row = 0; row < m_list.GetItemCount(); ++row)
-        m_list.SetItemState(row, 0, LVIS_SELECTED);
+    ClearRowSelection(m_list);
     const int row = m_list.GetItemCount();
     AddEntryRow(task->second, row);
     plan->entries.push_back(task->second);
@@ -123,18 +112,16 @@ void CAlarmPlanDlg::OnRemoveEntries()
         lastRemoved = row;
     }
     if (lastRemoved < 0) {
-        Warn(L"please select one channel to remove!");
+        m_controls.Warn(L"please select one channel to remove!");
         return;
     }
-    const int count = m_list.GetItemCount();
-    if (count > 0)
-        m_list.SetItemState(lastRemoved < count ? lastRemoved : count - 1, LVIS_SELECTED, LVIS_SELECTED);
+    SelectRowNear(m_list, lastRemoved);
 }
 
 void CAlarmPlanDlg::OnSave()
 {
     if (IsPlanRunning(m_nCurrentId)) {
-        Warn(L"Alarmplan is running!");
+        m_controls.Warn(L"Alarmplan is running!");
         return;
     }
     CString text;
@@ -143,56 +130,29 @@ void CAlarmPlanDlg::OnSave()
     if (m_nEditMode != kEditDelete) {
         const PlanNameCheck check = CheckPlanName(m_mapPlan, m_nCurrentId, name);
         if (check == PlanNameCheck::kBadLength) {
-            Warn(L"The alarmplan name is not correct!");
+            m_controls.Warn(L"The alarmplan name is not correct!");
             m_editName.SetFocus();
             return;
         }
         if (!StoreEntryTimes())
             return;
         if (check == PlanNameCheck::kExists) {
-            Warn(L"This alarmplan exists!");
+            m_controls.Warn(L"This alarmplan exists!");
             m_editName.SetFocus();
             return;
         }
     }
     ApplyPlanSave(m_mapPlan, m_nCurrentId, name);
-    if (CAlarmEngine* engine = Engine()) {
+    if (CAlarmEngine* engine = ContextAlarmEngine()) {
         engine->SetPlanList(m_mapPlan);
         engine->PostCommand(kCmdSaveDocument, kSavePlans, 0);
     }
-    SendEditLog(name);
-    if (m_nEditMode != kEditDelete) {
-        const int index = m_combo.GetCurSel();
-        if (index >= 0) {
-            m_combo.DeleteString(static_cast<UINT>(index));
-            m_combo.InsertString(index, name.c_str());
-            m_combo.SetItemData(index, static_cast<DWORD_PTR>(m_nCurrentId));
-            m_combo.SetCurSel(index);
-        }
-    }
+    SendAlarmEditLog(m_nEditMode, {kLogPlanNew, kLogPlanModified, kLogPlanDeleted}, name);
+    if (m_nEditMode != kEditDelete)
+        m_controls.RenameSelected(name, m_nCurrentId);
     m_nEditMode = kEditView;
-    EnableButton(IDC_APLAN_NEW, true);
-    SetPlanButtons(true);
+    m_controls.SetButtons(true, true);
     ShowViewMode();
-}
-
-void CAlarmPlanDlg::SendEditLog(const std::wstring& name)
-{
-    int code = 0;
-    if (m_nEditMode == kEditNew)
-        code = kLogPlanNew;
-    else if (m_nEditMode == kEditModify)
-        code = kLogPlanModified;
-    else if (m_nEditMode == kEditDelete)
-        code = kLogPlanDeleted;
-    CCommonData* context = CCommonData::PeekInstance();
-    if (code == 0 || !context)
-        return;
-    const tagLogicMsg request = BuildAlarmLogRequest(code, name.c_str());
-    if (code == kLogPlanDeleted)
-        context->SendLogicCommand(&request);
-    else if (context->m_dorvan)
-        context->m_dorvan->PostRequest(&request);
 }
 
 void CAlarmPlanDlg::OnCancelEdit()
@@ -210,10 +170,8 @@ void CAlarmPlanDlg::OnCancelEdit()
     }
     m_nEditMode = kEditView;
     ShowViewMode();
-    if (m_combo.GetCount() == 0) {
-        EnableButton(IDC_APLAN_NEW, true);
-        SetPlanButtons(false);
-    } else {
+    if (m_combo.GetCount() == 0)
+        m_controls.SetButtons(true, false);
+    else
         SelectPlan(SelectedCentrePlan(), true);
-    }
 }

@@ -1,6 +1,7 @@
 #include "alarm/engine/ConfigAlarmDlg.h"
 
 #include "alarm/engine/AlarmArming.h"
+#include "alarm/engine/AlarmContextLookups.h"
 #include "alarm/engine/AlarmEngine.h"
 #include "alarm/engine/AlarmEngineCodes.h"
 #include "alarm/engine/AlarmTaskEditRules.h"
@@ -79,7 +80,15 @@ BEGIN_MESSAGE_MAP(CConfigAlarmDlg, CDialog)
     ON_MESSAGE(WM_PLIST_LABELBUTTON, &CConfigAlarmDlg::OnCellButton)
 END_MESSAGE_MAP()
 
-CConfigAlarmDlg::CConfigAlarmDlg() : CDialog(IDD, nullptr) {}
+namespace {
+
+constexpr tagAlarmEditorIds kTaskEditorIds{IDC_CFGALARM_NEW,    IDC_CFGALARM_MODIFY, IDC_CFGALARM_DELETE,
+                                           IDC_CFGALARM_ADD,    IDC_CFGALARM_REMOVE, IDC_CFGALARM_SAVE,
+                                           IDC_CFGALARM_CANCEL};
+
+} // namespace
+
+CConfigAlarmDlg::CConfigAlarmDlg() : CDialog(IDD, nullptr), m_controls(*this, m_combo, m_editName, kTaskEditorIds) {}
 
 CConfigAlarmDlg::~CConfigAlarmDlg()
 {
@@ -100,8 +109,7 @@ BOOL CConfigAlarmDlg::OnInitDialog()
     CDialog::OnInitDialog();
     CInitLanguage* language = CInitLanguage::GetInstance();
     language->TranslateWindow(this);
-    if (CCommonData* context = CCommonData::PeekInstance())
-        context->SetWindow(SLOT_CONFIG_ALARM, this);
+    ClaimWindowSlot(SLOT_CONFIG_ALARM, this);
     m_list.SetExtendedStyle(m_list.GetExtendedStyle() | LVS_EX_FULLROWSELECT);
     m_list.m_clrBorder = RGB(173, 171, 166);
     m_list.m_clrBk = RGB(173, 171, 166);
@@ -117,39 +125,30 @@ BOOL CConfigAlarmDlg::OnInitDialog()
     for (int i = 0; i < static_cast<int>(std::size(columns)); ++i)
         m_list.InsertColumn(i, language->GetText(columns[i].title), columns[i].format, columns[i].width);
     OnRefreshTree(0, 0);
-    EnableButton(IDC_CFGALARM_NEW, true);
-    SetTaskButtons(false);
+    m_controls.SetButtons(true, false);
     ShowViewMode();
     return TRUE;
 }
 
 void CConfigAlarmDlg::OnDestroy()
 {
-    if (CCommonData* context = CCommonData::PeekInstance(); context && context->GetWindow(SLOT_CONFIG_ALARM) == this)
-        context->SetWindow(SLOT_CONFIG_ALARM, nullptr);
+    ReleaseWindowSlot(SLOT_CONFIG_ALARM, this);
     CDialog::OnDestroy();
-}
-
-CAlarmEngine* CConfigAlarmDlg::Engine() const
-{
-    CCommonData* context = CCommonData::PeekInstance();
-    return context ? dynamic_cast<CAlarmEngine*>(context->GetAlarmEngine()) : nullptr;
 }
 
 void CConfigAlarmDlg::PostEngine(int command, int param1, int param2) const
 {
-    if (CAlarmEngine* engine = Engine())
+    if (CAlarmEngine* engine = ContextAlarmEngine())
         engine->PostCommand(command, param1, param2);
 }
 
 bool CConfigAlarmDlg::IsTaskActive(int id) const
 {
-    CCommonData* context = CCommonData::PeekInstance();
-    if (auto* centre = context ? dynamic_cast<IAlarmTaskQuery*>(context->GetWindow(SLOT_ALARM)) : nullptr)
+    if (IAlarmTaskQuery* centre = ContextAlarmCentre())
         return centre->IsTaskActive(id);
     // Without the alarm centre the engine's own state answers.
     AlarmTaskMap current;
-    if (CAlarmEngine* engine = Engine())
+    if (CAlarmEngine* engine = ContextAlarmEngine())
         engine->GetTaskList(current);
     const auto it = current.find(id);
     return it != current.end() && it->second.used != 0;
@@ -157,40 +156,8 @@ bool CConfigAlarmDlg::IsTaskActive(int id) const
 
 int CConfigAlarmDlg::SelectedCentreTask() const
 {
-    CCommonData* context = CCommonData::PeekInstance();
-    auto* centre = context ? dynamic_cast<IAlarmTaskQuery*>(context->GetWindow(SLOT_ALARM)) : nullptr;
+    IAlarmTaskQuery* centre = ContextAlarmCentre();
     return centre ? centre->GetSelectedTask() : -1;
-}
-
-void CConfigAlarmDlg::Warn(LPCTSTR text)
-{
-    CInitLanguage* language = CInitLanguage::GetInstance();
-    MessageBox(language->GetText(text), language->GetText(L"System Prompt"), MB_OK | MB_ICONEXCLAMATION);
-}
-
-bool CConfigAlarmDlg::Ask(LPCTSTR text)
-{
-    CInitLanguage* language = CInitLanguage::GetInstance();
-    return MessageBox(language->GetText(text), language->GetText(L"System Prompt"), MB_YESNO | MB_ICONQUESTION)
-           == IDYES;
-}
-
-void CConfigAlarmDlg::EnableButton(UINT id, bool enable)
-{
-    if (CWnd* control = GetDlgItem(id))
-        control->EnableWindow(enable ? TRUE : FALSE);
-}
-
-void CConfigAlarmDlg::ShowControl(UINT id, bool show)
-{
-    if (CWnd* control = GetDlgItem(id))
-        control->ShowWindow(show ? SW_SHOW : SW_HIDE);
-}
-
-void CConfigAlarmDlg::SetTaskButtons(bool enable)
-{
-    EnableButton(IDC_CFGALARM_MODIFY, enable);
-    EnableButton(IDC_CFGALARM_DELETE, enable);
 }
 
 void CConfigAlarmDlg::SizeList()
@@ -210,7 +177,7 @@ void CConfigAlarmDlg::PrepareToShow()
     if (!GetSafeHwnd())
         return;
     m_mapTask.clear();
-    if (CAlarmEngine* engine = Engine())
+    if (CAlarmEngine* engine = ContextAlarmEngine())
         engine->GetTaskList(m_mapTask);
     // A loaded document may hold source ids the table does not know yet.
     PostEngine(kCmdRebuildSourceIds, 0, 0);
@@ -220,10 +187,9 @@ void CConfigAlarmDlg::PrepareToShow()
     for (const auto& [id, task] : m_mapTask)
         AddTaskToCombo(task);
     if (m_mapTask.empty()) {
-        EnableButton(IDC_CFGALARM_NEW, true);
-        SetTaskButtons(false);
+        m_controls.SetButtons(true, false);
     } else {
-        ShowControl(IDC_CFGALARM_NAME_COMBO, true);
+        m_controls.ShowControl(IDC_CFGALARM_NAME_COMBO, true);
         SelectTask(SelectedCentreTask(), true);
     }
     ShowViewMode();
@@ -280,8 +246,7 @@ void CConfigAlarmDlg::SelectTask(int id, bool force)
     ShowTaskChannels(m_nCurrentId);
     const tagAlarmTask* task = CurrentTask();
     const bool editing = task && task->change == kChangeEditing;
-    EnableButton(IDC_CFGALARM_NEW, !editing);
-    SetTaskButtons(!editing);
+    m_controls.SetButtons(!editing, !editing);
     if (editing)
         ShowEditMode();
     else
@@ -364,36 +329,6 @@ bool CConfigAlarmDlg::AddSourceRow(tagAlarmParam& source, int row)
     }
     m_list.SetItemData(item, static_cast<DWORD_PTR>(source.id));
     return true;
-}
-
-void CConfigAlarmDlg::ShowEditMode()
-{
-    EnableButton(IDC_CFGALARM_ADD, true);
-    EnableButton(IDC_CFGALARM_REMOVE, true);
-    ShowControl(IDC_CFGALARM_SAVE, true);
-    ShowControl(IDC_CFGALARM_CANCEL, true);
-    CRect place;
-    m_combo.GetWindowRect(&place);
-    ScreenToClient(&place);
-    CString text;
-    m_combo.GetWindowText(text);
-    m_editName.MoveWindow(place.left, place.top, place.Width(), place.Height());
-    m_editName.SetWindowText(text);
-    m_editName.ShowWindow(SW_SHOW);
-    m_editName.SetFocus();
-    m_editName.SetSel(0, -1);
-    m_combo.ShowWindow(SW_HIDE);
-}
-
-void CConfigAlarmDlg::ShowViewMode()
-{
-    EnableButton(IDC_CFGALARM_ADD, false);
-    EnableButton(IDC_CFGALARM_REMOVE, false);
-    ShowControl(IDC_CFGALARM_SAVE, false);
-    ShowControl(IDC_CFGALARM_CANCEL, false);
-    m_combo.ShowWindow(SW_SHOW);
-    m_combo.SetFocus();
-    m_editName.ShowWindow(SW_HIDE);
 }
 
 LRESULT CConfigAlarmDlg::OnCellCheck(WPARAM wParam, LPARAM lParam)
@@ -492,9 +427,9 @@ void CConfigAlarmDlg::CloseEditor()
 {
     auto* app = dynamic_cast<ISchemeEditorApp*>(AfxGetApp());
     const bool closingAll = app && app->IsClosingAllDialogs();
-    if (FirstEditedTask(m_mapTask) >= 0 && !closingAll && Ask(L"Do you save this alarmtask?")) {
+    if (FirstEditedTask(m_mapTask) >= 0 && !closingAll && m_controls.Ask(L"Do you save this alarmtask?")) {
         if (IsTaskActive(m_nCurrentId)) {
-            Warn(L"Alarmtask is running!");
+            m_controls.Warn(L"Alarmtask is running!");
             return;
         }
         OnSave();

@@ -6,6 +6,7 @@
 //   ConfigAlarmDlg.cpp         showing, selecting, rows, close
 //   ConfigAlarmDlgEdit.cpp     New, Modify, Del, Save, Cancel, sources
 
+#include "alarm/engine/AlarmEditorControls.h"
 #include "alarm/engine/AlarmRecords.h"
 #include "alarm/engine/ConfigiDmsDlg.h"
 #include "core/roles/AlarmEditorFollow.h"
@@ -20,7 +21,6 @@
 #include <string>
 #include <vector>
 
-class CAlarmEngine;
 class CFLXmlNode;
 
 class CConfigAlarmDlg : public CDialog,
@@ -47,8 +47,8 @@ public:
     void SetIDmsChoice(const char* kinds, int count, int row) override;
     CConfigiDmsDlg& IDmsChooser() { return m_idmsDlg; }
     void ShowTaskChannels(int id);
-    void ShowEditMode();
-    void ShowViewMode();
+    void ShowEditMode() { m_controls.ShowEditMode(); }
+    void ShowViewMode() { m_controls.ShowViewMode(); }
 
     // For the tests and the alarm centre.
     const AlarmTaskMap& Tasks() const { return m_mapTask; }
@@ -85,20 +85,13 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    CAlarmEngine* Engine() const;
     void PostEngine(int command, int param1, int param2) const;
     bool IsTaskActive(int id) const;
     int SelectedCentreTask() const;
-    void Warn(LPCTSTR text);
-    bool Ask(LPCTSTR text);
-    void EnableButton(UINT id, bool enable);
-    void ShowControl(UINT id, bool show);
-    void SetTaskButtons(bool enable);
     void EmptyAll();
     void AddTaskToCombo(const tagAlarmTask& task);
     bool AddSourceRow(tagAlarmParam& source, int row);
     void AddCollected(CFLXmlNode* node, tagAlarmTask& task);
-    void SendEditLog(const std::wstring& name);
     tagAlarmTask* CurrentTask();
     void SizeList();
 
@@ -111,4 +104,5 @@ private:
     int m_nCurrentId = -1;
     int m_nEditMode = 0;
     CConfigiDmsDlg m_idmsDlg;
+    CAlarmEditorControls m_controls;
 };

@@ -1,4 +1,6 @@
 #include "alarm/engine/AlarmArming.h"
+#include "alarm/engine/AlarmContextLookups.h"
+#include "alarm/engine/AlarmEditLog.h"
 #include "alarm/engine/AlarmEngine.h"
 #include "alarm/engine/AlarmEngineCodes.h"
 #include "alarm/engine/AlarmTaskEditRules.h"
@@ -49,15 +51,14 @@ void CConfigAlarmDlg::OnNew()
     m_combo.SetItemData(index, static_cast<DWORD_PTR>(id));
     m_combo.SetCurSel(index);
     m_nCurrentId = id;
-    EnableButton(IDC_CFGALARM_NEW, false);
-    SetTaskButtons(false);
+    m_controls.SetButtons(false, false);
     ShowEditMode();
 }
 
 void CConfigAlarmDlg::OnModify()
 {
     if (IsTaskActive(m_nCurrentId)) {
-        Warn(L"Alarmtask is running!");
+        m_controls.Warn(L"Alarmtask is running!");
         return;
     }
     tagAlarmTask* task = CurrentTask();
@@ -66,21 +67,20 @@ void CConfigAlarmDlg::OnModify()
     m_backup = *task;
     task->change = kChangeEditing;
     m_nEditMode = kEditModify;
-    EnableButton(IDC_CFGALARM_NEW, false);
-    SetTaskButtons(false);
+    m_controls.SetButtons(false, false);
     ShowEditMode();
 }
 
 void CConfigAlarmDlg::OnDelete()
 {
     if (IsTaskActive(m_nCurrentId)) {
-        Warn(L"Alarmtask is running!");
+        m_controls.Warn(L"Alarmtask is running!");
         return;
     }
     const int index = m_combo.GetCurSel();
     if (index < 0)
         return;
-    if (Ask(L"Are you sure to delete the task?")) {
+    if (m_controls.Ask(L"Are you sure to delete the task?")) {
         m_list.DeleteAllRows();
         if (auto it = m_mapTask.find(static_cast<int>(m_combo.GetItemData(index))); it != m_mapTask.end()) {
             it->second.channels.clear();
@@ -90,26 +90,16 @@ void CConfigAlarmDlg::OnDelete()
         m_nEditMode = kEditDelete;
         OnSave();
     }
-    if (m_combo.GetCount() == 0) {
-        EnableButton(IDC_CFGALARM_NEW, true);
-        SetTaskButtons(false);
-        m_combo.SetWindowText(L"");
-        m_nCurrentId = -1;
-    } else {
-        const int last = m_combo.GetCount() - 1;
-        m_combo.SetCurSel(last);
-        m_nCurrentId = static_cast<int>(m_combo.GetItemData(last));
+    m_nCurrentId = m_controls.SelectLastEntry();
+    if (m_nCurrentId >= 0)
         ShowTaskChannels(m_nCurrentId);
-        EnableButton(IDC_CFGALARM_NEW, true);
-        SetTaskButtons(true);
-    }
     ShowViewMode();
 }
 
 void CConfigAlarmDlg::OnSave()
 {
     if (IsTaskActive(m_nCurrentId)) {
-        Warn(L"Alarmtask is running!");
+        m_controls.Warn(L"Alarmtask is running!");
         return;
     }
     CString text;
@@ -118,51 +108,22 @@ void CConfigAlarmDlg::OnSave()
     if (m_nEditMode != kEditDelete) {
         const TaskNameCheck check = CheckTaskName(m_mapTask, m_nCurrentId, name);
         if (check != TaskNameCheck::kAccepted) {
-            Warn(check == TaskNameCheck::kTooLong ? L"The alarmtask name is too long!" : L"This alarmtask exists!");
+            m_controls.Warn(check == TaskNameCheck::kTooLong ? L"The alarmtask name is too long!" : L"This alarmtask exists!");
             m_editName.SetFocus();
             return;
         }
     }
     ApplyTaskSave(m_mapTask, m_nCurrentId, name);
-    if (CAlarmEngine* engine = Engine()) {
+    if (CAlarmEngine* engine = ContextAlarmEngine()) {
         engine->SetTaskList(m_mapTask);
         engine->PostCommand(kCmdSaveDocument, 1, 0);
     }
-    SendEditLog(name);
-    if (m_nEditMode != kEditDelete) {
-        const int index = m_combo.GetCurSel();
-        if (index >= 0) {
-            m_combo.DeleteString(static_cast<UINT>(index));
-            m_combo.InsertString(index, name.c_str());
-            m_combo.SetItemData(index, static_cast<DWORD_PTR>(m_nCurrentId));
-            m_combo.SetCurSel(index);
-        }
-    }
+    SendAlarmEditLog(m_nEditMode, {kLogTaskNew, kLogTaskModified, kLogTaskDeleted}, name);
+    if (m_nEditMode != kEditDelete)
+        m_controls.RenameSelected(name, m_nCurrentId);
     m_nEditMode = kEditView;
-    EnableButton(IDC_CFGALARM_NEW, true);
-    SetTaskButtons(true);
+    m_controls.SetButtons(true, true);
     ShowViewMode();
-}
-
-void CConfigAlarmDlg::SendEditLog(const std::wstring& name)
-{
-    int code = 0;
-    if (m_nEditMode == kEditNew)
-        code = kLogTaskNew;
-    else if (m_nEditMode == kEditModify)
-        code = kLogTaskModified;
-    else if (m_nEditMode == kEditDelete)
-        code = kLogTaskDeleted;
-    if (code == 0)
-        return;
-    const tagLogicMsg request = BuildAlarmLogRequest(code, name.c_str());
-    CCommonData* context = CCommonData::PeekInstance();
-    if (!context)
-        return;
-    if (code == kLogTaskDeleted)
-        context->SendLogicCommand(&request);
-    else if (context->m_dorvan)
-        context->m_dorvan->PostRequest(&request);
 }
 
 void CConfigAlarmDlg::OnCancelEdit()
@@ -180,12 +141,10 @@ void CConfigAlarmDlg::OnCancelEdit()
     }
     m_nEditMode = kEditView;
     ShowViewMode();
-    if (m_combo.GetCount() == 0) {
-        EnableButton(IDC_CFGALARM_NEW, true);
-        SetTaskButtons(false);
-    } else {
+    if (m_combo.GetCount() == 0)
+        m_controls.SetButtons(true, false);
+    else
         SelectTask(SelectedCentreTask(), true);
-    }
 }
 
 void CConfigAlarmDlg::AddCollected(CFLXmlNode* node, tagAlarmTask& task)
@@ -193,11 +152,10 @@ void CConfigAlarmDlg::AddCollected(CFLXmlNode* node, tagAlarmTask& task)
     std::vector<tagAlarmParam> found;
     CollectSources(node, task, found, [this]() { return AllocUnusedSourceId(m_mapTask); });
     if (found.empty()) {
-        Warn(L"The Channel is exist!");
+        m_controls.Warn(L"The Channel is exist!");
         return;
     }
-    for (int row = 0; row < m_list.GetItemCount(); ++row)
-        m_list.SetItemState(row, 0, LVIS_SELECTED);
+    ClearRowSelection(m_list);
     int row = m_list.GetItemCount();
     for (tagAlarmParam& source : found) {
         if (!AddSourceRow(source, row))
@@ -262,10 +220,8 @@ void CConfigAlarmDlg::OnRemoveSources()
         lastRemoved = row;
     }
     if (lastRemoved < 0) {
-        Warn(L"please select one channel to remove!");
+        m_controls.Warn(L"please select one channel to remove!");
         return;
     }
-    const int count = m_list.GetItemCount();
-    if (count > 0)
-        m_list.SetItemState(lastRemoved < count ? lastRemoved : count - 1, LVIS_SELECTED, LVIS_SELECTED);
+    SelectRowNear(m_list, lastRemoved);
 }

@@ -1,0 +1,14 @@
+#pragma once
+
+// The message boxes and control switches the alarm dialogs share: texts are
+// translated and every box carries the translated "System Prompt" caption.
+
+#include "platform/win/Wnd.h"
+
+// An OK box with the exclamation icon.
+void WarnUser(CWnd& owner, LPCTSTR text);
+// A Yes/No box with the question icon; true for Yes.
+bool AskUser(CWnd& owner, LPCTSTR text);
+// A missing control is passed over.
+void EnableDlgControl(CWnd& dialog, UINT id, bool enable);
+void ShowDlgControl(CWnd& dialog, UINT id, bool show);
