@@ -1,5 +1,8 @@
 #include "alarm/engine/AlarmRelateChannelDlg.h"
 
+#include "alarm/engine/AlarmContextLookups.h"
+#include "alarm/engine/AlarmDialogPrompts.h"
+#include "alarm/engine/AlarmSourceTree.h"
 #include "alarm/engine/AlarmText.h"
 #include "alarm/engine/DialogKeys.h"
 #include "alarm/engine/RelateEditRules.h"
@@ -11,7 +14,6 @@
 #include "organisation/model/OrgDirectoryPart.h"
 #include "organisation/model/OrganizationDirectory.h"
 #include "organisation/model/TreeNodes.h"
-#include "organisation/tree/DeviceTreeFill.h"
 #include "platform/win/DataExchange.h"
 #include "res/resource.h"
 
@@ -64,16 +66,13 @@ int CAlarmRelateChannelDlg::OnCreate(LPCREATESTRUCT lpCreateStruct)
 {
     if (CDialog::OnCreate(lpCreateStruct) == -1)
         return -1;
-    if (CCommonData* context = CCommonData::PeekInstance())
-        context->SetWindow(SLOT_ALARM_RELATE_CHANNEL, this);
+    ClaimWindowSlot(SLOT_ALARM_RELATE_CHANNEL, this);
     return 0;
 }
 
 void CAlarmRelateChannelDlg::OnDestroy()
 {
-    if (CCommonData* context = CCommonData::PeekInstance();
-        context && context->GetWindow(SLOT_ALARM_RELATE_CHANNEL) == this)
-        context->SetWindow(SLOT_ALARM_RELATE_CHANNEL, nullptr);
+    ReleaseWindowSlot(SLOT_ALARM_RELATE_CHANNEL, this);
     CDialog::OnDestroy();
 }
 
@@ -127,18 +126,8 @@ void CAlarmRelateChannelDlg::OnSize(UINT nType, int cx, int cy)
 
 LRESULT CAlarmRelateChannelDlg::OnRefreshTree(WPARAM, LPARAM)
 {
-    m_tree.ClearItemIndex();
-    if (!m_tree.GetSafeHwnd())
-        return 0;
-    TreeFillSettings& settings = GetTreeFillSettings();
-    settings = TreeFillSettings{&m_tree, TREE_MODE_ALARM, 1, 256, -1, -1};
-    FillDeviceTree();
+    RefillAlarmSourceTree(m_tree, 1);
     return 0;
-}
-
-void CAlarmRelateChannelDlg::Warn(LPCTSTR text)
-{
-    MessageBox(Tr(text), Tr(L"System Prompt"), MB_OK | MB_ICONEXCLAMATION);
 }
 
 bool CAlarmRelateChannelDlg::HasChannel(const tagRelateChannel& channel) const
@@ -192,7 +181,7 @@ void CAlarmRelateChannelDlg::OnAddChannels()
     if (!node)
         return;
     if (m_list.GetItemCount() >= kMaxChannels) {
-        Warn(L"RelateChannel can't more than 4");
+        WarnUser(*this, L"RelateChannel can't more than 4");
         return;
     }
     COrganizationDirectory* directory = GetOrgDirectory(CCommonData::PeekInstance());

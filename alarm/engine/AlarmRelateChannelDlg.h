@@ -48,7 +48,6 @@ private:
     bool HasChannel(const tagRelateChannel& channel) const;
     // false when the id table is full.
     bool AddChannel(tagRelateChannel channel);
-    void Warn(LPCTSTR text);
 
     CMyTreeCtrl m_tree;
     CProcessListCtrl m_list;

@@ -1,5 +1,6 @@
 #include "alarm/engine/AlarmVideoWndDlg.h"
 
+#include "alarm/engine/AlarmContextLookups.h"
 #include "alarm/engine/AlarmVideoWndRules.h"
 #include "core/context/CommonData.h"
 #include "core/context/ModulePath.h"
@@ -106,9 +107,7 @@ CAlarmVideoWndDlg::CAlarmVideoWndDlg() : CDialog(IDD, nullptr)
 
 CAlarmVideoWndDlg::~CAlarmVideoWndDlg()
 {
-    if (CCommonData* context = CCommonData::PeekInstance();
-        context && context->GetWindow(SLOT_ALARM_VIDEO_WND) == this)
-        context->SetWindow(SLOT_ALARM_VIDEO_WND, nullptr);
+    ReleaseWindowSlot(SLOT_ALARM_VIDEO_WND, this);
     DestroyWindow();
 }
 
@@ -124,8 +123,7 @@ int CAlarmVideoWndDlg::OnCreate(LPCREATESTRUCT lpCreateStruct)
 {
     if (CDialog::OnCreate(lpCreateStruct) == -1)
         return -1;
-    if (CCommonData* context = CCommonData::PeekInstance())
-        context->SetWindow(SLOT_ALARM_VIDEO_WND, this);
+    ClaimWindowSlot(SLOT_ALARM_VIDEO_WND, this);
     return 0;
 }
 

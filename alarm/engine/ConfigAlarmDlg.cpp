@@ -4,6 +4,7 @@
 #include "alarm/engine/AlarmContextLookups.h"
 #include "alarm/engine/AlarmEngine.h"
 #include "alarm/engine/AlarmEngineCodes.h"
+#include "alarm/engine/AlarmSourceTree.h"
 #include "alarm/engine/AlarmTaskEditRules.h"
 #include "core/context/CommonData.h"
 #include "core/events/RoutingMessages.h"
@@ -18,7 +19,6 @@
 #include "organisation/model/FLiDmsChannel.h"
 #include "organisation/model/OrgDirectoryPart.h"
 #include "organisation/model/OrganizationDirectory.h"
-#include "organisation/tree/DeviceTreeFill.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/DataExchange.h"
 #include "platform/win/WinApp.h"
@@ -404,12 +404,7 @@ void CConfigAlarmDlg::SetIDmsChoice(const char* kinds, int count, int row)
 
 LRESULT CConfigAlarmDlg::OnRefreshTree(WPARAM, LPARAM)
 {
-    m_tree.ClearItemIndex();
-    if (!m_tree.GetSafeHwnd())
-        return 0;
-    TreeFillSettings& settings = GetTreeFillSettings();
-    settings = TreeFillSettings{&m_tree, TREE_MODE_ALARM, 8, 256, -1, -1};
-    FillDeviceTree();
+    RefillAlarmSourceTree(m_tree, 8);
     return 0;
 }
 

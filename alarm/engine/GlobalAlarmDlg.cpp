@@ -1,6 +1,7 @@
 #include "alarm/engine/GlobalAlarmDlg.h"
 
 #include "alarm/engine/AlarmArming.h"
+#include "alarm/engine/AlarmContextLookups.h"
 #include "alarm/engine/AlarmEngine.h"
 #include "alarm/engine/AlarmEngineCodes.h"
 #include "core/context/CommonData.h"
@@ -89,8 +90,7 @@ int CGlobalAlarmDlg::OnCreate(LPCREATESTRUCT lpCreateStruct)
 {
     if (CDialog::OnCreate(lpCreateStruct) == -1)
         return -1;
-    if (CCommonData* context = CCommonData::PeekInstance())
-        context->SetWindow(SLOT_GLOBAL_ALARM, this);
+    ClaimWindowSlot(SLOT_GLOBAL_ALARM, this);
     m_tvWnd.CreateChild(this, kTvWallCellId);
     return 0;
 }
@@ -100,8 +100,7 @@ BOOL CGlobalAlarmDlg::OnInitDialog()
     CDialog::OnInitDialog();
     CInitLanguage* language = CInitLanguage::GetInstance();
     language->TranslateWindow(this);
-    if (CCommonData* context = CCommonData::PeekInstance())
-        context->SetWindow(SLOT_GLOBAL_ALARM, this);
+    ClaimWindowSlot(SLOT_GLOBAL_ALARM, this);
     if (!m_tvWnd.GetSafeHwnd())
         m_tvWnd.CreateChild(this, kTvWallCellId);
     m_tabs = GlobalAlarmTabs(IdmsEnabled());
@@ -139,15 +138,8 @@ BOOL CGlobalAlarmDlg::OnInitDialog()
 
 void CGlobalAlarmDlg::OnDestroy()
 {
-    if (CCommonData* context = CCommonData::PeekInstance(); context && context->GetWindow(SLOT_GLOBAL_ALARM) == this)
-        context->SetWindow(SLOT_GLOBAL_ALARM, nullptr);
+    ReleaseWindowSlot(SLOT_GLOBAL_ALARM, this);
     CDialog::OnDestroy();
-}
-
-CAlarmEngine* CGlobalAlarmDlg::Engine() const
-{
-    CCommonData* context = CCommonData::PeekInstance();
-    return context ? dynamic_cast<CAlarmEngine*>(context->GetAlarmEngine()) : nullptr;
 }
 
 void CGlobalAlarmDlg::PrepareToShow()
@@ -155,7 +147,7 @@ void CGlobalAlarmDlg::PrepareToShow()
     if (!GetSafeHwnd())
         return;
     m_settings.clear();
-    if (CAlarmEngine* engine = Engine())
+    if (CAlarmEngine* engine = ContextAlarmEngine())
         engine->GetGlobalAlarmList(m_settings);
     LoadPage();
     UpdateControlStates();
@@ -354,7 +346,7 @@ void CGlobalAlarmDlg::SavePageIfChanged(bool keep)
 
 void CGlobalAlarmDlg::Commit()
 {
-    CAlarmEngine* engine = Engine();
+    CAlarmEngine* engine = ContextAlarmEngine();
     if (engine) {
         engine->SetGlobalAlarmList(m_settings);
         engine->PostCommand(kCmdSaveDocument, kSaveGlobals, 0);

@@ -23,8 +23,6 @@
 #include <array>
 #include <vector>
 
-class CAlarmEngine;
-
 class CGlobalAlarmDlg : public CDialog,
                         public IAlarmEditorRole,
                         public ISaveWaitRouting,
@@ -90,7 +88,6 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    CAlarmEngine* Engine() const;
     void ResetPage();
     tagAlarmGlobal GatherPage();
     void ShowPageControls(bool show);

@@ -1,7 +1,9 @@
 #include "alarm/engine/RelateAlarmDlg.h"
 
+#include "alarm/engine/AlarmContextLookups.h"
 #include "alarm/engine/AlarmEngine.h"
 #include "alarm/engine/AlarmEngineCodes.h"
+#include "alarm/engine/AlarmSourceTree.h"
 #include "alarm/engine/AlarmText.h"
 #include "alarm/engine/DialogKeys.h"
 #include "core/context/CommonData.h"
@@ -13,7 +15,6 @@
 #include "organisation/model/OrgDirectoryPart.h"
 #include "organisation/model/OrganizationDirectory.h"
 #include "organisation/model/TreeNodes.h"
-#include "organisation/tree/DeviceTreeFill.h"
 #include "platform/dorvan/LogicMsg.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/DataExchange.h"
@@ -60,8 +61,7 @@ int CRelateAlarmDlg::OnCreate(LPCREATESTRUCT lpCreateStruct)
 {
     if (CDialog::OnCreate(lpCreateStruct) == -1)
         return -1;
-    if (CCommonData* context = CCommonData::PeekInstance())
-        context->SetWindow(SLOT_RELATE_ALARM, this);
+    ClaimWindowSlot(SLOT_RELATE_ALARM, this);
     CreatePages();
     return 0;
 }
@@ -111,8 +111,7 @@ BOOL CRelateAlarmDlg::OnInitDialog()
 
 void CRelateAlarmDlg::OnDestroy()
 {
-    if (CCommonData* context = CCommonData::PeekInstance(); context && context->GetWindow(SLOT_RELATE_ALARM) == this)
-        context->SetWindow(SLOT_RELATE_ALARM, nullptr);
+    ReleaseWindowSlot(SLOT_RELATE_ALARM, this);
     CDialog::OnDestroy();
 }
 
@@ -135,12 +134,7 @@ void CRelateAlarmDlg::OnSize(UINT nType, int cx, int cy)
 
 LRESULT CRelateAlarmDlg::OnRefreshTree(WPARAM, LPARAM)
 {
-    m_tree.ClearItemIndex();
-    if (!m_tree.GetSafeHwnd())
-        return 0;
-    TreeFillSettings& settings = GetTreeFillSettings();
-    settings = TreeFillSettings{&m_tree, TREE_MODE_ALARM, 2, 256, -1, -1};
-    FillDeviceTree();
+    RefillAlarmSourceTree(m_tree, 2);
     return 0;
 }
 
@@ -153,15 +147,9 @@ void CRelateAlarmDlg::OnTreeGetInfoTip(NMHDR* pNMHDR, LRESULT* pResult)
         wcsncpy(tip->pszText, text.GetString(), static_cast<size_t>(tip->cchTextMax - 1));
 }
 
-CAlarmEngine* CRelateAlarmDlg::Engine() const
-{
-    CCommonData* context = CCommonData::PeekInstance();
-    return context ? dynamic_cast<CAlarmEngine*>(context->GetAlarmEngine()) : nullptr;
-}
-
 void CRelateAlarmDlg::PostEngine(int command, int param1, int param2) const
 {
-    if (CAlarmEngine* engine = Engine())
+    if (CAlarmEngine* engine = ContextAlarmEngine())
         engine->PostCommand(command, param1, param2);
 }
 
@@ -169,7 +157,7 @@ void CRelateAlarmDlg::LoadRelations()
 {
     m_mapRelate.clear();
     AlarmRelateList relations;
-    if (CAlarmEngine* engine = Engine())
+    if (CAlarmEngine* engine = ContextAlarmEngine())
         engine->GetRelationList(relations);
     for (const tagAlarmRelate& rule : relations)
         m_mapRelate[rule.id] = rule;
@@ -318,7 +306,7 @@ void CRelateAlarmDlg::SaveRelations()
     EnableSaveButtons(false);
     m_RelateChannel.m_bModified = 0;
     m_OutConfig.m_bModified = 0;
-    if (CAlarmEngine* engine = Engine()) {
+    if (CAlarmEngine* engine = ContextAlarmEngine()) {
         engine->SetRelationList(kept);
         engine->PostCommand(kCmdSaveDocument, kSaveRelations, 0);
     }

@@ -23,8 +23,6 @@
 
 #include <string>
 
-class CAlarmEngine;
-
 class CRelateAlarmDlg : public CDialog,
                         public IAlarmEditorRole,
                         public IRelationEditorRole,
@@ -107,7 +105,6 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    CAlarmEngine* Engine() const;
     void PostEngine(int command, int param1, int param2) const;
     void OpenFromBar();
     void EnableSaveButtons(bool enable);

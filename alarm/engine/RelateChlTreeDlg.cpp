@@ -1,12 +1,13 @@
 #include "alarm/engine/RelateChlTreeDlg.h"
 
+#include "alarm/engine/AlarmContextLookups.h"
+#include "alarm/engine/AlarmSourceTree.h"
 #include "core/context/CommonData.h"
 #include "platform/win/Cursor.h"
 #include "core/events/RoutingMessages.h"
 #include "organisation/model/OrgDirectoryPart.h"
 #include "organisation/model/OrganizationDirectory.h"
 #include "organisation/model/TreeNodes.h"
-#include "organisation/tree/DeviceTreeFill.h"
 #include "platform/win/DataExchange.h"
 #include "res/resource.h"
 
@@ -33,16 +34,13 @@ int CRelateChlTreeDlg::OnCreate(LPCREATESTRUCT lpCreateStruct)
 {
     if (CDialog::OnCreate(lpCreateStruct) == -1)
         return -1;
-    if (CCommonData* context = CCommonData::PeekInstance())
-        context->SetWindow(SLOT_RELATE_CHL_TREE, this);
+    ClaimWindowSlot(SLOT_RELATE_CHL_TREE, this);
     return 0;
 }
 
 void CRelateChlTreeDlg::OnDestroy()
 {
-    if (CCommonData* context = CCommonData::PeekInstance();
-        context && context->GetWindow(SLOT_RELATE_CHL_TREE) == this)
-        context->SetWindow(SLOT_RELATE_CHL_TREE, nullptr);
+    ReleaseWindowSlot(SLOT_RELATE_CHL_TREE, this);
     CDialog::OnDestroy();
 }
 
@@ -63,12 +61,7 @@ BOOL CRelateChlTreeDlg::OnInitDialog()
 
 LRESULT CRelateChlTreeDlg::OnRefreshTree(WPARAM, LPARAM)
 {
-    m_tree.ClearItemIndex();
-    if (!m_tree.GetSafeHwnd())
-        return 0;
-    TreeFillSettings& settings = GetTreeFillSettings();
-    settings = TreeFillSettings{&m_tree, TREE_MODE_ALARM, 1, 256, -1, -1};
-    FillDeviceTree();
+    RefillAlarmSourceTree(m_tree, 1);
     return 0;
 }
 

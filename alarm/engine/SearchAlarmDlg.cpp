@@ -1,5 +1,6 @@
 #include "alarm/engine/SearchAlarmDlg.h"
 
+#include "alarm/engine/AlarmContextLookups.h"
 #include "core/context/CommonData.h"
 #include "core/context/ModulePath.h"
 #include "core/events/RoutingMessages.h"
@@ -64,8 +65,7 @@ CSearchAlarmDlg::~CSearchAlarmDlg()
     // wait for it before the window goes.
     m_run.RequestStop(true);
     m_run.WaitFor(1000);
-    if (CCommonData* context = CCommonData::PeekInstance(); context && context->GetWindow(SLOT_SEARCH_ALARM) == this)
-        context->SetWindow(SLOT_SEARCH_ALARM, nullptr);
+    ReleaseWindowSlot(SLOT_SEARCH_ALARM, this);
     DestroyWindow();
 }
 

@@ -1,0 +1,10 @@
+#pragma once
+
+// The device tree the alarm editors and channel pickers pick sources from.
+
+class CMyTreeCtrl;
+
+// Refilled from the organisation in alarm mode, every stream, every family;
+// `content` as the tree fill takes it (1 channels only, 2 and 8 with alarm
+// inputs, hosts and iDms units). A tree without a window is only cleared.
+void RefillAlarmSourceTree(CMyTreeCtrl& tree, int content);
