@@ -36,6 +36,21 @@ std::string NarrowText(const char* text)
     return std::string(FieldView(text, 256));
 }
 
+// The number, address and port cells a voice row and a message row start
+// with; the address and port stay empty for a new row.
+template <typename Entry>
+void FillAddressCells(CProcessListCtrl& list, int row, const Entry* entry)
+{
+    CString number;
+    number.Format(L"%d", row + 1);
+    list.InsertItem(row, number);
+    CString port;
+    if (entry)
+        port.Format(L"%d", entry->port);
+    list.SetCellEdit(row, 1, entry ? Wide(entry->ip, sizeof entry->ip) : CString(), 0);
+    list.SetCellEdit(row, 2, port, 0);
+}
+
 } // namespace
 
 BEGIN_MESSAGE_MAP(CAlarmOutConfig, CDialog)
@@ -201,14 +216,7 @@ void CAlarmOutConfig::PlaceControls(int lastBoxBottom)
 
 void CAlarmOutConfig::FillVoiceRow(int row, const tagRelateTts* entry)
 {
-    CString number;
-    number.Format(L"%d", row + 1);
-    m_listTts.InsertItem(row, number);
-    CString port;
-    if (entry)
-        port.Format(L"%d", entry->port);
-    m_listTts.SetCellEdit(row, 1, entry ? Wide(entry->ip, sizeof entry->ip) : CString(), 0);
-    m_listTts.SetCellEdit(row, 2, port, 0);
+    FillAddressCells(m_listTts, row, entry);
     wchar_t texts[2][256] = {};
     wcsncpy(texts[0], Tr(L"Chinese").GetString(), 255);
     wcsncpy(texts[1], Tr(L"English").GetString(), 255);
@@ -218,14 +226,7 @@ void CAlarmOutConfig::FillVoiceRow(int row, const tagRelateTts* entry)
 
 void CAlarmOutConfig::FillMessageRow(int row, const tagRelateSend* entry)
 {
-    CString number;
-    number.Format(L"%d", row + 1);
-    m_listSend.InsertItem(row, number);
-    CString port;
-    if (entry)
-        port.Format(L"%d", entry->port);
-    m_listSend.SetCellEdit(row, 1, entry ? Wide(entry->ip, sizeof entry->ip) : CString(), 0);
-    m_listSend.SetCellEdit(row, 2, port, 0);
+    FillAddressCells(m_listSend, row, entry);
     m_listSend.SetCellEdit(row, 3, entry ? Wide(entry->telephone, sizeof entry->telephone) : CString(), 0);
 }
 
