@@ -9,6 +9,7 @@
 
 #include "alarm/engine/AlarmEngine.h"
 #include "alarm/engine/AlarmEngineCodes.h"
+#include "alarm/engine/tests/AlarmContextSteps.h"
 #include "alarm/engine/tests/AlarmTestFixture.h"
 #include "core/context/CommonData.h"
 #include "core/context/OrgFlags.h"
@@ -35,15 +36,6 @@
 #include <vector>
 
 namespace alarmeditortest {
-
-// The engine without its worker thread: the test runs its cycles, so no
-// second thread takes a command the test is about to run and finishes it
-// later (the document read back before it was written).
-class CSteppedEditorEngine : public CAlarmEngine
-{
-public:
-    void Start(const wchar_t*) override { SetNotify(&AlarmEngineReport); }
-};
 
 class CEditorTestApp : public CWinApp, public ITvWallApp, public IAlarmAppOptions, public ISchemeEditorApp
 {
@@ -145,24 +137,12 @@ protected:
                             };
                             return std::make_unique<CEventRouting>(context, std::move(router));
                         })
-                        .Parts([this](tagContextParts& parts) {
-                            parts.createAlarmEngine = [this](CCommonData&) -> std::unique_ptr<IAlarmEngineService> {
-                                auto engine = std::make_unique<CSteppedEditorEngine>();
-                                m_engine = engine.get();
-                                return engine;
-                            };
-                        })
+                        .Parts(SteppedAlarmEngineMaker(m_engine))
                         .Build();
         ASSERT_NE(m_context->m_dorvan, nullptr);
         ASSERT_NE(m_engine, nullptr);
         m_context->CreateMsgWnd(nullptr);
-        tagLogicMsg login = MakeLogicMsg(DORVAN_LOGIN);
-        login.SetDeviceId("127.0.0.1");
-        login.SetText(tagLogicMsg::kTextOffset, 6, "admin");
-        login.SetText(tagLogicMsg::kTextOffset + 6, 6, "admin");
-        m_context->SendLogicCommand(&login);
-        DorvanRunPending(m_context->m_dorvan);
-        GetOrgDirectory(m_context.get())->Reload();
+        LogInAsAdmin(*m_context);
         m_engine->SetNotify(&AlarmEngineReport);
         m_engine->SetStorageFolder((m_folder.Path().wstring() + L"/").c_str());
         m_engine->SetUserName(L"127.0.0.1-admin");
@@ -179,21 +159,10 @@ protected:
         g_alarmSourceIds.Clear();
     }
 
-    void RunEngine()
-    {
-        while (m_engine->RunCycle()) {
-        }
-    }
+    void RunEngine() { RunEngineCycles(*m_engine); }
 
     // The requests with the code the editors posted to the device service.
-    std::vector<tagLogicMsg> Posted(int code)
-    {
-        std::vector<tagLogicMsg> found;
-        for (const tagLogicMsg& request : DorvanPostedRequests(m_context->m_dorvan))
-            if (request.code == code)
-                found.push_back(request);
-        return found;
-    }
+    std::vector<tagLogicMsg> Posted(int code) { return PostedRequests(*m_context, code); }
 
     // Event answers of the stand-in delivered to the windows.
     void Deliver()

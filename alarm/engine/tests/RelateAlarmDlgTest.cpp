@@ -3,12 +3,12 @@
 #include "alarm/engine/AlarmOutConfigRules.h"
 #include "alarm/engine/AlarmOutDlg.h"
 #include "alarm/engine/RelateAlarmDlg.h"
+#include "alarm/engine/tests/AlarmContextSteps.h"
 #include "alarm/engine/tests/AlarmTestFixture.h"
 #include "core/context/CommonData.h"
 #include "core/context/OpenQuestionBoxes.h"
 #include "core/context/OrgFlags.h"
 #include "core/events/EventRouting.h"
-#include "core/events/WorkerReports.h"
 #include "organisation/model/OrgDirectoryPart.h"
 #include "organisation/model/OrganizationDirectory.h"
 #include "platform/dorvan/DorvanTest.h"
@@ -24,15 +24,6 @@
 #include <cstring>
 
 namespace {
-
-// The engine without its worker thread: the test runs its cycles, so the
-// document is written when the test reads it, not later by a second thread.
-class CSteppedRelateEngine : public CAlarmEngine
-{
-public:
-    void Start(const wchar_t*) override { SetNotify(&AlarmEngineReport); }
-};
-
 
 // A recorder with four channels and two inputs, a network camera, two CDS
 // servers and one VMS server, in one department.
@@ -104,23 +95,11 @@ protected:
                         .Routing([](CCommonData& context) -> std::unique_ptr<IEventRouter> {
                             return std::make_unique<CEventRouting>(context, tagRouterParts{});
                         })
-                        .Parts([this](tagContextParts& parts) {
-                            parts.createAlarmEngine = [this](CCommonData&) -> std::unique_ptr<IAlarmEngineService> {
-                                auto engine = std::make_unique<CSteppedRelateEngine>();
-                                m_engine = engine.get();
-                                return engine;
-                            };
-                        })
+                        .Parts(SteppedAlarmEngineMaker(m_engine))
                         .Build();
         ASSERT_NE(m_engine, nullptr);
         m_context->CreateMsgWnd(nullptr);
-        tagLogicMsg login = MakeLogicMsg(DORVAN_LOGIN);
-        login.SetDeviceId("127.0.0.1");
-        login.SetText(tagLogicMsg::kTextOffset, 6, "admin");
-        login.SetText(tagLogicMsg::kTextOffset + 6, 6, "admin");
-        m_context->SendLogicCommand(&login);
-        DorvanRunPending(m_context->m_dorvan);
-        GetOrgDirectory(m_context.get())->Reload();
+        LogInAsAdmin(*m_context);
         m_engine->SetStorageFolder((m_folder.Path().wstring() + L"/").c_str());
         m_engine->SetUserName(L"127.0.0.1-admin");
         m_engine->PostCommand(kCmdLoadDocument, 0, 0);
@@ -144,20 +123,9 @@ protected:
         g_relationIds.Clear();
     }
 
-    void RunEngine()
-    {
-        while (m_engine->RunCycle()) {
-        }
-    }
+    void RunEngine() { RunEngineCycles(*m_engine); }
 
-    std::vector<tagLogicMsg> Posted(int code)
-    {
-        std::vector<tagLogicMsg> found;
-        for (const tagLogicMsg& request : DorvanPostedRequests(m_context->m_dorvan))
-            if (request.code == code)
-                found.push_back(request);
-        return found;
-    }
+    std::vector<tagLogicMsg> Posted(int code) { return PostedRequests(*m_context, code); }
 
     HTREEITEM ItemOf(int kind, const char* id, int number = -1)
     {

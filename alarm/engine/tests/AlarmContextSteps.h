@@ -1,0 +1,70 @@
+#pragma once
+
+// Steps the alarm dialogs' tests share over a test context: the alarm engine
+// the context builder makes, run by the test without its worker thread, the
+// admin login through the logic command path, the engine's cycles and the
+// requests the dialogs posted to the stand-in device service.
+
+#include "alarm/engine/AlarmEngine.h"
+#include "core/context/CommonData.h"
+#include "core/events/WorkerReports.h"
+#include "organisation/model/OrgDirectoryPart.h"
+#include "organisation/model/OrganizationDirectory.h"
+#include "platform/dorvan/DorvanTest.h"
+#include "platform/dorvan/LogicCodes.h"
+#include "testsupport/TestContext.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+// The engine without its worker thread: the test runs its cycles, so no
+// second thread takes a command the test is about to run and finishes it
+// later (the document read back before it was written).
+class CSteppedAlarmEngine : public CAlarmEngine
+{
+public:
+    void Start(const wchar_t*) override { SetNotify(&AlarmEngineReport); }
+};
+
+// For the context builder: it makes a CSteppedAlarmEngine, remembered in
+// `engine`.
+inline std::function<void(tagContextParts&)> SteppedAlarmEngineMaker(CAlarmEngine*& engine)
+{
+    return [&engine](tagContextParts& parts) {
+        parts.createAlarmEngine = [&engine](CCommonData&) -> std::unique_ptr<IAlarmEngineService> {
+            auto made = std::make_unique<CSteppedAlarmEngine>();
+            engine = made.get();
+            return made;
+        };
+    };
+}
+
+// admin/admin at 127.0.0.1, then the organisation the world holds.
+inline void LogInAsAdmin(CCommonData& context)
+{
+    tagLogicMsg login = MakeLogicMsg(DORVAN_LOGIN);
+    login.SetDeviceId("127.0.0.1");
+    login.SetText(tagLogicMsg::kTextOffset, 6, "admin");
+    login.SetText(tagLogicMsg::kTextOffset + 6, 6, "admin");
+    context.SendLogicCommand(&login);
+    DorvanRunPending(context.m_dorvan);
+    GetOrgDirectory(&context)->Reload();
+}
+
+// Until the engine has nothing left to do.
+inline void RunEngineCycles(CAlarmEngine& engine)
+{
+    while (engine.RunCycle()) {
+    }
+}
+
+// The requests with `code` posted to the device service.
+inline std::vector<tagLogicMsg> PostedRequests(CCommonData& context, int code)
+{
+    std::vector<tagLogicMsg> found;
+    for (const tagLogicMsg& request : DorvanPostedRequests(context.m_dorvan))
+        if (request.code == code)
+            found.push_back(request);
+    return found;
+}
