@@ -1,5 +1,6 @@
 #include "alarm/engine/AlarmPlanEditRules.h"
 #include "alarm/engine/tests/AlarmTestFixture.h"
+#include "alarm/engine/tests/EditorRecordsFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -7,23 +8,6 @@
 #include <vector>
 
 namespace {
-
-tagAlarmPlan Plan(int id, const std::wstring& name, int change = kChangeStored)
-{
-    tagAlarmPlan plan;
-    plan.id = id;
-    SetPlanName(plan, name);
-    plan.change = change;
-    return plan;
-}
-
-AlarmPlanMap Plans(const std::vector<tagAlarmPlan>& list)
-{
-    AlarmPlanMap map;
-    for (const tagAlarmPlan& plan : list)
-        map[plan.id] = plan;
-    return map;
-}
 
 TEST(AlarmPlanEditRules, FreeIdIsTheLowestGapAndNoneWhenFullOrOutOfRange)
 {

@@ -1,6 +1,7 @@
 #include "alarm/engine/AlarmEngine.h"
 #include "alarm/engine/AlarmTaskEditRules.h"
 #include "alarm/engine/AlarmTaskSources.h"
+#include "alarm/engine/tests/EditorRecordsFixture.h"
 #include "organisation/model/FLAlarm.h"
 #include "organisation/model/FLChannel.h"
 #include "organisation/model/FLDepartment.h"
@@ -14,23 +15,6 @@
 #include <vector>
 
 namespace {
-
-tagAlarmTask Task(int id, const std::wstring& name, int change = kChangeStored)
-{
-    tagAlarmTask task;
-    task.id = id;
-    SetTaskName(task, name);
-    task.change = change;
-    return task;
-}
-
-AlarmTaskMap Tasks(const std::vector<tagAlarmTask>& list)
-{
-    AlarmTaskMap map;
-    for (const tagAlarmTask& task : list)
-        map[task.id] = task;
-    return map;
-}
 
 TEST(AlarmTaskEditRules, FreeIdIsTheLowestGapAndNoneWhenFullOrOutOfRange)
 {
