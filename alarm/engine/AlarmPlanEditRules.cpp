@@ -8,14 +8,6 @@
 
 namespace {
 
-bool NameInUse(const AlarmPlanMap& plans, const std::wstring& name, int exceptId)
-{
-    for (const auto& [id, plan] : plans)
-        if (id != exceptId && PlanName(plan) == name)
-            return true;
-    return false;
-}
-
 // The integer value of a text as atoi reads it: leading blanks, a sign,
 // then digits up to the first other character.
 int IntegerValue(const std::wstring& text)
@@ -36,22 +28,12 @@ int IntegerValue(const std::wstring& text)
 
 int GetFreePlanId(const AlarmPlanMap& plans)
 {
-    for (const auto& [id, plan] : plans)
-        if (id < 0 || id > kLastEditorPlanId)
-            return -1;
-    for (int id = 0; id <= kLastEditorPlanId; ++id)
-        if (plans.find(id) == plans.end())
-            return id;
-    return -1;
+    return FreeRecordId(plans, kLastEditorPlanId);
 }
 
 std::wstring MakeDefaultPlanName(const AlarmPlanMap& plans, int id, const std::wstring& prefix)
 {
-    for (int number = id + 1;; ++number) {
-        std::wstring name = prefix + std::to_wstring(number);
-        if (!NameInUse(plans, name, std::numeric_limits<int>::min()))
-            return name;
-    }
+    return MakeDefaultRecordName(plans, id, prefix);
 }
 
 PlanNameCheck CheckPlanName(const AlarmPlanMap& plans, int id, const std::wstring& name)
@@ -59,44 +41,29 @@ PlanNameCheck CheckPlanName(const AlarmPlanMap& plans, int id, const std::wstrin
     const std::size_t bytes = kavo::ToNarrow(name).size();
     if (bytes < 1 || bytes > kMaxTaskNameBytes)
         return PlanNameCheck::kBadLength;
-    if (NameInUse(plans, name, id))
+    if (RecordNameInUse(plans, name, id))
         return PlanNameCheck::kExists;
     return PlanNameCheck::kAccepted;
 }
 
 void ApplyPlanSave(AlarmPlanMap& plans, int currentId, std::wstring& name)
 {
-    for (auto it = plans.begin(); it != plans.end();) {
-        if (it->second.change == kChangeEditing)
-            it->second.change = kChangeStored;
-        if (it->second.change == kChangeDeleted) {
-            name = PlanName(it->second);
-            it = plans.erase(it);
-            continue;
-        }
-        ++it;
-    }
-    if (auto current = plans.find(currentId); current != plans.end())
-        SetPlanName(current->second, name);
+    ApplyRecordSave(plans, currentId, name);
 }
 
 int FirstEditedPlan(const AlarmPlanMap& plans)
 {
-    for (const auto& [id, plan] : plans)
-        if (plan.change == kChangeEditing)
-            return id;
-    return -1;
+    return FirstEditedRecord(plans);
 }
 
 void SetPlanName(tagAlarmPlan& plan, const std::wstring& name)
 {
-    std::wmemset(plan.name, 0, std::size(plan.name));
-    name.copy(plan.name, std::size(plan.name) - 1);
+    SetRecordName(plan, name);
 }
 
 std::wstring PlanName(const tagAlarmPlan& plan)
 {
-    return std::wstring(plan.name, wcsnlen(plan.name, std::size(plan.name)));
+    return RecordName(plan);
 }
 
 std::wstring FormatTimeOfDay(int64_t seconds)

@@ -4,6 +4,7 @@
 // name a new task gets, whether a typed name may be stored, and what a save
 // does to the editor's copy of the tasks.
 
+#include "alarm/engine/AlarmEditRecords.h"
 #include "alarm/engine/AlarmRecords.h"
 
 #include <string>
@@ -12,14 +13,6 @@
 constexpr int kLastEditorTaskId = 255;
 // A task name holds at most 31 bytes in the ANSI code page.
 constexpr std::size_t kMaxTaskNameBytes = 31;
-
-// Edit modes of the task and plan editors.
-enum AlarmEditMode { kEditView = 0, kEditNew = 1, kEditModify = 2, kEditDelete = 3 };
-
-// `change` flags of tasks and plans.
-constexpr int kChangeStored = 1;
-constexpr int kChangeDeleted = 2;
-constexpr int kChangeEditing = 3;
 
 // Lowest id 0..255 no task uses; -1 when all are used or any task in the
 // map has an id outside 0..255.

@@ -8,7 +8,6 @@
 
 #include <map>
 #include <string>
-#include <type_traits>
 #include <vector>
 
 template <typename Record>
@@ -16,10 +15,7 @@ Record EditorRecord(int id, const std::wstring& name, int change)
 {
     Record record;
     record.id = id;
-    if constexpr (std::is_same_v<Record, tagAlarmTask>)
-        SetTaskName(record, name);
-    else
-        SetPlanName(record, name);
+    SetRecordName(record, name);
     record.change = change;
     return record;
 }
