@@ -101,6 +101,14 @@ bool CAlarmPlanDlg::IsPlanRunning(int id) const
     return it != current.end() && it->second.used != 0;
 }
 
+bool CAlarmPlanDlg::RefusedWhileRunning()
+{
+    if (!IsPlanRunning(m_nCurrentId))
+        return false;
+    m_controls.Warn(L"Alarmplan is running!");
+    return true;
+}
+
 int CAlarmPlanDlg::SelectedCentrePlan() const
 {
     IAlarmTaskQuery* centre = ContextAlarmCentre();
@@ -264,10 +272,8 @@ void CAlarmPlanDlg::CloseEditor()
     auto* app = dynamic_cast<ISchemeEditorApp*>(AfxGetApp());
     const bool closingAll = app && app->IsClosingAllDialogs();
     if (FirstEditedPlan(m_mapPlan) >= 0 && !closingAll && m_controls.Ask(L"Do you save this alarmplan?")) {
-        if (IsPlanRunning(m_nCurrentId)) {
-            m_controls.Warn(L"Alarmplan is running!");
+        if (RefusedWhileRunning())
             return;
-        }
         OnSave();
     }
     m_mapTask.clear();

@@ -82,6 +82,9 @@ protected:
 
 private:
     bool IsPlanRunning(int id) const;
+    // The warning, and true, while the current plan runs: it is then neither
+    // changed nor deleted.
+    bool RefusedWhileRunning();
     int SelectedCentrePlan() const;
     void AddPlanToCombo(const tagAlarmPlan& plan);
     void AddEntryRow(const tagAlarmTask& entry, int row);

@@ -32,10 +32,8 @@ void CAlarmPlanDlg::OnNew()
 
 void CAlarmPlanDlg::OnModify()
 {
-    if (IsPlanRunning(m_nCurrentId)) {
-        m_controls.Warn(L"Alarmplan is running!");
+    if (RefusedWhileRunning())
         return;
-    }
     tagAlarmPlan* plan = CurrentPlan();
     if (m_combo.GetCurSel() < 0 || !plan)
         return;
@@ -48,10 +46,8 @@ void CAlarmPlanDlg::OnModify()
 
 void CAlarmPlanDlg::OnDelete()
 {
-    if (IsPlanRunning(m_nCurrentId)) {
-        m_controls.Warn(L"Alarmplan is running!");
+    if (RefusedWhileRunning())
         return;
-    }
     const int index = m_combo.GetCurSel();
     if (index < 0)
         return;
@@ -120,10 +116,8 @@ void CAlarmPlanDlg::OnRemoveEntries()
 
 void CAlarmPlanDlg::OnSave()
 {
-    if (IsPlanRunning(m_nCurrentId)) {
-        m_controls.Warn(L"Alarmplan is running!");
+    if (RefusedWhileRunning())
         return;
-    }
     CString text;
     m_editName.GetWindowText(text);
     std::wstring name(text.GetString());

@@ -154,6 +154,14 @@ bool CConfigAlarmDlg::IsTaskActive(int id) const
     return it != current.end() && it->second.used != 0;
 }
 
+bool CConfigAlarmDlg::RefusedWhileRunning()
+{
+    if (!IsTaskActive(m_nCurrentId))
+        return false;
+    m_controls.Warn(L"Alarmtask is running!");
+    return true;
+}
+
 int CConfigAlarmDlg::SelectedCentreTask() const
 {
     IAlarmTaskQuery* centre = ContextAlarmCentre();
@@ -423,10 +431,8 @@ void CConfigAlarmDlg::CloseEditor()
     auto* app = dynamic_cast<ISchemeEditorApp*>(AfxGetApp());
     const bool closingAll = app && app->IsClosingAllDialogs();
     if (FirstEditedTask(m_mapTask) >= 0 && !closingAll && m_controls.Ask(L"Do you save this alarmtask?")) {
-        if (IsTaskActive(m_nCurrentId)) {
-            m_controls.Warn(L"Alarmtask is running!");
+        if (RefusedWhileRunning())
             return;
-        }
         OnSave();
     }
     PostEngine(kCmdRebuildSourceIds, 0, 0);

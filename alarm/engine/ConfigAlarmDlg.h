@@ -87,6 +87,9 @@ protected:
 private:
     void PostEngine(int command, int param1, int param2) const;
     bool IsTaskActive(int id) const;
+    // The warning, and true, while the current task is active: it is then neither
+    // changed nor deleted.
+    bool RefusedWhileRunning();
     int SelectedCentreTask() const;
     void EmptyAll();
     void AddTaskToCombo(const tagAlarmTask& task);

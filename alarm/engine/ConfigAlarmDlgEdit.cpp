@@ -57,10 +57,8 @@ void CConfigAlarmDlg::OnNew()
 
 void CConfigAlarmDlg::OnModify()
 {
-    if (IsTaskActive(m_nCurrentId)) {
-        m_controls.Warn(L"Alarmtask is running!");
+    if (RefusedWhileRunning())
         return;
-    }
     tagAlarmTask* task = CurrentTask();
     if (m_combo.GetCurSel() < 0 || !task)
         return;
@@ -73,10 +71,8 @@ void CConfigAlarmDlg::OnModify()
 
 void CConfigAlarmDlg::OnDelete()
 {
-    if (IsTaskActive(m_nCurrentId)) {
-        m_controls.Warn(L"Alarmtask is running!");
+    if (RefusedWhileRunning())
         return;
-    }
     const int index = m_combo.GetCurSel();
     if (index < 0)
         return;
@@ -98,10 +94,8 @@ void CConfigAlarmDlg::OnDelete()
 
 void CConfigAlarmDlg::OnSave()
 {
-    if (IsTaskActive(m_nCurrentId)) {
-        m_controls.Warn(L"Alarmtask is running!");
+    if (RefusedWhileRunning())
         return;
-    }
     CString text;
     m_editName.GetWindowText(text);
     std::wstring name(text.GetString());
