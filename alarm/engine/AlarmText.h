@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -33,3 +34,14 @@ std::string_view FieldView(const char* field, std::size_t fieldBytes);
 // A wide name field from ANSI text, cut to the field.
 void SetWideField(wchar_t* field, std::size_t fieldChars, std::string_view ansi);
 std::string WideFieldToAnsi(const wchar_t* field, std::size_t fieldChars);
+
+// The text's bytes as they stand, at most one short of the field, the rest
+// zeroed: ids and names copied between records, not cut at a character
+// boundary. A null text leaves the field empty.
+template <std::size_t N>
+void CopyField(char (&field)[N], const char* text)
+{
+    std::memset(field, 0, N);
+    if (text)
+        std::memcpy(field, text, strnlen(text, N - 1));
+}

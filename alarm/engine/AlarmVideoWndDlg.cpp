@@ -1,6 +1,7 @@
 #include "alarm/engine/AlarmVideoWndDlg.h"
 
 #include "alarm/engine/AlarmContextLookups.h"
+#include "alarm/engine/AlarmText.h"
 #include "alarm/engine/AlarmVideoWndRules.h"
 #include "core/context/CommonData.h"
 #include "core/context/ModulePath.h"
@@ -53,14 +54,6 @@ Role* Peer(WindowSlot slot)
 {
     CCommonData* context = CCommonData::PeekInstance();
     return context ? dynamic_cast<Role*>(context->GetWindow(slot)) : nullptr;
-}
-
-template <size_t N>
-void CopyField(char (&field)[N], const char* text)
-{
-    std::memset(field, 0, N);
-    if (text)
-        std::memcpy(field, text, strnlen(text, N - 1));
 }
 
 } // namespace

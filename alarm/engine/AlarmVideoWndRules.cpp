@@ -1,5 +1,7 @@
 #include "alarm/engine/AlarmVideoWndRules.h"
 
+#include "alarm/engine/AlarmText.h"
+
 #include <cstring>
 
 namespace {
@@ -10,14 +12,6 @@ constexpr int kOriginDevice = 1;
 constexpr int kHostClass = 2;
 constexpr int kJobKind = 1;
 constexpr int kJobPriority = 8;
-
-template <size_t N>
-void CopyField(char (&field)[N], const char* text)
-{
-    std::memset(field, 0, N);
-    if (text)
-        std::memcpy(field, text, strnlen(text, N - 1));
-}
 
 } // namespace
 

@@ -6,6 +6,7 @@
 #include "alarm/engine/AlarmEngineCodes.h"
 #include "alarm/engine/AlarmSourceTree.h"
 #include "alarm/engine/AlarmTaskEditRules.h"
+#include "alarm/engine/AlarmText.h"
 #include "core/context/CommonData.h"
 #include "core/events/RoutingMessages.h"
 #include "core/language/InitLanguage.h"
@@ -51,12 +52,6 @@ int BitOfColumn(int column)
 CString Narrow(const char* field)
 {
     return CString(kavo::ToWide(std::string(field, strnlen(field, 32))).c_str());
-}
-
-void CopyName(char (&field)[32], const char* text)
-{
-    std::memset(field, 0, sizeof field);
-    std::memcpy(field, text, strnlen(text, sizeof field - 1));
 }
 
 } // namespace
@@ -289,31 +284,31 @@ bool CConfigAlarmDlg::AddSourceRow(tagAlarmParam& source, int row)
         CFLiDms* unit = directory->FindIDms(source.devid);
         if (!unit)
             return false;
-        CopyName(source.devname, unit->iDmsName);
+        CopyField(source.devname, unit->iDmsName);
         if (CFLiDmsChannel* channel = directory->FindIDmsChannel(unit, source.chlindex))
-            CopyName(source.chlname, channel->channelName);
+            CopyField(source.chlname, channel->channelName);
         break;
     }
     case kSourceAlarmHost: {
         CFLAlarmHost* host = directory->FindAlarmHost(source.devid);
         if (!host)
             return false;
-        CopyName(source.devname, host->hostName);
-        CopyName(source.chlname, host->hostName);
+        CopyField(source.devname, host->hostName);
+        CopyField(source.chlname, host->hostName);
         break;
     }
     default: {
         CFLDevice* device = directory->FindDevice(source.devid);
         if (!device)
             return false;
-        CopyName(source.devname, device->deviceName);
+        CopyField(source.devname, device->deviceName);
         if (source.devtype == kSourceDevice) {
-            CopyName(source.chlname, device->deviceName);
+            CopyField(source.chlname, device->deviceName);
         } else if (source.devtype == kSourceInput) {
             if (CFLAlarm* input = directory->FindAlarmInput(device, source.chlindex))
-                CopyName(source.chlname, input->alarmName);
+                CopyField(source.chlname, input->alarmName);
         } else if (CFLChannel* channel = directory->FindChannel(device, source.chlindex)) {
-            CopyName(source.chlname, channel->channelName);
+            CopyField(source.chlname, channel->channelName);
         }
         break;
     }
