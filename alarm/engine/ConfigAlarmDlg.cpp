@@ -49,6 +49,17 @@ int BitOfColumn(int column)
     return 0;
 }
 
+// The iDms row's button shows how many alarm kinds are chosen.
+CString ChosenKindsCaption(const tagAlarmParam& source)
+{
+    int chosen = 0;
+    for (uint8_t kind : source.idmsalarm)
+        chosen += kind == 1 ? 1 : 0;
+    CString caption;
+    caption.Format(L"%d", chosen);
+    return caption;
+}
+
 CString Narrow(const char* field)
 {
     return CString(kavo::ToWide(std::string(field, strnlen(field, 32))).c_str());
@@ -323,12 +334,7 @@ bool CConfigAlarmDlg::AddSourceRow(tagAlarmParam& source, int row)
         m_list.EnableCellCheck(item, entry.column, (source.valid & entry.bit) ? TRUE : FALSE);
     }
     if (source.devtype == kSourceIdms) {
-        int chosen = 0;
-        for (uint8_t kind : source.idmsalarm)
-            chosen += kind == 1 ? 1 : 0;
-        CString caption;
-        caption.Format(L"%d", chosen);
-        m_list.SetCellButton(item, 6, caption, L"");
+        m_list.SetCellButton(item, 6, ChosenKindsCaption(source), L"");
     }
     m_list.SetItemData(item, static_cast<DWORD_PTR>(source.id));
     return true;
@@ -396,12 +402,7 @@ void CConfigAlarmDlg::SetIDmsChoice(const char* kinds, int count, int row)
             continue;
         const int bytes = std::clamp(count, 0, static_cast<int>(sizeof source.idmsalarm));
         std::memcpy(source.idmsalarm, kinds, static_cast<size_t>(bytes));
-        int chosen = 0;
-        for (uint8_t kind : source.idmsalarm)
-            chosen += kind == 1 ? 1 : 0;
-        CString caption;
-        caption.Format(L"%d", chosen);
-        m_list.SetCellButton(row, 6, caption, L"");
+        m_list.SetCellButton(row, 6, ChosenKindsCaption(source), L"");
     }
 }
 
