@@ -1,5 +1,6 @@
 #include "alarm/engine/AlarmOutDlg.h"
 
+#include "alarm/engine/AlarmListColumns.h"
 #include "alarm/engine/DialogKeys.h"
 #include "core/language/InitLanguage.h"
 #include "platform/win/DataExchange.h"
@@ -41,14 +42,10 @@ BOOL CAlarmOutDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
     CInitLanguage::GetInstance()->TranslateWindow(this);
-    const struct
-    {
-        LPCTSTR title;
-        int width;
-    } columns[] = {{L"NO.", 40}, {L"LocationIP", 100}, {L"LocationPort", 100}, {L"AlarmOutType", 100},
-                   {L"LocationNum", 100}};
-    for (int i = 0; i < static_cast<int>(std::size(columns)); ++i)
-        m_list.InsertColumn(i, Tr(columns[i].title), LVCFMT_CENTER, columns[i].width);
+    constexpr tagListColumn columns[] = {{L"NO.", LVCFMT_CENTER, 40}, {L"LocationIP", LVCFMT_CENTER, 100},
+                                         {L"LocationPort", LVCFMT_CENTER, 100}, {L"AlarmOutType", LVCFMT_CENTER, 100},
+                                         {L"LocationNum", LVCFMT_CENTER, 100}};
+    InsertListColumns(m_list, columns);
     return TRUE;
 }
 

@@ -2,6 +2,7 @@
 
 #include "alarm/engine/AlarmContextLookups.h"
 #include "alarm/engine/AlarmDialogPrompts.h"
+#include "alarm/engine/AlarmListColumns.h"
 #include "alarm/engine/AlarmSourceTree.h"
 #include "alarm/engine/AlarmText.h"
 #include "alarm/engine/DialogKeys.h"
@@ -24,11 +25,6 @@ namespace {
 constexpr COLORREF kRed = RGB(255, 0, 0);
 constexpr int kMaxChannels = 4;
 constexpr int kNumericEdit = 128;
-
-CString Tr(LPCTSTR key)
-{
-    return CInitLanguage::GetInstance()->GetText(key);
-}
 
 tagRelateChannel ChannelOf(const CFLDevice& device, int devtype, int number, const char* name)
 {
@@ -95,14 +91,10 @@ BOOL CAlarmRelateChannelDlg::OnInitDialog()
     m_list.m_nListKind = 2;
     if (CCommonData* context = CCommonData::PeekInstance())
         m_tree.SetImageList(&context->m_iconList, TVSIL_NORMAL);
-    const struct
-    {
-        LPCTSTR title;
-        int width;
-    } columns[] = {{L"Device", 120}, {L"Channel", 120}, {L"Preset", 70},
-                   {L"light", 50},   {L"Assist1", 50},  {L"Assist2", 50}};
-    for (int i = 0; i < static_cast<int>(std::size(columns)); ++i)
-        m_list.InsertColumn(i, Tr(columns[i].title), LVCFMT_CENTER, columns[i].width);
+    constexpr tagListColumn columns[] = {{L"Device", LVCFMT_CENTER, 120}, {L"Channel", LVCFMT_CENTER, 120},
+                                         {L"Preset", LVCFMT_CENTER, 70}, {L"light", LVCFMT_CENTER, 50},
+                                         {L"Assist1", LVCFMT_CENTER, 50}, {L"Assist2", LVCFMT_CENTER, 50}};
+    InsertListColumns(m_list, columns);
     OnRefreshTree(0, 0);
     return TRUE;
 }

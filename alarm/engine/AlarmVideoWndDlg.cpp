@@ -1,6 +1,7 @@
 #include "alarm/engine/AlarmVideoWndDlg.h"
 
 #include "alarm/engine/AlarmContextLookups.h"
+#include "alarm/engine/AlarmListColumns.h"
 #include "alarm/engine/AlarmText.h"
 #include "alarm/engine/AlarmVideoWndRules.h"
 #include "core/context/CommonData.h"
@@ -139,13 +140,10 @@ BOOL CAlarmVideoWndDlg::OnInitDialog()
         SetWindowRgn(HRGN(region.Detach().Value()), TRUE);
 
     m_list.SetExtendedStyle(m_list.GetExtendedStyle() | LVS_EX_FULLROWSELECT);
-    const struct
-    {
-        const wchar_t* title;
-        int width;
-    } columns[] = {{L"NO.", 40}, {L"Org", 120}, {L"Device", 120}, {L"Channel", 70}, {L"Time", 165}};
-    for (int i = 0; i < static_cast<int>(std::size(columns)); ++i)
-        m_list.InsertColumn(i, LangText(columns[i].title), LVCFMT_CENTER, columns[i].width);
+    constexpr tagListColumn columns[] = {{L"NO.", LVCFMT_CENTER, 40}, {L"Org", LVCFMT_CENTER, 120},
+                                         {L"Device", LVCFMT_CENTER, 120}, {L"Channel", LVCFMT_CENTER, 70},
+                                         {L"Time", LVCFMT_CENTER, 165}};
+    InsertListColumns(m_list, columns);
     m_list.Header().MakeOwnerDraw();
     m_list.SetBkColor(kDark);
     m_list.SetTextBkColor(kDark);

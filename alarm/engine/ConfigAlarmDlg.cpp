@@ -4,6 +4,7 @@
 #include "alarm/engine/AlarmContextLookups.h"
 #include "alarm/engine/AlarmEngine.h"
 #include "alarm/engine/AlarmEngineCodes.h"
+#include "alarm/engine/AlarmListColumns.h"
 #include "alarm/engine/AlarmSourceTree.h"
 #include "alarm/engine/AlarmTaskEditRules.h"
 #include "alarm/engine/AlarmText.h"
@@ -120,16 +121,11 @@ BOOL CConfigAlarmDlg::OnInitDialog()
     m_list.m_clrBorder = RGB(173, 171, 166);
     m_list.m_clrBk = RGB(173, 171, 166);
     m_list.m_nListKind = 8;
-    const struct
-    {
-        LPCTSTR title;
-        int format;
-        int width;
-    } columns[] = {{L"NO.", LVCFMT_CENTER, 40},     {L"Device", LVCFMT_LEFT, 100}, {L"Channel", LVCFMT_LEFT, 100},
-                   {L"Detect", LVCFMT_CENTER, 70},  {L"Lose", LVCFMT_CENTER, 70},  {L"Cover", LVCFMT_CENTER, 70},
-                   {L"External", LVCFMT_CENTER, 70}};
-    for (int i = 0; i < static_cast<int>(std::size(columns)); ++i)
-        m_list.InsertColumn(i, language->GetText(columns[i].title), columns[i].format, columns[i].width);
+    constexpr tagListColumn columns[] = {{L"NO.", LVCFMT_CENTER, 40}, {L"Device", LVCFMT_LEFT, 100},
+                                         {L"Channel", LVCFMT_LEFT, 100}, {L"Detect", LVCFMT_CENTER, 70},
+                                         {L"Lose", LVCFMT_CENTER, 70}, {L"Cover", LVCFMT_CENTER, 70},
+                                         {L"External", LVCFMT_CENTER, 70}};
+    InsertListColumns(m_list, columns);
     OnRefreshTree(0, 0);
     m_controls.SetButtons(true, false);
     ShowViewMode();

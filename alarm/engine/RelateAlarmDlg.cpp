@@ -3,6 +3,7 @@
 #include "alarm/engine/AlarmContextLookups.h"
 #include "alarm/engine/AlarmEngine.h"
 #include "alarm/engine/AlarmEngineCodes.h"
+#include "alarm/engine/AlarmListColumns.h"
 #include "alarm/engine/AlarmSourceTree.h"
 #include "alarm/engine/AlarmText.h"
 #include "alarm/engine/DialogKeys.h"
@@ -93,18 +94,12 @@ BOOL CRelateAlarmDlg::OnInitDialog()
     if (CCommonData* context = CCommonData::PeekInstance())
         m_tree.SetImageList(&context->m_iconList, TVSIL_NORMAL);
     m_list.m_nListKind = 4;
-    const struct
-    {
-        LPCTSTR title;
-        int format;
-        int width;
-    } columns[] = {{L"Device", LVCFMT_LEFT, 95},          {L"Channel", LVCFMT_LEFT, 95},
-                   {L"AlarmType", LVCFMT_CENTER, 70},     {L"SoundForPrompt", LVCFMT_CENTER, 60},
-                   {L"TvWall", LVCFMT_CENTER, 60},        {L"AlarmPage", LVCFMT_CENTER, 70},
-                   {L"ElectricMap", LVCFMT_CENTER, 70},   {L"RelateCamera", LVCFMT_CENTER, 80},
-                   {L"AlarmOutput", LVCFMT_CENTER, 70}};
-    for (int i = 0; i < static_cast<int>(std::size(columns)); ++i)
-        m_list.InsertColumn(i, language->GetText(columns[i].title), columns[i].format, columns[i].width);
+    constexpr tagListColumn columns[] = {{L"Device", LVCFMT_LEFT, 95}, {L"Channel", LVCFMT_LEFT, 95},
+                                         {L"AlarmType", LVCFMT_CENTER, 70}, {L"SoundForPrompt", LVCFMT_CENTER, 60},
+                                         {L"TvWall", LVCFMT_CENTER, 60}, {L"AlarmPage", LVCFMT_CENTER, 70},
+                                         {L"ElectricMap", LVCFMT_CENTER, 70}, {L"RelateCamera", LVCFMT_CENTER, 80},
+                                         {L"AlarmOutput", LVCFMT_CENTER, 70}};
+    InsertListColumns(m_list, columns);
     OnRefreshTree(0, 0);
     return TRUE;
 }

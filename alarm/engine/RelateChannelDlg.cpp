@@ -1,5 +1,6 @@
 #include "alarm/engine/RelateChannelDlg.h"
 
+#include "alarm/engine/AlarmListColumns.h"
 #include "alarm/engine/AlarmText.h"
 #include "alarm/engine/DialogKeys.h"
 #include "alarm/engine/RelateEditRules.h"
@@ -68,17 +69,12 @@ BOOL CRelateChannelDlg::OnInitDialog()
     m_list.m_clrBorder = kListColour;
     m_list.m_clrBk = kListColour;
     m_list.m_nListKind = 3;
-    const struct
-    {
-        LPCTSTR title;
-        int format;
-        int width;
-    } columns[] = {{L"Window", LVCFMT_CENTER, 70},  {L"Histology", LVCFMT_LEFT, 110}, {L"Device", LVCFMT_LEFT, 110},
-                   {L"Channel", LVCFMT_LEFT, 110}, {L"Preset", LVCFMT_CENTER, 70},   {L"light", LVCFMT_CENTER, 50},
-                   {L"Assist1", LVCFMT_CENTER, 60}, {L"Assist2", LVCFMT_CENTER, 60}, {L"Record", LVCFMT_CENTER, 60},
-                   {L"Oper", LVCFMT_CENTER, 50}};
-    for (int i = 0; i < static_cast<int>(std::size(columns)); ++i)
-        m_list.InsertColumn(i, Tr(columns[i].title), columns[i].format, columns[i].width);
+    constexpr tagListColumn columns[] = {{L"Window", LVCFMT_CENTER, 70}, {L"Histology", LVCFMT_LEFT, 110},
+                                         {L"Device", LVCFMT_LEFT, 110}, {L"Channel", LVCFMT_LEFT, 110},
+                                         {L"Preset", LVCFMT_CENTER, 70}, {L"light", LVCFMT_CENTER, 50},
+                                         {L"Assist1", LVCFMT_CENTER, 60}, {L"Assist2", LVCFMT_CENTER, 60},
+                                         {L"Record", LVCFMT_CENTER, 60}, {L"Oper", LVCFMT_CENTER, 50}};
+    InsertListColumns(m_list, columns);
     m_picker.Create(CRelateChlTreeDlg::IDD, this);
     return TRUE;
 }

@@ -1,5 +1,6 @@
 #include "alarm/engine/SAResLinkDlg.h"
 
+#include "alarm/engine/AlarmListColumns.h"
 #include "alarm/engine/LinkJumpRules.h"
 #include "core/context/CommonData.h"
 #include "core/events/RoutingMessages.h"
@@ -62,18 +63,10 @@ BOOL CSAResLinkDlg::OnInitDialog()
     m_list.SetBkColor(kListColour);
     m_list.SetTextBkColor(kListColour);
     m_list.m_nListKind = kLinkListKind;
-    const struct
-    {
-        const wchar_t* title;
-        int format;
-        int width;
-    } columns[] = {{L"Window", LVCFMT_LEFT, 60},
-                   {L"DeviceName", LVCFMT_CENTER, 100},
-                   {L"ChannelName", LVCFMT_CENTER, 100},
-                   {L"Playback", LVCFMT_CENTER, 100},
-                   {L"LocalFile", LVCFMT_CENTER, 100}};
-    for (int i = 0; i < static_cast<int>(std::size(columns)); ++i)
-        m_list.InsertColumn(i, LangText(columns[i].title), columns[i].format, columns[i].width);
+    constexpr tagListColumn columns[] = {{L"Window", LVCFMT_LEFT, 60}, {L"DeviceName", LVCFMT_CENTER, 100},
+                                         {L"ChannelName", LVCFMT_CENTER, 100}, {L"Playback", LVCFMT_CENTER, 100},
+                                         {L"LocalFile", LVCFMT_CENTER, 100}};
+    InsertListColumns(m_list, columns);
     return TRUE;
 }
 

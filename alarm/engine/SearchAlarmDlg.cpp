@@ -1,6 +1,7 @@
 #include "alarm/engine/SearchAlarmDlg.h"
 
 #include "alarm/engine/AlarmContextLookups.h"
+#include "alarm/engine/AlarmListColumns.h"
 #include "core/context/CommonData.h"
 #include "core/context/ModulePath.h"
 #include "core/events/RoutingMessages.h"
@@ -25,13 +26,7 @@
 
 namespace {
 
-struct ColumnRow
-{
-    const wchar_t* title;
-    int format;
-    int width;
-};
-constexpr ColumnRow kColumns[] = {
+constexpr tagListColumn kColumns[] = {
     {L"SerialNum", LVCFMT_CENTER, 40},     {L"EventDescribe", LVCFMT_LEFT, 305}, {L"State", LVCFMT_CENTER, 80},
     {L"Link", LVCFMT_CENTER, 60},          {L"AppearTime", LVCFMT_CENTER, 120},  {L"DisappearTime", LVCFMT_CENTER, 120},
     {L"ConfirmTime", LVCFMT_CENTER, 120},
@@ -87,8 +82,7 @@ BOOL CSearchAlarmDlg::OnInitDialog()
         context->SetWindow(SLOT_SEARCH_ALARM, this);
     CInitLanguage::GetInstance()->TranslateWindow(this);
     m_list.SetExtendedStyle(m_list.GetExtendedStyle() | LVS_EX_FULLROWSELECT);
-    for (int i = 0; i < static_cast<int>(std::size(kColumns)); ++i)
-        m_list.InsertColumn(i, LangText(kColumns[i].title), kColumns[i].format, kColumns[i].width);
+    InsertListColumns(m_list, kColumns);
     m_list.Header().MakeOwnerDraw();
     SetSwndProp(m_list.GetSafeHwnd(), 1, 0);
     SetSwndProp(m_tree.GetSafeHwnd(), 1, 0);
