@@ -10,7 +10,6 @@
 #include "alarm/engine/RelateMessages.h"
 #include "core/context/CommonData.h"
 #include "core/events/RoutingMessages.h"
-#include "core/language/ErrorMessages.h"
 #include "core/language/InitLanguage.h"
 #include "organisation/model/OrgDirectoryPart.h"
 #include "organisation/model/OrganizationDirectory.h"
@@ -164,11 +163,9 @@ bool CAlarmRelateChannelDlg::AddChannel(tagRelateChannel channel)
 
 void CAlarmRelateChannelDlg::OnAddChannels()
 {
-    HTREEITEM item = m_tree.GetSelectedItem();
-    if (!item) {
-        ShowMessageByIndex(23);
+    HTREEITEM item = PickedTreeItem(m_tree);
+    if (!item)
         return;
-    }
     CFLXmlNode* node = NodeOfData(m_tree.GetItemData(item));
     if (!node)
         return;

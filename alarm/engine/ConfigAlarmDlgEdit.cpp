@@ -3,11 +3,11 @@
 #include "alarm/engine/AlarmEditLog.h"
 #include "alarm/engine/AlarmEngine.h"
 #include "alarm/engine/AlarmEngineCodes.h"
+#include "alarm/engine/AlarmSourceTree.h"
 #include "alarm/engine/AlarmTaskEditRules.h"
 #include "alarm/engine/AlarmTaskSources.h"
 #include "alarm/engine/ConfigAlarmDlg.h"
 #include "core/context/CommonData.h"
-#include "core/language/ErrorMessages.h"
 #include "core/language/InitLanguage.h"
 #include "organisation/model/TreeNodes.h"
 #include "res/resource.h"
@@ -168,11 +168,9 @@ void CConfigAlarmDlg::OnAddSources()
     if (!task)
         return;
     task->change = kChangeEditing;
-    HTREEITEM item = m_tree.GetSelectedItem();
-    if (!item) {
-        ShowMessageByIndex(23);
+    HTREEITEM item = PickedTreeItem(m_tree);
+    if (!item)
         return;
-    }
     CFLXmlNode* node = NodeOfData(m_tree.GetItemData(item));
     if (!node)
         return;

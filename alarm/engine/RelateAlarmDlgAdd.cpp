@@ -1,8 +1,8 @@
 #include "alarm/engine/AlarmText.h"
+#include "alarm/engine/AlarmSourceTree.h"
 #include "alarm/engine/RelateAlarmDlg.h"
 #include "core/context/CommonData.h"
 #include "platform/win/Cursor.h"
-#include "core/language/ErrorMessages.h"
 #include "core/language/InitLanguage.h"
 #include "organisation/model/OrgDirectoryPart.h"
 #include "organisation/model/OrganizationDirectory.h"
@@ -98,11 +98,9 @@ bool CRelateAlarmDlg::SourceOfItem(HTREEITEM item, int& devtype, std::string& de
 
 void CRelateAlarmDlg::OnAdd()
 {
-    HTREEITEM item = m_tree.GetSelectedItem();
-    if (!item) {
-        ShowMessageByIndex(23);
+    HTREEITEM item = PickedTreeItem(m_tree);
+    if (!item)
         return;
-    }
     int devtype = 0;
     int chlindex = 0;
     std::string devid;
