@@ -3,6 +3,7 @@
 #include "core/language/ErrorMessages.h"
 #include "organisation/tree/DeviceTreeFill.h"
 #include "organisation/tree/MyTreeCtrl.h"
+#include "platform/win/Cursor.h"
 
 void RefillAlarmSourceTree(CMyTreeCtrl& tree, int content)
 {
@@ -20,4 +21,14 @@ HTREEITEM PickedTreeItem(CMyTreeCtrl& tree)
     if (!item)
         ShowMessageByIndex(23);
     return item;
+}
+
+HTREEITEM TreeItemUnderCursor(CMyTreeCtrl& tree)
+{
+    CPoint point;
+    GetCursorPos(&point);
+    tree.ScreenToClient(&point);
+    UINT flags = 0;
+    HTREEITEM item = tree.HitTest(point, &flags);
+    return (flags & TVHT_ONITEM) ? item : nullptr;
 }

@@ -14,3 +14,6 @@ void RefillAlarmSourceTree(CMyTreeCtrl& tree, int content);
 // The item Add works on: the selected one; null, after the message asking
 // the operator to select one, when none is.
 HTREEITEM PickedTreeItem(CMyTreeCtrl& tree);
+
+// The item whose label or icon is under the mouse, or null.
+HTREEITEM TreeItemUnderCursor(CMyTreeCtrl& tree);

@@ -2,7 +2,6 @@
 #include "alarm/engine/AlarmSourceTree.h"
 #include "alarm/engine/RelateAlarmDlg.h"
 #include "core/context/CommonData.h"
-#include "platform/win/Cursor.h"
 #include "core/language/InitLanguage.h"
 #include "organisation/model/OrgDirectoryPart.h"
 #include "organisation/model/OrganizationDirectory.h"
@@ -292,12 +291,7 @@ void CRelateAlarmDlg::EditIdmsRelation(int channel, int code, const char* unitId
 void CRelateAlarmDlg::OnTreeClick(NMHDR*, LRESULT* pResult)
 {
     *pResult = 0;
-    CPoint point;
-    GetCursorPos(&point);
-    m_tree.ScreenToClient(&point);
-    UINT flags = 0;
-    HTREEITEM item = m_tree.HitTest(point, &flags);
-    if (item && (flags & TVHT_ONITEM))
+    if (HTREEITEM item = TreeItemUnderCursor(m_tree))
         SelectRulesOfItem(item);
 }
 

@@ -3,7 +3,6 @@
 #include "alarm/engine/AlarmContextLookups.h"
 #include "alarm/engine/AlarmSourceTree.h"
 #include "core/context/CommonData.h"
-#include "platform/win/Cursor.h"
 #include "core/events/RoutingMessages.h"
 #include "organisation/model/OrgDirectoryPart.h"
 #include "organisation/model/OrganizationDirectory.h"
@@ -138,12 +137,8 @@ bool CRelateChlTreeDlg::PickItem(HTREEITEM item)
 void CRelateChlTreeDlg::OnTreeDblClk(NMHDR*, LRESULT* pResult)
 {
     *pResult = 0;
-    CPoint point;
-    GetCursorPos(&point);
-    m_tree.ScreenToClient(&point);
-    UINT flags = 0;
-    HTREEITEM item = m_tree.HitTest(point, &flags);
-    if (!item || !(flags & TVHT_ONITEM) || !PickItem(item))
+    HTREEITEM item = TreeItemUnderCursor(m_tree);
+    if (!item || !PickItem(item))
         return;
     if (CWnd* parent = m_pParentWnd)
         parent->SendMessage(WM_RELATE_CHANNEL_PICKED, static_cast<WPARAM>(m_nRow), 0);
