@@ -12,8 +12,10 @@
 #include "organisation/model/OrganizationDirectory.h"
 #include "platform/dorvan/DorvanTest.h"
 #include "platform/dorvan/LogicCodes.h"
+#include "platform/dorvan/World.h"
 #include "testsupport/TestContext.h"
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -40,6 +42,15 @@ inline std::function<void(tagContextParts&)> SteppedAlarmEngineMaker(CAlarmEngin
     };
 }
 
+// A world holding the admin user of LogInAsAdmin and department 1 "HQ".
+inline std::shared_ptr<CSimWorld> AdminWorld()
+{
+    auto world = std::make_shared<CSimWorld>();
+    world->SetUser({"admin", "admin", true, false, {}});
+    world->SetDepartment({1, 0, "HQ"});
+    return world;
+}
+
 // admin/admin at 127.0.0.1, then the organisation the world holds.
 inline void LogInAsAdmin(CCommonData& context)
 {
@@ -50,6 +61,13 @@ inline void LogInAsAdmin(CCommonData& context)
     context.SendLogicCommand(&login);
     DorvanRunPending(context.m_dorvan);
     GetOrgDirectory(&context)->Reload();
+}
+
+// The engine's files go to `folder`, under the name LogInAsAdmin logs in with.
+inline void StoreEngineFilesIn(CAlarmEngine& engine, const std::filesystem::path& folder)
+{
+    engine.SetStorageFolder((folder.wstring() + L"/").c_str());
+    engine.SetUserName(L"127.0.0.1-admin");
 }
 
 // Until the engine has nothing left to do.

@@ -60,9 +60,7 @@ public:
 
 inline std::shared_ptr<CSimWorld> EditorWorld()
 {
-    auto world = std::make_shared<CSimWorld>();
-    world->SetUser({"admin", "admin", true, false, {}});
-    world->SetDepartment({1, 0, "HQ"});
+    auto world = AdminWorld();
     tagSimDevice dvr;
     dvr.id = "D1";
     dvr.name = "Yard DVR";
@@ -144,8 +142,7 @@ protected:
         m_context->CreateMsgWnd(nullptr);
         LogInAsAdmin(*m_context);
         m_engine->SetNotify(&AlarmEngineReport);
-        m_engine->SetStorageFolder((m_folder.Path().wstring() + L"/").c_str());
-        m_engine->SetUserName(L"127.0.0.1-admin");
+        StoreEngineFilesIn(*m_engine, m_folder.Path());
         m_engine->PostCommand(kCmdLoadDocument, 0, 0);
         RunEngine();
         m_context->m_msgWnd.DrainQueue();

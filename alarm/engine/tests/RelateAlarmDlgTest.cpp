@@ -29,9 +29,7 @@ namespace {
 // servers and one VMS server, in one department.
 std::shared_ptr<CSimWorld> RelateWorld()
 {
-    auto world = std::make_shared<CSimWorld>();
-    world->SetUser({"admin", "admin", true, false, {}});
-    world->SetDepartment({1, 0, "HQ"});
+    auto world = AdminWorld();
     tagSimDevice dvr;
     dvr.id = "D1";
     dvr.name = "Yard DVR";
@@ -100,8 +98,7 @@ protected:
         ASSERT_NE(m_engine, nullptr);
         m_context->CreateMsgWnd(nullptr);
         LogInAsAdmin(*m_context);
-        m_engine->SetStorageFolder((m_folder.Path().wstring() + L"/").c_str());
-        m_engine->SetUserName(L"127.0.0.1-admin");
+        StoreEngineFilesIn(*m_engine, m_folder.Path());
         m_engine->PostCommand(kCmdLoadDocument, 0, 0);
         RunEngine();
         g_relationIds.Clear();
