@@ -2,6 +2,7 @@
 
 #include "alarm/engine/AlarmArming.h"
 #include "alarm/engine/AlarmContextLookups.h"
+#include "alarm/engine/AlarmDialogPrompts.h"
 #include "alarm/engine/AlarmEngine.h"
 #include "alarm/engine/AlarmEngineCodes.h"
 #include "core/context/CommonData.h"
@@ -330,9 +331,7 @@ void CGlobalAlarmDlg::SavePageIfChanged(bool keep)
     const bool closingAll = app && app->IsClosingAllDialogs();
     if ((!m_bChanged && !IsGlobalPageChanged(m_settings, m_nKind, gathered)) || closingAll)
         return;
-    CInitLanguage* language = CInitLanguage::GetInstance();
-    if (MessageBox(language->GetText(L"Do you save the contents?"), language->GetText(L"System Prompt"),
-                   MB_YESNO | MB_ICONQUESTION) != IDYES)
+    if (!AskUser(*this, L"Do you save the contents?"))
         return;
     // A kind without a stored setting is kept too, as switching pages keeps it.
     if (compared == 2)

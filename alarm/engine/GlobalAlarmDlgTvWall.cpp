@@ -1,7 +1,7 @@
 #include "alarm/engine/GlobalAlarmDlg.h"
 
+#include "alarm/engine/AlarmDialogPrompts.h"
 #include "core/context/CommonData.h"
-#include "core/language/InitLanguage.h"
 #include "platform/win/CodePage.h"
 #include "res/resource.h"
 #include "tvwall/ScreenSplitButton.h"
@@ -139,9 +139,7 @@ void CGlobalAlarmDlg::RefreshTvWalls()
 void CGlobalAlarmDlg::SelectTvWall(int wallKey)
 {
     if (!m_tvWnd.HasWall(wallKey)) {
-        CInitLanguage* language = CInitLanguage::GetInstance();
-        MessageBox(language->GetText(L"The TvWall is not exists!"), language->GetText(L"System Prompt"),
-                   MB_OK | MB_ICONEXCLAMATION);
+        WarnUser(*this, L"The TvWall is not exists!");
         return;
     }
     m_tvWnd.ShowTvWall(wallKey);

@@ -1,6 +1,7 @@
 #include "alarm/engine/RelateAlarmDlg.h"
 
 #include "alarm/engine/AlarmContextLookups.h"
+#include "alarm/engine/AlarmDialogPrompts.h"
 #include "alarm/engine/AlarmEngine.h"
 #include "alarm/engine/AlarmEngineCodes.h"
 #include "alarm/engine/AlarmListColumns.h"
@@ -341,11 +342,8 @@ void CRelateAlarmDlg::CloseEditor()
     auto* app = dynamic_cast<ISchemeEditorApp*>(AfxGetApp());
     const bool closingAll = app && app->IsClosingAllDialogs();
     if (AnythingModified() && !closingAll) {
-        CInitLanguage* language = CInitLanguage::GetInstance();
         ++g_nOpenQuestionBoxes;
-        const int answer = MessageBox(language->GetText(L"Do you save the contents?"),
-                                      language->GetText(L"System Prompt"), MB_YESNO | MB_ICONQUESTION);
-        if (answer == IDYES)
+        if (AskUser(*this, L"Do you save the contents?"))
             SaveRelations();
         --g_nOpenQuestionBoxes;
     }

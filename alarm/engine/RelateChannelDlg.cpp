@@ -1,5 +1,6 @@
 #include "alarm/engine/RelateChannelDlg.h"
 
+#include "alarm/engine/AlarmDialogPrompts.h"
 #include "alarm/engine/AlarmListColumns.h"
 #include "alarm/engine/AlarmText.h"
 #include "alarm/engine/DialogKeys.h"
@@ -257,7 +258,7 @@ LRESULT CRelateChannelDlg::OnRowClicked(WPARAM, LPARAM)
 void CRelateChannelDlg::OnClickOK()
 {
     if (m_mapChannel.empty()) {
-        MessageBox(Tr(L"ReChannel Info is error!"), Tr(L"System Prompt"), MB_OK | MB_ICONEXCLAMATION);
+        WarnUser(*this, L"ReChannel Info is error!");
         return;
     }
     for (int row = 0; row < kRows; ++row) {
