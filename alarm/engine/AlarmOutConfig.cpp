@@ -1,5 +1,6 @@
 #include "alarm/engine/AlarmOutConfig.h"
 
+#include "alarm/engine/AlarmDialogPrompts.h"
 #include "alarm/engine/AlarmOutConfigRules.h"
 #include "alarm/engine/AlarmText.h"
 #include "alarm/engine/DialogKeys.h"
@@ -312,8 +313,7 @@ void CAlarmOutConfig::ShowTab(int tab)
     m_listTts.ShowWindow(SW_HIDE);
     const bool lists = tab == kTabMessages || tab == kTabVoice;
     for (UINT id : {IDC_OUTCFG_ADD, IDC_OUTCFG_DELETE})
-        if (CWnd* button = GetDlgItem(id))
-            button->EnableWindow(lists ? TRUE : FALSE);
+        EnableDlgControl(*this, id, lists);
     if (tab == kTabMessages) {
         m_listSend.ShowWindow(SW_SHOW);
     } else if (tab == kTabVoice) {

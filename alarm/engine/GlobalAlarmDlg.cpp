@@ -164,8 +164,7 @@ void CGlobalAlarmDlg::OnSaveFinished()
 
 void CGlobalAlarmDlg::EnableControl(UINT id, bool enable)
 {
-    if (CWnd* control = GetDlgItem(id))
-        control->EnableWindow(enable ? TRUE : FALSE);
+    EnableDlgControl(*this, id, enable);
 }
 
 bool CGlobalAlarmDlg::IsChecked(UINT id) const

@@ -1,5 +1,6 @@
 #include "alarm/engine/ReSelectTypeDlg.h"
 
+#include "alarm/engine/AlarmDialogPrompts.h"
 #include "alarm/engine/DialogKeys.h"
 #include "core/language/InitLanguage.h"
 #include "res/resource.h"
@@ -72,8 +73,7 @@ void CReSelectTypeDlg::ApplyBoxes()
     if (!GetSafeHwnd())
         return;
     for (int box = 0; box < kTypeBoxes; ++box) {
-        if (CWnd* control = GetDlgItem(kBoxIds[box]))
-            control->EnableWindow(m_choice.enabled[static_cast<size_t>(box)] ? TRUE : FALSE);
+        EnableDlgControl(*this, kBoxIds[box], m_choice.enabled[static_cast<size_t>(box)] != 0);
         CheckDlgButton(kBoxIds[box], m_choice.values[static_cast<size_t>(box)] ? BST_CHECKED : BST_UNCHECKED);
     }
 }

@@ -284,8 +284,7 @@ void CRelateAlarmDlg::OnDelete()
 void CRelateAlarmDlg::EnableSaveButtons(bool enable)
 {
     for (UINT id : {IDC_RELATE_SAVE, IDC_RELATE_OK})
-        if (CWnd* button = GetDlgItem(id))
-            button->EnableWindow(enable ? TRUE : FALSE);
+        EnableDlgControl(*this, id, enable);
 }
 
 void CRelateAlarmDlg::SaveRelations()
