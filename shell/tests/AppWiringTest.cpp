@@ -382,7 +382,7 @@ TEST_F(AppWiring, FollowedWindowsChannelReachesTheWallScreenOfTheWorld)
     vms.ipAddress = "10.0.0.9";
     vms.port = 9100;
     vms.departmentId = 1;
-    vms.tvWalls = {{1, "Main", {{1, "Left", "1"}, {2, "Right", "1"}}}};
+    vms.tvWalls = {{1, "Main", {{1, "Left", "1"}, {2, "Right", "1"}}, {}}};
     DorvanWorld()->SetServer(vms);
 
     CCommonData* context = StartSteppedContext();
@@ -442,7 +442,7 @@ TEST_F(AppWiring, CurrentWindowReachesTheFirstOfTwoScreensPickedOnTheWallPicture
     vms.ipAddress = "10.0.0.9";
     vms.port = 9100;
     vms.departmentId = 1;
-    tagSimTvWall wall{1, "Main", {{1, "Left", "1", 10, 10, 300, 200}, {2, "Right", "1", 330, 10, 300, 200}}};
+    tagSimTvWall wall{1, "Main", {{1, "Left", "1", 10, 10, 300, 200}, {2, "Right", "1", 330, 10, 300, 200}}, {}};
     wall.picture = "appwiringwall.bmp";
     wall.pictureWidth = 640;
     wall.pictureHeight = 220;

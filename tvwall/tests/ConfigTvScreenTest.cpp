@@ -14,6 +14,7 @@
 #include "platform/dorvan/LogicCodes.h"
 #include "platform/dorvan/MemoryBlock.h"
 #include "platform/testing/WinTest.h"
+#include "platform/win/CodePage.h"
 #include "platform/win/UiHook.h"
 #include "platform/win/WinApp.h"
 #include "schemes/MonitorScheme.h"
@@ -42,7 +43,7 @@ constexpr char kPicture[] = "tourwall.bmp";
 template <size_t N>
 void SetField(char (&field)[N], const char* text)
 {
-    std::snprintf(field, N, "%s", text);
+    kavo::CopyNarrowToField(field, N, text);
 }
 
 class CTourTestApp : public CWinApp, public ITvWallApp, public ISchemeEditorApp

@@ -11,6 +11,7 @@
 #include "platform/dorvan/LogicCodes.h"
 #include "platform/dorvan/MemoryBlock.h"
 #include "platform/testing/WinTest.h"
+#include "platform/win/CodePage.h"
 #include "platform/win/FileApi.h"
 #include "platform/win/UiHook.h"
 #include "platform/win/WinApp.h"
@@ -41,7 +42,7 @@ constexpr char kPicture[] = "sendtestwall.bmp";
 template <size_t N>
 void SetField(char (&field)[N], const char* text)
 {
-    std::snprintf(field, N, "%s", text);
+    kavo::CopyNarrowToField(field, N, text);
 }
 
 class CWallTestApp : public CWinApp, public ITvWallApp

@@ -282,9 +282,11 @@ TEST_F(RelateAlarmDlgTest, SaveStoresOneRulePerSourceAndTypeAndLogsIt)
     EXPECT_EQ(Field(logs[0], 48), "");
     EXPECT_EQ(Field(logs[0], 1072), "Modify relate");
     const auto* bytes = reinterpret_cast<const unsigned char*>(&logs[0]);
-    for (std::size_t i = 4; i < sizeof(tagLogicMsg); ++i)
-        if (i < 1072 || i >= 1072 + std::strlen("Modify relate"))
+    for (std::size_t i = 4; i < sizeof(tagLogicMsg); ++i) {
+        if (i < 1072 || i >= 1072 + std::strlen("Modify relate")) {
             ASSERT_EQ(bytes[i], 0) << i;
+        }
+    }
 
     // The engine stores the document and reports it; Save comes back.
     RunEngine();
