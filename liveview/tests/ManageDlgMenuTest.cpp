@@ -340,8 +340,11 @@ TEST_F(WndMenuPanel, SaveToTaskAtAHundredTasksWarnsAndOpensNothing)
 {
     kavo::CRecordingResponder ui;
     kavo::CScopedUiResponder scope{ui};
-    for (int n = 0; n < 100; ++n)
-        app.plans.AddTask(("T" + std::to_string(n)).c_str(), 1);
+    for (int n = 0; n < 100; ++n) {
+        std::string name = std::to_string(n);
+        name.insert(0, "T");
+        app.plans.AddTask(name.c_str(), 1);
+    }
     Play(0, "3001", 1);
     RightClick(0);
     panel.OnWndCommand(ID_WND_SAVE_TO_TASK);
