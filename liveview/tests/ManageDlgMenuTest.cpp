@@ -13,6 +13,7 @@
 #include "platform/win/UiHook.h"
 #include "schemes/SaveToTaskDlg.h"
 
+#include <cstdio>
 #include <filesystem>
 
 #include <algorithm>
@@ -341,9 +342,9 @@ TEST_F(WndMenuPanel, SaveToTaskAtAHundredTasksWarnsAndOpensNothing)
     kavo::CRecordingResponder ui;
     kavo::CScopedUiResponder scope{ui};
     for (int n = 0; n < 100; ++n) {
-        std::string name = std::to_string(n);
-        name.insert(0, "T");
-        app.plans.AddTask(name.c_str(), 1);
+        char name[16] = {};
+        std::snprintf(name, sizeof name, "T%d", n);
+        app.plans.AddTask(name, 1);
     }
     Play(0, "3001", 1);
     RightClick(0);
