@@ -93,7 +93,8 @@ class CManageDlg : public CDialog,
                    public ITvWallSendSource,
                    public ITvWallListSource,
                    public IManageDlgBoardClose,
-                   public IManageDlgAlarmTarget
+                   public IManageDlgAlarmTarget,
+                   public IManageDlgWallTarget
 {
     DECLARE_DYNAMIC(CManageDlg)
 
@@ -215,7 +216,7 @@ public:
     void SetTvWallTargets(const std::vector<TvWallScreen>& screens, int wndKind, int followedWnd) override;
     CWnd* GetCentreWindow() override { return this; }
     void OnSendVideoCommand() { ShowSendToVmsDlg(1); }
-    CVmsLogins& GetVmsLogins() { return m_VmsLogins; }
+    CVmsLogins& GetVmsLogins() override { return m_VmsLogins; }
     int m_nTvWallFollowMode = -1;
     int m_nTvWallFollowedWnd = -1;
 

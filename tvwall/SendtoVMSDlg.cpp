@@ -373,7 +373,14 @@ void CSendtoVMSDlg::OnSend()
     }
     CMonitorScheme scheme;
     int followed = -1;
-    const int result = m_pSource ? m_pSource->FillSendTask(scheme, wndKind, &followed, method) : 0;
+    int result = 0;
+    if (m_nOrigin == ORIGIN_ALARM_CENTRE) {
+        CCommonData* context = CCommonData::PeekInstance();
+        if (auto* alarm = dynamic_cast<IAlarmSendSetSource*>(context ? context->GetWindow(SLOT_ALARM) : nullptr))
+            result = alarm->SendToMatrix(scheme, wndKind, method);
+    } else if (m_pSource) {
+        result = m_pSource->FillSendTask(scheme, wndKind, &followed, method);
+    }
     if (result == 0 || result == -1) {
         Warn(result == 0 ? L"Sending to vms is defeated!" : L"The data of vms can not be empty!");
         return;
@@ -382,7 +389,7 @@ void CSendtoVMSDlg::OnSend()
     if (task) {
         for (tagScreenOperation& out : BuildScreenOperations(*task, screens, method, interval, &ChannelTitle))
             SendTunnelRequest(*out.operation, DORVAN_TV_WALL_OPERATE, out.receiver);
-        if (method == kMethodSynchro && m_pSource)
+        if (method == kMethodSynchro && m_pSource && m_nOrigin != ORIGIN_ALARM_CENTRE)
             m_pSource->SetTvWallTargets(screens, wndKind, followed);
     }
     OnClose();

@@ -71,3 +71,14 @@ public:
     virtual ~ITvWallListConsumer() = default;
     virtual void RefreshTvWalls() = 0;
 };
+
+// The alarm centre, when the send dialog was opened from it: its alarm video
+// panes fill the scheme's task "sendtomatrix" for the window scope (0 the
+// current pane, 1 the panes that play, 2 all) and method; 1 filled, 0
+// failed, -1 nothing to send.
+class IAlarmSendSetSource
+{
+public:
+    virtual ~IAlarmSendSetSource() = default;
+    virtual int SendToMatrix(CMonitorScheme& scheme, int scope, int method) = 0;
+};

@@ -66,3 +66,33 @@ std::vector<int> CVmsLogins::TakeHandles()
         }
     return handles;
 }
+
+int CVmsLogins::HandleOf(const std::string& address) const
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    for (const tagVmsLoginEntry& entry : m_entries)
+        if (entry.address == address && entry.handle > 0)
+            return entry.handle;
+    return 0;
+}
+
+bool CVmsLogins::MarkLoggedOut(int handle)
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    for (tagVmsLoginEntry& entry : m_entries)
+        if (handle > 0 && entry.handle == handle) {
+            entry.handle = 0;
+            return true;
+        }
+    return false;
+}
+
+std::vector<int> CVmsLogins::LiveHandles() const
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    std::vector<int> handles;
+    for (const tagVmsLoginEntry& entry : m_entries)
+        if (entry.handle > 0)
+            handles.push_back(entry.handle);
+    return handles;
+}

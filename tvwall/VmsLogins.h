@@ -37,6 +37,13 @@ public:
     bool OnDisconnect(const char* address, int port, int handle);
     // Every valid handle, each entry left without one (for logging out).
     std::vector<int> TakeHandles();
+    // The handle of the first logged-in entry of that address; 0 when none.
+    int HandleOf(const std::string& address) const;
+    // The entry holding that handle is marked logged out, so the next relogin
+    // renews it; false when no entry holds it.
+    bool MarkLoggedOut(int handle);
+    // The valid handles, the entries keeping them.
+    std::vector<int> LiveHandles() const;
 
 private:
     mutable std::mutex m_lock;

@@ -17,6 +17,7 @@
 #include "platform/win/WinGdi.h"
 #include "platform/win/WinUser.h"
 #include "res/resource.h"
+#include "tvwall/SendCDSDlg.h"
 
 #include <vector>
 
@@ -99,6 +100,8 @@ BEGIN_MESSAGE_MAP(CAlarmDlg, CDialog)
     ON_NOTIFY(NM_DBLCLK, CAlarmDlg::kAlarmListId, &CAlarmDlg::OnAlarmListDblClk)
     ON_NOTIFY(NM_CLICK, CAlarmDlg::kAlarmListId, &CAlarmDlg::OnAlarmListClick)
     ON_COMMAND(CAlarmDlg::kSendToPlaybackCommand, &CAlarmDlg::OnSendToPlayback)
+    // Send to CDS
+    ON_COMMAND(CAlarmDlg::kSendCdsCommand, &CAlarmDlg::OnSendCdsCommand)
 END_MESSAGE_MAP()
 
 namespace {

@@ -14,7 +14,11 @@
 //   AlarmDlgSelect.cpp        selection, detail text and the alarm video tool strip
 //   AlarmDlgRecords.cpp       log requests and the daily alarm record file
 //   AlarmDlgConfirm.cpp       confirming the shown alarm
-//   AlarmDlgOtherHalf.cpp     iDms views and outward linkage until they get their own files
+//   AlarmDlgOtherHalf.cpp     record search results until they get their own file
+//   AlarmDlgForward.cpp       forwarding an alarm to CDS servers and talk and message outputs
+//   AlarmDlgCds.cpp           verification to CDS servers and the manual send to CDS
+//   AlarmDlgTvWall.cpp        TV-wall linkage of alarms
+//   AlarmDlgSendSet.cpp       the alarm video panes as a TV-wall send set
 //   AlarmDlgInput.cpp         keyboard and mouse filter, floating arm switch, the grid's hover label
 //   AlarmDlgGridCells.cpp     grid cell states, blinking, clicks on cells, the tiles they tell
 //   AlarmDlgTreeArm.cpp       arming from the device tree, scrolling the grid to a tree node
@@ -47,6 +51,7 @@
 #include "core/roles/AlarmTaskTargets.h"
 #include "core/roles/AlarmVideoPopupTargets.h"
 #include "core/roles/BottomToolTargets.h"
+#include "core/roles/DeviceTreeTargets.h"
 #include "core/roles/MapTargets.h"
 #include "core/roles/RoutedWindows.h"
 #include "organisation/tree/MyTreeCtrl.h"
@@ -58,14 +63,18 @@
 #include "toolkit/ProcessListCtrl.h"
 #include "toolkit/StaticEx.h"
 #include "toolkit/xSkinButton.h"
+#include "tvwall/TvWallHosts.h"
 
 #include <array>
 #include <list>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
+class CMonitorScheme;
 class CRelateWndToolDlg;
+class CSendCDSDlg;
 class CiDmsAlarmInfoDlg;
 class CSaveToConfig;
 
@@ -78,7 +87,9 @@ class CAlarmDlg : public CDialog,
                   public IAlarmDlgVideoPopupTarget,
                   public IAlarmTaskQuery,
                   public IAlarmTileParent,
-                  public IAlarmDlgBoard
+                  public IAlarmDlgBoard,
+                  public IAlarmDlgTreeTarget,
+                  public IAlarmSendSetSource
 {
 public:
     enum { IDD = 154 };
@@ -180,17 +191,35 @@ public:
     static constexpr UINT kConfigRelateCommands[] = {32824, 32825, 32826, 32839, 32855};
     void OnConfigRelate();
 
-    // --- iDms views and outward linkage (AlarmDlgOtherHalf.cpp) ---
+    // --- record search results (AlarmDlgOtherHalf.cpp); configuration files (AlarmDlgConfig.cpp) ---
     void OnRecordSearchResult(tagLogicMsg& record) override;
     void DeleteConfigFiles() override;
-    void ReleaseAlarmOutputs(const std::vector<tagAlarmOutputEntry>& outputs);
-    void SendAlarmConfirmToReceivers(const char* deviceId, int deviceClass, int kind, int channel,
-                                     const CString& alarmTime, const std::vector<int>& receivers);
-    // The CDS ids the alarm was forwarded to, and the outputs its TV-wall
-    // linkage started; empty until the outward linkage is built.
+
+    // --- outward linkage: CDS, talk and message outputs, TV wall, send set
+    // (AlarmDlgForward.cpp, AlarmDlgCds.cpp, AlarmDlgTvWall.cpp, AlarmDlgSendSet.cpp) ---
+    static constexpr UINT kSendCdsCommand = 4711;
+    // The logged-in user as reports name him (ANSI).
+    static std::string ReportUserName();
+    // The CDS ids of the alarm's relation (the report went to those available).
     std::vector<int> ForwardAlarm(const char* deviceId, int channel, int sourceClass, int alarmType, int64_t time);
-    std::vector<tagAlarmOutputEntry> StartAlarmTvWall(int alarmType, const char* deviceId, int channel,
-                                                      int sourceClass, const char* timeText);
+    void SendAlarmVerify(const char* deviceId, int channel, int deviceClass, int alarmType, int64_t time,
+                         std::vector<int> cdsIds);
+    void SendVerifyToAllCds();
+    void OnSendCdsCommand();
+    void SendToCds();
+    void SendAlarmToCds(const char* deviceId, int channel, int deviceClass, int alarmType, int64_t time,
+                        std::vector<int>& cdsIds);
+    // The plays the alarm's TV-wall linkage started.
+    std::vector<tagAlarmTvPlay> StartAlarmTvWall(int alarmType, const char* deviceId, int channel, int sourceClass,
+                                                 const char* timeText);
+    void StopAlarmTvWall(std::vector<tagAlarmTvPlay> plays);
+    void StopAllAlarmTvWall();
+    void RemoveAlarmTvEntry(int serverId, const BYTE (&mask)[32]) override;
+    // 1 something to send, -1 nothing plays, 0 no pane visible or no task.
+    int SendToMatrix(CMonitorScheme& scheme, int scope, int method) override;
+    int GetFirstVisiblePane();
+    int m_tvPlayCounter = 0;
+    std::unique_ptr<CSendCDSDlg> m_sendCds;
 
     // --- engine alarm events (AlarmDlgArrival.cpp) ---
     void OnLastAlarmEvent(const void* records, const char* deviceId, int channel, int alarmKind,
@@ -439,7 +468,7 @@ public:
         int alarmType = 0;
         int sourceClass = 0;
         std::vector<int> forwards;
-        std::vector<tagAlarmOutputEntry> outputs;
+        std::vector<tagAlarmTvPlay> tvPlays;
         char timeText[32] = {};
         int64_t time = 0;
         int state = -1;

@@ -130,7 +130,7 @@ void CAlarmDlg::OnAlarmEvent(const char* timeText, const char* deviceId, int cha
             m_shownAlarm.sourceClass = sourceClass;
             m_shownAlarm.time = time;
             m_shownAlarm.forwards = ForwardAlarm(deviceId, channel, sourceClass, alarmType, time);
-            m_shownAlarm.outputs = StartAlarmTvWall(alarmType, deviceId, channel, sourceClass, timeText);
+            m_shownAlarm.tvPlays = StartAlarmTvWall(alarmType, deviceId, channel, sourceClass, timeText);
             m_shownAlarm.state = 0;
         } else {
             for (auto& [rowKey, row] : m_alarms) {
@@ -141,7 +141,7 @@ void CAlarmDlg::OnAlarmEvent(const char* timeText, const char* deviceId, int cha
                 if (row.linkage != 0)
                     break;
                 row.forwards = ForwardAlarm(deviceId, channel, sourceClass, alarmType, row.time);
-                row.outputs = StartAlarmTvWall(alarmType, deviceId, channel, sourceClass, timeText);
+                row.tvPlays = StartAlarmTvWall(alarmType, deviceId, channel, sourceClass, timeText);
                 row.linkage = 1;
                 item.rowKey = rowKey;
                 m_lastAlarm = tagLastAlarm();
@@ -207,7 +207,7 @@ void CAlarmDlg::OnHostAlarmEvent(const char* timeText, const char* deviceId, int
                     continue;
                 if (row.linkage == 0) {
                     row.forwards = ForwardAlarm(deviceId, channel, ALARM_SOURCE_IDMS, alarmType, row.time);
-                    row.outputs = StartAlarmTvWall(alarmType, deviceId, channel, ALARM_SOURCE_IDMS, timeText);
+                    row.tvPlays = StartAlarmTvWall(alarmType, deviceId, channel, ALARM_SOURCE_IDMS, timeText);
                     row.linkage = 1;
                     item.rowKey = rowKey;
                     if (m_alarmFilter == kAlarmFilterLinkage && m_alarmList.FindAlarmItem(rowKey) < 0)

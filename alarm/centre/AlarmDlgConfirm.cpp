@@ -5,6 +5,7 @@
 #include "platform/win/Time.h"
 
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -19,12 +20,11 @@ void CAlarmDlg::ConfirmShownAlarm()
         if (found == m_alarms.end()) {
             if (m_shownAlarm.state == -1)
                 continue;
-            if (!m_shownAlarm.outputs.empty())
-                ReleaseAlarmOutputs(m_shownAlarm.outputs);
+            if (!m_shownAlarm.tvPlays.empty())
+                StopAlarmTvWall(std::exchange(m_shownAlarm.tvPlays, {}));
             if (!m_shownAlarm.forwards.empty())
-                SendAlarmConfirmToReceivers(m_shownAlarm.deviceId, m_shownAlarm.sourceClass, m_shownAlarm.alarmType,
-                                            m_shownAlarm.channel, CString(m_shownAlarm.timeText),
-                                            m_shownAlarm.forwards);
+                SendAlarmVerify(m_shownAlarm.deviceId, m_shownAlarm.channel, m_shownAlarm.sourceClass,
+                                m_shownAlarm.alarmType, m_shownAlarm.time, std::exchange(m_shownAlarm.forwards, {}));
             PushAlarmEnd(m_shownAlarm.deviceId, m_shownAlarm.channel, m_shownAlarm.alarmType, m_shownAlarm.timeText,
                          m_shownAlarm.sourceClass);
             m_shownAlarm.state = -1;
@@ -39,11 +39,11 @@ void CAlarmDlg::ConfirmShownAlarm()
         // iDms rows are confirmed from their own window.
         if (row.kind == ALARM_KIND_IDMS)
             return;
-        if (!row.outputs.empty())
-            ReleaseAlarmOutputs(row.outputs);
+        if (!row.tvPlays.empty())
+            StopAlarmTvWall(std::exchange(row.tvPlays, {}));
         if (!row.forwards.empty())
-            SendAlarmConfirmToReceivers(row.deviceId, row.sourceClass, row.alarmType, row.channel, row.timeText,
-                                        row.forwards);
+            SendAlarmVerify(row.deviceId, row.channel, row.sourceClass, row.alarmType, row.time,
+                            std::exchange(row.forwards, {}));
         PushAlarmEnd(row.deviceId, row.channel, row.alarmType, row.timeTextA, row.sourceClass);
         ConfirmRow(found);
         return;

@@ -11,6 +11,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 
 // The engine told of an alarm ended by confirmation, the confirmation of
 // every alarm of the list; going from an alarm to its source in the tree and
@@ -65,11 +66,11 @@ void CAlarmDlg::OnConfirmAllAlarms()
         if (alarm.kind == ALARM_KIND_IDMS)
             continue;
         if (m_alarmFilter == kLinkageFilter) {
-            if (!alarm.outputs.empty())
-                ReleaseAlarmOutputs(alarm.outputs);
+            if (!alarm.tvPlays.empty())
+                StopAlarmTvWall(std::exchange(alarm.tvPlays, {}));
             if (!alarm.forwards.empty())
-                SendAlarmConfirmToReceivers(alarm.deviceId, alarm.sourceClass, alarm.alarmType, alarm.channel,
-                                            alarm.timeText, alarm.forwards);
+                SendAlarmVerify(alarm.deviceId, alarm.channel, alarm.sourceClass, alarm.alarmType, alarm.time,
+                                std::exchange(alarm.forwards, {}));
             PushAlarmEnd(alarm.deviceId, alarm.channel, alarm.alarmType, alarm.timeTextA, alarm.sourceClass);
         }
         const bool shown = key == m_curVideoItem;
@@ -83,15 +84,17 @@ void CAlarmDlg::OnConfirmAllAlarms()
     if (m_alarmFilter != kLinkageFilter) {
         if (IAlarmTaskSource* engine = TaskSource())
             engine->PostCommand(kEndAllOfKindCommand, m_alarmFilter, 0);
+        StopAllAlarmTvWall();
+        SendVerifyToAllCds();
         return;
     }
     if (m_shownAlarm.state == -1)
         return;
-    if (!m_shownAlarm.outputs.empty())
-        ReleaseAlarmOutputs(m_shownAlarm.outputs);
+    if (!m_shownAlarm.tvPlays.empty())
+        StopAlarmTvWall(std::exchange(m_shownAlarm.tvPlays, {}));
     if (!m_shownAlarm.forwards.empty())
-        SendAlarmConfirmToReceivers(m_shownAlarm.deviceId, m_shownAlarm.sourceClass, m_shownAlarm.alarmType,
-                                    m_shownAlarm.channel, CString(m_shownAlarm.timeText), m_shownAlarm.forwards);
+        SendAlarmVerify(m_shownAlarm.deviceId, m_shownAlarm.channel, m_shownAlarm.sourceClass, m_shownAlarm.alarmType,
+                        m_shownAlarm.time, std::exchange(m_shownAlarm.forwards, {}));
     PushAlarmEnd(m_shownAlarm.deviceId, m_shownAlarm.channel, m_shownAlarm.alarmType, m_shownAlarm.timeText,
                  m_shownAlarm.sourceClass);
     m_shownAlarm.state = -1;

@@ -2,6 +2,7 @@
 
 #include "platform/win/CommCtrl.h"
 #include "platform/win/Cursor.h"
+#include <utility>
 
 void CAlarmDlg::OnConfirmKey()
 {
@@ -18,11 +19,11 @@ void CAlarmDlg::OnConfirmSelectedAlarms()
         const auto found = m_alarms.find(key);
         if (found != m_alarms.end() && found->second.kind != ALARM_KIND_IDMS) {
             tagAlarmInfo& alarm = found->second;
-            if (!alarm.outputs.empty())
-                ReleaseAlarmOutputs(alarm.outputs);
+            if (!alarm.tvPlays.empty())
+                StopAlarmTvWall(std::exchange(alarm.tvPlays, {}));
             if (!alarm.forwards.empty())
-                SendAlarmConfirmToReceivers(alarm.deviceId, alarm.sourceClass, alarm.alarmType, alarm.channel,
-                                            alarm.timeText, alarm.forwards);
+                SendAlarmVerify(alarm.deviceId, alarm.channel, alarm.sourceClass, alarm.alarmType, alarm.time,
+                                std::exchange(alarm.forwards, {}));
             PushAlarmEnd(alarm.deviceId, alarm.channel, alarm.alarmType, alarm.timeTextA, alarm.sourceClass);
             ConfirmRow(found);
         }

@@ -14,6 +14,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -145,12 +146,12 @@ void CAlarmDlg::OnAlarmLinkageEvent(tagLogicMsg& record, bool linkageEnded)
         if (!end.found || end.nothingKept) {
             if (row != m_alarms.end()) {
                 if (linkageEnded) {
-                    if (!row->second.outputs.empty())
-                        ReleaseAlarmOutputs(row->second.outputs);
+                    if (!row->second.tvPlays.empty())
+                        StopAlarmTvWall(std::exchange(row->second.tvPlays, {}));
                     if (!row->second.forwards.empty())
-                        SendAlarmConfirmToReceivers(row->second.deviceId, row->second.sourceClass,
-                                                    row->second.alarmType, row->second.channel,
-                                                    row->second.timeText, row->second.forwards);
+                        SendAlarmVerify(row->second.deviceId, row->second.channel, row->second.sourceClass,
+                                        row->second.alarmType, row->second.time,
+                                        std::exchange(row->second.forwards, {}));
                 }
                 row->second.linkage = 0;
                 const int listItem = m_alarmList.FindAlarmItem(item->rowKey);

@@ -6,6 +6,7 @@
 // alarms kept. The window (AlarmDlgAlarmList.cpp, AlarmDlgListCommands.cpp)
 // only moves these results into its controls.
 
+#include "alarm/centre/AlarmTvWallRules.h"
 #include "platform/win/CString.h"
 #include "platform/win/WinTypes.h"
 
@@ -16,14 +17,6 @@
 #include <vector>
 
 class COrganizationDirectory;
-
-// One alarm output switched on by an alarm's linkage; switched off again
-// when the alarm is confirmed.
-struct tagAlarmOutputEntry
-{
-    char deviceId[32] = {};
-    int output = 0;
-};
 
 // One alarm held by the alarm centre, keyed by its sequence number.
 struct tagAlarmInfo
@@ -39,7 +32,7 @@ struct tagAlarmInfo
     int linkage = 0;
     int highlight = 0;
     std::vector<int> forwards;
-    std::vector<tagAlarmOutputEntry> outputs;
+    std::vector<tagAlarmTvPlay> tvPlays;
     wchar_t text[32] = {};
     wchar_t timeText[32] = {};
     char timeTextA[32] = {};

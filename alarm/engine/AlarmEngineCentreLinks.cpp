@@ -16,8 +16,31 @@ void CAlarmEngine::GetCentreGlobals(std::vector<tagCentreGlobal>& globals)
 {
     CSectionLock lock(m_csData);
     globals.clear();
-    for (const tagAlarmGlobal& global : m_vecGlobal)
-        globals.push_back({global.alarmtype, global.actions});
+    for (const tagAlarmGlobal& global : m_vecGlobal) {
+        tagCentreGlobal copy{global.alarmtype, global.actions, {}};
+        for (const tagAlarmTvScreen& screen : global.screens)
+            copy.screens.push_back({screen.devid, screen.chlindex, screen.wndnum, screen.next, screen.windows});
+        globals.push_back(std::move(copy));
+    }
+}
+
+void CAlarmEngine::SetCentreTvScreens(const std::vector<tagCentreTvScreen>& screens)
+{
+    CSectionLock lock(m_csData);
+    for (tagAlarmGlobal& global : m_vecGlobal) {
+        if (global.alarmtype != kGlobalTvWallKind)
+            continue;
+        std::vector<bool> taken(screens.size(), false);
+        for (tagAlarmTvScreen& screen : global.screens)
+            for (size_t i = 0; i < screens.size(); ++i)
+                if (!taken[i] && screens[i].serverId == screen.devid && screens[i].output == screen.chlindex) {
+                    taken[i] = true;
+                    screen.next = screens[i].inUse;
+                    screen.windows = screens[i].alarms;
+                    break;
+                }
+        return;
+    }
 }
 
 void CAlarmEngine::GetCentreRelations(std::vector<tagCentreRelation>& relations)
@@ -33,6 +56,23 @@ void CAlarmEngine::GetCentreRelations(std::vector<tagCentreRelation>& relations)
         for (const tagRelateChannel& linked : relation.channels)
             copy.channels.push_back(
                 DecodeLinkedChannelRecord(reinterpret_cast<const uint8_t*>(&linked)));
+        copy.cdsIds.assign(relation.cds.begin(), relation.cds.end());
+        for (const tagRelateTts& talk : relation.tts) {
+            tagCentreRelation::tagTalkOutput out;
+            std::memcpy(out.ip, talk.ip, sizeof(out.ip) - 1);
+            out.port = talk.port;
+            out.language = talk.language;
+            copy.talkOutputs.push_back(out);
+        }
+        for (const tagRelateSend& send : relation.send) {
+            tagCentreRelation::tagMessageOutput out;
+            std::memcpy(out.ip, send.ip, sizeof(out.ip) - 1);
+            out.port = send.port;
+            std::memcpy(out.telephone, send.telephone, sizeof(out.telephone) - 1);
+            copy.messageOutputs.push_back(out);
+        }
+        for (const tagRelateTvWall& wall : relation.tvwall)
+            copy.wallOutputs.push_back({wall.devid, wall.chlindex, wall.reserved});
         relations.push_back(std::move(copy));
     }
 }

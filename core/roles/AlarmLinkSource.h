@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <map>
 #include <vector>
 
 // One linked channel of a relation.
@@ -50,12 +51,27 @@ inline void EncodeLinkedChannelRecord(const tagCentreLinkedChannel& linked, uint
     std::memcpy(bytes + LinkedChannelRecord::kPreset, linked.preset, sizeof(linked.preset));
 }
 
+// A wall screen of the TV-wall configuration (the global setting of kind
+// -1): its windows in use and the alarms it shows (play sequence -> wall
+// kind index) change with every alarm put on it.
+struct tagCentreTvScreen
+{
+    int serverId = 0;
+    int output = 0;
+    int windowCount = 0;
+    int inUse = 0;
+    std::map<int, int> alarms;
+};
+
 // A global setting: its kind index and its flags word.
 struct tagCentreGlobal
 {
     int kind = 0;
     int flags = 0;
+    std::vector<tagCentreTvScreen> screens;
 };
+// The kind index of the TV-wall configuration.
+constexpr int kGlobalTvWallKind = -1;
 // Flags of a global setting.
 constexpr int kGlobalLinkedVideo = 0x2;
 constexpr int kGlobalAlarmOutput = 0x20;
@@ -68,6 +84,30 @@ struct tagCentreRelation
     int kind = 0;
     int nodeType = 0;            // 4 alarm input, 5 host zone, 6 alarm host, 8 iDms
     std::vector<tagCentreLinkedChannel> channels;
+    // Where the alarm is reported: CDS server ids, talk and message outputs,
+    // TV-wall outputs of a VMS.
+    std::vector<int> cdsIds;
+    struct tagTalkOutput
+    {
+        char ip[32] = {};
+        int port = 0;
+        int language = 0;
+    };
+    std::vector<tagTalkOutput> talkOutputs;
+    struct tagMessageOutput
+    {
+        char ip[32] = {};
+        int port = 0;
+        char telephone[32] = {};
+    };
+    std::vector<tagMessageOutput> messageOutputs;
+    struct tagWallOutput
+    {
+        uint32_t address = 0;    // IPv4 of the VMS, host byte order
+        int output = 0;
+        int window = 0;
+    };
+    std::vector<tagWallOutput> wallOutputs;
 };
 
 class IAlarmLinkSource
@@ -76,4 +116,7 @@ public:
     virtual ~IAlarmLinkSource() = default;
     virtual void GetCentreGlobals(std::vector<tagCentreGlobal>& globals) = 0;
     virtual void GetCentreRelations(std::vector<tagCentreRelation>& relations) = 0;
+    // Writes the windows in use and the alarm maps of these screens back into
+    // the TV-wall configuration's screens of the same server and output.
+    virtual void SetCentreTvScreens(const std::vector<tagCentreTvScreen>& screens) = 0;
 };

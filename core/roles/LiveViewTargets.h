@@ -13,6 +13,7 @@
 #include <cstdint>
 
 class CVideowindowctrl1;
+class CVmsLogins;
 
 // A window that hosts video controls of the kinds above: the map window
 // (slot 4: kinds 2 and 4), the alarm centre (slot 27: kind 3) and the digital
@@ -55,6 +56,17 @@ public:
     virtual int FindFreeWnd() = 0;
     // Starts or ends the voice talk of the device playing in that pane.
     virtual void ToggleVoiceTalkOfWnd(int pane) = 0;
+};
+
+// `CManageDlg`, slot 2, as the alarm centre's TV-wall linkage reaches it.
+class IManageDlgWallTarget
+{
+public:
+    virtual ~IManageDlgWallTarget() = default;
+    // The VMS logins, shared with the VMS client's disconnect callback.
+    virtual CVmsLogins& GetVmsLogins() = 0;
+    // Non-zero when the TV-wall list has that output of that server.
+    virtual int FindVmsServer(const char* serverId, int screen) const = 0;
 };
 
 // `CDeviceTreeDlg`, slot 1.

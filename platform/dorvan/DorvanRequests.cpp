@@ -156,6 +156,11 @@ void CDorvan::HandleRequest(const tagLogicMsg& request, const std::string& text)
     case DORVAN_TV_WALL_PICTURE:
         HandleTvWallPicture(request);
         return;
+    case DORVAN_ALARM_TEXT:
+        // Delivered to the gateway at the address; the text is not logged.
+        Log("Alarm_Text", 0, "Ip=" + request.GetDeviceId() + "\nPort=" + std::to_string(request.arg1) +
+                                 "\nKind=" + std::to_string(request.arg2));
+        return;
     case DORVAN_TUNNEL_ALARM:
     case DORVAN_TUNNEL_ALARM_VERIFY:
     case DORVAN_TALK_NOTICE:

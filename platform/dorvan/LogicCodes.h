@@ -89,6 +89,7 @@ enum DorvanCode : int32_t
 
     // Alarms and messages to other users.
     DORVAN_DEVICE_ALARM = 801,            // E an alarm of a device
+    DORVAN_ALARM_TEXT = 802,              // R an alarm text to a talk (kind 1) or message (kind 0) output
     DORVAN_HOST_ARM_STATE = 803,          // E an alarm host's arming state
     DORVAN_TUNNEL_ALARM = 804,            // R an alarm forwarded to a receiver as a Tunnel text
     DORVAN_TUNNEL_ALARM_VERIFY = 805,     // R an alarm's verification forwarded the same way

@@ -7,7 +7,9 @@
 #include "platform/dorvan/World.h"
 #include "platform/dorvan/detail/SimClock.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <condition_variable>
 #include <cstdio>
 #include <fstream>
@@ -64,6 +66,7 @@ public:
             m_tourTexts.clear();
             m_tours.clear();
             m_shown.clear();
+            m_plays.clear();
         }
         m_wake.notify_all();
         if (m_thread.joinable() && m_thread.get_id() != std::this_thread::get_id())
@@ -184,6 +187,52 @@ public:
         }
     }
 
+    void AddPlay(const std::string& serverId, const tagTolbexRealPlay& play)
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_plays[serverId].push_back(play);
+    }
+
+    // The plays of the server that stop: all of them, or the one of that sequence.
+    std::vector<tagTolbexRealPlay> TakePlays(const std::string& serverId, bool all, int sequence)
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        std::vector<tagTolbexRealPlay>& plays = m_plays[serverId];
+        std::vector<tagTolbexRealPlay> taken;
+        for (auto it = plays.begin(); it != plays.end();)
+            if (all || it->sequence == sequence) {
+                taken.push_back(*it);
+                it = plays.erase(it);
+            } else {
+                ++it;
+            }
+        return taken;
+    }
+
+    std::vector<tagTolbexRealPlay> Plays(const std::string& serverId)
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        const auto it = m_plays.find(serverId);
+        return it == m_plays.end() ? std::vector<tagTolbexRealPlay>() : it->second;
+    }
+
+    void SetStopHook(std::function<void()> hook)
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_stopHook = std::move(hook);
+    }
+
+    void RunStopHook()
+    {
+        std::function<void()> hook;
+        {
+            std::lock_guard<std::mutex> hold(m_lock);
+            hook = m_stopHook;
+        }
+        if (hook)
+            hook();
+    }
+
 private:
     // Each pass collects the logins whose server went down (or that a test
     // dropped), forgets them, and calls their callbacks without the lock.
@@ -224,6 +273,8 @@ private:
     std::map<std::string, std::string> m_tourTexts;
     std::map<std::string, tagTolbexTour> m_tours;
     std::map<std::pair<std::string, int>, std::vector<std::string>> m_shown;
+    std::map<std::string, std::vector<tagTolbexRealPlay>> m_plays;
+    std::function<void()> m_stopHook;
 };
 
 } // namespace
@@ -293,7 +344,7 @@ int TOLBEX_SendTourXML(int handle, const char* path)
     return 0;
 }
 
-int TOLBEX_StartRealPlay(int handle, int screen, const char* deviceId, int channel)
+int TOLBEX_StartRealPlay(int handle, const TOLBEX_DevInfo* device, int channel, int output, int, int, int sequence)
 {
     std::string serverId;
     const int result = CTolbex::Instance().WithLogin(handle, [&](tagLogin& login) {
@@ -301,23 +352,40 @@ int TOLBEX_StartRealPlay(int handle, int screen, const char* deviceId, int chann
         return 0;
     });
     std::shared_ptr<CSimWorld> world = DorvanWorld();
-    if (result != 0 || !deviceId || !world)
+    if (result != 0 || !device || !world || output < 0)
         return result != 0 ? result : TOLBEX_E_PARAM;
-    world->SetScreenContent(serverId, screen, {std::string(deviceId) + ":" + std::to_string(channel)}, false);
-    return 0;
+    const std::string address(device->address, strnlen(device->address, sizeof device->address));
+    for (const tagSimDevice& simDevice : world->Devices())
+        if (simDevice.ipAddress == address && simDevice.port == device->port) {
+            const std::string shown = simDevice.id + ":" + std::to_string(channel);
+            CTolbex::Instance().AddPlay(serverId, {sequence, output + 1, shown});
+            world->SetScreenContent(serverId, output + 1, {shown}, true);
+            std::fprintf(stderr, "tolbex: server %s screen %d plays %s (play %d)\n", serverId.c_str(), output + 1,
+                         shown.c_str(), sequence);
+            return 0;
+        }
+    return TOLBEX_E_PARAM;
 }
 
-int TOLBEX_StopRealPlay(int handle, int screen)
+int TOLBEX_StopRealPlay(int handle, const TOLBEX_DevInfo* device, int channel, int, int, int sequence)
 {
     std::string serverId;
     const int result = CTolbex::Instance().WithLogin(handle, [&](tagLogin& login) {
         serverId = login.serverId;
         return 0;
     });
+    CTolbex::Instance().RunStopHook();
     std::shared_ptr<CSimWorld> world = DorvanWorld();
     if (result != 0 || !world)
         return result != 0 ? result : TOLBEX_E_PARAM;
-    world->SetScreenContent(serverId, screen, {}, false);
+    const bool all = device == nullptr && channel == -1;
+    for (const tagTolbexRealPlay& play : CTolbex::Instance().TakePlays(serverId, all, sequence)) {
+        std::vector<std::string> shown = world->ScreenContent(serverId, play.screen);
+        const auto it = std::find(shown.begin(), shown.end(), play.channel);
+        if (it != shown.end())
+            shown.erase(it);
+        world->SetScreenContent(serverId, play.screen, shown, false);
+    }
     return 0;
 }
 
@@ -335,6 +403,16 @@ std::vector<std::string> TolbexScreenContent(const std::string& serverId, int sc
 {
     std::shared_ptr<CSimWorld> world = DorvanWorld();
     return world ? world->ScreenContent(serverId, screen) : std::vector<std::string>();
+}
+
+std::vector<tagTolbexRealPlay> TolbexRealPlays(const std::string& serverId)
+{
+    return CTolbex::Instance().Plays(serverId);
+}
+
+void TolbexSetStopHook(std::function<void()> hook)
+{
+    CTolbex::Instance().SetStopHook(std::move(hook));
 }
 
 std::string TolbexLastTour(const std::string& serverId)

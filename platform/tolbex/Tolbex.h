@@ -7,6 +7,8 @@
 // test drops the login) the disconnect callback comes on the module's own
 // thread and the login is gone. Calls are safe from any thread.
 
+#include <cstdint>
+
 // Results: 0 or a positive handle on success, negative on failure.
 inline constexpr int TOLBEX_E_NOT_INIT = -1;
 inline constexpr int TOLBEX_E_PARAM = -2;
@@ -29,7 +31,23 @@ int TOLBEX_SetMessageCallback(int handle, TolbexMessageCallback callback, void* 
 // on runs it on its wall screens; a file that is no tour is refused
 // (TOLBEX_E_PARAM) and the server keeps its old tour.
 int TOLBEX_SendTourXML(int handle, const char* path);
-// Puts the channel ("device:channel") on the screen (from 1) of the server;
-// stopping empties the screen.
-int TOLBEX_StartRealPlay(int handle, int screen, const char* deviceId, int channel);
-int TOLBEX_StopRealPlay(int handle, int screen);
+// The device a channel is played from, as the organisation delivers it
+// (260 bytes): the maker tag, then its connection fields.
+struct TOLBEX_DevInfo
+{
+    char vendor[64];
+    char address[64];
+    int32_t port;
+    char text2[64];
+    char text3[64];
+};
+static_assert(sizeof(TOLBEX_DevInfo) == 260);
+
+// Adds the device's channel to the output (screen index from 0) of the
+// server, as play number sequence; window and stream are the server's
+// choice (-1, 0). The device is found by its address and port.
+int TOLBEX_StartRealPlay(int handle, const TOLBEX_DevInfo* device, int channel, int output, int window, int stream,
+                         int sequence);
+// Takes the play of that sequence off its output; with no device and
+// channel -1, every play the login started.
+int TOLBEX_StopRealPlay(int handle, const TOLBEX_DevInfo* device, int channel, int output, int window, int sequence);

@@ -2,6 +2,7 @@
 
 // Test API of the VMS client stand-in.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,3 +18,15 @@ std::string TolbexLastTour(const std::string& serverId);
 // Puts the screens in step with the tours now (the module's thread does it
 // on each of its passes); tests call it after stepping the world's clock.
 void TolbexRunTours();
+
+// A play started by TOLBEX_StartRealPlay and not stopped yet.
+struct tagTolbexRealPlay
+{
+    int sequence = 0;
+    int screen = 0;          // from 1
+    std::string channel;     // "device:channel"
+};
+std::vector<tagTolbexRealPlay> TolbexRealPlays(const std::string& serverId);
+// Called inside every TOLBEX_StopRealPlay (empty: none), so a test can see
+// what its caller holds meanwhile.
+void TolbexSetStopHook(std::function<void()> hook);

@@ -130,6 +130,12 @@ public:
     }
     void GetCentreGlobals(std::vector<tagCentreGlobal>& out) override { out = globals; }
     void GetCentreRelations(std::vector<tagCentreRelation>& out) override { out = relations; }
+    void SetCentreTvScreens(const std::vector<tagCentreTvScreen>& screens) override
+    {
+        for (tagCentreGlobal& global : globals)
+            if (global.kind == kGlobalTvWallKind)
+                global.screens = screens;
+    }
     std::vector<tagAlarmCommand> events;
     std::vector<tagCentreGlobal> globals;
     std::vector<tagCentreRelation> relations;

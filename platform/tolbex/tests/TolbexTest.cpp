@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -17,6 +18,10 @@ const char* kWallWorld = R"(<?xml version="1.0" encoding="UTF-8"?>
 <World>
   <Users><User Name="admin" Password="admin" Admin="1"/></Users>
   <Department Id="1" Name="HQ">
+    <Device Id="D1" Name="Yard" Type="DVR" Maker="dahua" Ip="10.0.0.20" Port="37777">
+      <Channel Number="0" Id="11" Name="Gate 1"/>
+      <Channel Number="1" Id="12" Name="Gate 2"/>
+    </Device>
     <Server Id="9001" Name="Wall VMS" Type="VMS" Ip="10.0.0.9" Port="9100">
       <TvWall Id="1" Name="Main">
         <Screen Id="1" Name="Left"/>
@@ -48,6 +53,15 @@ struct tagDrops
         return arrived.wait_for(hold, std::chrono::seconds(5), [&] { return handles.size() >= count; });
     }
 };
+
+TOLBEX_DevInfo YardInfo()
+{
+    TOLBEX_DevInfo info{};
+    std::snprintf(info.vendor, sizeof info.vendor, "dahua");
+    std::snprintf(info.address, sizeof info.address, "10.0.0.20");
+    info.port = 37777;
+    return info;
+}
 
 class TolbexTest : public ::testing::Test
 {
@@ -100,13 +114,38 @@ TEST_F(TolbexTest, InjectedDropEndsTheLoginAndRealPlayFillsTheScreen)
     int value = 0;
     const int handle = TOLBEX_Login("10.0.0.9", 9100, &value);
     ASSERT_EQ(TOLBEX_SetDisconnectCallback(handle, &tagDrops::OnDisconnect, &drops), 0);
-    ASSERT_EQ(TOLBEX_StartRealPlay(handle, 2, "D1", 1), 0);
+    const TOLBEX_DevInfo yard = YardInfo();
+    ASSERT_EQ(TOLBEX_StartRealPlay(handle, &yard, 1, 1, -1, 0, 7), 0);
     EXPECT_EQ(TolbexScreenContent("9001", 2), std::vector<std::string>{"D1:1"});
 
     ASSERT_TRUE(TolbexInjectDrop(handle));
     ASSERT_TRUE(drops.WaitFor(1));
-    EXPECT_EQ(TOLBEX_StopRealPlay(handle, 2), TOLBEX_E_HANDLE) << "the login is gone";
+    EXPECT_EQ(TOLBEX_StopRealPlay(handle, &yard, 1, 1, -1, 7), TOLBEX_E_HANDLE) << "the login is gone";
     EXPECT_FALSE(TolbexInjectDrop(handle));
+}
+
+TEST_F(TolbexTest, RealPlaysAddToTheirOutputAndStopByTheirSequenceOrAll)
+{
+    int value = 0;
+    const int handle = TOLBEX_Login("10.0.0.9", 9100, &value);
+    const TOLBEX_DevInfo yard = YardInfo();
+    ASSERT_EQ(TOLBEX_StartRealPlay(handle, &yard, 0, 0, -1, 0, 1), 0);
+    ASSERT_EQ(TOLBEX_StartRealPlay(handle, &yard, 1, 0, -1, 0, 2), 0);
+    ASSERT_EQ(TOLBEX_StartRealPlay(handle, &yard, 1, 1, -1, 0, 3), 0);
+    EXPECT_EQ(TolbexScreenContent("9001", 1), (std::vector<std::string>{"D1:0", "D1:1"}));
+    EXPECT_EQ(TolbexRealPlays("9001").size(), 3u);
+
+    ASSERT_EQ(TOLBEX_StopRealPlay(handle, &yard, 0, 0, -1, 1), 0);
+    EXPECT_EQ(TolbexScreenContent("9001", 1), std::vector<std::string>{"D1:1"});
+
+    TOLBEX_DevInfo unknown = yard;
+    unknown.port = 1;
+    EXPECT_EQ(TOLBEX_StartRealPlay(handle, &unknown, 0, 0, -1, 0, 4), TOLBEX_E_PARAM) << "no device there";
+
+    ASSERT_EQ(TOLBEX_StopRealPlay(handle, nullptr, -1, -1, -1, -1), 0);
+    EXPECT_TRUE(TolbexScreenContent("9001", 1).empty());
+    EXPECT_TRUE(TolbexScreenContent("9001", 2).empty());
+    EXPECT_TRUE(TolbexRealPlays("9001").empty());
 }
 
 } // namespace

@@ -1,0 +1,214 @@
+#include "alarm/centre/AlarmDlg.h"
+
+#include "alarm/centre/AlarmForwardRules.h"
+#include "alarm/centre/AlarmTvWallRules.h"
+#include "core/context/CommonData.h"
+#include "core/roles/AlarmLinkSource.h"
+#include "core/roles/LiveViewTargets.h"
+#include "organisation/model/FLDevice.h"
+#include "organisation/model/FLServer.h"
+#include "organisation/model/OrgDirectoryPart.h"
+#include "organisation/model/OrganizationDirectory.h"
+#include "platform/dorvan/Dorvan.h"
+#include "tvwall/TNLVMSOperate.h"
+#include "tvwall/TunnelRequest.h"
+#include "tvwall/VmsLogins.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+IAlarmLinkSource* WallLinkSource()
+{
+    CCommonData* context = CCommonData::PeekInstance();
+    return dynamic_cast<IAlarmLinkSource*>(context ? context->GetAlarmEngine() : nullptr);
+}
+
+IManageDlgWallTarget* WallPanel()
+{
+    CCommonData* context = CCommonData::PeekInstance();
+    return dynamic_cast<IManageDlgWallTarget*>(context ? context->GetWindow(SLOT_MANAGE) : nullptr);
+}
+
+tagCentreGlobal* TvWallConfiguration(std::vector<tagCentreGlobal>& globals)
+{
+    const auto it = std::find_if(globals.begin(), globals.end(),
+                                 [](const tagCentreGlobal& global) { return global.kind == kGlobalTvWallKind; });
+    return it == globals.end() ? nullptr : &*it;
+}
+
+// A configured screen may be offered when its server is known, online,
+// available with that output usable, and on the live view's TV-wall list.
+bool IsScreenUsable(COrganizationDirectory& directory, IDorvan* module, IManageDlgWallTarget* panel,
+                    const tagCentreTvScreen& screen)
+{
+    char id[16];
+    std::snprintf(id, sizeof id, "%d", screen.serverId);
+    CFLServer* server = directory.FindServer(id);
+    int state = 0;
+    if (server == nullptr || module == nullptr || module->GetServerState(id, &state) != 0 || state == 0)
+        return false;
+    if (server->rights.serverListed == 0 || screen.output < 0 || screen.output >= 32 ||
+        server->rights.serverChannelRight[screen.output] == 0)
+        return false;
+    return panel != nullptr && panel->FindVmsServer(id, screen.output) != 0;
+}
+
+} // namespace
+
+std::vector<tagAlarmTvPlay> CAlarmDlg::StartAlarmTvWall(int alarmType, const char* deviceId, int channel,
+                                                        int sourceClass, const char* timeText)
+{
+    std::vector<tagAlarmTvPlay> plays;
+    CCommonData* context = CCommonData::PeekInstance();
+    COrganizationDirectory* directory = GetOrgDirectory(context);
+    IAlarmLinkSource* source = WallLinkSource();
+    if (directory == nullptr || source == nullptr)
+        return plays;
+    const int before = ForwardIndexOf(alarmType, sourceClass).before;
+    const int wallKind = WallKindIndexOf(alarmType, sourceClass);
+    std::vector<tagCentreGlobal> globals;
+    source->GetCentreGlobals(globals);
+    tagCentreGlobal* configuration = TvWallConfiguration(globals);
+    std::vector<tagCentreRelation> relations;
+    source->GetCentreRelations(relations);
+    const tagCentreRelation* relation = FindForwardRelation(relations, deviceId, channel, sourceClass, before);
+    if (relation == nullptr || relation->channels.empty())
+        return plays;
+    IManageDlgWallTarget* panel = WallPanel();
+
+    if (!relation->wallOutputs.empty()) {
+        for (const tagCentreRelation::tagWallOutput& output : relation->wallOutputs) {
+            const int handle = panel ? panel->GetVmsLogins().HandleOf(DottedAddress(output.address)) : 0;
+            for (const tagCentreLinkedChannel& linked : relation->channels) {
+                if (handle <= 0)
+                    break;
+                const int sequence = ++m_tvPlayCounter;
+                CFLDevice* device = directory->FindDevice(linked.deviceId);
+                if (device == nullptr)
+                    continue;
+                auto info = std::make_shared<const TOLBEX_DevInfo>(MakeTolbexDevInfo(*device));
+                if (TOLBEX_StartRealPlay(handle, info.get(), linked.channel, output.output, -1, 0, sequence) < 0) {
+                    panel->GetVmsLogins().MarkLoggedOut(handle);
+                    continue;
+                }
+                tagAlarmTvPlay play;
+                play.sequence = sequence;
+                play.target = static_cast<int>(output.address);
+                play.output = output.output;
+                play.kind = TV_PLAY_DIRECT;
+                play.deviceInfo = std::move(info);
+                play.channel = linked.channel;
+                plays.push_back(std::move(play));
+                if (configuration != nullptr)
+                    for (tagCentreTvScreen& screen : configuration->screens)
+                        if (screen.serverId == static_cast<int>(output.address) && screen.output == output.output) {
+                            screen.alarms[sequence] = wallKind;
+                            break;
+                        }
+            }
+        }
+    } else if (configuration != nullptr && !configuration->screens.empty()) {
+        IDorvan* module = context ? context->m_dorvan : nullptr;
+        std::vector<bool> usable;
+        for (const tagCentreTvScreen& screen : configuration->screens)
+            usable.push_back(IsScreenUsable(*directory, module, panel, screen));
+        const std::vector<tagScreenMessage> messages = AllocateAlarmScreens(
+            configuration->screens, usable, static_cast<int>(relation->channels.size()));
+        size_t next = 0;
+        for (const tagScreenMessage& place : messages) {
+            const tagCentreTvScreen& screen = configuration->screens[place.screen];
+            const int sequence = ++m_tvPlayCounter;
+            tagAlarmTvPlay play;
+            play.sequence = sequence;
+            play.target = screen.serverId;
+            play.output = screen.output;
+            play.kind = TV_PLAY_SCREEN;
+            play.firstWindow = place.start;
+            play.windowCount = place.count;
+            play.screenWindows = screen.windowCount;
+            play.alarmId = AlarmWallId(ReportUserName(), wallKind, sequence, timeText);
+            CTNLVMSOperate message;
+            FillAlarmScreenOperate(message, *directory, screen, place, relation->channels, next, play.alarmId);
+            SendTunnelRequest(message, DORVAN_TV_WALL_OPERATE, screen.serverId);
+            plays.push_back(std::move(play));
+        }
+    }
+    if (configuration != nullptr)
+        source->SetCentreTvScreens(configuration->screens);
+    return plays;
+}
+
+void CAlarmDlg::StopAlarmTvWall(std::vector<tagAlarmTvPlay> plays)
+{
+    IAlarmLinkSource* source = WallLinkSource();
+    IManageDlgWallTarget* panel = WallPanel();
+    std::vector<tagCentreGlobal> globals;
+    if (source != nullptr)
+        source->GetCentreGlobals(globals);
+    tagCentreGlobal* configuration = TvWallConfiguration(globals);
+    bool changed = false;
+    for (const tagAlarmTvPlay& play : plays) {
+        if (play.kind == TV_PLAY_SCREEN) {
+            // The wall server frees the windows the alarm took.
+            CTNLVMSOperate message;
+            FillReleaseScreenOperate(message, play);
+            SendTunnelRequest(message, DORVAN_TV_WALL_OPERATE, play.target);
+            continue;
+        }
+        const int handle =
+            panel ? panel->GetVmsLogins().HandleOf(DottedAddress(static_cast<uint32_t>(play.target))) : 0;
+        if (handle > 0 &&
+            TOLBEX_StopRealPlay(handle, play.deviceInfo.get(), play.channel, play.output, -1, play.sequence) < 0)
+            panel->GetVmsLogins().MarkLoggedOut(handle);
+        if (configuration == nullptr)
+            continue;
+        for (tagCentreTvScreen& screen : configuration->screens)
+            if (screen.serverId == play.target && screen.output == play.output) {
+                changed = screen.alarms.erase(play.sequence) > 0 || changed;
+                break;
+            }
+    }
+    if (changed)
+        source->SetCentreTvScreens(configuration->screens);
+}
+
+void CAlarmDlg::StopAllAlarmTvWall()
+{
+    if (IManageDlgWallTarget* panel = WallPanel())
+        // The handles are copied under the logins' lock and the client module
+        // is called outside it: its disconnect callback takes the same lock.
+        for (int handle : panel->GetVmsLogins().LiveHandles())
+            TOLBEX_StopRealPlay(handle, nullptr, -1, -1, -1, -1);
+    IAlarmLinkSource* source = WallLinkSource();
+    if (source == nullptr)
+        return;
+    std::vector<tagCentreGlobal> globals;
+    source->GetCentreGlobals(globals);
+    tagCentreGlobal* configuration = TvWallConfiguration(globals);
+    if (configuration == nullptr)
+        return;
+    const bool oneKind = m_alarmFilter >= 1 && m_alarmFilter <= 6;
+    for (tagCentreTvScreen& screen : configuration->screens)
+        std::erase_if(screen.alarms, [&](const auto& entry) {
+            return oneKind ? entry.second == m_alarmFilter : entry.second < 7;
+        });
+    source->SetCentreTvScreens(configuration->screens);
+}
+
+void CAlarmDlg::RemoveAlarmTvEntry(int serverId, const BYTE (&mask)[32])
+{
+    IAlarmLinkSource* source = WallLinkSource();
+    if (source == nullptr)
+        return;
+    std::vector<tagCentreGlobal> globals;
+    source->GetCentreGlobals(globals);
+    tagCentreGlobal* configuration = TvWallConfiguration(globals);
+    if (configuration == nullptr)
+        return;
+    for (tagCentreTvScreen& screen : configuration->screens)
+        if (screen.serverId == serverId && screen.output >= 0 && screen.output < 32 && mask[screen.output] == 1)
+            screen.alarms.clear();
+    source->SetCentreTvScreens(configuration->screens);
+}
