@@ -1,0 +1,426 @@
+// The alarm centre's outward linkage on the small platform: reports and
+// verifications to CDS servers, alarm texts to talk and message outputs,
+// the manual send to CDS, and the TV-wall plays and screen messages.
+
+#include "AlarmCentreFixture.h"
+
+#include "alarm/centre/AlarmForwardRules.h"
+#include "core/roles/LiveViewTargets.h"
+#include "organisation/model/FLServer.h"
+#include "platform/tolbex/Tolbex.h"
+#include "platform/tolbex/TolbexTest.h"
+#include "platform/win/Button.h"
+#include "tvwall/SendCDSDlg.h"
+#include "tvwall/VmsLogins.h"
+
+#include <chrono>
+#include <future>
+
+namespace alarmcentretest {
+namespace {
+
+constexpr uint32_t kVmsAddress = 0x0A000009; // 10.0.0.9
+
+// The live view as the TV-wall linkage reaches it: its VMS logins and a
+// TV-wall list that has every output.
+class CWallPanel : public CWnd, public IManageDlgWallTarget
+{
+public:
+    CVmsLogins& GetVmsLogins() override { return logins; }
+    int FindVmsServer(const char*, int) const override { return 1; }
+    void ShowSendToVmsDlg(int) override {}
+    CVmsLogins logins;
+};
+
+tagCentreLinkedChannel Linked(const char* deviceId, int channel, int channelId, int window)
+{
+    tagCentreLinkedChannel linked;
+    linked.window = window;
+    CopyAlarmText(linked.deviceId, deviceId);
+    linked.channel = channel;
+    linked.channelId = channelId;
+    std::snprintf(linked.preset, sizeof linked.preset, "3");
+    return linked;
+}
+
+tagCentreRelation Relation(const char* deviceId, int channel, int kind, int nodeType)
+{
+    tagCentreRelation relation;
+    CopyAlarmText(relation.deviceId, deviceId);
+    relation.channel = channel;
+    relation.kind = kind;
+    relation.nodeType = nodeType;
+    return relation;
+}
+
+struct tagSent
+{
+    int code;
+    int receiver;
+    std::string text;
+};
+
+class AlarmOutwardTest : public AlarmCentreFixture
+{
+protected:
+    void SetUp() override
+    {
+        AlarmCentreFixture::SetUp();
+        std::shared_ptr<CSimWorld> world = DorvanWorld();
+        tagSimDevice dvr = *world->FindDevice("D1");
+        dvr.manufacturer = "dahua";
+        dvr.ipAddress = "10.0.0.20";
+        world->SetDevice(dvr);
+        for (const char* id : {"71", "72", "73"})
+            world->SetServer({id, std::string("Centre ") + id, "CDS", "10.0.0.7", 9000, 1, true, {}, {}});
+        tagSimServer vms{"9001", "Wall VMS", "VMS", "10.0.0.9", 9100, 1, true, {}, {}};
+        vms.tvWalls.push_back({1, "Main", {{1, "Left"}, {2, "Right"}}, "", 0, 0, 1});
+        world->SetServer(vms);
+        DorvanRunPending(m_context->m_dorvan);
+        m_context->m_msgWnd.DrainQueue();
+        Directory().Reload();
+        Directory().FindServer("72")->rights.serverListed = 0;
+        DorvanClearPostedRequests(m_context->m_dorvan);
+    }
+
+    void TearDown() override
+    {
+        TolbexSetStopHook({});
+        m_context->SetWindow(SLOT_MANAGE, nullptr);
+        TOLBEX_CleanUp();
+        AlarmCentreFixture::TearDown();
+    }
+
+    COrganizationDirectory& Directory() { return *GetOrgDirectory(m_context.get()); }
+
+    // The requests of these codes posted since the last look, with their
+    // receiver (offset 8) and Tunnel text.
+    std::vector<tagSent> Sent(std::initializer_list<int> codes)
+    {
+        const std::vector<tagLogicMsg> posted = DorvanPostedRequests(m_context->m_dorvan);
+        const std::vector<std::string> texts = DorvanPostedBlockTexts(m_context->m_dorvan);
+        std::vector<tagSent> sent;
+        for (size_t i = 0; i < posted.size(); ++i)
+            for (int code : codes)
+                if (posted[i].code == code)
+                    sent.push_back({code, posted[i].arg1, texts[i]});
+        return sent;
+    }
+
+    std::vector<tagLogicMsg> Posted(int code)
+    {
+        std::vector<tagLogicMsg> found;
+        for (const tagLogicMsg& request : DorvanPostedRequests(m_context->m_dorvan))
+            if (request.code == code)
+                found.push_back(request);
+        return found;
+    }
+
+    static std::vector<int> Receivers(const std::vector<tagSent>& sent)
+    {
+        std::vector<int> ids;
+        for (const tagSent& one : sent)
+            ids.push_back(one.receiver);
+        return ids;
+    }
+
+    // Motion detection on the DVR's first channel, forwarded to three CDS
+    // ids and two outputs.
+    void MotionRelation()
+    {
+        m_engine->globals = {{3, kGlobalAlarmOutput, {}}};
+        tagCentreRelation relation = Relation("D1", 0, 3, 3);
+        relation.channels = {Linked("D1", 1, 102, 2)};
+        relation.cdsIds = {71, 72, 73};
+        tagCentreRelation::tagTalkOutput talk;
+        std::snprintf(talk.ip, sizeof talk.ip, "10.1.1.1");
+        talk.port = 5000;
+        talk.language = 2;
+        relation.talkOutputs = {talk};
+        tagCentreRelation::tagMessageOutput message;
+        std::snprintf(message.ip, sizeof message.ip, "10.1.1.2");
+        message.port = 6000;
+        std::snprintf(message.telephone, sizeof message.telephone, "13800000000");
+        relation.messageOutputs = {message};
+        m_engine->relations = {relation};
+    }
+
+    void LogInToWall()
+    {
+        ASSERT_EQ(TOLBEX_Init(), 0);
+        m_panel.logins.AddServer("10.0.0.9", 9100);
+        ASSERT_EQ(m_panel.logins.Relogin(&TOLBEX_Login).size(), 1u);
+        m_context->SetWindow(SLOT_MANAGE, &m_panel);
+    }
+
+    // As the bottom bar opens it, so arriving alarms get their rows.
+    void Show()
+    {
+        m_dlg.ResetView();
+        m_dlg.SetWindowPos(nullptr, 0, 0, 1024, 768, SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    }
+
+    CWallPanel m_panel;
+};
+
+TEST_F(AlarmOutwardTest, AForwardedAlarmReachesTheAvailableCdsAndBothOutputs)
+{
+    MotionRelation();
+    const std::vector<int> ids = m_dlg.ForwardAlarm("D1", 0, 1, 3, 1700000000);
+
+    EXPECT_EQ(ids, (std::vector<int>{71, 72, 73})) << "the unavailable one is kept for the confirmation";
+    const std::vector<tagSent> reports = Sent({DORVAN_TUNNEL_ALARM});
+    ASSERT_EQ(Receivers(reports), (std::vector<int>{71, 73}));
+    const std::string& xml = reports[0].text;
+    for (const char* field :
+         {"<CmdType>1001</CmdType>", "<DeviceID>D1</DeviceID>", "<DeviceName>Yard DVR</DeviceName>",
+          "<ChannelID>101</ChannelID>", "<ChannelName>Gate 1</ChannelName>", "<DeviceType />",
+          "<OrganiseName>HQ</OrganiseName>", "<ChannelIndex>0</ChannelIndex>", "<AlarmType>3</AlarmType>",
+          "<DevClass>1</DevClass>", "<VideoChannelNum>1</VideoChannelNum>", "<WndIndex>2</WndIndex>",
+          "<ChannelID>102</ChannelID>", "<Manufacturer>dahua</Manufacturer>", "<PrePos>3</PrePos>"})
+        EXPECT_NE(xml.find(field), std::string::npos) << field << " in " << xml;
+
+    const std::vector<tagLogicMsg> texts = Posted(DORVAN_ALARM_TEXT);
+    ASSERT_EQ(texts.size(), 2u);
+    const tagLogicMsg& talk = texts[0];
+    EXPECT_EQ(talk.GetInt(AlarmTextField::kPort), 5000);
+    EXPECT_EQ(talk.GetInt(AlarmTextField::kKind), 1);
+    EXPECT_EQ(talk.GetText(AlarmTextField::kAddress, 32), "10.1.1.1");
+    EXPECT_EQ(talk.GetInt(AlarmTextField::kLanguage), 2);
+    const std::string spoken = talk.GetText(AlarmTextField::kSpoken, 764);
+    EXPECT_NE(spoken.find("DeviceYard DVRBe long ChannelGate 1Go Down Motion Detect"), std::string::npos) << spoken;
+    const tagLogicMsg& message = texts[1];
+    EXPECT_EQ(message.GetInt(AlarmTextField::kKind), 0);
+    EXPECT_EQ(message.GetInt(AlarmTextField::kPort), 6000);
+    EXPECT_EQ(message.GetText(AlarmTextField::kTelephone, 32), "13800000000");
+    const std::string sms = message.GetText(AlarmTextField::kMessage, 736);
+    EXPECT_NE(sms.find("Alarm(Motion Detect)! Device: Yard DVR, Channel: Gate 1"), std::string::npos) << sms;
+    EXPECT_EQ(sms.size(), 19 + std::string("Alarm(Motion Detect)! Device: Yard DVR, Channel: Gate 1").size());
+}
+
+TEST_F(AlarmOutwardTest, WithTheOutputSwitchOffOrNoRelationNothingIsSent)
+{
+    MotionRelation();
+    m_engine->globals[0].flags = kGlobalLinkedVideo;
+    EXPECT_TRUE(m_dlg.ForwardAlarm("D1", 0, 1, 3, 1).empty());
+    m_engine->globals[0].flags = kGlobalAlarmOutput;
+    EXPECT_TRUE(m_dlg.ForwardAlarm("D1", 1, 1, 3, 1).empty()) << "no relation for channel 1";
+    EXPECT_TRUE(DorvanPostedRequests(m_context->m_dorvan).empty());
+}
+
+TEST_F(AlarmOutwardTest, AHostsExternalAlarmUsesSettingSixAndARelationOfKindFour)
+{
+    tagCentreRelation relation = Relation("H1", 1, 4, 5);
+    relation.cdsIds = {71};
+    m_engine->relations = {relation};
+    m_engine->globals = {{4, kGlobalAlarmOutput, {}}};
+    EXPECT_TRUE(m_dlg.ForwardAlarm("H1", 1, 2, 2, 1).empty()) << "setting 4 is not the host's";
+
+    m_engine->globals = {{6, kGlobalAlarmOutput, {}}};
+    EXPECT_EQ(m_dlg.ForwardAlarm("H1", 1, 2, 2, 1), std::vector<int>{71});
+    const std::vector<tagSent> reports = Sent({DORVAN_TUNNEL_ALARM});
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_NE(reports[0].text.find("<ChannelID>501</ChannelID>"), std::string::npos);
+    EXPECT_NE(reports[0].text.find("<ChannelName>Zone A</ChannelName>"), std::string::npos);
+    EXPECT_NE(reports[0].text.find("<DevClass>2</DevClass>"), std::string::npos);
+}
+
+TEST_F(AlarmOutwardTest, AnIpcCoverAlarmNamesTheCameraAndClosesWithItsOwnKey)
+{
+    tagCentreRelation relation = Relation("C9", 0, 2, 3);
+    relation.cdsIds = {73};
+    tagCentreRelation::tagTalkOutput talk;
+    talk.port = 1;
+    relation.talkOutputs = {talk};
+    m_engine->relations = {relation};
+    m_engine->globals = {{2, kGlobalAlarmOutput, {}}};
+    m_dlg.ForwardAlarm("C9", 0, 1, 4, 1);
+
+    const std::vector<tagSent> reports = Sent({DORVAN_TUNNEL_ALARM});
+    ASSERT_EQ(reports.size(), 1u);
+    for (const char* field : {"<ChannelID>C9</ChannelID>", "<ChannelName>Lobby cam</ChannelName>",
+                              "<DeviceType>IPC</DeviceType>", "<VideoChannelNum>0</VideoChannelNum>"})
+        EXPECT_NE(reports[0].text.find(field), std::string::npos) << field;
+    const std::vector<tagLogicMsg> texts = Posted(DORVAN_ALARM_TEXT);
+    ASSERT_EQ(texts.size(), 1u);
+    const std::string spoken = texts[0].GetText(AlarmTextField::kSpoken, 764);
+    EXPECT_NE(spoken.find("DeviceLobby camGo Down Video Covere"), std::string::npos) << spoken;
+    EXPECT_EQ(spoken.find("Be long Channel"), std::string::npos);
+}
+
+TEST_F(AlarmOutwardTest, VerificationsGoToTheAvailableCdsOfTheAlarmAndToAllCdsByTheFilter)
+{
+    m_dlg.SendAlarmVerify("D1", 0, 1, 3, 1700000000, {});
+    EXPECT_TRUE(Sent({DORVAN_TUNNEL_ALARM_VERIFY}).empty()) << "a report that reached no CDS";
+
+    m_dlg.SendAlarmVerify("D1", 1, 1, 2, 1700000000, {71, 72, 73});
+    const std::vector<tagSent> verifies = Sent({DORVAN_TUNNEL_ALARM_VERIFY});
+    ASSERT_EQ(Receivers(verifies), (std::vector<int>{71, 73}));
+    for (const char* field : {"<CmdType>1002</CmdType>", "<DeviceID>D1</DeviceID>", "<ChannelID>1</ChannelID>",
+                              "<AlarmType>2</AlarmType>", "<ChannelIndex>1</ChannelIndex>"})
+        EXPECT_NE(verifies[0].text.find(field), std::string::npos) << field << " (the alarm input's number)";
+
+    DorvanClearPostedRequests(m_context->m_dorvan);
+    m_dlg.m_alarmFilter = 2;
+    m_dlg.SendVerifyToAllCds();
+    const std::vector<tagSent> all = Sent({DORVAN_TUNNEL_ALARM_VERIFY});
+    ASSERT_EQ(Receivers(all), (std::vector<int>{71, 73}));
+    EXPECT_NE(all[0].text.find("<AlarmType>4</AlarmType>"), std::string::npos);
+    EXPECT_NE(all[0].text.find("<DevClass>1</DevClass>"), std::string::npos);
+    EXPECT_NE(all[0].text.find("<DeviceID />"), std::string::npos);
+}
+
+TEST_F(AlarmOutwardTest, ConfirmingSelectedRowsVerifiesToTheirCds)
+{
+    MotionRelation();
+    Show();
+    Deliver("D1", 0, 3, 1);
+    ASSERT_EQ(m_dlg.m_alarmList.GetItemCount(), 1);
+    tagAlarmInfo& row = m_dlg.m_alarms.begin()->second;
+    row.forwards = m_dlg.ForwardAlarm("D1", 0, 1, 3, row.time);
+    DorvanClearPostedRequests(m_context->m_dorvan);
+
+    m_dlg.m_alarmList.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+    m_dlg.OnConfirmSelectedAlarms();
+    EXPECT_EQ(Receivers(Sent({DORVAN_TUNNEL_ALARM_VERIFY})), (std::vector<int>{71, 73}));
+}
+
+TEST_F(AlarmOutwardTest, AManualSendReportsEverySelectedAlarmToTheCheckedCds)
+{
+    Show();
+    Deliver("D1", 0, 3, 1);
+    Deliver("D1", 1, 3, 1);
+    Deliver("C9", 0, 4, 1);
+    ASSERT_EQ(m_dlg.m_alarmList.GetItemCount(), 3);
+    m_dlg.m_sendCds = std::make_unique<CSendCDSDlg>([this] { m_dlg.SendToCds(); });
+    ASSERT_TRUE(m_dlg.m_sendCds->Create(CSendCDSDlg::IDD, &m_dlg));
+    m_dlg.m_sendCds->BuildCdsList();
+    const auto& boxes = m_dlg.m_sendCds->GetCheckBoxes();
+    ASSERT_EQ(boxes.size(), 3u);
+    boxes.at(71)->SetCheck(BST_CHECKED);
+    boxes.at(72)->SetCheck(BST_CHECKED);
+    for (int item = 0; item < 3; ++item)
+        m_dlg.m_alarmList.SetItemState(item, LVIS_SELECTED, LVIS_SELECTED);
+    DorvanClearPostedRequests(m_context->m_dorvan);
+
+    m_dlg.m_sendCds->OnSend();
+    EXPECT_EQ(Receivers(Sent({DORVAN_TUNNEL_ALARM})), (std::vector<int>{71, 71, 71}))
+        << "72 is checked but not available";
+    for (const auto& [key, alarm] : m_dlg.m_alarms)
+        EXPECT_EQ(alarm.forwards, (std::vector<int>{71, 72})) << alarm.deviceId << " " << alarm.channel;
+}
+
+TEST_F(AlarmOutwardTest, DirectPlaysGoToEachOutputWithConsecutiveSequencesAndStopAgain)
+{
+    LogInToWall();
+    tagCentreRelation relation = Relation("D1", 0, 3, 3);
+    relation.channels = {Linked("D1", 0, 101, 1), Linked("D1", 1, 102, 2), Linked("D1", 0, 101, 3)};
+    relation.wallOutputs = {{kVmsAddress, 0, 0}, {kVmsAddress, 1, 0}};
+    m_engine->relations = {relation};
+    m_engine->globals = {{kGlobalTvWallKind, 0, {}}};
+    m_engine->globals[0].screens.push_back({static_cast<int>(kVmsAddress), 1, 4, 0, {}});
+
+    const std::vector<tagAlarmTvPlay> plays = m_dlg.StartAlarmTvWall(3, "D1", 0, 1, "2026-12-12 10:00:00");
+    ASSERT_EQ(plays.size(), 6u);
+    for (size_t i = 0; i < plays.size(); ++i) {
+        EXPECT_EQ(plays[i].sequence, static_cast<int>(i) + 1);
+        EXPECT_EQ(plays[i].kind, TV_PLAY_DIRECT);
+        EXPECT_EQ(plays[i].output, i < 3 ? 0 : 1);
+        ASSERT_NE(plays[i].deviceInfo, nullptr);
+        EXPECT_STREQ(plays[i].deviceInfo->address, "10.0.0.20");
+    }
+    EXPECT_EQ(TolbexScreenContent("9001", 1), (std::vector<std::string>{"D1:0", "D1:1", "D1:0"}));
+    EXPECT_EQ(TolbexRealPlays("9001").size(), 6u);
+    EXPECT_EQ(m_engine->globals[0].screens[0].alarms, (std::map<int, int>{{4, 3}, {5, 3}, {6, 3}}))
+        << "the configured screen of that address and output keeps its plays";
+
+    m_dlg.StopAlarmTvWall(plays);
+    EXPECT_TRUE(TolbexRealPlays("9001").empty());
+    EXPECT_TRUE(TolbexScreenContent("9001", 1).empty());
+    EXPECT_TRUE(m_engine->globals[0].screens[0].alarms.empty());
+}
+
+TEST_F(AlarmOutwardTest, AFailedDirectPlayMarksTheVmsLoggedOut)
+{
+    LogInToWall();
+    tagCentreRelation relation = Relation("D1", 0, 3, 3);
+    relation.channels = {Linked("D1", 0, 101, 1)};
+    relation.wallOutputs = {{kVmsAddress, 0, 0}};
+    m_engine->relations = {relation};
+    TOLBEX_Logout(m_panel.logins.LiveHandles().at(0));
+
+    EXPECT_TRUE(m_dlg.StartAlarmTvWall(3, "D1", 0, 1, "t").empty());
+    EXPECT_TRUE(m_panel.logins.LiveHandles().empty()) << "the re-login timer renews it";
+}
+
+TEST_F(AlarmOutwardTest, ScreenAllocationSendsOneMessagePerScreenAndItsStopFreesThem)
+{
+    LogInToWall();
+    tagCentreRelation relation = Relation("D1", 0, 3, 3);
+    for (int i = 0; i < 5; ++i)
+        relation.channels.push_back(Linked("D1", i % 2, 101 + i % 2, i + 1));
+    m_engine->relations = {relation};
+    m_engine->globals = {{kGlobalTvWallKind, 0, {}}};
+    m_engine->globals[0].screens = {{9001, 0, 4, 0, {}}, {9001, 1, 4, 0, {}}};
+
+    const std::vector<tagAlarmTvPlay> plays = m_dlg.StartAlarmTvWall(3, "D1", 0, 1, "2026-12-12 10:00:00");
+    DorvanRunPending(m_context->m_dorvan);
+    const std::vector<tagSent> messages = Sent({DORVAN_TV_WALL_OPERATE});
+    ASSERT_EQ(Receivers(messages), (std::vector<int>{9001, 9001}));
+    EXPECT_NE(messages[0].text.find("<AlarmId>|3|1|2026-12-12 10:00:00</AlarmId>"), std::string::npos)
+        << messages[0].text;
+    EXPECT_NE(messages[0].text.find("<Alarm>2</Alarm>"), std::string::npos);
+    EXPECT_NE(messages[1].text.find("<AlarmId>|3|2|2026-12-12 10:00:00</AlarmId>"), std::string::npos);
+    EXPECT_EQ(TolbexScreenContent("9001", 1), (std::vector<std::string>{"D1:0", "D1:1", "D1:0", "D1:1"}));
+    EXPECT_EQ(TolbexScreenContent("9001", 2), std::vector<std::string>{"D1:0"});
+    ASSERT_EQ(plays.size(), 2u);
+    EXPECT_EQ(plays[1].kind, TV_PLAY_SCREEN);
+    EXPECT_EQ(plays[1].target, 9001);
+    EXPECT_EQ(plays[1].output, 1);
+    EXPECT_EQ(m_engine->globals[0].screens[0].inUse, 4);
+    EXPECT_EQ(m_engine->globals[0].screens[1].inUse, 1) << "kept for the next alarm";
+
+    DorvanClearPostedRequests(m_context->m_dorvan);
+    m_dlg.StopAlarmTvWall(plays);
+    DorvanRunPending(m_context->m_dorvan);
+    const std::vector<tagSent> releases = Sent({DORVAN_TV_WALL_OPERATE});
+    ASSERT_EQ(releases.size(), 2u);
+    EXPECT_NE(releases[1].text.find("<Alarm>0</Alarm>"), std::string::npos);
+    EXPECT_TRUE(TolbexScreenContent("9001", 2).empty());
+}
+
+TEST_F(AlarmOutwardTest, StopAllCallsTheVmsClientOutsideTheLoginsLockAndClearsTheFilteredKinds)
+{
+    LogInToWall();
+    m_engine->globals = {{kGlobalTvWallKind, 0, {}}};
+    m_engine->globals[0].screens = {{9001, 0, 4, 3, {{1, 3}, {2, 1}, {3, 8}}}};
+    bool lockFree = false;
+    TolbexSetStopHook([this, &lockFree] {
+        auto other = std::async(std::launch::async, [this] { return m_panel.logins.LiveHandles(); });
+        lockFree = other.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+    });
+
+    m_dlg.m_alarmFilter = 3;
+    m_dlg.StopAllAlarmTvWall();
+    EXPECT_TRUE(lockFree);
+    EXPECT_EQ(m_engine->globals[0].screens[0].alarms, (std::map<int, int>{{2, 1}, {3, 8}}));
+
+    m_dlg.m_alarmFilter = 0;
+    m_dlg.StopAllAlarmTvWall();
+    EXPECT_EQ(m_engine->globals[0].screens[0].alarms, (std::map<int, int>{{3, 8}}));
+}
+
+TEST_F(AlarmOutwardTest, RemovingATvEntryClearsTheFlaggedOutputsOfThatServer)
+{
+    m_engine->globals = {{kGlobalTvWallKind, 0, {}}};
+    m_engine->globals[0].screens = {{9001, 0, 4, 1, {{1, 3}}}, {9001, 1, 4, 1, {{2, 3}}}, {9002, 0, 4, 1, {{3, 3}}}};
+    BYTE mask[32] = {};
+    mask[1] = 1;
+    m_dlg.RemoveAlarmTvEntry(9001, mask);
+    EXPECT_EQ(m_engine->globals[0].screens[0].alarms.size(), 1u);
+    EXPECT_TRUE(m_engine->globals[0].screens[1].alarms.empty());
+    EXPECT_EQ(m_engine->globals[0].screens[2].alarms.size(), 1u);
+}
+
+} // namespace
+} // namespace alarmcentretest
