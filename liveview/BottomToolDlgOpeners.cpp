@@ -2,6 +2,7 @@
 
 #include "core/context/CommonData.h"
 #include "core/context/SplashSteps.h"
+#include "core/roles/LiveViewTargets.h"
 #include "core/roles/LoginTargets.h"
 #include "core/language/InitLanguage.h"
 #include "liveview/ManageDlg.h"
@@ -184,6 +185,9 @@ void CBottomToolDlg::OnAlarmStopAll()
         engine->PostCommand(kEndAllAlarms, 0, 0);
     if (auto* map = dynamic_cast<IMapWindowRole*>(m_pPicture.get()))
         map->HideMap();
+    if (auto* messages = dynamic_cast<ISystemTextInfoTarget*>(context ? context->GetWindow(SLOT_SYSTEM_TEXT_INFO)
+                                                                      : nullptr))
+        messages->ResetShown();
 }
 
 void CBottomToolDlg::OpenTaskEditor(bool plan)

@@ -114,6 +114,7 @@ BOOL CManageDlg::OnInitDialog()
     m_pMenuDlg->CreateHidden(this);
     m_pZoomDlg = std::make_unique<CVideoForRoomDlg>();
     m_pZoomDlg->CreateHidden(this);
+    CreateFaceAndMessageWindows();
 
     ILiveViewApp* app = App();
     const int start = _wtoi(app ? app->GetStartScreenCount() : CString(L"4"));
@@ -158,6 +159,8 @@ void CManageDlg::OnDestroy()
     m_pMenuDlg.reset();
     m_pZoomDlg.reset();
     m_pWndToolBar.reset();
+    m_pFaceShow.reset();
+    m_pSystemText.reset();
     DestroyStrips();
     m_pBottomToolDlg = nullptr;
     m_pBottomBar.reset();

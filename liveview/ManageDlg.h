@@ -395,7 +395,9 @@ public:
     void LayoutControls() override;
     void OnVoiceTalkResult(int result, bool start, bool success, const char* deviceId, int channel) override;
     void OnFaceDetectShow(tagLogicMsg& record) override;
-    IFaceShowDlgRouting* GetFaceShow() override { return nullptr; }
+    IFaceShowDlgRouting* GetFaceShow() override;
+    // The face strip and the system message window, created hidden.
+    void CreateFaceAndMessageWindows();
 
     // ---- Members other Parts read ----
     int m_nSelectedWnd = -1;
@@ -463,6 +465,8 @@ private:
     std::unique_ptr<CWnd> m_pAlarmVideoWnd;
     // The digital zoom window, created hidden with the panel.
     std::unique_ptr<CVideoForRoomDlg> m_pZoomDlg;
+    std::unique_ptr<CWnd> m_pFaceShow;
+    std::unique_ptr<CWnd> m_pSystemText;
     // A rectangle dragged in digital-zoom mode opens the zoom window on it.
     void StartDigitalZoom(int window, int x1, int y1, int x2, int y2);
     // The skinned window menu, created hidden with the panel.

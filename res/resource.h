@@ -895,3 +895,10 @@
 #define IDC_ALARMOUT_DELETE             146
 #define IDC_ALARMOUT_SAVE               147
 #define IDC_ALARMOUT_QUIT               148
+
+// Face-detection picture strip, its one-face window and the system message window
+#define IDD_SYSTEM_TEXT_INFO            118
+#define IDC_SYSTEM_TEXT_TABS            1073
+#define IDC_SYSTEM_TEXT_LIST            1074
+#define IDD_FACE_SHOW                   308
+#define IDD_FACE_SHOW_ONE               309

@@ -1,6 +1,8 @@
 #include "shell/AppParts.h"
 
 #include "alarm/centre/AlarmDlg.h"
+#include "alarm/centre/FaceShowDlg.h"
+#include "alarm/centre/SystemTextInfoDlg.h"
 #include "alarm/engine/AlarmEngine.h"
 #include "alarm/engine/AlarmOutDlg.h"
 #include "alarm/engine/AlarmPlanDlg.h"
@@ -91,6 +93,8 @@ CPeerWindows MakePeerWindows()
     windows.Register(SLOT_RELATE_ALARM, RelateAlarmCreator());
     windows.Register(SLOT_ALARM_PLAN, CreatorOf<CAlarmPlanDlg>());
     windows.Register(PEER_SETTINGS_PANEL, CreatorOf<CConfigDlg>());
+    windows.Register(PEER_FACE_SHOW, CreatorOf<CFaceShowDlg>());
+    windows.Register(SLOT_SYSTEM_TEXT_INFO, CreatorOf<CSystemTextInfoDlg>());
     return windows;
 }
 

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -31,11 +32,13 @@ IManageDlgWallTarget* WallPanel()
     return dynamic_cast<IManageDlgWallTarget*>(context ? context->GetWindow(SLOT_MANAGE) : nullptr);
 }
 
-tagCentreGlobal* TvWallConfiguration(std::vector<tagCentreGlobal>& globals)
+// The wall screens of the TV-wall configuration; none without one.
+std::optional<std::vector<tagCentreTvScreen>> TvWallScreens(IAlarmLinkSource& source)
 {
-    const auto it = std::find_if(globals.begin(), globals.end(),
-                                 [](const tagCentreGlobal& global) { return global.kind == kGlobalTvWallKind; });
-    return it == globals.end() ? nullptr : &*it;
+    std::vector<tagCentreTvScreen> screens;
+    if (!source.GetCentreTvScreens(screens))
+        return std::nullopt;
+    return screens;
 }
 
 // A configured screen may be offered when its server is known, online,
@@ -68,9 +71,7 @@ std::vector<tagAlarmTvPlay> CAlarmDlg::StartAlarmTvWall(int alarmType, const cha
         return plays;
     const int before = ForwardIndexOf(alarmType, sourceClass).before;
     const int wallKind = WallKindIndexOf(alarmType, sourceClass);
-    std::vector<tagCentreGlobal> globals;
-    source->GetCentreGlobals(globals);
-    tagCentreGlobal* configuration = TvWallConfiguration(globals);
+    std::optional<std::vector<tagCentreTvScreen>> configuration = TvWallScreens(*source);
     std::vector<tagCentreRelation> relations;
     source->GetCentreRelations(relations);
     const tagCentreRelation* relation = FindForwardRelation(relations, deviceId, channel, sourceClass, before);
@@ -101,24 +102,24 @@ std::vector<tagAlarmTvPlay> CAlarmDlg::StartAlarmTvWall(int alarmType, const cha
                 play.deviceInfo = std::move(info);
                 play.channel = linked.channel;
                 plays.push_back(std::move(play));
-                if (configuration != nullptr)
-                    for (tagCentreTvScreen& screen : configuration->screens)
+                if (configuration)
+                    for (tagCentreTvScreen& screen : *configuration)
                         if (screen.serverId == static_cast<int>(output.address) && screen.output == output.output) {
                             screen.alarms[sequence] = wallKind;
                             break;
                         }
             }
         }
-    } else if (configuration != nullptr && !configuration->screens.empty()) {
+    } else if (configuration && !configuration->empty()) {
         IDorvan* module = context ? context->m_dorvan : nullptr;
         std::vector<bool> usable;
-        for (const tagCentreTvScreen& screen : configuration->screens)
+        for (const tagCentreTvScreen& screen : *configuration)
             usable.push_back(IsScreenUsable(*directory, module, panel, screen));
-        const std::vector<tagScreenMessage> messages = AllocateAlarmScreens(
-            configuration->screens, usable, static_cast<int>(relation->channels.size()));
+        const std::vector<tagScreenMessage> messages =
+            AllocateAlarmScreens(*configuration, usable, static_cast<int>(relation->channels.size()));
         size_t next = 0;
         for (const tagScreenMessage& place : messages) {
-            const tagCentreTvScreen& screen = configuration->screens[place.screen];
+            const tagCentreTvScreen& screen = (*configuration)[place.screen];
             const int sequence = ++m_tvPlayCounter;
             tagAlarmTvPlay play;
             play.sequence = sequence;
@@ -135,8 +136,8 @@ std::vector<tagAlarmTvPlay> CAlarmDlg::StartAlarmTvWall(int alarmType, const cha
             plays.push_back(std::move(play));
         }
     }
-    if (configuration != nullptr)
-        source->SetCentreTvScreens(configuration->screens);
+    if (configuration)
+        source->SetCentreTvScreens(*configuration);
     return plays;
 }
 
@@ -144,10 +145,9 @@ void CAlarmDlg::StopAlarmTvWall(std::vector<tagAlarmTvPlay> plays)
 {
     IAlarmLinkSource* source = WallLinkSource();
     IManageDlgWallTarget* panel = WallPanel();
-    std::vector<tagCentreGlobal> globals;
+    std::optional<std::vector<tagCentreTvScreen>> configuration;
     if (source != nullptr)
-        source->GetCentreGlobals(globals);
-    tagCentreGlobal* configuration = TvWallConfiguration(globals);
+        configuration = TvWallScreens(*source);
     bool changed = false;
     for (const tagAlarmTvPlay& play : plays) {
         if (play.kind == TV_PLAY_SCREEN) {
@@ -162,16 +162,16 @@ void CAlarmDlg::StopAlarmTvWall(std::vector<tagAlarmTvPlay> plays)
         if (handle > 0 &&
             TOLBEX_StopRealPlay(handle, play.deviceInfo.get(), play.channel, play.output, -1, play.sequence) < 0)
             panel->GetVmsLogins().MarkLoggedOut(handle);
-        if (configuration == nullptr)
+        if (!configuration)
             continue;
-        for (tagCentreTvScreen& screen : configuration->screens)
+        for (tagCentreTvScreen& screen : *configuration)
             if (screen.serverId == play.target && screen.output == play.output) {
                 changed = screen.alarms.erase(play.sequence) > 0 || changed;
                 break;
             }
     }
     if (changed)
-        source->SetCentreTvScreens(configuration->screens);
+        source->SetCentreTvScreens(*configuration);
 }
 
 void CAlarmDlg::StopAllAlarmTvWall()
@@ -184,17 +184,15 @@ void CAlarmDlg::StopAllAlarmTvWall()
     IAlarmLinkSource* source = WallLinkSource();
     if (source == nullptr)
         return;
-    std::vector<tagCentreGlobal> globals;
-    source->GetCentreGlobals(globals);
-    tagCentreGlobal* configuration = TvWallConfiguration(globals);
-    if (configuration == nullptr)
+    std::optional<std::vector<tagCentreTvScreen>> configuration = TvWallScreens(*source);
+    if (!configuration)
         return;
     const bool oneKind = m_alarmFilter >= 1 && m_alarmFilter <= 6;
-    for (tagCentreTvScreen& screen : configuration->screens)
+    for (tagCentreTvScreen& screen : *configuration)
         std::erase_if(screen.alarms, [&](const auto& entry) {
             return oneKind ? entry.second == m_alarmFilter : entry.second < 7;
         });
-    source->SetCentreTvScreens(configuration->screens);
+    source->SetCentreTvScreens(*configuration);
 }
 
 void CAlarmDlg::RemoveAlarmTvEntry(int serverId, const BYTE (&mask)[32])
@@ -202,13 +200,11 @@ void CAlarmDlg::RemoveAlarmTvEntry(int serverId, const BYTE (&mask)[32])
     IAlarmLinkSource* source = WallLinkSource();
     if (source == nullptr)
         return;
-    std::vector<tagCentreGlobal> globals;
-    source->GetCentreGlobals(globals);
-    tagCentreGlobal* configuration = TvWallConfiguration(globals);
-    if (configuration == nullptr)
+    std::optional<std::vector<tagCentreTvScreen>> configuration = TvWallScreens(*source);
+    if (!configuration)
         return;
-    for (tagCentreTvScreen& screen : configuration->screens)
+    for (tagCentreTvScreen& screen : *configuration)
         if (screen.serverId == serverId && screen.output >= 0 && screen.output < 32 && mask[screen.output] == 1)
             screen.alarms.clear();
-    source->SetCentreTvScreens(configuration->screens);
+    source->SetCentreTvScreens(*configuration);
 }

@@ -93,6 +93,7 @@ public:
     // The alarm centre's copies (AlarmEngineCentreLinks.cpp).
     void GetCentreGlobals(std::vector<tagCentreGlobal>& globals) override;
     void GetCentreRelations(std::vector<tagCentreRelation>& relations) override;
+    bool GetCentreTvScreens(std::vector<tagCentreTvScreen>& screens) override;
     void SetCentreTvScreens(const std::vector<tagCentreTvScreen>& screens) override;
     int SetRelationList(const AlarmRelateList& relations);
     // Import and export of the user's configuration (AlarmEngineStore.cpp).

@@ -16,12 +16,22 @@ void CAlarmEngine::GetCentreGlobals(std::vector<tagCentreGlobal>& globals)
 {
     CSectionLock lock(m_csData);
     globals.clear();
+    for (const tagAlarmGlobal& global : m_vecGlobal)
+        globals.push_back({global.alarmtype, global.actions});
+}
+
+bool CAlarmEngine::GetCentreTvScreens(std::vector<tagCentreTvScreen>& screens)
+{
+    CSectionLock lock(m_csData);
+    screens.clear();
     for (const tagAlarmGlobal& global : m_vecGlobal) {
-        tagCentreGlobal copy{global.alarmtype, global.actions, {}};
+        if (global.alarmtype != kGlobalTvWallKind)
+            continue;
         for (const tagAlarmTvScreen& screen : global.screens)
-            copy.screens.push_back({screen.devid, screen.chlindex, screen.wndnum, screen.next, screen.windows});
-        globals.push_back(std::move(copy));
+            screens.push_back({screen.devid, screen.chlindex, screen.wndnum, screen.next, screen.windows});
+        return true;
     }
+    return false;
 }
 
 void CAlarmEngine::SetCentreTvScreens(const std::vector<tagCentreTvScreen>& screens)

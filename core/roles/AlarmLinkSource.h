@@ -68,7 +68,6 @@ struct tagCentreGlobal
 {
     int kind = 0;
     int flags = 0;
-    std::vector<tagCentreTvScreen> screens;
 };
 // The kind index of the TV-wall configuration.
 constexpr int kGlobalTvWallKind = -1;
@@ -116,6 +115,8 @@ public:
     virtual ~IAlarmLinkSource() = default;
     virtual void GetCentreGlobals(std::vector<tagCentreGlobal>& globals) = 0;
     virtual void GetCentreRelations(std::vector<tagCentreRelation>& relations) = 0;
+    // The screens of the TV-wall configuration; false when there is none.
+    virtual bool GetCentreTvScreens(std::vector<tagCentreTvScreen>& screens) = 0;
     // Writes the windows in use and the alarm maps of these screens back into
     // the TV-wall configuration's screens of the same server and output.
     virtual void SetCentreTvScreens(const std::vector<tagCentreTvScreen>& screens) = 0;

@@ -69,6 +69,26 @@ public:
     virtual int FindVmsServer(const char* serverId, int screen) const = 0;
 };
 
+// The face strip `CFaceShowDlg` as the live view drives it.
+class IFaceShowLiveTarget
+{
+public:
+    virtual ~IFaceShowLiveTarget() = default;
+    // Event 1101: the strip follows that device, channel and stream, empty.
+    virtual void BindChannel(const tagLogicMsg& event) = 0;
+    // Hides the one-face window, then the strip.
+    virtual void HideFaces() = 0;
+};
+
+// The system message window `CSystemTextInfoDlg`, slot 20.
+class ISystemTextInfoTarget
+{
+public:
+    virtual ~ISystemTextInfoTarget() = default;
+    // Stop-all: neither shown nor visible any more, and hidden.
+    virtual void ResetShown() = 0;
+};
+
 // `CDeviceTreeDlg`, slot 1.
 class IDeviceTreeLiveTarget
 {

@@ -21,7 +21,9 @@ inline constexpr WindowSlot PEER_ALARM_OUT = static_cast<WindowSlot>(WINDOW_SLOT
 // The playback container's alarm search page.
 inline constexpr WindowSlot PEER_SEARCH_ALARM = static_cast<WindowSlot>(WINDOW_SLOT_COUNT + 2); // CSearchAlarmDlg
 // Key WINDOW_SLOT_COUNT + 3: the settings panel of the live view (SettingsPanelTargets.h).
-inline constexpr int kPeerWindowKeys = WINDOW_SLOT_COUNT + 4;
+// The live view's face-detection picture strip.
+inline constexpr WindowSlot PEER_FACE_SHOW = static_cast<WindowSlot>(WINDOW_SLOT_COUNT + 4); // CFaceShowDlg
+inline constexpr int kPeerWindowKeys = WINDOW_SLOT_COUNT + 5;
 
 using PeerWindowCreator = std::function<std::unique_ptr<CWnd>(CWnd* parent)>;
 

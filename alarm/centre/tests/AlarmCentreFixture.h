@@ -130,12 +130,14 @@ public:
     }
     void GetCentreGlobals(std::vector<tagCentreGlobal>& out) override { out = globals; }
     void GetCentreRelations(std::vector<tagCentreRelation>& out) override { out = relations; }
-    void SetCentreTvScreens(const std::vector<tagCentreTvScreen>& screens) override
+    bool GetCentreTvScreens(std::vector<tagCentreTvScreen>& out) override
     {
-        for (tagCentreGlobal& global : globals)
-            if (global.kind == kGlobalTvWallKind)
-                global.screens = screens;
+        out = tvScreens;
+        return hasTvWall;
     }
+    void SetCentreTvScreens(const std::vector<tagCentreTvScreen>& screens) override { tvScreens = screens; }
+    bool hasTvWall = false;
+    std::vector<tagCentreTvScreen> tvScreens;
     std::vector<tagAlarmCommand> events;
     std::vector<tagCentreGlobal> globals;
     std::vector<tagCentreRelation> relations;

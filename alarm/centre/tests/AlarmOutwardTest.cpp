@@ -128,7 +128,7 @@ protected:
     // ids and two outputs.
     void MotionRelation()
     {
-        m_engine->globals = {{3, kGlobalAlarmOutput, {}}};
+        m_engine->globals = {{3, kGlobalAlarmOutput}};
         tagCentreRelation relation = Relation("D1", 0, 3, 3);
         relation.channels = {Linked("D1", 1, 102, 2)};
         relation.cdsIds = {71, 72, 73};
@@ -213,10 +213,10 @@ TEST_F(AlarmOutwardTest, AHostsExternalAlarmUsesSettingSixAndARelationOfKindFour
     tagCentreRelation relation = Relation("H1", 1, 4, 5);
     relation.cdsIds = {71};
     m_engine->relations = {relation};
-    m_engine->globals = {{4, kGlobalAlarmOutput, {}}};
+    m_engine->globals = {{4, kGlobalAlarmOutput}};
     EXPECT_TRUE(m_dlg.ForwardAlarm("H1", 1, 2, 2, 1).empty()) << "setting 4 is not the host's";
 
-    m_engine->globals = {{6, kGlobalAlarmOutput, {}}};
+    m_engine->globals = {{6, kGlobalAlarmOutput}};
     EXPECT_EQ(m_dlg.ForwardAlarm("H1", 1, 2, 2, 1), std::vector<int>{71});
     const std::vector<tagSent> reports = Sent({DORVAN_TUNNEL_ALARM});
     ASSERT_EQ(reports.size(), 1u);
@@ -233,7 +233,7 @@ TEST_F(AlarmOutwardTest, AnIpcCoverAlarmNamesTheCameraAndClosesWithItsOwnKey)
     talk.port = 1;
     relation.talkOutputs = {talk};
     m_engine->relations = {relation};
-    m_engine->globals = {{2, kGlobalAlarmOutput, {}}};
+    m_engine->globals = {{2, kGlobalAlarmOutput}};
     m_dlg.ForwardAlarm("C9", 0, 1, 4, 1);
 
     const std::vector<tagSent> reports = Sent({DORVAN_TUNNEL_ALARM});
@@ -317,8 +317,8 @@ TEST_F(AlarmOutwardTest, DirectPlaysGoToEachOutputWithConsecutiveSequencesAndSto
     relation.channels = {Linked("D1", 0, 101, 1), Linked("D1", 1, 102, 2), Linked("D1", 0, 101, 3)};
     relation.wallOutputs = {{kVmsAddress, 0, 0}, {kVmsAddress, 1, 0}};
     m_engine->relations = {relation};
-    m_engine->globals = {{kGlobalTvWallKind, 0, {}}};
-    m_engine->globals[0].screens.push_back({static_cast<int>(kVmsAddress), 1, 4, 0, {}});
+    m_engine->hasTvWall = true;
+    m_engine->tvScreens = {{static_cast<int>(kVmsAddress), 1, 4, 0, {}}};
 
     const std::vector<tagAlarmTvPlay> plays = m_dlg.StartAlarmTvWall(3, "D1", 0, 1, "2026-12-12 10:00:00");
     ASSERT_EQ(plays.size(), 6u);
@@ -331,13 +331,13 @@ TEST_F(AlarmOutwardTest, DirectPlaysGoToEachOutputWithConsecutiveSequencesAndSto
     }
     EXPECT_EQ(TolbexScreenContent("9001", 1), (std::vector<std::string>{"D1:0", "D1:1", "D1:0"}));
     EXPECT_EQ(TolbexRealPlays("9001").size(), 6u);
-    EXPECT_EQ(m_engine->globals[0].screens[0].alarms, (std::map<int, int>{{4, 3}, {5, 3}, {6, 3}}))
+    EXPECT_EQ(m_engine->tvScreens[0].alarms, (std::map<int, int>{{4, 3}, {5, 3}, {6, 3}}))
         << "the configured screen of that address and output keeps its plays";
 
     m_dlg.StopAlarmTvWall(plays);
     EXPECT_TRUE(TolbexRealPlays("9001").empty());
     EXPECT_TRUE(TolbexScreenContent("9001", 1).empty());
-    EXPECT_TRUE(m_engine->globals[0].screens[0].alarms.empty());
+    EXPECT_TRUE(m_engine->tvScreens[0].alarms.empty());
 }
 
 TEST_F(AlarmOutwardTest, AFailedDirectPlayMarksTheVmsLoggedOut)
@@ -360,8 +360,8 @@ TEST_F(AlarmOutwardTest, ScreenAllocationSendsOneMessagePerScreenAndItsStopFrees
     for (int i = 0; i < 5; ++i)
         relation.channels.push_back(Linked("D1", i % 2, 101 + i % 2, i + 1));
     m_engine->relations = {relation};
-    m_engine->globals = {{kGlobalTvWallKind, 0, {}}};
-    m_engine->globals[0].screens = {{9001, 0, 4, 0, {}}, {9001, 1, 4, 0, {}}};
+    m_engine->hasTvWall = true;
+    m_engine->tvScreens = {{9001, 0, 4, 0, {}}, {9001, 1, 4, 0, {}}};
 
     const std::vector<tagAlarmTvPlay> plays = m_dlg.StartAlarmTvWall(3, "D1", 0, 1, "2026-12-12 10:00:00");
     DorvanRunPending(m_context->m_dorvan);
@@ -377,8 +377,8 @@ TEST_F(AlarmOutwardTest, ScreenAllocationSendsOneMessagePerScreenAndItsStopFrees
     EXPECT_EQ(plays[1].kind, TV_PLAY_SCREEN);
     EXPECT_EQ(plays[1].target, 9001);
     EXPECT_EQ(plays[1].output, 1);
-    EXPECT_EQ(m_engine->globals[0].screens[0].inUse, 4);
-    EXPECT_EQ(m_engine->globals[0].screens[1].inUse, 1) << "kept for the next alarm";
+    EXPECT_EQ(m_engine->tvScreens[0].inUse, 4);
+    EXPECT_EQ(m_engine->tvScreens[1].inUse, 1) << "kept for the next alarm";
 
     DorvanClearPostedRequests(m_context->m_dorvan);
     m_dlg.StopAlarmTvWall(plays);
@@ -392,8 +392,8 @@ TEST_F(AlarmOutwardTest, ScreenAllocationSendsOneMessagePerScreenAndItsStopFrees
 TEST_F(AlarmOutwardTest, StopAllCallsTheVmsClientOutsideTheLoginsLockAndClearsTheFilteredKinds)
 {
     LogInToWall();
-    m_engine->globals = {{kGlobalTvWallKind, 0, {}}};
-    m_engine->globals[0].screens = {{9001, 0, 4, 3, {{1, 3}, {2, 1}, {3, 8}}}};
+    m_engine->hasTvWall = true;
+    m_engine->tvScreens = {{9001, 0, 4, 3, {{1, 3}, {2, 1}, {3, 8}}}};
     bool lockFree = false;
     TolbexSetStopHook([this, &lockFree] {
         auto other = std::async(std::launch::async, [this] { return m_panel.logins.LiveHandles(); });
@@ -403,23 +403,23 @@ TEST_F(AlarmOutwardTest, StopAllCallsTheVmsClientOutsideTheLoginsLockAndClearsTh
     m_dlg.m_alarmFilter = 3;
     m_dlg.StopAllAlarmTvWall();
     EXPECT_TRUE(lockFree);
-    EXPECT_EQ(m_engine->globals[0].screens[0].alarms, (std::map<int, int>{{2, 1}, {3, 8}}));
+    EXPECT_EQ(m_engine->tvScreens[0].alarms, (std::map<int, int>{{2, 1}, {3, 8}}));
 
     m_dlg.m_alarmFilter = 0;
     m_dlg.StopAllAlarmTvWall();
-    EXPECT_EQ(m_engine->globals[0].screens[0].alarms, (std::map<int, int>{{3, 8}}));
+    EXPECT_EQ(m_engine->tvScreens[0].alarms, (std::map<int, int>{{3, 8}}));
 }
 
 TEST_F(AlarmOutwardTest, RemovingATvEntryClearsTheFlaggedOutputsOfThatServer)
 {
-    m_engine->globals = {{kGlobalTvWallKind, 0, {}}};
-    m_engine->globals[0].screens = {{9001, 0, 4, 1, {{1, 3}}}, {9001, 1, 4, 1, {{2, 3}}}, {9002, 0, 4, 1, {{3, 3}}}};
+    m_engine->hasTvWall = true;
+    m_engine->tvScreens = {{9001, 0, 4, 1, {{1, 3}}}, {9001, 1, 4, 1, {{2, 3}}}, {9002, 0, 4, 1, {{3, 3}}}};
     BYTE mask[32] = {};
     mask[1] = 1;
     m_dlg.RemoveAlarmTvEntry(9001, mask);
-    EXPECT_EQ(m_engine->globals[0].screens[0].alarms.size(), 1u);
-    EXPECT_TRUE(m_engine->globals[0].screens[1].alarms.empty());
-    EXPECT_EQ(m_engine->globals[0].screens[2].alarms.size(), 1u);
+    EXPECT_EQ(m_engine->tvScreens[0].alarms.size(), 1u);
+    EXPECT_TRUE(m_engine->tvScreens[1].alarms.empty());
+    EXPECT_EQ(m_engine->tvScreens[2].alarms.size(), 1u);
 }
 
 } // namespace
