@@ -156,6 +156,10 @@ void CDorvan::HandleRequest(const tagLogicMsg& request, const std::string& text)
     case DORVAN_TV_WALL_PICTURE:
         HandleTvWallPicture(request);
         return;
+    case DORVAN_FACE_DETECT_ON:
+    case DORVAN_FACE_DETECT_OFF:
+        HandleFaceDetect(request);
+        return;
     case DORVAN_ALARM_TEXT:
         // Delivered to the gateway at the address; the text is not logged.
         Log("Alarm_Text", 0, "Ip=" + request.GetDeviceId() + "\nPort=" + std::to_string(request.arg1) +

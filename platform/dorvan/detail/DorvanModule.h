@@ -218,6 +218,7 @@ private:
     void HandleTvWallPicture(const tagLogicMsg& request);
     void HandleTvWallSend(const tagLogicMsg& request, const std::string& text);
     void AnswerScreenQuery(const std::string& serverId, int screen);
+    void HandleFaceDetect(const tagLogicMsg& request);          // DorvanFaces.cpp
     void HandleLogin(const tagLogicMsg& request);
     void HandleModifyPassword(const tagLogicMsg& request);
     void HandleClientUpdate(const tagLogicMsg& request);
@@ -309,6 +310,7 @@ private:
     std::string m_serverAddress;
     int m_transferMode = 0;
     std::string m_adminPath;
+    int m_faceCount = 0;
     int m_soundWindow = 0;
     // Zoom pane -> the source pane and the part of it shown.
     struct tagDorvanZoom

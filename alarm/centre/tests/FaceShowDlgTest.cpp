@@ -1,0 +1,141 @@
+// The face-detection strip: which face events it takes, the 24 newest
+// first, the one-face window, and the stop request on close.
+
+#include "AlarmCentreFixture.h"
+
+#include "alarm/centre/FaceShowDlg.h"
+#include "platform/win/CodePage.h"
+#include "testsupport/TestFolder.h"
+
+#include <fstream>
+
+namespace alarmcentretest {
+namespace {
+
+constexpr int kPane = 4711;
+
+tagLogicMsg FaceEvent(const std::string& path, const char* deviceId = "D1", int channel = 1, int stream = kPane)
+{
+    tagLogicMsg event = MakeLogicMsg(DORVAN_FACE_FOUND);
+    event.SetInt(FaceField::kChannel, channel);
+    event.SetInt(FaceField::kWidth, 60);
+    event.SetInt(FaceField::kHeight, 70);
+    event.SetInt(FaceField::kTime, 1700000000);
+    event.SetInt(FaceField::kStream, stream);
+    event.SetDeviceId(deviceId);
+    event.SetText(FaceField::kPath, FaceField::kPathWidth, path);
+    return event;
+}
+
+class FaceShowDlgTest : public AlarmCentreFixture
+{
+protected:
+    void SetUp() override
+    {
+        AlarmCentreFixture::SetUp();
+        ASSERT_TRUE(m_strip.Create(CFaceShowDlg::IDD, nullptr));
+        tagLogicMsg started = MakeLogicMsg(DORVAN_FACE_DETECT_ON);
+        started.SetInt(FaceField::kChannel, 1);
+        started.SetInt(FaceField::kStream, kPane);
+        started.SetDeviceId("D1");
+        m_strip.BindChannel(started);
+    }
+
+    void TearDown() override
+    {
+        m_strip.DestroyWindow();
+        AlarmCentreFixture::TearDown();
+    }
+
+    // A picture file of the folder (its content is not looked at here).
+    std::string Picture(int number)
+    {
+        const std::filesystem::path path = m_folder.Path() / ("face" + std::to_string(number) + ".bmp");
+        std::ofstream(path) << "BM";
+        return path.string();
+    }
+
+    CTestFolder m_folder{"face-strip"};
+    CFaceShowDlg m_strip;
+};
+
+TEST_F(FaceShowDlgTest, OnlyFacesOfTheBoundSourceWithARegularPictureFileAreTaken)
+{
+    const std::string picture = Picture(1);
+    EXPECT_TRUE(ReadFaceEvent(FaceEvent(picture), "D1", 1, kPane).has_value());
+    EXPECT_FALSE(ReadFaceEvent(FaceEvent(picture, "D1", 2), "D1", 1, kPane)) << "another channel";
+    EXPECT_FALSE(ReadFaceEvent(FaceEvent(picture, "D1", 1, 5), "D1", 1, kPane)) << "another stream";
+    EXPECT_FALSE(ReadFaceEvent(FaceEvent(picture, "D2"), "D1", 1, kPane)) << "another device";
+    EXPECT_FALSE(ReadFaceEvent(FaceEvent(m_folder.Path().string()), "D1", 1, kPane)) << "a folder";
+    EXPECT_FALSE(ReadFaceEvent(FaceEvent(picture + ".gone"), "D1", 1, kPane)) << "no such file";
+    tagLogicMsg runOn = FaceEvent(picture);
+    const std::string full(FaceField::kPathWidth, 'a');
+    runOn.SetBytes(FaceField::kPath, full.data(), full.size());
+    EXPECT_FALSE(ReadFaceEvent(runOn, "D1", 1, kPane)) << "a path without its terminating zero";
+
+    const std::optional<tagFaceEntry> face = ReadFaceEvent(FaceEvent(picture), "D1", 1, kPane);
+    ASSERT_TRUE(face);
+    EXPECT_EQ(face->width, 60);
+    EXPECT_EQ(face->height, 70);
+    EXPECT_EQ(face->time, 1700000000);
+    EXPECT_EQ(face->path, CString(kavo::ToWide(picture).c_str()));
+}
+
+TEST_F(FaceShowDlgTest, TheTwentyFifthFaceDropsTheOldestAndTileZeroIsTheNewest)
+{
+    for (int i = 1; i <= 25; ++i) {
+        tagLogicMsg event = FaceEvent(Picture(i));
+        m_strip.AddFace(event);
+    }
+    ASSERT_EQ(m_strip.m_faces.Size(), 24u);
+    EXPECT_EQ(m_strip.m_faces.At(0).path, CString(kavo::ToWide(Picture(25)).c_str()));
+    EXPECT_EQ(m_strip.m_faces.At(23).path, CString(kavo::ToWide(Picture(2)).c_str()));
+
+    tagLogicMsg other = FaceEvent(Picture(26), "D1", 0);
+    m_strip.AddFace(other);
+    EXPECT_EQ(m_strip.m_faces.At(0).path, CString(kavo::ToWide(Picture(25)).c_str())) << "another channel";
+}
+
+TEST_F(FaceShowDlgTest, ATileShowsItsFaceAboveTheStripAndARightClickHidesIt)
+{
+    m_strip.SetWindowPos(nullptr, 100, 500, kFaceStripWidth, kFaceStripHeight, SWP_NOZORDER | SWP_SHOWWINDOW);
+    for (int i = 1; i <= 3; ++i) {
+        tagLogicMsg event = FaceEvent(Picture(i));
+        m_strip.AddFace(event);
+    }
+    EXPECT_EQ(m_strip.TileAt(CPoint(2 + 82 + 5, 2 + 82 + 5)), 13);
+    EXPECT_EQ(m_strip.TileAt(CPoint(1, 1)), -1) << "the margin";
+
+    m_strip.ShowTileFace(5);
+    EXPECT_FALSE(m_strip.m_one.IsWindowVisible()) << "a tile without a face";
+
+    m_strip.ShowTileFace(1);
+    ASSERT_TRUE(m_strip.m_one.IsWindowVisible());
+    CRect strip;
+    m_strip.GetWindowRect(&strip);
+    CRect one;
+    m_strip.m_one.GetWindowRect(&one);
+    EXPECT_EQ(one.left, strip.left + 82 + 2);
+    EXPECT_EQ(one.top, strip.top - 70 - 20);
+    EXPECT_EQ(one.Size(), CSize(60, 90));
+
+    m_strip.m_one.SendMessage(WM_RBUTTONDOWN, 0, MAKELPARAM(5, 5));
+    EXPECT_FALSE(m_strip.m_one.IsWindowVisible());
+}
+
+TEST_F(FaceShowDlgTest, ClosingTheStripAsksToStopFaceDetectionOfItsStream)
+{
+    DorvanClearPostedRequests(m_context->m_dorvan);
+    m_strip.SendMessage(WM_CLOSE);
+    std::vector<tagLogicMsg> stops;
+    for (const tagLogicMsg& request : DorvanPostedRequests(m_context->m_dorvan))
+        if (request.code == DORVAN_FACE_DETECT_OFF)
+            stops.push_back(request);
+    ASSERT_EQ(stops.size(), 1u);
+    EXPECT_EQ(stops[0].arg1, kPane);
+    EXPECT_EQ(stops[0].arg2, 1);
+    EXPECT_EQ(stops[0].GetDeviceId(), "D1");
+}
+
+} // namespace
+} // namespace alarmcentretest

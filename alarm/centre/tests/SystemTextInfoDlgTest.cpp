@@ -1,0 +1,117 @@
+// The system message window: the row of a message, the tabs, the seen mark
+// and the alarm events of its two commands.
+
+#include "AlarmCentreFixture.h"
+
+#include "alarm/centre/SystemTextInfoDlg.h"
+
+namespace alarmcentretest {
+namespace {
+
+tagSystemTextRecord Message(int key, const char* deviceId, int channel, int kind, int state, int tab)
+{
+    tagSystemTextRecord record;
+    CopyAlarmText(record.deviceId, deviceId);
+    record.channel = channel;
+    record.alarmKind = kind;
+    record.state = state;
+    record.tab = tab;
+    record.key = key;
+    record.timeText = L"2026-12-12 10:00:00";
+    return record;
+}
+
+class SystemTextInfoDlgTest : public AlarmCentreFixture
+{
+protected:
+    void SetUp() override
+    {
+        AlarmCentreFixture::SetUp();
+        ASSERT_TRUE(m_messages.Create(CSystemTextInfoDlg::IDD, nullptr));
+        m_messages.m_messages = {{1, Message(1, "D1", 0, 1, 1, 1)},
+                                 {2, Message(2, "D1", 1, 4, 0, 2)},
+                                 {3, Message(3, "C9", 0, 4, 1, 2)},
+                                 {4, Message(4, "GONE", 0, 3, 1, 3)}};
+    }
+
+    void TearDown() override
+    {
+        m_messages.DestroyWindow();
+        AlarmCentreFixture::TearDown();
+    }
+
+    CSystemTextInfoDlg m_messages;
+};
+
+TEST_F(SystemTextInfoDlgTest, RowsNameTheSourceByKindAndColourIt)
+{
+    COrganizationDirectory& directory = *GetOrgDirectory(m_context.get());
+    tagSystemTextRow row;
+    ASSERT_TRUE(BuildSystemTextRow(directory, Message(1, "D1", 0, 1, 1, 1), row));
+    EXPECT_EQ(row.state + row.description, CString(L"报警(视频丢失)! 设备: Yard DVR, 通道: Gate 1"));
+    EXPECT_EQ(row.first, RGB(0, 94, 0));
+    EXPECT_EQ(row.second, RGB(255, 255, 255));
+
+    ASSERT_TRUE(BuildSystemTextRow(directory, Message(2, "D1", 1, 2, 0, 4), row));
+    EXPECT_EQ(row.state + row.description, CString(L"报警消失(外部报警)! 设备: Yard DVR, 通道: Door"))
+        << "an external alarm names its input";
+
+    ASSERT_TRUE(BuildSystemTextRow(directory, Message(3, "C9", 0, 4, 1, 2), row));
+    EXPECT_EQ(row.description, CString(L"(视频遮挡)! 设备: Lobby cam, 通道: Lobby cam"));
+
+    ASSERT_TRUE(BuildSystemTextRow(directory, Message(9, "D1", 0, 7, 1, 1), row));
+    EXPECT_TRUE(row.description.IsEmpty());
+    EXPECT_EQ(row.first, 9u) << "an unknown kind keeps the key as its colours";
+
+    EXPECT_FALSE(BuildSystemTextRow(directory, Message(4, "GONE", 0, 3, 1, 3), row));
+    EXPECT_FALSE(BuildSystemTextRow(directory, Message(5, "D1", 7, 1, 1, 1), row)) << "no such channel";
+}
+
+TEST_F(SystemTextInfoDlgTest, TabZeroListsEveryKnownSourceAndATabOnlyItsOwn)
+{
+    EXPECT_EQ(CCommonData::PeekInstance()->GetWindow(SLOT_SYSTEM_TEXT_INFO), &m_messages);
+    EXPECT_EQ(m_messages.m_list.GetItemCount(), 0) << "nothing fills it";
+    m_messages.ShowTab();
+    ASSERT_EQ(m_messages.m_list.GetItemCount(), 3) << "the message of a device gone has no row";
+    EXPECT_EQ(m_messages.m_list.GetItemText(2, 0), CString(L"3"));
+
+    m_messages.m_currentTab = 2;
+    m_messages.ShowTab();
+    ASSERT_EQ(m_messages.m_list.GetItemCount(), 2);
+    EXPECT_EQ(m_messages.m_list.GetItemData(0), 2u);
+    EXPECT_EQ(m_messages.m_list.GetItemData(1), 3u);
+    EXPECT_EQ(m_messages.m_list.GetItemText(1, 1), CString(L"2026-12-12 10:00:00"));
+}
+
+TEST_F(SystemTextInfoDlgTest, ARowSeenLosesItsMarkAndTheCommandsHandTheEngineItsAlarm)
+{
+    m_messages.ShowTab();
+    m_messages.SendMessage(WM_USER + 311, 1);
+    EXPECT_EQ(m_messages.m_messages.at(2).seen, 1);
+    EXPECT_EQ(m_messages.m_messages.at(1).seen, 0);
+
+    m_messages.m_list.SetItemState(2, LVIS_SELECTED, LVIS_SELECTED);
+    m_messages.SendMessage(WM_COMMAND, CSystemTextInfoDlg::kConfirmCommand);
+    m_messages.SendMessage(WM_COMMAND, CSystemTextInfoDlg::kLinkageCommand);
+    ASSERT_EQ(m_engine->events.size(), 2u);
+    EXPECT_EQ(m_engine->events[0].type, 100);
+    EXPECT_EQ(m_engine->events[0].param1, 4);
+    EXPECT_EQ(m_engine->events[0].param2, 3);
+    EXPECT_STREQ(m_engine->events[0].deviceId, "C9");
+    EXPECT_EQ(m_engine->events[0].channel, 0);
+    EXPECT_EQ(m_engine->events[1].param2, 1);
+}
+
+TEST_F(SystemTextInfoDlgTest, StopAllResetsAndHidesIt)
+{
+    m_messages.m_shown = 1;
+    m_messages.m_visible = 1;
+    m_messages.ShowWindow(SW_SHOW);
+    m_messages.ResetShown();
+    EXPECT_EQ(m_messages.m_shown, 0);
+    EXPECT_EQ(m_messages.m_visible, 0);
+    EXPECT_FALSE(m_messages.IsWindowVisible());
+}
+
+} // namespace
+} // namespace alarmcentretest
