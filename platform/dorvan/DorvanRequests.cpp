@@ -5,6 +5,7 @@
 #include "platform/dorvan/RecordRequests.h"
 #include "platform/dorvan/detail/SimClock.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -164,12 +165,18 @@ void CDorvan::HandleRequest(const tagLogicMsg& request, const std::string& text)
         // Delivered to the gateway at the address; the text is not logged.
         Log("Alarm_Text", 0, "Ip=" + request.GetDeviceId() + "\nPort=" + std::to_string(request.arg1) +
                                  "\nKind=" + std::to_string(request.arg2));
+        std::fprintf(stderr, "device service: alarm text (kind %d) to %s:%d\n", request.arg2,
+                     request.GetDeviceId().c_str(), request.arg1);
         return;
     case DORVAN_TUNNEL_ALARM:
     case DORVAN_TUNNEL_ALARM_VERIFY:
     case DORVAN_TALK_NOTICE:
         // The Tunnel text was taken (and its block freed) when posted.
         Log("Tunnel_Send", 0, "Num=" + std::to_string(request.code) + "\nId=" + std::to_string(request.arg1));
+        // Kept readable for whoever watches the platform: alarm reports carry
+        // no secret.
+        std::fprintf(stderr, "device service: Tunnel request %d to %d:\n%s\n", request.code, request.arg1,
+                     text.c_str());
         return;
     default:
         break;

@@ -175,6 +175,8 @@ void CDorvan::HandleTvWallSend(const tagLogicMsg& request, const std::string& te
             m_screenLayouts[{serverId, i + 1}] = tagDorvanScreenLayout{channels, linkCfg};
         Log("VmsOperate", 0, "Id=" + serverId + "\nScreen=" + std::to_string(i + 1) +
                                  "\nChannels=" + std::to_string(channels.size()));
+        std::fprintf(stderr, "device service: server %s screen %d shows %zu channels\n", serverId.c_str(), i + 1,
+                     channels.size());
     }
 }
 

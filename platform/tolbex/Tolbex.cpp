@@ -385,6 +385,8 @@ int TOLBEX_StopRealPlay(int handle, const TOLBEX_DevInfo* device, int channel, i
         if (it != shown.end())
             shown.erase(it);
         world->SetScreenContent(serverId, play.screen, shown, false);
+        std::fprintf(stderr, "tolbex: server %s screen %d stops %s (play %d)\n", serverId.c_str(), play.screen,
+                     play.channel.c_str(), play.sequence);
     }
     return 0;
 }
