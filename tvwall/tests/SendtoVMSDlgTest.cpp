@@ -387,6 +387,46 @@ TEST_F(SendtoVMSDlgTest, FromTheAlarmCentreModelsAndSynchroAreOff)
         EXPECT_TRUE(m_dialog->GetDlgItem(id)->IsWindowEnabled()) << id;
 }
 
+// The alarm centre as the send dialog reaches it: a task of two windows.
+class CAlarmSendSetDouble : public CWnd, public IAlarmSendSetSource
+{
+public:
+    int SendToMatrix(CMonitorScheme& scheme, int scope, int method) override
+    {
+        askedScope = scope;
+        askedMethod = method;
+        CSchemeTask* task = scheme.AddTask("sendtomatrix", 2);
+        if (!task || task->SetWindowCount(2) != 0)
+            return 0;
+        for (int i = 0; i < 2; ++i)
+            task->m_Windows[i]->AddChannel(200 + i, 0, 10, -1, 0)->SetDeviceId("D2");
+        return 1;
+    }
+    int askedScope = -1;
+    int askedMethod = -1;
+};
+
+TEST_F(SendtoVMSDlgTest, FromTheAlarmCentreTheAlarmPanesFillTheTask)
+{
+    CAlarmSendSetDouble alarm;
+    m_context->SetWindow(SLOT_ALARM, &alarm);
+    m_dialog->ReloadModelsAndWalls(CSendtoVMSDlg::ORIGIN_ALARM_CENTRE);
+    m_dialog->ShowWindow(SW_SHOW);
+    Pick({1});
+    m_dialog->CheckRadioButton(IDC_SEND_VMS_CUR_WND, IDC_SEND_VMS_ALL_WND, IDC_SEND_VMS_SHOW_WND);
+    m_dialog->CheckRadioButton(IDC_SEND_VMS_REPLACE, IDC_SEND_VMS_SYNCHRO, IDC_SEND_VMS_REPLACE);
+    m_dialog->OnSend();
+    m_context->SetWindow(SLOT_ALARM, nullptr);
+
+    EXPECT_EQ(alarm.askedScope, 1);
+    EXPECT_EQ(alarm.askedMethod, 0);
+    EXPECT_EQ(m_source.askedKind, -1) << "the live view is not asked";
+    const std::vector<tagSent> sent = Sent();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].windowNum, 2);
+    EXPECT_EQ(sent[0].flagged, std::vector<int>{0});
+}
+
 TEST_F(SendtoVMSDlgTest, MethodChoosesTheIntervalEdit)
 {
     CWnd* interval = m_dialog->GetDlgItem(IDC_SEND_VMS_INTERVAL);
