@@ -25,7 +25,7 @@ bool CAlarmEngine::GetCentreTvScreens(std::vector<tagCentreTvScreen>& screens)
     CSectionLock lock(m_csData);
     screens.clear();
     for (const tagAlarmGlobal& global : m_vecGlobal) {
-        if (global.alarmtype != kGlobalTvWallKind)
+        if (global.alarmtype != kCentreTvWallKind)
             continue;
         for (const tagAlarmTvScreen& screen : global.screens)
             screens.push_back({screen.devid, screen.chlindex, screen.wndnum, screen.next, screen.windows});
@@ -38,7 +38,7 @@ void CAlarmEngine::SetCentreTvScreens(const std::vector<tagCentreTvScreen>& scre
 {
     CSectionLock lock(m_csData);
     for (tagAlarmGlobal& global : m_vecGlobal) {
-        if (global.alarmtype != kGlobalTvWallKind)
+        if (global.alarmtype != kCentreTvWallKind)
             continue;
         std::vector<bool> taken(screens.size(), false);
         for (tagAlarmTvScreen& screen : global.screens)

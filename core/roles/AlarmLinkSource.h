@@ -70,7 +70,7 @@ struct tagCentreGlobal
     int flags = 0;
 };
 // The kind index of the TV-wall configuration.
-constexpr int kGlobalTvWallKind = -1;
+constexpr int kCentreTvWallKind = -1;
 // Flags of a global setting.
 constexpr int kGlobalLinkedVideo = 0x2;
 constexpr int kGlobalAlarmOutput = 0x20;

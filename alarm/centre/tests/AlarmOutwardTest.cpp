@@ -28,7 +28,6 @@ class CWallPanel : public CWnd, public IManageDlgWallTarget
 public:
     CVmsLogins& GetVmsLogins() override { return logins; }
     int FindVmsServer(const char*, int) const override { return 1; }
-    void ShowSendToVmsDlg(int) override {}
     CVmsLogins logins;
 };
 

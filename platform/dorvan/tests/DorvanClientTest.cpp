@@ -207,7 +207,7 @@ TEST(DorvanClient, RunsAgainstTheDefaultWorld)
     EXPECT_EQ(world->Departments().size(), 6u);
     EXPECT_EQ(world->AlarmHosts().size(), 2u);
     EXPECT_EQ(world->IDmsUnits().size(), 1u);
-    EXPECT_EQ(world->Servers().size(), 3u);
+    EXPECT_EQ(world->Servers().size(), 4u);
     // A week on every channel, and a week of centre files on one channel per maker tag.
     EXPECT_EQ(world->RecordingCount(), 150u * 7u + 7u * 7u);
     RunClient("admin", "admin");
