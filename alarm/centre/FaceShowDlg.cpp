@@ -5,6 +5,7 @@
 #include "platform/dorvan/Dorvan.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/Cursor.h"
+#include "platform/win/Dc.h"
 #include "platform/win/FileApi.h"
 #include "platform/win/Time.h"
 #include "platform/win/WinUser.h"
@@ -70,6 +71,7 @@ BEGIN_MESSAGE_MAP(CFaceShowOneDlg, CDialog)
     ON_WM_RBUTTONDOWN()
     ON_WM_LBUTTONDOWN()
     ON_WM_CTLCOLOR()
+    ON_WM_ERASEBKGND()
 END_MESSAGE_MAP()
 
 CFaceShowOneDlg::CFaceShowOneDlg() : CDialog(IDD, nullptr), m_brush(CreateSolidBrush(kFaceBack)) {}
@@ -122,6 +124,14 @@ HBRUSH CFaceShowOneDlg::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)
 {
     CDialog::OnCtlColor(pDC, pWnd, nCtlColor);
     return m_brush;
+}
+
+BOOL CFaceShowOneDlg::OnEraseBkgnd(CDC* pDC)
+{
+    CRect client;
+    GetClientRect(&client);
+    pDC->FillSolidRect(&client, kFaceBack);
+    return TRUE;
 }
 
 // --- the strip ---

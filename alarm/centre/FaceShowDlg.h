@@ -90,6 +90,9 @@ protected:
     void OnRButtonDown(UINT nFlags, CPoint point);
     void OnLButtonDown(UINT nFlags, CPoint point);
     HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
+    // The window's own background in its brush's colour, as its colour
+    // answer gives it on Windows.
+    BOOL OnEraseBkgnd(CDC* pDC);
     void OnOK() override {}
     void OnCancel() override {}
     DECLARE_MESSAGE_MAP()

@@ -67,6 +67,7 @@ void CDorvan::HandleFaceDetect(const tagLogicMsg& request)
     const int pane = request.arg1;
     const int channel = request.arg2;
     if (request.code == DORVAN_FACE_DETECT_OFF) {
+        m_faceDetecting.erase({deviceId, channel, pane});
         tagLogicMsg stopped = MakeLogicMsg(DORVAN_FACE_DETECT_OFF);
         stopped.arg2 = channel;
         stopped.SetInt(kFaceStreamField, pane);
@@ -75,6 +76,7 @@ void CDorvan::HandleFaceDetect(const tagLogicMsg& request)
         QueueEvent(stopped);
         return;
     }
+    m_faceDetecting.insert({deviceId, channel, pane});
     tagLogicMsg started = MakeLogicMsg(DORVAN_FACE_DETECT_ON);
     started.arg2 = channel;
     started.SetInt(kFaceStreamField, pane);

@@ -479,9 +479,10 @@ int CDorvan::LoginDevice(const char* deviceId, int login)
     return 0;
 }
 
-int CDorvan::IsFaceDetectOn(const char*, int, int)
+int CDorvan::IsFaceDetectOn(const char* deviceId, int channel, int window)
 {
-    return 0;
+    std::lock_guard<std::mutex> hold(m_lock);
+    return deviceId && m_faceDetecting.count({deviceId, channel, window}) ? 1 : 0;
 }
 
 // Settings handed over by the client.

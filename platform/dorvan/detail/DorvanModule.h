@@ -311,6 +311,8 @@ private:
     int m_transferMode = 0;
     std::string m_adminPath;
     int m_faceCount = 0;
+    // Face detection running: device, channel, pane.
+    std::set<std::tuple<std::string, int, int>> m_faceDetecting;
     int m_soundWindow = 0;
     // Zoom pane -> the source pane and the part of it shown.
     struct tagDorvanZoom

@@ -40,6 +40,8 @@ TEST_F(DorvanFaces, StartingAnswersTheStreamAndFacesWhosePicturesItWrote)
     Login();
     m_dorvan->SetAdminPath(m_folder.c_str());
     const std::vector<tagLogicMsg> events = Ask(FaceRequest(DORVAN_FACE_DETECT_ON));
+    EXPECT_EQ(m_dorvan->IsFaceDetectOn("D1", 1, 77), 1);
+    EXPECT_EQ(m_dorvan->IsFaceDetectOn("D1", 1, 78), 0) << "another pane";
     ASSERT_EQ(events.size(), 4u);
     EXPECT_EQ(events[0].code, DORVAN_FACE_DETECT_ON);
     EXPECT_EQ(events[0].arg1, 0);
@@ -60,6 +62,7 @@ TEST_F(DorvanFaces, StartingAnswersTheStreamAndFacesWhosePicturesItWrote)
 
     const std::vector<tagLogicMsg> stopped = Ask(FaceRequest(DORVAN_FACE_DETECT_OFF));
     ASSERT_EQ(stopped.size(), 1u);
+    EXPECT_EQ(m_dorvan->IsFaceDetectOn("D1", 1, 77), 0);
     EXPECT_EQ(stopped[0].code, DORVAN_FACE_DETECT_OFF);
     EXPECT_EQ(stopped[0].arg1, 0);
 }
