@@ -14,7 +14,7 @@
 //   AlarmDlgSelect.cpp        selection, detail text and the alarm video tool strip
 //   AlarmDlgRecords.cpp       log requests and the daily alarm record file
 //   AlarmDlgConfirm.cpp       confirming the shown alarm
-//   AlarmDlgOtherHalf.cpp     record search results until they get their own file
+//   AlarmDlgRecordSearch.cpp  record search results addressed to the alarm centre
 //   AlarmDlgForward.cpp       forwarding an alarm to CDS servers and talk and message outputs
 //   AlarmDlgCds.cpp           verification to CDS servers and the manual send to CDS
 //   AlarmDlgTvWall.cpp        TV-wall linkage of alarms
@@ -191,7 +191,7 @@ public:
     static constexpr UINT kConfigRelateCommands[] = {32824, 32825, 32826, 32839, 32855};
     void OnConfigRelate();
 
-    // --- record search results (AlarmDlgOtherHalf.cpp); configuration files (AlarmDlgConfig.cpp) ---
+    // --- record search results (AlarmDlgRecordSearch.cpp); configuration files (AlarmDlgConfig.cpp) ---
     void OnRecordSearchResult(tagLogicMsg& record) override;
     void DeleteConfigFiles() override;
 
