@@ -94,8 +94,15 @@ void ToolTipWidget::Show(int tool)
     m_pending = -1;
     NMHDR hdr{};
     Notify(m_tools[static_cast<std::size_t>(tool)], hdr, TTN_SHOW);
-    if (!(windowFlags() & Qt::ToolTip))
-        setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint);
+    // The tip never takes the mouse: a press or release where it shows belongs
+    // to the window under it (on Windows the tip is gone before the mouse gets there).
+    constexpr Qt::WindowFlags tipFlags = Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                                         Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus;
+    if (windowFlags() != tipFlags) {
+        setWindowFlags(tipFlags);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_ShowWithoutActivating);
+    }
     setText(ToQ(text));
     setWordWrap(m_maxWidth > 0);
     if (m_maxWidth > 0)

@@ -2,7 +2,8 @@
 // are on the screen above it, even when the main window comes forward while
 // they are up; they carry the main window as their transient parent; the
 // owner of the modal dialog is disabled; a click on their button, on the
-// screen, answers them. Skipped where no X server can be started.
+// screen, answers them; a click where a tool tip shows reaches the window
+// under the tip. Skipped where no X server can be started.
 
 #include "platform/testing/XServer.h"
 #include "platform/win/WinUser.h"
@@ -153,6 +154,19 @@ TEST_F(ScreenTest, MessageBoxIsDrawnAboveItsOwnerAndAnswersAClick)
         return;
     ClickCentre(yes);
     EXPECT_EQ(Expect("box-answer"), std::vector<int>{IDYES});
+    EXPECT_EQ(m_program.Wait(10s), 0);
+}
+
+TEST_F(ScreenTest, ClickOnAShownToolTipReachesTheWindowUnderIt)
+{
+    Run("tip");
+    const std::vector<int> tip = Expect("tip");
+    ASSERT_EQ(tip.size(), 4u);
+    ASSERT_GT(tip[2], 0);
+    ASSERT_GT(tip[3], 0);
+    ClickCentre(tip);
+    EXPECT_EQ(Expect("down").size(), 2u) << "the press went to the tip";
+    EXPECT_EQ(Expect("up").size(), 2u) << "the release went to the tip";
     EXPECT_EQ(m_program.Wait(10s), 0);
 }
 
