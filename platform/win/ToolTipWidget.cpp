@@ -12,6 +12,7 @@ namespace {
 
 constexpr UINT_PTR kShowTimer = 1;
 constexpr UINT_PTR kPopTimer = 2;
+constexpr UINT_PTR kLeaveTimer = 3;
 constexpr int kDefaultInitial = 500;
 
 } // namespace
@@ -112,6 +113,22 @@ void ToolTipWidget::Show(int tool)
     show();
     raise();
     pSelf->SetTimer(kPopTimer, static_cast<UINT>(m_autoPop));
+    pSelf->SetTimer(kLeaveTimer, static_cast<UINT>(m_reshow > 0 ? m_reshow : kDefaultInitial / 5));
+}
+
+bool ToolTipWidget::CursorOnTool(int tool) const
+{
+    const Tool& t = m_tools[static_cast<std::size_t>(tool)];
+    const QPoint at = QCursor::pos();
+    const HWND under = ::WindowFromPoint(POINT{at.x(), at.y()});
+    const HWND window = (t.flags & TTF_IDISHWND) ? HWND::FromValue(static_cast<std::uint32_t>(t.id)) : t.hwnd;
+    if (!under || (under != window && !::IsChild(window, under)))
+        return false;
+    if (t.flags & TTF_IDISHWND)
+        return true;
+    POINT local{at.x(), at.y()};
+    ::ScreenToClient(window, &local);
+    return local.x >= t.rect.left && local.x < t.rect.right && local.y >= t.rect.top && local.y < t.rect.bottom;
 }
 
 void ToolTipWidget::Hide()
@@ -120,6 +137,7 @@ void ToolTipWidget::Hide()
     if (pSelf) {
         pSelf->KillTimer(kShowTimer);
         pSelf->KillTimer(kPopTimer);
+        pSelf->KillTimer(kLeaveTimer);
     }
     m_pending = -1;
     if (m_shown < 0)
@@ -284,6 +302,12 @@ BOOL ToolTipWidget::ControlProc(UINT message, WPARAM wParam, LPARAM lParam, LRES
             Show(m_pending);
         else if (wParam == kPopTimer)
             Hide();
+        else if (wParam == kLeaveTimer) {
+            // As on Windows, a tip goes once the mouse has left its tool, even
+            // when the tool's window hears no more of the mouse to relay.
+            if (m_shown >= 0 && !CursorOnTool(m_shown))
+                Hide();
+        }
         else
             return FALSE;
         break;

@@ -44,6 +44,8 @@ private:
     void Relay(HWND hwnd, UINT message, POINT pt);
     void Show(int tool);
     void Hide();
+    // Whether the mouse is over the tool: its window (or one of its children) and its rectangle.
+    bool CursorOnTool(int tool) const;
     std::wstring TextOf(int tool);
     void Notify(const Tool& tool, NMHDR& hdr, UINT code);
 

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QCursor>
+
 namespace {
 
 class ToolTipCtrlTest : public ::testing::Test
@@ -23,6 +25,13 @@ protected:
     {
         MSG msg{over.GetSafeHwnd(), WM_MOUSEMOVE, 0, MAKELPARAM(x, y), 0, POINT{x, y}};
         m_tip.RelayEvent(&msg);
+    }
+    // Puts the mouse at a point of a window's client area.
+    static void PointAt(CWnd& window, int x, int y)
+    {
+        CPoint screen(x, y);
+        window.ClientToScreen(&screen);
+        QCursor::setPos(screen.x, screen.y);
     }
     bool Showing() const { return static_cast<kavo::win::ToolTipWidget*>(kavo::win::WidgetOf(&m_tip))->Shown() >= 0; }
     CString Shown() const { return CString(kavo::win::WidgetOf(&m_tip)->property("text").toString().toStdWString().c_str()); }
@@ -99,4 +108,21 @@ TEST_F(ToolTipCtrlTest, RectangleToolsAndTextFromTheOwner)
     tip.RelayEvent(&outside);
     EXPECT_FALSE(static_cast<kavo::win::ToolTipWidget*>(kavo::win::WidgetOf(&tip))->Shown() >= 0)
         << "leaving the rectangle hides the tip";
+}
+
+TEST_F(ToolTipCtrlTest, TipGoesOnceTheMouseHasLeftItsTool)
+{
+    ASSERT_TRUE(m_tip.AddTool(&m_child, L"Play"));
+    m_tip.SetDelayTime(TTDT_INITIAL, 0);
+    PointAt(m_child, 5, 5);
+    Move(m_child, 5, 5);
+    m_timers.Advance(1);
+    ASSERT_TRUE(Showing());
+    m_timers.Advance(1000);
+    EXPECT_TRUE(Showing()) << "the mouse is still on the tool";
+
+    // The tool hears nothing once the mouse is elsewhere: no move is relayed.
+    PointAt(m_parent, 150, 5);
+    m_timers.Advance(m_tip.GetDelayTime(TTDT_RESHOW));
+    EXPECT_FALSE(Showing()) << "the tip stayed up after the mouse left its tool";
 }
