@@ -92,11 +92,27 @@ UINT ButtonMessage(Qt::MouseButton button, QEvent::Type type)
     }
 }
 
+// Qt hands a mouse event that a window's widget leaves unhandled on to the
+// parent widget; on Windows a mouse message goes to one window only. Such an
+// event lies over a child window (one that is not transparent to the mouse).
+bool CameFromChildWindow(const WndRecord* rec, const QMouseEvent* e)
+{
+    for (QWidget* w = rec->widget->childAt(e->position().toPoint()); w && w != rec->widget; w = w->parentWidget()) {
+        if (const WndRecord* child = RecordOf(w); child && child != rec)
+            return true;
+    }
+    return false;
+}
+
 bool HandleMouse(WndRecord* rec, QMouseEvent* e)
 {
     const HWND hWnd = rec->hwnd;
     const QPoint global = e->globalPosition().toPoint();
     if (!rec->widget)
+        return false;
+    // Otherwise a press the child left to the default could start this
+    // window's body drag, which would then swallow the child's release.
+    if (CameFromChildWindow(rec, e))
         return false;
     // A window moved by its body follows the mouse until the button is released.
     if (WndRecord* top = RecordOf(rec->widget->window()); top && top->moving) {

@@ -456,6 +456,36 @@ TYPED_TEST(WndBodyDragTest, DraggingTheBodyMovesTheWindow)
     EXPECT_EQ(GetCapture(), HWND());
 }
 
+// A child that leaves the press to the default handling but wants the release.
+class CReleaseWnd : public CWnd
+{
+public:
+    int m_releases = 0;
+
+protected:
+    DECLARE_MESSAGE_MAP()
+    void OnLButtonUp(UINT, CPoint) { ++m_releases; }
+};
+
+BEGIN_MESSAGE_MAP(CReleaseWnd, CWnd)
+    ON_WM_LBUTTONUP()
+END_MESSAGE_MAP()
+
+TEST_F(WndTest, PressLeftToTheDefaultStaysWithTheChildAndItsReleaseArrives)
+{
+    CPressDragWnd parent;
+    ASSERT_TRUE(parent.CreateEx(0, AfxRegisterWndClass(0), L"", WS_POPUP | WS_VISIBLE, CRect(100, 100, 300, 200),
+                                nullptr, 0));
+    CReleaseWnd child;
+    ASSERT_TRUE(child.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(10, 10, 110, 60), &parent, 5));
+    Click(child.m_hWnd);
+    EXPECT_EQ(child.m_releases, 1) << "the parent heard the child's press and swallowed its release";
+    CRect r;
+    parent.GetWindowRect(&r);
+    EXPECT_EQ(r.TopLeft(), CPoint(100, 100)) << "the child's press started the parent's body drag";
+    EXPECT_EQ(GetCapture(), HWND());
+}
+
 TEST_F(WndTest, CursorIsAskedForWithTheHitTest)
 {
     CHitTestDragWnd wnd;
