@@ -92,16 +92,23 @@ UINT ButtonMessage(Qt::MouseButton button, QEvent::Type type)
     }
 }
 
-// Qt hands a mouse event that a window's widget leaves unhandled on to the
-// parent widget; on Windows a mouse message goes to one window only. Such an
-// event lies over a child window (one that is not transparent to the mouse).
-bool CameFromChildWindow(const WndRecord* rec, const QMouseEvent* e)
+// The last mouse event a window was given. Qt hands one that a window's
+// widget leaves unhandled on to the parent widget (as a copy); on Windows a
+// mouse message goes to one window only.
+struct DeliveredMouse
 {
-    for (QWidget* w = rec->widget->childAt(e->position().toPoint()); w && w != rec->widget; w = w->parentWidget()) {
-        if (const WndRecord* child = RecordOf(w); child && child != rec)
-            return true;
-    }
-    return false;
+    QEvent::Type type = QEvent::None;
+    quint64 timestamp = 0;
+    QPointF global;
+    HWND hwnd;
+};
+thread_local DeliveredMouse t_lastMouse;
+
+bool PassedOnFromChildWindow(HWND hWnd, const QMouseEvent* e)
+{
+    const DeliveredMouse& last = t_lastMouse;
+    return last.hwnd && last.hwnd != hWnd && last.type == e->type() && last.timestamp == e->timestamp() &&
+           last.global == e->globalPosition() && ::IsChild(hWnd, last.hwnd);
 }
 
 bool HandleMouse(WndRecord* rec, QMouseEvent* e)
@@ -112,8 +119,9 @@ bool HandleMouse(WndRecord* rec, QMouseEvent* e)
         return false;
     // Otherwise a press the child left to the default could start this
     // window's body drag, which would then swallow the child's release.
-    if (CameFromChildWindow(rec, e))
+    if (PassedOnFromChildWindow(hWnd, e))
         return false;
+    t_lastMouse = DeliveredMouse{e->type(), e->timestamp(), e->globalPosition(), hWnd};
     // A window moved by its body follows the mouse until the button is released.
     if (WndRecord* top = RecordOf(rec->widget->window()); top && top->moving) {
         if (e->type() == QEvent::MouseMove) {

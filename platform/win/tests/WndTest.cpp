@@ -484,6 +484,13 @@ TEST_F(WndTest, PressLeftToTheDefaultStaysWithTheChildAndItsReleaseArrives)
     parent.GetWindowRect(&r);
     EXPECT_EQ(r.TopLeft(), CPoint(100, 100)) << "the child's press started the parent's body drag";
     EXPECT_EQ(GetCapture(), HWND());
+
+    // The parent's own drag still ends over the child: its moves and release are its own.
+    Drag(parent.m_hWnd, POINT{150, 80}, POINT{60, 30});
+    parent.GetWindowRect(&r);
+    EXPECT_EQ(r.TopLeft(), CPoint(10, 50));
+    EXPECT_EQ(GetCapture(), HWND());
+    EXPECT_EQ(child.m_releases, 1);
 }
 
 TEST_F(WndTest, CursorIsAskedForWithTheHitTest)
