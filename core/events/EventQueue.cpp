@@ -243,11 +243,15 @@ CEventQueue::Node* CEventQueue::TakeFront()
         // follows waits for the next drain.
         ReturnDone();
         if (m_nextTicket.load(std::memory_order_relaxed) == m_head) {
-            // Memory is given back only once the queue stayed empty from
-            // one look to the next: a burst's short pauses keep its nodes.
-            if (m_emptyAt == m_head)
+            // Memory is given back only once the queue has stayed empty a
+            // while: a burst's short pauses keep its nodes.
+            const ULONGLONG now = kavo::CClock::TickMs();
+            if (m_emptyAt != m_head) {
+                m_emptyAt = m_head;
+                m_emptySinceMs = now;
+            } else if (now - m_emptySinceMs >= kTrimAfterMs) {
                 TrimFreeLists();
-            m_emptyAt = m_head;
+            }
             NoteDrained();
         }
         return nullptr;

@@ -94,6 +94,9 @@ private:
     static constexpr size_t kNodesKeptPerList = 128;
     // Nodes handed back to a free list at a time.
     static constexpr size_t kRecycleBatch = 64;
+    // How long the queue stays empty before memory beyond the reserve is
+    // given back.
+    static constexpr uint64_t kTrimAfterMs = 100;
     // Room reserved at a time; less near the capacity, so that room held
     // unused by other lists keeps a producer waiting only briefly.
     static constexpr size_t kRoomBatch = 16;
@@ -141,7 +144,9 @@ private:
     Node* m_doneTail = nullptr;
     size_t m_doneCount = 0;
     size_t m_taken = 0; // records handed on whose room is not given back yet
-    uint64_t m_emptyAt = UINT64_MAX; // the head when the queue was last found empty
+    // The head when the queue was found empty, and since when it has been.
+    uint64_t m_emptyAt = UINT64_MAX;
+    uint64_t m_emptySinceMs = 0;
     std::atomic<std::thread::id> m_consumer{};
 
     alignas(64) std::atomic<size_t> m_inUse{0};   // reserved by producers, not yet recycled
