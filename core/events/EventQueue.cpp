@@ -232,11 +232,6 @@ CEventQueue::Node* CEventQueue::TakeFront()
     const std::thread::id self = std::this_thread::get_id();
     if (m_consumer.load(std::memory_order_relaxed) != self)
         m_consumer.store(self, std::memory_order_relaxed);
-    // The record handed on last is done with by now.
-    if (m_handedOn != nullptr) {
-        Recycle(m_handedOn);
-        m_handedOn = nullptr;
-    }
     Node* node = TakeHead();
     if (node == nullptr) {
         // Empty, or the next ticket's producer has not published yet: what
@@ -262,7 +257,6 @@ CEventQueue::Node* CEventQueue::TakeFront()
         __builtin_prefetch(ahead, 1, 3);
         __builtin_prefetch(reinterpret_cast<const char*>(ahead) + 64, 0, 3);
     }
-    m_handedOn = node;
     ++m_taken;
     m_handled.store(m_handled.load(std::memory_order_relaxed) + 1, std::memory_order_release);
     return node;
@@ -382,8 +376,8 @@ void CEventQueue::DeleteChain(Node* node)
 
 void CEventQueue::Clear()
 {
-    while (TakeFront()) {
-    }
+    while (Node* node = TakeFront())
+        Recycle(node);
     ReturnDone();
     for (CFreeList& list : m_free)
         DeleteChain(TakeFreeNodes(list));

@@ -59,6 +59,8 @@ public:
         if (node == nullptr)
             return false;
         handle(node->area);
+        // Only now: the handler may have drained the queue again meanwhile.
+        Recycle(node);
         return true;
     }
 
@@ -137,9 +139,7 @@ private:
 
     CFreeList m_free[kFreeLists];
 
-    // Consumer side: the record being handed on, and nodes handled and not
-    // yet recycled.
-    Node* m_handedOn = nullptr;
+    // Consumer side: nodes handled and not yet recycled.
     Node* m_done = nullptr;
     Node* m_doneTail = nullptr;
     size_t m_doneCount = 0;

@@ -126,6 +126,26 @@ TEST(EventQueue, RecordsFarPastTheCapacityKeepTheirOrder)
     EXPECT_EQ(queue.GetCount(), 0u);
 }
 
+// A handler may drain the queue again (a modal loop runs the drain timer):
+// its record stays as it was until it returns, whatever is pushed meanwhile.
+TEST(EventQueue, RecordStaysIntactWhileItsHandlerDrainsAndPushesAgain)
+{
+    CEventQueue queue;
+    BecomeConsumer(queue);
+    queue.Push(Record(501, 1));
+    queue.Push(Record(502, 2));
+    std::vector<std::pair<int, int>> nested;
+    ASSERT_TRUE(queue.ConsumeFront([&](tagKavoMsgArea& area) {
+        nested = DrainAll(queue);
+        for (int i = 0; i < 4; ++i)
+            queue.Push(Record(600, i));
+        EXPECT_EQ(area.msg.code, 501);
+        EXPECT_EQ(area.msg.arg1, 1);
+    }));
+    EXPECT_EQ(nested, (std::vector<std::pair<int, int>>{{502, 2}}));
+    EXPECT_EQ(DrainAll(queue).size(), 4u);
+}
+
 TEST(EventQueue, NodesAreReusedAndClearDiscardsEverything)
 {
     CEventQueue queue;
