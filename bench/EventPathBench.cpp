@@ -50,10 +50,19 @@ double ProcessCpuSeconds()
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
+// CPU time of the calling thread.
+double ThreadCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
 struct RunResult
 {
     double seconds;
     double cpuSeconds;
+    double consumerCpuSeconds;
     double p50Us;
     double p99Us;
     double maxUs;
@@ -91,6 +100,7 @@ RunResult RunEventPath(int producers, int perProducer, int tickMs, int64_t paceN
         });
     }
     const double cpuStart = ProcessCpuSeconds();
+    const double consumerStart = ThreadCpuSeconds();
     const auto start = Clock::now();
     go = true;
     auto tick = start;
@@ -106,12 +116,13 @@ RunResult RunEventPath(int producers, int perProducer, int tickMs, int64_t paceN
     }
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     const double cpuSeconds = ProcessCpuSeconds() - cpuStart;
+    const double consumerCpuSeconds = ThreadCpuSeconds() - consumerStart;
     for (std::thread& t : threads)
         t.join();
 
     std::vector<int64_t>& lat = router.Latencies();
     std::sort(lat.begin(), lat.end());
-    return {seconds, cpuSeconds, lat[lat.size() / 2] / 1000.0, lat[lat.size() * 99 / 100] / 1000.0,
+    return {seconds, cpuSeconds, consumerCpuSeconds, lat[lat.size() / 2] / 1000.0, lat[lat.size() * 99 / 100] / 1000.0,
             lat.back() / 1000.0};
 }
 
@@ -193,7 +204,9 @@ int main(int argc, char** argv)
                     "(%.0f ns CPU each, all threads) = %.1f%% of the copy bound\n",
                     round, bound.perSecond, bound.perSecond * sizeof(tagKavoMsgArea) / 1e9,
                     bound.cpuSeconds / total * 1e9, rate, spin.cpuSeconds / total * 1e9, 100.0 * ratios.back());
-        std::printf("  latency under saturation: p50 %.1f us, p99 %.1f us, max %.1f us\n", spin.p50Us, spin.p99Us,
+        std::printf("  consumer thread: %.0f ns CPU and %.0f ns wall each; latency under saturation: p50 %.1f us, "
+                    "p99 %.1f us, max %.1f us\n",
+                    spin.consumerCpuSeconds / total * 1e9, spin.seconds / total * 1e9, spin.p50Us, spin.p99Us,
                     spin.maxUs);
         std::printf("  queue-shaped yardstick (one copy in, one out, one thread) %.0f records/s (%.0f ns CPU each): "
                     "event path = %.1f%% of it\n",

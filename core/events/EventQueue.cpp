@@ -3,21 +3,40 @@
 #include "platform/win/Clock.h"
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <utility>
+
+namespace {
+
+// Records handed on while the nodes of later ones are fetched.
+constexpr uint64_t kFetchAhead = 8;
+// Slots looked at ahead of that, so that their lines are at hand in turn.
+constexpr uint64_t kSlotsAhead = 64;
+// Pauses the consumer spends on a ticket whose producer is publishing.
+constexpr int kPublishSpins = 128;
+
+// Four times the capacity, so that only records queued well past it go aside.
+size_t SlotCount(size_t capacity)
+{
+    return std::bit_ceil(std::max<size_t>(4 * capacity, 1024));
+}
+
+} // namespace
 
 CEventQueue::CEventQueue(size_t capacity, DropRule mayDrop)
-    : m_capacity(capacity), m_mayDrop(mayDrop), m_tail(&m_stub), m_head(&m_stub)
+    : m_capacity(capacity), m_mayDrop(mayDrop), m_slotCount(SlotCount(capacity)),
+      m_slots(new std::atomic<Node*>[m_slotCount])
 {
-    m_stub.next.store(nullptr, std::memory_order_relaxed);
+    for (size_t i = 0; i < m_slotCount; ++i)
+        m_slots[i].store(nullptr, std::memory_order_relaxed);
 }
 
 CEventQueue::~CEventQueue()
 {
     Clear();
-    if (m_head != &m_stub)
-        DeleteChain(m_head);
 }
 
 size_t CEventQueue::GetCount() const
@@ -103,9 +122,10 @@ size_t CEventQueue::TakeUnusedRoom(size_t index)
 CEventQueue::Node* CEventQueue::NewNode(size_t index)
 {
     CFreeList& list = m_free[index];
+    if (list.head == nullptr)
+        list.head = list.returned.exchange(nullptr, std::memory_order_acquire);
     if (Node* node = list.head) {
-        list.head = node->next.load(std::memory_order_relaxed);
-        --list.count;
+        list.head = node->next;
         return node;
     }
     // Left uninitialised but for its links: the record is copied over it.
@@ -115,11 +135,37 @@ CEventQueue::Node* CEventQueue::NewNode(size_t index)
     return node;
 }
 
-void CEventQueue::Link(Node* node)
+// Consecutive tickets have slots a cache line apart, so that producers
+// publishing at the same time do not write the same line.
+std::atomic<CEventQueue::Node*>& CEventQueue::Slot(uint64_t ticket) const
 {
-    node->next.store(nullptr, std::memory_order_relaxed);
-    Node* previous = m_tail.exchange(node, std::memory_order_acq_rel);
-    previous->next.store(node, std::memory_order_release);
+    constexpr size_t kSlotsPerLine = 64 / sizeof(std::atomic<Node*>);
+    const size_t index = ticket & (m_slotCount - 1);
+    return m_slots[(index % kSlotsPerLine) * (m_slotCount / kSlotsPerLine) + index / kSlotsPerLine];
+}
+
+void CEventQueue::Publish(Node* node, uint64_t ticket)
+{
+    // The consumer's head only moves on: a stale one sends the node aside.
+    if (ticket - m_toldHead.load(std::memory_order_acquire) < m_slotCount) {
+        Slot(ticket).store(node, std::memory_order_release);
+        return;
+    }
+    std::lock_guard<std::mutex> guard(m_asideLock);
+    m_aside.emplace(ticket, node);
+    m_asideCount.fetch_add(1, std::memory_order_release);
+}
+
+CEventQueue::Node* CEventQueue::TakeAside(uint64_t ticket)
+{
+    std::lock_guard<std::mutex> guard(m_asideLock);
+    const auto found = m_aside.find(ticket);
+    if (found == m_aside.end())
+        return nullptr;
+    Node* node = found->second;
+    m_aside.erase(found);
+    m_asideCount.fetch_sub(1, std::memory_order_relaxed);
+    return node;
 }
 
 bool CEventQueue::Push(const tagLogicMsg& record)
@@ -152,46 +198,75 @@ bool CEventQueue::Push(const tagLogicMsg& record)
     list.room.store(room - 1, std::memory_order_relaxed);
     Node* node = NewNode(index);
     guard.unlock();
-    node->filled.store(false, std::memory_order_relaxed);
-    Link(node);
     node->area.valid = 1;
     node->area.reserved = 0;
     std::memcpy(&node->area.msg, &record, sizeof(tagLogicMsg));
-    node->filled.store(true, std::memory_order_release);
+    // The ticket is taken once the record is in, so that the consumer seldom
+    // finds a slot whose producer is still copying.
+    Publish(node, m_nextTicket.fetch_add(1, std::memory_order_relaxed));
     return true;
+}
+
+CEventQueue::Node* CEventQueue::TakeHead()
+{
+    std::atomic<Node*>& slot = Slot(m_head);
+    for (int spin = 0;; ++spin) {
+        if (Node* node = slot.load(std::memory_order_acquire)) {
+            slot.store(nullptr, std::memory_order_relaxed);
+            return node;
+        }
+        if (m_asideCount.load(std::memory_order_acquire) > 0)
+            if (Node* node = TakeAside(m_head))
+                return node;
+        // A ticket taken and not published yet is a producer between two
+        // instructions, unless it lost its processor: it is waited for
+        // briefly.
+        if (spin == kPublishSpins || m_nextTicket.load(std::memory_order_relaxed) == m_head)
+            return nullptr;
+        __builtin_ia32_pause();
+    }
 }
 
 CEventQueue::Node* CEventQueue::TakeFront()
 {
-    m_consumer.store(std::this_thread::get_id(), std::memory_order_relaxed);
-    Node* head = m_head;
-    Node* next = head->next.load(std::memory_order_acquire);
-    // Empty, a producer half way through linking, or one still copying its
-    // record in: what is behind waits for the next drain.
-    if (next == nullptr || !next->filled.load(std::memory_order_acquire)) {
+    const std::thread::id self = std::this_thread::get_id();
+    if (m_consumer.load(std::memory_order_relaxed) != self)
+        m_consumer.store(self, std::memory_order_relaxed);
+    Node* node = TakeHead();
+    if (node == nullptr) {
+        // Empty, or the next ticket's producer has not published yet: what
+        // follows waits for the next drain.
         ReturnDone();
-        if (next == nullptr) {
-            TrimFreeLists();
+        if (m_nextTicket.load(std::memory_order_relaxed) == m_head) {
+            // Memory is given back only once the queue has stayed empty a
+            // while: a burst's short pauses keep its nodes.
+            const ULONGLONG now = kavo::CClock::TickMs();
+            if (m_emptyAt != m_head) {
+                m_emptyAt = m_head;
+                m_emptySinceMs = now;
+            } else if (now - m_emptySinceMs >= kTrimAfterMs) {
+                TrimFreeLists();
+            }
             NoteDrained();
         }
         return nullptr;
     }
-    // The record after it is fetched while this one is handled.
-    if (Node* after = next->next.load(std::memory_order_relaxed))
-        __builtin_prefetch(after, 0, 3);
-    m_head = next;
-    if (head != &m_stub)
-        Recycle(head);
+    ++m_head;
+    __builtin_prefetch(&Slot(m_head + kSlotsAhead), 0, 3);
+    if (Node* ahead = Slot(m_head + kFetchAhead).load(std::memory_order_relaxed)) {
+        __builtin_prefetch(ahead, 1, 3);
+        __builtin_prefetch(reinterpret_cast<const char*>(ahead) + 64, 0, 3);
+    }
     ++m_taken;
     m_handled.store(m_handled.load(std::memory_order_relaxed) + 1, std::memory_order_release);
-    return next;
+    return node;
 }
 
 void CEventQueue::Recycle(Node* node)
 {
-    node->next.store(nullptr, std::memory_order_relaxed);
+    node->next = nullptr;
     if (m_doneTail)
-        m_doneTail->next.store(node, std::memory_order_relaxed);
+        m_doneTail->next = node;
     else
         m_done = node;
     m_doneTail = node;
@@ -206,19 +281,19 @@ void CEventQueue::ReturnDone()
 {
     if (m_taken == 0 && m_done == nullptr)
         return;
+    // The slots before the head are cleared: producers may reuse them.
+    m_toldHead.store(m_head, std::memory_order_release);
     Node* heads[kFreeLists] = {};
     Node* tails[kFreeLists] = {};
-    size_t counts[kFreeLists] = {};
     const size_t count = m_taken;
     m_taken = 0;
     for (Node* node = m_done; node;) {
-        Node* next = node->next.load(std::memory_order_relaxed);
+        Node* next = node->next;
         const size_t index = node->freeList;
-        node->next.store(heads[index], std::memory_order_relaxed);
+        node->next = heads[index];
         if (heads[index] == nullptr)
             tails[index] = node;
         heads[index] = node;
-        ++counts[index];
         node = next;
     }
     m_done = nullptr;
@@ -227,11 +302,11 @@ void CEventQueue::ReturnDone()
     for (size_t i = 0; i < kFreeLists; ++i) {
         if (heads[i] == nullptr)
             continue;
-        CFreeList& list = m_free[i];
-        std::lock_guard<std::mutex> guard(list.lock);
-        tails[i]->next.store(list.head, std::memory_order_relaxed);
-        list.head = heads[i];
-        list.count += counts[i];
+        std::atomic<Node*>& returned = m_free[i].returned;
+        Node* top = returned.load(std::memory_order_relaxed);
+        do
+            tails[i]->next = top;
+        while (!returned.compare_exchange_weak(top, heads[i], std::memory_order_release, std::memory_order_relaxed));
     }
     m_inUse.fetch_sub(count, std::memory_order_release);
     m_handled.store(m_handled.load(std::memory_order_relaxed) - count, std::memory_order_release);
@@ -241,6 +316,20 @@ void CEventQueue::ReturnDone()
     }
 }
 
+// Takes a list's nodes, both kinds, out of it.
+CEventQueue::Node* CEventQueue::TakeFreeNodes(CFreeList& list)
+{
+    std::lock_guard<std::mutex> guard(list.lock);
+    Node* chain = list.returned.exchange(nullptr, std::memory_order_acquire);
+    if (chain == nullptr)
+        return std::exchange(list.head, nullptr);
+    Node* tail = chain;
+    while (tail->next)
+        tail = tail->next;
+    tail->next = std::exchange(list.head, nullptr);
+    return chain;
+}
+
 // Once a burst is over, gives back the nodes beyond each list's reserve,
 // with no lock held while they are freed.
 void CEventQueue::TrimFreeLists()
@@ -248,25 +337,17 @@ void CEventQueue::TrimFreeLists()
     if (m_nodes.load(std::memory_order_relaxed) <= kFreeLists * kNodesKeptPerList)
         return;
     for (CFreeList& list : m_free) {
-        Node* chain = nullptr;
+        Node* kept = TakeFreeNodes(list);
+        if (kept == nullptr)
+            continue;
+        Node* keptTail = kept;
+        for (size_t n = 1; n < kNodesKeptPerList && keptTail->next; ++n)
+            keptTail = keptTail->next;
+        Node* chain = keptTail->next;
         {
             std::lock_guard<std::mutex> guard(list.lock);
-            if (list.count <= kNodesKeptPerList)
-                continue;
-            chain = list.head;
-            list.head = nullptr;
-            list.count = 0;
-        }
-        Node* kept = chain;
-        Node* keptTail = chain;
-        for (size_t n = 1; n < kNodesKeptPerList; ++n)
-            keptTail = keptTail->next.load(std::memory_order_relaxed);
-        chain = keptTail->next.load(std::memory_order_relaxed);
-        {
-            std::lock_guard<std::mutex> guard(list.lock);
-            keptTail->next.store(list.head, std::memory_order_relaxed);
+            keptTail->next = list.head;
             list.head = kept;
-            list.count += kNodesKeptPerList;
         }
         DeleteChain(chain);
     }
@@ -286,7 +367,7 @@ void CEventQueue::NoteDrained()
 void CEventQueue::DeleteChain(Node* node)
 {
     while (node) {
-        Node* next = node->next.load(std::memory_order_relaxed);
+        Node* next = node->next;
         delete node;
         m_nodes.fetch_sub(1, std::memory_order_relaxed);
         node = next;
@@ -295,17 +376,9 @@ void CEventQueue::DeleteChain(Node* node)
 
 void CEventQueue::Clear()
 {
-    while (TakeFront()) {
-    }
+    while (Node* node = TakeFront())
+        Recycle(node);
     ReturnDone();
-    for (CFreeList& list : m_free) {
-        Node* chain = nullptr;
-        {
-            std::lock_guard<std::mutex> guard(list.lock);
-            chain = list.head;
-            list.head = nullptr;
-            list.count = 0;
-        }
-        DeleteChain(chain);
-    }
+    for (CFreeList& list : m_free)
+        DeleteChain(TakeFreeNodes(list));
 }

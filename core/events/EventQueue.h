@@ -6,6 +6,8 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -13,16 +15,18 @@
 // threads and the client's own workers) and the interface thread, which is
 // its one consumer.
 //
-// A record is copied once into a node. The node is linked with one atomic
-// exchange before the copy and marked filled after it, so that producers
-// contend for the tail only for the exchange itself; the consumer hands
-// records on in link order, in place, and stops at one not filled yet. Each
-// producer thread has a free list of its own (up to kFreeLists threads; more
-// share them) holding recycled nodes and room reserved ahead in small
-// batches, so that the exchange is the only write producers contend on.
-// Handled nodes go back to their free lists in batches; memory beyond a
-// small reserve is given back when the queue is found empty, outside any
-// lock.
+// A record is copied once into a node, then the node is given a ticket with
+// one atomic increment, the only write producers contend on, and published
+// in the ticket's slot of a ring of node pointers. The consumer hands records
+// on in ticket order, in place, and stops at a slot not published yet.
+// Knowing where the coming records are, it fetches their nodes ahead while
+// it routes, rather than finding each one behind the last. A ticket beyond
+// the ring's reach (only records queued past the capacity can get that far)
+// is kept aside under a lock and taken in its turn. Each producer thread has
+// a free list of its own (up to kFreeLists threads; more share them)
+// holding recycled nodes and room reserved ahead in small batches. Handled
+// nodes go back to their free lists in batches; memory beyond a small
+// reserve is given back when the queue is found empty, outside any lock.
 //
 // The queue holds at most its capacity of records. A producer that finds it
 // full waits (never the consumer's own thread, which cannot wait for
@@ -55,6 +59,8 @@ public:
         if (node == nullptr)
             return false;
         handle(node->area);
+        // Only now: the handler may have drained the queue again meanwhile.
+        Recycle(node);
         return true;
     }
 
@@ -65,20 +71,21 @@ public:
     void Clear();
 
 private:
-    // The links come first and the node starts a cache line, so that the
-    // consumer finds the next node and the record's code in one line.
+    // The node starts a cache line, so that the consumer finds where it
+    // goes back to and the record's code in one line.
     struct alignas(64) Node
     {
-        std::atomic<Node*> next;
-        uint32_t freeList;        // where it goes back to: its producer's
-        std::atomic<bool> filled; // the record is copied in
+        Node* next;        // in a free list or the handled batch
+        uint32_t freeList; // where it goes back to: its producer's
         tagKavoMsgArea area;
     };
     struct alignas(64) CFreeList
     {
         mutable std::mutex lock;
         Node* head = nullptr;
-        size_t count = 0;
+        // Handed back by the consumer without the lock, taken by the
+        // list's producers all at once when the head runs out.
+        std::atomic<Node*> returned{nullptr};
         // Reserved for this list's producers, not yet used; changed under
         // the lock, read without it to skip an empty list.
         std::atomic<size_t> room{0};
@@ -89,6 +96,9 @@ private:
     static constexpr size_t kNodesKeptPerList = 128;
     // Nodes handed back to a free list at a time.
     static constexpr size_t kRecycleBatch = 64;
+    // How long the queue stays empty before memory beyond the reserve is
+    // given back.
+    static constexpr uint64_t kTrimAfterMs = 100;
     // Room reserved at a time; less near the capacity, so that room held
     // unused by other lists keeps a producer waiting only briefly.
     static constexpr size_t kRoomBatch = 16;
@@ -99,10 +109,14 @@ private:
     size_t TakeUnusedRoom(size_t index);
     static size_t OwnList();
     Node* NewNode(size_t index);
-    void Link(Node* node);
+    std::atomic<Node*>& Slot(uint64_t ticket) const;
+    void Publish(Node* node, uint64_t ticket);
+    Node* TakeAside(uint64_t ticket);
+    Node* TakeHead();
     Node* TakeFront();
     void Recycle(Node* node);
     void ReturnDone();
+    Node* TakeFreeNodes(CFreeList& list);
     void TrimFreeLists();
     void NoteDrained();
     void DeleteChain(Node* node);
@@ -110,13 +124,18 @@ private:
     const size_t m_capacity;
     const DropRule m_mayDrop;
 
-    // Producers exchange the tail; the consumer alone moves the head, which
-    // is the record handed on last (the stub before the first): the next
-    // record is behind it, so the consumer never needs the tail. A head is
-    // recycled once the record behind it is taken.
-    alignas(64) std::atomic<Node*> m_tail;
-    alignas(64) Node* m_head;
-    Node m_stub;
+    // Slots hold a node from its publication until the consumer takes it.
+    // A producer publishes in its slot only once the consumer is known to be
+    // within the ring's length behind its ticket; later tickets go aside.
+    const size_t m_slotCount; // a power of two
+    const std::unique_ptr<std::atomic<Node*>[]> m_slots;
+    alignas(64) std::atomic<uint64_t> m_nextTicket{0};
+    // The consumer's ticket as last told to producers, its slots cleared.
+    alignas(64) std::atomic<uint64_t> m_toldHead{0};
+    alignas(64) uint64_t m_head = 0; // consumer: the next ticket to hand on
+    std::mutex m_asideLock;
+    std::map<uint64_t, Node*> m_aside;
+    std::atomic<size_t> m_asideCount{0};
 
     CFreeList m_free[kFreeLists];
 
@@ -125,6 +144,9 @@ private:
     Node* m_doneTail = nullptr;
     size_t m_doneCount = 0;
     size_t m_taken = 0; // records handed on whose room is not given back yet
+    // The head when the queue was found empty, and since when it has been.
+    uint64_t m_emptyAt = UINT64_MAX;
+    uint64_t m_emptySinceMs = 0;
     std::atomic<std::thread::id> m_consumer{};
 
     alignas(64) std::atomic<size_t> m_inUse{0};   // reserved by producers, not yet recycled

@@ -101,6 +101,51 @@ TEST_F(EventQueueBound, ConsumersOwnThreadNeverWaitsForItself)
     EXPECT_EQ(DrainAll(queue).back(), (std::pair<int, int>{502, 0}));
 }
 
+// Records kept past the capacity can outrun the ring the queue hands
+// records on through; those beyond its reach are taken in their turn, and
+// once the consumer catches up, later ones go through the ring again.
+TEST(EventQueue, RecordsFarPastTheCapacityKeepTheirOrder)
+{
+    CEventQueue queue(5);
+    BecomeConsumer(queue);
+    int pushed = 0;
+    auto pushSome = [&](int count) {
+        for (int i = 0; i < count; ++i)
+            queue.Push(Record(201, pushed++));
+    };
+    std::vector<std::pair<int, int>> routed;
+    pushSome(3000);
+    for (int i = 0; i < 2990; ++i)
+        ASSERT_TRUE(queue.ConsumeFront([&](tagKavoMsgArea& area) { routed.push_back({area.msg.code, area.msg.arg1}); }));
+    pushSome(3000);
+    const auto rest = DrainAll(queue);
+    routed.insert(routed.end(), rest.begin(), rest.end());
+    ASSERT_EQ(routed.size(), 6000u);
+    for (int i = 0; i < 6000; ++i)
+        ASSERT_EQ(routed[static_cast<size_t>(i)].second, i);
+    EXPECT_EQ(queue.GetCount(), 0u);
+}
+
+// A handler may drain the queue again (a modal loop runs the drain timer):
+// its record stays as it was until it returns, whatever is pushed meanwhile.
+TEST(EventQueue, RecordStaysIntactWhileItsHandlerDrainsAndPushesAgain)
+{
+    CEventQueue queue;
+    BecomeConsumer(queue);
+    queue.Push(Record(501, 1));
+    queue.Push(Record(502, 2));
+    std::vector<std::pair<int, int>> nested;
+    ASSERT_TRUE(queue.ConsumeFront([&](tagKavoMsgArea& area) {
+        nested = DrainAll(queue);
+        for (int i = 0; i < 4; ++i)
+            queue.Push(Record(600, i));
+        EXPECT_EQ(area.msg.code, 501);
+        EXPECT_EQ(area.msg.arg1, 1);
+    }));
+    EXPECT_EQ(nested, (std::vector<std::pair<int, int>>{{502, 2}}));
+    EXPECT_EQ(DrainAll(queue).size(), 4u);
+}
+
 TEST(EventQueue, NodesAreReusedAndClearDiscardsEverything)
 {
     CEventQueue queue;
