@@ -183,6 +183,24 @@ TEST_F(LocalFileSearchDlgTest, LabelsAreGreyTextOnTheSkinAndTheStatusLineIsABox)
     EXPECT_GT(grey, 0) << "the label's text is painted in grey";
 }
 
+TEST_F(LocalFileSearchDlgTest, ResultRowsArePaintedByTheListInItsOwnTextColour)
+{
+    // The skin's cell text colour is light on a dark list: a row drawn by the
+    // stock list view in its default black could not be read.
+    auto& list = static_cast<CProcessListCtrl&>(page.List());
+    list.m_clrText = RGB(250, 10, 10);
+    list.InsertItem(0, L"8888");
+    list.SetItemText(0, 3, L"WWWWWWWWWWWW");
+    const CGrabbedImage image = Grab(list.GetSafeHwnd());
+    CRect client;
+    list.GetClientRect(&client);
+    int text = 0;
+    for (int y = client.top; y < client.bottom; ++y)
+        for (int x = client.left; x < client.right; ++x)
+            text += image.Pixel(x, y) == RGB(250, 10, 10);
+    EXPECT_GT(text, 0);
+}
+
 TEST_F(LocalFileSearchDlgTest, TheVolumeBarShowsAndTakesTheVolume)
 {
     EXPECT_EQ(Grab(page.GetSafeHwnd()).Pixel(935, 549), CLocalVolumeBar::kFillColour) << "full at first";
