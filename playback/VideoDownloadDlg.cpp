@@ -28,7 +28,8 @@ constexpr const wchar_t* kSearch = L"Search";
 const kavo::res::DialogItemEntry kItems[] = {
     {L"SysTreeView32", L"", 0, CVideoDownloadDlg::IDC_DL_TREE,
      WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS, 0, 17, 33, 167, 215},
-    {L"SysListView32", L"", 0, CVideoDownloadDlg::IDC_DL_LIST, WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SHOWSELALWAYS,
+    {L"SysListView32", L"", 0, CVideoDownloadDlg::IDC_DL_LIST,
+     WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SHOWSELALWAYS | LVS_OWNERDRAWFIXED,
      0, 200, 3, 470, 385},
     {L"SysDateTimePick32", L"", 0, CVideoDownloadDlg::IDC_DL_BEGIN_PICKER, WS_CHILD | WS_VISIBLE | DTS_TIMEFORMAT, 0,
      250, 392, 60, 14},

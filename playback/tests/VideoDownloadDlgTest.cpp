@@ -1,5 +1,6 @@
 #include "playback/VideoDownloadDlg.h"
 #include "playback/tests/PlaybackQueryFixture.h"
+#include "platform/testing/WinTest.h"
 
 // The download page over the small world: search answers in batches, marking
 // with the pickers and the closing question.
@@ -63,6 +64,25 @@ TEST_F(VideoDownloadDlgTest, BatchesFillTheListOnceAtTheLastBatch)
     EXPECT_EQ(page.m_RecordList.GetItemCount(), 6);
     EXPECT_EQ(Lines(L"Finish querying playback video"), 1);
     EXPECT_EQ(page.m_nIdle, 1);
+}
+
+TEST_F(VideoDownloadDlgTest, TheListDrawsADownloadsProgressInItsDegreeColumn)
+{
+    Batch(1);
+    Batch(0);
+    ASSERT_EQ(page.m_RecordList.GetItemCount(), 1);
+    for (int column = 0; column < 9; ++column)
+        page.m_RecordList.SetColumnWidth(column, 10);
+    page.m_RecordList.AddProgress(0, 100);
+    page.m_RecordList.SetProgressPos(0, 50);
+    const kavo::test::CGrabbedImage image = kavo::test::Grab(page.m_RecordList.GetSafeHwnd());
+    CRect client;
+    page.m_RecordList.GetClientRect(&client);
+    int bar = 0;
+    for (int y = client.top; y < client.bottom; ++y)
+        for (int x = client.left; x < client.right; ++x)
+            bar += image.Pixel(x, y) == RGB(0, 255, 0);
+    EXPECT_GT(bar, 0) << "the progress bar is drawn by the list's own row painting";
 }
 
 TEST_F(VideoDownloadDlgTest, AnEmptySearchSaysSoUnlessWaitingEntriesRemain)
