@@ -49,7 +49,7 @@ const kavo::res::DialogItemEntry kItems[] = {
      WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS | TVS_INFOTIP, 0, 17,
      33, 167, 215},
     {L"SysListView32", L"", 0, CPlaybackDlg::IDC_PB_LIST,
-     WS_CHILD | LVS_REPORT | LVS_SHOWSELALWAYS, 0, 17, 33, 167, 215},
+     WS_CHILD | LVS_REPORT | LVS_SHOWSELALWAYS | LVS_OWNERDRAWFIXED, 0, 17, 33, 167, 215},
 };
 const kavo::res::DialogEntry kTemplate = {
     CPlaybackDlg::IDD, WS_CHILD | WS_CLIPCHILDREN | DS_CONTROL, 0, 0, 0, 683, 489, L"", 0, L"", 0, 0, 0, 0, L"",

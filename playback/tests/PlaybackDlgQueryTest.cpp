@@ -1,4 +1,5 @@
 #include "playback/tests/PlaybackQueryFixture.h"
+#include "platform/testing/WinTest.h"
 
 #include "platform/dorvan/detail/DorvanCodes.h"
 
@@ -243,6 +244,27 @@ TEST_F(QueryResults, WholeDayQueriesOfADeviceAndACentreChannelFillTwoPanes)
     EXPECT_EQ(logs[0].GetInt(RecordQueryLogField::kCount), 2);
     EXPECT_EQ(logs[1].GetInt(RecordQueryLogField::kCount), 1);
     EXPECT_EQ(logs[1].GetDeviceId(), "D2");
+}
+
+// The record list is painted by the list itself, in the skin's cell colours.
+TEST_F(QueryResults, TheRecordListPaintsItsRowsInItsOwnTextColour)
+{
+    CWnd host;
+    ASSERT_TRUE(host.CreateEx(0, AfxRegisterWndClass(0), L"", WS_POPUP, CRect(0, 0, 1024, 720), nullptr, 0));
+    ASSERT_TRUE(dlg.Create(&host));
+    dlg.m_RecordList.ShowWindow(SW_SHOW);
+    dlg.m_RecordList.m_clrText = RGB(250, 10, 10);
+    dlg.m_RecordList.InsertItem(0, L"8888");
+    const kavo::test::CGrabbedImage image = kavo::test::Grab(dlg.m_RecordList.GetSafeHwnd());
+    CRect client;
+    dlg.m_RecordList.GetClientRect(&client);
+    int text = 0;
+    for (int y = client.top; y < client.bottom; ++y)
+        for (int x = client.left; x < client.right; ++x)
+            text += image.Pixel(x, y) == RGB(250, 10, 10);
+    EXPECT_GT(text, 0);
+    dlg.DestroyWindow();
+    host.DestroyWindow();
 }
 
 } // namespace
