@@ -293,6 +293,8 @@ HWND SetFocus(HWND hWnd);
 HWND GetFocus();
 HWND SetCapture(HWND hWnd);
 HWND GetCapture();
+// Screen point of the last mouse message delivered (before any, the cursor's), x low word, y high word.
+DWORD GetMessagePos();
 BOOL ReleaseCapture();
 BOOL SetForegroundWindow(HWND hWnd);
 HWND GetForegroundWindow();

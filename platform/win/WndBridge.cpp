@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QCursor>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -410,3 +411,9 @@ void RouteInput(QWidget* part, HWND owner)
 }
 
 } // namespace kavo::win
+
+DWORD GetMessagePos()
+{
+    const QPoint at = t_lastMouse.hwnd ? t_lastMouse.global.toPoint() : QCursor::pos();
+    return MAKELONG(static_cast<WORD>(at.x()), static_cast<WORD>(at.y()));
+}

@@ -338,11 +338,14 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_NCLBUTTONDOWN:
         if (wParam == static_cast<WPARAM>(HTCAPTION) && rec->widget) {
             // Moving by the body: the window follows the mouse until the button is released.
+            // The grab is where the mouse is, as on Windows: callers pass client
+            // or screen points alike, and a client point made the window jump.
             QWidget* top = rec->widget->window();
             WndRecord* topRec = RecordOf(top);
             if (topRec) {
+                const DWORD at = ::GetMessagePos();
                 topRec->moving = true;
-                topRec->moveGrab = QPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)) - top->geometry().topLeft();
+                topRec->moveGrab = QPoint(GET_X_LPARAM(at), GET_Y_LPARAM(at)) - top->geometry().topLeft();
                 ::SetCapture(topRec->hwnd);
             }
         }

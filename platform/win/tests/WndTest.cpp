@@ -411,6 +411,19 @@ BEGIN_MESSAGE_MAP(CPressDragWnd, CWnd)
     ON_WM_LBUTTONDOWN()
 END_MESSAGE_MAP()
 
+// The common form that passes the press's client point: the grab is where
+// the mouse is all the same.
+class CClientPointDragWnd : public CWnd
+{
+protected:
+    DECLARE_MESSAGE_MAP()
+    void OnLButtonDown(UINT, CPoint point) { SendMessage(WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(point.x, point.y)); }
+};
+
+BEGIN_MESSAGE_MAP(CClientPointDragWnd, CWnd)
+    ON_WM_LBUTTONDOWN()
+END_MESSAGE_MAP()
+
 class CHitTestDragWnd : public CWnd
 {
 public:
@@ -441,7 +454,7 @@ template <class T>
 class WndBodyDragTest : public WndTest
 {
 };
-using BodyDragKinds = ::testing::Types<CPressDragWnd, CHitTestDragWnd>;
+using BodyDragKinds = ::testing::Types<CPressDragWnd, CClientPointDragWnd, CHitTestDragWnd>;
 TYPED_TEST_SUITE(WndBodyDragTest, BodyDragKinds);
 
 TYPED_TEST(WndBodyDragTest, DraggingTheBodyMovesTheWindow)
