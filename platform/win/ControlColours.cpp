@@ -49,13 +49,19 @@ ControlColours AskParentColours(HWND control, UINT message, HDC hdc)
     return colours;
 }
 
-void ShowColoursInPalette(QWidget* widget, const ControlColours& colours)
+void ShowColoursInPalette(QWidget* widget, const ControlColours& colours, bool hideSelection)
 {
     QPalette palette = QApplication::palette(widget);
     if (colours.answered) {
         palette.setBrush(QPalette::Base, Qt::NoBrush);
         palette.setColor(QPalette::Active, QPalette::Text, colours.text);
         palette.setColor(QPalette::Inactive, QPalette::Text, colours.text);
+    }
+    if (hideSelection) {
+        for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+            palette.setBrush(group, QPalette::Highlight, Qt::transparent);
+            palette.setColor(group, QPalette::HighlightedText, palette.color(group, QPalette::Text));
+        }
     }
     // Only a change repaints, so asking on every paint settles.
     if (palette != widget->palette())

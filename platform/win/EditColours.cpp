@@ -2,6 +2,8 @@
 // read-only or disabled edit asks with WM_CTLCOLORSTATIC, others with
 // WM_CTLCOLOREDIT; the brush paints the field, the text takes the text colour
 // and, in the opaque background mode, the background colour behind it.
+// Without the focus an edit hides its selection unless it has ES_NOHIDESEL;
+// the selection itself stays and shows again when the focus comes back.
 
 #include "platform/win/detail/ControlColours.h"
 #include "platform/win/detail/EditWidget.h"
@@ -44,10 +46,15 @@ QRect EditWidget::TextRunRect() const
     return QRect(x, r.top() + (r.height() - h + 1) / 2, w, h);
 }
 
+bool HidesSelection(DWORD style, bool focused)
+{
+    return !focused && !(style & ES_NOHIDESEL);
+}
+
 void EditWidget::paintEvent(QPaintEvent* event)
 {
     const ControlColours colours = AskParentColours(HandleOf(this), EditColourMessage(isReadOnly(), isEnabled()));
-    ShowColoursInPalette(this, colours);
+    ShowColoursInPalette(this, colours, HidesSelection(m_style, hasFocus()));
     if (colours.answered) {
         QPainter p(this);
         p.fillRect(rect(), colours.brush);
@@ -60,7 +67,7 @@ void EditWidget::paintEvent(QPaintEvent* event)
 void MultiEditWidget::paintEvent(QPaintEvent* event)
 {
     const ControlColours colours = AskParentColours(HandleOf(this), EditColourMessage(isReadOnly(), isEnabled()));
-    ShowColoursInPalette(this, colours);
+    ShowColoursInPalette(this, colours, HidesSelection(m_style, hasFocus()));
     if (colours.answered) {
         QPainter p(viewport());
         p.fillRect(viewport()->rect(), colours.brush);

@@ -114,12 +114,20 @@ void EditWidget::keyPressEvent(QKeyEvent* event)
 void EditWidget::focusInEvent(QFocusEvent* event)
 {
     QLineEdit::focusInEvent(event);
+    update(); // the selection shows again
     NotifyCommand(HandleOf(this), EN_SETFOCUS);
 }
 
 void EditWidget::focusOutEvent(QFocusEvent* event)
 {
+    // QLineEdit drops the selection with the focus; an edit control keeps it.
+    const int start = selectionStart();
+    const int length = selectedText().size();
+    const bool caretAtStart = start >= 0 && cursorPosition() == start;
     QLineEdit::focusOutEvent(event);
+    if (start >= 0 && !hasSelectedText())
+        caretAtStart ? setSelection(start + length, -length) : setSelection(start, length);
+    update(); // the selection hides
     NotifyCommand(HandleOf(this), EN_KILLFOCUS);
 }
 
@@ -251,12 +259,14 @@ void MultiEditWidget::keyPressEvent(QKeyEvent* event)
 void MultiEditWidget::focusInEvent(QFocusEvent* event)
 {
     QPlainTextEdit::focusInEvent(event);
+    viewport()->update(); // the selection shows again
     NotifyCommand(HandleOf(this), EN_SETFOCUS);
 }
 
 void MultiEditWidget::focusOutEvent(QFocusEvent* event)
 {
     QPlainTextEdit::focusOutEvent(event);
+    viewport()->update(); // the selection hides
     NotifyCommand(HandleOf(this), EN_KILLFOCUS);
 }
 

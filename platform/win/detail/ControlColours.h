@@ -38,7 +38,8 @@ ControlColours AskParentColours(HWND control, UINT message, HDC hdc = HDC());
 // Text-field controls painted by Qt (edits) show an answer through their
 // palette: the text colour (a disabled field keeps its grey) and no base, so
 // the background painted from the answer stays. Without an answer the
-// widget's default palette comes back.
-void ShowColoursInPalette(QWidget* widget, const ControlColours& colours);
+// widget's default palette comes back. A hidden selection paints in the
+// field's own colours: the selection stays, only its highlight goes.
+void ShowColoursInPalette(QWidget* widget, const ControlColours& colours, bool hideSelection = false);
 
 } // namespace kavo::win

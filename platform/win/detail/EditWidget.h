@@ -12,6 +12,10 @@
 
 namespace kavo::win {
 
+// Whether an edit paints its selection without the highlight: only while it
+// lacks the focus, and never with ES_NOHIDESEL.
+bool HidesSelection(DWORD style, bool focused);
+
 class EditWidget : public QLineEdit, public IControlProc
 {
 public:

@@ -147,6 +147,22 @@ TEST(ControlColourTest, TransparentModeLeavesTheBrushBehindTheText)
     }
 }
 
+TEST(ControlColourTest, AHiddenSelectionPaintsInTheAnswersColours)
+{
+    CColourParent parent;
+    ASSERT_TRUE(parent.Make());
+    for (const DWORD style : {DWORD(ES_READONLY), DWORD(ES_MULTILINE | ES_READONLY)}) {
+        CEdit edit;
+        ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE | style, CRect(10, 10, 190, 40), &parent, 33));
+        edit.SetWindowText(kBlocks);
+        edit.SetSel(0, -1); // selected, but the edit has no focus
+        const CGrabbedImage image = Grab(edit.GetSafeHwnd());
+        EXPECT_GT(CountColour(image, kText), 20) << "style " << style;
+        EXPECT_GT(CountColour(image, kBack), 20) << "style " << style;
+        EXPECT_GT(CountColour(image, kBrush), image.width * 5) << "style " << style;
+    }
+}
+
 TEST(ControlColourTest, WithoutAnAnswerTheDefaultLookStays)
 {
     CColourParent parent;
