@@ -3,6 +3,7 @@
 #include "platform/win/detail/ControlNotify.h"
 #include "platform/win/detail/WndAccess.h"
 
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -120,13 +121,12 @@ void EditWidget::focusInEvent(QFocusEvent* event)
 
 void EditWidget::focusOutEvent(QFocusEvent* event)
 {
-    // QLineEdit drops the selection with the focus; an edit control keeps it.
-    const int start = selectionStart();
-    const int length = selectedText().size();
-    const bool caretAtStart = start >= 0 && cursorPosition() == start;
-    QLineEdit::focusOutEvent(event);
-    if (start >= 0 && !hasSelectedText())
-        caretAtStart ? setSelection(start + length, -length) : setSelection(start, length);
+    // QLineEdit drops the selection with the focus unless the focus only
+    // went to another window or a popup; an edit control always keeps it.
+    const Qt::FocusReason keep =
+        event->reason() == Qt::PopupFocusReason ? Qt::PopupFocusReason : Qt::ActiveWindowFocusReason;
+    QFocusEvent kept(event->type(), keep);
+    QLineEdit::focusOutEvent(&kept);
     update(); // the selection hides
     NotifyCommand(HandleOf(this), EN_KILLFOCUS);
 }
