@@ -3,6 +3,7 @@
 #include "platform/win/MessageQueue.h"
 #include "platform/win/Resource.h"
 #include "platform/win/Wnd.h"
+#include "platform/win/detail/ToolTipWidget.h"
 #include "platform/win/detail/WndAccess.h"
 #include "platform/win/detail/WndRecord.h"
 
@@ -214,6 +215,12 @@ BOOL TrackPopupMenu(HMENU hMenu, UINT uFlags, int x, int y, int, HWND hWnd, cons
     // The owner may update the items first.
     ::SendMessageW(hWnd, WM_INITMENUPOPUP, HandleToWParam(hMenu), 0);
     UINT chosen = 0;
+    // The menu holds the mouse until it closes: no tool tip shows over it.
+    struct Tracking
+    {
+        Tracking() { kavo::win::ToolTipWidget::SetMenuTracking(true); }
+        ~Tracking() { kavo::win::ToolTipWidget::SetMenuTracking(false); }
+    } tracking;
     if (Responder()) {
         chosen = Responder()(hMenu, POINT{x, y});
     } else {

@@ -15,6 +15,18 @@ constexpr UINT_PTR kPopTimer = 2;
 constexpr UINT_PTR kLeaveTimer = 3;
 constexpr int kDefaultInitial = 500;
 
+std::vector<ToolTipWidget*>& LiveTips()
+{
+    static std::vector<ToolTipWidget*> tips;
+    return tips;
+}
+
+int& MenusTracking()
+{
+    static int count = 0;
+    return count;
+}
+
 } // namespace
 
 ToolTipWidget::ToolTipWidget()
@@ -24,6 +36,20 @@ ToolTipWidget::ToolTipWidget()
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::ToolTipBase);
     setForegroundRole(QPalette::ToolTipText);
+    LiveTips().push_back(this);
+}
+
+ToolTipWidget::~ToolTipWidget()
+{
+    std::erase(LiveTips(), this);
+}
+
+void ToolTipWidget::SetMenuTracking(bool tracking)
+{
+    MenusTracking() += tracking ? 1 : -1;
+    if (tracking)
+        for (ToolTipWidget* tip : LiveTips())
+            tip->Hide();
 }
 
 HWND ToolTipWidget::Hwnd() const
@@ -84,6 +110,10 @@ void ToolTipWidget::Show(int tool)
     CWnd* pSelf = CWnd::FromHandle(self);
     if (!pSelf || tool < 0)
         return;
+    if (MenusTracking() > 0) {
+        Hide();
+        return;
+    }
     pSelf->KillTimer(kShowTimer);
     const std::wstring text = TextOf(tool);
     // Windows shows no tip for an empty text.
@@ -153,6 +183,10 @@ void ToolTipWidget::Relay(HWND hwnd, UINT message, POINT pt)
 {
     if (!m_active)
         return;
+    if (MenusTracking() > 0) {
+        Hide();
+        return;
+    }
     switch (message) {
     case WM_MOUSEMOVE: {
         const int tool = ToolAt(hwnd, pt);

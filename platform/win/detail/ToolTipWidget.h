@@ -16,6 +16,11 @@ class ToolTipWidget : public QLabel, public IControlProc
 {
 public:
     ToolTipWidget();
+    ~ToolTipWidget() override;
+
+    // A popup menu holds the mouse while it tracks: no tip shows then, and
+    // the tips shown or pending go when it opens (as on Windows).
+    static void SetMenuTracking(bool tracking);
 
     BOOL ControlProc(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 

@@ -1,5 +1,7 @@
 #include "platform/win/ToolTipCtrl.h"
 
+#include "platform/win/Menu.h"
+
 #include "platform/win/detail/ToolTipWidget.h"
 #include "platform/win/tests/ControlParent.h"
 #include "platform/testing/WinTest.h"
@@ -125,4 +127,36 @@ TEST_F(ToolTipCtrlTest, TipGoesOnceTheMouseHasLeftItsTool)
     PointAt(m_parent, 150, 5);
     m_timers.Advance(m_tip.GetDelayTime(TTDT_RESHOW));
     EXPECT_FALSE(Showing()) << "the tip stayed up after the mouse left its tool";
+}
+
+TEST_F(ToolTipCtrlTest, NoTipShowsOverAnOpenPopupMenu)
+{
+    ASSERT_TRUE(m_tip.AddTool(&m_child, L"Others"));
+    m_tip.SetDelayTime(TTDT_INITIAL, 500);
+    CMenu menu;
+    ASSERT_TRUE(menu.CreatePopupMenu());
+    menu.AppendMenu(MF_STRING, 10, L"Global Settings");
+    bool shownOverMenu = false;
+    // While the menu is open: the pending show's delay passes, a move reaches the tool.
+    kavo::test::CScopedMenuAnswer answer([&](HMENU) -> UINT {
+        m_timers.Advance(1000);
+        Move(m_child, 6, 5);
+        m_timers.Advance(1000);
+        shownOverMenu = Showing();
+        return 0;
+    });
+
+    PointAt(m_child, 5, 5);
+    Move(m_child, 5, 5);
+    m_timers.Advance(100);
+    EXPECT_TRUE(menu.TrackPopupMenu(TPM_LEFTALIGN, 0, 0, &m_parent));
+    EXPECT_FALSE(shownOverMenu) << "a pending show is cancelled when the menu opens";
+    m_timers.Advance(1000);
+    EXPECT_FALSE(Showing());
+
+    Move(m_child, 7, 5);
+    m_timers.Advance(500);
+    ASSERT_TRUE(Showing()) << "once the menu is closed, tips show again";
+    EXPECT_TRUE(menu.TrackPopupMenu(TPM_LEFTALIGN, 0, 0, &m_parent));
+    EXPECT_FALSE(shownOverMenu) << "a shown tip goes when the menu opens";
 }
