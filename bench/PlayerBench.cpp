@@ -5,9 +5,9 @@
 
 #include "platform/dorvan/detail/RecordingWriter.h"
 #include "platform/kavomplayer/KavoMPlayer.h"
+#include "platform/win/AppEntry.h"
 #include "platform/win/Clock.h"
 
-#include <QGuiApplication>
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -73,9 +73,10 @@ BENCHMARK(DecodeAll)->Arg(1)->Arg(4)->UseManualTime()->Unit(benchmark::kMillisec
 
 int main(int argc, char** argv)
 {
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    std::filesystem::remove(Recording());
-    return 0;
+    return AfxRunWithWindows(argc, argv, [](int count, char** args) {
+        benchmark::Initialize(&count, args);
+        benchmark::RunSpecifiedBenchmarks();
+        std::filesystem::remove(Recording());
+        return 0;
+    });
 }

@@ -4,9 +4,9 @@
 
 #include "core/base/SharedUtils.h"
 #include "platform/dorvan/detail/RecordingWriter.h"
+#include "platform/win/AppEntry.h"
 #include "playback/PlayRecordList.h"
 
-#include <QGuiApplication>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -84,11 +84,11 @@ BENCHMARK(WriteRecording)->Arg(600)->Unit(benchmark::kMillisecond)->UseRealTime(
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
     // The writer draws the test card's text, which needs the GUI application.
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return AfxRunWithWindows(argc, argv, [](int count, char** args) {
+        benchmark::Initialize(&count, args);
+        benchmark::RunSpecifiedBenchmarks();
+        benchmark::Shutdown();
+        return 0;
+    });
 }
