@@ -19,6 +19,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <span>
+
 #include <cstdio>
 #include <initializer_list>
 #include <memory>
@@ -130,8 +132,11 @@ void BM_ArmedViewAdmissionRecheck(benchmark::State& state)
     Platform& platform = StartPlatform();
     IDorvan* dorvan = platform.dorvan;
     auto armedOnly = [dorvan](const char* id, int channel, int rowType) {
+        static constexpr int kInputKinds[] = {2};
+        static constexpr int kChannelKinds[] = {3, 4, 1};
+        const std::span<const int> kinds = rowType == 4 ? std::span<const int>(kInputKinds) : kChannelKinds;
         char armed = 0;
-        for (int kind : rowType == 4 ? std::initializer_list<int>{2} : std::initializer_list<int>{3, 4, 1}) {
+        for (int kind : kinds) {
             dorvan->GetAlarmState(id, channel, kind, &armed, 1);
             if (armed)
                 return 0;
