@@ -17,30 +17,6 @@ __time64_t End(const DownloadQueueEntry& e)
     return static_cast<__time64_t>(e.info.endTime);
 }
 
-std::tm Local(__time64_t time)
-{
-    std::tm t{};
-    _localtime64_s(&t, &time);
-    return t;
-}
-
-int MinuteOfDay(__time64_t time)
-{
-    const std::tm t = Local(time);
-    return t.tm_hour * 60 + t.tm_min;
-}
-
-__time64_t OnDateOf(__time64_t date, __time64_t clock)
-{
-    std::tm d = Local(date);
-    const std::tm c = Local(clock);
-    d.tm_hour = c.tm_hour;
-    d.tm_min = c.tm_min;
-    d.tm_sec = c.tm_sec;
-    d.tm_isdst = -1;
-    return _mktime64(&d);
-}
-
 bool Identical(const DownloadQueueEntry& a, const DownloadQueueEntry& b)
 {
     return a.info.beginTime == b.info.beginTime && a.info.endTime == b.info.endTime &&
@@ -192,7 +168,7 @@ int DownloadJobSlot::GetFirstRecordTime(__time64_t* time) const
             first = &e;
     }
     if (DaysSince2000(Begin(*first)) < day && DaysSince2000(End(*first)) == day) {
-        std::tm midnight = Local(End(*first));
+        std::tm midnight = LocalTimeOf(End(*first));
         midnight.tm_hour = 0;
         midnight.tm_min = 0;
         midnight.tm_sec = 0;

@@ -18,32 +18,6 @@ __time64_t End(const PlayRecordEntry& e)
     return static_cast<__time64_t>(e.info.endTime);
 }
 
-std::tm Local(__time64_t time)
-{
-    std::tm t{};
-    _localtime64_s(&t, &time);
-    return t;
-}
-
-int MinuteOfDay(__time64_t time)
-{
-    const std::tm t = Local(time);
-    return t.tm_hour * 60 + t.tm_min;
-}
-
-// The date of `date` at the hour, minute and second of `clock`, as local time
-// with the daylight-saving state left to the system.
-__time64_t OnDateOf(__time64_t date, __time64_t clock)
-{
-    std::tm d = Local(date);
-    const std::tm c = Local(clock);
-    d.tm_hour = c.tm_hour;
-    d.tm_min = c.tm_min;
-    d.tm_sec = c.tm_sec;
-    d.tm_isdst = -1;
-    return _mktime64(&d);
-}
-
 bool SameRecording(const RecordFileInfo& a, const RecordFileInfo& b)
 {
     return a.source == b.source && a.recordType == b.recordType && a.endTime == b.endTime &&
@@ -174,7 +148,7 @@ int CPlayRecordList::GetFirstPlayTime(__time64_t* time) const
             first = &e;
     }
     if (DaysSince2000(Begin(*first)) < day && DaysSince2000(End(*first)) == day) {
-        std::tm midnight = Local(End(*first));
+        std::tm midnight = LocalTimeOf(End(*first));
         midnight.tm_hour = 0;
         midnight.tm_min = 0;
         midnight.tm_sec = 0;

@@ -24,28 +24,9 @@ constexpr int kMsgQueryRunning = 25;
 constexpr int kMsgQueryFinished = 26;
 constexpr const char* kIpcDeviceType = "IPC";
 
-std::tm Local(__time64_t time)
-{
-    std::tm t{};
-    _localtime64_s(&t, &time);
-    return t;
-}
-
-// The date of `date` at the clock time of `clock`.
-__time64_t OnDateOf(__time64_t date, __time64_t clock)
-{
-    std::tm d = Local(date);
-    const std::tm c = Local(clock);
-    d.tm_hour = c.tm_hour;
-    d.tm_min = c.tm_min;
-    d.tm_sec = c.tm_sec;
-    d.tm_isdst = -1;
-    return _mktime64(&d);
-}
-
 __time64_t AtClock(__time64_t date, int hour, int minute, int second)
 {
-    std::tm d = Local(date);
+    std::tm d = LocalTimeOf(date);
     d.tm_hour = hour;
     d.tm_min = minute;
     d.tm_sec = second;
@@ -55,7 +36,7 @@ __time64_t AtClock(__time64_t date, int hour, int minute, int second)
 
 CString Clock(__time64_t time)
 {
-    const std::tm t = Local(time);
+    const std::tm t = LocalTimeOf(time);
     CString text;
     text.Format(L"%02d:%02d:%02d", t.tm_hour, t.tm_min, t.tm_sec);
     return text;
@@ -205,7 +186,7 @@ void CVideoDownloadDlg::OnRecordQueryResult(const tagLogicMsg* result)
 
 void CVideoDownloadDlg::SetBarTime(__time64_t time)
 {
-    const std::tm t = Local(time);
+    const std::tm t = LocalTimeOf(time);
     m_TimeBar.SetHour(t.tm_hour, t.tm_min);
     m_TimeBar.SetMinute(t.tm_min, t.tm_sec);
 }
@@ -408,7 +389,7 @@ void CVideoDownloadDlg::OpenPage(const DownloadPageRequest& request)
     const __time64_t now = _time64(nullptr);
     if (request.kind == 2 && !m_nOpened) {
         m_nOpened = 1;
-        const std::tm today = Local(now);
+        const std::tm today = LocalTimeOf(now);
         m_MonthGrid.SetDate(today.tm_mday, today.tm_mon + 1, today.tm_year + 1900);
         m_tBegin = m_tEnd = AtClock(now, 0, 0, 0);
         SetBarTime(m_tBegin);
@@ -416,7 +397,7 @@ void CVideoDownloadDlg::OpenPage(const DownloadPageRequest& request)
         m_EndRadio.SetCheck(0);
     } else if (request.kind == 1 && m_nOpened && m_Queue.Slot().GetStatus() == QUEUE_EMPTY_OR_IDLE) {
         ResetQueueView();
-        const std::tm day = Local(request.time);
+        const std::tm day = LocalTimeOf(request.time);
         m_MonthGrid.SetDate(day.tm_mday, day.tm_mon + 1, day.tm_year + 1900);
         m_tBegin = m_tEnd = AtClock(request.time, 0, 0, 0);
         SetBarTime(m_tBegin);

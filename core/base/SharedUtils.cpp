@@ -34,3 +34,27 @@ int DaysSince2000(__time64_t time)
         return -1;
     return static_cast<int>((time - base) / kSecondsPerDay);
 }
+
+std::tm LocalTimeOf(__time64_t time)
+{
+    std::tm t{};
+    _localtime64_s(&t, &time);
+    return t;
+}
+
+int MinuteOfDay(__time64_t time)
+{
+    const std::tm t = LocalTimeOf(time);
+    return t.tm_hour * 60 + t.tm_min;
+}
+
+__time64_t OnDateOf(__time64_t date, __time64_t clock)
+{
+    std::tm d = LocalTimeOf(date);
+    const std::tm c = LocalTimeOf(clock);
+    d.tm_hour = c.tm_hour;
+    d.tm_min = c.tm_min;
+    d.tm_sec = c.tm_sec;
+    d.tm_isdst = -1;
+    return _mktime64(&d);
+}
