@@ -100,9 +100,6 @@ private:
     bool SaveEdits();
     bool SaveNewPlan(const std::vector<tagPlanRow>& rows, const CString& name);
     bool SaveModifiedPlan(const std::vector<tagPlanRow>& rows, const CString& name);
-    bool SavePlanFile();
-    void SendPlanRequest(int code, const CString& name);
-    void RefreshBarMenus();
     void Warn(LPCTSTR text);
     bool Ask(LPCTSTR text);
 };

@@ -1,58 +1,21 @@
 #include "schemes/PlanDlg.h"
 
-#include "core/context/CommonData.h"
 #include "core/events/TaskPlanRequests.h"
 #include "core/language/InitLanguage.h"
-#include "core/roles/BottomToolTargets.h"
 #include "core/roles/SchemeEditorTargets.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/Time.h"
 #include "platform/win/WinApp.h"
 #include "res/resource.h"
 #include "schemes/MonitorScheme.h"
+#include "schemes/SchemeEditorSteps.h"
 
 namespace {
 
 // A plan holds at most this many rows.
 constexpr int kMaxPlanRows = 100;
 
-// Holds the deleting flag for the whole Del command, its question included:
-// the runner's timer may fire while the box is open.
-class CDeletingHold
-{
-public:
-    explicit CDeletingHold(int& flag) : m_flag(flag) { m_flag = 1; }
-    ~CDeletingHold() { m_flag = 0; }
-    CDeletingHold(const CDeletingHold&) = delete;
-    CDeletingHold& operator=(const CDeletingHold&) = delete;
-
-private:
-    int& m_flag;
-};
-
 } // namespace
-
-bool CPlanDlg::SavePlanFile()
-{
-    auto* app = dynamic_cast<ISchemeEditorApp*>(AfxGetApp());
-    return app && app->SavePlanScheme() >= 0;
-}
-
-void CPlanDlg::SendPlanRequest(int code, const CString& name)
-{
-    CCommonData* context = CCommonData::PeekInstance();
-    if (!context || !context->m_dorvan)
-        return;
-    const tagLogicMsg request = BuildTaskPlanRequest(code, name);
-    context->SendLogicCommand(&request);
-}
-
-void CPlanDlg::RefreshBarMenus()
-{
-    CCommonData* context = CCommonData::PeekInstance();
-    if (auto* bar = context ? dynamic_cast<IBottomToolSchemeTarget*>(context->GetWindow(SLOT_BOTTOM_TOOL)) : nullptr)
-        bar->RefreshTaskPlanMenus();
-}
 
 void CPlanDlg::OnNewPlan()
 {
@@ -89,7 +52,7 @@ void CPlanDlg::OnModifyPlan()
 
 void CPlanDlg::OnDeletePlan()
 {
-    CDeletingHold deleting(m_bDeleting);
+    CFlagHold deleting(m_bDeleting);
     CMonitorScheme* scheme = Scheme();
     if (!scheme)
         return;
@@ -109,9 +72,9 @@ void CPlanDlg::OnDeletePlan()
             Warn(L"Failed to delete project!");
             return;
         }
-        if (SavePlanFile())
-            SendPlanRequest(DORVAN_DELETE_PLAN, chosen);
-        RefreshBarMenus();
+        if (SaveSchemeFile())
+            SendSchemeRequest(DORVAN_DELETE_PLAN, chosen);
+        RefreshBarTaskPlanMenus();
     }
 
     FillPlanNames();
@@ -230,7 +193,7 @@ bool CPlanDlg::SaveNewPlan(const std::vector<tagPlanRow>& rows, const CString& n
     if (!plan)
         return false;
     WritePlanItems(*plan, rows, *scheme, CTime::GetCurrentTime());
-    const bool saved = SavePlanFile();
+    const bool saved = SaveSchemeFile();
 
     ShowBrowseControls();
     FillPlanNames();
@@ -239,8 +202,8 @@ bool CPlanDlg::SaveNewPlan(const std::vector<tagPlanRow>& rows, const CString& n
     m_bEditing = 0;
     // A failed save was shown by the save itself; nothing is logged for it.
     if (saved)
-        SendPlanRequest(DORVAN_NEW_PLAN, name);
-    RefreshBarMenus();
+        SendSchemeRequest(DORVAN_NEW_PLAN, name);
+    RefreshBarTaskPlanMenus();
     return true;
 }
 
@@ -259,7 +222,7 @@ bool CPlanDlg::SaveModifiedPlan(const std::vector<tagPlanRow>& rows, const CStri
         return false;
     kavo::CopyToNarrowField(plan->name, sizeof plan->name, name.GetString());
     WritePlanItems(*plan, rows, *scheme, CTime::GetCurrentTime());
-    const bool saved = SavePlanFile();
+    const bool saved = SaveSchemeFile();
 
     ShowBrowseControls();
     FillPlanNames();
@@ -268,10 +231,10 @@ bool CPlanDlg::SaveModifiedPlan(const std::vector<tagPlanRow>& rows, const CStri
     m_bEditing = 0;
     m_strOriginalName.Empty();
     if (saved)
-        SendPlanRequest(DORVAN_MODIFY_PLAN, name);
+        SendSchemeRequest(DORVAN_MODIFY_PLAN, name);
     // Also when the window closes with the save: a renamed plan is started
     // from the menus by its new name.
-    RefreshBarMenus();
+    RefreshBarTaskPlanMenus();
     return true;
 }
 

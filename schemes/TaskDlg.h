@@ -142,9 +142,6 @@ private:
     bool SaveEdits();
     bool SaveNewTask(const CString& name);
     bool SaveModifiedTask(const CString& name);
-    bool SavePlanFile();
-    void SendTaskRequest(int code, const CString& name);
-    void RefreshBarMenus();
     int CountTreeChannels(HTREEITEM item);
     void AddTreeItems(HTREEITEM item);
     bool TreeItemRow(HTREEITEM item, tagTaskRow& row);

@@ -1,55 +1,14 @@
 #include "schemes/TaskDlg.h"
 
-#include "core/context/CommonData.h"
 #include "core/events/TaskPlanRequests.h"
 #include "core/language/InitLanguage.h"
-#include "core/roles/BottomToolTargets.h"
 #include "core/roles/SchemeEditorTargets.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/WinApp.h"
 #include "res/resource.h"
 #include "schemes/MonitorScheme.h"
+#include "schemes/SchemeEditorSteps.h"
 #include "schemes/TaskEditRules.h"
-
-namespace {
-
-// Holds the deleting flag for the whole Del command, its question included:
-// the runner's timer may fire while the box is open.
-class CDeletingHold
-{
-public:
-    explicit CDeletingHold(int& flag) : m_flag(flag) { m_flag = 1; }
-    ~CDeletingHold() { m_flag = 0; }
-    CDeletingHold(const CDeletingHold&) = delete;
-    CDeletingHold& operator=(const CDeletingHold&) = delete;
-
-private:
-    int& m_flag;
-};
-
-} // namespace
-
-bool CTaskDlg::SavePlanFile()
-{
-    auto* app = dynamic_cast<ISchemeEditorApp*>(AfxGetApp());
-    return app && app->SavePlanScheme() >= 0;
-}
-
-void CTaskDlg::SendTaskRequest(int code, const CString& name)
-{
-    CCommonData* context = CCommonData::PeekInstance();
-    if (!context || !context->m_dorvan)
-        return;
-    const tagLogicMsg request = BuildTaskPlanRequest(code, name);
-    context->SendLogicCommand(&request);
-}
-
-void CTaskDlg::RefreshBarMenus()
-{
-    CCommonData* context = CCommonData::PeekInstance();
-    if (auto* bar = context ? dynamic_cast<IBottomToolSchemeTarget*>(context->GetWindow(SLOT_BOTTOM_TOOL)) : nullptr)
-        bar->RefreshTaskPlanMenus();
-}
 
 void CTaskDlg::OnNewTask()
 {
@@ -128,7 +87,7 @@ bool CTaskDlg::SaveNewTask(const CString& name)
         return false;
     task->SetWindowCount(count);
     WriteTaskEntries(m_entries, *task, LargestEntryWindow(m_entries));
-    const bool saved = SavePlanFile();
+    const bool saved = SaveSchemeFile();
 
     EnterViewState();
     FillTaskNames();
@@ -139,8 +98,8 @@ bool CTaskDlg::SaveNewTask(const CString& name)
     BuildWindowTabs(countText);
     // A failed save was shown by the save itself; nothing is logged for it.
     if (saved)
-        SendTaskRequest(DORVAN_NEW_TASK, name);
-    RefreshBarMenus();
+        SendSchemeRequest(DORVAN_NEW_TASK, name);
+    RefreshBarTaskPlanMenus();
     return true;
 }
 
@@ -167,7 +126,7 @@ bool CTaskDlg::SaveModifiedTask(const CString& name)
         if (task->m_Windows[w - 1])
             task->m_Windows[w - 1]->ClearChannels();
     WriteTaskEntries(m_entries, *task, std::min(count, LargestEntryWindow(m_entries)));
-    const bool saved = SavePlanFile();
+    const bool saved = SaveSchemeFile();
 
     EnterViewState();
     FillTaskNames();
@@ -178,10 +137,10 @@ bool CTaskDlg::SaveModifiedTask(const CString& name)
     m_bEditing = 0;
     BuildWindowTabs(countText);
     if (saved)
-        SendTaskRequest(DORVAN_MODIFY_TASK, name);
+        SendSchemeRequest(DORVAN_MODIFY_TASK, name);
     // Also when the window closes with the save: a renamed task is started
     // from the menus by its new name.
-    RefreshBarMenus();
+    RefreshBarTaskPlanMenus();
     return true;
 }
 
@@ -203,7 +162,7 @@ void CTaskDlg::OnCancelEdit()
 
 void CTaskDlg::OnDeleteTask()
 {
-    CDeletingHold deleting(m_bDeleting);
+    CFlagHold deleting(m_bDeleting);
     CMonitorScheme* scheme = Scheme();
     if (!scheme)
         return;
@@ -225,9 +184,9 @@ void CTaskDlg::OnDeleteTask()
             return;
         }
         RemoveTaskFromPlans(*scheme, taskId);
-        if (SavePlanFile())
-            SendTaskRequest(DORVAN_DELETE_TASK, chosen);
-        RefreshBarMenus();
+        if (SaveSchemeFile())
+            SendSchemeRequest(DORVAN_DELETE_TASK, chosen);
+        RefreshBarTaskPlanMenus();
     }
 
     FillTaskNames();
