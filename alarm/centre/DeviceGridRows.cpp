@@ -45,6 +45,22 @@ CString Wide(const char* text)
     return CString(CA2W(text));
 }
 
+// A grid row of a source starting at firstRow: its kind, owner id and
+// channel, its name, its owner's name and its department.
+tagDeviceInfoList MakeRow(int rowType, int firstRow, const char* id, int channel, const char* name, const char* owner,
+                          const char* department)
+{
+    tagDeviceInfoList row;
+    row.rowType = rowType;
+    row.firstRow = firstRow;
+    CopyId(row.deviceId, id);
+    row.channel = channel;
+    row.text1 = Wide(name);
+    row.text2 = Wide(owner);
+    row.text3 = Wide(department);
+    return row;
+}
+
 bool ByteAt(const unsigned char* bytes, int size, int index)
 {
     return index >= 0 && index < size && bytes[index] != 0;
@@ -175,17 +191,11 @@ void DeviceGridRows::AddDeviceRows(CFLDevice* device, const char* departmentName
 {
     const CFLRights& rights = device->rights;
     if (std::strcmp(device->deviceType, "IPC") == 0) {
-        tagDeviceInfoList row;
-        row.rowType = GRID_ROW_IPC;
-        row.firstRow = nextRow;
-        CopyId(row.deviceId, device->deviceId);
         const bool inputsInUse = !device->alarmInputs.empty() && rights.alarmInputRight[0] != 0;
-        row.channel = inputsInUse ? 1 : 0;
         if (filter(device->deviceId, 0, GRID_ROW_IPC) < 0)
             return;
-        row.text1 = Wide(device->deviceName);
-        row.text2 = row.text1;
-        row.text3 = Wide(departmentName);
+        tagDeviceInfoList row = MakeRow(GRID_ROW_IPC, nextRow, device->deviceId, inputsInUse ? 1 : 0,
+                                        device->deviceName, device->deviceName, departmentName);
         SetCell(row, 0, 7);
         SetCell(row, 1, 3);
         SetCell(row, 2, 1);
@@ -196,13 +206,8 @@ void DeviceGridRows::AddDeviceRows(CFLDevice* device, const char* departmentName
         nextRow += kDeviceBlockRows;
         return;
     }
-    tagDeviceInfoList header;
-    header.rowType = GRID_ROW_RECORDER;
-    header.firstRow = nextRow;
-    CopyId(header.deviceId, device->deviceId);
-    header.text1 = Wide(device->deviceName);
-    header.text2 = header.text1;
-    header.text3 = Wide(departmentName);
+    tagDeviceInfoList header =
+        MakeRow(GRID_ROW_RECORDER, nextRow, device->deviceId, 0, device->deviceName, device->deviceName, departmentName);
     SetCell(header, 0, 7);
     rows.push_back(std::move(header));
     const auto headerPos = std::prev(rows.end());
@@ -224,14 +229,8 @@ void DeviceGridRows::AddDeviceRows(CFLDevice* device, const char* departmentName
             continue;
         if (filter(device->deviceId, n, GRID_ROW_CHANNEL) < 0)
             continue;
-        tagDeviceInfoList row;
-        row.rowType = GRID_ROW_CHANNEL;
-        row.firstRow = nextRow;
-        CopyId(row.deviceId, device->deviceId);
-        row.channel = n;
-        row.text1 = Wide(channel->channelName);
-        row.text2 = Wide(device->deviceName);
-        row.text3 = Wide(departmentName);
+        tagDeviceInfoList row = MakeRow(GRID_ROW_CHANNEL, nextRow, device->deviceId, n, channel->channelName,
+                                        device->deviceName, departmentName);
         SetCell(row, 1, 3);
         SetCell(row, 2, 1);
         SetCell(row, 3, 4);
@@ -247,14 +246,8 @@ void DeviceGridRows::AddDeviceRows(CFLDevice* device, const char* departmentName
     for (CFLAlarm* input : inputs) {
         if (filter(device->deviceId, input->alarmNumber, GRID_ROW_ALARM_INPUT) < 0)
             continue;
-        tagDeviceInfoList row;
-        row.rowType = GRID_ROW_ALARM_INPUT;
-        row.firstRow = nextRow;
-        CopyId(row.deviceId, device->deviceId);
-        row.channel = input->alarmNumber;
-        row.text1 = Wide(input->alarmName);
-        row.text2 = Wide(device->deviceName);
-        row.text3 = Wide(departmentName);
+        tagDeviceInfoList row = MakeRow(GRID_ROW_ALARM_INPUT, nextRow, device->deviceId, input->alarmNumber,
+                                        input->alarmName, device->deviceName, departmentName);
         SetCell(row, 4, 2);
         rows.push_back(std::move(row));
         added = true;
@@ -269,28 +262,16 @@ void DeviceGridRows::AddHostRows(CFLAlarmHost* host, const char* departmentName,
 {
     if (filter(host->hostId, -2, GRID_ROW_HOST) < 0)
         return;
-    tagDeviceInfoList header;
-    header.rowType = GRID_ROW_HOST;
-    header.firstRow = nextRow;
-    CopyId(header.deviceId, host->hostId);
-    header.channel = -1;
-    header.text1 = Wide(host->hostName);
-    header.text2 = header.text1;
-    header.text3 = Wide(departmentName);
+    tagDeviceInfoList header =
+        MakeRow(GRID_ROW_HOST, nextRow, host->hostId, -1, host->hostName, host->hostName, departmentName);
     SetCell(header, 0, 7);
     rows.push_back(std::move(header));
     int zones = 0;
     for (const auto& [index, zone] : host->channels) {
         if (filter(host->hostId, zone->channelNumber, GRID_ROW_ZONE) < 0)
             continue;
-        tagDeviceInfoList row;
-        row.rowType = GRID_ROW_ZONE;
-        row.firstRow = nextRow;
-        CopyId(row.deviceId, host->hostId);
-        row.channel = zone->channelNumber;
-        row.text1 = Wide(zone->channelName);
-        row.text2 = Wide(host->hostName);
-        row.text3 = Wide(departmentName);
+        tagDeviceInfoList row = MakeRow(GRID_ROW_ZONE, nextRow, host->hostId, zone->channelNumber, zone->channelName,
+                                        host->hostName, departmentName);
         SetCell(row, 5, 2);
         rows.push_back(std::move(row));
         ++zones;
@@ -303,14 +284,8 @@ void DeviceGridRows::AddIdmsRows(CFLiDms* unit, const char* departmentName, cons
 {
     if (filter(unit->iDmsId, -1, GRID_ROW_IDMS) < 0)
         return;
-    tagDeviceInfoList header;
-    header.rowType = GRID_ROW_IDMS;
-    header.firstRow = nextRow;
-    CopyId(header.deviceId, unit->iDmsId);
-    header.channel = -1;
-    header.text1 = Wide(unit->iDmsName);
-    header.text2 = header.text1;
-    header.text3 = Wide(departmentName);
+    tagDeviceInfoList header =
+        MakeRow(GRID_ROW_IDMS, nextRow, unit->iDmsId, -1, unit->iDmsName, unit->iDmsName, departmentName);
     SetCell(header, 0, 7);
     rows.push_back(std::move(header));
     const auto headerPos = std::prev(rows.end());
@@ -319,14 +294,8 @@ void DeviceGridRows::AddIdmsRows(CFLiDms* unit, const char* departmentName, cons
         if (filter(unit->iDmsId, channel->channelNumber, GRID_ROW_IDMS_CHANNEL) < 0)
             continue;
         added = true;
-        tagDeviceInfoList row;
-        row.rowType = GRID_ROW_IDMS_CHANNEL;
-        row.firstRow = nextRow;
-        CopyId(row.deviceId, unit->iDmsId);
-        row.channel = channel->channelNumber;
-        row.text1 = Wide(channel->channelName);
-        row.text2 = Wide(unit->iDmsName);
-        row.text3 = Wide(departmentName);
+        tagDeviceInfoList row = MakeRow(GRID_ROW_IDMS_CHANNEL, nextRow, unit->iDmsId, channel->channelNumber,
+                                        channel->channelName, unit->iDmsName, departmentName);
         for (int code : IdmsCodes())
             SetCell(row, code + 6, code);
         rows.push_back(std::move(row));
