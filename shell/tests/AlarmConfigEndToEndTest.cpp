@@ -6,6 +6,7 @@
 #include "shell/tests/LoginFixture.h"
 
 #include "alarm/engine/AlarmEngine.h"
+#include "alarm/engine/tests/SteppedAlarmEngine.h"
 #include "alarm/engine/AlarmEngineCodes.h"
 #include "core/events/WorkerReports.h"
 #include "platform/testing/WinTest.h"
@@ -22,20 +23,6 @@ namespace {
 
 // The engine stepped by the test instead of its worker; its files go to the
 // test's program folder.
-class CSteppedAlarmEngine : public CAlarmEngine
-{
-public:
-    explicit CSteppedAlarmEngine(std::wstring folder) : m_folder(std::move(folder)) {}
-    void Start(const wchar_t*) override
-    {
-        SetNotify(&AlarmEngineReport);
-        SetStorageFolder(m_folder.c_str());
-    }
-
-private:
-    std::wstring m_folder;
-};
-
 class AlarmConfigEndToEnd : public LoginFixture
 {
 protected:

@@ -7,6 +7,7 @@
 
 #include "alarm/engine/AlarmArming.h"
 #include "alarm/engine/AlarmEngine.h"
+#include "alarm/engine/tests/SteppedAlarmEngine.h"
 #include "alarm/engine/AlarmEngineCodes.h"
 #include "alarm/engine/RelateAlarmDlg.h"
 #include "organisation/model/OrgDirectoryPart.h"
@@ -39,20 +40,6 @@ void RecordReport(int code, const void* p1, int p2)
     AlarmEngineReport(code, p1, p2);
 }
 
-class CSteppedAlarmEngine : public CAlarmEngine
-{
-public:
-    explicit CSteppedAlarmEngine(std::wstring folder) : m_folder(std::move(folder)) {}
-    void Start(const wchar_t*) override
-    {
-        SetNotify(&RecordReport);
-        SetStorageFolder(m_folder.c_str());
-    }
-
-private:
-    std::wstring m_folder;
-};
-
 class AlarmEngineEndToEnd : public LoginFixture
 {
 protected:
@@ -62,7 +49,7 @@ protected:
         // The linkage editor finds its sources in the organisation.
         parts.createDirectory = &CreateOrganizationDirectory;
         parts.createAlarmEngine = [this](CCommonData&) -> std::unique_ptr<IAlarmEngineService> {
-            return std::make_unique<CSteppedAlarmEngine>((m_folder.Path() / "Alarm").wstring() + L"/");
+            return std::make_unique<CSteppedAlarmEngine>((m_folder.Path() / "Alarm").wstring() + L"/", &RecordReport);
         };
         return parts;
     }

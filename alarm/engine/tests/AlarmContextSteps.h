@@ -6,6 +6,7 @@
 // requests the dialogs posted to the stand-in device service.
 
 #include "alarm/engine/AlarmEngine.h"
+#include "alarm/engine/tests/SteppedAlarmEngine.h"
 #include "core/context/CommonData.h"
 #include "core/events/WorkerReports.h"
 #include "organisation/model/OrgDirectoryPart.h"
@@ -19,15 +20,6 @@
 #include <functional>
 #include <memory>
 #include <vector>
-
-// The engine without its worker thread: the test runs its cycles, so no
-// second thread takes a command the test is about to run and finishes it
-// later (the document read back before it was written).
-class CSteppedAlarmEngine : public CAlarmEngine
-{
-public:
-    void Start(const wchar_t*) override { SetNotify(&AlarmEngineReport); }
-};
 
 // For the context builder: it makes a CSteppedAlarmEngine, remembered in
 // `engine`.
