@@ -7,9 +7,12 @@
 
 #include "shell/tests/LoginFixture.h"
 
+#include "shell/tests/GrabbedBmp.h"
+
 #include "alarm/centre/AlarmDlg.h"
 #include "alarm/engine/AlarmArming.h"
 #include "alarm/engine/AlarmEngine.h"
+#include "alarm/engine/tests/SteppedAlarmEngine.h"
 #include "alarm/engine/AlarmEngineCodes.h"
 #include "core/context/SkinColors.h"
 #include "core/events/WorkerReports.h"
@@ -37,57 +40,6 @@
 using namespace kavo::test;
 
 namespace {
-
-void PutLe(std::ofstream& out, uint32_t value, int bytes)
-{
-    for (int i = 0; i < bytes; ++i)
-        out.put(static_cast<char>((value >> (8 * i)) & 0xFF));
-}
-
-// A grabbed window as a 24-bit BMP under "artefacts" of the test folder, for
-// a person to look at; nothing reads it back.
-void SaveArtefact(const CGrabbedImage& image, const char* name)
-{
-    const std::filesystem::path folder = std::filesystem::current_path() / "artefacts";
-    std::filesystem::create_directories(folder);
-    std::ofstream out(folder / name, std::ios::binary);
-    const uint32_t stride = (static_cast<uint32_t>(image.width) * 3 + 3) & ~3u;
-    out.write("BM", 2);
-    PutLe(out, 54 + stride * static_cast<uint32_t>(image.height), 4);
-    PutLe(out, 0, 4);
-    PutLe(out, 54, 4);
-    PutLe(out, 40, 4);
-    PutLe(out, static_cast<uint32_t>(image.width), 4);
-    PutLe(out, static_cast<uint32_t>(image.height), 4);
-    PutLe(out, 1, 2);
-    PutLe(out, 24, 2);
-    for (int i = 0; i < 6; ++i)
-        PutLe(out, 0, 4);
-    for (int y = image.height - 1; y >= 0; --y) {
-        for (int x = 0; x < image.width; ++x) {
-            const COLORREF c = image.Pixel(x, y);
-            out.put(static_cast<char>(GetBValue(c)));
-            out.put(static_cast<char>(GetGValue(c)));
-            out.put(static_cast<char>(GetRValue(c)));
-        }
-        for (uint32_t pad = static_cast<uint32_t>(image.width) * 3; pad < stride; ++pad)
-            out.put('\0');
-    }
-}
-
-class CSteppedAlarmEngine : public CAlarmEngine
-{
-public:
-    explicit CSteppedAlarmEngine(std::wstring folder) : m_folder(std::move(folder)) {}
-    void Start(const wchar_t*) override
-    {
-        SetNotify(&AlarmEngineReport);
-        SetStorageFolder(m_folder.c_str());
-    }
-
-private:
-    std::wstring m_folder;
-};
 
 // Task 4 arms motion on Gate 3; its rule and the motion kind's global
 // setting run the alarm's linkage, which reports the alarm to the windows.

@@ -9,6 +9,7 @@
 #include "shell/KavoVideoMonitorView.h"
 #include "shell/LogPumpWnd.h"
 #include "shell/LoginRequest.h"
+#include "shell/tests/GrabbedBmp.h"
 #include "core/events/RoutingMessages.h"
 
 #include "alarm/engine/AlarmEngine.h"
@@ -86,39 +87,6 @@ public:
     using CVideoRequestQueue::CVideoRequestQueue;
     void StartThread(VideoQueueReportFn) override {}
 };
-
-// Writes the grabbed pixels as a 24-bit bottom-up BMP.
-void WriteBmp(const CGrabbedImage& image, const std::string& path)
-{
-    const int rowBytes = (image.width * 3 + 3) & ~3;
-    const std::uint32_t dataSize = static_cast<std::uint32_t>(rowBytes * image.height);
-    std::vector<unsigned char> file(54 + dataSize, 0);
-    auto put = [&file](std::size_t at, std::uint32_t value, int bytes) {
-        for (int i = 0; i < bytes; ++i)
-            file[at + i] = static_cast<unsigned char>(value >> (8 * i));
-    };
-    file[0] = 'B';
-    file[1] = 'M';
-    put(2, 54 + dataSize, 4);
-    put(10, 54, 4);
-    put(14, 40, 4);
-    put(18, static_cast<std::uint32_t>(image.width), 4);
-    put(22, static_cast<std::uint32_t>(image.height), 4);
-    put(26, 1, 2);
-    put(28, 24, 2);
-    put(34, dataSize, 4);
-    for (int y = 0; y < image.height; ++y) {
-        unsigned char* row = file.data() + 54 + static_cast<std::size_t>(image.height - 1 - y) * rowBytes;
-        for (int x = 0; x < image.width; ++x) {
-            const COLORREF colour = image.Pixel(x, y);
-            row[3 * x] = static_cast<unsigned char>((colour >> 16) & 0xFF);
-            row[3 * x + 1] = static_cast<unsigned char>((colour >> 8) & 0xFF);
-            row[3 * x + 2] = static_cast<unsigned char>(colour & 0xFF);
-        }
-    }
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()),
-                                                 static_cast<std::streamsize>(file.size()));
-}
 
 // The tour configuration window as the routing sees it.
 class CTourConfigDouble : public CWnd, public IConfigTvWallDlgRouting
@@ -290,7 +258,7 @@ TEST_F(AppWiring, LoginFillsTheViewsTreeAndAnOpenedChannelsResultReachesThePanel
 
     // The main window after login, for a person to look at.
     if (const char* bin = std::getenv("KAVO_BIN_DIR"))
-        WriteBmp(Grab(m_host.GetSafeHwnd()), std::string(bin) + "/../AppWiringMainWindow.bmp");
+        WriteGrabbedBmp(Grab(m_host.GetSafeHwnd()), std::string(bin) + "/../AppWiringMainWindow.bmp");
 }
 
 TEST_F(AppWiring, KeyboardFramesWakeThePumpOnceAndTheDrainWaitsForTheFirstOrganisation)
@@ -520,7 +488,7 @@ TEST_F(AppWiring, CurrentWindowReachesTheFirstOfTwoScreensPickedOnTheWallPicture
     right->SendMessage(WM_LBUTTONUP, 0, 0);
     EXPECT_EQ(wallWnd.GetSelectedScreens().size(), 2u);
     if (const char* bin = std::getenv("KAVO_BIN_DIR"))
-        WriteBmp(Grab(dialog->GetSafeHwnd()), std::string(bin) + "/../SendToTvWallDialog.bmp");
+        WriteGrabbedBmp(Grab(dialog->GetSafeHwnd()), std::string(bin) + "/../SendToTvWallDialog.bmp");
 
     // The current window over two screens: the first screen shows it, the
     // second gets no share and no message.

@@ -6,6 +6,8 @@
 #include "shell/KavoVideoMonitorApp.h"
 #include "shell/tests/LoginFixture.h"
 
+#include "shell/tests/GrabbedBmp.h"
+
 #include "shell/AppParts.h"
 #include "shell/LogoutLine.h"
 
@@ -58,44 +60,6 @@
 using namespace kavo::test;
 
 namespace {
-
-void PutLe(std::ofstream& out, uint32_t value, int bytes)
-{
-    for (int i = 0; i < bytes; ++i)
-        out.put(static_cast<char>((value >> (8 * i)) & 0xFF));
-}
-
-// A grabbed window as a 24-bit BMP under "artefacts" of the test folder, for
-// a person to look at; nothing reads it back.
-void SaveArtefact(const CGrabbedImage& image, const char* name)
-{
-    const std::filesystem::path folder = std::filesystem::current_path() / "artefacts";
-    std::filesystem::create_directories(folder);
-    std::ofstream out(folder / name, std::ios::binary);
-    const uint32_t stride = (static_cast<uint32_t>(image.width) * 3 + 3) & ~3u;
-    const uint32_t size = stride * static_cast<uint32_t>(image.height);
-    out.write("BM", 2);
-    PutLe(out, 54 + size, 4);
-    PutLe(out, 0, 4);
-    PutLe(out, 54, 4);
-    PutLe(out, 40, 4);
-    PutLe(out, static_cast<uint32_t>(image.width), 4);
-    PutLe(out, static_cast<uint32_t>(image.height), 4);
-    PutLe(out, 1, 2);
-    PutLe(out, 24, 2);
-    for (int i = 0; i < 6; ++i)
-        PutLe(out, 0, 4);
-    for (int y = image.height - 1; y >= 0; --y) {
-        for (int x = 0; x < image.width; ++x) {
-            const COLORREF c = image.Pixel(x, y);
-            out.put(static_cast<char>(GetBValue(c)));
-            out.put(static_cast<char>(GetGValue(c)));
-            out.put(static_cast<char>(GetRValue(c)));
-        }
-        for (uint32_t pad = static_cast<uint32_t>(image.width) * 3; pad < stride; ++pad)
-            out.put('\0');
-    }
-}
 
 // The queue stepped by the test instead of its 5 ms worker.
 class CSteppedVideoQueue : public CVideoRequestQueue
