@@ -19,6 +19,13 @@ endforeach()
 
 if(KAVO_SYSTEM_SOURCES)
   add_library(kavo_system STATIC ${KAVO_SYSTEM_SOURCES})
+  # Each event record (1,840 bytes) is copied into the event queue through
+  # the C library's memcpy, which picks the processor's vector copy at run
+  # time; the inline rep movsq the compiler makes of a fixed size is slower.
+  if(CMAKE_SYSTEM_PROCESSOR MATCHES "x86_64|AMD64")
+    set_source_files_properties(${KAVO_ROOT}/core/events/EventQueue.cpp
+      PROPERTIES COMPILE_OPTIONS "-mstringop-strategy=libcall")
+  endif()
   target_include_directories(kavo_system PUBLIC ${KAVO_ROOT})
   target_link_libraries(kavo_system PUBLIC ${KAVO_SYSTEM_DEPS})
 else()

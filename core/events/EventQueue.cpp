@@ -126,6 +126,11 @@ CEventQueue::Node* CEventQueue::NewNode(size_t index)
         list.head = list.returned.exchange(nullptr, std::memory_order_acquire);
     if (Node* node = list.head) {
         list.head = node->next;
+        // The consumer wrote the next node's link when it handed it back:
+        // fetched now, while this record is copied and published, it is at
+        // hand for the next push.
+        if (list.head)
+            __builtin_prefetch(list.head, 1, 3);
         return node;
     }
     // Left uninitialised but for its links: the record is copied over it.
@@ -198,12 +203,14 @@ bool CEventQueue::Push(const tagLogicMsg& record)
     list.room.store(room - 1, std::memory_order_relaxed);
     Node* node = NewNode(index);
     guard.unlock();
+    // The ticket is taken before the copy: a locked increment waits until
+    // every store before it is done, and the copy's stores wait for lines
+    // the consumer last read.
+    const uint64_t ticket = m_nextTicket.fetch_add(1, std::memory_order_relaxed);
     node->area.valid = 1;
     node->area.reserved = 0;
     std::memcpy(&node->area.msg, &record, sizeof(tagLogicMsg));
-    // The ticket is taken once the record is in, so that the consumer seldom
-    // finds a slot whose producer is still copying.
-    Publish(node, m_nextTicket.fetch_add(1, std::memory_order_relaxed));
+    Publish(node, ticket);
     return true;
 }
 
@@ -218,10 +225,13 @@ CEventQueue::Node* CEventQueue::TakeHead()
         if (m_asideCount.load(std::memory_order_acquire) > 0)
             if (Node* node = TakeAside(m_head))
                 return node;
-        // A ticket taken and not published yet is a producer between two
-        // instructions, unless it lost its processor: it is waited for
-        // briefly.
-        if (spin == kPublishSpins || m_nextTicket.load(std::memory_order_relaxed) == m_head)
+        // The ticket counter is read once: every producer increments it, so
+        // a consumer reading it over and over slows each push.
+        if (spin == 0 && m_nextTicket.load(std::memory_order_relaxed) == m_head)
+            return nullptr;
+        // A ticket taken and not published yet is a producer copying its
+        // record, unless it lost its processor: it is waited for briefly.
+        if (spin == kPublishSpins)
             return nullptr;
         __builtin_ia32_pause();
     }
