@@ -233,7 +233,16 @@ MultiEditWidget::MultiEditWidget(DWORD style) : m_style(style)
 {
     setReadOnly((style & ES_READONLY) != 0);
     setFrameShape((style & WS_BORDER) ? QFrame::StyledPanel : QFrame::NoFrame);
-    setLineWrapMode((style & ES_AUTOHSCROLL) ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
+    // Lines wrap unless the edit scrolls sideways.
+    setLineWrapMode((style & (ES_AUTOHSCROLL | WS_HSCROLL)) ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
+    // An edit control keeps the scroll bars of its style in sight, greyed while
+    // there is nothing to scroll; without the style bit it has none.
+    setVerticalScrollBarPolicy((style & WS_VSCROLL) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy((style & WS_HSCROLL) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    for (QScrollBar* bar : {verticalScrollBar(), horizontalScrollBar()}) {
+        bar->setEnabled(false);
+        QObject::connect(bar, &QScrollBar::rangeChanged, bar, [bar](int min, int max) { bar->setEnabled(max > min); });
+    }
     QObject::connect(this, &QPlainTextEdit::textChanged, this, [this] {
         const QString text = toPlainText();
         if (m_limit > 0 && ToWindowsPos(text, static_cast<int>(text.size())) > m_limit) {
