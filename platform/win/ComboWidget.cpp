@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 
 #include <algorithm>
 
@@ -23,7 +24,20 @@ namespace {
 
 int ToInt(WPARAM w) { return static_cast<int>(static_cast<LONG_PTR>(w)); }
 
+// The list's frame, top and bottom, and the rows a dropped list always offers.
+constexpr int kListFrame = 2;
+constexpr int kLeastRows = 5;
+
 } // namespace
+
+int DroppedListHeight(int room, int itemHeight, int count)
+{
+    const int item = std::max(itemHeight, 1);
+    if (count <= 0)
+        return item + kListFrame;
+    const int fit = std::max((room - kListFrame) / item, 0);
+    return std::min(count, std::max(fit, kLeastRows)) * item + kListFrame;
+}
 
 // ---- The dropped list ----
 
@@ -234,10 +248,14 @@ void ComboWidget::Drop(bool show)
     Notify(CBN_DROPDOWN);
     ComboListView* view = List();
     view->SetOwner(Hwnd());
-    const int itemH = view->ItemHeight();
-    const int avail = std::max(m_dropHeight - FaceHeight(), itemH);
-    const int rows = view->Count() == 0 ? 1 : std::clamp(avail / itemH, 1, view->Count());
-    m_popup->setGeometry(QRect(mapToGlobal(QPoint(0, height())), QSize(std::max(m_droppedWidth, width()), rows * itemH + 2)));
+    const int listHeight = DroppedListHeight(m_dropHeight - FaceHeight(), view->ItemHeight(), view->Count());
+    QRect at(mapToGlobal(QPoint(0, height())), QSize(std::max(m_droppedWidth, width()), listHeight));
+    // A list that would run off the bottom of the screen's work area opens above the combo.
+    const QRect work = screen() ? screen()->availableGeometry() : QRect();
+    const int top = mapToGlobal(QPoint(0, 0)).y();
+    if (work.isValid() && at.bottom() > work.bottom() && top - listHeight >= work.top())
+        at.moveBottom(top - 1);
+    m_popup->setGeometry(at);
     view->SelectOnly(m_cur);
     m_chose = false;
     m_popup->show();

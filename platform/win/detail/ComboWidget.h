@@ -14,6 +14,13 @@ namespace kavo::win {
 
 class ComboWidget;
 
+// The height of a dropped list, frame included, as the system's combo box
+// gives it. room is what the creation height leaves below the selection field:
+// the list shrinks to items that need less, and when they need more it still
+// shows five rows (all of them when there are fewer), however little room the
+// creator left.
+int DroppedListHeight(int room, int itemHeight, int count);
+
 // The list shown while the combo is dropped.
 class ComboListView : public ItemListView
 {

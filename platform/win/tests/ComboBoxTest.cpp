@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QScreen>
 
 namespace {
 
@@ -201,4 +203,80 @@ TEST_F(ComboBoxTest, OwnerDrawnFieldAndRowsGoThroughDrawItem)
     EXPECT_FALSE(combo.drawn[0].second & (ODS_SELECTED | ODS_COMBOBOXEDIT));
     EXPECT_EQ(combo.measured, (std::vector<UINT>{static_cast<UINT>(-1), 0u}));
     combo.ShowDropDown(FALSE);
+}
+
+namespace {
+
+struct DropCase
+{
+    const char* name;
+    int room;
+    int count;
+    int rows;
+};
+
+// Rows of 16 pixels; the list's frame adds 2.
+constexpr DropCase kDropCases[] = {
+    {"EmptyListOneRow", 50, 0, 1},
+    {"FewItemsShrinkToFit", 50, 2, 2},
+    {"ExactlyTheRoom", 50, 3, 3},
+    {"ShortRoomStillFiveRows", 50, 8, 5},
+    {"ShortRoomFewerThanFiveItemsShowsAll", 50, 4, 4},
+    {"NoRoomAtAll", 0, 12, 5},
+    {"AmpleRoomShowsEveryItem", 200, 8, 8},
+    {"AmpleRoomScrollsTheRest", 200, 100, 12},
+};
+
+class DroppedListHeightTest : public ::testing::TestWithParam<DropCase>
+{
+};
+
+TEST_P(DroppedListHeightTest, FollowsTheRoomTheItemsAndTheLeastRows)
+{
+    const DropCase& c = GetParam();
+    EXPECT_EQ(kavo::win::DroppedListHeight(c.room, 16, c.count), c.rows * 16 + 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Combo, DroppedListHeightTest, ::testing::ValuesIn(kDropCases),
+                         [](const ::testing::TestParamInfo<DropCase>& info) { return info.param.name; });
+
+} // namespace
+
+TEST_F(ComboBoxTest, DroppedListTakesItsHeightFromTheCreationHeight)
+{
+    // As the skin loader makes them: the field's rectangle lengthened by 50 pixels.
+    CComboBox skinned;
+    CComboBox tall;
+    ASSERT_TRUE(skinned.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWNLIST, CRect(10, 10, 160, 30 + 50),
+                               &m_parent, 4));
+    Make(tall, CBS_DROPDOWNLIST, 5);
+    for (CComboBox* combo : {&skinned, &tall})
+        for (int i = 0; i < 8; ++i)
+            combo->AddString(CString(L"item ") + static_cast<wchar_t>(L'1' + i));
+
+    for (const auto& [combo, rows] : {std::pair{&skinned, 5}, std::pair{&tall, 8}}) {
+        ComboWidget* w = Widget(*combo);
+        combo->ShowDropDown(TRUE);
+        const int height = w->List()->window()->height();
+        const int item = combo->GetItemHeight(0);
+        combo->ShowDropDown(FALSE);
+        EXPECT_EQ(height, rows * item + 2) << combo->GetDlgCtrlID();
+    }
+}
+
+TEST_F(ComboBoxTest, ListOpensAboveWhenTheScreenEndsBelow)
+{
+    const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
+    m_parent.MoveWindow(0, work.bottom() + 1 - 100, 400, 100);
+    CComboBox combo;
+    Make(combo, CBS_DROPDOWNLIST);
+    for (int i = 0; i < 8; ++i)
+        combo.AddString(L"item");
+    CRect face;
+    combo.GetWindowRect(&face);
+    combo.ShowDropDown(TRUE);
+    const QRect list = Widget(combo)->List()->window()->geometry();
+    combo.ShowDropDown(FALSE);
+    EXPECT_EQ(list.bottom() + 1, face.top);
+    EXPECT_GE(list.top(), work.top());
 }
