@@ -175,7 +175,11 @@ TEST(ControlColourTest, WithoutAnAnswerTheDefaultLookStays)
     ASSERT_TRUE(multi.Create(WS_CHILD | WS_VISIBLE | ES_MULTILINE, CRect(10, 50, 190, 90), &parent, 34));
     ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE, CRect(10, 100, 190, 190), &parent, 35));
     list.AddString(L"item");
-    for (CWnd* control : std::initializer_list<CWnd*>{&single, &multi, &list}) {
+    CComboBox combo;
+    ASSERT_TRUE(combo.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWN, CRect(200, 10, 390, 150), &parent, 36));
+    CWnd* field = combo.GetDlgItem(IDC_COMBO_EDIT);
+    ASSERT_NE(field, nullptr);
+    for (CWnd* control : std::initializer_list<CWnd*>{&single, &multi, &list, field}) {
         parent.asked.clear();
         const CGrabbedImage image = Grab(control->GetSafeHwnd());
         EXPECT_FALSE(parent.asked.empty()) << control->GetDlgCtrlID();
