@@ -21,6 +21,8 @@ namespace {
 constexpr RECT kPendingBox = {791, 590, 995, 610};
 constexpr COLORREF kBoxColour = 0x1B1B1B;
 constexpr COLORREF kPendingColour = 0xE2C003;
+constexpr COLORREF kRadioBack = RGB(62, 62, 62);
+constexpr COLORREF kStaticText = RGB(160, 160, 160);
 constexpr int kTimeBarWidth = 701;
 constexpr UINT kCopyTimerPeriodMs = 100;
 constexpr const wchar_t* kSearch = L"Search";
@@ -75,7 +77,10 @@ BEGIN_MESSAGE_MAP(CVideoDownloadDlg, CDialog)
     ON_MESSAGE(WM_KAVO_TIMEBAR_RANGE, &CVideoDownloadDlg::OnBarRangeSearch)
 END_MESSAGE_MAP()
 
-CVideoDownloadDlg::CVideoDownloadDlg() : CDialog(IDD, nullptr) {}
+CVideoDownloadDlg::CVideoDownloadDlg() : CDialog(IDD, nullptr)
+{
+    m_StaticBrush.CreateSolidBrush(kRadioBack);
+}
 
 CVideoDownloadDlg::~CVideoDownloadDlg()
 {
@@ -214,12 +219,11 @@ void CVideoDownloadDlg::OnPaint()
     dc.FillSolidRect(&kPendingBox, kBoxColour);
     const CString text = LangText(L"Not Finish num:") + CString(L"  ") +
                          download_rules::PendingSizeText(download_rules::PendingKilobytes(m_Queue.Slot()));
-    CRect inner(kPendingBox);
-    inner.DeflateRect(1, 3);
     CFont* old = nullptr;
     if (CCommonData* context = CCommonData::PeekInstance())
-        old = dc.SelectObject(&context->m_font12x7);
-    DrawTextInRect(&dc, text, inner, kPendingColour, kBoxColour, TRUE);
+        old = dc.SelectObject(&context->m_font10x8);
+    // DrawTextInRect keeps the text off the box's edges itself.
+    DrawTextInRect(&dc, text, kPendingBox, kPendingColour, kBoxColour, TRUE);
     if (old)
         dc.SelectObject(old);
 }
@@ -251,8 +255,15 @@ HBRUSH CVideoDownloadDlg::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)
         pDC->SetTextColor(ReadSkinColor(kSearch, L"VideoDownFileSearchTextColor", colour));
         return LoadBkBrush(kSearch, L"VideoDownFileSearchListBK", colour);
     }
+    const HWND from = pWnd ? pWnd->GetSafeHwnd() : HWND();
+    if (nCtlColor == CTLCOLOR_STATIC && from && (from == m_BeginRadio.GetSafeHwnd() || from == m_EndRadio.GetSafeHwnd())) {
+        // The labels stand on the static brush, in the grey of the page's other labels.
+        pDC->SetTextColor(kStaticText);
+        pDC->SetBkColor(kRadioBack);
+        return m_StaticBrush;
+    }
     if (nCtlColor == CTLCOLOR_STATIC) {
-        pDC->SetTextColor(RGB(160, 160, 160));
+        pDC->SetTextColor(kStaticText);
         pDC->SetBkMode(TRANSPARENT);
         return HBRUSH(GetStockObject(HOLLOW_BRUSH).Value());
     }

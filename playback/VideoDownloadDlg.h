@@ -183,4 +183,6 @@ private:
     void ResetQueueView();
 
     CBitmap m_Background;
+    // Behind the two radio buttons' labels.
+    CBrush m_StaticBrush;
 };

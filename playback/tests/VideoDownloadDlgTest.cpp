@@ -1,6 +1,10 @@
 #include "playback/VideoDownloadDlg.h"
 #include "playback/tests/PlaybackQueryFixture.h"
+#include "core/base/TextDraw.h"
 #include "platform/testing/WinTest.h"
+#include "platform/win/Dc.h"
+
+#include <functional>
 
 // The download page over the small world: search answers in batches, marking
 // with the pickers and the closing question.
@@ -160,6 +164,58 @@ TEST_F(VideoDownloadDlgTest, OpeningFromAPaneSearchesItsChannelUnlessEntriesWait
     page.OpenPage(request);
     EXPECT_EQ(page.m_nSearchSeq, 77) << "a waiting entry keeps the queue: no new search";
     EXPECT_EQ(page.m_Queue.Slot().entries.size(), 1u);
+}
+
+TEST_F(VideoDownloadDlgTest, TheRadioLabelsStandOnTheStaticBrushInTheLabelGrey)
+{
+    for (CButton* radio : {&page.m_BeginRadio, &page.m_EndRadio}) {
+        CClientDC dc(radio);
+        const LRESULT brush = page.SendMessage(WM_CTLCOLORSTATIC, HandleToWParam(dc.GetSafeHdc()),
+                                               HandleToLParam(radio->GetSafeHwnd()));
+        LOGBRUSH look{};
+        ASSERT_NE(CBrush::FromHandle(HBRUSH::FromValue(static_cast<uint32_t>(brush)))->GetLogBrush(&look), 0);
+        EXPECT_EQ(look.lbStyle, static_cast<UINT>(BS_SOLID));
+        EXPECT_EQ(look.lbColor, RGB(62, 62, 62));
+        EXPECT_EQ(dc.GetTextColor(), RGB(160, 160, 160));
+    }
+}
+
+// The rows of an image region that hold anything but the background colour.
+int InkRows(const std::function<COLORREF(int, int)>& pixel, const CRect& box, COLORREF back)
+{
+    int first = -1;
+    int last = -1;
+    for (int y = box.top; y < box.bottom; ++y)
+        for (int x = box.left; x < box.right; ++x)
+            if (pixel(x, y) != back) {
+                first = first < 0 ? y : first;
+                last = y;
+            }
+    return first < 0 ? 0 : last - first + 1;
+}
+
+TEST_F(VideoDownloadDlgTest, ThePendingTotalIsDrawnWhole)
+{
+    constexpr COLORREF kBox = RGB(27, 27, 27);
+    const CString text = CString(L"Not Finish num:") + L"  ";
+    // The same text in the same font on a surface with room to spare.
+    CDC surface;
+    ASSERT_TRUE(surface.CreateCompatibleDC(nullptr));
+    CBitmap bitmap;
+    ASSERT_TRUE(bitmap.CreateCompatibleBitmap(&surface, 204, 60));
+    surface.SelectObject(&bitmap);
+    surface.FillSolidRect(0, 0, 204, 60, kBox);
+    surface.SelectObject(&m_context->m_font10x8);
+    DrawTextInRect(&surface, text, CRect(0, 0, 204, 60), RGB(3, 192, 226), kBox, TRUE);
+    const int whole = InkRows([&](int x, int y) { return surface.GetPixel(x, y); }, CRect(0, 0, 204, 60), kBox);
+    ASSERT_GT(whole, 0);
+
+    page.MoveWindow(0, 0, 1024, 720);
+    const kavo::test::CGrabbedImage image = kavo::test::Grab(page.GetSafeHwnd());
+    ASSERT_GE(image.width, 995);
+    ASSERT_GE(image.height, 610);
+    EXPECT_EQ(InkRows([&](int x, int y) { return image.Pixel(x, y); }, CRect(791, 590, 995, 610), kBox), whole)
+        << "no glyph cut off at the bottom";
 }
 
 } // namespace
