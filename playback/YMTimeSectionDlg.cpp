@@ -20,6 +20,9 @@ constexpr int kBackgroundImage = 6;
 constexpr COLORREF kText = RGB(150, 150, 150);
 constexpr COLORREF kCell = RGB(30, 30, 30);
 constexpr COLORREF kHeader = RGB(180, 172, 167);
+// The grid's grey would all but vanish on the light header band: the
+// weekday names are written in the dark of the day cells.
+constexpr COLORREF kHeaderText = RGB(30, 30, 30);
 constexpr COLORREF kSelection = RGB(1, 54, 160);
 constexpr COLORREF kToday = RGB(214, 22, 192);
 constexpr COLORREF kCommitted = RGB(255, 0, 0);
@@ -138,7 +141,7 @@ void CYMTimeSectionDlg::OnPaint()
     for (int c = 0; c < kColumns; ++c) {
         const CRect header(kGridLeft + c * kColumnPitch, 3, kGridLeft + c * kColumnPitch + kCellWidth, 3 + kCellHeight);
         dc.FillSolidRect(&header, kHeader);
-        DrawTextInRect(&dc, LangText(kWeekdays[c]), header, kText, kHeader, TRUE);
+        DrawTextInRect(&dc, LangText(kWeekdays[c]), header, kHeaderText, kHeader, TRUE);
     }
     CPen pen;
     pen.CreatePen(PS_SOLID, 1, kText);
