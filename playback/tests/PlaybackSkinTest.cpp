@@ -1,10 +1,14 @@
+#include "platform/testing/WinTest.h"
 #include "platform/win/GdiObject.h"
 #include "platform/win/Resource.h"
 #include "platform/win/WinGdi.h"
+#include "toolkit/LoadBmp.h"
 #include "toolkit/SkinTables.h"
+#include "toolkit/StaticEx.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -67,6 +71,53 @@ TEST(PlaybackSkin, TheDownloadButtonsFacesCarryNoText)
                     other += pixels[static_cast<size_t>(y) * info.bmWidth + x] != face;
             EXPECT_EQ(other, 0);
         }
+    }
+}
+
+// How far a skin label of this height writes the text: the right edge of its
+// ink in a label wide enough for all of it.
+int InkWidth(int height, const wchar_t* text)
+{
+    CWnd host;
+    EXPECT_TRUE(host.CreateEx(0, AfxRegisterWndClass(0), L"", WS_POPUP, CRect(0, 0, 400, 100), nullptr, 0));
+    CStaticEx label;
+    label.Create(L"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 400, height), &host, 0xFFFF);
+    label.m_clrStaticText = RGB(255, 255, 255);
+    const kavo::test::CGrabbedImage empty = kavo::test::Grab(label.GetSafeHwnd());
+    label.SetText(text);
+    const kavo::test::CGrabbedImage written = kavo::test::Grab(label.GetSafeHwnd());
+    int right = 0;
+    for (int y = 0; y < written.height; ++y)
+        for (int x = 0; x < written.width; ++x)
+            if (written.Pixel(x, y) != empty.Pixel(x, y))
+                right = std::max(right, x + 1);
+    label.DestroyWindow();
+    host.DestroyWindow();
+    return right;
+}
+
+// Under each of the 8 strip positions of the slice page stand its time label
+// and its number label: each holds its longest text, and the two keep apart,
+// so "23:59:59" and "20/20" never run into one another.
+TEST(PlaybackSkin, TheSliceStripLabelsHoldTheirTextsApart)
+{
+    const CString ini = CString(std::getenv("KAVO_BIN_DIR")) + L"/Interface/SliceAnalyse.ini";
+    for (int p = 0; p < 8; ++p) {
+        SCOPED_TRACE("strip position " + std::to_string(p));
+        CString name;
+        name.Format(L"FlagTime%d", p + 1);
+        const CRect time = CLoadBmp::ReadControlRect(name, L"StaticText", ini);
+        name.Format(L"FlagNum%d", p + 1);
+        const CRect number = CLoadBmp::ReadControlRect(name, L"StaticText", ini);
+        ASSERT_FALSE(time.IsRectEmpty());
+        ASSERT_FALSE(number.IsRectEmpty());
+        const int left = 46 + 117 * p;
+        EXPECT_GE(time.left, left);
+        EXPECT_LE(number.right, left + 115);
+        EXPECT_GE(time.top, 686) << "below the slice window";
+        EXPECT_GE(number.left - time.right, 4) << "a gap between the two labels";
+        EXPECT_LE(InkWidth(time.Height(), L"23:59:59"), time.Width());
+        EXPECT_LE(InkWidth(number.Height(), L"20/20"), number.Width());
     }
 }
 
