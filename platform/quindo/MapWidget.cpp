@@ -1,5 +1,6 @@
 #include "platform/quindo/detail/MapWidget.h"
 
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
@@ -19,6 +20,10 @@ constexpr int kIconRadius = 9;
 // Icons of a map without its picture are placed on a plan of this size.
 constexpr int kPlanWidth = 1000;
 constexpr int kPlanHeight = 700;
+// Icon names stand on a dark plate, so they read on light and dark pictures alike.
+const QColor kNamePlate(0, 0, 0, 170);
+constexpr int kNameGap = 3;
+constexpr int kPlatePad = 2;
 
 std::wstring Wide(const std::string& text)
 {
@@ -29,6 +34,17 @@ BOOL CreateMap(CWnd* pWnd, const CREATESTRUCT&)
 {
     kavo::win::SetCreatedWidget(pWnd, new CMapWidget);
     return TRUE;
+}
+
+// The plate of an icon's name: beside the icon on its right, or on its left
+// where the right would run out of the control.
+QRect NamePlate(const QPoint& centre, const QSize& text, int width)
+{
+    const int plateWidth = text.width() + 2 * kPlatePad;
+    int left = centre.x() + kIconRadius + kNameGap;
+    if (left + plateWidth > width)
+        left = std::max(0, centre.x() - kIconRadius - kNameGap - plateWidth);
+    return QRect(left, centre.y() - text.height() / 2, plateWidth, text.height());
 }
 
 } // namespace
@@ -153,6 +169,19 @@ void CMapWidget::paintEvent(QPaintEvent*)
         p.drawImage(area, m_picture);
     }
     p.setRenderHint(QPainter::Antialiasing);
+    // Names first: an icon is never hidden under a neighbour's name.
+    const QFontMetrics metrics(p.font());
+    for (const tagQuindoIcon& icon : map->icons) {
+        if (!m_state.IsVisible(icon) || (m_state.showDeviceName == 0 && icon.family != EQuindoIcon::SubMap))
+            continue;
+        const QString name = QString::fromUtf8(icon.title.c_str());
+        const QRect plate = NamePlate(Centre(icon), QSize(metrics.horizontalAdvance(name), metrics.height()), width());
+        p.setPen(Qt::NoPen);
+        p.setBrush(kNamePlate);
+        p.drawRoundedRect(plate, kPlatePad, kPlatePad);
+        p.setPen(Qt::white);
+        p.drawText(plate, Qt::AlignCenter, name);
+    }
     for (const tagQuindoIcon& icon : map->icons) {
         if (!m_state.IsVisible(icon))
             continue;
@@ -174,10 +203,6 @@ void CMapWidget::paintEvent(QPaintEvent*)
             p.drawPolygon(tri, 3);
         } else {
             p.drawRect(box);
-        }
-        if (m_state.showDeviceName != 0 || icon.family == EQuindoIcon::SubMap) {
-            p.setPen(Qt::white);
-            p.drawText(c.x() + kIconRadius + 3, c.y() + 4, QString::fromUtf8(icon.title.c_str()));
         }
     }
 }

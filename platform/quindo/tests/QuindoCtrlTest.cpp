@@ -2,7 +2,10 @@
 
 #include <QImage>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <map>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -198,6 +201,62 @@ TEST_F(QuindoCtrlTest, DrawsThePictureAndItsIcons)
     // The picture (dark green) scaled into the control, the camera at (50, 100) in green.
     EXPECT_EQ(image.Pixel(250, 300), RGB(0, 128, 0));
     EXPECT_EQ(image.Pixel(50, 100), RGB(0x2e, 0xa0, 0x43));
+}
+
+// Luminance contrast of two colours, as text on its background is measured.
+double Contrast(COLORREF a, COLORREF b)
+{
+    const auto luminance = [](COLORREF c) {
+        const auto channel = [](int v) {
+            const double x = v / 255.0;
+            return x <= 0.03928 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(GetRValue(c)) + 0.7152 * channel(GetGValue(c)) + 0.0722 * channel(GetBValue(c));
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// Icon names read on a light picture as well as on a dark one, and a name
+// that would run past the control's right edge is written on the icon's left.
+TEST_F(QuindoCtrlTest, IconNamesStandOnAPlateInsideTheControl)
+{
+    const QColor cream(0xe8, 0xe4, 0xd8);
+    QImage light(1000, 700, QImage::Format_RGB32);
+    light.fill(cream);
+    ASSERT_TRUE(light.save(QString::fromStdString((m_folder / "light.png").string())));
+    std::ofstream(m_folder / "light.xml") << R"(<Maps imgRoot="pics/" url1="http://a/" url2="http://b/">
+  <Map id="1" name="Light" title="t" image="light.png" linkPos="0,0">
+    <Camera id="1" type="2" direction="0" deviceid="2001" pos="100,200" num="1" title="Gate" deviceclass="d"/>
+    <Camera id="2" type="2" direction="0" deviceid="2002" pos="980,600" num="1" title="Corner" deviceclass="d"/>
+  </Map>
+</Maps>)";
+    ASSERT_EQ(Call(kQuindoOpenMapFile, {A::Bstr((m_folder / "light.xml").wstring())}).Int(), 0);
+    Call(kQuindoSetShowDeviceName, {A::I4(1)});
+    Call(kQuindoShowMap, {A::I2(1), A::I2(0)});
+    const kavo::test::CGrabbedImage image = kavo::test::Grab(m_ctrl.m_hWnd);
+    const COLORREF picture = RGB(cream.red(), cream.green(), cream.blue());
+
+    // "Gate" at (50, 100): its name on its right, writing and plate far apart.
+    std::map<COLORREF, int> counts;
+    for (int y = 95; y <= 105; ++y)
+        for (int x = 62; x < 90; ++x)
+            ++counts[image.Pixel(x, y)];
+    const COLORREF plate =
+        std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
+    EXPECT_NE(plate, picture) << "a plate under the name";
+    double best = 1.0;
+    for (const auto& [colour, n] : counts)
+        best = std::max(best, Contrast(colour, plate));
+    EXPECT_GE(best, 4.5);
+
+    // "Corner" at (490, 300): no room on its right, so its name is on its left.
+    int left = 0;
+    for (int y = 295; y <= 305; ++y)
+        for (int x = 440; x < 478; ++x)
+            left += image.Pixel(x, y) != picture;
+    EXPECT_GT(left, 100);
 }
 
 } // namespace
