@@ -18,10 +18,7 @@
 
 namespace {
 
-// The places of the tree, the map control and the video pane (client
-// coordinates of the 1024 x 715 window, as its skin is drawn).
-constexpr RECT kTreeRect = {14, 40, 267, 460};
-constexpr RECT kMapRect = {280, 40, 1010, 700};
+// The video pane's place (client coordinates).
 constexpr RECT kPaneRect = {14, 471, 14 + 253, 471 + 194};
 constexpr int kPaneInit = 28;
 constexpr int kPaneCount = 6;
@@ -124,8 +121,9 @@ BOOL CPictureDlg::OnInitDialog()
     // The map control stays a child of this window; the full view moves the pop-up instead.
     m_MapCtrl.SetShowDeviceName(SettingValue(&IMapWindowApp::GetShowDevName));
     m_MapCtrl.SetFullShow(SettingValue(&IMapWindowApp::GetMapShowMode));
-    m_MapTree.MoveWindow(&kTreeRect);
-    m_MapCtrl.MoveWindow(&kMapRect);
+    // The template's first size came before the controls were bound: the
+    // normal layout is laid here, the same one the views return to.
+    LayOutNormal();
     m_VideoPane.MoveWindow(&kPaneRect);
     m_VideoPane.ShowWindow(SW_SHOW);
     LoadVideoWndColors(L"map", L"mapVideoBackColor", L"mapVideoBorderColor", colour, m_VideoPane.GetSafeHwnd());

@@ -75,9 +75,9 @@ void CPictureDlg::OnMapFull()
         return;
     }
     m_bFullView = 0;
+    // The size handling lays the map and the tree out again, once.
     MoveWindow(&m_rcWindow);
     ShowWindow(SW_SHOW);
-    LayOutNormal();
     m_Skin.ShowControls(TRUE);
     m_VideoPane.ShowWindow(SW_SHOW);
     if (popup) {

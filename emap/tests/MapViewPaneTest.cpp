@@ -1,5 +1,7 @@
 #include "emap/tests/MapTestWorld.h"
 
+#include <array>
+
 #include "platform/testing/WinTest.h"
 #include "platform/win/Clock.h"
 #include "platform/win/Menu.h"
@@ -131,6 +133,28 @@ TEST_F(MapViewPaneTest, FullViewMovesThePaneVideoIntoThePopupAndBack)
     EXPECT_LE(std::abs(after.top - before.top), 2);
     EXPECT_LE(std::abs(after.Width() - before.Width()), 4);
     EXPECT_LE(std::abs(after.Height() - before.Height()), 4);
+}
+
+// The map and the tree stand where the normal view puts them from the first
+// show on, so leaving the full view moves nothing.
+TEST_F(MapViewPaneTest, TheNormalLayoutIsTheSameBeforeAndAfterTheFullView)
+{
+    // Left, top, width and height in the window's client area.
+    const auto place = [this](CWnd& control) {
+        CRect rect;
+        control.GetWindowRect(&rect);
+        m_map.ScreenToClient(&rect);
+        return std::array<int, 4>{rect.left, rect.top, rect.Width(), rect.Height()};
+    };
+    const std::array<int, 4> map{289, 30, 731, 682};
+    const std::array<int, 4> tree{17, 45, 250, 362};
+    EXPECT_EQ(place(m_map.GetMapCtrl()), map);
+    EXPECT_EQ(place(m_map.GetTree()), tree);
+    m_map.OnMapFull();
+    EXPECT_GT(place(m_map.GetMapCtrl())[2], map[2]);
+    m_map.OnMapFull();
+    EXPECT_EQ(place(m_map.GetMapCtrl()), map);
+    EXPECT_EQ(place(m_map.GetTree()), tree);
 }
 
 TEST_F(MapViewPaneTest, FullViewWithAnIdlePaneOpensNothing)

@@ -110,8 +110,8 @@ TEST_F(PictureDlgTest, TheShownMapIsDrawnInTheControl)
     WriteMaps();
     m_map.ShowMap();
     const kavo::test::CGrabbedImage image = kavo::test::Grab(m_map.GetMapCtrl().GetSafeHwnd());
-    ASSERT_EQ(image.width, 730);
-    ASSERT_EQ(image.height, 660);
+    ASSERT_EQ(image.width, 731);
+    ASSERT_EQ(image.height, 682);
     // No picture yet: the map's plan is drawn in grey in the middle.
     EXPECT_EQ(image.Pixel(365, 200), RGB(0x50, 0x50, 0x50));
 }
