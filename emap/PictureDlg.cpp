@@ -116,6 +116,7 @@ BOOL CPictureDlg::OnInitDialog()
     tagSkinColor colour{};
     LoadTreeBkColor(L"map", L"mapTreeBK", colour, &m_MapTree);
     LoadTreeTextColor(L"map", L"mapTreeTextColor", colour, &m_MapTree);
+    RefreshTalkButton();
     if (context)
         m_MapTree.SetImageList(&context->m_iconList, TVSIL_NORMAL);
     // The map control stays a child of this window; the full view moves the pop-up instead.

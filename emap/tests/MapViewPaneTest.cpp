@@ -136,7 +136,8 @@ TEST_F(MapViewPaneTest, FullViewMovesThePaneVideoIntoThePopupAndBack)
 }
 
 // The map and the tree stand where the normal view puts them from the first
-// show on, so leaving the full view moves nothing.
+// show on, and the pane's buttons are in the state leaving the full view puts
+// them in, so leaving the full view changes nothing.
 TEST_F(MapViewPaneTest, TheNormalLayoutIsTheSameBeforeAndAfterTheFullView)
 {
     // Left, top, width and height in the window's client area.
@@ -150,11 +151,19 @@ TEST_F(MapViewPaneTest, TheNormalLayoutIsTheSameBeforeAndAfterTheFullView)
     const std::array<int, 4> tree{17, 45, 250, 362};
     EXPECT_EQ(place(m_map.GetMapCtrl()), map);
     EXPECT_EQ(place(m_map.GetTree()), tree);
+    // An idle pane's buttons are off from the start, as the way back leaves them.
+    CMapBmp& skin = m_map.GetSkin();
+    const auto enabled = [&skin] {
+        return std::array<bool, 4>{skin.m_btnSend.IsWindowEnabled() != FALSE, skin.m_btnPtz.IsWindowEnabled() != FALSE,
+                                   skin.m_btnTalk.IsWindowEnabled() != FALSE, skin.m_btnClose.IsWindowEnabled() != FALSE};
+    };
+    EXPECT_EQ(enabled(), (std::array<bool, 4>{false, false, false, false}));
     m_map.OnMapFull();
     EXPECT_GT(place(m_map.GetMapCtrl())[2], map[2]);
     m_map.OnMapFull();
     EXPECT_EQ(place(m_map.GetMapCtrl()), map);
     EXPECT_EQ(place(m_map.GetTree()), tree);
+    EXPECT_EQ(enabled(), (std::array<bool, 4>{false, false, false, false}));
 }
 
 TEST_F(MapViewPaneTest, FullViewWithAnIdlePaneOpensNothing)
