@@ -8,6 +8,7 @@
 
 #include "alarm/engine/AlarmEditorControls.h"
 #include "alarm/engine/AlarmRecords.h"
+#include "alarm/engine/PlanTimeEdit.h"
 #include "core/roles/AlarmEditorFollow.h"
 #include "core/roles/BottomToolTargets.h"
 #include "core/roles/RoutedWindows.h"
@@ -16,7 +17,6 @@
 #include "platform/win/Edit.h"
 #include "platform/win/ListBox.h"
 #include "platform/win/ListCtrl.h"
-#include "toolkit/ListCtrlDateEdit.h"
 
 #include <string>
 
@@ -94,8 +94,8 @@ private:
     CEdit m_editName;
     CListBox m_listTasks;
     CListCtrl m_list;
-    CListCtrlDateEdit m_editStart;
-    CListCtrlDateEdit m_editEnd;
+    CPlanTimeEdit m_editStart;
+    CPlanTimeEdit m_editEnd;
     CAlarmEditorControls m_controls;
     AlarmTaskMap m_mapTask;
     AlarmPlanMap m_mapPlan;

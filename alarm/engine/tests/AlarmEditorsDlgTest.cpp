@@ -5,6 +5,8 @@
 #include "alarm/engine/ConfigAlarmDlg.h"
 #include "alarm/engine/ConfigiDmsDlg.h"
 #include "core/events/RoutingMessages.h"
+#include "platform/testing/Pump.h"
+#include "platform/testing/WinTest.h"
 #include "alarm/engine/GlobalAlarmDlg.h"
 #include "alarm/engine/tests/AlarmEditorsFixture.h"
 #include "res/resource.h"
@@ -109,6 +111,33 @@ TEST_F(AlarmPlanDlgTest, AnEndBeforeItsStartIsRefusedOnSave)
     AlarmPlanMap plans;
     m_engine->GetPlanList(plans);
     EXPECT_TRUE(plans.empty());
+}
+
+TEST_F(AlarmPlanDlgTest, ReturnInATimeCellStoresTheTimeAsLeavingTheCellDoes)
+{
+    m_dlg.ShowWindow(SW_SHOW);
+    m_dlg.OnNew();
+    m_dlg.TaskList().SetCurSel(0);
+    m_dlg.OnAddTask();
+    CListCtrl& entries = m_dlg.Entries();
+    CRect row;
+    entries.GetItemRect(0, &row, LVIR_BOUNDS);
+    // The start column follows the 80-pixel name column.
+    kavo::test::DoubleClick(entries.GetSafeHwnd(), POINT{row.left + 80 + 35, (row.top + row.bottom) / 2});
+    kavo::test::PumpEvents();
+    const HWND editor = ::GetFocus();
+    ASSERT_NE(editor, entries.GetSafeHwnd());
+    ASSERT_TRUE(kavo::test::IsVisible(editor));
+    EXPECT_EQ(kavo::test::Text(editor), CString(L"00:00"));
+    CWnd::FromHandle(editor)->SetWindowText(L"10:30");
+    kavo::test::PressKey(editor, VK_RETURN);
+    kavo::test::PumpEvents();
+    EXPECT_FALSE(kavo::test::IsVisible(editor));
+    EXPECT_EQ(::GetFocus(), entries.GetSafeHwnd());
+    EXPECT_EQ(entries.GetItemText(0, 1), CString(L"10:30"));
+    m_dlg.OnSave();
+    ASSERT_EQ(m_dlg.Plans().at(0).entries.size(), 1u);
+    EXPECT_EQ(FormatTimeOfDay(m_dlg.Plans().at(0).entries[0].start), L"10:30");
 }
 
 TEST_F(AlarmPlanDlgTest, ClosingWithAnUnsavedPlanAsksAndNoDropsIt)
