@@ -50,8 +50,10 @@ int BitOfColumn(int column)
     return 0;
 }
 
-// The iDms row's button shows how many alarm kinds are chosen.
-CString ChosenKindsCaption(const tagAlarmParam& source)
+// The iDms row's button shows how many alarm kinds are chosen. The count is
+// the button's own text: in this list's layout a caption would stand under
+// the check box of the "External" cell.
+CString ChosenKindsCount(const tagAlarmParam& source)
 {
     int chosen = 0;
     for (uint8_t kind : source.idmsalarm)
@@ -330,7 +332,7 @@ bool CConfigAlarmDlg::AddSourceRow(tagAlarmParam& source, int row)
         m_list.EnableCellCheck(item, entry.column, (source.valid & entry.bit) ? TRUE : FALSE);
     }
     if (source.devtype == kSourceIdms) {
-        m_list.SetCellButton(item, 6, ChosenKindsCaption(source), L"");
+        m_list.SetCellButton(item, 6, L"", ChosenKindsCount(source));
     }
     m_list.SetItemData(item, static_cast<DWORD_PTR>(source.id));
     return true;
@@ -398,7 +400,7 @@ void CConfigAlarmDlg::SetIDmsChoice(const char* kinds, int count, int row)
             continue;
         const int bytes = std::clamp(count, 0, static_cast<int>(sizeof source.idmsalarm));
         std::memcpy(source.idmsalarm, kinds, static_cast<size_t>(bytes));
-        m_list.SetCellButton(row, 6, ChosenKindsCaption(source), L"");
+        m_list.SetCellButton(row, 6, L"", ChosenKindsCount(source));
     }
 }
 

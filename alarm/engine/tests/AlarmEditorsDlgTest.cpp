@@ -494,11 +494,15 @@ protected:
         AlarmEditorsFixture::TearDown();
     }
 
-    // The caption of the row's kind button (column 6).
-    std::string ButtonCaption(int row)
+    // The count on the row's kind button (column 6): the button's own text,
+    // with no caption beside it.
+    std::string ButtonCount(int row)
     {
         const tagCellControls* cells = m_list->FindCells(row);
-        return cells ? std::string(cells->caption[6]) : std::string();
+        if (!cells)
+            return {};
+        EXPECT_STREQ(cells->caption[6], "");
+        return cells->label[6];
     }
 
     CConfigAlarmDlg m_dlg;
@@ -510,7 +514,7 @@ TEST_F(ConfigAlarmIDmsTest, TheKindButtonOpensTheChooserOnlyWhileEditingAndOkCou
     m_list = static_cast<CProcessListCtrl*>(m_dlg.GetDlgItem(IDC_CFGALARM_LIST));
     ASSERT_EQ(m_list->GetItemCount(), 1);
     EXPECT_EQ(m_list->GetItemText(0, 2), CString(L"ATM 2"));
-    EXPECT_EQ(ButtonCaption(0), "1");
+    EXPECT_EQ(ButtonCount(0), "1");
 
     m_dlg.SendMessage(WM_PLIST_LABELBUTTON, MAKEWPARAM(0, 6), 0);
     EXPECT_FALSE(m_dlg.IDmsChooser().GetSafeHwnd() && m_dlg.IDmsChooser().IsWindowVisible());
@@ -523,7 +527,7 @@ TEST_F(ConfigAlarmIDmsTest, TheKindButtonOpensTheChooserOnlyWhileEditingAndOkCou
     ASSERT_EQ(chooser.List().GetItemCount(), 25);
     chooser.List().ToggleCellCheck(7, 1);
     chooser.OnConfirm();
-    EXPECT_EQ(ButtonCaption(0), "2");
+    EXPECT_EQ(ButtonCount(0), "2");
     EXPECT_EQ(m_dlg.Tasks().at(0).channels[0].idmsalarm[7], 1);
     EXPECT_EQ(m_dlg.Tasks().at(0).channels[0].idmsalarm[2], 1);
 
