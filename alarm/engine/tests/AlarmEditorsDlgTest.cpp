@@ -54,6 +54,134 @@ protected:
     CAlarmPlanDlg m_dlg;
 };
 
+// The steps the task and plan editors share, on either editor: two records,
+// 0 "A" and 1 "B", in the engine, record 1 running or not.
+template <class Dlg>
+struct tagEditorUnderTest;
+
+template <>
+struct tagEditorUnderTest<CConfigAlarmDlg>
+{
+    static constexpr const wchar_t* kRunning = L"Alarmtask is running!";
+    static constexpr const wchar_t* kAskDelete = L"Are you sure to delete the task?";
+    static void Give(CAlarmEngine& engine, int running)
+    {
+        AlarmTaskMap tasks{{0, EngineTask(0, L"A")}, {1, EngineTask(1, L"B")}};
+        tasks[1].used = running;
+        engine.SetTaskList(tasks);
+    }
+    static const AlarmTaskMap& Records(CConfigAlarmDlg& dlg) { return dlg.Tasks(); }
+    static std::size_t EngineCount(CAlarmEngine& engine)
+    {
+        AlarmTaskMap tasks;
+        engine.GetTaskList(tasks);
+        return tasks.size();
+    }
+    static int Current(CConfigAlarmDlg& dlg) { return dlg.CurrentTaskId(); }
+    static void Select(CConfigAlarmDlg& dlg, int id) { dlg.SelectTask(id, false); }
+};
+
+template <>
+struct tagEditorUnderTest<CAlarmPlanDlg>
+{
+    static constexpr const wchar_t* kRunning = L"Alarmplan is running!";
+    static constexpr const wchar_t* kAskDelete = L"Are you sure to delete the plan?";
+    static void Give(CAlarmEngine& engine, int running)
+    {
+        AlarmPlanMap plans;
+        for (int id : {0, 1}) {
+            plans[id].id = id;
+            SetPlanName(plans[id], id == 0 ? L"A" : L"B");
+            plans[id].change = kChangeStored;
+        }
+        plans[1].used = running;
+        engine.SetPlanList(plans);
+    }
+    static const AlarmPlanMap& Records(CAlarmPlanDlg& dlg) { return dlg.Plans(); }
+    static std::size_t EngineCount(CAlarmEngine& engine)
+    {
+        AlarmPlanMap plans;
+        engine.GetPlanList(plans);
+        return plans.size();
+    }
+    static int Current(CAlarmPlanDlg& dlg) { return dlg.CurrentPlanId(); }
+    static void Select(CAlarmPlanDlg& dlg, int id) { dlg.SelectPlan(id, false); }
+};
+
+template <class Dlg>
+class AlarmRecordEditorTest : public AlarmEditorsFixture
+{
+protected:
+    using Under = tagEditorUnderTest<Dlg>;
+
+    void Open(int running)
+    {
+        Under::Give(*m_engine, running);
+        ASSERT_TRUE(m_dlg.Create(Dlg::IDD, nullptr));
+        m_dlg.PrepareToShow();
+    }
+
+    void TearDown() override
+    {
+        m_dlg.DestroyWindow();
+        AlarmEditorsFixture::TearDown();
+    }
+
+    std::vector<CString> Boxes()
+    {
+        std::vector<CString> texts;
+        for (const auto& box : m_ui.MessageBoxes())
+            texts.push_back(box.text);
+        return texts;
+    }
+
+    Dlg m_dlg;
+};
+
+using AlarmEditors = ::testing::Types<CConfigAlarmDlg, CAlarmPlanDlg>;
+TYPED_TEST_SUITE(AlarmRecordEditorTest, AlarmEditors);
+
+TYPED_TEST(AlarmRecordEditorTest, ARunningRecordIsNeitherModifiedNorDeleted)
+{
+    using Under = typename TestFixture::Under;
+    this->Open(1);
+    Under::Select(this->m_dlg, 1);
+    ASSERT_EQ(Under::Current(this->m_dlg), 1);
+    this->m_dlg.OnModify();
+    this->m_dlg.OnDelete();
+    EXPECT_EQ(this->Boxes(), (std::vector<CString>{Under::kRunning, Under::kRunning}));
+    EXPECT_EQ(this->m_dlg.GetEditMode(), kEditView);
+    EXPECT_EQ(Under::Records(this->m_dlg).at(1).change, kChangeStored);
+    EXPECT_EQ(Under::EngineCount(*this->m_engine), 2u);
+}
+
+TYPED_TEST(AlarmRecordEditorTest, DeleteHandsTheCopyOverAndShowsTheLastRecordLeft)
+{
+    using Under = typename TestFixture::Under;
+    this->Open(0);
+    ASSERT_EQ(Under::Current(this->m_dlg), 0);
+    this->m_ui.QueueMessageBoxAnswer(IDYES);
+    this->m_dlg.OnDelete();
+    EXPECT_EQ(this->Boxes(), (std::vector<CString>{Under::kAskDelete}));
+    EXPECT_EQ(Under::Records(this->m_dlg).count(0), 0u);
+    EXPECT_EQ(Under::EngineCount(*this->m_engine), 1u);
+    EXPECT_EQ(Under::Current(this->m_dlg), 1);
+    EXPECT_EQ(this->m_dlg.GetEditMode(), kEditView);
+}
+
+TYPED_TEST(AlarmRecordEditorTest, CancelAfterModifyPutsTheRecordBack)
+{
+    using Under = typename TestFixture::Under;
+    this->Open(0);
+    this->m_dlg.OnModify();
+    ASSERT_EQ(this->m_dlg.GetEditMode(), kEditModify);
+    EXPECT_EQ(Under::Records(this->m_dlg).at(0).change, kChangeEditing);
+    this->m_dlg.OnCancelEdit();
+    EXPECT_EQ(this->m_dlg.GetEditMode(), kEditView);
+    EXPECT_EQ(Under::Records(this->m_dlg).at(0).change, kChangeStored);
+    EXPECT_EQ(RecordName(Under::Records(this->m_dlg).at(0)), L"A");
+}
+
 TEST_F(AlarmPlanDlgTest, NewPlanWithATaskIsHandedToTheEngineLoggedAndStored)
 {
     m_dlg.OnNew();
