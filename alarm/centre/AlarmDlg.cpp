@@ -195,6 +195,7 @@ BOOL CAlarmDlg::OnInitDialog()
     InitMenus();
     m_alarmList.SetExtendedStyle(m_alarmList.GetExtendedStyle() | LVS_EX_FULLROWSELECT);
     InitListColumns();
+    FitPlanColumns();
     InitColours();
     {
         CClientDC dc(this);

@@ -538,6 +538,9 @@ public:
     IAlarmTaskSource* TaskSource() const;
     bool IsTaskActive(int taskId) const override;
     bool IsPlanRunning(int planId) const override;
+    // The plan list's columns fitted to its client area and its "running"
+    // title (PlanListColumns); again whenever the list's width may change.
+    void FitPlanColumns();
     AlarmTaskMap m_tasks;
     AlarmPlanMap m_plans;
     AlarmTaskMap m_gridTasks;

@@ -106,14 +106,11 @@ bool CAlarmDlg::IsSourceArmed(int ownerClass, int kind, int channel, const char*
         CFLDevice* device = directory ? directory->FindDevice(deviceId) : nullptr;
         if (!device)
             return false;
-        if (kind == 2) {
-            for (const auto& [index, input] : device->alarmInputs)
-                if (IsSourceArmed(1, 2, input->alarmNumber, deviceId))
-                    return true;
-            return false;
-        }
-        for (const auto& [index, channelNode] : device->channels)
-            if (IsSourceArmed(1, kind, channelNode->channelNumber, deviceId))
+        // The device's sources are asked by index from 0, as many as it has,
+        // whatever numbers its nodes carry.
+        const int count = kind == 2 ? device->GetAlarmInCount() : device->GetChannelCount();
+        for (int index = 0; index < count; ++index)
+            if (IsSourceArmed(1, kind, index, deviceId))
                 return true;
         return false;
     }

@@ -89,6 +89,7 @@ void CAlarmDlg::LayoutLeftColumn()
             m_btnShowSwitch.Invalidate(FALSE);
     }
     MoveControls(AlarmLeftColumnPlaces(m_gridView, m_extraDeviceHeight));
+    FitPlanColumns();
 }
 
 void CAlarmDlg::LayoutInfoArea()

@@ -2,12 +2,16 @@
 
 #include "core/context/CommonData.h"
 #include "core/events/RoutingMessages.h"
+#include "alarm/centre/AlarmLayout.h"
 #include "core/roles/DeviceTreeTargets.h"
+#include "platform/win/Dc.h"
+#include "platform/win/HeaderCtrl.h"
 #include "platform/win/Clock.h"
 #include "platform/win/Time.h"
 #include "platform/win/WinApp.h"
 
 #include <algorithm>
+#include <iterator>
 
 
 // The task and plan lists: filled from the engine's copies, their check
@@ -51,6 +55,30 @@ bool CAlarmDlg::IsPlanRunning(int planId) const
 {
     auto found = m_plans.find(planId);
     return found != m_plans.end() && found->second.used;
+}
+
+void CAlarmDlg::FitPlanColumns()
+{
+    CHeaderCtrl* header = m_planList.GetSafeHwnd() ? m_planList.GetHeaderCtrl() : nullptr;
+    if (!header || header->GetItemCount() <= kRunningColumn)
+        return;
+    wchar_t title[64] = {};
+    HDITEM item{};
+    item.mask = HDI_TEXT;
+    item.pszText = title;
+    item.cchTextMax = static_cast<int>(std::size(title)) - 1;
+    header->GetItem(kRunningColumn, &item);
+    CClientDC dc(header);
+    CFont* font = header->GetFont();
+    CFont* previous = font ? dc.SelectObject(font) : nullptr;
+    const int titleWidth = dc.GetTextExtent(CString(title)).cx;
+    if (previous)
+        dc.SelectObject(previous);
+    CRect client;
+    m_planList.GetClientRect(&client);
+    const tagPlanListColumns columns = PlanListColumns(client.Width(), titleWidth);
+    m_planList.SetColumnWidth(0, columns.name);
+    m_planList.SetColumnWidth(kRunningColumn, columns.running);
 }
 
 void CAlarmDlg::RebuildArmedKeys()
@@ -101,6 +129,7 @@ bool CAlarmDlg::FillTaskAndPlanListsChanged()
             m_planList.EnableCellCheck(row, kRunningColumn, right ? TRUE : FALSE);
             ++row;
         }
+        FitPlanColumns();
     }
     // The task view counts as changed at every refresh (its keys follow the
     // show boxes); the plan view when the set of its tasks changed.

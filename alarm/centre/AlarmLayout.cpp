@@ -1,5 +1,7 @@
 #include "alarm/centre/AlarmLayout.h"
 
+#include <algorithm>
+
 namespace {
 
 CRect Xywh(int x, int y, int width, int height)
@@ -119,4 +121,16 @@ CRect AlarmRestoredRect(const RECT& monitor)
     const int left = monitor.left + (spareX > 0 ? spareX / 2 : 0);
     const int top = monitor.top + (spareY > 0 ? spareY / 2 : 0);
     return Xywh(left, top, kWidth, kHeight);
+}
+
+tagPlanListColumns PlanListColumns(int clientWidth, int titleWidth)
+{
+    constexpr int kNameWidth = 190;
+    constexpr int kRunningWidth = 50;
+    // The header leaves 6 pixels of margin on either side of a title and
+    // draws a 1-pixel line at its right edge.
+    constexpr int kTitleMargin = 13;
+    const int running = std::max(kRunningWidth, titleWidth + kTitleMargin);
+    const int name = clientWidth > 0 ? std::clamp(clientWidth - running, 0, kNameWidth) : kNameWidth;
+    return {name, running};
 }

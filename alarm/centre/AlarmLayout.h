@@ -44,3 +44,16 @@ std::vector<tagControlPlace> AlarmInfoAreaPlaces(bool enlarged, int extraDevice,
 // The rectangle of a 1024 x 768 window centred on the monitor (offsets only
 // where there is room to spare).
 CRect AlarmRestoredRect(const RECT& monitor);
+
+// The plan list's two columns in a client area clientWidth pixels wide,
+// whose "running" title needs titleWidth pixels: the plan names 190 and
+// "running" 50, "running" widened to what its title needs and the names
+// narrowed to what the client area leaves beside it, so that the title is
+// read whole and the columns end inside the list. A client width of 0 or
+// less (not yet known) leaves the names at 190.
+struct tagPlanListColumns
+{
+    int name;
+    int running;
+};
+tagPlanListColumns PlanListColumns(int clientWidth, int titleWidth);

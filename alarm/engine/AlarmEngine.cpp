@@ -57,6 +57,7 @@ CAlarmEngine::CAlarmEngine() : m_dwChangeTick(GetTickCount()), m_links(MakeConte
     InitializeCriticalSection(&m_csCommand);
     InitializeCriticalSection(&m_csName);
     InitializeCriticalSection(&m_csSave);
+    InitializeCriticalSection(&m_csStore);
     g_alarmSourceIds.Clear();
     g_relationIds.Clear();
     g_relateChannelIds.Clear();
@@ -68,6 +69,7 @@ CAlarmEngine::~CAlarmEngine()
     m_hThread.reset();
     DeleteCriticalSection(&m_csBypass);
     DeleteCriticalSection(&m_lockTalk);
+    DeleteCriticalSection(&m_csStore);
     DeleteCriticalSection(&m_csSave);
     DeleteCriticalSection(&m_csName);
     DeleteCriticalSection(&m_csCommand);
@@ -208,6 +210,9 @@ bool CAlarmEngine::RunCycle()
 
 void CAlarmEngine::SaveWhenDue()
 {
+    // Stays due until the imported document has been loaded.
+    if (m_bImportWaiting)
+        return;
     DWORD changeTick = 0;
     {
         CSectionLock lock(m_csSave);

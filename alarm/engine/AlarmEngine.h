@@ -32,9 +32,9 @@ class CAlarmEngineWorker;
 // post commands, push alarm events and take or hand back copies of the lists
 // under the data lock. It reports through its notify callback only.
 //
-// Lock order: data before save, data before bypass. The command lock is held
-// for one list insertion or removal only. The active alarms and the sound
-// count belong to the worker alone.
+// Lock order: store before data, data before save, data before bypass. The
+// command lock is held for one list insertion or removal only. The active
+// alarms and the sound count belong to the worker alone.
 class CAlarmEngine : public IAlarmEngineService, public IAlarmEngineLoginTarget, public IAlarmLinkSource,
                      public IAlarmTaskSource, public IAlarmConfigTransfer
 {
@@ -97,6 +97,9 @@ public:
     void SetCentreTvScreens(const std::vector<tagCentreTvScreen>& screens) override;
     int SetRelationList(const AlarmRelateList& relations);
     // Import and export of the user's configuration (AlarmEngineStore.cpp).
+    // An imported document holds back every save of the document until the
+    // load that the caller posts next (201) has taken it in: a save between
+    // would write the lists it replaces over it.
     int ImportConfigFile(const wchar_t* chosenPath) override;
     bool ExportConfigFile(const wchar_t* chosenPath) override;
     void DeleteConfigFiles() override;
@@ -243,6 +246,13 @@ private:
     CRITICAL_SECTION m_csCommand;
     CRITICAL_SECTION m_csName;
     CRITICAL_SECTION m_csSave;
+    // Store lock: held while the user's document is written, by a save or
+    // by an import, and guarding m_bImportWaiting.
+    CRITICAL_SECTION m_csStore;
+    // An imported document waits for its load; read unlocked only to pass
+    // over a due save early.
+    std::atomic<bool> m_bImportWaiting{false};
+    bool m_bHeldSaveLogged = false;
     std::list<tagAlarmCommand> m_lstCommand;
     std::list<tagAlarmCommand> m_lstAlarmEvent;
     AlarmTaskMap m_mapTask;

@@ -93,20 +93,29 @@ bool CAlarmEngine::SaveDocument(int part)
     std::wstring path;
     if (!BuildPath(kDocumentSuffix, path))
         return false;
-    if (!m_bDocumentLoaded && PathFileExistsW(path.c_str())) {
+    CSectionLock store(m_csStore);
+    bool saved = false;
+    if (m_bImportWaiting) {
+        // The command is done all the same: the document on disk is the
+        // newer configuration, which the pending load brings in.
+        if (!m_bHeldSaveLogged)
+            Log(L"not saved over " + path + L": an imported configuration waits to be loaded");
+        m_bHeldSaveLogged = true;
+    } else if (!m_bDocumentLoaded && PathFileExistsW(path.c_str())) {
         if (!m_bUnloadedSaveLogged)
             Log(L"not saved over " + path + L": the user's configuration was not loaded in this run");
         m_bUnloadedSaveLogged = true;
         return false;
+    } else {
+        if (part == kSaveAligned)
+            AlignPlanEntries();
+        {
+            CSectionLock lock(m_csData);
+            m_xmlFile.SetLists(m_mapTask, m_mapPlan, m_vecGlobal, m_vecRelate);
+        }
+        saved = m_xmlFile.SaveFile(kavo::ToNarrow(path, CP_ACP).c_str()) == kAlarmXmlOk;
+        NoteSaveResult(saved, m_xmlFile.m_szError);
     }
-    if (part == kSaveAligned)
-        AlignPlanEntries();
-    {
-        CSectionLock lock(m_csData);
-        m_xmlFile.SetLists(m_mapTask, m_mapPlan, m_vecGlobal, m_vecRelate);
-    }
-    const bool saved = m_xmlFile.SaveFile(kavo::ToNarrow(path, CP_ACP).c_str()) == kAlarmXmlOk;
-    NoteSaveResult(saved, m_xmlFile.m_szError);
     static constexpr int kReports[] = {0, DORVAN_TASKS_SAVED, DORVAN_PLANS_SAVED, DORVAN_GLOBAL_ALARM_SAVED, DORVAN_RELATE_ALARM_SAVED};
     if (part >= kSaveTasks && part <= kSaveRelations)
         Notify(kReports[part]);
@@ -120,6 +129,11 @@ void CAlarmEngine::OnSaveDocument(const tagAlarmCommand& command)
 
 void CAlarmEngine::OnLoadDocument(const tagAlarmCommand&)
 {
+    {
+        // From here the worker takes the document in before it saves again.
+        CSectionLock store(m_csStore);
+        m_bImportWaiting = false;
+    }
     std::wstring path;
     if (!BuildPath(kDocumentSuffix, path))
         return;
@@ -283,10 +297,15 @@ int CAlarmEngine::ImportConfigFile(const wchar_t* chosenPath)
         return kImportFailed;
     files.document = kavo::NativePath(document.c_str());
     std::string reason;
+    // No save of the document runs while it is replaced, and none after it
+    // until its load.
+    CSectionLock store(m_csStore);
     switch (ImportAlarmConfig(kavo::NativePath(chosenPath), files, &reason)) {
     case AlarmImportKind::kPacked:
         return kImportPacked;
     case AlarmImportKind::kDocument:
+        m_bImportWaiting = true;
+        m_bHeldSaveLogged = false;
         return kImportDocument;
     case AlarmImportKind::kFailed:
         break;

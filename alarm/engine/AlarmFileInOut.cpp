@@ -1,115 +1,63 @@
 #include "alarm/engine/AlarmFileInOut.h"
 
 #include "alarm/engine/AlarmFileLayout.h"
-#include "alarm/engine/AlarmText.h"
 
-#include <algorithm>
-#include <cstdio>
 #include <string>
-
-void CAlarmFileInOut::StageFrom(const AlarmTaskMap& tasks)
-{
-    if (m_nMode == kFileModeWrite)
-        m_mapStaged = tasks;
-}
-
-void CAlarmFileInOut::CommitTo(AlarmTaskMap& tasks) const
-{
-    if (m_nMode == kFileModeRead)
-        tasks = m_mapStaged;
-}
 
 bool CAlarmFileInOut::Save()
 {
     if (m_nMode != kFileModeWrite)
         return false;
-    tagSlotHeader header;
-    SetAnsiField(header.magic, sizeof(header.magic), kTaskMagic);
-    if (Seek(kSlotHeaderSize, SEEK_SET) != 0)
-        return false;
-    // The readers of other versions ignore the count; it never claims more
-    // records than the slots hold.
-    header.count = std::min(static_cast<int32_t>(m_mapStaged.size()), static_cast<int32_t>(kSlotCount));
-
-    bool ok = true;
-    bool wrote = false;
-    std::vector<int> ids;
-    for (const auto& [id, task] : m_mapStaged) {
-        const int slot = FreeSlot(header);
-        if (slot < 0) {
-            ok = false;
-            break;
-        }
+    std::vector<tagSlotItem> items;
+    std::vector<std::vector<int>> sourceIds;
+    for (const auto& [id, task] : m_staged) {
         std::vector<const tagAlarmParam*> sources;
         for (const tagAlarmParam& source : task.channels)
             if (source.id >= 1 && source.id <= kLastAlarmSourceId)
                 sources.push_back(&source);
-        header.id[slot] = task.id;
-        header.offset[slot] = Tell();
-        const auto record = EncodeTaskRecord(task, static_cast<int32_t>(sources.size()), task.used);
-        if (Write(record.data(), kTaskRecordSize) != kTaskRecordSize) {
-            ok = false;
-            break;
-        }
+        tagSlotItem& item = items.emplace_back();
+        item.id = task.id;
+        AppendRecord(item, EncodeTaskRecord(task, static_cast<int32_t>(sources.size()), task.used));
+        std::vector<int>& ids = sourceIds.emplace_back();
         for (const tagAlarmParam* source : sources) {
+            AppendRecord(item, EncodeChannelRecord(*source));
             ids.push_back(source->id);
-            const auto channel = EncodeChannelRecord(*source);
-            if (Write(channel.data(), kChannelRecordSize) != kChannelRecordSize) {
-                ok = false;
-                break;
-            }
         }
-        if (!ok)
-            break;
-        wrote = true;
     }
-    g_alarmSourceIds.Rebuild(ids);
-
-    const auto bytes = EncodeSlotHeader(header);
-    if (Seek(0, SEEK_SET) != 0 || Write(bytes.data(), kSlotHeaderSize) != kSlotHeaderSize)
-        ok = false;
-    return ok && wrote;
+    // The id table numbers the sources of the tasks written.
+    return WriteSlots(kTaskMagic, m_staged.size(), items, [&sourceIds](std::size_t placed) {
+        std::vector<int> ids;
+        for (std::size_t i = 0; i < placed; ++i)
+            ids.insert(ids.end(), sourceIds[i].begin(), sourceIds[i].end());
+        g_alarmSourceIds.Rebuild(ids);
+    });
 }
 
 bool CAlarmFileInOut::Load()
 {
-    m_mapStaged.clear();
-    tagSlotHeader header;
-    if (!ReadSlotHeader(header))
-        return false;
-
+    m_staged.clear();
+    constexpr tagSlotChildren kSources{kChannelRecordSize, "source", "sources", "source record"};
     AlarmTaskMap tasks;
-    bool any = false;
-    for (int slot = 0; slot < kSlotCount; ++slot) {
-        const int64_t offset = header.offset[slot];
-        if (offset == 0)
-            continue;
-        any = true;
-        if (offset < kSlotHeaderSize)
-            return Refuse("slot " + std::to_string(slot) + " points into the header");
+    const bool read = ReadSlots([this, &tasks, &kSources](int64_t offset) {
         uint8_t record[kTaskRecordSize];
         if (!ReadAt(offset, record, kTaskRecordSize, "task record"))
             return false;
         tagAlarmTask task;
         const int32_t count = DecodeTaskRecord(record, task);
-        if (count < 0)
-            return Refuse("task " + std::to_string(task.id) + " has a negative source count");
-        const int64_t first = offset + kTaskRecordSize;
-        if (first + int64_t{count} * kChannelRecordSize > Size())
-            return Refuse("the sources of task " + std::to_string(task.id) + " run past the end of the file");
-        for (int32_t j = 0; j < count; ++j) {
-            uint8_t channel[kChannelRecordSize];
-            if (!ReadAt(first + int64_t{j} * kChannelRecordSize, channel, kChannelRecordSize, "source record"))
-                return false;
-            const tagAlarmParam source = DecodeChannelRecord(channel);
-            if (source.id >= 1 && source.id <= kLastAlarmSourceId)
-                task.channels.push_back(source);
-        }
+        const bool children = ReadChildren(offset + kTaskRecordSize, count, kSources, "task " + std::to_string(task.id),
+                                           [&task](const uint8_t* bytes, int32_t) {
+                                               const tagAlarmParam source = DecodeChannelRecord(bytes);
+                                               if (source.id >= 1 && source.id <= kLastAlarmSourceId)
+                                                   task.channels.push_back(source);
+                                           });
+        if (!children)
+            return false;
         tasks[task.id] = std::move(task);
-    }
-    if (!any)
+        return true;
+    });
+    if (!read)
         return false;
-    m_mapStaged = std::move(tasks);
-    RebuildAlarmSourceIds(m_mapStaged);
+    m_staged = std::move(tasks);
+    RebuildAlarmSourceIds(m_staged);
     return true;
 }

@@ -5,16 +5,12 @@
 
 // The task file: a slot header, then per task its record and the records of
 // its sources (ids 1..9999 only).
-class CAlarmFileInOut : public CAlarmFileBase
+class CAlarmFileInOut : public CAlarmStagedFile<AlarmTaskMap>
 {
 public:
-    void StageFrom(const AlarmTaskMap& tasks);
-    void CommitTo(AlarmTaskMap& tasks) const;
     // True when at least one task was written and nothing failed.
     bool Save();
     // True when at least one slot was read; a damaged file is refused whole
     // (LoadError says why) and the staged map stays empty.
     bool Load();
-
-    AlarmTaskMap m_mapStaged;
 };

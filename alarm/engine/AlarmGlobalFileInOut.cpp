@@ -6,18 +6,6 @@
 #include <cstdio>
 #include <string>
 
-void CAlarmGlobalFileInOut::StageFrom(const AlarmGlobalList& settings)
-{
-    if (m_nMode == kFileModeWrite)
-        m_vecStaged = settings;
-}
-
-void CAlarmGlobalFileInOut::CommitTo(AlarmGlobalList& settings) const
-{
-    if (m_nMode == kFileModeRead)
-        settings = m_vecStaged;
-}
-
 bool CAlarmGlobalFileInOut::Save()
 {
     if (m_nMode != kFileModeWrite)
@@ -27,10 +15,10 @@ bool CAlarmGlobalFileInOut::Save()
     if (Seek(kGlobalHeaderSize, SEEK_SET) != 0)
         return false;
     bool ok = true;
-    for (std::size_t i = 0; i < m_vecStaged.size() && i < kGlobalSlotCount; ++i) {
-        header.kind[i] = m_vecStaged[i].alarmtype;
+    for (std::size_t i = 0; i < m_staged.size() && i < kGlobalSlotCount; ++i) {
+        header.kind[i] = m_staged[i].alarmtype;
         header.offset[i] = Tell();
-        const auto record = EncodeGlobalRecord(m_vecStaged[i]);
+        const auto record = EncodeGlobalRecord(m_staged[i]);
         if (Write(record.data(), kGlobalRecordSize) != kGlobalRecordSize) {
             ok = false;
             break;
@@ -44,7 +32,7 @@ bool CAlarmGlobalFileInOut::Save()
 
 bool CAlarmGlobalFileInOut::Load()
 {
-    m_vecStaged.clear();
+    m_staged.clear();
     ClearLoadError();
     if (m_nMode != kFileModeRead)
         return false;
@@ -70,6 +58,6 @@ bool CAlarmGlobalFileInOut::Load()
     }
     if (!any)
         return false;
-    m_vecStaged = std::move(settings);
+    m_staged = std::move(settings);
     return true;
 }

@@ -5,14 +5,10 @@
 
 // The global-settings file: a 288-byte header with 32 slots, then one record
 // per setting. TV-wall screens are not stored here.
-class CAlarmGlobalFileInOut : public CAlarmFileBase
+class CAlarmGlobalFileInOut : public CAlarmStagedFile<AlarmGlobalList>
 {
 public:
-    void StageFrom(const AlarmGlobalList& settings);
-    void CommitTo(AlarmGlobalList& settings) const;
     // Writes at most 32 settings; false when nothing could be written.
     bool Save();
     bool Load();
-
-    AlarmGlobalList m_vecStaged;
 };

@@ -1,16 +1,13 @@
 #include "alarm/engine/AlarmPlanDlg.h"
 
+#include "alarm/engine/AlarmArming.h"
 #include "alarm/engine/AlarmContextLookups.h"
 #include "alarm/engine/AlarmEngine.h"
 #include "alarm/engine/AlarmEngineCodes.h"
 #include "alarm/engine/AlarmPlanEditRules.h"
-#include "core/context/CommonData.h"
 #include "core/language/InitLanguage.h"
-#include "core/roles/AlarmTaskQuery.h"
-#include "core/roles/SchemeEditorTargets.h"
 #include "platform/win/DataExchange.h"
 #include "platform/win/Time.h"
-#include "platform/win/WinApp.h"
 #include "res/resource.h"
 #include "toolkit/ListCtrlMap.h"
 
@@ -42,9 +39,22 @@ namespace {
 constexpr tagAlarmEditorIds kPlanEditorIds{IDC_APLAN_NEW,    IDC_APLAN_MODIFY, IDC_APLAN_DELETE, IDC_APLAN_ADD,
                                            IDC_APLAN_REMOVE, IDC_APLAN_SAVE,   IDC_APLAN_CANCEL};
 
+constexpr tagAlarmRecordKind kPlanKind{L"Alarmplan is running!",
+                                       L"Are you sure to delete the plan?",
+                                       L"Do you save this alarmplan?",
+                                       L"Project",
+                                       kLastEditorPlanId,
+                                       kSavePlans,
+                                       kCmdSwitchPlan,
+                                       {kLogPlanNew, kLogPlanModified, kLogPlanDeleted}};
+
 } // namespace
 
-CAlarmPlanDlg::CAlarmPlanDlg() : CDialog(IDD, nullptr), m_controls(*this, m_combo, m_editName, kPlanEditorIds) {}
+CAlarmPlanDlg::CAlarmPlanDlg()
+    : CDialog(IDD, nullptr), m_controls(*this, m_combo, m_editName, kPlanEditorIds),
+      m_editor(*this, m_controls, m_combo, m_editName, kPlanKind)
+{
+}
 
 CAlarmPlanDlg::~CAlarmPlanDlg()
 {
@@ -89,93 +99,35 @@ void CAlarmPlanDlg::OnDestroy()
     CDialog::OnDestroy();
 }
 
-bool CAlarmPlanDlg::IsPlanRunning(int id) const
-{
-    if (IAlarmTaskQuery* centre = ContextAlarmCentre())
-        return centre->IsPlanRunning(id);
-    // Without the alarm centre the engine's own state answers.
-    AlarmPlanMap current;
-    if (CAlarmEngine* engine = ContextAlarmEngine())
-        engine->GetPlanList(current);
-    const auto it = current.find(id);
-    return it != current.end() && it->second.used != 0;
-}
-
-bool CAlarmPlanDlg::RefusedWhileRunning()
-{
-    if (!IsPlanRunning(m_nCurrentId))
-        return false;
-    m_controls.Warn(L"Alarmplan is running!");
-    return true;
-}
-
-int CAlarmPlanDlg::SelectedCentrePlan() const
-{
-    IAlarmTaskQuery* centre = ContextAlarmCentre();
-    return centre ? centre->GetSelectedPlan() : -1;
-}
-
 void CAlarmPlanDlg::PrepareToShow()
 {
     if (!GetSafeHwnd())
         return;
     m_mapTask.clear();
-    m_mapPlan.clear();
-    if (CAlarmEngine* engine = ContextAlarmEngine()) {
+    if (CAlarmEngine* engine = ContextAlarmEngine())
         engine->GetTaskList(m_mapTask);
-        engine->GetPlanList(m_mapPlan);
-    }
+    m_editor.FetchRecords();
     ReloadTasks();
 }
 
 void CAlarmPlanDlg::ReloadTasks()
 {
-    m_list.DeleteAllItems();
-    m_combo.ResetContent();
-    m_combo.SetWindowText(L"");
     m_listTasks.ResetContent();
     for (const auto& [id, task] : m_mapTask) {
         const int index = m_listTasks.AddString(TaskName(task).c_str());
         m_listTasks.SetItemData(index, static_cast<DWORD_PTR>(id));
     }
-    for (const auto& [id, plan] : m_mapPlan)
-        AddPlanToCombo(plan);
-    if (m_mapPlan.empty()) {
-        m_controls.SetButtons(true, false);
-    } else {
-        m_controls.ShowControl(IDC_APLAN_NAME_COMBO, true);
-        SelectPlan(SelectedCentrePlan(), true);
-    }
-    ShowViewMode();
+    m_editor.Refill();
 }
 
 void CAlarmPlanDlg::SwitchAlarmItem(int id, bool on)
 {
-    // The engine holds every plan: the bar's menu works with the editor closed.
-    if (CAlarmEngine* engine = ContextAlarmEngine())
-        engine->PostCommand(kCmdSwitchPlan, id, on ? 1 : 0);
-    if (auto it = m_mapPlan.find(id); it != m_mapPlan.end())
-        it->second.used = on ? 1 : 0;
-}
-
-void CAlarmPlanDlg::AddPlanToCombo(const tagAlarmPlan& plan)
-{
-    const int index = m_combo.AddString(PlanName(plan).c_str());
-    m_combo.SetItemData(index, static_cast<DWORD_PTR>(plan.id));
+    m_editor.Switch(id, on);
 }
 
 void CAlarmPlanDlg::FillPlanCombo()
 {
-    m_list.DeleteAllItems();
-    m_combo.ResetContent();
-    for (auto& [id, plan] : m_mapPlan) {
-        AddPlanToCombo(plan);
-        if (id == m_nCurrentId) {
-            m_combo.SetCurSel(m_combo.GetCount() - 1);
-            ShowPlanEntries(id);
-        }
-        plan.change = kChangeStored;
-    }
+    m_editor.FillCombo();
 }
 
 void CAlarmPlanDlg::OnSelectPlan()
@@ -190,38 +142,11 @@ void CAlarmPlanDlg::OnDropdownPlan()
     StoreEntryTimes();
 }
 
-void CAlarmPlanDlg::SelectPlan(int id, bool force)
-{
-    // The combo's own visibility: the bar fills the editor before it shows it.
-    if ((m_combo.GetStyle() & WS_VISIBLE) == 0 || (id == m_nCurrentId && !force) || m_combo.GetCount() == 0)
-        return;
-    int index = 0;
-    for (int i = 0; i < m_combo.GetCount(); ++i)
-        if (static_cast<int>(m_combo.GetItemData(i)) == id)
-            index = i;
-    m_combo.SetCurSel(index);
-    m_nCurrentId = static_cast<int>(m_combo.GetItemData(index));
-    ShowPlanEntries(m_nCurrentId);
-    const tagAlarmPlan* plan = CurrentPlan();
-    const bool editing = plan && plan->change == kChangeEditing;
-    m_controls.SetButtons(!editing, !editing);
-    if (editing)
-        ShowEditMode();
-    else
-        ShowViewMode();
-}
-
-tagAlarmPlan* CAlarmPlanDlg::CurrentPlan()
-{
-    auto it = m_mapPlan.find(m_nCurrentId);
-    return it == m_mapPlan.end() ? nullptr : &it->second;
-}
-
 void CAlarmPlanDlg::ShowPlanEntries(int id)
 {
     m_list.DeleteAllItems();
-    auto it = m_mapPlan.find(id);
-    if (it == m_mapPlan.end())
+    auto it = m_editor.Records().find(id);
+    if (it == m_editor.Records().end())
         return;
     int row = 0;
     for (const tagAlarmTask& entry : it->second.entries)
@@ -269,21 +194,10 @@ void CAlarmPlanDlg::OnClose()
 
 void CAlarmPlanDlg::CloseEditor()
 {
-    auto* app = dynamic_cast<ISchemeEditorApp*>(AfxGetApp());
-    const bool closingAll = app && app->IsClosingAllDialogs();
-    if (FirstEditedPlan(m_mapPlan) >= 0 && !closingAll && m_controls.Ask(L"Do you save this alarmplan?")) {
-        if (RefusedWhileRunning())
-            return;
-        OnSave();
-    }
+    if (!m_editor.OfferSaveOnClose())
+        return;
     m_mapTask.clear();
-    m_mapPlan.clear();
-    m_nEditMode = kEditView;
-    m_nCurrentId = -1;
-    m_list.DeleteAllItems();
-    m_combo.ResetContent();
-    m_combo.SetWindowText(L"");
     m_listTasks.ResetContent();
-    ShowViewMode();
+    m_editor.Empty();
     ShowWindow(SW_HIDE);
 }

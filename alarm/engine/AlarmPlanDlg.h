@@ -2,12 +2,15 @@
 
 // CAlarmPlanDlg: the alarm plan editor, owned by the bottom bar and opened
 // over the alarm centre. Like the task editor it edits its own copies of the
-// engine's tasks and plans and hands the whole plan copy back on every save.
-//   AlarmPlanDlg.cpp       showing, selecting, rows, times, close
-//   AlarmPlanDlgEdit.cpp   New, Modify, Del, Save, Cancel, entries
+// engine's tasks and plans and hands the whole plan copy back on every save;
+// the steps both editors take alike are CAlarmRecordEditor's.
+//   AlarmPlanDlg.cpp       showing, rows, times, close
+//   AlarmPlanDlgEdit.cpp   entries, the plan name rule
 
 #include "alarm/engine/AlarmEditorControls.h"
+#include "alarm/engine/AlarmRecordEditor.h"
 #include "alarm/engine/AlarmRecords.h"
+#include "alarm/engine/PlanTimeEdit.h"
 #include "core/roles/AlarmEditorFollow.h"
 #include "core/roles/BottomToolTargets.h"
 #include "core/roles/RoutedWindows.h"
@@ -16,12 +19,11 @@
 #include "platform/win/Edit.h"
 #include "platform/win/ListBox.h"
 #include "platform/win/ListCtrl.h"
-#include "toolkit/ListCtrlDateEdit.h"
 
 #include <string>
 
 class CAlarmPlanDlg : public CDialog, public IAlarmEditorRole, public IAlarmSwitchRole, public IAlarmPlanDlgRouting,
-                      public IAlarmEditorFollow
+                      public IAlarmEditorFollow, public IAlarmRecordHost
 {
 public:
     enum { IDD = 119 };
@@ -43,26 +45,26 @@ public:
     void ShowPlanEntries(int id);
     void ShowEditMode() { m_controls.ShowEditMode(); }
     void ShowViewMode() { m_controls.ShowViewMode(); }
-    void SelectPlan(int id, bool force);
+    void SelectPlan(int id, bool force) { m_editor.Select(id, force); }
     // A row of the alarm centre's list: shown unless it is the current one.
     void FollowCentreRow(int id) override { SelectPlan(id, false); }
 
-    void OnNew();
-    void OnModify();
-    void OnDelete();
+    void OnNew() { m_editor.New(); }
+    void OnModify() { m_editor.Modify(); }
+    void OnDelete() { m_editor.Delete(); }
     void OnAddTask();
     void OnRemoveEntries();
-    void OnSave();
-    void OnCancelEdit();
+    void OnSave() { m_editor.Save(); }
+    void OnCancelEdit() { m_editor.Cancel(); }
     void CloseEditor();
     // 1 when the shown times went into the current plan, else 0.
     int StoreEntryTimes();
 
     // For the tests.
-    const AlarmPlanMap& Plans() const { return m_mapPlan; }
+    const AlarmPlanMap& Plans() const { return m_editor.Records(); }
     AlarmTaskMap& Tasks() { return m_mapTask; }
-    int CurrentPlanId() const { return m_nCurrentId; }
-    int GetEditMode() const { return m_nEditMode; }
+    int CurrentPlanId() const { return m_editor.CurrentId(); }
+    int GetEditMode() const { return m_editor.EditMode(); }
     CListCtrl& Entries() { return m_list; }
     CListBox& TaskList() { return m_listTasks; }
     CEdit& NameEdit() { return m_editName; }
@@ -81,25 +83,21 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    bool IsPlanRunning(int id) const;
-    // The warning, and true, while the current plan runs: it is then neither
-    // changed nor deleted.
-    bool RefusedWhileRunning();
-    int SelectedCentrePlan() const;
-    void AddPlanToCombo(const tagAlarmPlan& plan);
+    // The rows and the name rule of the shared editing steps.
+    void ClearRows() override { m_list.DeleteAllItems(); }
+    void ShowRows(int id) override { ShowPlanEntries(id); }
+    bool AcceptName(const std::wstring& name) override;
     void AddEntryRow(const tagAlarmTask& entry, int row);
-    tagAlarmPlan* CurrentPlan();
+    tagAlarmPlan* CurrentPlan() { return m_editor.Current(); }
 
     CComboBox m_combo;
     CEdit m_editName;
     CListBox m_listTasks;
     CListCtrl m_list;
-    CListCtrlDateEdit m_editStart;
-    CListCtrlDateEdit m_editEnd;
+    CPlanTimeEdit m_editStart;
+    CPlanTimeEdit m_editEnd;
     CAlarmEditorControls m_controls;
+    CAlarmRecordEditor<tagAlarmPlan> m_editor;
+    // The tasks offered for the plans' entries.
     AlarmTaskMap m_mapTask;
-    AlarmPlanMap m_mapPlan;
-    tagAlarmPlan m_backup;
-    int m_nCurrentId = -1;
-    int m_nEditMode = 0;
 };

@@ -7,13 +7,9 @@
 // record and its channels (ids 1..9999). CDS, voice, message and TV-wall
 // targets and the channels' department names are not stored here; channels
 // read back numbered 1..n by their position.
-class CAlarmRelateFileInOut : public CAlarmFileBase
+class CAlarmRelateFileInOut : public CAlarmStagedFile<AlarmRelateList>
 {
 public:
-    void StageFrom(const AlarmRelateList& relations);
-    void CommitTo(AlarmRelateList& relations) const;
     bool Save();
     bool Load();
-
-    AlarmRelateList m_vecStaged;
 };

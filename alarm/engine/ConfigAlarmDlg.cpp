@@ -11,8 +11,6 @@
 #include "core/context/CommonData.h"
 #include "core/events/RoutingMessages.h"
 #include "core/language/InitLanguage.h"
-#include "core/roles/AlarmTaskQuery.h"
-#include "core/roles/SchemeEditorTargets.h"
 #include "organisation/model/FLAlarm.h"
 #include "organisation/model/FLAlarmHost.h"
 #include "organisation/model/FLChannel.h"
@@ -23,7 +21,6 @@
 #include "organisation/model/OrganizationDirectory.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/DataExchange.h"
-#include "platform/win/WinApp.h"
 #include "res/resource.h"
 
 #include <algorithm>
@@ -50,8 +47,10 @@ int BitOfColumn(int column)
     return 0;
 }
 
-// The iDms row's button shows how many alarm kinds are chosen.
-CString ChosenKindsCaption(const tagAlarmParam& source)
+// The iDms row's button shows how many alarm kinds are chosen. The count is
+// the button's own text: in this list's layout a caption would stand under
+// the check box of the "External" cell.
+CString ChosenKindsCount(const tagAlarmParam& source)
 {
     int chosen = 0;
     for (uint8_t kind : source.idmsalarm)
@@ -93,9 +92,22 @@ constexpr tagAlarmEditorIds kTaskEditorIds{IDC_CFGALARM_NEW,    IDC_CFGALARM_MOD
                                            IDC_CFGALARM_ADD,    IDC_CFGALARM_REMOVE, IDC_CFGALARM_SAVE,
                                            IDC_CFGALARM_CANCEL};
 
+constexpr tagAlarmRecordKind kTaskKind{L"Alarmtask is running!",
+                                       L"Are you sure to delete the task?",
+                                       L"Do you save this alarmtask?",
+                                       L"Subzone",
+                                       kLastEditorTaskId,
+                                       kSaveTasks,
+                                       kCmdSwitchTask,
+                                       {kLogTaskNew, kLogTaskModified, kLogTaskDeleted}};
+
 } // namespace
 
-CConfigAlarmDlg::CConfigAlarmDlg() : CDialog(IDD, nullptr), m_controls(*this, m_combo, m_editName, kTaskEditorIds) {}
+CConfigAlarmDlg::CConfigAlarmDlg()
+    : CDialog(IDD, nullptr), m_controls(*this, m_combo, m_editName, kTaskEditorIds),
+      m_editor(*this, m_controls, m_combo, m_editName, kTaskKind)
+{
+}
 
 CConfigAlarmDlg::~CConfigAlarmDlg()
 {
@@ -144,32 +156,6 @@ void CConfigAlarmDlg::PostEngine(int command, int param1, int param2) const
         engine->PostCommand(command, param1, param2);
 }
 
-bool CConfigAlarmDlg::IsTaskActive(int id) const
-{
-    if (IAlarmTaskQuery* centre = ContextAlarmCentre())
-        return centre->IsTaskActive(id);
-    // Without the alarm centre the engine's own state answers.
-    AlarmTaskMap current;
-    if (CAlarmEngine* engine = ContextAlarmEngine())
-        engine->GetTaskList(current);
-    const auto it = current.find(id);
-    return it != current.end() && it->second.used != 0;
-}
-
-bool CConfigAlarmDlg::RefusedWhileRunning()
-{
-    if (!IsTaskActive(m_nCurrentId))
-        return false;
-    m_controls.Warn(L"Alarmtask is running!");
-    return true;
-}
-
-int CConfigAlarmDlg::SelectedCentreTask() const
-{
-    IAlarmTaskQuery* centre = ContextAlarmCentre();
-    return centre ? centre->GetSelectedTask() : -1;
-}
-
 void CConfigAlarmDlg::SizeList()
 {
     if (m_list.GetSafeHwnd())
@@ -186,51 +172,21 @@ void CConfigAlarmDlg::PrepareToShow()
 {
     if (!GetSafeHwnd())
         return;
-    m_mapTask.clear();
-    if (CAlarmEngine* engine = ContextAlarmEngine())
-        engine->GetTaskList(m_mapTask);
+    m_editor.FetchRecords();
     // A loaded document may hold source ids the table does not know yet.
     PostEngine(kCmdRebuildSourceIds, 0, 0);
-    m_list.DeleteAllRows();
-    m_combo.ResetContent();
-    m_combo.SetWindowText(L"");
-    for (const auto& [id, task] : m_mapTask)
-        AddTaskToCombo(task);
-    if (m_mapTask.empty()) {
-        m_controls.SetButtons(true, false);
-    } else {
-        m_controls.ShowControl(IDC_CFGALARM_NAME_COMBO, true);
-        SelectTask(SelectedCentreTask(), true);
-    }
-    ShowViewMode();
+    m_editor.Refill();
     SizeList();
 }
 
 void CConfigAlarmDlg::SwitchAlarmItem(int id, bool on)
 {
-    PostEngine(kCmdSwitchTask, id, on ? 1 : 0);
-    if (auto it = m_mapTask.find(id); it != m_mapTask.end())
-        it->second.used = on ? 1 : 0;
-}
-
-void CConfigAlarmDlg::AddTaskToCombo(const tagAlarmTask& task)
-{
-    const int index = m_combo.AddString(TaskName(task).c_str());
-    m_combo.SetItemData(index, static_cast<DWORD_PTR>(task.id));
+    m_editor.Switch(id, on);
 }
 
 void CConfigAlarmDlg::FillTaskCombo()
 {
-    m_list.DeleteAllRows();
-    m_combo.ResetContent();
-    for (auto& [id, task] : m_mapTask) {
-        AddTaskToCombo(task);
-        if (id == m_nCurrentId) {
-            m_combo.SetCurSel(m_combo.GetCount() - 1);
-            ShowTaskChannels(id);
-        }
-        task.change = kChangeStored;
-    }
+    m_editor.FillCombo();
 }
 
 void CConfigAlarmDlg::OnSelectTask()
@@ -240,40 +196,11 @@ void CConfigAlarmDlg::OnSelectTask()
         SelectTask(static_cast<int>(m_combo.GetItemData(index)), false);
 }
 
-void CConfigAlarmDlg::SelectTask(int id, bool force)
-{
-    // The combo's own visibility: the bar fills the editor before it shows it.
-    if ((m_combo.GetStyle() & WS_VISIBLE) == 0 || (id == m_nCurrentId && !force))
-        return;
-    int index = 0;
-    for (int i = 0; i < m_combo.GetCount(); ++i)
-        if (static_cast<int>(m_combo.GetItemData(i)) == id)
-            index = i;
-    if (m_combo.GetCount() == 0)
-        return;
-    m_combo.SetCurSel(index);
-    m_nCurrentId = static_cast<int>(m_combo.GetItemData(index));
-    ShowTaskChannels(m_nCurrentId);
-    const tagAlarmTask* task = CurrentTask();
-    const bool editing = task && task->change == kChangeEditing;
-    m_controls.SetButtons(!editing, !editing);
-    if (editing)
-        ShowEditMode();
-    else
-        ShowViewMode();
-}
-
-tagAlarmTask* CConfigAlarmDlg::CurrentTask()
-{
-    auto it = m_mapTask.find(m_nCurrentId);
-    return it == m_mapTask.end() ? nullptr : &it->second;
-}
-
 void CConfigAlarmDlg::ShowTaskChannels(int id)
 {
     m_list.DeleteAllRows();
-    auto it = m_mapTask.find(id);
-    if (it == m_mapTask.end())
+    auto it = m_editor.Records().find(id);
+    if (it == m_editor.Records().end())
         return;
     int row = 0;
     for (tagAlarmParam& source : it->second.channels)
@@ -330,7 +257,7 @@ bool CConfigAlarmDlg::AddSourceRow(tagAlarmParam& source, int row)
         m_list.EnableCellCheck(item, entry.column, (source.valid & entry.bit) ? TRUE : FALSE);
     }
     if (source.devtype == kSourceIdms) {
-        m_list.SetCellButton(item, 6, ChosenKindsCaption(source), L"");
+        m_list.SetCellButton(item, 6, L"", ChosenKindsCount(source));
     }
     m_list.SetItemData(item, static_cast<DWORD_PTR>(source.id));
     return true;
@@ -362,7 +289,7 @@ LRESULT CConfigAlarmDlg::OnCellCheck(WPARAM wParam, LPARAM lParam)
 
 LRESULT CConfigAlarmDlg::OnCellButton(WPARAM wParam, LPARAM)
 {
-    if (m_nEditMode == kEditView)
+    if (m_editor.EditMode() == kEditView)
         return 0;
     tagAlarmTask* task = CurrentTask();
     const int row = static_cast<int>(LOWORD(wParam));
@@ -398,7 +325,7 @@ void CConfigAlarmDlg::SetIDmsChoice(const char* kinds, int count, int row)
             continue;
         const int bytes = std::clamp(count, 0, static_cast<int>(sizeof source.idmsalarm));
         std::memcpy(source.idmsalarm, kinds, static_cast<size_t>(bytes));
-        m_list.SetCellButton(row, 6, ChosenKindsCaption(source), L"");
+        m_list.SetCellButton(row, 6, L"", ChosenKindsCount(source));
     }
 }
 
@@ -420,20 +347,9 @@ void CConfigAlarmDlg::OnExit()
 
 void CConfigAlarmDlg::CloseEditor()
 {
-    auto* app = dynamic_cast<ISchemeEditorApp*>(AfxGetApp());
-    const bool closingAll = app && app->IsClosingAllDialogs();
-    if (FirstEditedTask(m_mapTask) >= 0 && !closingAll && m_controls.Ask(L"Do you save this alarmtask?")) {
-        if (RefusedWhileRunning())
-            return;
-        OnSave();
-    }
+    if (!m_editor.OfferSaveOnClose())
+        return;
     PostEngine(kCmdRebuildSourceIds, 0, 0);
-    m_mapTask.clear();
-    m_nEditMode = kEditView;
-    m_nCurrentId = -1;
-    m_list.DeleteAllRows();
-    m_combo.ResetContent();
-    m_combo.SetWindowText(L"");
-    ShowViewMode();
+    m_editor.Empty();
     ShowWindow(SW_HIDE);
 }

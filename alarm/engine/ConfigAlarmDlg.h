@@ -2,11 +2,13 @@
 
 // CConfigAlarmDlg: the alarm task editor, owned by the bottom bar and opened
 // over the alarm centre. It edits its own copy of the engine's tasks and
-// hands the whole copy back on every save.
-//   ConfigAlarmDlg.cpp         showing, selecting, rows, close
-//   ConfigAlarmDlgEdit.cpp     New, Modify, Del, Save, Cancel, sources
+// hands the whole copy back on every save; the steps both editors take alike
+// are CAlarmRecordEditor's.
+//   ConfigAlarmDlg.cpp         showing, rows, close
+//   ConfigAlarmDlgEdit.cpp     sources, the task name rule
 
 #include "alarm/engine/AlarmEditorControls.h"
+#include "alarm/engine/AlarmRecordEditor.h"
 #include "alarm/engine/AlarmRecords.h"
 #include "alarm/engine/ConfigiDmsDlg.h"
 #include "core/roles/AlarmEditorFollow.h"
@@ -28,7 +30,8 @@ class CConfigAlarmDlg : public CDialog,
                         public IAlarmSwitchRole,
                         public IAlarmEditorFollow,
                         public IConfigAlarmDlgRouting,
-                        public IIDmsTaskChoiceTarget
+                        public IIDmsTaskChoiceTarget,
+                        public IAlarmRecordHost
 {
 public:
     enum { IDD = 112 };
@@ -51,20 +54,20 @@ public:
     void ShowViewMode() { m_controls.ShowViewMode(); }
 
     // For the tests and the alarm centre.
-    const AlarmTaskMap& Tasks() const { return m_mapTask; }
-    int CurrentTaskId() const { return m_nCurrentId; }
-    int GetEditMode() const { return m_nEditMode; }
+    const AlarmTaskMap& Tasks() const { return m_editor.Records(); }
+    int CurrentTaskId() const { return m_editor.CurrentId(); }
+    int GetEditMode() const { return m_editor.EditMode(); }
 
-    void OnNew();
-    void OnModify();
-    void OnDelete();
+    void OnNew() { m_editor.New(); }
+    void OnModify() { m_editor.Modify(); }
+    void OnDelete() { m_editor.Delete(); }
     void OnAddSources();
     void OnRemoveSources();
-    void OnSave();
-    void OnCancelEdit();
+    void OnSave() { m_editor.Save(); }
+    void OnCancelEdit() { m_editor.Cancel(); }
     void OnExit();
     void CloseEditor();
-    void SelectTask(int id, bool force);
+    void SelectTask(int id, bool force) { m_editor.Select(id, force); }
     // A row of the alarm centre's list: shown unless it is the current one.
     void FollowCentreRow(int id) override { SelectTask(id, false); }
 
@@ -85,27 +88,21 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    // The rows and the name rule of the shared editing steps.
+    void ClearRows() override { m_list.DeleteAllRows(); }
+    void ShowRows(int id) override { ShowTaskChannels(id); }
+    bool AcceptName(const std::wstring& name) override;
     void PostEngine(int command, int param1, int param2) const;
-    bool IsTaskActive(int id) const;
-    // The warning, and true, while the current task is active: it is then neither
-    // changed nor deleted.
-    bool RefusedWhileRunning();
-    int SelectedCentreTask() const;
-    void EmptyAll();
-    void AddTaskToCombo(const tagAlarmTask& task);
     bool AddSourceRow(tagAlarmParam& source, int row);
     void AddCollected(CFLXmlNode* node, tagAlarmTask& task);
-    tagAlarmTask* CurrentTask();
+    tagAlarmTask* CurrentTask() { return m_editor.Current(); }
     void SizeList();
 
     CComboBox m_combo;
     CEdit m_editName;
     CMyTreeCtrl m_tree;
     CProcessListCtrl m_list;
-    AlarmTaskMap m_mapTask;
-    tagAlarmTask m_backup;
-    int m_nCurrentId = -1;
-    int m_nEditMode = 0;
     CConfigiDmsDlg m_idmsDlg;
     CAlarmEditorControls m_controls;
+    CAlarmRecordEditor<tagAlarmTask> m_editor;
 };

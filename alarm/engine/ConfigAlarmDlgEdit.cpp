@@ -1,16 +1,9 @@
 #include "alarm/engine/AlarmArming.h"
-#include "alarm/engine/AlarmContextLookups.h"
-#include "alarm/engine/AlarmEditLog.h"
-#include "alarm/engine/AlarmEngine.h"
-#include "alarm/engine/AlarmEngineCodes.h"
 #include "alarm/engine/AlarmSourceTree.h"
 #include "alarm/engine/AlarmTaskEditRules.h"
 #include "alarm/engine/AlarmTaskSources.h"
 #include "alarm/engine/ConfigAlarmDlg.h"
-#include "core/context/CommonData.h"
-#include "core/language/InitLanguage.h"
 #include "organisation/model/TreeNodes.h"
-#include "res/resource.h"
 
 #include <set>
 
@@ -34,117 +27,20 @@ int AllocUnusedSourceId(const AlarmTaskMap& tasks)
 
 } // namespace
 
-void CConfigAlarmDlg::OnNew()
+bool CConfigAlarmDlg::AcceptName(const std::wstring& name)
 {
-    m_list.DeleteAllRows();
-    const int id = GetFreeTaskId(m_mapTask);
-    if (id < 0)
-        return;
-    tagAlarmTask task;
-    task.id = id;
-    const CString prefix = CInitLanguage::GetInstance()->GetText(L"Subzone");
-    SetTaskName(task, MakeDefaultTaskName(m_mapTask, id, std::wstring(prefix.GetString())));
-    task.change = kChangeEditing;
-    m_mapTask[id] = task;
-    m_nEditMode = kEditNew;
-    const int index = m_combo.AddString(TaskName(task).c_str());
-    m_combo.SetItemData(index, static_cast<DWORD_PTR>(id));
-    m_combo.SetCurSel(index);
-    m_nCurrentId = id;
-    m_controls.SetButtons(false, false);
-    ShowEditMode();
-}
-
-void CConfigAlarmDlg::OnModify()
-{
-    if (RefusedWhileRunning())
-        return;
-    tagAlarmTask* task = CurrentTask();
-    if (m_combo.GetCurSel() < 0 || !task)
-        return;
-    m_backup = *task;
-    task->change = kChangeEditing;
-    m_nEditMode = kEditModify;
-    m_controls.SetButtons(false, false);
-    ShowEditMode();
-}
-
-void CConfigAlarmDlg::OnDelete()
-{
-    if (RefusedWhileRunning())
-        return;
-    const int index = m_combo.GetCurSel();
-    if (index < 0)
-        return;
-    if (m_controls.Ask(L"Are you sure to delete the task?")) {
-        m_list.DeleteAllRows();
-        if (auto it = m_mapTask.find(static_cast<int>(m_combo.GetItemData(index))); it != m_mapTask.end()) {
-            it->second.channels.clear();
-            it->second.change = kChangeDeleted;
-        }
-        m_combo.DeleteString(static_cast<UINT>(index));
-        m_nEditMode = kEditDelete;
-        OnSave();
-    }
-    m_nCurrentId = m_controls.SelectLastEntry();
-    if (m_nCurrentId >= 0)
-        ShowTaskChannels(m_nCurrentId);
-    ShowViewMode();
-}
-
-void CConfigAlarmDlg::OnSave()
-{
-    if (RefusedWhileRunning())
-        return;
-    CString text;
-    m_editName.GetWindowText(text);
-    std::wstring name(text.GetString());
-    if (m_nEditMode != kEditDelete) {
-        const TaskNameCheck check = CheckTaskName(m_mapTask, m_nCurrentId, name);
-        if (check != TaskNameCheck::kAccepted) {
-            m_controls.Warn(check == TaskNameCheck::kTooLong ? L"The alarmtask name is too long!" : L"This alarmtask exists!");
-            m_editName.SetFocus();
-            return;
-        }
-    }
-    ApplyTaskSave(m_mapTask, m_nCurrentId, name);
-    if (CAlarmEngine* engine = ContextAlarmEngine()) {
-        engine->SetTaskList(m_mapTask);
-        engine->PostCommand(kCmdSaveDocument, 1, 0);
-    }
-    SendAlarmEditLog(m_nEditMode, {kLogTaskNew, kLogTaskModified, kLogTaskDeleted}, name);
-    if (m_nEditMode != kEditDelete)
-        m_controls.RenameSelected(name, m_nCurrentId);
-    m_nEditMode = kEditView;
-    m_controls.SetButtons(true, true);
-    ShowViewMode();
-}
-
-void CConfigAlarmDlg::OnCancelEdit()
-{
-    if (m_nEditMode == kEditNew) {
-        const int index = m_combo.GetCurSel();
-        if (index < 0)
-            return;
-        m_list.DeleteAllRows();
-        m_mapTask.erase(static_cast<int>(m_combo.GetItemData(index)));
-        m_combo.DeleteString(static_cast<UINT>(index));
-    } else if (m_nEditMode == kEditModify) {
-        if (tagAlarmTask* task = CurrentTask())
-            *task = m_backup;
-    }
-    m_nEditMode = kEditView;
-    ShowViewMode();
-    if (m_combo.GetCount() == 0)
-        m_controls.SetButtons(true, false);
-    else
-        SelectTask(SelectedCentreTask(), true);
+    const TaskNameCheck check = CheckTaskName(m_editor.Records(), m_editor.CurrentId(), name);
+    if (check == TaskNameCheck::kAccepted)
+        return true;
+    m_controls.Warn(check == TaskNameCheck::kTooLong ? L"The alarmtask name is too long!" : L"This alarmtask exists!");
+    m_editName.SetFocus();
+    return false;
 }
 
 void CConfigAlarmDlg::AddCollected(CFLXmlNode* node, tagAlarmTask& task)
 {
     std::vector<tagAlarmParam> found;
-    CollectSources(node, task, found, [this]() { return AllocUnusedSourceId(m_mapTask); });
+    CollectSources(node, task, found, [this]() { return AllocUnusedSourceId(m_editor.Records()); });
     if (found.empty()) {
         m_controls.Warn(L"The Channel is exist!");
         return;
@@ -182,7 +78,7 @@ void CConfigAlarmDlg::OnAddSources()
 void CConfigAlarmDlg::OnTreeDblClk(NMHDR*, LRESULT* pResult)
 {
     *pResult = 0;
-    if (m_nEditMode == kEditView)
+    if (m_editor.EditMode() == kEditView)
         return;
     HTREEITEM item = m_tree.GetSelectedItem();
     tagAlarmTask* task = CurrentTask();

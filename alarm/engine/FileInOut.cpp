@@ -1,5 +1,6 @@
 #include "alarm/engine/FileInOut.h"
 
+#include "alarm/engine/AlarmText.h"
 #include "platform/win/AtomicFile.h"
 #include "platform/win/FileApi.h"
 
@@ -134,5 +135,76 @@ bool CAlarmFileBase::ReadSlotHeader(tagSlotHeader& header)
     header = DecodeSlotHeader(headerBytes);
     if (header.count < 0 || header.count > kSlotCount)
         return Refuse("record count " + std::to_string(header.count) + " is outside 0..256");
+    return true;
+}
+
+bool CAlarmFileBase::WriteSlots(const char* magic, std::size_t count, const std::vector<tagSlotItem>& items,
+                                const std::function<void(std::size_t placed)>& afterItems)
+{
+    tagSlotHeader header;
+    SetAnsiField(header.magic, sizeof(header.magic), magic);
+    if (Seek(kSlotHeaderSize, SEEK_SET) != 0)
+        return false;
+    // The readers of other versions ignore the count; it never claims more
+    // records than the slots hold.
+    header.count = static_cast<int32_t>(std::min(count, static_cast<std::size_t>(kSlotCount)));
+    bool ok = true;
+    std::size_t placed = 0;
+    for (const tagSlotItem& item : items) {
+        const int slot = FreeSlot(header);
+        if (slot < 0) {
+            ok = false;
+            break;
+        }
+        header.id[slot] = item.id;
+        header.offset[slot] = Tell();
+        ++placed;
+        const auto size = static_cast<int32_t>(item.bytes.size());
+        if (Write(item.bytes.data(), size) != size) {
+            ok = false;
+            break;
+        }
+    }
+    if (afterItems)
+        afterItems(placed);
+    const auto bytes = EncodeSlotHeader(header);
+    if (Seek(0, SEEK_SET) != 0 || Write(bytes.data(), kSlotHeaderSize) != kSlotHeaderSize)
+        ok = false;
+    return ok && placed > 0;
+}
+
+bool CAlarmFileBase::ReadSlots(const std::function<bool(int64_t offset)>& readItem)
+{
+    tagSlotHeader header;
+    if (!ReadSlotHeader(header))
+        return false;
+    bool any = false;
+    for (int slot = 0; slot < kSlotCount; ++slot) {
+        const int64_t offset = header.offset[slot];
+        if (offset == 0)
+            continue;
+        any = true;
+        if (offset < kSlotHeaderSize)
+            return Refuse("slot " + std::to_string(slot) + " points into the header");
+        if (!readItem(offset))
+            return false;
+    }
+    return any;
+}
+
+bool CAlarmFileBase::ReadChildren(int64_t first, int32_t count, const tagSlotChildren& children,
+                                  const std::string& owner,
+                                  const std::function<void(const uint8_t* bytes, int32_t index)>& take)
+{
+    if (count < 0)
+        return Refuse(owner + " has a negative " + children.one + " count");
+    if (first + int64_t{count} * children.size > Size())
+        return Refuse(std::string("the ") + children.many + " of " + owner + " run past the end of the file");
+    std::vector<uint8_t> bytes(static_cast<std::size_t>(children.size));
+    for (int32_t index = 0; index < count; ++index) {
+        if (!ReadAt(first + int64_t{index} * children.size, bytes.data(), children.size, children.record))
+            return false;
+        take(bytes.data(), index);
+    }
     return true;
 }

@@ -4,7 +4,10 @@
 
 #include "alarm/centre/tests/AlarmCentreFixture.h"
 
+#include "platform/dorvan/DorvanRecords.h"
 #include "platform/win/CommCtrl.h"
+
+#include <cstring>
 
 namespace alarmcentretest {
 namespace {
@@ -102,6 +105,34 @@ TEST_F(AlarmGridWindowTest, CategoryAndViewButtonsRebuildTheGrid)
     EXPECT_EQ(m_dlg.m_deviceGrid.GetItemText(0, 0), CString(L"Lobby cam"));
     m_dlg.SendMessage(WM_COMMAND, CAlarmDlg::kFirstGridViewButton);
     EXPECT_EQ(m_dlg.m_deviceGrid.GetItemCount(), 8);
+}
+
+TEST_F(AlarmGridWindowTest, AWholeDeviceIsAskedForItsChannelsAndInputsByIndexFromZero)
+{
+    // D1 has channels 0 and 1 and one alarm input, numbered 1 (index 0).
+    struct Case
+    {
+        const char* asked;
+        int armedChannel;
+        int kind;
+        bool armed;
+    } const cases[] = {
+        {"D1", 1, 3, true},  {"D1", 0, 2, true},  {"D1", 1, 2, false},
+        {"D1", 2, 3, false}, {"ZZ", 0, 3, false},
+    };
+    for (const Case& c : cases) {
+        TreeArmRecord record{};
+        std::strcpy(record.deviceId, "D1");
+        record.channel = c.armedChannel;
+        record.alarmCode = c.kind;
+        record.deviceClass = 1;
+        record.on = 1;
+        m_context->m_dorvan->SetArming(&record, 1);
+        EXPECT_EQ(m_dlg.IsSourceArmed(1, c.kind, -1, c.asked), c.armed)
+            << c.asked << " armed " << c.armedChannel << " kind " << c.kind;
+        record.on = 0;
+        m_context->m_dorvan->SetArming(&record, 1);
+    }
 }
 
 }  // namespace

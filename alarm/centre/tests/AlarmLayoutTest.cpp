@@ -100,4 +100,26 @@ TEST(AlarmLayoutTest, RestoredRectCentresOnlyWhereThereIsRoom)
     EXPECT_EQ(AlarmRestoredRect({0, 0, 800, 600}), CRect(0, 0, 1024, 768));
 }
 
+TEST(AlarmLayoutTest, PlanColumnsReadTheRunningTitleWholeInsideTheList)
+{
+    struct Case
+    {
+        int client;
+        int title;
+        int name;
+        int running;
+    } const cases[] = {
+        {250, 30, 190, 50},  // a short title keeps both given widths
+        {246, 56, 177, 69},  // a wide title: "running" grows, the names give way
+        {229, 56, 160, 69},  // a vertical scroll bar takes its part too
+        {0, 56, 190, 69},    // no client area yet: the names keep theirs
+        {40, 56, 0, 69},
+    };
+    for (const Case& c : cases) {
+        const tagPlanListColumns columns = PlanListColumns(c.client, c.title);
+        EXPECT_EQ(columns.name, c.name) << c.client << " " << c.title;
+        EXPECT_EQ(columns.running, c.running) << c.client << " " << c.title;
+    }
+}
+
 } // namespace

@@ -5,6 +5,9 @@
 #include "alarm/centre/tests/AlarmCentreFixture.h"
 
 #include "core/events/RoutingMessages.h"
+#include "core/language/InitLanguage.h"
+#include "platform/win/Dc.h"
+#include "platform/win/HeaderCtrl.h"
 #include "organisation/tests/TreeTestWorld.h"
 #include "platform/win/Time.h"
 
@@ -66,6 +69,33 @@ TEST_F(AlarmTaskListsWindowTest, ListsShowTheEnginesTasksAndPlans)
     ASSERT_EQ(m_dlg.m_planList.GetItemCount(), 1);
     EXPECT_EQ(m_dlg.m_planList.GetItemText(0, 0), CString(L"1 Night"));
     EXPECT_FALSE(Checked(m_dlg.m_planList, 0, 1));
+}
+
+TEST_F(AlarmTaskListsWindowTest, ThePlanListsRunningTitleFitsAndItsColumnsEndInsideTheList)
+{
+    m_dlg.ResetView();
+    m_dlg.SetWindowPos(nullptr, 0, 0, 1024, 768, SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    for (int id = 1; id < 40; ++id) {
+        tagAlarmPlan plan;
+        plan.id = id;
+        std::wcscpy(plan.name, L"Night");
+        m_engine->plans[id] = plan;
+    }
+    for (int rows : {1, 40}) {
+        if (rows == 40)
+            m_dlg.FillTaskAndPlanLists();
+        CHeaderCtrl* header = m_dlg.m_planList.GetHeaderCtrl();
+        ASSERT_NE(header, nullptr);
+        CClientDC dc(header);
+        if (CFont* font = header->GetFont())
+            dc.SelectObject(font);
+        const int title = dc.GetTextExtent(CInitLanguage::GetInstance()->GetText(L"running")).cx;
+        CRect client;
+        m_dlg.m_planList.GetClientRect(&client);
+        const int running = m_dlg.m_planList.GetColumnWidth(1);
+        EXPECT_GE(running, std::max(50, title + 12)) << rows << " rows";
+        EXPECT_LE(m_dlg.m_planList.GetColumnWidth(0) + running, client.Width()) << rows << " rows";
+    }
 }
 
 TEST_F(AlarmTaskListsWindowTest, WithoutTheRightEveryBoxIsDisabled)

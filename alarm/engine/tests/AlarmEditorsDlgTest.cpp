@@ -5,6 +5,8 @@
 #include "alarm/engine/ConfigAlarmDlg.h"
 #include "alarm/engine/ConfigiDmsDlg.h"
 #include "core/events/RoutingMessages.h"
+#include "platform/testing/Pump.h"
+#include "platform/testing/WinTest.h"
 #include "alarm/engine/GlobalAlarmDlg.h"
 #include "alarm/engine/tests/AlarmEditorsFixture.h"
 #include "res/resource.h"
@@ -51,6 +53,134 @@ protected:
 
     CAlarmPlanDlg m_dlg;
 };
+
+// The steps the task and plan editors share, on either editor: two records,
+// 0 "A" and 1 "B", in the engine, record 1 running or not.
+template <class Dlg>
+struct tagEditorUnderTest;
+
+template <>
+struct tagEditorUnderTest<CConfigAlarmDlg>
+{
+    static constexpr const wchar_t* kRunning = L"Alarmtask is running!";
+    static constexpr const wchar_t* kAskDelete = L"Are you sure to delete the task?";
+    static void Give(CAlarmEngine& engine, int running)
+    {
+        AlarmTaskMap tasks{{0, EngineTask(0, L"A")}, {1, EngineTask(1, L"B")}};
+        tasks[1].used = running;
+        engine.SetTaskList(tasks);
+    }
+    static const AlarmTaskMap& Records(CConfigAlarmDlg& dlg) { return dlg.Tasks(); }
+    static std::size_t EngineCount(CAlarmEngine& engine)
+    {
+        AlarmTaskMap tasks;
+        engine.GetTaskList(tasks);
+        return tasks.size();
+    }
+    static int Current(CConfigAlarmDlg& dlg) { return dlg.CurrentTaskId(); }
+    static void Select(CConfigAlarmDlg& dlg, int id) { dlg.SelectTask(id, false); }
+};
+
+template <>
+struct tagEditorUnderTest<CAlarmPlanDlg>
+{
+    static constexpr const wchar_t* kRunning = L"Alarmplan is running!";
+    static constexpr const wchar_t* kAskDelete = L"Are you sure to delete the plan?";
+    static void Give(CAlarmEngine& engine, int running)
+    {
+        AlarmPlanMap plans;
+        for (int id : {0, 1}) {
+            plans[id].id = id;
+            SetPlanName(plans[id], id == 0 ? L"A" : L"B");
+            plans[id].change = kChangeStored;
+        }
+        plans[1].used = running;
+        engine.SetPlanList(plans);
+    }
+    static const AlarmPlanMap& Records(CAlarmPlanDlg& dlg) { return dlg.Plans(); }
+    static std::size_t EngineCount(CAlarmEngine& engine)
+    {
+        AlarmPlanMap plans;
+        engine.GetPlanList(plans);
+        return plans.size();
+    }
+    static int Current(CAlarmPlanDlg& dlg) { return dlg.CurrentPlanId(); }
+    static void Select(CAlarmPlanDlg& dlg, int id) { dlg.SelectPlan(id, false); }
+};
+
+template <class Dlg>
+class AlarmRecordEditorTest : public AlarmEditorsFixture
+{
+protected:
+    using Under = tagEditorUnderTest<Dlg>;
+
+    void Open(int running)
+    {
+        Under::Give(*m_engine, running);
+        ASSERT_TRUE(m_dlg.Create(Dlg::IDD, nullptr));
+        m_dlg.PrepareToShow();
+    }
+
+    void TearDown() override
+    {
+        m_dlg.DestroyWindow();
+        AlarmEditorsFixture::TearDown();
+    }
+
+    std::vector<CString> Boxes()
+    {
+        std::vector<CString> texts;
+        for (const auto& box : m_ui.MessageBoxes())
+            texts.push_back(box.text);
+        return texts;
+    }
+
+    Dlg m_dlg;
+};
+
+using AlarmEditors = ::testing::Types<CConfigAlarmDlg, CAlarmPlanDlg>;
+TYPED_TEST_SUITE(AlarmRecordEditorTest, AlarmEditors);
+
+TYPED_TEST(AlarmRecordEditorTest, ARunningRecordIsNeitherModifiedNorDeleted)
+{
+    using Under = typename TestFixture::Under;
+    this->Open(1);
+    Under::Select(this->m_dlg, 1);
+    ASSERT_EQ(Under::Current(this->m_dlg), 1);
+    this->m_dlg.OnModify();
+    this->m_dlg.OnDelete();
+    EXPECT_EQ(this->Boxes(), (std::vector<CString>{Under::kRunning, Under::kRunning}));
+    EXPECT_EQ(this->m_dlg.GetEditMode(), kEditView);
+    EXPECT_EQ(Under::Records(this->m_dlg).at(1).change, kChangeStored);
+    EXPECT_EQ(Under::EngineCount(*this->m_engine), 2u);
+}
+
+TYPED_TEST(AlarmRecordEditorTest, DeleteHandsTheCopyOverAndShowsTheLastRecordLeft)
+{
+    using Under = typename TestFixture::Under;
+    this->Open(0);
+    ASSERT_EQ(Under::Current(this->m_dlg), 0);
+    this->m_ui.QueueMessageBoxAnswer(IDYES);
+    this->m_dlg.OnDelete();
+    EXPECT_EQ(this->Boxes(), (std::vector<CString>{Under::kAskDelete}));
+    EXPECT_EQ(Under::Records(this->m_dlg).count(0), 0u);
+    EXPECT_EQ(Under::EngineCount(*this->m_engine), 1u);
+    EXPECT_EQ(Under::Current(this->m_dlg), 1);
+    EXPECT_EQ(this->m_dlg.GetEditMode(), kEditView);
+}
+
+TYPED_TEST(AlarmRecordEditorTest, CancelAfterModifyPutsTheRecordBack)
+{
+    using Under = typename TestFixture::Under;
+    this->Open(0);
+    this->m_dlg.OnModify();
+    ASSERT_EQ(this->m_dlg.GetEditMode(), kEditModify);
+    EXPECT_EQ(Under::Records(this->m_dlg).at(0).change, kChangeEditing);
+    this->m_dlg.OnCancelEdit();
+    EXPECT_EQ(this->m_dlg.GetEditMode(), kEditView);
+    EXPECT_EQ(Under::Records(this->m_dlg).at(0).change, kChangeStored);
+    EXPECT_EQ(RecordName(Under::Records(this->m_dlg).at(0)), L"A");
+}
 
 TEST_F(AlarmPlanDlgTest, NewPlanWithATaskIsHandedToTheEngineLoggedAndStored)
 {
@@ -109,6 +239,33 @@ TEST_F(AlarmPlanDlgTest, AnEndBeforeItsStartIsRefusedOnSave)
     AlarmPlanMap plans;
     m_engine->GetPlanList(plans);
     EXPECT_TRUE(plans.empty());
+}
+
+TEST_F(AlarmPlanDlgTest, ReturnInATimeCellStoresTheTimeAsLeavingTheCellDoes)
+{
+    m_dlg.ShowWindow(SW_SHOW);
+    m_dlg.OnNew();
+    m_dlg.TaskList().SetCurSel(0);
+    m_dlg.OnAddTask();
+    CListCtrl& entries = m_dlg.Entries();
+    CRect row;
+    entries.GetItemRect(0, &row, LVIR_BOUNDS);
+    // The start column follows the 80-pixel name column.
+    kavo::test::DoubleClick(entries.GetSafeHwnd(), POINT{row.left + 80 + 35, (row.top + row.bottom) / 2});
+    kavo::test::PumpEvents();
+    const HWND editor = ::GetFocus();
+    ASSERT_NE(editor, entries.GetSafeHwnd());
+    ASSERT_TRUE(kavo::test::IsVisible(editor));
+    EXPECT_EQ(kavo::test::Text(editor), CString(L"00:00"));
+    CWnd::FromHandle(editor)->SetWindowText(L"10:30");
+    kavo::test::PressKey(editor, VK_RETURN);
+    kavo::test::PumpEvents();
+    EXPECT_FALSE(kavo::test::IsVisible(editor));
+    EXPECT_EQ(::GetFocus(), entries.GetSafeHwnd());
+    EXPECT_EQ(entries.GetItemText(0, 1), CString(L"10:30"));
+    m_dlg.OnSave();
+    ASSERT_EQ(m_dlg.Plans().at(0).entries.size(), 1u);
+    EXPECT_EQ(FormatTimeOfDay(m_dlg.Plans().at(0).entries[0].start), L"10:30");
 }
 
 TEST_F(AlarmPlanDlgTest, ClosingWithAnUnsavedPlanAsksAndNoDropsIt)
@@ -465,11 +622,15 @@ protected:
         AlarmEditorsFixture::TearDown();
     }
 
-    // The caption of the row's kind button (column 6).
-    std::string ButtonCaption(int row)
+    // The count on the row's kind button (column 6): the button's own text,
+    // with no caption beside it.
+    std::string ButtonCount(int row)
     {
         const tagCellControls* cells = m_list->FindCells(row);
-        return cells ? std::string(cells->caption[6]) : std::string();
+        if (!cells)
+            return {};
+        EXPECT_STREQ(cells->caption[6], "");
+        return cells->label[6];
     }
 
     CConfigAlarmDlg m_dlg;
@@ -481,7 +642,7 @@ TEST_F(ConfigAlarmIDmsTest, TheKindButtonOpensTheChooserOnlyWhileEditingAndOkCou
     m_list = static_cast<CProcessListCtrl*>(m_dlg.GetDlgItem(IDC_CFGALARM_LIST));
     ASSERT_EQ(m_list->GetItemCount(), 1);
     EXPECT_EQ(m_list->GetItemText(0, 2), CString(L"ATM 2"));
-    EXPECT_EQ(ButtonCaption(0), "1");
+    EXPECT_EQ(ButtonCount(0), "1");
 
     m_dlg.SendMessage(WM_PLIST_LABELBUTTON, MAKEWPARAM(0, 6), 0);
     EXPECT_FALSE(m_dlg.IDmsChooser().GetSafeHwnd() && m_dlg.IDmsChooser().IsWindowVisible());
@@ -494,7 +655,7 @@ TEST_F(ConfigAlarmIDmsTest, TheKindButtonOpensTheChooserOnlyWhileEditingAndOkCou
     ASSERT_EQ(chooser.List().GetItemCount(), 25);
     chooser.List().ToggleCellCheck(7, 1);
     chooser.OnConfirm();
-    EXPECT_EQ(ButtonCaption(0), "2");
+    EXPECT_EQ(ButtonCount(0), "2");
     EXPECT_EQ(m_dlg.Tasks().at(0).channels[0].idmsalarm[7], 1);
     EXPECT_EQ(m_dlg.Tasks().at(0).channels[0].idmsalarm[2], 1);
 

@@ -440,4 +440,75 @@ TEST_F(AlarmEngineTest, UserKeyIsCleanedAndAnOverlongPathIsRefused)
     EXPECT_TRUE(TakeReports().empty());
 }
 
+// What may run on the worker between an import's document write and the
+// load (201) the alarm centre posts after it.
+enum class BetweenImportAndLoad
+{
+    kDelayedSave,
+    kQueuedEditorSave,
+    kStop,
+};
+
+std::string BetweenName(const ::testing::TestParamInfo<BetweenImportAndLoad>& info)
+{
+    static const char* const kNames[] = {"DelayedSave", "QueuedEditorSave", "Stop"};
+    return kNames[static_cast<int>(info.param)];
+}
+
+class ImportedDocumentTest : public AlarmEngineTest, public ::testing::WithParamInterface<BetweenImportAndLoad>
+{
+};
+
+TEST_P(ImportedDocumentTest, IsNotWrittenOverBeforeItsLoad)
+{
+    GiveFixture();
+    Run(kCmdSaveDocument, kSaveTasks);
+    Run(kCmdLoadDocument);
+    m_engine->MarkDirty();
+    const auto chosen = m_folder.Path() / "chosen.kalarm";
+    CAlarmXmlFile writer;
+    writer.SetLists({{7, MakeTask(7, L"Imported", 0)}}, {}, {}, {});
+    ASSERT_EQ(writer.SaveFile(chosen.string().c_str()), kAlarmXmlOk);
+    if (GetParam() == BetweenImportAndLoad::kQueuedEditorSave)
+        m_engine->PostCommand(kCmdSaveDocument, kSaveTasks, 0);
+    TakeReports();
+
+    ASSERT_EQ(m_engine->ImportConfigFile(chosen.wstring().c_str()), IAlarmConfigTransfer::kImportDocument);
+    switch (GetParam()) {
+    case BetweenImportAndLoad::kDelayedSave:
+        kavo::CClock::Advance(CAlarmEngine::kSaveDelayMs);
+        m_engine->RunCycle();
+        break;
+    case BetweenImportAndLoad::kQueuedEditorSave:
+        m_engine->RunCycle();
+        EXPECT_EQ(TakeReports(), std::vector<int>{DORVAN_TASKS_SAVED}) << "the editor's save is answered";
+        break;
+    case BetweenImportAndLoad::kStop:
+        m_engine->Stop();
+        break;
+    }
+    CAlarmXmlFile reader;
+    ASSERT_EQ(reader.LoadFile(Document().string().c_str()), kAlarmXmlOk);
+    ASSERT_EQ(reader.m_mapTask.size(), 1u);
+    EXPECT_EQ(reader.m_mapTask.count(7), 1u);
+    if (GetParam() == BetweenImportAndLoad::kStop)
+        return;
+
+    Run(kCmdLoadDocument);
+    AlarmTaskMap tasks;
+    m_engine->GetTaskList(tasks);
+    ASSERT_EQ(tasks.size(), 1u);
+    EXPECT_EQ(tasks.count(7), 1u);
+    kavo::CClock::Advance(CAlarmEngine::kSaveDelayMs);
+    m_engine->RunCycle();
+    EXPECT_FALSE(m_engine->IsDirty()) << "saves go on after the load";
+    ASSERT_EQ(reader.LoadFile(Document().string().c_str()), kAlarmXmlOk);
+    EXPECT_EQ(reader.m_mapTask.count(7), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ImportedDocumentTest,
+                         ::testing::Values(BetweenImportAndLoad::kDelayedSave, BetweenImportAndLoad::kQueuedEditorSave,
+                                           BetweenImportAndLoad::kStop),
+                         BetweenName);
+
 } // namespace
