@@ -185,9 +185,3 @@ bool IsTvWallScreenUsable(const TvWallScreen& screen)
         return false;
     return screen.index >= 0 && screen.index < kMaxScreenIndex && server->rights.serverChannelRight[screen.index] != 0;
 }
-
-int TvWallServerState(const TvWallScreen& screen)
-{
-    COrganizationDirectory* directory = GetOrgDirectory(CCommonData::PeekInstance());
-    return directory ? directory->GetServerState(screen.sid) : 0;
-}

@@ -68,5 +68,3 @@ void PaintTvWallPicture(CDC* dc, const CRect& client, HBITMAP picture);
 // The screen's server is in the directory, answers its state query with a
 // state, is listed, and the user holds the right on the screen's output.
 bool IsTvWallScreenUsable(const TvWallScreen& screen);
-// The state query of the screen's server; 0 when offline or unknown.
-int TvWallServerState(const TvWallScreen& screen);

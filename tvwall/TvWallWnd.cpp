@@ -165,6 +165,9 @@ std::vector<TvWallScreen> CTvWallWnd::GetSelectedScreens() const
     return screens;
 }
 
+// A screen whose server comes online is enabled only when the user may
+// drive its output, as in the layout: the state alone would offer screens
+// the user has no right to.
 void CTvWallWnd::UpdateOnlineStates()
 {
     const auto found = m_TvWalls.find(m_nCurrentWall);
@@ -174,11 +177,10 @@ void CTvWallWnd::UpdateOnlineStates()
     for (const auto& [key, screen] : found->second.screens) {
         if (!screen.button)
             continue;
-        const int state = TvWallServerState(screen);
-        const bool enabled = screen.button->IsWindowEnabled() != FALSE;
-        if (enabled == (state != 0))
+        const bool usable = IsScreenUsable(screen);
+        if ((screen.button->IsWindowEnabled() != FALSE) == usable)
             continue;
-        screen.button->EnableWindow(state != 0);
+        screen.button->EnableWindow(usable ? TRUE : FALSE);
         changed = true;
     }
     if (changed)

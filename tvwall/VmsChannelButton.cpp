@@ -13,6 +13,9 @@
 namespace {
 
 constexpr COLORREF kActiveText = RGB(21, 167, 252);
+// The skin's caption grey: the names lie on the wall picture, where the
+// DC's black would vanish on a dark wall.
+constexpr COLORREF kCaptionText = RGB(179, 179, 179);
 constexpr UINT_PTR kHoverTimer = 1;
 constexpr UINT kHoverPeriodMs = 10;
 // One highlight at a time: a button clears it on the tick the mouse leaves,
@@ -117,6 +120,8 @@ void CVmsChannelButton::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct)
     } else if (m_bHover) {
         pDC->SetTextColor(kActiveText);
         pDC->Draw3dRect(&rect, ::GetSysColor(COLOR_BTNHIGHLIGHT), ::GetSysColor(COLOR_BTNSHADOW));
+    } else {
+        pDC->SetTextColor(kCaptionText);
     }
     pDC->DrawText(name, &rect, kLine);
     if (m_bShowLink && m_nLinkIndex != -1) {

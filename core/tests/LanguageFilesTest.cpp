@@ -55,6 +55,9 @@ std::vector<std::wstring> CoreTexts()
 // Keys written as words run together, with no capital to mark them: they are
 // identifiers all the same and get a readable text.
 const std::set<std::wstring> kRunTogetherKeys = {L"Loginout", L"Devicelist", L"playbysub"};
+// Title pieces joined around a screen's name ("Tv" + name + "Info"): they
+// carry the spaces the joined title needs.
+const std::set<std::wstring> kTitlePieceKeys = {L"Tv", L"Info"};
 
 // A key that already reads as text: a phrase, or one plain word (no inner
 // capital, digit, underscore or other mark of an identifier).
@@ -62,7 +65,7 @@ bool IsPlainText(const std::wstring& key)
 {
     if (key.find(L' ') != std::wstring::npos)
         return true;
-    if (key.empty() || !std::iswalpha(key[0]) || kRunTogetherKeys.count(key))
+    if (key.empty() || !std::iswalpha(key[0]) || kRunTogetherKeys.count(key) || kTitlePieceKeys.count(key))
         return false;
     return std::all_of(key.begin() + 1, key.end(), [](wchar_t c) { return std::iswlower(c) != 0; });
 }

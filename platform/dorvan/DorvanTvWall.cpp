@@ -103,6 +103,22 @@ bool WriteTvWallPicture(const tagSimTvWall& wall, const std::string& path)
     return image.save(QString::fromLocal8Bit(native.c_str()), "BMP");
 }
 
+// The id the client sends a channel under: an IP camera's device id as a
+// number, else the platform id of the device's channel of that number; 0
+// when the world has no such channel.
+int ScreenChannelId(const CSimWorld& world, const std::string& deviceId, int number)
+{
+    const std::optional<tagSimDevice> device = world.FindDevice(deviceId);
+    if (!device)
+        return 0;
+    if (device->type == "IPC")
+        return std::atoi(device->id.c_str());
+    for (const tagSimChannel& channel : device->channels)
+        if (channel.number == number)
+            return channel.id;
+    return 0;
+}
+
 int IntText(const TiXmlElement* element, const char* name)
 {
     const TiXmlElement* child = element ? element->FirstChildElement(name) : nullptr;
@@ -143,15 +159,18 @@ void CDorvan::HandleTvWallSend(const tagLogicMsg& request, const std::string& te
         Log("VmsOperate", kDorvanInvalidOperation, "Id=" + serverId);
         return;
     }
-    std::vector<std::string> channels;
+    std::vector<tagSimScreenChannel> channels;
     const TiXmlElement* link = tunnel->FirstChildElement("LinkCfg");
     for (const TiXmlElement* window = link ? link->FirstChildElement("Window") : nullptr; window;
          window = window->NextSiblingElement("Window"))
         for (const TiXmlElement* c = window->FirstChildElement("Channel"); c; c = c->NextSiblingElement("Channel")) {
             const char* device = c->Attribute("deviceId");
             const char* number = c->Attribute("no");
-            channels.push_back(device && *device ? std::string(device) + ":" + (number ? number : "0")
-                                                 : std::string(c->Attribute("id") ? c->Attribute("id") : ""));
+            tagSimScreenChannel entry;
+            entry.channel = device && *device ? std::string(device) + ":" + (number ? number : "0")
+                                              : std::string(c->Attribute("id") ? c->Attribute("id") : "");
+            c->QueryIntAttribute("timeSpan", &entry.dwellSeconds);
+            channels.push_back(std::move(entry));
         }
     const TiXmlElement* flags = tunnel->FirstChildElement("ChannelIndex");
     const char* marks = flags ? flags->GetText() : nullptr;
@@ -170,7 +189,7 @@ void CDorvan::HandleTvWallSend(const tagLogicMsg& request, const std::string& te
             AnswerScreenQuery(serverId, i + 1);
             continue;
         }
-        m_world->SetScreenContent(serverId, i + 1, channels, add);
+        m_world->SetScreenChannels(serverId, i + 1, channels, add);
         if (sendType == kSendReplace)
             m_screenLayouts[{serverId, i + 1}] = tagDorvanScreenLayout{channels, linkCfg};
         Log("VmsOperate", 0, "Id=" + serverId + "\nScreen=" + std::to_string(i + 1) +
@@ -183,11 +202,13 @@ void CDorvan::HandleTvWallSend(const tagLogicMsg& request, const std::string& te
 // The VMS's answer to a query of one screen (event 906 from the screen's
 // server): SendType 3 with that screen flagged and what it shows. Content
 // the screen got from a replacing message comes back in that message's
-// windows; other content (a tour, a live channel) as one window whose
-// channels are "device:channel" with the channel counted from 1.
+// windows; other content (channels added to its rotation, a tour, a live
+// channel) as one window of its channels, each with its number on its
+// device (from 0, as the organisation counts), its platform id and its
+// dwell time.
 void CDorvan::AnswerScreenQuery(const std::string& serverId, int screen)
 {
-    const std::vector<std::string> shown = m_world->ScreenContent(serverId, screen);
+    const std::vector<tagSimScreenChannel> shown = m_world->ScreenChannels(serverId, screen);
     TiXmlDocument document;
     document.LinkEndChild(new TiXmlDeclaration("1.0", "UTF-8", ""));
     auto* tunnel = new TiXmlElement("Tunnel");
@@ -218,19 +239,19 @@ void CDorvan::AnswerScreenQuery(const std::string& serverId, int screen)
         auto* window = new TiXmlElement("Window");
         window->SetAttribute("wndNO", 1);
         link->LinkEndChild(window);
-        for (const std::string& entry : shown) {
-            const size_t colon = entry.find(':');
-            const std::string device = colon == std::string::npos ? std::string() : entry.substr(0, colon);
-            const int number = colon == std::string::npos ? 0 : std::atoi(entry.c_str() + colon + 1);
+        for (const tagSimScreenChannel& entry : shown) {
+            const size_t colon = entry.channel.find(':');
+            const std::string device = colon == std::string::npos ? std::string() : entry.channel.substr(0, colon);
+            const int number = colon == std::string::npos ? 0 : std::atoi(entry.channel.c_str() + colon + 1);
             auto* channel = new TiXmlElement("Channel");
-            const int id = device.empty() ? std::atoi(entry.c_str()) : std::atoi(device.c_str()) * 100 + number;
+            const int id = device.empty() ? std::atoi(entry.channel.c_str()) : ScreenChannelId(*m_world, device, number);
             channel->SetAttribute("id", id);
             channel->SetAttribute("subStream", 0);
-            channel->SetAttribute("timeSpan", 0);
+            channel->SetAttribute("timeSpan", entry.dwellSeconds);
             channel->SetAttribute("presetPos", 0);
             if (!device.empty()) {
                 channel->SetAttribute("deviceId", device.c_str());
-                channel->SetAttribute("no", number - 1);
+                channel->SetAttribute("no", number);
             }
             window->LinkEndChild(channel);
         }

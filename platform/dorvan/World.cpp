@@ -482,8 +482,17 @@ bool CSimWorld::HasMapImage(const std::string& image) const
 void CSimWorld::SetScreenContent(const std::string& serverId, int screen, const std::vector<std::string>& channels,
                                  bool add)
 {
+    std::vector<tagSimScreenChannel> entries;
+    for (const std::string& channel : channels)
+        entries.push_back({channel, 0});
+    SetScreenChannels(serverId, screen, entries, add);
+}
+
+void CSimWorld::SetScreenChannels(const std::string& serverId, int screen,
+                                  const std::vector<tagSimScreenChannel>& channels, bool add)
+{
     std::lock_guard<std::mutex> hold(m_lock);
-    std::vector<std::string>& content = m_screenContent[{serverId, screen}];
+    std::vector<tagSimScreenChannel>& content = m_screenContent[{serverId, screen}];
     if (!add)
         content.clear();
     content.insert(content.end(), channels.begin(), channels.end());
@@ -491,7 +500,15 @@ void CSimWorld::SetScreenContent(const std::string& serverId, int screen, const 
 
 std::vector<std::string> CSimWorld::ScreenContent(const std::string& serverId, int screen) const
 {
+    std::vector<std::string> shown;
+    for (const tagSimScreenChannel& entry : ScreenChannels(serverId, screen))
+        shown.push_back(entry.channel);
+    return shown;
+}
+
+std::vector<tagSimScreenChannel> CSimWorld::ScreenChannels(const std::string& serverId, int screen) const
+{
     std::lock_guard<std::mutex> hold(m_lock);
     const auto it = m_screenContent.find({serverId, screen});
-    return it == m_screenContent.end() ? std::vector<std::string>() : it->second;
+    return it == m_screenContent.end() ? std::vector<tagSimScreenChannel>() : it->second;
 }

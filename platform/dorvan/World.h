@@ -70,6 +70,16 @@ struct tagSimScreen
     int height = 120;
 };
 
+// One channel a wall screen shows: "device:channel" (or a channel id text)
+// and the seconds it stays before the next one of the screen.
+struct tagSimScreenChannel
+{
+    std::string channel;
+    int dwellSeconds = 0;
+
+    bool operator==(const tagSimScreenChannel&) const = default;
+};
+
 // A wall's picture is a plain file name (the client writes it into its own
 // folder); the order key is what the client calls the wall by.
 struct tagSimTvWall
@@ -263,11 +273,16 @@ public:
     // Alarms the world raises on its own (<AlarmSchedule>).
     std::vector<tagSimScheduledAlarm> AlarmSchedule() const;
     void SetAlarmSchedule(std::vector<tagSimScheduledAlarm> schedule);
-    // What the wall screens of a VMS show: one "device:channel" or channel
-    // id text per channel, in rotation order. add 0 replaces the content.
+    // What the wall screens of a VMS show: one "device:channel" (the
+    // channel's number on its device, from 0) or channel id text per
+    // channel, in rotation order, each with its dwell time. add 0 replaces
+    // the content; channels set without dwell times stay 0 seconds.
     void SetScreenContent(const std::string& serverId, int screen, const std::vector<std::string>& channels,
                           bool add);
+    void SetScreenChannels(const std::string& serverId, int screen, const std::vector<tagSimScreenChannel>& channels,
+                           bool add);
     std::vector<std::string> ScreenContent(const std::string& serverId, int screen) const;
+    std::vector<tagSimScreenChannel> ScreenChannels(const std::string& serverId, int screen) const;
 
     // Recordings.
     void AddRecording(const tagSimRecording& recording);
@@ -305,6 +320,6 @@ private:
     std::vector<tagSimAlarm> m_alarms;
     std::vector<tagSimScheduledAlarm> m_schedule;
     std::string m_mapsXml;
-    std::map<std::pair<std::string, int>, std::vector<std::string>> m_screenContent;
+    std::map<std::pair<std::string, int>, std::vector<tagSimScreenChannel>> m_screenContent;
     int m_updateFiles = 0;
 };

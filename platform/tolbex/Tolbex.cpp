@@ -164,12 +164,12 @@ public:
             return;
         const std::tm now = SimLocalTime(SimNowSeconds());
         const int second = now.tm_hour * 3600 + now.tm_min * 60 + now.tm_sec;
-        std::vector<std::tuple<std::string, int, std::vector<std::string>>> changes;
+        std::vector<std::tuple<std::string, int, std::vector<tagSimScreenChannel>>> changes;
         {
             std::lock_guard<std::mutex> hold(m_lock);
             for (const auto& [serverId, tour] : m_tours)
                 for (const tagTolbexTourTask& task : tour.tasks) {
-                    std::vector<std::string> channels = TolbexTourChannels(tour, task.screen, second);
+                    std::vector<tagSimScreenChannel> channels = TolbexTourChannels(tour, task.screen, second);
                     auto [shown, added] = m_shown.try_emplace({serverId, task.screen});
                     if (!added && shown->second == channels)
                         continue;
@@ -178,10 +178,10 @@ public:
                 }
         }
         for (const auto& [serverId, screen, channels] : changes) {
-            world->SetScreenContent(serverId, screen, channels, false);
+            world->SetScreenChannels(serverId, screen, channels, false);
             std::string shown;
-            for (const std::string& channel : channels)
-                shown += " " + channel;
+            for (const tagSimScreenChannel& channel : channels)
+                shown += " " + channel.channel;
             std::fprintf(stderr, "tolbex: server %s screen %d runs%s\n", serverId.c_str(), screen,
                          shown.empty() ? " nothing" : shown.c_str());
         }
@@ -272,7 +272,7 @@ private:
     std::map<int, tagLogin> m_logins;
     std::map<std::string, std::string> m_tourTexts;
     std::map<std::string, tagTolbexTour> m_tours;
-    std::map<std::pair<std::string, int>, std::vector<std::string>> m_shown;
+    std::map<std::pair<std::string, int>, std::vector<tagSimScreenChannel>> m_shown;
     std::map<std::string, std::vector<tagTolbexRealPlay>> m_plays;
     std::function<void()> m_stopHook;
 };
@@ -380,11 +380,12 @@ int TOLBEX_StopRealPlay(int handle, const TOLBEX_DevInfo* device, int channel, i
         return result != 0 ? result : TOLBEX_E_PARAM;
     const bool all = device == nullptr && channel == -1;
     for (const tagTolbexRealPlay& play : CTolbex::Instance().TakePlays(serverId, all, sequence)) {
-        std::vector<std::string> shown = world->ScreenContent(serverId, play.screen);
-        const auto it = std::find(shown.begin(), shown.end(), play.channel);
+        std::vector<tagSimScreenChannel> shown = world->ScreenChannels(serverId, play.screen);
+        const auto it = std::find_if(shown.begin(), shown.end(),
+                                     [&](const tagSimScreenChannel& entry) { return entry.channel == play.channel; });
         if (it != shown.end())
             shown.erase(it);
-        world->SetScreenContent(serverId, play.screen, shown, false);
+        world->SetScreenChannels(serverId, play.screen, shown, false);
         std::fprintf(stderr, "tolbex: server %s screen %d stops %s (play %d)\n", serverId.c_str(), play.screen,
                      play.channel.c_str(), play.sequence);
     }

@@ -28,7 +28,8 @@ int TOLBEX_Logout(int handle);
 int TOLBEX_SetDisconnectCallback(int handle, TolbexDisconnectCallback callback, void* user);
 int TOLBEX_SetMessageCallback(int handle, TolbexMessageCallback callback, void* user);
 // The tour-plan file at path, read and kept by the server, which from then
-// on runs it on its wall screens; a file that is no tour is refused
+// on runs it on its wall screens with the entries' dwell times; the file
+// counts a device's channels from 1. A file that is no tour is refused
 // (TOLBEX_E_PARAM) and the server keeps its old tour.
 int TOLBEX_SendTourXML(int handle, const char* path);
 // The device a channel is played from, as the organisation delivers it
@@ -43,8 +44,8 @@ struct TOLBEX_DevInfo
 };
 static_assert(sizeof(TOLBEX_DevInfo) == 260);
 
-// Adds the device's channel to the output (screen index from 0) of the
-// server, as play number sequence; window and stream are the server's
+// Adds the device's channel (its number on the device, from 0) to the
+// output (screen index from 0) of the server, as play number sequence; window and stream are the server's
 // choice (-1, 0). The device is found by its address and port.
 int TOLBEX_StartRealPlay(int handle, const TOLBEX_DevInfo* device, int channel, int output, int window, int stream,
                          int sequence);

@@ -11,7 +11,8 @@
 bool TolbexInjectDrop(int handle);
 // Handles of the logins that are live now.
 std::vector<int> TolbexLiveLogins();
-// What the screen (from 1) of the world's server shows, in rotation order.
+// What the screen (from 1) of the world's server shows, in rotation order:
+// "device:channel", the channel counted from 0 whatever put it there.
 std::vector<std::string> TolbexScreenContent(const std::string& serverId, int screen);
 // The text of the last tour file the server took.
 std::string TolbexLastTour(const std::string& serverId);

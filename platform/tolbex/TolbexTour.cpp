@@ -55,16 +55,19 @@ std::optional<tagTolbexTour> ParseTolbexTour(const std::string& text, std::strin
                  link = link->NextSiblingElement("linkChannel")) {
                 int device = 0;
                 int channel = 0;
+                tagSimScreenChannel shown;
                 link->QueryIntAttribute("devId", &device);
                 link->QueryIntAttribute("channel", &channel);
-                kept.channels.push_back(std::to_string(device) + ":" + std::to_string(channel));
+                link->QueryIntAttribute("elapseTime", &shown.dwellSeconds);
+                shown.channel = std::to_string(device) + ":" + std::to_string(channel - 1);
+                kept.channels.push_back(std::move(shown));
             }
         tour.tasks.push_back(std::move(kept));
     }
     return tour;
 }
 
-std::vector<std::string> TolbexTourChannels(const tagTolbexTour& tour, int screen, int secondOfDay)
+std::vector<tagSimScreenChannel> TolbexTourChannels(const tagTolbexTour& tour, int screen, int secondOfDay)
 {
     for (const tagTolbexTourTask& task : tour.tasks)
         if (task.screen == screen && task.startSecond <= secondOfDay && secondOfDay <= task.endSecond)

@@ -5,6 +5,8 @@
 // Only what running the tour needs is kept: the devices' logins in the file
 // are the server's business and are never copied or logged.
 
+#include "platform/dorvan/World.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,7 +17,10 @@ struct tagTolbexTourTask
     int screen = 0;
     int startSecond = 0;   // of the day
     int endSecond = 0;     // of the day, inclusive
-    std::vector<std::string> channels;   // "device:channel", windows in order
+    // Windows in order; "device:channel" with the channel's number on its
+    // device from 0, as the wall screens count it (the file counts from 1),
+    // and the entry's dwell time.
+    std::vector<tagSimScreenChannel> channels;
 };
 
 struct tagTolbexTour
@@ -29,4 +34,4 @@ struct tagTolbexTour
 std::optional<tagTolbexTour> ParseTolbexTour(const std::string& text, std::string* error);
 // The channels a screen shows at that second of the day: those of the first
 // task of the screen whose time covers it; empty when none does.
-std::vector<std::string> TolbexTourChannels(const tagTolbexTour& tour, int screen, int secondOfDay);
+std::vector<tagSimScreenChannel> TolbexTourChannels(const tagTolbexTour& tour, int screen, int secondOfDay);

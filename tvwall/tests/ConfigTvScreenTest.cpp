@@ -8,6 +8,7 @@
 #include "tvwall/TvWallHosts.h"
 
 #include "core/context/CommonData.h"
+#include "core/language/InitLanguage.h"
 #include "core/roles/SchemeEditorTargets.h"
 #include "organisation/model/OrgDirectoryPart.h"
 #include "organisation/model/OrganizationDirectory.h"
@@ -29,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
@@ -280,6 +282,26 @@ TEST_F(ConfigTvScreenTest, PickingAScreenAsksItsContentAndPickingItAgainDropsIt)
     EXPECT_EQ(m_dialog->WindowCount(), -1);
     EXPECT_EQ(m_dialog->ReadyState(), -1);
     EXPECT_EQ(GroupTitle(), CString(L"TvChannelInfo"));
+}
+
+// The shipped language files: the title pieces carry the spaces English needs.
+TEST_F(ConfigTvScreenTest, APickedScreensTitleReadsAsWordsInTheShippedLanguages)
+{
+    const struct
+    {
+        int code;
+        const wchar_t* title;
+    } cases[] = {{2, L"TV S1 Info"}, {1, L"屏幕S1通道信息"}};
+    for (const auto& c : cases) {
+        CInitLanguage* language = CInitLanguage::GetInstance();
+        language->Init(CString((std::string(std::getenv("KAVO_BIN_DIR")) + "/").c_str()));
+        language->SetLanguage(c.code);
+        Release(1);
+        const CString title = GroupTitle();
+        Release(1);
+        CInitLanguage::DeleteInstance();
+        EXPECT_EQ(title, CString(c.title)) << c.code;
+    }
 }
 
 struct DropCase

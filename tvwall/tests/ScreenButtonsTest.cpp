@@ -16,6 +16,7 @@
 namespace {
 
 constexpr COLORREF kActiveText = RGB(21, 167, 252);
+constexpr COLORREF kCaptionText = RGB(179, 179, 179);
 
 class CButtonParent : public CWnd
 {
@@ -55,7 +56,7 @@ protected:
         m_button.m_nScreenKey = 7;
     }
 
-    int ActivePixels()
+    int PixelsOf(COLORREF colour)
     {
         m_button.Invalidate(TRUE);
         m_button.UpdateWindow();
@@ -63,10 +64,11 @@ protected:
         int count = 0;
         for (int y = 0; y < image.height; ++y)
             for (int x = 0; x < image.width; ++x)
-                if (image.Pixel(x, y) == kActiveText)
+                if (image.Pixel(x, y) == colour)
                     ++count;
         return count;
     }
+    int ActivePixels() { return PixelsOf(kActiveText); }
 
     CButtonParent m_parent;
     CVmsChannelButton m_button;
@@ -79,6 +81,14 @@ TEST_F(ScreenButtonTest, SelectedShowsTheActiveCaptionAndDisabledOnlyTheGreyOne)
     EXPECT_GT(ActivePixels(), 0);
     m_button.EnableWindow(FALSE);
     EXPECT_EQ(ActivePixels(), 0) << "a disabled button shows neither frame, mark nor active caption";
+}
+
+TEST_F(ScreenButtonTest, AnUnselectedNameIsDrawnInTheSkinsCaptionGreyNotBlack)
+{
+    EXPECT_GT(PixelsOf(kCaptionText), 0) << "readable on a dark wall picture";
+    EXPECT_EQ(PixelsOf(RGB(0, 0, 0)), 0);
+    m_button.SetSelected(true);
+    EXPECT_EQ(PixelsOf(kCaptionText), 0) << "the selected name is in the active colour";
 }
 
 TEST_F(ScreenButtonTest, ClicksToggleAndReportTheKeys)

@@ -238,6 +238,20 @@ TEST_F(SendtoVMSDlgTest, UsableScreensAreEnabledAndLaidOverThePicture)
     EXPECT_FALSE(Button(1)->IsWindowEnabled()) << "an offline server's screen is disabled";
 }
 
+TEST_F(SendtoVMSDlgTest, AScreenComingOnlineStaysDisabledWithoutTheRightOnItsOutput)
+{
+    COrganizationDirectory* directory = GetOrgDirectory(m_context.get());
+    directory->FindServer("9001")->rights.serverChannelRight[0] = 0;
+    directory->FindServer("VMS-B")->rights.listed = 0;
+    m_module.stateAnswer = 0;
+    m_dialog->GetTvWallWnd().UpdateOnlineStates();
+    m_module.stateAnswer = 1;
+    m_dialog->GetTvWallWnd().UpdateOnlineStates();
+    EXPECT_FALSE(Button(1)->IsWindowEnabled()) << "no right on output 0 of 9001";
+    EXPECT_TRUE(Button(2)->IsWindowEnabled()) << "the right on output 1 is held";
+    EXPECT_FALSE(Button(3)->IsWindowEnabled()) << "a server that is not listed";
+}
+
 struct SpreadCase
 {
     const char* name;

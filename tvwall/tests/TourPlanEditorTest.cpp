@@ -243,7 +243,8 @@ TEST_F(TourPlanEditorTest, ASavedAndSentTourRunsOnTheWallScreen)
     editor.AddEntry("10.0.0.9", Link(plan, 1, 0, 4));
     ASSERT_TRUE(editor.Save(*vms, 1, plan, "08:00:00", "18:00:00"));
     EXPECT_EQ(editor.Send(*vms, TOLBEX_SendTourXML), 0);
-    EXPECT_EQ(TolbexScreenContent("9001", 1), (std::vector<std::string>{"3:1", "4:1"}));
+    // Entries name a device's first channel as 1; the screen as its number 0.
+    EXPECT_EQ(TolbexScreenContent("9001", 1), (std::vector<std::string>{"3:0", "4:0"}));
 
     TOLBEX_CleanUp();
     DorvanUseWorld(nullptr);

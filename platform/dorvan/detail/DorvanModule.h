@@ -327,7 +327,7 @@ private:
     // shows those channels.
     struct tagDorvanScreenLayout
     {
-        std::vector<std::string> channels;
+        std::vector<tagSimScreenChannel> channels;
         std::string linkCfg;
     };
     std::map<std::pair<std::string, int>, tagDorvanScreenLayout> m_screenLayouts;

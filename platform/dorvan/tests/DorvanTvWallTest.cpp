@@ -200,14 +200,18 @@ TEST_F(DorvanTvWall, AQueriedScreenAnswersWithTheWindowsItWasLastSent)
 TEST_F(DorvanTvWall, AScreenRunByATourAnswersWithOneWindowOfItsChannels)
 {
     Login();
-    m_world->SetScreenContent("9001", 1, {"2009:1", "2009:2"}, false);
+    m_world->SetScreenChannels("9001", 1, {{"D1:1", 25}, {"D1:0", 40}}, false);
     const auto answers = Operate(Message(3, 1, ""));
     ASSERT_EQ(answers.size(), 1u);
     const std::string& text = answers[0].second;
     EXPECT_NE(text.find("<WindowNum>1</WindowNum>"), std::string::npos);
-    EXPECT_NE(text.find("id=\"200901\""), std::string::npos);
-    EXPECT_NE(text.find("id=\"200902\""), std::string::npos);
-    EXPECT_NE(text.find("no=\"1\""), std::string::npos);
+    // Each channel by its number on the device, its platform id and its dwell time.
+    EXPECT_NE(text.find("id=\"12\" subStream=\"0\" timeSpan=\"25\" presetPos=\"0\" deviceId=\"D1\" no=\"1\""),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("id=\"11\" subStream=\"0\" timeSpan=\"40\" presetPos=\"0\" deviceId=\"D1\" no=\"0\""),
+              std::string::npos)
+        << text;
 }
 
 } // namespace

@@ -90,12 +90,14 @@ TEST_F(TolbexTourTest, TheScreenFollowsTheTaskThatCoversTheWorldsTime)
 {
     kavo::CClock::SetNowMs(TodayAtMs(9, 0));
     ASSERT_EQ(TOLBEX_SendTourXML(handle, Write("tour.kVms", kTourFile).c_str()), 0);
-    EXPECT_EQ(TolbexScreenContent("9001", 1), (std::vector<std::string>{"3:1", "4:2"}));
+    // The file counts channels from 1; the screen by their number on the device.
+    const std::vector<tagSimScreenChannel> day{{"3:0", 20}, {"4:1", 30}};
+    EXPECT_EQ(world->ScreenChannels("9001", 1), day);
     EXPECT_TRUE(TolbexScreenContent("9001", 2).empty()) << "the tour names screen 1 only";
 
     kavo::CClock::Advance(10ull * 3600 * 1000);   // 19:00
     TolbexRunTours();
-    EXPECT_EQ(TolbexScreenContent("9001", 1), std::vector<std::string>{"5:1"});
+    EXPECT_EQ(TolbexScreenContent("9001", 1), std::vector<std::string>{"5:0"});
 
     kavo::CClock::SetNowMs(TodayAtMs(3, 0));
     TolbexRunTours();
@@ -125,7 +127,7 @@ TEST_F(TolbexTourTest, AFileThatIsNoTourIsRefusedAndTheOldTourStays)
     EXPECT_EQ(TOLBEX_SendTourXML(handle, (folder / "missing.kVms").string().c_str()), TOLBEX_E_PARAM);
     EXPECT_EQ(TOLBEX_SendTourXML(handle + 100, Write("tour.kVms", kTourFile).c_str()), TOLBEX_E_HANDLE);
     EXPECT_EQ(TolbexLastTour("9001"), kTourFile);
-    EXPECT_EQ(TolbexScreenContent("9001", 1), (std::vector<std::string>{"3:1", "4:2"}));
+    EXPECT_EQ(TolbexScreenContent("9001", 1), (std::vector<std::string>{"3:0", "4:1"}));
 }
 
 TEST(TolbexTourParse, AnEmptySchemeIsATourWithoutTasks)
