@@ -58,6 +58,9 @@ const std::set<std::wstring> kRunTogetherKeys = {L"Loginout", L"Devicelist", L"p
 // Title pieces joined around a screen's name ("Tv" + name + "Info"): they
 // carry the spaces the joined title needs.
 const std::set<std::wstring> kTitlePieceKeys = {L"Tv", L"Info"};
+// The calendar's weekday headers ("One" is Monday, "Seven" Sunday): keys read
+// as the days' short names.
+const std::set<std::wstring> kDayNameKeys = {L"One", L"Two", L"Three", L"Four", L"Five", L"Six", L"Seven"};
 
 // A key that already reads as text: a phrase, or one plain word (no inner
 // capital, digit, underscore or other mark of an identifier).
@@ -65,7 +68,8 @@ bool IsPlainText(const std::wstring& key)
 {
     if (key.find(L' ') != std::wstring::npos)
         return true;
-    if (key.empty() || !std::iswalpha(key[0]) || kRunTogetherKeys.count(key) || kTitlePieceKeys.count(key))
+    if (key.empty() || !std::iswalpha(key[0]) || kRunTogetherKeys.count(key) || kTitlePieceKeys.count(key) ||
+        kDayNameKeys.count(key))
         return false;
     return std::all_of(key.begin() + 1, key.end(), [](wchar_t c) { return std::iswlower(c) != 0; });
 }
