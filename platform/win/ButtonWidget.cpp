@@ -1,5 +1,6 @@
 #include "platform/win/detail/ButtonWidget.h"
 
+#include "platform/win/detail/ControlColours.h"
 #include "platform/win/detail/ControlNotify.h"
 #include "platform/win/detail/DcAccess.h"
 #include "platform/win/detail/WndAccess.h"
@@ -184,6 +185,11 @@ void ButtonWidget::paintEvent(QPaintEvent*)
         return;
     }
     if ((IsCheckKind(kind) || IsRadioKind(kind)) && !(style & BS_PUSHLIKE)) {
+        // A check box or radio button asks its parent as a static does; the
+        // answer paints its face and label, the mark keeps its own look.
+        const ControlColours colours = AskParentColours(self, WM_CTLCOLORSTATIC);
+        if (colours.answered)
+            p.fillRect(rect(), colours.brush);
         const int box = 13;
         const QRect mark(0, (height() - box) / 2, box, box);
         p.setPen(pal.color(QPalette::Text));
@@ -203,8 +209,13 @@ void ButtonWidget::paintEvent(QPaintEvent*)
                 p.fillRect(mark.adjusted(3, 3, -3, -3), pal.color(QPalette::Mid));
             }
         }
-        p.setPen(ink);
-        p.drawText(rect().adjusted(box + 4, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, caption);
+        const QRect label = rect().adjusted(box + 4, 0, 0, 0);
+        const int align = Qt::AlignLeft | Qt::AlignVCenter;
+        if (colours.answered && colours.opaque && !caption.isEmpty())
+            p.fillRect(p.fontMetrics().boundingRect(label, align, caption) & label, colours.back);
+        // A disabled label keeps its grey, as it does on Windows.
+        p.setPen(colours.answered && enabled ? colours.text : ink);
+        p.drawText(label, align, caption);
         return;
     }
     const bool down = m_pushed || ((style & BS_PUSHLIKE) && m_check == BST_CHECKED);

@@ -1,7 +1,9 @@
-// Edits, list boxes and combo boxes ask their parent for their colours
-// (WM_CTLCOLOREDIT, WM_CTLCOLORLISTBOX, WM_CTLCOLORSTATIC) and paint with
-// the answer; without one they keep their own look.
+// Edits, list boxes, combo boxes, check boxes and radio buttons ask their
+// parent for their colours (WM_CTLCOLOREDIT, WM_CTLCOLORLISTBOX,
+// WM_CTLCOLORSTATIC) and paint with the answer; without one they keep their
+// own look.
 
+#include "platform/win/Button.h"
 #include "platform/win/ComboBox.h"
 #include "platform/win/Dc.h"
 #include "platform/win/Edit.h"
@@ -16,6 +18,7 @@
 #include <QApplication>
 #include <QPalette>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -277,6 +280,93 @@ TEST_F(ComboColourTest, EditFieldsRequestReachesTheComboParent)
     EXPECT_EQ(m_parent.asked.back(), std::make_pair(WM_CTLCOLOREDIT, edit->GetSafeHwnd()));
     EXPECT_GT(CountColour(image, kBrush), image.width * 3);
     EXPECT_GT(CountColour(image, kText), 20);
+}
+
+// ---- Check boxes and radio buttons ----
+
+struct ButtonCase
+{
+    const char* name;
+    DWORD style;
+    bool disable;
+    bool asks; // with WM_CTLCOLORSTATIC, and paints with the answer
+    bool textInAnswerColour; // a disabled label keeps its grey
+};
+
+const ButtonCase kButtonCases[] = {
+    {"CheckBox", BS_CHECKBOX, false, true, true},
+    {"AutoCheckBox", BS_AUTOCHECKBOX, false, true, true},
+    {"ThreeState", BS_3STATE, false, true, true},
+    {"AutoThreeState", BS_AUTO3STATE, false, true, true},
+    {"RadioButton", BS_RADIOBUTTON, false, true, true},
+    {"AutoRadioButton", BS_AUTORADIOBUTTON, false, true, true},
+    {"DisabledCheckBox", BS_AUTOCHECKBOX, true, true, false},
+    {"DisabledRadioButton", BS_AUTORADIOBUTTON, true, true, false},
+    {"PushButton", BS_PUSHBUTTON, false, false, false},
+    {"DefPushButton", BS_DEFPUSHBUTTON, false, false, false},
+    {"PushLikeCheckBox", BS_AUTOCHECKBOX | BS_PUSHLIKE, false, false, false},
+};
+
+class ButtonColourTest : public ::testing::TestWithParam<ButtonCase>
+{
+};
+
+TEST_P(ButtonColourTest, AsksTheParentAsAStaticAndPaintsWithTheAnswer)
+{
+    const ButtonCase& c = GetParam();
+    CColourParent parent;
+    ASSERT_TRUE(parent.Make());
+    CButton button;
+    ASSERT_TRUE(button.Create(kBlocks, WS_CHILD | WS_VISIBLE | c.style, CRect(10, 10, 190, 34), &parent, 71));
+    if (c.disable)
+        button.EnableWindow(FALSE);
+    parent.asked.clear();
+
+    const CGrabbedImage image = Grab(button.GetSafeHwnd());
+    const bool askedAsStatic = std::find(parent.asked.begin(), parent.asked.end(),
+                                         std::make_pair(UINT(WM_CTLCOLORSTATIC), button.GetSafeHwnd())) !=
+                               parent.asked.end();
+    EXPECT_EQ(askedAsStatic, c.asks);
+    EXPECT_EQ(CountColour(image, kBrush) > image.width * 5, c.asks) << "the face in the parent's brush";
+    EXPECT_EQ(CountColour(image, kBack) > 20, c.asks) << "behind the label in the background colour";
+    EXPECT_EQ(CountColour(image, kText) > 20, c.textInAnswerColour);
+}
+
+INSTANTIATE_TEST_SUITE_P(Buttons, ButtonColourTest, ::testing::ValuesIn(kButtonCases),
+                         [](const ::testing::TestParamInfo<ButtonCase>& info) { return std::string(info.param.name); });
+
+TEST(ControlColourTest, ACheckBoxInTransparentModeShowsTheBrushBehindItsLabel)
+{
+    CColourParent parent;
+    ASSERT_TRUE(parent.Make());
+    parent.bkMode = TRANSPARENT;
+    for (const DWORD kind : {DWORD(BS_AUTOCHECKBOX), DWORD(BS_AUTORADIOBUTTON)}) {
+        CButton button;
+        ASSERT_TRUE(button.Create(kBlocks, WS_CHILD | WS_VISIBLE | kind, CRect(10, 10, 190, 34), &parent, 72));
+        const CGrabbedImage image = Grab(button.GetSafeHwnd());
+        EXPECT_EQ(CountColour(image, kBack), 0) << "kind " << kind;
+        EXPECT_GT(CountColour(image, kText), 20) << "kind " << kind;
+        EXPECT_GT(CountColour(image, kBrush), image.width * 5) << "kind " << kind;
+    }
+}
+
+TEST(ControlColourTest, ACheckBoxWithoutAnAnswerKeepsItsOwnLook)
+{
+    CColourParent asking;
+    CControlParent plain;
+    ASSERT_TRUE(asking.Make());
+    ASSERT_TRUE(plain.Make());
+    asking.answer = false;
+    for (const DWORD kind : {DWORD(BS_AUTOCHECKBOX), DWORD(BS_AUTO3STATE), DWORD(BS_AUTORADIOBUTTON)}) {
+        CButton unanswered;
+        CButton own;
+        ASSERT_TRUE(unanswered.Create(kBlocks, WS_CHILD | WS_VISIBLE | kind, CRect(10, 10, 190, 34), &asking, 73));
+        ASSERT_TRUE(own.Create(kBlocks, WS_CHILD | WS_VISIBLE | kind, CRect(10, 10, 190, 34), &plain, 73));
+        asking.asked.clear();
+        const CGrabbedImage image = Grab(unanswered.GetSafeHwnd());
+        EXPECT_FALSE(asking.asked.empty()) << "kind " << kind;
+        EXPECT_EQ(image.pixels, Grab(own.GetSafeHwnd()).pixels) << "kind " << kind;
+    }
 }
 
 // ---- Reflection ----
