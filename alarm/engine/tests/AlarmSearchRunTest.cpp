@@ -103,10 +103,16 @@ TEST_F(AlarmSearchRunTest, StopEndsALongSearchWithinTheBound)
     CAlarmSearchRun run;
     ASSERT_TRUE(run.Start(Worker(), {}, Collect()));
     run.RequestStop(true);
-    ASSERT_TRUE(run.WaitFor(1000));
+    // The bound is generous for a loaded machine; that the stop cut the
+    // search short is told by what was read, not by the time taken.
+    ASSERT_TRUE(run.WaitFor(10000));
     ASSERT_FALSE(m_batches.empty());
     EXPECT_TRUE(m_batches.back().finished);
     EXPECT_FALSE(m_batches.back().fill);
+    size_t read = 0;
+    for (const tagAlarmSearchBatch& batch : m_batches)
+        read += batch.records.size();
+    EXPECT_LT(read, 400000u);
 }
 
 TEST_F(AlarmSearchRunTest, FailedThreadStartLeavesNothingRunning)
