@@ -11,32 +11,30 @@
 
 namespace {
 
-// Records handed on while the nodes of later ones are fetched.
-constexpr uint64_t kFetchAhead = 8;
-// Slots looked at ahead of that, so that their lines are at hand in turn.
-constexpr uint64_t kSlotsAhead = 64;
+// Entries of a ring a record is handed on ahead of while its node is fetched.
+constexpr uint64_t kFetchAhead = 2;
 // Pauses the consumer spends on a ticket whose producer is publishing.
 constexpr int kPublishSpins = 128;
 
-// Four times the capacity, so that only records queued well past it go aside.
-size_t SlotCount(size_t capacity)
+// The capacity, so that one producer alone can fill the queue without a
+// record going aside.
+size_t RingSize(size_t capacity)
 {
-    return std::bit_ceil(std::max<size_t>(4 * capacity, 1024));
+    return std::bit_ceil(std::max<size_t>(capacity, 64));
 }
 
 } // namespace
 
 CEventQueue::CEventQueue(size_t capacity, DropRule mayDrop)
-    : m_capacity(capacity), m_mayDrop(mayDrop), m_slotCount(SlotCount(capacity)),
-      m_slots(new std::atomic<Node*>[m_slotCount])
+    : m_capacity(capacity), m_mayDrop(mayDrop), m_ringSize(RingSize(capacity))
 {
-    for (size_t i = 0; i < m_slotCount; ++i)
-        m_slots[i].store(nullptr, std::memory_order_relaxed);
 }
 
 CEventQueue::~CEventQueue()
 {
     Clear();
+    for (CFreeList& list : m_free)
+        delete[] list.ring.load(std::memory_order_relaxed);
 }
 
 size_t CEventQueue::GetCount() const
@@ -140,20 +138,28 @@ CEventQueue::Node* CEventQueue::NewNode(size_t index)
     return node;
 }
 
-// Consecutive tickets have slots a cache line apart, so that producers
-// publishing at the same time do not write the same line.
-std::atomic<CEventQueue::Node*>& CEventQueue::Slot(uint64_t ticket) const
+// Called with the list's lock held: the list's next ring entry, or null
+// when the ring is full.
+CEventQueue::CEntry* CEventQueue::NewEntry(CFreeList& list)
 {
-    constexpr size_t kSlotsPerLine = 64 / sizeof(std::atomic<Node*>);
-    const size_t index = ticket & (m_slotCount - 1);
-    return m_slots[(index % kSlotsPerLine) * (m_slotCount / kSlotsPerLine) + index / kSlotsPerLine];
+    CEntry* ring = list.ring.load(std::memory_order_relaxed);
+    if (ring == nullptr) {
+        ring = new CEntry[m_ringSize];
+        list.ring.store(ring, std::memory_order_release);
+    }
+    if (list.written - list.releasedSeen >= m_ringSize) {
+        list.releasedSeen = list.released.load(std::memory_order_acquire);
+        if (list.written - list.releasedSeen >= m_ringSize)
+            return nullptr;
+    }
+    return &ring[list.written++ & (m_ringSize - 1)];
 }
 
-void CEventQueue::Publish(Node* node, uint64_t ticket)
+void CEventQueue::Publish(Node* node, uint64_t ticket, CEntry* entry)
 {
-    // The consumer's head only moves on: a stale one sends the node aside.
-    if (ticket - m_toldHead.load(std::memory_order_acquire) < m_slotCount) {
-        Slot(ticket).store(node, std::memory_order_release);
+    if (entry) {
+        entry->node = node;
+        entry->ticket.store(ticket, std::memory_order_release);
         return;
     }
     std::lock_guard<std::mutex> guard(m_asideLock);
@@ -202,24 +208,39 @@ bool CEventQueue::Push(const tagLogicMsg& record)
     }
     list.room.store(room - 1, std::memory_order_relaxed);
     Node* node = NewNode(index);
-    guard.unlock();
     // The ticket is taken before the copy: a locked increment waits until
     // every store before it is done, and the copy's stores wait for lines
     // the consumer last read.
     const uint64_t ticket = m_nextTicket.fetch_add(1, std::memory_order_relaxed);
+    CEntry* entry = NewEntry(list);
+    guard.unlock();
     node->area.valid = 1;
     node->area.reserved = 0;
     std::memcpy(&node->area.msg, &record, sizeof(tagLogicMsg));
-    Publish(node, ticket);
+    Publish(node, ticket, entry);
     return true;
 }
 
 CEventQueue::Node* CEventQueue::TakeHead()
 {
-    std::atomic<Node*>& slot = Slot(m_head);
+    const uint64_t mask = m_ringSize - 1;
     for (int spin = 0;; ++spin) {
-        if (Node* node = slot.load(std::memory_order_acquire)) {
-            slot.store(nullptr, std::memory_order_relaxed);
+        for (size_t i = 0; i < kFreeLists; ++i) {
+            CEntry* ring = m_rings[i];
+            if (ring == nullptr && (ring = m_rings[i] = m_free[i].ring.load(std::memory_order_acquire)) == nullptr)
+                continue;
+            CEntry& entry = ring[m_read[i] & mask];
+            if (entry.ticket.load(std::memory_order_acquire) != m_head)
+                continue;
+            Node* node = entry.node;
+            ++m_read[i];
+            // The list's coming records are a few tickets on: their nodes
+            // are fetched while this one is routed.
+            CEntry& ahead = ring[(m_read[i] + kFetchAhead) & mask];
+            if (ahead.ticket.load(std::memory_order_acquire) - m_head - 1 < m_ringSize) {
+                __builtin_prefetch(ahead.node, 0, 3);
+                __builtin_prefetch(reinterpret_cast<const char*>(ahead.node) + 64, 0, 3);
+            }
             return node;
         }
         if (m_asideCount.load(std::memory_order_acquire) > 0)
@@ -262,11 +283,6 @@ CEventQueue::Node* CEventQueue::TakeFront()
         return nullptr;
     }
     ++m_head;
-    __builtin_prefetch(&Slot(m_head + kSlotsAhead), 0, 3);
-    if (Node* ahead = Slot(m_head + kFetchAhead).load(std::memory_order_relaxed)) {
-        __builtin_prefetch(ahead, 1, 3);
-        __builtin_prefetch(reinterpret_cast<const char*>(ahead) + 64, 0, 3);
-    }
     ++m_taken;
     m_handled.store(m_handled.load(std::memory_order_relaxed) + 1, std::memory_order_release);
     return node;
@@ -291,8 +307,10 @@ void CEventQueue::ReturnDone()
 {
     if (m_taken == 0 && m_done == nullptr)
         return;
-    // The slots before the head are cleared: producers may reuse them.
-    m_toldHead.store(m_head, std::memory_order_release);
+    // The entries passed may be reused by their producers.
+    for (size_t i = 0; i < kFreeLists; ++i)
+        if (m_read[i] != m_told[i])
+            m_free[i].released.store(m_told[i] = m_read[i], std::memory_order_release);
     Node* heads[kFreeLists] = {};
     Node* tails[kFreeLists] = {};
     const size_t count = m_taken;

@@ -15,18 +15,20 @@
 // threads and the client's own workers) and the interface thread, which is
 // its one consumer.
 //
-// A record is copied once into a node, then the node is given a ticket with
-// one atomic increment, the only write producers contend on, and published
-// in the ticket's slot of a ring of node pointers. The consumer hands records
-// on in ticket order, in place, and stops at a slot not published yet.
-// Knowing where the coming records are, it fetches their nodes ahead while
-// it routes, rather than finding each one behind the last. A ticket beyond
-// the ring's reach (only records queued past the capacity can get that far)
-// is kept aside under a lock and taken in its turn. Each producer thread has
-// a free list of its own (up to kFreeLists threads; more share them)
-// holding recycled nodes and room reserved ahead in small batches. Handled
-// nodes go back to their free lists in batches; memory beyond a small
-// reserve is given back when the queue is found empty, outside any lock.
+// Each producer thread has a list of its own (up to kFreeLists threads; more
+// share them) holding recycled nodes, room reserved ahead in small batches
+// and a ring where the list's records are published. A record gets a ticket
+// with one atomic increment, the only write producers contend on, is copied
+// once into a node and published in the list's next ring entry; tickets and
+// entries are handed out together under the list's lock, so each ring is in
+// ticket order. The consumer hands records on in ticket order, in place,
+// looking at the next entry of each ring, and stops at a ticket not
+// published yet. A producer writes only its own ring's lines and the
+// consumer only reads them, so no ring line passes between producers. A
+// record finding its ring full (only records queued past the capacity can)
+// is kept aside under a lock and taken in its turn. Handled nodes go back to
+// their lists in batches; memory beyond a small reserve is given back when
+// the queue is found empty, outside any lock.
 //
 // The queue holds at most its capacity of records. A producer that finds it
 // full waits (never the consumer's own thread, which cannot wait for
@@ -79,6 +81,11 @@ private:
         uint32_t freeList; // where it goes back to: its producer's
         tagKavoMsgArea area;
     };
+    struct CEntry
+    {
+        std::atomic<uint64_t> ticket{UINT64_MAX}; // set last, when the node is in
+        Node* node = nullptr;
+    };
     struct alignas(64) CFreeList
     {
         mutable std::mutex lock;
@@ -89,6 +96,12 @@ private:
         // Reserved for this list's producers, not yet used; changed under
         // the lock, read without it to skip an empty list.
         std::atomic<size_t> room{0};
+        // The publication ring, made on the list's first push.
+        std::atomic<CEntry*> ring{nullptr};
+        uint64_t written = 0;      // entries handed out, under the lock
+        uint64_t releasedSeen = 0; // released as last read, under the lock
+        // Entries the consumer has passed, as last told to the producers.
+        alignas(64) std::atomic<uint64_t> released{0};
     };
     static constexpr size_t kFreeLists = 8;
     // Nodes kept for reuse in each free list once the queue is empty; the
@@ -109,8 +122,8 @@ private:
     size_t TakeUnusedRoom(size_t index);
     static size_t OwnList();
     Node* NewNode(size_t index);
-    std::atomic<Node*>& Slot(uint64_t ticket) const;
-    void Publish(Node* node, uint64_t ticket);
+    CEntry* NewEntry(CFreeList& list);
+    void Publish(Node* node, uint64_t ticket, CEntry* entry);
     Node* TakeAside(uint64_t ticket);
     Node* TakeHead();
     Node* TakeFront();
@@ -124,15 +137,15 @@ private:
     const size_t m_capacity;
     const DropRule m_mayDrop;
 
-    // Slots hold a node from its publication until the consumer takes it.
-    // A producer publishes in its slot only once the consumer is known to be
-    // within the ring's length behind its ticket; later tickets go aside.
-    const size_t m_slotCount; // a power of two
-    const std::unique_ptr<std::atomic<Node*>[]> m_slots;
+    // Entries of each list's ring; a power of two.
+    const size_t m_ringSize;
     alignas(64) std::atomic<uint64_t> m_nextTicket{0};
-    // The consumer's ticket as last told to producers, its slots cleared.
-    alignas(64) std::atomic<uint64_t> m_toldHead{0};
     alignas(64) uint64_t m_head = 0; // consumer: the next ticket to hand on
+    // Consumer: each list's ring as seen, entries taken from it, and that
+    // count as last told to the list's producers.
+    CEntry* m_rings[kFreeLists] = {};
+    uint64_t m_read[kFreeLists] = {};
+    uint64_t m_told[kFreeLists] = {};
     std::mutex m_asideLock;
     std::map<uint64_t, Node*> m_aside;
     std::atomic<size_t> m_asideCount{0};
