@@ -4,6 +4,7 @@
 #include "liveview/CruiseConfig.h"
 #include "platform/win/AtomicFile.h"
 #include "platform/win/CodePage.h"
+#include "platform/win/DamagedFile.h"
 #include "platform/win/FileApi.h"
 
 #include <cstring>
@@ -131,6 +132,7 @@ CPtzFiles::LoadResult CPtzFiles::LoadPresets(const tagChannelKey& key, tagChanne
         return kMissing;
     case kTooLarge:
         SetError(error, path.string() + ": more records than presets exist");
+        kavo::KeepDamagedCopy(path);
         return kRefused;
     case kFailed:
         SetError(error, path.string() + ": cannot be read");
@@ -141,6 +143,7 @@ CPtzFiles::LoadResult CPtzFiles::LoadPresets(const tagChannelKey& key, tagChanne
     std::string why;
     if (!DecodePresets(bytes, list.presets, &why)) {
         SetError(error, path.string() + ": " + why);
+        kavo::KeepDamagedCopy(path);
         return kRefused;
     }
     return kLoaded;
@@ -168,6 +171,7 @@ CPtzFiles::LoadResult CPtzFiles::LoadCruises(const tagChannelKey& key, CCruiseCo
         return kMissing;
     case kTooLarge:
         SetError(error, path.string() + ": larger than a cruise block");
+        kavo::KeepDamagedCopy(path);
         return kRefused;
     case kFailed:
         SetError(error, path.string() + ": cannot be read");
@@ -181,8 +185,10 @@ CPtzFiles::LoadResult CPtzFiles::LoadCruises(const tagChannelKey& key, CCruiseCo
     const int code = config.LoadXml(text.c_str());
     if (xmlCode)
         *xmlCode = code;
-    if (code != CCruiseConfig::kOk)
+    if (code != CCruiseConfig::kOk) {
         SetError(error, path.string() + ": cruise XML error " + std::to_string(code));
+        kavo::KeepDamagedCopy(path);
+    }
     return kLoaded;
 }
 

@@ -3,6 +3,7 @@
 #include "platform/dorvan/LogicCodes.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/FileApi.h"
+#include "platform/win/SignalStack.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -129,6 +130,7 @@ void CWndRecorder::Start()
     state->stop = false;
     state->done = false;
     state->thread = std::thread([state] {
+        kavo::CThreadSignalStack signalStack;
         std::unique_lock<std::mutex> hold(state->lock);
         while (!state->stop) {
             state->wake.wait_for(hold, kPeriod, [&] { return state->stop; });

@@ -1,5 +1,7 @@
 #include "playback/DownloadQueueCopy.h"
 
+#include "platform/win/NoFollowFile.h"
+
 #include <cstdio>
 #include <sys/types.h>
 #include <filesystem>
@@ -29,7 +31,7 @@ bool CDownloadCopy::Start(const std::string& source, const std::string& target, 
     if (!in)
         return false;
     std::fclose(in);
-    std::FILE* out = std::fopen(PartName(target).c_str(), "wb");
+    std::FILE* out = kavo::OpenNoFollow(PartName(target), "wb");
     if (!out)
         return false;
     std::fclose(out);
@@ -57,7 +59,7 @@ CDownloadCopy::Outcome CDownloadCopy::Tick()
     if (fseeko(in, static_cast<off_t>(m_read), SEEK_SET) == 0)
         got = std::fread(piece.data(), 1, piece.size(), in);
     std::fclose(in);
-    std::FILE* out = std::fopen(PartName(m_target).c_str(), "ab");
+    std::FILE* out = kavo::OpenNoFollow(PartName(m_target), "ab");
     if (!out) {
         End();
         return COPY_FAILED;
@@ -94,4 +96,28 @@ void CDownloadCopy::End()
     m_length = 0;
     m_read = 0;
     m_written = 0;
+}
+
+int CDownloadCopy::RemoveStaleParts(const fs::path& downloadFolder)
+{
+    // Only names this copy makes: the target's maker extension, then ".part".
+    static const char* const kTargetKinds[] = {".dad", ".dh", ".hik", ".zl", ".xm", ".bk", ".qy", ".tvt"};
+    std::error_code error;
+    int removed = 0;
+    fs::recursive_directory_iterator it(downloadFolder, fs::directory_options::none, error);
+    for (; !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
+        if (it.depth() >= 2)
+            it.disable_recursion_pending();
+        const fs::path& path = it->path();
+        if (path.extension() != ".part" || !it->is_regular_file(error))
+            continue;
+        const std::string kind = path.stem().extension().string();
+        for (const char* target : kTargetKinds) {
+            if (kind == target && fs::remove(path, error)) {
+                ++removed;
+                break;
+            }
+        }
+    }
+    return removed;
 }

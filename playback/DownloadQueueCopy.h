@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
 // The local copy of a centre recording, one piece per timer tick. The source
@@ -29,6 +30,11 @@ public:
     Outcome Tick();
     // Ends the copy and removes the unfinished target.
     void End();
+
+    // Removes, under the download folder (user and day folders included), the
+    // unfinished copies a killed program left: "<target>.part" files of a
+    // download target's kind. Returns how many were removed.
+    static int RemoveStaleParts(const std::filesystem::path& downloadFolder);
 
     bool Running() const { return m_key != 0; }
     int Key() const { return m_key; }

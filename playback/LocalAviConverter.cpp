@@ -2,6 +2,7 @@
 
 #include "playback/LocalFilePlayer.h"
 #include "platform/win/CodePage.h"
+#include "platform/win/Process.h"
 
 namespace {
 
@@ -74,7 +75,6 @@ CLocalAviConverter::Result CLocalAviConverter::Begin(const CString& path, int& f
     m_feed = FEED_SET_UP;
     m_draining = false;
     m_drainTicks = 0;
-    m_decodedSeen = -1;
     m_port = port;
     return AVI_SET_UP;
 }
@@ -96,20 +96,20 @@ bool CLocalAviConverter::Tick(int& percent, bool& progressed)
     if (m_feed == FEED_END)
     {
         // The module's decoder may still hold the last pieces: the stream is
-        // closed, and the AVI finished once a tick passes with no new frame.
-        const int64_t decoded = Module().GetDecodedFrames(m_port);
+        // closed, and the AVI finished once the decoder has read it to its end
+        // (a busy machine decodes slowly; a pause between frames is no end).
         if (!m_draining)
         {
             m_draining = true;
             Module().CloseStream(m_port);
+            return false;
         }
-        else if (decoded == m_decodedSeen || ++m_drainTicks > MAX_DRAIN_TICKS)
-        {
-            Release();
-            return true;
-        }
-        m_decodedSeen = decoded;
-        return false;
+        if (!Module().IsStreamDecoded(m_port) && ++m_drainTicks <= MAX_DRAIN_TICKS)
+            return false;
+        if (m_drainTicks > MAX_DRAIN_TICKS)
+            OutputDebugStringW(L"AVI conversion: the decoder did not reach the end of the recording in time; the AVI ends early");
+        Release();
+        return true;
     }
     m_feed = Module().InputData(m_port, m_buffer.data(), static_cast<DWORD>(m_count)) ? FEED_ACCEPTED : FEED_REFUSED;
     return false;
@@ -131,7 +131,6 @@ void CLocalAviConverter::Release()
     m_started = false;
     m_draining = false;
     m_drainTicks = 0;
-    m_decodedSeen = -1;
     std::lock_guard<std::mutex> hold(m_targetLock);
     m_target.clear();
 }

@@ -55,8 +55,8 @@ private:
     int m_feed = 0;
     std::vector<unsigned char> m_buffer;
     size_t m_count = 0;
-    static constexpr int MAX_DRAIN_TICKS = 50;
+    // Ticks a closed stream may take to be decoded to its end (5 minutes).
+    static constexpr int MAX_DRAIN_TICKS = 3000;
     bool m_draining = false;
     int m_drainTicks = 0;
-    int64_t m_decodedSeen = -1;
 };

@@ -2,6 +2,7 @@
 
 #include "core/base/SafeFileName.h"
 #include "platform/win/FileApi.h"
+#include "platform/win/SignalStack.h"
 
 #include <algorithm>
 #include <chrono>
@@ -319,6 +320,7 @@ bool CLocalSearchWorker::Start(tagLocalSearchJob job, ILocalSearchSink& sink)
     m_stop = false;
     m_done = false;
     m_thread = std::thread([this, &sink] {
+        kavo::CThreadSignalStack signalStack;
         CLocalSearchScan scan(m_job, sink, m_stop);
         const int total = scan.SearchDays();
         sink.OnLocalSearchOver(total, m_stop.load());

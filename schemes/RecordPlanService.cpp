@@ -3,6 +3,7 @@
 #include "platform/win/Clock.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/Process.h"
+#include "platform/win/SignalStack.h"
 #include "platform/win/Sync.h"
 #include "schemes/RecordPlanFile.h"
 #include "schemes/RecordVolumes.h"
@@ -211,7 +212,10 @@ CRecordPlanService::tagWorker StartLoop(void (*body)(Shared&, tagRun&), const st
     CRecordPlanService::tagWorker worker;
     worker.exitEvent = std::make_shared<CEvent>(FALSE, TRUE);
     worker.thread = std::thread([body, shared, run, exitEvent = worker.exitEvent] {
-        body(*shared, *run);
+        {
+            kavo::CThreadSignalStack signalStack;
+            body(*shared, *run);
+        }
         exitEvent->SetEvent();
     });
     return worker;

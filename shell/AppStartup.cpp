@@ -25,6 +25,7 @@
 #include "platform/win/Profile.h"
 #include "platform/win/SysMetrics.h"
 #include "platform/win/WinGdi.h"
+#include "playback/DownloadQueueCopy.h"
 #include "res/resource.h"
 #include "toolkit/ScrollSkin.h"
 
@@ -154,6 +155,8 @@ BOOL CKavoVideoMonitorApp::InitInstance()
     } else {
         LoadSettings(nullptr, folder);
     }
+    // A local copy cut short by a killed program leaves its partial file.
+    CDownloadCopy::RemoveStaleParts(kavo::NativePath(m_strDownloadPath));
 
     ShowSplashStep(1);
     error.Empty();

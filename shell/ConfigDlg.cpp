@@ -15,6 +15,7 @@
 #include "platform/win/CommonDialogs.h"
 #include "platform/win/Dc.h"
 #include "platform/win/MessageBox.h"
+#include "platform/win/Process.h"
 #include "platform/win/Profile.h"
 #include "platform/win/Rgn.h"
 #include "toolkit/BitmapCut.h"
@@ -72,6 +73,16 @@ const LPCTSTR kCloseFaces[4] = {L"MonitorConfigHead_normal.bmp", L"MonitorConfig
 std::filesystem::path PathOf(const CString& folder)
 {
     return kavo::ToNarrow(folder.GetString(), CP_UTF8);
+}
+
+// True when the transfer was done; a failure's cause goes to the log.
+bool Reported(const tagConfigTransferReport& report)
+{
+    if (report.result == ConfigTransferResult::Done)
+        return true;
+    const std::string why = report.failedItem.string() + (report.error.empty() ? "" : ": " + report.error);
+    OutputDebugStringW((L"configuration transfer failed: " + kavo::ToWide(why, CP_UTF8)).c_str());
+    return false;
 }
 
 int PageOfButton(int id)
@@ -301,8 +312,7 @@ void CConfigDlg::OnExportConfig()
     CString folder;
     if (!ChooseFolder(folder))
         return;
-    const bool done = !folder.IsEmpty() && ExportConfig(PathOf(session.ProgramFolder()), PathOf(folder)).result ==
-                                               ConfigTransferResult::Done;
+    const bool done = !folder.IsEmpty() && Reported(ExportConfig(PathOf(session.ProgramFolder()), PathOf(folder)));
     Prompt(done ? L"Success to export config file!" : L"Failed to export config file!");
 }
 
@@ -315,8 +325,7 @@ void CConfigDlg::OnImportConfig()
     CString folder;
     if (!ChooseFolder(folder))
         return;
-    if (folder.IsEmpty() ||
-        ImportConfig(PathOf(session.ProgramFolder()), PathOf(folder)).result != ConfigTransferResult::Done) {
+    if (folder.IsEmpty() || !Reported(ImportConfig(PathOf(session.ProgramFolder()), PathOf(folder)))) {
         Prompt(L"Failed to import config file!");
         return;
     }

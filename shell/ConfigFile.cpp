@@ -1,5 +1,7 @@
 #include "shell/ConfigFile.h"
 
+#include "shell/UnlockSecret.h"
+
 #include "platform/win/CodePage.h"
 #include "platform/win/Profile.h"
 
@@ -152,8 +154,7 @@ void LoadConfigFile(CConfigSettings& c, CLocalSettings& local, const CString& pr
         ParseMainWndRect(value, c.m_rcMainWnd);
     ReadNumber(ini, L"Ex", L"Defend", c.m_nDefend);
     ReadNumber(ini, L"Ex", L"Alarm", c.m_nAlarm);
-    if (ReadValue(ini, L"Ex", L"License", value))
-        c.m_strUnlockPassword = DecodeHexText(value);
+    c.m_strUnlockPassword = LoadUnlockPassword(kavo::CSecretStore::Current(), ini);
 
     c.m_nMaxScreen = L"100";
     if (ReadValue(ini, L"Hide", L"MaxScreen", value) && value != L"0")
@@ -195,9 +196,4 @@ void LoadConfigFile(CConfigSettings& c, CLocalSettings& local, const CString& pr
 void WriteMainWndRect(const CString& iniPath, const RECT& rect)
 {
     WritePrivateProfileStringW(L"Ex", L"Rect", FormatMainWndRect(rect), iniPath);
-}
-
-void WriteUnlockPassword(const CString& iniPath, const CString& password)
-{
-    WritePrivateProfileStringW(L"Ex", L"License", EncodeHexText(password), iniPath);
 }

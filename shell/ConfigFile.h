@@ -66,6 +66,5 @@ int LargestSplitWithin(int limit);
 // programFolder ends with its separator. Writes "AutoLogin" back as "1" when present.
 void LoadConfigFile(CConfigSettings& config, CLocalSettings& local, const CString& programFolder);
 
-// Written at exit by the main frame: the window rectangle and the unlock password.
+// Written at exit by the main frame (the unlock password: shell/UnlockSecret.h).
 void WriteMainWndRect(const CString& iniPath, const RECT& rect);
-void WriteUnlockPassword(const CString& iniPath, const CString& password);

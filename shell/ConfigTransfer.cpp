@@ -1,5 +1,7 @@
 #include "shell/ConfigTransfer.h"
 
+#include "platform/sqlite/DatabaseFile.h"
+
 #include <fstream>
 #include <system_error>
 #include <utility>
@@ -9,35 +11,48 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const kSingleFiles[] = {"KSoft_Config.ini", "VLX480.db", "KSoft_Sqlite.db"};
+// The storage module's database: an import must bring one it can open.
+constexpr const char* kStorageDatabase = "KSoft_Sqlite.db";
+const char* const kSingleFiles[] = {"KSoft_Config.ini", "VLX480.db", kStorageDatabase};
 
-// Suffix of an import's staged copy beside its target.
+// Suffixes of a copy staged beside its target.
 constexpr const char* kStagedSuffix = ".import";
+constexpr const char* kExportSuffix = ".export";
 
-// One file to copy: from, to.
-using CopyList = std::vector<std::pair<fs::path, fs::path>>;
+struct tagTransferItem
+{
+    fs::path from;
+    fs::path to;
+    // Copied through SQLite, with what still sits in its write-ahead log.
+    bool database = false;
+};
+using TransferList = std::vector<tagTransferItem>;
 
 // Every plain file directly in a folder (none when it is not a folder).
-void AddFolderFiles(CopyList& list, const fs::path& from, const fs::path& to)
+void AddFolderFiles(TransferList& list, const fs::path& from, const fs::path& to)
 {
     std::error_code error;
     if (!fs::is_directory(from, error))
         return;
     for (const fs::directory_entry& entry : fs::directory_iterator(from, error)) {
         if (entry.is_regular_file(error))
-            list.emplace_back(entry.path(), to / entry.path().filename());
+            list.push_back({entry.path(), to / entry.path().filename()});
     }
 }
 
-CopyList ItemsBetween(const fs::path& configFrom, const fs::path& xmlFrom, const fs::path& picFrom,
-                      const fs::path& configTo, const fs::path& xmlTo, const fs::path& picTo)
+TransferList ItemsBetween(const fs::path& configFrom, const fs::path& xmlFrom, const fs::path& picFrom,
+                          const fs::path& configTo, const fs::path& xmlTo, const fs::path& picTo)
 {
-    CopyList list;
+    TransferList list;
     std::error_code error;
     for (const char* name : kSingleFiles) {
         // A file the source does not have is left out; the other side keeps its own.
-        if (fs::exists(configFrom / name, error))
-            list.emplace_back(configFrom / name, configTo / name);
+        const fs::path from = configFrom / name;
+        if (!fs::exists(from, error))
+            continue;
+        // The configuration module's database is ours to copy whole only when it is one.
+        const bool database = fs::path(name) == kStorageDatabase || kavo::IsDatabaseFile(from);
+        list.push_back({from, configTo / name, database});
     }
     AddFolderFiles(list, xmlFrom, xmlTo);
     AddFolderFiles(list, picFrom, picTo);
@@ -57,9 +72,24 @@ bool CopyOne(const fs::path& from, const fs::path& to)
     return EnsureFolder(to.parent_path()) && fs::copy_file(from, to, fs::copy_options::overwrite_existing, error);
 }
 
-tagConfigTransferReport Failed(const fs::path& item)
+// A database copied to staged (a fresh file) and checked there.
+bool StageDatabase(const tagTransferItem& item, const fs::path& staged, std::string& error)
 {
-    return tagConfigTransferReport{ConfigTransferResult::CopyFailed, item};
+    std::error_code ignored;
+    fs::remove(staged, ignored);
+    return EnsureFolder(staged.parent_path()) && kavo::CopyDatabaseFile(item.from, staged, &error) &&
+           kavo::CheckDatabaseFile(staged, item.to.filename() == kStorageDatabase, &error);
+}
+
+fs::path WithSuffix(fs::path path, const char* suffix)
+{
+    path += suffix;
+    return path;
+}
+
+tagConfigTransferReport Failed(const fs::path& item, std::string error = {})
+{
+    return tagConfigTransferReport{ConfigTransferResult::CopyFailed, item, std::move(error)};
 }
 
 } // namespace
@@ -69,14 +99,24 @@ tagConfigTransferReport ExportConfig(const fs::path& program, const fs::path& ta
     {
         std::ofstream marker(target / kConfigMarkerName, std::ios::app | std::ios::binary);
         if (!marker)
-            return tagConfigTransferReport{ConfigTransferResult::NoMarker, target / kConfigMarkerName};
+            return tagConfigTransferReport{ConfigTransferResult::NoMarker, target / kConfigMarkerName, {}};
     }
     const fs::path admin = program / "admin";
-    const CopyList items =
+    const TransferList items =
         ItemsBetween(program, admin / "xml", admin / "Pic", target, target / "xml", target / "Pic");
-    for (const auto& [from, to] : items) {
-        if (!CopyOne(from, to))
-            return Failed(from);
+    for (const tagTransferItem& item : items) {
+        if (!item.database) {
+            if (!CopyOne(item.from, item.to))
+                return Failed(item.from);
+            continue;
+        }
+        std::string error;
+        const fs::path staged = WithSuffix(item.to, kExportSuffix);
+        if (!StageDatabase(item, staged, error) || !kavo::ReplaceDatabaseFile(staged, item.to, &error)) {
+            std::error_code ignored;
+            fs::remove(staged, ignored);
+            return Failed(item.from, error);
+        }
     }
     return {};
 }
@@ -86,12 +126,12 @@ tagConfigTransferReport ImportConfig(const fs::path& program, const fs::path& so
     {
         std::fstream marker(source / kConfigMarkerName, std::ios::in | std::ios::out | std::ios::binary);
         if (!marker)
-            return tagConfigTransferReport{ConfigTransferResult::NoMarker, source / kConfigMarkerName};
+            return tagConfigTransferReport{ConfigTransferResult::NoMarker, source / kConfigMarkerName, {}};
     }
     const fs::path admin = program / "admin";
     if (!EnsureFolder(admin / "xml"))
         return Failed(admin / "xml");
-    const CopyList items =
+    const TransferList items =
         ItemsBetween(source, source / "xml", source / "Pic", program, admin / "xml", admin / "Pic");
 
     std::vector<fs::path> staged;
@@ -100,23 +140,28 @@ tagConfigTransferReport ImportConfig(const fs::path& program, const fs::path& so
         for (const fs::path& path : staged)
             fs::remove(path, ignored);
     };
-    for (const auto& [from, to] : items) {
-        fs::path temporary = to;
-        temporary += kStagedSuffix;
-        if (!CopyOne(from, temporary)) {
+    for (const tagTransferItem& item : items) {
+        fs::path temporary = WithSuffix(item.to, kStagedSuffix);
+        std::string error;
+        if (item.database ? !StageDatabase(item, temporary, error) : !CopyOne(item.from, temporary)) {
+            staged.push_back(std::move(temporary));
             dropStaged();
-            return Failed(from);
+            return Failed(item.from, error);
         }
         staged.push_back(std::move(temporary));
     }
     // Renames within one folder: each replaces its file whole.
     for (std::size_t i = 0; i < items.size(); ++i) {
-        std::error_code error;
-        fs::rename(staged[i], items[i].second, error);
-        if (error) {
+        std::string error;
+        std::error_code code;
+        if (items[i].database)
+            kavo::ReplaceDatabaseFile(staged[i], items[i].to, &error);
+        else
+            fs::rename(staged[i], items[i].to, code);
+        if (!error.empty() || code) {
             staged.erase(staged.begin(), staged.begin() + static_cast<std::ptrdiff_t>(i));
             dropStaged();
-            return Failed(items[i].second);
+            return Failed(items[i].to, error.empty() ? code.message() : error);
         }
     }
     return {};

@@ -11,6 +11,9 @@
 // Every copy is checked. An import first copies every file under a temporary
 // name beside its target and replaces the program's files only after all
 // copies succeeded, so a failure leaves the current files as they were.
+// Databases travel as consistent copies made by SQLite (rows still in the
+// write-ahead log included), an imported storage database must be intact and
+// the storage module's, and the log of the database it replaces goes with it.
 
 enum class ConfigTransferResult
 {
@@ -25,6 +28,8 @@ struct tagConfigTransferReport
 {
     ConfigTransferResult result = ConfigTransferResult::Done;
     std::filesystem::path failedItem;
+    // Why, when known (a database refused, say).
+    std::string error;
 };
 
 tagConfigTransferReport ExportConfig(const std::filesystem::path& programFolder, const std::filesystem::path& target);

@@ -23,6 +23,7 @@
 #include "platform/sqlite/VLXSQLite.h"
 #include "platform/win/AtomicFile.h"
 #include "platform/win/CodePage.h"
+#include "platform/win/DamagedFile.h"
 #include "platform/win/FileApi.h"
 #include "platform/win/GdiObject.h"
 #include "platform/win/MessageBox.h"
@@ -55,14 +56,14 @@ std::string AnsiPath(const CString& path)
 }
 
 // A scheme file that cannot be read: a missing one is created empty; one that
-// exists is left as it was, so that a damaged document is not lost. The
-// scheme starts empty either way.
+// exists is left as it was and kept aside, so that a damaged document is not
+// lost to the next save. The scheme starts empty either way.
 bool LoadSchemeOrEmpty(IMonitorSchemeFile& scheme, const CString& path)
 {
     if (scheme.LoadFile(AnsiPath(path).c_str()) >= 0)
         return true;
     if (PathFileExistsW(path))
-        std::fprintf(stderr, "Scheme file %s could not be read; it is left as it was\n", AnsiPath(path).c_str());
+        kavo::KeepDamagedCopy(kavo::NativePath(path));
     else
         kavo::CAtomicFile::Write(kavo::NativePath(path), kEmptySchemeDocument);
     return false;

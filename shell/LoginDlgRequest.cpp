@@ -193,14 +193,16 @@ void CLoginDlg::SaveLoginData()
     const bool save = m_bSavePassword != 0;
     const CString hex = StoreLoginPassword(kavo::CSecretStore::Current(), m_strUserName, m_strPassword, save);
     WriteLoginToIni(m_strIniPath, m_strUserName, hex, save);
+    if (!hex.IsEmpty()) {
+        // Private before the record reaches them: the log files take the database's mode.
+        const CString database = m_app.GetProgramFolder() + L"KSoft_Sqlite.db";
+        for (const CString& file : {database, database + L"-wal", database + L"-shm"})
+            RestrictToOwner(file);
+    }
     const LoginRecordBytes bytes = PackLoginRecord(MakeLoginRecord(m_bSavePassword, m_bAutoLogin, m_strUserName, hex));
     kavo_SQLite_AddLoginData(m_app.GetDatabase(), bytes.data());
     if (hex.IsEmpty()) {
         // A password saved before may linger in the write-ahead log.
         kavo_SQLite_Checkpoint(m_app.GetDatabase());
-        return;
     }
-    const CString database = m_app.GetProgramFolder() + L"KSoft_Sqlite.db";
-    for (const CString& file : {m_strIniPath, database, database + L"-wal", database + L"-shm"})
-        RestrictToOwner(file);
 }

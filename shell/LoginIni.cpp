@@ -3,6 +3,8 @@
 #include "shell/ConfigFile.h"
 
 #include "platform/win/CodePage.h"
+#include "platform/win/FileApi.h"
+#include "platform/win/OwnerOnlyFile.h"
 #include "platform/win/Profile.h"
 #include "platform/win/WinCrt.h"
 
@@ -99,6 +101,8 @@ tagLoginStart ReadLoginStart(const CString& iniPath, const tagLoginRecord* recor
 void WriteLoginToIni(const CString& iniPath, const CString& userName, const CString& hexPassword, bool savePassword)
 {
     const CString saved = savePassword ? hexPassword : CString();
+    if (!saved.IsEmpty())
+        kavo::MakeOwnerOnly(kavo::NativePath(iniPath));
     WritePrivateProfileStringW(kLoginSection, L"UserName", userName, iniPath);
     WritePrivateProfileStringW(kLoginSection, L"Password", saved, iniPath);
 

@@ -4,8 +4,7 @@
 
 #include "platform/win/CodePage.h"
 #include "platform/win/FileApi.h"
-
-#include <sys/stat.h>
+#include "platform/win/OwnerOnlyFile.h"
 
 namespace {
 
@@ -98,8 +97,5 @@ int LookUpSavedPassword(kavo::ISecretStore& store, const std::map<CString, CStri
 
 void RestrictToOwner(const CString& path)
 {
-    const std::filesystem::path file = kavo::NativePath(path);
-    struct stat st{};
-    if (::stat(file.c_str(), &st) == 0 && (st.st_mode & 077) != 0)
-        ::chmod(file.c_str(), st.st_mode & 0700);
+    kavo::MakeOwnerOnly(kavo::NativePath(path), false);
 }

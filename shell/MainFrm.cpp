@@ -4,7 +4,9 @@
 #include "shell/FramePlacement.h"
 #include "shell/KavoAboutDlg.h"
 #include "shell/KavoVideoMonitorApp.h"
+#include "shell/DamagedFileNotice.h"
 #include "shell/LicensedToDlg.h"
+#include "shell/UnlockSecret.h"
 #include "shell/LocalSetDlg.h"
 #include "shell/LocalSetHost.h"
 #include "shell/SoftUpdataDlg.h"
@@ -35,6 +37,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
     ON_WM_CLOSE()
     ON_WM_DESTROY()
     ON_MESSAGE(WM_KAVO_EXIT_PROGRAM, &CMainFrame::OnExitProgram)
+    ON_MESSAGE(WM_KAVO_DAMAGED_FILES, &CMainFrame::OnDamagedFiles)
     ON_COMMAND(ID_KAVO_ABOUT, &CMainFrame::OnAbout)
     ON_COMMAND(ID_OTHERS_LICENSED_TO, &CMainFrame::OnLicensedTo)
     ON_COMMAND(ID_OTHERS_LOG, &CMainFrame::OnLog)
@@ -99,6 +102,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
         ChooseMainFramePosition(MonitorRects(theApp), theApp.m_nManagePage, theApp.m_rcMainWnd, PrimaryWorkArea());
     MoveWindow(at.x, at.y, kMainFrameWidth, kMainFrameHeight);
     SetWindowText(L"VLX480 VideoMonitor");
+    InstallDamagedFileNotice(GetSafeHwnd());
     return 0;
 }
 
@@ -264,6 +268,7 @@ void CMainFrame::OnClose()
 
 void CMainFrame::OnDestroy()
 {
+    InstallDamagedFileNotice(HWND());
     // The view and its panels go before the frame: the panels' tool tips are
     // windows of the frame, and they must go with the panels' objects, not
     // while the frame is tearing down its own windows.
@@ -283,8 +288,14 @@ LRESULT CMainFrame::OnExitProgram(WPARAM, LPARAM)
         GetWindowRect(&rect);
     theApp.m_rcMainWnd = rect;
     WriteMainWndRect(theApp.m_strConfigIni, rect);
-    WriteUnlockPassword(theApp.m_strConfigIni, theApp.m_strUnlockPassword);
+    StoreUnlockPassword(kavo::CSecretStore::Current(), theApp.m_strConfigIni, theApp.m_strUnlockPassword);
     theApp.m_bExiting = 1;
     CFrameWnd::OnClose();
+    return 0;
+}
+
+LRESULT CMainFrame::OnDamagedFiles(WPARAM, LPARAM)
+{
+    ShowDamagedFileNotices();
     return 0;
 }

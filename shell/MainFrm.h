@@ -60,6 +60,7 @@ protected:
     void OnClose();
     void OnDestroy();
     LRESULT OnExitProgram(WPARAM wParam, LPARAM lParam);
+    LRESULT OnDamagedFiles(WPARAM wParam, LPARAM lParam);
 
 private:
     static WINDOWPLACEMENT PlacementAt(const CRect& rect);

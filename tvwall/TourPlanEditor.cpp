@@ -1,5 +1,6 @@
 #include "tvwall/TourPlanEditor.h"
 
+#include "platform/win/AtomicFile.h"
 #include "platform/win/CodePage.h"
 
 #include <algorithm>
@@ -7,7 +8,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 
 namespace {
 
@@ -116,9 +116,10 @@ tagTourPlanHead CTourPlanEditor::PlanHead(const std::string& ip, int screen, int
 int CTourPlanEditor::AddPlan(const std::string& ip, int screen)
 {
     const std::string path = PlanFile(ip);
-    if (!std::filesystem::exists(path))
-        std::ofstream(path, std::ios::binary) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<MonitorScheme>\r\n"
-                                                 "</MonitorScheme>";
+    std::error_code missing;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(path, missing)))
+        kavo::CAtomicFile::Write(path, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<MonitorScheme>\r\n"
+                                       "</MonitorScheme>");
     std::lock_guard<std::mutex> hold(m_store.m_csVmsTour);
     const int id = m_store.GetMaxVmsTaskId(ip) + 1;
     m_store.m_VmsScreenTasks[ip][screen].push_back(id);

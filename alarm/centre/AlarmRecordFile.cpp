@@ -2,6 +2,7 @@
 
 #include "core/base/SafeFileName.h"
 #include "platform/win/CodePage.h"
+#include "platform/win/NoFollowFile.h"
 #include "platform/win/Time.h"
 
 #include <cstdio>
@@ -186,7 +187,7 @@ bool CAlarmRecordFile::WriteLine(const tagKeptLine& line)
 {
     std::error_code error;
     std::filesystem::create_directories(std::filesystem::path(line.path).parent_path(), error);
-    std::FILE* file = std::fopen(line.path.c_str(), "ab");
+    std::FILE* file = kavo::OpenNoFollow(line.path, "ab");
     if (file == nullptr)
         return false;
     const bool written = std::fwrite(line.bytes.data(), 1, line.bytes.size(), file) == line.bytes.size();

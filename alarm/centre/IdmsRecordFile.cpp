@@ -322,8 +322,8 @@ bool CIdmsRecordBook::Load(const std::string& path, int64_t now, std::string* er
 {
     m_loaded = true;
     std::error_code code;
-    if (!std::filesystem::exists(path, code)) {
-        std::ofstream created(path, std::ios::binary);
+    if (!std::filesystem::exists(std::filesystem::symlink_status(path, code))) {
+        kavo::CAtomicFile::Write(path, {});
         return true;
     }
     std::ifstream file(path, std::ios::binary);

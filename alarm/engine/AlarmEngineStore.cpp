@@ -6,6 +6,7 @@
 #include "alarm/engine/SectionLock.h"
 #include "core/base/SafeFileName.h"
 #include "platform/win/CodePage.h"
+#include "platform/win/DamagedFile.h"
 #include "platform/win/FileApi.h"
 #include "platform/win/Process.h"
 
@@ -18,7 +19,6 @@ constexpr wchar_t kPlanSuffix[] = L"-plan.kavoa";
 constexpr wchar_t kGlobalSuffix[] = L"-global.kavoa";
 constexpr wchar_t kRelateSuffix[] = L"-Relation.kavoa";
 constexpr wchar_t kDocumentSuffix[] = L".kalarm";
-constexpr wchar_t kBadSuffix[] = L".bad";
 
 void Log(const std::wstring& line)
 {
@@ -151,10 +151,10 @@ void CAlarmEngine::OnLoadDocument(const tagAlarmCommand&)
         // save can write over it.
         m_xmlFile.SetLists({}, {}, {}, {});
         if (exists) {
-            const std::wstring bad = path + kBadSuffix;
-            const bool kept = CopyFileW(path.c_str(), bad.c_str(), FALSE) != FALSE;
+            const std::filesystem::path bad = kavo::KeepDamagedCopy(kavo::NativePath(path.c_str()));
             Log(L"the alarm configuration " + path + L" could not be read (" + Wide(m_xmlFile.m_szError) +
-                L"); starting empty" + (kept ? L", the file is kept as " + bad : L", and it could not be kept aside"));
+                L"); starting empty" +
+                (bad.empty() ? L", and it could not be kept aside" : L", the file is kept as " + bad.wstring()));
         } else {
             Log(L"no alarm configuration at " + path + L" yet; starting empty");
         }

@@ -1,5 +1,7 @@
 #include "alarm/engine/AlarmSearchRun.h"
 
+#include "platform/win/SignalStack.h"
+
 #include <chrono>
 #include <set>
 #include <system_error>
@@ -8,7 +10,10 @@ CAlarmSearchRun::CAlarmSearchRun()
 {
     m_start = [this](std::function<void()> body) {
         try {
-            m_thread = std::thread(std::move(body));
+            m_thread = std::thread([body = std::move(body)] {
+                kavo::CThreadSignalStack signalStack;
+                body();
+            });
         } catch (const std::system_error&) {
             return false;
         }

@@ -1,5 +1,7 @@
 #include "core/base/ThreadBase.h"
 
+#include "platform/win/SignalStack.h"
+
 #include <chrono>
 #include <cstdio>
 #include <system_error>
@@ -81,6 +83,7 @@ bool ThreadBase::WaitForExit(unsigned milliseconds)
 
 void ThreadBase::Run()
 {
+    kavo::CThreadSignalStack signalStack;
     while (!m_stopped.load()) {
         const int result = Step();
         if (result < 0) {

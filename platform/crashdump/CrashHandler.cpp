@@ -147,7 +147,7 @@ void OnFatalSignal(int sig, siginfo_t* info, void*)
             pause();
     }
     const int self = CurrentThreadId();
-    g_dumpFd = open(g_dumpPath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    g_dumpFd = open(g_dumpPath, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (g_dumpFd >= 0)
     {
         CSignalSafeWriter out(g_dumpFd);

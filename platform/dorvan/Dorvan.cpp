@@ -3,6 +3,7 @@
 #include "platform/dorvan/MemoryBlock.h"
 #include "platform/dorvan/detail/SimClock.h"
 #include "platform/win/HandleTable.h"
+#include "platform/win/SignalStack.h"
 
 #include <algorithm>
 #include <chrono>
@@ -320,6 +321,7 @@ void CDorvan::Log(const std::string& op, int ret, const std::string& params)
 
 void CDorvan::WorkerLoop()
 {
+    kavo::CThreadSignalStack signalStack;
     std::unique_lock<std::mutex> hold(m_lock);
     uint32_t nextFrame = SimTickCount();
     while (!m_stopping) {

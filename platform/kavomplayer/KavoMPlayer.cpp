@@ -225,6 +225,11 @@ int CKavoMPlayer::GetPortFamily(int port)
     KAVO_PORT_CALL(port, p->Family(), -1);
 }
 
+BOOL CKavoMPlayer::IsStreamDecoded(int port)
+{
+    KAVO_PORT_CALL(port, p->StreamDecoded() ? TRUE : FALSE, FALSE);
+}
+
 int64_t CKavoMPlayer::GetDecodedFrames(int port)
 {
     KAVO_PORT_CALL(port, p->DecodedFrames(), int64_t{0});

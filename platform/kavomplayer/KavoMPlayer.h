@@ -88,6 +88,8 @@ public:
     BOOL OpenStream(int port, int mode, DWORD bufferSize);
     BOOL InputData(int port, const BYTE* data, DWORD length);
     BOOL CloseStream(int port);
+    // True once a stream closed with CloseStream has been decoded to its end.
+    BOOL IsStreamDecoded(int port);
     BOOL StartAVIResizeConvert(int port, const char* target, int width, int height);
     BOOL StopAVIResizeConvert(int port);
 

@@ -2,6 +2,7 @@
 
 #include "platform/marlet/VideoSurface.h"
 #include "platform/win/Clock.h"
+#include "platform/win/SignalStack.h"
 
 #include <algorithm>
 #include <chrono>
@@ -85,6 +86,7 @@ bool CPlayerPort::OpenStream(DWORD bufferSize)
         m_streamCapacity = std::max<DWORD>(bufferSize, 4096);
         m_streamClosed = false;
         m_streamData.clear();
+        m_streamDecoded = false;
         m_durationMs = 0;
         m_baseMs = 0;
         m_speed = 0;
@@ -479,6 +481,7 @@ bool CPlayerPort::AdvanceTo(int64_t target, bool converting)
 
 void CPlayerPort::Run()
 {
+    kavo::CThreadSignalStack signalStack;
     bool indexTold = false;
     for (;;) {
         int64_t target = 0, seek = -1;
@@ -525,7 +528,9 @@ void CPlayerPort::Run()
         // A conversion with no window to play in runs as fast as it decodes.
         if (converting && windowless)
             target = INT64_MAX;
-        AdvanceTo(target, converting);
+        // In stream mode the decoder meets its end only once the stream is closed and read out.
+        if (!AdvanceTo(target, converting) && streamMode)
+            m_streamDecoded = true;
         bool fireEnd = false;
         {
             std::lock_guard<std::mutex> hold(m_lock);

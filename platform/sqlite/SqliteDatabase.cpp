@@ -12,9 +12,6 @@
 namespace
 {
 
-// Marks a database file as this module's ("KAVO").
-constexpr int kApplicationId = 0x4B41564F;
-
 class CStatement
 {
 public:
@@ -233,7 +230,7 @@ int CSqliteDatabase::Open(const std::string& path, std::unique_ptr<CSqliteDataba
                 sqlite3_errmsg(db);
         return damaged ? KAVO_SQLITE_E_DAMAGED : KAVO_SQLITE_E_OPEN;
     }
-    if (applicationId != kApplicationId && !(applicationId == 0 && tables == 0))
+    if (applicationId != kStorageApplicationId && !(applicationId == 0 && tables == 0))
     {
         error = path + ": a database of another program, left unchanged";
         return KAVO_SQLITE_E_FOREIGN;
@@ -281,7 +278,7 @@ int CSqliteDatabase::CreateTables()
                             "CREATE INDEX IF NOT EXISTS log_rows_time ON log_rows (time_text);" +
                             CreateTableSql(LoginRecordLayout(), "id INTEGER PRIMARY KEY CHECK (id = 1)") + ";" +
                             CreateTableSql(LocalConfigLayout(), "id INTEGER PRIMARY KEY CHECK (id = 1)") + ";" +
-                            "PRAGMA application_id = " + std::to_string(kApplicationId) + ";COMMIT";
+                            "PRAGMA application_id = " + std::to_string(kStorageApplicationId) + ";COMMIT";
     const int rc = Exec(sql.c_str());
     if (rc != KAVO_SQLITE_OK)
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);

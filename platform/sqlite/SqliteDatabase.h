@@ -8,6 +8,9 @@
 
 struct sqlite3;
 
+// Marks a database file as this module's ("KAVO").
+inline constexpr int kStorageApplicationId = 0x4B41564F;
+
 // One open storage database: the log rows and the two single records. Every
 // value reaches SQLite as a bound parameter. Safe to use from several threads.
 class CSqliteDatabase

@@ -6,6 +6,7 @@
 #include "platform/dorvan/DorvanSetup.h"
 #include "platform/dorvan/World.h"
 #include "platform/dorvan/detail/SimClock.h"
+#include "platform/win/SignalStack.h"
 
 #include <algorithm>
 #include <chrono>
@@ -238,6 +239,7 @@ private:
     // dropped), forgets them, and calls their callbacks without the lock.
     void Watch()
     {
+        kavo::CThreadSignalStack signalStack;
         std::unique_lock<std::mutex> hold(m_lock);
         while (!m_stopping) {
             m_wake.wait_for(hold, kWatchPeriod);

@@ -1,4 +1,5 @@
 #include "platform/win/File.h"
+#include "platform/win/NoFollowFile.h"
 
 #include "platform/win/CodePage.h"
 #include "platform/win/FileApi.h"
@@ -50,12 +51,12 @@ BOOL CFile::Open(LPCTSTR path, UINT flags)
         // Open an existing file for writing, creating it first when allowed.
         struct stat st{};
         if (create && stat(native.c_str(), &st) != 0) {
-            if (std::FILE* made = std::fopen(native.c_str(), "wb"))
+            if (std::FILE* made = kavo::OpenNoFollow(native, "wb"))
                 std::fclose(made);
         }
         mode = "r+b";
     }
-    m_file = std::fopen(native.c_str(), mode);
+    m_file = kavo::OpenNoFollow(native, mode);
     if (!m_file) {
         SetLastError(ErrorOf(errno));
         return FALSE;

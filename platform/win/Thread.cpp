@@ -2,6 +2,7 @@
 
 #include "platform/win/CString.h"
 #include "platform/win/Process.h"
+#include "platform/win/SignalStack.h"
 #include "platform/win/WinError.h"
 #include "platform/win/detail/Waitable.h"
 
@@ -36,7 +37,11 @@ void* Run(void* arg)
 {
     std::unique_ptr<CStart> start(static_cast<CStart*>(arg));
     const std::shared_ptr<CThreadObject> self = start->thread;
-    const DWORD code = self->body();
+    DWORD code = 0;
+    {
+        kavo::CThreadSignalStack signalStack;
+        code = self->body();
+    }
     {
         std::lock_guard lock(WaitLock());
         self->exitCode = code;

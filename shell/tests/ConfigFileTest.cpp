@@ -1,6 +1,8 @@
 #include "shell/ConfigFile.h"
+#include "shell/UnlockSecret.h"
 #include "shell/tests/TempFolder.h"
 
+#include "platform/testing/FakeSecretStore.h"
 #include "platform/win/Profile.h"
 
 #include <gtest/gtest.h>
@@ -161,9 +163,11 @@ TEST_F(ConfigFileTest, AutoLoginWrittenBackOnlyWhenPresent)
 TEST_F(ConfigFileTest, ExitWritesRectAndLicense)
 {
     WriteMainWndRect(Ini(), RECT{10, 20, 1034, 788});
-    WriteUnlockPassword(Ini(), L"");
+    kavo::test::CFakeSecretStore noKeyring;
+    noKeyring.available = false;
+    StoreUnlockPassword(noKeyring, Ini(), L"");
     EXPECT_EQ(Read(L"Ex", L"Rect"), L"a&40a&14&314");
     EXPECT_EQ(Read(L"Ex", L"License"), L"");
-    WriteUnlockPassword(Ini(), L"k1");
+    StoreUnlockPassword(noKeyring, Ini(), L"k1");
     EXPECT_EQ(Read(L"Ex", L"License"), L"6b31");
 }

@@ -2,7 +2,11 @@
 
 #include "shell/tests/TempFolder.h"
 
+#include "platform/sqlite/RecordLayout.h"
+#include "platform/sqlite/SqliteDatabase.h"
+
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <fstream>
 #include <sstream>
@@ -17,6 +21,40 @@ void Write(const fs::path& path, const std::string& text)
 {
     fs::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << text;
+}
+
+// A storage database with rows log rows; the connection stays open, so they
+// sit in the write-ahead log, as in a running program.
+std::unique_ptr<CSqliteDatabase> OpenStorage(const fs::path& path, int rows)
+{
+    std::unique_ptr<CSqliteDatabase> database;
+    std::string error;
+    EXPECT_EQ(CSqliteDatabase::Open(path.string(), database, error), 0) << error;
+    EXPECT_EQ(database->CreateTables(), 0);
+    const std::vector<unsigned char> row(kLogDataSize, 0);
+    for (int i = 0; i < rows; ++i)
+        EXPECT_EQ(database->AddLog(row.data()), 0);
+    return database;
+}
+
+// Log rows of the database as its next opener sees them; -1 when it does not open as ours.
+int StoredRows(const fs::path& path)
+{
+    std::unique_ptr<CSqliteDatabase> database;
+    std::string error;
+    if (CSqliteDatabase::Open(path.string(), database, error) != 0)
+        return -1;
+    database.reset();
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* stmt = nullptr;
+    const std::string sql = std::string("SELECT count(*) FROM ") + LogDataLayout().table;
+    int rows = -1;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
+        rows = sqlite3_column_int(stmt, 0);
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return rows;
 }
 
 std::string Read(const fs::path& path)
@@ -37,7 +75,7 @@ protected:
         target = m_target.Path();
         Write(program / "KSoft_Config.ini", "[Interface]\r\nSolution=2\r\n");
         Write(program / "VLX480.db", std::string("db\0\x01\xff", 5));
-        Write(program / "KSoft_Sqlite.db", "sqlite");
+        OpenStorage(program / "KSoft_Sqlite.db", 1);
         Write(program / "admin" / "xml" / "system.xml", "<system/>");
         Write(program / "admin" / "xml" / "deep" / "inner.xml", "<inner/>");
         Write(program / "admin" / "Pic" / "map.jpg", "jpeg");
@@ -111,4 +149,67 @@ TEST_F(ConfigTransferTest, FailedCopyInTheMiddleLeavesTheCurrentFiles)
 TEST_F(ConfigTransferTest, ExportIntoAnUnwritableFolderFailsAtTheMarker)
 {
     EXPECT_EQ(ExportConfig(program, target / "missing" / "deeper").result, ConfigTransferResult::NoMarker);
+}
+
+TEST_F(ConfigTransferTest, ExportHoldsTheRowsStillInTheWriteAheadLog)
+{
+    fs::remove(program / "KSoft_Sqlite.db");
+    const auto live = OpenStorage(program / "KSoft_Sqlite.db", 10);
+    ASSERT_TRUE(fs::exists(program / "KSoft_Sqlite.db-wal"));
+
+    ASSERT_EQ(ExportConfig(program, target).result, ConfigTransferResult::Done);
+    EXPECT_FALSE(fs::exists(target / "KSoft_Sqlite.db-wal"));
+    EXPECT_EQ(StoredRows(target / "KSoft_Sqlite.db"), 10);
+}
+
+// The running program's database has newer rows in its log when an export is
+// imported: its own (an earlier export) or another station's.
+TEST_F(ConfigTransferTest, ImportedDatabaseOpensWithTheImportedRows)
+{
+    CTempFolder otherStation;
+    OpenStorage(otherStation.Path() / "KSoft_Sqlite.db", 7);
+    Write(otherStation.Path() / "KSoft_Config.ini", "[Interface]\r\n");
+    CTempFolder otherExport;
+    ASSERT_EQ(ExportConfig(otherStation.Path(), otherExport.Path()).result, ConfigTransferResult::Done);
+
+    fs::remove(program / "KSoft_Sqlite.db");
+    const auto live = OpenStorage(program / "KSoft_Sqlite.db", 3);
+    ASSERT_EQ(ExportConfig(program, target).result, ConfigTransferResult::Done);
+    const std::vector<unsigned char> row(kLogDataSize, 0);
+    for (int i = 0; i < 5; ++i)
+        ASSERT_EQ(live->AddLog(row.data()), 0);
+
+    const struct
+    {
+        fs::path source;
+        int rows;
+    } cases[] = {{target, 3}, {otherExport.Path(), 7}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source.string());
+        ASSERT_EQ(ImportConfig(program, c.source).result, ConfigTransferResult::Done);
+        EXPECT_FALSE(fs::exists(program / "KSoft_Sqlite.db-wal")) << "the old log would be replayed onto it";
+        EXPECT_EQ(StoredRows(program / "KSoft_Sqlite.db"), c.rows);
+    }
+}
+
+TEST_F(ConfigTransferTest, DatabaseThatWouldNotOpenIsRefusedAndNothingChanges)
+{
+    ASSERT_EQ(ExportConfig(program, target).result, ConfigTransferResult::Done);
+    Write(target / "KSoft_Config.ini", "new config");
+    const std::string live = Read(program / "KSoft_Sqlite.db");
+
+    sqlite3* foreign = nullptr;
+    ASSERT_EQ(sqlite3_open((target / "foreign.db").c_str(), &foreign), SQLITE_OK);
+    sqlite3_exec(foreign, "CREATE TABLE t(x)", nullptr, nullptr, nullptr);
+    sqlite3_close(foreign);
+    const std::string damaged = Read(target / "KSoft_Sqlite.db").substr(0, 1000) + std::string(3096, 'x');
+    for (const std::string& bytes : {std::string("not a database"), Read(target / "foreign.db"), damaged}) {
+        Write(target / "KSoft_Sqlite.db", bytes);
+        const tagConfigTransferReport report = ImportConfig(program, target);
+        EXPECT_EQ(report.result, ConfigTransferResult::CopyFailed);
+        EXPECT_FALSE(report.error.empty());
+        EXPECT_EQ(Read(program / "KSoft_Config.ini"), "[Interface]\r\nSolution=2\r\n");
+        EXPECT_EQ(Read(program / "KSoft_Sqlite.db"), live);
+        EXPECT_FALSE(fs::exists(program / "KSoft_Sqlite.db.import"));
+    }
 }

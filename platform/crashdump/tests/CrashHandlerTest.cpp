@@ -1,5 +1,6 @@
 #include "platform/crashdump/CrashHandler.h"
 #include "platform/crashdump/SignalSafeWriter.h"
+#include "platform/win/SignalStack.h"
 
 #include <gtest/gtest.h>
 
@@ -103,6 +104,47 @@ TEST_F(CrashHandlerTest, FaultWritesOneDumpBesideTheProgramAndEndsTheProcess)
     ASSERT_NE(map, std::string::npos);
     EXPECT_NE(dump.substr(worker, map - worker).find("pause"), std::string::npos) << "frames of the waiting thread";
     EXPECT_NE(dump.find("[stack]", map), std::string::npos);
+}
+
+// Endless recursion: each frame keeps a page of its own alive.
+[[gnu::noinline]] int Recurse(volatile int depth)
+{
+    volatile char page[4096];
+    page[0] = static_cast<char>(depth);
+    return Recurse(depth + 1) + page[0];
+}
+
+TEST_F(CrashHandlerTest, StackOverflowOnAWorkerThreadStillWritesTheDump)
+{
+    EXPECT_EXIT(
+        {
+            if (!InstallCrashHandler(m_dump))
+                std::_Exit(3);
+            std::thread worker([] {
+                kavo::CThreadSignalStack signalStack;
+                Recurse(0);
+            });
+            worker.join();
+            std::_Exit(4);
+        },
+        ::testing::KilledBySignal(SIGSEGV), "");
+    EXPECT_NE(ReadFile(m_dump).find("signal 11 (SIGSEGV)"), std::string::npos);
+}
+
+TEST_F(CrashHandlerTest, ALinkAtTheDumpPathIsNotFollowed)
+{
+    const fs::path victim = m_dir / "victim.txt";
+    {
+        std::ofstream(victim) << "kept";
+    }
+    fs::create_symlink(victim, m_dump);
+    EXPECT_EXIT(
+        {
+            InstallCrashHandler(m_dump);
+            std::abort();
+        },
+        ::testing::KilledBySignal(SIGABRT), "");
+    EXPECT_EQ(ReadFile(victim), "kept");
 }
 
 TEST_F(CrashHandlerTest, AbortIsCaughtToo)

@@ -53,6 +53,8 @@ public:
     bool StartConvert(const std::string& target, int width, int height);
     bool StopConvert();
     int64_t DecodedFrames() const { return m_decoded.load(); }
+    // A closed stream whose every byte has been decoded.
+    bool StreamDecoded() const { return m_streamDecoded.load(); }
 
     static constexpr int kMinSpeed = -4;
     static constexpr int kMaxSpeed = 4;
@@ -117,6 +119,7 @@ private:
     bool m_eof = false;
     bool m_haveShownSinceSeek = false;
     std::atomic<int64_t> m_decoded{0};
+    std::atomic<bool> m_streamDecoded{false};
 
     std::mutex m_convertLock;
     CAviWriter m_avi;
