@@ -5,6 +5,7 @@
 
 #include "platform/testing/FakeSecretStore.h"
 #include "platform/win/AtomicFile.h"
+#include "platform/win/FileApi.h"
 #include "platform/win/Profile.h"
 
 #include <gtest/gtest.h>

@@ -106,9 +106,13 @@ TEST_F(CrashHandlerTest, FaultWritesOneDumpBesideTheProgramAndEndsTheProcess)
     EXPECT_NE(dump.find("[stack]", map), std::string::npos);
 }
 
-// Endless recursion: each frame keeps a page of its own alive.
-[[gnu::noinline]] int Recurse(volatile int depth)
+// Endless recursion (the compiler is not told): each frame keeps a page of its own alive.
+volatile bool g_recurse = true;
+
+[[gnu::noinline]] int Recurse(int depth)
 {
+    if (!g_recurse)
+        return depth;
     volatile char page[4096];
     page[0] = static_cast<char>(depth);
     return Recurse(depth + 1) + page[0];

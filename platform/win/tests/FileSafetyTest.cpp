@@ -72,13 +72,13 @@ TEST_F(FileSafety, ALinkPlantedWhereTheProgramWritesIsNeverFollowed)
 TEST_F(FileSafety, OpenNoFollowWritesAsFopenDoes)
 {
     const fs::path file = m_dir / "log.txt";
-    for (const char* mode : {"wb", "ab", "ab"}) {
+    for (const char* mode : {"ab", "wb", "ab", "ab"}) {
         std::FILE* out = kavo::OpenNoFollow(file, mode);
         ASSERT_NE(out, nullptr) << mode;
         std::fputs("x", out);
         std::fclose(out);
     }
-    EXPECT_EQ(Read(file), "xx");
+    EXPECT_EQ(Read(file), "xxx");
     EXPECT_EQ(kavo::OpenNoFollow(m_dir / "missing", "rb"), nullptr);
 }
 
