@@ -6,6 +6,7 @@
 #include "platform/win/UiHook.h"
 #include "platform/win/detail/WndAccess.h"
 
+#include <QApplication>
 #include <QColorDialog>
 #include <QDesktopServices>
 #include <QDir>
@@ -28,10 +29,17 @@ CString C(const QString& s)
     return CString(s.toStdWString());
 }
 
+// The window a box or dialog opens over, centred: the owner's top-level
+// window, or, while that is hidden (a tool bar shown only in full screen),
+// the nearest shown window it belongs to. A box over a hidden window would
+// open wherever that window last was, off to an edge of the screen.
 QWidget* OwnerWidget(HWND owner)
 {
     QWidget* w = kavo::win::WidgetOf(owner);
-    return w ? w->window() : nullptr;
+    w = w ? w->window() : nullptr;
+    while (w && !w->isVisible())
+        w = w->parentWidget() ? w->parentWidget()->window() : nullptr;
+    return w ? w : QApplication::activeWindow();
 }
 
 // "Text (*.txt)|*.txt|All (*.*)|*.*||" -> "Text (*.txt);;All (*.*)" with Qt's patterns.
