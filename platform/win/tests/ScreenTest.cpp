@@ -192,12 +192,13 @@ protected:
             GTEST_SKIP() << "no window manager for the placement tests: " << why;
     }
 
-    // Waits (a window manager places on its own time) until the named
-    // window's rectangle on the screen passes the check; the last one seen.
+    // Waits (a window manager places and maps on its own time, slowly on a
+    // loaded machine) until the named window's rectangle on the screen passes
+    // the check; the last one seen.
     std::optional<CScreenRect> WaitForRect(const std::string& name, const std::function<bool(const CScreenRect&)>& check)
     {
         std::optional<CScreenRect> seen;
-        const auto end = std::chrono::steady_clock::now() + 10s;
+        const auto end = std::chrono::steady_clock::now() + 30s;
         while (std::chrono::steady_clock::now() < end) {
             const unsigned long window = m_server.FindWindow(name);
             seen = window ? m_server.WindowRect(window) : std::nullopt;
