@@ -5,6 +5,7 @@
 #include "core/roles/SettingsPanelTargets.h"
 #include "liveview/BottomToolDlg.h"
 #include "liveview/RightToolDlg.h"
+#include "liveview/ScreenDlg.h"
 #include "liveview/SplitLayouts.h"
 #include "platform/dorvan/Dorvan.h"
 #include "platform/win/Dc.h"
@@ -86,7 +87,10 @@ void CManageDlg::OnBarCommand(UINT nID)
         bar->ShowSystemMenu();
         break;
     case IDC_MANAGE_FULL_SCREEN:
-        SetFullScreenMode(m_bFullScreen ? 0 : 1);
+        // The same road as the picker's "Full": the frame goes onto the
+        // monitor with the grid, and Esc brings both back.
+        if (m_pScreenDlg)
+            m_pScreenDlg->OnFullScreen();
         break;
     default:
         break;

@@ -190,7 +190,8 @@ void CManageDlg::SetFullScreenMode(int on)
         if (CWnd* button = GetDlgItem(static_cast<int>(lamp)))
             button->ShowWindow(SW_HIDE);
     for (CWnd* side : {static_cast<CWnd*>(m_pDeviceTree.get()), static_cast<CWnd*>(m_pDevStateShow.get()),
-                       static_cast<CWnd*>(m_pPtzControl.get()), static_cast<CWnd*>(m_pMonitorDlg.get())})
+                       static_cast<CWnd*>(m_pPtzControl.get()), static_cast<CWnd*>(m_pMonitorDlg.get()),
+                       m_pSettings.get()})
         if (side && side->GetSafeHwnd())
             side->ShowWindow(SW_HIDE);
     m_VideoCtrl.MoveWindow(0, 0, monitor.Width(), monitor.Height());

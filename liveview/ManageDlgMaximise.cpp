@@ -61,17 +61,27 @@ void CManageDlg::DestroyStrips()
 
 void CManageDlg::TrackStripEdge(int x, int y)
 {
-    if (!m_bFullScreen || !m_pRightTool || !m_pRightTool->GetSafeHwnd())
+    if (!m_bFullScreen)
         return;
-    CRect strip;
-    m_pRightTool->GetWindowRect(&strip);
-    const int width = m_rcMonitor.right - m_rcMonitor.left;
-    const bool atEdge = x >= width - strip.Width() && y >= strip.top - m_rcMonitor.top &&
-                        y < strip.bottom - m_rcMonitor.top;
-    if (atEdge != (m_pRightTool->IsWindowVisible() != FALSE))
-        m_pRightTool->SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0,
-                                   SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE |
-                                       (atEdge ? SWP_SHOWWINDOW : SWP_HIDEWINDOW));
+    // The grid covers the monitor from the panel's origin, so a point of the
+    // grid is a point of the monitor less its corner.
+    const CRect panel(0, 0, m_rcMonitor.right - m_rcMonitor.left, m_rcMonitor.bottom - m_rcMonitor.top);
+    const auto follow = [&](CWnd* strip, bool rightEdge) {
+        if (!strip || !strip->GetSafeHwnd())
+            return;
+        CRect rect;
+        strip->GetWindowRect(&rect);
+        rect.OffsetRect(-m_rcMonitor.left, -m_rcMonitor.top);
+        // The band runs from the strip's inner edge to the panel's edge, over
+        // the panel's whole height (right strip) or width (bottom bar).
+        const bool inBand = rightEdge ? x >= rect.left && x < panel.right && y >= panel.top && y < panel.bottom
+                                      : y >= rect.top && y < panel.bottom && x >= panel.left && x < panel.right;
+        if (inBand != (strip->IsWindowVisible() != FALSE))
+            strip->SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0,
+                                SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | (inBand ? SWP_SHOWWINDOW : SWP_HIDEWINDOW));
+    };
+    follow(m_pRightTool.get(), true);
+    follow(m_pBottomToolDlg, false);
 }
 
 void CManageDlg::OnPickerButton()

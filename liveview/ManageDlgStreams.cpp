@@ -27,13 +27,11 @@ Role* Peer(WindowSlot slot)
     return window && window->GetSafeHwnd() ? dynamic_cast<Role*>(window) : nullptr;
 }
 
-// The device state list only when it is open.
-IDeviceStateLiveTarget* OpenDeviceState()
+// The device state list whenever it exists, shown or not: a channel that
+// starts playing while the list is hidden shows its rate once it is opened.
+IDeviceStateLiveTarget* DeviceStateList()
 {
-    CCommonData* context = CCommonData::PeekInstance();
-    CWnd* window = context ? context->GetWindow(SLOT_DEVICE_STATE) : nullptr;
-    return window && window->GetSafeHwnd() && window->IsWindowVisible() ? dynamic_cast<IDeviceStateLiveTarget*>(window)
-                                                                       : nullptr;
+    return Peer<IDeviceStateLiveTarget>(SLOT_DEVICE_STATE);
 }
 
 bool HasLogLine(int kind)
@@ -144,7 +142,7 @@ void CManageDlg::OnOpenResult(tagLogicMsg& record, int kind, int index, CVideowi
     UpdateWndStateIcons(1, deviceId.c_str(), record.arg2, pane, kind);
     UpdateWndTitle(deviceId.c_str(), record.arg2, pane, 1, kind);
     if (success)
-        if (IDeviceStateLiveTarget* list = OpenDeviceState())
+        if (IDeviceStateLiveTarget* list = DeviceStateList())
             list->UpdatePlayingChannel(deviceId.c_str(), 1, record.arg2);
 }
 
@@ -227,7 +225,7 @@ void CManageDlg::OnStreamStopped(tagLogicMsg& record, int kind, int index, CVide
     auto clear = [&] {
         UpdateWndStateIcons(0, deviceId.c_str(), record.arg2, pane, kind);
         UpdateWndTitle(deviceId.c_str(), record.arg2, pane, 0, kind);
-        if (IDeviceStateLiveTarget* list = OpenDeviceState())
+        if (IDeviceStateLiveTarget* list = DeviceStateList())
             list->UpdatePlayingChannel(deviceId.c_str(), 0, record.arg2);
     };
     if (closeResult) {

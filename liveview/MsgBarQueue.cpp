@@ -51,13 +51,13 @@ CString FindSnapshotInText(const CString& text, const CString& folder)
 
 CDiskNotice::Action CDiskNotice::Tick(bool diskLow)
 {
-    if (diskLow && !m_bShown) {
-        m_bShown = true;
-        return QUEUE_LINE;
-    }
-    if (!diskLow && m_bShown) {
+    if (m_bShown) {
         m_bShown = false;
         return RESET_BAR;
+    }
+    if (diskLow) {
+        m_bShown = true;
+        return QUEUE_LINE;
     }
     return NOTHING;
 }

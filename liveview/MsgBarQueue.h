@@ -42,9 +42,9 @@ bool IsMsgBarIdle(DWORD lastLineTick, DWORD now);
 // backslashes become single in both. Empty when the text names none.
 CString FindSnapshotInText(const CString& text, const CString& folder);
 
-// The disk-space line of the panel: queued once while the disk-low flag
-// stays set; the bar is reset when the flag clears, and a new line comes
-// only when it is set again.
+// The disk-space line of the panel, one step a tick: a line shown is
+// withdrawn (the bar reset) on the next tick, whatever the flag; otherwise a
+// low disk queues the line. While the disk stays low the bar blinks.
 class CDiskNotice
 {
 public:

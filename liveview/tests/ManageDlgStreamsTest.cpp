@@ -44,6 +44,17 @@ TEST_F(ManageDlgStreamsTest, OpenResultTitlesMarksBusyLogsAndTellsTheOthers)
                               "Peer.UpdatePlayingChannel(N1,1,1)"}));
 }
 
+// The device state list hears of a channel that starts or stops playing
+// while it is hidden, so it shows the rate once the operator opens it.
+TEST_F(ManageDlgStreamsTest, HiddenDeviceStateListStillFollowsThePlayingChannels)
+{
+    others.ShowWindow(SW_HIDE);
+    const PaneHandle pane = Pane(VIDEO_CTRL_PANEL, 1);
+    module.windows[static_cast<int>(pane)] = {CFakeDorvan::Entry("N1", 1, static_cast<int>(pane), 1, 1)};
+    Route(Event(DORVAN_OPEN_VIDEO, 0, pane, "N1", 1));
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "Peer.UpdatePlayingChannel(N1,1,1)"), 1);
+}
+
 // Titles in every control that has them: the channel's name, or the device's
 // for a camera of type "IPC"; a device the directory does not know leaves the
 // title alone and the log names "Nothing".

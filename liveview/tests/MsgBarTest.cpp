@@ -53,19 +53,20 @@ TEST(MsgBarQueue, ClickNamesTheLastSnapshotUnderTheFolder)
         EXPECT_EQ(FindSnapshotInText(c.text, c.folder), CString(c.file)) << c.name;
 }
 
-TEST(DiskNotice, LineIsQueuedOnceWhileTheDiskStaysLow)
+TEST(DiskNotice, LineBlinksWhileTheDiskStaysLowAndIsWithdrawnWhenItClears)
 {
     CDiskNotice notice;
-    int queued = 0;
-    int resets = 0;
-    const bool ticks[] = {true, true, true, true, true, false, false, true};
-    for (bool low : ticks) {
-        const CDiskNotice::Action action = notice.Tick(low);
-        queued += action == CDiskNotice::QUEUE_LINE;
-        resets += action == CDiskNotice::RESET_BAR;
-    }
-    EXPECT_EQ(queued, 2) << "once for the first stretch, once after it cleared and set again";
-    EXPECT_EQ(resets, 1);
+    using A = CDiskNotice;
+    const struct {
+        bool low;
+        CDiskNotice::Action action;
+    } ticks[] = {
+        {false, A::NOTHING},   {true, A::QUEUE_LINE}, {true, A::RESET_BAR}, {true, A::QUEUE_LINE},
+        {false, A::RESET_BAR}, {false, A::NOTHING},   {true, A::QUEUE_LINE},
+    };
+    int tick = 0;
+    for (const auto& t : ticks)
+        EXPECT_EQ(notice.Tick(t.low), t.action) << "tick " << tick++;
 }
 
 class MsgBarTest : public LiveViewFixture

@@ -109,9 +109,41 @@ bool ReadSome(int fd, std::string& into, std::chrono::milliseconds limit)
 
 CXServer::~CXServer()
 {
+    StopChild(m_wmPid);
     if (m_display)
         XCloseDisplay(m_display);
     StopChild(m_pid);
+}
+
+std::string CXServer::StartWindowManager()
+{
+    if (!m_display)
+        return "no X server";
+    m_wmPid = Spawn({"openbox", "--sm-disable"}, -1, true, {"DISPLAY=" + m_name});
+    if (m_wmPid < 0)
+        return "openbox is not installed";
+    // A window manager that runs names itself on the root window.
+    const Atom check = XInternAtom(m_display, "_NET_SUPPORTING_WM_CHECK", False);
+    const auto end = Clock::now() + std::chrono::seconds(20);
+    while (Clock::now() < end) {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        const bool set = XGetWindowProperty(m_display, DefaultRootWindow(m_display), check, 0, 1, False, AnyPropertyType,
+                                            &type, &format, &count, &after, &data) == Success &&
+                         count > 0;
+        if (data)
+            XFree(data);
+        if (set)
+            return {};
+        if (WaitChild(m_wmPid, std::chrono::milliseconds(0)) != -1) {
+            m_wmPid = -1;
+            return "openbox is not installed or did not start";
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return "openbox did not take the screen";
 }
 
 std::string CXServer::Start(int width, int height)
@@ -170,20 +202,65 @@ std::vector<unsigned long> CXServer::Stacking() const
     return out;
 }
 
-unsigned long CXServer::FindWindow(const std::string& name) const
+namespace {
+
+std::vector<Window> Children(Display* display, Window of)
 {
-    for (unsigned long w : Stacking()) {
+    std::vector<Window> out;
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(display, of, &root, &parent, &children, &count)) {
+        out.assign(children, children + count);
+        XFree(children);
+    }
+    return out;
+}
+
+// The viewable window named so among these and, a window manager's frames
+// being one or two levels deep, their children.
+Window FindNamed(Display* display, const std::vector<Window>& windows, const std::string& name, int depth)
+{
+    for (Window w : windows) {
         XWindowAttributes attributes{};
-        if (!XGetWindowAttributes(m_display, w, &attributes) || attributes.map_state != IsViewable)
+        if (!XGetWindowAttributes(display, w, &attributes) || attributes.map_state != IsViewable)
             continue;
         char* title = nullptr;
-        const bool match = XFetchName(m_display, w, &title) && title && name == title;
+        const bool match = XFetchName(display, w, &title) && title && name == title;
         if (title)
             XFree(title);
         if (match)
             return w;
+        if (depth > 0)
+            if (const Window inner = FindNamed(display, Children(display, w), name, depth - 1))
+                return inner;
     }
     return 0;
+}
+
+} // namespace
+
+unsigned long CXServer::FindWindow(const std::string& name) const
+{
+    return FindNamed(m_display, Stacking(), name, 2);
+}
+
+unsigned long CXServer::TopLevelOf(unsigned long window) const
+{
+    const Window rootWindow = DefaultRootWindow(m_display);
+    Window w = window;
+    for (;;) {
+        Window root = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(m_display, w, &root, &parent, &children, &count))
+            return 0;
+        if (children)
+            XFree(children);
+        if (parent == rootWindow || parent == 0)
+            return w;
+        w = parent;
+    }
 }
 
 std::optional<CScreenRect> CXServer::WindowRect(unsigned long window) const
@@ -223,6 +300,12 @@ bool CXServer::ClickAt(int x, int y) const
 {
     const int pid = Spawn({"xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y), "click", "1"}, -1,
                           false, {"DISPLAY=" + m_name});
+    return pid > 0 && WaitChild(pid, std::chrono::seconds(10)) == 0;
+}
+
+bool CXServer::PressKey(const std::string& key) const
+{
+    const int pid = Spawn({"xdotool", "key", key}, -1, false, {"DISPLAY=" + m_name});
     return pid > 0 && WaitChild(pid, std::chrono::seconds(10)) == 0;
 }
 

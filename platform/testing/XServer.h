@@ -40,8 +40,12 @@ public:
 
     // Top-level windows of the screen, lowest first (X's own stacking).
     std::vector<unsigned long> Stacking() const;
-    // The mapped top-level window named so (WM_NAME), or 0.
+    // The mapped top-level window named so (WM_NAME), or 0; under a window
+    // manager the program's own window inside the manager's frame.
     unsigned long FindWindow(const std::string& name) const;
+    // The window of the root's stacking that holds a window: itself, or the
+    // frame a window manager put it in.
+    unsigned long TopLevelOf(unsigned long window) const;
     // Where a window is on the screen.
     std::optional<CScreenRect> WindowRect(unsigned long window) const;
     // The window named by its WM_TRANSIENT_FOR, or 0.
@@ -50,8 +54,15 @@ public:
     std::vector<unsigned> ScreenPixels(const CScreenRect& rect) const;
     // A left click at a point of the screen, with the server's own pointer (xdotool).
     bool ClickAt(int x, int y) const;
+    // A key pressed and released on the window that has the keyboard (xdotool's key names).
+    bool PressKey(const std::string& key) const;
+    // Runs a window manager (openbox) on the display until the server stops,
+    // and waits until it manages the screen. Empty on success, else why not
+    // ("openbox is not installed", ...).
+    std::string StartWindowManager();
 
 private:
+    int m_wmPid = -1;
     int m_pid = -1;
     std::string m_name;
     _XDisplay* m_display = nullptr;

@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <unistd.h>
 
@@ -34,6 +35,43 @@ struct ProgramEndGuard
     }
 };
 thread_local ProgramEndGuard t_programEnd;
+
+// Said, in one line, when the program is started where no display can be
+// opened; its caller's own words replace the layer's.
+const char* g_noDisplayNote = nullptr;
+QtMessageHandler g_previousHandler = nullptr;
+
+// While the Qt application is made: a platform that cannot open its display
+// ends the program with one line and status 1, not with an abort (which the
+// crash handler would take for a crash and dump).
+void NoDisplayHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtFatalMsg) {
+        std::fprintf(stderr, "%s\n",
+                     g_noDisplayNote ? g_noDisplayNote : "The program needs a display and none could be opened.");
+        std::fflush(nullptr);
+        _exit(EXIT_FAILURE);
+    }
+    // Qt's own lines about the display it could not reach go with it.
+    if (context.category && std::strncmp(context.category, "qt.qpa", 6) == 0)
+        return;
+    if (g_previousHandler)
+        g_previousHandler(type, context, message);
+}
+
+// A desktop platform (X11 or Wayland, Qt's choice when none is named) with
+// neither display named cannot start.
+bool DisplayNamed()
+{
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    const bool desktop = !platform || !*platform || std::strncmp(platform, "xcb", 3) == 0 ||
+                         std::strncmp(platform, "wayland", 7) == 0;
+    const auto set = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value && *value;
+    };
+    return !desktop || set("DISPLAY") || set("WAYLAND_DISPLAY");
+}
 
 // The application run when the system brings none of its own: an empty main frame.
 class CEmptyFrameApp : public CWinApp
@@ -63,11 +101,16 @@ int AfxRunWithWindows(int argc, char** argv, int (*body)(int argc, char** argv))
     return code;
 }
 
-int AfxWinMain(int argc, char** argv)
+int AfxWinMain(int argc, char** argv, const char* noDisplayNote)
 {
     std::unique_ptr<QApplication> ownApp;
     if (!QCoreApplication::instance()) {
+        g_noDisplayNote = noDisplayNote;
+        if (!DisplayNamed())
+            NoDisplayHandler(QtFatalMsg, QMessageLogContext(), QString());
+        g_previousHandler = qInstallMessageHandler(&NoDisplayHandler);
         ownApp = std::make_unique<QApplication>(argc, argv);
+        qInstallMessageHandler(g_previousHandler);
         QApplication::setApplicationName(QStringLiteral("KavoVideoMonitor"));
         kavo::win::InstallUiPresenter();
     }

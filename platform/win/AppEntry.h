@@ -4,8 +4,10 @@
 // object (CWinApp): InitInstance, the message loop, ExitInstance. Returns the
 // process exit status. main() in app/ calls nothing else. Without an
 // application object of the system's own, the program shows an empty frame
-// window until it is closed.
-int AfxWinMain(int argc, char** argv);
+// window until it is closed. Where no display can be opened the program
+// ends with status 1 after one line on its error output: noDisplayNote, or
+// the layer's own words when it is null.
+int AfxWinMain(int argc, char** argv, const char* noDisplayNote = nullptr);
 
 // For a program that drives windows without an application object of its
 // own (a benchmark): makes the Qt application, offscreen unless a platform is

@@ -5,6 +5,11 @@
 
 #include "platform/win/detail/DcAccess.h"
 
+#include <QImage>
+
+#include <algorithm>
+#include <utility>
+
 using namespace kavo::win;
 
 namespace {
@@ -56,6 +61,52 @@ QImage Prepare(CDC* pSrcDC, int xSrc, int ySrc, int& wSrc, int& hSrc, int& wDst,
     return src;
 }
 
+// The source pixels that make destination pixel i of n, out of m: every
+// source pixel is used, none twice when shrinking, as GDI steps through them.
+std::pair<int, int> SourceRun(int i, int n, int m)
+{
+    const int first = static_cast<int>(static_cast<long long>(i) * m / n);
+    const int last = static_cast<int>(static_cast<long long>(i + 1) * m / n);
+    return {first, std::max(first + 1, last)};
+}
+
+// One axis of a stretch as GDI makes it: a shrink keeps every source pixel's
+// mark in the pixel it falls into (ANDed under BLACKONWHITE, so dark lines
+// stay; ORed under WHITEONBLACK, so light lines stay; the first one under
+// COLORONCOLOR), a growth repeats pixels. Scaling by sampling alone would
+// drop whole rows and columns, the one line a small face picture has.
+QImage StretchAxis(const QImage& src, int width, int height, bool across, int mode)
+{
+    QImage out(width, height, QImage::Format_ARGB32);
+    const int m = across ? src.width() : src.height();
+    const int n = across ? width : height;
+    const auto at = [&src](int x, int y) { return reinterpret_cast<const QRgb*>(src.constScanLine(y))[x]; };
+    for (int y = 0; y < height; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const auto [first, end] = SourceRun(across ? x : y, n, m);
+            QRgb value = across ? at(first, y) : at(x, first);
+            for (int k = first + 1; k < end; ++k) {
+                const QRgb next = across ? at(k, y) : at(x, k);
+                if (mode == BLACKONWHITE)
+                    value &= next;
+                else if (mode == WHITEONBLACK)
+                    value |= next;
+            }
+            line[x] = value;
+        }
+    }
+    return out;
+}
+
+QImage StretchLikeGdi(const QImage& src, int width, int height, int mode)
+{
+    if (mode == HALFTONE || width <= 0 || height <= 0 || (src.width() == width && src.height() == height))
+        return src;
+    const QImage wide = src.convertToFormat(QImage::Format_ARGB32);
+    return StretchAxis(StretchAxis(wide, width, wide.height(), true, mode), width, height, false, mode);
+}
+
 } // namespace
 
 BOOL CDC::PatBlt(int x, int y, int nWidth, int nHeight, DWORD dwRop)
@@ -104,6 +155,7 @@ BOOL CDC::StretchBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSr
     if (src.isNull())
         return FALSE;
     const bool smooth = m_state->attr.stretchMode == HALFTONE;
+    src = StretchLikeGdi(src, nWidth, nHeight, m_state->attr.stretchMode);
     return m_state->Draw([&](QPainter& p) {
         p.setCompositionMode(mode);
         p.setRenderHint(QPainter::SmoothPixmapTransform, smooth);

@@ -6,6 +6,7 @@
 #include "platform/win/UiHook.h"
 #include "platform/win/detail/WndAccess.h"
 
+#include <QApplication>
 #include <QColorDialog>
 #include <QDesktopServices>
 #include <QDir>
@@ -13,8 +14,12 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QProcess>
+#include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QUrl>
+
+#include <algorithm>
 
 namespace {
 
@@ -28,11 +33,51 @@ CString C(const QString& s)
     return CString(s.toStdWString());
 }
 
+// The window a box or dialog opens over, centred: the owner's top-level
+// window, or, while that is hidden (a tool bar shown only in full screen),
+// the nearest shown window it belongs to. A box over a hidden window would
+// open wherever that window last was, off to an edge of the screen.
 QWidget* OwnerWidget(HWND owner)
 {
     QWidget* w = kavo::win::WidgetOf(owner);
-    return w ? w->window() : nullptr;
+    w = w ? w->window() : nullptr;
+    while (w && !w->isVisible())
+        w = w->parentWidget() ? w->parentWidget()->window() : nullptr;
+    return w ? w : QApplication::activeWindow();
 }
+
+// Centred over the window it opens over, kept on that window's screen.
+void CentreOver(QWidget* dialog, QWidget* over)
+{
+    if (!over)
+        return;
+    QRect place(QPoint(0, 0), dialog->frameGeometry().size());
+    place.moveCenter(over->frameGeometry().center());
+    if (const QScreen* screen = over->screen()) {
+        const QRect area = screen->availableGeometry();
+        place.moveLeft(std::max(area.left(), std::min(place.left(), area.right() - place.width() + 1)));
+        place.moveTop(std::max(area.top(), std::min(place.top(), area.bottom() - place.height() + 1)));
+    }
+    dialog->move(place.topLeft());
+}
+
+// A message box takes its final size only as it shows, after Qt has placed
+// it by a guess: it is centred again then, before it reaches the screen.
+class CCentredMessageBox : public QMessageBox
+{
+public:
+    explicit CCentredMessageBox(QWidget* over) : QMessageBox(over), m_over(over) {}
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        QMessageBox::showEvent(event);
+        CentreOver(this, m_over);
+    }
+
+private:
+    QPointer<QWidget> m_over;
+};
 
 // "Text (*.txt)|*.txt|All (*.*)|*.*||" -> "Text (*.txt);;All (*.*)" with Qt's patterns.
 QString QtFilter(const CString& filter)
@@ -54,7 +99,7 @@ class CQtPresenter : public kavo::IUiResponder
 public:
     int ShowMessageBox(const kavo::CMessageBoxRequest& request) override
     {
-        QMessageBox box(OwnerWidget(request.owner));
+        CCentredMessageBox box(OwnerWidget(request.owner));
         box.setWindowTitle(Q(request.caption));
         box.setText(Q(request.text));
         switch (request.type & MB_ICONMASK) {

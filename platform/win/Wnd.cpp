@@ -250,7 +250,10 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowNa
     cs.dwExStyle = dwExStyle;
     if (!PreCreateWindow(cs))
         return FALSE;
-    const DWORD style = static_cast<DWORD>(cs.style);
+    // An overlapped window always gets a caption, as Windows gives it one;
+    // taking the caption away later (ModifyStyle) takes its title bar away.
+    const bool overlapped = !(cs.style & (WS_CHILD | WS_POPUP));
+    const DWORD style = static_cast<DWORD>(cs.style) | (overlapped ? WS_CAPTION : 0);
     WndRecord* parentRec = Record(cs.hwndParent);
     if ((style & WS_CHILD) && !parentRec)
         return FALSE;

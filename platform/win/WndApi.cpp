@@ -20,6 +20,20 @@ using namespace kavo::win::detail;
 
 namespace {
 
+// A top-level window that loses its caption loses its title bar on the
+// screen, as Windows redraws its frame; one that gains it gets a title bar.
+void SetTopLevelCaption(QWidget* w, bool caption)
+{
+    if (!w->isWindow() || static_cast<bool>(w->windowFlags() & Qt::FramelessWindowHint) != caption)
+        return;
+    const bool visible = !w->isHidden();
+    const QRect geometry = w->geometry();
+    w->setWindowFlag(Qt::FramelessWindowHint, !caption);
+    w->setGeometry(geometry);
+    if (visible)
+        w->show();
+}
+
 QWidget* Widget(HWND hWnd)
 {
     WndRecord* rec = Record(hWnd);
@@ -547,6 +561,8 @@ LONG SetWindowLongW(HWND hWnd, int nIndex, LONG dwNewLong)
             if ((style & WS_VISIBLE) != (static_cast<DWORD>(old) & WS_VISIBLE))
                 rec->widget->setVisible(style & WS_VISIBLE);
             rec->widget->setEnabled(!(style & WS_DISABLED));
+            if (!(rec->style & WS_CHILD) && ((style ^ static_cast<DWORD>(old)) & WS_CAPTION))
+                SetTopLevelCaption(rec->widget, (style & WS_CAPTION) == WS_CAPTION);
         }
         break;
     }

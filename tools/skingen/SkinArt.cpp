@@ -279,7 +279,17 @@ void DrawButton(QPainter& p, const QRect& rect, const QString& label, ESkinState
     p.setPen(look.edge);
     p.setBrush(look.face);
     p.drawRect(rect.adjusted(0, 0, -1, -1));
-    if (label.startsWith(QLatin1Char('@')))
+    if (label == QLatin1String("@check"))
+    {
+        // A check box: its mark shows only on the pressed picture, the one a
+        // checked box draws; the other states are the empty box.
+        if (state == ESkinState::Down)
+        {
+            p.setRenderHint(QPainter::Antialiasing, true);
+            DrawGlyph(p, rect, QStringLiteral("dot"), look.ink);
+        }
+    }
+    else if (label.startsWith(QLatin1Char('@')))
     {
         p.setRenderHint(QPainter::Antialiasing, true);
         DrawGlyph(p, rect, label.mid(1), look.ink);

@@ -1,11 +1,13 @@
 // kavo_skingen: draws the default skin from the descriptions in a folder
 // (*.skin) into the program folder: every picture into "bmp", every window's
-// ini file into "Interface", and the colours file "BackColorConfig.ini".
+// ini file into "Interface", the start-up splash into "LoginWait", and the
+// colours file "BackColorConfig.ini".
 //
 //   kavo_skingen <description folder> <program folder>
 
 #include "tools/skingen/SkinArt.h"
 #include "tools/skingen/SkinDescription.h"
+#include "tools/skingen/SplashArt.h"
 
 #include <QDir>
 #include <QFile>
@@ -76,6 +78,16 @@ bool Generate(const tagSkinDescription& d, const QDir& bmp, const QDir& ini)
     return true;
 }
 
+// The splash the program shows while it starts, when all five are there.
+bool GenerateSplash(const QDir& dir)
+{
+    return Save(DrawSplashPicture(true), dir, QStringLiteral("LoginWait_C.bmp")) &&
+           Save(DrawSplashPicture(false), dir, QStringLiteral("LoginWait_E.bmp")) &&
+           Save(DrawProgressPiece(QStringLiteral("left")), dir, QStringLiteral("Progress_Left.bmp")) &&
+           Save(DrawProgressPiece(QStringLiteral("mid")), dir, QStringLiteral("Progress_Mid.bmp")) &&
+           Save(DrawProgressPiece(QStringLiteral("right")), dir, QStringLiteral("Progress_Right.bmp"));
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -89,7 +101,8 @@ int main(int argc, char** argv)
     QGuiApplication app(argc, argv);
     const QDir source(QString::fromLocal8Bit(argv[1]));
     const QDir program(QString::fromLocal8Bit(argv[2]));
-    if (!program.mkpath(QStringLiteral("bmp")) || !program.mkpath(QStringLiteral("Interface")))
+    if (!program.mkpath(QStringLiteral("bmp")) || !program.mkpath(QStringLiteral("Interface")) ||
+        !program.mkpath(QStringLiteral("LoginWait")))
     {
         std::fprintf(stderr, "kavo_skingen: cannot create the folders in %s\n", argv[2]);
         return 1;
@@ -114,6 +127,8 @@ int main(int argc, char** argv)
         if (!Generate(description, bmp, ini))
             return 1;
     }
+    if (!GenerateSplash(QDir(program.filePath(QStringLiteral("LoginWait")))))
+        return 1;
     const QString colours = source.filePath(QStringLiteral("BackColorConfig.ini"));
     const QString target = program.filePath(QStringLiteral("BackColorConfig.ini"));
     if (QFile::exists(colours))

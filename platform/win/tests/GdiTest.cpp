@@ -206,6 +206,33 @@ TEST_F(MemoryDc, StretchBltScalesAndMirrors)
     EXPECT_EQ(Row(1, 0, 4), "BBRR");
 }
 
+// A face one pixel wider than its place: every line of it survives the
+// shrink (a centre line is what tells a four-window face from a one-window
+// one), and the pixels that fall together mix by the stretch mode.
+TEST_F(MemoryDc, StretchBltShrinkKeepsEveryLineAndMixesByTheStretchMode)
+{
+    CDC src;
+    CBitmap sb;
+    Make(src, sb, 11, 1, kWhite);
+    src.SetPixel(5, 0, kBlue);   // the centre line
+    src.SetPixel(10, 0, kRed);   // the edge, falling together with its neighbour
+    const struct {
+        int mode;
+        COLORREF last; // white and red fallen together
+    } cases[] = {
+        {BLACKONWHITE, kRed},   // ANDed: the darker mark stays
+        {WHITEONBLACK, kWhite}, // ORed: the lighter one stays
+        {COLORONCOLOR, kWhite}, // the first of them
+    };
+    for (const auto& c : cases) {
+        m_dc.FillSolidRect(0, 0, 20, 20, kBlue);
+        m_dc.SetStretchBltMode(c.mode);
+        ASSERT_TRUE(m_dc.StretchBlt(0, 0, 10, 1, &src, 0, 0, 11, 1, SRCCOPY));
+        EXPECT_EQ(Row(0, 0, 9), ".....B...") << "mode " << c.mode;
+        EXPECT_EQ(m_dc.GetPixel(9, 0), c.last) << "mode " << c.mode;
+    }
+}
+
 TEST_F(MemoryDc, AlphaBlendWithConstantAlphaMixesColours)
 {
     CDC src;

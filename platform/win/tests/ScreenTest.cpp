@@ -3,7 +3,11 @@
 // they are up; they carry the main window as their transient parent; the
 // owner of the modal dialog is disabled; a click on their button, on the
 // screen, answers them; a click where a tool tip shows reaches the window
-// under the tip. Skipped where no X server can be started.
+// under the tip. Placement, with and without a window manager: a captionless
+// main window placed on the whole screen covers it and Esc puts it back; a
+// bar placed at the bottom edge shows there above it; a message box for a
+// hidden owner opens centred over the shown window that owns it. Skipped
+// where no X server (or, for its half, no window manager) can be started.
 
 #include "platform/testing/XServer.h"
 #include "platform/win/WinUser.h"
@@ -11,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <sstream>
 #include <thread>
@@ -112,8 +117,8 @@ protected:
         ASSERT_NE(main, 0u);
         ASSERT_NE(window, 0u);
         const std::vector<unsigned long> stack = m_server.Stacking();
-        const auto mainAt = std::find(stack.begin(), stack.end(), main);
-        const auto windowAt = std::find(stack.begin(), stack.end(), window);
+        const auto mainAt = std::find(stack.begin(), stack.end(), m_server.TopLevelOf(main));
+        const auto windowAt = std::find(stack.begin(), stack.end(), m_server.TopLevelOf(window));
         EXPECT_GT(windowAt, mainAt) << name << " lies below the main window";
         EXPECT_EQ(m_server.TransientFor(window), main) << name << " is not transient for the main window";
     }
@@ -169,5 +174,101 @@ TEST_F(ScreenTest, ClickOnAShownToolTipReachesTheWindowUnderIt)
     EXPECT_EQ(Expect("up").size(), 2u) << "the release went to the tip";
     EXPECT_EQ(m_program.Wait(10s), 0);
 }
+
+} // namespace
+
+namespace {
+
+// The same screen with no window manager, or with one (openbox) running.
+class PlacementTest : public ScreenTest, public ::testing::WithParamInterface<bool>
+{
+protected:
+    void SetUp() override
+    {
+        ScreenTest::SetUp();
+        if (IsSkipped() || !GetParam())
+            return;
+        if (const std::string why = m_server.StartWindowManager(); !why.empty())
+            GTEST_SKIP() << "no window manager for the placement tests: " << why;
+    }
+
+    // Waits (a window manager places and maps on its own time, slowly on a
+    // loaded machine) until the named window's rectangle on the screen passes
+    // the check; the last one seen.
+    std::optional<CScreenRect> WaitForRect(const std::string& name, const std::function<bool(const CScreenRect&)>& check)
+    {
+        std::optional<CScreenRect> seen;
+        const auto end = std::chrono::steady_clock::now() + 30s;
+        while (std::chrono::steady_clock::now() < end) {
+            const unsigned long window = m_server.FindWindow(name);
+            seen = window ? m_server.WindowRect(window) : std::nullopt;
+            if (seen && check(*seen))
+                return seen;
+            std::this_thread::sleep_for(50ms);
+        }
+        return seen;
+    }
+};
+
+std::string Text(const std::optional<CScreenRect>& r)
+{
+    if (!r)
+        return "not on the screen";
+    std::ostringstream text;
+    text << r->x << "," << r->y << " " << r->width << "x" << r->height;
+    return text.str();
+}
+
+TEST_P(PlacementTest, FullScreenCoversTheScreenWithTheBarAtTheBottomAndEscPutsItBack)
+{
+    Run("full");
+    const std::vector<int> full = Expect("full");
+    ASSERT_EQ(full.size(), 8u);
+    const auto screen = [](const CScreenRect& r) { return r.x == 0 && r.y == 0 && r.width == 1024 && r.height == 768; };
+    const std::optional<CScreenRect> main = WaitForRect("ScreenFixture Main", screen);
+    EXPECT_TRUE(main && screen(*main)) << "the main window is at " << Text(main);
+    const auto bottom = [](const CScreenRect& r) { return r.x == (1024 - 400) / 2 && r.y == 768 - 60; };
+    const std::optional<CScreenRect> bar = WaitForRect("ScreenFixture Bar", bottom);
+    EXPECT_TRUE(bar && bottom(*bar)) << "the bar is at " << Text(bar);
+    ExpectAboveMain("ScreenFixture Bar");
+    if (HasFailure())
+        return;
+    // The keyboard goes to the main window as the operator's click gives it.
+    ASSERT_TRUE(m_server.ClickAt(512, 200));
+    ASSERT_TRUE(m_server.PressKey("Escape"));
+    const std::vector<int> restored = Expect("restored");
+    ASSERT_EQ(restored.size(), 4u);
+    const auto back = [](const CScreenRect& r) { return r.x == 100 && r.y == 100 && r.width == 600 && r.height == 400; };
+    const std::optional<CScreenRect> after = WaitForRect("ScreenFixture Main", back);
+    EXPECT_TRUE(after && back(*after)) << "after Esc the main window is at " << Text(after);
+    ASSERT_TRUE(m_server.PressKey("Escape"));
+    EXPECT_EQ(m_program.Wait(10s), 0);
+}
+
+TEST_P(PlacementTest, MessageBoxForAHiddenOwnerOpensCentredOverTheShownWindow)
+{
+    Run("hidden-owner");
+    const std::vector<int> owner = Expect("owner");
+    ASSERT_EQ(owner.size(), 4u);
+    const int cx = owner[0] + owner[2] / 2;
+    const int cy = owner[1] + owner[3] / 2;
+    // Centred within what a title bar and frame may shift.
+    const auto centred = [cx, cy](const CScreenRect& r) {
+        return std::abs(r.x + r.width / 2 - cx) <= 12 && std::abs(r.y + r.height / 2 - cy) <= 32;
+    };
+    const std::optional<CScreenRect> box = WaitForRect("ScreenFixture Box", centred);
+    EXPECT_TRUE(box && centred(*box)) << "the box is at " << Text(box) << ", the main window's centre at " << cx << ","
+                                      << cy;
+    if (box) {
+        ASSERT_TRUE(m_server.PressKey("Escape"));
+        Expect("box-answer");
+    }
+    m_program.Wait(10s);
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManager, PlacementTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? std::string("WithWindowManager") : std::string("Bare");
+                         });
 
 } // namespace
