@@ -56,7 +56,7 @@ public:
     int QueryClose();
     // After an organisation reload (the page has just refilled its tree).
     void ClearDeviceTree() override;
-    void RebuildTreeNameIndex();
+    void RebuildTreeNameIndex() override;
 
     // The roots of the four kinds, the login and the rights, from the application.
     struct tagPaths
@@ -191,6 +191,7 @@ private:
     void CreateZoomControls();
     void OnBtnZoom();
     BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
+    void OnShowWindow(BOOL bShow, UINT nStatus);
     void OnPaneRectSelected(int pane, int left, int top, int right, int bottom);
     CLocalFileForRoomDlg m_LocalRoom;
     int m_nZoomMode = 0;
