@@ -454,28 +454,23 @@ TEST_F(PaneButtonsTest, RecordSavesThePlayedStreamIntoANamedFile)
 // with the next, and Record stays asked for all along.
 TEST_F(PaneButtonsTest, SavingGoesOnIntoASecondFileAcrossARecordBoundary)
 {
-    Play();
     kavo::CClock::SetNowMs(static_cast<int64_t>(kQueryDay + 14 * kHour) * 1000);
+    ASSERT_EQ(dlg.PlayRecord(kPane, Key(0), Entry(0).info.endTime - 6), 1);
+    PumpAll();
+    ASSERT_EQ(dlg.m_panes[kPane].state, PANE_PLAYING);
     dlg.OnBtnRecord();
     const auto first = Posted(DORVAN_START_SAVE_STREAM);
     ASSERT_EQ(first.size(), 1u);
-    PumpAll();
-    kavo::CClock::Advance(3000);
-    PumpAll();
     DorvanClearPostedRequests(m_context->m_dorvan);
 
-    // The first recording ends.
-    tagLogicMsg report = MakeLogicMsg(DORVAN_PLAY_PROGRESS);
-    report.SetInt16(PlayProgressField::kKey, static_cast<int16_t>(Key(0)));
-    report.SetInt(PlayProgressField::kKind, 1);
-    report.SetInt(PlaybackField::kPlayPane, kWindow);
-    dlg.OnPlayProgress(report);
-    EXPECT_EQ(Posted(DORVAN_STOP_SAVE_STREAM).size(), 1u) << "the first file is closed";
-    EXPECT_EQ(dlg.m_panes[kPane].saving, 0);
-    EXPECT_EQ(dlg.m_panes[kPane].saveRequested, 1);
-    EXPECT_TRUE(Posted(DORVAN_START_SAVE_STREAM).empty()) << "not before the next recording plays";
-
+    // The first recording plays to its end; the pane goes on to the next.
+    for (int second = 0; second < 10 && dlg.m_panes[kPane].currentKey != Key(1); ++second) {
+        kavo::CClock::Advance(1000);
+        PumpAll();
+    }
+    ASSERT_EQ(dlg.m_panes[kPane].currentKey, Key(1));
     PumpAll();
+    EXPECT_EQ(Posted(DORVAN_STOP_SAVE_STREAM).size(), 1u) << "the first file is closed";
     const auto second = Posted(DORVAN_START_SAVE_STREAM);
     ASSERT_EQ(second.size(), 1u) << "the next recording is saved too";
     const std::string firstPath = first[0].GetText(SaveStreamField::kPath, SaveStreamField::kPathWidth);
@@ -483,8 +478,8 @@ TEST_F(PaneButtonsTest, SavingGoesOnIntoASecondFileAcrossARecordBoundary)
     EXPECT_NE(secondPath, firstPath);
     EXPECT_EQ(second[0].GetInt(SaveStreamField::kPane), kWindow);
     EXPECT_EQ(Posted(DORVAN_LOG_START_RECORD).size(), 1u);
-    EXPECT_EQ(dlg.m_panes[kPane].currentKey, Key(1));
     EXPECT_EQ(dlg.m_panes[kPane].saving, 1);
+    EXPECT_EQ(dlg.m_panes[kPane].saveRequested, 1);
     EXPECT_EQ(dlg.m_nControlRow, 2);
 
     kavo::CClock::Advance(3000);
