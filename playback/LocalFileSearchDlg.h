@@ -100,6 +100,7 @@ public:
     CMenu& ListMenu() { return m_Menu; }
     const std::map<DWORD_PTR, CString>& RowPaths() const { return m_RowPaths; }
     CLocalFilePlayer& Player() { return *m_pPlayer; }
+    CLocalFileForRoomDlg& Magnifier() { return m_LocalRoom; }
     tagLocalSearchCond& Condition() { return m_Cond; }
     std::set<int>& Departments() { return m_Departments; }
     // The search of m_Cond, as the button starts it after reading the controls.
