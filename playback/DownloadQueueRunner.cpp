@@ -6,6 +6,7 @@
 #include "platform/win/CodePage.h"
 #include "playback/DownloadQueueNames.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -71,7 +72,8 @@ int CDownloadQueueRunner::StartNextDownload(int slot)
             path = (dot > 0 ? path.Left(dot) : path) + MakerExtension(tag);
         }
         m_host.StopPanesShowing(entry->deviceId, entry->channel);
-        int totalKb = entry->info.fileLength / 1024;
+        // The descriptor gives the file length in KB.
+        int totalKb = std::max(entry->info.fileLength, 0);
         if (centre) {
             char source[sizeof(entry->info.filePath) + 1] = {};
             std::memcpy(source, entry->info.filePath, sizeof(entry->info.filePath));

@@ -56,7 +56,7 @@ public:
     int QueryClose();
     // After an organisation reload (the page has just refilled its tree).
     void ClearDeviceTree() override;
-    void RebuildTreeNameIndex();
+    void RebuildTreeNameIndex() override;
 
     // The roots of the four kinds, the login and the rights, from the application.
     struct tagPaths
@@ -100,6 +100,7 @@ public:
     CMenu& ListMenu() { return m_Menu; }
     const std::map<DWORD_PTR, CString>& RowPaths() const { return m_RowPaths; }
     CLocalFilePlayer& Player() { return *m_pPlayer; }
+    CLocalFileForRoomDlg& Magnifier() { return m_LocalRoom; }
     tagLocalSearchCond& Condition() { return m_Cond; }
     std::set<int>& Departments() { return m_Departments; }
     // The search of m_Cond, as the button starts it after reading the controls.
@@ -191,6 +192,7 @@ private:
     void CreateZoomControls();
     void OnBtnZoom();
     BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
+    void OnShowWindow(BOOL bShow, UINT nStatus);
     void OnPaneRectSelected(int pane, int left, int top, int right, int bottom);
     CLocalFileForRoomDlg m_LocalRoom;
     int m_nZoomMode = 0;

@@ -33,9 +33,8 @@ LRESULT CLocalFileSearchDlg::OnRefreshTreeStates(WPARAM, LPARAM)
 
 void CLocalFileSearchDlg::ClearDeviceTree()
 {
-    // The reload's WM_USER+305, sent just before, has refilled the tree; its
-    // old items are gone, so the index and its hits are made anew.
-    RebuildTreeNameIndex();
+    // The reload's WM_USER+305, sent just before, has refilled the tree; the
+    // dispatcher then has the name index made anew.
 }
 
 void CLocalFileSearchDlg::OnTreeGetInfoTip(NMHDR* pNMHDR, LRESULT* pResult)

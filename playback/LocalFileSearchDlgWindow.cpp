@@ -29,6 +29,7 @@ constexpr int kPickerHeight = 21;
 
 BEGIN_MESSAGE_MAP(CLocalFileSearchDlg, CDialog)
     ON_WM_DESTROY()
+    ON_WM_SHOWWINDOW()
     ON_WM_TIMER()
     ON_WM_PAINT()
     ON_WM_ERASEBKGND()

@@ -35,6 +35,14 @@ void CLocalFileSearchDlg::OnBtnZoom()
     SendMessage(WM_SETCURSOR, static_cast<WPARAM>(GetSafeHwnd().Value()), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
 }
 
+// The magnifier floats over the container: it goes with the page.
+void CLocalFileSearchDlg::OnShowWindow(BOOL bShow, UINT nStatus)
+{
+    if (!bShow && m_LocalRoom.GetSafeHwnd() && m_LocalRoom.IsWindowVisible())
+        m_LocalRoom.HideZoom();
+    CDialog::OnShowWindow(bShow, nStatus);
+}
+
 BOOL CLocalFileSearchDlg::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message)
 {
     const HWND pane = m_VideoCtrl.GetSafeHwnd() ? HWND::FromValue(static_cast<uint32_t>(m_VideoCtrl.GetWndHandle(0)))

@@ -59,6 +59,21 @@ constexpr bool kEnables[8][7] = {
 
 constexpr int kColumnIds[7] = {5057, 5061, 5056, 5058, 5059, 5060, 5055};
 
+} // namespace
+
+bool CPbToolDlg::SpriteOf(int id, RECT* sprite)
+{
+    for (const tagBarRow& row : kRows) {
+        if (row.id == id && row.created) {
+            *sprite = row.sprite;
+            return true;
+        }
+    }
+    return false;
+}
+
+namespace {
+
 HBITMAP Image(int index)
 {
     return SkinImageCache::Instance().Find(kImages[index]);

@@ -34,6 +34,8 @@ public:
     static constexpr RECT kStatusBox = {490, 8, 694, 28};
 
     explicit CPbToolDlg(CWnd* pParent = nullptr);
+    // The piece of the button strip a created button of the bar is cut from.
+    static bool SpriteOf(int id, RECT* sprite);
 
     BOOL Create(CWnd* pParentWnd);
     // The seven buttons by the window's button state; Record pressed while

@@ -16,6 +16,7 @@
 #include "playback/PbToolDlg.h"
 #include "playback/PlayRecordList.h"
 #include "playback/RecordPages.h"
+#include "playback/TreeNameSearch.h"
 #include "playback/PlaybackDlgView.h"
 #include "playback/YMTimeSectionDlg.h"
 #include "platform/dorvan/LogicMsg.h"
@@ -53,6 +54,9 @@ class CPlaybackDlg : public CDialog,
 public:
     enum { IDD = 103 };
     static constexpr int kPaneCount = 4;
+    static constexpr RECT kVolumeMeter = {706, 593, 770, 605};
+    // Video control method: TRUE lets the current pane alone fill the control.
+    static constexpr int kVideoMethodOnePane = 17;
     // Posted to itself when a located query has ended: play from its begin.
     static constexpr UINT kMsgPlayAtTime = WM_KAVO_TIMEBAR_PICK;
     // Posted by the player's end callback: lParam the port whose file ended.
@@ -140,6 +144,8 @@ public:
     void OnStopPlaybackResult(const tagLogicMsg* event);
     void UpdateControlBar(int pane);
     void EnableControlBar(int row);
+    // Scrolls the record list to the row the pane plays.
+    void ShowCurrentRow(int pane);
     void CloseSoundIfOwned(const char* deviceId, int channel);
 
     // Following a running playback and centre files on the player.
@@ -161,6 +167,8 @@ public:
     void OnBtnRecord();
     void OnBtnCapturePic();
     void OnBtnFullScreen();
+    // Full screen: the bars the pointer's band asks for are shown, the others hidden.
+    void FollowMouseInFullScreen(const POINT& screen);
     // The timer's step of synchronous play.
     void OnSynPlayTimer();
 
@@ -195,6 +203,14 @@ public:
     // Ends the pane's magnified region (the player's for a centre file).
     void CloseMagnifier(int pane);
     int m_nMagnifier = 0;
+
+    // The tree name search under the tree: box 4707 with the recent texts,
+    // find-next 4708 (and Enter outside the tree).
+    void RebuildTreeNameIndex() override;
+    void FillSearchCombo();
+    void OnFindNext();
+    void OnSearchDropDown();
+    CTreeNameSearch m_TreeSearch;
 
     // Window helpers: the tree's tips, the current pane shown in the tree,
     // the record list's rows, every control shown or hidden at once, and the
@@ -250,6 +266,9 @@ public:
     // The current pane's sound at a level of the volume meter (0 closes it);
     // false while the pane does not play.
     bool SetPaneVolume(int level, int meterWidth);
+    // The pane's sound at its volume level: the player's for a centre file
+    // (the only file heard), the shared sound channel for a device stream.
+    void OpenPaneSound(int pane, int meterWidth);
     // The text of the status box and the pane it belongs to (-1 none).
     const CString& GetStatusText() const { return m_strStatus; }
 
@@ -278,6 +297,8 @@ public:
     CProcessListCtrl m_RecordList;
     CSkinCbx m_SourceCombo;
     CSkinCbx m_TypeCombo;
+    CSkinCbx m_TreeSearchCombo;
+    CxSkinButton m_FindNextButton;
     CxSkinButton m_OrganizeTab;
     CxSkinButton m_ListTab;
     CxSkinButton m_Buttons[16];
@@ -313,7 +334,10 @@ protected:
     LRESULT OnDayCommitted(WPARAM wParam, LPARAM lParam);
     LRESULT OnPlayAtTime(WPARAM wParam, LPARAM lParam);
     void OnVideoEvent(int eventId, const CMarletArgs& args);
+    void OnListItemChanged(NMHDR* pNMHDR, LRESULT* pResult);
+    void OnListClick(NMHDR* pNMHDR, LRESULT* pResult);
     BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
+    void OnShowWindow(BOOL bShow, UINT nStatus);
     void OnTimer(UINT_PTR nIDEvent);
 
     DECLARE_MESSAGE_MAP()
@@ -334,12 +358,11 @@ private:
     void StepSpeed(bool up);
     void ContinueSynPlay();
     void WaitSynPlay();
-    void UpdateRecordButton();
+    void ShowRecordPressed(bool pressed);
     IPlaybackSaveApp* SaveApp() const;
     int BuildSaveFile(const CString& root, LPCTSTR extension, const char* deviceId, int channel, CString* path);
     void SendRecordLog(int code, const PlayRecordEntry& entry, const CString& path);
     void ShowSnapshotOutcome(const CString& text);
-    void FollowMouseForToolBar(const POINT& screen);
 
     // Where synchronous play is: the pane next in turn and whether it waits to play again.
     struct tagSynPlay
@@ -352,6 +375,15 @@ private:
         __time64_t time = 0;
     };
     tagSynPlay m_SynPlay;
+    // The control's current pane, once the window may change to it (no query
+    // running: else the old pane is selected again and code 25 said).
+    bool TakeControlPane(int* pane);
+    bool SelectPaneFromControl();
+    void EnlargePane();
+    void EndPaneMagnifier(int pane, int x, int y);
+    // Set while the tree shows the current pane's channel, so that this
+    // selection starts no search of its own.
+    bool m_bShowingPaneInTree = false;
     void CreateControls();
     void CreateMagnifiers();
     // Index of "a part Multi" in m_Buttons.

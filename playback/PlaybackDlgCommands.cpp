@@ -143,9 +143,8 @@ void CPlaybackDlg::OnSynPlayTimer()
     ContinueSynPlay();
 }
 
-void CPlaybackDlg::UpdateRecordButton()
+void CPlaybackDlg::ShowRecordPressed(bool pressed)
 {
-    const bool pressed = m_nCurPane >= 0 && m_nCurPane < kPaneCount && m_panes[m_nCurPane].saveRequested == 1;
     for (CxSkinButton& button : m_Buttons) {
         if (button.GetSafeHwnd() && button.GetDlgCtrlID() == IDC_PB_RECORD) {
             button.m_bChecked = pressed ? TRUE : FALSE;

@@ -54,8 +54,9 @@ int CPlaybackDlg::GetRecordTypeChoice()
 
 int CPlaybackDlg::GetGoToPlaybackBefore()
 {
-    // The record search reads 0 as its default of 10 minutes.
-    return 0;
+    // The record search reads 0 (never set) as its default of 10 minutes.
+    const IPlaybackSaveApp* app = SaveApp();
+    return app ? app->GetGoToPlaybackBefore() : 0;
 }
 
 void CPlaybackDlg::StopPanePlayback(int pane)
@@ -190,7 +191,8 @@ void CPlaybackDlg::ResetForClose()
 void CPlaybackDlg::OnTreeSelChanged(NMHDR*, LRESULT* pResult)
 {
     *pResult = 0;
-    StartRecordQuery(0, FALSE, 0);
+    if (!m_bShowingPaneInTree)
+        StartRecordQuery(0, FALSE, 0);
 }
 
 void CPlaybackDlg::OnTreeDblClk(NMHDR*, LRESULT* pResult)
@@ -223,29 +225,6 @@ LRESULT CPlaybackDlg::OnDayCommitted(WPARAM, LPARAM)
 {
     StartRecordQuery(0, FALSE, 0);
     return 0;
-}
-
-void CPlaybackDlg::OnVideoEvent(int eventId, const CMarletArgs& args)
-{
-    if (eventId == kEventRect && args.size() >= 5) {
-        OnVideoRectangle(args[0].Int(), args[1].Int(), args[2].Int(), args[3].Int(), args[4].Int());
-        return;
-    }
-    if (eventId != 1 && eventId != -600 && eventId != -601)
-        return;
-    const int pane = m_VideoCtrl.GetCurWnd();
-    if (pane == m_nCurPane || pane < 0 || pane >= kPaneCount)
-        return;
-    if (!m_nQueryIdle) {
-        m_VideoCtrl.InvokeHelper(CVideowindowctrl1::DISPID_SELECT, {CMarletArg::I4(m_nCurPane)});
-        ReportClientCode(MSG_QUERY_RUNNING);
-        return;
-    }
-    m_nCurPane = pane;
-    ShowPaneRecords(pane);
-    FillRecordList(pane);
-    UpdateStatusText(pane, false);
-    Invalidate(FALSE);
 }
 
 // Download page: what the current pane shows.

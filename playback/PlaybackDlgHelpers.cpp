@@ -38,8 +38,11 @@ void CPlaybackDlg::SelectPaneInTree(int pane)
     }
     if (!item)
         return;
+    // Only a mirror of the pane: a search here would stop the pane playing it.
+    m_bShowingPaneInTree = true;
     m_Tree.SelectItem(item);
     m_Tree.SelectSetFirstVisible(item);
+    m_bShowingPaneInTree = false;
 }
 
 int CPlaybackDlg::GetSelectedListRow()

@@ -51,6 +51,18 @@ void CPlaybackDlg::OnMagnifierButton()
         SendMessage(WM_SETCURSOR, static_cast<WPARAM>(GetSafeHwnd().Value()), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
 }
 
+// The magnifiers float over the container: they go with the page.
+void CPlaybackDlg::OnShowWindow(BOOL bShow, UINT nStatus)
+{
+    const bool open = (m_PlaybackRoom.GetSafeHwnd() && m_PlaybackRoom.IsWindowVisible()) ||
+                      (m_LocalRoom.GetSafeHwnd() && m_LocalRoom.IsWindowVisible());
+    if (!bShow && open) {
+        for (int pane = 0; pane < kPaneCount; ++pane)
+            CloseMagnifier(pane);
+    }
+    CDialog::OnShowWindow(bShow, nStatus);
+}
+
 BOOL CPlaybackDlg::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message)
 {
     if (m_nMagnifier && m_nCurPane >= 0 && m_nCurPane < kPaneCount) {

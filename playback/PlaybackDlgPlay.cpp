@@ -275,6 +275,12 @@ void CPlaybackDlg::OnStartPlaybackResult(const tagLogicMsg* event)
                            static_cast<int>(entry.info.endTime));
                 p.playPosition = 0;
             }
+            if (p.volumeLevel > 0)
+                OpenPaneSound(pane, kVolumeMeter.right - kVolumeMeter.left);
+            // A stream saved on request goes on into a new file when the pane
+            // moves on to the next recording.
+            if (p.saveRequested == 1)
+                SaveStreamStart(pane);
             if (key == p.currentKey)
                 SelectListRowsByKey(key);
             UpdateStatusText(pane, false);
@@ -351,8 +357,33 @@ void CPlaybackDlg::EnableControlBar(int row)
         slice->EnableWindow(playback_rules::ControlBarEnables(row, playback_rules::CB_PLAY));
     if (m_PosSlider.GetSafeHwnd())
         m_PosSlider.EnableWindow(playback_rules::ControlBarEnables(row, playback_rules::CB_SLIDER));
+    const bool recordOn = playback_rules::ControlBarEnables(row, playback_rules::CB_RECORD);
+    const bool current = m_nCurPane >= 0 && m_nCurPane < kPaneCount;
+    // A centre file on the player is neither saved nor played in step with others.
+    if (recordOn && current && follow_rules::IsCentreVendor(m_panes[m_nCurPane].vendor)) {
+        for (int id : {IDC_PB_RECORD, IDC_PB_SYNC_PLAY, IDC_PB_SLICE}) {
+            if (CWnd* button = GetDlgItem(id))
+                button->EnableWindow(FALSE);
+        }
+        ShowRecordPressed(false);
+    } else {
+        ShowRecordPressed(recordOn && current && m_panes[m_nCurPane].saving != 0);
+    }
     if (m_PbTool.GetSafeHwnd())
         m_PbTool.EnableButtons(row);
+}
+
+void CPlaybackDlg::ShowCurrentRow(int pane)
+{
+    if (pane != m_nCurPane || pane < 0 || pane >= kPaneCount || !IsPanePlaying(m_panes[pane]) ||
+        !m_RecordList.GetSafeHwnd())
+        return;
+    for (int row = 0; row < m_RecordList.GetItemCount(); ++row) {
+        if (static_cast<int>(m_RecordList.GetItemData(row)) == m_panes[pane].currentKey) {
+            m_RecordList.EnsureVisible(row, FALSE);
+            return;
+        }
+    }
 }
 
 // Commands.

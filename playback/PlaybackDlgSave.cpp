@@ -205,5 +205,5 @@ void CPlaybackDlg::OnBtnRecord()
         SaveStreamStart(pane);
         p.saveRequested = 1;
     }
-    UpdateRecordButton();
+    ShowRecordPressed(p.saveRequested == 1);
 }

@@ -11,7 +11,9 @@
 #include "platform/win/Cursor.h"
 #include "platform/win/Dc.h"
 #include "platform/win/ResourceTable.h"
+#include "playback/FullScreenBands.h"
 #include "playback/PlaybackRules.h"
+#include "organisation/tree/SearchDlg.h"
 #include "playback/PlaybackTree.h"
 #include "playback/VideoImplementation.h"
 #include "toolkit/ProcessHeaderCtrl.h"
@@ -23,7 +25,7 @@
 
 namespace {
 
-constexpr RECT kVolumeMeter = {706, 593, 770, 605};
+constexpr RECT kVolumeMeter = CPlaybackDlg::kVolumeMeter;
 constexpr RECT kStatusBox = {791, 590, 995, 610};
 constexpr COLORREF kBoxColour = 0x1B1B1B;
 constexpr COLORREF kStatusColour = 0xE2C003;
@@ -59,6 +61,7 @@ const kavo::res::DialogEntry kTemplate = {
 
 BEGIN_MESSAGE_MAP(CPlaybackDlg, CDialog)
     ON_WM_DESTROY()
+    ON_WM_SHOWWINDOW()
     ON_WM_SIZE()
     ON_WM_MOVE()
     ON_WM_PAINT()
@@ -85,6 +88,10 @@ BEGIN_MESSAGE_MAP(CPlaybackDlg, CDialog)
     ON_NOTIFY(NM_DBLCLK, IDC_PB_TREE, &CPlaybackDlg::OnTreeDblClk)
     ON_NOTIFY(TVN_GETINFOTIP, IDC_PB_TREE, &CPlaybackDlg::OnTreeInfoTip)
     ON_NOTIFY(NM_DBLCLK, IDC_PB_LIST, &CPlaybackDlg::OnListDblClk)
+    ON_NOTIFY(LVN_ITEMCHANGED, IDC_PB_LIST, &CPlaybackDlg::OnListItemChanged)
+    ON_NOTIFY(NM_CLICK, IDC_PB_LIST, &CPlaybackDlg::OnListClick)
+    ON_COMMAND(IDC_PB_FIND_NEXT, &CPlaybackDlg::OnFindNext)
+    ON_CBN_DROPDOWN(IDC_PB_TREE_SEARCH, &CPlaybackDlg::OnSearchDropDown)
     ON_MESSAGE(WM_KAVO_ORG_RELOADED, &CPlaybackDlg::OnOrgReloaded)
     ON_MESSAGE(WM_KAVO_DEVICE_STATE, &CPlaybackDlg::OnDeviceChanged)
     ON_MESSAGE(WM_KAVO_ALL_DEVICE_STATES, &CPlaybackDlg::OnDeviceChanged)
@@ -127,6 +134,8 @@ void CPlaybackDlg::CreateControls()
     CreateSkinSliderFromTable(&dc, &m_PosSlider, this);
     CreateSkinComboFromTable(24, &m_SourceCombo, &dc, this);
     CreateSkinComboFromTable(25, &m_TypeCombo, &dc, this);
+    CreateSkinComboFromTable(31, &m_TreeSearchCombo, &dc, this);
+    CreateSkinButtonFromTable(32, this, &dc, &m_FindNextButton, L"", 0);
     if (HBITMAP background = SkinImageCache::Instance().Find(L"blackplay_bg_01.bmp"))
         m_Background.Attach(background);
     m_TimeBar.Create(this);
@@ -160,7 +169,7 @@ BOOL CPlaybackDlg::OnInitDialog()
         {L"NO.", 40}, {L"begintime", 80}, {L"endtime", 80}, {L"source", 60}, {L"type", 60}, {L"filelength", 70}};
     for (int i = 0; i < static_cast<int>(std::size(columns)); ++i)
         m_RecordList.InsertColumn(i, LangText(columns[i].text), LVCFMT_CENTER, columns[i].width);
-    m_RecordList.SetExtendedStyle(m_RecordList.GetExtendedStyle() | LVS_EX_FULLROWSELECT);
+    m_RecordList.SetExtendedStyle(m_RecordList.GetExtendedStyle() | LVS_EX_FULLROWSELECT | LVS_EX_CHECKBOXES);
     if (CCommonData* context = CCommonData::PeekInstance())
         m_Tree.SetImageList(&context->m_iconList, TVSIL_NORMAL);
     LoadSkinColours();
@@ -172,6 +181,8 @@ BOOL CPlaybackDlg::OnInitDialog()
         pane.fileOpen = 0;
     }
     FillTree();
+    RebuildTreeNameIndex();
+    FillSearchCombo();
     SetTimer(kTimerCentrePosition, kCentrePositionPeriod, nullptr);
     m_PbTool.Create(this);
     m_PbTool.ShowWindow(SW_HIDE);
@@ -199,6 +210,7 @@ void CPlaybackDlg::FillTree()
 LRESULT CPlaybackDlg::OnOrgReloaded(WPARAM, LPARAM)
 {
     FillTree();
+    RebuildTreeNameIndex();
     return 0;
 }
 
@@ -217,13 +229,41 @@ void CPlaybackDlg::ClearDeviceTree()
     // place with fresh indexes; emptying it here would lose that fill.
 }
 
+void CPlaybackDlg::RebuildTreeNameIndex()
+{
+    IndexTreeNames(m_Tree, m_TreeSearch);
+}
+
+void CPlaybackDlg::FillSearchCombo()
+{
+    FillTreeSearchCombo(m_TreeSearchCombo, m_TreeSearch);
+}
+
+void CPlaybackDlg::OnFindNext()
+{
+    SearchTreeName(GetSafeHwnd(), m_Tree, m_TreeSearch, m_TreeSearchCombo);
+}
+
+void CPlaybackDlg::OnSearchDropDown()
+{
+    WidenDropDown(&m_TreeSearchCombo);
+}
+
 void CPlaybackDlg::ShowTreeOrList(int page)
 {
     m_nLeftPage = page == 2 ? 2 : 1;
     if (m_nFullScreen)
         return;
-    m_Tree.ShowWindow(m_nLeftPage == 1 ? SW_SHOW : SW_HIDE);
-    m_RecordList.ShowWindow(m_nLeftPage == 2 ? SW_SHOW : SW_HIDE);
+    const int tree = m_nLeftPage == 1 ? SW_SHOW : SW_HIDE;
+    const int list = m_nLeftPage == 2 ? SW_SHOW : SW_HIDE;
+    m_Tree.ShowWindow(tree);
+    for (CWnd* control : std::initializer_list<CWnd*>{&m_TreeSearchCombo, &m_FindNextButton}) {
+        if (control->GetSafeHwnd())
+            control->ShowWindow(tree);
+    }
+    m_RecordList.ShowWindow(list);
+    if (m_PosSlider.GetSafeHwnd())
+        m_PosSlider.ShowWindow(list);
     m_OrganizeTab.m_bChecked = m_nLeftPage == 1;
     m_ListTab.m_bChecked = m_nLeftPage == 2;
     m_OrganizeTab.Invalidate();
@@ -267,8 +307,11 @@ void CPlaybackDlg::LayoutControls(int cx, int cy)
             button.ShowWindow(show);
     }
     if (m_nFullScreen) {
-        m_Tree.ShowWindow(SW_HIDE);
-        m_RecordList.ShowWindow(SW_HIDE);
+        for (CWnd* control : std::initializer_list<CWnd*>{&m_Tree, &m_RecordList, &m_TreeSearchCombo,
+                                                          &m_FindNextButton}) {
+            if (control->GetSafeHwnd())
+                control->ShowWindow(SW_HIDE);
+        }
         m_VideoCtrl.MoveWindow(0, 0, cx, cy);
     } else {
         ShowTreeOrList(m_nLeftPage);
@@ -282,7 +325,7 @@ void CPlaybackDlg::SetFullScreen(bool on)
     if (!on && m_PbTool.GetSafeHwnd())
         m_PbTool.ShowWindow(SW_HIDE);
     if (!m_nPaneEnlarged)
-        m_VideoCtrl.InvokeHelper(17, {CMarletArg::Bool(on)});
+        m_VideoCtrl.InvokeHelper(kVideoMethodOnePane, {CMarletArg::Bool(on)});
     CRect client;
     GetClientRect(&client);
     LayoutControls(client.Width(), client.Height());
@@ -354,24 +397,40 @@ HBRUSH CPlaybackDlg::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)
     return CDialog::OnCtlColor(pDC, pWnd, nCtlColor);
 }
 
-// In full screen the control bar shows at the top centre of the screen while
-// the mouse is at the top edge, and hides when it leaves the bar's height.
-void CPlaybackDlg::FollowMouseForToolBar(const POINT& screen)
+// In full screen the pointer at the top band brings the control bar, at the
+// bottom band the time bar; each hides again once the pointer leaves its band.
+void CPlaybackDlg::FollowMouseInFullScreen(const POINT& screen)
 {
-    if (!m_PbTool.GetSafeHwnd())
+    if (!m_nFullScreen)
         return;
-    const bool visible = m_PbTool.IsWindowVisible() != FALSE;
-    const bool show = m_nFullScreen && (screen.y <= 2 || (visible && screen.y < CPbToolDlg::kHeight));
-    if (show && !visible) {
-        CRect monitor;
-        GetWindowRect(&monitor);
-        const int left = monitor.left + (monitor.Width() - CPbToolDlg::kWidth) / 2;
-        m_PbTool.SetWindowPos(&CWnd::wndTopMost, left, monitor.top, CPbToolDlg::kWidth, CPbToolDlg::kHeight,
-                              SWP_SHOWWINDOW | SWP_NOACTIVATE);
-        m_PbTool.EnableButtons(m_nControlRow);
-        m_PbTool.Invalidate(FALSE);
-    } else if (!show && visible) {
-        m_PbTool.ShowWindow(SW_HIDE);
+    CRect window;
+    GetWindowRect(&window);
+    CRect timeClient;
+    if (m_TimeBar.GetSafeHwnd())
+        m_TimeBar.GetClientRect(&timeClient);
+    const tagFullScreenBands bands = FullScreenBandsOf(window, SIZE{timeClient.Width(), timeClient.Height()});
+    const tagBarsShown shown = BarsAtPointer(bands, screen);
+    if (m_TimeBar.GetSafeHwnd()) {
+        const bool visible = m_TimeBar.IsWindowVisible() != FALSE;
+        if (shown.timeBar && !visible) {
+            CRect band(bands.timeBar);
+            ScreenToClient(&band);
+            m_TimeBar.SetWindowPos(&CWnd::wndTop, band.left, band.top, band.Width(), band.Height(), SWP_SHOWWINDOW);
+        } else if (!shown.timeBar && visible) {
+            m_TimeBar.ShowWindow(SW_HIDE);
+        }
+    }
+    if (m_PbTool.GetSafeHwnd()) {
+        const bool visible = m_PbTool.IsWindowVisible() != FALSE;
+        if (shown.controlBar && !visible) {
+            const CRect band(bands.controlBar);
+            m_PbTool.SetWindowPos(&CWnd::wndTopMost, band.left, band.top, band.Width(), band.Height(),
+                                  SWP_SHOWWINDOW | SWP_NOACTIVATE);
+            m_PbTool.EnableButtons(m_nControlRow);
+            m_PbTool.Invalidate(FALSE);
+        } else if (!shown.controlBar && visible) {
+            m_PbTool.ShowWindow(SW_HIDE);
+        }
     }
 }
 
@@ -384,16 +443,23 @@ void CPlaybackDlg::OnBtnFullScreen()
 
 BOOL CPlaybackDlg::PreTranslateMessage(MSG* pMsg)
 {
+    // Over the bars themselves the video control hears nothing of the pointer.
     if (pMsg->message == WM_MOUSEMOVE && m_nFullScreen) {
         POINT cursor{};
         ::GetCursorPos(&cursor);
-        FollowMouseForToolBar(cursor);
+        FollowMouseInFullScreen(cursor);
     }
     if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_ESCAPE) {
         if (m_nFullScreen) {
             if (auto* container = dynamic_cast<CVideoImplementation*>(GetParent()))
                 container->ToggleFullScreen();
         }
+        return TRUE;
+    }
+    if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_RETURN) {
+        CWnd* focus = GetFocus();
+        if (focus && focus != &m_Tree)
+            OnFindNext();
         return TRUE;
     }
     return CDialog::PreTranslateMessage(pMsg);
@@ -414,26 +480,6 @@ void CPlaybackDlg::OnLButtonDown(UINT nFlags, CPoint point)
         return;
     InvalidateRect(&meter, FALSE);
     CDialog::OnLButtonDown(nFlags, point);
-}
-
-bool CPlaybackDlg::SetPaneVolume(int level, int meterWidth)
-{
-    if (m_nCurPane < 0 || m_nCurPane >= kPaneCount || m_panes[m_nCurPane].state < PANE_PLAYING)
-        return false;
-    CPlayRecordList& pane = m_panes[m_nCurPane];
-    pane.volumeLevel = level;
-    CCommonData* context = CCommonData::PeekInstance();
-    if (level > 0 && context) {
-        const PaneHandle window = GetPaneWindow(m_nCurPane);
-        context->OpenSound(static_cast<int>(window), pane.deviceId, pane.channel, SOUND_OWNER_PLAYBACK);
-        if (IDorvan* dorvan = context->m_dorvan)
-            dorvan->SetVolume(window, level * 65535 / std::max(1, meterWidth));
-    } else if (context) {
-        context->CloseSoundIf(pane.deviceId, pane.channel, SOUND_OWNER_PLAYBACK);
-    }
-    if (GetSafeHwnd())
-        InvalidateRect(&kVolumeMeter, FALSE);
-    return true;
 }
 
 void CPlaybackDlg::UpdateStatusText(bool querying)

@@ -8,6 +8,7 @@
 #include "platform/win/DataExchange.h"
 #include "platform/win/Dc.h"
 #include "platform/win/ResourceTable.h"
+#include "organisation/tree/SearchDlg.h"
 #include "playback/PlaybackTree.h"
 #include "playback/VideoDownloadRules.h"
 #include "toolkit/SkinColorLoaders.h"
@@ -29,7 +30,8 @@ constexpr const wchar_t* kSearch = L"Search";
 
 const kavo::res::DialogItemEntry kItems[] = {
     {L"SysTreeView32", L"", 0, CVideoDownloadDlg::IDC_DL_TREE,
-     WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS, 0, 17, 33, 167, 215},
+     WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS | TVS_INFOTIP, 0, 17,
+     33, 167, 215},
     {L"SysListView32", L"", 0, CVideoDownloadDlg::IDC_DL_LIST,
      WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SHOWSELALWAYS | LVS_OWNERDRAWFIXED,
      0, 200, 3, 470, 385},
@@ -66,6 +68,8 @@ BEGIN_MESSAGE_MAP(CVideoDownloadDlg, CDialog)
     ON_NOTIFY(NM_DBLCLK, IDC_DL_LIST, &CVideoDownloadDlg::OnListDblClk)
     ON_NOTIFY(NM_RCLICK, IDC_DL_LIST, &CVideoDownloadDlg::OnListRClick)
     ON_NOTIFY(NM_DBLCLK, IDC_DL_TREE, &CVideoDownloadDlg::OnTreeDblClk)
+    ON_NOTIFY(TVN_GETINFOTIP, IDC_DL_TREE, &CVideoDownloadDlg::OnTreeInfoTip)
+    ON_CBN_DROPDOWN(IDC_DL_TREE_SEARCH_TEXT, &CVideoDownloadDlg::OnSearchComboDropDown)
     ON_NOTIFY(DTN_DATETIMECHANGE, IDC_DL_BEGIN_PICKER, &CVideoDownloadDlg::OnDateTimeChange)
     ON_NOTIFY(DTN_DATETIMECHANGE, IDC_DL_END_PICKER, &CVideoDownloadDlg::OnDateTimeChange)
     ON_MESSAGE(WM_KAVO_ORG_RELOADED, &CVideoDownloadDlg::OnRefillTree)
@@ -217,8 +221,7 @@ void CVideoDownloadDlg::OnPaint()
     else
         dc.FillSolidRect(&client, 0x343434);
     dc.FillSolidRect(&kPendingBox, kBoxColour);
-    const CString text = LangText(L"Not Finish num:") + CString(L"  ") +
-                         download_rules::PendingSizeText(download_rules::PendingKilobytes(m_Queue.Slot()));
+    const CString text = download_rules::PendingTotalText(m_Queue.Slot());
     CFont* old = nullptr;
     if (CCommonData* context = CCommonData::PeekInstance())
         old = dc.SelectObject(&context->m_font10x8);
@@ -339,4 +342,14 @@ void CVideoDownloadDlg::FillSearchCombo()
 void CVideoDownloadDlg::OnTreeSearch()
 {
     SearchTreeName(GetSafeHwnd(), m_Tree, m_TreeSearch, m_TreeSearchText);
+}
+
+void CVideoDownloadDlg::OnSearchComboDropDown()
+{
+    WidenDropDown(&m_TreeSearchText);
+}
+
+void CVideoDownloadDlg::OnTreeInfoTip(NMHDR* pNMHDR, LRESULT* pResult)
+{
+    AnswerTreeInfoTip(m_Tree, pNMHDR, pResult);
 }

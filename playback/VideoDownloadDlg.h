@@ -86,8 +86,10 @@ public:
     void ShowPickers();
 
     // Tree name search.
-    void RebuildTreeNameIndex();
+    void RebuildTreeNameIndex() override;
     void OnTreeSearch();
+    void OnSearchComboDropDown();
+    void OnTreeInfoTip(NMHDR* pNMHDR, LRESULT* pResult);
 
     // IVideoDownloadDlgRouting, IDeviceTreePageRouting, IMessageBarTarget.
     void OnRecordQueryResult(tagLogicMsg& record) override { OnRecordQueryResult(&record); }

@@ -84,7 +84,7 @@ int CVideoDownloadDlg::SearchRecords(int range)
     const int type = download_rules::TypeCodeOfChoice(m_TypeCombo.GetCurSel());
     if (source == -1 || type == -1)
         return -1;
-    m_RecordList.DeleteAllItems();
+    m_RecordList.DeleteAllRows();
     m_Queue.Slot().RemoveIdleEntries();
 
     const __time64_t t1 = GetPickedTime(false);
@@ -212,7 +212,7 @@ void CVideoDownloadDlg::RefillList()
     if (!m_RecordList.GetSafeHwnd())
         return;
     m_RecordList.SetRedraw(FALSE);
-    m_RecordList.DeleteAllItems();
+    m_RecordList.DeleteAllRows();
     COrganizationDirectory* directory = GetOrgDirectory(CCommonData::PeekInstance());
     int row = 0;
     for (const bool active : {true, false}) {
@@ -381,7 +381,7 @@ void CVideoDownloadDlg::ResetQueueView()
     m_Queue.StopAll();
     RebuildDayMap();
     if (m_RecordList.GetSafeHwnd())
-        m_RecordList.DeleteAllItems();
+        m_RecordList.DeleteAllRows();
 }
 
 void CVideoDownloadDlg::OpenPage(const DownloadPageRequest& request)

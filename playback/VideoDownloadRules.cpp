@@ -1,5 +1,7 @@
 #include "playback/VideoDownloadRules.h"
 
+#include "core/language/InitLanguage.h"
+
 namespace download_rules {
 
 int64_t PendingKilobytes(const DownloadJobSlot& slot)
@@ -7,7 +9,7 @@ int64_t PendingKilobytes(const DownloadJobSlot& slot)
     int64_t total = 0;
     for (const DownloadQueueEntry& e : slot.entries) {
         if (e.state == DOWNLOAD_WAITING || e.state == DOWNLOAD_RUNNING)
-            total += e.info.fileLength > 0 ? e.info.fileLength / 1024 : 0;
+            total += e.info.fileLength > 0 ? e.info.fileLength : 0;
     }
     return total;
 }
@@ -23,6 +25,11 @@ CString PendingSizeText(int64_t kilobytes)
     else if (kilobytes >= 1048576 && kilobytes <= 1073741823)
         text.Format(L"%0.3fGB", kb / 1048576.0);
     return text;
+}
+
+CString PendingTotalText(const DownloadJobSlot& slot)
+{
+    return LangText(L"Not Finish num:") + CString(L"  ") + PendingSizeText(PendingKilobytes(slot));
 }
 
 const wchar_t* TypeText(int recordType)

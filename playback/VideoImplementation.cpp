@@ -4,6 +4,8 @@
 #include "core/language/InitLanguage.h"
 #include "core/roles/PeerWindows.h"
 #include "platform/win/WinApp.h"
+#include "platform/win/Wnd.h"
+#include "platform/win/WinUser.h"
 #include "platform/win/Dc.h"
 #include "platform/win/Monitor.h"
 #include "platform/win/SysMetrics.h"
@@ -174,9 +176,38 @@ void CVideoImplementation::ClosePages()
         if (alarm->CheckCloseWhileSearching())
             return;
     }
+    HideOwnedPopups();
     ShowWindow(SW_HIDE);
     m_PlaybackDlg.ResetForClose();
     m_nHiddenByButton = 0;
+}
+
+// The pages' pop-ups (the alarm search's linked resources, the magnifiers,
+// the full-screen bar) are owned by this window, and an owner hidden leaves
+// its pop-ups standing: they are hidden with it.
+void CVideoImplementation::HideOwnedPopups()
+{
+    struct tagOwned
+    {
+        HWND self;
+        std::vector<HWND> found;
+    } owned{GetSafeHwnd(), {}};
+    EnumWindows(
+        [](HWND window, LPARAM data) -> BOOL {
+            auto* o = reinterpret_cast<tagOwned*>(data);
+            for (HWND owner = ::GetWindow(window, GW_OWNER); owner; owner = ::GetWindow(owner, GW_OWNER)) {
+                if (owner == o->self) {
+                    o->found.push_back(window);
+                    break;
+                }
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&owned));
+    for (HWND window : owned.found) {
+        if (::IsWindowVisible(window))
+            ::ShowWindow(window, SW_HIDE);
+    }
 }
 
 void CVideoImplementation::OnClose()
@@ -186,6 +217,7 @@ void CVideoImplementation::OnClose()
 
 void CVideoImplementation::OnHide()
 {
+    HideOwnedPopups();
     ShowWindow(SW_HIDE);
     m_nHiddenByButton = 1;
 }

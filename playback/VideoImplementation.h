@@ -78,6 +78,7 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    void HideOwnedPopups();
     void Relayout();
     CWnd* PageWindow(int page);
     bool AllRights() const;

@@ -138,6 +138,7 @@ public:
     // What the playback window names its saved streams and snapshots with.
     CString GetRecordPath() const override { return m_strRecordPath; }
     CString GetRecordMinutes() const override { return m_strRecordMinutes; }
+    int GetGoToPlaybackBefore() const override { return m_nGoToPlaybackBefore; }
     // What the live view's voice talk and per-window tool bar read.
     CString GetTalkPath() const override { return m_strTalkPath; }
     CString GetWindowToolbar() const override { return m_strWindowToolbar; }

@@ -29,10 +29,15 @@ void CEventRouting::RefreshAfterReload(tagLogicMsg* mapRecord)
     if (auto* tree = Find<IDeviceTreeDlgRouting>(SLOT_DEVICE_TREE))
         tree->RebuildSearchIndex();
     Send(SLOT_MANAGE, WM_KAVO_ORG_RELOADED);
-    for (WindowSlot page : {SLOT_PLAYBACK, SLOT_VIDEO_DOWNLOAD, SLOT_LOCAL_FILE_SEARCH}) {
+    constexpr WindowSlot kRecordPages[] = {SLOT_PLAYBACK, SLOT_VIDEO_DOWNLOAD, SLOT_LOCAL_FILE_SEARCH};
+    for (WindowSlot page : kRecordPages) {
         Send(page, WM_KAVO_ORG_RELOADED);
         if (auto* tree = Find<IDeviceTreePageRouting>(page))
             tree->ClearDeviceTree();
+    }
+    for (WindowSlot page : kRecordPages) {
+        if (auto* tree = Find<IDeviceTreePageRouting>(page))
+            tree->RebuildTreeNameIndex();
     }
     for (WindowSlot holder : kTreeHolders)
         Send(holder, WM_KAVO_ORG_RELOADED);

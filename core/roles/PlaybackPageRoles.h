@@ -17,7 +17,8 @@ public:
 
 // The application object, as the playback window reads it to name what it
 // saves: the local settings "RecordSavePath", "CatchPIC Path" and
-// "RecordTime" (minutes, as text), and the user name of the login.
+// "RecordTime" (minutes, as text), and the user name of the login; and how
+// far back "go to playback" searches ("GoToPlaybackBefor", minutes, 0 unset).
 class IPlaybackSaveApp
 {
 public:
@@ -26,4 +27,5 @@ public:
     virtual CString GetPicturePath() const = 0;
     virtual CString GetRecordMinutes() const = 0;
     virtual CString GetLoginUser() const = 0;
+    virtual int GetGoToPlaybackBefore() const = 0;
 };

@@ -105,12 +105,14 @@ public:
 };
 
 // The record pages with a device tree of their own (`CPlaybackDlg`,
-// `CVideoDownloadDlg`, `CLocalFileSearchDlg`): emptied after a reload.
+// `CVideoDownloadDlg`, `CLocalFileSearchDlg`): emptied after a reload, and
+// their tree name search indexed anew once all three have refilled.
 class IDeviceTreePageRouting
 {
 public:
     virtual ~IDeviceTreePageRouting() = default;
     virtual void ClearDeviceTree() = 0;
+    virtual void RebuildTreeNameIndex() = 0;
 };
 
 // `CPlaybackDlg`, slot 5.

@@ -239,7 +239,8 @@ Calls ReloadList(const char* mapCall = nullptr)
 {
     Calls calls = {"Tree.WM305(0)", "Tree.RebuildSearchIndex()", "Manage.WM305(0)", "Playback.WM305(0)",
                    "Playback.ClearDeviceTree()", "Download.WM305(0)", "Download.ClearDeviceTree()",
-                   "LocalFile.WM305(0)", "LocalFile.ClearDeviceTree()", "ConfigAlarm.WM305(0)",
+                   "LocalFile.WM305(0)", "LocalFile.ClearDeviceTree()", "Playback.RebuildTreeNameIndex()",
+                   "Download.RebuildTreeNameIndex()", "LocalFile.RebuildTreeNameIndex()", "ConfigAlarm.WM305(0)",
                    "RelateAlarm.WM305(0)", "AlarmRelateChannel.WM305(0)", "RelateChlTree.WM305(0)",
                    "ConfigTvWall.WM305(0)", "Alarm.WM305(0)", "LogTree.WM305(0)", "Task.WM305(0)"};
     if (mapCall)
@@ -340,7 +341,8 @@ const RouteCase kCases[] = {
     {"OrganisationLoadWithListsClosed", DORVAN_ORGANISATION_CHANGED, Ev(0, 0, 0),
      Join({{"Directory.Reload()", "Tree.WM305(0)", "Tree.RebuildSearchIndex()", "Manage.WM305(0)",
             "Playback.ClearDeviceTree()", "Download.WM305(0)", "Download.ClearDeviceTree()", "LocalFile.WM305(0)",
-            "LocalFile.ClearDeviceTree()", "ConfigAlarm.WM305(0)", "RelateAlarm.WM305(0)",
+            "LocalFile.ClearDeviceTree()", "Playback.RebuildTreeNameIndex()", "Download.RebuildTreeNameIndex()",
+            "LocalFile.RebuildTreeNameIndex()", "ConfigAlarm.WM305(0)", "RelateAlarm.WM305(0)",
             "AlarmRelateChannel.WM305(0)", "RelateChlTree.WM305(0)", "ConfigTvWall.WM305(0)", "LogTree.WM305(0)",
             "Map.OnMsgArea(#402)", "Manage.OpenChannelInWindow(0,0)", "Context.CheckSoundChannel()",
             "Ptz.RefreshForCurrentWnd()", "Manage.RefreshPlayingWnds()", "Manage.OnTvWallConfig(null,0)",

@@ -146,6 +146,7 @@ class TreePageDouble : public RecordingWnd, public IDeviceTreePageRouting
 public:
     using RecordingWnd::RecordingWnd;
     void ClearDeviceTree() override { Rec("ClearDeviceTree"); }
+    void RebuildTreeNameIndex() override { Rec("RebuildTreeNameIndex"); }
 };
 
 // The playback window's control owns pane 0x4100 as its pane 7.

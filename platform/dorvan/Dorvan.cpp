@@ -333,11 +333,12 @@ void CDorvan::WorkerLoop()
             const bool render = m_renderAsked;
             m_renderAsked = false;
             AdvancePlaybacks();
-            AdvanceDownloads();
             hold.unlock();
+            WriteDueDownloads();
             RunAlarmSchedule();
             RunDueWork(true);
             LayPendingRecordings();
+            // Again, so a download asked or stopped in this step starts or ends in it.
             WriteDueDownloads();
             if (render)
                 RenderFrames();
@@ -347,8 +348,8 @@ void CDorvan::WorkerLoop()
             continue;
         }
         AdvancePlaybacks();
-        AdvanceDownloads();
         hold.unlock();
+        WriteDueDownloads();
         RunAlarmSchedule();
         RunDueWork(false);
         LayPendingRecordings();

@@ -212,6 +212,8 @@ void CDorvan::AdvancePlaybacks()
             it->lastReported = it->position;
         }
         if (it->position >= it->end) {
+            // What was saved of the stream is written as it ends.
+            FinishSavedStream(*it, now);
             tagLogicMsg event = MakeLogicMsg(DORVAN_PLAY_PROGRESS);
             event.SetInt16(PlayProgressField::kKey, static_cast<int16_t>(it->key));
             event.SetInt(PlayProgressField::kKind, 1);

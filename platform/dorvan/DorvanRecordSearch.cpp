@@ -181,10 +181,10 @@ void CDorvan::HandleRecordQuery(const tagLogicMsg& request)
             CopyText(info.filePath, path);
             std::error_code ec;
             const uintmax_t size = std::filesystem::file_size(path, ec);
-            info.fileLength = ec ? 0 : static_cast<int32_t>(std::min<uintmax_t>(size, INT32_MAX));
+            info.fileLength = ec ? 0 : static_cast<int32_t>(std::min<uintmax_t>((size + 1023) / 1024, INT32_MAX));
         } else {
             CopyText(info.fileName, DeviceFileName(deviceId, channel, f.start));
-            info.fileLength = static_cast<int32_t>((f.end - f.start) * kDeviceBytesPerSecond);
+            info.fileLength = static_cast<int32_t>((f.end - f.start) * kDeviceBytesPerSecond / 1024);
         }
         infos.push_back(info);
     }

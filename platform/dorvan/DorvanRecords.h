@@ -105,7 +105,7 @@ struct RecordFileInfo
     uint32_t beginTime;        // 4
     uint32_t endTime;          // 8
     char fileName[64];         // 12: record file name; a centre file's maker tag
-    int32_t fileLength;        // 76
+    int32_t fileLength;        // 76: in KB
     uint8_t reserved80[48];    // 80
     char filePath[512];        // 128: path of a centre file
 };

@@ -176,6 +176,11 @@ BOOL CKavoMPlayer::SetVolume(int port, WORD volume)
     KAVO_PORT_CALL(port, p->SetVolume(volume), FALSE);
 }
 
+BOOL CKavoMPlayer::IsSoundShared(int port)
+{
+    KAVO_PORT_CALL(port, p->SoundOn(), FALSE);
+}
+
 WORD CKavoMPlayer::GetVolume(int port)
 {
     KAVO_PORT_CALL(port, p->Volume(), WORD{0});

@@ -97,6 +97,8 @@ public:
     int GetPortFamily(int port);
     // For tests and the benchmark: frames the port has decoded so far.
     int64_t GetDecodedFrames(int port);
+    // For tests: whether the port's sound is shared (heard).
+    BOOL IsSoundShared(int port);
 
     static constexpr int kMaxPorts = 64;
 

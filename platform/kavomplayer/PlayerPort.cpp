@@ -329,6 +329,12 @@ bool CPlayerPort::SetSound(bool on)
     return m_open;
 }
 
+bool CPlayerPort::SoundOn()
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    return m_soundOn;
+}
+
 bool CPlayerPort::SetVolume(WORD volume)
 {
     std::lock_guard<std::mutex> hold(m_lock);

@@ -1,5 +1,6 @@
 #include "PlaybackQueryFixture.h"
 
+#include "core/roles/SoundOwner.h"
 #include "platform/dorvan/LogicCodes.h"
 #include "platform/kavomplayer/KavoMPlayer.h"
 #include "platform/testing/Pump.h"
@@ -82,6 +83,24 @@ TEST_F(CentrePlaybackTest, StartsAtTheAskedTimeAndSeeksWithinTheFile)
     ASSERT_EQ(dlg.SeekRecord(kPane, Key(), kCentreStart + 24, static_cast<int>(kCentreStart),
                              static_cast<int>(kCentreStart + kCentreSeconds)), 1);
     EXPECT_EQ(player->GetPlayedTime(P().playerPort), 24u);
+}
+
+// The volume meter works on a centre file through the player's own sound;
+// the device service's single sound channel is not taken for it.
+TEST_F(CentrePlaybackTest, TheVolumeMeterSetsThePlayersSound)
+{
+    ASSERT_EQ(dlg.PlayRecord(kPane, Key(), 0), 1);
+    dlg.m_nCurPane = kPane;
+    const int port = P().playerPort;
+    CKavoMPlayer* player = CKavoMPlayer::Instance(false);
+    ASSERT_TRUE(dlg.SetPaneVolume(32, 64));
+    EXPECT_TRUE(player->IsSoundShared(port));
+    EXPECT_EQ(player->GetVolume(port), 32767);
+    EXPECT_EQ(P().soundOn, 1);
+    EXPECT_FALSE(m_context->IsSoundOn("D2", 0, SOUND_OWNER_PLAYBACK));
+    ASSERT_TRUE(dlg.SetPaneVolume(0, 64));
+    EXPECT_FALSE(player->IsSoundShared(port));
+    EXPECT_EQ(P().soundOn, 0);
 }
 
 TEST_F(CentrePlaybackTest, TheEndOfTheOnlyFileDoesNotReplayIt)

@@ -98,7 +98,7 @@ protected:
         info.recordType = 6;
         info.beginTime = static_cast<uint32_t>(begin);
         info.endTime = static_cast<uint32_t>(end);
-        info.fileLength = static_cast<int32_t>((end - begin) * 8192);
+        info.fileLength = static_cast<int32_t>((end - begin) * 8);
         return info;
     }
 

@@ -322,6 +322,7 @@ public:
     CString GetPicturePath() const override { return picture; }
     CString GetRecordMinutes() const override { return minutes; }
     CString GetLoginUser() const override { return user; }
+    int GetGoToPlaybackBefore() const override { return 0; }
 };
 
 // The buttons of the current pane against the stand-in, with the
@@ -446,6 +447,48 @@ TEST_F(PaneButtonsTest, RecordSavesThePlayedStreamIntoANamedFile)
     char magic[4] = {};
     in.read(magic, 4);
     EXPECT_EQ(std::string(magic, 3), "DCR");
+}
+
+// Saving asked for a pane goes on when the pane moves on to its next
+// recording: the first file ends with the recording, a second one starts
+// with the next, and Record stays asked for all along.
+TEST_F(PaneButtonsTest, SavingGoesOnIntoASecondFileAcrossARecordBoundary)
+{
+    kavo::CClock::SetNowMs(static_cast<int64_t>(kQueryDay + 14 * kHour) * 1000);
+    ASSERT_EQ(dlg.PlayRecord(kPane, Key(0), Entry(0).info.endTime - 6), 1);
+    PumpAll();
+    ASSERT_EQ(dlg.m_panes[kPane].state, PANE_PLAYING);
+    dlg.OnBtnRecord();
+    const auto first = Posted(DORVAN_START_SAVE_STREAM);
+    ASSERT_EQ(first.size(), 1u);
+    DorvanClearPostedRequests(m_context->m_dorvan);
+
+    // The first recording plays to its end; the pane goes on to the next.
+    for (int second = 0; second < 10 && dlg.m_panes[kPane].currentKey != Key(1); ++second) {
+        kavo::CClock::Advance(1000);
+        PumpAll();
+    }
+    ASSERT_EQ(dlg.m_panes[kPane].currentKey, Key(1));
+    PumpAll();
+    EXPECT_EQ(Posted(DORVAN_STOP_SAVE_STREAM).size(), 1u) << "the first file is closed";
+    const auto second = Posted(DORVAN_START_SAVE_STREAM);
+    ASSERT_EQ(second.size(), 1u) << "the next recording is saved too";
+    const std::string firstPath = first[0].GetText(SaveStreamField::kPath, SaveStreamField::kPathWidth);
+    const std::string secondPath = second[0].GetText(SaveStreamField::kPath, SaveStreamField::kPathWidth);
+    EXPECT_NE(secondPath, firstPath);
+    EXPECT_EQ(second[0].GetInt(SaveStreamField::kPane), kWindow);
+    EXPECT_EQ(Posted(DORVAN_LOG_START_RECORD).size(), 1u);
+    EXPECT_EQ(dlg.m_panes[kPane].saving, 1);
+    EXPECT_EQ(dlg.m_panes[kPane].saveRequested, 1);
+    EXPECT_EQ(dlg.m_nControlRow, 2);
+
+    kavo::CClock::Advance(3000);
+    PumpAll();
+    dlg.OnBtnRecord();
+    PumpAll();
+    EXPECT_EQ(dlg.m_panes[kPane].saveRequested, 0);
+    EXPECT_TRUE(std::filesystem::exists(firstPath)) << firstPath;
+    EXPECT_TRUE(std::filesystem::exists(secondPath)) << secondPath;
 }
 
 TEST_F(PaneButtonsTest, SnapshotOfAPlayingPaneIsLoggedAndShown)

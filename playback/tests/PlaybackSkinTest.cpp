@@ -1,4 +1,5 @@
 #include "platform/testing/WinTest.h"
+#include "playback/PbToolDlg.h"
 #include "platform/win/GdiObject.h"
 #include "platform/win/Resource.h"
 #include "platform/win/WinGdi.h"
@@ -13,6 +14,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -71,6 +76,79 @@ TEST(PlaybackSkin, TheDownloadButtonsFacesCarryNoText)
                     other += pixels[static_cast<size_t>(y) * info.bmWidth + x] != face;
             EXPECT_EQ(other, 0);
         }
+    }
+}
+
+// The glyph the skin description draws into each piece of the playback
+// button strip, by the piece's rectangle.
+std::map<std::string, std::string> StripGlyphs()
+{
+    std::ifstream in(std::filesystem::path(std::getenv("KAVO_BIN_DIR")) / "skin" / "tables.skin");
+    std::map<std::string, std::string> glyphs;
+    bool strip = false;
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line);
+        std::string kind, first, second;
+        words >> kind >> first >> second;
+        if (kind == "states")
+            strip = first == "blackplay_play_up.bmp";
+        else if (kind == "piece" && strip)
+            glyphs[first] = second;
+    }
+    return glyphs;
+}
+
+// The glyph of the strip piece that holds a button's cut-out rectangle.
+std::string GlyphAt(const std::map<std::string, std::string>& glyphs, const RECT& cut)
+{
+    for (const auto& [rect, glyph] : glyphs) {
+        RECT piece{};
+        char comma = 0;
+        std::istringstream(rect) >> piece.left >> comma >> piece.top >> comma >> piece.right >> comma >> piece.bottom;
+        if (cut.left >= piece.left && cut.right <= piece.right && cut.top >= piece.top && cut.bottom <= piece.bottom)
+            return glyph;
+    }
+    return "none";
+}
+
+// Each button of the playback window and of its full-screen bar shows the
+// picture of what it does: the strip is drawn in the order of the cut-out
+// rectangles the two tables give the buttons.
+TEST(PlaybackSkin, EachPlaybackButtonCutsTheGlyphOfItsFunction)
+{
+    const std::map<std::string, std::string> glyphs = StripGlyphs();
+    ASSERT_EQ(glyphs.size(), 13u);
+    const struct
+    {
+        int row;
+        int id;
+        const char* glyph;
+    } window[] = {
+        {7, 1037, "@camera"}, {8, 1038, "@dot"},          {9, 1018, "@pause"},    {10, 2003, "@play"},
+        {11, 1016, "@fast"},  {12, 1017, "@slow"},        {13, 1039, "@stepforward"}, {14, 1019, "@stop"},
+        {15, 1040, "@stopall"}, {16, 1041, "@loop"},      {39, 5687, "@search"},  {35, 4948, "@grid"},
+    };
+    for (const auto& b : window) {
+        const tagSkinButtonRow& row = SkinButtonTable[b.row];
+        EXPECT_EQ(row.id, b.id) << "row " << b.row;
+        for (const tagSkinStatePiece& state : {row.normal, row.pressed, row.hovered, row.disabled})
+            EXPECT_EQ(GlyphAt(glyphs, SkinRectTable[state.piece]), b.glyph) << "button " << b.id;
+    }
+    const struct
+    {
+        int id;
+        const char* glyph;
+    } bar[] = {
+        {CPbToolDlg::IDC_PBT_CAPTURE, "@camera"}, {CPbToolDlg::IDC_PBT_RECORD, "@dot"},
+        {CPbToolDlg::IDC_PBT_PAUSE, "@pause"},    {CPbToolDlg::IDC_PBT_PLAY, "@play"},
+        {CPbToolDlg::IDC_PBT_QUICK, "@fast"},     {CPbToolDlg::IDC_PBT_SLOW, "@slow"},
+        {CPbToolDlg::IDC_PBT_NEXT_FRAME, "@stepforward"}, {CPbToolDlg::IDC_PBT_STOP, "@stop"},
+        {CPbToolDlg::IDC_PBT_MULTI, "@search"},
+    };
+    for (const auto& b : bar) {
+        RECT sprite{};
+        ASSERT_TRUE(CPbToolDlg::SpriteOf(b.id, &sprite)) << b.id;
+        EXPECT_EQ(GlyphAt(glyphs, sprite), b.glyph) << "bar button " << b.id;
     }
 }
 

@@ -356,6 +356,7 @@ public:
     CString GetPicturePath() const override { return picture; }
     CString GetRecordMinutes() const override { return L"30"; }
     CString GetLoginUser() const override { return L"op1"; }
+    int GetGoToPlaybackBefore() const override { return 0; }
 };
 
 TEST_F(SliceAnalyse, ASnapshotOfThePlayWindowIsNamedAfterTheChannelAndTold)

@@ -89,6 +89,30 @@ TEST_F(VideoDownloadDlgTest, TheListDrawsADownloadsProgressInItsDegreeColumn)
     EXPECT_GT(bar, 0) << "the progress bar is drawn by the list's own row painting";
 }
 
+// A row's bar belongs to its row: when the list is filled anew, an idle
+// entry in that row shows no bar left from an earlier download.
+TEST_F(VideoDownloadDlgTest, ARefilledListKeepsNoBarOfAnEarlierRow)
+{
+    Batch(1);
+    Batch(0);
+    ASSERT_EQ(page.m_RecordList.GetItemCount(), 1);
+    for (int column = 0; column < 9; ++column)
+        page.m_RecordList.SetColumnWidth(column, 10);
+    page.m_RecordList.AddProgress(0, 100);
+    page.m_RecordList.CompleteProgress(0);
+    Batch(2);
+    Batch(0);
+    ASSERT_EQ(page.m_RecordList.GetItemCount(), 3);
+    const kavo::test::CGrabbedImage image = kavo::test::Grab(page.m_RecordList.GetSafeHwnd());
+    CRect client;
+    page.m_RecordList.GetClientRect(&client);
+    int bar = 0;
+    for (int y = client.top; y < client.bottom; ++y)
+        for (int x = client.left; x < client.right; ++x)
+            bar += image.Pixel(x, y) == RGB(0, 255, 0);
+    EXPECT_EQ(bar, 0);
+}
+
 TEST_F(VideoDownloadDlgTest, AnEmptySearchSaysSoUnlessWaitingEntriesRemain)
 {
     Batch(0);

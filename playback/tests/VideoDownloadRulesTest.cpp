@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -29,10 +30,41 @@ TEST(VideoDownloadRulesTest, PendingCountsWaitingAndDownloadingEntriesOnly)
     for (int state : states) {
         DownloadQueueEntry e;
         e.state = state;
-        e.info.fileLength = 1024 * 1024;
+        e.info.fileLength = 1024;
         slot.entries.push_back(e);
     }
     EXPECT_EQ(download_rules::PendingKilobytes(slot), 2048);
+}
+
+// File lengths come in KB: the box sums the waiting and downloading ones.
+TEST(VideoDownloadRulesTest, PendingTotalReadsFileLengthsInKilobytes)
+{
+    const struct
+    {
+        std::vector<int32_t> waitingKb;
+        const wchar_t* text;
+    } cases[] = {
+        {{}, L"Not Finish num:  "},
+        {{512}, L"Not Finish num:  512.000KB"},
+        {{1024, 1024}, L"Not Finish num:  2.000MB"},
+        {{2880, 2880}, L"Not Finish num:  5.625MB"},
+        {{1048576, 524288}, L"Not Finish num:  1.500GB"},
+        {{-5, 100}, L"Not Finish num:  100.000KB"},
+    };
+    for (const auto& c : cases) {
+        DownloadJobSlot slot;
+        for (int32_t kb : c.waitingKb) {
+            DownloadQueueEntry e;
+            e.state = DOWNLOAD_WAITING;
+            e.info.fileLength = kb;
+            slot.entries.push_back(e);
+        }
+        DownloadQueueEntry finished;
+        finished.state = DOWNLOAD_FINISHED;
+        finished.info.fileLength = 4096;
+        slot.entries.push_back(finished);
+        EXPECT_EQ(std::wstring(download_rules::PendingTotalText(slot).GetString()), c.text);
+    }
 }
 
 TEST(VideoDownloadRulesTest, ChoicesAndColumnTexts)

@@ -1,6 +1,7 @@
 #include "playback/VideoImplementation.h"
 #include "playback/VideoImplementationRules.h"
 #include "platform/win/Monitor.h"
+#include "platform/win/ResourceTable.h"
 
 #include <utility>
 #include <vector>
@@ -14,6 +15,9 @@
 using namespace kavo::test;
 
 namespace {
+
+const kavo::res::DialogEntry kFloatingTemplate = {
+    1, WS_POPUP, 0, 0, 0, 100, 50, L"", 0, L"", 0, 0, 0, 0, L"", nullptr, 0};
 
 // The container over an empty platform, its rights given by the test.
 class ContainerTest : public testing::Test
@@ -78,6 +82,28 @@ TEST_F(ContainerTest, HiddenKeepsItsPageUntilTheRightsNoLongerAllowIt)
     Allow(false, true, false, false);
     Open();
     EXPECT_EQ(m_container.m_nPage, videoimp::PAGE_DOWNLOAD);
+}
+
+// Pop-ups of the pages float over the screen: a page's magnifier goes when
+// another tab is chosen, and any pop-up the container owns goes when it hides.
+TEST_F(ContainerTest, PagePopupsHideWithTheirPageAndTheContainer)
+{
+    Allow(true, true, true, true);
+    Open();
+    Click(m_container.m_Tabs[2].GetSafeHwnd());
+    CLocalFileForRoomDlg& magnifier = m_container.m_LocalFileDlg.Magnifier();
+    ASSERT_TRUE(magnifier.GetSafeHwnd());
+    magnifier.ShowWindow(SW_SHOW);
+    Click(m_container.m_Tabs[0].GetSafeHwnd());
+    EXPECT_FALSE(magnifier.IsWindowVisible()) << "not left over the playback page";
+
+    CDialog floating;
+    ASSERT_TRUE(floating.CreateIndirect(&kFloatingTemplate, &m_container.m_PlaybackDlg));
+    floating.ShowWindow(SW_SHOW);
+    ASSERT_TRUE(floating.IsWindowVisible());
+    Click(m_container.m_HideButton.GetSafeHwnd());
+    EXPECT_FALSE(floating.IsWindowVisible()) << "not left over the main window";
+    floating.DestroyWindow();
 }
 
 TEST_F(ContainerTest, CloseResetsThePlaybackPageAndTheNextOpenStartsOver)

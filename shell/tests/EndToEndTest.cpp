@@ -819,6 +819,68 @@ TEST_F(EndToEnd, SnapshotRecordingAndTalkOfAPlayingWindow)
     theApp.m_pLoginDlg = nullptr;
 }
 
+// The name search under the playback window's tree: a piece of a name
+// selects the matching items in turn, and an organisation reload indexes the
+// refilled tree anew.
+TEST_F(PlaybackEndToEnd, TheTreeNameSearchUnderThePlaybackTreeCyclesThroughItsHits)
+{
+    LogInAsAdmin();
+    theApp.m_bAllRights = 1;
+    m_panel.GetBottomBar()->OnPlayback();
+    auto* page = dynamic_cast<CPlaybackDlg*>(m_context->GetWindow(SLOT_PLAYBACK));
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(page->m_TreeSearchCombo.IsWindowVisible());
+    ASSERT_TRUE(page->m_FindNextButton.IsWindowVisible());
+    const auto selected = [&] { return std::wstring(page->m_Tree.GetItemText(page->m_Tree.GetSelectedItem()).GetString()); };
+    page->m_TreeSearchCombo.SetWindowText(L"GATE ");
+    const std::wstring hits[] = {L"Gate 1", L"Gate 2", L"Gate 3", L"Gate 1"};
+    for (const std::wstring& hit : hits) {
+        page->SendMessage(WM_COMMAND, CPlaybackDlg::IDC_PB_FIND_NEXT, 0);
+        EXPECT_NE(selected().find(hit), std::wstring::npos) << "wanted " << std::string(hit.begin(), hit.end());
+    }
+    EXPECT_EQ(page->m_TreeSearchCombo.GetCount(), 1) << "the text went into the drop-down";
+
+    // A reload refills the tree (its items are new); the index follows it.
+    page->SendMessage(WM_KAVO_ORG_RELOADED, 0, 0);
+    page->RebuildTreeNameIndex();
+    page->m_TreeSearchCombo.SetWindowText(L"gate 3");
+    page->SendMessage(WM_COMMAND, CPlaybackDlg::IDC_PB_FIND_NEXT, 0);
+    EXPECT_NE(selected().find(L"Gate 3"), std::wstring::npos);
+}
+
+// "Go to playback" from the device tree's menu searches the minutes of the
+// local setting before now, 10 while it was never set.
+TEST_F(PlaybackEndToEnd, GoToPlaybackFromTheTreeSearchesTheSettingsMinutes)
+{
+    kavo::CFrozenClock frozen;
+    kavo::CClock::SetNowMs(static_cast<std::int64_t>(TodayAt(13, 0)) * 1000);
+    LogInAsAdmin();
+    theApp.m_bAllRights = 1;
+    CMyTreeCtrl& tree = Tree().Tree();
+    const HTREEITEM item =
+        tree.FindDeviceSubItem(0, GetOrgDirectory(m_context)->FindDevice("D1"), FL_NODE_CHANNEL);
+    ASSERT_TRUE(item);
+    tree.SelectItem(item);
+    const struct
+    {
+        int setting;
+        int minutes;
+    } cases[] = {{0, 10}, {30, 30}, {60, 60}};
+    for (const auto& c : cases) {
+        theApp.m_nGoToPlaybackBefore = c.setting;
+        DorvanClearPostedRequests(m_context->m_dorvan);
+        Tree().OnGoToPlayback();
+        const auto searches = Requests(DORVAN_RECORD_SEARCH);
+        ASSERT_FALSE(searches.empty()) << c.setting;
+        EXPECT_EQ(searches.back().GetDeviceId(), "D1");
+        EXPECT_EQ(searches.back().GetInt(RecordSearchField::kBegin), TodayAt(13, 0) - c.minutes * 60) << c.setting;
+        EXPECT_EQ(searches.back().GetInt(RecordSearchField::kEnd), TodayAt(13, 0)) << c.setting;
+        Answer();
+        PumpEvents();
+    }
+    theApp.m_nGoToPlaybackBefore = 0;
+}
+
 // Going to a recording from another window, then slicing it: the playback
 // window found through the window table locates the two minutes before a
 // time and plays them; its slice button hands the pane to the slice page,

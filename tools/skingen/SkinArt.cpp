@@ -80,6 +80,16 @@ void DrawGlyph(QPainter& p, const QRect& box, const QString& name, const QColor&
         p.drawRect(g);
         return;
     }
+    // Stop of every pane: two squares, one behind the other.
+    if (name == QLatin1String("stopall"))
+    {
+        const int side = s * 2 / 3;
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(QRect(g.right() - side + 1, g.top(), side, side));
+        p.setBrush(ink);
+        p.drawRect(QRect(g.left(), g.bottom() - side + 1, side, side));
+        return;
+    }
     if (name == QLatin1String("pause"))
     {
         p.fillRect(QRect(g.left(), g.top(), s / 3, s), ink);

@@ -64,8 +64,10 @@ std::string PlaybackCardTime(const tagPlaybackStream& stream);
 tagTestCard PlaybackCard(const tagPlaybackStream& stream);
 void PresentPlaybackCard(const tagPlaybackStream& stream);
 
-// A recording the device service downloads into a file (509): its stretch is
-// fetched over a span of the layer's clock and written when it ends or stops.
+// A recording the device service downloads into a file (509): the stretch is
+// made ready beside the file, as long as its descriptor says, then written
+// into the file bit by bit over a span of the layer's clock; a stop keeps
+// what was written.
 struct tagDownloadJob
 {
     int key = 0;                   // 16 bits of the request
@@ -77,12 +79,15 @@ struct tagDownloadJob
     std::string makerTag;
     std::string deviceName;
     std::string channelName;
-    int32_t totalKb = 0;
+    int32_t totalKb = 0;           // the descriptor's file length
     uint32_t startTick = 0;
     uint32_t durationMs = 0;
     uint32_t lastReportedSecond = 0;
-    int64_t writeEnd = 0;          // set once due: the end of the stretch to write
-    bool stopped = false;          // a stopped job writes what it fetched and tells nothing
+    std::string staging;           // the whole file, made ready beside the target
+    int64_t totalBytes = 0;
+    int64_t written = 0;           // bytes of the target written so far
+    bool stopped = false;          // a stopped job keeps what it wrote and tells nothing
+    bool ended = false;            // written, failed or stopped: dropped after this pass
 };
 
 // Work queued for the worker: a request to answer, an event to deliver, a
@@ -252,8 +257,9 @@ private:
     // Downloads (DorvanDownloads.cpp): 509 and 510, the 511 notices as the clock
     // passes, and the files written on the worker without the lock.
     void HandleDownload(const tagLogicMsg& request);
-    void AdvanceDownloads();                               // m_lock held
     void WriteDueDownloads();
+    // One pass of a job (no lock held): the events it tells are appended.
+    void StepDownload(tagDownloadJob& job, uint32_t now, std::vector<tagLogicMsg>* events);
     // Pane playback (DorvanPlayback.cpp): 502-505, and the 506 notices as the clock passes.
     void HandlePlayback(const tagLogicMsg& request);
     int32_t OpenPlaybackStream(const tagLogicMsg& request, bool still);

@@ -7,6 +7,8 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <string>
 #include <unistd.h>
 
 namespace {
@@ -44,7 +46,7 @@ protected:
         info->source = 2;
         info->beginTime = static_cast<uint32_t>(begin);
         info->endTime = static_cast<uint32_t>(end);
-        info->fileLength = static_cast<int32_t>((end - begin) * 8192);
+        info->fileLength = static_cast<int32_t>((end - begin) * 8);
         tagLogicMsg request = MakeLogicMsg(DORVAN_START_DOWNLOAD);
         request.SetInt16(DownloadField::kKey, 21);
         request.SetInt(DownloadField::kChannel, channel);
@@ -127,6 +129,42 @@ TEST_F(DownloadStandIn, ReportsEachSecondThenWritesTheFileAndTellsTheEnd)
     EXPECT_EQ(stop[0].GetInt(DownloadField::kResult), 0) << "the stop of a finished download is harmless";
 }
 
+// Each report tells the KB the file holds; the end comes once the file is as
+// long as its descriptor says, still a recording with its trailer last.
+TEST_F(DownloadStandIn, ProgressFollowsTheBytesWrittenAndTheEndTheWholeFile)
+{
+    ASSERT_EQ(StartResult(StartRequest("D1", 0, kStart, kStart + 600, Path("b.dad"))), 0);
+    const int64_t listed = 600 * 8 * 1024;
+    int lastKb = -1;
+    bool ended = false;
+    for (int i = 0; i < 12 && !ended; ++i) {
+        for (const tagLogicMsg& e : Advance(1000)) {
+            if (e.code != DORVAN_DOWNLOAD_PROGRESS)
+                continue;
+            const int kb = e.GetInt(DownloadField::kKilobytes);
+            const auto size = static_cast<int64_t>(std::filesystem::file_size(Path("b.dad")));
+            if (e.GetInt(DownloadField::kKind) == 1) {
+                EXPECT_EQ(size, listed) << "the end comes with the whole file";
+                EXPECT_EQ(kb, 600 * 8);
+                ended = true;
+                continue;
+            }
+            EXPECT_GE(kb, lastKb);
+            EXPECT_LE(kb * 1024, size) << "never ahead of the file";
+            EXPECT_LT(kb * 1024, listed);
+            lastKb = kb;
+        }
+    }
+    ASSERT_TRUE(ended);
+    EXPECT_GT(lastKb, 0);
+    EXPECT_FALSE(std::filesystem::exists(Path("b.dad.fetch")));
+    std::ifstream in(Path("b.dad"), std::ios::binary);
+    in.seekg(listed - 36);
+    char magic[4] = {};
+    in.read(magic, 4);
+    EXPECT_EQ(std::string(magic, 3), "DCR");
+}
+
 TEST_F(DownloadStandIn, AStoppedDownloadLeavesAShorterFileAndNoEnd)
 {
     ASSERT_EQ(StartResult(StartRequest("D1", 0, kStart, kStart + 1200, Path("full.dad"))), 0);
@@ -136,7 +174,16 @@ TEST_F(DownloadStandIn, AStoppedDownloadLeavesAShorterFileAndNoEnd)
     Ask(request);
     for (const tagLogicMsg& e : Advance(10000))
         EXPECT_NE(e.code, DORVAN_DOWNLOAD_PROGRESS);
-    EXPECT_TRUE(std::filesystem::exists(Path("full.dad")));
+    ASSERT_TRUE(std::filesystem::exists(Path("full.dad")));
+    const auto size = static_cast<int64_t>(std::filesystem::file_size(Path("full.dad")));
+    EXPECT_LT(size, 1200 * 8 * 1024);
+    EXPECT_EQ((size - 36) % 188, 0) << "whole packets, then the trailer";
+    std::ifstream in(Path("full.dad"), std::ios::binary);
+    in.seekg(size - 36);
+    char magic[4] = {};
+    in.read(magic, 4);
+    EXPECT_EQ(std::string(magic, 3), "DCR");
+    EXPECT_FALSE(std::filesystem::exists(Path("full.dad.fetch")));
 }
 
 } // namespace

@@ -207,7 +207,8 @@ TEST_F(RecordSearchStandIn, ACentreFileIsWrittenAsAPlayableVideoWithItsTrailer)
     EXPECT_STREQ(info.fileName, "hik");
     const std::string path = info.filePath;
     ASSERT_TRUE(std::filesystem::exists(path)) << path;
-    EXPECT_EQ(static_cast<uintmax_t>(info.fileLength), std::filesystem::file_size(path));
+    EXPECT_EQ(static_cast<uintmax_t>(info.fileLength), (std::filesystem::file_size(path) + 1023) / 1024)
+        << "the length in KB";
 
     AVFormatContext* format = nullptr;
     ASSERT_EQ(avformat_open_input(&format, path.c_str(), nullptr, nullptr), 0);

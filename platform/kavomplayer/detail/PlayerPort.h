@@ -46,6 +46,7 @@ public:
     DWORD TotalFrames();
 
     bool SetSound(bool on);
+    bool SoundOn();
     bool SetVolume(WORD volume);
     WORD Volume();
     bool Capture(const std::string& path);
