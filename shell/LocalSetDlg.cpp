@@ -176,6 +176,7 @@ void CLocalSetDlg::ShowPage(int page)
             ++label;
         }
         int x = kLocalSetInputX;
+        int line = 0;
         for (const tagLocalSetItem& item : row.items) {
             CWnd* control = nullptr;
             if (item.id)
@@ -191,7 +192,13 @@ void CLocalSetDlg::ShowPage(int page)
                 width = dc->GetTextExtent(LangText(item.text)).cx + 4;
             if (item.unit)
                 x -= 8;
-            control->SetWindowPos(nullptr, x, kLocalSetInputY + pitch * rowIndex, width, own.Height(),
+            // A row wider than the window goes on under its first control
+            // rather than past the edge.
+            if (x > kLocalSetInputX && x + width > kWidth - kLocalSetLabelX) {
+                x = kLocalSetInputX;
+                line += kLocalSetWrapPitch;
+            }
+            control->SetWindowPos(nullptr, x, kLocalSetInputY + pitch * rowIndex + line, width, own.Height(),
                                   SWP_NOZORDER | SWP_SHOWWINDOW);
             x += width + 10;
         }

@@ -4,11 +4,16 @@
 
 #include "shell/LocalSetDlg.h"
 #include "shell/LocalSetHost.h"
+#include "shell/LocalSetPages.h"
+#include "shell/tests/TextFit.h"
+
+#include "core/language/InitLanguage.h"
 
 #include "platform/win/UiHook.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -91,6 +96,28 @@ protected:
 };
 
 } // namespace
+
+// Every page in English and in Chinese, laid out as the operator opens it:
+// labels hold their words and no control runs past the window.
+TEST_F(LocalSetDlgTest, EveryPageHoldsItsTextsInEitherLanguage)
+{
+    for (const int language : {2, 1}) {
+        dlg.DestroyWindow();
+        CInitLanguage* texts = CInitLanguage::GetInstance();
+        texts->SetSectionName(L"Interface");
+        texts->Init(CString((std::string(std::getenv("KAVO_BIN_DIR")) + "/").c_str()));
+        texts->SetLanguage(language);
+        ASSERT_TRUE(dlg.Create(CLocalSetDlg::IDD, nullptr));
+        dlg.LoadSettings();
+        dlg.Open(nullptr);
+        for (int page = 0; page < kLocalSetPageCount; ++page) {
+            dlg.ShowPage(page);
+            for (const std::string& fault : TextFitFaults(&dlg))
+                ADD_FAILURE() << (language == 1 ? "Chinese" : "English") << ", page " << page << ": " << fault;
+        }
+    }
+    CInitLanguage::DeleteInstance();
+}
 
 TEST_F(LocalSetDlgTest, LoadShowsTheSettings)
 {
