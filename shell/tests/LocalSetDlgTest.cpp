@@ -102,19 +102,20 @@ protected:
 TEST_F(LocalSetDlgTest, EveryPageHoldsItsTextsInEitherLanguage)
 {
     for (const int language : {2, 1}) {
-        dlg.DestroyWindow();
         CInitLanguage* texts = CInitLanguage::GetInstance();
         texts->SetSectionName(L"Interface");
         texts->Init(CString((std::string(std::getenv("KAVO_BIN_DIR")) + "/").c_str()));
         texts->SetLanguage(language);
-        ASSERT_TRUE(dlg.Create(CLocalSetDlg::IDD, nullptr));
-        dlg.LoadSettings();
-        dlg.Open(nullptr);
+        CLocalSetDlg translated{host};
+        ASSERT_TRUE(translated.Create(CLocalSetDlg::IDD, nullptr));
+        translated.LoadSettings();
+        translated.Open(nullptr);
         for (int page = 0; page < kLocalSetPageCount; ++page) {
-            dlg.ShowPage(page);
-            for (const std::string& fault : TextFitFaults(&dlg))
+            translated.ShowPage(page);
+            for (const std::string& fault : TextFitFaults(&translated))
                 ADD_FAILURE() << (language == 1 ? "Chinese" : "English") << ", page " << page << ": " << fault;
         }
+        translated.DestroyWindow();
     }
     CInitLanguage::DeleteInstance();
 }
