@@ -11,6 +11,7 @@
 #include "platform/win/FileApi.h"
 #include "platform/win/MessageBox.h"
 #include "platform/win/Time.h"
+#include "toolkit/ColumnFit.h"
 
 #include <utility>
 
@@ -172,6 +173,7 @@ void CLogDlg::InitView()
     int index = 0;
     for (const tagLogColumn& column : kColumns)
         m_list.InsertColumn(index++, LangText(column.title), LVCFMT_LEFT, column.width);
+    FitColumnsToHeadings(m_list);
     m_list.SetExtendedStyle(LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
     InsertCategoryTree();
 
