@@ -80,19 +80,41 @@ bool NamesAThing(const std::wstring& text)
     return std::regex_match(text, thing);
 }
 
-// The names of the translation: GetText and the one-line functions that
-// only return its result for their one argument.
+// The names that translate everywhere: GetText, the one-line functions
+// that only return its result for their one argument, and the "translate"
+// callbacks handed to rules.
 std::set<std::string> TranslatorNames(const std::vector<std::string>& sources)
 {
     static const std::regex wrapper(
         R"re((\w+)\s*\(\s*(?:LPCTSTR|LPCWSTR|const\s+wchar_t\s*\*|const\s+CString\s*&)\s*(\w+)\s*\)\s*(?:const\s*)?\{\s*return\s+[^;{}]*GetText\(\s*\2\s*\)\s*;\s*\})re");
-    std::set<std::string> names = {"GetText"};
+    std::set<std::string> names = {"GetText", "translate"};
     for (const std::string& source : sources) {
-        for (auto it = std::sregex_iterator(source.begin(), source.end(), wrapper); it != std::sregex_iterator();
-             ++it)
+        for (auto it = std::sregex_iterator(source.begin(), source.end(), wrapper); it != std::sregex_iterator(); ++it)
             names.insert((*it)[1].str());
     }
     return names;
+}
+
+// The functions of one class (its header and sources) whose first parameter
+// is a text named "key", the house's name for a language key they show.
+std::set<std::string> KeyedNames(const std::string& source)
+{
+    static const std::regex keyed(
+        R"re((\w+)\s*\(\s*(?:LPCTSTR|LPCWSTR|const\s+wchar_t\s*\*|const\s+CString\s*&)\s*key\s*[,)])re");
+    std::set<std::string> names;
+    for (auto it = std::sregex_iterator(source.begin(), source.end(), keyed); it != std::sregex_iterator(); ++it)
+        names.insert((*it)[1].str());
+    return names;
+}
+
+// "liveview/CuriseDlgEdit.cpp" -> "liveview/CuriseDlg": a class's files
+// share the stem of its header.
+std::string ClassStem(const std::string& path, const std::set<std::string>& headers)
+{
+    std::string stem = path.substr(0, path.rfind('.'));
+    while (!stem.empty() && !headers.count(stem))
+        stem.pop_back();
+    return stem.empty() ? path : stem;
 }
 
 } // namespace
@@ -145,22 +167,34 @@ TextKeyMap SourceTextKeys(const std::filesystem::path& root, const std::set<std:
         }
     }
     std::vector<std::string> sources;
-    for (const auto& file : files)
-        sources.push_back(file.second);
-    std::string alternatives;
-    for (const std::string& name : TranslatorNames(sources))
-        alternatives += (alternatives.empty() ? "" : "|") + name;
-    const std::regex call("\\b(" + alternatives + ")\\s*\\(");
+    std::set<std::string> headers;
+    for (const auto& [path, text] : files) {
+        sources.push_back(text);
+        if (path.size() > 2 && path.compare(path.size() - 2, 2, ".h") == 0)
+            headers.insert(path.substr(0, path.size() - 2));
+    }
+    std::map<std::string, std::set<std::string>> keyedByClass;
+    for (const auto& [path, text] : files)
+        keyedByClass[ClassStem(path, headers)].merge(KeyedNames(text));
+    const std::set<std::string> global = TranslatorNames(sources);
     // A table row: braces holding no statement, rows of rows included.
     static const std::regex row(R"re(\{(?:[^{};]|\{[^{};]*\})*\})re");
 
     TextKeyMap keys;
     for (const auto& [where, source] : files) {
+        std::set<std::string> names = global;
+        names.insert(keyedByClass[ClassStem(where, headers)].begin(), keyedByClass[ClassStem(where, headers)].end());
+        std::string alternatives;
+        for (const std::string& name : names)
+            alternatives += (alternatives.empty() ? "" : "|") + name;
+        const std::regex call("\\b(" + alternatives + ")\\s*\\(");
         for (auto it = std::sregex_iterator(source.begin(), source.end(), call); it != std::sregex_iterator(); ++it) {
             const std::string arguments =
                 Arguments(source, static_cast<std::size_t>(it->position() + it->length() - 1));
-            for (const std::wstring& text : WideLiterals(arguments))
-                Add(keys, text.c_str(), where);
+            for (const std::wstring& text : WideLiterals(arguments)) {
+                if (!NamesAThing(text))
+                    Add(keys, text.c_str(), where);
+            }
         }
         // Tables are often translated by another file than the one that
         // holds them, so every table row counts.
