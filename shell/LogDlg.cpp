@@ -174,6 +174,8 @@ void CLogDlg::InitView()
     for (const tagLogColumn& column : kColumns)
         m_list.InsertColumn(index++, LangText(column.title), LVCFMT_LEFT, column.width);
     FitColumnsToHeadings(m_list);
+    // The time column shows a date and a time.
+    FitColumnToTexts(m_list, 1, {L"0000-00-00 00:00:00"});
     m_list.SetExtendedStyle(LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
     InsertCategoryTree();
 
