@@ -128,7 +128,7 @@ TEST(LanguageFiles, WordsTellTextFromIdentifiers)
         {L"System Prompt", true},       {L"failed", true},          {L"ID", true},
         {L"Stay Time (s)", true},       {L"Maker: %s", true},       {L"iDms Alarm", true},
         {L"IPCs", true},                {L"AUX1 on", true},         {L"Minutes (10-120)", true},
-        {L"AlarmConfigS", false},       {L"StaticMonitor1", false}, {L"send_to_playback", true},
+        {L"AlarmConfigS", false},       {L"StaticMonitor1", false}, {L"Send to Playback", true},
         {L"CruiseName", false},         {L"ManuFac:%s", false},     {L"\x6293\x56FE", false},
     };
     for (const auto& c : cases)
