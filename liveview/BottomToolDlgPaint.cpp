@@ -44,9 +44,9 @@ void CBottomToolDlg::PaintClock(int count, CDC* pDC, const RECT& rect, bool isCl
         GetLocalTime(&now);
         const CString text = ClockText(now).c_str();
         // The date and time are read whole: where the face's font draws them
-        // wider than the place (the rectangle less its 1-pixel margins), a
-        // smaller height of the same face is taken.
-        const int room = rect.right - rect.left - 2;
+        // wider than the place (the rectangle less its 1-pixel margins and a
+        // pixel of air at each end), a smaller height of the same face is taken.
+        const int room = rect.right - rect.left - 4;
         for (int height = 19; height >= 10 && pDC->GetTextExtent(text).cx > room; --height) {
             pDC->SelectObject(old);
             font.DeleteObject();
