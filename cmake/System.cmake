@@ -46,3 +46,9 @@ foreach(folder ${KAVO_SYSTEM_FOLDERS})
   string(REPLACE "/" "_" name ${folder})
   kavo_add_tests(${name}_tests ${KAVO_ROOT}/${folder} kavo_system kavo_testsupport)
 endforeach()
+
+# The shell's tests read the sources themselves: the language-key test lists
+# the texts the code translates.
+if(KAVO_BUILD_TESTS AND TARGET shell_tests)
+  target_compile_definitions(shell_tests PRIVATE KAVO_SOURCE_DIR="${KAVO_ROOT}")
+endif()

@@ -42,7 +42,18 @@ void CBottomToolDlg::PaintClock(int count, CDC* pDC, const RECT& rect, bool isCl
     if (isClock) {
         SYSTEMTIME now{};
         GetLocalTime(&now);
-        DrawTextInRect(pDC, ClockText(now).c_str(), rect, kMeterColour, pDC->GetBkColor(), TRUE);
+        const CString text = ClockText(now).c_str();
+        // The date and time are read whole: where the face's font draws them
+        // wider than the place (the rectangle less its 1-pixel margins and a
+        // pixel of air at each end), a smaller height of the same face is taken.
+        const int room = rect.right - rect.left - 4;
+        for (int height = 19; height >= 10 && pDC->GetTextExtent(text).cx > room; --height) {
+            pDC->SelectObject(old);
+            font.DeleteObject();
+            font.CreateFont(height, 0, 0, 0, 100, 0, 0, 0, 0, 0, 0, 0, 0, L"MS Shell Dlg");
+            pDC->SelectObject(&font);
+        }
+        DrawTextInRect(pDC, text, rect, kMeterColour, pDC->GetBkColor(), TRUE);
     } else if (count >= 1) {
         DrawTextInRect(pDC, std::to_wstring(count).c_str(), rect, kCountColour, pDC->GetBkColor(), FALSE);
     } else {

@@ -6,6 +6,7 @@
 #include "liveview/PTZControlDlg.h"
 #include "platform/dorvan/Dorvan.h"
 #include "platform/win/CodePage.h"
+#include "toolkit/ColumnFit.h"
 #include "toolkit/ListCtrlMap.h"
 
 #include <array>
@@ -75,6 +76,8 @@ BOOL CCuriseDlg::OnInitDialog()
     m_listPoints.InsertColumn(0, LangText(L"NO."), LVCFMT_CENTER, 50);
     m_listPoints.InsertColumn(1, LangText(L"Name"), LVCFMT_CENTER, 80);
     m_listPoints.InsertColumn(2, LangText(L"StayTime(s)"), LVCFMT_CENTER, 80);
+    FitColumnsToHeadings(m_listPresets);
+    FitColumnsToHeadings(m_listPoints);
     m_editStay.m_nMin = kMinCruiseStay;
     m_editStay.m_nMax = kMaxCruiseStay;
     m_editName.LimitText(kMaxCruiseNameChars);

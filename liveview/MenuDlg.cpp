@@ -42,7 +42,7 @@ const tagSelectedButton kSelectedButtons[] = {
      L"Record"},
     {IDC_MENU_AUDIO_SEL,
      {L"menuaudioSel_normal.bmp", L"menuaudioSel_down.bmp", L"menuaudioSel_over.bmp", L"menuaudioSel_disable.bmp"},
-     {3, 10, 132, 31},
+     {3, 10, 172, 31},
      L"Audio"},
 };
 

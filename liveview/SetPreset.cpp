@@ -5,6 +5,7 @@
 #include "liveview/SetPresetRules.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/DataExchange.h"
+#include "toolkit/ColumnFit.h"
 
 #include <vector>
 
@@ -37,6 +38,7 @@ BOOL CSetPreset::OnInitDialog()
                             | LVS_EX_FLATSB);
     m_list.InsertColumn(0, LangText(L"No."), LVCFMT_CENTER, 40);
     m_list.InsertColumn(1, LangText(L"Name"), LVCFMT_CENTER, 160);
+    FitColumnsToHeadings(m_list);
     m_editNumber.SetWindowText(L"");
     m_editName.SetWindowText(L"");
     return TRUE;

@@ -9,6 +9,8 @@
 #include "platform/win/Dc.h"
 #include "platform/win/ResourceTable.h"
 
+#include <algorithm>
+
 using namespace hmtime;
 
 namespace {
@@ -126,8 +128,13 @@ void CHMTimeSectionDlg::DrawRow(CDC& dc, bool hourRow)
         dc.LineTo(x, top - (numbered ? 6 : 2));
         dc.MoveTo(x, top);
         dc.LineTo(x, bottom);
-        if (numbered)
-            DrawTextOut(&dc, i, x - 7, top - 16);
+        if (numbered) {
+            // The last number stands at the bar's right end: it is drawn
+            // inside the bar rather than cut by its edge.
+            CString number;
+            number.Format(L"%d", i);
+            DrawTextOut(&dc, i, std::min(x - 7, width - dc.GetTextExtent(number).cx - 1), top - 16);
+        }
     }
     dc.SelectObject(old);
 

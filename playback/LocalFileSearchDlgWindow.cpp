@@ -10,6 +10,7 @@
 #include "platform/win/CommCtrl.h"
 #include "platform/win/DataExchange.h"
 #include "platform/win/Dc.h"
+#include "toolkit/ColumnFit.h"
 #include "toolkit/SkinColorLoaders.h"
 
 // The page's window: template, skin, placement, painting, colours, timers and lifetime.
@@ -142,6 +143,10 @@ BOOL CLocalFileSearchDlg::OnInitDialog()
         {L"filename", 280, LVCFMT_LEFT},   {L"type", 80, LVCFMT_CENTER},       {L"filelength(KB)", 90, LVCFMT_CENTER}};
     for (int i = 0; i < static_cast<int>(std::size(columns)); ++i)
         m_List.InsertColumn(i, LangText(columns[i].text), columns[i].format, columns[i].width);
+    FitColumnsToHeadings(m_List);
+    // The begin and end columns show a date and a time.
+    for (int column : {1, 2})
+        FitColumnToTexts(m_List, column, {L"0000-00-00 00:00:00"});
     m_List.Header().MakeOwnerDraw();
     SetSwndProp(m_Tree.GetSafeHwnd(), 1, 0);
     SetSwndProp(m_List.GetSafeHwnd(), 1, 0);

@@ -3,19 +3,20 @@
 #include "core/base/TextDraw.h"
 #include "core/context/CommonData.h"
 #include "core/context/SkinColors.h"
-#include "core/roles/SoundOwner.h"
 #include "core/language/InitLanguage.h"
+#include "core/roles/SoundOwner.h"
 #include "organisation/tree/DeviceTreeFill.h"
+#include "organisation/tree/SearchDlg.h"
 #include "platform/marlet/MarletCtrl.h"
-#include "platform/win/DataExchange.h"
 #include "platform/win/Cursor.h"
+#include "platform/win/DataExchange.h"
 #include "platform/win/Dc.h"
 #include "platform/win/ResourceTable.h"
 #include "playback/FullScreenBands.h"
 #include "playback/PlaybackRules.h"
-#include "organisation/tree/SearchDlg.h"
 #include "playback/PlaybackTree.h"
 #include "playback/VideoImplementation.h"
+#include "toolkit/ColumnFit.h"
 #include "toolkit/ProcessHeaderCtrl.h"
 #include "toolkit/SkinColorLoaders.h"
 #include "toolkit/SkinImageCache.h"
@@ -169,6 +170,7 @@ BOOL CPlaybackDlg::OnInitDialog()
         {L"NO.", 40}, {L"begintime", 80}, {L"endtime", 80}, {L"source", 60}, {L"type", 60}, {L"filelength", 70}};
     for (int i = 0; i < static_cast<int>(std::size(columns)); ++i)
         m_RecordList.InsertColumn(i, LangText(columns[i].text), LVCFMT_CENTER, columns[i].width);
+    FitColumnsToHeadings(m_RecordList);
     m_RecordList.SetExtendedStyle(m_RecordList.GetExtendedStyle() | LVS_EX_FULLROWSELECT | LVS_EX_CHECKBOXES);
     if (CCommonData* context = CCommonData::PeekInstance())
         m_Tree.SetImageList(&context->m_iconList, TVSIL_NORMAL);

@@ -11,6 +11,7 @@
 #include "organisation/tree/SearchDlg.h"
 #include "playback/PlaybackTree.h"
 #include "playback/VideoDownloadRules.h"
+#include "toolkit/ColumnFit.h"
 #include "toolkit/SkinColorLoaders.h"
 #include "toolkit/SkinImageCache.h"
 #include "toolkit/SkinTables.h"
@@ -141,6 +142,7 @@ BOOL CVideoDownloadDlg::OnInitDialog()
         {L"source", 60},  {L"type", 60},       {L"filelength", 70}, {L"Status", 65},    {L"Degree", 247}};
     for (int i = 0; i < static_cast<int>(std::size(columns)); ++i)
         m_RecordList.InsertColumn(i, LangText(columns[i].text), LVCFMT_CENTER, columns[i].width);
+    FitColumnsToHeadings(m_RecordList);
     m_RecordList.SetExtendedStyle(m_RecordList.GetExtendedStyle() | LVS_EX_FULLROWSELECT);
     m_RecordList.m_nProgressColumn = kProgressColumn;
     m_RecordList.Header().MakeOwnerDraw();

@@ -13,6 +13,7 @@
 #include "schemes/MonitorScheme.h"
 #include "schemes/TaskDlg.h"
 #include "toolkit/BitmapCut.h"
+#include "toolkit/ColumnFit.h"
 #include "toolkit/EdgeRegion.h"
 #include "toolkit/SkinColorLoaders.h"
 #include "toolkit/SkinImageCache.h"
@@ -93,6 +94,8 @@ BOOL CMonitorDlg::OnInitDialog()
     m_listTasks.m_nListKind = 6;
     m_listPlans.InsertColumn(0, LangText(L"Project"), LVCFMT_CENTER, 100);
     m_listPlans.InsertColumn(1, LangText(L"running"), LVCFMT_CENTER, 50);
+    FitColumnsToHeadings(m_listTasks);
+    FitColumnsToHeadings(m_listPlans);
     m_listPlans.m_nListKind = 7;
 
     // The two lists' keys differ in the colour file as they always have.

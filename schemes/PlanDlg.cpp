@@ -10,6 +10,7 @@
 #include "platform/win/WinApp.h"
 #include "res/resource.h"
 #include "schemes/MonitorScheme.h"
+#include "toolkit/ColumnFit.h"
 
 #include <algorithm>
 #include <cstring>
@@ -80,6 +81,7 @@ BOOL CPlanDlg::OnInitDialog()
     m_editTime.SetTimeMode();
     m_listItems.InsertColumn(0, LangText(L"TaskName"), LVCFMT_CENTER, kTaskColumnWidth);
     m_listItems.InsertColumn(1, LangText(L"Start Time"), LVCFMT_CENTER, kTimeColumnWidth);
+    FitColumnsToHeadings(m_listItems);
     m_listItems.SetExtendedStyle(LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
     return TRUE;
 }

@@ -14,6 +14,7 @@
 #include "res/resource.h"
 #include "schemes/MonitorScheme.h"
 #include "schemes/TaskEditRules.h"
+#include "toolkit/ColumnFit.h"
 
 #include <algorithm>
 
@@ -128,6 +129,7 @@ BOOL CTaskDlg::OnInitDialog()
 
     for (int column = 0; column < TASK_COL_COUNT; ++column)
         m_listChannels.InsertColumn(column, LangText(kColumns[column].header), LVCFMT_CENTER, kColumns[column].width);
+    FitColumnsToHeadings(m_listChannels);
     m_listChannels.SetExtendedStyle(LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
 
     FillWindowCounts(0);

@@ -134,6 +134,7 @@ void CLocalSetDlg::CreateRowLabels()
     auto make = [this, &next](LPCTSTR text) {
         auto label = std::make_unique<CStatic>();
         label->Create(LangText(text), WS_CHILD, CRect(0, 0, 10, 10), this, next++);
+        label->SetFont(GetFont(), FALSE);
         m_Labels.push_back(std::move(label));
     };
     for (const tagLocalSetRow& row : LocalSetRows()) {
@@ -164,6 +165,7 @@ void CLocalSetDlg::ShowPage(int page)
     if (page == 5)
         SetDlgItemText(IDC_LOCALSET_VERSION, L"VLX_480_Client_V1.29.T.20130703");
     CDC* dc = GetDC();
+    CFont* oldFont = dc ? dc->SelectObject(GetFont()) : nullptr;
     std::size_t label = 0;
     int rowIndex = 0;
     for (const tagLocalSetRow& row : LocalSetRows()) {
@@ -171,11 +173,14 @@ void CLocalSetDlg::ShowPage(int page)
         const int pitch = LocalSetRowPitch(row.page);
         if (row.label) {
             if (shown)
-                m_Labels[label]->SetWindowPos(nullptr, kLocalSetLabelX, kLocalSetLabelY + pitch * rowIndex, 135, 20,
-                                              SWP_NOZORDER | SWP_SHOWWINDOW);
+                // A label longer than its column goes on in a second line,
+                // inside its row's pitch.
+                m_Labels[label]->SetWindowPos(nullptr, kLocalSetLabelX, kLocalSetLabelY + pitch * rowIndex, 135,
+                                              pitch - 4, SWP_NOZORDER | SWP_SHOWWINDOW);
             ++label;
         }
         int x = kLocalSetInputX;
+        int line = 0;
         for (const tagLocalSetItem& item : row.items) {
             CWnd* control = nullptr;
             if (item.id)
@@ -187,19 +192,31 @@ void CLocalSetDlg::ShowPage(int page)
             CRect own;
             control->GetWindowRect(&own);
             int width = own.Width();
-            if (item.id == 0 && dc)
-                width = dc->GetTextExtent(LangText(item.text)).cx + 4;
+            int height = own.Height();
+            if (item.id == 0 && dc) {
+                const CSize text = dc->GetTextExtent(LangText(item.text));
+                width = text.cx + 4;
+                height = text.cy + 2;
+            }
             if (item.unit)
                 x -= 8;
-            control->SetWindowPos(nullptr, x, kLocalSetInputY + pitch * rowIndex, width, own.Height(),
+            // A row wider than the window goes on under its first control
+            // rather than past the edge.
+            if (x > kLocalSetInputX && x + width > kWidth - kLocalSetLabelX) {
+                x = kLocalSetInputX;
+                line += kLocalSetWrapPitch;
+            }
+            control->SetWindowPos(nullptr, x, kLocalSetInputY + pitch * rowIndex + line, width, height,
                                   SWP_NOZORDER | SWP_SHOWWINDOW);
             x += width + 10;
         }
         if (shown)
             ++rowIndex;
     }
-    if (dc)
+    if (dc) {
+        dc->SelectObject(oldFont);
         ReleaseDC(dc);
+    }
 }
 
 void CLocalSetDlg::OnTabSelChange(NMHDR*, LRESULT* pResult)

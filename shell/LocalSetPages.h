@@ -35,6 +35,8 @@ inline constexpr int kLocalSetLabelX = 10;
 inline constexpr int kLocalSetLabelY = 61;
 inline constexpr int kLocalSetInputX = 150;
 inline constexpr int kLocalSetInputY = 56;
+// The drop from one line of a row to its next.
+inline constexpr int kLocalSetWrapPitch = 24;
 inline int LocalSetRowPitch(int page)
 {
     return page == 4 ? 50 : 40;

@@ -11,6 +11,7 @@
 #include "platform/win/FileApi.h"
 #include "platform/win/MessageBox.h"
 #include "platform/win/Time.h"
+#include "toolkit/ColumnFit.h"
 
 #include <utility>
 
@@ -172,6 +173,9 @@ void CLogDlg::InitView()
     int index = 0;
     for (const tagLogColumn& column : kColumns)
         m_list.InsertColumn(index++, LangText(column.title), LVCFMT_LEFT, column.width);
+    FitColumnsToHeadings(m_list);
+    // The time column shows a date and a time.
+    FitColumnToTexts(m_list, 1, {L"0000-00-00 00:00:00"});
     m_list.SetExtendedStyle(LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
     InsertCategoryTree();
 

@@ -3,19 +3,20 @@
 #include "core/context/CommonData.h"
 #include "core/events/RoutingMessages.h"
 #include "core/language/InitLanguage.h"
+#include "core/roles/SchemeEditorTargets.h"
 #include "core/roles/WindowSlots.h"
 #include "organisation/tree/DeviceTreeFill.h"
 #include "platform/tolbex/Tolbex.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/DataExchange.h"
 #include "platform/win/Dc.h"
-#include "platform/win/SysMetrics.h"
 #include "platform/win/MessageBox.h"
+#include "platform/win/SysMetrics.h"
 #include "platform/win/Time.h"
 #include "platform/win/WinApp.h"
-#include "core/roles/SchemeEditorTargets.h"
-#include "tvwall/TvWallHosts.h"
+#include "toolkit/ColumnFit.h"
 #include "tvwall/ScreenSplitButton.h"
+#include "tvwall/TvWallHosts.h"
 
 #include <cstdio>
 
@@ -175,6 +176,7 @@ BOOL CConfigTvWallDlg::OnInitDialog()
     for (int column = 0; column < static_cast<int>(std::size(kColumns)); ++column)
         m_listChannels.InsertColumn(column, LangText(kColumns[column].heading), kColumns[column].format,
                                     kColumns[column].width);
+    FitColumnsToHeadings(m_listChannels);
     m_listChannels.SetExtendedStyle(LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
     CreateSplitButtons();
     m_pSaveToModel = std::make_unique<CSaveToModelDlg>([this](const std::string& name) { SaveAsConfig(name); },

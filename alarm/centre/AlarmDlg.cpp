@@ -10,13 +10,14 @@
 #include "core/roles/DeviceTreeTargets.h"
 #include "platform/fenwa/Fenwa.h"
 #include "platform/win/DataExchange.h"
-#include "platform/win/Resource.h"
 #include "platform/win/Dc.h"
-#include "platform/win/WinApp.h"
+#include "platform/win/Resource.h"
 #include "platform/win/SysMetrics.h"
+#include "platform/win/WinApp.h"
 #include "platform/win/WinGdi.h"
 #include "platform/win/WinUser.h"
 #include "res/resource.h"
+#include "toolkit/ColumnFit.h"
 #include "tvwall/SendCDSDlg.h"
 
 #include <vector>
@@ -260,12 +261,14 @@ void CAlarmDlg::InitListColumns()
         int index = 0;
         for (const Column& column : columns)
             list.InsertColumn(index++, language->GetText(column.title), column.format, column.width);
+        FitColumnsToHeadings(list);
     };
     insert(m_alarmList, {{L"NO.", 40, LVCFMT_CENTER},
                          {L"flag", 40, LVCFMT_CENTER},
                          {L"time", 140, LVCFMT_CENTER},
                          {L"Status", 60, LVCFMT_CENTER},
                          {L"Event Description", 420, LVCFMT_CENTER}});
+    FitColumnToTexts(m_alarmList, 3, {language->GetText(L"NoAlarmConfirm"), language->GetText(L"AlarmConfirm")});
     insert(m_taskList,
            {{L"AlarmArea", 140, LVCFMT_CENTER}, {L"Show", 50, LVCFMT_CENTER}, {L"AlarmArm", 50, LVCFMT_CENTER}});
     insert(m_planList, {{L"ArmPlan", 190, LVCFMT_CENTER}, {L"running", 50, LVCFMT_CENTER}});

@@ -11,6 +11,7 @@
 #include "platform/win/CodePage.h"
 #include "platform/win/Cursor.h"
 #include "platform/win/DataExchange.h"
+#include "toolkit/ColumnFit.h"
 
 #include <cstring>
 #include <string_view>
@@ -122,6 +123,7 @@ BOOL CSystemTextInfoDlg::OnInitDialog()
     m_list.InsertColumn(0, Tr(L"NO."), LVCFMT_LEFT, 80);
     m_list.InsertColumn(1, Tr(L"时间"), LVCFMT_LEFT, 140);
     m_list.InsertColumn(2, Tr(L"事件描述"), LVCFMT_LEFT, 330);
+    FitColumnsToHeadings(m_list);
     m_list.SetExtendedStyle(m_list.GetExtendedStyle() | LVS_EX_FULLROWSELECT);
     const wchar_t* tabs[] = {L"所有信息", L"视频丢失", L"视频遮挡", L"移动侦测", L"外部报警"};
     for (int i = 0; i < 5; ++i)

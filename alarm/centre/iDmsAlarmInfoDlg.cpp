@@ -5,6 +5,7 @@
 #include "core/language/InitLanguage.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/DataExchange.h"
+#include "toolkit/ColumnFit.h"
 
 namespace {
 
@@ -40,6 +41,7 @@ BOOL CiDmsAlarmInfoDlg::OnInitDialog()
     m_list.InsertColumn(0, Tr(L"NO."), LVCFMT_CENTER, 40);
     m_list.InsertColumn(1, Tr(L"time"), LVCFMT_CENTER, 140);
     m_list.InsertColumn(2, Tr(L"Oper"), LVCFMT_CENTER, 75);
+    FitColumnsToHeadings(m_list);
     m_list.m_nListKind = kListMode;
     return TRUE;
 }

@@ -12,6 +12,7 @@
 #include "platform/win/CodePage.h"
 #include "platform/win/DataExchange.h"
 #include "res/resource.h"
+#include "toolkit/ColumnFit.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -99,6 +100,8 @@ BOOL CAlarmOutConfig::OnInitDialog()
         m_listSend.InsertColumn(i, Tr(sendColumns[i]), LVCFMT_CENTER, width);
         m_listTts.InsertColumn(i, Tr(ttsColumns[i]), LVCFMT_CENTER, width);
     }
+    FitColumnsToHeadings(m_listSend);
+    FitColumnsToHeadings(m_listTts);
     m_tvWnd.CreateChild(this, kTvWallCellId);
     return TRUE;
 }

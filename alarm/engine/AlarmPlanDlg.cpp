@@ -9,6 +9,7 @@
 #include "platform/win/DataExchange.h"
 #include "platform/win/Time.h"
 #include "res/resource.h"
+#include "toolkit/ColumnFit.h"
 #include "toolkit/ListCtrlMap.h"
 
 namespace {
@@ -80,6 +81,7 @@ BOOL CAlarmPlanDlg::OnInitDialog()
     m_list.InsertColumn(0, language->GetText(L"AlarmTaskName"), LVCFMT_CENTER, 80);
     m_list.InsertColumn(kStartColumn, language->GetText(L"StartTime"), LVCFMT_CENTER, 70);
     m_list.InsertColumn(kEndColumn, language->GetText(L"Endtime"), LVCFMT_CENTER, 70);
+    FitColumnsToHeadings(m_list);
     m_editStart.AttachToList(this, &m_list);
     m_editStart.SetTimeMode();
     m_editStart.m_map.Register(&m_list, kStartColumn, &m_editStart);

@@ -3,7 +3,9 @@
 #include "core/language/InitLanguage.h"
 #include "platform/win/DataExchange.h"
 #include "res/resource.h"
+#include "toolkit/ColumnFit.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -84,7 +86,12 @@ void CConfigiDmsDlg::FillRows(int mode, const char* kinds, bool lockChosen)
         const bool chosen = kinds && kinds[i] != 0;
         m_list.SetCellCheck(item, kChoiceColumn, chosen ? TRUE : FALSE);
         m_list.EnableCellCheck(item, kChoiceColumn, (lockChosen && chosen) ? FALSE : TRUE);
+        // Each kind's name is read whole; the choice column keeps what the
+        // list has left, at least its heading.
+        FitColumnToTexts(m_list, 0, {m_list.GetItemText(item, 0)});
     }
+    m_list.SetColumnWidth(kChoiceColumn, std::max(kListWidth - m_list.GetColumnWidth(0) - 4, 40));
+    FitColumnsToHeadings(m_list);
 }
 
 void CConfigiDmsDlg::ShowForTask(const char* kinds, int row)

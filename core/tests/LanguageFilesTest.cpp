@@ -52,26 +52,42 @@ std::vector<std::wstring> CoreTexts()
     return texts;
 }
 
-// Keys written as words run together, with no capital to mark them: they are
-// identifiers all the same and get a readable text.
-const std::set<std::wstring> kRunTogetherKeys = {L"Loginout", L"Devicelist", L"playbysub"};
-// Title pieces joined around a screen's name ("Tv" + name + "Info"): they
-// carry the spaces the joined title needs.
-const std::set<std::wstring> kTitlePieceKeys = {L"Tv", L"Info"};
-// The calendar's weekday headers ("One" is Monday, "Seven" Sunday): keys read
-// as the days' short names.
-const std::set<std::wstring> kDayNameKeys = {L"One", L"Two", L"Three", L"Four", L"Five", L"Six", L"Seven"};
+// Names that are neither words nor acronyms and stand in English texts.
+const std::set<std::wstring> kNames = {L"iDms", L"KavoVideoMonitor"};
 
-// A key that already reads as text: a phrase, or one plain word (no inner
-// capital, digit, underscore or other mark of an identifier).
-bool IsPlainText(const std::wstring& key)
+// A text an English reader reads: each piece between blanks and marks is a
+// word (capitalised or lower case), an acronym or number, or a name; a piece
+// run together from words ("StaticMonitor1", "CruiseName") is an identifier.
+bool ReadsAsWords(const std::wstring& text)
 {
-    if (key.find(L' ') != std::wstring::npos)
-        return true;
-    if (key.empty() || !std::iswalpha(key[0]) || kRunTogetherKeys.count(key) || kTitlePieceKeys.count(key) ||
-        kDayNameKeys.count(key))
-        return false;
-    return std::all_of(key.begin() + 1, key.end(), [](wchar_t c) { return std::iswlower(c) != 0; });
+    static const std::wstring marks = L" \t#/-&,:;.!?()[]'\"+=<>|~_*%\x2018\x2019";
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t end = text.find_first_of(marks, at);
+        const std::wstring piece = text.substr(at, end == std::wstring::npos ? std::wstring::npos : end - at);
+        at = end == std::wstring::npos ? text.size() : end + 1;
+        if (piece.empty() || kNames.count(piece))
+            continue;
+        const bool lowerTail = std::all_of(piece.begin() + 1, piece.end(), [](wchar_t c) { return std::iswlower(c); });
+        const bool word = std::iswalpha(piece[0]) && lowerTail && !(piece[0] > 0x7F);
+        const bool acronym = std::all_of(piece.begin(), piece.end(), [](wchar_t c) {
+            return std::iswupper(c) || std::iswdigit(c);
+        }) || (piece.size() > 1 && piece.back() == L's' && std::all_of(piece.begin(), piece.end() - 1, [](wchar_t c) {
+            return std::iswupper(c) || std::iswdigit(c);
+        }));
+        const bool number = std::iswdigit(piece[0]) != 0;
+        if (!word && !acronym && !number)
+            return false;
+    }
+    return true;
+}
+
+// A key already written in Chinese, or an acronym, is shown as it stands in
+// Chinese too.
+bool ChineseAsItStands(const std::wstring& key)
+{
+    return std::any_of(key.begin(), key.end(), [](wchar_t c) { return c >= 0x2E80; }) ||
+           std::all_of(key.begin(), key.end(), [](wchar_t c) { return std::iswupper(c) || std::iswdigit(c); });
 }
 
 // The printf conversions of a text, in order: a translation must keep them.
@@ -89,35 +105,34 @@ std::string Narrow(const std::wstring& text)
     return std::string(text.begin(), text.end());
 }
 
-TEST(LanguageFiles, EnglishKeepsPlainTextsAndReadsEveryIdentifier)
+TEST(LanguageFiles, EnglishGivesEveryKeyWords)
 {
     const auto english = ReadStrings("English");
     ASSERT_FALSE(english.empty());
     for (const auto& [key, value] : english) {
         EXPECT_FALSE(value.empty()) << Narrow(key);
         EXPECT_EQ(Conversions(value), Conversions(key)) << Narrow(key);
-        if (IsPlainText(key)) {
-            EXPECT_EQ(value, key) << Narrow(key);
-        }
+        EXPECT_TRUE(ReadsAsWords(value)) << Narrow(key) << " reads \"" << Narrow(value) << "\"";
     }
     for (const std::wstring& text : CoreTexts())
         EXPECT_EQ(english.count(text), 1U) << Narrow(text);
 }
 
-TEST(LanguageFiles, KeysTellPlainTextFromIdentifiers)
+TEST(LanguageFiles, WordsTellTextFromIdentifiers)
 {
     const struct
     {
-        const wchar_t* key;
-        bool plain;
+        const wchar_t* text;
+        bool words;
     } cases[] = {
-        {L"System Prompt", true},   {L"Favorite", true},         {L"failed", true},
-        {L"AlarmConfigS", false},   {L"PlaybackS", false},       {L"StaticMonitor1", false},
-        {L"send_to_playback", false}, {L"ManuFac:%s", false},    {L"Loginout", false},
-        {L"ID", false},
+        {L"System Prompt", true},       {L"failed", true},          {L"ID", true},
+        {L"Stay Time (s)", true},       {L"Maker: %s", true},       {L"iDms Alarm", true},
+        {L"IPCs", true},                {L"AUX1 on", true},         {L"Minutes (10-120)", true},
+        {L"AlarmConfigS", false},       {L"StaticMonitor1", false}, {L"Send to Playback", true},
+        {L"CruiseName", false},         {L"ManuFac:%s", false},     {L"\x6293\x56FE", false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(IsPlainText(c.key), c.plain) << Narrow(c.key);
+        EXPECT_EQ(ReadsAsWords(c.text), c.words) << Narrow(c.text);
 }
 
 // Captions drawn in fixed boxes: the device panel's side titles and the state
@@ -143,7 +158,9 @@ TEST(LanguageFiles, ChineseTranslatesEveryEnglishText)
         const auto found = chinese.find(key);
         ASSERT_NE(found, chinese.end()) << std::string(key.begin(), key.end());
         EXPECT_FALSE(found->second.empty());
-        EXPECT_NE(found->second, key) << std::string(key.begin(), key.end());
+        if (!ChineseAsItStands(key)) {
+            EXPECT_NE(found->second, key) << std::string(key.begin(), key.end());
+        }
         EXPECT_LE(found->second.size(), 299U);
     }
 }

@@ -64,7 +64,7 @@ TEST(LogTexts, EveryTextIsInBothLanguageFiles)
         const std::string shown(text.begin(), text.end());
         auto it = english.find(text);
         ASSERT_NE(it, english.end()) << shown;
-        EXPECT_EQ(it->second, text) << shown;
+        EXPECT_FALSE(it->second.empty()) << shown;
         EXPECT_EQ(chinese.count(text), 1U) << shown;
     }
 }

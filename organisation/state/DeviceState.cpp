@@ -9,6 +9,7 @@
 #include "platform/win/Resource.h"
 #include "platform/win/WinCrt.h"
 #include "platform/win/WinUser.h"
+#include "toolkit/ColumnFit.h"
 
 #include <algorithm>
 #include <cstring>
@@ -114,6 +115,7 @@ BOOL CDeviceState::OnInitDialog()
         CString header;
         header.Format(L"%d", n);
         m_list.InsertColumn(n + 1, LangText(header), LVCFMT_CENTER, 40);
+    FitColumnsToHeadings(m_list);
     }
     m_images.Create(16, 16, ILC_COLORDDB | ILC_MASK, 16, 1);
     for (UINT icon : kIcons)

@@ -28,11 +28,11 @@ const kavo::res::DialogItemEntry kItems[] = {
     {L"Button", L"Administrator", 0, Self::IDC_USER_ADMIN, kCheck, 0, 218, 40, 135, 10},
     {L"Button", L"Locked", 0, Self::IDC_USER_LOCKED, kCheck, 0, 218, 54, 135, 10},
     {L"Static", L"Devices", 0, 1302, kLabel, 0, 154, 70, 62, 10},
-    {L"SysListView32", L"", 0, Self::IDC_USER_DEVICES, kList | LVS_NOCOLUMNHEADER, 0, 218, 70, 195, 130},
-    {L"Button", L"New", 0, Self::IDC_USER_NEW, kButton, 0, 218, 207, 60, 14},
-    {L"Button", L"Save", 0, Self::IDC_USER_SAVE, kButton, 0, 283, 207, 60, 14},
-    {L"Button", L"Delete", 0, Self::IDC_USER_REMOVE, kButton, 0, 348, 207, 60, 14},
-    {L"Static", L"", 0, Self::IDC_USER_STATUS, kLabel, 0, 154, 229, 259, 10},
+    {L"SysListView32", L"", 0, Self::IDC_USER_DEVICES, kList | LVS_NOCOLUMNHEADER, 0, 218, 70, 176, 130},
+    {L"Button", L"New", 0, Self::IDC_USER_NEW, kButton, 0, 218, 207, 56, 14},
+    {L"Button", L"Save", 0, Self::IDC_USER_SAVE, kButton, 0, 278, 207, 56, 14},
+    {L"Button", L"Delete", 0, Self::IDC_USER_REMOVE, kButton, 0, 338, 207, 56, 14},
+    {L"Static", L"", 0, Self::IDC_USER_STATUS, kLabel, 0, 154, 229, 240, 10},
 };
 
 const kavo::res::DialogEntry kTemplate = {

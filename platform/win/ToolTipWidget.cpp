@@ -4,7 +4,11 @@
 #include "platform/win/detail/WndAccess.h"
 
 #include <QCursor>
+#include <QGuiApplication>
 #include <QMouseEvent>
+#include <QScreen>
+
+#include <algorithm>
 
 namespace kavo::win {
 
@@ -14,6 +18,8 @@ constexpr UINT_PTR kShowTimer = 1;
 constexpr UINT_PTR kPopTimer = 2;
 constexpr UINT_PTR kLeaveTimer = 3;
 constexpr int kDefaultInitial = 500;
+// The tip shows this far below the cursor, clear of its arrow.
+constexpr int kCursorDrop = 20;
 
 std::vector<ToolTipWidget*>& LiveTips()
 {
@@ -139,11 +145,27 @@ void ToolTipWidget::Show(int tool)
     if (m_maxWidth > 0)
         setMaximumWidth(m_maxWidth);
     adjustSize();
-    move(QCursor::pos() + QPoint(0, 20));
+    const QPoint cursor = QCursor::pos();
+    const QScreen* screen = QGuiApplication::screenAt(cursor);
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    move(screen ? Place(cursor, size(), screen->availableGeometry()) : cursor + QPoint(0, kCursorDrop));
     show();
     raise();
     pSelf->SetTimer(kPopTimer, static_cast<UINT>(m_autoPop));
     pSelf->SetTimer(kLeaveTimer, static_cast<UINT>(m_reshow > 0 ? m_reshow : kDefaultInitial / 5));
+}
+
+QPoint ToolTipWidget::Place(QPoint cursor, QSize size, QRect screen)
+{
+    QPoint at = cursor + QPoint(0, kCursorDrop);
+    if (at.x() + size.width() > screen.right() + 1)
+        at.setX(screen.right() + 1 - size.width());
+    if (at.y() + size.height() > screen.bottom() + 1)
+        at.setY(cursor.y() - size.height());
+    at.setX(std::max(at.x(), screen.left()));
+    at.setY(std::max(at.y(), screen.top()));
+    return at;
 }
 
 bool ToolTipWidget::CursorOnTool(int tool) const

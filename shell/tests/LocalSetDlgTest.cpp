@@ -4,11 +4,16 @@
 
 #include "shell/LocalSetDlg.h"
 #include "shell/LocalSetHost.h"
+#include "shell/LocalSetPages.h"
+#include "shell/tests/TextFit.h"
+
+#include "core/language/InitLanguage.h"
 
 #include "platform/win/UiHook.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -91,6 +96,29 @@ protected:
 };
 
 } // namespace
+
+// Every page in English and in Chinese, laid out as the operator opens it:
+// labels hold their words and no control runs past the window.
+TEST_F(LocalSetDlgTest, EveryPageHoldsItsTextsInEitherLanguage)
+{
+    for (const int language : {2, 1}) {
+        CInitLanguage* texts = CInitLanguage::GetInstance();
+        texts->SetSectionName(L"Interface");
+        texts->Init(CString((std::string(std::getenv("KAVO_BIN_DIR")) + "/").c_str()));
+        texts->SetLanguage(language);
+        CLocalSetDlg translated{host};
+        ASSERT_TRUE(translated.Create(CLocalSetDlg::IDD, nullptr));
+        translated.LoadSettings();
+        translated.Open(nullptr);
+        for (int page = 0; page < kLocalSetPageCount; ++page) {
+            translated.ShowPage(page);
+            for (const std::string& fault : TextFitFaults(&translated))
+                ADD_FAILURE() << (language == 1 ? "Chinese" : "English") << ", page " << page << ": " << fault;
+        }
+        translated.DestroyWindow();
+    }
+    CInitLanguage::DeleteInstance();
+}
 
 TEST_F(LocalSetDlgTest, LoadShowsTheSettings)
 {

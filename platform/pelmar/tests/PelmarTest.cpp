@@ -106,6 +106,35 @@ TEST_F(PelmarTest, ThePageSeesTheKeysOfItsOwnWindowsFirst)
     EXPECT_FALSE(::IsWindow(page));
 }
 
+// The settings panel shows a page in an 800 x 600 window: every control of
+// the device and user pages lies inside it.
+TEST_F(PelmarTest, PagesHoldTheirControlsAtThePanelsSize)
+{
+    const struct
+    {
+        int page;
+        const wchar_t* title;
+    } pages[] = {{0, L"Device Config"}, {1, L"User Config"}};
+    for (const auto& p : pages) {
+        ASSERT_EQ(Kavo_Config_Show(m_handle, 0, 0, 800, 600, p.page), 0);
+        const HWND page = kavo::test::FindWindowByText(p.title);
+        ASSERT_TRUE(page);
+        RECT client{};
+        ::GetClientRect(page, &client);
+        for (HWND child = ::GetWindow(page, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+            RECT rect{};
+            ::GetWindowRect(child, &rect);
+            POINT corners[2] = {{rect.left, rect.top}, {rect.right, rect.bottom}};
+            ::ScreenToClient(page, &corners[0]);
+            ::ScreenToClient(page, &corners[1]);
+            EXPECT_TRUE(corners[0].x >= 0 && corners[0].y >= 0 && corners[1].x <= client.right &&
+                        corners[1].y <= client.bottom)
+                << kavo::test::Text(page).GetString() << ": control " << ::GetDlgCtrlID(child) << " ends at "
+                << corners[1].x << "," << corners[1].y << " past " << client.right << "," << client.bottom;
+        }
+    }
+}
+
 TEST(Pelmar, OpenFailsWithoutAWorld)
 {
     const auto previous = DorvanWorld();

@@ -6,6 +6,7 @@
 #include "platform/win/detail/ControlProc.h"
 
 #include <QLabel>
+#include <QRect>
 
 #include <string>
 #include <vector>
@@ -15,6 +16,11 @@ namespace kavo::win {
 class ToolTipWidget : public QLabel, public IControlProc
 {
 public:
+    // Where a tip of `size` shows for the cursor at `cursor` on a screen whose
+    // free area is `screen`: below the cursor, kept on the screen as Windows
+    // keeps it (moved left at the right edge, above the cursor at the bottom).
+    static QPoint Place(QPoint cursor, QSize size, QRect screen);
+
     ToolTipWidget();
     ~ToolTipWidget() override;
 

@@ -160,3 +160,29 @@ TEST_F(ToolTipCtrlTest, NoTipShowsOverAnOpenPopupMenu)
     EXPECT_TRUE(menu.TrackPopupMenu(TPM_LEFTALIGN, 0, 0, &m_parent));
     EXPECT_FALSE(shownOverMenu) << "a shown tip goes when the menu opens";
 }
+
+namespace {
+
+// A tip stays on its screen: moved left at the right edge, shown above the
+// cursor at the bottom edge, and never past the top-left corner.
+TEST(ToolTipPlace, KeepsTheTipOnItsScreen)
+{
+    using kavo::win::ToolTipWidget;
+    const QRect screen(0, 0, 1600, 900);
+    const QSize tip(120, 18);
+    const struct
+    {
+        QPoint cursor;
+        QPoint expected;
+    } cases[] = {
+        {{100, 100}, {100, 120}},   // room below and right: under the cursor
+        {{1590, 100}, {1480, 120}}, // right edge: ends at the edge
+        {{100, 890}, {100, 872}},   // bottom edge: above the cursor
+        {{1599, 899}, {1480, 881}}, // the corner: both
+        {{-50, 100}, {0, 120}},     // left of the screen: at its left edge
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ToolTipWidget::Place(c.cursor, tip, screen), c.expected) << c.cursor.x() << "," << c.cursor.y();
+}
+
+} // namespace

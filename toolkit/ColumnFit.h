@@ -1,0 +1,19 @@
+#pragma once
+
+// Column widths of report lists that hold their words: a heading or a known
+// cell text (a status word, a time) wider than its column widens the column;
+// a wide enough column keeps its width.
+
+#include "platform/win/CString.h"
+
+#include <initializer_list>
+
+class CListCtrl;
+
+// Room a header or a cell leaves around its text.
+inline constexpr int kColumnTextMargin = 16;
+
+// Every column at least as wide as its heading.
+void FitColumnsToHeadings(CListCtrl& list);
+// One column at least as wide as the widest of the texts it will show.
+void FitColumnToTexts(CListCtrl& list, int column, std::initializer_list<CString> texts);

@@ -1,0 +1,54 @@
+// Report list columns widen to their headings and to the texts they will
+// show, and never narrow.
+
+#include "platform/win/CommCtrl.h"
+#include "platform/win/Dc.h"
+#include "platform/win/ListCtrl.h"
+#include "platform/win/Wnd.h"
+#include "toolkit/ColumnFit.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ColumnFit : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_host.CreateEx(0, AfxRegisterWndClass(0), L"", WS_POPUP, CRect(0, 0, 600, 300), nullptr, 0));
+        ASSERT_TRUE(m_list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT, CRect(0, 0, 500, 200), &m_host, 1));
+    }
+    void TearDown() override { m_host.DestroyWindow(); }
+
+    int Width(const CString& text)
+    {
+        CClientDC dc(&m_list);
+        if (m_list.GetFont())
+            dc.SelectObject(m_list.GetFont());
+        return dc.GetTextExtent(text).cx;
+    }
+
+    CWnd m_host;
+    CListCtrl m_list;
+};
+
+TEST_F(ColumnFit, NarrowColumnsWidenToTheirHeadingsAndWideOnesStay)
+{
+    m_list.InsertColumn(0, L"Stay Time (s)", LVCFMT_CENTER, 40);
+    m_list.InsertColumn(1, L"NO.", LVCFMT_CENTER, 120);
+    FitColumnsToHeadings(m_list);
+    EXPECT_EQ(m_list.GetColumnWidth(0), Width(L"Stay Time (s)") + kColumnTextMargin);
+    EXPECT_EQ(m_list.GetColumnWidth(1), 120);
+}
+
+TEST_F(ColumnFit, ColumnWidensToTheWidestTextItWillShow)
+{
+    m_list.InsertColumn(0, L"Status", LVCFMT_LEFT, 40);
+    FitColumnToTexts(m_list, 0, {L"Confirmed", L"Unconfirmed"});
+    EXPECT_EQ(m_list.GetColumnWidth(0), Width(L"Unconfirmed") + kColumnTextMargin);
+    FitColumnToTexts(m_list, 0, {L"OK"});
+    EXPECT_EQ(m_list.GetColumnWidth(0), Width(L"Unconfirmed") + kColumnTextMargin);
+}
+
+} // namespace
