@@ -325,7 +325,8 @@ void CBottomToolDlg::ApplyUserRights()
     // The configuration module's user-rights block: seven switches whose
     // meaning belongs to the module; the values are the fixed ones it is given.
     int block[7] = {1, 1, 0, 1, 1, 1, 1};
-    Kavo_Config_SetUserRight(0, block);
+    CCommonData* context = CCommonData::PeekInstance();
+    Kavo_Config_SetUserRight(context ? context->m_configHandle : 0, block);
 }
 
 void CBottomToolDlg::MarkSplitButton(int windowCount)

@@ -340,7 +340,7 @@ void CBottomToolDlg::OnScheduleTick()
     m_strCurrentTask = name;
     RequestOpenTask(Module(), name);
     MarkTaskWindows(kMarkTake);
-    StartTaskOnGrid(*task, true);
+    StartTaskOnGrid(*task, choice.beforeFirst);
 }
 
 void CBottomToolDlg::OnTimer(UINT_PTR nIDEvent)

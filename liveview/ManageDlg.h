@@ -19,6 +19,7 @@
 // (voice talk and the talk check), ManageDlgToolBar.cpp (the per-window tool
 // bar, the record item, playback and face detection of a window).
 
+#include "core/context/ConfigBackEnd.h"
 #include "core/context/SkinColors.h"
 #include "core/language/ResultNotice.h"
 #include "core/roles/BoardTargets.h"
@@ -29,6 +30,7 @@
 #include "core/roles/MapTargets.h"
 #include "core/roles/RoutedWindows.h"
 #include "core/roles/SaveToTaskTargets.h"
+#include "liveview/ConfigInfoWaits.h"
 #include "liveview/FreeWndSearch.h"
 #include "liveview/MonitorState.h"
 #include "liveview/MsgBar.h"
@@ -94,7 +96,8 @@ class CManageDlg : public CDialog,
                    public ITvWallListSource,
                    public IManageDlgBoardClose,
                    public IManageDlgAlarmTarget,
-                   public IManageDlgWallTarget
+                   public IManageDlgWallTarget,
+                   public IManageDlgConfig
 {
     DECLARE_DYNAMIC(CManageDlg)
 
@@ -358,6 +361,23 @@ public:
     const wchar_t* GetRecordMenuText() const { return m_strRecordMenuText; }
     // The playback window on the selected window's channel.
     void OnPlaybackFromWnd();
+
+    // ---- Window commands on the selected window's channel (ManageDlgWndChannel.cpp) ----
+    // Command 32775: the window's mouse-PTZ mode on or off, the running
+    // task's rotation paused while it is on.
+    void ToggleMousePtz(int window);
+    void OnMousePtzCommand() { ToggleMousePtz(m_nSelectedWnd); }
+    // The favourite-folder chooser on the current window's channel.
+    void OnAddToFavorites();
+    // The map opened on the selected window's camera.
+    void OnLocateOnMap();
+    // The live channel of the window of that handle has a camera on a map.
+    int IsWndOnMap(PaneHandle pane);
+    // The live channel of the window of that handle is online.
+    int IsWndChannelOnline(PaneHandle pane);
+    // After a click on a window: its channel selected in the device tree and
+    // the device state list, and the device's lamps refreshed.
+    void ShowWndChannelInPeers();
     // Face detection on the selected window's stream: 1101 to start (flag 0), 1102 to stop.
     void SendFaceDetect(int flag);
     void HidePopupWnd() override;
@@ -389,7 +409,10 @@ public:
     // ---- Routed events of other Parts, answered by the panel as it stands ----
     void OpenChannelInWindow(int first, int second) override;
     void ReopenDeviceVideos(const char* deviceId) override;
-    void OnConfigInfoResult(int result, int value1, int value2, void* block) override;
+    // Request 420 for a record of the configuration module, and its answer
+    // handed back to the module (ManageDlgConfigInfo.cpp).
+    void PostConfigInfo(const BYTE* record, int size) override;
+    void OnConfigInfoResult(int id, int result, int value1, int value2) override;
     void OnTvWallConfig(const void* list, int count) override;
     void ReloadTvWallConfig() override;
     void LayoutControls() override;
@@ -511,6 +534,7 @@ private:
     std::unique_ptr<CSendtoVMSDlg> m_pSendToVmsDlg;
     int m_nTvWallListViewer = -1;
     CVmsLogins m_VmsLogins;
+    CConfigInfoWaits m_ConfigInfo;
 
     // ManageDlgPaint.cpp
     void CreateSkinButtons();

@@ -42,13 +42,19 @@ const CManageDlg::tagWndCommand kWndCommands[] = {
     {{ID_WND_VOICE_TALK, L"StartVoiceTalk", -1, EWndCondition::Open}, &CManageDlg::OnVoiceTalkCommand},
     {{ID_WND_SAVE_TO_TASK, L"SaveToTask", kRightTask, EWndCondition::Open}, &CManageDlg::OnSaveToTask},
     {{ID_WND_CLOSE_CHANNEL, nullptr, -1, EWndCondition::Open}, &CManageDlg::OnCloseChannelWindows},
+    {{ID_WND_MOUSE_PTZ, nullptr, -1, EWndCondition::Open}, &CManageDlg::OnMousePtzCommand},
+    // Reached only from the skinned menu, under the ids of its items.
+    {{IDC_MENU_FAV, L"Favorite", -1, EWndCondition::Always}, &CManageDlg::OnAddToFavorites},
+    {{IDC_MENU_SEND_PB, L"SendPb", kRightPlaybackType, EWndCondition::OnlineChannel}, &CManageDlg::OnPlaybackFromWnd},
+    {{IDC_MENU_EMAP, L"MapPos", kRightEmap, EWndCondition::OnMap}, &CManageDlg::OnLocateOnMap},
 };
 
 // The skinned menu's items that run a window command.
 constexpr std::pair<UINT, UINT> kMenuItemCommands[] = {
     {IDC_MENU_TALK, ID_WND_VOICE_TALK}, {IDC_MENU_PIC, ID_WND_CATCH_PIC},    {IDC_MENU_RECORD, ID_WND_RECORD},
     {IDC_MENU_CLOSE, ID_WND_CLOSE},     {IDC_MENU_AUDIO, ID_WND_AUDIO},      {IDC_MENU_COLOR, ID_WND_COLOR},
-    {IDC_MENU_TASK, ID_WND_SAVE_TO_TASK},
+    {IDC_MENU_TASK, ID_WND_SAVE_TO_TASK}, {IDC_MENU_FAV, IDC_MENU_FAV},        {IDC_MENU_SEND_PB, IDC_MENU_SEND_PB},
+    {IDC_MENU_EMAP, IDC_MENU_EMAP},
 };
 
 void QueueClose(CVideoRequestQueue& queue, int pane, const tagPlayInfo& entry)
@@ -92,6 +98,8 @@ tagWndMenuState CManageDlg::GetWndMenuState()
     const PaneHandle pane = m_nSelectedWnd >= 0 ? m_VideoCtrl.GetWndHandle(m_nSelectedWnd) : PaneHandle();
     state.open = pane && IsWndOpen(pane);
     state.taskWindow = pane && m_VideoCtrl.GetWndMode(pane) == kTaskWindowMode;
+    state.channelOnline = state.open && IsWndChannelOnline(pane) != 0;
+    state.onMap = state.open && IsWndOnMap(pane) != 0;
     if (ILiveViewApp* app = App()) {
         // The application answers a right with the all-rights flag included.
         for (int right : {kRightTask, kRightPlaybackType, kRightEmap})
@@ -108,6 +116,7 @@ void CManageDlg::OnCtrlRightClick(int window, int x, int y)
         m_pColorDlg->OnClose();
     m_nSelectedWnd = m_VideoCtrl.GetCurWnd();
     NotifyPtzOfSelection();
+    ShowWndChannelInPeers();
     CMenuDlg* menu = m_pMenuDlg.get();
     if (!menu || !menu->GetSafeHwnd())
         return;
@@ -126,8 +135,8 @@ void CManageDlg::OnCtrlRightClick(int window, int x, int y)
         const tagWndCommand* row = FindWndCommand(command);
         menu->EnableItem(item, row && row->handler && IsWndCommandEnabled(row->rule, state));
     }
-    for (UINT id : {IDC_MENU_PLAY_PB, IDC_MENU_SEND_PB, IDC_MENU_EMAP, IDC_MENU_FAV})
-        menu->EnableItem(id, false);
+    // "PbNow" has no command.
+    menu->EnableItem(IDC_MENU_PLAY_PB, false);
     menu->EnableItem(IDC_MENU_SYN, HasTvWallTargets());
     UpdateTalkMenuItem(state.open);
     UpdateRecordMenuItem(state.open);

@@ -44,6 +44,7 @@ void CManageDlg::OnCtrlClick()
 {
     UpdateColorDlgForWnd();
     m_nSelectedWnd = m_VideoCtrl.GetCurWnd();
+    ShowWndChannelInPeers();
     NotifyPtzOfSelection();
     if (m_pRemoteDlg && m_pRemoteDlg->GetSafeHwnd())
         m_pRemoteDlg->UpdateKeys();

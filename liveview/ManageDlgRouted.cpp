@@ -2,10 +2,8 @@
 
 // Operations the event routing and the device tree call on the panel whose
 // windows and state belong to other parts of the live view (TV-wall
-// sending, configuration records, the pop-up window). The panel holds
-// none of them yet, so each has nothing to act on.
-
-void CManageDlg::OnConfigInfoResult(int, int, int, void*) {}
+// sending, the pop-up window). The panel holds none of them yet, so each
+// has nothing to act on.
 
 void CManageDlg::ReloadTvWallConfig() {}
 

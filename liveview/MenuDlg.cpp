@@ -67,6 +67,10 @@ UINT PanelCommand(UINT item)
         return ID_WND_COLOR;
     case IDC_MENU_TASK:
         return ID_WND_SAVE_TO_TASK;
+    case IDC_MENU_FAV:
+    case IDC_MENU_SEND_PB:
+    case IDC_MENU_EMAP:
+        return item;
     default:
         return 0;
     }

@@ -166,6 +166,9 @@ public:
     int m_nSimulate = 0;
     int m_nPositioning = 0;
 
+    // The mouse-PTZ button: the current window's mode switched, and the button with it.
+    void OnSimulate();
+
 protected:
     DECLARE_MESSAGE_MAP()
 
@@ -182,7 +185,6 @@ protected:
     void OnLButtonDown(UINT nFlags, CPoint point);
     void OnMove(int x, int y);
     void OnClose();
-    void OnSimulate();
     void OnPositioning();
     void OnToggleSize();
     void OnOutput(UINT nID);

@@ -64,15 +64,13 @@ std::string EncodePresets(const std::map<int, tagPresetRecord>& presets)
 bool DecodePresets(std::string_view bytes, std::map<int, tagPresetRecord>& presets, std::string* error)
 {
     presets.clear();
-    if (bytes.size() % kPresetRecordSize != 0) {
-        SetError(error, "size " + std::to_string(bytes.size()) + " is not a whole number of preset records");
-        return false;
-    }
-    if (bytes.size() > kMaxPresetNumber * kPresetRecordSize) {
+    // A file cut short by an interrupted write loses only its last, partial record.
+    const std::size_t whole = bytes.size() - bytes.size() % kPresetRecordSize;
+    if (whole > kMaxPresetNumber * kPresetRecordSize) {
         SetError(error, "more records than presets exist");
         return false;
     }
-    for (std::size_t at = 0; at < bytes.size(); at += kPresetRecordSize) {
+    for (std::size_t at = 0; at < whole; at += kPresetRecordSize) {
         const int number = static_cast<uint8_t>(bytes[at]);
         const char* name = bytes.data() + at + 4;
         if (number < 1 || number > kMaxPresetNumber || !std::memchr(name, 0, 32))
@@ -127,7 +125,7 @@ CPtzFiles::LoadResult CPtzFiles::LoadPresets(const tagChannelKey& key, tagChanne
     list.presets.clear();
     std::string bytes;
     const auto path = FilePath(key, L".Preset");
-    switch (ReadSmallFile(path, kMaxPresetNumber * kPresetRecordSize, bytes)) {
+    switch (ReadSmallFile(path, (kMaxPresetNumber + 1) * kPresetRecordSize - 1, bytes)) {
     case kNoFile:
         return kMissing;
     case kTooLarge:

@@ -38,8 +38,8 @@ tagPresetRecord MakePresetRecord(int number, std::string_view name);
 // The file bytes: the records in ascending number order, field by field.
 std::string EncodePresets(const std::map<int, tagPresetRecord>& presets);
 // Records numbered 1 to 128 whose name ends within its 32 bytes; others are
-// skipped. A size that is not a whole number of records, or more records
-// than presets exist, is refused (false, error says why).
+// skipped, and so is a partial record at the end. More records than presets
+// exist are refused (false, error says why).
 bool DecodePresets(std::string_view bytes, std::map<int, tagPresetRecord>& presets, std::string* error);
 
 // The 7168-byte block of a configuration; false with the writer's code

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdlib>
 
 namespace {
 
@@ -150,8 +149,9 @@ tagPositionValues PositionRequestValues(int x1, int y1, int x2, int y2, int widt
     const int64_t cy = (static_cast<int64_t>(y1) + y2) / 2;
     values.x = static_cast<int>(((cx - width / 2) << 14) / width);
     values.y = static_cast<int>(((cy - height / 2) << 14) / height);
-    const int64_t area = std::abs(static_cast<int64_t>(x1) - x2) * std::abs(static_cast<int64_t>(y1) - y2);
-    if (area > 0) {
+    // Signed: devices read the corner order from the sign, then the direction flag negates it.
+    const int64_t area = (static_cast<int64_t>(x1) - x2) * (static_cast<int64_t>(y1) - y2);
+    if (area != 0) {
         const int64_t zoom = static_cast<int64_t>(width) * height / area;
         values.zoom = static_cast<int>(leftwards ? -zoom : zoom);
     }

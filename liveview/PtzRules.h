@@ -62,8 +62,9 @@ int BoardSecondValue(int request, int value2);
 
 // Request 607's values for a rectangle (x1, y1)-(x2, y2) drawn on a window
 // of width x height: the centre's offsets from the window's centre in
-// 1/16384 of the window, and the zoom ratio, the window's area over the
-// rectangle's, 0 for an empty rectangle, negative when drawn leftwards.
+// 1/16384 of the window, and the zoom ratio, the window's area over
+// (x1 - x2) x (y1 - y2), 0 for an empty rectangle, negated when drawn
+// leftwards.
 struct tagPositionValues
 {
     int x = 0;

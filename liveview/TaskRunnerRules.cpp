@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <numeric>
 
 namespace {
 
@@ -60,19 +59,17 @@ tagSlotChoice ChooseCurrentSlot(const std::vector<int>& startMinutes, int second
     tagSlotChoice choice;
     if (startMinutes.empty())
         return choice;
-    std::vector<int> order(startMinutes.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(),
-                     [&](int a, int b) { return startMinutes[a] < startMinutes[b]; });
-    if (secondsOfDay < startMinutes[order.front()] * 60) {
-        choice.index = order.back();
+    if (secondsOfDay < startMinutes.front() * 60) {
+        choice.index = static_cast<int>(startMinutes.size()) - 1;
         choice.beforeFirst = true;
         return choice;
     }
-    for (int index : order) {
+    // The walk follows the stored order and stops at the first later slot, so a plan stored out of time
+    // order runs as its file says.
+    for (std::size_t index = 0; index < startMinutes.size(); ++index) {
         if (startMinutes[index] * 60 > secondsOfDay)
             break;
-        choice.index = index;
+        choice.index = static_cast<int>(index);
     }
     return choice;
 }

@@ -33,11 +33,12 @@ struct tagResolvedEntry
 std::vector<tagVideoRequest> BuildRotationJobs(const std::vector<tagResolvedEntry>& entries, uint32_t t0,
                                                int windowKey);
 
-// The slot of a plan that runs at a time of day, chosen in clock order on a
-// sorted copy (the stored order is left alone): the last slot that starts at
-// or before the time, or, before the first start of the day, the latest slot
-// (the evening slot of the day before carries on). index is the stored
-// position, -1 when the plan has no slots.
+// The slot of a plan that runs at a time of day, in stored order: before
+// the first slot's start, the last slot (the evening slot of the day before
+// carries on; beforeFirst is set, and only then is the task's window count
+// capped); otherwise the last slot of the walk that starts at or before the
+// time, the walk stopping at the first slot that starts later. index is the
+// stored position, -1 when the plan has no slots.
 struct tagSlotChoice
 {
     int index = -1;

@@ -20,6 +20,10 @@ bool IsWndCommandEnabled(const tagWndCommandRule& rule, const tagWndMenuState& s
         return state.open && !state.taskWindow;
     case EWndCondition::NotTask:
         return !state.taskWindow;
+    case EWndCondition::OnlineChannel:
+        return state.open && state.channelOnline;
+    case EWndCondition::OnMap:
+        return state.open && state.onMap;
     }
     return false;
 }

@@ -16,6 +16,8 @@ enum class EWndCondition
     Open,           // the window shows video
     OpenNotTask,    // shows video, and a running task does not own it
     NotTask,        // a running task does not own the window
+    OnlineChannel,  // shows video of a channel that is online
+    OnMap,          // shows video of a channel with a camera on a map
 };
 
 // One row of the window command table (the handler lives with the panel).
@@ -34,6 +36,8 @@ struct tagWndMenuState
     bool taskWindow = false;     // method 48 answered 2
     bool allRights = false;
     std::vector<int> rights;     // rights bytes the user holds
+    bool channelOnline = false;  // the live channel is online
+    bool onMap = false;          // the live channel has a camera on a map
 };
 
 bool HoldsRight(const tagWndMenuState& state, int right);

@@ -20,6 +20,7 @@ BEGIN_MESSAGE_MAP(CLocalSetDlg, CDialog)
     ON_NOTIFY(TCN_SELCHANGE, IDC_LOCALSET_TAB, &CLocalSetDlg::OnTabSelChange)
     ON_WM_CLOSE()
     ON_WM_CTLCOLOR()
+    ON_WM_DRAWITEM()
 END_MESSAGE_MAP()
 
 namespace {
@@ -84,6 +85,11 @@ BOOL CLocalSetDlg::OnInitDialog()
     CDialog::OnInitDialog();
     CInitLanguage::GetInstance()->TranslateWindow(this);
     CreateRowLabels();
+    // Push buttons paint their own face whatever brush the dialog names, so
+    // the two colour buttons are drawn here to show their colours.
+    for (int id : {IDC_LOCALSET_OSD_BACK, IDC_LOCALSET_OSD_TEXT})
+        if (CWnd* button = GetDlgItem(id))
+            button->ModifyStyle(BS_TYPEMASK, BS_OWNERDRAW);
     for (int i = 0; i < kLocalSetPageCount; ++i)
         m_Tab.InsertItem(i, LangText(kLocalSetTabs[i]));
     m_Tab.SetItemSize(CSize(kTabItem.cx, kTabItem.cy));
@@ -233,6 +239,22 @@ HBRUSH CLocalSetDlg::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)
     if (pWnd && pWnd->GetDlgCtrlID() == IDC_LOCALSET_OSD_TEXT)
         return static_cast<HBRUSH>(m_brText);
     return CDialog::OnCtlColor(pDC, pWnd, nCtlColor);
+}
+
+void CLocalSetDlg::OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT lpDrawItemStruct)
+{
+    if (nIDCtl != IDC_LOCALSET_OSD_BACK && nIDCtl != IDC_LOCALSET_OSD_TEXT) {
+        CDialog::OnDrawItem(nIDCtl, lpDrawItemStruct);
+        return;
+    }
+    CDC* dc = CDC::FromHandle(lpDrawItemStruct->hDC);
+    CRect face(lpDrawItemStruct->rcItem);
+    dc->FillSolidRect(&face, nIDCtl == IDC_LOCALSET_OSD_BACK ? m_clrOsdBack : m_clrOsdText);
+    dc->DrawEdge(&face, (lpDrawItemStruct->itemState & ODS_SELECTED) ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
+    if (lpDrawItemStruct->itemState & ODS_FOCUS) {
+        face.DeflateRect(3, 3);
+        dc->DrawFocusRect(&face);
+    }
 }
 
 void CLocalSetDlg::RemakeBrushes()

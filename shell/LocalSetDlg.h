@@ -49,6 +49,8 @@ protected:
     void OnClose() { ShowWindow(SW_HIDE); }
     void OnTabSelChange(NMHDR* pNMHDR, LRESULT* pResult);
     HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
+    // The two colour buttons, owner-drawn in their colours.
+    void OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT lpDrawItemStruct);
     void OnBrowse(UINT id);
     void OnDefaultFolder(UINT id);
     void OnOsdBkColor();

@@ -8,11 +8,14 @@
 #include "core/language/InitLanguage.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/CommonDialogs.h"
+#include "platform/win/Dc.h"
+#include "platform/win/SysMetrics.h"
 #include "platform/win/FileApi.h"
 #include "platform/win/MessageBox.h"
 #include "platform/win/Time.h"
 #include "toolkit/ColumnFit.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -40,6 +43,8 @@ BEGIN_MESSAGE_MAP(CLogDlg, CDialog)
     ON_BN_CLICKED(IDC_LOG_EXPORT, &CLogDlg::OnExport)
     ON_BN_CLICKED(IDC_LOG_DELETE_ONE, &CLogDlg::OnDeleteOne)
     ON_NOTIFY(TVN_SELCHANGED, IDC_LOG_TREE, &CLogDlg::OnCategoryChanged)
+    ON_CBN_DROPDOWN(IDC_LOG_TYPE, &CLogDlg::OnDropDownType)
+    ON_CBN_DROPDOWN(IDC_LOG_USER, &CLogDlg::OnDropDownUser)
 END_MESSAGE_MAP()
 
 CLogDlg::CLogDlg(tagLogDlgParts parts) : CDialog(IDD, nullptr), m_parts(std::move(parts)) {}
@@ -354,4 +359,20 @@ std::vector<CString> LogUserFolders(const CString& programFolder, const CString&
     } while (FindNextFileW(search, &found));
     FindClose(search);
     return folders;
+}
+
+void CLogDlg::WidenDropDown(CComboBox& combo)
+{
+    // The widest entry in the list's font, with room for the scroll bar and a margin of one "0".
+    CClientDC dc(&combo);
+    CFont* old = dc.SelectObject(combo.GetFont());
+    int widest = 0;
+    CString text;
+    for (int i = 0; i < combo.GetCount(); ++i) {
+        combo.GetLBText(i, text);
+        widest = std::max(widest, static_cast<int>(dc.GetTextExtent(text).cx));
+    }
+    widest += GetSystemMetrics(SM_CXVSCROLL) + static_cast<int>(dc.GetTextExtent(CString(L"0")).cx);
+    dc.SelectObject(old);
+    combo.SetDroppedWidth(static_cast<UINT>(widest));
 }

@@ -88,10 +88,14 @@ protected:
     void OnSize(UINT nType, int cx, int cy);
     void OnCloseWindow();
     void OnCategoryChanged(NMHDR* pNMHDR, LRESULT* pResult);
+    void OnDropDownType() { WidenDropDown(m_type); }
+    void OnDropDownUser() { WidenDropDown(m_user); }
     void OnDeleteOne() {}
     void OnDestroy();
 
 private:
+    // The drop-down list as wide as its longest entry.
+    void WidenDropDown(CComboBox& combo);
     void InsertCategoryTree();
     // The device popup, created hidden on first need; false when it cannot be.
     bool EnsureDeviceTree();

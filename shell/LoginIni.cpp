@@ -75,8 +75,10 @@ tagLoginStart ReadLoginStart(const CString& iniPath, const tagLoginRecord* recor
             start.users.push_back(value);
             start.selectedUser = 0;
         }
-        if (ReadLoginValue(iniPath, L"Password", value))
+        if (ReadLoginValue(iniPath, L"Password", value) && !value.IsEmpty()) {
             start.password = DecodeHexText(value);
+            start.passwordStored = true;
+        }
     } else if (record) {
         start.userName = CString(kavo::ToWide(record->userName).c_str());
         const std::vector<CString> names = ReadSavedUserNames(iniPath);
@@ -94,7 +96,7 @@ tagLoginStart ReadLoginStart(const CString& iniPath, const tagLoginRecord* recor
 
     if (ReadLoginValue(iniPath, L"State", value))
         start.monitorState = _wtoi(value);
-    start.loginNow = (start.savePassword && start.autoLogin && autoLoginSetting) || start.imported;
+    start.loginNow = start.imported ? start.passwordStored : start.savePassword && start.autoLogin && autoLoginSetting;
     return start;
 }
 

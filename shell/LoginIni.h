@@ -34,13 +34,17 @@ struct tagLoginStart
     int monitorState = 0;
     // A configuration import asked for a login with its user ("Load").
     bool imported = false;
+    // The imported user's password was found stored (in the file or the keyring).
+    bool passwordStored = false;
     // Log in without waiting for the operator.
     bool loginNow = false;
 };
 
 // Reads "Load" and writes it back as "0" at once. record is null when the
 // storage module had none. autoLoginSetting is the configuration file's
-// "AutoLogin".
+// "AutoLogin". After an import the login starts at once only with a stored
+// password; otherwise the dialog waits with the imported user filled, since
+// logging in with an empty password would only be refused.
 tagLoginStart ReadLoginStart(const CString& iniPath, const tagLoginRecord* record, int autoLoginSetting);
 
 // The saved user names, "UserName1" to "UserName<UserNum>" in order.

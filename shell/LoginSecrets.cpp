@@ -47,7 +47,8 @@ bool MoveSavedPasswordsToKeyring(kavo::ISecretStore& store, const CString& iniPa
     CString lastHex;
     const bool lastSaved = ReadLoginValue(iniPath, L"UserName", lastUser) &&
                            ReadLoginValue(iniPath, L"Password", lastHex) && !lastHex.IsEmpty();
-    if ((!anyHex && !lastSaved && !start.savePassword) || !store.Available())
+    const bool importedWithout = start.imported && !start.passwordStored && !start.userName.IsEmpty();
+    if ((!anyHex && !lastSaved && !start.savePassword && !importedWithout) || !store.Available())
         return false;
     for (auto& [name, hex] : start.savedUsers) {
         if (!hex.IsEmpty() && MoveToKeyring(store, iniPath, name, DecodeHexText(hex)))
@@ -60,10 +61,20 @@ bool MoveSavedPasswordsToKeyring(kavo::ISecretStore& store, const CString& iniPa
     bool recordHeldOne = false;
     if (start.savePassword && !start.imported && !start.password.IsEmpty())
         recordHeldOne = store.Write(LoginSecretKey(start.userName), Utf8(start.password));
-    if (start.savePassword && start.password.IsEmpty()) {
+    if (start.savePassword && start.password.IsEmpty() && !start.imported) {
         std::string secret;
         if (store.Read(LoginSecretKey(start.userName), &secret))
             start.password = FromUtf8(secret);
+    }
+    // An imported file holds no password the keyring kept: the imported user
+    // logs in at once only when this keyring keeps one for him.
+    if (importedWithout) {
+        std::string secret;
+        if (store.Read(LoginSecretKey(start.userName), &secret)) {
+            start.password = FromUtf8(secret);
+            start.passwordStored = true;
+            start.loginNow = true;
+        }
     }
     return recordHeldOne;
 }

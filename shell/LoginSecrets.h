@@ -19,7 +19,8 @@ std::string LoginSecretKey(const CString& userName);
 
 // Keyring road, when the dialog starts: hex passwords the files still hold
 // (a file brought from elsewhere) are moved into the keyring and emptied in
-// the ini file, and the start's password is read from the keyring. True when
+// the ini file, and the start's password is read from the keyring (for an
+// import, the imported user's, which then allows the login at once). True when
 // the last-login record held one: the caller stores the record again
 // without it. Nothing changes without a keyring or when a move fails.
 bool MoveSavedPasswordsToKeyring(kavo::ISecretStore& store, const CString& iniPath, tagLoginStart& start);

@@ -106,13 +106,13 @@ void CPasswordDlg::OnOK()
     case PASSWORD_SEND_LOGIN:
         break;
     }
-    m_strNewPassword = entries.newEntry;
     CCommonData* context = CCommonData::PeekInstance();
     const int handle = context ? context->m_configHandle : 0;
     const std::string oldText = kavo::ToNarrow(entries.oldEntry.GetString());
     const std::string newText = kavo::ToNarrow(entries.newEntry.GetString());
     const int mapped = MapModifyPasswordResult(Kavo_Config_ModifyUserPassword(handle, oldText.c_str(), newText.c_str()));
     if (IDorvan* dorvan = context ? context->m_dorvan : nullptr) {
+        m_pending.Keep(entries.newEntry);
         const tagLogicMsg request = MakeModifyPasswordRequest(mapped, entries.oldEntry, entries.newEntry);
         dorvan->PostRequest(&request);
     }
@@ -120,14 +120,12 @@ void CPasswordDlg::OnOK()
 
 void CPasswordDlg::OnModifyPasswordResult(int result)
 {
-    if (result == 0) {
+    if (m_pending.OnAnswer(result, m_session.LoginPassword())) {
         Prompt(L"Modify Password Success!");
-        m_session.LoginPassword() = m_strNewPassword;
         ShowWindow(SW_HIDE);
     } else {
         Prompt(L"Modify Password Failed!");
     }
-    m_strNewPassword.Empty();
     EmptyEntries(true);
 }
 

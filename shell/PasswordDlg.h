@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/roles/RoutedWindows.h"
+#include "shell/PasswordRules.h"
 #include "platform/win/CString.h"
 #include "platform/win/Dialog.h"
 #include "res/resource.h"
@@ -42,5 +43,5 @@ private:
     void EmptyEntries(bool oldToo);
 
     IShellSession& m_session;
-    CString m_strNewPassword;
+    CPendingPassword m_pending;
 };

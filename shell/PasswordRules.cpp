@@ -65,3 +65,20 @@ LPCTSTR PasswordStepMessage(PasswordStep step)
     }
     return L"";
 }
+
+void CPendingPassword::Keep(const CString& newPassword)
+{
+    m_strNew = newPassword;
+    ++m_nWaiting;
+}
+
+bool CPendingPassword::OnAnswer(int result, CString& loginPassword)
+{
+    if (m_nWaiting == 0)
+        return result == 0;
+    if (result == 0)
+        loginPassword = m_strNew;
+    if (--m_nWaiting == 0)
+        m_strNew.Empty();
+    return result == 0;
+}

@@ -53,3 +53,22 @@ PasswordStep CheckPasswordChange(const tagPasswordEntries& entries, const CStrin
 // The message of a step, untranslated; empty for the login change, whose
 // message comes with the answer.
 LPCTSTR PasswordStepMessage(PasswordStep step);
+
+// The new password of a login-password change, kept from OK until an answer
+// stores it. Every OK replaces it and waits for one more answer; a refused
+// answer keeps it for the answer of a later request, so neither a second OK
+// nor a refusal before an acceptance can store an empty password. Once every
+// request is answered it is dropped, and an answer nobody waits for changes
+// nothing.
+class CPendingPassword
+{
+public:
+    void Keep(const CString& newPassword);
+    // Result 0 writes the kept password into loginPassword; true on result 0.
+    bool OnAnswer(int result, CString& loginPassword);
+    bool IsWaiting() const { return m_nWaiting > 0; }
+
+private:
+    CString m_strNew;
+    int m_nWaiting = 0;
+};

@@ -5,6 +5,7 @@
 #include "shell/QuitDlgBMP.h"
 #include "shell/QuitRules.h"
 #include "shell/ShellSession.h"
+#include "shell/UserRights.h"
 #include "core/events/RoutingMessages.h"
 
 #include "core/context/CommonData.h"
@@ -84,6 +85,8 @@ void CUnLockDlg::OnOK()
     account.loginPassword = &m_session.LoginPassword();
     account.unlockPassword = &m_session.UnlockPassword();
     account.userType = m_session.UserType();
+    account.rights = &m_session.Rights();
+    account.stationHasRights = StationHasRightsFiles(m_session.ProgramFolder());
     const tagUnlockReply reply = m_check.Check(m_nMode, entry, account, m_session.UnlockDelay(), GetTickCount());
     entry.Empty();
     m_edit.SetWindowText(L"");

@@ -1,5 +1,7 @@
 #include "shell/UnlockRules.h"
 
+#include "shell/QuitRules.h"
+
 #include <algorithm>
 
 DWORD CUnlockDelay::RemainingMs(DWORD now) const
@@ -60,9 +62,16 @@ tagUnlockReply CUnlockCheck::Check(int mode, const CString& entry, const tagUnlo
     return reply;
 }
 
+bool MaySetFirstUnlockPassword(const tagUnlockAccount& account)
+{
+    if (account.userType == 0 || !account.stationHasRights)
+        return true;
+    return account.rights && account.rights->bytes[RIGHT_USER] == 1;
+}
+
 tagUnlockReply CUnlockCheck::SetFirstPassword(const CString& entry, const tagUnlockAccount& account)
 {
-    if (account.userType != 0) {
+    if (!MaySetFirstUnlockPassword(account)) {
         Leave();
         return Reply(UNLOCK_STAY, kFirstRefused);
     }

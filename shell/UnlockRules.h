@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/UserRights.h"
+
 #include "platform/win/CString.h"
 #include "platform/win/WinTypes.h"
 
@@ -46,11 +48,22 @@ struct tagUnlockAccount
     const CString* loginPassword = nullptr;
     CString* unlockPassword = nullptr;
     int userType = 1;
+    const tagUserRights* rights = nullptr;
+    // Some user's rights have already been set at this station.
+    bool stationHasRights = false;
 };
+
+// Who may set the first unlock password, which grants all rights at this
+// station: on a station where nobody's rights have been set yet, whoever
+// reaches the super-user unlock (the one setting the station up); once
+// rights exist, an administrator or a user granted "User" (the station's user
+// configuration), so an ordinary user cannot take over a station whose unlock
+// password went missing.
+bool MaySetFirstUnlockPassword(const tagUnlockAccount& account);
 
 // The unlock dialog's check of one entry. Mode 0 compares with the login
 // password, mode 1 with the unlock password; with no unlock password mode 1
-// sets one from two equal entries, which only a user of type 0 may do.
+// sets one from two equal entries, by a user MaySetFirstUnlockPassword allows.
 // Comparisons are exact. The entry itself is never kept longer than the
 // check, except the first of two entries of a new unlock password.
 class CUnlockCheck

@@ -52,8 +52,7 @@ void CEventRouting::RouteDevice(tagLogicMsg& record)
         break;
     case DORVAN_DEVICE_CONFIG_INFO:
         if (auto* manage = Find<IManageDlgRouting>(SLOT_MANAGE))
-            manage->OnConfigInfoResult(record.result, record.arg1, record.arg2,
-                                       Block(static_cast<uint32_t>(record.GetInt(BlockField::kConfigBlock))));
+            manage->OnConfigInfoResult(record.result, record.arg1, record.arg2, record.arg3);
         break;
     case DORVAN_DEVICE_STATE_REPORT:
         if (auto* panel = Find<IDevStateShowDlgRouting>(SLOT_DEV_STATE_SHOW, true))

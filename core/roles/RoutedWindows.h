@@ -74,8 +74,9 @@ public:
     virtual void OpenChannelInWindow(int first, int second) = 0;
     virtual void RefreshPlayingWnds() = 0;
     virtual void ReopenDeviceVideos(const char* deviceId) = 0;
-    // Event 420; block is the module's block named at offset 32 (null for none).
-    virtual void OnConfigInfoResult(int result, int value1, int value2, void* block) = 0;
+    // Event 420: the id of the configuration record asked about (at 4), the
+    // result (at 8) and the device's two values (at 12 and 16).
+    virtual void OnConfigInfoResult(int id, int result, int value1, int value2) = 0;
     // Events 402 and 903: the TV-wall list of `count` bytes, or null.
     virtual void OnTvWallConfig(const void* list, int count) = 0;
     virtual void ReloadTvWallConfig() = 0;

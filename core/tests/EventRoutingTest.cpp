@@ -375,7 +375,7 @@ const RouteCase kCases[] = {
     {"AllHostConnections", DORVAN_ALARM_HOST_CONNECTION, Ev(0, 0, 0), {"Alarm.UpdateAllHostConnections()", "Map.OnMsgArea(#413)"}},
     {"DeviceTime", DORVAN_GET_DEVICE_TIME, Ev(0, 0, 0), {"Tree.OnDeviceTimeResult(#417)"}},
     {"SetDeviceTime", DORVAN_SET_DEVICE_TIME, Ev(0, 0, 0), {"Tree.OnSetDeviceTimeResult(#418)"}},
-    {"ConfigInfo", DORVAN_DEVICE_CONFIG_INFO, Ev(5, 1, 2, "D1", BlockAt(32, "cfg")), {"Manage.OnConfigInfoResult(5,1,2,[cfg])"}},
+    {"ConfigInfo", DORVAN_DEVICE_CONFIG_INFO, Ev(5, -1, 2, "D1", At(16, 3)), {"Manage.OnConfigInfoResult(5,-1,2,3)"}},
     {"DeviceStateReport", DORVAN_DEVICE_STATE_REPORT, Ev(0, 0, 0, "D1", BlockAt(16, "lamps")), {"Lamps.ShowDeviceState([lamps],1)"}, {}, 1},
     {"DeviceStateReportPanelClosed", DORVAN_DEVICE_STATE_REPORT, Ev(0, 0, 0, "D1", BlockAt(16, "lamps")), {}, {}, 1, false, 0,
      {SLOT_DEV_STATE_SHOW}},

@@ -105,10 +105,7 @@ public:
     void OpenChannelInWindow(int a, int b) override { Rec("OpenChannelInWindow", a, b); }
     void RefreshPlayingWnds() override { Rec("RefreshPlayingWnds"); }
     void ReopenDeviceVideos(const char* id) override { Rec("ReopenDeviceVideos", id); }
-    void OnConfigInfoResult(int result, int a, int b, void* block) override
-    {
-        Rec("OnConfigInfoResult", result, a, b, static_cast<const void*>(block));
-    }
+    void OnConfigInfoResult(int id, int result, int a, int b) override { Rec("OnConfigInfoResult", id, result, a, b); }
     void OnTvWallConfig(const void* list, int count) override { Rec("OnTvWallConfig", list, count); }
     void ReloadTvWallConfig() override { Rec("ReloadTvWallConfig"); }
     void LayoutControls() override { Rec("LayoutControls"); }

@@ -62,7 +62,7 @@ TEST_F(BottomToolDlg, TaskFromTheMenuSendsOpenQueuesItsRotationAndSetsTheGrid)
     EXPECT_TRUE(Queue().GetTours().empty());
 }
 
-TEST_F(BottomToolDlg, TheCapLimitsATaskOnEveryRoad)
+TEST_F(BottomToolDlg, TheCapLimitsAMenuTask)
 {
     AddTask("Wide", 20);
     app.maxScreen = L"16";
@@ -70,6 +70,32 @@ TEST_F(BottomToolDlg, TheCapLimitsATaskOnEveryRoad)
     Command(ID_MONITOR_FIRST_TASK);
     EXPECT_EQ(panel.m_nWndsInLayout, 16);
     EXPECT_EQ(TaskJobs(Queue()).size(), 3u + 15u);
+}
+
+TEST_F(BottomToolDlg, APlanSlotIsCappedOnlyWhenItCarriesOnFromTheDayBefore)
+{
+    kavo::CFrozenClock frozen;
+    CSchemeTask* morning = AddTask("Morning", 20);
+    CSchemeTask* evening = AddTask("Evening", 20);
+    CSchemePlan* plan = app.plans.AddPlan("Day");
+    plan->AddItem(morning->id, TodayAt(8, 0), 0);
+    plan->AddItem(evening->id, TodayAt(20, 0), 0);
+    app.maxScreen = L"16";
+    MakeReady();
+    const struct
+    {
+        int hour;
+        const wchar_t* task;
+        int windows;
+    } cases[] = {{7, L"Evening", 16}, {8, L"Morning", 20}, {20, L"Evening", 20}};
+    kavo::CClock::SetNowMs(static_cast<std::int64_t>(TodayAt(0, 30)) * 1000);
+    Command(ID_MONITOR_FIRST_PLAN);
+    for (const auto& c : cases) {
+        kavo::CClock::SetNowMs(static_cast<std::int64_t>(TodayAt(c.hour, 0)) * 1000);
+        Bar().OnScheduleTick();
+        EXPECT_EQ(Bar().m_strCurrentTask, c.task) << c.hour;
+        EXPECT_EQ(panel.m_nWndsInLayout, c.windows) << c.hour;
+    }
 }
 
 TEST_F(BottomToolDlg, NothingStartsStopsOrPausesWhileTheServiceIsBusy)

@@ -4,9 +4,11 @@
 
 #include "liveview/tests/BottomToolTestWorld.h"
 
+#include "core/events/RoutingMessages.h"
 #include "core/roles/SoundOwner.h"
 #include "platform/marlet/detail/GridWidget.h"
 #include "liveview/MenuDlg.h"
+#include "organisation/tree/DeviceTreeDlg.h"
 #include "res/resource.h"
 #include "platform/dorvan/LogicCodes.h"
 #include "platform/win/Time.h"
@@ -18,7 +20,11 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <map>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace bartest {
 namespace {
@@ -192,6 +198,104 @@ TEST_F(WndMenuPanel, CascadeItemsRunTheirCommandAndHideTheMenu)
     menu.Cascade(MENU_CASCADE_ORIENT).SendMessage(WM_COMMAND, IDC_MENU_PLAY_PB);
     EXPECT_FALSE(menu.IsWindowVisible()) << "PbNow only closes the menu";
     EXPECT_TRUE(CloseJobs().empty());
+}
+
+// The map and the playback window as the window menu's commands reach them.
+class COrientPeers : public CWnd, public IPictureDlgTreeTarget, public IPlaybackDlgTreeTarget
+{
+public:
+    bool onMap = true;
+    std::vector<std::pair<std::string, int>> located;
+    std::vector<std::pair<std::string, int>> queried;
+    bool FindMapCamera(const char*, int) override { return onMap; }
+    void LocateCamera(const char* deviceId, int channel) override { located.emplace_back(deviceId, channel); }
+    void LocateAndQuery(const char* id, int isDevice, int, int) override { queried.emplace_back(id, isDevice); }
+};
+
+TEST_F(WndMenuPanel, FavoritePlaybackAndMapItemsFollowRightsOnlineStateAndMap)
+{
+    COrientPeers peers;
+    ASSERT_TRUE(peers.CreateEx(0, nullptr, L"peers", WS_POPUP, 0, 0, 10, 10, HWND(), HMENU()));
+    m_context->SetWindow(SLOT_PICTURE, &peers);
+    m_context->SetWindow(SLOT_PLAYBACK, &peers);
+    Play(1, "5001", 0);
+    const struct
+    {
+        const char* name;
+        bool allRights;
+        std::vector<int> rights;
+        int online;
+        bool onMap;
+        bool playback;
+        bool map;
+    } cases[] = {
+        {"AllRights", true, {}, 1, true, true, true},
+        {"NoRights", false, {}, 1, true, false, false},
+        {"PlaybackRightOnly", false, {6}, 1, true, true, false},
+        {"MapRightOnly", false, {20}, 1, true, false, true},
+        {"Offline", true, {}, 0, true, false, true},
+        {"NotOnAMap", true, {}, 1, false, true, false},
+    };
+    for (const auto& c : cases) {
+        app.allRights = c.allRights;
+        std::fill(std::begin(app.rights), std::end(app.rights), BYTE(0));
+        for (int right : c.rights)
+            app.rights[right] = 1;
+        module.stateAnswer = c.online;
+        peers.onMap = c.onMap;
+        CMenuDlg& menu = RightClick(1);
+        EXPECT_EQ(menu.IsItemEnabled(IDC_MENU_SEND_PB), c.playback) << c.name;
+        EXPECT_EQ(menu.IsItemEnabled(IDC_MENU_EMAP), c.map) << c.name;
+        EXPECT_TRUE(menu.IsItemEnabled(IDC_MENU_FAV)) << c.name;
+        EXPECT_FALSE(menu.IsItemEnabled(IDC_MENU_PLAY_PB)) << c.name;
+        menu.HideAll();
+    }
+
+    app.allRights = true;
+    module.stateAnswer = 1;
+    peers.onMap = true;
+    CMenuDlg& menu = RightClick(1);
+    menu.Cascade(MENU_CASCADE_ORIENT).SendMessage(WM_COMMAND, IDC_MENU_SEND_PB);
+    EXPECT_EQ(peers.queried, (std::vector<std::pair<std::string, int>>{{"5001", 1}})) << "a camera by its device id";
+    EXPECT_FALSE(menu.IsWindowVisible());
+    RightClick(1);
+    menu.Cascade(MENU_CASCADE_ORIENT).SendMessage(WM_COMMAND, IDC_MENU_EMAP);
+    EXPECT_EQ(peers.located, (std::vector<std::pair<std::string, int>>{{"5001", 0}}));
+    CDeviceTreeDlg* tree = panel.GetDeviceTree();
+    ASSERT_TRUE(tree && tree->FolderChooser().GetSafeHwnd());
+    RightClick(1);
+    menu.Cascade(MENU_CASCADE_SAVE).SendMessage(WM_COMMAND, IDC_MENU_FAV);
+    EXPECT_TRUE(tree->FolderChooser().IsWindowVisible());
+    CString name;
+    tree->FolderChooser().GetDlgItemText(IDC_FAV_NAME, name);
+    EXPECT_EQ(name, CString(L"Cam")) << "the channel's name";
+    tree->FolderChooser().ShowWindow(SW_HIDE);
+    m_context->SetWindow(SLOT_PICTURE, nullptr);
+    m_context->SetWindow(SLOT_PLAYBACK, nullptr);
+    peers.DestroyWindow();
+}
+
+TEST_F(WndMenuPanel, ClickOrRightClickSelectsTheWindowsChannelInTheTree)
+{
+    CDeviceTreeDlg* tree = panel.GetDeviceTree();
+    ASSERT_NE(tree, nullptr);
+    // The tree lists what the user may watch.
+    for (const char* id : {"3001", "5001"}) {
+        CFLDevice* device = GetOrgDirectory(m_context.get())->FindDevice(id);
+        ASSERT_NE(device, nullptr);
+        device->rights.listed = 1;
+        device->rights.liveViewRight = 1;
+        std::fill(std::begin(device->rights.channelLiveView), std::end(device->rights.channelLiveView), 0xFF);
+    }
+    tree->SendMessage(WM_KAVO_ORG_RELOADED);
+    ASSERT_GT(tree->Tree().GetCount(), 0u);
+    Play(1, "3001", 1);
+    Play(2, "5001", 0);
+    panel.SelectWnd(1);
+    panel.OnCtrlClick();
+    EXPECT_EQ(tree->Tree().GetItemText(tree->Tree().GetSelectedItem()), CString(L"Lobby"));
+    RightClick(2).HideAll();
+    EXPECT_EQ(tree->Tree().GetItemText(tree->Tree().GetSelectedItem()), CString(L"Cam"));
 }
 
 TEST(MenuHover, TestsTheCascadeItemsInOrder)

@@ -5,6 +5,9 @@
 
 #include "liveview/tests/PtzPanelFixture.h"
 
+#include "liveview/BottomToolDlg.h"
+#include "res/resource.h"
+
 namespace livetest {
 namespace {
 
@@ -229,6 +232,27 @@ TEST_F(PTZControlDlgTest, HidingThroughTheRealBarEndsThePictureModes)
     ASSERT_EQ(panel.m_VideoCtrl.IsWndPtzSimulate(0), 1);
     ptz->ShowWindow(SW_HIDE);
     EXPECT_EQ(panel.m_VideoCtrl.IsWndPtzSimulate(0), 0);
+    EXPECT_FALSE(ptz->DockedSkin().m_btnSimulate.m_bChecked);
+}
+
+TEST_F(PTZControlDlgTest, WindowMenuMousePtzSwitchesOnAndOffAndHoldsTheTask)
+{
+    m_context->SetWindow(SLOT_BOTTOM_TOOL, panel.m_pBottomToolDlg);
+    auto* realBar = dynamic_cast<CBottomToolDlg*>(panel.m_pBottomToolDlg);
+    ASSERT_NE(realBar, nullptr);
+    panel.SelectWnd(1);
+    panel.SendMessage(WM_COMMAND, ID_WND_MOUSE_PTZ);
+    EXPECT_EQ(panel.m_VideoCtrl.IsWndPtzSimulate(1), 0) << "nothing plays there";
+    EXPECT_EQ(realBar->m_Pause.holds[HOLD_PTZ], 0);
+
+    Play(0, "N1", 0);
+    panel.SelectWnd(0);
+    panel.SendMessage(WM_COMMAND, ID_WND_MOUSE_PTZ);
+    EXPECT_EQ(panel.m_VideoCtrl.IsWndPtzSimulate(0), 1);
+    EXPECT_EQ(realBar->m_Pause.holds[HOLD_PTZ], 1) << "the task's rotation waits";
+    panel.SendMessage(WM_COMMAND, ID_WND_MOUSE_PTZ);
+    EXPECT_EQ(panel.m_VideoCtrl.IsWndPtzSimulate(0), 0) << "a second switch turns it off";
+    EXPECT_EQ(realBar->m_Pause.holds[HOLD_PTZ], 0);
     EXPECT_FALSE(ptz->DockedSkin().m_btnSimulate.m_bChecked);
 }
 

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -81,20 +82,43 @@ TEST_F(PtzFilesTest, PresetListOfAnotherChannelIsNotWrittenIntoThisOne)
     EXPECT_FALSE(fs::exists(m_files.FilePath(m_key, L".Preset")));
 }
 
-TEST_F(PtzFilesTest, PartialPresetFileIsRefusedAndKept)
+TEST_F(PtzFilesTest, PartialLastPresetRecordIsDroppedAndTheRestRead)
 {
     const fs::path path = m_files.FilePath(m_key, L".Preset");
-    const std::string damaged(35, '\x01');
-    Write(path, damaged);
+    const std::string three = EncodePresets(
+        {{1, MakePresetRecord(1, "Door")}, {5, MakePresetRecord(5, "Yard")}, {12, MakePresetRecord(12, "Gate")}});
+    const struct
+    {
+        std::string bytes;
+        std::vector<int> numbers;
+    } cases[] = {
+        {std::string(35, '\x01'), {}},
+        {three + std::string(1, '\x07'), {1, 5, 12}},
+        {three.substr(0, 2 * kPresetRecordSize + 35), {1, 5}},
+    };
+    for (const auto& c : cases) {
+        Write(path, c.bytes);
+        tagChannelPresets read;
+        std::string error;
+        EXPECT_EQ(m_files.LoadPresets(m_key, read, &error), CPtzFiles::kLoaded) << error;
+        std::vector<int> numbers;
+        for (const auto& [number, record] : read.presets)
+            numbers.push_back(number);
+        EXPECT_EQ(numbers, c.numbers) << c.bytes.size() << " bytes";
+        EXPECT_EQ(Read(path), c.bytes) << "reading leaves the file as it was";
+    }
+}
+
+TEST_F(PtzFilesTest, MoreRecordsThanPresetsExistAreRefused)
+{
+    const fs::path path = m_files.FilePath(m_key, L".Preset");
     tagChannelPresets read;
     std::string error;
-    EXPECT_EQ(m_files.LoadPresets(m_key, read, &error), CPtzFiles::kRefused);
-    EXPECT_TRUE(read.presets.empty());
-    EXPECT_FALSE(error.empty());
-    EXPECT_EQ(Read(path), damaged);
-
     Write(path, std::string(129 * kPresetRecordSize, '\0'));
     EXPECT_EQ(m_files.LoadPresets(m_key, read, &error), CPtzFiles::kRefused);
+    EXPECT_FALSE(error.empty());
+    Write(path, std::string(128 * kPresetRecordSize + 35, '\0'));
+    EXPECT_EQ(m_files.LoadPresets(m_key, read, &error), CPtzFiles::kLoaded);
 }
 
 TEST_F(PtzFilesTest, BadRecordsAreSkipped)

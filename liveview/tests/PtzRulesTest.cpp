@@ -73,7 +73,8 @@ TEST(PtzRules, PositionValuesOfADrawnRectangle)
         {"CentredQuarter", 100, 75, 300, 225, false, 0, 0, 4},
         {"RightHalfTopRow", 200, 0, 400, 100, false, 4096, -5461, 6},
         {"LeftwardsZoomsOut", 300, 225, 100, 75, true, 0, 0, -4},
-        {"LeftwardsDownwardsStillOut", 300, 75, 100, 225, true, 0, 0, -4},
+        {"LeftwardsDownwardsSignsCancel", 300, 75, 100, 225, true, 0, 0, 4},
+        {"RightwardsUpwardsNegative", 100, 225, 300, 75, false, 0, 0, -4},
         {"EmptyHasNoZoom", 50, 50, 50, 90, false, -6144, -4369, 0},
     };
     for (const Case& c : cases) {

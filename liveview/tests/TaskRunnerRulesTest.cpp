@@ -85,9 +85,10 @@ INSTANTIATE_TEST_SUITE_P(
                     SlotCase{"AtEightTheMorningSlot", {kEight, kTwenty}, 8 * 3600, 0, false},
                     SlotCase{"JustBeforeTwentyStillMorning", {kEight, kTwenty}, 20 * 3600 - 1, 0, false},
                     SlotCase{"AtTwentyTheEveningSlot", {kEight, kTwenty}, 20 * 3600, 1, false},
-                    SlotCase{"StoredOutOfOrderMorningAtNoon", {kTwenty, kEight}, 12 * 3600, 1, false},
-                    SlotCase{"StoredOutOfOrderEveningAtNight", {kTwenty, kEight}, 22 * 3600, 0, false},
-                    SlotCase{"StoredOutOfOrderBeforeFirst", {kTwenty, kEight}, 3600, 0, true},
+                    SlotCase{"StoredOutOfOrderAtNoonTheLastSlotBeforeTheFirst", {kTwenty, kEight}, 12 * 3600, 1, true},
+                    SlotCase{"StoredOutOfOrderAtNightTheWalkEndsOnTheLast", {kTwenty, kEight}, 22 * 3600, 1, false},
+                    SlotCase{"StoredOutOfOrderAtOneTheLastSlotBeforeTheFirst", {kTwenty, kEight}, 3600, 1, true},
+                    SlotCase{"WalkStopsAtTheFirstLaterSlot", {kEight, kTwenty, 10 * 60}, 12 * 3600, 0, false},
                     SlotCase{"NoSlots", {}, 3600, -1, false}),
     [](const testing::TestParamInfo<SlotCase>& info) { return std::string(info.param.name); });
 

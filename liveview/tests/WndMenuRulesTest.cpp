@@ -36,17 +36,26 @@ TEST_P(WndMenuTable, EnablesTheCommandsOfTheState)
 }
 
 const MenuCase kMenuCases[] = {
-    {"Empty", {false, false, false, {}}, {ID_WND_CLOSE, ID_WND_CLOSE_ALL}},
+    {"Empty", {false, false, false, {}}, {ID_WND_CLOSE, ID_WND_CLOSE_ALL, IDC_MENU_FAV}},
     {"Playing", {true, false, false, {}},
      {ID_WND_CLOSE, ID_WND_CLOSE_ALL, ID_WND_AUDIO, ID_WND_COLOR, ID_WND_RECORD, ID_WND_CATCH_PIC, ID_WND_VOICE_TALK,
-      ID_WND_CLOSE_CHANNEL}},
+      ID_WND_CLOSE_CHANNEL, ID_WND_MOUSE_PTZ, IDC_MENU_FAV}},
     {"TaskWindow", {true, true, false, {}},
      {ID_WND_CLOSE_ALL, ID_WND_AUDIO, ID_WND_COLOR, ID_WND_RECORD, ID_WND_CATCH_PIC, ID_WND_VOICE_TALK,
-      ID_WND_CLOSE_CHANNEL}},
-    {"EmptyTaskWindow", {false, true, false, {}}, {ID_WND_CLOSE_ALL}},
+      ID_WND_CLOSE_CHANNEL, ID_WND_MOUSE_PTZ, IDC_MENU_FAV}},
+    {"EmptyTaskWindow", {false, true, false, {}}, {ID_WND_CLOSE_ALL, IDC_MENU_FAV}},
     {"PlayingWithAllRights", {true, false, true, {}},
      {ID_WND_CLOSE, ID_WND_CLOSE_ALL, ID_WND_AUDIO, ID_WND_COLOR, ID_WND_RECORD, ID_WND_CATCH_PIC, ID_WND_VOICE_TALK,
-      ID_WND_SAVE_TO_TASK, ID_WND_CLOSE_CHANNEL}},
+      ID_WND_SAVE_TO_TASK, ID_WND_CLOSE_CHANNEL, ID_WND_MOUSE_PTZ, IDC_MENU_FAV}},
+    {"OnlineOnAMapWithAllRights", {true, false, true, {}, true, true},
+     {ID_WND_CLOSE, ID_WND_CLOSE_ALL, ID_WND_AUDIO, ID_WND_COLOR, ID_WND_RECORD, ID_WND_CATCH_PIC, ID_WND_VOICE_TALK,
+      ID_WND_SAVE_TO_TASK, ID_WND_CLOSE_CHANNEL, ID_WND_MOUSE_PTZ, IDC_MENU_FAV, IDC_MENU_SEND_PB, IDC_MENU_EMAP}},
+    {"OnlineOnAMapWithThePlaybackRightOnly", {true, false, false, {6}, true, true},
+     {ID_WND_CLOSE, ID_WND_CLOSE_ALL, ID_WND_AUDIO, ID_WND_COLOR, ID_WND_RECORD, ID_WND_CATCH_PIC, ID_WND_VOICE_TALK,
+      ID_WND_CLOSE_CHANNEL, ID_WND_MOUSE_PTZ, IDC_MENU_FAV, IDC_MENU_SEND_PB}},
+    {"OfflineOnAMapWithTheMapRightOnly", {true, false, false, {20}, false, true},
+     {ID_WND_CLOSE, ID_WND_CLOSE_ALL, ID_WND_AUDIO, ID_WND_COLOR, ID_WND_RECORD, ID_WND_CATCH_PIC, ID_WND_VOICE_TALK,
+      ID_WND_CLOSE_CHANNEL, ID_WND_MOUSE_PTZ, IDC_MENU_FAV, IDC_MENU_EMAP}},
 };
 
 INSTANTIATE_TEST_SUITE_P(WndMenu, WndMenuTable, ::testing::ValuesIn(kMenuCases),

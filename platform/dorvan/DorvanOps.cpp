@@ -180,11 +180,14 @@ void CDorvan::HandleDeviceManagement(const tagLogicMsg& request)
         return;
     }
     default: {
+        // The answer names the record asked about at 4; the device's channel
+        // count and port are the two values it reports.
         tagLogicMsg event = MakeLogicMsg(DORVAN_DEVICE_CONFIG_INFO);
         event.result = request.result;
-        event.arg1 = 0;
-        event.arg2 = 1;
-        event.arg3 = 1;
+        event.arg1 = reachable;
+        event.arg2 = reachable == 0 ? static_cast<int32_t>(device->channels.size()) : 0;
+        event.arg3 = reachable == 0 ? device->port : 0;
+        event.SetDeviceId(deviceId);
         QueueEvent(event);
         return;
     }

@@ -322,7 +322,6 @@ constexpr size_t kHostFlag = 44;   // 801: an alarm host's own alarm when not 0
 namespace BlockField {
 
 constexpr size_t kPlaybackBlock = 20;  // 502: the block the client handed to the request
-constexpr size_t kConfigBlock = 32;    // 420
 
 } // namespace BlockField
 

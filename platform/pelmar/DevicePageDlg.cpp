@@ -250,9 +250,14 @@ void CDevicePageDlg::ShowAnswer(const std::string& deviceId)
     if (!GetSafeHwnd() || deviceId != m_askedId)
         return;
     const auto reply = m_module.ConfigAnswer(deviceId);
-    const std::wstring numbers = L" " + std::to_wstring(reply->result) + L" (" + std::to_wstring(reply->value1) +
-                                 L", " + std::to_wstring(reply->value2) + L")";
+    // The device service reports the device's channel count and port; a
+    // failed answer shows its code.
     CString text = Text(L"Device answered:");
-    text += numbers.c_str();
+    if (reply->result == 0) {
+        text += L" " + Text(L"Channels") + L" " + std::to_wstring(reply->value1).c_str() + L", " + Text(L"Port") +
+                L" " + std::to_wstring(reply->value2).c_str();
+    } else {
+        text += L" " + CString(std::to_wstring(reply->result).c_str());
+    }
     SetDlgItemText(IDC_DEVICE_CONFIG_STATE, text);
 }

@@ -9,6 +9,7 @@
 
 #include "core/language/InitLanguage.h"
 
+#include "platform/testing/WinTest.h"
 #include "platform/win/UiHook.h"
 
 #include <gtest/gtest.h>
@@ -173,4 +174,17 @@ TEST_F(LocalSetDlgTest, ChosenBlackIsKeptJustOffBlack)
     ASSERT_EQ(host.targets.stored.size(), 1u);
     EXPECT_STREQ(host.targets.stored[0].osdTextColor, "10101");
     EXPECT_EQ(ui.ColorDialogs().at(0).initial, 0xFFFFFFu);
+}
+
+TEST_F(LocalSetDlgTest, ColourButtonsShowTheirColoursAndFollowAChoice)
+{
+    auto middle = [this](int id) {
+        const kavo::test::CGrabbedImage image = kavo::test::Grab(dlg.GetDlgItem(id)->GetSafeHwnd());
+        return image.Pixel(image.width / 2, image.height / 2);
+    };
+    EXPECT_EQ(middle(IDC_LOCALSET_OSD_BACK), COLORREF(0xFF)) << "the background colour of the settings";
+    EXPECT_EQ(middle(IDC_LOCALSET_OSD_TEXT), COLORREF(0xFFFFFF));
+    ui.QueueColorAnswer(RGB(0, 128, 0));
+    Press(IDC_LOCALSET_OSD_TEXT);
+    EXPECT_EQ(middle(IDC_LOCALSET_OSD_TEXT), RGB(0, 128, 0));
 }

@@ -18,6 +18,9 @@
 #include "platform/testing/Pump.h"
 #include "platform/testing/WinTest.h"
 #include "platform/win/Clock.h"
+#include "platform/win/CodePage.h"
+#include "platform/win/Dc.h"
+#include "platform/win/SysMetrics.h"
 #include "platform/win/MessageQueue.h"
 
 #include <gtest/gtest.h>
@@ -187,6 +190,33 @@ TEST_F(LogWindow, UserFilterListsOtherUsersFoldersOnlyWithAllRights)
     CString second;
     dlg.UserCombo().GetLBText(1, second);
     EXPECT_EQ(second, L"guard");
+    dlg.DestroyWindow();
+}
+
+TEST_F(LogWindow, UserDropDownWidensToItsLongestEntry)
+{
+    const CString longName = L"night-shift-supervisor-of-the-north-gate";
+    std::filesystem::create_directories(m_folder.Path() / "log" / "operator");
+    std::filesystem::create_directories(m_folder.Path() / "log" / kavo::ToNarrow(longName.GetString()));
+    tagLogDlgParts parts = Parts();
+    parts.allRights = [] { return true; };
+    CLogDlg dlg(std::move(parts));
+    ASSERT_TRUE(dlg.CreateHidden());
+    dlg.FillUserCombo();
+    CComboBox& combo = dlg.UserCombo();
+    CRect face;
+    combo.GetWindowRect(&face);
+    int textWidth = 0;
+    {
+        CClientDC dc(&combo);
+        CFont* old = dc.SelectObject(combo.GetFont());
+        textWidth = dc.GetTextExtent(longName).cx;
+        dc.SelectObject(old);
+    }
+    ASSERT_GT(textWidth, face.Width()) << "the fixture's name must be wider than the combo";
+    combo.ShowDropDown(TRUE);
+    EXPECT_GT(combo.GetDroppedWidth(), textWidth + GetSystemMetrics(SM_CXVSCROLL));
+    combo.ShowDropDown(FALSE);
     dlg.DestroyWindow();
 }
 

@@ -307,6 +307,29 @@ TEST_F(LoginDlgTest, ImportedConfigurationLogsInOnceWithItsUser)
     EXPECT_EQ(m_app.m_nUserType, 1);
 }
 
+TEST_F(LoginDlgTest, ImportedConfigurationWithoutAStoredPasswordWaitsWithItsUser)
+{
+    WritePrivateProfileStringW(kLoginSection, L"Load", L"1", m_ini);
+    WritePrivateProfileStringW(kLoginSection, L"UserName", L"operator", m_ini);
+    WritePrivateProfileStringW(kLoginSection, L"Password", L"", m_ini);
+    CLoginDlg dlg(m_app);
+    CString userShown;
+    bool sentBeforeTyping = true;
+    const INT_PTR result = RunDialog(dlg, [&](CLoginDlg& d) {
+        Answer();
+        sentBeforeTyping = !LoginRequests().empty();
+        userShown = Text(d.GetSkin().m_cbxUser.GetSafeHwnd());
+        d.GetSkin().m_editPassword.SetWindowText(L"operator");
+        Click(d.GetSkin().m_btnOk.GetSafeHwnd());
+        Answer();
+    });
+    EXPECT_FALSE(sentBeforeTyping) << "no login with an empty password";
+    EXPECT_EQ(userShown, CString(L"operator"));
+    EXPECT_EQ(result, IDOK);
+    ASSERT_EQ(LoginRequests().size(), 1u);
+    EXPECT_EQ(m_app.m_nUserType, 1);
+}
+
 TEST_F(LoginDlgTest, KeyboardThatFailsToOpenIsReportedNowOrOnceReady)
 {
     m_app.m_config.m_nBoard = 1;

@@ -60,7 +60,8 @@ TEST_F(LoginIni, WhenTheDialogLogsInOnItsOwn)
     const Case cases[] = {
         {1, 1, 1, true, L"0", true},  {1, 1, 0, true, L"0", false}, // the quit box's change of user
         {0, 1, 1, true, L"0", false}, {1, 0, 1, true, L"0", false},
-        {0, 0, 0, false, L"1", true}, {1, 1, 1, false, L"0", false},
+        {0, 0, 0, false, L"1", false}, // an import without a stored password waits
+        {1, 1, 1, false, L"0", false},
     };
     for (const Case& c : cases) {
         Write(L"Load", c.load);
@@ -84,9 +85,24 @@ TEST_F(LoginIni, ImportedLoginTakesTheIniUserAndState)
     EXPECT_EQ(start.users, (std::vector<CString>{L"imported"}));
     EXPECT_EQ(start.userName, CString(L"imported"));
     EXPECT_EQ(start.password, CString(L"s3cret"));
+    EXPECT_TRUE(start.loginNow) << "the imported file stores the password";
     EXPECT_EQ(start.monitorState, 2);
     EXPECT_TRUE(start.savedUsers.empty());
     EXPECT_EQ(Read(L"Load"), CString(L"0"));
+}
+
+TEST_F(LoginIni, ImportWithoutAStoredPasswordWaitsWithTheUserFilled)
+{
+    Write(L"Load", L"1");
+    Write(L"UserName", L"imported");
+    Write(L"Password", L"");
+    const tagLoginRecord record = MakeLoginRecord(1, 1, L"admin", L"");
+    const tagLoginStart start = ReadLoginStart(m_ini, &record, 1);
+    EXPECT_TRUE(start.imported);
+    EXPECT_EQ(start.userName, CString(L"imported"));
+    EXPECT_TRUE(start.password.IsEmpty());
+    EXPECT_FALSE(start.passwordStored);
+    EXPECT_FALSE(start.loginNow);
 }
 
 TEST_F(LoginIni, DamagedUserCountIsBounded)

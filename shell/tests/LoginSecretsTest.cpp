@@ -98,6 +98,24 @@ TEST_F(LoginSecrets, KeyringIsNotAskedWhenNoPasswordIsSaved)
     EXPECT_STREQ(next.password.GetString(), L"pw") << "a saved password is read from the keyring";
 }
 
+TEST_F(LoginSecrets, ImportedUserLogsInAtOnceOnlyWithAPasswordThisKeyringKeeps)
+{
+    for (const bool kept : {false, true}) {
+        m_keyring.secrets.clear();
+        if (kept)
+            m_keyring.secrets[LoginSecretKey(L"carol")] = "pw";
+        Write(L"Load", L"1");
+        Write(L"UserName", L"carol");
+        Write(L"Password", L"");
+        const tagLoginRecord record = MakeLoginRecord(0, 0, L"admin", CString());
+        tagLoginStart start = ReadLoginStart(m_ini, &record, 1);
+        MoveSavedPasswordsToKeyring(m_keyring, m_ini, start);
+        EXPECT_EQ(start.userName, CString(L"carol"));
+        EXPECT_EQ(start.loginNow, kept);
+        EXPECT_EQ(start.password, CString(kept ? L"pw" : L""));
+    }
+}
+
 TEST_F(LoginSecrets, NothingMovesWithoutAKeyringOrWhenItRefuses)
 {
     for (const bool available : {false, true}) {

@@ -1,4 +1,5 @@
 #include "shell/PasswordRules.h"
+#include "shell/UnlockRules.h"
 
 #include "platform/dorvan/LogicCodes.h"
 #include "platform/testing/CaseName.h"
@@ -7,6 +8,7 @@
 
 #include <cstdint>
 #include <ostream>
+#include <vector>
 
 namespace {
 
@@ -83,6 +85,61 @@ TEST(PasswordMode, UnlockPasswordOnlyForAllRightsUsersOfType1)
     EXPECT_TRUE(IsUnlockPasswordMode(1, 1));
     EXPECT_FALSE(IsUnlockPasswordMode(1, 0));
     EXPECT_FALSE(IsUnlockPasswordMode(0, 1));
+}
+
+// A step of a login-password change: an OK that sends new, or an answer.
+struct ChangeStep
+{
+    bool ok;
+    const wchar_t* newPassword;
+    int result;
+};
+
+TEST(PendingPassword, AnswersStoreTheKeptPasswordAndTheLockOpensWithIt)
+{
+    const struct
+    {
+        const char* name;
+        std::vector<ChangeStep> steps;
+        const wchar_t* login;
+    } cases[] = {
+        {"OneAcceptedChange", {{true, L"new1", 0}, {false, nullptr, 0}}, L"new1"},
+        {"DoubleOkBothAccepted", {{true, L"new1", 0}, {true, L"new1", 0}, {false, nullptr, 0}, {false, nullptr, 0}},
+         L"new1"},
+        {"RefusedThenAccepted", {{true, L"new1", 0}, {true, L"new1", 0}, {false, nullptr, -1}, {false, nullptr, 0}},
+         L"new1"},
+        {"AcceptedThenRefused", {{true, L"new1", 0}, {true, L"new1", 0}, {false, nullptr, 0}, {false, nullptr, -1}},
+         L"new1"},
+        {"SecondOkReplacesTheFirst",
+         {{true, L"new1", 0}, {true, L"new2", 0}, {false, nullptr, 0}, {false, nullptr, 0}},
+         L"new2"},
+        {"OnlyRefused", {{true, L"new1", 0}, {false, nullptr, 5}}, L"old"},
+        {"AnswerNobodyWaitsFor", {{true, L"new1", 0}, {false, nullptr, 0}, {false, nullptr, 0}}, L"new1"},
+        {"AnswerWithoutAnyChange", {{false, nullptr, 0}}, L"old"},
+        {"EmptyNewPasswordIsAccepted", {{true, L"", 0}, {false, nullptr, 0}}, L""},
+    };
+    for (const auto& c : cases) {
+        CPendingPassword pending;
+        CString login = L"old";
+        for (const ChangeStep& step : c.steps) {
+            if (step.ok)
+                pending.Keep(step.newPassword);
+            else
+                pending.OnAnswer(step.result, login);
+        }
+        EXPECT_EQ(login, CString(c.login)) << c.name;
+        EXPECT_FALSE(pending.IsWaiting()) << c.name;
+
+        CUnlockCheck check;
+        CUnlockDelay delay;
+        CString unlock;
+        tagUnlockAccount account{&login, &unlock, 1};
+        EXPECT_EQ(check.Check(0, c.login, account, delay, 0).outcome, UNLOCK_CLOSE_OK) << c.name;
+        if (CString(c.login) != L"") {
+            EXPECT_EQ(check.Check(0, L"", account, delay, 0).outcome, UNLOCK_STAY)
+                << c.name << ": an empty entry does not open the lock";
+        }
+    }
 }
 
 } // namespace

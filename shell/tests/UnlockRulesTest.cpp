@@ -1,3 +1,4 @@
+#include "shell/QuitRules.h"
 #include "shell/UnlockRules.h"
 
 #include "platform/win/Clock.h"
@@ -95,14 +96,40 @@ TEST_F(UnlockCheckTest, LeavingHalfWayDiscardsTheFirstEntry)
     EXPECT_TRUE(m_unlock.IsEmpty());
 }
 
-TEST_F(UnlockCheckTest, OnlyAnAdministratorMaySetTheFirstUnlockPassword)
+TEST_F(UnlockCheckTest, WhoMaySetTheFirstUnlockPassword)
 {
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        const tagUnlockReply reply = Enter(1, L"first");
-        EXPECT_EQ(reply.outcome, UNLOCK_STAY);
-        EXPECT_EQ(reply.messageKey, CString(CUnlockCheck::kFirstRefused));
+    tagUserRights ordinary;
+    SetDefaultRights(ordinary);
+    tagUserRights userManager = ordinary;
+    userManager.bytes[RIGHT_USER] = 1;
+    const struct
+    {
+        const char* name;
+        int userType;
+        bool stationHasRights;
+        const tagUserRights* rights;
+        bool allowed;
+    } cases[] = {
+        {"FirstUserOfANewStation", 1, false, &ordinary, true},
+        {"OrdinaryUserOfASetUpStation", 1, true, &ordinary, false},
+        {"UserManagerOfASetUpStation", 1, true, &userManager, true},
+        {"Administrator", 0, true, &ordinary, true},
+    };
+    for (const auto& c : cases) {
+        m_unlock.Empty();
+        m_check.Leave();
+        m_account.userType = c.userType;
+        m_account.stationHasRights = c.stationHasRights;
+        m_account.rights = c.rights;
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            const tagUnlockReply reply = Enter(1, L"first");
+            if (!c.allowed) {
+                EXPECT_EQ(reply.outcome, UNLOCK_STAY) << c.name;
+                EXPECT_EQ(reply.messageKey, CString(CUnlockCheck::kFirstRefused)) << c.name;
+            }
+        }
+        EXPECT_EQ(m_unlock, CString(c.allowed ? L"first" : L"")) << c.name;
     }
-    EXPECT_TRUE(m_unlock.IsEmpty());
 }
 
 } // namespace

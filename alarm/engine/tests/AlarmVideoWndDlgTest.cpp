@@ -131,7 +131,7 @@ public:
     void OpenChannelInWindow(int first, int second) override { restored.push_back({first, second}); }
     void RefreshPlayingWnds() override {}
     void ReopenDeviceVideos(const char*) override {}
-    void OnConfigInfoResult(int, int, int, void*) override {}
+    void OnConfigInfoResult(int, int, int, int) override {}
     void OnTvWallConfig(const void*, int) override {}
     void ReloadTvWallConfig() override {}
     void LayoutControls() override {}

@@ -1,6 +1,7 @@
 #include "platform/dorvan/tests/DorvanFixture.h"
 
 #include "platform/dorvan/MemoryBlock.h"
+#include "platform/dorvan/detail/DorvanCodes.h"
 
 #include <algorithm>
 #include <cstring>
@@ -211,6 +212,37 @@ TEST_F(DorvanOps, StateQuestionsAnswerFromTheWorld)
     EXPECT_TRUE(m_dorvan->IsDeviceLoggedIn("D1"));
     m_dorvan->LoginDevice("D1", 0);
     EXPECT_FALSE(m_dorvan->IsDeviceLoggedIn("D1"));
+}
+
+TEST_F(DorvanOps, ConfigurationRequestIsAnsweredWithTheDevicesChannelsAndPort)
+{
+    Login();
+    Take();
+    m_world->SetDeviceOnline("D2", false);
+    const struct
+    {
+        const char* device;
+        int id;
+        int result;
+        int channels;
+        int port;
+    } cases[] = {{"D1", 7, 0, 2, 37777}, {"D2", 8, kDorvanDisconnected, 0, 0}, {"nope", 9, kDorvanDeviceNotFound, 0, 0}};
+    for (const auto& c : cases) {
+        tagLogicMsg request = MakeLogicMsg(DORVAN_DEVICE_CONFIG_INFO);
+        request.result = c.id;
+        request.SetDeviceId(c.device);
+        Post(request);
+        DorvanRunPending(m_dorvan);
+        std::vector<tagLogicMsg> events = Take();
+        events.erase(std::remove_if(events.begin(), events.end(),
+                                    [](const tagLogicMsg& e) { return e.code != DORVAN_DEVICE_CONFIG_INFO; }),
+                     events.end());
+        ASSERT_EQ(events.size(), 1u) << c.device;
+        EXPECT_EQ(events[0].result, c.id) << "the record asked about";
+        EXPECT_EQ(events[0].arg1, c.result) << c.device;
+        EXPECT_EQ(events[0].arg2, c.channels) << c.device;
+        EXPECT_EQ(events[0].arg3, c.port) << c.device;
+    }
 }
 
 TEST_F(DorvanOps, RebootTakesTheDeviceOfflineAndBack)

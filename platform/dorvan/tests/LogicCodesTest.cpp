@@ -214,7 +214,6 @@ const tagPinnedValue kFields[] = {
     PIN(AlarmField::kSourceClass, 40),
     PIN(AlarmField::kHostFlag, 44),
     PIN(BlockField::kPlaybackBlock, 20),
-    PIN(BlockField::kConfigBlock, 32),
     PIN(PlaybackField::kPane, 12),
     PIN(PlaybackField::kPlayPane, 32),
     // Pane playback

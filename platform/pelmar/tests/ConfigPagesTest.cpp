@@ -258,8 +258,16 @@ TEST_F(ConfigPagesTest, RemotePageAsksTheDeviceAndShowsItsAnswer)
     Click(Item(Dev::IDC_DEVICE_READ_CONFIG));
     EXPECT_EQ(Text(Item(Dev::IDC_DEVICE_CONFIG_STATE)), L"Asking the device...");
     ASSERT_EQ(record.size(), std::size_t(KAVO_CONFIG_ENTRY_SIZE));
+    auto put = [&record](int offset, int32_t value) { std::memcpy(record.data() + offset, &value, 4); };
+    put(208, 4);
+    put(2260, 37777);
     ASSERT_TRUE(m_module->TakeConfigAnswer(record.data(), int(record.size())));
-    EXPECT_EQ(Text(Item(Dev::IDC_DEVICE_CONFIG_STATE)), L"Device answered: 0 (0, 0)");
+    EXPECT_EQ(Text(Item(Dev::IDC_DEVICE_CONFIG_STATE)), L"Device answered: Channels 4, Port 37777");
+
+    Click(Item(Dev::IDC_DEVICE_READ_CONFIG));
+    put(4568, -2);
+    ASSERT_TRUE(m_module->TakeConfigAnswer(record.data(), int(record.size())));
+    EXPECT_EQ(Text(Item(Dev::IDC_DEVICE_CONFIG_STATE)), L"Device answered: -2") << "a failed answer shows its code";
 
     // An answer that arrives after the page went away finds nobody listening.
     Click(Item(Dev::IDC_DEVICE_READ_CONFIG));
