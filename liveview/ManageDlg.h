@@ -94,6 +94,7 @@ class CManageDlg : public CDialog,
                    public ITvWallListSource,
                    public IManageDlgBoardClose,
                    public IManageDlgAlarmTarget,
+                   public IManageDlgTalkRecord,
                    public IManageDlgWallTarget
 {
     DECLARE_DYNAMIC(CManageDlg)
@@ -347,6 +348,7 @@ public:
     bool CanTalkWith(const char* deviceId);
     // The map's video pane: the talk block's state and device.
     int GetTalkState(std::string* deviceId) override;
+    int GetTalkRecord(std::string* deviceId, int* channel, int* kind) override;
 
     // ---- Per-window tool bar (ManageDlgToolBar.cpp) ----
     CWindowToolBarDlg* GetWndToolBar() { return m_pWndToolBar.get(); }

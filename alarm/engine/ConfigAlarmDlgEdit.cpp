@@ -1,4 +1,5 @@
 #include "alarm/engine/AlarmArming.h"
+#include "alarm/engine/TreeTips.h"
 #include "alarm/engine/AlarmSourceTree.h"
 #include "alarm/engine/AlarmTaskEditRules.h"
 #include "alarm/engine/AlarmTaskSources.h"
@@ -73,6 +74,12 @@ void CConfigAlarmDlg::OnAddSources()
     AddCollected(node, *task);
     HTREEITEM next = m_tree.GetNextSiblingItem(item);
     m_tree.SelectItem(next ? next : item);
+}
+
+void CConfigAlarmDlg::OnTreeGetInfoTip(NMHDR* pNMHDR, LRESULT* pResult)
+{
+    *pResult = 0;
+    AnswerDeviceTip(m_tree, pNMHDR);
 }
 
 void CConfigAlarmDlg::OnTreeDblClk(NMHDR*, LRESULT* pResult)
