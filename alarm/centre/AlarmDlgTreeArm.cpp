@@ -2,11 +2,11 @@
 
 #include "alarm/centre/AlarmShowBtn.h"
 #include "alarm/centre/HostZoneTables.h"
-#include "alarm/engine/TreeTips.h"
 #include "core/context/CommonData.h"
 #include "organisation/model/OrgDirectoryPart.h"
 #include "organisation/model/OrganizationDirectory.h"
 #include "organisation/model/TreeNodes.h"
+#include "organisation/tree/TreeTips.h"
 #include "platform/dorvan/DorvanRecords.h"
 #include "platform/win/Cursor.h"
 

@@ -1,5 +1,4 @@
 #include "alarm/engine/AlarmRelateChannelDlg.h"
-#include "alarm/engine/TreeTips.h"
 
 #include "alarm/engine/AlarmContextLookups.h"
 #include "alarm/engine/AlarmDialogPrompts.h"
@@ -15,6 +14,7 @@
 #include "organisation/model/OrgDirectoryPart.h"
 #include "organisation/model/OrganizationDirectory.h"
 #include "organisation/model/TreeNodes.h"
+#include "organisation/tree/TreeTips.h"
 #include "platform/win/DataExchange.h"
 #include "res/resource.h"
 

@@ -1,10 +1,10 @@
 #include "alarm/engine/AlarmArming.h"
-#include "alarm/engine/TreeTips.h"
 #include "alarm/engine/AlarmSourceTree.h"
 #include "alarm/engine/AlarmTaskEditRules.h"
 #include "alarm/engine/AlarmTaskSources.h"
 #include "alarm/engine/ConfigAlarmDlg.h"
 #include "organisation/model/TreeNodes.h"
+#include "organisation/tree/TreeTips.h"
 
 #include <set>
 

@@ -608,7 +608,8 @@ bool CSimWorldReader::ReadAlarmSchedule(const TiXmlElement* schedule)
             !Int(e, "Length", &alarm.lengthSeconds, true) || !Int(e, "Repeat", &alarm.repeatSeconds, false))
             return false;
         if (m_ids.count(alarm.sourceId) == 0)
-            return Fail(e, element + " of an unknown source \"" + alarm.sourceId + "\"");
+            return Fail(e, std::string(alarm.outage ? "outage" : "alarm") + " of an unknown source \"" +
+                               alarm.sourceId + "\"");
         if (!alarm.outage && alarm.kind <= 0)
             return Fail(e, "attribute Kind must be above 0");
         if (alarm.startSeconds < 0 || alarm.lengthSeconds <= 0)

@@ -1,4 +1,4 @@
-#include "alarm/engine/TreeTips.h"
+#include "organisation/tree/TreeTips.h"
 
 #include <algorithm>
 #include <cwchar>
