@@ -96,6 +96,7 @@ class CManageDlg : public CDialog,
                    public ITvWallListSource,
                    public IManageDlgBoardClose,
                    public IManageDlgAlarmTarget,
+                   public IManageDlgTalkRecord,
                    public IManageDlgWallTarget,
                    public IManageDlgConfig
 {
@@ -350,6 +351,7 @@ public:
     bool CanTalkWith(const char* deviceId);
     // The map's video pane: the talk block's state and device.
     int GetTalkState(std::string* deviceId) override;
+    int GetTalkRecord(std::string* deviceId, int* channel, int* kind) override;
 
     // ---- Per-window tool bar (ManageDlgToolBar.cpp) ----
     CWindowToolBarDlg* GetWndToolBar() { return m_pWndToolBar.get(); }

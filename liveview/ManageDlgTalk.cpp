@@ -96,6 +96,15 @@ int CManageDlg::GetTalkState(std::string* deviceId)
     return m_talk.state;
 }
 
+int CManageDlg::GetTalkRecord(std::string* deviceId, int* channel, int* kind)
+{
+    if (channel)
+        *channel = m_talk.channel;
+    if (kind)
+        *kind = m_talk.kind;
+    return GetTalkState(deviceId);
+}
+
 bool CManageDlg::CanTalkWith(const char* deviceId)
 {
     COrganizationDirectory* directory = Directory();

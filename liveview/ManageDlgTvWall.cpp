@@ -114,6 +114,12 @@ void CManageDlg::OnTvWallConfig(const void* list, int count)
         if (CCommonData* context = CCommonData::PeekInstance())
             if (auto* consumer = dynamic_cast<ITvWallListConsumer*>(context->GetWindow(SLOT_GLOBAL_ALARM)))
                 consumer->RefreshTvWalls();
+    // The alarm output page refills its VMS list.
+    constexpr int kListViewerOutputPage = 3;
+    if (m_nTvWallListViewer == kListViewerOutputPage)
+        if (CCommonData* context = CCommonData::PeekInstance())
+            if (auto* consumer = dynamic_cast<ITvWallListConsumer*>(context->GetWindow(SLOT_RELATE_ALARM)))
+                consumer->RefreshTvWalls();
     // The tour configuration is refilled with the new walls.
     constexpr int kListViewerTourConfig = 4;
     if (CCommonData* context = CCommonData::PeekInstance(); m_nTvWallListViewer == kListViewerTourConfig && context)

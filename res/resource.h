@@ -70,10 +70,10 @@
 #define IDI_EXTERNAL_ARMED2             172
 #define IDI_COVER_ENDED                 173
 #define IDI_MOTION_ARMED2               174
-#define IDI_HOST_ONLINE2                190
-#define IDI_HOST_OFFLINE2               191
-#define IDI_IDMS_OFFLINE2               193
-#define IDI_IDMS_ONLINE2                194
+#define IDI_ZONE_BYPASSED               190
+#define IDI_ZONE_NOT_BYPASSED           191
+#define IDI_ARMING_PENDING2             193
+#define IDI_BYPASS_PENDING              194
 #define IDI_ALARM                       201
 #define IDI_SELECTED_MARK               210
 

@@ -18,6 +18,7 @@
 #include "platform/win/WinUser.h"
 #include "res/resource.h"
 #include "toolkit/ColumnFit.h"
+#include "toolkit/SkinColorLoaders.h"
 #include "tvwall/SendCDSDlg.h"
 
 #include <vector>
@@ -68,6 +69,8 @@ BEGIN_MESSAGE_MAP(CAlarmDlg, CDialog)
     ON_MESSAGE(WM_PLIST_CLICKLAST, &CAlarmDlg::OnTaskRowSelect)
     ON_NOTIFY(NM_RCLICK, CAlarmDlg::kDeviceTreeId, &CAlarmDlg::OnRClickDeviceTree)
     ON_NOTIFY(NM_CLICK, CAlarmDlg::kDeviceTreeId, &CAlarmDlg::OnClickDeviceTree)
+    ON_NOTIFY(TVN_GETINFOTIP, CAlarmDlg::kDeviceTreeId, &CAlarmDlg::OnConfigTreeInfoTip)
+    ON_WM_INITMENUPOPUP()
     ON_COMMAND_RANGE(TREE_ARM_LOSS, TREE_ARM_BYPASS, &CAlarmDlg::OnTreeArmCommand)
     ON_NOTIFY(NM_RCLICK, CAlarmDlg::kDeviceGridId, &CAlarmDlg::OnRClickDeviceGrid)
     ON_COMMAND(CAlarmDlg::kSaveToConfigCommand, &CAlarmDlg::OnSaveToConfig)
@@ -94,6 +97,8 @@ BEGIN_MESSAGE_MAP(CAlarmDlg, CDialog)
     ON_COMMAND(CAlarmDlg::kInfoLargeCommand, &CAlarmDlg::OnInfoLarge)
     ON_COMMAND(CAlarmDlg::kHostMenuRelatePreviewCommand, &CAlarmDlg::OnHostRelatePreview)
     ON_COMMAND(CAlarmDlg::kIdmsDisconnectPreviewCommand, &CAlarmDlg::OnIdmsDisconnectPreview)
+    ON_COMMAND(CAlarmDlg::kIdmsDisconnectConfigCommand, &CAlarmDlg::OnIdmsDisconnectConfig)
+    ON_COMMAND(CAlarmDlg::kIdmsRelateConfigCommand, &CAlarmDlg::OnIdmsRelateConfig)
     ON_COMMAND(CAlarmDlg::kIdmsRelatePreviewCommand, &CAlarmDlg::OnRelatePreview)
     ON_COMMAND(CAlarmDlg::kIdmsDefendCommand, &CAlarmDlg::ToggleIdmsArming)
     ON_COMMAND(CAlarmDlg::kHostDefendCommand, &CAlarmDlg::OnHostTileDefend)
@@ -269,6 +274,7 @@ void CAlarmDlg::InitListColumns()
                          {L"Status", 60, LVCFMT_CENTER},
                          {L"Event Description", 420, LVCFMT_CENTER}});
     FitColumnToTexts(m_alarmList, 3, {language->GetText(L"NoAlarmConfirm"), language->GetText(L"AlarmConfirm")});
+    m_alarmList.DrawOwnHeader();
     insert(m_taskList,
            {{L"AlarmArea", 140, LVCFMT_CENTER}, {L"Show", 50, LVCFMT_CENTER}, {L"AlarmArm", 50, LVCFMT_CENTER}});
     insert(m_planList, {{L"ArmPlan", 190, LVCFMT_CENTER}, {L"running", 50, LVCFMT_CENTER}});
@@ -298,11 +304,15 @@ void CAlarmDlg::InitColours()
     m_deviceTree.SetTextColor(m_treeColors[1]);
     LoadListBkColor(L"Alarm", L"AlarmInfoListCtrlBK", colour, &m_alarmList);
     LoadListTextBkColor(L"Alarm", L"AlarmInfoListCtrlTextBK", colour, &m_alarmList);
-    for (auto [list, prefix] : {std::pair<CListCtrl*, const wchar_t*>{&m_planList, L"AlarmPlanInfoListCtrl"},
-                                std::pair<CListCtrl*, const wchar_t*>{&m_taskList, L"AlarmConfigInfoListCtrl"}}) {
+    for (auto [list, prefix] :
+         {std::pair<CProcessListCtrl*, const wchar_t*>{&m_planList, L"AlarmPlanInfoListCtrl"},
+          std::pair<CProcessListCtrl*, const wchar_t*>{&m_taskList, L"AlarmConfigInfoListCtrl"}}) {
         LoadListBkColor(L"Alarm", CString(prefix) + L"BK", colour, list);
         LoadListTextBkColor(L"Alarm", CString(prefix) + L"TextBK", colour, list);
         LoadListTextColor(L"Alarm", CString(prefix) + L"TextColor", colour, list);
+        LoadListCellBorderColor(L"Alarm", CString(prefix) + L"CellBorderColor", colour, list);
+        LoadListCellBkColor(L"Alarm", CString(prefix) + L"CellBK", colour, list);
+        LoadListCellTextColor(L"Alarm", CString(prefix) + L"CellText", colour, list);
     }
     LoadListBkColor(L"Alarm", L"AlarmDeviceInfoListCtrlBK", colour, &m_deviceGrid);
     LoadListTextBkColor(L"Alarm", L"AlarmDeviceInfoListCtrlTextBK", colour, &m_deviceGrid);

@@ -12,6 +12,7 @@
 //   AlarmDlgArrival.cpp       engine alarm events: linking a row, the alarm video items
 //   AlarmDlgVideo.cpp         the alarm video panes and the linked videos
 //   AlarmDlgSelect.cpp        selection, detail text and the alarm video tool strip
+//   AlarmDlgVideoPane.cpp     pane clicks, the pane menu, talk from a pane, pane results
 //   AlarmDlgRecords.cpp       log requests and the daily alarm record file
 //   AlarmDlgConfirm.cpp       confirming the shown alarm
 //   AlarmDlgRecordSearch.cpp  record search results addressed to the alarm centre
@@ -52,9 +53,11 @@
 #include "core/roles/AlarmVideoPopupTargets.h"
 #include "core/roles/BottomToolTargets.h"
 #include "core/roles/DeviceTreeTargets.h"
+#include "core/roles/LiveViewTargets.h"
 #include "core/roles/MapTargets.h"
 #include "core/roles/RoutedWindows.h"
 #include "organisation/tree/MyTreeCtrl.h"
+#include "platform/dorvan/DorvanRecords.h"
 #include "platform/marlet/MarletCtrl.h"
 #include "platform/win/Dialog.h"
 #include "platform/win/GdiObject.h"
@@ -69,10 +72,12 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 class CMonitorScheme;
+class IRelationEditorRole;
 class CRelateWndToolDlg;
 class CSendCDSDlg;
 class CiDmsAlarmInfoDlg;
@@ -89,7 +94,8 @@ class CAlarmDlg : public CDialog,
                   public IAlarmTileParent,
                   public IAlarmDlgBoard,
                   public IAlarmDlgTreeTarget,
-                  public IAlarmSendSetSource
+                  public IAlarmSendSetSource,
+                  public IAlarmDlgLiveTarget
 {
 public:
     enum { IDD = 154 };
@@ -160,15 +166,15 @@ public:
     void FillDeviceList() override;
     void UpdateDeviceConnection(const char* deviceId) override;
     void UpdateAllDeviceConnections() override;
-    void UpdateDeviceStatus(const char* deviceId) override;
-    void UpdateAllDeviceStatus() override;
-    void UpdateHostConnection(const char* deviceId, int channel) override;
-    void UpdateAllHostConnections() override;
+    void UpdateAlarmHostConnection(const char* hostId) override;
+    void UpdateAllAlarmHostConnections() override;
+    void UpdateIdmsConnection(const char* unitId, int channel) override;
+    void UpdateAllIdmsConnections() override;
     void UpdateAlarmCell(const char* deviceId, int channel, int state, int alarmKind, int sourceClass) override;
     void OnHostArmState(const char* hostId, int channel, int value) override;
     void RefreshHostArmStates() override;
     void RefreshAlarmCells() override;
-    void UpdateIdmsChannelState(const char* channels, const char* states, int result) override;
+    void UpdateIdmsChannelState(const char* unitId, const char* channels, const char* states, int result) override;
     CString GetCellTipText(int row, int column);
     void RefreshOnlineStates();
 
@@ -190,6 +196,14 @@ public:
     // the remembered source (AlarmDlgConfig.cpp).
     static constexpr UINT kConfigRelateCommands[] = {32824, 32825, 32826, 32839, 32855};
     void OnConfigRelate();
+    // "DisRelateConfig" and "iDmsRelateConfig" of the iDms channel menu: the
+    // editor on the channel's disconnection rule or on the menu's alarm kind.
+    static constexpr UINT kIdmsDisconnectConfigCommand = 32850;
+    static constexpr UINT kIdmsRelateConfigCommand = 32851;
+    void OnIdmsDisconnectConfig();
+    void OnIdmsRelateConfig();
+    // The linkage rule editor, made by the bottom bar when it has no window yet.
+    IRelationEditorRole* RelationEditor();
 
     // --- record search results (AlarmDlgRecordSearch.cpp); configuration files (AlarmDlgConfig.cpp) ---
     void OnRecordSearchResult(tagLogicMsg& record) override;
@@ -256,10 +270,25 @@ public:
     void ToggleAlarmVideoTalk();
     void OpenAlarmVideosInMain();
     void SendNextAlarmVideoToRemote();
-    void OnAlarmVideoEvent(int eventId);
     void OnVideoMenuTalk();
+
+    // --- the panes as the operator works them (AlarmDlgVideoPane.cpp) ---
+    void OnAlarmVideoEvent(int eventId);
     void OnAlarmVideoDblClick();
     void UpdateVideoWndMenu();
+    // The live view's result of an operation on a pane: a failure is shown.
+    void OnAlarmVideoResult(const tagLogicMsg& record);
+    void ShowVideoWndMenuWithResult(const tagLogicMsg& record) override { OnAlarmVideoResult(record); }
+    void ShowVideoWndMenu() override { UpdateVideoWndMenu(); }
+    // A click selects what plays in the current pane in the device tree and
+    // the device state list.
+    void SelectPaneSource();
+    // What plays in the current pane (the playing entry), if anything.
+    std::optional<tagPlayInfo> CurrentPanePlay();
+    // The main panel's talk record; its state, 0 without a main panel.
+    int MainPanelTalk(std::string* deviceId, int* channel, int* kind);
+    // The linked channel is the one the main panel talks to.
+    bool IsLinkTalkedTo(const tagAlarmVideoLink& link);
 
     // --- alarm records (AlarmDlgRecords.cpp) ---
     // step 0 start at time, 1 end at time, 2 the alarm of start confirmed at time.
@@ -360,6 +389,9 @@ public:
     void ApplyConnection(tagDeviceInfoList& row, int state, bool hostIcons);
     void UpdateOneConnection(const char* id, bool host);
     void UpdateEveryConnection(bool host);
+    // State 0 or 1 on the offline flags of a unit's head tile (channel -1)
+    // or of one of its channels' tiles.
+    void ApplyIdmsState(const char* unitId, int channel, int state);
     // A zone record's cells after a host's arming report (selector -1: all of them).
     void ApplyHostArmState(tagDeviceInfoList& row, int selector, int bypassFlag);
     void AfterHostArmStates();
@@ -550,6 +582,9 @@ public:
     static constexpr int kRightAlarmOnOff = 18;
     void OnRClickDeviceTree(NMHDR* pNMHDR, LRESULT* pResult);
     void OnClickDeviceTree(NMHDR* pNMHDR, LRESULT* pResult);
+    void OnConfigTreeInfoTip(NMHDR* pNMHDR, LRESULT* pResult);
+    // The tree's arming menu is prepared only for a selected organisation node.
+    void OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu);
     void ShowTreeArmMenu(HTREEITEM item, POINT cursor);
     ArmFlagSet TreeNodeArmFlags(CFLXmlNode* node);
     void OnTreeArmCommand(UINT id);

@@ -165,9 +165,15 @@ void CAlarmDlg::OnConfigRelate()
         if (source.sourceType != kIdmsUnitSource)
             source.channel = 0;
     }
+    if (IRelationEditorRole* relations = RelationEditor())
+        relations->EditRelationFor(source.deviceId, source.channel, source.sourceType, source.alarmKind);
+}
+
+IRelationEditorRole* CAlarmDlg::RelationEditor()
+{
     CCommonData* context = CCommonData::PeekInstance();
     if (!context)
-        return;
+        return nullptr;
     CWnd* editor = context->GetWindow(SLOT_RELATE_ALARM);
     if (!editor) {
         // The bar makes the editor on its first opening.
@@ -175,6 +181,18 @@ void CAlarmDlg::OnConfigRelate()
             bar->SendMessage(WM_COMMAND, ID_ALARM_RELATE, 0);
         editor = context->GetWindow(SLOT_RELATE_ALARM);
     }
-    if (auto* relations = dynamic_cast<IRelationEditorRole*>(editor))
-        relations->EditRelationFor(source.deviceId, source.channel, source.sourceType, source.alarmKind);
+    return dynamic_cast<IRelationEditorRole*>(editor);
+}
+
+void CAlarmDlg::OnIdmsDisconnectConfig()
+{
+    constexpr int kDisconnection = 7;
+    if (IRelationEditorRole* relations = RelationEditor())
+        relations->EditIdmsRelation(m_menuSource.channel, kDisconnection, m_menuSource.deviceId);
+}
+
+void CAlarmDlg::OnIdmsRelateConfig()
+{
+    if (IRelationEditorRole* relations = RelationEditor())
+        relations->EditIdmsRelation(m_menuSource.channel, m_menuSource.alarmKind, m_menuSource.deviceId);
 }

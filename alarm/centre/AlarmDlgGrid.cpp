@@ -297,18 +297,6 @@ void CAlarmDlg::OnShowSwitchButton()
     RebuildForView();
 }
 
-void CAlarmDlg::UpdateDeviceStatus(const char*)
-{
-    RefreshOnlineStates();
-}
-
-void CAlarmDlg::UpdateAllDeviceStatus()
-{
-    RefreshOnlineStates();
-}
-
-void CAlarmDlg::UpdateIdmsChannelState(const char*, const char*, int) {}
-
 void CAlarmDlg::RefreshOnlineStates()
 {
     if (!m_deviceRows || !m_deviceGrid.GetSafeHwnd())

@@ -22,15 +22,6 @@ namespace {
 constexpr int kOpenInWindowRequest = 201;
 constexpr int kOpenInWindowMode = 8;
 constexpr int kDetailKindOther = 255;
-// Events and methods of the alarm video control.
-constexpr int kEventContextMenu = 1;
-constexpr int kEventClick = -600;
-constexpr int kEventDblClick = -601;
-constexpr int kGetCurrentPane = 19;
-constexpr int kShowOnePane = 17;
-// Items of the "AlarmVideo" menu.
-constexpr UINT kMenuMapToVms = 32797;
-constexpr UINT kMenuSendToPlayback = 32847;
 
 CString Wide(const char* text, size_t width)
 {
@@ -199,16 +190,6 @@ void CAlarmDlg::SelectPreviousAlarm()
         ShowSelectedAlarm(1, 0);
 }
 
-void CAlarmDlg::ToggleAlarmVideoTalk()
-{
-    if (!m_alarmVideo.GetSafeHwnd())
-        return;
-    const int current = m_alarmVideo.InvokeHelper(kGetCurrentPane, {}).Int();
-    if (IManageDlgAlarmTarget* panel = MainPanel())
-        panel->ToggleVoiceTalkOfWnd(AlarmPaneHandle(current));
-    m_talkFromAlarmVideo = 1;
-}
-
 // The linked videos go to the main panel one per timer tick, 100 ms apart.
 void CAlarmDlg::OpenAlarmVideosInMain()
 {
@@ -246,61 +227,3 @@ void CAlarmDlg::SendNextAlarmVideoToRemote()
         KillTimer(kRemoteSendTimer);
 }
 
-void CAlarmDlg::OnAlarmVideoEvent(int eventId)
-{
-    if (eventId == kEventDblClick) {
-        OnAlarmVideoDblClick();
-        return;
-    }
-    if (eventId != kEventClick && eventId != kEventContextMenu)
-        return;
-    UpdateVideoWndMenu();
-    if (eventId == kEventContextMenu)
-        if (CMenu* popup = m_videoMenu.GetSubMenu(0)) {
-            POINT cursor{};
-            GetCursorPos(&cursor);
-            popup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, cursor.x, cursor.y, this);
-        }
-}
-
-// A double click shows the current pane alone, the next one all four again.
-void CAlarmDlg::OnAlarmVideoDblClick()
-{
-    m_singlePane = m_singlePane == 0 ? 1 : 0;
-    if (m_alarmVideo.GetSafeHwnd())
-        m_alarmVideo.InvokeHelper(kShowOnePane, {CMarletArg::I4(m_singlePane)});
-    UpdateVideoWndMenu();
-}
-
-void CAlarmDlg::UpdateVideoWndMenu()
-{
-    if (!m_alarmVideo.GetSafeHwnd())
-        return;
-    const int current = m_alarmVideo.InvokeHelper(kGetCurrentPane, {}).Int();
-    CMenu* popup = m_videoMenu.GetSubMenu(0);
-    if (current < 0 || popup == nullptr)
-        return;
-    const int pane = AlarmPaneHandle(current);
-    bool idle = true;
-    if (pane != 0)
-        if (COrganizationDirectory* directory = GetOrgDirectory(CCommonData::PeekInstance())) {
-            std::vector<tagPlayInfo> playing;
-            idle = directory->GetWndPlayInfo(pane, playing) <= 0 || playing.empty();
-        }
-    CInitLanguage* language = CInitLanguage::GetInstance();
-    popup->DeleteMenu(kMenuMapToVms, MF_BYCOMMAND);
-    popup->ModifyMenu(CAlarmDlg::kVideoMenuSendToRemote, MF_BYCOMMAND | MF_STRING, CAlarmDlg::kVideoMenuSendToRemote,
-                      language->GetText(L"send_to_remote"));
-    popup->ModifyMenu(kMenuSendToPlayback, MF_BYCOMMAND | MF_STRING, kMenuSendToPlayback,
-                      language->GetText(L"send_to_playback"));
-    popup->EnableMenuItem(kMenuSendToPlayback, MF_BYCOMMAND | (idle ? MF_GRAYED : MF_ENABLED));
-    popup->ModifyMenu(CAlarmDlg::kVideoMenuTalk, MF_BYCOMMAND | MF_STRING, CAlarmDlg::kVideoMenuTalk,
-                      language->GetText(m_talkFromAlarmVideo ? L"Close Talk" : L"Start Talk"));
-    popup->EnableMenuItem(CAlarmDlg::kVideoMenuTalk, MF_BYCOMMAND | (idle ? MF_GRAYED : MF_ENABLED));
-}
-
-void CAlarmDlg::OnVideoMenuTalk()
-{
-    ToggleAlarmVideoTalk();
-    UpdateVideoWndMenu();
-}

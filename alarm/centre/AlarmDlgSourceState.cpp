@@ -1,5 +1,6 @@
 #include "alarm/centre/AlarmDlg.h"
 
+#include "alarm/centre/IdmsChannelStates.h"
 #include "alarm/centre/TileBoard.h"
 #include "core/context/CommonData.h"
 #include "organisation/model/OrgDirectoryPart.h"
@@ -107,14 +108,53 @@ void CAlarmDlg::UpdateAllDeviceConnections()
     UpdateEveryConnection(false);
 }
 
-void CAlarmDlg::UpdateHostConnection(const char* deviceId, int)
+void CAlarmDlg::UpdateAlarmHostConnection(const char* hostId)
 {
-    UpdateOneConnection(deviceId, true);
+    UpdateOneConnection(hostId, true);
 }
 
-void CAlarmDlg::UpdateAllHostConnections()
+void CAlarmDlg::UpdateAllAlarmHostConnections()
 {
     UpdateEveryConnection(true);
+}
+
+void CAlarmDlg::ApplyIdmsState(const char* unitId, int channel, int state)
+{
+    if (!m_deviceRows || (state != 0 && state != 1))
+        return;
+    const int type = channel == -1 ? GRID_ROW_IDMS : GRID_ROW_IDMS_CHANNEL;
+    for (tagDeviceInfoList& row : m_deviceRows->rows)
+        if (row.rowType == type && std::strcmp(row.deviceId, unitId) == 0 && (channel == -1 || row.channel == channel))
+            ApplyConnection(row, state, true);
+}
+
+void CAlarmDlg::UpdateIdmsConnection(const char* unitId, int channel)
+{
+    COrganizationDirectory* directory = GetOrgDirectory(CCommonData::PeekInstance());
+    if (!directory || !unitId)
+        return;
+    ApplyIdmsState(unitId, channel, directory->GetIDmsState(unitId, channel));
+}
+
+void CAlarmDlg::UpdateAllIdmsConnections()
+{
+    COrganizationDirectory* directory = GetOrgDirectory(CCommonData::PeekInstance());
+    if (!directory || !m_deviceRows)
+        return;
+    for (tagDeviceInfoList& row : m_deviceRows->rows) {
+        if (row.rowType == GRID_ROW_IDMS)
+            ApplyConnection(row, directory->GetIDmsState(row.deviceId, -1), true);
+        else if (row.rowType == GRID_ROW_IDMS_CHANNEL)
+            ApplyConnection(row, directory->GetIDmsState(row.deviceId, row.channel), true);
+    }
+}
+
+void CAlarmDlg::UpdateIdmsChannelState(const char* unitId, const char* channels, const char* states, int)
+{
+    if (!unitId || !channels || !states)
+        return;
+    for (const IdmsChannelState& entry : ParseIdmsChannelStates(channels, states))
+        ApplyIdmsState(unitId, entry.channel, entry.state);
 }
 
 void CAlarmDlg::ApplyHostArmState(tagDeviceInfoList& row, int selector, int bypassFlag)

@@ -1,10 +1,12 @@
 #include "alarm/centre/AlarmDlg.h"
 
 #include "alarm/centre/AlarmShowBtn.h"
+#include "alarm/centre/HostZoneTables.h"
 #include "core/context/CommonData.h"
 #include "organisation/model/OrgDirectoryPart.h"
 #include "organisation/model/OrganizationDirectory.h"
 #include "organisation/model/TreeNodes.h"
+#include "organisation/tree/TreeTips.h"
 #include "platform/dorvan/DorvanRecords.h"
 #include "platform/win/Cursor.h"
 
@@ -46,6 +48,20 @@ int KindOfCommand(UINT id)
     case TREE_ARM_HOST: return 8;
     default: return IdmsCodeOfCommand(id);
     }
+}
+
+// Whether the host reports an alarm on the zone (alarm) or itself armed.
+bool AskHostZone(bool alarm, const char* hostId, int zone)
+{
+    CCommonData* context = CCommonData::PeekInstance();
+    char state = 0;
+    if (context && context->m_dorvan) {
+        if (alarm)
+            context->m_dorvan->GetChannelAlarmState(hostId, zone, kKindExternal, &state, kHostClass);
+        else
+            context->m_dorvan->GetAlarmState(hostId, zone, kKindExternal, &state, kHostClass);
+    }
+    return state != 0;
 }
 
 }  // namespace
@@ -90,13 +106,19 @@ void CAlarmDlg::DefendHostZone(int zone, const char* hostId, int on)
     context->SetDefend(&record);
 }
 
-int CAlarmDlg::MarkHostZoneCells(int what, int, const char* hostId, int zone)
+int CAlarmDlg::MarkHostZoneCells(int what, int on, const char* hostId, int zone)
 {
     if (m_gridView == kArmedOnlyView)
         return 1;
     if (!m_deviceRows)
         return -1;
+    COrganizationDirectory* directory = GetOrgDirectory(CCommonData::PeekInstance());
+    CFLAlarmHost* host = directory ? directory->FindAlarmHost(hostId) : nullptr;
+    if (!host)
+        return 0;
+    const HostZoneTables tables = HostZoneTablesOf(*host);
     bool anyZone = false;
+    bool marked = false;
     for (tagDeviceInfoList& row : m_deviceRows->rows) {
         if (row.rowType != GRID_ROW_ZONE || std::strcmp(row.deviceId, hostId) != 0)
             continue;
@@ -104,13 +126,17 @@ int CAlarmDlg::MarkHostZoneCells(int what, int, const char* hostId, int zone)
         const int listRow = row.firstRow + 2 * (row.channel / kZonesPerGroup);
         const int column = row.channel % kZonesPerGroup + 2;
         if (what == kMarkHost) {
+            if (!ZoneEnabled(tables, row.channel, on ? HostZoneChange::Arm : HostZoneChange::Disarm))
+                continue;
             SetGridImage(listRow, column, kHostMarkImage);
             row.cells[5].armed = 2;
             if (row.cells[5].tile)
                 row.cells[5].tile->SetArmState(2);
+            marked = true;
         } else if (row.channel == zone) {
-            // A zone in alarm, or of an armed host, is not bypassed.
-            if (row.cells[5].alarmState != 0 || row.cells[5].armed)
+            // A zone in alarm, of an armed host, or kept out of by-pass is not by-passed.
+            if (!ZoneEnabled(tables, zone, HostZoneChange::Bypass) || AskHostZone(true, hostId, zone) ||
+                AskHostZone(false, hostId, -1))
                 return 0;
             SetGridImage(listRow + 1, column, kZoneMarkImage);
             return 1;
@@ -118,7 +144,19 @@ int CAlarmDlg::MarkHostZoneCells(int what, int, const char* hostId, int zone)
     }
     if (!anyZone)
         return -1;
-    return what == kMarkHost ? 1 : 0;
+    return marked ? 1 : 0;
+}
+
+void CAlarmDlg::OnConfigTreeInfoTip(NMHDR* pNMHDR, LRESULT* pResult)
+{
+    *pResult = 0;
+    AnswerDeviceTip(m_deviceTree, pNMHDR);
+}
+
+void CAlarmDlg::OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu)
+{
+    if (SelectedTreeNode())
+        CDialog::OnInitMenuPopup(pPopupMenu, nIndex, bSysMenu);
 }
 
 void CAlarmDlg::OnClickDeviceTree(NMHDR*, LRESULT* pResult)

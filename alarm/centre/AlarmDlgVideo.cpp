@@ -131,10 +131,10 @@ void CAlarmDlg::OnAlarmLinkageEvent(tagLogicMsg& record, bool linkageEnded)
     const int channel = static_cast<int>(record.GetInt64(WorkerField::kWide1));
     const tagAlarmVideoKey key{deviceId.c_str(), channel, kind, sourceClass, timeText.c_str()};
 
-    // A pane talked to from the alarm video area stays, unless the alarm is a replay.
+    // Only the pane talked to from the alarm video area stays, unless the alarm is a replay.
     const bool talking = m_talkFromAlarmVideo != 0 && origin != kOriginReplayed;
-    const tagLinkageEnd end = EndAlarmLinks(m_alarmVideoLinks, key, [talking](const tagAlarmVideoLink&) {
-        return talking;
+    const tagLinkageEnd end = EndAlarmLinks(m_alarmVideoLinks, key, [this, talking](const tagAlarmVideoLink& link) {
+        return talking && IsLinkTalkedTo(link);
     });
     for (const tagAlarmVideoLink& link : end.closed)
         PostAlarmVideoJob(link.pane, link.linkedDeviceId, link.linkedChannel, 0, false);
@@ -211,15 +211,6 @@ void CAlarmDlg::CloseAlarmVideos()
     if (CWnd* detail = GetDlgItem(kDetailTextId))
         detail->SetWindowText(L"");
     UpdateRightPanel();
-}
-
-// The main panel ends the voice talk started from a pane and reopens its channel.
-void CAlarmDlg::EndAlarmVideoTalk()
-{
-    CCommonData* context = CCommonData::PeekInstance();
-    if (auto* panel = dynamic_cast<IManageDlgRouting*>(context ? context->GetWindow(SLOT_MANAGE) : nullptr))
-        panel->OpenChannelInWindow(1, 0);
-    m_talkFromAlarmVideo = 0;
 }
 
 void CAlarmDlg::ReopenAlarmVideos()

@@ -34,6 +34,8 @@ void CAlarmInfoListCtrl::PreSubclassWindow()
 {
     CListCtrl::PreSubclassWindow();
     ModifyStyle(0, LVS_OWNERDRAWFIXED);
+    if (CHeaderCtrl* header = GetHeaderCtrl(); header && !m_header.GetSafeHwnd())
+        m_header.SubclassWindow(header->GetSafeHwnd());
     if (!m_icons.GetSafeHandle() && m_icons.Create(16, 16, ILC_COLOR32 | ILC_MASK, 1, 1))
         m_icons.Add(LoadIcon(AfxGetResourceHandle(), MAKEINTRESOURCE(IDI_ALARM)));
     if (!m_rowFont.GetSafeHandle())
@@ -97,6 +99,8 @@ void CAlarmInfoListCtrl::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct)
 int CAlarmInfoListCtrl::AddAlarmRow(int key, const CString& number, COLORREF text, COLORREF back, int unconfirmed,
                                     int highlight)
 {
+    if (m_rows.count(key) != 0)
+        return -1;
     const int item = InsertItem(0, number);
     if (item < 0)
         return -1;

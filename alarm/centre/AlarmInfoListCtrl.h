@@ -5,6 +5,7 @@
 // the list draws its own 20-pixel rows: the row's colour, "NO." counted from
 // the bottom, and the alarm icon in column 1 of the highlighted row.
 
+#include "alarm/centre/AlarmInfoHeaderCtrl.h"
 #include "platform/win/GdiObject.h"
 #include "platform/win/ImageList.h"
 #include "platform/win/ListCtrl.h"
@@ -27,7 +28,8 @@ public:
     };
 
     // Inserts the row at the top with its "NO." text and item data key, and
-    // keeps its record; answers the item index (0) or -1.
+    // keeps its record; answers the item index (0), or -1 (and changes
+    // nothing) when the key already has a row.
     int AddAlarmRow(int key, const CString& number, COLORREF text, COLORREF back, int unconfirmed, int highlight);
     // Sets a cell of the row of that key, with its colour pair.
     void SetAlarmCell(int key, int column, const CString& value, COLORREF text, COLORREF back);
@@ -48,6 +50,9 @@ public:
     void SetHighlightRow(int item, bool clear);
     // The key of the highlighted row, -1 when none.
     int GetHighlightKey() const { return m_highlightKey; }
+    // The header draws its items once the columns are made.
+    void DrawOwnHeader() { m_header.MakeOwnerDraw(); }
+    CAlarmInfoHeaderCtrl& Header() { return m_header; }
 
     void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) override;
     void MeasureItem(LPMEASUREITEMSTRUCT lpMeasureItemStruct);
@@ -59,6 +64,7 @@ protected:
 
 private:
     std::map<int, tagRowRecord> m_rows;
+    CAlarmInfoHeaderCtrl m_header;
     int m_highlightKey = -1;
     CImageList m_icons;
     CFont m_rowFont;

@@ -47,7 +47,7 @@ constexpr UINT kStateIcons[] = {IDI_MOTION_DISARMED,    IDI_MOTION_ARMED,    IDI
                                 IDI_COVER_ALARM,        IDI_COVER_ENDED,     IDI_VIDEOLOSS_DISARMED,
                                 IDI_VIDEOLOSS_ARMED,    IDI_VIDEOLOSS_ALARM, IDI_VIDEOLOSS_ENDED,
                                 IDI_EXTERNAL_DISARMED,  IDI_EXTERNAL_ARMED,  IDI_EXTERNAL_ALARM,
-                                IDI_EXTERNAL_ENDED,     IDI_IDMS_OFFLINE2};
+                                IDI_EXTERNAL_ENDED,     IDI_ARMING_PENDING2};
 
 constexpr tagTileColours kHeadColours = {{RGB(48, 81, 146), RGB(20, 58, 132), RGB(93, 119, 170), RGB(36, 71, 140),
                                           RGB(0, 29, 85), RGB(0, 37, 110), RGB(0, 22, 64), RGB(0, 35, 102)},

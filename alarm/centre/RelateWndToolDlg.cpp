@@ -44,6 +44,16 @@ void CRelateWndToolBmp::LoadControls()
 
 CRelateWndToolDlg::CRelateWndToolDlg(CWnd* pParent) : CDialog(IDD, pParent), m_skin(*this) {}
 
+void CRelateWndToolDlg::ShowTalkState(bool enabled, bool pressed)
+{
+    CxSkinButton& talk = m_skin.m_buttons[0];
+    if (!talk.GetSafeHwnd())
+        return;
+    talk.EnableWindow(enabled ? TRUE : FALSE);
+    talk.m_bChecked = pressed ? TRUE : FALSE;
+    talk.Invalidate(FALSE);
+}
+
 BOOL CRelateWndToolDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();

@@ -38,6 +38,9 @@ public:
     static constexpr UINT kConfirmId = 1195;
 
     explicit CRelateWndToolDlg(CWnd* pParent);
+    // The talk button follows the current alarm pane: enabled or not, drawn
+    // pressed while a talk with its device runs.
+    void ShowTalkState(bool enabled, bool pressed);
 
     CRelateWndToolBmp m_skin;
 

@@ -3,7 +3,19 @@
 // The message boxes and control switches the alarm dialogs share: texts are
 // translated and every box carries the translated "System Prompt" caption.
 
+#include "core/context/OpenQuestionBoxes.h"
 #include "platform/win/Wnd.h"
+
+// Counts an editor's save question as open while it lives, so that the
+// shell's quit and unlock wait for the answer.
+class COpenQuestionScope
+{
+public:
+    COpenQuestionScope() { ++g_nOpenQuestionBoxes; }
+    ~COpenQuestionScope() { --g_nOpenQuestionBoxes; }
+    COpenQuestionScope(const COpenQuestionScope&) = delete;
+    COpenQuestionScope& operator=(const COpenQuestionScope&) = delete;
+};
 
 // An OK box with the exclamation icon.
 void WarnUser(CWnd& owner, LPCTSTR text);

@@ -11,6 +11,7 @@
 #include "alarm/engine/AlarmXmlFile.h"
 #include "core/context/ContextServices.h"
 #include "core/events/AlarmCommand.h"
+#include "core/roles/AlarmTalkHandOver.h"
 #include "core/roles/AlarmConfigTransfer.h"
 #include "core/roles/AlarmLinkSource.h"
 #include "core/roles/AlarmTaskTargets.h"
@@ -36,7 +37,7 @@ class CAlarmEngineWorker;
 // command lock is held for one list insertion or removal only. The active
 // alarms and the sound count belong to the worker alone.
 class CAlarmEngine : public IAlarmEngineService, public IAlarmEngineLoginTarget, public IAlarmLinkSource,
-                     public IAlarmTaskSource, public IAlarmConfigTransfer
+                     public IAlarmTaskSource, public IAlarmConfigTransfer, public IAlarmTalkHandOver
 {
 public:
     using NotifyFn = void (*)(int code, const void* p1, int p2);
@@ -78,7 +79,7 @@ public:
     // The interface thread hands the worker the alarm centre's talk mark and
     // the channel the live view talks to; an alarm video linked to that
     // channel is held while the mark is set.
-    void SetTalkHandOver(int mark, const char* deviceId, int channel);
+    void SetTalkHandOver(int mark, const char* deviceId, int channel) override;
 
     // Copies under the data lock; each returns 1. Task 1000 is never handed
     // out and never removed or replaced.

@@ -13,6 +13,7 @@
 #include "platform/win/DataExchange.h"
 #include "res/resource.h"
 #include "toolkit/ColumnFit.h"
+#include "tvwall/TvWallHosts.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -327,6 +328,7 @@ void CAlarmOutConfig::ShowTab(int tab)
                 control->ShowWindow(SW_SHOW);
         FillTvWallCombo();
     }
+    FollowTvWallList(tab == kTabVms);
 }
 
 void CAlarmOutConfig::FillTvWallCombo()
@@ -462,8 +464,22 @@ void CAlarmOutConfig::OnCancelButton()
     EndDialog(IDCANCEL);
 }
 
+// While the VMS tab shows, the live view refills the VMS list when its
+// TV-wall list changes.
+void CAlarmOutConfig::FollowTvWallList(bool follow)
+{
+    if (follow == m_bFollowingTvWalls)
+        return;
+    m_bFollowingTvWalls = follow;
+    constexpr int kListViewerOutputPage = 3;
+    CCommonData* context = CCommonData::PeekInstance();
+    if (auto* source = context ? dynamic_cast<ITvWallListSource*>(context->GetWindow(SLOT_MANAGE)) : nullptr)
+        source->SetTvWallListViewer(follow ? kListViewerOutputPage : -1);
+}
+
 void CAlarmOutConfig::OnClose()
 {
+    FollowTvWallList(false);
     m_tvWnd.ResetSelectedWall();
     ShowWindow(SW_HIDE);
 }

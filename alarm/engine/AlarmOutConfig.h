@@ -49,6 +49,8 @@ public:
     int IsTvWallChanged() const;
     void ClearTvWallLinks();
     void FillTvWallCombo();
+    // Tells the live view that this page shows its TV-wall list, or no more.
+    void FollowTvWallList(bool follow);
     void ShowTab(int tab);
 
     void OnAdd();
@@ -103,6 +105,7 @@ private:
     std::map<int32_t, std::unique_ptr<CButton>> m_mapCdsButton;
     int m_nVmsCommitted = -1;
     int m_nVmsCurrent = -1;
+    bool m_bFollowingTvWalls = false;
     int m_nRuleId = 0;
     int m_nScreen = 0;
     int m_nWnd = 0;

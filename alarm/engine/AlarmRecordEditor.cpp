@@ -1,6 +1,7 @@
 #include "alarm/engine/AlarmRecordEditor.h"
 
 #include "alarm/engine/AlarmContextLookups.h"
+#include "alarm/engine/AlarmDialogPrompts.h"
 #include "alarm/engine/AlarmEngine.h"
 #include "alarm/engine/AlarmEngineCodes.h"
 #include "core/language/InitLanguage.h"
@@ -265,11 +266,18 @@ void CAlarmRecordEditor<Record>::Cancel()
 }
 
 template <class Record>
+bool CAlarmRecordEditor<Record>::AskSaveQuestion()
+{
+    COpenQuestionScope question;
+    return m_controls.Ask(m_kind.askSave);
+}
+
+template <class Record>
 bool CAlarmRecordEditor<Record>::OfferSaveOnClose()
 {
     auto* app = dynamic_cast<ISchemeEditorApp*>(AfxGetApp());
     const bool closingAll = app && app->IsClosingAllDialogs();
-    if (FirstEditedRecord(m_records) >= 0 && !closingAll && m_controls.Ask(m_kind.askSave)) {
+    if (FirstEditedRecord(m_records) >= 0 && !closingAll && AskSaveQuestion()) {
         if (RefusedWhileRunning())
             return false;
         Save();

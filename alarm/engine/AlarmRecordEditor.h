@@ -75,6 +75,8 @@ public:
     // The first record being edited is offered for saving (not while every
     // dialog closes); false when the editor must stay open.
     bool OfferSaveOnClose();
+    // The save question, counted as open while it is shown.
+    bool AskSaveQuestion();
     // The copy, the rows and the combo emptied, view mode.
     void Empty();
     // The warning, and true, while the current record runs: it is then

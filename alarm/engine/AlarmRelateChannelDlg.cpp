@@ -14,6 +14,7 @@
 #include "organisation/model/OrgDirectoryPart.h"
 #include "organisation/model/OrganizationDirectory.h"
 #include "organisation/model/TreeNodes.h"
+#include "organisation/tree/TreeTips.h"
 #include "platform/win/DataExchange.h"
 #include "res/resource.h"
 
@@ -48,6 +49,7 @@ BEGIN_MESSAGE_MAP(CAlarmRelateChannelDlg, CDialog)
     ON_BN_CLICKED(IDC_ARELCHL_OK, &CAlarmRelateChannelDlg::OnClickOK)
     ON_BN_CLICKED(IDC_ARELCHL_EXIT, &CAlarmRelateChannelDlg::ClosePage)
     ON_MESSAGE(WM_KAVO_ORG_RELOADED, &CAlarmRelateChannelDlg::OnRefreshTree)
+    ON_NOTIFY(TVN_GETINFOTIP, IDC_ARELCHL_TREE, &CAlarmRelateChannelDlg::OnTreeGetInfoTip)
 END_MESSAGE_MAP()
 
 CAlarmRelateChannelDlg::CAlarmRelateChannelDlg() : CDialog(IDD, nullptr) {}
@@ -113,6 +115,12 @@ void CAlarmRelateChannelDlg::OnSize(UINT nType, int cx, int cy)
     CRect tree;
     m_tree.GetClientRect(&tree);
     m_list.SetWindowPos(nullptr, 0, 0, 480, tree.Height() + 4, SWP_NOMOVE | SWP_NOZORDER);
+}
+
+void CAlarmRelateChannelDlg::OnTreeGetInfoTip(NMHDR* pNMHDR, LRESULT* pResult)
+{
+    *pResult = 0;
+    AnswerDeviceTip(m_tree, pNMHDR);
 }
 
 LRESULT CAlarmRelateChannelDlg::OnRefreshTree(WPARAM, LPARAM)

@@ -41,6 +41,7 @@ protected:
     void OnClose();
     void OnSize(UINT nType, int cx, int cy);
     LRESULT OnRefreshTree(WPARAM wParam, LPARAM lParam);
+    void OnTreeGetInfoTip(NMHDR* pNMHDR, LRESULT* pResult);
 
     DECLARE_MESSAGE_MAP()
 

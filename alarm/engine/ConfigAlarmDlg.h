@@ -81,6 +81,7 @@ protected:
     void OnSize(UINT nType, int cx, int cy);
     void OnSelectTask();
     void OnTreeDblClk(NMHDR* pNMHDR, LRESULT* pResult);
+    void OnTreeGetInfoTip(NMHDR* pNMHDR, LRESULT* pResult);
     LRESULT OnRefreshTree(WPARAM wParam, LPARAM lParam);
     LRESULT OnCellCheck(WPARAM wParam, LPARAM lParam);
     LRESULT OnCellButton(WPARAM wParam, LPARAM lParam);

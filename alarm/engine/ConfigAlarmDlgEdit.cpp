@@ -4,6 +4,7 @@
 #include "alarm/engine/AlarmTaskSources.h"
 #include "alarm/engine/ConfigAlarmDlg.h"
 #include "organisation/model/TreeNodes.h"
+#include "organisation/tree/TreeTips.h"
 
 #include <set>
 
@@ -73,6 +74,12 @@ void CConfigAlarmDlg::OnAddSources()
     AddCollected(node, *task);
     HTREEITEM next = m_tree.GetNextSiblingItem(item);
     m_tree.SelectItem(next ? next : item);
+}
+
+void CConfigAlarmDlg::OnTreeGetInfoTip(NMHDR* pNMHDR, LRESULT* pResult)
+{
+    *pResult = 0;
+    AnswerDeviceTip(m_tree, pNMHDR);
 }
 
 void CConfigAlarmDlg::OnTreeDblClk(NMHDR*, LRESULT* pResult)

@@ -330,7 +330,12 @@ void CGlobalAlarmDlg::SavePageIfChanged(bool keep)
     const bool closingAll = app && app->IsClosingAllDialogs();
     if ((!m_bChanged && !IsGlobalPageChanged(m_settings, m_nKind, gathered)) || closingAll)
         return;
-    if (!AskUser(*this, L"Do you save the contents?"))
+    bool save = false;
+    {
+        COpenQuestionScope question;
+        save = AskUser(*this, L"Do you save the contents?");
+    }
+    if (!save)
         return;
     // A kind without a stored setting is kept too, as switching pages keeps it.
     if (compared == 2)

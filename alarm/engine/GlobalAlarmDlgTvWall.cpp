@@ -26,8 +26,10 @@ constexpr int kComboOffsetX = 60;
 constexpr int kComboRise = 4;
 constexpr int kCellTop = 85;
 constexpr int kCellHeight = 320;
-constexpr int kSplitWidth = 30;
-constexpr int kSplitHeight = 26;
+// The split pictures' own size: shrunk by a pixel, a split loses its
+// middle lines (four windows drew as one).
+constexpr int kSplitWidth = 31;
+constexpr int kSplitHeight = 27;
 constexpr int kSplitStep = 70;
 constexpr int kSplitRise = 5;
 

@@ -341,10 +341,13 @@ void CRelateAlarmDlg::CloseEditor()
     auto* app = dynamic_cast<ISchemeEditorApp*>(AfxGetApp());
     const bool closingAll = app && app->IsClosingAllDialogs();
     if (AnythingModified() && !closingAll) {
-        ++g_nOpenQuestionBoxes;
-        if (AskUser(*this, L"Do you save the contents?"))
+        bool save = false;
+        {
+            COpenQuestionScope question;
+            save = AskUser(*this, L"Do you save the contents?");
+        }
+        if (save)
             SaveRelations();
-        --g_nOpenQuestionBoxes;
     }
     PostEngine(kCmdRebuildRelationIds, 0, 0);
     m_mapRelate.clear();

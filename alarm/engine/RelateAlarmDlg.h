@@ -9,6 +9,7 @@
 //                            entries, tree clicks, the pages' results
 
 #include "alarm/engine/AlarmOutConfig.h"
+#include "tvwall/TvWallHosts.h"
 #include "alarm/engine/AlarmRelateChannelDlg.h"
 #include "alarm/engine/ConfigiDmsDlg.h"
 #include "alarm/engine/RelateChannelDlg.h"
@@ -27,7 +28,8 @@ class CRelateAlarmDlg : public CDialog,
                         public IAlarmEditorRole,
                         public IRelationEditorRole,
                         public IIDmsRelationChoiceTarget,
-                        public ISaveWaitRouting
+                        public ISaveWaitRouting,
+                        public ITvWallListConsumer
 {
 public:
     enum { IDD = 114 };
@@ -78,6 +80,12 @@ public:
     CReSelectTypeDlg& TypeChooser() { return m_SelectType; }
     CRelateChannelDlg& ChannelPage() { return m_RelateChannel; }
     CAlarmOutConfig& OutputPage() { return m_OutConfig; }
+    // The live view's TV-wall list changed while the output page follows it.
+    void RefreshTvWalls() override
+    {
+        if (m_OutConfig.GetSafeHwnd() && m_OutConfig.IsWindowVisible())
+            m_OutConfig.FillTvWallCombo();
+    }
     CAlarmRelateChannelDlg& LegacyChannelPage() { return m_AlarmRelateChannel; }
     CConfigiDmsDlg& IdmsChooser() { return m_ConfigiDms; }
 

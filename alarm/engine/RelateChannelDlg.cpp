@@ -15,6 +15,7 @@
 #include "platform/win/DataExchange.h"
 #include "res/resource.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -96,8 +97,28 @@ void CRelateChannelDlg::OnLButtonDown(UINT nFlags, CPoint point)
 void CRelateChannelDlg::OnSize(UINT nType, int cx, int cy)
 {
     CDialog::OnSize(nType, cx, cy);
-    if (m_list.GetSafeHwnd())
-        m_list.SetWindowPos(nullptr, 0, 0, kListWidth, cy + 4, SWP_NOMOVE | SWP_NOZORDER);
+    if (!m_list.GetSafeHwnd())
+        return;
+    m_list.SetWindowPos(nullptr, 0, 0, kListWidth, cy + 4, SWP_NOMOVE | SWP_NOZORDER);
+    FitNameColumns();
+}
+
+// The ten columns are wider than the list, which left the "Clean" buttons a
+// sliver out of reach; the three name columns give up the difference.
+void CRelateChannelDlg::FitNameColumns()
+{
+    CRect client;
+    m_list.GetClientRect(&client);
+    int total = 0;
+    for (int column = 0; column <= kColClean; ++column)
+        total += m_list.GetColumnWidth(column);
+    const int excess = total - client.Width();
+    if (excess <= 0)
+        return;
+    constexpr int kNameColumns = 3;
+    const int share = (excess + kNameColumns - 1) / kNameColumns;
+    for (int column = 1; column <= kNameColumns; ++column)
+        m_list.SetColumnWidth(column, std::max(0, m_list.GetColumnWidth(column) - share));
 }
 
 void CRelateChannelDlg::SetRowCells(int row, const char* point, int bits)

@@ -66,6 +66,7 @@ protected:
 private:
     bool FillRow(int row, tagRelateChannel& channel);
     void ResetRow(int row);
+    void FitNameColumns();
     void SetRowCells(int row, const char* point, int bits);
     void EmptyRowTexts(int row);
 

@@ -63,7 +63,8 @@ void CEventRouting::RouteIdmsAlarm(tagLogicMsg& record)
     auto* alarm = Find<IAlarmDlgRouting>(SLOT_ALARM);
     if (record.code == DORVAN_IDMS_CHANNEL_STATE) {
         if (alarm)
-            alarm->UpdateIdmsChannelState(record.GetPathText().c_str(), record.GetLongText().c_str(), record.result);
+            alarm->UpdateIdmsChannelState(record.GetDeviceId().c_str(), record.GetPathText().c_str(),
+                                          record.GetLongText().c_str(), record.result);
         return;
     }
 

@@ -9,9 +9,9 @@ void CEventRouting::RouteDevice(tagLogicMsg& record)
     case DORVAN_ALARM_DEVICE_STATUS:
         if (auto* alarm = Find<IAlarmDlgRouting>(SLOT_ALARM, true)) {
             if (record.arg1 == 1)
-                alarm->UpdateDeviceStatus(deviceId.c_str());
+                alarm->UpdateAlarmHostConnection(deviceId.c_str());
             else
-                alarm->UpdateAllDeviceStatus();
+                alarm->UpdateAllAlarmHostConnections();
         }
         if (auto* map = Find<IPictureDlgRouting>(SLOT_PICTURE))
             map->OnMsgArea(record);
@@ -35,9 +35,9 @@ void CEventRouting::RouteDevice(tagLogicMsg& record)
     case DORVAN_ALARM_HOST_CONNECTION:
         if (auto* alarm = Find<IAlarmDlgRouting>(SLOT_ALARM, true)) {
             if (record.arg1 == 1)
-                alarm->UpdateHostConnection(deviceId.c_str(), record.arg2);
+                alarm->UpdateIdmsConnection(deviceId.c_str(), record.arg2);
             else
-                alarm->UpdateAllHostConnections();
+                alarm->UpdateAllIdmsConnections();
         }
         if (auto* map = Find<IPictureDlgRouting>(SLOT_PICTURE))
             map->OnMsgArea(record);

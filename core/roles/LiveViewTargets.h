@@ -11,6 +11,7 @@
 #include "platform/win/CString.h"
 
 #include <cstdint>
+#include <string>
 
 class CVideowindowctrl1;
 class CVmsLogins;
@@ -56,6 +57,15 @@ public:
     virtual int FindFreeWnd() = 0;
     // Starts or ends the voice talk of the device playing in that pane.
     virtual void ToggleVoiceTalkOfWnd(int pane) = 0;
+};
+
+// `CManageDlg`, slot 2: its voice-talk record as the alarm video area reads
+// it (state 0 none, 1 being set up, 2 running; kind 1 a talk with a device).
+class IManageDlgTalkRecord
+{
+public:
+    virtual ~IManageDlgTalkRecord() = default;
+    virtual int GetTalkRecord(std::string* deviceId, int* channel, int* kind) = 0;
 };
 
 // `CManageDlg`, slot 2, as the alarm centre's TV-wall linkage reaches it.

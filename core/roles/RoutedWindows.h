@@ -185,10 +185,12 @@ public:
     virtual void AppendIdmsRecord() = 0;
     virtual void UpdateDeviceConnection(const char* deviceId) = 0;
     virtual void UpdateAllDeviceConnections() = 0;
-    virtual void UpdateDeviceStatus(const char* deviceId) = 0;
-    virtual void UpdateAllDeviceStatus() = 0;
-    virtual void UpdateHostConnection(const char* deviceId, int channel) = 0;
-    virtual void UpdateAllHostConnections() = 0;
+    // Event 405: an alarm host's state; 413: an iDms unit's (channel -1) or
+    // one of its channels' state.
+    virtual void UpdateAlarmHostConnection(const char* hostId) = 0;
+    virtual void UpdateAllAlarmHostConnections() = 0;
+    virtual void UpdateIdmsConnection(const char* unitId, int channel) = 0;
+    virtual void UpdateAllIdmsConnections() = 0;
     virtual void OnRecordSearchResult(tagLogicMsg& record) = 0;
     virtual void UpdateAlarmCell(const char* deviceId, int channel, int state, int alarmKind,
                                  int sourceClass) = 0;
@@ -200,7 +202,10 @@ public:
     virtual CString AddIdmsAlarmInfo(const void* block, size_t blockSize, const char* unitId, int channel,
                                      int alarmKind, int64_t alarmTime) = 0;
     virtual void OnIdmsAlarm(tagLogicMsg& record, const CString& recordKey, int64_t alarmTime) = 0;
-    virtual void UpdateIdmsChannelState(const char* channels, const char* states, int result) = 0;
+    // Event 808: the states ("&"-joined, 1 online, 0 offline) of the unit's
+    // channels ("&"-joined numbers).
+    virtual void UpdateIdmsChannelState(const char* unitId, const char* channels, const char* states,
+                                        int result) = 0;
     virtual void FillTaskAndPlanLists() = 0;
     virtual void QueueAlarmVideo(tagLogicMsg& record) = 0;
     virtual void PopUpWindow() = 0;

@@ -235,10 +235,10 @@ public:
     void AppendIdmsRecord() override { Rec("AppendIdmsRecord"); }
     void UpdateDeviceConnection(const char* id) override { Rec("UpdateDeviceConnection", id); }
     void UpdateAllDeviceConnections() override { Rec("UpdateAllDeviceConnections"); }
-    void UpdateDeviceStatus(const char* id) override { Rec("UpdateDeviceStatus", id); }
-    void UpdateAllDeviceStatus() override { Rec("UpdateAllDeviceStatus"); }
-    void UpdateHostConnection(const char* id, int channel) override { Rec("UpdateHostConnection", id, channel); }
-    void UpdateAllHostConnections() override { Rec("UpdateAllHostConnections"); }
+    void UpdateAlarmHostConnection(const char* id) override { Rec("UpdateAlarmHostConnection", id); }
+    void UpdateAllAlarmHostConnections() override { Rec("UpdateAllAlarmHostConnections"); }
+    void UpdateIdmsConnection(const char* id, int channel) override { Rec("UpdateIdmsConnection", id, channel); }
+    void UpdateAllIdmsConnections() override { Rec("UpdateAllIdmsConnections"); }
     void OnRecordSearchResult(tagLogicMsg& r) override { Rec("OnRecordSearchResult", r); }
     void UpdateAlarmCell(const char* id, int channel, int state, int kind, int source) override
     {
@@ -253,9 +253,9 @@ public:
         return L"K1";
     }
     void OnIdmsAlarm(tagLogicMsg& r, const CString& key, int64_t) override { Rec("OnIdmsAlarm", r, key); }
-    void UpdateIdmsChannelState(const char* channels, const char* states, int result) override
+    void UpdateIdmsChannelState(const char* id, const char* channels, const char* states, int result) override
     {
-        Rec("UpdateIdmsChannelState", channels, states, result);
+        Rec("UpdateIdmsChannelState", id, channels, states, result);
     }
     void FillTaskAndPlanLists() override { Rec("FillTaskAndPlanLists"); }
     void QueueAlarmVideo(tagLogicMsg& r) override { Rec("QueueAlarmVideo", r); }

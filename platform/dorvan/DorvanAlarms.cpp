@@ -123,6 +123,12 @@ void CDorvan::RunAlarmSchedule()
         if (on == m_scheduledOn[i])
             continue;
         m_scheduledOn[i] = on;
+        if (schedule[i].outage) {
+            const std::string& id = schedule[i].sourceId;
+            if (!m_world->SetAlarmHostOnline(id, !on) && !m_world->SetIDmsOnline(id, !on))
+                m_world->SetDeviceOnline(id, !on);
+            continue;
+        }
         tagSimAlarm alarm;
         alarm.sourceId = schedule[i].sourceId;
         alarm.channel = schedule[i].channel;

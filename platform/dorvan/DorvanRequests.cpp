@@ -433,12 +433,16 @@ int CDorvan::FillOrganization(IFLXmlNode* root)
             continue;
         CopyText(host->hostId, h.id);
         CopyText(host->hostName, h.name);
-        if (user.admin || grantFor(h.id)) {
+        const bool hostGranted = user.admin || grantFor(h.id);
+        if (hostGranted)
             host->rights.listed = 1;
-            std::memset(host->rights.hostRightArray1, 1, sizeof(host->rights.hostRightArray1));
-            std::memset(host->rights.hostRightArray2, 1, sizeof(host->rights.hostRightArray2));
-        }
         for (const tagSimZone& z : h.zones) {
+            // Per zone: arming, disarming and by-pass enabled.
+            if (hostGranted) {
+                host->rights.hostRightArray1[z.number] = z.arm ? 1 : 0;
+                host->rights.hostRightArray2[z.number] = z.disarm ? 1 : 0;
+                host->rights.hostRightArray3[z.number] = z.bypass ? 1 : 0;
+            }
             auto [zoneNode, zone] = NewNodeAs<IFLHostChannel>(factory, FL_NODE_HOST_CHANNEL);
             if (!zone)
                 continue;
@@ -525,14 +529,27 @@ void CDorvan::OnWorldChange(SimChange change, const std::string& id, int channel
         Log("DevStat_Change", 0, "DevId=" + id + "\nStatChange=" + (online ? "1" : "0"));
         return;
     }
-    case SimChange::HostState:
-    case SimChange::IDmsState: {
-        const bool host = change == SimChange::HostState;
-        tagLogicMsg event = MakeLogicMsg(host ? DORVAN_ALARM_DEVICE_STATUS : DORVAN_ALARM_HOST_CONNECTION);
+    case SimChange::HostState: {
+        tagLogicMsg event = MakeLogicMsg(DORVAN_ALARM_DEVICE_STATUS);
         event.arg1 = 1;
-        event.arg2 = host ? 0 : -1;
         event.SetDeviceId(id);
         QueueEvent(event);
+        Log("HostStat_Change", 0, "DevId=" + id);
+        return;
+    }
+    case SimChange::IDmsState: {
+        // The unit itself (channel -1), then each of its channels.
+        std::vector<int> channels{-1};
+        if (std::optional<tagSimIDms> unit = m_world->FindIDms(id))
+            for (const tagSimIDmsChannel& c : unit->channels)
+                channels.push_back(c.number);
+        for (int channel : channels) {
+            tagLogicMsg event = MakeLogicMsg(DORVAN_ALARM_HOST_CONNECTION);
+            event.arg1 = 1;
+            event.arg2 = channel;
+            event.SetDeviceId(id);
+            QueueEvent(event);
+        }
         Log("HostStat_Change", 0, "DevId=" + id);
         return;
     }

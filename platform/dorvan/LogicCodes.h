@@ -39,12 +39,12 @@ enum DorvanCode : int32_t
     DORVAN_ORGANISATION_CHANGED = 402,    // E the organisation was (re)loaded
     DORVAN_DEVICE_STATE = 403,            // E one device's or every device's state changed
     DORVAN_DEVICE_UPDATED = 404,          // E a device's properties changed
-    DORVAN_ALARM_DEVICE_STATUS = 405,     // E an alarm device's connection changed
+    DORVAN_ALARM_DEVICE_STATUS = 405,     // E an alarm host's connection changed
     DORVAN_MODIFY_PASSWORD = 408,         // R change the password; E its result
     DORVAN_CLIENT_UPDATE = 410,           // R/E the client update's result
     DORVAN_CLIENT_UPDATE_FILES = 411,     // E the files of a client update
     DORVAN_LOG_EVENT = 412,               // E a log entry for the log window
-    DORVAN_ALARM_HOST_CONNECTION = 413,   // E an alarm host's connection changed
+    DORVAN_ALARM_HOST_CONNECTION = 413,   // E an iDms unit's or iDms channel's connection changed
     DORVAN_REBOOT_DEVICE = 416,           // R reboot a device
     DORVAN_GET_DEVICE_TIME = 417,         // R/E read a device's clock
     DORVAN_SET_DEVICE_TIME = 418,         // R/E set a device's clock to the client's time
@@ -95,7 +95,7 @@ enum DorvanCode : int32_t
     DORVAN_TUNNEL_ALARM_VERIFY = 805,     // R an alarm's verification forwarded the same way
     DORVAN_ARMING = 806,                  // E a channel was armed or disarmed
     DORVAN_IDMS_ALARM = 807,              // E an alarm of a bank-terminal unit
-    DORVAN_IDMS_CHANNEL_STATE = 808,      // E a bank-terminal channel's state
+    DORVAN_IDMS_CHANNEL_STATE = 808,      // E the states of a bank-terminal unit's channels
 
     // TV wall.
     DORVAN_TV_WALL_OPERATE = 901,         // R a VMS-operate Tunnel text to a wall screen

@@ -111,6 +111,10 @@ struct tagSimZone
     int number = 0;
     std::string name;
     int id = 0;
+    // Whether the host lets the zone be armed, disarmed and by-passed.
+    bool arm = true;
+    bool disarm = true;
+    bool bypass = true;
 };
 
 struct tagSimAlarmHost
@@ -197,6 +201,9 @@ struct tagSimScheduledAlarm
     int startSeconds = 0;
     int lengthSeconds = 0;
     int repeatSeconds = 0;
+    // An outage in place of an alarm: the device, alarm host or iDms unit is
+    // offline while it lasts (channel and kind unused).
+    bool outage = false;
 };
 
 // What changed in the world, for the device service's listener.

@@ -486,7 +486,8 @@ bool CSimWorldReader::ReadAlarmHost(const TiXmlElement* e, int departmentId)
             return Fail(c, "unknown element <" + name + "> in <AlarmHost>");
         tagSimZone zone;
         if (!Int(c, "Number", &zone.number, true) || !Int(c, "Id", &zone.id, true) ||
-            !Text(c, "Name", &zone.name, true))
+            !Text(c, "Name", &zone.name, true) || !Flag(c, "Arm", &zone.arm) || !Flag(c, "Disarm", &zone.disarm) ||
+            !Flag(c, "Bypass", &zone.bypass))
             return false;
         if (zone.number < 0 || zone.number > 255)
             return Fail(c, "a zone number must lie in 0 to 255");
@@ -591,21 +592,25 @@ bool CSimWorldReader::ReadRecordings(const TiXmlElement* recordings)
 }
 
 // <AlarmSchedule><Alarm Source="..." Channel="n" Kind="k" Start="s" Length="s"
-// Repeat="s"/></AlarmSchedule>: the source must be a device, alarm host or
-// iDms unit read before; a repeating alarm ends before it comes again.
+// Repeat="s"/><Outage Source="..." Start="s" Length="s" Repeat="s"/></AlarmSchedule>:
+// the source must be a device, alarm host or iDms unit read before; a
+// repeating alarm or outage ends before it comes again.
 bool CSimWorldReader::ReadAlarmSchedule(const TiXmlElement* schedule)
 {
     for (const TiXmlElement* e = schedule->FirstChildElement(); e; e = e->NextSiblingElement()) {
-        if (ElementName(e) != "Alarm")
-            return Fail(e, "unknown element <" + ElementName(e) + "> in <AlarmSchedule>");
+        const std::string element = ElementName(e);
+        if (element != "Alarm" && element != "Outage")
+            return Fail(e, "unknown element <" + element + "> in <AlarmSchedule>");
         tagSimScheduledAlarm alarm;
-        if (!Text(e, "Source", &alarm.sourceId, true) || !Int(e, "Channel", &alarm.channel, true) ||
-            !Int(e, "Kind", &alarm.kind, true) || !Int(e, "Start", &alarm.startSeconds, true) ||
+        alarm.outage = element == "Outage";
+        if (!Text(e, "Source", &alarm.sourceId, true) || !Int(e, "Channel", &alarm.channel, !alarm.outage) ||
+            !Int(e, "Kind", &alarm.kind, !alarm.outage) || !Int(e, "Start", &alarm.startSeconds, true) ||
             !Int(e, "Length", &alarm.lengthSeconds, true) || !Int(e, "Repeat", &alarm.repeatSeconds, false))
             return false;
         if (m_ids.count(alarm.sourceId) == 0)
-            return Fail(e, "alarm of an unknown source \"" + alarm.sourceId + "\"");
-        if (alarm.kind <= 0)
+            return Fail(e, std::string(alarm.outage ? "outage" : "alarm") + " of an unknown source \"" +
+                               alarm.sourceId + "\"");
+        if (!alarm.outage && alarm.kind <= 0)
             return Fail(e, "attribute Kind must be above 0");
         if (alarm.startSeconds < 0 || alarm.lengthSeconds <= 0)
             return Fail(e, "an alarm must start at 0 or later and last at least one second");

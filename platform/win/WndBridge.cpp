@@ -104,6 +104,7 @@ struct DeliveredMouse
     HWND hwnd;
 };
 thread_local DeliveredMouse t_lastMouse;
+thread_local bool t_leftHeld = false;
 
 bool PassedOnFromChildWindow(HWND hWnd, const QMouseEvent* e)
 {
@@ -123,9 +124,14 @@ bool HandleMouse(WndRecord* rec, QMouseEvent* e)
     if (PassedOnFromChildWindow(hWnd, e))
         return false;
     t_lastMouse = DeliveredMouse{e->type(), e->timestamp(), e->globalPosition(), hWnd};
-    // A window moved by its body follows the mouse until the button is released.
+    t_leftHeld = (e->buttons() & Qt::LeftButton) != 0;
+    // A window moved by its body follows the mouse until the button is
+    // released; a move without the button means the release went elsewhere.
     if (WndRecord* top = RecordOf(rec->widget->window()); top && top->moving) {
-        if (e->type() == QEvent::MouseMove) {
+        if (e->type() == QEvent::MouseMove && !t_leftHeld) {
+            top->moving = false;
+            ReleaseCapture();
+        } else if (e->type() == QEvent::MouseMove) {
             top->widget->move(global - top->moveGrab);
             SyncSizeAndPlace(top->hwnd);
             return true;
@@ -379,6 +385,11 @@ QPainter* PaintPainter(HWND hWnd)
             rec->painter = new QPainter(rec->widget);
     }
     return rec->painter;
+}
+
+bool LeftButtonHeld()
+{
+    return t_leftHeld;
 }
 
 bool InPaint(HWND hWnd)

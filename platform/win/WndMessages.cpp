@@ -336,7 +336,7 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
                                                                                                    : HTNOWHERE;
     }
     case WM_NCLBUTTONDOWN:
-        if (wParam == static_cast<WPARAM>(HTCAPTION) && rec->widget) {
+        if (wParam == static_cast<WPARAM>(HTCAPTION) && rec->widget && kavo::win::LeftButtonHeld()) {
             // Moving by the body: the window follows the mouse until the button is released.
             // The grab is where the mouse is, as on Windows: callers pass client
             // or screen points alike, and a client point made the window jump.

@@ -65,6 +65,9 @@ const std::vector<Picture>& Pictures()
         {"cover_disarmed.ico", I, S::Cover, 0x806040, B::Disarmed},
         {"cover_ended.ico", I, S::Cover, 0x806040, B::Ended},
         {"arming_pending.ico", I, S::Bell, 0xE0B000, B::Pending},
+        {"zone_bypassed.ico", I, S::Plug, 0xE0B000, B::Armed},
+        {"zone_not_bypassed.ico", I, S::Plug, 0xE0B000, B::Disarmed},
+        {"bypass_pending.ico", I, S::Plug, 0xE0B000, B::Pending},
         {"magnifier.cur", PictureKind::Cursor, S::Magnifier, 0xFFFFFF, B::None},
         {"keyed_card.bmp", PictureKind::Bitmap, S::KeyedCard, 0, B::None},
     };

@@ -11,6 +11,7 @@
 #include "alarm/centre/AlarmDlg.h"
 #include "core/context/CommonData.h"
 #include "core/events/AlarmCommand.h"
+#include "core/roles/AlarmTalkHandOver.h"
 #include "core/roles/AlarmTaskTargets.h"
 #include "core/events/EventRouting.h"
 #include "core/events/VideoRequestQueue.h"
@@ -46,9 +47,16 @@ namespace alarmcentretest {
 // settings and relations the test gives it, and answers for the task side
 // from lists the test sets, keeping the commands posted.
 class CRecordingEngine : public IAlarmEngineService, public IAlarmLinkSource, public IAlarmTaskSource,
-                         public IAlarmConfigTransfer
+                         public IAlarmConfigTransfer, public IAlarmTalkHandOver
 {
 public:
+    // The talk hand-overs the window told, as "mark:device:channel".
+    void SetTalkHandOver(int mark, const char* deviceId, int channel) override
+    {
+        handOvers.push_back(std::to_string(mark) + ":" + deviceId + ":" + std::to_string(channel));
+    }
+    std::vector<std::string> handOvers;
+
     // Import and export: the answers the test sets, the paths asked for.
     int ImportConfigFile(const wchar_t* path) override { importPaths.emplace_back(path); return importResult; }
     bool ExportConfigFile(const wchar_t* path) override { exportPaths.emplace_back(path); return exportWritten; }

@@ -17,7 +17,10 @@ public:
     {
         calls.push_back({sourceId, chlindex, devtype, serviceKind});
     }
-    void EditIdmsRelation(int, int, const char*) override {}
+    void EditIdmsRelation(int channel, int code, const char* unitId) override
+    {
+        idmsCalls.push_back({unitId, channel, 8, code});
+    }
 
     struct Call
     {
@@ -28,6 +31,7 @@ public:
         bool operator==(const Call&) const = default;
     };
     std::vector<Call> calls;
+    std::vector<Call> idmsCalls;
 };
 
 // The remembered source of a right click -> what the editor is asked.
@@ -82,6 +86,21 @@ INSTANTIATE_TEST_SUITE_P(
                       ConfigRelateCase{"Zone", 32839, 5, 5, 2, {"D1", 5, 5, 2}},
                       ConfigRelateCase{"IdmsUnitKeepsItsChannel", 32855, -1, 7, 0, {"D1", -1, 7, 7}}),
     [](const ::testing::TestParamInfo<ConfigRelateCase>& info) { return std::string(info.param.label); });
+
+// The iDms channel menu's two configuration items: the channel's
+// disconnection rule, and the rule of the menu's alarm kind.
+TEST_F(AlarmConfigRelateTest, IdmsChannelMenuOpensTheEditorOnTheChannel)
+{
+    std::snprintf(m_dlg.m_menuSource.deviceId, sizeof(m_dlg.m_menuSource.deviceId), "%s", "B1");
+    m_dlg.m_menuSource.channel = 3;
+    m_dlg.m_menuSource.sourceType = 7;
+    m_dlg.m_menuSource.alarmKind = 101;
+    m_dlg.SendMessage(WM_COMMAND, CAlarmDlg::kIdmsDisconnectConfigCommand, 0);
+    m_dlg.SendMessage(WM_COMMAND, CAlarmDlg::kIdmsRelateConfigCommand, 0);
+    using Call = CRelationEditorDouble::Call;
+    EXPECT_EQ(m_editor.idmsCalls, (std::vector<Call>{{"B1", 3, 8, 7}, {"B1", 3, 8, 101}}));
+    EXPECT_TRUE(m_editor.calls.empty());
+}
 
 } // namespace
 } // namespace alarmcentretest

@@ -4,6 +4,7 @@
 #include "alarm/engine/AlarmTvWnd.h"
 #include "alarm/engine/ConfigAlarmDlg.h"
 #include "alarm/engine/ConfigiDmsDlg.h"
+#include "core/context/OpenQuestionBoxes.h"
 #include "core/events/RoutingMessages.h"
 #include "platform/testing/Pump.h"
 #include "platform/testing/WinTest.h"
@@ -672,4 +673,49 @@ TEST_F(ConfigAlarmIDmsTest, TheKindButtonOpensTheChooserOnlyWhileEditingAndOkCou
 }
 
 } // namespace
+// Remembers how many question boxes were counted open while it answered,
+// the count the shell's quit and unlock wait on.
+class COpenQuestionResponder : public kavo::CRecordingResponder
+{
+public:
+    int ShowMessageBox(const kavo::CMessageBoxRequest& request) override
+    {
+        openWhileShown.push_back(g_nOpenQuestionBoxes);
+        return CRecordingResponder::ShowMessageBox(request);
+    }
+    std::vector<int> openWhileShown;
+};
+
+TEST_F(AlarmEditorsFixture, SaveQuestionsOfTheEditorsHoldQuitAndUnlockWhileOpen)
+{
+    AlarmTaskMap tasks;
+    tasks[0] = EngineTask(0, L"Subzone1");
+    m_engine->SetTaskList(tasks);
+    CConfigAlarmDlg taskEditor;
+    CAlarmPlanDlg planEditor;
+    CGlobalAlarmDlg globals;
+    ASSERT_TRUE(taskEditor.Create(CConfigAlarmDlg::IDD, nullptr));
+    ASSERT_TRUE(planEditor.Create(CAlarmPlanDlg::IDD, nullptr));
+    ASSERT_TRUE(globals.Create(CGlobalAlarmDlg::IDD, nullptr));
+    COpenQuestionResponder answers;
+    answers.defaultAnswer = IDNO;
+    kavo::CScopedUiResponder scope(answers);
+
+    taskEditor.PrepareToShow();
+    taskEditor.OnNew();
+    taskEditor.CloseEditor();
+    planEditor.PrepareToShow();
+    planEditor.OnNew();
+    planEditor.CloseEditor();
+    globals.PrepareToShow();
+    globals.CheckDlgButton(IDC_GLOBAL_RELATE, BST_CHECKED);
+    globals.OnExit();
+
+    EXPECT_EQ(answers.openWhileShown, (std::vector<int>{1, 1, 1}));
+    EXPECT_EQ(g_nOpenQuestionBoxes, 0) << "each answer lowers the count again";
+    taskEditor.DestroyWindow();
+    planEditor.DestroyWindow();
+    globals.DestroyWindow();
+}
+
 } // namespace alarmeditortest

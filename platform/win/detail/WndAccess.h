@@ -33,4 +33,9 @@ QPainter* PaintPainter(HWND hWnd);
 // Whether the window is handling WM_PAINT now.
 bool InPaint(HWND hWnd);
 
+// Whether the left button was down in the last mouse event the layer handled:
+// a caption drag asked for after the button came up (a posted press) must
+// not start.
+bool LeftButtonHeld();
+
 } // namespace kavo::win

@@ -506,6 +506,53 @@ TEST_F(WndTest, PressLeftToTheDefaultStaysWithTheChildAndItsReleaseArrives)
     EXPECT_EQ(child.m_releases, 1);
 }
 
+// The alarm centre's form: the press handler posts the caption drag, so a
+// quick click's release is handled before the drag is asked for.
+class CPostedDragWnd : public CWnd
+{
+protected:
+    DECLARE_MESSAGE_MAP()
+    void OnLButtonDown(UINT, CPoint point) { PostMessage(WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(point.x, point.y)); }
+};
+
+BEGIN_MESSAGE_MAP(CPostedDragWnd, CWnd)
+    ON_WM_LBUTTONDOWN()
+END_MESSAGE_MAP()
+
+TEST_F(WndTest, PlainClickNeverLeavesTheWindowFollowingTheMouse)
+{
+    CPostedDragWnd wnd;
+    ASSERT_TRUE(wnd.CreateEx(0, AfxRegisterWndClass(0), L"", WS_POPUP | WS_VISIBLE, CRect(100, 100, 200, 160),
+                             nullptr, 0));
+    Click(wnd.m_hWnd, POINT{10, 10});
+    PumpEvents();
+    MouseMove(wnd.m_hWnd, POINT{60, 40});
+    CRect r;
+    wnd.GetWindowRect(&r);
+    EXPECT_EQ(r.TopLeft(), CPoint(100, 100));
+    EXPECT_EQ(GetCapture(), HWND());
+}
+
+TEST_F(WndTest, BodyDragEndsWhenTheButtonIsSeenUpElsewhere)
+{
+    CPressDragWnd wnd;
+    ASSERT_TRUE(wnd.CreateEx(0, AfxRegisterWndClass(0), L"", WS_POPUP | WS_VISIBLE, CRect(100, 100, 200, 160),
+                             nullptr, 0));
+    // The press starts the drag; the release never reaches the window, and
+    // the next move comes without the button.
+    MouseMove(wnd.m_hWnd, POINT{10, 10}, MK_LBUTTON);
+    SendMessage(wnd.m_hWnd, WM_NCLBUTTONDOWN, HTCAPTION, 0);
+    MouseMove(wnd.m_hWnd, POINT{30, 20}, MK_LBUTTON);
+    CRect dragged;
+    wnd.GetWindowRect(&dragged);
+    MouseMove(wnd.m_hWnd, POINT{70, 50});
+    MouseMove(wnd.m_hWnd, POINT{80, 60});
+    CRect r;
+    wnd.GetWindowRect(&r);
+    EXPECT_EQ(r.TopLeft(), dragged.TopLeft());
+    EXPECT_EQ(GetCapture(), HWND());
+}
+
 TEST_F(WndTest, CursorIsAskedForWithTheHitTest)
 {
     CHitTestDragWnd wnd;

@@ -1,0 +1,158 @@
+// Live state of alarm hosts and iDms units on the alarm centre's grid and
+// tiles: event 405 (a host) and 413 (a unit or one of its channels) as the
+// stand-in reports a world change, and the pending marks of host arming and
+// by-pass against the host's per-zone enable tables.
+
+#include "alarm/centre/tests/AlarmCentreFixture.h"
+
+#include "alarm/centre/AlarmShowBtn.h"
+#include "platform/win/CommCtrl.h"
+
+#include <cstring>
+
+namespace alarmcentretest {
+namespace {
+
+class AlarmLiveStateWindowTest : public AlarmCentreFixture
+{
+protected:
+    void SetUp() override
+    {
+        AlarmCentreFixture::SetUp();
+        // Zone 2 is kept out of arming, disarming and by-pass by the host.
+        tagSimAlarmHost host = *m_world->FindAlarmHost("H1");
+        tagSimZone closed{2, "Zone B", 502};
+        closed.arm = closed.disarm = closed.bypass = false;
+        host.zones.push_back(closed);
+        m_world->SetAlarmHost(host);
+        tagSimIDms unit;
+        unit.id = "U1";
+        unit.name = "Branch";
+        unit.departmentId = 1;
+        unit.channels = {{0, "ATM 1", "U1-0"}, {1, "ATM 2", "U1-1"}};
+        m_world->SetIDms(unit);
+        Pump();
+        m_dlg.ResetView();
+        m_dlg.SetWindowPos(nullptr, 0, 0, 1024, 768, SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+        m_dlg.SendMessage(WM_COMMAND, CAlarmDlg::kTilesOnCommand);
+    }
+    void Pump()
+    {
+        DorvanRunPending(m_context->m_dorvan);
+        m_context->m_msgWnd.DrainQueue();
+    }
+    // Zone and channel tiles show once their head tile is opened.
+    void ExpandHeads()
+    {
+        for (tagDeviceInfoList& row : m_dlg.m_deviceRows->rows)
+            if (row.rowType == GRID_ROW_IDMS || row.rowType == GRID_ROW_HOST)
+                row.cells[0].expanded = 1;
+        m_dlg.LayoutTiles();
+    }
+    int Image(int row, int column)
+    {
+        LVITEM item{};
+        item.mask = LVIF_IMAGE;
+        item.iItem = row;
+        item.iSubItem = column;
+        m_dlg.m_deviceGrid.GetItem(&item);
+        return item.iImage;
+    }
+    // The offline flags of the tiles of the records of an id and row type.
+    std::vector<int> Offline(const char* id, int rowType)
+    {
+        std::vector<int> flags;
+        for (tagDeviceInfoList& row : m_dlg.m_deviceRows->rows)
+            if (row.rowType == rowType && std::strcmp(row.deviceId, id) == 0)
+                for (auto& [key, cell] : row.cells)
+                    if (cell.tile)
+                        flags.push_back(cell.tile->m_offline);
+        return flags;
+    }
+};
+
+TEST_F(AlarmLiveStateWindowTest, HostAndUnitStatesTurnGridIconsAndTileOfflineFlags)
+{
+    struct Case
+    {
+        UINT category;
+        const char* id;
+        bool online;
+        int headIcon;      // -1: no grid icon to check
+        int offline;       // every tile of the source
+    };
+    const Case cases[] = {
+        {CAlarmDlg::kHostsButton, "H1", false, 14, 1},
+        {CAlarmDlg::kHostsButton, "H1", true, 0, 0},
+        {CAlarmDlg::kIdmsButton, "U1", false, -1, 1},
+        {CAlarmDlg::kIdmsButton, "U1", true, -1, 0},
+    };
+    for (const Case& c : cases) {
+        m_dlg.SendMessage(WM_COMMAND, c.category);
+        ExpandHeads();
+        const bool host = c.category == CAlarmDlg::kHostsButton;
+        if (host)
+            m_world->SetAlarmHostOnline(c.id, c.online);
+        else
+            m_world->SetIDmsOnline(c.id, c.online);
+        Pump();
+        const std::string label = std::string(c.id) + (c.online ? " online" : " offline");
+        if (c.headIcon >= 0) {
+            EXPECT_EQ(Image(0, 0), c.headIcon) << label;
+        }
+        const int heads[] = {host ? GRID_ROW_HOST : GRID_ROW_IDMS, host ? GRID_ROW_ZONE : GRID_ROW_IDMS_CHANNEL};
+        for (int rowType : heads) {
+            const std::vector<int> flags = Offline(c.id, rowType);
+            ASSERT_FALSE(flags.empty()) << label << " type " << rowType;
+            for (int flag : flags)
+                EXPECT_EQ(flag, c.offline) << label << " type " << rowType;
+        }
+    }
+}
+
+TEST_F(AlarmLiveStateWindowTest, UnitStateOfOneChannelTouchesOnlyThatChannel)
+{
+    m_dlg.SendMessage(WM_COMMAND, CAlarmDlg::kIdmsButton);
+    ExpandHeads();
+    tagLogicMsg event = MakeLogicMsg(DORVAN_IDMS_CHANNEL_STATE);
+    event.SetDeviceId("U1");
+    event.SetPathText("1&x&0");
+    event.SetLongText("0&1&1");
+    DorvanInjectEvent(m_context->m_dorvan, event);
+    Pump();
+    std::vector<int> byChannel;
+    for (tagDeviceInfoList& row : m_dlg.m_deviceRows->rows)
+        if (row.rowType == GRID_ROW_IDMS_CHANNEL)
+            byChannel.push_back(row.cells.begin()->second.tile ? row.cells.begin()->second.tile->m_offline : -1);
+    EXPECT_EQ(byChannel, (std::vector<int>{0, 1})) << "channel 1 reported offline; the unreadable pair is skipped";
+    EXPECT_EQ(Offline("U1", GRID_ROW_IDMS), std::vector<int>{0});
+}
+
+TEST_F(AlarmLiveStateWindowTest, PendingMarksFollowTheHostsZoneTables)
+{
+    m_dlg.SendMessage(WM_COMMAND, CAlarmDlg::kHostsButton);
+    ASSERT_EQ(Image(0, 4), 5);
+    EXPECT_EQ(m_dlg.MarkHostZoneCells(6, 1, "H1", -1), 1);
+    EXPECT_EQ(Image(0, 3), 23) << "zone 1 takes the arming mark";
+    EXPECT_EQ(Image(0, 4), 5) << "zone 2 is not enabled for arming";
+    EXPECT_EQ(m_dlg.MarkHostZoneCells(5, 1, "H1", 2), 0) << "zone 2 is not enabled for by-pass";
+    EXPECT_EQ(Image(1, 4), 21);
+    EXPECT_EQ(m_dlg.MarkHostZoneCells(5, 1, "H1", 1), 1);
+    EXPECT_EQ(Image(1, 3), 22);
+    EXPECT_EQ(m_dlg.MarkHostZoneCells(6, 1, "nobody", -1), 0) << "a host the directory does not know";
+}
+
+TEST_F(AlarmLiveStateWindowTest, HostWithNoZoneEnabledRefusesArming)
+{
+    tagSimAlarmHost host = *m_world->FindAlarmHost("H1");
+    for (tagSimZone& zone : host.zones)
+        zone.arm = false;
+    m_world->SetAlarmHost(host);
+    Pump();
+    m_dlg.SendMessage(WM_COMMAND, CAlarmDlg::kHostsButton);
+    EXPECT_EQ(m_dlg.MarkHostZoneCells(6, 1, "H1", -1), 0);
+    EXPECT_EQ(m_dlg.MarkHostZoneCells(6, 0, "H1", -1), 1) << "disarming stays enabled on zone 1";
+}
+
+} // namespace
+} // namespace alarmcentretest

@@ -1,0 +1,249 @@
+// The alarm video panes as the operator works them: a failed pane result is
+// shown in the pane, a click selects what plays in the device state list,
+// the pane menu follows the pane and the main panel's talk, and a talk
+// started from a pane keeps only that pane open at the end of the linkage.
+
+#include "alarm/centre/tests/AlarmCentreFixture.h"
+
+#include "alarm/centre/AlarmVideoMenuRules.h"
+#include "alarm/centre/RelateWndToolDlg.h"
+#include "core/language/ResultNotice.h"
+#include "core/roles/LiveViewTargets.h"
+#include "organisation/state/DeviceState.h"
+#include "res/resource.h"
+
+namespace alarmcentretest {
+namespace {
+
+constexpr int kGetCurrentPane = 19;
+constexpr int kSelectPane = 20;
+
+// The main panel as the alarm video area reaches it: its talk record, the
+// panes it was asked to talk to and the texts written into panes.
+class CTalkPanel : public CWnd, public IManageDlgAlarmTarget, public IManageDlgTalkRecord, public IPaneTextTarget
+{
+public:
+    void ShowSendToVmsDlg(int) override {}
+    int FindFreeWnd() override { return -1; }
+    void ToggleVoiceTalkOfWnd(int pane) override { toggled.push_back(pane); }
+    int GetTalkRecord(std::string* deviceId, int* channel, int* kind) override
+    {
+        if (deviceId)
+            *deviceId = talkDevice;
+        if (channel)
+            *channel = talkChannel;
+        if (kind)
+            *kind = talkKind;
+        return talkState;
+    }
+    void ShowTextInWnd(int pane, LPCTSTR text) override { texts.emplace_back(pane, CString(text)); }
+
+    int talkState = 0;
+    std::string talkDevice;
+    int talkChannel = -1;
+    int talkKind = 1;
+    std::vector<int> toggled;
+    std::vector<std::pair<int, CString>> texts;
+};
+
+class AlarmVideoPaneWindowTest : public AlarmCentreFixture
+{
+protected:
+    void SetUp() override
+    {
+        AlarmCentreFixture::SetUp();
+        m_dlg.ResetView();
+        m_dlg.SetWindowPos(nullptr, 0, 0, 1024, 768, SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+        ASSERT_TRUE(m_panel.CreateEx(0, AfxRegisterWndClass(0), L"", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
+        m_context->SetWindow(SLOT_MANAGE, &m_panel);
+    }
+    void TearDown() override
+    {
+        m_context->SetWindow(SLOT_MANAGE, nullptr);
+        m_panel.DestroyWindow();
+        AlarmCentreFixture::TearDown();
+    }
+    int Pane(int index) { return m_dlg.AlarmPaneHandle(index); }
+    // The stand-in plays the channel in the pane.
+    void Play(int index, const char* deviceId, int channel)
+    {
+        tagLogicMsg open = MakeLogicMsg(DORVAN_OPEN_VIDEO);
+        open.SetInt(VideoField::kPriority, 8);
+        open.SetInt(VideoField::kWindow, Pane(index));
+        open.arg2 = channel;
+        open.SetInt64(VideoField::kPriority64, 8);
+        open.SetDeviceId(deviceId);
+        m_context->SendLogicCommand(&open);
+        DorvanRunPending(m_context->m_dorvan);
+        m_context->m_msgWnd.DrainQueue();
+    }
+    void SelectPane(int index) { m_dlg.m_alarmVideo.InvokeHelper(kSelectPane, {CMarletArg::I4(index)}); }
+    tagAlarmVideoLink Link(int index, const char* linkedId, int linkedChannel)
+    {
+        tagAlarmVideoLink link;
+        CopyAlarmText(link.deviceId, "D1");
+        link.channel = 1;
+        link.kind = 3;
+        CopyAlarmText(link.timeText, "2026-01-01 10:00:00");
+        CopyAlarmText(link.linkedDeviceId, linkedId);
+        link.linkedChannel = linkedChannel;
+        link.pane = Pane(index);
+        link.sourceClass = 1;
+        return link;
+    }
+    void LinkageEnded(int origin)
+    {
+        tagLogicMsg event = MakeLogicMsg(DORVAN_ALARM_LINKAGE_TIMEOUT);
+        event.SetInt(WorkerField::kFirst, 3);
+        event.SetInt(WorkerField::kSecond, 2);
+        event.SetInt(WorkerField::kThird, 1);
+        event.SetInt(WorkerField::kFourth, origin);
+        event.SetInt64(WorkerField::kWide1, 1);
+        event.SetDeviceId("D1");
+        event.SetPathText("2026-01-01 10:00:00");
+        m_dlg.OnAlarmLinkageEvent(event, true);
+    }
+    std::vector<int> ClosedPanes()
+    {
+        std::vector<int> panes;
+        for (const tagVideoRequest& job : GetVideoRequestQueue(m_context.get())->GetIncoming())
+            if (job.phase == 0)
+                panes.push_back(job.windowKey);
+        return panes;
+    }
+    CString MenuText(UINT id)
+    {
+        CString text;
+        m_dlg.m_videoMenu.GetSubMenu(0)->GetMenuString(id, text, MF_BYCOMMAND);
+        return text;
+    }
+    bool Greyed(UINT id) { return (m_dlg.m_videoMenu.GetSubMenu(0)->GetMenuState(id, MF_BYCOMMAND) & MF_GRAYED) != 0; }
+
+    CTalkPanel m_panel;
+};
+
+TEST_F(AlarmVideoPaneWindowTest, AFailedPaneResultIsShownInThePaneAndSuccessIsNot)
+{
+    tagLogicMsg result = MakeLogicMsg(DORVAN_OPEN_VIDEO);
+    result.SetInt(VideoField::kEventPane, Pane(2));
+    result.SetDeviceId("D1");
+    m_dlg.ShowVideoWndMenuWithResult(result);
+    EXPECT_TRUE(m_panel.texts.empty());
+    result.arg1 = 3;
+    m_dlg.ShowVideoWndMenuWithResult(result);
+    ASSERT_EQ(m_panel.texts.size(), 1u);
+    EXPECT_EQ(m_panel.texts[0].first, Pane(2));
+    EXPECT_FALSE(m_panel.texts[0].second.IsEmpty());
+}
+
+TEST_F(AlarmVideoPaneWindowTest, AClickSelectsThePlayingDeviceInTheStateList)
+{
+    CDeviceState list;
+    ASSERT_TRUE(list.Create(IDD_DEVICE_STATE, nullptr));
+    list.ReloadDeviceList();
+    Play(1, "C9", 0);
+    SelectPane(0);
+    m_dlg.OnAlarmVideoEvent(-600);
+    EXPECT_EQ(list.GetList().GetSelectedCount(), 0u) << "an idle pane selects nothing";
+    SelectPane(1);
+    m_dlg.OnAlarmVideoEvent(-600);
+    ASSERT_EQ(list.GetList().GetSelectedCount(), 1u);
+    POSITION position = list.GetList().GetFirstSelectedItemPosition();
+    const int row = list.GetList().GetNextSelectedItem(position);
+    EXPECT_EQ(list.GetList().GetItemText(row, 0), CString(L"Lobby cam"));
+    list.DestroyWindow();
+}
+
+TEST_F(AlarmVideoPaneWindowTest, APlayingPaneEnablesPlaybackAndTalkItems)
+{
+    Play(0, "D1", 0);
+    SelectPane(0);
+    m_dlg.UpdateVideoWndMenu();
+    EXPECT_FALSE(Greyed(32847)) << "a playing pane can go to playback";
+    EXPECT_FALSE(Greyed(32821));
+    EXPECT_EQ(MenuText(32821), CString(L"Start Talk"));
+    m_panel.talkState = 2;
+    m_panel.talkDevice = "D1";
+    m_dlg.UpdateVideoWndMenu();
+    EXPECT_EQ(MenuText(32821), CString(L"Close Talk"));
+    EXPECT_TRUE(m_dlg.m_relateTool->m_skin.m_buttons[0].m_bChecked);
+}
+
+TEST_F(AlarmVideoPaneWindowTest, TalkFromTheAreaKeepsOnlyTheTalkedPaneAndTellsTheEngine)
+{
+    Play(0, "D1", 0);
+    Play(1, "C9", 0);
+    m_dlg.m_alarmVideoLinks = {Link(0, "D1", 0), Link(1, "C9", 0)};
+    tagAlarmVideoItem item;
+    CopyAlarmText(item.deviceId, "D1");
+    item.channel = 1;
+    item.kind = 3;
+    item.sourceClass = 1;
+    CopyAlarmText(item.timeText, "2026-01-01 10:00:00");
+    m_dlg.m_alarmVideoItems = {item};
+    SelectPane(0);
+    m_dlg.ToggleAlarmVideoTalk();
+    EXPECT_EQ(m_panel.toggled, std::vector<int>{Pane(0)});
+    EXPECT_EQ(m_engine->handOvers, std::vector<std::string>{"1:D1:0"});
+    m_panel.talkState = 2;
+    m_panel.talkDevice = "D1";
+    m_panel.talkChannel = 0;
+
+    LinkageEnded(1);
+    EXPECT_EQ(ClosedPanes(), std::vector<int>{Pane(1)}) << "only the talked pane stays open";
+    ASSERT_EQ(m_dlg.m_alarmVideoLinks.size(), 1u);
+    EXPECT_EQ(m_dlg.m_alarmVideoLinks[0].pane, Pane(0));
+    EXPECT_EQ(m_dlg.m_talkFromAlarmVideo, 1);
+
+    m_dlg.CloseAlarmVideos();
+    EXPECT_EQ(m_dlg.m_talkFromAlarmVideo, 0);
+    EXPECT_EQ(m_engine->handOvers.back(), "0::-1") << "the hand-over is cleared at the end";
+}
+
+TEST_F(AlarmVideoPaneWindowTest, AReplayedAlarmClosesEvenTheTalkedPane)
+{
+    Play(0, "D1", 0);
+    m_dlg.m_alarmVideoLinks = {Link(0, "D1", 0)};
+    SelectPane(0);
+    m_dlg.ToggleAlarmVideoTalk();
+    m_panel.talkState = 2;
+    m_panel.talkDevice = "D1";
+    m_panel.talkChannel = 0;
+    LinkageEnded(2);
+    EXPECT_EQ(ClosedPanes(), std::vector<int>{Pane(0)});
+    EXPECT_TRUE(m_dlg.m_alarmVideoLinks.empty());
+    EXPECT_EQ(m_engine->handOvers.back(), "0::-1");
+}
+
+TEST(AlarmVideoMenuRules, TalkItemFollowsTheRightAndTheMainPanelsTalk)
+{
+    struct Case
+    {
+        bool idle;
+        bool found;
+        bool canTalk;
+        AlarmPaneTalk talk;
+        const wchar_t* text;
+        bool enabled;
+        bool pressed;
+    };
+    const Case cases[] = {
+        {true, false, false, {}, L"Start Talk", false, false},
+        {false, true, false, {2, true, 1}, L"Start Talk", false, false},
+        {false, true, true, {}, L"Start Talk", true, false},
+        {false, true, true, {1, false, 1}, L"VoiceTalkConning", false, false},
+        {false, true, true, {2, true, 1}, L"Close Talk", true, true},
+        {false, true, true, {2, false, 1}, L"Start Talk", true, false},
+        {false, true, true, {2, true, 0}, L"Start Talk", true, false},
+    };
+    for (const Case& c : cases) {
+        const AlarmVideoMenuState menu = AlarmVideoMenuFor(c.idle, c.found, c.canTalk, c.talk);
+        EXPECT_STREQ(menu.talkText, c.text);
+        EXPECT_EQ(menu.talkEnabled, c.enabled) << c.text;
+        EXPECT_EQ(menu.talkPressed, c.pressed) << c.text;
+        EXPECT_EQ(menu.playbackEnabled, !c.idle);
+    }
+}
+
+} // namespace
+} // namespace alarmcentretest
