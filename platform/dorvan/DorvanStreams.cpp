@@ -10,6 +10,7 @@
 #include "platform/win/Sound.h"
 #include "platform/marlet/VideoSurface.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -155,6 +156,7 @@ void CDorvan::HandleOpenVideo(const tagLogicMsg& request)
         stream.priority = priority;
         stream.deviceName = device->name;
         stream.channelName = simChannel->name;
+        stream.preOpened = preOpen != 0;
         m_streams.push_back(stream);
     }
     QueueEvent(StreamEvent(DORVAN_OPEN_VIDEO, result, deviceId, channel, window, preOpen, priority));
@@ -266,8 +268,15 @@ void CDorvan::RenderFrames()
         }
         streams = m_streams;
     }
+    const auto shownBeside = [&streams](const tagDorvanStream& stream) {
+        return std::any_of(streams.begin(), streams.end(), [&stream](const tagDorvanStream& other) {
+            return other.window == stream.window && !other.preOpened;
+        });
+    };
     for (size_t i = 0; i < streams.size(); ++i) {
         const tagDorvanStream& stream = streams[i];
+        if (stream.preOpened && shownBeside(stream))
+            continue;
         int width = 0, height = 0;
         SurfaceSize(stream.window, &width, &height);
         const tagTestCard& card = cards[i];

@@ -32,6 +32,9 @@ struct tagDorvanStream
     std::string deviceName;
     std::string channelName;
     int frames = 0;
+    // Opened ahead of its turn beside the pane's stream: hidden until that
+    // stream has gone, so the picture changes with the pane's title.
+    bool preOpened = false;
 };
 
 // A recording played into a pane: its recorded time is the position at the
