@@ -246,6 +246,13 @@ std::string CDorvan::PtzCardText(const tagDorvanStream& stream) const
     return PtzHeadText(it == m_channels.end() ? tagDorvanChannelState() : it->second);
 }
 
+bool IsStreamShown(const std::vector<tagDorvanStream>& streams, const tagDorvanStream& stream)
+{
+    return !stream.preOpened || std::none_of(streams.begin(), streams.end(), [&stream](const tagDorvanStream& other) {
+        return other.window == stream.window && !other.preOpened;
+    });
+}
+
 // Draws one frame of every open stream into its pane. Drawing runs with the
 // lock released: the pane may call back into the module.
 void CDorvan::RenderFrames()
@@ -268,14 +275,9 @@ void CDorvan::RenderFrames()
         }
         streams = m_streams;
     }
-    const auto shownBeside = [&streams](const tagDorvanStream& stream) {
-        return std::any_of(streams.begin(), streams.end(), [&stream](const tagDorvanStream& other) {
-            return other.window == stream.window && !other.preOpened;
-        });
-    };
     for (size_t i = 0; i < streams.size(); ++i) {
         const tagDorvanStream& stream = streams[i];
-        if (stream.preOpened && shownBeside(stream))
+        if (!IsStreamShown(streams, stream))
             continue;
         int width = 0, height = 0;
         SurfaceSize(stream.window, &width, &height);

@@ -37,6 +37,10 @@ struct tagDorvanStream
     bool preOpened = false;
 };
 
+// Whether a pane shows the stream: a pre-opened one only once no stream of
+// that pane is shown beside it.
+bool IsStreamShown(const std::vector<tagDorvanStream>& streams, const tagDorvanStream& stream);
+
 // A recording played into a pane: its recorded time is the position at the
 // last anchor plus the layer-clock time since, while not paused.
 struct tagPlaybackStream
