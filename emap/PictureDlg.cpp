@@ -317,6 +317,9 @@ void CPictureDlg::OnMapEvent(int eventId, const CQuindoArgs& args)
     case kQuindoEventFullView:
         OnMapFull();
         break;
+    case kQuindoEventMapSwitch:
+        OnMapPictureCheck(number(0), number(1), args.size() > 3 ? args[3].Narrow() : std::string());
+        break;
     case kQuindoEventDeviceClass:
         if (args.size() == 2 && args[1].OutInt()) {
             COrganizationDirectory* directory = GetOrgDirectory(CCommonData::PeekInstance());
@@ -332,7 +335,9 @@ void CPictureDlg::OnMapEvent(int eventId, const CQuindoArgs& args)
 void CPictureDlg::OnPaneEvent(int eventId, const CMarletArgs& args)
 {
     auto number = [&args](size_t i) { return i < args.size() ? args[i].Int() : 0; };
-    if (eventId == -601)
+    if (eventId == -600)
+        OnPaneClick();
+    else if (eventId == -601)
         OnDblClickVideo();
     else if (eventId == 1)
         OnPaneRightClick();

@@ -132,6 +132,7 @@ public:
     void SendPanePtz(int command, int value);
     void OnPanePtz(int windowIndex, int command, int value);
     void PaneWheelZoom(int direction, int steps);
+    void OnPaneClick();
     void OnPaneRightClick();
     void OnTalk();
     void RefreshTalkButton() override;
@@ -153,6 +154,7 @@ public:
     // Downloads.
     int SaveMapXml(const char* data, int length);
     void OnMapPictureNeeded(long mapId, LPCTSTR base, LPCTSTR fileName);
+    void OnMapPictureCheck(int mapId, int mode, const std::string& image);
 
     // For tests and the walk: the controls.
     CMapTreeCtrl& GetTree() { return m_MapTree; }

@@ -6,6 +6,7 @@
 #include "organisation/favourites/XmlFileText.h"
 #include "platform/win/AtomicFile.h"
 #include "platform/win/CodePage.h"
+#include "platform/win/FileApi.h"
 #include "platform/win/Process.h"
 
 #include <algorithm>
@@ -79,6 +80,32 @@ void CPictureDlg::OnMapPictureNeeded(long mapId, LPCTSTR base, LPCTSTR fileName)
     m_MapDownload[static_cast<int>(mapId)] = 0;
     if (m_bDownloadPictures && context && context->m_dorvan)
         context->m_dorvan->PostRequest(&*request);
+}
+
+// The control switches to a map whose picture may be missing: mode 4 (a
+// switch the control itself makes) waits in the pending switches, any other
+// in the pending maps, until the picture arrives.
+void CPictureDlg::OnMapPictureCheck(int mapId, int mode, const std::string& image)
+{
+    constexpr int kModeSelect = 4;
+    if (mode == kModeSelect) {
+        if (std::find(m_PendingSelect.begin(), m_PendingSelect.end(), mapId) != m_PendingSelect.end())
+            return;
+        m_PendingSelect.push_back(mapId);
+    }
+    const bool plainName = !image.empty() && image.find_first_of("/\\") == std::string::npos &&
+                           image.find("..") == std::string::npos;
+    std::error_code ignored;
+    const CString path = PictureFolder() + L"/" + CString(kavo::ToWide(image).c_str());
+    if (plainName && std::filesystem::exists(kavo::NativePath(path), ignored))
+        return;
+    if (mode != kModeSelect) {
+        if (std::find(m_PendingMaps.begin(), m_PendingMaps.end(), mapId) != m_PendingMaps.end())
+            return;
+        m_PendingMaps.push_back(mapId);
+    }
+    OnMapPictureNeeded(mapId, CString(kavo::ToWide(m_Maps.url1).c_str()), CString(kavo::ToWide(image).c_str()));
+    m_MapDownload[mapId] = mode == kModeSelect ? 2 : 1;
 }
 
 void CPictureDlg::OnPictureArrived(int mapId, int result)

@@ -6,6 +6,7 @@
 #include "emap/MapPaneTalk.h"
 #include "organisation/model/OrgDirectoryPart.h"
 #include "organisation/model/OrganizationDirectory.h"
+#include "organisation/state/DeviceState.h"
 #include "platform/win/Clock.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/Cursor.h"
@@ -23,6 +24,8 @@ constexpr int kPtzModeCommand = 11;
 constexpr int kPanePtzMode = 33;
 constexpr int kPanePtzSpeed = 35;
 constexpr int kPaneIsPtz = 36;
+constexpr int kPaneCurrentWnd = 19;
+constexpr int kPaneWndHandle = 21;
 
 template <class T>
 T* Peer(WindowSlot slot)
@@ -136,8 +139,28 @@ void CPictureDlg::PaneWheelZoom(int direction, int steps)
         PostRequest(MakeMapLensRequest(direction, steps, m_PaneChannel.channel, m_PaneChannel.deviceId));
 }
 
+// What plays in the pane is picked out in the device state list.
+void CPictureDlg::OnPaneClick()
+{
+    CCommonData* context = CCommonData::PeekInstance();
+    COrganizationDirectory* directory = GetOrgDirectory(context);
+    auto* list = context ? dynamic_cast<CDeviceState*>(context->GetWindow(SLOT_DEVICE_STATE)) : nullptr;
+    if (!directory || !list || !list->GetSafeHwnd())
+        return;
+    const int window = m_VideoPane.InvokeHelper(kPaneCurrentWnd, {}).Int();
+    const int handle = m_VideoPane.InvokeHelper(kPaneWndHandle, {CMarletArg::I4(window)}).Int();
+    std::vector<tagPlayInfo> playing;
+    directory->GetWndPlayInfo(handle, playing);
+    for (const tagPlayInfo& entry : playing)
+        if (entry.state == 1) {
+            list->SelectDevice(std::string(entry.deviceId, strnlen(entry.deviceId, sizeof entry.deviceId)).c_str());
+            return;
+        }
+}
+
 void CPictureDlg::OnPaneRightClick()
 {
+    OnPaneClick();
     RefreshTalkButton();
     CPoint cursor;
     GetCursorPos(&cursor);

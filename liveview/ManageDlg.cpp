@@ -47,6 +47,7 @@ const kavo::res::DialogEntry kManageTemplate = {
 BEGIN_MESSAGE_MAP(CManageDlg, CDialog)
     ON_WM_DESTROY()
     ON_MESSAGE(WM_KAVO_RECORD_PATH_WRONG, &CManageDlg::OnRecordPathWrong)
+    ON_MESSAGE(WM_KAVO_ORG_RELOADED, &CManageDlg::OnOrgReloaded)
     ON_WM_SIZE()
     ON_WM_PAINT()
     ON_WM_ERASEBKGND()
@@ -153,6 +154,7 @@ void CManageDlg::OnDestroy()
     KillTimer(kTimerVmsRelogin);
     for (int handle : m_VmsLogins.TakeHandles())
         TOLBEX_Logout(handle);
+    SyncVmsListHandles();
     TOLBEX_CleanUp();
     ClearVmsServerList();
     m_MsgBar.Close();

@@ -25,6 +25,7 @@
 #include "core/roles/BoardTargets.h"
 #include "core/roles/DeviceTreeTargets.h"
 #include "core/roles/FavoriteTargets.h"
+#include "core/roles/LiveStripTargets.h"
 #include "core/roles/LiveViewTargets.h"
 #include "core/roles/LoginTargets.h"
 #include "core/roles/MapTargets.h"
@@ -98,7 +99,8 @@ class CManageDlg : public CDialog,
                    public IManageDlgAlarmTarget,
                    public IManageDlgTalkRecord,
                    public IManageDlgWallTarget,
-                   public IManageDlgConfig
+                   public IManageDlgConfig,
+                   public IRightToolStripHost
 {
     DECLARE_DYNAMIC(CManageDlg)
 
@@ -168,6 +170,7 @@ public:
     void OnDiskTimer();
     CScreenDlg* GetScreenDlg() { return m_pScreenDlg.get(); }
     CRightToolDlg* GetRightToolDlg() { return m_pRightTool.get(); }
+    void HideRightToolStrip() override;
     CRemoteDlg* GetRemoteDlg() { return m_pRemoteDlg.get(); }
     CMsgBar& GetMsgBar() { return m_MsgBar; }
     bool IsZoomMode() const { return m_bZoomMode != 0; }
@@ -201,6 +204,9 @@ public:
     void FollowTvWall(int window);
     // Timer 200: log in every VMS server without a valid login.
     int ReloginVmsServers();
+    // The login handles go into the entries of the application's VMS list,
+    // which the tour configuration reads (0 where no login holds).
+    void SyncVmsListHandles();
     // The VMS client's disconnect callback (its own thread).
     static void OnVmsDisconnect(const char* address, int port, int handle, void* user);
     const std::vector<std::unique_ptr<tagTvWallEntry>>& GetTvWalls() const { return m_TvWalls; }
@@ -283,6 +289,8 @@ public:
     bool IsWndRecording(int window, const char* deviceId, int channel) const;
     const std::vector<tagRecordInfo>& GetRecordList() const { return m_recordList; }
     LRESULT OnRecordPathWrong(WPARAM, LPARAM);
+    // The organisation changed: the wall screens' buttons follow their servers' states.
+    LRESULT OnOrgReloaded(WPARAM, LPARAM);
     // After a click: the open colour dialog follows the newly current window.
     void UpdateColorDlgForWnd();
     CColorDlg* GetColorDlg() { return m_pColorDlg.get(); }

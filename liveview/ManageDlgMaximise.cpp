@@ -214,3 +214,9 @@ void CManageDlg::OnDiskTimer()
         break;
     }
 }
+
+void CManageDlg::HideRightToolStrip()
+{
+    if (m_pRightToolDlg && m_pRightToolDlg->GetSafeHwnd() && m_pRightToolDlg->IsWindowVisible())
+        m_pRightToolDlg->ShowWindow(SW_HIDE);
+}

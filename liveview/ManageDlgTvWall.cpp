@@ -9,17 +9,22 @@
 #include "platform/win/CodePage.h"
 #include "platform/win/FileApi.h"
 #include "platform/win/MessageBox.h"
+#include "platform/win/WinApp.h"
 #include "schemes/MonitorScheme.h"
 #include "tvwall/ConfigTvWallDlg.h"
+#include "tvwall/ConfigTvWnd.h"
 #include "tvwall/TNLVMSOperate.h"
 #include "tvwall/SendtoVMSDlg.h"
 #include "tvwall/TunnelRequest.h"
+#include "tvwall/TvWallWnd.h"
 #include "tvwall/VmsChannelButton.h"
+#include "tvwall/VmsSchemeStore.h"
 #include "tvwall/XMLTvWallList.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string>
 
 namespace {
@@ -28,7 +33,16 @@ constexpr char kSendTaskName[] = "sendtomatrix";
 constexpr int kPurposeVms = 2;
 constexpr int kSendTimeSpan = 10;
 constexpr int kSendPreset = -1;
-constexpr int kTaskWndMode = 2;
+
+// A screen takes video only while its server is online and the server's
+// enable byte of that screen is set.
+bool IsServerScreenOn(COrganizationDirectory* directory, const char* serverId, int screen)
+{
+    CFLServer* server = directory ? directory->FindServer(serverId) : nullptr;
+    return server && directory->GetServerState(serverId) != 0 && screen >= 0 &&
+           screen < static_cast<int>(sizeof(server->rights.serverChannelRight)) &&
+           server->rights.serverChannelRight[screen] != 0;
+}
 
 bool IsIpc(const CFLDevice* device)
 {
@@ -97,8 +111,8 @@ void CManageDlg::OnTvWallConfig(const void* list, int count)
             }
             entry->screens[screen->order] = target;
             entry->screenNames[screen->order] = screen->name;
-            CFLServer* server = directory ? directory->FindServer(screen->sid) : nullptr;
-            if (server && directory->GetServerState(screen->sid) != 0) {
+            if (IsServerScreenOn(directory, screen->sid, screen->num - 1)) {
+                CFLServer* server = directory->FindServer(screen->sid);
                 online = true;
                 m_VmsLogins.AddServer(server->auxText1, static_cast<uint16_t>(std::atoi(server->auxText2)));
             }
@@ -157,8 +171,8 @@ int CManageDlg::FillTvWallOperation(CMonitorScheme& scheme, int choice, int* fol
     if (choice == 1) {
         for (int i = 0; i < kMaxWindows; ++i) {
             const PaneHandle pane = m_VideoCtrl.GetWndHandle(i);
-            // A task window's rotation comes with the task runner.
-            if (!pane || m_VideoCtrl.GetWndMode(pane) == kTaskWndMode || !IsWndOpen(pane))
+            // A task window goes with the channel it shows now, as any other.
+            if (!pane || !IsWndOpen(pane))
                 continue;
             used.emplace_back(i, static_cast<int>(used.size()));
         }
@@ -177,7 +191,8 @@ int CManageDlg::FillTvWallOperation(CMonitorScheme& scheme, int choice, int* fol
         for (int k = 0; k < windowCount && start >= 0 && start + k < kMaxWindows; ++k)
             used.emplace_back(start + k, k);
     }
-    windowCount = std::min(windowCount, kSchemeWindowSlots);
+    // A wall screen's operation carries at most 64 windows.
+    windowCount = std::min(windowCount, purpose == kPurposeVms ? kVmsOperateWindows : kSchemeWindowSlots);
     scheme.DeleteTask(kSendTaskName);
     CSchemeTask* task = scheme.AddTask(kSendTaskName, windowCount);
     if (!task || task->SetWindowCount(windowCount) != 0)
@@ -213,7 +228,7 @@ void CManageDlg::SendToTvWallTargets(int fromSelected)
     COrganizationDirectory* directory = Directory();
     std::map<int, tagTvWallTarget> usable;
     for (const tagTvWallTarget& target : m_TvWallTargets) {
-        if (!directory || !directory->FindServer(target.serverId) || directory->GetServerState(target.serverId) == 0)
+        if (!IsServerScreenOn(directory, target.serverId, target.screen))
             continue;
         if (const int key = FindVmsServer(target.serverId, target.screen))
             usable[key] = target;
@@ -261,19 +276,64 @@ void CManageDlg::FollowTvWall(int window)
         SendToTvWallTargets(0);
 }
 
+// Every VMS of the login's list is logged in, also one that no wall screen
+// names, besides the servers behind the walls.
 int CManageDlg::ReloginVmsServers()
 {
+    if (auto* app = dynamic_cast<ITvWallApp*>(AfxGetApp())) {
+        std::vector<std::pair<std::string, int>> listed;
+        {
+            CVmsSchemeStore& store = app->GetVmsStore();
+            std::lock_guard<std::mutex> hold(store.m_csVmsList);
+            for (const auto& entry : store.m_VmsList)
+                listed.emplace_back(entry->ip, entry->port);
+        }
+        for (const auto& [ip, port] : listed)
+            if (!ip.empty() && port > 0 && port <= 65535)
+                m_VmsLogins.AddServer(ip, static_cast<uint16_t>(port));
+    }
     for (int handle : m_VmsLogins.Relogin(&TOLBEX_Login)) {
         TOLBEX_SetDisconnectCallback(handle, &CManageDlg::OnVmsDisconnect, this);
         TOLBEX_SetMessageCallback(handle, [](int, const char*, void*) {}, nullptr);
     }
+    SyncVmsListHandles();
     return 1;
+}
+
+void CManageDlg::SyncVmsListHandles()
+{
+    auto* app = dynamic_cast<ITvWallApp*>(AfxGetApp());
+    if (!app)
+        return;
+    const std::vector<tagVmsLoginEntry> logins = m_VmsLogins.Entries();
+    CVmsSchemeStore& store = app->GetVmsStore();
+    std::lock_guard<std::mutex> hold(store.m_csVmsList);
+    for (const auto& entry : store.m_VmsList) {
+        entry->loginHandle = 0;
+        for (const tagVmsLoginEntry& login : logins)
+            if (login.address == entry->ip && login.port == entry->port && login.handle > 0)
+                entry->loginHandle = login.handle;
+    }
 }
 
 void CManageDlg::OnVmsDisconnect(const char* address, int port, int handle, void* user)
 {
     std::printf("\n %s:%d disconnect, loginId = %d", address ? address : "", port, handle);
     std::fflush(stdout);
-    if (auto* panel = static_cast<CManageDlg*>(user))
+    if (auto* panel = static_cast<CManageDlg*>(user)) {
         panel->m_VmsLogins.OnDisconnect(address, port, handle);
+        panel->SyncVmsListHandles();
+    }
+}
+
+LRESULT CManageDlg::OnOrgReloaded(WPARAM, LPARAM)
+{
+    CCommonData* context = CCommonData::PeekInstance();
+    if (!context)
+        return 0;
+    if (auto* wall = dynamic_cast<CTvWallWnd*>(context->GetWindow(SLOT_TV_WALL)); wall && wall->GetSafeHwnd())
+        wall->UpdateOnlineStates();
+    if (auto* cell = dynamic_cast<CConfigTvWnd*>(context->GetWindow(SLOT_CONFIG_TV)); cell && cell->GetSafeHwnd())
+        cell->UpdateOnlineStates();
+    return 0;
 }

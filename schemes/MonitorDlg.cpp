@@ -4,6 +4,7 @@
 #include "core/events/RoutingMessages.h"
 #include "core/language/InitLanguage.h"
 #include "core/roles/BottomToolTargets.h"
+#include "core/roles/LiveStripTargets.h"
 #include "core/roles/WindowSlots.h"
 #include "platform/win/DataExchange.h"
 #include "platform/win/Dc.h"
@@ -76,6 +77,10 @@ void CMonitorDlg::DoDataExchange(CDataExchange* pDX)
 
 BOOL CMonitorDlg::PreTranslateMessage(MSG* pMsg)
 {
+    // The panel pops up beside the right tool strip and puts it away.
+    if (CCommonData* context = CCommonData::PeekInstance())
+        if (auto* live = dynamic_cast<IRightToolStripHost*>(context->GetWindow(SLOT_MANAGE)))
+            live->HideRightToolStrip();
     // The panel never closes on Enter or Esc.
     if (pMsg->message == WM_KEYDOWN && (pMsg->wParam == VK_RETURN || pMsg->wParam == VK_ESCAPE))
         return TRUE;

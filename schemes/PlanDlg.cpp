@@ -79,6 +79,11 @@ BOOL CPlanDlg::OnInitDialog()
     m_editTime.AttachToList(this, &m_listItems);
     m_editTime.m_map.Register(&m_listItems, 1, &m_editTime);
     m_editTime.SetTimeMode();
+    // Long task names scroll sideways over the window's width.
+    CRect client;
+    GetClientRect(&client);
+    m_lbTasks.SetHorizontalExtent(client.Width());
+    m_lbTasks.ModifyStyleEx(0, WS_EX_LEFTSCROLLBAR);
     m_listItems.InsertColumn(0, LangText(L"TaskName"), LVCFMT_CENTER, kTaskColumnWidth);
     m_listItems.InsertColumn(1, LangText(L"Start Time"), LVCFMT_CENTER, kTimeColumnWidth);
     FitColumnsToHeadings(m_listItems);

@@ -26,7 +26,10 @@ CRecordPlanService::tagSources ContextRecordSources(CCommonData& context)
         if (context.m_dorvan)
             context.m_dorvan->PostRequest(&request);
     };
-    sources.isPaused = [&context] { return context.m_configShown.load() != 0; };
+    // Plan recording also rests while the alarm engine switches a channel to alarm recording.
+    sources.isPaused = [&context] {
+        return context.m_bRecordPlanPaused.load() != 0 || context.m_bEngineRecording.load() != 0;
+    };
     sources.measure = [](const CString& folder, ULONGLONG* freeBytes, ULONGLONG* totalBytes) {
         ULARGE_INTEGER available{};
         ULARGE_INTEGER total{};

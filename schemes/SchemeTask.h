@@ -2,12 +2,12 @@
 
 #include "schemes/SchemeWindow.h"
 
-// Number of window slots of a task or configuration: only windows 0 to 63 of
-// a layout carry channels.
-inline constexpr int kSchemeWindowSlots = 64;
+// Number of window slots of a task or configuration: one per video window of
+// the live view, so every window of the largest layout carries channels.
+inline constexpr int kSchemeWindowSlots = 100;
 
 // What a task and a configuration share: a named layout of `windows` video
-// windows and 64 owned window slots (slot i empty or holding window i).
+// windows and 100 owned window slots (slot i empty or holding window i).
 class CSchemeLayout
 {
 public:
@@ -16,10 +16,10 @@ public:
     CSchemeLayout& operator=(const CSchemeLayout&) = delete;
     virtual ~CSchemeLayout();
 
-    // Above 64: -1 and nothing changes. Else `windows` = count and each empty
+    // Above 100: -1 and nothing changes. Else `windows` = count and each empty
     // slot below count gets a new window; windows from count up remain.
     int SetWindowCount(int count);
-    // Deletes the windows of all 64 slots; `windows` stays.
+    // Deletes the windows of all slots; `windows` stays.
     void DeleteWindows();
 
     char name[64] = {};
@@ -34,7 +34,7 @@ class CSchemeTask : public CSchemeLayout
 public:
     CSchemeTask(const char* name, int id, int windowCount);
 
-    // Above 64: -1 and nothing changes. Fewer windows delete those from count
+    // Above 100: -1 and nothing changes. Fewer windows delete those from count
     // up to the old count; more create the missing ones. Then `windows` =
     // count. Unlike SetWindowCount, windows beyond the count do not stay.
     int ResizeWindows(int count);

@@ -70,7 +70,7 @@ LPCTSTR RunningTaskRefusal(CMonitorScheme& scheme, const CString& name, const CS
 
 const std::vector<int>& TaskWindowCounts()
 {
-    static const std::vector<int> counts = {1, 4, 6, 8, 9, 10, 13, 16, 20, 25, 36, 64};
+    static const std::vector<int> counts = {1, 4, 6, 8, 9, 10, 13, 16, 20, 25, 36, 64, 100};
     return counts;
 }
 

@@ -29,11 +29,10 @@ bool TaskLimitReached(const CMonitorScheme& scheme);
 LPCTSTR RunningTaskRefusal(CMonitorScheme& scheme, const CString& name, const CString& runningTask,
                            const CString& runningPlan);
 
-// The window counts a task may be given: the layouts the runner can lay out,
-// none above the 64 windows a task holds.
+// The window counts a task may be given: the layouts the runner can lay out.
 const std::vector<int>& TaskWindowCounts();
-// A stored task above 64 windows holds no windows; the editor shows it but
-// does not change it.
+// A stored task above the 100 windows a task holds (written by hand) holds
+// no windows; the editor shows it but does not change it.
 bool IsTaskWindowCountEditable(int count);
 
 // Every item of every plan that names the task is removed.

@@ -198,6 +198,7 @@ BOOL CKavoVideoMonitorApp::InitInstance()
 
     m_pMainWnd->ShowWindow(SW_SHOW);
     m_pMainWnd->UpdateWindow();
+    ShowMapAtStart(folder);
 
     InstallKeyboardHook();
     return TRUE;

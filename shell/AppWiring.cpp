@@ -42,8 +42,8 @@ bool CKavoVideoMonitorApp::OpenConfigBackEnd(CCommonData& context)
     parts.database = m_hDatabase;
     parts.send = [&context](const tagLogicMsg& request) { context.SendLogicCommand(&request); };
     parts.window = [&context](WindowSlot slot) { return context.GetWindow(slot); };
-    // The module's window closed: the recording service may run its plans again.
-    parts.configClosed = [&context] { context.m_configShown = 0; };
+    // The module's window closed: the recording service reads the plans again and runs them.
+    parts.configClosed = [&context] { context.m_bRecordPlanPaused = 0; };
     m_pConfigBackEnd = std::make_unique<CConfigBackEnd>(std::move(parts));
     if (m_pConfigBackEnd->Open(&context.m_configHandle))
         return true;

@@ -8,6 +8,7 @@
 
 #include "core/context/CommonData.h"
 #include "core/language/InitLanguage.h"
+#include "core/roles/LiveStripTargets.h"
 #include "liveview/BottomToolDlg.h"
 #include "liveview/ManageDlg.h"
 #include "platform/pelmar/Pelmar.h"
@@ -30,10 +31,14 @@ BEGIN_MESSAGE_MAP(CConfigDlg, CDialog)
     ON_BN_CLICKED(IDC_CONFIG_MODIFY_PASSWORD, &CConfigDlg::OnModifyPassword)
     ON_BN_CLICKED(IDC_CONFIG_LICENSED_TO, &CConfigDlg::OnLicensedToUser)
     ON_BN_CLICKED(IDC_CONFIG_CLOSE, &CConfigDlg::OnClosePanel)
+    ON_COMMAND(IDC_CONFIG_SOFT_UPDATE, &CConfigDlg::OnSoftUpdate)
+    ON_COMMAND(IDC_CONFIG_ABOUT, &CConfigDlg::OnAbout)
     ON_COMMAND_RANGE(IDC_CONFIG_PAGE_DEVICE, IDC_CONFIG_PAGE_ALARM_RECPLAN, &CConfigDlg::OnPageButton)
     ON_COMMAND_RANGE(ID_CONFIG_PAGE_DEVICE, ID_CONFIG_PAGE_ALARM_RECPLAN, &CConfigDlg::OnPageCommand)
     ON_WM_PAINT()
     ON_WM_ERASEBKGND()
+    ON_WM_MOVE()
+    ON_WM_LBUTTONDOWN()
 END_MESSAGE_MAP()
 
 namespace {
@@ -42,6 +47,7 @@ constexpr COLORREF kWhite = RGB(255, 255, 255);
 // Shown where the background picture is missing.
 constexpr COLORREF kPanelColour = RGB(38, 42, 50);
 constexpr COLORREF kPlainCaption = RGB(20, 20, 20);
+const CRect kCloseRect(162, 4, 175, 17);
 
 struct tagRow
 {
@@ -133,8 +139,9 @@ BOOL CConfigDlg::OnInitDialog()
         // White on the skin's dark faces; dark on the plain face drawn without them.
         button.m_clrCaption = skinned ? kWhite : kPlainCaption;
     }
-    m_Close.Create(L"", WS_CHILD | BS_OWNERDRAW, CRect(162, 4, 175, 17), this, IDC_CONFIG_CLOSE);
-    SetFaces(m_Close, dc, kCloseFaces, CRect(12, 295, 152, 323));
+    m_Close.Create(L"", WS_CHILD | BS_OWNERDRAW, kCloseRect, this, IDC_CONFIG_CLOSE);
+    // The head pictures are the title row: the faces lie where the button sits.
+    SetFaces(m_Close, dc, kCloseFaces, kCloseRect);
     m_Close.SetToolTipText(LangText(L"Close"));
     m_Title.Create(L"", WS_CHILD, CRect(7, 7, 59, 20), this, 0xFFFF);
     m_Title.SetTextAndColor(LangText(L"Setting"), kWhite);
@@ -145,6 +152,10 @@ BOOL CConfigDlg::OnInitDialog()
 
 BOOL CConfigDlg::PreTranslateMessage(MSG* pMsg)
 {
+    // The pop-up form opens beside the right tool strip and puts it away.
+    if (CCommonData* context = CCommonData::PeekInstance())
+        if (auto* live = dynamic_cast<IRightToolStripHost*>(context->GetWindow(SLOT_MANAGE)))
+            live->HideRightToolStrip();
     if (pMsg->message == WM_KEYDOWN && (pMsg->wParam == VK_ESCAPE || pMsg->wParam == VK_RETURN))
         return TRUE;
     return CDialog::PreTranslateMessage(pMsg);
@@ -218,14 +229,61 @@ void CConfigDlg::OnPaint()
     CRect client;
     GetClientRect(&client);
     dc.FillSolidRect(&client, kPanelColour);
-    const CPoint at = m_nFullScreen ? CPoint(6, 23) : CPoint(0, 0);
-    if (HBITMAP background = SkinImageCache::Instance().Find(L"Config_bg.bmp")) {
-        CDC memory;
-        memory.CreateCompatibleDC(&dc);
-        HGDIOBJ old = memory.SelectObject(background);
-        dc.BitBlt(at.x, at.y, 167, 474, &memory, 0, 0, SRCCOPY);
+    const int height = client.Height();
+    CDC memory;
+    memory.CreateCompatibleDC(&dc);
+    // Copies a picture unscaled, or stretches its first row when firstRow is set.
+    auto draw = [&](LPCTSTR name, int x, int y, int cx, int cy, bool firstRow) {
+        HBITMAP picture = SkinImageCache::Instance().Find(name);
+        if (!picture || cx <= 0 || cy <= 0)
+            return;
+        HGDIOBJ old = memory.SelectObject(picture);
+        if (firstRow)
+            dc.StretchBlt(x, y, cx, cy, &memory, 0, 0, SkinBitmapSize(picture).cx, 1, SRCCOPY);
+        else
+            dc.BitBlt(x, y, cx, cy, &memory, 0, 0, SRCCOPY);
         memory.SelectObject(old);
+    };
+    if (m_nFullScreen) {
+        draw(L"Config_bg.bmp", 6, 23, 167, 474, false);
+        draw(L"MonitorConfig_mid.bmp", 6, 463, 167, height - 474, true);
+        draw(L"MonitorConfig_top.bmp", 0, 0, 182, 23, false);
+        draw(L"MonitorConfig_bottom.bmp", 0, height - 11, 182, 11, false);
+        draw(L"Config_left.bmp", 0, 23, 6, 508, false);
+        draw(L"Config_right.bmp", 173, 23, 9, 508, false);
+    } else {
+        draw(L"Config_bg.bmp", 0, 0, 167, 474, false);
+        draw(L"MonitorConfig_mid.bmp", 0, 440, 167, height - 440, true);
     }
+}
+
+void CConfigDlg::OnMove(int x, int y)
+{
+    CDialog::OnMove(x, y);
+    Invalidate();
+}
+
+// The pop-up form is dragged by its body; the docked form stays in its column.
+void CConfigDlg::OnLButtonDown(UINT nFlags, CPoint point)
+{
+    if (m_nFullScreen) {
+        CPoint screen = point;
+        ClientToScreen(&screen);
+        SendMessage(WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(screen.x, screen.y));
+    }
+    CDialog::OnLButtonDown(nFlags, point);
+}
+
+void CConfigDlg::OnSoftUpdate()
+{
+    if (CBottomToolDlg* bar = BottomBar())
+        bar->OnSoftUpdate();
+}
+
+void CConfigDlg::OnAbout()
+{
+    if (CBottomToolDlg* bar = BottomBar())
+        bar->OnAbout();
 }
 
 void CConfigDlg::OnLog()
@@ -281,6 +339,10 @@ void CConfigDlg::ShowConfigPage(int page)
         panel->GetWindowRect(&panelRect);
     const POINT at = ConfigPagePosition(wide, theApp.m_rcScreen, panelRect);
     Kavo_Config_Show(context->m_configHandle, at.x, at.y, 800, 600, page);
+    // The plans may change on these pages: the recording service rests until
+    // the module's window closes, then reads them again.
+    if (IsRecordPlanPage(page))
+        context->m_bRecordPlanPaused = 1;
 }
 
 void CConfigDlg::Prompt(LPCTSTR key)

@@ -44,6 +44,10 @@ protected:
     void OnPageButton(UINT id);
     void OnPageCommand(UINT id);
     void OnClosePanel() { ShowWindow(SW_HIDE); }
+    void OnMove(int x, int y);
+    void OnLButtonDown(UINT nFlags, CPoint point);
+    void OnSoftUpdate();
+    void OnAbout();
 
 private:
     // Rectangles with the skin's rounded corners: the pop-up form 182 x 542,

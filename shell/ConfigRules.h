@@ -21,3 +21,10 @@ tagConfigButtonRights ConfigButtonRights(bool allRights, int userType, const CSt
 // monitor rectangle in full screen or the maximised panel, else for 974 x 718
 // on the live-view panel's window.
 POINT ConfigPagePosition(bool fullScreenOrMaximised, const RECT& screen, const RECT& panel);
+
+// Pages 4 (recording plans) and 5 (alarm recording plans) edit the plan files
+// the recording service runs by.
+inline bool IsRecordPlanPage(int page)
+{
+    return page == 4 || page == 5;
+}

@@ -103,6 +103,8 @@ public:
     CMonitorScheme& GetVmsScheme() override { return m_VmsScheme; }
     int SaveVmsScheme(CMonitorScheme& scheme) override;
     void LoadVmsSchemeFile();
+    // Start-up: the map in its full view when "EMapInit.ini" asks for it.
+    void ShowMapAtStart(const CString& folder);
     CVmsSchemeStore& GetVmsStore() override { return *this; }
     CString GetVmsListPath() const override;
 
@@ -234,6 +236,8 @@ public:
 
     // The framework's About command (57664): the framework-style about box, modal.
     void OnAppAbout();
+    // Opens the configuration module for the context; start-up does it once.
+    bool OpenConfigBackEnd(CCommonData& context);
 
 protected:
     DECLARE_MESSAGE_MAP()
@@ -243,7 +247,6 @@ private:
     void ShowSplashIfPictures();
     bool CreateMainWindow();
     void InstallContextParts();
-    bool OpenConfigBackEnd(CCommonData& context);
     void StartLogPump(CCommonData& context);
     void PostToLogPump(UINT message);
     void SendLogoutLine();

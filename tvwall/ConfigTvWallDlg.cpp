@@ -202,12 +202,13 @@ BOOL CConfigTvWallDlg::OnInitDialog()
 }
 
 // Closing drops what was not saved (the next opening re-reads the files), so
-// the operator is asked first, except while the close-all command runs.
+// the operator is asked first when there is such a change, except while the
+// close-all command runs.
 void CConfigTvWallDlg::OnClose()
 {
     auto* app = dynamic_cast<ISchemeEditorApp*>(AfxGetApp());
     const bool closingAll = app && app->IsClosingAllDialogs();
-    if (!closingAll && !Ask(L"Are you sure to exit the window?"))
+    if (!closingAll && m_editor.HasUnsavedPlans() && !Ask(L"Are you sure to exit the window?"))
         return;
     EndDragState();
     if (ITvWallSendSource* live = LiveView())
@@ -413,6 +414,7 @@ void CConfigTvWallDlg::OnPlanSelChange()
     ShowWindowRows();
 }
 
+// Only the new VMS joins the list: the other VMS keep their plans as edited.
 void CConfigTvWallDlg::OnAddVms()
 {
     UpdateData(TRUE);
@@ -435,31 +437,56 @@ void CConfigTvWallDlg::OnAddVms()
         Warn(L"Fail to save vms!");
         return;
     }
-    RefreshVmsList();
-    for (int item = 0; item < m_cbVms.GetCount(); ++item) {
-        auto* vms = reinterpret_cast<tagVmsEntry*>(m_cbVms.GetItemData(item));
-        if (vms && std::string(vms->ip) == ip && vms->port == m_nPort) {
-            m_cbVms.SetCurSel(item);
-            ShowVms(vms);
-            m_nRequestedVms = item;
-            m_nReady = 0;
-            SetSplit(m_nWindowCount);
-            ShowWindowRows();
-            ShowVmsWall(vms);
-        }
-    }
+    tagVmsEntry* added = m_editor.FindVms(ip, m_nPort);
+    if (!added)
+        return;
+    const int item = m_cbVms.AddString(CString(kavo::ToWide(added->ip)));
+    m_cbVms.SetItemData(item, reinterpret_cast<DWORD_PTR>(added));
+    m_cbVms.SetCurSel(item);
+    m_nRequestedVms = item;
+    SetDlgItemText(IDC_TVC_VMS_STATE, LangText(CString(CTourPlanEditor::StatusText(*added))));
+    m_cbScreen.ResetContent();
+    m_cbScreen.AddString(Number(1));
+    m_cbScreen.SetCurSel(0);
+    m_cbPlan.ResetContent();
+    m_nWindowCount = 1;
+    m_nLoadedCount = 1;
+    m_nReady = 0;
+    SetSplit(1);
+    SetTimes("00:00:00", "23:59:59");
+    m_listChannels.DeleteAllItems();
+    ShowVmsWall(added);
+    UpdateData(FALSE);
 }
 
+// The VMS leaves the list with its file; the others keep their plans as edited.
 void CConfigTvWallDlg::OnDeleteVms()
 {
     tagVmsEntry* vms = ChosenVms();
-    if (!vms)
+    const int item = m_cbVms.GetCurSel();
+    if (!vms || item < 0)
         return;
+    m_cbVms.DeleteString(item);
     m_editor.DeleteVms(vms);
-    m_ipVms.SetAddress(0);
-    m_nPort = 0;
+    if (m_cbVms.GetCount() == 0) {
+        m_ipVms.SetAddress(0);
+        m_nPort = 0;
+        SetDlgItemText(IDC_TVC_VMS_STATE, L"");
+        m_cbScreen.ResetContent();
+        m_cbPlan.ResetContent();
+        m_listChannels.DeleteAllItems();
+        m_wndConfigTv.ShowTvWall(-1);
+    } else {
+        m_cbVms.SetCurSel(0);
+        ShowVms(ChosenVms());
+        m_nReady = 0;
+        SetSplit(m_nWindowCount);
+        ShowWindowRows();
+        ShowVmsWall(ChosenVms());
+    }
+    m_nConfirmedVms = 0;
+    m_nRequestedVms = 0;
     UpdateData(FALSE);
-    RefreshVmsList();
 }
 
 void CConfigTvWallDlg::OnAddPlan()

@@ -146,6 +146,7 @@ private:
     void SetTimes(const std::string& start, const std::string& end);
     std::string PickerText(const CDateTimeCtrl& picker) const;
     void KeepTimesInOrder(bool startChanged);
+    void MarkTimesUnsaved();
     void Warn(LPCTSTR text);
     bool Ask(LPCTSTR text);
     tagVmsLinkChannel* RowEntry(int row) const;

@@ -230,7 +230,9 @@ LRESULT CConfigTvWallDlg::OnDwellEdited(WPARAM row, LPARAM column)
         return 0;
     m_strLastDwell = m_listChannels.GetItemText(item, COL_DWELL);
     if (tagVmsLinkChannel* entry = RowEntry(item); entry && !m_strLastDwell.IsEmpty())
-        CTourPlanEditor::SetDwell(entry, kavo::ToNarrow(m_strLastDwell.GetString()));
+        if (CTourPlanEditor::SetDwell(entry, kavo::ToNarrow(m_strLastDwell.GetString())))
+            if (tagVmsEntry* vms = ChosenVms())
+                m_editor.MarkUnsaved(vms->ip);
     m_strLastDwell.Empty();
     return 0;
 }
@@ -276,10 +278,19 @@ void CConfigTvWallDlg::OnStartChanged(NMHDR*, LRESULT* pResult)
 {
     *pResult = 0;
     KeepTimesInOrder(true);
+    MarkTimesUnsaved();
 }
 
 void CConfigTvWallDlg::OnEndChanged(NMHDR*, LRESULT* pResult)
 {
     *pResult = 0;
     KeepTimesInOrder(false);
+    MarkTimesUnsaved();
+}
+
+// A plan's new times reach its entries only on "Save".
+void CConfigTvWallDlg::MarkTimesUnsaved()
+{
+    if (tagVmsEntry* vms = ChosenVms(); vms && ChosenPlan() >= 0)
+        m_editor.MarkUnsaved(vms->ip);
 }

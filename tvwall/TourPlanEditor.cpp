@@ -61,6 +61,15 @@ VmsAddStatus CTourPlanEditor::AddVms(const std::string& ip, int port)
     }
 }
 
+tagVmsEntry* CTourPlanEditor::FindVms(const std::string& ip, int port) const
+{
+    std::lock_guard<std::mutex> hold(m_store.m_csVmsList);
+    for (const auto& entry : m_store.m_VmsList)
+        if (ip == entry->ip && entry->port == port)
+            return entry.get();
+    return nullptr;
+}
+
 void CTourPlanEditor::DeleteVms(const tagVmsEntry* entry)
 {
     if (!entry)
@@ -73,6 +82,7 @@ void CTourPlanEditor::DeleteVms(const tagVmsEntry* entry)
         m_store.m_VmsTourMap.erase(ip);
         m_store.m_VmsScreenTasks.erase(ip);
     }
+    m_unsaved.erase(ip);
     m_store.DeleteVmsScheme(m_listPath, entry);
 }
 
@@ -86,6 +96,7 @@ void CTourPlanEditor::ReloadPlans()
     }
     for (const std::string& ip : ips)
         m_store.LoadVmsPlan(PlanPath(ip), ip);
+    m_unsaved.clear();
 }
 
 tagTourPlanHead CTourPlanEditor::PlanHead(const std::string& ip, int screen, int plan) const
@@ -123,11 +134,13 @@ int CTourPlanEditor::AddPlan(const std::string& ip, int screen)
     std::lock_guard<std::mutex> hold(m_store.m_csVmsTour);
     const int id = m_store.GetMaxVmsTaskId(ip) + 1;
     m_store.m_VmsScreenTasks[ip][screen].push_back(id);
+    m_unsaved.insert(ip);
     return id;
 }
 
 void CTourPlanEditor::DeletePlan(const std::string& ip, int screen, int plan)
 {
+    m_unsaved.insert(ip);
     std::lock_guard<std::mutex> hold(m_store.m_csVmsTour);
     const auto tour = m_store.m_VmsTourMap.find(ip);
     if (tour != m_store.m_VmsTourMap.end())
@@ -145,6 +158,7 @@ tagVmsLinkChannel* CTourPlanEditor::AddEntry(const std::string& ip, std::unique_
 {
     if (!entry || entry->taskId < 0)
         return nullptr;
+    m_unsaved.insert(ip);
     std::lock_guard<std::mutex> hold(m_store.m_csVmsTour);
     auto& tour = m_store.m_VmsTourMap[ip];
     tour.push_back(std::move(entry));
@@ -153,6 +167,7 @@ tagVmsLinkChannel* CTourPlanEditor::AddEntry(const std::string& ip, std::unique_
 
 void CTourPlanEditor::RemoveEntry(const std::string& ip, const tagVmsLinkChannel* entry)
 {
+    m_unsaved.insert(ip);
     std::lock_guard<std::mutex> hold(m_store.m_csVmsTour);
     const auto tour = m_store.m_VmsTourMap.find(ip);
     if (tour != m_store.m_VmsTourMap.end())
@@ -186,6 +201,7 @@ bool CTourPlanEditor::SwapEntries(const std::string& ip, const tagVmsLinkChannel
     if (a == entries.end() || b == entries.end())
         return false;
     std::iter_swap(a, b);
+    m_unsaved.insert(ip);
     return true;
 }
 
@@ -212,7 +228,10 @@ bool CTourPlanEditor::Save(const tagVmsEntry& entry, int screen, int plan, const
                     CopyText(link->endTime, sizeof(link->endTime), end);
                 }
     }
-    return m_store.SaveVmsPlan(entry, PlanPath(entry.ip), entry.port, entry.screenCount);
+    const bool saved = m_store.SaveVmsPlan(entry, PlanPath(entry.ip), entry.port, entry.screenCount);
+    if (saved)
+        m_unsaved.erase(entry.ip);
+    return saved;
 }
 
 int CTourPlanEditor::Send(const tagVmsEntry& entry, const SendTourFn& send) const

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -48,10 +49,18 @@ public:
     static const char* StatusText(const tagVmsEntry& entry);   // "vms is online" / "vms is offline"
 
     VmsAddStatus AddVms(const std::string& ip, int port);
+    // The listed VMS of that address and port; null when none.
+    tagVmsEntry* FindVms(const std::string& ip, int port) const;
     // Deletes the VMS's tour-plan file at once, its plans and its list entry.
     void DeleteVms(const tagVmsEntry* entry);
     // Re-reads every VMS's tour-plan file: what was not saved is dropped.
     void ReloadPlans();
+
+    // Whether a VMS's plans were changed since its file was last read or written.
+    bool HasUnsavedPlans() const { return !m_unsaved.empty(); }
+    bool HasUnsavedPlans(const std::string& ip) const { return m_unsaved.count(ip) != 0; }
+    // A change the model does not hold yet (a plan's times before "Save").
+    void MarkUnsaved(const std::string& ip) { m_unsaved.insert(ip); }
 
     // The plans of a screen and the head of the first (plan -1) or the given one.
     tagTourPlanHead PlanHead(const std::string& ip, int screen, int plan = -1) const;
@@ -82,6 +91,7 @@ private:
     CVmsSchemeStore& m_store;
     CString m_folder;
     CString m_listPath;
+    std::set<std::string> m_unsaved;
 };
 
 // Keeping a plan's start at or before its end: after the start changed, a

@@ -77,9 +77,10 @@ public:
     IAlarmEngineService* GetAlarmEngine() const { return m_alarmEngine.get(); }
 
     int m_configHandle = 0;
-    // Set while the configuration module's own window is shown; the alarm
-    // engine and the recording service pause their plans meanwhile.
-    std::atomic<uint8_t> m_configShown{0};
+    // 1 from the settings panel's showing of a recording-plan page until the
+    // configuration module's window closes: the recording service pauses its
+    // plans meanwhile and reads the edited plan files again afterwards.
+    std::atomic<uint8_t> m_bRecordPlanPaused{0};
     // 1 while the alarm engine issues alarm-recording requests; the local
     // recording service reads it.
     std::atomic<uint8_t> m_bEngineRecording{0};

@@ -85,6 +85,8 @@ private:
     void SendOpens();
     // The first playing entry of the window, if the lookup succeeded.
     bool FirstPlaying(int windowKey, tagPlayInfo* entry);
+    // Whether the item's window plays the item's channel now.
+    bool ShowsChannel(const tagVideoRequest& item);
     void Send(const tagLogicMsg& request);
     void EmptyLists();
 

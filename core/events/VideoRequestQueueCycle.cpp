@@ -55,6 +55,13 @@ bool CVideoRequestQueue::FirstPlaying(int windowKey, tagPlayInfo* entry)
     return false;
 }
 
+bool CVideoRequestQueue::ShowsChannel(const tagVideoRequest& item)
+{
+    tagPlayInfo playing{};
+    return FirstPlaying(item.windowKey, &playing) && playing.channel == item.channel &&
+           strncmp(playing.deviceId, item.deviceId, sizeof(item.deviceId)) == 0;
+}
+
 void CVideoRequestQueue::TakeJob(const tagVideoRequest& job)
 {
     if (job.phase == 0) {
@@ -116,18 +123,27 @@ void CVideoRequestQueue::RunTours(uint32_t now)
         const uint32_t cycle = item.cycleLength;
         const uint32_t lag = cycle + now - item.startTick;
         const uint32_t preOpenFrom = cycle > kPreOpenMs ? cycle - kPreOpenMs : 0u;
-        if (lag < cycle && lag > preOpenFrom && !item.preOpened) {
-            m_incoming.push_back(OpenJobOf(item, 1));
+        // A turn onto the channel the window shows already keeps it playing:
+        // closing and opening it again would leave the window dark meanwhile.
+        const bool due = lag > cycle;
+        const bool preOpenDue = lag < cycle && lag > preOpenFrom && !item.preOpened;
+        const bool shown = (due || preOpenDue) && ShowsChannel(item);
+        if (preOpenDue) {
+            if (!shown)
+                m_incoming.push_back(OpenJobOf(item, 1));
             item.preOpened = 1;
             item.active = 0;
             item.opened = 0;
         }
-        if (lag > cycle) {
+        if (due) {
             if (hasCurrent) {
                 m_tours[current].active = 0;
                 m_tours[current].opened = 0;
             }
-            m_incoming.push_back(OpenJobOf(item, 0));
+            if (!shown)
+                m_incoming.push_back(OpenJobOf(item, 0));
+            else if (item.preset >= 1 && item.preset <= 128)
+                Send(BuildPresetRequest(item));
             item.active = 1;
             item.opened = 1;
             tagVideoRequest& following = m_tours[after(next)];

@@ -50,3 +50,13 @@ public:
     virtual void ShowDeviceState() = 0;
     virtual void ShowTvWallConfig() = 0;
 };
+
+// The live-view panel, slot 2: the side panels that pop up beside the right
+// tool strip put it away whenever they handle a message.
+class IRightToolStripHost
+{
+public:
+    virtual ~IRightToolStripHost() = default;
+    // Hides the strip when it is shown.
+    virtual void HideRightToolStrip() = 0;
+};

@@ -332,6 +332,35 @@ TEST_F(VideoRequestQueueTest, ASingleItemReopensOnlyWhenItsStreamEnded)
     EXPECT_EQ(OpensAt(t + 5001).size(), 1u);
 }
 
+// A turn onto the channel the window already plays keeps that stream: no
+// pre-open, no close, no open; the item's preset is still called.
+TEST_F(VideoRequestQueueTest, ATurnOntoTheChannelShownKeepsItPlaying)
+{
+    const uint32_t t = 20000;
+    kavo::CClock::SetTickMs(t);
+    Playing(6, "A", 0, 1);
+    tagVideoRequest a = TourItem(6, "A", 0, 10000, 20000, t);
+    a.preset = 3;
+    m_queue.Append(a);
+    m_queue.Append(TourItem(6, "B", 1, 10000, 20000, t));
+    m_queue.RunCycle();
+    m_queue.RunCycle();
+    kavo::CClock::SetTickMs(t + 1);
+    Sent();
+    m_queue.RunCycle();
+    m_queue.RunCycle();
+    const std::vector<tagLogicMsg> sent = Sent();
+    ASSERT_EQ(sent.size(), 1u) << "only the preset";
+    EXPECT_EQ(sent[0].code, DORVAN_PTZ_PRESET);
+
+    // B's turn opens B as before, after A's stream is closed.
+    Sent();
+    std::vector<tagLogicMsg> opens = OpensAt(t + 5002);
+    ASSERT_EQ(opens.size(), 1u);
+    EXPECT_EQ(opens[0].GetDeviceId(), "B");
+    EXPECT_EQ(opens[0].GetInt(16), 1);
+}
+
 TEST_F(VideoRequestQueueTest, PausedToursOpenNothingAndResumeADwellLater)
 {
     const uint32_t t = 1000;

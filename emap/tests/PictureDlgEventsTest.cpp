@@ -1,6 +1,8 @@
 #include "emap/tests/MapTestWorld.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -189,6 +191,40 @@ TEST_F(PictureDlgEventsTest, ArrivingPicturesShowTheMapsThatWaitForThem)
     answer.SetInt(MapField::kResult, 0);
     m_map.OnMsgArea(answer);
     EXPECT_EQ(QuindoCurrentMap(Ctrl()), 1);
+    EXPECT_TRUE(m_map.m_PendingSelect.empty());
+}
+
+// Event 12: a switch to a map without its picture waits for the picture; a
+// control's own switch (mode 4) in the pending switches, any other in the
+// pending maps, each asked for once.
+TEST_F(PictureDlgEventsTest, AMapSwitchWaitsForAMissingPictureAskedForOnce)
+{
+    m_map.OnMapPictureCheck(2, 4, "hall.png");
+    m_map.OnMapPictureCheck(2, 4, "hall.png");
+    EXPECT_EQ(m_map.m_PendingSelect, (std::list<int>{2}));
+    ASSERT_EQ(PostedCodes(), std::vector<int>{DORVAN_MAP_DOWNLOAD_PICTURE});
+    EXPECT_EQ(m_map.m_MapDownload[2], 2);
+
+    DorvanClearPostedRequests(m_context->m_dorvan);
+    m_map.OnMapPictureCheck(3, 1, "floor.png");
+    m_map.OnMapPictureCheck(3, 1, "floor.png");
+    EXPECT_EQ(m_map.m_PendingMaps, (std::list<int>{3}));
+    EXPECT_EQ(PostedCodes(), std::vector<int>{DORVAN_MAP_DOWNLOAD_PICTURE});
+    EXPECT_EQ(m_map.m_MapDownload[3], 1);
+
+    // A picture already in the folder is not asked for.
+    std::filesystem::create_directories(m_folder / "picture");
+    std::ofstream(m_folder / "picture" / "yard.png") << "png";
+    DorvanClearPostedRequests(m_context->m_dorvan);
+    m_map.OnMapPictureCheck(4, 1, "yard.png");
+    EXPECT_TRUE(Posted().empty());
+    EXPECT_EQ(m_map.m_PendingMaps, (std::list<int>{3}));
+
+    // The waited-for picture arrives: the switch is made.
+    tagLogicMsg answer = MakeLogicMsg(DORVAN_MAP_DOWNLOAD_PICTURE);
+    answer.SetInt(MapField::kMapId, 2);
+    m_map.OnMsgArea(answer);
+    EXPECT_EQ(QuindoCurrentMap(Ctrl()), 2);
     EXPECT_TRUE(m_map.m_PendingSelect.empty());
 }
 

@@ -112,6 +112,8 @@ protected:
             if (auto* server = dynamic_cast<IFLServer*>(node)) {
                 SetField(server->serverId, "9001");
                 SetField(server->serverType, "VMS");
+                // Every screen enabled.
+                std::memset(server->rights.serverChannelRight, 1, sizeof server->rights.serverChannelRight);
                 department->AddServer(0, node);
             }
         };

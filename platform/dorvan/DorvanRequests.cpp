@@ -415,6 +415,11 @@ int CDorvan::FillOrganization(IFLXmlNode* root)
             server->rights.listed = 1;
             server->rights.liveViewRight = 1;
             GrantAll(server->rights.serverChannelRight);
+            for (const tagSimTvWall& wall : s.tvWalls)
+                for (const tagSimScreen& screen : wall.screens)
+                    if (!screen.enabled && screen.id >= 1 &&
+                        screen.id <= static_cast<int>(sizeof(server->rights.serverChannelRight)))
+                        server->rights.serverChannelRight[screen.id - 1] = 0;
         }
         for (const tagSimChannel& c : s.channels) {
             IFLXmlNode* channelNode = NewChannelNode(factory, c);

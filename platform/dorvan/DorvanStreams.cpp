@@ -10,6 +10,7 @@
 #include "platform/win/Sound.h"
 #include "platform/marlet/VideoSurface.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -155,6 +156,7 @@ void CDorvan::HandleOpenVideo(const tagLogicMsg& request)
         stream.priority = priority;
         stream.deviceName = device->name;
         stream.channelName = simChannel->name;
+        stream.preOpened = preOpen != 0;
         m_streams.push_back(stream);
     }
     QueueEvent(StreamEvent(DORVAN_OPEN_VIDEO, result, deviceId, channel, window, preOpen, priority));
@@ -244,6 +246,13 @@ std::string CDorvan::PtzCardText(const tagDorvanStream& stream) const
     return PtzHeadText(it == m_channels.end() ? tagDorvanChannelState() : it->second);
 }
 
+bool IsStreamShown(const std::vector<tagDorvanStream>& streams, const tagDorvanStream& stream)
+{
+    return !stream.preOpened || std::none_of(streams.begin(), streams.end(), [&stream](const tagDorvanStream& other) {
+        return other.window == stream.window && !other.preOpened;
+    });
+}
+
 // Draws one frame of every open stream into its pane. Drawing runs with the
 // lock released: the pane may call back into the module.
 void CDorvan::RenderFrames()
@@ -268,6 +277,8 @@ void CDorvan::RenderFrames()
     }
     for (size_t i = 0; i < streams.size(); ++i) {
         const tagDorvanStream& stream = streams[i];
+        if (!IsStreamShown(streams, stream))
+            continue;
         int width = 0, height = 0;
         SurfaceSize(stream.window, &width, &height);
         const tagTestCard& card = cards[i];

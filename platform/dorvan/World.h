@@ -68,6 +68,7 @@ struct tagSimScreen
     int y = 0;
     int width = 160;
     int height = 120;
+    bool enabled = true;   // the server's enable byte of this screen: off, the screen takes no video
 };
 
 // One channel a wall screen shows: "device:channel" (or a channel id text)

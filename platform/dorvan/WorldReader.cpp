@@ -449,7 +449,7 @@ bool CSimWorldReader::ReadTvWall(const TiXmlElement* c, tagSimTvWall* wall)
         screen.y = screen.height * (place / kPerRow);
         if (!Int(s, "Id", &screen.id, true) || !Text(s, "Name", &screen.name, true) || !Int(s, "X", &screen.x, false) ||
             !Int(s, "Y", &screen.y, false) || !Int(s, "Width", &screen.width, false) ||
-            !Int(s, "Height", &screen.height, false))
+            !Int(s, "Height", &screen.height, false) || !Flag(s, "Enabled", &screen.enabled))
             return false;
         if (screen.x < 0 || screen.y < 0 || screen.width <= 0 || screen.height <= 0)
             return Fail(s, "a screen needs a place and a size on the wall's picture");

@@ -226,6 +226,14 @@ void CMapWidget::Click(const tagQuindoIcon& icon)
     } else {
         const int mapId = std::atoi(copy.id.c_str());
         QPointer<CMapWidget> alive(this);
+        // The host checks the picture of the map switched to and keeps the
+        // switch pending while it fetches a missing one.
+        const auto map = m_state.maps.find(mapId);
+        Fire(kQuindoEventMapSwitch, {CQuindoArg::I4(mapId), CQuindoArg::I4(kQuindoSwitchSelect), CQuindoArg::I4(0),
+                                     CQuindoArg::Str(map == m_state.maps.end() ? std::string() : map->second.image),
+                                     CQuindoArg::I4(0), CQuindoArg::I4(0)});
+        if (!alive)
+            return;
         Invoke(kQuindoShowMap, {CQuindoArg::I2(static_cast<int16_t>(mapId)), CQuindoArg::I2(0)});
         if (alive)
             Fire(kQuindoEventSubMapChanged, {CQuindoArg::I4(mapId), CQuindoArg::I4(1)});

@@ -74,10 +74,13 @@ enum EQuindoEvent
     kQuindoEventCameraMenu = 9,      // Str device id, I4 type, I4 channel id
     kQuindoEventTipQuery = 10,       // Str device id, I4 kind (5 camera, 6 alarm device), I4 number, Buffer text
     kQuindoEventFlashEnded = 11,     // I4 kind, I4 icon id
-    kQuindoEventMapSwitch = 12,      // I4 map id, I4 mode, I4 0, Str image, I4 0, I4 0
+    kQuindoEventMapSwitch = 12,      // I4 map id, I4 mode (kQuindoSwitchSelect), I4 0, Str image, I4 0, I4 0
     kQuindoEventFullView = 13,       // none
     kQuindoEventDeviceClass = 14,    // Str device id, I4* out
 };
+
+// The mode of event 12 for a switch the control makes itself (a sub-map icon).
+inline constexpr int kQuindoSwitchSelect = 4;
 
 // Icon kinds of the methods: 1 camera (states), 6 alarm device; any other
 // kind names a camera by its type.

@@ -76,8 +76,16 @@ void ItemListView::Relayout()
 {
     const int page = std::max(1, ViewRect().height() / ItemHeight());
     const int vMax = Count() - page;
-    SetBars(vMax, page, 0, 0, false);
+    const int viewWidth = ViewRect().width();
+    SetBars(vMax, page, m_hExtent - viewWidth, viewWidth, m_hScroll);
     update();
+}
+
+void ItemListView::SetHorizontalExtent(int extent, bool hscroll)
+{
+    m_hExtent = std::max(extent, 0);
+    m_hScroll = hscroll;
+    Relayout();
 }
 
 void ItemListView::EnsureVisible(int index)
@@ -96,14 +104,15 @@ int ItemListView::ItemAt(QPoint pos)
 {
     if (!ViewRect().contains(pos))
         return -1;
-    const int index = TopIndex() + pos.y() / ItemHeight();
+    const int index = TopIndex() + (pos.y() - ViewRect().top()) / ItemHeight();
     return Valid(index) ? index : -1;
 }
 
 QRect ItemListView::ItemRect(int index)
 {
     const int h = ItemHeight();
-    return QRect(0, (index - TopIndex()) * h, ViewRect().width(), h);
+    const QRect view = ViewRect();
+    return QRect(view.left(), view.top() + (index - TopIndex()) * h, view.width(), h);
 }
 
 int ItemListView::SortedPlace(const std::wstring& text) const
@@ -170,9 +179,12 @@ void ItemListView::paintEvent(QPaintEvent*)
     p.setFont(ControlFont(m_owner, this));
     const int h = ItemHeight();
     const bool focused = hasFocus() || m_ctlType == ODT_COMBOBOX;
+    // Rows start at the view's left edge (right of a left-side bar) and
+    // scroll sideways over the horizontal extent.
+    const int rowWidth = std::max(view.width(), m_hExtent);
     for (int i = TopIndex(), y = 0; i < Count() && y < view.height(); ++i, y += h) {
         const ListBoxItem& item = m_items[static_cast<std::size_t>(i)];
-        const QRect row(0, y, view.width(), h);
+        const QRect row(view.left() - HBar()->value(), view.top() + y, rowWidth, h);
         if (m_ownerDraw && dc) {
             DRAWITEMSTRUCT dis{};
             dis.CtlType = m_ctlType;

@@ -15,6 +15,8 @@ inline constexpr UINT LB_SELECTSTRING = 0x018C;
 inline constexpr UINT LB_GETTOPINDEX = 0x018E;
 inline constexpr UINT LB_FINDSTRING = 0x018F;
 inline constexpr UINT LB_GETSELCOUNT = 0x0190;
+inline constexpr UINT LB_GETHORIZONTALEXTENT = 0x0193;
+inline constexpr UINT LB_SETHORIZONTALEXTENT = 0x0194;
 inline constexpr UINT LB_GETSELITEMS = 0x0191;
 inline constexpr UINT LB_SETTOPINDEX = 0x0197;
 inline constexpr UINT LB_GETITEMRECT = 0x0198;
@@ -52,6 +54,9 @@ public:
     int SetItemData(int nIndex, DWORD_PTR dwItemData);
     int GetTopIndex() const;
     int SetTopIndex(int nIndex);
+    // The width the rows scroll over sideways (with WS_HSCROLL), in pixels.
+    int GetHorizontalExtent() const;
+    void SetHorizontalExtent(int cxExtent);
     int GetItemHeight(int nIndex) const;
     int SetItemHeight(int nIndex, UINT cyItemHeight);
     int GetItemRect(int nIndex, LPRECT lpRect) const;

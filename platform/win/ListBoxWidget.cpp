@@ -167,6 +167,12 @@ BOOL ListBoxWidget::ControlProc(UINT message, WPARAM wParam, LPARAM lParam, LRES
     case LB_GETTOPINDEX:
         result = TopIndex();
         break;
+    case LB_GETHORIZONTALEXTENT:
+        result = HorizontalExtent();
+        break;
+    case LB_SETHORIZONTALEXTENT:
+        SetHorizontalExtent(static_cast<int>(LOWORD(wParam)), (m_style & WS_HSCROLL) != 0);
+        break;
     case LB_SETTOPINDEX:
         if (!Valid(index) && !(index == 0 && Count() == 0)) {
             result = LB_ERR;

@@ -19,8 +19,12 @@ QRect ScrollPane::ViewRect() const
 {
     QRect r = rect();
     r.setTop(m_topMargin);
-    if (m_vbar->isVisibleTo(this))
-        r.setRight(r.right() - m_vbar->sizeHint().width());
+    if (m_vbar->isVisibleTo(this)) {
+        if (m_vbarLeft)
+            r.setLeft(r.left() + m_vbar->sizeHint().width());
+        else
+            r.setRight(r.right() - m_vbar->sizeHint().width());
+    }
     if (m_hbar->isVisibleTo(this))
         r.setBottom(r.bottom() - m_hbar->sizeHint().height());
     return r;
@@ -47,14 +51,24 @@ void ScrollPane::SetBars(int vMax, int vPage, int hMax, int hPage, bool allowH)
     }
 }
 
+void ScrollPane::SetVBarOnLeft(bool left)
+{
+    if (left == m_vbarLeft)
+        return;
+    m_vbarLeft = left;
+    PlaceBars();
+    update();
+}
+
 void ScrollPane::PlaceBars()
 {
     const int vw = m_vbar->sizeHint().width();
     const int hh = m_hbar->sizeHint().height();
     const bool showV = m_vbar->isVisibleTo(this);
     const bool showH = m_hbar->isVisibleTo(this);
-    m_vbar->setGeometry(width() - vw, 0, vw, height() - (showH ? hh : 0));
-    m_hbar->setGeometry(0, height() - hh, width() - (showV ? vw : 0), hh);
+    const int barWidth = showV ? vw : 0;
+    m_vbar->setGeometry(m_vbarLeft ? 0 : width() - vw, 0, vw, height() - (showH ? hh : 0));
+    m_hbar->setGeometry(m_vbarLeft ? barWidth : 0, height() - hh, width() - barWidth, hh);
 }
 
 void ScrollPane::resizeEvent(QResizeEvent* event)

@@ -3,6 +3,7 @@
 #include "platform/win/Wnd.h"
 
 #include "platform/win/detail/Dispatch.h"
+#include "platform/win/detail/ScrollPane.h"
 #include "platform/win/detail/WindowBars.h"
 #include "platform/win/detail/WndAccess.h"
 #include "platform/win/detail/WndRecord.h"
@@ -570,6 +571,9 @@ LONG SetWindowLongW(HWND hWnd, int nIndex, LONG dwNewLong)
         rec->exStyle = static_cast<DWORD>(dwNewLong);
         if (rec->widget)
             rec->widget->setAttribute(Qt::WA_TranslucentBackground, (rec->exStyle & WS_EX_LAYERED) != 0);
+        // Controls that scroll their own rows honour a left-side vertical bar.
+        if (auto* pane = dynamic_cast<kavo::win::ScrollPane*>(rec->widget.data()))
+            pane->SetVBarOnLeft((rec->exStyle & WS_EX_LEFTSCROLLBAR) != 0);
         break;
     case GWL_ID:
         rec->id = dwNewLong;

@@ -113,6 +113,15 @@ bool PassedOnFromChildWindow(HWND hWnd, const QMouseEvent* e)
            last.global == e->globalPosition() && ::IsChild(hWnd, last.hwnd);
 }
 
+// The window being moved by its body: this one or one that holds it.
+WndRecord* MovingRecord(QWidget* widget)
+{
+    for (QWidget* w = widget; w; w = w->isWindow() ? nullptr : w->parentWidget())
+        if (WndRecord* record = RecordOf(w); record && record->moving)
+            return record;
+    return nullptr;
+}
+
 bool HandleMouse(WndRecord* rec, QMouseEvent* e)
 {
     const HWND hWnd = rec->hwnd;
@@ -127,12 +136,14 @@ bool HandleMouse(WndRecord* rec, QMouseEvent* e)
     t_leftHeld = (e->buttons() & Qt::LeftButton) != 0;
     // A window moved by its body follows the mouse until the button is
     // released; a move without the button means the release went elsewhere.
-    if (WndRecord* top = RecordOf(rec->widget->window()); top && top->moving) {
+    if (WndRecord* top = MovingRecord(rec->widget); top) {
         if (e->type() == QEvent::MouseMove && !t_leftHeld) {
             top->moving = false;
             ReleaseCapture();
         } else if (e->type() == QEvent::MouseMove) {
-            top->widget->move(global - top->moveGrab);
+            const QPoint corner = global - top->moveGrab;
+            QWidget* parent = top->widget->isWindow() ? nullptr : top->widget->parentWidget();
+            top->widget->move(parent ? parent->mapFromGlobal(corner) : corner);
             SyncSizeAndPlace(top->hwnd);
             return true;
         }

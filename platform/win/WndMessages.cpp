@@ -340,12 +340,15 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             // Moving by the body: the window follows the mouse until the button is released.
             // The grab is where the mouse is, as on Windows: callers pass client
             // or screen points alike, and a client point made the window jump.
-            QWidget* top = rec->widget->window();
+            // A child window moves inside its parent, as on Windows; any other
+            // moves its top-level window.
+            const bool child = (rec->style & WS_CHILD) != 0 && rec->widget->parentWidget();
+            QWidget* top = child ? rec->widget.data() : rec->widget->window();
             WndRecord* topRec = RecordOf(top);
             if (topRec) {
                 const DWORD at = ::GetMessagePos();
                 topRec->moving = true;
-                topRec->moveGrab = QPoint(GET_X_LPARAM(at), GET_Y_LPARAM(at)) - top->geometry().topLeft();
+                topRec->moveGrab = QPoint(GET_X_LPARAM(at), GET_Y_LPARAM(at)) - top->mapToGlobal(QPoint(0, 0));
                 ::SetCapture(topRec->hwnd);
             }
         }

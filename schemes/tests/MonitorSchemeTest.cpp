@@ -228,19 +228,19 @@ TEST(MonitorScheme, CountAndResizeDiffer)
     EXPECT_NE(resized->m_Windows[5], nullptr);
     EXPECT_EQ(resized->m_Windows[6], nullptr);
 
-    EXPECT_EQ(task->SetWindowCount(65), -1);
+    EXPECT_EQ(task->SetWindowCount(101), -1);
     EXPECT_EQ(task->windows, 4);
-    EXPECT_EQ(resized->ResizeWindows(65), -1);
+    EXPECT_EQ(resized->ResizeWindows(101), -1);
     EXPECT_EQ(resized->windows, 6);
-    EXPECT_EQ(task->SetWindowCount(64), 0);
-    EXPECT_NE(task->m_Windows[63], nullptr);
+    EXPECT_EQ(task->SetWindowCount(100), 0);
+    EXPECT_NE(task->m_Windows[99], nullptr);
     task->DeleteWindows();
-    EXPECT_EQ(task->windows, 64);
+    EXPECT_EQ(task->windows, 100);
     for (CSchemeWindow* window : task->m_Windows)
         EXPECT_EQ(window, nullptr);
 
     CSchemeConfig* config = scheme.AddConfig("c", 0, 0, 0, 0, 0);
-    EXPECT_EQ(config->SetWindowCount(65), -1);
+    EXPECT_EQ(config->SetWindowCount(101), -1);
     EXPECT_EQ(config->SetWindowCount(16), 0);
     EXPECT_NE(config->m_Windows[15], nullptr);
 }

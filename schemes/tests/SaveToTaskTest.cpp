@@ -133,7 +133,7 @@ TEST_F(SaveToTask, AWindowOfTheRunningTaskGetsThatWindowsRotation)
     EXPECT_EQ(Rows(task, 0), (std::vector<tagChannelRow>{{100, 0, 15, 3, 3}, {101, 1, 30, -1, 3}, {5001, 0, 45, 2, 2}}));
 }
 
-TEST_F(SaveToTask, NoVisibleWindowAddsNothingAndAHundredWindowsHoldNoRecords)
+TEST_F(SaveToTask, NoVisibleWindowAddsNothingAndAHundredWindowsHoldTheirRecords)
 {
     view.first = -1;
     EXPECT_EQ(Build("None"), nullptr);
@@ -143,7 +143,7 @@ TEST_F(SaveToTask, NoVisibleWindowAddsNothingAndAHundredWindowsHoldNoRecords)
     CSchemeTask* task = Build("Wall");
     ASSERT_NE(task, nullptr);
     EXPECT_EQ(task->windows, 100);
-    EXPECT_EQ(task->m_Windows[0], nullptr);
+    EXPECT_NE(task->m_Windows[99], nullptr);
 }
 
 TEST_F(SaveToTask, TheDialogProposesAFreeNameRefusesBadOnesAndLogsAfterTheSave)

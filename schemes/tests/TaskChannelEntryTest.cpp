@@ -78,10 +78,10 @@ TEST_F(TaskEntries, StoredRowsReplaceTheirWindowAndSaveBackAsMainStream)
     EXPECT_EQ(WindowRows(entries, 7, kTexts).size(), 1u);
 }
 
-TEST_F(TaskEntries, ATaskAboveSixtyFourWindowsGivesNoEntries)
+TEST_F(TaskEntries, ATaskAboveAHundredWindowsGivesNoEntries)
 {
-    CSchemeTask* task = app.plans.AddTask("Wall", 100);
-    EXPECT_EQ(task->SetWindowCount(100), -1);
+    CSchemeTask* task = app.plans.AddTask("Wall", 101);
+    EXPECT_EQ(task->SetWindowCount(101), -1);
     EXPECT_TRUE(ReadTaskEntries(*task, {}).empty());
 }
 

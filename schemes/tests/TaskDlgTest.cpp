@@ -116,11 +116,11 @@ protected:
     {
         CSchemeTask* task = app.plans.AddTask(name, windows);
         task->SetWindowCount(windows);
-        if (windows >= 1 && windows <= 64) {
+        if (windows >= 1 && windows <= kSchemeWindowSlots) {
             task->m_Windows[0]->AddChannel(100, 0, 20, -1, kTaskEntryChannel);
             task->m_Windows[0]->AddChannel(101, 0, 20, -1, kTaskEntryChannel);
         }
-        if (windows >= 2 && windows <= 64)
+        if (windows >= 2 && windows <= kSchemeWindowSlots)
             task->m_Windows[1]->AddChannel(5001, 0, 30, -1, kTaskEntryDevice);
         return task;
     }
@@ -151,7 +151,7 @@ TEST_F(TaskDlg, OpeningWithNoTaskOffersOnlyNew)
     EXPECT_FALSE(IsVisible(Item(IDC_TASK_SAVE)));
     EXPECT_FALSE(IsEnabled(Item(IDC_TASK_ADD)));
     EXPECT_EQ(dlg.m_treeDevices.GetSelectedItem(), dlg.m_treeDevices.GetRootItem());
-    EXPECT_EQ(dlg.m_cbWindowCount.GetCount(), 12) << "no count above the 64 windows a task holds";
+    EXPECT_EQ(dlg.m_cbWindowCount.GetCount(), 13) << "1 to 100 windows, as the live view lays out";
 }
 
 TEST_F(TaskDlg, NewTaskOfTwoWindowsIsSavedLoggedAndShown)
@@ -403,12 +403,40 @@ TEST_F(TaskDlg, ATwoWindowTaskKeepsItsCountThroughModAndSave)
     EXPECT_EQ(ChannelIds(pair->m_Windows[1]), (std::vector<int>{5001}));
 }
 
-TEST_F(TaskDlg, ATaskAboveSixtyFourWindowsIsShownButNotModified)
+// Every window of a hundred-window task carries its channels through a change.
+TEST_F(TaskDlg, AHundredWindowTaskIsBuiltAndChangedWithItsLastWindows)
 {
-    AddTask("Wall", 100);
+    Open();
+    Press(IDC_TASK_NEW);
+    TypeName(L"Wall");
+    ChooseCount(L"100");
+    EXPECT_EQ(dlg.m_tabWindows.GetItemCount(), 100);
+    ShowTab(100);
+    AddFromTree(DeviceItem("5001"));
+    Press(IDC_TASK_SAVE);
+    EXPECT_TRUE(Boxes().empty()) << kavo::test::Utf8(LastBox());
+    CSchemeTask* wall = OnDisk().FindTask("Wall");
+    ASSERT_NE(wall, nullptr);
+    EXPECT_EQ(wall->windows, 100);
+    EXPECT_EQ(ChannelIds(wall->m_Windows[99]), (std::vector<int>{5001}));
+
     Open();
     EXPECT_EQ(Text(dlg.m_cbWindowCount.GetSafeHwnd()), L"100");
-    EXPECT_EQ(dlg.m_tabWindows.GetItemCount(), 100);
+    Press(IDC_TASK_MODIFY);
+    EXPECT_EQ(dlg.m_nEditMode, 2);
+    ShowTab(65);
+    AddFromTree(DeviceItem("3001"));
+    Press(IDC_TASK_SAVE);
+    wall = OnDisk().FindTask("Wall");
+    ASSERT_NE(wall, nullptr);
+    EXPECT_EQ(ChannelIds(wall->m_Windows[64]), (std::vector<int>{100, 101}));
+    EXPECT_EQ(ChannelIds(wall->m_Windows[99]), (std::vector<int>{5001}));
+}
+
+TEST_F(TaskDlg, AStoredTaskAboveAHundredWindowsIsShownButNotModified)
+{
+    app.plans.AddTask("Wall", 120);
+    Open();
     Press(IDC_TASK_MODIFY);
     EXPECT_EQ(LastBox(), L"This task has more than 64 windows and can't be modified!");
     EXPECT_EQ(dlg.m_nEditMode, 0);

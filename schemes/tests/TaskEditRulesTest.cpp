@@ -145,11 +145,11 @@ TEST_F(RunningTaskGuard, RefusesTheRunningTaskAndTheTasksOfTheRunningPlan)
 
 TEST(TaskWindowCounts, OfferOnlyLayoutsATaskCanHold)
 {
-    const std::vector<int> expected = {1, 4, 6, 8, 9, 10, 13, 16, 20, 25, 36, 64};
+    const std::vector<int> expected = {1, 4, 6, 8, 9, 10, 13, 16, 20, 25, 36, 64, 100};
     EXPECT_EQ(TaskWindowCounts(), expected);
-    EXPECT_TRUE(IsTaskWindowCountEditable(64));
+    EXPECT_TRUE(IsTaskWindowCountEditable(100));
     EXPECT_TRUE(IsTaskWindowCountEditable(2));
-    EXPECT_FALSE(IsTaskWindowCountEditable(100));
+    EXPECT_FALSE(IsTaskWindowCountEditable(101));
 }
 
 TEST(TaskDeletion, RemovesEveryItemOfTheTaskFromEveryPlan)

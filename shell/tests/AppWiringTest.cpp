@@ -5,6 +5,7 @@
 // shut-down that leaves no thread of the context behind.
 
 #include "shell/AppParts.h"
+#include "shell/ConfigDlg.h"
 #include "shell/KavoVideoMonitorApp.h"
 #include "shell/KavoVideoMonitorView.h"
 #include "shell/LogPumpWnd.h"
@@ -15,6 +16,7 @@
 #include "alarm/engine/AlarmEngine.h"
 #include "core/context/AppQueues.h"
 #include "core/context/CommonData.h"
+#include "core/context/ConfigBackEnd.h"
 #include "core/context/ModulePath.h"
 #include "core/context/OrgFlags.h"
 #include "core/events/BoardCommandPump.h"
@@ -26,10 +28,14 @@
 #include "organisation/model/OrgDirectoryPart.h"
 #include "organisation/model/OrganizationDirectory.h"
 #include "organisation/tree/DeviceTreeDlg.h"
+#include "schemes/RecordPlanService.h"
+#include "tvwall/TvWallWnd.h"
+#include "tvwall/VmsSchemeStore.h"
 #include "platform/dorvan/DorvanSetup.h"
 #include "platform/dorvan/DorvanTest.h"
 #include "platform/dorvan/MemoryBlock.h"
 #include "platform/dorvan/World.h"
+#include "platform/pelmar/Pelmar.h"
 #include "platform/testing/Pump.h"
 #include "platform/testing/WinTest.h"
 #include "platform/win/FileApi.h"
@@ -49,6 +55,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -508,4 +515,200 @@ TEST_F(AppWiring, CurrentWindowReachesTheFirstOfTwoScreensPickedOnTheWallPicture
     EXPECT_EQ(Requests(context, DORVAN_TV_WALL_PICTURE).size(), 1u);
     EXPECT_EQ(wallWnd.GetCurrentWall(), 3);
     theApp.m_bVmsLoaded = 0;
+}
+
+namespace {
+
+// A world VMS with a two-screen wall whose picture is a file of its own.
+tagSimServer WallVms(const char* picture)
+{
+    tagSimServer vms;
+    vms.id = "9001";
+    vms.name = "Wall VMS";
+    vms.type = "VMS";
+    vms.ipAddress = "10.0.0.9";
+    vms.port = 9100;
+    vms.departmentId = 1;
+    tagSimTvWall wall{1, "Main", {{1, "Left", "1", 10, 10, 300, 200}, {2, "Right", "1", 330, 10, 300, 200}}, {}};
+    wall.picture = picture;
+    wall.pictureWidth = 640;
+    wall.pictureHeight = 220;
+    wall.order = 3;
+    vms.tvWalls = {wall};
+    return vms;
+}
+
+tagTvWallTarget ScreenTarget(int screen)
+{
+    tagTvWallTarget target{};
+    std::snprintf(target.serverId, sizeof target.serverId, "%s", "9001");
+    target.screen = screen;
+    return target;
+}
+
+} // namespace
+
+class AppWiringWall : public AppWiring
+{
+protected:
+    // Logs in and reads the wall list; the panel of the view.
+    CManageDlg* LoginWithWalls(CCommonData*& context)
+    {
+        context = StartSteppedContext();
+        EXPECT_TRUE(m_host.CreateEx(0, AfxRegisterWndClass(0), L"main", WS_POPUP | WS_VISIBLE,
+                                    CRect(0, 0, 1024, 768), nullptr, 0));
+        context->CreateMsgWnd(&m_host);
+        auto* view = new CKavoVideoMonitorView;
+        m_pView = view;
+        EXPECT_TRUE(view->Create(nullptr, L"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 1024, 768), &m_host, 0xE900));
+        const tagLogicMsg login = BuildLoginRequest(9000, 0, L"127.0.0.1", L"admin", L"admin");
+        context->SendLogicCommand(&login);
+        Answer(context);
+        Answer(context);
+        const tagLogicMsg listRequest = MakeLogicMsg(DORVAN_TV_WALL_CONFIG);
+        context->SendLogicCommand(&listRequest);
+        Answer(context);
+        return view->GetPanel();
+    }
+
+    void OpenFirstChannelInWindow0(CCommonData* context, CManageDlg* panel)
+    {
+        CDeviceTreeDlg* tree = panel->GetDeviceTree();
+        const HTREEITEM channel =
+            tree->Tree().FindDeviceSubItem(0, GetOrgDirectory(context)->FindDevice("D1"), FL_NODE_CHANNEL);
+        ASSERT_TRUE(channel);
+        panel->SelectWnd(0);
+        tree->OpenItem(channel);
+        auto* queue = dynamic_cast<CSteppedVideoQueue*>(GetVideoRequestQueue(context));
+        for (int cycle = 0; cycle < 10; ++cycle) {
+            queue->RunCycle();
+            Answer(context);
+        }
+    }
+};
+
+// The organisation-changed message re-reads each screen's server state: the
+// open send dialog's button of an offline server is disabled, and enabled
+// again when it comes back.
+TEST_F(AppWiringWall, AServerGoingOfflineDisablesItsScreenInTheOpenSendDialog)
+{
+    DorvanWorld()->SetServer(WallVms("appwiring305.bmp"));
+    CCommonData* context = nullptr;
+    CManageDlg* panel = LoginWithWalls(context);
+    ASSERT_NE(panel, nullptr);
+    ASSERT_EQ(panel->GetTvWalls().size(), 1u);
+    theApp.m_bVmsLoaded = 1;
+    panel->ShowSendToVmsDlg(CSendtoVMSDlg::ORIGIN_LIVE_VIEW);
+    Answer(context);
+    CSendtoVMSDlg* dialog = panel->GetSendToVmsDlg();
+    ASSERT_NE(dialog, nullptr);
+    CTvWallWnd& wallWnd = dialog->GetTvWallWnd();
+    ASSERT_EQ(wallWnd.GetCurrentWall(), 3);
+    CVmsChannelButton* left = wallWnd.GetTvWalls().at(3).screens.at(1).button;
+    ASSERT_NE(left, nullptr);
+    ASSERT_TRUE(left->IsWindowEnabled());
+
+    DorvanWorld()->SetServerOnline("9001", false);
+    panel->SendMessage(WM_KAVO_ORG_RELOADED);
+    EXPECT_FALSE(left->IsWindowEnabled());
+    DorvanWorld()->SetServerOnline("9001", true);
+    panel->SendMessage(WM_KAVO_ORG_RELOADED);
+    EXPECT_TRUE(left->IsWindowEnabled());
+    theApp.m_bVmsLoaded = 0;
+}
+
+// A window of a running task goes to the wall with the channel it shows; a
+// screen whose enable byte is off gets nothing.
+TEST_F(AppWiringWall, ATaskWindowReachesTheWallAndADisabledScreenGetsNothing)
+{
+    tagSimServer vms = WallVms("appwiringtask.bmp");
+    vms.tvWalls[0].screens[1].enabled = false;
+    DorvanWorld()->SetServer(vms);
+    CCommonData* context = nullptr;
+    CManageDlg* panel = LoginWithWalls(context);
+    ASSERT_NE(panel, nullptr);
+    ASSERT_EQ(panel->GetTvWalls().size(), 1u) << "one enabled screen keeps the wall";
+    OpenFirstChannelInWindow0(context, panel);
+    const PaneHandle pane = panel->m_VideoCtrl.GetWndHandle(0);
+    panel->m_VideoCtrl.SetWndStateIcon(pane, 1, 6, 2);
+    ASSERT_EQ(panel->m_VideoCtrl.GetWndMode(pane), 2) << "window 0 is a task window";
+
+    const size_t before = Requests(context, DORVAN_TV_WALL_OPERATE).size();
+    panel->SetTvWallTargets(1, -1, {ScreenTarget(0), ScreenTarget(1)});
+    panel->SendToTvWallTargets(0);
+    const auto sent = Requests(context, DORVAN_TV_WALL_OPERATE);
+    ASSERT_EQ(sent.size(), before + 1) << "the disabled screen is skipped";
+    Answer(context);
+    EXPECT_EQ(DorvanWorld()->ScreenContent("9001", 1), std::vector<std::string>{"D1:0"});
+    EXPECT_TRUE(DorvanWorld()->ScreenContent("9001", 2).empty());
+}
+
+// Every VMS of the login's list is logged in, also one that no wall names,
+// and its entry carries the login.
+TEST_F(AppWiringWall, EveryVmsOfTheListIsLoggedInAndItsEntryHoldsTheLogin)
+{
+    DorvanWorld()->SetServer(WallVms("appwiringlogin.bmp"));
+    tagSimServer office;
+    office.id = "9002";
+    office.name = "Office VMS";
+    office.type = "VMS";
+    office.ipAddress = "10.0.0.8";
+    office.port = 9100;
+    office.departmentId = 1;
+    DorvanWorld()->SetServer(office);
+    CCommonData* context = nullptr;
+    CManageDlg* panel = LoginWithWalls(context);
+    ASSERT_NE(panel, nullptr);
+
+    auto entry = std::make_unique<tagVmsEntry>();
+    std::snprintf(entry->ip, sizeof entry->ip, "%s", "10.0.0.8");
+    entry->port = 9100;
+    tagVmsEntry* listed = entry.get();
+    {
+        std::lock_guard<std::mutex> hold(theApp.m_csVmsList);
+        theApp.m_VmsList.push_back(std::move(entry));
+    }
+    panel->ReloginVmsServers();
+    EXPECT_EQ(panel->GetVmsLogins().Entries().size(), 2u) << "the wall's server and the listed one";
+    EXPECT_GT(listed->loginHandle, 0);
+    {
+        std::lock_guard<std::mutex> hold(theApp.m_csVmsList);
+        std::erase_if(theApp.m_VmsList, [listed](const auto& e) { return e.get() == listed; });
+    }
+}
+
+// The settings panel's recording-plan pages pause plan recording until the
+// configuration module's window closes (its notice 9); the other pages do not.
+TEST_F(AppWiring, RecordPlanPagesPausePlanRecordingUntilTheModulesWindowCloses)
+{
+    CCommonData* context = StartSteppedContext();
+    ASSERT_TRUE(m_host.CreateEx(0, AfxRegisterWndClass(0), L"main", WS_POPUP | WS_VISIBLE, CRect(0, 0, 1024, 768),
+                                nullptr, 0));
+    context->CreateMsgWnd(&m_host);
+    // The module shares the program's database; the pages used here never read it.
+    const HANDLE database = theApp.m_hDatabase;
+    theApp.m_hDatabase = HANDLE::FromValue(5);
+    const bool opened = theApp.OpenConfigBackEnd(*context);
+    theApp.m_hDatabase = database;
+    ASSERT_TRUE(opened);
+    CConfigDlg panel;
+    ASSERT_TRUE(panel.Create(CConfigDlg::IDD, &m_host));
+    const CRecordPlanService::tagSources sources = ContextRecordSources(*context);
+
+    for (int page = 0; page < 4; ++page) {
+        panel.ShowConfigPage(page);
+        EXPECT_EQ(context->m_bRecordPlanPaused.load(), 0) << "page " << page;
+    }
+    for (int page : {4, 5}) {
+        panel.ShowConfigPage(page);
+        EXPECT_EQ(context->m_bRecordPlanPaused.load(), 1) << "page " << page;
+        EXPECT_TRUE(sources.isPaused());
+        // The module reports its window closed.
+        theApp.m_pConfigBackEnd->OnMessage(context->m_configHandle, KAVO_CONFIG_NOTICE_CLOSED, nullptr, 0);
+        EXPECT_EQ(context->m_bRecordPlanPaused.load(), 0) << "the module's window closed";
+        EXPECT_FALSE(sources.isPaused());
+    }
+    panel.DestroyWindow();
+    theApp.m_pConfigBackEnd.reset();
+    context->m_configHandle = 0;
 }

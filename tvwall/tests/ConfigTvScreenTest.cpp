@@ -501,9 +501,10 @@ TEST_F(ConfigTvScreenTest, SplitButtonsSetTheTabsAndOnlyTheirOwnCheck)
     EXPECT_FALSE(m_dialog->SplitButton(0).IsWindowEnabled());
 }
 
-TEST_F(ConfigTvScreenTest, ClosingAsksUnlessEveryDialogIsBeingClosed)
+TEST_F(ConfigTvScreenTest, ClosingWithAnUnsavedPlanAsksUnlessEveryDialogIsBeingClosed)
 {
     m_dialog->ShowWindow(SW_SHOW);
+    m_dialog->Editor().MarkUnsaved("10.0.0.1");
     m_answers.QueueMessageBoxAnswer(IDNO);
     m_dialog->SendMessage(WM_CLOSE);
     EXPECT_TRUE(m_dialog->IsWindowVisible());

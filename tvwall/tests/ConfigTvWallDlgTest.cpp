@@ -96,4 +96,62 @@ TEST_F(ConfigTvWallDlgTest, PlansAreNumberedAndAChannelNeedsATreeItem)
     EXPECT_EQ(Combo(IDC_TVC_PLAN)->GetCount(), 1);
 }
 
+// Plans of one VMS as the plan list shows them.
+std::vector<DWORD_PTR> PlanIds(CComboBox* plans)
+{
+    std::vector<DWORD_PTR> ids;
+    for (int item = 0; item < plans->GetCount(); ++item)
+        ids.push_back(plans->GetItemData(item));
+    return ids;
+}
+
+TEST_F(ConfigTvWallDlgTest, UnsavedPlansOfTwoVmsSurviveAddingAndDeletingAThird)
+{
+    m_dialog->OnAddPlan();
+    Combo(IDC_TVC_VMS)->SetCurSel(1);
+    m_dialog->OnVmsSelChange();
+    m_dialog->OnAddPlan();
+    m_dialog->OnAddPlan();
+
+    static_cast<CIPAddressCtrl*>(m_dialog->GetDlgItem(IDC_TVC_IP))->SetAddress(10, 0, 0, 3);
+    m_dialog->SetDlgItemText(IDC_TVC_PORT, L"9100");
+    m_dialog->OnAddVms();
+    ASSERT_EQ(Combo(IDC_TVC_VMS)->GetCount(), 3);
+    EXPECT_EQ(Combo(IDC_TVC_VMS)->GetCurSel(), 2) << "the new VMS is chosen";
+    EXPECT_EQ(Combo(IDC_TVC_PLAN)->GetCount(), 0);
+    m_dialog->OnDeleteVms();
+    ASSERT_EQ(Combo(IDC_TVC_VMS)->GetCount(), 2);
+
+    EXPECT_EQ(Combo(IDC_TVC_VMS)->GetCurSel(), 0);
+    EXPECT_EQ(PlanIds(Combo(IDC_TVC_PLAN)), (std::vector<DWORD_PTR>{1}));
+    Combo(IDC_TVC_VMS)->SetCurSel(1);
+    m_dialog->OnVmsSelChange();
+    EXPECT_EQ(PlanIds(Combo(IDC_TVC_PLAN)), (std::vector<DWORD_PTR>{1, 2}));
+    EXPECT_TRUE(m_dialog->Editor().HasUnsavedPlans("10.0.0.1"));
+    EXPECT_TRUE(m_dialog->Editor().HasUnsavedPlans("10.0.0.2"));
+}
+
+TEST_F(ConfigTvWallDlgTest, ClosingAsksOnlyWhileAPlanIsUnsaved)
+{
+    m_dialog->ShowWindow(SW_SHOW);
+    m_dialog->SendMessage(WM_CLOSE);
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_FALSE(m_dialog->IsWindowVisible());
+
+    m_dialog->ShowWindow(SW_SHOW);
+    m_dialog->OnAddPlan();
+    m_answers.QueueMessageBoxAnswer(IDNO);
+    m_dialog->SendMessage(WM_CLOSE);
+    EXPECT_EQ(Messages(), std::vector<CString>{CString(L"Are you sure to exit the window?")});
+    EXPECT_TRUE(m_dialog->IsWindowVisible()) << "the operator kept the window";
+
+    CTourPlanEditor& editor = m_dialog->Editor();
+    tagVmsEntry* first = editor.FindVms("10.0.0.1", 9100);
+    ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(editor.Save(*first, 1, 1, "00:00:00", "23:59:59"));
+    m_dialog->SendMessage(WM_CLOSE);
+    EXPECT_EQ(Messages().size(), 1u) << "nothing left unsaved: no question";
+    EXPECT_FALSE(m_dialog->IsWindowVisible());
+}
+
 } // namespace

@@ -32,7 +32,14 @@ struct tagDorvanStream
     std::string deviceName;
     std::string channelName;
     int frames = 0;
+    // Opened ahead of its turn beside the pane's stream: hidden until that
+    // stream has gone, so the picture changes with the pane's title.
+    bool preOpened = false;
 };
+
+// Whether a pane shows the stream: a pre-opened one only once no stream of
+// that pane is shown beside it.
+bool IsStreamShown(const std::vector<tagDorvanStream>& streams, const tagDorvanStream& stream);
 
 // A recording played into a pane: its recorded time is the position at the
 // last anchor plus the layer-clock time since, while not paused.

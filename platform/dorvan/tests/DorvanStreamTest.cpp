@@ -2,6 +2,7 @@
 
 #include <ostream>
 
+#include "platform/dorvan/detail/DorvanModule.h"
 #include "platform/dorvan/detail/TestCard.h"
 #include "platform/dorvan/detail/ToneWav.h"
 #include "platform/dorvan/MemoryBlock.h"
@@ -384,4 +385,23 @@ TEST_F(DorvanStreams, WindowRecordingWritesAFileThatGrowsToItsLength)
     ASSERT_EQ(Ask(stop).size(), 1u);
     EXPECT_GT(std::filesystem::file_size(path, ec), first);
     std::remove(path.c_str());
+}
+
+// A stream opened ahead of its turn stays hidden while its pane shows
+// another, so the picture changes only when the pane's title does.
+TEST(DorvanPaneStreams, APreOpenedStreamShowsOnlyOnceThePanesStreamHasGone)
+{
+    auto stream = [](const char* deviceId, int window, bool preOpened) {
+        tagDorvanStream s;
+        s.deviceId = deviceId;
+        s.window = window;
+        s.preOpened = preOpened;
+        return s;
+    };
+    std::vector<tagDorvanStream> streams = {stream("A", 9, false), stream("B", 9, true), stream("C", 10, true)};
+    EXPECT_TRUE(IsStreamShown(streams, streams[0]));
+    EXPECT_FALSE(IsStreamShown(streams, streams[1]));
+    EXPECT_TRUE(IsStreamShown(streams, streams[2])) << "alone in its pane";
+    streams.erase(streams.begin());
+    EXPECT_TRUE(IsStreamShown(streams, streams[0]));
 }

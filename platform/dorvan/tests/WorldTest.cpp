@@ -302,3 +302,22 @@ TEST(SimWorld, ADevicesOwnLoginIsReadWhenGiven)
     EXPECT_EQ(world.DeviceLogin("D1").password, "s3cret");
     EXPECT_TRUE(world.DeviceLogin("D2").user.empty());
 }
+
+TEST(SimWorld, AScreenIsEnabledUnlessItsEnableByteIsOff)
+{
+    CSimWorld world;
+    std::string error;
+    ASSERT_TRUE(world.LoadText("<World><Users><User Name=\"a\"/></Users><Department Id=\"1\" Name=\"HQ\"><Server Id=\"9\" Name=\"V\">"
+                               "<TvWall Id=\"1\" Name=\"w\"><Screen Id=\"1\" Name=\"a\"/>"
+                               "<Screen Id=\"2\" Name=\"b\" Enabled=\"0\"/></TvWall></Server></Department></World>",
+                               "screens.xml", &error))
+        << error;
+    const std::vector<tagSimScreen>& screens = world.FindServer("9")->tvWalls[0].screens;
+    ASSERT_EQ(screens.size(), 2u);
+    EXPECT_TRUE(screens[0].enabled);
+    EXPECT_FALSE(screens[1].enabled);
+    EXPECT_FALSE(world.LoadText("<World><Users><User Name=\"a\"/></Users><Department Id=\"1\" Name=\"HQ\"><Server Id=\"9\" Name=\"V\">"
+                                "<TvWall Id=\"1\" Name=\"w\"><Screen Id=\"1\" Name=\"a\" Enabled=\"2\"/></TvWall>"
+                                "</Server></Department></World>",
+                                "bad.xml", &error));
+}

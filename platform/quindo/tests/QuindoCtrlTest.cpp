@@ -158,11 +158,16 @@ TEST_F(QuindoCtrlTest, TheMouseOnIconsFiresTheirEvents)
     EXPECT_EQ(m_events[2].args[0].Narrow(), "2001");
     EXPECT_EQ(m_events[3].id, kQuindoEventAlarmDevSelected);
     EXPECT_EQ(m_events[3].args[0].Narrow(), "7");
-    // The sub-map link switches the map and tells the host.
+    // The sub-map link has the host check the picture first, then switches
+    // the map and tells the host.
     m_events.clear();
     QuindoActOnIcon(m_ctrl.m_hWnd, "2", "click");
     EXPECT_EQ(QuindoCurrentMap(m_ctrl.m_hWnd), 2);
     ASSERT_FALSE(m_events.empty());
+    EXPECT_EQ(m_events.front().id, kQuindoEventMapSwitch);
+    EXPECT_EQ(m_events.front().args[0].Int(), 2);
+    EXPECT_EQ(m_events.front().args[1].Int(), kQuindoSwitchSelect);
+    EXPECT_FALSE(m_events.front().args[3].Narrow().empty()) << "the map's picture file";
     EXPECT_EQ(m_events.back().id, kQuindoEventSubMapChanged);
     EXPECT_EQ(m_events.back().args[0].Int(), 2);
 }

@@ -52,6 +52,10 @@ public:
     // The widest text in the owner's font, in pixels.
     int WidestText() const;
     void Relayout();
+    // LB_SETHORIZONTALEXTENT: the width rows scroll over; its bar shows only
+    // with WS_HSCROLL and while the rows are wider than the view.
+    void SetHorizontalExtent(int extent, bool hscroll);
+    int HorizontalExtent() const { return m_hExtent; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -65,6 +69,8 @@ private:
     HWND m_owner;
     int m_itemHeight = -1;
     bool m_measured = false;
+    int m_hExtent = 0;
+    bool m_hScroll = false;
 };
 
 } // namespace kavo::win

@@ -24,6 +24,9 @@ public:
     int TopMargin() const { return m_topMargin; }
     // Sets ranges and pages; a bar shows when its range is not empty.
     void SetBars(int vMax, int vPage, int hMax, int hPage, bool allowH);
+    // WS_EX_LEFTSCROLLBAR: the vertical bar stands at the left edge.
+    void SetVBarOnLeft(bool left);
+    bool VBarOnLeft() const { return m_vbarLeft; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -37,6 +40,7 @@ private:
     QScrollBar* m_vbar;
     QScrollBar* m_hbar;
     int m_topMargin = 0;
+    bool m_vbarLeft = false;
 };
 
 } // namespace kavo::win

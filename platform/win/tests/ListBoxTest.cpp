@@ -73,3 +73,33 @@ TEST(ListBoxTest, ExtendedSelectionWithShiftAndCtrl)
     EXPECT_EQ(box.GetSelCount(), 0);
     EXPECT_EQ(box.SetCurSel(0), LB_ERR) << "SetCurSel is for single-selection lists";
 }
+
+// Rows wider than the box scroll sideways over the horizontal extent, and a
+// left-side bar moves the rows right of it; clicks still hit the row drawn.
+TEST(ListBoxTest, HorizontalExtentAndLeftScrollBar)
+{
+    CControlParent parent;
+    ASSERT_TRUE(parent.Make());
+    CListBox box;
+    ASSERT_TRUE(box.Create(WS_CHILD | WS_VISIBLE | LBS_NOTIFY | WS_VSCROLL | WS_HSCROLL, CRect(0, 0, 120, 60), &parent,
+                           23));
+    for (int i = 0; i < 10; ++i)
+        box.AddString(L"a task name longer than the box");
+    ListBoxWidget* w = ListBoxWidget::Of(&box);
+    EXPECT_FALSE(w->HBar()->isVisibleTo(w)) << "no extent, no sideways bar";
+    box.SetHorizontalExtent(400);
+    EXPECT_EQ(box.GetHorizontalExtent(), 400);
+    EXPECT_TRUE(w->HBar()->isVisibleTo(w));
+    EXPECT_EQ(w->HBar()->maximum(), 400 - w->ViewRect().width());
+
+    ASSERT_TRUE(w->VBar()->isVisibleTo(w));
+    EXPECT_GT(w->VBar()->x(), 60) << "on the right by default";
+    box.ModifyStyleEx(0, WS_EX_LEFTSCROLLBAR);
+    EXPECT_EQ(w->VBar()->x(), 0);
+    EXPECT_EQ(w->ViewRect().left(), w->VBar()->width());
+    RECT rc{};
+    box.GetItemRect(2, &rc);
+    EXPECT_EQ(rc.left, w->VBar()->width());
+    ClickAt(w, QPoint(rc.left + 3, rc.top + 2));
+    EXPECT_EQ(box.GetCurSel(), 2);
+}

@@ -469,6 +469,24 @@ TYPED_TEST(WndBodyDragTest, DraggingTheBodyMovesTheWindow)
     EXPECT_EQ(GetCapture(), HWND());
 }
 
+// A child window dragged by its body moves inside its parent, which stays.
+TEST_F(WndTest, DraggingAChildsBodyMovesTheChildInsideItsParent)
+{
+    CWnd parent;
+    ASSERT_TRUE(parent.CreateEx(0, AfxRegisterWndClass(0), L"", WS_POPUP | WS_VISIBLE, CRect(100, 100, 500, 400),
+                                nullptr, 0));
+    CPressDragWnd child;
+    ASSERT_TRUE(child.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(20, 30, 120, 90), &parent, 5));
+    Drag(child.m_hWnd, POINT{10, 10}, POINT{60, 25});
+    CRect r;
+    parent.GetWindowRect(&r);
+    EXPECT_EQ(r.TopLeft(), CPoint(100, 100));
+    child.GetWindowRect(&r);
+    parent.ScreenToClient(&r);
+    EXPECT_EQ(r.TopLeft(), CPoint(70, 45));
+    EXPECT_EQ(GetCapture(), HWND());
+}
+
 // A child that leaves the press to the default handling but wants the release.
 class CReleaseWnd : public CWnd
 {
