@@ -426,6 +426,9 @@ void CAlarmDlg::OnTimer(UINT_PTR nIDEvent)
     case kRemoteSendTimer:
         SendNextAlarmVideoToRemote();
         break;
+    case kDropReportTimer:
+        ReportDroppedAlarms();
+        break;
     default:
         break;
     }

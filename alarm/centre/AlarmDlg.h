@@ -35,6 +35,7 @@
 #include "alarm/centre/AlarmDevInfoListCtrl.h"
 #include "alarm/centre/AlarmFrame.h"
 #include "alarm/centre/AlarmInfoListCtrl.h"
+#include "alarm/centre/AlarmKeeping.h"
 #include "alarm/centre/AlarmLayout.h"
 #include "alarm/centre/AlarmRecordFile.h"
 #include "alarm/centre/AlarmRows.h"
@@ -451,6 +452,16 @@ public:
     CMenu m_idmsMenu;
     int m_deviceAlarmCount = 0;
     CxSkinButton m_btnShowSwitch;
+
+    // The bound on the alarms kept (AlarmDlgAlarmList.cpp): what goes first,
+    // and the drops of a burst reported once it has passed.
+    CAlarmKeeping m_alarmKeeping;
+    size_t m_burstDropped = 0;
+    size_t m_burstUnconfirmedDropped = 0;
+    bool m_dropNoticeOpen = false;
+    static constexpr UINT_PTR kDropReportTimer = 36;
+    static constexpr UINT kDropReportDelay = 1000;
+    void ReportDroppedAlarms();
 
     // --- members the other half adds go below ---
     // Alarm video area: alarms waiting or shown, and the panes asked open.
