@@ -206,8 +206,10 @@ CFLDevice* COrganizationDirectory::FindDevice(const char* deviceId)
 {
     if (deviceId == nullptr)
         return nullptr;
+    const std::string_view id = FieldText(deviceId, kKeyChars);
     CAutoLock hold(m_directoryLock);
-    return Lookup(m_deviceIndex, std::string(FieldText(deviceId, kKeyChars)));
+    const auto found = m_deviceIndex.find(id);
+    return found == m_deviceIndex.end() ? nullptr : found->second;
 }
 
 CFLAlarmHost* COrganizationDirectory::FindAlarmHost(const char* hostId)
