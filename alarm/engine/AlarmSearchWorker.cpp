@@ -130,8 +130,15 @@ std::wstring CAlarmSearchWorker::MakeResultKey(const AlarmRecordEntry& record, i
 
 std::wstring CAlarmSearchWorker::StoreResult(AlarmSearchResults& results, const AlarmRecordEntry& record)
 {
+    // The key is made once; records that share it try the next counters on
+    // its text alone.
+    std::wstring key = MakeResultKey(record, 0);
+    const size_t counterAt = key.rfind(L'_') + 1;
     for (int counter = 0;; ++counter) {
-        std::wstring key = MakeResultKey(record, counter);
+        if (counter > 0) {
+            key.resize(counterAt);
+            key += std::to_wstring(counter);
+        }
         if (results.emplace(key, record).second)
             return key;
     }
@@ -298,7 +305,15 @@ void CAlarmSearchWorker::SearchRecordFiles(const std::atomic<bool>& stop, AlarmS
         std::ifstream in(path, std::ios::binary);
         if (!in)
             continue;
-        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        // Read whole at its size, not grown a character at a time.
+        std::string text;
+        const std::uintmax_t size = fs::file_size(path, error);
+        if (!error) {
+            text.resize(static_cast<size_t>(size));
+            in.read(text.data(), static_cast<std::streamsize>(text.size()));
+            text.resize(static_cast<size_t>(in.gcount()));
+        }
+        error.clear();
         std::string_view rest = text;
         int newlines = 0;
         while (!rest.empty()) {
