@@ -28,6 +28,22 @@ template <size_t N> void CopyText(char (&out)[N], std::string_view text)
 
 enum class Split { Absent, Good, Damaged };
 
+// Where the line ends: its first CR or LF, npos for none. Two searches for
+// one byte each (find_first_of would ask memchr once per character).
+size_t LineEnd(std::string_view text)
+{
+    const size_t feed = text.find('\n');
+    const size_t ret = text.substr(0, feed).find('\r');
+    return ret != std::string_view::npos ? ret : feed;
+}
+
+// The id a record keeps of an id text: cut to its field, up to a zero byte.
+std::string_view IdText(std::string_view inner)
+{
+    const std::string_view kept = inner.substr(0, std::min(inner.size(), sizeof(AlarmRecordEntry::deviceId) - 1));
+    return kept.substr(0, std::min(kept.size(), kept.find('\0')));
+}
+
 // "name(id)": the name before the first "(" and the text up to the first ")".
 Split SplitNamed(std::string_view field, std::string_view& name, std::string_view& inner)
 {
@@ -144,6 +160,15 @@ std::wstring CAlarmSearchWorker::StoreResult(AlarmSearchResults& results, const 
     }
 }
 
+bool CAlarmSearchWorker::WantsSource(std::string_view id) const
+{
+    const tagAlarmSearchConditions& c = m_conditions;
+    if (c.scope != 0)
+        return id == c.sourceId;
+    const std::string text(id);
+    return c.deptDevices.count(text) != 0 || c.deptHosts.count(text) != 0;
+}
+
 int CAlarmSearchWorker::ParseRecordLine(std::string_view line, AlarmSearchResults& results, std::string* reason) const
 {
     auto damaged = [reason](const char* why) {
@@ -158,6 +183,13 @@ int CAlarmSearchWorker::ParseRecordLine(std::string_view line, AlarmSearchResult
         return kAlarmLineRead;
 
     const tagAlarmSearchConditions& c = m_conditions;
+    // Most lines of a day file are of other sources: they are passed over
+    // before a record is built.
+    std::string_view firstName;
+    std::string_view firstInner;
+    if (SplitNamed(line.substr(0, firstEnd), firstName, firstInner) == Split::Good &&
+        !WantsSource(IdText(firstInner)))
+        return kAlarmLineRejected;
     AlarmRecordEntry record;
     std::string_view rest = line;
     for (int position = 0;; ++position) {
@@ -177,11 +209,6 @@ int CAlarmSearchWorker::ParseRecordLine(std::string_view line, AlarmSearchResult
                 break;
             CopyText(record.deviceName, name);
             CopyText(record.deviceId, inner);
-            const std::string id(record.deviceId);
-            const bool match = c.scope == 0 ? (c.deptDevices.count(id) != 0 || c.deptHosts.count(id) != 0)
-                                            : id == c.sourceId;
-            if (!match)
-                return kAlarmLineRejected;
             break;
         }
         case 1: {
@@ -319,7 +346,7 @@ void CAlarmSearchWorker::SearchRecordFiles(const std::atomic<bool>& stop, AlarmS
         while (!rest.empty()) {
             if (stop)
                 return;
-            const size_t end = rest.find_first_of("\r\n");
+            const size_t end = LineEnd(rest);
             const std::string_view line = rest.substr(0, end);
             rest.remove_prefix(end == std::string_view::npos ? rest.size() : end);
             if (!line.empty()) {

@@ -102,6 +102,7 @@ void COrganizationDirectory::ClearIndexes()
     empty(m_iDmsChannelIndex);
     empty(m_departmentIndex);
     m_indexMemory.release();
+    m_deviceIndexMemory.release();
     m_deviceIndex.reserve(sizes[0]);
     m_channelIndex.reserve(sizes[1]);
     m_parentIndex.reserve(sizes[2]);
