@@ -40,6 +40,7 @@
 #include "alarm/centre/AlarmRecordFile.h"
 #include "alarm/centre/AlarmRows.h"
 #include "alarm/centre/AlarmShowBtn.h"
+#include "alarm/centre/BlinkCells.h"
 #include "alarm/centre/AlarmTaskRows.h"
 #include "alarm/centre/AlarmVideoItems.h"
 #include "alarm/centre/DeviceGridRows.h"
@@ -420,7 +421,7 @@ public:
     int m_deviceKind = 0;
     CMenu m_gridMenu;
     int m_deviceOrder = 0;
-    std::list<tagAlarmBmp> m_blinkCells;
+    CBlinkCells m_blinkCells;
     int m_blinkPhase = 0;
     BOOL m_sortTime = TRUE;
     BOOL m_sortConfirm = TRUE;

@@ -49,15 +49,8 @@ void CAlarmDlg::OnAlarmArrived(tagLogicMsg& record, int64_t alarmTime)
 
     if (state == kAlarmStateEnded) {
         m_alarmKeeping.Ended(m_alarms, deviceId.c_str(), channel, alarmType, sourceClass);
-        if (alarmType != ALARM_TYPE_DISCONNECT) {
-            for (auto it = m_blinkCells.rbegin(); it != m_blinkCells.rend(); ++it) {
-                if (deviceId == it->deviceId && it->channel == channel && it->alarmType == alarmType &&
-                    (it->cellClass == kCellHostZone) == hostZone) {
-                    m_blinkCells.erase(std::next(it).base());
-                    break;
-                }
-            }
-        }
+        if (alarmType != ALARM_TYPE_DISCONNECT)
+            m_blinkCells.RemoveNewest(deviceId.c_str(), channel, alarmType, hostZone);
         if (m_blinkCells.empty())
             KillTimer(kBlinkTimer);
         RecordAlarmEvent(1, deviceId.c_str(), cell.channel, cell.kind, alarmTime, sourceClass, alarmTime);
@@ -70,7 +63,7 @@ void CAlarmDlg::OnAlarmArrived(tagLogicMsg& record, int64_t alarmTime)
     blink.alarmType = alarmType;
     if (hostZone && alarmType == ALARM_TYPE_EXTERNAL) {
         blink.cellClass = kCellHostZone;
-        m_blinkCells.push_back(blink);
+        m_blinkCells.Add(blink);
     } else if (alarmType != ALARM_TYPE_DISCONNECT) {
         COrganizationDirectory* directory = GetOrgDirectory(CCommonData::PeekInstance());
         if (CFLDevice* device = directory ? directory->FindDevice(deviceId.c_str()) : nullptr) {
@@ -78,7 +71,7 @@ void CAlarmDlg::OnAlarmArrived(tagLogicMsg& record, int64_t alarmTime)
                 blink.cellClass = kCellIpc;
             else
                 blink.cellClass = alarmType == ALARM_TYPE_EXTERNAL ? kCellAlarmInput : kCellChannel;
-            m_blinkCells.push_back(blink);
+            m_blinkCells.Add(blink);
         }
     }
     if (!m_blinkCells.empty())

@@ -80,9 +80,8 @@ void CAlarmDlg::UpdateAlarmCell(const char* deviceId, int channel, int state, in
     if (!m_deviceRows || !deviceId)
         return;
     const bool on = state == 1;
-    for (tagDeviceInfoList& row : m_deviceRows->rows) {
-        if (std::strcmp(row.deviceId, deviceId) != 0)
-            continue;
+    for (tagDeviceInfoList* source : m_deviceRows->RowsOf(deviceId)) {
+        tagDeviceInfoList& row = *source;
         const int b = row.firstRow;
         int column = -1;
         int cellKey = CellKey(alarmKind);

@@ -29,16 +29,15 @@ struct tagLogDrainParts
 // The log window's drain of the device-service log lines: ten lines a tick
 // are decoded and stored, and lines that named unknown ids also go to the
 // user's error file. A backlog beyond a hundred lines (a burst of alarms) is
-// caught up in further batches of ten within the same tick, for at most a
-// fifth of a second of it, so no line is ever dropped and the interface
-// keeps answering. At exit it stores the closing row instead and closes
+// caught up in further batches of ten within the same tick, for at most
+// 50 ms of it, so no line is ever dropped and the interface keeps drawing. At exit it stores the closing row instead and closes
 // the database. Interface thread only.
 class CLogDrain
 {
 public:
     static constexpr std::size_t kLinesPerTick = 10;
     static constexpr std::size_t kCatchUpBacklog = 100;
-    static constexpr ULONGLONG kCatchUpBudgetMs = 200;
+    static constexpr ULONGLONG kCatchUpBudgetMs = 50;
 
     explicit CLogDrain(tagLogDrainParts parts);
 
