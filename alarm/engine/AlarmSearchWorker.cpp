@@ -37,6 +37,14 @@ size_t LineEnd(std::string_view text)
     return ret != std::string_view::npos ? ret : feed;
 }
 
+// ASCII text widened byte by byte; other text through the code page.
+std::wstring Widen(std::string_view text)
+{
+    if (std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+        return kavo::ToWide(text);
+    return std::wstring(text.begin(), text.end());
+}
+
 // The id a record keeps of an id text: cut to its field, up to a zero byte.
 std::string_view IdText(std::string_view inner)
 {
@@ -141,7 +149,7 @@ std::wstring CAlarmSearchWorker::MakeResultKey(const AlarmRecordEntry& record, i
     const std::string id(record.deviceId, strnlen(record.deviceId, sizeof(record.deviceId)));
     char tail[64] = {};
     std::snprintf(tail, sizeof(tail), "_%d_%d_%d", record.channel, record.alarmType, counter);
-    return kavo::ToWide(time) + L"_" + kavo::ToWide(id) + kavo::ToWide(tail);
+    return Widen(time) + L"_" + Widen(id) + Widen(tail);
 }
 
 std::wstring CAlarmSearchWorker::StoreResult(AlarmSearchResults& results, const AlarmRecordEntry& record)
