@@ -258,7 +258,10 @@ void CPlayRecordList::MergeRecords(const RecordFileInfo* infos, int count, int n
     std::ptrdiff_t answerFirst = -1;
     for (auto it = heldEnd; it != entries.end(); ++it) {
         if (it == heldEnd || it->info.beginTime != (it - 1)->info.beginTime) {
-            const auto same = std::lower_bound(entries.begin(), heldEnd, *it, byStart);
+            // Answers mostly come in time order: past the last held start
+            // there is nothing to look for.
+            const bool pastHeld = held == 0 || byStart(*(heldEnd - 1), *it);
+            const auto same = pastHeld ? heldEnd : std::lower_bound(entries.begin(), heldEnd, *it, byStart);
             heldFirst = same != heldEnd && same->info.beginTime == it->info.beginTime ? &*same : nullptr;
             answerFirst = -1;
         }
@@ -280,7 +283,8 @@ void CPlayRecordList::MergeRecords(const RecordFileInfo* infos, int count, int n
     int key = entries.empty() ? 0 : NextSequenceIds(static_cast<int>(entries.size()));
     for (PlayRecordEntry& e : entries) {
         e.channel = fresh.channel;
-        std::memcpy(e.deviceId, fresh.deviceId, sizeof(e.deviceId));
+        if (std::memcmp(e.deviceId, fresh.deviceId, sizeof(e.deviceId)) != 0)
+            std::memcpy(e.deviceId, fresh.deviceId, sizeof(e.deviceId));
         e.key = key;
         e.type = EntryTypeOfRecordType(e.info.recordType);
         e.playState = ENTRY_NOT_PLAYED;
