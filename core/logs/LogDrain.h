@@ -30,8 +30,9 @@ struct tagLogDrainParts
 // are decoded and stored, and lines that named unknown ids also go to the
 // user's error file. A backlog beyond a hundred lines (a burst of alarms) is
 // caught up in further batches of ten within the same tick, for at most
-// 50 ms of it, so no line is ever dropped and the interface keeps drawing. At exit it stores the closing row instead and closes
-// the database. Interface thread only.
+// 50 ms of it, so no line is ever dropped and the interface keeps drawing.
+// At exit it stores the closing row instead and closes the database.
+// Interface thread only.
 class CLogDrain
 {
 public:
