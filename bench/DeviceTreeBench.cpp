@@ -1,8 +1,11 @@
 // Filling the device tree from a large organisation: 10,000 devices of 16
 // channels in 100 departments. A first fill, a refill in place (the reload
 // after an organisation change) and the refresh of one device after its
-// state changed, which must touch its item only.
+// state changed, which must touch its item only. The first fill has its
+// anchor BM_ModelViewFill: the same 170,100 items (names and an icon each)
+// put into a QStandardItemModel shown by a QTreeView.
 
+#include "bench/Ratios.h"
 #include "core/context/CommonData.h"
 #include "organisation/model/OrgDirectoryPart.h"
 #include "organisation/model/OrganizationDirectory.h"
@@ -16,6 +19,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QIcon>
+#include <QPixmap>
+#include <QStandardItemModel>
+#include <QTreeView>
 
 #include <cstdio>
 #include <memory>
@@ -125,6 +132,51 @@ void BM_FirstFill(benchmark::State& state)
 }
 BENCHMARK(BM_FirstFill)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+void BM_ModelViewFill(benchmark::State& state)
+{
+    QTreeView view;
+    view.resize(200, 780);
+    QPixmap picture(16, 16);
+    picture.fill(Qt::darkGreen);
+    const QIcon icon(picture);
+    size_t items = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto model = std::make_unique<QStandardItemModel>();
+        view.setModel(model.get());
+        state.ResumeTiming();
+        QStandardItem* root = model->invisibleRootItem();
+        for (int d = 0; d < kDepartments; ++d) {
+            char name[64];
+            std::snprintf(name, sizeof(name), "Department %03d", d);
+            auto* department = new QStandardItem(icon, QString::fromUtf8(name));
+            for (int v = 0; v < kDevicesPerDepartment; ++v) {
+                std::snprintf(name, sizeof(name), "Recorder %05d", d * 100 + v);
+                auto* device = new QStandardItem(icon, QString::fromUtf8(name));
+                device->setData(QVariant::fromValue<qulonglong>(static_cast<qulonglong>(d * 100 + v)), Qt::UserRole);
+                QList<QStandardItem*> channels;
+                channels.reserve(kChannels);
+                for (int n = 0; n < kChannels; ++n) {
+                    std::snprintf(name, sizeof(name), "Camera %02d", n + 1);
+                    auto* channel = new QStandardItem(icon, QString::fromUtf8(name));
+                    channel->setData(QVariant::fromValue<qulonglong>(static_cast<qulonglong>(n)), Qt::UserRole);
+                    channels.append(channel);
+                }
+                device->appendRows(channels);
+                department->appendRow(device);
+            }
+            root->appendRow(department);
+        }
+        items = static_cast<size_t>(kDepartments) * (1 + kDevicesPerDepartment * (1 + kChannels));
+        state.PauseTiming();
+        view.setModel(nullptr);
+        model.reset();
+        state.ResumeTiming();
+    }
+    state.counters["items"] = static_cast<double>(items);
+}
+BENCHMARK(BM_ModelViewFill)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 void BM_RefillInPlace(benchmark::State& state)
 {
     tagBenchWorld& world = World();
@@ -149,14 +201,10 @@ BENCHMARK(BM_RefreshOneDevice)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv)
 {
     return AfxRunWithWindows(argc, argv, [](int count, char** args) {
-        benchmark::Initialize(&count, args);
-        {
-            auto world = std::make_unique<tagBenchWorld>();
-            g_world = world.get();
-            benchmark::RunSpecifiedBenchmarks();
-            g_world = nullptr;
-        }
-        benchmark::Shutdown();
-        return 0;
+        auto world = std::make_unique<tagBenchWorld>();
+        g_world = world.get();
+        const int result = benchratios::RunWithRatios(count, args, {{"BM_FirstFill", "BM_ModelViewFill"}});
+        g_world = nullptr;
+        return result;
     });
 }

@@ -1,8 +1,10 @@
 // Loading a large map description into the map window: 200 maps (20 sites of
 // one map and nine floors each) with 10,000 cameras on 625 recorders of 16
 // channels. One load reads the file into the document and the map control and
-// builds the map tree with its rights and icon states.
+// builds the map tree with its rights and icon states. The load whose map
+// pictures are missing is set against the load with them (its anchor).
 
+#include "bench/Ratios.h"
 #include "core/context/CommonData.h"
 #include "emap/PictureDlg.h"
 #include "organisation/model/OrgDirectoryPart.h"
@@ -133,30 +135,58 @@ struct tagBenchWorld
 
 tagBenchWorld* g_world = nullptr;
 
-void BM_LoadMaps(benchmark::State& state)
+// An 8 x 8 PNG picture.
+constexpr unsigned char kPicture[] = {
+    0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44, 0x52, 0x00, 0x00, 0x00,
+    0x08, 0x00, 0x00, 0x00, 0x08, 0x08, 0x02, 0x00, 0x00, 0x00, 0x4b, 0x6d, 0x29, 0xdc, 0x00, 0x00, 0x00, 0x11, 0x49,
+    0x44, 0x41, 0x54, 0x78, 0x9c, 0x63, 0x70, 0x68, 0x70, 0xc0, 0x8a, 0x18, 0x86, 0x96, 0x04, 0x00, 0x02, 0x3f, 0x40,
+    0x01, 0xe0, 0x75, 0x86, 0xad, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
+
+void SetPictures(bool present)
+{
+    for (const char* name : {"s.png", "f.png"}) {
+        const std::filesystem::path file = g_world->folder / "picture" / name;
+        if (present)
+            std::ofstream(file, std::ios::binary)
+                .write(reinterpret_cast<const char*>(kPicture), static_cast<std::streamsize>(sizeof(kPicture)));
+        else
+            std::filesystem::remove(file);
+    }
+}
+
+void LoadMaps(benchmark::State& state, bool pictures)
 {
     CPictureDlg& map = g_world->map;
+    SetPictures(pictures);
     for (auto _ : state) {
         map.m_bMapsLoaded = 0;
         map.LoadMaps();
     }
     state.counters["items"] = map.GetTree().GetCount();
 }
-BENCHMARK(BM_LoadMaps)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_LoadMapsMissingPictures(benchmark::State& state)
+{
+    LoadMaps(state, false);
+}
+BENCHMARK(BM_LoadMapsMissingPictures)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_LoadMapsWithPictures(benchmark::State& state)
+{
+    LoadMaps(state, true);
+}
+BENCHMARK(BM_LoadMapsWithPictures)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
     return AfxRunWithWindows(argc, argv, [](int count, char** args) {
-        benchmark::Initialize(&count, args);
-        {
-            auto world = std::make_unique<tagBenchWorld>();
-            g_world = world.get();
-            benchmark::RunSpecifiedBenchmarks();
-            g_world = nullptr;
-        }
-        benchmark::Shutdown();
-        return 0;
+        auto world = std::make_unique<tagBenchWorld>();
+        g_world = world.get();
+        const int result = benchratios::RunWithRatios(count, args,
+                                                      {{"BM_LoadMapsMissingPictures", "BM_LoadMapsWithPictures"}});
+        g_world = nullptr;
+        return result;
     });
 }

@@ -1,8 +1,10 @@
 // Organisation directory: a reload (emptying the tree, the device service's
 // fill, every index) of generated worlds of 1,000 and 10,000 devices with 16 channels
 // each (and 100,000 for the lookups and the reload), and lookups by device id
-// and by channel id.
+// and by channel id. BM_FindDevice has its anchor BM_FindDevicePlainMap: a
+// plain hash map from the same ids, asked with the same texts.
 
+#include "bench/Ratios.h"
 #include "organisation/model/OrganizationDirectory.h"
 #include "platform/dorvan/Dorvan.h"
 #include "platform/dorvan/DorvanSetup.h"
@@ -15,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -95,6 +98,22 @@ void BM_FindDevice(benchmark::State& state)
 }
 BENCHMARK(BM_FindDevice)->Arg(1000)->Arg(10000)->Arg(100000);
 
+void BM_FindDevicePlainMap(benchmark::State& state)
+{
+    Platform& platform = StartPlatform(static_cast<int>(state.range(0)));
+    std::unordered_map<std::string, const void*> map;
+    for (const std::string& id : platform.deviceIds)
+        map[id] = &id;
+    size_t next = 0;
+    for (auto _ : state) {
+        const auto found = map.find(platform.deviceIds[next]);
+        benchmark::DoNotOptimize(found == map.end() ? nullptr : found->second);
+        next = (next + 7919) % platform.deviceIds.size();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_FindDevicePlainMap)->Arg(1000)->Arg(10000)->Arg(100000);
+
 void BM_FindChannelById(benchmark::State& state)
 {
     Platform& platform = StartPlatform(static_cast<int>(state.range(0)));
@@ -111,4 +130,7 @@ BENCHMARK(BM_FindChannelById)->Arg(1000)->Arg(10000)->Arg(100000);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return benchratios::RunWithRatios(argc, argv, {{"BM_FindDevice", "BM_FindDevicePlainMap"}});
+}

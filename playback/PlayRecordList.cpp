@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <map>
 
 namespace {
 
@@ -31,7 +30,6 @@ PlayRecordEntry NewEntry(const RecordFileInfo& info, int channel, const char* de
     entry.channel = channel;
     if (deviceId)
         std::strncpy(entry.deviceId, deviceId, sizeof(entry.deviceId) - 1);
-    entry.key = NextSequenceId();
     entry.type = EntryTypeOfRecordType(info.recordType);
     entry.playState = ENTRY_NOT_PLAYED;
     entry.info = info;
@@ -233,6 +231,10 @@ int CPlayRecordList::TakeEntryToPlay(int key, PlayRecordEntry* entry)
 void CPlayRecordList::MergeRecords(const RecordFileInfo* infos, int count, int newChannel,
                                    const char* newDeviceId, uint32_t minEnd)
 {
+    // The entries held are in start order without repeats (every merge leaves
+    // them so): an answer is sorted on its own and merged in, so a query
+    // answered in many small batches costs the records' number, not its square.
+    const size_t held = entries.size();
     if (count > 0 && infos) {
         channel = newChannel;
         state = PANE_LOADED;
@@ -244,19 +246,50 @@ void CPlayRecordList::MergeRecords(const RecordFileInfo* infos, int count, int n
                 entries.push_back(NewEntry(infos[i], newChannel, newDeviceId));
         }
     }
-    // Ordered by start; a record equal to the first one held at its start is
-    // the same recording answered twice.
-    std::multimap<uint32_t, PlayRecordEntry> ordered;
-    for (const PlayRecordEntry& e : entries) {
-        auto same = ordered.lower_bound(e.info.beginTime);
-        if (same != ordered.end() && same->first == e.info.beginTime &&
-            SameRecording(same->second.info, e.info))
+    const auto byStart = [](const PlayRecordEntry& a, const PlayRecordEntry& b) {
+        return a.info.beginTime < b.info.beginTime;
+    };
+    const auto heldEnd = entries.begin() + static_cast<std::ptrdiff_t>(held);
+    std::stable_sort(heldEnd, entries.end(), byStart);
+    // A record equal to the first one at its start (held, else the first of
+    // the answer) is the same recording answered twice.
+    auto kept = heldEnd;
+    const PlayRecordEntry* heldFirst = nullptr;
+    std::ptrdiff_t answerFirst = -1;
+    for (auto it = heldEnd; it != entries.end(); ++it) {
+        if (it == heldEnd || it->info.beginTime != (it - 1)->info.beginTime) {
+            // Answers mostly come in time order: past the last held start
+            // there is nothing to look for.
+            const bool pastHeld = held == 0 || byStart(*(heldEnd - 1), *it);
+            const auto same = pastHeld ? heldEnd : std::lower_bound(entries.begin(), heldEnd, *it, byStart);
+            heldFirst = same != heldEnd && same->info.beginTime == it->info.beginTime ? &*same : nullptr;
+            answerFirst = -1;
+        }
+        const PlayRecordEntry* first = heldFirst ? heldFirst : (answerFirst >= 0 ? &entries[answerFirst] : nullptr);
+        if (first != nullptr && SameRecording(first->info, it->info))
             continue;
-        ordered.emplace(e.info.beginTime, NewEntry(e.info, newChannel, newDeviceId));
+        if (!heldFirst && answerFirst < 0)
+            answerFirst = kept - entries.begin();
+        if (kept != it)
+            *kept = std::move(*it);
+        ++kept;
     }
-    entries.clear();
-    for (auto& [start, e] : ordered)
-        entries.push_back(e);
+    entries.erase(kept, entries.end());
+    if (held > 0 && entries.size() > held && byStart(entries[held], entries[held - 1]))
+        std::inplace_merge(entries.begin(), entries.begin() + static_cast<std::ptrdiff_t>(held), entries.end(),
+                           byStart);
+    // Every entry is built afresh: the given channel and device, a new key.
+    const PlayRecordEntry fresh = NewEntry(RecordFileInfo{}, newChannel, newDeviceId);
+    int key = entries.empty() ? 0 : NextSequenceIds(static_cast<int>(entries.size()));
+    for (PlayRecordEntry& e : entries) {
+        e.channel = fresh.channel;
+        if (std::memcmp(e.deviceId, fresh.deviceId, sizeof(e.deviceId)) != 0)
+            std::memcpy(e.deviceId, fresh.deviceId, sizeof(e.deviceId));
+        e.key = key;
+        e.type = EntryTypeOfRecordType(e.info.recordType);
+        e.playState = ENTRY_NOT_PLAYED;
+        key = SequenceIdAfter(key);
+    }
 }
 
 void CPlayRecordList::Clear()

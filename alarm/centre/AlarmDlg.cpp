@@ -439,6 +439,9 @@ void CAlarmDlg::OnTimer(UINT_PTR nIDEvent)
     case kRemoteSendTimer:
         SendNextAlarmVideoToRemote();
         break;
+    case kDropReportTimer:
+        ReportDroppedAlarms();
+        break;
     default:
         break;
     }

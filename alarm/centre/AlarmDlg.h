@@ -36,10 +36,12 @@
 #include "alarm/centre/AlarmDevInfoListCtrl.h"
 #include "alarm/centre/AlarmFrame.h"
 #include "alarm/centre/AlarmInfoListCtrl.h"
+#include "alarm/centre/AlarmKeeping.h"
 #include "alarm/centre/AlarmLayout.h"
 #include "alarm/centre/AlarmRecordFile.h"
 #include "alarm/centre/AlarmRows.h"
 #include "alarm/centre/AlarmShowBtn.h"
+#include "alarm/centre/BlinkCells.h"
 #include "alarm/centre/AlarmTaskRows.h"
 #include "alarm/centre/AlarmVideoItems.h"
 #include "alarm/centre/DeviceGridRows.h"
@@ -451,7 +453,7 @@ public:
     int m_deviceKind = 0;
     CMenu m_gridMenu;
     int m_deviceOrder = 0;
-    std::list<tagAlarmBmp> m_blinkCells;
+    CBlinkCells m_blinkCells;
     int m_blinkPhase = 0;
     BOOL m_sortTime = TRUE;
     BOOL m_sortConfirm = TRUE;
@@ -483,6 +485,16 @@ public:
     CMenu m_idmsMenu;
     int m_deviceAlarmCount = 0;
     CxSkinButton m_btnShowSwitch;
+
+    // The bound on the alarms kept (AlarmDlgAlarmList.cpp): what goes first,
+    // and the drops of a burst reported once it has passed.
+    CAlarmKeeping m_alarmKeeping;
+    size_t m_burstDropped = 0;
+    size_t m_burstUnconfirmedDropped = 0;
+    bool m_dropNoticeOpen = false;
+    static constexpr UINT_PTR kDropReportTimer = 36;
+    static constexpr UINT kDropReportDelay = 1000;
+    void ReportDroppedAlarms();
 
     // --- members the other half adds go below ---
     // Alarm video area: alarms waiting or shown, and the panes asked open.

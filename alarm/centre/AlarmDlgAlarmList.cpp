@@ -6,14 +6,14 @@
 #include "organisation/model/OrganizationDirectory.h"
 #include "platform/dorvan/LogicMsg.h"
 #include "platform/win/CodePage.h"
+#include "platform/win/MessageBox.h"
 #include "platform/win/Process.h"
 
 #include <cstring>
+#include <utility>
 
 namespace {
 
-// Event 801 state of an alarm that has ended.
-constexpr int kAlarmEnded = 2;
 // Cell classes of the blinking entries.
 constexpr int kCellIpc = 2;
 constexpr int kCellChannel = 3;
@@ -47,16 +47,10 @@ void CAlarmDlg::OnAlarmArrived(tagLogicMsg& record, int64_t alarmTime)
     const bool hostZone = sourceClass == ALARM_SOURCE_HOST && zoneFlag == 0;
     const tagAlarmCell cell = AlarmCellOf(alarmType, channel, sourceClass, zoneFlag);
 
-    if (state == kAlarmEnded) {
-        if (alarmType != ALARM_TYPE_DISCONNECT) {
-            for (auto it = m_blinkCells.rbegin(); it != m_blinkCells.rend(); ++it) {
-                if (deviceId == it->deviceId && it->channel == channel && it->alarmType == alarmType &&
-                    (it->cellClass == kCellHostZone) == hostZone) {
-                    m_blinkCells.erase(std::next(it).base());
-                    break;
-                }
-            }
-        }
+    if (state == kAlarmStateEnded) {
+        m_alarmKeeping.Ended(m_alarms, deviceId.c_str(), channel, alarmType, sourceClass);
+        if (alarmType != ALARM_TYPE_DISCONNECT)
+            m_blinkCells.RemoveNewest(deviceId.c_str(), channel, alarmType, hostZone);
         if (m_blinkCells.empty())
             KillTimer(kBlinkTimer);
         RecordAlarmEvent(1, deviceId.c_str(), cell.channel, cell.kind, alarmTime, sourceClass, alarmTime);
@@ -69,7 +63,7 @@ void CAlarmDlg::OnAlarmArrived(tagLogicMsg& record, int64_t alarmTime)
     blink.alarmType = alarmType;
     if (hostZone && alarmType == ALARM_TYPE_EXTERNAL) {
         blink.cellClass = kCellHostZone;
-        m_blinkCells.push_back(blink);
+        m_blinkCells.Add(blink);
     } else if (alarmType != ALARM_TYPE_DISCONNECT) {
         COrganizationDirectory* directory = GetOrgDirectory(CCommonData::PeekInstance());
         if (CFLDevice* device = directory ? directory->FindDevice(deviceId.c_str()) : nullptr) {
@@ -77,7 +71,7 @@ void CAlarmDlg::OnAlarmArrived(tagLogicMsg& record, int64_t alarmTime)
                 blink.cellClass = kCellIpc;
             else
                 blink.cellClass = alarmType == ALARM_TYPE_EXTERNAL ? kCellAlarmInput : kCellChannel;
-            m_blinkCells.push_back(blink);
+            m_blinkCells.Add(blink);
         }
     }
     if (!m_blinkCells.empty())
@@ -107,23 +101,52 @@ void CAlarmDlg::OnAlarmArrived(tagLogicMsg& record, int64_t alarmTime)
 void CAlarmDlg::StoreAlarm(const tagAlarmInfo& alarm)
 {
     m_alarms[alarm.key] = alarm;
-    if (m_alarms.size() <= kMaxAlarmsKept)
+    m_alarmKeeping.Added(m_alarms, alarm);
+    const std::vector<tagDroppedAlarm> dropped = m_alarmKeeping.Trim(m_alarms);
+    if (dropped.empty())
         return;
-    std::map<int, tagAlarmInfo> kept = m_alarms;
-    const std::vector<int> dropped = TrimAlarms(m_alarms);
-    for (int key : dropped) {
-        if (kept[key].alarmType < ALARM_TYPE_IDMS_FIRST)
+    for (const tagDroppedAlarm& gone : dropped) {
+        if (gone.alarmType < ALARM_TYPE_IDMS_FIRST)
             --m_deviceAlarmCount;
-        if (key == m_detailId)
+        if (gone.key == m_detailId)
             m_detailId = -1;
-        const int item = m_alarmList.FindAlarmItem(key);
+        if (gone.unconfirmed)
+            ++m_burstUnconfirmedDropped;
+        const int item = m_alarmList.GetSafeHwnd() ? m_alarmList.FindAlarmItem(gone.key) : -1;
         if (item >= 0)
             m_alarmList.DeleteAlarmItem(item);
     }
+    // A burst is reported once, after it has passed.
+    if (m_burstDropped == 0)
+        SetTimer(kDropReportTimer, kDropReportDelay, nullptr);
+    m_burstDropped += dropped.size();
+}
+
+void CAlarmDlg::ReportDroppedAlarms()
+{
+    if (m_dropNoticeOpen)
+        return;
+    KillTimer(kDropReportTimer);
+    const size_t dropped = std::exchange(m_burstDropped, 0);
+    const size_t unconfirmed = std::exchange(m_burstUnconfirmedDropped, 0);
     CString line;
-    line.Format(L"alarm centre: %u oldest alarms dropped, more than %u kept", static_cast<unsigned>(dropped.size()),
+    line.Format(L"alarm centre: %u alarms dropped (%u of them unconfirmed), more than %u kept",
+                static_cast<unsigned>(dropped), static_cast<unsigned>(unconfirmed),
                 static_cast<unsigned>(kMaxAlarmsKept));
     OutputDebugStringW(line);
+    if (unconfirmed == 0)
+        return;
+    CString notice;
+    notice.Format(L"%s: %u", Translate(L"Unconfirmed alarms dropped from the full alarm list").GetString(),
+                  static_cast<unsigned>(unconfirmed));
+    m_dropNoticeOpen = true;
+    MessageBox(notice, Translate(L"System Prompt"), MB_OK | MB_ICONWARNING);
+    m_dropNoticeOpen = false;
+    // Drops during the notice are reported in their turn.
+    if (m_burstDropped != 0)
+        SetTimer(kDropReportTimer, kDropReportDelay, nullptr);
+    else
+        KillTimer(kDropReportTimer);
 }
 
 int CAlarmDlg::FormatAlarmRow(const tagAlarmInfo& alarm)

@@ -185,9 +185,9 @@ void CAlarmDlg::RelinkBlinkEntries()
     if (m_deviceKind == kGridCategoryIdms || !m_deviceRows)
         return;
     for (tagAlarmBmp& entry : m_blinkCells)
-        for (const tagDeviceInfoList& row : m_deviceRows->rows)
-            if (row.rowType > GRID_ROW_RECORDER && std::strcmp(row.deviceId, entry.deviceId) == 0) {
-                entry.extra = row.firstRow;
+        for (const tagDeviceInfoList* row : m_deviceRows->RowsOf(entry.deviceId))
+            if (row->rowType > GRID_ROW_RECORDER) {
+                entry.extra = row->firstRow;
                 break;
             }
 }

@@ -10,6 +10,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
 
 // The grid's cells kept in step with the sources: alarm events, arming
 // changes of the engine and the blink ticks; the tiles of the cells are told
@@ -59,6 +62,17 @@ void TellTile(const GridCellState& cell)
 
 constexpr int kSwitchClick = 0;
 
+// A blinking entry's grid row: an IP camera's row stands for all its channels.
+std::string BlinkRowKey(int rowType, const char* deviceId, int channel)
+{
+    std::string key(deviceId);
+    key += '\n';
+    key += std::to_string(rowType);
+    key += '\n';
+    key += std::to_string(rowType == GRID_ROW_IPC ? 0 : channel);
+    return key;
+}
+
 }  // namespace
 
 void CAlarmDlg::UpdateAlarmCell(const char* deviceId, int channel, int state, int alarmKind, int sourceClass)
@@ -66,9 +80,8 @@ void CAlarmDlg::UpdateAlarmCell(const char* deviceId, int channel, int state, in
     if (!m_deviceRows || !deviceId)
         return;
     const bool on = state == 1;
-    for (tagDeviceInfoList& row : m_deviceRows->rows) {
-        if (std::strcmp(row.deviceId, deviceId) != 0)
-            continue;
+    for (tagDeviceInfoList* source : m_deviceRows->RowsOf(deviceId)) {
+        tagDeviceInfoList& row = *source;
         const int b = row.firstRow;
         int column = -1;
         int cellKey = CellKey(alarmKind);
@@ -175,18 +188,25 @@ void CAlarmDlg::BlinkGridCells()
 {
     if (!m_deviceRows)
         return;
+    // The rows are found by a lookup, and the many alarms of one cell blink
+    // it once: a burst of alarms costs a tick no more than its cells.
+    std::unordered_map<std::string, tagDeviceInfoList*> rows;
+    for (tagDeviceInfoList& row : m_deviceRows->rows)
+        if (row.rowType >= GRID_ROW_IPC && row.rowType <= GRID_ROW_ZONE)
+            rows.emplace(BlinkRowKey(row.rowType, row.deviceId, row.channel), &row);
+    std::unordered_set<std::string> blinked;
     for (const tagAlarmBmp& entry : m_blinkCells) {
         if (entry.cellClass < GRID_ROW_IPC || entry.cellClass > GRID_ROW_ZONE)
             continue;
-        tagDeviceInfoList* found = nullptr;
-        for (tagDeviceInfoList& row : m_deviceRows->rows)
-            if (row.rowType == entry.cellClass && std::strcmp(row.deviceId, entry.deviceId) == 0 &&
-                (row.rowType == GRID_ROW_IPC || row.channel == entry.channel)) {
-                found = &row;
-                break;
-            }
-        if (!found)
+        std::string key = BlinkRowKey(entry.cellClass, entry.deviceId, entry.channel);
+        const auto row = rows.find(key);
+        if (row == rows.end())
             continue;
+        key += '\n';
+        key += std::to_string(entry.alarmType);
+        if (!blinked.insert(std::move(key)).second)
+            continue;
+        tagDeviceInfoList* found = row->second;
         const int filterChannel = entry.cellClass == GRID_ROW_IPC    ? 0
                                   : entry.cellClass == GRID_ROW_ZONE ? -2
                                                                      : entry.channel;

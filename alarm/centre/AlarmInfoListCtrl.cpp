@@ -84,7 +84,7 @@ void CAlarmInfoListCtrl::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct)
         } else {
             CRect text(label.left + 5, label.top, label.right - 1, label.bottom);
             const UINT align = column == kDescriptionColumn ? DT_LEFT : DT_CENTER;
-            pDC->DrawText(column == 0 ? number : GetItemText(item, column), &text,
+            pDC->DrawText(column == 0 ? number : CListCtrl::GetItemText(item, column), &text,
                           align | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
         }
         pDC->MoveTo(label.right, label.top);
@@ -135,24 +135,28 @@ BOOL CAlarmInfoListCtrl::DeleteAlarmItem(int item)
     m_rows.erase(key);
     if (key == m_highlightKey)
         m_highlightKey = -1;
-    if (!DeleteItem(item))
-        return FALSE;
-    // "NO." counts from the bottom row up, the newest row on top the highest.
-    const int count = GetItemCount();
-    CString number;
-    for (int row = 0; row < count; ++row) {
-        number.Format(L"%d", count - row);
-        SetItemText(row, 0, number);
-    }
-    return TRUE;
+    return DeleteItem(item);
 }
 
 int CAlarmInfoListCtrl::FindAlarmItem(int key) const
 {
-    for (int item = 0; item < GetItemCount(); ++item)
+    const int count = GetItemCount();
+    if (count > 0 && static_cast<int>(GetItemData(0)) == key)
+        return 0;
+    for (int item = count - 1; item > 0; --item)
         if (static_cast<int>(GetItemData(item)) == key)
             return item;
     return -1;
+}
+
+CString CAlarmInfoListCtrl::GetItemText(int nItem, int nSubItem) const
+{
+    if (nSubItem != 0 || nItem < 0 || nItem >= GetItemCount())
+        return CListCtrl::GetItemText(nItem, nSubItem);
+    // "NO." counts from the bottom row up, the newest row on top the highest.
+    CString number;
+    number.Format(L"%d", GetItemCount() - nItem);
+    return number;
 }
 
 const CAlarmInfoListCtrl::tagRowRecord* CAlarmInfoListCtrl::FindRowRecord(int key) const

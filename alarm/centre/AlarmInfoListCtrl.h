@@ -41,8 +41,13 @@ public:
     }
     // Deletes one item with its stored row.
     BOOL DeleteAlarmItem(int item);
-    // The item of a key, -1 when none.
+    // The item of a key, -1 when none. The newest row (top) is tried first,
+    // then the rows from the oldest (bottom) up, where rows are let go.
     int FindAlarmItem(int key) const;
+    // Column 0 answers the row's "NO.", counted from the bottom as drawn, so
+    // deleting a row rewrites no other row.
+    CString GetItemText(int nItem, int nSubItem) const;
+    using CListCtrl::GetItemText;
     const tagRowRecord* FindRowRecord(int key) const;
     // Without clear: the item becomes the one highlighted row (the alarm
     // icon moves to it). With clear: the item loses the highlight when it

@@ -249,21 +249,3 @@ std::list<tagAlarmInfo> SortAlarms(const std::map<int, tagAlarmInfo>& alarms, in
     }
     return rows;
 }
-
-std::vector<int> TrimAlarms(std::map<int, tagAlarmInfo>& alarms, size_t bound)
-{
-    std::vector<int> dropped;
-    for (auto it = alarms.begin(); it != alarms.end() && alarms.size() > bound;) {
-        if (it->second.confirmed != 0 || it->second.state == 2) {
-            dropped.push_back(it->first);
-            it = alarms.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    while (alarms.size() > bound) {
-        dropped.push_back(alarms.begin()->first);
-        alarms.erase(alarms.begin());
-    }
-    return dropped;
-}

@@ -152,7 +152,3 @@ bool BuildAlarmRowTexts(const tagAlarmInfo& alarm, const tagAlarmSourceNames& na
 // 4 the rank of the kind; other columns leave the order empty. The alarms
 // are taken in key order; descending chooses the direction flag's way.
 std::list<tagAlarmInfo> SortAlarms(const std::map<int, tagAlarmInfo>& alarms, int column, bool flag);
-
-// Drops alarms beyond the bound: the oldest confirmed or ended ones first,
-// then the oldest of all. Answers the keys dropped.
-std::vector<int> TrimAlarms(std::map<int, tagAlarmInfo>& alarms, size_t bound = kMaxAlarmsKept);

@@ -159,8 +159,22 @@ int DeviceGridRows::HostBlockRows(int zoneCount)
     return 2 * ((zoneCount - 1) / kZonesPerGroup) + 2;
 }
 
+const std::vector<tagDeviceInfoList*>& DeviceGridRows::RowsOf(const char* deviceId)
+{
+    if (!m_rowsIndexed) {
+        m_rowsById.clear();
+        for (tagDeviceInfoList& row : rows)
+            m_rowsById[std::string(row.deviceId, strnlen(row.deviceId, sizeof(row.deviceId)))].push_back(&row);
+        m_rowsIndexed = true;
+    }
+    static const std::vector<tagDeviceInfoList*> kNone;
+    const auto found = m_rowsById.find(deviceId ? std::string(deviceId) : std::string());
+    return found == m_rowsById.end() ? kNone : found->second;
+}
+
 void DeviceGridRows::BuildByTree(const RowFilter& filter)
 {
+    m_rowsIndexed = false;
     rows.clear();
     nextRow = 0;
     for (const auto& [index, department] : m_directory.GetRoot()->departments)
@@ -383,6 +397,7 @@ bool DeviceGridRows::OrderByName()
     }
     Renumber(ordered);
     rows = std::move(ordered);
+    m_rowsIndexed = false;
     return true;
 }
 
@@ -455,6 +470,7 @@ void DeviceGridRows::OrderByState()
             ordered.push_back(std::move(row));
     Renumber(ordered);
     rows = std::move(ordered);
+    m_rowsIndexed = false;
 }
 
 void DeviceGridRows::AddCell(GridItems& out, tagDeviceInfoList& row, int key, int column, int askChannel)

@@ -12,6 +12,7 @@
 #include <list>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class CAlarmShowBtn;
@@ -141,7 +142,15 @@ public:
     // The next free list row.
     int nextRow = 0;
 
+    // The rows of one source id, in list order: an alarm event finds its
+    // cells by a lookup, not by a walk over every row. Kept until the rows
+    // are built or ordered again.
+    const std::vector<tagDeviceInfoList*>& RowsOf(const char* deviceId);
+
 private:
+    std::unordered_map<std::string, std::vector<tagDeviceInfoList*>> m_rowsById;
+    bool m_rowsIndexed = false;
+
     void AddDepartmentRows(CFLXmlNode* department, const RowFilter& filter);
     void AddDeviceRows(CFLDevice* device, const char* departmentName, const RowFilter& filter);
     void AddHostRows(CFLAlarmHost* host, const char* departmentName, const RowFilter& filter);

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 
 int CAlarmEngineWorker::Step()
 {
@@ -137,12 +138,20 @@ void CAlarmEngine::PostCommand(int type, int param1, int param2)
     command.param1 = param1;
     command.param2 = param2;
     CSectionLock lock(m_csCommand);
+    if (m_lstCommand.size() >= kMaxQueued) {
+        ++m_refusedCommands;
+        return;
+    }
     m_lstCommand.push_back(command);
 }
 
 void CAlarmEngine::PushAlarmEvent(const tagAlarmCommand& command)
 {
     CSectionLock lock(m_csCommand);
+    if (m_lstAlarmEvent.size() >= kMaxQueued) {
+        ++m_refusedCommands;
+        return;
+    }
     m_lstAlarmEvent.push_back(command);
 }
 
@@ -178,6 +187,21 @@ bool CAlarmEngine::IsDirty()
     return m_bDirty;
 }
 
+void CAlarmEngine::ReportRefusedCommands()
+{
+    std::size_t refused = 0;
+    {
+        CSectionLock lock(m_csCommand);
+        refused = std::exchange(m_refusedCommands, 0);
+    }
+    if (refused == 0)
+        return;
+    CString line;
+    line.Format(L"alarm engine: %u commands and alarm events refused, %u of a kind were waiting already",
+                static_cast<unsigned>(refused), static_cast<unsigned>(kMaxQueued));
+    OutputDebugStringW(line);
+}
+
 std::optional<tagAlarmCommand> CAlarmEngine::TakeFirst(std::list<tagAlarmCommand>& list)
 {
     CSectionLock lock(m_csCommand);
@@ -193,6 +217,7 @@ bool CAlarmEngine::RunCycle()
     if (!orgLoaded.load())
         return false;
     bool worked = false;
+    ReportRefusedCommands();
     if (const auto command = TakeFirst(m_lstCommand)) {
         Dispatch(*command);
         worked = true;

@@ -136,6 +136,10 @@ public:
     int HasGlobalFlag20(int key);
     void SetStorageFolder(const wchar_t* dir);
     bool IsDirty();
+    // Each list holds at most kMaxQueued entries (the worker takes one of
+    // each per cycle); an entry beyond them is refused and counted, and the
+    // refusals are logged at the next cycle.
+    static constexpr std::size_t kMaxQueued = 10000;
     std::size_t PendingCommands();
     std::size_t PendingAlarmEvents();
 
@@ -152,6 +156,7 @@ private:
     int WorkerStep();
     void SaveOnExit();
     std::optional<tagAlarmCommand> TakeFirst(std::list<tagAlarmCommand>& list);
+    void ReportRefusedCommands();
     void SaveWhenDue();
     void Notify(int code, const void* p1 = nullptr, int p2 = 0);
 
@@ -256,6 +261,7 @@ private:
     bool m_bHeldSaveLogged = false;
     std::list<tagAlarmCommand> m_lstCommand;
     std::list<tagAlarmCommand> m_lstAlarmEvent;
+    std::size_t m_refusedCommands = 0;
     AlarmTaskMap m_mapTask;
     AlarmPlanMap m_mapPlan;
     AlarmGlobalList m_vecGlobal;

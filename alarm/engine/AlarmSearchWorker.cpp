@@ -28,6 +28,30 @@ template <size_t N> void CopyText(char (&out)[N], std::string_view text)
 
 enum class Split { Absent, Good, Damaged };
 
+// Where the line ends: its first CR or LF, npos for none. Two searches for
+// one byte each (find_first_of would ask memchr once per character).
+size_t LineEnd(std::string_view text)
+{
+    const size_t feed = text.find('\n');
+    const size_t ret = text.substr(0, feed).find('\r');
+    return ret != std::string_view::npos ? ret : feed;
+}
+
+// ASCII text widened byte by byte; other text through the code page.
+std::wstring Widen(std::string_view text)
+{
+    if (std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+        return kavo::ToWide(text);
+    return std::wstring(text.begin(), text.end());
+}
+
+// The id a record keeps of an id text: cut to its field, up to a zero byte.
+std::string_view IdText(std::string_view inner)
+{
+    const std::string_view kept = inner.substr(0, std::min(inner.size(), sizeof(AlarmRecordEntry::deviceId) - 1));
+    return kept.substr(0, std::min(kept.size(), kept.find('\0')));
+}
+
 // "name(id)": the name before the first "(" and the text up to the first ")".
 Split SplitNamed(std::string_view field, std::string_view& name, std::string_view& inner)
 {
@@ -125,16 +149,32 @@ std::wstring CAlarmSearchWorker::MakeResultKey(const AlarmRecordEntry& record, i
     const std::string id(record.deviceId, strnlen(record.deviceId, sizeof(record.deviceId)));
     char tail[64] = {};
     std::snprintf(tail, sizeof(tail), "_%d_%d_%d", record.channel, record.alarmType, counter);
-    return kavo::ToWide(time) + L"_" + kavo::ToWide(id) + kavo::ToWide(tail);
+    return Widen(time) + L"_" + Widen(id) + Widen(tail);
 }
 
 std::wstring CAlarmSearchWorker::StoreResult(AlarmSearchResults& results, const AlarmRecordEntry& record)
 {
+    // The key is made once; records that share it try the next counters on
+    // its text alone.
+    std::wstring key = MakeResultKey(record, 0);
+    const size_t counterAt = key.rfind(L'_') + 1;
     for (int counter = 0;; ++counter) {
-        std::wstring key = MakeResultKey(record, counter);
+        if (counter > 0) {
+            key.resize(counterAt);
+            key += std::to_wstring(counter);
+        }
         if (results.emplace(key, record).second)
             return key;
     }
+}
+
+bool CAlarmSearchWorker::WantsSource(std::string_view id) const
+{
+    const tagAlarmSearchConditions& c = m_conditions;
+    if (c.scope != 0)
+        return id == c.sourceId;
+    const std::string text(id);
+    return c.deptDevices.count(text) != 0 || c.deptHosts.count(text) != 0;
 }
 
 int CAlarmSearchWorker::ParseRecordLine(std::string_view line, AlarmSearchResults& results, std::string* reason) const
@@ -151,6 +191,13 @@ int CAlarmSearchWorker::ParseRecordLine(std::string_view line, AlarmSearchResult
         return kAlarmLineRead;
 
     const tagAlarmSearchConditions& c = m_conditions;
+    // Most lines of a day file are of other sources: they are passed over
+    // before a record is built.
+    std::string_view firstName;
+    std::string_view firstInner;
+    if (SplitNamed(line.substr(0, firstEnd), firstName, firstInner) == Split::Good &&
+        !WantsSource(IdText(firstInner)))
+        return kAlarmLineRejected;
     AlarmRecordEntry record;
     std::string_view rest = line;
     for (int position = 0;; ++position) {
@@ -170,11 +217,6 @@ int CAlarmSearchWorker::ParseRecordLine(std::string_view line, AlarmSearchResult
                 break;
             CopyText(record.deviceName, name);
             CopyText(record.deviceId, inner);
-            const std::string id(record.deviceId);
-            const bool match = c.scope == 0 ? (c.deptDevices.count(id) != 0 || c.deptHosts.count(id) != 0)
-                                            : id == c.sourceId;
-            if (!match)
-                return kAlarmLineRejected;
             break;
         }
         case 1: {
@@ -298,13 +340,21 @@ void CAlarmSearchWorker::SearchRecordFiles(const std::atomic<bool>& stop, AlarmS
         std::ifstream in(path, std::ios::binary);
         if (!in)
             continue;
-        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        // Read whole at its size, not grown a character at a time.
+        std::string text;
+        const std::uintmax_t size = fs::file_size(path, error);
+        if (!error) {
+            text.resize(static_cast<size_t>(size));
+            in.read(text.data(), static_cast<std::streamsize>(text.size()));
+            text.resize(static_cast<size_t>(in.gcount()));
+        }
+        error.clear();
         std::string_view rest = text;
         int newlines = 0;
         while (!rest.empty()) {
             if (stop)
                 return;
-            const size_t end = rest.find_first_of("\r\n");
+            const size_t end = LineEnd(rest);
             const std::string_view line = rest.substr(0, end);
             rest.remove_prefix(end == std::string_view::npos ? rest.size() : end);
             if (!line.empty()) {

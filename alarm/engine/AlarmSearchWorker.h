@@ -106,6 +106,8 @@ public:
     const tagAlarmSearchConditions& Conditions() const { return m_conditions; }
 
 private:
+    // Whether the conditions want alarms of the source with that id.
+    bool WantsSource(std::string_view id) const;
     tagAlarmSearchConditions m_conditions;
     std::vector<std::pair<std::string, int>> m_kindTexts;
 };

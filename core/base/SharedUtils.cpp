@@ -14,12 +14,26 @@ std::atomic<int> g_sequence{kFirstSequenceId};
 
 int NextSequenceId()
 {
+    return NextSequenceIds(1);
+}
+
+int SequenceIdAfter(int id)
+{
+    return id + 1 >= kSequenceWrap || id < kFirstSequenceId ? kFirstSequenceId : id + 1;
+}
+
+int NextSequenceIds(int count)
+{
+    const int span = kSequenceWrap - kFirstSequenceId;
+    const int steps = count < 1 ? 1 : count;
     int current = g_sequence.load();
-    int next = 0;
+    int first = 0;
+    int last = 0;
     do {
-        next = current + 1 == kSequenceWrap ? kFirstSequenceId : current + 1;
-    } while (!g_sequence.compare_exchange_weak(current, next));
-    return next;
+        first = SequenceIdAfter(current);
+        last = kFirstSequenceId + (first - kFirstSequenceId + (steps - 1) % span) % span;
+    } while (!g_sequence.compare_exchange_weak(current, last));
+    return first;
 }
 
 int DaysSince2000(__time64_t time)

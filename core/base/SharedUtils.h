@@ -7,6 +7,10 @@
 // The sequence number of the next record-search or playback request: 11, 12,
 // ... 65534, then 10 again; never below 10.
 int NextSequenceId();
+// Takes count numbers of that sequence at once (for an entry each); answers
+// the first, the next following by SequenceIdAfter.
+int NextSequenceIds(int count);
+int SequenceIdAfter(int id);
 // Whole days since local midnight of 1 January 2000, or -1 when the time is
 // not later than that moment.
 int DaysSince2000(__time64_t time);

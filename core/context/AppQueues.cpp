@@ -5,10 +5,6 @@
 void CAppQueues::AppendLogLine(const CString& line)
 {
     CAutoLock hold(m_queueLock);
-    if (m_logQueue.size() >= kMaxLogLines) {
-        m_logQueue.pop_front();
-        ++m_droppedLogLines;
-    }
     m_logQueue.push_back(line);
 }
 
@@ -27,14 +23,6 @@ std::size_t CAppQueues::LogLineCount()
 {
     CAutoLock hold(m_queueLock);
     return m_logQueue.size();
-}
-
-std::size_t CAppQueues::TakeDroppedLogLines()
-{
-    CAutoLock hold(m_queueLock);
-    const std::size_t dropped = m_droppedLogLines;
-    m_droppedLogLines = 0;
-    return dropped;
 }
 
 bool CAppQueues::AppendBoardFrame(const BYTE* frame, std::size_t size)

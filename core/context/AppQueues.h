@@ -15,7 +15,6 @@
 class CAppQueues
 {
 public:
-    static constexpr std::size_t kMaxLogLines = 10000;
     static constexpr std::size_t kMaxBoardFrames = 1000;
 
     using Frame = std::vector<BYTE>;
@@ -24,13 +23,12 @@ public:
     CAppQueues(const CAppQueues&) = delete;
     CAppQueues& operator=(const CAppQueues&) = delete;
 
-    // Any thread. When the queue is full the oldest line makes room.
+    // Any thread. The queue has no bound: no line is lost, the drain catches
+    // up with a burst instead.
     void AppendLogLine(const CString& line);
     // Moves up to max lines from the head, in order.
     std::vector<CString> TakeLogLines(std::size_t max);
     std::size_t LogLineCount();
-    // Lines dropped for room since the last call; the count starts again at 0.
-    std::size_t TakeDroppedLogLines();
 
     // Any thread. False (nothing queued) when kMaxBoardFrames frames wait.
     bool AppendBoardFrame(const BYTE* frame, std::size_t size);
@@ -43,6 +41,5 @@ public:
 private:
     CSimpleLock m_queueLock;
     std::deque<CString> m_logQueue;
-    std::size_t m_droppedLogLines = 0;
     std::deque<Frame> m_boardFrames;
 };

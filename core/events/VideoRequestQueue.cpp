@@ -111,6 +111,10 @@ void CVideoRequestQueue::SetReportCallback(VideoQueueReportFn report)
 void CVideoRequestQueue::Append(const tagVideoRequest& job)
 {
     CAutoLock hold(m_lock);
+    if (m_incoming.size() >= kMaxIncoming) {
+        ++m_refusedIncoming;
+        return;
+    }
     m_incoming.push_back(job);
 }
 

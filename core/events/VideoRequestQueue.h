@@ -41,7 +41,10 @@ public:
     // Ends the worker after its current cycle and empties every list.
     void Stop() override;
 
-    // Producers: a copy of the job is appended under the lock.
+    // Producers: a copy of the job is appended under the lock. At most
+    // kMaxIncoming jobs wait (the worker takes one per cycle); a job beyond
+    // them is refused and counted, and the refusals are logged once a cycle.
+    static constexpr std::size_t kMaxIncoming = 1000;
     void Append(const tagVideoRequest& job);
     // The first active tour item of the window is to be opened again when
     // next due (its stream ended).
@@ -91,6 +94,7 @@ private:
     void EmptyLists();
 
     std::deque<tagVideoRequest> m_incoming;
+    std::size_t m_refusedIncoming = 0;
     std::vector<tagVideoRequest> m_openList;
     std::vector<tagVideoRequest> m_closeList;
     std::vector<tagVideoRequest> m_checkedList;

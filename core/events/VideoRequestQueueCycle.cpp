@@ -2,9 +2,11 @@
 
 #include "core/base/AutoLock.h"
 #include "platform/win/Clock.h"
+#include "platform/win/Process.h"
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -27,6 +29,12 @@ tagVideoRequest OpenJobOf(const tagVideoRequest& item, int preOpenMark)
 void CVideoRequestQueue::RunCycle()
 {
     CAutoLock hold(m_lock);
+    if (m_refusedIncoming != 0) {
+        CString line;
+        line.Format(L"video request queue: %u requests refused, %u were waiting already",
+                    static_cast<unsigned>(std::exchange(m_refusedIncoming, 0)), static_cast<unsigned>(kMaxIncoming));
+        OutputDebugStringW(line);
+    }
     if (!m_incoming.empty()) {
         const tagVideoRequest job = m_incoming.front();
         m_incoming.pop_front();

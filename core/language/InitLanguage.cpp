@@ -1,9 +1,12 @@
 #include "core/language/InitLanguage.h"
 
+#include "platform/win/FileApi.h"
 #include "platform/win/Profile.h"
 #include "platform/win/WinCrt.h"
 
+#include <filesystem>
 #include <iterator>
+#include <system_error>
 
 namespace {
 
@@ -103,6 +106,19 @@ CString CInitLanguage::GetLanguageName() const
     return m_languageName;
 }
 
+CInitLanguage::tagFileStamp CInitLanguage::StampOf(const CString& file)
+{
+    std::error_code error;
+    const std::filesystem::path path = kavo::NativePath(file.GetString());
+    tagFileStamp stamp;
+    stamp.exists = std::filesystem::is_regular_file(path, error);
+    if (!stamp.exists)
+        return stamp;
+    stamp.size = std::filesystem::file_size(path, error);
+    stamp.modified = std::filesystem::last_write_time(path, error).time_since_epoch().count();
+    return stamp;
+}
+
 CString CInitLanguage::GetText(LPCTSTR key) const
 {
     if (!key || !*key)
@@ -112,14 +128,27 @@ CString CInitLanguage::GetText(LPCTSTR key) const
         std::lock_guard<std::mutex> lock(m_mutex);
         file = m_languageFile;
     }
-    // The profile layer keeps the parsed file and reads it again only when
-    // it changed on disk, so an edited language file is seen at once.
+    // An edited language file is seen at once: its look decides whether
+    // the texts kept still hold.
+    const tagFileStamp stamp = StampOf(file);
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (file != m_textsFile || !(stamp == m_textsStamp)) {
+            m_texts.clear();
+            m_textsFile = file;
+            m_textsStamp = stamp;
+        }
+        if (const auto kept = m_texts.find(key); kept != m_texts.end())
+            return kept->second;
+    }
     wchar_t value[kMaxTextLength + 1] = {};
     GetPrivateProfileStringW(L"String", key, L"", value, kMaxTextLength + 1, file);
-    if (!value[0])
-        return CString(key);
-    CString text(value);
-    text.Replace(L'#', L' ');
+    CString text(value[0] ? value : key);
+    if (value[0])
+        text.Replace(L'#', L' ');
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (file == m_textsFile && stamp == m_textsStamp)
+        m_texts.emplace(key, text);
     return text;
 }
 

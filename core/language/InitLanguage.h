@@ -3,7 +3,10 @@
 #include "platform/win/CString.h"
 #include "platform/win/WinTypes.h"
 
+#include <cstdint>
 #include <mutex>
+#include <string>
+#include <unordered_map>
 
 class CWnd;
 
@@ -53,11 +56,27 @@ public:
 private:
     CString ReadSolution() const;
 
+    // What the language file looked like when its texts were kept.
+    struct tagFileStamp
+    {
+        bool exists = false;
+        std::uintmax_t size = 0;
+        std::int64_t modified = 0;
+        bool operator==(const tagFileStamp&) const = default;
+    };
+    static tagFileStamp StampOf(const CString& file);
+
     mutable std::mutex m_mutex;
     CString m_baseFolder;
     CString m_languageName;
     CString m_sectionName;
     CString m_languageFile;
+    // Texts already looked up, kept while the file stays as it was: a
+    // lookup then costs one look at the file, not a read of its entry (a
+    // burst of alarms asks the same few texts thousands of times).
+    mutable std::unordered_map<std::wstring, CString> m_texts;
+    mutable CString m_textsFile;
+    mutable tagFileStamp m_textsStamp;
 };
 
 // Shorthand used by every window: the translation of an English text.

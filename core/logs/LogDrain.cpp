@@ -9,7 +9,7 @@
 #include "core/logs/LogLineDecoder.h"
 #include "core/logs/LogStore.h"
 #include "platform/win/CodePage.h"
-#include "platform/win/Process.h"
+#include "platform/win/Clock.h"
 #include "platform/win/Time.h"
 
 #include <string>
@@ -39,11 +39,14 @@ uint64_t CLogDrain::NextRowNumber()
 
 void CLogDrain::DrainBatch()
 {
-    if (const std::size_t dropped = m_parts.queues->TakeDroppedLogLines()) {
-        CString note;
-        note.Format(L"log: %u device-service log lines dropped, the queue was full", static_cast<unsigned>(dropped));
-        OutputDebugStringW(note);
-    }
+    const ULONGLONG start = GetTickCount64();
+    DecodeLines();
+    while (m_parts.queues->LogLineCount() > kCatchUpBacklog && GetTickCount64() - start < kCatchUpBudgetMs)
+        DecodeLines();
+}
+
+void CLogDrain::DecodeLines()
+{
     for (const CString& line : m_parts.queues->TakeLogLines(kLinesPerTick)) {
         std::string narrow = kavo::ToNarrow(std::wstring_view(line.GetString(), line.GetLength()));
         narrow.resize(kavo::CutLength(narrow, CLogLineDecoder::kMaxLineBytes));

@@ -2,6 +2,7 @@
 
 #include "core/base/SimpleLock.h"
 #include "platform/win/CString.h"
+#include "platform/win/WinTypes.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -27,12 +28,17 @@ struct tagLogDrainParts
 
 // The log window's drain of the device-service log lines: ten lines a tick
 // are decoded and stored, and lines that named unknown ids also go to the
-// user's error file. At exit it stores the closing row instead and closes
-// the database. Interface thread only.
+// user's error file. A backlog beyond a hundred lines (a burst of alarms) is
+// caught up in further batches of ten within the same tick, for at most
+// 50 ms of it, so no line is ever dropped and the interface keeps drawing.
+// At exit it stores the closing row instead and closes the database.
+// Interface thread only.
 class CLogDrain
 {
 public:
     static constexpr std::size_t kLinesPerTick = 10;
+    static constexpr std::size_t kCatchUpBacklog = 100;
+    static constexpr ULONGLONG kCatchUpBudgetMs = 50;
 
     explicit CLogDrain(tagLogDrainParts parts);
 
@@ -46,6 +52,8 @@ public:
 
 private:
     void DrainBatch();
+    // Ten lines from the queue's head, decoded and stored.
+    void DecodeLines();
     void StoreClosingEntry();
 
     tagLogDrainParts m_parts;

@@ -4,15 +4,15 @@
 
 #include <string>
 
-TEST(AppQueues, LogQueueKeepsTheNewestLinesAndCountsTheDropped)
+TEST(AppQueues, LogQueueKeepsEveryLineOfABurstInOrder)
 {
     CAppQueues queues;
-    for (std::size_t i = 0; i < CAppQueues::kMaxLogLines + 3; ++i)
+    constexpr std::size_t kBurst = 20000;
+    for (std::size_t i = 0; i < kBurst; ++i)
         queues.AppendLogLine(CString(std::to_wstring(i).c_str()));
-    EXPECT_EQ(queues.LogLineCount(), CAppQueues::kMaxLogLines);
-    EXPECT_EQ(queues.TakeDroppedLogLines(), 3U);
-    EXPECT_EQ(queues.TakeDroppedLogLines(), 0U);
-    EXPECT_EQ(queues.TakeLogLines(1)[0], L"3");
+    EXPECT_EQ(queues.LogLineCount(), kBurst);
+    EXPECT_EQ(queues.TakeLogLines(1)[0], L"0");
+    EXPECT_EQ(queues.TakeLogLines(kBurst).back(), CString(std::to_wstring(kBurst - 1).c_str()));
 }
 
 TEST(AppQueues, BoardFramesStopAtTheBound)

@@ -224,6 +224,37 @@ TEST_F(CommonData, EventWindowIsHiddenAndDrainsOnItsTenMillisecondTick)
     EXPECT_FALSE(m_context->m_msgWnd.GetSafeHwnd());
 }
 
+// Each record takes the router 10 ms of the frozen clock.
+class SlowRouter : public IEventRouter
+{
+public:
+    void Route(tagLogicMsg& record) override
+    {
+        codes.push_back(record.code);
+        kavo::CClock::Advance(10);
+    }
+    std::vector<int> codes;
+};
+
+TEST(EventWindow, ATickHandsRecordsOnForItsBudgetAndLeavesTheRestInOrder)
+{
+    kavo::CFrozenClock frozen;
+    SlowRouter router;
+    CMsgWnd wnd;
+    wnd.SetRouter(&router);
+    for (int i = 0; i < 10; ++i) {
+        tagLogicMsg event = MakeLogicMsg(DORVAN_DEVICE_STATE);
+        event.arg1 = i;
+        wnd.PushMessage(&event);
+    }
+    wnd.OnTimer(CMsgWnd::kDrainTimer);
+    EXPECT_EQ(router.codes.size(), CMsgWnd::kDrainBudgetMs / 10);
+    EXPECT_EQ(wnd.GetQueueCount(), 10 - CMsgWnd::kDrainBudgetMs / 10);
+    wnd.DrainQueue();
+    EXPECT_EQ(router.codes.size(), 10u);
+    EXPECT_EQ(wnd.GetQueueCount(), 0u);
+}
+
 TEST_F(CommonData, RequestsGoToTheModuleAndAreDroppedWithoutIt)
 {
     const tagLogicMsg request = MakeLogicMsg(DORVAN_LOG_START_LIVE);

@@ -110,6 +110,18 @@ TEST_F(LogDrainTest, DrainsTenLinesATickInOrder)
     EXPECT_STREQ(rows[0].userName, "admin");
 }
 
+TEST_F(LogDrainTest, ABacklogIsCaughtUpInTheTickNotDropped)
+{
+    const kavo::CFrozenClock clock;
+    const std::size_t lines = CLogDrain::kCatchUpBacklog + 25;
+    for (std::size_t i = 0; i < lines; ++i)
+        m_queues.AppendLogLine(CString(L"Op=CMS_Login\nNum=") + CString(std::to_wstring(i).c_str()));
+    m_drain.OnTimer(true);
+    EXPECT_EQ(m_queues.LogLineCount(), CLogDrain::kCatchUpBacklog - 5) << "batches of ten down to the backlog";
+    m_drain.OnTimer(true);
+    EXPECT_EQ(m_queues.LogLineCount(), CLogDrain::kCatchUpBacklog - 15) << "then ten a tick again";
+}
+
 TEST_F(LogDrainTest, WaitsForTheLoginAndTheFirstOrganisation)
 {
     m_queues.AppendLogLine(L"Op=CMS_Login");

@@ -383,6 +383,16 @@ TEST_F(VideoRequestQueueTest, PausedToursOpenNothingAndResumeADwellLater)
     EXPECT_EQ(opens.back().GetDeviceId(), "B");
 }
 
+TEST_F(VideoRequestQueueTest, JobsBeyondTheBoundAreRefusedInOrder)
+{
+    for (std::size_t i = 0; i <= CVideoRequestQueue::kMaxIncoming; ++i)
+        m_queue.Append(Job(1, 1, static_cast<int>(i), "D", 0));
+    const std::vector<tagVideoRequest> waiting = m_queue.GetIncoming();
+    ASSERT_EQ(waiting.size(), CVideoRequestQueue::kMaxIncoming);
+    EXPECT_EQ(waiting.back().windowKey, static_cast<int>(CVideoRequestQueue::kMaxIncoming) - 1)
+        << "the waiting jobs stay, the newest is refused";
+}
+
 TEST_F(VideoRequestQueueTest, StopEmptiesEverything)
 {
     m_queue.Append(Job(1, 1, 1, "D", 0));

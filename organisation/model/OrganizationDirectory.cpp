@@ -102,6 +102,7 @@ void COrganizationDirectory::ClearIndexes()
     empty(m_iDmsChannelIndex);
     empty(m_departmentIndex);
     m_indexMemory.release();
+    m_deviceIndexMemory.release();
     m_deviceIndex.reserve(sizes[0]);
     m_channelIndex.reserve(sizes[1]);
     m_parentIndex.reserve(sizes[2]);
@@ -206,8 +207,10 @@ CFLDevice* COrganizationDirectory::FindDevice(const char* deviceId)
 {
     if (deviceId == nullptr)
         return nullptr;
+    const std::string_view id = FieldText(deviceId, kKeyChars);
     CAutoLock hold(m_directoryLock);
-    return Lookup(m_deviceIndex, std::string(FieldText(deviceId, kKeyChars)));
+    const auto found = m_deviceIndex.find(id);
+    return found == m_deviceIndex.end() ? nullptr : found->second;
 }
 
 CFLAlarmHost* COrganizationDirectory::FindAlarmHost(const char* hostId)

@@ -14,13 +14,6 @@ CString PairKey(const CString& id, int number)
     return key;
 }
 
-CString NumberKey(int number)
-{
-    CString key;
-    key.Format(L"%d", number);
-    return key;
-}
-
 // Whether a channel may be listed in the mode: live view needs its live-view
 // right, mode 4 tests nothing, the others need any of the three rights.
 bool ChannelAllowed(const CFLRights& rights, int mode, int number)
@@ -99,7 +92,7 @@ HTREEITEM FillDeviceItem(CFLDevice* device, HTREEITEM parent, HTREEITEM previous
                           GetChannelImage(channelRecording, channelPlaying, 1, channel->channelType), channel);
         if (!filled)
             continue;
-        tree.SetIndexEntry(TREE_INDEX_CHANNELS, NumberKey(channel->channelId), filled);
+        tree.SetChannelEntry(channel->channelId, filled);
         DeleteLeftoverItems(tree, filled, HTREEITEM());
         last = filled;
     }

@@ -3,6 +3,9 @@
 #include "organisation/model/TreeNodes.h"
 #include "organisation/tree/DeviceTreeEnv.h"
 #include "organisation/tree/TreeImages.h"
+#include "platform/win/WinCrt.h"
+
+#include <optional>
 
 IMPLEMENT_DYNAMIC(CMyTreeCtrl, CTreeCtrl)
 
@@ -26,21 +29,39 @@ CString PairKey(const CString& id, int number)
     return key;
 }
 
+// The channel id a channel key names: only the "%d" text of a number does.
+std::optional<int> ChannelIdOf(const CString& key)
+{
+    const int id = _wtoi(key.GetString());
+    if (NumberKey(id) != key)
+        return std::nullopt;
+    return id;
+}
+
 } // namespace
 
 void CMyTreeCtrl::ClearItemIndex()
 {
     for (auto& index : m_indexes)
         index.clear();
+    m_channelItems.clear();
 }
 
 void CMyTreeCtrl::SetIndexEntry(TreeItemIndex index, const CString& key, HTREEITEM item)
 {
-    m_indexes[index][key.ToStd()] = item;
+    if (index != TREE_INDEX_CHANNELS)
+        m_indexes[index][key.ToStd()] = item;
+    else if (const std::optional<int> id = ChannelIdOf(key))
+        m_channelItems[*id] = item;
 }
 
 HTREEITEM CMyTreeCtrl::FindIndexEntry(TreeItemIndex index, const CString& key) const
 {
+    if (index == TREE_INDEX_CHANNELS) {
+        const std::optional<int> id = ChannelIdOf(key);
+        const auto it = id ? m_channelItems.find(*id) : m_channelItems.end();
+        return it == m_channelItems.end() ? HTREEITEM() : it->second;
+    }
     const auto& entries = m_indexes[index];
     auto it = entries.find(key.ToStd());
     return it == entries.end() ? HTREEITEM() : it->second;
@@ -72,7 +93,8 @@ HTREEITEM CMyTreeCtrl::FindDeviceSubItem(int number, CFLDevice* device, int kind
         return HTREEITEM();
     if (kind == FL_NODE_CHANNEL) {
         CFLChannel* channel = directory->FindChannel(device, number);
-        return channel ? FindIndexEntry(TREE_INDEX_CHANNELS, NumberKey(channel->channelId)) : HTREEITEM();
+        const auto it = channel ? m_channelItems.find(channel->channelId) : m_channelItems.end();
+        return it == m_channelItems.end() ? HTREEITEM() : it->second;
     }
     if (directory->FindAlarmInput(device, number) == nullptr)
         return HTREEITEM();

@@ -5,8 +5,8 @@
 #include "platform/win/TreeCtrl.h"
 
 #include <array>
-#include <map>
 #include <string>
+#include <unordered_map>
 
 class CFLDevice;
 class CFLAlarmHost;
@@ -41,7 +41,8 @@ public:
     // Later entries under the same key replace earlier ones.
     void SetIndexEntry(TreeItemIndex index, const CString& key, HTREEITEM item);
     HTREEITEM FindIndexEntry(TreeItemIndex index, const CString& key) const;
-    const std::map<std::wstring, HTREEITEM>& GetIndex(TreeItemIndex index) const { return m_indexes[index]; }
+    // The channel index by the channel id itself (its key is the id's "%d").
+    void SetChannelEntry(int channelId, HTREEITEM item) { m_channelItems[channelId] = item; }
 
     // A device (2), server (5), alarm host (6) or iDms unit (8) by id; 0 for
     // other kinds or when absent.
@@ -65,7 +66,10 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    std::array<std::map<std::wstring, HTREEITEM>, TREE_INDEX_COUNT> m_indexes;
+    // Hashed: a fill of a large organisation sets one entry per item. The
+    // channels are keyed by their id's number, the others by their text.
+    std::array<std::unordered_map<std::wstring, HTREEITEM>, TREE_INDEX_COUNT> m_indexes;
+    std::unordered_map<int, HTREEITEM> m_channelItems;
 };
 
 // Inserts a line feed after every width characters of a line longer than

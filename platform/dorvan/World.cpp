@@ -356,11 +356,12 @@ void CSimWorld::StartAlarm(const tagSimAlarm& alarm)
 {
     {
         std::lock_guard<std::mutex> hold(m_lock);
-        for (const tagSimAlarm& active : m_alarms) {
-            if (SameSource(active, alarm))
+        auto& active = m_alarms[alarm.sourceId];
+        for (const auto& [serial, other] : active) {
+            if (SameSource(other, alarm))
                 return;
         }
-        m_alarms.push_back(alarm);
+        active.emplace_back(++m_alarmSerial, alarm);
     }
     Notify(SimChange::AlarmStarted, alarm.sourceId, alarm.channel, alarm.kind);
 }
@@ -369,11 +370,17 @@ void CSimWorld::EndAlarm(const tagSimAlarm& alarm)
 {
     {
         std::lock_guard<std::mutex> hold(m_lock);
-        auto it = std::find_if(m_alarms.begin(), m_alarms.end(),
-                               [&](const tagSimAlarm& a) { return SameSource(a, alarm); });
-        if (it == m_alarms.end())
+        const auto source = m_alarms.find(alarm.sourceId);
+        if (source == m_alarms.end())
             return;
-        m_alarms.erase(it);
+        auto& active = source->second;
+        const auto it = std::find_if(active.begin(), active.end(),
+                                     [&](const auto& entry) { return SameSource(entry.second, alarm); });
+        if (it == active.end())
+            return;
+        active.erase(it);
+        if (active.empty())
+            m_alarms.erase(source);
     }
     Notify(SimChange::AlarmEnded, alarm.sourceId, alarm.channel, alarm.kind);
 }
@@ -381,9 +388,11 @@ void CSimWorld::EndAlarm(const tagSimAlarm& alarm)
 bool CSimWorld::IsAlarmActive(const std::string& sourceId, int channel, int kind) const
 {
     std::lock_guard<std::mutex> hold(m_lock);
-    for (const tagSimAlarm& active : m_alarms) {
-        if (active.sourceId == sourceId && (channel < 0 || active.channel == channel) &&
-            (kind <= 0 || active.kind == kind))
+    const auto source = m_alarms.find(sourceId);
+    if (source == m_alarms.end())
+        return false;
+    for (const auto& [serial, active] : source->second) {
+        if ((channel < 0 || active.channel == channel) && (kind <= 0 || active.kind == kind))
             return true;
     }
     return false;
@@ -391,8 +400,19 @@ bool CSimWorld::IsAlarmActive(const std::string& sourceId, int channel, int kind
 
 std::vector<tagSimAlarm> CSimWorld::ActiveAlarms() const
 {
-    std::lock_guard<std::mutex> hold(m_lock);
-    return m_alarms;
+    std::vector<std::pair<uint64_t, tagSimAlarm>> started;
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        for (const auto& [source, active] : m_alarms)
+            started.insert(started.end(), active.begin(), active.end());
+    }
+    // In the order they started.
+    std::sort(started.begin(), started.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<tagSimAlarm> alarms;
+    alarms.reserve(started.size());
+    for (auto& entry : started)
+        alarms.push_back(std::move(entry.second));
+    return alarms;
 }
 
 std::vector<tagSimScheduledAlarm> CSimWorld::AlarmSchedule() const

@@ -325,7 +325,10 @@ private:
     std::vector<tagSimAlarmHost> m_hosts;
     std::vector<tagSimIDms> m_iDmsUnits;
     std::vector<tagSimRecording> m_recordings;
-    std::vector<tagSimAlarm> m_alarms;
+    // Active alarms by source, each with its start number: the questions
+    // of the alarm centre's timers look at one source, not at every alarm.
+    std::unordered_map<std::string, std::vector<std::pair<uint64_t, tagSimAlarm>>> m_alarms;
+    uint64_t m_alarmSerial = 0;
     std::vector<tagSimScheduledAlarm> m_schedule;
     std::string m_mapsXml;
     std::map<std::pair<std::string, int>, std::vector<tagSimScreenChannel>> m_screenContent;

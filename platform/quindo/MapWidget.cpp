@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
 #include "platform/win/ControlFactory.h"
@@ -99,9 +100,26 @@ void CMapWidget::LoadPicture()
     const std::string file = m_state.pictureFailed ? std::string() : m_state.PictureFile();
     if (file == m_pictureFile && (!m_picture.isNull() || file.empty()))
         return;
+    const tagFileStamp stamp = file.empty() ? tagFileStamp{} : StampOf(file);
+    if (file == m_pictureFile && m_failedStamp == stamp)
+        return;
     m_pictureFile = file;
     m_picture = file.empty() ? QImage() : QImage(QString::fromStdString(file));
+    m_failedStamp = m_picture.isNull() && !file.empty() ? std::optional<tagFileStamp>(stamp) : std::nullopt;
     Layout();
+}
+
+CMapWidget::tagFileStamp CMapWidget::StampOf(const std::string& file)
+{
+    std::error_code error;
+    const std::filesystem::path path(file);
+    tagFileStamp stamp;
+    stamp.exists = std::filesystem::is_regular_file(path, error);
+    if (!stamp.exists)
+        return stamp;
+    stamp.size = std::filesystem::file_size(path, error);
+    stamp.modified = std::filesystem::last_write_time(path, error).time_since_epoch().count();
+    return stamp;
 }
 
 void CMapWidget::Layout()

@@ -193,20 +193,6 @@ TEST(AlarmSort, KindByRankAndUnrankedKeepThePreviousRank)
     EXPECT_TRUE(SortAlarms(alarms, 1, true).empty());
 }
 
-TEST(AlarmBound, DropsConfirmedOrEndedBeforeTheOldest)
-{
-    std::map<int, tagAlarmInfo> alarms;
-    for (int key = 1; key <= 6; ++key)
-        alarms[key] = Alarm(key, 1);
-    alarms[4].confirmed = 1;
-    alarms[5].state = 2;
-    EXPECT_EQ(TrimAlarms(alarms, 4), (std::vector<int>{4, 5}));
-    EXPECT_EQ(TrimAlarms(alarms, 2), (std::vector<int>{1, 2}));
-    ASSERT_EQ(alarms.size(), 2u);
-    EXPECT_EQ(alarms.begin()->first, 3);
-    EXPECT_TRUE(TrimAlarms(alarms, 2).empty());
-}
-
 TEST(AlarmTime, FormatsLocalTimeFully)
 {
     const CString text = FormatAlarmTime(0);

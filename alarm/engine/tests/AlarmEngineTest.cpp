@@ -132,6 +132,22 @@ TEST_F(AlarmEngineTest, ACommandAndAnEventOfOneCycleRunCommandFirst)
     EXPECT_EQ(m_engine->PendingAlarmEvents(), 0u);
 }
 
+TEST_F(AlarmEngineTest, ABurstBeyondTheBoundIsRefusedAndTheWaitingEntriesKept)
+{
+    orgLoaded = false;
+    tagAlarmCommand event{};
+    event.type = kCmdLoadPlans;
+    for (std::size_t i = 0; i <= CAlarmEngine::kMaxQueued; ++i) {
+        m_engine->PostCommand(kCmdImportDone, 0, 0);
+        m_engine->PushAlarmEvent(event);
+    }
+    EXPECT_EQ(m_engine->PendingCommands(), CAlarmEngine::kMaxQueued);
+    EXPECT_EQ(m_engine->PendingAlarmEvents(), CAlarmEngine::kMaxQueued);
+    orgLoaded = true;
+    EXPECT_TRUE(m_engine->RunCycle());
+    EXPECT_EQ(m_engine->PendingCommands(), CAlarmEngine::kMaxQueued - 1);
+}
+
 TEST_F(AlarmEngineTest, Code102AndUnknownCodesAreConsumedWithoutEffect)
 {
     for (int code : {int(kCmdVideoClosed), 9, 999, -1})

@@ -4,6 +4,7 @@
 #include <QTimer>
 #include <QFrame>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -47,9 +48,22 @@ private:
     void Layout();
     const tagQuindoIcon* IconAt(const QPoint& at) const;
 
+    // What a picture file looked like when it could not be read: it is read
+    // again only once it changed (a download brought it, say), not at every
+    // icon update.
+    struct tagFileStamp
+    {
+        bool exists = false;
+        std::uintmax_t size = 0;
+        std::int64_t modified = 0;
+        bool operator==(const tagFileStamp&) const = default;
+    };
+    static tagFileStamp StampOf(const std::string& file);
+
     tagQuindoState m_state;
     QImage m_picture;
     std::string m_pictureFile;
+    std::optional<tagFileStamp> m_failedStamp;
     QTimer m_flash;
     bool m_flashOn = false;
     std::string m_hovered;

@@ -110,6 +110,19 @@ TEST_F(QuindoCtrlTest, AMapWithoutItsPictureAsksForItOnce)
     EXPECT_FALSE(QuindoPictureShown(m_ctrl.m_hWnd));
 }
 
+TEST_F(QuindoCtrlTest, AMissingPictureIsShownOnceItsFileArrives)
+{
+    Call(kQuindoShowMap, {A::I2(2), A::I2(0)});
+    Call(kQuindoSetIconState, {A::I4(1), A::Bstr(L"1010"), A::I4(2)});
+    EXPECT_FALSE(QuindoPictureShown(m_ctrl.m_hWnd));
+    // A download brings the picture; the next update of the map shows it.
+    QImage picture(200, 100, QImage::Format_RGB32);
+    picture.fill(Qt::darkBlue);
+    ASSERT_TRUE(picture.save(QString::fromStdString((m_folder / "floor.png").string())));
+    Call(kQuindoSetIconState, {A::I4(1), A::Bstr(L"1010"), A::I4(1)});
+    EXPECT_TRUE(QuindoPictureShown(m_ctrl.m_hWnd));
+}
+
 TEST_F(QuindoCtrlTest, KeepsVisibilityStatesAndFlashingPerIcon)
 {
     Call(kQuindoShowMap, {A::I2(1), A::I2(0)});
