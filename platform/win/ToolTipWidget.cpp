@@ -3,6 +3,7 @@
 #include "platform/win/detail/ControlText.h"
 #include "platform/win/detail/WndAccess.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -121,6 +122,10 @@ void ToolTipWidget::Show(int tool)
         return;
     }
     pSelf->KillTimer(kShowTimer);
+    if (!ToolReachable(tool)) {
+        Hide();
+        return;
+    }
     const std::wstring text = TextOf(tool);
     // Windows shows no tip for an empty text.
     if (text.empty()) {
@@ -168,12 +173,35 @@ QPoint ToolTipWidget::Place(QPoint cursor, QSize size, QRect screen)
     return at;
 }
 
+HWND ToolTipWidget::ToolWindow(int tool) const
+{
+    const Tool& t = m_tools[static_cast<std::size_t>(tool)];
+    return (t.flags & TTF_IDISHWND) ? HWND::FromValue(static_cast<std::uint32_t>(t.id)) : t.hwnd;
+}
+
+bool ToolTipWidget::ToolReachable(int tool) const
+{
+    QWidget* window = WidgetOf(ToolWindow(tool));
+    if (!window || !window->isVisible())
+        return false;
+    // Disabled as Windows sees it: the window or a parent up to its top-level
+    // window, whatever the state of that window's owner.
+    for (QWidget* w = window; w; w = w->isWindow() ? nullptr : w->parentWidget())
+        if (w->testAttribute(Qt::WA_ForceDisabled))
+            return false;
+    QWidget* modal = QApplication::activeModalWidget();
+    for (QWidget* w = window; modal && w; w = w->parentWidget())
+        if (w == modal)
+            return true;
+    return !modal;
+}
+
 bool ToolTipWidget::CursorOnTool(int tool) const
 {
     const Tool& t = m_tools[static_cast<std::size_t>(tool)];
     const QPoint at = QCursor::pos();
     const HWND under = ::WindowFromPoint(POINT{at.x(), at.y()});
-    const HWND window = (t.flags & TTF_IDISHWND) ? HWND::FromValue(static_cast<std::uint32_t>(t.id)) : t.hwnd;
+    const HWND window = ToolWindow(tool);
     if (!under || (under != window && !::IsChild(window, under)))
         return false;
     if (t.flags & TTF_IDISHWND)
@@ -360,8 +388,10 @@ BOOL ToolTipWidget::ControlProc(UINT message, WPARAM wParam, LPARAM lParam, LRES
             Hide();
         else if (wParam == kLeaveTimer) {
             // As on Windows, a tip goes once the mouse has left its tool, even
-            // when the tool's window hears no more of the mouse to relay.
-            if (m_shown >= 0 && !CursorOnTool(m_shown))
+            // when the tool's window hears no more of the mouse to relay: a
+            // window opened over it, the tool hidden or disabled, a modal
+            // dialog opened.
+            if (m_shown >= 0 && (!ToolReachable(m_shown) || !CursorOnTool(m_shown)))
                 Hide();
         }
         else

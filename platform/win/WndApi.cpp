@@ -60,6 +60,15 @@ std::vector<HWND>& ZList()
 
 HWND g_capture;
 
+// Whether a top-level window is owned by top, directly or through the windows top owns.
+bool OwnedBy(QWidget* w, QWidget* top)
+{
+    for (QWidget* owner = w->parentWidget(); owner; owner = owner->window()->parentWidget())
+        if (owner->window() == top)
+            return true;
+    return false;
+}
+
 } // namespace
 
 namespace kavo::win::detail {
@@ -80,6 +89,26 @@ void TouchTopLevel(HWND hWnd)
         }
     }
     list.insert(pos, hWnd);
+    // An owned window stays above its owner, as on Windows: an owner brought up
+    // (activated by a click, shown without activation) takes the windows it owns
+    // up with it, so the order the hit tests read matches the screen.
+    QWidget* top = Widget(hWnd);
+    if (!top)
+        return;
+    std::vector<HWND> owned;
+    for (HWND h : list) {
+        QWidget* w = h == hWnd ? nullptr : Widget(h);
+        const WndRecord* r = Record(h);
+        // Owned windows that stay on top already sit above the others.
+        if (w && OwnedBy(w, top) && !(r && (r->exStyle & WS_EX_TOPMOST)))
+            owned.push_back(h);
+    }
+    if (owned.empty())
+        return;
+    list.erase(std::remove_if(list.begin(), list.end(),
+                              [&owned](HWND h) { return std::find(owned.begin(), owned.end(), h) != owned.end(); }),
+               list.end());
+    list.insert(std::find(list.begin(), list.end(), hWnd), owned.begin(), owned.end());
 }
 
 void ForgetTopLevel(HWND hWnd)

@@ -57,6 +57,10 @@ private:
     void Hide();
     // Whether the mouse is over the tool: its window (or one of its children) and its rectangle.
     bool CursorOnTool(int tool) const;
+    // Whether the tool's window can take the mouse: shown, enabled, and not
+    // behind an open modal window.
+    bool ToolReachable(int tool) const;
+    HWND ToolWindow(int tool) const;
     std::wstring TextOf(int tool);
     void Notify(const Tool& tool, NMHDR& hdr, UINT code);
 

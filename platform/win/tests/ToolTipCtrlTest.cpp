@@ -10,6 +10,8 @@
 
 #include <QCursor>
 
+#include <functional>
+
 namespace {
 
 class ToolTipCtrlTest : public ::testing::Test
@@ -127,6 +129,68 @@ TEST_F(ToolTipCtrlTest, TipGoesOnceTheMouseHasLeftItsTool)
     PointAt(m_parent, 150, 5);
     m_timers.Advance(m_tip.GetDelayTime(TTDT_RESHOW));
     EXPECT_FALSE(Showing()) << "the tip stayed up after the mouse left its tool";
+}
+
+// The tool's window hears no more of the mouse in each case, so nothing is relayed:
+// the tip goes on its own, and no pending tip shows.
+TEST_F(ToolTipCtrlTest, TipGoesWhenItsToolCanNoLongerTakeTheMouse)
+{
+    const struct
+    {
+        const char* what;
+        bool blocksInput; // a move relayed anyway shows no tip
+        std::function<void(CWnd& child, CWnd& parent, CWnd& other)> act;
+    } cases[] = {
+        {"the tool's window hidden", true, [](CWnd& child, CWnd&, CWnd&) { child.ShowWindow(SW_HIDE); }},
+        {"the tool's window disabled", true, [](CWnd& child, CWnd&, CWnd&) { child.EnableWindow(FALSE); }},
+        {"its top-level window disabled", true, [](CWnd&, CWnd& parent, CWnd&) { parent.EnableWindow(FALSE); }},
+        {"a window it owns opened over the tool, the owner brought up after", false,
+         [](CWnd&, CWnd& parent, CWnd& other) {
+             ASSERT_TRUE(other.CreateEx(0, AfxRegisterWndClass(0), L"editor", WS_POPUP | WS_VISIBLE,
+                                        CRect(0, 0, 200, 150), &parent, 0));
+             parent.ShowWindow(SW_SHOWNA);
+         }},
+        {"a modal window opened", true, [](CWnd&, CWnd&, CWnd& other) {
+             ASSERT_TRUE(other.CreateEx(0, AfxRegisterWndClass(0), L"question", WS_POPUP, CRect(500, 400, 600, 450),
+                                        nullptr, 0));
+             kavo::win::WidgetOf(&other)->setWindowModality(Qt::ApplicationModal);
+             other.ShowWindow(SW_SHOW);
+         }},
+    };
+    for (const auto& c : cases) {
+        CControlParent parent;
+        ASSERT_TRUE(parent.Make());
+        CWnd child;
+        ASSERT_TRUE(child.CreateEx(0, AfxRegisterWndClass(0), L"", WS_CHILD | WS_VISIBLE, CRect(10, 10, 110, 60),
+                                   &parent, 71));
+        CToolTipCtrl tip;
+        ASSERT_TRUE(tip.Create(&parent));
+        ASSERT_TRUE(tip.AddTool(&child, L"Alarm Task"));
+        tip.SetDelayTime(TTDT_INITIAL, 0);
+        auto showing = [&tip] { return static_cast<kavo::win::ToolTipWidget*>(kavo::win::WidgetOf(&tip))->Shown() >= 0; };
+        auto relay = [&](int x) {
+            MSG msg{child.GetSafeHwnd(), WM_MOUSEMOVE, 0, MAKELPARAM(x, 5), 0, POINT{x, 5}};
+            tip.RelayEvent(&msg);
+        };
+        PointAt(child, 5, 5);
+        relay(5);
+        m_timers.Advance(1);
+        ASSERT_TRUE(showing()) << c.what;
+
+        CWnd other;
+        c.act(child, parent, other);
+        m_timers.Advance(tip.GetDelayTime(TTDT_RESHOW));
+        EXPECT_FALSE(showing()) << "the tip stayed drawn: " << c.what;
+
+        if (c.blocksInput) {
+            tip.SetDelayTime(TTDT_INITIAL, 300);
+            relay(6);
+            m_timers.Advance(300);
+            EXPECT_FALSE(showing()) << "a pending tip showed: " << c.what;
+        }
+        if (other.GetSafeHwnd())
+            other.DestroyWindow();
+    }
 }
 
 TEST_F(ToolTipCtrlTest, NoTipShowsOverAnOpenPopupMenu)

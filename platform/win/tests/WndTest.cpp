@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -221,6 +222,34 @@ TEST_F(WndTest, ChildrenAndTopLevelWindowsEnumerateInOrder)
     ASSERT_GE(tops.size(), 2u);
     EXPECT_EQ(tops[0], top.m_hWnd);
     EXPECT_EQ(tops[1], other.m_hWnd);
+}
+
+// As on Windows, a window stays above its owner in the hit tests however the
+// owner comes up (activated by a click, shown without activation).
+TEST_F(WndTest, OwnedWindowStaysAboveItsOwnerWhenTheOwnerComesUp)
+{
+    CWnd owner, owned, ownedByOwned, stranger;
+    ASSERT_TRUE(owner.CreateEx(0, AfxRegisterWndClass(0), L"owner", WS_POPUP | WS_VISIBLE, CRect(0, 0, 300, 300),
+                               nullptr, 0));
+    ASSERT_TRUE(owned.CreateEx(0, AfxRegisterWndClass(0), L"owned", WS_POPUP | WS_VISIBLE, CRect(50, 50, 200, 200),
+                               &owner, 0));
+    ASSERT_TRUE(ownedByOwned.CreateEx(0, AfxRegisterWndClass(0), L"second", WS_POPUP | WS_VISIBLE,
+                                      CRect(100, 100, 150, 150), &owned, 0));
+    ASSERT_TRUE(stranger.CreateEx(0, AfxRegisterWndClass(0), L"stranger", WS_POPUP | WS_VISIBLE,
+                                  CRect(250, 250, 400, 400), nullptr, 0));
+    const std::function<void()> ways[] = {
+        [&] { owner.ShowWindow(SW_SHOWNA); },
+        [&] {
+            QEvent activate(QEvent::WindowActivate);
+            QApplication::sendEvent(kavo::win::WidgetOf(&owner), &activate);
+        },
+    };
+    for (const auto& comeUp : ways) {
+        comeUp();
+        EXPECT_EQ(CWnd::WindowFromPoint(CPoint(60, 60)), &owned);
+        EXPECT_EQ(CWnd::WindowFromPoint(CPoint(120, 120)), &ownedByOwned);
+        EXPECT_EQ(CWnd::WindowFromPoint(CPoint(260, 260)), &owner) << "the owner itself is above the others";
+    }
 }
 
 TEST_F(WndTest, StylesAndStateFollowTheWidget)
