@@ -413,6 +413,14 @@ void DrawArea(QPainter& p, const tagSkinArea& area)
         p.drawLine(r.bottomLeft(), r.bottomRight());
         return;
     }
+    // The well's ground without its edges: an area whose window lays out its
+    // own items on the ground (the alarm centre's tile board) shows no outline
+    // around them.
+    if (area.style == QLatin1String("ground"))
+    {
+        p.fillRect(r, QColor(0x0c, 0x0d, 0x10));
+        return;
+    }
     if (area.style == QLatin1String("well"))
     {
         p.fillRect(r, QColor(0x0c, 0x0d, 0x10));

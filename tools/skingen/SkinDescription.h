@@ -16,7 +16,7 @@
 //   piece <l,t,r,b> <label|@glyph>        a button drawn into the last states set
 //   picture <file> <width> <height> <style> [normal|over|down|disable]
 //   design <width> <height>               a whole window's background drawn once
-//   area <l,t,r,b> <well|strip|panel|cell> a part of the last design
+//   area <l,t,r,b> <well|ground|strip|panel|cell> a part of the last design
 //   cut <file> <l,t,r,b>                  a picture cut from the last design
 //
 // A design is cut into pieces that the window puts back together (and may
