@@ -326,6 +326,27 @@ TEST_F(AlarmArrivalTest, TheListsHighlightMovesBetweenRowsAndLeavesWithItsRow)
     EXPECT_NE(middle, static_cast<int>(list.GetItemData(0)));
 }
 
+TEST_F(AlarmArrivalTest, ARowForAKeyAlreadyListedIsRefusedAndTheKeptRecordStays)
+{
+    m_dlg.FilterAlarmList(0);
+    Raise("D1", 0, 3);
+    CAlarmInfoListCtrl& list = m_dlg.m_alarmList;
+    ASSERT_EQ(1, list.GetItemCount());
+    const int key = static_cast<int>(list.GetItemData(0));
+    const CAlarmInfoListCtrl::tagRowRecord kept = *list.FindRowRecord(key);
+
+    EXPECT_EQ(-1, list.AddAlarmRow(key, L"7", RGB(1, 2, 3), RGB(4, 5, 6), 0, 1));
+    EXPECT_EQ(1, list.GetItemCount());
+    const CAlarmInfoListCtrl::tagRowRecord* record = list.FindRowRecord(key);
+    ASSERT_NE(nullptr, record);
+    for (int column = 0; column < CAlarmInfoListCtrl::kColumnCount; ++column) {
+        EXPECT_EQ(kept.text[column], record->text[column]) << "column " << column;
+        EXPECT_EQ(kept.back[column], record->back[column]) << "column " << column;
+    }
+    EXPECT_EQ(kept.unconfirmed, record->unconfirmed);
+    EXPECT_EQ(kept.highlight, record->highlight);
+}
+
 TEST_F(AlarmArrivalTest, APaneDoubleClickFlipsSinglePaneAndTheMenuUpdateDropsMapToVms)
 {
     CMenu* popup = m_dlg.m_videoMenu.GetSubMenu(0);
