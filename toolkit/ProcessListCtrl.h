@@ -167,6 +167,10 @@ private:
     void DrawRowTexts(CDC* pDC, int row, bool bold, COLORREF textColor);
     void DrawProgress(CDC* pDC, const tagProgressItem& item);
     void DrawChecks(CDC* pDC, const tagCheckItem& item);
+    // The row's own check box (LVS_EX_CHECKBOXES): the part of column 0 left
+    // of the item's icon, where the list's hit test answers LVHT_ONITEMSTATEICON.
+    bool StateCheckArea(int row, CRect& area) const;
+    void DrawStateCheck(CDC* pDC, int row);
     void DrawCellControls(CDC* pDC, const tagCellControls& cells);
 
     std::vector<tagProgressItem> m_progress;

@@ -3,6 +3,7 @@
 #include "platform/win/CommCtrl.h"
 #include "platform/win/WinGdi.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace processlist {
@@ -40,6 +41,11 @@ CRect CheckDrawRect(int listKind, const CRect& cell)
     if (listKind == 8)
         return CRect(mid - 20, cell.top + 2, mid - 5, cell.bottom - 3);
     return CRect(mid, cell.top + 2, mid + 15, cell.bottom - 3);
+}
+
+CRect StateCheckDrawRect(const CRect& area)
+{
+    return CRect(area.left, area.top + 2, std::min(area.left + 15, area.right), area.bottom - 3);
 }
 
 CRect LabelClickRect(int listKind, const CRect& cell)

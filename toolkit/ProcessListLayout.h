@@ -28,6 +28,9 @@ int CellMiddle(const CRect& cell);
 CRect CheckClickRect(int listKind, const CRect& cell);
 // Where the box is drawn.
 CRect CheckDrawRect(int listKind, const CRect& cell);
+// Where a row's own check box is drawn in its area of column 0: the size of a
+// cell's box, kept inside the area.
+CRect StateCheckDrawRect(const CRect& area);
 // Where a click reaches a label button.
 CRect LabelClickRect(int listKind, const CRect& cell);
 // The caption's and the green label's rectangles of a label button.

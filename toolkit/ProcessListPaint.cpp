@@ -22,6 +22,24 @@ void Frame(CDC* pDC, const CRect& rect, COLORREF color)
     pDC->FrameRect(&rect, &brush);
 }
 
+// A check box as the list draws every one: white when enabled, grey when
+// not, framed in black, its mark black or red.
+void DrawBox(CDC* pDC, const CRect& box, bool enabled, bool checked, bool red)
+{
+    pDC->FillSolidRect(&box, enabled ? kWhite : kGrey);
+    if (!checked)
+        return;
+    CRect inner = box;
+    inner.DeflateRect(2, 2);
+    CPen pen(PS_SOLID, 1, red ? kRed : kBlack);
+    CPen* oldPen = pDC->SelectObject(&pen);
+    pDC->MoveTo(inner.left, inner.top + 5);
+    pDC->LineTo(inner.left + (inner.right - inner.left) / 3, inner.bottom);
+    pDC->LineTo(inner.right, inner.top);
+    pDC->SelectObject(oldPen);
+    Frame(pDC, box, kBlack);
+}
+
 }  // namespace
 
 void CProcessListCtrl::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct)
@@ -40,6 +58,7 @@ void CProcessListCtrl::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct)
     const tagRowColor* color = FindColor(row);
     if (lpDrawItemStruct->itemAction & ODA_DRAWENTIRE)
         DrawRowTexts(pDC, row, color && color->bold == 1, color ? color->textColor[0] : m_clrText);
+    DrawStateCheck(pDC, row);
     if (const tagProgressItem* item = FindProgress(row))
         DrawProgress(pDC, *item);
     if (const tagCheckItem* item = FindCheck(row))
@@ -65,6 +84,10 @@ void CProcessListCtrl::DrawRowTexts(CDC* pDC, int row, bool bold, COLORREF textC
         LVCOLUMN column{};
         column.mask = LVCF_FMT;
         GetColumn(c, &column);
+        // Column 0's text starts after the row's own check box.
+        CRect stateArea;
+        if (c == 0 && StateCheckArea(row, stateArea))
+            label.left = stateArea.right;
         CRect text(label.left + 5, label.top, label.right - 1, label.bottom);
         pDC->DrawText(GetItemText(row, c), &text, processlist::TextFormat(m_nListKind, column.fmt));
         pDC->MoveTo(label.right, label.top);
@@ -99,20 +122,27 @@ void CProcessListCtrl::DrawChecks(CDC* pDC, const tagCheckItem& item)
         CRect cell;
         if (!(item.boxMask & bit) || !CellRect(item.row, c, cell))
             continue;
-        const CRect box = processlist::CheckDrawRect(m_nListKind, cell);
-        pDC->FillSolidRect(&box, (item.enabledMask & bit) ? kWhite : kGrey);
-        if (!(item.checkedMask & bit))
-            continue;
-        CRect inner = box;
-        inner.DeflateRect(2, 2);
-        CPen pen(PS_SOLID, 1, (item.redMask & bit) ? kRed : kBlack);
-        CPen* oldPen = pDC->SelectObject(&pen);
-        pDC->MoveTo(inner.left, inner.top + 5);
-        pDC->LineTo(inner.left + (inner.right - inner.left) / 3, inner.bottom);
-        pDC->LineTo(inner.right, inner.top);
-        pDC->SelectObject(oldPen);
-        Frame(pDC, box, kBlack);
+        DrawBox(pDC, processlist::CheckDrawRect(m_nListKind, cell), (item.enabledMask & bit) != 0,
+                (item.checkedMask & bit) != 0, (item.redMask & bit) != 0);
     }
+}
+
+bool CProcessListCtrl::StateCheckArea(int row, CRect& area) const
+{
+    CRect bounds;
+    CRect icon;
+    if (!(GetExtendedStyle() & LVS_EX_CHECKBOXES) || !GetItemRect(row, &bounds, LVIR_BOUNDS) ||
+        !GetItemRect(row, &icon, LVIR_ICON))
+        return false;
+    area = CRect(bounds.left, bounds.top, icon.left, bounds.bottom);
+    return area.Width() > 0;
+}
+
+void CProcessListCtrl::DrawStateCheck(CDC* pDC, int row)
+{
+    CRect area;
+    if (StateCheckArea(row, area))
+        DrawBox(pDC, processlist::StateCheckDrawRect(area), true, GetCheck(row) != FALSE, false);
 }
 
 void CProcessListCtrl::DrawCellControls(CDC* pDC, const tagCellControls& cells)

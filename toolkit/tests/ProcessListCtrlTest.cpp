@@ -302,6 +302,46 @@ TEST(ProcessList, RowsAreTwentyTwoPixelsHigh)
     EXPECT_EQ(second.top - first.top, 22);
 }
 
+// With LVS_EX_CHECKBOXES each row draws its own check box where the list's hit
+// test finds the state icon: white and empty when clear (column 0's text kept
+// out of it), with a black mark when checked, following the row's state.
+TEST(ProcessList, RowCheckBoxesShowTheirState)
+{
+    CListFixture f(2);
+    f.m_list.SetExtendedStyle(f.m_list.GetExtendedStyle() | LVS_EX_FULLROWSELECT | LVS_EX_CHECKBOXES);
+    auto boxOf = [&f](int row) {
+        CRect bounds;
+        CRect icon;
+        f.m_list.GetItemRect(row, &bounds, LVIR_BOUNDS);
+        f.m_list.GetItemRect(row, &icon, LVIR_ICON);
+        return processlist::StateCheckDrawRect(CRect(bounds.left, bounds.top, icon.left, bounds.bottom));
+    };
+    auto marked = [&f, &boxOf](int row) {
+        const kt::CGrabbedImage image = kt::Grab(f.m_list.GetSafeHwnd());
+        CRect inner = boxOf(row);
+        inner.DeflateRect(1, 1);
+        int white = 0;
+        int black = 0;
+        for (int y = inner.top; y < inner.bottom; ++y)
+            for (int x = inner.left; x < inner.right; ++x) {
+                white += image.Pixel(x, y) == RGB(255, 255, 255);
+                black += image.Pixel(x, y) == RGB(0, 0, 0);
+            }
+        EXPECT_GT(white, inner.Width() * inner.Height() / 2) << "row " << row << ": no white box";
+        return black > 0;
+    };
+    UINT flags = 0;
+    const CRect box = boxOf(1);
+    EXPECT_EQ(1, f.m_list.HitTest(box.CenterPoint(), &flags));
+    EXPECT_TRUE(flags & LVHT_ONITEMSTATEICON) << "the box is drawn where a click reaches it";
+
+    f.m_list.SetCheck(1, TRUE);
+    EXPECT_FALSE(marked(0)) << "a clear row's box is empty";
+    EXPECT_TRUE(marked(1)) << "a checked row shows its mark";
+    f.m_list.SetCheck(1, FALSE);
+    EXPECT_FALSE(marked(1)) << "the mark goes with the check";
+}
+
 struct LimitCase
 {
     const wchar_t* text;
