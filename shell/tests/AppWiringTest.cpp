@@ -50,6 +50,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace kavo::test;
@@ -110,6 +111,9 @@ class AppWiring : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // A thread started and joined first: a sanitizer starts its own
+        // background thread with the process's first one and keeps it.
+        std::thread([] {}).join();
         m_threadsBefore = ThreadCount();
         UseSteppedDorvan(SmallWorld());
     }
