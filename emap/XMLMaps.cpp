@@ -1,7 +1,7 @@
 #include "emap/XMLMaps.h"
 
 #include "organisation/favourites/XmlFileText.h"
-#include "platform/win/InputLimits.h"
+#include "platform/win/XmlParse.h"
 
 #include <tinyxml.h>
 
@@ -140,10 +140,7 @@ int XMLMaps::LoadFile(const char* path)
     RemoveAll();
     std::string text;
     TiXmlDocument document;
-    const bool readable = kavo::ReadXmlFileText(path, text) && kavo::CheckXmlShape(text);
-    if (readable)
-        document.Parse(text.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
-    if (!readable || text.empty() || document.Error())
+    if (!kavo::ReadXmlFileText(path, text) || !kavo::ParseXml(document, text.c_str()))
         return Fail(MAPS_LOAD_FAILED, "Load File Failed");
     TiXmlElement* root = document.FirstChildElement("Maps");
     if (!root)

@@ -1,6 +1,7 @@
 #include "liveview/CruiseConfig.h"
 
 #include "platform/win/CodePage.h"
+#include "platform/win/XmlParse.h"
 
 #include <tinyxml.h>
 
@@ -243,8 +244,7 @@ int CCruiseConfig::LoadXml(const char* text)
     Clear();
     TiXmlDocument document;
     // Legacy: the names are code-page bytes whatever the declaration says.
-    document.Parse(text ? text : "", nullptr, TIXML_ENCODING_LEGACY);
-    if (document.Error())
+    if (!kavo::ParseXml(document, text ? text : "", TIXML_ENCODING_LEGACY))
         return kErrParse;
     const TiXmlElement* root = nullptr;
     for (const TiXmlNode* node = document.FirstChild(); node && !root; node = node->NextSibling())

@@ -209,8 +209,9 @@ void CPTZControlDlg::StopCruise(const tagChannelKey& key)
 void CPTZControlDlg::StopAllCruises()
 {
     std::lock_guard<std::recursive_mutex> cruise(m_cruiseLock);
+    // A copy: StopCruise erases the entry the key would refer to.
     while (!m_runningTours.empty())
-        StopCruise(m_runningTours.begin()->first);
+        StopCruise(tagChannelKey(m_runningTours.begin()->first));
 }
 
 void CPTZControlDlg::CruiseFromBoard(int cruiseNumber, int stopFlag)

@@ -61,6 +61,8 @@ public:
     static constexpr UINT kMsgPlayAtTime = WM_KAVO_TIMEBAR_PICK;
     // Posted by the player's end callback: lParam the port whose file ended.
     static constexpr UINT kMsgPlayerFileEnd = WM_USER + 550;
+    // Posted by the player's index callback: lParam the port whose index is built.
+    static constexpr UINT kMsgPlayerIndexReady = WM_USER + 549;
     // "Play the next recording" for a pane: lParam pane x 3 (551, 559) or pane x 3 + 1 (555, 557, 558).
     static constexpr UINT kMsgPlayNextFirst = WM_USER + 551;
     static constexpr UINT kMsgPlayNextLast = WM_USER + 559;
@@ -151,6 +153,7 @@ public:
     // Following a running playback and centre files on the player.
     LRESULT OnSliderMoved(WPARAM wParam, LPARAM lParam);
     LRESULT OnPlayerFileEnd(WPARAM wParam, LPARAM lParam);
+    LRESULT OnPlayerIndexReady(WPARAM wParam, LPARAM lParam);
     LRESULT OnPlayNextMessage(WPARAM wParam, LPARAM lParam);
     int GetPlayerPercent(int pane, int* percent);
     void FollowTimeBar(__time64_t time);

@@ -22,17 +22,23 @@ CKavoMPlayer* Player()
     return CKavoMPlayer::Instance(false);
 }
 
-// On the player's thread: one byte of the pane record.
-void OnPlayerIndex(DWORD, void* user)
+// The player's callbacks run on its thread: they reach the window only
+// through a posted message, user being the window's handle.
+void PostToWindow(void* user, UINT message, DWORD port)
 {
-    static_cast<CPlayRecordList*>(user)->indexReady = 1;
+    ::PostMessage(HWND::FromValue(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(user))), message, 0,
+                  static_cast<LPARAM>(port));
 }
 
-// On the player's thread: the next recording is started on the interface thread.
+void OnPlayerIndex(DWORD port, void* user)
+{
+    PostToWindow(user, CPlaybackDlg::kMsgPlayerIndexReady, port);
+}
+
+// The next recording is started on the interface thread.
 void OnPlayerEnd(DWORD port, void* user)
 {
-    ::PostMessage(HWND::FromValue(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(user))),
-                  CPlaybackDlg::kMsgPlayerFileEnd, 0, static_cast<LPARAM>(port));
+    PostToWindow(user, CPlaybackDlg::kMsgPlayerFileEnd, port);
 }
 
 std::string CentreFilePath(const PlayRecordEntry& entry)
@@ -78,11 +84,11 @@ int CPlaybackDlg::OpenCentreFile(int pane, const PlayRecordEntry& entry, PaneHan
     if (p.playerPort < 0)
         return -1;
     const std::string path = CentreFilePath(entry);
-    player->OpenFile(p.playerPort, path.c_str(), &OnPlayerIndex, &p, &OnPlayerEnd,
-                     reinterpret_cast<void*>(static_cast<uintptr_t>(GetSafeHwnd().Value())));
+    void* const self = reinterpret_cast<void*>(static_cast<uintptr_t>(GetSafeHwnd().Value()));
+    p.indexReady = 0;
+    player->OpenFile(p.playerPort, path.c_str(), &OnPlayerIndex, self, &OnPlayerEnd, self);
     player->StartPlay(p.playerPort, HWND::FromValue(window));
     p.window = static_cast<int>(window);
-    p.indexReady = 0;
     p.fileOpen = 1;
     m_nLocalStepping = 0;
     const int percent = time == 0 ? 0
@@ -229,6 +235,14 @@ LRESULT CPlaybackDlg::OnPlayerFileEnd(WPARAM, LPARAM lParam)
             return 0;
         }
     }
+    return 0;
+}
+
+LRESULT CPlaybackDlg::OnPlayerIndexReady(WPARAM, LPARAM lParam)
+{
+    for (CPlayRecordList& pane : m_panes)
+        if (pane.playerPort == static_cast<int>(lParam))
+            pane.indexReady = 1;
     return 0;
 }
 

@@ -83,8 +83,11 @@ void CPlaybackForRoomDlg::SetZoomRect(bool on, const char* deviceId, int channel
                                       int right, int bottom)
 {
     const RECT rect = {left, top, right, bottom};
-    std::memset(m_szDeviceId, 0, sizeof(m_szDeviceId));
-    std::strncpy(m_szDeviceId, deviceId, 32);
+    // deviceId may be m_szDeviceId itself (FollowRegion): read it before
+    // the member is cleared.
+    char id[sizeof(m_szDeviceId)] = {};
+    std::strncpy(id, deviceId, sizeof(id) - 1);
+    std::memcpy(m_szDeviceId, id, sizeof(m_szDeviceId));
     m_nChannel = channel;
     m_source = source;
     if (on) {

@@ -3,7 +3,7 @@
 #include "organisation/favourites/XmlFileText.h"
 #include "platform/win/AtomicFile.h"
 #include "platform/win/CodePage.h"
-#include "platform/win/InputLimits.h"
+#include "platform/win/XmlParse.h"
 
 #include <tinyxml.h>
 
@@ -93,14 +93,9 @@ int CMonitorScheme::LoadFile(const char* path)
     // UTF-8.
     std::string text;
     TiXmlDocument document;
-    // Too large or too deeply nested a file is refused before the parser
-    // runs out of stack on it.
-    const bool readable = kavo::ReadXmlFileText(path, text) && kavo::CheckXmlShape(text);
-    if (readable) {
-        const bool bom = text.compare(0, 3, "\xEF\xBB\xBF") == 0;
-        document.Parse(text.c_str(), nullptr, bom ? TIXML_ENCODING_UTF8 : TIXML_ENCODING_LEGACY);
-    }
-    if (!readable || text.empty() || document.Error()) {
+    const bool readable = kavo::ReadXmlFileText(path, text);
+    const bool bom = text.compare(0, 3, "\xEF\xBB\xBF") == 0;
+    if (!readable || !kavo::ParseXml(document, text.c_str(), bom ? TIXML_ENCODING_UTF8 : TIXML_ENCODING_LEGACY)) {
         SetLastError("Load File Failed");
         return MONITORSCHEME_FILE_FAILED;
     }

@@ -1,9 +1,13 @@
 #include "schemes/RecordPlanFile.h"
 
+#include "platform/win/XmlParse.h"
+
 #include <tinyxml.h>
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <string>
 
 namespace {
 
@@ -89,6 +93,19 @@ std::unique_ptr<tagRecordPlanTask> NewTask(int minutes, int device, int channel,
     return task;
 }
 
+// A missing file is the normal state of a station without plans; one that is
+// there but refused (damaged, too deep) gets a reason.
+bool LoadPlanDocument(TiXmlDocument& document, const char* path, std::string* problem)
+{
+    std::string why;
+    if (kavo::LoadXmlFile(document, path, TIXML_DEFAULT_ENCODING, &why))
+        return true;
+    std::error_code ignored;
+    if (problem && std::filesystem::exists(path, ignored))
+        *problem = why;
+    return false;
+}
+
 } // namespace
 
 std::unique_ptr<RecordPlanMap> ReadRecordPlans(const TiXmlDocument& document)
@@ -136,18 +153,18 @@ std::unique_ptr<RecordPlanMap> ReadAlarmRecordPlans(const TiXmlDocument& documen
     return plans;
 }
 
-std::unique_ptr<RecordPlanMap> LoadRecordPlanFile(const char* path)
+std::unique_ptr<RecordPlanMap> LoadRecordPlanFile(const char* path, std::string* problem)
 {
     TiXmlDocument document;
-    if (!path || !document.LoadFile(path))
+    if (!path || !LoadPlanDocument(document, path, problem))
         return nullptr;
     return ReadRecordPlans(document);
 }
 
-std::unique_ptr<RecordPlanMap> LoadAlarmRecordPlanFile(const char* path)
+std::unique_ptr<RecordPlanMap> LoadAlarmRecordPlanFile(const char* path, std::string* problem)
 {
     TiXmlDocument document;
-    if (!path || !document.LoadFile(path))
+    if (!path || !LoadPlanDocument(document, path, problem))
         return nullptr;
     return ReadAlarmRecordPlans(document);
 }

@@ -3,6 +3,7 @@
 #include "schemes/RecordPlanRecords.h"
 
 #include <memory>
+#include <string>
 
 class TiXmlDocument;
 
@@ -20,6 +21,7 @@ std::unique_ptr<RecordPlanMap> ReadRecordPlans(const TiXmlDocument& document);
 std::unique_ptr<RecordPlanMap> ReadAlarmRecordPlans(const TiXmlDocument& document);
 
 // Loads a file (path in the ANSI code page); null when it cannot be read or
-// parsed, so the plans in force stay as they are.
-std::unique_ptr<RecordPlanMap> LoadRecordPlanFile(const char* path);
-std::unique_ptr<RecordPlanMap> LoadAlarmRecordPlanFile(const char* path);
+// parsed, so the plans in force stay as they are. problem, when given, gets
+// why a file that is there was refused (left empty for a missing file).
+std::unique_ptr<RecordPlanMap> LoadRecordPlanFile(const char* path, std::string* problem = nullptr);
+std::unique_ptr<RecordPlanMap> LoadAlarmRecordPlanFile(const char* path, std::string* problem = nullptr);

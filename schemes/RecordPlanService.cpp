@@ -11,6 +11,7 @@
 #include <atomic>
 #include <ctime>
 #include <mutex>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -35,17 +36,38 @@ struct CRecordPlanService::tagShared
 
     void LoadRecordPlans()
     {
-        if (auto plans = LoadRecordPlanFile(PlanPath(L"RecordPlan.xml").c_str())) {
+        const std::string path = PlanPath(L"RecordPlan.xml");
+        std::string problem;
+        if (auto plans = LoadRecordPlanFile(path.c_str(), &problem)) {
             std::lock_guard hold(planLock);
             recordPlans = std::move(plans);
         }
+        ReportRefusal(path, problem);
     }
     void LoadAlarmRecordPlans()
     {
-        if (auto plans = LoadAlarmRecordPlanFile(PlanPath(L"AlarmRecordPlan.xml").c_str())) {
+        const std::string path = PlanPath(L"AlarmRecordPlan.xml");
+        std::string problem;
+        if (auto plans = LoadAlarmRecordPlanFile(path.c_str(), &problem)) {
             std::lock_guard hold(planLock);
             alarmPlans = std::move(plans);
         }
+        ReportRefusal(path, problem);
+    }
+    // One log line per refused file (plans are read again after each pause);
+    // the plans in force stay and the file is left as it was.
+    void ReportRefusal(const std::string& path, const std::string& problem)
+    {
+        if (problem.empty())
+            return;
+        {
+            std::lock_guard hold(planLock);
+            if (!reportedFiles.insert(path).second)
+                return;
+        }
+        OutputDebugStringW(kavo::ToWide("record plans: " + path + " is not read (" + problem +
+                                        "); it is left as it was\n")
+                               .c_str());
     }
     std::shared_ptr<const RecordPlanMap> RecordPlans() const
     {
@@ -99,6 +121,7 @@ struct CRecordPlanService::tagShared
     mutable std::mutex planLock;
     std::shared_ptr<const RecordPlanMap> recordPlans;
     std::shared_ptr<const RecordPlanMap> alarmPlans;
+    std::set<std::string> reportedFiles;
 };
 
 // One Start's threads: their stop flag and the event that ends their rests.

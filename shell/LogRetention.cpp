@@ -5,6 +5,7 @@
 #include "platform/sqlite/VLXSQLite.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/Process.h"
+#include "platform/win/XmlParse.h"
 
 #include <tinyxml.h>
 
@@ -33,8 +34,10 @@ std::optional<int> ReadLogSetting(const CString& path)
 {
     TiXmlDocument document;
     const std::string file = kavo::ToNarrow(path.GetString(), CP_UTF8);
-    if (!document.LoadFile(file.c_str())) {
-        Report(L"the setting file is missing or damaged", path);
+    std::string problem;
+    if (!kavo::LoadXmlFile(document, file, TIXML_DEFAULT_ENCODING, &problem)) {
+        const CString why(kavo::ToWide("the setting file is missing or not read: " + problem, CP_UTF8).c_str());
+        Report(why, path);
         return std::nullopt;
     }
     const TiXmlElement* root = document.RootElement();

@@ -1,7 +1,7 @@
 #include "tvwall/TNLProtocolBase.h"
 
 #include "organisation/favourites/XmlFileText.h"
-#include "platform/win/InputLimits.h"
+#include "platform/win/XmlParse.h"
 #include "tvwall/TunnelXml.h"
 
 #include <tinyxml.h>
@@ -69,14 +69,11 @@ bool CTNLProtocolBase::PrintInto(const std::string& text)
 
 bool CTNLProtocolBase::Parse(const char* text)
 {
-    // A peer's text too large or too deeply nested for the parser is dropped
-    // like one without "Tunnel".
-    if (!text || !kavo::CheckXmlShape(text))
-        return false;
     // Values are code-page bytes: read byte for byte, as far as the text is
-    // well formed.
+    // well formed. A text refused by the limits leaves the document empty and
+    // is dropped like one without "Tunnel".
     TiXmlDocument document;
-    document.Parse(text, nullptr, TIXML_ENCODING_LEGACY);
+    kavo::ParseXml(document, text, TIXML_ENCODING_LEGACY);
     TiXmlElement* tunnel = document.FirstChildElement("Tunnel");
     if (!tunnel)
         return false;

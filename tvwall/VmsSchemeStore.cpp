@@ -4,6 +4,7 @@
 #include "platform/win/AtomicFile.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/FileApi.h"
+#include "platform/win/XmlParse.h"
 
 #include <tinyxml.h>
 
@@ -37,14 +38,20 @@ bool ReadFile(const CString& path, std::string* text)
     return true;
 }
 
-// The document, or false when the file holds no top-level element.
-bool LoadDocument(const CString& path, TiXmlDocument* document)
+// The document, or false when the file holds no top-level element or is
+// refused (problem says why).
+bool LoadDocument(const CString& path, TiXmlDocument* document, std::string* problem = nullptr)
 {
     std::string text;
     if (!ReadFile(path, &text))
         return false;
-    document->Parse(text.c_str());
-    return !document->Error() && document->RootElement() != nullptr;
+    if (!kavo::ParseXml(*document, text.c_str(), TIXML_DEFAULT_ENCODING, problem))
+        return false;
+    if (document->RootElement())
+        return true;
+    if (problem)
+        *problem = "it holds no element";
+    return false;
 }
 
 bool SaveDocument(const TiXmlDocument& document, const CString& path)
@@ -95,13 +102,15 @@ CString CVmsSchemeStore::VmsPlanPath(const CString& folder, const char* ip)
 bool CVmsSchemeStore::LoadVmsSchemes(const CString& path)
 {
     TiXmlDocument document;
-    if (!LoadDocument(path, &document)) {
+    std::string problem;
+    if (!LoadDocument(path, &document, &problem)) {
         std::string text;
         const bool exists = ReadFile(path, &text);
         if (exists && text.find_first_not_of(" \t\r\n") != std::string::npos) {
             // Something not XML: the user's file is kept, the list stays empty.
             if (m_ReportedFiles.insert(Narrow(path)).second)
-                std::fprintf(stderr, "VMS list %s is not an XML document; it is left as it was\n", Narrow(path).c_str());
+                std::fprintf(stderr, "VMS list %s is not read (%s); it is left as it was\n", Narrow(path).c_str(),
+                             problem.c_str());
             std::lock_guard<std::mutex> hold(m_csVmsList);
             m_VmsList.clear();
             return false;

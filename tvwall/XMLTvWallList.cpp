@@ -2,7 +2,7 @@
 
 #include "organisation/favourites/XmlFileText.h"
 #include "platform/win/CodePage.h"
-#include "platform/win/InputLimits.h"
+#include "platform/win/XmlParse.h"
 
 #include <tinyxml.h>
 
@@ -67,10 +67,7 @@ int XMLTvWallList::LoadFile(const char* path)
     RemoveAll();
     std::string text;
     TiXmlDocument document;
-    const bool readable = kavo::ReadXmlFileText(path, text) && kavo::CheckXmlShape(text);
-    if (readable)
-        document.Parse(text.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
-    if (!readable || text.empty() || document.Error())
+    if (!kavo::ReadXmlFileText(path, text) || !kavo::ParseXml(document, text.c_str()))
         return Fail(TVWALLLIST_LOAD_FAILED, "Load File Failed");
     return ReadRoot(document.FirstChildElement("Root"));
 }
@@ -80,13 +77,8 @@ int XMLTvWallList::Parse(const char* text)
     if (!text)
         return Fail(TVWALLLIST_INVALID_PARAM, "Invalid Param");
     RemoveAll();
-    // The server's text is refused before parsing when it is too large or too
-    // deeply nested for the parser.
-    if (!kavo::CheckXmlShape(text))
-        return Fail(TVWALLLIST_LOAD_FAILED, "Document Parse Data Failed, Maybe Invalid XML Format");
     TiXmlDocument document;
-    document.Parse(text, nullptr, TIXML_DEFAULT_ENCODING);
-    if (document.Error())
+    if (!kavo::ParseXml(document, text))
         return Fail(TVWALLLIST_LOAD_FAILED, "Document Parse Data Failed, Maybe Invalid XML Format");
     return ReadRoot(document.FirstChildElement("Root"));
 }

@@ -5,6 +5,7 @@
 #include "platform/win/CodePage.h"
 #include "platform/win/FileApi.h"
 #include "platform/win/InputLimits.h"
+#include "platform/win/XmlParse.h"
 
 #include <tinyxml.h>
 
@@ -391,13 +392,11 @@ int32_t CAlarmXmlFile::LoadFile(const char* path)
     std::error_code sizeError;
     const std::uintmax_t size = std::filesystem::file_size(FilePath(path), sizeError);
     std::string text;
-    // Too large or too deeply nested a document is refused before parsing.
     const bool readable = in && !sizeError && size <= kavo::kMaxXmlBytes;
     if (readable)
         text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     TiXmlDocument document;
-    if (!readable || in.bad() || !kavo::CheckXmlShape(text) ||
-        (document.Parse(text.c_str(), nullptr, TIXML_ENCODING_LEGACY), document.Error())) {
+    if (!readable || in.bad() || !kavo::ParseXml(document, text.c_str(), TIXML_ENCODING_LEGACY)) {
         SetError("Load File Failed");
         return kAlarmXmlFileFailed;
     }

@@ -18,6 +18,8 @@
 #include "res/resource.h"
 #include "tvwall/ScreenSplitButton.h"
 
+#include <utility>
+
 namespace {
 
 // Each duration block: its check box, choice, seconds edit and hidden
@@ -85,6 +87,23 @@ void CGlobalAlarmDlg::DoDataExchange(CDataExchange* pDX)
     CDialog::DoDataExchange(pDX);
     DDX_Control(pDX, IDC_GLOBAL_TAB, m_tab);
     DDX_Control(pDX, IDC_GLOBAL_TVWALL, m_comboTvWall);
+    DDX_Control(pDX, static_cast<int>(kSoundIds.choice), m_durationCombos[0]);
+    DDX_Control(pDX, static_cast<int>(kVideoIds.choice), m_durationCombos[1]);
+    DDX_Control(pDX, static_cast<int>(kAssistIds.choice), m_durationCombos[2]);
+}
+
+CComboBox* CGlobalAlarmDlg::DurationCombo(UINT id)
+{
+    return const_cast<CComboBox*>(std::as_const(*this).DurationCombo(id));
+}
+
+const CComboBox* CGlobalAlarmDlg::DurationCombo(UINT id) const
+{
+    const UINT ids[] = {kSoundIds.choice, kVideoIds.choice, kAssistIds.choice};
+    for (std::size_t i = 0; i < m_durationCombos.size(); ++i)
+        if (ids[i] == id && m_durationCombos[i].GetSafeHwnd())
+            return &m_durationCombos[i];
+    return nullptr;
 }
 
 int CGlobalAlarmDlg::OnCreate(LPCREATESTRUCT lpCreateStruct)
@@ -118,7 +137,7 @@ BOOL CGlobalAlarmDlg::OnInitDialog()
                     {L"Fix Second", kDurationFixSecond},
                     {L"Stop after AlarmConfirm", kDurationUntilConfirm}};
     for (const tagDurationIds& ids : {kSoundIds, kVideoIds, kAssistIds})
-        if (auto* combo = static_cast<CComboBox*>(GetDlgItem(ids.choice)))
+        if (CComboBox* combo = DurationCombo(ids.choice))
             for (const auto& choice : kChoices) {
                 const int index = combo->AddString(language->GetText(choice.text));
                 combo->SetItemData(index, static_cast<DWORD_PTR>(choice.data));
@@ -193,14 +212,14 @@ void CGlobalAlarmDlg::SetControlText(UINT id, const std::wstring& text)
 
 int CGlobalAlarmDlg::ComboChoice(UINT id) const
 {
-    auto* combo = static_cast<CComboBox*>(GetDlgItem(id));
+    const CComboBox* combo = DurationCombo(id);
     const int index = combo ? combo->GetCurSel() : -1;
     return index < 0 ? -1 : static_cast<int>(combo->GetItemData(index));
 }
 
 void CGlobalAlarmDlg::SelectComboByData(UINT id, int data)
 {
-    auto* combo = static_cast<CComboBox*>(GetDlgItem(id));
+    CComboBox* combo = DurationCombo(id);
     if (!combo)
         return;
     for (int i = 0; i < combo->GetCount(); ++i)
@@ -259,8 +278,7 @@ void CGlobalAlarmDlg::ResetPage()
     const tagGlobalPage untouched;
     WritePage(untouched);
     for (const tagDurationIds& ids : {kSoundIds, kVideoIds, kAssistIds})
-        if (auto* edit = static_cast<CEdit*>(GetDlgItem(ids.seconds)))
-            edit->SetLimitText(kSecondsChars);
+        SendDlgItemMessage(static_cast<int>(ids.seconds), EM_SETLIMITTEXT, kSecondsChars, 0);
 }
 
 void CGlobalAlarmDlg::LoadPage()

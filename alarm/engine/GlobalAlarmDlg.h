@@ -98,6 +98,9 @@ private:
     void SetChecked(UINT id, bool checked);
     CString ControlText(UINT id) const;
     void SetControlText(UINT id, const std::wstring& text);
+    // The duration choice combo of a control id; null for another id.
+    CComboBox* DurationCombo(UINT id);
+    const CComboBox* DurationCombo(UINT id) const;
     int ComboChoice(UINT id) const;
     void SelectComboByData(UINT id, int data);
 
@@ -108,6 +111,9 @@ private:
     int m_bChanged = 0;
     CTabCtrl m_tab;
     CComboBox m_comboTvWall;
+    // Sound, video and assist: bound to their template controls, which are
+    // plain windows until then.
+    std::array<CComboBox, 3> m_durationCombos;
     CAlarmTvWnd m_tvWnd;
     std::array<CxSkinButton, 8> m_splitButtons;
     std::vector<tagGlobalTab> m_tabs;

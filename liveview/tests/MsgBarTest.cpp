@@ -134,7 +134,7 @@ TEST_F(MsgBarTest, ClickOpensOnlyAnExistingSnapshotAndClosesTheBox)
         EXPECT_FALSE(bar.IsOpen()) << c.name;
         EXPECT_EQ(shell.ShellRequests().size() - before, c.opened) << c.name;
     }
-    const kavo::CShellRequest& opened = shell.ShellRequests().back();
+    const kavo::CShellRequest opened = shell.ShellRequests().back();
     EXPECT_EQ(Text(opened.parameters.GetString()), "/n,/select,\"" + Text((picture + L"a b.bmp").GetString()) + "\"")
         << "the file goes as one quoted argument";
 }

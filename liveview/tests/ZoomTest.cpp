@@ -113,7 +113,7 @@ TEST_F(ZoomPanel, SameChannelZoomsAgainAnotherEndsTheOldZoomFirst)
                                                                    {DORVAN_ZOOM_SWITCH, 0},
                                                                    {DORVAN_CLOSE_VIDEO, -1},
                                                                    {DORVAN_ZOOM_SWITCH, 1}}));
-    const tagLogicMsg& close = module.Requests()[2];
+    const tagLogicMsg close = module.Requests()[2];
     EXPECT_EQ(close.GetInt(ZoomField::kRequester), ZoomField::kZoomRequester);
     EXPECT_EQ(close.GetInt(ZoomField::kSource), static_cast<int>(zoom.GetZoomPane()));
 

@@ -2,7 +2,7 @@
 
 #include "organisation/favourites/XmlFileText.h"
 #include "platform/win/AtomicFile.h"
-#include "platform/win/InputLimits.h"
+#include "platform/win/XmlParse.h"
 
 #include <tinyxml.h>
 
@@ -62,13 +62,8 @@ int XMLHistoryFile::LoadFile(const char* path)
     // they are read byte by byte; only a file that marks itself UTF-8 with a
     // byte-order mark is read as UTF-8.
     const bool bom = text.compare(0, 3, "\xEF\xBB\xBF") == 0;
-    if (!kavo::CheckXmlShape(text)) {
-        SetError("Load File Failed");
-        return XMLHISTORY_FILE_FAILED;
-    }
     TiXmlDocument document;
-    document.Parse(text.c_str(), nullptr, bom ? TIXML_ENCODING_UTF8 : TIXML_ENCODING_LEGACY);
-    if (document.Error()) {
+    if (!kavo::ParseXml(document, text.c_str(), bom ? TIXML_ENCODING_UTF8 : TIXML_ENCODING_LEGACY)) {
         SetError("Load File Failed");
         return XMLHISTORY_FILE_FAILED;
     }

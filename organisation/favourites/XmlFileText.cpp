@@ -1,19 +1,15 @@
 #include "organisation/favourites/XmlFileText.h"
 
-#include "platform/win/InputLimits.h"
-
 #include "platform/win/CString.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/FileApi.h"
-#include "platform/win/InputLimits.h"
+#include "platform/win/XmlParse.h"
 
 #include <tinyxml.h>
 
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 namespace kavo {
@@ -47,28 +43,7 @@ std::filesystem::path XmlFilePath(const char* path)
 
 bool ReadXmlFileText(const char* path, std::string& text)
 {
-    std::ifstream in(XmlFilePath(path), std::ios::binary);
-    if (!in)
-        return false;
-    std::error_code sizeError;
-    const std::uintmax_t size = std::filesystem::file_size(XmlFilePath(path), sizeError);
-    if (sizeError || size > kMaxXmlBytes)
-        return false;
-    const std::string raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
-        return false;
-    text.clear();
-    text.reserve(raw.size());
-    for (std::size_t i = 0; i < raw.size(); ++i) {
-        if (raw[i] == '\r') {
-            text += '\n';
-            if (i + 1 < raw.size() && raw[i + 1] == '\n')
-                ++i;
-        } else {
-            text += raw[i];
-        }
-    }
-    return true;
+    return ReadXmlFileBytes(XmlFilePath(path), text);
 }
 
 bool PrintXmlDocument(const TiXmlDocument& document, std::string& bytes)

@@ -3,6 +3,7 @@
 #include "platform/dorvan/MemoryBlock.h"
 #include "platform/dorvan/detail/DorvanCodes.h"
 #include "platform/dorvan/World.h"
+#include "platform/win/XmlParse.h"
 
 #include <tinyxml.h>
 
@@ -153,7 +154,7 @@ void CDorvan::HandleTvWallSend(const tagLogicMsg& request, const std::string& te
 {
     const std::string serverId = std::to_string(request.arg1);
     TiXmlDocument document;
-    document.Parse(text.c_str());
+    kavo::ParseXml(document, text.c_str());
     const TiXmlElement* tunnel = document.FirstChildElement("Tunnel");
     if (!tunnel || IntText(tunnel, "CmdType") != kVmsOperate || !m_world->FindServer(serverId)) {
         Log("VmsOperate", kDorvanInvalidOperation, "Id=" + serverId);
@@ -230,7 +231,7 @@ void CDorvan::AnswerScreenQuery(const std::string& serverId, int screen)
     const auto kept = m_screenLayouts.find({serverId, screen});
     TiXmlDocument sent;
     if (kept != m_screenLayouts.end() && kept->second.channels == shown && !kept->second.linkCfg.empty())
-        sent.Parse(kept->second.linkCfg.c_str());
+        kavo::ParseXml(sent, kept->second.linkCfg.c_str());
     if (const TiXmlElement* sentLink = sent.FirstChildElement("LinkCfg")) {
         tunnel->InsertEndChild(*sentLink);
     } else {

@@ -2,6 +2,7 @@
 
 #include "platform/dorvan/detail/SimClock.h"
 #include "platform/win/InputLimits.h"
+#include "platform/win/XmlParse.h"
 
 #include <tinyxml.h>
 
@@ -197,9 +198,8 @@ bool CSimWorldReader::Read(const std::string& xml, CSimWorld& world, std::string
         return false;
     }
     TiXmlDocument doc;
-    doc.Parse(xml.c_str(), nullptr, TIXML_ENCODING_UTF8);
     bool ok = false;
-    if (doc.Error()) {
+    if (!kavo::ParseXml(doc, xml.c_str(), TIXML_ENCODING_UTF8)) {
         // TinyXML gives no row for an error at the end of the text: name the last line.
         int row = doc.ErrorRow();
         if (row <= 0)

@@ -1,5 +1,7 @@
 #include "platform/quindo/QuindoState.h"
 
+#include "platform/win/XmlParse.h"
+
 #include <tinyxml.h>
 
 #include <cstdlib>
@@ -110,8 +112,8 @@ bool ReadQuindoMaps(const std::string& path, std::map<int, tagQuindoMap>& maps, 
     std::stringstream text;
     text << in.rdbuf();
     TiXmlDocument document;
-    document.Parse(text.str().c_str(), nullptr, TIXML_DEFAULT_ENCODING);
-    const TiXmlElement* root = document.Error() ? nullptr : document.FirstChildElement("Maps");
+    const std::string bytes = text.str();
+    const TiXmlElement* root = kavo::ParseXml(document, bytes.c_str()) ? document.FirstChildElement("Maps") : nullptr;
     if (!root)
         return false;
     if (base)

@@ -1,5 +1,7 @@
 #include "platform/tolbex/TolbexTour.h"
 
+#include "platform/win/XmlParse.h"
+
 #include <tinyxml.h>
 
 #include <cstdio>
@@ -30,8 +32,7 @@ std::optional<tagTolbexTour> ParseTolbexTour(const std::string& text, std::strin
         return std::nullopt;
     };
     TiXmlDocument document;
-    document.Parse(text.c_str());
-    if (document.Error())
+    if (!kavo::ParseXml(document, text.c_str()))
         return fail("not XML");
     const TiXmlElement* root = document.RootElement();
     if (!root || root->ValueStr() != "MonitorScheme")

@@ -31,6 +31,18 @@ std::size_t SkipTag(std::string_view xml, std::size_t from, bool* empty)
     return std::string_view::npos;
 }
 
+// UTF-16 shows as a byte order mark or as zero bytes beside the first '<';
+// read byte by byte it looks like one unclosed tag per character pair.
+bool LooksUtf16(std::string_view xml)
+{
+    if (xml.size() < 2)
+        return false;
+    const auto first = static_cast<unsigned char>(xml[0]);
+    const auto second = static_cast<unsigned char>(xml[1]);
+    return (first == 0xFF && second == 0xFE) || (first == 0xFE && second == 0xFF) ||
+           (first == '<' && second == 0) || (first == 0 && second == '<');
+}
+
 } // namespace
 
 int XmlNestingDepth(std::string_view xml, int limit)
@@ -74,6 +86,12 @@ bool CheckXmlShape(std::string_view xml, std::string* problem)
         if (problem)
             *problem = "the document has " + std::to_string(xml.size()) + " bytes, more than the " +
                        std::to_string(kMaxXmlBytes) + " allowed";
+        return false;
+    }
+    if (LooksUtf16(xml)) {
+        if (problem)
+            *problem = "the document is encoded in UTF-16, which the reader does not take (UTF-8 or the ANSI code "
+                       "page)";
         return false;
     }
     if (XmlNestingDepth(xml, kMaxXmlDepth) > kMaxXmlDepth) {

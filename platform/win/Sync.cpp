@@ -12,10 +12,13 @@
 namespace kavo::detail {
 namespace {
 
+// The wait objects live until the process ends and are never destroyed: a
+// thread that overran its bounded join may still signal them while the
+// program's statics are torn down.
 std::condition_variable& WaitCondition()
 {
-    static std::condition_variable condition;
-    return condition;
+    static auto* condition = new std::condition_variable;
+    return *condition;
 }
 
 class CEventObject : public CWaitable
@@ -45,8 +48,8 @@ std::shared_ptr<CEventObject> FindEvent(HANDLE handle)
 
 std::mutex& WaitLock()
 {
-    static std::mutex lock;
-    return lock;
+    static auto* lock = new std::mutex;
+    return *lock;
 }
 
 void NotifyWaiters()

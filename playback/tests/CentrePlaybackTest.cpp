@@ -3,7 +3,6 @@
 #include "core/roles/SoundOwner.h"
 #include "platform/dorvan/LogicCodes.h"
 #include "platform/kavomplayer/KavoMPlayer.h"
-#include "platform/testing/Pump.h"
 #include "platform/win/Clock.h"
 
 using namespace playbacktest;
@@ -51,7 +50,13 @@ TEST_F(CentrePlaybackTest, PlaysOnThePlayerPausesResumesAndStops)
     CKavoMPlayer* player = CKavoMPlayer::Instance(false);
     EXPECT_EQ(player->GetPortFamily(port), 2);
     EXPECT_EQ(player->GetFileTime(port), 30u);
-    EXPECT_TRUE(kavo::test::PumpUntil([&] { return P().indexReady == 1; }));
+    // The player's thread tells of the index by a message to the window (not
+    // created here): the pane record is only written on the interface thread.
+    EXPECT_EQ(P().indexReady, 0);
+    dlg.OnPlayerIndexReady(0, port + 7);
+    EXPECT_EQ(P().indexReady, 0) << "a port of no pane";
+    dlg.OnPlayerIndexReady(0, port);
+    EXPECT_EQ(P().indexReady, 1);
 
     kavo::CClock::Advance(15000);
     int percent = -1;

@@ -57,6 +57,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace kavo::test;
@@ -117,6 +118,9 @@ class AppWiring : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // A thread started and joined first: a sanitizer starts its own
+        // background thread with the process's first one and keeps it.
+        std::thread([] {}).join();
         m_threadsBefore = ThreadCount();
         UseSteppedDorvan(SmallWorld());
     }

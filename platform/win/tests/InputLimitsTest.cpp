@@ -52,6 +52,21 @@ TEST(XmlShape, RefusesNestingBeyondTheLimitAndStopsCounting)
     EXPECT_EQ(kavo::XmlNestingDepth(Nested(100000), 10), 11);
 }
 
+// Read byte by byte, UTF-16 looks like one unclosed tag per character: it is
+// named for what it is, not as nesting.
+TEST(XmlShape, NamesUtf16AsAnEncodingItDoesNotTake)
+{
+    const std::string utf16le("\xFF\xFE<\0r\0>\0<\0/\0r\0>\0", 16);
+    const std::string utf16be("\0<\0r\0/\0>", 8);
+    const std::string unmarked("<\0r\0/\0>\0", 8);
+    for (const std::string& text : {utf16le, utf16be, unmarked}) {
+        std::string problem;
+        EXPECT_FALSE(kavo::CheckXmlShape(text, &problem));
+        EXPECT_NE(problem.find("UTF-16"), std::string::npos) << problem;
+    }
+    EXPECT_TRUE(kavo::CheckXmlShape("\xEF\xBB\xBF<r/>")) << "UTF-8 with its mark is taken";
+}
+
 TEST(XmlShape, UnclosedTagsCountAsNested)
 {
     std::string open;

@@ -1,0 +1,91 @@
+#include "platform/win/XmlParse.h"
+
+#include "platform/win/InputLimits.h"
+
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+namespace kavo {
+
+namespace {
+
+// Leaves the document as a failed Parse leaves it: empty, with its error set.
+void Refuse(TiXmlDocument& document, int error, TiXmlEncoding encoding)
+{
+    document.Clear();
+    document.ClearError();
+    document.SetError(error, nullptr, nullptr, encoding);
+}
+
+} // namespace
+
+bool ParseXml(TiXmlDocument& document, const char* text, TiXmlEncoding encoding, std::string* problem)
+{
+    std::string why = "there is no text";
+    if (!text || !CheckXmlShape(text, &why)) {
+        Refuse(document, TiXmlBase::TIXML_ERROR, encoding);
+        if (problem)
+            *problem = why;
+        return false;
+    }
+    document.Parse(text, nullptr, encoding);
+    if (!document.Error())
+        return true;
+    if (problem) {
+        *problem = document.ErrorDesc();
+        if (document.ErrorRow() > 0)
+            *problem += " at line " + std::to_string(document.ErrorRow());
+    }
+    return false;
+}
+
+bool ReadXmlFileBytes(const std::filesystem::path& path, std::string& text, std::string* problem)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        if (problem)
+            *problem = "the file cannot be opened";
+        return false;
+    }
+    std::error_code sizeError;
+    const std::uintmax_t size = std::filesystem::file_size(path, sizeError);
+    if (sizeError || size > kMaxXmlBytes) {
+        if (problem)
+            *problem = sizeError ? "the file's size cannot be read"
+                                 : "the file has " + std::to_string(size) + " bytes, more than the " +
+                                       std::to_string(kMaxXmlBytes) + " allowed";
+        return false;
+    }
+    const std::string raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) {
+        if (problem)
+            *problem = "the file cannot be read";
+        return false;
+    }
+    text.clear();
+    text.reserve(raw.size());
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+        if (raw[i] == '\r') {
+            text += '\n';
+            if (i + 1 < raw.size() && raw[i + 1] == '\n')
+                ++i;
+        } else {
+            text += raw[i];
+        }
+    }
+    return true;
+}
+
+bool LoadXmlFile(TiXmlDocument& document, const std::filesystem::path& path, TiXmlEncoding encoding,
+                 std::string* problem)
+{
+    std::string text;
+    if (!ReadXmlFileBytes(path, text, problem)) {
+        Refuse(document, TiXmlBase::TIXML_ERROR_OPENING_FILE, encoding);
+        return false;
+    }
+    return ParseXml(document, text.c_str(), encoding, problem);
+}
+
+} // namespace kavo
