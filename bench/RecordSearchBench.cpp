@@ -95,6 +95,7 @@ void BM_MergeBound(benchmark::State& state)
     const std::vector<RecordFileInfo> infos = Descriptors(count);
     for (auto _ : state) {
         CPlayRecordList list;
+        std::vector<PlayRecordEntry>& entries = list.entries.Stored();
         for (int first = 0; first < count; first += kAnswer)
             for (int i = first; i < std::min(first + kAnswer, count); ++i) {
                 PlayRecordEntry entry;
@@ -104,23 +105,23 @@ void BM_MergeBound(benchmark::State& state)
                 entry.type = EntryTypeOfRecordType(infos[static_cast<size_t>(i)].recordType);
                 entry.playState = 1;
                 entry.info = infos[static_cast<size_t>(i)];
-                list.entries.push_back(entry);
+                entries.push_back(entry);
             }
-        std::stable_sort(list.entries.begin(), list.entries.end(),
+        std::stable_sort(entries.begin(), entries.end(),
                          [](const PlayRecordEntry& a, const PlayRecordEntry& b) {
                              return a.info.beginTime < b.info.beginTime;
                          });
-        auto kept = list.entries.begin();
+        auto kept = entries.begin();
         auto groupFirst = kept;
-        for (auto it = list.entries.begin(); it != list.entries.end(); ++it) {
-            if (kept != list.entries.begin() && it->info.beginTime == groupFirst->info.beginTime &&
+        for (auto it = entries.begin(); it != entries.end(); ++it) {
+            if (kept != entries.begin() && it->info.beginTime == groupFirst->info.beginTime &&
                 SameRecord(groupFirst->info, it->info))
                 continue;
-            if (kept == list.entries.begin() || it->info.beginTime != groupFirst->info.beginTime)
+            if (kept == entries.begin() || it->info.beginTime != groupFirst->info.beginTime)
                 groupFirst = kept;
             *kept++ = *it;
         }
-        list.entries.erase(kept, list.entries.end());
+        entries.erase(kept, entries.end());
         list.day = DaysSince2000(kDayStart + 3600);
         DayRecordMap map;
         list.BuildDayRecordMap(&map);

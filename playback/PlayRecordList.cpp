@@ -234,7 +234,8 @@ void CPlayRecordList::MergeRecords(const RecordFileInfo* infos, int count, int n
     // The entries held are in start order without repeats (every merge leaves
     // them so): an answer is sorted on its own and merged in, so a query
     // answered in many small batches costs the records' number, not its square.
-    const size_t held = entries.size();
+    std::vector<PlayRecordEntry>& stored = entries.Stored();
+    const size_t held = stored.size();
     if (count > 0 && infos) {
         channel = newChannel;
         state = PANE_LOADED;
@@ -243,53 +244,45 @@ void CPlayRecordList::MergeRecords(const RecordFileInfo* infos, int count, int n
             std::strncpy(deviceId, newDeviceId, sizeof(deviceId) - 1);
         for (int i = 0; i < count; ++i) {
             if (infos[i].endTime >= minEnd)
-                entries.push_back(NewEntry(infos[i], newChannel, newDeviceId));
+                stored.push_back(NewEntry(infos[i], newChannel, newDeviceId));
         }
     }
     const auto byStart = [](const PlayRecordEntry& a, const PlayRecordEntry& b) {
         return a.info.beginTime < b.info.beginTime;
     };
-    const auto heldEnd = entries.begin() + static_cast<std::ptrdiff_t>(held);
-    std::stable_sort(heldEnd, entries.end(), byStart);
+    const auto heldEnd = stored.begin() + static_cast<std::ptrdiff_t>(held);
+    std::stable_sort(heldEnd, stored.end(), byStart);
     // A record equal to the first one at its start (held, else the first of
     // the answer) is the same recording answered twice.
     auto kept = heldEnd;
     const PlayRecordEntry* heldFirst = nullptr;
     std::ptrdiff_t answerFirst = -1;
-    for (auto it = heldEnd; it != entries.end(); ++it) {
+    for (auto it = heldEnd; it != stored.end(); ++it) {
         if (it == heldEnd || it->info.beginTime != (it - 1)->info.beginTime) {
             // Answers mostly come in time order: past the last held start
             // there is nothing to look for.
             const bool pastHeld = held == 0 || byStart(*(heldEnd - 1), *it);
-            const auto same = pastHeld ? heldEnd : std::lower_bound(entries.begin(), heldEnd, *it, byStart);
+            const auto same = pastHeld ? heldEnd : std::lower_bound(stored.begin(), heldEnd, *it, byStart);
             heldFirst = same != heldEnd && same->info.beginTime == it->info.beginTime ? &*same : nullptr;
             answerFirst = -1;
         }
-        const PlayRecordEntry* first = heldFirst ? heldFirst : (answerFirst >= 0 ? &entries[answerFirst] : nullptr);
+        const PlayRecordEntry* first = heldFirst ? heldFirst : (answerFirst >= 0 ? &stored[answerFirst] : nullptr);
         if (first != nullptr && SameRecording(first->info, it->info))
             continue;
         if (!heldFirst && answerFirst < 0)
-            answerFirst = kept - entries.begin();
+            answerFirst = kept - stored.begin();
         if (kept != it)
             *kept = std::move(*it);
         ++kept;
     }
-    entries.erase(kept, entries.end());
-    if (held > 0 && entries.size() > held && byStart(entries[held], entries[held - 1]))
-        std::inplace_merge(entries.begin(), entries.begin() + static_cast<std::ptrdiff_t>(held), entries.end(),
+    stored.erase(kept, stored.end());
+    if (held > 0 && stored.size() > held && byStart(stored[held], stored[held - 1]))
+        std::inplace_merge(stored.begin(), stored.begin() + static_cast<std::ptrdiff_t>(held), stored.end(),
                            byStart);
     // Every entry is built afresh: the given channel and device, a new key.
-    const PlayRecordEntry fresh = NewEntry(RecordFileInfo{}, newChannel, newDeviceId);
-    int key = entries.empty() ? 0 : NextSequenceIds(static_cast<int>(entries.size()));
-    for (PlayRecordEntry& e : entries) {
-        e.channel = fresh.channel;
-        if (std::memcmp(e.deviceId, fresh.deviceId, sizeof(e.deviceId)) != 0)
-            std::memcpy(e.deviceId, fresh.deviceId, sizeof(e.deviceId));
-        e.key = key;
-        e.type = EntryTypeOfRecordType(e.info.recordType);
-        e.playState = ENTRY_NOT_PLAYED;
-        key = SequenceIdAfter(key);
-    }
+    // The keys are taken now, so requests numbered later follow them.
+    if (!stored.empty())
+        entries.RenewAll(NextSequenceIds(static_cast<int>(stored.size())), newChannel, newDeviceId);
 }
 
 void CPlayRecordList::Clear()

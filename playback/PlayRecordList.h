@@ -1,10 +1,10 @@
 #pragma once
 
 #include "platform/dorvan/DorvanRecords.h"
+#include "playback/PlayRecordEntries.h"
 #include "platform/win/Time.h"
 
 #include <cstdint>
-#include <vector>
 
 // `CPlayRecordList::state`.
 enum PaneState : int
@@ -24,17 +24,6 @@ enum EntryPlayState : int
 };
 
 constexpr int kNormalSpeedStep = 10;
-
-// One recording found for a pane, copied by value.
-struct PlayRecordEntry
-{
-    int channel = 0;
-    char deviceId[32] = {};
-    int key = 0;               // a NextSequenceId value, new on every fill
-    int type = 0;              // 1..5 from the record type; the higher wins a minute of the day map
-    int playState = 0;         // EntryPlayState
-    RecordFileInfo info{};     // the search answer's descriptor, unchanged
-};
 
 // One signed byte per minute of a day (hour * 60 + minute, local time):
 // 0 no record, otherwise the highest entry type covering the minute.
@@ -70,7 +59,7 @@ public:
     int playerPort = 0;
     unsigned char indexReady = 0;
     int fileOpen = 0;
-    std::vector<PlayRecordEntry> entries;
+    CPlayRecordEntries entries;
 
     int GetEntryByKey(int key, PlayRecordEntry* entry) const;
     int GetEntryByKeyOrFirst(int key, PlayRecordEntry* entry) const;

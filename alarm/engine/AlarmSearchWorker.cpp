@@ -1,5 +1,6 @@
 #include "alarm/engine/AlarmSearchWorker.h"
 
+#include "alarm/engine/LocalHourCache.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/Time.h"
 
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <system_error>
 
 namespace {
@@ -28,13 +30,53 @@ template <size_t N> void CopyText(char (&out)[N], std::string_view text)
 
 enum class Split { Absent, Good, Damaged };
 
-// Where the line ends: its first CR or LF, npos for none. Two searches for
-// one byte each (find_first_of would ask memchr once per character).
-size_t LineEnd(std::string_view text)
+// Where the lines of a text end: at their first CR or LF. Each of the two
+// bytes is searched for over the text once, not per line (a search of each
+// line for each byte would read it twice and pay a call per byte and line).
+class CLineEnds
 {
-    const size_t feed = text.find('\n');
-    const size_t ret = text.substr(0, feed).find('\r');
-    return ret != std::string_view::npos ? ret : feed;
+public:
+    explicit CLineEnds(std::string_view text) : m_text(text), m_cr(Find('\r', 0)), m_lf(Find('\n', 0)) {}
+
+    // The end of the line starting at `at`: the text's size when it has none.
+    size_t From(size_t at)
+    {
+        if (m_cr < at)
+            m_cr = Find('\r', at);
+        if (m_lf < at)
+            m_lf = Find('\n', at);
+        return std::min(m_cr, m_lf);
+    }
+
+private:
+    size_t Find(char byte, size_t at) const
+    {
+        const void* found = at < m_text.size() ? std::memchr(m_text.data() + at, byte, m_text.size() - at) : nullptr;
+        return found ? static_cast<size_t>(static_cast<const char*>(found) - m_text.data()) : m_text.size();
+    }
+
+    std::string_view m_text;
+    size_t m_cr;
+    size_t m_lf;
+};
+
+// The first field of a line: where "/t" ends it (npos for none)
+// and its first "(" and ")".
+struct tagFirstField
+{
+    size_t end = std::string_view::npos;
+    size_t open = std::string_view::npos;
+    size_t close = std::string_view::npos;
+};
+
+tagFirstField ScanFirstField(std::string_view line)
+{
+    tagFirstField field;
+    field.end = line.find(kFieldEnd);
+    const std::string_view text = line.substr(0, field.end);
+    field.open = text.find('(');
+    field.close = text.find(')');
+    return field;
 }
 
 // ASCII text widened byte by byte; other text through the code page.
@@ -45,6 +87,24 @@ std::wstring Widen(std::string_view text)
     return std::wstring(text.begin(), text.end());
 }
 
+// A number in decimal, zero-padded to width digits (as "%0*d" writes it).
+void AppendNumber(std::wstring& text, int value, int width = 1)
+{
+    wchar_t digits[16];
+    int count = 0;
+    unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
+    do {
+        digits[count++] = static_cast<wchar_t>(L'0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (value < 0)
+        text += L'-';
+    for (int pad = count + (value < 0 ? 1 : 0); pad < width; ++pad)
+        text += L'0';
+    while (count > 0)
+        text += digits[--count];
+}
+
 // The id a record keeps of an id text: cut to its field, up to a zero byte.
 std::string_view IdText(std::string_view inner)
 {
@@ -52,11 +112,10 @@ std::string_view IdText(std::string_view inner)
     return kept.substr(0, std::min(kept.size(), kept.find('\0')));
 }
 
-// "name(id)": the name before the first "(" and the text up to the first ")".
-Split SplitNamed(std::string_view field, std::string_view& name, std::string_view& inner)
+// "name(id)" with its first "(" at open and first ")" at close: the name
+// before the "(" and the text up to the ")".
+Split SplitAt(std::string_view field, size_t open, size_t close, std::string_view& name, std::string_view& inner)
 {
-    const size_t open = field.find('(');
-    const size_t close = field.find(')');
     if (open == std::string_view::npos || close == std::string_view::npos)
         return Split::Absent;
     if (close < open)
@@ -64,6 +123,11 @@ Split SplitNamed(std::string_view field, std::string_view& name, std::string_vie
     name = field.substr(0, open);
     inner = field.substr(open + 1, close - open - 1);
     return name.empty() && inner.empty() ? Split::Absent : Split::Good;
+}
+
+Split SplitNamed(std::string_view field, std::string_view& name, std::string_view& inner)
+{
+    return SplitAt(field, field.find('('), field.find(')'), name, inner);
 }
 
 int LeadingNumber(std::string_view text)
@@ -88,26 +152,18 @@ void ThreeNumbers(std::string_view text, char sep, int (&out)[3])
 }
 
 // 0 when the field holds no readable time.
-int64_t ParseTime(std::string_view field)
+int64_t ParseTime(std::string_view field, CLocalHourCache& clock)
 {
     const size_t space = field.find(' ');
     if (space == std::string_view::npos || space == 0 || space + 1 >= field.size())
         return 0;
     int date[3];
-    int clock[3];
+    int hms[3];
     ThreeNumbers(field.substr(0, space), '-', date);
-    ThreeNumbers(field.substr(space + 1), ':', clock);
+    ThreeNumbers(field.substr(space + 1), ':', hms);
     if (date[0] <= 0 || date[1] <= 0 || date[2] <= 0)
         return 0;
-    std::tm local{};
-    local.tm_year = date[0] - 1900;
-    local.tm_mon = date[1] - 1;
-    local.tm_mday = date[2];
-    local.tm_hour = clock[0];
-    local.tm_min = clock[1];
-    local.tm_sec = clock[2];
-    local.tm_isdst = -1;
-    const __time64_t value = _mktime64(&local);
+    const int64_t value = clock.ToTime(date[0], date[1], date[2], hms[0], hms[1], hms[2]);
     return value < 0 ? 0 : value;
 }
 
@@ -141,31 +197,63 @@ CAlarmSearchWorker::KindTexts(const std::vector<std::function<std::wstring(const
 
 std::wstring CAlarmSearchWorker::MakeResultKey(const AlarmRecordEntry& record, int counter)
 {
+    std::wstring key;
+    key.reserve(64);
     std::tm local{};
     const __time64_t value = record.start;
-    char time[32] = {};
-    if (_localtime64_s(&local, &value) == 0)
-        std::strftime(time, sizeof(time), "%Y-%m-%d %H:%M:%S", &local);
-    const std::string id(record.deviceId, strnlen(record.deviceId, sizeof(record.deviceId)));
-    char tail[64] = {};
-    std::snprintf(tail, sizeof(tail), "_%d_%d_%d", record.channel, record.alarmType, counter);
-    return Widen(time) + L"_" + Widen(id) + Widen(tail);
+    if (_localtime64_s(&local, &value) == 0) {
+        AppendNumber(key, local.tm_year + 1900, 4);
+        key += L'-';
+        AppendNumber(key, local.tm_mon + 1, 2);
+        key += L'-';
+        AppendNumber(key, local.tm_mday, 2);
+        key += L' ';
+        AppendNumber(key, local.tm_hour, 2);
+        key += L':';
+        AppendNumber(key, local.tm_min, 2);
+        key += L':';
+        AppendNumber(key, local.tm_sec, 2);
+    }
+    key += L'_';
+    key += Widen(std::string_view(record.deviceId, strnlen(record.deviceId, sizeof(record.deviceId))));
+    key += L'_';
+    AppendNumber(key, record.channel);
+    key += L'_';
+    AppendNumber(key, record.alarmType);
+    key += L'_';
+    AppendNumber(key, counter);
+    return key;
 }
 
 std::wstring CAlarmSearchWorker::StoreResult(AlarmSearchResults& results, const AlarmRecordEntry& record)
 {
-    // The key is made once; records that share it try the next counters on
-    // its text alone.
+    // The first free counter, from one walk over the keys sharing the rest
+    // of the key (they lie together in key order) rather than a lookup per
+    // counter tried.
     std::wstring key = MakeResultKey(record, 0);
-    const size_t counterAt = key.rfind(L'_') + 1;
-    for (int counter = 0;; ++counter) {
-        if (counter > 0) {
-            key.resize(counterAt);
-            key += std::to_wstring(counter);
-        }
-        if (results.emplace(key, record).second)
-            return key;
+    key.pop_back();
+    const size_t counterAt = key.size();
+    auto it = results.lower_bound(key);
+    const auto hint = it;
+    std::vector<size_t> taken;
+    for (; it != results.end() && it->first.compare(0, counterAt, key) == 0; ++it) {
+        const std::wstring_view counter = std::wstring_view(it->first).substr(counterAt);
+        if (counter.empty() || counter.size() > 9 || (counter.size() > 1 && counter[0] == L'0') ||
+            !std::all_of(counter.begin(), counter.end(), [](wchar_t ch) { return ch >= L'0' && ch <= L'9'; }))
+            continue;
+        size_t value = 0;
+        for (const wchar_t ch : counter)
+            value = value * 10 + static_cast<size_t>(ch - L'0');
+        taken.push_back(value);
     }
+    std::sort(taken.begin(), taken.end());
+    size_t free = 0;
+    for (const size_t value : taken)
+        if (value == free)
+            ++free;
+    AppendNumber(key, static_cast<int>(free));
+    results.emplace_hint(hint, key, record);
+    return key;
 }
 
 bool CAlarmSearchWorker::WantsSource(std::string_view id) const
@@ -179,6 +267,13 @@ bool CAlarmSearchWorker::WantsSource(std::string_view id) const
 
 int CAlarmSearchWorker::ParseRecordLine(std::string_view line, AlarmSearchResults& results, std::string* reason) const
 {
+    CLocalHourCache clock;
+    return ParseLine(line, results, clock, reason);
+}
+
+int CAlarmSearchWorker::ParseLine(std::string_view line, AlarmSearchResults& results, CLocalHourCache& clock,
+                                  std::string* reason) const
+{
     auto damaged = [reason](const char* why) {
         if (reason)
             *reason = why;
@@ -186,39 +281,33 @@ int CAlarmSearchWorker::ParseRecordLine(std::string_view line, AlarmSearchResult
     };
     if (line.size() > kMaxLineBytes)
         return damaged("line longer than 1023 bytes");
-    const size_t firstEnd = line.find(kFieldEnd);
-    if (firstEnd == std::string_view::npos || firstEnd == 0)
+    const tagFirstField first = ScanFirstField(line);
+    if (first.end == std::string_view::npos || first.end == 0)
         return kAlarmLineRead;
 
     const tagAlarmSearchConditions& c = m_conditions;
     // Most lines of a day file are of other sources: they are passed over
     // before a record is built.
-    std::string_view firstName;
-    std::string_view firstInner;
-    if (SplitNamed(line.substr(0, firstEnd), firstName, firstInner) == Split::Good &&
-        !WantsSource(IdText(firstInner)))
+    std::string_view name;
+    std::string_view inner;
+    const Split source = SplitAt(line.substr(0, first.end), first.open, first.close, name, inner);
+    if (source == Split::Good && !WantsSource(IdText(inner)))
         return kAlarmLineRejected;
+    if (source == Split::Damaged)
+        return damaged("device field with \")\" before \"(\"");
     AlarmRecordEntry record;
-    std::string_view rest = line;
-    for (int position = 0;; ++position) {
+    if (source == Split::Good) {
+        CopyText(record.deviceName, name);
+        CopyText(record.deviceId, inner);
+    }
+    std::string_view rest = line.substr(first.end + kFieldEnd.size());
+    for (int position = 1;; ++position) {
         const size_t end = rest.find(kFieldEnd);
         if (end == std::string_view::npos)
             break;
         const std::string_view field = rest.substr(0, end);
         rest.remove_prefix(end + kFieldEnd.size());
-        std::string_view name;
-        std::string_view inner;
         switch (position) {
-        case 0: {
-            const Split split = SplitNamed(field, name, inner);
-            if (split == Split::Damaged)
-                return damaged("device field with \")\" before \"(\"");
-            if (split == Split::Absent)
-                break;
-            CopyText(record.deviceName, name);
-            CopyText(record.deviceId, inner);
-            break;
-        }
         case 1: {
             const Split split = SplitNamed(field, name, inner);
             if (split == Split::Damaged)
@@ -242,17 +331,17 @@ int CAlarmSearchWorker::ParseRecordLine(std::string_view line, AlarmSearchResult
             break;
         }
         case 4: {
-            const int64_t time = ParseTime(field);
+            const int64_t time = ParseTime(field, clock);
             if (time != 0 && (time < c.begin || time > c.end))
                 return kAlarmLineRejected;
             record.start = time;
             break;
         }
         case 5:
-            record.end = ParseTime(field);
+            record.end = ParseTime(field, clock);
             break;
         case 6: {
-            const int64_t time = ParseTime(field);
+            const int64_t time = ParseTime(field, clock);
             record.confirm = time != 0 ? time : 1;
             if ((time != 0 && c.statusFilter == kAlarmSearchNotConfirmed) ||
                 (time == 0 && c.statusFilter == kAlarmSearchConfirmed))
@@ -334,39 +423,38 @@ void CAlarmSearchWorker::SearchRecordFiles(const std::atomic<bool>& stop, AlarmS
             files.push_back(entry->path());
     }
     std::sort(files.begin(), files.end());
+    CLocalHourCache clock;
     for (const fs::path& path : files) {
         if (stop)
             return;
         std::ifstream in(path, std::ios::binary);
         if (!in)
             continue;
-        // Read whole at its size, not grown a character at a time.
-        std::string text;
+        // Read whole at its size, not grown a character at a time (nor
+        // cleared before it is read over).
+        std::unique_ptr<char[]> text;
+        size_t read = 0;
         const std::uintmax_t size = fs::file_size(path, error);
-        if (!error) {
-            text.resize(static_cast<size_t>(size));
-            in.read(text.data(), static_cast<std::streamsize>(text.size()));
-            text.resize(static_cast<size_t>(in.gcount()));
+        if (!error && size > 0) {
+            text.reset(new char[static_cast<size_t>(size)]);
+            in.read(text.get(), static_cast<std::streamsize>(size));
+            read = static_cast<size_t>(in.gcount());
         }
         error.clear();
-        std::string_view rest = text;
+        const std::string_view all(text.get(), read);
+        CLineEnds ends(all);
         int newlines = 0;
-        while (!rest.empty()) {
+        for (size_t at = 0; at < all.size();) {
             if (stop)
                 return;
-            const size_t end = LineEnd(rest);
-            const std::string_view line = rest.substr(0, end);
-            rest.remove_prefix(end == std::string_view::npos ? rest.size() : end);
-            if (!line.empty()) {
+            const size_t end = ends.From(at);
+            if (end > at) {
                 std::string reason;
-                if (ParseRecordLine(line, results, &reason) == kAlarmLineDamaged)
+                if (ParseLine(all.substr(at, end - at), results, clock, &reason) == kAlarmLineDamaged)
                     errors.push_back({path.string(), newlines + 1, reason});
             }
-            while (!rest.empty() && (rest.front() == '\r' || rest.front() == '\n')) {
-                if (rest.front() == '\n')
-                    ++newlines;
-                rest.remove_prefix(1);
-            }
+            for (at = end; at < all.size() && (all[at] == '\r' || all[at] == '\n'); ++at)
+                newlines += all[at] == '\n' ? 1 : 0;
         }
         if (fileDone)
             fileDone(path.string());

@@ -19,6 +19,8 @@
 #include <utility>
 #include <vector>
 
+class CLocalHourCache;
+
 // Status filter values of the page's state combo.
 enum AlarmSearchStatus
 {
@@ -106,6 +108,8 @@ public:
     const tagAlarmSearchConditions& Conditions() const { return m_conditions; }
 
 private:
+    int ParseLine(std::string_view line, AlarmSearchResults& results, CLocalHourCache& clock,
+                  std::string* reason) const;
     // Whether the conditions want alarms of the source with that id.
     bool WantsSource(std::string_view id) const;
     tagAlarmSearchConditions m_conditions;

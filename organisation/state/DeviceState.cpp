@@ -85,6 +85,14 @@ bool SameId(const tagDeviceStateList& record, const char* deviceId)
     return std::strncmp(record.deviceId, deviceId, sizeof(record.deviceId)) == 0;
 }
 
+// The part of an id the rows keep and compare.
+std::string RowIdText(const char* deviceId)
+{
+    return std::string(deviceId, strnlen(deviceId, sizeof(tagDeviceStateList::deviceId)));
+}
+
+const std::vector<size_t> kNoRows;
+
 } // namespace
 
 BEGIN_MESSAGE_MAP(CDeviceState, CDialog)
@@ -153,6 +161,7 @@ void CDeviceState::OnClose()
 void CDeviceState::ReloadDeviceList()
 {
     m_rows.clear();
+    m_rowsOfDevice.clear();
     m_playing.clear();
     m_nextRow = 0;
     m_list.DeleteAllItems();
@@ -190,7 +199,7 @@ void CDeviceState::AddDeviceRows(CFLDevice* device)
     tagDeviceStateList record{RECORD_RECORDER, block, {}, 0, 0};
     std::memcpy(record.deviceId, device->deviceId, sizeof(record.deviceId));
     record.deviceId[sizeof(record.deviceId) - 1] = 0;
-    m_rows.push_back(record);
+    AddRow(record);
 
     const CFLRights& rights = device->rights;
     std::vector<int> channels;
@@ -246,7 +255,7 @@ void CDeviceState::FillIpcBlock(CFLDevice& device, int hasAlarmInput)
         SetAlarmCell(block + LookOf(kind)->rowOffset, 2, record.deviceId, 0, kind);
     if (hasAlarmInput == 1 && device.rights.alarmInputRight[0])
         SetAlarmCell(block, 2, record.deviceId, 0, KIND_EXTERNAL);
-    m_rows.push_back(record);
+    AddRow(record);
 
     CString rate;
     if (HasOpenStream(record.deviceId, 0)) {
@@ -266,7 +275,7 @@ void CDeviceState::FillChannelColumn(const char* deviceId, int channel)
         SetAlarmCell(block + LookOf(kind)->rowOffset, channel + 2, deviceId, channel, kind);
     tagDeviceStateList record{RECORD_CHANNEL, block, {}, channel, 0};
     std::strncpy(record.deviceId, deviceId, sizeof(record.deviceId) - 1);
-    m_rows.push_back(record);
+    AddRow(record);
 
     CString rate;
     if (HasOpenStream(deviceId, channel)) {
@@ -285,7 +294,7 @@ void CDeviceState::FillAlarmInputColumn(const char* deviceId, int input)
     SetAlarmCell(block, input + 2, deviceId, input, KIND_EXTERNAL);
     tagDeviceStateList record{RECORD_ALARM_INPUT, block, {}, input, 0};
     std::strncpy(record.deviceId, deviceId, sizeof(record.deviceId) - 1);
-    m_rows.push_back(record);
+    AddRow(record);
 }
 
 // Cells.
@@ -356,6 +365,19 @@ int CDeviceState::SumRateRow(int row) const
     return sum;
 }
 
+// An alarm burst looks rows up by device, not by a walk over every row.
+void CDeviceState::AddRow(const tagDeviceStateList& record)
+{
+    m_rowsOfDevice[RowIdText(record.deviceId)].push_back(m_rows.size());
+    m_rows.push_back(record);
+}
+
+const std::vector<size_t>& CDeviceState::RowsOf(const char* deviceId) const
+{
+    const auto found = m_rowsOfDevice.find(RowIdText(deviceId));
+    return found == m_rowsOfDevice.end() ? kNoRows : found->second;
+}
+
 // Events.
 
 void CDeviceState::OnAlarm(const char* deviceId, int channel, int begins, int alarmKind)
@@ -363,9 +385,8 @@ void CDeviceState::OnAlarm(const char* deviceId, int channel, int begins, int al
     const tagAlarmLook* look = LookOf(alarmKind);
     if (deviceId == nullptr || look == nullptr)
         return;
-    for (const tagDeviceStateList& record : m_rows) {
-        if (!SameId(record, deviceId))
-            continue;
+    for (const size_t at : RowsOf(deviceId)) {
+        const tagDeviceStateList& record = m_rows[at];
         int column = -1;
         if (record.recordType == RECORD_IPC) {
             if (alarmKind != KIND_EXTERNAL || record.hasAlarmInput == 1)
@@ -419,8 +440,9 @@ void CDeviceState::OnDeviceStateChanged(const char* deviceId)
     if (directory == nullptr)
         return;
     const int state = directory->GetDeviceState(deviceId);
-    for (const tagDeviceStateList& record : m_rows) {
-        if ((record.recordType == RECORD_RECORDER || record.recordType == RECORD_IPC) && SameId(record, deviceId)) {
+    for (const size_t at : RowsOf(deviceId)) {
+        const tagDeviceStateList& record = m_rows[at];
+        if (record.recordType == RECORD_RECORDER || record.recordType == RECORD_IPC) {
             SetStateImage(record, state);
             return;
         }
@@ -448,9 +470,9 @@ void CDeviceState::UpdatePlayingChannel(const char* deviceId, int opened, int ch
     if (opened) {
         if (playing != m_playing.end())
             return;
-        for (const tagDeviceStateList& record : m_rows) {
-            if (SameId(record, deviceId) && record.index == channel) {
-                m_playing.push_back(record);
+        for (const size_t at : RowsOf(deviceId)) {
+            if (m_rows[at].index == channel) {
+                m_playing.push_back(m_rows[at]);
                 return;
             }
         }
@@ -496,10 +518,10 @@ void CDeviceState::SelectDevice(const char* deviceId)
 {
     if (deviceId == nullptr)
         return;
-    auto found = std::find_if(m_rows.begin(), m_rows.end(),
-                              [&](const tagDeviceStateList& record) { return SameId(record, deviceId); });
-    if (found == m_rows.end())
+    const std::vector<size_t>& rows = RowsOf(deviceId);
+    if (rows.empty())
         return;
+    const tagDeviceStateList* found = &m_rows[rows.front()];
     for (int row = m_list.GetItemCount() - 1; row >= 0; --row) {
         if (m_list.GetItemState(row, LVIS_SELECTED) & LVIS_SELECTED)
             m_list.SetItemState(row, 0, LVIS_SELECTED);

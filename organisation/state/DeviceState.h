@@ -7,6 +7,8 @@
 #include "platform/win/ListCtrl.h"
 #include "res/resource.h"
 
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 class CFLDepartment;
@@ -75,6 +77,9 @@ protected:
     void OnClose();
 
 private:
+    void AddRow(const tagDeviceStateList& record);
+    // Indexes into m_rows of the device's records, in list order.
+    const std::vector<size_t>& RowsOf(const char* deviceId) const;
     void AddDepartmentRows(CFLDepartment* department);
     void AddDeviceRows(CFLDevice* device);
     void InsertBlock(const CFLDevice& device, bool ipc);
@@ -96,5 +101,6 @@ private:
     int m_streamTotal = 0;
     CImageList m_images;
     std::vector<tagDeviceStateList> m_rows;
+    std::unordered_map<std::string, std::vector<size_t>> m_rowsOfDevice;
     std::vector<tagDeviceStateList> m_playing;
 };

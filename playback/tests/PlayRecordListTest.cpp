@@ -223,6 +223,35 @@ TEST(PlayRecordList, MergingDropsRepeatsAndLateEndsAndKeysEveryEntryAnew)
     EXPECT_EQ(list.state, 1);
 }
 
+TEST(PlayRecordList, EveryMergeRenewsEveryEntryBeforeTheNextRequestIsNumbered)
+{
+    const RecordFileInfo first[] = {Info(1000, 2000, 2, "a"), Info(3000, 4000, 2, "b")};
+    const RecordFileInfo second[] = {Info(5000, 6000, 2, "c")};
+    CPlayRecordList list;
+    list.MergeRecords(first, 2, 1, "D1", 0);
+    const int playedKey = list.entries[0].key;
+    list.SetEntryPlayState(playedKey, ENTRY_PLAYED);
+    list.entries[1].type = 9;
+
+    list.MergeRecords(second, 1, 4, "D2", 0);
+    list.MergeRecords(second, 1, 5, "D3", 0);
+    const int nextRequest = NextSequenceId();
+    ASSERT_EQ(list.entries.size(), 3u);
+    PlayRecordEntry e;
+    EXPECT_EQ(list.GetEntryByKey(playedKey, &e), -1) << "keys of an earlier fill are gone";
+    int key = list.entries[0].key;
+    for (const PlayRecordEntry& entry : list.entries) {
+        SCOPED_TRACE(entry.info.fileName);
+        EXPECT_EQ(entry.key, key) << "keys follow each other in list order";
+        EXPECT_EQ(entry.channel, 5);
+        EXPECT_STREQ(entry.deviceId, "D3");
+        EXPECT_EQ(entry.type, 5);
+        EXPECT_EQ(entry.playState, ENTRY_NOT_PLAYED);
+        key = SequenceIdAfter(key);
+    }
+    EXPECT_EQ(nextRequest, key) << "a request numbered after the fill follows its keys";
+}
+
 TEST(PlayRecordList, EntryTypesFollowTheRecordType)
 {
     const int expected[][2] = {{1, 3}, {2, 5}, {3, 4}, {4, 1}, {5, 2}, {6, 1}, {8, 1}, {0, 1}};

@@ -184,6 +184,23 @@ TEST(AlarmSearchWorker, SameRecordFromFileAndKeptListedTwice)
     EXPECT_EQ(results.count(L"2020-01-01 10:00:00_D001_1_1_1"), 1u);
 }
 
+TEST(AlarmSearchWorker, ARecordTakesTheFirstFreeCounterOfItsKey)
+{
+    AlarmSearchResults results;
+    ASSERT_EQ(MakeWorker(DayConditions()).ParseRecordLine(kGood, results), 0);
+    const AlarmRecordEntry record = results.begin()->second;
+    const std::wstring base = L"2020-01-01 10:00:00_D001_1_1_";
+    results.emplace(base + L"2", record);
+    results.emplace(base + L"02", record);
+    results.emplace(base + L"1x", record);
+    results.emplace(base + L"3_0", record);
+
+    EXPECT_EQ(CAlarmSearchWorker::StoreResult(results, record), base + L"1");
+    EXPECT_EQ(CAlarmSearchWorker::StoreResult(results, record), base + L"3");
+    EXPECT_EQ(CAlarmSearchWorker::StoreResult(results, record), base + L"4");
+    EXPECT_EQ(results.size(), 8u);
+}
+
 TEST(AlarmSearchWorker, KeptRecordsTestStatusAndTime)
 {
     tagAlarmSearchConditions c = DayConditions();

@@ -6,6 +6,7 @@
 
 #include "platform/win/WinTypes.h"
 
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -74,7 +75,9 @@ public:
 
 private:
     std::vector<ListColumn> m_columns;
-    std::vector<ListRow> m_rows;
+    // A list fed at its top and trimmed at its bottom (an alarm list at its
+    // bound) moves no other row.
+    std::deque<ListRow> m_rows;
 };
 
 } // namespace kavo::win
