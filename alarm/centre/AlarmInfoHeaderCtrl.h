@@ -2,19 +2,10 @@
 
 // CAlarmInfoHeaderCtrl: the column header of the alarm list, its items
 // drawn in the system's grey-text colour with a dark frame and centred
-// button-text captions.
+// button-text captions: the look of the process list's header.
 
-#include "platform/win/HeaderCtrl.h"
+#include "toolkit/ProcessHeaderCtrl.h"
 
-class CAlarmInfoHeaderCtrl : public CHeaderCtrl
+class CAlarmInfoHeaderCtrl : public CProcessHeaderCtrl
 {
-public:
-    CAlarmInfoHeaderCtrl();
-
-    // Sets the owner-draw flag on every item (after the columns are made).
-    void MakeOwnerDraw();
-    void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) override;
-
-    COLORREF m_background;
-    COLORREF m_textColour;
 };

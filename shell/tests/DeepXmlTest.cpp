@@ -9,6 +9,7 @@
 #include "organisation/favourites/XMLHistoryFile.h"
 #include "platform/dorvan/World.h"
 #include "platform/quindo/QuindoState.h"
+#include "platform/testing/NestedXml.h"
 #include "platform/tolbex/TolbexTour.h"
 #include "platform/win/CodePage.h"
 #include "schemes/MonitorScheme.h"
@@ -32,14 +33,8 @@ constexpr int kDepth = 100000;
 
 const std::string& DeepDocument()
 {
-    static const std::string text = [] {
-        std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-        for (int i = 0; i < kDepth; ++i)
-            xml += "<a>";
-        for (int i = 0; i < kDepth; ++i)
-            xml += "</a>";
-        return xml;
-    }();
+    static const std::string text =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + kavo::test::NestedXml(kDepth);
     return text;
 }
 

@@ -1,20 +1,14 @@
 #include "platform/win/InputLimits.h"
 
+#include "platform/testing/NestedXml.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 namespace {
 
-std::string Nested(int levels)
-{
-    std::string xml;
-    for (int i = 0; i < levels; ++i)
-        xml += "<a>";
-    for (int i = 0; i < levels; ++i)
-        xml += "</a>";
-    return xml;
-}
+using kavo::test::NestedXml;
 
 struct DepthCase
 {
@@ -40,16 +34,16 @@ INSTANTIATE_TEST_SUITE_P(
                     DepthCase{"Cdata", "<r><![CDATA[<a><b>]]></r>", 1},
                     DepthCase{"Doctype", "<!DOCTYPE r><r/>", 0},
                     DepthCase{"QuotedSlash", "<r><a v=\"/>\"><b v='x>y'/></a></r>", 2},
-                    DepthCase{"Deep", Nested(40), 40}),
+                    DepthCase{"Deep", NestedXml(40), 40}),
     [](const testing::TestParamInfo<DepthCase>& info) { return std::string(info.param.name); });
 
 TEST(XmlShape, RefusesNestingBeyondTheLimitAndStopsCounting)
 {
-    EXPECT_TRUE(kavo::CheckXmlShape(Nested(kavo::kMaxXmlDepth)));
+    EXPECT_TRUE(kavo::CheckXmlShape(NestedXml(kavo::kMaxXmlDepth)));
     std::string problem;
-    EXPECT_FALSE(kavo::CheckXmlShape(Nested(100000), &problem));
+    EXPECT_FALSE(kavo::CheckXmlShape(NestedXml(100000), &problem));
     EXPECT_NE(problem.find("nested"), std::string::npos);
-    EXPECT_EQ(kavo::XmlNestingDepth(Nested(100000), 10), 11);
+    EXPECT_EQ(kavo::XmlNestingDepth(NestedXml(100000), 10), 11);
 }
 
 // Read byte by byte, UTF-16 looks like one unclosed tag per character: it is

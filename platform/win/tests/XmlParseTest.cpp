@@ -1,5 +1,6 @@
 #include "platform/win/XmlParse.h"
 
+#include "platform/testing/NestedXml.h"
 #include "platform/win/InputLimits.h"
 
 #include <gtest/gtest.h>
@@ -10,15 +11,7 @@
 
 namespace {
 
-std::string Nested(int levels)
-{
-    std::string xml;
-    for (int i = 0; i < levels; ++i)
-        xml += "<a>";
-    for (int i = 0; i < levels; ++i)
-        xml += "</a>";
-    return xml;
-}
+using kavo::test::NestedXml;
 
 struct ParseCase
 {
@@ -47,8 +40,8 @@ TEST_P(XmlParse, ParsesOrRefusesWithAReason)
 INSTANTIATE_TEST_SUITE_P(
     Texts, XmlParse,
     testing::Values(ParseCase{"WellFormed", "<r><a x=\"1\"/></r>", true, ""},
-                    ParseCase{"AtTheDepthLimit", Nested(kavo::kMaxXmlDepth), true, ""},
-                    ParseCase{"TooDeep", Nested(100000), false, "nested"},
+                    ParseCase{"AtTheDepthLimit", NestedXml(kavo::kMaxXmlDepth), true, ""},
+                    ParseCase{"TooDeep", NestedXml(100000), false, "nested"},
                     ParseCase{"Utf16", std::string("\xFF\xFE<\0r\0/\0>\0", 10), false, "UTF-16"},
                     ParseCase{"Malformed", "<r>\n<a></b>\n</r>", false, "line 2"},
                     ParseCase{"Empty", "", false, "empty"}),
@@ -66,7 +59,7 @@ TEST(XmlParse, RefusalEmptiesAReusedDocument)
 {
     TiXmlDocument document;
     ASSERT_TRUE(kavo::ParseXml(document, "<r/>"));
-    EXPECT_FALSE(kavo::ParseXml(document, Nested(1000).c_str()));
+    EXPECT_FALSE(kavo::ParseXml(document, NestedXml(1000).c_str()));
     EXPECT_EQ(document.RootElement(), nullptr);
 }
 
