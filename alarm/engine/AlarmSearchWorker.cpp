@@ -379,10 +379,22 @@ std::wstring CAlarmSearchWorker::StoreResult(AlarmSearchResults& results, AlarmR
 bool CAlarmSearchWorker::WantsSource(std::string_view id) const
 {
     const tagAlarmSearchConditions& c = m_conditions;
-    if (c.scope != 0)
-        return id == c.sourceId;
+    if (c.scope == 0)
+        return WantsDepartmentSource(id);
+    // Compared here byte by byte: ids are a few bytes, shorter than a
+    // library compare's call.
+    if (id.size() != c.sourceId.size())
+        return false;
+    for (size_t i = 0; i < id.size(); ++i)
+        if (id[i] != c.sourceId[i])
+            return false;
+    return true;
+}
+
+bool CAlarmSearchWorker::WantsDepartmentSource(std::string_view id) const
+{
     const std::string text(id);
-    return c.deptDevices.count(text) != 0 || c.deptHosts.count(text) != 0;
+    return m_conditions.deptDevices.count(text) != 0 || m_conditions.deptHosts.count(text) != 0;
 }
 
 int CAlarmSearchWorker::ParseRecordLine(std::string_view line, AlarmSearchResults& results, std::string* reason) const

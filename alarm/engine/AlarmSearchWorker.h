@@ -114,6 +114,7 @@ private:
                   std::string* reason) const;
     // Whether the conditions want alarms of the source with that id.
     bool WantsSource(std::string_view id) const;
+    bool WantsDepartmentSource(std::string_view id) const;
     tagAlarmSearchConditions m_conditions;
     std::vector<std::pair<std::string, int>> m_kindTexts;
 };
