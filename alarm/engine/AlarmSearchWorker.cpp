@@ -349,7 +349,10 @@ AlarmSearchResults::iterator CAlarmSearchWorker::Store(AlarmSearchResults& resul
     std::wstring key = MakeResultKey(record, 0);
     key.pop_back();
     const size_t counterAt = key.size();
-    auto it = results.lower_bound(key);
+    // A day file is written in time order: a key past the last one held
+    // needs no search.
+    const bool last = results.empty() || std::prev(results.end())->first < key;
+    auto it = last ? results.end() : results.lower_bound(key);
     const auto hint = it;
     std::vector<size_t> taken;
     for (; it != results.end() && it->first.compare(0, counterAt, key) == 0; ++it) {
