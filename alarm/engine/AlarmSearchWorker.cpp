@@ -5,6 +5,7 @@
 #include "platform/win/Time.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -60,6 +61,91 @@ private:
     size_t m_lf;
 };
 
+// Room for the block of a file being cut into lines; grown only for a line
+// longer than it.
+class CBlockBuffer
+{
+public:
+    char* Data() { return m_data.get(); }
+    size_t Size() const { return m_size; }
+    // Twice the room, with the first held bytes kept.
+    void Grow(size_t held)
+    {
+        std::unique_ptr<char[]> larger(new char[m_size * 2]);
+        std::memcpy(larger.get(), m_data.get(), held);
+        m_data = std::move(larger);
+        m_size *= 2;
+    }
+
+private:
+    // Small enough to stay in the cache between the read and the scan.
+    static constexpr size_t kBlockBytes = 64 * 1024;
+    size_t m_size = kBlockBytes;
+    std::unique_ptr<char[]> m_data{new char[kBlockBytes]};
+};
+
+// Every non-empty line of a file, without its end, with its number (1 and
+// one more per LF before it). The file is read block by block, not whole:
+// a whole day file is larger than the cache, so its bytes would be fetched
+// from memory once more to be scanned. A line cut by a block's end is moved
+// to the front and completed by the next block. False when stop ended it.
+template <typename Take>
+bool ForEachLine(std::istream& in, CBlockBuffer& buffer, const std::atomic<bool>& stop, Take take)
+{
+    int newlines = 0;
+    size_t held = 0;
+    for (bool last = false; !last;) {
+        if (held == buffer.Size())
+            buffer.Grow(held);
+        in.read(buffer.Data() + held, static_cast<std::streamsize>(buffer.Size() - held));
+        last = !in;
+        const std::string_view all(buffer.Data(), held + static_cast<size_t>(in.gcount()));
+        CLineEnds ends(all);
+        size_t at = 0;
+        while (at < all.size()) {
+            if (stop)
+                return false;
+            const size_t end = ends.From(at);
+            if (end == all.size() && !last)
+                break;
+            if (end > at)
+                take(all.substr(at, end - at), newlines + 1);
+            for (at = end; at < all.size() && (all[at] == '\r' || all[at] == '\n'); ++at)
+                newlines += all[at] == '\n' ? 1 : 0;
+        }
+        held = all.size() - at;
+        std::memmove(buffer.Data(), buffer.Data() + at, held);
+    }
+    return true;
+}
+
+// Eight bytes at a time: a word read from text, and the bytes of it that
+// equal a given byte marked by their high bit (exact for every byte, so
+// the marks can be walked in order). The first field of a line is short:
+// one pass for all the bytes it is searched for costs less than a library
+// search (a call) per byte sought.
+constexpr uint64_t kOnes = 0x0101010101010101ull;
+constexpr uint64_t kLows = 0x7f7f7f7f7f7f7f7full;
+static_assert(std::endian::native == std::endian::little, "byte marks are read from the low end of a word");
+
+uint64_t Word(const char* at)
+{
+    uint64_t word;
+    std::memcpy(&word, at, sizeof(word));
+    return word;
+}
+
+uint64_t Equal(uint64_t word, char byte)
+{
+    const uint64_t x = word ^ (kOnes * static_cast<unsigned char>(byte));
+    return ~(((x & kLows) + kLows) | x | kLows);
+}
+
+size_t MarkedByte(uint64_t marks)
+{
+    return static_cast<size_t>(std::countr_zero(marks)) / 8;
+}
+
 // The first field of a line: where "/t" ends it (npos for none)
 // and its first "(" and ")".
 struct tagFirstField
@@ -72,19 +158,49 @@ struct tagFirstField
 tagFirstField ScanFirstField(std::string_view line)
 {
     tagFirstField field;
-    field.end = line.find(kFieldEnd);
-    const std::string_view text = line.substr(0, field.end);
-    field.open = text.find('(');
-    field.close = text.find(')');
+    const char* data = line.data();
+    const size_t size = line.size();
+    // True once the byte at i starts the field's end.
+    auto visit = [&](size_t i) {
+        switch (data[i]) {
+        case '/':
+            if (i + 1 < size && data[i + 1] == 't') {
+                field.end = i;
+                return true;
+            }
+            break;
+        case '(':
+            field.open = std::min(field.open, i);
+            break;
+        case ')':
+            field.close = std::min(field.close, i);
+            break;
+        default:
+            break;
+        }
+        return false;
+    };
+    size_t at = 0;
+    for (; at + sizeof(uint64_t) <= size; at += sizeof(uint64_t)) {
+        const uint64_t word = Word(data + at);
+        for (uint64_t marks = Equal(word, '/') | Equal(word, '(') | Equal(word, ')'); marks != 0; marks &= marks - 1)
+            if (visit(at + MarkedByte(marks)))
+                return field;
+    }
+    for (; at < size; ++at)
+        if (visit(at))
+            return field;
     return field;
 }
 
-// ASCII text widened byte by byte; other text through the code page.
-std::wstring Widen(std::string_view text)
+// ASCII text widened byte by byte onto text; other text through the code
+// page.
+void AppendWide(std::wstring& text, std::string_view narrow)
 {
-    if (std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
-        return kavo::ToWide(text);
-    return std::wstring(text.begin(), text.end());
+    if (std::any_of(narrow.begin(), narrow.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+        text += kavo::ToWide(narrow);
+    else
+        text.append(narrow.begin(), narrow.end());
 }
 
 // A number in decimal, zero-padded to width digits (as "%0*d" writes it).
@@ -109,7 +225,7 @@ void AppendNumber(std::wstring& text, int value, int width = 1)
 std::string_view IdText(std::string_view inner)
 {
     const std::string_view kept = inner.substr(0, std::min(inner.size(), sizeof(AlarmRecordEntry::deviceId) - 1));
-    return kept.substr(0, std::min(kept.size(), kept.find('\0')));
+    return kept.substr(0, static_cast<size_t>(std::find(kept.begin(), kept.end(), '\0') - kept.begin()));
 }
 
 // "name(id)" with its first "(" at open and first ")" at close: the name
@@ -215,7 +331,7 @@ std::wstring CAlarmSearchWorker::MakeResultKey(const AlarmRecordEntry& record, i
         AppendNumber(key, local.tm_sec, 2);
     }
     key += L'_';
-    key += Widen(std::string_view(record.deviceId, strnlen(record.deviceId, sizeof(record.deviceId))));
+    AppendWide(key, std::string_view(record.deviceId, strnlen(record.deviceId, sizeof(record.deviceId))));
     key += L'_';
     AppendNumber(key, record.channel);
     key += L'_';
@@ -225,7 +341,7 @@ std::wstring CAlarmSearchWorker::MakeResultKey(const AlarmRecordEntry& record, i
     return key;
 }
 
-std::wstring CAlarmSearchWorker::StoreResult(AlarmSearchResults& results, const AlarmRecordEntry& record)
+AlarmSearchResults::iterator CAlarmSearchWorker::Store(AlarmSearchResults& results, AlarmRecordEntry&& record)
 {
     // The first free counter, from one walk over the keys sharing the rest
     // of the key (they lie together in key order) rather than a lookup per
@@ -233,7 +349,10 @@ std::wstring CAlarmSearchWorker::StoreResult(AlarmSearchResults& results, const 
     std::wstring key = MakeResultKey(record, 0);
     key.pop_back();
     const size_t counterAt = key.size();
-    auto it = results.lower_bound(key);
+    // A day file is written in time order: a key past the last one held
+    // needs no search.
+    const bool last = results.empty() || std::prev(results.end())->first < key;
+    auto it = last ? results.end() : results.lower_bound(key);
     const auto hint = it;
     std::vector<size_t> taken;
     for (; it != results.end() && it->first.compare(0, counterAt, key) == 0; ++it) {
@@ -252,17 +371,33 @@ std::wstring CAlarmSearchWorker::StoreResult(AlarmSearchResults& results, const 
         if (value == free)
             ++free;
     AppendNumber(key, static_cast<int>(free));
-    results.emplace_hint(hint, key, record);
-    return key;
+    return results.emplace_hint(hint, std::move(key), std::move(record));
+}
+
+std::wstring CAlarmSearchWorker::StoreResult(AlarmSearchResults& results, AlarmRecordEntry record)
+{
+    return Store(results, std::move(record))->first;
 }
 
 bool CAlarmSearchWorker::WantsSource(std::string_view id) const
 {
     const tagAlarmSearchConditions& c = m_conditions;
-    if (c.scope != 0)
-        return id == c.sourceId;
+    if (c.scope == 0)
+        return WantsDepartmentSource(id);
+    // Compared here byte by byte: ids are a few bytes, shorter than a
+    // library compare's call.
+    if (id.size() != c.sourceId.size())
+        return false;
+    for (size_t i = 0; i < id.size(); ++i)
+        if (id[i] != c.sourceId[i])
+            return false;
+    return true;
+}
+
+bool CAlarmSearchWorker::WantsDepartmentSource(std::string_view id) const
+{
     const std::string text(id);
-    return c.deptDevices.count(text) != 0 || c.deptHosts.count(text) != 0;
+    return m_conditions.deptDevices.count(text) != 0 || m_conditions.deptHosts.count(text) != 0;
 }
 
 int CAlarmSearchWorker::ParseRecordLine(std::string_view line, AlarmSearchResults& results, std::string* reason) const
@@ -381,7 +516,7 @@ int CAlarmSearchWorker::ParseLine(std::string_view line, AlarmSearchResults& res
         }
     }
     if (record.start >= c.begin && record.start <= c.end && record.start != 0)
-        StoreResult(results, record);
+        Store(results, std::move(record));
     return kAlarmLineRead;
 }
 
@@ -424,38 +559,20 @@ void CAlarmSearchWorker::SearchRecordFiles(const std::atomic<bool>& stop, AlarmS
     }
     std::sort(files.begin(), files.end());
     CLocalHourCache clock;
+    CBlockBuffer buffer;
+    std::string reason;
     for (const fs::path& path : files) {
         if (stop)
             return;
         std::ifstream in(path, std::ios::binary);
         if (!in)
             continue;
-        // Read whole at its size, not grown a character at a time (nor
-        // cleared before it is read over).
-        std::unique_ptr<char[]> text;
-        size_t read = 0;
-        const std::uintmax_t size = fs::file_size(path, error);
-        if (!error && size > 0) {
-            text.reset(new char[static_cast<size_t>(size)]);
-            in.read(text.get(), static_cast<std::streamsize>(size));
-            read = static_cast<size_t>(in.gcount());
-        }
-        error.clear();
-        const std::string_view all(text.get(), read);
-        CLineEnds ends(all);
-        int newlines = 0;
-        for (size_t at = 0; at < all.size();) {
-            if (stop)
-                return;
-            const size_t end = ends.From(at);
-            if (end > at) {
-                std::string reason;
-                if (ParseLine(all.substr(at, end - at), results, clock, &reason) == kAlarmLineDamaged)
-                    errors.push_back({path.string(), newlines + 1, reason});
-            }
-            for (at = end; at < all.size() && (all[at] == '\r' || all[at] == '\n'); ++at)
-                newlines += all[at] == '\n' ? 1 : 0;
-        }
+        const bool read = ForEachLine(in, buffer, stop, [&](std::string_view line, int number) {
+            if (ParseLine(line, results, clock, &reason) == kAlarmLineDamaged)
+                errors.push_back({path.string(), number, reason});
+        });
+        if (!read)
+            return;
         if (fileDone)
             fileDone(path.string());
     }

@@ -82,7 +82,7 @@ public:
 
     static std::wstring MakeResultKey(const AlarmRecordEntry& record, int counter);
     // Stores the record under the first free counter; answers its key.
-    static std::wstring StoreResult(AlarmSearchResults& results, const AlarmRecordEntry& record);
+    static std::wstring StoreResult(AlarmSearchResults& results, AlarmRecordEntry record);
 
     // One line without its end; a damaged line sets reason.
     int ParseRecordLine(std::string_view line, AlarmSearchResults& results, std::string* reason = nullptr) const;
@@ -108,10 +108,13 @@ public:
     const tagAlarmSearchConditions& Conditions() const { return m_conditions; }
 
 private:
+    // StoreResult without the copy of its key.
+    static AlarmSearchResults::iterator Store(AlarmSearchResults& results, AlarmRecordEntry&& record);
     int ParseLine(std::string_view line, AlarmSearchResults& results, CLocalHourCache& clock,
                   std::string* reason) const;
     // Whether the conditions want alarms of the source with that id.
     bool WantsSource(std::string_view id) const;
+    bool WantsDepartmentSource(std::string_view id) const;
     tagAlarmSearchConditions m_conditions;
     std::vector<std::pair<std::string, int>> m_kindTexts;
 };

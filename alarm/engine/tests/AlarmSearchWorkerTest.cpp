@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <ctime>
 #include <fstream>
 #include <ostream>
@@ -247,6 +249,64 @@ TEST(AlarmSearchWorker, WalksOnlyTheDayFilesOfTheLogin)
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].line, 2);
     EXPECT_NE(errors[0].file.find("10.0.0.1_admin_2020-01-01.txt"), std::string::npos);
+}
+
+TEST(AlarmSearchWorker, LinesCutByTheFileReadsAreReadWhole)
+{
+    // Lines of many lengths and ends (a lone CR starts no new line number),
+    // a CR and its LF on both sides of the first read's end, and lines
+    // longer than a read: each is read as the single-line parse reads it.
+    const tagAlarmSearchConditions day = DayConditions();
+    const CAlarmSearchWorker single = MakeWorker(day);
+    AlarmSearchResults expected;
+    std::vector<int> damaged;
+    std::string text;
+    int number = 1;
+    auto add = [&](const std::string& line, const char* end) {
+        std::string reason;
+        if (!line.empty() && single.ParseRecordLine(line, expected, &reason) == kAlarmLineDamaged)
+            damaged.push_back(number);
+        text += line + end;
+        const std::string_view ending(end);
+        number += static_cast<int>(std::count(ending.begin(), ending.end(), '\n'));
+    };
+    const char* ends[] = {"\r\n", "\n", "\r", "\r\n\r\n"};
+    for (int i = 0; i < 3000; ++i) {
+        char time[16];
+        std::snprintf(time, sizeof(time), "%02d:%02d", i / 60 % 60, i % 60);
+        const std::string line = "Cam1(D001)/tCh1(1)/tx/tVideo Lose/t2020-01-01 10:" + std::string(time) + "/t" +
+                                 std::string(static_cast<size_t>(i % 97), 'p') + "/t/t";
+        if (text.size() < 65536 && text.size() + line.size() + 300 > 65536) {
+            add(line.substr(0, 65535 - text.size()), "\r\n");
+            continue;
+        }
+        if (i == 1500 || i == 2999)
+            add(std::string(200000, 'q'), ends[i % 4]);
+        else if (i == 2000)
+            add("Cam1)x(/tbad/t", ends[i % 4]);
+        else
+            add(line, ends[i % 4]);
+    }
+    CTestFolder folder("AlarmSearchBlocks");
+    WriteFile(folder.Path() / "10.0.0.1_admin_2020-01-01.txt", text);
+    tagAlarmSearchConditions c = day;
+    c.folder = folder.Path().string();
+    c.filePrefix = "10.0.0.1_admin";
+    AlarmSearchResults results;
+    std::vector<tagAlarmSearchError> errors;
+    const std::atomic<bool> stop{false};
+    MakeWorker(c).SearchRecordFiles(stop, results, errors);
+    std::vector<int> lines;
+    for (const tagAlarmSearchError& error : errors)
+        lines.push_back(error.line);
+    EXPECT_EQ(lines, damaged);
+    ASSERT_EQ(damaged.size(), 3u);
+    ASSERT_EQ(results.size(), expected.size());
+    EXPECT_GT(results.size(), 2000u);
+    for (auto found = results.begin(), want = expected.begin(); found != results.end(); ++found, ++want) {
+        EXPECT_EQ(found->first, want->first);
+        EXPECT_EQ(found->second.start, want->second.start);
+    }
 }
 
 TEST(AlarmSearchWorker, MissingFolderIsCreatedAndFindsNothing)
