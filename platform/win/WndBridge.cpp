@@ -190,6 +190,8 @@ bool HandleMouse(WndRecord* rec, QMouseEvent* e)
 
 bool HandleKey(WndRecord* rec, QKeyEvent* e)
 {
+    // The key may destroy the window (Esc closing it): only its handle is used after delivery.
+    const HWND hWnd = rec->hwnd;
     const bool press = e->type() == QEvent::KeyPress;
     const UINT vk = VirtualKeyOf(e->key());
     const bool alt = e->modifiers() & Qt::AltModifier;
@@ -204,18 +206,18 @@ bool HandleKey(WndRecord* rec, QKeyEvent* e)
     bool native = true;
     if (vk) {
         const UINT message = press ? (alt ? WM_SYSKEYDOWN : WM_KEYDOWN) : (alt ? WM_SYSKEYUP : WM_KEYUP);
-        const Outcome outcome = Deliver(rec->hwnd, message, vk, data, QCursor::pos());
+        const Outcome outcome = Deliver(hWnd, message, vk, data, QCursor::pos());
         // A swallowed key makes no characters; a handled one still does, as TranslateMessage runs first.
         if (outcome == Outcome::Filtered)
             return true;
         native = outcome == Outcome::Defaulted;
     }
-    if (press && IsLive(rec->hwnd)) {
+    if (press && IsLive(hWnd)) {
         for (QChar ch : e->text()) {
             if (!ch.isPrint() && ch != QChar('\r') && ch != QChar('\b') && ch != QChar('\x1b'))
                 continue;
-            native = SendInput(rec->hwnd, alt ? WM_SYSCHAR : WM_CHAR, ch.unicode(), data, QCursor::pos()) && native;
-            if (!IsLive(rec->hwnd))
+            native = SendInput(hWnd, alt ? WM_SYSCHAR : WM_CHAR, ch.unicode(), data, QCursor::pos()) && native;
+            if (!IsLive(hWnd))
                 return true;
         }
     }

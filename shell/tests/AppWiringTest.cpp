@@ -713,6 +713,8 @@ TEST_F(AppWiring, RecordPlanPagesPausePlanRecordingUntilTheModulesWindowCloses)
         EXPECT_FALSE(sources.isPaused());
     }
     panel.DestroyWindow();
+    // The module's last page goes with the module.
+    Kavo_Config_Close(context->m_configHandle);
     theApp.m_pConfigBackEnd.reset();
     context->m_configHandle = 0;
 }

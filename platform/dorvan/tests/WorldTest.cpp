@@ -312,7 +312,8 @@ TEST(SimWorld, AScreenIsEnabledUnlessItsEnableByteIsOff)
                                "<Screen Id=\"2\" Name=\"b\" Enabled=\"0\"/></TvWall></Server></Department></World>",
                                "screens.xml", &error))
         << error;
-    const std::vector<tagSimScreen>& screens = world.FindServer("9")->tvWalls[0].screens;
+    // A copy: the server comes back by value.
+    const std::vector<tagSimScreen> screens = world.FindServer("9")->tvWalls[0].screens;
     ASSERT_EQ(screens.size(), 2u);
     EXPECT_TRUE(screens[0].enabled);
     EXPECT_FALSE(screens[1].enabled);
