@@ -180,6 +180,41 @@ protected:
     int m_nUserDeleted = 0;
     CWnd m_host;
     CKavoVideoMonitorView* m_pView = nullptr;
+
+    // Logs in and reads the wall list; the panel of the view.
+    CManageDlg* LoginWithWalls(CCommonData*& context)
+    {
+        context = StartSteppedContext();
+        EXPECT_TRUE(m_host.CreateEx(0, AfxRegisterWndClass(0), L"main", WS_POPUP | WS_VISIBLE,
+                                    CRect(0, 0, 1024, 768), nullptr, 0));
+        context->CreateMsgWnd(&m_host);
+        auto* view = new CKavoVideoMonitorView;
+        m_pView = view;
+        EXPECT_TRUE(view->Create(nullptr, L"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 1024, 768), &m_host, 0xE900));
+        const tagLogicMsg login = BuildLoginRequest(9000, 0, L"127.0.0.1", L"admin", L"admin");
+        context->SendLogicCommand(&login);
+        Answer(context);
+        Answer(context);
+        const tagLogicMsg listRequest = MakeLogicMsg(DORVAN_TV_WALL_CONFIG);
+        context->SendLogicCommand(&listRequest);
+        Answer(context);
+        return view->GetPanel();
+    }
+
+    void OpenFirstChannelInWindow0(CCommonData* context, CManageDlg* panel)
+    {
+        CDeviceTreeDlg* tree = panel->GetDeviceTree();
+        const HTREEITEM channel =
+            tree->Tree().FindDeviceSubItem(0, GetOrgDirectory(context)->FindDevice("D1"), FL_NODE_CHANNEL);
+        ASSERT_TRUE(channel);
+        panel->SelectWnd(0);
+        tree->OpenItem(channel);
+        auto* queue = dynamic_cast<CSteppedVideoQueue*>(GetVideoRequestQueue(context));
+        for (int cycle = 0; cycle < 10; ++cycle) {
+            queue->RunCycle();
+            Answer(context);
+        }
+    }
 };
 
 } // namespace
@@ -364,23 +399,9 @@ TEST_F(AppWiring, FollowedWindowsChannelReachesTheWallScreenOfTheWorld)
     vms.tvWalls = {{1, "Main", {{1, "Left", "1"}, {2, "Right", "1"}}, {}}};
     DorvanWorld()->SetServer(vms);
 
-    CCommonData* context = StartSteppedContext();
-    ASSERT_TRUE(m_host.CreateEx(0, AfxRegisterWndClass(0), L"main", WS_POPUP | WS_VISIBLE, CRect(0, 0, 1024, 768),
-                                nullptr, 0));
-    context->CreateMsgWnd(&m_host);
-    auto* view = new CKavoVideoMonitorView;
-    m_pView = view;
-    ASSERT_TRUE(view->Create(nullptr, L"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 1024, 768), &m_host, 0xE900));
-    CManageDlg* panel = view->GetPanel();
+    CCommonData* context = nullptr;
+    CManageDlg* panel = LoginWithWalls(context);
     ASSERT_NE(panel, nullptr);
-
-    const tagLogicMsg login = BuildLoginRequest(9000, 0, L"127.0.0.1", L"admin", L"admin");
-    context->SendLogicCommand(&login);
-    Answer(context);
-    Answer(context);
-    const tagLogicMsg listRequest = MakeLogicMsg(DORVAN_TV_WALL_CONFIG);
-    context->SendLogicCommand(&listRequest);
-    Answer(context);
     ASSERT_EQ(panel->GetTvWalls().size(), 1u) << "event 903 filled the wall list";
     EXPECT_EQ(panel->GetTvWalls()[0]->buttons.size(), 2u);
 
@@ -395,17 +416,8 @@ TEST_F(AppWiring, FollowedWindowsChannelReachesTheWallScreenOfTheWorld)
     panel->SetTvWallTargets(0, 0, {right});
     ASSERT_TRUE(panel->HasTvWallTargets());
 
-    CDeviceTreeDlg* tree = panel->GetDeviceTree();
-    const HTREEITEM channel =
-        tree->Tree().FindDeviceSubItem(0, GetOrgDirectory(context)->FindDevice("D1"), FL_NODE_CHANNEL);
-    ASSERT_TRUE(channel);
-    panel->SelectWnd(0);
-    tree->OpenItem(channel);
-    auto* queue = dynamic_cast<CSteppedVideoQueue*>(GetVideoRequestQueue(context));
-    for (int cycle = 0; cycle < 10; ++cycle) {
-        queue->RunCycle();
-        Answer(context);
-    }
+    OpenFirstChannelInWindow0(context, panel);
+    ASSERT_FALSE(HasFailure());
     ASSERT_FALSE(Requests(context, DORVAN_TV_WALL_OPERATE).empty()) << "the opened window was sent";
     Answer(context);
     EXPECT_EQ(DorvanWorld()->ScreenContent("9001", 2), std::vector<std::string>{"D1:0"});
@@ -448,17 +460,8 @@ TEST_F(AppWiring, CurrentWindowReachesTheFirstOfTwoScreensPickedOnTheWallPicture
     ASSERT_EQ(panel->GetTvWalls().size(), 1u);
 
     // A channel in the first window.
-    CDeviceTreeDlg* tree = panel->GetDeviceTree();
-    const HTREEITEM channel =
-        tree->Tree().FindDeviceSubItem(0, GetOrgDirectory(context)->FindDevice("D1"), FL_NODE_CHANNEL);
-    ASSERT_TRUE(channel);
-    panel->SelectWnd(0);
-    tree->OpenItem(channel);
-    auto* queue = dynamic_cast<CSteppedVideoQueue*>(GetVideoRequestQueue(context));
-    for (int cycle = 0; cycle < 10; ++cycle) {
-        queue->RunCycle();
-        Answer(context);
-    }
+    OpenFirstChannelInWindow0(context, panel);
+    ASSERT_FALSE(HasFailure());
     panel->SelectWnd(0);
 
     // The wall's picture is fetched once into the folder "vms".
@@ -552,49 +555,10 @@ tagTvWallTarget ScreenTarget(int screen)
 
 } // namespace
 
-class AppWiringWall : public AppWiring
-{
-protected:
-    // Logs in and reads the wall list; the panel of the view.
-    CManageDlg* LoginWithWalls(CCommonData*& context)
-    {
-        context = StartSteppedContext();
-        EXPECT_TRUE(m_host.CreateEx(0, AfxRegisterWndClass(0), L"main", WS_POPUP | WS_VISIBLE,
-                                    CRect(0, 0, 1024, 768), nullptr, 0));
-        context->CreateMsgWnd(&m_host);
-        auto* view = new CKavoVideoMonitorView;
-        m_pView = view;
-        EXPECT_TRUE(view->Create(nullptr, L"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 1024, 768), &m_host, 0xE900));
-        const tagLogicMsg login = BuildLoginRequest(9000, 0, L"127.0.0.1", L"admin", L"admin");
-        context->SendLogicCommand(&login);
-        Answer(context);
-        Answer(context);
-        const tagLogicMsg listRequest = MakeLogicMsg(DORVAN_TV_WALL_CONFIG);
-        context->SendLogicCommand(&listRequest);
-        Answer(context);
-        return view->GetPanel();
-    }
-
-    void OpenFirstChannelInWindow0(CCommonData* context, CManageDlg* panel)
-    {
-        CDeviceTreeDlg* tree = panel->GetDeviceTree();
-        const HTREEITEM channel =
-            tree->Tree().FindDeviceSubItem(0, GetOrgDirectory(context)->FindDevice("D1"), FL_NODE_CHANNEL);
-        ASSERT_TRUE(channel);
-        panel->SelectWnd(0);
-        tree->OpenItem(channel);
-        auto* queue = dynamic_cast<CSteppedVideoQueue*>(GetVideoRequestQueue(context));
-        for (int cycle = 0; cycle < 10; ++cycle) {
-            queue->RunCycle();
-            Answer(context);
-        }
-    }
-};
-
 // The organisation-changed message re-reads each screen's server state: the
 // open send dialog's button of an offline server is disabled, and enabled
 // again when it comes back.
-TEST_F(AppWiringWall, AServerGoingOfflineDisablesItsScreenInTheOpenSendDialog)
+TEST_F(AppWiring, AServerGoingOfflineDisablesItsScreenInTheOpenSendDialog)
 {
     DorvanWorld()->SetServer(WallVms("appwiring305.bmp"));
     CCommonData* context = nullptr;
@@ -623,7 +587,7 @@ TEST_F(AppWiringWall, AServerGoingOfflineDisablesItsScreenInTheOpenSendDialog)
 
 // A window of a running task goes to the wall with the channel it shows; a
 // screen whose enable byte is off gets nothing.
-TEST_F(AppWiringWall, ATaskWindowReachesTheWallAndADisabledScreenGetsNothing)
+TEST_F(AppWiring, ATaskWindowReachesTheWallAndADisabledScreenGetsNothing)
 {
     tagSimServer vms = WallVms("appwiringtask.bmp");
     vms.tvWalls[0].screens[1].enabled = false;
@@ -649,7 +613,7 @@ TEST_F(AppWiringWall, ATaskWindowReachesTheWallAndADisabledScreenGetsNothing)
 
 // Every VMS of the login's list is logged in, also one that no wall names,
 // and its entry carries the login.
-TEST_F(AppWiringWall, EveryVmsOfTheListIsLoggedInAndItsEntryHoldsTheLogin)
+TEST_F(AppWiring, EveryVmsOfTheListIsLoggedInAndItsEntryHoldsTheLogin)
 {
     DorvanWorld()->SetServer(WallVms("appwiringlogin.bmp"));
     tagSimServer office;
