@@ -89,11 +89,11 @@ void COrganizationDirectory::ClearIndexes()
     // Every index lets go of its memory before the pool gives it all back;
     // each then makes room for as many entries as it held, as a reload mostly
     // finds what the last one did.
-    const std::size_t sizes[] = {m_deviceIndex.size(),      m_channelIndex.size(),    m_parentIndex.size(),
-                                 m_hostIndex.size(),        m_hostChannelIndex.size(), m_iDmsIndex.size(),
-                                 m_iDmsChannelIndex.size(), m_departmentIndex.size()};
+    const std::size_t sizes[] = {m_channelIndex.size(),      m_parentIndex.size(),
+                                 m_hostIndex.size(),         m_hostChannelIndex.size(),
+                                 m_iDmsIndex.size(),         m_iDmsChannelIndex.size(),
+                                 m_departmentIndex.size()};
     auto empty = [](auto& index) { index = std::remove_reference_t<decltype(index)>(index.get_allocator()); };
-    empty(m_deviceIndex);
     empty(m_channelIndex);
     empty(m_parentIndex);
     empty(m_hostIndex);
@@ -102,20 +102,21 @@ void COrganizationDirectory::ClearIndexes()
     empty(m_iDmsChannelIndex);
     empty(m_departmentIndex);
     m_indexMemory.release();
-    m_deviceIndexMemory.release();
-    m_deviceIndex.reserve(sizes[0]);
-    m_channelIndex.reserve(sizes[1]);
-    m_parentIndex.reserve(sizes[2]);
-    m_hostIndex.reserve(sizes[3]);
-    m_hostChannelIndex.reserve(sizes[4]);
-    m_iDmsIndex.reserve(sizes[5]);
-    m_iDmsChannelIndex.reserve(sizes[6]);
-    m_departmentIndex.reserve(sizes[7]);
+    m_channelIndex.reserve(sizes[0]);
+    m_parentIndex.reserve(sizes[1]);
+    m_hostIndex.reserve(sizes[2]);
+    m_hostChannelIndex.reserve(sizes[3]);
+    m_iDmsIndex.reserve(sizes[4]);
+    m_iDmsChannelIndex.reserve(sizes[5]);
+    m_departmentIndex.reserve(sizes[6]);
 }
 
 int COrganizationDirectory::Reload()
 {
     CAutoLock hold(m_directoryLock);
+    // Device lookups without the lock wait from here until every index is
+    // whole again.
+    CDeviceIdIndex::CRewrite rewrite(m_deviceIndex);
     m_root.RemoveAll();
     // The indexes point into the tree just emptied: they go with it, before
     // the fill, so nothing can read a deleted node meanwhile.
@@ -165,7 +166,7 @@ void COrganizationDirectory::IndexDepartment(CFLXmlNode* department)
 void COrganizationDirectory::IndexDevice(CFLDevice* device, CFLXmlNode* department)
 {
     m_parentIndex[device] = department;
-    m_deviceIndex[std::string(FieldText(device->deviceId, sizeof(device->deviceId)))] = device;
+    m_deviceIndex.Insert(CDeviceIdIndex::KeyOf(device->deviceId, sizeof(device->deviceId)), device);
     for (const auto& entry : device->channels) {
         m_parentIndex[entry.second] = device;
         m_channelIndex[entry.second->channelId] = entry.second;
@@ -207,10 +208,12 @@ CFLDevice* COrganizationDirectory::FindDevice(const char* deviceId)
 {
     if (deviceId == nullptr)
         return nullptr;
-    const std::string_view id = FieldText(deviceId, kKeyChars);
+    const CDeviceIdIndex::tagKey key = CDeviceIdIndex::KeyOf(deviceId, kKeyChars);
+    CFLDevice* device = nullptr;
+    if (m_deviceIndex.TryFind(key, &device))
+        return device;
     CAutoLock hold(m_directoryLock);
-    const auto found = m_deviceIndex.find(id);
-    return found == m_deviceIndex.end() ? nullptr : found->second;
+    return m_deviceIndex.Find(key);
 }
 
 CFLAlarmHost* COrganizationDirectory::FindAlarmHost(const char* hostId)
@@ -339,9 +342,9 @@ void COrganizationDirectory::ListDeviceChannelCounts(std::vector<tagDeviceChanne
 {
     CAutoLock hold(m_directoryLock);
     std::vector<std::pair<std::wstring, CFLDevice*>> devices;
-    devices.reserve(m_deviceIndex.size());
-    for (const auto& entry : m_deviceIndex)
-        devices.emplace_back(KeyOf(entry.first.c_str(), entry.first.size()), entry.second);
+    devices.reserve(m_deviceIndex.Size());
+    for (CFLDevice* device : m_deviceIndex.Devices())
+        devices.emplace_back(KeyOf(device->deviceId, sizeof(device->deviceId)), device);
     std::sort(devices.begin(), devices.end(),
               [](const auto& a, const auto& b) { return a.first < b.first; });
     records.reserve(records.size() + devices.size());

@@ -2,6 +2,7 @@
 
 #include "core/base/SimpleLock.h"
 #include "core/context/ContextServices.h"
+#include "organisation/model/DeviceIdIndex.h"
 #include "organisation/model/FLAlarm.h"
 #include "organisation/model/FLAlarmHost.h"
 #include "organisation/model/FLChannel.h"
@@ -128,17 +129,9 @@ private:
     // once when the indexes are emptied (a reload makes millions of them).
     // Declared first among the indexes: it goes after them.
     std::pmr::monotonic_buffer_resource m_indexMemory;
-    // The device index has a pool of its own: its entries lie together,
-    // not spread among the sixteen-fold channel and parent entries.
-    std::pmr::monotonic_buffer_resource m_deviceIndexMemory;
-    // Hashed by the id's bytes: a lookup costs the same for any number of
-    // devices, and is asked with the id's text as it stands (no copy).
-    struct IdTextHash
-    {
-        using is_transparent = void;
-        size_t operator()(std::string_view text) const noexcept { return std::hash<std::string_view>{}(text); }
-    };
-    std::pmr::unordered_map<std::string, CFLDevice*, IdTextHash, std::equal_to<>> m_deviceIndex{&m_deviceIndexMemory};
+    // Read without the lock (see CDeviceIdIndex): device lookups come from
+    // every window and every alarm.
+    CDeviceIdIndex m_deviceIndex;
     // Channel, host-channel and department ids are keyed by their number: the
     // decimal text of a number compares equal exactly when the numbers do.
     std::pmr::unordered_map<int, CFLChannel*> m_channelIndex{&m_indexMemory};
