@@ -108,12 +108,17 @@ public:
     const tagAlarmSearchConditions& Conditions() const { return m_conditions; }
 
 private:
-    // StoreResult without the copy of its key.
-    static AlarmSearchResults::iterator Store(AlarmSearchResults& results, AlarmRecordEntry&& record);
+    // StoreResult without the copy of its key; the appear time is converted
+    // through clock when one is given.
+    static AlarmSearchResults::iterator Store(AlarmSearchResults& results, AlarmRecordEntry&& record,
+                                              CLocalHourCache* clock);
     int ParseLine(std::string_view line, AlarmSearchResults& results, CLocalHourCache& clock,
                   std::string* reason) const;
-    // Whether the conditions want alarms of the source with that id.
-    bool WantsSource(std::string_view id) const;
+    // The fields after the first of a line of a wanted source (or of none).
+    int ParseFields(std::string_view deviceName, std::string_view deviceId, std::string_view rest,
+                    AlarmSearchResults& results, CLocalHourCache& clock, std::string* reason) const;
+    // Whether the conditions want alarms of the source with that id text.
+    bool WantsSource(std::string_view inner) const;
     bool WantsDepartmentSource(std::string_view id) const;
     tagAlarmSearchConditions m_conditions;
     std::vector<std::pair<std::string, int>> m_kindTexts;
