@@ -40,21 +40,30 @@ std::string_view IdText(std::string_view inner)
 // inner starts with the wanted bytes (none of them zero) and the id ends
 // there (inner does, or is cut there, or holds a zero byte there). Every
 // byte is compared, without a stop at the first that differs: the ids of a
-// file differ at varying bytes, and a stop there is mispredicted; a library
-// compare pays its call for a few bytes.
-bool IsId(std::string_view inner, std::string_view wanted)
+// file differ at varying bytes, and a stop there is mispredicted. An id of
+// up to 16 bytes is compared in one vector compare with wanted16 (wanted
+// padded with zeros) when 16 bytes can be read from inner.
+bool IsId(std::string_view inner, size_t readable, std::string_view wanted, const char* wanted16)
 {
     const size_t size = wanted.size();
     constexpr size_t kIdBytes = sizeof(AlarmRecordEntry::deviceId) - 1;
     if (inner.size() < size || size > kIdBytes)
         return false;
-    unsigned char differ = 0;
-    bool zero = false;
-    for (size_t i = 0; i < size; ++i) {
-        differ |= static_cast<unsigned char>(inner[i] ^ wanted[i]);
-        zero |= inner[i] == '\0';
+    bool same = true;
+    if (size <= CByteChunk::kSize && readable >= CByteChunk::kSize) {
+        const CByteChunk bytes(inner.data());
+        const uint32_t compared = (1u << size) - 1;
+        same = ((~bytes.Same(CByteChunk(wanted16)) | bytes.Marks('\0')) & compared) == 0;
+    } else {
+        unsigned char differ = 0;
+        bool zero = false;
+        for (size_t i = 0; i < size; ++i) {
+            differ |= static_cast<unsigned char>(inner[i] ^ wanted[i]);
+            zero |= inner[i] == '\0';
+        }
+        same = differ == 0 && !zero;
     }
-    return differ == 0 && !zero && (inner.size() == size || size == kIdBytes || inner[size] == '\0');
+    return same && (inner.size() == size || size == kIdBytes || inner[size] == '\0');
 }
 
 // "name(id)" with its first "(" at open and first ")" at close: the name
@@ -70,36 +79,57 @@ Split SplitAt(std::string_view field, size_t open, size_t close, std::string_vie
     return name.empty() && inner.empty() ? Split::Absent : Split::Good;
 }
 
+// Where byte first is in text (npos for nowhere), searched byte by byte:
+// the fields searched are a few bytes, shorter than a library search's call.
+size_t FindByte(std::string_view text, char byte)
+{
+    for (size_t i = 0; i < text.size(); ++i)
+        if (text[i] == byte)
+            return i;
+    return std::string_view::npos;
+}
+
 Split SplitNamed(std::string_view field, std::string_view& name, std::string_view& inner)
 {
-    return SplitAt(field, field.find('('), field.find(')'), name, inner);
+    return SplitAt(field, FindByte(field, '('), FindByte(field, ')'), name, inner);
+}
+
+bool IsDigit(char byte)
+{
+    return byte >= '0' && byte <= '9';
 }
 
 int LeadingNumber(std::string_view text)
 {
     int value = 0;
-    for (size_t i = 0; i < text.size() && i < 9 && text[i] >= '0' && text[i] <= '9'; ++i)
+    for (size_t i = 0; i < text.size() && i < 9 && IsDigit(text[i]); ++i)
         value = value * 10 + (text[i] - '0');
     return value;
 }
 
-// Up to three numbers separated by sep; missing ones 0.
+// Up to three numbers separated by sep, each the leading number (up to 9
+// digits) of its piece; missing ones 0. The separator is no digit, so it
+// lies past the digits read.
 void ThreeNumbers(std::string_view text, char sep, int (&out)[3])
 {
     out[0] = out[1] = out[2] = 0;
+    size_t piece = 0;
     for (int& value : out) {
-        const size_t at = text.find(sep);
-        value = LeadingNumber(text.substr(0, at));
-        if (at == std::string_view::npos)
+        size_t at = piece;
+        for (; at < text.size() && at - piece < 9 && IsDigit(text[at]); ++at)
+            value = value * 10 + (text[at] - '0');
+        while (at < text.size() && text[at] != sep)
+            ++at;
+        if (at == text.size())
             break;
-        text.remove_prefix(at + 1);
+        piece = at + 1;
     }
 }
 
 // 0 when the field holds no readable time.
 int64_t ParseTime(std::string_view field, CLocalHourCache& clock)
 {
-    const size_t space = field.find(' ');
+    const size_t space = FindByte(field, ' ');
     if (space == std::string_view::npos || space == 0 || space + 1 >= field.size())
         return 0;
     int date[3];
@@ -130,6 +160,8 @@ CAlarmSearchWorker::CAlarmSearchWorker(tagAlarmSearchConditions conditions,
                                        std::vector<std::pair<std::string, int>> kindTexts)
     : m_conditions(std::move(conditions)), m_kindTexts(std::move(kindTexts))
 {
+    std::copy_n(m_conditions.sourceId.begin(), std::min(m_conditions.sourceId.size(), m_sourceId16.size()),
+                m_sourceId16.begin());
 }
 
 std::vector<std::pair<std::string, int>>
@@ -147,11 +179,11 @@ CAlarmSearchWorker::KindTexts(const std::vector<std::function<std::wstring(const
     return texts;
 }
 
-inline bool CAlarmSearchWorker::WantsSource(std::string_view inner) const
+inline bool CAlarmSearchWorker::WantsSource(std::string_view inner, size_t readable) const
 {
     if (m_conditions.scope == 0)
         return WantsDepartmentSource(IdText(inner));
-    return IsId(inner, m_conditions.sourceId);
+    return IsId(inner, readable, m_conditions.sourceId, m_sourceId16.data());
 }
 
 bool CAlarmSearchWorker::WantsDepartmentSource(std::string_view id) const
@@ -166,7 +198,7 @@ int CAlarmSearchWorker::ParseRecordLine(std::string_view line, AlarmSearchResult
     return ParseLine(line, results, clock, reason);
 }
 
-int CAlarmSearchWorker::ParseLine(std::string_view line, AlarmSearchResults& results, CLocalHourCache& clock,
+inline int CAlarmSearchWorker::ParseLine(std::string_view line, AlarmSearchResults& results, CLocalHourCache& clock,
                                   std::string* reason) const
 {
     if (line.size() > kMaxLineBytes)
@@ -179,7 +211,8 @@ int CAlarmSearchWorker::ParseLine(std::string_view line, AlarmSearchResults& res
     std::string_view name;
     std::string_view inner;
     const Split source = SplitAt(line.substr(0, first.end), first.open, first.close, name, inner);
-    if (source == Split::Good && !WantsSource(inner))
+    if (source == Split::Good &&
+        !WantsSource(inner, static_cast<size_t>(line.data() + line.size() - inner.data())))
         return kAlarmLineRejected;
     if (source == Split::Damaged)
         return Damaged(reason, "device field with \")\" before \"(\"");

@@ -9,6 +9,7 @@
 
 #include "core/base/AlarmRecordEntry.h"
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -117,11 +118,14 @@ private:
     // The fields after the first of a line of a wanted source (or of none).
     int ParseFields(std::string_view deviceName, std::string_view deviceId, std::string_view rest,
                     AlarmSearchResults& results, CLocalHourCache& clock, std::string* reason) const;
-    // Whether the conditions want alarms of the source with that id text.
-    bool WantsSource(std::string_view inner) const;
+    // Whether the conditions want alarms of the source with that id text,
+    // of which readable bytes can be read.
+    bool WantsSource(std::string_view inner, size_t readable) const;
     bool WantsDepartmentSource(std::string_view id) const;
     tagAlarmSearchConditions m_conditions;
     std::vector<std::pair<std::string, int>> m_kindTexts;
+    // The first 16 bytes of the source id, padded with zeros.
+    std::array<char, 16> m_sourceId16{};
 };
 
 // One kept-record lookup: source id, channel or input or zone number, kind.

@@ -12,16 +12,6 @@
 
 namespace {
 
-// ASCII text widened byte by byte onto text; other text through the code
-// page.
-void AppendWide(std::wstring& text, std::string_view narrow)
-{
-    if (std::any_of(narrow.begin(), narrow.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
-        text += kavo::ToWide(narrow);
-    else
-        text.append(narrow.begin(), narrow.end());
-}
-
 // A number in decimal, zero-padded to width digits (as "%0*d" writes it),
 // put at out; answers the end of what it wrote (at most 11 characters for
 // widths up to 4).
@@ -66,12 +56,15 @@ bool LocalClock(int64_t time, CLocalHourCache* clock, tagLocalClock& local)
 }
 
 // Every part of a record's key but its counter: the appear time as
-// "%Y-%m-%d %H:%M:%S" in local time (nothing when it has none), device id,
-// channel and kind, each followed by "_". The parts around the id are put
-// together first and appended at once.
+// "%Y-%m-%d %H:%M:%S" in local time (nothing when it has none), device id
+// (ANSI widened: ASCII byte by byte, other text through the code page),
+// channel and kind, each followed by "_". The parts are put together first
+// and appended at once.
 void AppendKeyStem(std::wstring& key, const AlarmRecordEntry& record, CLocalHourCache* clock)
 {
-    wchar_t text[48];
+    // The date (up to 26 characters), the id (31 bytes) and the numbers
+    // (up to 25 characters with their separators).
+    wchar_t text[96];
     wchar_t* at = text;
     tagLocalClock local;
     if (LocalClock(record.start, clock, local)) {
@@ -83,9 +76,14 @@ void AppendKeyStem(std::wstring& key, const AlarmRecordEntry& record, CLocalHour
         at = PutTwo(at, L':', local.second);
     }
     *at++ = L'_';
-    key.append(text, at);
-    AppendWide(key, std::string_view(record.deviceId, strnlen(record.deviceId, sizeof(record.deviceId))));
-    at = text;
+    const std::string_view id(record.deviceId, strnlen(record.deviceId, sizeof(record.deviceId)));
+    if (std::all_of(id.begin(), id.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        at = std::copy(id.begin(), id.end(), at);
+    } else {
+        key.append(text, at);
+        key += kavo::ToWide(id);
+        at = text;
+    }
     *at++ = L'_';
     at = PutNumber(at, record.channel);
     *at++ = L'_';

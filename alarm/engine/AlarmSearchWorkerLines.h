@@ -36,6 +36,11 @@ public:
         return static_cast<uint32_t>(_mm_movemask_epi8(
             _mm_or_si128(_mm_cmpeq_epi8(m_bytes, _mm_set1_epi8(one)), _mm_cmpeq_epi8(m_bytes, _mm_set1_epi8(other)))));
     }
+    // Bit i set when byte i equals byte i of other.
+    uint32_t Same(const CByteChunk& other) const
+    {
+        return static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(m_bytes, other.m_bytes)));
+    }
 
 private:
     __m128i m_bytes;
@@ -48,6 +53,13 @@ private:
         uint32_t marks = 0;
         for (size_t i = 0; i < kSize; ++i)
             marks |= static_cast<uint32_t>(m_at[i] == one || m_at[i] == other) << i;
+        return marks;
+    }
+    uint32_t Same(const CByteChunk& other) const
+    {
+        uint32_t marks = 0;
+        for (size_t i = 0; i < kSize; ++i)
+            marks |= static_cast<uint32_t>(m_at[i] == other.m_at[i]) << i;
         return marks;
     }
 
