@@ -74,8 +74,9 @@ Split SplitAt(std::string_view field, size_t open, size_t close, std::string_vie
         return Split::Absent;
     if (close < open)
         return Split::Damaged;
-    name = field.substr(0, open);
-    inner = field.substr(open + 1, close - open - 1);
+    // Both lie in the field: no bounds to test.
+    name = std::string_view(field.data(), open);
+    inner = std::string_view(field.data() + open + 1, close - open - 1);
     return name.empty() && inner.empty() ? Split::Absent : Split::Good;
 }
 
@@ -198,7 +199,7 @@ int CAlarmSearchWorker::ParseRecordLine(std::string_view line, AlarmSearchResult
     return ParseLine(line, results, clock, reason);
 }
 
-inline int CAlarmSearchWorker::ParseLine(std::string_view line, AlarmSearchResults& results, CLocalHourCache& clock,
+int CAlarmSearchWorker::ParseLine(std::string_view line, AlarmSearchResults& results, CLocalHourCache& clock,
                                   std::string* reason) const
 {
     if (line.size() > kMaxLineBytes)
@@ -210,7 +211,7 @@ inline int CAlarmSearchWorker::ParseLine(std::string_view line, AlarmSearchResul
     // before a record is built.
     std::string_view name;
     std::string_view inner;
-    const Split source = SplitAt(line.substr(0, first.end), first.open, first.close, name, inner);
+    const Split source = SplitAt(std::string_view(line.data(), first.end), first.open, first.close, name, inner);
     if (source == Split::Good &&
         !WantsSource(inner, static_cast<size_t>(line.data() + line.size() - inner.data())))
         return kAlarmLineRejected;
@@ -359,14 +360,15 @@ void CAlarmSearchWorker::SearchRecordFiles(const std::atomic<bool>& stop, AlarmS
         if (!in)
             continue;
         CAlarmLineReader lines(in);
-        std::string_view line;
-        int number = 0;
-        while (lines.Next(line, number)) {
+        const bool read = lines.ForEachLine([&](std::string_view line, int number) {
             if (stop)
-                return;
+                return false;
             if (ParseLine(line, results, clock, &reason) == kAlarmLineDamaged)
                 errors.push_back({path.string(), number, reason});
-        }
+            return true;
+        });
+        if (!read)
+            return;
         if (fileDone)
             fileDone(path.string());
     }

@@ -95,76 +95,38 @@ struct tagFirstField
     size_t close = std::string_view::npos;
 };
 
-// Byte by byte from at, with what the chunks before it found.
-tagFirstField ScanFirstFieldFrom(std::string_view line, size_t at, tagFirstField field);
+// Any first field, 16 bytes at a time and then byte by byte.
+tagFirstField ScanLongFirstField(std::string_view line);
 
+// A first field within the first 16 bytes (most are) from one test of them.
 inline tagFirstField ScanFirstField(std::string_view line)
 {
+    if (line.size() <= CByteChunk::kSize)
+        return ScanLongFirstField(line);
+    const CByteChunk bytes(line.data());
+    const uint32_t ends = bytes.Marks('/') & CByteChunk(line.data() + 1).Marks('t');
+    if (ends == 0)
+        return ScanLongFirstField(line);
+    // A "(" or ")" past the field's end is another field's.
+    const uint32_t before = (ends & (0u - ends)) - 1;
+    const uint32_t opens = bytes.Marks('(') & before;
+    const uint32_t closes = bytes.Marks(')') & before;
     tagFirstField field;
-    const char* data = line.data();
-    size_t at = 0;
-    for (; at + CByteChunk::kSize < line.size(); at += CByteChunk::kSize) {
-        const CByteChunk bytes(data + at);
-        const uint32_t ends = bytes.Marks('/') & CByteChunk(data + at + 1).Marks('t');
-        // A "(" or ")" past the field's end is another field's.
-        const uint32_t before = ends != 0 ? (ends & (0u - ends)) - 1 : ~0u;
-        const uint32_t opens = bytes.Marks('(') & before;
-        const uint32_t closes = bytes.Marks(')') & before;
-        if (field.open == std::string_view::npos && opens != 0)
-            field.open = at + static_cast<size_t>(std::countr_zero(opens));
-        if (field.close == std::string_view::npos && closes != 0)
-            field.close = at + static_cast<size_t>(std::countr_zero(closes));
-        if (ends != 0) {
-            field.end = at + static_cast<size_t>(std::countr_zero(ends));
-            return field;
-        }
-    }
-    return ScanFirstFieldFrom(line, at, field);
+    field.end = static_cast<size_t>(std::countr_zero(ends));
+    field.open = opens != 0 ? static_cast<size_t>(std::countr_zero(opens)) : std::string_view::npos;
+    field.close = closes != 0 ? static_cast<size_t>(std::countr_zero(closes)) : std::string_view::npos;
+    return field;
 }
 
-// Every non-empty line of a stream, without its end (its first CR or LF),
-// with its number (1 and one more per LF before it). The stream is read
-// block by block, not whole: a whole day file is larger than the cache, so
-// its bytes would be fetched from memory once more to be scanned. A line cut
-// by a block's end is moved to the front and completed by the next block.
-// The CRs and LFs of a block are marked 64 bytes at a time, each byte once.
-class CAlarmLineReader
+// Where the lines of a text end: at their first CR or LF. The CRs and LFs
+// are marked 64 bytes at a time, each byte once, and kept as bits.
+class CLineEnds
 {
 public:
-    explicit CAlarmLineReader(std::istream& in);
+    CLineEnds(const char* data, size_t size) : m_data(data), m_size(size) {}
 
-    // False once the stream is read to its end. The line stays valid until
-    // the next call.
-    bool Next(std::string_view& line, int& number)
-    {
-        for (;;) {
-            const char* data = m_data.get();
-            // CR LF, the end the alarm centre writes, at once.
-            if (m_at + 1 < m_size && data[m_at] == '\r' && data[m_at + 1] == '\n') {
-                m_at += 2;
-                ++m_newlines;
-            }
-            for (; m_at < m_size && (data[m_at] == '\r' || data[m_at] == '\n'); ++m_at)
-                m_newlines += data[m_at] == '\n' ? 1 : 0;
-            const size_t end = LineEnd(m_at);
-            if (end == m_size && !m_last) {
-                Fill();
-                continue;
-            }
-            if (m_at == m_size)
-                return false;
-            line = std::string_view(data + m_at, end - m_at);
-            number = m_newlines + 1;
-            m_at = end;
-            return true;
-        }
-    }
-
-private:
-    static constexpr size_t kWindow = 4 * CByteChunk::kSize;
-
-    // The first CR or LF at or after from; m_size when none is held.
-    size_t LineEnd(size_t from)
+    // The first CR or LF at or after from; the text's size when none is.
+    size_t From(size_t from)
     {
         for (;;) {
             if (from - m_windowAt < kWindow) {
@@ -174,25 +136,81 @@ private:
                 from = m_windowAt + kWindow;
             }
             if (from + kWindow > m_size)
-                return LineEndNearTheEnd(from);
-            MarkWindow(from);
+                return NearTheEnd(from);
+            Mark(from);
         }
     }
 
+private:
+    static constexpr size_t kWindow = 4 * CByteChunk::kSize;
+
     // Marks the CRs and LFs of the 64 bytes from at.
-    void MarkWindow(size_t at)
+    void Mark(size_t at)
     {
-        const char* data = m_data.get() + at;
         uint64_t marks = 0;
         for (size_t i = 0; i < 4; ++i)
-            marks |= static_cast<uint64_t>(CByteChunk(data + i * CByteChunk::kSize).Marks('\r', '\n'))
+            marks |= static_cast<uint64_t>(CByteChunk(m_data + at + i * CByteChunk::kSize).Marks('\r', '\n'))
                      << (i * CByteChunk::kSize);
         m_windowAt = at;
         m_window = marks;
     }
 
     // Byte by byte: fewer than 64 bytes are left.
-    size_t LineEndNearTheEnd(size_t from) const;
+    size_t NearTheEnd(size_t from) const;
+
+    const char* m_data;
+    size_t m_size;
+    // The marks of the 64 bytes from m_windowAt (none marked yet while
+    // m_windowAt is past every byte).
+    size_t m_windowAt = SIZE_MAX - kWindow;
+    uint64_t m_window = 0;
+};
+
+// Every non-empty line of a stream, without its end (its first CR or LF),
+// with its number (1 and one more per LF before it). The stream is read
+// block by block, not whole: a whole day file is larger than the cache, so
+// its bytes would be fetched from memory once more to be scanned. A line cut
+// by a block's end is moved to the front and completed by the next block.
+class CAlarmLineReader
+{
+public:
+    explicit CAlarmLineReader(std::istream& in);
+
+    // Hands take(line, number) every line until take answers false (then
+    // false) or the stream is read to its end (then true). The state of a
+    // block is held in locals while its lines are taken.
+    template <typename Take> bool ForEachLine(Take&& take)
+    {
+        for (;;) {
+            const char* data = m_data.get();
+            const size_t size = m_size;
+            size_t at = m_at;
+            int newlines = m_newlines;
+            CLineEnds ends(data, size);
+            for (;;) {
+                // CR LF, the end the alarm centre writes, at once.
+                if (at + 1 < size && data[at] == '\r' && data[at + 1] == '\n') {
+                    at += 2;
+                    ++newlines;
+                }
+                for (; at < size && (data[at] == '\r' || data[at] == '\n'); ++at)
+                    newlines += data[at] == '\n' ? 1 : 0;
+                const size_t end = ends.From(at);
+                if (end == size && !m_last)
+                    break;
+                if (at == size)
+                    return true;
+                if (!take(std::string_view(data + at, end - at), newlines + 1))
+                    return false;
+                at = end;
+            }
+            m_at = at;
+            m_newlines = newlines;
+            Fill();
+        }
+    }
+
+private:
     // Moves the unread bytes to the front and reads more behind them; the
     // room is doubled when they fill it (a line longer than a block).
     void Fill();
@@ -204,8 +222,4 @@ private:
     size_t m_size = 0;
     bool m_last = false;
     int m_newlines = 0;
-    // The marks of the 64 bytes from m_windowAt (none marked yet when
-    // m_windowAt is past every byte).
-    size_t m_windowAt = SIZE_MAX - kWindow;
-    uint64_t m_window = 0;
 };

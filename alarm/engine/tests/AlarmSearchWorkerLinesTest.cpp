@@ -67,10 +67,10 @@ std::vector<std::pair<std::string, int>> ReadLines(const std::string& text)
     std::istringstream in(text);
     CAlarmLineReader reader(in);
     std::vector<std::pair<std::string, int>> lines;
-    std::string_view line;
-    int number = 0;
-    while (reader.Next(line, number))
+    EXPECT_TRUE(reader.ForEachLine([&lines](std::string_view line, int number) {
         lines.emplace_back(std::string(line), number);
+        return true;
+    }));
     return lines;
 }
 
