@@ -43,25 +43,31 @@ std::string_view IdText(std::string_view inner)
 // file differ at varying bytes, and a stop there is mispredicted. An id of
 // up to 16 bytes is compared in one vector compare with wanted16 (wanted
 // padded with zeros) when 16 bytes can be read from inner.
+// Byte by byte: an id longer than 16 bytes or one near the end of a text.
+bool StartsWithId(std::string_view inner, std::string_view wanted)
+{
+    unsigned char differ = 0;
+    bool zero = false;
+    for (size_t i = 0; i < wanted.size(); ++i) {
+        differ |= static_cast<unsigned char>(inner[i] ^ wanted[i]);
+        zero |= inner[i] == '\0';
+    }
+    return differ == 0 && !zero;
+}
+
 bool IsId(std::string_view inner, size_t readable, std::string_view wanted, const char* wanted16)
 {
     const size_t size = wanted.size();
     constexpr size_t kIdBytes = sizeof(AlarmRecordEntry::deviceId) - 1;
     if (inner.size() < size || size > kIdBytes)
         return false;
-    bool same = true;
+    bool same = false;
     if (size <= CByteChunk::kSize && readable >= CByteChunk::kSize) {
         const CByteChunk bytes(inner.data());
         const uint32_t compared = (1u << size) - 1;
         same = ((~bytes.Same(CByteChunk(wanted16)) | bytes.Marks('\0')) & compared) == 0;
     } else {
-        unsigned char differ = 0;
-        bool zero = false;
-        for (size_t i = 0; i < size; ++i) {
-            differ |= static_cast<unsigned char>(inner[i] ^ wanted[i]);
-            zero |= inner[i] == '\0';
-        }
-        same = differ == 0 && !zero;
+        same = StartsWithId(inner, wanted);
     }
     return same && (inner.size() == size || size == kIdBytes || inner[size] == '\0');
 }
@@ -326,13 +332,18 @@ std::string CAlarmSearchWorker::DayText() const
 
 bool CAlarmSearchWorker::MatchesFileName(const std::string& name) const
 {
-    if (name.find(m_conditions.filePrefix) == std::string::npos)
+    return MatchesFileName(name, DayText());
+}
+
+bool CAlarmSearchWorker::MatchesFileName(std::string_view name, std::string_view day) const
+{
+    if (name.find(m_conditions.filePrefix) == std::string_view::npos)
         return false;
     const size_t under = name.rfind('_');
     const size_t dot = name.rfind('.');
-    if (under == std::string::npos || dot == std::string::npos || dot < under)
+    if (under == std::string_view::npos || dot == std::string_view::npos || dot < under)
         return false;
-    return name.compare(under + 1, dot - under - 1, DayText()) == 0;
+    return name.substr(under + 1, dot - under - 1) == day;
 }
 
 void CAlarmSearchWorker::SearchRecordFiles(const std::atomic<bool>& stop, AlarmSearchResults& results,
@@ -344,10 +355,12 @@ void CAlarmSearchWorker::SearchRecordFiles(const std::atomic<bool>& stop, AlarmS
     const fs::path folder(m_conditions.folder);
     fs::create_directories(folder, error);
     std::vector<fs::path> files;
+    // The day's text once, not per file of the folder (a year of them).
+    const std::string day = DayText();
     for (fs::directory_iterator entry(folder, error), last; !error && entry != last; entry.increment(error)) {
         if (entry->is_directory(error))
             continue;
-        if (MatchesFileName(entry->path().filename().string()))
+        if (MatchesFileName(entry->path().filename().string(), day))
             files.push_back(entry->path());
     }
     std::sort(files.begin(), files.end());

@@ -109,6 +109,7 @@ public:
     const tagAlarmSearchConditions& Conditions() const { return m_conditions; }
 
 private:
+    bool MatchesFileName(std::string_view name, std::string_view day) const;
     // StoreResult without the copy of its key; the appear time is converted
     // through clock when one is given.
     static AlarmSearchResults::iterator Store(AlarmSearchResults& results, AlarmRecordEntry&& record,
