@@ -17,7 +17,9 @@
 #include <emmintrin.h>
 #endif
 
-// Sixteen bytes of a text, to be asked which of them equal given bytes.
+// Sixteen bytes of a text, to be asked which of them equal given bytes:
+// one vector compare with SSE2 (every x86-64 processor has it), a loop
+// elsewhere.
 class CByteChunk
 {
 public:

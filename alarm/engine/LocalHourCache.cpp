@@ -35,8 +35,9 @@ int64_t FloorDiv(int64_t value, int64_t by)
     return value >= 0 ? value / by : -((-value + by - 1) / by);
 }
 
-// Days since 1970-01-01 of a date of the Gregorian calendar, and back (the
-// civil-day algorithms of H. Hinnant, in 400-year eras), for any int year.
+// Days since 1970-01-01 of a date of the Gregorian calendar, and back
+// (counted in eras of 400 years, which all have the same days), for any
+// int year.
 int64_t DaysFromDate(int64_t year, int month, int day)
 {
     year -= month <= 2 ? 1 : 0;
