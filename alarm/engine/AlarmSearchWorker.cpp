@@ -205,24 +205,34 @@ int CAlarmSearchWorker::ParseRecordLine(std::string_view line, AlarmSearchResult
     return ParseLine(line, results, clock, reason);
 }
 
+inline int CAlarmSearchWorker::ReadFirstField(std::string_view line, tagFirstField& first, std::string_view& name,
+                                              std::string_view& inner) const
+{
+    if (line.size() > kMaxLineBytes)
+        return kAlarmLineDamaged;
+    first = ScanFirstField(line);
+    if (first.end == std::string_view::npos || first.end == 0)
+        return kAlarmLineRead;
+    const Split source = SplitAt(std::string_view(line.data(), first.end), first.open, first.close, name, inner);
+    if (source == Split::Damaged)
+        return kAlarmLineDamaged;
+    if (source == Split::Good && !WantsSource(inner, static_cast<size_t>(line.data() + line.size() - inner.data())))
+        return kAlarmLineRejected;
+    return kWanted;
+}
+
 int CAlarmSearchWorker::ParseLine(std::string_view line, AlarmSearchResults& results, CLocalHourCache& clock,
                                   std::string* reason) const
 {
-    if (line.size() > kMaxLineBytes)
-        return Damaged(reason, "line longer than 1023 bytes");
-    const tagFirstField first = ScanFirstField(line);
-    if (first.end == std::string_view::npos || first.end == 0)
-        return kAlarmLineRead;
-    // Most lines of a day file are of other sources: they are passed over
-    // before a record is built.
+    tagFirstField first;
     std::string_view name;
     std::string_view inner;
-    const Split source = SplitAt(std::string_view(line.data(), first.end), first.open, first.close, name, inner);
-    if (source == Split::Good &&
-        !WantsSource(inner, static_cast<size_t>(line.data() + line.size() - inner.data())))
-        return kAlarmLineRejected;
-    if (source == Split::Damaged)
-        return Damaged(reason, "device field with \")\" before \"(\"");
+    const int head = ReadFirstField(line, first, name, inner);
+    if (head == kAlarmLineDamaged)
+        return Damaged(reason, line.size() > kMaxLineBytes ? "line longer than 1023 bytes"
+                                                           : "device field with \")\" before \"(\"");
+    if (head != kWanted)
+        return head;
     return ParseFields(name, inner, line.substr(first.end + kFieldEnd.size()), results, clock, reason);
 }
 
@@ -288,7 +298,7 @@ int CAlarmSearchWorker::ParseFields(std::string_view deviceName, std::string_vie
             tagAlarmRecordLink link;
             std::string_view parts = field;
             int part = 0;
-            for (size_t amp; (amp = parts.find('&')) != std::string_view::npos; ++part) {
+            for (size_t amp; (amp = FindByte(parts, '&')) != std::string_view::npos; ++part) {
                 const std::string_view text = parts.substr(0, amp);
                 parts.remove_prefix(amp + 1);
                 if (part > 1)
@@ -376,7 +386,14 @@ void CAlarmSearchWorker::SearchRecordFiles(const std::atomic<bool>& stop, AlarmS
         const bool read = lines.ForEachLine([&](std::string_view line, int number) {
             if (stop)
                 return false;
-            if (ParseLine(line, results, clock, &reason) == kAlarmLineDamaged)
+            // Most lines of a day file are of other sources: they are passed
+            // over here, in the loop, before a call to read them.
+            tagFirstField first;
+            std::string_view name;
+            std::string_view inner;
+            const int head = ReadFirstField(line, first, name, inner);
+            if ((head == kWanted || head == kAlarmLineDamaged) &&
+                ParseLine(line, results, clock, &reason) == kAlarmLineDamaged)
                 errors.push_back({path.string(), number, reason});
             return true;
         });

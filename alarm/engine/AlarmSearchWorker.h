@@ -21,6 +21,7 @@
 #include <vector>
 
 class CLocalHourCache;
+struct tagFirstField;
 
 // Status filter values of the page's state combo.
 enum AlarmSearchStatus
@@ -114,6 +115,12 @@ private:
     // through clock when one is given.
     static AlarmSearchResults::iterator Store(AlarmSearchResults& results, AlarmRecordEntry&& record,
                                               CLocalHourCache* clock);
+    // What the first field of a line says: kAlarmLineRead (it has none),
+    // kAlarmLineRejected (a source not wanted), kAlarmLineDamaged (or the line
+    // is) or kWanted; name and inner are its split.
+    static constexpr int kWanted = 1;
+    int ReadFirstField(std::string_view line, tagFirstField& first, std::string_view& name,
+                       std::string_view& inner) const;
     int ParseLine(std::string_view line, AlarmSearchResults& results, CLocalHourCache& clock,
                   std::string* reason) const;
     // The fields after the first of a line of a wanted source (or of none).
