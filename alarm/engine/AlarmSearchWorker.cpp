@@ -36,14 +36,8 @@ std::string_view IdText(std::string_view inner)
     return kept.substr(0, static_cast<size_t>(std::find(kept.begin(), kept.end(), '\0') - kept.begin()));
 }
 
-// IdText(inner) == wanted, without looking for the end of the id first:
-// inner starts with the wanted bytes (none of them zero) and the id ends
-// there (inner does, or is cut there, or holds a zero byte there). Every
-// byte is compared, without a stop at the first that differs: the ids of a
-// file differ at varying bytes, and a stop there is mispredicted. An id of
-// up to 16 bytes is compared in one vector compare with wanted16 (wanted
-// padded with zeros) when 16 bytes can be read from inner.
-// Byte by byte: an id longer than 16 bytes or one near the end of a text.
+// Whether inner starts with wanted, none of those bytes zero, byte by byte
+// (for an id longer than 16 bytes, or one near the end of its text).
 bool StartsWithId(std::string_view inner, std::string_view wanted)
 {
     unsigned char differ = 0;
@@ -55,6 +49,13 @@ bool StartsWithId(std::string_view inner, std::string_view wanted)
     return differ == 0 && !zero;
 }
 
+// IdText(inner) == wanted, without looking for the end of the id first:
+// inner starts with the wanted bytes (none of them zero) and the id ends
+// there (inner does, or is cut there, or holds a zero byte there). Every
+// byte is compared, without a stop at the first that differs: the ids of a
+// file differ at varying bytes, and a stop there is mispredicted. An id of
+// up to 16 bytes is compared in one vector compare with wanted16 (wanted
+// padded with zeros) when 16 bytes can be read from inner.
 bool IsId(std::string_view inner, size_t readable, std::string_view wanted, const char* wanted16)
 {
     const size_t size = wanted.size();

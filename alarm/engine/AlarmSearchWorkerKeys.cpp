@@ -2,12 +2,10 @@
 
 #include "alarm/engine/LocalHourCache.h"
 #include "platform/win/CodePage.h"
-#include "platform/win/Time.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstring>
-#include <ctime>
 #include <iterator>
 
 namespace {
@@ -32,8 +30,8 @@ wchar_t* PutNumber(wchar_t* out, int value, int width = 1)
     return std::copy(at, end, out);
 }
 
-// A field of the clock (0 to 60: a leap second reads 60) in two digits,
-// after a separator.
+// A field of the date or clock (at most 60: a leap second reads 60) in two
+// digits, after a separator.
 wchar_t* PutTwo(wchar_t* out, wchar_t separator, int value)
 {
     out[0] = separator;
@@ -42,17 +40,10 @@ wchar_t* PutTwo(wchar_t* out, wchar_t separator, int value)
     return out + 3;
 }
 
-// The local appear time (system's conversion when no cache is given).
+// The local appear time (the system's conversion when no cache is given).
 bool LocalClock(int64_t time, CLocalHourCache* clock, tagLocalClock& local)
 {
-    if (clock)
-        return clock->ToLocal(time, local);
-    std::tm fields{};
-    const __time64_t value = time;
-    if (_localtime64_s(&fields, &value) != 0)
-        return false;
-    local = {fields.tm_year + 1900, fields.tm_mon + 1, fields.tm_mday, fields.tm_hour, fields.tm_min, fields.tm_sec};
-    return true;
+    return clock ? clock->ToLocal(time, local) : SystemLocalClock(time, local);
 }
 
 // Every part of a record's key but its counter: the appear time as

@@ -20,16 +20,6 @@ int64_t Convert(int year, int month, int day, int hour, int minute, int second)
     return _mktime64(&local);
 }
 
-bool SystemLocal(int64_t time, tagLocalClock& local)
-{
-    std::tm fields{};
-    const __time64_t value = time;
-    if (_localtime64_s(&fields, &value) != 0)
-        return false;
-    local = {fields.tm_year + 1900, fields.tm_mon + 1, fields.tm_mday, fields.tm_hour, fields.tm_min, fields.tm_sec};
-    return true;
-}
-
 int64_t FloorDiv(int64_t value, int64_t by)
 {
     return value >= 0 ? value / by : -((-value + by - 1) / by);
@@ -84,6 +74,16 @@ tagLocalClock FromClockSeconds(int64_t seconds)
 
 } // namespace
 
+bool SystemLocalClock(int64_t time, tagLocalClock& local)
+{
+    std::tm fields{};
+    const __time64_t value = time;
+    if (_localtime64_s(&fields, &value) != 0)
+        return false;
+    local = {fields.tm_year + 1900, fields.tm_mon + 1, fields.tm_mday, fields.tm_hour, fields.tm_min, fields.tm_sec};
+    return true;
+}
+
 int64_t CLocalHourCache::ToTime(int year, int month, int day, int hour, int minute, int second)
 {
     // Out-of-range fields are normalised by the system, one at a time.
@@ -124,7 +124,7 @@ bool CLocalHourCache::ToLocal(int64_t time, tagLocalClock& local)
     // Before 1970 the system converts nothing; near the end of the range a
     // day's last second is past it.
     if (time < 0 || time > INT64_MAX - 86400)
-        return SystemLocal(time, local);
+        return SystemLocalClock(time, local);
     const int64_t day = time / 86400;
     if (day != m_lastDay) {
         auto offset = m_dayOffsets.find(day);
@@ -142,7 +142,7 @@ bool CLocalHourCache::ToLocal(int64_t time, tagLocalClock& local)
         offset = hourOffset->second;
     }
     if (offset == kUneven)
-        return SystemLocal(time, local);
+        return SystemLocalClock(time, local);
     local = FromClockSeconds(time + offset);
     return true;
 }
@@ -151,7 +151,7 @@ int64_t CLocalHourCache::SpanOffset(int64_t start, int64_t length)
 {
     tagLocalClock first;
     tagLocalClock last;
-    if (!SystemLocal(start, first) || !SystemLocal(start + length - 1, last))
+    if (!SystemLocalClock(start, first) || !SystemLocalClock(start + length - 1, last))
         return kUneven;
     const int64_t offset = ClockSeconds(first) - start;
     return ClockSeconds(last) - (start + length - 1) == offset ? offset : kUneven;

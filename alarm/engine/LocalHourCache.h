@@ -14,6 +14,10 @@ struct tagLocalClock
     int second = 0;
 };
 
+// The system's local clock of a time (_localtime64_s); false when it has
+// none.
+bool SystemLocalClock(int64_t time, tagLocalClock& local);
+
 // Local date and clock to time and back, as _mktime64 (the daylight-saving
 // state left to the system) and _localtime64_s give them, for many times of
 // few days, so a day file of alarm records does not ask the system's zone

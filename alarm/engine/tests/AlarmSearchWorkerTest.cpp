@@ -99,6 +99,8 @@ INSTANTIATE_TEST_SUITE_P(
                  kAlarmSearchNotConfirmed, -1, false},
         LineCase{"OtherDeviceRejected", "Cam2(D002)/tCh1(1)/tx/tVideo Lose/t2020-01-01 10:00:00/t/t/t", 1, 0, 0,
                  kAlarmSearchAnyStatus, -1, false},
+        LineCase{"OtherDeviceOfAShortLineRejected", "C(D002)/t", 1, 0, 0, kAlarmSearchAnyStatus, -1, false},
+        LineCase{"DeviceOfAShortLineRead", "C(D001)/t", 1, 0, 0, kAlarmSearchAnyStatus, 0, false},
         LineCase{"DepartmentHoldsTheDevice", kGood, 0, 0, 0, kAlarmSearchAnyStatus, 0, true},
         LineCase{"EmptyFirstFieldYieldsNothing", "/tCh1(1)/tx/tVideo Lose/t2020-01-01 10:00:00/t/t/t", 1, 0, 0,
                  kAlarmSearchAnyStatus, 0, false},
