@@ -1,18 +1,16 @@
 #include "alarm/engine/AlarmSearchWorker.h"
 
+#include "alarm/engine/AlarmSearchWorkerLines.h"
 #include "alarm/engine/LocalHourCache.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/Time.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
-#include <memory>
 #include <system_error>
 
 namespace {
@@ -31,201 +29,48 @@ template <size_t N> void CopyText(char (&out)[N], std::string_view text)
 
 enum class Split { Absent, Good, Damaged };
 
-// Where the lines of a text end: at their first CR or LF. Each of the two
-// bytes is searched for over the text once, not per line (a search of each
-// line for each byte would read it twice and pay a call per byte and line).
-class CLineEnds
-{
-public:
-    explicit CLineEnds(std::string_view text) : m_text(text), m_cr(Find('\r', 0)), m_lf(Find('\n', 0)) {}
-
-    // The end of the line starting at `at`: the text's size when it has none.
-    size_t From(size_t at)
-    {
-        if (m_cr < at)
-            m_cr = Find('\r', at);
-        if (m_lf < at)
-            m_lf = Find('\n', at);
-        return std::min(m_cr, m_lf);
-    }
-
-private:
-    size_t Find(char byte, size_t at) const
-    {
-        const void* found = at < m_text.size() ? std::memchr(m_text.data() + at, byte, m_text.size() - at) : nullptr;
-        return found ? static_cast<size_t>(static_cast<const char*>(found) - m_text.data()) : m_text.size();
-    }
-
-    std::string_view m_text;
-    size_t m_cr;
-    size_t m_lf;
-};
-
-// Room for the block of a file being cut into lines; grown only for a line
-// longer than it.
-class CBlockBuffer
-{
-public:
-    char* Data() { return m_data.get(); }
-    size_t Size() const { return m_size; }
-    // Twice the room, with the first held bytes kept.
-    void Grow(size_t held)
-    {
-        std::unique_ptr<char[]> larger(new char[m_size * 2]);
-        std::memcpy(larger.get(), m_data.get(), held);
-        m_data = std::move(larger);
-        m_size *= 2;
-    }
-
-private:
-    // Small enough to stay in the cache between the read and the scan.
-    static constexpr size_t kBlockBytes = 64 * 1024;
-    size_t m_size = kBlockBytes;
-    std::unique_ptr<char[]> m_data{new char[kBlockBytes]};
-};
-
-// Every non-empty line of a file, without its end, with its number (1 and
-// one more per LF before it). The file is read block by block, not whole:
-// a whole day file is larger than the cache, so its bytes would be fetched
-// from memory once more to be scanned. A line cut by a block's end is moved
-// to the front and completed by the next block. False when stop ended it.
-template <typename Take>
-bool ForEachLine(std::istream& in, CBlockBuffer& buffer, const std::atomic<bool>& stop, Take take)
-{
-    int newlines = 0;
-    size_t held = 0;
-    for (bool last = false; !last;) {
-        if (held == buffer.Size())
-            buffer.Grow(held);
-        in.read(buffer.Data() + held, static_cast<std::streamsize>(buffer.Size() - held));
-        last = !in;
-        const std::string_view all(buffer.Data(), held + static_cast<size_t>(in.gcount()));
-        CLineEnds ends(all);
-        size_t at = 0;
-        while (at < all.size()) {
-            if (stop)
-                return false;
-            const size_t end = ends.From(at);
-            if (end == all.size() && !last)
-                break;
-            if (end > at)
-                take(all.substr(at, end - at), newlines + 1);
-            for (at = end; at < all.size() && (all[at] == '\r' || all[at] == '\n'); ++at)
-                newlines += all[at] == '\n' ? 1 : 0;
-        }
-        held = all.size() - at;
-        std::memmove(buffer.Data(), buffer.Data() + at, held);
-    }
-    return true;
-}
-
-// Eight bytes at a time: a word read from text, and the bytes of it that
-// equal a given byte marked by their high bit (exact for every byte, so
-// the marks can be walked in order). The first field of a line is short:
-// one pass for all the bytes it is searched for costs less than a library
-// search (a call) per byte sought.
-constexpr uint64_t kOnes = 0x0101010101010101ull;
-constexpr uint64_t kLows = 0x7f7f7f7f7f7f7f7full;
-static_assert(std::endian::native == std::endian::little, "byte marks are read from the low end of a word");
-
-uint64_t Word(const char* at)
-{
-    uint64_t word;
-    std::memcpy(&word, at, sizeof(word));
-    return word;
-}
-
-uint64_t Equal(uint64_t word, char byte)
-{
-    const uint64_t x = word ^ (kOnes * static_cast<unsigned char>(byte));
-    return ~(((x & kLows) + kLows) | x | kLows);
-}
-
-size_t MarkedByte(uint64_t marks)
-{
-    return static_cast<size_t>(std::countr_zero(marks)) / 8;
-}
-
-// The first field of a line: where "/t" ends it (npos for none)
-// and its first "(" and ")".
-struct tagFirstField
-{
-    size_t end = std::string_view::npos;
-    size_t open = std::string_view::npos;
-    size_t close = std::string_view::npos;
-};
-
-tagFirstField ScanFirstField(std::string_view line)
-{
-    tagFirstField field;
-    const char* data = line.data();
-    const size_t size = line.size();
-    // True once the byte at i starts the field's end.
-    auto visit = [&](size_t i) {
-        switch (data[i]) {
-        case '/':
-            if (i + 1 < size && data[i + 1] == 't') {
-                field.end = i;
-                return true;
-            }
-            break;
-        case '(':
-            field.open = std::min(field.open, i);
-            break;
-        case ')':
-            field.close = std::min(field.close, i);
-            break;
-        default:
-            break;
-        }
-        return false;
-    };
-    size_t at = 0;
-    for (; at + sizeof(uint64_t) <= size; at += sizeof(uint64_t)) {
-        const uint64_t word = Word(data + at);
-        for (uint64_t marks = Equal(word, '/') | Equal(word, '(') | Equal(word, ')'); marks != 0; marks &= marks - 1)
-            if (visit(at + MarkedByte(marks)))
-                return field;
-    }
-    for (; at < size; ++at)
-        if (visit(at))
-            return field;
-    return field;
-}
-
-// ASCII text widened byte by byte onto text; other text through the code
-// page.
-void AppendWide(std::wstring& text, std::string_view narrow)
-{
-    if (std::any_of(narrow.begin(), narrow.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
-        text += kavo::ToWide(narrow);
-    else
-        text.append(narrow.begin(), narrow.end());
-}
-
-// A number in decimal, zero-padded to width digits (as "%0*d" writes it).
-void AppendNumber(std::wstring& text, int value, int width = 1)
-{
-    wchar_t digits[16];
-    int count = 0;
-    unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
-    do {
-        digits[count++] = static_cast<wchar_t>(L'0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude != 0);
-    if (value < 0)
-        text += L'-';
-    for (int pad = count + (value < 0 ? 1 : 0); pad < width; ++pad)
-        text += L'0';
-    while (count > 0)
-        text += digits[--count];
-}
-
 // The id a record keeps of an id text: cut to its field, up to a zero byte.
 std::string_view IdText(std::string_view inner)
 {
     const std::string_view kept = inner.substr(0, std::min(inner.size(), sizeof(AlarmRecordEntry::deviceId) - 1));
     return kept.substr(0, static_cast<size_t>(std::find(kept.begin(), kept.end(), '\0') - kept.begin()));
+}
+
+// Whether inner starts with wanted, none of those bytes zero, byte by byte
+// (for an id longer than 16 bytes, or one near the end of its text).
+bool StartsWithId(std::string_view inner, std::string_view wanted)
+{
+    unsigned char differ = 0;
+    bool zero = false;
+    for (size_t i = 0; i < wanted.size(); ++i) {
+        differ |= static_cast<unsigned char>(inner[i] ^ wanted[i]);
+        zero |= inner[i] == '\0';
+    }
+    return differ == 0 && !zero;
+}
+
+// IdText(inner) == wanted, without looking for the end of the id first:
+// inner starts with the wanted bytes (none of them zero) and the id ends
+// there (inner does, or is cut there, or holds a zero byte there). Every
+// byte is compared, without a stop at the first that differs: the ids of a
+// file differ at varying bytes, and a stop there is mispredicted. An id of
+// up to 16 bytes is compared in one vector compare with wanted16 (wanted
+// padded with zeros) when 16 bytes can be read from inner.
+bool IsId(std::string_view inner, size_t readable, std::string_view wanted, const char* wanted16)
+{
+    const size_t size = wanted.size();
+    constexpr size_t kIdBytes = sizeof(AlarmRecordEntry::deviceId) - 1;
+    if (inner.size() < size || size > kIdBytes)
+        return false;
+    bool same = false;
+    if (size <= CByteChunk::kSize && readable >= CByteChunk::kSize) {
+        const CByteChunk bytes(inner.data());
+        const uint32_t compared = (1u << size) - 1;
+        same = ((~bytes.Same(CByteChunk(wanted16)) | bytes.Marks('\0')) & compared) == 0;
+    } else {
+        same = StartsWithId(inner, wanted);
+    }
+    return same && (inner.size() == size || size == kIdBytes || inner[size] == '\0');
 }
 
 // "name(id)" with its first "(" at open and first ")" at close: the name
@@ -236,41 +81,63 @@ Split SplitAt(std::string_view field, size_t open, size_t close, std::string_vie
         return Split::Absent;
     if (close < open)
         return Split::Damaged;
-    name = field.substr(0, open);
-    inner = field.substr(open + 1, close - open - 1);
+    // Both lie in the field: no bounds to test.
+    name = std::string_view(field.data(), open);
+    inner = std::string_view(field.data() + open + 1, close - open - 1);
     return name.empty() && inner.empty() ? Split::Absent : Split::Good;
+}
+
+// Where byte first is in text (npos for nowhere), searched byte by byte:
+// the fields searched are a few bytes, shorter than a library search's call.
+size_t FindByte(std::string_view text, char byte)
+{
+    for (size_t i = 0; i < text.size(); ++i)
+        if (text[i] == byte)
+            return i;
+    return std::string_view::npos;
 }
 
 Split SplitNamed(std::string_view field, std::string_view& name, std::string_view& inner)
 {
-    return SplitAt(field, field.find('('), field.find(')'), name, inner);
+    return SplitAt(field, FindByte(field, '('), FindByte(field, ')'), name, inner);
+}
+
+bool IsDigit(char byte)
+{
+    return byte >= '0' && byte <= '9';
 }
 
 int LeadingNumber(std::string_view text)
 {
     int value = 0;
-    for (size_t i = 0; i < text.size() && i < 9 && text[i] >= '0' && text[i] <= '9'; ++i)
+    for (size_t i = 0; i < text.size() && i < 9 && IsDigit(text[i]); ++i)
         value = value * 10 + (text[i] - '0');
     return value;
 }
 
-// Up to three numbers separated by sep; missing ones 0.
+// Up to three numbers separated by sep, each the leading number (up to 9
+// digits) of its piece; missing ones 0. The separator is no digit, so it
+// lies past the digits read.
 void ThreeNumbers(std::string_view text, char sep, int (&out)[3])
 {
     out[0] = out[1] = out[2] = 0;
+    size_t piece = 0;
     for (int& value : out) {
-        const size_t at = text.find(sep);
-        value = LeadingNumber(text.substr(0, at));
-        if (at == std::string_view::npos)
+        size_t at = piece;
+        for (; at < text.size() && at - piece < 9 && IsDigit(text[at]); ++at)
+            value = value * 10 + (text[at] - '0');
+        while (at < text.size() && text[at] != sep)
+            ++at;
+        if (at == text.size())
             break;
-        text.remove_prefix(at + 1);
+        piece = at + 1;
     }
 }
 
 // 0 when the field holds no readable time.
 int64_t ParseTime(std::string_view field, CLocalHourCache& clock)
 {
-    const size_t space = field.find(' ');
+    const size_t space = FindByte(field, ' ');
     if (space == std::string_view::npos || space == 0 || space + 1 >= field.size())
         return 0;
     int date[3];
@@ -281,6 +148,13 @@ int64_t ParseTime(std::string_view field, CLocalHourCache& clock)
         return 0;
     const int64_t value = clock.ToTime(date[0], date[1], date[2], hms[0], hms[1], hms[2]);
     return value < 0 ? 0 : value;
+}
+
+int Damaged(std::string* reason, const char* why)
+{
+    if (reason)
+        *reason = why;
+    return kAlarmLineDamaged;
 }
 
 std::string Narrow(const std::wstring& text)
@@ -294,6 +168,8 @@ CAlarmSearchWorker::CAlarmSearchWorker(tagAlarmSearchConditions conditions,
                                        std::vector<std::pair<std::string, int>> kindTexts)
     : m_conditions(std::move(conditions)), m_kindTexts(std::move(kindTexts))
 {
+    std::copy_n(m_conditions.sourceId.begin(), std::min(m_conditions.sourceId.size(), m_sourceId16.size()),
+                m_sourceId16.begin());
 }
 
 std::vector<std::pair<std::string, int>>
@@ -311,87 +187,11 @@ CAlarmSearchWorker::KindTexts(const std::vector<std::function<std::wstring(const
     return texts;
 }
 
-std::wstring CAlarmSearchWorker::MakeResultKey(const AlarmRecordEntry& record, int counter)
+inline bool CAlarmSearchWorker::WantsSource(std::string_view inner, size_t readable) const
 {
-    std::wstring key;
-    key.reserve(64);
-    std::tm local{};
-    const __time64_t value = record.start;
-    if (_localtime64_s(&local, &value) == 0) {
-        AppendNumber(key, local.tm_year + 1900, 4);
-        key += L'-';
-        AppendNumber(key, local.tm_mon + 1, 2);
-        key += L'-';
-        AppendNumber(key, local.tm_mday, 2);
-        key += L' ';
-        AppendNumber(key, local.tm_hour, 2);
-        key += L':';
-        AppendNumber(key, local.tm_min, 2);
-        key += L':';
-        AppendNumber(key, local.tm_sec, 2);
-    }
-    key += L'_';
-    AppendWide(key, std::string_view(record.deviceId, strnlen(record.deviceId, sizeof(record.deviceId))));
-    key += L'_';
-    AppendNumber(key, record.channel);
-    key += L'_';
-    AppendNumber(key, record.alarmType);
-    key += L'_';
-    AppendNumber(key, counter);
-    return key;
-}
-
-AlarmSearchResults::iterator CAlarmSearchWorker::Store(AlarmSearchResults& results, AlarmRecordEntry&& record)
-{
-    // The first free counter, from one walk over the keys sharing the rest
-    // of the key (they lie together in key order) rather than a lookup per
-    // counter tried.
-    std::wstring key = MakeResultKey(record, 0);
-    key.pop_back();
-    const size_t counterAt = key.size();
-    // A day file is written in time order: a key past the last one held
-    // needs no search.
-    const bool last = results.empty() || std::prev(results.end())->first < key;
-    auto it = last ? results.end() : results.lower_bound(key);
-    const auto hint = it;
-    std::vector<size_t> taken;
-    for (; it != results.end() && it->first.compare(0, counterAt, key) == 0; ++it) {
-        const std::wstring_view counter = std::wstring_view(it->first).substr(counterAt);
-        if (counter.empty() || counter.size() > 9 || (counter.size() > 1 && counter[0] == L'0') ||
-            !std::all_of(counter.begin(), counter.end(), [](wchar_t ch) { return ch >= L'0' && ch <= L'9'; }))
-            continue;
-        size_t value = 0;
-        for (const wchar_t ch : counter)
-            value = value * 10 + static_cast<size_t>(ch - L'0');
-        taken.push_back(value);
-    }
-    std::sort(taken.begin(), taken.end());
-    size_t free = 0;
-    for (const size_t value : taken)
-        if (value == free)
-            ++free;
-    AppendNumber(key, static_cast<int>(free));
-    return results.emplace_hint(hint, std::move(key), std::move(record));
-}
-
-std::wstring CAlarmSearchWorker::StoreResult(AlarmSearchResults& results, AlarmRecordEntry record)
-{
-    return Store(results, std::move(record))->first;
-}
-
-bool CAlarmSearchWorker::WantsSource(std::string_view id) const
-{
-    const tagAlarmSearchConditions& c = m_conditions;
-    if (c.scope == 0)
-        return WantsDepartmentSource(id);
-    // Compared here byte by byte: ids are a few bytes, shorter than a
-    // library compare's call.
-    if (id.size() != c.sourceId.size())
-        return false;
-    for (size_t i = 0; i < id.size(); ++i)
-        if (id[i] != c.sourceId[i])
-            return false;
-    return true;
+    if (m_conditions.scope == 0)
+        return WantsDepartmentSource(IdText(inner));
+    return IsId(inner, readable, m_conditions.sourceId, m_sourceId16.data());
 }
 
 bool CAlarmSearchWorker::WantsDepartmentSource(std::string_view id) const
@@ -406,38 +206,48 @@ int CAlarmSearchWorker::ParseRecordLine(std::string_view line, AlarmSearchResult
     return ParseLine(line, results, clock, reason);
 }
 
+inline int CAlarmSearchWorker::ReadFirstField(std::string_view line, tagFirstField& first, std::string_view& name,
+                                              std::string_view& inner) const
+{
+    if (line.size() > kMaxLineBytes)
+        return kAlarmLineDamaged;
+    first = ScanFirstField(line);
+    if (first.end == std::string_view::npos || first.end == 0)
+        return kAlarmLineRead;
+    const Split source = SplitAt(std::string_view(line.data(), first.end), first.open, first.close, name, inner);
+    if (source == Split::Damaged)
+        return kAlarmLineDamaged;
+    if (source == Split::Good && !WantsSource(inner, static_cast<size_t>(line.data() + line.size() - inner.data())))
+        return kAlarmLineRejected;
+    return kWanted;
+}
+
 int CAlarmSearchWorker::ParseLine(std::string_view line, AlarmSearchResults& results, CLocalHourCache& clock,
                                   std::string* reason) const
 {
-    auto damaged = [reason](const char* why) {
-        if (reason)
-            *reason = why;
-        return kAlarmLineDamaged;
-    };
-    if (line.size() > kMaxLineBytes)
-        return damaged("line longer than 1023 bytes");
-    const tagFirstField first = ScanFirstField(line);
-    if (first.end == std::string_view::npos || first.end == 0)
-        return kAlarmLineRead;
-
-    const tagAlarmSearchConditions& c = m_conditions;
-    // Most lines of a day file are of other sources: they are passed over
-    // before a record is built.
+    tagFirstField first;
     std::string_view name;
     std::string_view inner;
-    const Split source = SplitAt(line.substr(0, first.end), first.open, first.close, name, inner);
-    if (source == Split::Good && !WantsSource(IdText(inner)))
-        return kAlarmLineRejected;
-    if (source == Split::Damaged)
-        return damaged("device field with \")\" before \"(\"");
+    const int head = ReadFirstField(line, first, name, inner);
+    if (head == kAlarmLineDamaged)
+        return Damaged(reason, line.size() > kMaxLineBytes ? "line longer than 1023 bytes"
+                                                           : "device field with \")\" before \"(\"");
+    if (head != kWanted)
+        return head;
+    return ParseFields(name, inner, line.substr(first.end + kFieldEnd.size()), results, clock, reason);
+}
+
+int CAlarmSearchWorker::ParseFields(std::string_view deviceName, std::string_view deviceId, std::string_view rest,
+                                    AlarmSearchResults& results, CLocalHourCache& clock, std::string* reason) const
+{
+    const tagAlarmSearchConditions& c = m_conditions;
     AlarmRecordEntry record;
-    if (source == Split::Good) {
-        CopyText(record.deviceName, name);
-        CopyText(record.deviceId, inner);
-    }
-    std::string_view rest = line.substr(first.end + kFieldEnd.size());
+    CopyText(record.deviceName, deviceName);
+    CopyText(record.deviceId, deviceId);
+    std::string_view name;
+    std::string_view inner;
     for (int position = 1;; ++position) {
-        const size_t end = rest.find(kFieldEnd);
+        const size_t end = FindFieldEnd(rest);
         if (end == std::string_view::npos)
             break;
         const std::string_view field = rest.substr(0, end);
@@ -446,7 +256,7 @@ int CAlarmSearchWorker::ParseLine(std::string_view line, AlarmSearchResults& res
         case 1: {
             const Split split = SplitNamed(field, name, inner);
             if (split == Split::Damaged)
-                return damaged("channel field with \")\" before \"(\"");
+                return Damaged(reason, "channel field with \")\" before \"(\"");
             if (split == Split::Absent)
                 break;
             CopyText(record.channelName, name);
@@ -489,14 +299,14 @@ int CAlarmSearchWorker::ParseLine(std::string_view line, AlarmSearchResults& res
             tagAlarmRecordLink link;
             std::string_view parts = field;
             int part = 0;
-            for (size_t amp; (amp = parts.find('&')) != std::string_view::npos; ++part) {
+            for (size_t amp; (amp = FindByte(parts, '&')) != std::string_view::npos; ++part) {
                 const std::string_view text = parts.substr(0, amp);
                 parts.remove_prefix(amp + 1);
                 if (part > 1)
                     continue;
                 const Split split = SplitNamed(text, name, inner);
                 if (split == Split::Damaged)
-                    return damaged("linked resource with \")\" before \"(\"");
+                    return Damaged(reason, "linked resource with \")\" before \"(\"");
                 if (split == Split::Absent)
                     continue;
                 if (part == 0) {
@@ -516,7 +326,7 @@ int CAlarmSearchWorker::ParseLine(std::string_view line, AlarmSearchResults& res
         }
     }
     if (record.start >= c.begin && record.start <= c.end && record.start != 0)
-        Store(results, std::move(record));
+        Store(results, std::move(record), &clock);
     return kAlarmLineRead;
 }
 
@@ -533,13 +343,18 @@ std::string CAlarmSearchWorker::DayText() const
 
 bool CAlarmSearchWorker::MatchesFileName(const std::string& name) const
 {
-    if (name.find(m_conditions.filePrefix) == std::string::npos)
+    return MatchesFileName(name, DayText());
+}
+
+bool CAlarmSearchWorker::MatchesFileName(std::string_view name, std::string_view day) const
+{
+    if (name.find(m_conditions.filePrefix) == std::string_view::npos)
         return false;
     const size_t under = name.rfind('_');
     const size_t dot = name.rfind('.');
-    if (under == std::string::npos || dot == std::string::npos || dot < under)
+    if (under == std::string_view::npos || dot == std::string_view::npos || dot < under)
         return false;
-    return name.compare(under + 1, dot - under - 1, DayText()) == 0;
+    return name.substr(under + 1, dot - under - 1) == day;
 }
 
 void CAlarmSearchWorker::SearchRecordFiles(const std::atomic<bool>& stop, AlarmSearchResults& results,
@@ -551,15 +366,16 @@ void CAlarmSearchWorker::SearchRecordFiles(const std::atomic<bool>& stop, AlarmS
     const fs::path folder(m_conditions.folder);
     fs::create_directories(folder, error);
     std::vector<fs::path> files;
+    // The day's text once, not per file of the folder (a year of them).
+    const std::string day = DayText();
     for (fs::directory_iterator entry(folder, error), last; !error && entry != last; entry.increment(error)) {
         if (entry->is_directory(error))
             continue;
-        if (MatchesFileName(entry->path().filename().string()))
+        if (MatchesFileName(entry->path().filename().string(), day))
             files.push_back(entry->path());
     }
     std::sort(files.begin(), files.end());
     CLocalHourCache clock;
-    CBlockBuffer buffer;
     std::string reason;
     for (const fs::path& path : files) {
         if (stop)
@@ -567,9 +383,20 @@ void CAlarmSearchWorker::SearchRecordFiles(const std::atomic<bool>& stop, AlarmS
         std::ifstream in(path, std::ios::binary);
         if (!in)
             continue;
-        const bool read = ForEachLine(in, buffer, stop, [&](std::string_view line, int number) {
-            if (ParseLine(line, results, clock, &reason) == kAlarmLineDamaged)
+        CAlarmLineReader lines(in);
+        const bool read = lines.ForEachLine([&](std::string_view line, int number) {
+            if (stop)
+                return false;
+            // Most lines of a day file are of other sources: they are passed
+            // over here, in the loop, before a call to read them.
+            tagFirstField first;
+            std::string_view name;
+            std::string_view inner;
+            const int head = ReadFirstField(line, first, name, inner);
+            if ((head == kWanted || head == kAlarmLineDamaged) &&
+                ParseLine(line, results, clock, &reason) == kAlarmLineDamaged)
                 errors.push_back({path.string(), number, reason});
+            return true;
         });
         if (!read)
             return;
@@ -581,6 +408,7 @@ void CAlarmSearchWorker::SearchRecordFiles(const std::atomic<bool>& stop, AlarmS
 int CAlarmSearchWorker::CollectKeptRecords(const std::vector<AlarmRecordEntry>& kept, const std::atomic<bool>& stop,
                                            AlarmSearchResults& results) const
 {
+    CLocalHourCache clock;
     for (const AlarmRecordEntry& record : kept) {
         if (stop)
             return -1;
@@ -590,7 +418,7 @@ int CAlarmSearchWorker::CollectKeptRecords(const std::vector<AlarmRecordEntry>& 
             continue;
         if (record.start < m_conditions.begin || record.start > m_conditions.end)
             continue;
-        StoreResult(results, record);
+        Store(results, AlarmRecordEntry(record), &clock);
     }
     return 0;
 }

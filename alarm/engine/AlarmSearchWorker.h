@@ -9,6 +9,7 @@
 
 #include "core/base/AlarmRecordEntry.h"
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -20,6 +21,7 @@
 #include <vector>
 
 class CLocalHourCache;
+struct tagFirstField;
 
 // Status filter values of the page's state combo.
 enum AlarmSearchStatus
@@ -108,15 +110,30 @@ public:
     const tagAlarmSearchConditions& Conditions() const { return m_conditions; }
 
 private:
-    // StoreResult without the copy of its key.
-    static AlarmSearchResults::iterator Store(AlarmSearchResults& results, AlarmRecordEntry&& record);
+    bool MatchesFileName(std::string_view name, std::string_view day) const;
+    // StoreResult without the copy of its key; the appear time is converted
+    // through clock when one is given.
+    static AlarmSearchResults::iterator Store(AlarmSearchResults& results, AlarmRecordEntry&& record,
+                                              CLocalHourCache* clock);
+    // What the first field of a line says: kAlarmLineRead (it has none),
+    // kAlarmLineRejected (a source not wanted), kAlarmLineDamaged (or the line
+    // is) or kWanted; name and inner are its split.
+    static constexpr int kWanted = 1;
+    int ReadFirstField(std::string_view line, tagFirstField& first, std::string_view& name,
+                       std::string_view& inner) const;
     int ParseLine(std::string_view line, AlarmSearchResults& results, CLocalHourCache& clock,
                   std::string* reason) const;
-    // Whether the conditions want alarms of the source with that id.
-    bool WantsSource(std::string_view id) const;
+    // The fields after the first of a line of a wanted source (or of none).
+    int ParseFields(std::string_view deviceName, std::string_view deviceId, std::string_view rest,
+                    AlarmSearchResults& results, CLocalHourCache& clock, std::string* reason) const;
+    // Whether the conditions want alarms of the source with that id text,
+    // of which readable bytes can be read.
+    bool WantsSource(std::string_view inner, size_t readable) const;
     bool WantsDepartmentSource(std::string_view id) const;
     tagAlarmSearchConditions m_conditions;
     std::vector<std::pair<std::string, int>> m_kindTexts;
+    // The first 16 bytes of the source id, padded with zeros.
+    std::array<char, 16> m_sourceId16{};
 };
 
 // One kept-record lookup: source id, channel or input or zone number, kind.

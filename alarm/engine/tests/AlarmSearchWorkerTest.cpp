@@ -99,6 +99,8 @@ INSTANTIATE_TEST_SUITE_P(
                  kAlarmSearchNotConfirmed, -1, false},
         LineCase{"OtherDeviceRejected", "Cam2(D002)/tCh1(1)/tx/tVideo Lose/t2020-01-01 10:00:00/t/t/t", 1, 0, 0,
                  kAlarmSearchAnyStatus, -1, false},
+        LineCase{"OtherDeviceOfAShortLineRejected", "C(D002)/t", 1, 0, 0, kAlarmSearchAnyStatus, -1, false},
+        LineCase{"DeviceOfAShortLineRead", "C(D001)/t", 1, 0, 0, kAlarmSearchAnyStatus, 0, false},
         LineCase{"DepartmentHoldsTheDevice", kGood, 0, 0, 0, kAlarmSearchAnyStatus, 0, true},
         LineCase{"EmptyFirstFieldYieldsNothing", "/tCh1(1)/tx/tVideo Lose/t2020-01-01 10:00:00/t/t/t", 1, 0, 0,
                  kAlarmSearchAnyStatus, 0, false},
@@ -201,6 +203,46 @@ TEST(AlarmSearchWorker, ARecordTakesTheFirstFreeCounterOfItsKey)
     EXPECT_EQ(CAlarmSearchWorker::StoreResult(results, record), base + L"3");
     EXPECT_EQ(CAlarmSearchWorker::StoreResult(results, record), base + L"4");
     EXPECT_EQ(results.size(), 8u);
+}
+
+TEST(AlarmSearchWorker, CountersPastSixtyFourFollowTheTakenOnes)
+{
+    AlarmSearchResults results;
+    ASSERT_EQ(MakeWorker(DayConditions()).ParseRecordLine(kGood, results), 0);
+    const AlarmRecordEntry record = results.begin()->second;
+    const std::wstring base = L"2020-01-01 10:00:00_D001_1_1_";
+    for (int counter = 1; counter < 70; ++counter)
+        if (counter != 65)
+            results.emplace(base + std::to_wstring(counter), record);
+    EXPECT_EQ(CAlarmSearchWorker::StoreResult(results, record), base + L"65");
+    EXPECT_EQ(CAlarmSearchWorker::StoreResult(results, record), base + L"70");
+}
+
+TEST(AlarmSearchWorker, SourceIdIsTheIdTextCutToItsField)
+{
+    // The id kept of "(...)" ends at a zero byte and after 31 bytes.
+    struct
+    {
+        std::string inner;
+        std::string wanted;
+        bool found;
+    } const cases[] = {
+        {"D001", "D001", true},
+        {"D0012", "D001", false},
+        {"D00", "D001", false},
+        {std::string("D001\0x", 6), "D001", true},
+        {std::string("D0\01", 4), "D001", false},
+        {std::string(40, 'i'), std::string(31, 'i'), true},
+        {std::string(31, 'i'), std::string(32, 'i'), false},
+    };
+    for (const auto& c : cases) {
+        tagAlarmSearchConditions conditions = DayConditions();
+        conditions.sourceId = c.wanted;
+        AlarmSearchResults results;
+        const std::string line = "Cam1(" + c.inner + ")/tCh1(1)/tx/tVideo Lose/t2020-01-01 10:00:00/t/t/t";
+        MakeWorker(conditions).ParseRecordLine(line, results);
+        EXPECT_EQ(results.size(), c.found ? 1u : 0u) << testing::PrintToString(c.inner);
+    }
 }
 
 TEST(AlarmSearchWorker, KeptRecordsTestStatusAndTime)

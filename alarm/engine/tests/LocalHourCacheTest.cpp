@@ -63,4 +63,65 @@ TEST(LocalHourCache, GivesTheSystemsTimeAcrossOffsetChanges)
     }
 }
 
+bool SameClock(const tagLocalClock& local, const std::tm& system)
+{
+    return local.year == system.tm_year + 1900 && local.month == system.tm_mon + 1 && local.day == system.tm_mday &&
+           local.hour == system.tm_hour && local.minute == system.tm_min && local.second == system.tm_sec;
+}
+
+// The first time whose local clock differs from the system's, or -1.
+int64_t FirstWrongLocal(CLocalHourCache& clock, int64_t from, int64_t to, int64_t step)
+{
+    for (int64_t time = from; time < to; time += step) {
+        tagLocalClock local;
+        std::tm system{};
+        const __time64_t value = time;
+        if (!clock.ToLocal(time, local) || _localtime64_s(&system, &value) != 0 || !SameClock(local, system))
+            return time;
+    }
+    return -1;
+}
+
+// Zones with offsets of whole hours, of half and three quarters of an hour,
+// changes of an hour and of half an hour at times that are not a whole hour
+// of UTC, and one counting leap seconds.
+TEST(LocalHourCache, GivesTheSystemsLocalClockAcrossOffsetChanges)
+{
+    for (const char* name : {"Europe/Berlin", "Australia/Lord_Howe", "America/St_Johns", "Asia/Kathmandu",
+                             "right/Europe/Berlin", "UTC"}) {
+        SCOPED_TRACE(name);
+        ScopedTimeZone zone(name);
+        CLocalHourCache clock;
+        const int64_t yearStart = SystemTime({name, 2016, 1, 1, 0, 0, 0});
+        const int64_t yearEnd = SystemTime({name, 2017, 1, 1, 0, 0, 0});
+        EXPECT_EQ(FirstWrongLocal(clock, yearStart, yearEnd, 977), -1);
+        // Every second of the hours around each whose local clock does not
+        // advance by an hour (an offset change or a leap second).
+        for (int64_t hour = yearStart - yearStart % 3600; hour < yearEnd + 3600; hour += 3600) {
+            std::tm before{};
+            std::tm after{};
+            const __time64_t first = hour - 1;
+            const __time64_t last = hour + 3599;
+            ASSERT_EQ(_localtime64_s(&before, &first), 0);
+            ASSERT_EQ(_localtime64_s(&after, &last), 0);
+            if (timegm(&after) - timegm(&before) == 3600)
+                continue;
+            SCOPED_TRACE(hour);
+            EXPECT_EQ(FirstWrongLocal(clock, hour - 3600, hour + 7200, 1), -1);
+        }
+    }
+}
+
+TEST(LocalHourCache, TimesBefore1970HaveNoLocalClock)
+{
+    ScopedTimeZone zone("Europe/Berlin");
+    CLocalHourCache clock;
+    tagLocalClock local;
+    EXPECT_FALSE(clock.ToLocal(-1, local));
+    EXPECT_FALSE(clock.ToLocal(-86400 * 3, local));
+    ASSERT_TRUE(clock.ToLocal(0, local));
+    EXPECT_EQ(local.year, 1970);
+    EXPECT_EQ(local.hour, 1);
+}
+
 } // namespace
