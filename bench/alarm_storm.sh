@@ -9,7 +9,8 @@
 # worst answer time, the share over 100 ms, the longest gap between answers,
 # and how long the burst held the thread (from the first ping it delayed by
 # more than 30 ms to the answer of the last). With "click", the alarm list's
-# "Detect" filter is clicked 0.2 s into the burst and "All" 3 s later.
+# "Detect" filter is clicked 0.2 s into the burst, "All" 3 s later and
+# "Confirm All" 3 s after that, each timed in its own window of pings.
 #
 #   bench/alarm_storm.sh [build folder] [display number] [click]
 set -euo pipefail
@@ -87,11 +88,13 @@ wait_until "$PING_START"
 "$BUILD/bench/XPing" "$MAIN" 20 $((BURST_START - FILL_START + 15)) "$RUN/pings.txt" >"$RUN/ping.sum" || true &
 PING_PID=$!
 if [ "$CLICK" = "click" ]; then
+  # The "Detect" filter of the alarm list, "All" again, then "Confirm All".
   wait_until "$(at "$BURST_START.2")"
-  # The "Detect" filter of the alarm list, then "All" again.
-  click_in "$MAIN" 722 713
-  sleep 3
-  click_in "$MAIN" 603 713
+  click_in "$MAIN" 434 647
+  wait_until "$(at "$((BURST_START + 3)).2")"
+  click_in "$MAIN" 315 647
+  wait_until "$(at "$((BURST_START + 6)).2")"
+  click_in "$MAIN" 976 642
 fi
 wait "$PING_PID" || true
 cp "$RUN/pings.txt" "${TMPDIR:-/tmp}/alarm_storm_pings.txt"
@@ -119,6 +122,12 @@ figures() {
 }
 echo "nproc $(nproc), load average $(cut -d' ' -f1-3 /proc/loadavg)"
 figures "fill (11,000 alarms at 2,000/s)" "$FILL_START" "$((BURST_START - 2))"
-figures "burst (1,000 alarms at once into the full list)" "$((BURST_START - 1))" "$((BURST_START + 10))"
+if [ "$CLICK" = "click" ]; then
+  figures "burst (1,000 alarms at once into the full list), \"Detect\" clicked 0.2 s in" "$((BURST_START - 1))" "$((BURST_START + 3))"
+  figures "\"All\" clicked" "$((BURST_START + 3))" "$((BURST_START + 6))"
+  figures "\"Confirm All\" clicked" "$((BURST_START + 6))" "$((BURST_START + 12))"
+else
+  figures "burst (1,000 alarms at once into the full list)" "$((BURST_START - 1))" "$((BURST_START + 10))"
+fi
 echo "whole run: $(cat "$RUN/ping.sum")"
 grep -m 3 "alarms dropped" "$RUN/app.log" || true

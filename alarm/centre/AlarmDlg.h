@@ -427,8 +427,9 @@ public:
                               int deviceClass) override;
     CMenu* GetFileMenu() override { return &m_menuFile; }
     // Confirms one row: record, the module's confirmation, the list line and
-    // the row itself go.
-    void ConfirmRow(std::map<int, tagAlarmInfo>::iterator found);
+    // the row itself go. listItem: the row's list item when the caller knows
+    // it, so a confirmation of every row does not search the list for each.
+    void ConfirmRow(std::map<int, tagAlarmInfo>::iterator found, int listItem = -1);
 
     // Alarms not yet handled, shown by the bar's count and lamp.
     int m_nUnhandled = 0;
@@ -530,6 +531,24 @@ public:
     // Pending alarm records and the login's record file.
     CAlarmRecordBook m_records;
     std::unique_ptr<CAlarmRecordFile> m_recordFile;
+    // While a run of confirmations is open, the lines of the records it
+    // completes are written together when it closes.
+    class CRecordRun
+    {
+    public:
+        explicit CRecordRun(CAlarmDlg& dlg) : m_dlg(dlg) { ++m_dlg.m_recordRuns; }
+        ~CRecordRun()
+        {
+            if (--m_dlg.m_recordRuns == 0 && m_dlg.m_recordFile)
+                m_dlg.m_recordFile->Flush();
+        }
+        CRecordRun(const CRecordRun&) = delete;
+        CRecordRun& operator=(const CRecordRun&) = delete;
+
+    private:
+        CAlarmDlg& m_dlg;
+    };
+    int m_recordRuns = 0;
     static constexpr UINT_PTR kRemoteSendTimer = 35;
     static constexpr UINT kVideoMenuTalk = 32821;
     static constexpr UINT kVideoMenuSendToRemote = 32811;

@@ -197,13 +197,16 @@ void CAlarmDlg::WriteAlarmRecord(AlarmRecordEntry record)
     CacheRecordLogin();
     if (!m_recordFile || !m_recordFile->HasLogin())
         return;
-    m_recordFile->Append(record.start, FormatAlarmRecordLine(record, Tr));
+    m_recordFile->Queue(record.start, FormatAlarmRecordLine(record, Tr));
+    if (m_recordRuns == 0)
+        m_recordFile->Flush();
 }
 
 void CAlarmDlg::FlushAlarmRecords()
 {
     if (!m_recordFile || !m_recordFile->HasLogin())
         return;
+    CRecordRun run(*this);
     for (AlarmRecordEntry& record : m_records.TakeAll())
         WriteAlarmRecord(std::move(record));
 }

@@ -262,6 +262,38 @@ TEST_F(AlarmArrivalTest, ConfirmingTheShownAlarmRecordsLogsAndRemovesItsRow)
     EXPECT_EQ(1u, m_engine->Confirmations().size()) << "nothing left to confirm";
 }
 
+// Confirm All over a list of ended alarms: each row leaves the list and the
+// alarms, and the record lines the run completed are all in the day's file,
+// oldest first, each whole.
+TEST_F(AlarmArrivalTest, ConfirmAllWritesTheLinesOfEveryCompletedRecord)
+{
+    const std::pair<const char*, int> sources[] = {{"D1", 0}, {"D1", 1}, {"C9", 0}};
+    int64_t start = 0;
+    for (const auto& [device, channel] : sources) {
+        const int key = Raise(device, channel, 3);
+        start = m_dlg.m_alarms.at(key).time;
+        Deliver(device, channel, 3, 2);
+    }
+    ASSERT_EQ(3, m_dlg.m_alarmList.GetItemCount());
+    m_dlg.OnConfirmAllAlarms();
+    EXPECT_EQ(0, m_dlg.m_alarmList.GetItemCount());
+    EXPECT_TRUE(m_dlg.m_alarms.empty());
+    EXPECT_EQ(0u, m_dlg.m_records.PendingCount());
+    EXPECT_EQ(0u, m_dlg.m_recordFile->KeptCount());
+    std::ifstream file(m_dlg.m_recordFile->PathFor(start), std::ios::binary);
+    std::stringstream bytes;
+    bytes << file.rdbuf();
+    std::vector<std::string> lines;
+    std::string text = bytes.str();
+    for (size_t end; (end = text.find("\r\n")) != std::string::npos; text.erase(0, end + 2))
+        lines.push_back(text.substr(0, end));
+    EXPECT_TRUE(text.empty()) << "a part of a line: " << text;
+    ASSERT_EQ(3u, lines.size());
+    EXPECT_EQ(0u, lines[0].find("Yard DVR(D1)/tGate 1(0)/t")) << lines[0];
+    EXPECT_EQ(0u, lines[1].find("Yard DVR(D1)/tGate 2(1)/t")) << lines[1];
+    EXPECT_EQ(0u, lines[2].find("Lobby cam(C9)/tLobby cam(0)/t")) << lines[2];
+}
+
 TEST_F(AlarmArrivalTest, AConfirmedLastAlarmIsReplayedThroughTheEngine)
 {
     Raise("D1", 1, 3);
