@@ -73,6 +73,7 @@
 #include <array>
 #include <list>
 #include <map>
+#include <unordered_map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -303,7 +304,7 @@ public:
                               std::vector<tagCentreLinkedChannel>& out);
     void CacheRecordLogin();
     // The text of a log request: kind, device and channel names.
-    static CString AlarmLogText(bool confirm, const char* deviceId, int channel, int alarmType, int sourceClass);
+    CString AlarmLogText(bool confirm, const char* deviceId, int channel, int alarmType, int sourceClass);
 
     // --- frame, layout and views (AlarmDlgLayout.cpp, AlarmLayout.h) ---
     static constexpr UINT kVideoButton = 1203;
@@ -531,24 +532,31 @@ public:
     // Pending alarm records and the login's record file.
     CAlarmRecordBook m_records;
     std::unique_ptr<CAlarmRecordFile> m_recordFile;
-    // While a run of confirmations is open, the lines of the records it
-    // completes are written together when it closes.
-    class CRecordRun
+    // A run over many rows (a rebuild of the list, a confirmation of every
+    // alarm): each text it translates is looked up once, not once per row,
+    // and the record lines it completes are written together when it closes.
+    class CRowRun
     {
     public:
-        explicit CRecordRun(CAlarmDlg& dlg) : m_dlg(dlg) { ++m_dlg.m_recordRuns; }
-        ~CRecordRun()
+        explicit CRowRun(CAlarmDlg& dlg) : m_dlg(dlg) { ++m_dlg.m_rowRuns; }
+        ~CRowRun()
         {
-            if (--m_dlg.m_recordRuns == 0 && m_dlg.m_recordFile)
+            if (--m_dlg.m_rowRuns != 0)
+                return;
+            m_dlg.m_runTexts.clear();
+            if (m_dlg.m_recordFile)
                 m_dlg.m_recordFile->Flush();
         }
-        CRecordRun(const CRecordRun&) = delete;
-        CRecordRun& operator=(const CRecordRun&) = delete;
+        CRowRun(const CRowRun&) = delete;
+        CRowRun& operator=(const CRowRun&) = delete;
 
     private:
         CAlarmDlg& m_dlg;
     };
-    int m_recordRuns = 0;
+    int m_rowRuns = 0;
+    std::unordered_map<std::wstring, CString> m_runTexts;
+    // The translation of key (kept while a run is open).
+    CString Text(const wchar_t* key);
     static constexpr UINT_PTR kRemoteSendTimer = 35;
     static constexpr UINT kVideoMenuTalk = 32821;
     static constexpr UINT kVideoMenuSendToRemote = 32811;

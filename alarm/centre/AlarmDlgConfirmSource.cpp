@@ -55,7 +55,7 @@ void CAlarmDlg::PushAlarmEnd(const char* deviceId, int channel, int alarmType, c
 
 void CAlarmDlg::OnConfirmAllAlarms()
 {
-    CRecordRun run(*this);
+    CRowRun run(*this);
     for (int item = m_alarmList.GetItemCount() - 1; item >= 0; --item) {
         const int key = static_cast<int>(m_alarmList.GetItemData(item));
         const auto found = m_alarms.find(key);

@@ -11,7 +11,7 @@ void CAlarmDlg::OnConfirmKey()
 
 void CAlarmDlg::OnConfirmSelectedAlarms()
 {
-    CRecordRun run(*this);
+    CRowRun run(*this);
     // Bottom-up, so deleting an item does not move those still to visit.
     for (int item = m_alarmList.GetItemCount() - 1; item >= 0; --item) {
         if ((m_alarmList.GetItemState(item, LVIS_SELECTED) & LVIS_SELECTED) == 0)

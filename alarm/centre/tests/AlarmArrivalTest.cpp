@@ -6,6 +6,8 @@
 
 #include "alarm/centre/tests/AlarmCentreFixture.h"
 
+#include "core/language/InitLanguage.h"
+#include "core/tests/LangTestFolder.h"
 #include "platform/dorvan/Dorvan.h"
 #include "platform/win/CommCtrl.h"
 #include "testsupport/TestFolder.h"
@@ -292,6 +294,30 @@ TEST_F(AlarmArrivalTest, ConfirmAllWritesTheLinesOfEveryCompletedRecord)
     EXPECT_EQ(0u, lines[0].find("Yard DVR(D1)/tGate 1(0)/t")) << lines[0];
     EXPECT_EQ(0u, lines[1].find("Yard DVR(D1)/tGate 2(1)/t")) << lines[1];
     EXPECT_EQ(0u, lines[2].find("Lobby cam(C9)/tLobby cam(0)/t")) << lines[2];
+}
+
+// A rebuild of the list looks each text up once for all its rows, and what
+// it kept goes with it: a language file edited between two rebuilds is read
+// by the second.
+TEST_F(AlarmArrivalTest, ARebuildOfTheListTranslatesFromTheLanguageFileAsItIsThen)
+{
+    struct tagLanguageReset
+    {
+        ~tagLanguageReset() { CInitLanguage::DeleteInstance(); }
+    } reset;
+    CLangTestFolder language;
+    language.WriteLanguage("English", "[String]\r\nNoAlarmConfirm=Open\r\n");
+    language.Select(2);
+    Raise("D1", 0, 3);
+    Raise("D1", 1, 3);
+    m_dlg.FilterAlarmList(0);
+    ASSERT_EQ(2, m_dlg.m_alarmList.GetItemCount());
+    for (int item = 0; item < 2; ++item)
+        EXPECT_EQ(CString(L"Open"), m_dlg.m_alarmList.GetItemText(item, 3));
+    language.WriteLanguage("English", "[String]\r\nNoAlarmConfirm=Not yet confirmed\r\n");
+    m_dlg.FilterAlarmList(0);
+    for (int item = 0; item < 2; ++item)
+        EXPECT_EQ(CString(L"Not yet confirmed"), m_dlg.m_alarmList.GetItemText(item, 3));
 }
 
 TEST_F(AlarmArrivalTest, AConfirmedLastAlarmIsReplayedThroughTheEngine)
