@@ -533,18 +533,19 @@ public:
     CAlarmRecordBook m_records;
     std::unique_ptr<CAlarmRecordFile> m_recordFile;
     // A run over many rows (a rebuild of the list, a confirmation of every
-    // alarm): each text it translates is looked up once, not once per row,
-    // and the record lines it completes are written together when it closes.
+    // alarm): it reads the language file as it is when it starts, and the
+    // record lines it completes are written together when it closes.
     class CRowRun
     {
     public:
-        explicit CRowRun(CAlarmDlg& dlg) : m_dlg(dlg) { ++m_dlg.m_rowRuns; }
+        explicit CRowRun(CAlarmDlg& dlg) : m_dlg(dlg)
+        {
+            if (m_dlg.m_rowRuns++ == 0)
+                m_dlg.m_keptTexts.clear();
+        }
         ~CRowRun()
         {
-            if (--m_dlg.m_rowRuns != 0)
-                return;
-            m_dlg.m_runTexts.clear();
-            if (m_dlg.m_recordFile)
+            if (--m_dlg.m_rowRuns == 0 && m_dlg.m_recordFile)
                 m_dlg.m_recordFile->Flush();
         }
         CRowRun(const CRowRun&) = delete;
@@ -554,8 +555,11 @@ public:
         CAlarmDlg& m_dlg;
     };
     int m_rowRuns = 0;
-    std::unordered_map<std::wstring, CString> m_runTexts;
-    // The translation of key (kept while a run is open).
+    // Translations looked up since the last second's tick or the start of a
+    // run: each arriving alarm's row and log texts cost lookups in a table,
+    // not looks at the language file, and an edited file is seen within a
+    // second.
+    std::unordered_map<std::wstring, CString> m_keptTexts;
     CString Text(const wchar_t* key);
     static constexpr UINT_PTR kRemoteSendTimer = 35;
     static constexpr UINT kVideoMenuTalk = 32821;

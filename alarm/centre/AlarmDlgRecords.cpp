@@ -47,9 +47,9 @@ int DisplayNodeOf(int alarmType, int sourceClass)
 
 CString CAlarmDlg::Text(const wchar_t* key)
 {
-    if (m_rowRuns == 0)
-        return CInitLanguage::GetInstance()->GetText(key);
-    const auto [kept, added] = m_runTexts.try_emplace(key);
+    if (key == nullptr || *key == 0)
+        return CString();
+    const auto [kept, added] = m_keptTexts.try_emplace(key);
     if (added)
         kept->second = CInitLanguage::GetInstance()->GetText(key);
     return kept->second;

@@ -296,10 +296,10 @@ TEST_F(AlarmArrivalTest, ConfirmAllWritesTheLinesOfEveryCompletedRecord)
     EXPECT_EQ(0u, lines[2].find("Lobby cam(C9)/tLobby cam(0)/t")) << lines[2];
 }
 
-// A rebuild of the list looks each text up once for all its rows, and what
-// it kept goes with it: a language file edited between two rebuilds is read
-// by the second.
-TEST_F(AlarmArrivalTest, ARebuildOfTheListTranslatesFromTheLanguageFileAsItIsThen)
+// Texts are looked up once and kept until the next second's tick: a
+// rebuild of the list reads the language file as it is when it starts, an
+// arriving alarm uses the texts kept, and the tick lets them go.
+TEST_F(AlarmArrivalTest, TextsAreKeptUntilTheNextTickAndARebuildReadsTheLanguageFileAfresh)
 {
     struct tagLanguageReset
     {
@@ -318,6 +318,12 @@ TEST_F(AlarmArrivalTest, ARebuildOfTheListTranslatesFromTheLanguageFileAsItIsThe
     m_dlg.FilterAlarmList(0);
     for (int item = 0; item < 2; ++item)
         EXPECT_EQ(CString(L"Not yet confirmed"), m_dlg.m_alarmList.GetItemText(item, 3));
+    language.WriteLanguage("English", "[String]\r\nNoAlarmConfirm=Waiting\r\n");
+    Raise("C9", 0, 3);
+    EXPECT_EQ(CString(L"Not yet confirmed"), m_dlg.m_alarmList.GetItemText(0, 3));
+    m_timers.Advance(CAlarmDlg::kRefreshPeriod);
+    Raise("D1", 0, 1);
+    EXPECT_EQ(CString(L"Waiting"), m_dlg.m_alarmList.GetItemText(0, 3));
 }
 
 TEST_F(AlarmArrivalTest, AConfirmedLastAlarmIsReplayedThroughTheEngine)
