@@ -7,8 +7,8 @@
 # interface thread every 20 ms from outside (bench/XPing) while the storm
 # passes. Prints the figures of the fill and of the burst: answers, mean and
 # worst answer time, the share over 100 ms, the longest gap between answers,
-# and how long the burst held the thread (from the first ping it delayed by
-# more than 30 ms to the answer of the last). With "click", the alarm list's
+# and the longest hold of the thread (the longest run of pings each answered
+# more than 20 ms late, from the first one's sending to the last one's answer). With "click", the alarm list's
 # "Detect" filter is clicked 0.2 s into the burst, "All" 3 s later and
 # "Confirm All" 3 s after that, each timed in its own window of pings.
 #
@@ -111,13 +111,15 @@ figures() {
       at = $1 + $2
       if (prev != "" && at - prev > gap) gap = at - prev
       prev = at
-      if ($2 > 30) { if (first == "") first = $1; last = at }
+      if ($2 > 20) {
+        if (runStart == "") runStart = $1
+        if (at - runStart > hold) hold = at - runStart
+      } else runStart = ""
     }
     END {
       answered = n - lost
-      printf "%s: %d pings, %d unanswered, mean %.1f ms, worst %.1f ms, over 100 ms %.2f %%, longest gap %.1f ms, held %.0f ms\n",
-        name, n, lost, answered ? sum / answered : 0, worst, answered ? 100 * late / answered : 0, gap,
-        first == "" ? 0 : last - first
+      printf "%s: %d pings, %d unanswered, mean %.1f ms, worst %.1f ms, over 100 ms %.2f %%, longest gap %.1f ms, longest hold %.0f ms\n",
+        name, n, lost, answered ? sum / answered : 0, worst, answered ? 100 * late / answered : 0, gap, hold
     }' "$RUN/pings.txt"
 }
 echo "nproc $(nproc), load average $(cut -d' ' -f1-3 /proc/loadavg)"
