@@ -125,13 +125,12 @@ void BM_GridRebuild(benchmark::State& state)
 BENCHMARK(BM_GridRebuild)->Unit(benchmark::kMillisecond);
 
 // The armed-only view's admission asked again for every source, as the
-// alarm centre's 1 s timer does: a row build asking the arm states of each
-// channel (motion, cover, video loss) and input, without list items.
-void BM_ArmedViewAdmissionRecheck(benchmark::State& state)
+// alarm centre's 1 s timer did: a row build asking the arm states of each
+// channel (motion, cover, video loss) and input, without list items; and as
+// it does now: the sources admitted listed without building rows.
+auto ArmedOnly(IDorvan* dorvan)
 {
-    Platform& platform = StartPlatform();
-    IDorvan* dorvan = platform.dorvan;
-    auto armedOnly = [dorvan](const char* id, int channel, int rowType) {
+    return [dorvan](const char* id, int channel, int rowType) {
         static constexpr int kInputKinds[] = {2};
         static constexpr int kChannelKinds[] = {3, 4, 1};
         const std::span<const int> kinds = rowType == 4 ? std::span<const int>(kInputKinds) : kChannelKinds;
@@ -143,6 +142,12 @@ void BM_ArmedViewAdmissionRecheck(benchmark::State& state)
         }
         return -1;
     };
+}
+
+void BM_ArmedViewAdmissionRecheck(benchmark::State& state)
+{
+    Platform& platform = StartPlatform();
+    const auto armedOnly = ArmedOnly(platform.dorvan);
     size_t rows = 0;
     for (auto _ : state) {
         DeviceGridRows grid(*platform.directory, platform.dorvan);
@@ -153,6 +158,23 @@ void BM_ArmedViewAdmissionRecheck(benchmark::State& state)
     state.counters["rows"] = static_cast<double>(rows);
 }
 BENCHMARK(BM_ArmedViewAdmissionRecheck)->Unit(benchmark::kMillisecond);
+
+// Range 0: the device view admitting every source; 1: the armed-only view.
+void BM_AdmittedSources(benchmark::State& state)
+{
+    Platform& platform = StartPlatform();
+    const auto armedOnly = ArmedOnly(platform.dorvan);
+    const DeviceGridRows::RowFilter filter = state.range(0) == 0 ? DeviceGridRows::RowFilter(&AcceptAll) : armedOnly;
+    DeviceGridRows grid(*platform.directory, platform.dorvan);
+    grid.BuildByTree(filter);
+    bool same = true;
+    for (auto _ : state)
+        same = grid.AdmittedSources(filter) == grid.BuiltSources();
+    if (!same)
+        state.SkipWithError("the admitted sources differ from the built ones");
+    state.counters["rows"] = static_cast<double>(grid.rows.size());
+}
+BENCHMARK(BM_AdmittedSources)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_GridRebuildOrderedByState(benchmark::State& state)
 {

@@ -432,6 +432,7 @@ void CAlarmDlg::OnTimer(UINT_PTR nIDEvent)
         OnHoverTimer();
         break;
     case kRefreshTimer:
+        m_keptTexts.clear();
         RefreshOnlineStates();
         UpdateHeadTileCounts();
         RecheckAdmission();

@@ -50,7 +50,7 @@ void CAlarmDlg::ConfirmShownAlarm()
     }
 }
 
-void CAlarmDlg::ConfirmRow(std::map<int, tagAlarmInfo>::iterator found)
+void CAlarmDlg::ConfirmRow(std::map<int, tagAlarmInfo>::iterator found, int listItem)
 {
     tagAlarmInfo& row = found->second;
     row.confirmed = 1;
@@ -63,9 +63,13 @@ void CAlarmDlg::ConfirmRow(std::map<int, tagAlarmInfo>::iterator found)
     RecordAlarmEvent(kStepConfirm, row.deviceId, channel, alarmType, _time64(nullptr), 0, row.time);
     if (CCommonData* context = CCommonData::PeekInstance(); context && context->m_dorvan)
         context->m_dorvan->AlarmCentreCall(row.deviceId, channel, alarmType);
-    for (int listItem = m_alarmList.GetItemCount() - 1; listItem >= 0; --listItem)
-        if (static_cast<int>(m_alarmList.GetItemData(listItem)) == row.key)
-            m_alarmList.DeleteAlarmItem(listItem);
+    if (listItem >= 0 && listItem < m_alarmList.GetItemCount() &&
+        static_cast<int>(m_alarmList.GetItemData(listItem)) == row.key)
+        m_alarmList.DeleteAlarmItem(listItem);
+    else
+        for (int item = m_alarmList.GetItemCount() - 1; item >= 0; --item)
+            if (static_cast<int>(m_alarmList.GetItemData(item)) == row.key)
+                m_alarmList.DeleteAlarmItem(item);
     if (row.key == m_detailId) {
         m_detailId = -1;
         if (CWnd* detail = GetDlgItem(kDetailTextId))

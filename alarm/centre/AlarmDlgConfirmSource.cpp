@@ -55,6 +55,7 @@ void CAlarmDlg::PushAlarmEnd(const char* deviceId, int channel, int alarmType, c
 
 void CAlarmDlg::OnConfirmAllAlarms()
 {
+    CRowRun run(*this);
     for (int item = m_alarmList.GetItemCount() - 1; item >= 0; --item) {
         const int key = static_cast<int>(m_alarmList.GetItemData(item));
         const auto found = m_alarms.find(key);
@@ -74,7 +75,7 @@ void CAlarmDlg::OnConfirmAllAlarms()
             PushAlarmEnd(alarm.deviceId, alarm.channel, alarm.alarmType, alarm.timeTextA, alarm.sourceClass);
         }
         const bool shown = key == m_curVideoItem;
-        ConfirmRow(found);
+        ConfirmRow(found, item);
         if (shown) {
             if (CWnd* detail = GetDlgItem(kDetailTextId))
                 detail->SetWindowText(L"");

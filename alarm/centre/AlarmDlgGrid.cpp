@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
-#include <tuple>
 #include <vector>
 
 // The device grid: rows built by DeviceGridRows, moved into the list here;
@@ -140,22 +139,13 @@ int CAlarmDlg::AnyRowDisarmed()
 
 void CAlarmDlg::RecheckAdmission()
 {
-    CCommonData* context = CCommonData::PeekInstance();
-    COrganizationDirectory* directory = GetOrgDirectory(context);
-    if (!directory || !m_deviceRows)
+    if (!GetOrgDirectory(CCommonData::PeekInstance()) || !m_deviceRows)
         return;
-    // The sources the view admits now against those shown, whatever the order.
-    auto sources = [](const std::list<tagDeviceInfoList>& rows) {
-        std::vector<std::tuple<int, std::string, int>> list;
-        for (const tagDeviceInfoList& row : rows)
-            list.emplace_back(row.rowType, row.deviceId, row.channel);
-        std::sort(list.begin(), list.end());
-        return list;
-    };
-    DeviceGridRows admitted(*directory, context->m_dorvan);
-    admitted.BuildByTree(
+    // Only the admission of each source is asked again; the grid is rebuilt
+    // only when the sources admitted differ from those it was built with.
+    const std::vector<GridSourceKey> admitted = m_deviceRows->AdmittedSources(
         [this](const char* deviceId, int channel, int rowType) { return FilterDeviceRow(deviceId, channel, rowType); });
-    if (sources(admitted.rows) != sources(m_deviceRows->rows))
+    if (admitted != m_deviceRows->BuiltSources())
         FillDeviceList();
 }
 

@@ -11,6 +11,7 @@ void CAlarmDlg::OnConfirmKey()
 
 void CAlarmDlg::OnConfirmSelectedAlarms()
 {
+    CRowRun run(*this);
     // Bottom-up, so deleting an item does not move those still to visit.
     for (int item = m_alarmList.GetItemCount() - 1; item >= 0; --item) {
         if ((m_alarmList.GetItemState(item, LVIS_SELECTED) & LVIS_SELECTED) == 0)
@@ -25,7 +26,7 @@ void CAlarmDlg::OnConfirmSelectedAlarms()
                 SendAlarmVerify(alarm.deviceId, alarm.channel, alarm.sourceClass, alarm.alarmType, alarm.time,
                                 std::exchange(alarm.forwards, {}));
             PushAlarmEnd(alarm.deviceId, alarm.channel, alarm.alarmType, alarm.timeTextA, alarm.sourceClass);
-            ConfirmRow(found);
+            ConfirmRow(found, item);
         }
         if (key == m_curVideoItem) {
             if (CWnd* detail = GetDlgItem(kDetailTextId))

@@ -25,18 +25,13 @@ constexpr int kStepStart = 0;
 constexpr int kStepEnd = 1;
 constexpr int kStepConfirm = 2;
 
-CString Tr(const wchar_t* key)
-{
-    return CInitLanguage::GetInstance()->GetText(key);
-}
-
 // K of the log lines: the kind text of an alarm type.
-CString LogKindText(int alarmType)
+CString LogKindText(int alarmType, const RecordTranslateFn& translate)
 {
     if (alarmType >= ALARM_TYPE_IDMS_FIRST)
         return GetIDmsAlarmName(alarmType);
     const wchar_t* key = AlarmRecordKindKey(alarmType);
-    return *key ? Tr(key) : CString();
+    return *key ? translate(key) : CString();
 }
 
 int DisplayNodeOf(int alarmType, int sourceClass)
@@ -50,19 +45,30 @@ int DisplayNodeOf(int alarmType, int sourceClass)
 
 } // namespace
 
+CString CAlarmDlg::Text(const wchar_t* key)
+{
+    if (key == nullptr || *key == 0)
+        return CString();
+    const auto [kept, added] = m_keptTexts.try_emplace(key);
+    if (added)
+        kept->second = CInitLanguage::GetInstance()->GetText(key);
+    return kept->second;
+}
+
 CString CAlarmDlg::AlarmLogText(bool confirm, const char* deviceId, int channel, int alarmType, int sourceClass)
 {
-    CString device = Tr(L"Nothing");
+    const RecordTranslateFn translate = [this](const wchar_t* key) { return Text(key); };
+    CString device = Text(L"Nothing");
     CString channelName = device;
     CCommonData* context = CCommonData::PeekInstance();
     if (auto* manage = dynamic_cast<IManageDlgRouting*>(context ? context->GetWindow(SLOT_MANAGE) : nullptr))
         manage->GetChannelDisplayName(deviceId, channel, DisplayNodeOf(alarmType, sourceClass), &device,
                                       &channelName);
-    CString text = confirm ? Tr(L"Alarm confirm") + L":" : CString();
-    text += LogKindText(alarmType) + L" " + Tr(L"Device") + L":" + device;
+    CString text = confirm ? Text(L"Alarm confirm") + L":" : CString();
+    text += LogKindText(alarmType, translate) + L" " + Text(L"Device") + L":" + device;
     const bool wholeDevice = alarmType == ALARM_TYPE_DISCONNECT && !(sourceClass == ALARM_SOURCE_IDMS && channel != -1);
     if (!wholeDevice)
-        text += L" " + Tr(L"Channel") + L":" + channelName;
+        text += L" " + Text(L"Channel") + L":" + channelName;
     return text;
 }
 
@@ -197,13 +203,16 @@ void CAlarmDlg::WriteAlarmRecord(AlarmRecordEntry record)
     CacheRecordLogin();
     if (!m_recordFile || !m_recordFile->HasLogin())
         return;
-    m_recordFile->Append(record.start, FormatAlarmRecordLine(record, Tr));
+    m_recordFile->Queue(record.start, FormatAlarmRecordLine(record, [this](const wchar_t* key) { return Text(key); }));
+    if (m_rowRuns == 0)
+        m_recordFile->Flush();
 }
 
 void CAlarmDlg::FlushAlarmRecords()
 {
     if (!m_recordFile || !m_recordFile->HasLogin())
         return;
+    CRowRun run(*this);
     for (AlarmRecordEntry& record : m_records.TakeAll())
         WriteAlarmRecord(std::move(record));
 }

@@ -5,12 +5,14 @@
 #include "platform/win/NoFollowFile.h"
 #include "platform/win/Time.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <string_view>
 #include <system_error>
+#include <utility>
 
 namespace {
 
@@ -183,28 +185,55 @@ std::string CAlarmRecordFile::IdmsPath() const
     return (folder / (Native(m_server) + "_" + Native(m_user) + ".idms")).string();
 }
 
-bool CAlarmRecordFile::WriteLine(const tagKeptLine& line)
+bool CAlarmRecordFile::WriteFile(const std::string& path, const std::string& bytes)
 {
     std::error_code error;
-    std::filesystem::create_directories(std::filesystem::path(line.path).parent_path(), error);
-    std::FILE* file = kavo::OpenNoFollow(line.path, "ab");
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
+    std::FILE* file = kavo::OpenNoFollow(path, "ab");
     if (file == nullptr)
         return false;
-    const bool written = std::fwrite(line.bytes.data(), 1, line.bytes.size(), file) == line.bytes.size();
+    // Unbuffered: the lines go to the file in one write, whole.
+    std::setvbuf(file, nullptr, _IONBF, 0);
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     return std::fclose(file) == 0 && written;
+}
+
+void CAlarmRecordFile::Queue(int64_t start, const CString& text)
+{
+    m_kept.push_back({PathFor(start), kavo::ToNarrow(std::wstring_view(text.GetString(), text.GetLength()))});
+}
+
+bool CAlarmRecordFile::Flush()
+{
+    if (m_kept.empty())
+        return true;
+    // The files in the order their first line was queued, each with its lines.
+    std::vector<std::pair<std::string, std::string>> files;
+    for (const tagKeptLine& line : m_kept) {
+        auto file = std::find_if(files.begin(), files.end(), [&line](const auto& f) { return f.first == line.path; });
+        if (file == files.end())
+            files.emplace_back(line.path, line.bytes);
+        else
+            file->second += line.bytes;
+    }
+    std::vector<tagKeptLine> failed;
+    for (const auto& [path, bytes] : files)
+        if (!WriteFile(path, bytes))
+            for (const tagKeptLine& line : m_kept)
+                if (line.path == path)
+                    failed.push_back(line);
+    m_kept = std::move(failed);
+    if (m_kept.empty()) {
+        m_failing = false;
+        return true;
+    }
+    if (!std::exchange(m_failing, true) && m_report)
+        m_report(m_kept.front().path);
+    return false;
 }
 
 bool CAlarmRecordFile::Append(int64_t start, const CString& text)
 {
-    m_kept.push_back({PathFor(start), kavo::ToNarrow(std::wstring_view(text.GetString(), text.GetLength()))});
-    const bool failingBefore = m_kept.size() > 1;
-    size_t written = 0;
-    while (written < m_kept.size() && WriteLine(m_kept[written]))
-        ++written;
-    m_kept.erase(m_kept.begin(), m_kept.begin() + static_cast<std::ptrdiff_t>(written));
-    if (m_kept.empty())
-        return true;
-    if (!failingBefore && m_report)
-        m_report(m_kept.front().path);
-    return false;
+    Queue(start, text);
+    return Flush();
 }

@@ -48,9 +48,11 @@ private:
 };
 
 // The daily record files of one login: <folder>/<user>/<server>_<user>_<date>.txt,
-// server and user through the file-name cleaner. A line is written with one
-// append so a crash never leaves half of it; a line that cannot be written is
-// kept and tried again, before the new one, at the next write.
+// server and user through the file-name cleaner. Lines are queued and
+// written by a flush, the lines of one file with one write, so a run of
+// completed records (a confirmation of every alarm) opens each file once and
+// a crash never leaves half a line; a line that cannot be written is kept
+// and tried again, before the newer ones, at the next flush.
 class CAlarmRecordFile
 {
 public:
@@ -64,9 +66,14 @@ public:
     std::string PathFor(int64_t start) const;
     // The login's iDms record file: <folder>/<user>/<server>_<user>.idms.
     std::string IdmsPath() const;
-    // Appends the line (ANSI code page) to the file of start; answers false
-    // when it, or an earlier kept line, could not be written.
+    // Queues the line (ANSI code page) for the file of start.
+    void Queue(int64_t start, const CString& line);
+    // Writes every queued line, each file's in the order queued; answers
+    // false when a file could not be written (its lines stay queued).
+    bool Flush();
+    // Queue and Flush.
     bool Append(int64_t start, const CString& line);
+    // Lines not written yet.
     size_t KeptCount() const { return m_kept.size(); }
     // Called once for each failure that begins a run of failures.
     void SetFailureReport(OpenFailureFn report) { m_report = std::move(report); }
@@ -77,11 +84,12 @@ private:
         std::string path;
         std::string bytes;
     };
-    bool WriteLine(const tagKeptLine& line);
+    static bool WriteFile(const std::string& path, const std::string& bytes);
 
     std::string m_folder;
     CString m_server;
     CString m_user;
     std::vector<tagKeptLine> m_kept;
+    bool m_failing = false;
     OpenFailureFn m_report;
 };

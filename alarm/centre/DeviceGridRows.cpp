@@ -176,9 +176,49 @@ void DeviceGridRows::BuildByTree(const RowFilter& filter)
 {
     m_rowsIndexed = false;
     rows.clear();
+    Walk(filter);
+    m_builtSources.clear();
+    m_builtSources.reserve(rows.size());
+    for (const tagDeviceInfoList& row : rows)
+        m_builtSources.push_back({row.rowType, row.deviceId, row.channel});
+}
+
+std::vector<GridSourceKey> DeviceGridRows::AdmittedSources(const RowFilter& filter)
+{
+    std::vector<GridSourceKey> sources;
+    sources.reserve(m_builtSources.size());
+    const int keptNextRow = nextRow;
+    m_sourcesOnly = &sources;
+    Walk(filter);
+    m_sourcesOnly = nullptr;
+    nextRow = keptNextRow;
+    return sources;
+}
+
+void DeviceGridRows::Walk(const RowFilter& filter)
+{
     nextRow = 0;
     for (const auto& [index, department] : m_directory.GetRoot()->departments)
         AddDepartmentRows(department, filter);
+}
+
+tagDeviceInfoList* DeviceGridRows::AddRow(int rowType, const char* id, int channel, const char* name,
+                                          const char* owner, const char* department)
+{
+    if (m_sourcesOnly != nullptr) {
+        m_sourcesOnly->push_back({rowType, id, channel});
+        return nullptr;
+    }
+    rows.push_back(MakeRow(rowType, nextRow, id, channel, name, owner, department));
+    return &rows.back();
+}
+
+void DeviceGridRows::DropLast()
+{
+    if (m_sourcesOnly != nullptr)
+        m_sourcesOnly->pop_back();
+    else
+        rows.pop_back();
 }
 
 void DeviceGridRows::AddDepartmentRows(CFLXmlNode* department, const RowFilter& filter)
@@ -208,23 +248,21 @@ void DeviceGridRows::AddDeviceRows(CFLDevice* device, const char* departmentName
         const bool inputsInUse = !device->alarmInputs.empty() && rights.alarmInputRight[0] != 0;
         if (filter(device->deviceId, 0, GRID_ROW_IPC) < 0)
             return;
-        tagDeviceInfoList row = MakeRow(GRID_ROW_IPC, nextRow, device->deviceId, inputsInUse ? 1 : 0,
-                                        device->deviceName, device->deviceName, departmentName);
-        SetCell(row, 0, 7);
-        SetCell(row, 1, 3);
-        SetCell(row, 2, 1);
-        SetCell(row, 3, 4);
-        if (inputsInUse)
-            SetCell(row, 4, 2);
-        rows.push_back(std::move(row));
+        if (tagDeviceInfoList* row = AddRow(GRID_ROW_IPC, device->deviceId, inputsInUse ? 1 : 0, device->deviceName,
+                                            device->deviceName, departmentName)) {
+            SetCell(*row, 0, 7);
+            SetCell(*row, 1, 3);
+            SetCell(*row, 2, 1);
+            SetCell(*row, 3, 4);
+            if (inputsInUse)
+                SetCell(*row, 4, 2);
+        }
         nextRow += kDeviceBlockRows;
         return;
     }
-    tagDeviceInfoList header =
-        MakeRow(GRID_ROW_RECORDER, nextRow, device->deviceId, 0, device->deviceName, device->deviceName, departmentName);
-    SetCell(header, 0, 7);
-    rows.push_back(std::move(header));
-    const auto headerPos = std::prev(rows.end());
+    if (tagDeviceInfoList* header =
+            AddRow(GRID_ROW_RECORDER, device->deviceId, 0, device->deviceName, device->deviceName, departmentName))
+        SetCell(*header, 0, 7);
     bool added = false;
 
     std::vector<CFLChannel*> channels;
@@ -243,12 +281,12 @@ void DeviceGridRows::AddDeviceRows(CFLDevice* device, const char* departmentName
             continue;
         if (filter(device->deviceId, n, GRID_ROW_CHANNEL) < 0)
             continue;
-        tagDeviceInfoList row = MakeRow(GRID_ROW_CHANNEL, nextRow, device->deviceId, n, channel->channelName,
-                                        device->deviceName, departmentName);
-        SetCell(row, 1, 3);
-        SetCell(row, 2, 1);
-        SetCell(row, 3, 4);
-        rows.push_back(std::move(row));
+        if (tagDeviceInfoList* row = AddRow(GRID_ROW_CHANNEL, device->deviceId, n, channel->channelName,
+                                            device->deviceName, departmentName)) {
+            SetCell(*row, 1, 3);
+            SetCell(*row, 2, 1);
+            SetCell(*row, 3, 4);
+        }
         added = true;
     }
     std::vector<CFLAlarm*> inputs;
@@ -260,34 +298,32 @@ void DeviceGridRows::AddDeviceRows(CFLDevice* device, const char* departmentName
     for (CFLAlarm* input : inputs) {
         if (filter(device->deviceId, input->alarmNumber, GRID_ROW_ALARM_INPUT) < 0)
             continue;
-        tagDeviceInfoList row = MakeRow(GRID_ROW_ALARM_INPUT, nextRow, device->deviceId, input->alarmNumber,
-                                        input->alarmName, device->deviceName, departmentName);
-        SetCell(row, 4, 2);
-        rows.push_back(std::move(row));
+        if (tagDeviceInfoList* row = AddRow(GRID_ROW_ALARM_INPUT, device->deviceId, input->alarmNumber,
+                                            input->alarmName, device->deviceName, departmentName))
+            SetCell(*row, 4, 2);
         added = true;
     }
+    // The header is the last row when nothing followed it.
     if (added)
         nextRow += kDeviceBlockRows;
     else
-        rows.erase(headerPos);
+        DropLast();
 }
 
 void DeviceGridRows::AddHostRows(CFLAlarmHost* host, const char* departmentName, const RowFilter& filter)
 {
     if (filter(host->hostId, -2, GRID_ROW_HOST) < 0)
         return;
-    tagDeviceInfoList header =
-        MakeRow(GRID_ROW_HOST, nextRow, host->hostId, -1, host->hostName, host->hostName, departmentName);
-    SetCell(header, 0, 7);
-    rows.push_back(std::move(header));
+    if (tagDeviceInfoList* header =
+            AddRow(GRID_ROW_HOST, host->hostId, -1, host->hostName, host->hostName, departmentName))
+        SetCell(*header, 0, 7);
     int zones = 0;
     for (const auto& [index, zone] : host->channels) {
         if (filter(host->hostId, zone->channelNumber, GRID_ROW_ZONE) < 0)
             continue;
-        tagDeviceInfoList row = MakeRow(GRID_ROW_ZONE, nextRow, host->hostId, zone->channelNumber, zone->channelName,
-                                        host->hostName, departmentName);
-        SetCell(row, 5, 2);
-        rows.push_back(std::move(row));
+        if (tagDeviceInfoList* row = AddRow(GRID_ROW_ZONE, host->hostId, zone->channelNumber, zone->channelName,
+                                            host->hostName, departmentName))
+            SetCell(*row, 5, 2);
         ++zones;
     }
     // The same measure as the renumbering: two rows per 32 zones.
@@ -298,27 +334,24 @@ void DeviceGridRows::AddIdmsRows(CFLiDms* unit, const char* departmentName, cons
 {
     if (filter(unit->iDmsId, -1, GRID_ROW_IDMS) < 0)
         return;
-    tagDeviceInfoList header =
-        MakeRow(GRID_ROW_IDMS, nextRow, unit->iDmsId, -1, unit->iDmsName, unit->iDmsName, departmentName);
-    SetCell(header, 0, 7);
-    rows.push_back(std::move(header));
-    const auto headerPos = std::prev(rows.end());
+    if (tagDeviceInfoList* header =
+            AddRow(GRID_ROW_IDMS, unit->iDmsId, -1, unit->iDmsName, unit->iDmsName, departmentName))
+        SetCell(*header, 0, 7);
     bool added = false;
     for (const auto& [index, channel] : unit->channels) {
         if (filter(unit->iDmsId, channel->channelNumber, GRID_ROW_IDMS_CHANNEL) < 0)
             continue;
         added = true;
-        tagDeviceInfoList row = MakeRow(GRID_ROW_IDMS_CHANNEL, nextRow, unit->iDmsId, channel->channelNumber,
-                                        channel->channelName, unit->iDmsName, departmentName);
-        for (int code : IdmsCodes())
-            SetCell(row, code + 6, code);
-        rows.push_back(std::move(row));
+        if (tagDeviceInfoList* row = AddRow(GRID_ROW_IDMS_CHANNEL, unit->iDmsId, channel->channelNumber,
+                                            channel->channelName, unit->iDmsName, departmentName))
+            for (int code : IdmsCodes())
+                SetCell(*row, code + 6, code);
     }
     // A unit none of whose channels is admitted is not shown.
     if (added)
         nextRow += kDeviceBlockRows;
     else
-        rows.erase(headerPos);
+        DropLast();
 }
 
 bool DeviceGridRows::BlockName(const tagDeviceInfoList& row, std::string& name) const

@@ -80,6 +80,15 @@ struct tagDeviceInfoList
     CString text3;
 };
 
+// A source the grid shows: its row type, id and channel.
+struct GridSourceKey
+{
+    int rowType = 0;
+    std::string deviceId;
+    int channel = 0;
+    bool operator==(const GridSourceKey&) const = default;
+};
+
 // A list item to insert: its row, the block name (column 0) with its image
 // (-1 none), and the untranslated "Type" text (column 1) with a suffix.
 struct GridItem
@@ -126,6 +135,12 @@ public:
 
     // Empties the rows and builds them again in tree order.
     void BuildByTree(const RowFilter& filter);
+    // The sources the filter admits now, in tree order, as BuildByTree would
+    // lay them out; no row is built and the rows are left as they are.
+    std::vector<GridSourceKey> AdmittedSources(const RowFilter& filter);
+    // The sources of the last BuildByTree, in its order (kept through the
+    // orders by name and by state).
+    const std::vector<GridSourceKey>& BuiltSources() const { return m_builtSources; }
     // Reorders by block name; false (rows unchanged) when a row's node has
     // left the directory.
     bool OrderByName();
@@ -150,6 +165,16 @@ public:
 private:
     std::unordered_map<std::string, std::vector<tagDeviceInfoList*>> m_rowsById;
     bool m_rowsIndexed = false;
+    std::vector<GridSourceKey> m_builtSources;
+    // While set, the walk only lists the sources it admits here.
+    std::vector<GridSourceKey>* m_sourcesOnly = nullptr;
+
+    void Walk(const RowFilter& filter);
+    // Appends a row (nullptr while only sources are listed, which keeps its
+    // key instead); DropLast takes the last one back.
+    tagDeviceInfoList* AddRow(int rowType, const char* id, int channel, const char* name, const char* owner,
+                              const char* department);
+    void DropLast();
 
     void AddDepartmentRows(CFLXmlNode* department, const RowFilter& filter);
     void AddDeviceRows(CFLDevice* device, const char* departmentName, const RowFilter& filter);

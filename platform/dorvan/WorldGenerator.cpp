@@ -8,11 +8,18 @@ namespace {
 
 const char* const kMakers[] = {"dahua", "hik", "blue", "axdh", "axhk", "dali", "zl", "xm", "bk", "qy", "tvt"};
 
+// Motion detection, as the device service codes it.
+constexpr int kMotionAlarm = 3;
+
+// Devices are numbered from 1 and spread over the departments in turn.
+std::string DeviceId(int index)
+{
+    return "G" + std::to_string(index + 1);
+}
+
 } // namespace
 
-// Built as a document and read like any world file, so a generated world is
-// checked by the same reader as the default one.
-void GenerateWorld(CSimWorld& world, const tagSimWorldShape& shape)
+std::string GenerateWorldText(const tagSimWorldShape& shape, const std::vector<tagSimScheduledAlarm>& schedule)
 {
     std::ostringstream xml;
     xml << "<World><Users><User Name=\"admin\" Password=\"admin\" Admin=\"1\"/></Users>";
@@ -22,7 +29,7 @@ void GenerateWorld(CSimWorld& world, const tagSimWorldShape& shape)
         xml << "<Department Id=\"" << d + 1 << "\" Name=\"Department " << d + 1 << "\">";
         for (int i = d; i < shape.devices; i += departments) {
             const bool camera = shape.channelsPerDevice == 1;
-            xml << "<Device Id=\"G" << i + 1 << "\" Name=\"Device " << i + 1 << "\" Type=\""
+            xml << "<Device Id=\"" << DeviceId(i) << "\" Name=\"Device " << i + 1 << "\" Type=\""
                 << (camera ? "IPC" : "NVR") << "\" Maker=\"" << kMakers[i % std::size(kMakers)] << "\">";
             for (int c = 0; c < shape.channelsPerDevice; ++c)
                 xml << "<Channel Number=\"" << c << "\" Id=\"" << channelId++ << "\" Name=\"Camera " << c + 1
@@ -33,7 +40,55 @@ void GenerateWorld(CSimWorld& world, const tagSimWorldShape& shape)
         }
         xml << "</Department>";
     }
+    if (!schedule.empty()) {
+        xml << "<AlarmSchedule>";
+        for (const tagSimScheduledAlarm& alarm : schedule) {
+            xml << "<Alarm Source=\"" << alarm.sourceId << "\" Channel=\"" << alarm.channel << "\" Kind=\""
+                << alarm.kind << "\" Start=\"" << alarm.startSeconds << "\" Length=\"" << alarm.lengthSeconds << "\"";
+            if (alarm.repeatSeconds > 0)
+                xml << " Repeat=\"" << alarm.repeatSeconds << "\"";
+            xml << "/>";
+        }
+        xml << "</AlarmSchedule>";
+    }
     xml << "</World>";
+    return xml.str();
+}
+
+// Built as a document and read like any world file, so a generated world is
+// checked by the same reader as the default one.
+void GenerateWorld(CSimWorld& world, const tagSimWorldShape& shape)
+{
     std::string error;
-    world.LoadText(xml.str(), "generated world", &error);
+    world.LoadText(GenerateWorldText(shape), "generated world", &error);
+}
+
+std::vector<tagSimScheduledAlarm> StormSchedule(const tagSimWorldShape& shape, const tagSimAlarmStorm& storm)
+{
+    const int perDevice = shape.channelsPerDevice;
+    const int channels = shape.devices * perDevice;
+    if (channels <= 0 || storm.fillRate <= 0)
+        return {};
+    // A channel comes round again every channels / fillRate seconds; its
+    // alarm of one second must have ended by then.
+    if (storm.fillAlarms > channels && channels / storm.fillRate < 2)
+        return {};
+    const int fillEnd = storm.fillStart + (storm.fillAlarms + storm.fillRate - 1) / storm.fillRate;
+    if (storm.burstAlarms > channels || (storm.burstAlarms > 0 && storm.burstStart <= fillEnd))
+        return {};
+    std::vector<tagSimScheduledAlarm> schedule;
+    auto add = [&](int channelIndex, int start) {
+        tagSimScheduledAlarm alarm;
+        alarm.sourceId = DeviceId(channelIndex / perDevice);
+        alarm.channel = channelIndex % perDevice;
+        alarm.kind = kMotionAlarm;
+        alarm.startSeconds = start;
+        alarm.lengthSeconds = 1;
+        schedule.push_back(alarm);
+    };
+    for (int n = 0; n < storm.fillAlarms; ++n)
+        add(n % channels, storm.fillStart + n / storm.fillRate);
+    for (int n = 0; n < storm.burstAlarms; ++n)
+        add(n, storm.burstStart);
+    return schedule;
 }

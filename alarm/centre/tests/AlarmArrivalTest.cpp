@@ -6,6 +6,8 @@
 
 #include "alarm/centre/tests/AlarmCentreFixture.h"
 
+#include "core/language/InitLanguage.h"
+#include "core/tests/LangTestFolder.h"
 #include "platform/dorvan/Dorvan.h"
 #include "platform/win/CommCtrl.h"
 #include "testsupport/TestFolder.h"
@@ -260,6 +262,68 @@ TEST_F(AlarmArrivalTest, ConfirmingTheShownAlarmRecordsLogsAndRemovesItsRow)
 
     m_dlg.ConfirmShownAlarm();
     EXPECT_EQ(1u, m_engine->Confirmations().size()) << "nothing left to confirm";
+}
+
+// Confirm All over a list of ended alarms: each row leaves the list and the
+// alarms, and the record lines the run completed are all in the day's file,
+// oldest first, each whole.
+TEST_F(AlarmArrivalTest, ConfirmAllWritesTheLinesOfEveryCompletedRecord)
+{
+    const std::pair<const char*, int> sources[] = {{"D1", 0}, {"D1", 1}, {"C9", 0}};
+    int64_t start = 0;
+    for (const auto& [device, channel] : sources) {
+        const int key = Raise(device, channel, 3);
+        start = m_dlg.m_alarms.at(key).time;
+        Deliver(device, channel, 3, 2);
+    }
+    ASSERT_EQ(3, m_dlg.m_alarmList.GetItemCount());
+    m_dlg.OnConfirmAllAlarms();
+    EXPECT_EQ(0, m_dlg.m_alarmList.GetItemCount());
+    EXPECT_TRUE(m_dlg.m_alarms.empty());
+    EXPECT_EQ(0u, m_dlg.m_records.PendingCount());
+    EXPECT_EQ(0u, m_dlg.m_recordFile->KeptCount());
+    std::ifstream file(m_dlg.m_recordFile->PathFor(start), std::ios::binary);
+    std::stringstream bytes;
+    bytes << file.rdbuf();
+    std::vector<std::string> lines;
+    std::string text = bytes.str();
+    for (size_t end; (end = text.find("\r\n")) != std::string::npos; text.erase(0, end + 2))
+        lines.push_back(text.substr(0, end));
+    EXPECT_TRUE(text.empty()) << "a part of a line: " << text;
+    ASSERT_EQ(3u, lines.size());
+    EXPECT_EQ(0u, lines[0].find("Yard DVR(D1)/tGate 1(0)/t")) << lines[0];
+    EXPECT_EQ(0u, lines[1].find("Yard DVR(D1)/tGate 2(1)/t")) << lines[1];
+    EXPECT_EQ(0u, lines[2].find("Lobby cam(C9)/tLobby cam(0)/t")) << lines[2];
+}
+
+// Texts are looked up once and kept until the next second's tick: a
+// rebuild of the list reads the language file as it is when it starts, an
+// arriving alarm uses the texts kept, and the tick lets them go.
+TEST_F(AlarmArrivalTest, TextsAreKeptUntilTheNextTickAndARebuildReadsTheLanguageFileAfresh)
+{
+    struct tagLanguageReset
+    {
+        ~tagLanguageReset() { CInitLanguage::DeleteInstance(); }
+    } reset;
+    CLangTestFolder language;
+    language.WriteLanguage("English", "[String]\r\nNoAlarmConfirm=Open\r\n");
+    language.Select(2);
+    Raise("D1", 0, 3);
+    Raise("D1", 1, 3);
+    m_dlg.FilterAlarmList(0);
+    ASSERT_EQ(2, m_dlg.m_alarmList.GetItemCount());
+    for (int item = 0; item < 2; ++item)
+        EXPECT_EQ(CString(L"Open"), m_dlg.m_alarmList.GetItemText(item, 3));
+    language.WriteLanguage("English", "[String]\r\nNoAlarmConfirm=Not yet confirmed\r\n");
+    m_dlg.FilterAlarmList(0);
+    for (int item = 0; item < 2; ++item)
+        EXPECT_EQ(CString(L"Not yet confirmed"), m_dlg.m_alarmList.GetItemText(item, 3));
+    language.WriteLanguage("English", "[String]\r\nNoAlarmConfirm=Waiting\r\n");
+    Raise("C9", 0, 3);
+    EXPECT_EQ(CString(L"Not yet confirmed"), m_dlg.m_alarmList.GetItemText(0, 3));
+    m_timers.Advance(CAlarmDlg::kRefreshPeriod);
+    Raise("D1", 0, 1);
+    EXPECT_EQ(CString(L"Waiting"), m_dlg.m_alarmList.GetItemText(0, 3));
 }
 
 TEST_F(AlarmArrivalTest, AConfirmedLastAlarmIsReplayedThroughTheEngine)

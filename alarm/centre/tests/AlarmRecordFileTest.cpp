@@ -185,4 +185,37 @@ TEST_F(AlarmRecordFileTest, AFailedLineIsKeptReportedOnceAndWrittenFirstNextTime
     EXPECT_EQ("one\r\ntwo\r\nthree\r\n", ReadAll(file.PathFor(kNine)));
 }
 
+// Queued lines wait for the flush, which writes each file's lines in the
+// order queued; a file that cannot be written keeps only its own lines.
+TEST_F(AlarmRecordFileTest, AFlushWritesEachFilesQueuedLinesAndKeepsOnlyAFailedFilesLines)
+{
+    CAlarmRecordFile file(m_folder.string(), L"srv", L"op");
+    const int64_t nextDay = kNine + 24 * 3600;
+    file.Queue(kNine, L"a\r\n");
+    file.Queue(nextDay, L"b\r\n");
+    file.Queue(kNine, L"c\r\n");
+    EXPECT_FALSE(std::filesystem::exists(file.PathFor(kNine)));
+    EXPECT_EQ(3u, file.KeptCount());
+    EXPECT_TRUE(file.Flush());
+    EXPECT_EQ("a\r\nc\r\n", ReadAll(file.PathFor(kNine)));
+    EXPECT_EQ("b\r\n", ReadAll(file.PathFor(nextDay)));
+    EXPECT_EQ(0u, file.KeptCount());
+
+    int reports = 0;
+    file.SetFailureReport([&reports](const std::string&) { ++reports; });
+    // A folder where the next day's file belongs refuses it.
+    const std::string blocked = file.PathFor(nextDay + 24 * 3600);
+    std::filesystem::create_directories(blocked);
+    file.Queue(nextDay + 24 * 3600, L"d\r\n");
+    file.Queue(kNine, L"e\r\n");
+    EXPECT_FALSE(file.Flush());
+    EXPECT_FALSE(file.Flush());
+    EXPECT_EQ(1, reports);
+    EXPECT_EQ(1u, file.KeptCount());
+    EXPECT_EQ("a\r\nc\r\ne\r\n", ReadAll(file.PathFor(kNine)));
+    std::filesystem::remove(blocked);
+    EXPECT_TRUE(file.Flush());
+    EXPECT_EQ("d\r\n", ReadAll(blocked));
+}
+
 } // namespace

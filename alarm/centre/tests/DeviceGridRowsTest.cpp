@@ -135,6 +135,39 @@ TEST_F(DeviceGridRowsTest, FilterRefusingEveryChannelDropsTheRecorderBlock)
     EXPECT_EQ(second->firstRow, 4);
 }
 
+// The recheck of admission lists the sources a filter admits without
+// building rows: the same sources in the same order as a build, the rows
+// built before left as they were, and a block whose every source is refused
+// (a recorder, an iDms unit) gone with its header.
+TEST_F(DeviceGridRowsTest, AdmittedSourcesAreTheSourcesABuildWouldShow)
+{
+    const DeviceGridRows::RowFilter filters[] = {
+        &AcceptAll,
+        [](const char* id, int, int type) { return std::string(id) == "D1" && type != GRID_ROW_IPC ? -1 : 0; },
+        [](const char* id, int channel, int) { return std::string(id) == "I1" || channel == 3 ? -1 : 0; },
+        [](const char*, int, int type) { return type == GRID_ROW_ZONE ? 0 : -1; },
+    };
+    m_rows.BuildByTree(&AcceptAll);
+    const auto built = Shape();
+    const int builtNextRow = m_rows.nextRow;
+    for (size_t n = 0; n < std::size(filters); ++n) {
+        SCOPED_TRACE(n);
+        const std::vector<GridSourceKey> admitted = m_rows.AdmittedSources(filters[n]);
+        EXPECT_EQ(Shape(), built);
+        EXPECT_EQ(m_rows.nextRow, builtNextRow);
+        DeviceGridRows fresh(m_directory, &m_module);
+        fresh.BuildByTree(filters[n]);
+        EXPECT_EQ(admitted, fresh.BuiltSources());
+        std::vector<GridSourceKey> rows;
+        for (const tagDeviceInfoList& row : fresh.rows)
+            rows.push_back({row.rowType, row.deviceId, row.channel});
+        EXPECT_EQ(admitted, rows);
+    }
+    m_rows.OrderByName();
+    EXPECT_EQ(m_rows.AdmittedSources(&AcceptAll), m_rows.BuiltSources()) << "an order keeps the built sources";
+    EXPECT_NE(m_rows.AdmittedSources(filters[2]), m_rows.BuiltSources());
+}
+
 TEST_F(DeviceGridRowsTest, HostBlockRowsUseGroupsOf32)
 {
     const std::pair<int, int> cases[] = {{0, 2}, {1, 2}, {32, 2}, {33, 4}, {40, 4}, {64, 4}, {65, 6}};

@@ -1,4 +1,5 @@
 #include "platform/dorvan/World.h"
+#include "platform/dorvan/WorldGenerator.h"
 #include "platform/testing/ScopedTimeZone.h"
 #include "platform/win/Clock.h"
 
@@ -10,6 +11,7 @@
 
 #include <ctime>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -321,4 +323,52 @@ TEST(SimWorld, AScreenIsEnabledUnlessItsEnableByteIsOff)
                                 "<TvWall Id=\"1\" Name=\"w\"><Screen Id=\"1\" Name=\"a\" Enabled=\"2\"/></TvWall>"
                                 "</Server></Department></World>",
                                 "bad.xml", &error));
+}
+
+// A storm's world file reads back with its schedule: the fill takes the
+// channels in turn at its rate, the burst all its channels at once; a storm
+// that would raise a channel still in alarm gives no schedule.
+TEST(SimWorld, GeneratedStormReadsBackAsAWorldFile)
+{
+    tagSimWorldShape shape;
+    shape.departments = 2;
+    shape.devices = 5;
+    shape.channelsPerDevice = 4;
+    tagSimAlarmStorm storm;
+    storm.fillStart = 10;
+    storm.fillAlarms = 25;
+    storm.fillRate = 10;
+    storm.burstStart = 20;
+    storm.burstAlarms = 6;
+    const std::vector<tagSimScheduledAlarm> schedule = StormSchedule(shape, storm);
+    ASSERT_EQ(schedule.size(), 31u);
+    CSimWorld world;
+    std::string error;
+    ASSERT_TRUE(world.LoadText(GenerateWorldText(shape, schedule), "storm", &error)) << error;
+    EXPECT_EQ(world.Devices().size(), 5u);
+    const std::vector<tagSimScheduledAlarm> read = world.AlarmSchedule();
+    ASSERT_EQ(read.size(), schedule.size());
+    struct tagCase
+    {
+        size_t entry;
+        const char* device;
+        int channel;
+        int start;
+    };
+    const tagCase cases[] = {{0, "G1", 0, 10}, {5, "G2", 1, 10}, {10, "G3", 2, 11}, {20, "G1", 0, 12},
+                             {24, "G2", 0, 12}, {25, "G1", 0, 20}, {30, "G2", 1, 20}};
+    for (const tagCase& c : cases) {
+        SCOPED_TRACE(c.entry);
+        EXPECT_EQ(read[c.entry].sourceId, c.device);
+        EXPECT_EQ(read[c.entry].channel, c.channel);
+        EXPECT_EQ(read[c.entry].kind, 3);
+        EXPECT_EQ(read[c.entry].startSeconds, c.start);
+        EXPECT_EQ(read[c.entry].lengthSeconds, 1);
+        EXPECT_EQ(read[c.entry].repeatSeconds, 0);
+    }
+    storm.fillRate = 15;
+    EXPECT_TRUE(StormSchedule(shape, storm).empty()) << "a channel raised again within its second";
+    storm.fillRate = 10;
+    storm.burstStart = 13;
+    EXPECT_TRUE(StormSchedule(shape, storm).empty()) << "a burst on channels of the fill";
 }
