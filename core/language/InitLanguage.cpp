@@ -4,9 +4,7 @@
 #include "platform/win/Profile.h"
 #include "platform/win/WinCrt.h"
 
-#include <filesystem>
 #include <iterator>
-#include <system_error>
 
 namespace {
 
@@ -106,16 +104,18 @@ CString CInitLanguage::GetLanguageName() const
     return m_languageName;
 }
 
+// One look at the file (every lookup makes it): its size and time together.
 CInitLanguage::tagFileStamp CInitLanguage::StampOf(const CString& file)
 {
-    std::error_code error;
-    const std::filesystem::path path = kavo::NativePath(file.GetString());
     tagFileStamp stamp;
-    stamp.exists = std::filesystem::is_regular_file(path, error);
-    if (!stamp.exists)
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExW(file, GetFileExInfoStandard, &data) ||
+        (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
         return stamp;
-    stamp.size = std::filesystem::file_size(path, error);
-    stamp.modified = std::filesystem::last_write_time(path, error).time_since_epoch().count();
+    stamp.exists = true;
+    stamp.size = (static_cast<std::uintmax_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    stamp.modified = (static_cast<std::int64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) |
+                     data.ftLastWriteTime.dwLowDateTime;
     return stamp;
 }
 
