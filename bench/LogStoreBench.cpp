@@ -1,8 +1,9 @@
 // Log rows through the log store, as the log drain hands them over during an
 // alarm storm: 1,000 and 10,000 decoded alarm entries stored into a fresh
-// database file, each entry stored on its own (one statement and one commit a
-// row). The anchor is a plain SQLite batch insert of the same rows, already
-// packed, into the same table: one transaction, one prepared statement.
+// database file, in one batch (one transaction, the kept statement) and,
+// for comparison, each on its own (one commit a row, as outside a batch).
+// The anchor is a plain SQLite batch insert of the same rows, already packed,
+// into the same table: one transaction, one prepared statement.
 
 #include "bench/Ratios.h"
 #include "core/logs/LogData.h"
@@ -95,7 +96,7 @@ void Finish(benchmark::State& state, int stored)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-void BM_LogStoreRowByRow(benchmark::State& state)
+void StoreEntries(benchmark::State& state, bool batch)
 {
     const int rows = static_cast<int>(state.range(0));
     std::vector<CLogEntry> entries;
@@ -108,12 +109,26 @@ void BM_LogStoreRowByRow(benchmark::State& state)
         store.SetDatabase(database.Handle());
         store.SetLogin(L"10.0.0.1", L"admin");
         const auto start = Clock::now();
+        if (batch)
+            store.BeginBatch();
         for (const CLogEntry& entry : entries)
             store.AddLogToDatabase(entry, false);
+        if (batch)
+            store.EndBatch();
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
         stored = StoredRows(database.Handle());
     }
     Finish(state, stored);
+}
+
+void BM_LogStoreBatch(benchmark::State& state)
+{
+    StoreEntries(state, true);
+}
+
+void BM_LogStoreRowByRow(benchmark::State& state)
+{
+    StoreEntries(state, false);
 }
 
 void BM_PlainSqliteBatch(benchmark::State& state)
@@ -163,6 +178,7 @@ void BM_PlainSqliteBatch(benchmark::State& state)
     Finish(state, stored);
 }
 
+BENCHMARK(BM_LogStoreBatch)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LogStoreRowByRow)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainSqliteBatch)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -171,7 +187,7 @@ BENCHMARK(BM_PlainSqliteBatch)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(ben
 int main(int argc, char** argv)
 {
     kavo_SQLite_Initialize();
-    const int result = benchratios::RunWithRatios(argc, argv, {{"BM_LogStoreRowByRow", "BM_PlainSqliteBatch"}});
+    const int result = benchratios::RunWithRatios(argc, argv, {{"BM_LogStoreBatch", "BM_PlainSqliteBatch"}, {"BM_LogStoreRowByRow", "BM_PlainSqliteBatch"}});
     kavo_SQLite_UnInitialize();
     return result;
 }

@@ -23,6 +23,11 @@ void CLogStore::AddLogToDatabase(const CLogEntry& entry, bool close)
     const tagLogData record =
         MakeLogData(entry, m_strUserName, CInitLanguage::GetInstance()->GetLanguageIndex());
     const LogDataBytes bytes = PackLogData(record);
+    if (m_bBatching && !close) {
+        m_waiting.insert(m_waiting.end(), bytes.begin(), bytes.end());
+        return;
+    }
+    StoreWaitingRows();
     kavo_SQLite_AddLogData(m_hDatabase, bytes.data());
     if (!close)
         return;
@@ -31,6 +36,36 @@ void CLogStore::AddLogToDatabase(const CLogEntry& entry, bool close)
         m_bRestartOnExit = false;
         Restart();
     }
+}
+
+void CLogStore::EndBatch()
+{
+    m_bBatching = false;
+    StoreWaitingRows();
+}
+
+void CLogStore::StoreWaitingRows()
+{
+    if (m_waiting.empty())
+        return;
+    const int count = static_cast<int>(m_waiting.size() / kLogDataSize);
+    const int result = kavo_SQLite_AddLogDataBatch(m_hDatabase, m_waiting.data(), count);
+    if (result < 0) {
+        CString report;
+        report.Format(L"log: a batch of %d rows could not be stored (result %d), storing them one by one", count,
+                      result);
+        OutputDebugStringW(report);
+        int lost = 0;
+        for (std::size_t offset = 0; offset < m_waiting.size(); offset += kLogDataSize) {
+            if (kavo_SQLite_AddLogData(m_hDatabase, m_waiting.data() + offset) < 0)
+                ++lost;
+        }
+        if (lost > 0) {
+            report.Format(L"log: %d of the batch's %d rows could not be stored", lost, count);
+            OutputDebugStringW(report);
+        }
+    }
+    m_waiting.clear();
 }
 
 // The module reports the close through its callback; a report that never

@@ -1,14 +1,16 @@
 #pragma once
 
+#include "core/logs/LogData.h"
 #include "core/logs/LogEntry.h"
 #include "platform/win/CString.h"
 #include "platform/win/WinTypes.h"
 
 #include <atomic>
 #include <functional>
+#include <vector>
 
-// Stores log entries as rows of the storage module, and at exit closes the
-// database after the closing row, waits a bounded time for the module's
+// Stores log entries as rows of the storage module, a batch of them in one
+// transaction, and at exit closes the database after the closing row, waits a bounded time for the module's
 // close report and starts the program again when asked. Holds the
 // application's connection handle (0 when there is none), the login the rows
 // are written for and the restart flag. Interface thread, except the close
@@ -39,11 +41,21 @@ public:
     bool RestartOnExit() const { return m_bRestartOnExit; }
     void SetCloseWaitLimit(DWORD milliseconds) { m_closeWaitMs = milliseconds; }
 
-    // Stores one row; nothing at all without a connection. With close: the
-    // connection is closed afterwards and the restart runs when asked.
+    // Stores one row; nothing at all without a connection. Inside a batch the
+    // row waits for the batch's end. With close: the rows waiting and this
+    // one are stored, the connection is closed afterwards and the restart
+    // runs when asked.
     void AddLogToDatabase(const CLogEntry& entry, bool close);
 
+    // Rows stored from BeginBatch to EndBatch reach the database together at
+    // EndBatch, in their order: one transaction, one commit. When the batch
+    // fails as a whole this is reported and each row is stored on its own,
+    // as outside a batch; the rows that fail even so are counted in the report.
+    void BeginBatch() { m_bBatching = true; }
+    void EndBatch();
+
 private:
+    void StoreWaitingRows();
     void CloseDatabase();
     void Restart();
 
@@ -54,4 +66,7 @@ private:
     CString m_strUserName;
     LoginSource m_loginSource;
     DWORD m_closeWaitMs = kDefaultCloseWaitMs;
+    bool m_bBatching = false;
+    // The rows of the open batch, laid end to end as the storage module takes them.
+    std::vector<BYTE> m_waiting;
 };

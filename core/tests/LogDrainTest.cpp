@@ -8,9 +8,11 @@
 #include "core/tests/LogTestWorld.h"
 #include "platform/sqlite/VLXSQLite.h"
 #include "platform/win/Clock.h"
+#include "platform/win/Process.h"
 #include "platform/win/UiHook.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <unistd.h>
 
@@ -88,11 +90,30 @@ protected:
     CString m_folderUser = L"admin";
     CLogLineDecoder m_decoder{tagLogDecoderParts{
         {}, [this] { return m_world.Directory(); }, {},
-        [this](const CLogEntry& entry) { m_store.AddLogToDatabase(entry, false); }}};
+        [this](const CLogEntry& entry) {
+            m_rowsSeenWhileStoring.push_back(RowCount());
+            m_store.AddLogToDatabase(entry, false);
+        }}};
     CLogDrain m_drain{tagLogDrainParts{&m_queues, &m_decoder, &m_store, Folder(), [this] { return m_folderUser; },
                                        [this] { return m_exiting; }}};
     bool m_firstOrgDone = false;
+    // The rows in the database as each decoded entry was handed to the store.
+    std::vector<int> m_rowsSeenWhileStoring;
 };
+
+// Refuses, from now on, the rows whose event text holds "refused", as a full
+// disk or a damaged page would refuse a write.
+void RefuseRows(const std::filesystem::path& file)
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "CREATE TRIGGER refuse BEFORE INSERT ON log_rows WHEN instr(NEW.event_text, "
+                           "CAST('refused' AS BLOB)) BEGIN SELECT RAISE(ABORT, 'refused'); END",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+}
 
 } // namespace
 
@@ -120,6 +141,25 @@ TEST_F(LogDrainTest, ABacklogIsCaughtUpInTheTickNotDropped)
     EXPECT_EQ(m_queues.LogLineCount(), CLogDrain::kCatchUpBacklog - 5) << "batches of ten down to the backlog";
     m_drain.OnTimer(true);
     EXPECT_EQ(m_queues.LogLineCount(), CLogDrain::kCatchUpBacklog - 15) << "then ten a tick again";
+}
+
+TEST_F(LogDrainTest, ATicksRowsReachTheDatabaseTogetherInOrder)
+{
+    const kavo::CFrozenClock clock;
+    const std::size_t lines = CLogDrain::kCatchUpBacklog + 25;
+    for (std::size_t i = 0; i < lines; ++i)
+        m_queues.AppendLogLine(CString(L"Op=CMS_Login\nNum=") + CString(std::to_wstring(i).c_str()));
+    m_drain.OnTimer(true);
+    const std::size_t stored = lines - m_queues.LogLineCount();
+    EXPECT_EQ(m_rowsSeenWhileStoring, std::vector<int>(stored, 0)) << "nothing reaches the file before the tick's end";
+    ASSERT_EQ(RowCount(), static_cast<int>(stored));
+    const std::vector<tagLogData> rows = Rows();
+    ASSERT_EQ(rows.size(), stored);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const std::string event = rows[i].event;
+        EXPECT_EQ(event.substr(event.find_last_not_of("0123456789") + 1), std::to_string(stored - 1 - i))
+            << "equal times: the newest stored comes first";
+    }
 }
 
 TEST_F(LogDrainTest, WaitsForTheLoginAndTheFirstOrganisation)
@@ -210,4 +250,45 @@ TEST_F(LogDrainTest, AClosedStoreStoresNothingAndACloseThatIsNeverReportedEndsTh
     EXPECT_FALSE(m_store.IsDatabaseClosed());
     m_store.AddLogToDatabase(entry, true);
     EXPECT_FALSE(m_store.Database());
+}
+
+TEST_F(LogDrainTest, AFailedBatchIsReportedAndItsRowsAreStoredOneByOne)
+{
+    std::vector<CString> reports;
+    const kavo::DebugSink previous = kavo::SetDebugSink([&reports](const CString& line) { reports.push_back(line); });
+    RefuseRows(m_dir / "log.db");
+    m_store.BeginBatch();
+    for (const wchar_t* event : {L"first", L"refused", L"third"}) {
+        CLogEntry entry;
+        entry.event = event;
+        m_store.AddLogToDatabase(entry, false);
+    }
+    m_store.EndBatch();
+    kavo::SetDebugSink(previous);
+
+    const std::vector<tagLogData> rows = Rows();
+    ASSERT_EQ(rows.size(), 2U);
+    EXPECT_STREQ(rows[0].event, "third");
+    EXPECT_STREQ(rows[1].event, "first");
+    ASSERT_EQ(reports.size(), 2U);
+    EXPECT_EQ(reports[0], L"log: a batch of 3 rows could not be stored (result -6), storing them one by one");
+    EXPECT_EQ(reports[1], L"log: 1 of the batch's 3 rows could not be stored");
+}
+
+TEST_F(LogDrainTest, RowsWaitingWhenTheDatabaseClosesAreStoredBeforeTheClosingRow)
+{
+    m_store.SetCloseWaitLimit(0);
+    m_store.BeginBatch();
+    CLogEntry entry;
+    for (const wchar_t* event : {L"first", L"second", L"closing"}) {
+        entry.event = event;
+        m_store.AddLogToDatabase(entry, entry.event == L"closing");
+    }
+    HANDLE again;
+    ASSERT_EQ(kavo_SQLite_Connect((m_dir / "log.db").c_str(), &again), 0);
+    m_store.SetDatabase(again);
+    const std::vector<tagLogData> rows = Rows();
+    ASSERT_EQ(rows.size(), 3U);
+    EXPECT_STREQ(rows[0].event, "closing");
+    EXPECT_STREQ(rows[2].event, "first");
 }
