@@ -27,10 +27,11 @@ struct tagLogDrainParts
 };
 
 // The log window's drain of the device-service log lines: ten lines a tick
-// are decoded and stored, the tick's rows in one batch, and lines that named unknown ids also go to the
+// are decoded and stored, and lines that named unknown ids also go to the
 // user's error file. A backlog beyond a hundred lines (a burst of alarms) is
 // caught up in further batches of ten within the same tick, for at most
 // 50 ms of it, so no line is ever dropped and the interface keeps drawing.
+// The rows of a tick reach the database together, in one transaction.
 // At exit it stores the closing row instead and closes the database.
 // Interface thread only.
 class CLogDrain

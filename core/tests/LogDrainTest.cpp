@@ -101,19 +101,35 @@ protected:
     std::vector<int> m_rowsSeenWhileStoring;
 };
 
-// Refuses, from now on, the rows whose event text holds "refused", as a full
-// disk or a damaged page would refuse a write.
-void RefuseRows(const std::filesystem::path& file)
+// Makes the file refuse every new log row, as a full disk or a damaged page
+// would, or take them again.
+void RefuseRows(const std::filesystem::path& file, bool refuse)
 {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(db,
-                           "CREATE TRIGGER refuse BEFORE INSERT ON log_rows WHEN instr(NEW.event_text, "
-                           "CAST('refused' AS BLOB)) BEGIN SELECT RAISE(ABORT, 'refused'); END",
+                           refuse ? "CREATE TRIGGER refuse BEFORE INSERT ON log_rows BEGIN SELECT RAISE(ABORT, "
+                                    "'refused'); END"
+                                  : "DROP TRIGGER refuse",
                            nullptr, nullptr, nullptr),
               SQLITE_OK);
     sqlite3_close(db);
 }
+
+// Collects the debug lines written meanwhile.
+class CDebugLines
+{
+public:
+    CDebugLines() : m_previous(kavo::SetDebugSink([this](const CString& line) { lines.push_back(line); })) {}
+    ~CDebugLines() { kavo::SetDebugSink(m_previous); }
+    CDebugLines(const CDebugLines&) = delete;
+    CDebugLines& operator=(const CDebugLines&) = delete;
+
+    std::vector<CString> lines;
+
+private:
+    kavo::DebugSink m_previous;
+};
 
 } // namespace
 
@@ -252,43 +268,90 @@ TEST_F(LogDrainTest, AClosedStoreStoresNothingAndACloseThatIsNeverReportedEndsTh
     EXPECT_FALSE(m_store.Database());
 }
 
-TEST_F(LogDrainTest, AFailedBatchIsReportedAndItsRowsAreStoredOneByOne)
+TEST_F(LogDrainTest, AFailedBatchIsReportedAndKeptUntilTheFileTakesRowsAgain)
 {
-    std::vector<CString> reports;
-    const kavo::DebugSink previous = kavo::SetDebugSink([&reports](const CString& line) { reports.push_back(line); });
-    RefuseRows(m_dir / "log.db");
+    CDebugLines debug;
+    const auto batch = [this](std::initializer_list<const wchar_t*> events) {
+        m_store.BeginBatch();
+        for (const wchar_t* event : events) {
+            CLogEntry entry;
+            entry.event = event;
+            m_store.AddLogToDatabase(entry, false);
+        }
+        m_store.EndBatch();
+    };
+    RefuseRows(m_dir / "log.db", true);
+    batch({L"first", L"second"});
+    batch({L"third"});
+    EXPECT_EQ(RowCount(), 0);
+    RefuseRows(m_dir / "log.db", false);
+    batch({L"fourth"});
+
+    const std::vector<tagLogData> rows = Rows();
+    const char* const newestFirst[] = {"fourth", "third", "second", "first"};
+    ASSERT_EQ(rows.size(), std::size(newestFirst));
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        EXPECT_STREQ(rows[i].event, newestFirst[i]);
+    EXPECT_EQ(debug.lines, (std::vector<CString>{
+                               L"log: 2 rows could not be stored (result -6), kept to be stored with the next rows",
+                               L"log: the database takes rows again, the 4 rows kept are stored"}));
+}
+
+TEST_F(LogDrainTest, RowsKeptPastTheBoundAreLostOldestFirstAndReported)
+{
+    CDebugLines debug;
+    RefuseRows(m_dir / "log.db", true);
     m_store.BeginBatch();
-    for (const wchar_t* event : {L"first", L"refused", L"third"}) {
-        CLogEntry entry;
-        entry.event = event;
+    CLogEntry entry;
+    for (int n = 0; n < CLogStore::kMaxWaitingRows + 5; ++n) {
+        entry.event = std::to_wstring(n).c_str();
         m_store.AddLogToDatabase(entry, false);
     }
     m_store.EndBatch();
-    kavo::SetDebugSink(previous);
+    RefuseRows(m_dir / "log.db", false);
+    m_store.BeginBatch();
+    m_store.EndBatch();
 
+    EXPECT_EQ(RowCount(), CLogStore::kMaxWaitingRows);
     const std::vector<tagLogData> rows = Rows();
-    ASSERT_EQ(rows.size(), 2U);
-    EXPECT_STREQ(rows[0].event, "third");
-    EXPECT_STREQ(rows[1].event, "first");
-    ASSERT_EQ(reports.size(), 2U);
-    EXPECT_EQ(reports[0], L"log: a batch of 3 rows could not be stored (result -6), storing them one by one");
-    EXPECT_EQ(reports[1], L"log: 1 of the batch's 3 rows could not be stored");
+    EXPECT_STREQ(rows.back().event, std::to_string(CLogStore::kMaxWaitingRows + 5 - rows.size()).c_str());
+    ASSERT_EQ(debug.lines.size(), 3U);
+    EXPECT_EQ(debug.lines[1], L"log: the database still takes no rows, the 5 oldest rows kept are lost");
 }
 
-TEST_F(LogDrainTest, RowsWaitingWhenTheDatabaseClosesAreStoredBeforeTheClosingRow)
+TEST_F(LogDrainTest, AtCloseRowsWaitingAreStoredBeforeTheClosingRowOrReportedLost)
 {
-    m_store.SetCloseWaitLimit(0);
-    m_store.BeginBatch();
-    CLogEntry entry;
-    for (const wchar_t* event : {L"first", L"second", L"closing"}) {
-        entry.event = event;
-        m_store.AddLogToDatabase(entry, entry.event == L"closing");
+    for (const bool refused : {true, false}) {
+        SCOPED_TRACE(refused ? "the file refuses rows" : "the file takes rows");
+        CDebugLines debug;
+        m_store.SetCloseWaitLimit(0);
+        m_store.BeginBatch();
+        CLogEntry entry;
+        for (const wchar_t* event : {L"first", L"second"}) {
+            entry.event = event;
+            m_store.AddLogToDatabase(entry, false);
+        }
+        if (refused) {
+            RefuseRows(m_dir / "log.db", true);
+            m_store.EndBatch();
+        }
+        entry.event = L"closing";
+        m_store.AddLogToDatabase(entry, true);
+
+        HANDLE again;
+        ASSERT_EQ(kavo_SQLite_Connect((m_dir / "log.db").c_str(), &again), 0);
+        kavo_SQLite_SetMsgCallback(again, &LogDrainTest::OnDatabaseMessage, this);
+        m_store.SetDatabase(again);
+        const std::vector<tagLogData> rows = Rows();
+        if (refused) {
+            EXPECT_TRUE(rows.empty());
+            EXPECT_EQ(debug.lines.back(), L"log: 2 rows could not be stored (result -6) and are lost");
+            RefuseRows(m_dir / "log.db", false);
+        } else {
+            ASSERT_EQ(rows.size(), 3U);
+            EXPECT_STREQ(rows[0].event, "closing");
+            EXPECT_STREQ(rows[2].event, "first");
+            EXPECT_TRUE(debug.lines.empty());
+        }
     }
-    HANDLE again;
-    ASSERT_EQ(kavo_SQLite_Connect((m_dir / "log.db").c_str(), &again), 0);
-    m_store.SetDatabase(again);
-    const std::vector<tagLogData> rows = Rows();
-    ASSERT_EQ(rows.size(), 3U);
-    EXPECT_STREQ(rows[0].event, "closing");
-    EXPECT_STREQ(rows[2].event, "first");
 }
