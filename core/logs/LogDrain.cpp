@@ -40,9 +40,12 @@ uint64_t CLogDrain::NextRowNumber()
 void CLogDrain::DrainBatch()
 {
     const ULONGLONG start = GetTickCount64();
+    // The tick's rows are stored together, in one transaction.
+    m_parts.store->BeginBatch();
     DecodeLines();
     while (m_parts.queues->LogLineCount() > kCatchUpBacklog && GetTickCount64() - start < kCatchUpBudgetMs)
         DecodeLines();
+    m_parts.store->EndBatch();
 }
 
 void CLogDrain::DecodeLines()

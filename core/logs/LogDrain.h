@@ -31,6 +31,7 @@ struct tagLogDrainParts
 // user's error file. A backlog beyond a hundred lines (a burst of alarms) is
 // caught up in further batches of ten within the same tick, for at most
 // 50 ms of it, so no line is ever dropped and the interface keeps drawing.
+// The rows of a tick reach the database together, in one transaction.
 // At exit it stores the closing row instead and closes the database.
 // Interface thread only.
 class CLogDrain

@@ -23,6 +23,14 @@ void CLogStore::AddLogToDatabase(const CLogEntry& entry, bool close)
     const tagLogData record =
         MakeLogData(entry, m_strUserName, CInitLanguage::GetInstance()->GetLanguageIndex());
     const LogDataBytes bytes = PackLogData(record);
+    if (!close && (m_bBatching || !m_waiting.empty())) {
+        m_waiting.insert(m_waiting.end(), bytes.begin(), bytes.end());
+        if (!m_bBatching)
+            StoreWaitingRows(false);
+        return;
+    }
+    if (close)
+        StoreWaitingRows(true);
     kavo_SQLite_AddLogData(m_hDatabase, bytes.data());
     if (!close)
         return;
@@ -30,6 +38,49 @@ void CLogStore::AddLogToDatabase(const CLogEntry& entry, bool close)
     if (m_bRestartOnExit) {
         m_bRestartOnExit = false;
         Restart();
+    }
+}
+
+void CLogStore::EndBatch()
+{
+    m_bBatching = false;
+    StoreWaitingRows(false);
+}
+
+void CLogStore::StoreWaitingRows(bool last)
+{
+    if (m_waiting.empty())
+        return;
+    const int count = static_cast<int>(m_waiting.size() / kLogDataSize);
+    const int result = kavo_SQLite_AddLogDataBatch(m_hDatabase, m_waiting.data(), count);
+    CString report;
+    if (result >= 0) {
+        if (m_bBatchFailing) {
+            report.Format(L"log: the database takes rows again, the %d rows kept are stored", count);
+            OutputDebugStringW(report);
+            m_bBatchFailing = false;
+        }
+        m_waiting.clear();
+        return;
+    }
+    if (last) {
+        report.Format(L"log: %d rows could not be stored (result %d) and are lost", count, result);
+        OutputDebugStringW(report);
+        m_waiting.clear();
+        m_bBatchFailing = false;
+        return;
+    }
+    if (!m_bBatchFailing) {
+        report.Format(L"log: %d rows could not be stored (result %d), kept to be stored with the next rows", count,
+                      result);
+        OutputDebugStringW(report);
+        m_bBatchFailing = true;
+    }
+    if (count > kMaxWaitingRows) {
+        const int given = count - kMaxWaitingRows;
+        m_waiting.erase(m_waiting.begin(), m_waiting.begin() + std::ptrdiff_t(given) * std::ptrdiff_t(kLogDataSize));
+        report.Format(L"log: the database still takes no rows, the %d oldest rows kept are lost", given);
+        OutputDebugStringW(report);
     }
 }
 

@@ -6,13 +6,14 @@
 
 #include <atomic>
 #include <functional>
+#include <vector>
 
-// Stores log entries as rows of the storage module, and at exit closes the
-// database after the closing row, waits a bounded time for the module's
-// close report and starts the program again when asked. Holds the
-// application's connection handle (0 when there is none), the login the rows
-// are written for and the restart flag. Interface thread, except the close
-// report, which may come from any thread.
+// Stores log entries as rows of the storage module, a batch of them in one
+// transaction, and at exit closes the database after the closing row, waits
+// a bounded time for the module's close report and starts the program again
+// when asked. Holds the application's connection handle (0 when there is
+// none), the login the rows are written for and the restart flag. Interface
+// thread, except the close report, which may come from any thread.
 class CLogStore
 {
 public:
@@ -39,11 +40,26 @@ public:
     bool RestartOnExit() const { return m_bRestartOnExit; }
     void SetCloseWaitLimit(DWORD milliseconds) { m_closeWaitMs = milliseconds; }
 
-    // Stores one row; nothing at all without a connection. With close: the
-    // connection is closed afterwards and the restart runs when asked.
+    // Rows kept from failed batches, at most; past it the oldest are given up.
+    static constexpr int kMaxWaitingRows = 10000;
+
+    // Stores one row; nothing at all without a connection. Inside a batch, or
+    // while rows of a failed batch wait, the row joins the rows waiting. With
+    // close: the rows waiting and this one are stored, the connection is
+    // closed afterwards and the restart runs when asked.
     void AddLogToDatabase(const CLogEntry& entry, bool close);
 
+    // Rows stored from BeginBatch to EndBatch reach the database together at
+    // EndBatch, in their order: one transaction, one commit. Every failure of
+    // the log table is one of the file (busy, full, unreadable), never of one
+    // row: a batch that fails is reported and kept whole, to be stored with
+    // the next batch once the file takes rows again.
+    void BeginBatch() { m_bBatching = true; }
+    void EndBatch();
+
 private:
+    // With last (the connection closes next) rows that fail are reported lost.
+    void StoreWaitingRows(bool last);
     void CloseDatabase();
     void Restart();
 
@@ -54,4 +70,10 @@ private:
     CString m_strUserName;
     LoginSource m_loginSource;
     DWORD m_closeWaitMs = kDefaultCloseWaitMs;
+    bool m_bBatching = false;
+    // Set from a failed batch until the next batch is stored.
+    bool m_bBatchFailing = false;
+    // The rows of the open batch and those kept from failed ones, in order,
+    // laid end to end as the storage module takes them.
+    std::vector<BYTE> m_waiting;
 };

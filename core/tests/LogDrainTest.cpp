@@ -8,9 +8,11 @@
 #include "core/tests/LogTestWorld.h"
 #include "platform/sqlite/VLXSQLite.h"
 #include "platform/win/Clock.h"
+#include "platform/win/Process.h"
 #include "platform/win/UiHook.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <unistd.h>
 
@@ -88,10 +90,45 @@ protected:
     CString m_folderUser = L"admin";
     CLogLineDecoder m_decoder{tagLogDecoderParts{
         {}, [this] { return m_world.Directory(); }, {},
-        [this](const CLogEntry& entry) { m_store.AddLogToDatabase(entry, false); }}};
+        [this](const CLogEntry& entry) {
+            m_rowsSeenWhileStoring.push_back(RowCount());
+            m_store.AddLogToDatabase(entry, false);
+        }}};
     CLogDrain m_drain{tagLogDrainParts{&m_queues, &m_decoder, &m_store, Folder(), [this] { return m_folderUser; },
                                        [this] { return m_exiting; }}};
     bool m_firstOrgDone = false;
+    // The rows in the database as each decoded entry was handed to the store.
+    std::vector<int> m_rowsSeenWhileStoring;
+};
+
+// Makes the file refuse every new log row, as a full disk or a damaged page
+// would, or take them again.
+void RefuseRows(const std::filesystem::path& file, bool refuse)
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           refuse ? "CREATE TRIGGER refuse BEFORE INSERT ON log_rows BEGIN SELECT RAISE(ABORT, "
+                                    "'refused'); END"
+                                  : "DROP TRIGGER refuse",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+}
+
+// Collects the debug lines written meanwhile.
+class CDebugLines
+{
+public:
+    CDebugLines() : m_previous(kavo::SetDebugSink([this](const CString& line) { lines.push_back(line); })) {}
+    ~CDebugLines() { kavo::SetDebugSink(m_previous); }
+    CDebugLines(const CDebugLines&) = delete;
+    CDebugLines& operator=(const CDebugLines&) = delete;
+
+    std::vector<CString> lines;
+
+private:
+    kavo::DebugSink m_previous;
 };
 
 } // namespace
@@ -120,6 +157,25 @@ TEST_F(LogDrainTest, ABacklogIsCaughtUpInTheTickNotDropped)
     EXPECT_EQ(m_queues.LogLineCount(), CLogDrain::kCatchUpBacklog - 5) << "batches of ten down to the backlog";
     m_drain.OnTimer(true);
     EXPECT_EQ(m_queues.LogLineCount(), CLogDrain::kCatchUpBacklog - 15) << "then ten a tick again";
+}
+
+TEST_F(LogDrainTest, ATicksRowsReachTheDatabaseTogetherInOrder)
+{
+    const kavo::CFrozenClock clock;
+    const std::size_t lines = CLogDrain::kCatchUpBacklog + 25;
+    for (std::size_t i = 0; i < lines; ++i)
+        m_queues.AppendLogLine(CString(L"Op=CMS_Login\nNum=") + CString(std::to_wstring(i).c_str()));
+    m_drain.OnTimer(true);
+    const std::size_t stored = lines - m_queues.LogLineCount();
+    EXPECT_EQ(m_rowsSeenWhileStoring, std::vector<int>(stored, 0)) << "nothing reaches the file before the tick's end";
+    ASSERT_EQ(RowCount(), static_cast<int>(stored));
+    const std::vector<tagLogData> rows = Rows();
+    ASSERT_EQ(rows.size(), stored);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const std::string event = rows[i].event;
+        EXPECT_EQ(event.substr(event.find_last_not_of("0123456789") + 1), std::to_string(stored - 1 - i))
+            << "equal times: the newest stored comes first";
+    }
 }
 
 TEST_F(LogDrainTest, WaitsForTheLoginAndTheFirstOrganisation)
@@ -210,4 +266,92 @@ TEST_F(LogDrainTest, AClosedStoreStoresNothingAndACloseThatIsNeverReportedEndsTh
     EXPECT_FALSE(m_store.IsDatabaseClosed());
     m_store.AddLogToDatabase(entry, true);
     EXPECT_FALSE(m_store.Database());
+}
+
+TEST_F(LogDrainTest, AFailedBatchIsReportedAndKeptUntilTheFileTakesRowsAgain)
+{
+    CDebugLines debug;
+    const auto batch = [this](std::initializer_list<const wchar_t*> events) {
+        m_store.BeginBatch();
+        for (const wchar_t* event : events) {
+            CLogEntry entry;
+            entry.event = event;
+            m_store.AddLogToDatabase(entry, false);
+        }
+        m_store.EndBatch();
+    };
+    RefuseRows(m_dir / "log.db", true);
+    batch({L"first", L"second"});
+    batch({L"third"});
+    EXPECT_EQ(RowCount(), 0);
+    RefuseRows(m_dir / "log.db", false);
+    batch({L"fourth"});
+
+    const std::vector<tagLogData> rows = Rows();
+    const char* const newestFirst[] = {"fourth", "third", "second", "first"};
+    ASSERT_EQ(rows.size(), std::size(newestFirst));
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        EXPECT_STREQ(rows[i].event, newestFirst[i]);
+    EXPECT_EQ(debug.lines, (std::vector<CString>{
+                               L"log: 2 rows could not be stored (result -6), kept to be stored with the next rows",
+                               L"log: the database takes rows again, the 4 rows kept are stored"}));
+}
+
+TEST_F(LogDrainTest, RowsKeptPastTheBoundAreLostOldestFirstAndReported)
+{
+    CDebugLines debug;
+    RefuseRows(m_dir / "log.db", true);
+    m_store.BeginBatch();
+    CLogEntry entry;
+    for (int n = 0; n < CLogStore::kMaxWaitingRows + 5; ++n) {
+        entry.event = std::to_wstring(n).c_str();
+        m_store.AddLogToDatabase(entry, false);
+    }
+    m_store.EndBatch();
+    RefuseRows(m_dir / "log.db", false);
+    m_store.BeginBatch();
+    m_store.EndBatch();
+
+    EXPECT_EQ(RowCount(), CLogStore::kMaxWaitingRows);
+    const std::vector<tagLogData> rows = Rows();
+    EXPECT_STREQ(rows.back().event, std::to_string(CLogStore::kMaxWaitingRows + 5 - rows.size()).c_str());
+    ASSERT_EQ(debug.lines.size(), 3U);
+    EXPECT_EQ(debug.lines[1], L"log: the database still takes no rows, the 5 oldest rows kept are lost");
+}
+
+TEST_F(LogDrainTest, AtCloseRowsWaitingAreStoredBeforeTheClosingRowOrReportedLost)
+{
+    for (const bool refused : {true, false}) {
+        SCOPED_TRACE(refused ? "the file refuses rows" : "the file takes rows");
+        CDebugLines debug;
+        m_store.SetCloseWaitLimit(0);
+        m_store.BeginBatch();
+        CLogEntry entry;
+        for (const wchar_t* event : {L"first", L"second"}) {
+            entry.event = event;
+            m_store.AddLogToDatabase(entry, false);
+        }
+        if (refused) {
+            RefuseRows(m_dir / "log.db", true);
+            m_store.EndBatch();
+        }
+        entry.event = L"closing";
+        m_store.AddLogToDatabase(entry, true);
+
+        HANDLE again;
+        ASSERT_EQ(kavo_SQLite_Connect((m_dir / "log.db").c_str(), &again), 0);
+        kavo_SQLite_SetMsgCallback(again, &LogDrainTest::OnDatabaseMessage, this);
+        m_store.SetDatabase(again);
+        const std::vector<tagLogData> rows = Rows();
+        if (refused) {
+            EXPECT_TRUE(rows.empty());
+            EXPECT_EQ(debug.lines.back(), L"log: 2 rows could not be stored (result -6) and are lost");
+            RefuseRows(m_dir / "log.db", false);
+        } else {
+            ASSERT_EQ(rows.size(), 3U);
+            EXPECT_STREQ(rows[0].event, "closing");
+            EXPECT_STREQ(rows[2].event, "first");
+            EXPECT_TRUE(debug.lines.empty());
+        }
+    }
 }

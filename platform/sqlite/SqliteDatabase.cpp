@@ -184,6 +184,7 @@ CSqliteDatabase::CSqliteDatabase(sqlite3* db, std::string path) : m_db(db), m_pa
 
 CSqliteDatabase::~CSqliteDatabase()
 {
+    sqlite3_finalize(m_logInsert);
     sqlite3_close_v2(m_db);
 }
 
@@ -251,6 +252,12 @@ int CSqliteDatabase::Open(const std::string& path, std::unique_ptr<CSqliteDataba
     return KAVO_SQLITE_OK;
 }
 
+std::string CSqliteDatabase::LastError() const
+{
+    std::lock_guard lock(m_lock);
+    return m_lastError;
+}
+
 int CSqliteDatabase::Fail(int code, const char* what)
 {
     m_lastError = m_path + ": " + what + ": " + sqlite3_errmsg(m_db);
@@ -285,16 +292,67 @@ int CSqliteDatabase::CreateTables()
     return rc;
 }
 
+sqlite3_stmt* CSqliteDatabase::LogInsert()
+{
+    if (!m_logInsert) {
+        const tagRecordLayout& layout = LogDataLayout();
+        const std::string sql = std::string("INSERT INTO log_rows (") + ColumnList(layout) + ") VALUES (" +
+                                Placeholders(layout.fields.size()) + ")";
+        sqlite3_prepare_v3(m_db, sql.c_str(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &m_logInsert, nullptr);
+    }
+    return m_logInsert;
+}
+
+// The statement is reset after the row whatever the outcome (the error stays
+// readable), so the next row finds it ready.
+bool CSqliteDatabase::InsertLog(sqlite3_stmt* insert, const unsigned char* row)
+{
+    BindRecord(insert, 1, LogDataLayout(), row);
+    const bool done = sqlite3_step(insert) == SQLITE_DONE;
+    sqlite3_reset(insert);
+    return done;
+}
+
+// Some failures (a full disk, an interrupted write) end the transaction
+// themselves; the others leave it open.
+void CSqliteDatabase::RollBack()
+{
+    if (!sqlite3_get_autocommit(m_db))
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
 int CSqliteDatabase::AddLog(const unsigned char* row)
 {
-    const tagRecordLayout& layout = LogDataLayout();
     std::lock_guard lock(m_lock);
-    CStatement insert(m_db, std::string("INSERT INTO log_rows (") + ColumnList(layout) + ") VALUES (" +
-                                Placeholders(layout.fields.size()) + ")");
-    if (!insert.Ok())
+    sqlite3_stmt* insert = LogInsert();
+    if (!insert || !InsertLog(insert, row))
         return Fail(KAVO_SQLITE_E_SQL, "add log row");
-    BindRecord(insert.Get(), 1, layout, row);
-    return insert.Step() == SQLITE_DONE ? KAVO_SQLITE_OK : Fail(KAVO_SQLITE_E_SQL, "add log row");
+    return KAVO_SQLITE_OK;
+}
+
+int CSqliteDatabase::AddLogs(const unsigned char* rows, int count)
+{
+    std::lock_guard lock(m_lock);
+    sqlite3_stmt* insert = LogInsert();
+    if (!insert)
+        return Fail(KAVO_SQLITE_E_SQL, "add log rows");
+    // Taken for writing at once: a busy file fails here, before any row.
+    if (sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return Fail(KAVO_SQLITE_E_SQL, "add log rows");
+    for (int i = 0; i < count; ++i) {
+        if (!InsertLog(insert, rows + std::size_t(i) * kLogDataSize)) {
+            const std::string row = "add log rows: row " + std::to_string(i + 1) + " of " + std::to_string(count);
+            const int rc = Fail(KAVO_SQLITE_E_SQL, row.c_str());
+            RollBack();
+            return rc;
+        }
+    }
+    if (sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        const int rc = Fail(KAVO_SQLITE_E_SQL, "add log rows: commit");
+        RollBack();
+        return rc;
+    }
+    return count;
 }
 
 int CSqliteDatabase::CountLogs(const unsigned char* query)

@@ -7,6 +7,7 @@
 #include <string>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 // Marks a database file as this module's ("KAVO").
 inline constexpr int kStorageApplicationId = 0x4B41564F;
@@ -28,6 +29,10 @@ public:
     int CreateTables();
 
     int AddLog(const unsigned char* row);
+    // Stores count rows laid end to end, in their order, in one transaction:
+    // all of them, or none when one fails (the file is then as before).
+    // Returns count.
+    int AddLogs(const unsigned char* rows, int count);
     // Rows whose time lies between the query's begin and end (an empty bound
     // leaves that side open), of the query's user and source when given,
     // newest first.
@@ -46,15 +51,22 @@ public:
     // replaced meanwhile (a password no longer saved) linger in neither.
     int Checkpoint();
 
-    const std::string& LastError() const { return m_lastError; }
+    // The cause of the newest failure.
+    std::string LastError() const;
 
 private:
     explicit CSqliteDatabase(sqlite3* db, std::string path);
     int Fail(int code, const char* what);
     int Exec(const char* sql);
+    // The insert of a log row, compiled once for the connection's life (null
+    // while the table is missing).
+    sqlite3_stmt* LogInsert();
+    bool InsertLog(sqlite3_stmt* insert, const unsigned char* row);
+    void RollBack();
 
     sqlite3* m_db;
+    sqlite3_stmt* m_logInsert = nullptr;
     std::string m_path;
     std::string m_lastError;
-    std::mutex m_lock;
+    mutable std::mutex m_lock;
 };

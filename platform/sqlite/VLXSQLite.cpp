@@ -162,6 +162,19 @@ int kavo_SQLite_AddLogData(HANDLE hDatabase, const void* pLogData)
     return database->AddLog(Bytes(pLogData));
 }
 
+int kavo_SQLite_AddLogDataBatch(HANDLE hDatabase, const void* pLogRows, int nRows)
+{
+    const auto database = Find(hDatabase);
+    if (!database || nRows < 0 || (nRows > 0 && !pLogRows))
+        return KAVO_SQLITE_E_PARAM;
+    if (nRows == 0)
+        return 0;
+    const int rc = database->AddLogs(Bytes(pLogRows), nRows);
+    if (rc < 0)
+        std::fprintf(stderr, "VLXSQLite: %s, none of the %d rows stored\n", database->LastError().c_str(), nRows);
+    return rc;
+}
+
 int kavo_SQLite_SelectLogData(HANDLE hDatabase, const void* pQuery, int nMaxRows, void* pRows)
 {
     const auto database = Find(hDatabase);

@@ -27,6 +27,11 @@ int kavo_SQLite_SetMsgCallback(HANDLE hDatabase, KAVO_SQLITE_MSGCALLBACK pfnCall
 
 // Stores one 784-byte log row.
 int kavo_SQLite_AddLogData(HANDLE hDatabase, const void* pLogData);
+// Stores nRows 784-byte log rows laid end to end, in their order, in one
+// transaction with one compiled statement: all of them, or none when one
+// fails (the cause is written to stderr and the file is as before the call).
+// Returns nRows.
+int kavo_SQLite_AddLogDataBatch(HANDLE hDatabase, const void* pLogRows, int nRows);
 // The query is a 784-byte log record: begin time text at 720, end at 752
 // (32 bytes each, "%04d-%02d-%02d %02d:%02d:%02d", an empty one leaves that
 // side open), user name at 652 and source id at 584 with its kind at 648 when

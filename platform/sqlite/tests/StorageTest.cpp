@@ -228,6 +228,86 @@ TEST_F(StorageTest, LogQueryFiltersByTimeUserAndSourceNewestFirst)
     EXPECT_EQ(Select(h, MakeQuery({}, {}), 2).size(), 2u) << "at most the asked number of rows";
 }
 
+// Every column of every log row in the order stored, as an outside reader of
+// the file sees them.
+std::vector<std::string> TableDump(const fs::path& file)
+{
+    std::vector<std::string> dump;
+    sqlite3* db = nullptr;
+    EXPECT_EQ(sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* stmt = nullptr;
+    EXPECT_EQ(sqlite3_prepare_v2(db, "SELECT * FROM log_rows ORDER BY id", -1, &stmt, nullptr), SQLITE_OK);
+    while (sqlite3_step(stmt) == SQLITE_ROW)
+        for (int column = 0; column < sqlite3_column_count(stmt); ++column)
+            dump.push_back(std::to_string(sqlite3_column_type(stmt, column)) + ":" +
+                           std::string(static_cast<const char*>(sqlite3_column_blob(stmt, column)) ?: "",
+                                       sqlite3_column_bytes(stmt, column)));
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return dump;
+}
+
+TEST_F(StorageTest, ABatchLandsWholeInOrderAndAsRowsStoredOneByOne)
+{
+    std::vector<LogRow> rows;
+    for (int n = 0; n < 300; ++n)
+        rows.push_back(MakeRow("2013-07-03 10:00:00", "user" + std::to_string(n), "dev-" + std::to_string(n % 7), 2));
+
+    const fs::path single = m_dir / "single.db";
+    HANDLE h;
+    ASSERT_EQ(kavo_SQLite_Connect(single.c_str(), &h), KAVO_SQLITE_OK);
+    ASSERT_EQ(kavo_SQLite_CreateTab(h), KAVO_SQLITE_OK);
+    for (const LogRow& row : rows)
+        Add(h, row);
+    kavo_SQLite_DisConnect(h);
+
+    h = Open();
+    ASSERT_EQ(kavo_SQLite_AddLogDataBatch(h, rows.data(), 100), 100);
+    ASSERT_EQ(kavo_SQLite_AddLogDataBatch(h, rows[100].data(), 200), 200);
+    kavo_SQLite_DisConnect(h);
+    EXPECT_EQ(TableDump(m_file), TableDump(single)) << "same columns, values and order as rows stored one by one";
+
+    h = Open();
+    const auto read = Select(h, MakeQuery({}, {}), 400);
+    ASSERT_EQ(read.size(), rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        EXPECT_EQ(read[i], rows[rows.size() - 1 - i]) << "equal times: the newest stored comes first";
+}
+
+TEST_F(StorageTest, AFailingRowLeavesNoneOfItsBatchAndTheNextBatchStores)
+{
+    for (const char* raise : {"ABORT", "ROLLBACK", "FAIL"}) {
+        fs::remove(m_file);
+        HANDLE h = Open();
+        Add(h, MakeRow("2013-07-03 09:00:00", "admin"));
+        {
+            // The file refuses one row, as a full disk or a broken page would refuse a write.
+            sqlite3* db = nullptr;
+            ASSERT_EQ(sqlite3_open(m_file.c_str(), &db), SQLITE_OK);
+            const std::string trigger = std::string("CREATE TRIGGER refuse BEFORE INSERT ON log_rows WHEN "
+                                                    "NEW.user_name = CAST('refused' AS BLOB) BEGIN SELECT RAISE(") +
+                                        raise + ", 'refused'); END";
+            ASSERT_EQ(sqlite3_exec(db, trigger.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+            sqlite3_close(db);
+        }
+        std::vector<LogRow> batch;
+        for (const char* user : {"a", "b", "refused", "c"})
+            batch.push_back(MakeRow("2013-07-03 10:00:00", user));
+        EXPECT_EQ(kavo_SQLite_AddLogDataBatch(h, batch.data(), 4), KAVO_SQLITE_E_SQL) << raise;
+        EXPECT_EQ(kavo_SQLite_SelectLogData(h, MakeQuery({}, {}).data(), 0, nullptr), 1) << raise;
+
+        EXPECT_EQ(kavo_SQLite_AddLogDataBatch(h, batch.data(), 2), 2) << raise << ": no transaction left open";
+        Add(h, batch[3]);
+        kavo_SQLite_DisConnect(h);
+        h = Open();
+        const auto rows = Select(h, MakeQuery({}, {}));
+        ASSERT_EQ(rows.size(), 4u) << raise;
+        EXPECT_EQ(rows[0], batch[3]);
+        EXPECT_EQ(rows[2], batch[0]);
+        kavo_SQLite_DisConnect(h);
+    }
+}
+
 TEST_F(StorageTest, OutsideTextIsStoredAsDataNeverAsSql)
 {
     HANDLE h = Open();
@@ -282,6 +362,9 @@ TEST_F(StorageTest, BadCallsAreRefused)
     HANDLE h = Open();
     LogRow query{};
     EXPECT_EQ(kavo_SQLite_AddLogData(h, nullptr), KAVO_SQLITE_E_PARAM);
+    EXPECT_EQ(kavo_SQLite_AddLogDataBatch(h, nullptr, 2), KAVO_SQLITE_E_PARAM);
+    EXPECT_EQ(kavo_SQLite_AddLogDataBatch(h, query.data(), -1), KAVO_SQLITE_E_PARAM);
+    EXPECT_EQ(kavo_SQLite_AddLogDataBatch(h, nullptr, 0), 0) << "an empty batch is no failure";
     EXPECT_EQ(kavo_SQLite_SelectLogData(h, query.data(), 5, nullptr), KAVO_SQLITE_E_PARAM);
     EXPECT_EQ(kavo_SQLite_SelectLogData(h, query.data(), -1, nullptr), KAVO_SQLITE_E_PARAM);
     EXPECT_EQ(kavo_SQLite_SelectLoginData(HANDLE(), query.data()), KAVO_SQLITE_E_PARAM);
