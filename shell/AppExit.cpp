@@ -21,8 +21,8 @@
 #include "toolkit/ScrollSkin.h"
 #include "toolkit/SkinImageCache.h"
 
-#include <array>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -71,15 +71,19 @@ void CKavoVideoMonitorApp::StorePendingLogLines()
         return;
     const CString time = NowText();
     const int language = CInitLanguage::GetInstance()->GetLanguageIndex();
+    // One transaction for all of them: the program is closing.
+    std::vector<BYTE> rows(lines.size() * kLogRowSize);
+    BYTE* row = rows.data();
     for (const CString& line : lines) {
-        std::array<BYTE, kLogRowSize> row{};
-        kavo::CopyToNarrowField(reinterpret_cast<char*>(row.data() + kLogRowTime), 32, time.GetString());
-        kavo::CopyToNarrowField(reinterpret_cast<char*>(row.data() + kLogRowEvent), 256, line.GetString());
-        PutInt(row.data(), kLogRowCategory, kCategoryEvent);
-        PutInt(row.data(), kLogRowType, kTypeDeviceLog);
-        PutInt(row.data(), kLogRowLanguage, language);
-        kavo_SQLite_AddLogData(m_hDatabase, row.data());
+        kavo::CopyToNarrowField(reinterpret_cast<char*>(row + kLogRowTime), 32, time.GetString());
+        kavo::CopyToNarrowField(reinterpret_cast<char*>(row + kLogRowEvent), 256, line.GetString());
+        PutInt(row, kLogRowCategory, kCategoryEvent);
+        PutInt(row, kLogRowType, kTypeDeviceLog);
+        PutInt(row, kLogRowLanguage, language);
+        row += kLogRowSize;
     }
+    if (!lines.empty())
+        kavo_SQLite_AddLogDataBatch(m_hDatabase, rows.data(), static_cast<int>(lines.size()));
 }
 
 int CKavoVideoMonitorApp::ExitInstance()
