@@ -3,7 +3,8 @@
 // top with its cells and the oldest alarm and its row let go, as the alarm
 // centre stores an arriving alarm. Its anchor is a plain list control doing
 // the same: an item inserted on top with three cell texts, the bottom item
-// deleted.
+// deleted. A rebuild of the full list with its redraw off, as a filter click
+// or a sort rebuilds it, is measured the same way against the plain list.
 
 #include "alarm/centre/AlarmInfoListCtrl.h"
 #include "alarm/centre/AlarmKeeping.h"
@@ -27,9 +28,10 @@ struct tagListWindow
 {
     CWnd parent;
 
-    tagListWindow()
+    explicit tagListWindow(bool shown = false)
     {
-        parent.CreateEx(0, AfxRegisterWndClass(0), L"bench", WS_POPUP, CRect(0, 0, 800, 600), nullptr, 0);
+        parent.CreateEx(0, AfxRegisterWndClass(0), L"bench", WS_POPUP | (shown ? WS_VISIBLE : 0),
+                        CRect(0, 0, 800, 600), nullptr, 0);
     }
     ~tagListWindow() { parent.DestroyWindow(); }
 
@@ -78,6 +80,24 @@ public:
         for (const tagDroppedAlarm& gone : m_keeping.Trim(m_alarms))
             m_list.DeleteAlarmItem(m_list.FindAlarmItem(gone.key));
     }
+    // Every row let go and put back, oldest first, with the redraw off.
+    void Rebuild()
+    {
+        m_list.SetRedraw(FALSE);
+        m_list.ClearRowRecords();
+        m_list.DeleteAllItems();
+        for (const auto& entry : m_alarms) {
+            const int key = entry.first;
+            CString number;
+            number.Format(L"%d", m_list.GetItemCount() + 1);
+            m_list.AddAlarmRow(key, number, kColour, 0xFFFFFF, 1, 0);
+            m_list.SetAlarmCell(key, 2, kTime, kColour, 0xFFFFFF);
+            m_list.SetAlarmCell(key, 3, kStatus, kColour, 0xFFFFFF);
+            m_list.SetAlarmCell(key, 4, kText, kColour, 0xFFFFFF);
+        }
+        m_list.SetRedraw(TRUE);
+        m_list.Invalidate();
+    }
     int Rows() const { return m_list.GetItemCount(); }
 
 private:
@@ -111,6 +131,22 @@ public:
         if (m_list.GetItemCount() > m_bound)
             m_list.DeleteItem(m_list.GetItemCount() - 1);
     }
+    void Rebuild()
+    {
+        m_list.SetRedraw(FALSE);
+        m_list.DeleteAllItems();
+        for (int n = 0; n < m_bound; ++n) {
+            CString number;
+            number.Format(L"%d", n + 1);
+            m_list.InsertItem(0, number);
+            m_list.SetItemData(0, static_cast<DWORD_PTR>(++m_next));
+            m_list.SetItemText(0, 2, kTime);
+            m_list.SetItemText(0, 3, kStatus);
+            m_list.SetItemText(0, 4, kText);
+        }
+        m_list.SetRedraw(TRUE);
+        m_list.Invalidate();
+    }
     int Rows() const { return m_list.GetItemCount(); }
 
 private:
@@ -120,6 +156,8 @@ private:
 };
 
 tagListWindow* g_window = nullptr;
+// The rebuild runs in a shown window, as the alarm centre's list is when a filter is clicked.
+tagListWindow* g_shownWindow = nullptr;
 
 template <class List>
 void Arrivals(benchmark::State& state)
@@ -144,15 +182,43 @@ void BM_PlainListAtBound(benchmark::State& state)
 }
 BENCHMARK(BM_PlainListAtBound)->Arg(1000)->Arg(10000);
 
+template <class List>
+void Rebuilds(benchmark::State& state)
+{
+    List list(*g_shownWindow, static_cast<size_t>(state.range(0)));
+    for (auto _ : state)
+        list.Rebuild();
+    if (list.Rows() != state.range(0))
+        state.SkipWithError("the rebuild lost rows");
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_AlarmListRebuild(benchmark::State& state)
+{
+    Rebuilds<CCentreList>(state);
+}
+BENCHMARK(BM_AlarmListRebuild)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void BM_PlainListRebuild(benchmark::State& state)
+{
+    Rebuilds<CPlainList>(state);
+}
+BENCHMARK(BM_PlainListRebuild)->Arg(10000)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     return AfxRunWithWindows(argc, argv, [](int count, char** args) {
         auto window = std::make_unique<tagListWindow>();
+        auto shownWindow = std::make_unique<tagListWindow>(true);
         g_window = window.get();
-        const int result = benchratios::RunWithRatios(count, args, {{"BM_AlarmListAtBound", "BM_PlainListAtBound"}});
+        g_shownWindow = shownWindow.get();
+        const int result = benchratios::RunWithRatios(count, args,
+                                                      {{"BM_AlarmListAtBound", "BM_PlainListAtBound"},
+                                                       {"BM_AlarmListRebuild", "BM_PlainListRebuild"}});
         g_window = nullptr;
+        g_shownWindow = nullptr;
         return result;
     });
 }

@@ -147,12 +147,19 @@ int ListWidget::RowHeight()
     return h;
 }
 
-int ListWidget::TopIndex() const
+int ListWidget::TopIndex()
 {
+    EnsureLayout();
     return VBar()->value();
 }
 
 int ListWidget::CountPerPage()
+{
+    EnsureLayout();
+    return PageRows();
+}
+
+int ListWidget::PageRows()
 {
     return std::max(ViewRect().height() / RowHeight(), 0);
 }
@@ -161,6 +168,25 @@ void ListWidget::Relayout()
 {
     m_layoutPending = true;
     update();
+}
+
+void ListWidget::EnsureLayout()
+{
+    if (m_layoutPending)
+        UpdateScrollRange();
+}
+
+void ListWidget::SetRedraw(bool on)
+{
+    setUpdatesEnabled(on);
+    if (on == m_redraw)
+        return;
+    m_redraw = on;
+    // What changed while the redraw was off is laid out and painted once.
+    if (on) {
+        EnsureLayout();
+        update();
+    }
 }
 
 void ListWidget::ColumnsChanged()
@@ -172,7 +198,7 @@ void ListWidget::ColumnsChanged()
 
 void ListWidget::UpdateScrollRange()
 {
-    const int page = CountPerPage();
+    const int page = PageRows();
     const int width = ViewRect().width();
     SetBars(m_store.RowCount() - page, page, m_store.TotalWidth() - width, width, true);
     PlaceHeader();
@@ -194,6 +220,11 @@ void ListWidget::showEvent(QShowEvent* event)
 
 void ListWidget::Scrolled()
 {
+    // With the redraw off the header follows when the layout is next brought up to date.
+    if (!m_redraw) {
+        m_layoutPending = true;
+        return;
+    }
     PlaceHeader();
     update();
 }
@@ -303,8 +334,9 @@ bool ListWidget::SetItem(const LVITEM& item)
         if (item.mask & LVIF_STATE)
             SetState(item.iItem, item.state, item.stateMask);
     }
+    // With the redraw off the cell is painted with the whole list when it comes back on.
     RECT rc{};
-    if (ItemRect(item.iItem, LVIR_BOUNDS, rc))
+    if (m_redraw && ItemRect(item.iItem, LVIR_BOUNDS, rc))
         update(QRect(rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top));
     return true;
 }
@@ -372,8 +404,7 @@ bool ListWidget::ItemRect(int row, int code, RECT& rc)
 {
     if (row < 0 || row >= m_store.RowCount())
         return false;
-    if (m_layoutPending)
-        UpdateScrollRange();
+    EnsureLayout();
     const int h = RowHeight();
     const int top = TopMargin() + (row - TopIndex()) * h;
     const int x0 = -HBar()->value();
@@ -434,8 +465,7 @@ int ListWidget::HitTest(LVHITTESTINFO& info, bool subItems)
     info.iItem = -1;
     info.iSubItem = 0;
     info.flags = 0;
-    if (m_layoutPending)
-        UpdateScrollRange();
+    EnsureLayout();
     const QRect view = ViewRect();
     const POINT pt = info.pt;
     if (pt.y < view.top())
@@ -474,7 +504,7 @@ bool ListWidget::EnsureVisible(int row, bool partialOk)
         return false;
     UpdateScrollRange();
     const int top = TopIndex();
-    const int page = std::max(CountPerPage(), 1);
+    const int page = std::max(PageRows(), 1);
     const bool partlyShown = partialOk && row == top + page &&
                              ViewRect().height() % RowHeight() != 0;
     if (row < top)
@@ -486,8 +516,7 @@ bool ListWidget::EnsureVisible(int row, bool partialOk)
 
 void ListWidget::ScrollBy(int dx, int dy)
 {
-    if (m_layoutPending)
-        UpdateScrollRange();
+    EnsureLayout();
     // Vertical scrolling in report view goes by whole rows: dy is in pixels.
     const int h = RowHeight();
     const int rows = dy >= 0 ? (dy + h - 1) / h : -((-dy + h - 1) / h);
@@ -512,6 +541,9 @@ BOOL ListWidget::ControlProc(UINT message, WPARAM wParam, LPARAM lParam, LRESULT
         break;
     case LVM_DELETEITEM:
         result = DeleteItem(static_cast<int>(wParam)) ? TRUE : FALSE;
+        break;
+    case WM_SETREDRAW:
+        SetRedraw(wParam != FALSE);
         break;
     case LVM_GETTOPINDEX:
         result = TopIndex();
@@ -724,8 +756,7 @@ void ListWidget::keyPressEvent(QKeyEvent* event)
 
 void ListWidget::paintEvent(QPaintEvent*)
 {
-    if (m_layoutPending)
-        UpdateScrollRange();
+    EnsureLayout();
     QPainter p(this);
     const QRect view = ViewRect();
     const QPalette& pal = palette();

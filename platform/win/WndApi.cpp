@@ -1070,8 +1070,7 @@ void CWnd::UpdateWindow()
 
 void CWnd::SetRedraw(BOOL bRedraw)
 {
-    if (QWidget* w = Widget(m_hWnd))
-        w->setUpdatesEnabled(bRedraw != FALSE);
+    SendMessage(WM_SETREDRAW, static_cast<WPARAM>(bRedraw), 0);
 }
 
 CWnd* CWnd::SetFocus()

@@ -377,6 +377,10 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return FALSE;
     case WM_ERASEBKGND:
         return TRUE;
+    case WM_SETREDRAW:
+        if (rec->widget)
+            rec->widget->setUpdatesEnabled(wParam != FALSE);
+        return 0;
     case WM_MOUSEACTIVATE:
         return MA_ACTIVATE;
     default:

@@ -82,7 +82,8 @@ public:
     // Geometry, in client coordinates of the list.
     int RowHeight();
     int HeaderHeight() const;
-    int TopIndex() const;
+    // Queries that depend on the layout bring it up to date first.
+    int TopIndex();
     int CountPerPage();
     bool ItemRect(int row, int code, RECT& rc);
     bool SubItemRect(int row, int sub, int code, RECT& rc);
@@ -100,7 +101,11 @@ public:
 
     BOOL ControlProc(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 
+    // Marks the layout (scroll range, header place) stale and asks for a paint.
     void Relayout();
+    // WM_SETREDRAW: with the redraw off, item changes only mark the layout
+    // stale; turning it on lays the list out and paints it once.
+    void SetRedraw(bool on);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -119,6 +124,9 @@ private:
     void EnsureHeader();
     void PlaceHeader();
     void UpdateScrollRange();
+    void EnsureLayout();
+    // Whole rows the view shows, from the layout as it stands.
+    int PageRows();
     void NotifyItemChange(UINT code, int row, UINT oldState, UINT newState);
     void NotifyActivate(UINT code, QPoint pos);
     void SelectByUser(int row, Qt::KeyboardModifiers mods);
@@ -128,6 +136,7 @@ private:
     int m_rowHeight = -1;
     bool m_measured = false;
     bool m_layoutPending = true;
+    bool m_redraw = true;
     int m_anchor = -1;
     int m_pressRow = -1;
     QPoint m_pressPos;

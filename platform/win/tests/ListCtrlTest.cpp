@@ -4,12 +4,14 @@
 #include "platform/win/HeaderCtrl.h"
 #include "platform/win/detail/ListWidget.h"
 #include "platform/win/detail/WndAccess.h"
+#include "platform/testing/Pump.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QImage>
 #include <QMouseEvent>
+#include <QScrollBar>
 
 #include <functional>
 #include <map>
@@ -333,4 +335,76 @@ TEST_F(ListCtrlTest, CustomDrawStagesReachTheParentWithADc)
     CRect r1;
     m_list.GetItemRect(1, &r1, LVIR_BOUNDS);
     EXPECT_EQ(image.pixelColor(150, r1.CenterPoint().y), QColor(255, 0, 0));
+}
+
+TEST_F(ListCtrlTest, RedrawOffLaysOutAndPaintsOnceWhenItComesBackOn)
+{
+    Make(m_list, 0);
+    auto* w = kavo::win::ListWidget::Of(&m_list);
+    int paints = 0;
+    m_parent.custom = [&](NMHDR* hdr) -> LRESULT {
+        paints += reinterpret_cast<NMLVCUSTOMDRAW*>(hdr)->nmcd.dwDrawStage == CDDS_PREPAINT;
+        return CDRF_DODEFAULT;
+    };
+    kavo::test::PumpEvents();
+    paints = 0;
+    int rangeChanges = 0;
+    QObject::connect(w->VBar(), &QScrollBar::rangeChanged, [&] { ++rangeChanges; });
+
+    m_list.SetRedraw(FALSE);
+    Fill(m_list, 40);
+    m_list.SetItemText(39, 1, L"Motion");
+    m_list.DeleteItem(0);
+    kavo::test::PumpEvents();
+    EXPECT_EQ(rangeChanges, 0) << "item changes with the redraw off only mark the layout stale";
+    EXPECT_FALSE(w->VBar()->isVisibleTo(w));
+    EXPECT_EQ(paints, 0);
+
+    m_list.SetRedraw(TRUE);
+    EXPECT_EQ(rangeChanges, 1) << "the scroll range is set once, as the redraw comes back on";
+    EXPECT_TRUE(w->VBar()->isVisibleTo(w));
+    EXPECT_EQ(w->VBar()->maximum(), 39 - m_list.GetCountPerPage());
+    kavo::test::PumpEvents();
+    EXPECT_EQ(paints, 1);
+
+    // With the redraw on, a change that moves the range sets it at once, as before.
+    m_list.InsertItem(0, L"dev");
+    m_list.SetItemText(0, 1, L"OuterAlarm");
+    EXPECT_EQ(rangeChanges, 2);
+    EXPECT_EQ(w->VBar()->maximum(), 40 - m_list.GetCountPerPage());
+}
+
+TEST_F(ListCtrlTest, QueriesWithRedrawOffAnswerTheCurrentLayout)
+{
+    CListCtrl shown;
+    Make(shown, 0);
+    Fill(shown, 40);
+    Make(m_list, 0);
+    m_list.SetRedraw(FALSE);
+    Fill(m_list, 40);
+
+    CRect want, got;
+    ASSERT_TRUE(shown.GetItemRect(39, &want, LVIR_BOUNDS));
+    ASSERT_TRUE(m_list.GetItemRect(39, &got, LVIR_BOUNDS));
+    EXPECT_EQ(got, want);
+    ASSERT_TRUE(shown.GetSubItemRect(5, 2, LVIR_LABEL, want));
+    ASSERT_TRUE(m_list.GetSubItemRect(5, 2, LVIR_LABEL, got));
+    EXPECT_EQ(got, want);
+    EXPECT_EQ(m_list.GetCountPerPage(), shown.GetCountPerPage()) << "the scroll bar that shows narrows the page";
+    LVHITTESTINFO wantHit{}, gotHit{};
+    wantHit.pt = gotHit.pt = POINT{200, want.CenterPoint().y};
+    EXPECT_EQ(m_list.SubItemHitTest(&gotHit), shown.SubItemHitTest(&wantHit));
+    EXPECT_EQ(gotHit.iSubItem, wantHit.iSubItem);
+    EXPECT_EQ(gotHit.flags, wantHit.flags);
+
+    // Scrolled to the bottom, then most rows go: the top index answered is the clamped one.
+    for (CListCtrl* list : {&shown, &m_list}) {
+        list->EnsureVisible(39, FALSE);
+        EXPECT_EQ(list->GetTopIndex(), 40 - list->GetCountPerPage());
+        for (int row = 39; row >= 5; --row)
+            list->DeleteItem(row);
+        EXPECT_EQ(list->GetTopIndex(), 0);
+        EXPECT_EQ(list->SendMessage(LVM_GETTOPINDEX), 0);
+    }
+    m_list.SetRedraw(TRUE);
 }
