@@ -10,7 +10,7 @@
 #include "platform/win/ImageList.h"
 #include "platform/win/ListCtrl.h"
 
-#include <map>
+#include <unordered_map>
 
 class CAlarmInfoListCtrl : public CListCtrl
 {
@@ -68,7 +68,7 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    std::map<int, tagRowRecord> m_rows;
+    std::unordered_map<int, tagRowRecord> m_rows;
     CAlarmInfoHeaderCtrl m_header;
     int m_highlightKey = -1;
     CImageList m_icons;

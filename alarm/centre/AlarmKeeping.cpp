@@ -2,16 +2,18 @@
 
 #include <algorithm>
 
-std::string CAlarmKeeping::SourceKey(const char* deviceId, int channel, int alarmType, int sourceClass)
+CAlarmKeeping::tagSourceKey CAlarmKeeping::SourceKey(const char* deviceId, int channel, int alarmType,
+                                                     int sourceClass)
 {
-    std::string key(deviceId ? deviceId : "");
-    key += '\n';
-    key += std::to_string(channel);
-    key += '\n';
-    key += std::to_string(alarmType);
-    key += '\n';
-    key += std::to_string(sourceClass);
-    return key;
+    return {deviceId ? deviceId : "", channel, alarmType, sourceClass};
+}
+
+size_t CAlarmKeeping::SourceKeyHash::operator()(const tagSourceKey& key) const noexcept
+{
+    size_t hash = std::hash<std::string>{}(key.deviceId);
+    for (const int field : {key.channel, key.alarmType, key.sourceClass})
+        hash = (hash ^ static_cast<size_t>(static_cast<unsigned>(field))) * 0x9e3779b97f4a7c15u;
+    return hash;
 }
 
 void CAlarmKeeping::Added(const std::map<int, tagAlarmInfo>& alarms, const tagAlarmInfo& alarm)
@@ -57,12 +59,30 @@ std::vector<tagDroppedAlarm> CAlarmKeeping::Trim(std::map<int, tagAlarmInfo>& al
             m_ended.erase(m_ended.begin());
         }
         const bool active = victim == alarms.end();
-        if (active)
+        if (active) {
             victim = alarms.begin();
+            ForgetOldest(victim->second);
+        }
         dropped.push_back({victim->first, victim->second.alarmType, active && victim->second.confirmed == 0});
         alarms.erase(victim);
     }
     return dropped;
+}
+
+// The alarm has the lowest key kept, so the keys at the front of its
+// source's list up to its own are gone with it: a burst of active alarms at
+// the bound leaves nothing to prune.
+void CAlarmKeeping::ForgetOldest(const tagAlarmInfo& alarm)
+{
+    const auto found = m_open.find(SourceKey(alarm.deviceId, alarm.channel, alarm.alarmType, alarm.sourceClass));
+    if (found == m_open.end())
+        return;
+    std::vector<int>& keys = found->second;
+    const auto past = std::find_if(keys.begin(), keys.end(), [&alarm](int key) { return key > alarm.key; });
+    m_openCount -= static_cast<size_t>(past - keys.begin());
+    keys.erase(keys.begin(), past);
+    if (keys.empty())
+        m_open.erase(found);
 }
 
 void CAlarmKeeping::Clear()

@@ -46,7 +46,21 @@ public:
     void Clear();
 
 private:
-    static std::string SourceKey(const char* deviceId, int channel, int alarmType, int sourceClass);
+    struct tagSourceKey
+    {
+        std::string deviceId;
+        int channel = 0;
+        int alarmType = 0;
+        int sourceClass = 0;
+        bool operator==(const tagSourceKey&) const = default;
+    };
+    struct SourceKeyHash
+    {
+        size_t operator()(const tagSourceKey& key) const noexcept;
+    };
+    static tagSourceKey SourceKey(const char* deviceId, int channel, int alarmType, int sourceClass);
+    // The active alarm went: its source forgets it and every older key.
+    void ForgetOldest(const tagAlarmInfo& alarm);
     // Forgets keys no longer kept once they outnumber the alarms kept.
     void Prune(const std::map<int, tagAlarmInfo>& alarms);
 
@@ -54,6 +68,6 @@ private:
     // Keys of ended alarms, oldest first.
     std::set<int> m_ended;
     // Keys of the alarms of each source not yet ended, oldest first.
-    std::unordered_map<std::string, std::vector<int>> m_open;
+    std::unordered_map<tagSourceKey, std::vector<int>, SourceKeyHash> m_open;
     size_t m_openCount = 0;
 };
