@@ -432,7 +432,6 @@ void CAlarmDlg::OnTimer(UINT_PTR nIDEvent)
         OnHoverTimer();
         break;
     case kRefreshTimer:
-        m_keptTexts.clear();
         RefreshOnlineStates();
         UpdateHeadTileCounts();
         RecheckAdmission();

@@ -73,7 +73,6 @@
 #include <array>
 #include <list>
 #include <map>
-#include <unordered_map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -304,7 +303,7 @@ public:
                               std::vector<tagCentreLinkedChannel>& out);
     void CacheRecordLogin();
     // The text of a log request: kind, device and channel names.
-    CString AlarmLogText(bool confirm, const char* deviceId, int channel, int alarmType, int sourceClass);
+    static CString AlarmLogText(bool confirm, const char* deviceId, int channel, int alarmType, int sourceClass);
 
     // --- frame, layout and views (AlarmDlgLayout.cpp, AlarmLayout.h) ---
     static constexpr UINT kVideoButton = 1203;
@@ -532,17 +531,12 @@ public:
     // Pending alarm records and the login's record file.
     CAlarmRecordBook m_records;
     std::unique_ptr<CAlarmRecordFile> m_recordFile;
-    // A run over many rows (a rebuild of the list, a confirmation of every
-    // alarm): it reads the language file as it is when it starts, and the
-    // record lines it completes are written together when it closes.
+    // A run over many rows (a confirmation of every alarm): the record lines
+    // it completes are written together when it closes.
     class CRowRun
     {
     public:
-        explicit CRowRun(CAlarmDlg& dlg) : m_dlg(dlg)
-        {
-            if (m_dlg.m_rowRuns++ == 0)
-                m_dlg.m_keptTexts.clear();
-        }
+        explicit CRowRun(CAlarmDlg& dlg) : m_dlg(dlg) { ++m_dlg.m_rowRuns; }
         ~CRowRun()
         {
             if (--m_dlg.m_rowRuns == 0 && m_dlg.m_recordFile)
@@ -555,12 +549,6 @@ public:
         CAlarmDlg& m_dlg;
     };
     int m_rowRuns = 0;
-    // Translations looked up since the last second's tick or the start of a
-    // run: each arriving alarm's row and log texts cost lookups in a table,
-    // not looks at the language file, and an edited file is seen within a
-    // second.
-    std::unordered_map<std::wstring, CString> m_keptTexts;
-    CString Text(const wchar_t* key);
     static constexpr UINT_PTR kRemoteSendTimer = 35;
     static constexpr UINT kVideoMenuTalk = 32821;
     static constexpr UINT kVideoMenuSendToRemote = 32811;

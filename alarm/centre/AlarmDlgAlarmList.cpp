@@ -157,8 +157,7 @@ int CAlarmDlg::FormatAlarmRow(const tagAlarmInfo& alarm)
     if (directory == nullptr)
         return 0;
     tagAlarmRowTexts texts;
-    if (!BuildAlarmRowTexts(alarm, LookUpAlarmSource(*directory, alarm),
-                            [this](const wchar_t* key) { return Text(key); }, texts))
+    if (!BuildAlarmRowTexts(alarm, LookUpAlarmSource(*directory, alarm), Translate, texts))
         return 0;
     CString number;
     number.Format(L"%d", m_alarmList.GetItemCount() + 1);
@@ -166,7 +165,7 @@ int CAlarmDlg::FormatAlarmRow(const tagAlarmInfo& alarm)
                                 alarm.highlight) < 0)
         return 0;
     m_alarmList.SetAlarmCell(alarm.key, 2, alarm.timeText, texts.colour, texts.backColour);
-    m_alarmList.SetAlarmCell(alarm.key, 3, Text(L"NoAlarmConfirm"), texts.colour, texts.backColour);
+    m_alarmList.SetAlarmCell(alarm.key, 3, Translate(L"NoAlarmConfirm"), texts.colour, texts.backColour);
     m_alarmList.SetAlarmCell(alarm.key, 4, texts.description, texts.colour, texts.backColour);
     return 1;
 }
@@ -190,7 +189,6 @@ void CAlarmDlg::FilterAlarmList(int filter)
         }
     if (!m_alarmList.GetSafeHwnd())
         return;
-    CRowRun run(*this);
     m_alarmList.SetRedraw(FALSE);
     m_alarmList.ClearRowRecords();
     m_alarmList.DeleteAllItems();

@@ -25,13 +25,18 @@ constexpr int kStepStart = 0;
 constexpr int kStepEnd = 1;
 constexpr int kStepConfirm = 2;
 
+CString Tr(const wchar_t* key)
+{
+    return CInitLanguage::GetInstance()->GetText(key);
+}
+
 // K of the log lines: the kind text of an alarm type.
-CString LogKindText(int alarmType, const RecordTranslateFn& translate)
+CString LogKindText(int alarmType)
 {
     if (alarmType >= ALARM_TYPE_IDMS_FIRST)
         return GetIDmsAlarmName(alarmType);
     const wchar_t* key = AlarmRecordKindKey(alarmType);
-    return *key ? translate(key) : CString();
+    return *key ? Tr(key) : CString();
 }
 
 int DisplayNodeOf(int alarmType, int sourceClass)
@@ -45,30 +50,19 @@ int DisplayNodeOf(int alarmType, int sourceClass)
 
 } // namespace
 
-CString CAlarmDlg::Text(const wchar_t* key)
-{
-    if (key == nullptr || *key == 0)
-        return CString();
-    const auto [kept, added] = m_keptTexts.try_emplace(key);
-    if (added)
-        kept->second = CInitLanguage::GetInstance()->GetText(key);
-    return kept->second;
-}
-
 CString CAlarmDlg::AlarmLogText(bool confirm, const char* deviceId, int channel, int alarmType, int sourceClass)
 {
-    const RecordTranslateFn translate = [this](const wchar_t* key) { return Text(key); };
-    CString device = Text(L"Nothing");
+    CString device = Tr(L"Nothing");
     CString channelName = device;
     CCommonData* context = CCommonData::PeekInstance();
     if (auto* manage = dynamic_cast<IManageDlgRouting*>(context ? context->GetWindow(SLOT_MANAGE) : nullptr))
         manage->GetChannelDisplayName(deviceId, channel, DisplayNodeOf(alarmType, sourceClass), &device,
                                       &channelName);
-    CString text = confirm ? Text(L"Alarm confirm") + L":" : CString();
-    text += LogKindText(alarmType, translate) + L" " + Text(L"Device") + L":" + device;
+    CString text = confirm ? Tr(L"Alarm confirm") + L":" : CString();
+    text += LogKindText(alarmType) + L" " + Tr(L"Device") + L":" + device;
     const bool wholeDevice = alarmType == ALARM_TYPE_DISCONNECT && !(sourceClass == ALARM_SOURCE_IDMS && channel != -1);
     if (!wholeDevice)
-        text += L" " + Text(L"Channel") + L":" + channelName;
+        text += L" " + Tr(L"Channel") + L":" + channelName;
     return text;
 }
 
@@ -203,7 +197,7 @@ void CAlarmDlg::WriteAlarmRecord(AlarmRecordEntry record)
     CacheRecordLogin();
     if (!m_recordFile || !m_recordFile->HasLogin())
         return;
-    m_recordFile->Queue(record.start, FormatAlarmRecordLine(record, [this](const wchar_t* key) { return Text(key); }));
+    m_recordFile->Queue(record.start, FormatAlarmRecordLine(record, Tr));
     if (m_rowRuns == 0)
         m_recordFile->Flush();
 }

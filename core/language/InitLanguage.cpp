@@ -1,5 +1,6 @@
 #include "core/language/InitLanguage.h"
 
+#include "platform/win/Clock.h"
 #include "platform/win/FileApi.h"
 #include "platform/win/Profile.h"
 #include "platform/win/WinCrt.h"
@@ -123,23 +124,34 @@ CString CInitLanguage::GetText(LPCTSTR key) const
 {
     if (!key || !*key)
         return CString();
+    const ULONGLONG now = GetTickCount64();
     CString file;
+    bool look = false;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         file = m_languageFile;
+        look = file != m_textsFile || !m_stampTaken || now - m_stampTakenAt >= kFileLookMs;
     }
-    // An edited language file is seen at once: its look decides whether
-    // the texts kept still hold.
-    const tagFileStamp stamp = StampOf(file);
-    {
+    if (look) {
+        // Whether the texts kept still hold is decided by the file's look.
+        const tagFileStamp stamp = StampOf(file);
         std::lock_guard<std::mutex> lock(m_mutex);
         if (file != m_textsFile || !(stamp == m_textsStamp)) {
             m_texts.clear();
+            ++m_textsGeneration;
             m_textsFile = file;
             m_textsStamp = stamp;
         }
-        if (const auto kept = m_texts.find(key); kept != m_texts.end())
-            return kept->second;
+        m_stampTaken = true;
+        m_stampTakenAt = now;
+    }
+    std::uint64_t generation = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (file == m_textsFile)
+            if (const auto kept = m_texts.find(key); kept != m_texts.end())
+                return kept->second;
+        generation = m_textsGeneration;
     }
     wchar_t value[kMaxTextLength + 1] = {};
     GetPrivateProfileStringW(L"String", key, L"", value, kMaxTextLength + 1, file);
@@ -147,7 +159,7 @@ CString CInitLanguage::GetText(LPCTSTR key) const
     if (value[0])
         text.Replace(L'#', L' ');
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (file == m_textsFile && stamp == m_textsStamp)
+    if (file == m_textsFile && generation == m_textsGeneration)
         m_texts.emplace(key, text);
     return text;
 }

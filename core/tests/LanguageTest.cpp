@@ -2,6 +2,7 @@
 #include "core/tests/LangTestFolder.h"
 
 #include "platform/testing/CaseName.h"
+#include "platform/win/Clock.h"
 
 #include <gtest/gtest.h>
 
@@ -61,10 +62,15 @@ TEST_F(LanguageLookup, TranslatesByTheRulesOfTheFile)
     EXPECT_EQ(CInitLanguage::GetInstance()->GetText(nullptr).GetLength(), 0);
 }
 
-TEST_F(LanguageLookup, SeesAnEditedFileWithoutARestart)
+// The file is looked at once a second at most: an edit shows within one.
+TEST_F(LanguageLookup, SeesAnEditedFileWithinASecondWithoutARestart)
 {
+    kavo::CFrozenClock clock;
     EXPECT_EQ(Text(L"System Prompt"), L"Avviso di sistema");
     m_folder.WriteLanguage("Italian", "[String]\r\nSystem Prompt=Messaggio\r\n");
+    kavo::CClock::Advance(CInitLanguage::kFileLookMs - 1);
+    EXPECT_EQ(Text(L"System Prompt"), L"Avviso di sistema");
+    kavo::CClock::Advance(1);
     EXPECT_EQ(Text(L"System Prompt"), L"Messaggio");
 }
 

@@ -296,10 +296,9 @@ TEST_F(AlarmArrivalTest, ConfirmAllWritesTheLinesOfEveryCompletedRecord)
     EXPECT_EQ(0u, lines[2].find("Lobby cam(C9)/tLobby cam(0)/t")) << lines[2];
 }
 
-// Texts are looked up once and kept until the next second's tick: a
-// rebuild of the list reads the language file as it is when it starts, an
-// arriving alarm uses the texts kept, and the tick lets them go.
-TEST_F(AlarmArrivalTest, TextsAreKeptUntilTheNextTickAndARebuildReadsTheLanguageFileAfresh)
+// An edited language file reaches the rows within a second: texts looked up
+// are kept, and the file is looked at again once a second has passed.
+TEST_F(AlarmArrivalTest, AnEditedLanguageFileReachesRebuiltAndArrivingRowsWithinASecond)
 {
     struct tagLanguageReset
     {
@@ -315,16 +314,18 @@ TEST_F(AlarmArrivalTest, TextsAreKeptUntilTheNextTickAndARebuildReadsTheLanguage
     for (int item = 0; item < 2; ++item)
         EXPECT_EQ(CString(L"Open"), m_dlg.m_alarmList.GetItemText(item, 3));
     language.WriteLanguage("English", "[String]\r\nNoAlarmConfirm=Not yet confirmed\r\n");
+    m_timers.Advance(CInitLanguage::kFileLookMs);
     m_dlg.FilterAlarmList(0);
     for (int item = 0; item < 2; ++item)
         EXPECT_EQ(CString(L"Not yet confirmed"), m_dlg.m_alarmList.GetItemText(item, 3));
     language.WriteLanguage("English", "[String]\r\nNoAlarmConfirm=Waiting\r\n");
     Raise("C9", 0, 3);
     EXPECT_EQ(CString(L"Not yet confirmed"), m_dlg.m_alarmList.GetItemText(0, 3));
-    m_timers.Advance(CAlarmDlg::kRefreshPeriod);
+    m_timers.Advance(CInitLanguage::kFileLookMs);
     Raise("D1", 0, 1);
     EXPECT_EQ(CString(L"Waiting"), m_dlg.m_alarmList.GetItemText(0, 3));
 }
+
 
 TEST_F(AlarmArrivalTest, AConfirmedLastAlarmIsReplayedThroughTheEngine)
 {
