@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -23,7 +22,7 @@ constexpr int kLinkLastField = 10;
 template <size_t N> void CopyText(char (&out)[N], std::string_view text)
 {
     const size_t count = std::min(text.size(), N - 1);
-    std::memcpy(out, text.data(), count);
+    std::copy_n(text.data(), count, out);
     out[count] = 0;
 }
 
