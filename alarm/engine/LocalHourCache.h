@@ -17,6 +17,9 @@ struct tagLocalClock
 // The system's local clock of a time (_localtime64_s); false when it has
 // none.
 bool SystemLocalClock(int64_t time, tagLocalClock& local);
+// The system's time of a local date and clock (_mktime64, the daylight-saving
+// state left to the system); -1 when it has none.
+int64_t SystemLocalTime(int year, int month, int day, int hour, int minute, int second);
 
 // Local date and clock to time and back, as _mktime64 (the daylight-saving
 // state left to the system) and _localtime64_s give them, for many times of

@@ -1,6 +1,7 @@
 #include "alarm/engine/SearchAlarmDlg.h"
 
 #include "alarm/engine/AlarmSearchPageRules.h"
+#include "alarm/engine/LocalHourCache.h"
 #include "core/base/SafeFileName.h"
 #include "core/context/CommonData.h"
 #include "core/context/ModulePath.h"
@@ -20,7 +21,6 @@
 #include "platform/win/WinApp.h"
 
 #include <algorithm>
-#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <system_error>
@@ -29,15 +29,7 @@ namespace {
 
 int64_t LocalTime(const SYSTEMTIME& day, const SYSTEMTIME& clock)
 {
-    std::tm t{};
-    t.tm_year = day.wYear - 1900;
-    t.tm_mon = day.wMonth - 1;
-    t.tm_mday = day.wDay;
-    t.tm_hour = clock.wHour;
-    t.tm_min = clock.wMinute;
-    t.tm_sec = clock.wSecond;
-    t.tm_isdst = -1;
-    return _mktime64(&t);
+    return SystemLocalTime(day.wYear, day.wMonth, day.wDay, clock.wHour, clock.wMinute, clock.wSecond);
 }
 
 std::wstring Translate(const wchar_t* key)

@@ -1,4 +1,5 @@
 #include "alarm/engine/AlarmSearchWorker.h"
+#include "alarm/engine/LocalHourCache.h"
 
 #include "platform/win/Time.h"
 #include "testsupport/TestFolder.h"
@@ -7,24 +8,10 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 #include <fstream>
 #include <ostream>
 
 namespace {
-
-int64_t Local(int y, int mo, int d, int h, int mi, int s)
-{
-    std::tm t{};
-    t.tm_year = y - 1900;
-    t.tm_mon = mo - 1;
-    t.tm_mday = d;
-    t.tm_hour = h;
-    t.tm_min = mi;
-    t.tm_sec = s;
-    t.tm_isdst = -1;
-    return _mktime64(&t);
-}
 
 std::wstring Translated(const wchar_t* key)
 {
@@ -40,8 +27,8 @@ tagAlarmSearchConditions DayConditions()
     c.sourceId = "D001";
     c.kindFilter = 0;
     c.statusFilter = kAlarmSearchAnyStatus;
-    c.begin = Local(2020, 1, 1, 9, 0, 0);
-    c.end = Local(2020, 1, 1, 11, 0, 0);
+    c.begin = SystemLocalTime(2020, 1, 1, 9, 0, 0);
+    c.end = SystemLocalTime(2020, 1, 1, 11, 0, 0);
     return c;
 }
 
@@ -151,8 +138,8 @@ TEST(AlarmSearchWorker, ReadsTheFieldsOfAFoundRecord)
     EXPECT_STREQ(r.channelName, "Ch1");
     EXPECT_EQ(r.channel, 1);
     EXPECT_EQ(r.alarmType, 1);
-    EXPECT_EQ(r.start, Local(2020, 1, 1, 10, 0, 0));
-    EXPECT_EQ(r.end, Local(2020, 1, 1, 10, 1, 0));
+    EXPECT_EQ(r.start, SystemLocalTime(2020, 1, 1, 10, 0, 0));
+    EXPECT_EQ(r.end, SystemLocalTime(2020, 1, 1, 10, 1, 0));
     EXPECT_EQ(r.confirm, 1);
     ASSERT_EQ(r.links.size(), 1u);
     EXPECT_EQ(r.links[0].window, 1);
@@ -250,11 +237,11 @@ TEST(AlarmSearchWorker, KeptRecordsTestStatusAndTime)
     tagAlarmSearchConditions c = DayConditions();
     c.statusFilter = kAlarmSearchConfirmed;
     AlarmRecordEntry open;
-    open.start = Local(2020, 1, 1, 10, 0, 0);
+    open.start = SystemLocalTime(2020, 1, 1, 10, 0, 0);
     AlarmRecordEntry confirmed = open;
     confirmed.confirm = open.start + 5;
     AlarmRecordEntry late = confirmed;
-    late.start = Local(2020, 1, 1, 12, 0, 0);
+    late.start = SystemLocalTime(2020, 1, 1, 12, 0, 0);
     AlarmSearchResults results;
     std::atomic<bool> stop{false};
     EXPECT_EQ(MakeWorker(c).CollectKeptRecords({open, confirmed, late}, stop, results), 0);

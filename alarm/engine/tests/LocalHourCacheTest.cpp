@@ -37,15 +37,7 @@ const tagClockCase kCases[] = {
 
 int64_t SystemTime(const tagClockCase& c)
 {
-    std::tm local{};
-    local.tm_year = c.year - 1900;
-    local.tm_mon = c.month - 1;
-    local.tm_mday = c.day;
-    local.tm_hour = c.hour;
-    local.tm_min = c.minute;
-    local.tm_sec = c.second;
-    local.tm_isdst = -1;
-    return _mktime64(&local);
+    return SystemLocalTime(c.year, c.month, c.day, c.hour, c.minute, c.second);
 }
 
 TEST(LocalHourCache, GivesTheSystemsTimeAcrossOffsetChanges)
