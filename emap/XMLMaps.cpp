@@ -140,7 +140,8 @@ int XMLMaps::LoadFile(const char* path)
     RemoveAll();
     std::string text;
     TiXmlDocument document;
-    if (!kavo::ReadXmlFileText(path, text) || !kavo::ParseXml(document, text.c_str()))
+    if (!kavo::ReadXmlFileText(path, text, kavo::kMaxLargeXmlBytes) ||
+        !kavo::ParseXml(document, text.c_str(), TIXML_DEFAULT_ENCODING, nullptr, kavo::kMaxLargeXmlBytes))
         return Fail(MAPS_LOAD_FAILED, "Load File Failed");
     TiXmlElement* root = document.FirstChildElement("Maps");
     if (!root)

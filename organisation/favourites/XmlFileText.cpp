@@ -41,9 +41,9 @@ std::filesystem::path XmlFilePath(const char* path)
     return kavo::NativePath(CString(kavo::ToWide(path)));
 }
 
-bool ReadXmlFileText(const char* path, std::string& text)
+bool ReadXmlFileText(const char* path, std::string& text, std::size_t maxBytes)
 {
-    return ReadXmlFileBytes(XmlFilePath(path), text);
+    return ReadXmlFileBytes(XmlFilePath(path), text, nullptr, maxBytes);
 }
 
 bool PrintXmlDocument(const TiXmlDocument& document, std::string& bytes)

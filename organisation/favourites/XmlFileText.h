@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/win/InputLimits.h"
+
 #include <filesystem>
 #include <string>
 
@@ -14,8 +16,8 @@ namespace kavo {
 std::filesystem::path XmlFilePath(const char* path);
 
 // The file's bytes with line ends made "\n", as TinyXML's own file loading
-// does; false when it cannot be read or is larger than XML files may be.
-bool ReadXmlFileText(const char* path, std::string& text);
+// does; false when it cannot be read or is larger than maxBytes.
+bool ReadXmlFileText(const char* path, std::string& text, std::size_t maxBytes = kMaxXmlBytes);
 
 // TinyXML's printing of a document to a file (four spaces per level), into
 // memory.

@@ -58,10 +58,10 @@ bool CSimWorld::Load(const std::string& path, std::string* error)
     }
     std::error_code sizeError;
     const std::uintmax_t size = std::filesystem::file_size(path, sizeError);
-    if (!sizeError && size > kavo::kMaxXmlBytes) {
+    if (!sizeError && size > kavo::kMaxLargeXmlBytes) {
         if (error)
             *error = path + ": the world file has " + std::to_string(size) + " bytes, more than the " +
-                     std::to_string(kavo::kMaxXmlBytes) + " allowed";
+                     std::to_string(kavo::kMaxLargeXmlBytes) + " allowed";
         return false;
     }
     std::stringstream text;
@@ -192,14 +192,14 @@ bool CSimWorldReader::UniqueId(const TiXmlElement* e, const std::string& id)
 bool CSimWorldReader::Read(const std::string& xml, CSimWorld& world, std::string* error)
 {
     std::string shapeProblem;
-    if (!kavo::CheckXmlShape(xml, &shapeProblem)) {
+    if (!kavo::CheckXmlShape(xml, &shapeProblem, kavo::kMaxLargeXmlBytes, kavo::XmlTextEncoding::Utf8)) {
         if (error)
             *error = m_name + ": " + shapeProblem;
         return false;
     }
     TiXmlDocument doc;
     bool ok = false;
-    if (!kavo::ParseXml(doc, xml.c_str(), TIXML_ENCODING_UTF8)) {
+    if (!kavo::ParseXml(doc, xml.c_str(), TIXML_ENCODING_UTF8, nullptr, kavo::kMaxLargeXmlBytes)) {
         // TinyXML gives no row for an error at the end of the text: name the last line.
         int row = doc.ErrorRow();
         if (row <= 0)

@@ -6,8 +6,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace {
 
@@ -106,14 +104,13 @@ using T = EQuindoArgType;
 bool ReadQuindoMaps(const std::string& path, std::map<int, tagQuindoMap>& maps, std::string* base)
 {
     maps.clear();
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    std::string bytes;
+    if (!kavo::ReadXmlFileBytes(path, bytes, nullptr, kavo::kMaxLargeXmlBytes))
         return false;
-    std::stringstream text;
-    text << in.rdbuf();
     TiXmlDocument document;
-    const std::string bytes = text.str();
-    const TiXmlElement* root = kavo::ParseXml(document, bytes.c_str()) ? document.FirstChildElement("Maps") : nullptr;
+    const bool parsed =
+        kavo::ParseXml(document, bytes.c_str(), TIXML_DEFAULT_ENCODING, nullptr, kavo::kMaxLargeXmlBytes);
+    const TiXmlElement* root = parsed ? document.FirstChildElement("Maps") : nullptr;
     if (!root)
         return false;
     if (base)

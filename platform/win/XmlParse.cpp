@@ -18,12 +18,26 @@ void Refuse(TiXmlDocument& document, int error, TiXmlEncoding encoding)
     document.SetError(error, nullptr, nullptr, encoding);
 }
 
+XmlTextEncoding ShapeEncoding(TiXmlEncoding encoding)
+{
+    switch (encoding) {
+    case TIXML_ENCODING_UTF8:
+        return XmlTextEncoding::Utf8;
+    case TIXML_ENCODING_LEGACY:
+        return XmlTextEncoding::Legacy;
+    case TIXML_ENCODING_UNKNOWN:
+        break;
+    }
+    return XmlTextEncoding::Unknown;
+}
+
 } // namespace
 
-bool ParseXml(TiXmlDocument& document, const char* text, TiXmlEncoding encoding, std::string* problem)
+bool ParseXml(TiXmlDocument& document, const char* text, TiXmlEncoding encoding, std::string* problem,
+              std::size_t maxBytes)
 {
     std::string why = "there is no text";
-    if (!text || !CheckXmlShape(text, &why)) {
+    if (!text || !CheckXmlShape(text, &why, maxBytes, ShapeEncoding(encoding))) {
         Refuse(document, TiXmlBase::TIXML_ERROR, encoding);
         if (problem)
             *problem = why;
@@ -40,7 +54,8 @@ bool ParseXml(TiXmlDocument& document, const char* text, TiXmlEncoding encoding,
     return false;
 }
 
-bool ReadXmlFileBytes(const std::filesystem::path& path, std::string& text, std::string* problem)
+bool ReadXmlFileBytes(const std::filesystem::path& path, std::string& text, std::string* problem,
+                      std::size_t maxBytes)
 {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
@@ -50,11 +65,11 @@ bool ReadXmlFileBytes(const std::filesystem::path& path, std::string& text, std:
     }
     std::error_code sizeError;
     const std::uintmax_t size = std::filesystem::file_size(path, sizeError);
-    if (sizeError || size > kMaxXmlBytes) {
+    if (sizeError || size > maxBytes) {
         if (problem)
             *problem = sizeError ? "the file's size cannot be read"
                                  : "the file has " + std::to_string(size) + " bytes, more than the " +
-                                       std::to_string(kMaxXmlBytes) + " allowed";
+                                       std::to_string(maxBytes) + " allowed";
         return false;
     }
     const std::string raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -78,14 +93,14 @@ bool ReadXmlFileBytes(const std::filesystem::path& path, std::string& text, std:
 }
 
 bool LoadXmlFile(TiXmlDocument& document, const std::filesystem::path& path, TiXmlEncoding encoding,
-                 std::string* problem)
+                 std::string* problem, std::size_t maxBytes)
 {
     std::string text;
-    if (!ReadXmlFileBytes(path, text, problem)) {
+    if (!ReadXmlFileBytes(path, text, problem, maxBytes)) {
         Refuse(document, TiXmlBase::TIXML_ERROR_OPENING_FILE, encoding);
         return false;
     }
-    return ParseXml(document, text.c_str(), encoding, problem);
+    return ParseXml(document, text.c_str(), encoding, problem, maxBytes);
 }
 
 } // namespace kavo

@@ -28,12 +28,12 @@ TEST_P(XmlDepth, CountsElementsAsTheParserNestsThem)
 
 INSTANTIATE_TEST_SUITE_P(
     Shapes, XmlDepth,
-    testing::Values(DepthCase{"Empty", "", 0}, DepthCase{"Declaration", "<?xml version=\"1.0\"?><r/>", 0},
+    testing::Values(DepthCase{"Empty", "", 0}, DepthCase{"Declaration", "<?xml version=\"1.0\"?><r/>", 1},
                     DepthCase{"Siblings", "<r><a/><b></b><c x='1'/></r>", 2},
                     DepthCase{"Comment", "<r><!-- <a><b><c> --></r>", 1},
                     DepthCase{"Cdata", "<r><![CDATA[<a><b>]]></r>", 1},
-                    DepthCase{"Doctype", "<!DOCTYPE r><r/>", 0},
-                    DepthCase{"QuotedSlash", "<r><a v=\"/>\"><b v='x>y'/></a></r>", 2},
+                    DepthCase{"Doctype", "<!DOCTYPE r><r/>", 1},
+                    DepthCase{"QuotedSlash", "<r><a v=\"/>\"><b v='x>y'/></a></r>", 3},
                     DepthCase{"Deep", NestedXml(40), 40}),
     [](const testing::TestParamInfo<DepthCase>& info) { return std::string(info.param.name); });
 
