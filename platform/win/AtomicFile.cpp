@@ -93,7 +93,9 @@ bool Fail(std::string* error, const std::string& what, int code)
     return false;
 }
 
-bool WriteThenRename(const std::filesystem::path& path, std::string_view bytes, bool durable, std::string* error)
+// mode < 0: the mode of the file being replaced, or the usual one.
+bool WriteThenRename(const std::filesystem::path& path, std::string_view bytes, bool durable, std::string* error,
+                     int mode = -1)
 {
     if (path.empty() || !path.has_filename())
         return Fail(error, "no file name", EINVAL);
@@ -107,7 +109,9 @@ bool WriteThenRename(const std::filesystem::path& path, std::string_view bytes, 
     ::flock(fd, LOCK_EX);
     // Keep the mode of the file being replaced; a new file gets the usual one.
     struct stat old{};
-    if (stat(path.c_str(), &old) == 0)
+    if (mode >= 0)
+        fchmod(fd, static_cast<mode_t>(mode) & 0777);
+    else if (stat(path.c_str(), &old) == 0)
         fchmod(fd, old.st_mode & 07777);
     else
         fchmod(fd, 0666 & ~ProcessUmask());
@@ -154,6 +158,12 @@ bool CAtomicFile::Write(const std::filesystem::path& path, std::string_view byte
 bool CAtomicFile::WriteRebuilt(const std::filesystem::path& path, std::string_view bytes, std::string* error)
 {
     return WriteThenRename(path, bytes, false, error);
+}
+
+bool CAtomicFile::WriteWithMode(const std::filesystem::path& path, std::string_view bytes, unsigned mode,
+                                std::string* error)
+{
+    return WriteThenRename(path, bytes, true, error, static_cast<int>(mode & 0777));
 }
 
 int CAtomicFile::RemoveStale(const std::filesystem::path& folder, int depth)

@@ -22,6 +22,10 @@ public:
     // pictures): still never half written, but not synced to the disk, as a
     // power cut costs only its rebuilding.
     static bool WriteRebuilt(const std::filesystem::path& path, std::string_view bytes, std::string* error = nullptr);
+    // The same with the given mode rather than the replaced file's: a copy
+    // of another file gets no wider rights than that file has.
+    static bool WriteWithMode(const std::filesystem::path& path, std::string_view bytes, unsigned mode,
+                              std::string* error = nullptr);
 
     // Removes, in folder and its subfolders down to depth levels, the
     // temporary files of writes that never finished (the process was killed

@@ -105,4 +105,34 @@ TEST_F(FileSafety, DamagedFileIsKeptOnceWithItsBytesAndTheUserToldOnce)
     kavo::SetDamagedFileNotice(nullptr);
 }
 
+// A folder, a link or a pipe where a damaged file was is no file to keep:
+// nothing is read through it, nothing is written, and nothing is thrown.
+TEST_F(FileSafety, OnlyARegularFileIsKeptAsideAndItsCopyIsNoWiderThanItself)
+{
+    const mode_t umaskBefore = ::umask(022);
+    fs::permissions(m_victim, fs::perms::owner_read | fs::perms::owner_write);
+    const std::vector<std::pair<const char*, std::function<void(const fs::path&)>>> planted = {
+        {"folder", [](const fs::path& at) { fs::create_directory(at); }},
+        {"link", [&](const fs::path& at) { fs::create_symlink(m_victim, at); }},
+        {"pipe", [](const fs::path& at) { ::mkfifo(at.c_str(), 0600); }},
+    };
+    for (const auto& [name, plant] : planted) {
+        SCOPED_TRACE(name);
+        const fs::path at = m_dir / (std::string(name) + ".kalarm");
+        plant(at);
+        EXPECT_TRUE(kavo::KeepDamagedCopy(at).empty());
+        EXPECT_FALSE(fs::exists(fs::symlink_status(fs::path(at.string() + ".bad"))));
+    }
+    for (const fs::perms rights : {fs::perms::owner_read | fs::perms::owner_write,
+                                   fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read}) {
+        const fs::path plan = m_dir / ("rights" + std::to_string(static_cast<int>(rights)) + ".kplan");
+        std::ofstream(plan, std::ios::binary) << "<MonitorScheme><Task";
+        fs::permissions(plan, rights);
+        const fs::path copy = kavo::KeepDamagedCopy(plan);
+        ASSERT_FALSE(copy.empty());
+        EXPECT_EQ(fs::status(copy).permissions(), rights);
+    }
+    ::umask(umaskBefore);
+}
+
 } // namespace
