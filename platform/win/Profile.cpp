@@ -3,6 +3,7 @@
 #include "platform/win/AtomicFile.h"
 #include "platform/win/CString.h"
 #include "platform/win/CodePage.h"
+#include "platform/win/DamagedFile.h"
 #include "platform/win/FileApi.h"
 #include "platform/win/InputLimits.h"
 #include "platform/win/WinError.h"
@@ -204,6 +205,19 @@ std::string PathKey(LPCWSTR fileName)
     return kavo::NativePath(fileName).lexically_normal().string();
 }
 
+// No settings or language file holds control characters other than tabs
+// and line ends: a file that does was damaged (or is no text at all).
+bool LooksDamaged(const CIniFile& ini)
+{
+    for (const CLine& line : ini.lines) {
+        for (const wchar_t c : line.text) {
+            if ((c < 0x20 && c != L'\t' && c != L'\r' && c != L'\n') || c == 0x7F)
+                return true;
+        }
+    }
+    return false;
+}
+
 // Files refused for their size, each named once on stderr.
 std::set<std::string> g_refused;
 
@@ -238,6 +252,10 @@ std::shared_ptr<CIniFile> Load(const std::string& path, bool* refused = nullptr)
         return nullptr;
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     auto file = Parse(bytes);
+    // Read as well as it can be, and kept aside (the user told once); its
+    // bytes stay where they are unless a setting is written.
+    if (LooksDamaged(*file))
+        kavo::KeepDamagedCopy(path);
     g_cache[path] = CCacheEntry{st.st_dev, st.st_ino, st.st_size, st.st_mtim, file};
     return file;
 }

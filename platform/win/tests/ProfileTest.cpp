@@ -1,5 +1,6 @@
 #include "platform/win/AtomicFile.h"
 #include "platform/win/CodePage.h"
+#include "platform/win/DamagedFile.h"
 #include "platform/win/FileApi.h"
 #include "platform/win/InputLimits.h"
 #include "platform/win/Profile.h"
@@ -16,6 +17,7 @@
 #include <iterator>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -272,4 +274,25 @@ TEST_F(ProfileTest, FileAboveTheTextLimitIsRefusedAndNeverWrittenOver)
     EXPECT_FALSE(WritePrivateProfileSection(L"S", L"k=new\0", file));
     EXPECT_EQ(kavo::kMaxTextFileBytes + 1, fs::file_size(m_dir / "huge.ini"));
     EXPECT_EQ(0, ReadBytes("huge.ini").compare(0, 15, "[S]\r\nk=stored\r\n"));
+}
+
+// A settings or language file holding bytes no text has is read as well as
+// it can be, kept aside once with the user told, and its own bytes stay.
+TEST_F(ProfileTest, DamagedFileIsKeptAsideOnceAndLeftWhereItIs)
+{
+    std::string damaged = "[S]\r\nk=v\r\n";
+    for (int i = 0; i < 1000; ++i)
+        damaged += static_cast<char>((i * 7919) % 256);
+    WriteBytes("KSoft_Config.ini", damaged);
+    WriteBytes("English.ini", "[String]\r\nOK=OK\r\n");
+    std::vector<fs::path> told;
+    kavo::SetDamagedFileNotice([&](const fs::path& file, const fs::path&) { told.push_back(file); });
+    EXPECT_STREQ(L"v", Get(L"S", L"k", Path("KSoft_Config.ini")).GetString());
+    EXPECT_STREQ(L"dflt", Get(L"S", L"other", Path("KSoft_Config.ini")).GetString());
+    EXPECT_STREQ(L"OK", Get(L"String", L"OK", Path("English.ini")).GetString());
+    kavo::SetDamagedFileNotice(nullptr);
+    EXPECT_EQ(told, std::vector<fs::path>{kavo::NativePath(Path("KSoft_Config.ini")).lexically_normal()});
+    EXPECT_EQ(ReadBytes("KSoft_Config.ini.bad"), damaged);
+    EXPECT_EQ(ReadBytes("KSoft_Config.ini"), damaged);
+    EXPECT_FALSE(fs::exists(m_dir / "English.ini.bad"));
 }
