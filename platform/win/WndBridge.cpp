@@ -21,6 +21,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QWheelEvent>
 
 #include <memory>
@@ -376,6 +377,49 @@ bool Bridge::eventFilter(QObject* watched, QEvent* event)
     }
 }
 
+// Scroll bars inside a window (its own bars, a list's or a tree's) are Qt's
+// and take clicks and the wheel themselves: their presses and wheel turns
+// pass the message filter first as the window's, so what swallows the
+// window's input (the locked screen) holds the bars still too.
+class BarGuard : public QObject
+{
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick &&
+            type != QEvent::MouseButtonRelease && type != QEvent::Wheel)
+            return false;
+        auto* bar = qobject_cast<QScrollBar*>(watched);
+        if (!bar || RecordOf(bar) || Parts().count(bar))
+            return false;
+        WndRecord* owner = nullptr;
+        for (QWidget* w = bar->parentWidget(); w && !owner; w = w->parentWidget())
+            owner = RecordOf(w);
+        if (!owner || owner->destroying || !owner->pWnd)
+            return false;
+        MSG msg{owner->hwnd, WM_MOUSEWHEEL, 0, 0, GetTickCount(), POINT{}};
+        QPoint global;
+        if (type == QEvent::Wheel) {
+            auto* e = static_cast<QWheelEvent*>(event);
+            global = e->globalPosition().toPoint();
+            const int delta = e->angleDelta().y() ? e->angleDelta().y() : e->angleDelta().x();
+            msg.wParam = MAKEWPARAM(KeyFlags(e->buttons(), e->modifiers()), static_cast<WORD>(delta));
+            msg.lParam = PackPoint(global);
+        } else {
+            auto* e = static_cast<QMouseEvent*>(event);
+            global = e->globalPosition().toPoint();
+            msg.message = ButtonMessage(e->button(), type);
+            if (!msg.message)
+                return false;
+            msg.wParam = KeyFlags(e->buttons(), e->modifiers());
+            msg.lParam = PackPoint(owner->widget ? owner->widget->mapFromGlobal(global) : global);
+        }
+        msg.pt = POINT{global.x(), global.y()};
+        return FilterMessage(&msg) != FALSE;
+    }
+};
+
 Bridge& TheBridge()
 {
     static Bridge* bridge = new Bridge;
@@ -419,6 +463,11 @@ void InstallBridge(CWnd* pWnd)
 {
     if (QWidget* w = WidgetOf(pWnd))
         w->installEventFilter(&TheBridge());
+    static BarGuard* guard = nullptr;
+    if (!guard && QCoreApplication::instance()) {
+        guard = new BarGuard;
+        QCoreApplication::instance()->installEventFilter(guard);
+    }
 }
 
 } // namespace kavo::win::detail

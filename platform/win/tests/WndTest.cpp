@@ -6,10 +6,13 @@
 #include "platform/win/MessageQueue.h"
 #include "platform/win/WindowsHook.h"
 #include "platform/win/Wnd.h"
+#include "platform/win/detail/Dispatch.h"
 #include "platform/win/detail/WndAccess.h"
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -369,6 +372,47 @@ TEST_F(WndTest, InnerWidgetsOfAControlReportAsTheControl)
     EXPECT_EQ(control.m_input[0].message, WM_LBUTTONDOWN);
     EXPECT_EQ(control.m_input[0].hwnd, control.m_hWnd);
     EXPECT_EQ(GET_Y_LPARAM(control.m_input[0].lParam), 25); // in the control's client coordinates
+}
+
+std::vector<MSG> g_filtered;
+bool g_swallowInput = false;
+
+BOOL RecordingFilter(MSG* msg)
+{
+    g_filtered.push_back(*msg);
+    return g_swallowInput;
+}
+
+// A list's scroll bar is Qt's own: its wheel turns and presses pass the
+// message filter as the control's input, so a filter that swallows the
+// control's input (the locked screen) holds the bar still.
+TEST_F(WndTest, AScrollBarInsideAControlMovesOnlyWhenTheFilterPassesItsInput)
+{
+    CLoggingWnd top("top"), control("control");
+    ASSERT_TRUE(top.Make(nullptr, 0, CRect(0, 0, 200, 200)));
+    ASSERT_TRUE(control.Make(&top, 1, CRect(10, 10, 110, 110)));
+    auto* bar = new QScrollBar(Qt::Vertical, kavo::win::WidgetOf(control.m_hWnd));
+    bar->setRange(0, 100);
+    bar->setGeometry(80, 0, 20, 100);
+    bar->show();
+    kavo::win::detail::SetMessageFilter(&RecordingFilter);
+    auto turn = [bar] {
+        QWheelEvent wheel(QPointF(5, 50), QPointF(bar->mapToGlobal(QPoint(5, 50))), QPoint(), QPoint(0, -120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(bar, &wheel);
+    };
+    g_swallowInput = true;
+    turn();
+    EXPECT_EQ(bar->value(), 0) << "swallowed";
+    ASSERT_EQ(g_filtered.size(), 1u);
+    EXPECT_EQ(g_filtered[0].message, WM_MOUSEWHEEL);
+    EXPECT_EQ(g_filtered[0].hwnd, control.m_hWnd);
+    g_swallowInput = false;
+    turn();
+    EXPECT_GT(bar->value(), 0) << "passed";
+    EXPECT_TRUE(control.m_input.empty()) << "the bar's input is the bar's, not the window's";
+    kavo::win::detail::SetMessageFilter(nullptr);
+    g_filtered.clear();
 }
 
 TEST_F(WndTest, ParentsPreTranslateKeysOfTheirChildren)
