@@ -2,8 +2,11 @@
 
 #include "platform/sqlite/SqliteDatabase.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -30,7 +33,7 @@ bool Fail(std::string* error, const std::string& text)
 DatabasePtr OpenReadOnly(const std::filesystem::path& path, std::string* error)
 {
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    const int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW, nullptr);
     DatabasePtr owned(db);
     if (rc != SQLITE_OK) {
         Fail(error, path.string() + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
@@ -71,6 +74,12 @@ bool CopyDatabaseFile(const std::filesystem::path& from, const std::filesystem::
     DatabasePtr db = OpenReadOnly(from, error);
     if (!db)
         return false;
+    // The copy holds what the database holds, saved passwords included: it
+    // is made owner-only and empty first, and SQLite writes into it.
+    const int fd = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return Fail(error, to.string() + ": cannot be created: " + std::strerror(errno));
+    ::close(fd);
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(db.get(), "VACUUM INTO ?1", -1, &stmt, nullptr) != SQLITE_OK)
         return Fail(error, from.string() + ": " + sqlite3_errmsg(db.get()));

@@ -15,8 +15,9 @@ namespace kavo {
 bool IsDatabaseFile(const std::filesystem::path& path);
 
 // Writes a consistent copy of the database from, rows still in its log
-// included, to the new file to (which must not exist). from may be open
-// elsewhere. False with error when it is no database or the copy failed.
+// included, to the new file to (which must not exist), readable by its owner
+// only. from may be open elsewhere. False with error when it is no database
+// or the copy failed.
 bool CopyDatabaseFile(const std::filesystem::path& from, const std::filesystem::path& to, std::string* error);
 
 // Checks a database file (read only): intact and, with ownStorage, empty or

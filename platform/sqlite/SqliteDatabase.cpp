@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <vector>
 
@@ -121,6 +122,10 @@ std::string CreateTableSql(const tagRecordLayout& layout, const char* key)
 bool HasForeignHeader(const std::string& path)
 {
     static constexpr char kHeader[16] = "SQLite format 3";
+    // A link is left to the open, which refuses it.
+    std::error_code linkError;
+    if (std::filesystem::is_symlink(path, linkError))
+        return false;
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return false;
@@ -196,7 +201,10 @@ int CSqliteDatabase::Open(const std::string& path, std::unique_ptr<CSqliteDataba
         return KAVO_SQLITE_E_DAMAGED;
     }
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+    // A link in place of the database is refused: the saved password would
+    // be written wherever it points.
+    int rc = sqlite3_open_v2(path.c_str(), &db,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX | SQLITE_OPEN_NOFOLLOW,
                              nullptr);
     std::unique_ptr<CSqliteDatabase> opened(new CSqliteDatabase(db, path));
     if (rc != SQLITE_OK)
