@@ -1,8 +1,10 @@
 #include "shell/ConfigTransfer.h"
 
 #include "platform/sqlite/DatabaseFile.h"
+#include "platform/win/AtomicFile.h"
 
 #include <fstream>
+#include <iterator>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -25,6 +27,8 @@ struct tagTransferItem
     fs::path to;
     // Copied through SQLite, with what still sits in its write-ahead log.
     bool database = false;
+    // May hold a saved password: the copy is readable by its owner only.
+    bool secret = false;
 };
 using TransferList = std::vector<tagTransferItem>;
 
@@ -52,7 +56,7 @@ TransferList ItemsBetween(const fs::path& configFrom, const fs::path& xmlFrom, c
             continue;
         // The configuration module's database is ours to copy whole only when it is one.
         const bool database = fs::path(name) == kStorageDatabase || kavo::IsDatabaseFile(from);
-        list.push_back({from, configTo / name, database});
+        list.push_back({from, configTo / name, database, true});
     }
     AddFolderFiles(list, xmlFrom, xmlTo);
     AddFolderFiles(list, picFrom, picTo);
@@ -66,10 +70,18 @@ bool EnsureFolder(const fs::path& folder)
     return fs::is_directory(folder, error);
 }
 
-bool CopyOne(const fs::path& from, const fs::path& to)
+bool CopyOne(const tagTransferItem& item, const fs::path& to)
 {
     std::error_code error;
-    return EnsureFolder(to.parent_path()) && fs::copy_file(from, to, fs::copy_options::overwrite_existing, error);
+    if (!EnsureFolder(to.parent_path()))
+        return false;
+    if (!item.secret)
+        return fs::copy_file(item.from, to, fs::copy_options::overwrite_existing, error);
+    if (!fs::is_regular_file(item.from, error))
+        return false;
+    std::ifstream in(item.from, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+    return in && !in.bad() && kavo::CAtomicFile::WriteWithMode(to, bytes, 0600);
 }
 
 // A database copied to staged (a fresh file) and checked there.
@@ -106,7 +118,7 @@ tagConfigTransferReport ExportConfig(const fs::path& program, const fs::path& ta
         ItemsBetween(program, admin / "xml", admin / "Pic", target, target / "xml", target / "Pic");
     for (const tagTransferItem& item : items) {
         if (!item.database) {
-            if (!CopyOne(item.from, item.to))
+            if (!CopyOne(item, item.to))
                 return Failed(item.from);
             continue;
         }
@@ -143,7 +155,7 @@ tagConfigTransferReport ImportConfig(const fs::path& program, const fs::path& so
     for (const tagTransferItem& item : items) {
         fs::path temporary = WithSuffix(item.to, kStagedSuffix);
         std::string error;
-        if (item.database ? !StageDatabase(item, temporary, error) : !CopyOne(item.from, temporary)) {
+        if (item.database ? !StageDatabase(item, temporary, error) : !CopyOne(item, temporary)) {
             staged.push_back(std::move(temporary));
             dropStaged();
             return Failed(item.from, error);

@@ -213,3 +213,22 @@ TEST_F(ConfigTransferTest, DatabaseThatWouldNotOpenIsRefusedAndNothingChanges)
         EXPECT_FALSE(fs::exists(program / "KSoft_Sqlite.db.import"));
     }
 }
+
+// The databases and the ini can hold saved passwords: their copies, both
+// ways, are readable by their owner only, whatever the umask and the source.
+TEST_F(ConfigTransferTest, CopiesThatCanHoldASecretAreOwnerOnly)
+{
+    const mode_t umaskBefore = ::umask(022);
+    for (const char* name : {"KSoft_Config.ini", "VLX480.db", "KSoft_Sqlite.db"})
+        fs::permissions(program / name, fs::perms::group_read | fs::perms::others_read, fs::perm_options::add);
+    ASSERT_EQ(ExportConfig(program, target).result, ConfigTransferResult::Done);
+    fs::remove(program / "KSoft_Sqlite.db");
+    ASSERT_EQ(ImportConfig(program, target).result, ConfigTransferResult::Done);
+    ::umask(umaskBefore);
+    for (const fs::path& folder : {target, program}) {
+        for (const char* name : {"KSoft_Config.ini", "VLX480.db", "KSoft_Sqlite.db"}) {
+            SCOPED_TRACE((folder / name).string());
+            EXPECT_EQ(fs::status(folder / name).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+        }
+    }
+}
