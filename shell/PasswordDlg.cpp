@@ -2,6 +2,7 @@
 
 #include "shell/PasswordRules.h"
 #include "shell/ShellSession.h"
+#include "shell/UnlockSecret.h"
 
 #include "core/context/CommonData.h"
 #include "core/language/InitLanguage.h"
@@ -9,6 +10,7 @@
 #include "platform/pelmar/Pelmar.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/MessageBox.h"
+#include "platform/win/SecretStore.h"
 
 BEGIN_MESSAGE_MAP(CPasswordDlg, CDialog)
     ON_BN_CLICKED(IDC_PASSWORD_OK, &CPasswordDlg::OnOkButton)
@@ -100,6 +102,9 @@ void CPasswordDlg::OnOK()
     case PASSWORD_SET_UNLOCK:
         Prompt(PasswordStepMessage(step));
         m_session.UnlockPassword() = entries.newEntry;
+        // Stored now, not only at an orderly exit: a kill or a crash after
+        // this must not bring the old password back.
+        StoreUnlockPassword(kavo::CSecretStore::Current(), m_session.ConfigIni(), entries.newEntry);
         EmptyEntries(true);
         ShowWindow(SW_HIDE);
         return;

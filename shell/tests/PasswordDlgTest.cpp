@@ -7,12 +7,16 @@
 #include "shell/tests/TestSession.h"
 
 #include "shell/PasswordDlg.h"
+#include "shell/UnlockSecret.h"
 
 #include "platform/dorvan/LogicCodes.h"
+#include "platform/testing/FakeSecretStore.h"
 #include "platform/testing/WinTest.h"
+#include "platform/win/FileApi.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -122,6 +126,11 @@ TEST_F(PasswordDlgTest, ARefusedChangeTravelsMappedAndFails)
 
 TEST_F(PasswordDlgTest, UnlockPasswordChangesAtOnceForASuperUserOfType1)
 {
+    // No keyring: the password goes to the ini as hex, the file owner-only.
+    kavo::test::CFakeSecretStore store;
+    store.available = false;
+    const kavo::CScopedSecretStore installed(store);
+    m_session.ini = m_ini;
     m_session.allRights = 1;
     m_session.unlockPassword = L"old-unlock";
     m_dlg.Open(nullptr);
@@ -133,6 +142,9 @@ TEST_F(PasswordDlgTest, UnlockPasswordChangesAtOnceForASuperUserOfType1)
     Enter(L"old-unlock", L"new-unlock", L"new-unlock");
     EXPECT_EQ(m_session.unlockPassword, L"new-unlock");
     EXPECT_TRUE(Requests408().empty());
+    EXPECT_EQ(LoadUnlockPassword(store, m_ini), L"new-unlock") << "stored when set, before any exit";
+    EXPECT_EQ(std::filesystem::status(kavo::NativePath(m_ini)).permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 
 } // namespace
