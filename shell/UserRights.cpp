@@ -3,8 +3,10 @@
 #include "core/base/SafeFileName.h"
 
 #include "platform/win/AtomicFile.h"
+#include "platform/win/DamagedFile.h"
 #include "platform/win/FileApi.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -51,13 +53,19 @@ bool LoadUserRights(tagUserRights& rights, int& allRights, int userType, const C
         GrantAllRights(rights);
         return false;
     }
-    std::ifstream file(kavo::NativePath(RightsFilePath(programFolder, server, user)), std::ios::binary);
+    const std::filesystem::path path = kavo::NativePath(RightsFilePath(programFolder, server, user));
+    std::ifstream file(path, std::ios::binary);
     if (!file)
         return false;
     char bytes[tagUserRights::kSize] = {};
-    // A short file is refused whole rather than half-read into the record.
-    if (!file.read(bytes, sizeof bytes))
+    // A short file is refused whole rather than half-read into the record,
+    // and so is one holding anything but granted (1) and denied (0): both
+    // are kept aside and the user told.
+    const bool whole = static_cast<bool>(file.read(bytes, sizeof bytes));
+    if (!whole || std::any_of(std::begin(bytes), std::end(bytes), [](char b) { return b != 0 && b != 1; })) {
+        kavo::KeepDamagedCopy(path);
         return false;
+    }
     for (std::size_t i = 0; i < tagUserRights::kSize; ++i)
         rights.bytes[i] = static_cast<BYTE>(bytes[i]);
     return true;

@@ -34,7 +34,8 @@ bool StationHasRightsFiles(const CString& programFolder);
 
 // The rights after a login. Type 0 is granted everything (allRights 1) and no
 // file is read. Otherwise the user's file is read when it holds at least 28
-// bytes; a missing, short or unreadable file leaves the record as it was.
+// bytes, each 0 or 1; a missing, short, unreadable or damaged file leaves the
+// record as it was (a short or damaged one is kept aside as damaged).
 // Returns true when the record came from the file.
 bool LoadUserRights(tagUserRights& rights, int& allRights, int userType, const CString& programFolder,
                     const CString& server, const CString& user);

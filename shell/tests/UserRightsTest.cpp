@@ -2,10 +2,14 @@
 #include "shell/UserRights.h"
 #include "shell/tests/TempFolder.h"
 
+#include "platform/win/DamagedFile.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <fstream>
+#include <iterator>
+#include <vector>
 
 namespace {
 
@@ -78,6 +82,29 @@ TEST_F(UserRightsTest, MissingOrShortFileLeavesTheRecord)
     tagUserRights expected{};
     SetDefaultRights(expected);
     EXPECT_EQ(std::memcmp(m_rights.bytes, expected.bytes, 28), 0) << "a short file is refused, not half-read";
+}
+
+// A file of bytes other than 0 and 1 (or a short one) is no rights record:
+// the defaults stay, and it is kept aside with the user told.
+TEST_F(UserRightsTest, ADamagedFileLeavesTheRecordAndIsKeptAside)
+{
+    std::string random;
+    for (int i = 0; i < 28; ++i)
+        random += static_cast<char>((i * 7919 + 13) % 256);
+    WriteFile("s_random.pw", random);
+    std::vector<std::filesystem::path> told;
+    kavo::SetDamagedFileNotice([&](const std::filesystem::path& file, const std::filesystem::path&) {
+        told.push_back(file);
+    });
+    SetDefaultRights(m_rights);
+    EXPECT_FALSE(LoadUserRights(m_rights, m_allRights, 1, m_folder.Folder(), L"s", L"random"));
+    kavo::SetDamagedFileNotice(nullptr);
+    tagUserRights expected{};
+    SetDefaultRights(expected);
+    EXPECT_EQ(std::memcmp(m_rights.bytes, expected.bytes, 28), 0);
+    EXPECT_EQ(told.size(), 1u);
+    std::ifstream copy(File("s_random.pw.bad"), std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(copy), {}), random);
 }
 
 TEST_F(UserRightsTest, HostileNamesStayInsideTheFolder)
