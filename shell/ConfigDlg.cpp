@@ -82,12 +82,17 @@ std::filesystem::path PathOf(const CString& folder)
 }
 
 // True when the transfer was done; a failure's cause goes to the log.
-bool Reported(const tagConfigTransferReport& report)
+// True when done; otherwise the reason is logged and, with why, handed back
+// for the failure box.
+bool Reported(const tagConfigTransferReport& report, CString* why = nullptr)
 {
     if (report.result == ConfigTransferResult::Done)
         return true;
-    const std::string why = report.failedItem.string() + (report.error.empty() ? "" : ": " + report.error);
-    OutputDebugStringW((L"configuration transfer failed: " + kavo::ToWide(why, CP_UTF8)).c_str());
+    const std::wstring reason =
+        kavo::ToWide(report.failedItem.string() + (report.error.empty() ? "" : ": " + report.error), CP_UTF8);
+    OutputDebugStringW((L"configuration transfer failed: " + reason).c_str());
+    if (why)
+        *why = reason.c_str();
     return false;
 }
 
@@ -387,8 +392,10 @@ void CConfigDlg::OnImportConfig()
     CString folder;
     if (!ChooseFolder(folder))
         return;
-    if (folder.IsEmpty() || !Reported(ImportConfig(PathOf(session.ProgramFolder()), PathOf(folder)))) {
-        Prompt(L"Failed to import config file!");
+    CString why;
+    if (folder.IsEmpty() || !Reported(ImportConfig(PathOf(session.ProgramFolder()), PathOf(folder)), &why)) {
+        const CString text = LangText(L"Failed to import config file!") + (why.IsEmpty() ? CString() : L"\n" + why);
+        MessageBox(text, LangText(L"System Prompt"), MB_OK | MB_ICONEXCLAMATION);
         return;
     }
     Prompt(L"Success to import config file!");
