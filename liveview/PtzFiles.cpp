@@ -73,7 +73,14 @@ bool DecodePresets(std::string_view bytes, std::map<int, tagPresetRecord>& prese
     for (std::size_t at = 0; at < whole; at += kPresetRecordSize) {
         const int number = static_cast<uint8_t>(bytes[at]);
         const char* name = bytes.data() + at + 4;
-        if (number < 1 || number > kMaxPresetNumber || !std::memchr(name, 0, 32))
+        // A record the program wrote has a number below 256 in a four-byte
+        // head and a terminated name; anything else is a damaged file.
+        if (bytes[at + 1] || bytes[at + 2] || bytes[at + 3] || !std::memchr(name, 0, 32)) {
+            SetError(error, "record " + std::to_string(at / kPresetRecordSize + 1) + " is damaged");
+            presets.clear();
+            return false;
+        }
+        if (number < 1 || number > kMaxPresetNumber)
             continue;
         tagPresetRecord record{};
         record.number = static_cast<uint8_t>(number);

@@ -121,16 +121,39 @@ TEST_F(PtzFilesTest, MoreRecordsThanPresetsExistAreRefused)
     EXPECT_EQ(m_files.LoadPresets(m_key, read, &error), CPtzFiles::kLoaded);
 }
 
-TEST_F(PtzFilesTest, BadRecordsAreSkipped)
+// An empty slot (number 0) is skipped; a record the program never writes
+// (a wide head, an unterminated name) makes the file damaged: refused whole,
+// kept aside, never read as garbage names and saved over.
+TEST_F(PtzFilesTest, EmptySlotsAreSkippedAndDamagedRecordsRefuseTheFile)
 {
     std::string bytes = EncodePresets({{3, MakePresetRecord(3, "ok")}});
     std::string zero(kPresetRecordSize, '\0');
-    std::string unterminated(kPresetRecordSize, 'x');
-    unterminated[0] = 5;
     std::map<int, tagPresetRecord> presets;
-    ASSERT_TRUE(DecodePresets(bytes + zero + unterminated, presets, nullptr));
+    ASSERT_TRUE(DecodePresets(bytes + zero, presets, nullptr));
     ASSERT_EQ(presets.size(), 1u);
     EXPECT_EQ(presets.begin()->first, 3);
+
+    std::string unterminated(kPresetRecordSize, 'x');
+    unterminated[0] = 5;
+    unterminated[1] = unterminated[2] = unterminated[3] = 0;
+    std::string random;
+    for (int i = 0; i < 1000; ++i)
+        random += static_cast<char>((i * 7919 + 13) % 256);
+    // A channel of its own: a file is kept aside once in a run.
+    const tagChannelKey key{"9009", 7};
+    const fs::path path = m_files.FilePath(key, L".Preset");
+    for (const std::string& damaged : {bytes + unterminated, random}) {
+        std::string error;
+        EXPECT_FALSE(DecodePresets(damaged, presets, &error));
+        EXPECT_NE(error.find("damaged"), std::string::npos) << error;
+        EXPECT_TRUE(presets.empty());
+        Write(path, damaged);
+        tagChannelPresets read;
+        EXPECT_EQ(m_files.LoadPresets(key, read, &error), CPtzFiles::kRefused);
+        EXPECT_TRUE(read.presets.empty());
+        EXPECT_EQ(Read(path), damaged);
+    }
+    EXPECT_EQ(Read(fs::path(path.string() + ".bad")), bytes + unterminated) << "kept aside once in a run";
 }
 
 TEST_F(PtzFilesTest, CruiseFileIsExactly7168BytesAndReadsBack)
