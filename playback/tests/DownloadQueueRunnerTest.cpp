@@ -143,6 +143,9 @@ protected:
 
     std::string PathOf(int key) const { return (host.folder / (std::to_string(key) + ".dad")).string(); }
 
+    // The service writes a download's bytes by its clock: frozen, they follow
+    // the test's steps alone, however slow the machine.
+    kavo::CFrozenClock m_clock;
     CBarWnd downloadBar;
     CFakeHost host;
     CDownloadQueueRunner runner{host};

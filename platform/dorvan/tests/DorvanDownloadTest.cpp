@@ -80,6 +80,9 @@ protected:
 
     std::string Path(const char* name) const { return (m_folder / name).string(); }
 
+    // A download's bytes follow the service's clock: frozen, they follow the
+    // steps of the test alone, however slow the machine.
+    kavo::CFrozenClock m_clock;
     std::filesystem::path m_folder;
 };
 
