@@ -61,6 +61,12 @@ protected:
         ASSERT_EQ(Call(kQuindoOpenMapFile, {A::Bstr((m_folder / "map.xml").wstring())}).Int(), 0);
     }
 
+    void TearDown() override
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_folder, ignored);
+    }
+
     CQuindoArg Call(int id, CQuindoArgs args)
     {
         bool ok = false;
