@@ -10,6 +10,8 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace kavo {
 namespace {
@@ -17,6 +19,9 @@ namespace {
 std::mutex g_lock;
 DamagedFileNotice g_notice;
 std::set<std::filesystem::path> g_kept;
+// Kept before any notice was installed (the login reads the settings and the
+// language before the main window exists): told when one is.
+std::vector<std::pair<std::filesystem::path, std::filesystem::path>> g_untold;
 
 // The bytes and rights of a regular file, read without following a link
 // (a link planted there may point at another user's file) and without
@@ -61,6 +66,8 @@ std::filesystem::path KeepDamagedCopy(const std::filesystem::path& file)
             return {};
         g_kept.insert(file);
         notice = g_notice;
+        if (!notice)
+            g_untold.emplace_back(file, copy);
     }
     if (notice)
         notice(file, copy);
@@ -69,8 +76,16 @@ std::filesystem::path KeepDamagedCopy(const std::filesystem::path& file)
 
 void SetDamagedFileNotice(DamagedFileNotice notice)
 {
-    std::lock_guard lock(g_lock);
-    g_notice = std::move(notice);
+    std::vector<std::pair<std::filesystem::path, std::filesystem::path>> untold;
+    {
+        std::lock_guard lock(g_lock);
+        g_notice = notice;
+        untold.swap(g_untold);
+        if (!notice)
+            untold.clear();
+    }
+    for (const auto& [file, copy] : untold)
+        notice(file, copy);
 }
 
 } // namespace kavo

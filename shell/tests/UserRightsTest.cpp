@@ -93,6 +93,7 @@ TEST_F(UserRightsTest, ADamagedFileLeavesTheRecordAndIsKeptAside)
         random += static_cast<char>((i * 7919 + 13) % 256);
     WriteFile("s_random.pw", random);
     std::vector<std::filesystem::path> told;
+    kavo::SetDamagedFileNotice(nullptr);
     kavo::SetDamagedFileNotice([&](const std::filesystem::path& file, const std::filesystem::path&) {
         told.push_back(file);
     });

@@ -87,6 +87,7 @@ TEST_F(FileSafety, DamagedFileIsKeptOnceWithItsBytesAndTheUserToldOnce)
     const fs::path plan = m_dir / "1.2.3.4_admin.kplan";
     std::ofstream(plan, std::ios::binary) << "<MonitorScheme><Task";
     std::vector<fs::path> told;
+    kavo::SetDamagedFileNotice(nullptr);
     kavo::SetDamagedFileNotice([&](const fs::path&, const fs::path& copy) { told.push_back(copy); });
     // A link planted at the copy's name is replaced, not written through.
     fs::create_symlink(m_victim, m_dir / "1.2.3.4_admin.kplan.bad");
@@ -103,6 +104,22 @@ TEST_F(FileSafety, DamagedFileIsKeptOnceWithItsBytesAndTheUserToldOnce)
     EXPECT_EQ(told, std::vector<fs::path>{copy});
     EXPECT_TRUE(kavo::KeepDamagedCopy(m_dir / "missing.kplan").empty());
     kavo::SetDamagedFileNotice(nullptr);
+}
+
+// The login reads the settings and the language before the main window
+// installs its notice: what was kept aside then is told once it does.
+TEST_F(FileSafety, ACopyKeptBeforeTheNoticeIsToldWhenItIsInstalled)
+{
+    const fs::path ini = m_dir / "KSoft_Config.ini";
+    std::ofstream(ini, std::ios::binary) << "[S]\x01\x02";
+    kavo::SetDamagedFileNotice(nullptr);
+    const fs::path copy = kavo::KeepDamagedCopy(ini);
+    ASSERT_FALSE(copy.empty());
+    std::vector<fs::path> told;
+    kavo::SetDamagedFileNotice([&](const fs::path&, const fs::path& kept) { told.push_back(kept); });
+    kavo::SetDamagedFileNotice([&](const fs::path&, const fs::path& kept) { told.push_back(kept); });
+    kavo::SetDamagedFileNotice(nullptr);
+    EXPECT_EQ(told, std::vector<fs::path>{copy});
 }
 
 // A folder, a link or a pipe where a damaged file was is no file to keep:

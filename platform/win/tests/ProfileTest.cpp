@@ -286,6 +286,7 @@ TEST_F(ProfileTest, DamagedFileIsKeptAsideOnceAndLeftWhereItIs)
     WriteBytes("KSoft_Config.ini", damaged);
     WriteBytes("English.ini", "[String]\r\nOK=OK\r\n");
     std::vector<fs::path> told;
+    kavo::SetDamagedFileNotice(nullptr);
     kavo::SetDamagedFileNotice([&](const fs::path& file, const fs::path&) { told.push_back(file); });
     EXPECT_STREQ(L"v", Get(L"S", L"k", Path("KSoft_Config.ini")).GetString());
     EXPECT_STREQ(L"dflt", Get(L"S", L"other", Path("KSoft_Config.ini")).GetString());
