@@ -13,11 +13,12 @@
 namespace kavo {
 
 // XML documents: the parser recurses once per level and slows with the
-// square of the depth, and a parsed document takes about forty times its
-// bytes. Settings, schemes, plans, favourites, history and peers' messages
-// are small; the world and the maps can be larger.
+// square of the depth, and a parsed document of small elements takes up to
+// sixty times its bytes (2 MB: 120 MB; 6 MB: about 350 MB). Settings,
+// schemes, plans, favourites, history and peers' messages are small; the
+// world and the maps can be larger.
 constexpr std::size_t kMaxXmlBytes = 2u * 1024 * 1024;
-constexpr std::size_t kMaxLargeXmlBytes = 8u * 1024 * 1024;
+constexpr std::size_t kMaxLargeXmlBytes = 6u * 1024 * 1024;
 constexpr int kMaxXmlDepth = 256;
 
 // Recursions over trees loaded from such documents stop at the same depth.
