@@ -8,12 +8,15 @@
 #include "core/events/RoutingMessages.h"
 #include "platform/testing/Pump.h"
 #include "platform/testing/WinTest.h"
+#include "platform/win/Cursor.h"
+#include "platform/win/TreeCtrl.h"
 #include "alarm/engine/GlobalAlarmDlg.h"
 #include "alarm/engine/tests/AlarmEditorsFixture.h"
 #include "res/resource.h"
 #include "tvwall/VmsChannelButton.h"
 
 #include <cstring>
+#include <functional>
 
 namespace alarmeditortest {
 namespace {
@@ -751,6 +754,46 @@ public:
     }
     std::vector<int> openWhileShown;
 };
+
+TEST_F(AlarmEditorsFixture, ATreeDoubleClickAddsTheSelectedItemOnlyWhenItIsUnderThePointer)
+{
+    CConfigAlarmDlg editor;
+    ASSERT_TRUE(editor.Create(CConfigAlarmDlg::IDD, nullptr));
+    editor.SendMessage(WM_USER + 305);
+    editor.PrepareToShow();
+    editor.ShowWindow(SW_SHOW);
+    editor.OnNew();
+    auto* tree = static_cast<CTreeCtrl*>(editor.GetDlgItem(IDC_CFGALARM_TREE));
+    ASSERT_NE(tree, nullptr);
+    HTREEITEM gate = nullptr;
+    std::function<void(HTREEITEM)> find = [&](HTREEITEM item) {
+        for (; item && !gate; item = tree->GetNextSiblingItem(item)) {
+            if (tree->GetItemText(item) == CString(L"Gate 2") && !tree->ItemHasChildren(item))
+                gate = item;
+            tree->Expand(item, TVE_EXPAND);
+            find(tree->GetChildItem(item));
+        }
+    };
+    find(tree->GetRootItem());
+    ASSERT_NE(gate, nullptr);
+    tree->SelectItem(gate);
+    const auto doubleClickAt = [&](CPoint point) {
+        CPoint screen = point;
+        tree->ClientToScreen(&screen);
+        SetCursorPos(screen.x, screen.y);
+        kavo::test::DoubleClick(tree->GetSafeHwnd(), POINT{point.x, point.y});
+    };
+    CRect client;
+    tree->GetClientRect(&client);
+    doubleClickAt(CPoint(client.left + 5, client.bottom - 5));
+    EXPECT_TRUE(editor.Tasks().at(0).channels.empty()) << "beside the items nothing is added";
+    CRect row;
+    ASSERT_TRUE(tree->GetItemRect(gate, &row, TRUE));
+    doubleClickAt(row.CenterPoint());
+    ASSERT_EQ(editor.Tasks().at(0).channels.size(), 1u);
+    EXPECT_EQ(editor.Tasks().at(0).channels[0].chlindex, 1);
+    editor.DestroyWindow();
+}
 
 TEST_F(AlarmEditorsFixture, SaveQuestionsOfTheEditorsHoldQuitAndUnlockWhileOpen)
 {
