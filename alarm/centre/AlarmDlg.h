@@ -281,7 +281,7 @@ public:
     // The live view's result of an operation on a pane: a failure is shown.
     void OnAlarmVideoResult(const tagLogicMsg& record);
     void ShowVideoWndMenuWithResult(const tagLogicMsg& record) override { OnAlarmVideoResult(record); }
-    void ShowVideoWndMenu() override { UpdateVideoWndMenu(); }
+    void ShowVideoWndMenu() override;
     // A click selects what plays in the current pane in the device tree and
     // the device state list.
     void SelectPaneSource();
@@ -291,6 +291,8 @@ public:
     int MainPanelTalk(std::string* deviceId, int* channel, int* kind);
     // The linked channel is the one the main panel talks to.
     bool IsLinkTalkedTo(const tagAlarmVideoLink& link);
+    // The engine told the talk mark with the main panel's current talk.
+    void TellEngineTalk();
 
     // --- alarm records (AlarmDlgRecords.cpp) ---
     // step 0 start at time, 1 end at time, 2 the alarm of start confirmed at time.

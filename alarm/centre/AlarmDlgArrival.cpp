@@ -247,6 +247,7 @@ void CAlarmDlg::OnLastAlarmEvent(const void* records, const char* deviceId, int 
     if (m_alarmFilter != kAlarmFilterLinkage)
         FilterAlarmList(kAlarmFilterLinkage);
     if (m_alarmVideoItems.empty()) {
+        m_detailId = -1;
         SelectListRow(-1, false);
         SetSourceDetail(GetAlarmKindText(kind, sourceClass), deviceId, sourceClass);
     }
@@ -302,8 +303,10 @@ int CAlarmDlg::ShowLastAlarms()
     }
     if (!m_isShown)
         PopUpWindow();
-    if (m_videoInDeviceArea == 0) {
+    if (m_videoInDeviceArea == 0 || m_infoSize != 0) {
         m_videoInDeviceArea = 1;
+        m_infoSize = 0;
+        LayoutInfoArea();
         UpdateRightPanel();
     }
     if (m_alarmFilter != kAlarmFilterLinkage) {

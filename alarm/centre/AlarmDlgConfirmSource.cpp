@@ -153,11 +153,14 @@ void CAlarmDlg::OnSendToPlayback()
 {
     if (!m_alarmVideo.GetSafeHwnd())
         return;
-    const int current = m_alarmVideo.InvokeHelper(kGetCurrentPane, {}).Int();
+    // The links are keyed by the pane's window handle, not by its index.
+    const int pane = AlarmPaneHandle(m_alarmVideo.InvokeHelper(kGetCurrentPane, {}).Int());
     const tagAlarmVideoLink* link = nullptr;
     for (const tagAlarmVideoLink& candidate : m_alarmVideoLinks)
-        if (candidate.placeholder == 0 && candidate.pane == current)
+        if (pane != 0 && candidate.placeholder == 0 && candidate.pane == pane) {
             link = &candidate;
+            break;
+        }
     COrganizationDirectory* directory = GetOrgDirectory(CCommonData::PeekInstance());
     CFLDevice* device = link && directory ? directory->FindDevice(link->linkedDeviceId) : nullptr;
     if (!device || device->rights.playbackRight == 0)

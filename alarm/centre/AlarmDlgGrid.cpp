@@ -255,6 +255,7 @@ void CAlarmDlg::OnGridViewButton(UINT id)
 
 void CAlarmDlg::RebuildForView()
 {
+    m_infoSize = 0;
     if (m_gridView == kTaskView || m_gridView == kPlanView)
         m_deviceKind = kGridCategoryDevices;
     else
@@ -268,13 +269,20 @@ void CAlarmDlg::RebuildForView()
 
 void CAlarmDlg::OnCategoryButton(UINT id)
 {
-    switch (id) {
-    case kDevicesButton: m_deviceKind = kGridCategoryDevices; break;
-    case kHostsButton: m_deviceKind = kGridCategoryHosts; break;
-    default: m_deviceKind = kGridCategoryIdms; break;
-    }
+    int kind = kGridCategoryIdms;
+    if (id == kDevicesButton)
+        kind = kGridCategoryDevices;
+    else if (id == kHostsButton)
+        kind = kGridCategoryHosts;
+    // The hosts button rebuilds the grid even when hosts are shown already.
+    if (kind == m_deviceKind && kind != kGridCategoryHosts)
+        return;
+    m_deviceKind = kind;
+    m_infoSize = 0;
     SendMessage(WM_USER + 305);
     FillDeviceList();
+    LayoutInfoArea();
+    UpdateRightPanel();
 }
 
 void CAlarmDlg::OnShowSwitchButton()

@@ -103,6 +103,10 @@ void CAlarmDlg::ToggleGridSource(const GridMenuSource& source)
             DefendHostZone(source.channel, source.deviceId, on);
             return;
         }
+        // A zone's cell on the arm row is no source of its own: only the
+        // row's switch arms the host, and not while a running task holds it.
+        if (!source.wholeRow || IsHostHeldByActiveTask(m_tasks, source.deviceId))
+            return;
         if (MarkHostZoneCells(6, on, source.deviceId, -1) != 1)
             return;
         TreeArmRecord record{};

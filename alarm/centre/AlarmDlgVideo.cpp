@@ -33,7 +33,8 @@ bool PanePlays(int pane)
 {
     COrganizationDirectory* directory = GetOrgDirectory(CCommonData::PeekInstance());
     std::vector<tagPlayInfo> playing;
-    return directory != nullptr && directory->GetWndPlayInfo(pane, playing) > 0 && !playing.empty();
+    // The directory answers 0 when a stream plays in the window, -1 when none does.
+    return directory != nullptr && directory->GetWndPlayInfo(pane, playing) == 0;
 }
 
 } // namespace

@@ -75,26 +75,35 @@ void CAlarmDlg::ToggleAlarmVideoTalk()
 {
     if (!m_alarmVideo.GetSafeHwnd())
         return;
-    const std::optional<tagPlayInfo> entry = CurrentPanePlay();
-    std::string talkDevice;
-    int talkChannel = -1;
-    const int talkState = MainPanelTalk(&talkDevice, &talkChannel, nullptr);
     const int current = m_alarmVideo.InvokeHelper(kGetCurrentPane, {}).Int();
     CCommonData* context = CCommonData::PeekInstance();
     if (auto* panel = dynamic_cast<IManageDlgAlarmTarget*>(context ? context->GetWindow(SLOT_MANAGE) : nullptr))
         panel->ToggleVoiceTalkOfWnd(AlarmPaneHandle(current));
     m_talkFromAlarmVideo = 1;
-    if (!entry)
+    TellEngineTalk();
+}
+
+// The engine decides whether a talk holds an alarm's video on the live
+// view's talk as it stands: it is told the mark with the panel's current
+// talk whenever either changes (the panel reports every change of its talk).
+void CAlarmDlg::TellEngineTalk()
+{
+    IAlarmTalkHandOver* engine = TalkHandOver();
+    if (!engine)
         return;
-    // The toggle ends the talk with this pane's channel, else starts one with it.
-    const std::string deviceId = FieldText(entry->deviceId, sizeof(entry->deviceId));
-    const bool ending = talkState != 0 && talkDevice == deviceId && talkChannel == entry->channel;
-    if (IAlarmTalkHandOver* engine = TalkHandOver()) {
-        if (ending)
-            engine->SetTalkHandOver(0, "", -1);
-        else
-            engine->SetTalkHandOver(1, deviceId.c_str(), entry->channel);
+    std::string deviceId;
+    int channel = -1;
+    if (MainPanelTalk(&deviceId, &channel, nullptr) == 0) {
+        deviceId.clear();
+        channel = -1;
     }
+    engine->SetTalkHandOver(m_talkFromAlarmVideo, deviceId.c_str(), channel);
+}
+
+void CAlarmDlg::ShowVideoWndMenu()
+{
+    TellEngineTalk();
+    UpdateVideoWndMenu();
 }
 
 bool CAlarmDlg::IsLinkTalkedTo(const tagAlarmVideoLink& link)
@@ -113,8 +122,7 @@ void CAlarmDlg::EndAlarmVideoTalk()
     if (auto* panel = dynamic_cast<IManageDlgRouting*>(context ? context->GetWindow(SLOT_MANAGE) : nullptr))
         panel->OpenChannelInWindow(1, 0);
     m_talkFromAlarmVideo = 0;
-    if (IAlarmTalkHandOver* engine = TalkHandOver())
-        engine->SetTalkHandOver(0, "", -1);
+    TellEngineTalk();
 }
 
 void CAlarmDlg::OnAlarmVideoEvent(int eventId)

@@ -120,14 +120,8 @@ void PlanDevice(TreeArmPlan& plan, CFLDevice* device, int kind, const AlarmTaskM
 
 void PlanHost(TreeArmPlan& plan, CFLAlarmHost* host, const AlarmTaskMap& tasks)
 {
-    for (const auto& [taskId, task] : tasks) {
-        if (task.used != 1)
-            continue;
-        for (const tagAlarmParam& source : task.channels)
-            if (source.devtype == kClassHost && std::strcmp(source.devid, host->hostId) == 0)
-                return;
-    }
-    plan.hosts.emplace_back(host->hostId);
+    if (!IsHostHeldByActiveTask(tasks, host->hostId))
+        plan.hosts.emplace_back(host->hostId);
 }
 
 void PlanDepartment(TreeArmPlan& plan, CFLXmlNode* department, int kind, const AlarmTaskMap& tasks)
@@ -377,6 +371,18 @@ bool IsHeldByActiveTask(const AlarmTaskMap& tasks, const char* id, int channel, 
             continue;
         for (const tagAlarmParam& source : task.channels)
             if (std::strcmp(source.devid, id) == 0 && source.chlindex == channel && source.devtype == deviceClass)
+                return true;
+    }
+    return false;
+}
+
+bool IsHostHeldByActiveTask(const AlarmTaskMap& tasks, const char* hostId)
+{
+    for (const auto& [taskId, task] : tasks) {
+        if (task.used != 1)
+            continue;
+        for (const tagAlarmParam& source : task.channels)
+            if (source.devtype == kClassHost && std::strcmp(source.devid, hostId) == 0)
                 return true;
     }
     return false;

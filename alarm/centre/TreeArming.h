@@ -92,6 +92,8 @@ struct TreeArmTarget
 
 // Whether an active task (used 1) holds the source.
 bool IsHeldByActiveTask(const AlarmTaskMap& tasks, const char* id, int channel, int deviceClass);
+// Whether an active task holds the alarm host as a whole (an entry of type 5, whatever its channel).
+bool IsHostHeldByActiveTask(const AlarmTaskMap& tasks, const char* hostId);
 
 // What a tree command reaches under a node: the sources for the kind, and
 // for kind 8 the alarm hosts (ids) not held by an active task.

@@ -105,6 +105,9 @@ void CAlarmPlanDlg::PrepareToShow()
 {
     if (!GetSafeHwnd())
         return;
+    // Hidden with an unsaved plan (not closed): shown again as it was left.
+    if (m_editor.KeepsUnsavedCopy())
+        return;
     m_mapTask.clear();
     if (CAlarmEngine* engine = ContextAlarmEngine())
         engine->GetTaskList(m_mapTask);

@@ -98,6 +98,7 @@ void CAlarmRecordEditor<Record>::AddToCombo(const Record& record)
 template <class Record>
 void CAlarmRecordEditor<Record>::Refill()
 {
+    m_shown = true;
     m_host.ClearRows();
     m_combo.ResetContent();
     m_combo.SetWindowText(L"");
@@ -266,28 +267,33 @@ void CAlarmRecordEditor<Record>::Cancel()
 }
 
 template <class Record>
-bool CAlarmRecordEditor<Record>::AskSaveQuestion()
-{
-    COpenQuestionScope question;
-    return m_controls.Ask(m_kind.askSave);
-}
-
-template <class Record>
 bool CAlarmRecordEditor<Record>::OfferSaveOnClose()
 {
     auto* app = dynamic_cast<ISchemeEditorApp*>(AfxGetApp());
     const bool closingAll = app && app->IsClosingAllDialogs();
-    if (FirstEditedRecord(m_records) >= 0 && !closingAll && AskSaveQuestion()) {
-        if (RefusedWhileRunning())
-            return false;
-        Save();
-    }
+    if (FirstEditedRecord(m_records) < 0 || closingAll)
+        return true;
+    // The question stays counted as open through its answer: the warning
+    // that the record runs and the save's own refusals.
+    COpenQuestionScope question;
+    if (!m_controls.Ask(m_kind.askSave))
+        return true;
+    if (RefusedWhileRunning())
+        return false;
+    Save();
     return true;
+}
+
+template <class Record>
+bool CAlarmRecordEditor<Record>::KeepsUnsavedCopy() const
+{
+    return m_shown && (m_editMode != kEditView || FirstEditedRecord(m_records) >= 0);
 }
 
 template <class Record>
 void CAlarmRecordEditor<Record>::Empty()
 {
+    m_shown = false;
     m_records.clear();
     m_editMode = kEditView;
     m_currentId = -1;

@@ -75,8 +75,9 @@ public:
     // The first record being edited is offered for saving (not while every
     // dialog closes); false when the editor must stay open.
     bool OfferSaveOnClose();
-    // The save question, counted as open while it is shown.
-    bool AskSaveQuestion();
+    // Filled for showing and not emptied by closing since, with a record or
+    // a mode being edited: a hide by another window's opening keeps them.
+    bool KeepsUnsavedCopy() const;
     // The copy, the rows and the combo emptied, view mode.
     void Empty();
     // The warning, and true, while the current record runs: it is then
@@ -95,4 +96,5 @@ private:
     Record m_backup;
     int m_currentId = -1;
     int m_editMode = kEditView;
+    bool m_shown = false;
 };

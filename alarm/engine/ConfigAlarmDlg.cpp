@@ -173,6 +173,9 @@ void CConfigAlarmDlg::PrepareToShow()
 {
     if (!GetSafeHwnd())
         return;
+    // Hidden with an unsaved task (not closed): shown again as it was left.
+    if (m_editor.KeepsUnsavedCopy())
+        return;
     m_editor.FetchRecords();
     // A loaded document may hold source ids the table does not know yet.
     PostEngine(kCmdRebuildSourceIds, 0, 0);

@@ -5,6 +5,7 @@
 #include "alarm/engine/ConfigAlarmDlg.h"
 #include "organisation/model/TreeNodes.h"
 #include "organisation/tree/TreeTips.h"
+#include "platform/win/Cursor.h"
 
 #include <set>
 
@@ -90,6 +91,15 @@ void CConfigAlarmDlg::OnTreeDblClk(NMHDR*, LRESULT* pResult)
     HTREEITEM item = m_tree.GetSelectedItem();
     tagAlarmTask* task = CurrentTask();
     if (!item || !task || m_tree.ItemHasChildren(item))
+        return;
+    // Only the item under the pointer counts: a double click beside the
+    // selection adds nothing.
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    CPoint point(cursor);
+    m_tree.ScreenToClient(&point);
+    UINT flags = 0;
+    if (m_tree.HitTest(point, &flags) != item)
         return;
     task->change = kChangeEditing;
     if (CFLXmlNode* node = NodeOfData(m_tree.GetItemData(item)))

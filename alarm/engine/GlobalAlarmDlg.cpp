@@ -166,12 +166,25 @@ void CGlobalAlarmDlg::PrepareToShow()
 {
     if (!GetSafeHwnd())
         return;
+    if (m_bOpen && HasUnsavedEdits()) {
+        UpdateControlStates();
+        return;
+    }
+    m_bOpen = true;
     m_settings.clear();
     if (CAlarmEngine* engine = ContextAlarmEngine())
         engine->GetGlobalAlarmList(m_settings);
     LoadPage();
     UpdateControlStates();
     m_bChanged = 0;
+}
+
+bool CGlobalAlarmDlg::HasUnsavedEdits() const
+{
+    if (m_bChanged)
+        return true;
+    tagGlobalPage page = ReadPage();
+    return IsGlobalPageChanged(m_settings, m_nKind, GatherGlobalPage(m_nKind, page));
 }
 
 void CGlobalAlarmDlg::OnSaveFinished()
@@ -443,18 +456,21 @@ void CGlobalAlarmDlg::OnOkButton()
     LoadPage();
     EnableControl(IDC_GLOBAL_OK, false);
     Commit();
+    m_bOpen = false;
     ShowWindow(SW_HIDE);
 }
 
 void CGlobalAlarmDlg::OnExit()
 {
     SavePageIfChanged(false);
+    m_bOpen = false;
     ShowWindow(SW_HIDE);
 }
 
 void CGlobalAlarmDlg::OnClose()
 {
     SavePageIfChanged(false);
+    m_bOpen = false;
     ShowWindow(SW_HIDE);
     CCommonData* context = CCommonData::PeekInstance();
     if (auto* source = context ? dynamic_cast<ITvWallListSource*>(context->GetWindow(SLOT_MANAGE)) : nullptr)

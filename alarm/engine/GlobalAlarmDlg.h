@@ -37,8 +37,11 @@ public:
     CGlobalAlarmDlg();
     ~CGlobalAlarmDlg() override;
 
-    // The bar's command: the engine's list copied in, the page loaded.
+    // The bar's command: the engine's list copied in, the page loaded; an
+    // editor hidden with unsaved edits (not closed) shows them again instead.
     void PrepareToShow() override;
+    // Edits not yet handed to the engine: kept pages or the shown page.
+    bool HasUnsavedEdits() const;
     // Notification 1528: Save and OK enabled again, the changed mark cleared.
     void OnSaveFinished() override;
 
@@ -109,6 +112,9 @@ private:
     int m_nCommittedChoice = -1;
     int m_nCurrentChoice = -1;
     int m_bChanged = 0;
+    // Shown by the bar and not closed since: a hide by another window's
+    // opening leaves it set.
+    bool m_bOpen = false;
     CTabCtrl m_tab;
     CComboBox m_comboTvWall;
     // Sound, video and assist: bound to their template controls, which are

@@ -23,9 +23,11 @@
 #include "platform/win/WinApp.h"
 #include "res/resource.h"
 
+#include <algorithm>
+
 namespace {
 
-// The list keeps this width whatever the window's size.
+// The list takes this width, as far as the window leaves room for it.
 constexpr int kListWidth = 695;
 constexpr COLORREF kListColour = RGB(173, 171, 166);
 // The operation-log line of a save of the rules.
@@ -125,7 +127,18 @@ void CRelateAlarmDlg::OnSize(UINT nType, int cx, int cy)
         return;
     CRect tree;
     m_tree.GetClientRect(&tree);
-    m_list.SetWindowPos(nullptr, 0, 0, kListWidth, tree.Height(), SWP_NOMOVE | SWP_NOZORDER);
+    // The list ends inside the window, with the tree's margin: where the
+    // dialog's units come out wider than designed, the last columns scroll
+    // into view rather than being cut at the window's edge.
+    CRect treePlace;
+    m_tree.GetWindowRect(&treePlace);
+    ScreenToClient(&treePlace);
+    CRect listPlace;
+    m_list.GetWindowRect(&listPlace);
+    ScreenToClient(&listPlace);
+    const int room = cx - treePlace.left - listPlace.left;
+    const int width = room > 0 ? std::min(kListWidth, room) : kListWidth;
+    m_list.SetWindowPos(nullptr, 0, 0, width, tree.Height(), SWP_NOMOVE | SWP_NOZORDER);
 }
 
 LRESULT CRelateAlarmDlg::OnRefreshTree(WPARAM, LPARAM)

@@ -9,7 +9,9 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QEvent>
 #include <QMenu>
+#include <QPointer>
 
 #include <map>
 #include <memory>
@@ -20,6 +22,23 @@ using namespace kavo::win;
 IMPLEMENT_DYNAMIC(CMenu, CObject)
 
 namespace {
+
+// Closes a tracked menu when its owner window is hidden: the menu's loop
+// ends with its window rather than holding the mouse for a window gone.
+class CloseWithOwner : public QObject
+{
+public:
+    explicit CloseWithOwner(QMenu* menu) : m_menu(menu) {}
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Hide && m_menu)
+            m_menu->close();
+        return false;
+    }
+
+private:
+    QPointer<QMenu> m_menu;
+};
 
 struct Item
 {
@@ -224,10 +243,19 @@ BOOL TrackPopupMenu(HMENU hMenu, UINT uFlags, int x, int y, int, HWND hWnd, cons
     if (Responder()) {
         chosen = Responder()(hMenu, POINT{x, y});
     } else {
-        QMenu menu(WidgetOf(hWnd));
-        FillQMenu(menu, hMenu);
-        if (QAction* action = menu.exec(QPoint(x, y)))
+        // On the heap: a window destroyed while its menu is open takes the
+        // menu with it, and the loop then ends with nothing chosen.
+        QPointer<QWidget> owner = WidgetOf(hWnd);
+        QPointer<QMenu> menu = new QMenu(owner);
+        FillQMenu(*menu, hMenu);
+        CloseWithOwner closer(menu);
+        if (owner)
+            owner->installEventFilter(&closer);
+        if (QAction* action = menu->exec(QPoint(x, y)))
             chosen = action->data().toUInt();
+        if (owner)
+            owner->removeEventFilter(&closer);
+        delete menu.data();
     }
     if (uFlags & TPM_RETURNCMD)
         return static_cast<BOOL>(chosen);

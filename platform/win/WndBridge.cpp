@@ -154,6 +154,14 @@ bool HandleMouse(WndRecord* rec, QMouseEvent* e)
             return true;
         }
     }
+    // A body drag whose window the mouse is not over ends too when the
+    // button is seen up: its release went elsewhere (a menu, a video pane).
+    if (HWND cap = GetCapture(); cap && cap != hWnd && e->type() == QEvent::MouseMove && !t_leftHeld) {
+        if (WndRecord* capRec = Record(cap); capRec && capRec->moving) {
+            capRec->moving = false;
+            ReleaseCapture();
+        }
+    }
     // Under capture, the mouse belongs to the capturing window.
     HWND target = hWnd;
     QPoint local = rec->widget->mapFromGlobal(global);
@@ -336,6 +344,14 @@ bool Bridge::eventFilter(QObject* watched, QEvent* event)
         auto* e = static_cast<QContextMenuEvent*>(event);
         return !SendInput(hWnd, WM_CONTEXTMENU, HandleToWParam(hWnd), PackPoint(e->globalPos()), e->globalPos());
     }
+    case QEvent::Hide:
+        // A hidden window keeps neither the mouse nor a drag by its body:
+        // else every other window's mouse would go to it unseen.
+        if (GetCapture() == hWnd) {
+            rec->moving = false;
+            ReleaseCapture();
+        }
+        return false;
     case QEvent::Leave:
         if (rec->trackLeave) {
             rec->trackLeave = false;

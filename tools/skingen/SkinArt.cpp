@@ -195,6 +195,122 @@ void DrawGlyph(QPainter& p, const QRect& box, const QString& name, const QColor&
         p.drawEllipse(g.adjusted(s / 4, s / 4, -s / 4, -s / 4));
         return;
     }
+    // Import and export: an arrow into or out of an open tray.
+    if (name == QLatin1String("import") || name == QLatin1String("export"))
+    {
+        const bool in = name == QLatin1String("import");
+        const qreal w = std::max(1.0, s / 7.0);
+        p.setPen(QPen(ink, w, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(Qt::NoBrush);
+        const QRectF b(g);
+        QPolygonF tray;
+        tray << QPointF(b.left(), b.top() + s * 0.55) << QPointF(b.left(), b.bottom())
+             << QPointF(b.right(), b.bottom()) << QPointF(b.right(), b.top() + s * 0.55);
+        p.drawPolyline(tray);
+        const qreal x = b.center().x();
+        const qreal tip = in ? b.top() + s * 0.72 : b.top() - s * 0.05;
+        const qreal tail = in ? b.top() - s * 0.05 : b.top() + s * 0.72;
+        p.drawLine(QPointF(x, tail), QPointF(x, tip));
+        const qreal head = in ? -s * 0.22 : s * 0.22;
+        p.drawLine(QPointF(x, tip), QPointF(x - s * 0.22, tip + head));
+        p.drawLine(QPointF(x, tip), QPointF(x + s * 0.22, tip + head));
+        return;
+    }
+    // The alarm task editor: a list with check marks.
+    if (name == QLatin1String("task"))
+    {
+        p.setBrush(Qt::NoBrush);
+        for (int i = 0; i < 3; ++i)
+        {
+            const int y = g.top() + s / 6 + i * s / 3;
+            p.drawLine(g.left(), y, g.left() + s / 8, y + s / 8);
+            p.drawLine(g.left() + s / 8, y + s / 8, g.left() + s / 3, y - s / 8);
+            p.drawLine(g.left() + s / 2, y, g.right(), y);
+        }
+        return;
+    }
+    // The global settings: a gear.
+    if (name == QLatin1String("gear"))
+    {
+        const QPointF c = QRectF(g).center();
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(ink, std::max(1.5, s / 5.0)));
+        p.drawEllipse(c, s * 0.3, s * 0.3);
+        p.setPen(QPen(ink, std::max(1.5, s / 6.0), Qt::SolidLine, Qt::FlatCap));
+        for (int i = 0; i < 8; ++i)
+        {
+            const double a = i * std::numbers::pi / 4;
+            p.drawLine(QPointF(c.x() + s * 0.38 * std::cos(a), c.y() + s * 0.38 * std::sin(a)),
+                       QPointF(c.x() + s * 0.6 * std::cos(a), c.y() + s * 0.6 * std::sin(a)));
+        }
+        return;
+    }
+    // The linkage rules: two chain links.
+    if (name == QLatin1String("link"))
+    {
+        p.setBrush(Qt::NoBrush);
+        const QSizeF link(s * 0.62, s * 0.36);
+        p.save();
+        p.translate(QRectF(g).center());
+        p.rotate(-45);
+        p.drawRoundedRect(QRectF(QPointF(-link.width() * 0.85, -link.height() / 2), link), s * 0.18, s * 0.18);
+        p.drawRoundedRect(QRectF(QPointF(link.width() * -0.15, -link.height() / 2), link), s * 0.18, s * 0.18);
+        p.restore();
+        return;
+    }
+    // The armed sources kept as a task: a floppy disk.
+    if (name == QLatin1String("save"))
+    {
+        p.setBrush(Qt::NoBrush);
+        QPolygon body;
+        body << g.topLeft() << QPoint(g.right() - s / 5, g.top()) << QPoint(g.right(), g.top() + s / 5)
+             << g.bottomRight() << g.bottomLeft();
+        p.drawPolygon(body);
+        p.fillRect(QRect(g.left() + s / 4, g.top(), s / 2, s / 3), ink);
+        p.drawRect(QRect(g.left() + s / 5, g.top() + s * 3 / 5, s * 3 / 5, s * 2 / 5));
+        return;
+    }
+    // Grid orders: as the tree, by name, by state.
+    if (name == QLatin1String("tree"))
+    {
+        p.setBrush(Qt::NoBrush);
+        const int box = std::max(2, s / 4);
+        p.drawRect(QRect(g.left(), g.top(), box, box));
+        p.drawRect(QRect(g.right() - box + 1, g.center().y() - box / 2, box, box));
+        p.drawRect(QRect(g.right() - box + 1, g.bottom() - box + 1, box, box));
+        const int trunk = g.left() + box / 2;
+        p.drawLine(trunk, g.top() + box, trunk, g.bottom() - box / 2);
+        p.drawLine(trunk, g.center().y(), g.right() - box, g.center().y());
+        p.drawLine(trunk, g.bottom() - box / 2, g.right() - box, g.bottom() - box / 2);
+        return;
+    }
+    if (name == QLatin1String("byname"))
+    {
+        QFont font = p.font();
+        font.setPixelSize(std::max(6, s * 11 / 20));
+        font.setBold(true);
+        p.setFont(font);
+        p.setPen(ink);
+        const QRect left(g.left() - s / 8, g.top() - s / 8, s * 5 / 8, s * 5 / 8);
+        p.drawText(left, Qt::AlignCenter, QStringLiteral("A"));
+        p.drawText(left.translated(0, s / 2), Qt::AlignCenter, QStringLiteral("Z"));
+        p.setPen(QPen(ink, std::max(1, s / 8), Qt::SolidLine, Qt::RoundCap));
+        const int x = g.right() - s / 6;
+        p.drawLine(x, g.top(), x, g.bottom());
+        p.drawLine(x, g.bottom(), x - s / 6, g.bottom() - s / 5);
+        p.drawLine(x, g.bottom(), x + s / 6, g.bottom() - s / 5);
+        return;
+    }
+    if (name == QLatin1String("bystate"))
+    {
+        for (int i = 0; i < 3; ++i)
+        {
+            const int y = g.top() + s / 6 + i * s / 3;
+            p.drawEllipse(QPoint(g.left() + s / 8, y), std::max(1, s / 9), std::max(1, s / 9));
+            p.drawLine(g.left() + s / 3, y, g.right() - i * s / 5, y);
+        }
+        return;
+    }
     // The corner arrows of a PTZ pad: a right triangle pointing at its corner.
     if ((name == QLatin1String("upleft") || name == QLatin1String("upright") ||
                             name == QLatin1String("downleft") || name == QLatin1String("downright")))

@@ -298,6 +298,25 @@ protected:
         m_context->m_msgWnd.DrainQueue();
     }
 
+    // The engine's event 1536 through the event window: a linked channel of
+    // an alarm asked into the alarm video pane of that number (from 1).
+    void RouteLinkedVideo(const char* deviceId, int channel, int kind, int paneNumber, const char* linkedId,
+                          int linkedChannel, const char* timeText = "2026-01-01 10:00:00")
+    {
+        tagLogicMsg event = MakeLogicMsg(DORVAN_ALARM_LINKAGE);
+        event.SetInt(WorkerField::kFirst, kind);
+        event.SetInt(WorkerField::kSecond, 2);
+        event.SetInt(WorkerField::kFourth, ALARM_SOURCE_DEVICE);
+        event.SetInt(WorkerField::kFifth, paneNumber);
+        event.SetInt64(WorkerField::kWide1, channel);
+        event.SetInt64(WorkerField::kWide2, linkedChannel);
+        event.SetDeviceId(deviceId);
+        event.SetPathText(linkedId);
+        event.SetLongText(timeText);
+        m_context->m_msgWnd.PushMessage(&event);
+        m_context->m_msgWnd.DrainQueue();
+    }
+
     // The description column of each row, top first.
     std::vector<CString> Descriptions()
     {

@@ -123,23 +123,33 @@ TEST_F(AlarmConfirmSourceWindowTest, DoubleClickClearsTheFirstHighlightOnly)
     EXPECT_EQ(m_dlg.m_alarms[below].highlight, 1);
 }
 
-TEST_F(AlarmConfirmSourceWindowTest, SendToPlaybackLocatesTheChannelOfTheCurrentPane)
+TEST_F(AlarmConfirmSourceWindowTest, GoToPlaybackLocatesTheLinkedChannelOfTheSelectedPane)
 {
     CPlaybackDouble playback;
     m_context->SetWindow(SLOT_PLAYBACK, &playback);
-    tagAlarmVideoLink link;
-    std::strcpy(link.linkedDeviceId, "D1");
-    link.linkedChannel = 1;
-    link.pane = m_dlg.m_alarmVideo.InvokeHelper(19, {}).Int();
-    m_dlg.m_alarmVideoLinks.push_back(link);
-    m_dlg.SendMessage(WM_COMMAND, CAlarmDlg::kSendToPlaybackCommand);
-    std::strcpy(m_dlg.m_alarmVideoLinks[0].linkedDeviceId, "C9");
-    m_dlg.SendMessage(WM_COMMAND, CAlarmDlg::kSendToPlaybackCommand);
-    m_dlg.m_alarmVideoLinks[0].pane += 1;
-    m_dlg.SendMessage(WM_COMMAND, CAlarmDlg::kSendToPlaybackCommand);
+    // The engine asks the alarm's two linked channels into panes 2 and 3.
+    RouteLinkedVideo("D1", 1, 3, 2, "D1", 1);
+    RouteLinkedVideo("D1", 1, 3, 3, "C9", 0);
+    ASSERT_EQ(m_dlg.m_alarmVideoLinks.size(), 2u);
+    using Query = CPlaybackDouble::Query;
+    struct Case
+    {
+        const char* name;
+        int pane;
+        std::vector<Query> queries;
+    };
+    const Case cases[] = {
+        {"a recorder's channel by its numeric id", 1, {{"102", 0, 0, 0}}},
+        {"a single camera by its device id", 2, {{"C9", 1, 0, 0}}},
+        {"a pane without a linked video", 0, {}},
+    };
+    for (const Case& c : cases) {
+        playback.queries.clear();
+        m_dlg.m_alarmVideo.InvokeHelper(20, {CMarletArg::I4(c.pane)});
+        m_dlg.SendMessage(WM_COMMAND, CAlarmDlg::kSendToPlaybackCommand);
+        EXPECT_EQ(playback.queries, c.queries) << c.name;
+    }
     m_context->SetWindow(SLOT_PLAYBACK, nullptr);
-    EXPECT_EQ(playback.queries, (std::vector<CPlaybackDouble::Query>{{"102", 0, 0, 0}, {"C9", 1, 0, 0}}))
-        << "a channel by its numeric id, a single camera by its device id, nothing for another pane";
 }
 
 } // namespace

@@ -107,6 +107,43 @@ TEST_F(AlarmGridWindowTest, CategoryAndViewButtonsRebuildTheGrid)
     EXPECT_EQ(m_dlg.m_deviceGrid.GetItemCount(), 8);
 }
 
+TEST_F(AlarmGridWindowTest, TheEnlargedListComesBackWithTheShowSwitchViewClassAndLastAlarms)
+{
+    Show();
+    struct Case
+    {
+        const char* name;
+        UINT command; // 0: the main panel's "last alarms"
+    };
+    const Case cases[] = {
+        {"Show Switch", CAlarmDlg::kShowSwitchButton},
+        {"AlarmConfigList", CAlarmDlg::kFirstGridViewButton + 2},
+        {"DeviceList", CAlarmDlg::kFirstGridViewButton},
+        {"HostDevice", CAlarmDlg::kHostsButton},
+        {"NormalDevice", CAlarmDlg::kDevicesButton},
+        {"last alarms", 0},
+    };
+    for (const Case& c : cases) {
+        m_dlg.SendMessage(WM_COMMAND, CAlarmDlg::kInfoLargeCommand);
+        ASSERT_EQ(m_dlg.m_infoSize, 1) << c.name;
+        ASSERT_FALSE(m_dlg.m_deviceGrid.IsWindowVisible()) << c.name;
+        if (c.command != 0) {
+            m_dlg.SendMessage(WM_COMMAND, c.command);
+        } else {
+            // A last alarm whose row is gone from the list.
+            m_dlg.m_lastAlarm.rowKey = 100;
+            m_dlg.ShowLastAlarms();
+        }
+        EXPECT_EQ(m_dlg.m_infoSize, 0) << c.name;
+        const bool video = m_dlg.m_videoInDeviceArea != 0;
+        EXPECT_EQ(m_dlg.m_deviceGrid.IsWindowVisible() != FALSE, !video) << c.name;
+        EXPECT_EQ(m_dlg.m_alarmVideo.IsWindowVisible() != FALSE, video) << c.name;
+        EXPECT_TRUE(m_dlg.ButtonOfId(CAlarmDlg::kInfoLargeCommand)->IsWindowVisible()) << c.name;
+        EXPECT_FALSE(m_dlg.ButtonOfId(CAlarmDlg::kInfoNormalCommand)->IsWindowVisible()) << c.name;
+    }
+    EXPECT_EQ(m_dlg.m_videoInDeviceArea, 1) << "\"last alarms\" shows the alarm video area";
+}
+
 TEST_F(AlarmGridWindowTest, AWholeDeviceIsAskedForItsChannelsAndInputsByIndexFromZero)
 {
     // D1 has channels 0 and 1 and one alarm input, numbered 1 (index 0).

@@ -10,8 +10,11 @@
 #include "alarm/centre/RelateWndToolDlg.h"
 #include "core/roles/AlarmCentreApp.h"
 #include "organisation/tests/TreeTestWorld.h"
+#include "platform/dorvan/DorvanRecords.h"
 #include "platform/win/CommCtrl.h"
 #include "platform/win/Cursor.h"
+
+#include <cstring>
 
 namespace alarmcentretest {
 namespace {
@@ -73,6 +76,14 @@ protected:
         SetCursorPos(screen.x, screen.y);
         MSG msg{ArmSwitch().GetSafeHwnd(), WM_LBUTTONDOWN, MK_LBUTTON, 0, 0, {screen.x, screen.y}};
         m_dlg.PreTranslateMessage(&msg);
+    }
+    // A left click on the cell, with the pointer there.
+    void ClickCell(int item, int column)
+    {
+        const CPoint client = CellPoint(item, column);
+        const CPoint screen = OnScreen(client);
+        SetCursorPos(screen.x, screen.y);
+        kavo::test::Click(m_dlg.m_deviceGrid.GetSafeHwnd(), POINT{client.x, client.y});
     }
     CxSkinButton& ArmSwitch() { return *m_dlg.ButtonOfRow(CAlarmDlg::kArmSwitchRow); }
     bool SwitchShown() { return ArmSwitch().IsWindowVisible() != FALSE; }
@@ -180,6 +191,63 @@ TEST_F(AlarmInputWindowTest, CellClickArmsItsSourceWithDefendOn)
     EXPECT_EQ(result, 1);
     EXPECT_EQ(m_engine->treeArms, (std::vector<CRecordingEngine::TreeArm>{{"D1", 1, 3, 3, 1}}))
         << "motion of channel 1 (column 3 of the motion row)";
+}
+
+TEST_F(AlarmInputWindowTest, AZoneCellByPassesThatZoneOnlyAndTheRowSwitchArmsAFreeHost)
+{
+    m_dlg.SendMessage(WM_COMMAND, CAlarmDlg::kHostsButton);
+    // Vault host: row 0 arms (zone 1 in column 3), row 1 by-passes.
+    ASSERT_EQ(m_dlg.m_deviceGrid.GetItemCount(), 2);
+    tagAlarmTask holder;
+    holder.id = 3;
+    holder.used = 1;
+    holder.channels.resize(1);
+    std::strcpy(holder.channels[0].devid, "H1");
+    holder.channels[0].chlindex = 7;
+    holder.channels[0].devtype = 5;
+    struct Case
+    {
+        const char* name;
+        int item;
+        int column; // 1: the row's arm switch
+        bool hostInTask;
+        bool armed;
+        bool bypassed;
+    };
+    const Case cases[] = {
+        {"the zone's cell on the arm row", 0, 3, false, false, false},
+        {"the zone's cell on the by-pass row", 1, 3, false, false, true},
+        {"the arm row's switch while a running task holds the host", 0, 1, true, false, false},
+        {"the arm row's switch", 0, 1, false, true, false},
+    };
+    IDorvan* module = m_context->m_dorvan;
+    for (const Case& c : cases) {
+        TreeArmRecord host{};
+        std::strcpy(host.deviceId, "H1");
+        host.channel = -1;
+        host.alarmCode = 2;
+        host.deviceClass = 2;
+        module->SetArming(&host, 1);
+        host.channel = 1;
+        host.alarmCode = -1;
+        module->SetDefend(&host, 1);
+        m_dlg.m_tasks.clear();
+        if (c.hostInTask)
+            m_dlg.m_tasks[holder.id] = holder;
+        m_timers.Advance(150);
+        if (c.column == 1) {
+            MoveOverGrid(c.item, 1);
+            PressSwitchOver(c.item);
+        } else {
+            ClickCell(c.item, c.column);
+        }
+        char armed = 0;
+        module->GetAlarmState("H1", -1, 2, &armed, 2);
+        char bypassed = 0;
+        module->GetAnyAlarmState("H1", 1, -1, &bypassed);
+        EXPECT_EQ(armed != 0, c.armed) << c.name;
+        EXPECT_EQ(bypassed != 0, c.bypassed) << c.name;
+    }
 }
 
 TEST_F(AlarmInputWindowTest, CellsTellTheirTilesAndATreeSourceSelectsThem)

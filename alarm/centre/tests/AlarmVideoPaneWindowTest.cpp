@@ -184,10 +184,13 @@ TEST_F(AlarmVideoPaneWindowTest, TalkFromTheAreaKeepsOnlyTheTalkedPaneAndTellsTh
     SelectPane(0);
     m_dlg.ToggleAlarmVideoTalk();
     EXPECT_EQ(m_panel.toggled, std::vector<int>{Pane(0)});
-    EXPECT_EQ(m_engine->handOvers, std::vector<std::string>{"1:D1:0"});
+    EXPECT_EQ(m_engine->handOvers, std::vector<std::string>{"1::-1"}) << "the talk is being set up";
+    // The panel reports its running talk.
     m_panel.talkState = 2;
     m_panel.talkDevice = "D1";
     m_panel.talkChannel = 0;
+    m_dlg.ShowVideoWndMenu();
+    EXPECT_EQ(m_engine->handOvers.back(), "1:D1:0");
 
     LinkageEnded(1);
     EXPECT_EQ(ClosedPanes(), std::vector<int>{Pane(1)}) << "only the talked pane stays open";
@@ -197,7 +200,43 @@ TEST_F(AlarmVideoPaneWindowTest, TalkFromTheAreaKeepsOnlyTheTalkedPaneAndTellsTh
 
     m_dlg.CloseAlarmVideos();
     EXPECT_EQ(m_dlg.m_talkFromAlarmVideo, 0);
-    EXPECT_EQ(m_engine->handOvers.back(), "0::-1") << "the hand-over is cleared at the end";
+    EXPECT_EQ(m_engine->handOvers.back().substr(0, 2), "0:") << "the hand-over is cleared at the end";
+}
+
+TEST_F(AlarmVideoPaneWindowTest, ATalkEndedElsewhereIsTheEnginesTalkAtOnce)
+{
+    Play(0, "D1", 0);
+    SelectPane(0);
+    m_dlg.ToggleAlarmVideoTalk();
+    m_panel.talkState = 2;
+    m_panel.talkDevice = "D1";
+    m_panel.talkChannel = 0;
+    m_dlg.ShowVideoWndMenu();
+    ASSERT_EQ(m_engine->handOvers.back(), "1:D1:0");
+    // The live view closes the talk itself, or talks to another channel.
+    m_panel.talkState = 0;
+    m_dlg.ShowVideoWndMenu();
+    EXPECT_EQ(m_engine->handOvers.back(), "1::-1") << "no talk holds the alarm's video any more";
+    m_panel.talkState = 2;
+    m_panel.talkDevice = "C9";
+    m_dlg.ShowVideoWndMenu();
+    EXPECT_EQ(m_engine->handOvers.back(), "1:C9:0");
+}
+
+TEST_F(AlarmVideoPaneWindowTest, APlayingPaneRefusesALinkedVideoAndAnIdlePaneTakesIt)
+{
+    // What the operator watches in pane 2.
+    Play(1, "C9", 0);
+    RouteLinkedVideo("D1", 1, 3, 1, "D1", 0);
+    RouteLinkedVideo("D1", 1, 3, 2, "D1", 1);
+    RouteLinkedVideo("D1", 1, 3, 3, "C9", 0);
+    std::vector<int> opened;
+    for (const tagVideoRequest& job : GetVideoRequestQueue(m_context.get())->GetIncoming())
+        if (job.phase == 1)
+            opened.push_back(job.windowKey);
+    EXPECT_EQ(opened, (std::vector<int>{Pane(0), Pane(2)}));
+    ASSERT_EQ(m_dlg.m_alarmVideoLinks.size(), 2u);
+    EXPECT_EQ(m_dlg.m_alarmVideoLinks[1].pane, Pane(2));
 }
 
 TEST_F(AlarmVideoPaneWindowTest, AReplayedAlarmClosesEvenTheTalkedPane)
@@ -212,7 +251,7 @@ TEST_F(AlarmVideoPaneWindowTest, AReplayedAlarmClosesEvenTheTalkedPane)
     LinkageEnded(2);
     EXPECT_EQ(ClosedPanes(), std::vector<int>{Pane(0)});
     EXPECT_TRUE(m_dlg.m_alarmVideoLinks.empty());
-    EXPECT_EQ(m_engine->handOvers.back(), "0::-1");
+    EXPECT_EQ(m_engine->handOvers.back().substr(0, 2), "0:");
 }
 
 TEST(AlarmVideoMenuRules, TalkItemFollowsTheRightAndTheMainPanelsTalk)

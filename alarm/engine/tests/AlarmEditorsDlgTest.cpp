@@ -8,12 +8,15 @@
 #include "core/events/RoutingMessages.h"
 #include "platform/testing/Pump.h"
 #include "platform/testing/WinTest.h"
+#include "platform/win/Cursor.h"
+#include "platform/win/TreeCtrl.h"
 #include "alarm/engine/GlobalAlarmDlg.h"
 #include "alarm/engine/tests/AlarmEditorsFixture.h"
 #include "res/resource.h"
 #include "tvwall/VmsChannelButton.h"
 
 #include <cstring>
+#include <functional>
 
 namespace alarmeditortest {
 namespace {
@@ -80,6 +83,7 @@ struct tagEditorUnderTest<CConfigAlarmDlg>
     }
     static int Current(CConfigAlarmDlg& dlg) { return dlg.CurrentTaskId(); }
     static void Select(CConfigAlarmDlg& dlg, int id) { dlg.SelectTask(id, false); }
+    static constexpr int kNameEdit = IDC_CFGALARM_NAME_EDIT;
 };
 
 template <>
@@ -107,6 +111,7 @@ struct tagEditorUnderTest<CAlarmPlanDlg>
     }
     static int Current(CAlarmPlanDlg& dlg) { return dlg.CurrentPlanId(); }
     static void Select(CAlarmPlanDlg& dlg, int id) { dlg.SelectPlan(id, false); }
+    static constexpr int kNameEdit = IDC_APLAN_NAME_EDIT;
 };
 
 template <class Dlg>
@@ -181,6 +186,42 @@ TYPED_TEST(AlarmRecordEditorTest, CancelAfterModifyPutsTheRecordBack)
     EXPECT_EQ(this->m_dlg.GetEditMode(), kEditView);
     EXPECT_EQ(Under::Records(this->m_dlg).at(0).change, kChangeStored);
     EXPECT_EQ(RecordName(Under::Records(this->m_dlg).at(0)), L"A");
+}
+
+TYPED_TEST(AlarmRecordEditorTest, AHideByAnotherWindowKeepsTheUnsavedRecordItsModeAndItsTypedName)
+{
+    using Under = typename TestFixture::Under;
+    this->Open(0);
+    // Opened as the bar opens it, a pop-up among the others.
+    this->m_dlg.ShowWindow(SW_SHOW);
+    this->m_context->AddPopup(this->m_dlg.GetSafeHwnd());
+    this->m_dlg.OnModify();
+    ASSERT_EQ(this->m_dlg.GetEditMode(), kEditModify);
+    this->m_dlg.SetDlgItemText(Under::kNameEdit, L"Renamed");
+    // An iDms alarm hides every pop-up; the bar opens the editor again.
+    this->m_context->HideAllPopups();
+    EXPECT_FALSE(this->m_dlg.IsWindowVisible());
+    this->m_dlg.PrepareToShow();
+    EXPECT_EQ(this->m_dlg.GetEditMode(), kEditModify);
+    EXPECT_EQ(Under::Records(this->m_dlg).at(0).change, kChangeEditing);
+    CString typed;
+    this->m_dlg.GetDlgItemText(Under::kNameEdit, typed);
+    EXPECT_EQ(typed, CString(L"Renamed"));
+    this->m_dlg.OnSave();
+    EXPECT_EQ(RecordName(Under::Records(this->m_dlg).at(0)), L"Renamed");
+    EXPECT_TRUE(this->Boxes().empty()) << "nothing was asked: nothing was lost";
+}
+
+TYPED_TEST(AlarmRecordEditorTest, AClosedEditorTakesTheEnginesRecordsAgain)
+{
+    using Under = typename TestFixture::Under;
+    this->Open(0);
+    this->m_dlg.OnModify();
+    this->m_ui.QueueMessageBoxAnswer(IDNO);
+    this->m_dlg.CloseEditor();
+    this->m_dlg.PrepareToShow();
+    EXPECT_EQ(this->m_dlg.GetEditMode(), kEditView);
+    EXPECT_EQ(Under::Records(this->m_dlg).at(0).change, kChangeStored);
 }
 
 TEST_F(AlarmPlanDlgTest, NewPlanWithATaskIsHandedToTheEngineLoggedAndStored)
@@ -442,6 +483,34 @@ TEST_F(GlobalAlarmDlgTest, YesOnCloseKeepsThePageOfAKindWithoutAStoredSetting)
     EXPECT_STREQ(motion->soundFile, "/opt/Sound/alarm.wav");
 }
 
+TEST_F(GlobalAlarmDlgTest, AHideByAnotherWindowKeepsTheUnsavedPageAndOpeningAgainShowsIt)
+{
+    m_dlg.ShowWindow(SW_SHOW);
+    m_context->AddPopup(m_dlg.GetSafeHwnd());
+    // One kind's page kept in the copy, the shown one only typed.
+    m_dlg.CheckDlgButton(IDC_GLOBAL_RELATE, BST_CHECKED);
+    m_dlg.SelectKind(2);
+    m_dlg.CheckDlgButton(IDC_GLOBAL_SOUND, BST_CHECKED);
+    m_dlg.SetDlgItemText(IDC_GLOBAL_SOUND_FILE, L"/opt/Sound/alarm.wav");
+    // An iDms alarm hides every pop-up; the bar opens the editor again.
+    m_context->HideAllPopups();
+    EXPECT_FALSE(m_dlg.IsWindowVisible());
+    m_dlg.PrepareToShow();
+    EXPECT_EQ(m_dlg.GetKind(), 2);
+    EXPECT_EQ(m_dlg.IsDlgButtonChecked(IDC_GLOBAL_SOUND), BST_CHECKED);
+    CString file;
+    m_dlg.GetDlgItemText(IDC_GLOBAL_SOUND_FILE, file);
+    EXPECT_EQ(file, CString(L"/opt/Sound/alarm.wav"));
+    m_dlg.OnSave();
+    AlarmGlobalList stored;
+    m_engine->GetGlobalAlarmList(stored);
+    ASSERT_NE(FindGlobalSetting(stored, 3), nullptr) << "the page kept before the hide";
+    EXPECT_EQ(FindGlobalSetting(stored, 3)->actions & 0x8, 0x8);
+    ASSERT_NE(FindGlobalSetting(stored, 2), nullptr);
+    EXPECT_STREQ(FindGlobalSetting(stored, 2)->soundFile, "/opt/Sound/alarm.wav");
+    EXPECT_TRUE(m_ui.MessageBoxes().empty());
+}
+
 TEST_F(GlobalAlarmDlgTest, AnUntouchedPageClosesWithoutAQuestion)
 {
     m_dlg.OnExit();
@@ -686,6 +755,46 @@ public:
     std::vector<int> openWhileShown;
 };
 
+TEST_F(AlarmEditorsFixture, ATreeDoubleClickAddsTheSelectedItemOnlyWhenItIsUnderThePointer)
+{
+    CConfigAlarmDlg editor;
+    ASSERT_TRUE(editor.Create(CConfigAlarmDlg::IDD, nullptr));
+    editor.SendMessage(WM_USER + 305);
+    editor.PrepareToShow();
+    editor.ShowWindow(SW_SHOW);
+    editor.OnNew();
+    auto* tree = static_cast<CTreeCtrl*>(editor.GetDlgItem(IDC_CFGALARM_TREE));
+    ASSERT_NE(tree, nullptr);
+    HTREEITEM gate = nullptr;
+    std::function<void(HTREEITEM)> find = [&](HTREEITEM item) {
+        for (; item && !gate; item = tree->GetNextSiblingItem(item)) {
+            if (tree->GetItemText(item) == CString(L"Gate 2") && !tree->ItemHasChildren(item))
+                gate = item;
+            tree->Expand(item, TVE_EXPAND);
+            find(tree->GetChildItem(item));
+        }
+    };
+    find(tree->GetRootItem());
+    ASSERT_NE(gate, nullptr);
+    tree->SelectItem(gate);
+    const auto doubleClickAt = [&](CPoint point) {
+        CPoint screen = point;
+        tree->ClientToScreen(&screen);
+        SetCursorPos(screen.x, screen.y);
+        kavo::test::DoubleClick(tree->GetSafeHwnd(), POINT{point.x, point.y});
+    };
+    CRect client;
+    tree->GetClientRect(&client);
+    doubleClickAt(CPoint(client.left + 5, client.bottom - 5));
+    EXPECT_TRUE(editor.Tasks().at(0).channels.empty()) << "beside the items nothing is added";
+    CRect row;
+    ASSERT_TRUE(tree->GetItemRect(gate, &row, TRUE));
+    doubleClickAt(row.CenterPoint());
+    ASSERT_EQ(editor.Tasks().at(0).channels.size(), 1u);
+    EXPECT_EQ(editor.Tasks().at(0).channels[0].chlindex, 1);
+    editor.DestroyWindow();
+}
+
 TEST_F(AlarmEditorsFixture, SaveQuestionsOfTheEditorsHoldQuitAndUnlockWhileOpen)
 {
     AlarmTaskMap tasks;
@@ -713,6 +822,18 @@ TEST_F(AlarmEditorsFixture, SaveQuestionsOfTheEditorsHoldQuitAndUnlockWhileOpen)
 
     EXPECT_EQ(answers.openWhileShown, (std::vector<int>{1, 1, 1}));
     EXPECT_EQ(g_nOpenQuestionBoxes, 0) << "each answer lowers the count again";
+
+    // Yes to saving a task switched on meanwhile: the refusal is part of the question.
+    answers.openWhileShown.clear();
+    taskEditor.PrepareToShow();
+    taskEditor.OnModify();
+    taskEditor.SwitchAlarmItem(0, true);
+    RunEngine();
+    answers.defaultAnswer = IDYES;
+    taskEditor.CloseEditor();
+    EXPECT_EQ(answers.openWhileShown, (std::vector<int>{1, 1})) << "the question, then \"Alarmtask is running!\"";
+    EXPECT_EQ(g_nOpenQuestionBoxes, 0);
+    EXPECT_EQ(taskEditor.GetEditMode(), kEditModify) << "the editor stays open";
     taskEditor.DestroyWindow();
     planEditor.DestroyWindow();
     globals.DestroyWindow();

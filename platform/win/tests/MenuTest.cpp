@@ -10,6 +10,10 @@
 #include "platform/win/WinApp.h"
 #include "platform/win/Wnd.h"
 
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
+
 #include <gtest/gtest.h>
 
 using namespace kavo::test;
@@ -89,6 +93,48 @@ TEST_F(MenuTest, PopupWithoutReturnPostsTheCommandToItsOwner)
     EXPECT_TRUE(menu.TrackPopupMenu(TPM_LEFTALIGN, 0, 0, &m_owner));
     PumpEvents();
     EXPECT_EQ(m_owner.m_commands.size(), 1u);
+}
+
+// A window that hides itself while its menu is open, as a pop-up does when
+// another window opens.
+class CHidingOwner : public CMenuOwner
+{
+protected:
+    DECLARE_MESSAGE_MAP()
+    void OnTimer(UINT_PTR id)
+    {
+        KillTimer(id);
+        ShowWindow(SW_HIDE);
+    }
+};
+
+BEGIN_MESSAGE_MAP(CHidingOwner, CMenuOwner)
+    ON_WM_TIMER()
+END_MESSAGE_MAP()
+
+TEST(MenuLoop, EndsWhenItsWindowIsHidden)
+{
+    CHidingOwner owner;
+    ASSERT_TRUE(owner.CreateEx(0, AfxRegisterWndClass(0), L"", WS_POPUP | WS_VISIBLE, CRect(0, 0, 50, 50), nullptr,
+                               0));
+    CMenu menu;
+    ASSERT_TRUE(menu.CreatePopupMenu());
+    menu.AppendMenu(MF_STRING, ID_SAMPLE_FIRST, L"First");
+    owner.SetTimer(1, 10, nullptr);
+    // Should the menu outlive its window, this closes it and the test fails
+    // rather than waits.
+    bool stranded = false;
+    QObject scope;
+    QTimer::singleShot(5000, &scope, [&stranded] {
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            stranded = true;
+            popup->close();
+        }
+    });
+    EXPECT_EQ(menu.TrackPopupMenu(TPM_RETURNCMD, 10, 10, &owner), 0);
+    EXPECT_FALSE(stranded);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    owner.DestroyWindow();
 }
 
 TEST_F(MenuTest, ItemsAreEditedByCommandOrByPosition)

@@ -644,6 +644,57 @@ TEST_F(WndTest, BodyDragEndsWhenTheButtonIsSeenUpElsewhere)
     EXPECT_EQ(GetCapture(), HWND());
 }
 
+// The mouse of every other window must not go on to a window the operator
+// no longer sees: a capture and a body drag end with their window.
+TEST_F(WndTest, AHiddenWindowLetsGoOfTheMouse)
+{
+    CReleaseWnd other;
+    ASSERT_TRUE(other.CreateEx(0, AfxRegisterWndClass(0), L"", WS_POPUP | WS_VISIBLE, CRect(300, 100, 400, 160),
+                               nullptr, 0));
+    CPressDragWnd holder;
+    ASSERT_TRUE(holder.CreateEx(0, AfxRegisterWndClass(0), L"", WS_POPUP | WS_VISIBLE, CRect(100, 100, 200, 160),
+                                nullptr, 0));
+    CReleaseWnd child;
+    ASSERT_TRUE(child.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(10, 10, 50, 40), &holder, 5));
+    for (CWnd* capturing : {static_cast<CWnd*>(&holder), static_cast<CWnd*>(&child)}) {
+        holder.ShowWindow(SW_SHOW);
+        capturing->SetCapture();
+        ASSERT_EQ(GetCapture(), capturing->m_hWnd);
+        holder.ShowWindow(SW_HIDE);
+        EXPECT_EQ(GetCapture(), HWND());
+    }
+    // A body drag whose window goes before the button is released.
+    holder.ShowWindow(SW_SHOW);
+    MouseMove(holder.m_hWnd, POINT{60, 50}, MK_LBUTTON);
+    SendMessage(holder.m_hWnd, WM_NCLBUTTONDOWN, HTCAPTION, 0);
+    ASSERT_EQ(GetCapture(), holder.m_hWnd);
+    holder.ShowWindow(SW_HIDE);
+    EXPECT_EQ(GetCapture(), HWND());
+    Click(other.m_hWnd);
+    EXPECT_EQ(other.m_releases, 1) << "the click is the other window's";
+}
+
+TEST_F(WndTest, ABodyDragEndsWhenTheButtonIsSeenUpOverAnotherWindow)
+{
+    CReleaseWnd other;
+    ASSERT_TRUE(other.CreateEx(0, AfxRegisterWndClass(0), L"", WS_POPUP | WS_VISIBLE, CRect(300, 100, 400, 160),
+                               nullptr, 0));
+    CPressDragWnd wnd;
+    ASSERT_TRUE(wnd.CreateEx(0, AfxRegisterWndClass(0), L"", WS_POPUP | WS_VISIBLE, CRect(100, 100, 200, 160),
+                             nullptr, 0));
+    // The drag starts; its release goes to something else (a menu, a video pane).
+    MouseMove(wnd.m_hWnd, POINT{10, 10}, MK_LBUTTON);
+    SendMessage(wnd.m_hWnd, WM_NCLBUTTONDOWN, HTCAPTION, 0);
+    ASSERT_EQ(GetCapture(), wnd.m_hWnd);
+    MouseMove(other.m_hWnd, POINT{20, 20});
+    EXPECT_EQ(GetCapture(), HWND());
+    Click(other.m_hWnd);
+    EXPECT_EQ(other.m_releases, 1);
+    CRect r;
+    wnd.GetWindowRect(&r);
+    EXPECT_EQ(r.TopLeft(), CPoint(100, 100));
+}
+
 TEST_F(WndTest, CursorIsAskedForWithTheHitTest)
 {
     CHitTestDragWnd wnd;
