@@ -342,8 +342,12 @@ BOOL CWnd::DestroyWindow()
         return FALSE;
     const HWND hWnd = m_hWnd;
     QPointer<QWidget> widget = rec->widget;
-    if (widget && widget->isVisible())
+    if (widget && widget->isVisible()) {
+        const bool active = widget->isWindow() && widget->isActiveWindow();
         widget->hide();
+        if (active)
+            PassActivation(rec);
+    }
     DestroyPhase1(rec);
     // A WM_DESTROY handler may have destroyed the window already.
     if (WndRecord* again = Record(hWnd); again && !again->destroying)
