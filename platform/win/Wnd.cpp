@@ -1,6 +1,7 @@
 #include "platform/win/Wnd.h"
 
 #include "platform/win/ControlFactory.h"
+#include "platform/win/detail/BareCaption.h"
 #include "platform/win/detail/ControlProc.h"
 #include "platform/win/detail/Dispatch.h"
 #include "platform/win/detail/WindowBars.h"
@@ -298,6 +299,7 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowNa
     } else {
         QWidget* ownerWidget = OwnerWidget(rec->owner);
         widget->setParent(ownerWidget, TopLevelFlags(style, rec->exStyle, ownerWidget != nullptr));
+        WatchForBareCaption(widget);
         if (!rec->text.empty())
             widget->setWindowTitle(QString::fromStdWString(rec->text));
     }
