@@ -50,6 +50,8 @@ Qt::WindowFlags TopLevelFlags(DWORD style, DWORD exStyle, bool owned)
         flags |= Qt::FramelessWindowHint;
     if (exStyle & WS_EX_TOPMOST)
         flags |= Qt::WindowStaysOnTopHint;
+    if (exStyle & WS_EX_NOACTIVATE)
+        flags |= Qt::WindowDoesNotAcceptFocus;
     return flags;
 }
 

@@ -659,6 +659,15 @@ LONG SetWindowLongW(HWND hWnd, int nIndex, LONG dwNewLong)
         rec->exStyle = static_cast<DWORD>(dwNewLong);
         if (rec->widget)
             rec->widget->setAttribute(Qt::WA_TranslucentBackground, (rec->exStyle & WS_EX_LAYERED) != 0);
+        // A window that never takes the activation: a click on it leaves the keyboard where it is.
+        if (rec->widget && rec->widget->isWindow() &&
+            static_cast<bool>(rec->widget->windowFlags() & Qt::WindowDoesNotAcceptFocus) !=
+                ((rec->exStyle & WS_EX_NOACTIVATE) != 0)) {
+            const bool visible = !rec->widget->isHidden();
+            rec->widget->setWindowFlag(Qt::WindowDoesNotAcceptFocus, (rec->exStyle & WS_EX_NOACTIVATE) != 0);
+            if (visible)
+                rec->widget->show();
+        }
         // Controls that scroll their own rows honour a left-side vertical bar.
         if (auto* pane = dynamic_cast<kavo::win::ScrollPane*>(rec->widget.data()))
             pane->SetVBarOnLeft((rec->exStyle & WS_EX_LEFTSCROLLBAR) != 0);
