@@ -268,14 +268,17 @@ bool ApplyMinMaxInfo(HWND hWnd)
 // The nearest window up the owner chain of a top-level window that is on
 // the screen: an owner hidden (a bar shown only in full screen) hands its
 // place to its own owner, as Windows keeps an owned window above them all.
-QWidget* ShownOwner(const WndRecord* rec)
+QWidget* ShownOwner(const WndRecord* rec, bool activatable = false)
 {
-    for (const WndRecord* owner = Record(rec->owner); owner; owner = Record(owner->owner)) {
+    // An owner named by a child window is that child's top-level window.
+    for (const WndRecord* owner = Record(rec->owner); owner;) {
         QWidget* w = owner->widget && !owner->destroying ? owner->widget->window() : nullptr;
-        if (w && w->isVisible())
-            return w;
-        if (owner->style & WS_CHILD)
+        const WndRecord* top = w ? RecordOf(w) : nullptr;
+        if (!top)
             break;
+        if (w->isVisible() && (!activatable || !(top->exStyle & WS_EX_NOACTIVATE)))
+            return w;
+        owner = Record(top->owner);
     }
     return nullptr;
 }
@@ -308,7 +311,8 @@ bool BlockedByModal(QWidget* w)
 
 void kavo::win::detail::PassActivation(const WndRecord* hidden)
 {
-    QWidget* owner = ShownOwner(hidden);
+    // An owner that never takes the activation hands it on to its own owner.
+    QWidget* owner = ShownOwner(hidden, true);
     // The system may still name the hidden window active until it hears of the change.
     QWidget* active = QApplication::activeWindow();
     if (owner && owner->isEnabled() && (!active || !active->isVisible()))
