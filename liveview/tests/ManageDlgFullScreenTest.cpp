@@ -121,13 +121,14 @@ TEST_F(ManageDlgFullScreenTest, StripsShowWhileThePointerIsInTheirBandAtTheEdge)
 }
 
 // The pointer may leave the strip where the grid sees no move (onto a side
-// panel, off the program's windows): the strip goes all the same. Its
-// buttons never take the keyboard from the main window.
+// panel, off the program's windows): the strip goes all the same. Neither
+// strip takes the keyboard from the main window, where Esc leaves full screen.
 TEST_F(ManageDlgFullScreenTest, StripGoesWhenThePointerLeavesItWithoutCrossingTheGrid)
 {
     CWnd* strip = panel.GetRightToolDlg();
-    ASSERT_TRUE(strip);
+    ASSERT_TRUE(strip && panel.GetBottomBar());
     EXPECT_TRUE(strip->GetExStyle() & WS_EX_NOACTIVATE);
+    EXPECT_TRUE(panel.GetBottomBar()->GetExStyle() & WS_EX_NOACTIVATE);
     strip->SetWindowPos(nullptr, 0, 0, 34, 228, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     panel.m_rcMonitor = RECT{0, 0, 1280, 1024};
     panel.SetFullScreenMode(1);
