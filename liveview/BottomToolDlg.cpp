@@ -185,6 +185,9 @@ BOOL CBottomToolDlg::OnInitDialog()
     CRgn region;
     if (m_Skin.CreateMaskRegion(RGB(255, 0, 255), &region))
         SetWindowRgn(HRGN(region.Detach().Value()), TRUE);
+    // A click on the bar leaves the keyboard with the main window, where Esc
+    // leaves full screen; so does closing a window the bar opened.
+    ModifyStyleEx(0, WS_EX_NOACTIVATE);
 
     CreateOwnedWindows();
     LoadMenus();

@@ -431,6 +431,9 @@ public:
     IFaceShowDlgRouting* GetFaceShow() override;
     // The face strip and the system message window, created hidden.
     void CreateFaceAndMessageWindows();
+    // In full screen the strips show while the cursor (x, y from the
+    // monitor's corner) is in their bands at the right and bottom edges.
+    void TrackStripEdge(int x, int y);
 
     // ---- Members other Parts read ----
     int m_nSelectedWnd = -1;
@@ -560,8 +563,6 @@ private:
     // ManageDlgMaximise.cpp
     void CreateStrips();
     void DestroyStrips();
-    // In full screen the strip shows while the cursor is at the right edge.
-    void TrackStripEdge(int x, int y);
     // ManageDlgLayout.cpp
     void SizeVideoCtrl();
     // ManageDlgSide.cpp

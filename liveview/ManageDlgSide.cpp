@@ -92,7 +92,11 @@ bool CManageDlg::HasSidePanel(int tab) const
 void CManageDlg::OnSideTab(UINT nID)
 {
     const int tab = static_cast<int>(nID - kFirstSideTabCommand);
-    if (tab == m_nSideTab || !HasSidePanel(tab))
+    // The docked PTZ panel's own close box hides it and leaves its tab
+    // current: choosing the tab again brings the panel back.
+    const bool ptzClosed = tab == SIDE_TAB_PTZ && !m_bFullScreen && m_pPtzControl && m_pPtzControl->GetSafeHwnd() &&
+                           !m_pPtzControl->IsWindowVisible();
+    if ((tab == m_nSideTab && !ptzClosed) || !HasSidePanel(tab))
         return;
     m_nSideTab = tab;
     LayoutControls();

@@ -7,6 +7,7 @@
 #include "liveview/RemoteDlg.h"
 #include "liveview/SideTabs.h"
 #include "organisation/state/DeviceState.h"
+#include "platform/win/Cursor.h"
 #include "platform/win/Dc.h"
 #include "platform/win/SysMetrics.h"
 #include "platform/win/WinApp.h"
@@ -16,6 +17,11 @@
 namespace {
 
 constexpr COLORREF kMaskColor = RGB(255, 0, 255);
+// While the strip is out in full screen, the pointer is looked at this often:
+// it may leave the strip where no move over the grid tells the panel (onto a
+// side panel beside it, off the program's windows).
+constexpr UINT_PTR kLeaveTimer = 1;
+constexpr UINT kLeaveCheckMs = 200;
 // Rights bytes of the task and settings buttons.
 constexpr int kRightMonitorProject = 1;
 constexpr int kRightSettings = 21;
@@ -50,6 +56,8 @@ BEGIN_MESSAGE_MAP(CRightToolDlg, CDialog)
     ON_WM_CREATE()
     ON_WM_DESTROY()
     ON_WM_PAINT()
+    ON_WM_SHOWWINDOW()
+    ON_WM_TIMER()
     ON_WM_LBUTTONDOWN()
     ON_COMMAND(IDC_RIGHT_TREE, &CRightToolDlg::OnTreeButton)
     ON_COMMAND(IDC_RIGHT_PTZ, &CRightToolDlg::OnPtzButton)
@@ -75,6 +83,9 @@ int CRightToolDlg::OnCreate(LPCREATESTRUCT lpCreateStruct)
     const SIZE size = m_Skin.GetMainWindowSize();
     m_nSkinWidth = size.cx;
     m_nSkinHeight = size.cy;
+    // A click on its buttons leaves the keyboard with the main window, where
+    // Esc leaves full screen.
+    ModifyStyleEx(0, WS_EX_NOACTIVATE);
     if (m_Skin.CreateMaskRegion(kMaskColor, &m_rgn)) {
         CRgn shape;
         shape.CreateRectRgn(0, 0, 0, 0);
@@ -104,6 +115,29 @@ void CRightToolDlg::OnPaint()
             button.ShowWindow(m_bFullScreen ? SW_SHOW : SW_HIDE);
     if (m_bFullScreen)
         m_Skin.PaintBackground(&dc);
+}
+
+void CRightToolDlg::OnShowWindow(BOOL bShow, UINT nStatus)
+{
+    CDialog::OnShowWindow(bShow, nStatus);
+    if (bShow && m_bFullScreen)
+        SetTimer(kLeaveTimer, kLeaveCheckMs, nullptr);
+    else
+        KillTimer(kLeaveTimer);
+}
+
+void CRightToolDlg::OnTimer(UINT_PTR nIDEvent)
+{
+    if (nIDEvent != kLeaveTimer) {
+        CDialog::OnTimer(nIDEvent);
+        return;
+    }
+    POINT at{};
+    if (!m_bFullScreen || !m_pPanel || !::GetCursorPos(&at)) {
+        KillTimer(kLeaveTimer);
+        return;
+    }
+    m_pPanel->TrackStripEdge(at.x - m_pPanel->m_rcMonitor.left, at.y - m_pPanel->m_rcMonitor.top);
 }
 
 void CRightToolDlg::OnLButtonDown(UINT nFlags, CPoint point)

@@ -76,6 +76,8 @@ protected:
     int OnCreate(LPCREATESTRUCT lpCreateStruct);
     void OnDestroy();
     void OnPaint();
+    void OnShowWindow(BOOL bShow, UINT nStatus);
+    void OnTimer(UINT_PTR nIDEvent);
     void OnLButtonDown(UINT nFlags, CPoint point);
     void OnSideButton(UINT nID);
     void OnTreeButton() { OnSideButton(IDC_RIGHT_TREE); }

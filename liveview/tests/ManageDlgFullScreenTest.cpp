@@ -9,6 +9,7 @@
 #include "liveview/ScreenDlg.h"
 #include "platform/testing/Pump.h"
 #include "platform/testing/WinTest.h"
+#include "platform/win/Cursor.h"
 #include "res/resource.h"
 
 namespace livetest {
@@ -117,6 +118,31 @@ TEST_F(ManageDlgFullScreenTest, StripsShowWhileThePointerIsInTheirBandAtTheEdge)
     panel.SetFullScreenMode(0);
     panel.OnCtrlMouseMove(0, 640, barRect.top);
     EXPECT_FALSE(bar->IsWindowVisible()) << "outside full screen the bar stays hidden";
+}
+
+// The pointer may leave the strip where the grid sees no move (onto a side
+// panel, off the program's windows): the strip goes all the same. Neither
+// strip takes the keyboard from the main window, where Esc leaves full screen.
+TEST_F(ManageDlgFullScreenTest, StripGoesWhenThePointerLeavesItWithoutCrossingTheGrid)
+{
+    CWnd* strip = panel.GetRightToolDlg();
+    ASSERT_TRUE(strip && panel.GetBottomBar());
+    EXPECT_TRUE(strip->GetExStyle() & WS_EX_NOACTIVATE);
+    EXPECT_TRUE(panel.GetBottomBar()->GetExStyle() & WS_EX_NOACTIVATE);
+    strip->SetWindowPos(nullptr, 0, 0, 34, 228, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    panel.m_rcMonitor = RECT{0, 0, 1280, 1024};
+    panel.SetFullScreenMode(1);
+    CRect stripRect;
+    strip->GetWindowRect(&stripRect);
+    ::SetCursorPos(stripRect.left + 5, stripRect.top + 5);
+    panel.OnCtrlMouseMove(0, stripRect.left + 5, stripRect.top + 5);
+    ASSERT_TRUE(strip->IsWindowVisible());
+    kavo::test::PumpFor(500);
+    EXPECT_TRUE(strip->IsWindowVisible()) << "the pointer on the strip keeps it out";
+    ::SetCursorPos(stripRect.left - 100, stripRect.top + 5);
+    EXPECT_TRUE(kavo::test::PumpUntil([strip] { return !strip->IsWindowVisible(); }))
+        << "the strip stays out with the pointer away";
+    panel.SetFullScreenMode(0);
 }
 
 } // namespace

@@ -158,6 +158,36 @@ TEST_F(ManageDlgSideTest, PtzTabShowsThePtzPanelInItsPlace)
     EXPECT_FALSE(panel.GetPtzControl()->IsWindowVisible());
 }
 
+// The docked panel's own close box (the shown look's) hides it; its tab,
+// still current, brings it back in its place.
+TEST_F(ManageDlgSideTest, PtzTabBringsBackThePanelClosedByItsOwnCloseBox)
+{
+    ASSERT_NE(panel.GetPtzControl(), nullptr);
+    Click(Button(IDC_SIDE_PTZ_CONTROL));
+    ASSERT_TRUE(panel.GetPtzControl()->IsWindowVisible());
+    struct Found
+    {
+        HWND close;
+    } found{};
+    ::EnumChildWindows(
+        panel.GetPtzControl()->GetSafeHwnd(),
+        [](HWND child, LPARAM param) -> BOOL {
+            auto* f = reinterpret_cast<Found*>(param);
+            if (::GetDlgCtrlID(child) == IDC_PTZ_CLOSE && IsVisible(child))
+                f->close = child;
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    ASSERT_TRUE(found.close) << "the docked look shows no close box";
+    Click(found.close);
+    EXPECT_FALSE(panel.GetPtzControl()->IsWindowVisible());
+    EXPECT_EQ(panel.GetSideTab(), SIDE_TAB_PTZ);
+
+    Click(Button(IDC_SIDE_PTZ_CONTROL));
+    EXPECT_TRUE(panel.GetPtzControl()->IsWindowVisible());
+    EXPECT_EQ(PlaceOf(panel.GetPtzControl()), CRect(841, 110, 1011, 610));
+}
+
 TEST_F(ManageDlgSideTest, TheSchemeTabShowsTheTaskAndPlanPanelDockedInItsPlace)
 {
     CMonitorDlg* scheme = panel.GetMonitorDlg();

@@ -109,6 +109,13 @@ BOOL CDialog::CreateFromTemplate(const kavo::res::DialogEntry* t, CWnd* pParentW
         return FALSE;
     const DWORD style = t->style;
     const bool child = (style & WS_CHILD) != 0;
+    // A modeless dialog made without a parent is owned by the main window, as
+    // MFC makes it: it stays above the main window and goes with it.
+    if (!pParentWnd && !child && !modal) {
+        CWnd* main = AfxGetMainWnd();
+        if (main && main != this && main->GetSafeHwnd())
+            pParentWnd = main;
+    }
     HFONT font = HFONT::FromValue(GetStockObject(DEFAULT_GUI_FONT).Value());
     if (t->fontSize > 0) {
         const QSize units = DialogBaseUnits(t->fontFace, t->fontSize, t->fontWeight, t->fontItalic != 0);

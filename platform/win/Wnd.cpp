@@ -1,6 +1,7 @@
 #include "platform/win/Wnd.h"
 
 #include "platform/win/ControlFactory.h"
+#include "platform/win/detail/BareCaption.h"
 #include "platform/win/detail/ControlProc.h"
 #include "platform/win/detail/Dispatch.h"
 #include "platform/win/detail/WindowBars.h"
@@ -49,6 +50,8 @@ Qt::WindowFlags TopLevelFlags(DWORD style, DWORD exStyle, bool owned)
         flags |= Qt::FramelessWindowHint;
     if (exStyle & WS_EX_TOPMOST)
         flags |= Qt::WindowStaysOnTopHint;
+    if (exStyle & WS_EX_NOACTIVATE)
+        flags |= Qt::WindowDoesNotAcceptFocus;
     return flags;
 }
 
@@ -298,6 +301,7 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowNa
     } else {
         QWidget* ownerWidget = OwnerWidget(rec->owner);
         widget->setParent(ownerWidget, TopLevelFlags(style, rec->exStyle, ownerWidget != nullptr));
+        WatchForBareCaption(widget);
         if (!rec->text.empty())
             widget->setWindowTitle(QString::fromStdWString(rec->text));
     }
@@ -342,8 +346,12 @@ BOOL CWnd::DestroyWindow()
         return FALSE;
     const HWND hWnd = m_hWnd;
     QPointer<QWidget> widget = rec->widget;
-    if (widget && widget->isVisible())
+    if (widget && widget->isVisible()) {
+        const bool active = widget->isWindow() && widget->isActiveWindow();
         widget->hide();
+        if (active)
+            PassActivation(rec);
+    }
     DestroyPhase1(rec);
     // A WM_DESTROY handler may have destroyed the window already.
     if (WndRecord* again = Record(hWnd); again && !again->destroying)

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <map>
@@ -264,7 +265,59 @@ bool ApplyMinMaxInfo(HWND hWnd)
     return true;
 }
 
+// The nearest window up the owner chain of a top-level window that is on
+// the screen: an owner hidden (a bar shown only in full screen) hands its
+// place to its own owner, as Windows keeps an owned window above them all.
+QWidget* ShownOwner(const WndRecord* rec, bool activatable = false)
+{
+    // An owner named by a child window is that child's top-level window.
+    for (const WndRecord* owner = Record(rec->owner); owner;) {
+        QWidget* w = owner->widget && !owner->destroying ? owner->widget->window() : nullptr;
+        const WndRecord* top = w ? RecordOf(w) : nullptr;
+        if (!top)
+            break;
+        if (w->isVisible() && (!activatable || !(top->exStyle & WS_EX_NOACTIVATE)))
+            return w;
+        owner = Record(top->owner);
+    }
+    return nullptr;
+}
+
+// A window manager keeps a window above the window named its transient
+// parent only while that one is on the screen: the owner to name is the
+// shown one. The name is written when the window is mapped.
+void NameTransientParent(QWidget* w, const WndRecord* rec)
+{
+    QWidget* owner = ShownOwner(rec);
+    if (!owner || !(w->windowType() == Qt::Dialog || w->windowType() == Qt::Tool))
+        return;
+    w->winId();
+    owner->winId();
+    if (QWindow* window = w->windowHandle(); window && owner->windowHandle())
+        window->setTransientParent(owner->windowHandle());
+}
+
+// Whether a modal window other than this one (or one it owns) holds the input.
+bool BlockedByModal(QWidget* w)
+{
+    QWidget* modal = QApplication::activeModalWidget();
+    for (QWidget* up = w; modal && up; up = up->parentWidget())
+        if (up == modal)
+            return false;
+    return modal != nullptr;
+}
+
 } // namespace
+
+void kavo::win::detail::PassActivation(const WndRecord* hidden)
+{
+    // An owner that never takes the activation hands it on to its own owner.
+    QWidget* owner = ShownOwner(hidden, true);
+    // The system may still name the hidden window active until it hears of the change.
+    QWidget* active = QApplication::activeWindow();
+    if (owner && owner->isEnabled() && (!active || !active->isVisible()))
+        owner->activateWindow();
+}
 
 BOOL ShowWindow(HWND hWnd, int nCmdShow)
 {
@@ -274,12 +327,15 @@ BOOL ShowWindow(HWND hWnd, int nCmdShow)
         return FALSE;
     const BOOL wasVisible = !w->isHidden();
     const bool show = nCmdShow != SW_HIDE;
+    const bool wasActive = w->isWindow() && w->isActiveWindow();
+    if (show && !wasVisible && w->isWindow())
+        NameTransientParent(w, rec);
     if (show != static_cast<bool>(wasVisible))
         CallWndProc(rec->pWnd, WM_SHOWWINDOW, show ? TRUE : FALSE, 0);
     if (!IsLive(hWnd))
         return wasVisible;
-    w->setAttribute(Qt::WA_ShowWithoutActivating,
-                    nCmdShow == SW_SHOWNA || nCmdShow == SW_SHOWNOACTIVATE || nCmdShow == SW_SHOWMINNOACTIVE);
+    w->setAttribute(Qt::WA_ShowWithoutActivating, nCmdShow == SW_SHOWNA || nCmdShow == SW_SHOWNOACTIVATE ||
+                                                      nCmdShow == SW_SHOWMINNOACTIVE || (rec->exStyle & WS_EX_NOACTIVATE));
     switch (nCmdShow) {
     case SW_HIDE:
         w->hide();
@@ -303,10 +359,17 @@ BOOL ShowWindow(HWND hWnd, int nCmdShow)
     if (show && !ApplyMinMaxInfo(hWnd))
         return wasVisible;
     if (show && w->isWindow()) {
-        if (nCmdShow != SW_SHOWNA && nCmdShow != SW_SHOWNOACTIVATE)
+        // Shown (again) with activation, the window comes to the top and takes
+        // the keyboard, as Windows does; with no window manager nobody else gives it.
+        if (nCmdShow != SW_SHOWNA && nCmdShow != SW_SHOWNOACTIVATE) {
             RaiseWithOwned(w);
-        else
+            if (w->isEnabled() && !BlockedByModal(w) && !(rec->exStyle & WS_EX_NOACTIVATE))
+                w->activateWindow();
+        } else {
             TouchTopLevel(hWnd);
+        }
+    } else if (!show && wasActive) {
+        PassActivation(rec);
     }
     SyncSizeAndPlace(hWnd);
     return wasVisible;
@@ -600,6 +663,15 @@ LONG SetWindowLongW(HWND hWnd, int nIndex, LONG dwNewLong)
         rec->exStyle = static_cast<DWORD>(dwNewLong);
         if (rec->widget)
             rec->widget->setAttribute(Qt::WA_TranslucentBackground, (rec->exStyle & WS_EX_LAYERED) != 0);
+        // A window that never takes the activation: a click on it leaves the keyboard where it is.
+        if (rec->widget && rec->widget->isWindow() &&
+            static_cast<bool>(rec->widget->windowFlags() & Qt::WindowDoesNotAcceptFocus) !=
+                ((rec->exStyle & WS_EX_NOACTIVATE) != 0)) {
+            const bool visible = !rec->widget->isHidden();
+            rec->widget->setWindowFlag(Qt::WindowDoesNotAcceptFocus, (rec->exStyle & WS_EX_NOACTIVATE) != 0);
+            if (visible)
+                rec->widget->show();
+        }
         // Controls that scroll their own rows honour a left-side vertical bar.
         if (auto* pane = dynamic_cast<kavo::win::ScrollPane*>(rec->widget.data()))
             pane->SetVBarOnLeft((rec->exStyle & WS_EX_LEFTSCROLLBAR) != 0);

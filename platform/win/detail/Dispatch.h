@@ -14,6 +14,8 @@ class QWidget;
 
 namespace kavo::win::detail {
 
+struct WndRecord;
+
 LRESULT CallWndProc(CWnd* pWnd, UINT message, WPARAM wParam, LPARAM lParam);
 // The same with the message's time and point kept for GetCurrentMessage.
 LRESULT CallWndProc(CWnd* pWnd, const MSG& msg);
@@ -55,6 +57,9 @@ std::vector<HWND> TopLevelOrder();
 // Raises a top-level window, on the screen and in that order, with the windows
 // it owns above it: on Windows an owned window never goes below its owner.
 void RaiseWithOwned(QWidget* top);
+// After an active top-level window was hidden: its nearest shown owner takes
+// the activation, as on Windows (no window manager hands it on otherwise).
+void PassActivation(const WndRecord* hidden);
 
 void KillWindowTimers(HWND hWnd);
 // At the end of the program: every window still open goes, without messages

@@ -232,6 +232,24 @@ TEST_F(DialogTest, ModelessDialogIsADialogClassWindowAndExchangesOnDemand)
     PumpEvents();
 }
 
+// As MFC makes it: a modeless dialog made without a parent is owned by the
+// main window, so it stays above it (on the screen, its transient parent).
+TEST_F(DialogTest, ModelessDialogMadeWithoutParentIsOwnedByTheMainWindow)
+{
+    CWinApp app;
+    CWnd main;
+    ASSERT_TRUE(main.CreateEx(0, AfxRegisterWndClass(0), L"main", WS_POPUP | WS_VISIBLE, CRect(0, 0, 300, 200),
+                              nullptr, 0));
+    app.m_pMainWnd = &main;
+    CExchangeDlg dlg;
+    ASSERT_TRUE(dlg.Create(IDD_EXCHANGE));
+    EXPECT_EQ(::GetWindow(dlg.m_hWnd, GW_OWNER), main.m_hWnd);
+    dlg.DestroyWindow();
+    app.m_pMainWnd = nullptr;
+    main.DestroyWindow();
+    PumpEvents();
+}
+
 TEST_F(DialogTest, ControlsArePlacedInDialogUnitsOfTheTemplateFont)
 {
     CExchangeDlg dlg;

@@ -1,5 +1,6 @@
 // Owned top-level windows keep the Windows rule: whatever brings their owner
-// forward, they stay above it; on the screen they are transient for it.
+// forward, they stay above it; on the screen they are transient for it. The
+// activation goes as on Windows when they are shown and hidden.
 
 #include "platform/testing/Pump.h"
 #include "platform/win/Wnd.h"
@@ -72,6 +73,34 @@ TEST_F(OwnedWindowTest, OwnedWindowIsTransientForItsOwner)
     EXPECT_EQ(owned->windowType(), Qt::Dialog);
     EXPECT_EQ(owned->windowHandle()->transientParent(), kavo::win::WidgetOf(&m_owner)->windowHandle());
     EXPECT_EQ(unowned->windowType(), Qt::Window);
+}
+
+// As on Windows: a window shown (again) with activation takes it, and an
+// active window hidden hands it to its owner, past an owner that never takes
+// it (a bar of the main window that owns the dialogs).
+TEST(OwnedActivation, ShownWindowTakesTheActivationAndHandsItToItsOwnerWhenHidden)
+{
+    CWnd main, bar, dialog;
+    ASSERT_TRUE(main.CreateEx(0, AfxRegisterWndClass(0), L"main", WS_POPUP | WS_VISIBLE, CRect(0, 0, 300, 200),
+                              nullptr, 0));
+    ASSERT_TRUE(bar.CreateEx(WS_EX_NOACTIVATE, AfxRegisterWndClass(0), L"bar", WS_POPUP | WS_VISIBLE,
+                             CRect(0, 150, 300, 200), &main, 0));
+    ASSERT_TRUE(dialog.CreateEx(0, AfxRegisterWndClass(0), L"dialog", WS_POPUP | WS_CAPTION | WS_SYSMENU,
+                                CRect(50, 50, 250, 150), &bar, 0));
+    main.SetActiveWindow();
+    ASSERT_TRUE(PumpUntil([&] { return GetActiveWindow() == main.m_hWnd; }));
+    dialog.ShowWindow(SW_SHOW);
+    EXPECT_TRUE(PumpUntil([&] { return GetActiveWindow() == dialog.m_hWnd; })) << "a shown window takes the keyboard";
+    main.SetActiveWindow();
+    ASSERT_TRUE(PumpUntil([&] { return GetActiveWindow() == main.m_hWnd; }));
+    dialog.ShowWindow(SW_SHOW);
+    EXPECT_TRUE(PumpUntil([&] { return GetActiveWindow() == dialog.m_hWnd; })) << "shown again, it takes it again";
+    dialog.ShowWindow(SW_HIDE);
+    EXPECT_TRUE(PumpUntil([&] { return GetActiveWindow() == main.m_hWnd; })) << "the owner's owner does not take it";
+    dialog.DestroyWindow();
+    bar.DestroyWindow();
+    main.DestroyWindow();
+    PumpEvents();
 }
 
 } // namespace

@@ -6,10 +6,13 @@
 // under the tip. Placement, with and without a window manager: a captionless
 // main window placed on the whole screen covers it and Esc puts it back; a
 // bar placed at the bottom edge shows there above it; a message box for a
-// hidden owner opens centred over the shown window that owns it. Skipped
+// hidden owner opens centred over the shown window that owns it; a dialog
+// owned by a hidden bar stays above, has the keyboard when shown (again) and
+// closes by its title bar, drawn by the layer without a window manager. Skipped
 // where no X server (or, for its half, no window manager) can be started.
 
 #include "platform/testing/XServer.h"
+#include "platform/win/SysMetrics.h"
 #include "platform/win/WinUser.h"
 
 #include <gtest/gtest.h>
@@ -86,6 +89,13 @@ protected:
         if (numbers.empty())
             ADD_FAILURE() << "expected \"" << head << "\", the program wrote \"" << *line << "\"";
         return numbers;
+    }
+
+    // The next line of the program is this word.
+    void ExpectWord(const std::string& word, const std::string& why)
+    {
+        const std::optional<std::string> line = m_program.ReadLine(20s);
+        EXPECT_EQ(line.value_or("(nothing)"), word) << why;
     }
 
     // Waits (the server draws on its own time) until the window named so is on
@@ -264,6 +274,38 @@ TEST_P(PlacementTest, MessageBoxForAHiddenOwnerOpensCentredOverTheShownWindow)
         Expect("box-answer");
     }
     m_program.Wait(10s);
+}
+
+// The program's dialogs are owned by bars that are hidden outside full
+// screen. Such a dialog stays above the main window (its transient parent is
+// the shown owner), has the keyboard when shown and again when shown once
+// more after a click on the main window, and its title bar closes it: the
+// window manager's, or without one the bar the layer draws above it.
+TEST_P(PlacementTest, DialogOfAHiddenOwnerStaysAboveTakesTheKeyboardAndCloses)
+{
+    Run("owned");
+    const std::vector<int> owned = Expect("owned");
+    ASSERT_EQ(owned.size(), 4u);
+    ExpectOnScreen("ScreenFixture Dialog", [](const CShare& s) { return s.dialog > 0.5 && s.main < 0.01; });
+    if (GetParam())
+        ExpectAboveMain("ScreenFixture Dialog");
+    ASSERT_TRUE(m_server.PressKey("Return"));
+    ExpectWord("ok", "the shown dialog does not have the keyboard");
+    // The main window's corner, away from the dialog centred over it.
+    ASSERT_TRUE(m_server.ClickAt(110, 480));
+    ExpectWord("shown", "the click did not reach the main window");
+    ExpectOnScreen("ScreenFixture Dialog", [](const CShare& s) { return s.dialog > 0.5 && s.main < 0.01; });
+    ASSERT_TRUE(m_server.PressKey("Return"));
+    ExpectWord("ok", "the dialog shown again does not have the keyboard");
+    if (GetParam()) {
+        ASSERT_TRUE(m_server.PressKey("alt+F4"));
+    } else {
+        // The close box at the right end of the title bar above the window.
+        const int caption = GetSystemMetrics(SM_CYCAPTION);
+        ASSERT_TRUE(m_server.ClickAt(owned[0] + owned[2] - caption / 2 - 1, owned[1] - caption / 2));
+    }
+    ExpectWord("cancel", "the title bar's close did not close the dialog");
+    EXPECT_EQ(m_program.Wait(10s), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManager, PlacementTest, ::testing::Values(false, true),
