@@ -154,8 +154,10 @@ bool WriteMapIconText(COrganizationDirectory& directory, const char* id, int kin
         return true;
     }
     if (device) {
-        if (CFLChannel* channel = directory.FindChannel(device, number))
-            out.Append(ChannelLine(labels, Field(channel->channelName, sizeof(channel->channelName))), kFirstLine);
+        // An alarm icon on a device stands for one of its alarm inputs, not
+        // for the video channel of the same number.
+        if (CFLAlarm* input = directory.FindAlarmInput(device, number))
+            out.Append(ChannelLine(labels, Field(input->alarmName, sizeof(input->alarmName))), kFirstLine);
         out.Append(Block(labels, Field(device->deviceName, sizeof(device->deviceName)),
                          Field(device->ipAddress, sizeof(device->ipAddress)),
                          Field(device->deviceType, sizeof(device->deviceType))),

@@ -164,13 +164,18 @@ void CPictureDlg::OnQuit()
     }
     m_MapCtrl.Refresh(0, 0);
     m_bReloadOnShow = 1;
+    // A map the user opens again by hand is no longer the alarm's: "stop all
+    // alarms" leaves it alone.
+    m_bAlarmShown = 0;
     m_bMapsLoaded = 0;
     ShowWindow(SW_HIDE);
 }
 
+// The maps stay loaded for the next showing.
 void CPictureDlg::OnHide()
 {
     ShowWindow(SW_HIDE);
+    m_bReloadOnShow = 0;
 }
 
 void CPictureDlg::OnStopVideo()

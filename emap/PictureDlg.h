@@ -121,6 +121,7 @@ public:
 
     // Views and window messages.
     void LayOutNormal();
+    void RestorePlacement(WINDOWPLACEMENT place);
     bool GetMapImage(int mapId, CString* image);
     LRESULT OnRefreshMessage(WPARAM wParam, LPARAM lParam);
 
@@ -208,6 +209,11 @@ public:
     BYTE m_bFullView = 0;
     CRect m_rcWindow;
     CRect m_rcBeforePaneFull;
+    // The placements the two full views return to: a window rectangle read
+    // with its frame would be placed by its client origin, moving the window
+    // up and making it taller at each return.
+    WINDOWPLACEMENT m_placeBeforeFull{};
+    WINDOWPLACEMENT m_placeBeforePaneFull{};
 
 protected:
     BOOL OnInitDialog() override;

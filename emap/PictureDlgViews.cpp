@@ -35,6 +35,7 @@ void CPictureDlg::OnMapFull()
     IMapVideoPopupRole* popup = Popup();
     if (!m_bFullView) {
         GetWindowRect(&m_rcWindow);
+        GetWindowPlacement(&m_placeBeforeFull);
         m_bFullView = 1;
         const CRect monitor = MonitorOf(m_rcWindow);
         SetWindowPos(nullptr, monitor.left, monitor.top, monitor.Width(), monitor.Height(),
@@ -76,8 +77,7 @@ void CPictureDlg::OnMapFull()
     }
     m_bFullView = 0;
     // The size handling lays the map and the tree out again, once.
-    MoveWindow(&m_rcWindow);
-    ShowWindow(SW_SHOW);
+    RestorePlacement(m_placeBeforeFull);
     m_Skin.ShowControls(TRUE);
     m_VideoPane.ShowWindow(SW_SHOW);
     if (popup) {
@@ -109,6 +109,7 @@ void CPictureDlg::OnDblClickVideo()
     m_bPaneFull = !m_bPaneFull;
     if (m_bPaneFull) {
         GetWindowRect(&m_rcBeforePaneFull);
+        GetWindowPlacement(&m_placeBeforePaneFull);
         const CRect monitor = MonitorOf(m_rcBeforePaneFull);
         m_VideoPane.InvokeHelper(kPaneFullFlag, {CMarletArg::Bool(true)});
         m_Skin.ShowControls(FALSE);
@@ -120,7 +121,7 @@ void CPictureDlg::OnDblClickVideo()
         m_MapCtrl.Refresh(0, 0);
         return;
     }
-    MoveWindow(&m_rcBeforePaneFull);
+    RestorePlacement(m_placeBeforePaneFull);
     m_VideoPane.SetWindowPos(nullptr, kNormalPane.left, kNormalPane.top, kNormalPane.right - kNormalPane.left,
                              kNormalPane.bottom - kNormalPane.top, SWP_NOZORDER | SWP_SHOWWINDOW);
     m_VideoPane.InvokeHelper(kPaneFullFlag, {CMarletArg::Bool(false)});
@@ -130,6 +131,13 @@ void CPictureDlg::OnDblClickVideo()
         m_Skin.m_btnHide.ShowWindow(SW_SHOW);
         m_Skin.m_btnQuit.ShowWindow(SW_SHOW);
     }
+}
+
+// Back where the window was, shown: the rectangle it had, to the pixel.
+void CPictureDlg::RestorePlacement(WINDOWPLACEMENT place)
+{
+    place.showCmd = SW_SHOW;
+    SetWindowPlacement(&place);
 }
 
 void CPictureDlg::LayOutNormal()

@@ -63,6 +63,7 @@ class CMenuDlg;
 class CVideoForRoomDlg;
 class CDeviceTreeDlg;
 class CMonitorScheme;
+class CSchemeWindow;
 class CVmsChannelButton;
 class CSendtoVMSDlg;
 class CRemoteDlg;
@@ -199,6 +200,8 @@ public:
     bool HasTvWallTargets() const;
     // Fills the "sendtomatrix" task of the scheme; see the TV-wall sending.
     int FillTvWallOperation(CMonitorScheme& scheme, int choice, int* followedWnd, int purpose, int fromSelected);
+    // A task window's channels into the wall task's window; how many went.
+    static int CopyTaskWindowToWall(CSchemeWindow& source, CSchemeWindow& target, COrganizationDirectory* directory);
     void SendToTvWallTargets(int fromSelected);
     // A stream opened or stopped in the window: send again by the follow rule.
     void FollowTvWall(int window);

@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr int kPurposeVms = 2;
 constexpr int kListViewerSendDlg = 1;
 constexpr int kListViewerTourConfig = 4;
 
@@ -83,9 +82,12 @@ void CManageDlg::GetVmsList(int kind)
     m_nTvWallListViewer = kind;
 }
 
-int CManageDlg::FillSendTask(CMonitorScheme& scheme, int wndKind, int* followedWnd, int)
+// The send dialog's method is the purpose of the filling: "Synchro" (2) sends
+// what the windows show now; "Replace" and "Accede round" send a task
+// window's whole rotation and the current window at its place in the page.
+int CManageDlg::FillSendTask(CMonitorScheme& scheme, int wndKind, int* followedWnd, int method)
 {
-    const int result = FillTvWallOperation(scheme, wndKind, followedWnd, kPurposeVms, 0);
+    const int result = FillTvWallOperation(scheme, wndKind, followedWnd, method, 0);
     if (result != 1)
         return result;
     // Windows without any channel leave nothing for the wall to show.

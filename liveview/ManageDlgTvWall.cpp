@@ -4,6 +4,7 @@
 #include "core/language/InitLanguage.h"
 #include "liveview/SplitLayouts.h"
 #include "organisation/model/OrganizationDirectory.h"
+#include "organisation/model/TreeNodes.h"
 #include "platform/tolbex/Tolbex.h"
 #include "platform/win/AtomicFile.h"
 #include "platform/win/CodePage.h"
@@ -171,7 +172,6 @@ int CManageDlg::FillTvWallOperation(CMonitorScheme& scheme, int choice, int* fol
     if (choice == 1) {
         for (int i = 0; i < kMaxWindows; ++i) {
             const PaneHandle pane = m_VideoCtrl.GetWndHandle(i);
-            // A task window goes with the channel it shows now, as any other.
             if (!pane || !IsWndOpen(pane))
                 continue;
             used.emplace_back(i, static_cast<int>(used.size()));
@@ -198,13 +198,23 @@ int CManageDlg::FillTvWallOperation(CMonitorScheme& scheme, int choice, int* fol
     if (!task || task->SetWindowCount(windowCount) != 0)
         return 0;
     COrganizationDirectory* directory = Directory();
+    // For a VMS a task window goes with the channel it shows now; otherwise
+    // it stands for every channel of the running task's window.
+    CSchemeTask* running = purpose == kPurposeVms ? nullptr : GetRunningTask();
     int filled = 0;
     for (const auto& [window, slot] : used) {
+        if (slot < 0 || slot >= windowCount || !task->m_Windows[slot])
+            continue;
+        if (const int taskWnd = running ? GetRunningTaskWnd(window) : -1; taskWnd >= 0) {
+            if (running->m_Windows[taskWnd])
+                filled += CopyTaskWindowToWall(*running->m_Windows[taskWnd], *task->m_Windows[slot], directory);
+            continue;
+        }
         char deviceId[32] = {};
         int channel = -1;
         GetWndChannel(window, deviceId, &channel);
         CFLDevice* device = directory && deviceId[0] ? directory->FindDevice(deviceId) : nullptr;
-        if (!device || slot < 0 || slot >= windowCount || !task->m_Windows[slot])
+        if (!device)
             continue;
         const bool ipc = IsIpc(device);
         CFLChannel* node = ipc ? nullptr : directory->FindChannel(device, channel);
@@ -221,6 +231,33 @@ int CManageDlg::FillTvWallOperation(CMonitorScheme& scheme, int choice, int* fol
     if (filled > 0)
         return 1;
     return purpose == kPurposeVms ? 1 : -1;
+}
+
+// Each channel of the task's window whose device is known and has the
+// channel open goes with the task entry's fields; a known maker replaces the
+// copied device type.
+int CManageDlg::CopyTaskWindowToWall(CSchemeWindow& source, CSchemeWindow& target, COrganizationDirectory* directory)
+{
+    int copied = 0;
+    for (XMLChannel* c = directory ? source.GetFirstChannel() : nullptr; c; c = source.GetNextChannel()) {
+        CFLXmlNode* parent = nullptr;
+        CFLXmlNode* node = nullptr;
+        if (directory->FindNodeWithParent(std::to_string(c->id).c_str(), c->devType, &parent, &node) != 1)
+            continue;
+        auto* channel = dynamic_cast<CFLChannel*>(node);
+        auto* device = dynamic_cast<CFLDevice*>(channel ? parent : node);
+        if (!device || (!channel && !IsIpc(device)) ||
+            (channel && !RightAt(device->rights.channelLiveView, channel->channelNumber)))
+            continue;
+        XMLChannel* entry = target.AddChannel(c->id, c->subStream, c->timeSpan, c->presetPos, c->devType);
+        entry->SetDeviceId(device->deviceId);
+        entry->no = channel ? channel->channelNumber : 0;
+        if (const int maker = TvWallMakerCode(device->manufacturer))
+            entry->devType = maker;
+        entry->SetChlTitle(channel ? channel->channelName : device->deviceName);
+        ++copied;
+    }
+    return copied;
 }
 
 void CManageDlg::SendToTvWallTargets(int fromSelected)

@@ -185,13 +185,41 @@ void CRightToolDlg::ShowDeviceState()
     m_pDeviceState->SetWindowPos(nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_SHOWWINDOW);
 }
 
+CRect CRightToolDlg::PanelRect() const
+{
+    CRect panel;
+    if (m_pPanel && m_pPanel->GetSafeHwnd())
+        m_pPanel->GetWindowRect(&panel);
+    return panel;
+}
+
+// Over the live-view panel; in full screen or maximised 1024 x 768 in the
+// monitor, its offset halved only when positive, so a smaller display keeps
+// the window's right and bottom edges on its own.
+CRect TvWallConfigPlace(bool fullScreen, const RECT& screen, const RECT& panel)
+{
+    if (!fullScreen)
+        return CRect(panel);
+    constexpr int kWidth = 1024;
+    constexpr int kHeight = 768;
+    int dx = (screen.right - screen.left) - kWidth;
+    int dy = (screen.bottom - screen.top) - kHeight;
+    if (dx > 0)
+        dx /= 2;
+    if (dy > 0)
+        dy /= 2;
+    return CRect(screen.left + dx, screen.top + dy, screen.left + dx + kWidth, screen.top + dy + kHeight);
+}
+
 // The tour configuration is created once and kept; each showing re-reads the
 // VMS list's tour plans. Its VMS are online while the live view's login to
 // the same address and port holds.
 void CRightToolDlg::ShowTvWallConfig()
 {
     auto* app = dynamic_cast<ITvWallApp*>(AfxGetApp());
-    if (!app)
+    auto* strip = dynamic_cast<ILiveStripApp*>(AfxGetApp());
+    // The tours wait for the first organisation load after login.
+    if (!app || !strip || !strip->IsLoginReady())
         return;
     if (!app->IsVmsLoaded())
         app->LoadVmsSchemes();
@@ -218,13 +246,11 @@ void CRightToolDlg::ShowTvWallConfig()
     }
     if (CCommonData* context = CCommonData::PeekInstance())
         context->HideAllPopups();
-    const int width = 1024;
-    const int height = 768;
-    const int x = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
-    const int y = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
-    m_pConfigTvWall->MoveWindow(x, y, width, height);
+    const CRect place = TvWallConfigPlace(m_bFullScreen || (m_pPanel && m_pPanel->IsMaximised()),
+                                          strip->GetScreenRect(), PanelRect());
+    m_pConfigTvWall->SetWindowPos(nullptr, place.left, place.top, place.Width(), place.Height(),
+                                  SWP_NOZORDER | SWP_SHOWWINDOW);
     m_pConfigTvWall->RefreshVmsList();
-    m_pConfigTvWall->ShowWindow(SW_SHOW);
     if (CCommonData* context = CCommonData::PeekInstance())
         context->AddPopup(m_pConfigTvWall->GetSafeHwnd());
 }

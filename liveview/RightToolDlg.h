@@ -36,6 +36,9 @@ extern const std::array<tagRightToolButton, kRightToolButtonCount> kRightToolBut
 
 // The keypad's hot area in the strip's client coordinates: x 5..28, y 2..25.
 bool IsInKeypadArea(POINT client);
+// Where the tour configuration opens: over the panel's window rectangle, or
+// in full screen (or maximised) 1024 x 768 in the shared monitor rectangle.
+CRect TvWallConfigPlace(bool fullScreen, const RECT& screen, const RECT& panel);
 
 class CRightToolBmp : public CLoadBmp
 {
@@ -90,6 +93,8 @@ protected:
     void OnTvWallConfigCommand() { ShowTvWallConfig(); }
 
 private:
+    CRect PanelRect() const;
+
     CManageDlg* m_pPanel;
     std::unique_ptr<CDeviceState> m_pDeviceState;
     std::unique_ptr<CConfigTvWallDlg> m_pConfigTvWall;

@@ -6,6 +6,7 @@
 #include "core/roles/BottomToolTargets.h"
 #include "core/roles/LiveStripTargets.h"
 #include "core/roles/WindowSlots.h"
+#include "platform/fenwa/Fenwa.h"
 #include "platform/win/DataExchange.h"
 #include "platform/win/Dc.h"
 #include "platform/win/Rgn.h"
@@ -90,6 +91,8 @@ BOOL CMonitorDlg::PreTranslateMessage(MSG* pMsg)
 BOOL CMonitorDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
+    SetSwndProp(m_listTasks.GetSafeHwnd(), 1, 0);
+    SetSwndProp(m_listPlans.GetSafeHwnd(), 1, 0);
     CreateButtons();
     m_title.Create(LangText(L"MonitorProject"), WS_CHILD | WS_VISIBLE, kTitleRect, this, 0xFFFF);
     m_title.SetTextAndColor(LangText(L"MonitorProject"), kWhite);

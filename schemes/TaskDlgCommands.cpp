@@ -42,7 +42,7 @@ void CTaskDlg::OnModifyTask()
     }
     const CSchemeTask* task = scheme->FindTask(kavo::ToNarrow(name.GetString()).c_str());
     if (task && !IsTaskWindowCountEditable(task->windows)) {
-        Warn(L"This task has more than 64 windows and can't be modified!");
+        Warn(L"This task has more than 100 windows and can't be modified!");
         return;
     }
     EnterEditState(name);

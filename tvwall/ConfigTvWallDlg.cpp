@@ -210,6 +210,9 @@ void CConfigTvWallDlg::OnClose()
     const bool closingAll = app && app->IsClosingAllDialogs();
     if (!closingAll && m_editor.HasUnsavedPlans() && !Ask(L"Are you sure to exit the window?"))
         return;
+    // What the operator left unsaved goes now, not at a later refresh.
+    if (m_editor.HasUnsavedPlans())
+        m_editor.ReloadPlans();
     EndDragState();
     if (ITvWallSendSource* live = LiveView())
         live->SetTvWallListViewer(kListViewerNone);
@@ -245,9 +248,14 @@ void CConfigTvWallDlg::LayOutControls()
     SetWindowTabs(1);
 }
 
+// A refresh comes on every opening and, while the window is open, with every
+// new TV-wall list (events 402 and 903): a VMS with unsaved changes keeps its
+// plans as edited, and when it is the chosen one the operator's place too.
 void CConfigTvWallDlg::RefreshVmsList()
 {
     UpdateData(TRUE);
+    tagTourChoice kept;
+    const bool keepChoice = TakeUnsavedChoice(&kept);
     ResetScreenView();
     m_listChannels.DeleteAllItems();
     m_cbVms.ResetContent();
@@ -257,7 +265,7 @@ void CConfigTvWallDlg::RefreshVmsList()
     m_nSyn = 0;
     m_nConfirmedVms = -1;
     m_nRequestedVms = -1;
-    m_editor.ReloadPlans();
+    m_editor.ReloadSavedPlans();
     CVmsSchemeStore& store = m_editor.Store();
     {
         std::lock_guard<std::mutex> hold(store.m_csVmsList);
@@ -292,10 +300,55 @@ void CConfigTvWallDlg::RefreshVmsList()
     for (int id : {IDC_TVC_REPLACE, IDC_TVC_ACCEDE, IDC_TVC_SEND_STATE})
         if (CWnd* control = GetDlgItem(id))
             control->ShowWindow(SW_HIDE);
+    if (keepChoice)
+        RestoreChoice(kept);
     UpdateData(FALSE);
     if (m_pSaveToModel && m_pSaveToModel->GetSafeHwnd() && m_pSaveToModel->IsWindowVisible())
         m_pSaveToModel->ShowWindow(SW_HIDE);
     OnRefreshTree(0, 0);
+}
+
+bool CConfigTvWallDlg::TakeUnsavedChoice(tagTourChoice* choice) const
+{
+    const tagVmsEntry* vms = ChosenVms();
+    if (!vms || !m_editor.HasUnsavedPlans(vms->ip))
+        return false;
+    choice->vms = vms;
+    choice->screenItem = m_cbScreen.GetCurSel();
+    choice->plan = ChosenPlan();
+    choice->window = std::max(0, m_tabWindows.GetCurSel());
+    choice->windowCount = m_nWindowCount;
+    choice->start = PickerText(m_dtStart);
+    choice->end = PickerText(m_dtEnd);
+    return true;
+}
+
+void CConfigTvWallDlg::RestoreChoice(const tagTourChoice& choice)
+{
+    int item = 0;
+    while (item < m_cbVms.GetCount() && reinterpret_cast<const tagVmsEntry*>(m_cbVms.GetItemData(item)) != choice.vms)
+        ++item;
+    if (item == m_cbVms.GetCount())
+        return;
+    m_cbVms.SetCurSel(item);
+    ShowVms(ChosenVms());
+    m_nConfirmedVms = item;
+    m_nRequestedVms = item;
+    if (choice.screenItem >= 0 && choice.screenItem < m_cbScreen.GetCount()) {
+        m_cbScreen.SetCurSel(choice.screenItem);
+        ShowPlanHead(m_editor.PlanHead(choice.vms->ip, ChosenScreen()));
+    }
+    for (int plan = 0; plan < m_cbPlan.GetCount(); ++plan)
+        if (static_cast<int>(m_cbPlan.GetItemData(plan)) == choice.plan)
+            m_cbPlan.SetCurSel(plan);
+    m_nWindowCount = choice.windowCount;
+    m_nReady = 0;
+    SetSplit(m_nWindowCount);
+    if (choice.window < m_tabWindows.GetItemCount())
+        m_tabWindows.SetCurSel(choice.window);
+    SetTimes(choice.start, choice.end);
+    ShowWindowRows();
+    ShowVmsWall(choice.vms);
 }
 
 void CConfigTvWallDlg::ShowVmsWall(const tagVmsEntry* vms)

@@ -7,8 +7,9 @@
 // sends it to the VMS. The wall picture (CConfigTvWnd) shows the VMS's wall;
 // picking a screen there shows what the screen shows now (the screen view),
 // which the operator may reorder and send back. Created once by the right
-// tool strip, shown and refreshed by it each time, hidden on close; every
-// refresh re-reads the tour-plan files, so what was not saved is gone.
+// tool strip, shown and refreshed by it each time, hidden on close. A refresh
+// re-reads the tour-plan files of the VMS without unsaved changes; closing
+// drops what the operator left unsaved.
 
 #include "res/resource.h"
 #include "core/roles/RoutedWindows.h"
@@ -133,6 +134,19 @@ protected:
     void ClearPendingDrops() override { m_PendingDrops.clear(); }
 
 private:
+    // Where the operator stands in a VMS with unsaved changes.
+    struct tagTourChoice
+    {
+        const tagVmsEntry* vms = nullptr;
+        int screenItem = -1;
+        int plan = -1;
+        int window = 0;
+        int windowCount = 1;
+        std::string start;
+        std::string end;
+    };
+    bool TakeUnsavedChoice(tagTourChoice* choice) const;
+    void RestoreChoice(const tagTourChoice& choice);
     void LayOutControls();
     tagVmsEntry* ChosenVms() const;
     int ChosenScreen() const;

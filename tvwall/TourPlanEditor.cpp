@@ -47,6 +47,10 @@ VmsAddStatus CTourPlanEditor::AddVms(const std::string& ip, int port)
         return VmsAddStatus::NoAddress;
     if (port < 1 || port > 65535)
         return VmsAddStatus::BadPort;
+    // Tour files and plans are keyed by the address alone: a second entry on
+    // it would share (and on deletion take away) the first one's tours.
+    if (HasVmsAddress(ip))
+        return VmsAddStatus::Listed;
     auto entry = std::make_unique<tagVmsEntry>();
     CopyText(entry->ip, sizeof(entry->ip), ip);
     entry->port = port;
@@ -70,11 +74,31 @@ tagVmsEntry* CTourPlanEditor::FindVms(const std::string& ip, int port) const
     return nullptr;
 }
 
+bool CTourPlanEditor::IsAddressListed(const std::string& ip) const
+{
+    std::lock_guard<std::mutex> hold(m_store.m_csVmsList);
+    return std::any_of(m_store.m_VmsList.begin(), m_store.m_VmsList.end(),
+                       [&ip](const auto& entry) { return ip == entry->ip; });
+}
+
+bool CTourPlanEditor::HasVmsAddress(const std::string& ip) const
+{
+    if (IsAddressListed(ip))
+        return true;
+    std::lock_guard<std::mutex> hold(m_store.m_csVmsTour);
+    return m_store.m_VmsScreenTasks.count(ip) != 0;
+}
+
 void CTourPlanEditor::DeleteVms(const tagVmsEntry* entry)
 {
     if (!entry)
         return;
     const std::string ip = entry->ip;
+    m_store.DeleteVmsScheme(m_listPath, entry);
+    // A list written before second entries on one address were refused may
+    // still hold one: its tours stay while it does.
+    if (IsAddressListed(ip))
+        return;
     std::error_code ignored;
     std::filesystem::remove(PlanFile(ip), ignored);
     {
@@ -83,20 +107,25 @@ void CTourPlanEditor::DeleteVms(const tagVmsEntry* entry)
         m_store.m_VmsScreenTasks.erase(ip);
     }
     m_unsaved.erase(ip);
-    m_store.DeleteVmsScheme(m_listPath, entry);
 }
 
 void CTourPlanEditor::ReloadPlans()
+{
+    m_unsaved.clear();
+    ReloadSavedPlans();
+}
+
+void CTourPlanEditor::ReloadSavedPlans()
 {
     std::vector<std::string> ips;
     {
         std::lock_guard<std::mutex> hold(m_store.m_csVmsList);
         for (const auto& entry : m_store.m_VmsList)
-            ips.emplace_back(entry->ip);
+            if (!HasUnsavedPlans(entry->ip))
+                ips.emplace_back(entry->ip);
     }
     for (const std::string& ip : ips)
         m_store.LoadVmsPlan(PlanPath(ip), ip);
-    m_unsaved.clear();
 }
 
 tagTourPlanHead CTourPlanEditor::PlanHead(const std::string& ip, int screen, int plan) const

@@ -20,7 +20,7 @@ enum class VmsAddStatus
     Added,
     NoAddress,   // nothing typed: nothing happens, as before
     BadPort,     // outside 1..65535: "Port is invalid!"
-    Listed,      // same ip and port already listed: "This vms exists!"
+    Listed,      // the address already listed (any port) or holding plans: "This vms exists!"
     NotSaved,    // the list file could not be written: "Fail to save vms!"
 };
 
@@ -51,10 +51,14 @@ public:
     VmsAddStatus AddVms(const std::string& ip, int port);
     // The listed VMS of that address and port; null when none.
     tagVmsEntry* FindVms(const std::string& ip, int port) const;
-    // Deletes the VMS's tour-plan file at once, its plans and its list entry.
+    // Deletes the VMS's list entry and, unless another entry keeps the same
+    // address, its tour-plan file at once and its plans.
     void DeleteVms(const tagVmsEntry* entry);
     // Re-reads every VMS's tour-plan file: what was not saved is dropped.
     void ReloadPlans();
+    // Re-reads the files of the VMS without unsaved changes; the others keep
+    // their plans as edited.
+    void ReloadSavedPlans();
 
     // Whether a VMS's plans were changed since its file was last read or written.
     bool HasUnsavedPlans() const { return !m_unsaved.empty(); }
@@ -88,6 +92,10 @@ public:
     int Send(const tagVmsEntry& entry, const SendTourFn& send) const;
 
 private:
+    bool IsAddressListed(const std::string& ip) const;
+    // Listed under any port, or a key of the tour plans.
+    bool HasVmsAddress(const std::string& ip) const;
+
     CVmsSchemeStore& m_store;
     CString m_folder;
     CString m_listPath;

@@ -5,6 +5,8 @@
 #include "core/events/WorkerReports.h"
 #include "emap/MapAlarmKinds.h"
 #include "emap/MapPlacement.h"
+#include "platform/testing/WinTest.h"
+#include "res/resource.h"
 
 namespace {
 
@@ -143,6 +145,19 @@ TEST_F(MapAlarmTest, AlarmInputsFlashTheirAlarmDeviceOnceAndIDmsSourcesOnlyLocat
     Route(Report(DORVAN_ALARM_LINKAGE, "D1", 4, 0, 3));
     EXPECT_EQ(QuindoIconInfo(Ctrl(), "5").flashHandle, 0);
     EXPECT_EQ(CPictureDlg::m_nUnhandledMapAlarms, 2);
+}
+
+// Quit after an alarm brought the map up: the map the operator opens again
+// by hand is his own, and stopping all alarms leaves it up.
+TEST_F(MapAlarmTest, AMapOpenedByHandAfterQuittingStaysUpWhenAlarmsStop)
+{
+    Route(Report(DORVAN_ALARM_LINKAGE, "D2", 1, 0));
+    ASSERT_TRUE(m_map.IsWindowVisible());
+    m_map.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_MAP_QUIT, BN_CLICKED), LPARAM(m_map.GetSkin().m_btnQuit.GetSafeHwnd()));
+    EXPECT_FALSE(m_map.IsWindowVisible());
+    m_map.ShowMap();
+    m_map.HideMap();
+    EXPECT_TRUE(m_map.IsWindowVisible());
 }
 
 TEST_F(MapAlarmTest, TheControlEndingAFlashingForgetsTheCamera)

@@ -53,7 +53,8 @@ TEST_F(MapIconMenuTest, TipsNameChannelDeviceAndHostWithinTheBuffer)
     // An IP camera has no channel line, and the stale text is gone.
     EXPECT_EQ(Query("D2", 5, 21), "Device Name:Lobby IPC\r\nIP:\r\nDevice Type:IPC\r\n");
     EXPECT_EQ(Query("H1", 6, 0), "Device Channel:Window\r\nDevice Name:Host\r\nIP:\r\nDevice Type:HOST\r\n");
-    EXPECT_EQ(Query("D1", 6, 0), "Device Channel:Gate\r\nDevice Name:Gate DVR\r\nIP:\r\nDevice Type:\r\n");
+    // An alarm icon on a recorder names its alarm input, not channel 0.
+    EXPECT_EQ(Query("D1", 6, 0), "Device Channel:Door\r\nDevice Name:Gate DVR\r\nIP:\r\nDevice Type:\r\n");
     // Names.
     EXPECT_EQ(Query("D1", 1, 12), "Back");
     EXPECT_EQ(Query("D2", 1, 0), "Lobby IPC");
@@ -68,6 +69,7 @@ TEST_F(MapIconMenuTest, TipsNameChannelDeviceAndHostWithinTheBuffer)
 TEST_F(MapIconMenuTest, HoveringAnIconShowsItsTip)
 {
     EXPECT_EQ(QuindoActOnIcon(Ctrl(), "21", "hover"), "Device Name:Lobby IPC\r\nIP:\r\nDevice Type:IPC\r\n");
+    EXPECT_EQ(QuindoActOnIcon(Ctrl(), "5", "hover"), "Device Channel:Door\r\nDevice Name:Gate DVR\r\nIP:\r\nDevice Type:\r\n");
 }
 
 TEST_F(MapIconMenuTest, TheCameraMenuSendsTheChannelToPlayback)

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "platform/testing/WinTest.h"
+#include "res/resource.h"
 #include "platform/win/Clock.h"
 #include "platform/win/Menu.h"
 
@@ -164,6 +165,34 @@ TEST_F(MapViewPaneTest, TheNormalLayoutIsTheSameBeforeAndAfterTheFullView)
     EXPECT_EQ(place(m_map.GetMapCtrl()), map);
     EXPECT_EQ(place(m_map.GetTree()), tree);
     EXPECT_EQ(enabled(), (std::array<bool, 4>{false, false, false, false}));
+}
+
+TEST_F(MapViewPaneTest, LeavingTheFullViewRestoresTheExactRectangle)
+{
+    m_map.ShowWindow(SW_SHOW);
+    m_map.MoveWindow(40, 60, 1024, 715);
+    CRect before;
+    m_map.GetWindowRect(&before);
+    for (int round = 0; round < 3; ++round) {
+        m_map.OnMapFull();
+        m_map.OnMapFull();
+        CRect after;
+        m_map.GetWindowRect(&after);
+        EXPECT_EQ(after, before) << "round " << round;
+    }
+}
+
+// Hiding keeps the maps: the next showing shows the map left, not the root's.
+TEST_F(MapViewPaneTest, HidingKeepsTheShownMapForTheNextShowing)
+{
+    const int root = QuindoCurrentMap(m_map.GetMapCtrl().GetSafeHwnd());
+    m_map.GetMapCtrl().ShowMap(2, 0);
+    ASSERT_NE(QuindoCurrentMap(m_map.GetMapCtrl().GetSafeHwnd()), root);
+    m_map.m_bReloadOnShow = 1;
+    m_map.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_MAP_HIDE, BN_CLICKED), LPARAM(m_map.GetSkin().m_btnHide.GetSafeHwnd()));
+    EXPECT_FALSE(m_map.IsWindowVisible());
+    m_map.ShowMap();
+    EXPECT_EQ(QuindoCurrentMap(m_map.GetMapCtrl().GetSafeHwnd()), 2);
 }
 
 TEST_F(MapViewPaneTest, FullViewWithAnIdlePaneOpensNothing)

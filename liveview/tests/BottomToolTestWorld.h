@@ -27,6 +27,8 @@
 #include "testsupport/FakeDorvan.h"
 #include "testsupport/TestContext.h"
 #include "testsupport/TestFolder.h"
+#include "tvwall/TvWallHosts.h"
+#include "tvwall/VmsSchemeStore.h"
 
 #include <gtest/gtest.h>
 
@@ -64,7 +66,8 @@ class CBarTestApp : public CWinApp,
                     public ISchemeEditorApp,
                     public ILiveStripApp,
                     public IWndRecordApp,
-                    public IWndTalkApp
+                    public IWndTalkApp,
+                    public ITvWallApp
 {
 public:
     // The talk-recording folder and the tool bar's setting.
@@ -132,6 +135,16 @@ public:
     CString GetTalkPath() const override { return talkPath; }
     CString GetWindowToolbar() const override { return windowToolbar; }
     int GetOsdState() const override { return 0; }
+
+    // The login's TV-wall send sets and VMS list.
+    CMonitorScheme vmsScheme;
+    CVmsSchemeStore vmsStore;
+    CMonitorScheme& GetVmsScheme() override { return vmsScheme; }
+    int SaveVmsScheme(CMonitorScheme&) override { return 0; }
+    bool IsVmsLoaded() const override { return true; }
+    void LoadVmsSchemes() override {}
+    CVmsSchemeStore& GetVmsStore() override { return vmsStore; }
+    CString GetVmsListPath() const override { return CString(); }
 };
 
 // Stands for the alarm centre the bar creates through the registry.

@@ -19,6 +19,9 @@
 #include "testsupport/FakeDorvan.h"
 #include "testsupport/TestContext.h"
 #include "testsupport/TestFolder.h"
+#include "tvwall/TvWallHosts.h"
+#include "tvwall/VmsSchemeStore.h"
+#include "schemes/MonitorScheme.h"
 
 #include <gtest/gtest.h>
 
@@ -69,7 +72,7 @@ public:
     }
 };
 
-class CLiveTestApp : public CWinApp, public ILiveViewApp, public ILiveStripApp
+class CLiveTestApp : public CWinApp, public ILiveViewApp, public ILiveStripApp, public ITvWallApp
 {
 public:
     RECT screen = {0, 0, 1600, 1000};
@@ -100,6 +103,17 @@ public:
     bool HasAllRights() const override { return true; }
     CString GetOnlyRead() const override { return onlyRead; }
     CString GetPicturePath() const override { return picturePath; }
+
+    // The login's VMS list and tours.
+    CMonitorScheme vmsScheme;
+    CVmsSchemeStore vmsStore;
+    CString vmsListPath;
+    CMonitorScheme& GetVmsScheme() override { return vmsScheme; }
+    int SaveVmsScheme(CMonitorScheme&) override { return 0; }
+    bool IsVmsLoaded() const override { return true; }
+    void LoadVmsSchemes() override {}
+    CVmsSchemeStore& GetVmsStore() override { return vmsStore; }
+    CString GetVmsListPath() const override { return vmsListPath; }
 };
 
 // Stands for every window the panel calls; records each call as "Name.Call(args)".

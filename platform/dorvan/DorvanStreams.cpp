@@ -352,10 +352,10 @@ int CDorvan::GetStreamRate(const char* deviceId, int channel, int, int* value)
         return -1;
     std::lock_guard<std::mutex> hold(m_lock);
     int streams = 0;
-    for (const tagDorvanStream& stream : m_streams) {
-        if (stream.deviceId == deviceId && (channel == 0 || stream.channel == channel))
+    // Each channel reports its own streams, channel 0 included.
+    for (const tagDorvanStream& stream : m_streams)
+        if (stream.deviceId == deviceId && stream.channel == channel)
             ++streams;
-    }
     // A steady figure per playing stream: 512 kbit/s for the main stream.
     if (streams > 0)
         *value = 512 * streams;

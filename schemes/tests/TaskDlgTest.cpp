@@ -438,7 +438,7 @@ TEST_F(TaskDlg, AStoredTaskAboveAHundredWindowsIsShownButNotModified)
     app.plans.AddTask("Wall", 120);
     Open();
     Press(IDC_TASK_MODIFY);
-    EXPECT_EQ(LastBox(), L"This task has more than 64 windows and can't be modified!");
+    EXPECT_EQ(LastBox(), L"This task has more than 100 windows and can't be modified!");
     EXPECT_EQ(dlg.m_nEditMode, 0);
 }
 

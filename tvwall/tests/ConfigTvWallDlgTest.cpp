@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 
@@ -129,6 +130,61 @@ TEST_F(ConfigTvWallDlgTest, UnsavedPlansOfTwoVmsSurviveAddingAndDeletingAThird)
     EXPECT_EQ(PlanIds(Combo(IDC_TVC_PLAN)), (std::vector<DWORD_PTR>{1, 2}));
     EXPECT_TRUE(m_dialog->Editor().HasUnsavedPlans("10.0.0.1"));
     EXPECT_TRUE(m_dialog->Editor().HasUnsavedPlans("10.0.0.2"));
+}
+
+TEST_F(ConfigTvWallDlgTest, ASecondEntryOnAnAddressIsRefusedAndTheFirstKeepsItsTours)
+{
+    const HWND window = m_dialog->GetSafeHwnd();
+    kavo::test::Click(kavo::test::FindChildById(window, IDC_TVC_PLAN_ADD));
+    kavo::test::Click(kavo::test::FindChildById(window, IDC_TVC_SAVE));
+    const std::string tours = m_dialog->Editor().PlanFile("10.0.0.1");
+    ASSERT_TRUE(std::filesystem::exists(tours));
+
+    static_cast<CIPAddressCtrl*>(m_dialog->GetDlgItem(IDC_TVC_IP))->SetAddress(10, 0, 0, 1);
+    m_dialog->SetDlgItemText(IDC_TVC_PORT, L"9200");
+    kavo::test::Click(kavo::test::FindChildById(window, IDC_TVC_VMS_ADD));
+    EXPECT_EQ(Messages(), std::vector<CString>{CString(L"This vms exists!")});
+    EXPECT_EQ(Combo(IDC_TVC_VMS)->GetCount(), 2);
+    EXPECT_EQ(m_store.m_VmsList.size(), 2u);
+
+    m_dialog->SetDlgItemText(IDC_TVC_PORT, L"9100");
+    static_cast<CIPAddressCtrl*>(m_dialog->GetDlgItem(IDC_TVC_IP))->SetAddress(10, 0, 0, 3);
+    kavo::test::Click(kavo::test::FindChildById(window, IDC_TVC_VMS_ADD));
+    ASSERT_EQ(Combo(IDC_TVC_VMS)->GetCount(), 3);
+    kavo::test::Click(kavo::test::FindChildById(window, IDC_TVC_VMS_DELETE));
+    EXPECT_EQ(Combo(IDC_TVC_VMS)->GetCount(), 2);
+    EXPECT_TRUE(std::filesystem::exists(tours));
+    EXPECT_EQ(PlanIds(Combo(IDC_TVC_PLAN)), (std::vector<DWORD_PTR>{1})) << "the first VMS keeps its plan";
+}
+
+// A list written before such entries were refused: deleting one of two
+// entries on an address leaves the tours to the other.
+TEST_F(ConfigTvWallDlgTest, DeletingOneOfTwoEntriesOnAnAddressKeepsTheirTours)
+{
+    const HWND window = m_dialog->GetSafeHwnd();
+    CTourPlanEditor& editor = m_dialog->Editor();
+    const int plan = editor.AddPlan("10.0.0.1", 1);
+    auto link = std::make_unique<tagVmsLinkChannel>();
+    link->taskId = plan;
+    link->screenId = 1;
+    link->windowCount = 1;
+    link->deviceId = 3;
+    link->channel = 1;
+    link->dwellTime = 20;
+    editor.AddEntry("10.0.0.1", std::move(link));
+    ASSERT_TRUE(editor.Save(*editor.FindVms("10.0.0.1", 9100), 1, plan, "00:00:00", "23:59:59"));
+    auto twin = std::make_unique<tagVmsEntry>();
+    std::snprintf(twin->ip, sizeof twin->ip, "10.0.0.1");
+    twin->port = 9200;
+    twin->screenCount = 1;
+    m_store.AddVmsScheme(ListPath(), twin);
+    m_dialog->RefreshVmsList();
+    ASSERT_EQ(Combo(IDC_TVC_VMS)->GetCount(), 3);
+    Combo(IDC_TVC_VMS)->SetCurSel(2);
+    m_dialog->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_TVC_VMS, CBN_SELCHANGE), LPARAM(Combo(IDC_TVC_VMS)->GetSafeHwnd()));
+    kavo::test::Click(kavo::test::FindChildById(window, IDC_TVC_VMS_DELETE));
+    EXPECT_TRUE(std::filesystem::exists(m_dialog->Editor().PlanFile("10.0.0.1")));
+    EXPECT_EQ(PlanIds(Combo(IDC_TVC_PLAN)), (std::vector<DWORD_PTR>{1}));
 }
 
 TEST_F(ConfigTvWallDlgTest, ClosingAsksOnlyWhileAPlanIsUnsaved)

@@ -64,14 +64,14 @@ TEST_F(TourPlanEditorTest, AddingAVmsChecksAddressPortAndTheListItself)
         {"10.0.0.1", 65536, VmsAddStatus::BadPort},
         {"10.0.0.1", 30000, VmsAddStatus::Added},   // above the old 25535 limit
         {"10.0.0.1", 30000, VmsAddStatus::Listed},
-        {"10.0.0.1", 65535, VmsAddStatus::Added},   // same address, other port
+        {"10.0.0.1", 65535, VmsAddStatus::Listed},  // same address, other port: its tours are keyed by address
         {"10.0.0.2", 1, VmsAddStatus::Added},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.ip) + ":" + std::to_string(c.port));
         EXPECT_EQ(editor.AddVms(c.ip, c.port), c.status);
     }
-    EXPECT_EQ(store.m_VmsList.size(), 3u);
+    EXPECT_EQ(store.m_VmsList.size(), 2u);
     const tagVmsEntry* added = Listed("10.0.0.2");
     ASSERT_NE(added, nullptr);
     EXPECT_EQ(added->screenCount, 1);

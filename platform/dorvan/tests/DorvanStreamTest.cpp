@@ -267,6 +267,20 @@ TEST_F(DorvanStreams, NetUsageFollowsTheOpenStreamsAndBusyFollowsTheTestSwitch)
     EXPECT_EQ(m_dorvan->IsBusy(), 0);
 }
 
+TEST_F(DorvanStreams, EachChannelReportsTheRateOfItsOwnStreams)
+{
+    Login();
+    Ask(OpenRequest("D1", 0, 0x101));
+    Ask(OpenRequest("D1", 1, 0x102));
+    Ask(OpenRequest("D1", 1, 0x103));
+    struct Case { int channel; int rate; };
+    for (const Case& c : {Case{0, 512}, Case{1, 1024}, Case{2, -1}}) {
+        int rate = 0;
+        EXPECT_EQ(m_dorvan->GetStreamRate("D1", c.channel, 1, &rate), 0);
+        EXPECT_EQ(rate, c.rate) << "channel " << c.channel;
+    }
+}
+
 // The bars follow the channel's picture settings; 50 everywhere leaves them as they are.
 TEST(DorvanTestCard, BarsFollowThePictureSettings)
 {
