@@ -104,4 +104,22 @@ TEST_F(FavoritePanelsCommands, HistoryButtonsAndDoubleClick)
     EXPECT_TRUE(m_history.GetDocument().Nodes().empty());
 }
 
+// The panels live in the tabs of the device tree panel: Enter (as when a
+// renamed label is taken) and Esc leave them shown.
+TEST_F(FavoritePanelsCommands, EnterAndEscLeaveBothPanelsShown)
+{
+    for (CDialog* panel : {static_cast<CDialog*>(&m_favorites), static_cast<CDialog*>(&m_history)}) {
+        panel->ShowWindow(SW_SHOW);
+        CWnd* tree = panel == &m_favorites ? static_cast<CWnd*>(&m_favorites.GetTree())
+                                           : static_cast<CWnd*>(&m_history.GetTree());
+        for (UINT key : {VK_RETURN, VK_ESCAPE}) {
+            tree->SetFocus();
+            kavo::test::PressKey(tree->GetSafeHwnd(), key);
+            kavo::test::PumpEvents();
+            EXPECT_TRUE(panel->IsWindowVisible()) << key;
+        }
+    }
+}
+
 } // namespace
+
