@@ -2,6 +2,8 @@
 #include "organisation/tests/RoutedEvents.h"
 #include "organisation/tests/TreeTestWorld.h"
 #include "platform/dorvan/MemoryBlock.h"
+#include "platform/testing/Pump.h"
+#include "platform/testing/WinTest.h"
 #include "platform/win/WinUser.h"
 
 #include <gtest/gtest.h>
@@ -226,4 +228,14 @@ TEST_F(DevStateShowDlgEvents, FirstLoadLaysOutTheSectionsAndReportsLightTheLamps
 
     m_panel.DestroyWindow();
     ReportLamps(Report("Yard"));
+}
+
+TEST_F(DevStateShowDlgTest, EscAndEnterLeaveThePanelShown)
+{
+    for (UINT key : {VK_RETURN, VK_ESCAPE}) {
+        Lamp(RECORDING, 1).SetFocus();
+        kavo::test::PressKey(Lamp(RECORDING, 1).GetSafeHwnd(), key);
+        kavo::test::PumpEvents();
+        EXPECT_TRUE(m_panel.IsWindowVisible()) << key;
+    }
 }
