@@ -53,6 +53,14 @@ CUserFavoriteDlg::~CUserFavoriteDlg()
     delete m_dragImage;
 }
 
+void CUserFavoriteDlg::OnOK()
+{
+}
+
+void CUserFavoriteDlg::OnCancel()
+{
+}
+
 BOOL CUserFavoriteDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();

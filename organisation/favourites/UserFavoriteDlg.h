@@ -66,6 +66,9 @@ public:
     static int StateImage(const XMLFavorite& entry);
 
 protected:
+    // A page of the device tree panel's tabs: Enter and Esc do not end it.
+    void OnOK() override;
+    void OnCancel() override;
     DECLARE_MESSAGE_MAP()
 
     void OnBeginDrag(NMHDR* pNMHDR, LRESULT* pResult);

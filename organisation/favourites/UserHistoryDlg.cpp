@@ -57,6 +57,14 @@ CUserHistoryDlg::~CUserHistoryDlg()
     m_keeper.Flush();
 }
 
+void CUserHistoryDlg::OnOK()
+{
+}
+
+void CUserHistoryDlg::OnCancel()
+{
+}
+
 BOOL CUserHistoryDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();

@@ -56,6 +56,9 @@ public:
     bool m_bReopenPending = false;
 
 protected:
+    // A page of the device tree panel's tabs: Enter and Esc do not end it.
+    void OnOK() override;
+    void OnCancel() override;
     DECLARE_MESSAGE_MAP()
 
     void OnDblClkTree(NMHDR* pNMHDR, LRESULT* pResult);

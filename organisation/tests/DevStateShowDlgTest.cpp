@@ -1,10 +1,15 @@
 #include "organisation/state/DevStateShowDlg.h"
+#include "organisation/tests/RoutedEvents.h"
 #include "organisation/tests/TreeTestWorld.h"
+#include "platform/dorvan/MemoryBlock.h"
+#include "platform/testing/Pump.h"
+#include "platform/testing/WinTest.h"
 #include "platform/win/WinUser.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -157,4 +162,80 @@ TEST_F(DevStateShowDlgTest, PollsTheCurrentDeviceForAWhileThenEveryDevice)
     EXPECT_EQ(m_panel.PollCount(), 1);
     Tick();
     EXPECT_EQ(m_module.requests.back(), "D1");
+}
+
+namespace {
+
+// The panel as the routing table reaches it: the first organisation load
+// lays it out with the lamp-section switches of the settings and asks every
+// device's state; the device service's report lights the lamps and its
+// block is freed whether or not the panel is there.
+class DevStateShowDlgEvents : public DevStateShowDlgTest
+{
+protected:
+    void SetUp() override
+    {
+        DevStateShowDlgTest::SetUp();
+        m_events = std::make_unique<CRoutedEvents>(
+            *m_context, [] { return 0; },
+            [](tagRouterParts& parts) { parts.lampSectionSwitches = [] { return LampSwitchArray{0, 1, 0, 0, 1}; }; });
+    }
+    void TearDown() override
+    {
+        m_events.reset();
+        DevStateShowDlgTest::TearDown();
+    }
+
+    // Event 421 carrying a module block that holds the report.
+    void ReportLamps(const std::vector<unsigned char>& report)
+    {
+        void* block = NewMemory(static_cast<int>(report.size()));
+        std::memcpy(block, report.data(), report.size());
+        tagLogicMsg event = CRoutedEvents::Event(DORVAN_DEVICE_STATE_REPORT);
+        event.arg3 = static_cast<int32_t>(DorvanBlockHandle(block));
+        const tagDorvanBlockCounts before = DorvanBlockCounts();
+        m_events->Report(event);
+        EXPECT_EQ(DorvanBlockCounts().freed - before.freed, 1U) << "the report's block is freed";
+        EXPECT_EQ(DorvanBlockHandle(block), 0U);
+    }
+
+    std::unique_ptr<CRoutedEvents> m_events;
+};
+
+} // namespace
+
+TEST_F(DevStateShowDlgEvents, FirstLoadLaysOutTheSectionsAndReportsLightTheLamps)
+{
+    m_events->Report(DORVAN_ORGANISATION_CHANGED);
+    EXPECT_EQ(m_panel.VisibleSections(), 2);
+    EXPECT_TRUE(m_panel.Skin().sectionLabels[MOTION].IsWindowVisible());
+    EXPECT_FALSE(m_panel.Skin().sectionLabels[RECORDING].IsWindowVisible());
+    ASSERT_FALSE(m_module.requests.empty());
+    EXPECT_EQ(m_module.requests.back(), "all");
+
+    // A later load refreshes the lamps but keeps the layout.
+    m_panel.LayoutSections({1, 1, 1, 1, 1});
+    m_module.requests.clear();
+    m_events->Report(DORVAN_ORGANISATION_CHANGED);
+    EXPECT_EQ(m_panel.VisibleSections(), 5);
+    EXPECT_EQ(m_module.requests, std::vector<std::string>{"all"});
+
+    std::vector<unsigned char> report = Report("Gate");
+    SetState(report, 160 + 4 * 4, 1);  // recording, channel 5
+    ReportLamps(report);
+    EXPECT_EQ(m_panel.Skin().titleLabel.GetText(), L"Gate");
+    EXPECT_TRUE(Lamp(RECORDING, 5).m_bChecked);
+
+    m_panel.DestroyWindow();
+    ReportLamps(Report("Yard"));
+}
+
+TEST_F(DevStateShowDlgTest, EscAndEnterLeaveThePanelShown)
+{
+    for (UINT key : {VK_RETURN, VK_ESCAPE}) {
+        Lamp(RECORDING, 1).SetFocus();
+        kavo::test::PressKey(Lamp(RECORDING, 1).GetSafeHwnd(), key);
+        kavo::test::PumpEvents();
+        EXPECT_TRUE(m_panel.IsWindowVisible()) << key;
+    }
 }

@@ -1,9 +1,13 @@
 #include "organisation/state/DeviceState.h"
+#include "organisation/tests/RoutedEvents.h"
 #include "organisation/tests/TreeTestWorld.h"
+#include "platform/testing/Pump.h"
+#include "platform/testing/WinTest.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <tuple>
 
@@ -233,4 +237,94 @@ TEST_F(DeviceStateTest, SelectDeviceSelectsTheBlocksFirstRowOnly)
     m_dialog.SelectDevice("R2");
     EXPECT_EQ(list.GetSelectedCount(), 1U);
     EXPECT_EQ(list.GetNextItem(-1, LVNI_SELECTED), kR2);
+}
+
+namespace {
+
+// The list as the routing table reaches it: events of the device service
+// through the event window, the directory reloaded for real.
+class DeviceStateEvents : public DeviceStateTest
+{
+protected:
+    void SetUp() override
+    {
+        DeviceStateTest::SetUp();
+        m_events = std::make_unique<CRoutedEvents>(*m_context, [this] {
+            return GetOrgDirectory(m_context.get())->Reload();
+        });
+    }
+    void TearDown() override
+    {
+        m_events.reset();
+        DeviceStateTest::TearDown();
+    }
+
+    std::unique_ptr<CRoutedEvents> m_events;
+};
+
+} // namespace
+
+TEST_F(DeviceStateEvents, StateAlarmAndReloadEventsKeepTheListCurrent)
+{
+    m_module.deviceStates["C1"] = 0;
+    m_module.deviceStates["R1"] = 0;
+    m_events->Report(DORVAN_DEVICE_STATE, 1, 0, "C1");
+    EXPECT_EQ(Image(kC1, 0), 15);
+    EXPECT_EQ(Image(kR1, 0), 0) << "only the named device";
+    m_events->Report(DORVAN_DEVICE_STATE, 0, 0, "");
+    EXPECT_EQ(Image(kR1, 0), 14);
+
+    // A motion alarm begins on the camera (offsets 8 kind, 12 begins, 32 channel, 40 device class).
+    tagLogicMsg alarm = CRoutedEvents::Event(DORVAN_DEVICE_ALARM, 3, 1, "C1");
+    alarm.SetInt(32, 0);
+    alarm.SetInt(40, 1);
+    m_events->Report(alarm);
+    EXPECT_EQ(Image(kC1 + 2, 2), MOTION_ALARM);
+
+    // The engine's states changed: every cell is asked again.
+    m_module.channelAlarms[{"R1", 0, 1}] = 1;
+    m_events->Report(DORVAN_ALARM_STATES_CHANGED);
+    EXPECT_EQ(Image(kR1 + 4, 2), LOSS_ALARM);
+
+    // The organisation changed: the list is built again from the directory.
+    auto fill = m_module.fill;
+    m_module.fill = [fill](IFLXmlNode* root) {
+        fill(root);
+        CTreeWorldBuilder builder(root);
+        builder.Device(builder.Department(nullptr, 2, "Yard"), "R3", "Yard gate", 1, 600);
+    };
+    m_events->Report(DORVAN_ORGANISATION_CHANGED);
+    ASSERT_EQ(m_dialog.GetList().GetItemCount(), 25);
+    EXPECT_EQ(Text(20, 0), L"Yard gate");
+}
+
+TEST_F(DeviceStateEvents, ClosedListIsLeftAloneByEveryEvent)
+{
+    m_dialog.DestroyWindow();
+    ASSERT_EQ(m_context->GetWindow(SLOT_DEVICE_STATE), &m_dialog) << "the slot stays set";
+    tagLogicMsg alarm = CRoutedEvents::Event(DORVAN_DEVICE_ALARM, 3, 1, "C1");
+    for (const tagLogicMsg& event :
+         {CRoutedEvents::Event(DORVAN_DEVICE_STATE, 1, 0, "C1"), CRoutedEvents::Event(DORVAN_DEVICE_STATE),
+          alarm, CRoutedEvents::Event(DORVAN_ALARM_STATES_CHANGED), CRoutedEvents::Event(DORVAN_ORGANISATION_CHANGED)})
+        m_events->Report(event);
+    EXPECT_FALSE(m_dialog.GetSafeHwnd());
+}
+
+TEST_F(DeviceStateTest, CloseOnlyHidesKeysAreSwallowedAndTheTimerRefreshesThePlayingRates)
+{
+    m_dialog.ShowWindow(SW_SHOW);
+    for (UINT key : {VK_ESCAPE, VK_RETURN})
+        kavo::test::PressKey(m_dialog.GetList().GetSafeHwnd(), key);
+    kavo::test::PumpEvents();
+    EXPECT_TRUE(m_dialog.IsWindowVisible()) << "Esc and Enter leave it open";
+
+    m_module.Playing("R1", 2, 9);
+    m_module.rates[{"R1", 2}] = 2048;
+    m_dialog.UpdatePlayingChannel("R1", true, 2);
+    m_dialog.SendMessage(WM_TIMER, CDeviceState::kRateTimer);
+    EXPECT_EQ(Text(kR1 + 1, 4), L"16");
+
+    m_dialog.SendMessage(WM_CLOSE);
+    EXPECT_FALSE(m_dialog.IsWindowVisible());
+    EXPECT_TRUE(m_dialog.GetSafeHwnd()) << "closing only hides it";
 }

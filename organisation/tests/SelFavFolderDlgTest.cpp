@@ -1,4 +1,6 @@
 #include "organisation/tests/FavoriteTestWorld.h"
+#include "platform/testing/Pump.h"
+#include "platform/testing/WinTest.h"
 
 namespace {
 
@@ -152,4 +154,42 @@ TEST_F(SelFavFolderDlgTest, AddsThePlayingChannelsOfTheShownWindows)
     EXPECT_EQ(names, (std::vector<std::string>{"F", "entry", "Other", "Gate 3", "Lobby", "Yard DVR 2"}));
 }
 
+// The chooser used by clicks: the radio buttons switch the name on and
+// off, OK adds and hides, Exit only hides, a refused name keeps it open.
+TEST_F(SelFavFolderDlgTest, ButtonsAsTheOperatorClicksThem)
+{
+    auto click = [&](int id) {
+        kavo::test::Click(m_chooser.GetDlgItem(id)->GetSafeHwnd());
+        kavo::test::PumpEvents();
+    };
+    auto nameEnabled = [&] { return m_chooser.m_nameEdit.IsWindowEnabled() != FALSE; };
+
+    m_parent.ShowWindow(SW_SHOW);
+    m_module.Playing("D1", 2, 1000);
+    m_chooser.Setup(1, 0, nullptr, L"typed");
+    m_chooser.ShowWindow(SW_SHOW);
+    click(IDC_FAV_ALL_WND);
+    EXPECT_FALSE(nameEnabled());
+    click(IDC_FAV_CUR_WND);
+    EXPECT_TRUE(nameEnabled());
+    click(IDC_FAV_SHOW_WND);
+    EXPECT_FALSE(nameEnabled());
+    click(IDC_FAV_CUR_WND);
+    click(IDOK);
+    EXPECT_FALSE(m_chooser.IsWindowVisible());
+    EXPECT_TRUE(m_favorites.GetDocument().HasName("typed")) << "the current window's channel under the typed name";
+
+    CFLXmlNode* channel = Directory().FindChannel(Directory().FindDevice("D1"), 1);
+    m_chooser.Setup(1, 1, channel, L"Gate 2");
+    m_chooser.ShowWindow(SW_SHOW);
+    TypeName(L"");
+    click(IDOK);
+    EXPECT_EQ(Boxes(), std::vector<CString>{L"The length of name must between 1 - 63!"});
+    EXPECT_TRUE(m_chooser.IsWindowVisible());
+    click(IDCANCEL);
+    EXPECT_FALSE(m_chooser.IsWindowVisible());
+    EXPECT_FALSE(m_favorites.GetDocument().HasName("Gate 2"));
+}
+
 } // namespace
+

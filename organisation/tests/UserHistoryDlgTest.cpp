@@ -1,4 +1,5 @@
 #include "organisation/tests/FavoriteTestWorld.h"
+#include "organisation/tests/RoutedEvents.h"
 
 #include "platform/win/Time.h"
 
@@ -96,6 +97,28 @@ TEST_F(UserHistoryDlgTest, ReopensWhatTheLiveViewAskedForBeforeTheLoad)
     EXPECT_TRUE(m_history.m_bLoaded);
     EXPECT_FALSE(m_history.m_bReopenPending);
     EXPECT_EQ(m_view.reopens, 1);
+}
+
+// The device-state event reaches both panels through the routing table:
+// one device by its id, or every device.
+TEST_F(UserHistoryDlgTest, DeviceStateEventsReachTheHistoryAndTheFavourites)
+{
+    CRoutedEvents events(*m_context, [] { return 0; });
+    LoadBoth();
+    m_history.RecordNode(Channel("D1", 0));
+    m_history.RecordNode(Directory().FindDevice("D2"));
+    m_favorites.GetDocument().AddFavorite("yard", 2, "D2", FAV_DEVICE, 0);
+    ReloadFavorites();
+    m_module.deviceStates["D1"] = 0;
+    m_module.deviceStates["D2"] = 0;
+
+    events.Report(DORVAN_DEVICE_STATE, 1, 0, "D1");
+    EXPECT_EQ(Lines(Tree()), (Rows{"History [1]", "  2024-05-01 [0]", "    Gate 1 [11]", "    Yard DVR [3]"}));
+    EXPECT_EQ(Lines(m_favorites.GetTree())[1], "  yard [3]") << "another device's event leaves it";
+
+    events.Report(DORVAN_DEVICE_STATE, 0, 0, "");
+    EXPECT_EQ(Lines(Tree())[3], "    Yard DVR [9]");
+    EXPECT_EQ(Lines(m_favorites.GetTree())[1], "  yard [6]");
 }
 
 } // namespace

@@ -10,6 +10,8 @@
 #include "res/resource.h"
 #include "platform/fenwa/Fenwa.h"
 #include "platform/win/Dc.h"
+#include "platform/win/FrameWnd.h"
+#include "platform/win/View.h"
 #include "platform/win/Rgn.h"
 #include "platform/win/WinGdi.h"
 #include "toolkit/BitmapCut.h"
@@ -434,8 +436,9 @@ BOOL CDeviceTreeDlg::PreTranslateMessage(MSG* pMsg)
             auto* frame = TreeTarget<IMainFrameTreeTarget>(SLOT_MAIN_FRAME);
             if (frame && frame->IsFullScreen())
                 frame->LeaveFullScreen();
-            else if (CWnd* main = TreeSlotWindow(SLOT_MAIN_FRAME))
-                main->SendMessage(WM_KAVO_RESTORE_VIEW);
+            else if (auto* main = dynamic_cast<CFrameWnd*>(TreeSlotWindow(SLOT_MAIN_FRAME)))
+                if (CView* view = main->GetActiveView())
+                    view->SendMessage(WM_KAVO_RESTORE_VIEW);
         } else if (GetFocus() != &m_tree && IsWindowVisible()) {
             RunSearch();
         }

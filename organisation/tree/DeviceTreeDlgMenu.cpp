@@ -239,16 +239,17 @@ void CDeviceTreeDlg::OnStopServerOutput()
     if (server == nullptr)
         return;
     const std::string id = FieldText(server->serverId);
+    // An id that is not a number names no stored entry: clearing entry 0 in
+    // its place would touch another server's setting.
     const std::optional<int> number = ParseServerId(id);
-    IDorvan* module = TreeModule();
-    // The stored alarm setting changes only when the stop really goes out.
-    if (!number || module == nullptr)
-        return;
-    const tagLogicMsg request = MakeStopOutputRequest(id, mask);
-    if (module->PostRequest(&request) != 0)
+    if (!number)
         return;
     if (auto* alarm = TreeTarget<IAlarmDlgTreeTarget>(SLOT_ALARM))
         alarm->RemoveAlarmTvEntry(*number, mask);
+    if (IDorvan* module = TreeModule()) {
+        const tagLogicMsg request = MakeStopOutputRequest(id, mask);
+        module->PostRequest(&request);
+    }
 }
 
 void CDeviceTreeDlg::OnTreeGetInfoTip(NMHDR* pNMHDR, LRESULT* pResult)

@@ -194,6 +194,22 @@ void CDorvan::HandleDeviceManagement(const tagLogicMsg& request)
     }
 }
 
+void CDorvan::HandleStopServerOutput(const tagLogicMsg& request)
+{
+    const std::string serverId = request.GetDeviceId();
+    std::optional<tagSimServer> server = m_world->FindServer(serverId);
+    const int32_t reachable = !server ? kDorvanDeviceNotFound : !server->online ? kDorvanDisconnected : 0;
+    std::string outputs;
+    for (size_t i = 0; i < 32; ++i) {
+        if (request.text[i] == 0)
+            continue;
+        if (!outputs.empty())
+            outputs += ",";
+        outputs += std::to_string(i);
+    }
+    Log("Server_StopOutput", reachable, "ServerId=" + serverId + "\nChl=" + outputs);
+}
+
 void CDorvan::HandleOperationLog(const tagLogicMsg& request)
 {
     // The client's own operation lines: kept in the posted list, nothing to

@@ -148,6 +148,9 @@ void CDorvan::HandleRequest(const tagLogicMsg& request, const std::string& text)
     case DORVAN_DEVICE_CONFIG_INFO:
         HandleDeviceManagement(request);
         return;
+    case DORVAN_STOP_SERVER_OUTPUT:
+        HandleStopServerOutput(request);
+        return;
     case DORVAN_TV_WALL_CONFIG:
         HandleTvWallList();
         return;

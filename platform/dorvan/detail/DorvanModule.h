@@ -258,6 +258,8 @@ private:
     // 210 and 703: the talk's sound into the request's file; false when it cannot be written.
     bool WriteTalkRecording(const std::string& path);
     void HandleDeviceManagement(const tagLogicMsg& request);
+    // 902: the server's alarm outputs named in the mask stop; logged, no answer.
+    void HandleStopServerOutput(const tagLogicMsg& request);
     void HandleOperationLog(const tagLogicMsg& request);
     void HandleRecordQuery(const tagLogicMsg& request);
     void HandleMapRequest(const tagLogicMsg& request);   // DorvanMaps.cpp

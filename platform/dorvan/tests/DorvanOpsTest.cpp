@@ -425,3 +425,30 @@ TEST_F(DorvanOps, GoingToAPresetBringsTheHeadBack)
     EXPECT_EQ(state.pan, 7);
     EXPECT_EQ(state.lastPreset, 3);
 }
+
+TEST_F(DorvanOps, StoppingAServersOutputsIsLoggedWithTheOutputsNamed)
+{
+    Login();
+    Take();
+    struct Case
+    {
+        const char* server;
+        std::vector<int> outputs;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"S1", {0, 5, 31}, "Op=Server_StopOutput\nRet=0\nServerId=S1\nChl=0,5,31"},
+        {"S9", {1}, "Ret=" + std::to_string(kDorvanDeviceNotFound) + "\nServerId=S9\nChl=1"},
+    };
+    for (const Case& c : cases) {
+        tagLogicMsg stop = MakeLogicMsg(DORVAN_STOP_SERVER_OUTPUT);
+        stop.SetDeviceId(c.server);
+        for (int output : c.outputs)
+            stop.text[output] = 1;
+        EXPECT_TRUE(Ask(stop).empty()) << "no answer";
+        const std::vector<std::string> lines = Lines();
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                                [&](const std::string& l) { return l.find(c.line) != std::string::npos; }))
+            << c.server;
+    }
+}
