@@ -281,6 +281,7 @@ void CPlaybackDlg::OnOrganizeTab()
 void CPlaybackDlg::OnListTab()
 {
     ShowTreeOrList(2);
+    ScrollListToRow(GetSelectedListRow());
 }
 
 void CPlaybackDlg::OnSize(UINT nType, int cx, int cy)

@@ -117,6 +117,10 @@ public:
     int m_nIdle = 1;
     __time64_t m_tBegin = 0;
     __time64_t m_tEnd = 0;
+    // A picker the operator set by hand keeps its time when rows are clicked,
+    // until the page is opened afresh.
+    bool m_bBeginTyped = false;
+    bool m_bEndTyped = false;
     // Where downloads go and whose folder: from the application unless a test sets them.
     CString m_strDownloadFolder;
     CString m_strUserName;

@@ -219,6 +219,9 @@ void CVideoDownloadDlg::MarkRows(const std::vector<int>& keys, bool narrow)
                 end.Format(L"%02d:%02d:%02d", t.tm_hour, t.tm_min, t.tm_sec);
                 m_RecordList.SetItemText(row, 3, begin);
                 m_RecordList.SetItemText(row, 4, end);
+                CString length;
+                length.Format(L"%d", e.info.fileLength);
+                m_RecordList.SetItemText(row, 7, length);
             }
         }
         m_Queue.Slot().SetEntryState(key, DOWNLOAD_WAITING, &target);
@@ -229,6 +232,12 @@ void CVideoDownloadDlg::MarkRows(const std::vector<int>& keys, bool narrow)
 
 void CVideoDownloadDlg::OnStartDownload()
 {
+    // Pickers left at one time (00:00:00 to 00:00:00 untouched) would narrow
+    // every row to nothing: refused, and the operator told why.
+    if (m_tEnd <= m_tBegin) {
+        ShowMessage(0, LangText(L"Endtime must be more than Starttime!"));
+        return;
+    }
     MarkRows(SelectedKeys(), true);
 }
 
