@@ -188,6 +188,12 @@ BOOL CPlaybackDlg::OnInitDialog()
     FillSearchCombo();
     SetTimer(kTimerCentrePosition, kCentrePositionPeriod, nullptr);
     m_PbTool.Create(this);
+    // Owned by the container it floats over in full screen (a pop-up's owner
+    // is otherwise the main window): a window manager keeps a transient in
+    // its owner's layer, and a window covering the monitor stands above all
+    // others.
+    if (CWnd* container = GetParent())
+        m_PbTool.SetParent(container);
     m_PbTool.ShowWindow(SW_HIDE);
     CreateMagnifiers();
     return TRUE;

@@ -11,6 +11,7 @@
 #include "platform/testing/WinTest.h"
 #include "platform/win/Clock.h"
 #include "platform/win/CodePage.h"
+#include "platform/win/Dc.h"
 #include "playback/VideoDownloadRules.h"
 #include "playback/VideoImplementation.h"
 #include "testsupport/TestContext.h"
@@ -302,6 +303,34 @@ TEST_F(PlaybackRoads, MovingTheContainerMovesTheDownloadPagesBar)
     const int before = m_repositions;
     m_container.SetWindowPos(nullptr, 60, 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     EXPECT_GT(m_repositions, before);
+}
+
+} // namespace
+
+namespace {
+
+// The full-screen bar belongs to the container it floats over, so a window
+// manager stacks it with that window rather than under it.
+TEST_F(PlaybackRoads, TheFullScreenBarIsOwnedByTheContainer)
+{
+    EXPECT_EQ(Playback().m_PbTool.GetOwner(), &m_container);
+}
+
+// The download list's status column holds "In download" whole, and the
+// progress column ends inside the list.
+TEST_F(PlaybackRoads, DownloadListColumnsFitTheirTextsAndTheList)
+{
+    CListCtrl& list = Page().m_RecordList;
+    CClientDC dc(&list);
+    CFont* old = dc.SelectObject(list.GetFont());
+    EXPECT_GE(list.GetColumnWidth(CVideoDownloadDlg::kStatusColumn), dc.GetTextExtent(L"In download").cx);
+    dc.SelectObject(old);
+    int right = 0;
+    for (int column = 0; column <= CVideoDownloadDlg::kProgressColumn; ++column)
+        right += list.GetColumnWidth(column);
+    CRect client;
+    list.GetClientRect(&client);
+    EXPECT_LE(right, client.Width());
 }
 
 } // namespace
