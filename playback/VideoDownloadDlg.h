@@ -56,7 +56,9 @@ public:
         ID_DL_START_DOWNLOAD = 10012,
         ID_DL_END_DOWNLOAD = 10013,
     };
+    static constexpr int kStatusColumn = 8;
     static constexpr int kProgressColumn = 9;
+    static constexpr int kShortestProgressColumn = 60;
 
     CVideoDownloadDlg();
     ~CVideoDownloadDlg() override;
@@ -175,6 +177,7 @@ protected:
 private:
     void CreateControls();
     void LayoutControls(int cx, int cy);
+    void FitProgressColumn();
     void LoadSkinColours();
     void FillTree();
     void FillSearchCombo();

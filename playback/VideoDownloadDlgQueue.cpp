@@ -210,9 +210,10 @@ void CVideoDownloadDlg::MarkRows(const std::vector<int>& keys, bool narrow)
             if (row >= 0) {
                 DownloadQueueEntry e;
                 m_Queue.Slot().GetEntryByKey(key, &e);
+                // The row shows the stretch that will be written.
                 CString begin, end;
                 std::tm b{}, t{};
-                const __time64_t bt = m_tBegin, et = m_tEnd;
+                const __time64_t bt = e.info.beginTime, et = e.info.endTime;
                 _localtime64_s(&b, &bt);
                 _localtime64_s(&t, &et);
                 begin.Format(L"%02d:%02d:%02d", b.tm_hour, b.tm_min, b.tm_sec);

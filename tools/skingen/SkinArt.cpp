@@ -574,7 +574,12 @@ QImage DrawSkinPicture(const tagSkinPicture& picture)
     {
         p.fillRect(rect, look.face);
         p.setRenderHint(QPainter::Antialiasing, true);
-        DrawGlyph(p, rect, picture.style.mid(6), look.ink);
+        const QString glyph = picture.style.mid(6);
+        // A speaker on a small face takes most of it, so it reads as one.
+        const QRect box = glyph == QLatin1String("speaker")
+                              ? rect.adjusted(-rect.width() / 3, -rect.height() / 3, rect.width() / 3, rect.height() / 3)
+                              : rect;
+        DrawGlyph(p, box, glyph, look.ink);
     }
     else
     {
