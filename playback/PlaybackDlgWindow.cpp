@@ -510,6 +510,20 @@ void CPlaybackDlg::UpdateStatusText(int pane, bool querying)
         m_PbTool.InvalidateRect(&CPbToolDlg::kStatusBox, FALSE);
 }
 
+void CPlaybackDlg::ShowPaneOutcome(int pane, const CString& text)
+{
+    if (pane < 0 || pane >= kPaneCount || pane != m_nCurPane)
+        return;
+    CString number;
+    number.Format(L"%d ", pane + 1);
+    m_strStatus = (LangText(L"Window") + number + text).Left(255);
+    m_nStatusPane = pane;
+    if (GetSafeHwnd())
+        InvalidateRect(&kStatusBox, FALSE);
+    if (m_PbTool.GetSafeHwnd() && m_PbTool.IsWindowVisible())
+        m_PbTool.InvalidateRect(&CPbToolDlg::kStatusBox, FALSE);
+}
+
 void CPlaybackDlg::ShowMessage(int colour, LPCTSTR text)
 {
     m_Messages.Show(this, colour, text);
