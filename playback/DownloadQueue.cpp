@@ -26,6 +26,8 @@ bool Identical(const DownloadQueueEntry& a, const DownloadQueueEntry& b)
            a.channel == b.channel && std::strncmp(a.deviceId, b.deviceId, sizeof(a.deviceId)) == 0;
 }
 
+constexpr uint8_t kCentreFileSource = 3;
+
 bool Active(int state)
 {
     return state == DOWNLOAD_WAITING || state == DOWNLOAD_RUNNING;
@@ -111,10 +113,16 @@ int DownloadJobSlot::GetEntryState(int key) const
 void DownloadJobSlot::ClampEntryTimes(int key, __time64_t begin, __time64_t end)
 {
     if (DownloadQueueEntry* e = Find(key)) {
+        const __time64_t span = End(*e) - Begin(*e);
         if (begin > Begin(*e))
             e->info.beginTime = static_cast<uint32_t>(begin);
         if (end < End(*e))
             e->info.endTime = static_cast<uint32_t>(end);
+        // The device writes the narrowed stretch alone, so its length is that
+        // stretch's share; a centre file is copied whole and keeps its length.
+        const __time64_t narrowed = std::max<__time64_t>(End(*e) - Begin(*e), 0);
+        if (e->info.source != kCentreFileSource && span > 0 && narrowed < span && e->info.fileLength > 0)
+            e->info.fileLength = static_cast<int32_t>(static_cast<int64_t>(e->info.fileLength) * narrowed / span);
     }
 }
 

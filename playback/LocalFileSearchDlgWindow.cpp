@@ -13,6 +13,8 @@
 #include "toolkit/ColumnFit.h"
 #include "toolkit/SkinColorLoaders.h"
 
+#include <algorithm>
+
 // The page's window: template, skin, placement, painting, colours, timers and lifetime.
 
 namespace {
@@ -21,6 +23,9 @@ constexpr COLORREF kMaskColour = 0x00FF00FF;
 constexpr const wchar_t* kColourSection = L"Search";
 constexpr RECT kTreeRect = {24, 48, 24 + 254, 48 + 415};
 constexpr RECT kListRect = {305, 596, 305 + 700, 596 + 117};
+// The list's own frame, and the least of the file name column.
+constexpr int kListBorders = 4;
+constexpr int kShortestNameColumn = 120;
 constexpr RECT kVideoRect = {302, 5, 302 + 705, 5 + 528};
 constexpr int kPickerLeft = 107;
 constexpr int kPickerWidth = 133;
@@ -147,6 +152,16 @@ BOOL CLocalFileSearchDlg::OnInitDialog()
     // The begin and end columns show a date and a time.
     for (int column : {1, 2})
         FitColumnToTexts(m_List, column, {L"0000-00-00 00:00:00"});
+    // The type column holds each kind's name whole; the file name column
+    // gives up what the list's width cannot hold, so the length column stays
+    // in view.
+    FitColumnToTexts(m_List, 4,
+                     {LangText(L"VoiceTalk"), LangText(L"LocalRecord"), LangText(L"SnapShot"), LangText(L"DownLoad")});
+    int others = 0;
+    for (int column : {0, 1, 2, 4, 5})
+        others += m_List.GetColumnWidth(column);
+    m_List.SetColumnWidth(3, std::max(kShortestNameColumn, static_cast<int>(kListRect.right - kListRect.left) -
+                                                               kListBorders - others));
     m_List.Header().MakeOwnerDraw();
     SetSwndProp(m_Tree.GetSafeHwnd(), 1, 0);
     SetSwndProp(m_List.GetSafeHwnd(), 1, 0);

@@ -224,7 +224,7 @@ void CPbToolDlg::OnPaint()
     if (playback->m_nStatusPane == playback->m_nCurPane && !playback->GetStatusText().IsEmpty()) {
         CFont* old = nullptr;
         if (CCommonData* context = CCommonData::PeekInstance())
-            old = dc.SelectObject(&context->m_font12x7);
+            old = dc.SelectObject(&context->m_font10x8);
         dc.SetTextColor(kStatusColour);
         dc.SetBkColor(kBoxColour);
         RECT box = kStatusBox;

@@ -265,6 +265,9 @@ public:
     bool SelectTreeKey(const CString& key, int kind) override;
 
     void UpdateStatusText(int pane, bool querying);
+    // The outcome of a file the operator asked for (snapshot, saved stream)
+    // in the status box, until the pane's state next changes the text.
+    void ShowPaneOutcome(int pane, const CString& text);
     void SelectListRowsByKey(int key);
     // The current pane's sound at a level of the volume meter (0 closes it);
     // false while the pane does not play.

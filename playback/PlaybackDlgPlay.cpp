@@ -153,16 +153,16 @@ int CPlaybackDlg::StopRecord(int pane, int key)
         CloseMagnifier(pane);
     if (IsCentrePane(p)) {
         StopCentreFile(p);
+        if (m_VideoCtrl.GetSafeHwnd())
+            m_VideoCtrl.SetWndStateIcon(GetPaneWindow(pane), 1, 0, 0);
         UpdateStatusText(pane, false);
-        if (GetSafeHwnd())
-            Invalidate(FALSE);
-        return 1;
+    } else {
+        tagLogicMsg request = MakeLogicMsg(DORVAN_STOP_PLAYBACK);
+        request.SetInt(PaneRequestField::kKey, p.currentKey);
+        request.SetInt(PaneRequestField::kPane, static_cast<int32_t>(GetPaneWindow(pane)));
+        if (CCommonData* context = Context())
+            context->SendLogicCommand(&request);
     }
-    tagLogicMsg request = MakeLogicMsg(DORVAN_STOP_PLAYBACK);
-    request.SetInt(PaneRequestField::kKey, p.currentKey);
-    request.SetInt(PaneRequestField::kPane, static_cast<int32_t>(GetPaneWindow(pane)));
-    if (CCommonData* context = Context())
-        context->SendLogicCommand(&request);
     p.soundOn = 0;
     p.volumeLevel = 0;
     CloseSoundIfOwned(p.deviceId, p.channel);
@@ -403,8 +403,13 @@ void CPlaybackDlg::OnPlay()
         if (PlayRecord(pane, key, t) == 1)
             EnableControlBar(2);
     } else if (p.state == PANE_PAUSED) {
-        const int key = p.FindEntryAt(t, &entry, FALSE) >= 0 ? entry.key : 0;
-        if (PlayRecord(pane, key, 0) == 1)
+        // The paused stream goes on where it stood: the time bar followed it
+        // up to the pause, so the recording covering the cursor plays from the
+        // cursor rather than from its beginning. A centre file resumes on the
+        // player (start time 0).
+        const bool covered = p.FindEntryAt(t, &entry, FALSE) >= 0;
+        const __time64_t from = covered && !IsCentrePane(p) ? t : 0;
+        if (PlayRecord(pane, covered ? entry.key : 0, from) == 1)
             EnableControlBar(2);
     }
 }

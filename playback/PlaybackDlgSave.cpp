@@ -162,6 +162,7 @@ void CPlaybackDlg::OnBtnCapturePic()
         if (p.GetEntryByKey(p.currentKey, &entry) >= 0) {
             CaptureLocalSnapshot(p.playerPort, entry.deviceId);
             ShowSnapshotOutcome(LangText(L"Success to Snap shot!"));
+            ShowPaneOutcome(pane, LangText(L"Success to Snap shot!"));
         }
         return;
     }
@@ -190,6 +191,8 @@ void CPlaybackDlg::OnBtnCapturePic()
     if (context)
         context->SendLogicCommand(&line);
     ShowSnapshotOutcome(outcome);
+    // The bar's line is long (the path): the status box tells the outcome in short.
+    ShowPaneOutcome(pane, LangText(written ? L"Success to Snap shot!" : L"Fail to Snap shot!"));
 }
 
 void CPlaybackDlg::OnBtnRecord()
@@ -198,12 +201,21 @@ void CPlaybackDlg::OnBtnRecord()
     if (pane < 0 || pane >= kPaneCount)
         return;
     CPlayRecordList& p = m_panes[pane];
+    // Saving is otherwise silent: the status box and the bar tell that a
+    // file is being written and, at the stop, which file was written.
     if (p.saving) {
+        const CString written = m_strSavingPath[pane];
         SaveStreamStop(pane);
         p.saveRequested = 0;
+        if (!p.saving && !written.IsEmpty()) {
+            ShowPaneOutcome(pane, LangText(L"Stop playback record"));
+            ShowSnapshotOutcome(LangText(L"Stop playback record") + L" " + written);
+        }
     } else {
         SaveStreamStart(pane);
         p.saveRequested = 1;
+        if (p.saving)
+            ShowPaneOutcome(pane, LangText(L"Start playback record"));
     }
     ShowRecordPressed(p.saveRequested == 1);
 }

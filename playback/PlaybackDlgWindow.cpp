@@ -188,6 +188,12 @@ BOOL CPlaybackDlg::OnInitDialog()
     FillSearchCombo();
     SetTimer(kTimerCentrePosition, kCentrePositionPeriod, nullptr);
     m_PbTool.Create(this);
+    // Owned by the container it floats over in full screen (a pop-up's owner
+    // is otherwise the main window): a window manager keeps a transient in
+    // its owner's layer, and a window covering the monitor stands above all
+    // others.
+    if (CWnd* container = GetParent())
+        m_PbTool.SetParent(container);
     m_PbTool.ShowWindow(SW_HIDE);
     CreateMagnifiers();
     return TRUE;
@@ -281,6 +287,7 @@ void CPlaybackDlg::OnOrganizeTab()
 void CPlaybackDlg::OnListTab()
 {
     ShowTreeOrList(2);
+    ScrollListToRow(GetSelectedListRow());
 }
 
 void CPlaybackDlg::OnSize(UINT nType, int cx, int cy)
@@ -497,6 +504,20 @@ void CPlaybackDlg::UpdateStatusText(int pane, bool querying)
     const CPlayRecordList& p = m_panes[pane];
     m_strStatus = playback_rules::StatusText(pane, p.state, p.speedStep, querying);
     m_nStatusPane = m_strStatus.IsEmpty() ? -1 : pane;
+    if (GetSafeHwnd())
+        InvalidateRect(&kStatusBox, FALSE);
+    if (m_PbTool.GetSafeHwnd() && m_PbTool.IsWindowVisible())
+        m_PbTool.InvalidateRect(&CPbToolDlg::kStatusBox, FALSE);
+}
+
+void CPlaybackDlg::ShowPaneOutcome(int pane, const CString& text)
+{
+    if (pane < 0 || pane >= kPaneCount || pane != m_nCurPane)
+        return;
+    CString number;
+    number.Format(L"%d ", pane + 1);
+    m_strStatus = (LangText(L"Window") + number + text).Left(255);
+    m_nStatusPane = pane;
     if (GetSafeHwnd())
         InvalidateRect(&kStatusBox, FALSE);
     if (m_PbTool.GetSafeHwnd() && m_PbTool.IsWindowVisible())

@@ -139,10 +139,14 @@ BOOL CVideoDownloadDlg::OnInitDialog()
 
     const struct { const wchar_t* text; int width; } columns[] = {
         {L"NO.", 40},     {L"devicename", 80}, {L"channel", 40},    {L"begintime", 80}, {L"endtime", 80},
-        {L"source", 60},  {L"type", 60},       {L"filelength", 70}, {L"Status", 65},    {L"Degree", 247}};
+        {L"source", 60},  {L"type", 60},       {L"filelength", 70}, {L"Status", 65},    {L"Degree", 100}};
     for (int i = 0; i < static_cast<int>(std::size(columns)); ++i)
         m_RecordList.InsertColumn(i, LangText(columns[i].text), LVCFMT_CENTER, columns[i].width);
     FitColumnsToHeadings(m_RecordList);
+    // The status column holds its longest text.
+    FitColumnToTexts(m_RecordList, kStatusColumn,
+                     {LangText(L"In list"), LangText(L"In download"), LangText(L"Finish")});
+    FitProgressColumn();
     m_RecordList.SetExtendedStyle(m_RecordList.GetExtendedStyle() | LVS_EX_FULLROWSELECT);
     m_RecordList.m_nProgressColumn = kProgressColumn;
     m_RecordList.Header().MakeOwnerDraw();
@@ -186,6 +190,20 @@ void CVideoDownloadDlg::OnSize(UINT nType, int cx, int cy)
     LayoutControls(cx, cy);
 }
 
+// The progress column takes what the other columns leave of the list's
+// width, so its heading and bar end inside the list rather than past it.
+void CVideoDownloadDlg::FitProgressColumn()
+{
+    if (!m_RecordList.GetSafeHwnd() || m_RecordList.GetHeaderCtrl()->GetItemCount() <= kProgressColumn)
+        return;
+    CRect client;
+    m_RecordList.GetClientRect(&client);
+    int others = 0;
+    for (int column = 0; column < kProgressColumn; ++column)
+        others += m_RecordList.GetColumnWidth(column);
+    m_RecordList.SetColumnWidth(kProgressColumn, std::max(kShortestProgressColumn, client.Width() - others));
+}
+
 void CVideoDownloadDlg::LayoutControls(int cx, int)
 {
     if (!m_Tree.GetSafeHwnd())
@@ -197,6 +215,7 @@ void CVideoDownloadDlg::LayoutControls(int cx, int)
     m_SourceCombo.MoveWindow(106, 453, 133, 20);
     m_TypeCombo.MoveWindow(106, 483, 133, 120);
     m_RecordList.MoveWindow(300, 4, 706, 578);
+    FitProgressColumn();
     m_BeginRadio.MoveWindow(303, 588, 70, 22);
     m_BeginPicker.MoveWindow(375, 588, 90, 22);
     m_EndRadio.MoveWindow(466, 588, 65, 22);

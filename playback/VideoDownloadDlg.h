@@ -56,7 +56,9 @@ public:
         ID_DL_START_DOWNLOAD = 10012,
         ID_DL_END_DOWNLOAD = 10013,
     };
+    static constexpr int kStatusColumn = 8;
     static constexpr int kProgressColumn = 9;
+    static constexpr int kShortestProgressColumn = 60;
 
     CVideoDownloadDlg();
     ~CVideoDownloadDlg() override;
@@ -117,6 +119,10 @@ public:
     int m_nIdle = 1;
     __time64_t m_tBegin = 0;
     __time64_t m_tEnd = 0;
+    // A picker the operator set by hand keeps its time when rows are clicked,
+    // until the page is opened afresh.
+    bool m_bBeginTyped = false;
+    bool m_bEndTyped = false;
     // Where downloads go and whose folder: from the application unless a test sets them.
     CString m_strDownloadFolder;
     CString m_strUserName;
@@ -171,6 +177,7 @@ protected:
 private:
     void CreateControls();
     void LayoutControls(int cx, int cy);
+    void FitProgressColumn();
     void LoadSkinColours();
     void FillTree();
     void FillSearchCombo();

@@ -210,15 +210,19 @@ void CVideoDownloadDlg::MarkRows(const std::vector<int>& keys, bool narrow)
             if (row >= 0) {
                 DownloadQueueEntry e;
                 m_Queue.Slot().GetEntryByKey(key, &e);
+                // The row shows the stretch that will be written.
                 CString begin, end;
                 std::tm b{}, t{};
-                const __time64_t bt = m_tBegin, et = m_tEnd;
+                const __time64_t bt = e.info.beginTime, et = e.info.endTime;
                 _localtime64_s(&b, &bt);
                 _localtime64_s(&t, &et);
                 begin.Format(L"%02d:%02d:%02d", b.tm_hour, b.tm_min, b.tm_sec);
                 end.Format(L"%02d:%02d:%02d", t.tm_hour, t.tm_min, t.tm_sec);
                 m_RecordList.SetItemText(row, 3, begin);
                 m_RecordList.SetItemText(row, 4, end);
+                CString length;
+                length.Format(L"%d", e.info.fileLength);
+                m_RecordList.SetItemText(row, 7, length);
             }
         }
         m_Queue.Slot().SetEntryState(key, DOWNLOAD_WAITING, &target);
@@ -229,6 +233,12 @@ void CVideoDownloadDlg::MarkRows(const std::vector<int>& keys, bool narrow)
 
 void CVideoDownloadDlg::OnStartDownload()
 {
+    // Pickers left at one time (00:00:00 to 00:00:00 untouched) would narrow
+    // every row to nothing: refused, and the operator told why.
+    if (m_tEnd <= m_tBegin) {
+        ShowMessage(0, LangText(L"Endtime must be more than Starttime!"));
+        return;
+    }
     MarkRows(SelectedKeys(), true);
 }
 

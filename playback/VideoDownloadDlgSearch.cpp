@@ -290,8 +290,10 @@ void CVideoDownloadDlg::ApplySelectionSpan()
     }
     if (!seen)
         return;
-    m_tBegin = earliest;
-    m_tEnd = latest;
+    if (!m_bBeginTyped)
+        m_tBegin = earliest;
+    if (!m_bEndTyped)
+        m_tEnd = latest;
     ShowPickers();
 }
 
@@ -338,11 +340,20 @@ LRESULT CVideoDownloadDlg::OnBarClicked(WPARAM, LPARAM)
 
 void CVideoDownloadDlg::OnDateTimeChange(NMHDR*, LRESULT* pResult)
 {
+    // The pickers show a time of day: a typed one counts on the day the month
+    // grid shows, as a clicked row or bar time does.
+    const __time64_t day = GetPickedTime(false);
     CTime begin, end;
-    if (m_BeginPicker.GetSafeHwnd() && m_BeginPicker.GetTime(begin) == GDT_VALID)
-        m_tBegin = begin.GetTime();
-    if (m_EndPicker.GetSafeHwnd() && m_EndPicker.GetTime(end) == GDT_VALID)
-        m_tEnd = end.GetTime();
+    if (m_BeginPicker.GetSafeHwnd() && m_BeginPicker.GetTime(begin) == GDT_VALID) {
+        const __time64_t typed = OnDateOf(day, begin.GetTime());
+        m_bBeginTyped = m_bBeginTyped || typed != m_tBegin;
+        m_tBegin = typed;
+    }
+    if (m_EndPicker.GetSafeHwnd() && m_EndPicker.GetTime(end) == GDT_VALID) {
+        const __time64_t typed = OnDateOf(day, end.GetTime());
+        m_bEndTyped = m_bEndTyped || typed != m_tEnd;
+        m_tEnd = typed;
+    }
     *pResult = 0;
 }
 
@@ -389,6 +400,7 @@ void CVideoDownloadDlg::OpenPage(const DownloadPageRequest& request)
     const __time64_t now = _time64(nullptr);
     if (request.kind == 2 && !m_nOpened) {
         m_nOpened = 1;
+        m_bBeginTyped = m_bEndTyped = false;
         const std::tm today = LocalTimeOf(now);
         m_MonthGrid.SetDate(today.tm_mday, today.tm_mon + 1, today.tm_year + 1900);
         m_tBegin = m_tEnd = AtClock(now, 0, 0, 0);
@@ -397,6 +409,7 @@ void CVideoDownloadDlg::OpenPage(const DownloadPageRequest& request)
         m_EndRadio.SetCheck(0);
     } else if (request.kind == 1 && m_nOpened && m_Queue.Slot().GetStatus() == QUEUE_EMPTY_OR_IDLE) {
         ResetQueueView();
+        m_bBeginTyped = m_bEndTyped = false;
         const std::tm day = LocalTimeOf(request.time);
         m_MonthGrid.SetDate(day.tm_mday, day.tm_mon + 1, day.tm_year + 1900);
         m_tBegin = m_tEnd = AtClock(request.time, 0, 0, 0);

@@ -277,6 +277,8 @@ void CVideoImplementation::OnMove(int x, int y)
     CDialog::OnMove(x, y);
     if (m_PlaybackDlg.GetSafeHwnd())
         m_PlaybackDlg.SendMessage(WM_MOVE, 0, MAKELPARAM(x, y));
+    if (m_DownloadDlg.GetSafeHwnd())
+        m_DownloadDlg.SendMessage(WM_MOVE, 0, MAKELPARAM(x, y));
 }
 
 BOOL CVideoImplementation::OnEraseBkgnd(CDC*)

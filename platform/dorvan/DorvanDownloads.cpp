@@ -9,127 +9,33 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 #include <unistd.h>
 
 // Downloads of the world's recordings into files the client names: 509 checks
-// the device, channel, right and stretch and starts fetching. The recording is
-// made ready beside the file as long as its descriptor says (in KB), then
-// written into the file over a span of the layer's clock; each second a 511
-// kind 0 tells the KB written so far, and 511 kind 1 follows only once the
-// whole file is there. 510 stops a fetch; what was written so far stays.
+// the device, channel, right and stretch and starts fetching. The recording of
+// the asked stretch is written straight into the file over a span of the
+// layer's clock, as long as the stretch takes on the device; each second a 511
+// kind 0 tells the KB the file holds so far, and 511 kind 1 follows only once
+// the whole file is there. 510 stops a fetch; what was written so far stays.
 
 namespace {
 
 // A recorded minute takes half a second to fetch, at least three seconds and
-// at most eight in all.
+// at most eight in all; a long stretch takes as long as making it takes.
 constexpr uint32_t kFetchMsPerRecordedMinute = 500;
 constexpr uint32_t kShortestFetchMs = 3000;
 constexpr uint32_t kLongestFetchMs = 8000;
+// Frames made in one pass of the worker (two recorded minutes), so a long
+// download grows the file, and tells so, while the worker goes on with the rest.
+constexpr int64_t kFramesPerPass = 240;
 
 bool FolderWritable(const std::string& path)
 {
     const std::filesystem::path folder = std::filesystem::path(path).parent_path();
     std::error_code ec;
     return !folder.empty() && std::filesystem::is_directory(folder, ec) && ::access(folder.c_str(), W_OK) == 0;
-}
-
-constexpr size_t kTsPacket = 188;
-
-// Stretches a written recording to the length its descriptor gives: MPEG-TS
-// null packets (which players skip) go in before the trailer, which stays
-// last. A recording already as long or longer keeps its length.
-bool PadRecordingFile(const std::string& path, int64_t wanted, int64_t* length, std::string* error)
-{
-    std::error_code ec;
-    const int64_t size = static_cast<int64_t>(std::filesystem::file_size(path, ec));
-    if (ec || size < static_cast<int64_t>(kRecordingTrailerSize)) {
-        *error = "cannot read " + path;
-        return false;
-    }
-    *length = std::max(size, wanted);
-    if (wanted <= size)
-        return true;
-    std::string trailer(kRecordingTrailerSize, '\0');
-    {
-        std::ifstream in(path, std::ios::binary);
-        in.seekg(size - static_cast<int64_t>(kRecordingTrailerSize));
-        in.read(trailer.data(), static_cast<std::streamsize>(trailer.size()));
-        if (!in) {
-            *error = "cannot read " + path;
-            return false;
-        }
-    }
-    std::filesystem::resize_file(path, static_cast<uintmax_t>(size) - kRecordingTrailerSize, ec);
-    std::ofstream out(path, std::ios::binary | std::ios::app);
-    std::string packet(kTsPacket, '\xFF');
-    packet[0] = '\x47';
-    packet[1] = '\x1F';
-    packet[2] = '\xFF';
-    packet[3] = '\x10';
-    int64_t room = wanted - size;
-    for (; room >= static_cast<int64_t>(kTsPacket); room -= kTsPacket)
-        out.write(packet.data(), static_cast<std::streamsize>(packet.size()));
-    out.write(std::string(static_cast<size_t>(room), '\xFF').data(), static_cast<std::streamsize>(room));
-    out.write(trailer.data(), static_cast<std::streamsize>(trailer.size()));
-    if (ec || !out.flush()) {
-        *error = "cannot lengthen " + path;
-        return false;
-    }
-    return true;
-}
-
-// The download starts from an empty file, whatever stood under its name.
-bool StartEmptyFile(const std::string& path, std::string* error)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) {
-        *error = "cannot write " + path;
-        return false;
-    }
-    return true;
-}
-
-bool AppendFileBytes(const std::string& from, const std::string& to, int64_t offset, int64_t count,
-                     std::string* error)
-{
-    std::ifstream in(from, std::ios::binary);
-    in.seekg(offset);
-    std::string bytes(static_cast<size_t>(count), '\0');
-    in.read(bytes.data(), static_cast<std::streamsize>(count));
-    std::ofstream out(to, std::ios::binary | std::ios::app);
-    out.write(bytes.data(), in.gcount());
-    if (!in || !out.flush()) {
-        *error = "cannot write " + to;
-        return false;
-    }
-    return true;
-}
-
-// What a stopped download wrote stays a recording: cut to whole packets and
-// closed with the trailer of the whole file.
-void CloseShortRecording(const std::string& staging, const std::string& path, int64_t written)
-{
-    const int64_t packets = written / static_cast<int64_t>(kTsPacket) * static_cast<int64_t>(kTsPacket);
-    if (packets == 0)
-        return;
-    std::error_code ec;
-    const auto size = static_cast<int64_t>(std::filesystem::file_size(staging, ec));
-    if (ec || size < static_cast<int64_t>(kRecordingTrailerSize))
-        return;
-    std::string trailer(kRecordingTrailerSize, '\0');
-    std::ifstream in(staging, std::ios::binary);
-    in.seekg(size - static_cast<int64_t>(kRecordingTrailerSize));
-    in.read(trailer.data(), static_cast<std::streamsize>(trailer.size()));
-    if (!in)
-        return;
-    std::filesystem::resize_file(path, static_cast<uintmax_t>(packets), ec);
-    if (ec)
-        return;
-    std::ofstream out(path, std::ios::binary | std::ios::app);
-    out.write(trailer.data(), static_cast<std::streamsize>(trailer.size()));
 }
 
 tagLogicMsg DownloadAnswer(int code, int key, int slot, int32_t result)
@@ -204,7 +110,8 @@ void CDorvan::HandleDownload(const tagLogicMsg& request)
         job.makerTag = device->manufacturer;
         job.deviceName = device->name;
         job.channelName = simChannel->name;
-        job.totalKb = std::max(info.fileLength, 0);
+        // The asked stretch decides the size, whatever length the descriptor tells.
+        job.totalBytes = (job.end - job.begin) * kDeviceBytesPerSecond;
         job.startTick = SimTickCount();
         const uint32_t minutes = static_cast<uint32_t>((job.end - job.begin + 59) / 60);
         job.durationMs = std::clamp(minutes * kFetchMsPerRecordedMinute, kShortestFetchMs, kLongestFetchMs);
@@ -251,55 +158,57 @@ void CDorvan::WriteDueDownloads()
 void CDorvan::StepDownload(tagDownloadJob& job, uint32_t now, std::vector<tagLogicMsg>* events)
 {
     if (job.stopped) {
-        if (!job.staging.empty()) {
-            CloseShortRecording(job.staging, job.path, job.written);
-            std::remove(job.staging.c_str());
-        }
+        if (job.file)
+            job.file->Abandon();
         job.ended = true;
         return;
     }
     std::string error;
-    if (job.staging.empty()) {
+    const auto fail = [&] {
+        if (job.file)
+            job.file->Abandon();
+        Log("Download_WriteFile", kDorvanWriteFileFailed, "Path=" + job.path + "\nError=" + error);
+        events->push_back(DownloadAnswer(DORVAN_START_DOWNLOAD, job.key, job.slot, kDorvanWriteFileFailed));
+        job.ended = true;
+    };
+    if (!job.file) {
         tagRecordingOrder order;
         order.deviceName = job.deviceName;
         order.channelName = job.channelName;
         order.start = job.begin;
         order.end = job.end;
         order.makerTag = job.makerTag;
-        const std::string staging = job.path + ".fetch";
-        const int64_t wanted = static_cast<int64_t>(job.totalKb) * 1024;
-        const bool ready = WriteRecordingFile(order, staging, &error) &&
-                           PadRecordingFile(staging, wanted, &job.totalBytes, &error) &&
-                           StartEmptyFile(job.path, &error);
-        if (!ready) {
-            std::remove(staging.c_str());
-            Log("Download_WriteFile", kDorvanWriteFileFailed, "Path=" + job.path + "\nError=" + error);
-            events->push_back(DownloadAnswer(DORVAN_START_DOWNLOAD, job.key, job.slot, kDorvanWriteFileFailed));
-            job.ended = true;
+        auto file = std::make_shared<CRecordingStream>();
+        if (!file->Open(order, job.path, &error)) {
+            fail();
             return;
         }
-        job.staging = staging;
+        job.file = file;
     }
+    CRecordingStream& file = *job.file;
     const uint32_t elapsed = now - job.startTick;
-    const int64_t due = elapsed >= job.durationMs
-                            ? job.totalBytes
-                            : job.totalBytes * elapsed / std::max<uint32_t>(job.durationMs, 1);
-    if (due > job.written) {
-        if (!AppendFileBytes(job.staging, job.path, job.written, due - job.written, &error)) {
-            std::remove(job.staging.c_str());
-            Log("Download_WriteFile", kDorvanWriteFileFailed, "Path=" + job.path + "\nError=" + error);
-            events->push_back(DownloadAnswer(DORVAN_START_DOWNLOAD, job.key, job.slot, kDorvanWriteFileFailed));
-            job.ended = true;
+    const int64_t frames = file.Frames();
+    const int64_t due = elapsed >= job.durationMs ? frames
+                                                  : frames * elapsed / std::max<uint32_t>(job.durationMs, 1);
+    if (due > file.FramesDone()) {
+        // The file grows with the frames made, to its share of the whole length.
+        const int64_t content = job.totalBytes - static_cast<int64_t>(kRecordingTrailerSize);
+        if (!file.EncodeFrames(std::min(due - file.FramesDone(), kFramesPerPass), &error) ||
+            !file.PadTo(content * file.FramesDone() / std::max<int64_t>(frames, 1) / 188 * 188, &error)) {
+            fail();
             return;
         }
-        job.written = due;
     }
-    if (job.written >= job.totalBytes) {
-        std::remove(job.staging.c_str());
+    if (file.FramesDone() >= frames) {
+        if (!file.Finish(job.totalBytes, &error)) {
+            fail();
+            return;
+        }
         tagLogicMsg event = DownloadAnswer(DORVAN_DOWNLOAD_PROGRESS, job.key, job.slot, 0);
         event.SetInt(DownloadField::kKind, 1);
         event.SetInt(DownloadField::kKilobytes, static_cast<int32_t>(job.totalBytes / 1024));
         events->push_back(event);
+        job.file.reset();
         job.ended = true;
         return;
     }
@@ -308,7 +217,7 @@ void CDorvan::StepDownload(tagDownloadJob& job, uint32_t now, std::vector<tagLog
         job.lastReportedSecond = second;
         tagLogicMsg event = DownloadAnswer(DORVAN_DOWNLOAD_PROGRESS, job.key, job.slot, 0);
         event.SetInt(DownloadField::kKind, 0);
-        event.SetInt(DownloadField::kKilobytes, static_cast<int32_t>(job.written / 1024));
+        event.SetInt(DownloadField::kKilobytes, static_cast<int32_t>(file.BytesWritten() / 1024));
         events->push_back(event);
     }
 }

@@ -19,8 +19,6 @@ namespace {
 constexpr int kDescriptorsPerAnswer = 64;
 constexpr int64_t kDaySeconds = 24 * 3600;
 constexpr int64_t kFileSeconds = 3600;
-// Nominal size of a device recording: 64 kbit/s.
-constexpr int64_t kDeviceBytesPerSecond = 8192;
 
 // One file of a recording as a search lists it.
 struct tagFoundFile

@@ -56,6 +56,7 @@ std::unique_ptr<tagLoaded> Load()
                  KAVO_RESOLVE(format, avformat_free_context) && KAVO_RESOLVE(format, avformat_write_header) &&
                  KAVO_RESOLVE(format, av_write_trailer) && KAVO_RESOLVE(format, av_interleaved_write_frame) &&
                  KAVO_RESOLVE(format, avio_open) && KAVO_RESOLVE(format, avio_closep) &&
+                 KAVO_RESOLVE(format, avio_write) && KAVO_RESOLVE(format, avio_flush) &&
                  KAVO_RESOLVE(scale, sws_getContext) && KAVO_RESOLVE(scale, sws_scale) &&
                  KAVO_RESOLVE(scale, sws_freeContext);
 #undef KAVO_RESOLVE

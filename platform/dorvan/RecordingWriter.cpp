@@ -4,16 +4,20 @@
 
 #include "platform/dorvan/detail/Libav.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <memory>
+#include <system_error>
 
 namespace {
 
 constexpr int kBitRate = 256000;
 constexpr int kGopFrames = 120;
+constexpr int64_t kTsPacket = 188;
 
 struct tagMakerKind
 {
@@ -139,6 +143,26 @@ struct tagEncoder
         return true;
     }
 
+    // Whole null packets through the muxer's own output, so they fall
+    // between its packets; room short of a packet is left for the caller.
+    void WriteNullPackets(int64_t count)
+    {
+        unsigned char packet[kTsPacket];
+        std::memset(packet, 0xFF, sizeof(packet));
+        packet[0] = 0x47;
+        packet[1] = 0x1F;
+        packet[2] = 0xFF;
+        packet[3] = 0x10;
+        for (int64_t i = 0; i < count; ++i)
+            av.avio_write(format->pb, packet, static_cast<int>(sizeof(packet)));
+    }
+
+    void Flush()
+    {
+        if (format && format->pb)
+            av.avio_flush(format->pb);
+    }
+
 private:
     bool Send(AVFrame* input, std::string* error)
     {
@@ -229,4 +253,153 @@ bool WriteRecordingFile(const tagRecordingOrder& order, const std::string& path,
     if (!ok)
         std::remove(temporary.c_str());
     return ok;
+}
+
+struct tagRecordingStreamState
+{
+    explicit tagRecordingStreamState(const tagLibav& av) : encoder(av) {}
+
+    tagEncoder encoder;
+    tagTestCard card;
+    tagRecordingOrder order;
+    std::string path;
+    int64_t frames = 0;
+    int64_t done = 0;
+};
+
+namespace {
+
+int64_t FileBytes(const std::string& path)
+{
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    return ec ? 0 : static_cast<int64_t>(size);
+}
+
+} // namespace
+
+CRecordingStream::CRecordingStream() = default;
+
+CRecordingStream::~CRecordingStream() = default;
+
+bool CRecordingStream::Open(const tagRecordingOrder& order, const std::string& path, std::string* error)
+{
+    if (order.end <= order.start) {
+        if (error)
+            *error = "a recording must end after it starts";
+        return false;
+    }
+    const tagLibav* av = Libav(error);
+    if (av == nullptr)
+        return false;
+    m_state = std::make_unique<tagRecordingStreamState>(*av);
+    m_state->order = order;
+    m_state->path = path;
+    m_state->frames = (order.end - order.start) * kRecordingFrameRate;
+    m_state->card.deviceName = order.deviceName;
+    m_state->card.channelName = order.channelName;
+    if (!m_state->encoder.Open(path, error)) {
+        m_state.reset();
+        return false;
+    }
+    return true;
+}
+
+int64_t CRecordingStream::Frames() const
+{
+    return m_state ? m_state->frames : 0;
+}
+
+int64_t CRecordingStream::FramesDone() const
+{
+    return m_state ? m_state->done : 0;
+}
+
+bool CRecordingStream::EncodeFrames(int64_t count, std::string* error)
+{
+    if (!m_state)
+        return false;
+    tagRecordingStreamState& s = *m_state;
+    const int64_t last = std::min(s.frames, s.done + count);
+    for (; s.done < last; ++s.done) {
+        s.card.timeText = TimeText(s.order.start + s.done / kRecordingFrameRate);
+        s.card.frame = static_cast<int>(s.done);
+        if (!s.encoder.Encode(RenderTestCard(s.card, kRecordingWidth, kRecordingHeight), s.done, error))
+            return false;
+    }
+    s.encoder.Flush();
+    return true;
+}
+
+bool CRecordingStream::PadTo(int64_t bytes, std::string* error)
+{
+    if (!m_state)
+        return false;
+    const int64_t room = bytes - FileBytes(m_state->path);
+    if (room > 0) {
+        m_state->encoder.WriteNullPackets((room + kTsPacket - 1) / kTsPacket);
+        m_state->encoder.Flush();
+    }
+    if (FileBytes(m_state->path) < bytes) {
+        if (error)
+            *error = "cannot lengthen " + m_state->path;
+        return false;
+    }
+    return true;
+}
+
+int64_t CRecordingStream::BytesWritten() const
+{
+    return m_state ? FileBytes(m_state->path) : 0;
+}
+
+bool CRecordingStream::Finish(int64_t length, std::string* error)
+{
+    if (!m_state)
+        return false;
+    tagRecordingStreamState& s = *m_state;
+    if (!s.encoder.Finish(error))
+        return false;
+    const int64_t room = length - static_cast<int64_t>(kRecordingTrailerSize) - FileBytes(s.path);
+    if (room > 0) {
+        std::ofstream out(s.path, std::ios::binary | std::ios::app);
+        std::string packet(static_cast<size_t>(kTsPacket), '\xFF');
+        packet[0] = '\x47';
+        packet[1] = '\x1F';
+        packet[2] = '\xFF';
+        packet[3] = '\x10';
+        int64_t left = room;
+        for (; left >= kTsPacket; left -= kTsPacket)
+            out.write(packet.data(), static_cast<std::streamsize>(packet.size()));
+        out.write(std::string(static_cast<size_t>(left), '\xFF').data(), static_cast<std::streamsize>(left));
+        if (!out.flush()) {
+            if (error)
+                *error = "cannot lengthen " + s.path;
+            return false;
+        }
+    }
+    if (!AppendTrailer(s.path, s.order.makerTag)) {
+        if (error)
+            *error = "cannot append the trailer to " + s.path;
+        return false;
+    }
+    m_state.reset();
+    return true;
+}
+
+void CRecordingStream::Abandon()
+{
+    if (!m_state)
+        return;
+    const std::string path = m_state->path;
+    const std::string makerTag = m_state->order.makerTag;
+    m_state->encoder.Flush();
+    m_state.reset();
+    const int64_t packets = FileBytes(path) / kTsPacket * kTsPacket;
+    if (packets == 0)
+        return;
+    std::error_code ec;
+    std::filesystem::resize_file(path, static_cast<uintmax_t>(packets), ec);
+    if (!ec)
+        AppendTrailer(path, makerTag);
 }

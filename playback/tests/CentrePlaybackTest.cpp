@@ -108,6 +108,21 @@ TEST_F(CentrePlaybackTest, TheVolumeMeterSetsThePlayersSound)
     EXPECT_EQ(P().soundOn, 0);
 }
 
+// Stopping a centre file ends its sound as stopping a device stream does:
+// the next play starts silent instead of turning the old volume back on.
+TEST_F(CentrePlaybackTest, StoppingClearsTheSoundSoTheNextPlayIsSilent)
+{
+    ASSERT_EQ(dlg.PlayRecord(kPane, Key(), 0), 1);
+    dlg.m_nCurPane = kPane;
+    ASSERT_TRUE(dlg.SetPaneVolume(32, 64));
+    ASSERT_EQ(P().soundOn, 1);
+    ASSERT_EQ(dlg.StopRecord(kPane, Key()), 1);
+    EXPECT_EQ(P().soundOn, 0);
+    EXPECT_EQ(P().volumeLevel, 0);
+    ASSERT_EQ(dlg.PlayRecord(kPane, Key(), 0), 1);
+    EXPECT_FALSE(CKavoMPlayer::Instance(false)->IsSoundShared(P().playerPort));
+}
+
 TEST_F(CentrePlaybackTest, TheEndOfTheOnlyFileDoesNotReplayIt)
 {
     ASSERT_EQ(dlg.PlayRecord(kPane, Key(), 0), 1);

@@ -152,6 +152,39 @@ TEST(PlaybackSkin, EachPlaybackButtonCutsTheGlyphOfItsFunction)
     }
 }
 
+// Slow is not drawn as rewind (fast mirrored), and the volume picture of the
+// window and the bar is a speaker, not the play triangle.
+TEST(PlaybackSkin, SlowAndVolumePicturesReadAsTheirFunctions)
+{
+    const std::filesystem::path file = std::filesystem::path(std::getenv("KAVO_BIN_DIR")) / "bmp" /
+                                       "blackplay_play_up.bmp";
+    const HANDLE loaded = LoadImage(HINSTANCE(), CString(file.string().c_str()), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE);
+    CBitmap picture;
+    ASSERT_TRUE(picture.Attach(HGDIOBJ(loaded.Value())));
+    BITMAP info{};
+    ASSERT_NE(picture.GetBitmap(&info), 0);
+    std::vector<uint32_t> pixels(static_cast<size_t>(info.bmWidth) * info.bmHeight);
+    ASSERT_EQ(picture.GetBitmapBits(static_cast<DWORD>(pixels.size() * 4), pixels.data()), pixels.size() * 4);
+    const auto at = [&](int x, int y) { return pixels[static_cast<size_t>(y) * info.bmWidth + x]; };
+    // The fast piece is 138..163, the slow one 165..190: both 25 wide.
+    int differing = 0;
+    for (int y = 0; y < 22; ++y)
+        for (int x = 0; x < 25; ++x)
+            differing += at(165 + x, y) != at(138 + 24 - x, y);
+    EXPECT_GT(differing, 20) << "slow is more than fast turned round";
+
+    std::ifstream in(std::filesystem::path(std::getenv("KAVO_BIN_DIR")) / "skin" / "tables.skin");
+    std::string style;
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line);
+        std::string kind, name, width, height;
+        words >> kind >> name >> width >> height;
+        if (kind == "picture" && name == "videoimp_volume_normal.bmp")
+            words >> style;
+    }
+    EXPECT_EQ(style, "arrow-speaker");
+}
+
 // How far a skin label of this height writes the text: the right edge of its
 // ink in a label wide enough for all of it.
 int InkWidth(int height, const wchar_t* text)

@@ -382,11 +382,19 @@ void DrawGlyph(QPainter& p, const QRect& box, const QString& name, const QColor&
         p.drawArc(QRect(g.left() + s / 4, g.top() + s / 6, s * 3 / 4, s * 2 / 3), -50 * 16, 100 * 16);
         return;
     }
-    if (name == QLatin1String("fast") || name == QLatin1String("slow"))
+    if (name == QLatin1String("fast"))
     {
-        const char dir = name == QLatin1String("fast") ? 'r' : 'l';
-        triangle(QRect(g.left(), g.top(), s / 2, s), dir);
-        triangle(QRect(g.left() + s / 2, g.top(), s / 2, s), dir);
+        triangle(QRect(g.left(), g.top(), s / 2, s), 'r');
+        triangle(QRect(g.left() + s / 2, g.top(), s / 2, s), 'r');
+        return;
+    }
+    // Slower forward: one play triangle with a minus after it (speed down),
+    // so it reads neither as rewind nor as the double triangle of fast.
+    if (name == QLatin1String("slow"))
+    {
+        const int bar = std::max(1, s / 5);
+        triangle(QRect(g.left(), g.top(), s * 3 / 5, s), 'r');
+        p.fillRect(QRect(g.left() + s * 3 / 5 + 1, g.center().y() - bar / 2, s - s * 3 / 5 - 1, bar), ink);
         return;
     }
     const char dir = name == QLatin1String("left") ? 'l'
@@ -682,7 +690,12 @@ QImage DrawSkinPicture(const tagSkinPicture& picture)
     {
         p.fillRect(rect, look.face);
         p.setRenderHint(QPainter::Antialiasing, true);
-        DrawGlyph(p, rect, picture.style.mid(6), look.ink);
+        const QString glyph = picture.style.mid(6);
+        // A speaker on a small face takes most of it, so it reads as one.
+        const QRect box = glyph == QLatin1String("speaker")
+                              ? rect.adjusted(-rect.width() / 3, -rect.height() / 3, rect.width() / 3, rect.height() / 3)
+                              : rect;
+        DrawGlyph(p, box, glyph, look.ink);
     }
     else
     {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/dorvan/detail/RecordingWriter.h"
 #include "platform/dorvan/detail/TalkAudio.h"
 #include "platform/dorvan/detail/TestCard.h"
 
@@ -82,17 +83,15 @@ struct tagDownloadJob
     std::string deviceId;
     int channel = 0;
     std::string path;
-    int64_t begin = 0, end = 0;    // the descriptor's stretch
+    int64_t begin = 0, end = 0;    // the asked stretch
     std::string makerTag;
     std::string deviceName;
     std::string channelName;
-    int32_t totalKb = 0;           // the descriptor's file length
+    int64_t totalBytes = 0;        // what the stretch takes on the device
     uint32_t startTick = 0;
     uint32_t durationMs = 0;
     uint32_t lastReportedSecond = 0;
-    std::string staging;           // the whole file, made ready beside the target
-    int64_t totalBytes = 0;
-    int64_t written = 0;           // bytes of the target written so far
+    std::shared_ptr<CRecordingStream> file;   // the target, written as it is fetched
     bool stopped = false;          // a stopped job keeps what it wrote and tells nothing
     bool ended = false;            // written, failed or stopped: dropped after this pass
 };

@@ -37,6 +37,8 @@ struct tagLibav
     decltype(&::av_interleaved_write_frame) av_interleaved_write_frame;
     decltype(&::avio_open) avio_open;
     decltype(&::avio_closep) avio_closep;
+    decltype(&::avio_write) avio_write;
+    decltype(&::avio_flush) avio_flush;
     decltype(&::sws_getContext) sws_getContext;
     decltype(&::sws_scale) sws_scale;
     decltype(&::sws_freeContext) sws_freeContext;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 // Recordings as real video files: the test card of a channel for a stretch of
@@ -31,3 +32,43 @@ int32_t RecordingMakerKind(const std::string& makerTag);
 // Writes the file through a temporary one renamed over path, so a failure
 // never leaves half a file; false with error set on failure.
 bool WriteRecordingFile(const tagRecordingOrder& order, const std::string& path, std::string* error);
+
+// Nominal size of a device recording: 64 kbit/s. A search lists a device
+// recording with this length and a download of a stretch writes this many
+// bytes for each of its seconds.
+constexpr int64_t kDeviceBytesPerSecond = 8192;
+
+struct tagRecordingStreamState;
+
+// A recording written straight into its file a piece at a time, so the file
+// grows while it is made: frames are encoded on request, MPEG-TS null packets
+// (which players skip) may stand between them to give the file its length,
+// and the end writes the trailer last.
+class CRecordingStream
+{
+public:
+    CRecordingStream();
+    ~CRecordingStream();
+    CRecordingStream(const CRecordingStream&) = delete;
+    CRecordingStream& operator=(const CRecordingStream&) = delete;
+
+    // Starts an empty file at path, whatever stood under its name.
+    bool Open(const tagRecordingOrder& order, const std::string& path, std::string* error);
+    int64_t Frames() const;
+    int64_t FramesDone() const;
+    // Encodes the next count frames (fewer when the stretch ends first).
+    bool EncodeFrames(int64_t count, std::string* error);
+    // Null packets until the file holds at least bytes (whole packets).
+    bool PadTo(int64_t bytes, std::string* error);
+    // Bytes the file holds on disk.
+    int64_t BytesWritten() const;
+    // Ends the video, fills the file up to length (trailer included) and
+    // writes the trailer; a file already longer keeps its length.
+    bool Finish(int64_t length, std::string* error);
+    // Ends a stream that will not be finished: what was written stays a
+    // recording, cut to whole packets and closed with the trailer.
+    void Abandon();
+
+private:
+    std::unique_ptr<tagRecordingStreamState> m_state;
+};

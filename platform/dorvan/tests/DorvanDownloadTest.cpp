@@ -39,14 +39,15 @@ protected:
         std::filesystem::remove_all(m_folder);
     }
 
-    tagLogicMsg StartRequest(const char* deviceId, int channel, int64_t begin, int64_t end, const std::string& path)
+    tagLogicMsg StartRequest(const char* deviceId, int channel, int64_t begin, int64_t end, const std::string& path,
+                             int32_t listedKb = -1)
     {
         auto* info = static_cast<RecordFileInfo*>(NewMemory(sizeof(RecordFileInfo)));
         std::memset(info, 0, sizeof(*info));
         info->source = 2;
         info->beginTime = static_cast<uint32_t>(begin);
         info->endTime = static_cast<uint32_t>(end);
-        info->fileLength = static_cast<int32_t>((end - begin) * 8);
+        info->fileLength = listedKb >= 0 ? listedKb : static_cast<int32_t>((end - begin) * 8);
         tagLogicMsg request = MakeLogicMsg(DORVAN_START_DOWNLOAD);
         request.SetInt16(DownloadField::kKey, 21);
         request.SetInt(DownloadField::kChannel, channel);
@@ -166,6 +167,45 @@ TEST_F(DownloadStandIn, ProgressFollowsTheBytesWrittenAndTheEndTheWholeFile)
     char magic[4] = {};
     in.read(magic, 4);
     EXPECT_EQ(std::string(magic, 3), "DCR");
+}
+
+// A stretch narrowed inside its recording is written alone, whatever length
+// the descriptor still tells; a long one grows the file and tells so on the way.
+TEST_F(DownloadStandIn, WritesTheAskedStretchAndReportsRisingProgressOnTheWay)
+{
+    struct Case
+    {
+        const char* label;
+        int64_t seconds;
+        int32_t listedKb;
+        size_t risingReports;
+    };
+    const Case cases[] = {
+        {"five minutes of an hour", 300, 3600 * 8, 1},
+        {"forty minutes: more than a pass makes", 2400, 2400 * 8, 5},
+    };
+    for (const Case& c : cases) {
+        const std::string path = Path("range.dad");
+        ASSERT_EQ(StartResult(StartRequest("D1", 0, kStart, kStart + c.seconds, path, c.listedKb)), 0) << c.label;
+        std::vector<int> rising;
+        bool ended = false;
+        for (int i = 0; i < 30 && !ended; ++i) {
+            for (const tagLogicMsg& e : Advance(1000)) {
+                if (e.code != DORVAN_DOWNLOAD_PROGRESS)
+                    continue;
+                if (e.GetInt(DownloadField::kKind) == 1) {
+                    EXPECT_EQ(e.GetInt(DownloadField::kKilobytes), c.seconds * 8) << c.label;
+                    ended = true;
+                } else if (rising.empty() || e.GetInt(DownloadField::kKilobytes) > rising.back()) {
+                    rising.push_back(e.GetInt(DownloadField::kKilobytes));
+                }
+            }
+        }
+        ASSERT_TRUE(ended) << c.label;
+        EXPECT_GE(rising.size(), c.risingReports) << c.label;
+        EXPECT_EQ(static_cast<int64_t>(std::filesystem::file_size(path)), c.seconds * 8192) << c.label;
+        std::filesystem::remove(path);
+    }
 }
 
 TEST_F(DownloadStandIn, AStoppedDownloadLeavesAShorterFileAndNoEnd)

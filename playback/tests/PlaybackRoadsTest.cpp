@@ -1,0 +1,336 @@
+#include "core/context/CommonData.h"
+#include "core/events/EventRouting.h"
+#include "core/roles/MessageBarRole.h"
+#include "organisation/model/OrgDirectoryPart.h"
+#include "organisation/model/OrganizationDirectory.h"
+#include "platform/dorvan/DorvanTest.h"
+#include "platform/dorvan/LogicCodes.h"
+#include "platform/dorvan/LogicMsg.h"
+#include "platform/dorvan/World.h"
+#include "platform/testing/ScopedTimeZone.h"
+#include "platform/testing/WinTest.h"
+#include "platform/win/Clock.h"
+#include "platform/win/CodePage.h"
+#include "platform/win/Dc.h"
+#include "playback/VideoDownloadRules.h"
+#include "playback/VideoImplementation.h"
+#include "testsupport/TestContext.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+// The playback container on a small platform, driven as an operator does:
+// the real event routing hands the stand-in's answers to the pages, clicks
+// and keys go through the pages' message maps.
+
+using namespace kavo::test;
+
+namespace {
+
+constexpr int64_t kHour = 3600;
+constexpr int64_t kDay = 1774742400;          // 2026-03-29 00:00:00 UTC
+constexpr int64_t kRecordBegin = kDay + 8 * kHour;   // to 12:00:00
+
+// Counts how often a bar of the download page is put over it again.
+class CCountingBar : public IMessageBarRole
+{
+public:
+    explicit CCountingBar(int* repositions) : m_repositions(repositions) {}
+    void Start(CWnd* owner) override
+    {
+        m_open = true;
+        m_counted = dynamic_cast<CVideoDownloadDlg*>(owner) != nullptr;
+    }
+    bool IsOpen() const override { return m_open; }
+    void Reposition() override { *m_repositions += m_counted ? 1 : 0; }
+    void AddMessage(COLORREF, const CString&) override {}
+    void Close() override { m_open = false; }
+
+private:
+    int* m_repositions;
+    bool m_open = false;
+    bool m_counted = false;
+};
+
+class PlaybackRoads : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        auto world = std::make_shared<CSimWorld>();
+        world->SetUser({"admin", "admin", true, false, {}});
+        world->SetDepartment({1, 0, "HQ"});
+        tagSimDevice dvr;
+        dvr.id = "D1";
+        dvr.name = "Gate DVR";
+        dvr.type = "DVR";
+        dvr.manufacturer = "dahua";
+        dvr.departmentId = 1;
+        dvr.channels = {{0, "Gate 1", 11, "1"}, {1, "Gate 2", 12, "1"}};
+        world->SetDevice(dvr);
+        tagSimRecording hour;
+        hour.deviceId = "D1";
+        hour.channel = 0;
+        hour.kind = 6;
+        hour.source = 2;
+        hour.start = kRecordBegin;
+        hour.end = kRecordBegin + 4 * kHour;
+        world->AddRecording(hour);
+        // Many short recordings on the second channel: a record list to scroll.
+        for (int i = 0; i < 40; ++i) {
+            tagSimRecording r = hour;
+            r.channel = 1;
+            r.start = kDay + kHour + i * 120;
+            r.end = r.start + 60;
+            world->AddRecording(r);
+        }
+        m_folder = std::filesystem::temp_directory_path() / ("kavo-roads-" + std::to_string(getpid()));
+        std::filesystem::remove_all(m_folder);
+        std::filesystem::create_directories(m_folder);
+
+        m_context = CTestContextBuilder()
+                        .World(world)
+                        .Directory()
+                        .Routing([](CCommonData& context) -> std::unique_ptr<IEventRouter> {
+                            tagRouterParts router;
+                            router.reloadOrganisation = [&context] {
+                                COrganizationDirectory* directory = GetOrgDirectory(&context);
+                                return directory ? directory->Reload() : -1;
+                            };
+                            return std::make_unique<CEventRouting>(context, std::move(router));
+                        })
+                        .Parts([this](tagContextParts& parts) {
+                            parts.peerWindows.RegisterMessageBar(
+                                [this] { return std::make_unique<CCountingBar>(&m_repositions); });
+                        })
+                        .Build();
+        ASSERT_NE(m_context->m_dorvan, nullptr);
+        m_context->CreateMsgWnd(nullptr);
+        tagLogicMsg login = MakeLogicMsg(DORVAN_LOGIN);
+        login.SetDeviceId("127.0.0.1");
+        login.SetText(tagLogicMsg::kTextOffset, 6, "admin");
+        login.SetText(tagLogicMsg::kTextOffset + 6, 6, "admin");
+        m_context->SendLogicCommand(&login);
+        Run();
+        GetOrgDirectory(m_context.get())->Reload();
+
+        ASSERT_TRUE(m_container.Create(CVideoImplementation::IDD, nullptr));
+        BYTE rights[28] = {};
+        m_container.ShowDefaultPage(true, rights);
+        m_container.ShowWindow(SW_SHOW);
+        Page().m_strDownloadFolder = CString(kavo::ToWide(m_folder.string()).c_str());
+        Page().m_strUserName = L"admin";
+    }
+
+    void TearDown() override
+    {
+        Page().m_nCloseAnswer = IDYES;
+        m_container.DestroyWindow();
+        m_context.reset();
+        std::filesystem::remove_all(m_folder);
+    }
+
+    CVideoDownloadDlg& Page() { return m_container.m_DownloadDlg; }
+    CPlaybackDlg& Playback() { return m_container.m_PlaybackDlg; }
+
+    // The stand-in answers what was asked and its answers are dispatched.
+    void Run()
+    {
+        for (int i = 0; i < 3; ++i) {
+            DorvanRunPending(m_context->m_dorvan);
+            m_context->m_msgWnd.DrainQueue();
+        }
+    }
+
+    void Advance(ULONGLONG ms)
+    {
+        kavo::CClock::Advance(ms);
+        Run();
+    }
+
+    static HTREEITEM FindItem(CTreeCtrl& tree, HTREEITEM from, const CString& text)
+    {
+        for (HTREEITEM item = from; item; item = tree.GetNextSiblingItem(item)) {
+            if (tree.GetItemText(item).Find(text) >= 0)
+                return item;
+            if (HTREEITEM found = FindItem(tree, tree.GetChildItem(item), text))
+                return found;
+        }
+        return HTREEITEM();
+    }
+
+    // The download page's search of the channel's day, answered.
+    void SearchDownloads(const wchar_t* channel)
+    {
+        Click(m_container.m_Tabs[1].GetSafeHwnd());
+        Page().m_MonthGrid.SetDate(29, 3, 2026);
+        HTREEITEM item = FindItem(Page().m_Tree, Page().m_Tree.GetRootItem(), channel);
+        ASSERT_TRUE(item);
+        Page().m_Tree.SelectItem(item);
+        Page().SendMessage(WM_USER + 527, 0, 0);
+        Run();
+        ASSERT_EQ(Page().m_nIdle, 1);
+    }
+
+    static POINT RowPoint(CListCtrl& list, int row)
+    {
+        CRect rect;
+        list.GetItemRect(row, &rect, LVIR_BOUNDS);
+        return rect.CenterPoint();
+    }
+
+    // The row clicked, then the end picker's hour keyed down: 08:00:00 to
+    // 12:00:00 from the row, narrowed to end at 08:00:00 + hours.
+    void MarkFirstHours(int hours)
+    {
+        Click(Page().m_RecordList.GetSafeHwnd(), RowPoint(Page().m_RecordList, 0));
+        ASSERT_EQ(Page().m_tBegin, kRecordBegin);
+        ASSERT_EQ(Page().m_tEnd, kRecordBegin + 4 * kHour);
+        for (int i = hours; i < 4; ++i)
+            PressKey(Page().m_EndPicker.GetSafeHwnd(), VK_DOWN);
+        ASSERT_EQ(Page().m_tEnd, kRecordBegin + hours * kHour);
+        Click(Page().m_RecordList.GetSafeHwnd(), RowPoint(Page().m_RecordList, 0));
+        EXPECT_EQ(Page().m_tEnd, kRecordBegin + hours * kHour) << "a row click keeps a typed end";
+        Click(Page().m_StartButton.GetSafeHwnd());
+    }
+
+    CTestContext m_context;
+    CVideoImplementation m_container;
+    std::filesystem::path m_folder;
+    int m_repositions = 0;
+    kavo::CFrozenClock m_clock;
+    ScopedTimeZone m_zone{"UTC"};
+};
+
+// A download narrowed by the pickers writes its stretch alone; the row and
+// the pending total show the size of what is written, and the row's bar
+// rises with the bytes on disk before it completes.
+TEST_F(PlaybackRoads, ANarrowedDownloadWritesItsStretchAndShowsItsSizeAndProgress)
+{
+    SearchDownloads(L"Gate 1");
+    ASSERT_EQ(Page().m_RecordList.GetItemCount(), 1);
+    MarkFirstHours(1);
+    Run();
+    const int seconds = static_cast<int>(kHour);
+    EXPECT_EQ(Page().m_RecordList.GetItemText(0, 7), CString(std::to_wstring(seconds * 8).c_str()));
+    EXPECT_EQ(Page().m_RecordList.GetItemText(0, 4), L"09:00:00");
+    EXPECT_EQ(download_rules::PendingTotalText(Page().m_Queue.Slot()).Right(8), L"28.125MB");
+
+    std::vector<int> positions;
+    for (int i = 0; i < 30 && Page().m_Queue.Slot().entries[0].state != DOWNLOAD_FINISHED; ++i) {
+        Advance(1000);
+        if (const tagProgressItem* bar = Page().m_RecordList.FindProgress(0))
+            if (positions.empty() || bar->value > positions.back())
+                positions.push_back(bar->value);
+    }
+    ASSERT_EQ(Page().m_Queue.Slot().entries[0].state, DOWNLOAD_FINISHED);
+    EXPECT_GE(positions.size(), 4u) << "the bar rises on the way";
+    std::vector<std::filesystem::path> files;
+    for (const auto& f : std::filesystem::recursive_directory_iterator(m_folder))
+        if (f.is_regular_file())
+            files.push_back(f.path());
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(std::filesystem::file_size(files[0]), static_cast<uintmax_t>(seconds) * 8192);
+}
+
+// Download with both pickers at one time asks for nothing and says why.
+TEST_F(PlaybackRoads, AnEmptyStretchIsRefusedWithAMessage)
+{
+    SearchDownloads(L"Gate 1");
+    ASSERT_EQ(Page().m_tBegin, Page().m_tEnd);
+    DorvanClearPostedRequests(m_context->m_dorvan);
+    Click(Page().m_StartButton.GetSafeHwnd());
+    EXPECT_EQ(Page().m_Queue.Slot().entries[0].state, DOWNLOAD_IDLE);
+    EXPECT_TRUE(DorvanPostedRequests(m_context->m_dorvan).empty());
+    EXPECT_EQ(Page().m_Messages.Lines().back(), L"Endtime must be more than Starttime!");
+}
+
+// Pause, then Play: the stream goes on from where it stood.
+TEST_F(PlaybackRoads, PlayOnAPausedPaneGoesOnWhereItPaused)
+{
+    CPlaybackDlg& dlg = Playback();
+    dlg.m_MonthGrid.SetDate(29, 3, 2026);
+    HTREEITEM item = FindItem(dlg.m_Tree, dlg.m_Tree.GetRootItem(), L"Gate 1");
+    ASSERT_TRUE(item);
+    dlg.m_Tree.SelectItem(item);
+    Run();
+    const int pane = dlg.m_nCurPane;
+    ASSERT_EQ(dlg.m_panes[pane].state, PANE_LOADED);
+    Click(dlg.GetDlgItem(CPlaybackDlg::IDC_PB_PLAY)->GetSafeHwnd());
+    Run();
+    ASSERT_EQ(dlg.m_panes[pane].state, PANE_PLAYING);
+    Advance(10000);
+    Click(dlg.GetDlgItem(CPlaybackDlg::IDC_PB_PAUSE)->GetSafeHwnd());
+    Run();
+    ASSERT_EQ(dlg.m_panes[pane].state, PANE_PAUSED);
+    Advance(5000);
+    Click(dlg.GetDlgItem(CPlaybackDlg::IDC_PB_PLAY)->GetSafeHwnd());
+    Run();
+    ASSERT_EQ(dlg.m_panes[pane].state, PANE_PLAYING);
+    EXPECT_TRUE(IsEnabled(dlg.GetDlgItem(CPlaybackDlg::IDC_PB_PAUSE)->GetSafeHwnd()));
+    Advance(1000);
+    const __time64_t shown = dlg.GetSelectedTime(1);
+    EXPECT_GE(shown, kRecordBegin + 10);
+    EXPECT_LE(shown, kRecordBegin + 12) << "on from the pause, not from the recording's begin";
+}
+
+// The record list button shows the list with its first selected row on top.
+TEST_F(PlaybackRoads, TheRecordListButtonScrollsTheSelectedRowToTheTop)
+{
+    CPlaybackDlg& dlg = Playback();
+    dlg.m_MonthGrid.SetDate(29, 3, 2026);
+    HTREEITEM item = FindItem(dlg.m_Tree, dlg.m_Tree.GetRootItem(), L"Gate 2");
+    ASSERT_TRUE(item);
+    dlg.m_Tree.SelectItem(item);
+    Run();
+    ASSERT_EQ(dlg.m_RecordList.GetItemCount(), 40);
+    Click(dlg.m_OrganizeTab.GetSafeHwnd());
+    for (int row = 0; row < 40; ++row)
+        dlg.m_RecordList.SetItemState(row, row == 20 ? LVIS_SELECTED : 0, LVIS_SELECTED);
+    Click(dlg.m_ListTab.GetSafeHwnd());
+    EXPECT_TRUE(dlg.m_RecordList.IsWindowVisible());
+    EXPECT_EQ(dlg.m_RecordList.GetTopIndex(), 20);
+}
+
+// The container's move reaches the download page, whose bar follows it.
+TEST_F(PlaybackRoads, MovingTheContainerMovesTheDownloadPagesBar)
+{
+    Click(m_container.m_Tabs[1].GetSafeHwnd());
+    Page().ShowMessage(0, L"line");
+    const int before = m_repositions;
+    m_container.SetWindowPos(nullptr, 60, 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    EXPECT_GT(m_repositions, before);
+}
+
+} // namespace
+
+namespace {
+
+// The full-screen bar belongs to the container it floats over, so a window
+// manager stacks it with that window rather than under it.
+TEST_F(PlaybackRoads, TheFullScreenBarIsOwnedByTheContainer)
+{
+    EXPECT_EQ(Playback().m_PbTool.GetOwner(), &m_container);
+}
+
+// The download list's status column holds "In download" whole, and the
+// progress column ends inside the list.
+TEST_F(PlaybackRoads, DownloadListColumnsFitTheirTextsAndTheList)
+{
+    CListCtrl& list = Page().m_RecordList;
+    CClientDC dc(&list);
+    CFont* old = dc.SelectObject(list.GetFont());
+    EXPECT_GE(list.GetColumnWidth(CVideoDownloadDlg::kStatusColumn), dc.GetTextExtent(L"In download").cx);
+    dc.SelectObject(old);
+    int right = 0;
+    for (int column = 0; column <= CVideoDownloadDlg::kProgressColumn; ++column)
+        right += list.GetColumnWidth(column);
+    CRect client;
+    list.GetClientRect(&client);
+    EXPECT_LE(right, client.Width());
+}
+
+} // namespace
