@@ -156,7 +156,8 @@ BOOL CLocalFileSearchDlg::OnInitDialog()
     // gives up what the list's width cannot hold, so the length column stays
     // in view.
     FitColumnToTexts(m_List, 4,
-                     {LangText(L"VoiceTalk"), LangText(L"LocalRecord"), LangText(L"SnapShot"), LangText(L"DownLoad")});
+                     {LangText(LocalKindTypeText(0)), LangText(LocalKindTypeText(1)), LangText(LocalKindTypeText(2)),
+                      LangText(LocalKindTypeText(3))});
     int others = 0;
     for (int column : {0, 1, 2, 4, 5})
         others += m_List.GetColumnWidth(column);

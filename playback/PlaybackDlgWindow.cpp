@@ -514,9 +514,8 @@ void CPlaybackDlg::ShowPaneOutcome(int pane, const CString& text)
 {
     if (pane < 0 || pane >= kPaneCount || pane != m_nCurPane)
         return;
-    CString number;
-    number.Format(L"%d ", pane + 1);
-    m_strStatus = (LangText(L"Window") + number + text).Left(255);
+    // The outcome alone: with the window's number in front it no longer fits the box.
+    m_strStatus = text.Left(255);
     m_nStatusPane = pane;
     if (GetSafeHwnd())
         InvalidateRect(&kStatusBox, FALSE);

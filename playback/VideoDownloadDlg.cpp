@@ -145,7 +145,9 @@ BOOL CVideoDownloadDlg::OnInitDialog()
     FitColumnsToHeadings(m_RecordList);
     // The status column holds its longest text.
     FitColumnToTexts(m_RecordList, kStatusColumn,
-                     {LangText(L"In list"), LangText(L"In download"), LangText(L"Finish")});
+                     {LangText(download_rules::StatusText(DOWNLOAD_WAITING)),
+                      LangText(download_rules::StatusText(DOWNLOAD_RUNNING)),
+                      LangText(download_rules::StatusText(DOWNLOAD_FINISHED))});
     FitProgressColumn();
     m_RecordList.SetExtendedStyle(m_RecordList.GetExtendedStyle() | LVS_EX_FULLROWSELECT);
     m_RecordList.m_nProgressColumn = kProgressColumn;

@@ -427,7 +427,7 @@ TEST_F(PaneButtonsTest, RecordSavesThePlayedStreamIntoANamedFile)
     EXPECT_EQ(startLog[0].GetDeviceId(), "D1");
     EXPECT_EQ(startLog[0].GetLongText(), "Start RecordSuccess Path:" + file);
     EXPECT_EQ(dlg.m_panes[kPane].saveRequested, 1);
-    EXPECT_EQ(dlg.GetStatusText(), CString(L"Window1 Start playback record"));
+    EXPECT_EQ(dlg.GetStatusText(), CString(L"Start playback record"));
 
     PumpAll();
     kavo::CClock::Advance(4000);
@@ -438,7 +438,7 @@ TEST_F(PaneButtonsTest, RecordSavesThePlayedStreamIntoANamedFile)
     ASSERT_EQ(stopLog.size(), 1u);
     EXPECT_EQ(stopLog[0].GetLongText(), "Stop RecordSuccess Path:" + file) << "the file that was written";
     EXPECT_EQ(dlg.m_panes[kPane].saving, 0);
-    EXPECT_EQ(dlg.GetStatusText(), CString(L"Window1 Stop playback record"));
+    EXPECT_EQ(dlg.GetStatusText(), CString(L"Stop playback record"));
     EXPECT_EQ(bar.lines.back().text, "Stop playback record " + file) << "the file written";
     PumpAll();
     // A real recording with the trailer the client reads.
@@ -508,7 +508,7 @@ TEST_F(PaneButtonsTest, SnapshotOfAPlayingPaneIsLoggedAndShown)
     EXPECT_EQ(lines[0].GetLongText(), "CatchPICSuccess Path:" + path);
     EXPECT_TRUE(std::filesystem::exists(path));
     EXPECT_EQ(bar.lines.back().text, "Success to Snap shot!" + path);
-    EXPECT_EQ(dlg.GetStatusText(), CString(L"Window1 Success to Snap shot!")) << "told in short where the eye is";
+    EXPECT_EQ(dlg.GetStatusText(), CString(L"Success to Snap shot!")) << "told in short where the eye is";
 }
 
 TEST_F(PaneButtonsTest, ASnapshotFolderThatCannotBeMadeIsReportedOnce)
