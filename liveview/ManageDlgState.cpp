@@ -124,6 +124,10 @@ void CManageDlg::LoadSavedMonitorState()
         return;
     app->LoadStateScheme(option);
     ReadMonitorState(app->GetStateScheme(), m_SavedState);
+    // The history panel loads at login, before this first organisation load
+    // fills the map: it has no reason left to ask, so the saved windows are
+    // reopened now (or as soon as the history has loaded).
+    ReopenLastVideos();
 }
 
 void CManageDlg::QueueReopen(int index, const tagSavedChannel& saved)

@@ -9,6 +9,8 @@
 #include "toolkit/SkinImageCache.h"
 #include "toolkit/SkinPaint.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr COLORREF kItemText = RGB(255, 255, 255);
@@ -210,6 +212,11 @@ BOOL CMenuPopupDlg::OnInitDialog()
     if (m_nTemplate == IDD_MENU_OUT) {
         CreateSelectedButton(this, m_AudioSel, 2);
     }
+    // A skin drawn wider than the cascade (for longer translations) widens it,
+    // so its items are not cut.
+    const SIZE skin = m_Skin.GetMainWindowSize();
+    m_size.cx = std::max(m_size.cx, skin.cx);
+    m_size.cy = std::max(m_size.cy, skin.cy);
     SetWindowPos(nullptr, 0, 0, m_size.cx, m_size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     return TRUE;
 }

@@ -33,7 +33,6 @@ const std::array<tagRightToolButton, kRightToolButtonCount> kRightToolButtons = 
     {L"PTZControl", IDC_RIGHT_PTZ, SIDE_TAB_PTZ},
     {L"Task", IDC_RIGHT_TASK, SIDE_TAB_SCHEME},
     {L"Setting", IDC_RIGHT_SETTING, SIDE_TAB_SETTINGS},
-    {L"Wall", ID_MENU_SEND_VIDEO, -1},
 }};
 
 bool IsInKeypadArea(POINT client)
@@ -63,7 +62,6 @@ BEGIN_MESSAGE_MAP(CRightToolDlg, CDialog)
     ON_COMMAND(IDC_RIGHT_PTZ, &CRightToolDlg::OnPtzButton)
     ON_COMMAND(IDC_RIGHT_TASK, &CRightToolDlg::OnTaskButton)
     ON_COMMAND(IDC_RIGHT_SETTING, &CRightToolDlg::OnSettingButton)
-    ON_COMMAND(ID_MENU_SEND_VIDEO, &CRightToolDlg::OnWallButton)
     ON_COMMAND(ID_RIGHT_DEVICE_STATE, &CRightToolDlg::OnDeviceStateCommand)
     ON_COMMAND(ID_RIGHT_TV_WALL_CONFIG, &CRightToolDlg::OnTvWallConfigCommand)
 END_MESSAGE_MAP()
@@ -159,12 +157,6 @@ void CRightToolDlg::OnSideButton(UINT nID)
     for (const tagRightToolButton& button : kRightToolButtons)
         if (button.command == nID)
             panel->ShowSidePanel(button.sideTab);
-}
-
-void CRightToolDlg::OnWallButton()
-{
-    if (m_pPanel)
-        m_pPanel->ShowSendToVmsDlg(1);
 }
 
 void CRightToolDlg::ShowDeviceState()

@@ -28,10 +28,10 @@ struct tagRightToolButton
 {
     const wchar_t* key;
     UINT command;
-    int sideTab;              // the side panel the button opens; -1 none
+    int sideTab;              // the side panel the button opens
 };
 
-inline constexpr int kRightToolButtonCount = 5;
+inline constexpr int kRightToolButtonCount = 4;
 extern const std::array<tagRightToolButton, kRightToolButtonCount> kRightToolButtons;
 
 // The keypad's hot area in the strip's client coordinates: x 5..28, y 2..25.
@@ -87,8 +87,6 @@ protected:
     void OnPtzButton() { OnSideButton(IDC_RIGHT_PTZ); }
     void OnTaskButton() { OnSideButton(IDC_RIGHT_TASK); }
     void OnSettingButton() { OnSideButton(IDC_RIGHT_SETTING); }
-    // "Wall": the live view's windows go to a TV wall.
-    void OnWallButton();
     void OnDeviceStateCommand() { ShowDeviceState(); }
     void OnTvWallConfigCommand() { ShowTvWallConfig(); }
 

@@ -33,7 +33,8 @@ constexpr LPCTSTR kButtonStates[4] = {L"Monitor_normal.bmp", L"Monitor_down.bmp"
 constexpr LPCTSTR kCloseStates[4] = {L"MonitorConfigHead_normal.bmp", L"MonitorConfigHead_down.bmp",
                                      L"MonitorConfigHead_over.bmp", L"MonitorConfigHead_disable.bmp"};
 const CRect kCloseRect(162, 4, 175, 17);
-const CRect kTitleRect(7, 7, 80, 20);
+// The title reaches to the close button (162), so "Monitor Scheme" is not cut.
+const CRect kTitleRect(7, 7, 158, 20);
 constexpr COLORREF kWhite = RGB(0xFF, 0xFF, 0xFF);
 
 HBITMAP Picture(LPCTSTR name)

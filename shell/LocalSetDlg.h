@@ -66,6 +66,8 @@ private:
     bool PickColour(COLORREF& colour);
     CString FolderDisplay(const CString& folder, const CString& defaultFolder) const;
     tagLocalSetChoices ReadChoices();
+    void FillLanguages();
+    void SelectLanguage(int code);
     void Reject(const tagLocalSetRejection& rejection);
 
     ILocalSetHost& m_host;

@@ -8,8 +8,6 @@
 
 namespace {
 
-const LPCTSTR kLanguages[] = {L"Chinese",    L"English",   L"Italian", L"Turkish", L"spanish", L"Chinese_Traditional",
-                              L"Portuguese", L"Poland"};
 const LPCTSTR kBaudRates[] = {L"110",   L"300",   L"600",   L"1200",  L"2400",   L"4800",   L"9600",  L"14400",
                               L"19200", L"38400", L"56000", L"57600", L"115200", L"128000", L"256000"};
 const LPCTSTR kParities[] = {L"NONE", L"ODD", L"EVEN", L"MARK", L"SPACE"};
@@ -108,10 +106,7 @@ void CLocalSetDlg::LoadSettings()
     }
     m_AutoTask.SetCurSel(taskEntry);
 
-    m_Language.ResetContent();
-    for (LPCTSTR language : kLanguages)
-        m_Language.AddString(LangText(language));
-    SelectEntry(m_Language, m_host.Language() - 1);
+    FillLanguages();
 
     m_clrOsdBack = s.m_clrOsdBack;
     m_clrOsdText = s.m_clrOsdText;
@@ -180,7 +175,7 @@ void CLocalSetDlg::OnReturn()
     m_Entries.timeBound = L"0";
     for (int& lamp : m_bLamps)
         lamp = 1;
-    SelectEntry(m_Language, m_host.Language() - 1);
+    SelectLanguage(m_host.Language());
     for (int id = IDC_LOCALSET_OSD_BIG; id <= IDC_LOCALSET_OSD_DISABLE; ++id)
         CheckDlgButton(id, BST_UNCHECKED);
     CheckDlgButton(IDC_LOCALSET_OSD_MIDDLE, BST_CHECKED);
@@ -237,8 +232,31 @@ tagLocalSetChoices CLocalSetDlg::ReadChoices()
     c.parityEntry = m_Parity.GetCurSel();
     c.byteSize = SelectedText(m_ByteSize);
     c.stopBitsEntry = m_StopBits.GetCurSel();
-    c.languageEntry = m_Language.GetCurSel();
+    const int language = m_Language.GetCurSel();
+    c.languageEntry = language >= 0 ? static_cast<int>(m_Language.GetItemData(language)) - 1 : -1;
     return c;
+}
+
+// Only languages whose file is there are offered: another would show raw texts.
+void CLocalSetDlg::FillLanguages()
+{
+    m_Language.ResetContent();
+    CInitLanguage* languages = CInitLanguage::GetInstance();
+    for (int code = 1; CInitLanguage::LanguageNameOf(code); ++code) {
+        if (!languages->HasLanguageFile(code) && code != m_host.Language())
+            continue;
+        const int entry = m_Language.AddString(LangText(CInitLanguage::LanguageNameOf(code)));
+        m_Language.SetItemData(entry, static_cast<DWORD_PTR>(code));
+    }
+    SelectLanguage(m_host.Language());
+}
+
+void CLocalSetDlg::SelectLanguage(int code)
+{
+    m_Language.SetCurSel(-1);
+    for (int entry = 0; entry < m_Language.GetCount(); ++entry)
+        if (static_cast<int>(m_Language.GetItemData(entry)) == code)
+            m_Language.SetCurSel(entry);
 }
 
 void CLocalSetDlg::Reject(const tagLocalSetRejection& rejection)

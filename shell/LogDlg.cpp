@@ -6,6 +6,7 @@
 
 #include "core/context/CommonData.h"
 #include "core/language/InitLanguage.h"
+#include "core/logs/LogTables.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/CommonDialogs.h"
 #include "platform/win/Dc.h"
@@ -28,6 +29,9 @@ struct tagLogColumn
 constexpr tagLogColumn kColumns[] = {
     {L"NO.", 40}, {L"Time", 140}, {L"OpType", 150}, {L"ErrorInfo", 70}, {L"Event", 1500},
 };
+// The device service's failure codes, whose result texts the log shows.
+constexpr uint32_t kFirstLogFailureCode = 0x81000002u;
+constexpr uint32_t kLastLogFailureCode = 0x81000016u;
 constexpr LPCTSTR kTypeNames[] = {L"AllType",  L"ServerType", L"RealPlayType", L"EmpType",  L"LocalRecordType",
                                   L"PlaybackType", L"TalkType", L"AlarmType", L"UpdateType"};
 
@@ -181,6 +185,10 @@ void CLogDlg::InitView()
     FitColumnsToHeadings(m_list);
     // The time column shows a date and a time.
     FitColumnToTexts(m_list, 1, {L"0000-00-00 00:00:00"});
+    // The result column holds every result text whole.
+    FitColumnToTexts(m_list, 3, {LangText(LogResultKey(0)), LangText(LogResultKey(1))});
+    for (uint32_t code = kFirstLogFailureCode; code <= kLastLogFailureCode; ++code)
+        FitColumnToTexts(m_list, 3, {LangText(LogResultKey(static_cast<int32_t>(code)))});
     m_list.SetExtendedStyle(LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
     InsertCategoryTree();
 

@@ -86,11 +86,9 @@ void CPasswordDlg::OnOK()
     GetDlgItemText(IDC_PASSWORD_COPY, entries.copyEntry);
     const bool unlockMode = IsUnlockMode();
     const CString& current = unlockMode ? m_session.UnlockPassword() : m_session.LoginPassword();
-    const PasswordStep step =
-        CheckPasswordChange(entries, current, unlockMode, m_session.UserName(), m_session.UserType());
+    const PasswordStep step = CheckPasswordChange(entries, current, unlockMode);
     switch (step) {
     case PASSWORD_OLD_WRONG:
-    case PASSWORD_REFUSED:
         Prompt(PasswordStepMessage(step));
         EmptyEntries(true);
         return;

@@ -33,11 +33,8 @@ bool IsUnlockPasswordMode(int allRights, int userType)
     return allRights != 0 && userType == 1;
 }
 
-PasswordStep CheckPasswordChange(const tagPasswordEntries& entries, const CString& current, bool unlockMode,
-                                 const CString& userName, int userType)
+PasswordStep CheckPasswordChange(const tagPasswordEntries& entries, const CString& current, bool unlockMode)
 {
-    if (!unlockMode && userType == 0 && userName == L"system")
-        return PASSWORD_REFUSED;
     if (entries.oldEntry != current)
         return PASSWORD_OLD_WRONG;
     if (entries.newEntry != entries.copyEntry)
@@ -56,8 +53,6 @@ LPCTSTR PasswordStepMessage(PasswordStep step)
         return L"New Password is wrong!";
     case PASSWORD_NEW_EMPTY:
         return L"New Password can not empty!";
-    case PASSWORD_REFUSED:
-        return L"The system user's password can not be changed here!";
     case PASSWORD_SET_UNLOCK:
         return L"Modify Password Success!";
     case PASSWORD_SEND_LOGIN:

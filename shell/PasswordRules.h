@@ -32,7 +32,6 @@ enum PasswordStep
     PASSWORD_OLD_WRONG,       // all three entries emptied
     PASSWORD_NEW_MISMATCH,    // the two new entries emptied
     PASSWORD_NEW_EMPTY,       // the two new entries emptied
-    PASSWORD_REFUSED,         // the built-in "system" identity keeps its password
     PASSWORD_SET_UNLOCK,      // the unlock password is changed at once
     PASSWORD_SEND_LOGIN,      // the login password change goes to the modules
 };
@@ -45,10 +44,9 @@ struct tagPasswordEntries
 };
 
 // The checks of the dialog in their order. current: the password the old
-// entry must equal; userName and userType: the login, "system" of type 0 is
-// the built-in identity whose password is not changed here.
-PasswordStep CheckPasswordChange(const tagPasswordEntries& entries, const CString& current, bool unlockMode,
-                                 const CString& userName, int userType);
+// entry must equal. Every user may change his own login password here, the
+// built-in "system" user included: the platform decides.
+PasswordStep CheckPasswordChange(const tagPasswordEntries& entries, const CString& current, bool unlockMode);
 
 // The message of a step, untranslated; empty for the login change, whose
 // message comes with the answer.

@@ -86,7 +86,6 @@ void CUnLockDlg::OnOK()
     account.unlockPassword = &m_session.UnlockPassword();
     account.userType = m_session.UserType();
     account.rights = &m_session.Rights();
-    account.stationHasRights = StationHasRightsFiles(m_session.ProgramFolder());
     const tagUnlockReply reply = m_check.Check(m_nMode, entry, account, m_session.UnlockDelay(), GetTickCount());
     entry.Empty();
     m_edit.SetWindowText(L"");

@@ -1,8 +1,7 @@
 #include "shell/UnlockRules.h"
 
-#include "shell/QuitRules.h"
-
 #include <algorithm>
+#include <iterator>
 
 DWORD CUnlockDelay::RemainingMs(DWORD now) const
 {
@@ -64,9 +63,10 @@ tagUnlockReply CUnlockCheck::Check(int mode, const CString& entry, const tagUnlo
 
 bool MaySetFirstUnlockPassword(const tagUnlockAccount& account)
 {
-    if (account.userType == 0 || !account.stationHasRights)
+    if (account.userType == 0)
         return true;
-    return account.rights && account.rights->bytes[RIGHT_USER] == 1;
+    return account.rights && std::all_of(std::begin(account.rights->bytes), std::end(account.rights->bytes),
+                                         [](BYTE granted) { return granted == 1; });
 }
 
 tagUnlockReply CUnlockCheck::SetFirstPassword(const CString& entry, const tagUnlockAccount& account)

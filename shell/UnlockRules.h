@@ -49,16 +49,11 @@ struct tagUnlockAccount
     CString* unlockPassword = nullptr;
     int userType = 1;
     const tagUserRights* rights = nullptr;
-    // Some user's rights have already been set at this station.
-    bool stationHasRights = false;
 };
 
 // Who may set the first unlock password, which grants all rights at this
-// station: on a station where nobody's rights have been set yet, whoever
-// reaches the super-user unlock (the one setting the station up); once
-// rights exist, an administrator or a user granted "User" (the station's user
-// configuration), so an ordinary user cannot take over a station whose unlock
-// password went missing.
+// station: a type-0 user or a user already granted every right, so that
+// nobody gains rights by choosing the password that hands them out.
 bool MaySetFirstUnlockPassword(const tagUnlockAccount& account);
 
 // The unlock dialog's check of one entry. Mode 0 compares with the login

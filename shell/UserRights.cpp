@@ -36,15 +36,6 @@ CString RightsFilePath(const CString& programFolder, const CString& server, cons
     return RightsFolder(programFolder) + L"/" + SafeFileName(server) + L"_" + SafeFileName(user) + L".pw";
 }
 
-bool StationHasRightsFiles(const CString& programFolder)
-{
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(kavo::NativePath(RightsFolder(programFolder)), ec))
-        if (entry.path().extension() == ".pw" && entry.is_regular_file(ec))
-            return true;
-    return false;
-}
-
 bool LoadUserRights(tagUserRights& rights, int& allRights, int userType, const CString& programFolder,
                     const CString& server, const CString& user)
 {

@@ -29,8 +29,6 @@ void GrantAllRights(tagUserRights& rights);
 // "<program folder>Right/<server>_<user>.pw"; both names pass the file-name cleaner.
 CString RightsFolder(const CString& programFolder);
 CString RightsFilePath(const CString& programFolder, const CString& server, const CString& user);
-// Whether any user's rights have been set at this station (a ".pw" file in the folder).
-bool StationHasRightsFiles(const CString& programFolder);
 
 // The rights after a login. Type 0 is granted everything (allRights 1) and no
 // file is read. Otherwise the user's file is read when it holds at least 28

@@ -155,6 +155,11 @@ CString CInitLanguage::GetText(LPCTSTR key) const
     }
     wchar_t value[kMaxTextLength + 1] = {};
     GetPrivateProfileStringW(L"String", key, L"", value, kMaxTextLength + 1, file);
+    if (!value[0]) {
+        const CString english = EnglishFile();
+        if (english.CompareNoCase(file) != 0)
+            GetPrivateProfileStringW(L"String", key, L"", value, kMaxTextLength + 1, english);
+    }
     CString text(value[0] ? value : key);
     if (value[0])
         text.Replace(L'#', L' ');
@@ -162,6 +167,25 @@ CString CInitLanguage::GetText(LPCTSTR key) const
     if (file == m_textsFile && generation == m_textsGeneration)
         m_texts.emplace(key, text);
     return text;
+}
+
+CString CInitLanguage::EnglishFile() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_baseFolder + L"Language/English.ini";
+}
+
+bool CInitLanguage::HasLanguageFile(int code) const
+{
+    const LPCTSTR name = LanguageNameOf(code);
+    if (!name)
+        return false;
+    CString base;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        base = m_baseFolder;
+    }
+    return StampOf(base + L"Language/" + name + L".ini").exists;
 }
 
 void CInitLanguage::InitFromConfig(LPCTSTR programFolder)

@@ -41,9 +41,12 @@ public:
     // The code of the current language name, 1 when it is none of the table's.
     int GetLanguageIndex() const;
     CString GetLanguageName() const;
-    // The translation of an English text, or the text itself when the
-    // language file has none.
+    // The translation of an English text; the English file's value when the
+    // language file has none (a language file may lag behind the program),
+    // else the text itself.
     CString GetText(LPCTSTR key) const;
+    // Whether the language of a code has its file in the program folder.
+    bool HasLanguageFile(int code) const;
     // Translates a window's caption and the texts of its direct children,
     // except plain edit and combo boxes.
     void TranslateWindow(CWnd* pWnd) const;
@@ -57,6 +60,7 @@ public:
 
 private:
     CString ReadSolution() const;
+    CString EnglishFile() const;
 
     // What the language file looked like when its texts were kept.
     struct tagFileStamp

@@ -82,6 +82,10 @@ void CLogLineDecoder::DecodeToken(const CString& name, const CString& value, tag
             entry.operation = LangText(op->text);
             entry.logClass = op->logClass;
             entry.type = op->type;
+        } else {
+            // An operation of the device service outside the table still
+            // names its row; the language files carry its wording.
+            entry.operation = LangText(value);
         }
         return;
     }

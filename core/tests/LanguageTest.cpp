@@ -92,6 +92,22 @@ TEST_F(LanguageLookup, AnswersFromSeveralThreadsAtOnce)
         EXPECT_EQ(count, 0);
 }
 
+TEST_F(LanguageLookup, ATextMissingFromTheLanguageFallsBackToEnglish)
+{
+    m_folder.WriteLanguage("English", "[String]\r\nOnly In English=Only in English\r\n"
+                                      "System Prompt=System Prompt\r\n");
+    EXPECT_EQ(Text(L"Only In English"), L"Only in English");
+    EXPECT_EQ(Text(L"System Prompt"), L"Avviso di sistema") << "the language's own value wins";
+    EXPECT_EQ(Text(L"In neither"), L"In neither");
+}
+
+TEST_F(LanguageLookup, OnlyLanguagesWithAFileAreThere)
+{
+    EXPECT_TRUE(CInitLanguage::GetInstance()->HasLanguageFile(3));
+    EXPECT_FALSE(CInitLanguage::GetInstance()->HasLanguageFile(4));
+    EXPECT_FALSE(CInitLanguage::GetInstance()->HasLanguageFile(9));
+}
+
 TEST(Language, MissingFileRunsInEnglish)
 {
     CLangTestFolder folder;

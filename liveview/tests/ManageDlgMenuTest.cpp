@@ -163,7 +163,7 @@ TEST_F(WndMenuPanel, HoverOpensTheCascadeOfAnEnabledItemOnly)
     menu.GetDlgItem(IDC_MENU_OUT)->GetWindowRect(&item);
     out.GetWindowRect(&shown);
     EXPECT_EQ(shown.TopLeft(), CPoint(item.right, item.top));
-    EXPECT_EQ(shown.Size(), CSize(136, 68));
+    EXPECT_EQ(shown.Size(), CSize(176, 68)) << "as wide as its skin, so no item is cut";
 
     MoveOver(menu, ItemMiddle(menu, IDC_MENU_WALL));
     EXPECT_TRUE(out.IsWindowVisible()) << "Wall changes nothing";

@@ -5,6 +5,9 @@
 
 #include "liveview/tests/BottomToolTestWorld.h"
 
+#include "core/language/InitLanguage.h"
+#include "platform/win/Dc.h"
+
 #include "platform/testing/WinTest.h"
 #include "res/resource.h"
 #include "liveview/RightToolDlg.h"
@@ -140,6 +143,17 @@ TEST_F(MonitorPanel, TheTaskCommandFloatsItBesideTheStripWithItsHeader)
     EXPECT_EQ(place.right, strip.left - kPanelStripGap);
     EXPECT_EQ(place.top, strip.top);
     EXPECT_TRUE(Panel().m_btnClose.IsWindowVisible());
+    for (const int language : {2, 1}) {
+        CInitLanguage* texts = CInitLanguage::GetInstance();
+        texts->Init(CString((std::string(std::getenv("KAVO_BIN_DIR")) + "/").c_str()));
+        texts->SetLanguage(language);
+        const CString title = LangText(L"MonitorProject");
+        CClientDC dc(&Panel().m_title);
+        CRect room;
+        Panel().m_title.GetClientRect(&room);
+        EXPECT_LE(dc.GetTextExtent(title).cx, room.Width()) << "the floating header's title is not cut";
+    }
+    CInitLanguage::DeleteInstance();
     Click(Panel().m_btnClose.GetSafeHwnd());
     EXPECT_FALSE(Panel().IsWindowVisible());
 }

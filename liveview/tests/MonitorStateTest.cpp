@@ -167,5 +167,26 @@ TEST_F(MonitorStatePanel, LoginReadyStartsTheSavedTaskWhenStateIsOn)
     EXPECT_NE(login.GetLongText().find("UserName:admin"), std::string::npos);
 }
 
+// The history has loaded at login, before the first organisation load reads
+// the saved state: the saved windows open then, on the saved layout.
+TEST_F(MonitorStatePanel, LoginReadyReopensTheSavedWindowsOfThePersonalState)
+{
+    CreateHistory();
+    std::vector<std::vector<tagSavedChannel>> windows(kSavedWindows);
+    windows[0].push_back(tagSavedChannel{100, 0, 10, -1, 0, 0, "3001"});
+    windows[1].push_back(tagSavedChannel{101, 0, 10, -1, 0, 1, "3001"});
+    CMonitorScheme saved;
+    WriteMonitorState(saved, {"MonitorState", 0, 0, 0, 4}, windows);
+    ASSERT_EQ(saved.SaveFile((app.stateFolder + "/state0.kavoMonitor").c_str()), 0);
+    app.loginState = 1;
+    Bar().OnLoginReady();
+    std::vector<std::pair<std::string, int>> opened;
+    for (const tagVideoRequest& job : Queue().GetIncoming())
+        if (job.kind == 1 && job.phase == 1)
+            opened.emplace_back(job.deviceId, job.channel);
+    EXPECT_EQ(opened, (std::vector<std::pair<std::string, int>>{{"3001", 0}, {"3001", 1}}));
+    EXPECT_EQ(panel.m_nWndsInLayout, 4);
+}
+
 } // namespace
 } // namespace bartest

@@ -13,6 +13,9 @@
 
 namespace {
 
+// Refused moves closer together than this belong to one held button.
+constexpr uint32_t kPtzPressGapMs = 300;
+
 std::string Text(const char* text)
 {
     return text ? std::string(text) : std::string();
@@ -48,8 +51,14 @@ void CDorvan::HandlePtz(const tagLogicMsg& request)
     const std::string params = "DevId=" + deviceId + "\nChl=" + std::to_string(channel);
     if (request.code != DORVAN_PTZ_PRESET) {
         if (!IsDomeChannel(deviceId, channel)) {
-            Log("PTZ_Control", kDorvanInvalidOperation,
-                params + "\nNum=" + std::to_string(request.code) + "\nNoPtz=1");
+            tagDorvanChannelState& refused = m_channels[{deviceId, channel}];
+            const uint32_t now = SimTickCount();
+            const bool samePress = refused.ptzRefused && now - refused.ptzRefusedAt < kPtzPressGapMs;
+            refused.ptzRefused = true;
+            refused.ptzRefusedAt = now;
+            if (!samePress)
+                Log("PTZ_Control", kDorvanInvalidOperation,
+                    params + "\nNum=" + std::to_string(request.code) + "\nNoPtz=1");
             return;
         }
         tagDorvanChannelState& state = m_channels[{deviceId, channel}];

@@ -58,6 +58,10 @@ struct tagDorvanChannelState
     std::string recordPath;       // the window recording's file (206), rewritten to its length at 207
     bool talking = false;
     int ptzCommands = 0;          // PTZ requests received for the channel
+    // The last refused move of a camera without PTZ: a held button repeats
+    // every 60 ms, and its run is one refusal.
+    bool ptzRefused = false;
+    uint32_t ptzRefusedAt = 0;
     // Light and the two auxiliary outputs (request 608).
     bool light = false;
     bool assist1 = false;

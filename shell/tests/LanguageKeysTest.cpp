@@ -5,20 +5,25 @@
 
 #include "shell/tests/TextKeySources.h"
 
+#include "core/logs/LogTables.h"
 #include "platform/win/CodePage.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cctype>
 #include <cwctype>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <set>
 
 namespace {
 
 // Literals that stand in tables of translated texts without being shown:
 // skin entry names of the buttons whose captions or tips the same rows carry,
-// the choices of the serial port (shown as they stand), the names of the
-// language files, the list controls' skin colour names and the parameter
-// names of the device service's log lines.
+// the choices of the serial port (shown as they stand), the list controls'
+// skin colour names and the parameter names of the device service's log lines.
 const std::set<std::wstring> kNotShown = {
     // skin entries of the bottom bar, the layout picker and the window menu
     L"FromOne", L"Emp", L"Twentyfive", L"Thirtysix", L"Sixtyfour", L"Eight", L"Nine", L"Ten", L"Thirteen",
@@ -33,8 +38,6 @@ const std::set<std::wstring> kNotShown = {
     L"Zero", L"EnterNumber", L"Left", L"Right", L"Esc", L"Enter",
     // serial port choices
     L"NONE", L"ODD", L"EVEN", L"MARK", L"SPACE",
-    // language file names
-    L"Italian", L"Turkish", L"spanish", L"Portuguese", L"Poland",
     // skin colour names
     L"AlarmPlanInfoListCtrl", L"AlarmConfigInfoListCtrl",
     // log line parameters
@@ -76,6 +79,47 @@ TEST_P(LanguageKeys, EveryShownTextHasAnEntry)
         EXPECT_TRUE(found != strings.end() && !found->second.empty())
             << "res/Language/" << GetParam() << ".ini lacks \"" << Utf8(key) << "\" (shown by " << where << ")";
     }
+}
+
+// Every operation the device service writes into a log line names its row in
+// the log window: through the operation table, or by its own entry here.
+TEST_P(LanguageKeys, EveryLoggedOperationHasItsWording)
+{
+    const std::filesystem::path file =
+        std::filesystem::path(std::getenv("KAVO_BIN_DIR")) / "Language" / (std::string(GetParam()) + ".ini");
+    const auto strings = ReadLanguageStrings(file);
+    std::set<std::string> known;
+    int rows = 0;
+    const tagLogOperation* table = LogOperations(&rows);
+    for (int i = 0; i < rows; ++i)
+        known.insert(Utf8(table[i].op));
+    int count = 0;
+    const std::regex literal(R"re("([A-Za-z][A-Za-z_ ]*)")re");
+    for (const auto& source :
+         std::filesystem::directory_iterator(std::filesystem::path(KAVO_SOURCE_DIR) / "platform" / "dorvan")) {
+        if (source.path().extension() != ".cpp")
+            continue;
+        std::ifstream in(source.path());
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        for (std::size_t at = text.find("Log("); at != std::string::npos; at = text.find("Log(", at + 4)) {
+            if (at > 0 && (std::isalnum(static_cast<unsigned char>(text[at - 1])) || text[at - 1] == '_'))
+                continue;
+            const std::string call = text.substr(at, text.find(';', at) - at);
+            // The operation is the call's first argument: the literals before its first comma outside them.
+            const std::string first = call.substr(0, call.find(", "));
+            for (std::sregex_iterator it(first.begin(), first.end(), literal), end; it != end; ++it) {
+                const std::string op = (*it)[1].str();
+                if (known.count(op) || op.rfind("Dorvan", 0) == 0)
+                    continue;
+                ++count;
+                const auto found = strings.find(Folded(kavo::ToWide(op)));
+                EXPECT_TRUE(found != strings.end() && !found->second.empty())
+                    << "res/Language/" << GetParam() << ".ini lacks \"" << op << "\" (logged by "
+                    << source.path().filename().string() << ")";
+            }
+        }
+    }
+    EXPECT_GT(count, 10);
 }
 
 INSTANTIATE_TEST_SUITE_P(ShippedFiles, LanguageKeys, ::testing::Values("English", "Chinese"));

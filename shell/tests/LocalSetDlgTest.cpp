@@ -35,9 +35,10 @@ public:
     }
     void ReopenBoard(int, int, int, int, int) override {}
     void StoreRecord(const tagLocalConfig& record) override { stored.push_back(record); }
-    void WriteLanguage(int) override {}
+    void WriteLanguage(int code) override { language = code; }
 
     int transfer = -2;
+    int language = 0;
     std::vector<int> osd;
     std::vector<tagLocalConfig> stored;
 };
@@ -118,6 +119,32 @@ TEST_F(LocalSetDlgTest, EveryPageHoldsItsTextsInEitherLanguage)
         }
         translated.DestroyWindow();
     }
+    CInitLanguage::DeleteInstance();
+}
+
+// Only the languages shipped with a file are offered; the one chosen is the
+// code written, whatever its place in the list.
+TEST_F(LocalSetDlgTest, TheLanguageListOffersTheLanguagesWithAFile)
+{
+    CInitLanguage* texts = CInitLanguage::GetInstance();
+    texts->Init(CString((std::string(std::getenv("KAVO_BIN_DIR")) + "/").c_str()));
+    texts->SetLanguage(2);
+    dlg.LoadSettings();
+    CComboBox* list = static_cast<CComboBox*>(dlg.GetDlgItem(IDC_LOCALSET_LANGUAGE));
+    ASSERT_NE(list, nullptr);
+    std::vector<CString> offered;
+    for (int i = 0; i < list->GetCount(); ++i) {
+        CString name;
+        list->GetLBText(i, name);
+        offered.push_back(name);
+    }
+    EXPECT_EQ(offered, (std::vector<CString>{L"Chinese", L"English"}));
+    CString shown;
+    list->GetLBText(list->GetCurSel(), shown);
+    EXPECT_EQ(shown, L"English");
+    list->SetCurSel(0);
+    Press(IDC_LOCALSET_SAVE);
+    EXPECT_EQ(host.targets.language, 1);
     CInitLanguage::DeleteInstance();
 }
 

@@ -147,4 +147,20 @@ TEST_F(PasswordDlgTest, UnlockPasswordChangesAtOnceForASuperUserOfType1)
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 
+TEST_F(PasswordDlgTest, TheSystemUserOfType0ChangesHisLoginPasswordLikeAnyUser)
+{
+    m_session.userName = L"system";
+    m_session.userType = 0;
+    m_session.allRights = 1;
+    m_session.loginPassword = L"operator";
+    m_dlg.Open(nullptr);
+    CString caption;
+    m_dlg.GetWindowText(caption);
+    EXPECT_EQ(caption, L"Login Password Config");
+    Enter(L"operator", L"n", L"n");
+    ASSERT_EQ(Requests408().size(), 1u);
+    Answer();
+    EXPECT_EQ(m_session.loginPassword, L"n");
+}
+
 } // namespace

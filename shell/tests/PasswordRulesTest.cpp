@@ -48,8 +48,6 @@ struct CheckCase
     const char* name;
     tagPasswordEntries entries;
     bool unlockMode;
-    const wchar_t* user;
-    int userType;
     PasswordStep expected;
 };
 
@@ -59,13 +57,12 @@ void PrintTo(const CheckCase& c, std::ostream* os)
 }
 
 const CheckCase kCheckCases[] = {
-    {"OldWrong", {L"x", L"n", L"n"}, false, L"operator", 1, PASSWORD_OLD_WRONG},
-    {"NewEntriesDiffer", {L"cur", L"n", L"m"}, false, L"operator", 1, PASSWORD_NEW_MISMATCH},
-    {"EmptyLoginPasswordAccepted", {L"cur", L"", L""}, false, L"operator", 1, PASSWORD_SEND_LOGIN},
-    {"EmptyUnlockPasswordRefused", {L"cur", L"", L""}, true, L"operator", 1, PASSWORD_NEW_EMPTY},
-    {"UnlockChangedAtOnce", {L"cur", L"n", L"n"}, true, L"operator", 1, PASSWORD_SET_UNLOCK},
-    {"AdministratorNamedOtherwiseSends", {L"cur", L"n", L"n"}, false, L"admin", 0, PASSWORD_SEND_LOGIN},
-    {"SystemIdentityRefused", {L"cur", L"n", L"n"}, false, L"system", 0, PASSWORD_REFUSED},
+    {"OldWrong", {L"x", L"n", L"n"}, false, PASSWORD_OLD_WRONG},
+    {"NewEntriesDiffer", {L"cur", L"n", L"m"}, false, PASSWORD_NEW_MISMATCH},
+    {"EmptyLoginPasswordAccepted", {L"cur", L"", L""}, false, PASSWORD_SEND_LOGIN},
+    {"EmptyUnlockPasswordRefused", {L"cur", L"", L""}, true, PASSWORD_NEW_EMPTY},
+    {"UnlockChangedAtOnce", {L"cur", L"n", L"n"}, true, PASSWORD_SET_UNLOCK},
+    {"LoginChangeSends", {L"cur", L"n", L"n"}, false, PASSWORD_SEND_LOGIN},
 };
 
 class PasswordCheck : public testing::TestWithParam<CheckCase>
@@ -75,7 +72,7 @@ class PasswordCheck : public testing::TestWithParam<CheckCase>
 TEST_P(PasswordCheck, StopsAtTheFirstFailedCheck)
 {
     const CheckCase& c = GetParam();
-    EXPECT_EQ(CheckPasswordChange(c.entries, L"cur", c.unlockMode, c.user, c.userType), c.expected);
+    EXPECT_EQ(CheckPasswordChange(c.entries, L"cur", c.unlockMode), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, PasswordCheck, testing::ValuesIn(kCheckCases), kavo::test::PrintedName());

@@ -317,4 +317,22 @@ TEST_F(QuitUnlock, SuperUserButtonGrantsAllRightsWithTheUnlockPasswordAndLeaving
     EXPECT_EQ(m_session.allRights, 0);
 }
 
+TEST_F(QuitUnlock, AnOperatorCannotSetTheFirstUnlockPasswordAndGainsNoRight)
+{
+    CString message;
+    m_script.RunNext([&] {
+        m_script.RunNext([&] {
+            EnterUnlock(L"mine");
+            EnterUnlock(L"mine");
+            message = UnlockMessage();
+            Press(SLOT_UNLOCK, IDC_UNLOCK_CANCEL);
+        });
+        Press(SLOT_QUIT, IDC_QUIT_SUPER_ENTER);
+    });
+    RunQuitCommand(m_session);
+    EXPECT_EQ(message, CString(CUnlockCheck::kFirstRefused));
+    EXPECT_TRUE(m_session.unlockPassword.IsEmpty());
+    EXPECT_EQ(m_session.allRights, 0);
+}
+
 } // namespace

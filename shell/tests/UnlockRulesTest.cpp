@@ -102,24 +102,24 @@ TEST_F(UnlockCheckTest, WhoMaySetTheFirstUnlockPassword)
     SetDefaultRights(ordinary);
     tagUserRights userManager = ordinary;
     userManager.bytes[RIGHT_USER] = 1;
+    tagUserRights everything;
+    GrantAllRights(everything);
     const struct
     {
         const char* name;
         int userType;
-        bool stationHasRights;
         const tagUserRights* rights;
         bool allowed;
     } cases[] = {
-        {"FirstUserOfANewStation", 1, false, &ordinary, true},
-        {"OrdinaryUserOfASetUpStation", 1, true, &ordinary, false},
-        {"UserManagerOfASetUpStation", 1, true, &userManager, true},
-        {"Administrator", 0, true, &ordinary, true},
+        {"OrdinaryUser", 1, &ordinary, false},
+        {"UserManager", 1, &userManager, false},
+        {"UserGrantedEveryRight", 1, &everything, true},
+        {"TypeZeroUser", 0, &ordinary, true},
     };
     for (const auto& c : cases) {
         m_unlock.Empty();
         m_check.Leave();
         m_account.userType = c.userType;
-        m_account.stationHasRights = c.stationHasRights;
         m_account.rights = c.rights;
         for (int attempt = 0; attempt < 2; ++attempt) {
             const tagUnlockReply reply = Enter(1, L"first");

@@ -53,9 +53,7 @@ TEST_F(UserRightsTest, FileOfUserOnServerIsServerUnderscoreUser)
 {
     SetDefaultRights(m_rights);
     m_rights.bytes[5] = 1;
-    EXPECT_FALSE(StationHasRightsFiles(m_folder.Folder())) << "nobody's rights set yet";
     ASSERT_TRUE(SaveUserRights(m_rights, m_folder.Folder(), L"10.0.0.5", L"op"));
-    EXPECT_TRUE(StationHasRightsFiles(m_folder.Folder()));
     EXPECT_EQ(std::filesystem::file_size(File("10.0.0.5_op.pw")), 28u);
 
     tagUserRights loaded{};

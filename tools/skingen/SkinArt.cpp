@@ -129,6 +129,37 @@ void DrawGlyph(QPainter& p, const QRect& box, const QString& name, const QColor&
         p.drawLine(lens.bottomRight() - QPoint(s / 10, s / 10), g.bottomRight());
         return;
     }
+    // PTZ: a dot with an arrow head on each of its four sides.
+    if (name == QLatin1String("ptz"))
+    {
+        const int h = std::max(2, s / 4);
+        const QPoint c = g.center();
+        p.setPen(Qt::NoPen);
+        p.drawEllipse(QRect(c.x() - h / 2, c.y() - h / 2, h, h));
+        p.drawPolygon(QPolygon() << QPoint(c.x(), g.top()) << QPoint(c.x() - h, g.top() + h) << QPoint(c.x() + h, g.top() + h));
+        p.drawPolygon(QPolygon() << QPoint(c.x(), g.bottom()) << QPoint(c.x() - h, g.bottom() - h)
+                                 << QPoint(c.x() + h, g.bottom() - h));
+        p.drawPolygon(QPolygon() << QPoint(g.left(), c.y()) << QPoint(g.left() + h, c.y() - h) << QPoint(g.left() + h, c.y() + h));
+        p.drawPolygon(QPolygon() << QPoint(g.right(), c.y()) << QPoint(g.right() - h, c.y() - h)
+                                 << QPoint(g.right() - h, c.y() + h));
+        return;
+    }
+    // Settings: a cog, a ring with eight teeth.
+    if (name == QLatin1String("gear"))
+    {
+        const QPointF c = QRectF(g).center();
+        const double outer = s / 2.0;
+        const double inner = s / 3.0;
+        for (int i = 0; i < 8; ++i)
+        {
+            const double a = i * std::numbers::pi / 4;
+            p.drawLine(QPointF(c.x() + inner * std::cos(a), c.y() + inner * std::sin(a)),
+                       QPointF(c.x() + outer * std::cos(a), c.y() + outer * std::sin(a)));
+        }
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(c, inner, inner);
+        return;
+    }
     if (name == QLatin1String("star"))
     {
         QPolygonF star;

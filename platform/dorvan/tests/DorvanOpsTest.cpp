@@ -2,6 +2,7 @@
 
 #include "platform/dorvan/MemoryBlock.h"
 #include "platform/dorvan/detail/DorvanCodes.h"
+#include "platform/win/Clock.h"
 
 #include <algorithm>
 #include <cstring>
@@ -410,6 +411,27 @@ TEST_F(DorvanOps, CameraWithoutPtzIgnoresMovesAndLogsThem)
     std::vector<std::string> lines = Lines();
     EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
                             [](const std::string& l) { return l.find("NoPtz=1") != std::string::npos; }));
+}
+
+// A held button repeats its move every 60 ms: the camera's refusal is one
+// row per press, and the next press is refused with a row of its own.
+TEST_F(DorvanOps, AHeldMoveOnACameraWithoutPtzIsOneRefusedRowPerPress)
+{
+    Login();
+    kavo::CFrozenClock clock;
+    const auto refusals = [this] {
+        const std::vector<std::string> lines = Lines();
+        return std::count_if(lines.begin(), lines.end(),
+                             [](const std::string& l) { return l.find("NoPtz=1") != std::string::npos; });
+    };
+    for (int repeat = 0; repeat < 17; ++repeat) {
+        Ask(PtzRequest(DORVAN_PTZ_MOVE, 0, 1, 5, 0));
+        kavo::CClock::Advance(60);
+    }
+    EXPECT_EQ(refusals(), 1);
+    kavo::CClock::Advance(1000);
+    Ask(PtzRequest(DORVAN_PTZ_MOVE, 0, 1, 5, 0));
+    EXPECT_EQ(refusals(), 2);
 }
 
 TEST_F(DorvanOps, GoingToAPresetBringsTheHeadBack)
