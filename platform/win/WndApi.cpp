@@ -311,12 +311,21 @@ bool BlockedByModal(QWidget* w)
 
 void kavo::win::detail::PassActivation(const WndRecord* hidden)
 {
-    // An owner that never takes the activation hands it on to its own owner.
-    QWidget* owner = ShownOwner(hidden, true);
+    // An owner that never takes the activation hands it on to its own owner;
+    // without a shown owner the top window that takes it does.
+    QWidget* next = ShownOwner(hidden, true);
+    for (HWND h : ZList()) {
+        if (next)
+            break;
+        const WndRecord* r = Record(h);
+        QWidget* w = r && r != hidden && !r->destroying ? r->widget.data() : nullptr;
+        if (w && w->isWindow() && w->isVisible() && w->isEnabled() && !(r->exStyle & WS_EX_NOACTIVATE))
+            next = w;
+    }
     // The system may still name the hidden window active until it hears of the change.
     QWidget* active = QApplication::activeWindow();
-    if (owner && owner->isEnabled() && (!active || !active->isVisible()))
-        owner->activateWindow();
+    if (next && next->isEnabled() && (!active || !active->isVisible()))
+        next->activateWindow();
 }
 
 BOOL ShowWindow(HWND hWnd, int nCmdShow)
@@ -788,7 +797,9 @@ HWND GetForegroundWindow()
 
 HWND GetActiveWindow()
 {
-    return HandleOf(QApplication::activeWindow());
+    // A hidden window is not the active one, whatever the system last said.
+    QWidget* active = QApplication::activeWindow();
+    return active && active->isVisible() ? HandleOf(active) : HWND();
 }
 
 HWND GetDesktopWindow()

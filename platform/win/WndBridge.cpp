@@ -379,6 +379,12 @@ bool Bridge::eventFilter(QObject* watched, QEvent* event)
         CallWndProc(rec->pWnd, WM_KILLFOCUS, 0, 0);
         return false;
     case QEvent::WindowActivate:
+        // An activation asked for before the window was hidden arrives after:
+        // a hidden window does not keep it, its owner takes it.
+        if (widget->isWindow() && !widget->isVisible()) {
+            PassActivation(rec);
+            return false;
+        }
         if (widget->isWindow()) {
             TouchTopLevel(hWnd);
             CallWndProc(rec->pWnd, WM_ACTIVATE, WA_ACTIVE, 0);

@@ -97,6 +97,11 @@ TEST(OwnedActivation, ShownWindowTakesTheActivationAndHandsItToItsOwnerWhenHidde
     EXPECT_TRUE(PumpUntil([&] { return GetActiveWindow() == dialog.m_hWnd; })) << "shown again, it takes it again";
     dialog.ShowWindow(SW_HIDE);
     EXPECT_TRUE(PumpUntil([&] { return GetActiveWindow() == main.m_hWnd; })) << "the owner's owner does not take it";
+    // Hidden before the system hands it the activation it asked for: the owner's owner keeps it.
+    dialog.ShowWindow(SW_SHOW);
+    dialog.ShowWindow(SW_HIDE);
+    PumpFor(100);
+    EXPECT_EQ(GetActiveWindow(), main.m_hWnd);
     dialog.DestroyWindow();
     bar.DestroyWindow();
     main.DestroyWindow();
