@@ -350,6 +350,173 @@ TEST_F(AlarmPlanDlgTest, ReopeningSelectsTheFirstPlanAndShowsItsEntries)
     EXPECT_EQ(m_dlg.Entries().GetItemCount(), 1);
 }
 
+// The plan editor's commands as a user gives them, through its message map:
+// the engine holds plan 0 "A" (stopped) and task 0 "Subzone1".
+struct PlanStep
+{
+    enum Kind { kClick, kDropdown, kPickTask, kName, kCell, kAnswer } kind;
+    int id = 0;
+    const wchar_t* text = L"";
+    int column = 0;
+};
+
+struct PlanCommandCase
+{
+    const char* label;
+    std::vector<PlanStep> steps;
+    std::vector<CString> boxes;
+    std::vector<int> logCodes;
+    // The engine's plans afterwards, as "name:entries".
+    std::vector<std::wstring> enginePlans;
+};
+
+class AlarmPlanCommandTest : public AlarmEditorsFixture, public ::testing::WithParamInterface<PlanCommandCase>
+{
+protected:
+    void SetUp() override
+    {
+        AlarmEditorsFixture::SetUp();
+        AlarmTaskMap tasks;
+        tasks[0] = EngineTask(0, L"Subzone1");
+        m_engine->SetTaskList(tasks);
+        AlarmPlanMap plans;
+        plans[0].id = 0;
+        SetPlanName(plans[0], L"A");
+        plans[0].change = kChangeStored;
+        m_engine->SetPlanList(plans);
+        ASSERT_TRUE(m_dlg.Create(CAlarmPlanDlg::IDD, nullptr));
+        m_dlg.PrepareToShow();
+        m_dlg.ShowWindow(SW_SHOW);
+    }
+
+    void TearDown() override
+    {
+        m_dlg.DestroyWindow();
+        AlarmEditorsFixture::TearDown();
+    }
+
+    void Run(const PlanStep& step)
+    {
+        switch (step.kind) {
+        case PlanStep::kClick: {
+            CWnd* button = m_dlg.GetDlgItem(step.id);
+            ASSERT_NE(button, nullptr);
+            ASSERT_TRUE(button->IsWindowEnabled()) << step.id;
+            m_dlg.SendMessage(WM_COMMAND, MAKEWPARAM(step.id, BN_CLICKED),
+                              LPARAM(button->GetSafeHwnd()));
+            break;
+        }
+        case PlanStep::kDropdown:
+            m_dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_APLAN_NAME_COMBO, CBN_DROPDOWN),
+                              LPARAM(m_dlg.GetDlgItem(IDC_APLAN_NAME_COMBO)->GetSafeHwnd()));
+            break;
+        case PlanStep::kPickTask:
+            m_dlg.TaskList().SetCurSel(step.id);
+            break;
+        case PlanStep::kName:
+            m_dlg.NameEdit().SetWindowText(step.text);
+            break;
+        case PlanStep::kCell:
+            m_dlg.Entries().SetItemText(step.id, step.column, step.text);
+            break;
+        case PlanStep::kAnswer:
+            m_ui.QueueMessageBoxAnswer(step.id);
+            break;
+        }
+    }
+
+    CAlarmPlanDlg m_dlg;
+};
+
+TEST_P(AlarmPlanCommandTest, EachCommandEndsInItsMessageLogAndStoredPlans)
+{
+    const PlanCommandCase& c = GetParam();
+    for (const PlanStep& step : c.steps)
+        Run(step);
+    std::vector<CString> boxes;
+    for (const auto& box : m_ui.MessageBoxes())
+        boxes.push_back(box.text);
+    EXPECT_EQ(boxes, c.boxes);
+    std::vector<int> codes;
+    for (int code : {1018, 1019, 1020})
+        if (!Posted(code).empty())
+            codes.push_back(code);
+    EXPECT_EQ(codes, c.logCodes);
+    AlarmPlanMap plans;
+    m_engine->GetPlanList(plans);
+    std::vector<std::wstring> stored;
+    for (const auto& [id, plan] : plans)
+        stored.push_back(PlanName(plan) + L":" + std::to_wstring(plan.entries.size()));
+    EXPECT_EQ(stored, c.enginePlans);
+}
+
+constexpr PlanStep Click(int id) { return {PlanStep::kClick, id}; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AlarmPlanCommandTest,
+    ::testing::Values(
+        PlanCommandCase{"AddWithoutATask",
+                        {Click(IDC_APLAN_NEW), Click(IDC_APLAN_ADD)},
+                        {L"Please select one alarm area"},
+                        {},
+                        {L"A:0"}},
+        PlanCommandCase{"RemoveWithoutARow",
+                        {Click(IDC_APLAN_NEW), Click(IDC_APLAN_REMOVE)},
+                        {L"please select one channel to remove!"},
+                        {},
+                        {L"A:0"}},
+        PlanCommandCase{"NewWithOneTaskTwice",
+                        {Click(IDC_APLAN_NEW), {PlanStep::kPickTask, 0}, Click(IDC_APLAN_ADD),
+                         {PlanStep::kPickTask, 0}, Click(IDC_APLAN_ADD), Click(IDC_APLAN_SAVE)},
+                        {},
+                        {1018},
+                        {L"A:0", L"Project2:2"}},
+        PlanCommandCase{"NameOfAnotherPlan",
+                        {Click(IDC_APLAN_NEW), {PlanStep::kName, 0, L"A"}, Click(IDC_APLAN_SAVE)},
+                        {L"This alarmplan exists!"},
+                        {},
+                        {L"A:0"}},
+        PlanCommandCase{"ModifyAndSave",
+                        {Click(IDC_APLAN_MODIFY), {PlanStep::kPickTask, 0}, Click(IDC_APLAN_ADD),
+                         {PlanStep::kName, 0, L"Night"}, Click(IDC_APLAN_SAVE)},
+                        {},
+                        {1019},
+                        {L"Night:1"}},
+        PlanCommandCase{"DeleteAnsweredYes",
+                        {{PlanStep::kAnswer, IDYES}, Click(IDC_APLAN_DELETE)},
+                        {L"Are you sure to delete the plan?"},
+                        {1020},
+                        {}},
+        PlanCommandCase{"DeleteAnsweredNo",
+                        {{PlanStep::kAnswer, IDNO}, Click(IDC_APLAN_DELETE)},
+                        {L"Are you sure to delete the plan?"},
+                        {},
+                        {L"A:0"}},
+        PlanCommandCase{"DropdownReadsTheTimesBack",
+                        {Click(IDC_APLAN_MODIFY), {PlanStep::kPickTask, 0}, Click(IDC_APLAN_ADD),
+                         {PlanStep::kCell, 0, L"10:00", 1}, {PlanStep::kCell, 0, L"09:59", 2},
+                         {PlanStep::kDropdown}},
+                        {L"Endtime must be more than Starttime!"},
+                        {},
+                        {L"A:0"}},
+        PlanCommandCase{"CancelDropsTheNewPlan",
+                        {Click(IDC_APLAN_NEW), Click(IDC_APLAN_CANCEL), Click(IDC_APLAN_EXIT)},
+                        {},
+                        {},
+                        {L"A:0"}}),
+    [](const ::testing::TestParamInfo<PlanCommandCase>& info) { return std::string(info.param.label); });
+
+TEST_F(AlarmPlanDlgTest, ExitHidesTheEditorWithoutAnEngineCommand)
+{
+    m_dlg.ShowWindow(SW_SHOW);
+    CWnd* exitButton = m_dlg.GetDlgItem(IDC_APLAN_EXIT);
+    m_dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_APLAN_EXIT, BN_CLICKED),
+                      LPARAM(exitButton->GetSafeHwnd()));
+    EXPECT_FALSE(m_dlg.IsWindowVisible());
+    EXPECT_TRUE(m_ui.MessageBoxes().empty());
+    EXPECT_TRUE(m_dlg.Plans().empty());
+}
+
 // A parent for the chooser that keeps what OK hands it.
 class CChoiceParent : public CWnd, public IIDmsTaskChoiceTarget, public IIDmsRelationChoiceTarget
 {

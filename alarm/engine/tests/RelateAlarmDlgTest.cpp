@@ -207,6 +207,41 @@ TEST_F(RelateAlarmDlgTest, AddOnACameraChannelMakesTheChosenRuleWithItsCheckCell
     EXPECT_FALSE(chooser.IsWindowVisible());
 }
 
+TEST_F(RelateAlarmDlgTest, TheChoosersButtonsCloseItAndOnlyTickedFreeTypesBecomeRules)
+{
+    CReSelectTypeDlg& chooser = m_dlg.TypeChooser();
+    const auto click = [&chooser](int id) {
+        CWnd* button = chooser.GetDlgItem(id);
+        ASSERT_NE(button, nullptr);
+        chooser.SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), LPARAM(button->GetSafeHwnd()));
+    };
+    // Cancel with a box ticked: closed, nothing made.
+    AddOn(ItemOf(FL_NODE_DEVICE, "D1", 2));
+    ASSERT_TRUE(chooser.IsWindowVisible());
+    chooser.CheckDlgButton(IDC_RETYPE_LOSE, BST_CHECKED);
+    click(IDC_RETYPE_CANCEL);
+    EXPECT_FALSE(chooser.IsWindowVisible());
+    EXPECT_TRUE(m_dlg.Rules().empty());
+    // OK with nothing ticked: closed, nothing made.
+    AddOn(ItemOf(FL_NODE_DEVICE, "D1", 2));
+    ASSERT_TRUE(chooser.IsWindowVisible());
+    EXPECT_EQ(chooser.IsDlgButtonChecked(IDC_RETYPE_LOSE), BST_UNCHECKED);
+    click(IDC_RETYPE_OK);
+    EXPECT_FALSE(chooser.IsWindowVisible());
+    EXPECT_TRUE(m_dlg.Rules().empty());
+    // OK with a tick: one rule of that type; the type is then taken.
+    AddOn(ItemOf(FL_NODE_DEVICE, "D1", 2));
+    chooser.CheckDlgButton(IDC_RETYPE_DETECT, BST_CHECKED);
+    click(IDC_RETYPE_OK);
+    EXPECT_EQ(OnlyRule().alarmtype, kRelateMotion);
+    AddOn(ItemOf(FL_NODE_DEVICE, "D1", 2));
+    EXPECT_FALSE(chooser.GetDlgItem(IDC_RETYPE_DETECT)->IsWindowEnabled());
+    EXPECT_EQ(chooser.IsDlgButtonChecked(IDC_RETYPE_DETECT), BST_CHECKED);
+    EXPECT_TRUE(chooser.GetDlgItem(IDC_RETYPE_COVER)->IsWindowEnabled());
+    click(IDC_RETYPE_OK);
+    EXPECT_EQ(m_dlg.Rules().size(), 1u);
+}
+
 TEST_F(RelateAlarmDlgTest, AddOnARecorderMakesItsDisconnectionRuleAtOnceAndOnlyOnce)
 {
     AddOn(ItemOf(FL_NODE_DEVICE, "D1"));
