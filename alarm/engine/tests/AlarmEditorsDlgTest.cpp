@@ -678,6 +678,71 @@ TEST_F(GlobalAlarmDlgTest, AHideByAnotherWindowKeepsTheUnsavedPageAndOpeningAgai
     EXPECT_TRUE(m_ui.MessageBoxes().empty());
 }
 
+TEST_F(GlobalAlarmDlgTest, ItsCommandsSwitchKindsEnableBrowseSaveAndTheEnginesReportReopensSave)
+{
+    m_dlg.ShowWindow(SW_SHOW);
+    const auto send = [this](int id, int code) {
+        CWnd* control = m_dlg.GetDlgItem(id);
+        ASSERT_NE(control, nullptr) << id;
+        m_dlg.SendMessage(WM_COMMAND, MAKEWPARAM(id, code), LPARAM(control->GetSafeHwnd()));
+    };
+    const auto enabled = [this](int id) { return m_dlg.GetDlgItem(id)->IsWindowEnabled() != FALSE; };
+    static constexpr std::pair<UINT, int> kKinds[] = {{145, 4}, {1039, 3}, {1038, 1}, {1036, 2}, {146, 6}, {147, 5}};
+    for (const auto& [command, kind] : kKinds) {
+        m_dlg.SendMessage(WM_COMMAND, command, 0);
+        EXPECT_EQ(m_dlg.GetKind(), kind) << command;
+    }
+    m_dlg.SendMessage(WM_COMMAND, 1039, 0);
+
+    // Sound on: Browse opens, the seconds wait for "Fix Second".
+    EXPECT_FALSE(enabled(IDC_GLOBAL_BROWSE));
+    m_dlg.CheckDlgButton(IDC_GLOBAL_SOUND, BST_CHECKED);
+    send(IDC_GLOBAL_SOUND, BN_CLICKED);
+    EXPECT_TRUE(enabled(IDC_GLOBAL_BROWSE));
+    EXPECT_FALSE(enabled(IDC_GLOBAL_SOUND_SECONDS));
+    auto* duration = dynamic_cast<CComboBox*>(m_dlg.GetDlgItem(IDC_GLOBAL_SOUND_TIME));
+    ASSERT_NE(duration, nullptr);
+    ASSERT_EQ(duration->GetItemData(1), 2u);
+    duration->SetCurSel(1);
+    send(IDC_GLOBAL_SOUND_TIME, CBN_SELCHANGE);
+    EXPECT_EQ(m_dlg.IsDlgButtonChecked(IDC_GLOBAL_SOUND_FIX), BST_CHECKED);
+    EXPECT_TRUE(enabled(IDC_GLOBAL_SOUND_SECONDS));
+    m_dlg.SetDlgItemText(IDC_GLOBAL_SOUND_SECONDS, L"20000");
+
+    m_ui.QueueFileDialogAnswer({true, {CString(L"/opt/Sound/bell.wav")}, 1});
+    send(IDC_GLOBAL_BROWSE, BN_CLICKED);
+    ASSERT_EQ(m_ui.FileDialogs().size(), 1u);
+    EXPECT_TRUE(m_ui.FileDialogs()[0].open);
+    EXPECT_EQ(m_ui.FileDialogs()[0].defaultExt, CString(L"Audio"));
+    CString file;
+    m_dlg.GetDlgItemText(IDC_GLOBAL_SOUND_FILE, file);
+    EXPECT_EQ(file, CString(L"/opt/Sound/bell.wav"));
+
+    send(IDC_GLOBAL_SAVE, BN_CLICKED);
+    EXPECT_FALSE(enabled(IDC_GLOBAL_SAVE));
+    CString seconds;
+    m_dlg.GetDlgItemText(IDC_GLOBAL_SOUND_SECONDS, seconds);
+    EXPECT_EQ(seconds, CString(L"10000"));
+    AlarmGlobalList stored;
+    m_engine->GetGlobalAlarmList(stored);
+    const tagAlarmGlobal* motion = FindGlobalSetting(stored, 3);
+    ASSERT_NE(motion, nullptr);
+    EXPECT_EQ(motion->actions & 0x1, 0x1);
+    EXPECT_EQ(motion->soundDuration, 10000);
+    EXPECT_EQ(motion->soundOptions & 0x10002, 0x10002);
+    EXPECT_STREQ(motion->soundFile, "/opt/Sound/bell.wav");
+    EXPECT_EQ(Posted(1023).size(), 1u);
+
+    // The engine's saved report opens Save again and clears the mark.
+    RunEngine();
+    Deliver();
+    EXPECT_TRUE(enabled(IDC_GLOBAL_SAVE));
+    EXPECT_FALSE(m_dlg.IsChanged());
+    send(IDC_GLOBAL_EXIT, BN_CLICKED);
+    EXPECT_FALSE(m_dlg.IsWindowVisible());
+    EXPECT_TRUE(m_ui.MessageBoxes().empty());
+}
+
 TEST_F(GlobalAlarmDlgTest, AnUntouchedPageClosesWithoutAQuestion)
 {
     m_dlg.OnExit();
