@@ -571,6 +571,33 @@ TEST_F(IDmsChooserTest, ForATaskSourceOkHandsBackTwentyFiveBytesForTheRow)
     EXPECT_TRUE(m_parent.relationKinds.empty());
 }
 
+TEST_F(IDmsChooserTest, ItsCancelButtonHandsNothingOnAndItsOkButtonHandsTheChoiceOn)
+{
+    const auto click = [this](int id) {
+        CWnd* button = m_chooser.GetDlgItem(id);
+        ASSERT_NE(button, nullptr) << id;
+        m_chooser.SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), LPARAM(button->GetSafeHwnd()));
+    };
+    const auto shown = [this] { return (m_chooser.GetStyle() & WS_VISIBLE) != 0; };
+    char kinds[25] = {};
+    m_chooser.ShowForTask(kinds, 2);
+    m_chooser.ShowWindow(SW_SHOW);
+    ASSERT_TRUE(shown());
+    m_chooser.List().ToggleCellCheck(7, 1);
+    click(146);
+    EXPECT_FALSE(shown());
+    EXPECT_TRUE(m_parent.taskKinds.empty());
+
+    m_chooser.ShowForTask(kinds, 2);
+    m_chooser.ShowWindow(SW_SHOW);
+    m_chooser.List().ToggleCellCheck(7, 1);
+    click(145);
+    EXPECT_FALSE(shown());
+    ASSERT_EQ(m_parent.taskKinds.size(), 25u);
+    EXPECT_EQ(m_parent.taskKinds[7], 1);
+    EXPECT_EQ(m_parent.taskRow, 2);
+}
+
 TEST_F(IDmsChooserTest, ForARelationDisconnectComesFirstAndAChosenKindStaysChosen)
 {
     char kinds[26] = {};
