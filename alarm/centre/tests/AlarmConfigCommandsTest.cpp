@@ -1,6 +1,8 @@
 #include "alarm/centre/tests/AlarmCentreFixture.h"
 
 #include "platform/win/UiHook.h"
+#include "platform/win/WinApp.h"
+#include "res/resource.h"
 
 namespace alarmcentretest {
 namespace {
@@ -82,8 +84,70 @@ TEST_F(AlarmExportCommandTest, ExportSaysWhetherTheFileWasWrittenAndCancelDoesNo
 
 TEST_F(AlarmExportCommandTest, TheEnginesImportReportDeletesTheBinaries)
 {
-    m_dlg.DeleteConfigFiles();
+    tagLogicMsg report = MakeLogicMsg(DORVAN_DELETE_CONFIG_FILES);
+    m_context->m_msgWnd.PushMessage(&report);
+    m_context->m_msgWnd.DrainQueue();
     EXPECT_EQ(m_engine->deletions, 1);
+}
+
+// The bottom tool bar as the centre reaches it through its slot: the
+// commands it was sent.
+class CBottomBarDouble : public CWnd
+{
+public:
+    BOOL OnCommand(WPARAM wParam, LPARAM) override
+    {
+        commands.push_back(LOWORD(wParam));
+        return TRUE;
+    }
+    std::vector<UINT> commands;
+};
+
+class AlarmEditorCommandTest : public AlarmCentreFixture
+{
+protected:
+    void SetUp() override
+    {
+        AlarmCentreFixture::SetUp();
+        ASSERT_TRUE(m_bar.CreateEx(0, AfxRegisterWndClass(0), L"bottom", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
+        m_context->SetWindow(SLOT_BOTTOM_TOOL, &m_bar);
+    }
+
+    void TearDown() override
+    {
+        m_context->SetWindow(SLOT_BOTTOM_TOOL, nullptr);
+        m_bar.DestroyWindow();
+        AlarmCentreFixture::TearDown();
+    }
+
+    CBottomBarDouble m_bar;
+};
+
+TEST_F(AlarmEditorCommandTest, TheEditorAndStopCommandsAreForwardedToTheBottomBar)
+{
+    static constexpr struct
+    {
+        UINT button;
+        UINT forwarded;
+    } kCases[] = {{1101, ID_ALARM_TASK},
+                  {1102, ID_ALARM_PLAN},
+                  {1103, ID_ALARM_RELATE},
+                  {1104, ID_ALARM_GLOBAL},
+                  {1105, ID_ALARM_STOP_ALL}};
+    for (const auto& c : kCases) {
+        m_bar.commands.clear();
+        m_dlg.SendMessage(WM_COMMAND, c.button, 0);
+        EXPECT_EQ(m_bar.commands, std::vector<UINT>{c.forwarded}) << c.button;
+    }
+    EXPECT_TRUE(m_engine->commands.empty());
+}
+
+TEST_F(AlarmEditorCommandTest, WithoutTheBottomBarTheCommandsDoNothing)
+{
+    m_context->SetWindow(SLOT_BOTTOM_TOOL, nullptr);
+    for (UINT button = 1101; button <= 1105; ++button)
+        m_dlg.SendMessage(WM_COMMAND, button, 0);
+    EXPECT_TRUE(m_bar.commands.empty());
 }
 
 } // namespace

@@ -350,6 +350,173 @@ TEST_F(AlarmPlanDlgTest, ReopeningSelectsTheFirstPlanAndShowsItsEntries)
     EXPECT_EQ(m_dlg.Entries().GetItemCount(), 1);
 }
 
+// The plan editor's commands as a user gives them, through its message map:
+// the engine holds plan 0 "A" (stopped) and task 0 "Subzone1".
+struct PlanStep
+{
+    enum Kind { kClick, kDropdown, kPickTask, kName, kCell, kAnswer } kind;
+    int id = 0;
+    const wchar_t* text = L"";
+    int column = 0;
+};
+
+struct PlanCommandCase
+{
+    const char* label;
+    std::vector<PlanStep> steps;
+    std::vector<CString> boxes;
+    std::vector<int> logCodes;
+    // The engine's plans afterwards, as "name:entries".
+    std::vector<std::wstring> enginePlans;
+};
+
+class AlarmPlanCommandTest : public AlarmEditorsFixture, public ::testing::WithParamInterface<PlanCommandCase>
+{
+protected:
+    void SetUp() override
+    {
+        AlarmEditorsFixture::SetUp();
+        AlarmTaskMap tasks;
+        tasks[0] = EngineTask(0, L"Subzone1");
+        m_engine->SetTaskList(tasks);
+        AlarmPlanMap plans;
+        plans[0].id = 0;
+        SetPlanName(plans[0], L"A");
+        plans[0].change = kChangeStored;
+        m_engine->SetPlanList(plans);
+        ASSERT_TRUE(m_dlg.Create(CAlarmPlanDlg::IDD, nullptr));
+        m_dlg.PrepareToShow();
+        m_dlg.ShowWindow(SW_SHOW);
+    }
+
+    void TearDown() override
+    {
+        m_dlg.DestroyWindow();
+        AlarmEditorsFixture::TearDown();
+    }
+
+    void Run(const PlanStep& step)
+    {
+        switch (step.kind) {
+        case PlanStep::kClick: {
+            CWnd* button = m_dlg.GetDlgItem(step.id);
+            ASSERT_NE(button, nullptr);
+            ASSERT_TRUE(button->IsWindowEnabled()) << step.id;
+            m_dlg.SendMessage(WM_COMMAND, MAKEWPARAM(step.id, BN_CLICKED),
+                              LPARAM(button->GetSafeHwnd()));
+            break;
+        }
+        case PlanStep::kDropdown:
+            m_dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_APLAN_NAME_COMBO, CBN_DROPDOWN),
+                              LPARAM(m_dlg.GetDlgItem(IDC_APLAN_NAME_COMBO)->GetSafeHwnd()));
+            break;
+        case PlanStep::kPickTask:
+            m_dlg.TaskList().SetCurSel(step.id);
+            break;
+        case PlanStep::kName:
+            m_dlg.NameEdit().SetWindowText(step.text);
+            break;
+        case PlanStep::kCell:
+            m_dlg.Entries().SetItemText(step.id, step.column, step.text);
+            break;
+        case PlanStep::kAnswer:
+            m_ui.QueueMessageBoxAnswer(step.id);
+            break;
+        }
+    }
+
+    CAlarmPlanDlg m_dlg;
+};
+
+TEST_P(AlarmPlanCommandTest, EachCommandEndsInItsMessageLogAndStoredPlans)
+{
+    const PlanCommandCase& c = GetParam();
+    for (const PlanStep& step : c.steps)
+        Run(step);
+    std::vector<CString> boxes;
+    for (const auto& box : m_ui.MessageBoxes())
+        boxes.push_back(box.text);
+    EXPECT_EQ(boxes, c.boxes);
+    std::vector<int> codes;
+    for (int code : {1018, 1019, 1020})
+        if (!Posted(code).empty())
+            codes.push_back(code);
+    EXPECT_EQ(codes, c.logCodes);
+    AlarmPlanMap plans;
+    m_engine->GetPlanList(plans);
+    std::vector<std::wstring> stored;
+    for (const auto& [id, plan] : plans)
+        stored.push_back(PlanName(plan) + L":" + std::to_wstring(plan.entries.size()));
+    EXPECT_EQ(stored, c.enginePlans);
+}
+
+constexpr PlanStep Click(int id) { return {PlanStep::kClick, id}; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AlarmPlanCommandTest,
+    ::testing::Values(
+        PlanCommandCase{"AddWithoutATask",
+                        {Click(IDC_APLAN_NEW), Click(IDC_APLAN_ADD)},
+                        {L"Please select one alarm area"},
+                        {},
+                        {L"A:0"}},
+        PlanCommandCase{"RemoveWithoutARow",
+                        {Click(IDC_APLAN_NEW), Click(IDC_APLAN_REMOVE)},
+                        {L"please select one channel to remove!"},
+                        {},
+                        {L"A:0"}},
+        PlanCommandCase{"NewWithOneTaskTwice",
+                        {Click(IDC_APLAN_NEW), {PlanStep::kPickTask, 0}, Click(IDC_APLAN_ADD),
+                         {PlanStep::kPickTask, 0}, Click(IDC_APLAN_ADD), Click(IDC_APLAN_SAVE)},
+                        {},
+                        {1018},
+                        {L"A:0", L"Project2:2"}},
+        PlanCommandCase{"NameOfAnotherPlan",
+                        {Click(IDC_APLAN_NEW), {PlanStep::kName, 0, L"A"}, Click(IDC_APLAN_SAVE)},
+                        {L"This alarmplan exists!"},
+                        {},
+                        {L"A:0"}},
+        PlanCommandCase{"ModifyAndSave",
+                        {Click(IDC_APLAN_MODIFY), {PlanStep::kPickTask, 0}, Click(IDC_APLAN_ADD),
+                         {PlanStep::kName, 0, L"Night"}, Click(IDC_APLAN_SAVE)},
+                        {},
+                        {1019},
+                        {L"Night:1"}},
+        PlanCommandCase{"DeleteAnsweredYes",
+                        {{PlanStep::kAnswer, IDYES}, Click(IDC_APLAN_DELETE)},
+                        {L"Are you sure to delete the plan?"},
+                        {1020},
+                        {}},
+        PlanCommandCase{"DeleteAnsweredNo",
+                        {{PlanStep::kAnswer, IDNO}, Click(IDC_APLAN_DELETE)},
+                        {L"Are you sure to delete the plan?"},
+                        {},
+                        {L"A:0"}},
+        PlanCommandCase{"DropdownReadsTheTimesBack",
+                        {Click(IDC_APLAN_MODIFY), {PlanStep::kPickTask, 0}, Click(IDC_APLAN_ADD),
+                         {PlanStep::kCell, 0, L"10:00", 1}, {PlanStep::kCell, 0, L"09:59", 2},
+                         {PlanStep::kDropdown}},
+                        {L"Endtime must be more than Starttime!"},
+                        {},
+                        {L"A:0"}},
+        PlanCommandCase{"CancelDropsTheNewPlan",
+                        {Click(IDC_APLAN_NEW), Click(IDC_APLAN_CANCEL), Click(IDC_APLAN_EXIT)},
+                        {},
+                        {},
+                        {L"A:0"}}),
+    [](const ::testing::TestParamInfo<PlanCommandCase>& info) { return std::string(info.param.label); });
+
+TEST_F(AlarmPlanDlgTest, ExitHidesTheEditorWithoutAnEngineCommand)
+{
+    m_dlg.ShowWindow(SW_SHOW);
+    CWnd* exitButton = m_dlg.GetDlgItem(IDC_APLAN_EXIT);
+    m_dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_APLAN_EXIT, BN_CLICKED),
+                      LPARAM(exitButton->GetSafeHwnd()));
+    EXPECT_FALSE(m_dlg.IsWindowVisible());
+    EXPECT_TRUE(m_ui.MessageBoxes().empty());
+    EXPECT_TRUE(m_dlg.Plans().empty());
+}
+
 // A parent for the chooser that keeps what OK hands it.
 class CChoiceParent : public CWnd, public IIDmsTaskChoiceTarget, public IIDmsRelationChoiceTarget
 {
@@ -402,6 +569,33 @@ TEST_F(IDmsChooserTest, ForATaskSourceOkHandsBackTwentyFiveBytesForTheRow)
     EXPECT_EQ(m_parent.taskKinds[24], 1);
     EXPECT_EQ(m_parent.taskKinds[1], 0);
     EXPECT_TRUE(m_parent.relationKinds.empty());
+}
+
+TEST_F(IDmsChooserTest, ItsCancelButtonHandsNothingOnAndItsOkButtonHandsTheChoiceOn)
+{
+    const auto click = [this](int id) {
+        CWnd* button = m_chooser.GetDlgItem(id);
+        ASSERT_NE(button, nullptr) << id;
+        m_chooser.SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), LPARAM(button->GetSafeHwnd()));
+    };
+    const auto shown = [this] { return (m_chooser.GetStyle() & WS_VISIBLE) != 0; };
+    char kinds[25] = {};
+    m_chooser.ShowForTask(kinds, 2);
+    m_chooser.ShowWindow(SW_SHOW);
+    ASSERT_TRUE(shown());
+    m_chooser.List().ToggleCellCheck(7, 1);
+    click(146);
+    EXPECT_FALSE(shown());
+    EXPECT_TRUE(m_parent.taskKinds.empty());
+
+    m_chooser.ShowForTask(kinds, 2);
+    m_chooser.ShowWindow(SW_SHOW);
+    m_chooser.List().ToggleCellCheck(7, 1);
+    click(145);
+    EXPECT_FALSE(shown());
+    ASSERT_EQ(m_parent.taskKinds.size(), 25u);
+    EXPECT_EQ(m_parent.taskKinds[7], 1);
+    EXPECT_EQ(m_parent.taskRow, 2);
 }
 
 TEST_F(IDmsChooserTest, ForARelationDisconnectComesFirstAndAChosenKindStaysChosen)
@@ -508,6 +702,71 @@ TEST_F(GlobalAlarmDlgTest, AHideByAnotherWindowKeepsTheUnsavedPageAndOpeningAgai
     EXPECT_EQ(FindGlobalSetting(stored, 3)->actions & 0x8, 0x8);
     ASSERT_NE(FindGlobalSetting(stored, 2), nullptr);
     EXPECT_STREQ(FindGlobalSetting(stored, 2)->soundFile, "/opt/Sound/alarm.wav");
+    EXPECT_TRUE(m_ui.MessageBoxes().empty());
+}
+
+TEST_F(GlobalAlarmDlgTest, ItsCommandsSwitchKindsEnableBrowseSaveAndTheEnginesReportReopensSave)
+{
+    m_dlg.ShowWindow(SW_SHOW);
+    const auto send = [this](int id, int code) {
+        CWnd* control = m_dlg.GetDlgItem(id);
+        ASSERT_NE(control, nullptr) << id;
+        m_dlg.SendMessage(WM_COMMAND, MAKEWPARAM(id, code), LPARAM(control->GetSafeHwnd()));
+    };
+    const auto enabled = [this](int id) { return m_dlg.GetDlgItem(id)->IsWindowEnabled() != FALSE; };
+    static constexpr std::pair<UINT, int> kKinds[] = {{145, 4}, {1039, 3}, {1038, 1}, {1036, 2}, {146, 6}, {147, 5}};
+    for (const auto& [command, kind] : kKinds) {
+        m_dlg.SendMessage(WM_COMMAND, command, 0);
+        EXPECT_EQ(m_dlg.GetKind(), kind) << command;
+    }
+    m_dlg.SendMessage(WM_COMMAND, 1039, 0);
+
+    // Sound on: Browse opens, the seconds wait for "Fix Second".
+    EXPECT_FALSE(enabled(IDC_GLOBAL_BROWSE));
+    m_dlg.CheckDlgButton(IDC_GLOBAL_SOUND, BST_CHECKED);
+    send(IDC_GLOBAL_SOUND, BN_CLICKED);
+    EXPECT_TRUE(enabled(IDC_GLOBAL_BROWSE));
+    EXPECT_FALSE(enabled(IDC_GLOBAL_SOUND_SECONDS));
+    auto* duration = dynamic_cast<CComboBox*>(m_dlg.GetDlgItem(IDC_GLOBAL_SOUND_TIME));
+    ASSERT_NE(duration, nullptr);
+    ASSERT_EQ(duration->GetItemData(1), 2u);
+    duration->SetCurSel(1);
+    send(IDC_GLOBAL_SOUND_TIME, CBN_SELCHANGE);
+    EXPECT_EQ(m_dlg.IsDlgButtonChecked(IDC_GLOBAL_SOUND_FIX), BST_CHECKED);
+    EXPECT_TRUE(enabled(IDC_GLOBAL_SOUND_SECONDS));
+    m_dlg.SetDlgItemText(IDC_GLOBAL_SOUND_SECONDS, L"20000");
+
+    m_ui.QueueFileDialogAnswer({true, {CString(L"/opt/Sound/bell.wav")}, 1});
+    send(IDC_GLOBAL_BROWSE, BN_CLICKED);
+    ASSERT_EQ(m_ui.FileDialogs().size(), 1u);
+    EXPECT_TRUE(m_ui.FileDialogs()[0].open);
+    EXPECT_EQ(m_ui.FileDialogs()[0].defaultExt, CString(L"Audio"));
+    CString file;
+    m_dlg.GetDlgItemText(IDC_GLOBAL_SOUND_FILE, file);
+    EXPECT_EQ(file, CString(L"/opt/Sound/bell.wav"));
+
+    send(IDC_GLOBAL_SAVE, BN_CLICKED);
+    EXPECT_FALSE(enabled(IDC_GLOBAL_SAVE));
+    CString seconds;
+    m_dlg.GetDlgItemText(IDC_GLOBAL_SOUND_SECONDS, seconds);
+    EXPECT_EQ(seconds, CString(L"10000"));
+    AlarmGlobalList stored;
+    m_engine->GetGlobalAlarmList(stored);
+    const tagAlarmGlobal* motion = FindGlobalSetting(stored, 3);
+    ASSERT_NE(motion, nullptr);
+    EXPECT_EQ(motion->actions & 0x1, 0x1);
+    EXPECT_EQ(motion->soundDuration, 10000);
+    EXPECT_EQ(motion->soundOptions & 0x10002, 0x10002);
+    EXPECT_STREQ(motion->soundFile, "/opt/Sound/bell.wav");
+    EXPECT_EQ(Posted(1023).size(), 1u);
+
+    // The engine's saved report opens Save again and clears the mark.
+    RunEngine();
+    Deliver();
+    EXPECT_TRUE(enabled(IDC_GLOBAL_SAVE));
+    EXPECT_FALSE(m_dlg.IsChanged());
+    send(IDC_GLOBAL_EXIT, BN_CLICKED);
+    EXPECT_FALSE(m_dlg.IsWindowVisible());
     EXPECT_TRUE(m_ui.MessageBoxes().empty());
 }
 

@@ -207,6 +207,41 @@ TEST_F(RelateAlarmDlgTest, AddOnACameraChannelMakesTheChosenRuleWithItsCheckCell
     EXPECT_FALSE(chooser.IsWindowVisible());
 }
 
+TEST_F(RelateAlarmDlgTest, TheChoosersButtonsCloseItAndOnlyTickedFreeTypesBecomeRules)
+{
+    CReSelectTypeDlg& chooser = m_dlg.TypeChooser();
+    const auto click = [&chooser](int id) {
+        CWnd* button = chooser.GetDlgItem(id);
+        ASSERT_NE(button, nullptr);
+        chooser.SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), LPARAM(button->GetSafeHwnd()));
+    };
+    // Cancel with a box ticked: closed, nothing made.
+    AddOn(ItemOf(FL_NODE_DEVICE, "D1", 2));
+    ASSERT_TRUE(chooser.IsWindowVisible());
+    chooser.CheckDlgButton(IDC_RETYPE_LOSE, BST_CHECKED);
+    click(IDC_RETYPE_CANCEL);
+    EXPECT_FALSE(chooser.IsWindowVisible());
+    EXPECT_TRUE(m_dlg.Rules().empty());
+    // OK with nothing ticked: closed, nothing made.
+    AddOn(ItemOf(FL_NODE_DEVICE, "D1", 2));
+    ASSERT_TRUE(chooser.IsWindowVisible());
+    EXPECT_EQ(chooser.IsDlgButtonChecked(IDC_RETYPE_LOSE), BST_UNCHECKED);
+    click(IDC_RETYPE_OK);
+    EXPECT_FALSE(chooser.IsWindowVisible());
+    EXPECT_TRUE(m_dlg.Rules().empty());
+    // OK with a tick: one rule of that type; the type is then taken.
+    AddOn(ItemOf(FL_NODE_DEVICE, "D1", 2));
+    chooser.CheckDlgButton(IDC_RETYPE_DETECT, BST_CHECKED);
+    click(IDC_RETYPE_OK);
+    EXPECT_EQ(OnlyRule().alarmtype, kRelateMotion);
+    AddOn(ItemOf(FL_NODE_DEVICE, "D1", 2));
+    EXPECT_FALSE(chooser.GetDlgItem(IDC_RETYPE_DETECT)->IsWindowEnabled());
+    EXPECT_EQ(chooser.IsDlgButtonChecked(IDC_RETYPE_DETECT), BST_CHECKED);
+    EXPECT_TRUE(chooser.GetDlgItem(IDC_RETYPE_COVER)->IsWindowEnabled());
+    click(IDC_RETYPE_OK);
+    EXPECT_EQ(m_dlg.Rules().size(), 1u);
+}
+
 TEST_F(RelateAlarmDlgTest, AddOnARecorderMakesItsDisconnectionRuleAtOnceAndOnlyOnce)
 {
     AddOn(ItemOf(FL_NODE_DEVICE, "D1"));
@@ -406,6 +441,63 @@ TEST_F(RelateAlarmDlgTest, TheOutputPageListsCdsServersAndReturnsATvWallTargetOn
     page.GetOutputs(cds, tts, send, tvwall, ruleId);
     EXPECT_TRUE(tvwall.empty());
     EXPECT_EQ(ruleId, id);
+}
+
+TEST_F(RelateAlarmDlgTest, TheOutputPagesButtonsAndTabsEditTheRulesMessageAndVoiceTargets)
+{
+    AddOn(ItemOf(FL_NODE_DEVICE, "D1"));
+    m_dlg.OnCellButton(MAKEWPARAM(0, CRelateAlarmDlg::kColOutput), 0);
+    CAlarmOutConfig& page = m_dlg.OutputPage();
+    ASSERT_TRUE(page.IsWindowVisible());
+    const auto click = [&page](int id) {
+        CWnd* button = page.GetDlgItem(id);
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(button->IsWindowEnabled()) << id;
+        page.SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), LPARAM(button->GetSafeHwnd()));
+    };
+    const auto showTab = [&page](int tab) {
+        page.Tab().SetCurSel(tab);
+        NMHDR header{page.Tab().GetSafeHwnd(), IDC_OUTCFG_TAB, TCN_SELCHANGE};
+        page.SendMessage(WM_NOTIFY, IDC_OUTCFG_TAB, LPARAM(&header));
+    };
+    // Message tab: five rows, the second and fourth deleted, renumbered.
+    CProcessListCtrl& messages = page.MessageList();
+    for (int row = 0; row < 5; ++row)
+        click(IDC_OUTCFG_ADD);
+    ASSERT_EQ(messages.GetItemCount(), 5);
+    messages.SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
+    messages.SetItemState(3, LVIS_SELECTED, LVIS_SELECTED);
+    click(IDC_OUTCFG_DELETE);
+    ASSERT_EQ(messages.GetItemCount(), 3);
+    for (int row = 0; row < 3; ++row)
+        EXPECT_EQ(messages.GetItemText(row, 0), CString(std::to_wstring(row + 1).c_str()));
+    // Voice tab: its list shows, the message list hides.
+    showTab(1);
+    EXPECT_TRUE(page.VoiceList().IsWindowVisible());
+    EXPECT_FALSE(messages.IsWindowVisible());
+    click(IDC_OUTCFG_ADD);
+    EXPECT_EQ(page.VoiceList().GetItemCount(), 1);
+    // VMS tab: no rows to add to, the screen number shows.
+    showTab(2);
+    EXPECT_FALSE(page.GetDlgItem(IDC_OUTCFG_ADD)->IsWindowEnabled());
+    EXPECT_TRUE(page.GetDlgItem(IDC_OUTCFG_SCREEN)->IsWindowVisible());
+    EXPECT_FALSE(page.GetDlgItem(IDC_OUTCFG_WND)->IsWindowVisible());
+    showTab(0);
+    click(IDC_OUTCFG_OK);
+    EXPECT_FALSE(page.IsWindowVisible());
+    EXPECT_EQ(OnlyRule().send.size(), 3u);
+    EXPECT_EQ(OnlyRule().tts.size(), 1u);
+
+    // Cancel drops what was added since.
+    m_dlg.OnCellButton(MAKEWPARAM(0, CRelateAlarmDlg::kColOutput), 0);
+    EXPECT_EQ(messages.GetItemCount(), 3);
+    click(IDC_OUTCFG_ADD);
+    EXPECT_TRUE(page.m_bModified);
+    click(IDC_OUTCFG_CANCEL);
+    EXPECT_FALSE(page.IsWindowVisible());
+    EXPECT_FALSE(page.m_bModified);
+    EXPECT_FALSE(page.m_bLoaded);
+    EXPECT_EQ(OnlyRule().send.size(), 3u);
 }
 
 TEST_F(RelateAlarmDlgTest, UncheckingTvWallEmptiesTheRulesScreens)
