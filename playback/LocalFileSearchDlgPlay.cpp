@@ -3,6 +3,7 @@
 #include "core/language/InitLanguage.h"
 #include "playback/LocalFileOps.h"
 #include "platform/win/Afx.h"
+#include "platform/win/CommCtrl.h"
 #include "platform/win/CommonDialogs.h"
 #include "platform/win/Menu.h"
 
@@ -203,10 +204,11 @@ void CLocalFileSearchDlg::OnBtnDelete()
     }
 }
 
-void CLocalFileSearchDlg::OnListRClick(NMHDR*, LRESULT* pResult)
+void CLocalFileSearchDlg::OnListRClick(NMHDR* pNMHDR, LRESULT* pResult)
 {
     *pResult = 0;
-    if (FirstSelectedRow() < 0)
+    // Only a click on a row offers the menu; the list's empty part does not.
+    if (reinterpret_cast<NMITEMACTIVATE*>(pNMHDR)->iItem < 0)
         return;
     CMenu* popup = m_Menu.GetSubMenu(0);
     if (!popup)

@@ -6,6 +6,7 @@
 #include "organisation/model/TreeNodes.h"
 #include "platform/dorvan/detail/RecordingWriter.h"
 #include "platform/kavomplayer/KavoMPlayer.h"
+#include "platform/testing/Pump.h"
 #include "platform/testing/WinTest.h"
 #include "platform/win/UiHook.h"
 #include "playback/PlaybackDlg.h"
@@ -17,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 // The local recordings page as an operator meets it: its controls where the
 // default skin puts them, the tree name search, the volume bar, the drag of
@@ -312,6 +314,156 @@ TEST_F(LocalFileSearchDlgTest, ThePagePlaysAfterThePlaybackWindowIsGone)
     EXPECT_GE(page.Player().Port(), 0);
     EXPECT_EQ(page.Player().PlayState(), LOCAL_PLAY_PLAYING);
     page.OnBtnStop();
+}
+
+
+// The page's file commands as a user gives them: rows from a real search, the
+// Delete button, the list's context menu on a row and its "To AVI", and the
+// snapshot button while a recording plays.
+class LocalFileCommandsTest : public LocalFileSearchDlgTest
+{
+protected:
+    void SetUp() override
+    {
+        LocalFileSearchDlgTest::SetUp();
+        day = folder.Path() / "talk" / "admin" / std::string(CT2A(CTime::GetCurrentTime().Format(L"%Y%m%d")));
+        fs::create_directories(day);
+        CLocalFileSearchDlg::tagPaths paths;
+        for (int kind = 0; kind < LOCAL_KIND_COUNT; ++kind)
+            paths.roots[kind] = CString((folder.Path() / ("root" + std::to_string(kind))).string().c_str());
+        paths.roots[LOCAL_KIND_VOICETALK] = CString((folder.Path() / "talk").string().c_str());
+        paths.pictureRoot = CString((folder.Path() / "pictures").string().c_str());
+        paths.user = L"admin";
+        page.SetPaths(paths);
+        page.FillUserCombo();
+        hq.departmentId = 1;
+    }
+    void Put(const std::string& name)
+    {
+        std::ofstream(day / name) << "voice";
+    }
+    void Search()
+    {
+        page.Tree().SelectItem(page.Tree().GetRootItem());
+        Click(Control(IDC_LF_SEARCH));
+        ASSERT_TRUE(PumpUntil([&] { return !page.Searching(); }));
+    }
+    int RowOf(LPCTSTR nameStart)
+    {
+        for (int row = 0; row < page.List().GetItemCount(); ++row)
+            if (page.List().GetItemText(row, 3).Find(nameStart) == 0)
+                return row;
+        return -1;
+    }
+    POINT RowPoint(int row)
+    {
+        CRect rect;
+        page.List().GetItemRect(row, &rect, LVIR_BOUNDS);
+        return rect.CenterPoint();
+    }
+
+    CTestFolder folder{"kavo_localcmds"};
+    fs::path day;
+};
+
+TEST_F(LocalFileCommandsTest, DeleteAndTheListMenuRemoveTheRowsFilesAfterAsking)
+{
+    for (const char* ext : {".dat", ".src", ".des"})
+    {
+        Put(std::string("T(1)_D(X)_C(1)_101500") + ext);
+        Put(std::string("T(1)_D(X)_C(1)_111500") + ext);
+    }
+    Search();
+    ASSERT_EQ(page.List().GetItemCount(), 2);
+    const HWND list = page.List().GetSafeHwnd();
+
+    Click(Control(IDC_LF_DELETE));
+    EXPECT_EQ(page.StatusText(), L"Select file first!");
+    EXPECT_TRUE(answers.MessageBoxes().empty());
+
+    // Answered No: the files stay.
+    Click(list, RowPoint(RowOf(L"T(1)_D(X)_C(1)_101500")));
+    answers.QueueMessageBoxAnswer(IDNO);
+    Click(Control(IDC_LF_DELETE));
+    ASSERT_EQ(answers.MessageBoxes().size(), 1u);
+    EXPECT_EQ(answers.MessageBoxes()[0].text, L"Are you to delete selected file on disk?");
+    EXPECT_EQ(answers.MessageBoxes()[0].caption, L"System Prompt");
+    EXPECT_EQ(answers.MessageBoxes()[0].type, UINT(MB_YESNO | MB_ICONQUESTION));
+    EXPECT_TRUE(fs::exists(day / "T(1)_D(X)_C(1)_101500.dat"));
+
+    // The empty part of the list offers no menu; a row offers it, and "DeleteFile" takes the tracks along.
+    {
+        CScopedMenuAnswer menu(ID_LF_DELETE_FILE);
+        CRect client;
+        page.List().GetClientRect(&client);
+        RightClick(list, POINT{20, client.bottom - 4});
+        EXPECT_TRUE(menu.Menus().empty());
+        answers.QueueMessageBoxAnswer(IDYES);
+        RightClick(list, RowPoint(RowOf(L"T(1)_D(X)_C(1)_101500")));
+        PumpEvents();
+        ASSERT_EQ(menu.Menus().size(), 1u);
+        EXPECT_EQ(menu.Menus()[0].texts, (std::vector<CString>{L"DeleteFile", L"To AVI"}));
+    }
+    for (const char* ext : {".dat", ".src", ".des"})
+    {
+        EXPECT_FALSE(fs::exists(day / (std::string("T(1)_D(X)_C(1)_101500") + ext))) << ext;
+        EXPECT_TRUE(fs::exists(day / (std::string("T(1)_D(X)_C(1)_111500") + ext))) << ext;
+    }
+    ASSERT_EQ(page.List().GetItemCount(), 1);
+    EXPECT_EQ(page.List().GetItemText(0, 0), L"1");
+    EXPECT_EQ(page.List().GetItemText(0, 3).Find(L"T(1)_D(X)_C(1)_111500"), 0);
+
+    // "To AVI" leaves anything but a ".dad" recording alone.
+    {
+        CScopedMenuAnswer menu(ID_LF_TO_AVI);
+        Click(list, RowPoint(0));
+        const CString before = page.StatusText();
+        RightClick(list, RowPoint(0));
+        PumpEvents();
+        ASSERT_EQ(menu.Menus().size(), 1u);
+        EXPECT_EQ(page.StatusText(), before);
+    }
+    EXPECT_FALSE(fs::exists(day / "T(1)_D(X)_C(1)_111500.avi"));
+    EXPECT_EQ(answers.MessageBoxes().size(), 2u);
+}
+
+TEST_F(LocalFileCommandsTest, SnapshotOfThePlayedRecordingIsNamedAfterItUnderTheUserAndDay)
+{
+    EXPECT_FALSE(IsEnabled(Control(IDC_LF_SNAPSHOT))) << "nothing played";
+    auto play = [&](const char* makerTag) {
+        const fs::path file = folder.Path() / "N(1)_D(X)_C(1)_20260310080000-20260310080020.dav";
+        tagRecordingOrder order;
+        order.deviceName = "Gate";
+        order.channelName = "Door";
+        order.start = 1773129600;
+        order.end = order.start + 20;
+        order.makerTag = makerTag;
+        std::string error;
+        ASSERT_TRUE(WriteRecordingFile(order, file.string(), &error)) << error;
+        page.Player().Open(CString(file.string().c_str()));
+        ASSERT_EQ(page.Player().PlayState(), LOCAL_PLAY_PLAYING);
+        ASSERT_TRUE(IsEnabled(Control(IDC_LF_SNAPSHOT)));
+        // A picture is there to take once the module has shown a frame.
+        ASSERT_TRUE(PumpUntil([&] { return CKavoMPlayer::Instance(false)->GetCurrentFrameNum(page.Player().Port()) > 0; }));
+        Click(Control(IDC_LF_SNAPSHOT));
+    };
+    const fs::path pictures = folder.Path() / "pictures" / "admin" / day.filename();
+
+    play("bk");
+    EXPECT_EQ(page.StatusText(), L"Can't Snap shot!") << "a kind without snapshots";
+    EXPECT_FALSE(fs::exists(pictures));
+    Click(Control(IDC_LF_STOP));
+
+    play("dahua");
+    EXPECT_EQ(page.StatusText(), L"Success to Snap shot!");
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(pictures))
+        names.push_back(entry.path().filename().string());
+    ASSERT_EQ(names.size(), 1u);
+    EXPECT_EQ(names[0].rfind("N(1)_D(X)_C(1)_", 0), 0u) << names[0];
+    EXPECT_EQ(names[0].size(), std::string("N(1)_D(X)_C(1)_").size() + 6 + 4) << names[0];
+    EXPECT_EQ(names[0].substr(names[0].size() - 4), ".bmp");
+    Click(Control(IDC_LF_STOP));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // of the shown alarm, the log requests and the day's record line, and the
 // replay of the last alarm.
 
+#include "alarm/centre/RelateWndToolDlg.h"
 #include "alarm/centre/tests/AlarmCentreFixture.h"
 
 #include "core/language/InitLanguage.h"
@@ -54,6 +55,12 @@ protected:
     {
         AlarmCentreFixture::TearDown();
         m_folder.reset();
+    }
+
+    // The Confirm command of the tool strip over the alarm video.
+    void PressConfirm()
+    {
+        m_dlg.m_relateTool->SendMessage(WM_COMMAND, CRelateWndToolDlg::kConfirmId);
     }
 
     // Raises a device alarm and answers its row's key and time text.
@@ -230,7 +237,7 @@ TEST_F(AlarmArrivalTest, ConfirmingTheShownAlarmRecordsLogsAndRemovesItsRow)
     Deliver("D1", 1, 3, 2);
     m_engine->events.clear();
 
-    m_dlg.ConfirmShownAlarm();
+    PressConfirm();
     EXPECT_EQ(m_dlg.m_alarms.count(key), 0u);
     EXPECT_EQ(-1, m_dlg.m_alarmList.FindAlarmItem(key));
     EXPECT_EQ(-1, m_dlg.m_detailId);
@@ -260,7 +267,7 @@ TEST_F(AlarmArrivalTest, ConfirmingTheShownAlarmRecordsLogsAndRemovesItsRow)
     EXPECT_NE(std::string::npos, line.find("/tLobby cam(C9)&Lobby cam(0)&HQ&/t/t/t/t\r\n")) << line;
     EXPECT_EQ(0u, m_dlg.m_records.PendingCount());
 
-    m_dlg.ConfirmShownAlarm();
+    PressConfirm();
     EXPECT_EQ(1u, m_engine->Confirmations().size()) << "nothing left to confirm";
 }
 

@@ -8,8 +8,10 @@
 #include "alarm/centre/iDmsAlarmInfoDlg.h"
 #include "core/events/IdmsAlarm.h"
 #include "platform/dorvan/Dorvan.h"
+#include "platform/testing/Pump.h"
 #include "testsupport/TestFolder.h"
 
+#include <cstring>
 #include <filesystem>
 
 namespace alarmcentretest {
@@ -173,6 +175,46 @@ TEST_F(AlarmIdmsWindowTest, TheInformationWindowListsTheChannelsAlarmsAndCheckSh
     m_dlg.ShowIdmsAlarmInfo("B1", 1, 101);
     info.SendMessage(WM_PLIST_LABELBUTTON, 0, 0);
     EXPECT_FALSE(info.IsWindowVisible());
+}
+
+// From the tiles: "ShowAlarmInfo" of a channel's alarm tile opens the window
+// with that alarm's entries, and is grey on a tile of a kind without any.
+TEST_F(AlarmIdmsWindowTest, ShowAlarmInfoOfAChannelTileOpensItsWindowAndIsGreyWithoutAlarms)
+{
+    m_dlg.SetWindowPos(nullptr, 0, 0, 1024, 768, SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    Report(0, 101);
+    m_dlg.SendMessage(WM_COMMAND, CAlarmDlg::kIdmsButton);
+    m_dlg.SendMessage(WM_COMMAND, CAlarmDlg::kTilesOnCommand);
+    auto tileOf = [&](int rowType, int channel, int kind) -> CAlarmShowBtn* {
+        for (tagDeviceInfoList& row : m_dlg.m_deviceRows->rows)
+            if (row.rowType == rowType && std::strcmp(row.deviceId, "B1") == 0 &&
+                (rowType == GRID_ROW_IDMS || row.channel == channel))
+                for (auto& [key, cell] : row.cells)
+                    if (cell.tile && cell.tile->IsWindowVisible() && (kind < 0 || cell.alarmKind == kind))
+                        return cell.tile;
+        return nullptr;
+    };
+    CAlarmShowBtn* head = tileOf(GRID_ROW_IDMS, 0, -1);
+    ASSERT_NE(head, nullptr);
+    head->SendMessage(WM_LBUTTONDBLCLK, 0, 0);
+    CAlarmShowBtn* quiet = tileOf(GRID_ROW_IDMS_CHANNEL, 0, 102);
+    CAlarmShowBtn* alarmed = tileOf(GRID_ROW_IDMS_CHANNEL, 0, 101);
+    ASSERT_NE(quiet, nullptr);
+    ASSERT_NE(alarmed, nullptr);
+
+    kavo::test::CScopedMenuAnswer menu(CAlarmDlg::kIdmsAlarmInfoCommand);
+    CMenu* idmsMenu = m_dlg.m_idmsMenu.GetSubMenu(0);
+    ASSERT_NE(idmsMenu, nullptr);
+    quiet->SendMessage(WM_RBUTTONDOWN, 0, MAKELPARAM(5, 5));
+    EXPECT_TRUE(idmsMenu->GetMenuState(CAlarmDlg::kIdmsAlarmInfoCommand, MF_BYCOMMAND) & MF_GRAYED);
+    alarmed->SendMessage(WM_RBUTTONDOWN, 0, MAKELPARAM(5, 5));
+    EXPECT_FALSE(idmsMenu->GetMenuState(CAlarmDlg::kIdmsAlarmInfoCommand, MF_BYCOMMAND) & MF_GRAYED);
+    kavo::test::PumpEvents();
+    ASSERT_EQ(menu.Menus().size(), 2u);
+    ASSERT_NE(nullptr, m_dlg.m_idmsInfo);
+    EXPECT_TRUE(m_dlg.m_idmsInfo->IsWindowVisible());
+    ASSERT_EQ(1, m_dlg.m_idmsInfo->m_list.GetItemCount());
+    EXPECT_EQ(0, m_dlg.m_idmsInfo->RowItem(0)->channel);
 }
 
 TEST_F(AlarmIdmsWindowTest, AnUnknownChannelOpensNothing)

@@ -4,6 +4,7 @@
 #include "AlarmCentreFixture.h"
 
 #include "alarm/centre/SystemTextInfoDlg.h"
+#include "platform/testing/Pump.h"
 
 namespace alarmcentretest {
 namespace {
@@ -100,6 +101,39 @@ TEST_F(SystemTextInfoDlgTest, ARowSeenLosesItsMarkAndTheCommandsHandTheEngineIts
     EXPECT_STREQ(m_engine->events[0].deviceId, "C9");
     EXPECT_EQ(m_engine->events[0].channel, 0);
     EXPECT_EQ(m_engine->events[1].param2, 1);
+}
+
+// From the mouse: a tab picks its records, a right click marks its row seen
+// and offers the two commands only while the row's message is in alarm.
+TEST_F(SystemTextInfoDlgTest, ATabClickShowsItsRowsAndARightClickOffersTheCommandsInAlarm)
+{
+    m_messages.SetWindowPos(nullptr, 0, 0, 600, 300, SWP_NOZORDER | SWP_SHOWWINDOW);
+    m_messages.ShowTab();
+    CRect tab;
+    ASSERT_TRUE(m_messages.m_tabs.GetItemRect(2, &tab));
+    kavo::test::Click(m_messages.m_tabs.GetSafeHwnd(), tab.CenterPoint());
+    ASSERT_EQ(m_messages.m_list.GetItemCount(), 2);
+    EXPECT_EQ(m_messages.m_list.GetItemData(0), 2u);
+
+    auto rowPoint = [&](int row) {
+        CRect rect;
+        m_messages.m_list.GetItemRect(row, &rect, LVIR_BOUNDS);
+        return POINT(rect.CenterPoint());
+    };
+    kavo::test::CScopedMenuAnswer menu(CSystemTextInfoDlg::kConfirmCommand);
+    kavo::test::RightClick(m_messages.m_list.GetSafeHwnd(), rowPoint(0));
+    EXPECT_EQ(m_messages.m_messages.at(2).seen, 1);
+    EXPECT_TRUE(menu.Menus().empty()) << "the alarm has gone";
+    EXPECT_TRUE(m_engine->events.empty());
+
+    kavo::test::RightClick(m_messages.m_list.GetSafeHwnd(), rowPoint(1));
+    kavo::test::PumpEvents();
+    EXPECT_EQ(m_messages.m_messages.at(3).seen, 1);
+    ASSERT_EQ(menu.Menus().size(), 1u);
+    EXPECT_EQ(menu.Menus()[0].texts, (std::vector<CString>{L"确认报警", L"执行联动"}));
+    ASSERT_EQ(m_engine->events.size(), 1u);
+    EXPECT_EQ(m_engine->events[0].param2, 3);
+    EXPECT_STREQ(m_engine->events[0].deviceId, "C9");
 }
 
 TEST_F(SystemTextInfoDlgTest, StopAllResetsAndHidesIt)
