@@ -16,6 +16,7 @@
 #include "core/base/SharedUtils.h"
 #include "platform/dorvan/LogicMsg.h"
 #include "platform/dorvan/MemoryBlock.h"
+#include "platform/dorvan/Dorvan.h"
 #include "platform/dorvan/LogicCodes.h"
 #include "platform/win/AppEntry.h"
 #include "playback/PlaybackDlg.h"

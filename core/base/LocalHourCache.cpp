@@ -93,11 +93,19 @@ CLocalHourCache& CLocalHourCache::Shared()
 
 void CLocalHourCache::Revalidate()
 {
+    // A zone set through the layer is seen at once; TZ or the system's zone
+    // file changed otherwise, within a second and a few hundred conversions
+    // (a look at the environment and the clock costs more than a conversion).
+    const unsigned zoneChanges = kavo::TimeZoneChanges();
+    if (zoneChanges == m_zoneChanges && ++m_sinceCheck < kCheckEvery)
+        return;
+    m_sinceCheck = 0;
     const char* zone = std::getenv("TZ");
     const auto now = std::chrono::steady_clock::now();
-    const bool sameZone = (zone != nullptr) == m_zoneSet && (!zone || m_zone == zone);
+    const bool sameZone = zoneChanges == m_zoneChanges && (zone != nullptr) == m_zoneSet && (!zone || m_zone == zone);
     if (sameZone && now - m_keptSince < std::chrono::seconds(1))
         return;
+    m_zoneChanges = zoneChanges;
     m_zoneSet = zone != nullptr;
     m_zone = zone ? zone : "";
     m_keptSince = now;

@@ -33,8 +33,9 @@ int64_t SystemLocalTime(int year, int month, int day, int hour, int minute, int 
 // since 1970 (UTC) is taken once and its times counted from it; likewise by
 // hour in a day whose first and last second differ in offset, and time by
 // time in such an hour. The day last used is looked up first: the times of a
-// list follow each other. What is held is dropped when TZ changes and a
-// second after it was first kept, so a zone changed meanwhile is seen.
+// list follow each other. What is held is dropped when the zone is set
+// through the layer (kavo::SetTimeZone), when TZ changes and a second after
+// it was first kept, so a zone changed meanwhile is seen.
 // Any thread may use one.
 class CLocalHourCache
 {
@@ -58,7 +59,11 @@ private:
     int64_t ToTimeLocked(int year, int month, int day, int hour, int minute, int second);
     bool ToLocalLocked(int64_t time, tagLocalClock& local);
 
+    static constexpr int kCheckEvery = 256;
+
     std::mutex m_lock;
+    unsigned m_zoneChanges = 0;
+    int m_sinceCheck = kCheckEvery;
     std::string m_zone;
     bool m_zoneSet = false;
     std::chrono::steady_clock::time_point m_keptSince;
