@@ -3,7 +3,8 @@
 // after an organisation change) and the refresh of one device after its
 // state changed, which must touch its item only. The first fill has its
 // anchor BM_ModelViewFill: the same 170,100 items (names and an icon each)
-// put into a QStandardItemModel shown by a QTreeView.
+// put into a QStandardItemModel shown by a QTreeView; the refill in place has
+// the first fill as its anchor (goal: within 1.5x).
 
 #include "bench/Ratios.h"
 #include "core/context/CommonData.h"
@@ -203,7 +204,7 @@ int main(int argc, char** argv)
     return AfxRunWithWindows(argc, argv, [](int count, char** args) {
         auto world = std::make_unique<tagBenchWorld>();
         g_world = world.get();
-        const int result = benchratios::RunWithRatios(count, args, {{"BM_FirstFill", "BM_ModelViewFill"}});
+        const int result = benchratios::RunWithRatios(count, args, {{"BM_FirstFill", "BM_ModelViewFill"}, {"BM_RefillInPlace", "BM_FirstFill"}});
         g_world = nullptr;
         return result;
     });

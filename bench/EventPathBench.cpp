@@ -1,9 +1,10 @@
 // Event path: records pushed from four threads into the event window's queue
 // and drained on one consumer thread, as the device service and the workers
 // feed the interface thread. Reports records per second, the latency the
-// queue adds, and the bound set by copying 1848 bytes per record, side by
-// side in each round, with the CPU time each spends per record (on a loaded
-// machine the path's five threads get less of it than the one copying).
+// queue adds, and the bound of the same shape (four producers copying into
+// rings, one consumer copying out: FourProducerBound), side by side in each
+// round, with the CPU time each spends per record. Goal: the path at 50 % of
+// that bound or more.
 //
 //   EventPathBench [records per producer] [rounds]
 
@@ -132,23 +133,71 @@ struct BoundResult
     double cpuSeconds;
 };
 
-// Records per second when each costs one 1848-byte copy and nothing else.
-BoundResult CopyBound(size_t records)
+// Records per second of the path's shape at its cheapest: four producer
+// threads each copy their records into a ring of their own (a quarter of the
+// queue's capacity, so a producer waits when it runs full) and publish them
+// with one atomic store; one consumer takes them in turn from the rings,
+// copying each out once. No lock, no allocation, no routing: what four
+// producers and a consumer cost in copies and cache traffic alone.
+BoundResult FourProducerBound(int producers, size_t perProducer)
 {
-    // Rings of 32 MB each, larger than the caches, so the copies reach memory.
-    constexpr size_t kRing = 16384;
-    std::vector<tagKavoMsgArea> source(kRing);
-    std::vector<tagKavoMsgArea> target(kRing);
-    std::memset(source.data(), 1, source.size() * sizeof(tagKavoMsgArea));
-    std::memset(target.data(), 2, target.size() * sizeof(tagKavoMsgArea));
+    struct alignas(64) Ring
+    {
+        std::vector<tagKavoMsgArea> slots;
+        alignas(64) std::atomic<size_t> written{0};
+        alignas(64) std::atomic<size_t> read{0};
+    };
+    const size_t capacity = CEventQueue::kCapacity / static_cast<size_t>(producers);
+    std::vector<Ring> rings(static_cast<size_t>(producers));
+    for (Ring& ring : rings) {
+        ring.slots.resize(capacity);
+        std::memset(ring.slots.data(), 1, ring.slots.size() * sizeof(tagKavoMsgArea));
+    }
+    std::atomic<bool> go{false};
+    std::vector<std::thread> threads;
+    for (int p = 0; p < producers; ++p) {
+        threads.emplace_back([&, p] {
+            Ring& ring = rings[static_cast<size_t>(p)];
+            tagKavoMsgArea record{};
+            record.msg.arg1 = p;
+            while (!go.load()) {
+            }
+            for (size_t i = 0; i < perProducer; ++i) {
+                while (i - ring.read.load(std::memory_order_acquire) >= capacity)
+                    std::this_thread::yield();
+                record.msg.arg2 = static_cast<int32_t>(i);
+                std::memcpy(&ring.slots[i % capacity], &record, sizeof(tagKavoMsgArea));
+                ring.written.store(i + 1, std::memory_order_release);
+            }
+        });
+    }
+    const size_t total = perProducer * static_cast<size_t>(producers);
+    tagKavoMsgArea out{};
     const double cpuStart = ProcessCpuSeconds();
     const auto start = Clock::now();
-    for (size_t i = 0; i < records; ++i) {
-        std::memcpy(&target[i % kRing], &source[i % kRing], sizeof(tagKavoMsgArea));
-        asm volatile("" : : "r"(target.data()) : "memory");
+    go = true;
+    size_t taken = 0;
+    while (taken < total) {
+        size_t found = 0;
+        for (Ring& ring : rings) {
+            const size_t read = ring.read.load(std::memory_order_relaxed);
+            const size_t written = ring.written.load(std::memory_order_acquire);
+            for (size_t i = read; i < written; ++i) {
+                std::memcpy(&out, &ring.slots[i % capacity], sizeof(tagKavoMsgArea));
+                asm volatile("" : : "r"(&out) : "memory");
+            }
+            ring.read.store(written, std::memory_order_release);
+            found += written - read;
+        }
+        taken += found;
+        if (found == 0)
+            std::this_thread::yield();
     }
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    return {records / seconds, ProcessCpuSeconds() - cpuStart};
+    const double cpuSeconds = ProcessCpuSeconds() - cpuStart;
+    for (std::thread& t : threads)
+        t.join();
+    return {total / seconds, cpuSeconds};
 }
 
 // A second yardstick shaped like the queue, on one thread: each record is
@@ -194,14 +243,14 @@ int main(int argc, char** argv)
     std::vector<double> ratios;
     std::vector<double> shapedRatios;
     for (int round = 1; round <= rounds; ++round) {
-        const BoundResult bound = CopyBound(total);
+        const BoundResult bound = FourProducerBound(kProducers, static_cast<size_t>(perProducer));
         const RunResult spin = RunEventPath(kProducers, perProducer, 0, 0);
         const BoundResult shaped = QueueShapedBound(total);
         const double rate = total / spin.seconds;
         ratios.push_back(rate / bound.perSecond);
         shapedRatios.push_back(rate / shaped.perSecond);
-        std::printf("round %d: copy bound %.0f records/s (%.2f GB/s, %.0f ns CPU each); event path %.0f records/s "
-                    "(%.0f ns CPU each, all threads) = %.1f%% of the copy bound\n",
+        std::printf("round %d: four-producer bound %.0f records/s (%.2f GB/s, %.0f ns CPU each, all threads); event "
+                    "path %.0f records/s (%.0f ns CPU each, all threads) = %.1f%% of the bound\n",
                     round, bound.perSecond, bound.perSecond * sizeof(tagKavoMsgArea) / 1e9,
                     bound.cpuSeconds / total * 1e9, rate, spin.cpuSeconds / total * 1e9, 100.0 * ratios.back());
         std::printf("  consumer thread: %.0f ns CPU and %.0f ns wall each; latency under saturation: p50 %.1f us, "
@@ -212,7 +261,9 @@ int main(int argc, char** argv)
                     "event path = %.1f%% of it\n",
                     shaped.perSecond, shaped.cpuSeconds / total * 1e9, 100.0 * shapedRatios.back());
     }
-    std::printf("event path against the copy bound over %d rounds: min %.1f%%, median %.1f%%, max %.1f%%\n", rounds,
+    std::printf("event path against the four-producer bound over %d rounds (goal 50%%): min %.1f%%, median %.1f%%, "
+                "max %.1f%%\n",
+                rounds,
                 100.0 * *std::min_element(ratios.begin(), ratios.end()), 100.0 * Median(ratios),
                 100.0 * *std::max_element(ratios.begin(), ratios.end()));
     std::printf("event path against the queue-shaped yardstick: min %.1f%%, median %.1f%%, max %.1f%%\n",

@@ -3,7 +3,8 @@
 // database file, in one batch (one transaction, the kept statement) and,
 // for comparison, each on its own (one commit a row, as outside a batch).
 // The anchor is a plain SQLite batch insert of the same rows, already packed,
-// into the same table: one transaction, one prepared statement.
+// into the same table: one transaction, one statement prepared before the
+// timer starts (as the store prepares its own before its timer).
 
 #include "bench/Ratios.h"
 #include "core/logs/LogData.h"
@@ -144,12 +145,13 @@ void BM_PlainSqliteBatch(benchmark::State& state)
         sqlite3* db = nullptr;
         sqlite3_open(database.File().c_str(), &db);
         sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
-        const auto start = Clock::now();
+        // Prepared before the timer, as the store's own statement is.
         sqlite3_stmt* insert = nullptr;
         sqlite3_prepare_v2(db,
                            (std::string("INSERT INTO log_rows (") + kColumns + ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
                                .c_str(),
                            -1, &insert, nullptr);
+        const auto start = Clock::now();
         sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
         for (const LogDataBytes& row : packed) {
             const tagLogData record = UnpackLogData(row.data());

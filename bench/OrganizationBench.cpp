@@ -2,7 +2,9 @@
 // fill, every index) of generated worlds of 1,000 and 10,000 devices with 16 channels
 // each (and 100,000 for the lookups and the reload), and lookups by device id
 // and by channel id. BM_FindDevice has its anchor BM_FindDevicePlainMap: a
-// plain hash map from the same ids, asked with the same texts.
+// plain hash map from the same ids, asked with the same texts. BM_Reload (a
+// directory reloaded over its last fill) has its anchor BM_FirstFill (the
+// same reload of a directory that holds nothing yet).
 
 #include "bench/Ratios.h"
 #include "organisation/model/OrganizationDirectory.h"
@@ -72,6 +74,24 @@ void BM_Reload(benchmark::State& state)
 }
 BENCHMARK(BM_Reload)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
+// The first fill: a reload of a directory that holds nothing yet (the
+// directory made and dropped outside the timer). A reload goal: within 1.5x
+// of it at every size.
+void BM_FirstFill(benchmark::State& state)
+{
+    Platform& platform = StartPlatform(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto directory = std::make_unique<COrganizationDirectory>([&platform] { return platform.dorvan; });
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(directory->Reload());
+        state.PauseTiming();
+        directory.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_FirstFill)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
 // The device service's part of a reload alone, for comparison.
 void BM_FillOnly(benchmark::State& state)
 {
@@ -132,5 +152,5 @@ BENCHMARK(BM_FindChannelById)->Arg(1000)->Arg(10000)->Arg(100000);
 
 int main(int argc, char** argv)
 {
-    return benchratios::RunWithRatios(argc, argv, {{"BM_FindDevice", "BM_FindDevicePlainMap"}});
+    return benchratios::RunWithRatios(argc, argv, {{"BM_FindDevice", "BM_FindDevicePlainMap"}, {"BM_Reload", "BM_FirstFill"}});
 }

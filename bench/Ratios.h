@@ -68,10 +68,43 @@ public:
                 std::printf("  %-44s / %-32s = %6.2fx\n", name.c_str(), (pair.anchor + rest).c_str(),
                             time / anchor->second);
             }
+        std::printf("Growth (median real time at the largest argument against the smallest, same run):\n");
+        for (const RatioPair& pair : pairs)
+            for (const std::string& name : {pair.subject, pair.anchor})
+                PrintGrowth(name);
         std::fflush(stdout);
     }
 
 private:
+    // A benchmark run at several single numeric arguments.
+    void PrintGrowth(const std::string& name) const
+    {
+        long smallest = -1;
+        long largest = -1;
+        double atSmallest = 0;
+        double atLargest = 0;
+        for (const auto& [run, time] : m_medians) {
+            if (run.size() <= name.size() + 1 || run.rfind(name + "/", 0) != 0)
+                continue;
+            const std::string arg = run.substr(name.size() + 1);
+            if (arg.find_first_not_of("0123456789") != std::string::npos)
+                continue;
+            const long value = std::stol(arg);
+            if (smallest < 0 || value < smallest) {
+                smallest = value;
+                atSmallest = time;
+            }
+            if (value > largest) {
+                largest = value;
+                atLargest = time;
+            }
+        }
+        if (smallest <= 0 || largest == smallest || atSmallest <= 0)
+            return;
+        std::printf("  %-44s %ld -> %ld (%.0fx work): %6.2fx time\n", name.c_str(), smallest, largest,
+                    static_cast<double>(largest) / static_cast<double>(smallest), atLargest / atSmallest);
+    }
+
     std::map<std::string, double> m_medians;
     std::map<std::string, bool> m_fromMedian;
 };

@@ -4,6 +4,8 @@
 // BM_MergeAnswers merges 10,000 and 100,000 descriptors in answers of 64 and
 // builds the day map; its anchor BM_MergeBound appends the same answers,
 // drops the repeats, sorts once (stable) and builds the day map.
+// BM_MergeNewestFirst merges the same answers newest first, against
+// BM_MergeAnswers (oldest first).
 
 #include "bench/Ratios.h"
 #include "core/base/SharedUtils.h"
@@ -82,6 +84,29 @@ void BM_MergeAnswers(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * count);
 }
 BENCHMARK(BM_MergeAnswers)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The same answers from a device that answers newest first: the last 64 records
+// first, each answer in time order within itself.
+void BM_MergeNewestFirst(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    const std::vector<RecordFileInfo> infos = Descriptors(count);
+    for (auto _ : state) {
+        CPlayRecordList list;
+        for (int last = count; last > 0; last -= kAnswer) {
+            const int first = std::max(0, last - kAnswer);
+            list.MergeRecords(&infos[static_cast<size_t>(first)], last - first, 0, "D1", 0);
+        }
+        list.day = DaysSince2000(kDayStart + 3600);
+        DayRecordMap map;
+        list.BuildDayRecordMap(&map);
+        benchmark::DoNotOptimize(map.minute[0]);
+        if (list.entries.size() != static_cast<size_t>(count))
+            state.SkipWithError("entries lost");
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_MergeNewestFirst)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 bool SameRecord(const RecordFileInfo& a, const RecordFileInfo& b)
 {
@@ -162,6 +187,6 @@ int main(int argc, char** argv)
 {
     // The writer draws the test card's text, which needs the GUI application.
     return AfxRunWithWindows(argc, argv, [](int count, char** args) {
-        return benchratios::RunWithRatios(count, args, {{"BM_MergeAnswers", "BM_MergeBound"}});
+        return benchratios::RunWithRatios(count, args, {{"BM_MergeAnswers", "BM_MergeBound"}, {"BM_MergeNewestFirst", "BM_MergeAnswers"}});
     });
 }

@@ -114,8 +114,11 @@ void DownloadJobSlot::ClampEntryTimes(int key, __time64_t begin, __time64_t end)
 {
     if (DownloadQueueEntry* e = Find(key)) {
         const __time64_t span = End(*e) - Begin(*e);
-        if (begin > Begin(*e))
+        ++m_changes;
+        if (begin > Begin(*e)) {
+            m_inOrder = false;
             e->info.beginTime = static_cast<uint32_t>(begin);
+        }
         if (end < End(*e))
             e->info.endTime = static_cast<uint32_t>(end);
         // The device writes the narrowed stretch alone, so its length is that
@@ -126,27 +129,40 @@ void DownloadJobSlot::ClampEntryTimes(int key, __time64_t begin, __time64_t end)
     }
 }
 
+void DownloadJobSlot::MarkDay(const DownloadQueueEntry& e, DayRecordMap* map) const
+{
+    const int startDay = DaysSince2000(Begin(e));
+    const int endDay = DaysSince2000(End(e));
+    int first = MinuteOfDay(Begin(e));
+    int last = MinuteOfDay(End(e));
+    if (startDay < day && endDay == day)
+        first = 0;
+    if (startDay == day && endDay > day)
+        last = DayRecordMap::kMinutes - 1;
+    if (first < 0 || last >= DayRecordMap::kMinutes || first > last)
+        return;
+    for (int m = first; m <= last; ++m) {
+        if (e.type > map->minute[m])
+            map->minute[m] = static_cast<signed char>(e.type);
+    }
+}
+
 void DownloadJobSlot::BuildDayRecordMap(DayRecordMap* map) const
 {
-    std::memset(map->minute, 0, sizeof(map->minute));
-    if (day == -1)
+    if (day == -1) {
+        std::memset(map->minute, 0, sizeof(map->minute));
         return;
-    for (const DownloadQueueEntry& e : entries) {
-        const int startDay = DaysSince2000(Begin(e));
-        const int endDay = DaysSince2000(End(e));
-        int first = MinuteOfDay(Begin(e));
-        int last = MinuteOfDay(End(e));
-        if (startDay < day && endDay == day)
-            first = 0;
-        if (startDay == day && endDay > day)
-            last = DayRecordMap::kMinutes - 1;
-        if (first < 0 || last >= DayRecordMap::kMinutes || first > last)
-            continue;
-        for (int m = first; m <= last; ++m) {
-            if (e.type > map->minute[m])
-                map->minute[m] = static_cast<signed char>(e.type);
-        }
     }
+    // Kept between calls: a search's batches each add to it (see MergeSearchResults).
+    if (m_mapDay != day || m_mapChanges != m_changes || m_mapSize != entries.size()) {
+        std::memset(m_map.minute, 0, sizeof(m_map.minute));
+        for (const DownloadQueueEntry& e : entries)
+            MarkDay(e, &m_map);
+        m_mapDay = day;
+        m_mapChanges = m_changes;
+        m_mapSize = entries.size();
+    }
+    *map = m_map;
 }
 
 int DownloadJobSlot::FindEntryAt(__time64_t time, DownloadQueueEntry* entry) const
@@ -171,31 +187,67 @@ int DownloadJobSlot::GetFirstRecordTime(__time64_t* time) const
     if (day == -1 || entries.empty())
         return -1;
     const DownloadQueueEntry* first = &entries.front();
-    for (const DownloadQueueEntry& e : entries) {
-        if (Begin(e) <= Begin(*first))
+    if (InOrder()) {
+        // The last of the equal smallest begins.
+        for (const DownloadQueueEntry& e : entries) {
+            if (e.info.beginTime != entries.front().info.beginTime)
+                break;
             first = &e;
-    }
-    if (DaysSince2000(Begin(*first)) < day && DaysSince2000(End(*first)) == day) {
-        std::tm midnight = LocalTimeOf(End(*first));
-        midnight.tm_hour = 0;
-        midnight.tm_min = 0;
-        midnight.tm_sec = 0;
-        midnight.tm_isdst = -1;
-        *time = _mktime64(&midnight);
+        }
     } else {
-        *time = Begin(*first);
+        for (const DownloadQueueEntry& e : entries) {
+            if (Begin(e) <= Begin(*first))
+                first = &e;
+        }
     }
+    if (DaysSince2000(Begin(*first)) < day && DaysSince2000(End(*first)) == day)
+        *time = LocalMidnightOf(End(*first));
+    else
+        *time = Begin(*first);
     return 1;
+}
+
+bool DownloadJobSlot::AppendInOrder(std::vector<DownloadQueueEntry>& batch)
+{
+    const auto byBegin = [](const DownloadQueueEntry& a, const DownloadQueueEntry& b) {
+        return a.info.beginTime < b.info.beginTime;
+    };
+    std::stable_sort(batch.begin(), batch.end(), byBegin);
+    if (!InOrder() || (!entries.empty() && !batch.empty() && byBegin(batch.front(), entries.back())))
+        return false;
+    // Identity looks at equal begin times only: a batch entry is compared with
+    // the group of its begin, at the end of the queue. A batch entry is idle,
+    // so a repeat of it is simply dropped.
+    size_t groupStart = entries.size();
+    while (groupStart > 0 && !batch.empty() &&
+           entries[groupStart - 1].info.beginTime == batch.front().info.beginTime)
+        --groupStart;
+    for (DownloadQueueEntry& e : batch) {
+        if (!entries.empty() && entries.back().info.beginTime != e.info.beginTime)
+            groupStart = entries.size();
+        bool twin = false;
+        for (size_t t = groupStart; t < entries.size() && !twin; ++t)
+            twin = Identical(entries[t], e);
+        if (!twin)
+            entries.push_back(std::move(e));
+    }
+    return true;
 }
 
 void DownloadJobSlot::MergeSearchResults(const RecordFileInfo* infos, int count, int newChannel,
                                          const char* newDeviceId, uint32_t minEnd)
 {
+    const bool mapCurrent =
+        m_mapDay != -1 && m_mapDay == day && m_mapChanges == m_changes && m_mapSize == entries.size();
+    ++m_changes;
+    const size_t held = entries.size();
+    std::vector<DownloadQueueEntry> batch;
     if (count > 0 && infos) {
         channel = newChannel;
         std::memset(deviceId, 0, sizeof(deviceId));
         if (newDeviceId)
             std::strncpy(deviceId, newDeviceId, sizeof(deviceId) - 1);
+        batch.reserve(static_cast<size_t>(count));
         for (int i = 0; i < count; ++i) {
             DownloadQueueEntry e;
             e.channel = newChannel;
@@ -204,9 +256,23 @@ void DownloadJobSlot::MergeSearchResults(const RecordFileInfo* infos, int count,
             e.type = DownloadTypeOfRecordType(infos[i].recordType);
             e.info = infos[i];
             if (infos[i].endTime >= minEnd)
-                entries.push_back(e);
+                batch.push_back(std::move(e));
         }
     }
+    // A search answers in begin order: its batches go to the end of the
+    // queue, and the day map takes what they add.
+    if (AppendInOrder(batch)) {
+        m_orderedSize = entries.size();
+        if (mapCurrent) {
+            for (size_t i = held; i < entries.size(); ++i)
+                MarkDay(entries[i], &m_map);
+            m_mapChanges = m_changes;
+            m_mapSize = entries.size();
+        }
+        return;
+    }
+    for (DownloadQueueEntry& e : batch)
+        entries.push_back(std::move(e));
     // Identity looks at equal begin times only, so held entries are grouped by begin.
     std::vector<DownloadQueueEntry> taken;
     taken.reserve(entries.size());
@@ -235,9 +301,15 @@ void DownloadJobSlot::MergeSearchResults(const RecordFileInfo* infos, int count,
         }
     }
     entries = std::move(taken);
+    m_inOrder = true;
+    m_orderedSize = entries.size();
 }
 
 void DownloadJobSlot::RemoveIdleEntries()
 {
+    const bool inOrder = InOrder();
+    ++m_changes;
     std::erase_if(entries, [](const DownloadQueueEntry& e) { return !Active(e.state); });
+    m_inOrder = inOrder;
+    m_orderedSize = entries.size();
 }

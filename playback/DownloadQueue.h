@@ -5,6 +5,7 @@
 #include "platform/win/Time.h"
 #include "playback/PlayRecordList.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -74,4 +75,23 @@ public:
     // The first waiting entry in queue order, or null.
     DownloadQueueEntry* FirstWaiting();
     DownloadQueueEntry* Find(int key);
+
+private:
+    // Whether the entries are as the last merge or removal left them, in
+    // ascending begin time (a clamp may move a begin).
+    bool InOrder() const { return m_inOrder && m_orderedSize == entries.size(); }
+    // Appends a batch in begin order that starts at or after the last held
+    // begin; false, with nothing done, when it does not.
+    bool AppendInOrder(std::vector<DownloadQueueEntry>& batch);
+    void MarkDay(const DownloadQueueEntry& e, DayRecordMap* map) const;
+
+    bool m_inOrder = false;
+    std::size_t m_orderedSize = 0;
+    // Counts the changes of the entries made here; the day map last built is
+    // for m_mapDay (-1 none) at m_mapChanges changes and m_mapSize entries.
+    unsigned long long m_changes = 0;
+    mutable DayRecordMap m_map;
+    mutable int m_mapDay = -1;
+    mutable unsigned long long m_mapChanges = 0;
+    mutable std::size_t m_mapSize = 0;
 };

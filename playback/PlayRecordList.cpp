@@ -140,41 +140,45 @@ int CPlayRecordList::GetFirstPlayTime(__time64_t* time) const
 {
     if (day == -1 || entries.empty())
         return -1;
-    const PlayRecordEntry* first = &entries.front();
-    for (const PlayRecordEntry& e : entries) {
-        if (Begin(e) <= Begin(*first))
-            first = &e;
-    }
-    if (DaysSince2000(Begin(*first)) < day && DaysSince2000(End(*first)) == day) {
-        std::tm midnight = LocalTimeOf(End(*first));
-        midnight.tm_hour = 0;
-        midnight.tm_min = 0;
-        midnight.tm_sec = 0;
-        midnight.tm_isdst = -1;
-        *time = _mktime64(&midnight);
-    } else {
+    const PlayRecordEntry* first = entries.LastOfEarliestStart();
+    if (DaysSince2000(Begin(*first)) < day && DaysSince2000(End(*first)) == day)
+        *time = LocalMidnightOf(End(*first));
+    else
         *time = Begin(*first);
-    }
     return 1;
+}
+
+void CPlayRecordList::MarkDay(const PlayRecordEntry& e, DayRecordMap* map) const
+{
+    const int type = entries.RenewPending() ? EntryTypeOfRecordType(e.info.recordType) : e.type;
+    const int startDay = DaysSince2000(Begin(e));
+    const int endDay = DaysSince2000(End(e));
+    if (startDay > day || endDay < day)
+        return;
+    const int first = startDay < day ? 0 : MinuteOfDay(Begin(e));
+    const int last = endDay > day ? DayRecordMap::kMinutes - 1 : MinuteOfDay(End(e));
+    for (int m = first; m <= last; ++m) {
+        if (type > map->minute[m])
+            map->minute[m] = static_cast<signed char>(type);
+    }
 }
 
 void CPlayRecordList::BuildDayRecordMap(DayRecordMap* map) const
 {
-    std::memset(map->minute, 0, sizeof(map->minute));
-    if (day == -1)
+    if (day == -1) {
+        std::memset(map->minute, 0, sizeof(map->minute));
         return;
-    for (const PlayRecordEntry& e : entries) {
-        const int startDay = DaysSince2000(Begin(e));
-        const int endDay = DaysSince2000(End(e));
-        if (startDay > day || endDay < day)
-            continue;
-        const int first = startDay < day ? 0 : MinuteOfDay(Begin(e));
-        const int last = endDay > day ? DayRecordMap::kMinutes - 1 : MinuteOfDay(End(e));
-        for (int m = first; m <= last; ++m) {
-            if (e.type > map->minute[m])
-                map->minute[m] = static_cast<signed char>(e.type);
-        }
     }
+    // Kept between calls: a search's answers each add to it.
+    if (m_mapDay != day || m_mapChanges != entries.Changes()) {
+        std::memset(m_map.minute, 0, sizeof(m_map.minute));
+        m_mapDay = day;
+        m_mapRenewed = entries.RenewPending();
+        for (const PlayRecordEntry& e : entries.Unordered())
+            MarkDay(e, &m_map);
+        m_mapChanges = entries.Changes();
+    }
+    *map = m_map;
 }
 
 int CPlayRecordList::GetPositionPercent(int key, __time64_t time) const
@@ -231,9 +235,10 @@ int CPlayRecordList::TakeEntryToPlay(int key, PlayRecordEntry* entry)
 void CPlayRecordList::MergeRecords(const RecordFileInfo* infos, int count, int newChannel,
                                    const char* newDeviceId, uint32_t minEnd)
 {
-    // The entries held are in start order without repeats (every merge leaves
-    // them so): an answer is sorted on its own and merged in, so a query
-    // answered in many small batches costs the records' number, not its square.
+    // An answer is sorted on its own and kept as the entries' last run (see
+    // CPlayRecordEntries), so a query answered in many small batches costs
+    // about the records' number, not its square, in any order of answers.
+    const bool mapCurrent = m_mapDay != -1 && m_mapChanges == entries.Changes() && m_mapRenewed;
     std::vector<PlayRecordEntry>& stored = entries.Stored();
     const size_t held = stored.size();
     if (count > 0 && infos) {
@@ -259,11 +264,7 @@ void CPlayRecordList::MergeRecords(const RecordFileInfo* infos, int count, int n
     std::ptrdiff_t answerFirst = -1;
     for (auto it = heldEnd; it != stored.end(); ++it) {
         if (it == heldEnd || it->info.beginTime != (it - 1)->info.beginTime) {
-            // Answers mostly come in time order: past the last held start
-            // there is nothing to look for.
-            const bool pastHeld = held == 0 || byStart(*(heldEnd - 1), *it);
-            const auto same = pastHeld ? heldEnd : std::lower_bound(stored.begin(), heldEnd, *it, byStart);
-            heldFirst = same != heldEnd && same->info.beginTime == it->info.beginTime ? &*same : nullptr;
+            heldFirst = entries.FirstWithStart(it->info.beginTime, held);
             answerFirst = -1;
         }
         const PlayRecordEntry* first = heldFirst ? heldFirst : (answerFirst >= 0 ? &stored[answerFirst] : nullptr);
@@ -276,9 +277,14 @@ void CPlayRecordList::MergeRecords(const RecordFileInfo* infos, int count, int n
         ++kept;
     }
     stored.erase(kept, stored.end());
-    if (held > 0 && stored.size() > held && byStart(stored[held], stored[held - 1]))
-        std::inplace_merge(stored.begin(), stored.begin() + static_cast<std::ptrdiff_t>(held), stored.end(),
-                           byStart);
+    // The day map follows the entries added, while nothing else changed them.
+    if (mapCurrent && m_mapDay == day) {
+        for (size_t i = held; i < stored.size(); ++i)
+            MarkDay(stored[i], &m_map);
+    }
+    entries.AddRun(held);
+    if (mapCurrent && m_mapDay == day)
+        m_mapChanges = entries.Changes();
     // Every entry is built afresh: the given channel and device, a new key.
     // The keys are taken now, so requests numbered later follow them.
     if (!stored.empty())

@@ -90,4 +90,14 @@ public:
 private:
     // The given time itself, or its time of day placed on the entry's date.
     __time64_t ComparisonTime(__time64_t time, const PlayRecordEntry& entry, BOOL fullTime) const;
+    // Raises the minutes of `day` the entry covers to its type.
+    void MarkDay(const PlayRecordEntry& entry, DayRecordMap* map) const;
+
+    // The day map last built: for m_mapDay (-1 none), as the entries were at
+    // their m_mapChanges'th change.
+    mutable DayRecordMap m_map;
+    mutable int m_mapDay = -1;
+    mutable unsigned long long m_mapChanges = 0;
+    // Built from the types the next renewal gives, as every merge leaves them.
+    mutable bool m_mapRenewed = false;
 };

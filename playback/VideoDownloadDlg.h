@@ -22,6 +22,7 @@
 
 #include <deque>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 // The download page of the playback container: a channel of its own tree and
@@ -123,6 +124,9 @@ public:
     // until the page is opened afresh.
     bool m_bBeginTyped = false;
     bool m_bEndTyped = false;
+    // The row of each key as RefillList placed them, for m_indexedRows rows.
+    std::unordered_map<int, int> m_rowOfKey;
+    int m_indexedRows = -1;
     // Where downloads go and whose folder: from the application unless a test sets them.
     CString m_strDownloadFolder;
     CString m_strUserName;

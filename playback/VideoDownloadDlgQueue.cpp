@@ -56,6 +56,14 @@ int CVideoDownloadDlg::RowOfKey(int key)
 {
     if (!m_RecordList.GetSafeHwnd())
         return -1;
+    // Through the index while the rows are those it was built for.
+    if (m_indexedRows == m_RecordList.GetItemCount()) {
+        const auto found = m_rowOfKey.find(key);
+        if (found == m_rowOfKey.end())
+            return -1;
+        if (found->second < m_indexedRows && static_cast<int>(m_RecordList.GetItemData(found->second)) == key)
+            return found->second;
+    }
     for (int row = 0; row < m_RecordList.GetItemCount(); ++row) {
         if (static_cast<int>(m_RecordList.GetItemData(row)) == key)
             return row;

@@ -213,6 +213,8 @@ void CVideoDownloadDlg::RefillList()
         return;
     m_RecordList.SetRedraw(FALSE);
     m_RecordList.DeleteAllRows();
+    m_rowOfKey.clear();
+    m_indexedRows = -1;
     COrganizationDirectory* directory = GetOrgDirectory(CCommonData::PeekInstance());
     int row = 0;
     for (const bool active : {true, false}) {
@@ -237,6 +239,7 @@ void CVideoDownloadDlg::RefillList()
             m_RecordList.SetItemText(row, 6, LangText(download_rules::TypeText(e.info.recordType)));
             m_RecordList.SetItemText(row, 7, length);
             m_RecordList.SetItemData(row, static_cast<DWORD_PTR>(e.key));
+            m_rowOfKey.emplace(e.key, row);
             if (isActive)
                 m_RecordList.SetItemText(row, 8, LangText(download_rules::StatusText(e.state)));
             if (e.state == DOWNLOAD_RUNNING)
@@ -244,12 +247,14 @@ void CVideoDownloadDlg::RefillList()
             ++row;
         }
     }
+    m_indexedRows = row;
     m_RecordList.SetRedraw(TRUE);
 }
 
 void CVideoDownloadDlg::FocusEntryAt(__time64_t time)
 {
-    if (!m_RecordList.GetSafeHwnd())
+    // Without rows (a search under way) there is nothing to show.
+    if (!m_RecordList.GetSafeHwnd() || m_RecordList.GetItemCount() == 0)
         return;
     for (int row = 0; row < m_RecordList.GetItemCount(); ++row)
         m_RecordList.SetItemState(row, 0, LVIS_SELECTED);
@@ -263,7 +268,7 @@ void CVideoDownloadDlg::FocusEntryAt(__time64_t time)
 
 void CVideoDownloadDlg::SelectEntriesInRange(__time64_t begin, __time64_t end)
 {
-    if (end < begin || !m_RecordList.GetSafeHwnd())
+    if (end < begin || !m_RecordList.GetSafeHwnd() || m_RecordList.GetItemCount() == 0)
         return;
     for (const DownloadQueueEntry& e : m_Queue.Slot().entries) {
         if (OnDateOf(end, e.info.endTime) >= begin && OnDateOf(begin, e.info.beginTime) <= end) {

@@ -1,7 +1,7 @@
 #include "alarm/engine/AlarmSearchWorker.h"
 
 #include "alarm/engine/AlarmSearchWorkerLines.h"
-#include "alarm/engine/LocalHourCache.h"
+#include "core/base/LocalHourCache.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/Time.h"
 
@@ -201,7 +201,7 @@ bool CAlarmSearchWorker::WantsDepartmentSource(std::string_view id) const
 
 int CAlarmSearchWorker::ParseRecordLine(std::string_view line, AlarmSearchResults& results, std::string* reason) const
 {
-    CLocalHourCache clock;
+    CLocalHourCache& clock = CLocalHourCache::Shared();
     return ParseLine(line, results, clock, reason);
 }
 
@@ -374,7 +374,7 @@ void CAlarmSearchWorker::SearchRecordFiles(const std::atomic<bool>& stop, AlarmS
             files.push_back(entry->path());
     }
     std::sort(files.begin(), files.end());
-    CLocalHourCache clock;
+    CLocalHourCache& clock = CLocalHourCache::Shared();
     std::string reason;
     for (const fs::path& path : files) {
         if (stop)
@@ -407,7 +407,7 @@ void CAlarmSearchWorker::SearchRecordFiles(const std::atomic<bool>& stop, AlarmS
 int CAlarmSearchWorker::CollectKeptRecords(const std::vector<AlarmRecordEntry>& kept, const std::atomic<bool>& stop,
                                            AlarmSearchResults& results) const
 {
-    CLocalHourCache clock;
+    CLocalHourCache& clock = CLocalHourCache::Shared();
     for (const AlarmRecordEntry& record : kept) {
         if (stop)
             return -1;

@@ -1,6 +1,6 @@
 #include "alarm/engine/AlarmSearchWorker.h"
 
-#include "alarm/engine/LocalHourCache.h"
+#include "core/base/LocalHourCache.h"
 #include "platform/win/CodePage.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "alarm/engine/SearchAlarmDlg.h"
 
 #include "alarm/engine/AlarmSearchPageRules.h"
-#include "alarm/engine/LocalHourCache.h"
+#include "core/base/LocalHourCache.h"
 #include "core/base/SafeFileName.h"
 #include "core/context/CommonData.h"
 #include "core/context/ModulePath.h"

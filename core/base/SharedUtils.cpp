@@ -1,5 +1,7 @@
 #include "core/base/SharedUtils.h"
 
+#include "core/base/LocalHourCache.h"
+
 #include <atomic>
 
 namespace {
@@ -38,12 +40,7 @@ int NextSequenceIds(int count)
 
 int DaysSince2000(__time64_t time)
 {
-    std::tm start{};
-    start.tm_year = 100;
-    start.tm_mon = 0;
-    start.tm_mday = 1;
-    start.tm_isdst = -1;
-    const __time64_t base = _mktime64(&start);
+    const int64_t base = CLocalHourCache::Shared().ToTime(2000, 1, 1, 0, 0, 0);
     if (base == -1 || time <= base)
         return -1;
     return static_cast<int>((time - base) / kSecondsPerDay);
@@ -58,17 +55,39 @@ std::tm LocalTimeOf(__time64_t time)
 
 int MinuteOfDay(__time64_t time)
 {
-    const std::tm t = LocalTimeOf(time);
-    return t.tm_hour * 60 + t.tm_min;
+    tagLocalClock t;
+    if (!CLocalHourCache::Shared().ToLocal(time, t))
+        return 0;
+    return t.hour * 60 + t.minute;
 }
 
 __time64_t OnDateOf(__time64_t date, __time64_t clock)
 {
-    std::tm d = LocalTimeOf(date);
-    const std::tm c = LocalTimeOf(clock);
-    d.tm_hour = c.tm_hour;
-    d.tm_min = c.tm_min;
-    d.tm_sec = c.tm_sec;
-    d.tm_isdst = -1;
-    return _mktime64(&d);
+    CLocalHourCache& cache = CLocalHourCache::Shared();
+    tagLocalClock d;
+    tagLocalClock c;
+    if (cache.ToLocal(date, d) && cache.ToLocal(clock, c))
+        return cache.ToTime(d.year, d.month, d.day, c.hour, c.minute, c.second);
+    // A time the system has no local clock for: its fields as it leaves them.
+    std::tm dt = LocalTimeOf(date);
+    const std::tm ct = LocalTimeOf(clock);
+    dt.tm_hour = ct.tm_hour;
+    dt.tm_min = ct.tm_min;
+    dt.tm_sec = ct.tm_sec;
+    dt.tm_isdst = -1;
+    return _mktime64(&dt);
+}
+
+__time64_t LocalMidnightOf(__time64_t time)
+{
+    CLocalHourCache& cache = CLocalHourCache::Shared();
+    tagLocalClock d;
+    if (cache.ToLocal(time, d))
+        return cache.ToTime(d.year, d.month, d.day, 0, 0, 0);
+    std::tm t = LocalTimeOf(time);
+    t.tm_hour = 0;
+    t.tm_min = 0;
+    t.tm_sec = 0;
+    t.tm_isdst = -1;
+    return _mktime64(&t);
 }

@@ -21,3 +21,9 @@ int MinuteOfDay(__time64_t time);
 // The date of `date` at the hour, minute and second of `clock`, as local time
 // with the daylight-saving state left to the system.
 __time64_t OnDateOf(__time64_t date, __time64_t clock);
+// 00:00:00 local time of the date of a time, the daylight-saving state left to
+// the system.
+__time64_t LocalMidnightOf(__time64_t time);
+// DaysSince2000, MinuteOfDay, OnDateOf and LocalMidnightOf convert through
+// the program's local-clock cache (CLocalHourCache::Shared), with the
+// system's results.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/win/Time.h"
+
 #include <cstdlib>
 #include <ctime>
 #include <optional>
@@ -14,16 +16,11 @@ public:
     {
         if (const char* old = std::getenv("TZ"))
             m_old = old;
-        setenv("TZ", zone, 1);
-        tzset();
+        kavo::SetTimeZone(zone);
     }
     ~ScopedTimeZone()
     {
-        if (m_old)
-            setenv("TZ", m_old->c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
+        kavo::SetTimeZone(m_old ? m_old->c_str() : nullptr);
     }
     ScopedTimeZone(const ScopedTimeZone&) = delete;
     ScopedTimeZone& operator=(const ScopedTimeZone&) = delete;

@@ -3,7 +3,9 @@
 #include "platform/win/Clock.h"
 #include "platform/win/CodePage.h"
 
+#include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -184,6 +186,25 @@ __time64_t _mktime64(std::tm* time)
 }
 
 namespace kavo {
+
+namespace {
+std::atomic<unsigned> g_zoneChanges{0};
+} // namespace
+
+void SetTimeZone(const char* zone)
+{
+    if (zone)
+        setenv("TZ", zone, 1);
+    else
+        unsetenv("TZ");
+    tzset();
+    g_zoneChanges.fetch_add(1);
+}
+
+unsigned TimeZoneChanges()
+{
+    return g_zoneChanges.load(std::memory_order_relaxed);
+}
 
 FILETIME SecondsToFileTime(__time64_t seconds, int milliseconds)
 {

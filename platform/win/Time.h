@@ -35,6 +35,11 @@ namespace kavo {
 FILETIME SecondsToFileTime(__time64_t seconds, int milliseconds = 0);
 __time64_t FileTimeToSeconds(const FILETIME& time);
 CString FormatTm(const std::tm& time, LPCTSTR format);
+// Sets the process time zone (TZ; null unsets it) and counts the change, so
+// caches of local time see it at once.
+void SetTimeZone(const char* zone);
+// How many times the zone was set through SetTimeZone.
+unsigned TimeZoneChanges();
 } // namespace kavo
 
 class CTimeSpan

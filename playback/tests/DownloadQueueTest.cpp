@@ -71,6 +71,40 @@ TEST(DownloadJobSlotTest, RepeatOfAWaitingEntryKeepsItAndEqualTimesOfDifferentRe
     EXPECT_EQ(slot.GetStatus(), QUEUE_WAITING);
 }
 
+// A search's batches in time order go to the end of the queue; batches out of
+// order, and a queue a clamp has put out of order, are sorted in: either way
+// the queue is the one the batches give together.
+TEST(DownloadJobSlotTest, BatchesInAnyOrderGiveTheQueueInBeginOrder)
+{
+    ScopedTimeZone zone{"UTC"};
+    const std::vector<std::vector<RecordFileInfo>> batches = {
+        {Record(kDay + 60, kDay + 120, "a"), Record(kDay + 300, kDay + 360, "b")},
+        {Record(kDay + 300, kDay + 360, "b"), Record(kDay + 300, kDay + 360, "b2"), Record(kDay + 600, kDay + 660, "c")},
+        {Record(kDay + 900, kDay + 960, "d"), Record(kDay + 600, kDay + 660, "c")},
+    };
+    const std::vector<std::string> expected = {"a", "b", "b2", "c", "d"};
+    for (const bool reversed : {false, true}) {
+        SCOPED_TRACE(reversed ? "newest batch first" : "oldest batch first");
+        DownloadJobSlot slot;
+        for (size_t i = 0; i < batches.size(); ++i) {
+            const std::vector<RecordFileInfo>& batch = batches[reversed ? batches.size() - 1 - i : i];
+            slot.MergeSearchResults(batch.data(), static_cast<int>(batch.size()), 1, "D1", kDay);
+        }
+        EXPECT_EQ(Names(slot), expected);
+    }
+    DownloadJobSlot slot;
+    slot.MergeSearchResults(batches[0].data(), 2, 1, "D1", kDay);
+    slot.day = DaysSince2000(kDay + 60);
+    __time64_t first = 0;
+    ASSERT_EQ(slot.GetFirstRecordTime(&first), 1);
+    EXPECT_EQ(first, kDay + 60);
+    slot.ClampEntryTimes(slot.entries[0].key, kDay + 400, kDay + 1000);
+    ASSERT_EQ(slot.GetFirstRecordTime(&first), 1);
+    EXPECT_EQ(first, kDay + 300) << "the clamped entry starts after the other";
+    slot.MergeSearchResults(batches[2].data(), 2, 1, "D1", kDay);
+    EXPECT_EQ(Names(slot), (std::vector<std::string>{"b", "a", "c", "d"}));
+}
+
 TEST(DownloadJobSlotTest, StatusFollowsTheStates)
 {
     DownloadJobSlot slot;

@@ -6,7 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <algorithm>
+#include <cstdio>
 #include <functional>
+#include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -250,6 +254,135 @@ TEST(PlayRecordList, EveryMergeRenewsEveryEntryBeforeTheNextRequestIsNumbered)
         key = SequenceIdAfter(key);
     }
     EXPECT_EQ(nextRequest, key) << "a request numbered after the fill follows its keys";
+}
+
+// The list as the fill rule states it: every answer appended, then all
+// entries placed in a multi-map by start, each dropped when the first one
+// held at its start is the same recording.
+std::vector<RecordFileInfo> FilledByTheRule(const std::vector<std::vector<RecordFileInfo>>& answers)
+{
+    std::vector<RecordFileInfo> list;
+    for (const std::vector<RecordFileInfo>& answer : answers) {
+        list.insert(list.end(), answer.begin(), answer.end());
+        std::multimap<uint32_t, RecordFileInfo> byStart;
+        for (const RecordFileInfo& info : list) {
+            const auto first = byStart.find(info.beginTime);
+            if (first != byStart.end() && first->second.source == info.source &&
+                first->second.recordType == info.recordType && first->second.endTime == info.endTime &&
+                first->second.fileLength == info.fileLength &&
+                std::strncmp(first->second.fileName, info.fileName, sizeof(info.fileName)) == 0)
+                continue;
+            byStart.emplace(info.beginTime, info);
+        }
+        list.clear();
+        for (const auto& [start, info] : byStart)
+            list.push_back(info);
+    }
+    return list;
+}
+
+std::vector<std::string> Rows(const CPlayRecordList& list)
+{
+    std::vector<std::string> rows;
+    for (const PlayRecordEntry& e : list.entries)
+        rows.push_back(std::to_string(e.info.beginTime) + " " + e.info.fileName + " " + std::to_string(e.type));
+    return rows;
+}
+
+std::vector<std::string> Rows(const std::vector<RecordFileInfo>& infos)
+{
+    std::vector<std::string> rows;
+    for (const RecordFileInfo& info : infos)
+        rows.push_back(std::to_string(info.beginTime) + " " + info.fileName + " " +
+                       std::to_string(EntryTypeOfRecordType(info.recordType)));
+    return rows;
+}
+
+// Answers of a day's records (two recordings at some starts, the last record
+// of an answer repeated at the head of the next, as devices page), given
+// oldest first, newest first, and shuffled: the pane holds what the fill rule
+// gives, and a search answered newest first shows the rows, first time and
+// day map of the one answered oldest first. Many answers, so runs of entries
+// are merged on the way.
+TEST(PlayRecordList, AnswersInAnyOrderHoldTheRowsTheFillRuleGives)
+{
+    ScopedTimeZone zone("Europe/Berlin");
+    // By start: the recording, and at every seventh start a second one.
+    std::vector<std::vector<RecordFileInfo>> starts;
+    for (int i = 0; i < 600; ++i) {
+        const __time64_t begin = At(kMonth, kDay, 0, 0) + i * 140;
+        char name[16];
+        std::snprintf(name, sizeof(name), "r%03d", i);
+        starts.push_back({Info(begin, begin + 120, 1 + i % 6, name)});
+        if (i % 7 == 0) {
+            std::snprintf(name, sizeof(name), "r%03d-b", i);
+            starts.back().push_back(Info(begin, begin + 60, 2, name));
+        }
+    }
+    std::vector<std::vector<RecordFileInfo>> oldestFirst;
+    for (size_t first = 0; first < starts.size(); first += 9) {
+        std::vector<RecordFileInfo> answer;
+        if (first > 0)
+            answer.push_back(starts[first - 1].front());
+        for (size_t i = first; i < std::min(starts.size(), first + 9); ++i)
+            answer.insert(answer.end(), starts[i].begin(), starts[i].end());
+        oldestFirst.push_back(answer);
+    }
+    std::vector<std::vector<RecordFileInfo>> newestFirst(oldestFirst.rbegin(), oldestFirst.rend());
+    std::vector<std::vector<RecordFileInfo>> shuffled = oldestFirst;
+    std::mt19937 random(73);
+    std::shuffle(shuffled.begin(), shuffled.end(), random);
+
+    const auto fill = [](const std::vector<std::vector<RecordFileInfo>>& answers, CPlayRecordList& list) {
+        list.day = DaysSince2000(At(kMonth, kDay, 12, 0));
+        for (const std::vector<RecordFileInfo>& answer : answers) {
+            list.MergeRecords(answer.data(), static_cast<int>(answer.size()), 1, "D1", 0);
+            DayRecordMap between;
+            list.BuildDayRecordMap(&between);
+        }
+    };
+    CPlayRecordList oldest;
+    fill(oldestFirst, oldest);
+    EXPECT_EQ(Rows(oldest), Rows(FilledByTheRule(oldestFirst)));
+    EXPECT_EQ(oldest.entries.size(), 600u + 86u) << "each repeat dropped, each second recording kept";
+    for (const auto* answers : {&newestFirst, &shuffled}) {
+        CPlayRecordList list;
+        fill(*answers, list);
+        EXPECT_EQ(Rows(list), Rows(FilledByTheRule(*answers)));
+        EXPECT_EQ(Rows(list), Rows(oldest));
+        __time64_t first = 0;
+        __time64_t oldestTime = 0;
+        EXPECT_EQ(list.GetFirstPlayTime(&first), 1);
+        EXPECT_EQ(oldest.GetFirstPlayTime(&oldestTime), 1);
+        EXPECT_EQ(first, oldestTime);
+        DayRecordMap map;
+        DayRecordMap oldestMap;
+        list.BuildDayRecordMap(&map);
+        oldest.BuildDayRecordMap(&oldestMap);
+        EXPECT_EQ(std::memcmp(map.minute, oldestMap.minute, sizeof(map.minute)), 0);
+    }
+}
+
+// Equal starts from different answers keep the order they came in, however
+// the entries held are split into runs.
+TEST(PlayRecordList, EqualStartsOfLaterAnswersFollowThoseHeld)
+{
+    ScopedTimeZone zone("UTC");
+    std::vector<std::vector<RecordFileInfo>> answers;
+    for (int a = 0; a < 40; ++a) {
+        std::vector<RecordFileInfo> answer;
+        for (int i = 0; i < 5; ++i) {
+            const __time64_t begin = At(kMonth, kDay, 0, 0) + ((40 - a) * 5 + i) * 60;
+            answer.push_back(Info(begin, begin + 30, 6, ("a" + std::to_string(a)).c_str()));
+        }
+        // Every answer also brings a recording at one shared start.
+        answer.push_back(Info(At(kMonth, kDay, 23, 0), At(kMonth, kDay, 23, 1), 6, ("s" + std::to_string(a)).c_str()));
+        answers.push_back(answer);
+    }
+    CPlayRecordList list;
+    for (const std::vector<RecordFileInfo>& answer : answers)
+        list.MergeRecords(answer.data(), static_cast<int>(answer.size()), 1, "D1", 0);
+    EXPECT_EQ(Rows(list), Rows(FilledByTheRule(answers)));
 }
 
 TEST(PlayRecordList, EntryTypesFollowTheRecordType)

@@ -4,6 +4,7 @@
 #include "platform/testing/WinTest.h"
 #include "platform/win/Dc.h"
 
+#include <algorithm>
 #include <functional>
 
 // The download page over the small world: search answers in batches, marking
@@ -149,6 +150,57 @@ TEST_F(VideoDownloadDlgTest, MarkingNarrowsTheSelectedEntriesToThePickers)
     EXPECT_NE(first.state, DOWNLOAD_IDLE);
     EXPECT_NE(second.state, DOWNLOAD_IDLE);
     EXPECT_TRUE(std::filesystem::is_directory(m_folder / "dl" / "admin"));
+}
+
+// A range of the day selects the rows of the entries it touches, found by
+// key whichever row each stands in (a waiting entry's row comes first), after
+// a search and again after the next, whose rows have new keys.
+TEST_F(VideoDownloadDlgTest, ARangeSelectsTheRowsOfTheEntriesItTouches)
+{
+    // Hours 1 to 7, each recorded for half an hour.
+    Batch(4);
+    Batch(3);
+    Batch(0);
+    ASSERT_EQ(page.m_RecordList.GetItemCount(), 7);
+    const auto selectedHours = [this] {
+        std::vector<int> hours;
+        for (int row = 0; row < page.m_RecordList.GetItemCount(); ++row) {
+            if (page.m_RecordList.GetItemState(row, LVIS_SELECTED) == 0)
+                continue;
+            DownloadQueueEntry e;
+            if (page.m_Queue.Slot().GetEntryByKey(static_cast<int>(page.m_RecordList.GetItemData(row)), &e) == 1)
+                hours.push_back(static_cast<int>((e.info.beginTime - kQueryDay) / kHour));
+        }
+        std::sort(hours.begin(), hours.end());
+        return hours;
+    };
+    const auto selectRange = [this] {
+        for (int row = 0; row < page.m_RecordList.GetItemCount(); ++row)
+            page.m_RecordList.SetItemState(row, 0, LVIS_SELECTED);
+        page.SelectEntriesInRange(kQueryDay + 2 * kHour + 1000, kQueryDay + 5 * kHour + 100);
+    };
+    const std::vector<int> touched = {2, 3, 4, 5};
+    selectRange();
+    EXPECT_EQ(selectedHours(), touched);
+
+    const CString target = L"/dl/admin/default.dad";
+    page.m_Queue.Slot().SetEntryState(page.m_Queue.Slot().entries[5].key, DOWNLOAD_WAITING, &target);
+    page.RefillList();
+    ASSERT_EQ(page.m_RecordList.GetItemData(0), static_cast<DWORD_PTR>(page.m_Queue.Slot().entries[5].key));
+    selectRange();
+    EXPECT_EQ(selectedHours(), touched);
+
+    // The same recordings searched again: the waiting one keeps its key,
+    // the others come back under new keys.
+    page.m_RecordList.DeleteAllRows();
+    page.m_Queue.Slot().RemoveIdleEntries();
+    m_nextHour = 1;
+    Batch(4);
+    Batch(3);
+    Batch(0);
+    ASSERT_EQ(page.m_RecordList.GetItemCount(), 7);
+    selectRange();
+    EXPECT_EQ(selectedHours(), touched);
 }
 
 TEST_F(VideoDownloadDlgTest, NoToTheClosingQuestionKeepsTheQueue)

@@ -1,5 +1,5 @@
 #include "alarm/engine/AlarmSearchWorker.h"
-#include "alarm/engine/LocalHourCache.h"
+#include "core/base/LocalHourCache.h"
 
 #include "platform/win/Time.h"
 #include "testsupport/TestFolder.h"

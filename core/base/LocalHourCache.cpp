@@ -1,8 +1,9 @@
-#include "alarm/engine/LocalHourCache.h"
+#include "core/base/LocalHourCache.h"
 
 #include "platform/win/Time.h"
 
 #include <climits>
+#include <cstdlib>
 #include <ctime>
 
 namespace {
@@ -84,7 +85,55 @@ bool SystemLocalClock(int64_t time, tagLocalClock& local)
     return true;
 }
 
+CLocalHourCache& CLocalHourCache::Shared()
+{
+    static CLocalHourCache cache;
+    return cache;
+}
+
+void CLocalHourCache::Revalidate()
+{
+    // A zone set through the layer is seen at once; TZ or the system's zone
+    // file changed otherwise, within a second and a few hundred conversions
+    // (a look at the environment and the clock costs more than a conversion).
+    const unsigned zoneChanges = kavo::TimeZoneChanges();
+    if (zoneChanges == m_zoneChanges && ++m_sinceCheck < kCheckEvery)
+        return;
+    m_sinceCheck = 0;
+    const char* zone = std::getenv("TZ");
+    const auto now = std::chrono::steady_clock::now();
+    const bool sameZone = zoneChanges == m_zoneChanges && (zone != nullptr) == m_zoneSet && (!zone || m_zone == zone);
+    if (sameZone && now - m_keptSince < std::chrono::seconds(1))
+        return;
+    m_zoneChanges = zoneChanges;
+    m_zoneSet = zone != nullptr;
+    m_zone = zone ? zone : "";
+    m_keptSince = now;
+    m_dayStarts.clear();
+    m_hourStarts.clear();
+    m_lastDayKey = -1;
+    m_lastDayStart = kUneven;
+    m_dayOffsets.clear();
+    m_hourOffsets.clear();
+    m_lastDay = -1;
+    m_lastDayOffset = kUneven;
+}
+
 int64_t CLocalHourCache::ToTime(int year, int month, int day, int hour, int minute, int second)
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    Revalidate();
+    return ToTimeLocked(year, month, day, hour, minute, second);
+}
+
+bool CLocalHourCache::ToLocal(int64_t time, tagLocalClock& local)
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    Revalidate();
+    return ToLocalLocked(time, local);
+}
+
+int64_t CLocalHourCache::ToTimeLocked(int year, int month, int day, int hour, int minute, int second)
 {
     // Out-of-range fields are normalised by the system, one at a time.
     const bool plain = month >= 1 && month <= 12 && day >= 1 && day <= 31 && hour >= 0 && hour <= 23 &&
@@ -119,7 +168,7 @@ int64_t CLocalHourCache::ToTime(int year, int month, int day, int hour, int minu
     return hourStart->second + clock;
 }
 
-bool CLocalHourCache::ToLocal(int64_t time, tagLocalClock& local)
+bool CLocalHourCache::ToLocalLocked(int64_t time, tagLocalClock& local)
 {
     // Before 1970 the system converts nothing; near the end of the range a
     // day's last second is past it.
