@@ -239,6 +239,41 @@ TEST_F(BottomToolDlg, AlarmCentreIsCreatedThroughTheRegistryAndHeldByItsRole)
     Command(ID_BAR_PLAYBACK);
 }
 
+// The bar's own buttons, clicked, reach the panel's layout, close-all and
+// zoom commands and the alarm lamps the alarm centre (with its right).
+TEST_F(BottomToolDlg, ButtonsRunThePanelsCommandsAndTheLampsNeedTheAlarmRight)
+{
+    Command(IDC_BAR_ONE + 1);
+    EXPECT_EQ(panel.m_nWndsInLayout, 4) << "Four";
+    Command(IDC_BAR_ONE + 7);
+    EXPECT_EQ(panel.m_nWndsInLayout, 16) << "Sixteen";
+
+    EXPECT_FALSE(panel.IsZoomMode());
+    Command(IDC_BAR_MULTI);
+    EXPECT_TRUE(panel.IsZoomMode());
+    Command(IDC_BAR_MULTI);
+    EXPECT_FALSE(panel.IsZoomMode());
+
+    const int pane = static_cast<int>(panel.m_VideoCtrl.GetWndHandle(1));
+    module.windows[pane] = {CFakeDorvan::Entry("3001", 1, pane, 1, 1)};
+    panel.m_VideoCtrl.SetWndIdle(1, FALSE);
+    Command(IDC_BAR_CLOSE_ALL);
+    int closes = 0;
+    for (const tagVideoRequest& job : Queue().GetIncoming())
+        closes += job.kind == 1 && job.phase == 0 && job.windowKey == pane && job.channel == 1;
+    EXPECT_EQ(closes, 1) << "the playing window is closed";
+
+    auto* alarm = dynamic_cast<CAlarmCentreDouble*>(Bar().m_pAlarm.get());
+    ASSERT_NE(alarm, nullptr);
+    app.allRights = false;
+    Command(IDC_BAR_LIGHT_ON);
+    EXPECT_EQ(alarm->resets, 0) << "no alarm right";
+    app.rights[10] = 1;
+    Command(IDC_BAR_LIGHT_OFF);
+    EXPECT_EQ(alarm->resets, 1);
+    EXPECT_TRUE(alarm->IsWindowVisible());
+}
+
 TEST_F(BottomToolDlg, StopAllAlarmsAsksTheEngineToEndThem)
 {
     ASSERT_NE(m_engine, nullptr);

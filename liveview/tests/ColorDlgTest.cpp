@@ -5,6 +5,8 @@
 #include "liveview/tests/BottomToolTestWorld.h"
 
 #include "liveview/ColorDlg.h"
+#include "platform/testing/Pump.h"
+#include "platform/testing/WinTest.h"
 #include "res/resource.h"
 
 #include <array>
@@ -132,6 +134,33 @@ TEST_F(ColorPanel, WindowWithoutVideoOpensNothingAndRightClickClosesIt)
     ASSERT_TRUE(panel.GetColorDlg()->ServesChannel());
     panel.OnCtrlRightClick(0, 10, 10);
     EXPECT_FALSE(panel.GetColorDlg()->GetSafeHwnd());
+}
+
+// A slider pulled to an end writes the device's bound and shows the end;
+// clicking another playing window points the open dialog at its channel.
+TEST_F(ColorPanel, SliderMovesWriteClampedAndAClickElsewhereRetargets)
+{
+    colours.colours[{"3001", 1}] = {40, 60, 55, 50};
+    colours.colours[{"5001", 0}] = {30, 31, 32, 33};
+    Play(0, "3001", 1);
+    Play(1, "5001", 0);
+    ASSERT_NE(Open(0), nullptr);
+    CColorDlg& dialog = *panel.GetColorDlg();
+    kavo::test::PressKey(kavo::test::FindChildById(dialog.GetSafeHwnd(), IDC_COLOR_BRIGHTNESS), VK_HOME);
+    kavo::test::PressKey(kavo::test::FindChildById(dialog.GetSafeHwnd(), IDC_COLOR_HUE), VK_END);
+    kavo::test::PumpEvents();
+    ASSERT_FALSE(colours.writes.empty());
+    EXPECT_EQ(colours.writes.back(), (std::array<int, 4>{20, 60, 55, 80}));
+    EXPECT_EQ(dialog.GetDlgItemInt(IDC_COLOR_BRIGHTNESS_VALUE, nullptr, FALSE), 0u);
+    EXPECT_EQ(dialog.GetDlgItemInt(IDC_COLOR_HUE_VALUE, nullptr, FALSE), 100u);
+
+    kavo::test::Click(HWND::FromValue(static_cast<uint32_t>(panel.m_VideoCtrl.GetWndHandle(1))));
+    kavo::test::PumpEvents();
+    ASSERT_TRUE(dialog.GetSafeHwnd());
+    CString title;
+    dialog.GetWindowText(title);
+    EXPECT_EQ(title, CString(L"5001"));
+    EXPECT_EQ(dialog.GetShownValues(), (std::array<int, 4>{30, 31, 32, 33}));
 }
 
 } // namespace

@@ -214,6 +214,51 @@ TEST_F(PTZControlDlgTest, MoveToGoesToTheChosenPreset)
     EXPECT_EQ(presets[0].GetInt64(PresetField::kNumber), 9);
 }
 
+// The three tabs show their page's controls and give their own tab the
+// pressed look in both skins; the current tab's click changes nothing.
+TEST_F(PTZControlDlgTest, TabsShowTheirPagesControls)
+{
+    Play(0, "N1", 2);
+    panel.SelectWnd(0);
+    const auto Shown = [&](std::vector<UINT> ids) {
+        for (UINT id : ids)
+            if (!(ptz->GetDlgItem(static_cast<int>(id))->GetStyle() & WS_VISIBLE))
+                return false;
+        return true;
+    };
+    const auto Hidden = [&](std::vector<UINT> ids) {
+        for (UINT id : ids)
+            if (ptz->GetDlgItem(static_cast<int>(id))->GetStyle() & WS_VISIBLE)
+                return false;
+        return true;
+    };
+    const std::vector<UINT> presets = {IDC_PTZ_GOTO_PRESET, IDC_PTZ_SET_PRESET, IDC_PTZ_PRESET_COMBO};
+    const std::vector<UINT> tours = {IDC_PTZ_CRUISE_RUN, IDC_PTZ_SET_CRUISE, IDC_PTZ_CRUISE_COMBO};
+    const std::vector<UINT> outputs = {IDC_PTZ_LIGHT_ON, IDC_PTZ_LIGHT_OFF, IDC_PTZ_AUX1_ON,
+                                       IDC_PTZ_AUX1_OFF, IDC_PTZ_AUX2_ON, IDC_PTZ_AUX2_OFF};
+    const struct
+    {
+        int page;
+        const std::vector<UINT>& shown;
+        std::vector<std::vector<UINT>> hidden;
+    } cases[] = {
+        {1, tours, {presets, outputs}},
+        {2, outputs, {presets, tours}},
+        {2, outputs, {presets, tours}},
+        {0, presets, {tours, outputs}},
+    };
+    for (const auto& c : cases) {
+        kt::Click(ptz->DockedSkin().Tab(c.page).GetSafeHwnd());
+        EXPECT_TRUE(Shown(c.shown)) << c.page;
+        for (const auto& ids : c.hidden)
+            EXPECT_TRUE(Hidden(ids)) << c.page;
+        for (int page = 0; page < 3; ++page) {
+            EXPECT_EQ(ptz->DockedSkin().Tab(page).m_bChecked != 0, page == c.page) << c.page;
+            EXPECT_EQ(ptz->FullScreenSkin().Tab(page).m_bChecked != 0, page == c.page) << c.page;
+        }
+    }
+}
+
 TEST_F(PTZControlDlgTest, ShowingAndHidingTellTheBottomBar)
 {
     ptz->ShowWindow(SW_SHOW);

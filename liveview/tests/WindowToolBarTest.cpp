@@ -3,6 +3,8 @@
 
 #include "liveview/tests/BottomToolTestWorld.h"
 
+#include "core/roles/DeviceTreeTargets.h"
+#include "liveview/ColorDlg.h"
 #include "liveview/MenuDlg.h"
 #include "liveview/WindowToolBarDlg.h"
 #include "liveview/WndToolBarRules.h"
@@ -11,6 +13,9 @@
 #include "res/resource.h"
 
 #include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace bartest {
 namespace {
@@ -183,6 +188,54 @@ TEST_F(ToolBarPanel, RecordButtonRunsThePanelsRecordCommand)
     Strip().SendMessage(WM_COMMAND, MAKEWPARAM(IDC_WNDBAR_RECORD, BN_CLICKED), 0);
     ASSERT_EQ(module.Requests().size(), 1u);
     EXPECT_EQ(module.Requests()[0].code, DORVAN_START_RECORDING);
+}
+
+// The playback window as the strip's playback button reaches it.
+class CPlaybackPeer : public CWnd, public IPlaybackDlgTreeTarget
+{
+public:
+    std::vector<std::pair<std::string, int>> queried;
+    void LocateAndQuery(const char* id, int isDevice, int, int) override { queried.emplace_back(id, isDevice); }
+};
+
+// Each of the other buttons, clicked on the strip, runs its panel command
+// on the selected window to the effect that command has.
+TEST_F(ToolBarPanel, SnapshotColourTalkAndPlaybackButtonsRunTheirPanelCommands)
+{
+    CPlaybackPeer playback;
+    ASSERT_TRUE(playback.CreateEx(0, nullptr, L"playback", WS_POPUP, 0, 0, 10, 10, HWND(), HMENU()));
+    m_context->SetWindow(SLOT_PLAYBACK, &playback);
+    app.picturePath = m_folder.Folder() + L"/PIC";
+    Play(1, "3001", 1);
+    panel.SelectWnd(1);
+    const auto Sent = [&](int code) {
+        int count = 0;
+        for (const tagLogicMsg& r : module.Requests())
+            count += r.code == code && r.GetDeviceId() == "3001";
+        return count;
+    };
+    const auto Click = [&](UINT id) {
+        module.ClearRequests();
+        Strip().SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
+        kavo::test::PumpEvents();
+    };
+
+    Click(IDC_WNDBAR_PIC);
+    EXPECT_EQ(Sent(DORVAN_LOG_CATCH_PICTURE), 1) << "snapshot taken and logged";
+
+    Click(IDC_WNDBAR_COLOR);
+    ASSERT_NE(panel.GetColorDlg(), nullptr);
+    EXPECT_TRUE(panel.GetColorDlg()->IsWindowVisible());
+    CString title;
+    panel.GetColorDlg()->GetWindowText(title);
+    EXPECT_EQ(title, CString(L"3001(Lobby)")) << "colour dialog for the window's channel";
+
+    Click(IDC_WNDBAR_TALK);
+    EXPECT_EQ(Sent(DORVAN_START_TALK), 1) << "talk with the window's device";
+
+    Click(IDC_WNDBAR_PB);
+    EXPECT_EQ(playback.queried, (std::vector<std::pair<std::string, int>>{{"101", 0}})) << "the channel's playback by its id";
+    m_context->SetWindow(SLOT_PLAYBACK, nullptr);
 }
 
 TEST_F(ToolBarPanel, EnterAndEscapeDoNotCloseTheStrip)

@@ -9,7 +9,11 @@
 #include "shell/tests/GrabbedBmp.h"
 
 #include "shell/AppParts.h"
+#include "shell/KavoAboutDlg.h"
+#include "shell/LocalSetDlg.h"
 #include "shell/LogoutLine.h"
+#include "shell/MainFrm.h"
+#include "shell/PasswordDlg.h"
 
 #include "core/context/ModulePath.h"
 #include "core/context/SkinColors.h"
@@ -53,6 +57,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <functional>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -750,6 +755,50 @@ TEST_F(EndToEnd, TwoPresetsMadeACruiseInTheEditorsTourTheDomeOnTheClock)
 // written under the day folder and logged, a recording that grows over 3 s
 // of the clock, and a talk started and stopped from a task window whose
 // holds reach the bottom bar.
+// The bar's system menu items reach the main frame, which opens its dialog
+// over the live-view panel.
+TEST_F(EndToEnd, SystemMenuItemsOpenTheirDialogsThroughTheMainFrame)
+{
+    // A frame deletes itself when its window is destroyed.
+    auto* frame = new CMainFrame;
+    ASSERT_TRUE(frame->Create(nullptr, L"frame", WS_POPUP));
+    m_context->SetWindow(SLOT_MAIN_FRAME, frame);
+    CBottomToolDlg& bar = *m_panel.GetBottomBar();
+    CRect panel;
+    m_panel.GetWindowRect(&panel);
+    const auto ShownOverPanel = [&](CWnd* dialog) {
+        if (!dialog || !dialog->GetSafeHwnd() || !dialog->IsWindowVisible())
+            return false;
+        CRect rect;
+        dialog->GetWindowRect(&rect);
+        return std::abs(rect.CenterPoint().x - panel.CenterPoint().x) <= 1 &&
+               std::abs(rect.CenterPoint().y - panel.CenterPoint().y) <= 1;
+    };
+    const struct
+    {
+        const char* name;
+        UINT command;
+        std::function<CWnd*()> dialog;
+    } cases[] = {
+        {"ChangePassword", ID_OTHERS_CHANGE_PASSWORD, [] { return theApp.m_pPasswordDlg.get(); }},
+        {"LocalSet", ID_OTHERS_LOCAL_SET, [&] { return frame->GetLocalSetDlg(); }},
+        {"About", ID_OTHERS_ABOUT, [&] { return frame->GetAboutDlg(); }},
+    };
+    for (const auto& c : cases) {
+        bar.SendMessage(WM_COMMAND, c.command);
+        PumpEvents();
+        EXPECT_TRUE(ShownOverPanel(c.dialog())) << c.name;
+        c.dialog()->ShowWindow(SW_HIDE);
+    }
+    CString caption;
+    theApp.m_pPasswordDlg->GetWindowText(caption);
+    EXPECT_EQ(caption, L"Login Password Config");
+
+    theApp.m_pPasswordDlg.reset();
+    m_context->SetWindow(SLOT_MAIN_FRAME, nullptr);
+    frame->DestroyWindow();
+}
+
 TEST_F(EndToEnd, SnapshotRecordingAndTalkOfAPlayingWindow)
 {
     kavo::CFrozenClock frozen;

@@ -110,6 +110,34 @@ TEST_F(PasswordDlgTest, AWrongOldPasswordSendsNothing)
     EXPECT_TRUE(old.IsEmpty());
 }
 
+TEST_F(PasswordDlgTest, DifferingNewEntriesKeepTheOldEntryAndCancelHidesUntilTheNextOpening)
+{
+    m_dlg.Open(nullptr);
+    Enter(L"operator", L"one", L"two");
+    EXPECT_TRUE(Requests408().empty());
+    EXPECT_EQ(Boxes(), (std::vector<CString>{L"New Password is wrong!"}));
+    CString old;
+    CString entry;
+    CString copy;
+    m_dlg.GetDlgItemText(IDC_PASSWORD_OLD, old);
+    m_dlg.GetDlgItemText(IDC_PASSWORD_NEW, entry);
+    m_dlg.GetDlgItemText(IDC_PASSWORD_COPY, copy);
+    EXPECT_EQ(old, L"operator");
+    EXPECT_TRUE(entry.IsEmpty());
+    EXPECT_TRUE(copy.IsEmpty());
+
+    m_dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_PASSWORD_CANCEL, BN_CLICKED));
+    EXPECT_FALSE(m_dlg.IsWindowVisible());
+    EXPECT_TRUE(m_dlg.GetSafeHwnd()) << "hidden, not destroyed";
+    m_dlg.Open(nullptr);
+    EXPECT_TRUE(m_dlg.IsWindowVisible());
+    m_dlg.GetDlgItemText(IDC_PASSWORD_OLD, old);
+    EXPECT_TRUE(old.IsEmpty()) << "the next opening starts empty";
+    CString caption;
+    m_dlg.GetWindowText(caption);
+    EXPECT_EQ(caption, L"Login Password Config");
+}
+
 TEST_F(PasswordDlgTest, ARefusedChangeTravelsMappedAndFails)
 {
     m_dlg.Open(nullptr);
