@@ -4,9 +4,12 @@
 #include "emap/MapSearch.h"
 #include "platform/testing/Pump.h"
 #include "platform/testing/WinTest.h"
+#include "platform/win/Dc.h"
+#include "platform/win/SysMetrics.h"
 #include "platform/win/UiHook.h"
 #include "res/resource.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -148,6 +151,50 @@ TEST_F(MapIconMenuTest, TheSearchBoxSelectsTheNextTreeItemAndFillsItsHistory)
     ASSERT_EQ(boxes.MessageBoxes().size(), 1u);
     EXPECT_EQ(boxes.MessageBoxes()[0].text, CString(L"Can't find next!"));
     EXPECT_EQ(box.GetCount(), 2);
+}
+
+// The search as the operator gives it: the "Search" button, Enter in the
+// combo box, and the combo's list dropped down as wide as its longest text
+// (the box is narrowed so that the list's own floor does not hide the width).
+TEST_F(MapIconMenuTest, SearchButtonEnterAndDropDownThroughTheMessageMap)
+{
+    using namespace kavo::test;
+    kavo::CRecordingResponder boxes;
+    const kavo::CScopedUiResponder hook(boxes);
+    CComboBox& box = m_map.GetSearchBox();
+    CMapTreeCtrl& tree = m_map.GetTree();
+    HWND button = FindChildById(m_map.GetSafeHwnd(), IDC_MAP_SEARCH);
+    ASSERT_NE(button, HWND());
+    CRect place;
+    box.GetWindowRect(&place);
+    m_map.ScreenToClient(&place);
+    box.MoveWindow(place.left, place.top, 4, place.Height());
+    CClientDC dc(&box);
+    CFont* old = dc.SelectObject(m_map.GetFont());
+    const int zero = dc.GetTextExtent(CString(L"0")).cx;
+    const int widest = std::max(dc.GetTextExtent(CString(L"back")).cx, dc.GetTextExtent(CString(L"Yard")).cx);
+    dc.SelectObject(old);
+    box.ShowDropDown(TRUE);
+    EXPECT_EQ(box.GetDroppedWidth(), std::max(4, zero)) << "an empty list: the width of 0 only";
+    box.ShowDropDown(FALSE);
+
+    box.SetWindowText(L"back");
+    ::SendMessage(button, BM_CLICK, 0, 0);
+    EXPECT_EQ(kavo::ToNarrow(tree.GetItemText(tree.GetSelectedItem()).GetString()), "Back");
+    box.SetFocus();
+    box.SetWindowText(L"nothing like it");
+    PressKey(box.GetSafeHwnd(), VK_RETURN);
+    ASSERT_EQ(boxes.MessageBoxes().size(), 1u);
+    EXPECT_EQ(boxes.MessageBoxes()[0].text, CString(L"Can't find next!"));
+    box.SetWindowText(L"Yard");
+    PressKey(box.GetSafeHwnd(), VK_RETURN);
+    EXPECT_EQ(kavo::ToNarrow(tree.GetItemText(tree.GetSelectedItem()).GetString()), "Yard");
+    EXPECT_EQ(QuindoCurrentMap(Ctrl()), 3);
+    EXPECT_EQ(box.GetCount(), 2) << "a search without a match is not kept";
+
+    box.ShowDropDown(TRUE);
+    EXPECT_EQ(box.GetDroppedWidth(), widest + GetSystemMetrics(SM_CXVSCROLL) + zero);
+    box.ShowDropDown(FALSE);
 }
 
 } // namespace
