@@ -135,7 +135,7 @@ TEST_F(SendCDSDlgTest, ElevenServersGrowTheDialogAndNothingCheckedIsRefused)
     EXPECT_EQ(m_forwards, 0);
 }
 
-// The dialog's commands as the operator gives them: Enter and Esc are
+// The dialog's commands through its buttons: Enter and Esc are
 // swallowed, a click on "Send" forwards and hides the dialog once a box is
 // checked, a click on "Close" hides it without forwarding.
 TEST_F(SendCDSDlgTest, CommandsThroughTheMessageMap)
@@ -144,20 +144,20 @@ TEST_F(SendCDSDlgTest, CommandsThroughTheMessageMap)
     m_module.states = {{"4", 1}, {"5", 1}};
     Build({{"4", "CDS"}, {"5", "CDS"}});
     HWND dialog = m_dialog.GetSafeHwnd();
-    HWND box = m_dialog.GetCheckBoxes().at(5)->GetSafeHwnd();
+    CButton& checkBox = *m_dialog.GetCheckBoxes().at(5);
+    HWND box = checkBox.GetSafeHwnd();
     ASSERT_TRUE(IsVisible(dialog));
     for (UINT key : {VK_RETURN, VK_ESCAPE}) {
         PressKey(box, key);
         EXPECT_TRUE(IsVisible(dialog)) << key;
     }
-    ::SendMessage(FindChildById(dialog, IDC_SEND_CDS_CLOSE), BM_CLICK, 0, 0);
+    m_dialog.GetDlgItem(IDC_SEND_CDS_CLOSE)->SendMessage(BM_CLICK);
     EXPECT_FALSE(IsVisible(dialog));
     EXPECT_EQ(m_forwards, 0);
 
     m_dialog.BuildCdsList();
-    ::SendMessage(box, BM_CLICK, 0, 0);
-    EXPECT_TRUE(IsChecked(box));
-    ::SendMessage(FindChildById(dialog, IDC_SEND_CDS_SEND), BM_CLICK, 0, 0);
+    checkBox.SendMessage(BM_CLICK);
+    m_dialog.GetDlgItem(IDC_SEND_CDS_SEND)->SendMessage(BM_CLICK);
     EXPECT_EQ(m_forwards, 1);
     EXPECT_FALSE(IsVisible(dialog));
     std::vector<int> checked;
