@@ -1,4 +1,5 @@
 #include "emap/tests/MapTestWorld.h"
+#include "res/resource.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -119,9 +120,10 @@ TEST_F(PictureDlgEventsTest, DoubleClickOnACameraOpensItInThePane)
     EXPECT_EQ(posted[0].GetInt(12), 0);
     EXPECT_EQ(posted[0].GetDeviceId(), "D1");
     EXPECT_EQ(m_map.GetPaneChannel().open, 1);
-    // Stopping the pane closes its stream.
+    // The pane's close button stops its stream.
     DorvanClearPostedRequests(m_context->m_dorvan);
-    m_map.ClosePaneVideo();
+    ASSERT_NE(m_map.GetDlgItem(IDC_MAP_CLOSE), nullptr);
+    m_map.GetDlgItem(IDC_MAP_CLOSE)->SendMessage(BM_CLICK);
     ASSERT_EQ(PostedCodes(), std::vector<int>{DORVAN_CLOSE_VIDEO});
     EXPECT_EQ(Posted()[0].GetText(48, 128), "D1");
     EXPECT_EQ(m_map.GetPaneChannel().open, 0);
