@@ -150,6 +150,7 @@ public:
     // The search box.
     void OnSearch();
     void RefillSearchHistory();
+    void OnSearchDropDown();
     CComboBox& GetSearchBox() { return m_Skin.m_cbxSearch; }
 
     // Downloads.

@@ -3,6 +3,10 @@
 #include "core/context/SkinColors.h"
 #include "core/language/InitLanguage.h"
 #include "platform/win/CodePage.h"
+#include "platform/win/Dc.h"
+#include "platform/win/SysMetrics.h"
+
+#include <algorithm>
 
 void CPictureDlg::OnSearch()
 {
@@ -32,6 +36,25 @@ void CPictureDlg::OnSearch()
         m_MapTree.Expand(item, TVE_EXPAND);
     RefillSearchHistory();
     m_Skin.m_cbxSearch.SetWindowText(text);
+}
+
+// The dropped list is as wide as its widest text, so no history entry is cut.
+void CPictureDlg::OnSearchDropDown()
+{
+    CComboBox& box = m_Skin.m_cbxSearch;
+    CClientDC dc(&box);
+    CFont* old = dc.SelectObject(GetFont());
+    int widest = 0;
+    for (int item = 0; item < box.GetCount(); ++item) {
+        CString text;
+        box.GetLBText(item, text);
+        widest = std::max(widest, static_cast<int>(dc.GetTextExtent(text).cx));
+    }
+    if (box.GetCount() > 0)
+        widest += GetSystemMetrics(SM_CXVSCROLL);
+    widest += dc.GetTextExtent(CString(L"0")).cx;
+    dc.SelectObject(old);
+    box.SetDroppedWidth(widest);
 }
 
 void CPictureDlg::RefillSearchHistory()

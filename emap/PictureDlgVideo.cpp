@@ -122,6 +122,9 @@ int CPictureDlg::ClosePaneVideo()
         PostRequest(MakeMapCloseRequest(closing, m_VideoPane.GetSafeHwnd() ? PaneHandle() : 0));
     }
     m_PaneChannel = {};
+    // The idle pane's buttons and menu items go grey with its stream.
+    if (m_PaneMenu.GetSafeHmenu())
+        RefreshTalkButton();
     if (IsWindowVisible())
         SetFocus();
     m_bPanePtz = 0;

@@ -41,6 +41,9 @@ tagChannelDecision DecideChannel(const char* deviceId, int channel, const tagRec
         return decision;
     }
 
+    // Only this service's own recordings are stopped: the module reports a
+    // recording started from a live-view window as kind 0, and stopping it
+    // every pass would end the operator's recording behind his back.
     const bool ownRecording = recording && status.kind == kRecordKindPlan;
     if (!plan || !online) {
         if (ownRecording)

@@ -2,11 +2,16 @@
 
 #include "emap/MapIconText.h"
 #include "emap/MapSearch.h"
+#include "core/roles/DeviceTreeTargets.h"
 #include "platform/testing/Pump.h"
 #include "platform/testing/WinTest.h"
+#include "platform/win/Cursor.h"
+#include "platform/win/Dc.h"
+#include "platform/win/SysMetrics.h"
 #include "platform/win/UiHook.h"
 #include "res/resource.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -21,6 +26,25 @@ public:
                         std::to_string(value2));
     }
     std::vector<std::string> calls;
+};
+
+// The live view as the picture menu's "PlayVideo" reaches it: four windows
+// from window 0, window 2 selected, window 3 a window of the running task.
+class CLiveWindowsDouble : public CWnd, public IManageDlgTreeTarget
+{
+public:
+    int GetSelectedWnd() const override { return 2; }
+    int GetLayoutWndCount() const override { return 4; }
+    bool IsFullScreen() const override { return false; }
+    int GetFirstVisibleWnd() override { return 0; }
+    void SelectWnd(int) override {}
+    int GetWndAtPoint(POINT) override { return -1; }
+    int FindChannelWnd(const char*, int) override { return 0; }
+    int GetWndHandle(int index) override { return index < 4 ? 0x100 + index : 0; }
+    int GetWndMode(int pane) override { return pane == 3 ? 2 : 0; }
+    int GetVoiceTalkState(const char*, int) override { return 0; }
+    void ToggleVoiceTalk(const char*, int, int) override {}
+    void HidePopupWnd() override {}
 };
 
 class MapIconMenuTest : public MapWindowFixture
@@ -148,6 +172,105 @@ TEST_F(MapIconMenuTest, TheSearchBoxSelectsTheNextTreeItemAndFillsItsHistory)
     ASSERT_EQ(boxes.MessageBoxes().size(), 1u);
     EXPECT_EQ(boxes.MessageBoxes()[0].text, CString(L"Can't find next!"));
     EXPECT_EQ(box.GetCount(), 2);
+}
+
+// The search as the operator gives it: the "Search" button, and the combo's list dropped down as wide as its longest text
+// (the box is narrowed so that the list's own floor does not hide the width).
+TEST_F(MapIconMenuTest, SearchButtonAndDropDownThroughTheMessageMap)
+{
+    using namespace kavo::test;
+    kavo::CRecordingResponder boxes;
+    const kavo::CScopedUiResponder hook(boxes);
+    CComboBox& box = m_map.GetSearchBox();
+    CMapTreeCtrl& tree = m_map.GetTree();
+    CWnd* button = m_map.GetDlgItem(IDC_MAP_SEARCH);
+    ASSERT_NE(button, nullptr);
+    CRect place;
+    box.GetWindowRect(&place);
+    m_map.ScreenToClient(&place);
+    box.MoveWindow(place.left, place.top, 4, place.Height());
+    CClientDC dc(&box);
+    CFont* old = dc.SelectObject(m_map.GetFont());
+    const int zero = dc.GetTextExtent(CString(L"0")).cx;
+    const int widest = std::max(dc.GetTextExtent(CString(L"back")).cx, dc.GetTextExtent(CString(L"Yard")).cx);
+    dc.SelectObject(old);
+    box.ShowDropDown(TRUE);
+    EXPECT_EQ(box.GetDroppedWidth(), std::max(4, zero)) << "an empty list: the width of 0 only";
+    box.ShowDropDown(FALSE);
+
+    box.SetWindowText(L"back");
+    button->SendMessage(BM_CLICK);
+    EXPECT_EQ(kavo::ToNarrow(tree.GetItemText(tree.GetSelectedItem()).GetString()), "Back");
+    box.SetWindowText(L"nothing like it");
+    button->SendMessage(BM_CLICK);
+    ASSERT_EQ(boxes.MessageBoxes().size(), 1u);
+    EXPECT_EQ(boxes.MessageBoxes()[0].text, CString(L"Can't find next!"));
+    box.SetWindowText(L"Yard");
+    button->SendMessage(BM_CLICK);
+    EXPECT_EQ(kavo::ToNarrow(tree.GetItemText(tree.GetSelectedItem()).GetString()), "Yard");
+    EXPECT_EQ(QuindoCurrentMap(Ctrl()), 3);
+    EXPECT_EQ(box.GetCount(), 2) << "a search without a match is not kept";
+
+    box.ShowDropDown(TRUE);
+    EXPECT_EQ(box.GetDroppedWidth(), widest + GetSystemMetrics(SM_CXVSCROLL) + zero);
+    box.ShowDropDown(FALSE);
+}
+
+// "PlayVideo" of the tree's picture menu: a camera opens in the live view's
+// selected window; a map fills the windows from there on, its cameras in
+// order, passing over the task's window and ending with the layout.
+TEST_F(MapIconMenuTest, PlayVideoFromTheTreeMenuQueuesOpensFromTheSelectedWindow)
+{
+    CLiveWindowsDouble live;
+    m_context->SetWindow(SLOT_MANAGE, &live);
+    CMapTreeCtrl& tree = m_map.GetTree();
+    CVideoRequestQueue* queue = GetVideoRequestQueue(m_context.get());
+    ASSERT_NE(queue, nullptr);
+    auto find = [&tree](const char* text) {
+        std::vector<HTREEITEM> pending{tree.GetRootItem()};
+        while (!pending.empty()) {
+            HTREEITEM item = pending.back();
+            pending.pop_back();
+            for (; item; item = tree.GetNextSiblingItem(item)) {
+                if (kavo::ToNarrow(tree.GetItemText(item).GetString()) == text)
+                    return item;
+                pending.push_back(tree.GetChildItem(item));
+            }
+        }
+        return HTREEITEM();
+    };
+    auto playFrom = [&](const char* text) {
+        HTREEITEM item = find(text);
+        EXPECT_NE(item, HTREEITEM()) << text;
+        tree.EnsureVisible(item);
+        CRect rect;
+        tree.GetItemRect(item, &rect, TRUE);
+        CPoint screen = rect.CenterPoint();
+        tree.ClientToScreen(&screen);
+        SetCursorPos(screen.x, screen.y);
+        kavo::test::CScopedMenuAnswer answer(ID_MAP_PLAY_VIDEO);
+        kavo::test::RightClick(tree.GetSafeHwnd(), rect.CenterPoint());
+        kavo::test::PumpEvents();
+        EXPECT_EQ(answer.Menus().size(), 1u) << text;
+    };
+
+    playFrom("Back");
+    std::vector<tagVideoRequest> jobs = queue->GetIncoming();
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(jobs[0].kind, 1);
+    EXPECT_EQ(jobs[0].phase, 1);
+    EXPECT_EQ(jobs[0].priority, 1);
+    EXPECT_EQ(jobs[0].windowKey, 0x102);
+    EXPECT_STREQ(jobs[0].deviceId, "D1");
+    EXPECT_EQ(jobs[0].channel, 1);
+
+    playFrom("Site");
+    jobs = queue->GetIncoming();
+    ASSERT_EQ(jobs.size(), 2u) << "window 3 is the task's: only one window is left for the map";
+    EXPECT_EQ(jobs[1].windowKey, 0x102);
+    EXPECT_STREQ(jobs[1].deviceId, "D1");
+    EXPECT_EQ(jobs[1].channel, 0);
+    m_context->SetWindow(SLOT_MANAGE, nullptr);
 }
 
 } // namespace

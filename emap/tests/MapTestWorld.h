@@ -14,6 +14,7 @@
 #include <string>
 
 #include "core/context/CommonData.h"
+#include "core/events/VideoRequestQueue.h"
 #include "emap/PictureDlg.h"
 #include "organisation/model/OrgDirectoryPart.h"
 #include "organisation/model/OrganizationDirectory.h"
@@ -39,6 +40,14 @@ inline const char* const kTestMaps = R"(<?xml version="1.0" encoding="UTF-8"?>
   </Map>
 </Maps>
 )";
+
+// The video queue without its worker: the jobs the map appends stay to be read.
+class CKeptVideoQueue : public CVideoRequestQueue
+{
+public:
+    using CVideoRequestQueue::CVideoRequestQueue;
+    void StartThread(VideoQueueReportFn) override {}
+};
 
 class MapWindowFixture : public ::testing::Test
 {
@@ -89,6 +98,10 @@ protected:
                         .World(m_world)
                         .Directory()
                         .Parts([this](tagContextParts& parts) { AddParts(parts); })
+                        .VideoQueue([](CCommonData& context) {
+                            return std::make_unique<CKeptVideoQueue>(GetOrgDirectory(&context),
+                                                                     [&context] { return context.m_dorvan; });
+                        })
                         .Build();
         m_folder = std::filesystem::path(::testing::TempDir()) /
                    (std::string("emap_") + ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name() + "_" +

@@ -57,6 +57,16 @@ public:
     int freeWnd = 77;
 };
 
+// The PTZ panel as the pane's camera control asks it: the window plays, at
+// the panel's speed.
+class CPtzPanelDouble : public CWnd, public IPTZControlWheelTarget, public IPTZControlMapTarget
+{
+public:
+    bool IsWndPlaying(uint32_t) override { return true; }
+    void SendLens(int, int, int) override {}
+    int GetPtzSpeed() override { return 5; }
+};
+
 class MapViewPaneTest : public MapWindowFixture
 {
 protected:
@@ -309,6 +319,43 @@ TEST_F(MapViewPaneTest, PaneMenuItemsFollowThePane)
     m_map.RefreshTalkButton();
     EXPECT_EQ(Greyed(m_map.m_PaneMenu), (std::vector<int>{1, 0, 0, 1, 0})) << "enlarged";
     m_map.OnDblClickVideo();
+}
+
+// Camera control through the pane as the operator gives it: the PTZ button
+// puts the pane in mouse-PTZ mode, the wheel over the window then zooms
+// (request 602); with the mode off again the wheel sends nothing.
+TEST_F(MapViewPaneTest, PtzButtonAndWheelReachTheDeviceService)
+{
+    using namespace kavo::test;
+    CLiveDouble live;
+    CPtzPanelDouble ptz;
+    m_context->SetWindow(SLOT_MANAGE, &live);
+    m_context->SetWindow(SLOT_PTZ_CONTROL, &ptz);
+    m_map.SetPaneChannel(0, "D1", 1);
+    m_map.RefreshTalkButton();
+    CWnd* button = m_map.GetDlgItem(IDC_MAP_PTZ);
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->IsWindowEnabled());
+    button->SendMessage(BM_CLICK);
+    constexpr int kIsPtzMode = 36;
+    EXPECT_NE(m_map.GetVideoPane().InvokeHelper(kIsPtzMode, {CMarletArg::I4(0)}).Int(), 0);
+
+    Wheel(m_map.GetSafeHwnd(), 240);
+    Wheel(m_map.GetSafeHwnd(), -100);
+    const std::vector<tagLogicMsg> lens = OfCode(DORVAN_PTZ_LENS);
+    ASSERT_EQ(lens.size(), 2u);
+    EXPECT_EQ(lens[0].arg1, 1);
+    EXPECT_EQ(lens[0].GetInt64(40), 2);
+    EXPECT_EQ(lens[0].arg2, 1) << "the pane's channel";
+    EXPECT_EQ(lens[0].GetDeviceId(), "D1");
+    EXPECT_EQ(lens[1].arg1, 2);
+    EXPECT_EQ(lens[1].GetInt64(40), 0);
+
+    button->SendMessage(BM_CLICK);
+    Wheel(m_map.GetSafeHwnd(), 240);
+    EXPECT_EQ(OfCode(DORVAN_PTZ_LENS).size(), 2u) << "mouse-PTZ mode off";
+    m_context->SetWindow(SLOT_PTZ_CONTROL, nullptr);
+    m_context->SetWindow(SLOT_MANAGE, nullptr);
 }
 
 } // namespace

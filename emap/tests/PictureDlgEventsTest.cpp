@@ -1,4 +1,5 @@
 #include "emap/tests/MapTestWorld.h"
+#include "res/resource.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -119,9 +120,17 @@ TEST_F(PictureDlgEventsTest, DoubleClickOnACameraOpensItInThePane)
     EXPECT_EQ(posted[0].GetInt(12), 0);
     EXPECT_EQ(posted[0].GetDeviceId(), "D1");
     EXPECT_EQ(m_map.GetPaneChannel().open, 1);
-    // Stopping the pane closes its stream.
+    // The live view refreshes the map's pane controls on its open result; the
+    // pane's close button then stops the stream and greys itself again.
+    m_map.RefreshTalkButton();
+    CWnd* close = m_map.GetDlgItem(IDC_MAP_CLOSE);
+    ASSERT_NE(close, nullptr);
+    ASSERT_TRUE(close->IsWindowEnabled());
     DorvanClearPostedRequests(m_context->m_dorvan);
-    m_map.ClosePaneVideo();
+    close->SendMessage(BM_CLICK);
+    EXPECT_FALSE(close->IsWindowEnabled());
+    EXPECT_EQ(m_map.m_PaneMenu.GetSubMenu(0)->GetMenuState(2, MF_BYPOSITION) & MF_GRAYED, static_cast<UINT>(MF_GRAYED))
+        << "send_to_remote";
     ASSERT_EQ(PostedCodes(), std::vector<int>{DORVAN_CLOSE_VIDEO});
     EXPECT_EQ(Posted()[0].GetText(48, 128), "D1");
     EXPECT_EQ(m_map.GetPaneChannel().open, 0);

@@ -6,6 +6,7 @@
 
 #include "organisation/model/OrgDirectoryPart.h"
 #include "organisation/model/OrganizationDirectory.h"
+#include "platform/testing/WinTest.h"
 #include "platform/win/Button.h"
 #include "platform/win/UiHook.h"
 #include "platform/win/WinApp.h"
@@ -132,6 +133,37 @@ TEST_F(SendCDSDlgTest, ElevenServersGrowTheDialogAndNothingCheckedIsRefused)
     ASSERT_EQ(m_answers.MessageBoxes().size(), 1u);
     EXPECT_EQ(m_answers.MessageBoxes()[0].text, CString(L"Please select more than one CDS!"));
     EXPECT_EQ(m_forwards, 0);
+}
+
+// The dialog's commands through its buttons: Enter and Esc are
+// swallowed, a click on "Send" forwards and hides the dialog once a box is
+// checked, a click on "Close" hides it without forwarding.
+TEST_F(SendCDSDlgTest, CommandsThroughTheMessageMap)
+{
+    using namespace kavo::test;
+    m_module.states = {{"4", 1}, {"5", 1}};
+    Build({{"4", "CDS"}, {"5", "CDS"}});
+    HWND dialog = m_dialog.GetSafeHwnd();
+    CButton& checkBox = *m_dialog.GetCheckBoxes().at(5);
+    HWND box = checkBox.GetSafeHwnd();
+    ASSERT_TRUE(IsVisible(dialog));
+    for (UINT key : {VK_RETURN, VK_ESCAPE}) {
+        PressKey(box, key);
+        EXPECT_TRUE(IsVisible(dialog)) << key;
+    }
+    m_dialog.GetDlgItem(IDC_SEND_CDS_CLOSE)->SendMessage(BM_CLICK);
+    EXPECT_FALSE(IsVisible(dialog));
+    EXPECT_EQ(m_forwards, 0);
+
+    m_dialog.BuildCdsList();
+    checkBox.SendMessage(BM_CLICK);
+    m_dialog.GetDlgItem(IDC_SEND_CDS_SEND)->SendMessage(BM_CLICK);
+    EXPECT_EQ(m_forwards, 1);
+    EXPECT_FALSE(IsVisible(dialog));
+    std::vector<int> checked;
+    m_dialog.GetCheckedCds(checked);
+    EXPECT_EQ(checked, std::vector<int>{5});
+    EXPECT_TRUE(m_answers.MessageBoxes().empty());
 }
 
 } // namespace
