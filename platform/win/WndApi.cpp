@@ -328,6 +328,24 @@ void kavo::win::detail::PassActivation(const WndRecord* hidden)
         next->activateWindow();
 }
 
+// An activation asked for by the program is never handed back.
+void AskActivation(QWidget* top)
+{
+    if (WndRecord* rec = RecordOf(top))
+        rec->activeBeforeShow = nullptr;
+    top->activateWindow();
+}
+
+bool kavo::win::detail::GiveBackUnaskedActivation(WndRecord* rec)
+{
+    QPointer<QWidget> before = rec->activeBeforeShow;
+    rec->activeBeforeShow = nullptr;
+    if (!before || before == rec->widget || !before->isVisible())
+        return false;
+    before->activateWindow();
+    return true;
+}
+
 BOOL ShowWindow(HWND hWnd, int nCmdShow)
 {
     WndRecord* rec = Record(hWnd);
@@ -336,6 +354,7 @@ BOOL ShowWindow(HWND hWnd, int nCmdShow)
         return FALSE;
     const BOOL wasVisible = !w->isHidden();
     const bool show = nCmdShow != SW_HIDE;
+    rec->activeBeforeShow = nullptr;
     const bool wasActive = w->isWindow() && w->isActiveWindow();
     if (show && !wasVisible && w->isWindow())
         NameTransientParent(w, rec);
@@ -376,6 +395,10 @@ BOOL ShowWindow(HWND hWnd, int nCmdShow)
                 w->activateWindow();
         } else {
             TouchTopLevel(hWnd);
+            // The offscreen platform (the tests' screen) activates every window
+            // it shows, whatever the window asked: the activation goes back.
+            if (!wasVisible && QGuiApplication::platformName() == QLatin1String("offscreen"))
+                rec->activeBeforeShow = QApplication::activeWindow();
         }
     } else if (!show && wasActive) {
         PassActivation(rec);
@@ -730,7 +753,7 @@ HWND SetFocus(HWND hWnd)
     const HWND old = GetFocus();
     if (QWidget* w = Widget(hWnd)) {
         if (!w->window()->isActiveWindow() && w->window()->isVisible())
-            w->window()->activateWindow();
+            AskActivation(w->window());
         w->setFocus(Qt::OtherFocusReason);
     }
     return old;
@@ -786,7 +809,7 @@ BOOL SetForegroundWindow(HWND hWnd)
         return FALSE;
     QWidget* top = w->window();
     RaiseWithOwned(top);
-    top->activateWindow();
+    AskActivation(top);
     return TRUE;
 }
 

@@ -385,6 +385,8 @@ bool Bridge::eventFilter(QObject* watched, QEvent* event)
             PassActivation(rec);
             return false;
         }
+        if (widget->isWindow() && GiveBackUnaskedActivation(rec))
+            return false;
         if (widget->isWindow()) {
             TouchTopLevel(hWnd);
             CallWndProc(rec->pWnd, WM_ACTIVATE, WA_ACTIVE, 0);

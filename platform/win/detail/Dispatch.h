@@ -60,6 +60,9 @@ void RaiseWithOwned(QWidget* top);
 // After an active top-level window was hidden: its nearest shown owner takes
 // the activation, as on Windows (no window manager hands it on otherwise).
 void PassActivation(const WndRecord* hidden);
+// An activation the window did not ask for, arriving after it was shown
+// without one: handed back to the window active before; true when it was.
+bool GiveBackUnaskedActivation(WndRecord* rec);
 
 void KillWindowTimers(HWND hWnd);
 // At the end of the program: every window still open goes, without messages

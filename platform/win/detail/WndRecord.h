@@ -48,6 +48,9 @@ struct WndRecord
     QSize sentSize;
     QPoint sentPos;
     bool moving = false;       // dragged by its body (WM_NCLBUTTONDOWN on HTCAPTION)
+    // Shown without activation on a platform that activates every window it
+    // shows: the window that was active then, to be handed the activation back.
+    QPointer<QWidget> activeBeforeShow;
     QPoint moveGrab;
 };
 
