@@ -33,6 +33,18 @@ bool SameDevice(const char* a, const char* b)
     return std::strncmp(a, b, 32) == 0;
 }
 
+// A window shows its first playing entry; a tour's next channel, opened ahead
+// beside it, is not shown yet.
+bool ShowsChannel(COrganizationDirectory& directory, int window, const char* deviceId, int channel)
+{
+    std::vector<tagPlayInfo> entries;
+    directory.GetWndPlayInfo(window, entries);
+    for (const tagPlayInfo& entry : entries)
+        if (entry.state == 1)
+            return entry.channel == channel && SameDevice(entry.deviceId, deviceId);
+    return false;
+}
+
 } // namespace
 
 COrganizationDirectory* CManageDlg::Directory() const
@@ -256,7 +268,7 @@ void CManageDlg::OnChannelAlarm(const char* deviceId, int channel, int alarmKind
     std::vector<tagPlayInfo> entries;
     directory->GetChannelPlayInfo(deviceId, channel, 1, entries);
     for (const tagPlayInfo& entry : entries) {
-        if (entry.state != 1)
+        if (entry.state != 1 || !ShowsChannel(*directory, entry.window, deviceId, channel))
             continue;
         int kind = VIDEO_CTRL_NONE;
         int index = -1;

@@ -126,6 +126,8 @@ TEST_F(ManageDlgQueriesTest, ChannelAlarmMarksEveryWindowPlayingTheChannel)
     const int idle = Handle(VIDEO_CTRL_PANEL, 2);
     module.channels[{"N1", 1}] = {CFakeDorvan::Entry("N1", 1, first, 1, 1), CFakeDorvan::Entry("N1", 1, other, 1, 1),
                                   CFakeDorvan::Entry("N1", 1, idle, 2, 1)};
+    for (const tagPlayInfo& entry : module.channels[{"N1", 1}])
+        module.windows[entry.window] = {entry};
     module.recordState = 1;
     panel.OnChannelAlarm("N1", 1, 3);
     EXPECT_EQ(PaneState(VIDEO_CTRL_PANEL, 0).icons, (1u << 3) | (1u << 5));

@@ -34,6 +34,7 @@
 #include "platform/dorvan/DorvanTest.h"
 #include "platform/dorvan/LogicCodes.h"
 #include "platform/dorvan/World.h"
+#include "platform/marlet/StateIcons.h"
 #include "platform/marlet/detail/GridWidget.h"
 #include "platform/testing/Pump.h"
 #include "platform/testing/WinTest.h"
@@ -347,6 +348,66 @@ TEST_F(EndToEnd, ImportedTaskRotatesItsWindowAndThePlanCrossesASlot)
     kavo::CClock::Advance(1);
     RunQueue();
     EXPECT_EQ(Title(0), L"01-Gate 1");
+}
+
+// "Gate" rotates Gate 1 and Gate 2 in window 0, ten seconds each; the next
+// turn's channel is opened beside the shown one five seconds ahead.
+TEST_F(EndToEnd, AlarmIconOfARotatingWindowBelongsToTheAlarmedChannel)
+{
+    kavo::CFrozenClock frozen;
+    kavo::CClock::SetNowMs(static_cast<std::int64_t>(TodayAt(7, 59)) * 1000);
+    CLoginDlg dlg(m_app);
+    ASSERT_EQ(RunDialog(dlg,
+                        [&](CLoginDlg& d) {
+                            d.GetSkin().m_cbxUser.SetWindowText(L"operator");
+                            d.GetSkin().m_editPassword.SetWindowText(L"operator");
+                            Click(d.GetSkin().m_btnOk.GetSafeHwnd());
+                            Answer();
+                        }),
+              IDOK);
+    Answer();
+    CBottomToolDlg& bar = *m_panel.GetBottomBar();
+    kavo::CFileDialogAnswer chosen;
+    chosen.ok = true;
+    chosen.paths = {CString(WritePlanFile(m_folder.Path()).c_str())};
+    m_ui.QueueFileDialogAnswer(chosen);
+    bar.SendMessage(WM_COMMAND, ID_MONITOR_IN);
+    for (auto& [id, box] : bar.m_SelectTaskDlg.m_TaskChecks)
+        Click(box->GetSafeHwnd());
+    Click(bar.m_SelectTaskDlg.GetDlgItem(IDC_SELECT_TASK_OK)->GetSafeHwnd());
+    ASSERT_EQ(bar.m_TaskNames, (std::vector<std::string>{"Gate", "Yard"}));
+    bar.SendMessage(WM_COMMAND, ID_MONITOR_FIRST_TASK);
+
+    auto icon = [&](int image) {
+        const tagPaneState& pane =
+            CGridWidget::FromHandle(m_panel.m_VideoCtrl.GetSafeHwnd())->State().grid.Pane(0);
+        return HasIcon(pane, image);
+    };
+    kavo::CClock::Advance(1);
+    RunQueue();
+    ASSERT_EQ(Title(0), L"01-Gate 1");
+    DorvanWorld()->StartAlarm({"D1", 0, 1});
+    Answer();
+    EXPECT_TRUE(icon(1)) << "the alarm of the shown channel";
+
+    kavo::CClock::Advance(10 * 1000);
+    RunQueue();
+    ASSERT_EQ(Title(0), L"01-Gate 2");
+    EXPECT_FALSE(icon(1)) << "the window turned away from the alarmed channel";
+
+    kavo::CClock::Advance(6 * 1000);
+    RunQueue();
+    ASSERT_EQ(Title(0), L"01-Gate 2") << "Gate 1 is only opened ahead of its turn";
+    DorvanWorld()->StartAlarm({"D1", 0, 3});
+    Answer();
+    EXPECT_FALSE(icon(1));
+    EXPECT_FALSE(icon(3)) << "an alarm of the channel opened ahead does not mark the window showing Gate 2";
+
+    kavo::CClock::Advance(5 * 1000);
+    RunQueue();
+    ASSERT_EQ(Title(0), L"01-Gate 1");
+    EXPECT_TRUE(icon(1)) << "back on the alarmed channel while its alarms are on";
+    EXPECT_TRUE(icon(3));
 }
 
 TEST_F(EndToEnd, TaskMadeInTheEditorIsSavedLoggedAndRotatesFromTheMenu)
