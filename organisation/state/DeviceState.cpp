@@ -123,8 +123,12 @@ BOOL CDeviceState::OnInitDialog()
         CString header;
         header.Format(L"%d", n);
         m_list.InsertColumn(n + 1, LangText(header), LVCFMT_CENTER, 40);
-    FitColumnsToHeadings(m_list);
     }
+    FitColumnsToHeadings(m_list);
+    // The kind names of a device's rows ("Motion Detection") are wider than the type column.
+    FitColumnToTexts(m_list, 1,
+                     {LangText(L"OuterAlarm"), LangText(L"MaLiuInfo"), LangText(L"Moving Detect"),
+                      LangText(L"VideoCover"), LangText(L"Video Cover"), LangText(L"Video Lose")});
     m_images.Create(16, 16, ILC_COLORDDB | ILC_MASK, 16, 1);
     for (UINT icon : kIcons)
         m_images.Add(LoadIcon(AfxGetInstanceHandle(), MAKEINTRESOURCE(icon)));
