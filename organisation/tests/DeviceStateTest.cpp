@@ -170,7 +170,7 @@ void DeviceStateTest::ExpectTypeColumnHoldsItsRows()
         dc.SelectObject(list.GetFont());
     for (int row = 0; row < list.GetItemCount(); ++row) {
         const CString kind = Text(row, 1);
-        EXPECT_GE(list.GetColumnWidth(1), dc.GetTextExtent(kind).cx + kColumnTextMargin)
+        EXPECT_GE(list.GetColumnWidth(1), dc.GetTextExtent(kind).cx + kColumnTextMargin + 16) << "room for the icon too, "
             << kavo::ToNarrow(std::wstring_view(kind.GetString(), static_cast<std::size_t>(kind.GetLength())), CP_UTF8);
     }
 }
