@@ -117,7 +117,10 @@ void CRemoteDlg::ShowKeypad()
         m_pPanel->GetWindowRect(&panel);
         place.SetRect(panel.right - 345, panel.bottom - 300, 0, 0);
     }
-    SetWindowPos(nullptr, place.left, place.top, kWidth, kHeight,
+    // The skin's own size: a fixed 270 pixels cut its right-hand keys and close box.
+    const int width = m_Skin.m_nWidth > 0 ? m_Skin.m_nWidth : kWidth;
+    const int height = m_Skin.m_nHeight > 0 ? m_Skin.m_nHeight : kHeight;
+    SetWindowPos(nullptr, place.left, place.top, width, height,
                  SWP_NOACTIVATE | SWP_NOZORDER | SWP_SHOWWINDOW);
     UpdateKeys();
     if (CCommonData* context = CCommonData::PeekInstance())
@@ -138,7 +141,18 @@ void CRemoteDlg::UpdateKeys()
 void CRemoteDlg::OnKey(UINT nID)
 {
     const tagRemoteKey* key = FindRemoteKey(nID);
-    if (!key || nID == kRemoteExitId || !m_pPanel || m_pPanel->m_nSelectedWnd < 0)
+    if (!key || nID == kRemoteExitId)
+        return;
+    SendKey(*key);
+    // "Out" is the one key left enabled over a closed window, where the close
+    // box is disabled: it leaves the keypad as well.
+    if (nID == kRemoteOutId)
+        OnExit();
+}
+
+void CRemoteDlg::SendKey(const tagRemoteKey& key)
+{
+    if (!m_pPanel || m_pPanel->m_nSelectedWnd < 0)
         return;
     char deviceId[32] = {};
     int channel = -1;
@@ -147,7 +161,7 @@ void CRemoteDlg::OnKey(UINT nID)
     IDorvan* module = context ? context->m_dorvan : nullptr;
     if (!module)
         return;
-    tagLogicMsg request = MakeRemoteKeyRequest(key->code, deviceId, channel < 0 ? 0 : channel);
+    tagLogicMsg request = MakeRemoteKeyRequest(key.code, deviceId, channel < 0 ? 0 : channel);
     module->PostRequest(&request);
 }
 

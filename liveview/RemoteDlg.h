@@ -30,6 +30,7 @@ class CRemoteDlg : public CDialog, public IRemoteDlgLiveTarget
 {
 public:
     enum { IDD = IDD_REMOTE };
+    // Used only when the skin gives no size: the skin's keys reach past it.
     static constexpr int kWidth = 270;
     static constexpr int kHeight = 230;
 
@@ -54,6 +55,7 @@ protected:
     void OnDestroy();
     void OnPaint();
     void OnKey(UINT nID);
+    void SendKey(const tagRemoteKey& key);
     void OnExit();
     void OnShowWindow(BOOL bShow, UINT nStatus);
     void OnLButtonDown(UINT nFlags, CPoint point);

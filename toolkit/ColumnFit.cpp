@@ -42,10 +42,10 @@ void FitColumnsToHeadings(CListCtrl& list)
     }
 }
 
-void FitColumnToTexts(CListCtrl& list, int column, std::initializer_list<CString> texts)
+void FitColumnToTexts(CListCtrl& list, int column, std::initializer_list<CString> texts, int imageRoom)
 {
     int widest = 0;
     for (const CString& text : texts)
         widest = std::max(widest, TextWidth(list, text));
-    Widen(list, column, widest);
+    Widen(list, column, widest + imageRoom);
 }

@@ -15,5 +15,6 @@ inline constexpr int kColumnTextMargin = 16;
 
 // Every column at least as wide as its heading.
 void FitColumnsToHeadings(CListCtrl& list);
-// One column at least as wide as the widest of the texts it will show.
-void FitColumnToTexts(CListCtrl& list, int column, std::initializer_list<CString> texts);
+// One column at least as wide as the widest of the texts it will show, with
+// imageRoom more where its cells keep room for an image before the text.
+void FitColumnToTexts(CListCtrl& list, int column, std::initializer_list<CString> texts, int imageRoom = 0);

@@ -7,6 +7,8 @@
 #include "liveview/RemoteKeys.h"
 #include "platform/testing/Pump.h"
 
+#include <cstdlib>
+
 namespace livetest {
 namespace {
 
@@ -141,7 +143,46 @@ TEST_F(RemoteDlgTest, KeypadSitsAboveThePanelsLowerRightCorner)
     CRect place;
     keypad->GetWindowRect(&place);
     EXPECT_EQ(place.TopLeft(), CPoint(owner.right - 345, owner.bottom - 300));
-    EXPECT_EQ(place.Size(), CSize(270, 230));
+    EXPECT_EQ(place.Size(), CSize(270, 230)) << "without a skin";
+}
+
+// The shipped skin (the test program's folder has none) is wider than 270:
+// its right-hand keys and close box stay inside the keypad.
+TEST_F(RemoteDlgTest, KeypadTakesTheSkinsSizeAndHoldsEveryKey)
+{
+    keypad->m_Skin.Init(keypad, L"/Interface/remote_config.ini", L"Interface", CString(std::getenv("KAVO_BIN_DIR")), 0);
+    const SIZE size = keypad->m_Skin.GetMainWindowSize();
+    ASSERT_GT(size.cx, 270);
+    keypad->m_Skin.m_nWidth = size.cx;
+    keypad->m_Skin.m_nHeight = size.cy;
+    keypad->ShowKeypad();
+    CRect place;
+    keypad->GetWindowRect(&place);
+    EXPECT_EQ(place.Size(), CSize(size));
+    CRect client;
+    keypad->GetClientRect(&client);
+    for (int i = 0; i < kRemoteKeyCount; ++i) {
+        CRect key;
+        keypad->m_Skin.m_Keys[i].GetWindowRect(&key);
+        keypad->ScreenToClient(&key);
+        EXPECT_TRUE(client.PtInRect(key.TopLeft()) && key.right <= client.right && key.bottom <= client.bottom)
+            << kavo::ToNarrow(kRemoteKeys[i].skinKey, CP_UTF8) << " lies outside the keypad";
+    }
+}
+
+TEST_F(RemoteDlgTest, OutSendsItsKeyAndClosesTheKeypad)
+{
+    panel.SelectWnd(1);
+    module.windows[Pane(VIDEO_CTRL_PANEL, 1)] = {tagPlayInfo{"N1", 1, 0, static_cast<int32_t>(Pane(VIDEO_CTRL_PANEL, 1)), 1, 1}};
+    keypad->ShowKeypad();
+    module.ClearRequests();
+    keypad->SendMessage(WM_COMMAND, kRemoteOutId);
+    const std::vector<tagLogicMsg> sent = module.Requests();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].GetInt64(PresetField::kNumber), 14);
+    EXPECT_FALSE(keypad->IsWindowVisible());
+    kavo::test::PumpEvents();
+    EXPECT_EQ(bar.got.back(), "hidden");
 }
 
 } // namespace

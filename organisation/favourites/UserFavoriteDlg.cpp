@@ -20,9 +20,10 @@ constexpr int kIcons[] = {IDI_FOLDER, IDI_FAVORITE, IDI_DEPARTMENT, IDI_RECORDER
                           IDI_IPC,    IDI_CHANNEL,  IDI_DEVICE_OFFLINE, IDI_IPC_OFFLINE};
 
 constexpr tagTreePageButton kButtons[] = {
-    {IDC_FAV_CREATE_FOLDER, L"CreatFolder", {0, 17, 55, 37}, {0, 502, 55, 522}},
-    {IDC_FAV_RENAME, L"Rename", {56, 17, 111, 37}, {56, 502, 111, 522}},
-    {IDC_FAV_DELETE, L"Delete", {112, 17, 167, 37}, {112, 502, 167, 522}},
+    // "New Folder" ("新建文件夹") needs more than a third of the page.
+    {IDC_FAV_CREATE_FOLDER, L"CreatFolder", {0, 17, 65, 37}, {0, 502, 65, 522}},
+    {IDC_FAV_RENAME, L"Rename", {66, 17, 116, 37}, {66, 502, 116, 522}},
+    {IDC_FAV_DELETE, L"Delete", {117, 17, 167, 37}, {117, 502, 167, 522}},
 };
 
 } // namespace
@@ -179,7 +180,8 @@ void CUserFavoriteDlg::Layout(int height, int modeFlag)
     m_tree.MoveWindow(0, 0, 167, treeHeight);
     for (int i = 0; i < 3; ++i) {
         if (m_buttons[i].GetSafeHwnd())
-            m_buttons[i].MoveWindow(kButtons[i].place.left, buttonsY, 55, 20);
+            m_buttons[i].MoveWindow(kButtons[i].place.left, buttonsY,
+                                    kButtons[i].place.right - kButtons[i].place.left, 20);
     }
 }
 

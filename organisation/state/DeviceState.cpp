@@ -41,6 +41,9 @@ constexpr tagAlarmLook kLooks[] = {
     {KIND_MOTION, 2, 6, 12, 7},
     {KIND_COVER, 3, 8, 13, 9},
 };
+// A cell of the list draws a 16-pixel icon and a gap before its text.
+constexpr int kCellIconRoom = 20;
+
 // The kinds of a channel column, in the order they are asked.
 constexpr int kChannelKinds[] = {KIND_VIDEO_LOSS, KIND_COVER, KIND_MOTION};
 
@@ -123,8 +126,8 @@ BOOL CDeviceState::OnInitDialog()
         CString header;
         header.Format(L"%d", n);
         m_list.InsertColumn(n + 1, LangText(header), LVCFMT_CENTER, 40);
-    FitColumnsToHeadings(m_list);
     }
+    FitColumnsToHeadings(m_list);
     m_images.Create(16, 16, ILC_COLORDDB | ILC_MASK, 16, 1);
     for (UINT icon : kIcons)
         m_images.Add(LoadIcon(AfxGetInstanceHandle(), MAKEINTRESOURCE(icon)));
@@ -242,6 +245,12 @@ void CDeviceState::InsertBlock(const CFLDevice& device, bool ipc)
                               L"Video Lose"};
     for (int row = 0; row < kRowsPerDevice; ++row)
         m_list.SetItemText(block + row, 1, LangText(kinds[row]));
+    // Device names and kind names ("Barrier IPC 2", "Motion Detection") are
+    // wider than the columns' own widths; every cell keeps room for its icon.
+    FitColumnToTexts(m_list, 0, {m_list.GetItemText(block, 0)}, kCellIconRoom);
+    FitColumnToTexts(m_list, 1, {LangText(kinds[0]), LangText(kinds[1]), LangText(kinds[2]), LangText(kinds[3]),
+                                 LangText(kinds[4])},
+                     kCellIconRoom);
 }
 
 void CDeviceState::FillIpcBlock(CFLDevice& device, int hasAlarmInput)

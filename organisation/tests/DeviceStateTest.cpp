@@ -1,4 +1,8 @@
 #include "organisation/state/DeviceState.h"
+#include "core/language/InitLanguage.h"
+#include "platform/win/CodePage.h"
+#include "platform/win/Dc.h"
+#include "toolkit/ColumnFit.h"
 #include "organisation/tests/RoutedEvents.h"
 #include "organisation/tests/TreeTestWorld.h"
 #include "platform/testing/Pump.h"
@@ -6,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
@@ -95,6 +100,7 @@ protected:
         return item.iImage;
     }
     CString Text(int row, int column) { return m_dialog.GetList().GetItemText(row, column); }
+    void ExpectTypeColumnHoldsItsRows();
 
     CStateFakeDorvan m_module;
     CTreeTestApp m_app;
@@ -138,6 +144,35 @@ TEST_F(DeviceStateTest, BlocksOfFiveRowsWithCellsOnlyWhereTheUserHasRights)
     EXPECT_EQ(rows[4].recordType, CDeviceState::RECORD_ALARM_INPUT);
     EXPECT_EQ(rows[5].recordType, CDeviceState::RECORD_IPC);
     EXPECT_EQ(rows[5].hasAlarmInput, 1);
+}
+
+// In the shipped languages: "Motion Detection" is wider than the type column's own width.
+TEST_F(DeviceStateTest, TypeColumnHoldsTheKindNamesOfItsRows)
+{
+    for (int code : {2, 1}) {
+        CInitLanguage* language = CInitLanguage::GetInstance();
+        language->Init(CString((std::string(std::getenv("KAVO_BIN_DIR")) + "/").c_str()));
+        language->SetLanguage(code);
+        m_dialog.DestroyWindow();
+        ASSERT_TRUE(m_dialog.Create(IDD_DEVICE_STATE, nullptr));
+        m_dialog.ReloadDeviceList();
+        CInitLanguage::DeleteInstance();
+        ExpectTypeColumnHoldsItsRows();
+    }
+}
+
+void DeviceStateTest::ExpectTypeColumnHoldsItsRows()
+{
+    CListCtrl& list = m_dialog.GetList();
+    ASSERT_GT(list.GetItemCount(), 0);
+    CClientDC dc(&list);
+    if (list.GetFont())
+        dc.SelectObject(list.GetFont());
+    for (int row = 0; row < list.GetItemCount(); ++row) {
+        const CString kind = Text(row, 1);
+        EXPECT_GE(list.GetColumnWidth(1), dc.GetTextExtent(kind).cx + kColumnTextMargin + 16) << "room for the icon too, "
+            << kavo::ToNarrow(std::wstring_view(kind.GetString(), static_cast<std::size_t>(kind.GetLength())), CP_UTF8);
+    }
 }
 
 TEST_F(DeviceStateTest, AlarmsMarkTheCellsOfTheirKind)

@@ -1,8 +1,13 @@
 #include "organisation/tests/FavoriteTestWorld.h"
 
 #include "core/language/InitLanguage.h"
+#include "platform/win/Dc.h"
+#include "platform/win/WinGdi.h"
 #include "toolkit/xSkinButton.h"
 #include "platform/testing/CaseName.h"
+
+#include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -54,11 +59,37 @@ TEST_P(TreePageSkinTest, ButtonsAreCreatedFromTheirRow)
 
 INSTANTIATE_TEST_SUITE_P(
     BothPages, TreePageSkinTest,
-    ::testing::Values(tagPageButtonCase{true, IDC_FAV_CREATE_FOLDER, L"CreatFolder", CRect(0, 502, 55, 522)},
-                      tagPageButtonCase{true, IDC_FAV_DELETE, L"Delete", CRect(112, 502, 167, 522)},
+    ::testing::Values(tagPageButtonCase{true, IDC_FAV_CREATE_FOLDER, L"CreatFolder", CRect(0, 502, 65, 522)},
+                      tagPageButtonCase{true, IDC_FAV_RENAME, L"Rename", CRect(66, 502, 116, 522)},
+                      tagPageButtonCase{true, IDC_FAV_DELETE, L"Delete", CRect(117, 502, 167, 522)},
                       tagPageButtonCase{false, IDC_HISTORY_DELETE, L"Delete", CRect(11, 500, 78, 520)},
                       tagPageButtonCase{false, IDC_HISTORY_CLEAR_ALL, L"ClearAll", CRect(89, 500, 156, 520)}),
                          kavo::test::PrintedName());
+
+// Laid out as in the maximised panel, each button holds its caption in the
+// shipped languages, drawn in the stock font as the skinned button draws it.
+TEST_P(TreePageSkinTest, LaidOutButtonHoldsItsCaptionInEachLanguage)
+{
+    const tagPageButtonCase& c = GetParam();
+    if (c.favorites)
+        m_favorites.Layout(300, 1);
+    else
+        m_history.Layout(300, 1);
+    CxSkinButton* button = SkinButton(Page(c.favorites), c.id);
+    ASSERT_NE(button, nullptr);
+    CRect place;
+    button->GetClientRect(&place);
+    for (int code : {2, 1}) {
+        CInitLanguage* language = CInitLanguage::GetInstance();
+        language->Init(CString((std::string(std::getenv("KAVO_BIN_DIR")) + "/").c_str()));
+        language->SetLanguage(code);
+        const CString caption = LangText(c.caption);
+        CInitLanguage::DeleteInstance();
+        CClientDC dc(button);
+        dc.SelectObject(::GetStockObject(DEFAULT_GUI_FONT));
+        EXPECT_LE(dc.GetTextExtent(caption).cx, place.Width()) << code << " " << kavo::test::Utf8(caption);
+    }
+}
 
 TEST_F(FavoriteFixture, TreeIconsFollowEachPagesTable)
 {

@@ -12,6 +12,7 @@
 #include "platform/dorvan/MemoryBlock.h"
 #include "platform/testing/WinTest.h"
 #include "platform/win/CodePage.h"
+#include "platform/win/Dc.h"
 #include "platform/win/FileApi.h"
 #include "platform/win/UiHook.h"
 #include "platform/win/WinApp.h"
@@ -236,6 +237,24 @@ TEST_F(SendtoVMSDlgTest, UsableScreensAreEnabledAndLaidOverThePicture)
     m_module.stateAnswer = 0;
     m_dialog->GetTvWallWnd().UpdateOnlineStates();
     EXPECT_FALSE(Button(1)->IsWindowEnabled()) << "an offline server's screen is disabled";
+}
+
+TEST_F(SendtoVMSDlgTest, LabelsEndBeforeTheirCombos)
+{
+    for (auto [label, combo] : {std::pair{IDC_SEND_VMS_MODEL_LABEL, IDC_SEND_VMS_MODEL},
+                                std::pair{IDC_SEND_VMS_TV_WALL_LABEL, IDC_SEND_VMS_TV_WALL}}) {
+        CRect text;
+        CRect box;
+        m_dialog->GetDlgItem(label)->GetWindowRect(&text);
+        m_dialog->GetDlgItem(combo)->GetWindowRect(&box);
+        EXPECT_LE(text.right, box.left) << label;
+        CWnd* control = m_dialog->GetDlgItem(label);
+        CString words;
+        control->GetWindowText(words);
+        CClientDC dc(control);
+        dc.SelectObject(control->GetFont());
+        EXPECT_LE(dc.GetTextExtent(words).cx, text.Width()) << label;
+    }
 }
 
 TEST_F(SendtoVMSDlgTest, AScreenComingOnlineStaysDisabledWithoutTheRightOnItsOutput)
