@@ -166,6 +166,20 @@ protected:
         DoubleClick(tree.GetSafeHwnd(), row.CenterPoint());
     }
 
+    // The operator logs in through the dialog; the dialog stays for the test to hand on.
+    void LogInAsOperator(CLoginDlg& dlg)
+    {
+        ASSERT_EQ(RunDialog(dlg,
+                            [&](CLoginDlg& d) {
+                                d.GetSkin().m_cbxUser.SetWindowText(L"operator");
+                                d.GetSkin().m_editPassword.SetWindowText(L"operator");
+                                Click(d.GetSkin().m_btnOk.GetSafeHwnd());
+                                Answer();
+                            }),
+                  IDOK);
+        Answer();
+    }
+
     std::wstring Title(int index)
     {
         const PaneHandle pane = m_panel.m_VideoCtrl.GetWndHandle(index);
@@ -288,15 +302,7 @@ TEST_F(EndToEnd, ImportedTaskRotatesItsWindowAndThePlanCrossesASlot)
     kavo::CFrozenClock frozen;
     kavo::CClock::SetNowMs(static_cast<std::int64_t>(TodayAt(7, 59)) * 1000);
     CLoginDlg dlg(m_app);
-    ASSERT_EQ(RunDialog(dlg,
-                        [&](CLoginDlg& d) {
-                            d.GetSkin().m_cbxUser.SetWindowText(L"operator");
-                            d.GetSkin().m_editPassword.SetWindowText(L"operator");
-                            Click(d.GetSkin().m_btnOk.GetSafeHwnd());
-                            Answer();
-                        }),
-              IDOK);
-    Answer();
+    ASSERT_NO_FATAL_FAILURE(LogInAsOperator(dlg));
     ASSERT_EQ(Requests(DORVAN_LOG_LOGIN).size(), 1u) << "the bar got ready with the first organisation load";
     CBottomToolDlg& bar = *m_panel.GetBottomBar();
 
@@ -357,15 +363,7 @@ TEST_F(EndToEnd, AlarmIconOfARotatingWindowBelongsToTheAlarmedChannel)
     kavo::CFrozenClock frozen;
     kavo::CClock::SetNowMs(static_cast<std::int64_t>(TodayAt(7, 59)) * 1000);
     CLoginDlg dlg(m_app);
-    ASSERT_EQ(RunDialog(dlg,
-                        [&](CLoginDlg& d) {
-                            d.GetSkin().m_cbxUser.SetWindowText(L"operator");
-                            d.GetSkin().m_editPassword.SetWindowText(L"operator");
-                            Click(d.GetSkin().m_btnOk.GetSafeHwnd());
-                            Answer();
-                        }),
-              IDOK);
-    Answer();
+    ASSERT_NO_FATAL_FAILURE(LogInAsOperator(dlg));
     CBottomToolDlg& bar = *m_panel.GetBottomBar();
     kavo::CFileDialogAnswer chosen;
     chosen.ok = true;
@@ -414,15 +412,7 @@ TEST_F(EndToEnd, TaskMadeInTheEditorIsSavedLoggedAndRotatesFromTheMenu)
 {
     kavo::CFrozenClock frozen;
     CLoginDlg dlg(m_app);
-    ASSERT_EQ(RunDialog(dlg,
-                        [&](CLoginDlg& d) {
-                            d.GetSkin().m_cbxUser.SetWindowText(L"operator");
-                            d.GetSkin().m_editPassword.SetWindowText(L"operator");
-                            Click(d.GetSkin().m_btnOk.GetSafeHwnd());
-                            Answer();
-                        }),
-              IDOK);
-    Answer();
+    ASSERT_NO_FATAL_FAILURE(LogInAsOperator(dlg));
     // The plan file of this login, in the program folder.
     theApp.m_pLoginDlg = &dlg;
     theApp.m_PlanScheme.ClearTasks();
@@ -865,15 +855,7 @@ TEST_F(EndToEnd, SnapshotRecordingAndTalkOfAPlayingWindow)
     kavo::CFrozenClock frozen;
     kavo::CClock::SetNowMs(static_cast<std::int64_t>(TodayAt(10, 0)) * 1000);
     CLoginDlg dlg(m_app);
-    ASSERT_EQ(RunDialog(dlg,
-                        [&](CLoginDlg& d) {
-                            d.GetSkin().m_cbxUser.SetWindowText(L"operator");
-                            d.GetSkin().m_editPassword.SetWindowText(L"operator");
-                            Click(d.GetSkin().m_btnOk.GetSafeHwnd());
-                            Answer();
-                        }),
-              IDOK);
-    Answer();
+    ASSERT_NO_FATAL_FAILURE(LogInAsOperator(dlg));
     theApp.m_pLoginDlg = &dlg;
     theApp.m_strPicturePath = m_folder.Folder() + L"PIC";
     theApp.m_strRecordPath = m_folder.Folder() + L"Record";
