@@ -100,6 +100,7 @@ void CVideoRequestQueue::EmptyLists()
     m_closeList.clear();
     m_checkedList.clear();
     m_tours.clear();
+    m_closesSent.clear();
 }
 
 void CVideoRequestQueue::SetReportCallback(VideoQueueReportFn report)

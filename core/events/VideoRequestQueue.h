@@ -88,8 +88,11 @@ private:
     void SendOpens();
     // The first playing entry of the window, if the lookup succeeded.
     bool FirstPlaying(int windowKey, tagPlayInfo* entry);
-    // Whether the item's window plays the item's channel now.
+    // Whether the item's window plays the item's channel now, and goes on
+    // playing it: a stream whose close is on its way to the module does not
+    // count.
     bool ShowsChannel(const tagVideoRequest& item);
+    void NoteCloseSent(const tagVideoRequest& close);
     void Send(const tagLogicMsg& request);
     void EmptyLists();
 
@@ -99,6 +102,10 @@ private:
     std::vector<tagVideoRequest> m_closeList;
     std::vector<tagVideoRequest> m_checkedList;
     std::vector<tagVideoRequest> m_tours;
+    // Closes sent that the module may not have carried out yet: it answers
+    // later than the next cycle, and meanwhile still reports the stream.
+    static constexpr std::size_t kMaxClosesKept = 256;
+    std::vector<tagVideoRequest> m_closesSent;
     CSimpleLock m_lock;
     std::unique_ptr<CWorker> m_worker;
     std::atomic<int> m_running{1};

@@ -16,6 +16,18 @@ bool SameStream(const tagVideoRequest& a, const tagVideoRequest& b)
            strncmp(a.deviceId, b.deviceId, sizeof(a.deviceId)) == 0;
 }
 
+bool SameChannel(const tagVideoRequest& a, const tagVideoRequest& b)
+{
+    return a.windowKey == b.windowKey && a.channel == b.channel &&
+           strncmp(a.deviceId, b.deviceId, sizeof(a.deviceId)) == 0;
+}
+
+bool Plays(const tagPlayInfo& entry, const tagVideoRequest& job)
+{
+    return entry.state == 1 && entry.channel == job.channel &&
+           strncmp(entry.deviceId, job.deviceId, sizeof(job.deviceId)) == 0;
+}
+
 tagVideoRequest OpenJobOf(const tagVideoRequest& item, int preOpenMark)
 {
     tagVideoRequest job = item;
@@ -65,9 +77,32 @@ bool CVideoRequestQueue::FirstPlaying(int windowKey, tagPlayInfo* entry)
 
 bool CVideoRequestQueue::ShowsChannel(const tagVideoRequest& item)
 {
-    tagPlayInfo playing{};
-    return FirstPlaying(item.windowKey, &playing) && playing.channel == item.channel &&
-           strncmp(playing.deviceId, item.deviceId, sizeof(item.deviceId)) == 0;
+    if (m_directory == nullptr)
+        return false;
+    std::vector<tagPlayInfo> entries;
+    if (m_directory->GetWndPlayInfo(item.windowKey, entries) != 0)
+        return false;
+    // A close the module has carried out needs no remembering.
+    std::erase_if(m_closesSent, [&](const tagVideoRequest& close) {
+        return close.windowKey == item.windowKey &&
+               std::none_of(entries.begin(), entries.end(),
+                            [&close](const tagPlayInfo& entry) { return Plays(entry, close); });
+    });
+    const auto playing =
+        std::find_if(entries.begin(), entries.end(), [](const tagPlayInfo& entry) { return entry.state == 1; });
+    if (playing == entries.end() || !Plays(*playing, item))
+        return false;
+    return std::none_of(m_closesSent.begin(), m_closesSent.end(), [&](const tagVideoRequest& close) {
+        return close.windowKey == item.windowKey && Plays(*playing, close);
+    });
+}
+
+void CVideoRequestQueue::NoteCloseSent(const tagVideoRequest& close)
+{
+    std::erase_if(m_closesSent, [&close](const tagVideoRequest& kept) { return SameChannel(kept, close); });
+    if (m_closesSent.size() == kMaxClosesKept)
+        m_closesSent.erase(m_closesSent.begin());
+    m_closesSent.push_back(close);
 }
 
 void CVideoRequestQueue::TakeJob(const tagVideoRequest& job)
@@ -185,8 +220,10 @@ void CVideoRequestQueue::CheckOpens()
 
 void CVideoRequestQueue::SendCloses()
 {
-    for (const tagVideoRequest& job : m_closeList)
+    for (const tagVideoRequest& job : m_closeList) {
         Send(BuildCloseRequest(job));
+        NoteCloseSent(job);
+    }
     m_closeList.clear();
 }
 
@@ -194,6 +231,7 @@ void CVideoRequestQueue::SendOpens()
 {
     for (const tagVideoRequest& job : m_openList) {
         Send(BuildOpenRequest(job));
+        std::erase_if(m_closesSent, [&job](const tagVideoRequest& close) { return SameChannel(close, job); });
         if (job.preset >= 1 && job.preset <= 128)
             Send(BuildPresetRequest(job));
     }

@@ -361,6 +361,31 @@ TEST_F(VideoRequestQueueTest, ATurnOntoTheChannelShownKeepsItPlaying)
     EXPECT_EQ(opens[0].GetInt(16), 1);
 }
 
+// A task taking a window closes what it shows, then tours the same channel:
+// the module still reports the stream while its close is on the way, so the
+// turn opens the channel again; once the module reports the close carried
+// out, a later turn onto a shown channel keeps it playing again.
+TEST_F(VideoRequestQueueTest, ATurnOntoAChannelWhoseCloseIsOnItsWayOpensIt)
+{
+    const uint32_t t = 30000;
+    kavo::CClock::SetTickMs(t);
+    Playing(6, "A", 0, 1);
+    m_queue.Append(Job(1, 0, 6, "A", 0, 1));
+    m_queue.Append(TourItem(6, "A", 0, 10000, 10000, t));
+    m_queue.RunCycle();
+    ASSERT_EQ(Sent(203).size(), 1u) << "the window's stream is closed";
+    m_queue.RunCycle();
+    const std::vector<tagLogicMsg> opens = OpensAt(t + 1);
+    ASSERT_EQ(opens.size(), 1u) << "the module has not carried the close out yet";
+    EXPECT_EQ(opens[0].GetDeviceId(), "A");
+
+    // The module closed it and played the tour's stream: the next turn
+    // leaves it as it is.
+    Playing(6, "A", 0, 4);
+    m_queue.ClearActiveByKey(6);
+    EXPECT_TRUE(OpensAt(t + 10002).empty());
+}
+
 TEST_F(VideoRequestQueueTest, PausedToursOpenNothingAndResumeADwellLater)
 {
     const uint32_t t = 1000;

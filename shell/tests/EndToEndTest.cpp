@@ -49,8 +49,11 @@
 #include "playback/VideoImplementation.h"
 #include "platform/win/WindowFrame.h"
 #include "res/resource.h"
+#include "liveview/SideTabs.h"
+#include "schemes/MonitorDlg.h"
 #include "schemes/MonitorScheme.h"
 #include "schemes/TaskDlg.h"
+#include "toolkit/ProcessListLayout.h"
 #include "toolkit/SkinImageCache.h"
 
 #include <gtest/gtest.h>
@@ -507,6 +510,69 @@ TEST_F(EndToEnd, TaskMadeInTheEditorIsSavedLoggedAndRotatesFromTheMenu)
 
     theApp.m_pLoginDlg = nullptr;
     std::filesystem::remove(planFile);
+}
+
+// A task whose windows already show its channels, started from the "running"
+// box of the task and plan panel: the platform answers later than the queue's
+// next cycles, as it does in the running program, so the windows' closes are
+// still on their way when the task's turns come; each window plays again.
+TEST_F(EndToEnd, ATaskStartedFromThePanelsBoxPlaysInWindowsThatShowedItsChannels)
+{
+    kavo::CFrozenClock frozen;
+    CLoginDlg dlg(m_app);
+    ASSERT_NO_FATAL_FAILURE(LogInAsOperator(dlg));
+    theApp.m_PlanScheme.ClearTasks();
+    theApp.m_PlanScheme.ClearPlans();
+    CSchemeTask* task = theApp.m_PlanScheme.AddTask("Gate", 4);
+    task->SetWindowCount(4);
+    task->m_Windows[0]->AddChannel(11, 0, 20, -1, 3);
+    task->m_Windows[1]->AddChannel(12, 0, 20, -1, 3);
+    // The operator may run tasks.
+    const struct Restore
+    {
+        tagUserRights saved = theApp.m_Rights;
+        ~Restore() { theApp.m_Rights = saved; }
+    } restore;
+    theApp.m_Rights.bytes[1] = 1;
+    m_panel.ApplyUserRights();
+    CBottomToolDlg& bar = *m_panel.GetBottomBar();
+
+    OpenByDoubleClick("D1", 0);
+    OpenByDoubleClick("D1", 1);
+    RunQueue();
+    ASSERT_EQ(Title(1), L"02-Gate 2");
+
+    m_panel.SendMessage(WM_COMMAND, kFirstSideTabCommand + SIDE_TAB_SCHEME);
+    CMonitorDlg& schemes = *m_panel.GetMonitorDlg();
+    ASSERT_TRUE(schemes.IsWindowVisible());
+    CProcessListCtrl& tasks = schemes.m_listTasks;
+    ASSERT_EQ(tasks.GetItemCount(), 1);
+    CRect cell;
+    ASSERT_TRUE(tasks.GetSubItemRect(0, 1, LVIR_BOUNDS, cell));
+    Click(tasks.GetSafeHwnd(), processlist::CheckClickRect(tasks.m_nListKind, cell).CenterPoint());
+    ASSERT_EQ(bar.m_TaskDlg.m_strRunningTask, L"Gate");
+    ASSERT_NE(tasks.FindCheck(0), nullptr);
+    EXPECT_TRUE(tasks.FindCheck(0)->checkedMask & 2u) << "the box shows the task running";
+
+    auto* queue = dynamic_cast<CSteppedVideoQueue*>(GetVideoRequestQueue(m_context));
+    ASSERT_NE(queue, nullptr);
+    kavo::CClock::Advance(1);
+    for (int cycle = 0; cycle < 6; ++cycle)
+        queue->RunCycle();
+    Answer();
+    RunQueue();
+    for (int index : {0, 1}) {
+        std::vector<tagPlayInfo> playing;
+        GetOrgDirectory(m_context)->GetWndPlayInfo(static_cast<int>(m_panel.m_VideoCtrl.GetWndHandle(index)), playing);
+        ASSERT_EQ(playing.size(), 1u) << "window " << index << " plays its task channel";
+        EXPECT_EQ(playing[0].channel, index);
+    }
+    EXPECT_EQ(Title(0), L"01-Gate 1");
+    EXPECT_EQ(Title(1), L"02-Gate 2");
+
+    Click(tasks.GetSafeHwnd(), processlist::CheckClickRect(tasks.m_nListKind, cell).CenterPoint());
+    EXPECT_TRUE(bar.m_TaskDlg.m_strRunningTask.IsEmpty());
+    EXPECT_FALSE(tasks.FindCheck(0)->checkedMask & 2u) << "the box shows the task stopped";
 }
 
 TEST_F(EndToEnd, HoldingThePtzPanelsRightButtonTurnsTheDomeOnItsTestCard)
