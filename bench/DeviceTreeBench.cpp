@@ -1,10 +1,11 @@
-// Filling the device tree from a large organisation: 10,000 devices of 16
-// channels in 100 departments. A first fill, a refill in place (the reload
-// after an organisation change) and the refresh of one device after its
-// state changed, which must touch its item only. The first fill has its
-// anchor BM_ModelViewFill: the same 170,100 items (names and an icon each)
-// put into a QStandardItemModel shown by a QTreeView; the refill in place has
-// the first fill as its anchor (goal: within 1.5x).
+// Filling the device tree from a large organisation: 1,000 and 10,000
+// devices (the argument: 10 or 100 devices a department) of 16 channels in
+// 100 departments. A first fill, a refill in place (the reload after an
+// organisation change) and the refresh of one device after its state
+// changed, which must touch its item only. The first fill has its anchor
+// BM_ModelViewFill: the same items (170,100 at 10,000 devices; names and an
+// icon each) put into a QStandardItemModel shown by a QTreeView; the refill in
+// place has the first fill as its anchor (goal: within 1.5x).
 
 #include "bench/Ratios.h"
 #include "core/context/CommonData.h"
@@ -31,8 +32,9 @@
 namespace {
 
 constexpr int kDepartments = 100;
-constexpr int kDevicesPerDepartment = 100;
 constexpr int kChannels = 16;
+// The benchmarks' argument: 10 or 100, for 1,000 or 10,000 devices.
+int g_devicesPerDepartment = 100;
 
 void Fill(IFLXmlNode* root)
 {
@@ -46,13 +48,13 @@ void Fill(IFLXmlNode* root)
         facet->departmentId = d + 1;
         std::snprintf(facet->departmentName, sizeof(facet->departmentName), "Department %03d", d);
         root->AddDepartment(0, department);
-        for (int v = 0; v < kDevicesPerDepartment; ++v) {
+        for (int v = 0; v < g_devicesPerDepartment; ++v) {
             IFLXmlNode* node = factory->CreateNode(FL_NODE_DEVICE);
             auto* device = dynamic_cast<IFLDevice*>(node);
             if (device == nullptr)
                 return;
-            std::snprintf(device->deviceId, sizeof(device->deviceId), "DEV%05d", d * kDevicesPerDepartment + v);
-            std::snprintf(device->deviceName, sizeof(device->deviceName), "Recorder %05d", d * 100 + v);
+            std::snprintf(device->deviceId, sizeof(device->deviceId), "DEV%05d", d * g_devicesPerDepartment + v);
+            std::snprintf(device->deviceName, sizeof(device->deviceName), "Recorder %05d", d * g_devicesPerDepartment + v);
             std::snprintf(device->deviceType, sizeof(device->deviceType), "DVR");
             device->rights.listed = device->rights.liveViewRight = 1;
             for (int n = 0; n < kChannels; ++n) {
@@ -77,7 +79,7 @@ struct tagBenchWorld
     std::unique_ptr<CCommonData> context;
     IDorvan* real = nullptr;
     CWnd parent;
-    CMyTreeCtrl tree;
+    std::unique_ptr<CMyTreeCtrl> tree;
 
     tagBenchWorld()
     {
@@ -95,19 +97,37 @@ struct tagBenchWorld
         module.fill = Fill;
         GetOrgDirectory(context.get())->Reload();
         parent.CreateEx(0, AfxRegisterWndClass(0), L"bench", WS_POPUP, CRect(0, 0, 300, 800), nullptr, 0);
-        tree.Create(WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS | TVS_HASLINES, CRect(0, 0, 200, 780), &parent, 1004);
+        NewTree();
     }
     ~tagBenchWorld()
     {
-        tree.DestroyWindow();
+        tree->DestroyWindow();
         parent.DestroyWindow();
         context->m_dorvan = real;
     }
 
+    // The organisation of the benchmark's size, in a tree that holds nothing yet.
+    void UseSize(int devicesPerDepartment)
+    {
+        if (devicesPerDepartment == g_devicesPerDepartment && tree)
+            return;
+        g_devicesPerDepartment = devicesPerDepartment;
+        NewTree();
+        GetOrgDirectory(context.get())->Reload();
+    }
+
+    void NewTree()
+    {
+        if (tree)
+            tree->DestroyWindow();
+        tree = std::make_unique<CMyTreeCtrl>();
+        tree->Create(WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS | TVS_HASLINES, CRect(0, 0, 200, 780), &parent, 1004);
+    }
+
     void FillTree()
     {
-        tree.ClearItemIndex();
-        GetTreeFillSettings() = TreeFillSettings{&tree, TREE_MODE_LIVE, 4, 5, -1, -1};
+        tree->ClearItemIndex();
+        GetTreeFillSettings() = TreeFillSettings{tree.get(), TREE_MODE_LIVE, 4, 5, -1, -1};
         FillDeviceTree();
     }
 };
@@ -120,18 +140,23 @@ tagBenchWorld& World()
     return *g_world;
 }
 
+// The tree emptied outside the timer. Its indexes keep their entries, as
+// they do over any refill, which spares this anchor their allocation; a new
+// tree control filled after a closed one of this size is slower still (the
+// heap grows again into fresh pages).
 void BM_FirstFill(benchmark::State& state)
 {
     tagBenchWorld& world = World();
+    world.UseSize(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         state.PauseTiming();
-        world.tree.DeleteAllItems();
+        world.tree->DeleteAllItems();
         state.ResumeTiming();
         world.FillTree();
     }
-    state.counters["items"] = world.tree.GetCount();
+    state.counters["items"] = world.tree->GetCount();
 }
-BENCHMARK(BM_FirstFill)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FirstFill)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_ModelViewFill(benchmark::State& state)
 {
@@ -140,6 +165,7 @@ void BM_ModelViewFill(benchmark::State& state)
     QPixmap picture(16, 16);
     picture.fill(Qt::darkGreen);
     const QIcon icon(picture);
+    const int devicesPerDepartment = static_cast<int>(state.range(0));
     size_t items = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -151,10 +177,11 @@ void BM_ModelViewFill(benchmark::State& state)
             char name[64];
             std::snprintf(name, sizeof(name), "Department %03d", d);
             auto* department = new QStandardItem(icon, QString::fromUtf8(name));
-            for (int v = 0; v < kDevicesPerDepartment; ++v) {
-                std::snprintf(name, sizeof(name), "Recorder %05d", d * 100 + v);
+            for (int v = 0; v < devicesPerDepartment; ++v) {
+                const int number = d * devicesPerDepartment + v;
+                std::snprintf(name, sizeof(name), "Recorder %05d", number);
                 auto* device = new QStandardItem(icon, QString::fromUtf8(name));
-                device->setData(QVariant::fromValue<qulonglong>(static_cast<qulonglong>(d * 100 + v)), Qt::UserRole);
+                device->setData(QVariant::fromValue<qulonglong>(static_cast<qulonglong>(number)), Qt::UserRole);
                 QList<QStandardItem*> channels;
                 channels.reserve(kChannels);
                 for (int n = 0; n < kChannels; ++n) {
@@ -168,7 +195,7 @@ void BM_ModelViewFill(benchmark::State& state)
             }
             root->appendRow(department);
         }
-        items = static_cast<size_t>(kDepartments) * (1 + kDevicesPerDepartment * (1 + kChannels));
+        items = static_cast<size_t>(kDepartments) * (1 + devicesPerDepartment * (1 + kChannels));
         state.PauseTiming();
         view.setModel(nullptr);
         model.reset();
@@ -176,24 +203,26 @@ void BM_ModelViewFill(benchmark::State& state)
     }
     state.counters["items"] = static_cast<double>(items);
 }
-BENCHMARK(BM_ModelViewFill)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ModelViewFill)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_RefillInPlace(benchmark::State& state)
 {
     tagBenchWorld& world = World();
+    world.UseSize(static_cast<int>(state.range(0)));
     world.FillTree();
     for (auto _ : state)
         world.FillTree();
 }
-BENCHMARK(BM_RefillInPlace)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RefillInPlace)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_RefreshOneDevice(benchmark::State& state)
 {
     tagBenchWorld& world = World();
-    if (world.tree.GetCount() == 0)
+    world.UseSize(100);
+    if (world.tree->GetCount() == 0)
         world.FillTree();
     for (auto _ : state)
-        RefreshDeviceTreeItem(TREE_MODE_LIVE, 4, 5, &world.tree, "DEV05000");
+        RefreshDeviceTreeItem(TREE_MODE_LIVE, 4, 5, world.tree.get(), "DEV05000");
 }
 BENCHMARK(BM_RefreshOneDevice)->Unit(benchmark::kMicrosecond);
 

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <set>
 #include <string>
 #include <thread>
 #include <utility>
@@ -69,9 +70,11 @@ public:
                             time / anchor->second);
             }
         std::printf("Growth (median real time at the largest argument against the smallest, same run):\n");
+        std::set<std::string> grown;
         for (const RatioPair& pair : pairs)
             for (const std::string& name : {pair.subject, pair.anchor})
-                PrintGrowth(name);
+                if (grown.insert(name).second)
+                    PrintGrowth(name);
         std::fflush(stdout);
     }
 

@@ -236,6 +236,11 @@ TEST_F(TreeFixture, IndexesFindItemsUntilCleared)
     EXPECT_FALSE(m_tree.FindItemById(FL_NODE_DEVICE, "D1"));
     EXPECT_FALSE(m_tree.FindDeviceSubItem(1, gate, FL_NODE_CHANNEL));
     EXPECT_FALSE(m_tree.FindDeviceItemByKey(L"D1"));
+
+    // The next filling's entries are found again.
+    Fill(2, 2, 256);
+    EXPECT_TRUE(m_tree.FindItemById(FL_NODE_DEVICE, "D1"));
+    EXPECT_TRUE(m_tree.FindDeviceSubItem(1, gate, FL_NODE_CHANNEL));
 }
 
 TEST_F(TreeFixture, DuplicateDeviceIdsKeepTheLastItem)

@@ -43,28 +43,25 @@ std::optional<int> ChannelIdOf(const CString& key)
 void CMyTreeCtrl::ClearItemIndex()
 {
     for (auto& index : m_indexes)
-        index.clear();
-    m_channelItems.clear();
+        index.NewFilling();
+    m_channelItems.NewFilling();
 }
 
 void CMyTreeCtrl::SetIndexEntry(TreeItemIndex index, const CString& key, HTREEITEM item)
 {
     if (index != TREE_INDEX_CHANNELS)
-        m_indexes[index][key.ToStd()] = item;
+        m_indexes[index].Set(key.ToStd(), item);
     else if (const std::optional<int> id = ChannelIdOf(key))
-        m_channelItems[*id] = item;
+        m_channelItems.Set(*id, item);
 }
 
 HTREEITEM CMyTreeCtrl::FindIndexEntry(TreeItemIndex index, const CString& key) const
 {
     if (index == TREE_INDEX_CHANNELS) {
         const std::optional<int> id = ChannelIdOf(key);
-        const auto it = id ? m_channelItems.find(*id) : m_channelItems.end();
-        return it == m_channelItems.end() ? HTREEITEM() : it->second;
+        return id ? m_channelItems.Find(*id) : HTREEITEM();
     }
-    const auto& entries = m_indexes[index];
-    auto it = entries.find(key.ToStd());
-    return it == entries.end() ? HTREEITEM() : it->second;
+    return m_indexes[index].Find(key.ToStd());
 }
 
 HTREEITEM CMyTreeCtrl::FindItemById(int kind, const char* id) const
@@ -93,8 +90,7 @@ HTREEITEM CMyTreeCtrl::FindDeviceSubItem(int number, CFLDevice* device, int kind
         return HTREEITEM();
     if (kind == FL_NODE_CHANNEL) {
         CFLChannel* channel = directory->FindChannel(device, number);
-        const auto it = channel ? m_channelItems.find(channel->channelId) : m_channelItems.end();
-        return it == m_channelItems.end() ? HTREEITEM() : it->second;
+        return channel ? m_channelItems.Find(channel->channelId) : HTREEITEM();
     }
     if (directory->FindAlarmInput(device, number) == nullptr)
         return HTREEITEM();
@@ -124,10 +120,10 @@ void CMyTreeCtrl::RefreshDeviceStates(int mode, int streamMask)
     COrganizationDirectory* directory = TreeDirectory();
     if (directory == nullptr)
         return;
-    for (const auto& [key, item] : m_indexes[TREE_INDEX_DEVICES]) {
+    m_indexes[TREE_INDEX_DEVICES].ForEach([&](const std::wstring& key, HTREEITEM item) {
         CFLDevice* device = directory->FindDevice(kavo::ToNarrow(key).c_str());
         if (device == nullptr)
-            continue;
+            return;
         int online = directory->GetDeviceState(device->deviceId);
         int playing = 0;
         int recording = 0;
@@ -149,7 +145,7 @@ void CMyTreeCtrl::RefreshDeviceStates(int mode, int streamMask)
             SetItemText(item, name);
         if (online != 1 || device->rights.liveViewRight == 0)
             Expand(item, TVE_COLLAPSE);
-    }
+    });
 }
 
 void CMyTreeCtrl::RefreshServerStates()
@@ -157,10 +153,10 @@ void CMyTreeCtrl::RefreshServerStates()
     COrganizationDirectory* directory = TreeDirectory();
     if (directory == nullptr)
         return;
-    for (const auto& [key, item] : m_indexes[TREE_INDEX_SERVERS]) {
+    m_indexes[TREE_INDEX_SERVERS].ForEach([&](const std::wstring& key, HTREEITEM item) {
         CFLServer* server = directory->FindServer(kavo::ToNarrow(key).c_str());
         if (server == nullptr)
-            continue;
+            return;
         const int state = directory->GetServerState(server->serverId);
         const int image = state == 1 ? TREE_IMAGE_SERVER_ONLINE : TREE_IMAGE_SERVER_OFFLINE;
         SetItemImage(item, image, image);
@@ -169,7 +165,7 @@ void CMyTreeCtrl::RefreshServerStates()
             SetItemText(item, name);
         if (state == 0 || server->rights.liveViewRight == 0)
             Expand(item, TVE_COLLAPSE);
-    }
+    });
 }
 
 BOOL CMyTreeCtrl::OnSelChanged(NMHDR*, LRESULT* pResult)

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "organisation/tree/TreeItemIndex.h"
 #include "platform/win/CString.h"
 #include "platform/win/MessageMap.h"
 #include "platform/win/TreeCtrl.h"
 
 #include <array>
 #include <string>
-#include <unordered_map>
 
 class CFLDevice;
 class CFLAlarmHost;
@@ -42,7 +42,7 @@ public:
     void SetIndexEntry(TreeItemIndex index, const CString& key, HTREEITEM item);
     HTREEITEM FindIndexEntry(TreeItemIndex index, const CString& key) const;
     // The channel index by the channel id itself (its key is the id's "%d").
-    void SetChannelEntry(int channelId, HTREEITEM item) { m_channelItems[channelId] = item; }
+    void SetChannelEntry(int channelId, HTREEITEM item) { m_channelItems.Set(channelId, item); }
 
     // A device (2), server (5), alarm host (6) or iDms unit (8) by id; 0 for
     // other kinds or when absent.
@@ -68,8 +68,8 @@ protected:
 private:
     // Hashed: a fill of a large organisation sets one entry per item. The
     // channels are keyed by their id's number, the others by their text.
-    std::array<std::unordered_map<std::wstring, HTREEITEM>, TREE_INDEX_COUNT> m_indexes;
-    std::unordered_map<int, HTREEITEM> m_channelItems;
+    std::array<CTreeItemIndex<std::wstring>, TREE_INDEX_COUNT> m_indexes;
+    CTreeItemIndex<int> m_channelItems;
 };
 
 // Inserts a line feed after every width characters of a line longer than

@@ -235,6 +235,9 @@ public:
     bool Load(const std::string& path, std::string* error);
     // Reads a world from XML text; name stands for the file in errors.
     bool LoadText(const std::string& xml, const std::string& name, std::string* error);
+    // The same, for a text made by the program itself (a generated world of
+    // many devices), which may pass the size allowed for a world file.
+    bool LoadGeneratedText(const std::string& xml, const std::string& name, std::string* error);
 
     // Tells the device service about changes; called on the changing thread
     // with no lock of the world held.

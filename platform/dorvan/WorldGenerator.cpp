@@ -2,6 +2,7 @@
 
 #include "platform/dorvan/World.h"
 
+#include <cstdio>
 #include <sstream>
 
 namespace {
@@ -60,7 +61,8 @@ std::string GenerateWorldText(const tagSimWorldShape& shape, const std::vector<t
 void GenerateWorld(CSimWorld& world, const tagSimWorldShape& shape)
 {
     std::string error;
-    world.LoadText(GenerateWorldText(shape), "generated world", &error);
+    if (!world.LoadGeneratedText(GenerateWorldText(shape), "generated world", &error))
+        std::fprintf(stderr, "%s\n", error.c_str());
 }
 
 std::vector<tagSimScheduledAlarm> StormSchedule(const tagSimWorldShape& shape, const tagSimAlarmStorm& storm)

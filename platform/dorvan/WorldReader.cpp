@@ -71,7 +71,16 @@ bool CSimWorld::Load(const std::string& path, std::string* error)
 
 bool CSimWorld::LoadText(const std::string& xml, const std::string& name, std::string* error)
 {
-    CSimWorldReader reader(name, SimNowSeconds());
+    CSimWorldReader reader(name, SimNowSeconds(), kavo::kMaxLargeXmlBytes);
+    if (!reader.Read(xml, *this, error))
+        return false;
+    Notify(SimChange::Organisation, std::string(), -1, 0);
+    return true;
+}
+
+bool CSimWorld::LoadGeneratedText(const std::string& xml, const std::string& name, std::string* error)
+{
+    CSimWorldReader reader(name, SimNowSeconds(), std::max(xml.size(), kavo::kMaxLargeXmlBytes));
     if (!reader.Read(xml, *this, error))
         return false;
     Notify(SimChange::Organisation, std::string(), -1, 0);
@@ -192,14 +201,14 @@ bool CSimWorldReader::UniqueId(const TiXmlElement* e, const std::string& id)
 bool CSimWorldReader::Read(const std::string& xml, CSimWorld& world, std::string* error)
 {
     std::string shapeProblem;
-    if (!kavo::CheckXmlShape(xml, &shapeProblem, kavo::kMaxLargeXmlBytes, kavo::XmlTextEncoding::Utf8)) {
+    if (!kavo::CheckXmlShape(xml, &shapeProblem, m_maxBytes, kavo::XmlTextEncoding::Utf8)) {
         if (error)
             *error = m_name + ": " + shapeProblem;
         return false;
     }
     TiXmlDocument doc;
     bool ok = false;
-    if (!kavo::ParseXml(doc, xml.c_str(), TIXML_ENCODING_UTF8, nullptr, kavo::kMaxLargeXmlBytes)) {
+    if (!kavo::ParseXml(doc, xml.c_str(), TIXML_ENCODING_UTF8, nullptr, m_maxBytes)) {
         // TinyXML gives no row for an error at the end of the text: name the last line.
         int row = doc.ErrorRow();
         if (row <= 0)

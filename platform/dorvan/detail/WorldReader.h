@@ -2,6 +2,7 @@
 
 #include "platform/dorvan/World.h"
 
+#include <cstddef>
 #include <map>
 #include <set>
 #include <string>
@@ -13,7 +14,10 @@ class TiXmlElement;
 class CSimWorldReader
 {
 public:
-    CSimWorldReader(const std::string& name, int64_t now) : m_name(name), m_now(now) {}
+    CSimWorldReader(const std::string& name, int64_t now, std::size_t maxBytes)
+        : m_name(name), m_now(now), m_maxBytes(maxBytes)
+    {
+    }
 
     bool Read(const std::string& xml, CSimWorld& world, std::string* error);
 
@@ -44,6 +48,7 @@ private:
 
     std::string m_name;
     int64_t m_now;
+    std::size_t m_maxBytes;
     std::string m_error;
     std::set<std::string> m_ids;          // device, server, host and iDms ids: one namespace
     std::set<int> m_departmentIds;
