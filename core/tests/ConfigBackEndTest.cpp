@@ -1,8 +1,16 @@
 #include "core/context/ConfigBackEnd.h"
 #include "testsupport/FakeDorvan.h"
+#include "testsupport/TestContext.h"
 #include "platform/dorvan/DorvanSetup.h"
+#include "platform/dorvan/DorvanTest.h"
 #include "platform/dorvan/World.h"
+#include "platform/pelmar/DevicePageDlg.h"
 #include "platform/pelmar/Pelmar.h"
+#include "platform/pelmar/UserPageDlg.h"
+#include "platform/testing/Pump.h"
+#include "platform/testing/WinTest.h"
+#include "platform/win/ListCtrl.h"
+#include "platform/win/MessageQueue.h"
 #include "platform/win/WinUser.h"
 #include "platform/win/Wnd.h"
 
@@ -208,4 +216,129 @@ TEST_F(ConfigBackEndTest, DeviceListNotice)
     // A text without its zero is read only inside the notice.
     backEnd.OnMessage(m_handle, KAVO_CONFIG_NOTICE_DEVICE_LIST, "xmXXXX", 2);
     EXPECT_EQ(m_dorvan.listsAsked, (std::vector<std::string>{"hik", "dahua", "xm"}));
+}
+
+namespace {
+
+using namespace kavo::test;
+
+// The back end over the stand-in device service of a context and the
+// configuration module's own pages, driven through their controls: each
+// notice the pages raise takes its road to the device service or a window.
+class ConfigBackEndRoute : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        auto world = std::make_shared<CSimWorld>();
+        for (const char* id : {"H1", "H2"}) {
+            tagSimDevice device;
+            device.id = id;
+            device.name = std::string("Hall ") + id;
+            device.manufacturer = "hik";
+            device.online = std::string(id) == "H1";
+            device.channels.resize(2);
+            world->SetDevice(device);
+        }
+        world->SetUser({"op", "pw", false, false, {}});
+        m_context = CTestContextBuilder().World(world).Build();
+        m_context->SetWindow(SLOT_ALARM, &m_alarm);
+
+        tagConfigBackEndParts parts;
+        parts.dorvan = m_context->m_dorvan;
+        parts.programFolder = CString((m_dir.string() + "/").c_str());
+        parts.database = HANDLE::FromValue(5);
+        parts.send = [this](const tagLogicMsg& request) { m_context->SendLogicCommand(&request); };
+        parts.window = [this](WindowSlot slot) { return m_context->GetWindow(slot); };
+        parts.configClosed = [this] { ++m_closed; };
+        m_backEnd = std::make_unique<CConfigBackEnd>(std::move(parts));
+        ASSERT_TRUE(m_backEnd->Open(&m_handle));
+
+        BYTE* entries = nullptr;
+        int count = 0;
+        int type = 0;
+        ASSERT_EQ(Kavo_Config_SetLoginUser(m_handle, "op", &entries, &count, &type), 0);
+        Kavo_Config_FreeBuffer(m_handle, entries, count);
+        DorvanClearPostedRequests(m_context->m_dorvan);
+    }
+
+    void TearDown() override
+    {
+        if (m_handle)
+            Kavo_Config_Close(m_handle);
+        PumpEvents();
+        m_backEnd.reset();
+        m_context->SetWindow(SLOT_ALARM, nullptr);
+        m_context.reset();
+        std::filesystem::remove_all(m_dir);
+    }
+
+    HWND Page(LPCTSTR title) const { return FindWindowByText(title); }
+    CListCtrl& List(HWND page, int id) const
+    {
+        return *static_cast<CListCtrl*>(CWnd::FromHandlePermanent(FindChildById(page, id)));
+    }
+    void ClickRow(HWND page, int listId, int row, bool check = false)
+    {
+        RECT rc{};
+        List(page, listId).GetItemRect(row, &rc, check ? LVIR_BOUNDS : LVIR_LABEL);
+        const LONG x = check ? rc.left + 6 : (rc.left + rc.right) / 2;
+        Click(FindChildById(page, listId), POINT{x, (rc.top + rc.bottom) / 2});
+    }
+    std::vector<int> PostedCodes() const
+    {
+        std::vector<int> codes;
+        for (const tagLogicMsg& request : DorvanPostedRequests(m_context->m_dorvan))
+            codes.push_back(request.code);
+        return codes;
+    }
+
+    std::filesystem::path m_dir =
+        std::filesystem::temp_directory_path() / ("kavo_config_route_" + std::to_string(getpid()));
+    CTestContext m_context;
+    CAlarmWindow m_alarm;
+    std::unique_ptr<CConfigBackEnd> m_backEnd;
+    int m_handle = 0;
+    int m_closed = 0;
+};
+
+} // namespace
+
+TEST_F(ConfigBackEndRoute, PagesNoticesReachTheDeviceServiceAndTheWindows)
+{
+    // Notice 8: the device page asks for the vendor's devices; the device
+    // service's list comes back to the module, whose page shows each state.
+    ASSERT_EQ(Kavo_Config_Show(m_handle, 0, 0, 800, 600, 0), 0);
+    const HWND devices = Page(L"Device Config");
+    ASSERT_TRUE(devices);
+    CListCtrl& list = List(devices, CDevicePageDlg::IDC_DEVICE_LIST);
+    ASSERT_EQ(list.GetItemCount(), 2);
+    EXPECT_EQ(list.GetItemText(0, 2), L"Online");
+    EXPECT_EQ(list.GetItemText(1, 2), L"Offline");
+
+    // Notice 10: channels changed on the page become request 214.
+    ClickRow(devices, CDevicePageDlg::IDC_DEVICE_LIST, 0);
+    const HWND channels = FindChildById(devices, CDevicePageDlg::IDC_DEVICE_CHANNELS);
+    ::SendMessageW(channels, EM_SETSEL, 0, -1);
+    ::SendMessageW(channels, WM_CLEAR, 0, 0);
+    TypeText(channels, L"3");
+    Click(FindChildById(devices, CDevicePageDlg::IDC_DEVICE_SAVE));
+    EXPECT_EQ(PostedCodes(), std::vector<int>{214});
+    EXPECT_EQ(m_alarm.stops, 0) << "the logged-in user's rights did not change";
+
+    // Notice 7: a grant to the logged-in user stops every alarm shown.
+    ASSERT_EQ(Kavo_Config_Show(m_handle, 0, 0, 800, 600, 1), 0);
+    const HWND users = Page(L"User Config");
+    ASSERT_TRUE(users);
+    ClickRow(users, CUserPageDlg::IDC_USER_LIST, 0);
+    ASSERT_EQ(Text(FindChildById(users, CUserPageDlg::IDC_USER_NAME)), L"op");
+    ClickRow(users, CUserPageDlg::IDC_USER_DEVICES, 0, true);
+    Click(FindChildById(users, CUserPageDlg::IDC_USER_SAVE));
+    EXPECT_EQ(m_alarm.stops, 1);
+
+    // Notice 9: the module's window closes.
+    ::SendMessageW(users, WM_CLOSE, 0, 0);
+    PumpEvents();
+    EXPECT_EQ(m_closed, 1);
+    EXPECT_EQ(PostedCodes(), std::vector<int>{214}) << "no further request";
 }

@@ -2,6 +2,7 @@
 #include "core/events/WorkerReports.h"
 #include "organisation/model/OrganizationDirectory.h"
 #include "testsupport/FakeDorvan.h"
+#include "platform/dorvan/tests/DorvanFixture.h"
 #include "platform/win/Clock.h"
 
 #include "platform/testing/CaseName.h"
@@ -426,4 +427,79 @@ TEST_F(VideoRequestQueueTest, StopEmptiesEverything)
     m_queue.Stop();
     EXPECT_TRUE(m_queue.GetIncoming().empty());
     EXPECT_TRUE(m_queue.GetTours().empty());
+}
+
+namespace {
+
+// The queue over the stand-in device service: what plays in a window, and
+// at which priority, is the module's own answer to the streams it opened.
+class VideoQueueOnTheDeviceService : public DorvanFixture
+{
+protected:
+    void SetUp() override
+    {
+        DorvanFixture::SetUp();
+        g_reports.clear();
+        m_queue.SetReportCallback(&Report);
+        Login();
+        ASSERT_EQ(m_directory.Reload(), 0);
+    }
+
+    // Runs one cycle and lets the module answer; the codes sent, in order.
+    std::vector<int> Cycle()
+    {
+        const size_t before = DorvanPostedRequests(m_dorvan).size();
+        m_queue.RunCycle();
+        DorvanRunPending(m_dorvan);
+        const std::vector<tagLogicMsg> posted = DorvanPostedRequests(m_dorvan);
+        std::vector<int> codes;
+        for (size_t i = before; i < posted.size(); ++i)
+            codes.push_back(posted[i].code);
+        return codes;
+    }
+
+    // The channel playing in the window and its priority, "-" for none.
+    std::string Plays(int window)
+    {
+        tagPlayInfo entry{};
+        if (m_directory.FindPlayingInfo(window, &entry) != 0)
+            return "-";
+        return std::string(entry.deviceId) + "/" + std::to_string(entry.channel) + " p" +
+               std::to_string(entry.priority);
+    }
+
+    COrganizationDirectory m_directory{[this] { return m_dorvan; }};
+    CVideoRequestQueue m_queue{&m_directory, [this] { return m_dorvan; }};
+};
+
+} // namespace
+
+TEST_F(VideoQueueOnTheDeviceService, PriorityCheckReadsWhatTheModulePlays)
+{
+    constexpr int kWindow = 7;
+    m_queue.Append(Job(1, 1, kWindow, "D1", 0, 4));
+    EXPECT_EQ(Cycle(), std::vector<int>{201});
+    EXPECT_EQ(Plays(kWindow), "D1/0 p4");
+
+    // The operator's open is refused over the task's stream.
+    m_queue.Append(Job(1, 1, kWindow, "D1", 1, 1));
+    EXPECT_TRUE(Cycle().empty());
+    ASSERT_EQ(g_reports.size(), 1u);
+    EXPECT_EQ(g_reports[0].channel, 1);
+    EXPECT_EQ(Plays(kWindow), "D1/0 p4");
+
+    // Another task open closes the stream of equal priority first.
+    m_queue.Append(Job(1, 1, kWindow, "D1", 1, 4));
+    EXPECT_EQ(Cycle(), (std::vector<int>{203, 201}));
+    EXPECT_EQ(Plays(kWindow), "D1/1 p4");
+    const tagLogicMsg close = DorvanPostedRequests(m_dorvan).rbegin()[1];
+    EXPECT_EQ(close.GetInt(16), 1) << "the stream closed was a tour's";
+
+    // A task open replaces the operator's stream too.
+    m_queue.Append(Job(1, 1, kWindow + 1, "D2", 0, 1));
+    EXPECT_EQ(Cycle(), std::vector<int>{201});
+    m_queue.Append(Job(1, 1, kWindow + 1, "D1", 0, 4));
+    EXPECT_EQ(Cycle(), (std::vector<int>{203, 201}));
+    EXPECT_EQ(Plays(kWindow + 1), "D1/0 p4");
+    EXPECT_EQ(g_reports.size(), 1u);
 }

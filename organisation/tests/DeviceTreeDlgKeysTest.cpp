@@ -1,3 +1,5 @@
+#include "core/context/AppQueues.h"
+#include "core/events/BoardCommandPump.h"
 #include "core/events/RoutingMessages.h"
 #include "organisation/tests/DeviceTreePanelFixture.h"
 #include "platform/testing/Pump.h"
@@ -113,6 +115,36 @@ TEST_F(DeviceTreeKeys, ChannelNumberOpensTheChannelAndALookupSelectsIt)
     EXPECT_EQ(m_panel.Tree().GetSelectedItem(), Channel("D1", 2));
     m_panel.SelectChannelItem("D2", 9);
     EXPECT_EQ(m_panel.Tree().GetSelectedItem(), DeviceItem("D2")) << "a channel it lacks selects the device";
+}
+
+// The control keyboard's digits and its open key reach the panel through
+// the command pump and the window table.
+TEST_F(DeviceTreeKeys, KeyboardDigitsAndTheOpenKeyOpenTheChannelOfThatId)
+{
+    CAppQueues queues;
+    tagBoardPumpParts parts;
+    parts.queues = &queues;
+    parts.window = [this](WindowSlot slot) { return m_context->GetWindow(slot); };
+    CBoardCommandPump pump(parts);
+    auto key = [&queues](BYTE command, BYTE argument) {
+        const BYTE frame[] = {0xA8, command, argument, 0, 0};
+        ASSERT_TRUE(queues.AppendBoardFrame(frame, sizeof frame));
+    };
+
+    key(1, 1);
+    key(1, 2);
+    key(20, 0);
+    key(1, 2);
+    key(1, 1);
+    key(20, 0);
+    key(20, 0);  // no digits left: nothing opens
+    pump.OnBoardCommand(0, 0);
+    ASSERT_EQ(Jobs().size(), 2U);
+    EXPECT_EQ(std::string(Jobs()[0].deviceId), "D1");
+    EXPECT_EQ(Jobs()[0].channel, 1);
+    EXPECT_EQ(std::string(Jobs()[1].deviceId), "C1");
+    EXPECT_EQ(Jobs()[1].channel, 0);
+    EXPECT_EQ(pump.GetBoardNumber(), -1);
 }
 
 // The tree asks the panel for an item's tip: a device's tip is copied

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QWheelEvent>
 #include <QWidget>
 
@@ -218,6 +219,20 @@ void Wheel(HWND hWnd, int delta, std::optional<POINT> at)
     QWheelEvent event(QPointF(p), QPointF(w->mapToGlobal(p)), QPoint(), QPoint(0, delta), Qt::NoButton,
                       Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(w, &event);
+}
+
+void PageScrollBar(HWND hWnd, bool vertical)
+{
+    QWidget* w = Widget(hWnd);
+    if (!w)
+        return;
+    const Qt::Orientation orientation = vertical ? Qt::Vertical : Qt::Horizontal;
+    for (QScrollBar* bar : w->findChildren<QScrollBar*>(Qt::FindDirectChildrenOnly)) {
+        if (bar->orientation() == orientation && bar->isVisibleTo(w)) {
+            bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+            return;
+        }
+    }
 }
 
 void Leave(HWND hWnd)

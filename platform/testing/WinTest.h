@@ -36,6 +36,9 @@ void Drag(HWND hWnd, POINT from, POINT to, int steps = 4);
 void Wheel(HWND hWnd, int delta, std::optional<POINT> at = std::nullopt);
 // The mouse leaves the window.
 void Leave(HWND hWnd);
+// A page down (or right) on a tree's or list's own vertical (or horizontal)
+// scroll bar, as a click on the bar's track below its thumb.
+void PageScrollBar(HWND hWnd, bool vertical = true);
 
 // ---- Keyboard (to the window, or the focus window when null) ----
 void PressKey(HWND hWnd, UINT vk, bool shift = false, bool ctrl = false, bool alt = false);

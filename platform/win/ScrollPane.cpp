@@ -1,8 +1,31 @@
 #include "platform/win/detail/ScrollPane.h"
 
+#include "platform/win/MessageQueue.h"
+#include "platform/win/WinUser.h"
+#include "platform/win/detail/WndAccess.h"
+
 #include <QWheelEvent>
 
 namespace kavo::win {
+
+namespace {
+
+// The scroll-bar code of a user's action on a bar; -1 for none.
+int ScrollCode(int action)
+{
+    switch (action) {
+    case QAbstractSlider::SliderSingleStepSub: return SB_LINEUP;
+    case QAbstractSlider::SliderSingleStepAdd: return SB_LINEDOWN;
+    case QAbstractSlider::SliderPageStepSub: return SB_PAGEUP;
+    case QAbstractSlider::SliderPageStepAdd: return SB_PAGEDOWN;
+    case QAbstractSlider::SliderToMinimum: return SB_TOP;
+    case QAbstractSlider::SliderToMaximum: return SB_BOTTOM;
+    case QAbstractSlider::SliderMove: return SB_THUMBTRACK;
+    default: return -1;
+    }
+}
+
+} // namespace
 
 ScrollPane::ScrollPane()
     : m_vbar(new QScrollBar(Qt::Vertical, this)), m_hbar(new QScrollBar(Qt::Horizontal, this))
@@ -13,6 +36,21 @@ ScrollPane::ScrollPane()
     m_hbar->setFocusPolicy(Qt::NoFocus);
     QObject::connect(m_vbar, &QScrollBar::valueChanged, this, [this] { Scrolled(); });
     QObject::connect(m_hbar, &QScrollBar::valueChanged, this, [this] { Scrolled(); });
+    // As on Windows, the user's use of a control's own bars reaches its
+    // window procedure; the bar itself moves the content.
+    QObject::connect(m_vbar, &QAbstractSlider::actionTriggered, this,
+                     [this](int action) { NotifyScroll(WM_VSCROLL, *m_vbar, action); });
+    QObject::connect(m_hbar, &QAbstractSlider::actionTriggered, this,
+                     [this](int action) { NotifyScroll(WM_HSCROLL, *m_hbar, action); });
+}
+
+void ScrollPane::NotifyScroll(UINT message, const QScrollBar& bar, int action)
+{
+    const int code = ScrollCode(action);
+    const HWND self = HandleOf(this);
+    if (code < 0 || !self)
+        return;
+    ::SendMessageW(self, message, MAKEWPARAM(static_cast<WORD>(code), static_cast<WORD>(bar.sliderPosition())), 0);
 }
 
 QRect ScrollPane::ViewRect() const

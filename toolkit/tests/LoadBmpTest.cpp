@@ -5,6 +5,7 @@
 #include "platform/win/Rgn.h"
 #include "platform/win/UiHook.h"
 #include "toolkit/BitmapCut.h"
+#include "toolkit/SkinSlider.h"
 #include "toolkit/tests/SkinTestKit.h"
 #include "toolkit/xSkinButton.h"
 
@@ -197,6 +198,60 @@ TEST(LoadBmp, LogStripStretchesColumn398AndDrawsTheLogAtTheRight)
     EXPECT_EQ(dc.GetPixel(829, 99), RGB(0, 200, 0));
     EXPECT_EQ(dc.GetPixel(830, 80), RGB(0, 0, 50));
     dc.SelectObject(old);
+}
+
+// A window skin with one slider, "Speed", whose thumb pictures the
+// section "Slider" names.
+class CSliderSkin : public CLoadBmp
+{
+public:
+    void LoadControls() override
+    {
+        m_created = m_speed.CreateSkinSlider(this, L"Speed", L"MainButtons", GetIniPath(), 1002);
+    }
+    CSkinSlider m_speed;
+    BOOL m_created = FALSE;
+};
+
+TEST(LoadBmp, SliderTakesItsThumbsFromTheCacheOrIsNotCreated)
+{
+    for (const bool overMissing : {false, true})
+    {
+        CSkinFolder folder;
+        StorePictures(100, 50);
+        SkinImageCache& cache = SkinImageCache::Instance();
+        for (const wchar_t* name : {L"knob_n.bmp", L"knob_d.bmp", L"knob_x.bmp"})
+            cache.Store(name, MakeSolid(8, 8, RGB(1, 2, 3)));
+        const char* over = overMissing ? "knob_gone.bmp" : "knob_n.bmp";
+        folder.Write("Interface/t_config.ini",
+                     Ini("100,50", "Speed_IsVisible=1\nSpeed_Position=10,20,90,30\n") +
+                         "[Slider]\nBackImage_Normal=knob_n.bmp\nBackImage_Over=" + over +
+                         "\nBackImage_Down=knob_d.bmp\nBackImage_Disable=knob_x.bmp\n");
+        kavo::CRecordingResponder responder;
+        kavo::CScopedUiResponder scope(responder);
+        CHostWnd host;
+        CSliderSkin skin;
+        skin.Init(&host, L"Interface/t_config.ini", L"\\Interface", folder.Base(), 0);
+        const auto boxes = responder.MessageBoxes();
+        if (overMissing)
+        {
+            EXPECT_FALSE(skin.m_created);
+            EXPECT_FALSE(skin.m_speed.GetSafeHwnd());
+            ASSERT_EQ(boxes.size(), 1U);
+            EXPECT_EQ(boxes[0].text, CString(L"Load background image: knob_gone.bmp failed!"));
+            continue;
+        }
+        EXPECT_TRUE(boxes.empty());
+        ASSERT_TRUE(skin.m_created);
+        ASSERT_TRUE(skin.m_speed.GetSafeHwnd());
+        CString text;
+        skin.m_speed.GetWindowText(text);
+        EXPECT_EQ(text, CString(L"StepLen"));
+        CRect rect;
+        skin.m_speed.GetWindowRect(&rect);
+        host.ScreenToClient(&rect);
+        EXPECT_EQ(rect, CRect(10, 20, 90, 30));
+    }
 }
 
 }  // namespace

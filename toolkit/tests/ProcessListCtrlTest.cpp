@@ -365,3 +365,59 @@ TEST(ProcessList, PresetEditTakesOneTo128)
 }
 
 }  // namespace
+
+namespace {
+
+// The in-cell combo and edit shown over their cells: a pick in the combo
+// tells the owner which cell changed; resizing a column, scrolling and
+// losing the focus put the editors away.
+TEST(ProcessList, InCellEditorsGoAwayAndAPickTellsTheOwner)
+{
+    CListFixture f(30);
+    f.m_owner.ShowWindow(SW_SHOW);
+    f.m_list.SetCellCombo(1, kComboTexts, kComboValues, 10);
+    f.m_list.SetCellEdit(0, 2, L"12", 0);
+    auto* combo = static_cast<CComboBox*>(f.m_list.FindCells(1)->control[3].get());
+    CWnd* edit = f.m_list.FindCells(0)->control[2].get();
+
+    kt::Click(f.m_list, f.At(1, 3));
+    kt::PumpEvents();
+    ASSERT_TRUE(combo->IsWindowVisible());
+    f.m_owner.m_messages.clear();
+    kt::PressKey(combo->GetSafeHwnd(), VK_DOWN);
+    kt::PumpEvents();
+    EXPECT_EQ(combo->GetCurSel(), 1);
+    const CListMessage* pick = f.m_owner.Find(WM_PLIST_COMBOCHANGED);
+    ASSERT_NE(pick, nullptr);
+    EXPECT_EQ(pick->wParam, static_cast<WPARAM>((3 << 16) | 1));
+
+    // Resizing a column.
+    CHeaderCtrl& header = f.m_list.Header();
+    CRect first;
+    header.GetItemRect(0, &first);
+    kt::Drag(header.GetSafeHwnd(), POINT{first.right - 1, first.Height() / 2},
+             POINT{first.right + 20, first.Height() / 2});
+    kt::PumpEvents();
+    EXPECT_FALSE(combo->IsWindowVisible()) << "a column resized";
+
+    // Scrolling.
+    kt::Click(f.m_list, f.At(1, 3));
+    kt::PumpEvents();
+    ASSERT_TRUE(combo->IsWindowVisible());
+    const int top = f.m_list.GetTopIndex();
+    kt::PageScrollBar(f.m_list.GetSafeHwnd());
+    kt::PumpEvents();
+    EXPECT_GT(f.m_list.GetTopIndex(), top);
+    EXPECT_FALSE(combo->IsWindowVisible()) << "the list scrolled";
+
+    // The focus leaving.
+    f.m_list.EnsureVisible(0, FALSE);
+    kt::Click(f.m_list, f.At(0, 2, -30));
+    kt::PumpEvents();
+    ASSERT_TRUE(edit->IsWindowVisible());
+    f.m_list.SetFocus();
+    kt::PumpEvents();
+    EXPECT_FALSE(edit->IsWindowVisible()) << "the edit lost the focus";
+}
+
+} // namespace

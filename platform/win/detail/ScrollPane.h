@@ -6,6 +6,8 @@
 // the content does not fit. A frame without a frame line: the window layer
 // lets widgets of a Qt class of their own paint themselves.
 
+#include "platform/win/WinTypes.h"
+
 #include <QFrame>
 #include <QScrollBar>
 
@@ -36,6 +38,8 @@ protected:
 
 private:
     void PlaceBars();
+    // WM_VSCROLL or WM_HSCROLL to the control for a user's action on its bar.
+    void NotifyScroll(UINT message, const QScrollBar& bar, int action);
 
     QScrollBar* m_vbar;
     QScrollBar* m_hbar;
