@@ -10,6 +10,7 @@
 
 #include "shell/AppParts.h"
 #include "shell/KavoAboutDlg.h"
+#include "shell/LicensedToDlg.h"
 #include "shell/LocalSetDlg.h"
 #include "shell/LogoutLine.h"
 #include "shell/MainFrm.h"
@@ -57,6 +58,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <ctime>
@@ -846,6 +848,74 @@ TEST_F(EndToEnd, SystemMenuItemsOpenTheirDialogsThroughTheMainFrame)
     EXPECT_EQ(caption, L"Login Password Config");
 
     theApp.m_pPasswordDlg.reset();
+    m_context->SetWindow(SLOT_MAIN_FRAME, nullptr);
+    frame->DestroyWindow();
+}
+
+// The frame ends nothing on a plain close and opens nothing on F1; the bar's
+// quit reaches the quit box through the frame's quit command.
+TEST_F(EndToEnd, FrameCloseAndF1DoNothingAndTheBarsQuitOpensTheQuitBox)
+{
+    auto* frame = new CMainFrame;
+    ASSERT_TRUE(frame->Create(nullptr, L"frame", WS_POPUP | WS_VISIBLE));
+    m_context->SetWindow(SLOT_MAIN_FRAME, frame);
+    const HWND frameWnd = frame->GetSafeHwnd();
+    CWnd* quitBox = nullptr;
+    m_runner.RunNext([&] { quitBox = m_context->GetWindow(SLOT_QUIT); });
+
+    frame->SendMessage(WM_CLOSE);
+    PressKey(frameWnd, VK_F1);
+    PumpEvents();
+    EXPECT_TRUE(IsWindow(frameWnd));
+    EXPECT_EQ(frame->GetAboutDlg(), nullptr);
+    EXPECT_EQ(quitBox, nullptr);
+
+    CBottomToolDlg& bar = *m_panel.GetBottomBar();
+    bar.SendMessage(WM_COMMAND, ID_OTHERS_QUIT);
+    m_runner.RunNext([&] {
+        quitBox = m_context->GetWindow(SLOT_QUIT);
+        if (auto* box = dynamic_cast<CDialog*>(quitBox))
+            box->EndDialog(IDCANCEL);
+    });
+    PumpEvents();
+    EXPECT_NE(quitBox, nullptr);
+    EXPECT_TRUE(IsWindow(frameWnd));
+
+    m_context->SetWindow(SLOT_MAIN_FRAME, nullptr);
+    frame->DestroyWindow();
+}
+
+// The bar's "LicensedToUser" opens the session's one rights editor: its
+// "SelectAll" state carries from one opening to the next.
+TEST_F(EndToEnd, RightsEditorKeepsItsSelectAllStateFromOneOpeningToTheNext)
+{
+    auto* frame = new CMainFrame;
+    ASSERT_TRUE(frame->Create(nullptr, L"frame", WS_POPUP | WS_VISIBLE));
+    m_context->SetWindow(SLOT_MAIN_FRAME, frame);
+    theApp.m_bAllRights = 1;
+    CBottomToolDlg& bar = *m_panel.GetBottomBar();
+    std::vector<std::vector<bool>> checks;
+    const auto SelectAllThenCancel = [&] {
+        CLicensedToDlg* editor = frame->GetLicensedToDlg();
+        if (!editor || !editor->GetSafeHwnd())
+            return;
+        Click(editor->GetDlgItem(IDC_RIGHTS_SELECT_ALL)->GetSafeHwnd());
+        std::vector<bool> shown;
+        for (int i = 0; i < CRightsEditModel::kItemCount; ++i)
+            shown.push_back(editor->Tree().GetCheck(editor->Item(i)) != 0);
+        checks.push_back(shown);
+        editor->EndDialog(IDCANCEL);
+    };
+    for (int opening = 0; opening < 2; ++opening) {
+        m_runner.RunNext(SelectAllThenCancel);
+        bar.SendMessage(WM_COMMAND, ID_OTHERS_LICENSED_TO);
+    }
+    ASSERT_EQ(checks.size(), 2u);
+    EXPECT_EQ(std::count(checks[0].begin(), checks[0].end(), true), CRightsEditModel::kItemCount);
+    EXPECT_EQ(std::count(checks[1].begin(), checks[1].end(), true), 1) << "the second opening clears all but the root";
+    EXPECT_TRUE(checks[1][0]);
+
+    theApp.m_bAllRights = 0;
     m_context->SetWindow(SLOT_MAIN_FRAME, nullptr);
     frame->DestroyWindow();
 }

@@ -97,10 +97,33 @@ protected:
     CLocalSetDlg dlg{host};
 };
 
+// Shown controls of a page that lie over one another (the tab strip aside).
+std::vector<std::string> Overlaps(CWnd& dialog)
+{
+    std::vector<std::pair<int, CRect>> shown;
+    for (CWnd* child = dialog.GetWindow(GW_CHILD); child; child = child->GetWindow(GW_HWNDNEXT)) {
+        if (!(child->GetStyle() & WS_VISIBLE) || child->GetDlgCtrlID() == IDC_LOCALSET_TAB)
+            continue;
+        CRect rect;
+        child->GetWindowRect(&rect);
+        shown.emplace_back(child->GetDlgCtrlID(), rect);
+    }
+    std::vector<std::string> faults;
+    for (std::size_t i = 0; i < shown.size(); ++i)
+        for (std::size_t j = i + 1; j < shown.size(); ++j) {
+            CRect common;
+            if (common.IntersectRect(&shown[i].second, &shown[j].second))
+                faults.push_back("controls " + std::to_string(shown[i].first) + " and " +
+                                 std::to_string(shown[j].first) + " overlap");
+        }
+    return faults;
+}
+
 } // namespace
 
 // Every page in English and in Chinese, laid out as the operator opens it:
-// labels hold their words and no control runs past the window.
+// labels hold their words, lists their longest entries, no control runs
+// past the window and none lies over another.
 TEST_F(LocalSetDlgTest, EveryPageHoldsItsTextsInEitherLanguage)
 {
     for (const int language : {2, 1}) {
@@ -115,6 +138,8 @@ TEST_F(LocalSetDlgTest, EveryPageHoldsItsTextsInEitherLanguage)
         for (int page = 0; page < kLocalSetPageCount; ++page) {
             translated.ShowPage(page);
             for (const std::string& fault : TextFitFaults(&translated))
+                ADD_FAILURE() << (language == 1 ? "Chinese" : "English") << ", page " << page << ": " << fault;
+            for (const std::string& fault : Overlaps(translated))
                 ADD_FAILURE() << (language == 1 ? "Chinese" : "English") << ", page " << page << ": " << fault;
         }
         translated.DestroyWindow();
