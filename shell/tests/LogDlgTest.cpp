@@ -295,6 +295,7 @@ TEST_F(LogWindow, ItsCommandsThroughTheWindow)
     EXPECT_FALSE(IsEnabled(Button(IDC_LOG_CLEAN)));
     EXPECT_FALSE(IsVisible(Button(IDC_LOG_DELETE_ONE)));
     EXPECT_FALSE(IsVisible(Button(IDC_LOG_CLEAR)));
+    EXPECT_FALSE(IsVisible(Button(IDC_LOG_TAB))) << "the tab control has no role and is not seen";
 
     // Begin after end: the message, nothing queried.
     const CTime tomorrow = today + CTimeSpan(1, 0, 0, 0);
