@@ -9,9 +9,11 @@
 #include "shell/tests/GrabbedBmp.h"
 
 #include "shell/AppParts.h"
+#include "shell/ConfigDlg.h"
 #include "shell/KavoAboutDlg.h"
 #include "shell/LicensedToDlg.h"
 #include "shell/LocalSetDlg.h"
+#include "shell/LogDlg.h"
 #include "shell/LogoutLine.h"
 #include "shell/MainFrm.h"
 #include "shell/PasswordDlg.h"
@@ -916,6 +918,105 @@ TEST_F(EndToEnd, RightsEditorKeepsItsSelectAllStateFromOneOpeningToTheNext)
     EXPECT_TRUE(checks[1][0]);
 
     theApp.m_bAllRights = 0;
+    m_context->SetWindow(SLOT_MAIN_FRAME, nullptr);
+    frame->DestroyWindow();
+}
+
+namespace {
+
+// The panel with the shell's peer windows, the settings panel among them.
+class SettingsEndToEnd : public EndToEnd
+{
+protected:
+    tagContextParts ContextParts() override
+    {
+        tagContextParts parts = EndToEnd::ContextParts();
+        parts.peerWindows = MakePeerWindows();
+        return parts;
+    }
+};
+
+} // namespace
+
+// Each button of the settings panel, clicked as the operator clicks it,
+// reaches its window: the shell's dialogs through the bar and the frame, the
+// rights editor modally, the configuration module's six pages, and the head
+// button hides the panel.
+TEST_F(SettingsEndToEnd, ButtonsReachTheirWindows)
+{
+    auto* frame = new CMainFrame;
+    ASSERT_TRUE(frame->Create(nullptr, L"frame", WS_POPUP | WS_VISIBLE));
+    m_context->SetWindow(SLOT_MAIN_FRAME, frame);
+    theApp.m_pLogDlg = std::make_unique<CLogDlg>(tagLogDlgParts{});
+    ASSERT_TRUE(theApp.m_pLogDlg->CreateHidden());
+    theApp.m_bAllRights = 1;
+    theApp.m_nUserType = 1;
+    CConfigDlg* settings = nullptr;
+    for (CWnd* child = m_panel.GetWindow(GW_CHILD); child && !settings; child = child->GetWindow(GW_HWNDNEXT))
+        settings = dynamic_cast<CConfigDlg*>(CWnd::FromHandlePermanent(child->GetSafeHwnd()));
+    ASSERT_NE(settings, nullptr);
+    settings->UpdateButtonRights();
+    settings->ShowWindow(SW_SHOW);
+    const auto Press = [&](int id) {
+        const HWND button = FindChildById(settings->GetSafeHwnd(), id);
+        ASSERT_TRUE(IsEnabled(button)) << id;
+        Click(button);
+        PumpEvents();
+    };
+
+    const struct
+    {
+        int button;
+        std::function<CWnd*()> window;
+    } dialogs[] = {
+        {IDC_CONFIG_LOG, [] { return theApp.m_pLogDlg.get(); }},
+        {IDC_CONFIG_LOCAL_SETTING, [&] { return frame->GetLocalSetDlg(); }},
+        {IDC_CONFIG_MODIFY_PASSWORD, [] { return theApp.m_pPasswordDlg.get(); }},
+    };
+    for (const auto& c : dialogs) {
+        Press(c.button);
+        ASSERT_NE(c.window(), nullptr) << c.button;
+        EXPECT_TRUE(IsVisible(c.window()->GetSafeHwnd())) << c.button;
+        c.window()->ShowWindow(SW_HIDE);
+    }
+
+    bool editorShown = false;
+    m_runner.RunNext([&] {
+        if (CLicensedToDlg* editor = frame->GetLicensedToDlg(); editor && editor->GetSafeHwnd()) {
+            editorShown = IsVisible(editor->GetSafeHwnd());
+            editor->EndDialog(IDCANCEL);
+        }
+    });
+    Press(IDC_CONFIG_LICENSED_TO);
+    EXPECT_TRUE(editorShown);
+
+    const struct
+    {
+        int button;
+        const wchar_t* page;
+    } pages[] = {
+        {IDC_CONFIG_PAGE_DEVICE, L"Device Config"},   {IDC_CONFIG_PAGE_USER, L"User Config"},
+        {IDC_CONFIG_PAGE_EMAP, L"EMap Config"},       {IDC_CONFIG_PAGE_SYSTEM, L"System Config"},
+        {IDC_CONFIG_PAGE_RECPLAN, L"RecPlan Config"}, {IDC_CONFIG_PAGE_ALARM_RECPLAN, L"AlarmRecPlan Config"},
+    };
+    for (const auto& c : pages) {
+        m_context->m_bRecordPlanPaused = 0;
+        Press(c.button);
+        const HWND page = FindWindowByText(c.page);
+        EXPECT_TRUE(page && IsVisible(page)) << kavo::ToNarrow(c.page);
+        EXPECT_EQ(m_context->m_bRecordPlanPaused != 0, c.button >= IDC_CONFIG_PAGE_RECPLAN) << kavo::ToNarrow(c.page);
+        if (page)
+            CWnd::FromHandle(page)->SendMessage(WM_CLOSE);
+        PumpEvents();
+    }
+
+    Press(IDC_CONFIG_CLOSE);
+    EXPECT_FALSE(IsVisible(settings->GetSafeHwnd()));
+
+    theApp.m_bAllRights = 0;
+    theApp.m_pPasswordDlg.reset();
+    theApp.m_pLogDlg->DestroyWindow();
+    theApp.m_pLogDlg.reset();
     m_context->SetWindow(SLOT_MAIN_FRAME, nullptr);
     frame->DestroyWindow();
 }
