@@ -10,6 +10,7 @@
 #include "core/language/InitLanguage.h"
 
 #include "platform/testing/WinTest.h"
+#include "platform/win/CommonDialogs.h"
 #include "platform/win/UiHook.h"
 
 #include <gtest/gtest.h>
@@ -239,4 +240,58 @@ TEST_F(LocalSetDlgTest, ColourButtonsShowTheirColoursAndFollowAChoice)
     ui.QueueColorAnswer(RGB(0, 128, 0));
     Press(IDC_LOCALSET_OSD_TEXT);
     EXPECT_EQ(middle(IDC_LOCALSET_OSD_TEXT), RGB(0, 128, 0));
+}
+
+// The folder buttons, "Cancel", the close box and the keys, as the operator
+// meets them: a browse keeps what was typed elsewhere, a default puts back the
+// values last shown, a cancelled browse changes nothing; "Cancel" and the
+// close box hide the dialog and store nothing; Esc and Enter do not close it.
+TEST_F(LocalSetDlgTest, FolderButtonsCancelCloseAndKeys)
+{
+    dlg.Open(nullptr);
+    dlg.SetDlgItemText(IDC_LOCALSET_RECORD_MINUTES, L"45");
+    ui.QueueFolderAnswer(L"/data/talk");
+    Press(IDC_LOCALSET_TALK_BROWSE);
+    ASSERT_EQ(ui.FolderDialogs().size(), 1u);
+    EXPECT_EQ(ui.FolderDialogs()[0].flags, UINT{BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE});
+    EXPECT_EQ(Text(IDC_LOCALSET_TALK_PATH), L"/data/talk");
+    EXPECT_EQ(Text(IDC_LOCALSET_RECORD_MINUTES), L"45") << "a browse reads the controls first";
+
+    Press(IDC_LOCALSET_PIC_BROWSE);
+    EXPECT_EQ(Text(IDC_LOCALSET_PIC_PATH), L"DefaulPath(/opt/kavo/PIC)") << "a cancelled browse changes nothing";
+
+    dlg.SetDlgItemText(IDC_LOCALSET_RECORD_MINUTES, L"50");
+    dlg.SetDlgItemText(IDC_LOCALSET_RECORD_PATH, L"/typed");
+    Press(IDC_LOCALSET_RECORD_DEFAULT);
+    EXPECT_EQ(Text(IDC_LOCALSET_RECORD_PATH), L"DefaulPath(/opt/kavo/Record)");
+    EXPECT_EQ(Text(IDC_LOCALSET_RECORD_MINUTES), L"45") << "a default reads nothing from the controls";
+
+    for (const UINT key : {UINT{VK_ESCAPE}, UINT{VK_RETURN}}) {
+        kavo::test::PressKey(dlg.GetDlgItem(IDC_LOCALSET_RECORD_MINUTES)->GetSafeHwnd(), key);
+        EXPECT_TRUE(dlg.IsWindowVisible()) << key;
+    }
+    Press(IDC_LOCALSET_CANCEL);
+    EXPECT_FALSE(dlg.IsWindowVisible());
+    dlg.Open(nullptr);
+    EXPECT_EQ(Text(IDC_LOCALSET_RECORD_MINUTES), L"30") << "each opening refills from the settings";
+    dlg.SendMessage(WM_CLOSE);
+    EXPECT_FALSE(dlg.IsWindowVisible());
+    EXPECT_TRUE(host.targets.stored.empty());
+}
+
+// Another language is written and announced; the dialog is still saved and hidden.
+TEST_F(LocalSetDlgTest, AnotherLanguageAsksForARestart)
+{
+    CInitLanguage* texts = CInitLanguage::GetInstance();
+    texts->Init(CString((std::string(std::getenv("KAVO_BIN_DIR")) + "/").c_str()));
+    texts->SetLanguage(2);
+    dlg.Open(nullptr);
+    static_cast<CComboBox*>(dlg.GetDlgItem(IDC_LOCALSET_LANGUAGE))->SetCurSel(0);
+    Press(IDC_LOCALSET_SAVE);
+    EXPECT_EQ(host.targets.language, 1);
+    ASSERT_EQ(ui.MessageBoxes().size(), 1u);
+    EXPECT_EQ(ui.MessageBoxes()[0].text, L"You must restart software for changing the language!");
+    EXPECT_EQ(host.targets.stored.size(), 1u);
+    EXPECT_FALSE(dlg.IsWindowVisible());
+    CInitLanguage::DeleteInstance();
 }
