@@ -1021,6 +1021,56 @@ TEST_F(SettingsEndToEnd, ButtonsReachTheirWindows)
     frame->DestroyWindow();
 }
 
+// "CExport" and "CImport" of the settings panel: only the user "system" has
+// them; the export asks for a folder and marks it, the import refuses a
+// folder without the mark and touches nothing; a cancelled choice says nothing.
+TEST_F(SettingsEndToEnd, ConfigurationExportAndImportThroughThePanel)
+{
+    CLoginDlg login;
+    login.m_strUserName = L"operator";
+    theApp.m_pLoginDlg = &login;
+    theApp.m_bAllRights = 1;
+    CConfigDlg* settings = nullptr;
+    for (CWnd* child = m_panel.GetWindow(GW_CHILD); child && !settings; child = child->GetWindow(GW_HWNDNEXT))
+        settings = dynamic_cast<CConfigDlg*>(CWnd::FromHandlePermanent(child->GetSafeHwnd()));
+    ASSERT_NE(settings, nullptr);
+    settings->ShowWindow(SW_SHOW);
+    const HWND exportButton = FindChildById(settings->GetSafeHwnd(), IDC_CONFIG_EXPORT);
+    const HWND importButton = FindChildById(settings->GetSafeHwnd(), IDC_CONFIG_IMPORT);
+    settings->UpdateButtonRights();
+    EXPECT_FALSE(IsEnabled(exportButton));
+    EXPECT_FALSE(IsEnabled(importButton));
+
+    login.m_strUserName = L"system";
+    settings->UpdateButtonRights();
+    ASSERT_TRUE(IsEnabled(exportButton));
+    ASSERT_TRUE(IsEnabled(importButton));
+    // The boxes the panel's peers showed while they were made are not the panel's.
+    const std::size_t before = m_ui.MessageBoxes().size();
+    Click(importButton);
+    EXPECT_EQ(m_ui.FolderDialogs().size(), 1u);
+    EXPECT_EQ(m_ui.MessageBoxes().size(), before) << "a cancelled choice says nothing";
+
+    const std::filesystem::path target = m_folder.Path() / "exported";
+    std::filesystem::create_directories(target);
+    m_ui.QueueFolderAnswer(CString(target.string().c_str()));
+    Click(exportButton);
+    ASSERT_EQ(m_ui.MessageBoxes().size(), before + 1);
+    EXPECT_EQ(m_ui.MessageBoxes().back().text, L"Success to export config file!");
+    EXPECT_TRUE(std::filesystem::exists(target / "KavoSoft.ini"));
+
+    const std::filesystem::path unmarked = m_folder.Path() / "unmarked";
+    std::filesystem::create_directories(unmarked);
+    std::ofstream(unmarked / "KSoft_Config.ini") << "[Login_Info]\n";
+    m_ui.QueueFolderAnswer(CString(unmarked.string().c_str()));
+    Click(importButton);
+    ASSERT_EQ(m_ui.MessageBoxes().size(), before + 2);
+    EXPECT_EQ(m_ui.MessageBoxes().back().text.Left(29), L"Failed to import config file!");
+
+    theApp.m_bAllRights = 0;
+    theApp.m_pLoginDlg = nullptr;
+}
+
 TEST_F(EndToEnd, SnapshotRecordingAndTalkOfAPlayingWindow)
 {
     kavo::CFrozenClock frozen;
