@@ -20,6 +20,7 @@
 
 #include "core/context/ModulePath.h"
 #include "core/context/SkinColors.h"
+#include "core/events/RoutingMessages.h"
 #include "core/events/VideoRequestQueue.h"
 #include "liveview/BottomToolDlg.h"
 #include "liveview/ManageDlg.h"
@@ -45,6 +46,8 @@
 #include "platform/win/CodePage.h"
 #include "platform/win/Cursor.h"
 #include "platform/win/Resource.h"
+#include "platform/win/Profile.h"
+#include "platform/win/View.h"
 #include "platform/win/WinGdi.h"
 #include "playback/PlaybackDlg.h"
 #include "playback/SliceAnalyseDlg.h"
@@ -885,6 +888,76 @@ TEST_F(EndToEnd, FrameCloseAndF1DoNothingAndTheBarsQuitOpensTheQuitBox)
 
     m_context->SetWindow(SLOT_MAIN_FRAME, nullptr);
     frame->DestroyWindow();
+}
+
+namespace {
+
+// The frame's view: records the re-layout requests it is sent.
+class CRecordingView : public CView
+{
+public:
+    std::vector<UINT> requests;
+
+protected:
+    void OnDraw(CDC*) override {}
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_KAVO_LEAVE_FULLSCREEN || message == WM_KAVO_RESTORE_VIEW) {
+            requests.push_back(message);
+            return 0;
+        }
+        return CView::WindowProc(message, wParam, lParam);
+    }
+};
+
+} // namespace
+
+// Esc and Enter in the frame: nothing in a normal frame, leaving full screen
+// back to the placement before it (the view told with WM_USER+535), the
+// view's restore (WM_USER+554) while maximised to a rectangle; the exit
+// writes the placement from before full screen to [Ex] "Rect".
+TEST_F(EndToEnd, FrameKeysLeaveItsPlacementsAndTheExitKeepsThePlacementFromBefore)
+{
+    auto* frame = new CMainFrame;
+    ASSERT_TRUE(frame->Create(nullptr, L"frame", WS_POPUP | WS_VISIBLE));
+    const HWND frameWnd = frame->GetSafeHwnd();
+    frame->MoveWindow(100, 50, 1024, 768);
+    auto* view = new CRecordingView;
+    ASSERT_TRUE(view->Create(nullptr, L"view", WS_CHILD | WS_VISIBLE, CRect(0, 0, 1024, 768), frame, 0xE900));
+    frame->SetActiveView(view);
+    const auto Placed = [&] {
+        CRect rect;
+        frame->GetWindowRect(&rect);
+        return rect;
+    };
+
+    for (const UINT key : {UINT{VK_ESCAPE}, UINT{VK_RETURN}})
+        PressKey(view->GetSafeHwnd(), key);
+    EXPECT_TRUE(view->requests.empty());
+
+    frame->EnterFullScreen(0, 0, 1600, 900);
+    EXPECT_EQ(Placed(), CRect(0, 0, 1600, 900));
+    PressKey(view->GetSafeHwnd(), VK_ESCAPE);
+    EXPECT_EQ(view->requests, (std::vector<UINT>{WM_KAVO_LEAVE_FULLSCREEN}));
+    EXPECT_FALSE(frame->IsFullScreen());
+    EXPECT_EQ(Placed(), CRect(100, 50, 1124, 818));
+
+    frame->MaximizeToRect(0, 0, 1600, 900, 1);
+    PressKey(view->GetSafeHwnd(), VK_RETURN);
+    EXPECT_EQ(view->requests.back(), UINT{WM_KAVO_RESTORE_VIEW});
+    frame->RestoreRectPlacement();
+    EXPECT_EQ(Placed(), CRect(100, 50, 1124, 818));
+
+    theApp.m_strConfigIni = m_ini;
+    frame->EnterFullScreen(0, 0, 1600, 900);
+    frame->SendMessage(WM_KAVO_EXIT_PROGRAM);
+    wchar_t rect[64] = {};
+    GetPrivateProfileStringW(L"Ex", L"Rect", L"", rect, 63, m_ini);
+    EXPECT_STREQ(rect, L"64&464&32&332");
+    EXPECT_EQ(theApp.m_bExiting, 1);
+    EXPECT_FALSE(IsWindow(frameWnd));
+    theApp.m_bExiting = 0;
+    theApp.m_strConfigIni.Empty();
 }
 
 // The bar's "LicensedToUser" opens the session's one rights editor: its
