@@ -126,14 +126,14 @@ void CBottomToolDlg::OnAlarm()
 
 void CBottomToolDlg::OnQuit()
 {
-    // The main frame's close runs the shell's quit box, or the unlock dialog
-    // while the screen is locked.
+    // The main frame's quit command runs the shell's quit box, or the unlock
+    // dialog while the screen is locked.
     CCommonData* context = CCommonData::PeekInstance();
     CWnd* frame = context ? context->GetWindow(SLOT_MAIN_FRAME) : nullptr;
     if (!frame && m_pPanel)
         frame = m_pPanel->GetTopLevelParent();
     if (frame && frame->GetSafeHwnd())
-        frame->PostMessage(WM_CLOSE);
+        frame->PostMessage(WM_COMMAND, ID_OTHERS_QUIT);
 }
 
 void CBottomToolDlg::OpenAlarmEditor(std::unique_ptr<CWnd>& window, WindowSlot key, SIZE size)

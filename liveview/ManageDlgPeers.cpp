@@ -10,6 +10,7 @@
 #include "platform/win/Monitor.h"
 #include "platform/win/SysMetrics.h"
 #include "platform/win/WinApp.h"
+#include "res/resource.h"
 
 namespace {
 
@@ -159,7 +160,7 @@ void CManageDlg::OnQuit()
         bottom->OnQuit();
         return;
     }
-    // Without the bottom bar the frame's own close asks for the orderly exit.
+    // Without the bottom bar the frame's quit command asks for the orderly exit.
     if (CWnd* frame = GetTopLevelParent(); frame && frame != this)
-        frame->PostMessage(WM_CLOSE);
+        frame->PostMessage(WM_COMMAND, ID_OTHERS_QUIT);
 }

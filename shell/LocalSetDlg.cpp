@@ -8,6 +8,9 @@
 #include "platform/win/CommonDialogs.h"
 #include "platform/win/DataExchange.h"
 #include "platform/win/Dc.h"
+#include "platform/win/SysMetrics.h"
+
+#include <algorithm>
 
 BEGIN_MESSAGE_MAP(CLocalSetDlg, CDialog)
     ON_BN_CLICKED(IDC_LOCALSET_SAVE, &CLocalSetDlg::OnSave)
@@ -33,6 +36,29 @@ constexpr SIZE kTabItem{86, 39};
 // Every control that belongs to a page, the serial ones included (never shown).
 const int kSerialControls[] = {IDC_LOCALSET_COMM, IDC_LOCALSET_BAUD, IDC_LOCALSET_PARITY, IDC_LOCALSET_BYTE_SIZE,
                                IDC_LOCALSET_STOP_BITS};
+
+// A name set over its control rises this far above the row's inputs.
+constexpr int kOverLift = 6;
+// Room of a drop-down list beside its text: the arrow and the frame.
+const int kComboArrowRoom = GetSystemMetrics(SM_CXVSCROLL) + 12;
+
+// The four monitor lists widen to their longest entry ("NotConfig" in any language).
+bool IsMonitorCombo(int id)
+{
+    return id == IDC_LOCALSET_MANAGE_PAGE || id == IDC_LOCALSET_PLAYBACK_PAGE || id == IDC_LOCALSET_PIC_PAGE ||
+           id == IDC_LOCALSET_ALARM_PAGE;
+}
+
+int WidestEntry(CComboBox& combo, CDC& dc)
+{
+    int widest = 0;
+    CString entry;
+    for (int i = 0; i < combo.GetCount(); ++i) {
+        combo.GetLBText(i, entry);
+        widest = std::max(widest, static_cast<int>(dc.GetTextExtent(entry).cx));
+    }
+    return widest;
+}
 
 } // namespace
 
@@ -187,6 +213,8 @@ void CLocalSetDlg::ShowPage(int page)
         }
         int x = kLocalSetInputX;
         int line = 0;
+        // The name standing over the control that follows it, if any.
+        CSize over(0, 0);
         for (const tagLocalSetItem& item : row.items) {
             CWnd* control = nullptr;
             if (item.id)
@@ -204,17 +232,29 @@ void CLocalSetDlg::ShowPage(int page)
                 width = text.cx + 4;
                 height = text.cy + 2;
             }
+            if (dc && IsMonitorCombo(item.id))
+                width = std::max(width, WidestEntry(*static_cast<CComboBox*>(control), *dc) + kComboArrowRoom);
             if (item.unit)
                 x -= 8;
+            const int top = kLocalSetInputY + pitch * rowIndex + line;
+            if (item.id == 0 && !item.unit) {
+                // A control's own name on a row of several stands over it,
+                // so the row keeps its pitch in every language.
+                control->SetWindowPos(nullptr, x, top - kOverLift, width, height, SWP_NOZORDER | SWP_SHOWWINDOW);
+                over = CSize(width, height);
+                continue;
+            }
             // A row wider than the window goes on under its first control
             // rather than past the edge.
-            if (x > kLocalSetInputX && x + width > kWidth - kLocalSetLabelX) {
+            if (over.cy == 0 && x > kLocalSetInputX && x + width > kWidth - kLocalSetLabelX) {
                 x = kLocalSetInputX;
                 line += kLocalSetWrapPitch;
             }
-            control->SetWindowPos(nullptr, x, kLocalSetInputY + pitch * rowIndex + line, width, height,
-                                  SWP_NOZORDER | SWP_SHOWWINDOW);
-            x += width + 10;
+            const int row = kLocalSetInputY + pitch * rowIndex + line;
+            const int y = over.cy ? row - kOverLift + over.cy : row;
+            control->SetWindowPos(nullptr, x, y, width, height, SWP_NOZORDER | SWP_SHOWWINDOW);
+            x += std::max(width, static_cast<int>(over.cx)) + 10;
+            over = CSize(0, 0);
         }
         if (shown)
             ++rowIndex;

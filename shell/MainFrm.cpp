@@ -44,6 +44,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
     ON_COMMAND(ID_OTHERS_CHANGE_PASSWORD, &CMainFrame::OnChangePassword)
     ON_COMMAND(ID_OTHERS_LOCAL_SET, &CMainFrame::OnLocalSet)
     ON_COMMAND(ID_OTHERS_UPDATA, &CMainFrame::OnSoftUpdate)
+    ON_COMMAND(ID_OTHERS_QUIT, &CMainFrame::OnQuit)
 END_MESSAGE_MAP()
 
 namespace {
@@ -194,10 +195,6 @@ BOOL CMainFrame::PreTranslateMessage(MSG* pMsg)
             SendRestoreToView();
         return TRUE;
     }
-    if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_F1) {
-        OnAbout();
-        return TRUE;
-    }
     return CFrameWnd::PreTranslateMessage(pMsg);
 }
 
@@ -215,12 +212,16 @@ void CMainFrame::OnLicensedTo()
 {
     if (!theApp.m_bAllRights)
         return;
-    CString server;
-    CString user;
-    if (theApp.m_pLoginDlg)
-        theApp.m_pLoginDlg->GetServerAndUser(server, user);
-    CLicensedToDlg editor(theApp.m_Rights, CString(GetModulePathInfo(HINSTANCE()).folder), server, user, this);
-    editor.DoModal();
+    if (!m_pLicensedToDlg) {
+        // One login per process: the server and user stay those of the editor's first opening.
+        CString server;
+        CString user;
+        if (theApp.m_pLoginDlg)
+            theApp.m_pLoginDlg->GetServerAndUser(server, user);
+        m_pLicensedToDlg = std::make_unique<CLicensedToDlg>(
+            theApp.m_Rights, CString(GetModulePathInfo(HINSTANCE()).folder), server, user, this);
+    }
+    m_pLicensedToDlg->DoModal();
 }
 
 void CMainFrame::OnLog()
@@ -261,8 +262,14 @@ void CMainFrame::OnSoftUpdate()
 
 void CMainFrame::OnClose()
 {
-    // A close of the frame, the panel's quit button and the bar's quit all
-    // come here: the quit box, or the unlock dialog while the screen is locked.
+    // The system menu's close and Alt+F4 do not end the program: only
+    // WM_USER+556 does.
+}
+
+void CMainFrame::OnQuit()
+{
+    // The bar's and the panel's quit: the quit box, or the unlock dialog
+    // while the screen is locked.
     RunQuitCommand(AppShellSession());
 }
 

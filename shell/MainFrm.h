@@ -8,6 +8,7 @@
 #include <memory>
 
 class CKavoAboutDlg;
+class CLicensedToDlg;
 class CLocalSetDlg;
 
 // The captionless 1024 x 768 main frame. It places itself on its monitor or
@@ -33,11 +34,14 @@ public:
     void SendRestoreToView();
     bool IsFullScreen() const override { return m_bFullScreen != FALSE; }
     BOOL IsMaximizedToRect() const { return m_bMaximized; }
-    // The program's about box ("About", 32799; F1 in the frame): created on
+    // The program's about box ("About", 32799): created on
     // the first opening, later shown again over the live-view panel.
     void OnAbout();
-    // The rights editor, modal, for the all-rights user (the bottom bar's "LicensedToUser").
+    // The rights editor, modal, for the all-rights user (the bottom bar's
+    // "LicensedToUser"): one editor for the session, so its "SelectAll"
+    // state carries from one opening to the next.
     void OnLicensedTo();
+    CLicensedToDlg* GetLicensedToDlg() const { return m_pLicensedToDlg.get(); }
     CKavoAboutDlg* GetAboutDlg() const { return m_pAboutDlg.get(); }
     // "Log" (32796): the log window over the main window, reset.
     void OnLog();
@@ -49,6 +53,8 @@ public:
     void OnLocalSet();
     // "Updata" (32814): the software update, modal.
     void OnSoftUpdate();
+    // "Quit" (32804): the quit box, or the unlock dialog while locked.
+    void OnQuit();
     CLocalSetDlg* GetLocalSetDlg() const { return m_pLocalSetDlg.get(); }
 
 protected:
@@ -73,4 +79,5 @@ private:
     BOOL m_bMaximized = FALSE;
     std::unique_ptr<CKavoAboutDlg> m_pAboutDlg;
     std::unique_ptr<CLocalSetDlg> m_pLocalSetDlg;
+    std::unique_ptr<CLicensedToDlg> m_pLicensedToDlg;
 };

@@ -13,18 +13,21 @@ namespace {
 using kavo::test::Click;
 using kavo::test::PumpEvents;
 
-// A top-level window that only records that it was asked to close.
-class CCloseRecorder : public CWnd
+// A top-level window that only records the quit commands and closes it is sent.
+class CQuitRecorder : public CWnd
 {
 public:
+    int m_nQuits = 0;
     int m_nCloses = 0;
 
 protected:
+    void OnQuit() { ++m_nQuits; }
     void OnClose() { ++m_nCloses; }
     DECLARE_MESSAGE_MAP()
 };
 
-BEGIN_MESSAGE_MAP(CCloseRecorder, CWnd)
+BEGIN_MESSAGE_MAP(CQuitRecorder, CWnd)
+    ON_COMMAND(ID_OTHERS_QUIT, &CQuitRecorder::OnQuit)
     ON_WM_CLOSE()
 END_MESSAGE_MAP()
 
@@ -43,7 +46,7 @@ protected:
         ASSERT_TRUE(panel.CreatePanel(&frame));
     }
 
-    CCloseRecorder frame;
+    CQuitRecorder frame;
 };
 
 TEST_F(ManageDlgPeersTest, DisplayOptionsReachEveryLiveControlButTheZoomWindow)
@@ -86,14 +89,15 @@ TEST_F(ManageDlgPeersTest, ReopenBeforeTheHistoryIsLoadedIsLeftPendingInIt)
     history.DestroyWindow();
 }
 
-TEST_F(ManageDlgPeersTest, QuitButtonWithoutBottomBarAsksTheFrameToClose)
+TEST_F(ManageDlgPeersTest, QuitButtonWithoutBottomBarSendsTheFrameItsQuitCommand)
 {
     CreateInFrame();
     CWnd* quit = panel.GetDlgItem(IDC_MANAGE_QUIT);
     ASSERT_NE(quit, nullptr);
     Click(quit->GetSafeHwnd());
     PumpEvents();
-    EXPECT_EQ(frame.m_nCloses, 1);
+    EXPECT_EQ(frame.m_nQuits, 1);
+    EXPECT_EQ(frame.m_nCloses, 0);
 }
 
 TEST_F(ManageDlgPeersTest, MinimiseButtonMinimisesTheFrame)

@@ -9,14 +9,18 @@
 #include "shell/tests/GrabbedBmp.h"
 
 #include "shell/AppParts.h"
+#include "shell/ConfigDlg.h"
 #include "shell/KavoAboutDlg.h"
+#include "shell/LicensedToDlg.h"
 #include "shell/LocalSetDlg.h"
+#include "shell/LogDlg.h"
 #include "shell/LogoutLine.h"
 #include "shell/MainFrm.h"
 #include "shell/PasswordDlg.h"
 
 #include "core/context/ModulePath.h"
 #include "core/context/SkinColors.h"
+#include "core/events/RoutingMessages.h"
 #include "core/events/VideoRequestQueue.h"
 #include "liveview/BottomToolDlg.h"
 #include "liveview/ManageDlg.h"
@@ -42,6 +46,8 @@
 #include "platform/win/CodePage.h"
 #include "platform/win/Cursor.h"
 #include "platform/win/Resource.h"
+#include "platform/win/Profile.h"
+#include "platform/win/View.h"
 #include "platform/win/WinGdi.h"
 #include "playback/PlaybackDlg.h"
 #include "playback/SliceAnalyseDlg.h"
@@ -60,6 +66,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <ctime>
@@ -914,6 +921,293 @@ TEST_F(EndToEnd, SystemMenuItemsOpenTheirDialogsThroughTheMainFrame)
     theApp.m_pPasswordDlg.reset();
     m_context->SetWindow(SLOT_MAIN_FRAME, nullptr);
     frame->DestroyWindow();
+}
+
+// The frame ends nothing on a plain close and opens nothing on F1; the bar's
+// quit reaches the quit box through the frame's quit command.
+TEST_F(EndToEnd, FrameCloseAndF1DoNothingAndTheBarsQuitOpensTheQuitBox)
+{
+    auto* frame = new CMainFrame;
+    ASSERT_TRUE(frame->Create(nullptr, L"frame", WS_POPUP | WS_VISIBLE));
+    m_context->SetWindow(SLOT_MAIN_FRAME, frame);
+    const HWND frameWnd = frame->GetSafeHwnd();
+    CWnd* quitBox = nullptr;
+    m_runner.RunNext([&] { quitBox = m_context->GetWindow(SLOT_QUIT); });
+
+    frame->SendMessage(WM_CLOSE);
+    PressKey(frameWnd, VK_F1);
+    PumpEvents();
+    EXPECT_TRUE(IsWindow(frameWnd));
+    EXPECT_EQ(frame->GetAboutDlg(), nullptr);
+    EXPECT_EQ(quitBox, nullptr);
+
+    CBottomToolDlg& bar = *m_panel.GetBottomBar();
+    bar.SendMessage(WM_COMMAND, ID_OTHERS_QUIT);
+    m_runner.RunNext([&] {
+        quitBox = m_context->GetWindow(SLOT_QUIT);
+        if (auto* box = dynamic_cast<CDialog*>(quitBox))
+            box->EndDialog(IDCANCEL);
+    });
+    PumpEvents();
+    EXPECT_NE(quitBox, nullptr);
+    EXPECT_TRUE(IsWindow(frameWnd));
+
+    m_context->SetWindow(SLOT_MAIN_FRAME, nullptr);
+    frame->DestroyWindow();
+}
+
+namespace {
+
+// The frame's view: records the re-layout requests it is sent.
+class CRecordingView : public CView
+{
+public:
+    std::vector<UINT> requests;
+
+protected:
+    void OnDraw(CDC*) override {}
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_KAVO_LEAVE_FULLSCREEN || message == WM_KAVO_RESTORE_VIEW) {
+            requests.push_back(message);
+            return 0;
+        }
+        return CView::WindowProc(message, wParam, lParam);
+    }
+};
+
+} // namespace
+
+// Esc and Enter in the frame: nothing in a normal frame, leaving full screen
+// back to the placement before it (the view told with WM_USER+535), the
+// view's restore (WM_USER+554) while maximised to a rectangle; the exit
+// writes the placement from before full screen to [Ex] "Rect".
+TEST_F(EndToEnd, FrameKeysLeaveItsPlacementsAndTheExitKeepsThePlacementFromBefore)
+{
+    auto* frame = new CMainFrame;
+    ASSERT_TRUE(frame->Create(nullptr, L"frame", WS_POPUP | WS_VISIBLE));
+    const HWND frameWnd = frame->GetSafeHwnd();
+    frame->MoveWindow(100, 50, 1024, 768);
+    auto* view = new CRecordingView;
+    ASSERT_TRUE(view->Create(nullptr, L"view", WS_CHILD | WS_VISIBLE, CRect(0, 0, 1024, 768), frame, 0xE900));
+    frame->SetActiveView(view);
+    const auto Placed = [&] {
+        CRect rect;
+        frame->GetWindowRect(&rect);
+        return rect;
+    };
+
+    for (const UINT key : {UINT{VK_ESCAPE}, UINT{VK_RETURN}})
+        PressKey(view->GetSafeHwnd(), key);
+    EXPECT_TRUE(view->requests.empty());
+
+    frame->EnterFullScreen(0, 0, 1600, 900);
+    EXPECT_EQ(Placed(), CRect(0, 0, 1600, 900));
+    PressKey(view->GetSafeHwnd(), VK_ESCAPE);
+    EXPECT_EQ(view->requests, (std::vector<UINT>{WM_KAVO_LEAVE_FULLSCREEN}));
+    EXPECT_FALSE(frame->IsFullScreen());
+    EXPECT_EQ(Placed(), CRect(100, 50, 1124, 818));
+
+    frame->MaximizeToRect(0, 0, 1600, 900, 1);
+    PressKey(view->GetSafeHwnd(), VK_RETURN);
+    EXPECT_EQ(view->requests.back(), UINT{WM_KAVO_RESTORE_VIEW});
+    frame->RestoreRectPlacement();
+    EXPECT_EQ(Placed(), CRect(100, 50, 1124, 818));
+
+    theApp.m_strConfigIni = m_ini;
+    frame->EnterFullScreen(0, 0, 1600, 900);
+    frame->SendMessage(WM_KAVO_EXIT_PROGRAM);
+    wchar_t rect[64] = {};
+    GetPrivateProfileStringW(L"Ex", L"Rect", L"", rect, 63, m_ini);
+    EXPECT_STREQ(rect, L"64&464&32&332");
+    EXPECT_EQ(theApp.m_bExiting, 1);
+    EXPECT_FALSE(IsWindow(frameWnd));
+    theApp.m_bExiting = 0;
+    theApp.m_strConfigIni.Empty();
+}
+
+// The bar's "LicensedToUser" opens the session's one rights editor: its
+// "SelectAll" state carries from one opening to the next.
+TEST_F(EndToEnd, RightsEditorKeepsItsSelectAllStateFromOneOpeningToTheNext)
+{
+    auto* frame = new CMainFrame;
+    ASSERT_TRUE(frame->Create(nullptr, L"frame", WS_POPUP | WS_VISIBLE));
+    m_context->SetWindow(SLOT_MAIN_FRAME, frame);
+    theApp.m_bAllRights = 1;
+    CBottomToolDlg& bar = *m_panel.GetBottomBar();
+    std::vector<std::vector<bool>> checks;
+    const auto SelectAllThenCancel = [&] {
+        CLicensedToDlg* editor = frame->GetLicensedToDlg();
+        if (!editor || !editor->GetSafeHwnd())
+            return;
+        Click(editor->GetDlgItem(IDC_RIGHTS_SELECT_ALL)->GetSafeHwnd());
+        std::vector<bool> shown;
+        for (int i = 0; i < CRightsEditModel::kItemCount; ++i)
+            shown.push_back(editor->Tree().GetCheck(editor->Item(i)) != 0);
+        checks.push_back(shown);
+        editor->EndDialog(IDCANCEL);
+    };
+    for (int opening = 0; opening < 2; ++opening) {
+        m_runner.RunNext(SelectAllThenCancel);
+        bar.SendMessage(WM_COMMAND, ID_OTHERS_LICENSED_TO);
+    }
+    ASSERT_EQ(checks.size(), 2u);
+    EXPECT_EQ(std::count(checks[0].begin(), checks[0].end(), true), CRightsEditModel::kItemCount);
+    EXPECT_EQ(std::count(checks[1].begin(), checks[1].end(), true), 1) << "the second opening clears all but the root";
+    EXPECT_TRUE(checks[1][0]);
+
+    theApp.m_bAllRights = 0;
+    m_context->SetWindow(SLOT_MAIN_FRAME, nullptr);
+    frame->DestroyWindow();
+}
+
+namespace {
+
+// The panel with the shell's peer windows, the settings panel among them.
+class SettingsEndToEnd : public EndToEnd
+{
+protected:
+    tagContextParts ContextParts() override
+    {
+        tagContextParts parts = EndToEnd::ContextParts();
+        parts.peerWindows = MakePeerWindows();
+        return parts;
+    }
+};
+
+} // namespace
+
+// Each button of the settings panel, clicked as the operator clicks it,
+// reaches its window: the shell's dialogs through the bar and the frame, the
+// rights editor modally, the configuration module's six pages, and the head
+// button hides the panel.
+TEST_F(SettingsEndToEnd, ButtonsReachTheirWindows)
+{
+    auto* frame = new CMainFrame;
+    ASSERT_TRUE(frame->Create(nullptr, L"frame", WS_POPUP | WS_VISIBLE));
+    m_context->SetWindow(SLOT_MAIN_FRAME, frame);
+    theApp.m_pLogDlg = std::make_unique<CLogDlg>(tagLogDlgParts{});
+    ASSERT_TRUE(theApp.m_pLogDlg->CreateHidden());
+    theApp.m_bAllRights = 1;
+    theApp.m_nUserType = 1;
+    CConfigDlg* settings = nullptr;
+    for (CWnd* child = m_panel.GetWindow(GW_CHILD); child && !settings; child = child->GetWindow(GW_HWNDNEXT))
+        settings = dynamic_cast<CConfigDlg*>(CWnd::FromHandlePermanent(child->GetSafeHwnd()));
+    ASSERT_NE(settings, nullptr);
+    settings->UpdateButtonRights();
+    settings->ShowWindow(SW_SHOW);
+    const auto Press = [&](int id) {
+        const HWND button = FindChildById(settings->GetSafeHwnd(), id);
+        ASSERT_TRUE(IsEnabled(button)) << id;
+        Click(button);
+        PumpEvents();
+    };
+
+    const struct
+    {
+        int button;
+        std::function<CWnd*()> window;
+    } dialogs[] = {
+        {IDC_CONFIG_LOG, [] { return theApp.m_pLogDlg.get(); }},
+        {IDC_CONFIG_LOCAL_SETTING, [&] { return frame->GetLocalSetDlg(); }},
+        {IDC_CONFIG_MODIFY_PASSWORD, [] { return theApp.m_pPasswordDlg.get(); }},
+    };
+    for (const auto& c : dialogs) {
+        Press(c.button);
+        ASSERT_NE(c.window(), nullptr) << c.button;
+        EXPECT_TRUE(IsVisible(c.window()->GetSafeHwnd())) << c.button;
+        c.window()->ShowWindow(SW_HIDE);
+    }
+
+    bool editorShown = false;
+    m_runner.RunNext([&] {
+        if (CLicensedToDlg* editor = frame->GetLicensedToDlg(); editor && editor->GetSafeHwnd()) {
+            editorShown = IsVisible(editor->GetSafeHwnd());
+            editor->EndDialog(IDCANCEL);
+        }
+    });
+    Press(IDC_CONFIG_LICENSED_TO);
+    EXPECT_TRUE(editorShown);
+
+    const struct
+    {
+        int button;
+        const wchar_t* page;
+    } pages[] = {
+        {IDC_CONFIG_PAGE_DEVICE, L"Device Config"},   {IDC_CONFIG_PAGE_USER, L"User Config"},
+        {IDC_CONFIG_PAGE_EMAP, L"EMap Config"},       {IDC_CONFIG_PAGE_SYSTEM, L"System Config"},
+        {IDC_CONFIG_PAGE_RECPLAN, L"RecPlan Config"}, {IDC_CONFIG_PAGE_ALARM_RECPLAN, L"AlarmRecPlan Config"},
+    };
+    for (const auto& c : pages) {
+        m_context->m_bRecordPlanPaused = 0;
+        Press(c.button);
+        const HWND page = FindWindowByText(c.page);
+        EXPECT_TRUE(page && IsVisible(page)) << kavo::ToNarrow(c.page);
+        EXPECT_EQ(m_context->m_bRecordPlanPaused != 0, c.button >= IDC_CONFIG_PAGE_RECPLAN) << kavo::ToNarrow(c.page);
+        if (page)
+            CWnd::FromHandle(page)->SendMessage(WM_CLOSE);
+        PumpEvents();
+    }
+
+    Press(IDC_CONFIG_CLOSE);
+    EXPECT_FALSE(IsVisible(settings->GetSafeHwnd()));
+
+    theApp.m_bAllRights = 0;
+    theApp.m_pPasswordDlg.reset();
+    theApp.m_pLogDlg->DestroyWindow();
+    theApp.m_pLogDlg.reset();
+    m_context->SetWindow(SLOT_MAIN_FRAME, nullptr);
+    frame->DestroyWindow();
+}
+
+// "CExport" and "CImport" of the settings panel: only the user "system" has
+// them; the export asks for a folder and marks it, the import refuses a
+// folder without the mark and touches nothing; a cancelled choice says nothing.
+TEST_F(SettingsEndToEnd, ConfigurationExportAndImportThroughThePanel)
+{
+    CLoginDlg login;
+    login.m_strUserName = L"operator";
+    theApp.m_pLoginDlg = &login;
+    theApp.m_bAllRights = 1;
+    CConfigDlg* settings = nullptr;
+    for (CWnd* child = m_panel.GetWindow(GW_CHILD); child && !settings; child = child->GetWindow(GW_HWNDNEXT))
+        settings = dynamic_cast<CConfigDlg*>(CWnd::FromHandlePermanent(child->GetSafeHwnd()));
+    ASSERT_NE(settings, nullptr);
+    settings->ShowWindow(SW_SHOW);
+    const HWND exportButton = FindChildById(settings->GetSafeHwnd(), IDC_CONFIG_EXPORT);
+    const HWND importButton = FindChildById(settings->GetSafeHwnd(), IDC_CONFIG_IMPORT);
+    settings->UpdateButtonRights();
+    EXPECT_FALSE(IsEnabled(exportButton));
+    EXPECT_FALSE(IsEnabled(importButton));
+
+    login.m_strUserName = L"system";
+    settings->UpdateButtonRights();
+    ASSERT_TRUE(IsEnabled(exportButton));
+    ASSERT_TRUE(IsEnabled(importButton));
+    // The boxes the panel's peers showed while they were made are not the panel's.
+    const std::size_t before = m_ui.MessageBoxes().size();
+    Click(importButton);
+    EXPECT_EQ(m_ui.FolderDialogs().size(), 1u);
+    EXPECT_EQ(m_ui.MessageBoxes().size(), before) << "a cancelled choice says nothing";
+
+    const std::filesystem::path target = m_folder.Path() / "exported";
+    std::filesystem::create_directories(target);
+    m_ui.QueueFolderAnswer(CString(target.string().c_str()));
+    Click(exportButton);
+    ASSERT_EQ(m_ui.MessageBoxes().size(), before + 1);
+    EXPECT_EQ(m_ui.MessageBoxes().back().text, L"Success to export config file!");
+    EXPECT_TRUE(std::filesystem::exists(target / "KavoSoft.ini"));
+
+    const std::filesystem::path unmarked = m_folder.Path() / "unmarked";
+    std::filesystem::create_directories(unmarked);
+    std::ofstream(unmarked / "KSoft_Config.ini") << "[Login_Info]\n";
+    m_ui.QueueFolderAnswer(CString(unmarked.string().c_str()));
+    Click(importButton);
+    ASSERT_EQ(m_ui.MessageBoxes().size(), before + 2);
+    EXPECT_EQ(m_ui.MessageBoxes().back().text.Left(29), L"Failed to import config file!");
+
+    theApp.m_bAllRights = 0;
+    theApp.m_pLoginDlg = nullptr;
 }
 
 TEST_F(EndToEnd, SnapshotRecordingAndTalkOfAPlayingWindow)

@@ -10,6 +10,7 @@
 #include "core/language/InitLanguage.h"
 
 #include "platform/testing/WinTest.h"
+#include "platform/win/CommonDialogs.h"
 #include "platform/win/UiHook.h"
 
 #include <gtest/gtest.h>
@@ -97,10 +98,33 @@ protected:
     CLocalSetDlg dlg{host};
 };
 
+// Shown controls of a page that lie over one another (the tab strip aside).
+std::vector<std::string> Overlaps(CWnd& dialog)
+{
+    std::vector<std::pair<int, CRect>> shown;
+    for (CWnd* child = dialog.GetWindow(GW_CHILD); child; child = child->GetWindow(GW_HWNDNEXT)) {
+        if (!(child->GetStyle() & WS_VISIBLE) || child->GetDlgCtrlID() == IDC_LOCALSET_TAB)
+            continue;
+        CRect rect;
+        child->GetWindowRect(&rect);
+        shown.emplace_back(child->GetDlgCtrlID(), rect);
+    }
+    std::vector<std::string> faults;
+    for (std::size_t i = 0; i < shown.size(); ++i)
+        for (std::size_t j = i + 1; j < shown.size(); ++j) {
+            CRect common;
+            if (common.IntersectRect(&shown[i].second, &shown[j].second))
+                faults.push_back("controls " + std::to_string(shown[i].first) + " and " +
+                                 std::to_string(shown[j].first) + " overlap");
+        }
+    return faults;
+}
+
 } // namespace
 
 // Every page in English and in Chinese, laid out as the operator opens it:
-// labels hold their words and no control runs past the window.
+// labels hold their words, lists their longest entries, no control runs
+// past the window and none lies over another.
 TEST_F(LocalSetDlgTest, EveryPageHoldsItsTextsInEitherLanguage)
 {
     for (const int language : {2, 1}) {
@@ -115,6 +139,8 @@ TEST_F(LocalSetDlgTest, EveryPageHoldsItsTextsInEitherLanguage)
         for (int page = 0; page < kLocalSetPageCount; ++page) {
             translated.ShowPage(page);
             for (const std::string& fault : TextFitFaults(&translated))
+                ADD_FAILURE() << (language == 1 ? "Chinese" : "English") << ", page " << page << ": " << fault;
+            for (const std::string& fault : Overlaps(translated))
                 ADD_FAILURE() << (language == 1 ? "Chinese" : "English") << ", page " << page << ": " << fault;
         }
         translated.DestroyWindow();
@@ -214,4 +240,58 @@ TEST_F(LocalSetDlgTest, ColourButtonsShowTheirColoursAndFollowAChoice)
     ui.QueueColorAnswer(RGB(0, 128, 0));
     Press(IDC_LOCALSET_OSD_TEXT);
     EXPECT_EQ(middle(IDC_LOCALSET_OSD_TEXT), RGB(0, 128, 0));
+}
+
+// The folder buttons, "Cancel", the close box and the keys, as the operator
+// meets them: a browse keeps what was typed elsewhere, a default puts back the
+// values last shown, a cancelled browse changes nothing; "Cancel" and the
+// close box hide the dialog and store nothing; Esc and Enter do not close it.
+TEST_F(LocalSetDlgTest, FolderButtonsCancelCloseAndKeys)
+{
+    dlg.Open(nullptr);
+    dlg.SetDlgItemText(IDC_LOCALSET_RECORD_MINUTES, L"45");
+    ui.QueueFolderAnswer(L"/data/talk");
+    Press(IDC_LOCALSET_TALK_BROWSE);
+    ASSERT_EQ(ui.FolderDialogs().size(), 1u);
+    EXPECT_EQ(ui.FolderDialogs()[0].flags, UINT{BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE});
+    EXPECT_EQ(Text(IDC_LOCALSET_TALK_PATH), L"/data/talk");
+    EXPECT_EQ(Text(IDC_LOCALSET_RECORD_MINUTES), L"45") << "a browse reads the controls first";
+
+    Press(IDC_LOCALSET_PIC_BROWSE);
+    EXPECT_EQ(Text(IDC_LOCALSET_PIC_PATH), L"DefaulPath(/opt/kavo/PIC)") << "a cancelled browse changes nothing";
+
+    dlg.SetDlgItemText(IDC_LOCALSET_RECORD_MINUTES, L"50");
+    dlg.SetDlgItemText(IDC_LOCALSET_RECORD_PATH, L"/typed");
+    Press(IDC_LOCALSET_RECORD_DEFAULT);
+    EXPECT_EQ(Text(IDC_LOCALSET_RECORD_PATH), L"DefaulPath(/opt/kavo/Record)");
+    EXPECT_EQ(Text(IDC_LOCALSET_RECORD_MINUTES), L"45") << "a default reads nothing from the controls";
+
+    for (const UINT key : {UINT{VK_ESCAPE}, UINT{VK_RETURN}}) {
+        kavo::test::PressKey(dlg.GetDlgItem(IDC_LOCALSET_RECORD_MINUTES)->GetSafeHwnd(), key);
+        EXPECT_TRUE(dlg.IsWindowVisible()) << key;
+    }
+    Press(IDC_LOCALSET_CANCEL);
+    EXPECT_FALSE(dlg.IsWindowVisible());
+    dlg.Open(nullptr);
+    EXPECT_EQ(Text(IDC_LOCALSET_RECORD_MINUTES), L"30") << "each opening refills from the settings";
+    dlg.SendMessage(WM_CLOSE);
+    EXPECT_FALSE(dlg.IsWindowVisible());
+    EXPECT_TRUE(host.targets.stored.empty());
+}
+
+// Another language is written and announced; the dialog is still saved and hidden.
+TEST_F(LocalSetDlgTest, AnotherLanguageAsksForARestart)
+{
+    CInitLanguage* texts = CInitLanguage::GetInstance();
+    texts->Init(CString((std::string(std::getenv("KAVO_BIN_DIR")) + "/").c_str()));
+    texts->SetLanguage(2);
+    dlg.Open(nullptr);
+    static_cast<CComboBox*>(dlg.GetDlgItem(IDC_LOCALSET_LANGUAGE))->SetCurSel(0);
+    Press(IDC_LOCALSET_SAVE);
+    EXPECT_EQ(host.targets.language, 1);
+    ASSERT_EQ(ui.MessageBoxes().size(), 1u);
+    EXPECT_EQ(ui.MessageBoxes()[0].text, L"You must restart software for changing the language!");
+    EXPECT_EQ(host.targets.stored.size(), 1u);
+    EXPECT_FALSE(dlg.IsWindowVisible());
+    CInitLanguage::DeleteInstance();
 }

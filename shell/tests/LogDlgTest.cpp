@@ -22,10 +22,13 @@
 #include "platform/win/Dc.h"
 #include "platform/win/SysMetrics.h"
 #include "platform/win/MessageQueue.h"
+#include "platform/win/UiHook.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <thread>
@@ -265,3 +268,90 @@ TEST_F(LogWindow, IntakePassesToTheLogWindowWithoutLosingOrDoublingALine)
 }
 
 } // namespace
+
+// Every command of the window through its message map, as the operator uses
+// them after the window is opened: the buttons, the category tree, a click
+// into the device box, the export's save dialog and the close box.
+TEST_F(LogWindow, ItsCommandsThroughTheWindow)
+{
+    const CTime today = CTime::GetCurrentTime();
+    CString morning;
+    morning.Format(L"%04d-%02d-%02d 08:00:00", today.GetYear(), today.GetMonth(), today.GetDay());
+    CString noon = morning;
+    noon.Replace(L"08:00:00", L"12:00:00");
+    AddRow(morning, L"server, up", 1, 11);
+    AddRow(noon, L"live", 2, 12);
+
+    kavo::CRecordingResponder ui;
+    kavo::CScopedUiResponder scope(ui);
+    CLogDlg dlg(Parts());
+    ASSERT_TRUE(dlg.CreateHidden());
+    dlg.Open(nullptr);
+    const auto Button = [&](int id) { return dlg.GetDlgItem(id)->GetSafeHwnd(); };
+    CString caption;
+    dlg.GetWindowText(caption);
+    EXPECT_EQ(caption, L"Log-operator");
+    EXPECT_TRUE(IsVisible(dlg.GetSafeHwnd()));
+    EXPECT_FALSE(IsEnabled(Button(IDC_LOG_CLEAN)));
+    EXPECT_FALSE(IsVisible(Button(IDC_LOG_DELETE_ONE)));
+    EXPECT_FALSE(IsVisible(Button(IDC_LOG_CLEAR)));
+    EXPECT_FALSE(IsVisible(Button(IDC_LOG_TAB))) << "the tab control has no role and is not seen";
+
+    // Begin after end: the message, nothing queried.
+    const CTime tomorrow = today + CTimeSpan(1, 0, 0, 0);
+    dlg.StartDate().SetTime(&tomorrow);
+    Click(Button(IDC_LOG_CHECK));
+    ASSERT_EQ(ui.MessageBoxes().size(), 1u);
+    EXPECT_EQ(ui.MessageBoxes()[0].text, L"Begin Date greater than End Date!");
+    EXPECT_FALSE(IsEnabled(Button(IDC_LOG_CLEAN)));
+
+    dlg.StartDate().SetTime(&today);
+    Click(Button(IDC_LOG_CHECK));
+    EXPECT_EQ(Column(dlg, 4), (std::vector<CString>{L"live", L"server, up"}));
+    EXPECT_TRUE(IsEnabled(Button(IDC_LOG_CLEAN)));
+
+    // "ServerType" in the tree.
+    HTREEITEM server = nullptr;
+    CTreeCtrl& tree = dlg.Tree();
+    for (HTREEITEM item = tree.GetRootItem(); item && !server; item = tree.GetNextItem(item, TVGN_NEXTVISIBLE))
+        if (tree.GetItemData(item) == 11)
+            server = item;
+    ASSERT_NE(server, nullptr);
+    tree.SelectItem(server);
+    PumpEvents();
+    EXPECT_EQ(Column(dlg, 4), (std::vector<CString>{L"server, up"}));
+
+    // The export writes the whole result, oldest first, whatever the category;
+    // a text with a comma is quoted so that it reads back as one field.
+    const std::filesystem::path csv = m_folder.Path() / "out.csv";
+    ui.QueueFileDialogAnswer(kavo::CFileDialogAnswer{true, {CString(csv.string().c_str())}, 1});
+    Click(Button(IDC_LOG_EXPORT));
+    ASSERT_EQ(ui.FileDialogs().size(), 1u);
+    EXPECT_FALSE(ui.FileDialogs()[0].open);
+    EXPECT_EQ(ui.FileDialogs()[0].defaultExt, L"csv");
+    std::ifstream file(csv, std::ios::binary);
+    const std::string written((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(written, "Time,OpType,ErrorInfo,Event\r\n[" + kavo::ToNarrow(morning.GetString()) +
+                           "],op,ok,\"server, up\"\r\n[" + kavo::ToNarrow(noon.GetString()) + "],op,ok,live\r\n");
+    EXPECT_EQ(ui.MessageBoxes().back().text, L"Log Export Success!");
+
+    // "DeleteOne" does nothing; a click into the device box opens the popup.
+    dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_LOG_DELETE_ONE, BN_CLICKED));
+    EXPECT_EQ(Column(dlg, 4).size(), 1u);
+    Click(Button(IDC_LOG_DEVICE));
+    ASSERT_NE(dlg.DeviceTree(), nullptr);
+    EXPECT_TRUE(IsVisible(dlg.DeviceTree()->GetSafeHwnd()));
+    dlg.DeviceTree()->ShowWindow(SW_HIDE);
+
+    Click(Button(IDC_LOG_CLEAN));
+    EXPECT_EQ(dlg.List().GetItemCount(), 0);
+    EXPECT_FALSE(IsEnabled(Button(IDC_LOG_CLEAN)));
+    EXPECT_EQ(RowCount(), 2) << "Clean deletes nothing";
+
+    // The close box hides the window and leaves the query view.
+    Click(Button(IDC_LOG_CHECK));
+    dlg.SendMessage(WM_CLOSE);
+    EXPECT_FALSE(IsVisible(dlg.GetSafeHwnd()));
+    EXPECT_TRUE(dlg.QueryResult().empty());
+    dlg.DestroyWindow();
+}

@@ -7,8 +7,14 @@
 
 #include "shell/SoftUpdataDlg.h"
 
+#include "core/events/RoutingMessages.h"
+#include "platform/dorvan/DorvanSetup.h"
 #include "platform/dorvan/DorvanTest.h"
 #include "platform/dorvan/LogicCodes.h"
+#include "platform/dorvan/World.h"
+#include "platform/testing/Pump.h"
+#include "platform/testing/WinTest.h"
+#include "platform/win/MessageBox.h"
 #include "platform/win/RichEditCtrl.h"
 
 #include <gtest/gtest.h>
@@ -141,4 +147,128 @@ TEST_F(SoftUpdataFlowTest, NoDeviceServiceOffersANewTry)
     CString button;
     m_dlg.GetDlgItemText(IDC_UPDATA_BUTTON, button);
     EXPECT_EQ(button, L"Promote");
+}
+
+// The dialog's roads with the device service answering through the event
+// path: a download of the platform's files ends in "download success" and the
+// button ends the program for its restart; a failure offers a new try, which
+// asks again; a stop asked during the download is confirmed and the service's
+// answer shows it; a close during the download asks to stop, and a "No" lets
+// the download run while the closed dialog shows none of its events.
+namespace {
+
+class SoftUpdataRoadTest : public LoginFixture
+{
+protected:
+    void SetUp() override
+    {
+        LoginFixture::SetUp();
+        ASSERT_TRUE(m_main.CreateEx(0, AfxRegisterWndClass(0), L"main", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
+        m_session.main = &m_main;
+    }
+    void TearDown() override
+    {
+        if (m_dlg.GetSafeHwnd())
+            m_dlg.DestroyWindow();
+        m_main.DestroyWindow();
+        DorvanWorld()->SetUpdateFiles(0);
+        DorvanSetUpdateFails(m_context->m_dorvan, false);
+        LoginFixture::TearDown();
+    }
+    std::vector<int> UpdateRequests() const
+    {
+        std::vector<int> starts;
+        for (const tagLogicMsg& request : DorvanPostedRequests(m_context->m_dorvan))
+            if (request.code == DORVAN_CLIENT_UPDATE)
+                starts.push_back(request.arg1);
+        return starts;
+    }
+    CString ButtonText()
+    {
+        CString text;
+        m_dlg.GetDlgItemText(IDC_UPDATA_BUTTON, text);
+        return text;
+    }
+    void PressButton() { kavo::test::Click(m_dlg.GetDlgItem(IDC_UPDATA_BUTTON)->GetSafeHwnd()); }
+
+    // The main window: counts the exit messages posted to it.
+    class CExitCounter : public CWnd
+    {
+    public:
+        int exits = 0;
+
+    protected:
+        LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+        {
+            if (message == WM_KAVO_EXIT_PROGRAM)
+                ++exits;
+            return CWnd::WindowProc(message, wParam, lParam);
+        }
+    };
+
+    CExitCounter m_main;
+    CTestSession m_session;
+    CSoftUpdataDlg m_dlg{m_session};
+};
+
+} // namespace
+
+TEST_F(SoftUpdataRoadTest, DownloadedFilesEndTheProgramForItsRestart)
+{
+    DorvanWorld()->SetUpdateFiles(2);
+    ASSERT_TRUE(m_dlg.Create(CSoftUpdataDlg::IDD, nullptr));
+    Answer();
+    EXPECT_EQ(m_dlg.GetState(), UPDATA_DOWNLOADED);
+    EXPECT_EQ(m_dlg.GetProgress(), 100);
+    EXPECT_EQ(ButtonText(), L"OK");
+    PressButton();
+    kavo::test::PumpEvents();
+    EXPECT_EQ(m_session.restart, 1);
+    EXPECT_EQ(m_main.exits, 1);
+    EXPECT_EQ(UpdateRequests(), (std::vector<int>{1}));
+}
+
+TEST_F(SoftUpdataRoadTest, AFailureOffersANewTryThatAsksAgain)
+{
+    DorvanSetUpdateFails(m_context->m_dorvan, true);
+    ASSERT_TRUE(m_dlg.Create(CSoftUpdataDlg::IDD, nullptr));
+    Answer();
+    EXPECT_EQ(m_dlg.GetState(), UPDATA_FAILED);
+    EXPECT_EQ(ButtonText(), L"Promote");
+    DorvanSetUpdateFails(m_context->m_dorvan, false);
+    PressButton();
+    EXPECT_EQ(ButtonText(), L"Cancel");
+    Answer();
+    EXPECT_EQ(m_dlg.GetState(), UPDATA_NOTHING);
+    EXPECT_EQ(UpdateRequests(), (std::vector<int>{1, 1}));
+    EXPECT_TRUE(m_ui.MessageBoxes().empty()) << "no question outside a download";
+}
+
+TEST_F(SoftUpdataRoadTest, AStopDuringTheDownloadIsConfirmedAndAnswered)
+{
+    DorvanWorld()->SetUpdateFiles(3);
+    ASSERT_TRUE(m_dlg.Create(CSoftUpdataDlg::IDD, nullptr));
+    m_ui.QueueMessageBoxAnswer(IDYES);
+    PressButton();
+    ASSERT_EQ(m_ui.MessageBoxes().size(), 1u);
+    EXPECT_EQ(m_ui.MessageBoxes()[0].text, L"Are you sure to stop download?");
+    EXPECT_EQ(m_ui.MessageBoxes()[0].type, UINT{MB_YESNO | MB_ICONQUESTION});
+    EXPECT_EQ(UpdateRequests(), (std::vector<int>{1, 0}));
+    DorvanClearPostedRequests(m_context->m_dorvan);
+    Answer();
+    EXPECT_EQ(m_dlg.GetState(), UPDATA_CANCELLED) << "the stop's answer comes last";
+    EXPECT_EQ(ButtonText(), L"Promote");
+}
+
+TEST_F(SoftUpdataRoadTest, CloseDuringTheDownloadAsksAndNoLetsItRunUnseen)
+{
+    DorvanWorld()->SetUpdateFiles(1);
+    ASSERT_TRUE(m_dlg.Create(CSoftUpdataDlg::IDD, nullptr));
+    m_ui.QueueMessageBoxAnswer(IDNO);
+    m_dlg.SendMessage(WM_CLOSE);
+    ASSERT_EQ(m_ui.MessageBoxes().size(), 1u);
+    EXPECT_EQ(UpdateRequests(), (std::vector<int>{1}));
+    Answer();
+    EXPECT_EQ(m_dlg.GetState(), UPDATA_DOWNLOADING);
+    EXPECT_EQ(m_dlg.GetProgress(), 0);
 }

@@ -10,6 +10,8 @@
 #include "liveview/VideoDlg.h"
 #include "liveview/WindowToolBarDlg.h"
 #include "platform/win/CodePage.h"
+#include "platform/win/ComboBox.h"
+#include "platform/win/SysMetrics.h"
 #include "platform/win/Dc.h"
 #include "platform/win/GdiObject.h"
 #include "platform/win/Wnd.h"
@@ -30,6 +32,8 @@ namespace {
 constexpr int kPushEdges = 4;
 constexpr int kMarkRoom = 17;
 constexpr int kGroupRoom = 10;
+// A drop-down list's frame and text inset beside its arrow.
+constexpr int kComboEdges = 6;
 
 std::string Utf8(const CString& text)
 {
@@ -134,6 +138,27 @@ CString TextOf(CWnd* control)
     return Drawn(text);
 }
 
+// A drop-down list shows its chosen entry beside its arrow: every entry it
+// offers must fit there, or choosing it shows it cut.
+std::string ComboFault(CComboBox* combo)
+{
+    CRect own;
+    combo->GetClientRect(&own);
+    const int room = own.Width() - GetSystemMetrics(SM_CXVSCROLL) - kComboEdges;
+    CClientDC dc(combo);
+    if (combo->GetFont())
+        dc.SelectObject(combo->GetFont());
+    for (int i = 0; i < combo->GetCount(); ++i) {
+        CString entry;
+        combo->GetLBText(i, entry);
+        const int needed = dc.GetTextExtent(entry).cx;
+        if (needed > room)
+            return "entry \"" + Utf8(entry) + "\" needs " + std::to_string(needed) + " px, has " +
+                   std::to_string(room);
+    }
+    return {};
+}
+
 } // namespace
 
 std::vector<std::string> TextFitFaults(CWnd* window)
@@ -154,6 +179,11 @@ std::vector<std::string> TextFitFaults(CWnd* window)
             faults.push_back(name + " at (" + std::to_string(rect.left) + "," + std::to_string(rect.top) + ")-(" +
                              std::to_string(rect.right) + "," + std::to_string(rect.bottom) + ") lies outside " +
                              std::to_string(client.Width()) + "x" + std::to_string(client.Height()));
+        }
+        if (ClassOf(child->GetSafeHwnd()) == L"combobox") {
+            if (const std::string fault = ComboFault(static_cast<CComboBox*>(child)); !fault.empty())
+                faults.push_back("control " + std::to_string(child->GetDlgCtrlID()) + " " + fault);
+            continue;
         }
         CFont ownFont;
         const tagRoom room = RoomOf(child, ownFont);
