@@ -4,6 +4,7 @@
 
 #include "liveview/tests/PtzPanelFixture.h"
 
+#include "core/events/EventRouting.h"
 #include "liveview/SetPreset.h"
 #include "platform/win/UiHook.h"
 
@@ -50,6 +51,14 @@ protected:
     {
         std::ifstream in(PresetPath({"N1", 0}), std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    // The device's answer to request 603, through the dispatcher.
+    void Answer(int operation, int result)
+    {
+        tagLogicMsg answer = MakeLogicMsg(DORVAN_PTZ_PRESET);
+        answer.arg1 = result;
+        answer.SetInt(PresetField::kEventOperation, operation);
+        CEventRouting(*m_context, tagRouterParts{}).Route(answer);
     }
     std::vector<CString> Boxes() const
     {
@@ -176,7 +185,7 @@ TEST_F(SetPresetTest, ARefusalFromTheDevicePutsBackTheListAndTheFileBytes)
     Type(L"9", L"Gate");
     Press(IDC_PRESET_SET);
     ASSERT_NE(FileBytes(), before) << "changed before the answer";
-    ptz->OnPresetOperationFailed();
+    Answer(2, 1);
     EXPECT_EQ(FileBytes(), before);
     EXPECT_EQ(ptz->GetPresets().presets.size(), 1u);
     EXPECT_EQ(Rows(), (std::vector<std::pair<CString, CString>>{{L"5", L"Door"}}));
@@ -186,13 +195,17 @@ TEST_F(SetPresetTest, ARefusalFromTheDevicePutsBackTheListAndTheFileBytes)
     // An answered change is kept when a later one is refused.
     Type(L"9", L"Gate");
     Press(IDC_PRESET_SET);
-    ptz->OnPresetOperationDone(2, 0);
+    Answer(2, 0);
     const std::string stored = FileBytes();
     PickRow(0);
     Press(IDC_PRESET_DELETE);
-    ptz->OnPresetOperationFailed();
+    Answer(3, 1);
     EXPECT_EQ(FileBytes(), stored);
     EXPECT_EQ(ptz->GetPresets().presets.size(), 2u);
+    // A refused go-to-preset changes nothing and says nothing.
+    Answer(1, 1);
+    EXPECT_EQ(FileBytes(), stored);
+    EXPECT_EQ(Boxes().size(), 2u);
 }
 
 TEST_F(SetPresetTest, TheDevicesListFillsTheComboAndTheRowsSkippingBadRecords)
