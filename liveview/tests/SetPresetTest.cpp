@@ -6,8 +6,10 @@
 
 #include "core/events/EventRouting.h"
 #include "liveview/SetPreset.h"
+#include "platform/dorvan/MemoryBlock.h"
 #include "platform/win/UiHook.h"
 
+#include <cstring>
 #include <iterator>
 
 namespace livetest {
@@ -214,11 +216,21 @@ TEST_F(SetPresetTest, TheDevicesListFillsTheComboAndTheRowsSkippingBadRecords)
     tagPresetRecord bad = MakePresetRecord(1, "x");
     bad.number = 0;
     records += EncodePresets({{1, bad}});
-    ptz->OnPresetList(records.data(), 3);
+    // Event 604 through the dispatcher, its records in a block of the module's.
+    const auto report = [this](const std::string& bytes, int count, int result) {
+        void* block = NewMemory(static_cast<int>(bytes.size()));
+        std::memcpy(block, bytes.data(), bytes.size());
+        tagLogicMsg list = MakeLogicMsg(DORVAN_PRESET_LIST);
+        list.arg1 = result;
+        list.arg2 = count;
+        list.arg3 = static_cast<int32_t>(DorvanBlockHandle(block));
+        CEventRouting(*m_context, tagRouterParts{}).Route(list);
+    };
+    report(records, 3, 0);
     EXPECT_EQ(Rows(), (std::vector<std::pair<CString, CString>>{{L"3", L"Door"}, {L"7", L"Gate"}}));
     EXPECT_EQ(ptz->PresetCombo().GetCount(), 2);
-    ptz->OnPresetList(nullptr, 0);
-    EXPECT_TRUE(Rows().empty());
+    report(records, 3, 7);
+    EXPECT_TRUE(Rows().empty()) << "a failed list empties the presets";
 }
 
 TEST_F(SetPresetTest, HidesWithThePanel)
