@@ -9,7 +9,6 @@
 class CCruiseConfig;
 
 inline constexpr int kMaxCruiseId = 128;
-inline constexpr int kMaxCruisePoints = 128;
 inline constexpr int kMinCruiseStay = 3;
 inline constexpr int kMaxCruiseStay = 6000;
 inline constexpr int kMaxCruiseNameChars = 15;

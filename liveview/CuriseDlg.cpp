@@ -470,9 +470,8 @@ void CCuriseDlg::OnAddPoints()
         if (!(m_listPresets.GetItemState(row, LVIS_SELECTED) & LVIS_SELECTED))
             continue;
         m_listPresets.SetItemState(row, 0, LVIS_SELECTED);
-        // A cruise holds at most 128 points; the rest are not taken.
-        if (m_listPoints.GetItemCount() >= kMaxCruisePoints)
-            continue;
+        // No count limit: a cruise too long for its stored document fails
+        // when it is stored, and the editor says so.
         AppendPoint(LeadingNumber(m_listPresets.GetItemText(row, 0)), m_listPresets.GetItemText(row, 1),
                     kDefaultStay);
         last = row;

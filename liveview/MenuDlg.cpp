@@ -208,6 +208,10 @@ BOOL CMenuPopupDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
     CInitLanguage::GetInstance()->TranslateWindow(this);
+    // A cascade never takes the activation, even where a window manager
+    // focuses every window it maps: the menu stays active under it, so going
+    // onto a cascade does not close the menu.
+    ModifyStyleEx(0, WS_EX_NOACTIVATE);
     m_Skin.Init(this, m_szSkinFile, L"Interface", ProgramFolder(), 0);
     if (m_nTemplate == IDD_MENU_OUT) {
         CreateSelectedButton(this, m_AudioSel, 2);

@@ -1,12 +1,17 @@
 // The cruise editor on the PTZ panel of a small live view: new, changed and
 // deleted cruises stored in the channel's file and put back when the store
-// fails, the points with their stays, their limit and their moves.
+// fails, the points with their stays and their moves, each command through
+// its own control.
 
 #include "liveview/tests/PtzPanelFixture.h"
 
 #include "liveview/CuriseDlg.h"
 #include "platform/dorvan/MemoryBlock.h"
+#include "core/events/EventRouting.h"
 #include "platform/win/UiHook.h"
+
+#include <iterator>
+#include <memory>
 
 namespace livetest {
 namespace {
@@ -168,14 +173,23 @@ TEST_F(CuriseDlgTest, TheStayCellOpensOnlyWhileEditing)
     EXPECT_FALSE(dlg->m_editStay.IsWindowVisible());
 }
 
-TEST_F(CuriseDlgTest, AtMost128PointsAndMovesStopAtTheEnds)
+TEST_F(CuriseDlgTest, PointsBeyondTheStoredDocumentFailTheStoreAndMovesStopAtTheEnds)
 {
+    std::ifstream before(CruisePath(), std::ios::binary);
+    const std::string stored((std::istreambuf_iterator<char>(before)), std::istreambuf_iterator<char>());
     dlg->OnNew();
-    for (int round = 0; round < 43; ++round) {
+    for (int round = 0; round < 80; ++round) {
         PickPresets({0, 1, 2});
         dlg->OnAddPoints();
     }
-    EXPECT_EQ(dlg->m_listPoints.GetItemCount(), 128) << "the 129th point is refused";
+    EXPECT_EQ(dlg->m_listPoints.GetItemCount(), 240) << "no count limit while editing";
+    dlg->OnSave();
+    EXPECT_EQ(Boxes(), (std::vector<CString>{L"Failed to save this cruise!"})) << "the document outgrows its block";
+    EXPECT_FALSE(Config().HasCruiseId(2));
+    std::ifstream after(CruisePath(), std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(after)), std::istreambuf_iterator<char>()), stored)
+        << "the file as it was";
+    dlg->OnNew();
 
     dlg->OnModify(); // in the edit state already: nothing changes
     dlg->m_listPoints.DeleteAllItems();
@@ -189,6 +203,89 @@ TEST_F(CuriseDlgTest, AtMost128PointsAndMovesStopAtTheEnds)
     PickPoints({1, 2});
     dlg->OnMoveUp();
     EXPECT_EQ(Column(0), (std::vector<CString>{L"2  ", L"3  ", L"1  "}));
+}
+
+// Each button through the dialog's message map, the cruise combo's change
+// and event 606 through the dispatcher, in the order an operator uses them.
+TEST_F(CuriseDlgTest, EveryCommandThroughItsControlAndTheStoreEventThroughTheDispatcher)
+{
+    const auto click = [this](UINT id) {
+        CWnd* button = dlg->GetDlgItem(id);
+        ASSERT_TRUE(button && button->IsWindowVisible() && button->IsWindowEnabled()) << id;
+        kt::Click(button->GetSafeHwnd());
+    };
+    const auto visible = [this](UINT id) { return dlg->GetDlgItem(id)->IsWindowVisible() != FALSE; };
+    std::unique_ptr<CCruiseConfig> stored;
+    const auto storedIds = [&] {
+        stored = std::make_unique<CCruiseConfig>();
+        CPtzFiles(m_folder, CString(), CString()).LoadCruises({"N1", 0}, *stored, nullptr, nullptr);
+        std::vector<int> ids;
+        for (CCruise* c = stored->FirstCruise(); c; c = stored->NextCruise())
+            ids.push_back(c->GetId());
+        return ids;
+    };
+
+    click(IDC_CRUISE_NEW);
+    CString name;
+    dlg->m_editName.GetWindowText(name);
+    EXPECT_EQ(name, CString(L"NewCurise2"));
+    EXPECT_TRUE(visible(IDC_CRUISE_SAVE) && visible(IDC_CRUISE_NAME_EDIT) && !visible(IDC_CRUISE_NAME));
+    EXPECT_FALSE(dlg->GetDlgItem(IDC_CRUISE_NEW)->IsWindowEnabled());
+    click(IDC_CRUISE_ADD);
+    click(IDC_CRUISE_REMOVE);
+    PickPresets({0, 2});
+    click(IDC_CRUISE_ADD);
+    EXPECT_EQ(Column(0), (std::vector<CString>{L"1  ", L"3  "}));
+    PickPoints({1});
+    click(IDC_CRUISE_UP);
+    EXPECT_EQ(Column(0), (std::vector<CString>{L"3  ", L"1  "}));
+    click(IDC_CRUISE_DOWN);
+    EXPECT_EQ(Column(0), (std::vector<CString>{L"1  ", L"3  "}));
+    PickPresets({1});
+    click(IDC_CRUISE_ADD);
+    PickPoints({0});
+    click(IDC_CRUISE_REMOVE);
+    EXPECT_EQ(Column(0), (std::vector<CString>{L"3  ", L"2  ", L"3  "})) << "the last preset taken stayed picked";
+    click(IDC_CRUISE_SAVE);
+    EXPECT_EQ(Points(2), (std::vector<std::pair<int, int>>{{3, 5}, {2, 5}, {3, 5}}));
+    EXPECT_EQ(storedIds(), (std::vector<int>{1, 2}));
+    EXPECT_TRUE(visible(IDC_CRUISE_NAME) && !visible(IDC_CRUISE_SAVE));
+
+    dlg->m_cbxCruise.SetCurSel(1);
+    dlg->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_CRUISE_NAME, CBN_SELCHANGE),
+                     LPARAM(dlg->m_cbxCruise.GetSafeHwnd().Value()));
+    EXPECT_EQ(Column(0), (std::vector<CString>{L"3  ", L"2  ", L"3  "})) << "the chosen cruise's points";
+    CEventRouting routing(*m_context, tagRouterParts{});
+    tagLogicMsg storedEvent = MakeLogicMsg(DORVAN_CRUISE_CHANGE);
+    routing.Route(storedEvent);
+    EXPECT_EQ(dlg->m_cbxCruise.GetCurSel(), 0) << "a stored change shows the first cruise again";
+
+    dlg->m_cbxCruise.SetCurSel(1);
+    dlg->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_CRUISE_NAME, CBN_SELCHANGE),
+                     LPARAM(dlg->m_cbxCruise.GetSafeHwnd().Value()));
+    click(IDC_CRUISE_MODIFY);
+    dlg->m_editName.SetWindowText(L"Back");
+    click(IDC_CRUISE_SAVE);
+    EXPECT_EQ(storedIds(), (std::vector<int>{1, 2}));
+    ASSERT_NE(stored->FindCruiseById(2), nullptr);
+    EXPECT_STREQ(stored->FindCruiseById(2)->GetName(), "Back");
+
+    click(IDC_CRUISE_NEW);
+    m_ui.QueueMessageBoxAnswer(IDYES);
+    click(IDC_CRUISE_CANCEL);
+    EXPECT_EQ(dlg->GetPendingOperation(), CCuriseDlg::kNone);
+    EXPECT_TRUE(visible(IDC_CRUISE_NAME));
+
+    m_ui.QueueMessageBoxAnswer(IDYES);
+    click(IDC_CRUISE_DELETE);
+    EXPECT_EQ(storedIds(), (std::vector<int>{2})) << "the first cruise, shown, deleted";
+    EXPECT_EQ(dlg->m_cbxCruise.GetCount(), 1);
+
+    click(IDC_CRUISE_EXIT);
+    EXPECT_FALSE(dlg->IsWindowVisible());
+    EXPECT_EQ(Boxes(), (std::vector<CString>{L"Please select an item!", L"please select one channel to remove!",
+                                             L"Are you sure to cancel this cruise edit?",
+                                             L"Do you really want to delete this cruise?"}));
 }
 
 TEST_F(CuriseDlgTest, CruisesReportedForTheChannelReachTheOpenEditorButNotAnEditInProgress)

@@ -173,6 +173,11 @@ TEST_F(WndMenuPanel, HoverOpensTheCascadeOfAnEnabledItemOnly)
     MoveOver(menu, ItemMiddle(menu, IDC_MENU_CLOSE));
     EXPECT_FALSE(menu.Cascade(MENU_CASCADE_ORIENT).IsWindowVisible());
 
+    // A window manager focuses what it maps unless the window refuses the
+    // focus: a cascade refuses it, so the menu stays active and open over it.
+    for (int cascade = 0; cascade < kMenuCascadeCount; ++cascade)
+        EXPECT_NE(menu.Cascade(cascade).GetExStyle() & WS_EX_NOACTIVATE, 0u) << cascade;
+
     // An item's own mouse moves reach the menu too.
     CWnd* save = menu.GetDlgItem(IDC_MENU_SAVE);
     save->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));

@@ -4,7 +4,11 @@
 
 #include "liveview/tests/PtzPanelFixture.h"
 
+#include "core/events/EventRouting.h"
+#include "platform/dorvan/MemoryBlock.h"
 #include "platform/win/UiHook.h"
+
+#include <cstring>
 
 #include <utility>
 
@@ -135,7 +139,17 @@ TEST_F(PTZControlDlgToursTest, ARunningTourKeepsItsConfigurationAndItsSelection)
     PressTour();
     CCruiseConfig* running = ptz->GetCruiseConfig({"N1", 0});
 
-    ptz->OnCruiseList("<CruiseConfig />", "N1", 1);
+    // Event 605 through the dispatcher, its text in a block of the module's.
+    const auto report = [this](const std::string& text) {
+        void* block = NewMemory(static_cast<int>(text.size() + 1));
+        std::memcpy(block, text.c_str(), text.size() + 1);
+        tagLogicMsg reported = MakeLogicMsg(DORVAN_CRUISE_LIST);
+        reported.arg2 = 0;
+        reported.arg3 = static_cast<int32_t>(DorvanBlockHandle(block));
+        reported.SetDeviceId("N1");
+        CEventRouting(*m_context, tagRouterParts{}).Route(reported);
+    };
+    report("<CruiseConfig />");
     EXPECT_EQ(ptz->GetCruiseConfig({"N1", 0}), running);
     EXPECT_EQ(running->GetCruiseCount(), 2u);
     ChooseCruise(0);
@@ -148,6 +162,8 @@ TEST_F(PTZControlDlgToursTest, ARunningTourKeepsItsConfigurationAndItsSelection)
     module.ClearRequests();
     timers.Advance(10000);
     EXPECT_TRUE(Requests(DORVAN_PTZ_PRESET).empty());
+    report("<CruiseConfig><Cruise id=\"4\" name=\"Far\" pointId=\"0\" /></CruiseConfig>");
+    EXPECT_EQ(ptz->CruiseCombo().GetCount(), 1) << "with no tour the reported cruises replace the channel's";
 }
 
 TEST_F(PTZControlDlgToursTest, WhatEndsATour)

@@ -4,9 +4,12 @@
 
 #include "liveview/tests/PtzPanelFixture.h"
 
+#include "core/events/EventRouting.h"
 #include "liveview/SetPreset.h"
+#include "platform/dorvan/MemoryBlock.h"
 #include "platform/win/UiHook.h"
 
+#include <cstring>
 #include <iterator>
 
 namespace livetest {
@@ -50,6 +53,14 @@ protected:
     {
         std::ifstream in(PresetPath({"N1", 0}), std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    // The device's answer to request 603, through the dispatcher.
+    void Answer(int operation, int result)
+    {
+        tagLogicMsg answer = MakeLogicMsg(DORVAN_PTZ_PRESET);
+        answer.arg1 = result;
+        answer.SetInt(PresetField::kEventOperation, operation);
+        CEventRouting(*m_context, tagRouterParts{}).Route(answer);
     }
     std::vector<CString> Boxes() const
     {
@@ -176,7 +187,7 @@ TEST_F(SetPresetTest, ARefusalFromTheDevicePutsBackTheListAndTheFileBytes)
     Type(L"9", L"Gate");
     Press(IDC_PRESET_SET);
     ASSERT_NE(FileBytes(), before) << "changed before the answer";
-    ptz->OnPresetOperationFailed();
+    Answer(2, 1);
     EXPECT_EQ(FileBytes(), before);
     EXPECT_EQ(ptz->GetPresets().presets.size(), 1u);
     EXPECT_EQ(Rows(), (std::vector<std::pair<CString, CString>>{{L"5", L"Door"}}));
@@ -186,13 +197,17 @@ TEST_F(SetPresetTest, ARefusalFromTheDevicePutsBackTheListAndTheFileBytes)
     // An answered change is kept when a later one is refused.
     Type(L"9", L"Gate");
     Press(IDC_PRESET_SET);
-    ptz->OnPresetOperationDone(2, 0);
+    Answer(2, 0);
     const std::string stored = FileBytes();
     PickRow(0);
     Press(IDC_PRESET_DELETE);
-    ptz->OnPresetOperationFailed();
+    Answer(3, 1);
     EXPECT_EQ(FileBytes(), stored);
     EXPECT_EQ(ptz->GetPresets().presets.size(), 2u);
+    // A refused go-to-preset changes nothing and says nothing.
+    Answer(1, 1);
+    EXPECT_EQ(FileBytes(), stored);
+    EXPECT_EQ(Boxes().size(), 2u);
 }
 
 TEST_F(SetPresetTest, TheDevicesListFillsTheComboAndTheRowsSkippingBadRecords)
@@ -201,11 +216,21 @@ TEST_F(SetPresetTest, TheDevicesListFillsTheComboAndTheRowsSkippingBadRecords)
     tagPresetRecord bad = MakePresetRecord(1, "x");
     bad.number = 0;
     records += EncodePresets({{1, bad}});
-    ptz->OnPresetList(records.data(), 3);
+    // Event 604 through the dispatcher, its records in a block of the module's.
+    const auto report = [this](const std::string& bytes, int count, int result) {
+        void* block = NewMemory(static_cast<int>(bytes.size()));
+        std::memcpy(block, bytes.data(), bytes.size());
+        tagLogicMsg list = MakeLogicMsg(DORVAN_PRESET_LIST);
+        list.arg1 = result;
+        list.arg2 = count;
+        list.arg3 = static_cast<int32_t>(DorvanBlockHandle(block));
+        CEventRouting(*m_context, tagRouterParts{}).Route(list);
+    };
+    report(records, 3, 0);
     EXPECT_EQ(Rows(), (std::vector<std::pair<CString, CString>>{{L"3", L"Door"}, {L"7", L"Gate"}}));
     EXPECT_EQ(ptz->PresetCombo().GetCount(), 2);
-    ptz->OnPresetList(nullptr, 0);
-    EXPECT_TRUE(Rows().empty());
+    report(records, 3, 7);
+    EXPECT_TRUE(Rows().empty()) << "a failed list empties the presets";
 }
 
 TEST_F(SetPresetTest, HidesWithThePanel)

@@ -153,6 +153,42 @@ TEST_F(VideoDlgTest, WithoutAChannelTheMenuAndButtonsAreOff)
     EXPECT_FALSE(m_dlg.m_Skin.m_btnSend.IsWindowEnabled());
 }
 
+// The menu's and the buttons' commands through the window's message map.
+TEST_F(VideoDlgTest, EachCommandIdThroughTheMessageMap)
+{
+    m_dlg.MoveWindow(40, 50, CVideoDlg::kWidth, CVideoDlg::kHeight);
+    m_dlg.ShowWindow(SW_SHOW);
+    m_dlg.SetChannel(2, 1, "D1");
+    const auto command = [this](UINT id) { m_dlg.SendMessage(WM_COMMAND, MAKEWPARAM(id, 0), 0); };
+    for (UINT enter : {UINT(ID_POPUP_FULLSCREEN), UINT(ID_POPUP_FULL_COMMAND)})
+        for (UINT leave : {UINT(ID_POPUP_RESTORESCREEN), UINT(ID_POPUP_FULLSCREEN)}) {
+            command(enter);
+            EXPECT_TRUE(m_dlg.IsFullScreen()) << enter;
+            command(leave);
+            EXPECT_FALSE(m_dlg.IsFullScreen()) << leave;
+        }
+    for (UINT ptz : {UINT(ID_POPUP_PTZ), UINT(IDC_POPUP_PTZ)}) {
+        command(ptz);
+        EXPECT_TRUE(m_dlg.IsPtzMode()) << ptz;
+        command(ptz);
+        EXPECT_FALSE(m_dlg.IsPtzMode()) << ptz;
+    }
+    DorvanClearPostedRequests(m_context->m_dorvan);
+    command(IDC_POPUP_SEND);
+    EXPECT_TRUE(Posted().empty()) << "no main panel, no free window: nothing";
+    for (UINT close : {UINT(ID_POPUP_CLOSE), UINT(ID_POPUP_CLOSE_COMMAND)}) {
+        m_dlg.SetChannel(2, 1, "D1");
+        m_dlg.ShowWindow(SW_SHOW);
+        DorvanClearPostedRequests(m_context->m_dorvan);
+        command(close);
+        EXPECT_FALSE(m_dlg.IsWindowVisible()) << close;
+        ASSERT_EQ(Posted().size(), 1u) << close;
+        EXPECT_EQ(Posted()[0].code, DORVAN_CLOSE_VIDEO);
+        EXPECT_EQ(Posted()[0].GetInt(12), 2);
+        EXPECT_EQ(static_cast<uint32_t>(Posted()[0].GetInt(8)), m_dlg.GetVideoWndHandle());
+    }
+}
+
 TEST_F(VideoDlgTest, WheelSendsNothingOutsidePtzMode)
 {
     m_dlg.SetChannel(0, 0, "D1");
