@@ -229,6 +229,32 @@ TEST_F(AlarmArrivalTest, LinkedVideosTakeFreePanesAndTheEndMovesToTheNextAlarm)
     EXPECT_EQ(0, Jobs().back().phase) << "closing all closes the open pane";
 }
 
+TEST_F(AlarmArrivalTest, TheStripsUpAndDownShowTheLinkedAlarmAboveOrBelow)
+{
+    m_engine->globals[1].flags = kGlobalLinkedVideo;
+    Raise("D1", 1, 3);
+    m_dlg.OnAlarmEvent(m_time.c_str(), "D1", 1, 3, 1, 0, false);
+    Raise("D1", 1, 1);
+    m_dlg.OnAlarmEvent(m_time.c_str(), "D1", 1, 1, 1, 0, false);
+    CAlarmInfoListCtrl& list = m_dlg.m_alarmList;
+    ASSERT_EQ(2, list.GetItemCount());
+    const int top = static_cast<int>(list.GetItemData(0));
+    const int bottom = static_cast<int>(list.GetItemData(1));
+    const auto press = [this](UINT id) { m_dlg.m_relateTool->SendMessage(WM_COMMAND, id); };
+    m_dlg.m_detailId = bottom;
+    press(CRelateWndToolDlg::kUpId);
+    EXPECT_EQ(top, m_dlg.m_detailId);
+    EXPECT_NE(0u, list.GetItemState(0, LVIS_SELECTED));
+    EXPECT_EQ(0u, list.GetItemState(1, LVIS_SELECTED));
+    press(CRelateWndToolDlg::kUpId);
+    EXPECT_EQ(top, m_dlg.m_detailId) << "nothing above the top row";
+    press(CRelateWndToolDlg::kDownId);
+    EXPECT_EQ(bottom, m_dlg.m_detailId);
+    EXPECT_NE(0u, list.GetItemState(1, LVIS_SELECTED));
+    press(CRelateWndToolDlg::kDownId);
+    EXPECT_EQ(bottom, m_dlg.m_detailId) << "nothing below the bottom row";
+}
+
 TEST_F(AlarmArrivalTest, ConfirmingTheShownAlarmRecordsLogsAndRemovesItsRow)
 {
     const int key = Raise("D1", 1, 3);
