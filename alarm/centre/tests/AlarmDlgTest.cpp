@@ -240,6 +240,28 @@ TEST_F(AlarmDlgTest, ClosingHidesAndTheNextOpeningStartsFromFilterZero)
     EXPECT_EQ(m_dlg.m_alarmList.GetItemCount(), 1);
 }
 
+TEST_F(AlarmDlgTest, TheHideButtonKeepsThePlaceAndADoubleClickOnTheTopStripMaximises)
+{
+    Show();
+    m_dlg.SetWindowPos(nullptr, 40, 30, 1024, 768, SWP_NOZORDER | SWP_NOACTIVATE);
+    // Lower than the strip, or in its last 400 pixels: nothing.
+    m_dlg.SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(200, 40));
+    m_dlg.SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(1024 - 300, 10));
+    EXPECT_FALSE(m_dlg.m_isMaximised);
+    m_dlg.SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(200, 10));
+    EXPECT_TRUE(m_dlg.m_isMaximised);
+    m_dlg.SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(200, 10));
+    EXPECT_FALSE(m_dlg.m_isMaximised);
+
+    m_dlg.SendMessage(WM_COMMAND, CAlarmDlg::kMaximiseCommand);
+    ASSERT_TRUE(m_dlg.m_isMaximised);
+    m_dlg.SendMessage(WM_COMMAND, MAKEWPARAM(CAlarmDlg::kHideCommand, BN_CLICKED), 0);
+    EXPECT_FALSE(m_dlg.IsWindowVisible());
+    EXPECT_FALSE(m_dlg.m_isShown);
+    EXPECT_FALSE(m_dlg.m_isMaximised);
+    EXPECT_EQ(CRect(m_dlg.m_normalRect), CRect(m_dlg.m_screenRect)) << "the place it had when hidden";
+}
+
 TEST_F(AlarmDlgTest, ConfirmingSelectedRowsWorksBottomUpWithEngineEventsAndModuleCalls)
 {
     Show();
