@@ -322,7 +322,7 @@ TEST_F(AlarmArrivalTest, ConfirmAllWritesTheLinesOfEveryCompletedRecord)
         Deliver(device, channel, 3, 2);
     }
     ASSERT_EQ(3, m_dlg.m_alarmList.GetItemCount());
-    m_dlg.OnConfirmAllAlarms();
+    m_dlg.SendMessage(WM_COMMAND, MAKEWPARAM(CAlarmDlg::kConfirmAllCommand, BN_CLICKED), 0);
     EXPECT_EQ(0, m_dlg.m_alarmList.GetItemCount());
     EXPECT_TRUE(m_dlg.m_alarms.empty());
     EXPECT_EQ(0u, m_dlg.m_records.PendingCount());
