@@ -110,6 +110,25 @@ TEST_F(AlarmDlgTest, DeviceGridTipIsMadeOnceWithoutDelay)
     EXPECT_EQ(text, CString()) << "below the last row";
 }
 
+TEST_F(AlarmDlgTest, TheGridTipNamesTheCellUnderThePointer)
+{
+    Show();
+    CAlarmDevInfoListCtrl& grid = m_dlg.m_deviceGrid;
+    ASSERT_GT(grid.GetItemCount(), 5);
+    const auto tipOver = [&grid](int item, int column) {
+        CRect cell;
+        grid.GetSubItemRect(item, column, LVIR_LABEL, cell);
+        MouseMove(grid.GetSafeHwnd(), POINT{cell.CenterPoint().x, cell.CenterPoint().y});
+        CString text;
+        grid.m_toolTip.GetText(text, &grid);
+        return text;
+    };
+    // Yard DVR's video-loss row, channel 2 (column 3), then its name cell.
+    EXPECT_EQ(tipOver(5, 3), CString(L"Gate 2"));
+    EXPECT_EQ(tipOver(5, 3), m_dlg.GetCellTipText(5, 3));
+    EXPECT_EQ(tipOver(4, 0), m_dlg.GetCellTipText(4, 0));
+}
+
 TEST_F(AlarmDlgTest, PopUpCoversThePanelOnceAndShowsWithoutActivation)
 {
     m_dlg.PopUpWindow();
