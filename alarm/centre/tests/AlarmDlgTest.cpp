@@ -232,8 +232,9 @@ TEST_F(AlarmDlgTest, FilterButtonsNarrowAndRestoreTheList)
         UINT button;
         int rows;
     };
+    // External (1176) and Disconnect (1178) have no alarm of their kind here.
     for (const Press press : {Press{1175, 1}, Press{1174, 1}, Press{1179, 1}, Press{1177, 0}, Press{1180, 0},
-                              Press{1173, 3}}) {
+                              Press{1176, 0}, Press{1178, 0}, Press{1173, 3}}) {
         Click(FindChildById(m_dlg.GetSafeHwnd(), press.button));
         EXPECT_EQ(m_dlg.m_alarmList.GetItemCount(), press.rows) << "button " << press.button;
         EXPECT_TRUE(m_dlg.ButtonOfId(press.button)->m_bChecked) << "button " << press.button;
