@@ -207,9 +207,8 @@ int CSearchAlarmDlg::CheckCloseWhileSearching()
 {
     if (!m_run.Running())
         return FALSE;
-    const int answer = m_closeAnswer != 0 ? m_closeAnswer
-                                          : MessageBox(LangText(L"Are you sure to exit while Recode is searching?"),
-                                                       LangText(L"System Prompt"), MB_YESNO | MB_ICONQUESTION);
+    const int answer = MessageBox(LangText(L"Are you sure to exit while Recode is searching?"),
+                                  LangText(L"System Prompt"), MB_YESNO | MB_ICONQUESTION);
     if (answer != IDYES)
         return TRUE;
     m_run.RequestStop(true);

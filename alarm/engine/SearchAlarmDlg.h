@@ -61,8 +61,6 @@ public:
     // The folder of the users' record folders; the program's "Alarm" folder
     // unless set (tests).
     void SetRecordRoot(const std::string& folder) { m_recordRoot = folder; }
-    // The answer the close question gets without asking (tests).
-    void SetCloseAnswer(int answer) { m_closeAnswer = answer; }
     // The folder of the language files whose kind texts a record may carry;
     // the program's "Language" folder unless set (tests).
     void SetLanguageFolder(const std::string& folder) { m_languageFolder = folder; }
@@ -107,7 +105,6 @@ private:
     CProcessListCtrl m_list;
     CMyTreeCtrl m_tree;
     int m_nTreeMode = 0;
-    int m_closeAnswer = 0;
     std::string m_recordRoot;
     std::string m_languageFolder;
     CSearchAlarmBmp m_skin;

@@ -5,6 +5,7 @@
 // replay of the last alarm.
 
 #include "alarm/centre/RelateWndToolDlg.h"
+#include "core/events/WorkerReports.h"
 #include "alarm/centre/tests/AlarmCentreFixture.h"
 
 #include "core/language/InitLanguage.h"
@@ -63,6 +64,25 @@ protected:
         m_dlg.m_relateTool->SendMessage(WM_COMMAND, CRelateWndToolDlg::kConfirmId);
     }
 
+    // The engine's report of an alarm it raised (1545, or 1552 when the rule
+    // links no channel), as the engine builds it, through the event window.
+    void EngineAlarm(const char* deviceId, int channel, int alarmType, int noLinks = 0, bool voice = false)
+    {
+        tagAlarmCommand report{};
+        report.type = 100;
+        report.param1 = alarmType;
+        report.channel = channel;
+        report.deviceClass = 1;
+        report.valid = voice ? 0 : 1;
+        CopyAlarmText(report.deviceId, deviceId);
+        CopyAlarmText(report.timeText, m_time.c_str());
+        CopyAlarmText(report.tag, voice ? "yuyan" : "");
+        const tagLogicMsg event =
+            BuildAlarmEngineReport(noLinks ? DORVAN_ENGINE_ALARM_NO_LINKS : DORVAN_ENGINE_ALARM, &report, 0);
+        m_context->m_msgWnd.PushMessage(&event);
+        m_context->m_msgWnd.DrainQueue();
+    }
+
     // Raises a device alarm and answers its row's key and time text.
     int Raise(const char* deviceId, int channel, int alarmType)
     {
@@ -90,21 +110,12 @@ protected:
         m_dlg.GetDlgItem(CAlarmDlg::kDetailTextId)->GetWindowText(text);
         return text;
     }
-    // An engine event 1536 for one linked channel of the alarm.
+    // An engine event 1536 for one linked channel of the alarm, through the event window.
     void LinkedVideo(const char* deviceId, int channel, int kind, int pane, const char* linkedId, int linkedChannel)
     {
-        tagLogicMsg event = MakeLogicMsg(DORVAN_ALARM_LINKAGE);
-        event.SetInt(WorkerField::kFirst, kind);
-        event.SetInt(WorkerField::kSecond, 2);
-        event.SetInt(WorkerField::kFourth, 1);
-        event.SetInt(WorkerField::kFifth, pane);
-        event.SetInt64(WorkerField::kWide1, channel);
-        event.SetInt64(WorkerField::kWide2, linkedChannel);
-        event.SetDeviceId(deviceId);
-        event.SetPathText(linkedId);
-        event.SetLongText(m_time);
-        m_dlg.QueueAlarmVideo(event);
+        RouteLinkedVideo(deviceId, channel, kind, pane, linkedId, linkedChannel, m_time.c_str());
     }
+    // The engine's report 1551 that the alarm video linkage of an alarm ended.
     void LinkageEnded(const char* deviceId, int channel, int kind, const std::string& timeText)
     {
         tagLogicMsg event = MakeLogicMsg(DORVAN_ALARM_LINKAGE_TIMEOUT);
@@ -115,7 +126,8 @@ protected:
         event.SetInt64(WorkerField::kWide1, channel);
         event.SetDeviceId(deviceId);
         event.SetPathText(timeText);
-        m_dlg.OnAlarmLinkageEvent(event, true);
+        m_context->m_msgWnd.PushMessage(&event);
+        m_context->m_msgWnd.DrainQueue();
     }
 
     std::unique_ptr<CTestFolder> m_folder;
@@ -125,8 +137,8 @@ protected:
 TEST_F(AlarmArrivalTest, AnEngineAlarmLinksItsRowOnceAndQueuesItsItemWithDetailText)
 {
     const int key = Raise("D1", 1, 3);
-    m_dlg.OnAlarmEvent(m_time.c_str(), "D1", 1, 3, 1, 0, false);
-    m_dlg.OnAlarmEvent(m_time.c_str(), "D1", 1, 3, 1, 0, false);
+    EngineAlarm("D1", 1, 3);
+    EngineAlarm("D1", 1, 3);
 
     ASSERT_EQ(1u, m_dlg.m_alarmVideoItems.size());
     const tagAlarmVideoItem& item = m_dlg.m_alarmVideoItems[0];
@@ -168,7 +180,7 @@ TEST_P(AlarmArrivalCases, ItemsPlaceholdersAndLinks)
 {
     const ArrivalCase& c = GetParam();
     const int key = Raise("D1", c.channel, c.alarmType);
-    m_dlg.OnAlarmEvent(m_time.c_str(), "D1", c.channel, c.alarmType, 1, c.noLinks, c.voice);
+    EngineAlarm("D1", c.channel, c.alarmType, c.noLinks, c.voice);
     EXPECT_EQ(c.items, m_dlg.m_alarmVideoItems.size());
     EXPECT_EQ(c.placeholders, m_dlg.m_alarmVideoLinks.size());
     EXPECT_EQ(c.linked, m_dlg.m_alarms.at(key).linkage);
@@ -189,7 +201,7 @@ TEST_F(AlarmArrivalTest, LinkedVideosTakeFreePanesAndTheEndMovesToTheNextAlarm)
 {
     const int first = Raise("D1", 1, 3);
     const std::string firstTime = m_time;
-    m_dlg.OnAlarmEvent(m_time.c_str(), "D1", 1, 3, 1, 0, false);
+    EngineAlarm("D1", 1, 3);
     LinkedVideo("D1", 1, 3, 1, "C9", 0);
     LinkedVideo("D1", 1, 3, 3, "D1", 0);
     ASSERT_EQ(2u, m_dlg.m_alarmVideoLinks.size());
@@ -205,7 +217,7 @@ TEST_F(AlarmArrivalTest, LinkedVideosTakeFreePanesAndTheEndMovesToTheNextAlarm)
     // A second alarm waits: its linked video is refused while the first holds the panes.
     m_engine->globals[1].flags = kGlobalLinkedVideo;
     const int second = Raise("D1", 1, 1);
-    m_dlg.OnAlarmEvent(m_time.c_str(), "D1", 1, 1, 1, 0, false);
+    EngineAlarm("D1", 1, 1);
     LinkedVideo("D1", 1, 1, 2, "D1", 1);
     EXPECT_EQ(2u, m_dlg.m_alarmVideoLinks.size());
     EXPECT_EQ(2u, m_dlg.m_alarmVideoItems.size());
@@ -229,11 +241,37 @@ TEST_F(AlarmArrivalTest, LinkedVideosTakeFreePanesAndTheEndMovesToTheNextAlarm)
     EXPECT_EQ(0, Jobs().back().phase) << "closing all closes the open pane";
 }
 
+TEST_F(AlarmArrivalTest, TheStripsUpAndDownShowTheLinkedAlarmAboveOrBelow)
+{
+    m_engine->globals[1].flags = kGlobalLinkedVideo;
+    Raise("D1", 1, 3);
+    EngineAlarm("D1", 1, 3);
+    Raise("D1", 1, 1);
+    EngineAlarm("D1", 1, 1);
+    CAlarmInfoListCtrl& list = m_dlg.m_alarmList;
+    ASSERT_EQ(2, list.GetItemCount());
+    const int top = static_cast<int>(list.GetItemData(0));
+    const int bottom = static_cast<int>(list.GetItemData(1));
+    const auto press = [this](UINT id) { m_dlg.m_relateTool->SendMessage(WM_COMMAND, id); };
+    m_dlg.m_detailId = bottom;
+    press(CRelateWndToolDlg::kUpId);
+    EXPECT_EQ(top, m_dlg.m_detailId);
+    EXPECT_NE(0u, list.GetItemState(0, LVIS_SELECTED));
+    EXPECT_EQ(0u, list.GetItemState(1, LVIS_SELECTED));
+    press(CRelateWndToolDlg::kUpId);
+    EXPECT_EQ(top, m_dlg.m_detailId) << "nothing above the top row";
+    press(CRelateWndToolDlg::kDownId);
+    EXPECT_EQ(bottom, m_dlg.m_detailId);
+    EXPECT_NE(0u, list.GetItemState(1, LVIS_SELECTED));
+    press(CRelateWndToolDlg::kDownId);
+    EXPECT_EQ(bottom, m_dlg.m_detailId) << "nothing below the bottom row";
+}
+
 TEST_F(AlarmArrivalTest, ConfirmingTheShownAlarmRecordsLogsAndRemovesItsRow)
 {
     const int key = Raise("D1", 1, 3);
     const int64_t start = m_dlg.m_alarms.at(key).time;
-    m_dlg.OnAlarmEvent(m_time.c_str(), "D1", 1, 3, 1, 0, false);
+    EngineAlarm("D1", 1, 3);
     Deliver("D1", 1, 3, 2);
     m_engine->events.clear();
 
@@ -284,7 +322,7 @@ TEST_F(AlarmArrivalTest, ConfirmAllWritesTheLinesOfEveryCompletedRecord)
         Deliver(device, channel, 3, 2);
     }
     ASSERT_EQ(3, m_dlg.m_alarmList.GetItemCount());
-    m_dlg.OnConfirmAllAlarms();
+    m_dlg.SendMessage(WM_COMMAND, MAKEWPARAM(CAlarmDlg::kConfirmAllCommand, BN_CLICKED), 0);
     EXPECT_EQ(0, m_dlg.m_alarmList.GetItemCount());
     EXPECT_TRUE(m_dlg.m_alarms.empty());
     EXPECT_EQ(0u, m_dlg.m_records.PendingCount());
@@ -337,7 +375,7 @@ TEST_F(AlarmArrivalTest, AnEditedLanguageFileReachesRebuiltAndArrivingRowsWithin
 TEST_F(AlarmArrivalTest, AConfirmedLastAlarmIsReplayedThroughTheEngine)
 {
     Raise("D1", 1, 3);
-    m_dlg.OnAlarmEvent(m_time.c_str(), "D1", 1, 3, 1, 0, false);
+    EngineAlarm("D1", 1, 3);
     m_dlg.ConfirmShownAlarm();
     m_engine->events.clear();
 

@@ -110,6 +110,25 @@ TEST_F(AlarmDlgTest, DeviceGridTipIsMadeOnceWithoutDelay)
     EXPECT_EQ(text, CString()) << "below the last row";
 }
 
+TEST_F(AlarmDlgTest, TheGridTipNamesTheCellUnderThePointer)
+{
+    Show();
+    CAlarmDevInfoListCtrl& grid = m_dlg.m_deviceGrid;
+    ASSERT_GT(grid.GetItemCount(), 5);
+    const auto tipOver = [&grid](int item, int column) {
+        CRect cell;
+        grid.GetSubItemRect(item, column, LVIR_LABEL, cell);
+        MouseMove(grid.GetSafeHwnd(), POINT{cell.CenterPoint().x, cell.CenterPoint().y});
+        CString text;
+        grid.m_toolTip.GetText(text, &grid);
+        return text;
+    };
+    // Yard DVR's video-loss row, channel 2 (column 3), then its name cell.
+    EXPECT_EQ(tipOver(5, 3), CString(L"Gate 2"));
+    EXPECT_EQ(tipOver(5, 3), m_dlg.GetCellTipText(5, 3));
+    EXPECT_EQ(tipOver(4, 0), m_dlg.GetCellTipText(4, 0));
+}
+
 TEST_F(AlarmDlgTest, PopUpCoversThePanelOnceAndShowsWithoutActivation)
 {
     m_dlg.PopUpWindow();
@@ -213,8 +232,9 @@ TEST_F(AlarmDlgTest, FilterButtonsNarrowAndRestoreTheList)
         UINT button;
         int rows;
     };
+    // External (1176) and Disconnect (1178) have no alarm of their kind here.
     for (const Press press : {Press{1175, 1}, Press{1174, 1}, Press{1179, 1}, Press{1177, 0}, Press{1180, 0},
-                              Press{1173, 3}}) {
+                              Press{1176, 0}, Press{1178, 0}, Press{1173, 3}}) {
         Click(FindChildById(m_dlg.GetSafeHwnd(), press.button));
         EXPECT_EQ(m_dlg.m_alarmList.GetItemCount(), press.rows) << "button " << press.button;
         EXPECT_TRUE(m_dlg.ButtonOfId(press.button)->m_bChecked) << "button " << press.button;
@@ -238,6 +258,28 @@ TEST_F(AlarmDlgTest, ClosingHidesAndTheNextOpeningStartsFromFilterZero)
     EXPECT_TRUE(m_dlg.IsWindowVisible());
     EXPECT_EQ(m_dlg.m_alarmFilter, 0);
     EXPECT_EQ(m_dlg.m_alarmList.GetItemCount(), 1);
+}
+
+TEST_F(AlarmDlgTest, TheHideButtonKeepsThePlaceAndADoubleClickOnTheTopStripMaximises)
+{
+    Show();
+    m_dlg.SetWindowPos(nullptr, 40, 30, 1024, 768, SWP_NOZORDER | SWP_NOACTIVATE);
+    // Lower than the strip, or in its last 400 pixels: nothing.
+    m_dlg.SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(200, 40));
+    m_dlg.SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(1024 - 300, 10));
+    EXPECT_FALSE(m_dlg.m_isMaximised);
+    m_dlg.SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(200, 10));
+    EXPECT_TRUE(m_dlg.m_isMaximised);
+    m_dlg.SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(200, 10));
+    EXPECT_FALSE(m_dlg.m_isMaximised);
+
+    m_dlg.SendMessage(WM_COMMAND, CAlarmDlg::kMaximiseCommand);
+    ASSERT_TRUE(m_dlg.m_isMaximised);
+    m_dlg.SendMessage(WM_COMMAND, MAKEWPARAM(CAlarmDlg::kHideCommand, BN_CLICKED), 0);
+    EXPECT_FALSE(m_dlg.IsWindowVisible());
+    EXPECT_FALSE(m_dlg.m_isShown);
+    EXPECT_FALSE(m_dlg.m_isMaximised);
+    EXPECT_EQ(CRect(m_dlg.m_normalRect), CRect(m_dlg.m_screenRect)) << "the place it had when hidden";
 }
 
 TEST_F(AlarmDlgTest, ConfirmingSelectedRowsWorksBottomUpWithEngineEventsAndModuleCalls)

@@ -280,7 +280,7 @@ TEST_F(AlarmOutwardTest, ConfirmingSelectedRowsVerifiesToTheirCds)
     DorvanClearPostedRequests(m_context->m_dorvan);
 
     m_dlg.m_alarmList.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
-    m_dlg.OnConfirmSelectedAlarms();
+    m_dlg.SendMessage(WM_COMMAND, MAKEWPARAM(CAlarmDlg::kConfirmCommand, BN_CLICKED), 0);
     EXPECT_EQ(Receivers(Sent({DORVAN_TUNNEL_ALARM_VERIFY})), (std::vector<int>{71, 73}));
 }
 

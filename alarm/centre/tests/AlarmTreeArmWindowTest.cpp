@@ -5,6 +5,7 @@
 
 #include "organisation/tests/TreeTestWorld.h"
 #include "platform/testing/Pump.h"
+#include "platform/win/Cursor.h"
 
 namespace alarmcentretest {
 namespace {
@@ -20,13 +21,26 @@ protected:
         AlarmCentreFixture::SetUp();
         m_app.allRights = true;
         m_dlg.ResetView();
+        m_dlg.SetWindowPos(nullptr, 0, 0, 1024, 768, SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
     }
-    // Right click on the item and choose the command.
-    std::vector<CString> Choose(HTREEITEM item, UINT command)
+    // A right click with the pointer on the item's label (or below every item), choosing the command.
+    std::vector<CString> Choose(HTREEITEM item, UINT command, bool below = false)
     {
         CScopedMenuAnswer answer(command);
-        m_dlg.m_deviceTree.SelectItem(item);
-        m_dlg.ShowTreeArmMenu(item, POINT{10, 10});
+        CMyTreeCtrl& tree = m_dlg.m_deviceTree;
+        tree.EnsureVisible(item);
+        CRect label;
+        EXPECT_TRUE(tree.GetItemRect(item, &label, TRUE));
+        CPoint point = label.CenterPoint();
+        if (below) {
+            CRect client;
+            tree.GetClientRect(&client);
+            point.y = client.bottom - 4;
+        }
+        CPoint screen = point;
+        tree.ClientToScreen(&screen);
+        SetCursorPos(screen.x, screen.y);
+        RightClick(tree.GetSafeHwnd(), POINT{point.x, point.y});
         PumpEvents();
         return answer.Menus().empty() ? std::vector<CString>() : answer.Menus()[0].texts;
     }
@@ -53,6 +67,14 @@ TEST_F(AlarmTreeArmWindowTest, MotionOnARecorderArmsItsChannelsAndReportsOnce)
     EXPECT_EQ(m_engine->treeArms, (std::vector<TreeArm>{{"D1", 0, 3, 3, 1}, {"D1", 1, 3, 3, 1}}));
     ASSERT_FALSE(m_engine->commands.empty());
     EXPECT_EQ(m_engine->commands.back(), (std::array<int, 3>{5, 0, 1}));
+}
+
+TEST_F(AlarmTreeArmWindowTest, ARightClickBelowTheItemsShowsNoMenu)
+{
+    HTREEITEM recorder = m_dlg.m_deviceTree.FindItemById(2, "D1");
+    ASSERT_NE(recorder, nullptr);
+    EXPECT_TRUE(Choose(recorder, 1169, true).empty());
+    EXPECT_TRUE(m_engine->treeArms.empty());
 }
 
 TEST_F(AlarmTreeArmWindowTest, DepartmentArmSkipsAnActiveTasksSource)

@@ -23,8 +23,8 @@ constexpr int kSelectPane = 20;
 class CTalkPanel : public CWnd, public IManageDlgAlarmTarget, public IManageDlgTalkRecord, public IPaneTextTarget
 {
 public:
-    void ShowSendToVmsDlg(int) override {}
-    int FindFreeWnd() override { return -1; }
+    void ShowSendToVmsDlg(int argument) override { vmsDialogs.push_back(argument); }
+    int FindFreeWnd() override { return freeWnd; }
     void ToggleVoiceTalkOfWnd(int pane) override { toggled.push_back(pane); }
     int GetTalkRecord(std::string* deviceId, int* channel, int* kind) override
     {
@@ -38,6 +38,8 @@ public:
     }
     void ShowTextInWnd(int pane, LPCTSTR text) override { texts.emplace_back(pane, CString(text)); }
 
+    int freeWnd = -1;
+    std::vector<int> vmsDialogs;
     int talkState = 0;
     std::string talkDevice;
     int talkChannel = -1;
@@ -201,6 +203,31 @@ TEST_F(AlarmVideoPaneWindowTest, TalkFromTheAreaKeepsOnlyTheTalkedPaneAndTellsTh
     m_dlg.CloseAlarmVideos();
     EXPECT_EQ(m_dlg.m_talkFromAlarmVideo, 0);
     EXPECT_EQ(m_engine->handOvers.back().substr(0, 2), "0:") << "the hand-over is cleared at the end";
+}
+
+TEST_F(AlarmVideoPaneWindowTest, TheStripsTalkMainAndVmsButtonsReachTheMainPanel)
+{
+    Play(0, "D1", 0);
+    m_dlg.m_alarmVideoLinks = {Link(0, "D1", 0), Link(1, "C9", 0)};
+    SelectPane(0);
+    const auto press = [this](UINT id) { m_dlg.m_relateTool->SendMessage(WM_COMMAND, id); };
+    press(CRelateWndToolDlg::kTalkId);
+    EXPECT_EQ(m_panel.toggled, std::vector<int>{Pane(0)});
+    press(CRelateWndToolDlg::kVmsId);
+    EXPECT_EQ(m_panel.vmsDialogs, std::vector<int>{0});
+
+    // Main: each linked video goes to a free window of the main view.
+    DorvanClearPostedRequests(m_context->m_dorvan);
+    m_panel.freeWnd = 6;
+    press(CRelateWndToolDlg::kMainId);
+    std::vector<tagLogicMsg> opened;
+    for (const tagLogicMsg& request : DorvanPostedRequests(m_context->m_dorvan))
+        if (request.code == DORVAN_OPEN_VIDEO)
+            opened.push_back(request);
+    ASSERT_FALSE(opened.empty());
+    EXPECT_EQ(opened[0].arg1, 6);
+    EXPECT_EQ(opened[0].arg2, 0);
+    EXPECT_EQ(opened[0].GetDeviceId(), "D1");
 }
 
 TEST_F(AlarmVideoPaneWindowTest, ATalkEndedElsewhereIsTheEnginesTalkAtOnce)

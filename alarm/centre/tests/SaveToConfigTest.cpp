@@ -101,5 +101,82 @@ TEST_F(SaveToConfigTest, TheGridCommandOpensTheDialogWithTheNextSubzoneName)
     EXPECT_FALSE(m_dlg.m_saveToConfig->IsWindowVisible());
 }
 
+TEST_F(SaveToConfigTest, SaveThroughTheDialogKeepsTheArmedKindsOfEveryRowAndLogsTheTask)
+{
+    const auto arm = [this](const char* id, int channel, int code, int deviceClass) {
+        TreeArmRecord record{};
+        std::strcpy(record.deviceId, id);
+        record.channel = channel;
+        record.alarmCode = code;
+        record.deviceClass = deviceClass;
+        record.on = true;
+        m_context->m_dorvan->SetArming(&record, 1);
+    };
+    arm("C9", 0, 3, 1);
+    arm("D1", 1, 1, 1);
+    arm("D1", 1, 4, 1);
+    arm("D1", 1, 2, 1);
+    DorvanClearPostedRequests(m_context->m_dorvan);
+    m_dlg.SendMessage(WM_COMMAND, CAlarmDlg::kSaveToConfigCommand, 0);
+    PumpEvents();
+    ASSERT_TRUE(m_dlg.m_saveToConfig);
+    CSaveToConfig& dialog = *m_dlg.m_saveToConfig;
+    const auto press = [&dialog](UINT id) { dialog.SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); };
+    dialog.SetDlgItemText(CSaveToConfig::kNameEditId, L"Armed now");
+    press(CSaveToConfig::kSaveId);
+    EXPECT_FALSE(dialog.IsWindowVisible());
+
+    const int id = dialog.m_task.id;
+    ASSERT_EQ(m_engine->tasks.count(id), 1u);
+    const tagAlarmTask& task = m_engine->tasks.at(id);
+    EXPECT_EQ(CString(task.name), CString(L"Armed now"));
+    const auto source = [&task](const char* device, int devtype, int channel) -> const tagAlarmParam* {
+        for (const tagAlarmParam& param : task.channels)
+            if (std::string(param.devid) == device && param.devtype == devtype && param.chlindex == channel)
+                return &param;
+        return nullptr;
+    };
+    const tagAlarmParam* camera = source("C9", 2, 0);
+    ASSERT_NE(camera, nullptr);
+    EXPECT_EQ(camera->alarmtype, 0x4);
+    EXPECT_EQ(camera->valid, 0x7) << "a camera without inputs offers no external alarm";
+    const tagAlarmParam* gate = source("D1", 3, 1);
+    ASSERT_NE(gate, nullptr);
+    EXPECT_EQ(gate->alarmtype, 0x1 | 0x2);
+    EXPECT_EQ(gate->valid, 0x7);
+    EXPECT_STREQ(gate->chlname, "Gate 2");
+    EXPECT_EQ(source("D1", 3, 0), nullptr) << "nothing armed on Gate 1";
+    const tagAlarmParam* door = source("D1", 4, 1);
+    ASSERT_NE(door, nullptr);
+    EXPECT_EQ(door->alarmtype, 0x10000);
+    EXPECT_STREQ(door->chlname, "Door");
+    EXPECT_EQ(task.channels.size(), 3u);
+
+    std::vector<tagLogicMsg> logs;
+    for (const tagLogicMsg& request : DorvanPostedRequests(m_context->m_dorvan))
+        if (request.code == 1013)
+            logs.push_back(request);
+    ASSERT_EQ(logs.size(), 1u);
+    const char* bytes = reinterpret_cast<const char*>(&logs[0]);
+    EXPECT_STREQ(bytes + 48, "Armed now");
+    EXPECT_STREQ(bytes + 304, "Armed now");
+    EXPECT_STREQ(bytes + 1072, "New config:Armed now");
+
+    // The same name again is refused with a message; Cancel gives the ids back.
+    m_dlg.SendMessage(WM_COMMAND, CAlarmDlg::kSaveToConfigCommand, 0);
+    PumpEvents();
+    dialog.SetDlgItemText(CSaveToConfig::kNameEditId, L"Armed now");
+    m_engine->commands.clear();
+    press(CSaveToConfig::kSaveId);
+    ASSERT_FALSE(m_boxes.MessageBoxes().empty());
+    EXPECT_EQ(m_boxes.MessageBoxes().back().text, CString(L"Config name cann't same!"));
+    EXPECT_TRUE(dialog.IsWindowVisible());
+    EXPECT_TRUE(m_engine->commands.empty());
+    press(CSaveToConfig::kCancelId);
+    EXPECT_FALSE(dialog.IsWindowVisible());
+    const std::vector<std::array<int, 3>> rebuild = {{34, 0, 0}};
+    EXPECT_EQ(m_engine->commands, rebuild);
+}
+
 }  // namespace
 }  // namespace alarmcentretest

@@ -46,6 +46,20 @@ AlarmTaskMap ArmingTasks()
     return tasks;
 }
 
+void StoppedNightPlan(CAlarmEngine& engine)
+{
+    tagAlarmPlan plan;
+    plan.id = 4;
+    SetName(plan.name, L"Night");
+    plan.used = 0;
+    tagAlarmTask entry;
+    entry.id = 2;
+    entry.start = LocalTime(2008, 1, 1, 1, 0, 0);
+    entry.end = LocalTime(2008, 1, 1, 2, 0, 0);
+    plan.entries.push_back(entry);
+    engine.SetPlanList({{4, plan}});
+}
+
 struct ArmingCase
 {
     const char* name;
@@ -104,7 +118,13 @@ INSTANTIATE_TEST_SUITE_P(
                    {"1527", "1538"},
                    {kLogTaskStarted}},
         ArmingCase{"ReportTreeTask", nullptr, kCmdReportTreeTask, 0, 1, {}, {"1530", "1538"}, {}},
-        ArmingCase{"ShowTask", nullptr, kCmdShowTask, 1, 0, {}, {"1549"}, {}}),
+        ArmingCase{"ShowTask", nullptr, kCmdShowTask, 1, 0, {}, {"1549"}, {}},
+        ArmingCase{"MissingShowTaskDoesNothing", nullptr, kCmdShowTask, 9, 1, {}, {}, {}},
+        ArmingCase{"MissingRestartTaskDoesNothing", nullptr, kCmdRestartTask, 9, 1, {}, {}, {}},
+        // Starting a plan arms nothing itself: its window (01:00 to 02:00) does
+        // not hold the fixture's noon, so the plan evaluation leaves task 2 alone.
+        ArmingCase{"StartPlan", StoppedNightPlan, kCmdSwitchPlan, 4, 1, {}, {"1542"}, {kLogPlanStarted}},
+        ArmingCase{"MissingPlanDoesNothing", StoppedNightPlan, kCmdSwitchPlan, 9, 1, {}, {}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AlarmEngineHarness, StartingATaskRunsAndShowsItAndMarksTheConfigurationChanged)
@@ -301,6 +321,25 @@ TEST_F(AlarmEngineHarness, BypassListsLiveWhileTheyHoldEntries)
     EXPECT_EQ(m_engine->ClearBypass(3), 0);
     m_engine->AddBypass(3, "D1", 2, kSourceChannel, kAlarmMotion);
     EXPECT_EQ(m_engine->ClearBypass(3), 1);
+}
+
+TEST_F(AlarmEngineHarness, RebuildCommandsHandOutTheFirstFreeIdsAfterTheSavedOnes)
+{
+    AlarmTaskMap tasks = ArmingTasks();
+    tasks[1].channels[0].id = 1;
+    tasks[1].channels[1].id = 3;
+    m_engine->SetTaskList(tasks);
+    tagAlarmRelate rule;
+    rule.id = 1;
+    tagRelateChannel linked;
+    linked.id = 1;
+    rule.channels.push_back(linked);
+    m_engine->SetRelationList({rule});
+    Run(kCmdRebuildSourceIds);
+    Run(kCmdRebuildRelationIds);
+    EXPECT_EQ(AllocAlarmSourceId(), 2);
+    EXPECT_EQ(AllocRelationId(), 2);
+    EXPECT_EQ(AllocRelateChannelId(), 2);
 }
 
 } // namespace

@@ -772,7 +772,7 @@ TEST_F(GlobalAlarmDlgTest, ItsCommandsSwitchKindsEnableBrowseSaveAndTheEnginesRe
 
 TEST_F(GlobalAlarmDlgTest, AnUntouchedPageClosesWithoutAQuestion)
 {
-    m_dlg.OnExit();
+    m_dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_GLOBAL_EXIT, BN_CLICKED), 0);
     EXPECT_TRUE(m_ui.MessageBoxes().empty());
     EXPECT_TRUE(Posted(1023).empty());
 }
@@ -795,15 +795,25 @@ TEST_F(GlobalAlarmDlgTest, TvWallPageFetchesThePictureAndStoresTheMarkedScreenWi
     CVmsChannelButton* button = cell.GetScreenMap().at(1).screens.at(1).button;
     ASSERT_NE(button, nullptr);
     EXPECT_TRUE(button->IsWindowEnabled());
-    button->SetSelected(true);
-    cell.OnScreenClicked(1, 1);
+    kavo::test::Click(button->GetSafeHwnd());
+    EXPECT_TRUE(button->IsSelected());
     EXPECT_EQ(cell.SplitMap().at("9001|0"), 4);
     EXPECT_EQ(m_dlg.SplitButton(1).m_bPressed, 1);
-    m_dlg.OnSplitCommand(4746);
+    m_dlg.SendMessage(WM_COMMAND, MAKEWPARAM(4746, BN_CLICKED), 0);
     EXPECT_EQ(cell.SplitMap().at("9001|0"), 9);
     EXPECT_EQ(button->m_nLinkIndex, 9);
 
-    m_dlg.OnSave();
+    // A second screen marked shows 4 again; a right click on the first shows its 9.
+    CVmsChannelButton* second = cell.GetScreenMap().at(1).screens.at(2).button;
+    ASSERT_NE(second, nullptr);
+    kavo::test::Click(second->GetSafeHwnd());
+    EXPECT_EQ(m_dlg.SplitButton(1).m_bPressed, 1);
+    kavo::test::RightClick(button->GetSafeHwnd());
+    EXPECT_EQ(m_dlg.SplitButton(2).m_bPressed, 1);
+    EXPECT_EQ(m_dlg.SplitButton(1).m_bPressed, 0);
+    kavo::test::Click(second->GetSafeHwnd());
+
+    m_dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_GLOBAL_SAVE, BN_CLICKED), 0);
     AlarmGlobalList stored;
     m_engine->GetGlobalAlarmList(stored);
     const tagAlarmGlobal* wall = FindGlobalSetting(stored, kGlobalTvWallKind);
@@ -814,8 +824,7 @@ TEST_F(GlobalAlarmDlgTest, TvWallPageFetchesThePictureAndStoresTheMarkedScreenWi
     EXPECT_EQ(wall->screens[0].wndnum, 9);
 
     // Unmarking erases the split and leaves the split buttons unmarked.
-    button->SetSelected(false);
-    cell.OnScreenClicked(1, 1);
+    kavo::test::Click(button->GetSafeHwnd());
     EXPECT_EQ(cell.SplitMap().count("9001|0"), 0u);
     EXPECT_EQ(m_dlg.SplitButton(2).m_bPressed, 0);
 }
@@ -907,8 +916,7 @@ TEST_F(AlarmEditorsFixture, OutputCellMarksWithoutSplitsAndTellsWhetherTheyChang
     cell.SetScreenMap(EditorWalls(), "http://vms/a", "http://vms/b");
     EXPECT_EQ(cell.IsLinkChanged(), 0);
     CVmsChannelButton* button = cell.GetScreenMap().at(1).screens.at(2).button;
-    button->SetSelected(true);
-    cell.OnScreenClicked(1, 2);
+    kavo::test::Click(button->GetSafeHwnd());
     EXPECT_EQ(cell.IsLinkChanged(), 1);
     EXPECT_EQ(cell.Links().at("9001|1").screenIndex, 1);
     cell.ClearLinks();

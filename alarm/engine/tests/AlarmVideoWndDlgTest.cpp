@@ -230,6 +230,10 @@ protected:
     }
     int Pane(int index) { return static_cast<int>(m_dlg.Video().GetWndHandle(index)); }
     void Click(int row) { m_dlg.SendMessage(WM_PLIST_CLICKLAST, MAKEWPARAM(row, 0), 0); }
+    // A skin button of the pop-up pressed.
+    void Press(int id) { m_dlg.SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); }
+    // A key pressed over the alarm list, through the pop-up's pre-translation.
+    void Key(UINT vk) { kavo::test::PressKey(m_dlg.Queue().GetSafeHwnd(), vk); }
     void RightClick(int row)
     {
         NMITEMACTIVATE note{};
@@ -290,18 +294,30 @@ TEST_F(AlarmVideoWndTest, ShowingAnAlarmClosesTheShownLinksAndOpensItsOwn)
 
 TEST_F(AlarmVideoWndTest, UpOnTheFirstRowAndDownOnTheLastDoNothing)
 {
-    m_dlg.ShowNext();
+    Press(CAlarmVideo::IDC_AVW_DOWN);
     EXPECT_EQ(m_dlg.CurrentRow(), -1);
     Click(0);
-    m_dlg.ShowPrevious();
+    Press(CAlarmVideo::IDC_AVW_UP);
     EXPECT_EQ(m_dlg.CurrentRow(), 0);
-    m_dlg.ShowNext();
+    Press(CAlarmVideo::IDC_AVW_DOWN);
     EXPECT_EQ(m_dlg.CurrentRow(), 1);
     EXPECT_EQ(m_dlg.Queue().GetNextItem(-1, LVNI_SELECTED), 1);
-    m_dlg.ShowNext();
+    Press(CAlarmVideo::IDC_AVW_DOWN);
     EXPECT_EQ(m_dlg.CurrentRow(), 1);
-    m_dlg.ShowPrevious();
+    Press(CAlarmVideo::IDC_AVW_UP);
     EXPECT_EQ(m_dlg.CurrentRow(), 0);
+    // The arrow keys step as the buttons do; Esc, Enter and Vms change nothing.
+    Key(VK_DOWN);
+    EXPECT_EQ(m_dlg.CurrentRow(), 1);
+    Key(VK_UP);
+    EXPECT_EQ(m_dlg.CurrentRow(), 0);
+    m_dlg.ShowWindow(SW_SHOW);
+    Key(VK_ESCAPE);
+    Key(VK_RETURN);
+    Press(CAlarmVideo::IDC_AVW_VMS);
+    EXPECT_TRUE(m_dlg.IsWindowVisible());
+    EXPECT_EQ(m_dlg.CurrentRow(), 0);
+    EXPECT_TRUE(m_engine->events.empty());
 }
 
 TEST_F(AlarmVideoWndTest, ConfirmEndsTheSelectedAlarmAndKeepsItsRow)
@@ -318,10 +334,10 @@ TEST_F(AlarmVideoWndTest, ConfirmEndsTheSelectedAlarmAndKeepsItsRow)
 TEST_F(AlarmVideoWndTest, WithNoRowSelectedConfirmOnlyRestoresTheTalkWindow)
 {
     Click(0);
-    m_dlg.OnTalk();
+    Press(CAlarmVideo::IDC_AVW_TALK);
     EXPECT_EQ(m_manage.talks, (std::vector<int>{Pane(m_dlg.Video().GetCurWnd())}));
     EXPECT_EQ(m_dlg.TalkActive(), 1);
-    m_dlg.OnConfirm();
+    Press(CAlarmVideo::IDC_AVW_CONFIRM);
     EXPECT_TRUE(m_engine->events.empty());
     EXPECT_TRUE(m_centre.confirmed.empty());
     EXPECT_EQ(m_manage.restored, (std::vector<std::array<int, 2>>{{1, 0}}));
@@ -354,7 +370,7 @@ TEST_F(AlarmVideoWndTest, SendToLiveOpensOnePanePerTickUntilNoWindowIsFree)
     kavo::test::CManualTimers timers;
     Click(0);
     m_manage.freeWindows = {5, 6};
-    m_dlg.OnSendToLive();
+    Press(CAlarmVideo::IDC_AVW_SEND);
     auto requests = DorvanPostedRequests(m_context->m_dorvan);
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].code, 201);
@@ -370,7 +386,7 @@ TEST_F(AlarmVideoWndTest, SendToLiveOpensOnePanePerTickUntilNoWindowIsFree)
 
     m_manage.freeWindows.clear();
     DorvanClearPostedRequests(m_context->m_dorvan);
-    m_dlg.OnSendToLive();
+    Press(CAlarmVideo::IDC_AVW_SEND);
     timers.Advance(300);
     EXPECT_TRUE(DorvanPostedRequests(m_context->m_dorvan).empty());
 }

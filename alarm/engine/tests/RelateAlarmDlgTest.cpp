@@ -15,6 +15,10 @@
 #include "platform/dorvan/LogicCodes.h"
 #include "platform/win/UiHook.h"
 #include "platform/win/WinApp.h"
+#include "platform/testing/Pump.h"
+#include "platform/win/Cursor.h"
+#include "platform/testing/WinTest.h"
+#include "toolkit/ProcessListLayout.h"
 #include "res/resource.h"
 #include "testsupport/TestContext.h"
 #include "testsupport/TestFolder.h"
@@ -108,6 +112,7 @@ protected:
         ASSERT_TRUE(m_dlg.Create(CRelateAlarmDlg::IDD, &m_owner));
         m_dlg.SetVmsSessionSource([this] { return m_sessions; });
         m_dlg.PrepareToShow();
+        m_dlg.SetWindowPos(nullptr, 0, 0, 994, 460, SWP_NOZORDER | SWP_SHOWWINDOW);
         DorvanClearPostedRequests(m_context->m_dorvan);
     }
 
@@ -139,7 +144,74 @@ protected:
     {
         ASSERT_NE(item, nullptr);
         m_dlg.Tree().SelectItem(item);
-        m_dlg.OnAdd();
+        Press(m_dlg, IDC_RELATE_ADD);
+    }
+
+    // A button of a window pressed: its BN_CLICKED through the window's message map.
+    static void Press(CWnd& window, int id)
+    {
+        CWnd* button = window.GetDlgItem(id);
+        ASSERT_NE(button, nullptr) << id;
+        window.SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), LPARAM(button->GetSafeHwnd()));
+    }
+
+    enum class CellPart { kMiddle, kCheck, kButton };
+
+    // A left click on a cell of a report list with the pointer there: at its
+    // middle, in its check box or on its button.
+    static void ClickCell(CProcessListCtrl& list, int row, int column, CellPart part = CellPart::kMiddle)
+    {
+        CRect cell;
+        // Column 0's bounds are the whole row's; its label is the cell.
+        const int area = column == 0 ? LVIR_LABEL : LVIR_BOUNDS;
+        ASSERT_TRUE(list.GetSubItemRect(row, column, area, cell));
+        CRect client;
+        list.GetClientRect(&client);
+        if (cell.right > client.right) {
+            // Scrolled into view first, as the operator does.
+            list.Scroll(CSize(cell.right - client.right, 0));
+            ASSERT_TRUE(list.GetSubItemRect(row, column, area, cell));
+        }
+        CPoint point = cell.CenterPoint();
+        if (part == CellPart::kCheck)
+            point = processlist::CheckClickRect(list.m_nListKind, cell).CenterPoint();
+        else if (part == CellPart::kButton)
+            point = processlist::LabelClickRect(list.m_nListKind, cell).CenterPoint();
+        ClickAt(list, point);
+    }
+
+    // A click on a tree item's label, with the pointer there.
+    static void ClickItem(CMyTreeCtrl& tree, HTREEITEM item, bool twice = false)
+    {
+        ASSERT_NE(item, nullptr);
+        CRect label;
+        ASSERT_TRUE(tree.GetItemRect(item, &label, TRUE));
+        CPoint screen = label.CenterPoint();
+        tree.ClientToScreen(&screen);
+        SetCursorPos(screen.x, screen.y);
+        const POINT at{label.CenterPoint().x, label.CenterPoint().y};
+        if (twice)
+            kavo::test::DoubleClick(tree.GetSafeHwnd(), at);
+        else
+            kavo::test::Click(tree.GetSafeHwnd(), at);
+    }
+
+    static void ClickAt(CWnd& window, CPoint point)
+    {
+        CPoint screen = point;
+        window.ClientToScreen(&screen);
+        SetCursorPos(screen.x, screen.y);
+        kavo::test::Click(window.GetSafeHwnd(), POINT{point.x, point.y});
+    }
+
+    std::vector<int> SelectedRuleIds()
+    {
+        std::vector<int> ids;
+        CProcessListCtrl& list = m_dlg.List();
+        for (int row = 0; row < list.GetItemCount(); ++row)
+            if (list.GetItemState(row, LVIS_SELECTED) & LVIS_SELECTED)
+                ids.push_back(static_cast<int>(list.GetItemData(row)));
+        return ids;
     }
 
     const tagAlarmRelate& OnlyRule()
@@ -166,7 +238,7 @@ TEST_F(RelateAlarmDlgTest, AddOnACameraChannelMakesTheChosenRuleWithItsCheckCell
     ASSERT_TRUE(chooser.IsWindowVisible());
     EXPECT_FALSE(chooser.GetDlgItem(IDC_RETYPE_DISCONNECT)->IsWindowVisible());
     chooser.CheckDlgButton(IDC_RETYPE_LOSE, BST_CHECKED);
-    chooser.OnClickOK();
+    Press(chooser, IDC_RETYPE_OK);
     EXPECT_FALSE(chooser.IsWindowVisible());
 
     const tagAlarmRelate& rule = OnlyRule();
@@ -200,7 +272,7 @@ TEST_F(RelateAlarmDlgTest, AddOnACameraChannelMakesTheChosenRuleWithItsCheckCell
     AddOn(ItemOf(FL_NODE_DEVICE, "D1", 2));
     chooser.CheckDlgButton(IDC_RETYPE_DETECT, BST_CHECKED);
     chooser.CheckDlgButton(IDC_RETYPE_COVER, BST_CHECKED);
-    chooser.OnClickOK();
+    Press(chooser, IDC_RETYPE_OK);
     EXPECT_EQ(m_dlg.Rules().size(), 3u);
     chooser.ShowWindow(SW_HIDE);
     AddOn(ItemOf(FL_NODE_DEVICE, "D1", 2));
@@ -259,7 +331,7 @@ TEST_F(RelateAlarmDlgTest, AddOnARecorderMakesItsDisconnectionRuleAtOnceAndOnlyO
 TEST_F(RelateAlarmDlgTest, AddWithoutATreeItemAsksForADevice)
 {
     m_dlg.Tree().SelectItem(nullptr);
-    m_dlg.OnAdd();
+    Press(m_dlg, IDC_RELATE_ADD);
     ASSERT_EQ(m_ui.MessageBoxes().size(), 1u);
     EXPECT_EQ(m_ui.MessageBoxes()[0].text, CString(L"Please select device"));
     EXPECT_TRUE(m_dlg.Rules().empty());
@@ -299,8 +371,9 @@ TEST_F(RelateAlarmDlgTest, SaveStoresOneRulePerSourceAndTypeAndLogsIt)
     m_dlg.PrepareToShow();
     ASSERT_EQ(m_dlg.List().GetItemCount(), 2);
     // The sound cell of the first row checked by a click.
-    m_dlg.List().SetCellCheck(0, CRelateAlarmDlg::kColSound, TRUE);
-    m_dlg.SaveRelations();
+    ClickCell(m_dlg.List(), 0, CRelateAlarmDlg::kColSound, CellPart::kCheck);
+    EXPECT_TRUE(m_dlg.IsModified());
+    Press(m_dlg, IDC_RELATE_SAVE);
     EXPECT_FALSE(m_dlg.GetDlgItem(IDC_RELATE_SAVE)->IsWindowEnabled());
 
     AlarmRelateList stored;
@@ -335,7 +408,7 @@ TEST_F(RelateAlarmDlgTest, ClosingWithChangesAsksOnceAndCountsTheQuestion)
 {
     AddOn(ItemOf(FL_NODE_DEVICE, "D1"));
     m_ui.QueueMessageBoxAnswer(IDNO);
-    m_dlg.CloseEditor();
+    Press(m_dlg, IDC_RELATE_EXIT);
     ASSERT_EQ(m_ui.MessageBoxes().size(), 1u);
     EXPECT_EQ(m_ui.MessageBoxes()[0].text, CString(L"Do you save the contents?"));
     EXPECT_EQ(m_ui.openWhileShown, 1);
@@ -348,26 +421,123 @@ TEST_F(RelateAlarmDlgTest, ClosingWithChangesAsksOnceAndCountsTheQuestion)
     EXPECT_TRUE(stored.empty());
 }
 
+// Rules of the recorder (its disconnection, motion on Gate 2) and of the camera.
+AlarmRelateList ThreeRules()
+{
+    AlarmRelateList relations(3);
+    const struct { int id; const char* device; int channel; int devtype; int alarmtype; } rules[] = {
+        {1, "D1", 0, kRelateDevice, kRelateDisconnect},
+        {2, "D1", 1, kRelateChannel, kRelateMotion},
+        {3, "C1", 0, kRelateIpc, kRelateCover}};
+    for (std::size_t i = 0; i < relations.size(); ++i) {
+        relations[i].id = rules[i].id;
+        SetText(relations[i].devid, rules[i].device);
+        relations[i].chlindex = rules[i].channel;
+        relations[i].devtype = rules[i].devtype;
+        relations[i].alarmtype = rules[i].alarmtype;
+    }
+    return relations;
+}
+
+TEST_F(RelateAlarmDlgTest, TreeClickDeleteOkCloseAndKeysTakeTheirRoads)
+{
+    m_engine->SetRelationList(ThreeRules());
+    m_dlg.PrepareToShow();
+    ASSERT_EQ(m_dlg.List().GetItemCount(), 3);
+
+    // A click on a tree item selects that item's rules only.
+    ClickItem(m_dlg.Tree(), ItemOf(FL_NODE_DEVICE, "C1"));
+    EXPECT_EQ(SelectedRuleIds(), std::vector<int>{3});
+    ClickItem(m_dlg.Tree(), ItemOf(FL_NODE_DEVICE, "D1"));
+    EXPECT_EQ(SelectedRuleIds(), std::vector<int>{1});
+
+    // Esc and Enter neither close nor confirm the editor.
+    kavo::test::PressKey(m_dlg.List().GetSafeHwnd(), VK_ESCAPE);
+    kavo::test::PressKey(m_dlg.List().GetSafeHwnd(), VK_RETURN);
+    EXPECT_TRUE(m_dlg.IsWindowVisible());
+    EXPECT_TRUE(m_ui.MessageBoxes().empty());
+
+    // Delete removes the selected rule; the organisation's reload refills the tree.
+    Press(m_dlg, IDC_RELATE_DELETE);
+    EXPECT_EQ(m_dlg.Rules().count(1), 0u);
+    EXPECT_EQ(m_dlg.List().GetItemCount(), 2);
+    EXPECT_TRUE(m_dlg.IsModified());
+    m_dlg.Tree().DeleteAllItems();
+    m_dlg.SendMessage(WM_KAVO_ORG_RELOADED, 0, 0);
+    EXPECT_NE(ItemOf(FL_NODE_DEVICE, "D1"), nullptr);
+
+    // The close box asks about the change; No keeps the engine's rules.
+    m_ui.QueueMessageBoxAnswer(IDNO);
+    m_dlg.SendMessage(WM_CLOSE);
+    ASSERT_EQ(m_ui.MessageBoxes().size(), 1u);
+    EXPECT_FALSE(m_dlg.IsWindowVisible());
+    AlarmRelateList stored;
+    m_engine->GetRelationList(stored);
+    EXPECT_EQ(stored.size(), 3u);
+
+    // OK saves, then closes; the editor's mark waits for the engine's report,
+    // so the closing still asks.
+    m_dlg.LoadRelations();
+    m_dlg.PrepareToShow();
+    m_dlg.ShowWindow(SW_SHOW);
+    m_dlg.List().SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+    Press(m_dlg, IDC_RELATE_DELETE);
+    m_ui.QueueMessageBoxAnswer(IDNO);
+    Press(m_dlg, IDC_RELATE_OK);
+    EXPECT_EQ(m_ui.MessageBoxes().size(), 2u);
+    EXPECT_FALSE(m_dlg.IsWindowVisible());
+    m_engine->GetRelationList(stored);
+    EXPECT_EQ(stored.size(), 2u);
+    EXPECT_EQ(Posted(1024).size(), 1u);
+}
+
+TEST_F(RelateAlarmDlgTest, TheAlarmCentreOpensAnIdmsRuleOrMakesIt)
+{
+    m_dlg.ShowWindow(SW_SHOW);
+    m_dlg.EditIdmsRelation(1, 7, "U1");
+    const tagAlarmRelate& rule = OnlyRule();
+    EXPECT_EQ(rule.devtype, kRelateIdmsChannel);
+    EXPECT_EQ(rule.chlindex, 1);
+    EXPECT_EQ(rule.alarmtype, kRelateDisconnect);
+    EXPECT_STREQ(rule.chlname, "ATM 2");
+    m_dlg.List().SetItemState(0, 0, LVIS_SELECTED);
+    m_dlg.EditIdmsRelation(1, 7, "U1");
+    EXPECT_EQ(m_dlg.Rules().size(), 1u);
+    EXPECT_EQ(SelectedRuleIds(), std::vector<int>{rule.id});
+    // A unit the organisation does not hold makes nothing.
+    m_dlg.EditIdmsRelation(1, 7, "U9");
+    EXPECT_EQ(m_dlg.Rules().size(), 1u);
+}
+
 TEST_F(RelateAlarmDlgTest, AConfirmedChannelPageLandsInTheRule)
 {
     AddOn(ItemOf(FL_NODE_DEVICE, "D1"));
-    m_dlg.OnCellButton(MAKEWPARAM(0, CRelateAlarmDlg::kColChannels), 0);
+    ClickCell(m_dlg.List(), 0, CRelateAlarmDlg::kColChannels, CellPart::kButton);
     CRelateChannelDlg& page = m_dlg.ChannelPage();
     ASSERT_TRUE(page.IsWindowVisible());
     ASSERT_EQ(page.List().GetItemCount(), 4);
 
     // Window 1: channel 2 of the recorder with a preset; window 3: the camera.
+    // A click on the window column opens no picker; one on the device column does.
     CRelateChlTreeDlg& picker = page.Picker();
     COrganizationDirectory* directory = GetOrgDirectory(m_context.get());
-    ASSERT_TRUE(picker.PickItem(picker.Tree().FindDeviceSubItem(1, directory->FindDevice("D1"), FL_NODE_CHANNEL)));
-    page.SendMessage(WM_RELATE_CHANNEL_PICKED, 0, 0);
-    ASSERT_TRUE(picker.PickItem(picker.Tree().FindItemById(FL_NODE_DEVICE, "C1")));
-    page.SendMessage(WM_RELATE_CHANNEL_PICKED, 2, 0);
+    ClickCell(page.List(), 0, CRelateChannelDlg::kColWindow);
+    EXPECT_FALSE(picker.GetSafeHwnd() && picker.IsWindowVisible());
+    ClickCell(page.List(), 0, CRelateChannelDlg::kColDevice);
+    ASSERT_TRUE(picker.IsWindowVisible());
+    EXPECT_EQ(picker.Tree().GetSelectedItem(), picker.Tree().FindItemById(FL_NODE_DEVICE, "D1"));
+    HTREEITEM gate2 = picker.Tree().FindDeviceSubItem(1, directory->FindDevice("D1"), FL_NODE_CHANNEL);
+    picker.Tree().EnsureVisible(gate2);
+    ClickItem(picker.Tree(), gate2, true);
+    EXPECT_FALSE(picker.IsWindowVisible());
+    ClickCell(page.List(), 2, CRelateChannelDlg::kColChannel);
+    ASSERT_TRUE(picker.IsWindowVisible());
+    ClickItem(picker.Tree(), picker.Tree().FindItemById(FL_NODE_DEVICE, "C1"), true);
     EXPECT_FALSE(picker.IsWindowVisible());
     EXPECT_EQ(page.List().GetItemText(2, CRelateChannelDlg::kColChannel), CString(L"Lobby IPC"));
     page.List().FindCells(0)->control[CRelateChannelDlg::kColPreset]->SetWindowText(L"12");
-    page.List().SetCellCheck(0, CRelateChannelDlg::kColRecord, TRUE);
-    page.OnClickOK();
+    ClickCell(page.List(), 0, CRelateChannelDlg::kColRecord, CellPart::kCheck);
+    Press(page, IDC_RELCHL_OK);
     EXPECT_FALSE(page.IsWindowVisible());
 
     const tagAlarmRelate& rule = OnlyRule();
@@ -386,9 +556,9 @@ TEST_F(RelateAlarmDlgTest, AConfirmedChannelPageLandsInTheRule)
     EXPECT_STREQ(m_dlg.List().FindCells(0)->caption[CRelateAlarmDlg::kColChannels], "2");
 
     // Cleaning window 1 keeps the camera in window 3.
-    m_dlg.OnCellButton(MAKEWPARAM(0, CRelateAlarmDlg::kColChannels), 0);
-    page.OnCleanRow(MAKEWPARAM(0, CRelateChannelDlg::kColClean), 0);
-    page.OnClickOK();
+    ClickCell(m_dlg.List(), 0, CRelateAlarmDlg::kColChannels, CellPart::kButton);
+    ClickCell(page.List(), 0, CRelateChannelDlg::kColClean, CellPart::kButton);
+    Press(page, IDC_RELCHL_OK);
     ASSERT_EQ(OnlyRule().channels.size(), 1u);
     EXPECT_EQ(OnlyRule().channels[0].id, 3);
 }
@@ -398,7 +568,7 @@ TEST_F(RelateAlarmDlgTest, TheOutputPageListsCdsServersAndReturnsATvWallTargetOn
     AddOn(ItemOf(FL_NODE_DEVICE, "D1"));
     const int id = OnlyRule().id;
     m_sessions = {{"10.0.0.5", 9100, 1, 3}, {"10.0.0.6", 9100, 1, 4}};
-    m_dlg.OnCellButton(MAKEWPARAM(0, CRelateAlarmDlg::kColOutput), 0);
+    ClickCell(m_dlg.List(), 0, CRelateAlarmDlg::kColOutput, CellPart::kButton);
     CAlarmOutConfig& page = m_dlg.OutputPage();
     ASSERT_TRUE(page.IsWindowVisible());
     ASSERT_NE(page.CdsButton(31), nullptr);
@@ -408,17 +578,17 @@ TEST_F(RelateAlarmDlgTest, TheOutputPageListsCdsServersAndReturnsATvWallTargetOn
 
     // Screen 0: no TV-wall target, the rule keeps its TV-wall cell clear.
     page.CdsButton(32)->SetCheck(BST_CHECKED);
-    page.OnOkButton();
+    Press(page, IDC_OUTCFG_OK);
     EXPECT_EQ(OnlyRule().cds, (std::vector<int32_t>{32}));
     EXPECT_TRUE(OnlyRule().tvwall.empty());
     EXPECT_EQ(OnlyRule().nparam2 & kActionTvWall, 0);
 
     // Screen 3 on the second VMS: one target, and the cell is checked.
-    m_dlg.OnCellButton(MAKEWPARAM(0, CRelateAlarmDlg::kColOutput), 0);
+    ClickCell(m_dlg.List(), 0, CRelateAlarmDlg::kColOutput, CellPart::kButton);
     EXPECT_EQ(page.CdsButton(32)->GetCheck(), BST_CHECKED);
     page.VmsCombo().SetCurSel(1);
     page.SetDlgItemText(IDC_OUTCFG_SCREEN, L"3");
-    page.OnOkButton();
+    Press(page, IDC_OUTCFG_OK);
     ASSERT_EQ(OnlyRule().tvwall.size(), 1u);
     EXPECT_EQ(OnlyRule().tvwall[0].devid, ParseIpv4("10.0.0.6"));
     EXPECT_EQ(OnlyRule().tvwall[0].chlindex, 2);
@@ -426,13 +596,13 @@ TEST_F(RelateAlarmDlgTest, TheOutputPageListsCdsServersAndReturnsATvWallTargetOn
     EXPECT_NE(m_dlg.List().FindCheck(0)->checkedMask & (1u << CRelateAlarmDlg::kColTvWall), 0u);
 
     // The next load shows the rule's own target and starts from it alone.
-    m_dlg.OnCellButton(MAKEWPARAM(0, CRelateAlarmDlg::kColOutput), 0);
+    ClickCell(m_dlg.List(), 0, CRelateAlarmDlg::kColOutput, CellPart::kButton);
     EXPECT_EQ(page.VmsCombo().GetCurSel(), 1);
     EXPECT_EQ(page.ScreenNumber(), 3);
     tagAlarmRelate other;
     page.LoadRelation(other, id);
     EXPECT_EQ(page.ScreenNumber(), 0);
-    page.OnOkButton();
+    Press(page, IDC_OUTCFG_OK);
     std::vector<int32_t> cds;
     std::vector<tagRelateTts> tts;
     std::vector<tagRelateSend> send;
@@ -446,7 +616,7 @@ TEST_F(RelateAlarmDlgTest, TheOutputPageListsCdsServersAndReturnsATvWallTargetOn
 TEST_F(RelateAlarmDlgTest, TheOutputPagesButtonsAndTabsEditTheRulesMessageAndVoiceTargets)
 {
     AddOn(ItemOf(FL_NODE_DEVICE, "D1"));
-    m_dlg.OnCellButton(MAKEWPARAM(0, CRelateAlarmDlg::kColOutput), 0);
+    ClickCell(m_dlg.List(), 0, CRelateAlarmDlg::kColOutput, CellPart::kButton);
     CAlarmOutConfig& page = m_dlg.OutputPage();
     ASSERT_TRUE(page.IsWindowVisible());
     const auto click = [&page](int id) {
@@ -489,7 +659,7 @@ TEST_F(RelateAlarmDlgTest, TheOutputPagesButtonsAndTabsEditTheRulesMessageAndVoi
     EXPECT_EQ(OnlyRule().tts.size(), 1u);
 
     // Cancel drops what was added since.
-    m_dlg.OnCellButton(MAKEWPARAM(0, CRelateAlarmDlg::kColOutput), 0);
+    ClickCell(m_dlg.List(), 0, CRelateAlarmDlg::kColOutput, CellPart::kButton);
     EXPECT_EQ(messages.GetItemCount(), 3);
     click(IDC_OUTCFG_ADD);
     EXPECT_TRUE(page.m_bModified);
@@ -511,9 +681,17 @@ TEST_F(RelateAlarmDlgTest, UncheckingTvWallEmptiesTheRulesScreens)
     relations[0].tvwall = {{ParseIpv4("10.0.0.5"), 1, 0}};
     m_engine->SetRelationList(relations);
     m_dlg.PrepareToShow();
-    m_dlg.OnCellCheck(MAKEWPARAM(0, CRelateAlarmDlg::kColTvWall), 0);
+    ClickCell(m_dlg.List(), 0, CRelateAlarmDlg::kColTvWall, CellPart::kCheck);
     EXPECT_TRUE(OnlyRule().tvwall.empty());
     EXPECT_TRUE(m_dlg.IsModified());
+    // Checked again: the bit is stored without screens.
+    ClickCell(m_dlg.List(), 0, CRelateAlarmDlg::kColTvWall, CellPart::kCheck);
+    Press(m_dlg, IDC_RELATE_SAVE);
+    AlarmRelateList stored;
+    m_engine->GetRelationList(stored);
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].nparam2 & kActionTvWall, kActionTvWall);
+    EXPECT_TRUE(stored[0].tvwall.empty());
 }
 
 TEST_F(RelateAlarmDlgTest, AnIdmsChannelsTypesComeFromTheIdmsChooser)
@@ -530,7 +708,7 @@ TEST_F(RelateAlarmDlgTest, AnIdmsChannelsTypesComeFromTheIdmsChooser)
     // "Disconnect" and the second iDms type.
     chooser.List().SetCellCheck(0, 1, TRUE);
     chooser.List().SetCellCheck(2, 1, TRUE);
-    chooser.OnConfirm();
+    Press(chooser, IDC_CFGIDMS_OK);
     std::vector<int> types;
     for (const auto& [id, rule] : m_dlg.Rules()) {
         EXPECT_STREQ(rule.devid, "U1");
@@ -545,7 +723,7 @@ TEST_F(RelateAlarmDlgTest, AnIdmsChannelsTypesComeFromTheIdmsChooser)
     // The second time the chosen types come back chosen: only the new one is added.
     AddOn(channel);
     chooser.List().SetCellCheck(3, 1, TRUE);
-    chooser.OnConfirm();
+    Press(chooser, IDC_CFGIDMS_OK);
     EXPECT_EQ(m_dlg.Rules().size(), 3u);
     EXPECT_EQ(m_dlg.Rules().rbegin()->second.alarmtype, 9);
 }
@@ -556,11 +734,11 @@ TEST_F(RelateAlarmDlgTest, TheOlderChannelPageTakesAtMostFourChannels)
     ASSERT_TRUE(page.GetSafeHwnd());
     EXPECT_FALSE(page.IsWindowVisible());
     page.Tree().SelectItem(page.Tree().FindItemById(FL_NODE_DEVICE, "D1"));
-    page.OnAddChannels();
+    Press(page, IDC_ARELCHL_ADD);
     ASSERT_EQ(page.List().GetItemCount(), 4);
     EXPECT_EQ(page.List().GetItemText(3, 1), CString(L"Gate 4"));
     EXPECT_TRUE(m_ui.MessageBoxes().empty());
-    page.OnAddChannels();
+    Press(page, IDC_ARELCHL_ADD);
     ASSERT_EQ(m_ui.MessageBoxes().size(), 1u);
     EXPECT_EQ(m_ui.MessageBoxes()[0].text, CString(L"RelateChannel can't more than 4"));
     page.ClosePage();
@@ -575,8 +753,13 @@ TEST(AlarmOutDlgTest, AddNumbersRowsAndQuitLeavesTheWindow)
     CAlarmOutDlg dlg;
     ASSERT_TRUE(dlg.Create(CAlarmOutDlg::IDD, nullptr));
     dlg.ShowWindow(SW_SHOW);
+    const auto press = [&dlg](int id) {
+        CWnd* button = dlg.GetDlgItem(id);
+        ASSERT_NE(button, nullptr) << id;
+        dlg.SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), LPARAM(button->GetSafeHwnd()));
+    };
     for (int i = 0; i < 3; ++i)
-        dlg.OnAdd();
+        press(IDC_ALARMOUT_ADD);
     ASSERT_EQ(dlg.List().GetItemCount(), 3);
     for (int row = 0; row < 3; ++row) {
         CString number;
@@ -586,10 +769,13 @@ TEST(AlarmOutDlgTest, AddNumbersRowsAndQuitLeavesTheWindow)
         ASSERT_TRUE(dlg.List().GetRowControlValues(row, values));
         EXPECT_EQ(values.value[3], 0);
     }
-    dlg.OnQuit();
+    press(IDC_ALARMOUT_QUIT);
+    kavo::test::PumpEvents();
     dlg.SendMessage(WM_CLOSE);
-    dlg.SendMessage(WM_COMMAND, IDC_ALARMOUT_DELETE);
-    dlg.SendMessage(WM_COMMAND, IDC_ALARMOUT_SAVE);
+    press(IDC_ALARMOUT_DELETE);
+    press(IDC_ALARMOUT_SAVE);
+    kavo::test::PressKey(dlg.List().GetSafeHwnd(), VK_ESCAPE);
+    kavo::test::PressKey(dlg.List().GetSafeHwnd(), VK_RETURN);
     EXPECT_TRUE(dlg.IsWindowVisible());
     EXPECT_EQ(dlg.List().GetItemCount(), 3);
 }

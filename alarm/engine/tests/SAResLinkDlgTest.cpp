@@ -195,8 +195,12 @@ TEST_F(SAResLinkDlgTest, TwoEntriesOfOneWindowShowTheLaterAndOpenTheEarlier)
     m_dialog.Load(1000, 2000, {Link(2, "D1", 0, "Gate"), Link(2, "D2", 0, "Lobby")});
     m_dialog.FillList();
     EXPECT_EQ(m_dialog.RowText(1, 2), CString(L"Lobby"));
-    m_dialog.SwitchTo(3, 1);
+    m_dialog.SendMessage(WM_PLIST_LABELBUTTON, MAKEWPARAM(1, 3), 0);
     EXPECT_EQ(m_playback.calls, (std::vector<std::string>{"11/0/1000/2000"}));
+    // Exit closes the dialog.
+    m_dialog.ShowWindow(SW_SHOW);
+    m_dialog.SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    EXPECT_FALSE(m_dialog.IsWindowVisible());
 }
 
 TEST_F(SAResLinkDlgTest, GoToAllPlaybackHandsEveryEntryWithTheAlarmTime)

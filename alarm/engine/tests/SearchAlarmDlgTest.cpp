@@ -6,7 +6,10 @@
 #include "organisation/model/TreeNodes.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/ResourceTable.h"
+#include "platform/win/UiHook.h"
 
+#include "alarm/engine/tests/AlarmContextSteps.h"
+#include "core/events/RoutingMessages.h"
 #include "platform/testing/Pump.h"
 #include "testsupport/TestContext.h"
 #include "testsupport/TestFolder.h"
@@ -14,8 +17,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
 #include <fstream>
+#include <mutex>
+#include <thread>
 
 using namespace kavo::test;
 
@@ -115,8 +121,10 @@ protected:
         end.wHour = static_cast<WORD>(toHour);
         m_page.SetSpan(day, begin, end);
         m_page.SelectCombos(kindIndex, stateIndex);
-        m_page.OnSearch();
+        Press(CSearchAlarmDlg::IDC_SA_SEARCH);
     }
+
+    void Press(int id) { m_page.SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); }
 
     CTestFolder m_folder{"SearchAlarmPage"};
     CTestContext m_context;
@@ -201,6 +209,121 @@ TEST_F(SearchAlarmPageTest, LinkOfARecordWithoutLinksDoesNothing)
     ASSERT_TRUE(PumpUntil([this] { return m_page.ResultList().GetItemCount() > 0; }));
     m_page.SendMessage(WM_PLIST_LABELBUTTON, MAKEWPARAM(0, 3), 0);
     EXPECT_FALSE(m_page.LinkDialog().IsWindowVisible());
+}
+
+// A search whose thread waits for the test before it reads anything.
+class CHeldSearch
+{
+public:
+    CAlarmSearchRun::StartFn StartFn()
+    {
+        return [this](std::function<void()> body) {
+            m_thread = std::thread([this, body = std::move(body)] {
+                std::unique_lock lock(m_mutex);
+                m_released.wait(lock, [this] { return m_release; });
+                lock.unlock();
+                body();
+            });
+            return true;
+        };
+    }
+    void Release()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_release = true;
+        }
+        m_released.notify_all();
+    }
+    ~CHeldSearch()
+    {
+        Release();
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_released;
+    bool m_release = false;
+    std::thread m_thread;
+};
+
+TEST_F(SearchAlarmPageTest, StopAndCloseWhileASearchRunsAskAndWait)
+{
+    kavo::CRecordingResponder ui;
+    kavo::CScopedUiResponder scope{ui};
+    CHeldSearch held;
+    m_page.SearchRun().SetStartFn(held.StartFn());
+    SelectDevice();
+    SearchDay(9, 11, 0, 0);
+    ASSERT_TRUE(m_page.SearchRun().Running());
+    EXPECT_EQ(m_page.GetStatusText(), LangText(L"Search is doing..."));
+
+    // Search pressed again asks the thread to stop; it is held, so the page says it still runs.
+    Press(CSearchAlarmDlg::IDC_SA_SEARCH);
+    EXPECT_EQ(m_page.GetStatusText(), LangText(L"Searching is doing!"));
+    // Closing asks; No keeps the window and the search, Yes that cannot end it keeps the window too.
+    ui.QueueMessageBoxAnswer(IDNO);
+    EXPECT_EQ(m_page.CheckCloseWhileSearching(), TRUE);
+    ASSERT_EQ(ui.MessageBoxes().size(), 1u);
+    EXPECT_EQ(ui.MessageBoxes()[0].text, LangText(L"Are you sure to exit while Recode is searching?"));
+    ui.QueueMessageBoxAnswer(IDYES);
+    EXPECT_EQ(m_page.CheckCloseWhileSearching(), TRUE);
+    EXPECT_EQ(m_page.GetStatusText(), LangText(L"Faied to exit Searching Thread!Waiting..."));
+
+    held.Release();
+    ASSERT_TRUE(m_page.SearchRun().WaitFor(10000));
+    PumpEvents();
+    EXPECT_EQ(m_page.ResultList().GetItemCount(), 0) << "a search stopped for closing leaves the list alone";
+    EXPECT_EQ(m_page.CheckCloseWhileSearching(), FALSE);
+    EXPECT_EQ(ui.MessageBoxes().size(), 2u);
+}
+
+TEST(SearchAlarmPageTrees, TheListButtonsSwitchTheTreeOnlyToTheOtherList)
+{
+    auto world = AdminWorld();
+    tagSimDevice dvr;
+    dvr.id = "D1";
+    dvr.name = "Yard DVR";
+    dvr.type = "DVR";
+    dvr.departmentId = 1;
+    dvr.channels = {{0, "Gate", 101, "1"}};
+    dvr.alarmInputs = {{0, "Door"}};
+    world->SetDevice(dvr);
+    tagSimAlarmHost host;
+    host.id = "H1";
+    host.name = "Vault host";
+    host.departmentId = 1;
+    host.zones = {{0, "Zone 1"}};
+    world->SetAlarmHost(host);
+    CTestContext context = CTestContextBuilder().World(world).Directory().Build();
+    LogInAsAdmin(*context);
+    CDialog parent{1, nullptr};
+    ASSERT_TRUE(parent.CreateIndirect(&kHost, nullptr));
+    CSearchAlarmDlg page;
+    ASSERT_TRUE(page.Create(CSearchAlarmDlg::IDD, &parent));
+    const auto press = [&page](int id) { page.SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); };
+    const auto lists = [&page](int kind, const char* id) { return page.Tree().FindItemById(kind, id) != nullptr; };
+    page.SendMessage(WM_KAVO_ORG_RELOADED, 0, 0);
+    ASSERT_TRUE(lists(FL_NODE_DEVICE, "D1"));
+    EXPECT_TRUE(page.Skin().m_btnDeviceList.m_bChecked);
+
+    // The list shown already: nothing refilled (a marker item stays).
+    page.Tree().InsertItem(L"marker");
+    const UINT withMarker = page.Tree().GetCount();
+    press(CSearchAlarmDlg::IDC_SA_DEVICE_LIST);
+    EXPECT_EQ(page.Tree().GetCount(), withMarker);
+    press(CSearchAlarmDlg::IDC_SA_HOST_LIST);
+    EXPECT_TRUE(lists(FL_NODE_ALARM_HOST, "H1"));
+    EXPECT_FALSE(lists(FL_NODE_DEVICE, "D1"));
+    EXPECT_TRUE(page.Skin().m_btnHostList.m_bChecked);
+    EXPECT_FALSE(page.Skin().m_btnDeviceList.m_bChecked);
+    press(CSearchAlarmDlg::IDC_SA_DEVICE_LIST);
+    EXPECT_TRUE(lists(FL_NODE_DEVICE, "D1"));
+    EXPECT_FALSE(lists(FL_NODE_ALARM_HOST, "H1"));
+    page.DestroyWindow();
+    parent.DestroyWindow();
 }
 
 } // namespace
