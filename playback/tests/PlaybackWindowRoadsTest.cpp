@@ -1,0 +1,465 @@
+#include "core/context/CommonData.h"
+#include "core/events/EventRouting.h"
+#include "core/events/RoutingMessages.h"
+#include "core/roles/MessageBarRole.h"
+#include "core/roles/PlaybackPageRoles.h"
+#include "organisation/model/OrgDirectoryPart.h"
+#include "organisation/model/OrganizationDirectory.h"
+#include "platform/dorvan/DorvanTest.h"
+#include "platform/dorvan/LogicCodes.h"
+#include "platform/dorvan/LogicMsg.h"
+#include "platform/dorvan/World.h"
+#include "platform/testing/Pump.h"
+#include "platform/testing/ScopedTimeZone.h"
+#include "platform/testing/WinTest.h"
+#include "platform/win/Clock.h"
+#include "platform/win/CodePage.h"
+#include "playback/VideoImplementation.h"
+#include "testsupport/TestContext.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+// The playback window inside its container on a small platform, driven as
+// an operator does: its tree, buttons and posted messages go through its
+// message map, the stand-in answers and the real event routing hands the
+// answers back; what is checked is what the device service was asked and
+// what the window's message bar told.
+
+using namespace kavo::test;
+
+namespace {
+
+constexpr int64_t kHour = 3600;
+constexpr int64_t kDay = 1774742400;              // 2026-03-29 00:00:00 UTC
+constexpr int64_t kFirst = kDay + 8 * kHour;      // 08:00:00 to 08:01:00
+constexpr int64_t kSecond = kDay + 8 * kHour + 300; // 08:05:00 to 08:06:00
+
+// The lines the playback window's bar was given.
+class CRecordingBar : public IMessageBarRole
+{
+public:
+    explicit CRecordingBar(std::vector<std::string>* lines) : m_lines(lines) {}
+    void Start(CWnd* owner) override
+    {
+        m_open = true;
+        m_playback = dynamic_cast<CPlaybackDlg*>(owner) != nullptr;
+    }
+    bool IsOpen() const override { return m_open; }
+    void Reposition() override {}
+    void AddMessage(COLORREF, const CString& text) override
+    {
+        if (m_playback)
+            m_lines->push_back(kavo::ToNarrow(text.GetString(), CP_UTF8));
+    }
+    void Close() override { m_open = false; }
+
+private:
+    std::vector<std::string>* m_lines;
+    bool m_open = false;
+    bool m_playback = false;
+};
+
+// The settings and login the window reads for its file names.
+class CSaveSettings : public IPlaybackSaveApp
+{
+public:
+    CString record, picture;
+    CString GetRecordPath() const override { return record; }
+    CString GetPicturePath() const override { return picture; }
+    CString GetRecordMinutes() const override { return L"30"; }
+    CString GetLoginUser() const override { return L"op1"; }
+    int GetGoToPlaybackBefore() const override { return 0; }
+};
+
+class PlaybackWindowRoads : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        kavo::CClock::SetNowMs((kDay + 12 * kHour) * 1000);
+        m_folder = std::filesystem::temp_directory_path() / ("kavo-pbroads-" + std::to_string(getpid()));
+        std::filesystem::remove_all(m_folder);
+        std::filesystem::create_directories(m_folder);
+
+        auto world = std::make_shared<CSimWorld>();
+        world->SetUser({"admin", "admin", true, false, {}});
+        world->SetDepartment({1, 0, "HQ"});
+        tagSimDevice dvr;
+        dvr.id = "D1";
+        dvr.name = "Gate DVR";
+        dvr.type = "DVR";
+        dvr.manufacturer = "dahua";
+        dvr.departmentId = 1;
+        dvr.channels = {{0, "Gate 1", 11, "1"}, {1, "Gate 2", 12, "1"}};
+        world->SetDevice(dvr);
+        for (int64_t start : {kFirst, kSecond}) {
+            tagSimRecording r;
+            r.deviceId = "D1";
+            r.channel = 0;
+            r.kind = 6;
+            r.source = 2;
+            r.start = start;
+            r.end = start + 60;
+            world->AddRecording(r);
+        }
+        m_context = CTestContextBuilder()
+                        .World(world)
+                        .Directory()
+                        .Routing([](CCommonData& context) -> std::unique_ptr<IEventRouter> {
+                            tagRouterParts router;
+                            router.reloadOrganisation = [&context] {
+                                COrganizationDirectory* directory = GetOrgDirectory(&context);
+                                return directory ? directory->Reload() : -1;
+                            };
+                            return std::make_unique<CEventRouting>(context, std::move(router));
+                        })
+                        .Parts([this](tagContextParts& parts) {
+                            parts.peerWindows.RegisterMessageBar(
+                                [this] { return std::make_unique<CRecordingBar>(&m_lines); });
+                        })
+                        .Build();
+        ASSERT_NE(m_context->m_dorvan, nullptr);
+        m_context->CreateMsgWnd(nullptr);
+        tagLogicMsg login = MakeLogicMsg(DORVAN_LOGIN);
+        login.SetDeviceId("127.0.0.1");
+        login.SetText(tagLogicMsg::kTextOffset, 6, "admin");
+        login.SetText(tagLogicMsg::kTextOffset + 6, 6, "admin");
+        m_context->SendLogicCommand(&login);
+        Run();
+        GetOrgDirectory(m_context.get())->Reload();
+
+        ASSERT_TRUE(m_container.Create(CVideoImplementation::IDD, nullptr));
+        BYTE rights[28] = {};
+        m_container.ShowDefaultPage(true, rights);
+        m_container.ShowWindow(SW_SHOW);
+        m_settings.record = CString(kavo::ToWide((m_folder / "rec").string()).c_str());
+        m_settings.picture = CString(kavo::ToWide((m_folder / "pic").string()).c_str());
+        Dlg().m_pSaveApp = &m_settings;
+        Dlg().m_MonthGrid.SetDate(29, 3, 2026);
+        Run();
+        m_lines.clear();
+        DorvanClearPostedRequests(m_context->m_dorvan);
+    }
+
+    void TearDown() override
+    {
+        m_container.DestroyWindow();
+        m_context.reset();
+        std::filesystem::remove_all(m_folder);
+    }
+
+    CPlaybackDlg& Dlg() { return m_container.m_PlaybackDlg; }
+
+    // The stand-in answers what was asked and its answers are dispatched.
+    void Run()
+    {
+        for (int i = 0; i < 4; ++i) {
+            DorvanRunPending(m_context->m_dorvan);
+            m_context->m_msgWnd.DrainQueue();
+            PumpEvents();
+        }
+    }
+
+    void Advance(ULONGLONG ms)
+    {
+        kavo::CClock::Advance(ms);
+        Run();
+    }
+
+    std::vector<tagLogicMsg> Requests(int32_t code)
+    {
+        std::vector<tagLogicMsg> found;
+        for (const tagLogicMsg& r : DorvanPostedRequests(m_context->m_dorvan))
+            if (r.code == code)
+                found.push_back(r);
+        return found;
+    }
+
+    int Told(const std::string& text) const
+    {
+        int n = 0;
+        for (const std::string& line : m_lines)
+            n += line == text;
+        return n;
+    }
+
+    HTREEITEM ChannelItem(const char* deviceId, int channel)
+    {
+        return Dlg().m_Tree.FindDeviceSubItem(channel, GetOrgDirectory(m_context.get())->FindDevice(deviceId),
+                                              FL_NODE_CHANNEL);
+    }
+
+    HWND PaneWindow(int pane)
+    {
+        return HWND::FromValue(static_cast<uint32_t>(Dlg().m_VideoCtrl.GetWndHandle(pane)));
+    }
+
+    // A pane's rectangle in the video control's client coordinates.
+    CRect PaneRect(int pane)
+    {
+        CRect rect;
+        ::GetWindowRect(HWND::FromValue(static_cast<uint32_t>(Dlg().m_VideoCtrl.GetWndHandle(pane))), &rect);
+        Dlg().m_VideoCtrl.ScreenToClient(&rect);
+        return rect;
+    }
+
+    void ClickButton(int id) { Click(Dlg().GetDlgItem(id)->GetSafeHwnd()); }
+
+    // The first channel's day searched through the tree and its first row
+    // played with a double click.
+    void PlayFirstRecording()
+    {
+        Dlg().m_Tree.SelectItem(ChannelItem("D1", 0));
+        Run();
+        ASSERT_EQ(Dlg().m_RecordList.GetItemCount(), 2);
+        ClickButton(CPlaybackDlg::IDC_PB_LIST_TAB);
+        CRect row;
+        ASSERT_TRUE(Dlg().m_RecordList.GetItemRect(0, &row, LVIR_BOUNDS));
+        Click(Dlg().m_RecordList.GetSafeHwnd(), row.CenterPoint());
+        DoubleClick(Dlg().m_RecordList.GetSafeHwnd(), row.CenterPoint());
+        Run();
+        ASSERT_EQ(Dlg().m_panes[0].state, PANE_PLAYING);
+        DorvanClearPostedRequests(m_context->m_dorvan);
+        m_lines.clear();
+    }
+
+    CTestContext m_context;
+    CVideoImplementation m_container;
+    CSaveSettings m_settings;
+    std::filesystem::path m_folder;
+    std::vector<std::string> m_lines;
+    kavo::CFrozenClock m_clock;
+    ScopedTimeZone m_zone{"UTC"};
+};
+
+// Every way the window starts a search, and what the bar tells at its end.
+enum class Start { SelectChannel, SelectEmptyChannel, CommitDay, DoubleClickChannel, SelectDepartment };
+
+struct SearchCase
+{
+    const char* name;
+    Start start;
+    size_t searches;
+    const char* told;
+    int rows;
+};
+
+class PlaybackSearchRoads : public PlaybackWindowRoads, public testing::WithParamInterface<SearchCase>
+{
+protected:
+    // The item chosen earlier (its own search answered and forgotten).
+    void PlaceCaret(HTREEITEM item)
+    {
+        CTreeCtrl& tree = Dlg().m_Tree;
+        tree.EnsureVisible(item);
+        tree.SelectItem(item);
+        Run();
+        DorvanClearPostedRequests(m_context->m_dorvan);
+        m_lines.clear();
+    }
+
+    void StartSearch(Start start)
+    {
+        CTreeCtrl& tree = Dlg().m_Tree;
+        switch (start) {
+        case Start::SelectChannel:
+            tree.SelectItem(ChannelItem("D1", 0));
+            break;
+        case Start::SelectEmptyChannel:
+            tree.SelectItem(ChannelItem("D1", 1));
+            break;
+        case Start::CommitDay:
+            PlaceCaret(ChannelItem("D1", 0));
+            Dlg().SendMessage(WM_KAVO_MONTHGRID_COMMIT, 0, 0);
+            break;
+        case Start::DoubleClickChannel: {
+            const HTREEITEM item = ChannelItem("D1", 0);
+            PlaceCaret(item);
+            CRect rect;
+            ASSERT_TRUE(tree.GetItemRect(item, &rect, TRUE));
+            DoubleClick(tree.GetSafeHwnd(), rect.CenterPoint());
+            break;
+        }
+        case Start::SelectDepartment:
+            tree.SelectItem(tree.GetRootItem());
+            break;
+        }
+    }
+};
+
+TEST_P(PlaybackSearchRoads, SearchOrRefuse)
+{
+    const SearchCase& c = GetParam();
+    StartSearch(c.start);
+    const auto searches = Requests(DORVAN_RECORD_SEARCH);
+    ASSERT_EQ(searches.size(), c.searches);
+    Run();
+    EXPECT_EQ(Told(c.told), 1) << c.told;
+    EXPECT_EQ(Dlg().m_RecordList.GetItemCount(), c.rows);
+    EXPECT_EQ(Dlg().m_nQueryIdle, 1);
+    if (c.searches == 0)
+        return;
+    EXPECT_EQ(searches[0].GetDeviceId(), "D1");
+    EXPECT_EQ(searches[0].GetInt(RecordSearchField::kBegin), kDay + 30);
+    EXPECT_EQ(searches[0].GetInt(RecordSearchField::kEnd), kDay + 24 * kHour - 1);
+    const auto logs = Requests(DORVAN_LOG_RECORD_QUERY);
+    ASSERT_EQ(logs.size(), 1u) << "one log line at the end of the search";
+    EXPECT_EQ(logs[0].GetInt(16), c.rows);
+}
+
+const SearchCase kSearchCases[] = {
+    {"ChannelSelectedInTheTree", Start::SelectChannel, 1, "Finish querying playback video", 2},
+    {"ChannelWithoutRecordings", Start::SelectEmptyChannel, 1, "No playback video", 0},
+    {"DayCommittedOnTheMonthGrid", Start::CommitDay, 1, "Finish querying playback video", 2},
+    {"DoubleClickOnAChannel", Start::DoubleClickChannel, 1, "Finish querying playback video", 2},
+    {"DepartmentIsRefused", Start::SelectDepartment, 0, "Please select which channel to query", 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Starts, PlaybackSearchRoads, testing::ValuesIn(kSearchCases),
+                         [](const testing::TestParamInfo<SearchCase>& info) { return info.param.name; });
+
+// A device recording played to its end goes on with the day's next one.
+TEST_F(PlaybackWindowRoads, TheEndOfARecordingPlaysTheNextFromItsBegin)
+{
+    PlayFirstRecording();
+    const int second = Dlg().m_panes[0].entries[1].key;
+    Advance(61 * 1000);
+    const auto plays = Requests(DORVAN_START_PLAYBACK);
+    ASSERT_EQ(plays.size(), 1u);
+    EXPECT_EQ(plays[0].GetInt16(PlayRequestField::kKey), second);
+    EXPECT_EQ(plays[0].GetInt64(PlayRequestField::kStartTime), 0);
+    EXPECT_EQ(Told("Play next playback video"), 1);
+    EXPECT_EQ(Dlg().m_panes[0].currentKey, second);
+}
+
+// The position slider: refused while a search runs; onto the other
+// recording it stops the pane and plays that one from the time.
+TEST_F(PlaybackWindowRoads, TheSliderWaitsForTheSearchThenSwitchesRecordings)
+{
+    PlayFirstRecording();
+    Dlg().m_Tree.SelectItem(ChannelItem("D1", 1));
+    ASSERT_EQ(Dlg().m_nQueryIdle, 0);
+    Dlg().SendMessage(WM_SKINSLIDER_POS, 0, 50);
+    EXPECT_EQ(Told("Querying playback video don't finish,please wait"), 1);
+    EXPECT_TRUE(Requests(DORVAN_SEEK_PLAYBACK).empty());
+    Run();
+
+    // Pane 0, clicked current again, still plays its first recording.
+    ASSERT_EQ(Dlg().m_nCurPane, 1);
+    Click(PaneWindow(0));
+    ASSERT_EQ(Dlg().m_nCurPane, 0);
+    Dlg().SendMessage(WM_SKINSLIDER_POS, 0, 50);
+    const auto seeks = Requests(DORVAN_SEEK_PLAYBACK);
+    ASSERT_EQ(seeks.size(), 1u);
+    EXPECT_EQ(static_cast<uint32_t>(seeks[0].GetInt(PaneRequestField::kSeekTime)), kFirst + 30);
+}
+
+// Record: the first press saves the played stream into a named file and
+// logs it, the second stops and logs the stop.
+TEST_F(PlaybackWindowRoads, RecordStartsAndStopsSavingWithTheirLogLines)
+{
+    PlayFirstRecording();
+    ClickButton(CPlaybackDlg::IDC_PB_RECORD);
+    const auto starts = Requests(DORVAN_START_SAVE_STREAM);
+    ASSERT_EQ(starts.size(), 1u);
+    const std::string file = (m_folder / "rec/op1/20260329/HQ(1)_Gate DVR(D1)_Gate 1(0)_120000.dav").string();
+    EXPECT_EQ(starts[0].GetText(SaveStreamField::kPath, SaveStreamField::kPathWidth), file);
+    EXPECT_EQ(starts[0].GetInt64(SaveStreamField::kMinutes), 30);
+    EXPECT_EQ(static_cast<PaneHandle>(starts[0].GetInt(SaveStreamField::kPane)), Dlg().m_VideoCtrl.GetWndHandle(0));
+    ASSERT_EQ(Requests(DORVAN_LOG_START_RECORD).size(), 1u);
+    EXPECT_EQ(Dlg().m_panes[0].saving, 1);
+
+    ClickButton(CPlaybackDlg::IDC_PB_RECORD);
+    EXPECT_EQ(Requests(DORVAN_STOP_SAVE_STREAM).size(), 1u);
+    ASSERT_EQ(Requests(DORVAN_LOG_STOP_RECORD).size(), 1u);
+    EXPECT_EQ(Dlg().m_panes[0].saving, 0);
+}
+
+// CapturePic writes the pane's picture under the user's day folder, logs
+// it and tells it on the bar with its path.
+TEST_F(PlaybackWindowRoads, SnapshotIsWrittenLoggedAndTold)
+{
+    PlayFirstRecording();
+    ClickButton(CPlaybackDlg::IDC_PB_SNAPSHOT);
+    const std::string file = (m_folder / "pic/op1/20260329/HQ(1)_Gate DVR(D1)_Gate 1(0)_120000.bmp").string();
+    const auto logs = Requests(DORVAN_LOG_CATCH_PICTURE);
+    ASSERT_EQ(logs.size(), 1u);
+    EXPECT_EQ(logs[0].GetInt(PlaybackRecordLogField::kFailed), 0);
+    EXPECT_EQ(logs[0].GetInt(PlaybackRecordLogField::kFlag), 2);
+    EXPECT_EQ(logs[0].GetDeviceId(), "D1");
+    EXPECT_TRUE(std::filesystem::exists(file));
+    EXPECT_EQ(Told("Success to Snap shot!" + file), 1);
+}
+
+// Going to playback from another window: the window found in the window
+// table selects the channel, searches the two minutes before the time and
+// plays from their begin once the search has ended.
+TEST_F(PlaybackWindowRoads, GoToPlaybackSearchesTheTwoMinutesBeforeAndPlaysFromThere)
+{
+    auto* playback = dynamic_cast<CPlaybackDlg*>(m_context->GetWindow(SLOT_PLAYBACK));
+    ASSERT_EQ(playback, &Dlg());
+    const int64_t alarm = kSecond + 30;
+    playback->LocateAndQuery("11", 0, alarm);
+    EXPECT_EQ(Dlg().m_Tree.GetSelectedItem(), ChannelItem("D1", 0));
+    const auto searches = Requests(DORVAN_RECORD_SEARCH);
+    ASSERT_FALSE(searches.empty());
+    EXPECT_EQ(searches.back().GetInt(RecordSearchField::kBegin), alarm - 120);
+    EXPECT_EQ(searches.back().GetInt(RecordSearchField::kEnd), alarm);
+    Run();
+    const auto plays = Requests(DORVAN_START_PLAYBACK);
+    ASSERT_EQ(plays.size(), 1u);
+    RecordFileInfo info{};
+    ASSERT_TRUE(plays[0].GetBytes(PlayRequestField::kInfo, &info, sizeof(info)));
+    EXPECT_EQ(static_cast<int64_t>(info.beginTime), kSecond);
+}
+
+// Magnifier mode: a rectangle dragged on a playing pane opens the magnifier
+// over it; turning the mode off closes the region again.
+TEST_F(PlaybackWindowRoads, AMagnifierRectangleOnAPlayingPaneZoomsItsRegion)
+{
+    PlayFirstRecording();
+    ClickButton(CPlaybackDlg::IDC_PB_MAGNIFIER);
+    EXPECT_EQ(Dlg().m_nMagnifier, 1);
+    // Drawn from bottom-right to top-left, on the pane itself; the zoom-on
+    // follows the magnifier's short wait.
+    CManualTimers timers;
+    Drag(PaneWindow(0), CPoint(150, 110), CPoint(50, 50));
+    timers.Advance(10);
+    std::vector<tagLogicMsg> zooms = Requests(DORVAN_PLAYBACK_ZOOM);
+    ASSERT_FALSE(zooms.empty());
+    EXPECT_EQ(zooms.back().GetInt(PlaybackZoomField::kOn), 1);
+    EXPECT_EQ(static_cast<PaneHandle>(zooms.back().GetInt(PlaybackZoomField::kSource)),
+              Dlg().m_VideoCtrl.GetWndHandle(0));
+    EXPECT_TRUE(Dlg().m_PlaybackRoom.IsWindowVisible());
+    CRect room;
+    Dlg().m_PlaybackRoom.GetWindowRect(&room);
+    EXPECT_EQ(room.Width(), 200);
+    EXPECT_EQ(room.Height(), 120);
+
+    DorvanClearPostedRequests(m_context->m_dorvan);
+    ClickButton(CPlaybackDlg::IDC_PB_MAGNIFIER);
+    EXPECT_EQ(Dlg().m_nMagnifier, 0);
+    zooms = Requests(DORVAN_PLAYBACK_ZOOM);
+    ASSERT_FALSE(zooms.empty());
+    EXPECT_EQ(zooms.back().GetInt(PlaybackZoomField::kOn), 0);
+}
+
+// Slice: the current pane's channel is handed to the slice analysis, which
+// stands in for the playback window.
+TEST_F(PlaybackWindowRoads, SliceHandsTheChannelToTheSliceAnalysis)
+{
+    PlayFirstRecording();
+    ClickButton(CPlaybackDlg::IDC_PB_SLICE);
+    Run();
+    EXPECT_EQ(Dlg().m_nSliceOpen, 1);
+    EXPECT_FALSE(Dlg().IsWindowVisible());
+    EXPECT_TRUE(m_container.m_SliceDlg.IsWindowVisible());
+    EXPECT_EQ(Requests(DORVAN_STOP_PLAYBACK).size(), 1u) << "the pane stops first";
+}
+
+} // namespace
