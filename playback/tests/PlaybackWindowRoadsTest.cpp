@@ -3,6 +3,7 @@
 #include "core/events/RoutingMessages.h"
 #include "core/roles/MessageBarRole.h"
 #include "core/roles/PlaybackPageRoles.h"
+#include "core/roles/SoundOwner.h"
 #include "organisation/model/OrgDirectoryPart.h"
 #include "organisation/model/OrganizationDirectory.h"
 #include "platform/dorvan/DorvanTest.h"
@@ -463,3 +464,38 @@ TEST_F(PlaybackWindowRoads, SliceHandsTheChannelToTheSliceAnalysis)
 }
 
 } // namespace
+
+// The volume meter: a click on it while the pane is idle does nothing; on a
+// playing pane it opens the pane's sound at the level clicked, and at its
+// left edge closes it.
+TEST_F(PlaybackWindowRoads, TheVolumeMeterOpensAndClosesThePanesSound)
+{
+    const CRect meter(CPlaybackDlg::kVolumeMeter);
+    const auto clickMeter = [&](int level) {
+        Click(Dlg().GetSafeHwnd(), CPoint(meter.left + level, meter.CenterPoint().y));
+    };
+    clickMeter(20);
+    EXPECT_EQ(Dlg().m_panes[0].volumeLevel, 0);
+
+    PlayFirstRecording();
+    clickMeter(32);
+    EXPECT_EQ(Dlg().m_panes[0].volumeLevel, 32);
+    EXPECT_TRUE(m_context->IsSoundOn("D1", 0, SOUND_OWNER_PLAYBACK));
+    clickMeter(0);
+    EXPECT_EQ(Dlg().m_panes[0].volumeLevel, 0);
+    EXPECT_FALSE(m_context->IsSoundOn("D1", 0, SOUND_OWNER_PLAYBACK));
+}
+
+// Enter in the tree search box finds the next item named so; on the tree
+// itself it does nothing.
+TEST_F(PlaybackWindowRoads, EnterInTheSearchBoxFindsTheNextItem)
+{
+    Dlg().m_TreeSearchCombo.SetWindowText(L"gate 2");
+    Dlg().m_TreeSearchCombo.SetFocus();
+    PressKey(::GetFocus(), VK_RETURN);
+    EXPECT_EQ(Dlg().m_Tree.GetSelectedItem(), ChannelItem("D1", 1));
+    Dlg().m_TreeSearchCombo.SetWindowText(L"gate 1");
+    Dlg().m_Tree.SetFocus();
+    PressKey(Dlg().m_Tree.GetSafeHwnd(), VK_RETURN);
+    EXPECT_EQ(Dlg().m_Tree.GetSelectedItem(), ChannelItem("D1", 1));
+}
