@@ -39,6 +39,7 @@ constexpr int64_t kHour = 3600;
 constexpr int64_t kDay = 1774742400;              // 2026-03-29 00:00:00 UTC
 constexpr int64_t kFirst = kDay + 8 * kHour;      // 08:00:00 to 08:01:00
 constexpr int64_t kSecond = kDay + 8 * kHour + 300; // 08:05:00 to 08:06:00
+constexpr int64_t kCentre = kDay + 10 * kHour;    // 10:00:00, a centre file
 
 // The lines the playback window's bar was given.
 class CRecordingBar : public IMessageBarRole
@@ -108,8 +109,30 @@ protected:
             r.end = start + 60;
             world->AddRecording(r);
         }
+        tagSimDevice ipc;
+        ipc.id = "D2";
+        ipc.name = "Lobby";
+        ipc.type = "IPC";
+        ipc.manufacturer = "hik";
+        ipc.departmentId = 1;
+        ipc.channels = {{0, "Lobby", 21, "2"}};
+        world->SetDevice(ipc);
+        // Two files on the centre, half a minute each, five minutes apart.
+        for (int64_t start : {kCentre, kCentre + 300}) {
+            tagSimRecording r;
+            r.deviceId = "D2";
+            r.channel = 0;
+            r.kind = 6;
+            r.source = 3;
+            r.maker = "hik";
+            r.start = start;
+            r.end = start + 30;
+            world->AddRecording(r);
+        }
+        const std::string centre = (m_folder / "centre").string();
         m_context = CTestContextBuilder()
                         .World(world)
+                        .Settings([centre](tagDorvanSettings& settings) { settings.centreRecordingFolder = centre; })
                         .Directory()
                         .Routing([](CCommonData& context) -> std::unique_ptr<IEventRouter> {
                             tagRouterParts router;
@@ -498,4 +521,42 @@ TEST_F(PlaybackWindowRoads, EnterInTheSearchBoxFindsTheNextItem)
     Dlg().m_Tree.SetFocus();
     PressKey(Dlg().m_Tree.GetSafeHwnd(), VK_RETURN);
     EXPECT_EQ(Dlg().m_Tree.GetSelectedItem(), ChannelItem("D1", 1));
+}
+
+// A centre file plays on the client's player; when the player tells its
+// end, the pane goes on with the file that follows, and the window's timer
+// keeps the time bar on the played time.
+TEST_F(PlaybackWindowRoads, ACentreFilePlaysOnThePlayerAndTheNextFollowsItsEnd)
+{
+    Dlg().m_SourceCombo.SetCurSel(1);
+    Dlg().m_Tree.SelectItem(Dlg().m_Tree.FindItemById(FL_NODE_DEVICE, "D2"));
+    const auto searches = Requests(DORVAN_RECORD_SEARCH);
+    ASSERT_EQ(searches.size(), 1u);
+    EXPECT_EQ(searches[0].GetInt16(RecordSearchField::kSource), 3);
+    EXPECT_EQ(searches[0].GetInt(RecordSearchField::kChannel), 0);
+    Run();
+    ASSERT_EQ(Dlg().m_RecordList.GetItemCount(), 2);
+    const CPlayRecordList& pane = Dlg().m_panes[0];
+    const int second = pane.entries[1].key;
+
+    DorvanClearPostedRequests(m_context->m_dorvan);
+    ClickButton(CPlaybackDlg::IDC_PB_LIST_TAB);
+    CRect row;
+    ASSERT_TRUE(Dlg().m_RecordList.GetItemRect(0, &row, LVIR_BOUNDS));
+    Click(Dlg().m_RecordList.GetSafeHwnd(), row.CenterPoint());
+    DoubleClick(Dlg().m_RecordList.GetSafeHwnd(), row.CenterPoint());
+    EXPECT_TRUE(Requests(DORVAN_START_PLAYBACK).empty()) << "the device service is not asked";
+    ASSERT_EQ(pane.state, PANE_PLAYING);
+    EXPECT_EQ(pane.vendor, 2);
+    EXPECT_EQ(pane.fileOpen, 1);
+
+    kavo::CClock::Advance(15 * 1000);
+    ASSERT_TRUE(PumpUntil([&] { return Dlg().m_TimeBar.m_Model.m_nSecond == 15; }, 10000))
+        << "the window's timer puts the time bar on the played time";
+    EXPECT_EQ(Dlg().m_TimeBar.m_Model.m_nHour, 10);
+
+    kavo::CClock::Advance(16 * 1000);
+    ASSERT_TRUE(PumpUntil([&] { return pane.currentKey == second; }, 10000)) << "the next file follows the end";
+    EXPECT_EQ(pane.state, PANE_PLAYING);
+    EXPECT_EQ(pane.fileOpen, 1);
 }
