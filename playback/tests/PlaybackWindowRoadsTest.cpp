@@ -15,6 +15,7 @@
 #include "platform/testing/WinTest.h"
 #include "platform/win/Clock.h"
 #include "platform/win/CodePage.h"
+#include "playback/HMTimeSectionModel.h"
 #include "playback/VideoImplementation.h"
 #include "testsupport/TestContext.h"
 
@@ -559,4 +560,46 @@ TEST_F(PlaybackWindowRoads, ACentreFilePlaysOnThePlayerAndTheNextFollowsItsEnd)
     ASSERT_TRUE(PumpUntil([&] { return pane.currentKey == second; }, 10000)) << "the next file follows the end";
     EXPECT_EQ(pane.state, PANE_PLAYING);
     EXPECT_EQ(pane.fileOpen, 1);
+}
+
+// The month grid: the month buttons step the shown month, the last cell
+// returns to today, and a double click on a day commits it and searches
+// the selected channel over that day.
+TEST_F(PlaybackWindowRoads, TheMonthGridStepsReturnsToTodayAndSearchesADoubleClickedDay)
+{
+    CYMTimeSectionDlg& grid = Dlg().m_MonthGrid;
+    Click(grid.GetDlgItem(1020)->GetSafeHwnd());
+    EXPECT_EQ(grid.m_Model.m_nShownMonth, 2);
+    Click(grid.GetDlgItem(1021)->GetSafeHwnd());
+    Click(grid.GetDlgItem(1021)->GetSafeHwnd());
+    EXPECT_EQ(grid.m_Model.m_nShownMonth, 4);
+    Click(grid.GetSafeHwnd(), CPoint(235, 139));
+    EXPECT_EQ(grid.m_Model.m_nShownMonth, 3);
+    EXPECT_EQ(grid.m_Model.m_nSelectedDay, 29);
+
+    Dlg().m_Tree.SelectItem(ChannelItem("D1", 0));
+    Run();
+    DorvanClearPostedRequests(m_context->m_dorvan);
+    // 1 March 2026 is a Sunday: the 28th stands in the last column of the fourth row.
+    DoubleClick(grid.GetSafeHwnd(), CPoint(42 + 6 * 30 + 13, 24 + 3 * 21 + 9));
+    const auto searches = Requests(DORVAN_RECORD_SEARCH);
+    ASSERT_EQ(searches.size(), 1u);
+    EXPECT_EQ(searches[0].GetInt(RecordSearchField::kBegin), kDay - 24 * kHour + 30);
+    EXPECT_EQ(grid.m_Model.m_nSelectedDay, 28);
+}
+
+// A click on the time bar's hour row plays the selected channel's
+// recording at the time clicked.
+TEST_F(PlaybackWindowRoads, AClickOnTheTimeBarPlaysAtTheTimeClicked)
+{
+    Dlg().m_Tree.SelectItem(ChannelItem("D1", 0));
+    Run();
+    DorvanClearPostedRequests(m_context->m_dorvan);
+    const CPoint at(hmtime::HourScaleX(701, 8.0) + 1, 59);
+    Click(Dlg().m_TimeBar.GetSafeHwnd(), at);
+    Run();
+    const auto plays = Requests(DORVAN_START_PLAYBACK);
+    ASSERT_EQ(plays.size(), 1u);
+    EXPECT_EQ(plays[0].GetInt16(PlayRequestField::kKey), Dlg().m_panes[0].entries[0].key);
+    EXPECT_EQ(Dlg().m_panes[0].state, PANE_PLAYING);
 }
