@@ -366,6 +366,55 @@ protected:
     fs::path day;
 };
 
+// The search button's roads: refused without a tree item or with a span
+// that does not run forwards; otherwise the day folders are read and the
+// total told.
+enum class SearchStart { NoItem, EmptySpan, Department };
+
+struct SearchButtonCase
+{
+    const char* name;
+    SearchStart start;
+    const wchar_t* told;
+    int rows;
+};
+
+class LocalSearchButton : public LocalFileCommandsTest, public testing::WithParamInterface<SearchButtonCase>
+{
+};
+
+TEST_P(LocalSearchButton, RefusesOrTellsTheTotal)
+{
+    const SearchButtonCase& c = GetParam();
+    Put("T(1)_D(X)_C(1)_000500.dat");
+    if (c.start != SearchStart::NoItem)
+        page.Tree().SelectItem(page.Tree().GetRootItem());
+    if (c.start == SearchStart::EmptySpan)
+    {
+        // The end pickers typed to the start's date and time.
+        for (const auto& [from, to] : {std::pair{IDC_LF_START_DATE, IDC_LF_END_DATE},
+                                       std::pair{IDC_LF_START_TIME, IDC_LF_END_TIME}})
+        {
+            SYSTEMTIME value{};
+            CWnd::FromHandle(Control(from))->SendMessage(DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&value));
+            CWnd::FromHandle(Control(to))->SendMessage(DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&value));
+        }
+    }
+    Click(Control(IDC_LF_SEARCH));
+    ASSERT_TRUE(PumpUntil([&] { return !page.Searching(); }));
+    EXPECT_EQ(page.StatusText(), CString(c.told));
+    EXPECT_EQ(page.List().GetItemCount(), c.rows);
+}
+
+const SearchButtonCase kSearchButtonCases[] = {
+    {"WithoutATreeItem", SearchStart::NoItem, L"Please select tree item first!", 0},
+    {"SpanThatDoesNotRunForwards", SearchStart::EmptySpan, L"Start time can't be more than end time!", 0},
+    {"DepartmentReadsTheDayFolder", SearchStart::Department, L"Search is over! Total 1 records!", 1},
+};
+
+INSTANTIATE_TEST_SUITE_P(Starts, LocalSearchButton, testing::ValuesIn(kSearchButtonCases),
+                         [](const testing::TestParamInfo<SearchButtonCase>& info) { return info.param.name; });
+
 TEST_F(LocalFileCommandsTest, DeleteAndTheListMenuRemoveTheRowsFilesAfterAsking)
 {
     for (const char* ext : {".dat", ".src", ".des"})
