@@ -8,6 +8,7 @@
 #include "platform/kavomplayer/KavoMPlayer.h"
 #include "platform/testing/Pump.h"
 #include "platform/testing/WinTest.h"
+#include "platform/win/Clock.h"
 #include "platform/win/UiHook.h"
 #include "playback/PlaybackDlg.h"
 #include "testsupport/TestFolder.h"
@@ -512,6 +513,64 @@ TEST_F(LocalFileCommandsTest, SnapshotOfThePlayedRecordingIsNamedAfterItUnderThe
     EXPECT_EQ(names[0].rfind("N(1)_D(X)_C(1)_", 0), 0u) << names[0];
     EXPECT_EQ(names[0].size(), std::string("N(1)_D(X)_C(1)_").size() + 6 + 4) << names[0];
     EXPECT_EQ(names[0].substr(names[0].size() - 4), ".bmp");
+    Click(Control(IDC_LF_STOP));
+}
+
+// The player's buttons on rows of a real search: Play without a row is
+// refused, Play, Pause, Play and Stop follow the control table, and Play
+// All goes on with the next row when the file ends.
+TEST_F(LocalFileCommandsTest, PlayerButtonsFollowTheControlTableAndPlayAllGoesOnAtTheEnd)
+{
+    kavo::CFrozenClock clock;
+    const fs::path records = folder.Path() / "root1" / "admin" / day.filename();
+    fs::create_directories(records);
+    for (const char* name : {"N(1)_D(X)_C(1)_080000.dav", "N(1)_D(X)_C(1)_090000.dav"})
+    {
+        tagRecordingOrder order;
+        order.deviceName = "Gate";
+        order.channelName = "Door";
+        order.start = 1773129600;
+        order.end = order.start + 5;
+        std::string error;
+        ASSERT_TRUE(WriteRecordingFile(order, (records / name).string(), &error)) << error;
+    }
+    page.Skin().m_KindCombo.SetCurSel(LOCAL_KIND_RECORD);
+    Search();
+    ASSERT_EQ(page.List().GetItemCount(), 2);
+    const HWND list = page.List().GetSafeHwnd();
+
+    Click(Control(IDC_LF_PLAY));
+    EXPECT_EQ(page.StatusText(), L"Select file first!");
+    EXPECT_EQ(page.Player().PlayState(), LOCAL_PLAY_STOPPED) << "the search stopped the player";
+
+    const auto enabled = [&] {
+        std::string states;
+        for (UINT id : {IDC_LF_PLAY, IDC_LF_STOP, IDC_LF_PAUSE, IDC_LF_FAST})
+            states += IsEnabled(Control(id)) ? '1' : '0';
+        return states;
+    };
+    Click(list, RowPoint(0));
+    Click(Control(IDC_LF_PLAY));
+    EXPECT_EQ(page.Player().PlayState(), LOCAL_PLAY_PLAYING);
+    EXPECT_EQ(enabled(), "0111");
+    Click(Control(IDC_LF_PAUSE));
+    EXPECT_EQ(page.Player().PlayState(), LOCAL_PLAY_PAUSED);
+    EXPECT_EQ(enabled(), "1100");
+    Click(Control(IDC_LF_PLAY));
+    EXPECT_EQ(page.Player().PlayState(), LOCAL_PLAY_PLAYING);
+    Click(Control(IDC_LF_STOP));
+    EXPECT_EQ(page.Player().PlayState(), LOCAL_PLAY_STOPPED);
+    EXPECT_EQ(page.StatusText(), L"Stop");
+    EXPECT_EQ(enabled(), "1000");
+
+    Click(list, RowPoint(0));
+    Click(Control(IDC_LF_PLAY_ALL));
+    ASSERT_EQ(page.Player().PlayState(), LOCAL_PLAY_PLAYING);
+    kavo::CClock::Advance(6000);
+    ASSERT_TRUE(PumpUntil([&] { return page.List().GetItemState(1, LVIS_SELECTED) & LVIS_SELECTED; }, 10000))
+        << "the next row follows the end of the first";
+    EXPECT_FALSE(page.List().GetItemState(0, LVIS_SELECTED) & LVIS_SELECTED);
+    EXPECT_EQ(page.Player().PlayState(), LOCAL_PLAY_PLAYING);
     Click(Control(IDC_LF_STOP));
 }
 
