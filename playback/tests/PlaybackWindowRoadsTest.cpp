@@ -16,11 +16,13 @@
 #include "platform/win/Clock.h"
 #include "platform/win/CodePage.h"
 #include "playback/HMTimeSectionModel.h"
+#include "playback/SliceAnalyseIds.h"
 #include "playback/VideoImplementation.h"
 #include "testsupport/TestContext.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
@@ -158,6 +160,9 @@ protected:
         Run();
         GetOrgDirectory(m_context.get())->Reload();
 
+        // The slice page lays its controls out from the skin file beside the program.
+        if (const char* bin = std::getenv("KAVO_BIN_DIR"))
+            CSliceAnalyseDlg::SetProgramFolder(CString(kavo::ToWide(bin).c_str()) + L"/");
         ASSERT_TRUE(m_container.Create(CVideoImplementation::IDD, nullptr));
         BYTE rights[28] = {};
         m_container.ShowDefaultPage(true, rights);
@@ -174,6 +179,7 @@ protected:
     void TearDown() override
     {
         m_container.DestroyWindow();
+        CSliceAnalyseDlg::SetProgramFolder(CString());
         m_context.reset();
         std::filesystem::remove_all(m_folder);
     }
@@ -602,4 +608,54 @@ TEST_F(PlaybackWindowRoads, AClickOnTheTimeBarPlaysAtTheTimeClicked)
     ASSERT_EQ(plays.size(), 1u);
     EXPECT_EQ(plays[0].GetInt16(PlayRequestField::kKey), Dlg().m_panes[0].entries[0].key);
     EXPECT_EQ(Dlg().m_panes[0].state, PANE_PLAYING);
+}
+
+// The slice analysis opened from the playback window: its buttons go
+// through its message map and the stand-in's answers through the routing;
+// Esc, its Exit, hands the channel back to the playback window.
+TEST_F(PlaybackWindowRoads, TheSlicePageAnalysesPlaysPausesStopsAndExits)
+{
+    PlayFirstRecording();
+    ClickButton(CPlaybackDlg::IDC_PB_SLICE);
+    Run();
+    CSliceAnalyseDlg& slice = m_container.m_SliceDlg;
+    ASSERT_TRUE(slice.IsWindowVisible());
+    ASSERT_EQ(slice.m_nQueryDone, 1);
+    const auto button = [&](UINT id) { Click(slice.GetDlgItem(static_cast<int>(id))->GetSafeHwnd()); };
+
+    // From 07:59 to 08:10, every minute: slices are cut where the recordings lie.
+    const CTime eight(kFirst);
+    slice.m_TimePicker.SetTime(&eight);
+    slice.m_Skin.m_before.SetCurSel(0);     // 1 minute
+    slice.m_Skin.m_after.SetCurSel(3);      // 10 minutes
+    slice.m_Skin.m_interval.SetCurSel(0);   // every minute
+    button(IDC_SLICE_START);
+    for (int round = 0; round < 20 && slice.m_nAnalysing; ++round)
+        Run();
+    ASSERT_EQ(slice.m_nAnalysing, 0);
+    ASSERT_GE(slice.m_nSliceCount, 1);
+    EXPECT_FALSE(Requests(DORVAN_SLICE_PREPARE).empty());
+
+    DorvanClearPostedRequests(m_context->m_dorvan);
+    button(IDC_SLICE_PLAY);
+    Run();
+    const auto plays = Requests(DORVAN_START_PLAYBACK);
+    ASSERT_EQ(plays.size(), 1u);
+    EXPECT_EQ(static_cast<HWND>(HWND::FromValue(static_cast<uint32_t>(plays[0].GetInt(PlayRequestField::kPane)))),
+              slice.PlayWindow());
+    EXPECT_EQ(slice.m_Records.state, PANE_PLAYING);
+    button(IDC_SLICE_PAUSE);
+    Run();
+    EXPECT_EQ(slice.m_Records.state, PANE_PAUSED);
+    button(IDC_SLICE_STOP);
+    Run();
+    EXPECT_EQ(slice.m_Records.state, PANE_LOADED);
+    EXPECT_EQ(Requests(DORVAN_STOP_PLAYBACK).size(), 1u);
+
+    // Exit (its button stays hidden) is Esc.
+    PressKey(slice.GetDlgItem(IDC_SLICE_PLAY)->GetSafeHwnd(), VK_ESCAPE);
+    Run();
+    EXPECT_FALSE(slice.IsWindowVisible());
+    EXPECT_TRUE(Dlg().IsWindowVisible());
+    EXPECT_EQ(Dlg().m_nSliceOpen, 0);
 }
