@@ -8,6 +8,7 @@
 #include "platform/kavomplayer/KavoMPlayer.h"
 #include "platform/testing/Pump.h"
 #include "platform/testing/WinTest.h"
+#include "platform/win/Clock.h"
 #include "platform/win/UiHook.h"
 #include "playback/PlaybackDlg.h"
 #include "testsupport/TestFolder.h"
@@ -366,6 +367,55 @@ protected:
     fs::path day;
 };
 
+// The search button's roads: refused without a tree item or with a span
+// that does not run forwards; otherwise the day folders are read and the
+// total told.
+enum class SearchStart { NoItem, EmptySpan, Department };
+
+struct SearchButtonCase
+{
+    const char* name;
+    SearchStart start;
+    const wchar_t* told;
+    int rows;
+};
+
+class LocalSearchButton : public LocalFileCommandsTest, public testing::WithParamInterface<SearchButtonCase>
+{
+};
+
+TEST_P(LocalSearchButton, RefusesOrTellsTheTotal)
+{
+    const SearchButtonCase& c = GetParam();
+    Put("T(1)_D(X)_C(1)_000500.dat");
+    if (c.start != SearchStart::NoItem)
+        page.Tree().SelectItem(page.Tree().GetRootItem());
+    if (c.start == SearchStart::EmptySpan)
+    {
+        // The end pickers typed to the start's date and time.
+        for (const auto& [from, to] : {std::pair{IDC_LF_START_DATE, IDC_LF_END_DATE},
+                                       std::pair{IDC_LF_START_TIME, IDC_LF_END_TIME}})
+        {
+            SYSTEMTIME value{};
+            CWnd::FromHandle(Control(from))->SendMessage(DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&value));
+            CWnd::FromHandle(Control(to))->SendMessage(DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&value));
+        }
+    }
+    Click(Control(IDC_LF_SEARCH));
+    ASSERT_TRUE(PumpUntil([&] { return !page.Searching(); }));
+    EXPECT_EQ(page.StatusText(), CString(c.told));
+    EXPECT_EQ(page.List().GetItemCount(), c.rows);
+}
+
+const SearchButtonCase kSearchButtonCases[] = {
+    {"WithoutATreeItem", SearchStart::NoItem, L"Please select tree item first!", 0},
+    {"SpanThatDoesNotRunForwards", SearchStart::EmptySpan, L"Start time can't be more than end time!", 0},
+    {"DepartmentReadsTheDayFolder", SearchStart::Department, L"Search is over! Total 1 records!", 1},
+};
+
+INSTANTIATE_TEST_SUITE_P(Starts, LocalSearchButton, testing::ValuesIn(kSearchButtonCases),
+                         [](const testing::TestParamInfo<SearchButtonCase>& info) { return info.param.name; });
+
 TEST_F(LocalFileCommandsTest, DeleteAndTheListMenuRemoveTheRowsFilesAfterAsking)
 {
     for (const char* ext : {".dat", ".src", ".des"})
@@ -463,6 +513,64 @@ TEST_F(LocalFileCommandsTest, SnapshotOfThePlayedRecordingIsNamedAfterItUnderThe
     EXPECT_EQ(names[0].rfind("N(1)_D(X)_C(1)_", 0), 0u) << names[0];
     EXPECT_EQ(names[0].size(), std::string("N(1)_D(X)_C(1)_").size() + 6 + 4) << names[0];
     EXPECT_EQ(names[0].substr(names[0].size() - 4), ".bmp");
+    Click(Control(IDC_LF_STOP));
+}
+
+// The player's buttons on rows of a real search: Play without a row is
+// refused, Play, Pause, Play and Stop follow the control table, and Play
+// All goes on with the next row when the file ends.
+TEST_F(LocalFileCommandsTest, PlayerButtonsFollowTheControlTableAndPlayAllGoesOnAtTheEnd)
+{
+    kavo::CFrozenClock clock;
+    const fs::path records = folder.Path() / "root1" / "admin" / day.filename();
+    fs::create_directories(records);
+    for (const char* name : {"N(1)_D(X)_C(1)_080000.dav", "N(1)_D(X)_C(1)_090000.dav"})
+    {
+        tagRecordingOrder order;
+        order.deviceName = "Gate";
+        order.channelName = "Door";
+        order.start = 1773129600;
+        order.end = order.start + 5;
+        std::string error;
+        ASSERT_TRUE(WriteRecordingFile(order, (records / name).string(), &error)) << error;
+    }
+    page.Skin().m_KindCombo.SetCurSel(LOCAL_KIND_RECORD);
+    Search();
+    ASSERT_EQ(page.List().GetItemCount(), 2);
+    const HWND list = page.List().GetSafeHwnd();
+
+    Click(Control(IDC_LF_PLAY));
+    EXPECT_EQ(page.StatusText(), L"Select file first!");
+    EXPECT_EQ(page.Player().PlayState(), LOCAL_PLAY_STOPPED) << "the search stopped the player";
+
+    const auto enabled = [&] {
+        std::string states;
+        for (UINT id : {IDC_LF_PLAY, IDC_LF_STOP, IDC_LF_PAUSE, IDC_LF_FAST})
+            states += IsEnabled(Control(id)) ? '1' : '0';
+        return states;
+    };
+    Click(list, RowPoint(0));
+    Click(Control(IDC_LF_PLAY));
+    EXPECT_EQ(page.Player().PlayState(), LOCAL_PLAY_PLAYING);
+    EXPECT_EQ(enabled(), "0111");
+    Click(Control(IDC_LF_PAUSE));
+    EXPECT_EQ(page.Player().PlayState(), LOCAL_PLAY_PAUSED);
+    EXPECT_EQ(enabled(), "1100");
+    Click(Control(IDC_LF_PLAY));
+    EXPECT_EQ(page.Player().PlayState(), LOCAL_PLAY_PLAYING);
+    Click(Control(IDC_LF_STOP));
+    EXPECT_EQ(page.Player().PlayState(), LOCAL_PLAY_STOPPED);
+    EXPECT_EQ(page.StatusText(), L"Stop");
+    EXPECT_EQ(enabled(), "1000");
+
+    Click(list, RowPoint(0));
+    Click(Control(IDC_LF_PLAY_ALL));
+    ASSERT_EQ(page.Player().PlayState(), LOCAL_PLAY_PLAYING);
+    kavo::CClock::Advance(6000);
+    ASSERT_TRUE(PumpUntil([&] { return page.List().GetItemState(1, LVIS_SELECTED) & LVIS_SELECTED; }, 10000))
+        << "the next row follows the end of the first";
+    EXPECT_FALSE(page.List().GetItemState(0, LVIS_SELECTED) & LVIS_SELECTED);
+    EXPECT_EQ(page.Player().PlayState(), LOCAL_PLAY_PLAYING);
     Click(Control(IDC_LF_STOP));
 }
 

@@ -10,6 +10,7 @@
 #include "platform/tolbex/Tolbex.h"
 #include "platform/tolbex/TolbexTest.h"
 #include "platform/win/Button.h"
+#include "res/resource.h"
 #include "tvwall/SendCDSDlg.h"
 #include "tvwall/VmsLogins.h"
 
@@ -197,6 +198,34 @@ TEST_F(AlarmOutwardTest, AForwardedAlarmReachesTheAvailableCdsAndBothOutputs)
     EXPECT_EQ(sms.size(), 19 + std::string("Alarm(Motion Detect)! Device: Yard DVR, Channel: Gate 1").size());
 }
 
+// The engine's alarm event through the event window links the alarm's row
+// once: its reports and texts go out on the first event only, and the row
+// keeps the CDS ids for its confirmation.
+TEST_F(AlarmOutwardTest, AnEngineAlarmThroughTheEventWindowIsForwardedOnce)
+{
+    Show();
+    MotionRelation();
+    Deliver("D1", 0, 3, 1);
+    ASSERT_FALSE(m_dlg.m_alarms.empty());
+    const int key = m_dlg.m_alarms.rbegin()->first;
+    const std::string time = m_dlg.m_alarms.at(key).timeTextA;
+    DorvanClearPostedRequests(m_context->m_dorvan);
+    for (int round = 0; round < 2; ++round)
+    {
+        tagLogicMsg event = MakeLogicMsg(DORVAN_ENGINE_ALARM);
+        event.arg1 = 3;
+        event.arg2 = ALARM_SOURCE_DEVICE;
+        event.SetInt64(WorkerField::kWide1, 0);
+        event.SetDeviceId("D1");
+        event.SetPathText(time);
+        m_context->m_msgWnd.PushMessage(&event);
+        m_context->m_msgWnd.DrainQueue();
+    }
+    EXPECT_EQ(Receivers(Sent({DORVAN_TUNNEL_ALARM})), (std::vector<int>{71, 73}));
+    EXPECT_EQ(Posted(DORVAN_ALARM_TEXT).size(), 2u);
+    EXPECT_EQ(m_dlg.m_alarms.at(key).forwards, (std::vector<int>{71, 72, 73}));
+}
+
 TEST_F(AlarmOutwardTest, WithTheOutputSwitchOffOrNoRelationNothingIsSent)
 {
     MotionRelation();
@@ -307,6 +336,54 @@ TEST_F(AlarmOutwardTest, AManualSendReportsEverySelectedAlarmToTheCheckedCds)
         << "72 is checked but not available";
     for (const auto& [key, alarm] : m_dlg.m_alarms)
         EXPECT_EQ(alarm.forwards, (std::vector<int>{71, 72})) << alarm.deviceId << " " << alarm.channel;
+}
+
+// The confirmations and the manual send as the operator gives them: rows
+// picked in the list, AlarmOK and AllAlarmOK pressed, and the send-to-CDS
+// dialog's boxes ticked and its Send pressed.
+TEST_F(AlarmOutwardTest, TheConfirmButtonsAndTheSendDialogReachTheCdsThroughTheirControls)
+{
+    MotionRelation();
+    Show();
+    Deliver("D1", 0, 3, 1);
+    Deliver("D1", 1, 3, 1);
+    ASSERT_EQ(m_dlg.m_alarmList.GetItemCount(), 2);
+    for (auto& [key, row] : m_dlg.m_alarms)
+        row.forwards = {71, 72, 73};
+
+    // The manual send of both rows to the one available box ticked.
+    m_dlg.m_sendCds = std::make_unique<CSendCDSDlg>([this] { m_dlg.SendToCds(); });
+    ASSERT_TRUE(m_dlg.m_sendCds->Create(CSendCDSDlg::IDD, &m_dlg));
+    m_dlg.m_sendCds->BuildCdsList();
+    kavo::test::Click(m_dlg.m_sendCds->GetCheckBoxes().at(73)->GetSafeHwnd());
+    for (int item = 0; item < 2; ++item)
+        m_dlg.m_alarmList.SetItemState(item, LVIS_SELECTED, LVIS_SELECTED);
+    DorvanClearPostedRequests(m_context->m_dorvan);
+    kavo::test::Click(m_dlg.m_sendCds->GetDlgItem(IDC_SEND_CDS_SEND)->GetSafeHwnd());
+    EXPECT_EQ(Receivers(Sent({DORVAN_TUNNEL_ALARM})), (std::vector<int>{73, 73}));
+    for (const auto& [key, row] : m_dlg.m_alarms)
+        EXPECT_EQ(row.forwards, std::vector<int>{73});
+
+    // AlarmOK on the first row verifies to its one CDS.
+    for (int item = 0; item < 2; ++item)
+        m_dlg.m_alarmList.SetItemState(item, 0, LVIS_SELECTED);
+    CRect row;
+    m_dlg.m_alarmList.GetItemRect(0, &row, LVIR_BOUNDS);
+    kavo::test::Click(m_dlg.m_alarmList.GetSafeHwnd(), row.CenterPoint());
+    DorvanClearPostedRequests(m_context->m_dorvan);
+    kavo::test::Click(m_dlg.ButtonOfId(CAlarmDlg::kConfirmCommand)->GetSafeHwnd());
+    EXPECT_EQ(Receivers(Sent({DORVAN_TUNNEL_ALARM_VERIFY})), std::vector<int>{73});
+    ASSERT_EQ(m_dlg.m_alarmList.GetItemCount(), 1);
+
+    // AllAlarmOK outside the linkage view: the rows go without their own
+    // verifications, and one verification by the filter reaches every available CDS.
+    DorvanClearPostedRequests(m_context->m_dorvan);
+    kavo::test::Click(m_dlg.ButtonOfId(CAlarmDlg::kConfirmAllCommand)->GetSafeHwnd());
+    const std::vector<tagSent> all = Sent({DORVAN_TUNNEL_ALARM_VERIFY});
+    EXPECT_EQ(Receivers(all), (std::vector<int>{71, 73}));
+    ASSERT_FALSE(all.empty());
+    EXPECT_NE(all[0].text.find("<DeviceID />"), std::string::npos);
+    EXPECT_EQ(m_dlg.m_alarmList.GetItemCount(), 0);
 }
 
 TEST_F(AlarmOutwardTest, DirectPlaysGoToEachOutputWithConsecutiveSequencesAndStopAgain)

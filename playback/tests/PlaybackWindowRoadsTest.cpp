@@ -1,0 +1,661 @@
+#include "core/context/CommonData.h"
+#include "core/events/EventRouting.h"
+#include "core/events/RoutingMessages.h"
+#include "core/roles/MessageBarRole.h"
+#include "core/roles/PlaybackPageRoles.h"
+#include "core/roles/SoundOwner.h"
+#include "organisation/model/OrgDirectoryPart.h"
+#include "organisation/model/OrganizationDirectory.h"
+#include "platform/dorvan/DorvanTest.h"
+#include "platform/dorvan/LogicCodes.h"
+#include "platform/dorvan/LogicMsg.h"
+#include "platform/dorvan/World.h"
+#include "platform/testing/Pump.h"
+#include "platform/testing/ScopedTimeZone.h"
+#include "platform/testing/WinTest.h"
+#include "platform/win/Clock.h"
+#include "platform/win/CodePage.h"
+#include "playback/HMTimeSectionModel.h"
+#include "playback/SliceAnalyseIds.h"
+#include "playback/VideoImplementation.h"
+#include "testsupport/TestContext.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+// The playback window inside its container on a small platform, driven as
+// an operator does: its tree, buttons and posted messages go through its
+// message map, the stand-in answers and the real event routing hands the
+// answers back; what is checked is what the device service was asked and
+// what the window's message bar told.
+
+using namespace kavo::test;
+
+namespace {
+
+constexpr int64_t kHour = 3600;
+constexpr int64_t kDay = 1774742400;              // 2026-03-29 00:00:00 UTC
+constexpr int64_t kFirst = kDay + 8 * kHour;      // 08:00:00 to 08:01:00
+constexpr int64_t kSecond = kDay + 8 * kHour + 300; // 08:05:00 to 08:06:00
+constexpr int64_t kCentre = kDay + 10 * kHour;    // 10:00:00, a centre file
+
+// The lines the playback window's bar was given.
+class CRecordingBar : public IMessageBarRole
+{
+public:
+    explicit CRecordingBar(std::vector<std::string>* lines) : m_lines(lines) {}
+    void Start(CWnd* owner) override
+    {
+        m_open = true;
+        m_playback = dynamic_cast<CPlaybackDlg*>(owner) != nullptr;
+    }
+    bool IsOpen() const override { return m_open; }
+    void Reposition() override {}
+    void AddMessage(COLORREF, const CString& text) override
+    {
+        if (m_playback)
+            m_lines->push_back(kavo::ToNarrow(text.GetString(), CP_UTF8));
+    }
+    void Close() override { m_open = false; }
+
+private:
+    std::vector<std::string>* m_lines;
+    bool m_open = false;
+    bool m_playback = false;
+};
+
+// The settings and login the window reads for its file names.
+class CSaveSettings : public IPlaybackSaveApp
+{
+public:
+    CString record, picture;
+    CString GetRecordPath() const override { return record; }
+    CString GetPicturePath() const override { return picture; }
+    CString GetRecordMinutes() const override { return L"30"; }
+    CString GetLoginUser() const override { return L"op1"; }
+    int GetGoToPlaybackBefore() const override { return 0; }
+};
+
+class PlaybackWindowRoads : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        kavo::CClock::SetNowMs((kDay + 12 * kHour) * 1000);
+        m_folder = std::filesystem::temp_directory_path() / ("kavo-pbroads-" + std::to_string(getpid()));
+        std::filesystem::remove_all(m_folder);
+        std::filesystem::create_directories(m_folder);
+
+        auto world = std::make_shared<CSimWorld>();
+        world->SetUser({"admin", "admin", true, false, {}});
+        world->SetDepartment({1, 0, "HQ"});
+        tagSimDevice dvr;
+        dvr.id = "D1";
+        dvr.name = "Gate DVR";
+        dvr.type = "DVR";
+        dvr.manufacturer = "dahua";
+        dvr.departmentId = 1;
+        dvr.channels = {{0, "Gate 1", 11, "1"}, {1, "Gate 2", 12, "1"}};
+        world->SetDevice(dvr);
+        for (int64_t start : {kFirst, kSecond}) {
+            tagSimRecording r;
+            r.deviceId = "D1";
+            r.channel = 0;
+            r.kind = 6;
+            r.source = 2;
+            r.start = start;
+            r.end = start + 60;
+            world->AddRecording(r);
+        }
+        tagSimDevice ipc;
+        ipc.id = "D2";
+        ipc.name = "Lobby";
+        ipc.type = "IPC";
+        ipc.manufacturer = "hik";
+        ipc.departmentId = 1;
+        ipc.channels = {{0, "Lobby", 21, "2"}};
+        world->SetDevice(ipc);
+        // Two files on the centre, half a minute each, five minutes apart.
+        for (int64_t start : {kCentre, kCentre + 300}) {
+            tagSimRecording r;
+            r.deviceId = "D2";
+            r.channel = 0;
+            r.kind = 6;
+            r.source = 3;
+            r.maker = "hik";
+            r.start = start;
+            r.end = start + 30;
+            world->AddRecording(r);
+        }
+        const std::string centre = (m_folder / "centre").string();
+        m_context = CTestContextBuilder()
+                        .World(world)
+                        .Settings([centre](tagDorvanSettings& settings) { settings.centreRecordingFolder = centre; })
+                        .Directory()
+                        .Routing([](CCommonData& context) -> std::unique_ptr<IEventRouter> {
+                            tagRouterParts router;
+                            router.reloadOrganisation = [&context] {
+                                COrganizationDirectory* directory = GetOrgDirectory(&context);
+                                return directory ? directory->Reload() : -1;
+                            };
+                            return std::make_unique<CEventRouting>(context, std::move(router));
+                        })
+                        .Parts([this](tagContextParts& parts) {
+                            parts.peerWindows.RegisterMessageBar(
+                                [this] { return std::make_unique<CRecordingBar>(&m_lines); });
+                        })
+                        .Build();
+        ASSERT_NE(m_context->m_dorvan, nullptr);
+        m_context->CreateMsgWnd(nullptr);
+        tagLogicMsg login = MakeLogicMsg(DORVAN_LOGIN);
+        login.SetDeviceId("127.0.0.1");
+        login.SetText(tagLogicMsg::kTextOffset, 6, "admin");
+        login.SetText(tagLogicMsg::kTextOffset + 6, 6, "admin");
+        m_context->SendLogicCommand(&login);
+        Run();
+        GetOrgDirectory(m_context.get())->Reload();
+
+        // The slice page lays its controls out from the skin file beside the program.
+        if (const char* bin = std::getenv("KAVO_BIN_DIR"))
+            CSliceAnalyseDlg::SetProgramFolder(CString(kavo::ToWide(bin).c_str()) + L"/");
+        ASSERT_TRUE(m_container.Create(CVideoImplementation::IDD, nullptr));
+        BYTE rights[28] = {};
+        m_container.ShowDefaultPage(true, rights);
+        m_container.ShowWindow(SW_SHOW);
+        m_settings.record = CString(kavo::ToWide((m_folder / "rec").string()).c_str());
+        m_settings.picture = CString(kavo::ToWide((m_folder / "pic").string()).c_str());
+        Dlg().m_pSaveApp = &m_settings;
+        Dlg().m_MonthGrid.SetDate(29, 3, 2026);
+        Run();
+        m_lines.clear();
+        DorvanClearPostedRequests(m_context->m_dorvan);
+    }
+
+    void TearDown() override
+    {
+        m_container.DestroyWindow();
+        CSliceAnalyseDlg::SetProgramFolder(CString());
+        m_context.reset();
+        std::filesystem::remove_all(m_folder);
+    }
+
+    CPlaybackDlg& Dlg() { return m_container.m_PlaybackDlg; }
+
+    // The stand-in answers what was asked and its answers are dispatched.
+    void Run()
+    {
+        for (int i = 0; i < 4; ++i) {
+            DorvanRunPending(m_context->m_dorvan);
+            m_context->m_msgWnd.DrainQueue();
+            PumpEvents();
+        }
+    }
+
+    void Advance(ULONGLONG ms)
+    {
+        kavo::CClock::Advance(ms);
+        Run();
+    }
+
+    std::vector<tagLogicMsg> Requests(int32_t code)
+    {
+        std::vector<tagLogicMsg> found;
+        for (const tagLogicMsg& r : DorvanPostedRequests(m_context->m_dorvan))
+            if (r.code == code)
+                found.push_back(r);
+        return found;
+    }
+
+    int Told(const std::string& text) const
+    {
+        int n = 0;
+        for (const std::string& line : m_lines)
+            n += line == text;
+        return n;
+    }
+
+    HTREEITEM ChannelItem(const char* deviceId, int channel)
+    {
+        return Dlg().m_Tree.FindDeviceSubItem(channel, GetOrgDirectory(m_context.get())->FindDevice(deviceId),
+                                              FL_NODE_CHANNEL);
+    }
+
+    HWND PaneWindow(int pane)
+    {
+        return HWND::FromValue(static_cast<uint32_t>(Dlg().m_VideoCtrl.GetWndHandle(pane)));
+    }
+
+    // A pane's rectangle in the video control's client coordinates.
+    CRect PaneRect(int pane)
+    {
+        CRect rect;
+        ::GetWindowRect(HWND::FromValue(static_cast<uint32_t>(Dlg().m_VideoCtrl.GetWndHandle(pane))), &rect);
+        Dlg().m_VideoCtrl.ScreenToClient(&rect);
+        return rect;
+    }
+
+    void ClickButton(int id) { Click(Dlg().GetDlgItem(id)->GetSafeHwnd()); }
+
+    // The first channel's day searched through the tree and its first row
+    // played with a double click.
+    void PlayFirstRecording()
+    {
+        Dlg().m_Tree.SelectItem(ChannelItem("D1", 0));
+        Run();
+        ASSERT_EQ(Dlg().m_RecordList.GetItemCount(), 2);
+        ClickButton(CPlaybackDlg::IDC_PB_LIST_TAB);
+        CRect row;
+        ASSERT_TRUE(Dlg().m_RecordList.GetItemRect(0, &row, LVIR_BOUNDS));
+        Click(Dlg().m_RecordList.GetSafeHwnd(), row.CenterPoint());
+        DoubleClick(Dlg().m_RecordList.GetSafeHwnd(), row.CenterPoint());
+        Run();
+        ASSERT_EQ(Dlg().m_panes[0].state, PANE_PLAYING);
+        DorvanClearPostedRequests(m_context->m_dorvan);
+        m_lines.clear();
+    }
+
+    CTestContext m_context;
+    CVideoImplementation m_container;
+    CSaveSettings m_settings;
+    std::filesystem::path m_folder;
+    std::vector<std::string> m_lines;
+    kavo::CFrozenClock m_clock;
+    ScopedTimeZone m_zone{"UTC"};
+};
+
+// Every way the window starts a search, and what the bar tells at its end.
+enum class Start { SelectChannel, SelectEmptyChannel, CommitDay, DoubleClickChannel, SelectDepartment };
+
+struct SearchCase
+{
+    const char* name;
+    Start start;
+    size_t searches;
+    const char* told;
+    int rows;
+};
+
+class PlaybackSearchRoads : public PlaybackWindowRoads, public testing::WithParamInterface<SearchCase>
+{
+protected:
+    // The item chosen earlier (its own search answered and forgotten).
+    void PlaceCaret(HTREEITEM item)
+    {
+        CTreeCtrl& tree = Dlg().m_Tree;
+        tree.EnsureVisible(item);
+        tree.SelectItem(item);
+        Run();
+        DorvanClearPostedRequests(m_context->m_dorvan);
+        m_lines.clear();
+    }
+
+    void StartSearch(Start start)
+    {
+        CTreeCtrl& tree = Dlg().m_Tree;
+        switch (start) {
+        case Start::SelectChannel:
+            tree.SelectItem(ChannelItem("D1", 0));
+            break;
+        case Start::SelectEmptyChannel:
+            tree.SelectItem(ChannelItem("D1", 1));
+            break;
+        case Start::CommitDay:
+            PlaceCaret(ChannelItem("D1", 0));
+            Dlg().SendMessage(WM_KAVO_MONTHGRID_COMMIT, 0, 0);
+            break;
+        case Start::DoubleClickChannel: {
+            const HTREEITEM item = ChannelItem("D1", 0);
+            PlaceCaret(item);
+            CRect rect;
+            ASSERT_TRUE(tree.GetItemRect(item, &rect, TRUE));
+            DoubleClick(tree.GetSafeHwnd(), rect.CenterPoint());
+            break;
+        }
+        case Start::SelectDepartment:
+            tree.SelectItem(tree.GetRootItem());
+            break;
+        }
+    }
+};
+
+TEST_P(PlaybackSearchRoads, SearchOrRefuse)
+{
+    const SearchCase& c = GetParam();
+    StartSearch(c.start);
+    const auto searches = Requests(DORVAN_RECORD_SEARCH);
+    ASSERT_EQ(searches.size(), c.searches);
+    Run();
+    EXPECT_EQ(Told(c.told), 1) << c.told;
+    EXPECT_EQ(Dlg().m_RecordList.GetItemCount(), c.rows);
+    EXPECT_EQ(Dlg().m_nQueryIdle, 1);
+    if (c.searches == 0)
+        return;
+    EXPECT_EQ(searches[0].GetDeviceId(), "D1");
+    EXPECT_EQ(searches[0].GetInt(RecordSearchField::kBegin), kDay + 30);
+    EXPECT_EQ(searches[0].GetInt(RecordSearchField::kEnd), kDay + 24 * kHour - 1);
+    const auto logs = Requests(DORVAN_LOG_RECORD_QUERY);
+    ASSERT_EQ(logs.size(), 1u) << "one log line at the end of the search";
+    EXPECT_EQ(logs[0].GetInt(16), c.rows);
+}
+
+const SearchCase kSearchCases[] = {
+    {"ChannelSelectedInTheTree", Start::SelectChannel, 1, "Finish querying playback video", 2},
+    {"ChannelWithoutRecordings", Start::SelectEmptyChannel, 1, "No playback video", 0},
+    {"DayCommittedOnTheMonthGrid", Start::CommitDay, 1, "Finish querying playback video", 2},
+    {"DoubleClickOnAChannel", Start::DoubleClickChannel, 1, "Finish querying playback video", 2},
+    {"DepartmentIsRefused", Start::SelectDepartment, 0, "Please select which channel to query", 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Starts, PlaybackSearchRoads, testing::ValuesIn(kSearchCases),
+                         [](const testing::TestParamInfo<SearchCase>& info) { return info.param.name; });
+
+// A device recording played to its end goes on with the day's next one.
+TEST_F(PlaybackWindowRoads, TheEndOfARecordingPlaysTheNextFromItsBegin)
+{
+    PlayFirstRecording();
+    const int second = Dlg().m_panes[0].entries[1].key;
+    Advance(61 * 1000);
+    const auto plays = Requests(DORVAN_START_PLAYBACK);
+    ASSERT_EQ(plays.size(), 1u);
+    EXPECT_EQ(plays[0].GetInt16(PlayRequestField::kKey), second);
+    EXPECT_EQ(plays[0].GetInt64(PlayRequestField::kStartTime), 0);
+    EXPECT_EQ(Told("Play next playback video"), 1);
+    EXPECT_EQ(Dlg().m_panes[0].currentKey, second);
+}
+
+// The position slider: refused while a search runs; onto the other
+// recording it stops the pane and plays that one from the time.
+TEST_F(PlaybackWindowRoads, TheSliderWaitsForTheSearchThenSwitchesRecordings)
+{
+    PlayFirstRecording();
+    Dlg().m_Tree.SelectItem(ChannelItem("D1", 1));
+    ASSERT_EQ(Dlg().m_nQueryIdle, 0);
+    Dlg().SendMessage(WM_SKINSLIDER_POS, 0, 50);
+    EXPECT_EQ(Told("Querying playback video don't finish,please wait"), 1);
+    EXPECT_TRUE(Requests(DORVAN_SEEK_PLAYBACK).empty());
+    Run();
+
+    // Pane 0, clicked current again, still plays its first recording.
+    ASSERT_EQ(Dlg().m_nCurPane, 1);
+    Click(PaneWindow(0));
+    ASSERT_EQ(Dlg().m_nCurPane, 0);
+    Dlg().SendMessage(WM_SKINSLIDER_POS, 0, 50);
+    const auto seeks = Requests(DORVAN_SEEK_PLAYBACK);
+    ASSERT_EQ(seeks.size(), 1u);
+    EXPECT_EQ(static_cast<uint32_t>(seeks[0].GetInt(PaneRequestField::kSeekTime)), kFirst + 30);
+}
+
+// Record: the first press saves the played stream into a named file and
+// logs it, the second stops and logs the stop.
+TEST_F(PlaybackWindowRoads, RecordStartsAndStopsSavingWithTheirLogLines)
+{
+    PlayFirstRecording();
+    ClickButton(CPlaybackDlg::IDC_PB_RECORD);
+    const auto starts = Requests(DORVAN_START_SAVE_STREAM);
+    ASSERT_EQ(starts.size(), 1u);
+    const std::string file = (m_folder / "rec/op1/20260329/HQ(1)_Gate DVR(D1)_Gate 1(0)_120000.dav").string();
+    EXPECT_EQ(starts[0].GetText(SaveStreamField::kPath, SaveStreamField::kPathWidth), file);
+    EXPECT_EQ(starts[0].GetInt64(SaveStreamField::kMinutes), 30);
+    EXPECT_EQ(static_cast<PaneHandle>(starts[0].GetInt(SaveStreamField::kPane)), Dlg().m_VideoCtrl.GetWndHandle(0));
+    ASSERT_EQ(Requests(DORVAN_LOG_START_RECORD).size(), 1u);
+    EXPECT_EQ(Dlg().m_panes[0].saving, 1);
+
+    ClickButton(CPlaybackDlg::IDC_PB_RECORD);
+    EXPECT_EQ(Requests(DORVAN_STOP_SAVE_STREAM).size(), 1u);
+    ASSERT_EQ(Requests(DORVAN_LOG_STOP_RECORD).size(), 1u);
+    EXPECT_EQ(Dlg().m_panes[0].saving, 0);
+}
+
+// CapturePic writes the pane's picture under the user's day folder, logs
+// it and tells it on the bar with its path.
+TEST_F(PlaybackWindowRoads, SnapshotIsWrittenLoggedAndTold)
+{
+    PlayFirstRecording();
+    ClickButton(CPlaybackDlg::IDC_PB_SNAPSHOT);
+    const std::string file = (m_folder / "pic/op1/20260329/HQ(1)_Gate DVR(D1)_Gate 1(0)_120000.bmp").string();
+    const auto logs = Requests(DORVAN_LOG_CATCH_PICTURE);
+    ASSERT_EQ(logs.size(), 1u);
+    EXPECT_EQ(logs[0].GetInt(PlaybackRecordLogField::kFailed), 0);
+    EXPECT_EQ(logs[0].GetInt(PlaybackRecordLogField::kFlag), 2);
+    EXPECT_EQ(logs[0].GetDeviceId(), "D1");
+    EXPECT_TRUE(std::filesystem::exists(file));
+    EXPECT_EQ(Told("Success to Snap shot!" + file), 1);
+}
+
+// Going to playback from another window: the window found in the window
+// table selects the channel, searches the two minutes before the time and
+// plays from their begin once the search has ended.
+TEST_F(PlaybackWindowRoads, GoToPlaybackSearchesTheTwoMinutesBeforeAndPlaysFromThere)
+{
+    auto* playback = dynamic_cast<CPlaybackDlg*>(m_context->GetWindow(SLOT_PLAYBACK));
+    ASSERT_EQ(playback, &Dlg());
+    const int64_t alarm = kSecond + 30;
+    playback->LocateAndQuery("11", 0, alarm);
+    EXPECT_EQ(Dlg().m_Tree.GetSelectedItem(), ChannelItem("D1", 0));
+    const auto searches = Requests(DORVAN_RECORD_SEARCH);
+    ASSERT_FALSE(searches.empty());
+    EXPECT_EQ(searches.back().GetInt(RecordSearchField::kBegin), alarm - 120);
+    EXPECT_EQ(searches.back().GetInt(RecordSearchField::kEnd), alarm);
+    Run();
+    const auto plays = Requests(DORVAN_START_PLAYBACK);
+    ASSERT_EQ(plays.size(), 1u);
+    RecordFileInfo info{};
+    ASSERT_TRUE(plays[0].GetBytes(PlayRequestField::kInfo, &info, sizeof(info)));
+    EXPECT_EQ(static_cast<int64_t>(info.beginTime), kSecond);
+}
+
+// Magnifier mode: a rectangle dragged on a playing pane opens the magnifier
+// over it; turning the mode off closes the region again.
+TEST_F(PlaybackWindowRoads, AMagnifierRectangleOnAPlayingPaneZoomsItsRegion)
+{
+    PlayFirstRecording();
+    ClickButton(CPlaybackDlg::IDC_PB_MAGNIFIER);
+    EXPECT_EQ(Dlg().m_nMagnifier, 1);
+    // Drawn from bottom-right to top-left, on the pane itself; the zoom-on
+    // follows the magnifier's short wait.
+    CManualTimers timers;
+    Drag(PaneWindow(0), CPoint(150, 110), CPoint(50, 50));
+    timers.Advance(10);
+    std::vector<tagLogicMsg> zooms = Requests(DORVAN_PLAYBACK_ZOOM);
+    ASSERT_FALSE(zooms.empty());
+    EXPECT_EQ(zooms.back().GetInt(PlaybackZoomField::kOn), 1);
+    EXPECT_EQ(static_cast<PaneHandle>(zooms.back().GetInt(PlaybackZoomField::kSource)),
+              Dlg().m_VideoCtrl.GetWndHandle(0));
+    EXPECT_TRUE(Dlg().m_PlaybackRoom.IsWindowVisible());
+    CRect room;
+    Dlg().m_PlaybackRoom.GetWindowRect(&room);
+    EXPECT_EQ(room.Width(), 200);
+    EXPECT_EQ(room.Height(), 120);
+
+    DorvanClearPostedRequests(m_context->m_dorvan);
+    ClickButton(CPlaybackDlg::IDC_PB_MAGNIFIER);
+    EXPECT_EQ(Dlg().m_nMagnifier, 0);
+    zooms = Requests(DORVAN_PLAYBACK_ZOOM);
+    ASSERT_FALSE(zooms.empty());
+    EXPECT_EQ(zooms.back().GetInt(PlaybackZoomField::kOn), 0);
+}
+
+// Slice: the current pane's channel is handed to the slice analysis, which
+// stands in for the playback window.
+TEST_F(PlaybackWindowRoads, SliceHandsTheChannelToTheSliceAnalysis)
+{
+    PlayFirstRecording();
+    ClickButton(CPlaybackDlg::IDC_PB_SLICE);
+    Run();
+    EXPECT_EQ(Dlg().m_nSliceOpen, 1);
+    EXPECT_FALSE(Dlg().IsWindowVisible());
+    EXPECT_TRUE(m_container.m_SliceDlg.IsWindowVisible());
+    EXPECT_EQ(Requests(DORVAN_STOP_PLAYBACK).size(), 1u) << "the pane stops first";
+}
+
+} // namespace
+
+// The volume meter: a click on it while the pane is idle does nothing; on a
+// playing pane it opens the pane's sound at the level clicked, and at its
+// left edge closes it.
+TEST_F(PlaybackWindowRoads, TheVolumeMeterOpensAndClosesThePanesSound)
+{
+    const CRect meter(CPlaybackDlg::kVolumeMeter);
+    const auto clickMeter = [&](int level) {
+        Click(Dlg().GetSafeHwnd(), CPoint(meter.left + level, meter.CenterPoint().y));
+    };
+    clickMeter(20);
+    EXPECT_EQ(Dlg().m_panes[0].volumeLevel, 0);
+
+    PlayFirstRecording();
+    clickMeter(32);
+    EXPECT_EQ(Dlg().m_panes[0].volumeLevel, 32);
+    EXPECT_TRUE(m_context->IsSoundOn("D1", 0, SOUND_OWNER_PLAYBACK));
+    clickMeter(0);
+    EXPECT_EQ(Dlg().m_panes[0].volumeLevel, 0);
+    EXPECT_FALSE(m_context->IsSoundOn("D1", 0, SOUND_OWNER_PLAYBACK));
+}
+
+// Enter in the tree search box finds the next item named so; on the tree
+// itself it does nothing.
+TEST_F(PlaybackWindowRoads, EnterInTheSearchBoxFindsTheNextItem)
+{
+    Dlg().m_TreeSearchCombo.SetWindowText(L"gate 2");
+    Dlg().m_TreeSearchCombo.SetFocus();
+    PressKey(::GetFocus(), VK_RETURN);
+    EXPECT_EQ(Dlg().m_Tree.GetSelectedItem(), ChannelItem("D1", 1));
+    Dlg().m_TreeSearchCombo.SetWindowText(L"gate 1");
+    Dlg().m_Tree.SetFocus();
+    PressKey(Dlg().m_Tree.GetSafeHwnd(), VK_RETURN);
+    EXPECT_EQ(Dlg().m_Tree.GetSelectedItem(), ChannelItem("D1", 1));
+}
+
+// A centre file plays on the client's player; when the player tells its
+// end, the pane goes on with the file that follows, and the window's timer
+// keeps the time bar on the played time.
+TEST_F(PlaybackWindowRoads, ACentreFilePlaysOnThePlayerAndTheNextFollowsItsEnd)
+{
+    Dlg().m_SourceCombo.SetCurSel(1);
+    Dlg().m_Tree.SelectItem(Dlg().m_Tree.FindItemById(FL_NODE_DEVICE, "D2"));
+    const auto searches = Requests(DORVAN_RECORD_SEARCH);
+    ASSERT_EQ(searches.size(), 1u);
+    EXPECT_EQ(searches[0].GetInt16(RecordSearchField::kSource), 3);
+    EXPECT_EQ(searches[0].GetInt(RecordSearchField::kChannel), 0);
+    Run();
+    ASSERT_EQ(Dlg().m_RecordList.GetItemCount(), 2);
+    const CPlayRecordList& pane = Dlg().m_panes[0];
+    const int second = pane.entries[1].key;
+
+    DorvanClearPostedRequests(m_context->m_dorvan);
+    ClickButton(CPlaybackDlg::IDC_PB_LIST_TAB);
+    CRect row;
+    ASSERT_TRUE(Dlg().m_RecordList.GetItemRect(0, &row, LVIR_BOUNDS));
+    Click(Dlg().m_RecordList.GetSafeHwnd(), row.CenterPoint());
+    DoubleClick(Dlg().m_RecordList.GetSafeHwnd(), row.CenterPoint());
+    EXPECT_TRUE(Requests(DORVAN_START_PLAYBACK).empty()) << "the device service is not asked";
+    ASSERT_EQ(pane.state, PANE_PLAYING);
+    EXPECT_EQ(pane.vendor, 2);
+    EXPECT_EQ(pane.fileOpen, 1);
+
+    kavo::CClock::Advance(15 * 1000);
+    ASSERT_TRUE(PumpUntil([&] { return Dlg().m_TimeBar.m_Model.m_nSecond == 15; }, 10000))
+        << "the window's timer puts the time bar on the played time";
+    EXPECT_EQ(Dlg().m_TimeBar.m_Model.m_nHour, 10);
+
+    kavo::CClock::Advance(16 * 1000);
+    ASSERT_TRUE(PumpUntil([&] { return pane.currentKey == second; }, 10000)) << "the next file follows the end";
+    EXPECT_EQ(pane.state, PANE_PLAYING);
+    EXPECT_EQ(pane.fileOpen, 1);
+}
+
+// The month grid: the month buttons step the shown month, the last cell
+// returns to today, and a double click on a day commits it and searches
+// the selected channel over that day.
+TEST_F(PlaybackWindowRoads, TheMonthGridStepsReturnsToTodayAndSearchesADoubleClickedDay)
+{
+    CYMTimeSectionDlg& grid = Dlg().m_MonthGrid;
+    Click(grid.GetDlgItem(1020)->GetSafeHwnd());
+    EXPECT_EQ(grid.m_Model.m_nShownMonth, 2);
+    Click(grid.GetDlgItem(1021)->GetSafeHwnd());
+    Click(grid.GetDlgItem(1021)->GetSafeHwnd());
+    EXPECT_EQ(grid.m_Model.m_nShownMonth, 4);
+    Click(grid.GetSafeHwnd(), CPoint(235, 139));
+    EXPECT_EQ(grid.m_Model.m_nShownMonth, 3);
+    EXPECT_EQ(grid.m_Model.m_nSelectedDay, 29);
+
+    Dlg().m_Tree.SelectItem(ChannelItem("D1", 0));
+    Run();
+    DorvanClearPostedRequests(m_context->m_dorvan);
+    // 1 March 2026 is a Sunday: the 28th stands in the last column of the fourth row.
+    DoubleClick(grid.GetSafeHwnd(), CPoint(42 + 6 * 30 + 13, 24 + 3 * 21 + 9));
+    const auto searches = Requests(DORVAN_RECORD_SEARCH);
+    ASSERT_EQ(searches.size(), 1u);
+    EXPECT_EQ(searches[0].GetInt(RecordSearchField::kBegin), kDay - 24 * kHour + 30);
+    EXPECT_EQ(grid.m_Model.m_nSelectedDay, 28);
+}
+
+// A click on the time bar's hour row plays the selected channel's
+// recording at the time clicked.
+TEST_F(PlaybackWindowRoads, AClickOnTheTimeBarPlaysAtTheTimeClicked)
+{
+    Dlg().m_Tree.SelectItem(ChannelItem("D1", 0));
+    Run();
+    DorvanClearPostedRequests(m_context->m_dorvan);
+    const CPoint at(hmtime::HourScaleX(701, 8.0) + 1, 59);
+    Click(Dlg().m_TimeBar.GetSafeHwnd(), at);
+    Run();
+    const auto plays = Requests(DORVAN_START_PLAYBACK);
+    ASSERT_EQ(plays.size(), 1u);
+    EXPECT_EQ(plays[0].GetInt16(PlayRequestField::kKey), Dlg().m_panes[0].entries[0].key);
+    EXPECT_EQ(Dlg().m_panes[0].state, PANE_PLAYING);
+}
+
+// The slice analysis opened from the playback window: its buttons go
+// through its message map and the stand-in's answers through the routing;
+// Esc, its Exit, hands the channel back to the playback window.
+TEST_F(PlaybackWindowRoads, TheSlicePageAnalysesPlaysPausesStopsAndExits)
+{
+    PlayFirstRecording();
+    ClickButton(CPlaybackDlg::IDC_PB_SLICE);
+    Run();
+    CSliceAnalyseDlg& slice = m_container.m_SliceDlg;
+    ASSERT_TRUE(slice.IsWindowVisible());
+    ASSERT_EQ(slice.m_nQueryDone, 1);
+    const auto button = [&](UINT id) { Click(slice.GetDlgItem(static_cast<int>(id))->GetSafeHwnd()); };
+
+    // From 07:59 to 08:10, every minute: slices are cut where the recordings lie.
+    const CTime eight(kFirst);
+    slice.m_TimePicker.SetTime(&eight);
+    slice.m_Skin.m_before.SetCurSel(0);     // 1 minute
+    slice.m_Skin.m_after.SetCurSel(3);      // 10 minutes
+    slice.m_Skin.m_interval.SetCurSel(0);   // every minute
+    button(IDC_SLICE_START);
+    for (int round = 0; round < 20 && slice.m_nAnalysing; ++round)
+        Run();
+    ASSERT_EQ(slice.m_nAnalysing, 0);
+    ASSERT_GE(slice.m_nSliceCount, 1);
+    EXPECT_FALSE(Requests(DORVAN_SLICE_PREPARE).empty());
+
+    DorvanClearPostedRequests(m_context->m_dorvan);
+    button(IDC_SLICE_PLAY);
+    Run();
+    const auto plays = Requests(DORVAN_START_PLAYBACK);
+    ASSERT_EQ(plays.size(), 1u);
+    EXPECT_EQ(static_cast<HWND>(HWND::FromValue(static_cast<uint32_t>(plays[0].GetInt(PlayRequestField::kPane)))),
+              slice.PlayWindow());
+    EXPECT_EQ(slice.m_Records.state, PANE_PLAYING);
+    button(IDC_SLICE_PAUSE);
+    Run();
+    EXPECT_EQ(slice.m_Records.state, PANE_PAUSED);
+    button(IDC_SLICE_STOP);
+    Run();
+    EXPECT_EQ(slice.m_Records.state, PANE_LOADED);
+    EXPECT_EQ(Requests(DORVAN_STOP_PLAYBACK).size(), 1u);
+
+    // Exit (its button stays hidden) is Esc.
+    PressKey(slice.GetDlgItem(IDC_SLICE_PLAY)->GetSafeHwnd(), VK_ESCAPE);
+    Run();
+    EXPECT_FALSE(slice.IsWindowVisible());
+    EXPECT_TRUE(Dlg().IsWindowVisible());
+    EXPECT_EQ(Dlg().m_nSliceOpen, 0);
+}
