@@ -1,4 +1,6 @@
 #include "emap/tests/MapTestWorld.h"
+
+#include "core/events/EventRouting.h"
 #include "res/resource.h"
 
 #include <algorithm>
@@ -138,6 +140,34 @@ TEST_F(PictureDlgEventsTest, DoubleClickOnACameraOpensItInThePane)
     DorvanClearPostedRequests(m_context->m_dorvan);
     m_map.ClosePaneVideo();
     EXPECT_TRUE(Posted().empty());
+}
+
+// The tree shows which camera plays in the pane: the device service's open
+// result for the pane (routed by the map's requester word) turns the camera's
+// item to its playing image, the close result turns it back.
+TEST_F(PictureDlgEventsTest, TheCameraItemShowsWhileItsChannelPlaysInThePane)
+{
+    CMapTreeCtrl& tree = m_map.GetTree();
+    const HTREEITEM gate = tree.GetChildItem(tree.GetRootItem());
+    auto imageOf = [&tree, gate] {
+        int image = 0;
+        int selected = 0;
+        tree.GetItemImage(gate, image, selected);
+        return image;
+    };
+    ASSERT_EQ(imageOf(), 52);
+    QuindoActOnIcon(Ctrl(), "11", "double");
+    ASSERT_EQ(PostedCodes(), std::vector<int>{DORVAN_OPEN_VIDEO});
+    tagLogicMsg result = Posted()[0];
+    result.SetInt(VideoField::kEventPane, result.arg1);
+    result.arg1 = 0;
+    result.arg3 = 0;
+    CEventRouting routing(*m_context, tagRouterParts{});
+    routing.Route(result);
+    EXPECT_EQ(imageOf(), 53);
+    result.code = DORVAN_CLOSE_VIDEO;
+    routing.Route(result);
+    EXPECT_EQ(imageOf(), 52);
 }
 
 TEST_F(PictureDlgEventsTest, AnIpCameraOpensAsItsDeviceOnChannelZero)
