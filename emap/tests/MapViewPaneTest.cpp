@@ -372,7 +372,6 @@ TEST_F(MapViewPaneTest, EachTriggerTogglesItsViewThroughTheMessageMap)
     using namespace kavo::test;
     m_map.MoveWindow(0, 0, 1024, 715);
     const HWND ctrl = m_map.GetMapCtrl().GetSafeHwnd();
-    const HWND pane = m_map.GetVideoPane().GetSafeHwnd();
     // The pane's own window, where the operator's double click lands.
     const HWND paneWindow = HWND(static_cast<uint32_t>(m_map.GetVideoPane().InvokeHelper(21, {CMarletArg::I4(0)}).Int()));
     auto command = [this](UINT id) { m_map.SendMessage(WM_COMMAND, MAKEWPARAM(id, 0), 0); };
@@ -405,7 +404,7 @@ TEST_F(MapViewPaneTest, EachTriggerTogglesItsViewThroughTheMessageMap)
          false, true},
         {"restorescreen", [&] { command(ID_MAP_RESTORESCREEN); }, false, false},
         {"restorescreen toggles", [&] { command(ID_MAP_RESTORESCREEN); }, false, true},
-        {"Esc on the pane", [&] { PressKey(pane, VK_ESCAPE); }, false, false},
+        {"Esc on the pane", [&] { PressKey(paneWindow, VK_ESCAPE); }, false, false},
         {"fullscreen", [&] { command(ID_MAP_FULLSCREEN); }, false, true},
         {"fullscreen toggles", [&] { command(ID_MAP_FULLSCREEN); }, false, false},
     };
