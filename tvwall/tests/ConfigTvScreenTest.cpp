@@ -475,6 +475,37 @@ TEST_F(ConfigTvScreenTest, AScreenViewIsSavedAsAModelLoadedOnAnotherScreenAndDel
     EXPECT_EQ(models->GetCount(), 0);
 }
 
+// The tour configuration's name dialog, answered through its OK button: a
+// name stores the shown screen view as a configuration, the same name again is
+// refused, and so is any name while no screen view is held.
+TEST_F(ConfigTvScreenTest, TheConfigNameDialogStoresTheScreenViewOrSaysWhyNot)
+{
+    Release(1);
+    std::unique_ptr<CTNLVMSOperate> answer = Answer(1, {0}, {200101});
+    m_dialog->ApplyVmsOperate(*answer, 9001);
+    const HWND names = kavo::test::FindWindowByText(L"SaveToModel");
+    ASSERT_TRUE(names);
+    CWnd* dialog = CWnd::FromHandle(names);
+    auto submit = [dialog](const wchar_t* name) {
+        dialog->ShowWindow(SW_SHOW);
+        dialog->SetDlgItemText(IDC_SAVE_TO_MODEL_NAME, name);
+        dialog->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_SAVE_TO_MODEL_OK, BN_CLICKED),
+                            LPARAM(dialog->GetDlgItem(IDC_SAVE_TO_MODEL_OK)->GetSafeHwnd()));
+    };
+    submit(L" Morning");
+    EXPECT_EQ(Boxes().back(), CString(L"Success to save this VmsXml!"));
+    EXPECT_FALSE(dialog->IsWindowVisible());
+    ASSERT_EQ(m_app.scheme.GetConfigCount(), 1);
+    EXPECT_STREQ(m_app.scheme.GetFirstConfig()->name, "Morning");
+    submit(L"Morning");
+    EXPECT_EQ(Boxes().back(), CString(L"This Config exists!"));
+    EXPECT_TRUE(dialog->IsWindowVisible());
+    Release(1);
+    submit(L"Evening");
+    EXPECT_EQ(Boxes().back(), CString(L"This Config is empty!"));
+    EXPECT_EQ(m_app.scheme.GetConfigCount(), 1);
+}
+
 TEST_F(ConfigTvScreenTest, AMissingPictureIsFetchedWithKindFourAndAFailedFetchIsReported)
 {
     std::filesystem::remove(m_folder.Path() / kPicture);
