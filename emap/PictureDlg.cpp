@@ -218,7 +218,9 @@ BOOL CPictureDlg::PreTranslateMessage(MSG* pMsg)
         return TRUE;
     }
     if (pMsg->wParam == VK_ESCAPE) {
-        if (m_bPaneFull && pMsg->hwnd == m_VideoPane.GetSafeHwnd())
+        // The key reaches the pane's own window, inside the video control.
+        const HWND pane = m_VideoPane.GetSafeHwnd();
+        if (m_bPaneFull && (pMsg->hwnd == pane || ::IsChild(pane, pMsg->hwnd)))
             OnDblClickVideo();
         else if (m_bFullView && (pMsg->hwnd == m_MapCtrl.GetSafeHwnd() || ::IsChild(m_MapCtrl.GetSafeHwnd(), pMsg->hwnd)))
             OnMapFull();

@@ -216,6 +216,16 @@ TEST_F(MapIconMenuTest, SearchButtonAndDropDownThroughTheMessageMap)
     box.ShowDropDown(FALSE);
 }
 
+// Closing the window is the quit button: hidden, and the maps are loaded
+// again on the next showing.
+TEST_F(MapIconMenuTest, ClosingTheWindowQuits)
+{
+    m_map.SendMessage(WM_CLOSE);
+    EXPECT_FALSE(m_map.IsWindowVisible());
+    EXPECT_TRUE(m_map.m_bReloadOnShow);
+    EXPECT_FALSE(m_map.m_bMapsLoaded);
+}
+
 // "PlayVideo" of the tree's picture menu: a camera opens in the live view's
 // selected window; a map fills the windows from there on, its cameras in
 // order, passing over the task's window and ending with the layout.

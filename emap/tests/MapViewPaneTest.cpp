@@ -1,6 +1,7 @@
 #include "emap/tests/MapTestWorld.h"
 
 #include <array>
+#include <functional>
 
 #include "platform/testing/WinTest.h"
 #include "res/resource.h"
@@ -356,6 +357,77 @@ TEST_F(MapViewPaneTest, PtzButtonAndWheelReachTheDeviceService)
     EXPECT_EQ(OfCode(DORVAN_PTZ_LENS).size(), 2u) << "mouse-PTZ mode off";
     m_context->SetWindow(SLOT_PTZ_CONTROL, nullptr);
     m_context->SetWindow(SLOT_MANAGE, nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// Every way in and out of the two views as the operator and the control give
+// it: the buttons, the control's event, the title strip, the pane's double
+// click, its menu commands and Esc. Each row acts on the state the row above
+// left.
+TEST_F(MapViewPaneTest, EachTriggerTogglesItsViewThroughTheMessageMap)
+{
+    using namespace kavo::test;
+    m_map.MoveWindow(0, 0, 1024, 715);
+    const HWND ctrl = m_map.GetMapCtrl().GetSafeHwnd();
+    // The pane's own window, where the operator's double click lands.
+    const HWND paneWindow = HWND(static_cast<uint32_t>(m_map.GetVideoPane().InvokeHelper(21, {CMarletArg::I4(0)}).Int()));
+    auto command = [this](UINT id) { m_map.SendMessage(WM_COMMAND, MAKEWPARAM(id, 0), 0); };
+    auto titleDoubleClick = [this](int x, int y) { m_map.SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(x, y)); };
+    struct tagViewStep
+    {
+        const char* trigger;
+        std::function<void()> act;
+        bool full;
+        bool paneFull;
+    } steps[] = {
+        {"mapfull button",
+         [&] {
+             m_map.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_MAP_MAPFULL, BN_CLICKED),
+                               LPARAM(m_map.GetSkin().m_btnMapFull.GetSafeHwnd()));
+         },
+         true, false},
+        {"Esc on the map", [&] { PressKey(ctrl, VK_ESCAPE); }, false, false},
+        {"control event 13", [&] { QuindoFireEvent(ctrl, kQuindoEventFullView, {}); }, true, false},
+        {"control event 13 again", [&] { QuindoFireEvent(ctrl, kQuindoEventFullView, {}); }, false, false},
+        {"title strip at y 29", [&] { titleDoubleClick(5, 29); }, true, false},
+        {"title strip again", [&] { titleDoubleClick(5, 29); }, false, false},
+        {"below the title strip", [&] { titleDoubleClick(5, 30); }, false, false},
+        {"idle pane double click", [&] { DoubleClick(paneWindow); }, false, false},
+        {"playing pane double click",
+         [&] {
+             m_map.SetPaneChannel(0, "D1", 0);
+             DoubleClick(paneWindow);
+         },
+         false, true},
+        {"restorescreen", [&] { command(ID_MAP_RESTORESCREEN); }, false, false},
+        {"restorescreen toggles", [&] { command(ID_MAP_RESTORESCREEN); }, false, true},
+        {"Esc on the pane", [&] { PressKey(paneWindow, VK_ESCAPE); }, false, false},
+        {"fullscreen", [&] { command(ID_MAP_FULLSCREEN); }, false, true},
+        {"fullscreen toggles", [&] { command(ID_MAP_FULLSCREEN); }, false, false},
+    };
+    for (const tagViewStep& step : steps) {
+        step.act();
+        EXPECT_EQ(m_map.IsMapFull(), step.full) << step.trigger;
+        EXPECT_EQ(m_map.IsVideoFull(), step.paneFull) << step.trigger;
+    }
+}
+
+// The device tree's "GoToEMap": the camera of a device channel is selected in
+// the tree and its map brought up; a channel on no map changes nothing.
+TEST_F(MapViewPaneTest, LocatingACameraSelectsItsItemAndBringsUpItsMap)
+{
+    const HWND ctrl = m_map.GetMapCtrl().GetSafeHwnd();
+    ASSERT_EQ(QuindoCurrentMap(ctrl), 1);
+    m_map.LocateCamera("D1", 3);
+    EXPECT_EQ(QuindoCurrentMap(ctrl), 1);
+    m_map.LocateCamera("D1", 1);
+    EXPECT_EQ(QuindoCurrentMap(ctrl), 2);
+    EXPECT_EQ(kavo::ToNarrow(m_map.GetTree().GetItemText(m_map.GetTree().GetSelectedItem()).GetString()).rfind("Back", 0),
+              0u);
+    EXPECT_TRUE(Posted().empty()) << "locating opens no video";
 }
 
 } // namespace

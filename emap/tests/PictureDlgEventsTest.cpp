@@ -1,4 +1,6 @@
 #include "emap/tests/MapTestWorld.h"
+
+#include "core/events/EventRouting.h"
 #include "res/resource.h"
 
 #include <algorithm>
@@ -138,6 +140,68 @@ TEST_F(PictureDlgEventsTest, DoubleClickOnACameraOpensItInThePane)
     DorvanClearPostedRequests(m_context->m_dorvan);
     m_map.ClosePaneVideo();
     EXPECT_TRUE(Posted().empty());
+}
+
+// The tree shows which camera plays in the pane: the device service's open
+// result for the pane (routed by the map's requester word) turns the camera's
+// item to its playing image, the close result turns it back.
+TEST_F(PictureDlgEventsTest, TheCameraItemShowsWhileItsChannelPlaysInThePane)
+{
+    CMapTreeCtrl& tree = m_map.GetTree();
+    const HTREEITEM gate = tree.GetChildItem(tree.GetRootItem());
+    auto imageOf = [&tree, gate] {
+        int image = 0;
+        int selected = 0;
+        tree.GetItemImage(gate, image, selected);
+        return image;
+    };
+    ASSERT_EQ(imageOf(), 52);
+    QuindoActOnIcon(Ctrl(), "11", "double");
+    ASSERT_EQ(PostedCodes(), std::vector<int>{DORVAN_OPEN_VIDEO});
+    tagLogicMsg result = Posted()[0];
+    result.SetInt(VideoField::kEventPane, result.arg1);
+    result.arg1 = 0;
+    result.arg3 = 0;
+    CEventRouting routing(*m_context, tagRouterParts{});
+    routing.Route(result);
+    EXPECT_EQ(imageOf(), 53);
+    result.code = DORVAN_CLOSE_VIDEO;
+    routing.Route(result);
+    EXPECT_EQ(imageOf(), 52);
+}
+
+// An alarm host going offline greys its icons on every map; a broken stream
+// of another channel leaves the pane alone, while the stream's end (state 3)
+// in the pane's window closes the pane's video.
+TEST_F(PictureDlgEventsTest, HostStatesAndStreamEndsReachTheIconsAndThePane)
+{
+    CEventRouting routing(*m_context, tagRouterParts{});
+    m_world->SetAlarmHostOnline("H1", false);
+    DorvanRunPending(m_context->m_dorvan);
+    tagLogicMsg host = MakeLogicMsg(DORVAN_ALARM_DEVICE_STATUS);
+    host.arg1 = 1;
+    host.SetDeviceId("H1");
+    routing.Route(host);
+    EXPECT_EQ(QuindoIconInfo(Ctrl(), "6").state, 2);
+    EXPECT_EQ(QuindoIconInfo(Ctrl(), "7").state, 2);
+
+    QuindoActOnIcon(Ctrl(), "11", "double");
+    ASSERT_EQ(PostedCodes(), std::vector<int>{DORVAN_OPEN_VIDEO});
+    tagLogicMsg stream = Posted()[0];
+    stream.code = DORVAN_STREAM_STATE;
+    stream.SetInt(VideoField::kEventPane, stream.arg1);
+    stream.arg1 = 1;
+    stream.arg2 = 1;
+    stream.arg3 = 0;
+    DorvanClearPostedRequests(m_context->m_dorvan);
+    routing.Route(stream);
+    EXPECT_EQ(m_map.GetPaneChannel().open, 1) << "another channel's stream";
+    EXPECT_TRUE(Posted().empty());
+    stream.arg1 = 3;
+    stream.arg2 = 0;
+    routing.Route(stream);
+    EXPECT_EQ(m_map.GetPaneChannel().open, 0);
+    EXPECT_EQ(PostedCodes(), std::vector<int>{DORVAN_CLOSE_VIDEO});
 }
 
 TEST_F(PictureDlgEventsTest, AnIpCameraOpensAsItsDeviceOnChannelZero)

@@ -207,6 +207,30 @@ TEST_F(PlanDlg, ProposedNameSkipsTakenNumbersAndAddKeepsTheLastTaskSelected)
     EXPECT_EQ(SelectedRows(), std::vector<int>{1});
 }
 
+// ">>" and a double-click on the task list refuse with no task chosen and
+// when the plan already holds a hundred items; nothing is appended then.
+TEST_F(PlanDlg, AddingATaskNeedsOneChosenAndRoomInThePlan)
+{
+    Open();
+    Press(IDC_PLAN_NEW);
+    ChooseTask(-1);
+    Press(IDC_PLAN_ADD);
+    EXPECT_EQ(LastBox(), L"please select one task to the project!");
+    dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_PLAN_TASKS, LBN_DBLCLK), LPARAM(dlg.m_lbTasks.GetSafeHwnd()));
+    EXPECT_EQ(BoxCount(), 2u);
+    EXPECT_TRUE(Rows().empty());
+    ChooseTask(1);
+    for (int i = 0; i < 100; ++i)
+        Press(IDC_PLAN_ADD);
+    ASSERT_EQ(Rows().size(), 100u);
+    Press(IDC_PLAN_ADD);
+    EXPECT_EQ(LastBox(), L"the project cann't input more than 100 tasks!");
+    dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_PLAN_TASKS, LBN_DBLCLK), LPARAM(dlg.m_lbTasks.GetSafeHwnd()));
+    EXPECT_EQ(LastBox(), L"the project cann't input more than 100 tasks!");
+    EXPECT_EQ(BoxCount(), 4u);
+    EXPECT_EQ(Rows().size(), 100u);
+}
+
 TEST_F(PlanDlg, RefusedSavesChangeNothingAndPointAtTheRow)
 {
     AddPlan("Day");

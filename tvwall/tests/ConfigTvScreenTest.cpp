@@ -8,10 +8,12 @@
 #include "tvwall/TvWallHosts.h"
 
 #include "core/context/CommonData.h"
+#include "core/events/EventRouting.h"
 #include "core/language/InitLanguage.h"
 #include "core/roles/SchemeEditorTargets.h"
 #include "organisation/model/OrgDirectoryPart.h"
 #include "organisation/model/OrganizationDirectory.h"
+#include "platform/dorvan/Dorvan.h"
 #include "platform/dorvan/LogicCodes.h"
 #include "platform/dorvan/MemoryBlock.h"
 #include "platform/testing/WinTest.h"
@@ -22,6 +24,7 @@
 #include "testsupport/FakeDorvan.h"
 #include "testsupport/TestContext.h"
 #include "testsupport/TestFolder.h"
+#include "tvwall/TNLProtocolBase.h"
 #include "tvwall/TNLVMSOperate.h"
 #include "tvwall/VmsChannelButton.h"
 
@@ -472,6 +475,37 @@ TEST_F(ConfigTvScreenTest, AScreenViewIsSavedAsAModelLoadedOnAnotherScreenAndDel
     EXPECT_EQ(models->GetCount(), 0);
 }
 
+// The tour configuration's name dialog, answered through its OK button: a
+// name stores the shown screen view as a configuration, the same name again is
+// refused, and so is any name while no screen view is held.
+TEST_F(ConfigTvScreenTest, TheConfigNameDialogStoresTheScreenViewOrSaysWhyNot)
+{
+    Release(1);
+    std::unique_ptr<CTNLVMSOperate> answer = Answer(1, {0}, {200101});
+    m_dialog->ApplyVmsOperate(*answer, 9001);
+    const HWND names = kavo::test::FindWindowByText(L"SaveToModel");
+    ASSERT_TRUE(names);
+    CWnd* dialog = CWnd::FromHandle(names);
+    auto submit = [dialog](const wchar_t* name) {
+        dialog->ShowWindow(SW_SHOW);
+        dialog->SetDlgItemText(IDC_SAVE_TO_MODEL_NAME, name);
+        dialog->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_SAVE_TO_MODEL_OK, BN_CLICKED),
+                            LPARAM(dialog->GetDlgItem(IDC_SAVE_TO_MODEL_OK)->GetSafeHwnd()));
+    };
+    submit(L" Morning");
+    EXPECT_EQ(Boxes().back(), CString(L"Success to save this VmsXml!"));
+    EXPECT_FALSE(dialog->IsWindowVisible());
+    ASSERT_EQ(m_app.scheme.GetConfigCount(), 1);
+    EXPECT_STREQ(m_app.scheme.GetFirstConfig()->name, "Morning");
+    submit(L"Morning");
+    EXPECT_EQ(Boxes().back(), CString(L"This Config exists!"));
+    EXPECT_TRUE(dialog->IsWindowVisible());
+    Release(1);
+    submit(L"Evening");
+    EXPECT_EQ(Boxes().back(), CString(L"This Config is empty!"));
+    EXPECT_EQ(m_app.scheme.GetConfigCount(), 1);
+}
+
 TEST_F(ConfigTvScreenTest, AMissingPictureIsFetchedWithKindFourAndAFailedFetchIsReported)
 {
     std::filesystem::remove(m_folder.Path() / kPicture);
@@ -553,6 +587,61 @@ TEST_F(ConfigTvScreenTest, ChannelsDroppedOnAScreenJoinThePlanOnceItsAnswerCame)
     m_dialog->BeginDrag(gate, CPoint(5, 5));
     m_dialog->EndDrag(CPoint(-500, -500));
     EXPECT_EQ(m_dialog->Channels().GetItemCount(), 2) << "a drop beside the screens adds nothing";
+}
+
+// The operator's road end to end: a screen button pressed and released picks
+// the screen and asks it (SendType 3); its answer comes back as event 906
+// through the dispatcher and fills the layout and rows; a tree item dragged
+// (the tree's begin-drag notice, the dialog's button-up) onto the picked
+// screen joins the plan at once.
+TEST_F(ConfigTvScreenTest, AScreenPickedWithTheMouseIsAnsweredThroughTheDispatcher)
+{
+    m_dialog->ShowWindow(SW_SHOW);
+    kavo::test::Click(Button(1)->GetSafeHwnd());
+    std::vector<tagOperate> sent = Operations();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].sendType, VMS_SEND_QUERY);
+    EXPECT_EQ(sent[0].flagged, std::vector<int>{0});
+
+    std::unique_ptr<CTNLVMSOperate> answer = Answer(4, {0}, {200101, 7777});
+    ASSERT_TRUE(answer->Build());
+    const std::string text = answer->GetText();
+    void* block = NewMemory(static_cast<int>(text.size() + 1));
+    std::memcpy(block, text.c_str(), text.size() + 1);
+    tagLogicMsg event = MakeLogicMsg(DORVAN_TV_WALL_SEND);
+    event.arg2 = 9001;
+    event.arg3 = static_cast<int>(DorvanBlockHandle(block));
+    tagRouterParts parts;
+    parts.getTunnelCmdType = &GetTunnelCmdType;
+    parts.createTunnelMessage = [](int cmdType) -> std::unique_ptr<ITunnelMessage> {
+        if (cmdType == 1500)
+            return std::make_unique<CTNLVMSOperate>();
+        return nullptr;
+    };
+    CEventRouting(*m_context, parts).Route(event);
+    EXPECT_EQ(m_dialog->WindowCount(), 4);
+    EXPECT_EQ(m_dialog->WindowTabs().GetItemCount(), 4);
+    ASSERT_EQ(m_dialog->Channels().GetItemCount(), 2);
+    EXPECT_EQ(m_dialog->Channels().GetItemText(0, 2), CString(L"Gate"));
+    EXPECT_EQ(m_dialog->Channels().GetItemText(1, 1), CString(L"7777"));
+
+    m_dialog->OnAddPlan();
+    HTREEITEM gate = FindItem(m_dialog->Tree(), m_dialog->Tree().GetRootItem(), L"Gate");
+    ASSERT_TRUE(gate);
+    const int rowsBefore = m_dialog->Channels().GetItemCount();
+    NMTREEVIEW begin{};
+    begin.hdr.hwndFrom = m_dialog->Tree().GetSafeHwnd();
+    begin.hdr.idFrom = IDC_TVC_TREE;
+    begin.hdr.code = TVN_BEGINDRAG;
+    begin.itemNew.hItem = gate;
+    begin.ptDrag = POINT{5, 5};
+    m_dialog->SendMessage(WM_NOTIFY, IDC_TVC_TREE, reinterpret_cast<LPARAM>(&begin));
+    CPoint drop = Centre(1);
+    m_dialog->ScreenToClient(&drop);
+    m_dialog->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(drop.x, drop.y));
+    EXPECT_EQ(Operations().size(), 1u) << "the picked screen is not asked again";
+    EXPECT_EQ(m_dialog->Channels().GetItemCount(), rowsBefore + 1);
+    EXPECT_EQ(m_dialog->Channels().GetItemText(rowsBefore, 2), CString(L"Gate"));
 }
 
 } // namespace

@@ -4,7 +4,9 @@
 #include "tvwall/ScreenSplitButton.h"
 #include "tvwall/VmsChannelButton.h"
 
+#include "platform/testing/Pump.h"
 #include "platform/testing/WinTest.h"
+#include "platform/win/Cursor.h"
 #include "platform/win/Dc.h"
 #include "platform/win/WinApp.h"
 #include "toolkit/xSkinButton.h"
@@ -128,6 +130,48 @@ TEST_F(ScreenButtonTest, SplitButtonsComeFromTheirTable)
     EXPECT_EQ(thirtySix.m_clrCaption, RGB(1, 2, 3));
     EXPECT_EQ(ScreenSplitButtonTable[5].source.top, 154);
     EXPECT_EQ(ScreenSplitButtonTable[5].split, 36);
+}
+
+// The mouse over a button lights it in the active colour on the next tick of
+// its hover timer; leaving it puts the highlight out again. Over a lit button
+// the cursor is the hand.
+TEST_F(ScreenButtonTest, TheHoverTimerLightsTheButtonUnderTheMouseAndPutsItOut)
+{
+    CRect rect;
+    m_button.GetWindowRect(&rect);
+    ::SetCursorPos(rect.CenterPoint().x, rect.CenterPoint().y);
+    m_button.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(60, 30));
+    ASSERT_TRUE(kavo::test::PumpUntil([] { return CVmsChannelButton::IsHoverHighlightShown(); }));
+    EXPECT_GT(ActivePixels(), 0) << "the hovered name in the active colour";
+    EXPECT_EQ(m_button.SendMessage(WM_SETCURSOR, WPARAM(m_button.GetSafeHwnd()), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE)),
+              TRUE);
+    ::SetCursorPos(rect.right + 50, rect.bottom + 50);
+    ASSERT_TRUE(kavo::test::PumpUntil([] { return !CVmsChannelButton::IsHoverHighlightShown(); }));
+    EXPECT_EQ(ActivePixels(), 0);
+}
+
+// The number of the linked video window shows only on a button that is told
+// to show it, and only while a window is linked: 0 is a window, -1 none.
+TEST_F(ScreenButtonTest, TheLinkIndexIsDrawnBelowTheNameOnlyWhenShownAndSet)
+{
+    auto lowerHalfInk = [this] {
+        m_button.Invalidate(TRUE);
+        m_button.UpdateWindow();
+        const kavo::test::CGrabbedImage image = kavo::test::Grab(m_button.GetSafeHwnd());
+        int count = 0;
+        for (int y = image.height / 2 + 8; y < image.height; ++y)
+            for (int x = 0; x < image.width; ++x)
+                if (image.Pixel(x, y) == kCaptionText)
+                    ++count;
+        return count;
+    };
+    const int withoutNumber = lowerHalfInk();
+    m_button.SetLinkIndex(0);
+    EXPECT_EQ(lowerHalfInk(), withoutNumber) << "the flag is off";
+    m_button.m_bShowLink = true;
+    EXPECT_GT(lowerHalfInk(), withoutNumber) << "window 0 is drawn as 0";
+    m_button.SetLinkIndex(-1);
+    EXPECT_EQ(lowerHalfInk(), withoutNumber);
 }
 
 } // namespace

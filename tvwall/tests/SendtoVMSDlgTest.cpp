@@ -400,6 +400,47 @@ TEST_F(SendtoVMSDlgTest, ModelIsSavedAppliedAndDeleted)
     EXPECT_EQ(m_app.saves, 2);
 }
 
+// The model-name dialog as the operator answers it: Save proposes a name,
+// each refused name leaves it open with its warning, and a good one (leading
+// spaces dropped, trailing ones kept) is stored as a send set of the shown wall.
+TEST_F(SendtoVMSDlgTest, TheNameDialogRefusesBadNamesAndStoresAGoodOne)
+{
+    Pick({1});
+    m_app.scheme.AddSend("Model1", 0, 0, 0, kWallKey);
+    m_dialog->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_SEND_VMS_SAVE, BN_CLICKED),
+                          LPARAM(m_dialog->GetDlgItem(IDC_SEND_VMS_SAVE)->GetSafeHwnd()));
+    CSaveToVmsDlg& names = m_dialog->GetSaveDlg();
+    ASSERT_TRUE(names.IsWindowVisible());
+    const struct
+    {
+        const wchar_t* name;
+        const wchar_t* warning;
+    } refused[] = {
+        {L"Lob\"by", L"Model name can't use maohao!"},
+        {L"   ", L"You must input Model name!"},
+        {L"0123456789012345678901234567890123456789012345678901234567890123", L"The Model name is too long!"},
+        {L"  Model1", L"This Model exists!"},
+    };
+    for (const auto& c : refused) {
+        names.SetDlgItemText(IDC_SAVE_TO_VMS_NAME, c.name);
+        names.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_SAVE_TO_VMS_OK, BN_CLICKED),
+                          LPARAM(names.GetDlgItem(IDC_SAVE_TO_VMS_OK)->GetSafeHwnd()));
+        ASSERT_FALSE(m_answers.MessageBoxes().empty());
+        EXPECT_EQ(m_answers.MessageBoxes().back().text, CString(c.warning)) << c.name;
+        EXPECT_TRUE(names.IsWindowVisible()) << c.name;
+    }
+    EXPECT_EQ(m_app.saves, 0);
+    names.SetDlgItemText(IDC_SAVE_TO_VMS_NAME, L"  Model1 ");
+    names.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_SAVE_TO_VMS_OK, BN_CLICKED),
+                      LPARAM(names.GetDlgItem(IDC_SAVE_TO_VMS_OK)->GetSafeHwnd()));
+    EXPECT_FALSE(names.IsWindowVisible());
+    CSchemeSend* saved = m_app.scheme.FindSend("Model1 ");
+    ASSERT_NE(saved, nullptr) << "trailing spaces are part of the name";
+    EXPECT_EQ(saved->tvid, kWallKey);
+    EXPECT_EQ(saved->GetServerCount(), 1);
+    EXPECT_EQ(m_app.saves, 1);
+}
+
 TEST_F(SendtoVMSDlgTest, ModelOfAWallNoLongerListedIsRefused)
 {
     CSchemeSend* other = m_app.scheme.AddSend("Gone", 0, 0, 0, 99);
