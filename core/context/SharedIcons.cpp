@@ -85,13 +85,19 @@ void LoadAlarmHostIcons(CCommonData* context, const CString& folder, const CStri
     if (context == nullptr || names.IsEmpty())
         return;
     CImageList& list = context->m_iconList;
-    int position = 0;
-    for (int i = 0;; ++i) {
-        const CString name = names.Tokenize(L"|", position);
-        if (position < 0)
-            break;
+    // Every piece ended by "|" takes its index, an empty one too, so the
+    // indexes stay those of the host types' positions; the last piece
+    // counts only when it is not empty.
+    int start = 0;
+    for (int i = 0; start < names.GetLength(); ++i) {
+        const int bar = names.Find(L'|', start);
+        const int end = bar < 0 ? names.GetLength() : bar;
+        const CString name = names.Mid(start, end - start);
         const int index = kFirstAlarmHostIcon + i;
         PutFileIcon(list, index < list.GetImageCount() ? index : -1, folder + L"Host_" + name + L".ico",
                     kHostFallbackIcon);
+        if (bar < 0)
+            break;
+        start = bar + 1;
     }
 }

@@ -439,6 +439,9 @@ TEST_F(CommonData, IconListHasItsSixtyOneIconsAndHostIconsReplaceOnReload)
     EXPECT_EQ(m_context->m_iconList.GetImageCount(), 64);
     LoadAlarmHostIcons(m_context.get(), folder, CString());
     EXPECT_EQ(m_context->m_iconList.GetImageCount(), 64);
+    // An empty type between two bars keeps its index; a trailing bar adds none.
+    LoadAlarmHostIcons(m_context.get(), folder, CString(L"Sirius||Vega|Deneb|"));
+    EXPECT_EQ(m_context->m_iconList.GetImageCount(), 65);
 }
 
 TEST_F(CommonData, PopupTableHoldsThirtyTwoAndEmptiesOnHide)
