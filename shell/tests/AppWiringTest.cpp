@@ -123,6 +123,7 @@ protected:
         std::thread([] {}).join();
         m_threadsBefore = ThreadCount();
         UseSteppedDorvan(SmallWorld());
+        m_firstOrgDone = firstOrgDone;
     }
 
     void TearDown() override
@@ -138,6 +139,8 @@ protected:
         }
         CCommonData::SetParts({});
         DorvanSetSettings(tagDorvanSettings());
+        // Logins here leave the first organisation load as it was for the tests that follow.
+        firstOrgDone = m_firstOrgDone;
     }
 
     tagAppHooks Hooks()
@@ -177,6 +180,7 @@ protected:
     }
 
     std::size_t m_threadsBefore = 0;
+    bool m_firstOrgDone = false;
     int m_nUserDeleted = 0;
     CWnd m_host;
     CKavoVideoMonitorView* m_pView = nullptr;
