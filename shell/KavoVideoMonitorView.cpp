@@ -60,6 +60,8 @@ void CKavoVideoMonitorView::OnSize(UINT nType, int cx, int cy)
     if ((nType == SIZE_RESTORED || nType == SIZE_MAXIMIZED) && m_pPanel && m_pPanel->GetSafeHwnd()) {
         m_pPanel->ShowWindow(SW_SHOW);
         StretchPanel();
+        // The strips and the grid are laid out again for the mode the panel is in.
+        m_pPanel->SetFullScreenMode(m_pPanel->IsFullScreen() ? 1 : 0);
     }
 }
 

@@ -25,6 +25,7 @@
 #include "core/logs/LogDrain.h"
 #include "core/logs/LogStore.h"
 #include "liveview/ManageDlg.h"
+#include "liveview/RightToolDlg.h"
 #include "organisation/model/OrgDirectoryPart.h"
 #include "organisation/model/OrganizationDirectory.h"
 #include "organisation/tree/DeviceTreeDlg.h"
@@ -123,6 +124,7 @@ protected:
         std::thread([] {}).join();
         m_threadsBefore = ThreadCount();
         UseSteppedDorvan(SmallWorld());
+        m_firstOrgDone = firstOrgDone;
     }
 
     void TearDown() override
@@ -138,6 +140,8 @@ protected:
         }
         CCommonData::SetParts({});
         DorvanSetSettings(tagDorvanSettings());
+        // Logins here leave the first organisation load as it was for the tests that follow.
+        firstOrgDone = m_firstOrgDone;
     }
 
     tagAppHooks Hooks()
@@ -177,6 +181,7 @@ protected:
     }
 
     std::size_t m_threadsBefore = 0;
+    bool m_firstOrgDone = false;
     int m_nUserDeleted = 0;
     CWnd m_host;
     CKavoVideoMonitorView* m_pView = nullptr;
@@ -681,4 +686,24 @@ TEST_F(AppWiring, RecordPlanPagesPausePlanRecordingUntilTheModulesWindowCloses)
     Kavo_Config_Close(context->m_configHandle);
     theApp.m_pConfigBackEnd.reset();
     context->m_configHandle = 0;
+}
+
+// A resize of the main view lays the panel out again for its screen mode: in
+// full screen a strip the pointer had brought out is put away again.
+TEST_F(AppWiring, AResizeOfTheViewKeepsThePanelsFullScreenLayout)
+{
+    StartSteppedContext();
+    ASSERT_TRUE(m_host.CreateEx(0, AfxRegisterWndClass(0), L"main", WS_POPUP | WS_VISIBLE, CRect(0, 0, 1024, 768),
+                                nullptr, 0));
+    auto* view = new CKavoVideoMonitorView;
+    m_pView = view;
+    ASSERT_TRUE(view->Create(nullptr, L"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 1024, 768), &m_host, 0xE900));
+    CManageDlg* panel = view->GetPanel();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_NE(panel->GetRightToolDlg(), nullptr);
+    panel->SetFullScreenMode(1);
+    panel->GetRightToolDlg()->ShowWindow(SW_SHOW);
+    view->MoveWindow(0, 0, 1280, 800);
+    EXPECT_TRUE(panel->IsFullScreen());
+    EXPECT_FALSE(panel->GetRightToolDlg()->IsWindowVisible());
 }

@@ -121,3 +121,28 @@ TEST_F(BoardControlTest, ReopeningTheSamePortOnlyAppliesSettings)
     EXPECT_EQ(m_board.Open(kPort, 19200, 0, 8, 0), 0);
     EXPECT_EQ(CComm::getComObject(kPort), before);
 }
+
+// Another port number moves the reader to the new port; a port
+// that does not open gives -1, settings the port refuses -2.
+TEST_F(BoardControlTest, AnotherPortReplacesTheFirstAndFailuresSaySo)
+{
+    constexpr int kOtherPort = 10;
+    const int other = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(grantpt(other), 0);
+    ASSERT_EQ(unlockpt(other), 0);
+    CComm::MapPort(kOtherPort, ptsname(other));
+
+    ASSERT_EQ(m_board.Open(kOtherPort, 9600, 0, 8, 0), 0);
+    const std::vector<BYTE> frame{0xA8, 0x01, 0x02, 0x00, 0x33};
+    ASSERT_EQ(write(other, frame.data(), frame.size()), static_cast<ssize_t>(frame.size()));
+    StepUntilFrames(1);
+    ASSERT_EQ(g_frames.size(), 1u);
+    EXPECT_EQ(g_frames[0], frame);
+
+    EXPECT_EQ(m_board.Open(kOtherPort, 9600, 0, 4, 0), -2) << "four data bits";
+    CComm::MapPort(kOtherPort, nullptr);
+    CComm::MapPort(kPort, nullptr);
+    EXPECT_EQ(m_board.Open(40, 9600, 0, 8, 0), -1) << "no such port";
+    close(other);
+}

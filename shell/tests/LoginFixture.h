@@ -12,6 +12,7 @@
 #include "shell/tests/TempFolder.h"
 
 #include "core/context/CommonData.h"
+#include "core/context/OrgFlags.h"
 #include "core/events/EventRouting.h"
 #include "core/language/InitLanguage.h"
 #include "platform/dorvan/DorvanSetup.h"
@@ -140,6 +141,9 @@ protected:
         m_ini = m_folder.Folder() + kConfigIniName;
 
         UseSteppedDorvan(SmallWorld());
+        // Each test's login is the first organisation load of its own run.
+        m_firstOrgDone = firstOrgDone;
+        firstOrgDone = false;
 
         CCommonData::SetParts(ContextParts());
         m_context = CCommonData::GetInstance();
@@ -160,6 +164,7 @@ protected:
         kavo_SQLite_DisConnect(m_app.m_hDatabase);
         kavo_SQLite_UnInitialize();
         DorvanSetSettings(tagDorvanSettings());
+        firstOrgDone = m_firstOrgDone;
     }
 
     // The context's services: the routing of events alone; the end-to-end test adds the rest.
@@ -264,4 +269,5 @@ protected:
     kavo::CScopedUiResponder m_uiScope{m_ui};
     CScriptRunner m_runner;
     int m_generation = 0;
+    bool m_firstOrgDone = false;
 };

@@ -4,6 +4,7 @@
 // and lifts the lock with the right one; Quit and Change end the program
 // once, with "AutoLogin" written as the next start needs it.
 
+#include "shell/LogDlg.h"
 #include "shell/QuitActions.h"
 #include "shell/QuitDlg.h"
 #include "shell/QuitDlgBMP.h"
@@ -14,6 +15,7 @@
 #include "shell/tests/TempFolder.h"
 #include "shell/tests/TestSession.h"
 #include "core/events/RoutingMessages.h"
+#include "core/roles/LoginTargets.h"
 
 #include "core/context/CommonData.h"
 #include "platform/dorvan/DorvanSetup.h"
@@ -296,8 +298,31 @@ TEST_F(QuitUnlock, UnlockDialogsQuitCommandNeedsTheExitRight)
     }
 }
 
+// The bar, as far as the super-user unlock reaches it: rights applied again.
+class CRightsCounter : public CWnd, public IBottomToolLoginTarget
+{
+public:
+    int applied = 0;
+    void ApplyUserRights() override { ++applied; }
+};
+
 TEST_F(QuitUnlock, SuperUserButtonGrantsAllRightsWithTheUnlockPasswordAndLeavingClearsThem)
 {
+    // The log window lists every user's folder once all rights are granted,
+    // and the bar applies the rights again.
+    std::filesystem::create_directories(m_folder.Path() / "log" / "guard");
+    tagLogDlgParts parts;
+    parts.userName = [] { return CString(L"operator"); };
+    parts.allRights = [this] { return m_session.allRights != 0; };
+    parts.programFolder = m_folder.Folder();
+    CLogDlg log(std::move(parts));
+    ASSERT_TRUE(log.CreateHidden());
+    log.FillUserCombo();
+    ASSERT_EQ(log.UserCombo().GetCount(), 1);
+    CRightsCounter bar;
+    ASSERT_TRUE(bar.CreateEx(0, AfxRegisterWndClass(0), L"bar", WS_POPUP, CRect(0, 0, 1, 1), nullptr, 0));
+    m_context->SetWindow(SLOT_BOTTOM_TOOL, &bar);
+
     m_session.unlockPassword = L"super";
     m_script.RunNext([&] {
         // Runs once the box has closed and the unlock dialog is open.
@@ -307,6 +332,8 @@ TEST_F(QuitUnlock, SuperUserButtonGrantsAllRightsWithTheUnlockPasswordAndLeaving
     RunQuitCommand(m_session);
     EXPECT_EQ(m_session.allRights, 1);
     EXPECT_EQ(m_session.unlockMode, 0);
+    EXPECT_EQ(log.UserCombo().GetCount(), 2);
+    EXPECT_EQ(bar.applied, 1);
 
     m_script.RunNext([&] {
         EXPECT_TRUE(IsEnabled(Button(SLOT_QUIT, IDC_QUIT_QUIT)));
@@ -315,6 +342,10 @@ TEST_F(QuitUnlock, SuperUserButtonGrantsAllRightsWithTheUnlockPasswordAndLeaving
     });
     RunQuitCommand(m_session);
     EXPECT_EQ(m_session.allRights, 0);
+    EXPECT_EQ(bar.applied, 2);
+    m_context->SetWindow(SLOT_BOTTOM_TOOL, nullptr);
+    bar.DestroyWindow();
+    log.DestroyWindow();
 }
 
 TEST_F(QuitUnlock, AnOperatorCannotSetTheFirstUnlockPasswordAndGainsNoRight)
