@@ -180,15 +180,12 @@ TEST_F(AlarmInputWindowTest, SwitchArmsTheWholeRowOnceWithin100msAndOnlyWithTheR
 
 TEST_F(AlarmInputWindowTest, CellClickArmsItsSourceWithDefendOn)
 {
-    LRESULT result = 0;
-    const CPoint screen = OnScreen(CellPoint(4, 3));
-    SetCursorPos(screen.x, screen.y);
     m_app.defend = false;
-    m_dlg.OnClickDeviceGrid(nullptr, &result);
+    ClickCell(4, 3);
     EXPECT_TRUE(m_engine->treeArms.empty());
     m_app.defend = true;
-    m_dlg.OnClickDeviceGrid(nullptr, &result);
-    EXPECT_EQ(result, 1);
+    m_timers.Advance(150);
+    ClickCell(4, 3);
     EXPECT_EQ(m_engine->treeArms, (std::vector<CRecordingEngine::TreeArm>{{"D1", 1, 3, 3, 1}}))
         << "motion of channel 1 (column 3 of the motion row)";
 }
