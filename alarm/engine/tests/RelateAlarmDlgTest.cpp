@@ -563,6 +563,37 @@ TEST_F(RelateAlarmDlgTest, AConfirmedChannelPageLandsInTheRule)
     EXPECT_EQ(OnlyRule().channels[0].id, 3);
 }
 
+TEST_F(RelateAlarmDlgTest, TheChannelPagesCancelKeepsTheRuleAndCleaningEveryWindowEmptiesIt)
+{
+    AddOn(ItemOf(FL_NODE_DEVICE, "D1"));
+    ClickCell(m_dlg.List(), 0, CRelateAlarmDlg::kColChannels, CellPart::kButton);
+    CRelateChannelDlg& page = m_dlg.ChannelPage();
+    ASSERT_TRUE(page.IsWindowVisible());
+    CRelateChlTreeDlg& picker = page.Picker();
+    ClickCell(page.List(), 1, CRelateChannelDlg::kColChannel);
+    ClickItem(picker.Tree(), picker.Tree().FindItemById(FL_NODE_DEVICE, "C1"), true);
+    EXPECT_TRUE(page.m_bModified);
+    Press(page, IDC_RELCHL_CANCEL);
+    EXPECT_FALSE(page.IsWindowVisible());
+    EXPECT_FALSE(page.m_bModified);
+    EXPECT_TRUE(OnlyRule().channels.empty());
+
+    // The camera in window 2, then every window cleaned: the rule keeps no channel.
+    ClickCell(m_dlg.List(), 0, CRelateAlarmDlg::kColChannels, CellPart::kButton);
+    ClickCell(page.List(), 1, CRelateChannelDlg::kColChannel);
+    ClickItem(picker.Tree(), picker.Tree().FindItemById(FL_NODE_DEVICE, "C1"), true);
+    Press(page, IDC_RELCHL_OK);
+    ASSERT_EQ(OnlyRule().channels.size(), 1u);
+    EXPECT_EQ(OnlyRule().channels[0].id, 2);
+    ClickCell(m_dlg.List(), 0, CRelateAlarmDlg::kColChannels, CellPart::kButton);
+    for (int row = 0; row < 4; ++row)
+        ClickCell(page.List(), row, CRelateChannelDlg::kColClean, CellPart::kButton);
+    Press(page, IDC_RELCHL_OK);
+    EXPECT_TRUE(OnlyRule().channels.empty());
+    EXPECT_STREQ(m_dlg.List().FindCells(0)->caption[CRelateAlarmDlg::kColChannels], "0");
+    EXPECT_TRUE(m_ui.MessageBoxes().empty());
+}
+
 TEST_F(RelateAlarmDlgTest, TheOutputPageListsCdsServersAndReturnsATvWallTargetOnlyWhenChosen)
 {
     AddOn(ItemOf(FL_NODE_DEVICE, "D1"));
