@@ -106,6 +106,21 @@ TEST_F(AlarmInputWindowTest, EnterArrowsOnTheListsAndEscAreSwallowed)
     EXPECT_TRUE(m_dlg.IsWindowVisible()) << "Esc does not close the window";
 }
 
+TEST_F(AlarmInputWindowTest, EscOnTheMaximisedWindowRestoresItAndEnterLeavesItOpen)
+{
+    m_dlg.SendMessage(WM_COMMAND, CAlarmDlg::kMaximiseCommand);
+    ASSERT_TRUE(m_dlg.m_isMaximised);
+    kavo::test::PressKey(m_dlg.m_alarmList.GetSafeHwnd(), VK_RETURN);
+    EXPECT_TRUE(m_dlg.IsWindowVisible());
+    EXPECT_TRUE(m_dlg.m_isMaximised);
+    kavo::test::PressKey(m_dlg.m_alarmList.GetSafeHwnd(), VK_ESCAPE);
+    EXPECT_FALSE(m_dlg.m_isMaximised);
+    EXPECT_TRUE(m_dlg.IsWindowVisible());
+    kavo::test::PressKey(m_dlg.m_alarmList.GetSafeHwnd(), VK_ESCAPE);
+    EXPECT_FALSE(m_dlg.m_isMaximised) << "Esc on a window that is not maximised does nothing";
+    EXPECT_TRUE(m_dlg.IsWindowVisible());
+}
+
 TEST_F(AlarmInputWindowTest, SwitchFollowsTheTypeCellOfRowsThatHaveThatKind)
 {
     struct Case
