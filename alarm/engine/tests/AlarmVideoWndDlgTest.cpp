@@ -427,4 +427,16 @@ TEST_F(AlarmVideoWndTest, AClickOnAPaneSelectsWhatPlaysThereInTheDeviceStateList
     list.DestroyWindow();
 }
 
+TEST_F(AlarmVideoWndTest, ADoubleClickOnAPaneShowsItAloneAndTheNextShowsAllFour)
+{
+    m_dlg.ShowWindow(SW_SHOW);
+    const auto pane = [this](int index) { return HWND(static_cast<uintptr_t>(Pane(index))); };
+    ASSERT_TRUE(kavo::test::IsVisible(pane(1)));
+    kavo::test::DoubleClick(pane(0));
+    EXPECT_TRUE(kavo::test::IsVisible(pane(0)));
+    EXPECT_FALSE(kavo::test::IsVisible(pane(1)));
+    kavo::test::DoubleClick(pane(0));
+    EXPECT_TRUE(kavo::test::IsVisible(pane(1)));
+}
+
 } // namespace
