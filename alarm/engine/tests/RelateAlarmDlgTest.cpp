@@ -509,6 +509,25 @@ TEST_F(RelateAlarmDlgTest, TheAlarmCentreOpensAnIdmsRuleOrMakesIt)
     EXPECT_EQ(m_dlg.Rules().size(), 1u);
 }
 
+TEST_F(RelateAlarmDlgTest, HiddenByAnotherWindowTheEditorKeepsItsUnsavedRulesUntilClosed)
+{
+    AddOn(ItemOf(FL_NODE_DEVICE, "D1"));
+    ASSERT_EQ(m_dlg.Rules().size(), 1u);
+    // An iDms alarm hides every registered pop-up; the next opening shows the editor as it was left.
+    m_context->AddPopup(m_dlg.GetSafeHwnd());
+    m_context->HideAllPopups();
+    EXPECT_FALSE(m_dlg.IsWindowVisible());
+    m_dlg.PrepareToShow();
+    EXPECT_EQ(m_dlg.Rules().size(), 1u);
+    EXPECT_EQ(m_dlg.List().GetItemCount(), 1);
+    // Closed without saving, the next opening starts from the engine's rules again.
+    m_ui.QueueMessageBoxAnswer(IDNO);
+    Press(m_dlg, IDC_RELATE_EXIT);
+    m_dlg.PrepareToShow();
+    EXPECT_TRUE(m_dlg.Rules().empty());
+    EXPECT_EQ(m_dlg.List().GetItemCount(), 0);
+}
+
 TEST_F(RelateAlarmDlgTest, AConfirmedChannelPageLandsInTheRule)
 {
     AddOn(ItemOf(FL_NODE_DEVICE, "D1"));
