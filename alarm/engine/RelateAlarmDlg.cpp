@@ -174,6 +174,10 @@ void CRelateAlarmDlg::LoadRelations()
 
 void CRelateAlarmDlg::PrepareToShow()
 {
+    // Hidden with unsaved changes by another window (an iDms alarm hides
+    // every pop-up), not closed: shown again as it was left.
+    if (m_bOpen && GetSafeHwnd() && AnythingModified())
+        return;
     // The bar opens the editor with PrepareToShow alone; the editor's own
     // copy comes first.
     LoadRelations();
@@ -187,6 +191,7 @@ void CRelateAlarmDlg::PrepareToShow()
         InsertRuleRow(rule, row, false);
         row += m_list.GetItemCount() - before;
     }
+    m_bOpen = true;
 }
 
 void CRelateAlarmDlg::InsertRuleRow(tagAlarmRelate& rule, int row, bool selected)
@@ -366,5 +371,6 @@ void CRelateAlarmDlg::CloseEditor()
     m_mapRelate.clear();
     m_RelateChannel.m_bModified = 0;
     m_list.DeleteAllRows();
+    m_bOpen = false;
     ShowWindow(SW_HIDE);
 }

@@ -135,6 +135,8 @@ private:
     int m_nEditRow = -1;
     int m_nEditPage = -1;
     int m_nModified = 0;
+    // Opened and not closed since (another window may have hidden it).
+    bool m_bOpen = false;
     CRelateChannelDlg m_RelateChannel;
     CAlarmRelateChannelDlg m_AlarmRelateChannel;
     CReSelectTypeDlg m_SelectType;

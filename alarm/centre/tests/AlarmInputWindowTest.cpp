@@ -106,6 +106,21 @@ TEST_F(AlarmInputWindowTest, EnterArrowsOnTheListsAndEscAreSwallowed)
     EXPECT_TRUE(m_dlg.IsWindowVisible()) << "Esc does not close the window";
 }
 
+TEST_F(AlarmInputWindowTest, EscOnTheMaximisedWindowRestoresItAndEnterLeavesItOpen)
+{
+    m_dlg.SendMessage(WM_COMMAND, CAlarmDlg::kMaximiseCommand);
+    ASSERT_TRUE(m_dlg.m_isMaximised);
+    kavo::test::PressKey(m_dlg.m_alarmList.GetSafeHwnd(), VK_RETURN);
+    EXPECT_TRUE(m_dlg.IsWindowVisible());
+    EXPECT_TRUE(m_dlg.m_isMaximised);
+    kavo::test::PressKey(m_dlg.m_alarmList.GetSafeHwnd(), VK_ESCAPE);
+    EXPECT_FALSE(m_dlg.m_isMaximised);
+    EXPECT_TRUE(m_dlg.IsWindowVisible());
+    kavo::test::PressKey(m_dlg.m_alarmList.GetSafeHwnd(), VK_ESCAPE);
+    EXPECT_FALSE(m_dlg.m_isMaximised) << "Esc on a window that is not maximised does nothing";
+    EXPECT_TRUE(m_dlg.IsWindowVisible());
+}
+
 TEST_F(AlarmInputWindowTest, SwitchFollowsTheTypeCellOfRowsThatHaveThatKind)
 {
     struct Case
@@ -180,15 +195,12 @@ TEST_F(AlarmInputWindowTest, SwitchArmsTheWholeRowOnceWithin100msAndOnlyWithTheR
 
 TEST_F(AlarmInputWindowTest, CellClickArmsItsSourceWithDefendOn)
 {
-    LRESULT result = 0;
-    const CPoint screen = OnScreen(CellPoint(4, 3));
-    SetCursorPos(screen.x, screen.y);
     m_app.defend = false;
-    m_dlg.OnClickDeviceGrid(nullptr, &result);
+    ClickCell(4, 3);
     EXPECT_TRUE(m_engine->treeArms.empty());
     m_app.defend = true;
-    m_dlg.OnClickDeviceGrid(nullptr, &result);
-    EXPECT_EQ(result, 1);
+    m_timers.Advance(150);
+    ClickCell(4, 3);
     EXPECT_EQ(m_engine->treeArms, (std::vector<CRecordingEngine::TreeArm>{{"D1", 1, 3, 3, 1}}))
         << "motion of channel 1 (column 3 of the motion row)";
 }

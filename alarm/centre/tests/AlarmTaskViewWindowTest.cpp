@@ -153,9 +153,15 @@ TEST_F(AlarmTaskViewWindowTest, AnyRowDisarmedAsksEverySourceRowOfTheGrid)
 
 TEST_F(AlarmTaskViewWindowTest, AnArmingChangeRefillsTheListsAndTheArmedViewsTreeWhenARowIsDisarmed)
 {
+    // The engine's report that arming changed, through the event window.
+    const auto ArmingChanged = [this] {
+        tagLogicMsg report = MakeLogicMsg(DORVAN_ALARM_STATES_CHANGED);
+        m_context->m_msgWnd.PushMessage(&report);
+        m_context->m_msgWnd.DrainQueue();
+    };
     View(0);
     m_engine->tasks[1].used = 1;
-    m_dlg.RefreshAlarmCells();
+    ArmingChanged();
     EXPECT_EQ(m_dlg.m_tasks[1].used, 1) << "the task copy follows the engine in every view";
 
     Arm("D1", 1, 3, 1, true);
@@ -163,11 +169,11 @@ TEST_F(AlarmTaskViewWindowTest, AnArmingChangeRefillsTheListsAndTheArmedViewsTre
     ASSERT_EQ(Rows(), (std::vector<Source>{{1, "D1", 0}, {3, "D1", 1}}));
     const UINT armedTree = m_dlg.m_deviceTree.GetCount();
     EXPECT_GT(armedTree, 0u);
-    m_dlg.RefreshAlarmCells();
+    ArmingChanged();
     EXPECT_EQ(m_dlg.m_deviceTree.GetCount(), armedTree) << "still armed";
 
     Arm("D1", 1, 3, 1, false);
-    m_dlg.RefreshAlarmCells();
+    ArmingChanged();
     EXPECT_TRUE(Rows().empty());
     EXPECT_LT(m_dlg.m_deviceTree.GetCount(), armedTree) << "the tree of armed sources is refilled";
 }

@@ -93,5 +93,22 @@ TEST_F(AlarmTasksWindowTest, SwitchingATaskOnFromItsRowShowsItAndLogsTheStart)
     EXPECT_EQ(logs[0].GetLongText(), "Start config:Vault");
 }
 
+// The engine's reports after which the lists are filled again, through the
+// event window: the window's task copy follows the engine's tasks.
+TEST_F(AlarmTasksWindowTest, TheEnginesReportsRefillTheTaskAndPlanLists)
+{
+    for (const int code : {DORVAN_TASKS_REARMED, DORVAN_TASKS_SAVED, DORVAN_PLAN_TASKS_CHANGED, DORVAN_PLANS_SAVED,
+                           DORVAN_PLAN_MENU_CHECK, DORVAN_ALARM_VIEW_RESET}) {
+        const int show = m_dlg.m_tasks.at(1).show == 0 ? 1 : 0;
+        m_engine->tasks[1].show = show;
+        tagLogicMsg report = MakeLogicMsg(code);
+        report.arg1 = 1;
+        report.arg2 = show;
+        m_context->m_msgWnd.PushMessage(&report);
+        m_context->m_msgWnd.DrainQueue();
+        EXPECT_EQ(m_dlg.m_tasks.at(1).show, show) << "report " << code;
+    }
+}
+
 } // namespace
 } // namespace alarmcentretest

@@ -8,6 +8,7 @@
 #include "alarm/centre/AlarmShowBtn.h"
 #include "core/roles/AlarmCentreApp.h"
 #include "organisation/tests/TreeTestWorld.h"
+#include "platform/win/Cursor.h"
 #include "platform/win/Monitor.h"
 
 namespace alarmcentretest {
@@ -145,6 +146,40 @@ TEST_F(AlarmTilesWindowTest, TileSwitchShowsHeadTilesAndADoubleClickOpensTheGrou
     m_dlg.SendMessage(WM_COMMAND, CAlarmDlg::kTilesOffCommand);
     EXPECT_TRUE(Tiles().empty());
     EXPECT_TRUE(m_dlg.m_deviceGrid.IsWindowVisible());
+}
+
+TEST_F(AlarmTilesWindowTest, AClickOnATreeChannelSelectsItsTiles)
+{
+    m_dlg.SendMessage(WM_COMMAND, CAlarmDlg::kTilesOnCommand);
+    ASSERT_EQ(Tiles().size(), 2u);
+    Tiles()[1]->SendMessage(WM_LBUTTONDBLCLK, 0, MAKELPARAM(10, 10));
+    std::vector<CAlarmShowBtn*> gate2;
+    for (tagDeviceInfoList& row : m_dlg.m_deviceRows->rows)
+        if (row.rowType == GRID_ROW_CHANNEL && row.channel == 1)
+            for (auto& [key, cell] : row.cells)
+                if (cell.tile && cell.tile->IsWindowVisible())
+                    gate2.push_back(cell.tile);
+    ASSERT_EQ(gate2.size(), 3u) << "motion, loss and cover of Gate 2";
+
+    CMyTreeCtrl& tree = m_dlg.m_deviceTree;
+    COrganizationDirectory* directory = GetOrgDirectory(m_context.get());
+    HTREEITEM item = tree.FindDeviceSubItem(1, directory->FindDevice("D1"), FL_NODE_CHANNEL);
+    ASSERT_NE(item, nullptr);
+    tree.EnsureVisible(item);
+    CRect label;
+    ASSERT_TRUE(tree.GetItemRect(item, &label, TRUE));
+    CPoint screen = label.CenterPoint();
+    tree.ClientToScreen(&screen);
+    SetCursorPos(screen.x, screen.y);
+    kavo::test::Click(tree.GetSafeHwnd(), POINT{label.CenterPoint().x, label.CenterPoint().y});
+    EXPECT_EQ(tree.GetSelectedItem(), item);
+    for (CAlarmShowBtn* tile : gate2)
+        EXPECT_EQ(tile->m_selected, 1);
+    for (tagDeviceInfoList& row : m_dlg.m_deviceRows->rows)
+        if (row.rowType == GRID_ROW_CHANNEL && row.channel == 0)
+            for (auto& [key, cell] : row.cells)
+                if (cell.tile)
+                    EXPECT_EQ(cell.tile->m_selected, 0) << "Gate 1 stays unselected";
 }
 
 TEST_F(AlarmTilesWindowTest, LeftClickOnATileArmsItsCellAndARightClickFillsTheContextTarget)

@@ -10,6 +10,8 @@
 #include "core/roles/RoutedWindows.h"
 #include "organisation/model/OrgDirectoryPart.h"
 #include "organisation/model/OrganizationDirectory.h"
+#include "organisation/state/DeviceState.h"
+#include "res/resource.h"
 #include "platform/dorvan/DorvanTest.h"
 #include "platform/testing/Pump.h"
 #include "platform/testing/WinTest.h"
@@ -397,6 +399,44 @@ TEST_F(AlarmVideoWndTest, ClosingHidesAndTellsTheEngine)
     m_dlg.SendMessage(WM_CLOSE, 0, 0);
     EXPECT_FALSE(m_dlg.IsWindowVisible());
     EXPECT_EQ(m_engine->commands, (std::vector<std::array<int, 3>>{{102, 0, 0}}));
+}
+
+TEST_F(AlarmVideoWndTest, AClickOnAPaneSelectsWhatPlaysThereInTheDeviceStateList)
+{
+    CDeviceState list;
+    ASSERT_TRUE(list.Create(IDD_DEVICE_STATE, nullptr));
+    list.ReloadDeviceList();
+    m_dlg.ShowWindow(SW_SHOW);
+    // The stand-in plays channel 0 of the DVR in pane 1.
+    tagLogicMsg open = MakeLogicMsg(DORVAN_OPEN_VIDEO);
+    open.SetInt(VideoField::kPriority, 8);
+    open.SetInt(VideoField::kWindow, Pane(1));
+    open.arg2 = 0;
+    open.SetInt64(VideoField::kPriority64, 8);
+    open.SetDeviceId("D1");
+    m_context->SendLogicCommand(&open);
+    DorvanRunPending(m_context->m_dorvan);
+    m_context->m_msgWnd.DrainQueue();
+
+    kavo::test::Click(HWND(static_cast<uintptr_t>(Pane(0))));
+    EXPECT_EQ(list.GetList().GetSelectedCount(), 0u) << "an idle pane selects nothing";
+    kavo::test::Click(HWND(static_cast<uintptr_t>(Pane(1))));
+    ASSERT_EQ(list.GetList().GetSelectedCount(), 1u);
+    POSITION position = list.GetList().GetFirstSelectedItemPosition();
+    EXPECT_EQ(list.GetList().GetItemText(list.GetList().GetNextSelectedItem(position), 0), CString(L"Gate DVR"));
+    list.DestroyWindow();
+}
+
+TEST_F(AlarmVideoWndTest, ADoubleClickOnAPaneShowsItAloneAndTheNextShowsAllFour)
+{
+    m_dlg.ShowWindow(SW_SHOW);
+    const auto pane = [this](int index) { return HWND(static_cast<uintptr_t>(Pane(index))); };
+    ASSERT_TRUE(kavo::test::IsVisible(pane(1)));
+    kavo::test::DoubleClick(pane(0));
+    EXPECT_TRUE(kavo::test::IsVisible(pane(0)));
+    EXPECT_FALSE(kavo::test::IsVisible(pane(1)));
+    kavo::test::DoubleClick(pane(0));
+    EXPECT_TRUE(kavo::test::IsVisible(pane(1)));
 }
 
 } // namespace

@@ -155,11 +155,11 @@ protected:
         window.SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), LPARAM(button->GetSafeHwnd()));
     }
 
-    enum class CellPart { kMiddle, kCheck, kButton };
+    enum class CellArea { kMiddle, kCheck, kButton };
 
     // A left click on a cell of a report list with the pointer there: at its
     // middle, in its check box or on its button.
-    static void ClickCell(CProcessListCtrl& list, int row, int column, CellPart part = CellPart::kMiddle)
+    static void ClickCell(CProcessListCtrl& list, int row, int column, CellArea where = CellArea::kMiddle)
     {
         CRect cell;
         // Column 0's bounds are the whole row's; its label is the cell.
@@ -173,9 +173,9 @@ protected:
             ASSERT_TRUE(list.GetSubItemRect(row, column, area, cell));
         }
         CPoint point = cell.CenterPoint();
-        if (part == CellPart::kCheck)
+        if (where == CellArea::kCheck)
             point = processlist::CheckClickRect(list.m_nListKind, cell).CenterPoint();
-        else if (part == CellPart::kButton)
+        else if (where == CellArea::kButton)
             point = processlist::LabelClickRect(list.m_nListKind, cell).CenterPoint();
         ClickAt(list, point);
     }
@@ -371,7 +371,7 @@ TEST_F(RelateAlarmDlgTest, SaveStoresOneRulePerSourceAndTypeAndLogsIt)
     m_dlg.PrepareToShow();
     ASSERT_EQ(m_dlg.List().GetItemCount(), 2);
     // The sound cell of the first row checked by a click.
-    ClickCell(m_dlg.List(), 0, CRelateAlarmDlg::kColSound, CellPart::kCheck);
+    ClickCell(m_dlg.List(), 0, CRelateAlarmDlg::kColSound, CellArea::kCheck);
     EXPECT_TRUE(m_dlg.IsModified());
     Press(m_dlg, IDC_RELATE_SAVE);
     EXPECT_FALSE(m_dlg.GetDlgItem(IDC_RELATE_SAVE)->IsWindowEnabled());
@@ -509,10 +509,29 @@ TEST_F(RelateAlarmDlgTest, TheAlarmCentreOpensAnIdmsRuleOrMakesIt)
     EXPECT_EQ(m_dlg.Rules().size(), 1u);
 }
 
+TEST_F(RelateAlarmDlgTest, HiddenByAnotherWindowTheEditorKeepsItsUnsavedRulesUntilClosed)
+{
+    AddOn(ItemOf(FL_NODE_DEVICE, "D1"));
+    ASSERT_EQ(m_dlg.Rules().size(), 1u);
+    // An iDms alarm hides every registered pop-up; the next opening shows the editor as it was left.
+    m_context->AddPopup(m_dlg.GetSafeHwnd());
+    m_context->HideAllPopups();
+    EXPECT_FALSE(m_dlg.IsWindowVisible());
+    m_dlg.PrepareToShow();
+    EXPECT_EQ(m_dlg.Rules().size(), 1u);
+    EXPECT_EQ(m_dlg.List().GetItemCount(), 1);
+    // Closed without saving, the next opening starts from the engine's rules again.
+    m_ui.QueueMessageBoxAnswer(IDNO);
+    Press(m_dlg, IDC_RELATE_EXIT);
+    m_dlg.PrepareToShow();
+    EXPECT_TRUE(m_dlg.Rules().empty());
+    EXPECT_EQ(m_dlg.List().GetItemCount(), 0);
+}
+
 TEST_F(RelateAlarmDlgTest, AConfirmedChannelPageLandsInTheRule)
 {
     AddOn(ItemOf(FL_NODE_DEVICE, "D1"));
-    ClickCell(m_dlg.List(), 0, CRelateAlarmDlg::kColChannels, CellPart::kButton);
+    ClickCell(m_dlg.List(), 0, CRelateAlarmDlg::kColChannels, CellArea::kButton);
     CRelateChannelDlg& page = m_dlg.ChannelPage();
     ASSERT_TRUE(page.IsWindowVisible());
     ASSERT_EQ(page.List().GetItemCount(), 4);
@@ -536,7 +555,7 @@ TEST_F(RelateAlarmDlgTest, AConfirmedChannelPageLandsInTheRule)
     EXPECT_FALSE(picker.IsWindowVisible());
     EXPECT_EQ(page.List().GetItemText(2, CRelateChannelDlg::kColChannel), CString(L"Lobby IPC"));
     page.List().FindCells(0)->control[CRelateChannelDlg::kColPreset]->SetWindowText(L"12");
-    ClickCell(page.List(), 0, CRelateChannelDlg::kColRecord, CellPart::kCheck);
+    ClickCell(page.List(), 0, CRelateChannelDlg::kColRecord, CellArea::kCheck);
     Press(page, IDC_RELCHL_OK);
     EXPECT_FALSE(page.IsWindowVisible());
 
@@ -556,11 +575,42 @@ TEST_F(RelateAlarmDlgTest, AConfirmedChannelPageLandsInTheRule)
     EXPECT_STREQ(m_dlg.List().FindCells(0)->caption[CRelateAlarmDlg::kColChannels], "2");
 
     // Cleaning window 1 keeps the camera in window 3.
-    ClickCell(m_dlg.List(), 0, CRelateAlarmDlg::kColChannels, CellPart::kButton);
-    ClickCell(page.List(), 0, CRelateChannelDlg::kColClean, CellPart::kButton);
+    ClickCell(m_dlg.List(), 0, CRelateAlarmDlg::kColChannels, CellArea::kButton);
+    ClickCell(page.List(), 0, CRelateChannelDlg::kColClean, CellArea::kButton);
     Press(page, IDC_RELCHL_OK);
     ASSERT_EQ(OnlyRule().channels.size(), 1u);
     EXPECT_EQ(OnlyRule().channels[0].id, 3);
+}
+
+TEST_F(RelateAlarmDlgTest, TheChannelPagesCancelKeepsTheRuleAndCleaningEveryWindowEmptiesIt)
+{
+    AddOn(ItemOf(FL_NODE_DEVICE, "D1"));
+    ClickCell(m_dlg.List(), 0, CRelateAlarmDlg::kColChannels, CellArea::kButton);
+    CRelateChannelDlg& page = m_dlg.ChannelPage();
+    ASSERT_TRUE(page.IsWindowVisible());
+    CRelateChlTreeDlg& picker = page.Picker();
+    ClickCell(page.List(), 1, CRelateChannelDlg::kColChannel);
+    ClickItem(picker.Tree(), picker.Tree().FindItemById(FL_NODE_DEVICE, "C1"), true);
+    EXPECT_TRUE(page.m_bModified);
+    Press(page, IDC_RELCHL_CANCEL);
+    EXPECT_FALSE(page.IsWindowVisible());
+    EXPECT_FALSE(page.m_bModified);
+    EXPECT_TRUE(OnlyRule().channels.empty());
+
+    // The camera in window 2, then every window cleaned: the rule keeps no channel.
+    ClickCell(m_dlg.List(), 0, CRelateAlarmDlg::kColChannels, CellArea::kButton);
+    ClickCell(page.List(), 1, CRelateChannelDlg::kColChannel);
+    ClickItem(picker.Tree(), picker.Tree().FindItemById(FL_NODE_DEVICE, "C1"), true);
+    Press(page, IDC_RELCHL_OK);
+    ASSERT_EQ(OnlyRule().channels.size(), 1u);
+    EXPECT_EQ(OnlyRule().channels[0].id, 2);
+    ClickCell(m_dlg.List(), 0, CRelateAlarmDlg::kColChannels, CellArea::kButton);
+    for (int row = 0; row < 4; ++row)
+        ClickCell(page.List(), row, CRelateChannelDlg::kColClean, CellArea::kButton);
+    Press(page, IDC_RELCHL_OK);
+    EXPECT_TRUE(OnlyRule().channels.empty());
+    EXPECT_STREQ(m_dlg.List().FindCells(0)->caption[CRelateAlarmDlg::kColChannels], "0");
+    EXPECT_TRUE(m_ui.MessageBoxes().empty());
 }
 
 TEST_F(RelateAlarmDlgTest, TheOutputPageListsCdsServersAndReturnsATvWallTargetOnlyWhenChosen)
@@ -568,7 +618,7 @@ TEST_F(RelateAlarmDlgTest, TheOutputPageListsCdsServersAndReturnsATvWallTargetOn
     AddOn(ItemOf(FL_NODE_DEVICE, "D1"));
     const int id = OnlyRule().id;
     m_sessions = {{"10.0.0.5", 9100, 1, 3}, {"10.0.0.6", 9100, 1, 4}};
-    ClickCell(m_dlg.List(), 0, CRelateAlarmDlg::kColOutput, CellPart::kButton);
+    ClickCell(m_dlg.List(), 0, CRelateAlarmDlg::kColOutput, CellArea::kButton);
     CAlarmOutConfig& page = m_dlg.OutputPage();
     ASSERT_TRUE(page.IsWindowVisible());
     ASSERT_NE(page.CdsButton(31), nullptr);
@@ -584,7 +634,7 @@ TEST_F(RelateAlarmDlgTest, TheOutputPageListsCdsServersAndReturnsATvWallTargetOn
     EXPECT_EQ(OnlyRule().nparam2 & kActionTvWall, 0);
 
     // Screen 3 on the second VMS: one target, and the cell is checked.
-    ClickCell(m_dlg.List(), 0, CRelateAlarmDlg::kColOutput, CellPart::kButton);
+    ClickCell(m_dlg.List(), 0, CRelateAlarmDlg::kColOutput, CellArea::kButton);
     EXPECT_EQ(page.CdsButton(32)->GetCheck(), BST_CHECKED);
     page.VmsCombo().SetCurSel(1);
     page.SetDlgItemText(IDC_OUTCFG_SCREEN, L"3");
@@ -596,7 +646,7 @@ TEST_F(RelateAlarmDlgTest, TheOutputPageListsCdsServersAndReturnsATvWallTargetOn
     EXPECT_NE(m_dlg.List().FindCheck(0)->checkedMask & (1u << CRelateAlarmDlg::kColTvWall), 0u);
 
     // The next load shows the rule's own target and starts from it alone.
-    ClickCell(m_dlg.List(), 0, CRelateAlarmDlg::kColOutput, CellPart::kButton);
+    ClickCell(m_dlg.List(), 0, CRelateAlarmDlg::kColOutput, CellArea::kButton);
     EXPECT_EQ(page.VmsCombo().GetCurSel(), 1);
     EXPECT_EQ(page.ScreenNumber(), 3);
     tagAlarmRelate other;
@@ -616,7 +666,7 @@ TEST_F(RelateAlarmDlgTest, TheOutputPageListsCdsServersAndReturnsATvWallTargetOn
 TEST_F(RelateAlarmDlgTest, TheOutputPagesButtonsAndTabsEditTheRulesMessageAndVoiceTargets)
 {
     AddOn(ItemOf(FL_NODE_DEVICE, "D1"));
-    ClickCell(m_dlg.List(), 0, CRelateAlarmDlg::kColOutput, CellPart::kButton);
+    ClickCell(m_dlg.List(), 0, CRelateAlarmDlg::kColOutput, CellArea::kButton);
     CAlarmOutConfig& page = m_dlg.OutputPage();
     ASSERT_TRUE(page.IsWindowVisible());
     const auto click = [&page](int id) {
@@ -659,7 +709,7 @@ TEST_F(RelateAlarmDlgTest, TheOutputPagesButtonsAndTabsEditTheRulesMessageAndVoi
     EXPECT_EQ(OnlyRule().tts.size(), 1u);
 
     // Cancel drops what was added since.
-    ClickCell(m_dlg.List(), 0, CRelateAlarmDlg::kColOutput, CellPart::kButton);
+    ClickCell(m_dlg.List(), 0, CRelateAlarmDlg::kColOutput, CellArea::kButton);
     EXPECT_EQ(messages.GetItemCount(), 3);
     click(IDC_OUTCFG_ADD);
     EXPECT_TRUE(page.m_bModified);
@@ -681,11 +731,11 @@ TEST_F(RelateAlarmDlgTest, UncheckingTvWallEmptiesTheRulesScreens)
     relations[0].tvwall = {{ParseIpv4("10.0.0.5"), 1, 0}};
     m_engine->SetRelationList(relations);
     m_dlg.PrepareToShow();
-    ClickCell(m_dlg.List(), 0, CRelateAlarmDlg::kColTvWall, CellPart::kCheck);
+    ClickCell(m_dlg.List(), 0, CRelateAlarmDlg::kColTvWall, CellArea::kCheck);
     EXPECT_TRUE(OnlyRule().tvwall.empty());
     EXPECT_TRUE(m_dlg.IsModified());
     // Checked again: the bit is stored without screens.
-    ClickCell(m_dlg.List(), 0, CRelateAlarmDlg::kColTvWall, CellPart::kCheck);
+    ClickCell(m_dlg.List(), 0, CRelateAlarmDlg::kColTvWall, CellArea::kCheck);
     Press(m_dlg, IDC_RELATE_SAVE);
     AlarmRelateList stored;
     m_engine->GetRelationList(stored);
