@@ -610,7 +610,7 @@ TEST_F(PlaybackWindowRoads, AClickOnTheTimeBarPlaysAtTheTimeClicked)
     EXPECT_EQ(Dlg().m_panes[0].state, PANE_PLAYING);
 }
 
-// The slice analysis opened from the playback window: its buttons go
+// The slice analysis opened from the playback window: its shown buttons go
 // through its message map and the stand-in's answers through the routing;
 // Esc, its Exit, hands the channel back to the playback window.
 TEST_F(PlaybackWindowRoads, TheSlicePageAnalysesPlaysPausesStopsAndExits)
@@ -644,6 +644,17 @@ TEST_F(PlaybackWindowRoads, TheSlicePageAnalysesPlaysPausesStopsAndExits)
     EXPECT_EQ(static_cast<HWND>(HWND::FromValue(static_cast<uint32_t>(plays[0].GetInt(PlayRequestField::kPane)))),
               slice.PlayWindow());
     EXPECT_EQ(slice.m_Records.state, PANE_PLAYING);
+
+    // CapturePic of the play window, named after the channel under the user's day.
+    ASSERT_GE(GetOrgDirectory(m_context.get())->Reload(), 0);
+    slice.m_pSaveApp = &m_settings;
+    button(IDC_SLICE_SNAPSHOT);
+    slice.m_pSaveApp = nullptr;
+    ASSERT_FALSE(slice.m_strLastSnapshot.IsEmpty());
+    const std::string picture = kavo::ToNarrow(slice.m_strLastSnapshot.GetString(), CP_UTF8);
+    EXPECT_NE(picture.find("/pic/op1/20260329/HQ(1)_Gate DVR(D1)_Gate 1(0)_"), std::string::npos) << picture;
+    EXPECT_TRUE(std::filesystem::exists(picture));
+
     button(IDC_SLICE_PAUSE);
     Run();
     EXPECT_EQ(slice.m_Records.state, PANE_PAUSED);
