@@ -101,6 +101,7 @@ public:
     const std::map<DWORD_PTR, CString>& RowPaths() const { return m_RowPaths; }
     CLocalFilePlayer& Player() { return *m_pPlayer; }
     CLocalFileForRoomDlg& Magnifier() { return m_LocalRoom; }
+    CVideowindowctrl1& VideoCtrl() { return m_VideoCtrl; }
     tagLocalSearchCond& Condition() { return m_Cond; }
     std::set<int>& Departments() { return m_Departments; }
     // The search of m_Cond, as the button starts it after reading the controls.

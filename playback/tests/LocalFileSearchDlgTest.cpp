@@ -574,4 +574,38 @@ TEST_F(LocalFileCommandsTest, PlayerButtonsFollowTheControlTableAndPlayAllGoesOn
     Click(Control(IDC_LF_STOP));
 }
 
+// "Multi" while a recording plays: a rectangle dragged on the pane opens the
+// magnifier at twice its size; "Multi" again leaves the mode.
+TEST_F(LocalFileCommandsTest, MultiThenARectangleOnThePaneOpensTheMagnifier)
+{
+    const fs::path file = folder.Path() / "N(1)_D(X)_C(1)_20260310080000-20260310080020.dav";
+    tagRecordingOrder order;
+    order.deviceName = "Gate";
+    order.channelName = "Door";
+    order.start = 1773129600;
+    order.end = order.start + 20;
+    order.makerTag = "dahua";
+    std::string error;
+    ASSERT_TRUE(WriteRecordingFile(order, file.string(), &error)) << error;
+    page.ShowWindow(SW_SHOW);
+    host.ShowWindow(SW_SHOW);
+    page.Player().Open(CString(file.string().c_str()));
+    ASSERT_EQ(page.Player().PlayState(), LOCAL_PLAY_PLAYING);
+
+    Click(Control(IDC_LF_ZOOM));
+    const HWND pane = HWND::FromValue(static_cast<uint32_t>(page.VideoCtrl().GetWndHandle(0)));
+    Drag(pane, CPoint(150, 110), CPoint(50, 50));
+    ASSERT_TRUE(PumpUntil([&] { return page.Magnifier().IsWindowVisible() != FALSE; }));
+    CRect room;
+    page.Magnifier().GetWindowRect(&room);
+    EXPECT_EQ(room.Size(), CSize(200, 120));
+
+    Click(Control(IDC_LF_ZOOM));
+    page.Magnifier().ShowWindow(SW_HIDE);
+    Drag(pane, CPoint(150, 110), CPoint(50, 50));
+    PumpEvents();
+    EXPECT_FALSE(page.Magnifier().IsWindowVisible()) << "the mode is off";
+    Click(Control(IDC_LF_STOP));
+}
+
 } // namespace

@@ -610,7 +610,7 @@ TEST_F(PlaybackWindowRoads, AClickOnTheTimeBarPlaysAtTheTimeClicked)
     EXPECT_EQ(Dlg().m_panes[0].state, PANE_PLAYING);
 }
 
-// The slice analysis opened from the playback window: its buttons go
+// The slice analysis opened from the playback window: its shown buttons go
 // through its message map and the stand-in's answers through the routing;
 // Esc, its Exit, hands the channel back to the playback window.
 TEST_F(PlaybackWindowRoads, TheSlicePageAnalysesPlaysPausesStopsAndExits)
@@ -644,6 +644,17 @@ TEST_F(PlaybackWindowRoads, TheSlicePageAnalysesPlaysPausesStopsAndExits)
     EXPECT_EQ(static_cast<HWND>(HWND::FromValue(static_cast<uint32_t>(plays[0].GetInt(PlayRequestField::kPane)))),
               slice.PlayWindow());
     EXPECT_EQ(slice.m_Records.state, PANE_PLAYING);
+
+    // CapturePic of the play window, named after the channel under the user's day.
+    ASSERT_GE(GetOrgDirectory(m_context.get())->Reload(), 0);
+    slice.m_pSaveApp = &m_settings;
+    button(IDC_SLICE_SNAPSHOT);
+    slice.m_pSaveApp = nullptr;
+    ASSERT_FALSE(slice.m_strLastSnapshot.IsEmpty());
+    const std::string picture = kavo::ToNarrow(slice.m_strLastSnapshot.GetString(), CP_UTF8);
+    EXPECT_NE(picture.find("/pic/op1/20260329/HQ(1)_Gate DVR(D1)_Gate 1(0)_"), std::string::npos) << picture;
+    EXPECT_TRUE(std::filesystem::exists(picture));
+
     button(IDC_SLICE_PAUSE);
     Run();
     EXPECT_EQ(slice.m_Records.state, PANE_PAUSED);
@@ -658,4 +669,57 @@ TEST_F(PlaybackWindowRoads, TheSlicePageAnalysesPlaysPausesStopsAndExits)
     EXPECT_FALSE(slice.IsWindowVisible());
     EXPECT_TRUE(Dlg().IsWindowVisible());
     EXPECT_EQ(Dlg().m_nSliceOpen, 0);
+}
+
+// An alarm's linked resources: the first is located at once; the next is
+// located only when the window's play result of the first has come.
+TEST_F(PlaybackWindowRoads, LinkedResourcesAreLocatedOneAfterThePlayOfTheOther)
+{
+    std::vector<tagAlarmRecordLink> links(2);
+    for (int i = 0; i < 2; ++i) {
+        std::snprintf(links[i].deviceId, sizeof(links[i].deviceId), "D1");
+        links[i].channel = i;
+    }
+    const int64_t alarm = kSecond + 30;
+    Dlg().PlayLinkedResources(alarm, links);
+    auto searches = Requests(DORVAN_RECORD_SEARCH);
+    ASSERT_FALSE(searches.empty());
+    EXPECT_EQ(searches.back().GetInt(RecordSearchField::kChannel), 0);
+    EXPECT_EQ(searches.back().GetInt(RecordSearchField::kBegin), alarm - 120);
+    DorvanClearPostedRequests(m_context->m_dorvan);
+
+    // The search ends, the window plays from the located begin, and its play
+    // result brings the second resource's search.
+    Run();
+    ASSERT_EQ(Requests(DORVAN_START_PLAYBACK).size(), 1u);
+    searches = Requests(DORVAN_RECORD_SEARCH);
+    ASSERT_FALSE(searches.empty());
+    EXPECT_EQ(searches.back().GetInt(RecordSearchField::kChannel), 1);
+    EXPECT_EQ(searches.back().GetInt(RecordSearchField::kEnd), alarm);
+    Run();
+    EXPECT_EQ(Dlg().m_nLinkedPlay, 1) << "the list is empty only at the next play result";
+}
+
+// The player's next-file messages: pane × 3 (+ 1 for three of them) names
+// the pane whose centre file goes on with the following one.
+TEST_F(PlaybackWindowRoads, ANextFileMessageMovesItsPaneToTheFollowingCentreFile)
+{
+    Dlg().m_SourceCombo.SetCurSel(1);
+    Dlg().m_Tree.SelectItem(Dlg().m_Tree.FindItemById(FL_NODE_DEVICE, "D2"));
+    Run();
+    ASSERT_EQ(Dlg().m_RecordList.GetItemCount(), 2);
+    const CPlayRecordList& pane = Dlg().m_panes[0];
+    ClickButton(CPlaybackDlg::IDC_PB_LIST_TAB);
+    CRect row;
+    ASSERT_TRUE(Dlg().m_RecordList.GetItemRect(0, &row, LVIR_BOUNDS));
+    Click(Dlg().m_RecordList.GetSafeHwnd(), row.CenterPoint());
+    DoubleClick(Dlg().m_RecordList.GetSafeHwnd(), row.CenterPoint());
+    ASSERT_EQ(pane.currentKey, pane.entries[0].key);
+
+    Dlg().SendMessage(WM_USER + 555, 0, 3 * 1 + 1);
+    EXPECT_EQ(pane.currentKey, pane.entries[0].key) << "pane 1 plays nothing";
+    Dlg().SendMessage(WM_USER + 555, 0, 3 * 0 + 1);
+    EXPECT_EQ(pane.currentKey, pane.entries[1].key);
+    EXPECT_EQ(pane.state, PANE_PLAYING);
+    Click(Dlg().GetDlgItem(CPlaybackDlg::IDC_PB_STOP)->GetSafeHwnd());
 }

@@ -102,5 +102,52 @@ TEST_F(AlarmConfigRelateTest, IdmsChannelMenuOpensTheEditorOnTheChannel)
     EXPECT_TRUE(m_editor.calls.empty());
 }
 
+// The relation previews of the grid and tile menus: each starts the
+// remembered source's linkage as an alarm tagged "yuyan"; the device's own
+// and the disconnection entries preview the disconnection rule.
+struct PreviewCase
+{
+    const char* label;
+    UINT command;
+    int channel;
+    int sourceType;
+    int alarmKind;
+    int expectedChannel;
+    int expectedKind;
+};
+
+class AlarmRelatePreviewTest : public AlarmCentreFixture, public ::testing::WithParamInterface<PreviewCase>
+{
+};
+
+TEST_P(AlarmRelatePreviewTest, StartsTheLinkageOfTheRememberedSource)
+{
+    const PreviewCase& c = GetParam();
+    std::snprintf(m_dlg.m_menuSource.deviceId, sizeof(m_dlg.m_menuSource.deviceId), "%s", "D1");
+    m_dlg.m_menuSource.channel = c.channel;
+    m_dlg.m_menuSource.sourceType = c.sourceType;
+    m_dlg.m_menuSource.alarmKind = c.alarmKind;
+    m_dlg.m_menuSource.ownerClass = 1;
+    m_engine->events.clear();
+    m_dlg.SendMessage(WM_COMMAND, c.command, 0);
+    ASSERT_EQ(m_engine->events.size(), 1u);
+    const tagAlarmCommand& started = m_engine->events[0];
+    EXPECT_EQ(started.type, 100);
+    EXPECT_EQ(started.param1, c.expectedKind);
+    EXPECT_EQ(started.param2, 1);
+    EXPECT_EQ(started.channel, c.expectedChannel);
+    EXPECT_STREQ(started.deviceId, "D1");
+    EXPECT_STREQ(started.tag, "yuyan");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, AlarmRelatePreviewTest,
+    ::testing::Values(PreviewCase{"RelatePre", CAlarmDlg::kRelatePreviewCommand, 1, 3, 3, 1, 3},
+                      PreviewCase{"GridRelatePre", 32830, 2, 3, 1, 2, 1},
+                      PreviewCase{"IdmsRelatePre", 32859, 4, 7, 101, 4, 101},
+                      PreviewCase{"DisconnectionOfTheDevice", 32841, -1, 3, 3, 0, 7},
+                      PreviewCase{"DisconnectionOfACell", 32841, 2, 3, 1, 2, 1}),
+    [](const ::testing::TestParamInfo<PreviewCase>& info) { return std::string(info.param.label); });
+
 } // namespace
 } // namespace alarmcentretest

@@ -308,6 +308,25 @@ TEST_F(AlarmInputWindowTest, ToolStripShowsOverTheBottomBandOfTheAlarmVideo)
     EXPECT_FALSE(m_dlg.m_relateTool->IsWindowVisible());
 }
 
+// The device area's two buttons: the video button puts the alarm video in
+// place of the device grid, the list button gives the grid back; each does
+// nothing a second time.
+TEST_F(AlarmInputWindowTest, TheVideoAndListButtonsSwapTheDeviceArea)
+{
+    for (int round = 0; round < 2; ++round) {
+        kavo::test::Click(m_dlg.ButtonOfId(CAlarmDlg::kVideoButton)->GetSafeHwnd());
+        EXPECT_EQ(m_dlg.m_videoInDeviceArea, 1);
+        EXPECT_TRUE(m_dlg.m_alarmVideo.IsWindowVisible());
+        EXPECT_FALSE(m_dlg.m_deviceGrid.IsWindowVisible());
+    }
+    for (int round = 0; round < 2; ++round) {
+        m_dlg.SendMessage(WM_COMMAND, CAlarmDlg::kListButton);
+        EXPECT_EQ(m_dlg.m_videoInDeviceArea, 0);
+        EXPECT_FALSE(m_dlg.m_alarmVideo.IsWindowVisible());
+        EXPECT_TRUE(m_dlg.m_deviceGrid.IsWindowVisible());
+    }
+}
+
 TEST_F(AlarmInputWindowTest, ClearHostClearsTheRememberedHostWithTheRight)
 {
     m_dlg.m_menuSource.ownerClass = 2;

@@ -110,6 +110,25 @@ TEST_F(AlarmLiveStateWindowTest, HostAndUnitStatesTurnGridIconsAndTileOfflineFla
     }
 }
 
+// A device going off and on line reaches the grid through the stand-in's
+// event 403: the block icon of the device's row and its tiles follow.
+TEST_F(AlarmLiveStateWindowTest, DeviceStateEventsTurnTheRowIconAndTheTiles)
+{
+    m_dlg.SendMessage(WM_COMMAND, CAlarmDlg::kDevicesButton);
+    int row = -1;
+    for (int item = 0; item < m_dlg.m_deviceGrid.GetItemCount() && row < 0; ++item)
+        if (m_dlg.m_deviceGrid.GetItemText(item, 0).Find(L"Yard DVR") >= 0)
+            row = item;
+    ASSERT_GE(row, 0);
+    for (bool online : {false, true}) {
+        m_world->SetDeviceOnline("D1", online);
+        Pump();
+        EXPECT_EQ(Image(row, 0), online ? 0 : 14) << (online ? "online" : "offline");
+        for (int flag : Offline("D1", GRID_ROW_RECORDER))
+            EXPECT_EQ(flag, online ? 0 : 1);
+    }
+}
+
 TEST_F(AlarmLiveStateWindowTest, UnitStateOfOneChannelTouchesOnlyThatChannel)
 {
     m_dlg.SendMessage(WM_COMMAND, CAlarmDlg::kIdmsButton);

@@ -416,6 +416,41 @@ TEST_F(AlarmOutwardTest, DirectPlaysGoToEachOutputWithConsecutiveSequencesAndSto
     EXPECT_TRUE(m_engine->tvScreens[0].alarms.empty());
 }
 
+// An engine alarm through the event window puts its linked channels on the
+// relation's wall output; AlarmOK on its row takes them off again.
+TEST_F(AlarmOutwardTest, AnEngineAlarmPlaysOnTheWallAndAlarmOkStopsIt)
+{
+    LogInToWall();
+    Show();
+    tagCentreRelation relation = Relation("D1", 0, 3, 3);
+    relation.channels = {Linked("D1", 0, 101, 1), Linked("D1", 1, 102, 2)};
+    relation.wallOutputs = {{kVmsAddress, 1, 0}};
+    m_engine->relations = {relation};
+    m_engine->globals = {{3, 0}};
+    Deliver("D1", 0, 3, 1);
+    ASSERT_FALSE(m_dlg.m_alarms.empty());
+    const int key = m_dlg.m_alarms.rbegin()->first;
+    tagLogicMsg event = MakeLogicMsg(DORVAN_ENGINE_ALARM);
+    event.arg1 = 3;
+    event.arg2 = ALARM_SOURCE_DEVICE;
+    event.SetInt64(WorkerField::kWide1, 0);
+    event.SetDeviceId("D1");
+    event.SetPathText(m_dlg.m_alarms.at(key).timeTextA);
+    m_context->m_msgWnd.PushMessage(&event);
+    m_context->m_msgWnd.DrainQueue();
+    EXPECT_EQ(TolbexRealPlays("9001").size(), 2u);
+    EXPECT_EQ(m_dlg.m_alarms.at(key).tvPlays.size(), 2u);
+
+    const int item = m_dlg.m_alarmList.FindAlarmItem(key);
+    ASSERT_GE(item, 0);
+    CRect row;
+    m_dlg.m_alarmList.GetItemRect(item, &row, LVIR_BOUNDS);
+    kavo::test::Click(m_dlg.m_alarmList.GetSafeHwnd(), row.CenterPoint());
+    kavo::test::Click(m_dlg.ButtonOfId(CAlarmDlg::kConfirmCommand)->GetSafeHwnd());
+    EXPECT_TRUE(TolbexRealPlays("9001").empty());
+    EXPECT_EQ(m_dlg.m_alarms.count(key), 0u);
+}
+
 TEST_F(AlarmOutwardTest, AFailedDirectPlayMarksTheVmsLoggedOut)
 {
     LogInToWall();

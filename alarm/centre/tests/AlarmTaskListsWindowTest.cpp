@@ -144,5 +144,15 @@ TEST_F(AlarmTaskListsWindowTest, SwitchingATaskOffPostsItsDisarmThenTheRestartsA
     EXPECT_TRUE(m_dlg.IsPlanRunning(0));
 }
 
+// The show box of a task row tells the engine the task's new show flag.
+TEST_F(AlarmTaskListsWindowTest, TheShowBoxPostsTheTasksShowFlag)
+{
+    m_dlg.FillTaskAndPlanLists();
+    m_timers.Advance(1000);
+    Toggle(WM_PLIST_CHECKTOGGLED6, 0, 1, 1);
+    EXPECT_EQ(m_engine->commands, (std::vector<std::array<int, 3>>{{6, 0, 1}}));
+    EXPECT_TRUE(m_dlg.IsTaskActive(0));
+}
+
 }  // namespace
 }  // namespace alarmcentretest

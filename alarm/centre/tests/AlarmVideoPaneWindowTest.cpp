@@ -5,12 +5,16 @@
 
 #include "alarm/centre/tests/AlarmCentreFixture.h"
 
+#include "alarm/centre/AlarmTvWallRules.h"
 #include "alarm/centre/AlarmVideoMenuRules.h"
 #include "alarm/centre/RelateWndToolDlg.h"
 #include "core/language/ResultNotice.h"
 #include "core/roles/LiveViewTargets.h"
 #include "organisation/state/DeviceState.h"
 #include "res/resource.h"
+#include "schemes/MonitorScheme.h"
+#include "schemes/SchemeTask.h"
+#include "tvwall/TvWallHosts.h"
 
 namespace alarmcentretest {
 namespace {
@@ -279,6 +283,47 @@ TEST_F(AlarmVideoPaneWindowTest, AReplayedAlarmClosesEvenTheTalkedPane)
     EXPECT_EQ(ClosedPanes(), std::vector<int>{Pane(0)});
     EXPECT_TRUE(m_dlg.m_alarmVideoLinks.empty());
     EXPECT_EQ(m_engine->handOvers.back().substr(0, 2), "0:");
+}
+
+// The send-to-VMS dialog asks the alarm centre, found in the window table,
+// for the channels its panes play: one task "sendtomatrix" whose windows
+// carry them, by the scope and method chosen.
+TEST_F(AlarmVideoPaneWindowTest, TheSendSetCarriesThePlayingPanesByScope)
+{
+    auto* source = dynamic_cast<IAlarmSendSetSource*>(m_context->GetWindow(SLOT_ALARM));
+    ASSERT_NE(source, nullptr);
+    {
+        CMonitorScheme scheme;
+        EXPECT_EQ(source->SendToMatrix(scheme, kSendScopeShown, 0), -1) << "nothing plays";
+    }
+    Play(0, "D1", 1);
+    Play(3, "C9", 0);
+    Play(2, "D1", 0);
+    const auto channels = [](CSchemeTask* task) {
+        std::vector<std::string> texts;
+        for (int w = 0; w < task->windows; ++w) {
+            XMLChannel* channel = task->m_Windows[w]->GetFirstChannel();
+            texts.push_back(channel ? std::string(channel->deviceId) + ":" + std::to_string(channel->no) + "#" +
+                                          std::to_string(channel->id)
+                                    : std::string("-"));
+        }
+        return texts;
+    };
+    {
+        CMonitorScheme scheme;
+        ASSERT_EQ(source->SendToMatrix(scheme, kSendScopeShown, 0), 1);
+        CSchemeTask* task = scheme.FindTask("sendtomatrix");
+        ASSERT_NE(task, nullptr);
+        EXPECT_EQ(channels(task), (std::vector<std::string>{"D1:1#102", "D1:0#101", "C9:0#0"}));
+    }
+    {
+        SelectPane(2);
+        CMonitorScheme scheme;
+        ASSERT_EQ(source->SendToMatrix(scheme, kSendScopeCurrent, kSendMethodAccede), 1);
+        CSchemeTask* task = scheme.FindTask("sendtomatrix");
+        ASSERT_NE(task, nullptr);
+        EXPECT_EQ(channels(task), (std::vector<std::string>{"-", "-", "D1:0#101"}));
+    }
 }
 
 TEST(AlarmVideoMenuRules, TalkItemFollowsTheRightAndTheMainPanelsTalk)

@@ -138,4 +138,55 @@ TEST_F(FaceShowDlgTest, ClosingTheStripAsksToStopFaceDetectionOfItsStream)
 }
 
 } // namespace
+// The live view's panel as the event window finds it: it holds the strip.
+class CFacePanel : public CWnd, public IManageDlgRouting
+{
+public:
+    explicit CFacePanel(CFaceShowDlg& strip) : m_strip(strip) {}
+    void OnStreamEvent(tagLogicMsg&, int) override {}
+    void UpdateWndToolBar() override {}
+    void OnChannelAlarm(const char*, int, int) override {}
+    void OpenChannelInWindow(int, int) override {}
+    void RefreshPlayingWnds() override {}
+    void ReopenDeviceVideos(const char*) override {}
+    void OnConfigInfoResult(int, int, int, int) override {}
+    void OnTvWallConfig(const void*, int) override {}
+    void ReloadTvWallConfig() override {}
+    void LayoutControls() override {}
+    void OnVoiceTalkResult(int, bool, bool, const char*, int) override {}
+    bool GetChannelDisplayName(const char*, int, int, CString*, CString*) override { return false; }
+    void OnFaceDetectShow(tagLogicMsg&) override {}
+    IFaceShowDlgRouting* GetFaceShow() override { return &m_strip; }
+
+private:
+    CFaceShowDlg& m_strip;
+};
+
+// Face events from the device service reach the strip through the event
+// window only with 0 at offset 8; a click on a tile with a face opens it.
+TEST_F(FaceShowDlgTest, FacesComeThroughTheEventWindowAndATileClickShowsOne)
+{
+    CFacePanel panel(m_strip);
+    m_context->SetWindow(SLOT_MANAGE, &panel);
+    m_strip.SetWindowPos(nullptr, 100, 500, kFaceStripWidth, kFaceStripHeight, SWP_NOZORDER | SWP_SHOWWINDOW);
+    for (int flag : {1, 0}) {
+        tagLogicMsg event = FaceEvent(Picture(flag + 1));
+        event.arg1 = flag;
+        m_context->m_msgWnd.PushMessage(&event);
+        m_context->m_msgWnd.DrainQueue();
+    }
+    ASSERT_EQ(m_strip.m_faces.Size(), 1u);
+    EXPECT_EQ(m_strip.m_faces.At(0).path, CString(kavo::ToWide(Picture(1)).c_str()));
+
+    const CPoint emptyTile(2 + 82 + 40, 2 + 40);
+    kavo::test::MouseMove(m_strip.GetSafeHwnd(), emptyTile);
+    kavo::test::Click(m_strip.GetSafeHwnd(), emptyTile);
+    EXPECT_FALSE(m_strip.m_one.IsWindowVisible()) << "a tile without a face";
+    const CPoint firstTile(2 + 40, 2 + 40);
+    kavo::test::MouseMove(m_strip.GetSafeHwnd(), firstTile);
+    kavo::test::Click(m_strip.GetSafeHwnd(), firstTile);
+    EXPECT_TRUE(m_strip.m_one.IsWindowVisible());
+    m_context->SetWindow(SLOT_MANAGE, nullptr);
+}
+
 } // namespace alarmcentretest
