@@ -647,8 +647,8 @@ TEST_F(ConfigTvScreenTest, AScreenPickedWithTheMouseIsAnsweredThroughTheDispatch
 
 // The device tree's notices as the tree sends them: a device expands only
 // while it is online (and the user may watch it), a department always; the tip
-// is the device's text cut to the buffer.
-TEST_F(ConfigTvScreenTest, TheTreeNoticesThroughTheMessageMap)
+// is the device's text cut to the buffer; Enter and Esc close nothing.
+TEST_F(ConfigTvScreenTest, TheTreeNoticesAndTheKeysThroughTheMessageMap)
 {
     CMyTreeCtrl& tree = m_dialog->Tree();
     const HTREEITEM gate = FindItem(tree, tree.GetRootItem(), L"Gate");
@@ -688,6 +688,15 @@ TEST_F(ConfigTvScreenTest, TheTreeNoticesThroughTheMessageMap)
     tip.cchTextMax = 6;
     m_dialog->SendMessage(WM_NOTIFY, IDC_TVC_TREE, reinterpret_cast<LPARAM>(&tip));
     EXPECT_EQ(CString(buffer), full.Left(5));
+
+    m_dialog->ShowWindow(SW_SHOW);
+    m_dialog->SetForegroundWindow();
+    kavo::test::PumpEvents();
+    m_dialog->Channels().SetFocus();
+    ASSERT_EQ(::GetFocus(), m_dialog->Channels().GetSafeHwnd());
+    kavo::test::PressKey(HWND(), VK_RETURN);
+    kavo::test::PressKey(HWND(), VK_ESCAPE);
+    EXPECT_TRUE(m_dialog->IsWindowVisible());
 }
 
 } // namespace
