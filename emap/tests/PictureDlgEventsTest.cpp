@@ -1,6 +1,7 @@
 #include "emap/tests/MapTestWorld.h"
 
 #include "core/events/EventRouting.h"
+#include "platform/testing/WinTest.h"
 #include "res/resource.h"
 
 #include <algorithm>
@@ -202,6 +203,59 @@ TEST_F(PictureDlgEventsTest, HostStatesAndStreamEndsReachTheIconsAndThePane)
     routing.Route(stream);
     EXPECT_EQ(m_map.GetPaneChannel().open, 0);
     EXPECT_EQ(PostedCodes(), std::vector<int>{DORVAN_CLOSE_VIDEO});
+}
+
+// The selections between control and tree as the operator makes them: a
+// click on an icon selects its camera's item, the control's switch to a
+// sub-map selects the map's item, and a double click on a tree item shows its
+// map (for a camera: its map, and its video opens in the pane).
+TEST_F(PictureDlgEventsTest, SelectionsRunBetweenTheControlAndTheTree)
+{
+    CMapTreeCtrl& tree = m_map.GetTree();
+    auto selected = [&tree] { return kavo::ToNarrow(tree.GetItemText(tree.GetSelectedItem()).GetString()); };
+    m_map.MoveWindow(0, 0, 1024, 715);
+    QuindoActOnIcon(Ctrl(), "11", "click");
+    EXPECT_EQ(selected(), "Gate");
+    QuindoFireEvent(Ctrl(), kQuindoEventSubMapChanged, {CQuindoArg::I4(3), CQuindoArg::I4(1)});
+    EXPECT_EQ(selected(), "Yard");
+
+    auto doubleClick = [&tree](const wchar_t* text) {
+        HTREEITEM found = HTREEITEM();
+        for (HTREEITEM root = tree.GetRootItem(); root && !found; root = tree.GetNextSiblingItem(root))
+            for (HTREEITEM item = root; item && !found; item = tree.GetNextItem(item, TVGN_NEXT))
+                if (tree.GetItemText(item) == text)
+                    found = item;
+        if (!found)
+            return false;
+        tree.SelectItem(found);
+        tree.EnsureVisible(found);
+        CRect place;
+        tree.GetItemRect(found, &place, TRUE);
+        kavo::test::DoubleClick(tree.GetSafeHwnd(), place.CenterPoint());
+        return true;
+    };
+    ASSERT_EQ(QuindoCurrentMap(Ctrl()), 1);
+    ASSERT_TRUE(doubleClick(L"Yard"));
+    EXPECT_EQ(QuindoCurrentMap(Ctrl()), 3);
+    auto opens = [this] {
+        std::vector<tagLogicMsg> found;
+        for (const tagLogicMsg& r : Posted())
+            if (r.code == DORVAN_OPEN_VIDEO)
+                found.push_back(r);
+        return found;
+    };
+    EXPECT_TRUE(opens().empty()) << "a map opens no video";
+    tree.Expand(tree.GetRootItem(), TVE_EXPAND);
+    HTREEITEM gate = tree.GetChildItem(tree.GetRootItem());
+    ASSERT_TRUE(gate);
+    tree.SelectItem(gate);
+    CRect place;
+    tree.GetItemRect(gate, &place, TRUE);
+    kavo::test::DoubleClick(tree.GetSafeHwnd(), place.CenterPoint());
+    ASSERT_EQ(opens().size(), 1u);
+    EXPECT_EQ(opens()[0].GetDeviceId(), "D1");
+    EXPECT_EQ(QuindoCurrentMap(Ctrl()), 1) << "the camera's map";
+    EXPECT_EQ(m_map.GetPaneChannel().open, 1);
 }
 
 TEST_F(PictureDlgEventsTest, AnIpCameraOpensAsItsDeviceOnChannelZero)
