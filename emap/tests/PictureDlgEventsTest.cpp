@@ -1,7 +1,6 @@
 #include "emap/tests/MapTestWorld.h"
 
 #include "core/events/EventRouting.h"
-#include "platform/testing/WinTest.h"
 #include "res/resource.h"
 
 #include <algorithm>
@@ -213,29 +212,24 @@ TEST_F(PictureDlgEventsTest, SelectionsRunBetweenTheControlAndTheTree)
 {
     CMapTreeCtrl& tree = m_map.GetTree();
     auto selected = [&tree] { return kavo::ToNarrow(tree.GetItemText(tree.GetSelectedItem()).GetString()); };
-    m_map.MoveWindow(0, 0, 1024, 715);
     QuindoActOnIcon(Ctrl(), "11", "click");
     EXPECT_EQ(selected(), "Gate");
     QuindoFireEvent(Ctrl(), kQuindoEventSubMapChanged, {CQuindoArg::I4(3), CQuindoArg::I4(1)});
     EXPECT_EQ(selected(), "Yard");
 
-    auto doubleClick = [&tree](const wchar_t* text) {
-        HTREEITEM found = HTREEITEM();
-        for (HTREEITEM root = tree.GetRootItem(); root && !found; root = tree.GetNextSiblingItem(root))
-            for (HTREEITEM item = root; item && !found; item = tree.GetNextItem(item, TVGN_NEXT))
-                if (tree.GetItemText(item) == text)
-                    found = item;
-        if (!found)
-            return false;
-        tree.SelectItem(found);
-        tree.EnsureVisible(found);
-        CRect place;
-        tree.GetItemRect(found, &place, TRUE);
-        kavo::test::DoubleClick(tree.GetSafeHwnd(), place.CenterPoint());
-        return true;
+    // The tree's double-click notice on its selected item.
+    auto doubleClick = [this, &tree](HTREEITEM item) {
+        tree.SelectItem(item);
+        NMHDR notice{};
+        notice.hwndFrom = tree.GetSafeHwnd();
+        notice.idFrom = IDC_MAP_TREE;
+        notice.code = NM_DBLCLK;
+        return m_map.SendMessage(WM_NOTIFY, IDC_MAP_TREE, reinterpret_cast<LPARAM>(&notice));
     };
     ASSERT_EQ(QuindoCurrentMap(Ctrl()), 1);
-    ASSERT_TRUE(doubleClick(L"Yard"));
+    const HTREEITEM yard = tree.GetNextSiblingItem(tree.GetRootItem());
+    ASSERT_EQ(tree.GetItemText(yard), CString(L"Yard"));
+    EXPECT_EQ(doubleClick(yard), 0);
     EXPECT_EQ(QuindoCurrentMap(Ctrl()), 3);
     auto opens = [this] {
         std::vector<tagLogicMsg> found;
@@ -245,13 +239,9 @@ TEST_F(PictureDlgEventsTest, SelectionsRunBetweenTheControlAndTheTree)
         return found;
     };
     EXPECT_TRUE(opens().empty()) << "a map opens no video";
-    tree.Expand(tree.GetRootItem(), TVE_EXPAND);
-    HTREEITEM gate = tree.GetChildItem(tree.GetRootItem());
-    ASSERT_TRUE(gate);
-    tree.SelectItem(gate);
-    CRect place;
-    tree.GetItemRect(gate, &place, TRUE);
-    kavo::test::DoubleClick(tree.GetSafeHwnd(), place.CenterPoint());
+    const HTREEITEM gate = tree.GetChildItem(tree.GetRootItem());
+    ASSERT_EQ(tree.GetItemText(gate), CString(L"Gate"));
+    EXPECT_EQ(doubleClick(gate), 0);
     ASSERT_EQ(opens().size(), 1u);
     EXPECT_EQ(opens()[0].GetDeviceId(), "D1");
     EXPECT_EQ(QuindoCurrentMap(Ctrl()), 1) << "the camera's map";
