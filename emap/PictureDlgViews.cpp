@@ -118,6 +118,9 @@ void CPictureDlg::OnDblClickVideo()
         m_VideoPane.SetWindowPos(nullptr, 0, 0, monitor.Width(), monitor.Height(), SWP_NOZORDER | SWP_SHOWWINDOW);
         m_Skin.m_btnMapFull.ShowWindow(SW_HIDE);
         m_MapTree.ShowWindow(SW_HIDE);
+        // The enlarged pane takes the keyboard, as a click on it does, so
+        // that Esc comes to it rather than to a control it now covers.
+        m_VideoPane.SetFocus();
         m_MapCtrl.Refresh(0, 0);
         return;
     }

@@ -216,6 +216,28 @@ TEST_F(MapIconMenuTest, SearchButtonAndDropDownThroughTheMessageMap)
     box.ShowDropDown(FALSE);
 }
 
+// Enter runs the search from the search box but not from the tree, and
+// closes nothing.
+TEST_F(MapIconMenuTest, EnterSearchesFromTheBoxButNotFromTheTree)
+{
+    using namespace kavo::test;
+    kavo::CRecordingResponder boxes;
+    const kavo::CScopedUiResponder hook(boxes);
+    CComboBox& box = m_map.GetSearchBox();
+    CMapTreeCtrl& tree = m_map.GetTree();
+    m_map.MoveWindow(0, 0, 1024, 715);
+    m_map.SetForegroundWindow();
+    PumpEvents();
+    box.SetWindowText(L"back");
+    tree.SetFocus();
+    PressKey(HWND(), VK_RETURN);
+    EXPECT_NE(kavo::ToNarrow(tree.GetItemText(tree.GetSelectedItem()).GetString()), "Back");
+    box.SetFocus();
+    PressKey(HWND(), VK_RETURN);
+    EXPECT_EQ(kavo::ToNarrow(tree.GetItemText(tree.GetSelectedItem()).GetString()), "Back");
+    EXPECT_TRUE(m_map.IsWindowVisible());
+}
+
 // Closing the window is the quit button: hidden, and the maps are loaded
 // again on the next showing.
 TEST_F(MapIconMenuTest, ClosingTheWindowQuits)

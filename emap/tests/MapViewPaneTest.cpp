@@ -3,6 +3,7 @@
 #include <array>
 #include <functional>
 
+#include "platform/testing/Pump.h"
 #include "platform/testing/WinTest.h"
 #include "res/resource.h"
 #include "platform/win/Clock.h"
@@ -371,6 +372,9 @@ TEST_F(MapViewPaneTest, EachTriggerTogglesItsViewThroughTheMessageMap)
 {
     using namespace kavo::test;
     m_map.MoveWindow(0, 0, 1024, 715);
+    m_map.SetForegroundWindow();
+    kavo::test::PumpEvents();
+    m_map.GetSearchBox().SetFocus();
     const HWND ctrl = m_map.GetMapCtrl().GetSafeHwnd();
     // The pane's own window, where the operator's double click lands.
     const HWND paneWindow = HWND(static_cast<uint32_t>(m_map.GetVideoPane().InvokeHelper(21, {CMarletArg::I4(0)}).Int()));
@@ -404,7 +408,7 @@ TEST_F(MapViewPaneTest, EachTriggerTogglesItsViewThroughTheMessageMap)
          false, true},
         {"restorescreen", [&] { command(ID_MAP_RESTORESCREEN); }, false, false},
         {"restorescreen toggles", [&] { command(ID_MAP_RESTORESCREEN); }, false, true},
-        {"Esc on the pane", [&] { PressKey(paneWindow, VK_ESCAPE); }, false, false},
+        {"Esc where the keyboard is", [&] { PressKey(HWND(), VK_ESCAPE); }, false, false},
         {"fullscreen", [&] { command(ID_MAP_FULLSCREEN); }, false, true},
         {"fullscreen toggles", [&] { command(ID_MAP_FULLSCREEN); }, false, false},
     };

@@ -204,6 +204,50 @@ TEST_F(PictureDlgEventsTest, HostStatesAndStreamEndsReachTheIconsAndThePane)
     EXPECT_EQ(PostedCodes(), std::vector<int>{DORVAN_CLOSE_VIDEO});
 }
 
+// The selections between control and tree as the operator makes them: a
+// click on an icon selects its camera's item, the control's switch to a
+// sub-map selects the map's item, and a double click on a tree item shows its
+// map (for a camera: its map, and its video opens in the pane).
+TEST_F(PictureDlgEventsTest, SelectionsRunBetweenTheControlAndTheTree)
+{
+    CMapTreeCtrl& tree = m_map.GetTree();
+    auto selected = [&tree] { return kavo::ToNarrow(tree.GetItemText(tree.GetSelectedItem()).GetString()); };
+    QuindoActOnIcon(Ctrl(), "11", "click");
+    EXPECT_EQ(selected(), "Gate");
+    QuindoFireEvent(Ctrl(), kQuindoEventSubMapChanged, {CQuindoArg::I4(3), CQuindoArg::I4(1)});
+    EXPECT_EQ(selected(), "Yard");
+
+    // The tree's double-click notice on its selected item.
+    auto doubleClick = [this, &tree](HTREEITEM item) {
+        tree.SelectItem(item);
+        NMHDR notice{};
+        notice.hwndFrom = tree.GetSafeHwnd();
+        notice.idFrom = IDC_MAP_TREE;
+        notice.code = NM_DBLCLK;
+        return m_map.SendMessage(WM_NOTIFY, IDC_MAP_TREE, reinterpret_cast<LPARAM>(&notice));
+    };
+    ASSERT_EQ(QuindoCurrentMap(Ctrl()), 1);
+    const HTREEITEM yard = tree.GetNextSiblingItem(tree.GetRootItem());
+    ASSERT_EQ(tree.GetItemText(yard), CString(L"Yard"));
+    EXPECT_EQ(doubleClick(yard), 0);
+    EXPECT_EQ(QuindoCurrentMap(Ctrl()), 3);
+    auto opens = [this] {
+        std::vector<tagLogicMsg> found;
+        for (const tagLogicMsg& r : Posted())
+            if (r.code == DORVAN_OPEN_VIDEO)
+                found.push_back(r);
+        return found;
+    };
+    EXPECT_TRUE(opens().empty()) << "a map opens no video";
+    const HTREEITEM gate = tree.GetChildItem(tree.GetRootItem());
+    ASSERT_EQ(tree.GetItemText(gate), CString(L"Gate"));
+    EXPECT_EQ(doubleClick(gate), 0);
+    ASSERT_EQ(opens().size(), 1u);
+    EXPECT_EQ(opens()[0].GetDeviceId(), "D1");
+    EXPECT_EQ(QuindoCurrentMap(Ctrl()), 1) << "the camera's map";
+    EXPECT_EQ(m_map.GetPaneChannel().open, 1);
+}
+
 TEST_F(PictureDlgEventsTest, AnIpCameraOpensAsItsDeviceOnChannelZero)
 {
     m_map.OpenCameraVideo(21, L"D2");

@@ -16,6 +16,7 @@
 #include "platform/dorvan/Dorvan.h"
 #include "platform/dorvan/LogicCodes.h"
 #include "platform/dorvan/MemoryBlock.h"
+#include "platform/testing/Pump.h"
 #include "platform/testing/WinTest.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/UiHook.h"
@@ -642,6 +643,60 @@ TEST_F(ConfigTvScreenTest, AScreenPickedWithTheMouseIsAnsweredThroughTheDispatch
     EXPECT_EQ(Operations().size(), 1u) << "the picked screen is not asked again";
     EXPECT_EQ(m_dialog->Channels().GetItemCount(), rowsBefore + 1);
     EXPECT_EQ(m_dialog->Channels().GetItemText(rowsBefore, 2), CString(L"Gate"));
+}
+
+// The device tree's notices as the tree sends them: a device expands only
+// while it is online (and the user may watch it), a department always; the tip
+// is the device's text cut to the buffer; Enter and Esc close nothing.
+TEST_F(ConfigTvScreenTest, TheTreeNoticesAndTheKeysThroughTheMessageMap)
+{
+    CMyTreeCtrl& tree = m_dialog->Tree();
+    const HTREEITEM gate = FindItem(tree, tree.GetRootItem(), L"Gate");
+    const HTREEITEM site = FindItem(tree, tree.GetRootItem(), L"Site");
+    ASSERT_TRUE(gate && site);
+    auto expanding = [this, &tree](HTREEITEM item) {
+        NMTREEVIEW notice{};
+        notice.hdr.hwndFrom = tree.GetSafeHwnd();
+        notice.hdr.idFrom = IDC_TVC_TREE;
+        notice.hdr.code = TVN_ITEMEXPANDING;
+        notice.action = TVE_EXPAND;
+        notice.itemNew.hItem = item;
+        return m_dialog->SendMessage(WM_NOTIFY, IDC_TVC_TREE, reinterpret_cast<LPARAM>(&notice));
+    };
+    const struct
+    {
+        const char* what;
+        HTREEITEM item;
+        int state;
+        LRESULT refused;
+    } cases[] = {{"online device", gate, 1, 0}, {"offline device", gate, 0, 1}, {"department", site, 0, 0}};
+    for (const auto& c : cases) {
+        m_module.stateAnswer = c.state;
+        EXPECT_EQ(expanding(c.item), c.refused) << c.what;
+    }
+    m_module.stateAnswer = 1;
+
+    CString full;
+    ASSERT_TRUE(tree.GetDeviceTipText(full, gate));
+    wchar_t buffer[6] = L"xxxxx";
+    NMTVGETINFOTIP tip{};
+    tip.hdr.hwndFrom = tree.GetSafeHwnd();
+    tip.hdr.idFrom = IDC_TVC_TREE;
+    tip.hdr.code = TVN_GETINFOTIP;
+    tip.hItem = gate;
+    tip.pszText = buffer;
+    tip.cchTextMax = 6;
+    m_dialog->SendMessage(WM_NOTIFY, IDC_TVC_TREE, reinterpret_cast<LPARAM>(&tip));
+    EXPECT_EQ(CString(buffer), full.Left(5));
+
+    m_dialog->ShowWindow(SW_SHOW);
+    m_dialog->SetForegroundWindow();
+    kavo::test::PumpEvents();
+    m_dialog->Channels().SetFocus();
+    ASSERT_EQ(::GetFocus(), m_dialog->Channels().GetSafeHwnd());
+    kavo::test::PressKey(HWND(), VK_RETURN);
+    kavo::test::PressKey(HWND(), VK_ESCAPE);
+    EXPECT_TRUE(m_dialog->IsWindowVisible());
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include "platform/testing/WinTest.h"
 #include "platform/win/CodePage.h"
+#include "platform/win/Dc.h"
+#include "platform/win/SysMetrics.h"
 #include "platform/win/UiHook.h"
 #include "testsupport/TestContext.h"
 #include "testsupport/TestFolder.h"
@@ -208,6 +210,25 @@ TEST_F(ConfigTvWallDlgTest, ClosingAsksOnlyWhileAPlanIsUnsaved)
     m_dialog->SendMessage(WM_CLOSE);
     EXPECT_EQ(Messages().size(), 1u) << "nothing left unsaved: no question";
     EXPECT_FALSE(m_dialog->IsWindowVisible());
+}
+
+// The VMS list drops down as wide as its longest address, a scroll bar and a
+// "0" (the box is narrowed so that the list's own floor does not hide it).
+TEST_F(ConfigTvWallDlgTest, TheVmsListDropsDownAsWideAsItsLongestAddress)
+{
+    CComboBox* box = Combo(IDC_TVC_VMS);
+    CRect place;
+    box->GetWindowRect(&place);
+    m_dialog->ScreenToClient(&place);
+    box->MoveWindow(place.left, place.top, 4, place.Height());
+    CClientDC dc(box);
+    CFont* old = dc.SelectObject(box->GetFont());
+    const int expected = dc.GetTextExtent(CString(L"10.0.0.1")).cx + GetSystemMetrics(SM_CXVSCROLL) +
+                         dc.GetTextExtent(CString(L"0")).cx;
+    dc.SelectObject(old);
+    box->ShowDropDown(TRUE);
+    EXPECT_EQ(box->GetDroppedWidth(), expected);
+    box->ShowDropDown(FALSE);
 }
 
 } // namespace

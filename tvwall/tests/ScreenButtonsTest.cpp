@@ -174,4 +174,14 @@ TEST_F(ScreenButtonTest, TheLinkIndexIsDrawnBelowTheNameOnlyWhenShownAndSet)
     EXPECT_EQ(lowerHalfInk(), withoutNumber);
 }
 
+// The first tip makes the button's tool tip; a later one only changes its text.
+TEST_F(ScreenButtonTest, TheToolTipIsMadeOnceAndThenOnlyRetold)
+{
+    EXPECT_EQ(m_button.GetToolTip(), CString());
+    m_button.SetToolTip(L"Screen 1 of Main Wall");
+    EXPECT_EQ(m_button.GetToolTip(), CString(L"Screen 1 of Main Wall"));
+    m_button.SetToolTip(L"Screen 1");
+    EXPECT_EQ(m_button.GetToolTip(), CString(L"Screen 1"));
+}
+
 } // namespace

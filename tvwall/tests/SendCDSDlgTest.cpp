@@ -155,8 +155,9 @@ TEST_F(SendCDSDlgTest, CommandsThroughTheMessageMap)
     EXPECT_FALSE(IsVisible(dialog));
     EXPECT_EQ(m_forwards, 0);
 
+    // The rebuild makes new boxes: the one of server 5 is looked up again.
     m_dialog.BuildCdsList();
-    checkBox.SendMessage(BM_CLICK);
+    m_dialog.GetCheckBoxes().at(5)->SendMessage(BM_CLICK);
     m_dialog.GetDlgItem(IDC_SEND_CDS_SEND)->SendMessage(BM_CLICK);
     EXPECT_EQ(m_forwards, 1);
     EXPECT_FALSE(IsVisible(dialog));

@@ -6,6 +6,7 @@
 #include "tvwall/SendtoVMSDlg.h"
 #include "tvwall/TvWallHosts.h"
 
+#include "core/events/EventRouting.h"
 #include "organisation/model/OrgDirectoryPart.h"
 #include "organisation/model/OrganizationDirectory.h"
 #include "platform/dorvan/LogicCodes.h"
@@ -439,6 +440,57 @@ TEST_F(SendtoVMSDlgTest, TheNameDialogRefusesBadNamesAndStoresAGoodOne)
     EXPECT_EQ(saved->tvid, kWallKey);
     EXPECT_EQ(saved->GetServerCount(), 1);
     EXPECT_EQ(m_app.saves, 1);
+}
+
+// A wall whose picture is not in the folder: choosing it asks for the picture
+// (request 904, requester 1); a failed answer, routed by the dispatcher, says
+// so and puts the combo back on the wall still shown; a good one shows it.
+TEST_F(SendtoVMSDlgTest, AMissingWallPictureIsFetchedAndItsAnswerRoutedBack)
+{
+    constexpr int kSideWall = 6;
+    TvWallRecord& side = m_source.walls[kSideWall];
+    SetField(side.pic, "sidewall.bmp");
+    SetField(side.title, "Side");
+    m_dialog->ReloadModelsAndWalls(CSendtoVMSDlg::ORIGIN_LIVE_VIEW);
+    auto* walls = static_cast<CComboBox*>(m_dialog->GetDlgItem(IDC_SEND_VMS_TV_WALL));
+    ASSERT_EQ(walls->GetCount(), 2);
+    auto choose = [this, walls](int item) {
+        walls->SetCurSel(item);
+        m_dialog->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_SEND_VMS_TV_WALL, CBN_SELCHANGE), LPARAM(walls->GetSafeHwnd()));
+    };
+    auto pictureRequests = [this] {
+        std::vector<tagLogicMsg> asked;
+        for (const tagLogicMsg& request : m_module.Requests())
+            if (request.code == DORVAN_TV_WALL_PICTURE)
+                asked.push_back(request);
+        return asked;
+    };
+    choose(1);
+    std::vector<tagLogicMsg> asked = pictureRequests();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].result, kSideWall);
+    EXPECT_EQ(asked[0].arg3, 1);
+    EXPECT_EQ(m_dialog->GetTvWallWnd().GetCurrentWall(), kWallKey);
+
+    CEventRouting routing(*m_context, tagRouterParts{});
+    tagLogicMsg answer = MakeLogicMsg(DORVAN_TV_WALL_PICTURE);
+    answer.result = kSideWall;
+    answer.arg1 = 1;
+    answer.arg3 = 1;
+    routing.Route(answer);
+    ASSERT_FALSE(m_answers.MessageBoxes().empty());
+    EXPECT_EQ(m_answers.MessageBoxes().back().text, CString(L"Fail to download pic!"));
+    EXPECT_EQ(walls->GetCurSel(), 0);
+    EXPECT_EQ(m_dialog->GetTvWallWnd().GetCurrentWall(), kWallKey);
+
+    choose(1);
+    ASSERT_EQ(pictureRequests().size(), 2u);
+    WritePicture(m_folder.Path() / "sidewall.bmp");
+    answer.arg1 = 0;
+    routing.Route(answer);
+    EXPECT_EQ(m_dialog->GetTvWallWnd().GetCurrentWall(), kSideWall);
+    EXPECT_EQ(walls->GetCurSel(), 1);
+    EXPECT_EQ(m_answers.MessageBoxes().size(), 1u);
 }
 
 TEST_F(SendtoVMSDlgTest, ModelOfAWallNoLongerListedIsRefused)
