@@ -48,6 +48,7 @@ BOOL CVideoForRoomDlg::OnInitDialog()
     m_VideoCtrl.InvokeHelper(CVideowindowctrl1::DISPID_OWNER,
                              {CMarletArg::I4(static_cast<int32_t>(GetSafeHwnd().Value()))});
     m_VideoCtrl.InvokeHelper(CVideowindowctrl1::DISPID_SET_COUNT, {CMarletArg::I4(1)});
+    m_pane = GetZoomPane();
     m_VideoCtrl.SetEventSink([this](int eventId, const CMarletArgs&) {
         if (eventId == kEventMouseMove) {
             POINT cursor;

@@ -8,11 +8,12 @@
 // magnification (2 to 4). Stored in the window table (slot 41).
 
 #include "core/roles/LiveViewTargets.h"
+#include "core/roles/RoutedWindows.h"
 #include "toolkit/Videowindowctrl1.h"
 #include "platform/win/Dialog.h"
 #include "res/resource.h"
 
-class CVideoForRoomDlg : public CDialog, public IVideoCtrlHost
+class CVideoForRoomDlg : public CDialog, public IVideoCtrlHost, public IRoomPaneRouting
 {
 public:
     enum { IDD = IDD_VIDEO_FOR_ROOM };
@@ -38,6 +39,10 @@ public:
     PaneHandle GetSource() const { return m_source; }
     float GetZoom() const { return m_fZoom; }
     PaneHandle GetZoomPane() { return m_VideoCtrl.GetWndHandle(0); }
+    // The pane whose close answer hides the window (the event path asks):
+    // none while a zoom is held, for a close answer then belongs to the zoom
+    // this one replaced and must not end the new one.
+    PaneHandle GetPaneHandle() const override { return m_source ? PaneHandle(0) : m_pane; }
     CVideowindowctrl1 m_VideoCtrl;
 
 protected:
@@ -55,6 +60,7 @@ private:
     void PostZoom(int code, int on, const RECT* rect);
     POINT CentreFromCursor(POINT cursor);
 
+    PaneHandle m_pane = 0;
     char m_deviceId[32] = {};
     int m_nChannel = -1;
     PaneHandle m_source = 0;

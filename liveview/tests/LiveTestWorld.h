@@ -110,8 +110,14 @@ public:
     CString vmsListPath;
     CMonitorScheme& GetVmsScheme() override { return vmsScheme; }
     int SaveVmsScheme(CMonitorScheme&) override { return 0; }
-    bool IsVmsLoaded() const override { return true; }
-    void LoadVmsSchemes() override {}
+    bool vmsLoaded = true;
+    int vmsLoads = 0;
+    bool IsVmsLoaded() const override { return vmsLoaded; }
+    void LoadVmsSchemes() override
+    {
+        ++vmsLoads;
+        vmsLoaded = true;
+    }
     CVmsSchemeStore& GetVmsStore() override { return vmsStore; }
     CString GetVmsListPath() const override { return vmsListPath; }
 };

@@ -1,5 +1,7 @@
 #include "liveview/tests/LiveTestWorld.h"
 
+#include "core/events/EventRouting.h"
+
 #include <cstring>
 
 namespace livetest {
@@ -129,7 +131,18 @@ TEST_F(ManageDlgQueriesTest, ChannelAlarmMarksEveryWindowPlayingTheChannel)
     for (const tagPlayInfo& entry : module.channels[{"N1", 1}])
         module.windows[entry.window] = {entry};
     module.recordState = 1;
-    panel.OnChannelAlarm("N1", 1, 3);
+    // Event 801 through the dispatcher: an external input (kind 2) marks no
+    // window, a motion alarm (kind 3) every window playing the channel.
+    const auto alarm = [this](int kind) {
+        tagLogicMsg record = MakeLogicMsg(DORVAN_DEVICE_ALARM);
+        record.arg1 = kind;
+        record.SetInt(AlarmField::kChannel, 1);
+        record.SetDeviceId("N1");
+        CEventRouting(*m_context, tagRouterParts{}).Route(record);
+    };
+    alarm(2);
+    EXPECT_EQ(PaneState(VIDEO_CTRL_PANEL, 0).icons, 0u);
+    alarm(3);
     EXPECT_EQ(PaneState(VIDEO_CTRL_PANEL, 0).icons, (1u << 3) | (1u << 5));
     EXPECT_EQ(PaneState(VIDEO_CTRL_ALARM, 1).icons, (1u << 3) | (1u << 5));
     EXPECT_EQ(PaneState(VIDEO_CTRL_PANEL, 2).icons, 0u);

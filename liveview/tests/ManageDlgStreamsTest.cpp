@@ -1,5 +1,7 @@
 #include "liveview/tests/LiveTestWorld.h"
 
+#include "core/events/EventRouting.h"
+
 namespace livetest {
 namespace {
 
@@ -14,7 +16,8 @@ protected:
         calls.clear();
         module.ClearRequests();
     }
-    void Route(tagLogicMsg record) { panel.OnStreamEvent(record, record.code); }
+    // Each event through the dispatcher, as the device service's answers come.
+    void Route(tagLogicMsg record) { CEventRouting(*m_context, tagRouterParts{}).Route(record); }
 };
 
 TEST_F(ManageDlgStreamsTest, OpenResultTitlesMarksBusyLogsAndTellsTheOthers)

@@ -4,6 +4,8 @@
 
 #include "liveview/tests/BottomToolTestWorld.h"
 
+#include "core/events/EventRouting.h"
+
 #include "liveview/TalkRules.h"
 #include "liveview/TaskRunnerRules.h"
 #include "platform/dorvan/LogicCodes.h"
@@ -120,7 +122,13 @@ protected:
             panel.SelectWnd(step.window);
             panel.OnVoiceTalkCommand();
         } else {
-            panel.OnVoiceTalkResult(step.kind, step.start, step.success, step.deviceId, step.channel);
+            // The device service's answer, through the dispatcher.
+            tagLogicMsg answer = MakeLogicMsg(step.start ? DORVAN_START_TALK : DORVAN_STOP_TALK);
+            answer.result = step.kind;
+            answer.arg1 = step.success ? 0 : 1;
+            answer.arg2 = step.channel;
+            answer.SetDeviceId(step.deviceId);
+            CEventRouting(*m_context, tagRouterParts{}).Route(answer);
         }
         kavo::test::PumpEvents();
     }

@@ -5,6 +5,7 @@
 
 #include "liveview/tests/PtzPanelFixture.h"
 
+#include "core/events/BoardCommandPump.h"
 #include "liveview/BottomToolDlg.h"
 #include "res/resource.h"
 
@@ -369,6 +370,51 @@ TEST_F(PTZControlDlgTest, KeyboardWindowNumberGrowsTheLayoutToReachIt)
     EXPECT_EQ(panel.GetFirstVisibleWnd(), 0);
     panel.SelectWndFromBoard(0);
     EXPECT_EQ(panel.m_nSelectedWnd, 5);
+}
+
+// The keyboard's frames as the command pump carries them out: each PTZ
+// command byte reaches the panel and leaves as its request.
+TEST_F(PTZControlDlgTest, KeyboardFramesReachThePanelThroughTheCommandPump)
+{
+    tagBoardPumpParts parts;
+    parts.window = [this](WindowSlot slot) { return m_context->GetWindow(slot); };
+    parts.owner = panel.GetSafeHwnd();
+    CBoardCommandPump pump(parts);
+    const auto frame = [&pump](BYTE command, BYTE argument) {
+        const BYTE bytes[3] = {0, command, argument};
+        pump.RunFrame(bytes, sizeof bytes);
+    };
+    Play(0, "N1", 1);
+    panel.SelectWnd(0);
+    SetSpeed(3);
+    struct Case
+    {
+        std::vector<std::pair<BYTE, BYTE>> frames;
+        int code;
+        int value;
+        int64_t wide1;
+    } cases[] = {
+        {{{0xD0, 7}}, DORVAN_PTZ_MOVE, 1, 7},
+        {{{0xD7, 2}}, DORVAN_PTZ_MOVE, 8, 2},
+        {{{0xD8, 0}}, DORVAN_PTZ_LENS, 1, 1},
+        {{{0xDD, 0}}, DORVAN_PTZ_LENS, 2, 3},
+        {{{1, 0}, {0xDE, 0}}, DORVAN_PTZ_PRESET, 1, 1},
+        {{{1, 2}, {1, 0}, {1, 0}, {0xDE, 0}}, DORVAN_PTZ_PRESET, 1, 128},
+    };
+    for (const Case& c : cases) {
+        module.ClearRequests();
+        for (const auto& [command, argument] : c.frames)
+            frame(command, argument);
+        const std::vector<tagLogicMsg> sent = Requests(c.code);
+        ASSERT_EQ(sent.size(), 1u) << int(c.frames.back().first);
+        EXPECT_EQ(sent[0].GetInt(PtzField::kValue), c.value) << int(c.frames.back().first);
+        EXPECT_EQ(sent[0].GetInt64(PtzField::kWide1), c.wide1) << int(c.frames.back().first);
+        EXPECT_EQ(sent[0].GetDeviceId(), "N1");
+    }
+    frame(1, 6);
+    frame(21, 0);
+    EXPECT_EQ(panel.m_nSelectedWnd, 5) << "window 6 chosen by number";
+    EXPECT_EQ(panel.m_nWndsInLayout, 6);
 }
 
 } // namespace

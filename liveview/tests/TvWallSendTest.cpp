@@ -3,6 +3,7 @@
 
 #include "liveview/tests/LiveTestWorld.h"
 
+#include "core/events/EventRouting.h"
 #include "liveview/TvWallSend.h"
 #include "platform/dorvan/DorvanSetup.h"
 #include "platform/dorvan/World.h"
@@ -12,6 +13,8 @@
 #include "tvwall/ConfigTvWnd.h"
 #include "tvwall/TNLVMSOperate.h"
 #include "tvwall/VmsChannelButton.h"
+
+#include <cstring>
 #include "tvwall/VmsLogins.h"
 
 #include <thread>
@@ -237,12 +240,23 @@ TEST_F(TvWallPanelTest, TheTourConfigurationCellGetsItsOwnCopyOfTheWalls)
 
 TEST_F(TvWallPanelTest, UnreadableListLeavesNoWallsAndNoButtons)
 {
-    panel.OnTvWallConfig(kWallList, static_cast<int>(std::strlen(kWallList)));
+    // Event 903 through the dispatcher, the list's text in a block of the module's.
+    const auto report = [this](const std::string& text, int result) {
+        tagLogicMsg list = MakeLogicMsg(DORVAN_TV_WALL_CONFIG);
+        list.arg1 = result;
+        if (result == 0) {
+            void* block = NewMemory(static_cast<int>(text.size()));
+            std::memcpy(block, text.data(), text.size());
+            list.arg2 = static_cast<int>(text.size());
+            list.arg3 = static_cast<int32_t>(DorvanBlockHandle(block));
+        }
+        CEventRouting(*m_context, tagRouterParts{}).Route(list);
+    };
+    report(kWallList, 0);
     ASSERT_EQ(panel.GetTvWalls().size(), 1u);
-    const char broken[] = "<Root serverurl=\"\"><TvWall";
-    panel.OnTvWallConfig(broken, static_cast<int>(sizeof broken - 1));
+    report("<Root serverurl=\"\"><TvWall", 0);
     EXPECT_TRUE(panel.GetTvWalls().empty());
-    panel.OnTvWallConfig(nullptr, 0);
+    report("", 1);
     EXPECT_TRUE(panel.GetTvWalls().empty()) << "the file kept the broken text";
 }
 

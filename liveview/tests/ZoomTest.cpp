@@ -4,6 +4,7 @@
 
 #include "liveview/tests/BottomToolTestWorld.h"
 
+#include "core/events/EventRouting.h"
 #include "liveview/VideoForRoomDlg.h"
 #include "liveview/ZoomRules.h"
 
@@ -121,6 +122,22 @@ TEST_F(ZoomPanel, SameChannelZoomsAgainAnotherEndsTheOldZoomFirst)
     zoom.ShowWindow(SW_HIDE);
     EXPECT_EQ(ZoomRequests(), (std::vector<std::pair<int, int64_t>>{{DORVAN_ZOOM_SWITCH, 0}, {DORVAN_CLOSE_VIDEO, -1}}));
     EXPECT_EQ(zoom.GetSource(), PaneHandle());
+
+    // The device's close answer for the zoom's own pane, through the
+    // dispatcher: the answer to the close sent before a new zoom leaves that
+    // zoom on; once the zoom window holds no zoom, it hides the window.
+    panel.OnCtrlDragRect(2, 10, 10, 60, 40, 0);
+    ASSERT_TRUE(zoom.IsWindowVisible());
+    tagLogicMsg closed = MakeLogicMsg(DORVAN_CLOSE_VIDEO);
+    closed.SetInt(ZoomField::kRequester, ZoomField::kZoomRequester);
+    closed.SetInt(VideoField::kEventPane, static_cast<int>(zoom.GetZoomPane()));
+    CEventRouting routing(*m_context, tagRouterParts{});
+    routing.Route(closed);
+    EXPECT_TRUE(zoom.IsWindowVisible());
+    EXPECT_EQ(static_cast<int>(zoom.GetSource()), Pane(2));
+    zoom.CloseZoomVideo();
+    routing.Route(closed);
+    EXPECT_FALSE(zoom.IsWindowVisible());
 }
 
 } // namespace
