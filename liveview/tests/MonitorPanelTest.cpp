@@ -7,6 +7,7 @@
 
 #include "core/language/InitLanguage.h"
 #include "platform/win/Dc.h"
+#include "platform/win/UiHook.h"
 
 #include "platform/testing/WinTest.h"
 #include "res/resource.h"
@@ -91,6 +92,40 @@ TEST_F(MonitorPanel, ABoxClickStartsAndStopsThroughTheRunner)
 
     ClickBox(Panel().m_listTasks, 1);
     EXPECT_TRUE(Bar().m_TaskDlg.m_strRunningTask.IsEmpty()) << "the running task's box stops it";
+}
+
+// Each of the panel's five buttons is the runner's command of the same name.
+TEST_F(MonitorPanel, ItsButtonsAreTheRunnersCommands)
+{
+    kavo::CRecordingResponder ui;
+    kavo::CScopedUiResponder scope(ui);
+    AddTask("A", 1);
+    MakeReady();
+    auto press = [&](int button) { Click(Panel().m_buttons[button].GetSafeHwnd()); };
+
+    press(PANEL_TASK);
+    ASSERT_TRUE(Bar().m_TaskDlg.GetSafeHwnd());
+    EXPECT_TRUE(Bar().m_TaskDlg.IsWindowVisible()) << "the task editor";
+    Bar().m_TaskDlg.ShowWindow(SW_HIDE);
+    press(PANEL_PLAN);
+    ASSERT_TRUE(Bar().m_PlanDlg.GetSafeHwnd());
+    EXPECT_TRUE(Bar().m_PlanDlg.IsWindowVisible()) << "the plan editor";
+    Bar().m_PlanDlg.ShowWindow(SW_HIDE);
+
+    press(PANEL_IMPORT);
+    press(PANEL_EXPORT);
+    const auto files = ui.FileDialogs();
+    ASSERT_EQ(files.size(), 2u);
+    EXPECT_TRUE(files[0].open) << "import chooses a file to open";
+    EXPECT_FALSE(files[1].open) << "export a file to save";
+    for (const auto& file : files)
+        EXPECT_NE(file.filter.Find(L"*.kplan"), -1) << "plan files";
+
+    ClickBox(Panel().m_listTasks, 0);
+    press(PANEL_PAUSE);
+    CString caption;
+    Panel().m_buttons[PANEL_PAUSE].GetWindowText(caption);
+    EXPECT_EQ(caption, L"Resume") << "the runner paused the task";
 }
 
 TEST_F(MonitorPanel, APlanBoxStartsThePlan)
