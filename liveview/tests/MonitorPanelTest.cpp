@@ -16,6 +16,8 @@
 #include "schemes/SaveToTaskDlg.h"
 #include "toolkit/ProcessListLayout.h"
 
+#include <string>
+
 using namespace kavo::test;
 
 namespace bartest {
@@ -126,6 +128,20 @@ TEST_F(MonitorPanel, ItsButtonsAreTheRunnersCommands)
     CString caption;
     Panel().m_buttons[PANEL_PAUSE].GetWindowText(caption);
     EXPECT_EQ(caption, L"Resume") << "the runner paused the task";
+}
+
+// The running task's row is scrolled to the top of the list.
+TEST_F(MonitorPanel, TheRunningRowComesToTheTop)
+{
+    for (int i = 0; i < 40; ++i)
+        AddTask(("T" + std::to_string(i)).c_str(), 1);
+    MakeReady();
+    panel.SendMessage(WM_COMMAND, kFirstSideTabCommand + SIDE_TAB_SCHEME);
+    ASSERT_LT(Panel().m_listTasks.GetCountPerPage(), 30);
+    Command(ID_MONITOR_FIRST_TASK + 10);
+    ASSERT_EQ(Bar().m_TaskDlg.m_strRunningTask, L"T10");
+    Bar().RefreshTaskPlanMenus();
+    EXPECT_EQ(Panel().m_listTasks.GetTopIndex(), 10);
 }
 
 TEST_F(MonitorPanel, APlanBoxStartsThePlan)
