@@ -209,6 +209,24 @@ TEST_F(MonitorPanel, TheTaskCommandFloatsItBesideTheStripWithItsHeader)
     EXPECT_FALSE(Panel().IsWindowVisible());
 }
 
+// Floated beside the strip in full screen, then docked again when full
+// screen ends: a task started afterwards hides the pop-ups, not the docked panel.
+TEST_F(MonitorPanel, DockedAgainItIsNoPopupAnyMore)
+{
+    AddTask("A", 1);
+    MakeReady();
+    panel.SendMessage(WM_COMMAND, kFirstSideTabCommand + SIDE_TAB_SCHEME);
+    panel.SetFullScreenMode(1);
+    ASSERT_NE(panel.GetRightToolDlg(), nullptr);
+    panel.GetRightToolDlg()->SendMessage(WM_COMMAND, IDC_RIGHT_TASK);
+    ASSERT_TRUE(Panel().IsWindowVisible());
+    panel.SetFullScreenMode(0);
+    ASSERT_TRUE(Panel().IsWindowVisible()) << "docked under its tab";
+    ClickBox(Panel().m_listTasks, 0);
+    ASSERT_EQ(Bar().m_TaskDlg.m_strRunningTask, L"A");
+    EXPECT_TRUE(Panel().IsWindowVisible());
+}
+
 } // namespace
 } // namespace bartest
 
