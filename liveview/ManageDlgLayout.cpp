@@ -167,6 +167,9 @@ void CManageDlg::SetFullScreenMode(int on)
     if (!m_VideoCtrl.GetSafeHwnd())
         return;
     if (!on) {
+        // Docked again, the side panels popped up beside the strip are no
+        // pop-ups any more: hiding the pop-ups must not empty the side column.
+        ClosePopups();
         SizeVideoCtrl();
         LayoutControls();
         Invalidate(FALSE);

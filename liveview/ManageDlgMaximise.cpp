@@ -14,6 +14,7 @@
 #include "platform/win/Cursor.h"
 #include "platform/win/WinApp.h"
 #include "res/resource.h"
+#include "schemes/MonitorDlg.h"
 
 
 namespace {
@@ -144,7 +145,7 @@ void CManageDlg::ClosePopups()
     if (!context)
         return;
     for (CWnd* side : {static_cast<CWnd*>(m_pDeviceTree.get()), static_cast<CWnd*>(m_pPtzControl.get()),
-                       m_pSettings.get()})
+                       static_cast<CWnd*>(m_pMonitorDlg.get()), m_pSettings.get()})
         if (side && side->GetSafeHwnd())
             context->RemovePopup(side->GetSafeHwnd());
 }

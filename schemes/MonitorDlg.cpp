@@ -20,6 +20,8 @@
 #include "toolkit/SkinColorLoaders.h"
 #include "toolkit/SkinImageCache.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr UINT kButtonIds[PANEL_BUTTONS] = {IDC_MONITOR_TASK, IDC_MONITOR_PLAN, IDC_MONITOR_PAUSE,
@@ -242,8 +244,13 @@ void CMonitorDlg::FillList(CProcessListCtrl& list, const std::vector<tagPanelRow
         list.SetItemData(row, rows[i].command);
         list.SetCellCheck(row, 1, rows[i].checked);
         list.EnableCellCheck(row, 1, rows[i].enabled);
-        if (rows[i].checked)
-            list.EnsureVisible(row, FALSE);
+    }
+    // The running row is scrolled to the top of its list.
+    const auto running = std::find_if(rows.begin(), rows.end(), [](const tagPanelRow& r) { return r.checked; });
+    CRect first;
+    if (running != rows.end() && list.GetItemRect(0, &first, LVIR_BOUNDS) && first.Height() > 0) {
+        const int row = static_cast<int>(running - rows.begin());
+        list.Scroll(CSize(0, (row - list.GetTopIndex()) * first.Height()));
     }
 }
 

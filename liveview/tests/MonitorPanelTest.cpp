@@ -7,6 +7,7 @@
 
 #include "core/language/InitLanguage.h"
 #include "platform/win/Dc.h"
+#include "platform/win/UiHook.h"
 
 #include "platform/testing/WinTest.h"
 #include "res/resource.h"
@@ -14,6 +15,8 @@
 #include "schemes/MonitorDlg.h"
 #include "schemes/SaveToTaskDlg.h"
 #include "toolkit/ProcessListLayout.h"
+
+#include <string>
 
 using namespace kavo::test;
 
@@ -93,6 +96,54 @@ TEST_F(MonitorPanel, ABoxClickStartsAndStopsThroughTheRunner)
     EXPECT_TRUE(Bar().m_TaskDlg.m_strRunningTask.IsEmpty()) << "the running task's box stops it";
 }
 
+// Each of the panel's five buttons is the runner's command of the same name.
+TEST_F(MonitorPanel, ItsButtonsAreTheRunnersCommands)
+{
+    kavo::CRecordingResponder ui;
+    kavo::CScopedUiResponder scope(ui);
+    AddTask("A", 1);
+    MakeReady();
+    auto press = [&](int button) { Click(Panel().m_buttons[button].GetSafeHwnd()); };
+
+    press(PANEL_TASK);
+    ASSERT_TRUE(Bar().m_TaskDlg.GetSafeHwnd());
+    EXPECT_TRUE(Bar().m_TaskDlg.IsWindowVisible()) << "the task editor";
+    Bar().m_TaskDlg.ShowWindow(SW_HIDE);
+    press(PANEL_PLAN);
+    ASSERT_TRUE(Bar().m_PlanDlg.GetSafeHwnd());
+    EXPECT_TRUE(Bar().m_PlanDlg.IsWindowVisible()) << "the plan editor";
+    Bar().m_PlanDlg.ShowWindow(SW_HIDE);
+
+    press(PANEL_IMPORT);
+    press(PANEL_EXPORT);
+    const auto files = ui.FileDialogs();
+    ASSERT_EQ(files.size(), 2u);
+    EXPECT_TRUE(files[0].open) << "import chooses a file to open";
+    EXPECT_FALSE(files[1].open) << "export a file to save";
+    for (const auto& file : files)
+        EXPECT_NE(file.filter.Find(L"*.kplan"), -1) << "plan files";
+
+    ClickBox(Panel().m_listTasks, 0);
+    press(PANEL_PAUSE);
+    CString caption;
+    Panel().m_buttons[PANEL_PAUSE].GetWindowText(caption);
+    EXPECT_EQ(caption, L"Resume") << "the runner paused the task";
+}
+
+// The running task's row is scrolled to the top of the list.
+TEST_F(MonitorPanel, TheRunningRowComesToTheTop)
+{
+    for (int i = 0; i < 40; ++i)
+        AddTask(("T" + std::to_string(i)).c_str(), 1);
+    MakeReady();
+    panel.SendMessage(WM_COMMAND, kFirstSideTabCommand + SIDE_TAB_SCHEME);
+    ASSERT_LT(Panel().m_listTasks.GetCountPerPage(), 30);
+    Command(ID_MONITOR_FIRST_TASK + 10);
+    ASSERT_EQ(Bar().m_TaskDlg.m_strRunningTask, L"T10");
+    Bar().RefreshTaskPlanMenus();
+    EXPECT_EQ(Panel().m_listTasks.GetTopIndex(), 10);
+}
+
 TEST_F(MonitorPanel, APlanBoxStartsThePlan)
 {
     CSchemeTask* a = AddTask("A", 1);
@@ -156,6 +207,24 @@ TEST_F(MonitorPanel, TheTaskCommandFloatsItBesideTheStripWithItsHeader)
     CInitLanguage::DeleteInstance();
     Click(Panel().m_btnClose.GetSafeHwnd());
     EXPECT_FALSE(Panel().IsWindowVisible());
+}
+
+// Floated beside the strip in full screen, then docked again when full
+// screen ends: a task started afterwards hides the pop-ups, not the docked panel.
+TEST_F(MonitorPanel, DockedAgainItIsNoPopupAnyMore)
+{
+    AddTask("A", 1);
+    MakeReady();
+    panel.SendMessage(WM_COMMAND, kFirstSideTabCommand + SIDE_TAB_SCHEME);
+    panel.SetFullScreenMode(1);
+    ASSERT_NE(panel.GetRightToolDlg(), nullptr);
+    panel.GetRightToolDlg()->SendMessage(WM_COMMAND, IDC_RIGHT_TASK);
+    ASSERT_TRUE(Panel().IsWindowVisible());
+    panel.SetFullScreenMode(0);
+    ASSERT_TRUE(Panel().IsWindowVisible()) << "docked under its tab";
+    ClickBox(Panel().m_listTasks, 0);
+    ASSERT_EQ(Bar().m_TaskDlg.m_strRunningTask, L"A");
+    EXPECT_TRUE(Panel().IsWindowVisible());
 }
 
 } // namespace

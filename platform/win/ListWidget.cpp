@@ -14,6 +14,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <utility>
 
 namespace kavo::win {
 
@@ -645,6 +646,7 @@ void ListWidget::mousePressEvent(QMouseEvent* event)
     m_pressRow = row;
     m_pressPos = pos;
     m_dragStarted = false;
+    m_doubleClicked = false;
     if (event->button() == Qt::LeftButton && row >= 0 && (info.flags & LVHT_ONITEMSTATEICON) &&
         (m_exStyle & LVS_EX_CHECKBOXES)) {
         const UINT image = (m_store.Row(row)->state & LVIS_STATEIMAGEMASK) >> 12;
@@ -683,6 +685,8 @@ void ListWidget::mouseReleaseEvent(QMouseEvent* event)
     m_pressRow = -1;
     if (dragged)
         return;
+    if (event->button() == Qt::LeftButton && std::exchange(m_doubleClicked, false))
+        return;
     if (event->button() == Qt::LeftButton)
         NotifyActivate(NM_CLICK, event->position().toPoint());
     else if (event->button() == Qt::RightButton)
@@ -691,8 +695,10 @@ void ListWidget::mouseReleaseEvent(QMouseEvent* event)
 
 void ListWidget::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton)
+    if (event->button() == Qt::LeftButton) {
+        m_doubleClicked = true;
         NotifyActivate(NM_DBLCLK, event->position().toPoint());
+    }
     else if (event->button() == Qt::RightButton)
         NotifyActivate(NM_RDBLCLK, event->position().toPoint());
 }

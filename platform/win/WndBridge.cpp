@@ -393,8 +393,12 @@ bool Bridge::eventFilter(QObject* watched, QEvent* event)
         }
         return false;
     case QEvent::WindowDeactivate:
+        // As on Windows, the message names the window that takes the
+        // activation (Qt has made it the active one already), so a pop-up
+        // knows whether one of its own cascades took it.
         if (widget->isWindow())
-            CallWndProc(rec->pWnd, WM_ACTIVATE, WA_INACTIVE, 0);
+            CallWndProc(rec->pWnd, WM_ACTIVATE, WA_INACTIVE,
+                        HandleToLParam(HandleOf(QApplication::activeWindow())));
         return false;
     default:
         return false;

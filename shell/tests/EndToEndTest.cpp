@@ -580,6 +580,11 @@ TEST_F(EndToEnd, ATaskStartedFromThePanelsBoxPlaysInWindowsThatShowedItsChannels
     Click(tasks.GetSafeHwnd(), processlist::CheckClickRect(tasks.m_nListKind, cell).CenterPoint());
     EXPECT_TRUE(bar.m_TaskDlg.m_strRunningTask.IsEmpty());
     EXPECT_FALSE(tasks.FindCheck(0)->checkedMask & 2u) << "the box shows the task stopped";
+
+    // A double click on the box is one click: the task starts and stays.
+    DoubleClick(tasks.GetSafeHwnd(), processlist::CheckClickRect(tasks.m_nListKind, cell).CenterPoint());
+    EXPECT_EQ(bar.m_TaskDlg.m_strRunningTask, L"Gate");
+    EXPECT_TRUE(tasks.FindCheck(0)->checkedMask & 2u);
 }
 
 TEST_F(EndToEnd, HoldingThePtzPanelsRightButtonTurnsTheDomeOnItsTestCard)

@@ -141,6 +141,9 @@ private:
     int m_pressRow = -1;
     QPoint m_pressPos;
     bool m_dragStarted = false;
+    // The second click of a double click reports NM_DBLCLK alone, as the
+    // system's list does, not NM_CLICK again on its release.
+    bool m_doubleClicked = false;
 };
 
 } // namespace kavo::win

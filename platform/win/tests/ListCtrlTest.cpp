@@ -235,6 +235,31 @@ TEST_F(ListCtrlTest, ClicksReportItemAndSubItem)
     EXPECT_EQ(below->item, -1) << "a click below the last row names no item";
 }
 
+// A double click is one click and one double click, as the system's list
+// reports it: the release of its second press sends no second NM_CLICK.
+TEST_F(ListCtrlTest, ADoubleClickReportsOneClickThenTheDoubleClick)
+{
+    Make(m_list, 0);
+    Fill(m_list, 3);
+    QWidget* w = kavo::win::WidgetOf(&m_list);
+    CRect cell;
+    ASSERT_TRUE(m_list.GetSubItemRect(1, 1, LVIR_BOUNDS, cell));
+    const QPoint inCell(cell.CenterPoint().x, cell.CenterPoint().y);
+    m_parent.notes.clear();
+    Click(w, inCell);
+    Mouse(w, QEvent::MouseButtonDblClick, inCell, Qt::LeftButton);
+    Mouse(w, QEvent::MouseButtonRelease, inCell, Qt::LeftButton);
+    std::vector<UINT> clicks;
+    for (const auto& note : m_parent.notes)
+        if (note.code == NM_CLICK || note.code == NM_DBLCLK)
+            clicks.push_back(note.code);
+    EXPECT_EQ(clicks, (std::vector<UINT>{NM_CLICK, NM_DBLCLK}));
+
+    m_parent.notes.clear();
+    Click(w, inCell);
+    EXPECT_NE(m_parent.Last(NM_CLICK), nullptr) << "the next click is a click again";
+}
+
 TEST_F(ListCtrlTest, HeaderClickAndRefusedTrack)
 {
     Make(m_list, 0);

@@ -12,6 +12,8 @@
 #include <QWindow>
 
 #include <functional>
+#include <utility>
+#include <vector>
 #include <ostream>
 
 using namespace kavo::test;
@@ -105,6 +107,43 @@ TEST(OwnedActivation, ShownWindowTakesTheActivationAndHandsItToItsOwnerWhenHidde
     dialog.DestroyWindow();
     bar.DestroyWindow();
     main.DestroyWindow();
+    PumpEvents();
+}
+
+// A window hears which window took the activation from it, as on Windows: a
+// pop-up menu keeps itself open when one of its own cascades takes it.
+class CActivationListener : public CWnd
+{
+public:
+    std::vector<std::pair<UINT, HWND>> heard;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_ACTIVATE)
+            heard.emplace_back(LOWORD(wParam), HandleFromParam<HWND>(lParam));
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+};
+
+TEST(OwnedActivation, TheDeactivatedWindowHearsWhichWindowTookIt)
+{
+    CActivationListener menu;
+    CWnd cascade;
+    ASSERT_TRUE(menu.CreateEx(0, AfxRegisterWndClass(0), L"menu", WS_POPUP | WS_VISIBLE, CRect(0, 0, 100, 200),
+                              nullptr, 0));
+    ASSERT_TRUE(cascade.CreateEx(0, AfxRegisterWndClass(0), L"cascade", WS_POPUP | WS_VISIBLE,
+                                 CRect(100, 0, 200, 100), &menu, 0));
+    menu.SetActiveWindow();
+    ASSERT_TRUE(PumpUntil([&] { return GetActiveWindow() == menu.m_hWnd; }));
+    menu.heard.clear();
+    cascade.SetActiveWindow();
+    ASSERT_TRUE(PumpUntil([&] { return GetActiveWindow() == cascade.m_hWnd; }));
+    PumpEvents();
+    ASSERT_FALSE(menu.heard.empty());
+    EXPECT_EQ(menu.heard.back(), std::make_pair(UINT{WA_INACTIVE}, cascade.m_hWnd));
+    cascade.DestroyWindow();
+    menu.DestroyWindow();
     PumpEvents();
 }
 
