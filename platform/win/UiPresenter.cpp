@@ -3,7 +3,9 @@
 
 #include "platform/win/MessageBox.h"
 
+#include "platform/win/SysMetrics.h"
 #include "platform/win/UiHook.h"
+#include "platform/win/detail/BareCaption.h"
 #include "platform/win/detail/WndAccess.h"
 
 #include <QApplication>
@@ -12,6 +14,8 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFont>
+#include <QFontMetrics>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPointer>
@@ -61,17 +65,37 @@ void CentreOver(QWidget* dialog, QWidget* over)
     dialog->move(place.topLeft());
 }
 
+// The width a title bar needs for the whole caption: the bold title, its
+// margins and room for the window buttons of a caption (the window manager's,
+// or the layer's close box where none runs).
+int CaptionWidth(const QString& caption)
+{
+    QFont font = QApplication::font();
+    font.setBold(true);
+    const int buttons = 4 * GetSystemMetrics(SM_CYCAPTION);
+    return QFontMetrics(font).horizontalAdvance(caption) + buttons + 24;
+}
+
 // A message box takes its final size only as it shows, after Qt has placed
-// it by a guess: it is centred again then, before it reaches the screen.
+// it by a guess: it is widened for its caption and centred again then,
+// before it reaches the screen. Without a window manager the layer draws its
+// title bar, as for its own windows.
 class CCentredMessageBox : public QMessageBox
 {
 public:
-    explicit CCentredMessageBox(QWidget* over) : QMessageBox(over), m_over(over) {}
+    explicit CCentredMessageBox(QWidget* over) : QMessageBox(over), m_over(over)
+    {
+        kavo::win::WatchForBareCaption(this);
+    }
 
 protected:
     void showEvent(QShowEvent* event) override
     {
         QMessageBox::showEvent(event);
+        // Qt fixes the box's size to its contents, however short the text.
+        const int wide = CaptionWidth(windowTitle());
+        if (width() < wide)
+            setFixedWidth(wide);
         CentreOver(this, m_over);
     }
 

@@ -15,13 +15,19 @@
 #include "shell/LocalSetDlg.h"
 #include "shell/LogDlg.h"
 #include "shell/LogoutLine.h"
+#include "shell/LogPumpWnd.h"
 #include "shell/MainFrm.h"
 #include "shell/PasswordDlg.h"
 
+#include "core/context/ConfigBackEnd.h"
 #include "core/context/ModulePath.h"
+#include "core/context/SplashSteps.h"
 #include "core/context/SkinColors.h"
+#include "core/events/BoardCommandPump.h"
 #include "core/events/RoutingMessages.h"
 #include "core/events/VideoRequestQueue.h"
+#include "core/logs/LogDrain.h"
+#include "core/logs/LogLineDecoder.h"
 #include "liveview/BottomToolDlg.h"
 #include "liveview/ManageDlg.h"
 #include "liveview/CuriseDlg.h"
@@ -39,6 +45,8 @@
 #include "platform/dorvan/LogicCodes.h"
 #include "platform/dorvan/World.h"
 #include "platform/marlet/StateIcons.h"
+#include "platform/ostel/Ostel.h"
+#include "platform/ostel/OstelTest.h"
 #include "platform/marlet/detail/GridWidget.h"
 #include "platform/testing/Pump.h"
 #include "platform/testing/WinTest.h"
@@ -921,6 +929,54 @@ TEST_F(EndToEnd, SystemMenuItemsOpenTheirDialogsThroughTheMainFrame)
     theApp.m_pPasswordDlg.reset();
     m_context->SetWindow(SLOT_MAIN_FRAME, nullptr);
     frame->DestroyWindow();
+}
+
+// Once the login window is up, start-up builds the main window under the
+// splash: the frame, the view, the panel and the bottom bar each show their
+// step, in order, and the splash goes once the window is built (hidden).
+TEST_F(EndToEnd, SplashShowsTheMainWindowsStepsInOrderAndGoesOnceItIsBuilt)
+{
+    const std::filesystem::path picture =
+        std::filesystem::path(std::getenv("KAVO_BIN_DIR")) / "LoginWait" / "LoginWait_E.bmp";
+    const HANDLE bitmap = LoadImage(HINSTANCE(), CString(picture.string().c_str()), IMAGE_BITMAP, 0, 0,
+                                    LR_LOADFROMFILE);
+    ASSERT_TRUE(bitmap);
+    ASSERT_EQ(SetSplashLogBmp(HBITMAP(bitmap.Value()), 0, 0), 0);
+    ASSERT_TRUE(ShowSplash());
+    DeleteObject(HGDIOBJ::FromValue(bitmap.Value()));
+    ClearSplashTextsShown();
+
+    m_app.m_prepare = [] { return theApp.PrepareMainWindow(); };
+    std::vector<std::string> shown;
+    bool upAfter = true;
+    CLoginDlg dlg(m_app);
+    RunDialog(dlg, [&](CLoginDlg& d) {
+        // What the login window's first paint posts.
+        d.SendMessage(CLoginDlg::WM_KAVO_LOGIN_PREPARE);
+        shown = SplashTextsShown();
+        upAfter = SplashIsUp();
+    });
+
+    std::vector<std::string> expected;
+    for (int step = 3; step < kSplashStepCount; ++step)
+        expected.push_back(kavo::ToNarrow(LangText(SplashStepTexts[step]).GetString()));
+    EXPECT_EQ(shown, expected);
+    EXPECT_FALSE(upAfter);
+    ASSERT_NE(theApp.m_pMainWnd, nullptr);
+    EXPECT_FALSE(theApp.m_pMainWnd->IsWindowVisible());
+
+    if (theApp.m_pLogDlg && theApp.m_pLogDlg->GetSafeHwnd())
+        theApp.m_pLogDlg->DestroyWindow();
+    theApp.m_pLogDlg.reset();
+    theApp.m_pLogPump.reset();
+    theApp.m_pBoardPump.reset();
+    theApp.m_pLogDrain.reset();
+    theApp.m_pLogDecoder.reset();
+    theApp.m_pConfigBackEnd.reset();
+    m_context->SetWindow(SLOT_MAIN_FRAME, nullptr);
+    theApp.m_pMainWnd->DestroyWindow();
+    theApp.m_pMainWnd = nullptr;
+    m_context->SetWindow(SLOT_MANAGE, &m_panel);
 }
 
 // The frame ends nothing on a plain close and opens nothing on F1; the bar's
