@@ -92,14 +92,30 @@ protected:
     void showEvent(QShowEvent* event) override
     {
         QMessageBox::showEvent(event);
-        // Qt fixes the box's size to its contents, however short the text.
-        const int wide = CaptionWidth(windowTitle());
-        if (width() < wide)
-            setFixedWidth(wide);
+        WidenForCaption();
         CentreOver(this, m_over);
     }
 
+    // Qt fixes the box's size to its contents as it shows and again on each
+    // new layout, however short the text.
+    bool event(QEvent* event) override
+    {
+        const bool handled = QMessageBox::event(event);
+        if (event->type() == QEvent::LayoutRequest && isVisible() && WidenForCaption())
+            CentreOver(this, m_over);
+        return handled;
+    }
+
 private:
+    bool WidenForCaption()
+    {
+        const int wide = CaptionWidth(windowTitle());
+        if (width() >= wide)
+            return false;
+        setFixedWidth(wide);
+        return true;
+    }
+
     QPointer<QWidget> m_over;
 };
 
