@@ -979,6 +979,34 @@ TEST_F(EndToEnd, SplashShowsTheMainWindowsStepsInOrderAndGoesOnceItIsBuilt)
     m_context->SetWindow(SLOT_MANAGE, &m_panel);
 }
 
+// A left or right press anywhere else hides the digital zoom window; a press
+// on the window or inside its video control leaves it.
+TEST_F(EndToEnd, APressElsewhereHidesTheZoomWindowAndAPressOnItKeepsIt)
+{
+    CWnd* zoom = m_context->GetWindow(SLOT_VIDEO_FOR_ROOM);
+    ASSERT_NE(zoom, nullptr);
+    CWnd* inner = zoom->GetWindow(GW_CHILD);
+    ASSERT_NE(inner, nullptr);
+    const struct
+    {
+        const char* name;
+        std::function<void()> press;
+        bool staysShown;
+    } cases[] = {
+        {"left on the panel", [&] { Click(m_panel.GetSafeHwnd(), POINT{5, 5}); }, false},
+        {"right on the panel", [&] { RightClick(m_panel.GetSafeHwnd(), POINT{5, 5}); }, false},
+        {"left on the window", [&] { Click(zoom->GetSafeHwnd(), POINT{5, 5}); }, true},
+        {"right inside the window", [&] { RightClick(inner->GetSafeHwnd()); }, true},
+    };
+    for (const auto& c : cases) {
+        zoom->ShowWindow(SW_SHOWNA);
+        c.press();
+        PumpEvents();
+        EXPECT_EQ(zoom->IsWindowVisible() != FALSE, c.staysShown) << c.name;
+        zoom->ShowWindow(SW_HIDE);
+    }
+}
+
 // The frame ends nothing on a plain close and opens nothing on F1; the bar's
 // quit reaches the quit box through the frame's quit command.
 TEST_F(EndToEnd, FrameCloseAndF1DoNothingAndTheBarsQuitOpensTheQuitBox)
