@@ -1007,6 +1007,27 @@ TEST_F(EndToEnd, APressElsewhereHidesTheZoomWindowAndAPressOnItKeepsIt)
     }
 }
 
+// With "full screen after login" set, the accepted login puts the live view
+// into full screen and remembers that it did (for the Esc key).
+TEST_F(EndToEnd, LoginWithFullScreenAtStartPutsTheLiveViewIntoFullScreen)
+{
+    // A frame deletes itself when its window is destroyed.
+    auto* frame = new CMainFrame;
+    ASSERT_TRUE(frame->Create(nullptr, L"frame", WS_POPUP));
+    m_context->SetWindow(SLOT_MAIN_FRAME, frame);
+    m_app.m_local.m_strStartFullScreen = L"1";
+
+    CLoginDlg dlg(m_app);
+    LogInAsOperator(dlg);
+
+    EXPECT_TRUE(m_app.m_bStartedFullScreen);
+    EXPECT_TRUE(frame->IsFullScreen());
+
+    frame->LeaveFullScreen();
+    m_context->SetWindow(SLOT_MAIN_FRAME, nullptr);
+    frame->DestroyWindow();
+}
+
 // The frame ends nothing on a plain close and opens nothing on F1; the bar's
 // quit reaches the quit box through the frame's quit command.
 TEST_F(EndToEnd, FrameCloseAndF1DoNothingAndTheBarsQuitOpensTheQuitBox)
