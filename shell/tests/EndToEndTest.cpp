@@ -1131,6 +1131,44 @@ TEST_F(EndToEnd, FrameKeysLeaveItsPlacementsAndTheExitKeepsThePlacementFromBefor
     theApp.m_strConfigIni.Empty();
 }
 
+// The program's Esc key, with the live view started in full screen, works
+// while another of its windows is active: it asks the view to restore, or
+// leaves full screen; with the screen locked it does nothing.
+TEST_F(EndToEnd, EscWithTheLiveViewStartedInFullScreenActsFromAnotherWindow)
+{
+    auto* frame = new CMainFrame;
+    ASSERT_TRUE(frame->Create(nullptr, L"frame", WS_POPUP | WS_VISIBLE));
+    frame->MoveWindow(100, 50, 1024, 768);
+    auto* view = new CRecordingView;
+    ASSERT_TRUE(view->Create(nullptr, L"view", WS_CHILD | WS_VISIBLE, CRect(0, 0, 1024, 768), frame, 0xE900));
+    frame->SetActiveView(view);
+    CWnd other;
+    ASSERT_TRUE(other.CreateEx(0, AfxRegisterWndClass(0), L"other", WS_POPUP | WS_VISIBLE, CRect(0, 0, 50, 50),
+                               nullptr, 0));
+    CWnd* mainBefore = theApp.m_pMainWnd;
+    theApp.m_pMainWnd = frame;
+    InstallKeyboardHook();
+    theApp.m_bStartedFullScreen = 1;
+
+    other.SetActiveWindow();
+    PressKey(other.GetSafeHwnd(), VK_ESCAPE);
+    EXPECT_EQ(view->requests, (std::vector<UINT>{WM_KAVO_RESTORE_VIEW}));
+
+    frame->EnterFullScreen(0, 0, 1600, 900);
+    other.SetActiveWindow();
+    theApp.m_bScreenLocked = 1;
+    PressKey(other.GetSafeHwnd(), VK_ESCAPE);
+    EXPECT_TRUE(frame->IsFullScreen()) << "locked";
+    theApp.m_bScreenLocked = 0;
+    PressKey(other.GetSafeHwnd(), VK_ESCAPE);
+    EXPECT_FALSE(frame->IsFullScreen());
+
+    theApp.m_bStartedFullScreen = 0;
+    theApp.m_pMainWnd = mainBefore;
+    other.DestroyWindow();
+    frame->DestroyWindow();
+}
+
 // The bar's "LicensedToUser" opens the session's one rights editor: its
 // "SelectAll" state carries from one opening to the next.
 TEST_F(EndToEnd, RightsEditorKeepsItsSelectAllStateFromOneOpeningToTheNext)
