@@ -3,6 +3,7 @@
 #include "liveview/VideoForRoomDlg.h"
 
 #include "core/context/CommonData.h"
+#include "core/context/SplashSteps.h"
 #include "core/language/InitLanguage.h"
 #include "core/roles/SettingsPanelTargets.h"
 #include "liveview/BottomToolDlg.h"
@@ -39,6 +40,7 @@ void CManageDlg::CreateStrips()
         m_pRightTool = std::move(strip);
         m_pRightToolDlg = m_pRightTool.get();
     }
+    ShowSplashStep(4);
     auto picker = std::make_unique<CScreenDlg>(this, this);
     if (picker->Create(CScreenDlg::IDD, this)) {
         picker->ShowWindow(SW_HIDE);

@@ -100,7 +100,11 @@ bool CKavoVideoMonitorApp::PrepareMainWindow()
 {
     if (m_pMainWnd)
         return true;
-    if (!CreateMainWindow())
+    // The frame, the view and their panels show the splash steps 3 to 9 as
+    // they are built; the splash goes once they are.
+    const bool created = CreateMainWindow();
+    CloseSplash();
+    if (!created)
         return false;
     CCommonData* context = CCommonData::GetInstance();
     context->SetWindow(SLOT_MAIN_FRAME, m_pMainWnd);
@@ -182,13 +186,15 @@ BOOL CKavoVideoMonitorApp::InitInstance()
 
     SetRegistryKey(L"应用程序向导生成的本地应用程序");
     LoadStdProfileSettings(4);
-    CloseSplash();
 
     // The login window shows first; it has the main window built
     // (PrepareMainWindow) once it is on the screen, or before its first
     // request at the latest, so every answer finds the windows it fills.
     m_pLoginDlg = new CLoginDlg;
-    if (m_pLoginDlg->DoModal() != IDOK || !m_pMainWnd)
+    const INT_PTR answer = m_pLoginDlg->DoModal();
+    // A login cancelled before the main window was built leaves the splash up.
+    CloseSplash();
+    if (answer != IDOK || !m_pMainWnd)
         return FALSE;
     // The tasks and plans of the login, for the history panel and the runner.
     LoadPlanFile(m_PlanScheme);

@@ -4,7 +4,10 @@
 #include <QScreen>
 
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "platform/ostel/OstelTest.h"
 #include "platform/ostel/detail/SplashState.h"
 #include "platform/ostel/detail/SplashWnd.h"
 #include "platform/ostel/detail/SplashWidget.h"
@@ -25,6 +28,7 @@ struct tagSplash
     QString text;
     int progress = 0;
     std::unique_ptr<CSplashWnd> window;
+    std::vector<std::string> shown;
 };
 
 tagSplash& Splash()
@@ -105,8 +109,10 @@ void SetSplashText(const char* text)
 {
     tagSplash& s = Splash();
     s.text = QString::fromStdWString(kavo::ToWide(text ? text : ""));
-    if (CSplashWidget* widget = Widget())
+    if (CSplashWidget* widget = Widget()) {
         widget->SetText(s.text);
+        s.shown.emplace_back(text ? text : "");
+    }
 }
 
 void SetSplashProgress(int advance)
@@ -126,4 +132,19 @@ void CloseSplash()
     s.picture = QImage();
     s.text.clear();
     s.progress = 0;
+}
+
+std::vector<std::string> SplashTextsShown()
+{
+    return Splash().shown;
+}
+
+void ClearSplashTextsShown()
+{
+    Splash().shown.clear();
+}
+
+bool SplashIsUp()
+{
+    return Widget() != nullptr;
 }

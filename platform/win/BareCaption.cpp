@@ -98,6 +98,8 @@ protected:
         const QPoint at = event->globalPosition().toPoint() - m_grab;
         if (const HWND window = HandleOf(m_owner))
             ::SetWindowPos(window, HWND(), at.x(), at.y(), 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        else
+            m_owner->move(at);  // a message box: a plain Qt window
     }
 
     void mouseReleaseEvent(QMouseEvent* event) override

@@ -3,7 +3,9 @@
 
 #include "platform/win/MessageBox.h"
 
+#include "platform/win/SysMetrics.h"
 #include "platform/win/UiHook.h"
+#include "platform/win/detail/BareCaption.h"
 #include "platform/win/detail/WndAccess.h"
 
 #include <QApplication>
@@ -12,6 +14,8 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFont>
+#include <QFontMetrics>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPointer>
@@ -61,21 +65,57 @@ void CentreOver(QWidget* dialog, QWidget* over)
     dialog->move(place.topLeft());
 }
 
+// The width a title bar needs for the whole caption: the bold title, its
+// margins and room for the window buttons of a caption (the window manager's,
+// or the layer's close box where none runs).
+int CaptionWidth(const QString& caption)
+{
+    QFont font = QApplication::font();
+    font.setBold(true);
+    const int buttons = 4 * GetSystemMetrics(SM_CYCAPTION);
+    return QFontMetrics(font).horizontalAdvance(caption) + buttons + 24;
+}
+
 // A message box takes its final size only as it shows, after Qt has placed
-// it by a guess: it is centred again then, before it reaches the screen.
+// it by a guess: it is widened for its caption and centred again then,
+// before it reaches the screen. Without a window manager the layer draws its
+// title bar, as for its own windows.
 class CCentredMessageBox : public QMessageBox
 {
 public:
-    explicit CCentredMessageBox(QWidget* over) : QMessageBox(over), m_over(over) {}
+    explicit CCentredMessageBox(QWidget* over) : QMessageBox(over), m_over(over)
+    {
+        kavo::win::WatchForBareCaption(this);
+    }
 
 protected:
     void showEvent(QShowEvent* event) override
     {
         QMessageBox::showEvent(event);
+        WidenForCaption();
         CentreOver(this, m_over);
     }
 
+    // Qt fixes the box's size to its contents as it shows and again on each
+    // new layout, however short the text.
+    bool event(QEvent* event) override
+    {
+        const bool handled = QMessageBox::event(event);
+        if (event->type() == QEvent::LayoutRequest && isVisible() && WidenForCaption())
+            CentreOver(this, m_over);
+        return handled;
+    }
+
 private:
+    bool WidenForCaption()
+    {
+        const int wide = CaptionWidth(windowTitle());
+        if (width() >= wide)
+            return false;
+        setFixedWidth(wide);
+        return true;
+    }
+
     QPointer<QWidget> m_over;
 };
 

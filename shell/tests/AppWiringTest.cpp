@@ -40,6 +40,7 @@
 #include "platform/testing/Pump.h"
 #include "platform/testing/WinTest.h"
 #include "platform/win/FileApi.h"
+#include "platform/win/UiHook.h"
 #include "platform/win/Wnd.h"
 #include "testsupport/TestContext.h"
 #include "tvwall/TNLVMSOperate.h"
@@ -256,6 +257,48 @@ TEST_F(AppWiring, UserDeletedOnThePlatformReachesTheApplication)
     DorvanInjectEvent(context->m_dorvan, deleted);
     Answer(context);
     EXPECT_EQ(m_nUserDeleted, 1);
+}
+
+// The platform deleting the logged-in user: the application says so and asks
+// its main window to end the program.
+TEST_F(AppWiring, DeletedUserIsToldAndTheMainWindowIsAskedToEndTheProgram)
+{
+    class CExitRecorder : public CWnd
+    {
+    public:
+        int exits = 0;
+
+    protected:
+        LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+        {
+            if (message == WM_KAVO_EXIT_PROGRAM)
+                ++exits;
+            return CWnd::WindowProc(message, wParam, lParam);
+        }
+    };
+    CExitRecorder main;
+    ASSERT_TRUE(main.CreateEx(0, AfxRegisterWndClass(0), L"main", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
+    CWnd* mainBefore = theApp.m_pMainWnd;
+    theApp.m_pMainWnd = &main;
+    kavo::CRecordingResponder ui;
+    kavo::CScopedUiResponder scope(ui);
+
+    tagAppHooks hooks = Hooks();
+    hooks.onUserDeleted = [] { theApp.OnUserDeleted(); };
+    CCommonData::SetParts(MakeContextParts(hooks));
+    CCommonData* context = CCommonData::GetInstance();
+    context->CreateMsgWnd(nullptr);
+    tagLogicMsg deleted = MakeLogicMsg(DORVAN_USER_CHANGED);
+    deleted.arg1 = 2;
+    DorvanInjectEvent(context->m_dorvan, deleted);
+    Answer(context);
+    PumpUntil([&] { return main.exits > 0; });
+
+    theApp.m_pMainWnd = mainBefore;
+    main.DestroyWindow();
+    ASSERT_EQ(ui.MessageBoxes().size(), 1u);
+    EXPECT_EQ(ui.MessageBoxes()[0].text, L"The user had been delete!");
+    EXPECT_EQ(main.exits, 1);
 }
 
 TEST_F(AppWiring, LoginFillsTheViewsTreeAndAnOpenedChannelsResultReachesThePanel)

@@ -1,4 +1,5 @@
 #include "shell/BoardControl.h"
+#include "shell/KavoVideoMonitorApp.h"
 
 #include "platform/brenlo/Comm.h"
 #include "platform/win/Clock.h"
@@ -22,6 +23,14 @@ std::vector<std::vector<BYTE>> g_frames;
 void RecordFrame(const BYTE* frame, int length)
 {
     g_frames.emplace_back(frame, frame + length);
+}
+
+// The application's own callback, with each frame it is handed counted.
+int g_handedToApp = 0;
+void HandToApp(const BYTE* frame, int length)
+{
+    ++g_handedToApp;
+    CKavoVideoMonitorApp::OnBoardFrame(frame, length);
 }
 
 // The reader on the slave side of a pseudo-terminal mapped to COM9, stepped
@@ -145,4 +154,35 @@ TEST_F(BoardControlTest, AnotherPortReplacesTheFirstAndFailuresSaySo)
     CComm::MapPort(kPort, nullptr);
     EXPECT_EQ(m_board.Open(40, 9600, 0, 8, 0), -1) << "no such port";
     close(other);
+}
+
+// The application queues a keyboard frame for the interface thread only once
+// the login is ready and while the screen is not locked; otherwise it drops it.
+TEST_F(BoardControlTest, ApplicationQueuesFramesOnlyAfterTheLoginIsReadyAndWhileUnlocked)
+{
+    m_board.SetFrameCallback(&HandToApp);
+    const int readyBefore = theApp.m_bLoginReady;
+    const int lockedBefore = theApp.m_bScreenLocked;
+    const struct
+    {
+        int loginReady;
+        int locked;
+        std::size_t queued;
+    } cases[] = {{0, 0, 0}, {1, 1, 0}, {1, 0, 1}};
+    for (const auto& c : cases) {
+        theApp.m_bLoginReady = c.loginReady;
+        theApp.m_bScreenLocked = c.locked;
+        g_handedToApp = 0;
+        Send({0xA8, 0x05, 0x06, 0x00, 0x21});
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (g_handedToApp < 1 && std::chrono::steady_clock::now() < limit) {
+            ASSERT_GE(m_board.ReadStep(), 0);
+            std::this_thread::yield();
+        }
+        ASSERT_EQ(g_handedToApp, 1);
+        EXPECT_EQ(theApp.m_Queues.TakeBoardFrames().size(), c.queued)
+            << "login ready " << c.loginReady << ", locked " << c.locked;
+    }
+    theApp.m_bLoginReady = readyBefore;
+    theApp.m_bScreenLocked = lockedBefore;
 }

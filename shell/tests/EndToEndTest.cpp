@@ -15,13 +15,19 @@
 #include "shell/LocalSetDlg.h"
 #include "shell/LogDlg.h"
 #include "shell/LogoutLine.h"
+#include "shell/LogPumpWnd.h"
 #include "shell/MainFrm.h"
 #include "shell/PasswordDlg.h"
 
+#include "core/context/ConfigBackEnd.h"
 #include "core/context/ModulePath.h"
+#include "core/context/SplashSteps.h"
 #include "core/context/SkinColors.h"
+#include "core/events/BoardCommandPump.h"
 #include "core/events/RoutingMessages.h"
 #include "core/events/VideoRequestQueue.h"
+#include "core/logs/LogDrain.h"
+#include "core/logs/LogLineDecoder.h"
 #include "liveview/BottomToolDlg.h"
 #include "liveview/ManageDlg.h"
 #include "liveview/CuriseDlg.h"
@@ -39,6 +45,8 @@
 #include "platform/dorvan/LogicCodes.h"
 #include "platform/dorvan/World.h"
 #include "platform/marlet/StateIcons.h"
+#include "platform/ostel/Ostel.h"
+#include "platform/ostel/OstelTest.h"
 #include "platform/marlet/detail/GridWidget.h"
 #include "platform/testing/Pump.h"
 #include "platform/testing/WinTest.h"
@@ -928,6 +936,103 @@ TEST_F(EndToEnd, SystemMenuItemsOpenTheirDialogsThroughTheMainFrame)
     frame->DestroyWindow();
 }
 
+// Once the login window is up, start-up builds the main window under the
+// splash: the frame, the view, the panel and the bottom bar each show their
+// step, in order, and the splash goes once the window is built (hidden).
+TEST_F(EndToEnd, SplashShowsTheMainWindowsStepsInOrderAndGoesOnceItIsBuilt)
+{
+    const std::filesystem::path picture =
+        std::filesystem::path(std::getenv("KAVO_BIN_DIR")) / "LoginWait" / "LoginWait_E.bmp";
+    const HANDLE bitmap = LoadImage(HINSTANCE(), CString(picture.string().c_str()), IMAGE_BITMAP, 0, 0,
+                                    LR_LOADFROMFILE);
+    ASSERT_TRUE(bitmap);
+    ASSERT_EQ(SetSplashLogBmp(HBITMAP(bitmap.Value()), 0, 0), 0);
+    ASSERT_TRUE(ShowSplash());
+    DeleteObject(HGDIOBJ::FromValue(bitmap.Value()));
+    ClearSplashTextsShown();
+
+    m_app.m_prepare = [] { return theApp.PrepareMainWindow(); };
+    std::vector<std::string> shown;
+    bool upAfter = true;
+    CLoginDlg dlg(m_app);
+    RunDialog(dlg, [&](CLoginDlg& d) {
+        // What the login window's first paint posts.
+        d.SendMessage(CLoginDlg::WM_KAVO_LOGIN_PREPARE);
+        shown = SplashTextsShown();
+        upAfter = SplashIsUp();
+    });
+
+    std::vector<std::string> expected;
+    for (int step = 3; step < kSplashStepCount; ++step)
+        expected.push_back(kavo::ToNarrow(LangText(SplashStepTexts[step]).GetString()));
+    EXPECT_EQ(shown, expected);
+    EXPECT_FALSE(upAfter);
+    ASSERT_NE(theApp.m_pMainWnd, nullptr);
+    EXPECT_FALSE(theApp.m_pMainWnd->IsWindowVisible());
+
+    if (theApp.m_pLogDlg && theApp.m_pLogDlg->GetSafeHwnd())
+        theApp.m_pLogDlg->DestroyWindow();
+    theApp.m_pLogDlg.reset();
+    theApp.m_pLogPump.reset();
+    theApp.m_pBoardPump.reset();
+    theApp.m_pLogDrain.reset();
+    theApp.m_pLogDecoder.reset();
+    theApp.m_pConfigBackEnd.reset();
+    m_context->SetWindow(SLOT_MAIN_FRAME, nullptr);
+    theApp.m_pMainWnd->DestroyWindow();
+    theApp.m_pMainWnd = nullptr;
+    m_context->SetWindow(SLOT_MANAGE, &m_panel);
+}
+
+// A left or right press anywhere else hides the digital zoom window; a press
+// on the window or inside its video control leaves it.
+TEST_F(EndToEnd, APressElsewhereHidesTheZoomWindowAndAPressOnItKeepsIt)
+{
+    CWnd* zoom = m_context->GetWindow(SLOT_VIDEO_FOR_ROOM);
+    ASSERT_NE(zoom, nullptr);
+    CWnd* inner = zoom->GetWindow(GW_CHILD);
+    ASSERT_NE(inner, nullptr);
+    const struct
+    {
+        const char* name;
+        std::function<void()> press;
+        bool staysShown;
+    } cases[] = {
+        {"left on the panel", [&] { Click(m_panel.GetSafeHwnd(), POINT{5, 5}); }, false},
+        {"right on the panel", [&] { RightClick(m_panel.GetSafeHwnd(), POINT{5, 5}); }, false},
+        {"left on the window", [&] { Click(zoom->GetSafeHwnd(), POINT{5, 5}); }, true},
+        {"right inside the window", [&] { RightClick(inner->GetSafeHwnd()); }, true},
+    };
+    for (const auto& c : cases) {
+        zoom->ShowWindow(SW_SHOWNA);
+        c.press();
+        PumpEvents();
+        EXPECT_EQ(zoom->IsWindowVisible() != FALSE, c.staysShown) << c.name;
+        zoom->ShowWindow(SW_HIDE);
+    }
+}
+
+// With "full screen after login" set, the accepted login puts the live view
+// into full screen and remembers that it did (for the Esc key).
+TEST_F(EndToEnd, LoginWithFullScreenAtStartPutsTheLiveViewIntoFullScreen)
+{
+    // A frame deletes itself when its window is destroyed.
+    auto* frame = new CMainFrame;
+    ASSERT_TRUE(frame->Create(nullptr, L"frame", WS_POPUP));
+    m_context->SetWindow(SLOT_MAIN_FRAME, frame);
+    m_app.m_local.m_strStartFullScreen = L"1";
+
+    CLoginDlg dlg(m_app);
+    LogInAsOperator(dlg);
+
+    EXPECT_TRUE(m_app.m_bStartedFullScreen);
+    EXPECT_TRUE(frame->IsFullScreen());
+
+    frame->LeaveFullScreen();
+    m_context->SetWindow(SLOT_MAIN_FRAME, nullptr);
+    frame->DestroyWindow();
+}
+
 // The frame ends nothing on a plain close and opens nothing on F1; the bar's
 // quit reaches the quit box through the frame's quit command.
 TEST_F(EndToEnd, FrameCloseAndF1DoNothingAndTheBarsQuitOpensTheQuitBox)
@@ -1029,6 +1134,44 @@ TEST_F(EndToEnd, FrameKeysLeaveItsPlacementsAndTheExitKeepsThePlacementFromBefor
     EXPECT_FALSE(IsWindow(frameWnd));
     theApp.m_bExiting = 0;
     theApp.m_strConfigIni.Empty();
+}
+
+// The program's Esc key, with the live view started in full screen, works
+// while another of its windows is active: it asks the view to restore, or
+// leaves full screen; with the screen locked it does nothing.
+TEST_F(EndToEnd, EscWithTheLiveViewStartedInFullScreenActsFromAnotherWindow)
+{
+    auto* frame = new CMainFrame;
+    ASSERT_TRUE(frame->Create(nullptr, L"frame", WS_POPUP | WS_VISIBLE));
+    frame->MoveWindow(100, 50, 1024, 768);
+    auto* view = new CRecordingView;
+    ASSERT_TRUE(view->Create(nullptr, L"view", WS_CHILD | WS_VISIBLE, CRect(0, 0, 1024, 768), frame, 0xE900));
+    frame->SetActiveView(view);
+    CWnd other;
+    ASSERT_TRUE(other.CreateEx(0, AfxRegisterWndClass(0), L"other", WS_POPUP | WS_VISIBLE, CRect(0, 0, 50, 50),
+                               nullptr, 0));
+    CWnd* mainBefore = theApp.m_pMainWnd;
+    theApp.m_pMainWnd = frame;
+    InstallKeyboardHook();
+    theApp.m_bStartedFullScreen = 1;
+
+    other.SetActiveWindow();
+    PressKey(other.GetSafeHwnd(), VK_ESCAPE);
+    EXPECT_EQ(view->requests, (std::vector<UINT>{WM_KAVO_RESTORE_VIEW}));
+
+    frame->EnterFullScreen(0, 0, 1600, 900);
+    other.SetActiveWindow();
+    theApp.m_bScreenLocked = 1;
+    PressKey(other.GetSafeHwnd(), VK_ESCAPE);
+    EXPECT_TRUE(frame->IsFullScreen()) << "locked";
+    theApp.m_bScreenLocked = 0;
+    PressKey(other.GetSafeHwnd(), VK_ESCAPE);
+    EXPECT_FALSE(frame->IsFullScreen());
+
+    theApp.m_bStartedFullScreen = 0;
+    theApp.m_pMainWnd = mainBefore;
+    other.DestroyWindow();
+    frame->DestroyWindow();
 }
 
 // The bar's "LicensedToUser" opens the session's one rights editor: its
