@@ -198,9 +198,7 @@ void ListWidget::ColumnsChanged()
 
 void ListWidget::UpdateScrollRange()
 {
-    const int page = PageRows();
-    const int width = ViewRect().width();
-    SetBars(m_store.RowCount() - page, page, m_store.TotalWidth() - width, width, true);
+    FitBars(m_store.RowCount(), RowHeight(), m_store.TotalWidth(), true);
     PlaceHeader();
     m_layoutPending = false;
 }
