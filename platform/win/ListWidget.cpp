@@ -881,7 +881,8 @@ void ListWidget::paintEvent(QPaintEvent*)
                     p.drawImage(QPoint(icon.left + (kIconSize - image.width()) / 2,
                                        cr.center().y() - image.height() / 2 + 1),
                                 image);
-                if (col > 0)
+                // A sub-item without an image keeps its whole cell for its text, as the control draws it.
+                if (col > 0 && iconCell->image >= 0)
                     textRect.setLeft(icon.right);
             }
             QColor ink = Colour(cellText);
