@@ -199,9 +199,7 @@ void ListWidget::ColumnsChanged()
 
 void ListWidget::UpdateScrollRange()
 {
-    const int page = PageRows();
-    const int width = ViewRect().width();
-    SetBars(m_store.RowCount() - page, page, m_store.TotalWidth() - width, width, true);
+    FitBars(m_store.RowCount(), RowHeight(), m_store.TotalWidth(), true);
     PlaceHeader();
     m_layoutPending = false;
 }
@@ -889,7 +887,8 @@ void ListWidget::paintEvent(QPaintEvent*)
                     p.drawImage(QPoint(icon.left + (kIconSize - image.width()) / 2,
                                        cr.center().y() - image.height() / 2 + 1),
                                 image);
-                if (col > 0)
+                // A sub-item without an image keeps its whole cell for its text, as the control draws it.
+                if (col > 0 && iconCell->image >= 0)
                     textRect.setLeft(icon.right);
             }
             QColor ink = Colour(cellText);

@@ -6,6 +6,8 @@
 
 #include <QWheelEvent>
 
+#include <algorithm>
+
 namespace kavo::win {
 
 namespace {
@@ -55,17 +57,44 @@ void ScrollPane::NotifyScroll(UINT message, const QScrollBar& bar, int action)
 
 QRect ScrollPane::ViewRect() const
 {
+    return ViewRectWith(m_vbar->isVisibleTo(this), m_hbar->isVisibleTo(this));
+}
+
+QRect ScrollPane::ViewRectWith(bool showV, bool showH) const
+{
     QRect r = rect();
     r.setTop(m_topMargin);
-    if (m_vbar->isVisibleTo(this)) {
+    if (showV) {
         if (m_vbarLeft)
             r.setLeft(r.left() + m_vbar->sizeHint().width());
         else
             r.setRight(r.right() - m_vbar->sizeHint().width());
     }
-    if (m_hbar->isVisibleTo(this))
+    if (showH)
         r.setBottom(r.bottom() - m_hbar->sizeHint().height());
     return r;
+}
+
+int ScrollPane::FitBars(int rows, int rowHeight, int contentWidth, bool allowH, int minPage)
+{
+    const auto pageOf = [&](bool v, bool h) {
+        return std::max(ViewRectWith(v, h).height() / std::max(rowHeight, 1), minPage);
+    };
+    // Start with no bars; each bar only ever gets added, so this settles within two rounds.
+    bool showV = false;
+    bool showH = false;
+    for (int round = 0; round < 3; ++round) {
+        const bool needV = showV || rows > pageOf(showV, showH);
+        const bool needH = showH || (allowH && contentWidth > ViewRectWith(needV, showH).width());
+        if (needV == showV && needH == showH)
+            break;
+        showV = needV;
+        showH = needH;
+    }
+    const int page = pageOf(showV, showH);
+    const int width = ViewRectWith(showV, showH).width();
+    SetBars(rows - page, page, contentWidth - width, width, allowH);
+    return page;
 }
 
 void ScrollPane::SetTopMargin(int margin)

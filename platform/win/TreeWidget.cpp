@@ -148,8 +148,8 @@ void TreeWidget::Relayout()
 void TreeWidget::UpdateScrollRange()
 {
     const int rows = static_cast<int>(m_store.VisibleRows().size());
-    const int page = VisibleCount();
-    // The widest row decides the horizontal range; only rows in view are measured.
+    // The widest row decides the horizontal range; only rows that can be in view are measured.
+    const int page = std::max(ViewRectWith(false, false).height() / ItemHeight(), 0);
     int widest = 0;
     const auto& all = m_store.VisibleRows();
     const int top = TopRow();
@@ -157,9 +157,9 @@ void TreeWidget::UpdateScrollRange()
         const TreeItem* t = all[r];
         widest = std::max(widest, (t->level + (HasRootButtons() ? 1 : 0)) * m_indent + kIconSize * 2 + LabelWidth(t));
     }
-    const int viewWidth = ViewRect().width();
-    SetBars(rows - page, page, std::max(widest - viewWidth, HBar()->value()), viewWidth,
-            (Style() & TVS_NOHSCROLL) == 0);
+    // A scrolled-in view keeps its horizontal range until it is scrolled back.
+    const int scrolledIn = HBar()->value() > 0 ? HBar()->value() + ViewRect().width() : 0;
+    FitBars(rows, ItemHeight(), std::max(widest, scrolledIn), (Style() & TVS_NOHSCROLL) == 0);
     m_layoutPending = false;
 }
 

@@ -311,6 +311,8 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowNa
     const int cy = cs.cy == CW_USEDEFAULT_VALUE ? 480 : std::max(0, cs.cy);
     const int px = cs.x == CW_USEDEFAULT_VALUE ? 0 : cs.x;
     const int py = cs.y == CW_USEDEFAULT_VALUE ? 0 : cs.y;
+    if (!(style & WS_CHILD))
+        HoldFixedSize(widget, style, cx, cy);
     widget->setGeometry(px, py, cx, cy);
     if (style & WS_DISABLED)
         widget->setEnabled(false);

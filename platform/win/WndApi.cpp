@@ -241,6 +241,15 @@ int GetDlgCtrlID(HWND hWnd)
     return rec && (rec->style & WS_CHILD) ? rec->id : 0;
 }
 
+void kavo::win::HoldFixedSize(QWidget* w, DWORD style, int cx, int cy)
+{
+    if (!w || !w->isWindow() || (w->windowFlags() & Qt::FramelessWindowHint) || (style & WS_CAPTION) != WS_CAPTION ||
+        (style & (WS_THICKFRAME | WS_MAXIMIZEBOX)))
+        return;
+    w->setMinimumSize(std::max(0, cx), std::max(0, cy));
+    w->setMaximumSize(std::max(0, cx), std::max(0, cy));
+}
+
 namespace {
 
 // Asks a top-level window that bounds its size (WM_GETMINMAXINFO) for its
@@ -473,6 +482,7 @@ BOOL SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int x, int y, int cx, int cy,
     if (!(uFlags & SWP_NOMOVE) || !(uFlags & SWP_NOSIZE)) {
         const QPoint pos = (uFlags & SWP_NOMOVE) ? (w->isWindow() ? w->geometry().topLeft() : w->pos()) : QPoint(x, y);
         const QSize size = (uFlags & SWP_NOSIZE) ? w->size() : QSize(std::max(0, cx), std::max(0, cy));
+        HoldFixedSize(w, static_cast<DWORD>(::GetWindowLongW(hWnd, GWL_STYLE)), size.width(), size.height());
         w->setGeometry(QRect(pos, size));
         SyncSizeAndPlace(hWnd);
     }
@@ -688,6 +698,12 @@ LONG SetWindowLongW(HWND hWnd, int nIndex, LONG dwNewLong)
             rec->widget->setEnabled(!(style & WS_DISABLED));
             if (!(rec->style & WS_CHILD) && ((style ^ static_cast<DWORD>(old)) & WS_CAPTION))
                 SetTopLevelCaption(rec->widget, (style & WS_CAPTION) == WS_CAPTION);
+            if (!(rec->style & WS_CHILD) && ((style ^ static_cast<DWORD>(old)) & (WS_CAPTION | WS_THICKFRAME | WS_MAXIMIZEBOX))) {
+                // A window that becomes sizable is free again; one that stops being so keeps its size.
+                rec->widget->setMinimumSize(0, 0);
+                rec->widget->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+                HoldFixedSize(rec->widget, rec->style, rec->widget->width(), rec->widget->height());
+            }
         }
         break;
     }

@@ -5,6 +5,7 @@
 #include "platform/testing/WinTest.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/ComboBox.h"
+#include "platform/win/SysMetrics.h"
 #include "toolkit/ListEdit.h"
 #include "toolkit/tests/ProcessListKit.h"
 
@@ -421,3 +422,45 @@ TEST(ProcessList, InCellEditorsGoAwayAndAPickTellsTheOwner)
 }
 
 } // namespace
+
+namespace {
+
+// What a row and the header paint: a finished bar fills its cell green, an empty one is only framed, a selected
+// row is filled with the highlight colour, the header with its own back colour.
+TEST(ProcessList, BarsSelectionAndHeaderPaint)
+{
+    CListFixture f(3);
+    f.m_list.m_nProgressColumn = 2;
+    f.m_list.AddProgress(0, 100);
+    f.m_list.CompleteProgress(0);
+    f.m_list.AddProgress(1, 100);
+    f.m_list.SetItemState(2, LVIS_SELECTED, LVIS_SELECTED);
+    f.m_list.Header().m_clrHeadBk = RGB(1, 2, 3);
+    const kt::CGrabbedImage image = kt::Grab(f.m_list.GetSafeHwnd());
+    const auto count = [&image](const CRect& r, COLORREF c) {
+        int n = 0;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x)
+                n += image.Pixel(x, y) == c;
+        return n;
+    };
+    constexpr COLORREF kGreen = RGB(0, 255, 0);
+    CRect full = f.Cell(0, 2);
+    full.DeflateRect(2, 2);
+    EXPECT_GT(count(full, kGreen), full.Width() * full.Height() / 2) << "a finished bar is full";
+    CRect empty = f.Cell(1, 2);
+    empty.DeflateRect(3, 3);
+    EXPECT_EQ(count(empty, kGreen), 0) << "an empty bar is only framed";
+    EXPECT_GT(count(f.Cell(1, 2), kGreen), 0) << "its frame is green";
+    const CRect selected = f.Cell(2, 1);
+    EXPECT_GT(count(selected, ::GetSysColor(COLOR_HIGHLIGHT)), selected.Width() * selected.Height() / 2);
+    CRect header;
+    f.m_list.Header().GetItemRect(1, &header);
+    const kt::CGrabbedImage head = kt::Grab(f.m_list.Header().GetSafeHwnd());
+    int back = 0;
+    for (int x = header.left + 2; x < header.right - 2; ++x)
+        back += head.Pixel(x, header.top + 2) == RGB(1, 2, 3);
+    EXPECT_GT(back, header.Width() / 2) << "the header paints its own back colour";
+}
+
+}  // namespace

@@ -147,4 +147,25 @@ TEST(StaticExLabel, PictureAndTextTakeTurnsInBoxMode)
     EXPECT_EQ(kt::Grab(label).Pixel(0, 0), RGB(0, 0, 0));
 }
 
+// A picture of another size is scaled over the box; in plain mode it is drawn under the text only when asked.
+TEST(StaticExLabel, PictureIsScaledToTheBoxAndDrawnUnderPlainTextOnRequest)
+{
+    CSkinFolder folder;
+    CHostWnd host;
+    CStaticEx label;
+    label.Create(L"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 8, 8), &host, 0xFFFF);
+    label.m_bBoxMode = TRUE;
+    WriteBmp(folder.NarrowPath("small.bmp"), 2, 2, RGB(0, 0, 200));
+    ASSERT_TRUE(label.LoadBitmapFile(folder.Path("small.bmp")));
+    const kt::CGrabbedImage box = kt::Grab(label);
+    EXPECT_EQ(box.Pixel(0, 0), RGB(0, 0, 200));
+    EXPECT_EQ(box.Pixel(7, 7), RGB(0, 0, 200)) << "stretched over the whole box";
+
+    label.m_bBoxMode = FALSE;
+    label.m_bPictureUnderText = TRUE;
+    EXPECT_EQ(kt::Grab(label).Pixel(7, 7), RGB(0, 0, 200));
+    label.m_bPictureUnderText = FALSE;
+    EXPECT_NE(kt::Grab(label).Pixel(7, 7), RGB(0, 0, 200));
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "platform/testing/Pump.h"
 #include "platform/testing/WinTest.h"
+#include "platform/win/SysMetrics.h"
 #include "toolkit/tests/SkinTestKit.h"
 
 #include <gtest/gtest.h>
@@ -99,6 +100,40 @@ TEST_F(SkinButton, DoubleClickGivesTwoClicks)
     kt::DoubleClick(m_button);
     kt::PumpEvents();
     EXPECT_EQ(m_host.m_clicks, 2);
+}
+
+TEST_F(SkinButton, TheMouseOverItShowsTheHoveredPictureUntilItLeaves)
+{
+    kt::MouseMove(m_button, POINT{25, 15});
+    kt::PumpEvents();
+    EXPECT_EQ(m_button.m_bHover, 1);
+    EXPECT_EQ(Shown(), kHover);
+    kt::Leave(m_button);
+    kt::PumpEvents();
+    EXPECT_EQ(m_button.m_bHover, 0);
+    EXPECT_EQ(Shown(), kNormal);
+}
+
+TEST_F(SkinButton, DisabledCaptionIsEmbossed)
+{
+    const HBITMAP normal = MakeSolid(50, 30, kNormal);
+    m_button.SetSkin(normal, HBITMAP(), HBITMAP(), HBITMAP());
+    ::DeleteObject(normal);
+    m_button.SetText(L"WWWW");
+    m_button.EnableWindow(FALSE);
+    const kt::CGrabbedImage shot = kt::Grab(m_button);
+    bool highlight = false;
+    bool grey = false;
+    for (int y = 0; y < shot.height; ++y)
+        for (int x = 0; x < shot.width; ++x)
+        {
+            // The highlight copy shows only along the grey one's edge, softened by the font's smoothing.
+            const COLORREF c = shot.Pixel(x, y);
+            highlight = highlight || (GetRValue(c) > 180 && GetGValue(c) > 180 && GetBValue(c) > 180);
+            grey = grey || c == ::GetSysColor(COLOR_GRAYTEXT);
+        }
+    EXPECT_TRUE(highlight);
+    EXPECT_TRUE(grey);
 }
 
 TEST_F(SkinButton, EmptyCaptionKeepsTheOldOne)

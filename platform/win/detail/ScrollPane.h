@@ -22,10 +22,16 @@ public:
     QScrollBar* HBar() const { return m_hbar; }
     // The area rows are painted in: the widget less the visible scroll bars and the top margin.
     QRect ViewRect() const;
+    // The same area as it would be with the bars shown as given.
+    QRect ViewRectWith(bool showV, bool showH) const;
     void SetTopMargin(int margin);
     int TopMargin() const { return m_topMargin; }
     // Sets ranges and pages; a bar shows when its range is not empty.
     void SetBars(int vMax, int vPage, int hMax, int hPage, bool allowH);
+    // Sets the bars for rows of rowHeight and content contentWidth wide, deciding each bar from the
+    // whole widget rather than from the bars shown now, so a bar left over from a smaller size goes.
+    // Returns the rows of a page.
+    int FitBars(int rows, int rowHeight, int contentWidth, bool allowH, int minPage = 0);
     // WS_EX_LEFTSCROLLBAR: the vertical bar stands at the left edge.
     void SetVBarOnLeft(bool left);
     bool VBarOnLeft() const { return m_vbarLeft; }

@@ -33,6 +33,11 @@ QPainter* PaintPainter(HWND hWnd);
 // Whether the window is handling WM_PAINT now.
 bool InPaint(HWND hWnd);
 
+// A top-level window with a caption but no sizing border and no maximize box
+// keeps the size it is given: the window manager then offers no way to resize
+// it (no handle along its bottom edge, no maximize button).
+void HoldFixedSize(QWidget* w, DWORD style, int cx, int cy);
+
 // Whether the left button was down in the last mouse event the layer handled:
 // a caption drag asked for after the button came up (a posted press) must
 // not start.

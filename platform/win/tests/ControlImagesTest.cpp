@@ -136,3 +136,31 @@ TEST_F(ControlImagesTest, ReportListDrawsItemAndSubItemImages)
     EXPECT_TRUE(RowHas(image, y, kRed, icon.left, icon.right)) << "the item's image";
     EXPECT_TRUE(RowHas(image, y, kBlue, sub.left, sub.right)) << "the sub-item's image";
 }
+
+// With sub-item images, a centred sub-item that has no image centres its text in the whole cell.
+TEST_F(ControlImagesTest, CentredSubItemWithoutAnImageCentresItsTextInTheCell)
+{
+    CListCtrl list;
+    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT, CRect(0, 0, 300, 120), &m_parent, 64));
+    list.SetExtendedStyle(LVS_EX_SUBITEMIMAGES);
+    list.SetImageList(&m_images, LVSIL_SMALL);
+    list.InsertColumn(0, L"Name", LVCFMT_LEFT, 100);
+    list.InsertColumn(1, L"1", LVCFMT_CENTER, 40);
+    list.InsertItem(0, L"cam", 0);
+    list.SetItemText(0, 1, L"8");
+    CRect cell;
+    list.GetSubItemRect(0, 1, LVIR_BOUNDS, cell);
+    const auto image = kavo::test::Grab(list.GetSafeHwnd());
+    int inkLeft = cell.right;
+    int inkRight = cell.left;
+    for (int y = cell.top + 1; y < cell.bottom - 1; ++y)
+        for (int x = cell.left + 1; x < cell.right - 2; ++x) {
+            const COLORREF c = image.Pixel(x, y);
+            if (GetRValue(c) < 128 && GetGValue(c) < 128 && GetBValue(c) < 128) {
+                inkLeft = std::min(inkLeft, x);
+                inkRight = std::max(inkRight, x);
+            }
+        }
+    ASSERT_LE(inkLeft, inkRight) << "the text is drawn";
+    EXPECT_NEAR((inkLeft + inkRight) / 2, cell.CenterPoint().x, 2);
+}

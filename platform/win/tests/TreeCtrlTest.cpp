@@ -310,3 +310,29 @@ TEST_F(TreeCtrlTest, SortedInsertAndFirstVisible)
     ASSERT_TRUE(m_tree.EnsureVisible(many[2]));
     EXPECT_EQ(m_tree.GetFirstVisibleItem(), many[2]) << "scrolled up just far enough";
 }
+
+namespace {
+
+// Bars left over from a smaller size, each one keeping the other needed, go when the rows fit the whole tree.
+TEST_F(TreeCtrlTest, BarsFromASmallerSizeGoWhenEverythingFits)
+{
+    for (int i = 0; i < 5; ++i)
+        m_tree.InsertItem(L"A rather long label for a channel");
+    auto* w = kavo::win::TreeWidget::Of(&m_tree);
+    const int rowsHigh = 5 * static_cast<int>(m_tree.GetItemHeight());
+    const auto bars = [&](int width, int height) {
+        m_tree.MoveWindow(0, 0, width, height);
+        CRect rc;
+        m_tree.GetItemRect(m_tree.GetRootItem(), &rc, FALSE);
+        return std::pair(w->VBar()->isVisibleTo(w), w->HBar()->isVisibleTo(w));
+    };
+    // The narrowest width at which the labels fit without a horizontal bar, with every row in view.
+    int fitting = 60;
+    while (fitting < 600 && bars(fitting, 400).second)
+        ++fitting;
+    ASSERT_LT(fitting, 600);
+    EXPECT_EQ(bars(60, 40), std::pair(true, true));
+    EXPECT_EQ(bars(fitting, rowsHigh), std::pair(false, false));
+}
+
+} // namespace

@@ -5,6 +5,9 @@
 #include "platform/testing/WinTest.h"
 #include "platform/win/Monitor.h"
 #include "platform/win/Wnd.h"
+#include "platform/win/detail/WndAccess.h"
+
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -108,6 +111,38 @@ TEST(Monitor, MonitorsFollowTheScreens)
     EXPECT_TRUE(MonitorFromPoint(far, MONITOR_DEFAULTTONEAREST));
     EXPECT_EQ(MonitorFromPoint(far, MONITOR_DEFAULTTOPRIMARY), first);
     EXPECT_FALSE(GetMonitorInfo(HMONITOR::FromValue(999), &info));
+}
+
+} // namespace
+
+namespace {
+
+// What the window manager reads to offer resizing (a handle along the bottom edge, a maximize button): a
+// captioned window without a sizing border keeps the size the program gives it, one with a border is free.
+TEST(WndSizing, OnlyASizingBorderOrAMaximizeBoxLetsTheUserResize)
+{
+    struct Case
+    {
+        DWORD style;
+        bool fixed;
+    };
+    const Case cases[] = {
+        {WS_POPUP | WS_CAPTION | WS_SYSMENU, true},
+        {WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME, false},
+        {WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MAXIMIZEBOX, false},
+        {WS_POPUP, false},
+    };
+    for (const Case& c : cases) {
+        CWnd top;
+        ASSERT_TRUE(top.CreateEx(0, AfxRegisterWndClass(0), L"sized", c.style, CRect(10, 10, 210, 110), nullptr, 0));
+        QWidget* w = kavo::win::WidgetOf(&top);
+        top.MoveWindow(20, 20, 300, 150);
+        EXPECT_EQ(w->size(), QSize(300, 150)) << std::hex << c.style;
+        EXPECT_EQ(w->minimumSize() == w->size() && w->maximumSize() == w->size(), c.fixed) << std::hex << c.style;
+        top.ModifyStyle(0, WS_THICKFRAME);
+        EXPECT_NE(w->maximumSize(), w->size()) << "a window given a sizing border is free " << std::hex << c.style;
+        top.DestroyWindow();
+    }
 }
 
 } // namespace
