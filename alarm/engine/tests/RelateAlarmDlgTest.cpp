@@ -106,6 +106,8 @@ protected:
                         .Parts(SteppedAlarmEngineMaker(m_engine))
                         .Build();
         ASSERT_NE(m_engine, nullptr);
+        // The output page's wall pictures go to the test's folder.
+        m_context->m_programFolder = m_folder.Folder() + L"/";
         m_context->CreateMsgWnd(nullptr);
         LogInAsAdmin(*m_context);
         StoreEngineFilesIn(*m_engine, m_folder.Path());

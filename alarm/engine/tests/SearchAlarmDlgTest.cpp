@@ -2,6 +2,8 @@
 #include "alarm/engine/SearchAlarmDlg.h"
 
 #include "core/base/SafeFileName.h"
+#include "core/roles/WindowSlots.h"
+#include "core/roles/AlarmRecordSource.h"
 #include "core/language/InitLanguage.h"
 #include "organisation/model/TreeNodes.h"
 #include "platform/win/CodePage.h"
@@ -23,9 +25,12 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <mutex>
+#include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 using namespace kavo::test;
@@ -258,6 +263,62 @@ TEST_F(SearchAlarmPageTest, TheStatusLineHoldsItsTextsInTheShippedLanguages)
             EXPECT_LE(InkWidth(m_page, line.Height(), text), line.Width())
                 << kavo::ToNarrow(std::wstring_view(text.GetString(), static_cast<std::size_t>(text.GetLength())), CP_UTF8);
     }
+}
+
+// The alarm centre as the search meets it: its window in the centre's slot
+// answers each lookup with the records it keeps for that source, number and kind.
+class CKeptRecordsCentre : public CWnd, public IAlarmRecordSource
+{
+public:
+    void FindRecordLinks(const char* deviceId, int channel, int alarmType, std::vector<AlarmRecordEntry>& out) override
+    {
+        asked.emplace_back(deviceId, channel, alarmType);
+        for (const AlarmRecordEntry& record : kept)
+            if (std::string(record.deviceId) == deviceId && record.channel == channel && record.alarmType == alarmType)
+                out.push_back(record);
+    }
+    std::vector<std::tuple<std::string, int, int>> asked;
+    std::vector<AlarmRecordEntry> kept;
+};
+
+AlarmRecordEntry KeptRecord(int kind, int hour, int minute, bool confirmed)
+{
+    std::tm day{};
+    day.tm_year = 120;
+    day.tm_mday = 1;
+    day.tm_hour = hour;
+    day.tm_min = minute;
+    day.tm_isdst = -1;
+    AlarmRecordEntry record;
+    std::strcpy(record.deviceId, "D001");
+    record.alarmType = kind;
+    record.channel = kind == 7 ? -1 : 0;
+    record.start = std::mktime(&day);
+    record.confirm = confirmed ? record.start + 60 : 0;
+    return record;
+}
+
+// A network camera searched for unconfirmed alarms of every kind: the alarm
+// centre is asked kinds 0 to 4 and 8 on channel 0 and disconnection on -1,
+// and of what it keeps only the unconfirmed record inside the span is listed.
+TEST_F(SearchAlarmPageTest, ACameraSearchAsksTheAlarmCentreKindByKindAndListsWhatPasses)
+{
+    CKeptRecordsCentre centre;
+    centre.kept = {KeptRecord(1, 10, 0, false), KeptRecord(3, 10, 5, true), KeptRecord(7, 12, 0, false)};
+    m_context->SetWindow(SLOT_ALARM, &centre);
+    std::strcpy(m_device.deviceType, "IPC");
+    SelectDevice();
+    SearchDay(9, 11, 0, 0);
+    ASSERT_TRUE(PumpUntil([this] { return !m_page.SearchRun().Running(); }));
+    PumpEvents();
+    m_context->SetWindow(SLOT_ALARM, nullptr);
+
+    EXPECT_EQ(m_page.Conditions().scope, 2);
+    const std::vector<std::tuple<std::string, int, int>> expected = {
+        {"D001", 0, 0}, {"D001", 0, 1}, {"D001", 0, 2}, {"D001", 0, 3}, {"D001", 0, 4}, {"D001", -1, 7}, {"D001", 0, 8}};
+    EXPECT_EQ(centre.asked, expected);
+    ASSERT_EQ(m_page.ResultList().GetItemCount(), 1);
+    EXPECT_EQ(m_page.ResultList().GetItemText(0, 4), CString(L"2020-01-01 10:00:00"));
 }
 
 TEST_F(SearchAlarmPageTest, LinkOfARecordWithoutLinksDoesNothing)
