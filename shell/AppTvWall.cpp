@@ -1,6 +1,7 @@
 #include "shell/KavoVideoMonitorApp.h"
 
 #include "core/base/SafeFileName.h"
+#include "core/context/CommonData.h"
 #include "core/context/ModulePath.h"
 #include "core/language/InitLanguage.h"
 #include "platform/win/AtomicFile.h"
@@ -16,9 +17,15 @@ namespace {
 constexpr char kEmptySchemeDocument[] =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<MonitorScheme>\r\n</MonitorScheme>";
 
+// The folder the context keeps the program's files in, ending with its separator.
 CString ProgramFolder()
 {
-    return CString(GetModulePathInfo(HINSTANCE()).folder);
+    const CCommonData* context = CCommonData::PeekInstance();
+    CString folder = context && !context->m_programFolder.IsEmpty() ? context->m_programFolder
+                                                                     : CString(GetModulePathInfo(HINSTANCE()).folder);
+    if (folder.Right(1) != L"/" && folder.Right(1) != L"\\")
+        folder += L"/";
+    return folder;
 }
 
 } // namespace

@@ -24,12 +24,24 @@ namespace {
 
 constexpr int kMaxScreenIndex = 32;
 
+// Without the application: "vms" of the program folder the context keeps
+// its files in.
+CString ContextVmsFolder()
+{
+    const CCommonData* context = CCommonData::PeekInstance();
+    CString folder = context && !context->m_programFolder.IsEmpty() ? context->m_programFolder
+                                                                     : CString(GetModulePathInfo(HINSTANCE()).folder);
+    if (folder.Right(1) != L"/" && folder.Right(1) != L"\\")
+        folder += L"/";
+    return folder + L"vms";
+}
+
 } // namespace
 
 CString PrepareTvWallPictureFolder()
 {
     auto* app = dynamic_cast<ITvWallApp*>(AfxGetApp());
-    const CString folder = app ? app->GetVmsFolder() : CString(GetModulePathInfo(HINSTANCE()).folder) + L"vms";
+    const CString folder = app ? app->GetVmsFolder() : ContextVmsFolder();
     if (!PathIsDirectoryW(folder))
         CreateDirectoryW(folder, nullptr);
     return folder;

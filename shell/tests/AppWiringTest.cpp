@@ -17,7 +17,6 @@
 #include "core/context/AppQueues.h"
 #include "core/context/CommonData.h"
 #include "core/context/ConfigBackEnd.h"
-#include "core/context/ModulePath.h"
 #include "core/context/OrgFlags.h"
 #include "core/events/BoardCommandPump.h"
 #include "core/events/VideoRequestQueue.h"
@@ -43,6 +42,7 @@
 #include "platform/win/UiHook.h"
 #include "platform/win/Wnd.h"
 #include "testsupport/TestContext.h"
+#include "testsupport/TestFolder.h"
 #include "tvwall/TNLVMSOperate.h"
 #include "tvwall/SendtoVMSDlg.h"
 #include "tvwall/TunnelRequest.h"
@@ -162,7 +162,11 @@ protected:
                                                         [&context] { return context.m_dorvan; });
         };
         CCommonData::SetParts(parts);
-        return CCommonData::GetInstance();
+        CCommonData* context = CCommonData::GetInstance();
+        // The files of the run (the wall list and pictures among them) go to
+        // the test's own folder, not beside the test program.
+        context->m_programFolder = m_folder.Folder() + L"/";
+        return context;
     }
 
     // Lets the platform answer and the event window route the answers.
@@ -181,6 +185,7 @@ protected:
         return found;
     }
 
+    CTestFolder m_folder{"app_wiring"};
     std::size_t m_threadsBefore = 0;
     bool m_firstOrgDone = false;
     int m_nUserDeleted = 0;
@@ -513,9 +518,8 @@ TEST_F(AppWiring, CurrentWindowReachesTheFirstOfTwoScreensPickedOnTheWallPicture
     panel->SelectWnd(0);
 
     // The wall's picture is fetched once into the folder "vms".
-    const std::filesystem::path picture =
-        kavo::NativePath(CString(GetModulePathInfo(HINSTANCE()).folder) + L"vms/appwiringwall.bmp");
-    std::filesystem::remove(picture);
+    const std::filesystem::path picture = m_folder.Path() / "vms" / "appwiringwall.bmp";
+    ASSERT_FALSE(std::filesystem::exists(picture));
     // The VMS list is read.
     theApp.m_bVmsLoaded = 1;
     panel->ShowSendToVmsDlg(CSendtoVMSDlg::ORIGIN_LIVE_VIEW);

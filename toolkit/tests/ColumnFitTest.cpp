@@ -51,4 +51,23 @@ TEST_F(ColumnFit, ColumnWidensToTheWidestTextItWillShow)
     EXPECT_EQ(m_list.GetColumnWidth(0), Width(L"Unconfirmed") + kColumnTextMargin);
 }
 
+// Within a total, the heading's extra room comes from the roomiest column;
+// with no room left anywhere the headings stay whole and the total is passed.
+TEST_F(ColumnFit, WithinATotalTheRoomiestColumnGivesWayAndNoHeadingIsCut)
+{
+    m_list.InsertColumn(0, L"Alarm Type", LVCFMT_LEFT, 30);
+    m_list.InsertColumn(1, L"Id", LVCFMT_LEFT, 100);
+    m_list.InsertColumn(2, L"No", LVCFMT_LEFT, 40);
+    const int need0 = Width(L"Alarm Type") + kColumnTextMargin;
+    FitColumnsToHeadingsWithin(m_list, 180);
+    EXPECT_EQ(m_list.GetColumnWidth(0), need0);
+    EXPECT_EQ(m_list.GetColumnWidth(0) + m_list.GetColumnWidth(1) + m_list.GetColumnWidth(2), 180);
+    EXPECT_EQ(m_list.GetColumnWidth(2), 40) << "the roomier column gave the room";
+
+    FitColumnsToHeadingsWithin(m_list, 10);
+    EXPECT_EQ(m_list.GetColumnWidth(0), need0);
+    EXPECT_EQ(m_list.GetColumnWidth(1), Width(L"Id") + kColumnTextMargin);
+    EXPECT_EQ(m_list.GetColumnWidth(2), Width(L"No") + kColumnTextMargin);
+}
+
 } // namespace

@@ -22,6 +22,7 @@ protected:
     void SetUp() override
     {
         m_context = CTestContextBuilder().Directory().Build();
+        m_context->m_programFolder = ProgramFolder();
         ASSERT_TRUE(m_store.LoadVmsSchemes(ListPath()));
         CTourPlanEditor editor(m_store, ProgramFolder(), ListPath());
         ASSERT_EQ(editor.AddVms("10.0.0.1", 9100), VmsAddStatus::Added);

@@ -45,6 +45,8 @@ TEST(TvWallPictureTest, OnlyAPlainNameOfThePictureFolderIsRead)
 TEST(TvWallWndTest, AWallWindowThatIsGoneLeavesItsSlotEmpty)
 {
     CTestContext context = CTestContextBuilder().Build();
+    CTestFolder program("tvwall-window");
+    context->m_programFolder = program.Folder() + L"/";
     CWnd host;
     ASSERT_TRUE(host.CreateEx(0, AfxRegisterWndClass(0), L"host", WS_POPUP, CRect(0, 0, 200, 100), nullptr, 0));
     {

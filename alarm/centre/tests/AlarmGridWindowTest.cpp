@@ -1,13 +1,18 @@
 // The alarm centre's device grid in its window: the blocks of the small
 // world, alarm cells from the device service's events and their blinking
-// on the layer's clock, and the orders.
+// on the layer's clock, the orders, and the scroll to a block clicked in
+// the device tree.
 
 #include "alarm/centre/tests/AlarmCentreFixture.h"
 
+#include "core/context/OrgFlags.h"
+#include "organisation/model/OrganizationDirectory.h"
 #include "platform/dorvan/DorvanRecords.h"
 #include "platform/win/CommCtrl.h"
+#include "platform/win/Cursor.h"
 
 #include <cstring>
+#include <string>
 
 namespace alarmcentretest {
 namespace {
@@ -77,6 +82,54 @@ TEST_F(AlarmGridWindowTest, OrderByNameRenumbersAndOrderByTreeRestores)
     m_dlg.OnOrderByTree();
     EXPECT_EQ(m_dlg.m_deviceOrder, 0);
     EXPECT_EQ(m_dlg.m_deviceGrid.GetItemCount(), 8);
+}
+
+// A click on a device of the tree scrolls the grid so that the device's
+// block starts at the top; a click on one of its channels does the same.
+TEST_F(AlarmGridWindowTest, AClickOnATreeDeviceOrChannelScrollsTheGridToItsBlock)
+{
+    for (int i = 0; i < 8; ++i) {
+        tagSimDevice dvr;
+        dvr.id = "R" + std::to_string(i);
+        dvr.name = "Recorder " + std::to_string(i);
+        dvr.type = "DVR";
+        dvr.departmentId = 1;
+        dvr.channels = {{0, "Cam", 300 + i, "1"}};
+        m_world->SetDevice(dvr);
+    }
+    GetOrgDirectory(m_context.get())->Reload();
+    Show();
+    // The lowest block the grid can bring to its top (the last page cannot
+    // scroll further).
+    const int lowestTop = m_dlg.m_deviceGrid.GetItemCount() - m_dlg.m_deviceGrid.GetCountPerPage();
+    ASSERT_GT(lowestTop, 4) << "more blocks than the grid shows";
+    std::string device;
+    int block = 0;
+    for (const tagDeviceInfoList& row : m_dlg.m_deviceRows->rows)
+        if (row.rowType == GRID_ROW_RECORDER && row.firstRow > block && row.firstRow <= lowestTop) {
+            block = row.firstRow;
+            device = row.deviceId;
+        }
+    ASSERT_FALSE(device.empty());
+
+    CMyTreeCtrl& tree = m_dlg.m_deviceTree;
+    COrganizationDirectory* directory = GetOrgDirectory(m_context.get());
+    const auto click = [&tree](HTREEITEM item) {
+        ASSERT_NE(item, nullptr);
+        tree.EnsureVisible(item);
+        CRect label;
+        ASSERT_TRUE(tree.GetItemRect(item, &label, TRUE));
+        CPoint screen = label.CenterPoint();
+        tree.ClientToScreen(&screen);
+        SetCursorPos(screen.x, screen.y);
+        kavo::test::Click(tree.GetSafeHwnd(), POINT{label.CenterPoint().x, label.CenterPoint().y});
+    };
+    click(tree.FindItemById(FL_NODE_DEVICE, device.c_str()));
+    EXPECT_EQ(m_dlg.m_deviceGrid.GetTopIndex(), block);
+    click(tree.FindItemById(FL_NODE_DEVICE, "C9"));
+    EXPECT_EQ(m_dlg.m_deviceGrid.GetTopIndex(), 0) << "the camera's block is the first";
+    click(tree.FindDeviceSubItem(0, directory->FindDevice(device.c_str()), FL_NODE_CHANNEL));
+    EXPECT_EQ(m_dlg.m_deviceGrid.GetTopIndex(), block) << "a channel scrolls to its device's block";
 }
 
 TEST_F(AlarmGridWindowTest, CategoryAndViewButtonsRebuildTheGrid)

@@ -69,6 +69,24 @@ TEST_F(AlarmTreeArmWindowTest, MotionOnARecorderArmsItsChannelsAndReportsOnce)
     EXPECT_EQ(m_engine->commands.back(), (std::array<int, 3>{5, 0, 1}));
 }
 
+// In the hosts' tree a zone's menu holds by-pass alone, and choosing it
+// by-passes the zone at the device service.
+TEST_F(AlarmTreeArmWindowTest, BypassOnAZoneReachesTheDeviceService)
+{
+    m_dlg.SendMessage(WM_COMMAND, CAlarmDlg::kHostsButton);
+    COrganizationDirectory* directory = GetOrgDirectory(m_context.get());
+    CFLAlarmHost* host = directory->FindAlarmHost("H1");
+    ASSERT_NE(host, nullptr);
+    HTREEITEM zone = m_dlg.m_deviceTree.FindHostChannelItem(host, 1);
+    ASSERT_NE(zone, nullptr);
+    IDorvan* module = m_context->m_dorvan;
+
+    EXPECT_EQ(Choose(zone, 1172), std::vector<CString>{L"Bypass"});
+    char bypassed = 0;
+    module->GetAnyAlarmState("H1", 1, -1, &bypassed);
+    EXPECT_NE(bypassed, 0);
+}
+
 TEST_F(AlarmTreeArmWindowTest, ARightClickBelowTheItemsShowsNoMenu)
 {
     HTREEITEM recorder = m_dlg.m_deviceTree.FindItemById(2, "D1");

@@ -9,6 +9,7 @@
 #include "core/context/OpenQuestionBoxes.h"
 #include "core/context/OrgFlags.h"
 #include "core/events/EventRouting.h"
+#include "core/language/InitLanguage.h"
 #include "organisation/model/OrgDirectoryPart.h"
 #include "organisation/model/OrganizationDirectory.h"
 #include "platform/dorvan/DorvanTest.h"
@@ -17,7 +18,11 @@
 #include "platform/win/WinApp.h"
 #include "platform/testing/Pump.h"
 #include "platform/win/Cursor.h"
+#include "platform/win/Dc.h"
+#include "platform/win/SysMetrics.h"
+#include "platform/win/WinGdi.h"
 #include "platform/testing/WinTest.h"
+#include "toolkit/ColumnFit.h"
 #include "toolkit/ProcessListLayout.h"
 #include "res/resource.h"
 #include "testsupport/TestContext.h"
@@ -25,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -100,6 +106,8 @@ protected:
                         .Parts(SteppedAlarmEngineMaker(m_engine))
                         .Build();
         ASSERT_NE(m_engine, nullptr);
+        // The output page's wall pictures go to the test's folder.
+        m_context->m_programFolder = m_folder.Folder() + L"/";
         m_context->CreateMsgWnd(nullptr);
         LogInAsAdmin(*m_context);
         StoreEngineFilesIn(*m_engine, m_folder.Path());
@@ -489,6 +497,48 @@ TEST_F(RelateAlarmDlgTest, TreeClickDeleteOkCloseAndKeysTakeTheirRoads)
     m_engine->GetRelationList(stored);
     EXPECT_EQ(stored.size(), 2u);
     EXPECT_EQ(Posted(1024).size(), 1u);
+}
+
+// In the shipped languages the rule list shows every heading whole and all
+// its columns inside the list, room left for the vertical scroll bar: the
+// output column is reached without the horizontal bar.
+TEST_F(RelateAlarmDlgTest, TheRuleListsColumnsHoldTheirHeadingsInsideTheList)
+{
+    for (int code : {2, 1}) {
+        SCOPED_TRACE(code == 2 ? "English" : "Chinese");
+        CInitLanguage* language = CInitLanguage::GetInstance();
+        language->SetSectionName(L"Interface");
+        language->Init(CString((std::string(std::getenv("KAVO_BIN_DIR")) + "/").c_str()));
+        language->SetLanguage(code);
+        m_dlg.DestroyWindow();
+        ASSERT_TRUE(m_dlg.Create(CRelateAlarmDlg::IDD, &m_owner));
+        m_engine->SetRelationList(ThreeRules());
+        m_dlg.LoadRelations();
+        m_dlg.PrepareToShow();
+        m_dlg.SetWindowPos(nullptr, 0, 0, 994, 460, SWP_NOZORDER | SWP_SHOWWINDOW);
+        CInitLanguage::DeleteInstance();
+
+        CProcessListCtrl& list = m_dlg.List();
+        CRect client;
+        list.GetClientRect(&client);
+        CClientDC dc(&list);
+        if (list.GetFont())
+            dc.SelectObject(list.GetFont());
+        int total = 0;
+        for (int column = 0;; ++column) {
+            wchar_t heading[64] = {};
+            LVCOLUMN info{};
+            info.mask = LVCF_TEXT;
+            info.pszText = heading;
+            info.cchTextMax = 64;
+            if (!list.GetColumn(column, &info))
+                break;
+            EXPECT_GE(list.GetColumnWidth(column), dc.GetTextExtent(heading).cx + kColumnTextMargin)
+                << "column " << column;
+            total += list.GetColumnWidth(column);
+        }
+        EXPECT_LE(total + GetSystemMetrics(SM_CXVSCROLL), client.Width());
+    }
 }
 
 TEST_F(RelateAlarmDlgTest, TheAlarmCentreOpensAnIdmsRuleOrMakesIt)

@@ -2,15 +2,20 @@
 #include "alarm/engine/SearchAlarmDlg.h"
 
 #include "core/base/SafeFileName.h"
+#include "core/roles/WindowSlots.h"
+#include "core/roles/AlarmRecordSource.h"
 #include "core/language/InitLanguage.h"
 #include "organisation/model/TreeNodes.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/ResourceTable.h"
 #include "platform/win/UiHook.h"
+#include "toolkit/LoadBmp.h"
+#include "toolkit/StaticEx.h"
 
 #include "alarm/engine/tests/AlarmContextSteps.h"
 #include "core/events/RoutingMessages.h"
 #include "platform/testing/Pump.h"
+#include "platform/testing/WinTest.h"
 #include "testsupport/TestContext.h"
 #include "testsupport/TestFolder.h"
 
@@ -18,10 +23,15 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <mutex>
+#include <string>
 #include <thread>
+#include <tuple>
+#include <vector>
 
 using namespace kavo::test;
 
@@ -199,6 +209,116 @@ TEST_F(SearchAlarmPageTest, KindTextsOfEveryLanguageFileAreRecognised)
     SearchDay(9, 11, 1, 0);
     ASSERT_TRUE(PumpUntil([this] { return !m_page.SearchRun().Running() && m_page.ResultList().GetItemCount() > 0; }));
     EXPECT_EQ(m_page.Results().begin()->second.alarmType, 1);
+}
+
+// How far a label of the status line, on the page and of this size, writes
+// a text: the right edge of its ink in a label wide enough for all of it.
+int InkWidth(CWnd& page, int height, const CString& text)
+{
+    CStaticEx label;
+    label.Create(L"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 600, height), &page, 0xFFFF);
+    label.m_clrStaticText = RGB(255, 255, 255);
+    const CGrabbedImage empty = Grab(label.GetSafeHwnd());
+    label.SetText(text);
+    const CGrabbedImage written = Grab(label.GetSafeHwnd());
+    int right = 0;
+    for (int y = 0; y < written.height; ++y)
+        for (int x = 0; x < written.width; ++x)
+            if (written.Pixel(x, y) != empty.Pixel(x, y))
+                right = std::max(right, x + 1);
+    label.DestroyWindow();
+    return right;
+}
+
+// The status line of the skin holds every text the page writes there, in the
+// shipped languages: the count of a finished search and the refusals.
+TEST_F(SearchAlarmPageTest, TheStatusLineHoldsItsTextsInTheShippedLanguages)
+{
+    const std::string bin = std::getenv("KAVO_BIN_DIR");
+    const CRect line = CLoadBmp::ReadControlRect(L"Result", L"StaticText",
+                                                 CString((bin + "/Interface/SearchAlarm_config.ini").c_str()));
+    ASSERT_FALSE(line.IsRectEmpty());
+    WriteDay("Cam1(D001)/tCh1(1)/tx/tVideo Lose/t2020-01-01 10:00:00/t/t/t/t/t/t/t\r\n"
+             "Cam1(D001)/tCh1(1)/tx/tVideo Lose/t2020-01-01 10:10:00/t/t/t/t/t/t/t\r\n"
+             "Cam1(D001)/tCh1(1)/tx/tVideo Lose/t2020-01-01 10:20:00/t/t/t/t/t/t/t\r\n");
+    SelectDevice();
+    for (int code : {2, 1}) {
+        SCOPED_TRACE(code == 2 ? "English" : "Chinese");
+        CInitLanguage* language = CInitLanguage::GetInstance();
+        language->SetSectionName(L"Interface");
+        language->Init(CString((bin + "/").c_str()));
+        language->SetLanguage(code);
+        SearchDay(9, 11, 0, 0);
+        ASSERT_TRUE(PumpUntil([this] { return !m_page.SearchRun().Running() && m_page.ResultList().GetItemCount() == 3; }));
+        PumpEvents();
+        std::vector<CString> texts = {m_page.GetStatusText()};
+        for (const wchar_t* key : {L"Faied to exit Searching Thread!Waiting...", L"Searching is doing!",
+                                   L"Searching had been stopped!", L"Begin Date greater than End Date!",
+                                   L"Please select tree item first!", L"Search is doing...",
+                                   L"Failed to start the search!"})
+            texts.push_back(LangText(key));
+        CInitLanguage::DeleteInstance();
+        EXPECT_NE(texts[0].Find(L"3"), -1) << "the count of the finished search";
+        for (const CString& text : texts)
+            EXPECT_LE(InkWidth(m_page, line.Height(), text), line.Width())
+                << kavo::ToNarrow(std::wstring_view(text.GetString(), static_cast<std::size_t>(text.GetLength())), CP_UTF8);
+    }
+}
+
+// The alarm centre as the search meets it: its window in the centre's slot
+// answers each lookup with the records it keeps for that source, number and kind.
+class CKeptRecordsCentre : public CWnd, public IAlarmRecordSource
+{
+public:
+    void FindRecordLinks(const char* deviceId, int channel, int alarmType, std::vector<AlarmRecordEntry>& out) override
+    {
+        asked.emplace_back(deviceId, channel, alarmType);
+        for (const AlarmRecordEntry& record : kept)
+            if (std::string(record.deviceId) == deviceId && record.channel == channel && record.alarmType == alarmType)
+                out.push_back(record);
+    }
+    std::vector<std::tuple<std::string, int, int>> asked;
+    std::vector<AlarmRecordEntry> kept;
+};
+
+AlarmRecordEntry KeptRecord(int kind, int hour, int minute, bool confirmed)
+{
+    std::tm day{};
+    day.tm_year = 120;
+    day.tm_mday = 1;
+    day.tm_hour = hour;
+    day.tm_min = minute;
+    day.tm_isdst = -1;
+    AlarmRecordEntry record;
+    std::strcpy(record.deviceId, "D001");
+    record.alarmType = kind;
+    record.channel = kind == 7 ? -1 : 0;
+    record.start = std::mktime(&day);
+    record.confirm = confirmed ? record.start + 60 : 0;
+    return record;
+}
+
+// A network camera searched for unconfirmed alarms of every kind: the alarm
+// centre is asked kinds 0 to 4 and 8 on channel 0 and disconnection on -1,
+// and of what it keeps only the unconfirmed record inside the span is listed.
+TEST_F(SearchAlarmPageTest, ACameraSearchAsksTheAlarmCentreKindByKindAndListsWhatPasses)
+{
+    CKeptRecordsCentre centre;
+    centre.kept = {KeptRecord(1, 10, 0, false), KeptRecord(3, 10, 5, true), KeptRecord(7, 12, 0, false)};
+    m_context->SetWindow(SLOT_ALARM, &centre);
+    std::strcpy(m_device.deviceType, "IPC");
+    SelectDevice();
+    SearchDay(9, 11, 0, 0);
+    ASSERT_TRUE(PumpUntil([this] { return !m_page.SearchRun().Running(); }));
+    PumpEvents();
+    m_context->SetWindow(SLOT_ALARM, nullptr);
+
+    EXPECT_EQ(m_page.Conditions().scope, 2);
+    const std::vector<std::tuple<std::string, int, int>> expected = {
+        {"D001", 0, 0}, {"D001", 0, 1}, {"D001", 0, 2}, {"D001", 0, 3}, {"D001", 0, 4}, {"D001", -1, 7}, {"D001", 0, 8}};
+    EXPECT_EQ(centre.asked, expected);
+    ASSERT_EQ(m_page.ResultList().GetItemCount(), 1);
+    EXPECT_EQ(m_page.ResultList().GetItemText(0, 4), CString(L"2020-01-01 10:00:00"));
 }
 
 TEST_F(SearchAlarmPageTest, LinkOfARecordWithoutLinksDoesNothing)
