@@ -234,7 +234,10 @@ void CAlarmDlg::OnTilesOff()
 
 bool CAlarmDlg::MayArmByClick()
 {
-    return IsDefendOn() && !RefuseWithoutRight(kRightAlarmOnOff);
+    // Asked on every left click: a user without the arming right only selects
+    // the tile, so the question shows no box.
+    auto* app = dynamic_cast<IDeviceTreeApp*>(AfxGetApp());
+    return IsDefendOn() && app && app->HasUserRight(kRightAlarmOnOff);
 }
 
 void CAlarmDlg::OnHeadTileToggled(CAlarmShowBtn* tile)

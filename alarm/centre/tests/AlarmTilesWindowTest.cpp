@@ -211,6 +211,22 @@ TEST_F(AlarmTilesWindowTest, LeftClickOnATileArmsItsCellAndARightClickFillsTheCo
     EXPECT_EQ(m_engine->treeArms, (std::vector<CRecordingEngine::TreeArm>{{"D1", 1, 3, 3, 1}}));
 }
 
+TEST_F(AlarmTilesWindowTest, ALeftClickWithoutTheArmingRightOnlySelectsTheTile)
+{
+    m_app.allRights = false;
+    m_dlg.SendMessage(WM_COMMAND, CAlarmDlg::kTilesOnCommand);
+    Tiles()[1]->SendMessage(WM_LBUTTONDBLCLK, 0, 0);
+    CAlarmShowBtn* motion = nullptr;
+    for (tagDeviceInfoList& row : m_dlg.m_deviceRows->rows)
+        if (row.rowType == GRID_ROW_CHANNEL && row.channel == 1)
+            motion = row.cells[1].tile;
+    ASSERT_NE(motion, nullptr);
+    motion->SendMessage(WM_LBUTTONDOWN, 0, 0);
+    EXPECT_EQ(motion->m_selected, 1);
+    EXPECT_TRUE(m_engine->treeArms.empty());
+    EXPECT_TRUE(m_boxes.MessageBoxes().empty()) << "no refusal box for a plain click";
+}
+
 TEST_F(AlarmTilesWindowTest, PageButtonsTurnThePagesOfASmallArea)
 {
     // A 600 x 768 window leaves a grid of 296 x 195: three columns, two rows.
