@@ -48,6 +48,18 @@ bool Alarming(const char* id, int channel, int kind, int deviceClass)
     return state != 0;
 }
 
+// A single camera counts on its head tile only while one of its device
+// flags is set; one the directory does not know is counted from its grid row.
+bool CameraCounts(const char* deviceId)
+{
+    COrganizationDirectory* directory = GetOrgDirectory(CCommonData::PeekInstance());
+    const CFLDevice* device = directory ? directory->FindDevice(deviceId) : nullptr;
+    if (!device)
+        return true;
+    const CFLRights& flags = device->rights;
+    return flags.liveViewRight != 0 || flags.playbackRight != 0 || flags.thirdRight != 0;
+}
+
 // The grid row offset of a device kind within its block.
 int KindRowOffset(int kind)
 {
@@ -234,7 +246,10 @@ void CAlarmDlg::OnTilesOff()
 
 bool CAlarmDlg::MayArmByClick()
 {
-    return IsDefendOn() && !RefuseWithoutRight(kRightAlarmOnOff);
+    // Asked on every left click: a user without the arming right only selects
+    // the tile, so the question shows no box.
+    auto* app = dynamic_cast<IDeviceTreeApp*>(AfxGetApp());
+    return IsDefendOn() && app && app->HasUserRight(kRightAlarmOnOff);
 }
 
 void CAlarmDlg::OnHeadTileToggled(CAlarmShowBtn* tile)
@@ -414,6 +429,9 @@ void CAlarmDlg::UpdateHeadTileCounts()
             continue;
         switch (row.rowType) {
         case GRID_ROW_IPC:
+            if (!CameraCounts(row.deviceId))
+                break;
+            [[fallthrough]];
         case GRID_ROW_CHANNEL:
             ++channels;
             for (int kind : {1, 3, 4}) {

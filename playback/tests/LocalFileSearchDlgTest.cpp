@@ -9,6 +9,8 @@
 #include "platform/testing/Pump.h"
 #include "platform/testing/WinTest.h"
 #include "platform/win/Clock.h"
+#include "platform/win/Dc.h"
+#include "platform/win/SysMetrics.h"
 #include "platform/win/UiHook.h"
 #include "playback/PlaybackDlg.h"
 #include "testsupport/TestFolder.h"
@@ -261,6 +263,25 @@ TEST_F(LocalFileSearchDlgTest, TheTreeSearchWalksTheHitsAndKeepsTheTexts)
         EXPECT_EQ(box.text, L"Can't find next!");
         EXPECT_EQ(box.caption, L"System Prompt");
     }
+}
+
+// The drop-down never narrows below the box itself; a long entry widens it.
+TEST_F(LocalFileSearchDlgTest, TheSearchDropDownIsAsWideAsItsWidestTextAndAZero)
+{
+    SearchTree(L"door");
+    CSkinCbx& combo = page.Skin().m_TreeSearchCombo;
+    const CString longest(L"Headquarters, north gate, barrier camera of the second lane");
+    combo.AddString(longest);
+    page.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_LF_TREE_TEXT, CBN_DROPDOWN), LPARAM(combo.GetSafeHwnd()));
+    CClientDC dc(&combo);
+    if (CFont* font = combo.GetFont())
+        dc.SelectObject(font);
+    const int wanted = dc.GetTextExtent(longest).cx + ::GetSystemMetrics(SM_CXVSCROLL) +
+                       dc.GetTextExtent(CString(L"0")).cx;
+    CRect box;
+    combo.GetWindowRect(&box);
+    ASSERT_GT(wanted, box.Width());
+    EXPECT_EQ(combo.GetDroppedWidth(), wanted);
 }
 
 TEST_F(LocalFileSearchDlgTest, AReloadDropsTheOldHits)

@@ -10,7 +10,9 @@
 #include "platform/win/CodePage.h"
 #include "platform/win/WindowFrame.h"
 #include "core/roles/PlaybackPageRoles.h"
+#include "core/roles/SoundOwner.h"
 #include "playback/SliceAnalyseDlg.h"
+#include "playback/SliceAnalyseIds.h"
 #include "playback/tests/StandInEvents.h"
 #include "testsupport/TestFolder.h"
 
@@ -341,6 +343,78 @@ TEST_F(SliceAnalyse, AClickOnTheStripSelectsAndADoubleClickPlays)
     kavo::test::DoubleClick(page.GetSafeHwnd(), POINT{46 + 117 + 20, 640});
     EXPECT_EQ(Posted(DORVAN_START_PLAYBACK).size(), 1u);
     EXPECT_EQ(page.m_nPlaying, 1);
+}
+
+// Ten two-minute slices: the strip shows eight and its two commands move it
+// by one slice, no further than the first and the last slice.
+TEST_F(SliceAnalyse, TheStripCommandsMoveTheStripOneSliceAtATime)
+{
+    OpenAtNoon(3, 3, 1);
+    page.SendMessage(WM_COMMAND, IDC_SLICE_START, 0);
+    Pump();
+    ASSERT_EQ(page.m_nSliceCount, 10);
+    const auto shownAt = [&](int index) -> int {
+        CWnd* window = CWnd::FromHandle(page.SliceWindow(index));
+        if (!(window->GetStyle() & WS_VISIBLE))
+            return -1;
+        CRect place;
+        window->GetWindowRect(&place);
+        page.ScreenToClient(&place);
+        return (place.left - 46) / 117;
+    };
+    const auto number = [&](int position) { return std::wstring(page.m_Skin.m_numberLabels[position].GetText()); };
+    EXPECT_EQ(shownAt(0), 0);
+    EXPECT_EQ(shownAt(8), -1);
+
+    for (int press = 0; press < 3; ++press)
+        page.SendMessage(WM_COMMAND, IDC_SLICE_STRIP_FORWARD, 0);
+    EXPECT_EQ(page.m_nFirstVisible, 2) << "the last slice stands on the last place";
+    EXPECT_EQ(shownAt(0), -1);
+    EXPECT_EQ(shownAt(1), -1);
+    EXPECT_EQ(shownAt(2), 0);
+    EXPECT_EQ(shownAt(9), 7);
+    EXPECT_EQ(number(0), L"03/10");
+    EXPECT_EQ(number(7), L"10/10");
+
+    for (int press = 0; press < 3; ++press)
+        page.SendMessage(WM_COMMAND, IDC_SLICE_STRIP_BACK, 0);
+    EXPECT_EQ(page.m_nFirstVisible, 0);
+    EXPECT_EQ(shownAt(0), 0);
+    EXPECT_EQ(shownAt(8), -1);
+    EXPECT_EQ(number(0), L"01/10");
+}
+
+// The volume bar takes the page's sound channel while a slice plays; Mute
+// gives it up and keeps further clicks on the bar from taking it again.
+TEST_F(SliceAnalyse, TheVolumeBarAndMuteTakeAndGiveUpTheSound)
+{
+    OpenAtNoon(2, 3, 2);
+    page.SendMessage(WM_COMMAND, IDC_SLICE_START, 0);
+    Pump();
+    page.ShowWindow(SW_SHOW);
+    m_parent.ShowWindow(SW_SHOW);
+    kavo::test::Click(page.GetSafeHwnd(), POINT{940, 549});
+    EXPECT_FALSE(m_context->IsSoundOn("D1", 1, SOUND_OWNER_SLICE_ANALYSE)) << "nothing plays yet";
+    page.SendMessage(WM_COMMAND, IDC_SLICE_PLAY, 0);
+    Pump();
+    ASSERT_EQ(page.m_Records.state, PANE_PLAYING);
+
+    kavo::test::Click(page.GetSafeHwnd(), POINT{963, 549});
+    EXPECT_EQ(page.m_nVolume, 30);
+    EXPECT_TRUE(m_context->IsSoundOn("D1", 1, SOUND_OWNER_SLICE_ANALYSE));
+
+    page.SendMessage(WM_COMMAND, IDC_SLICE_MUTE, 0);
+    EXPECT_EQ(page.m_nVolume, 0);
+    EXPECT_FALSE(m_context->IsSoundOn("D1", 1, SOUND_OWNER_SLICE_ANALYSE));
+    kavo::test::Click(page.GetSafeHwnd(), POINT{963, 549});
+    EXPECT_EQ(page.m_nVolume, 0) << "a click while muted does nothing";
+    EXPECT_FALSE(m_context->IsSoundOn("D1", 1, SOUND_OWNER_SLICE_ANALYSE));
+
+    page.SendMessage(WM_COMMAND, IDC_SLICE_MUTE, 0);
+    kavo::test::Click(page.GetSafeHwnd(), POINT{963, 549});
+    EXPECT_TRUE(m_context->IsSoundOn("D1", 1, SOUND_OWNER_SLICE_ANALYSE));
+    kavo::test::Click(page.GetSafeHwnd(), POINT{933, 549});
+    EXPECT_FALSE(m_context->IsSoundOn("D1", 1, SOUND_OWNER_SLICE_ANALYSE)) << "the bar's left edge closes it";
 }
 
 } // namespace

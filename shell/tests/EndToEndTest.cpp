@@ -56,7 +56,9 @@
 #include "platform/win/Resource.h"
 #include "platform/win/Profile.h"
 #include "platform/win/View.h"
+#include "platform/win/UiHook.h"
 #include "platform/win/WinGdi.h"
+#include "playback/LocalFileSearchDlg.h"
 #include "playback/PlaybackDlg.h"
 #include "playback/SliceAnalyseDlg.h"
 #include "playback/SliceAnalyseIds.h"
@@ -77,6 +79,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -1446,6 +1449,31 @@ TEST_F(PlaybackEndToEnd, TheTreeNameSearchUnderThePlaybackTreeCyclesThroughItsHi
     page->m_TreeSearchCombo.SetWindowText(L"gate 3");
     page->SendMessage(WM_COMMAND, CPlaybackDlg::IDC_PB_FIND_NEXT, 0);
     EXPECT_NE(selected().find(L"Gate 3"), std::wstring::npos);
+}
+
+// The local recordings page under an organisation change: the dispatcher
+// refills its tree and indexes it anew, so the search finds the new name.
+TEST_F(PlaybackEndToEnd, AnOrganisationChangeRefillsTheLocalPagesTreeAndItsNameIndex)
+{
+    LogInAsAdmin();
+    theApp.m_bAllRights = 1;
+    m_panel.GetBottomBar()->OnPlayback();
+    auto* page = dynamic_cast<CLocalFileSearchDlg*>(m_context->GetWindow(SLOT_LOCAL_FILE_SEARCH));
+    ASSERT_NE(page, nullptr);
+    std::optional<tagSimDevice> device = DorvanWorld()->FindDevice("D1");
+    ASSERT_TRUE(device);
+    device->name = "Harbour DVR";
+    DorvanWorld()->SetDevice(*device);
+    Answer();
+
+    kavo::CRecordingResponder boxes;
+    kavo::CScopedUiResponder scope{boxes};
+    page->Skin().m_TreeSearchCombo.SetWindowText(L"harbour");
+    page->SendMessage(WM_COMMAND, IDC_LF_TREE_SEARCH, 0);
+    const HTREEITEM selected = page->Tree().GetSelectedItem();
+    ASSERT_TRUE(selected);
+    EXPECT_NE(std::wstring(page->Tree().GetItemText(selected).GetString()).find(L"Harbour DVR"), std::wstring::npos);
+    EXPECT_TRUE(boxes.MessageBoxes().empty());
 }
 
 // "Go to playback" from the device tree's menu searches the minutes of the

@@ -7,6 +7,8 @@
 
 #include "alarm/centre/AlarmShowBtn.h"
 #include "core/roles/AlarmCentreApp.h"
+#include "organisation/model/OrgDirectoryPart.h"
+#include "organisation/model/OrganizationDirectory.h"
 #include "organisation/tests/TreeTestWorld.h"
 #include "platform/win/Cursor.h"
 #include "platform/win/Monitor.h"
@@ -209,6 +211,49 @@ TEST_F(AlarmTilesWindowTest, LeftClickOnATileArmsItsCellAndARightClickFillsTheCo
     m_app.defend = true;
     motion->SendMessage(WM_LBUTTONDOWN, 0, 0);
     EXPECT_EQ(m_engine->treeArms, (std::vector<CRecordingEngine::TreeArm>{{"D1", 1, 3, 3, 1}}));
+}
+
+TEST_F(AlarmTilesWindowTest, ALeftClickWithoutTheArmingRightOnlySelectsTheTile)
+{
+    m_app.allRights = false;
+    m_dlg.SendMessage(WM_COMMAND, CAlarmDlg::kTilesOnCommand);
+    Tiles()[1]->SendMessage(WM_LBUTTONDBLCLK, 0, 0);
+    CAlarmShowBtn* motion = nullptr;
+    for (tagDeviceInfoList& row : m_dlg.m_deviceRows->rows)
+        if (row.rowType == GRID_ROW_CHANNEL && row.channel == 1)
+            motion = row.cells[1].tile;
+    ASSERT_NE(motion, nullptr);
+    motion->SendMessage(WM_LBUTTONDOWN, 0, 0);
+    EXPECT_EQ(motion->m_selected, 1);
+    EXPECT_TRUE(m_engine->treeArms.empty());
+    EXPECT_TRUE(m_boxes.MessageBoxes().empty()) << "no refusal box for a plain click";
+}
+
+// The head tiles' counters, recounted every second: a recorder counts its
+// channels and inputs, a single camera one channel while a device flag is set.
+TEST_F(AlarmTilesWindowTest, HeadTilesCountTheirChannelsAndASingleCameraOnlyWhileFlagged)
+{
+    m_dlg.SendMessage(WM_COMMAND, CAlarmDlg::kTilesOnCommand);
+    const auto head = [&](const char* id) -> CAlarmShowBtn* {
+        for (tagDeviceInfoList& row : m_dlg.m_deviceRows->rows)
+            if (std::strcmp(row.deviceId, id) == 0)
+                if (auto cell = row.cells.find(0); cell != row.cells.end() && cell->second.alarmKind == kTileKindHead)
+                    return cell->second.tile;
+        return nullptr;
+    };
+    ASSERT_NE(head("D1"), nullptr);
+    ASSERT_NE(head("C9"), nullptr);
+    EXPECT_EQ(head("D1")->m_channelCount, 3) << "two channels and the door input";
+    EXPECT_EQ(head("C9")->m_channelCount, 1);
+
+    CFLDevice* camera = GetOrgDirectory(m_context.get())->FindDevice("C9");
+    ASSERT_NE(camera, nullptr);
+    camera->rights.liveViewRight = camera->rights.playbackRight = camera->rights.thirdRight = 0;
+    m_timers.Advance(1000);
+    EXPECT_EQ(head("C9")->m_channelCount, 0);
+    EXPECT_EQ(head("C9")->m_armedCount, 0);
+    EXPECT_EQ(head("C9")->m_alarmCount, 0);
+    EXPECT_EQ(head("D1")->m_channelCount, 3);
 }
 
 TEST_F(AlarmTilesWindowTest, PageButtonsTurnThePagesOfASmallArea)
