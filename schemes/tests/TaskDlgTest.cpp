@@ -757,5 +757,62 @@ TEST_F(TaskDlg, NameListDropsWideEnoughForTheLongestName)
     EXPECT_GT(width, combo.Width()) << "wider than the combo itself";
 }
 
+// A stored task shown window by window and saved back: presets outside 1..128
+// become "Nothing", every stream the main one, an unknown id its own number.
+TEST_F(TaskDlg, AStoredTaskIsShownByWindowAndSavedBackAsShown)
+{
+    CSchemeTask* task = app.plans.AddTask("Yard", 4);
+    task->SetWindowCount(4);
+    task->m_Windows[2]->AddChannel(100, 1, 25, 0, kTaskEntryChannel);
+    task->m_Windows[2]->AddChannel(999, 0, 40, 200, kTaskEntryChannel);
+    task->m_Windows[3]->AddChannel(101, 0, 20, 128, kTaskEntryChannel);
+    Open();
+    EXPECT_EQ(dlg.m_tabWindows.GetItemCount(), 4);
+    EXPECT_EQ(dlg.m_listChannels.GetItemCount(), 0);
+    ShowTab(3);
+    EXPECT_EQ(Column(TASK_COL_NUMBER), (std::vector<CString>{L"1", L"2"}));
+    EXPECT_EQ(Column(TASK_COL_DEVICE), (std::vector<CString>{L"Front", L"999"}));
+    EXPECT_EQ(Column(TASK_COL_CHANNEL), (std::vector<CString>{L"Gate", L"999"}));
+    EXPECT_EQ(Column(TASK_COL_PRESET), (std::vector<CString>{L"Nothing", L"Nothing"}));
+    EXPECT_EQ(Column(TASK_COL_STREAM), (std::vector<CString>{L"Major", L"Major"}));
+    ShowTab(4);
+    EXPECT_EQ(Column(TASK_COL_PRESET), std::vector<CString>{L"128"});
+
+    Press(IDC_TASK_MODIFY);
+    ShowTab(3);
+    dlg.m_listChannels.SetItemText(1, TASK_COL_DWELL, L"50");
+    ShowTab(2);
+    ShowTab(3);
+    EXPECT_EQ(Column(TASK_COL_DWELL), (std::vector<CString>{L"25", L"50"})) << "window 3 kept as edited";
+    Press(IDC_TASK_SAVE);
+    CSchemeTask* yard = OnDisk().FindTask("Yard");
+    ASSERT_NE(yard, nullptr);
+    EXPECT_EQ(ChannelIds(yard->m_Windows[2]), (std::vector<int>{100, 999}));
+    struct Saved { int stream, dwell, preset; };
+    std::vector<Saved> saved;
+    for (XMLChannel* c = yard->m_Windows[2]->GetFirstChannel(); c; c = yard->m_Windows[2]->GetNextChannel())
+        saved.push_back({c->subStream, c->timeSpan, c->presetPos});
+    ASSERT_EQ(saved.size(), 2u);
+    EXPECT_EQ(saved[0].stream, 0);
+    EXPECT_EQ(saved[0].preset, -1);
+    EXPECT_EQ(saved[1].dwell, 50);
+    EXPECT_EQ(saved[1].preset, -1);
+    EXPECT_EQ(yard->m_Windows[3]->GetFirstChannel()->presetPos, 128);
+}
+
+TEST_F(TaskDlg, LoweredWindowsComeBackWhenTheCountIsRaisedBeforeSaving)
+{
+    AddTask("Gate", 9)->m_Windows[6]->AddChannel(400, 0, 10, -1, kTaskEntryChannel);
+    Open();
+    Press(IDC_TASK_MODIFY);
+    ChooseCount(L"4");
+    EXPECT_EQ(dlg.m_tabWindows.GetItemCount(), 4);
+    ChooseCount(L"9");
+    ShowTab(7);
+    EXPECT_EQ(Column(TASK_COL_ID), std::vector<CString>{L"400"});
+    Press(IDC_TASK_SAVE);
+    EXPECT_EQ(ChannelIds(OnDisk().FindTask("Gate")->m_Windows[6]), std::vector<int>{400});
+}
+
 } // namespace
 } // namespace tasktest
