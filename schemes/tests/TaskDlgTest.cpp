@@ -12,12 +12,16 @@
 #include "platform/testing/WinTest.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/Cursor.h"
+#include "platform/win/Dc.h"
+#include "platform/win/SysMetrics.h"
 #include "platform/win/UiHook.h"
 #include "res/resource.h"
 #include "schemes/TaskDlg.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <string>
 
 using namespace kavo::test;
 
@@ -151,7 +155,15 @@ TEST_F(TaskDlg, OpeningWithNoTaskOffersOnlyNew)
     EXPECT_FALSE(IsVisible(Item(IDC_TASK_SAVE)));
     EXPECT_FALSE(IsEnabled(Item(IDC_TASK_ADD)));
     EXPECT_EQ(dlg.m_treeDevices.GetSelectedItem(), dlg.m_treeDevices.GetRootItem());
-    EXPECT_EQ(dlg.m_cbWindowCount.GetCount(), 13) << "1 to 100 windows, as the live view lays out";
+    std::vector<CString> counts;
+    for (int i = 0; i < dlg.m_cbWindowCount.GetCount(); ++i) {
+        CString count;
+        dlg.m_cbWindowCount.GetLBText(i, count);
+        counts.push_back(count);
+    }
+    EXPECT_EQ(counts, (std::vector<CString>{L"1", L"4", L"6", L"8", L"9", L"10", L"13", L"16", L"20", L"25", L"36",
+                                            L"64", L"100"}))
+        << "1 to 100 windows, as the live view lays out";
 }
 
 TEST_F(TaskDlg, NewTaskOfTwoWindowsIsSavedLoggedAndShown)
@@ -626,6 +638,180 @@ TEST_F(TaskDlg, ReopeningShowsTheFirstTaskAndTheTreeRoot)
     EXPECT_EQ(dlg.m_tabWindows.GetItemCount(), 1);
     EXPECT_EQ(dlg.m_treeDevices.GetSelectedItem(), dlg.m_treeDevices.GetRootItem());
     EXPECT_EQ(Column(TASK_COL_CHANNEL), (std::vector<CString>{L"Gate", L"Lobby"}));
+}
+
+// Up, Down and "<<" through their buttons on the eight channels of one device.
+TEST_F(TaskDlg, RowButtonsMoveAndRemoveTheSelectedRows)
+{
+    struct Case
+    {
+        const char* what;
+        int button;
+        std::vector<int> selected;
+        std::vector<CString> ids;
+        std::vector<int> selectedAfter;
+    };
+    const Case cases[] = {
+        {"up on the first row", IDC_TASK_UP, {0}, {L"400", L"401", L"402", L"403", L"404", L"405", L"406", L"407"}, {0}},
+        {"up on two rows", IDC_TASK_UP, {2, 3}, {L"400", L"402", L"403", L"401", L"404", L"405", L"406", L"407"}, {1, 2}},
+        {"down on the last row", IDC_TASK_DOWN, {7}, {L"400", L"401", L"402", L"403", L"404", L"405", L"406", L"407"}, {7}},
+        {"down on two rows", IDC_TASK_DOWN, {2, 3}, {L"400", L"401", L"404", L"402", L"403", L"405", L"406", L"407"}, {3, 4}},
+        {"remove two rows", IDC_TASK_REMOVE, {1, 4}, {L"400", L"402", L"403", L"405", L"406", L"407"}, {1}},
+        {"remove the last row", IDC_TASK_REMOVE, {7}, {L"400", L"401", L"402", L"403", L"404", L"405", L"406"}, {6}},
+    };
+    Open();
+    for (const Case& c : cases) {
+        Press(IDC_TASK_NEW);
+        AddFromTree(DeviceItem("4001"));
+        for (int i = 0; i < dlg.m_listChannels.GetItemCount(); ++i) {
+            const bool on = std::find(c.selected.begin(), c.selected.end(), i) != c.selected.end();
+            dlg.m_listChannels.SetItemState(i, on ? LVIS_SELECTED : 0, LVIS_SELECTED);
+        }
+        Press(c.button);
+        EXPECT_EQ(Column(TASK_COL_ID), c.ids) << c.what;
+        std::vector<int> selected;
+        std::vector<CString> numbers;
+        for (int i = 0; i < dlg.m_listChannels.GetItemCount(); ++i) {
+            if (dlg.m_listChannels.GetItemState(i, LVIS_SELECTED) & LVIS_SELECTED)
+                selected.push_back(i);
+            numbers.push_back(CString(std::to_wstring(i + 1).c_str()));
+        }
+        EXPECT_EQ(selected, c.selectedAfter) << c.what;
+        EXPECT_EQ(Column(TASK_COL_NUMBER), numbers) << c.what << ": numbered in list order";
+        Press(IDC_TASK_CANCEL);
+    }
+    EXPECT_TRUE(Boxes().empty());
+}
+
+TEST_F(TaskDlg, RowMenuGivesOneDwellToTheShownWindowOnlyWhileEditing)
+{
+    AddTask("Gate", 4);
+    Open();
+    CRect cell;
+    ASSERT_TRUE(dlg.m_listChannels.GetSubItemRect(0, TASK_COL_DWELL, LVIR_BOUNDS, cell));
+    CPoint at = cell.CenterPoint();
+    dlg.m_listChannels.ClientToScreen(&at);
+    SetCursorPos(at.x, at.y);
+    {
+        CScopedMenuAnswer answer(ID_TASK_CUR_WINDOW);
+        RightClick(dlg.m_listChannels.GetSafeHwnd(), cell.CenterPoint());
+        PumpEvents();
+        EXPECT_TRUE(answer.Menus().empty()) << "no menu while viewing";
+    }
+    Press(IDC_TASK_MODIFY);
+    dlg.m_listChannels.SetItemText(0, TASK_COL_DWELL, L"45");
+    {
+        CScopedMenuAnswer answer(ID_TASK_CUR_WINDOW);
+        RightClick(dlg.m_listChannels.GetSafeHwnd(), cell.CenterPoint());
+        PumpEvents();
+        ASSERT_EQ(answer.Menus().size(), 1u);
+    }
+    EXPECT_EQ(Column(TASK_COL_DWELL), (std::vector<CString>{L"45", L"45"}));
+    EXPECT_TRUE(dlg.m_strPickedDwell.IsEmpty());
+    Press(IDC_TASK_SAVE);
+    CSchemeTask* gate = OnDisk().FindTask("Gate");
+    ASSERT_NE(gate, nullptr);
+    EXPECT_EQ(gate->m_Windows[0]->GetFirstChannel()->timeSpan, 45);
+    EXPECT_EQ(gate->m_Windows[1]->GetFirstChannel()->timeSpan, 30) << "another window keeps its own";
+}
+
+// The tree asks the editor for a device's tip within its buffer; a channel has none.
+TEST_F(TaskDlg, TreeTipOfADeviceIsCutToTheBuffer)
+{
+    Open();
+    auto ask = [&](HTREEITEM item, wchar_t* buffer, int size) {
+        NMTVGETINFOTIP tip{};
+        tip.hdr.hwndFrom = dlg.m_treeDevices.GetSafeHwnd();
+        tip.hdr.idFrom = IDC_TASK_TREE;
+        tip.hdr.code = TVN_GETINFOTIPW;
+        tip.hItem = item;
+        tip.pszText = buffer;
+        tip.cchTextMax = size;
+        return dlg.SendMessage(WM_NOTIFY, IDC_TASK_TREE, reinterpret_cast<LPARAM>(&tip));
+    };
+    CString full;
+    ASSERT_TRUE(dlg.m_treeDevices.GetDeviceTipText(full, DeviceItem("3001")));
+    wchar_t buffer[6] = L"xxxxx";
+    EXPECT_EQ(ask(DeviceItem("3001"), buffer, 6), 0);
+    EXPECT_EQ(CString(buffer), full.Left(5));
+    wchar_t untouched[6] = L"xxxxx";
+    ask(dlg.m_treeDevices.GetChildItem(DeviceItem("3001")), untouched, 6);
+    EXPECT_EQ(CString(untouched), L"xxxxx");
+}
+
+TEST_F(TaskDlg, NameListDropsWideEnoughForTheLongestName)
+{
+    AddTask("Gate", 1);
+    AddTask("A task with a rather long name for the list", 1);
+    Open();
+    dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_TASK_NAME, CBN_DROPDOWN),
+                    static_cast<LPARAM>(dlg.m_cbTaskName.GetSafeHwnd().Value()));
+    CClientDC dc(&dlg.m_cbTaskName);
+    CFont* old = dc.SelectObject(dlg.m_cbTaskName.GetFont());
+    const int longest = dc.GetTextExtent(CString(L"A task with a rather long name for the list")).cx;
+    dc.SelectObject(old);
+    const int width = dlg.m_cbTaskName.GetDroppedWidth();
+    EXPECT_GT(width, longest + GetSystemMetrics(SM_CXVSCROLL));
+    CRect combo;
+    dlg.m_cbTaskName.GetWindowRect(&combo);
+    EXPECT_GT(width, combo.Width()) << "wider than the combo itself";
+}
+
+// A stored task shown window by window and saved back: presets outside 1..128
+// become "Nothing", every stream the main one, an unknown id its own number.
+TEST_F(TaskDlg, AStoredTaskIsShownByWindowAndSavedBackAsShown)
+{
+    CSchemeTask* task = app.plans.AddTask("Yard", 4);
+    task->SetWindowCount(4);
+    task->m_Windows[2]->AddChannel(100, 1, 25, 0, kTaskEntryChannel);
+    task->m_Windows[2]->AddChannel(999, 0, 40, 200, kTaskEntryChannel);
+    task->m_Windows[3]->AddChannel(101, 0, 20, 128, kTaskEntryChannel);
+    Open();
+    EXPECT_EQ(dlg.m_tabWindows.GetItemCount(), 4);
+    EXPECT_EQ(dlg.m_listChannels.GetItemCount(), 0);
+    ShowTab(3);
+    EXPECT_EQ(Column(TASK_COL_NUMBER), (std::vector<CString>{L"1", L"2"}));
+    EXPECT_EQ(Column(TASK_COL_DEVICE), (std::vector<CString>{L"Front", L"999"}));
+    EXPECT_EQ(Column(TASK_COL_CHANNEL), (std::vector<CString>{L"Gate", L"999"}));
+    EXPECT_EQ(Column(TASK_COL_PRESET), (std::vector<CString>{L"Nothing", L"Nothing"}));
+    EXPECT_EQ(Column(TASK_COL_STREAM), (std::vector<CString>{L"Major", L"Major"}));
+    ShowTab(4);
+    EXPECT_EQ(Column(TASK_COL_PRESET), std::vector<CString>{L"128"});
+
+    Press(IDC_TASK_MODIFY);
+    ShowTab(3);
+    dlg.m_listChannels.SetItemText(1, TASK_COL_DWELL, L"50");
+    ShowTab(2);
+    ShowTab(3);
+    EXPECT_EQ(Column(TASK_COL_DWELL), (std::vector<CString>{L"25", L"50"})) << "window 3 kept as edited";
+    Press(IDC_TASK_SAVE);
+    CSchemeTask* yard = OnDisk().FindTask("Yard");
+    ASSERT_NE(yard, nullptr);
+    EXPECT_EQ(ChannelIds(yard->m_Windows[2]), (std::vector<int>{100, 999}));
+    struct Saved { int stream, dwell, preset; };
+    std::vector<Saved> saved;
+    for (XMLChannel* c = yard->m_Windows[2]->GetFirstChannel(); c; c = yard->m_Windows[2]->GetNextChannel())
+        saved.push_back({c->subStream, c->timeSpan, c->presetPos});
+    ASSERT_EQ(saved.size(), 2u);
+    EXPECT_EQ(saved[0].stream, 0);
+    EXPECT_EQ(saved[0].preset, -1);
+    EXPECT_EQ(saved[1].dwell, 50);
+    EXPECT_EQ(saved[1].preset, -1);
+    EXPECT_EQ(yard->m_Windows[3]->GetFirstChannel()->presetPos, 128);
+}
+
+TEST_F(TaskDlg, LoweredWindowsComeBackWhenTheCountIsRaisedBeforeSaving)
+{
+    AddTask("Gate", 9)->m_Windows[6]->AddChannel(400, 0, 10, -1, kTaskEntryChannel);
+    Open();
+    Press(IDC_TASK_MODIFY);
+    ChooseCount(L"4");
+    EXPECT_EQ(dlg.m_tabWindows.GetItemCount(), 4);
+    ChooseCount(L"9");
+    ShowTab(7);
+    EXPECT_EQ(Column(TASK_COL_ID), std::vector<CString>{L"400"});
+    Press(IDC_TASK_SAVE);
+    EXPECT_EQ(ChannelIds(OnDisk().FindTask("Gate")->m_Windows[6]), std::vector<int>{400});
 }
 
 } // namespace
