@@ -4,6 +4,7 @@
 #include "platform/win/MessageBox.h"
 
 #include "platform/win/UiHook.h"
+#include "platform/win/detail/BareCaption.h"
 #include "platform/win/detail/WndAccess.h"
 
 #include <QApplication>
@@ -66,7 +67,10 @@ void CentreOver(QWidget* dialog, QWidget* over)
 class CCentredMessageBox : public QMessageBox
 {
 public:
-    explicit CCentredMessageBox(QWidget* over) : QMessageBox(over), m_over(over) {}
+    explicit CCentredMessageBox(QWidget* over) : QMessageBox(over), m_over(over)
+    {
+        kavo::win::WatchForBareCaption(this);
+    }
 
 protected:
     void showEvent(QShowEvent* event) override
@@ -168,6 +172,7 @@ public:
     kavo::CFileDialogAnswer ShowFileDialog(const kavo::CFileDialogRequest& request) override
     {
         QFileDialog dialog(OwnerWidget(request.owner), Q(request.title), Q(request.initialDir), QtFilter(request.filter));
+        kavo::win::WatchForBareCaption(&dialog);
         dialog.setAcceptMode(request.open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
         dialog.setFileMode(request.open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
         if (!request.defaultExt.IsEmpty())
@@ -187,14 +192,23 @@ public:
 
     CString ShowFolderDialog(const kavo::CFolderRequest& request) override
     {
-        return C(QFileDialog::getExistingDirectory(OwnerWidget(request.owner), Q(request.title),
-                                                   Q(request.initialFolder)));
+        QFileDialog dialog(OwnerWidget(request.owner), Q(request.title), Q(request.initialFolder));
+        dialog.setFileMode(QFileDialog::Directory);
+        dialog.setOption(QFileDialog::ShowDirsOnly);
+        kavo::win::WatchForBareCaption(&dialog);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return CString();
+        return C(dialog.selectedFiles().front());
     }
 
     bool ShowColorDialog(const kavo::CColorRequest& request, COLORREF* chosen) override
     {
         const QColor initial(GetRValue(request.initial), GetGValue(request.initial), GetBValue(request.initial));
-        const QColor colour = QColorDialog::getColor(initial, OwnerWidget(request.owner));
+        QColorDialog dialog(initial, OwnerWidget(request.owner));
+        kavo::win::WatchForBareCaption(&dialog);
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        const QColor colour = dialog.selectedColor();
         if (!colour.isValid())
             return false;
         if (chosen)
