@@ -16,6 +16,7 @@
 #include "platform/win/Rgn.h"
 #include "platform/win/Time.h"
 #include "platform/win/WinApp.h"
+#include "toolkit/ColumnFit.h"
 #include "toolkit/SkinColorLoaders.h"
 
 #include <algorithm>
@@ -83,6 +84,10 @@ BOOL CSearchAlarmDlg::OnInitDialog()
     CInitLanguage::GetInstance()->TranslateWindow(this);
     m_list.SetExtendedStyle(m_list.GetExtendedStyle() | LVS_EX_FULLROWSELECT);
     InsertListColumns(m_list, kColumns);
+    // The three times are written whole: in the list's font a full date and
+    // time is wider than the 120 pixels of their columns.
+    for (const int column : {4, 5, 6})
+        FitColumnToTexts(m_list, column, {L"0000-00-00 00:00:00"});
     m_list.Header().MakeOwnerDraw();
     SetSwndProp(m_list.GetSafeHwnd(), 1, 0);
     SetSwndProp(m_tree.GetSafeHwnd(), 1, 0);

@@ -89,6 +89,8 @@ protected:
         // A click on the title bar activates the window, as on Windows.
         if (const HWND window = HandleOf(m_owner))
             ::SetForegroundWindow(window);
+        else
+            m_owner->activateWindow();
     }
 
     void mouseMoveEvent(QMouseEvent* event) override
@@ -99,7 +101,7 @@ protected:
         if (const HWND window = HandleOf(m_owner))
             ::SetWindowPos(window, HWND(), at.x(), at.y(), 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         else
-            m_owner->move(at);  // a message box: a plain Qt window
+            m_owner->move(at);  // a Qt box or dialog, not a window of the layer
     }
 
     void mouseReleaseEvent(QMouseEvent* event) override
@@ -109,15 +111,24 @@ protected:
         const bool close = m_onClose && CloseBox().contains(event->position().toPoint());
         m_onClose = false;
         m_dragging = false;
+        if (!close)
+            return;
         // Posted: the window (and this strip with it) may go while it closes.
-        if (const HWND window = HandleOf(m_owner); close && window)
+        if (const HWND window = HandleOf(m_owner))
             ::PostMessage(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+        else
+            QMetaObject::invokeMethod(m_owner, &QWidget::close, Qt::QueuedConnection);
     }
 
 private:
+    // A window of the layer has one with a system menu; Qt's own boxes and
+    // dialogs (message boxes, file dialogs) always have one, as on Windows.
     bool HasCloseBox() const
     {
-        const detail::WndRecord* rec = detail::Record(HandleOf(m_owner));
+        const HWND window = HandleOf(m_owner);
+        if (!window)
+            return true;
+        const detail::WndRecord* rec = detail::Record(window);
         return rec && (rec->style & WS_SYSMENU);
     }
 

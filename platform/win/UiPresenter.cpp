@@ -208,6 +208,7 @@ public:
     kavo::CFileDialogAnswer ShowFileDialog(const kavo::CFileDialogRequest& request) override
     {
         QFileDialog dialog(OwnerWidget(request.owner), Q(request.title), Q(request.initialDir), QtFilter(request.filter));
+        kavo::win::WatchForBareCaption(&dialog);
         dialog.setAcceptMode(request.open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
         dialog.setFileMode(request.open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
         if (!request.defaultExt.IsEmpty())
@@ -227,14 +228,23 @@ public:
 
     CString ShowFolderDialog(const kavo::CFolderRequest& request) override
     {
-        return C(QFileDialog::getExistingDirectory(OwnerWidget(request.owner), Q(request.title),
-                                                   Q(request.initialFolder)));
+        QFileDialog dialog(OwnerWidget(request.owner), Q(request.title), Q(request.initialFolder));
+        dialog.setFileMode(QFileDialog::Directory);
+        dialog.setOption(QFileDialog::ShowDirsOnly);
+        kavo::win::WatchForBareCaption(&dialog);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return CString();
+        return C(dialog.selectedFiles().front());
     }
 
     bool ShowColorDialog(const kavo::CColorRequest& request, COLORREF* chosen) override
     {
         const QColor initial(GetRValue(request.initial), GetGValue(request.initial), GetBValue(request.initial));
-        const QColor colour = QColorDialog::getColor(initial, OwnerWidget(request.owner));
+        QColorDialog dialog(initial, OwnerWidget(request.owner));
+        kavo::win::WatchForBareCaption(&dialog);
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        const QColor colour = dialog.selectedColor();
         if (!colour.isValid())
             return false;
         if (chosen)

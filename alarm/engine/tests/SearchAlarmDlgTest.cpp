@@ -7,6 +7,7 @@
 #include "core/language/InitLanguage.h"
 #include "organisation/model/TreeNodes.h"
 #include "platform/win/CodePage.h"
+#include "platform/win/Dc.h"
 #include "platform/win/ResourceTable.h"
 #include "platform/win/UiHook.h"
 #include "toolkit/LoadBmp.h"
@@ -18,6 +19,7 @@
 #include "platform/testing/WinTest.h"
 #include "testsupport/TestContext.h"
 #include "testsupport/TestFolder.h"
+#include "toolkit/ColumnFit.h"
 
 #include <gtest/gtest.h>
 
@@ -172,6 +174,15 @@ TEST_F(SearchAlarmPageTest, FoundRecordsAreListedAndTheirLinksShown)
     EXPECT_EQ(m_page.ResultList().GetItemText(0, 2), LangText(L"NoConfirm") + L"(" + LangText(L"Exit") + L")");
     EXPECT_EQ(m_page.ResultList().GetItemText(0, 4), CString(L"2020-01-01 10:00:00"));
     EXPECT_EQ(m_page.ResultList().GetItemText(0, 6), CString(L""));
+    {
+        CListCtrl& list = m_page.ResultList();
+        CClientDC dc(&list);
+        if (list.GetFont())
+            dc.SelectObject(list.GetFont());
+        for (const int column : {4, 5, 6})
+            EXPECT_GE(list.GetColumnWidth(column), dc.GetTextExtent(list.GetItemText(0, 4)).cx + kColumnTextMargin)
+                << "a time is cut in column " << column;
+    }
 
     m_page.SendMessage(WM_PLIST_LABELBUTTON, MAKEWPARAM(0, 3), 0);
     EXPECT_TRUE(m_page.LinkDialog().IsWindowVisible());

@@ -4,7 +4,9 @@
 // manager draws one (a bare X display). The layer draws it as Windows does,
 // in a strip just above the window: the window's title and, with a system
 // menu, its close box. A drag on the strip moves the window; the close box
-// sends the window SC_CLOSE. Interface thread only.
+// sends the window SC_CLOSE. Qt's own boxes and dialogs, which have no window
+// handle, get the strip too: the drag moves them and the close box closes
+// them as their own close does. Interface thread only.
 
 class QWidget;
 
@@ -14,8 +16,9 @@ namespace kavo::win {
 // screen) there is nothing to draw for, and the answer is true.
 bool WindowManagerRunning();
 
-// Follows a top-level window of the layer: each time it is shown without a
-// window manager, with a caption, its title bar comes up with it.
+// Follows a top-level window of the layer, or a box or dialog of Qt's own:
+// each time it is shown without a window manager, with a caption, its title
+// bar comes up with it.
 void WatchForBareCaption(QWidget* window);
 
 } // namespace kavo::win

@@ -8,7 +8,8 @@
 // bar placed at the bottom edge shows there above it; a message box for a
 // hidden owner opens centred over the shown window that owns it; a dialog
 // owned by a hidden bar stays above, has the keyboard when shown (again) and
-// closes by its title bar, drawn by the layer without a window manager. Skipped
+// closes by its title bar, drawn by the layer without a window manager, as
+// does a message box. Skipped
 // where no X server (or, for its half, no window manager) can be started.
 
 #include "platform/testing/XServer.h"
@@ -305,6 +306,26 @@ TEST_P(PlacementTest, DialogOfAHiddenOwnerStaysAboveTakesTheKeyboardAndCloses)
         ASSERT_TRUE(m_server.ClickAt(owned[0] + owned[2] - caption / 2 - 1, owned[1] - caption / 2));
     }
     ExpectWord("cancel", "the title bar's close did not close the dialog");
+    EXPECT_EQ(m_program.Wait(10s), 0);
+}
+
+// A message box is Qt's own window, not one of the layer: without a window
+// manager the layer draws its title bar all the same, and the close box there
+// answers it as its only button (before, it stood bare, with no bar to move or
+// close it by, like a panel of the window under it).
+TEST_P(PlacementTest, MessageBoxClosesByItsTitleBar)
+{
+    Run("ok-box");
+    const auto shown = [](const CScreenRect& r) { return r.width > 0 && r.height > 0 && r.y > 100; };
+    const std::optional<CScreenRect> box = WaitForRect("ScreenFixture Box", shown);
+    ASSERT_TRUE(box && shown(*box)) << "the box is at " << Text(box);
+    if (GetParam()) {
+        ASSERT_TRUE(m_server.PressKey("alt+F4"));
+    } else {
+        const int caption = GetSystemMetrics(SM_CYCAPTION);
+        ASSERT_TRUE(m_server.ClickAt(box->x + box->width - caption / 2 - 1, box->y - caption / 2));
+    }
+    EXPECT_EQ(Expect("box-answer"), std::vector<int>{IDOK}) << "the title bar's close did not answer the box";
     EXPECT_EQ(m_program.Wait(10s), 0);
 }
 
