@@ -206,7 +206,11 @@ protected:
     void SetUp() override
     {
         app.vmsFolder = m_folder.Folder();
-        m_context = CTestContextBuilder().Directory().Module(&module).Build();
+        m_context = CTestContextBuilder()
+                        .Directory()
+                        .Module(&module)
+                        .Parts([this](tagContextParts& parts) { FillParts(parts); })
+                        .Build();
         module.fill = [](IFLXmlNode* root) {
             auto* factory = dynamic_cast<IFLOrganization*>(root);
             IFLXmlNode* department = factory->CreateNode(FL_NODE_DEPARTMENT);
@@ -242,6 +246,9 @@ protected:
         }
         parent->AddDevice(0, node);
     }
+
+    // Further parts of the context a test needs (peer window creators...).
+    virtual void FillParts(tagContextParts&) {}
 
     void CreatePanel() { ASSERT_TRUE(panel.CreatePanel(&host)); }
 

@@ -198,6 +198,28 @@ public:
     void LocateAndQuery(const char* id, int isDevice, int, int) override { queried.emplace_back(id, isDevice); }
 };
 
+// The playback and face buttons reach nothing without a live channel to act on.
+TEST_F(ToolBarPanel, PlaybackOfAnOfflineChannelAndFaceDetectionOnAnEmptyWindowDoNothing)
+{
+    CPlaybackPeer playback;
+    ASSERT_TRUE(playback.CreateEx(0, nullptr, L"playback", WS_POPUP, 0, 0, 10, 10, HWND(), HMENU()));
+    m_context->SetWindow(SLOT_PLAYBACK, &playback);
+    Play(1, "3001", 1);
+    module.stateAnswer = 0;
+    panel.SelectWnd(1);
+    Strip().SendMessage(WM_COMMAND, MAKEWPARAM(IDC_WNDBAR_PB, BN_CLICKED), 0);
+    EXPECT_TRUE(playback.queried.empty()) << "the channel is offline";
+
+    module.stateAnswer = 1;
+    panel.SelectWnd(2);
+    module.ClearRequests();
+    Strip().SendMessage(WM_COMMAND, MAKEWPARAM(IDC_WNDBAR_FACE, BN_CLICKED), 0);
+    Strip().SendMessage(WM_COMMAND, MAKEWPARAM(IDC_WNDBAR_PB, BN_CLICKED), 0);
+    EXPECT_TRUE(module.Requests().empty()) << "nothing plays in the window";
+    EXPECT_TRUE(playback.queried.empty());
+    m_context->SetWindow(SLOT_PLAYBACK, nullptr);
+}
+
 // Each of the other buttons, clicked on the strip, runs its panel command
 // on the selected window to the effect that command has.
 TEST_F(ToolBarPanel, SnapshotColourTalkAndPlaybackButtonsRunTheirPanelCommands)
