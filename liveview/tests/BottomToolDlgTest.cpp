@@ -4,8 +4,10 @@
 
 #include "liveview/tests/BottomToolTestWorld.h"
 
+#include "platform/testing/WinTest.h"
 #include "platform/win/Clock.h"
 #include "platform/win/Menu.h"
+#include "platform/win/SysMetrics.h"
 #include "res/resource.h"
 
 #include <algorithm>
@@ -216,6 +218,46 @@ TEST_F(BottomToolDlg, RightsGreyTheMenuItemsWithoutTheirBytes)
     app.allRights = true;
     Bar().ApplyUserRights();
     EXPECT_FALSE(system->GetMenuState(ID_OTHERS_LICENSED_TO, MF_BYCOMMAND) & MF_GRAYED);
+}
+
+// A button without its right must look it: the panel's buttons, from the
+// login's call onwards, draw the embossed grey caption of a disabled skin
+// button, and take the normal look back when the rights come.
+TEST_F(BottomToolDlg, ButtonsWithoutTheirRightsAreDisabledAndDrawnGrey)
+{
+    auto greyCaption = [](CWnd* button) {
+        const kavo::test::CGrabbedImage shot = kavo::test::Grab(button->GetSafeHwnd());
+        return std::count(shot.pixels.begin(), shot.pixels.end(), ::GetSysColor(COLOR_GRAYTEXT)) > 0;
+    };
+    const UINT noRight[] = {IDC_MANAGE_PLAYBACK, IDC_MANAGE_MAP};
+    const UINT barNoRight[] = {IDC_BAR_PLAYBACK, IDC_BAR_EMAP};
+    app.allRights = false;
+    app.rights[10] = 1;
+    Bar().ApplyUserRights();
+    for (UINT id : noRight) {
+        CWnd* button = panel.GetDlgItem(static_cast<int>(id));
+        ASSERT_NE(button, nullptr) << id;
+        EXPECT_FALSE(button->IsWindowEnabled()) << id;
+        EXPECT_TRUE(greyCaption(button)) << id;
+    }
+    // The bar's own face is placed by its skin file, which this world has not:
+    // its buttons are checked by state here and by eye on the running program.
+    for (UINT id : barNoRight) {
+        CWnd* button = Bar().GetDlgItem(static_cast<int>(id));
+        ASSERT_NE(button, nullptr) << id;
+        EXPECT_FALSE(button->IsWindowEnabled()) << id;
+    }
+    CWnd* alarm = panel.GetDlgItem(IDC_MANAGE_ALARM_CENTRE);
+    EXPECT_TRUE(alarm->IsWindowEnabled());
+    EXPECT_FALSE(greyCaption(alarm));
+
+    app.allRights = true;
+    Bar().ApplyUserRights();
+    for (UINT id : noRight) {
+        CWnd* button = panel.GetDlgItem(static_cast<int>(id));
+        EXPECT_TRUE(button->IsWindowEnabled()) << id;
+        EXPECT_FALSE(greyCaption(button)) << id;
+    }
 }
 
 TEST_F(BottomToolDlg, SystemMenuItemsAreTranslatedAndTheLanguageStaysASubmenu)
