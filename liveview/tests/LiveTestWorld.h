@@ -207,6 +207,8 @@ protected:
     {
         app.vmsFolder = m_folder.Folder();
         m_context = CTestContextBuilder().Directory().Module(&module).Build();
+        // The panel's files (presets among them) go to the test's folder.
+        m_context->m_programFolder = m_folder.Folder() + L"/";
         module.fill = [](IFLXmlNode* root) {
             auto* factory = dynamic_cast<IFLOrganization*>(root);
             IFLXmlNode* department = factory->CreateNode(FL_NODE_DEPARTMENT);
