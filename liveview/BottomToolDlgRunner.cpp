@@ -6,7 +6,7 @@
 #include "core/roles/LiveViewTargets.h"
 #include "core/language/InitLanguage.h"
 #include "core/base/SafeFileName.h"
-#include "core/context/ModulePath.h"
+#include "core/context/ContextProgramFolder.h"
 #include "liveview/ManageDlg.h"
 #include "liveview/SplitLayouts.h"
 #include "liveview/TaskRunnerRules.h"
@@ -537,7 +537,7 @@ void CBottomToolDlg::OnLoginReady()
         m_pPanel->LoadSavedMonitorState();
     if (!app)
         return;
-    const CString folder = CString(GetModulePathInfo(HINSTANCE()).folder) + L"log";
+    const CString folder = ContextProgramFolder() + L"log";
     CreateDirectoryW(folder, nullptr);
     const CString server = app->GetLoginServer();
     const CString user = app->GetLoginUser();

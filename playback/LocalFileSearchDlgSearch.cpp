@@ -1,7 +1,7 @@
 #include "playback/LocalFileSearchDlg.h"
 
 #include "core/base/SafeFileName.h"
-#include "core/context/ModulePath.h"
+#include "core/context/ContextProgramFolder.h"
 #include "core/language/InitLanguage.h"
 #include "core/roles/LocalRecordingsTargets.h"
 #include "organisation/model/TreeNodes.h"
@@ -43,7 +43,7 @@ void CLocalFileSearchDlg::FillUserCombo()
         m_Paths.pictureRoot = app->GetPictureFolder();
         m_Paths.user = app->GetLoginUserName();
         m_Paths.allRights = app->LoginHasAllRights();
-        m_Paths.logFolder = GetModulePathInfo(AfxGetInstanceHandle()).folder + L"log";
+        m_Paths.logFolder = ContextProgramFolder() + L"log";
     }
     if (!m_Skin.m_UserCombo.GetSafeHwnd())
         return;

@@ -1,8 +1,7 @@
 #include "shell/KavoVideoMonitorApp.h"
 
 #include "core/base/SafeFileName.h"
-#include "core/context/CommonData.h"
-#include "core/context/ModulePath.h"
+#include "core/context/ContextProgramFolder.h"
 #include "core/language/InitLanguage.h"
 #include "platform/win/AtomicFile.h"
 #include "platform/win/CodePage.h"
@@ -17,17 +16,6 @@ namespace {
 constexpr char kEmptySchemeDocument[] =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<MonitorScheme>\r\n</MonitorScheme>";
 
-// The folder the context keeps the program's files in, ending with its separator.
-CString ProgramFolder()
-{
-    const CCommonData* context = CCommonData::PeekInstance();
-    CString folder = context && !context->m_programFolder.IsEmpty() ? context->m_programFolder
-                                                                     : CString(GetModulePathInfo(HINSTANCE()).folder);
-    if (folder.Right(1) != L"/" && folder.Right(1) != L"\\")
-        folder += L"/";
-    return folder;
-}
-
 } // namespace
 
 void CKavoVideoMonitorApp::LoadVmsSchemes()
@@ -39,12 +27,12 @@ CString CKavoVideoMonitorApp::GetVmsListPath() const
 {
     const CString server = m_pLoginDlg ? m_pLoginDlg->m_strServerIP : CString();
     const CString user = m_pLoginDlg ? m_pLoginDlg->m_strUserName : CString();
-    return VmsListPath(ProgramFolder(), server, user);
+    return VmsListPath(ContextProgramFolder(), server, user);
 }
 
 CString CKavoVideoMonitorApp::GetVmsFolder() const
 {
-    return ProgramFolder() + L"vms";
+    return ContextProgramFolder() + L"vms";
 }
 
 namespace {
@@ -53,7 +41,7 @@ CString VmsSchemePath(CLoginDlg* login)
 {
     const CString server = login ? login->m_strServerIP : CString();
     const CString user = login ? login->m_strUserName : CString();
-    return ProgramFolder() + SafeFileName(server) + L"_" + SafeFileName(user) + L".kavoVms";
+    return ContextProgramFolder() + SafeFileName(server) + L"_" + SafeFileName(user) + L".kavoVms";
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 
 #include "core/base/SafeFileName.h"
 #include "core/context/CommonData.h"
+#include "core/context/ContextProgramFolder.h"
 #include "core/context/ConfigBackEnd.h"
 #include "core/events/BoardCommandPump.h"
 #include "core/events/RoutingMessages.h"
@@ -166,7 +167,7 @@ void CKavoVideoMonitorApp::LoadPlanFile(IMonitorSchemeFile& scheme)
 {
     const CString server = m_pLoginDlg ? m_pLoginDlg->m_strServerIP : CString();
     const CString user = m_pLoginDlg ? m_pLoginDlg->m_strUserName : CString();
-    const CString path = CString(GetModulePathInfo(HINSTANCE()).folder) + SafeFileName(server) + L"_" +
+    const CString path = ContextProgramFolder() + SafeFileName(server) + L"_" +
                          SafeFileName(user) + L".kplan";
     if (!LoadSchemeOrEmpty(scheme, path)) {
         scheme.ClearPlans();
@@ -179,7 +180,7 @@ int CKavoVideoMonitorApp::SavePlanFile(IMonitorSchemeFile& scheme)
 {
     const CString server = m_pLoginDlg ? m_pLoginDlg->m_strServerIP : CString();
     const CString user = m_pLoginDlg ? m_pLoginDlg->m_strUserName : CString();
-    const CString path = CString(GetModulePathInfo(HINSTANCE()).folder) + SafeFileName(server) + L"_" +
+    const CString path = ContextProgramFolder() + SafeFileName(server) + L"_" +
                          SafeFileName(user) + L".kplan";
     const int result = scheme.SaveFile(AnsiPath(path).c_str());
     if (result < 0) {
@@ -194,7 +195,7 @@ namespace {
 
 CString MonitorStatePath(const CString& server, const CString& user, bool perUser)
 {
-    CString path = CString(GetModulePathInfo(HINSTANCE()).folder) + L"MonitorState/" + SafeFileName(server);
+    CString path = ContextProgramFolder() + L"MonitorState/" + SafeFileName(server);
     if (perUser)
         path += L"_" + SafeFileName(user);
     return path + L".kavoMonitor";
@@ -204,7 +205,7 @@ CString MonitorStatePath(const CString& server, const CString& user, bool perUse
 
 void CKavoVideoMonitorApp::LoadMonitorState(IMonitorSchemeFile& scheme, int choice)
 {
-    const CString folder = CString(GetModulePathInfo(HINSTANCE()).folder) + L"MonitorState";
+    const CString folder = ContextProgramFolder() + L"MonitorState";
     if (!PathIsDirectoryW(folder))
         CreateDirectoryW(folder, nullptr);
     if (m_pLoginDlg) {
@@ -217,7 +218,7 @@ void CKavoVideoMonitorApp::LoadMonitorState(IMonitorSchemeFile& scheme, int choi
 
 int CKavoVideoMonitorApp::SaveMonitorState(IMonitorSchemeFile& scheme, int perServer)
 {
-    const CString folder = CString(GetModulePathInfo(HINSTANCE()).folder) + L"MonitorState";
+    const CString folder = ContextProgramFolder() + L"MonitorState";
     if (!PathIsDirectoryW(folder))
         CreateDirectoryW(folder, nullptr);
     if (m_pLoginDlg) {

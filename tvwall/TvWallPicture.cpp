@@ -1,7 +1,7 @@
 #include "tvwall/TvWallPicture.h"
 
 #include "core/context/CommonData.h"
-#include "core/context/ModulePath.h"
+#include "core/context/ContextProgramFolder.h"
 #include "core/language/InitLanguage.h"
 #include "organisation/model/FLServer.h"
 #include "organisation/model/OrgDirectoryPart.h"
@@ -24,24 +24,12 @@ namespace {
 
 constexpr int kMaxScreenIndex = 32;
 
-// Without the application: "vms" of the program folder the context keeps
-// its files in.
-CString ContextVmsFolder()
-{
-    const CCommonData* context = CCommonData::PeekInstance();
-    CString folder = context && !context->m_programFolder.IsEmpty() ? context->m_programFolder
-                                                                     : CString(GetModulePathInfo(HINSTANCE()).folder);
-    if (folder.Right(1) != L"/" && folder.Right(1) != L"\\")
-        folder += L"/";
-    return folder + L"vms";
-}
-
 } // namespace
 
 CString PrepareTvWallPictureFolder()
 {
     auto* app = dynamic_cast<ITvWallApp*>(AfxGetApp());
-    const CString folder = app ? app->GetVmsFolder() : ContextVmsFolder();
+    const CString folder = app ? app->GetVmsFolder() : ContextProgramFolder() + L"vms";
     if (!PathIsDirectoryW(folder))
         CreateDirectoryW(folder, nullptr);
     return folder;

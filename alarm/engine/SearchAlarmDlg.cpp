@@ -3,6 +3,7 @@
 #include "alarm/engine/AlarmContextLookups.h"
 #include "alarm/engine/AlarmListColumns.h"
 #include "core/context/CommonData.h"
+#include "core/context/ContextProgramFolder.h"
 #include "core/context/ModulePath.h"
 #include "core/events/RoutingMessages.h"
 #include "core/language/InitLanguage.h"
@@ -192,7 +193,7 @@ void CSearchAlarmDlg::FillUserCombo()
         // The user folders of the log folder stand for the users known here.
         namespace fs = std::filesystem;
         std::error_code error;
-        const fs::path log = kavo::NativePath((CString(GetModulePathInfo(HINSTANCE()).folder) + L"log").GetString());
+        const fs::path log = kavo::NativePath((ContextProgramFolder() + L"log").GetString());
         fs::create_directories(log, error);
         for (fs::directory_iterator entry(log, error), last; !error && entry != last; entry.increment(error)) {
             const std::string name = entry->path().filename().string();

@@ -1,18 +1,20 @@
 #pragma once
 
-// Writes a grabbed window as a 24-bit BMP file, for a person to look at;
-// nothing reads it back.
+// Writes a grabbed window as a 24-bit BMP file, for a person to look at
+// when the test fails; nothing reads it back.
 
 #include "platform/testing/WinTest.h"
 #include "platform/win/WinTypes.h"
+#include "testsupport/FailureArtefacts.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <vector>
 
 namespace livetest {
 
-inline void WriteBmp(const kavo::test::CGrabbedImage& image, const char* path)
+inline void WriteBmpFile(const kavo::test::CGrabbedImage& image, const std::filesystem::path& path)
 {
     const int row = (image.width * 3 + 3) & ~3;
     const uint32_t size = 54 + static_cast<uint32_t>(row) * image.height;
@@ -40,6 +42,13 @@ inline void WriteBmp(const kavo::test::CGrabbedImage& image, const char* path)
         }
         file.write(line.data(), row);
     }
+}
+
+// Under "artefacts" of the folder the test runs in, if the test fails.
+inline void WriteBmp(const kavo::test::CGrabbedImage& image, const char* name)
+{
+    kavo::test::CFailureArtefacts::Keep(
+        name, [image](const std::filesystem::path& path) { WriteBmpFile(image, path); });
 }
 
 } // namespace livetest

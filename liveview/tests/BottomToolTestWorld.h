@@ -213,6 +213,8 @@ protected:
             AddDevice(factory, department, "5001", "IPC", 200, {"Cam"});
         };
         GetOrgDirectory(m_context.get())->Reload();
+        // The panel's files (presets, the login log) go to the test's folder.
+        m_context->m_programFolder = m_folder.Folder() + L"/";
         app.stateFolder = m_folder.Path().string();
         app.vmsFolder = m_folder.Folder();
         ASSERT_TRUE(host.CreateEx(0, nullptr, L"host", WS_POPUP | WS_VISIBLE, 0, 0, 1100, 800, HWND(), HMENU()));

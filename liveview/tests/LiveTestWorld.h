@@ -211,6 +211,8 @@ protected:
                         .Module(&module)
                         .Parts([this](tagContextParts& parts) { FillParts(parts); })
                         .Build();
+        // The panel's files (presets among them) go to the test's folder.
+        m_context->m_programFolder = m_folder.Folder() + L"/";
         module.fill = [](IFLXmlNode* root) {
             auto* factory = dynamic_cast<IFLOrganization*>(root);
             IFLXmlNode* department = factory->CreateNode(FL_NODE_DEPARTMENT);

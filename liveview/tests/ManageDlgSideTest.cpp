@@ -1,7 +1,7 @@
 // The side column of the live-view panel: the device tree and the device
 // state lamps created hidden as the panel's children, and the six tab
 // buttons that switch between them. The panel is saved as pictures
-// (manage_side_*.bmp beside the tests) for a person to look at.
+// (manage_side_*.bmp under artefacts) for a person to look at when it fails.
 
 #include "core/context/SkinColors.h"
 #include "liveview/PTZControlDlg.h"

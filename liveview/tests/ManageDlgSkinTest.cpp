@@ -2,7 +2,7 @@
 // buttons and background name is there at the size they are cut from, and the
 // nine background pieces meet without seams around the grid, in the fixed
 // design and maximised. The panel is also saved as a picture
-// (manage_panel_skin.bmp beside the tests) for a person to look at.
+// (manage_panel_skin.bmp under artefacts) for a person to look at when it fails.
 
 #include "core/context/SkinColors.h"
 #include "liveview/tests/BmpFile.h"

@@ -20,7 +20,6 @@
 #include "shell/PasswordDlg.h"
 
 #include "core/context/ConfigBackEnd.h"
-#include "core/context/ModulePath.h"
 #include "core/context/SplashSteps.h"
 #include "core/context/SkinColors.h"
 #include "core/events/BoardCommandPump.h"
@@ -434,13 +433,12 @@ TEST_F(EndToEnd, TaskMadeInTheEditorIsSavedLoggedAndRotatesFromTheMenu)
     kavo::CFrozenClock frozen;
     CLoginDlg dlg(m_app);
     ASSERT_NO_FATAL_FAILURE(LogInAsOperator(dlg));
-    // The plan file of this login, in the program folder.
+    // The plan file of this login, in the program folder (the test's own).
     theApp.m_pLoginDlg = &dlg;
     theApp.m_PlanScheme.ClearTasks();
     theApp.m_PlanScheme.ClearPlans();
-    const std::filesystem::path planFile(kavo::ToNarrow(
-        (CString(GetModulePathInfo(HINSTANCE()).folder) + dlg.m_strServerIP + L"_operator.kplan").GetString()));
-    std::filesystem::remove(planFile);
+    const std::filesystem::path planFile(
+        kavo::ToNarrow((m_context->m_programFolder + dlg.m_strServerIP + L"_operator.kplan").GetString()));
     CBottomToolDlg& bar = *m_panel.GetBottomBar();
 
     bar.SendMessage(WM_COMMAND, ID_MONITOR_TASK);
@@ -527,7 +525,6 @@ TEST_F(EndToEnd, TaskMadeInTheEditorIsSavedLoggedAndRotatesFromTheMenu)
     EXPECT_FALSE(editor.IsWindowVisible());
 
     theApp.m_pLoginDlg = nullptr;
-    std::filesystem::remove(planFile);
 }
 
 // A task whose windows already show its channels, started from the "running"

@@ -1,9 +1,10 @@
 #pragma once
 
 // Grabbed windows written as 24-bit bottom-up BMP files for a person to look
-// at; nothing reads them back.
+// at when a test fails; nothing reads them back.
 
 #include "platform/testing/WinTest.h"
+#include "testsupport/FailureArtefacts.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -42,10 +43,9 @@ inline void WriteGrabbedBmp(const kavo::test::CGrabbedImage& image, const std::f
                                                  static_cast<std::streamsize>(file.size()));
 }
 
-// Under "artefacts" of the folder the test runs in.
+// Under "artefacts" of the folder the test runs in, if the test fails.
 inline void SaveArtefact(const kavo::test::CGrabbedImage& image, const char* name)
 {
-    const std::filesystem::path folder = std::filesystem::current_path() / "artefacts";
-    std::filesystem::create_directories(folder);
-    WriteGrabbedBmp(image, folder / name);
+    kavo::test::CFailureArtefacts::Keep(
+        name, [image](const std::filesystem::path& path) { WriteGrabbedBmp(image, path); });
 }

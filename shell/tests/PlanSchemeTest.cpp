@@ -7,7 +7,6 @@
 #include "shell/LoginDlg.h"
 
 #include "core/context/CommonData.h"
-#include "core/context/ModulePath.h"
 #include "core/roles/FavoriteTargets.h"
 #include "organisation/favourites/UserHistoryDlg.h"
 #include "organisation/favourites/XMLFavorite.h"
@@ -18,6 +17,7 @@
 #include "platform/win/CodePage.h"
 #include "platform/win/CommCtrl.h"
 #include "platform/win/UiHook.h"
+#include "testsupport/TestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -78,9 +78,12 @@ protected:
         theApp.m_bPlanLoaded = 0;
         theApp.m_PlanScheme.ClearTasks();
         theApp.m_PlanScheme.ClearPlans();
-        m_path = fs::path(kavo::ToNarrow(GetModulePathInfo(HINSTANCE()).folder.GetString())) /
-                 (kavo::ToNarrow(m_login.m_strServerIP.GetString()) + "_operator.kplan");
-        fs::remove_all(m_path);
+        // The plan and state files (and a damaged one kept aside) go to the
+        // test's own folder, not beside the test program.
+        CCommonData::SetParts({});
+        m_context = CCommonData::GetInstance();
+        m_context->m_programFolder = m_folder.Folder() + L"/";
+        m_path = m_folder.Path() / (kavo::ToNarrow(m_login.m_strServerIP.GetString()) + "_operator.kplan");
     }
 
     void TearDown() override
@@ -89,7 +92,7 @@ protected:
         theApp.m_bPlanLoaded = 0;
         theApp.m_PlanScheme.ClearTasks();
         theApp.m_PlanScheme.ClearPlans();
-        fs::remove_all(m_path);
+        CCommonData::DeleteInstance();
     }
 
     void WriteFile(const std::string& bytes) const { std::ofstream(m_path, std::ios::binary) << bytes; }
@@ -100,6 +103,8 @@ protected:
         return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     }
 
+    CTestFolder m_folder{"plan_scheme"};
+    CCommonData* m_context = nullptr;
     CLoginDlg m_login;
     fs::path m_path;
     kavo::CRecordingResponder m_ui;
@@ -185,18 +190,13 @@ TEST_F(PlanScheme, MonitorStateOfTheUserRoundTripsAndADamagedOneIsKept)
     std::ifstream in(state, std::ios::binary);
     EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()),
               "<MonitorScheme><Configs>");
-    fs::remove(state);
 }
 
 TEST_F(PlanScheme, HistoryTaskEntryStartsAfterThePlanFileIsLoaded)
 {
     WriteFile(kPlanFile);
     DorvanUseWorld(std::make_shared<CSimWorld>());
-    CCommonData::SetParts({});
-    CCommonData* context = CCommonData::GetInstance();
-    const fs::path folder = fs::temp_directory_path() / ("kavo_planhist_" + std::to_string(::getpid()));
-    fs::create_directories(folder);
-    context->m_programFolder = CString((folder.string() + "/").c_str());
+    CCommonData* context = m_context;
     InitCommonControls();
     CBottomBarDouble bar;
     context->SetWindow(SLOT_BOTTOM_TOOL, &bar);
@@ -222,8 +222,6 @@ TEST_F(PlanScheme, HistoryTaskEntryStartsAfterThePlanFileIsLoaded)
     }
     parent.DestroyWindow();
     context->SetWindow(SLOT_BOTTOM_TOOL, nullptr);
-    CCommonData::DeleteInstance();
-    fs::remove_all(folder);
     EXPECT_EQ(bar.started, std::vector<std::string>{"Patrol/7/0"});
     EXPECT_EQ(bar.taskLoaded, std::vector<bool>{true});
     EXPECT_TRUE(theApp.IsPlanLoaded());
