@@ -36,40 +36,6 @@ __time64_t AtClock(__time64_t date, int hour, int minute, int second)
     return _mktime64(&d);
 }
 
-// A list row's clock and numbers, written without the formatter: a fill of
-// 20,000 rows formats five of them a row.
-CString Clock(__time64_t time)
-{
-    const std::tm t = LocalTimeOf(time);
-    const auto two = [](int value, wchar_t* at) {
-        at[0] = static_cast<wchar_t>(L'0' + value / 10 % 10);
-        at[1] = static_cast<wchar_t>(L'0' + value % 10);
-    };
-    wchar_t text[9] = {};
-    two(t.tm_hour, text);
-    text[2] = L':';
-    two(t.tm_min, text + 3);
-    text[5] = L':';
-    two(t.tm_sec, text + 6);
-    return CString(text);
-}
-
-CString Decimal(long long value)
-{
-    wchar_t text[24];
-    wchar_t* at = text + 23;
-    *at = 0;
-    const bool negative = value < 0;
-    unsigned long long rest = negative ? 0ULL - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
-    do {
-        *--at = static_cast<wchar_t>(L'0' + rest % 10);
-        rest /= 10;
-    } while (rest != 0);
-    if (negative)
-        *--at = L'-';
-    return CString(at);
-}
-
 } // namespace
 
 void CVideoDownloadDlg::ReportClientCode(int code)
@@ -258,9 +224,9 @@ void CVideoDownloadDlg::RefillList()
             const bool isActive = e.state == DOWNLOAD_WAITING || e.state == DOWNLOAD_RUNNING;
             if (isActive != active)
                 continue;
-            const CString number = Decimal(row + 1);
-            const CString channel = Decimal(e.channel + 1);
-            const CString length = Decimal(e.info.fileLength);
+            const CString number = DecimalText(row + 1);
+            const CString channel = DecimalText(e.channel + 1);
+            const CString length = DecimalText(e.info.fileLength);
             auto source = sourceTexts.find(e.info.source);
             if (source == sourceTexts.end()) {
                 CString code;
@@ -280,8 +246,8 @@ void CVideoDownloadDlg::RefillList()
             m_RecordList.InsertItem(row, number);
             m_RecordList.SetItemText(row, 1, device);
             m_RecordList.SetItemText(row, 2, channel);
-            m_RecordList.SetItemText(row, 3, Clock(e.info.beginTime));
-            m_RecordList.SetItemText(row, 4, Clock(e.info.endTime));
+            m_RecordList.SetItemText(row, 3, FormatClockTime(e.info.beginTime));
+            m_RecordList.SetItemText(row, 4, FormatClockTime(e.info.endTime));
             m_RecordList.SetItemText(row, 5, source->second);
             m_RecordList.SetItemText(row, 6, type->second);
             m_RecordList.SetItemText(row, 7, length);
