@@ -9,7 +9,9 @@
 # another device. The interface thread is pinged every 20 ms from outside
 # (bench/XPing) during each search. Prints per search: pings, worst answer
 # time, the longest gap between two answers and the longest hold of the
-# thread (the longest run of pings each answered more than 20 ms late).
+# thread (the longest run of pings each answered more than 20 ms late), and
+# the longest pause between two pings sent (a loaded machine may hold the
+# pinger itself, which lengthens the gap but not the hold).
 #
 #   bench/record_search_gap.sh [build folder] [display number] [download searches] [program]
 set -euo pipefail
@@ -106,6 +108,8 @@ timed() {
   awk -v name="$name" '
     {
       n++
+      if (sent != "" && $1 - sent > pause) pause = $1 - sent
+      sent = $1
       if ($2 < 0) { lost++; next }
       if ($2 > worst) worst = $2
       at = $1 + $2
@@ -117,8 +121,8 @@ timed() {
       } else runStart = ""
     }
     END {
-      printf "%s: %d pings, %d unanswered, worst %.1f ms, longest gap %.1f ms, longest hold %.0f ms\n",
-        name, n, lost, worst, gap, hold
+      printf "%s: %d pings, %d unanswered, worst %.1f ms, longest gap %.1f ms, longest hold %.0f ms, longest pause of the pinger %.1f ms\n",
+        name, n, lost, worst, gap, hold, pause
     }' "$RUN/pings.txt"
 }
 echo "nproc $(nproc), load average $(cut -d' ' -f1-3 /proc/loadavg)"
