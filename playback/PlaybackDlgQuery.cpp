@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <vector>
 
 namespace {
@@ -277,15 +278,31 @@ void CPlaybackDlg::FillRecordList(int pane)
         return;
     m_view->SetRecordListRedraw(false);
     m_view->DeleteAllRecordRows();
+    // The rows share a few source and type codes: their texts are looked up
+    // once a fill, not once a row.
+    std::map<int, CString> sourceTexts;
+    std::map<int, CString> typeTexts;
     int row = 0;
     for (const PlayRecordEntry& e : m_panes[pane].entries) {
         CString columns[kRecordListColumns];
-        columns[0].Format(L"%d", ++row);
+        columns[0] = DecimalText(++row);
         columns[1] = FormatClockTime(e.info.beginTime);
         columns[2] = FormatClockTime(e.info.endTime);
-        RecordSourceText(e.info.source, columns[3]);
-        RecordTypeText(e.info.recordType, columns[4]);
-        columns[5].Format(L"%d", e.info.fileLength);
+        auto source = sourceTexts.find(e.info.source);
+        if (source == sourceTexts.end()) {
+            CString text;
+            RecordSourceText(e.info.source, text);
+            source = sourceTexts.emplace(e.info.source, text).first;
+        }
+        auto type = typeTexts.find(e.info.recordType);
+        if (type == typeTexts.end()) {
+            CString text;
+            RecordTypeText(e.info.recordType, text);
+            type = typeTexts.emplace(e.info.recordType, text).first;
+        }
+        columns[3] = source->second;
+        columns[4] = type->second;
+        columns[5] = DecimalText(e.info.fileLength);
         m_view->AddRecordRow(columns, kRecordListColumns, e.key);
     }
     m_view->SetRecordListRedraw(true);

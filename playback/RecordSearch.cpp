@@ -168,12 +168,39 @@ CString FormatLogTime(__time64_t time)
     return text;
 }
 
+// Written without the formatter, as DecimalText: a record list of 20,000
+// rows writes two clocks and two numbers a row.
 CString FormatClockTime(__time64_t time)
 {
     const std::tm t = Local(time);
-    CString text;
-    text.Format(L"%02d:%02d:%02d", t.tm_hour, t.tm_min, t.tm_sec);
-    return text;
+    const auto two = [](int value, wchar_t* at) {
+        at[0] = static_cast<wchar_t>(L'0' + value / 10 % 10);
+        at[1] = static_cast<wchar_t>(L'0' + value % 10);
+    };
+    wchar_t text[9] = {};
+    two(t.tm_hour, text);
+    text[2] = L':';
+    two(t.tm_min, text + 3);
+    text[5] = L':';
+    two(t.tm_sec, text + 6);
+    return CString(text);
+}
+
+CString DecimalText(long long value)
+{
+    wchar_t text[24];
+    wchar_t* at = text + 23;
+    *at = 0;
+    const bool negative = value < 0;
+    unsigned long long rest =
+        negative ? 0ULL - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
+    do {
+        *--at = static_cast<wchar_t>(L'0' + rest % 10);
+        rest /= 10;
+    } while (rest != 0);
+    if (negative)
+        *--at = L'-';
+    return CString(at);
 }
 
 void SetQueryCursor(BOOL finished)

@@ -74,5 +74,7 @@ CString RecordTypeLogText(int code);
 CString FormatLogTime(__time64_t time);
 // "%02d:%02d:%02d" of a time in local time.
 CString FormatClockTime(__time64_t time);
+// A whole number as "%d" (or "%lld") writes it.
+CString DecimalText(long long value);
 // The arrow cursor when finished, the wait cursor otherwise.
 void SetQueryCursor(BOOL finished);

@@ -14,6 +14,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
+#include <string>
 #include <vector>
 
 namespace {
@@ -32,14 +34,6 @@ __time64_t AtClock(__time64_t date, int hour, int minute, int second)
     d.tm_sec = second;
     d.tm_isdst = -1;
     return _mktime64(&d);
-}
-
-CString Clock(__time64_t time)
-{
-    const std::tm t = LocalTimeOf(time);
-    CString text;
-    text.Format(L"%02d:%02d:%02d", t.tm_hour, t.tm_min, t.tm_sec);
-    return text;
 }
 
 } // namespace
@@ -216,27 +210,46 @@ void CVideoDownloadDlg::RefillList()
     m_rowOfKey.clear();
     m_indexedRows = -1;
     COrganizationDirectory* directory = GetOrgDirectory(CCommonData::PeekInstance());
+    // The rows of a search share their device and a few source and type codes:
+    // those texts are looked up once a fill, not once a row (a fill of 20,000
+    // rows held the interface for a third of a second).
+    std::map<int, CString> sourceTexts;
+    std::map<int, CString> typeTexts;
+    std::string namedDevice;
+    CString device;
+    bool deviceNamed = false;
     int row = 0;
     for (const bool active : {true, false}) {
         for (const DownloadQueueEntry& e : m_Queue.Slot().entries) {
             const bool isActive = e.state == DOWNLOAD_WAITING || e.state == DOWNLOAD_RUNNING;
             if (isActive != active)
                 continue;
-            CString number, channel, length, source;
-            number.Format(L"%d", row + 1);
-            channel.Format(L"%d", e.channel + 1);
-            length.Format(L"%d", e.info.fileLength);
-            RecordSourceText(e.info.source, source);
-            CString device;
-            if (CFLDevice* d = directory ? directory->FindDevice(e.deviceId) : nullptr)
-                device = CString(kavo::ToWide(d->deviceName).c_str());
+            const CString number = DecimalText(row + 1);
+            const CString channel = DecimalText(e.channel + 1);
+            const CString length = DecimalText(e.info.fileLength);
+            auto source = sourceTexts.find(e.info.source);
+            if (source == sourceTexts.end()) {
+                CString code;
+                RecordSourceText(e.info.source, code);
+                source = sourceTexts.emplace(e.info.source, LangText(code)).first;
+            }
+            auto type = typeTexts.find(e.info.recordType);
+            if (type == typeTexts.end())
+                type = typeTexts.emplace(e.info.recordType, LangText(download_rules::TypeText(e.info.recordType))).first;
+            if (!deviceNamed || namedDevice != e.deviceId) {
+                namedDevice = e.deviceId;
+                deviceNamed = true;
+                device.Empty();
+                if (CFLDevice* d = directory ? directory->FindDevice(e.deviceId) : nullptr)
+                    device = CString(kavo::ToWide(d->deviceName).c_str());
+            }
             m_RecordList.InsertItem(row, number);
             m_RecordList.SetItemText(row, 1, device);
             m_RecordList.SetItemText(row, 2, channel);
-            m_RecordList.SetItemText(row, 3, Clock(e.info.beginTime));
-            m_RecordList.SetItemText(row, 4, Clock(e.info.endTime));
-            m_RecordList.SetItemText(row, 5, LangText(source));
-            m_RecordList.SetItemText(row, 6, LangText(download_rules::TypeText(e.info.recordType)));
+            m_RecordList.SetItemText(row, 3, FormatClockTime(e.info.beginTime));
+            m_RecordList.SetItemText(row, 4, FormatClockTime(e.info.endTime));
+            m_RecordList.SetItemText(row, 5, source->second);
+            m_RecordList.SetItemText(row, 6, type->second);
             m_RecordList.SetItemText(row, 7, length);
             m_RecordList.SetItemData(row, static_cast<DWORD_PTR>(e.key));
             m_rowOfKey.emplace(e.key, row);

@@ -41,6 +41,8 @@ int CListItemStore::InsertRow(int index, std::wstring text)
 {
     index = std::clamp(index, 0, RowCount());
     ListRow row;
+    // Room for every column at once: a row filled cell by cell grows no further.
+    row.cells.reserve(static_cast<std::size_t>(std::max(ColumnCount(), 1)));
     row.cells.push_back(ListCell{std::move(text), -1});
     m_rows.insert(m_rows.begin() + index, std::move(row));
     return index;

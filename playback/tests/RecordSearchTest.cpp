@@ -162,4 +162,21 @@ TEST(RecordTexts, FollowTheCodeTable)
     }
 }
 
+// The list texts written without the formatter read as the formatter wrote them.
+TEST(RecordTexts, ListNumbersAndClocksReadAsFormatted)
+{
+    for (const long long value : {0LL, 7LL, 10LL, 2147483647LL, -1LL, -2147483648LL, -9223372036854775807LL - 1}) {
+        CString formatted;
+        formatted.Format(L"%lld", value);
+        EXPECT_EQ(std::wstring(DecimalText(value).GetString()), std::wstring(formatted.GetString())) << value;
+    }
+    for (const __time64_t time : {At(3, 29, 0, 0, 0), At(3, 29, 9, 5, 7), At(12, 31, 23, 59, 59)}) {
+        std::tm t{};
+        _localtime64_s(&t, &time);
+        CString formatted;
+        formatted.Format(L"%02d:%02d:%02d", t.tm_hour, t.tm_min, t.tm_sec);
+        EXPECT_EQ(std::wstring(FormatClockTime(time).GetString()), std::wstring(formatted.GetString())) << time;
+    }
+}
+
 } // namespace
