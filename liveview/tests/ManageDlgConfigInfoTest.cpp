@@ -45,6 +45,9 @@ protected:
                         })
                         .Build();
         ASSERT_NE(m_context->m_dorvan, nullptr);
+        // The panel's files (presets among them) go to the test's folder.
+        std::filesystem::create_directories(m_dir);
+        m_context->m_programFolder = CString((m_dir.string() + "/").c_str());
         m_context->CreateMsgWnd(nullptr);
         ASSERT_TRUE(host.CreateEx(0, nullptr, L"host", WS_POPUP | WS_VISIBLE, 0, 0, 1100, 800, HWND(), HMENU()));
         ASSERT_TRUE(panel.CreatePanel(&host));
