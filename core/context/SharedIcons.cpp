@@ -85,8 +85,8 @@ void LoadAlarmHostIcons(CCommonData* context, const CString& folder, const CStri
     if (context == nullptr || names.IsEmpty())
         return;
     CImageList& list = context->m_iconList;
-    // Every piece ended by "|" takes its index, an empty one too, so the
-    // indexes stay those of the host types' positions; the last piece
+    // Every name ended by "|" takes its index, an empty one too, so the
+    // indexes stay those of the host types' positions; the last name
     // counts only when it is not empty.
     int start = 0;
     for (int i = 0; start < names.GetLength(); ++i) {
