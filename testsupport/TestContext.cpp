@@ -1,5 +1,7 @@
 #include "testsupport/TestContext.h"
 
+#include "core/events/EventRouting.h"
+#include "organisation/model/OrganizationDirectory.h"
 #include "organisation/model/OrgDirectoryPart.h"
 #include "platform/dorvan/DorvanSetup.h"
 
@@ -89,6 +91,16 @@ CTestContextBuilder& CTestContextBuilder::VideoQueue(VideoQueueCreator create)
 {
     m_parts.createVideoQueue = std::move(create);
     return *this;
+}
+
+std::unique_ptr<IEventRouter> RoutingThatReloadsTheDirectory(CCommonData& context)
+{
+    tagRouterParts router;
+    router.reloadOrganisation = [&context] {
+        COrganizationDirectory* directory = GetOrgDirectory(&context);
+        return directory ? directory->Reload() : -1;
+    };
+    return std::make_unique<CEventRouting>(context, std::move(router));
 }
 
 CTestContextBuilder& CTestContextBuilder::Routing(RouterCreator create)

@@ -39,6 +39,10 @@ private:
     IDorvan* m_ownModule = nullptr;
 };
 
+// The program's event routing, an organisation reload going to the context's
+// directory.
+std::unique_ptr<IEventRouter> RoutingThatReloadsTheDirectory(CCommonData& context);
+
 class CTestContextBuilder
 {
 public:

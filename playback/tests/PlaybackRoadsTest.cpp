@@ -1,5 +1,4 @@
 #include "core/context/CommonData.h"
-#include "core/events/EventRouting.h"
 #include "core/roles/MessageBarRole.h"
 #include "organisation/model/OrgDirectoryPart.h"
 #include "organisation/model/OrganizationDirectory.h"
@@ -94,14 +93,7 @@ protected:
         m_context = CTestContextBuilder()
                         .World(world)
                         .Directory()
-                        .Routing([](CCommonData& context) -> std::unique_ptr<IEventRouter> {
-                            tagRouterParts router;
-                            router.reloadOrganisation = [&context] {
-                                COrganizationDirectory* directory = GetOrgDirectory(&context);
-                                return directory ? directory->Reload() : -1;
-                            };
-                            return std::make_unique<CEventRouting>(context, std::move(router));
-                        })
+                        .Routing(&RoutingThatReloadsTheDirectory)
                         .Parts([this](tagContextParts& parts) {
                             parts.peerWindows.RegisterMessageBar(
                                 [this] { return std::make_unique<CCountingBar>(&m_repositions); });

@@ -1,5 +1,4 @@
 #include "core/context/CommonData.h"
-#include "core/events/EventRouting.h"
 #include "core/events/RoutingMessages.h"
 #include "core/roles/MessageBarRole.h"
 #include "core/roles/PlaybackPageRoles.h"
@@ -137,14 +136,7 @@ protected:
                         .World(world)
                         .Settings([centre](tagDorvanSettings& settings) { settings.centreRecordingFolder = centre; })
                         .Directory()
-                        .Routing([](CCommonData& context) -> std::unique_ptr<IEventRouter> {
-                            tagRouterParts router;
-                            router.reloadOrganisation = [&context] {
-                                COrganizationDirectory* directory = GetOrgDirectory(&context);
-                                return directory ? directory->Reload() : -1;
-                            };
-                            return std::make_unique<CEventRouting>(context, std::move(router));
-                        })
+                        .Routing(&RoutingThatReloadsTheDirectory)
                         .Parts([this](tagContextParts& parts) {
                             parts.peerWindows.RegisterMessageBar(
                                 [this] { return std::make_unique<CRecordingBar>(&m_lines); });

@@ -90,14 +90,7 @@ protected:
     {
         tagContextParts parts = LoginFixture::ContextParts();
         parts.createDirectory = &CreateOrganizationDirectory;
-        parts.createRouter = [](CCommonData& context) -> std::unique_ptr<IEventRouter> {
-            tagRouterParts router;
-            router.reloadOrganisation = [&context] {
-                COrganizationDirectory* directory = GetOrgDirectory(&context);
-                return directory ? directory->Reload() : -1;
-            };
-            return std::make_unique<CEventRouting>(context, std::move(router));
-        };
+        parts.createRouter = &RoutingThatReloadsTheDirectory;
         parts.createAlarmEngine = [this](CCommonData&) -> std::unique_ptr<IAlarmEngineService> {
             return std::make_unique<CSteppedAlarmEngine>((m_folder.Path() / "Alarm").wstring() + L"/");
         };

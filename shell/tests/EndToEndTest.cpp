@@ -106,14 +106,7 @@ protected:
             return std::make_unique<CSteppedVideoQueue>(GetOrgDirectory(&context),
                                                         [&context] { return context.m_dorvan; });
         };
-        parts.createRouter = [](CCommonData& context) -> std::unique_ptr<IEventRouter> {
-            tagRouterParts router;
-            router.reloadOrganisation = [&context] {
-                COrganizationDirectory* directory = GetOrgDirectory(&context);
-                return directory ? directory->Reload() : -1;
-            };
-            return std::make_unique<CEventRouting>(context, std::move(router));
-        };
+        parts.createRouter = &RoutingThatReloadsTheDirectory;
         return parts;
     }
 

@@ -5,7 +5,6 @@
 
 #include "shell/tests/LoginFixture.h"
 
-#include "core/events/EventRouting.h"
 #include "emap/PictureDlg.h"
 #include "organisation/model/OrgDirectoryPart.h"
 #include "organisation/model/OrganizationDirectory.h"
@@ -41,14 +40,7 @@ protected:
     {
         tagContextParts parts;
         parts.createDirectory = &CreateOrganizationDirectory;
-        parts.createRouter = [](CCommonData& context) -> std::unique_ptr<IEventRouter> {
-            tagRouterParts router;
-            router.reloadOrganisation = [&context] {
-                COrganizationDirectory* directory = GetOrgDirectory(&context);
-                return directory ? directory->Reload() : -1;
-            };
-            return std::make_unique<CEventRouting>(context, std::move(router));
-        };
+        parts.createRouter = &RoutingThatReloadsTheDirectory;
         parts.peerWindows = MakePeerWindows();
         return parts;
     }

@@ -8,7 +8,6 @@
 #include "shell/tests/LoginFixture.h"
 
 #include "core/context/SkinColors.h"
-#include "core/events/EventRouting.h"
 #include "emap/PictureDlg.h"
 #include "liveview/ManageDlg.h"
 #include "liveview/VideoDlg.h"
@@ -64,14 +63,7 @@ protected:
     {
         tagContextParts parts;
         parts.createDirectory = &CreateOrganizationDirectory;
-        parts.createRouter = [](CCommonData& context) -> std::unique_ptr<IEventRouter> {
-            tagRouterParts router;
-            router.reloadOrganisation = [&context] {
-                COrganizationDirectory* directory = GetOrgDirectory(&context);
-                return directory ? directory->Reload() : -1;
-            };
-            return std::make_unique<CEventRouting>(context, std::move(router));
-        };
+        parts.createRouter = &RoutingThatReloadsTheDirectory;
         // Only the map and its pop-up: the bottom bar makes the map at its creation.
         parts.peerWindows.Register(SLOT_PICTURE, CreatorOf<CPictureDlg>());
         parts.peerWindows.Register(PEER_VIDEO_POPUP, CreatorOf<CVideoDlg>());

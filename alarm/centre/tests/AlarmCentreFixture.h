@@ -13,7 +13,6 @@
 #include "core/events/AlarmCommand.h"
 #include "core/roles/AlarmTalkHandOver.h"
 #include "core/roles/AlarmTaskTargets.h"
-#include "core/events/EventRouting.h"
 #include "core/events/VideoRequestQueue.h"
 #include "core/roles/AlarmConfigTransfer.h"
 #include "core/roles/AlarmLinkSource.h"
@@ -225,14 +224,7 @@ protected:
                             return std::make_unique<CKeptVideoQueue>(GetOrgDirectory(&context),
                                                                      [&context] { return context.m_dorvan; });
                         })
-                        .Routing([](CCommonData& context) -> std::unique_ptr<IEventRouter> {
-                            tagRouterParts router;
-                            router.reloadOrganisation = [&context] {
-                                COrganizationDirectory* directory = GetOrgDirectory(&context);
-                                return directory ? directory->Reload() : -1;
-                            };
-                            return std::make_unique<CEventRouting>(context, std::move(router));
-                        })
+                        .Routing(&RoutingThatReloadsTheDirectory)
                         .Parts([this](tagContextParts& parts) {
                             parts.createAlarmEngine = [this](CCommonData&) -> std::unique_ptr<IAlarmEngineService> {
                                 auto engine = std::make_unique<CRecordingEngine>();

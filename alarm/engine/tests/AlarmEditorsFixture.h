@@ -13,7 +13,6 @@
 #include "alarm/engine/tests/AlarmTestFixture.h"
 #include "core/context/CommonData.h"
 #include "core/context/OrgFlags.h"
-#include "core/events/EventRouting.h"
 #include "core/events/WorkerReports.h"
 #include "core/roles/AlarmAppOptions.h"
 #include "core/roles/SchemeEditorTargets.h"
@@ -127,14 +126,7 @@ protected:
         m_context = CTestContextBuilder()
                         .World(EditorWorld())
                         .Directory()
-                        .Routing([](CCommonData& context) -> std::unique_ptr<IEventRouter> {
-                            tagRouterParts router;
-                            router.reloadOrganisation = [&context] {
-                                COrganizationDirectory* directory = GetOrgDirectory(&context);
-                                return directory ? directory->Reload() : -1;
-                            };
-                            return std::make_unique<CEventRouting>(context, std::move(router));
-                        })
+                        .Routing(&RoutingThatReloadsTheDirectory)
                         .Parts(SteppedAlarmEngineMaker(m_engine))
                         .Build();
         ASSERT_NE(m_context->m_dorvan, nullptr);
