@@ -36,6 +36,16 @@ bool RowOfCategory(int category, int rowType)
     }
 }
 
+// The image of a cell of a list, -1 when there is none.
+int CellImage(CListCtrl& list, int row, int column)
+{
+    LVITEM item{};
+    item.mask = LVIF_IMAGE;
+    item.iItem = row;
+    item.iSubItem = column;
+    return list.GetSafeHwnd() && list.GetItem(&item) ? item.iImage : -1;
+}
+
 }  // namespace
 
 LRESULT CAlarmDlg::OnRefreshTree(WPARAM, LPARAM)
@@ -140,6 +150,10 @@ int CAlarmDlg::AnyRowDisarmed()
 void CAlarmDlg::RecheckAdmission()
 {
     if (!GetOrgDirectory(CCommonData::PeekInstance()) || !m_deviceRows)
+        return;
+    // The device list without tasks admits every source of the category
+    // whatever its state; a new organisation refills the grid by itself.
+    if (m_gridView == 0 && m_gridTasks.empty())
         return;
     // Only the admission of each source is asked again; the grid is rebuilt
     // only when the sources admitted differ from those it was built with.
@@ -317,7 +331,8 @@ void CAlarmDlg::RefreshOnlineStates()
             break;
         default: break;
         }
-        if (image >= 0)
+        // Only a changed state is written: the list holds tens of thousands of rows.
+        if (image >= 0 && CellImage(m_deviceGrid, row.firstRow, 0) != image)
             SetGridImage(row.firstRow, 0, image);
     }
 }
