@@ -2,13 +2,14 @@
 //
 //   LargeWorld <file> recorders <count>    recorders of 16 channels spread over
 //                                          10 departments
-//   LargeWorld <file> department <count>   devices under one department, the
+//   LargeWorld <file> department <count>   devices under one department: the
 //                                          first 10 recorders of 4 channels, the
-//                                          others without channels
+//                                          others cameras without channel elements
 //
 // User "admin" (password "admin"); the first device records all day, so a
 // channel can be played back.
 
+#include "platform/dorvan/World.h"
 #include "platform/dorvan/WorldGenerator.h"
 
 #include <cstdio>

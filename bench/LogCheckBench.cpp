@@ -12,8 +12,8 @@
 #include "core/logs/LogEntry.h"
 #include "core/logs/LogStore.h"
 #include "platform/sqlite/VLXSQLite.h"
+#include "platform/testing/Pump.h"
 #include "platform/win/AppEntry.h"
-#include "platform/win/MessageQueue.h"
 #include "shell/LogDlg.h"
 #include "shell/LogQuery.h"
 
@@ -121,12 +121,11 @@ void BM_LogCheck(benchmark::State& state)
         auto start = Clock::now();
         dlg.OnQuery();
         held = std::max(held, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-        // What the button left to later turns of the message loop.
+        // What the button left to later turns of the message loop: each
+        // delivery of what is waiting (one slice or two) timed as a hold.
         for (int turn = 0; dlg.List().GetItemCount() < rows && turn < rows; ++turn) {
             start = Clock::now();
-            MSG message{};
-            if (PeekMessage(&message, HWND(), 0, 0, PM_REMOVE))
-                DispatchMessageW(&message);
+            kavo::test::PumpEvents();
             held = std::max(held, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
         }
         if (dlg.List().GetItemCount() != rows)

@@ -19,7 +19,9 @@
 # Then the goals: 5,000 recorders within 10x the login time and memory of
 # 500; 100,000 devices within 2x the per-device login time of the 500-recorder
 # world; idle and state-list figures of the 5,000-recorder world under 100 ms
-# and 200 ms. Core count and load are printed at the start and the end.
+# and 200 ms. Core count and load are printed at the start and the end; a
+# screenshot of each world with its state list open is left in
+# ${TMPDIR:-/tmp}/large_org_<world>.png.
 #
 #   bench/large_org.sh [build folder] [display number] [worlds: all|recorders|department]
 set -euo pipefail
@@ -129,18 +131,15 @@ run_world() {
   hwm=$(kb_of "$APP_PID" VmHWM)
   rss=$(kb_of "$APP_PID" VmRSS)
   "$XPING" "$main" 20 10 "$RUN/idle.txt" >/dev/null 2>&1 || true
-  # Maximise the live view (its window menu's tool strip comes with it) and
-  # open the device state list from the right tool strip.
+  # "Device State" of the bottom bar opens the device state list.
   local state="not opened"
-  xdotool key --window "$main" F11 2>/dev/null || true
-  sleep 3
   "$XPING" "$main" 20 6 "$RUN/state.txt" >/dev/null 2>&1 &
   local ping=$!
   sleep 1
-  xdotool key --window "$main" ctrl+d 2>/dev/null || true
+  click_in "$main" 403 722
   wait "$ping" || true
-  if xdotool search --onlyvisible --name '^DeviceState$' >/dev/null 2>&1; then state="$(hold_of "$RUN/state.txt")"; fi
-  import -window root "$RUN/$name.png" 2>/dev/null || true
+  if xdotool search --onlyvisible --name '^Device State$' >/dev/null 2>&1; then state="$(hold_of "$RUN/state.txt")"; fi
+  import -window root "${TMPDIR:-/tmp}/large_org_$name.png" 2>/dev/null || true
   stop_app
   printf '%s\n' "$late_end" "$(awk -v a="$cpu1" -v b="$cpu0" 'BEGIN { print a - b }')" "$hwm" "$rss" \
     "$(hold_of "$RUN/idle.txt")" "$state" >"$RUN/$name.fig"

@@ -29,17 +29,18 @@ std::string GenerateWorldText(const tagSimWorldShape& shape, const std::vector<t
     for (int d = 0; d < departments; ++d) {
         xml << "<Department Id=\"" << d + 1 << "\" Name=\"Department " << d + 1 << "\">";
         for (int i = d; i < shape.devices; i += departments) {
-            const bool camera = shape.channelsPerDevice == 1;
-            xml << "<Device Id=\"" << DeviceId(i) << "\" Name=\"Device " << i + 1 << "\" Maker=\""
-                << kMakers[i % std::size(kMakers)] << "\"";
-            // A recorder without channels is written short (its type is the
-            // reader's default), so that a world of a hundred thousand devices
+            const char* maker = kMakers[i % std::size(kMakers)];
+            // A camera past those with channels is written short, without
+            // channel elements, so that a world of a hundred thousand devices
             // stays within a world file's size.
             if (shape.devicesWithChannels >= 0 && i >= shape.devicesWithChannels) {
-                xml << "/>";
+                xml << "<Device Id=\"" << DeviceId(i) << "\" Name=\"IPC " << i + 1 << "\" Type=\"IPC\" Maker=\"" << maker
+                    << "\"/>";
                 continue;
             }
-            xml << " Type=\"" << (camera ? "IPC" : "NVR") << "\">";
+            const bool camera = shape.channelsPerDevice == 1;
+            xml << "<Device Id=\"" << DeviceId(i) << "\" Name=\"Device " << i + 1 << "\" Type=\""
+                << (camera ? "IPC" : "NVR") << "\" Maker=\"" << maker << "\">";
             for (int c = 0; c < shape.channelsPerDevice; ++c)
                 xml << "<Channel Number=\"" << c << "\" Id=\"" << channelId++ << "\" Name=\"Camera " << c + 1
                     << "\"/>";

@@ -13,7 +13,7 @@ struct tagSimWorldShape
     int devices = 1000;
     int channelsPerDevice = 16;
     int alarmInputsPerDevice = 4;
-    int devicesWithChannels = -1;  // only the first devices carry channels and inputs (-1: all)
+    int devicesWithChannels = -1;  // the first devices carry channels and inputs, the others are cameras without (-1: all)
     int recordedDevices = 0;       // the first devices record all day, every day of the last week
 };
 
