@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -315,9 +316,17 @@ void CAlarmDlg::RefreshOnlineStates()
         return;
     CCommonData* context = CCommonData::PeekInstance();
     COrganizationDirectory* directory = GetOrgDirectory(context);
-    if (!directory)
+    const auto& rows = m_deviceRows->rows;
+    if (!directory || rows.empty())
         return;
-    for (const tagDeviceInfoList& row : m_deviceRows->rows) {
+    if (m_onlineCursor >= rows.size())
+        m_onlineCursor = 0;
+    auto next = std::next(rows.begin(), static_cast<std::ptrdiff_t>(m_onlineCursor));
+    size_t asked = 0;
+    for (size_t walked = 0; walked < rows.size() && asked < kOnlineRowsPerTick; ++walked) {
+        const tagDeviceInfoList& row = *next;
+        m_onlineCursor = (m_onlineCursor + 1) % rows.size();
+        next = m_onlineCursor == 0 ? rows.begin() : std::next(next);
         int image = -1;
         switch (row.rowType) {
         case GRID_ROW_HOST:
@@ -331,8 +340,11 @@ void CAlarmDlg::RefreshOnlineStates()
             break;
         default: break;
         }
+        if (image < 0)
+            continue;
+        ++asked;
         // Only a changed state is written: the list holds tens of thousands of rows.
-        if (image >= 0 && CellImage(m_deviceGrid, row.firstRow, 0) != image)
+        if (CellImage(m_deviceGrid, row.firstRow, 0) != image)
             SetGridImage(row.firstRow, 0, image);
     }
 }
