@@ -14,11 +14,15 @@ CString LangFilter(LPCTSTR filter)
             return out;
         }
         CString text = whole.Mid(start, bar - start);
-        // Names are every other part; a name's blanks around it are no part of its key.
+        // Names are every other part; the blanks around a name are no part of
+        // its key and stay where they stand.
         if (part % 2 == 0 && !text.IsEmpty()) {
             CString key = text;
             key.Trim();
-            text = LangText(key);
+            if (!key.IsEmpty()) {
+                const int lead = text.Find(key);
+                text = text.Left(lead) + LangText(key) + text.Mid(lead + key.GetLength());
+            }
         }
         out += text + L"|";
         start = bar + 1;
