@@ -18,7 +18,7 @@ constexpr LPCTSTR kLanguageNames[] = {
 // The toolkit's catalogue of each language (its message-box buttons and file
 // dialogs); English needs none.
 constexpr LPCTSTR kToolkitLocales[] = {
-    L"zh_CN", L"", L"it", L"tr", L"es", L"zh_TW", L"pt", L"pl",
+    L"zh_CN", L"", L"it_IT", L"tr_TR", L"es_ES", L"zh_TW", L"pt_BR", L"pl_PL",
 };
 static_assert(std::size(kToolkitLocales) == std::size(kLanguageNames));
 
