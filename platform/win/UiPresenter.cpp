@@ -15,9 +15,12 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QFont>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QIdentityProxyModel>
+#include <QLocale>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPointer>
@@ -123,10 +126,30 @@ private:
 };
 
 
+// The file list's dates in the program's language: the toolkit's own model
+// writes them in the system's, whatever language the program speaks.
+class CLocalDates : public QIdentityProxyModel
+{
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (role != Qt::DisplayRole || index.column() != kDateColumn || !files)
+            return QIdentityProxyModel::data(index, role);
+        return QLocale().toString(files->lastModified(mapToSource(index)), QLocale::ShortFormat);
+    }
+
+private:
+    static constexpr int kDateColumn = 3;
+};
+
 // The file list's detail columns at the width of their texts, the name
 // taking what is left: a date column of a fixed width cuts the date.
 void FitFileColumns(QFileDialog& dialog)
 {
+    dialog.setProxyModel(new CLocalDates(&dialog));
     auto* list = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
     if (!list)
         return;
