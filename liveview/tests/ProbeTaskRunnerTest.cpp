@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -554,6 +555,59 @@ TEST_F(ProbeTaskRunner, TheLoginLineNamesTheServerRecordAndTheUser)
     EXPECT_TRUE(fs::is_directory(m_folder.Path() / "log"));
     EXPECT_EQ(lines[0].GetLongText(), U8(T(L"Login in the system")) + " " + U8(T(L"ServerIP:")) + "10.0.0.1 " +
                                           U8(T(L"UserName:")) + "admin");
+}
+
+TEST_F(ProbeTaskRunner, EveryPlanItemShownStartsThePlanItNamesEvenPastTheHundredth)
+{
+    PlainTask("A", 1);
+    const int taskId = app.plans.FindTask("A")->id;
+    for (int n = 1; n <= 201; ++n) {
+        CSchemePlan* plan = app.plans.AddPlan(("P" + std::to_string(n)).c_str());
+        plan->id = n;
+        plan->AddItem(taskId, TodayAt(0, 0), TodayAt(23, 59));
+    }
+    MakeReady();
+    const auto items = kavo::win::MenuItems(TaskPopup()->m_hMenu);
+    std::map<CString, UINT> byText;
+    std::set<UINT> ids;
+    for (const auto& item : items)
+        if (item.id != 0) {
+            EXPECT_TRUE(ids.insert(item.id).second) << "two items share command " << item.id;
+            byText[item.text] = item.id;
+        }
+    std::vector<int> shown;
+    for (int n : {100, 101, 102, 150, 200, 201}) {
+        const CString text = CString(std::to_wstring(n).c_str()) + L" P" + CString(std::to_wstring(n).c_str());
+        auto it = byText.find(text);
+        if (it == byText.end()) {
+            EXPECT_GT(n, 101) << "plans up to the 101st are shown";
+            continue; // not shown: nothing to run
+        }
+        shown.push_back(n);
+        module.ClearRequests();
+        Command(it->second);
+        const std::vector<tagLogicMsg> starts = Requests(1005);
+        ASSERT_EQ(starts.size(), 1u) << "item \"" << U8(text) << "\" (command " << it->second << ") starts its plan";
+        EXPECT_EQ(starts[0].GetText(48, 256), "P" + std::to_string(n));
+        EXPECT_EQ(Count(1001), 0) << U8(text);
+    }
+    EXPECT_GE(shown.size(), 2u) << "the 100th and 101st plans are shown and run";
+}
+
+TEST_F(ProbeTaskRunner, TheBoardsResumeHidesThePopupsAsTheMenusDoes)
+{
+    CSchemeTask* task = PlainTask("Board", 1);
+    MakeReady();
+    Bar().RunTaskFromBoard(0, task->id);
+    Bar().RunTaskFromBoard(1, task->id);
+    ASSERT_EQ(Bar().m_Pause.paused, 1);
+    CWnd popup;
+    ASSERT_TRUE(popup.CreateEx(0, nullptr, L"popup", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, HWND(), HMENU()));
+    m_context->AddPopup(popup.GetSafeHwnd());
+    Bar().RunTaskFromBoard(1, task->id);
+    EXPECT_EQ(Bar().m_Pause.paused, 0);
+    EXPECT_FALSE(popup.IsWindowVisible()) << "resuming hides the registered pop-ups";
+    popup.DestroyWindow();
 }
 
 } // namespace
