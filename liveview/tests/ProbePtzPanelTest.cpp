@@ -481,6 +481,39 @@ TEST_F(ProbePtzPanel, MoveToWithAnEmptyComboAsksForAnItemElseGoesToTheChosenPres
         << "the channel's file is written from the list, unchanged";
 }
 
+TEST_F(ProbePtzPanel, SimulateAndPositioningSwitchEachOtherOffInTheWindow)
+{
+    PlaySelected();
+    const auto& pane = PaneState(VIDEO_CTRL_PANEL, 0);
+    Command(1414);
+    EXPECT_TRUE(pane.ptzMode);
+    EXPECT_FALSE(pane.rectMode);
+    Command(1415);
+    EXPECT_TRUE(pane.rectMode);
+    EXPECT_FALSE(pane.ptzMode) << "positioning switches simulated PTZ off first";
+    Command(1414);
+    EXPECT_TRUE(pane.ptzMode);
+    EXPECT_FALSE(pane.rectMode) << "simulated PTZ switches positioning off first";
+    EXPECT_TRUE(Requests(601).empty()) << "the mode command posts no request";
+}
+
+TEST_F(ProbePtzPanel, AStreamClosedInTheSelectedWindowDisablesThePanelAndStopsItsTour)
+{
+    kt::CManualTimers timers;
+    PlaySelected();
+    GivePresets({{1, "A"}, {2, "B"}, {3, "C"}});
+    MakeRoundAndBack();
+    ptz->CruiseCombo().SetCurSel(0);
+    Command(1427);
+    ASSERT_TRUE(ptz->IsTourRunning({"N1", 1}));
+    ptz->OnWndVideoClosed(static_cast<uint32_t>(Pane(VIDEO_CTRL_PANEL, 0)));
+    EXPECT_FALSE(ptz->AreControlsEnabled());
+    EXPECT_FALSE(ptz->IsTourRunning({"N1", 1}));
+    module.ClearRequests();
+    timers.Advance(30000);
+    EXPECT_TRUE(Requests(603).empty());
+}
+
 // ---- The preset editor ----
 
 TEST_F(ProbePtzPanel, ThePresetEditorRefusesBadNumbersAndNamesWithItsTexts)
