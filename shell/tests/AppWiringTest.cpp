@@ -53,6 +53,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -771,16 +772,17 @@ TEST_F(AppWiring, TheExitStoresOnlyTheClosingRowAndLeavesTheLinesStillQueued)
     theApp.StartLogPump(*context);
     theApp.m_LogStore.SetLogin(L"127.0.0.1", L"admin");
     theApp.m_bLoginReady = 1;
-    CKavoVideoMonitorApp::OnDeviceLogLine(nullptr, "Time=20130703_101530\nOp=RealPlay_Start\nRet=0\nDevId=D9\nChl=0",
-                                          nullptr);
+    // Lines the platforms of earlier tests logged go first.
+    theApp.m_Queues.TakeLogLines(theApp.m_Queues.LogLineCount());
+    const char* const line = "Time=20130703_101530\nOp=RealPlay_Start\nRet=0\nDevId=D9\nChl=0";
+    CKavoVideoMonitorApp::OnDeviceLogLine(nullptr, line, nullptr);
     theApp.m_bExiting = 1;
 
     theApp.ExitInstance();
-    const std::size_t queued = theApp.m_Queues.LogLineCount();
-    theApp.m_Queues.TakeLogLines(queued);
+    const std::vector<CString> queued = theApp.m_Queues.TakeLogLines(theApp.m_Queues.LogLineCount());
     theApp.m_bExiting = 0;
     theApp.m_bLoginReady = 0;
-    EXPECT_EQ(queued, 1u);
+    EXPECT_NE(std::find(queued.begin(), queued.end(), CString(line)), queued.end()) << "the line is still queued";
     EXPECT_FALSE(theApp.m_LogStore.Database());
 
     kavo_SQLite_Initialize();
