@@ -37,6 +37,8 @@
 #include "organisation/favourites/UserHistoryDlg.h"
 #include "organisation/model/OrgDirectoryPart.h"
 #include "organisation/model/OrganizationDirectory.h"
+#include "organisation/state/DevStateShowDlg.h"
+#include "organisation/state/DeviceState.h"
 #include "organisation/tree/DeviceTreeDlg.h"
 #include "platform/dorvan/DorvanRecords.h"
 #include "platform/dorvan/DorvanSetup.h"
@@ -271,6 +273,62 @@ TEST_F(EndToEnd, LoginFillsTheTreeAndTwoChannelsOpenIntoSuccessiveWindows)
     EXPECT_EQ(logouts[0].GetLongText(), "Login out the system ServerIP:" +
                                             kavo::ToNarrow(dlg.m_strServerIP.GetString(), CP_UTF8) +
                                             " UserName:operator");
+}
+
+// A channel opened from the tree plays: the platform's open answer reaches
+// the device state list through the event window and the live view, and
+// the list's one-second timer shows the stream's rate in the channel's cell
+// and the device's total; once the window is closed the cells are empty.
+TEST_F(EndToEnd, AnOpenedChannelsRateReachesTheStateListOnItsTimer)
+{
+    CManualTimers timers;
+    CLoginDlg dlg(m_app);
+    ASSERT_NO_FATAL_FAILURE(LogInAsOperator(dlg));
+    auto* states = dynamic_cast<CDeviceState*>(m_context->GetWindow(SLOT_DEVICE_STATE));
+    ASSERT_NE(states, nullptr);
+    CListCtrl& list = states->GetList();
+    ASSERT_EQ(list.GetItemText(0, 0), L"Gate") << "the device's block starts the list";
+
+    OpenByDoubleClick("D1", 1);
+    RunQueue();
+    timers.Advance(CDeviceState::kRatePeriodMs);
+    // The platform's 512 for one main stream, shown as 512 * 8 / 1024.
+    EXPECT_EQ(list.GetItemText(1, 3), L"4");
+    EXPECT_EQ(list.GetItemText(1, 0), L"4");
+    EXPECT_EQ(list.GetItemText(1, 2), L"") << "channel 0 does not play";
+
+    m_panel.SelectWnd(0);
+    m_panel.SendMessage(WM_COMMAND, ID_WND_CLOSE);
+    RunQueue();
+    timers.Advance(CDeviceState::kRatePeriodMs);
+    EXPECT_EQ(list.GetItemText(1, 3), L"");
+    EXPECT_EQ(list.GetItemText(1, 0), L"");
+}
+
+// The lamp panel polls every device at the organisation's load: the
+// platform reports on the operator's own devices only, so the panel never
+// shows a device outside his organisation.
+TEST_F(EndToEnd, TheLampPanelShowsOnlyReportsOfTheOperatorsDevices)
+{
+    tagSimDevice corridor;
+    corridor.id = "1015";
+    corridor.name = "Corridor NVR 15";
+    corridor.type = "NVR";
+    corridor.manufacturer = "axdh";
+    corridor.departmentId = 1;
+    corridor.channels = {{0, "Corridor 1", 1057, "3"}};
+    DorvanWorld()->SetDevice(corridor);
+    CLoginDlg dlg(m_app);
+    ASSERT_NO_FATAL_FAILURE(LogInAsOperator(dlg));
+    Answer();
+    auto* lamps = dynamic_cast<CDevStateShowDlg*>(m_context->GetWindow(SLOT_DEV_STATE_SHOW));
+    ASSERT_NE(lamps, nullptr);
+    EXPECT_EQ(lamps->Skin().titleLabel.GetText(), L"Gate");
+
+    auto* states = dynamic_cast<CDeviceState*>(m_context->GetWindow(SLOT_DEVICE_STATE));
+    ASSERT_NE(states, nullptr);
+    EXPECT_EQ(states->GetList().GetItemCount(), CDeviceState::kRowsPerDevice) << "his list holds Gate alone";
+    EXPECT_FALSE(m_context->m_dorvan->RequestDeviceState("1015")) << "no report on a device outside his organisation";
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include "AlarmCentreFixture.h"
 
 #include "alarm/centre/AlarmForwardRules.h"
+#include "platform/testing/Pump.h"
 #include "core/roles/LiveViewTargets.h"
 #include "organisation/model/FLServer.h"
 #include "platform/tolbex/Tolbex.h"
@@ -508,7 +509,7 @@ TEST_F(AlarmOutwardTest, StopAllCallsTheVmsClientOutsideTheLoginsLockAndClearsTh
     bool lockFree = false;
     TolbexSetStopHook([this, &lockFree] {
         auto other = std::async(std::launch::async, [this] { return m_panel.logins.LiveHandles(); });
-        lockFree = other.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+        lockFree = other.wait_for(std::chrono::milliseconds(kavo::test::kHangGuardMs)) == std::future_status::ready;
     });
 
     m_dlg.m_alarmFilter = 3;
