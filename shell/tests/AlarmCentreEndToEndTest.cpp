@@ -322,7 +322,7 @@ TEST_F(AlarmCentreEndToEnd, TheRecentAlarmsButtonBringsTheConfirmedLastAlarmBack
     Settle();
     ASSERT_TRUE(centre->m_alarmVideoItems.empty());
     ASSERT_EQ(-1, centre->m_lastAlarm.rowKey) << "the confirmation forgot the last alarm's row";
-    centre->SendMessage(WM_COMMAND, MAKEWPARAM(1098, BN_CLICKED), 0);
+    Press(*centre, 1098);
     ASSERT_FALSE(centre->IsWindowVisible());
 
     Click(m_panel.GetDlgItem(static_cast<int>(IDC_SIDE_USER_DEFINED))->GetSafeHwnd());
