@@ -29,6 +29,7 @@
 #include "core/logs/LogLineDecoder.h"
 #include "liveview/BottomToolDlg.h"
 #include "liveview/ManageDlg.h"
+#include "liveview/MenuDlg.h"
 #include "liveview/CuriseDlg.h"
 #include "liveview/PTZControlDlg.h"
 #include "liveview/SetPreset.h"
@@ -64,6 +65,7 @@
 #include "playback/SliceAnalyseDlg.h"
 #include "playback/SliceAnalyseIds.h"
 #include "playback/VideoImplementation.h"
+#include "playback/VideoImplementationRules.h"
 #include "platform/win/WindowFrame.h"
 #include "res/resource.h"
 #include "liveview/SideTabs.h"
@@ -1759,4 +1761,54 @@ TEST_F(PlaybackEndToEnd, ALocatedRecordingIsSlicedAndASlicePlays)
     EXPECT_FALSE(slice->IsWindowVisible());
     EXPECT_TRUE(page->IsWindowVisible());
     EXPECT_EQ(page->m_nSliceOpen, 0);
+}
+
+// The window menu's "Send to Playback" while the playback window was left
+// hidden on its Download page: the window comes back on the Playback page,
+// where the window's channel plays from the minutes before now.
+TEST_F(PlaybackEndToEnd, SendToPlaybackShowsThePlaybackPageWithTheWindowsChannelPlaying)
+{
+    kavo::CFrozenClock frozen;
+    kavo::CClock::SetNowMs(static_cast<std::int64_t>(TodayAt(13, 0)) * 1000);
+    AddRecording(6, TodayAt(12, 0), TodayAt(13, 0));
+    LogInAsAdmin();
+    theApp.m_bAllRights = 1;
+    Answer();
+    OpenByDoubleClick("D1", 0);
+    RunQueue();
+
+    m_panel.GetBottomBar()->OnPlayback();
+    auto* page = dynamic_cast<CPlaybackDlg*>(m_context->GetWindow(SLOT_PLAYBACK));
+    ASSERT_NE(page, nullptr);
+    auto* container = dynamic_cast<CVideoImplementation*>(page->GetParent());
+    ASSERT_NE(container, nullptr);
+    Click(container->m_Tabs[videoimp::PAGE_DOWNLOAD].GetSafeHwnd());
+    Click(container->m_HideButton.GetSafeHwnd());
+    ASSERT_FALSE(container->IsWindowVisible());
+    DorvanClearPostedRequests(m_context->m_dorvan);
+
+    m_panel.SelectWnd(0);
+    m_panel.OnCtrlRightClick(0, 300, 300);
+    CMenuDlg* menu = m_panel.GetWndMenu();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(menu->IsItemEnabled(IDC_MENU_SEND_PB));
+    menu->Cascade(MENU_CASCADE_ORIENT).SendMessage(WM_COMMAND, IDC_MENU_SEND_PB);
+
+    EXPECT_TRUE(container->IsWindowVisible());
+    EXPECT_EQ(container->m_nPage, videoimp::PAGE_PLAYBACK);
+    EXPECT_TRUE(container->m_Tabs[videoimp::PAGE_PLAYBACK].m_bChecked);
+    EXPECT_TRUE(page->IsWindowVisible());
+    EXPECT_FALSE(container->m_DownloadDlg.IsWindowVisible());
+    const auto searches = Requests(DORVAN_RECORD_SEARCH);
+    ASSERT_FALSE(searches.empty());
+    EXPECT_EQ(searches.back().GetDeviceId(), "D1");
+    EXPECT_EQ(searches.back().GetInt(RecordSearchField::kBegin), TodayAt(12, 50));
+    Answer();
+    PumpEvents();
+    Answer();
+    const auto plays = Requests(DORVAN_START_PLAYBACK);
+    ASSERT_EQ(plays.size(), 1u);
+    EXPECT_EQ(plays[0].GetDeviceId(), "D1");
+    EXPECT_EQ(plays[0].GetInt(PlayRequestField::kChannel), 0);
+    EXPECT_EQ(page->m_panes[page->m_nCurPane].state, PANE_PLAYING);
 }

@@ -277,6 +277,49 @@ TEST_F(AlarmOutwardTest, AnIpcCoverAlarmNamesTheCameraAndClosesWithItsOwnKey)
     EXPECT_EQ(spoken.find("Be long Channel"), std::string::npos);
 }
 
+// An IP camera's external alarm, arriving from the engine through the event
+// window: the message names the alarm input, the spoken text the camera alone.
+TEST_F(AlarmOutwardTest, AnIpcExternalAlarmsMessageNamesItsAlarmInput)
+{
+    std::shared_ptr<CSimWorld> world = DorvanWorld();
+    tagSimDevice camera = *world->FindDevice("C9");
+    camera.alarmInputs = {{0, "Lobby door"}};
+    world->SetDevice(camera);
+    DorvanRunPending(m_context->m_dorvan);
+    m_context->m_msgWnd.DrainQueue();
+    Directory().Reload();
+    tagCentreRelation relation = Relation("C9", 0, 4, 4);
+    tagCentreRelation::tagTalkOutput talk;
+    talk.port = 1;
+    relation.talkOutputs = {talk};
+    tagCentreRelation::tagMessageOutput message;
+    message.port = 2;
+    relation.messageOutputs = {message};
+    m_engine->relations = {relation};
+    m_engine->globals = {{4, kGlobalAlarmOutput}};
+    Show();
+    Deliver("C9", 0, 2, 1);
+    ASSERT_FALSE(m_dlg.m_alarms.empty());
+    const std::string time = m_dlg.m_alarms.rbegin()->second.timeTextA;
+    DorvanClearPostedRequests(m_context->m_dorvan);
+
+    tagLogicMsg event = MakeLogicMsg(DORVAN_ENGINE_ALARM);
+    event.arg1 = 2;
+    event.arg2 = ALARM_SOURCE_DEVICE;
+    event.SetInt64(WorkerField::kWide1, 0);
+    event.SetDeviceId("C9");
+    event.SetPathText(time);
+    m_context->m_msgWnd.PushMessage(&event);
+    m_context->m_msgWnd.DrainQueue();
+
+    const std::vector<tagLogicMsg> texts = Posted(DORVAN_ALARM_TEXT);
+    ASSERT_EQ(texts.size(), 2u);
+    const std::string spoken = texts[0].GetText(AlarmTextField::kSpoken, 764);
+    EXPECT_NE(spoken.find("DeviceLobby camGo Down OuterAlarm"), std::string::npos) << spoken;
+    const std::string sms = texts[1].GetText(AlarmTextField::kMessage, 736);
+    EXPECT_NE(sms.find("Alarm(OuterAlarm)! Device: Lobby cam, Channel: Lobby door"), std::string::npos) << sms;
+}
+
 TEST_F(AlarmOutwardTest, VerificationsGoToTheAvailableCdsOfTheAlarmAndToAllCdsByTheFilter)
 {
     m_dlg.SendAlarmVerify("D1", 0, 1, 3, 1700000000, {});
