@@ -588,7 +588,7 @@ TEST_F(AlarmOutwardTest, SendCdsOpensByItsCommandOnceTheLoginsOrganisationHasLoa
     m_context->HideAllPopups();
     EXPECT_FALSE(send.IsWindowVisible()) << "registered as a pop-up";
 
-    m_context->m_msgWnd.SetRouter(m_context->m_router.get());
+    m_context->m_msgWnd.SetRouter(nullptr);
     firstOrgDone = firstDone;
 }
 
