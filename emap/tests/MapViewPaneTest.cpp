@@ -217,7 +217,8 @@ TEST_F(MapViewPaneTest, TheNormalLayoutIsTheSameBeforeAndAfterTheFullView)
 TEST_F(MapViewPaneTest, LeavingTheFullViewRestoresTheExactRectangle)
 {
     m_map.ShowWindow(SW_SHOW);
-    m_map.MoveWindow(40, 60, 1024, 715);
+    // Inside the test screen's work area, which would pull it in otherwise.
+    m_map.MoveWindow(40, 60, 600, 400);
     CRect before;
     m_map.GetWindowRect(&before);
     for (int round = 0; round < 3; ++round) {
