@@ -6,6 +6,7 @@
 
 #include "core/context/CommonData.h"
 #include "core/language/InitLanguage.h"
+#include "core/language/LangFilter.h"
 #include "core/logs/LogTables.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/CommonDialogs.h"
@@ -334,7 +335,7 @@ void CLogDlg::OnClean()
 void CLogDlg::OnExport()
 {
     CFileDialog dialog(FALSE, L"csv", nullptr, OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST,
-                       L"Log Files (*.csv) | *.csv|All Files(*.*)|*.*|", this);
+                       LangFilter(L"Log Files (*.csv) | *.csv|All Files(*.*)|*.*|"), this);
     dialog.m_ofn.lpstrInitialDir = m_parts.programFolder;
     if (dialog.DoModal() != IDOK)
         return;
