@@ -6,7 +6,12 @@
 
 #include "alarm/centre/AlarmForwardRules.h"
 #include "platform/testing/Pump.h"
+#include "core/context/OrgFlags.h"
+#include "core/events/EventRouting.h"
+#include "core/events/WorkerReports.h"
+#include "core/roles/LiveStripTargets.h"
 #include "core/roles/LiveViewTargets.h"
+#include "organisation/tests/TreeTestWorld.h"
 #include "organisation/model/FLServer.h"
 #include "platform/tolbex/Tolbex.h"
 #include "platform/tolbex/TolbexTest.h"
@@ -575,6 +580,60 @@ TEST_F(AlarmOutwardTest, RemovingATvEntryClearsTheFlaggedOutputsOfThatServer)
     EXPECT_EQ(m_engine->tvScreens[0].alarms.size(), 1u);
     EXPECT_TRUE(m_engine->tvScreens[1].alarms.empty());
     EXPECT_EQ(m_engine->tvScreens[2].alarms.size(), 1u);
+}
+
+// The application object as the send command asks it: ready once the
+// first organisation load after the login has run.
+class CSendCdsApp : public CTreeTestApp, public ILiveStripApp
+{
+public:
+    RECT GetScreenRect() const override { return RECT{0, 0, 1600, 1000}; }
+    void SetScreenRect(const RECT&) override {}
+    CString GetRemoteSetting() const override { return L"1"; }
+    bool IsLoginReady() const override { return loginReady; }
+    bool HasAllRights() const override { return true; }
+    CString GetOnlyRead() const override { return L"0"; }
+    CString GetPicturePath() const override { return CString(); }
+    bool loginReady = false;
+};
+
+// "SendCDS" (command 4711) through the window's message map: nothing before
+// the login's organisation has loaded; then the dialog, a child of the alarm
+// centre, lists the CDS servers and is hidden with the other pop-ups.
+TEST_F(AlarmOutwardTest, SendCdsOpensByItsCommandOnceTheLoginsOrganisationHasLoaded)
+{
+    CSendCdsApp app;
+    const bool firstDone = firstOrgDone;
+    firstOrgDone = false;
+    tagRouterParts parts;
+    parts.reloadOrganisation = [this] { return Directory().Reload(); };
+    parts.loginReady = [&app] { app.loginReady = true; };
+    CEventRouting routing(*m_context, std::move(parts));
+    m_context->m_msgWnd.SetRouter(&routing);
+    Show();
+
+    m_dlg.SendMessage(WM_COMMAND, CAlarmDlg::kSendCdsCommand);
+    EXPECT_FALSE(m_dlg.m_sendCds && m_dlg.m_sendCds->GetSafeHwnd()) << "before the first organisation load";
+
+    const tagLogicMsg loaded = MakeLogicMsg(DORVAN_ORGANISATION_CHANGED);
+    DorvanEventCallback(&loaded, m_context.get());
+    m_context->m_msgWnd.DrainQueue();
+    EXPECT_TRUE(app.loginReady);
+    m_dlg.SendMessage(WM_COMMAND, CAlarmDlg::kSendCdsCommand);
+    ASSERT_TRUE(m_dlg.m_sendCds && m_dlg.m_sendCds->GetSafeHwnd());
+    CSendCDSDlg& send = *m_dlg.m_sendCds;
+    EXPECT_TRUE(send.IsWindowVisible());
+    EXPECT_EQ(send.GetParent(), &m_dlg);
+    std::vector<int> listed;
+    for (const auto& [id, box] : send.GetCheckBoxes())
+        listed.push_back(id);
+    EXPECT_EQ(listed, (std::vector<int>{71, 72, 73}));
+
+    m_context->HideAllPopups();
+    EXPECT_FALSE(send.IsWindowVisible()) << "registered as a pop-up";
+
+    m_context->m_msgWnd.SetRouter(nullptr);
+    firstOrgDone = firstDone;
 }
 
 } // namespace
