@@ -449,6 +449,28 @@ TEST_F(ProbePtzPanel, ATourWhosePresetsAreAllMissingIsRegisteredSilentAndShowsSt
     EXPECT_EQ(ptz->IsTourRunningFlag(), 1);
 }
 
+TEST_F(ProbePtzPanel, TheBoardStopsTheTourOfItsNumberAndStartsTheNthEntry)
+{
+    kt::CManualTimers timers;
+    PlaySelected();
+    GivePresets({{1, "A"}, {2, "B"}, {3, "C"}});
+    MakeRoundAndBack();
+    ptz->CruiseCombo().SetCurSel(0);
+    Command(1427);
+    ASSERT_EQ(ptz->GetRunningCruiseId({"N1", 1}), 1);
+
+    ptz->CruiseFromBoard(5, 0);
+    EXPECT_EQ(ptz->GetRunningCruiseId({"N1", 1}), 1) << "n beyond the entries only stops the tour of cruise n";
+    ptz->CruiseFromBoard(1, 1);
+    EXPECT_EQ(ptz->GetRunningCruiseId({"N1", 1}), -1) << "the stop flag stops cruise 1 and starts nothing";
+    module.ClearRequests();
+    ptz->CruiseFromBoard(2, 0);
+    EXPECT_EQ(ptz->GetRunningCruiseId({"N1", 1}), 2) << "the second entry starts";
+    const std::vector<tagLogicMsg> sent = Requests(603);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].GetInt64(32), 2);
+}
+
 TEST_F(ProbePtzPanel, MoveToWithAnEmptyComboAsksForAnItemElseGoesToTheChosenPreset)
 {
     PlaySelected();
@@ -591,6 +613,42 @@ TEST_F(ProbePtzPanel, AnExistingNumberAsksBeforeOverwritingAndNoSendsNothing)
     EXPECT_EQ(ReadFile(PresetFile()), PresetRecord(5, "Yard"));
     ASSERT_EQ(editor->m_list.GetItemCount(), 1);
     EXPECT_EQ(editor->m_list.GetItemText(0, 1), CString(L"Yard"));
+}
+
+TEST_F(ProbePtzPanel, APickedRowIsRenamedInPlaceWithoutTheQuestion)
+{
+    PlaySelected();
+    ptz->OnSetPreset();
+    CSetPreset* editor = ptz->GetSetPreset();
+    ASSERT_NE(editor, nullptr);
+    for (const auto& [number, name] : std::vector<std::pair<const wchar_t*, const wchar_t*>>{
+             {L"2", L"Two"}, {L"5", L"Gate"}}) {
+        editor->m_editNumber.SetWindowText(number);
+        editor->m_editName.SetWindowText(name);
+        editor->SendMessage(WM_COMMAND, MAKEWPARAM(1436, BN_CLICKED), 0);
+    }
+    ASSERT_EQ(editor->m_list.GetItemCount(), 2);
+    CRect row;
+    ASSERT_TRUE(editor->m_list.GetItemRect(1, &row, LVIR_BOUNDS));
+    kt::Click(editor->m_list.GetSafeHwnd(), POINT{row.left + 20, row.top + row.Height() / 2});
+    EXPECT_EQ(WindowText(editor->m_editNumber), CString(L"5"));
+    EXPECT_EQ(WindowText(editor->m_editName), CString(L"Gate"));
+    EXPECT_TRUE(editor->m_editNumber.GetStyle() & ES_READONLY);
+
+    const size_t boxes = answers.MessageBoxes().size();
+    module.ClearRequests();
+    editor->m_editName.SetWindowText(L"Yard");
+    editor->SendMessage(WM_COMMAND, MAKEWPARAM(1436, BN_CLICKED), 0);
+    EXPECT_EQ(answers.MessageBoxes().size(), boxes) << "no overwrite question";
+    const std::vector<tagLogicMsg> sent = Requests(603);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].GetInt(8), 2);
+    EXPECT_EQ(sent[0].GetInt64(32), 5);
+    EXPECT_EQ(sent[0].GetText(304, 768), "Yard");
+    EXPECT_EQ(editor->m_list.GetItemText(1, 0), CString(L"5"));
+    EXPECT_EQ(editor->m_list.GetItemText(1, 1), CString(L"Yard"));
+    EXPECT_EQ(ReadFile(PresetFile()), PresetRecord(2, "Two") + PresetRecord(5, "Yard"));
+    EXPECT_FALSE(editor->m_editNumber.GetStyle() & ES_READONLY) << "editable again after Set";
 }
 
 TEST_F(ProbePtzPanel, DeleteWithoutARowAsksForOneAndARunningCruiseRefusesSetButNotDelete)
