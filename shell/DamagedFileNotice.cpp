@@ -8,12 +8,35 @@
 #include "platform/win/MessageQueue.h"
 
 #include <mutex>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
 
+constexpr wchar_t kNotAFile[] = L"A file could not be read; it is not a regular file and was left as it is:";
+constexpr wchar_t kKeptAs[] = L"A file could not be read; it was kept as";
+constexpr wchar_t kNotSaved[] = L"A file could not be saved; the changes are kept only until the program ends:";
+
+// One box still to show: the text's key and what follows it, each on a line
+// of its own. Translated on the interface thread.
+struct tagNotice
+{
+    const wchar_t* key;
+    std::vector<std::string> lines;
+};
+
 std::mutex g_lock;
-std::vector<std::filesystem::path> g_copies;
+std::vector<tagNotice> g_notices;
+
+void Queue(HWND window, tagNotice notice)
+{
+    {
+        std::lock_guard lock(g_lock);
+        g_notices.push_back(std::move(notice));
+    }
+    PostMessageW(window, WM_KAVO_DAMAGED_FILES, 0, 0);
+}
 
 } // namespace
 
@@ -21,27 +44,29 @@ void InstallDamagedFileNotice(HWND window)
 {
     if (!window) {
         kavo::SetDamagedFileNotice(nullptr);
+        kavo::SetUnsavedFileNotice(nullptr);
         return;
     }
-    kavo::SetDamagedFileNotice([window](const std::filesystem::path&, const std::filesystem::path& copy) {
-        {
-            std::lock_guard lock(g_lock);
-            g_copies.push_back(copy);
-        }
-        PostMessageW(window, WM_KAVO_DAMAGED_FILES, 0, 0);
+    // No copy: what stood at the file's name was no regular file.
+    kavo::SetDamagedFileNotice([window](const std::filesystem::path& file, const std::filesystem::path& copy) {
+        Queue(window, copy.empty() ? tagNotice{kNotAFile, {file.string()}} : tagNotice{kKeptAs, {copy.string()}});
+    });
+    kavo::SetUnsavedFileNotice([window](const std::filesystem::path& file, const std::string& why) {
+        Queue(window, {kNotSaved, {file.string(), why}});
     });
 }
 
 void ShowDamagedFileNotices()
 {
-    std::vector<std::filesystem::path> copies;
+    std::vector<tagNotice> notices;
     {
         std::lock_guard lock(g_lock);
-        copies.swap(g_copies);
+        notices.swap(g_notices);
     }
-    for (const std::filesystem::path& copy : copies) {
-        const CString text =
-            LangText(L"A file could not be read; it was kept as") + L"\n" + kavo::ToWide(copy.string(), CP_UTF8).c_str();
+    for (const tagNotice& notice : notices) {
+        CString text = LangText(notice.key);
+        for (const std::string& line : notice.lines)
+            text += CString(L"\n") + kavo::ToWide(line, CP_UTF8).c_str();
         AfxMessageBox(text, MB_OK | MB_ICONWARNING);
     }
 }

@@ -3,13 +3,13 @@
 #include "alarm/engine/AlarmSearchWorkerLines.h"
 #include "core/base/LocalHourCache.h"
 #include "platform/win/CodePage.h"
+#include "platform/win/RegularFile.h"
 #include "platform/win/Time.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 
 namespace {
@@ -379,7 +379,8 @@ void CAlarmSearchWorker::SearchRecordFiles(const std::atomic<bool>& stop, AlarmS
     for (const fs::path& path : files) {
         if (stop)
             return;
-        std::ifstream in(path, std::ios::binary);
+        // A pipe or a folder among the day files is no file of alarms.
+        kavo::CRegularFileStream in(path);
         if (!in)
             continue;
         CAlarmLineReader lines(in);

@@ -207,7 +207,10 @@ TEST_F(ConfigTransferTest, DatabaseThatWouldNotOpenIsRefusedAndNothingChanges)
         Write(target / "KSoft_Sqlite.db", bytes);
         const tagConfigTransferReport report = ImportConfig(program, target);
         EXPECT_EQ(report.result, ConfigTransferResult::CopyFailed);
-        EXPECT_FALSE(report.error.empty());
+        // The user is told of the file chosen, never of the copy staged beside the program's.
+        EXPECT_EQ(report.failedItem, target / "KSoft_Sqlite.db");
+        EXPECT_EQ(report.error.rfind((target / "KSoft_Sqlite.db").string() + ": ", 0), 0u) << report.error;
+        EXPECT_EQ(report.error.find(".import"), std::string::npos) << report.error;
         EXPECT_EQ(Read(program / "KSoft_Config.ini"), "[Interface]\r\nSolution=2\r\n");
         EXPECT_EQ(Read(program / "KSoft_Sqlite.db"), live);
         EXPECT_FALSE(fs::exists(program / "KSoft_Sqlite.db.import"));
