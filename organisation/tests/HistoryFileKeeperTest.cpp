@@ -112,6 +112,8 @@ TEST_F(HistoryFileKeeperTest, KeepsADamagedFileAsideAndSavesLaterChanges)
     const std::string damaged = "<history><favorite name='a' xmltype='1'/><favorite name='b'/></history>";
     std::ofstream(m_root / "Favorite" / "s_damaged.xml", std::ios::binary) << damaged;
     std::vector<fs::path> told;
+    // What an earlier test kept aside untold is not this one's.
+    kavo::SetDamagedFileNotice(nullptr);
     kavo::SetDamagedFileNotice([&](const fs::path&, const fs::path& copy) { told.push_back(copy); });
     EXPECT_EQ(m_keeper.Load(m_folder, L"s", L"damaged"), -202);
     kavo::SetDamagedFileNotice(nullptr);
@@ -135,6 +137,8 @@ TEST_F(HistoryFileKeeperTest, KeepsADamagedFileAsideAndSavesLaterChanges)
 TEST_F(HistoryFileKeeperTest, TellsTheFirstChangeThatCannotBeSavedOverSomethingNotAFile)
 {
     fs::create_directories(m_root / "Favorite" / "s_folder.xml");
+    // What an earlier test kept aside untold is not this one's.
+    kavo::SetDamagedFileNotice(nullptr);
     kavo::SetDamagedFileNotice([](const fs::path&, const fs::path&) {});
     m_keeper.Load(m_folder, L"s", L"folder");
     kavo::SetDamagedFileNotice(nullptr);

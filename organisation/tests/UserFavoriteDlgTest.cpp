@@ -87,6 +87,8 @@ TEST_F(UserFavoriteDlgTest, FavouritesAddedAfterADamagedFileAreSaved)
     const std::filesystem::path file = m_folder / "Favorite" / "10.0.0.1_damaged.xml";
     const std::string damaged = "<history><favorite name=\"Old\" xmltype=\"1\"/><favorite name=\"Cut";
     std::ofstream(file, std::ios::binary) << damaged;
+    // What an earlier test kept aside untold is not this one's.
+    kavo::SetDamagedFileNotice(nullptr);
     kavo::SetDamagedFileNotice([](const std::filesystem::path&, const std::filesystem::path&) {});
     m_favorites.LoadFavorites(L"10.0.0.1", L"damaged");
     kavo::SetDamagedFileNotice(nullptr);

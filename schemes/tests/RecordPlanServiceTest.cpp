@@ -358,6 +358,8 @@ TEST_F(RecordPlanServiceTest, ARefusedPlanFileIsToldAndKeptAsideAndThePlansInFor
             const kavo::DebugSink previous = kavo::SetDebugSink(
                 [&](const CString& line) { lines.push_back(kavo::ToNarrow(line.GetString(), CP_UTF8)); });
             std::vector<std::pair<std::filesystem::path, std::filesystem::path>> told;
+            // What an earlier test kept aside untold is not this one's.
+            kavo::SetDamagedFileNotice(nullptr);
             kavo::SetDamagedFileNotice(
                 [&](const std::filesystem::path& f, const std::filesystem::path& copy) { told.emplace_back(f, copy); });
             for (int i = 0; i < 2; ++i) {

@@ -59,32 +59,32 @@ struct tagWrite
     const char* file;
     // Other names the write passes through on its way.
     const char* sideName;
-    std::function<void(DorvanPlantedLink&, const std::string& path)> write;
+    std::function<void(const std::string& path)> write;
 };
 
 TEST_F(DorvanPlantedLink, EachWriterReplacesALinkAtItsFileAndNeverWritesThroughIt)
 {
     const tagWrite writes[] = {
         {"snapshot", "D1_1_20260101120000.bmp", nullptr,
-         [](DorvanPlantedLink& t, const std::string& path) {
-             t.Ask(OpenRequest("D1", 1, 9));
-             DorvanRenderFrames(t.m_dorvan);
-             EXPECT_EQ(t.m_dorvan->CapturePicture(9, path.c_str()), 0);
+         [this](const std::string& path) {
+             Ask(OpenRequest("D1", 1, 9));
+             DorvanRenderFrames(m_dorvan);
+             EXPECT_EQ(m_dorvan->CapturePicture(9, path.c_str()), 0);
          }},
         {"window recording", "D1_1.dav", "D1_1.dav.part",
-         [](DorvanPlantedLink& t, const std::string& path) {
+         [this](const std::string& path) {
              tagLogicMsg start = MakeLogicMsg(DORVAN_START_RECORDING);
              start.arg1 = 1;
              start.SetDeviceId("D1");
              start.SetPathText(path);
-             ASSERT_EQ(t.Ask(start).size(), 1u);
+             ASSERT_EQ(Ask(start).size(), 1u);
          }},
         {"map picture", "picture/gate.png", nullptr,
-         [](DorvanPlantedLink& t, const std::string& path) {
+         [this](const std::string& path) {
              tagLogicMsg request = MakeLogicMsg(DORVAN_MAP_DOWNLOAD_PICTURE);
              request.SetInt(MapField::kMapId, 1);
              request.SetPathText(path);
-             ASSERT_EQ(t.Ask(request).size(), 1u);
+             ASSERT_EQ(Ask(request).size(), 1u);
          }},
     };
     for (const tagWrite& w : writes) {
@@ -98,7 +98,7 @@ TEST_F(DorvanPlantedLink, EachWriterReplacesALinkAtItsFileAndNeverWritesThroughI
                 fs::remove(m_dir / "program" / w.sideName);
                 fs::create_symlink(target, m_dir / "program" / w.sideName);
             }
-            w.write(*this, path.string());
+            w.write(path.string());
             EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(path)));
             EXPECT_GT(fs::file_size(path), 0u);
             EXPECT_EQ(Read(m_victim), "another user's file");

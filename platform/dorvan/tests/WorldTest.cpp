@@ -198,7 +198,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "<TvWall Id=\"1\" Name=\"w\" PictureWidth=\"100\" PictureHeight=\"100\"><Screen Id=\"1\" "
                      "Name=\"a\" X=\"2147483000\" Y=\"0\" Width=\"1000\" Height=\"10\"/></TvWall></Server>"
                      "</Department></World>",
-                     "a screen lies outside the wall's picture"},
+                     "screen lies outside the wall's picture"},
         BadWorldCase{"<World><Users><User Name=\"a\"/></Users><Department Id=\"1\" Name=\"A\"><Server Id=\"S\" Name=\"v\" Type=\"VMS\">"
                      "<TvWall Id=\"1\" Name=\"w\"><Screen Id=\"1\" Name=\"a\" X=\"0\" Y=\"2147483000\" "
                      "Height=\"1000\"/></TvWall></Server></Department></World>",
