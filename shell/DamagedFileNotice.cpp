@@ -14,17 +14,33 @@
 
 namespace {
 
-constexpr wchar_t kNotAFile[] = L"A file could not be read; it is not a regular file and was left as it is:";
-constexpr wchar_t kKeptAs[] = L"A file could not be read; it was kept as";
-constexpr wchar_t kNotSaved[] = L"A file could not be saved; the changes are kept only until the program ends:";
+enum class NoticeKind
+{
+    KeptAside,
+    NotAFile,
+    NotSaved
+};
 
-// One box still to show: the text's key and what follows it, each on a line
-// of its own. Translated on the interface thread.
+// One box still to show: what it tells and the lines that follow its text.
+// Translated on the interface thread.
 struct tagNotice
 {
-    const wchar_t* key;
+    NoticeKind kind;
     std::vector<std::string> lines;
 };
+
+CString TextOf(NoticeKind kind)
+{
+    switch (kind) {
+    case NoticeKind::NotAFile:
+        return LangText(L"A file could not be read; it is not a regular file and was left as it is:");
+    case NoticeKind::NotSaved:
+        return LangText(L"A file could not be saved; the changes are kept only until the program ends:");
+    case NoticeKind::KeptAside:
+        break;
+    }
+    return LangText(L"A file could not be read; it was kept as");
+}
 
 std::mutex g_lock;
 std::vector<tagNotice> g_notices;
@@ -49,10 +65,11 @@ void InstallDamagedFileNotice(HWND window)
     }
     // No copy: what stood at the file's name was no regular file.
     kavo::SetDamagedFileNotice([window](const std::filesystem::path& file, const std::filesystem::path& copy) {
-        Queue(window, copy.empty() ? tagNotice{kNotAFile, {file.string()}} : tagNotice{kKeptAs, {copy.string()}});
+        Queue(window, copy.empty() ? tagNotice{NoticeKind::NotAFile, {file.string()}}
+                                   : tagNotice{NoticeKind::KeptAside, {copy.string()}});
     });
     kavo::SetUnsavedFileNotice([window](const std::filesystem::path& file, const std::string& why) {
-        Queue(window, {kNotSaved, {file.string(), why}});
+        Queue(window, {NoticeKind::NotSaved, {file.string(), why}});
     });
 }
 
@@ -64,7 +81,7 @@ void ShowDamagedFileNotices()
         notices.swap(g_notices);
     }
     for (const tagNotice& notice : notices) {
-        CString text = LangText(notice.key);
+        CString text = TextOf(notice.kind);
         for (const std::string& line : notice.lines)
             text += CString(L"\n") + kavo::ToWide(line, CP_UTF8).c_str();
         AfxMessageBox(text, MB_OK | MB_ICONWARNING);

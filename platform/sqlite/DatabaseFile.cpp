@@ -93,7 +93,11 @@ bool CopyDatabaseFile(const std::filesystem::path& from, const std::filesystem::
     const int rc = sqlite3_step(stmt);
     sqlite3_finalize(stmt);
     if (rc != SQLITE_DONE) {
-        const std::string why = sqlite3_errmsg(db.get());
+        std::string why = sqlite3_errmsg(db.get());
+        // The library may name the copy it was writing; the error names the
+        // file being copied, which is the one the user knows.
+        if (const std::size_t at = why.find(": " + target); at != std::string::npos)
+            why.erase(at);
         std::error_code ignored;
         std::filesystem::remove(to, ignored);
         return Fail(error, from.string() + ": cannot be copied: " + why);

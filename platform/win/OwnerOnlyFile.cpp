@@ -27,7 +27,7 @@ bool MakeOwnerOnly(const std::filesystem::path& path, bool createMissing)
     struct stat st{};
     if (::lstat(path.c_str(), &st) != 0)
         return !createMissing && errno == ENOENT;
-    if (S_ISDIR(st.st_mode))
+    if (S_ISDIR(st.st_mode) || (!S_ISREG(st.st_mode) && !createMissing))
         return false;
     if (!S_ISREG(st.st_mode)) {
         // A link (or a pipe) is replaced now by an owner-only file with what

@@ -1362,9 +1362,10 @@ TEST_F(SettingsEndToEnd, ConfigurationExportAndImportThroughThePanel)
     ASSERT_EQ(m_ui.MessageBoxes().size(), before + 3);
     const CString refused = m_ui.MessageBoxes().back().text;
     EXPECT_EQ(refused.Left(29), L"Failed to import config file!");
+    const std::string shown = kavo::ToNarrow(refused.GetString(), CP_UTF8);
     EXPECT_EQ(refused.Find(CString(kavo::ToWide(foreign.string() + ": a database of another program").c_str())), 30)
-        << refused;
-    EXPECT_EQ(refused.Find(L".import"), -1) << refused;
+        << shown;
+    EXPECT_EQ(refused.Find(L".import"), -1) << shown;
 
     theApp.m_bAllRights = 0;
     theApp.m_pLoginDlg = nullptr;
