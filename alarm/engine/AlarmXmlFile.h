@@ -27,14 +27,15 @@ class CAlarmXmlFile
 {
 public:
     // The largest document either side handles. The editors bound what a
-    // configuration holds: 256 tasks sharing 9999 alarm sources, 256 plans,
-    // one global setting per alarm kind and 1999 linkage rules of at most
-    // four channels, every name at its full width; written out that is
-    // MAXDOC, and the limit leaves room above it. Only a plan repeating
-    // its tasks hundreds of times over reaches it, and such a save is
+    // configuration holds: 256 tasks sharing 9,999 alarm sources, 256 plans,
+    // a setting per alarm kind and 1,999 linkage rules of four channels.
+    // With every plan listing every task once and every text at its full
+    // width of characters the document escapes widest, that is 45.3 MB
+    // (19.6 MB with plain names; bench/AlarmConfigBench, XmlLargest). Only a
+    // plan repeating its tasks over and over goes beyond, and such a save is
     // refused (kAlarmXmlTooLarge) before anything is written, so what the
     // program saves it always loads back.
-    static constexpr std::size_t kMaxDocumentBytes = 16u * 1024 * 1024;
+    static constexpr std::size_t kMaxDocumentBytes = 48u * 1024 * 1024;
 
     explicit CAlarmXmlFile(std::size_t maxBytes = kMaxDocumentBytes);
 
