@@ -10,7 +10,10 @@
 // batches merged into the page's queue alone). BM_DownloadRangeSelect selects
 // a whole day's range on a list of that many rows (a time-bar click), against
 // the list fill alone (BM_DownloadListFill). Each pair at 2,000 and 20,000
-// records: the growth lines give the 10x step of each.
+// records, the searches and merges also at 60,000, past the size where the
+// allocator's default thresholds would hand each search fresh pages (the
+// layer's entry keeps freed memory, as the program does): the growth lines
+// give the step from the smallest to the largest, 10x or 30x the work.
 
 #include "bench/Ratios.h"
 #include "core/base/SharedUtils.h"
@@ -97,7 +100,7 @@ void BM_PaneSearch(benchmark::State& state)
     dlg.ClearAllPaneRecords();
     dlg.DestroyWindow();
 }
-BENCHMARK(BM_PaneSearch)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaneSearch)->Arg(2000)->Arg(20000)->Arg(60000)->Unit(benchmark::kMillisecond);
 
 void BM_PaneMerge(benchmark::State& state)
 {
@@ -122,7 +125,7 @@ void BM_PaneMerge(benchmark::State& state)
     dlg.ClearAllPaneRecords();
     dlg.DestroyWindow();
 }
-BENCHMARK(BM_PaneMerge)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaneMerge)->Arg(2000)->Arg(20000)->Arg(60000)->Unit(benchmark::kMillisecond);
 
 // The page opened on the query day, its range the whole day.
 struct tagDownloadPage
@@ -172,7 +175,7 @@ void BM_DownloadSearch(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_DownloadSearch)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DownloadSearch)->Arg(2000)->Arg(20000)->Arg(60000)->Unit(benchmark::kMillisecond);
 
 void BM_DownloadMerge(benchmark::State& state)
 {
@@ -193,7 +196,7 @@ void BM_DownloadMerge(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_DownloadMerge)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DownloadMerge)->Arg(2000)->Arg(20000)->Arg(60000)->Unit(benchmark::kMillisecond);
 
 void BM_DownloadRangeSelect(benchmark::State& state)
 {

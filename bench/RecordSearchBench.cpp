@@ -20,7 +20,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <malloc.h>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -186,13 +185,8 @@ BENCHMARK(WriteRecording)->Arg(600)->Unit(benchmark::kMillisecond)->UseRealTime(
 
 int main(int argc, char** argv)
 {
-    // Memory freed stays with the process: a list of 20,000 entries of 688
-    // bytes outgrows the allocator's thresholds, and each run would otherwise
-    // fault its pages in afresh from the system, a cost that on this machine
-    // class varies tenfold with what ran before and hides the merges' growth.
-    mallopt(M_MMAP_THRESHOLD, 1 << 30);
-    mallopt(M_TRIM_THRESHOLD, 1 << 30);
-    // The writer draws the test card's text, which needs the GUI application.
+    // The layer's entry keeps freed memory with the process, as the program
+    // does. The writer draws the test card's text, which needs the GUI application.
     return AfxRunWithWindows(argc, argv, [](int count, char** args) {
         return benchratios::RunWithRatios(count, args, {{"BM_MergeAnswers", "BM_MergeBound"}, {"BM_MergeNewestFirst", "BM_MergeAnswers"}});
     });

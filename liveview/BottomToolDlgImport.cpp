@@ -3,6 +3,7 @@
 #include "core/context/CommonData.h"
 #include "core/context/ModulePath.h"
 #include "core/language/InitLanguage.h"
+#include "core/language/LangFilter.h"
 #include "liveview/TaskImport.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/CommonDialogs.h"
@@ -32,7 +33,7 @@ void CBottomToolDlg::OnImport()
         Prompt(L"please stop in!");
         return;
     }
-    CFileDialog dialog(TRUE, L".kplan", nullptr, OFN_FILEMUSTEXIST | OFN_HIDEREADONLY, kPlanFilter, this);
+    CFileDialog dialog(TRUE, L".kplan", nullptr, OFN_FILEMUSTEXIST | OFN_HIDEREADONLY, LangFilter(kPlanFilter), this);
     const CString folder(GetModulePathInfo(HINSTANCE()).folder);
     dialog.m_ofn.lpstrInitialDir = folder;
     if (dialog.DoModal() != IDOK)
@@ -78,7 +79,7 @@ void CBottomToolDlg::OnExport()
     IBottomToolApp* app = BottomToolApp();
     if (!app)
         return;
-    CFileDialog dialog(FALSE, L".kplan", nullptr, OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY, kPlanFilter, this);
+    CFileDialog dialog(FALSE, L".kplan", nullptr, OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY, LangFilter(kPlanFilter), this);
     const CString folder(GetModulePathInfo(HINSTANCE()).folder);
     dialog.m_ofn.lpstrInitialDir = folder;
     if (dialog.DoModal() != IDOK)

@@ -1,6 +1,7 @@
 #include "playback/LocalFileSearchDlg.h"
 
 #include "core/language/InitLanguage.h"
+#include "core/language/LangFilter.h"
 #include "playback/LocalFileOps.h"
 #include "platform/win/Afx.h"
 #include "platform/win/CommCtrl.h"
@@ -77,8 +78,8 @@ void CLocalFileSearchDlg::OnBtnMute()
 void CLocalFileSearchDlg::OnBtnOpenFile()
 {
     CFileDialog dialog(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_ALLOWMULTISELECT,
-                       L"All files(*.*)|*.*|VoiceTalkRecord Files(*.dat)|*.dat|Download Files (*.dad)|*.dad|"
-                       L"LocalRecord Files (*.dav)|*.dav|Audio Files (*.src)|*.src|Audio Files (*.des)|*.des||",
+                       LangFilter(L"All files(*.*)|*.*|VoiceTalkRecord Files(*.dat)|*.dat|Download Files (*.dad)|*.dad|"
+                                  L"LocalRecord Files (*.dav)|*.dav|Audio Files (*.src)|*.src|Audio Files (*.des)|*.des||"),
                        this);
     if (dialog.DoModal() != IDOK)
         return;

@@ -203,7 +203,17 @@ void CVideoDownloadDlg::FitProgressColumn()
     int others = 0;
     for (int column = 0; column < kProgressColumn; ++column)
         others += m_RecordList.GetColumnWidth(column);
-    m_RecordList.SetColumnWidth(kProgressColumn, std::max(kShortestProgressColumn, client.Width() - others));
+    // Never narrower than a bar's usual text in the rows' bold font: a
+    // narrower bar cuts its percentage and speed at both ends; the list
+    // scrolls sideways to it instead.
+    CFont rowFont;
+    rowFont.CreateFont(15, 0, 0, 0, FW_HEAVY, 0, 0, 0, 0, 0, 0, 0, 0, L"MS Shell Dlg");
+    CClientDC dc(&m_RecordList);
+    CFont* oldFont = dc.SelectObject(&rowFont);
+    const int longestText = dc.GetTextExtent(L"99%  9.99MB/s").cx + 4;
+    dc.SelectObject(oldFont);
+    m_RecordList.SetColumnWidth(kProgressColumn,
+                                std::max({kShortestProgressColumn, longestText, client.Width() - others}));
 }
 
 void CVideoDownloadDlg::LayoutControls(int cx, int)

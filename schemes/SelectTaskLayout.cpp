@@ -5,7 +5,9 @@
 namespace {
 
 constexpr int kPerRow = 5;
-constexpr int kBoxWidth = 100;
+// The whole step but a small gap: a box of 100 cut names such as "Day and
+// Night" in this platform's fonts, wider than the ones the boxes were laid for.
+constexpr int kBoxWidth = 113;
 constexpr int kBoxHeight = 15;
 constexpr int kColumnStep = 115;
 constexpr int kRowStep = 30;

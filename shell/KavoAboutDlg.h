@@ -2,8 +2,9 @@
 
 #include "platform/win/Dialog.h"
 
-// The program's about box: the texts of its template and a button that
-// closes it. Created once without a parent and shown again on each opening.
+// The program's about box: the texts of its template, translated as every
+// dialog's are, and a button that closes it. Created once without a parent
+// and shown again on each opening.
 class CKavoAboutDlg : public CDialog
 {
 public:
@@ -18,6 +19,8 @@ public:
 
 protected:
     DECLARE_MESSAGE_MAP()
+
+    BOOL OnInitDialog() override;
 
     void OnOkButton();
 };

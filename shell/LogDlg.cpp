@@ -6,6 +6,7 @@
 
 #include "core/context/CommonData.h"
 #include "core/language/InitLanguage.h"
+#include "core/language/LangFilter.h"
 #include "core/logs/LogTables.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/CommonDialogs.h"
@@ -135,6 +136,7 @@ void CLogDlg::ClearDeviceFilter()
 void CLogDlg::OnDestroy()
 {
     KillTimer(kIntakeTimer);
+    StopFill();
     if (CCommonData* context = CCommonData::PeekInstance(); context && context->GetWindow(SLOT_LOG) == this)
         context->SetWindow(SLOT_LOG, nullptr);
     CDialog::OnDestroy();
@@ -144,6 +146,8 @@ void CLogDlg::OnTimer(UINT_PTR nIDEvent)
 {
     if (nIDEvent == kIntakeTimer && m_parts.onTick)
         m_parts.onTick();
+    if (nIDEvent == kFillTimer)
+        FillSlice();
 }
 
 void CLogDlg::OnSize(UINT, int, int)
@@ -171,6 +175,7 @@ void CLogDlg::OnCloseWindow()
 {
     ShowWindow(SW_HIDE);
     m_bQueryView = false;
+    StopFill();
     m_result.clear();
 }
 
@@ -236,21 +241,44 @@ void CLogDlg::InsertCategoryTree()
 
 void CLogDlg::ShowEntries(int category)
 {
+    StopFill();
     m_list.SetRedraw(FALSE);
     m_list.DeleteAllItems();
-    if (m_bQueryView) {
-        int number = 0;
-        for (const CLogEntry* entry : EntriesOfCategory(m_result, category)) {
-            CString text;
-            text.Format(L"%d", ++number);
-            m_list.InsertItem(0, text);
-            m_list.SetItemText(0, 1, entry->time);
-            m_list.SetItemText(0, 2, entry->operation);
-            m_list.SetItemText(0, 3, entry->result);
-            m_list.SetItemText(0, 4, entry->event);
-        }
+    m_list.SetRedraw(TRUE);
+    if (!m_bQueryView)
+        return;
+    m_fillEntries = EntriesOfCategory(m_result, category);
+    m_fillNumber = static_cast<int>(m_fillEntries.size());
+    FillSlice();
+}
+
+// Numbered in the result's order, the last on top: the rows are appended
+// from the last entry up, so no row is ever moved.
+void CLogDlg::FillSlice()
+{
+    m_list.SetRedraw(FALSE);
+    for (int n = 0; n < kFillSliceRows && m_fillNumber > 0; ++n, --m_fillNumber) {
+        const CLogEntry* entry = m_fillEntries[static_cast<std::size_t>(m_fillNumber - 1)];
+        CString text;
+        text.Format(L"%d", m_fillNumber);
+        const int row = m_list.InsertItem(m_list.GetItemCount(), text);
+        m_list.SetItemText(row, 1, entry->time);
+        m_list.SetItemText(row, 2, entry->operation);
+        m_list.SetItemText(row, 3, entry->result);
+        m_list.SetItemText(row, 4, entry->event);
     }
     m_list.SetRedraw(TRUE);
+    if (m_fillNumber > 0)
+        SetTimer(kFillTimer, 0);
+    else
+        StopFill();
+}
+
+void CLogDlg::StopFill()
+{
+    KillTimer(kFillTimer);
+    m_fillEntries.clear();
+    m_fillNumber = 0;
 }
 
 void CLogDlg::FillUserCombo()
@@ -300,6 +328,7 @@ void CLogDlg::OnQuery()
         return;
     }
     m_bQueryView = true;
+    StopFill();
     m_result.clear();
     const HANDLE database = m_parts.database ? m_parts.database() : HANDLE();
     if (database) {
@@ -334,7 +363,7 @@ void CLogDlg::OnClean()
 void CLogDlg::OnExport()
 {
     CFileDialog dialog(FALSE, L"csv", nullptr, OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST,
-                       L"Log Files (*.csv) | *.csv|All Files(*.*)|*.*|", this);
+                       LangFilter(L"Log Files (*.csv) | *.csv|All Files(*.*)|*.*|"), this);
     dialog.m_ofn.lpstrInitialDir = m_parts.programFolder;
     if (dialog.DoModal() != IDOK)
         return;

@@ -41,6 +41,10 @@ public:
     enum { IDD = IDD_LOG };
     static constexpr UINT_PTR kIntakeTimer = 1;
     static constexpr UINT kIntakeMs = 1000;
+    // A long result is shown a slice at a time, so the window answers while
+    // the list fills: the first slice at once, each next one on this timer.
+    static constexpr UINT_PTR kFillTimer = 2;
+    static constexpr int kFillSliceRows = 2000;
 
     explicit CLogDlg(tagLogDlgParts parts);
 
@@ -52,6 +56,8 @@ public:
     void InitView();
     // Refills the list from the query result for a category.
     void ShowEntries(int category);
+    // True while rows of the last refill are still to be added.
+    bool IsFilling() const { return m_fillNumber > 0; }
     // The logged-in user, and with all rights every user folder under "log".
     void FillUserCombo();
 
@@ -102,6 +108,9 @@ private:
     // "%04d-%02d-%02d %02d:%02d:%02d" of a date picker's day and a time picker's time.
     CString PickedTime(CDateTimeCtrl& date, CDateTimeCtrl& time) const;
     void Prompt(LPCTSTR key);
+    // Adds the next slice of the refill's rows below those already shown.
+    void FillSlice();
+    void StopFill();
 
     tagLogDlgParts m_parts;
     CTreeCtrl m_tree;
@@ -117,6 +126,10 @@ private:
     std::vector<CLogEntry> m_result;
     int m_nCategory = 0;
     bool m_bQueryView = false;
+    // The refill under way: the entries shown, and the number of the next
+    // row's entry (counting from 1; 0 when the list is whole).
+    std::vector<const CLogEntry*> m_fillEntries;
+    int m_fillNumber = 0;
 };
 
 // The user folders under "<program folder>log" in the order the file system

@@ -122,6 +122,8 @@ BOOL CLoadBmp::CreateMaskRegion(COLORREF keyColor, CRgn* pRgn)
     return TRUE;
 }
 
+// Position, pictures, tip ("%s_TipText") and caption ("%s_Caption", a
+// language key drawn over the picture) from the skin file.
 void CLoadBmp::CreateSkinButton(LPCTSTR name, LPCTSTR section, LPCTSTR iniPath, CxSkinButton* pButton, UINT nID)
 {
     if (!pButton || !m_pOwner)
@@ -142,6 +144,14 @@ void CLoadBmp::CreateSkinButton(LPCTSTR name, LPCTSTR section, LPCTSTR iniPath, 
     const CString tip = ReadValue(section, key, iniPath);
     if (!tip.IsEmpty())
         pButton->SetToolTipText(LangText(tip));
+    // Words are drawn over the picture in the program's language, in white
+    // on the skin's dark faces; the pictures themselves carry none.
+    key.Format(L"%s_Caption", name);
+    const CString caption = ReadValue(section, key, iniPath);
+    if (!caption.IsEmpty()) {
+        pButton->SetText(LangText(caption));
+        pButton->m_clrCaption = RGB(255, 255, 255);
+    }
 }
 
 void CLoadBmp::CreatePtzButton(LPCTSTR name, LPCTSTR section, LPCTSTR iniPath, CxSkinButton* pButton, UINT nID)

@@ -1,5 +1,6 @@
 #include "toolkit/ProcessListLayout.h"
 
+#include "core/language/InitLanguage.h"
 #include "platform/win/CommCtrl.h"
 #include "platform/win/WinGdi.h"
 
@@ -107,7 +108,7 @@ CString SpeedText(long long amount, DWORD elapsed)
 CString ProgressText(int value, int total, const CString& speedText)
 {
     if (value >= total)
-        return L"Finish";
+        return LangText(L"Finish");
     CString text;
     const double ratio = total > 0 ? static_cast<double>(value) / total : 0.0;
     text.Format(L"%d%%  %s", static_cast<int>(ratio * 100), speedText.GetString());

@@ -124,6 +124,10 @@ public:
     static constexpr UINT_PTR kRefreshTimer = 3;
     static constexpr UINT kBlinkPeriod = 500;
     static constexpr UINT kRefreshPeriod = 1000;
+    // At most this many blocks have their online state asked in one tick of
+    // the refresh timer; a larger grid is gone through over the next ticks,
+    // while the device service's connection events turn a block at once.
+    static constexpr size_t kOnlineRowsPerTick = 20000;
     // The size the window is laid out for.
     static constexpr int kViewWidth = 1024;
     static constexpr int kViewHeight = 768;
@@ -456,6 +460,8 @@ public:
     int m_deviceKind = 0;
     CMenu m_gridMenu;
     int m_deviceOrder = 0;
+    // The grid row the next refresh of online states starts at.
+    size_t m_onlineCursor = 0;
     CBlinkCells m_blinkCells;
     int m_blinkPhase = 0;
     BOOL m_sortTime = TRUE;

@@ -112,5 +112,9 @@ CString CAlarmDlg::GetCellTipText(int row, int column)
         default: break;
         }
     }
+    // The name and type columns are narrow for the longer names: their cells
+    // show their whole text as the tip.
+    if (column <= 1)
+        return m_deviceGrid.GetItemText(row, column);
     return CString();
 }

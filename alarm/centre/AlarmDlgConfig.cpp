@@ -3,6 +3,7 @@
 #include "core/context/CommonData.h"
 #include "core/context/ModulePath.h"
 #include "core/language/InitLanguage.h"
+#include "core/language/LangFilter.h"
 #include "core/roles/AlarmConfigTransfer.h"
 #include "core/roles/AlarmTaskTargets.h"
 #include "platform/win/CommonDialogs.h"
@@ -91,7 +92,7 @@ void CAlarmDlg::ShowTransferMessage(LPCTSTR text)
 void CAlarmDlg::OnImportAlarmConfig()
 {
     const CString folder = AlarmFolder();
-    CFileDialog dialog(TRUE, L"kalarm", nullptr, OFN_READONLY | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST, kAlarmFilter,
+    CFileDialog dialog(TRUE, L"kalarm", nullptr, OFN_READONLY | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST, LangFilter(kAlarmFilter),
                        this);
     dialog.m_ofn.lpstrInitialDir = folder;
     if (dialog.DoModal() != IDOK)
@@ -117,7 +118,7 @@ void CAlarmDlg::OnImportAlarmConfig()
 void CAlarmDlg::OnExportAlarmConfig()
 {
     const CString folder = AlarmFolder();
-    CFileDialog dialog(FALSE, L"kalarm", nullptr, OFN_PATHMUSTEXIST | OFN_OVERWRITEPROMPT, kAlarmFilter, this);
+    CFileDialog dialog(FALSE, L"kalarm", nullptr, OFN_PATHMUSTEXIST | OFN_OVERWRITEPROMPT, LangFilter(kAlarmFilter), this);
     dialog.m_ofn.lpstrInitialDir = folder;
     if (dialog.DoModal() != IDOK)
         return;

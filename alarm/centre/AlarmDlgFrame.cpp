@@ -24,6 +24,9 @@ constexpr tagButtonText kButtonCaptions[] = {
     {24, L"Host"},       {25, L"Disconnect"},  {26, L"AlarmOK"},   {27, L"AllAlarmOK"},     {29, L"DeviceList"},
     {31, L"AlarmConfigList"}, {32, L"AlarmPlanList"}, {39, L"SendCDS"}, {40, L"FirstPage"}, {41, L"UpPage"},
     {42, L"DownPage"},   {43, L"LastPage"},
+    // The device-class tabs: their words are drawn over the tab pictures in
+    // the program's language, as the pictures carry none.
+    {33, L"NormalDevice"}, {34, L"HostDevice"}, {46, L"iDmsDev"},
 };
 
 constexpr tagButtonText kButtonTips[] = {

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,16 @@ bool RowOfCategory(int category, int rowType)
     case kGridCategoryIdms: return rowType == GRID_ROW_IDMS || rowType == GRID_ROW_IDMS_CHANNEL;
     default: return false;
     }
+}
+
+// The image of a cell of a list, -1 when there is none.
+int CellImage(CListCtrl& list, int row, int column)
+{
+    LVITEM item{};
+    item.mask = LVIF_IMAGE;
+    item.iItem = row;
+    item.iSubItem = column;
+    return list.GetSafeHwnd() && list.GetItem(&item) ? item.iImage : -1;
 }
 
 }  // namespace
@@ -140,6 +151,10 @@ int CAlarmDlg::AnyRowDisarmed()
 void CAlarmDlg::RecheckAdmission()
 {
     if (!GetOrgDirectory(CCommonData::PeekInstance()) || !m_deviceRows)
+        return;
+    // The device list without tasks admits every source of the category
+    // whatever its state; a new organisation refills the grid by itself.
+    if (m_gridView == 0 && m_gridTasks.empty())
         return;
     // Only the admission of each source is asked again; the grid is rebuilt
     // only when the sources admitted differ from those it was built with.
@@ -301,9 +316,17 @@ void CAlarmDlg::RefreshOnlineStates()
         return;
     CCommonData* context = CCommonData::PeekInstance();
     COrganizationDirectory* directory = GetOrgDirectory(context);
-    if (!directory)
+    const auto& rows = m_deviceRows->rows;
+    if (!directory || rows.empty())
         return;
-    for (const tagDeviceInfoList& row : m_deviceRows->rows) {
+    if (m_onlineCursor >= rows.size())
+        m_onlineCursor = 0;
+    auto next = std::next(rows.begin(), static_cast<std::ptrdiff_t>(m_onlineCursor));
+    size_t asked = 0;
+    for (size_t walked = 0; walked < rows.size() && asked < kOnlineRowsPerTick; ++walked) {
+        const tagDeviceInfoList& row = *next;
+        m_onlineCursor = (m_onlineCursor + 1) % rows.size();
+        next = m_onlineCursor == 0 ? rows.begin() : std::next(next);
         int image = -1;
         switch (row.rowType) {
         case GRID_ROW_HOST:
@@ -317,7 +340,11 @@ void CAlarmDlg::RefreshOnlineStates()
             break;
         default: break;
         }
-        if (image >= 0)
+        if (image < 0)
+            continue;
+        ++asked;
+        // Only a changed state is written: the list holds tens of thousands of rows.
+        if (CellImage(m_deviceGrid, row.firstRow, 0) != image)
             SetGridImage(row.firstRow, 0, image);
     }
 }

@@ -406,7 +406,8 @@ void CAlarmDlg::ShowTileMenu(int subMenu, POINT screen)
 
 void CAlarmDlg::UpdateHeadTileCounts()
 {
-    if (!m_deviceRows)
+    // Counters go to tile windows only, and tiles exist only in tile view.
+    if (!m_deviceRows || !TileViewOn())
         return;
     tagDeviceInfoList* head = nullptr;
     GridCellState* headCell = nullptr;
@@ -426,6 +427,11 @@ void CAlarmDlg::UpdateHeadTileCounts()
             headCell = &found->second;
         }
         if (!head || std::strcmp(head->deviceId, row.deviceId) != 0)
+            continue;
+        // A head tile off the page shows no counters; the iDms kind tiles of
+        // its channels may still be on it.
+        const bool counted = headCell->tile != nullptr;
+        if (!counted && row.rowType != GRID_ROW_IDMS_CHANNEL)
             continue;
         switch (row.rowType) {
         case GRID_ROW_IPC:
@@ -453,10 +459,14 @@ void CAlarmDlg::UpdateHeadTileCounts()
         case GRID_ROW_IDMS_CHANNEL:
             ++channels;
             for (int kind : kIdmsKinds) {
+                const auto tile = row.cells.find(kind + 6);
+                const bool kindShown = tile != row.cells.end() && tile->second.tile;
+                if (!counted && !kindShown)
+                    continue;
                 armed += Armed(row.deviceId, row.channel, kind, kIdmsClass) ? 1 : 0;
                 const int count = GetAlarmCount(row.deviceId, row.channel, kind);
                 alarms += count;
-                if (auto tile = row.cells.find(kind + 6); tile != row.cells.end() && tile->second.tile)
+                if (kindShown)
                     tile->second.tile->SetAlarmCount(count);
             }
             break;

@@ -15,6 +15,22 @@ constexpr COLORREF kLine = RGB(255, 255, 255);
 constexpr COLORREF kFocusFrame = RGB(255, 0, 0);
 constexpr int kIconColumn = 1;
 constexpr int kDescriptionColumn = 4;
+// A cell's text stands 5 pixels in from its left edge and 1 from its right.
+constexpr int kTextInsets = 6;
+
+// A text longer than its column widens it, and the list scrolls sideways to
+// it, rather than the end of an alarm's description being cut off.
+void FitColumn(CListCtrl& list, CFont& font, int column, const CString& text)
+{
+    if (!list.GetSafeHwnd() || !font.GetSafeHandle())
+        return;
+    CClientDC dc(&list);
+    CFont* oldFont = dc.SelectObject(&font);
+    const int needed = dc.GetTextExtent(text).cx + kTextInsets;
+    dc.SelectObject(oldFont);
+    if (needed > list.GetColumnWidth(column))
+        list.SetColumnWidth(column, needed);
+}
 
 void Frame(CDC* pDC, const CRect& rect, COLORREF colour)
 {
@@ -125,6 +141,8 @@ void CAlarmInfoListCtrl::SetAlarmCell(int key, int column, const CString& value,
     tagRowRecord& record = m_rows[key];
     record.text[column] = text;
     record.back[column] = back;
+    if (column == kDescriptionColumn)
+        FitColumn(*this, m_rowFont, column, value);
 }
 
 BOOL CAlarmInfoListCtrl::DeleteAlarmItem(int item)

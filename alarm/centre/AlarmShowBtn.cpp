@@ -145,6 +145,11 @@ void CAlarmShowBtn::SetInfo(int kind, const CString& first, const CString& secon
     m_offline = offline;
     m_kindText = KindText(kind);
     m_tipText = kind == kTileKindHead ? m_first : m_first + L"(" + m_kindText + L")";
+    // The tile is narrow for the longer names: the tip shows the other lines
+    // of the tile whole too, each on a line of its own.
+    for (const CString* line : {kind == kTileKindHead ? nullptr : &m_second, &m_third})
+        if (line && !line->IsEmpty())
+            m_tipText += L"\n" + *line;
     if (m_toolTip) {
         m_toolTip->UpdateTipText(m_tipText, this);
     } else if (GetSafeHwnd()) {
@@ -260,11 +265,12 @@ void CAlarmShowBtn::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct)
         CString count;
         line(6, m_first, stateColour);
         line(21, m_third, kWhite);
-        count.Format(L"%d", m_channelCount);
+        // A space between the count and its word: "1 Channel", not "1Channel".
+        count.Format(L"%d ", m_channelCount);
         line(36, count + Text(L"Channel"), kGrey);
-        count.Format(L"%d", m_armedCount);
+        count.Format(L"%d ", m_armedCount);
         line(51, count + Text(L"AlarmArm"), kGreen);
-        count.Format(L"%d", m_alarmCount);
+        count.Format(L"%d ", m_alarmCount);
         line(66, count + Text(L"Alarm"), kRed);
     } else {
         line(21, m_first, kWhite);

@@ -8,6 +8,7 @@
 #include "core/context/CommonData.h"
 #include "core/context/ModulePath.h"
 #include "core/language/InitLanguage.h"
+#include "core/language/LangFilter.h"
 #include "core/roles/SchemeEditorTargets.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/CommonDialogs.h"
@@ -433,7 +434,7 @@ void CGlobalAlarmDlg::OnBrowse()
 {
     const CString folder = CString(GetModulePathInfo(HINSTANCE()).folder) + L"Sound";
     CFileDialog dialog(TRUE, L"Audio", nullptr, OFN_READONLY | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST | OFN_EXPLORER,
-                       L"WMA Files (*.WAV) | *.WAV;*.wav|", this);
+                       LangFilter(L"WMA Files (*.WAV) | *.WAV;*.wav|"), this);
     dialog.m_ofn.lpstrInitialDir = folder;
     if (dialog.DoModal() != IDOK)
         return;

@@ -4,6 +4,7 @@
 #include "platform/win/DamagedFile.h"
 #include "platform/win/FileApi.h"
 #include "platform/win/Profile.h"
+#include "platform/win/ToolkitLanguage.h"
 #include "platform/win/WinCrt.h"
 
 #include <filesystem>
@@ -16,6 +17,24 @@ namespace {
 constexpr LPCTSTR kLanguageNames[] = {
     L"Chinese", L"English", L"Italian", L"Turkish", L"spanish", L"Chinese_Traditional", L"Portuguese", L"Poland",
 };
+
+// The toolkit's catalogue of each language (its message-box buttons and file
+// dialogs); English needs none.
+constexpr LPCTSTR kToolkitLocales[] = {
+    L"zh_CN", L"", L"it_IT", L"tr_TR", L"es_ES", L"zh_TW", L"pt_BR", L"pl_PL",
+};
+static_assert(std::size(kToolkitLocales) == std::size(kLanguageNames));
+
+// The toolkit's locale of a language name: empty for English and for names
+// outside the table.
+LPCTSTR ToolkitLocaleOf(const CString& name)
+{
+    for (std::size_t i = 0; i < std::size(kLanguageNames); ++i) {
+        if (name.CompareNoCase(kLanguageNames[i]) == 0)
+            return kToolkitLocales[i];
+    }
+    return L"";
+}
 
 constexpr LPCTSTR kConfigFile = L"KSoft_Config.ini";
 constexpr LPCTSTR kSolutionKey = L"Solution";
@@ -52,6 +71,7 @@ void CInitLanguage::DeleteInstance()
     std::lock_guard<std::mutex> lock(g_instanceMutex);
     delete g_language;
     g_language = nullptr;
+    kavo::win::SetToolkitLanguage(nullptr);
 }
 
 LPCTSTR CInitLanguage::LanguageNameOf(int code)
@@ -100,11 +120,16 @@ int CInitLanguage::SetLanguage(int code)
         if (name.IsEmpty())
             name = L"English";
     }
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_languageName = name;
-    m_languageFile.Format(L"%sLanguage/%s.ini", m_baseFolder.GetString(), m_languageName.GetString());
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_languageName = name;
+        m_languageFile.Format(L"%sLanguage/%s.ini", m_baseFolder.GetString(), m_languageName.GetString());
+    }
+    kavo::win::SetToolkitLanguage(ToolkitLocaleOf(name));
     return 1;
 }
+
+
 
 int CInitLanguage::GetLanguageIndex() const
 {

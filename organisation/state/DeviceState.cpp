@@ -6,12 +6,15 @@
 #include "organisation/tree/DeviceTreeEnv.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/CommCtrl.h"
+#include "platform/win/Dc.h"
+#include "platform/win/GdiObject.h"
 #include "platform/win/Resource.h"
 #include "platform/win/WinCrt.h"
 #include "platform/win/WinUser.h"
 #include "toolkit/ColumnFit.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <string>
 
@@ -96,6 +99,56 @@ std::string RowIdText(const char* deviceId)
 
 const std::vector<size_t> kNoRows;
 
+// The kind names of a block's rows, top to bottom.
+std::array<const wchar_t*, CDeviceState::kRowsPerDevice> BlockKinds(bool ipc)
+{
+    return {L"OuterAlarm", L"MaLiuInfo", L"Moving Detect", ipc ? L"VideoCover" : L"Video Cover", L"Video Lose"};
+}
+
+// The text of texts widest in the list's font, all measured with one device context.
+CString WidestText(CListCtrl& list, const std::vector<CString>& texts)
+{
+    CClientDC dc(&list);
+    CFont* old = list.GetFont() ? dc.SelectObject(list.GetFont()) : nullptr;
+    CString widest;
+    int widestWidth = -1;
+    for (const CString& text : texts) {
+        const int width = dc.GetTextExtent(text).cx;
+        if (width > widestWidth) {
+            widest = text;
+            widestWidth = width;
+        }
+    }
+    if (old)
+        dc.SelectObject(old);
+    return widest;
+}
+
+// Device names and kind names ("Barrier IPC 2", "Motion Detection") are wider
+// than the columns' own widths; every cell keeps room for its icon. The texts
+// of a whole fill are measured once, at its end.
+void FitFilledColumns(CListCtrl& list, const std::vector<tagDeviceStateList>& rows)
+{
+    std::vector<CString> names;
+    bool kindsOf[2] = {false, false};
+    for (const tagDeviceStateList& record : rows) {
+        const bool ipc = record.recordType == CDeviceState::RECORD_IPC;
+        if (!ipc && record.recordType != CDeviceState::RECORD_RECORDER)
+            continue;
+        names.push_back(list.GetItemText(record.firstRow, 0));
+        kindsOf[ipc ? 1 : 0] = true;
+    }
+    if (names.empty())
+        return;
+    std::vector<CString> kinds;
+    for (const bool ipc : {false, true})
+        if (kindsOf[ipc ? 1 : 0])
+            for (const wchar_t* kind : BlockKinds(ipc))
+                kinds.push_back(LangText(kind));
+    FitColumnToTexts(list, 0, {WidestText(list, names)}, kCellIconRoom);
+    FitColumnToTexts(list, 1, {WidestText(list, kinds)}, kCellIconRoom);
+}
+
 } // namespace
 
 BEGIN_MESSAGE_MAP(CDeviceState, CDialog)
@@ -175,6 +228,7 @@ void CDeviceState::ReloadDeviceList()
         if (auto* department = dynamic_cast<CFLDepartment*>(node))
             AddDepartmentRows(department);
     }
+    FitFilledColumns(m_list, m_rows);
 }
 
 void CDeviceState::AddDepartmentRows(CFLDepartment* department)
@@ -241,16 +295,9 @@ void CDeviceState::InsertBlock(const CFLDevice& device, bool ipc)
     m_list.InsertItem(block, CString(CA2W(FieldText(device.deviceName).c_str())), image);
     for (int row = 1; row < kRowsPerDevice; ++row)
         m_list.InsertItem(LVIF_TEXT | LVIF_IMAGE, block + row, L"", 0, 0, -1, 0);
-    const wchar_t* kinds[] = {L"OuterAlarm", L"MaLiuInfo", L"Moving Detect", ipc ? L"VideoCover" : L"Video Cover",
-                              L"Video Lose"};
+    const auto kinds = BlockKinds(ipc);
     for (int row = 0; row < kRowsPerDevice; ++row)
         m_list.SetItemText(block + row, 1, LangText(kinds[row]));
-    // Device names and kind names ("Barrier IPC 2", "Motion Detection") are
-    // wider than the columns' own widths; every cell keeps room for its icon.
-    FitColumnToTexts(m_list, 0, {m_list.GetItemText(block, 0)}, kCellIconRoom);
-    FitColumnToTexts(m_list, 1, {LangText(kinds[0]), LangText(kinds[1]), LangText(kinds[2]), LangText(kinds[3]),
-                                 LangText(kinds[4])},
-                     kCellIconRoom);
 }
 
 void CDeviceState::FillIpcBlock(CFLDevice& device, int hasAlarmInput)

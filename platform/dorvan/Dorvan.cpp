@@ -370,38 +370,52 @@ void CDorvan::WorkerLoop()
     }
 }
 
-// Takes due work one item at a time, in order, and handles it with the lock
-// released for every callback. Answers to a request queue behind what is
-// already waiting, so events keep the order of their causes.
+// Takes due work in order and handles it one item at a time, a request with
+// the lock held and anything else with it released. Answers to a request
+// queue behind what is already waiting, so events keep the order of their
+// causes. The due items are taken out in one pass rather than looked for and
+// erased one by one: a queue of thousands of records (a confirmation of every
+// alarm of a full list) then costs its length once, not once an item.
 void CDorvan::RunDueWork(bool all)
 {
+    std::deque<tagDorvanWork> taken;
     for (;;) {
-        tagDorvanWork work;
-        {
-            std::lock_guard<std::mutex> hold(m_lock);
-            if (m_stopping || m_work.empty())
-                return;
-            const uint32_t now = SimTickCount();
-            auto it = m_work.begin();
-            if (!all) {
-                while (it != m_work.end() && static_cast<int32_t>(it->due - now) > 0)
-                    ++it;
-                if (it == m_work.end())
-                    return;
-            }
-            work = *it;
-            m_work.erase(it);
-            if (m_work.size() < kWorkCapacity)
-                m_room.notify_all();
-            if (m_work.empty())
-                NoteDrained();
-            if (work.kind == tagDorvanWork::Request) {
-                HandleRequest(work.record, work.line);
-                continue;
-            }
+        std::unique_lock<std::mutex> hold(m_lock);
+        if (m_stopping)
+            return;
+        if (taken.empty() && !TakeDueWork(all, taken))
+            return;
+        tagDorvanWork work = std::move(taken.front());
+        taken.pop_front();
+        if (work.kind == tagDorvanWork::Request) {
+            HandleRequest(work.record, work.line);
+            continue;
         }
+        hold.unlock();
         Deliver(work);
     }
+}
+
+bool CDorvan::TakeDueWork(bool all, std::deque<tagDorvanWork>& taken)
+{
+    const uint32_t now = SimTickCount();
+    const auto isDue = [&](const tagDorvanWork& work) { return all || static_cast<int32_t>(work.due - now) <= 0; };
+    const auto first = std::find_if(m_work.begin(), m_work.end(), isDue);
+    if (first == m_work.end())
+        return false;
+    auto kept = first;
+    for (auto it = first; it != m_work.end(); ++it) {
+        if (isDue(*it))
+            taken.push_back(std::move(*it));
+        else
+            *kept++ = std::move(*it);
+    }
+    m_work.erase(kept, m_work.end());
+    if (m_work.size() < kWorkCapacity)
+        m_room.notify_all();
+    if (m_work.empty())
+        NoteDrained();
+    return true;
 }
 
 void CDorvan::Deliver(const tagDorvanWork& work)

@@ -234,7 +234,7 @@ int CDorvan::GetDeviceState(const char* deviceId, int* state)
 {
     if (!deviceId || !state)
         return -1;
-    std::optional<tagSimDevice> device = m_world->FindDevice(deviceId);
+    const auto device = m_world->DeviceLiveState(deviceId);
     if (!device)
         return -1;
     std::lock_guard<std::mutex> hold(m_lock);
@@ -290,7 +290,7 @@ int CDorvan::StartRecord(const char* deviceId, int channel, int streamClass, tag
 
 int CDorvan::GetRecordStatus(const char* deviceId, int channel, int, tagRecordStatus* status)
 {
-    if (!deviceId || !status || !m_world->FindDevice(deviceId))
+    if (!deviceId || !status || !m_world->DeviceLiveState(deviceId))
         return -1;
     std::lock_guard<std::mutex> hold(m_lock);
     auto it = m_channels.find({deviceId, channel});
@@ -476,15 +476,15 @@ int CDorvan::GetVideoColor(const char* deviceId, int channel, int* brightness, i
 
 bool CDorvan::IsDeviceRebooting(const char* deviceId)
 {
-    std::optional<tagSimDevice> device = deviceId ? m_world->FindDevice(deviceId) : std::nullopt;
+    const auto device = deviceId ? m_world->DeviceLiveState(deviceId) : std::nullopt;
     return device && device->rebooting;
 }
 
 bool CDorvan::IsDeviceLoggedIn(const char* deviceId)
 {
-    std::optional<tagSimDevice> device = deviceId ? m_world->FindDevice(deviceId) : std::nullopt;
+    const auto device = deviceId ? m_world->DeviceLiveState(deviceId) : std::nullopt;
     std::lock_guard<std::mutex> hold(m_lock);
-    return device && device->online && !m_loggedOutDevices.count(device->id);
+    return device && device->online && !m_loggedOutDevices.count(deviceId);
 }
 
 int CDorvan::LoginDevice(const char* deviceId, int login)

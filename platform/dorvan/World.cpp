@@ -157,6 +157,16 @@ std::optional<tagSimDevice> CSimWorld::FindDevice(const std::string& id) const
     return m_devices[it->second];
 }
 
+std::optional<CSimWorld::tagDeviceLiveState> CSimWorld::DeviceLiveState(const std::string& id) const
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    auto it = m_deviceIndex.find(id);
+    if (it == m_deviceIndex.end())
+        return std::nullopt;
+    const tagSimDevice& device = m_devices[it->second];
+    return tagDeviceLiveState{device.online, device.rebooting};
+}
+
 void CSimWorld::SetDeviceLogin(const std::string& id, const tagSimDeviceLogin& login)
 {
     std::lock_guard<std::mutex> hold(m_lock);

@@ -255,6 +255,14 @@ public:
     void SetDepartment(const tagSimDepartment& department);
     std::vector<tagSimDevice> Devices() const;
     std::optional<tagSimDevice> FindDevice(const std::string& id) const;
+    // A device's live state without a copy of the device, for questions asked
+    // of every device every second; nullopt when there is no such device.
+    struct tagDeviceLiveState
+    {
+        bool online = false;
+        bool rebooting = false;
+    };
+    std::optional<tagDeviceLiveState> DeviceLiveState(const std::string& id) const;
     void SetDevice(const tagSimDevice& device);        // adds or replaces by id
     void SetDeviceLogin(const std::string& id, const tagSimDeviceLogin& login);
     tagSimDeviceLogin DeviceLogin(const std::string& id) const;   // empty when none

@@ -29,9 +29,18 @@ std::string GenerateWorldText(const tagSimWorldShape& shape, const std::vector<t
     for (int d = 0; d < departments; ++d) {
         xml << "<Department Id=\"" << d + 1 << "\" Name=\"Department " << d + 1 << "\">";
         for (int i = d; i < shape.devices; i += departments) {
+            const char* maker = kMakers[i % std::size(kMakers)];
+            // A camera past those with channels is written short, without
+            // channel elements, so that a world of a hundred thousand devices
+            // stays within a world file's size.
+            if (shape.devicesWithChannels >= 0 && i >= shape.devicesWithChannels) {
+                xml << "<Device Id=\"" << DeviceId(i) << "\" Name=\"IPC " << i + 1 << "\" Type=\"IPC\" Maker=\"" << maker
+                    << "\"/>";
+                continue;
+            }
             const bool camera = shape.channelsPerDevice == 1;
             xml << "<Device Id=\"" << DeviceId(i) << "\" Name=\"Device " << i + 1 << "\" Type=\""
-                << (camera ? "IPC" : "NVR") << "\" Maker=\"" << kMakers[i % std::size(kMakers)] << "\">";
+                << (camera ? "IPC" : "NVR") << "\" Maker=\"" << maker << "\">";
             for (int c = 0; c < shape.channelsPerDevice; ++c)
                 xml << "<Channel Number=\"" << c << "\" Id=\"" << channelId++ << "\" Name=\"Camera " << c + 1
                     << "\"/>";
@@ -40,6 +49,13 @@ std::string GenerateWorldText(const tagSimWorldShape& shape, const std::vector<t
             xml << "</Device>";
         }
         xml << "</Department>";
+    }
+    if (shape.recordedDevices > 0) {
+        xml << "<Recordings>";
+        for (int i = 0; i < shape.recordedDevices && i < shape.devices; ++i)
+            xml << "<Daily Device=\"" << DeviceId(i)
+                << "\" Channel=\"-1\" Kind=\"6\" Days=\"7\" From=\"00:00:00\" To=\"23:59:59\"/>";
+        xml << "</Recordings>";
     }
     if (!schedule.empty()) {
         xml << "<AlarmSchedule>";

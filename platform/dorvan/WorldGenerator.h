@@ -13,6 +13,8 @@ struct tagSimWorldShape
     int devices = 1000;
     int channelsPerDevice = 16;
     int alarmInputsPerDevice = 4;
+    int devicesWithChannels = -1;  // the first devices carry channels and inputs, the others are cameras without (-1: all)
+    int recordedDevices = 0;       // the first devices record all day, every day of the last week
 };
 
 // A storm of motion alarms over a generated world's channels, each lasting a

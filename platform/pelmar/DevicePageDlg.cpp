@@ -1,7 +1,9 @@
 #include "platform/pelmar/DevicePageDlg.h"
 
 #include "platform/pelmar/ConfigModule.h"
+#include "platform/win/SysMetrics.h"
 
+#include <algorithm>
 #include <cwchar>
 #include <iterator>
 #include <string>
@@ -98,7 +100,11 @@ BOOL CDevicePageDlg::OnInitDialog()
     m_channels.SetLimitText(2);
 
     m_list.SetExtendedStyle(LVS_EX_FULLROWSELECT);
-    m_list.InsertColumn(0, Text(L"Device Name"), LVCFMT_LEFT, 130);
+    // The name takes the room the id and the state leave beside the scroll bar.
+    CRect listRect;
+    m_list.GetClientRect(&listRect);
+    const int nameWidth = std::max(130, listRect.Width() - 110 - 60 - GetSystemMetrics(SM_CXVSCROLL));
+    m_list.InsertColumn(0, Text(L"Device Name"), LVCFMT_LEFT, nameWidth);
     m_list.InsertColumn(1, Text(L"Device ID"), LVCFMT_LEFT, 110);
     m_list.InsertColumn(2, Text(L"State"), LVCFMT_LEFT, 60);
 

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <malloc.h>
 #include <memory>
 #include <unistd.h>
 
@@ -88,10 +89,21 @@ public:
     }
 };
 
+// Memory freed stays with the process: lists of tens of thousands of records
+// (record searches, alarm and log lists) outgrow the allocator's default
+// thresholds, and each search would otherwise fault its pages in afresh
+// from the system, ten to thirty times the cost of the search itself.
+void KeepFreedMemory()
+{
+    mallopt(M_MMAP_THRESHOLD, 1 << 30);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+}
+
 } // namespace
 
 int AfxRunWithWindows(int argc, char** argv, int (*body)(int argc, char** argv))
 {
+    KeepFreedMemory();
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
     const int code = body(argc, argv);
@@ -105,6 +117,7 @@ int AfxWinMain(int argc, char** argv, const char* noDisplayNote)
 {
     std::unique_ptr<QApplication> ownApp;
     if (!QCoreApplication::instance()) {
+        KeepFreedMemory();
         g_noDisplayNote = noDisplayNote;
         if (!DisplayNamed())
             NoDisplayHandler(QtFatalMsg, QMessageLogContext(), QString());

@@ -63,6 +63,12 @@ QImage* DcState::Surface()
         return nullptr;
     if (kind == Kind::Memory && attr.bitmap)
         return &attr.bitmap->image;
+    // A window's DC outside a paint mostly measures text: its surface is made
+    // only when something is drawn on it or read from it.
+    if (kind == Kind::Window && scratch.isNull()) {
+        scratch = QImage(bounds.size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+        scratch.fill(Qt::white);
+    }
     return &scratch;
 }
 
@@ -110,8 +116,6 @@ HDC CreateScratchDC(HWND hWnd, const QSize& size)
 {
     DcState* s = NewState(DcState::Kind::Window);
     s->hWnd = hWnd;
-    s->scratch = QImage(size.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
-    s->scratch.fill(Qt::white);
     s->bounds = QRect(QPoint(0, 0), size);
     return s->hDC;
 }

@@ -84,8 +84,15 @@ void HeaderWidget::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     const QPalette& pal = palette();
-    p.fillRect(rect(), pal.color(QPalette::Button));
     CListItemStore& store = Store();
+    // Past its last item, a header whose items their owner draws shows its
+    // list's background: the owner of a skinned list draws a dark header, and
+    // the toolkit's light face would stand beside it as an empty white box.
+    bool ownerDrawn = false;
+    for (int i = 0; i < store.ColumnCount(); ++i)
+        ownerDrawn = ownerDrawn || (store.Column(i)->fmt & HDF_OWNERDRAW) != 0;
+    const bool listColour = ownerDrawn && m_list && m_list->m_bkColor != CLR_NONE;
+    p.fillRect(rect(), listColour ? ToQColor(m_list->m_bkColor) : pal.color(QPalette::Button));
     const HWND self = Hwnd();
     for (int i = 0; i < store.ColumnCount(); ++i) {
         RECT rc{};

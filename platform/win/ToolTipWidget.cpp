@@ -7,6 +7,7 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QScreen>
 
 #include <algorithm>
@@ -21,6 +22,8 @@ constexpr UINT_PTR kLeaveTimer = 3;
 constexpr int kDefaultInitial = 500;
 // The tip shows this far below the cursor, clear of its arrow.
 constexpr int kCursorDrop = 20;
+// A tip beside the cursor keeps this far from it.
+constexpr int kCursorGap = 4;
 
 std::vector<ToolTipWidget*>& LiveTips()
 {
@@ -34,6 +37,38 @@ int& MenusTracking()
     return count;
 }
 
+// Watches the application's windows for the tips: on Windows a tip belongs
+// to the active window and goes when another window opens over it, even
+// while the mouse stays on the button that opened that window.
+class TipGuard : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::WindowDeactivate && type != QEvent::Show)
+            return false;
+        auto* window = qobject_cast<QWidget*>(watched);
+        if (!window || !window->isWindow() || window->windowType() == Qt::ToolTip)
+            return false;
+        for (ToolTipWidget* tip : LiveTips())
+            tip->WindowChanged(window, type == QEvent::Show);
+        return false;
+    }
+};
+
+void GuardTips()
+{
+    static QPointer<TipGuard> guard;
+    if (!guard && QCoreApplication::instance()) {
+        guard = new TipGuard(QCoreApplication::instance());
+        QCoreApplication::instance()->installEventFilter(guard);
+    }
+}
+
 } // namespace
 
 ToolTipWidget::ToolTipWidget()
@@ -44,6 +79,7 @@ ToolTipWidget::ToolTipWidget()
     setBackgroundRole(QPalette::ToolTipBase);
     setForegroundRole(QPalette::ToolTipText);
     LiveTips().push_back(this);
+    GuardTips();
 }
 
 ToolTipWidget::~ToolTipWidget()
@@ -164,10 +200,15 @@ void ToolTipWidget::Show(int tool)
 QPoint ToolTipWidget::Place(QPoint cursor, QSize size, QRect screen)
 {
     QPoint at = cursor + QPoint(0, kCursorDrop);
-    if (at.x() + size.width() > screen.right() + 1)
-        at.setX(screen.right() + 1 - size.width());
-    if (at.y() + size.height() > screen.bottom() + 1)
+    if (at.x() + size.width() > screen.right() + 1) {
+        // At the right edge the tip stands left of the cursor, beside it: under
+        // it, it would cover what lies below the cursor there (the next button
+        // of a strip along that edge).
+        at = QPoint(cursor.x() - size.width() - kCursorGap, cursor.y() - size.height() / 2);
+        at.setY(std::min(at.y(), screen.bottom() + 1 - size.height()));
+    } else if (at.y() + size.height() > screen.bottom() + 1) {
         at.setY(cursor.y() - size.height());
+    }
     at.setX(std::max(at.x(), screen.left()));
     at.setY(std::max(at.y(), screen.top()));
     return at;
@@ -209,6 +250,17 @@ bool ToolTipWidget::CursorOnTool(int tool) const
     POINT local{at.x(), at.y()};
     ::ScreenToClient(window, &local);
     return local.x >= t.rect.left && local.x < t.rect.right && local.y >= t.rect.top && local.y < t.rect.bottom;
+}
+
+void ToolTipWidget::WindowChanged(QWidget* window, bool opened)
+{
+    const int tool = m_shown >= 0 ? m_shown : m_pending;
+    if (tool < 0)
+        return;
+    QWidget* toolWidget = WidgetOf(ToolWindow(tool));
+    const QWidget* toolWindow = toolWidget ? toolWidget->window() : nullptr;
+    if (opened ? toolWindow != window : toolWindow == window)
+        Hide();
 }
 
 void ToolTipWidget::Hide()

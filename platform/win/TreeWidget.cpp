@@ -576,7 +576,10 @@ void TreeWidget::paintEvent(QPaintEvent*)
     QPainter p(this);
     const QRect area = ViewRect();
     const QPalette& pal = palette();
-    p.fillRect(area, m_bkColor == CLR_NONE ? pal.color(QPalette::Base) : ToQColor(m_bkColor));
+    // The whole widget: the corner between the two scroll bars belongs to no
+    // bar, and a window that stood over it (the full-screen strip) would
+    // stay painted there.
+    p.fillRect(rect(), m_bkColor == CLR_NONE ? pal.color(QPalette::Base) : ToQColor(m_bkColor));
     const auto& rows = m_store.VisibleRows();
     const int h = ItemHeight();
     const int top = TopRow();

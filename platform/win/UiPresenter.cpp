@@ -6,6 +6,7 @@
 #include "platform/win/SysMetrics.h"
 #include "platform/win/UiHook.h"
 #include "platform/win/detail/BareCaption.h"
+#include "platform/win/detail/FileFilter.h"
 #include "platform/win/detail/WndAccess.h"
 
 #include <QApplication>
@@ -14,13 +15,18 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QFont>
 #include <QFontMetrics>
+#include <QHeaderView>
+#include <QIdentityProxyModel>
+#include <QLocale>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QTreeView>
 #include <QUrl>
 
 #include <algorithm>
@@ -119,19 +125,42 @@ private:
     QPointer<QWidget> m_over;
 };
 
-// "Text (*.txt)|*.txt|All (*.*)|*.*||" -> "Text (*.txt);;All (*.*)" with Qt's patterns.
-QString QtFilter(const CString& filter)
+
+// The file list's dates in the program's language: the toolkit's own model
+// writes them in the system's, whatever language the program speaks.
+class CLocalDates : public QIdentityProxyModel
 {
-    const QStringList parts = Q(filter).split(QLatin1Char('|'));
-    QStringList out;
-    for (int i = 0; i + 1 < parts.size(); i += 2) {
-        if (parts[i].isEmpty())
-            break;
-        QString patterns = parts[i + 1];
-        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
-        out << QStringLiteral("%1 (%2)").arg(parts[i], patterns);
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (role != Qt::DisplayRole || index.column() != kDateColumn || !files)
+            return QIdentityProxyModel::data(index, role);
+        return QLocale().toString(files->lastModified(mapToSource(index)), QLocale::ShortFormat);
     }
-    return out.join(QStringLiteral(";;"));
+
+private:
+    static constexpr int kDateColumn = 3;
+};
+
+// The file list's detail columns at the width of their texts, the name
+// taking what is left: a date column of a fixed width cuts the date.
+void FitFileColumns(QFileDialog& dialog)
+{
+    dialog.setProxyModel(new CLocalDates(&dialog));
+    auto* list = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (!list)
+        return;
+    QHeaderView* header = list->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    // The type column names kinds in English whatever the language (the
+    // toolkit's catalogues lack its words); the names show the kinds.
+    header->hideSection(2);
+    dialog.resize(std::max(dialog.width(), 760), std::max(dialog.height(), 440));
 }
 
 class CQtPresenter : public kavo::IUiResponder
@@ -207,8 +236,9 @@ public:
 
     kavo::CFileDialogAnswer ShowFileDialog(const kavo::CFileDialogRequest& request) override
     {
-        QFileDialog dialog(OwnerWidget(request.owner), Q(request.title), Q(request.initialDir), QtFilter(request.filter));
+        QFileDialog dialog(OwnerWidget(request.owner), Q(request.title), Q(request.initialDir), kavo::win::QtFileFilter(request.filter));
         kavo::win::WatchForBareCaption(&dialog);
+        FitFileColumns(dialog);
         dialog.setAcceptMode(request.open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
         dialog.setFileMode(request.open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
         if (!request.defaultExt.IsEmpty())
@@ -232,6 +262,7 @@ public:
         dialog.setFileMode(QFileDialog::Directory);
         dialog.setOption(QFileDialog::ShowDirsOnly);
         kavo::win::WatchForBareCaption(&dialog);
+        FitFileColumns(dialog);
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return CString();
         return C(dialog.selectedFiles().front());

@@ -308,21 +308,27 @@ TEST_F(PlaybackRoads, TheFullScreenBarIsOwnedByTheContainer)
     EXPECT_EQ(Playback().m_PbTool.GetOwner(), &m_container);
 }
 
-// The download list's status column holds "In download" whole, and the
-// progress column ends inside the list.
+// The download list's status column holds "In download" whole; the progress
+// column holds a bar's percentage and speed whole in the rows' bold font (a
+// narrower bar cut "19%  3.14MB/s" at both ends) and takes what the other
+// columns leave of the list; where that is too little the list scrolls sideways.
 TEST_F(PlaybackRoads, DownloadListColumnsFitTheirTextsAndTheList)
 {
     CListCtrl& list = Page().m_RecordList;
     CClientDC dc(&list);
     CFont* old = dc.SelectObject(list.GetFont());
     EXPECT_GE(list.GetColumnWidth(CVideoDownloadDlg::kStatusColumn), dc.GetTextExtent(L"In download").cx);
+    CFont rowFont;
+    rowFont.CreateFont(15, 0, 0, 0, FW_HEAVY, 0, 0, 0, 0, 0, 0, 0, 0, L"MS Shell Dlg");
+    dc.SelectObject(&rowFont);
+    EXPECT_GT(list.GetColumnWidth(CVideoDownloadDlg::kProgressColumn), dc.GetTextExtent(L"19%  3.14MB/s").cx);
     dc.SelectObject(old);
     int right = 0;
     for (int column = 0; column <= CVideoDownloadDlg::kProgressColumn; ++column)
         right += list.GetColumnWidth(column);
     CRect client;
     list.GetClientRect(&client);
-    EXPECT_LE(right, client.Width());
+    EXPECT_GE(right, client.Width()) << "the progress column reaches the list's edge";
 }
 
 } // namespace

@@ -42,11 +42,11 @@ void PrintTo(const LayoutCase& c, std::ostream* os)
 
 const LayoutCase kLayouts[] = {
     // Seven tasks: rows of 5 and 2; the OK button 15 below the second row.
-    {"seven_tasks_no_plan", 7, 0, true, false, CPoint(10, 98), CRect(140, 68, 240, 83), CRect(), CPoint(273, 98),
+    {"seven_tasks_no_plan", 7, 0, true, false, CPoint(10, 98), CRect(140, 68, 253, 83), CRect(), CPoint(273, 98),
      98 + 52 + 20},
-    {"plans_only", 0, 3, false, true, CPoint(10, 10), CRect(), CRect(255, 38, 355, 53), CPoint(273, 68),
+    {"plans_only", 0, 3, false, true, CPoint(10, 10), CRect(), CRect(255, 38, 368, 53), CPoint(273, 68),
      68 + 52 + 20},
-    {"one_of_each", 1, 1, true, true, CPoint(10, 68), CRect(25, 38, 125, 53), CRect(25, 96, 125, 111),
+    {"one_of_each", 1, 1, true, true, CPoint(10, 68), CRect(25, 38, 138, 53), CRect(25, 96, 138, 111),
      CPoint(273, 126), 126 + 52 + 20},
 };
 

@@ -423,6 +423,32 @@ TEST_F(EndToEnd, AlarmIconOfARotatingWindowBelongsToTheAlarmedChannel)
     EXPECT_TRUE(icon(3));
 }
 
+// A 20-second motion alarm on the shown channel: its icon comes with the
+// alarm's event and goes with the event of its end.
+TEST_F(EndToEnd, AlarmIconGoesWhenTheAlarmEnds)
+{
+    kavo::CFrozenClock frozen;
+    CLoginDlg dlg(m_app);
+    ASSERT_NO_FATAL_FAILURE(LogInAsOperator(dlg));
+    OpenByDoubleClick("D1", 0);
+    RunQueue();
+    ASSERT_EQ(Title(0), L"01-Gate 1");
+    auto icon = [&](int image) {
+        const tagPaneState& pane =
+            CGridWidget::FromHandle(m_panel.m_VideoCtrl.GetSafeHwnd())->State().grid.Pane(0);
+        return HasIcon(pane, image);
+    };
+    const tagSimAlarm motion{"D1", 0, 3};
+    DorvanWorld()->StartAlarm(motion);
+    Answer();
+    ASSERT_TRUE(icon(3));
+    kavo::CClock::Advance(20 * 1000);
+    DorvanWorld()->EndAlarm(motion);
+    Answer();
+    EXPECT_FALSE(icon(3)) << "the alarm is over";
+    EXPECT_EQ(Title(0), L"01-Gate 1") << "the window plays on";
+}
+
 TEST_F(EndToEnd, TaskMadeInTheEditorIsSavedLoggedAndRotatesFromTheMenu)
 {
     kavo::CFrozenClock frozen;
@@ -1368,6 +1394,110 @@ TEST_F(SettingsEndToEnd, ConfigurationExportAndImportThroughThePanel)
     EXPECT_EQ(refused.Find(L".import"), -1) << shown;
 
     theApp.m_bAllRights = 0;
+    theApp.m_pLoginDlg = nullptr;
+}
+
+// The bottom bar's "Updata" (32814) asks its question; No leaves everything
+// as it was, Yes has the main frame run the update dialog, which asks the
+// platform for the new client files.
+TEST_F(SettingsEndToEnd, UpdateQuestionOfTheBarRunsTheUpdateDialogThroughTheFrame)
+{
+    auto* frame = new CMainFrame;
+    ASSERT_TRUE(frame->Create(nullptr, L"frame", WS_POPUP | WS_VISIBLE));
+    m_context->SetWindow(SLOT_MAIN_FRAME, frame);
+    CBottomToolDlg& bar = *m_panel.GetBottomBar();
+    const auto updateStarts = [this] {
+        std::vector<int> starts;
+        for (const tagLogicMsg& request : DorvanPostedRequests(m_context->m_dorvan))
+            if (request.code == DORVAN_CLIENT_UPDATE)
+                starts.push_back(request.arg1);
+        return starts;
+    };
+    DorvanClearPostedRequests(m_context->m_dorvan);
+    const std::size_t before = m_ui.MessageBoxes().size();
+
+    m_ui.QueueMessageBoxAnswer(IDNO);
+    bar.SendMessage(WM_COMMAND, ID_OTHERS_UPDATA);
+    ASSERT_EQ(m_ui.MessageBoxes().size(), before + 1);
+    EXPECT_EQ(m_ui.MessageBoxes().back().text, L"Are you sure to update?");
+    EXPECT_EQ(m_ui.MessageBoxes().back().caption, L"System Prompt");
+    EXPECT_EQ(m_ui.MessageBoxes().back().type, UINT{MB_YESNO | MB_ICONQUESTION});
+    EXPECT_TRUE(updateStarts().empty()) << "No leaves everything unchanged";
+
+    m_ui.QueueMessageBoxAnswer(IDYES);
+    bool shown = false;
+    CString caption;
+    m_runner.RunNext([&] {
+        CWnd* update = m_context->GetWindow(SLOT_SOFT_UPDATE);
+        if (update && update->GetSafeHwnd()) {
+            shown = IsVisible(update->GetSafeHwnd());
+            update->GetWindowText(caption);
+            static_cast<CDialog*>(update)->EndDialog(IDOK);
+        }
+    });
+    bar.SendMessage(WM_COMMAND, ID_OTHERS_UPDATA);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(caption, L"AutoUpdate");
+    EXPECT_EQ(updateStarts(), (std::vector<int>{1})) << "the dialog started the download";
+
+    m_context->SetWindow(SLOT_MAIN_FRAME, nullptr);
+    frame->DestroyWindow();
+}
+
+// The rights editor's boxes govern what their labels name on the settings
+// panel: "Imput&Output" under "Settings" (byte 24) the configuration import
+// and export, "User" (byte 25) the configuration module's six pages. The
+// administrator ticks in the editor; the record takes effect when the
+// all-rights state ends.
+TEST_F(SettingsEndToEnd, RightsEditorBoxesGovernWhatTheirLabelsName)
+{
+    CLoginDlg login;
+    login.m_strUserName = L"system";
+    login.m_strServerIP = L"10.0.0.1";
+    theApp.m_pLoginDlg = &login;
+    theApp.m_nUserType = 1;
+    GrantAllRights(theApp.m_Rights);
+    CConfigDlg* settings = nullptr;
+    for (CWnd* child = m_panel.GetWindow(GW_CHILD); child && !settings; child = child->GetWindow(GW_HWNDNEXT))
+        settings = dynamic_cast<CConfigDlg*>(CWnd::FromHandlePermanent(child->GetSafeHwnd()));
+    ASSERT_NE(settings, nullptr);
+    const auto enabled = [settings](int id) { return IsEnabled(FindChildById(settings->GetSafeHwnd(), id)); };
+    // The administrator clicks the boxes of these items and saves; then the
+    // all-rights state ends.
+    const auto edit = [this](std::initializer_list<int> items) {
+        theApp.m_bAllRights = 1;
+        CLicensedToDlg editor(theApp.m_Rights, m_folder.Folder(), L"10.0.0.1", L"system");
+        ASSERT_TRUE(editor.Create(CLicensedToDlg::IDD, nullptr));
+        for (int item : items) {
+            editor.Tree().EnsureVisible(editor.Item(item));
+            CRect label;
+            ASSERT_TRUE(editor.Tree().GetItemRect(editor.Item(item), &label, TRUE));
+            const CPoint at(label.left - 8, label.CenterPoint().y);
+            CPoint screen = at;
+            editor.Tree().ClientToScreen(&screen);
+            SetCursorPos(screen.x, screen.y);
+            Click(editor.Tree().GetSafeHwnd(), at);
+        }
+        Click(editor.GetDlgItem(IDOK)->GetSafeHwnd());
+        theApp.m_bAllRights = 0;
+        m_panel.GetBottomBar()->ApplyUserRights();
+    };
+
+    edit({24});
+    EXPECT_EQ(theApp.m_Rights.bytes[24], 0);
+    EXPECT_FALSE(enabled(IDC_CONFIG_IMPORT)) << "\"Imput&Output\" cleared";
+    EXPECT_FALSE(enabled(IDC_CONFIG_EXPORT));
+    for (int page : {IDC_CONFIG_PAGE_DEVICE, IDC_CONFIG_PAGE_USER, IDC_CONFIG_PAGE_ALARM_RECPLAN})
+        EXPECT_TRUE(enabled(page)) << page;
+
+    edit({24, 25});
+    EXPECT_EQ(theApp.m_Rights.bytes[25], 0);
+    EXPECT_TRUE(enabled(IDC_CONFIG_IMPORT)) << "\"Imput&Output\" ticked again";
+    EXPECT_TRUE(enabled(IDC_CONFIG_EXPORT));
+    for (int page : {IDC_CONFIG_PAGE_DEVICE, IDC_CONFIG_PAGE_USER, IDC_CONFIG_PAGE_ALARM_RECPLAN})
+        EXPECT_FALSE(enabled(page)) << "\"User\" cleared: " << page;
+
+    theApp.m_Rights = tagUserRights{};
     theApp.m_pLoginDlg = nullptr;
 }
 

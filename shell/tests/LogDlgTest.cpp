@@ -144,6 +144,44 @@ TEST_F(LogWindow, QueryShowsTheRowsNewestOnTopAndTheTreeFiltersThem)
     dlg.DestroyWindow();
 }
 
+TEST_F(LogWindow, ALongResultFillsInSlicesWithTheSameRowsAndAnotherQueryStopsIt)
+{
+    const int rows = 2 * CLogDlg::kFillSliceRows + 7;
+    m_store.BeginBatch();
+    for (int n = 0; n < rows; ++n) {
+        CLogEntry entry;
+        entry.time.Format(L"2026-03-01 %02d:%02d:%02d", n / 3600, n / 60 % 60, n % 60);
+        entry.event.Format(L"row %d", n);
+        entry.logClass = 2;
+        entry.type = 12;
+        m_store.AddLogToDatabase(entry, false);
+    }
+    m_store.EndBatch();
+
+    tagLogDlgParts parts = Parts();
+    parts.maxRows = [] { return 50000; };
+    CLogDlg dlg(std::move(parts));
+    ASSERT_TRUE(dlg.CreateHidden());
+    dlg.InitView();
+    SetRange(dlg, CTime(2026, 3, 1, 0, 0, 0), CTime(2026, 3, 1, 23, 59, 59));
+    dlg.OnQuery();
+    EXPECT_EQ(dlg.List().GetItemCount(), CLogDlg::kFillSliceRows) << "the first slice at once";
+    ASSERT_TRUE(PumpUntil([&] { return !dlg.IsFilling(); }));
+    ASSERT_EQ(dlg.List().GetItemCount(), rows);
+    // The newest on top with the highest number, as when the list was filled at once.
+    for (int row = 0; row < rows; row += 997) {
+        EXPECT_EQ(dlg.List().GetItemText(row, 0), CString(std::to_wstring(rows - row).c_str()));
+        EXPECT_EQ(dlg.List().GetItemText(row, 4), CString((L"row " + std::to_wstring(rows - 1 - row)).c_str()));
+    }
+
+    dlg.OnQuery();
+    dlg.OnClean();
+    PumpEvents();
+    EXPECT_EQ(dlg.List().GetItemCount(), 0) << "no slice of the stopped fill comes after Clean";
+    EXPECT_FALSE(dlg.IsFilling());
+    dlg.DestroyWindow();
+}
+
 TEST_F(LogWindow, DeviceFilterNarrowsTheQueryUntilCleaned)
 {
     AddRow(L"2026-03-01 10:00:00", L"no device", 2, 12);

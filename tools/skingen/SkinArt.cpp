@@ -392,6 +392,47 @@ void DrawGlyph(QPainter& p, const QRect& box, const QString& name, const QColor&
         p.drawEllipse(QRect(g.center().x() - s / 5, g.top() + s / 2 - s / 5 + s / 8, s * 2 / 5, s * 2 / 5));
         return;
     }
+    // The quit box's three actions: lock the screen, change the user, quit.
+    if (name == QLatin1String("lock"))
+    {
+        p.setBrush(Qt::NoBrush);
+        p.drawArc(QRect(g.left() + s / 4, g.top(), s / 2, s / 2), 0, 180 * 16);
+        p.drawLine(g.left() + s / 4, g.top() + s / 4, g.left() + s / 4, g.top() + s / 2);
+        p.drawLine(g.right() - s / 4, g.top() + s / 4, g.right() - s / 4, g.top() + s / 2);
+        p.setBrush(ink);
+        p.drawRect(QRect(g.left() + s / 8, g.top() + s / 2, s * 3 / 4, s / 2));
+        return;
+    }
+    if (name == QLatin1String("user"))
+    {
+        p.drawEllipse(QRect(g.center().x() - s / 5, g.top(), s * 2 / 5, s * 2 / 5));
+        p.drawChord(QRect(g.left() + s / 8, g.top() + s / 2, s * 3 / 4, s), 0, 180 * 16);
+        return;
+    }
+    if (name == QLatin1String("power"))
+    {
+        p.setBrush(Qt::NoBrush);
+        p.drawArc(QRect(g.left(), g.top() + s / 8, s, s), 120 * 16, 300 * 16);
+        p.drawLine(g.center().x(), g.top(), g.center().x(), g.center().y());
+        return;
+    }
+    // Confirm: a tick.
+    if (name == QLatin1String("tick"))
+    {
+        p.setBrush(Qt::NoBrush);
+        p.drawPolyline(QPolygon() << QPoint(g.left(), g.center().y()) << QPoint(g.left() + s / 3, g.bottom())
+                                  << QPoint(g.right(), g.top()));
+        return;
+    }
+    // A screen of a wall: a monitor on its stand.
+    if (name == QLatin1String("wall"))
+    {
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(QRect(g.left(), g.top(), s, s * 2 / 3));
+        p.drawLine(g.center().x(), g.top() + s * 2 / 3, g.center().x(), g.bottom());
+        p.drawLine(g.left() + s / 4, g.bottom(), g.right() - s / 4, g.bottom());
+        return;
+    }
     if (name == QLatin1String("folder"))
     {
         p.setBrush(Qt::NoBrush);
@@ -459,7 +500,7 @@ void DrawButton(QPainter& p, const QRect& rect, const QString& label, ESkinState
         p.setRenderHint(QPainter::Antialiasing, true);
         DrawGlyph(p, rect, label.mid(1), look.ink);
     }
-    else if (!label.isEmpty())
+    else if (!label.isEmpty() && !label.startsWith(QLatin1Char('$')))
     {
         QFont font(QStringLiteral("Sans Serif"));
         font.setPixelSize(std::max(9, std::min(13, rect.height() - 8)));

@@ -128,7 +128,7 @@ bool ParseSkinDescription(const QString& text, tagSkinDescription& out, QString&
             if (item == QLatin1String("button"))
             {
                 if (f.size() < 4)
-                    return fail("button <name> <box> <label|@glyph> [tip]");
+                    return fail("button <name> <box> <label|@glyph|$caption> [tip]");
                 control.label = f[3];
                 control.tip = f.size() > 4 ? f[4] : QString();
             }
@@ -234,6 +234,10 @@ QString SkinWindowIni(const tagSkinWindow& window)
                     .arg(r.bottom() + 1);
         if (!c.tip.isEmpty())
             body += QStringLiteral("%1_TipText=%2\r\n").arg(c.name, c.tip);
+        // A caption in the language of the program is the button's text, drawn
+        // over the picture, never into it.
+        if (c.label.startsWith(QLatin1Char('$')))
+            body += QStringLiteral("%1_Caption=%2\r\n").arg(c.name, c.label.mid(1));
         if (!c.backColor.isEmpty())
             body += QStringLiteral("%1_BackColor=%2\r\n%1_TextColor=%3\r\n").arg(c.name, c.backColor, c.textColor);
         if (c.kind != QLatin1String("slider"))

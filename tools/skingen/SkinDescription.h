@@ -6,7 +6,9 @@
 //
 //   window <ini file> <picture prefix> <width> <height>
 //   section <name>                        controls below go to this ini section
-//   button <name> <l,t,r,b> <label|@glyph> ["tip text"]
+//   button <name> <l,t,r,b> <label|@glyph|$caption> ["tip text"]
+//                                         $caption: a language key the button draws
+//                                         over its picture
 //   clear <l,t,r,b>                       a part of the window left in the see-through green
 //   combo <name> <l,t,r,b>
 //   static <name> <l,t,r,b> <back r,g,b> <text r,g,b>
@@ -36,7 +38,7 @@ struct tagSkinControl
     QString section;
     QString name;
     QRect rect;       // from left,top,right,bottom
-    QString label;    // text, or "@glyph"
+    QString label;    // text, "@glyph" or "$caption"
     QString tip;
     QString backColor;
     QString textColor;

@@ -77,7 +77,7 @@ TEST_F(AlarmTilePixelTest, BevelAndFaceFollowTheTileState)
     shot = Shot();
     EXPECT_EQ(shot.Pixel(0, 40), RGB(48, 81, 146)) << "a head tile keeps its blue, selected or not";
     EXPECT_EQ(shot.Pixel(86, 81), RGB(0, 41, 121));
-    EXPECT_EQ(m_tile.GetToolTipText(), CString(L"Yard DVR"));
+    EXPECT_EQ(m_tile.GetToolTipText(), CString(L"Yard DVR\nHQ")) << "the department too, the tile cuts long names";
 }
 
 TEST_F(AlarmTilePixelTest, IconBandChangesWithTheStateAndRepaintsOnlyOnChange)
@@ -99,7 +99,7 @@ TEST_F(AlarmTilePixelTest, IconBandChangesWithTheStateAndRepaintsOnlyOnChange)
     m_tile.SetAlarmState(0);
     m_tile.SetArmState(2);
     EXPECT_EQ(band(Shot()), disarmed) << "a motion tile with arming sent shows the disarmed icon";
-    EXPECT_EQ(m_tile.GetToolTipText(), CString(L"Gate 1(Motion Detect)"));
+    EXPECT_EQ(m_tile.GetToolTipText(), CString(L"Gate 1(Motion Detect)\nYard DVR\nHQ"));
 }
 
 class AlarmTilesWindowTest : public AlarmCentreFixture

@@ -212,6 +212,8 @@ private:
     // Worker.
     void WorkerLoop();
     void RunDueWork(bool all);
+    // Moves the due work (all: every item) to taken in order; false when none is due. m_lock held.
+    bool TakeDueWork(bool all, std::deque<tagDorvanWork>& taken);
     void Deliver(const tagDorvanWork& work);
     void RenderFrames();
     void QueueEvent(const tagLogicMsg& event);            // m_lock held

@@ -17,8 +17,8 @@ class ToolTipWidget : public QLabel, public IControlProc
 {
 public:
     // Where a tip of `size` shows for the cursor at `cursor` on a screen whose
-    // free area is `screen`: below the cursor, kept on the screen as Windows
-    // keeps it (moved left at the right edge, above the cursor at the bottom).
+    // free area is `screen`: below the cursor, kept on the screen (left of the
+    // cursor, beside it, at the right edge; above the cursor at the bottom).
     static QPoint Place(QPoint cursor, QSize size, QRect screen);
 
     ToolTipWidget();
@@ -32,6 +32,11 @@ public:
 
     // The tool a tip is shown for, or -1.
     int Shown() const { return m_shown; }
+
+    // A top-level window lost the activation (opened false) or a window
+    // opened: the tip shown or pending goes unless its tool lies in the
+    // window now in front.
+    void WindowChanged(QWidget* window, bool opened);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -150,6 +150,11 @@ TEST_F(ToolTipCtrlTest, TipGoesWhenItsToolCanNoLongerTakeTheMouse)
                                         CRect(0, 0, 200, 150), &parent, 0));
              parent.ShowWindow(SW_SHOWNA);
          }},
+        {"a dialog opened beside it, the mouse left on the button that opened it", false,
+         [](CWnd&, CWnd& parent, CWnd& other) {
+             ASSERT_TRUE(other.CreateEx(0, AfxRegisterWndClass(0), L"settings", WS_POPUP | WS_VISIBLE,
+                                        CRect(600, 400, 800, 550), &parent, 0));
+         }},
         {"a modal window opened", true, [](CWnd&, CWnd&, CWnd& other) {
              ASSERT_TRUE(other.CreateEx(0, AfxRegisterWndClass(0), L"question", WS_POPUP, CRect(500, 400, 600, 450),
                                         nullptr, 0));
@@ -240,9 +245,9 @@ TEST(ToolTipPlace, KeepsTheTipOnItsScreen)
         QPoint expected;
     } cases[] = {
         {{100, 100}, {100, 120}},   // room below and right: under the cursor
-        {{1590, 100}, {1480, 120}}, // right edge: ends at the edge
+        {{1590, 100}, {1466, 91}},  // right edge: left of the cursor, beside it, clear of what lies below
         {{100, 890}, {100, 872}},   // bottom edge: above the cursor
-        {{1599, 899}, {1480, 881}}, // the corner: both
+        {{1599, 899}, {1475, 882}}, // the corner: left of the cursor, on the screen
         {{-50, 100}, {0, 120}},     // left of the screen: at its left edge
     };
     for (const auto& c : cases)

@@ -1,0 +1,155 @@
+// The alarm centre on the whole default platform, in English and in Chinese:
+// a name the device grid or a tile cuts is shown whole in its tip. The world
+// file's names are the longest an operator meets.
+
+#include "alarm/centre/tests/AlarmCentreFixture.h"
+
+#include "alarm/centre/AlarmShowBtn.h"
+#include "core/language/InitLanguage.h"
+#include "core/roles/AlarmCentreApp.h"
+#include "organisation/tests/TreeTestWorld.h"
+#include "platform/win/CodePage.h"
+#include "platform/win/Dc.h"
+
+namespace alarmcentretest {
+namespace {
+
+class CNamesFitApp : public CTreeTestApp, public IAlarmCentreApp
+{
+public:
+    bool IsDefendOn() const override { return true; }
+    bool IsAlarmSwitchOn() const override { return false; }
+};
+
+std::string Utf8(const CString& text)
+{
+    return kavo::ToNarrow(std::wstring_view(text.GetString(), static_cast<std::size_t>(text.GetLength())), CP_UTF8);
+}
+
+// The width a text takes in a window's font.
+int TextWidth(CWnd& window, const CString& text)
+{
+    CClientDC dc(&window);
+    CFont* old = window.GetFont() ? dc.SelectObject(window.GetFont()) : nullptr;
+    const int width = dc.GetTextExtent(text).cx;
+    if (old)
+        dc.SelectObject(old);
+    return width;
+}
+
+// A cell's or a tile line's text stands this far in from each side.
+constexpr int kTextInset = 6;
+
+class AlarmNamesFit : public AlarmCentreFixture, public ::testing::WithParamInterface<int>
+{
+protected:
+    void SetUp() override
+    {
+        CInitLanguage* language = CInitLanguage::GetInstance();
+        language->SetSectionName(L"Interface");
+        language->Init(CString((std::string(std::getenv("KAVO_BIN_DIR")) + "/").c_str()));
+        language->SetLanguage(GetParam());
+        // The fixture's set-up on the default world in place of its small one.
+        SetLogCallbackFunc(&KeepLine, nullptr);
+        LoadSkinPictures();
+        m_world = std::make_shared<CSimWorld>();
+        std::string error;
+        ASSERT_TRUE(m_world->Load(std::string(std::getenv("KAVO_BIN_DIR")) + "/sim/world.xml", &error)) << error;
+        m_context = CTestContextBuilder()
+                        .World(m_world)
+                        .Directory()
+                        .VideoQueue([](CCommonData& context) {
+                            return std::make_unique<CKeptVideoQueue>(GetOrgDirectory(&context),
+                                                                     [&context] { return context.m_dorvan; });
+                        })
+                        .Routing(&RoutingThatReloadsTheDirectory)
+                        .Parts([this](tagContextParts& parts) {
+                            parts.createAlarmEngine = [this](CCommonData&) -> std::unique_ptr<IAlarmEngineService> {
+                                auto engine = std::make_unique<CRecordingEngine>();
+                                m_engine = engine.get();
+                                return engine;
+                            };
+                        })
+                        .Build();
+        m_context->CreateMsgWnd(nullptr);
+        LogIn();
+        ASSERT_TRUE(m_dlg.Create(CAlarmDlg::IDD, nullptr));
+        m_app.allRights = true;
+        m_dlg.ResetView();
+        m_dlg.SetWindowPos(nullptr, 0, 0, 1024, 768, SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    }
+    void TearDown() override
+    {
+        AlarmCentreFixture::TearDown();
+        CInitLanguage::DeleteInstance();
+    }
+
+    // Every name and type cell of the grid that its column cuts: its tip is its whole text.
+    void ExpectCutCellsTipped(const char* view)
+    {
+        CListCtrl& grid = m_dlg.m_deviceGrid;
+        ASSERT_GT(grid.GetItemCount(), 0) << view;
+        for (int column = 0; column <= 1; ++column) {
+            const int room = grid.GetColumnWidth(column) - 2 * kTextInset;
+            for (int row = 0; row < grid.GetItemCount(); ++row) {
+                const CString text = grid.GetItemText(row, column);
+                if (text.IsEmpty() || TextWidth(grid, text) <= room)
+                    continue;
+                ++m_cut;
+                EXPECT_EQ(m_dlg.GetCellTipText(row, column), text)
+                    << view << ": \"" << Utf8(text) << "\" is cut in row " << row << " and its tip does not show it";
+            }
+        }
+    }
+
+    CNamesFitApp m_app;
+    int m_cut = 0;
+};
+
+TEST_P(AlarmNamesFit, GridCellsTheirColumnsCutShowTheirWholeTextAsTip)
+{
+    ExpectCutCellsTipped("devices");
+    m_dlg.SendMessage(WM_COMMAND, CAlarmDlg::kHostsButton);
+    ExpectCutCellsTipped("alarm hosts");
+    EXPECT_GT(m_cut, 0) << "the world's longest names no longer test anything";
+}
+
+TEST_P(AlarmNamesFit, TileLinesTheTileCutsStandWholeInItsTip)
+{
+    m_dlg.SendMessage(WM_COMMAND, CAlarmDlg::kTilesOnCommand);
+    std::vector<CAlarmShowBtn*> tiles;
+    for (tagDeviceInfoList& row : m_dlg.m_deviceRows->rows)
+        for (auto& [key, cell] : row.cells)
+            if (cell.tile && cell.tile->IsWindowVisible())
+                tiles.push_back(cell.tile);
+    ASSERT_FALSE(tiles.empty());
+    // The head tiles of the first page, and the member tiles of a recorder's group.
+    tiles.back()->SendMessage(WM_LBUTTONDBLCLK, 0, MAKELPARAM(10, 10));
+    tiles.clear();
+    for (tagDeviceInfoList& row : m_dlg.m_deviceRows->rows)
+        for (auto& [key, cell] : row.cells)
+            if (cell.tile && cell.tile->IsWindowVisible())
+                tiles.push_back(cell.tile);
+    for (CAlarmShowBtn* tile : tiles) {
+        CRect client;
+        tile->GetClientRect(&client);
+        const int room = client.Width() - 2 * kTextInset;
+        const CString tip = tile->GetToolTipText();
+        for (const CString* line : {&tile->m_first, &tile->m_second, &tile->m_third}) {
+            if (line->IsEmpty() || TextWidth(*tile, *line) <= room)
+                continue;
+            ++m_cut;
+            EXPECT_GE(tip.Find(*line), 0) << "\"" << Utf8(*line) << "\" is cut on its tile and its tip \"" << Utf8(tip)
+                                          << "\" does not show it";
+        }
+    }
+    EXPECT_GT(m_cut, 0) << "the world's longest names no longer test anything";
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, AlarmNamesFit, ::testing::Values(2, 1),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::string(info.param == 1 ? "Chinese" : "English");
+                         });
+
+} // namespace
+} // namespace alarmcentretest
