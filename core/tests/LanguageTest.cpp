@@ -190,7 +190,8 @@ TEST(Language, ALanguageFileWithoutTextsIsToldAndKeptAside)
         CInitLanguage::GetInstance()->InitFromConfig(folder.Base());
         kavo::SetDamagedFileNotice(nullptr);
         const std::filesystem::path languages = kavo::NativePath(folder.Base()) / "Language";
-        EXPECT_EQ(told, (std::vector<std::filesystem::path>{languages / "Italian.ini.bad", languages / "English.ini.bad"}));
+        EXPECT_EQ(told,
+                  (std::vector<std::filesystem::path>{languages / "Italian.ini.bad", languages / "English.ini.bad"}));
         EXPECT_EQ(Text(L"System Prompt"), L"System Prompt");
     }
 }

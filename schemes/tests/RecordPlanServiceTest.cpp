@@ -345,7 +345,8 @@ TEST_F(RecordPlanServiceTest, ARefusedPlanFileIsToldAndKeptAsideAndThePlansInFor
         for (const auto& c : refused) {
             SCOPED_TRACE(std::string(file) + ": " + c.name);
             ScratchFolder folder("kavo-record-plan-refused-" + std::to_string(index++) + "-" + file);
-            folder.Write("admin/xml/RecordPlan.xml", R"(<RecordScheme m="15"><RecordTaskInfo d="7" c="1"/></RecordScheme>)");
+            folder.Write("admin/xml/RecordPlan.xml",
+                         R"(<RecordScheme m="15"><RecordTaskInfo d="7" c="1"/></RecordScheme>)");
             folder.Write("admin/xml/AlarmRecordPlan.xml", kAlarmPlanOn7);
             CRecordPlanService service(Sources(m_world, folder));
             service.LoadRecordPlans();

@@ -71,7 +71,8 @@ const StoredFile kStoredFiles[] = {
          kavo::KeepDamagedCopy(path);
          return false;
      }},
-    {"AlarmConfiguration", CAlarmXmlFile::kMaxDocumentBytes, [](const fs::path& program) { return program / "10.0.0.1_admin.kalarm"; },
+    {"AlarmConfiguration", CAlarmXmlFile::kMaxDocumentBytes,
+     [](const fs::path& program) { return program / "10.0.0.1_admin.kalarm"; },
      [](const fs::path&, const fs::path& path) {
          if (CAlarmXmlFile().LoadFile(path.c_str()) == kAlarmXmlOk)
              return true;
@@ -93,7 +94,8 @@ const StoredFile kStoredFiles[] = {
          int allRights = 0;
          return LoadUserRights(rights, allRights, 1, kavo::WidePath(program) + L"/", L"10.0.0.1", L"operator");
      }},
-    {"Presets", (kMaxPresetNumber + 1) * kPresetRecordSize - 1, [](const fs::path& program) { return program / "Ptz" / "10.0.0.1_operator_D1_0.Preset"; },
+    {"Presets", (kMaxPresetNumber + 1) * kPresetRecordSize - 1,
+     [](const fs::path& program) { return program / "Ptz" / "10.0.0.1_operator_D1_0.Preset"; },
      [](const fs::path& program, const fs::path&) {
          tagChannelPresets list;
          return CPtzFiles(program, L"10.0.0.1", L"operator").LoadPresets({"D1", 0}, list, nullptr) ==
