@@ -135,8 +135,13 @@ const Largest& LargestConfiguration()
             tagAlarmGlobal setting;
             setting.alarmtype = kind;
             Fill(setting.soundFile);
-            for (int i = 0; kind == -1 && i < 64; ++i)
-                setting.screens.push_back(tagAlarmTvScreen{kWide, kWide, 36});
+            for (int i = 0; kind == -1 && i < 64; ++i) {
+                tagAlarmTvScreen screen;
+                screen.devid = kWide;
+                screen.chlindex = kWide;
+                screen.wndnum = 36;
+                setting.screens.push_back(screen);
+            }
             c.globals.push_back(setting);
         }
         for (int r = 1; r <= 1999; ++r) {
