@@ -403,6 +403,37 @@ TEST_F(BottomToolDlg, ButtonsRunThePanelsCommandsAndTheLampsNeedTheAlarmRight)
     EXPECT_TRUE(alarm->IsWindowVisible());
 }
 
+// In full screen the painted face puts the lit lamp in its place while
+// alarms wait and the dark one when none do; the normal face hides them all.
+TEST_F(BottomToolDlg, FullScreenPaintPlacesTheLampOfTheUnhandledCount)
+{
+    auto* alarm = dynamic_cast<CAlarmCentreDouble*>(Bar().m_pAlarm.get());
+    ASSERT_NE(alarm, nullptr);
+    CWnd* on = Bar().GetDlgItem(IDC_BAR_LIGHT_ON);
+    CWnd* off = Bar().GetDlgItem(IDC_BAR_LIGHT_OFF);
+    ASSERT_TRUE(on && off);
+    const auto placeOf = [&](CWnd* lamp) {
+        CRect rect;
+        lamp->GetWindowRect(&rect);
+        Bar().ScreenToClient(&rect);
+        return rect;
+    };
+    Bar().SetFullScreen(1);
+    Bar().ShowWindow(SW_SHOW);
+    struct Case { int count; CWnd* lit; CWnd* dark; };
+    for (const Case& c : {Case{3, on, off}, Case{0, off, on}}) {
+        alarm->unhandled = c.count;
+        Bar().SendMessage(WM_PAINT);
+        EXPECT_TRUE(c.lit->GetStyle() & WS_VISIBLE) << c.count;
+        EXPECT_FALSE(c.dark->GetStyle() & WS_VISIBLE) << c.count;
+        EXPECT_EQ(placeOf(c.lit), CRect(569, 51, 592, 78)) << c.count;
+    }
+    Bar().SetFullScreen(0);
+    Bar().SendMessage(WM_PAINT);
+    for (int id : {IDC_BAR_LIGHT_ON, IDC_BAR_LIGHT_OFF, IDC_BAR_CLOSE_ALL, IDC_BAR_MULTI})
+        EXPECT_FALSE(Bar().GetDlgItem(id)->GetStyle() & WS_VISIBLE) << id;
+}
+
 TEST_F(BottomToolDlg, StopAllAlarmsAsksTheEngineToEndThem)
 {
     ASSERT_NE(m_engine, nullptr);
