@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -281,4 +282,24 @@ TEST_F(ProbePictureArchive, AMissingFolderGivesAnArchiveOfTheMagicAlone)
     EXPECT_EQ(ReadFile(Path("LoginWait.ini")), Magic());
     EXPECT_TRUE(LoadPictureArchive(Wide(Path("LoginWait.ini")), m_cache));
     EXPECT_EQ(m_cache.GetCount(), 0u);
+}
+
+TEST_F(ProbePictureArchive, EveryStartRebuildsTheArchiveFromTheFolder)
+{
+    const auto folder = Path("bmp");
+    WriteFile(folder / "a.bmp", OnePixelBmp(0, 0, 255));
+    // An archive from an earlier start, newer than the pictures, holding another picture.
+    Bytes stale = Magic();
+    Entry(stale, "z.bmp", OnePixelBmp(255, 0, 0));
+    WriteFile(Path("Bmp.ini"), stale);
+    const auto later = std::filesystem::last_write_time(folder / "a.bmp") + std::chrono::hours(1);
+    std::filesystem::last_write_time(Path("Bmp.ini"), later);
+
+    std::vector<CString> names;
+    RebuildPictureArchive(m_folder.Folder() + L"/", L"bmp", L"Bmp.ini", names, m_cache);
+    EXPECT_TRUE(m_cache.Find(L"a.bmp"));
+    EXPECT_FALSE(m_cache.Find(L"z.bmp"));
+    Bytes expected = Magic();
+    Entry(expected, "a.bmp", OnePixelBmp(0, 0, 255));
+    EXPECT_EQ(ReadFile(Path("Bmp.ini")), expected);
 }
