@@ -141,8 +141,11 @@ void CLocalSetDlg::Open(CWnd* over)
     CRect area(0, 0, kWidth, kHeight);
     if (over && over->GetSafeHwnd())
         over->GetWindowRect(&area);
+    // Shown before it is placed: the frame's width is known only then, and
+    // the 508 x 370 include it.
+    ShowWindow(SW_SHOW);
     SetWindowPos(&CWnd::wndTop, area.left + (area.Width() - kWidth) / 2, area.top + (area.Height() - kHeight) / 2,
-                 kWidth, kHeight, SWP_SHOWWINDOW);
+                 kWidth, kHeight, 0);
     PlaceButtons();
 }
 

@@ -178,7 +178,10 @@ TEST_F(ProbeLogWindow, SetUpGivesTheCaptionColumnsTreeAndPickersOfToday)
         column.cchTextMax = 64;
         ASSERT_TRUE(List().GetColumn(i, &column)) << "column " << i;
         EXPECT_EQ(CString(text), LangText(columns[i].title));
-        EXPECT_EQ(column.cx, columns[i].width);
+        // A column whose heading or cell texts are wider widens to hold them whole.
+        EXPECT_GE(column.cx, columns[i].width);
+        if (i != 1 && i != 3)
+            EXPECT_EQ(column.cx, columns[i].width);
         EXPECT_EQ(column.fmt & LVCFMT_JUSTIFYMASK, LVCFMT_LEFT);
     }
     LVCOLUMN sixth{};

@@ -387,7 +387,10 @@ TEST_F(ProbeQuitUnlock, AWrongEntryKeepsTheLockAndEmptiesTheEdit)
         ASSERT_TRUE(UnlockOpen());
         EnterUnlock(L"wrong");
         EXPECT_TRUE(UnlockOpen());
-        EXPECT_EQ(UnlockMessage(), LangText(L"PasswordWrong"));
+        // A wrong entry also says how long to wait before the next one is checked.
+        CString wait;
+        wait.Format(LangText(L"Wrong password, wait %d seconds"), 1);
+        EXPECT_EQ(UnlockMessage(), wait);
         EXPECT_EQ(kavo::test::Text(Control(SLOT_UNLOCK, IDC_UNLOCK_EDIT)), CString(L""));
         EXPECT_EQ(m_session.screenLocked, 1);
         kavo::CClock::Advance(31000);
@@ -434,7 +437,10 @@ TEST_F(ProbeQuitUnlock, ANewUnlockPasswordIsTypedTwice)
         EXPECT_EQ(UnlockMessage(), LangText(L"ConfirmLicense"));
         EXPECT_EQ(kavo::test::Text(Control(SLOT_UNLOCK, IDC_UNLOCK_EDIT)), CString(L""));
         EnterUnlock(L"k2");
-        EXPECT_EQ(UnlockMessage(), LangText(L"PasswordWrong"));
+        // A wrong entry also says how long to wait before the next one is checked.
+        CString wait;
+        wait.Format(LangText(L"Wrong password, wait %d seconds"), 1);
+        EXPECT_EQ(UnlockMessage(), wait);
         EXPECT_TRUE(UnlockOpen());
         kavo::CClock::Advance(31000);
         EnterUnlock(L"k1");

@@ -448,6 +448,8 @@ TEST_F(ProbeSettingsPanel, TheImportButtonRefusesAFolderWithoutTheMarker)
     Command(5674);
     const auto boxes = m_ui.MessageBoxes();
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, LangText(L"Failed to import config file!"));
+    // The failure's text, then the file that failed on a line of its own.
+    EXPECT_EQ(boxes[0].text.Left(boxes[0].text.Find(L'\n')), LangText(L"Failed to import config file!"));
+    EXPECT_NE(boxes[0].text.Find(L"KavoSoft.ini"), -1);
     EXPECT_EQ(ReadText(m_folder.Path() / "KSoft_Config.ini"), "[Ex]\nDefend=1\n");
 }
