@@ -151,9 +151,16 @@ void CLocalSetDlg::Open(CWnd* over)
 
 void CLocalSetDlg::PlaceButtons()
 {
-    // Save, Cancel and Return stay at the bottom right, whatever the pages hold.
+    // Save, Cancel and Return stay at the bottom right, whatever the pages hold;
+    // the tabs span the window inside its frame.
     CRect client;
     GetClientRect(&client);
+    if (m_Tab.GetSafeHwnd()) {
+        CRect tab;
+        m_Tab.GetWindowRect(&tab);
+        ScreenToClient(&tab);
+        m_Tab.SetWindowPos(nullptr, tab.left, tab.top, client.Width() - tab.left, tab.Height(), SWP_NOZORDER);
+    }
     int x = client.right - 3 * (kButtonWidth + 10);
     for (int id : {IDC_LOCALSET_SAVE, IDC_LOCALSET_CANCEL, IDC_LOCALSET_RETURN}) {
         if (CWnd* button = GetDlgItem(id))

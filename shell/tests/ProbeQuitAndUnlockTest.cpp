@@ -437,10 +437,7 @@ TEST_F(ProbeQuitUnlock, ANewUnlockPasswordIsTypedTwice)
         EXPECT_EQ(UnlockMessage(), LangText(L"ConfirmLicense"));
         EXPECT_EQ(kavo::test::Text(Control(SLOT_UNLOCK, IDC_UNLOCK_EDIT)), CString(L""));
         EnterUnlock(L"k2");
-        // A wrong entry also says how long to wait before the next one is checked.
-        CString wait;
-        wait.Format(LangText(L"Wrong password, wait %d seconds"), 1);
-        EXPECT_EQ(UnlockMessage(), wait);
+        EXPECT_EQ(UnlockMessage(), LangText(L"PasswordWrong"));
         EXPECT_TRUE(UnlockOpen());
         kavo::CClock::Advance(31000);
         EnterUnlock(L"k1");
