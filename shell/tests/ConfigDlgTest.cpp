@@ -54,9 +54,10 @@ TEST_F(ConfigDlgTest, EachFormPlacesTheTwelveRowsAndShowsItsTitleOnlyWhenPoppedU
         int id;
         LPCTSTR caption;
     } rows[] = {
-        {5046, L"Log"},          {5044, L"LocalSetting"},     {5674, L"CImport"},          {5675, L"CExport"},
-        {5045, L"Modify Password"}, {5051, L"LicensedToUser"}, {5680, L"Device Config"},  {5681, L"User Config"},
-        {5682, L"EMap Config"},  {5683, L"System Config"},    {5684, L"RecPlan Config"},   {5689, L"AlarmRecPlan Config"},
+        {5046, L"Log"},           {5044, L"LocalSetting"},   {5674, L"CImport"},
+        {5675, L"CExport"},       {5045, L"Modify Password"}, {5051, L"LicensedToUser"},
+        {5680, L"Device Config"}, {5681, L"User Config"},    {5682, L"EMap Config"},
+        {5683, L"System Config"}, {5684, L"RecPlan Config"}, {5689, L"AlarmRecPlan Config"},
     };
     const auto Button = [this](int id) { return kavo::test::FindChildById(m_panel.GetSafeHwnd(), id); };
     const auto Place = [&](int id) {
