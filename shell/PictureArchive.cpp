@@ -5,10 +5,10 @@
 #include "platform/cximage/xImage.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/FileApi.h"
+#include "platform/win/RegularFile.h"
 #include "platform/win/Time.h"
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <iterator>
 #include <string>
@@ -40,6 +40,9 @@ CString FileNameOf(const CString& relative)
     return slash < 0 ? relative : relative.Mid(slash + 1);
 }
 
+// A skin picture is small; anything larger is no picture to pack.
+constexpr std::uintmax_t kMaxPictureBytes = 64u * 1024 * 1024;
+
 HBITMAP DecodeBmp(const BYTE* data, std::size_t size)
 {
     CxImage image(data, static_cast<DWORD>(size), CXIMAGE_FORMAT_BMP);
@@ -68,52 +71,6 @@ bool IsArchiveCurrent(const CString& archive, const CString& folder)
     return !error;
 }
 
-bool ReadWhole(const CString& path, std::string& bytes)
-{
-    std::ifstream file(kavo::NativePath(path), std::ios::binary | std::ios::ate);
-    if (!file)
-        return false;
-    const std::streamoff size = file.tellg();
-    if (size < 0)
-        return false;
-    file.seekg(0);
-    bytes.assign(static_cast<std::size_t>(size), '\0');
-    return static_cast<bool>(file.read(bytes.data(), static_cast<std::streamsize>(bytes.size())));
-}
-
-// Whether the archive holds exactly the listed pictures, in their order and
-// with their sizes, and none of them had its content or its times set after
-// the archive was written (a copy that keeps an older modification time still
-// changes the status time).
-bool HoldsTheListedPictures(const CString& archive, const CString& folder, const std::vector<CString>& names)
-{
-    WIN32_FILE_ATTRIBUTE_DATA packed{};
-    if (!GetFileAttributesExW(archive, GetFileExInfoStandard, &packed))
-        return false;
-    CPackFile pack;
-    if (!pack.Open(archive, CPackFile::modeRead))
-        return false;
-    int nameLength = 0;
-    int dataLength = 0;
-    const char* name = nullptr;
-    const BYTE* data = nullptr;
-    for (const CString& relative : names) {
-        if (!pack.Next(nameLength, dataLength, name, data))
-            return false;
-        WIN32_FILE_ATTRIBUTE_DATA picture{};
-        if (!GetFileAttributesExW(folder + L"/" + relative, GetFileExInfoStandard, &picture)) {
-            if (nameLength != 0 || dataLength != 0)
-                return false;
-            continue;
-        }
-        if (CompareFileTime(&picture.ftCreationTime, &packed.ftLastWriteTime) >= 0 || picture.nFileSizeHigh != 0 ||
-            picture.nFileSizeLow != static_cast<DWORD>(dataLength) || nameLength == 0 ||
-            name[nameLength - 1] != '\0' || CString(kavo::ToWide(name).c_str()) != FileNameOf(relative))
-            return false;
-    }
-    return !pack.Next(nameLength, dataLength, name, data) && pack.AtEnd();
-}
-
 struct tagEntry
 {
     CString name;
@@ -135,7 +92,7 @@ bool PackPictureFolder(const CString& archive, const CString& folder, const std:
         return false;
     for (const CString& relative : names) {
         std::string bytes;
-        if (!ReadWhole(folder + L"/" + relative, bytes)) {
+        if (!kavo::ReadRegularFile(kavo::NativePath(folder + L"/" + relative), bytes, kMaxPictureBytes)) {
             pack.Append(nullptr, 0, nullptr, 0);
             continue;
         }
