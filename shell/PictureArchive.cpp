@@ -71,6 +71,39 @@ bool IsArchiveCurrent(const CString& archive, const CString& folder)
     return !error;
 }
 
+// Whether the archive holds exactly the listed pictures, in their order and
+// with their sizes, and none of them had its content or its times set after
+// the archive was written (a copy that keeps an older modification time still
+// changes the status time).
+bool HoldsTheListedPictures(const CString& archive, const CString& folder, const std::vector<CString>& names)
+{
+    WIN32_FILE_ATTRIBUTE_DATA packed{};
+    if (!GetFileAttributesExW(archive, GetFileExInfoStandard, &packed))
+        return false;
+    CPackFile pack;
+    if (!pack.Open(archive, CPackFile::modeRead))
+        return false;
+    int nameLength = 0;
+    int dataLength = 0;
+    const char* name = nullptr;
+    const BYTE* data = nullptr;
+    for (const CString& relative : names) {
+        if (!pack.Next(nameLength, dataLength, name, data))
+            return false;
+        WIN32_FILE_ATTRIBUTE_DATA picture{};
+        if (!GetFileAttributesExW(folder + L"/" + relative, GetFileExInfoStandard, &picture)) {
+            if (nameLength != 0 || dataLength != 0)
+                return false;
+            continue;
+        }
+        if (CompareFileTime(&picture.ftCreationTime, &packed.ftLastWriteTime) >= 0 || picture.nFileSizeHigh != 0 ||
+            picture.nFileSizeLow != static_cast<DWORD>(dataLength) || nameLength == 0 ||
+            name[nameLength - 1] != '\0' || CString(kavo::ToWide(name).c_str()) != FileNameOf(relative))
+            return false;
+    }
+    return !pack.Next(nameLength, dataLength, name, data) && pack.AtEnd();
+}
+
 struct tagEntry
 {
     CString name;
