@@ -318,6 +318,23 @@ struct ImageCase
     int kind, online, playing, recording, image;
 };
 
+// The alarm test of the alarm-only trees: the first non-zero state among the
+// kinds of the class, asked in order.
+TEST_F(TreeFixture, AlarmStateIsTheFirstNonZeroOfTheClassKinds)
+{
+    Build([](CTreeWorldBuilder& b) { b.Department(nullptr, 1, "A"); });
+    m_module.alarmStates[{"D", 2, 1}] = 5;
+    m_module.alarmStates[{"D", 2, 4}] = 7;
+    EXPECT_EQ(QueryAlarmState(0, 2, "D"), 7) << "class 0 asks kinds 3, 4, 1";
+    m_module.alarmStates[{"D", 2, 2}] = 9;
+    EXPECT_EQ(QueryAlarmState(1, 2, "D"), 9);
+    EXPECT_EQ(QueryAlarmState(4, 2, "D"), 0);
+    m_module.alarmStates[{"I", 0, 401}] = 3;
+    m_module.alarmStates[{"J", 0, 109}] = 3;
+    EXPECT_EQ(QueryAlarmState(3, 0, "I"), 3);
+    EXPECT_EQ(QueryAlarmState(3, 0, "J"), 0) << "kind 109 is not among the iDms kinds";
+}
+
 TEST(TreeImages, TableRowsAndOfflineWildcards)
 {
     const ImageCase cases[] = {

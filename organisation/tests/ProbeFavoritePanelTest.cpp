@@ -324,21 +324,22 @@ TEST_F(ProbeFavoritePanel, InitialPlacesAndLayout)
     ASSERT_NE(rename, nullptr);
     ASSERT_NE(remove, nullptr);
     EXPECT_EQ(PlaceOf(m_favorites, &Tree()), "0,6,221,397");
-    EXPECT_EQ(PlaceOf(m_favorites, create), "0,502,55,522");
-    EXPECT_EQ(PlaceOf(m_favorites, rename), "56,502,111,522");
-    EXPECT_EQ(PlaceOf(m_favorites, remove), "112,502,167,522");
+    // "New Folder" takes 65 of the 167 pixels so that its caption is whole.
+    EXPECT_EQ(PlaceOf(m_favorites, create), "0,502,65,522");
+    EXPECT_EQ(PlaceOf(m_favorites, rename), "66,502,116,522");
+    EXPECT_EQ(PlaceOf(m_favorites, remove), "117,502,167,522");
     EXPECT_TRUE((remove->GetStyle() & WS_VISIBLE) != 0);
     EXPECT_EQ(create->m_clrCaption, RGB(255, 255, 255));
     EXPECT_EQ(m_context->GetWindow(SLOT_USER_FAVORITE), &m_favorites);
 
     m_favorites.Layout(100, 1);
     EXPECT_EQ(PlaceOf(m_favorites, &Tree()), "0,0,167,525");
-    EXPECT_EQ(PlaceOf(m_favorites, create), "0,542,55,562");
-    EXPECT_EQ(PlaceOf(m_favorites, rename), "56,542,111,562");
-    EXPECT_EQ(PlaceOf(m_favorites, remove), "112,542,167,562");
+    EXPECT_EQ(PlaceOf(m_favorites, create), "0,542,65,562");
+    EXPECT_EQ(PlaceOf(m_favorites, rename), "66,542,116,562");
+    EXPECT_EQ(PlaceOf(m_favorites, remove), "117,542,167,562");
     m_favorites.Layout(100, 0);
     EXPECT_EQ(PlaceOf(m_favorites, &Tree()), "0,0,167,527");
-    EXPECT_EQ(PlaceOf(m_favorites, remove), "112,544,167,564");
+    EXPECT_EQ(PlaceOf(m_favorites, remove), "117,544,167,564");
 }
 
 TEST_F(ProbeFavoritePanel, AFolderDroppedOutsideTheTreeOpensItsDirectEntries)

@@ -26,14 +26,16 @@ protected:
         TreeFixture::SetUp();
         Build([](CTreeWorldBuilder& b) {
             IFLXmlNode* a = b.Department(nullptr, 1, "A");
-            b.Device(a, "DA", "Alpha", 0, 0);
-            b.Device(a, "DB", "Beta", 0, 0);
-            b.Device(a, "DC", "Gamma", 0, 0);
+            // A device is shown (and has an item) only with a channel.
+            b.Device(a, "DA", "Alpha", 1, 10);
+            b.Device(a, "DB", "Beta", 1, 20);
+            b.Device(a, "DC", "Gamma", 1, 30);
         });
         Fill();
         m_a = m_tree.FindItemById(2, "DA");
         m_b = m_tree.FindItemById(2, "DB");
         m_c = m_tree.FindItemById(2, "DC");
+        ASSERT_TRUE(m_a && m_b && m_c);
         ASSERT_TRUE(m_dialog.Create(CSearchDLg::IDD, &m_parent));
         m_dialog.SetTree(&m_tree);
         auto entry = [](int kind, HTREEITEM item, const wchar_t* text) {
