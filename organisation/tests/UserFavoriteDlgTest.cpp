@@ -196,4 +196,23 @@ TEST_F(UserFavoriteDlgTest, MouseDragMovesIntoFoldersToTheTopLevelOrOntoAVideoWi
     EXPECT_EQ(Lines(Tree())[2], "    x [5]") << "an opening leaves the favourites as they were";
 }
 
+// A folder let go outside the tree opens its own entries, wherever it is let
+// go; the entries of its sub-folders stay closed and nothing moves.
+TEST_F(UserFavoriteDlgTest, FolderLetGoOutsideTheTreeOpensItsOwnEntries)
+{
+    XMLDirectory* folder = m_favorites.GetDocument().AddFolder("F", 1);
+    folder->AddFavorite("y", 2, "D1", FAV_CHANNEL, 2);
+    folder->AddFolder("G", 1)->AddFavorite("z", 2, "D1", FAV_CHANNEL, 3);
+    ReloadFavorites();
+    const Rows before = Lines(Tree());
+    CRect label;
+    ASSERT_TRUE(Tree().GetItemRect(FindItem(Tree(), L"F"), &label, TRUE));
+    CRect bounds;
+    Tree().GetClientRect(&bounds);
+    m_view.selected = 2;
+    kavo::test::Drag(Tree().GetSafeHwnd(), label.CenterPoint(), POINT{bounds.right + 40, label.CenterPoint().y});
+    EXPECT_EQ(OpenedJobs(), (std::vector<std::pair<std::string, int>>{{"D1/2", 2}}));
+    EXPECT_EQ(Lines(Tree()), before);
+}
+
 } // namespace
