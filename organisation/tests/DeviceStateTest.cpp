@@ -268,6 +268,15 @@ TEST_F(DeviceStateTest, RatesOfPlayingChannelsEverySecond)
     EXPECT_EQ(Text(kR1 + 1, 2), L"");
     EXPECT_EQ(Text(kR1 + 1, 0), L"16");
 
+    // A rate the service cannot give empties its cell and leaves the total
+    // (channel 5's "0" still counts).
+    m_module.rates[{"R1", 2}] = -1;
+    m_dialog.RefreshStreamRates();
+    EXPECT_EQ(Text(kR1 + 1, 4), L"");
+    EXPECT_EQ(Text(kR1 + 1, 0), L"0");
+    m_module.rates[{"R1", 2}] = 2048;
+    m_dialog.RefreshStreamRates();
+
     // Closing a window whose channel plays in another keeps everything.
     m_dialog.UpdatePlayingChannel("R1", false, 2);
     EXPECT_EQ(m_dialog.Playing().size(), 3U);

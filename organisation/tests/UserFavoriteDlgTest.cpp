@@ -145,6 +145,20 @@ TEST_F(UserFavoriteDlgTest, MovesNodesBetweenContainers)
     EXPECT_NE(FileBytes().find("name=\"e\""), std::string::npos);
 }
 
+// A move into a container that holds the name already does nothing.
+TEST_F(UserFavoriteDlgTest, AMoveOntoATakenNameDoesNothing)
+{
+    XMLHistoryFile& doc = m_favorites.GetDocument();
+    doc.AddFolder("F", 1)->AddFavorite("x", 2, "D1", FAV_CHANNEL, 1);
+    doc.AddFavorite("x", 2, "D1", FAV_CHANNEL, 2);
+    ReloadFavorites();
+    const Rows before = Lines(Tree());
+    m_favorites.MoveNode(FindItem(Tree(), L"x", FindItem(Tree(), L"F")), HTREEITEM());
+    EXPECT_EQ(Lines(Tree()), before);
+    EXPECT_TRUE(AsFolder(doc.FindByName("F"))->HasName("x"));
+    EXPECT_EQ(doc.Nodes().size(), 2U);
+}
+
 TEST_F(UserFavoriteDlgTest, StateImagesAndASecondLogin)
 {
     XMLHistoryFile& doc = m_favorites.GetDocument();
