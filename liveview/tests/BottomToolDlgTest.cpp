@@ -434,6 +434,22 @@ TEST_F(BottomToolDlg, FullScreenPaintPlacesTheLampOfTheUnhandledCount)
         EXPECT_FALSE(Bar().GetDlgItem(id)->GetStyle() & WS_VISIBLE) << id;
 }
 
+// "Updata" asks first; No leaves the update window unopened.
+TEST_F(BottomToolDlg, TheUpdateQuestionAnsweredNoDoesNothingElse)
+{
+    kavo::CRecordingResponder responder;
+    kavo::CScopedUiResponder scope(responder);
+    responder.QueueMessageBoxAnswer(IDNO);
+    Command(ID_OTHERS_UPDATA);
+    const auto boxes = responder.MessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, CString(L"Are you sure to update?"));
+    EXPECT_EQ(boxes[0].caption, CString(L"System Prompt"));
+    EXPECT_EQ(boxes[0].type & MB_TYPEMASK, UINT(MB_YESNO));
+    EXPECT_EQ(boxes[0].type & MB_ICONMASK, UINT(MB_ICONQUESTION));
+    EXPECT_EQ(m_context->GetWindow(SLOT_SOFT_UPDATE), nullptr);
+}
+
 TEST_F(BottomToolDlg, StopAllAlarmsAsksTheEngineToEndThem)
 {
     ASSERT_NE(m_engine, nullptr);
