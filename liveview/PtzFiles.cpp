@@ -18,8 +18,12 @@ enum ReadResult { kRead, kNoFile, kTooLarge, kFailed };
 ReadResult ReadSmallFile(const std::filesystem::path& path, std::size_t maxBytes, std::string& bytes)
 {
     std::error_code ec;
-    if (!std::filesystem::exists(path, ec))
+    const auto status = std::filesystem::symlink_status(path, ec);
+    if (!std::filesystem::exists(status))
         return kNoFile;
+    // A link where the file should be is never followed.
+    if (std::filesystem::is_symlink(status))
+        return kFailed;
     const auto size = std::filesystem::file_size(path, ec);
     if (ec)
         return kFailed;
