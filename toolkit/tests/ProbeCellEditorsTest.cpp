@@ -146,6 +146,20 @@ TEST(ProbeCellEditors, ClickOnARegisteredCellOpensItsEditorOverTheCell)
     EXPECT_EQ(host.m_dwell.GetParent(), &host);
     EXPECT_EQ(host.m_combo.GetParent(), &host.m_list);
 
+    // The edits are hidden children of the dialog; the combo a visible child of the list.
+    for (CWnd* edit : {static_cast<CWnd*>(&host.m_time), static_cast<CWnd*>(&host.m_dwell),
+                       static_cast<CWnd*>(&host.m_preset)})
+    {
+        EXPECT_FALSE(edit->GetStyle() & WS_VISIBLE);
+        EXPECT_TRUE(edit->GetStyle() & WS_BORDER);
+        EXPECT_TRUE(edit->GetStyle() & ES_AUTOHSCROLL);
+        EXPECT_TRUE(edit->GetStyle() & ES_WANTRETURN);
+        EXPECT_EQ(edit->GetParent(), &host);
+    }
+    EXPECT_TRUE(host.m_combo.GetStyle() & WS_VISIBLE);
+    EXPECT_EQ(host.m_combo.GetStyle() & 0x3, CBS_DROPDOWNLIST);
+    EXPECT_TRUE(host.m_combo.GetStyle() & WS_VSCROLL);
+
     host.ClickCell(1, 2);
     ASSERT_TRUE(host.m_dwell.IsWindowVisible());
     EXPECT_FALSE(host.m_time.IsWindowVisible());
@@ -325,6 +339,30 @@ TEST(ProbeCellEditors, ComboOpensOnTheMatchingEntryAndWritesThePick)
     EXPECT_EQ(CWnd::GetFocus(), &host.m_list);
 }
 
+TEST(ProbeCellEditors, ComboWritesItsSelectedEntryWhenItLosesTheFocus)
+{
+    CEditorHost host;
+    host.ClickCell(0, 4);
+    ASSERT_TRUE(host.m_combo.IsWindowVisible());
+    ASSERT_EQ(host.m_combo.GetCurSel(), 1);
+    host.Leave();
+    EXPECT_FALSE(host.m_combo.IsWindowVisible());
+    EXPECT_STREQ(host.m_list.GetItemText(0, 4).GetString(), L"Beta") << "the entry's own text";
+}
+
+TEST(ProbeCellEditors, TimeEditorSwallowsSpace)
+{
+    CEditorHost host;
+    host.ClickCell(0, 1);
+    ASSERT_TRUE(host.m_time.IsWindowVisible());
+    host.m_time.SetSel(0, 0);
+    host.Key(host.m_time, VK_SPACE);
+    CString text;
+    host.m_time.GetWindowText(text);
+    EXPECT_STREQ(text.GetString(), L"08:00");
+    EXPECT_TRUE(host.m_time.IsWindowVisible());
+}
+
 TEST(ProbeCellEditors, DestroyedEditorIsNoLongerRegistered)
 {
     CEditorHost host;
@@ -337,6 +375,19 @@ TEST(ProbeCellEditors, DestroyedEditorIsNoLongerRegistered)
     ASSERT_EQ(host.m_opened.size(), 4U);
     EXPECT_FALSE(host.m_opened[1]);
     EXPECT_FALSE(host.m_dwell.m_map.Find(&host.m_list, 2));
+}
+
+TEST(ProbeCellEditors, ColumnsUpTo255CanBeRegistered)
+{
+    CEditorHost host;
+    CListCtrlMap& map = host.m_dwell.m_map;
+    map.Register(&host.m_list, 255, &host.m_dwell);
+    EXPECT_EQ(map.Find(&host.m_list, 255), &host.m_dwell);
+    map.Register(&host.m_list, 256, &host.m_dwell);
+    EXPECT_EQ(map.Find(&host.m_list, 256), nullptr);
+    map.Register(&host.m_list, -1, &host.m_dwell);
+    EXPECT_EQ(map.Find(&host.m_list, -1), nullptr);
+    EXPECT_EQ(map.Find(&host.m_list, 2), &host.m_dwell) << "the earlier column stays";
 }
 
 TEST(ProbeCellEditors, CellWhoseLeftEdgeIsOutOfViewIsScrolledIn)

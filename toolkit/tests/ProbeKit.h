@@ -1,6 +1,6 @@
 #pragma once
 
-// Shared pieces of the probe tests: a language file of the test's own folder
+// Shared helpers of the probe tests: a language file of the test's own folder
 // selected for the test's lifetime, and a host that records what its
 // children send and post to it.
 

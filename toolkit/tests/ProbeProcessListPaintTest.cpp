@@ -111,6 +111,28 @@ TEST(ProbeProcessListPaint, RowsAreFilledFramedAndKeepTheirTextColour)
     EXPECT_EQ(Count(image, r4, Reddish), 0);
 }
 
+TEST(ProbeProcessListPaint, BoldRowsAreDrawnHeavierUntilTheMarkIsCleared)
+{
+    CProbeList f(0, 1);
+    Colour(f);
+    f.m_list.InsertColorRow(0, L"MMMMMM", RGB(0, 0, 255), kBk, TRUE);
+    f.m_list.InsertColorRow(1, L"MMMMMM", RGB(0, 0, 255), kBk, FALSE);
+    ASSERT_EQ(f.m_list.GetItemCount(), 2);
+    kt::CGrabbedImage image = Look(f);
+    const auto ink = [&](int row) {
+        CRect r = Row(f, row);
+        r.right = r.left + 100;
+        return Count(image, r, [](COLORREF c) { return GetBValue(c) > 200 && GetRValue(c) < 120; });
+    };
+    const int bold = ink(0);
+    const int normal = ink(1);
+    ASSERT_GT(normal, 0);
+    EXPECT_GT(bold, normal + normal / 5) << "weight 900 against 400";
+    f.m_list.ClearRowMark(0);
+    image = Look(f);
+    EXPECT_EQ(ink(0), ink(1));
+}
+
 TEST(ProbeProcessListPaint, TextsAreCutFiveLeftAndCentredOnlyInKindOne)
 {
     for (const int kind : {1, 2})

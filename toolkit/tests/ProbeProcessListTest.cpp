@@ -257,6 +257,33 @@ TEST(ProbeProcessList, ComboHoldsTwoEntriesAndReportsItsSelectionChange)
     EXPECT_EQ(changed->lParam, 0);
 }
 
+TEST(ProbeProcessList, InCellControlsAreHiddenChildrenWithTheCellFont)
+{
+    CProbeList f(1, 1);
+    f.m_list.SetCellEdit(0, 2, L"abc", 0);
+    f.m_list.SetCellCombo(0, kTexts, kValues, 10);
+    CWnd* edit = f.m_list.FindCells(0)->control[2].get();
+    CWnd* combo = f.m_list.FindCells(0)->control[3].get();
+    EXPECT_EQ(edit->GetDlgCtrlID(), 3);
+    EXPECT_TRUE(edit->GetStyle() & WS_BORDER);
+    EXPECT_TRUE(edit->GetStyle() & WS_TABSTOP);
+    EXPECT_FALSE(edit->IsWindowVisible());
+    EXPECT_EQ(combo->GetDlgCtrlID(), 1);
+    EXPECT_EQ(combo->GetStyle() & 0x3, CBS_DROPDOWNLIST);
+    EXPECT_TRUE(combo->GetStyle() & CBS_HASSTRINGS);
+    EXPECT_FALSE(combo->IsWindowVisible());
+    for (CWnd* control : {edit, combo})
+    {
+        CFont* font = control->GetFont();
+        ASSERT_TRUE(font);
+        LOGFONT lf{};
+        font->GetLogFont(&lf);
+        EXPECT_STREQ(lf.lfFaceName, L"MS Shell Dlg");
+        EXPECT_EQ(lf.lfHeight < 0 ? -lf.lfHeight : lf.lfHeight, 15);
+        EXPECT_LE(lf.lfWeight, 400);
+    }
+}
+
 TEST(ProbeProcessList, TakenCellsKeepTheirControlOrTakeTheNewTexts)
 {
     CProbeList f(1, 1);
@@ -319,6 +346,27 @@ TEST(ProbeProcessList, RowValuesReportEachCellByItsKind)
     std::memset(&values, 0, sizeof values);
     EXPECT_FALSE(f.m_list.GetRowControlValues(2, values));
     EXPECT_FALSE(f.m_list.GetRowControlValues(-1, values));
+}
+
+TEST(ProbeProcessList, LongTextsStayInsideTheirSlots)
+{
+    CProbeList f(1, 1);
+    const CString longText(L'a', 300);
+    f.m_list.SetItemText(0, 0, longText);
+    f.m_list.SetCellButton(0, 2, CString(L'c', 40), CString(L'l', 40));
+    const tagCellControls* cells = f.m_list.FindCells(0);
+    ASSERT_TRUE(cells);
+    EXPECT_LE(std::strlen(cells->caption[2]), 31U);
+    EXPECT_LE(std::strlen(cells->label[2]), 31U);
+    EXPECT_EQ(cells->caption[2][31], '\0');
+    EXPECT_EQ(cells->label[2][31], '\0');
+
+    tagListRowValues values;
+    std::memset(&values, 0, sizeof values);
+    ASSERT_TRUE(f.m_list.GetRowControlValues(0, values));
+    EXPECT_EQ(values.text[0][255], '\0');
+    EXPECT_LE(std::strlen(values.text[0]), 255U);
+    EXPECT_STREQ(values.text[1], "r0c1") << "the next slot is intact";
 }
 
 TEST(ProbeProcessList, OperationsOutsideTheRowsDoNothing)
@@ -510,6 +558,34 @@ TEST(ProbeProcessList, InCellEditHidesWhenItLosesTheFocus)
     f.m_owner.SetFocus();
     kt::PumpEvents();
     EXPECT_FALSE(edit->IsWindowVisible());
+}
+
+TEST(ProbeProcessList, EditAndComboOpenOnlyInsideTheirAreas)
+{
+    CProbeList f(2, 1);
+    f.m_list.SetCellEdit(0, 2, L"abc", 0);
+    f.m_list.SetCellCombo(1, kTexts, kValues, 10);
+    CWnd* edit = f.m_list.FindCells(0)->control[2].get();
+    CWnd* combo = f.m_list.FindCells(1)->control[3].get();
+    const CRect e = f.Cell(0, 2);
+    f.ClickAt(e.left + 10, e.top + 1);
+    EXPECT_FALSE(edit->IsWindowVisible()) << "edit area starts at top + 2";
+    f.ClickAt(e.left + 10, e.bottom - 2);
+    EXPECT_FALSE(edit->IsWindowVisible()) << "edit area ends before bottom - 2";
+    f.ClickAt(e.left + 10, e.top + 2);
+    EXPECT_TRUE(edit->IsWindowVisible());
+    f.m_owner.SetFocus();
+    kt::PumpEvents();
+
+    const CRect c = f.Cell(1, 3);
+    f.ClickAt(c.left + 10, c.bottom - 1);
+    EXPECT_FALSE(combo->IsWindowVisible()) << "combo area ends before bottom - 1";
+    f.ClickAt(c.left + 10, c.top);
+    EXPECT_TRUE(combo->IsWindowVisible());
+    // It hides itself when it loses the focus.
+    f.m_owner.SetFocus();
+    kt::PumpEvents();
+    EXPECT_FALSE(combo->IsWindowVisible());
 }
 
 TEST(ProbeProcessList, HeaderTrackInEitherCharacterSetHidesTheEditors)

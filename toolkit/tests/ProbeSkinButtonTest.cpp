@@ -3,6 +3,7 @@
 
 #include "platform/testing/Pump.h"
 #include "platform/testing/WinTest.h"
+#include "platform/win/Cursor.h"
 #include "platform/win/SysMetrics.h"
 #include "toolkit/BitmapCut.h"
 #include "toolkit/tests/ProbeKit.h"
@@ -253,6 +254,41 @@ TEST_F(ProbeSkinButton, SettersKeepTheirDocumentedEffects)
     m_button.SetToolTipText(L"first");
     m_button.SetToolTipText(L"second");
     EXPECT_STREQ(m_button.GetToolTipText().GetString(), L"second");
+}
+
+TEST_F(ProbeSkinButton, CursorIsShownOverTheButtonWhenSet)
+{
+    Skin(true, true, true, true);
+    const LPARAM over = MAKELPARAM(HTCLIENT, WM_MOUSEMOVE);
+    const LPARAM wparam = static_cast<LPARAM>(m_button.GetSafeHwnd().Value());
+    m_button.m_hCursor = ::LoadCursor(HINSTANCE(), IDC_HAND);
+    ::SetCursor(::LoadCursor(HINSTANCE(), IDC_ARROW));
+    EXPECT_NE(m_button.SendMessage(WM_SETCURSOR, static_cast<WPARAM>(wparam), over), 0);
+    EXPECT_EQ(::GetCursor(), m_button.m_hCursor);
+}
+
+TEST_F(ProbeSkinButton, FocusRectangleIsDrawnInsideByTheInset)
+{
+    Skin(true, true, true, true);
+    const auto marked = [&] {
+        m_button.Invalidate();
+        const kt::CGrabbedImage image = kt::Grab(m_button);
+        int n = 0;
+        for (int y = 4; y < 26; ++y)
+            if (image.Pixel(3, y) != kNormal)
+                ++n;
+        return n;
+    };
+    kt::Click(m_button, POINT{25, 15});  // activates the host and focuses the button
+    kt::Leave(m_button);
+    kt::PumpEvents();
+    m_button.SetFocus();
+    ASSERT_EQ(CWnd::GetFocus(), &m_button) << "the button has the focus (fixture)";
+    EXPECT_EQ(marked(), 0) << "no inset, no focus rectangle";
+    m_button.m_nFocusInset = 3;
+    EXPECT_GT(marked(), 0) << "focus rectangle three pixels inside";
+    m_host.SetFocus();
+    EXPECT_EQ(marked(), 0) << "without the focus";
 }
 
 TEST(ProbeCopyBitmapRect, CopiesThePieceOrReportsNothingToCopy)

@@ -102,7 +102,7 @@ CRect ClientRectIn(const CWnd& host, const CWnd& child)
 
 TEST(ProbeSkinNumbers, PartsFollowTheCommaRules)
 {
-    // A missing comma leaves its part 0 and restarts the search at the beginning.
+    // A missing comma leaves its number 0 and restarts the search at the beginning.
     const SIZE alone = ParseSkinPair(L"640");
     EXPECT_EQ(alone.cx, 0);
     EXPECT_EQ(alone.cy, 640);
@@ -117,7 +117,7 @@ TEST(ProbeSkinNumbers, PartsFollowTheCommaRules)
     EXPECT_EQ(CRect(ParseSkinRect(L"1,2,3")), CRect(1, 2, 0, 1));
     EXPECT_EQ(CRect(ParseSkinRect(L" 10 ,20, 90, 40 ")), CRect(10, 20, 90, 40));
     EXPECT_EQ(CRect(ParseSkinRect(L"")), CRect(0, 0, 0, 0));
-    // Conversion stops at the first non-digit; a part without digits gives 0.
+    // Conversion stops at the first non-digit; a field without digits gives 0.
     EXPECT_EQ(CRect(ParseSkinRect(L"7px,x,9 9,12")), CRect(7, 0, 9, 12));
 
     EXPECT_EQ(ParseSkinColor(L"10,20"), RGB(10, 0, 10));
@@ -536,6 +536,61 @@ TEST(ProbeSkinLoader, TipTextIsReadUpTo63Characters)
     skin.Init(&host, kIni, L"/Interface", folder.Base(), 0);
     EXPECT_STREQ(skin.m_button.GetToolTipText().GetString(), CString(tip63.c_str()).GetString());
     EXPECT_STREQ(skin.m_button2.GetToolTipText().GetString(), CString(std::string(63, 'b').c_str()).GetString());
+}
+
+TEST(ProbeSkinLoader, PositionsAndSizesAreReadUpTo63Characters)
+{
+    const std::string pos63 = "5,6,7," + std::string(55, '0') + "89";  // 63 characters
+    const std::string pos64 = "5,6,7," + std::string(56, '0') + "89";  // 64: the last digit is cut
+    const std::string size63 = "300," + std::string(57, '0') + "99";
+    const std::string size64 = "300," + std::string(58, '0') + "99";
+    struct Case
+    {
+        std::string size;
+        int height;
+        std::string position;
+        int bottom;
+    };
+    const Case cases[] = {{size63, 99, pos63, 89}, {size64, 9, pos64, 8}};
+    for (const Case& c : cases)
+    {
+        CSkinFolder folder;
+        StoreStatePictures(400, 200);
+        folder.Write("Interface/p_config.ini",
+                     "[MainSettings]\nBackImage_Up=up.bmp\nMainWindow_Size=" + c.size +
+                         "\n[MainButtons]\nA_IsVisible=1\nA_Position=" + c.position + "\n");
+        CHostWnd host;
+        CProbeSkin skin;
+        skin.m_make = [](CProbeSkin& s) {
+            s.CreateSkinButton(L"A", L"MainButtons", s.GetIniPath(), &s.m_button, 1001);
+        };
+        skin.Init(&host, kIni, L"/Interface", folder.Base(), 0);
+        CRect window;
+        host.GetWindowRect(&window);
+        EXPECT_EQ(window.Size(), CSize(300, c.height)) << c.size.size();
+        EXPECT_EQ(ClientRectIn(host, skin.m_button), CRect(5, 6, 7, c.bottom)) << c.position.size();
+    }
+}
+
+TEST(ProbeSkinLoader, PtzButtonIsMadeLikeASkinButton)
+{
+    CSkinFolder folder;
+    StoreStatePictures(100, 60);
+    folder.Write("Interface/p_config.ini",
+                 MainSettings("100,60") + "[Ptz]\nUp_IsVisible=1\nUp_Position=10,20,30,40\nUp_TipText=Up\n");
+    CHostWnd host;
+    CProbeSkin skin;
+    skin.m_make = [](CProbeSkin& s) { s.CreatePtzButton(L"Up", L"Ptz", s.GetIniPath(), &s.m_button, 1010); };
+    skin.Init(&host, kIni, L"/Interface", folder.Base(), 0);
+    ASSERT_TRUE(skin.m_button.GetSafeHwnd());
+    EXPECT_EQ(skin.m_button.GetDlgCtrlID(), 1010);
+    EXPECT_EQ(ClientRectIn(host, skin.m_button), CRect(10, 20, 30, 40));
+    EXPECT_STREQ(skin.m_button.GetToolTipText().GetString(), L"Up");
+    skin.m_button.m_bChecked = TRUE;
+    skin.m_button.Invalidate();
+    const kt::CGrabbedImage image = kt::Grab(skin.m_button);
+    ASSERT_EQ(image.width, 20);
+    EXPECT_EQ(image.Pixel(0, 0), RGB(10, 20, 3));
 }
 
 TEST(ProbeSkinLoader, StaticTakesItsColoursAndIdFromTheIni)

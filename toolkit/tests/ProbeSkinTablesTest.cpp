@@ -233,13 +233,13 @@ TEST_F(ProbeSkinTables, ButtonFromRowZeroShowsItsPiecesAtItsPlace)
         const kt::CGrabbedImage image = kt::Grab(button);
         ASSERT_EQ(image.width, 113) << s.name;
         ASSERT_EQ(image.height, 30) << s.name;
-        // Piece (0, 0, 112, 30) stretched over 113 by 30.
+        // The cut (0, 0, 112, 30) stretched over 113 by 30.
         EXPECT_EQ(image.Pixel(0, 0), Coded(s.picture, 0, 0)) << s.name;
         EXPECT_EQ(image.Pixel(112, 29), Coded(s.picture, 111, 29)) << s.name;
     }
 }
 
-TEST_F(ProbeSkinTables, ButtonFromRowOneCutsItsPieceAtTheOffset)
+TEST_F(ProbeSkinTables, ButtonFromRowOneIsCutAtItsOffset)
 {
     StoreTablePicture(2);
     CClientDC dc(&m_host);
@@ -320,7 +320,7 @@ TEST_F(ProbeSkinTables, ComboFromTableIsLengthenedAndTakesItsPieces)
     combo.GetDroppedControlRect(&dropped);
     m_host.ScreenToClient(&dropped);
     EXPECT_EQ(dropped, CRect(106, 453, 239, 523));
-    // normal, pressed, hovered, disabled from pictures 27, 28, 29, 30, piece (0, 0, 132, 18).
+    // normal, pressed, hovered, disabled from pictures 27, 28, 29, 30, cut at (0, 0, 132, 18).
     const int pictures[4] = {27, 28, 29, 30};
     for (int i = 0; i < 4; ++i)
     {
@@ -331,6 +331,27 @@ TEST_F(ProbeSkinTables, ComboFromTableIsLengthenedAndTakesItsPieces)
         EXPECT_EQ(pixels[0], Coded(pictures[i], 0, 0)) << i;
         EXPECT_EQ(pixels.back(), Coded(pictures[i], 131, 17)) << i;
     }
+}
+
+TEST_F(ProbeSkinTables, ComboCutsMayStartInsideThePicture)
+{
+    for (int r = 33; r <= 36; ++r)
+        StoreTablePicture(r);
+    CClientDC dc(&m_host);
+    CSkinCbx combo;
+    CreateSkinComboFromTable(31, &combo, &dc, &m_host);
+    ASSERT_TRUE(combo.GetSafeHwnd());
+    EXPECT_EQ(combo.GetDlgCtrlID(), 4707);
+    CRect dropped;
+    combo.GetDroppedControlRect(&dropped);
+    m_host.ScreenToClient(&dropped);
+    EXPECT_EQ(dropped, CRect(47, 387, 235, 460));
+    int width = 0;
+    const auto pixels = PixelsOf(combo.m_stateBitmaps[0], &width);
+    ASSERT_EQ(width, 188);
+    ASSERT_EQ(pixels.size(), 188U * 23U);
+    EXPECT_EQ(pixels[0], Coded(33, 5, 2)) << "cut at (5, 2, 193, 25)";
+    EXPECT_EQ(pixels.back(), Coded(33, 192, 24));
 }
 
 TEST_F(ProbeSkinTables, SliceSliderFromRowsThirtySevenAndThirtyEight)
@@ -353,10 +374,10 @@ TEST_F(ProbeSkinTables, SliceSliderFromRowsThirtySevenAndThirtyEight)
     kt::CGrabbedImage image = kt::Grab(slider);
     ASSERT_EQ(image.width, 249);
     ASSERT_EQ(image.height, 23);
-    // Track: piece (0, 0, 249, 23) of "Pb_Slice.bmp", the client's own size.
+    // Track: the cut (0, 0, 249, 23) of "Pb_Slice.bmp", the client's own size.
     EXPECT_EQ(image.Pixel(100, 2), Coded(41, 100, 2));
     EXPECT_EQ(image.Pixel(248, 22), Coded(41, 248, 22));
-    // Thumb at position 0: piece (0, 0, 11, 9) at (0, 7).
+    // Thumb at position 0: the cut (0, 0, 11, 9) at (0, 7).
     EXPECT_EQ(image.Pixel(5, 10), Coded(42, 5, 3));
     slider.EnableWindow(FALSE);
     image = kt::Grab(slider);
@@ -368,14 +389,14 @@ TEST_F(ProbeSkinTables, CutAndBlitHelpers)
     const HBITMAP source = MakePicture(10, 10, [](int x, int y) { return RGB(x * 20, y * 20, 77); });
     EXPECT_FALSE(CutBitmap(CRect(1, 2, 4, 6), nullptr, source));
     CClientDC dc(&m_host);
-    const HBITMAP piece = CutBitmap(CRect(1, 2, 4, 6), &dc, source);
+    const HBITMAP cut = CutBitmap(CRect(1, 2, 4, 6), &dc, source);
     int width = 0;
-    const auto pixels = PixelsOf(piece, &width);
+    const auto pixels = PixelsOf(cut, &width);
     ASSERT_EQ(width, 3);
     ASSERT_EQ(pixels.size(), 12U);
     EXPECT_EQ(pixels[0], RGB(20, 40, 77));
     EXPECT_EQ(pixels[11], RGB(60, 100, 77));
-    ::DeleteObject(piece);
+    ::DeleteObject(cut);
     ::DeleteObject(source);
 }
 

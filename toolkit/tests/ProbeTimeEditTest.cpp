@@ -154,6 +154,18 @@ TEST_F(ProbeTimeEdit, BackspaceOnlyMovesTheCaretAndEditingKeysChangeNothing)
     }
 }
 
+TEST(ProbeDateEditPlain, WithoutAFormatEveryCharacterIsTaken)
+{
+    CHostWnd host{300, 200};
+    CDateEdit edit;
+    edit.Create(WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(10, 10, 110, 32), &host, 300);
+    EXPECT_EQ(edit.m_bUseMask, FALSE);
+    kt::TypeText(edit, L"ab:9");
+    CString text;
+    edit.GetWindowText(text);
+    EXPECT_STREQ(text.GetString(), L"ab:9");
+}
+
 class ProbeAutoSelect : public ::testing::Test
 {
 protected:
