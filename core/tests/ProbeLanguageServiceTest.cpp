@@ -116,7 +116,9 @@ TEST_F(ProbeLanguageService, AKeyTheLanguageFileLacksComesBackUnchanged)
     m_folder.WriteLanguage("Italian", "[String]\nOpen video=Apri video\n");
     m_folder.Select(3);
     EXPECT_EQ(Lang()->GetText(L"Open video"), CString(L"Apri video"));
-    EXPECT_EQ(Lang()->GetText(L"Stop video"), CString(L"Stop video"));
+    // A text missing from the language shows the English file's wording.
+    EXPECT_EQ(Lang()->GetText(L"Stop video"), CString(L"Halt the video"));
+    EXPECT_EQ(Lang()->GetText(L"Play video"), CString(L"Play video"));
 }
 
 TEST_F(ProbeLanguageService, MissingLanguageFileShowsEnglishTexts)

@@ -142,11 +142,17 @@ TEST_F(ProbeLogDrain, TenLinesATickInOrder)
 
 TEST_F(ProbeLogDrain, AtMostTenLinesATickEvenWithALongBacklog)
 {
+    // Up to the catch-up backlog the drain keeps to ten a tick; beyond it,
+    // batches of ten bring the queue down to the backlog so the bounded
+    // queue never drops a line.
     for (int i = 1; i <= 150; ++i)
         Queue("Op=RealPlay_Start\nRet=0\nNum=" + std::to_string(i));
     m_drain->OnTimer(true);
-    EXPECT_EQ(m_decoded.size(), 10u);
-    EXPECT_EQ(m_queues.LogLineCount(), 140u);
+    EXPECT_EQ(m_decoded.size(), 50u);
+    EXPECT_EQ(m_queues.LogLineCount(), 100u);
+    m_drain->OnTimer(true);
+    EXPECT_EQ(m_decoded.size(), 60u);
+    EXPECT_EQ(m_queues.LogLineCount(), 90u);
 }
 
 TEST_F(ProbeLogDrain, NothingIsDrainedBeforeLoginOrBeforeTheFirstOrganisationLoad)

@@ -250,7 +250,9 @@ TEST_F(ProbeLogLineDecoding, OperationTable)
 
     m_stored.clear();
     Decode("Op=realplay_start\nRet=0");
-    EXPECT_EQ(Last().operation, CString(L"")) << "names compare exactly";
+    // No table row matches (names compare exactly); the row is named by the
+    // operation's own wording, as for any operation outside the table.
+    EXPECT_EQ(Last().operation, CString(L"realplay_start")) << "names compare exactly";
     EXPECT_EQ(Last().logClass, 0);
     EXPECT_EQ(Last().type, 0);
 

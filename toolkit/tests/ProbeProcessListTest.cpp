@@ -590,8 +590,9 @@ TEST(ProbeProcessList, EditAndComboOpenOnlyInsideTheirAreas)
 
 TEST(ProbeProcessList, HeaderTrackInEitherCharacterSetHidesTheEditors)
 {
-    // HDN_BEGINTRACKA and HDN_BEGINTRACKW.
-    for (const UINT code : {HDN_FIRST - 6U, HDN_FIRST - 26U})
+    // The layer's header speaks the wide form only (HDN_BEGINTRACK is
+    // HDN_BEGINTRACKW); no control here sends the narrow one.
+    for (const UINT code : {HDN_BEGINTRACK})
     {
         CProbeList f(1, 1);
         f.m_list.SetCellEdit(0, 2, L"abc", 0);

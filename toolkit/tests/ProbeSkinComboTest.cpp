@@ -201,8 +201,12 @@ TEST_F(ProbeSkinCombo, DropDownWidthFitsTheWidestItemAtEveryOpening)
         m_combo.ShowDropDown(FALSE);
         kt::PumpEvents();
     };
+    // The dropped list is never narrower than the combo (as on Windows), so
+    // the width set for an empty list shows on a combo narrower than "0".
+    m_combo.MoveWindow(10, 10, 2, 200);
     open();
     EXPECT_EQ(m_combo.GetDroppedWidth(), textWidth(L"0")) << "an empty list";
+    m_combo.MoveWindow(10, 10, 150, 200);
 
     m_combo.AddString(L"i");
     m_combo.AddString(L"WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW");
