@@ -2,6 +2,7 @@
 
 #include "core/events/EventDropRule.h"
 #include "core/events/EventRouter.h"
+#include "platform/win/Clock.h"
 
 BEGIN_MESSAGE_MAP(CMsgWnd, CWnd)
     ON_MESSAGE(WM_KAVO_DISPATCH, &CMsgWnd::OnDispatchMessage)
@@ -36,8 +37,11 @@ int CMsgWnd::OnCreate(LPCREATESTRUCT lpCreateStruct)
 
 void CMsgWnd::OnTimer(UINT_PTR nIDEvent)
 {
-    if (nIDEvent == kDrainTimer)
-        DrainQueue();
+    if (nIDEvent == kDrainTimer) {
+        const ULONGLONG start = GetTickCount64();
+        while (DispatchHead() && GetTickCount64() - start < kDrainBudgetMs) {
+        }
+    }
     CWnd::OnTimer(nIDEvent);
 }
 

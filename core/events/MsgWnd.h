@@ -7,13 +7,16 @@
 class IEventRouter;
 
 // The hidden event window: producers on any thread push records into its
-// bounded queue; on the interface thread its 10 ms timer hands every queued
-// record, in arrival order, to the router.
+// bounded queue; on the interface thread its 10 ms timer hands the queued
+// records, in arrival order, to the router.
 class CMsgWnd : public CWnd
 {
 public:
     static constexpr UINT_PTR kDrainTimer = 1;
     static constexpr UINT kDrainPeriodMs = 10;
+    // A tick hands records on for at most this long; the rest wait for the
+    // next tick, so a burst is spread over ticks and the windows keep drawing.
+    static constexpr ULONGLONG kDrainBudgetMs = 40;
 
     CMsgWnd();
     ~CMsgWnd() override;

@@ -1,5 +1,6 @@
 #include "core/language/InitLanguage.h"
 
+#include "platform/win/Clock.h"
 #include "platform/win/FileApi.h"
 #include "platform/win/Profile.h"
 #include "platform/win/ToolkitLanguage.h"
@@ -148,38 +149,47 @@ CString CInitLanguage::GetText(LPCTSTR key) const
 {
     if (!key || !*key)
         return CString();
+    const ULONGLONG now = GetTickCount64();
     CString file;
+    bool look = false;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         file = m_languageFile;
+        look = file != m_textsFile || !m_stampTaken || now - m_stampTakenAt >= kFileLookMs;
     }
-    const CString english = EnglishFile();
-    // Whether the texts kept still hold is decided by the files' look.
-    const tagFileStamp stamp = StampOf(file);
-    const tagFileStamp englishStamp = StampOf(english);
-    std::uint64_t generation = 0;
-    {
+    if (look) {
+        // Whether the texts kept still hold is decided by the file's look.
+        const tagFileStamp stamp = StampOf(file);
         std::lock_guard<std::mutex> lock(m_mutex);
-        if (file != m_textsFile || !(stamp == m_textsStamp) || !(englishStamp == m_englishStamp)) {
+        if (file != m_textsFile || !(stamp == m_textsStamp)) {
             m_texts.clear();
             ++m_textsGeneration;
             m_textsFile = file;
             m_textsStamp = stamp;
-            m_englishStamp = englishStamp;
         }
-        if (const auto kept = m_texts.find(key); kept != m_texts.end())
-            return kept->second;
+        m_stampTaken = true;
+        m_stampTakenAt = now;
+    }
+    std::uint64_t generation = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (file == m_textsFile)
+            if (const auto kept = m_texts.find(key); kept != m_texts.end())
+                return kept->second;
         generation = m_textsGeneration;
     }
     wchar_t value[kMaxTextLength + 1] = {};
     GetPrivateProfileStringW(L"String", key, L"", value, kMaxTextLength + 1, file);
-    if (!value[0] && english.CompareNoCase(file) != 0)
-        GetPrivateProfileStringW(L"String", key, L"", value, kMaxTextLength + 1, english);
+    if (!value[0]) {
+        const CString english = EnglishFile();
+        if (english.CompareNoCase(file) != 0)
+            GetPrivateProfileStringW(L"String", key, L"", value, kMaxTextLength + 1, english);
+    }
     CString text(value[0] ? value : key);
     if (value[0])
         text.Replace(L'#', L' ');
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (generation == m_textsGeneration)
+    if (file == m_textsFile && generation == m_textsGeneration)
         m_texts.emplace(key, text);
     return text;
 }

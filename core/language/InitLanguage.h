@@ -20,6 +20,8 @@ class CInitLanguage
 public:
     // At most this many characters of a translation are used.
     static constexpr int kMaxTextLength = 299;
+    // How often the language file is looked at for an edit.
+    static constexpr ULONGLONG kFileLookMs = 1000;
 
     static CInitLanguage* GetInstance();
     static void DeleteInstance();
@@ -75,14 +77,14 @@ private:
     CString m_languageName;
     CString m_sectionName;
     CString m_languageFile;
-    // Texts already looked up, kept while the language file and the English
-    // one stay as they were (a burst of alarms asks the same few texts
-    // thousands of times). Every lookup looks at both files, so an edit
-    // changes the very next text fetched.
+    // Texts already looked up, kept while the file stays as it was (a burst
+    // of alarms asks the same few texts thousands of times). The file is
+    // looked at once a second at most, so an edit is seen within a second.
     mutable std::unordered_map<std::wstring, CString> m_texts;
     mutable CString m_textsFile;
     mutable tagFileStamp m_textsStamp;
-    mutable tagFileStamp m_englishStamp;
+    mutable bool m_stampTaken = false;
+    mutable ULONGLONG m_stampTakenAt = 0;
     // Counts the times the kept texts were let go: a text read from the file
     // is kept only when none went meanwhile.
     mutable std::uint64_t m_textsGeneration = 0;

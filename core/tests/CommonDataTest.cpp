@@ -225,33 +225,34 @@ TEST_F(CommonData, EventWindowIsHiddenAndDrainsOnItsTenMillisecondTick)
     EXPECT_FALSE(m_context->m_msgWnd.GetSafeHwnd());
 }
 
-// Each record takes the router 30 ms of the frozen clock.
+// Each record takes the router 10 ms of the frozen clock.
 class SlowRouter : public IEventRouter
 {
 public:
     void Route(tagLogicMsg& record) override
     {
         codes.push_back(record.code);
-        kavo::CClock::Advance(30);
+        kavo::CClock::Advance(10);
     }
     std::vector<int> codes;
 };
 
-TEST(EventWindow, OneTickHandsOnEveryQueuedRecordHoweverLongTheHandlersTake)
+TEST(EventWindow, ATickHandsRecordsOnForItsBudgetAndLeavesTheRestInOrder)
 {
-    kavo::test::CManualTimers timers;
-    CWnd frame;
-    ASSERT_TRUE(frame.CreateEx(0, nullptr, L"frame", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, HWND(), HMENU(), nullptr));
+    kavo::CFrozenClock frozen;
     SlowRouter router;
     CMsgWnd wnd;
     wnd.SetRouter(&router);
-    ASSERT_TRUE(wnd.Create(nullptr, nullptr, WS_OVERLAPPEDWINDOW, CRect(0, 0, 0, 0), &frame, CCommonData::kMsgWndId));
-    for (const int code : {501, 502, 503, 504, 506}) {
-        const tagLogicMsg event = MakeLogicMsg(code);
+    for (int i = 0; i < 10; ++i) {
+        tagLogicMsg event = MakeLogicMsg(DORVAN_DEVICE_STATE);
+        event.arg1 = i;
         wnd.PushMessage(&event);
     }
-    timers.Advance(CMsgWnd::kDrainPeriodMs);
-    EXPECT_EQ(router.codes, (std::vector<int>{501, 502, 503, 504, 506}));
+    wnd.OnTimer(CMsgWnd::kDrainTimer);
+    EXPECT_EQ(router.codes.size(), CMsgWnd::kDrainBudgetMs / 10);
+    EXPECT_EQ(wnd.GetQueueCount(), 10 - CMsgWnd::kDrainBudgetMs / 10);
+    wnd.DrainQueue();
+    EXPECT_EQ(router.codes.size(), 10u);
     EXPECT_EQ(wnd.GetQueueCount(), 0u);
 }
 

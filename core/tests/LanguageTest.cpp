@@ -2,6 +2,7 @@
 #include "core/tests/LangTestFolder.h"
 
 #include "platform/testing/CaseName.h"
+#include "platform/win/Clock.h"
 
 #include <gtest/gtest.h>
 
@@ -61,17 +62,16 @@ TEST_F(LanguageLookup, TranslatesByTheRulesOfTheFile)
     EXPECT_EQ(CInitLanguage::GetInstance()->GetText(nullptr).GetLength(), 0);
 }
 
-// No text outlives an edit: the next lookup reads the edited file, the
-// English file's fallback texts included.
-TEST_F(LanguageLookup, AnEditedFileChangesTheNextLookup)
+// The file is looked at once a second at most: an edit shows within one.
+TEST_F(LanguageLookup, SeesAnEditedFileWithinASecondWithoutARestart)
 {
-    m_folder.WriteLanguage("English", "[String]\r\nOnly In English=Only in English\r\n");
+    kavo::CFrozenClock clock;
     EXPECT_EQ(Text(L"System Prompt"), L"Avviso di sistema");
-    EXPECT_EQ(Text(L"Only In English"), L"Only in English");
     m_folder.WriteLanguage("Italian", "[String]\r\nSystem Prompt=Messaggio\r\n");
+    kavo::CClock::Advance(CInitLanguage::kFileLookMs - 1);
+    EXPECT_EQ(Text(L"System Prompt"), L"Avviso di sistema");
+    kavo::CClock::Advance(1);
     EXPECT_EQ(Text(L"System Prompt"), L"Messaggio");
-    m_folder.WriteLanguage("English", "[String]\r\nOnly In English=Now in English\r\n");
-    EXPECT_EQ(Text(L"Only In English"), L"Now in English");
 }
 
 TEST_F(LanguageLookup, AnswersFromSeveralThreadsAtOnce)

@@ -185,6 +185,14 @@ TEST_F(ProbeEventPath, OneTickDrainsEveryQueuedRecordHoweverLongTheHandlersTake)
         const tagLogicMsg record = Event(code);
         m_context->m_msgWnd.PushMessage(&record);
     }
+    // A tick hands records on for its budget (40 ms, noted in MsgWnd.h: a
+    // burst is spread over ticks so the windows keep drawing); the rest keep
+    // their order and go in the next ticks.
+    m_timers.Advance(10);
+    EXPECT_EQ(RoutedCodes(), (std::vector<int>{501, 502}));
+    EXPECT_EQ(m_context->m_msgWnd.GetQueueCount(), 3u);
+    m_timers.Advance(10);
+    EXPECT_EQ(RoutedCodes(), (std::vector<int>{501, 502, 503, 504}));
     m_timers.Advance(10);
     EXPECT_EQ(RoutedCodes(), (std::vector<int>{501, 502, 503, 504, 506}));
     EXPECT_EQ(m_context->m_msgWnd.GetQueueCount(), 0u);

@@ -5,6 +5,7 @@
 #include "core/tests/LangTestFolder.h"
 #include "platform/testing/StringPrint.h"
 #include "platform/win/Button.h"
+#include "platform/win/Clock.h"
 #include "platform/win/ComboBox.h"
 #include "platform/win/Edit.h"
 #include "platform/win/Static.h"
@@ -130,10 +131,13 @@ TEST_F(ProbeLanguageService, MissingLanguageFileShowsEnglishTexts)
 
 TEST_F(ProbeLanguageService, AnEditedFileChangesTheNextLookup)
 {
+    kavo::CFrozenClock clock;
     m_folder.WriteLanguage("Italian", "[String]\nOpen video=Prima\n");
     m_folder.Select(3);
     ASSERT_EQ(Lang()->GetText(L"Open video"), CString(L"Prima"));
     m_folder.WriteLanguage("Italian", "[String]\nOpen video=Dopo la modifica\n");
+    // The file is looked at once a second at most (noted in InitLanguage.h).
+    kavo::CClock::Advance(CInitLanguage::kFileLookMs);
     EXPECT_EQ(Lang()->GetText(L"Open video"), CString(L"Dopo la modifica"));
 }
 

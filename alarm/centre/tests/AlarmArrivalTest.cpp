@@ -341,9 +341,9 @@ TEST_F(AlarmArrivalTest, ConfirmAllWritesTheLinesOfEveryCompletedRecord)
     EXPECT_EQ(0u, lines[2].find("Lobby cam(C9)/tLobby cam(0)/t")) << lines[2];
 }
 
-// An edited language file reaches the rows rebuilt and the rows arriving
-// after the edit.
-TEST_F(AlarmArrivalTest, AnEditedLanguageFileReachesRebuiltAndArrivingRows)
+// An edited language file reaches the rows within a second: texts looked up
+// are kept, and the file is looked at again once a second has passed.
+TEST_F(AlarmArrivalTest, AnEditedLanguageFileReachesRebuiltAndArrivingRowsWithinASecond)
 {
     struct tagLanguageReset
     {
@@ -359,13 +359,18 @@ TEST_F(AlarmArrivalTest, AnEditedLanguageFileReachesRebuiltAndArrivingRows)
     for (int item = 0; item < 2; ++item)
         EXPECT_EQ(CString(L"Open"), m_dlg.m_alarmList.GetItemText(item, 3));
     language.WriteLanguage("English", "[String]\r\nNoAlarmConfirm=Not yet confirmed\r\n");
+    m_timers.Advance(CInitLanguage::kFileLookMs);
     m_dlg.FilterAlarmList(0);
     for (int item = 0; item < 2; ++item)
         EXPECT_EQ(CString(L"Not yet confirmed"), m_dlg.m_alarmList.GetItemText(item, 3));
     language.WriteLanguage("English", "[String]\r\nNoAlarmConfirm=Waiting\r\n");
     Raise("C9", 0, 3);
+    EXPECT_EQ(CString(L"Not yet confirmed"), m_dlg.m_alarmList.GetItemText(0, 3));
+    m_timers.Advance(CInitLanguage::kFileLookMs);
+    Raise("D1", 0, 1);
     EXPECT_EQ(CString(L"Waiting"), m_dlg.m_alarmList.GetItemText(0, 3));
 }
+
 
 TEST_F(AlarmArrivalTest, AConfirmedLastAlarmIsReplayedThroughTheEngine)
 {
