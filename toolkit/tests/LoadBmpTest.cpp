@@ -120,6 +120,19 @@ TEST(LoadBmp, ButtonStatesAreThePiecesOfTheFourPictures)
     EXPECT_EQ(PixelsOf(skin.m_up.CurrentPicture())[0], RGB(40, 10, 3));
 }
 
+TEST(LoadBmp, TipTextIsReadUpTo63Characters)
+{
+    CSkinFolder folder;
+    StorePictures(100, 50);
+    folder.Write("Interface/t_config.ini",
+                 Ini("100,50", "Close_IsVisible=1\nClose_Position=1,1,5,5\nClose_TipText=" + std::string(63, 'b') +
+                                   "c\n"));
+    CHostWnd host;
+    CTestSkin skin;
+    skin.Init(&host, L"Interface/t_config.ini", L"\\Interface", folder.Base(), 0);
+    EXPECT_EQ(skin.m_close.GetToolTipText(), CString(std::wstring(63, L'b').c_str()));
+}
+
 TEST(LoadBmp, MissingUpPictureIsReportedOnceAndTheWindowGoesOn)
 {
     CSkinFolder folder;
