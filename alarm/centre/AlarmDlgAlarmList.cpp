@@ -1,4 +1,5 @@
 #include "alarm/centre/AlarmDlg.h"
+#include "/tmp/perf89b_instr/Probe.h"
 
 #include "core/context/CommonData.h"
 #include "core/language/InitLanguage.h"
@@ -157,10 +158,12 @@ int CAlarmDlg::FormatAlarmRow(const tagAlarmInfo& alarm)
     if (directory == nullptr)
         return 0;
     tagAlarmRowTexts texts;
-    if (!BuildAlarmRowTexts(alarm, LookUpAlarmSource(*directory, alarm), Translate, texts))
-        return 0;
+    tagAlarmSourceNames names; { Probe p("fmt.LookUp"); names = LookUpAlarmSource(*directory, alarm); }
+    { Probe p("fmt.BuildTexts"); if (!BuildAlarmRowTexts(alarm, names, Translate, texts))
+        return 0; }
     CString number;
     number.Format(L"%d", m_alarmList.GetItemCount() + 1);
+    Probe pa("fmt.Add+Cells");
     if (m_alarmList.AddAlarmRow(alarm.key, number, texts.colour, texts.backColour, alarm.confirmed == 0 ? 1 : 0,
                                 alarm.highlight) < 0)
         return 0;
@@ -189,9 +192,10 @@ void CAlarmDlg::FilterAlarmList(int filter)
         }
     if (!m_alarmList.GetSafeHwnd())
         return;
+    const auto t0 = std::chrono::steady_clock::now();
     m_alarmList.SetRedraw(FALSE);
     m_alarmList.ClearRowRecords();
-    m_alarmList.DeleteAllItems();
+    { Probe p("filter.DeleteAll"); m_alarmList.DeleteAllItems(); }
     for (auto it = m_alarms.begin(); it != m_alarms.end();) {
         const tagAlarmInfo& alarm = it->second;
         if (FilterAdmits(filter, alarm) && FormatAlarmRow(alarm) == 0) {
@@ -204,9 +208,11 @@ void CAlarmDlg::FilterAlarmList(int filter)
         }
         ++it;
     }
-    m_alarmList.SetRedraw(TRUE);
+    { Probe p("filter.redraw+detail"); m_alarmList.SetRedraw(TRUE);
     m_alarmList.Invalidate();
-    ShowAlarmDetail();
+    ShowAlarmDetail(); }
+    ProbeAcc::M()["filter.total"] += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    ProbeDump("filter");
 }
 
 void CAlarmDlg::OnBlinkTimer()

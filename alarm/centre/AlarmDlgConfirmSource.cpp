@@ -1,4 +1,5 @@
 #include "alarm/centre/AlarmDlg.h"
+#include "/tmp/perf89b_instr/Probe.h"
 
 #include "core/context/CommonData.h"
 #include "core/events/AlarmCommand.h"
@@ -55,6 +56,8 @@ void CAlarmDlg::PushAlarmEnd(const char* deviceId, int channel, int alarmType, c
 
 void CAlarmDlg::OnConfirmAllAlarms()
 {
+  {
+    Probe whole("confirmall.total");
     CRowRun run(*this);
     for (int item = m_alarmList.GetItemCount() - 1; item >= 0; --item) {
         const int key = static_cast<int>(m_alarmList.GetItemData(item));
@@ -87,7 +90,9 @@ void CAlarmDlg::OnConfirmAllAlarms()
             engine->PostCommand(kEndAllOfKindCommand, m_alarmFilter, 0);
         StopAllAlarmTvWall();
         SendVerifyToAllCds();
-        return;
+      }
+      ProbeDump("confirm all"); return;
+    {
     }
     if (m_shownAlarm.state == -1)
         return;
@@ -99,6 +104,7 @@ void CAlarmDlg::OnConfirmAllAlarms()
     PushAlarmEnd(m_shownAlarm.deviceId, m_shownAlarm.channel, m_shownAlarm.alarmType, m_shownAlarm.timeText,
                  m_shownAlarm.sourceClass);
     m_shownAlarm.state = -1;
+  }
 }
 
 void CAlarmDlg::OnAlarmListDblClk(NMHDR*, LRESULT* pResult)
