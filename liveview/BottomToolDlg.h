@@ -239,6 +239,8 @@ private:
     bool TaskRefused(const CString& name);
     bool PlanRefused(const CString& name);
     void ApplyPause(PauseAction action);
+    // The menu's Pause/Resume, also the control keyboard's: a resume hides the pop-ups first.
+    void SwitchMenuPause();
     void AddHistory(const CString& name, int kind, int id);
     IDorvan* Module() const;
     CVideoRequestQueue* Queue() const;

@@ -371,8 +371,12 @@ void CBottomToolDlg::ApplyPause(PauseAction action)
 
 void CBottomToolDlg::OnPauseTaskPlan()
 {
-    if (IsBusy())
-        return;
+    if (!IsBusy())
+        SwitchMenuPause();
+}
+
+void CBottomToolDlg::SwitchMenuPause()
+{
     if (m_Pause.paused)
         if (CCommonData* context = CCommonData::PeekInstance())
             context->HideAllPopups();
@@ -428,7 +432,7 @@ void CBottomToolDlg::RunTaskFromBoard(int action, int taskId)
     const CString name = WideName(std::string(task->name, strnlen(task->name, sizeof task->name)));
     if (name == m_TaskDlg.m_strRunningTask) {
         if (action == 1) {
-            ApplyPause(ToggleMenuPause(m_Pause));
+            SwitchMenuPause();
         } else if (action == 2) {
             KillScheduleTimer();
             StopAll(false);
@@ -507,7 +511,8 @@ void CBottomToolDlg::RefreshTaskPlanMenus()
     std::vector<tagMenuItemSource> tasks;
     for (CSchemeTask* task = scheme->GetFirstTask(); task; task = scheme->GetNextTask())
         tasks.push_back(tagMenuItemSource{task->id, std::string(task->name, strnlen(task->name, sizeof task->name))});
-    const auto taskRows = BuildMenuRows(std::move(tasks), ID_MONITOR_FIRST_TASK, AnsiName(m_TaskDlg.m_strRunningTask));
+    const auto taskRows = BuildMenuRows(std::move(tasks), ID_MONITOR_FIRST_TASK, ID_MONITOR_LAST_TASK,
+                                       AnsiName(m_TaskDlg.m_strRunningTask));
     if (!taskRows.empty())
         popup->AppendMenu(MF_SEPARATOR);
     for (const tagMenuRow& row : taskRows) {
@@ -518,7 +523,8 @@ void CBottomToolDlg::RefreshTaskPlanMenus()
     std::vector<tagMenuItemSource> plans;
     for (CSchemePlan* plan = scheme->GetFirstPlan(); plan; plan = scheme->GetNextPlan())
         plans.push_back(tagMenuItemSource{plan->id, std::string(plan->name, strnlen(plan->name, sizeof plan->name))});
-    const auto planRows = BuildMenuRows(std::move(plans), ID_MONITOR_FIRST_PLAN, AnsiName(m_TaskDlg.m_strRunningPlan));
+    const auto planRows = BuildMenuRows(std::move(plans), ID_MONITOR_FIRST_PLAN, ID_MONITOR_LAST_PLAN,
+                                       AnsiName(m_TaskDlg.m_strRunningPlan));
     if (!planRows.empty())
         popup->AppendMenu(MF_SEPARATOR);
     for (const tagMenuRow& row : planRows) {

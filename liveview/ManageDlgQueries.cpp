@@ -9,7 +9,9 @@
 #include "platform/win/CodePage.h"
 #include "platform/win/WinApp.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -26,6 +28,16 @@ template <size_t N>
 bool IsIpc(const char (&type)[N])
 {
     return std::string_view(type, strnlen(type, N)) == "IPC";
+}
+
+// The alarm kinds of a channel whose state the device service answers:
+// video loss, motion, video cover.
+constexpr int kChannelAlarmKinds[] = {1, 3, 4};
+
+bool IsChannelAlarmKind(int kind)
+{
+    const auto* end = std::end(kChannelAlarmKinds);
+    return std::find(std::begin(kChannelAlarmKinds), end, kind) != end;
 }
 
 bool SameDevice(const char* a, const char* b)
@@ -241,7 +253,7 @@ void CManageDlg::UpdateWndStateIcons(int set, const char* deviceId, int channel,
     IDorvan* module = Module();
     if (!module || !deviceId)
         return;
-    for (int alarmKind : {1, 3, 4}) {
+    for (int alarmKind : kChannelAlarmKinds) {
         char state = 0;
         module->GetChannelAlarmState(deviceId, channel, alarmKind, &state, 1);
         if (state != 0)
@@ -265,6 +277,14 @@ void CManageDlg::OnChannelAlarm(const char* deviceId, int channel, int alarmKind
     if (!deviceId || !module || !directory)
         return;
     const int recorded = module->GetRecordState(deviceId, channel, 1) > 0 ? 3 : 0;
+    // The end of an alarm comes by the same event: once the device service
+    // holds no alarm of that kind on the channel, its icon goes.
+    bool ended = false;
+    if (IsChannelAlarmKind(alarmKind)) {
+        char state = 0;
+        module->GetChannelAlarmState(deviceId, channel, alarmKind, &state, 1);
+        ended = state == 0;
+    }
     std::vector<tagPlayInfo> entries;
     directory->GetChannelPlayInfo(deviceId, channel, 1, entries);
     for (const tagPlayInfo& entry : entries) {
@@ -273,8 +293,12 @@ void CManageDlg::OnChannelAlarm(const char* deviceId, int channel, int alarmKind
         int kind = VIDEO_CTRL_NONE;
         int index = -1;
         const auto pane = static_cast<PaneHandle>(entry.window);
-        if (CVideowindowctrl1* ctrl = FindPaneOwner(pane, VIDEO_CTRL_MAP_FULL, &kind, &index))
-            ctrl->SetWndStateIcon(pane, recorded, alarmKind, ctrl->GetWndMode(pane));
+        CVideowindowctrl1* ctrl = FindPaneOwner(pane, VIDEO_CTRL_MAP_FULL, &kind, &index);
+        if (!ctrl)
+            continue;
+        ctrl->SetWndStateIcon(pane, recorded, alarmKind, ctrl->GetWndMode(pane));
+        if (ended)
+            ctrl->SetWndStateIcon(pane, 1, alarmKind, 0);
     }
 }
 

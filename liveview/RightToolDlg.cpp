@@ -205,7 +205,8 @@ CRect TvWallConfigPlace(bool fullScreen, const RECT& screen, const RECT& panel)
 
 // The tour configuration is created once and kept; each showing re-reads the
 // VMS list's tour plans. Its VMS are online while the live view's login to
-// the same address and port holds.
+// the same address and port holds: the panel's two-minute timer alone logs
+// in, so opening the window never waits on a server.
 void CRightToolDlg::ShowTvWallConfig()
 {
     auto* app = dynamic_cast<ITvWallApp*>(AfxGetApp());
@@ -215,10 +216,6 @@ void CRightToolDlg::ShowTvWallConfig()
         return;
     if (!app->IsVmsLoaded())
         app->LoadVmsSchemes();
-    // Logins lost since the last relogin are renewed, so the list shows the
-    // servers' state as of now.
-    if (m_pPanel)
-        m_pPanel->ReloginVmsServers();
     if (!m_pConfigTvWall) {
         CVmsLogins* logins = m_pPanel ? &m_pPanel->GetVmsLogins() : nullptr;
         auto handleOf = [logins](const char* ip, int port) {

@@ -116,13 +116,14 @@ void ClearMenuPause(tagPauseState& state)
 }
 
 std::vector<tagMenuRow> BuildMenuRows(std::vector<tagMenuItemSource> items, unsigned firstCommand,
-                                      const std::string& checkedName)
+                                      unsigned lastCommand, const std::string& checkedName)
 {
     std::erase_if(items, [](const tagMenuItemSource& item) { return item.id <= 0; });
     std::stable_sort(items.begin(), items.end(),
                      [](const tagMenuItemSource& a, const tagMenuItemSource& b) { return a.id < b.id; });
-    if (items.size() > kMenuRowLimit)
-        items.resize(kMenuRowLimit);
+    const std::size_t commands = lastCommand >= firstCommand ? lastCommand - firstCommand + 1 : 0;
+    if (items.size() > commands)
+        items.resize(commands);
 
     std::vector<tagMenuRow> rows;
     rows.reserve(items.size());

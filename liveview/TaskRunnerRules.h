@@ -95,13 +95,12 @@ struct tagMenuRow
     bool checked = false;
 };
 
-// The menu's capacity: at most this many tasks (or plans), names of at most
-// kMenuNameBytes bytes, cut at a character boundary.
-inline constexpr std::size_t kMenuRowLimit = 256;
+// Names of at most kMenuNameBytes bytes, cut at a character boundary.
 inline constexpr std::size_t kMenuNameBytes = 255;
 
 // Rows sorted by id, commands firstCommand + place, texts "%d %s", checked
 // where the name equals checkedName. Items without a positive id are left
-// out; the rest is cut at kMenuRowLimit.
+// out. Only as many rows as the commands firstCommand..lastCommand number
+// are made, so that every item shown runs what it names.
 std::vector<tagMenuRow> BuildMenuRows(std::vector<tagMenuItemSource> items, unsigned firstCommand,
-                                      const std::string& checkedName);
+                                      unsigned lastCommand, const std::string& checkedName);

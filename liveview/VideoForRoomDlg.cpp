@@ -17,6 +17,7 @@ BEGIN_MESSAGE_MAP(CVideoForRoomDlg, CDialog)
     ON_WM_SIZE()
     ON_WM_SHOWWINDOW()
     ON_WM_MOUSEWHEEL()
+    ON_WM_SETCURSOR()
 END_MESSAGE_MAP()
 
 CVideoForRoomDlg::CVideoForRoomDlg() : CDialog(IDD, nullptr) {}
@@ -92,6 +93,14 @@ BOOL CVideoForRoomDlg::OnMouseWheel(UINT, short zDelta, CPoint pt)
     return TRUE;
 }
 
+BOOL CVideoForRoomDlg::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message)
+{
+    if (!IsWindowVisible())
+        return CDialog::OnSetCursor(pWnd, nHitTest, message);
+    ::SetCursor(::LoadCursor(HINSTANCE(), IDC_HAND));
+    return TRUE;
+}
+
 void CVideoForRoomDlg::PostZoom(int code, int on, const RECT* rect)
 {
     CCommonData* context = CCommonData::PeekInstance();
@@ -125,9 +134,9 @@ void CVideoForRoomDlg::PostZoom(int code, int on, const RECT* rect)
     module->PostRequest(&request);
 }
 
-void CVideoForRoomDlg::Place(POINT centre)
+void CVideoForRoomDlg::Place(PaneHandle sourcePane, POINT centre)
 {
-    const HWND source = HWND::FromValue(m_source);
+    const HWND source = HWND::FromValue(sourcePane);
     if (!source)
         return;
     POINT client = centre;
@@ -154,15 +163,19 @@ void CVideoForRoomDlg::StartZoom(const char* deviceId, int w, int h, int channel
     m_nHeight = h;
     const bool same = std::strncmp(m_deviceId, deviceId, sizeof m_deviceId) == 0 && m_nChannel == channel &&
                       m_nStream == 0 && m_source;
+    Place(source, centre);
     if (!same) {
         EndZoom(m_source);
         CloseZoomVideo();
+        // Closing forgets the old zoom's rectangle; the new one is what the
+        // mouse and the wheel go on with.
+        m_nWidth = w;
+        m_nHeight = h;
     }
     std::strncpy(m_deviceId, deviceId, sizeof m_deviceId - 1);
     m_nChannel = channel;
     m_source = source;
     m_nStream = 0;
-    Place(centre);
     if (same) {
         PostZoom(DORVAN_ZOOM_AGAIN, 0, &rect);
         m_VideoCtrl.SetWndIdle(0, TRUE);
@@ -206,10 +219,12 @@ POINT CVideoForRoomDlg::CentreFromCursor(POINT cursor)
 
 void CVideoForRoomDlg::FollowMouse(POINT cursor)
 {
+    if (CWnd::GetFocus() != this)
+        SetFocus();
     if (!m_source || m_nWidth <= 0 || m_nHeight <= 0)
         return;
     const POINT centre = CentreFromCursor(cursor);
-    Place(centre);
+    Place(m_source, centre);
     POINT c = centre;
     ::ScreenToClient(HWND::FromValue(m_source), &c);
     const RECT rect = {c.x - m_nWidth / 2, c.y - m_nHeight / 2, c.x + m_nWidth / 2, c.y + m_nHeight / 2};
@@ -224,5 +239,5 @@ void CVideoForRoomDlg::StepWheel(int delta, POINT cursor)
         return;
     if (!StepZoom(&m_fZoom, delta))
         return;
-    Place(CentreFromCursor(cursor));
+    Place(m_source, CentreFromCursor(cursor));
 }

@@ -30,7 +30,8 @@ public:
     void EndZoom(PaneHandle source);
     // Closes the zoom pane's video and forgets the zoom.
     void CloseZoomVideo();
-    // The mouse at a screen point over the window: the part follows it.
+    // The mouse at a screen point over the window: it takes the keyboard
+    // focus and the part follows it.
     void FollowMouse(POINT cursor);
     // One wheel step at the screen point.
     void StepWheel(int delta, POINT cursor);
@@ -54,9 +55,12 @@ protected:
     void OnSize(UINT nType, int cx, int cy);
     void OnShowWindow(BOOL bShow, UINT nStatus);
     BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt);
+    // The hand over the window while it is shown.
+    BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
 
 private:
-    void Place(POINT centre);
+    // Around a screen point, in the coordinates of that source window.
+    void Place(PaneHandle source, POINT centre);
     void PostZoom(int code, int on, const RECT* rect);
     POINT CentreFromCursor(POINT cursor);
 

@@ -2,11 +2,13 @@
 
 namespace {
 
-// Rights bytes of the panel's buttons.
+// Rights bytes of the panel's buttons, as the rights editor labels them:
+// "LogSearch", "LocalSetting", "Imput&Output" (the configuration import and
+// export) and "User" (the configuration module's pages).
 constexpr int kRightLog = 22;
 constexpr int kRightLocalSetting = 23;
-constexpr int kRightPages = 24;
-constexpr int kRightImportExport = 25;
+constexpr int kRightImportExport = 24;
+constexpr int kRightPages = 25;
 
 } // namespace
 

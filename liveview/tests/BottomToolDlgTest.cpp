@@ -8,9 +8,13 @@
 #include "platform/win/Clock.h"
 #include "platform/win/Menu.h"
 #include "platform/win/SysMetrics.h"
+#include "platform/win/UiHook.h"
 #include "res/resource.h"
 
 #include <algorithm>
+#include <map>
+#include <string>
+#include <fstream>
 
 namespace bartest {
 namespace {
@@ -205,6 +209,89 @@ TEST_F(BottomToolDlg, MenuListsTasksByIdWithTheRunningOneChecked)
     EXPECT_FALSE(popup->GetMenuState(ID_MONITOR_PAUSE, MF_BYCOMMAND) & MF_GRAYED);
 }
 
+// The menu with 101 and 201 tasks and plans (ids 1..n, "T<n>" and "P<n>"):
+// it shows as many items as the command ranges 34200..34300 and
+// 34000..34100 number, and every item shown starts what its text names.
+class RunnerMenuBound : public BottomToolFixture, public ::testing::WithParamInterface<int>
+{
+protected:
+    // The items after the menu's first five, as (command, text).
+    std::vector<std::pair<UINT, CString>> Items()
+    {
+        CMenu* popup = Bar().m_TaskMenu.GetSubMenu(0);
+        std::vector<std::pair<UINT, CString>> items;
+        for (int position = 5; position < popup->GetMenuItemCount(); ++position) {
+            const UINT id = popup->GetMenuItemID(position);
+            if (id == 0)
+                continue;
+            CString text;
+            popup->GetMenuString(position, text, MF_BYPOSITION);
+            items.emplace_back(id, text);
+        }
+        return items;
+    }
+};
+
+TEST_P(RunnerMenuBound, EveryItemShownRunsWhatItNames)
+{
+    const int count = GetParam();
+    for (int n = 1; n <= count; ++n) {
+        CSchemeTask* task = app.plans.AddTask(("T" + std::to_string(n)).c_str(), 1);
+        task->SetWindowCount(1);
+        task->id = n;
+        CSchemePlan* plan = app.plans.AddPlan(("P" + std::to_string(n)).c_str());
+        plan->id = n;
+        plan->AddItem(n, TodayAt(0, 0), 0);
+    }
+    MakeReady();
+    const std::vector<std::pair<UINT, CString>> items = Items();
+    ASSERT_EQ(items.size(), 202u) << "101 tasks and 101 plans, whatever the scheme holds";
+    std::map<UINT, CString> byCommand(items.begin(), items.end());
+    for (int place : {100, 101, 150, 200}) {
+        const UINT task = ID_MONITOR_FIRST_TASK + place - 1;
+        const UINT plan = ID_MONITOR_FIRST_PLAN + place - 1;
+        if (place > 101 || place > count) {
+            EXPECT_EQ(byCommand.count(task), 0u) << "task item " << place;
+            EXPECT_EQ(byCommand.count(plan), 0u) << "plan item " << place;
+            continue;
+        }
+        CString name;
+        name.Format(L"T%d", place);
+        EXPECT_EQ(byCommand[task], CString(std::to_wstring(place).c_str()) + L" " + name);
+        Command(task);
+        EXPECT_EQ(Bar().m_TaskDlg.m_strRunningTask, name) << "task item " << place;
+        name.Format(L"P%d", place);
+        EXPECT_EQ(byCommand[plan], CString(std::to_wstring(place).c_str()) + L" " + name);
+        Command(plan);
+        EXPECT_EQ(Bar().m_PlanDlg.m_strRunningPlan, name) << "plan item " << place;
+        EXPECT_TRUE(Bar().m_TaskDlg.m_strRunningTask.IsEmpty()) << "the plan replaced the task";
+        Command(plan);
+        EXPECT_TRUE(Bar().m_PlanDlg.m_strRunningPlan.IsEmpty()) << "plan item " << place << " again stops it";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, RunnerMenuBound, ::testing::Values(101, 201));
+
+// The control keyboard's pause toggle is the menu's: its resume hides the
+// pop-ups as the menu's resume does.
+TEST_F(BottomToolDlg, KeyboardResumeHidesThePopupsAsTheMenuDoes)
+{
+    CSchemeTask* task = AddTask("Lobby", 1);
+    MakeReady();
+    CWnd popup;
+    ASSERT_TRUE(popup.CreateEx(0, nullptr, L"popup", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, HWND(), HMENU()));
+    Bar().RunTaskFromBoard(0, task->id);
+    ASSERT_EQ(Bar().m_TaskDlg.m_strRunningTask, L"Lobby");
+    m_context->AddPopup(popup.GetSafeHwnd());
+    Bar().RunTaskFromBoard(1, task->id);
+    ASSERT_EQ(Bar().m_Pause.paused, 1);
+    EXPECT_TRUE(popup.IsWindowVisible()) << "pausing leaves the pop-ups";
+    Bar().RunTaskFromBoard(1, task->id);
+    EXPECT_EQ(Bar().m_Pause.paused, 0);
+    EXPECT_FALSE(popup.IsWindowVisible());
+    popup.DestroyWindow();
+}
+
 TEST_F(BottomToolDlg, RightsGreyTheMenuItemsWithoutTheirBytes)
 {
     app.allRights = false;
@@ -328,6 +415,44 @@ TEST_F(BottomToolDlg, TheTaskMenuDoesNothingBeforeTheFirstOrganisationLoad)
     AddTask("Lobby", 1);
     Bar().ShowTaskMenu();
     EXPECT_TRUE(Bar().m_TaskNames.empty());
+}
+
+// Import of a file that is no scheme, or a scheme cut short: said, the
+// picker stays shut and the login's tasks and plans are as they were.
+TEST_F(BottomToolDlg, ImportOfADamagedFileSaysSoAndChangesNothing)
+{
+    AddTask("Lobby", 1);
+    MakeReady();
+    kavo::CRecordingResponder ui;
+    kavo::CScopedUiResponder scope{ui};
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+        const wchar_t* text;
+    } cases[] = {
+        {"NotXml", "this is no scheme <", L"Failed to import file!"},
+        {"TaskWithoutWindows",
+         "<MonitorScheme><Tasks idCreator=\"0\"><Task id=\"1\" name=\"Yard\"/></Tasks></MonitorScheme>",
+         L"Failed to import file!"},
+        {"Empty", "<MonitorScheme></MonitorScheme>", L"No Task and Plan to In!"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::filesystem::path file = m_folder.Path() / (std::string(c.name) + ".kplan");
+        std::ofstream(file, std::ios::binary) << c.bytes;
+        kavo::CFileDialogAnswer chosen;
+        chosen.ok = true;
+        chosen.paths = {CString(file.wstring().c_str())};
+        ui.QueueFileDialogAnswer(chosen);
+        Command(ID_MONITOR_IN);
+        ASSERT_FALSE(ui.MessageBoxes().empty());
+        EXPECT_EQ(ui.MessageBoxes().back().text, CString(c.text));
+        EXPECT_FALSE(Bar().m_SelectTaskDlg.GetSafeHwnd() && Bar().m_SelectTaskDlg.IsWindowVisible());
+        EXPECT_EQ(app.plans.GetTaskCount(), 1);
+        EXPECT_EQ(app.plans.GetPlanCount(), 0);
+        EXPECT_EQ(app.planSaves, 0);
+    }
 }
 
 } // namespace

@@ -63,7 +63,14 @@ TEST_F(ManageDlgFullScreenTest, PanelButtonAndPickerBothPutTheFrameOnTheMonitorA
         std::function<void(CManageDlg&)> press;
     } roads[] = {
         {"panel button", [](CManageDlg& p) { p.SendMessage(WM_COMMAND, IDC_MANAGE_FULL_SCREEN); }},
-        {"picker Full", [](CManageDlg& p) { p.GetScreenDlg()->OnFullScreen(); }},
+        {"picker Full", [](CManageDlg& p) {
+             // The picker shown by its split control, and its "Full" command (4743) through its message map.
+             p.SendMessage(WM_COMMAND, IDC_SPLIT_FIRST_SCREEN);
+             CScreenDlg* picker = p.GetScreenDlg();
+             ASSERT_TRUE(picker->IsWindowVisible());
+             picker->SendMessage(WM_COMMAND, IDC_SCREEN_FULL);
+             EXPECT_FALSE(picker->IsWindowVisible()) << "the picker goes after its choice";
+         }},
     };
     for (const auto& r : roads) {
         frame.entered.clear();
@@ -72,6 +79,9 @@ TEST_F(ManageDlgFullScreenTest, PanelButtonAndPickerBothPutTheFrameOnTheMonitorA
         ASSERT_EQ(frame.entered.size(), 1u) << r.road << " leaves the frame where it was";
         EXPECT_EQ(CRect(panel.m_rcMonitor), frame.entered.front()) << r.road;
         EXPECT_EQ(panel.m_bFullScreen, 1) << r.road;
+        CRect covered;
+        panel.GetWindowRect(&covered);
+        EXPECT_EQ(covered.Size(), frame.entered.front().Size()) << r.road << ": the panel covers the monitor";
         CRect grid;
         panel.m_VideoCtrl.GetClientRect(&grid);
         EXPECT_EQ(grid.Width(), frame.entered.front().Width()) << r.road;

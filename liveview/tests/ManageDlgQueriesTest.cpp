@@ -131,21 +131,41 @@ TEST_F(ManageDlgQueriesTest, ChannelAlarmMarksEveryWindowPlayingTheChannel)
     for (const tagPlayInfo& entry : module.channels[{"N1", 1}])
         module.windows[entry.window] = {entry};
     module.recordState = 1;
-    // Event 801 through the dispatcher: an external input (kind 2) marks no
-    // window, a motion alarm (kind 3) every window playing the channel.
-    const auto alarm = [this](int kind) {
+    // Event 801 through the dispatcher (offset 12: 1 begins, 0 ends): an
+    // external input (kind 2) marks no window, a motion alarm (kind 3) every
+    // window playing the channel, until the device service ends it.
+    const auto alarm = [this](int kind, int begins) {
+        if (begins)
+            module.alarms.insert({"N1", 1, kind});
+        else
+            module.alarms.erase({"N1", 1, kind});
         tagLogicMsg record = MakeLogicMsg(DORVAN_DEVICE_ALARM);
         record.arg1 = kind;
+        record.arg2 = begins;
         record.SetInt(AlarmField::kChannel, 1);
         record.SetDeviceId("N1");
         CEventRouting(*m_context, tagRouterParts{}).Route(record);
     };
-    alarm(2);
+    alarm(2, 1);
     EXPECT_EQ(PaneState(VIDEO_CTRL_PANEL, 0).icons, 0u);
-    alarm(3);
-    EXPECT_EQ(PaneState(VIDEO_CTRL_PANEL, 0).icons, (1u << 3) | (1u << 5));
-    EXPECT_EQ(PaneState(VIDEO_CTRL_ALARM, 1).icons, (1u << 3) | (1u << 5));
+    alarm(3, 1);
+    alarm(1, 1);
+    EXPECT_EQ(PaneState(VIDEO_CTRL_PANEL, 0).icons, (1u << 1) | (1u << 3) | (1u << 5));
+    EXPECT_EQ(PaneState(VIDEO_CTRL_ALARM, 1).icons, (1u << 1) | (1u << 3) | (1u << 5));
     EXPECT_EQ(PaneState(VIDEO_CTRL_PANEL, 2).icons, 0u);
+
+    alarm(3, 0);
+    EXPECT_EQ(PaneState(VIDEO_CTRL_PANEL, 0).icons, (1u << 1) | (1u << 5)) << "the ended motion alarm's icon goes";
+    EXPECT_EQ(PaneState(VIDEO_CTRL_ALARM, 1).icons, (1u << 1) | (1u << 5));
+    // The end of one motion alarm while another of the channel still runs
+    // (the device service answers it active) keeps the icon.
+    alarm(3, 1);
+    tagLogicMsg oneEnded = MakeLogicMsg(DORVAN_DEVICE_ALARM);
+    oneEnded.arg1 = 3;
+    oneEnded.SetInt(AlarmField::kChannel, 1);
+    oneEnded.SetDeviceId("N1");
+    CEventRouting(*m_context, tagRouterParts{}).Route(oneEnded);
+    EXPECT_EQ(PaneState(VIDEO_CTRL_PANEL, 0).icons, (1u << 1) | (1u << 3) | (1u << 5));
 }
 
 } // namespace

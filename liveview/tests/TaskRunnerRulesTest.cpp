@@ -129,7 +129,7 @@ TEST(TaskRunnerRules, LastHoldReleasedResumesAndClearingKeepsOtherHolds)
 
 TEST(TaskRunnerRules, MenuRowsAreSortedByIdWithTheirCheck)
 {
-    const auto rows = BuildMenuRows({{7, "Night"}, {2, "Lobby"}, {0, "Broken"}, {5, "Gate"}}, 34200, "Gate");
+    const auto rows = BuildMenuRows({{7, "Night"}, {2, "Lobby"}, {0, "Broken"}, {5, "Gate"}}, 34200, 34300, "Gate");
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0].command, 34200u);
     EXPECT_EQ(rows[0].text, "2 Lobby");
@@ -140,7 +140,7 @@ TEST(TaskRunnerRules, MenuRowsAreSortedByIdWithTheirCheck)
     EXPECT_EQ(rows[2].name, "Night");
 }
 
-TEST(TaskRunnerRules, MenuRowsAreCutAtTheTableAndNameLimits)
+TEST(TaskRunnerRules, MenuRowsAreCutAtTheCommandRangeAndNameLimits)
 {
     std::vector<tagMenuItemSource> items;
     for (int id = 1; id <= 300; ++id) {
@@ -151,9 +151,10 @@ TEST(TaskRunnerRules, MenuRowsAreCutAtTheTableAndNameLimits)
         items.push_back(item);
     }
     items[0].name = std::string(300, 'x');
-    const auto rows = BuildMenuRows(items, 34000, "");
-    ASSERT_EQ(rows.size(), kMenuRowLimit);
-    EXPECT_EQ(rows.back().text, "256 T256");
+    const auto rows = BuildMenuRows(items, 34000, 34100, "");
+    ASSERT_EQ(rows.size(), 101u);
+    EXPECT_EQ(rows.back().command, 34100u);
+    EXPECT_EQ(rows.back().text, "101 T101");
     EXPECT_EQ(rows[0].name.size(), kMenuNameBytes);
 }
 

@@ -1,17 +1,24 @@
 // The pop-up video window on its own: its channel and close request, the
 // placement of a wanted corner, full screen and back, events of its pane and
-// the wheel without PTZ mode.
+// the wheel without PTZ mode; over a live-view panel: talk and send.
 
 #include "liveview/PopupVideoRules.h"
 #include "liveview/VideoDlg.h"
+#include "liveview/tests/BottomToolTestWorld.h"
 
+#include "core/events/EventRouting.h"
+#include "liveview/TalkRules.h"
 #include "platform/dorvan/DorvanTest.h"
 #include "platform/dorvan/LogicCodes.h"
+#include "platform/testing/WinTest.h"
 #include "testsupport/TestContext.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
+#include <tuple>
+#include <vector>
 
 namespace {
 
@@ -198,3 +205,102 @@ TEST_F(VideoDlgTest, WheelSendsNothingOutsidePtzMode)
 }
 
 } // namespace
+
+// The pop-up video window over a live-view panel: talk from its menu item
+// and its "talk" button, and "send" to a free window of the panel, each
+// through the window's message map.
+namespace bartest {
+namespace {
+
+class PopupOverPanel : public BottomToolFixture
+{
+protected:
+    void SetUp() override
+    {
+        BottomToolFixture::SetUp();
+        CVideoDlg::SetProgramFolder(CString(std::getenv("KAVO_BIN_DIR")));
+        CFLDevice* device = GetOrgDirectory(m_context.get())->FindDevice("3001");
+        ASSERT_NE(device, nullptr);
+        SetField(device->manufacturer, "hik");
+        device->rights.rightValue11 = 1;
+        module.canTalk = true;
+        ASSERT_TRUE(m_popup.Create(CVideoDlg::IDD, &host));
+        const int pane = static_cast<int>(m_popup.GetVideoWndHandle());
+        const tagPlayInfo entry = CFakeDorvan::Entry("3001", 1, pane, 1, 1);
+        module.windows[pane] = {entry};
+        module.channels[{"3001", 1}] = {entry};
+        m_popup.SetChannel(1, 7, "3001");
+        m_popup.ShowWindow(SW_SHOW);
+        m_popup.UpdateControls();
+        module.ClearRequests();
+    }
+    void TearDown() override
+    {
+        m_popup.DestroyWindow();
+        CVideoDlg::SetProgramFolder(CString());
+        BottomToolFixture::TearDown();
+    }
+    // Talk requests as (code, channel, device id).
+    std::vector<std::tuple<int, int, std::string>> TalkRequests()
+    {
+        std::vector<std::tuple<int, int, std::string>> sent;
+        for (const tagLogicMsg& r : module.Requests())
+            if (r.code == DORVAN_START_TALK || r.code == DORVAN_STOP_TALK)
+                sent.emplace_back(r.code, r.GetInt(12), r.GetDeviceId());
+        return sent;
+    }
+    void AnswerTalk(bool start)
+    {
+        tagLogicMsg answer = MakeLogicMsg(start ? DORVAN_START_TALK : DORVAN_STOP_TALK);
+        answer.result = 1;
+        answer.arg1 = 0;
+        answer.arg2 = 1;
+        answer.SetDeviceId("3001");
+        CEventRouting(*m_context, tagRouterParts{}).Route(answer);
+        m_popup.UpdateControls();
+    }
+    CString TalkCaption() const { return m_popup.m_Skin.m_btnTalk.m_strCaption; }
+
+    CVideoDlg m_popup;
+};
+
+TEST_F(PopupOverPanel, TalkByItsMenuItemAndItsButtonStartsAndStopsTheShownChannel)
+{
+    m_popup.SendMessage(WM_COMMAND, MAKEWPARAM(ID_POPUP_TALK, 0), 0);
+    EXPECT_EQ(TalkRequests(), (std::vector<std::tuple<int, int, std::string>>{{DORVAN_START_TALK, 1, "3001"}}));
+    EXPECT_EQ(panel.m_talk.state, TALK_SETTING_UP);
+    EXPECT_EQ(TalkCaption(), L"VoiceTalkConning");
+    EXPECT_FALSE(m_popup.m_Skin.m_btnTalk.IsWindowEnabled());
+
+    AnswerTalk(true);
+    ASSERT_EQ(panel.m_talk.state, TALK_RUNNING);
+    EXPECT_EQ(TalkCaption(), L"Close Talk");
+    ASSERT_TRUE(m_popup.m_Skin.m_btnTalk.IsWindowEnabled());
+    module.ClearRequests();
+    kavo::test::Click(m_popup.m_Skin.m_btnTalk.GetSafeHwnd());
+    EXPECT_EQ(TalkRequests(), (std::vector<std::tuple<int, int, std::string>>{{DORVAN_STOP_TALK, 1, "3001"}}));
+    AnswerTalk(false);
+    EXPECT_EQ(panel.m_talk.state, TALK_NONE);
+    EXPECT_EQ(TalkCaption(), L"Start Talk");
+}
+
+TEST_F(PopupOverPanel, SendOpensTheChannelInAFreeWindowOfThePanel)
+{
+    const int busy = static_cast<int>(panel.m_VideoCtrl.GetWndHandle(0));
+    module.windows[busy] = {CFakeDorvan::Entry("5001", 0, busy, 1, 1)};
+    ASSERT_TRUE(m_popup.m_Skin.m_btnSend.IsWindowEnabled());
+    kavo::test::Click(m_popup.m_Skin.m_btnSend.GetSafeHwnd());
+    std::vector<tagLogicMsg> opens;
+    for (const tagLogicMsg& r : module.Requests())
+        if (r.code == DORVAN_OPEN_VIDEO)
+            opens.push_back(r);
+    ASSERT_EQ(opens.size(), 1u);
+    EXPECT_EQ(opens[0].GetInt(4), 2) << "answered through the map's handling";
+    EXPECT_EQ(opens[0].GetInt(8), static_cast<int>(panel.m_VideoCtrl.GetWndHandle(1))) << "window 0 plays";
+    EXPECT_EQ(opens[0].GetInt(12), 1);
+    EXPECT_EQ(opens[0].GetInt64(32), 7);
+    EXPECT_EQ(opens[0].GetDeviceId(), "3001");
+}
+
+} // namespace
+} // namespace bartest

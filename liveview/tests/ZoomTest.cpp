@@ -7,6 +7,9 @@
 #include "core/events/EventRouting.h"
 #include "liveview/VideoForRoomDlg.h"
 #include "liveview/ZoomRules.h"
+#include "platform/testing/Pump.h"
+#include "platform/testing/WinTest.h"
+#include "platform/win/Cursor.h"
 
 #include <vector>
 
@@ -82,6 +85,20 @@ protected:
                                    request.code == DORVAN_ZOOM_SWITCH ? request.GetInt64(ZoomField::kSwitch) : -1);
         return codes;
     }
+    // The zoom window of a 50 x 30 rectangle dragged from (10, 10) to (60, 40) in the window: twice its
+    // size, centred on the rectangle's centre (35, 25).
+    CRect ExpectedZoomRect(int index)
+    {
+        POINT corner = {35 - 50, 25 - 30};
+        ::ClientToScreen(HWND::FromValue(static_cast<PaneHandle>(Pane(index))), &corner);
+        return CRect(corner, CSize(100, 60));
+    }
+    CRect ZoomRect()
+    {
+        CRect rect;
+        panel.GetZoomDlg()->GetWindowRect(&rect);
+        return rect;
+    }
 };
 
 TEST_F(ZoomPanel, SameChannelZoomsAgainAnotherEndsTheOldZoomFirst)
@@ -101,11 +118,13 @@ TEST_F(ZoomPanel, SameChannelZoomsAgainAnotherEndsTheOldZoomFirst)
     CVideoForRoomDlg& zoom = *panel.GetZoomDlg();
     EXPECT_TRUE(zoom.IsWindowVisible());
     EXPECT_EQ(static_cast<int>(zoom.GetSource()), Pane(0));
+    EXPECT_EQ(ZoomRect(), ExpectedZoomRect(0));
 
     module.ClearRequests();
     panel.OnCtrlDragRect(1, 10, 10, 60, 40, 0);
     EXPECT_EQ(ZoomRequests(), (std::vector<std::pair<int, int64_t>>{{DORVAN_ZOOM_SWITCH, 0}, {DORVAN_ZOOM_AGAIN, -1}}))
         << "window 0 leaves the zoom, the same channel zooms again";
+    EXPECT_EQ(ZoomRect(), ExpectedZoomRect(1));
 
     module.ClearRequests();
     panel.OnCtrlDragRect(2, 10, 10, 60, 40, 0);
@@ -117,6 +136,24 @@ TEST_F(ZoomPanel, SameChannelZoomsAgainAnotherEndsTheOldZoomFirst)
     const tagLogicMsg close = module.Requests()[2];
     EXPECT_EQ(close.GetInt(ZoomField::kRequester), ZoomField::kZoomRequester);
     EXPECT_EQ(close.GetInt(ZoomField::kSource), static_cast<int>(zoom.GetZoomPane()));
+    EXPECT_EQ(ZoomRect(), ExpectedZoomRect(2)) << "closing the old zoom keeps the new window's place and size";
+
+    // The mouse over the zoom window: the hand, the keyboard focus, and the
+    // magnified part follows it inside the new source window.
+    panel.SetFocus();
+    module.ClearRequests();
+    const CRect shown = ZoomRect();
+    POINT over = {shown.left + 20, shown.top + 20};
+    ::SetCursorPos(over.x, over.y);
+    const HWND zoomPane = HWND::FromValue(zoom.GetZoomPane());
+    ::ScreenToClient(zoomPane, &over);
+    kavo::test::MouseMove(zoomPane, over);
+    EXPECT_EQ(ZoomRequests(), (std::vector<std::pair<int, int64_t>>{{DORVAN_ZOOM_SWITCH, 0}, {DORVAN_ZOOM_SWITCH, 1}}));
+    ASSERT_EQ(module.Requests().size(), 2u);
+    EXPECT_EQ(module.Requests()[1].GetInt(ZoomField::kSource), Pane(2));
+    EXPECT_TRUE(kavo::test::PumpUntil([&zoom] { return CWnd::GetFocus() == &zoom; })) << "the zoom takes the focus";
+    EXPECT_EQ(::GetCursor(), ::LoadCursor(HINSTANCE(), IDC_HAND));
+    EXPECT_EQ(ZoomRect().Size(), CSize(100, 60));
 
     module.ClearRequests();
     zoom.ShowWindow(SW_HIDE);

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <ostream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -13,21 +15,37 @@ struct tagRightsCase
     bool allRights;
     int userType;
     const wchar_t* user;
-    bool allBytes;
+    std::vector<int> bytes;
     tagConfigButtonRights expected;
 };
 
-// localSetting, log, pages, licensedTo, modifyPassword, importExport
+const std::vector<int> kAllBytes = [] {
+    std::vector<int> bytes(28);
+    for (int i = 0; i < 28; ++i)
+        bytes[static_cast<std::size_t>(i)] = i;
+    return bytes;
+}();
+
+// localSetting, log, pages, licensedTo, modifyPassword, importExport. Byte 24
+// is the editor's "Imput&Output" box under "Settings", byte 25 its "User" box.
 const tagRightsCase kCases[] = {
-    {"AllRightsType1", true, 1, L"admin", false, {true, true, true, true, true, false}},
-    {"AllRightsType0", true, 0, L"admin", false, {true, true, true, false, true, false}},
-    {"AllRightsSystemType0", true, 0, L"system", false, {true, true, true, false, false, true}},
-    {"AllBytesNoFlag", false, 1, L"operator", true, {true, true, true, false, true, false}},
-    {"NoBytes", false, 1, L"operator", false, {false, false, false, false, true, false}},
-    {"SystemWithoutByte25", false, 1, L"system", false, {false, false, false, false, false, false}},
-    {"SystemWithByte25", false, 1, L"system", true, {true, true, true, false, false, true}},
-    {"NameIsCaseSensitive", false, 1, L"System", true, {true, true, true, false, true, false}},
+    {"AllRightsType1", true, 1, L"admin", {}, {true, true, true, true, true, false}},
+    {"AllRightsType0", true, 0, L"admin", {}, {true, true, true, false, true, false}},
+    {"AllRightsSystemType0", true, 0, L"system", {}, {true, true, true, false, false, true}},
+    {"AllBytesNoFlag", false, 1, L"operator", kAllBytes, {true, true, true, false, true, false}},
+    {"NoBytes", false, 1, L"operator", {}, {false, false, false, false, true, false}},
+    {"SystemWithoutBytes", false, 1, L"system", {}, {false, false, false, false, false, false}},
+    {"SystemWithAllBytes", false, 1, L"system", kAllBytes, {true, true, true, false, false, true}},
+    {"SystemWithImputOutputOnly", false, 1, L"system", {24}, {false, false, false, false, false, true}},
+    {"SystemWithUserOnly", false, 1, L"system", {25}, {false, false, true, false, false, false}},
+    {"LogAndLocalSettingBytes", false, 1, L"operator", {22, 23}, {true, true, false, false, true, false}},
+    {"NameIsCaseSensitive", false, 1, L"System", kAllBytes, {true, true, true, false, true, false}},
 };
+
+void PrintTo(const tagRightsCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class ConfigButtonRightsTable : public ::testing::TestWithParam<tagRightsCase>
 {};
@@ -36,8 +54,8 @@ TEST_P(ConfigButtonRightsTable, EnablesTheButtons)
 {
     const tagRightsCase& c = GetParam();
     std::array<BYTE, 28> rights{};
-    if (c.allBytes)
-        rights.fill(1);
+    for (int byte : c.bytes)
+        rights[static_cast<std::size_t>(byte)] = 1;
     const tagConfigButtonRights r = ConfigButtonRights(c.allRights, c.userType, c.user, rights.data());
     EXPECT_EQ(r.localSetting, c.expected.localSetting);
     EXPECT_EQ(r.log, c.expected.log);

@@ -29,6 +29,7 @@
 #include "core/logs/LogLineDecoder.h"
 #include "liveview/BottomToolDlg.h"
 #include "liveview/ManageDlg.h"
+#include "liveview/MenuDlg.h"
 #include "liveview/CuriseDlg.h"
 #include "liveview/PTZControlDlg.h"
 #include "liveview/SetPreset.h"
@@ -37,6 +38,8 @@
 #include "organisation/favourites/UserHistoryDlg.h"
 #include "organisation/model/OrgDirectoryPart.h"
 #include "organisation/model/OrganizationDirectory.h"
+#include "organisation/state/DevStateShowDlg.h"
+#include "organisation/state/DeviceState.h"
 #include "organisation/tree/DeviceTreeDlg.h"
 #include "platform/dorvan/DorvanRecords.h"
 #include "platform/dorvan/DorvanSetup.h"
@@ -62,6 +65,7 @@
 #include "playback/SliceAnalyseDlg.h"
 #include "playback/SliceAnalyseIds.h"
 #include "playback/VideoImplementation.h"
+#include "playback/VideoImplementationRules.h"
 #include "platform/win/WindowFrame.h"
 #include "res/resource.h"
 #include "liveview/SideTabs.h"
@@ -273,6 +277,62 @@ TEST_F(EndToEnd, LoginFillsTheTreeAndTwoChannelsOpenIntoSuccessiveWindows)
                                             " UserName:operator");
 }
 
+// A channel opened from the tree plays: the platform's open answer reaches
+// the device state list through the event window and the live view, and
+// the list's one-second timer shows the stream's rate in the channel's cell
+// and the device's total; once the window is closed the cells are empty.
+TEST_F(EndToEnd, AnOpenedChannelsRateReachesTheStateListOnItsTimer)
+{
+    CManualTimers timers;
+    CLoginDlg dlg(m_app);
+    ASSERT_NO_FATAL_FAILURE(LogInAsOperator(dlg));
+    auto* states = dynamic_cast<CDeviceState*>(m_context->GetWindow(SLOT_DEVICE_STATE));
+    ASSERT_NE(states, nullptr);
+    CListCtrl& list = states->GetList();
+    ASSERT_EQ(list.GetItemText(0, 0), L"Gate") << "the device's block starts the list";
+
+    OpenByDoubleClick("D1", 1);
+    RunQueue();
+    timers.Advance(CDeviceState::kRatePeriodMs);
+    // The platform's 512 for one main stream, shown as 512 * 8 / 1024.
+    EXPECT_EQ(list.GetItemText(1, 3), L"4");
+    EXPECT_EQ(list.GetItemText(1, 0), L"4");
+    EXPECT_EQ(list.GetItemText(1, 2), L"") << "channel 0 does not play";
+
+    m_panel.SelectWnd(0);
+    m_panel.SendMessage(WM_COMMAND, ID_WND_CLOSE);
+    RunQueue();
+    timers.Advance(CDeviceState::kRatePeriodMs);
+    EXPECT_EQ(list.GetItemText(1, 3), L"");
+    EXPECT_EQ(list.GetItemText(1, 0), L"");
+}
+
+// The lamp panel polls every device at the organisation's load: the
+// platform reports on the operator's own devices only, so the panel never
+// shows a device outside his organisation.
+TEST_F(EndToEnd, TheLampPanelShowsOnlyReportsOfTheOperatorsDevices)
+{
+    tagSimDevice corridor;
+    corridor.id = "1015";
+    corridor.name = "Corridor NVR 15";
+    corridor.type = "NVR";
+    corridor.manufacturer = "axdh";
+    corridor.departmentId = 1;
+    corridor.channels = {{0, "Corridor 1", 1057, "3"}};
+    DorvanWorld()->SetDevice(corridor);
+    CLoginDlg dlg(m_app);
+    ASSERT_NO_FATAL_FAILURE(LogInAsOperator(dlg));
+    Answer();
+    auto* lamps = dynamic_cast<CDevStateShowDlg*>(m_context->GetWindow(SLOT_DEV_STATE_SHOW));
+    ASSERT_NE(lamps, nullptr);
+    EXPECT_EQ(lamps->Skin().titleLabel.GetText(), L"Gate");
+
+    auto* states = dynamic_cast<CDeviceState*>(m_context->GetWindow(SLOT_DEVICE_STATE));
+    ASSERT_NE(states, nullptr);
+    EXPECT_EQ(states->GetList().GetItemCount(), CDeviceState::kRowsPerDevice) << "his list holds Gate alone";
+    EXPECT_FALSE(m_context->m_dorvan->RequestDeviceState("1015")) << "no report on a device outside his organisation";
+}
+
 namespace {
 
 // Seconds since 1970 of today's local date at that hour and minute.
@@ -419,6 +479,32 @@ TEST_F(EndToEnd, AlarmIconOfARotatingWindowBelongsToTheAlarmedChannel)
     ASSERT_EQ(Title(0), L"01-Gate 1");
     EXPECT_TRUE(icon(1)) << "back on the alarmed channel while its alarms are on";
     EXPECT_TRUE(icon(3));
+}
+
+// A 20-second motion alarm on the shown channel: its icon comes with the
+// alarm's event and goes with the event of its end.
+TEST_F(EndToEnd, AlarmIconGoesWhenTheAlarmEnds)
+{
+    kavo::CFrozenClock frozen;
+    CLoginDlg dlg(m_app);
+    ASSERT_NO_FATAL_FAILURE(LogInAsOperator(dlg));
+    OpenByDoubleClick("D1", 0);
+    RunQueue();
+    ASSERT_EQ(Title(0), L"01-Gate 1");
+    auto icon = [&](int image) {
+        const tagPaneState& pane =
+            CGridWidget::FromHandle(m_panel.m_VideoCtrl.GetSafeHwnd())->State().grid.Pane(0);
+        return HasIcon(pane, image);
+    };
+    const tagSimAlarm motion{"D1", 0, 3};
+    DorvanWorld()->StartAlarm(motion);
+    Answer();
+    ASSERT_TRUE(icon(3));
+    kavo::CClock::Advance(20 * 1000);
+    DorvanWorld()->EndAlarm(motion);
+    Answer();
+    EXPECT_FALSE(icon(3)) << "the alarm is over";
+    EXPECT_EQ(Title(0), L"01-Gate 1") << "the window plays on";
 }
 
 TEST_F(EndToEnd, TaskMadeInTheEditorIsSavedLoggedAndRotatesFromTheMenu)
@@ -1351,6 +1437,110 @@ TEST_F(SettingsEndToEnd, ConfigurationExportAndImportThroughThePanel)
     theApp.m_pLoginDlg = nullptr;
 }
 
+// The bottom bar's "Updata" (32814) asks its question; No leaves everything
+// as it was, Yes has the main frame run the update dialog, which asks the
+// platform for the new client files.
+TEST_F(SettingsEndToEnd, UpdateQuestionOfTheBarRunsTheUpdateDialogThroughTheFrame)
+{
+    auto* frame = new CMainFrame;
+    ASSERT_TRUE(frame->Create(nullptr, L"frame", WS_POPUP | WS_VISIBLE));
+    m_context->SetWindow(SLOT_MAIN_FRAME, frame);
+    CBottomToolDlg& bar = *m_panel.GetBottomBar();
+    const auto updateStarts = [this] {
+        std::vector<int> starts;
+        for (const tagLogicMsg& request : DorvanPostedRequests(m_context->m_dorvan))
+            if (request.code == DORVAN_CLIENT_UPDATE)
+                starts.push_back(request.arg1);
+        return starts;
+    };
+    DorvanClearPostedRequests(m_context->m_dorvan);
+    const std::size_t before = m_ui.MessageBoxes().size();
+
+    m_ui.QueueMessageBoxAnswer(IDNO);
+    bar.SendMessage(WM_COMMAND, ID_OTHERS_UPDATA);
+    ASSERT_EQ(m_ui.MessageBoxes().size(), before + 1);
+    EXPECT_EQ(m_ui.MessageBoxes().back().text, L"Are you sure to update?");
+    EXPECT_EQ(m_ui.MessageBoxes().back().caption, L"System Prompt");
+    EXPECT_EQ(m_ui.MessageBoxes().back().type, UINT{MB_YESNO | MB_ICONQUESTION});
+    EXPECT_TRUE(updateStarts().empty()) << "No leaves everything unchanged";
+
+    m_ui.QueueMessageBoxAnswer(IDYES);
+    bool shown = false;
+    CString caption;
+    m_runner.RunNext([&] {
+        CWnd* update = m_context->GetWindow(SLOT_SOFT_UPDATE);
+        if (update && update->GetSafeHwnd()) {
+            shown = IsVisible(update->GetSafeHwnd());
+            update->GetWindowText(caption);
+            static_cast<CDialog*>(update)->EndDialog(IDOK);
+        }
+    });
+    bar.SendMessage(WM_COMMAND, ID_OTHERS_UPDATA);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(caption, L"AutoUpdate");
+    EXPECT_EQ(updateStarts(), (std::vector<int>{1})) << "the dialog started the download";
+
+    m_context->SetWindow(SLOT_MAIN_FRAME, nullptr);
+    frame->DestroyWindow();
+}
+
+// The rights editor's boxes govern what their labels name on the settings
+// panel: "Imput&Output" under "Settings" (byte 24) the configuration import
+// and export, "User" (byte 25) the configuration module's six pages. The
+// administrator ticks in the editor; the record takes effect when the
+// all-rights state ends.
+TEST_F(SettingsEndToEnd, RightsEditorBoxesGovernWhatTheirLabelsName)
+{
+    CLoginDlg login;
+    login.m_strUserName = L"system";
+    login.m_strServerIP = L"10.0.0.1";
+    theApp.m_pLoginDlg = &login;
+    theApp.m_nUserType = 1;
+    GrantAllRights(theApp.m_Rights);
+    CConfigDlg* settings = nullptr;
+    for (CWnd* child = m_panel.GetWindow(GW_CHILD); child && !settings; child = child->GetWindow(GW_HWNDNEXT))
+        settings = dynamic_cast<CConfigDlg*>(CWnd::FromHandlePermanent(child->GetSafeHwnd()));
+    ASSERT_NE(settings, nullptr);
+    const auto enabled = [settings](int id) { return IsEnabled(FindChildById(settings->GetSafeHwnd(), id)); };
+    // The administrator clicks the boxes of these items and saves; then the
+    // all-rights state ends.
+    const auto edit = [this](std::initializer_list<int> items) {
+        theApp.m_bAllRights = 1;
+        CLicensedToDlg editor(theApp.m_Rights, m_folder.Folder(), L"10.0.0.1", L"system");
+        ASSERT_TRUE(editor.Create(CLicensedToDlg::IDD, nullptr));
+        for (int item : items) {
+            editor.Tree().EnsureVisible(editor.Item(item));
+            CRect label;
+            ASSERT_TRUE(editor.Tree().GetItemRect(editor.Item(item), &label, TRUE));
+            const CPoint at(label.left - 8, label.CenterPoint().y);
+            CPoint screen = at;
+            editor.Tree().ClientToScreen(&screen);
+            SetCursorPos(screen.x, screen.y);
+            Click(editor.Tree().GetSafeHwnd(), at);
+        }
+        Click(editor.GetDlgItem(IDOK)->GetSafeHwnd());
+        theApp.m_bAllRights = 0;
+        m_panel.GetBottomBar()->ApplyUserRights();
+    };
+
+    edit({24});
+    EXPECT_EQ(theApp.m_Rights.bytes[24], 0);
+    EXPECT_FALSE(enabled(IDC_CONFIG_IMPORT)) << "\"Imput&Output\" cleared";
+    EXPECT_FALSE(enabled(IDC_CONFIG_EXPORT));
+    for (int page : {IDC_CONFIG_PAGE_DEVICE, IDC_CONFIG_PAGE_USER, IDC_CONFIG_PAGE_ALARM_RECPLAN})
+        EXPECT_TRUE(enabled(page)) << page;
+
+    edit({24, 25});
+    EXPECT_EQ(theApp.m_Rights.bytes[25], 0);
+    EXPECT_TRUE(enabled(IDC_CONFIG_IMPORT)) << "\"Imput&Output\" ticked again";
+    EXPECT_TRUE(enabled(IDC_CONFIG_EXPORT));
+    for (int page : {IDC_CONFIG_PAGE_DEVICE, IDC_CONFIG_PAGE_USER, IDC_CONFIG_PAGE_ALARM_RECPLAN})
+        EXPECT_FALSE(enabled(page)) << "\"User\" cleared: " << page;
+
+    theApp.m_Rights = tagUserRights{};
+    theApp.m_pLoginDlg = nullptr;
+}
+
 TEST_F(EndToEnd, SnapshotRecordingAndTalkOfAPlayingWindow)
 {
     kavo::CFrozenClock frozen;
@@ -1571,4 +1761,54 @@ TEST_F(PlaybackEndToEnd, ALocatedRecordingIsSlicedAndASlicePlays)
     EXPECT_FALSE(slice->IsWindowVisible());
     EXPECT_TRUE(page->IsWindowVisible());
     EXPECT_EQ(page->m_nSliceOpen, 0);
+}
+
+// The window menu's "Send to Playback" while the playback window was left
+// hidden on its Download page: the window comes back on the Playback page,
+// where the window's channel plays from the minutes before now.
+TEST_F(PlaybackEndToEnd, SendToPlaybackShowsThePlaybackPageWithTheWindowsChannelPlaying)
+{
+    kavo::CFrozenClock frozen;
+    kavo::CClock::SetNowMs(static_cast<std::int64_t>(TodayAt(13, 0)) * 1000);
+    AddRecording(6, TodayAt(12, 0), TodayAt(13, 0));
+    LogInAsAdmin();
+    theApp.m_bAllRights = 1;
+    Answer();
+    OpenByDoubleClick("D1", 0);
+    RunQueue();
+
+    m_panel.GetBottomBar()->OnPlayback();
+    auto* page = dynamic_cast<CPlaybackDlg*>(m_context->GetWindow(SLOT_PLAYBACK));
+    ASSERT_NE(page, nullptr);
+    auto* container = dynamic_cast<CVideoImplementation*>(page->GetParent());
+    ASSERT_NE(container, nullptr);
+    Click(container->m_Tabs[videoimp::PAGE_DOWNLOAD].GetSafeHwnd());
+    Click(container->m_HideButton.GetSafeHwnd());
+    ASSERT_FALSE(container->IsWindowVisible());
+    DorvanClearPostedRequests(m_context->m_dorvan);
+
+    m_panel.SelectWnd(0);
+    m_panel.OnCtrlRightClick(0, 300, 300);
+    CMenuDlg* menu = m_panel.GetWndMenu();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(menu->IsItemEnabled(IDC_MENU_SEND_PB));
+    menu->Cascade(MENU_CASCADE_ORIENT).SendMessage(WM_COMMAND, IDC_MENU_SEND_PB);
+
+    EXPECT_TRUE(container->IsWindowVisible());
+    EXPECT_EQ(container->m_nPage, videoimp::PAGE_PLAYBACK);
+    EXPECT_TRUE(container->m_Tabs[videoimp::PAGE_PLAYBACK].m_bChecked);
+    EXPECT_TRUE(page->IsWindowVisible());
+    EXPECT_FALSE(container->m_DownloadDlg.IsWindowVisible());
+    const auto searches = Requests(DORVAN_RECORD_SEARCH);
+    ASSERT_FALSE(searches.empty());
+    EXPECT_EQ(searches.back().GetDeviceId(), "D1");
+    EXPECT_EQ(searches.back().GetInt(RecordSearchField::kBegin), TodayAt(12, 50));
+    Answer();
+    PumpEvents();
+    Answer();
+    const auto plays = Requests(DORVAN_START_PLAYBACK);
+    ASSERT_EQ(plays.size(), 1u);
+    EXPECT_EQ(plays[0].GetDeviceId(), "D1");
+    EXPECT_EQ(plays[0].GetInt(PlayRequestField::kChannel), 0);
+    EXPECT_EQ(page->m_panes[page->m_nCurPane].state, PANE_PLAYING);
 }
