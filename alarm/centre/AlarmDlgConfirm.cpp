@@ -1,5 +1,4 @@
 #include "alarm/centre/AlarmDlg.h"
-#include "/tmp/perf89b_instr/Probe.h"
 
 #include "core/context/CommonData.h"
 #include "platform/dorvan/Dorvan.h"
@@ -61,10 +60,9 @@ void CAlarmDlg::ConfirmRow(std::map<int, tagAlarmInfo>::iterator found, int list
         alarmType = ALARM_TYPE_HOST;
     if (alarmType == ALARM_TYPE_DISCONNECT && row.sourceClass != ALARM_SOURCE_IDMS)
         channel = -1;
-    { Probe p("row.RecordAlarmEvent"); RecordAlarmEvent(kStepConfirm, row.deviceId, channel, alarmType, _time64(nullptr), 0, row.time); }
-    { Probe p("row.AlarmCentreCall"); if (CCommonData* context = CCommonData::PeekInstance(); context && context->m_dorvan)
-        context->m_dorvan->AlarmCentreCall(row.deviceId, channel, alarmType); }
-    Probe pd("row.delete+rest");
+    RecordAlarmEvent(kStepConfirm, row.deviceId, channel, alarmType, _time64(nullptr), 0, row.time);
+    if (CCommonData* context = CCommonData::PeekInstance(); context && context->m_dorvan)
+        context->m_dorvan->AlarmCentreCall(row.deviceId, channel, alarmType);
     if (listItem >= 0 && listItem < m_alarmList.GetItemCount() &&
         static_cast<int>(m_alarmList.GetItemData(listItem)) == row.key)
         m_alarmList.DeleteAlarmItem(listItem);

@@ -1,5 +1,4 @@
 #include "alarm/centre/AlarmDlg.h"
-#include "/tmp/perf89b_instr/Probe.h"
 
 #include "core/context/CommonData.h"
 #include "core/context/ModulePath.h"
@@ -128,7 +127,7 @@ void CAlarmDlg::GetAlarmLinkChannels(const char* deviceId, int channel, int alar
 void CAlarmDlg::RecordAlarmEvent(int step, const char* deviceId, int channel, int alarmType, int64_t time,
                                  int sourceClass, int64_t start)
 {
-    CString key; { Probe p("rec.key"); key = MakeAlarmRecordKey(deviceId, channel, alarmType); }
+    const CString key = MakeAlarmRecordKey(deviceId, channel, alarmType);
     AlarmRecordEntry completed;
     if (step == kStepStart) {
         PostLogRequest(kAlarmRaisedRequest, deviceId, channel, alarmType, time, 0,
@@ -186,11 +185,10 @@ void CAlarmDlg::RecordAlarmEvent(int step, const char* deviceId, int channel, in
         if (m_records.End(key, time, completed))
             WriteAlarmRecord(std::move(completed));
     } else if (step == kStepConfirm) {
-        CString t; { Probe p("rec.AlarmLogText"); t = AlarmLogText(true, deviceId, channel, alarmType, sourceClass); }
-        { Probe p("rec.PostLogRequest"); PostLogRequest(kAlarmConfirmedRequest, deviceId, channel, alarmType, start, time, t); }
-        bool c; { Probe p("rec.Confirm"); c = m_records.Confirm(key, start, time, completed); }
-        if (c) { Probe p("rec.WriteAlarmRecord"); 
-            WriteAlarmRecord(std::move(completed)); }
+        PostLogRequest(kAlarmConfirmedRequest, deviceId, channel, alarmType, start, time,
+                       AlarmLogText(true, deviceId, channel, alarmType, sourceClass));
+        if (m_records.Confirm(key, start, time, completed))
+            WriteAlarmRecord(std::move(completed));
     }
 }
 
@@ -199,8 +197,7 @@ void CAlarmDlg::WriteAlarmRecord(AlarmRecordEntry record)
     CacheRecordLogin();
     if (!m_recordFile || !m_recordFile->HasLogin())
         return;
-    CString line; { Probe p("write.Format"); line = FormatAlarmRecordLine(record, Tr); }
-    { Probe p("write.Queue"); m_recordFile->Queue(record.start, line); }
+    m_recordFile->Queue(record.start, FormatAlarmRecordLine(record, Tr));
     if (m_rowRuns == 0)
         m_recordFile->Flush();
 }

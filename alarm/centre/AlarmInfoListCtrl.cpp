@@ -115,9 +115,21 @@ void CAlarmInfoListCtrl::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct)
 int CAlarmInfoListCtrl::AddAlarmRow(int key, const CString& number, COLORREF text, COLORREF back, int unconfirmed,
                                     int highlight)
 {
+    return PutAlarmRow(0, key, number, text, back, unconfirmed, highlight);
+}
+
+int CAlarmInfoListCtrl::AppendAlarmRow(int key, const CString& number, COLORREF text, COLORREF back, int unconfirmed,
+                                       int highlight)
+{
+    return PutAlarmRow(GetItemCount(), key, number, text, back, unconfirmed, highlight);
+}
+
+int CAlarmInfoListCtrl::PutAlarmRow(int at, int key, const CString& number, COLORREF text, COLORREF back,
+                                    int unconfirmed, int highlight)
+{
     if (m_rows.count(key) != 0)
         return -1;
-    const int item = InsertItem(0, number);
+    const int item = InsertItem(at, number);
     if (item < 0)
         return -1;
     SetItemData(item, static_cast<DWORD_PTR>(key));

@@ -31,6 +31,9 @@ public:
     // keeps its record; answers the item index (0), or -1 (and changes
     // nothing) when the key already has a row.
     int AddAlarmRow(int key, const CString& number, COLORREF text, COLORREF back, int unconfirmed, int highlight);
+    // The same below the last row: a rebuild goes from the newest row down,
+    // so no row already in the list is moved. Answers the item index.
+    int AppendAlarmRow(int key, const CString& number, COLORREF text, COLORREF back, int unconfirmed, int highlight);
     // Sets a cell of the row of that key, with its colour pair.
     void SetAlarmCell(int key, int column, const CString& value, COLORREF text, COLORREF back);
     // Empties the row records (the items stay until deleted).
@@ -68,6 +71,9 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    int PutAlarmRow(int item, int key, const CString& number, COLORREF text, COLORREF back, int unconfirmed,
+                    int highlight);
+
     std::unordered_map<int, tagRowRecord> m_rows;
     CAlarmInfoHeaderCtrl m_header;
     int m_highlightKey = -1;
