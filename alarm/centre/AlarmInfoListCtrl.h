@@ -10,6 +10,7 @@
 #include "platform/win/ImageList.h"
 #include "platform/win/ListCtrl.h"
 
+#include <string>
 #include <unordered_map>
 
 class CAlarmInfoListCtrl : public CListCtrl
@@ -73,8 +74,16 @@ protected:
 private:
     int PutAlarmRow(int item, int key, const CString& number, COLORREF text, COLORREF back, int unconfirmed,
                     int highlight);
+    // A description longer than its column widens it, and the list scrolls
+    // sideways to it, rather than the end of an alarm's text being cut off.
+    void FitDescription(const CString& text);
 
     std::unordered_map<int, tagRowRecord> m_rows;
+    // The widths of the descriptions measured, so a rebuild of the list, or
+    // an alarm of a source seen before, measures no text again; let go
+    // whole when this many are kept.
+    static constexpr size_t kTextWidthsKept = 20000;
+    std::unordered_map<std::wstring, int> m_textWidths;
     CAlarmInfoHeaderCtrl m_header;
     int m_highlightKey = -1;
     CImageList m_icons;
