@@ -1,7 +1,8 @@
 // Alarm configuration: saving and loading 256 tasks of 64 sources and 1,999
 // relations of 4 channels as the XML document and as the binary files (the
-// binary slot header holds 256 records), and the engine's worker draining a
-// burst of 10,000 alarm events, one per cycle.
+// binary slot header holds 256 records), the largest document the editors
+// make (its bytes and the memory its load takes), and the engine's worker
+// draining a burst of 10,000 alarm events, one per cycle.
 
 #include "alarm/engine/AlarmEngine.h"
 #include "alarm/engine/AlarmEngineCodes.h"
@@ -14,7 +15,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <cwchar>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -67,6 +70,126 @@ const Configuration& Large()
     return config;
 }
 
+// Every text at its full width of the character the document escapes widest
+// (a quote takes six bytes).
+template <std::size_t N>
+void Fill(char (&field)[N])
+{
+    std::memset(field, '"', N - 1);
+    field[N - 1] = '\0';
+}
+
+void FillName(wchar_t (&name)[32])
+{
+    std::wmemset(name, L'"', 31);
+    name[31] = L'\0';
+}
+
+// At the editors' bounds: 256 tasks sharing the 9,999 source ids, 256 plans
+// each listing every task once, a setting for each of the 8 kinds (the
+// TV-wall one with 64 screens) and 1,999 rules of 4 channels, 4 CDS ids, 4
+// voice and 4 message targets and 16 wall screens each. Numbers at their
+// widest.
+struct Largest
+{
+    AlarmTaskMap tasks;
+    AlarmPlanMap plans;
+    AlarmGlobalList globals;
+    AlarmRelateList relations;
+};
+
+const Largest& LargestConfiguration()
+{
+    static const Largest config = [] {
+        Largest c;
+        constexpr int32_t kWide = -2147483647 - 1;
+        for (int t = 0; t < 256; ++t) {
+            tagAlarmTask task;
+            task.id = t;
+            FillName(task.name);
+            task.start = task.end = 0xFFFFFFFF;
+            c.tasks[t] = task;
+        }
+        for (int s = 1; s <= 9999; ++s) {
+            tagAlarmParam source;
+            source.id = s;
+            Fill(source.devid);
+            Fill(source.devname);
+            Fill(source.chlname);
+            source.chlindex = source.chlid = source.devtype = source.alarmtype = source.valid = kWide;
+            std::memset(source.idmsalarm, 1, sizeof(source.idmsalarm));
+            c.tasks[s % 256].channels.push_back(source);
+        }
+        for (int p = 0; p < 256; ++p) {
+            tagAlarmPlan plan;
+            plan.id = p;
+            FillName(plan.name);
+            for (const auto& [id, task] : c.tasks) {
+                tagAlarmTask entry = task;
+                entry.channels.clear();
+                plan.entries.push_back(entry);
+            }
+            c.plans[p] = plan;
+        }
+        for (int kind : {1, 2, 3, 4, 5, 6, 7, -1}) {
+            tagAlarmGlobal setting;
+            setting.alarmtype = kind;
+            Fill(setting.soundFile);
+            for (int i = 0; kind == -1 && i < 64; ++i) {
+                tagAlarmTvScreen screen;
+                screen.devid = kWide;
+                screen.chlindex = kWide;
+                screen.wndnum = 36;
+                setting.screens.push_back(screen);
+            }
+            c.globals.push_back(setting);
+        }
+        for (int r = 1; r <= 1999; ++r) {
+            tagAlarmRelate relation;
+            relation.id = r;
+            Fill(relation.devid);
+            Fill(relation.devname);
+            Fill(relation.chlname);
+            relation.chlindex = relation.devtype = relation.alarmtype = relation.nparam2 = kWide;
+            for (int k = 1; k <= 4; ++k) {
+                tagRelateChannel channel;
+                channel.id = k;
+                Fill(channel.devid);
+                Fill(channel.devname);
+                Fill(channel.chlname);
+                Fill(channel.depname);
+                Fill(channel.point);
+                channel.chlindex = channel.chlid = channel.devtype = channel.nparam2 = kWide;
+                relation.channels.push_back(channel);
+                relation.cds.push_back(kWide);
+                tagRelateTts tts;
+                Fill(tts.ip);
+                relation.tts.push_back(tts);
+                tagRelateSend send;
+                Fill(send.ip);
+                Fill(send.telephone);
+                relation.send.push_back(send);
+            }
+            for (int w = 0; w < 16; ++w)
+                relation.tvwall.push_back(tagRelateTvWall{0xFFFFFFFF, kWide, 0});
+            c.relations.push_back(relation);
+        }
+        return c;
+    }();
+    return config;
+}
+
+// The most memory the process has held, in bytes.
+double PeakBytes()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stod(line.substr(6)) * 1024;
+    return 0;
+}
+
 std::filesystem::path Folder()
 {
     static const std::filesystem::path folder = [] {
@@ -100,6 +223,29 @@ void XmlLoad(benchmark::State& state)
     }
 }
 BENCHMARK(XmlLoad)->Unit(benchmark::kMillisecond);
+
+// Run alone (--benchmark_filter=XmlLargest) for the peak to be the load's.
+void XmlLargest(benchmark::State& state)
+{
+    const std::string path = (Folder() / "largest.kalarm").string();
+    {
+        CAlarmXmlFile codec(std::size_t(1) << 30);
+        const Largest& c = LargestConfiguration();
+        codec.SetLists(c.tasks, c.plans, c.globals, c.relations);
+        if (codec.SaveFile(path.c_str()) != kAlarmXmlOk)
+            state.SkipWithError(codec.m_szError);
+    }
+    int32_t result = 0;
+    for (auto _ : state) {
+        CAlarmXmlFile reader;
+        result = reader.LoadFile(path.c_str());
+    }
+    state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path));
+    state.counters["limit"] = static_cast<double>(CAlarmXmlFile::kMaxDocumentBytes);
+    state.counters["loaded"] = result == kAlarmXmlOk ? 1 : 0;
+    state.counters["peak"] = PeakBytes();
+}
+BENCHMARK(XmlLargest)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 template <class File, class Container>
 void SaveBinary(const std::filesystem::path& path, const Container& data)

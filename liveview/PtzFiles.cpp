@@ -6,10 +6,9 @@
 #include "platform/win/CodePage.h"
 #include "platform/win/DamagedFile.h"
 #include "platform/win/FileApi.h"
+#include "platform/win/RegularFile.h"
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 namespace {
@@ -26,11 +25,7 @@ ReadResult ReadSmallFile(const std::filesystem::path& path, std::size_t maxBytes
         return kFailed;
     if (size > maxBytes)
         return kTooLarge;
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return kFailed;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return in.bad() ? kFailed : kRead;
+    return kavo::ReadRegularFile(path, bytes, maxBytes) ? kRead : kFailed;
 }
 
 void SetError(std::string* error, std::string text)

@@ -1,6 +1,7 @@
 #include "playback/DownloadQueueCopy.h"
 
 #include "platform/win/NoFollowFile.h"
+#include "platform/win/RegularFile.h"
 
 #include <cstdio>
 #include <sys/types.h>
@@ -27,7 +28,7 @@ bool CDownloadCopy::Start(const std::string& source, const std::string& target, 
         return false;
     if (fs::exists(target, error) && fs::equivalent(source, target, error))
         return false;
-    std::FILE* in = std::fopen(source.c_str(), "rb");
+    std::FILE* in = kavo::OpenRegularStream(source);
     if (!in)
         return false;
     std::fclose(in);
@@ -49,7 +50,7 @@ CDownloadCopy::Outcome CDownloadCopy::Tick()
 {
     if (!Running())
         return COPY_IDLE;
-    std::FILE* in = std::fopen(m_source.c_str(), "rb");
+    std::FILE* in = kavo::OpenRegularStream(m_source);
     if (!in) {
         End();
         return COPY_FAILED;

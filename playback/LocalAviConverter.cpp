@@ -3,6 +3,7 @@
 #include "playback/LocalFilePlayer.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/Process.h"
+#include "platform/win/RegularFile.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ CLocalAviConverter::Result CLocalAviConverter::Begin(const CString& path, int& f
     if (!Module().StartPlay(port, HWND()))
         return dropPort(true);
     // Read-only: converting never creates or changes the recording.
-    m_source = std::fopen(std::string(CT2A(path)).c_str(), "rb");
+    m_source = kavo::OpenRegularStream(std::string(CT2A(path)));
     if (!m_source)
         return dropPort(true);
     std::fseek(m_source, 0, SEEK_END);

@@ -94,15 +94,21 @@ std::unique_ptr<tagRecordPlanTask> NewTask(int minutes, int device, int channel,
 }
 
 // A missing file is the normal state of a station without plans; one that is
-// there but refused (damaged, too deep) gets a reason.
+// there but refused (damaged, too deep, no element at all, no file but a
+// pipe or a folder) gets a reason.
 bool LoadPlanDocument(TiXmlDocument& document, const char* path, std::string* problem)
 {
     std::string why;
-    if (kavo::LoadXmlFile(document, path, TIXML_DEFAULT_ENCODING, &why))
-        return true;
+    if (kavo::LoadXmlFile(document, path, TIXML_DEFAULT_ENCODING, &why)) {
+        if (document.RootElement())
+            return true;
+        // What a parser reads as a declaration or a comment running to the
+        // end of the text leaves no element, and no error either.
+        why = "it holds no element";
+    }
     std::error_code ignored;
-    if (problem && std::filesystem::exists(path, ignored))
-        *problem = why;
+    if (problem && std::filesystem::exists(std::filesystem::symlink_status(path, ignored)))
+        *problem = why.empty() ? std::string("it cannot be read") : why;
     return false;
 }
 

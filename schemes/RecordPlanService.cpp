@@ -2,6 +2,7 @@
 
 #include "platform/win/Clock.h"
 #include "platform/win/CodePage.h"
+#include "platform/win/DamagedFile.h"
 #include "platform/win/Process.h"
 #include "platform/win/SignalStack.h"
 #include "platform/win/Sync.h"
@@ -55,7 +56,8 @@ struct CRecordPlanService::tagShared
         ReportRefusal(path, problem);
     }
     // One log line per refused file (plans are read again after each pause);
-    // the plans in force stay and the file is left as it was.
+    // the plans in force stay, the file is left as it was and kept aside as
+    // the client's other files are (the user told).
     void ReportRefusal(const std::string& path, const std::string& problem)
     {
         if (problem.empty())
@@ -68,6 +70,7 @@ struct CRecordPlanService::tagShared
         OutputDebugStringW(kavo::ToWide("record plans: " + path + " is not read (" + problem +
                                         "); it is left as it was\n")
                                .c_str());
+        kavo::KeepDamagedCopy(std::filesystem::path(path));
     }
     std::shared_ptr<const RecordPlanMap> RecordPlans() const
     {

@@ -88,8 +88,12 @@ bool Reported(const tagConfigTransferReport& report, CString* why = nullptr)
 {
     if (report.result == ConfigTransferResult::Done)
         return true;
-    const std::wstring reason =
-        kavo::ToWide(report.failedItem.string() + (report.error.empty() ? "" : ": " + report.error), CP_UTF8);
+    // The error names the file itself when it knows which one failed.
+    const std::string item = report.failedItem.string();
+    const std::string text = report.error.rfind(item, 0) == 0 ? report.error
+                             : report.error.empty()            ? item
+                                                               : item + ": " + report.error;
+    const std::wstring reason = kavo::ToWide(text, CP_UTF8);
     OutputDebugStringW((L"configuration transfer failed: " + reason).c_str());
     if (why)
         *why = reason.c_str();
@@ -379,8 +383,13 @@ void CConfigDlg::OnExportConfig()
     CString folder;
     if (!ChooseFolder(folder))
         return;
-    const bool done = !folder.IsEmpty() && Reported(ExportConfig(PathOf(session.ProgramFolder()), PathOf(folder)));
-    Prompt(done ? L"Success to export config file!" : L"Failed to export config file!");
+    CString why;
+    if (folder.IsEmpty() || !Reported(ExportConfig(PathOf(session.ProgramFolder()), PathOf(folder)), &why)) {
+        const CString text = LangText(L"Failed to export config file!") + (why.IsEmpty() ? CString() : L"\n" + why);
+        MessageBox(text, LangText(L"System Prompt"), MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    Prompt(L"Success to export config file!");
 }
 
 void CConfigDlg::OnImportConfig()

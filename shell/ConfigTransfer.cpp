@@ -2,9 +2,11 @@
 
 #include "platform/sqlite/DatabaseFile.h"
 #include "platform/win/AtomicFile.h"
+#include "platform/win/DamagedFile.h"
+#include "platform/win/NoFollowFile.h"
+#include "platform/win/RegularFile.h"
 
-#include <fstream>
-#include <iterator>
+#include <cstdio>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -70,18 +72,23 @@ bool EnsureFolder(const fs::path& folder)
     return fs::is_directory(folder, error);
 }
 
+// Copied a piece at a time through the atomic writer: only a regular file is
+// read, without waiting on a pipe, and a link at the target is replaced, not
+// written through. The copy has the rights of its source, or the owner's
+// alone when it may hold a saved password.
 bool CopyOne(const tagTransferItem& item, const fs::path& to)
 {
-    std::error_code error;
     if (!EnsureFolder(to.parent_path()))
         return false;
-    if (!item.secret)
-        return fs::copy_file(item.from, to, fs::copy_options::overwrite_existing, error);
-    if (!fs::is_regular_file(item.from, error))
-        return false;
-    std::ifstream in(item.from, std::ios::binary);
-    const std::string bytes{std::istreambuf_iterator<char>(in), {}};
-    return in && !in.bad() && kavo::CAtomicFile::WriteWithMode(to, bytes, 0600);
+    return kavo::CopyRegularFile(item.from, to, item.secret ? 0600 : -1);
+}
+
+// Opens the marker as the operation needs it (created for an export, read
+// and written for an import), never through a link nor waiting on a pipe.
+bool TouchMarker(const fs::path& marker, const char* mode)
+{
+    std::FILE* file = kavo::OpenNoFollow(marker, mode);
+    return file && std::fclose(file) == 0;
 }
 
 // A database copied to staged (a fresh file) and checked there.
@@ -90,7 +97,7 @@ bool StageDatabase(const tagTransferItem& item, const fs::path& staged, std::str
     std::error_code ignored;
     fs::remove(staged, ignored);
     return EnsureFolder(staged.parent_path()) && kavo::CopyDatabaseFile(item.from, staged, &error) &&
-           kavo::CheckDatabaseFile(staged, item.to.filename() == kStorageDatabase, &error);
+           kavo::CheckDatabaseFile(staged, item.to.filename() == kStorageDatabase, &error, item.from);
 }
 
 fs::path WithSuffix(fs::path path, const char* suffix)
@@ -108,11 +115,8 @@ tagConfigTransferReport Failed(const fs::path& item, std::string error = {})
 
 tagConfigTransferReport ExportConfig(const fs::path& program, const fs::path& target)
 {
-    {
-        std::ofstream marker(target / kConfigMarkerName, std::ios::app | std::ios::binary);
-        if (!marker)
-            return tagConfigTransferReport{ConfigTransferResult::NoMarker, target / kConfigMarkerName, {}};
-    }
+    if (!TouchMarker(target / kConfigMarkerName, "ab"))
+        return tagConfigTransferReport{ConfigTransferResult::NoMarker, target / kConfigMarkerName, {}};
     const fs::path admin = program / "admin";
     const TransferList items =
         ItemsBetween(program, admin / "xml", admin / "Pic", target, target / "xml", target / "Pic");
@@ -127,6 +131,10 @@ tagConfigTransferReport ExportConfig(const fs::path& program, const fs::path& ta
         if (!StageDatabase(item, staged, error) || !kavo::ReplaceDatabaseFile(staged, item.to, &error)) {
             std::error_code ignored;
             fs::remove(staged, ignored);
+            // The program's own database would not copy: it is kept aside
+            // before anything can write over it, as every damaged file is.
+            if (!kavo::CheckDatabaseFile(item.from, item.from.filename() == kStorageDatabase, nullptr))
+                kavo::KeepDamagedCopy(item.from);
             return Failed(item.from, error);
         }
     }
@@ -135,11 +143,8 @@ tagConfigTransferReport ExportConfig(const fs::path& program, const fs::path& ta
 
 tagConfigTransferReport ImportConfig(const fs::path& program, const fs::path& source)
 {
-    {
-        std::fstream marker(source / kConfigMarkerName, std::ios::in | std::ios::out | std::ios::binary);
-        if (!marker)
-            return tagConfigTransferReport{ConfigTransferResult::NoMarker, source / kConfigMarkerName, {}};
-    }
+    if (!TouchMarker(source / kConfigMarkerName, "r+b"))
+        return tagConfigTransferReport{ConfigTransferResult::NoMarker, source / kConfigMarkerName, {}};
     const fs::path admin = program / "admin";
     if (!EnsureFolder(admin / "xml"))
         return Failed(admin / "xml");

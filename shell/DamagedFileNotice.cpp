@@ -8,12 +8,51 @@
 #include "platform/win/MessageQueue.h"
 
 #include <mutex>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
 
+enum class NoticeKind
+{
+    KeptAside,
+    NotAFile,
+    NotSaved
+};
+
+// One box still to show: what it tells and the lines that follow its text.
+// Translated on the interface thread.
+struct tagNotice
+{
+    NoticeKind kind;
+    std::vector<std::string> lines;
+};
+
+CString TextOf(NoticeKind kind)
+{
+    switch (kind) {
+    case NoticeKind::NotAFile:
+        return LangText(L"A file could not be read; it is not a regular file and was left as it is:");
+    case NoticeKind::NotSaved:
+        return LangText(L"A file could not be saved; the changes are kept only until the program ends:");
+    case NoticeKind::KeptAside:
+        break;
+    }
+    return LangText(L"A file could not be read; it was kept as");
+}
+
 std::mutex g_lock;
-std::vector<std::filesystem::path> g_copies;
+std::vector<tagNotice> g_notices;
+
+void Queue(HWND window, tagNotice notice)
+{
+    {
+        std::lock_guard lock(g_lock);
+        g_notices.push_back(std::move(notice));
+    }
+    PostMessageW(window, WM_KAVO_DAMAGED_FILES, 0, 0);
+}
 
 } // namespace
 
@@ -21,27 +60,30 @@ void InstallDamagedFileNotice(HWND window)
 {
     if (!window) {
         kavo::SetDamagedFileNotice(nullptr);
+        kavo::SetUnsavedFileNotice(nullptr);
         return;
     }
-    kavo::SetDamagedFileNotice([window](const std::filesystem::path&, const std::filesystem::path& copy) {
-        {
-            std::lock_guard lock(g_lock);
-            g_copies.push_back(copy);
-        }
-        PostMessageW(window, WM_KAVO_DAMAGED_FILES, 0, 0);
+    // No copy: what stood at the file's name was no regular file.
+    kavo::SetDamagedFileNotice([window](const std::filesystem::path& file, const std::filesystem::path& copy) {
+        Queue(window, copy.empty() ? tagNotice{NoticeKind::NotAFile, {file.string()}}
+                                   : tagNotice{NoticeKind::KeptAside, {copy.string()}});
+    });
+    kavo::SetUnsavedFileNotice([window](const std::filesystem::path& file, const std::string& why) {
+        Queue(window, {NoticeKind::NotSaved, {file.string(), why}});
     });
 }
 
 void ShowDamagedFileNotices()
 {
-    std::vector<std::filesystem::path> copies;
+    std::vector<tagNotice> notices;
     {
         std::lock_guard lock(g_lock);
-        copies.swap(g_copies);
+        notices.swap(g_notices);
     }
-    for (const std::filesystem::path& copy : copies) {
-        const CString text =
-            LangText(L"A file could not be read; it was kept as") + L"\n" + kavo::ToWide(copy.string(), CP_UTF8).c_str();
+    for (const tagNotice& notice : notices) {
+        CString text = TextOf(notice.kind);
+        for (const std::string& line : notice.lines)
+            text += CString(L"\n") + kavo::ToWide(line, CP_UTF8).c_str();
         AfxMessageBox(text, MB_OK | MB_ICONWARNING);
     }
 }

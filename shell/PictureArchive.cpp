@@ -5,9 +5,9 @@
 #include "platform/cximage/xImage.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/FileApi.h"
+#include "platform/win/RegularFile.h"
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <iterator>
 #include <string>
@@ -38,6 +38,9 @@ CString FileNameOf(const CString& relative)
     const int slash = relative.ReverseFind(L'/');
     return slash < 0 ? relative : relative.Mid(slash + 1);
 }
+
+// A skin picture is small; anything larger is no picture to pack.
+constexpr std::uintmax_t kMaxPictureBytes = 64u * 1024 * 1024;
 
 HBITMAP DecodeBmp(const BYTE* data, std::size_t size)
 {
@@ -87,13 +90,8 @@ bool PackPictureFolder(const CString& archive, const CString& folder, const std:
     if (!pack.Open(archive, CPackFile::modeWrite))
         return false;
     for (const CString& relative : names) {
-        std::ifstream file(kavo::NativePath(folder + L"/" + relative), std::ios::binary | std::ios::ate);
-        if (!file)
-            continue;
-        const std::streamoff size = file.tellg();
-        file.seekg(0);
-        std::string bytes(size > 0 ? static_cast<std::size_t>(size) : 0, '\0');
-        if (!file.read(bytes.data(), static_cast<std::streamsize>(bytes.size())))
+        std::string bytes;
+        if (!kavo::ReadRegularFile(kavo::NativePath(folder + L"/" + relative), bytes, kMaxPictureBytes))
             continue;
         std::string name = kavo::ToNarrow(FileNameOf(relative).GetString());
         name.push_back('\0');

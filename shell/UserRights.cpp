@@ -5,10 +5,10 @@
 #include "platform/win/AtomicFile.h"
 #include "platform/win/DamagedFile.h"
 #include "platform/win/FileApi.h"
+#include "platform/win/RegularFile.h"
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <string>
 
@@ -45,9 +45,13 @@ bool LoadUserRights(tagUserRights& rights, int& allRights, int userType, const C
         return false;
     }
     const std::filesystem::path path = kavo::NativePath(RightsFilePath(programFolder, server, user));
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
+    kavo::CRegularFileStream file(path);
+    if (!file) {
+        // A folder or a pipe in place of the file: told, and left as it stands.
+        if (kavo::IsOtherThanRegularFile(path))
+            kavo::KeepDamagedCopy(path);
         return false;
+    }
     char bytes[tagUserRights::kSize] = {};
     // A short file is refused whole rather than half-read into the record,
     // and so is one holding anything but granted (1) and denied (0): both

@@ -3,7 +3,10 @@
 #include "core/base/SafeFileName.h"
 #include "platform/win/AtomicFile.h"
 #include "platform/win/CodePage.h"
+#include "platform/win/DamagedFile.h"
 #include "platform/win/FileApi.h"
+#include "platform/win/InputLimits.h"
+#include "platform/win/RegularFile.h"
 #include "platform/win/XmlParse.h"
 
 #include <tinyxml.h>
@@ -27,15 +30,15 @@ std::string Narrow(const CString& path)
     return kavo::ToNarrow(path.GetString());
 }
 
-bool ReadFile(const CString& path, std::string* text)
+// A missing file reads as empty text.
+bool ReadFile(const CString& path, std::string* text, std::string* problem = nullptr)
 {
-    std::ifstream in(kavo::NativePath(path), std::ios::binary);
-    if (!in)
-        return false;
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    *text = bytes.str();
-    return true;
+    text->clear();
+    std::error_code ignored;
+    const std::filesystem::path native = kavo::NativePath(path);
+    if (!std::filesystem::exists(std::filesystem::symlink_status(native, ignored)))
+        return true;
+    return kavo::ReadRegularFile(native, *text, kavo::kMaxXmlBytes, problem);
 }
 
 // The document, or false when the file holds no top-level element or is
@@ -43,7 +46,7 @@ bool ReadFile(const CString& path, std::string* text)
 bool LoadDocument(const CString& path, TiXmlDocument* document, std::string* problem = nullptr)
 {
     std::string text;
-    if (!ReadFile(path, &text))
+    if (!ReadFile(path, &text, problem))
         return false;
     if (!kavo::ParseXml(*document, text.c_str(), TIXML_DEFAULT_ENCODING, problem))
         return false;
@@ -105,12 +108,15 @@ bool CVmsSchemeStore::LoadVmsSchemes(const CString& path)
     std::string problem;
     if (!LoadDocument(path, &document, &problem)) {
         std::string text;
-        const bool exists = ReadFile(path, &text);
-        if (exists && text.find_first_not_of(" \t\r\n") != std::string::npos) {
-            // Something not XML: the user's file is kept, the list stays empty.
-            if (m_ReportedFiles.insert(Narrow(path)).second)
+        const bool blank = ReadFile(path, &text) && text.find_first_not_of(" \t\r\n") == std::string::npos;
+        if (!blank) {
+            // Something not XML, or no file at all (a pipe, a folder): the
+            // user's file is kept, the list stays empty.
+            if (m_ReportedFiles.insert(Narrow(path)).second) {
                 std::fprintf(stderr, "VMS list %s is not read (%s); it is left as it was\n", Narrow(path).c_str(),
                              problem.c_str());
+                kavo::KeepDamagedCopy(kavo::NativePath(path));
+            }
             std::lock_guard<std::mutex> hold(m_csVmsList);
             m_VmsList.clear();
             return false;

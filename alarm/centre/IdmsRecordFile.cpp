@@ -3,13 +3,13 @@
 #include "core/base/ByteFields.h"
 #include "platform/win/AtomicFile.h"
 #include "platform/win/CodePage.h"
+#include "platform/win/RegularFile.h"
 #include "platform/win/Time.h"
 
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 
 namespace {
@@ -326,8 +326,8 @@ bool CIdmsRecordBook::Load(const std::string& path, int64_t now, std::string* er
         kavo::CAtomicFile::Write(path, {});
         return true;
     }
-    std::ifstream file(path, std::ios::binary);
-    if (!std::filesystem::is_regular_file(path, code) || !file) {
+    kavo::CRegularFileStream file(path);
+    if (!file) {
         m_loadFailed = true;
         if (error)
             *error = "cannot read " + path;

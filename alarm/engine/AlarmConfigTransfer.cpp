@@ -3,11 +3,10 @@
 #include "alarm/engine/AlarmXmlFile.h"
 #include "platform/win/AtomicFile.h"
 #include "platform/win/CodePage.h"
+#include "platform/win/RegularFile.h"
 
 #include <cstdint>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 namespace {
 
@@ -33,18 +32,9 @@ int32_t ReadInt32(std::string_view bytes, std::size_t offset)
 
 bool ReadWhole(const std::filesystem::path& path, std::string& bytes, std::string* reason)
 {
-    std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(path, error);
-    if (error)
-        return Fail(reason, "cannot read " + path.string());
-    if (size > kMaxImportBytes)
-        return Fail(reason, path.string() + " is too large for an alarm configuration");
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return Fail(reason, "cannot open " + path.string());
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad())
-        return Fail(reason, "cannot read " + path.string());
+    std::string problem;
+    if (!kavo::ReadRegularFile(path, bytes, kMaxImportBytes, &problem))
+        return Fail(reason, "cannot read " + path.string() + ": " + problem);
     return true;
 }
 

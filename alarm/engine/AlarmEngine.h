@@ -164,7 +164,7 @@ private:
     bool BuildPath(const wchar_t* suffix, std::wstring& path);
     void AlignPlanEntries();
     bool SaveDocument(int part);
-    void NoteSaveResult(bool saved, const std::string& why);
+    void NoteSaveResult(bool saved, const std::wstring& path, const std::string& why);
     template <class File, class Container>
     void LoadPart(File& file, const wchar_t* suffix, Container& target, int report, bool rearm);
     template <class File, class Container>

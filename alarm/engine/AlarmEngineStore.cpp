@@ -9,6 +9,7 @@
 #include "platform/win/DamagedFile.h"
 #include "platform/win/FileApi.h"
 #include "platform/win/Process.h"
+#include "platform/win/RegularFile.h"
 
 #include <algorithm>
 
@@ -70,7 +71,7 @@ void CAlarmEngine::AlignPlanEntries()
     }
 }
 
-void CAlarmEngine::NoteSaveResult(bool saved, const std::string& why)
+void CAlarmEngine::NoteSaveResult(bool saved, const std::wstring& path, const std::string& why)
 {
     bool log = false;
     {
@@ -84,8 +85,11 @@ void CAlarmEngine::NoteSaveResult(bool saved, const std::string& why)
             m_bSaveFailureLogged = true;
         }
     }
-    if (log)
-        Log(L"the alarm configuration could not be saved (" + Wide(why) + L"); trying again");
+    if (!log)
+        return;
+    Log(L"the alarm configuration could not be saved (" + Wide(why) + L"); trying again");
+    // Told once until a save succeeds: what changed since lives on in memory only.
+    kavo::TellFileNotSaved(kavo::NativePath(path.c_str()), why);
 }
 
 bool CAlarmEngine::SaveDocument(int part)
@@ -114,7 +118,7 @@ bool CAlarmEngine::SaveDocument(int part)
             m_xmlFile.SetLists(m_mapTask, m_mapPlan, m_vecGlobal, m_vecRelate);
         }
         saved = m_xmlFile.SaveFile(kavo::ToNarrow(path, CP_ACP).c_str()) == kAlarmXmlOk;
-        NoteSaveResult(saved, m_xmlFile.m_szError);
+        NoteSaveResult(saved, path, m_xmlFile.m_szError);
     }
     static constexpr int kReports[] = {0, DORVAN_TASKS_SAVED, DORVAN_PLANS_SAVED, DORVAN_GLOBAL_ALARM_SAVED, DORVAN_RELATE_ALARM_SAVED};
     if (part >= kSaveTasks && part <= kSaveRelations)
@@ -190,6 +194,8 @@ void CAlarmEngine::LoadPart(File& file, const wchar_t* suffix, Container& target
                 Log(L"the damaged file " + path + L" is not used: " + Wide(file.LoadError()));
             }
             file.Close();
+        } else if (kavo::IsOtherThanRegularFile(kavo::NativePath(path.c_str()))) {
+            kavo::KeepDamagedCopy(kavo::NativePath(path.c_str()));
         }
     }
     Notify(report);

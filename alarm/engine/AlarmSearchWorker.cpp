@@ -3,13 +3,13 @@
 #include "alarm/engine/AlarmSearchWorkerLines.h"
 #include "core/base/LocalHourCache.h"
 #include "platform/win/CodePage.h"
+#include "platform/win/RegularFile.h"
 #include "platform/win/Time.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 
 namespace {
@@ -379,9 +379,14 @@ void CAlarmSearchWorker::SearchRecordFiles(const std::atomic<bool>& stop, AlarmS
     for (const fs::path& path : files) {
         if (stop)
             return;
-        std::ifstream in(path, std::ios::binary);
-        if (!in)
+        // A pipe or a folder among the day files is no file of alarms: it is
+        // named among the search's errors and passed over, never waited on.
+        std::string problem;
+        kavo::CRegularFileStream in(path, &problem);
+        if (!in) {
+            errors.push_back({path.string(), 0, problem});
             continue;
+        }
         CAlarmLineReader lines(in);
         const bool read = lines.ForEachLine([&](std::string_view line, int number) {
             if (stop)

@@ -53,7 +53,8 @@ struct tagAlarmSearchConditions
 // Records by result key: appear time, device id, channel, kind, counter.
 using AlarmSearchResults = std::map<std::wstring, AlarmRecordEntry>;
 
-// Why a line was skipped as damaged, with where it was.
+// Why a line was skipped as damaged, with where it was; line 0 when the
+// whole file was passed over (no regular file at its name).
 struct tagAlarmSearchError
 {
     std::string file;

@@ -4,7 +4,7 @@
 #include "platform/win/AtomicFile.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/FileApi.h"
-#include "platform/win/InputLimits.h"
+#include "platform/win/RegularFile.h"
 #include "platform/win/XmlParse.h"
 
 #include <tinyxml.h>
@@ -12,8 +12,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 namespace {
@@ -366,7 +364,7 @@ std::filesystem::path FilePath(const char* ansiPath)
 
 } // namespace
 
-CAlarmXmlFile::CAlarmXmlFile() = default;
+CAlarmXmlFile::CAlarmXmlFile(std::size_t maxBytes) : m_maxBytes(maxBytes) {}
 
 void CAlarmXmlFile::SetError(const char* text)
 {
@@ -388,15 +386,10 @@ int32_t CAlarmXmlFile::LoadFile(const char* path)
         SetError("Invalid Param");
         return kAlarmXmlInvalidParam;
     }
-    std::ifstream in(FilePath(path), std::ios::binary);
-    std::error_code sizeError;
-    const std::uintmax_t size = std::filesystem::file_size(FilePath(path), sizeError);
     std::string text;
-    const bool readable = in && !sizeError && size <= kavo::kMaxXmlBytes;
-    if (readable)
-        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     TiXmlDocument document;
-    if (!readable || in.bad() || !kavo::ParseXml(document, text.c_str(), TIXML_ENCODING_LEGACY)) {
+    if (!kavo::ReadRegularFile(FilePath(path), text, m_maxBytes) ||
+        !kavo::ParseXml(document, text.c_str(), TIXML_ENCODING_LEGACY, nullptr, m_maxBytes)) {
         SetError("Load File Failed");
         return kAlarmXmlFileFailed;
     }
@@ -493,7 +486,18 @@ int32_t CAlarmXmlFile::SaveFile(const char* path)
     }
     std::string bytes;
     std::string why;
-    if (!PrintDocument(document, bytes) || !kavo::CAtomicFile::Write(FilePath(path), bytes, &why)) {
+    if (!PrintDocument(document, bytes)) {
+        SetError("Save File Failed");
+        return kAlarmXmlFileFailed;
+    }
+    // What could not be read back is not written: the file keeps the last
+    // configuration that can be.
+    if (bytes.size() > m_maxBytes) {
+        std::snprintf(m_szError, sizeof(m_szError), "File Too Large (%zu bytes, at most %zu)", bytes.size(),
+                      m_maxBytes);
+        return kAlarmXmlTooLarge;
+    }
+    if (!kavo::CAtomicFile::Write(FilePath(path), bytes, &why)) {
         SetError("Save File Failed");
         return kAlarmXmlFileFailed;
     }

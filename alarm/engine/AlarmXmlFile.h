@@ -2,6 +2,8 @@
 
 #include "alarm/engine/AlarmRecords.h"
 
+#include <cstddef>
+
 class TiXmlDocument;
 class TiXmlElement;
 
@@ -11,6 +13,9 @@ enum AlarmXmlResult : int32_t
     kAlarmXmlOk = 0,
     kAlarmXmlInvalidParam = -101,
     kAlarmXmlFileFailed = -102,
+    // A save refused before anything is written: the document would be
+    // larger than a load accepts.
+    kAlarmXmlTooLarge = -103,
     kAlarmXmlNoRoot = -201,
     kAlarmXmlNoAttribute = -202,
 };
@@ -21,7 +26,18 @@ enum AlarmXmlResult : int32_t
 class CAlarmXmlFile
 {
 public:
-    CAlarmXmlFile();
+    // The largest document either side handles. The editors bound what a
+    // configuration holds: 256 tasks sharing 9,999 alarm sources, 256 plans,
+    // a setting per alarm kind and 1,999 linkage rules of four channels.
+    // With every plan listing every task once and every text at its full
+    // width of characters the document escapes widest, that is 45.3 MB
+    // (19.6 MB with plain names; bench/AlarmConfigBench, XmlLargest). Only a
+    // plan repeating its tasks over and over goes beyond, and such a save is
+    // refused (kAlarmXmlTooLarge) before anything is written, so what the
+    // program saves it always loads back.
+    static constexpr std::size_t kMaxDocumentBytes = 48u * 1024 * 1024;
+
+    explicit CAlarmXmlFile(std::size_t maxBytes = kMaxDocumentBytes);
 
     // path in the ANSI code page. Starts from empty containers, so nothing of
     // an earlier load is ever handed out after a failed one.
@@ -29,7 +45,8 @@ public:
     // Stops at the first missing required attribute (-202); what was read
     // before it stays in the containers.
     int32_t Parse(const TiXmlElement* root);
-    // Written through the atomic writer: a failed save leaves the file as it was.
+    // Written through the atomic writer: a failed save leaves the file as it
+    // was, and a document larger than LoadFile accepts is not written.
     int32_t SaveFile(const char* path);
     int32_t Build(TiXmlDocument& document) const;
 
@@ -46,5 +63,7 @@ public:
 
 private:
     void SetError(const char* text);
+
+    std::size_t m_maxBytes;
     void Clear();
 };

@@ -3,12 +3,19 @@
 #include "alarm/engine/AlarmText.h"
 #include "platform/win/AtomicFile.h"
 #include "platform/win/FileApi.h"
+#include "platform/win/RegularFile.h"
 
 #include <cstdio>
 #include <cstring>
 #include <algorithm>
-#include <fstream>
-#include <iterator>
+
+namespace {
+
+// A part file is read whole: one larger than an alarm configuration can be
+// (as for the import of a packed file) is refused rather than read.
+constexpr std::uintmax_t kMaxFileBytes = 64u * 1024 * 1024;
+
+} // namespace
 
 CFileInOut::CFileInOut()
 {
@@ -31,11 +38,7 @@ bool CFileInOut::Open(const wchar_t* path, const wchar_t* mode)
     m_commitError.clear();
     m_writing = mode[0] == L'w';
     if (!m_writing) {
-        std::ifstream in(kavo::NativePath(path), std::ios::binary);
-        if (!in)
-            return false;
-        m_bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        if (in.bad())
+        if (!kavo::ReadRegularFile(kavo::NativePath(path), m_bytes, kMaxFileBytes))
             return false;
     }
     m_path = path;

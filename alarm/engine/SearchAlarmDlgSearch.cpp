@@ -198,11 +198,14 @@ LRESULT CSearchAlarmDlg::OnSearchBatch(WPARAM, LPARAM lParam)
         return 0;
     for (auto& [key, record] : batch->records)
         CAlarmSearchWorker::StoreResult(m_mapResults, record);
+    // Line 0 names a whole file passed over (no regular file at its name).
     for (const tagAlarmSearchError& error : batch->errors)
-        OutputDebugStringW(CString(L"alarm search: damaged record line skipped: ") +
-                           CString(kavo::ToWide(error.file).c_str()) + CString(L":") +
-                           CString(std::to_wstring(error.line).c_str()) + CString(L": ") +
-                           CString(kavo::ToWide(error.reason).c_str()));
+        OutputDebugStringW(CString(error.line == 0 ? L"alarm search: file skipped: "
+                                                   : L"alarm search: damaged record line skipped: ") +
+                           CString(kavo::ToWide(error.file).c_str()) +
+                           (error.line == 0 ? CString()
+                                            : CString(L":") + CString(std::to_wstring(error.line).c_str())) +
+                           CString(L": ") + CString(kavo::ToWide(error.reason).c_str()));
     if (batch->finished) {
         if (batch->fill)
             FillResultList();

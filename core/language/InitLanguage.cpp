@@ -1,12 +1,15 @@
 #include "core/language/InitLanguage.h"
 
 #include "platform/win/Clock.h"
+#include "platform/win/DamagedFile.h"
 #include "platform/win/FileApi.h"
 #include "platform/win/Profile.h"
 #include "platform/win/ToolkitLanguage.h"
 #include "platform/win/WinCrt.h"
 
+#include <filesystem>
 #include <iterator>
+#include <system_error>
 
 namespace {
 
@@ -35,6 +38,20 @@ LPCTSTR ToolkitLocaleOf(const CString& name)
 
 constexpr LPCTSTR kConfigFile = L"KSoft_Config.ini";
 constexpr LPCTSTR kSolutionKey = L"Solution";
+
+// A language file that is there but holds no text (emptied, or without its
+// "String" section) would leave every window in raw keys: it is kept aside
+// as a damaged file is and the user told; the texts then fall back as for a
+// missing file.
+void KeepAsideWhenTextless(const CString& file)
+{
+    std::error_code ignored;
+    if (!std::filesystem::is_regular_file(kavo::NativePath(file), ignored))
+        return;
+    wchar_t first[4] = {};
+    if (GetPrivateProfileSectionW(L"String", first, 4, file) == 0)
+        kavo::KeepDamagedCopy(kavo::NativePath(file));
+}
 
 CInitLanguage* g_language = nullptr;
 std::mutex g_instanceMutex;
@@ -221,6 +238,14 @@ void CInitLanguage::InitFromConfig(LPCTSTR programFolder)
     SetSectionName(L"Interface");
     Init(programFolder);
     SetLanguage(_wtoi(solution));
+    CString chosen;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        chosen = m_languageFile;
+    }
+    KeepAsideWhenTextless(chosen);
+    if (EnglishFile().CompareNoCase(chosen) != 0)
+        KeepAsideWhenTextless(EnglishFile());
 }
 
 CString LangText(LPCTSTR key)

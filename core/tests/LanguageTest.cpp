@@ -3,9 +3,12 @@
 
 #include "platform/testing/CaseName.h"
 #include "platform/win/Clock.h"
+#include "platform/win/DamagedFile.h"
+#include "platform/win/FileApi.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -166,6 +169,31 @@ TEST(Language, OutsideNameReadsItsOwnFile)
     folder.WriteLanguage("German", "[String]\nSystem Prompt=Systemhinweis\n");
     CInitLanguage::GetInstance()->InitFromConfig(folder.Base());
     EXPECT_EQ(Text(L"System Prompt"), L"Systemhinweis");
+}
+
+// A language file that is there but holds no text is told and kept aside at
+// start-up, as every damaged file is; the windows then show the English texts.
+TEST(Language, ALanguageFileWithoutTextsIsToldAndKeptAside)
+{
+    for (const char* body : {"", "[Info]\r\nLanguage=English\r\n"}) {
+        SCOPED_TRACE(body);
+        CLangTestFolder folder;
+        folder.WriteLanguage("English", body);
+        folder.WriteLanguage("Italian", "");
+        folder.WriteConfig("[Interface]\nSolution=3\n");
+        std::vector<std::filesystem::path> told;
+        // What an earlier test kept aside untold is not this one's.
+        kavo::SetDamagedFileNotice(nullptr);
+        kavo::SetDamagedFileNotice([&](const std::filesystem::path&, const std::filesystem::path& copy) {
+            told.push_back(copy);
+        });
+        CInitLanguage::GetInstance()->InitFromConfig(folder.Base());
+        kavo::SetDamagedFileNotice(nullptr);
+        const std::filesystem::path languages = kavo::NativePath(folder.Base()) / "Language";
+        EXPECT_EQ(told,
+                  (std::vector<std::filesystem::path>{languages / "Italian.ini.bad", languages / "English.ini.bad"}));
+        EXPECT_EQ(Text(L"System Prompt"), L"System Prompt");
+    }
 }
 
 TEST(Language, NamesOfTheCodeTable)

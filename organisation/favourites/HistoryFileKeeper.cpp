@@ -4,8 +4,10 @@
 #include "core/language/InitLanguage.h"
 #include "platform/win/Clock.h"
 #include "platform/win/CodePage.h"
+#include "platform/win/DamagedFile.h"
 #include "platform/win/FileApi.h"
 #include "platform/win/MessageBox.h"
+#include "platform/win/RegularFile.h"
 
 CHistoryFileKeeper::CHistoryFileKeeper(XMLHistoryFile& document, LPCTSTR saveFailedText, LPCTSTR damagedText)
     : m_document(document), m_saveFailedText(saveFailedText), m_damagedText(damagedText)
@@ -29,7 +31,15 @@ int CHistoryFileKeeper::Load(const CString& folder, const CString& serverIp, con
     const bool existed = PathFileExists(m_path) != FALSE;
     const int result = m_document.LoadFile(kavo::ToNarrow(m_path.GetString()).c_str());
     m_writable = !existed || (result == XMLHISTORY_OK && m_document.IsComplete());
-    if (!m_writable)
+    if (m_writable)
+        return result;
+    // Once the damaged bytes are kept aside (the user told of the copy), the
+    // panel's changes are saved over the file as usual.
+    const std::filesystem::path native = kavo::NativePath(m_path);
+    m_writable = !kavo::KeepDamagedCopy(native).empty();
+    // What is no file at all was told when it was met; a copy that could not
+    // be made is told here, and the first change not saved when it is made.
+    if (!m_writable && !kavo::IsOtherThanRegularFile(native))
         Report(m_damagedText, m_path + L"\n" + CString(kavo::ToWide(m_document.errorText)));
     return result;
 }
@@ -56,8 +66,13 @@ void CHistoryFileKeeper::Flush()
 
 void CHistoryFileKeeper::Write()
 {
-    if (!m_writable)
+    if (!m_writable) {
+        if (!m_failureReported) {
+            m_failureReported = true;
+            Report(m_saveFailedText, m_path);
+        }
         return;
+    }
     m_written = true;
     m_lastWrite = GetTickCount();
     if (m_document.SaveFile(kavo::ToNarrow(m_path.GetString()).c_str()) == XMLHISTORY_OK) {

@@ -9,9 +9,12 @@
 // login's server address and user name, each cleaned for use in a file name.
 // Every change is written soon (at once, or on the next tick when the last
 // write is less than a second old), through a temporary file renamed over
-// the old one. A file that exists but cannot be read whole is never
-// replaced: the panel works on what was read and the file stays as it was.
-// Each of these failures is reported once. Interface thread only.
+// the old one. A file that exists but cannot be read whole is kept aside as
+// "<file>.bad" first (the user is told of the copy), and the panel works on
+// what was read and saves it as usual. When no copy can be made (something
+// other than a file stands there), the file is never replaced and the first
+// change that cannot be saved is told. Each of these failures is reported
+// once. Interface thread only.
 class CHistoryFileKeeper
 {
 public:
@@ -36,7 +39,8 @@ public:
 
     const CString& GetPath() const { return m_path; }
     bool IsPending() const { return m_pending; }
-    // False while the file is kept as it was because it could not be read whole.
+    // False while the file is kept as it was: it could not be read whole and
+    // could not be kept aside.
     bool IsWritable() const { return m_writable; }
 
 private:

@@ -2,6 +2,7 @@
 
 #include "platform/win/AtomicFile.h"
 #include "platform/win/Clock.h"
+#include "platform/win/DamagedFile.h"
 #include "platform/win/UiHook.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -102,24 +104,56 @@ TEST_F(HistoryFileKeeperTest, ReportsAFailedWriteOnceAndRetries)
     EXPECT_NE(FileBytes().find("name=\"2\""), std::string::npos);
 }
 
-TEST_F(HistoryFileKeeperTest, KeepsADamagedFileAsItWas)
+// The damaged bytes are kept aside (the user told of the copy), and what the
+// user adds afterwards is saved as usual.
+TEST_F(HistoryFileKeeperTest, KeepsADamagedFileAsideAndSavesLaterChanges)
 {
     fs::create_directories(m_root / "Favorite");
     const std::string damaged = "<history><favorite name='a' xmltype='1'/><favorite name='b'/></history>";
-    std::ofstream(m_root / "Favorite" / "s_u.xml", std::ios::binary) << damaged;
-    EXPECT_EQ(m_keeper.Load(m_folder, L"s", L"u"), -202);
-    EXPECT_FALSE(m_keeper.IsWritable());
-    ASSERT_EQ(m_boxes.MessageBoxes().size(), 1U);
-    EXPECT_NE(m_boxes.MessageBoxes()[0].text.Find(L"Not Found Attribute=[xmltype]"), -1);
+    std::ofstream(m_root / "Favorite" / "s_damaged.xml", std::ios::binary) << damaged;
+    std::vector<fs::path> told;
+    // What an earlier test kept aside untold is not this one's.
+    kavo::SetDamagedFileNotice(nullptr);
+    kavo::SetDamagedFileNotice([&](const fs::path&, const fs::path& copy) { told.push_back(copy); });
+    EXPECT_EQ(m_keeper.Load(m_folder, L"s", L"damaged"), -202);
+    kavo::SetDamagedFileNotice(nullptr);
+    EXPECT_TRUE(m_keeper.IsWritable());
+    const fs::path copy = m_root / "Favorite" / "s_damaged.xml.bad";
+    EXPECT_EQ(told, std::vector<fs::path>{copy});
+    EXPECT_TRUE(m_boxes.MessageBoxes().empty());
 
     ASSERT_EQ(m_doc.Nodes().size(), 1U);
     m_doc.AddFolder("new", 1);
     m_keeper.Changed();
-    kavo::CClock::Advance(5000);
-    m_keeper.Tick();
     m_keeper.Flush();
-    EXPECT_EQ(FileBytes(), damaged);
-    EXPECT_EQ(m_boxes.MessageBoxes().size(), 1U);
+    EXPECT_NE(FileBytes().find("name=\"a\""), std::string::npos);
+    EXPECT_NE(FileBytes().find("name=\"new\""), std::string::npos);
+    std::ifstream kept(copy, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), damaged);
+}
+
+// A folder where the file should be cannot be kept aside nor written over:
+// it stays, and the first change that cannot be saved is told.
+TEST_F(HistoryFileKeeperTest, TellsTheFirstChangeThatCannotBeSavedOverSomethingNotAFile)
+{
+    fs::create_directories(m_root / "Favorite" / "s_folder.xml");
+    // What an earlier test kept aside untold is not this one's.
+    kavo::SetDamagedFileNotice(nullptr);
+    kavo::SetDamagedFileNotice([](const fs::path&, const fs::path&) {});
+    m_keeper.Load(m_folder, L"s", L"folder");
+    kavo::SetDamagedFileNotice(nullptr);
+    EXPECT_FALSE(m_keeper.IsWritable());
+    EXPECT_TRUE(m_boxes.MessageBoxes().empty()) << "the notice of the folder told it";
+
+    for (const char* name : {"one", "two"}) {
+        m_doc.AddFolder(name, 1);
+        m_keeper.Changed();
+        kavo::CClock::Advance(1000);
+        m_keeper.Tick();
+    }
+    ASSERT_EQ(m_boxes.MessageBoxes().size(), 1U);
+    EXPECT_EQ(m_boxes.MessageBoxes()[0].text, L"Failed to save the file!\n" + m_keeper.GetPath());
+    EXPECT_TRUE(fs::is_directory(m_root / "Favorite" / "s_folder.xml"));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "organisation/tests/FavoriteTestWorld.h"
 #include "platform/testing/WinTest.h"
+#include "platform/win/DamagedFile.h"
 
 #include <fstream>
 #include <iterator>
@@ -77,6 +78,28 @@ TEST_F(UserFavoriteDlgTest, AddsDevicesChannelsAndDepartments)
     // A folder's name stops the add.
     m_favorites.AddToFavorites(Directory().FindChannel(yard, 0), nullptr, L"F");
     EXPECT_NE(AsFolder(m_favorites.GetDocument().FindByName("F")), nullptr);
+}
+
+// A damaged file is kept aside as ".bad" when the panel loads it, and the
+// favourites added afterwards reach the file as every change does.
+TEST_F(UserFavoriteDlgTest, FavouritesAddedAfterADamagedFileAreSaved)
+{
+    const std::filesystem::path file = m_folder / "Favorite" / "10.0.0.1_damaged.xml";
+    const std::string damaged = "<history><favorite name=\"Old\" xmltype=\"1\"/><favorite name=\"Cut";
+    std::ofstream(file, std::ios::binary) << damaged;
+    // What an earlier test kept aside untold is not this one's.
+    kavo::SetDamagedFileNotice(nullptr);
+    kavo::SetDamagedFileNotice([](const std::filesystem::path&, const std::filesystem::path&) {});
+    m_favorites.LoadFavorites(L"10.0.0.1", L"damaged");
+    kavo::SetDamagedFileNotice(nullptr);
+    m_favorites.AddToFavorites(Directory().FindDevice("C1"), nullptr, CString());
+    m_favorites.GetKeeper().Flush();
+
+    XMLHistoryFile written;
+    ASSERT_EQ(written.LoadFile(file.c_str()), 0);
+    EXPECT_NE(written.FindByName("Lobby"), nullptr);
+    std::ifstream kept(std::filesystem::path(file.string() + ".bad"), std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), damaged);
 }
 
 TEST_F(UserFavoriteDlgTest, RenameRefusesANameTakenInTheSameContainer)

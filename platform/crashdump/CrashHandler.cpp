@@ -9,6 +9,7 @@
 #include <dirent.h>
 #include <execinfo.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -138,6 +139,23 @@ void WriteOtherThreads(CSignalSafeWriter& out, int self)
     close(dir);
 }
 
+// The dump file, opened without waiting: a pipe planted at its name would
+// hold the crashing program for good. Anything but a regular file there (a
+// pipe, a folder, a link) is left alone and the dump goes to standard error.
+int OpenDumpFile()
+{
+    const int fd = open(g_dumpPath, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+    struct stat info{};
+    if (fd >= 0 && fstat(fd, &info) == 0 && S_ISREG(info.st_mode))
+        return fd;
+    if (fd >= 0)
+        close(fd);
+    CSignalSafeWriter err(STDERR_FILENO);
+    err.Text("crash dump: ").Text(g_dumpPath).Text(" is not a regular file; the dump is written here\n");
+    err.Flush();
+    return STDERR_FILENO;
+}
+
 void OnFatalSignal(int sig, siginfo_t* info, void*)
 {
     if (g_crashing.exchange(true))
@@ -147,7 +165,7 @@ void OnFatalSignal(int sig, siginfo_t* info, void*)
             pause();
     }
     const int self = CurrentThreadId();
-    g_dumpFd = open(g_dumpPath, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+    g_dumpFd = OpenDumpFile();
     if (g_dumpFd >= 0)
     {
         CSignalSafeWriter out(g_dumpFd);
@@ -160,8 +178,11 @@ void OnFatalSignal(int sig, siginfo_t* info, void*)
         out.Text("\nmemory map\n");
         out.CopyFile("/proc/self/maps");
         out.Flush();
-        fsync(g_dumpFd);
-        close(g_dumpFd);
+        if (g_dumpFd != STDERR_FILENO)
+        {
+            fsync(g_dumpFd);
+            close(g_dumpFd);
+        }
     }
     struct sigaction fallback{};
     fallback.sa_handler = SIG_DFL;

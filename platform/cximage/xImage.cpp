@@ -2,6 +2,7 @@
 
 #include "platform/win/CodePage.h"
 #include "platform/win/GdiObject.h"
+#include "platform/win/RegularFile.h"
 #include "platform/win/detail/GdiObjects.h"
 
 #include <QBuffer>
@@ -10,6 +11,8 @@
 #include <QImage>
 #include <QImageReader>
 #include <QString>
+
+#include <unistd.h>
 
 #include <cwctype>
 #include <string>
@@ -96,9 +99,14 @@ bool CxImage::Load(const TCHAR* lpszFileName, DWORD dwType)
         return false;
     QString path = QString::fromStdString(kavo::ToNarrow(lpszFileName, CP_UTF8));
     path.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // Only a regular file, opened without waiting on a pipe.
+    const int fd = kavo::OpenRegularFile(path.toStdString());
+    QFile file;
+    if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        if (fd >= 0)
+            ::close(fd);
         return false;
+    }
     QImage image = Read(file, dwType);
     if (image.isNull())
         return false;

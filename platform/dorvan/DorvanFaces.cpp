@@ -1,5 +1,6 @@
 #include "platform/dorvan/detail/DorvanModule.h"
 
+#include "platform/dorvan/detail/ImageFile.h"
 #include "platform/dorvan/detail/SimClock.h"
 
 #include <QColor>
@@ -44,7 +45,7 @@ bool WriteFacePicture(const std::filesystem::path& path, int number)
     painter.setPen(QColor(230, 230, 230));
     painter.drawText(QRect(0, 92, kFaceWidth, 18), Qt::AlignCenter, QString("#%1").arg(number));
     painter.end();
-    return image.save(QString::fromStdString(path.string()), "BMP");
+    return SaveImageFile(image, path.string(), "BMP");
 }
 
 std::string FileNamePart(const std::string& text)

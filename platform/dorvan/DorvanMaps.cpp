@@ -1,6 +1,7 @@
 #include "platform/dorvan/detail/DorvanModule.h"
 
 #include "platform/dorvan/MemoryBlock.h"
+#include "platform/dorvan/detail/ImageFile.h"
 
 #include <QColor>
 #include <QFont>
@@ -71,7 +72,7 @@ void CDorvan::HandleMapRequest(const tagLogicMsg& request)
     if (ok) {
         std::error_code ignored;
         std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
-        ok = FloorPlan(image).save(QString::fromStdString(path));
+        ok = SaveImageFile(FloorPlan(image), path);
     }
     tagLogicMsg answer = MakeLogicMsg(DORVAN_MAP_DOWNLOAD_PICTURE);
     answer.SetInt(MapField::kMapId, mapId);

@@ -3,9 +3,10 @@
 #include "platform/dorvan/RecordRequests.h"
 #include "platform/dorvan/detail/DorvanCodes.h"
 #include "platform/dorvan/detail/SimClock.h"
+#include "platform/win/AtomicFile.h"
 
 #include <filesystem>
-#include <fstream>
+#include <string>
 
 namespace {
 
@@ -45,9 +46,7 @@ bool WriteStandInFile(const std::string& folder, const std::string& relative, co
     const std::filesystem::path path = std::filesystem::path(folder) / normal;
     std::error_code error;
     std::filesystem::create_directories(path.parent_path(), error);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << line << '\n';
-    return static_cast<bool>(out);
+    return kavo::CAtomicFile::Write(path, line + '\n');
 }
 
 } // namespace

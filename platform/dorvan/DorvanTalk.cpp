@@ -3,10 +3,10 @@
 #include "platform/dorvan/LogicCodes.h"
 #include "platform/dorvan/detail/DorvanCodes.h"
 #include "platform/dorvan/detail/ToneWav.h"
+#include "platform/win/AtomicFile.h"
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string_view>
 
 // Voice talk of the simulated devices: 701 starts and 702 stops a talk
@@ -123,9 +123,7 @@ bool CDorvan::WriteTalkRecording(const std::string& path)
         wav.push_back(static_cast<uint8_t>(sample & 0xFF));
         wav.push_back(static_cast<uint8_t>((static_cast<uint16_t>(sample) >> 8) & 0xFF));
     }
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(wav.data()), static_cast<std::streamsize>(wav.size()));
-    return static_cast<bool>(out);
+    return kavo::CAtomicFile::Write(file, std::string_view(reinterpret_cast<const char*>(wav.data()), wav.size()));
 }
 
 bool CDorvan::CanTalk(const char* deviceId, int channel, int mode)

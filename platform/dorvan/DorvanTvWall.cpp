@@ -2,6 +2,7 @@
 
 #include "platform/dorvan/MemoryBlock.h"
 #include "platform/dorvan/detail/DorvanCodes.h"
+#include "platform/dorvan/detail/ImageFile.h"
 #include "platform/dorvan/World.h"
 #include "platform/win/XmlParse.h"
 
@@ -101,7 +102,7 @@ bool WriteTvWallPicture(const tagSimTvWall& wall, const std::string& path)
     painter.end();
     std::string native = path;
     std::replace(native.begin(), native.end(), '\\', '/');
-    return image.save(QString::fromLocal8Bit(native.c_str()), "BMP");
+    return SaveImageFile(image, native, "BMP");
 }
 
 // The id the client sends a channel under: an IP camera's device id as a

@@ -3,14 +3,20 @@
 #include "platform/dorvan/detail/TestCard.h"
 
 #include "platform/dorvan/detail/Libav.h"
+#include "platform/win/NoFollowFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <memory>
+#include <string>
 #include <system_error>
 
 namespace {
@@ -48,6 +54,17 @@ std::string AvError(const tagLibav& av, int code)
     return text;
 }
 
+// A new, empty file at path: whatever stood there (a stale file, a link) is
+// removed first and the file created exclusively, so nothing is written
+// through a link. The descriptor, or -1 with errno set.
+int CreateFresh(const std::string& path)
+{
+    struct stat old{};
+    if (::lstat(path.c_str(), &old) == 0 && !S_ISDIR(old.st_mode))
+        ::unlink(path.c_str());
+    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+}
+
 // Owns what one encoding run opens.
 struct tagEncoder
 {
@@ -62,6 +79,7 @@ struct tagEncoder
     AVFrame* frame = nullptr;
     AVPacket* packet = nullptr;
     SwsContext* scale = nullptr;
+    int fd = -1;   // the file, kept open here: the muxer's pipe output never closes it
 
     ~tagEncoder()
     {
@@ -74,6 +92,8 @@ struct tagEncoder
                 av.avio_closep(&format->pb);
             av.avformat_free_context(format);
         }
+        if (fd >= 0)
+            ::close(fd);
     }
 
     bool Open(const std::string& path, std::string* error)
@@ -113,7 +133,12 @@ struct tagEncoder
                                kRecordingHeight, AV_PIX_FMT_YUV420P, SWS_POINT, nullptr, nullptr, nullptr);
         if (!scale)
             return Fail(error, "no colour conversion", 0);
-        if ((rc = av.avio_open(&format->pb, path.c_str(), AVIO_FLAG_WRITE)) < 0)
+        // The file is made new here, never through a link planted at its
+        // name, and the muxer writes to it through the descriptor.
+        fd = CreateFresh(path);
+        if (fd < 0)
+            return Fail(error, "cannot create " + path + ": " + std::strerror(errno), 0);
+        if ((rc = av.avio_open(&format->pb, ("pipe:" + std::to_string(fd)).c_str(), AVIO_FLAG_WRITE)) < 0)
             return Fail(error, "cannot create " + path, rc);
         if ((rc = av.avformat_write_header(format, nullptr)) < 0)
             return Fail(error, "cannot write the header", rc);
@@ -198,9 +223,11 @@ bool AppendTrailer(const std::string& path, const std::string& makerTag)
         trailer[i] = static_cast<unsigned char>(magic >> (8 * i));
         trailer[kRecordingTrailerMakerOffset + i] = static_cast<unsigned char>(static_cast<uint32_t>(kind) >> (8 * i));
     }
-    std::ofstream out(path, std::ios::binary | std::ios::app);
-    out.write(reinterpret_cast<const char*>(trailer), sizeof(trailer));
-    return static_cast<bool>(out.flush());
+    std::FILE* out = kavo::OpenNoFollow(path, "ab");
+    if (!out)
+        return false;
+    const bool written = std::fwrite(trailer, 1, sizeof(trailer), out) == sizeof(trailer);
+    return std::fclose(out) == 0 && written;
 }
 
 } // namespace
@@ -362,17 +389,21 @@ bool CRecordingStream::Finish(int64_t length, std::string* error)
         return false;
     const int64_t room = length - static_cast<int64_t>(kRecordingTrailerSize) - FileBytes(s.path);
     if (room > 0) {
-        std::ofstream out(s.path, std::ios::binary | std::ios::app);
         std::string packet(static_cast<size_t>(kTsPacket), '\xFF');
         packet[0] = '\x47';
         packet[1] = '\x1F';
         packet[2] = '\xFF';
         packet[3] = '\x10';
+        std::string padding;
         int64_t left = room;
         for (; left >= kTsPacket; left -= kTsPacket)
-            out.write(packet.data(), static_cast<std::streamsize>(packet.size()));
-        out.write(std::string(static_cast<size_t>(left), '\xFF').data(), static_cast<std::streamsize>(left));
-        if (!out.flush()) {
+            padding += packet;
+        padding.append(static_cast<size_t>(left), '\xFF');
+        std::FILE* out = kavo::OpenNoFollow(s.path, "ab");
+        bool written = out && std::fwrite(padding.data(), 1, padding.size(), out) == padding.size();
+        if (out)
+            written = std::fclose(out) == 0 && written;
+        if (!written) {
             if (error)
                 *error = "cannot lengthen " + s.path;
             return false;

@@ -1,5 +1,7 @@
 #include "platform/dorvan/detail/TestCard.h"
 
+#include "platform/dorvan/detail/ImageFile.h"
+
 #include <QFont>
 #include <QImage>
 #include <QPainter>
@@ -97,5 +99,5 @@ bool SaveTestCard(const tagTestCard& card, int width, int height, const std::str
 {
     if (width <= 0 || height <= 0 || path.empty())
         return false;
-    return DrawCard(card, width, height).save(QString::fromUtf8(path.c_str()));
+    return SaveImageFile(DrawCard(card, width, height), path);
 }

@@ -1,9 +1,11 @@
 #include "platform/dorvan/detail/ToneWav.h"
 
+#include "platform/win/AtomicFile.h"
+
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <numbers>
+#include <string_view>
 
 namespace {
 
@@ -62,16 +64,11 @@ std::string ChannelToneFile(int channel)
     const std::filesystem::path path = folder / ("kavo-tone-" + std::to_string(frequency) + ".wav");
     if (std::filesystem::exists(path, error))
         return path.string();
-    // Written aside and renamed, so a reader never finds half a file.
-    const std::filesystem::path part = path.string() + ".part";
-    {
-        std::ofstream file(part, std::ios::binary | std::ios::trunc);
-        // A whole number of periods of a one-second tone loops without a click.
-        const std::vector<uint8_t> wav = MakeToneWav(frequency, 1000);
-        file.write(reinterpret_cast<const char*>(wav.data()), static_cast<std::streamsize>(wav.size()));
-        if (!file)
-            return std::string();
-    }
-    std::filesystem::rename(part, path, error);
-    return error ? std::string() : path.string();
+    // Written aside and renamed, so a reader never finds half a file, and
+    // never through a link another user planted in the shared folder.
+    // A whole number of periods of a one-second tone loops without a click.
+    const std::vector<uint8_t> wav = MakeToneWav(frequency, 1000);
+    const bool written = kavo::CAtomicFile::WriteRebuilt(
+        path, std::string_view(reinterpret_cast<const char*>(wav.data()), wav.size()));
+    return written ? path.string() : std::string();
 }

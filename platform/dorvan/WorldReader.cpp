@@ -2,6 +2,8 @@
 
 #include "platform/dorvan/detail/SimClock.h"
 #include "platform/win/InputLimits.h"
+#include "platform/win/RegularFile.h"
+#include "platform/win/VisibleText.h"
 #include "platform/win/XmlParse.h"
 
 #include <tinyxml.h>
@@ -9,11 +11,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 
 namespace {
@@ -50,23 +51,14 @@ std::string ElementName(const TiXmlElement* e)
 
 bool CSimWorld::Load(const std::string& path, std::string* error)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
+    std::string text;
+    std::string problem;
+    if (!kavo::ReadRegularFile(path, text, kavo::kMaxLargeXmlBytes, &problem)) {
         if (error)
-            *error = path + ": cannot open the world file";
+            *error = path + ": cannot open the world file (" + problem + ")";
         return false;
     }
-    std::error_code sizeError;
-    const std::uintmax_t size = std::filesystem::file_size(path, sizeError);
-    if (!sizeError && size > kavo::kMaxLargeXmlBytes) {
-        if (error)
-            *error = path + ": the world file has " + std::to_string(size) + " bytes, more than the " +
-                     std::to_string(kavo::kMaxLargeXmlBytes) + " allowed";
-        return false;
-    }
-    std::stringstream text;
-    text << file.rdbuf();
-    return LoadText(text.str(), path, error);
+    return LoadText(text, path, error);
 }
 
 bool CSimWorld::LoadText(const std::string& xml, const std::string& name, std::string* error)
@@ -102,6 +94,14 @@ bool CSimWorldReader::Text(const TiXmlElement* e, const char* name, std::string*
         return true;
     }
     *out = value;
+    return true;
+}
+
+bool CSimWorldReader::Name(const TiXmlElement* e, std::string* out)
+{
+    if (!Text(e, "Name", out, true))
+        return false;
+    *out = kavo::VisibleText(*out);
     return true;
 }
 
@@ -297,7 +297,7 @@ bool CSimWorldReader::ReadDepartment(const TiXmlElement* e, int parentId)
 {
     tagSimDepartment department;
     department.parentId = parentId;
-    if (!Int(e, "Id", &department.id, true) || !Text(e, "Name", &department.name, true))
+    if (!Int(e, "Id", &department.id, true) || !Name(e, &department.name))
         return false;
     if (department.id <= 0)
         return Fail(e, "a department id must be above 0");
@@ -331,7 +331,7 @@ bool CSimWorldReader::ReadChannel(const TiXmlElement* e, std::vector<tagSimChann
 {
     tagSimChannel channel;
     if (!Int(e, "Number", &channel.number, true) || !Int(e, "Id", &channel.id, true) ||
-        !Text(e, "Name", &channel.name, true) || !Text(e, "Type", &channel.type, false) ||
+        !Name(e, &channel.name) || !Text(e, "Type", &channel.type, false) ||
         !Flag(e, "Talk", &channel.talk))
         return false;
     if (channel.number < 0 || channel.number > kMaxChannelNumber)
@@ -353,7 +353,7 @@ bool CSimWorldReader::ReadChannel(const TiXmlElement* e, std::vector<tagSimChann
 bool CSimWorldReader::ReadPoint(const TiXmlElement* e, std::vector<tagSimPoint>* points)
 {
     tagSimPoint point;
-    if (!Int(e, "Number", &point.number, true) || !Text(e, "Name", &point.name, true))
+    if (!Int(e, "Number", &point.number, true) || !Name(e, &point.name))
         return false;
     if (point.number < 0 || point.number > kMaxPointNumber)
         return Fail(e, "an alarm point number must lie in 0 to " + std::to_string(kMaxPointNumber));
@@ -371,13 +371,14 @@ bool CSimWorldReader::ReadDevice(const TiXmlElement* e, int departmentId)
     tagSimDeviceLogin login;
     device.departmentId = departmentId;
     device.type = "DVR";
-    if (!Text(e, "Id", &device.id, true) || !Text(e, "Name", &device.name, true) ||
+    if (!Text(e, "Id", &device.id, true) || !Name(e, &device.name) ||
         !Text(e, "Type", &device.type, false) || !Text(e, "Maker", &device.manufacturer, true) ||
         !Text(e, "Model", &device.model, false) || !Text(e, "Ip", &device.ipAddress, false) ||
         !Int(e, "Port", &device.port, false) || !Text(e, "Description", &device.description, false) ||
         !Text(e, "User", &login.user, false) || !Text(e, "Password", &login.password, false) ||
         !Flag(e, "Online", &device.online) || !Flag(e, "Talk", &device.talk) || !UniqueId(e, device.id))
         return false;
+    device.description = kavo::VisibleText(device.description);
     if (device.name.size() > kNameWidth)
         return Fail(e, "the device name \"" + device.name + "\" is longer than 31 bytes");
     if (device.port < 0 || device.port > kMaxPort)
@@ -407,7 +408,7 @@ bool CSimWorldReader::ReadServer(const TiXmlElement* e, int departmentId)
     tagSimServer server;
     server.departmentId = departmentId;
     server.type = "VMS";
-    if (!Text(e, "Id", &server.id, true) || !Text(e, "Name", &server.name, true) ||
+    if (!Text(e, "Id", &server.id, true) || !Name(e, &server.name) ||
         !Text(e, "Type", &server.type, false) || !Text(e, "Ip", &server.ipAddress, false) ||
         !Int(e, "Port", &server.port, false) || !Flag(e, "Online", &server.online) ||
         !UniqueId(e, server.id))
@@ -437,7 +438,7 @@ bool CSimWorldReader::ReadServer(const TiXmlElement* e, int departmentId)
 bool CSimWorldReader::ReadTvWall(const TiXmlElement* c, tagSimTvWall* wall)
 {
     constexpr int kPerRow = 4;
-    if (!Int(c, "Id", &wall->id, true) || !Text(c, "Name", &wall->name, true))
+    if (!Int(c, "Id", &wall->id, true) || !Name(c, &wall->name))
         return false;
     wall->order = wall->id;
     wall->picture = "tvwall" + std::to_string(wall->id) + ".bmp";
@@ -448,27 +449,29 @@ bool CSimWorldReader::ReadTvWall(const TiXmlElement* c, tagSimTvWall* wall)
         wall->picture.find_first_of("/\\:") != std::string::npos || wall->picture.find("..") != std::string::npos)
         return Fail(c, "the picture of a wall must be a plain file name");
     int place = 0;
-    int right = 0;
-    int bottom = 0;
+    std::int64_t right = 0;
+    std::int64_t bottom = 0;
     for (const TiXmlElement* s = c->FirstChildElement(); s; s = s->NextSiblingElement(), ++place) {
         if (ElementName(s) != "Screen")
             return Fail(s, "unknown element <" + ElementName(s) + "> in <TvWall>");
         tagSimScreen screen;
         screen.x = screen.width * (place % kPerRow);
         screen.y = screen.height * (place / kPerRow);
-        if (!Int(s, "Id", &screen.id, true) || !Text(s, "Name", &screen.name, true) || !Int(s, "X", &screen.x, false) ||
+        if (!Int(s, "Id", &screen.id, true) || !Name(s, &screen.name) || !Int(s, "X", &screen.x, false) ||
             !Int(s, "Y", &screen.y, false) || !Int(s, "Width", &screen.width, false) ||
             !Int(s, "Height", &screen.height, false) || !Flag(s, "Enabled", &screen.enabled))
             return false;
         if (screen.x < 0 || screen.y < 0 || screen.width <= 0 || screen.height <= 0)
             return Fail(s, "a screen needs a place and a size on the wall's picture");
-        right = std::max(right, screen.x + screen.width);
-        bottom = std::max(bottom, screen.y + screen.height);
+        // Summed wide: a place near the largest int plus a width would wrap
+        // round to a small number and pass the picture's bounds.
+        right = std::max<std::int64_t>(right, std::int64_t{screen.x} + screen.width);
+        bottom = std::max<std::int64_t>(bottom, std::int64_t{screen.y} + screen.height);
         wall->screens.push_back(screen);
     }
     if (wall->pictureWidth == 0 && wall->pictureHeight == 0) {
-        wall->pictureWidth = std::max(right, 160 * kPerRow);
-        wall->pictureHeight = std::max(bottom, 120);
+        wall->pictureWidth = static_cast<int>(std::clamp<std::int64_t>(right, 160 * kPerRow, INT_MAX));
+        wall->pictureHeight = static_cast<int>(std::clamp<std::int64_t>(bottom, 120, INT_MAX));
     }
     if (wall->pictureWidth <= 0 || wall->pictureHeight <= 0 || wall->pictureWidth > 4096 || wall->pictureHeight > 4096)
         return Fail(c, "a wall's picture must be 1 to 4096 pixels each way");
@@ -481,7 +484,7 @@ bool CSimWorldReader::ReadAlarmHost(const TiXmlElement* e, int departmentId)
 {
     tagSimAlarmHost host;
     host.departmentId = departmentId;
-    if (!Text(e, "Id", &host.id, true) || !Text(e, "Name", &host.name, true) ||
+    if (!Text(e, "Id", &host.id, true) || !Name(e, &host.name) ||
         !Flag(e, "Online", &host.online) || !UniqueId(e, host.id))
         return false;
     for (const TiXmlElement* c = e->FirstChildElement(); c; c = c->NextSiblingElement()) {
@@ -495,7 +498,7 @@ bool CSimWorldReader::ReadAlarmHost(const TiXmlElement* e, int departmentId)
             return Fail(c, "unknown element <" + name + "> in <AlarmHost>");
         tagSimZone zone;
         if (!Int(c, "Number", &zone.number, true) || !Int(c, "Id", &zone.id, true) ||
-            !Text(c, "Name", &zone.name, true) || !Flag(c, "Arm", &zone.arm) || !Flag(c, "Disarm", &zone.disarm) ||
+            !Name(c, &zone.name) || !Flag(c, "Arm", &zone.arm) || !Flag(c, "Disarm", &zone.disarm) ||
             !Flag(c, "Bypass", &zone.bypass))
             return false;
         if (zone.number < 0 || zone.number > 255)
@@ -510,7 +513,7 @@ bool CSimWorldReader::ReadIDms(const TiXmlElement* e, int departmentId)
 {
     tagSimIDms unit;
     unit.departmentId = departmentId;
-    if (!Text(e, "Id", &unit.id, true) || !Text(e, "Name", &unit.name, true) ||
+    if (!Text(e, "Id", &unit.id, true) || !Name(e, &unit.name) ||
         !Flag(e, "Online", &unit.online) || !UniqueId(e, unit.id))
         return false;
     for (const TiXmlElement* c = e->FirstChildElement(); c; c = c->NextSiblingElement()) {
@@ -518,7 +521,7 @@ bool CSimWorldReader::ReadIDms(const TiXmlElement* e, int departmentId)
             return Fail(c, "unknown element <" + ElementName(c) + "> in <IDms>");
         tagSimIDmsChannel channel;
         if (!Int(c, "Number", &channel.number, true) || !Text(c, "Id", &channel.id, true) ||
-            !Text(c, "Name", &channel.name, true))
+            !Name(c, &channel.name))
             return false;
         if (channel.number < 0 || channel.number > 1023)
             return Fail(c, "an iDms channel number must lie in 0 to 1023");

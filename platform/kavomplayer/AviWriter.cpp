@@ -1,8 +1,9 @@
 #include "platform/kavomplayer/detail/AviWriter.h"
 
 #include "platform/kavomplayer/detail/PlayerLibav.h"
+#include "platform/win/AtomicFile.h"
 
-#include <fstream>
+#include <string_view>
 
 namespace {
 
@@ -173,18 +174,6 @@ bool WriteBitmapFile(const std::string& path, int width, int height, const std::
         for (uint32_t pad = static_cast<uint32_t>(width) * 3; pad < rowBytes; ++pad)
             out.push_back(0);
     }
-    const std::string temporary = path + ".part";
-    {
-        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        if (!file.write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size())) ||
-            !file.flush()) {
-            std::remove(temporary.c_str());
-            return false;
-        }
-    }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        std::remove(temporary.c_str());
-        return false;
-    }
-    return true;
+    // Never through a link planted at the snapshot's name.
+    return kavo::CAtomicFile::Write(path, std::string_view(reinterpret_cast<const char*>(out.data()), out.size()));
 }

@@ -1,14 +1,15 @@
 #include "platform/sqlite/DatabaseFile.h"
 
 #include "platform/sqlite/SqliteDatabase.h"
+#include "platform/win/RegularFile.h"
 
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <memory>
 #include <system_error>
 
@@ -30,13 +31,13 @@ bool Fail(std::string* error, const std::string& text)
     return false;
 }
 
-DatabasePtr OpenReadOnly(const std::filesystem::path& path, std::string* error)
+DatabasePtr OpenReadOnly(const std::filesystem::path& path, std::string* error, const std::string& name)
 {
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW, nullptr);
     DatabasePtr owned(db);
     if (rc != SQLITE_OK) {
-        Fail(error, path.string() + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
+        Fail(error, name + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
         return nullptr;
     }
     sqlite3_busy_timeout(db, 2000);
@@ -63,15 +64,19 @@ bool QueryText(sqlite3* db, const char* sql, std::string& value)
 bool IsDatabaseFile(const std::filesystem::path& path)
 {
     char head[sizeof kHeader] = {};
-    std::ifstream in(path, std::ios::binary);
-    return in.read(head, sizeof head) && std::memcmp(head, kHeader, sizeof head) == 0;
+    std::FILE* in = OpenRegularStream(path);
+    if (!in)
+        return false;
+    const bool read = std::fread(head, 1, sizeof head, in) == sizeof head;
+    std::fclose(in);
+    return read && std::memcmp(head, kHeader, sizeof head) == 0;
 }
 
 bool CopyDatabaseFile(const std::filesystem::path& from, const std::filesystem::path& to, std::string* error)
 {
     if (!IsDatabaseFile(from))
         return Fail(error, from.string() + ": not a database");
-    DatabasePtr db = OpenReadOnly(from, error);
+    DatabasePtr db = OpenReadOnly(from, error, from.string());
     if (!db)
         return false;
     // The copy holds what the database holds, saved passwords included: it
@@ -88,33 +93,39 @@ bool CopyDatabaseFile(const std::filesystem::path& from, const std::filesystem::
     const int rc = sqlite3_step(stmt);
     sqlite3_finalize(stmt);
     if (rc != SQLITE_DONE) {
-        const std::string why = sqlite3_errmsg(db.get());
+        std::string why = sqlite3_errmsg(db.get());
+        // The library may name the copy it was writing; the error names the
+        // file being copied, which is the one the user knows.
+        if (const std::size_t at = why.find(": " + target); at != std::string::npos)
+            why.erase(at);
         std::error_code ignored;
         std::filesystem::remove(to, ignored);
-        return Fail(error, from.string() + ": cannot be copied to " + target + ": " + why);
+        return Fail(error, from.string() + ": cannot be copied: " + why);
     }
     return true;
 }
 
-bool CheckDatabaseFile(const std::filesystem::path& path, bool ownStorage, std::string* error)
+bool CheckDatabaseFile(const std::filesystem::path& path, bool ownStorage, std::string* error,
+                       const std::filesystem::path& shownAs)
 {
+    const std::string name = (shownAs.empty() ? path : shownAs).string();
     if (!IsDatabaseFile(path))
-        return Fail(error, path.string() + ": not a database");
-    DatabasePtr db = OpenReadOnly(path, error);
+        return Fail(error, name + ": not a database");
+    DatabasePtr db = OpenReadOnly(path, error, name);
     if (!db)
         return false;
     std::string check;
     if (!QueryText(db.get(), "PRAGMA quick_check", check) || check != "ok")
-        return Fail(error, path.string() + ": damaged (" + (check.empty() ? sqlite3_errmsg(db.get()) : check) + ")");
+        return Fail(error, name + ": damaged (" + (check.empty() ? sqlite3_errmsg(db.get()) : check) + ")");
     if (!ownStorage)
         return true;
     std::string id;
     std::string tables;
     if (!QueryText(db.get(), "PRAGMA application_id", id) ||
         !QueryText(db.get(), "SELECT count(*) FROM sqlite_master", tables))
-        return Fail(error, path.string() + ": " + sqlite3_errmsg(db.get()));
+        return Fail(error, name + ": " + sqlite3_errmsg(db.get()));
     if (id != std::to_string(kStorageApplicationId) && !(id == "0" && tables == "0"))
-        return Fail(error, path.string() + ": a database of another program");
+        return Fail(error, name + ": a database of another program");
     return true;
 }
 

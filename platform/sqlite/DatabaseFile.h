@@ -21,8 +21,10 @@ bool IsDatabaseFile(const std::filesystem::path& path);
 bool CopyDatabaseFile(const std::filesystem::path& from, const std::filesystem::path& to, std::string* error);
 
 // Checks a database file (read only): intact and, with ownStorage, empty or
-// one of the storage module's. False with error otherwise.
-bool CheckDatabaseFile(const std::filesystem::path& path, bool ownStorage, std::string* error);
+// one of the storage module's. False with error otherwise, which names the
+// file as shownAs when given (a staged copy by the file the user chose).
+bool CheckDatabaseFile(const std::filesystem::path& path, bool ownStorage, std::string* error,
+                       const std::filesystem::path& shownAs = {});
 
 // Puts the database staged in place of target: target's "-wal" and "-shm"
 // are removed first (a crash in between leaves target as of its last

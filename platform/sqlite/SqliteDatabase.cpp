@@ -1,13 +1,14 @@
 #include "platform/sqlite/SqliteDatabase.h"
 
 #include "platform/sqlite/StorageError.h"
+#include "platform/win/RegularFile.h"
 
 #include <sqlite3.h>
 
 #include <array>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <vector>
 
 namespace
@@ -126,14 +127,13 @@ bool HasForeignHeader(const std::string& path)
     std::error_code linkError;
     if (std::filesystem::is_symlink(path, linkError))
         return false;
-    std::ifstream in(path, std::ios::binary);
+    std::FILE* in = kavo::OpenRegularStream(path);
     if (!in)
         return false;
     std::array<char, sizeof kHeader> head{};
-    in.read(head.data(), head.size());
-    const std::streamsize got = in.gcount();
-    return got > 0 && (got < static_cast<std::streamsize>(head.size()) ||
-                       std::memcmp(head.data(), kHeader, head.size()) != 0);
+    const std::size_t got = std::fread(head.data(), 1, head.size(), in);
+    std::fclose(in);
+    return got > 0 && (got < head.size() || std::memcmp(head.data(), kHeader, head.size()) != 0);
 }
 
 bool IsDamage(int rc)
@@ -195,6 +195,13 @@ CSqliteDatabase::~CSqliteDatabase()
 
 int CSqliteDatabase::Open(const std::string& path, std::unique_ptr<CSqliteDatabase>& database, std::string& error)
 {
+    // A pipe there would hold the open for good, a folder is no database.
+    std::error_code linkError;
+    if (!std::filesystem::is_symlink(path, linkError) && kavo::IsOtherThanRegularFile(path))
+    {
+        error = path + ": cannot be opened: not a regular file, left unchanged";
+        return KAVO_SQLITE_E_OPEN;
+    }
     if (HasForeignHeader(path))
     {
         error = path + ": not a database or damaged, left unchanged: no database header";

@@ -6,6 +6,8 @@
 #include "platform/dorvan/DorvanSetup.h"
 #include "platform/dorvan/World.h"
 #include "platform/dorvan/detail/SimClock.h"
+#include "platform/win/InputLimits.h"
+#include "platform/win/RegularFile.h"
 #include "platform/win/SignalStack.h"
 
 #include <algorithm>
@@ -13,11 +15,9 @@
 #include <cstring>
 #include <condition_variable>
 #include <cstdio>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <mutex>
-#include <sstream>
 #include <thread>
 #include <tuple>
 
@@ -328,13 +328,11 @@ int TOLBEX_SendTourXML(int handle, const char* path)
     });
     if (result != 0 || !path)
         return result != 0 ? result : TOLBEX_E_PARAM;
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    std::string error = file ? std::string() : "cannot be read";
+    std::string text;
+    std::string error;
     std::optional<tagTolbexTour> tour;
-    if (error.empty())
-        tour = ParseTolbexTour(text.str(), &error);
+    if (kavo::ReadRegularFile(path, text, kavo::kMaxXmlBytes, &error))
+        tour = ParseTolbexTour(text, &error);
     if (!tour) {
         // The file holds the devices' passwords: only its path and the reason.
         std::fprintf(stderr, "tolbex: tour file %s refused: %s\n", path, error.c_str());
@@ -342,7 +340,7 @@ int TOLBEX_SendTourXML(int handle, const char* path)
     }
     std::fprintf(stderr, "tolbex: server %s took the tour %s (%zu plans)\n", serverId.c_str(), path,
                  tour->tasks.size());
-    CTolbex::Instance().KeepTour(serverId, text.str(), std::move(*tour));
+    CTolbex::Instance().KeepTour(serverId, text, std::move(*tour));
     return 0;
 }
 

@@ -5,10 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <mutex>
@@ -93,8 +94,74 @@ bool Fail(std::string* error, const std::string& what, int code)
     return false;
 }
 
-// mode < 0: the mode of the file being replaced, or the usual one.
-bool WriteThenRename(const std::filesystem::path& path, std::string_view bytes, bool durable, std::string* error,
+// Writes all of bytes at the file's current end; 0 or an errno value.
+int WriteAll(int fd, std::string_view bytes)
+{
+    const char* p = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, left);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n < 0 ? errno : EIO;
+        p += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    return 0;
+}
+
+// Copies the file open at from into to, a piece at a time; holes of a sparse
+// file stay holes. 0 or an errno value.
+int CopyPieces(int from, int to)
+{
+    struct stat info{};
+    if (::fstat(from, &info) != 0)
+        return errno;
+    const off_t size = info.st_size;
+    char piece[65536];
+    off_t at = 0;
+    while (at < size) {
+        off_t data = ::lseek(from, at, SEEK_DATA);
+        if (data < 0)
+            break;   // only a hole remains
+        off_t hole = ::lseek(from, data, SEEK_HOLE);
+        if (hole < 0)
+            hole = size;
+        for (off_t offset = data; offset < hole;) {
+            const std::size_t want = static_cast<std::size_t>(std::min<off_t>(hole - offset, sizeof piece));
+            const ssize_t n = ::pread(from, piece, want, offset);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                return errno;
+            if (n == 0)
+                return EIO;
+            const char* p = piece;
+            std::size_t left = static_cast<std::size_t>(n);
+            off_t out = offset;
+            while (left > 0) {
+                const ssize_t w = ::pwrite(to, p, left, out);
+                if (w < 0 && errno == EINTR)
+                    continue;
+                if (w <= 0)
+                    return w < 0 ? errno : EIO;
+                p += w;
+                out += w;
+                left -= static_cast<std::size_t>(w);
+            }
+            offset += n;
+        }
+        at = hole;
+    }
+    return ::ftruncate(to, size) == 0 ? 0 : errno;
+}
+
+// Fills the temporary file; 0 or an errno value.
+using Filler = std::function<int(int fd)>;
+
+// mode < 0: the mode of the regular file being replaced, or the usual one.
+bool WriteThenRename(const std::filesystem::path& path, const Filler& fill, bool durable, std::string* error,
                      int mode = -1)
 {
     if (path.empty() || !path.has_filename())
@@ -107,37 +174,27 @@ bool WriteThenRename(const std::filesystem::path& path, std::string_view bytes, 
     // Held until the rename, so that a start-up clearing stale temporary
     // files leaves this one alone.
     ::flock(fd, LOCK_EX);
-    // Keep the mode of the file being replaced; a new file gets the usual one.
+    // Keep the mode of the regular file being replaced; a new file gets the
+    // usual one. What a link planted there points at lends it nothing: its
+    // rights are another file's (a world-readable one would expose a secret
+    // written here).
     struct stat old{};
     if (mode >= 0)
         fchmod(fd, static_cast<mode_t>(mode) & 0777);
-    else if (stat(path.c_str(), &old) == 0)
+    else if (lstat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode))
         fchmod(fd, old.st_mode & 07777);
     else
         fchmod(fd, 0666 & ~ProcessUmask());
 
-    const char* p = bytes.data();
-    std::size_t left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, left);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            const int code = n < 0 ? errno : EIO;
-            ::close(fd);
-            ::unlink(temp.c_str());
-            return Fail(error, "cannot write " + path.string(), code);
-        }
-        p += n;
-        left -= static_cast<std::size_t>(n);
-    }
-    if (durable && ::fsync(fd) != 0) {
-        const int code = errno;
+    int code = fill(fd);
+    if (code == 0 && durable && ::fsync(fd) != 0)
+        code = errno;
+    if (code != 0) {
         ::close(fd);
         ::unlink(temp.c_str());
         return Fail(error, "cannot write " + path.string(), code);
     }
-    const int code = DoRename(temp, path);
+    code = DoRename(temp, path);
     if (code != 0)
         ::unlink(temp.c_str());
     ::close(fd);
@@ -148,22 +205,33 @@ bool WriteThenRename(const std::filesystem::path& path, std::string_view bytes, 
     return true;
 }
 
+Filler BytesFiller(std::string_view bytes)
+{
+    return [bytes](int fd) { return WriteAll(fd, bytes); };
+}
+
 } // namespace
 
 bool CAtomicFile::Write(const std::filesystem::path& path, std::string_view bytes, std::string* error)
 {
-    return WriteThenRename(path, bytes, true, error);
+    return WriteThenRename(path, BytesFiller(bytes), true, error);
 }
 
 bool CAtomicFile::WriteRebuilt(const std::filesystem::path& path, std::string_view bytes, std::string* error)
 {
-    return WriteThenRename(path, bytes, false, error);
+    return WriteThenRename(path, BytesFiller(bytes), false, error);
 }
 
 bool CAtomicFile::WriteWithMode(const std::filesystem::path& path, std::string_view bytes, unsigned mode,
                                 std::string* error)
 {
-    return WriteThenRename(path, bytes, true, error, static_cast<int>(mode & 0777));
+    return WriteThenRename(path, BytesFiller(bytes), true, error, static_cast<int>(mode & 0777));
+}
+
+bool CAtomicFile::CopyWithMode(const std::filesystem::path& path, int from, unsigned mode, std::string* error)
+{
+    return WriteThenRename(
+        path, [from](int fd) { return CopyPieces(from, fd); }, true, error, static_cast<int>(mode & 0777));
 }
 
 int CAtomicFile::RemoveStale(const std::filesystem::path& folder, int depth)

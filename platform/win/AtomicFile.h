@@ -26,6 +26,10 @@ public:
     // of another file gets no wider rights than that file has.
     static bool WriteWithMode(const std::filesystem::path& path, std::string_view bytes, unsigned mode,
                               std::string* error = nullptr);
+    // The same with the bytes of the file open at from, copied a piece at a
+    // time (a large file never whole in memory; a sparse one stays sparse).
+    static bool CopyWithMode(const std::filesystem::path& path, int from, unsigned mode,
+                             std::string* error = nullptr);
 
     // Removes, in folder and its subfolders down to depth levels, the
     // temporary files of writes that never finished (the process was killed

@@ -1,14 +1,15 @@
 #include "platform/win/ControlRegistration.h"
 
 #include "platform/win/CodePage.h"
+#include "platform/win/RegularFile.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QString>
 #include <QStringList>
 
 #include <map>
 #include <mutex>
+#include <string>
 
 namespace
 {
@@ -63,11 +64,11 @@ HMODULE LoadControlLibrary(LPCTSTR lpszPath)
         return HMODULE();
     QString path = QString::fromStdString(kavo::ToNarrow(lpszPath, CP_UTF8));
     path.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    QFile file(path);
     // A marker is a few lines; anything large is not one.
-    if (!file.open(QIODevice::ReadOnly) || file.size() > 4096)
+    std::string bytes;
+    if (!kavo::ReadRegularFile(path.toStdString(), bytes, 4096))
         return HMODULE();
-    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    const QStringList lines = QString::fromUtf8(bytes.data(), qsizetype(bytes.size())).split(QLatin1Char('\n'));
     if (lines.isEmpty() || lines.first().trimmed() != QLatin1String("KavoControl"))
         return HMODULE();
 

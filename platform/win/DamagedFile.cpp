@@ -6,10 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <mutex>
 #include <set>
-#include <string>
 #include <utility>
 #include <vector>
 
@@ -22,31 +20,23 @@ std::set<std::filesystem::path> g_kept;
 // Kept before any notice was installed (the login reads the settings and the
 // language before the main window exists): told when one is.
 std::vector<std::pair<std::filesystem::path, std::filesystem::path>> g_untold;
+UnsavedFileNotice g_unsavedNotice;
 
-// The bytes and rights of a regular file, read without following a link
-// (a link planted there may point at another user's file) and without
-// waiting on a pipe. False for anything else, a folder included.
-bool ReadRegularFile(const std::filesystem::path& file, std::string& bytes, unsigned& mode)
+// The regular file at file, open for reading, not through a link (a link
+// planted there may point at another user's file) and without waiting on a
+// pipe; -1 for anything else, a folder included.
+int OpenRegular(const std::filesystem::path& file, unsigned& mode)
 {
     const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
-        return false;
+        return -1;
     struct stat st{};
-    bool read = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    mode = st.st_mode & 0777;
-    char buffer[65536];
-    while (read) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            read = n == 0;
-            break;
-        }
-        bytes.append(buffer, static_cast<std::size_t>(n));
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return -1;
     }
-    ::close(fd);
-    return read;
+    mode = st.st_mode & 0777;
+    return fd;
 }
 
 } // namespace
@@ -55,15 +45,25 @@ std::filesystem::path KeepDamagedCopy(const std::filesystem::path& file)
 {
     std::filesystem::path copy = file;
     copy += ".bad";
+    struct stat st{};
+    if (::lstat(file.c_str(), &st) != 0)
+        return {};
     DamagedFileNotice notice;
     {
         std::lock_guard lock(g_lock);
         if (g_kept.count(file))
-            return copy;
-        std::string bytes;
+            return S_ISREG(st.st_mode) ? copy : std::filesystem::path();
         unsigned mode = 0;
-        if (!ReadRegularFile(file, bytes, mode) || !CAtomicFile::WriteWithMode(copy, bytes, mode))
+        const int fd = OpenRegular(file, mode);
+        // Something else at the name (a folder, a pipe, a link) is no file to
+        // copy: it is left as it stands, and the user is told of it all the same.
+        const bool copied = fd >= 0 && CAtomicFile::CopyWithMode(copy, fd, mode);
+        if (fd >= 0)
+            ::close(fd);
+        if (fd >= 0 && !copied)
             return {};
+        if (!copied)
+            copy.clear();
         g_kept.insert(file);
         notice = g_notice;
         if (!notice)
@@ -86,6 +86,23 @@ void SetDamagedFileNotice(DamagedFileNotice notice)
     }
     for (const auto& [file, copy] : untold)
         notice(file, copy);
+}
+
+void SetUnsavedFileNotice(UnsavedFileNotice notice)
+{
+    std::lock_guard lock(g_lock);
+    g_unsavedNotice = std::move(notice);
+}
+
+void TellFileNotSaved(const std::filesystem::path& file, const std::string& why)
+{
+    UnsavedFileNotice notice;
+    {
+        std::lock_guard lock(g_lock);
+        notice = g_unsavedNotice;
+    }
+    if (notice)
+        notice(file, why);
 }
 
 } // namespace kavo

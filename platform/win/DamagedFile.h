@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <string>
 
 namespace kavo {
 
@@ -11,14 +12,24 @@ namespace kavo {
 // first time in a run for a file, the notice the program installed tells the
 // user (a copy made before any notice is installed is told when one is);
 // later calls for the same file keep the copy already made and tell nothing.
-// Only a regular file is copied, read without following a link, and the copy
-// is never wider in rights than the file. Returns the copy's path; empty when
-// no copy could be made.
+// Only a regular file is copied, read a piece at a time without following a
+// link, and the copy is never wider in rights than the file. Something else
+// at the name (a folder, a pipe, a link) is told with an empty copy and left
+// as it stands. Returns the copy's path; empty when no copy could be made.
 std::filesystem::path KeepDamagedCopy(const std::filesystem::path& file);
 
-// Called on the thread that found the damage, with the file and its copy.
+// Called on the thread that found the damage, with the file and its copy
+// (empty when what stands at the file's name is no regular file).
 // Installing null removes the notice and forgets what was not told.
 using DamagedFileNotice = std::function<void(const std::filesystem::path& file, const std::filesystem::path& copy)>;
 void SetDamagedFileNotice(DamagedFileNotice notice);
+
+// A file of the user's that could not be saved (too large to be read back,
+// a full disk): the changes live on only in memory, and the notice the
+// program installed tells the user, with why in words. Called on the
+// thread that tried; the caller tells once until a save succeeds again.
+using UnsavedFileNotice = std::function<void(const std::filesystem::path& file, const std::string& why)>;
+void SetUnsavedFileNotice(UnsavedFileNotice notice);
+void TellFileNotSaved(const std::filesystem::path& file, const std::string& why);
 
 } // namespace kavo

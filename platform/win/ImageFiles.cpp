@@ -1,8 +1,12 @@
 #include "platform/win/detail/ImageFiles.h"
 
+#include "platform/win/RegularFile.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
+
+#include <unistd.h>
 
 namespace kavo::win {
 
@@ -12,9 +16,14 @@ QByteArray ReadFileBytes(const wchar_t* path)
         return {};
     QString p = QString::fromWCharArray(path);
     p.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    QFile f(p);
-    if (!f.open(QIODevice::ReadOnly))
+    // Only a regular file, opened without waiting on a pipe.
+    const int fd = OpenRegularFile(p.toStdString());
+    QFile f;
+    if (fd < 0 || !f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        if (fd >= 0)
+            ::close(fd);
         return {};
+    }
     return f.readAll();
 }
 

@@ -1,6 +1,7 @@
 #include "platform/win/MappedFile.h"
 
-#include <fcntl.h>
+#include "platform/win/RegularFile.h"
+
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,11 +16,11 @@ CMappedFile::~CMappedFile()
 bool CMappedFile::Open(const std::filesystem::path& path)
 {
     Close();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = OpenRegularFile(path);
     if (fd < 0)
         return false;
     struct stat info {};
-    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    bool ok = ::fstat(fd, &info) == 0;
     if (ok && info.st_size > 0) {
         void* bytes = ::mmap(nullptr, static_cast<std::size_t>(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
         ok = bytes != MAP_FAILED;

@@ -1,6 +1,7 @@
 #include "platform/win/NoFollowFile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,7 +12,8 @@ namespace kavo {
 std::FILE* OpenNoFollow(const std::filesystem::path& path, const char* mode)
 {
     const bool update = std::strchr(mode, '+') != nullptr;
-    int flags = O_NOFOLLOW | O_CLOEXEC;
+    // Without waiting: a pipe planted at the name would hold the opener.
+    int flags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
     switch (mode[0]) {
     case 'r':
         flags |= update ? O_RDWR : O_RDONLY;
@@ -29,6 +31,13 @@ std::FILE* OpenNoFollow(const std::filesystem::path& path, const char* mode)
     const int fd = ::open(path.c_str(), flags, 0666);
     if (fd < 0)
         return nullptr;
+    struct stat info{};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        errno = EINVAL;
+        return nullptr;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     std::FILE* file = ::fdopen(fd, mode);
     if (!file)
         ::close(fd);

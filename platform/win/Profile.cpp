@@ -6,14 +6,13 @@
 #include "platform/win/DamagedFile.h"
 #include "platform/win/FileApi.h"
 #include "platform/win/InputLimits.h"
+#include "platform/win/RegularFile.h"
 #include "platform/win/WinError.h"
 
 #include <sys/stat.h>
 
 #include <cstdio>
 #include <cwctype>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -229,6 +228,10 @@ std::shared_ptr<CIniFile> Load(const std::string& path, bool* refused = nullptr)
     struct stat st{};
     if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
         g_cache.erase(path);
+        // A folder or a pipe where the file should be: read as missing, and
+        // the user told once.
+        if (kavo::IsOtherThanRegularFile(path))
+            kavo::KeepDamagedCopy(path);
         return nullptr;
     }
     if (static_cast<std::uintmax_t>(st.st_size) > kavo::kMaxTextFileBytes) {
@@ -247,10 +250,11 @@ std::shared_ptr<CIniFile> Load(const std::string& path, bool* refused = nullptr)
         it->second.size == st.st_size && it->second.modified.tv_sec == st.st_mtim.tv_sec &&
         it->second.modified.tv_nsec == st.st_mtim.tv_nsec)
         return it->second.file;
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    std::string bytes;
+    if (!kavo::ReadRegularFile(path, bytes, kavo::kMaxTextFileBytes)) {
+        g_cache.erase(path);
         return nullptr;
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
     auto file = Parse(bytes);
     // Read as well as it can be, and kept aside (the user told once); its
     // bytes stay where they are unless a setting is written.

@@ -1,10 +1,7 @@
 #include "platform/win/XmlParse.h"
 
 #include "platform/win/InputLimits.h"
-
-#include <fstream>
-#include <iterator>
-#include <system_error>
+#include "platform/win/RegularFile.h"
 
 namespace kavo {
 
@@ -57,27 +54,9 @@ bool ParseXml(TiXmlDocument& document, const char* text, TiXmlEncoding encoding,
 bool ReadXmlFileBytes(const std::filesystem::path& path, std::string& text, std::string* problem,
                       std::size_t maxBytes)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        if (problem)
-            *problem = "the file cannot be opened";
+    std::string raw;
+    if (!ReadRegularFile(path, raw, maxBytes, problem))
         return false;
-    }
-    std::error_code sizeError;
-    const std::uintmax_t size = std::filesystem::file_size(path, sizeError);
-    if (sizeError || size > maxBytes) {
-        if (problem)
-            *problem = sizeError ? "the file's size cannot be read"
-                                 : "the file has " + std::to_string(size) + " bytes, more than the " +
-                                       std::to_string(maxBytes) + " allowed";
-        return false;
-    }
-    const std::string raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        if (problem)
-            *problem = "the file cannot be read";
-        return false;
-    }
     text.clear();
     text.reserve(raw.size());
     for (std::size_t i = 0; i < raw.size(); ++i) {

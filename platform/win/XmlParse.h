@@ -23,8 +23,8 @@ bool ParseXml(TiXmlDocument& document, const char* text, TiXmlEncoding encoding 
               std::string* problem = nullptr, std::size_t maxBytes = kMaxXmlBytes);
 
 // The file's bytes with line ends made "\n", as TinyXML's own file loading
-// reads them; false when it cannot be read or is larger than XML documents
-// may be.
+// reads them; false when it cannot be read, is no regular file (a pipe or a
+// folder at its name) or is larger than XML documents may be.
 bool ReadXmlFileBytes(const std::filesystem::path& path, std::string& text, std::string* problem = nullptr,
                       std::size_t maxBytes = kMaxXmlBytes);
 

@@ -3,12 +3,19 @@
 #include "platform/dorvan/RecordRequests.h"
 #include "platform/testing/ScopedTimeZone.h"
 #include "platform/win/Clock.h"
+#include "platform/win/CodePage.h"
+#include "platform/win/DamagedFile.h"
 #include "platform/win/Process.h"
 #include "schemes/tests/RecordPlanTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
@@ -321,6 +328,70 @@ TEST_F(RecordPlanServiceTest, ReloadReplacesPlansWholeAndAMissingFileKeepsThem)
 
     service.Clear();
     EXPECT_TRUE(service.AlarmRecordPlans()->empty());
+}
+
+// A plan file that is there but not read is never silent: one line, the
+// user told of the file kept aside as ".bad" (or of what stands there in its
+// place), the plans in force kept, the file left as it was.
+TEST_F(RecordPlanServiceTest, ARefusedPlanFileIsToldAndKeptAsideAndThePlansInForceStay)
+{
+    const struct
+    {
+        const char* name;
+        std::function<void(const std::filesystem::path&)> plant;
+        bool copied;
+    } refused[] = {
+        {"unterminated comment", [](const std::filesystem::path& at) {
+             std::ofstream(at, std::ios::binary) << "<!-- <AlarmRecordScheme/>";
+         }, true},
+        {"quoted end of an instruction", [](const std::filesystem::path& at) {
+             std::ofstream(at, std::ios::binary) << "<?plan \"?>\"?><AlarmRecordScheme/>";
+         }, true},
+        {"damaged", [](const std::filesystem::path& at) {
+             std::ofstream(at, std::ios::binary) << "<AlarmRecordScheme><AlarmRecordTaskInfo";
+         }, true},
+        {"folder", [](const std::filesystem::path& at) { std::filesystem::create_directory(at); }, false},
+        {"pipe", [](const std::filesystem::path& at) { ::mkfifo(at.c_str(), 0600); }, false},
+    };
+    for (const char* file : {"RecordPlan.xml", "AlarmRecordPlan.xml"}) {
+        int index = 0;
+        for (const auto& c : refused) {
+            SCOPED_TRACE(std::string(file) + ": " + c.name);
+            ScratchFolder folder("kavo-record-plan-refused-" + std::to_string(index++) + "-" + file);
+            folder.Write("admin/xml/RecordPlan.xml",
+                         R"(<RecordScheme m="15"><RecordTaskInfo d="7" c="1"/></RecordScheme>)");
+            folder.Write("admin/xml/AlarmRecordPlan.xml", kAlarmPlanOn7);
+            CRecordPlanService service(Sources(m_world, folder));
+            service.LoadRecordPlans();
+            service.LoadAlarmRecordPlans();
+            const std::filesystem::path at = folder.Path() / "admin" / "xml" / file;
+            std::filesystem::remove(at);
+            c.plant(at);
+
+            std::vector<std::string> lines;
+            const kavo::DebugSink previous = kavo::SetDebugSink(
+                [&](const CString& line) { lines.push_back(kavo::ToNarrow(line.GetString(), CP_UTF8)); });
+            std::vector<std::pair<std::filesystem::path, std::filesystem::path>> told;
+            // What an earlier test kept aside untold is not this one's.
+            kavo::SetDamagedFileNotice(nullptr);
+            kavo::SetDamagedFileNotice(
+                [&](const std::filesystem::path& f, const std::filesystem::path& copy) { told.emplace_back(f, copy); });
+            for (int i = 0; i < 2; ++i) {
+                service.LoadRecordPlans();
+                service.LoadAlarmRecordPlans();
+            }
+            kavo::SetDamagedFileNotice(nullptr);
+            kavo::SetDebugSink(previous);
+
+            ASSERT_EQ(lines.size(), 1u);
+            EXPECT_NE(lines[0].find(at.string() + " is not read"), std::string::npos) << lines[0];
+            ASSERT_EQ(told.size(), 1u);
+            EXPECT_EQ(told[0].first, at);
+            EXPECT_EQ(told[0].second.empty(), !c.copied);
+            EXPECT_EQ(service.RecordPlans()->size(), 1u);
+            EXPECT_EQ(service.AlarmRecordPlans()->count(70103), 1u);
+        }
+    }
 }
 
 } // namespace

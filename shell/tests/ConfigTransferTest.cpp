@@ -4,12 +4,15 @@
 
 #include "platform/sqlite/RecordLayout.h"
 #include "platform/sqlite/SqliteDatabase.h"
+#include "platform/win/DamagedFile.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
 #include <fstream>
 #include <sstream>
+#include <utility>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -207,11 +210,46 @@ TEST_F(ConfigTransferTest, DatabaseThatWouldNotOpenIsRefusedAndNothingChanges)
         Write(target / "KSoft_Sqlite.db", bytes);
         const tagConfigTransferReport report = ImportConfig(program, target);
         EXPECT_EQ(report.result, ConfigTransferResult::CopyFailed);
-        EXPECT_FALSE(report.error.empty());
+        // The user is told of the file chosen, never of the copy staged beside the program's.
+        EXPECT_EQ(report.failedItem, target / "KSoft_Sqlite.db");
+        EXPECT_EQ(report.error.rfind((target / "KSoft_Sqlite.db").string() + ": ", 0), 0u) << report.error;
+        EXPECT_EQ(report.error.find(".import"), std::string::npos) << report.error;
         EXPECT_EQ(Read(program / "KSoft_Config.ini"), "[Interface]\r\nSolution=2\r\n");
         EXPECT_EQ(Read(program / "KSoft_Sqlite.db"), live);
         EXPECT_FALSE(fs::exists(program / "KSoft_Sqlite.db.import"));
     }
+}
+
+// The program's own database, damaged behind its intact header, stops the
+// export with its name and is kept aside as ".bad" (the user told), the
+// database itself left as it was.
+TEST_F(ConfigTransferTest, ADamagedDatabaseOfTheExportIsToldAndKeptAside)
+{
+    fs::remove(program / "VLX480.db");
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((program / "VLX480.db").c_str(), &db), SQLITE_OK);
+    sqlite3_exec(db, "CREATE TABLE t(x); WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200) "
+                     "INSERT INTO t SELECT randomblob(200) FROM n;",
+                 nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    std::string bytes = Read(program / "VLX480.db");
+    ASSERT_GT(bytes.size(), 3 * 4096u);
+    bytes.replace(2 * 4096, 4096, std::string(4096, '\xA5'));
+    Write(program / "VLX480.db", bytes);
+
+    std::vector<std::pair<fs::path, fs::path>> told;
+    kavo::SetDamagedFileNotice(nullptr);
+    kavo::SetDamagedFileNotice([&](const fs::path& file, const fs::path& copy) { told.emplace_back(file, copy); });
+    const tagConfigTransferReport report = ExportConfig(program, target);
+    kavo::SetDamagedFileNotice(nullptr);
+    EXPECT_EQ(report.result, ConfigTransferResult::CopyFailed);
+    EXPECT_EQ(report.failedItem, program / "VLX480.db");
+    EXPECT_EQ(report.error.rfind((program / "VLX480.db").string() + ": ", 0), 0u) << report.error;
+    const fs::path copy = program / "VLX480.db.bad";
+    EXPECT_EQ(told, (std::vector<std::pair<fs::path, fs::path>>{{program / "VLX480.db", copy}}));
+    EXPECT_EQ(Read(copy), bytes);
+    EXPECT_EQ(Read(program / "VLX480.db"), bytes);
+    EXPECT_FALSE(fs::exists(target / "VLX480.db"));
 }
 
 // The databases and the ini can hold saved passwords: their copies, both

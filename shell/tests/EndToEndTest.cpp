@@ -59,6 +59,8 @@
 #include "platform/win/Profile.h"
 #include "platform/win/View.h"
 #include "platform/win/UiHook.h"
+
+#include <sqlite3.h>
 #include "platform/win/WinGdi.h"
 #include "playback/LocalFileSearchDlg.h"
 #include "playback/PlaybackDlg.h"
@@ -1432,6 +1434,24 @@ TEST_F(SettingsEndToEnd, ConfigurationExportAndImportThroughThePanel)
     Click(importButton);
     ASSERT_EQ(m_ui.MessageBoxes().size(), before + 2);
     EXPECT_EQ(m_ui.MessageBoxes().back().text.Left(29), L"Failed to import config file!");
+
+    // A database of another program in the chosen folder is refused, and the
+    // box names it as the user chose it, not the copy staged for the import.
+    const std::filesystem::path foreign = target / "KSoft_Sqlite.db";
+    std::filesystem::remove(foreign);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(foreign.c_str(), &db), SQLITE_OK);
+    sqlite3_exec(db, "CREATE TABLE other(x)", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    m_ui.QueueFolderAnswer(CString(target.string().c_str()));
+    Click(importButton);
+    ASSERT_EQ(m_ui.MessageBoxes().size(), before + 3);
+    const CString refused = m_ui.MessageBoxes().back().text;
+    EXPECT_EQ(refused.Left(29), L"Failed to import config file!");
+    const std::string shown = kavo::ToNarrow(refused.GetString(), CP_UTF8);
+    EXPECT_EQ(refused.Find(CString(kavo::ToWide(foreign.string() + ": a database of another program").c_str())), 30)
+        << shown;
+    EXPECT_EQ(refused.Find(L".import"), -1) << shown;
 
     theApp.m_bAllRights = 0;
     theApp.m_pLoginDlg = nullptr;

@@ -5,6 +5,7 @@
 #include "alarm/engine/AlarmFileLayout.h"
 #include "core/context/OrgFlags.h"
 #include "platform/win/AtomicFile.h"
+#include "platform/win/DamagedFile.h"
 #include "platform/win/Clock.h"
 #include "platform/win/Process.h"
 
@@ -345,9 +346,12 @@ TEST_F(AlarmEngineTest, DelayedSaveFollowsFiveSecondsAfterTheLastChangeAcrossThe
     }
 }
 
-TEST_F(AlarmEngineTest, AFailedSaveStaysDirtyIsTriedAgainAndLoggedOnce)
+// The user is told once that the changes live on in memory only.
+TEST_F(AlarmEngineTest, AFailedSaveStaysDirtyIsTriedAgainAndLoggedAndToldOnce)
 {
     GiveFixture();
+    std::vector<std::filesystem::path> told;
+    kavo::SetUnsavedFileNotice([&](const std::filesystem::path& file, const std::string&) { told.push_back(file); });
     kavo::CAtomicFile::SetRenameForTest([](const std::filesystem::path&, const std::filesystem::path&) {
         return ENOSPC;
     });
@@ -359,6 +363,8 @@ TEST_F(AlarmEngineTest, AFailedSaveStaysDirtyIsTriedAgainAndLoggedOnce)
     m_engine->RunCycle();
     EXPECT_TRUE(m_engine->IsDirty());
     EXPECT_EQ(LogLinesWith("could not be saved"), 1);
+    kavo::SetUnsavedFileNotice(nullptr);
+    EXPECT_EQ(told, std::vector<std::filesystem::path>{Document()});
 
     kavo::CAtomicFile::SetRenameForTest(nullptr);
     m_engine->RunCycle();

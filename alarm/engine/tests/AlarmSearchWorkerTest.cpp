@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
@@ -278,6 +280,26 @@ TEST(AlarmSearchWorker, WalksOnlyTheDayFilesOfTheLogin)
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].line, 2);
     EXPECT_NE(errors[0].file.find("10.0.0.1_admin_2020-01-01.txt"), std::string::npos);
+}
+
+// A pipe named as a day file would hold the search's thread for good: it is
+// named among the errors and passed over.
+TEST(AlarmSearchWorker, APipeAmongTheDayFilesIsNamedAndPassedOver)
+{
+    CTestFolder folder("AlarmSearchPipe");
+    const auto user = folder.Path() / "Alarm" / "admin";
+    std::filesystem::create_directories(user);
+    ASSERT_EQ(::mkfifo((user / "10.0.0.1_admin_2020-01-01.txt").c_str(), 0600), 0);
+    tagAlarmSearchConditions c = DayConditions();
+    c.folder = user.string();
+    c.filePrefix = "10.0.0.1_admin";
+    AlarmSearchResults results;
+    std::vector<tagAlarmSearchError> errors;
+    const std::atomic<bool> stop{false};
+    MakeWorker(c).SearchRecordFiles(stop, results, errors);
+    EXPECT_TRUE(results.empty());
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].reason, "the file is not a regular file");
 }
 
 TEST(AlarmSearchWorker, LinesCutByTheFileReadsAreReadWhole)

@@ -267,4 +267,32 @@ TEST_F(AlarmXml, FileErrorsHaveTheirCodesAndTexts)
     EXPECT_STREQ(codec.m_szError, "Save File Failed");
 }
 
+// One limit for both sides: a document of exactly the limit saves and loads
+// back; one byte over, the save is refused before anything is written (the
+// file keeps the last configuration) and such a file is not loaded.
+TEST_F(AlarmXml, WhatSavesAtTheLimitLoadsBackAndOneByteOverIsNeitherSavedNorLoaded)
+{
+    CAlarmXmlFile measure;
+    measure.SetLists(m_data.tasks, m_data.plans, m_data.globals, m_data.relations);
+    ASSERT_EQ(measure.SaveFile(Path("measure.kalarm").c_str()), kAlarmXmlOk);
+    const std::size_t size = std::filesystem::file_size(Path("measure.kalarm"));
+
+    CAlarmXmlFile atLimit(size);
+    atLimit.SetLists(m_data.tasks, m_data.plans, m_data.globals, m_data.relations);
+    ASSERT_EQ(atLimit.SaveFile(Path().c_str()), kAlarmXmlOk);
+    ASSERT_EQ(atLimit.LoadFile(Path().c_str()), kAlarmXmlOk) << atLimit.m_szError;
+    EXPECT_EQ(atLimit.m_mapTask.size(), m_data.tasks.size());
+    EXPECT_EQ(atLimit.m_vecRelate.size(), m_data.relations.size());
+
+    WriteBytes(Path(), "<Alarm></Alarm>");
+    CAlarmXmlFile below(size - 1);
+    below.SetLists(m_data.tasks, m_data.plans, m_data.globals, m_data.relations);
+    EXPECT_EQ(below.SaveFile(Path().c_str()), kAlarmXmlTooLarge);
+    EXPECT_EQ(std::string(below.m_szError),
+              "File Too Large (" + std::to_string(size) + " bytes, at most " + std::to_string(size - 1) + ")");
+    EXPECT_EQ(ReadBytes(Path()), "<Alarm></Alarm>") << "nothing written";
+    EXPECT_EQ(below.LoadFile(Path("measure.kalarm").c_str()), kAlarmXmlFileFailed);
+    EXPECT_TRUE(below.m_mapTask.empty());
+}
+
 } // namespace

@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <iterator>
 #include <pthread.h>
@@ -135,20 +138,46 @@ TEST_F(CrashHandlerTest, StackOverflowOnAWorkerThreadStillWritesTheDump)
     EXPECT_NE(ReadFile(m_dump).find("signal 11 (SIGSEGV)"), std::string::npos);
 }
 
-TEST_F(CrashHandlerTest, ALinkAtTheDumpPathIsNotFollowed)
+// Whatever stands at the dump's name in place of a file, the crashing
+// program neither waits on it nor writes through it: the dump goes to
+// standard error, saying why, and the process ends with its signal.
+TEST_F(CrashHandlerTest, SomethingOtherThanAFileAtTheDumpPathIsLeftAloneAndTheProcessEnds)
 {
     const fs::path victim = m_dir / "victim.txt";
     {
         std::ofstream(victim) << "kept";
     }
-    fs::create_symlink(victim, m_dump);
-    EXPECT_EXIT(
-        {
-            InstallCrashHandler(m_dump);
-            std::abort();
-        },
-        ::testing::KilledBySignal(SIGABRT), "");
-    EXPECT_EQ(ReadFile(victim), "kept");
+    struct tagPlanted
+    {
+        const char* name;
+        std::function<void()> plant;
+        // A pipe someone reads from opens at once; one nobody reads from would wait.
+        bool reader;
+    };
+    const tagPlanted planted[] = {
+        {"link", [&] { fs::create_symlink(victim, m_dump); }, false},
+        {"pipe nobody reads", [&] { ASSERT_EQ(::mkfifo(m_dump.c_str(), 0600), 0); }, false},
+        {"pipe with a reader", [&] { ASSERT_EQ(::mkfifo(m_dump.c_str(), 0600), 0); }, true},
+        {"folder", [&] { fs::create_directory(m_dump); }, false},
+    };
+    for (const tagPlanted& p : planted) {
+        SCOPED_TRACE(p.name);
+        fs::remove_all(m_dump);
+        p.plant();
+        const int reader = p.reader ? ::open(m_dump.c_str(), O_RDONLY | O_NONBLOCK) : -1;
+        EXPECT_EXIT(
+            {
+                InstallCrashHandler(m_dump);
+                std::abort();
+            },
+            ::testing::KilledBySignal(SIGABRT), "is not a regular file; the dump is written here(.|\n)*SIGABRT");
+        if (reader >= 0) {
+            char byte = 0;
+            EXPECT_LE(::read(reader, &byte, 1), 0) << "nothing is written into the pipe";
+            ::close(reader);
+        }
+        EXPECT_EQ(ReadFile(victim), "kept");
+    }
 }
 
 TEST_F(CrashHandlerTest, AbortIsCaughtToo)

@@ -24,6 +24,8 @@ public:
 private:
     bool Fail(const TiXmlElement* element, const std::string& problem);
     bool Text(const TiXmlElement* e, const char* name, std::string* out, bool required);
+    // The required "Name", with its control characters shown as stand-ins.
+    bool Name(const TiXmlElement* e, std::string* out);
     bool Int(const TiXmlElement* e, const char* name, int* out, bool required);
     bool Flag(const TiXmlElement* e, const char* name, bool* out);
     bool Time(const TiXmlElement* e, const char* name, int64_t* out);

@@ -9,6 +9,9 @@
 
 #include <ostream>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <ctime>
 #include <string>
 #include <vector>
@@ -190,6 +193,16 @@ INSTANTIATE_TEST_SUITE_P(
                      "<TvWall Id=\"1\" Name=\"w\" PictureWidth=\"100\" PictureHeight=\"100\"><Screen Id=\"1\" "
                      "Name=\"a\" X=\"50\" Y=\"0\" Width=\"60\" Height=\"10\"/></TvWall></Server></Department></World>",
                      "a screen lies outside the wall's picture"},
+        // Its place plus its width passes the largest int: summed wide, never wrapped round.
+        BadWorldCase{"<World><Users><User Name=\"a\"/></Users><Department Id=\"1\" Name=\"A\"><Server Id=\"S\" Name=\"v\" Type=\"VMS\">"
+                     "<TvWall Id=\"1\" Name=\"w\" PictureWidth=\"100\" PictureHeight=\"100\"><Screen Id=\"1\" "
+                     "Name=\"a\" X=\"2147483000\" Y=\"0\" Width=\"1000\" Height=\"10\"/></TvWall></Server>"
+                     "</Department></World>",
+                     "screen lies outside the wall's picture"},
+        BadWorldCase{"<World><Users><User Name=\"a\"/></Users><Department Id=\"1\" Name=\"A\"><Server Id=\"S\" Name=\"v\" Type=\"VMS\">"
+                     "<TvWall Id=\"1\" Name=\"w\"><Screen Id=\"1\" Name=\"a\" X=\"0\" Y=\"2147483000\" "
+                     "Height=\"1000\"/></TvWall></Server></Department></World>",
+                     "a wall's picture must be 1 to 4096 pixels each way"},
         BadWorldCase{"<World><Users><User Name=\"a\"/></Users><Department Id=\"1\" Name=\"A\"><Server Id=\"S\" Name=\"v\" Type=\"VMS\">"
                      "<TvWall Id=\"1\" Name=\"w\"><Screen Id=\"1\" Name=\"a\" Width=\"0\"/></TvWall></Server>"
                      "</Department></World>",
@@ -217,7 +230,40 @@ TEST(SimWorld, MissingFileIsNamed)
     CSimWorld world;
     std::string error;
     EXPECT_FALSE(world.Load("/nonexistent/world.xml", &error));
-    EXPECT_EQ(error, "/nonexistent/world.xml: cannot open the world file");
+    EXPECT_EQ(error.rfind("/nonexistent/world.xml: cannot open the world file", 0), 0u) << error;
+}
+
+// A pipe named as the world is refused at once, not waited on.
+TEST(SimWorld, APipeInPlaceOfTheWorldFileIsRefused)
+{
+    const std::string pipe = ::testing::TempDir() + "kavo_world_pipe_" + std::to_string(::getpid()) + ".xml";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    CSimWorld world;
+    std::string error;
+    EXPECT_FALSE(world.Load(pipe, &error));
+    EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
+    ::unlink(pipe.c_str());
+}
+
+// Names are what a peer sends: shown with a visible stand-in for each
+// control character or direction mark, never acted on.
+TEST(SimWorld, ControlCharactersInNamesComeAsVisibleStandIns)
+{
+    const std::string standIn = "\xEF\xBF\xBD";
+    CSimWorld world;
+    std::string error;
+    ASSERT_TRUE(world.LoadText("<World><Users><User Name=\"a\"/></Users><Department Id=\"1\" Name=\"HQ\x1B[2J\">"
+                               "<Device Id=\"D1\" Name=\"Gate\xE2\x80\x8F\" Maker=\"hik\">"
+                               "<Channel Number=\"0\" Id=\"5\" Name=\"Gate&#10;1\"/></Device></Department></World>",
+                               "names.xml", &error))
+        << error;
+    const auto device = world.FindDevice("D1");
+    ASSERT_TRUE(device);
+    EXPECT_EQ(device->name, "Gate" + standIn);
+    ASSERT_EQ(device->channels.size(), 1u);
+    EXPECT_EQ(device->channels[0].name, "Gate" + standIn + "1");
+    ASSERT_FALSE(world.Departments().empty());
+    EXPECT_EQ(world.Departments()[0].name, "HQ" + standIn + "[2J");
 }
 
 TEST(SimWorld, ChangesReachTheListenerWithoutTheLockHeld)

@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -70,6 +71,26 @@ TEST_F(AtomicFileTest, NewFileTakesTheProcessMaskAndAReplacedFileKeepsItsMode)
     fs::permissions(own, fs::perms(0600));
     ASSERT_TRUE(kavo::CAtomicFile::Write(own, "y"));
     EXPECT_EQ(fs::status(own).permissions(), fs::perms(0600));
+}
+
+// A link planted at the name lends the new file nothing: not the rights of
+// what it points at (a world-readable file would expose a secret written
+// here), and that file is left as it was.
+TEST_F(AtomicFileTest, ALinkInPlaceOfTheFileIsReplacedAndLendsItNoRights)
+{
+    const mode_t previous = ::umask(077);
+    const fs::path target = m_dir / "elsewhere.ini";
+    Touch(target);
+    fs::permissions(target, fs::perms(0644));
+    const fs::path link = m_dir / "KSoft_Config.ini";
+    fs::create_symlink(target, link);
+    ASSERT_TRUE(kavo::CAtomicFile::Write(link, "[Login_Info]\r\nPassword=41\r\n"));
+    ::umask(previous);
+    EXPECT_FALSE(fs::is_symlink(link));
+    EXPECT_EQ(fs::status(link).permissions(), fs::perms(0600)) << "the usual mode, not the target's";
+    std::ifstream kept(target);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "partial");
+    EXPECT_EQ(fs::status(target).permissions(), fs::perms(0644));
 }
 
 } // namespace
