@@ -2,6 +2,7 @@
 // layout commands, the sizing of the control, the search for a free window,
 // full-screen mode, the timers and the VMS logins; and of the layout picker.
 
+#include "core/context/SkinColors.h"
 #include "liveview/ScreenDlg.h"
 #include "liveview/tests/ProbeLiveWorld.h"
 #include "platform/dorvan/World.h"
@@ -84,7 +85,9 @@ TEST_F(ProbeLiveGrid, BorderColourOfTheWindowsComesFromBackColorConfig)
 {
     std::ofstream(m_folder.Path() / "BackColorConfig.ini")
         << "[MainWindow]\r\nVideoBorderColor=10,20,30\r\nVideoBK=40,50,60\r\n";
+    SetSkinColorsFolder(m_folder.Folder());
     CreatePanel();
+    SetSkinColorsFolder(CString());
     EXPECT_EQ(State().backColour, RGB(10, 20, 30));
 }
 
@@ -95,7 +98,7 @@ TEST_F(ProbeLiveGrid, StartCountSetsTheLayoutAndItsCommand)
         const wchar_t* start;
         int windows;
         int command;
-    } cases[] = {{L"9", 9, 4721}, {L"1", 1, 4717}, {L"7", 7, 4718}};
+    } cases[] = {{L"7", 7, 4718}, {L"9", 9, 4721}, {L"1", 1, 4717}};  // 7 first: 4718 is set at construction
     for (const Case& c : cases) {
         SCOPED_TRACE(Narrow(c.start));
         app.startScreenCount = c.start;
