@@ -4,6 +4,7 @@
 #include "liveview/ColorDlg.h"
 #include "liveview/MenuDlg.h"
 #include "liveview/VideoForRoomDlg.h"
+#include "liveview/WindowToolBarDlg.h"
 #include "liveview/tests/ProbeLiveWorld.h"
 #include "platform/marlet/StateIcons.h"
 #include "core/roles/SoundOwner.h"
@@ -44,6 +45,14 @@ protected:
             if (job.kind == 1 && job.phase == 0)
                 closes.push_back(job);
         return closes;
+    }
+    // Event -606 of the control with a screen point, given in the control's client coordinates.
+    void MouseMove(int window, CPoint screen)
+    {
+        CRect ctrlRect;
+        Ctrl().GetWindowRect(&ctrlRect);
+        panel.OnVideoCtrlEvent(-606, {CMarletArg::I2(static_cast<short>(window)), CMarletArg::I2(0),
+                                      CMarletArg::I4(screen.x - ctrlRect.left), CMarletArg::I4(screen.y - ctrlRect.top)});
     }
     livetest::CPeerWnd tree{calls, "Tree"};
 };
@@ -260,4 +269,41 @@ TEST_F(ProbeLiveWndMenu, EmptyRectangleInDigitalZoomModeDoesNothing)
     EXPECT_TRUE(module.Requests().empty());
     CWnd* zoom = panel.GetZoomDlg();
     EXPECT_TRUE(!zoom || !zoom->GetSafeHwnd() || !zoom->IsWindowVisible());
+}
+
+TEST_F(ProbeLiveWndMenu, MouseAtTheTopOfTheSelectedPlayingWindowShowsItsToolStrip)
+{
+    Play(1, "7701", 3);
+    panel.SelectWnd(1);
+    CRect paneRect;
+    ::GetWindowRect(HWND::FromValue(Pane(1)), &paneRect);
+    int offset = Ctrl().InvokeInt(51, {CMarletArg::I4(static_cast<int>(Pane(1)))});
+    if (offset == -1)
+        offset = 0;
+    MouseMove(1, paneRect.TopLeft() + CPoint(6, 4 + offset));
+    CWindowToolBarDlg* bar = panel.GetWndToolBar();
+    ASSERT_TRUE(bar && bar->GetSafeHwnd());
+    EXPECT_TRUE(bar->IsWindowVisible());
+    CRect barRect;
+    bar->GetWindowRect(&barRect);
+    EXPECT_EQ(barRect, CRect(paneRect.left + 1, paneRect.top + 1 + offset, paneRect.left + 1 + 180,
+                             paneRect.top + 1 + offset + 24));
+
+    // Below the strip it goes away.
+    MouseMove(1, paneRect.TopLeft() + CPoint(60, 24 + offset + 30));
+    EXPECT_FALSE(bar->IsWindowVisible());
+}
+
+TEST_F(ProbeLiveWndMenu, MouseOverAnEmptyOrUnselectedWindowShowsNoToolStrip)
+{
+    Play(2, "7701", 3);
+    panel.SelectWnd(1);
+    for (int window : {1, 2}) {
+        SCOPED_TRACE(window);
+        CRect paneRect;
+        ::GetWindowRect(HWND::FromValue(Pane(window)), &paneRect);
+        MouseMove(window, paneRect.TopLeft() + CPoint(6, 4));
+        CWindowToolBarDlg* bar = panel.GetWndToolBar();
+        EXPECT_TRUE(!bar || !bar->GetSafeHwnd() || !bar->IsWindowVisible());
+    }
 }
