@@ -3,6 +3,7 @@
 // full-screen mode, the timers and the VMS logins; and of the layout picker.
 
 #include "core/context/SkinColors.h"
+#include "liveview/PanelButtons.h"
 #include "liveview/ScreenDlg.h"
 #include "liveview/tests/ProbeLiveWorld.h"
 #include "platform/dorvan/World.h"
@@ -457,4 +458,71 @@ TEST_F(ProbeLiveGrid, PickerFullScreenEntersAndSecondCommandLeaves)
     EXPECT_FALSE(IsVisible(picker->GetSafeHwnd()));
     m_context->SetWindow(SLOT_MAIN_FRAME, nullptr);
     frame.DestroyWindow();
+}
+
+TEST_F(ProbeLiveGrid, PanelButtonsCarryTheirCommandsAndTooltips)
+{
+    CreatePanel();
+    const std::pair<UINT, const wchar_t*> rows[] = {
+        {4981, L""},           {4982, L""},           {4983, L""},
+        {5273, L"ChannelList"}, {5274, L"PTZControl"}, {5275, L"MonitorProject"},
+        {5276, L"Setting"},    {4988, L"AlarmConfigS"}, {4989, L"PlaybackS"},
+        {4990, L"ElectricMapS"}, {4991, L"DevStateS"}, {4992, L"TvWallS"},
+        {4993, L""},           {4994, L""},           {4995, L"FirstScreen"},
+        {4996, L"OneScreen"},  {4997, L"FourScreen"}, {4998, L"SixScreen"},
+        {4999, L"EightScreen"}, {5000, L"NineScreen"}, {5001, L"TenScreen"},
+        {5002, L"ThirteenScreen"}, {5003, L"SixteenScreen"}, {5004, L"TwentyScreen"},
+        {5005, L"TwentyFiveScreen"}, {5006, L"ThirtySixScreen"}, {5009, L"FullScreen"},
+        {4971, L"CloseAllWindow"}, {5277, L"UserDefined"}, {5278, L"DevRunning"},
+        {4984, L"LastRelate"}, {5685, L"a part Multi"}, {5007, L"SixtyFourScreen"}};
+    for (auto [command, tooltip] : rows) {
+        SCOPED_TRACE(command);
+        const CxSkinButton* found = nullptr;
+        for (const CxSkinButton& button : panel.m_Buttons)
+            if (button.GetSafeHwnd() && static_cast<UINT>(button.GetDlgCtrlID()) == command)
+                found = &button;
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(found->GetToolTipText(), CString(tooltip));
+        EXPECT_TRUE(::GetWindowLongW(found->GetSafeHwnd(), GWL_STYLE) & WS_CHILD);
+    }
+}
+
+TEST_F(ProbeLiveGrid, BackgroundIsDrawnInNinePiecesOfTheDesignOrTheMaximisedSize)
+{
+    struct Piece
+    {
+        const wchar_t* picture;
+        RECT dest;  // x, y, width, height
+        SIZE source;
+    };
+    auto check = [](const std::array<tagBackgroundPiece, 9>& pieces, int x, int y) {
+        const Piece expected[] = {
+            {L"manage_left_up.bmp", {0, 0, 759, 650}, {759, 650}},
+            {L"manage_left_down.bmp", {0, y, 759, 117}, {759, 117}},
+            {L"manage_right_up.bmp", {x, 0, 264, 650}, {264, 650}},
+            {L"manage_right_down.bmp", {x, y, 264, 117}, {264, 117}},
+            {L"manage_mid_left.bmp", {0, 650, 759, y - 650}, {759, 1}},
+            {L"manage_mid_right.bmp", {x, 650, 264, y - 650}, {264, 1}},
+            {L"manage_mid_up.bmp", {759, 0, x - 759, 650}, {1, 650}},
+            {L"manage_mid_down.bmp", {759, y, x - 759, 117}, {1, 117}},
+            {L"manage_mid.bmp", {759, 650, x - 759, y - 650}, {1, 1}}};
+        for (int i = 0; i < 9; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(CString(pieces[i].picture), CString(expected[i].picture));
+            const RECT& d = pieces[i].dest;
+            EXPECT_EQ(CRect(d.left, d.top, d.right - d.left, d.bottom - d.top),
+                      CRect(expected[i].dest.left, expected[i].dest.top, expected[i].dest.right,
+                            expected[i].dest.bottom));
+            EXPECT_EQ(pieces[i].source.cx, expected[i].source.cx);
+            EXPECT_EQ(pieces[i].source.cy, expected[i].source.cy);
+        }
+    };
+    {
+        SCOPED_TRACE("design");
+        check(BackgroundPieces(false, 1024, 768), 760, 651);
+    }
+    {
+        SCOPED_TRACE("maximised 1600 x 1000");
+        check(BackgroundPieces(true, 1600, 1000), 1600 - 264, 1000 - 117);
+    }
 }

@@ -2,6 +2,12 @@
 // out, the side tabs, the digital-zoom mode button and the rights of its buttons.
 
 #include "liveview/tests/ProbeLiveWorld.h"
+#include "schemes/MonitorDlg.h"
+#include "liveview/RightToolDlg.h"
+#include "liveview/PTZControlDlg.h"
+#include "organisation/tree/DeviceTreeDlg.h"
+
+#include <algorithm>
 
 using namespace probe;
 using kavo::test::FindChildById;
@@ -185,4 +191,53 @@ TEST_F(ProbeLivePanelModes, ButtonsFollowTheirRightBytes)
     panel.ApplyUserRights();
     for (auto [id, byte] : buttons)
         EXPECT_TRUE(IsEnabled(FindChildById(panel.GetSafeHwnd(), static_cast<int>(id)))) << id;
+}
+
+TEST_F(ProbeLivePanelModes, SidePanelPopUpsOpenLeftOfTheRightStripAsPopUps)
+{
+    CreatePanel();
+    panel.SendMessage(WM_COMMAND, 5278);  // the lamps in the side area: the other panels are hidden
+    CWnd* strip = panel.GetRightToolDlg();
+    ASSERT_TRUE(strip && strip->GetSafeHwnd());
+    CRect stripRect;
+    strip->GetWindowRect(&stripRect);
+    struct Case
+    {
+        int tab;
+        CWnd* window;
+    } cases[] = {{0, panel.GetDeviceTree()}, {1, panel.GetPtzControl()}, {2, panel.GetMonitorDlg()}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tab);
+        ASSERT_TRUE(c.window && c.window->GetSafeHwnd());
+        ASSERT_FALSE(c.window->IsWindowVisible());
+        panel.ShowSidePanel(c.tab);
+        EXPECT_TRUE(c.window->IsWindowVisible());
+        CRect rect;
+        c.window->GetWindowRect(&rect);
+        EXPECT_EQ(rect, CRect(stripRect.left - 187, stripRect.top, stripRect.left - 5, stripRect.top + 509));
+        // Registered as a pop-up: hiding the pop-ups hides it.
+        const HWND* popups = m_context->m_popups;
+        EXPECT_NE(std::find(popups, popups + CCommonData::kPopupSlots, c.window->GetSafeHwnd()),
+                  popups + CCommonData::kPopupSlots);
+        m_context->HideAllPopups();
+        EXPECT_FALSE(c.window->IsWindowVisible());
+    }
+}
+
+TEST_F(ProbeLivePanelModes, SidePanelPopUpAlreadyVisibleIsLeftWhereItIs)
+{
+    CreatePanel();
+    panel.SendMessage(WM_COMMAND, 5278);
+    CWnd* tree = panel.GetDeviceTree();
+    ASSERT_FALSE(tree->IsWindowVisible());
+    panel.ShowSidePanel(0);
+    ASSERT_TRUE(tree->IsWindowVisible());
+    CRect moved(20, 30, 200, 400);
+    tree->MoveWindow(&moved);
+    CRect before;
+    tree->GetWindowRect(&before);
+    panel.ShowSidePanel(0);
+    CRect after;
+    tree->GetWindowRect(&after);
+    EXPECT_EQ(after, before);
 }
