@@ -3,6 +3,9 @@
 // device time (418), display options of every video control, the online
 // state of a window's channel and the mouse-PTZ switch.
 
+#include "alarm/centre/FaceShowDlg.h"
+#include "core/context/ContextParts.h"
+#include "core/roles/PeerWindows.h"
 #include "liveview/ConfigInfoWaits.h"
 #include "liveview/tests/ProbeLiveWorld.h"
 
@@ -34,6 +37,16 @@ protected:
         ProbeLiveFixture::SetUp();
         CreatePeers();
         CreatePanel();
+    }
+    // The application registers the face strip's creator for the panel.
+    void FillParts(tagContextParts& parts) override
+    {
+        parts.peerWindows.Register(PEER_FACE_SHOW, [](CWnd* parent) -> std::unique_ptr<CWnd> {
+            auto face = std::make_unique<CFaceShowDlg>();
+            if (!face->Create(CFaceShowDlg::IDD, parent))
+                return nullptr;
+            return face;
+        });
     }
 };
 
@@ -174,4 +187,30 @@ TEST_F(ProbeLiveWndCommands, MousePtzSwitchActsOnlyOnAPlayingWindow)
     EXPECT_TRUE(PaneState(1).ptzMode);
     panel.SendMessage(WM_COMMAND, 32775);
     EXPECT_FALSE(PaneState(1).ptzMode);
+}
+
+TEST_F(ProbeLiveWndCommands, FaceResultShowsTheFaceStripCentredOnThePanelAndTheStopHidesIt)
+{
+    auto* face = dynamic_cast<CFaceShowDlg*>(panel.GetFaceShow());
+    ASSERT_TRUE(face && face->GetSafeHwnd());
+    Play(1, "7701", 3);
+    panel.SelectWnd(1);
+    tagLogicMsg started = Event(1101, 0, Pane(1), "7701", 3);
+    Route(started);
+    EXPECT_TRUE(face->IsWindowVisible());
+    CRect panelRect;
+    panel.GetWindowRect(&panelRect);
+    CRect faceRect;
+    face->GetWindowRect(&faceRect);
+    EXPECT_EQ(faceRect.Width(), 1000);
+    EXPECT_EQ(faceRect.Height(), 200);
+    EXPECT_EQ(faceRect.left, panelRect.left + (panelRect.Width() - 1000) / 2);
+    EXPECT_EQ(faceRect.top, panelRect.top + (panelRect.Height() - 200) / 2);
+    EXPECT_STREQ(face->m_deviceId, "7701");
+    EXPECT_EQ(face->m_channel, 3);
+
+    face->m_one.ShowWindow(SW_SHOWNA);
+    Route(Event(1102, 0, Pane(1), "7701", 3));
+    EXPECT_FALSE(face->IsWindowVisible());
+    EXPECT_FALSE(face->m_one.IsWindowVisible());
 }
