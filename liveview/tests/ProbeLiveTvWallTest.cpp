@@ -299,3 +299,21 @@ TEST_F(ProbeLiveTvWallSend, FollowedWindowSendsWhenItsStreamOpensAndAnotherDoesN
     ASSERT_NE(channel, nullptr);
     EXPECT_EQ(channel->id, 303);
 }
+
+TEST_F(ProbeLiveTvWallSend, ExchangedWindowsResendOnlyWhenTheFollowStateAsksForIt)
+{
+    Play(1, "7701", 3);
+    Play(3, "8801", 0);
+    // Following window 3 only: exchanging 1 and 2 sends nothing, exchanging 3 sends.
+    panel.SetTvWallTargets(0, 3, {Target("9001", 0)});
+    module.ClearRequests();
+    panel.OnVideoCtrlEvent(4, {CMarletArg::I4(1), CMarletArg::I4(2)});
+    EXPECT_TRUE(module.OfCode(901).empty());
+    panel.OnVideoCtrlEvent(4, {CMarletArg::I4(3), CMarletArg::I4(0)});
+    EXPECT_EQ(module.OfCode(901).size(), 1u);
+    // All windows followed: any exchange sends.
+    panel.SetTvWallTargets(1, -1, {Target("9001", 0)});
+    module.ClearRequests();
+    panel.OnVideoCtrlEvent(4, {CMarletArg::I4(1), CMarletArg::I4(2)});
+    EXPECT_EQ(module.OfCode(901).size(), 1u);
+}

@@ -307,3 +307,45 @@ TEST_F(ProbeLiveWndMenu, MouseOverAnEmptyOrUnselectedWindowShowsNoToolStrip)
         EXPECT_TRUE(!bar || !bar->GetSafeHwnd() || !bar->IsWindowVisible());
     }
 }
+
+TEST_F(ProbeLiveWndMenu, RectangleOutsideDigitalZoomPositionsTheCameraByTheRectangle)
+{
+    Play(1, "7701", 3);
+    panel.SelectWnd(1);
+    ASSERT_FALSE(panel.IsZoomMode());
+    CRect client;
+    ::GetClientRect(HWND::FromValue(Pane(1)), &client);
+    const int w = client.Width();
+    const int h = client.Height();
+    ASSERT_GT(w, 0);
+    ASSERT_GT(h, 0);
+    struct Case
+    {
+        int x1, y1, x2, y2, direction;
+    } cases[] = {{10, 20, 110, 80, 0}, {110, 80, 10, 20, 1}, {5, 5, 9, 9, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.x1) + "," + std::to_string(c.y1) + " dir " + std::to_string(c.direction));
+        module.ClearRequests();
+        panel.OnCtrlDragRect(1, c.x1, c.y1, c.x2, c.y2, c.direction);
+        std::vector<tagLogicMsg> requests = module.OfCode(607);
+        ASSERT_EQ(requests.size(), 1u);
+        const int cx = (c.x1 + c.x2) / 2;
+        const int cy = (c.y1 + c.y2) / 2;
+        int zoom = (w * h) / ((c.x1 - c.x2) * (c.y1 - c.y2));
+        if (c.direction)
+            zoom = -zoom;
+        EXPECT_EQ(requests[0].GetInt(8), zoom);
+        EXPECT_EQ(requests[0].GetInt(12), 3);
+        EXPECT_EQ(requests[0].GetInt64(32), ((cx - w / 2) * 16384) / w);
+        EXPECT_EQ(requests[0].GetInt64(40), ((cy - h / 2) * 16384) / h);
+        EXPECT_EQ(requests[0].GetText(48, 32), "7701");
+    }
+}
+
+TEST_F(ProbeLiveWndMenu, RectangleOnAnEmptyWindowPositionsNothing)
+{
+    panel.SelectWnd(2);
+    module.ClearRequests();
+    panel.OnCtrlDragRect(2, 10, 20, 110, 80, 0);
+    EXPECT_TRUE(module.OfCode(607).empty());
+}
