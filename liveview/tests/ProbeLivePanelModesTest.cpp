@@ -4,6 +4,7 @@
 #include "liveview/tests/ProbeLiveWorld.h"
 #include "schemes/MonitorDlg.h"
 #include "liveview/RightToolDlg.h"
+#include "organisation/state/DevStateShowDlg.h"
 #include "liveview/PTZControlDlg.h"
 #include "organisation/tree/DeviceTreeDlg.h"
 
@@ -240,4 +241,46 @@ TEST_F(ProbeLivePanelModes, SidePanelPopUpAlreadyVisibleIsLeftWhereItIs)
     CRect after;
     tree->GetWindowRect(&after);
     EXPECT_EQ(after, before);
+}
+
+TEST_F(ProbeLivePanelModes, SidePanelsTakeTheirPlaceForTheDesignAndTheMaximisedSize)
+{
+    CFrameDouble frame;
+    ASSERT_TRUE(frame.CreateEx(0, nullptr, L"frame", WS_POPUP, 0, 0, 100, 100, HWND(), HMENU()));
+    m_context->SetWindow(SLOT_MAIN_FRAME, &frame);
+    CreatePanel();
+    auto rectIn = [this](CWnd* window) {
+        CRect rect;
+        window->GetWindowRect(&rect);
+        panel.ScreenToClient(&rect);
+        return rect;
+    };
+    for (bool maximised : {false, true}) {
+        SCOPED_TRACE(maximised ? "maximised" : "design");
+        if (maximised)
+            panel.SendMessage(WM_COMMAND, 4982);
+        CRect client;
+        panel.GetClientRect(&client);
+        const int w = maximised ? panel.m_rcMonitor.right - panel.m_rcMonitor.left : 1024;
+        const int h = maximised ? panel.m_rcMonitor.bottom - panel.m_rcMonitor.top : 768;
+        struct Case
+        {
+            int tab;
+            CWnd* window;
+            CRect rect;
+        } cases[] = {{0, panel.GetDeviceTree(), CRect(w - 182, 70, w - 15, h - 198)},
+                     {1, panel.GetPtzControl(), CRect(w - 183, 110, w - 13, 610)},
+                     {2, panel.GetMonitorDlg(), CRect(w - 182, 129, w - 15, h - 139)},
+                     {5, panel.GetDevStateShow(), CRect(w - 185, 223, w - 11, h - 49)}};
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.tab);
+            ASSERT_TRUE(c.window && c.window->GetSafeHwnd());
+            panel.SendMessage(WM_COMMAND, 5273 + (c.tab == 4 ? 0 : 4));  // another tab first
+            panel.SendMessage(WM_COMMAND, 5273 + c.tab);
+            EXPECT_TRUE(c.window->IsWindowVisible());
+            EXPECT_EQ(rectIn(c.window), c.rect);
+        }
+    }
+    m_context->SetWindow(SLOT_MAIN_FRAME, nullptr);
+    frame.DestroyWindow();
 }
