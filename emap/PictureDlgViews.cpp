@@ -100,6 +100,9 @@ void CPictureDlg::OnMapFull()
     }
     if (m_PopupVideo)
         m_PopupVideo->ShowWindow(SW_HIDE);
+    // Centred over itself: it stays where it was unless it sticks out of its
+    // monitor's work area, which pulls it back in.
+    CenterWindow(this);
 }
 
 void CPictureDlg::OnDblClickVideo()

@@ -5,6 +5,7 @@
 #include "core/context/CommonData.h"
 #include "core/context/SplashSteps.h"
 #include "core/language/InitLanguage.h"
+#include "core/roles/LiveViewTargets.h"
 #include "core/roles/SettingsPanelTargets.h"
 #include "liveview/BottomToolDlg.h"
 #include "liveview/PTZControlDlg.h"
@@ -152,8 +153,13 @@ void CManageDlg::ClosePopups()
             context->RemovePopup(side->GetSafeHwnd());
 }
 
-// The alarm centre shows its last alarms once its class is part of the program.
-void CManageDlg::OnLastAlarms() {}
+// The alarm centre is made by the bottom bar: before that there is no last alarm to show.
+void CManageDlg::OnLastAlarms()
+{
+    CCommonData* context = CCommonData::PeekInstance();
+    if (auto* alarm = dynamic_cast<IAlarmDlgLiveTarget*>(context ? context->GetWindow(SLOT_ALARM) : nullptr))
+        alarm->ShowLastAlarms();
+}
 
 // The device state list and the tour configuration live in the right strip.
 void CManageDlg::OnStripCommand(UINT nID)

@@ -58,6 +58,7 @@ constexpr bool kEnables[8][7] = {
 };
 
 constexpr int kColumnIds[7] = {5057, 5061, 5056, 5058, 5059, 5060, 5055};
+constexpr int kRecordColumn = 6;
 
 } // namespace
 
@@ -139,16 +140,18 @@ CPlaybackDlg* CPbToolDlg::Playback() const
 
 void CPbToolDlg::EnableButtons(int state)
 {
+    // Record follows the window's own button, which a centre file on the player greys.
+    const CPlaybackDlg* playback = Playback();
+    const bool recordOn = playback ? playback->RecordEnabled(state) : Enables(state, kRecordColumn);
     for (int column = 0; column < 7; ++column) {
         CxSkinButton* button = ButtonOf(kColumnIds[column]);
         if (button && button->GetSafeHwnd())
-            button->EnableWindow(Enables(state, column));
+            button->EnableWindow(column == kRecordColumn ? recordOn : Enables(state, column));
     }
     CxSkinButton* record = ButtonOf(IDC_PBT_RECORD);
     if (!record || !record->GetSafeHwnd())
         return;
-    const CPlaybackDlg* playback = Playback();
-    const bool saving = Enables(state, 6) && playback && playback->m_nCurPane >= 0 &&
+    const bool saving = recordOn && playback && playback->m_nCurPane >= 0 &&
                         playback->m_nCurPane < CPlaybackDlg::kPaneCount &&
                         playback->m_panes[playback->m_nCurPane].saving == 1;
     record->m_bChecked = saving ? TRUE : FALSE;

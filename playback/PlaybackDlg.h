@@ -146,6 +146,9 @@ public:
     void OnStopPlaybackResult(const tagLogicMsg* event);
     void UpdateControlBar(int pane);
     void EnableControlBar(int row);
+    // Record in that button row for the current pane: a centre file on the
+    // player is never saved, so the window and its bar grey it alike.
+    bool RecordEnabled(int row) const;
     // Scrolls the record list to the row the pane plays.
     void ShowCurrentRow(int pane);
     void CloseSoundIfOwned(const char* deviceId, int channel);
@@ -191,6 +194,7 @@ public:
     // numeric id, other kinds a device id).
     void LocateAndQuery(const char* key, int kind, __time64_t time);
     // The window table's form: value1 is the time located, value2 is not read.
+    // Another window sends the operator here: the container shows this page.
     void LocateAndQuery(const char* id, int isDevice, int value1, int value2) override;
     void PlayLinkedResources(int64_t alarmTime, std::vector<tagAlarmRecordLink> entries) override;
     // Locates the first resource left (skipped without a message when it
@@ -350,6 +354,8 @@ protected:
 
 private:
     void ReportClientCode(int code);
+    // Shows this page in its container, whichever page was shown.
+    void ShowAsContainerPage();
     // The current pane a command acts on; -1 while a query runs (said) or
     // without a valid current pane.
     int IdleCommandPane();

@@ -8,6 +8,8 @@
 #include "platform/win/CodePage.h"
 #include "playback/LinkedResources.h"
 #include "playback/SliceAnalyseDlg.h"
+#include "playback/VideoImplementation.h"
+#include "playback/VideoImplementationRules.h"
 
 #include <cstring>
 #include <string>
@@ -27,7 +29,14 @@ void CPlaybackDlg::LocateAndQuery(const char* key, int kind, __time64_t time)
 
 void CPlaybackDlg::LocateAndQuery(const char* id, int isDevice, int value1, int)
 {
+    ShowAsContainerPage();
     LocateAndQuery(id, isDevice, static_cast<__time64_t>(static_cast<uint32_t>(value1)));
+}
+
+void CPlaybackDlg::ShowAsContainerPage()
+{
+    if (auto* container = dynamic_cast<CVideoImplementation*>(GetSafeHwnd() ? GetParent() : nullptr))
+        container->ShowPage(videoimp::PAGE_PLAYBACK);
 }
 
 bool CPlaybackDlg::SelectTreeKey(const CString& key, int kind)
@@ -44,6 +53,7 @@ bool CPlaybackDlg::SelectTreeKey(const CString& key, int kind)
 
 void CPlaybackDlg::PlayLinkedResources(int64_t alarmTime, std::vector<tagAlarmRecordLink> entries)
 {
+    ShowAsContainerPage();
     m_LinkedResources.assign(entries.begin(), entries.end());
     m_tAlarmTime = alarmTime;
     m_nLinkedPlay = 1;

@@ -360,7 +360,7 @@ void CPlaybackDlg::EnableControlBar(int row)
     const bool recordOn = playback_rules::ControlBarEnables(row, playback_rules::CB_RECORD);
     const bool current = m_nCurPane >= 0 && m_nCurPane < kPaneCount;
     // A centre file on the player is neither saved nor played in step with others.
-    if (recordOn && current && follow_rules::IsCentreVendor(m_panes[m_nCurPane].vendor)) {
+    if (recordOn && !RecordEnabled(row)) {
         for (int id : {IDC_PB_RECORD, IDC_PB_SYNC_PLAY, IDC_PB_SLICE}) {
             if (CWnd* button = GetDlgItem(id))
                 button->EnableWindow(FALSE);
@@ -371,6 +371,13 @@ void CPlaybackDlg::EnableControlBar(int row)
     }
     if (m_PbTool.GetSafeHwnd())
         m_PbTool.EnableButtons(row);
+}
+
+bool CPlaybackDlg::RecordEnabled(int row) const
+{
+    const bool current = m_nCurPane >= 0 && m_nCurPane < kPaneCount;
+    return playback_rules::ControlBarEnables(row, playback_rules::CB_RECORD) &&
+           !(current && follow_rules::IsCentreVendor(m_panes[m_nCurPane].vendor));
 }
 
 void CPlaybackDlg::ShowCurrentRow(int pane)

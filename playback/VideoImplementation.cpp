@@ -2,6 +2,7 @@
 
 #include "core/context/CommonData.h"
 #include "core/language/InitLanguage.h"
+#include "core/roles/LiveStripTargets.h"
 #include "core/roles/PeerWindows.h"
 #include "platform/win/WinApp.h"
 #include "platform/win/Wnd.h"
@@ -115,16 +116,27 @@ void CVideoImplementation::ShowPage(int page)
         if (w && w->GetSafeHwnd())
             w->ShowWindow(w == shown ? SW_SHOW : SW_HIDE);
     }
+}
+
+void CVideoImplementation::OnTab(UINT id)
+{
+    const int page = static_cast<int>(id) - IDC_TAB_PLAYBACK;
+    // The Playback tab leads out of the slice analysis: the page asks the
+    // operator while it analyses, and stays when he keeps it.
+    if (page == PAGE_PLAYBACK && m_nPage == PAGE_PLAYBACK && m_SliceDlg.GetSafeHwnd() &&
+        m_SliceDlg.IsWindowVisible()) {
+        if (!m_SliceDlg.ClosePage())
+            return;
+        m_PlaybackDlg.m_nSliceOpen = 0;
+    }
+    ShowPage(page);
+    // Only the tab hands the playback pane's channel to the download page:
+    // showing the window again keeps the operator's own search.
     if (page == PAGE_DOWNLOAD) {
         DownloadPageRequest request;
         m_PlaybackDlg.DescribeCurrentPane(&request);
         m_DownloadDlg.OpenPage(request);
     }
-}
-
-void CVideoImplementation::OnTab(UINT id)
-{
-    ShowPage(static_cast<int>(id) - IDC_TAB_PLAYBACK);
 }
 
 void CVideoImplementation::EnablePageButtons()
@@ -227,7 +239,11 @@ void CVideoImplementation::ToggleFullScreen()
     const CRect screen(0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
     if (m_bFullScreen) {
         m_bFullScreen = 0;
-        const CRect place = RestoredRect(m_rcSaved, screen);
+        // Without a rectangle of its own the window comes back on the program's screen.
+        CRect programScreen = screen;
+        if (auto* app = dynamic_cast<ILiveStripApp*>(AfxGetApp()); app && CRect(app->GetScreenRect()).Width() > 0)
+            programScreen = app->GetScreenRect();
+        const CRect place = RestoredRect(m_rcSaved, programScreen);
         SetWindowPos(nullptr, place.left, place.top, place.Width(), place.Height(), SWP_NOZORDER | SWP_SHOWWINDOW);
     } else {
         m_bFullScreen = 1;

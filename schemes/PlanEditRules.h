@@ -29,7 +29,9 @@ LPCTSTR CheckPlanName(const CString& name, const CMonitorScheme& scheme, bool ch
 // prefix followed by the first number from 1 that names no plan.
 CString SuggestPlanName(CMonitorScheme& scheme, const CString& prefix);
 
-// No new plan once the scheme holds this many (or more, read from a file).
+// No new plan once the scheme holds 100, nor when a file brought more: the
+// runner numbers plans 34000 + n, and past 200 they would run into the
+// tasks' numbers.
 bool PlanLimitReached(const CMonitorScheme& scheme);
 
 // The minute of the day of "hh:mm" (hours 0-23, minutes 0-59, each decimal

@@ -238,6 +238,9 @@ public:
     void OnAppAbout();
     // Opens the configuration module for the context; start-up does it once.
     bool OpenConfigBackEnd(CCommonData& context);
+    // The log drain with its store, the keyboard pump and the hidden log
+    // window, over the context and the open database; start-up does it once.
+    void StartLogPump(CCommonData& context);
 
 protected:
     DECLARE_MESSAGE_MAP()
@@ -247,10 +250,8 @@ private:
     void ShowSplashIfPictures();
     bool CreateMainWindow();
     void InstallContextParts();
-    void StartLogPump(CCommonData& context);
     void PostToLogPump(UINT message);
     void SendLogoutLine();
-    void StorePendingLogLines();
     void StorageDisconnect();
 };
 

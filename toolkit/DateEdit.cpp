@@ -1,5 +1,8 @@
 #include "toolkit/DateEdit.h"
 
+#include "platform/win/Sound.h"
+#include "platform/win/WinUser.h"
+
 #include <cwctype>
 
 namespace {
@@ -74,58 +77,64 @@ bool CDateEdit::IsValidTime(const CString& text)
     return hour <= 23 && minute <= 59;
 }
 
-void CDateEdit::TypeTimeChar(CString& text, int& selStart, int& selEnd, UINT ch)
+bool CDateEdit::TypeTimeChar(CString& text, int& selStart, int& selEnd, UINT ch)
 {
     if (ch > 255)
-        return;
+        return false;
     const CString tmpl = kTimeTemplate;
     const CString mask = kTimeMask;
     if (ch == VK_BACK)
     {
         // Backspace only steps left; nothing is deleted.
-        if (selStart == selEnd && selStart >= 1 && selStart <= text.GetLength())
-            selEnd = --selStart;
-        return;
+        if (selStart != selEnd || selStart < 1 || selStart > text.GetLength())
+            return true;
+        selEnd = --selStart;
+        return false;
     }
     if (!Printable(ch))
-        return;
+        return false;
     int caret = selStart;  // a selection collapses to its start
     if (caret >= kMaskLength)
-        return;
+        return true;
     if (tmpl[caret] != L'_')
         Overtype(text, caret, tmpl[caret]);
     CString candidate = text;
     while (candidate.GetLength() < kMaskLength)
         candidate += L' ';
     candidate.SetAt(caret, static_cast<wchar_t>(ch));
-    bool accept = ch == L' ';
-    if (!accept && mask[caret] == L'0' && std::iswdigit(static_cast<wint_t>(ch)))
+    if (ch != L' ')
     {
-        if (IsValidTime(candidate))
-            accept = true;
-        else if (caret == 0 && ch >= L'0' && ch <= L'2')
+        if (mask[caret] != L'0' || !std::iswdigit(static_cast<wint_t>(ch)))
         {
-            text = CString(static_cast<wchar_t>(ch)) + L"0:00";
-            selStart = selEnd = 1;
-            return;
+            selStart = selEnd = caret;
+            return true;
         }
-        else if (caret == 1 && ch >= L'0' && ch <= L'3')
+        if (!IsValidTime(candidate))
         {
-            text = candidate.Left(2) + L":00";
-            selStart = selEnd = 2;
-            return;
+            if (caret == 0 && ch <= L'2')
+            {
+                text = CString(static_cast<wchar_t>(ch)) + L"0:00";
+                selStart = selEnd = 1;
+            }
+            else if (caret == 1 && ch <= L'3')
+            {
+                text = candidate.Left(2) + L":00";
+                selStart = selEnd = 2;
+            }
+            else
+            {
+                // A digit that makes no time is refused without a beep.
+                selStart = selEnd = caret;
+            }
+            return false;
         }
-    }
-    if (!accept)
-    {
-        selStart = selEnd = caret;
-        return;
     }
     Overtype(text, caret, static_cast<wchar_t>(ch));
     // Step over a separator that follows.
     if (caret < kMaskLength && tmpl[caret] != L'_')
         Overtype(text, caret, tmpl[caret]);
     selStart = selEnd = caret;
+    return false;
 }
 
 void CDateEdit::OnChar(UINT nChar, UINT, UINT)
@@ -149,8 +158,10 @@ void CDateEdit::OnChar(UINT nChar, UINT, UINT)
         return;
     }
     m_bTypingSeparator = TRUE;
-    TypeTimeChar(text, start, end, nChar);
+    const bool beep = TypeTimeChar(text, start, end, nChar);
     m_bTypingSeparator = FALSE;
+    if (beep)
+        MessageBeep(MB_OK);
     if (text != m_strText)
         SetWindowText(text);
     SetSel(start, end);

@@ -17,8 +17,9 @@ public:
     void SetTimeMode();
 
     // The whole effect of one typed character on the text and selection of a
-    // field in the time format (the window is not needed to decide it).
-    static void TypeTimeChar(CString& text, int& selStart, int& selEnd, UINT ch);
+    // field in the time format (the window is not needed to decide it); true
+    // when the key is refused with the system beep.
+    static bool TypeTimeChar(CString& text, int& selStart, int& selEnd, UINT ch);
     // "HH:MM" from 00:00 to 23:59, with no blanks.
     static bool IsValidTime(const CString& text);
 

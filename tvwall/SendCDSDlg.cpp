@@ -8,7 +8,9 @@
 #include "platform/dorvan/Dorvan.h"
 #include "platform/win/Button.h"
 #include "platform/win/CodePage.h"
+#include "platform/win/Dc.h"
 #include "platform/win/MessageBox.h"
+#include "platform/win/SysMetrics.h"
 #include "tvwall/TvWallRules.h"
 
 #include <cstdlib>
@@ -24,6 +26,7 @@ constexpr int kButtonHeight = 23;
 } // namespace
 
 BEGIN_MESSAGE_MAP(CSendCDSDlg, CDialog)
+    ON_WM_ERASEBKGND()
     ON_BN_CLICKED(IDC_SEND_CDS_SEND, &CSendCDSDlg::OnSend)
     ON_BN_CLICKED(IDC_SEND_CDS_CLOSE, &CSendCDSDlg::OnCancelCommand)
 END_MESSAGE_MAP()
@@ -40,6 +43,16 @@ BOOL CSendCDSDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
     CInitLanguage::GetInstance()->TranslateWindow(this);
+    return TRUE;
+}
+
+// A child of the alarm centre, over its device grid: it paints its own face,
+// as a dialog does, or the grid would show through between its boxes.
+BOOL CSendCDSDlg::OnEraseBkgnd(CDC* pDC)
+{
+    CRect client;
+    GetClientRect(&client);
+    pDC->FillSolidRect(&client, GetSysColor(COLOR_3DFACE));
     return TRUE;
 }
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 class CButton;
+class CDC;
 
 class CSendCDSDlg : public CDialog
 {
@@ -35,6 +36,7 @@ protected:
     DECLARE_MESSAGE_MAP()
     BOOL OnInitDialog() override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
+    BOOL OnEraseBkgnd(CDC* pDC);
 
 private:
     std::function<void()> m_forward;

@@ -42,8 +42,10 @@ CString TvWallPicturePath(const CString& folder, const TvWallRecord& wall)
 
 HBITMAP LoadTvWallPicture(const CString& path)
 {
+    // The type is the picture name's own extension: a dot in a folder's
+    // name names none.
     const int dot = path.ReverseFind(L'.');
-    if (dot < 0)
+    if (dot < 0 || dot < path.ReverseFind(L'/') || dot < path.ReverseFind(L'\\'))
         return HBITMAP();
     CString extension = path.Mid(dot + 1);
     extension.MakeLower();

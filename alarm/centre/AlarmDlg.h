@@ -249,7 +249,7 @@ public:
     // The iDms variant of an engine alarm.
     void OnHostAlarmEvent(const char* timeText, const char* deviceId, int channel, int alarmKind,
                           bool voice) override;
-    int ShowLastAlarms();
+    int ShowLastAlarms() override;
     CString GetAlarmKindText(int kind, int sourceClass);
 
     // --- alarm video panes (AlarmDlgVideo.cpp) ---

@@ -4,7 +4,6 @@
 #include "alarm/centre/TileBoard.h"
 #include "core/context/CommonData.h"
 #include "core/roles/DeviceTreeTargets.h"
-#include "platform/win/Clock.h"
 #include "platform/win/Cursor.h"
 #include "platform/win/WinApp.h"
 
@@ -59,8 +58,6 @@ void TellTile(const GridCellState& cell)
         cell.tile->SetArmState(cell.armed);
     }
 }
-
-constexpr int kSwitchClick = 0;
 
 // A blinking entry's grid row: an IP camera's row stands for all its channels.
 std::string BlinkRowKey(int rowType, const char* deviceId, int channel)
@@ -248,14 +245,12 @@ void CAlarmDlg::OnClickDeviceGrid(NMHDR*, LRESULT* pResult)
 
 void CAlarmDlg::OnGridCellCommand(int item, int column)
 {
-    if (!m_deviceRows || item < 0 || item >= m_deviceGrid.GetItemCount())
+    // Without the "Defend" setting or the arming right a click does nothing, and says nothing.
+    if (!m_deviceRows || item < 0 || item >= m_deviceGrid.GetItemCount() || !MayArmByClick())
         return;
     const int block = static_cast<int>(m_deviceGrid.GetItemData(item));
     const GridMenuSource source = FindGridMenuSource(m_deviceRows->rows, item, column, block);
     if (source.sourceType == 0 || source.sourceType == 1 || source.sourceType == 6)
-        return;
-    // A second press on the same arm switch within 100 ms is a bounce.
-    if (!AcceptListClick(m_lastClickTick[kSwitchClick], GetTickCount()))
         return;
     ToggleGridSource(source);
 }

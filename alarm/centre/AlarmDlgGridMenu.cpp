@@ -5,6 +5,7 @@
 #include "core/events/AlarmCommand.h"
 #include "core/language/InitLanguage.h"
 #include "core/roles/DeviceTreeTargets.h"
+#include "platform/win/Clock.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/Cursor.h"
 #include "platform/win/Time.h"
@@ -12,6 +13,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 // The device grid's context menu: the clicked source is remembered and the
 // matching sub-menu shown; its commands save the armed sources as a task,
@@ -21,6 +23,10 @@ namespace {
 
 constexpr int kRightAlarmOnOff = 18;
 constexpr int kLinkageItem = 0;
+constexpr int kIpcClass = 2;
+constexpr int kInputClass = 4;
+// The slot of m_lastClickTick the grid's toggles keep (0 and 1 are the task and plan lists').
+constexpr int kGridClick = 2;
 
 bool MayArm()
 {
@@ -89,16 +95,21 @@ void CAlarmDlg::ShowGridMenu(int item, int column, POINT cursor)
 
 void CAlarmDlg::OnGridArmSource()
 {
-    ToggleGridSource(m_menuSource);
+    // The item is greyed without the arming right; the command checks it as well.
+    if (!RefuseWithoutRight(kRightAlarmOnOff))
+        ToggleGridSource(m_menuSource);
 }
 
 void CAlarmDlg::ToggleGridSource(const GridMenuSource& source)
 {
     CCommonData* context = CCommonData::PeekInstance();
-    if (!context || source.sourceType == 0 || RefuseWithoutRight(kRightAlarmOnOff))
+    if (!context || source.sourceType == 0)
         return;
-    const int on = IsSourceArmed(source.ownerClass, source.alarmKind, source.channel, source.deviceId) ? 0 : 1;
+    // Every road to a cell shares one guard: a second toggle within 100 ms is a bounce.
+    if (!AcceptListClick(m_lastClickTick[kGridClick], GetTickCount()))
+        return;
     if (source.ownerClass == 2) {
+        const int on = IsSourceArmed(source.ownerClass, source.alarmKind, source.channel, source.deviceId) ? 0 : 1;
         if (source.bypassCell) {
             DefendHostZone(source.channel, source.deviceId, on);
             return;
@@ -121,21 +132,38 @@ void CAlarmDlg::ToggleGridSource(const GridMenuSource& source)
     const int deviceClass = SourceClass(source.sourceType);
     if (deviceClass == 0)
         return;
+    int on = 0;
     if (source.channel >= 0) {
         // One source: a running task that holds it switches it through its by-pass list.
+        on = IsSourceArmed(1, source.alarmKind, source.channel, source.deviceId) ? 0 : 1;
         if (!ToggleHeldSource(source.deviceId, source.channel, deviceClass, source.alarmKind, on))
             return;
-    } else if (IsHeldByActiveTask(m_tasks, source.deviceId, source.channel, deviceClass)) {
-        return;
-    } else if (deviceClass == 2) {
+    } else if (deviceClass == kIpcClass) {
+        // The camera's row switch: its one source is channel 0, which the
+        // tasks hold under that number; a held camera is left alone.
+        if (IsHeldByActiveTask(m_tasks, source.deviceId, 0, deviceClass))
+            return;
+        on = IsSourceArmed(1, source.alarmKind, 0, source.deviceId) ? 0 : 1;
         context->SetTreeArm(source.deviceId, 0, deviceClass, source.alarmKind, on, true);
     } else if (m_deviceRows) {
-        // A whole row: every source of that row type of the device.
-        const int rowType = deviceClass == 4 ? GRID_ROW_ALARM_INPUT : GRID_ROW_CHANNEL;
+        // A whole row: the device's sources of that row type that no running
+        // task holds; when any of them is armed, all of them are disarmed.
+        const int rowType = deviceClass == kInputClass ? GRID_ROW_ALARM_INPUT : GRID_ROW_CHANNEL;
+        std::vector<int> free;
         for (const tagDeviceInfoList& row : m_deviceRows->rows)
             if (row.rowType == rowType && std::strcmp(row.deviceId, source.deviceId) == 0 &&
                 !IsHeldByActiveTask(m_tasks, row.deviceId, row.channel, deviceClass))
-                context->SetTreeArm(row.deviceId, row.channel, deviceClass, source.alarmKind, on, true);
+                free.push_back(row.channel);
+        if (free.empty())
+            return;
+        on = 1;
+        for (int channel : free)
+            if (IsSourceArmed(1, source.alarmKind, channel, source.deviceId))
+                on = 0;
+        for (int channel : free)
+            context->SetTreeArm(source.deviceId, channel, deviceClass, source.alarmKind, on, true);
+    } else {
+        return;
     }
     if (IAlarmTaskSource* engine = TaskSource())
         engine->PostCommand(5, 0, on);

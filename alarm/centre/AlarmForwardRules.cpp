@@ -263,7 +263,8 @@ bool BuildAlarmTexts(COrganizationDirectory& directory, const tagForwardAlarm& a
             return false;
         channel = CString(kavo::ToWide(Field(input->alarmName, sizeof input->alarmName)).c_str());
     }
-    if (source.ipc && indexAfter >= 1 && indexAfter <= kExternalIndex)
+    // A camera's own alarms name the camera; its external alarm names the input.
+    if (source.ipc && indexAfter >= 1 && indexAfter < kExternalIndex)
         channel = device;
     CString kindName;
     CString closing;

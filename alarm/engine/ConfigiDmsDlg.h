@@ -53,9 +53,9 @@ public:
     std::vector<char> ReadChoice() const;
     CProcessListCtrl& List() { return m_list; }
 
-    void OnConfirm();
-
 protected:
+    // OK (button 145): the choice to the parent window.
+    void OnConfirm();
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
     void OnOK() override { OnConfirm(); }

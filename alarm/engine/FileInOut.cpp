@@ -132,9 +132,9 @@ bool CAlarmFileBase::ReadSlotHeader(tagSlotHeader& header)
     uint8_t headerBytes[kSlotHeaderSize];
     if (!ReadAt(0, headerBytes, kSlotHeaderSize, "header"))
         return false;
+    // The slots decide what is read; the count and the id array only tell
+    // the writer's view and may come from a station with other limits.
     header = DecodeSlotHeader(headerBytes);
-    if (header.count < 0 || header.count > kSlotCount)
-        return Refuse("record count " + std::to_string(header.count) + " is outside 0..256");
     return true;
 }
 

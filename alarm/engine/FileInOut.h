@@ -117,9 +117,9 @@ protected:
     bool Refuse(const std::string& why);
     void ClearLoadError() { m_loadError.clear(); }
     // The start every slot-file load shares: clears the last error, then reads
-    // and checks the 256-slot header. False when open for another mode, when
-    // the file is empty (a first load creates it: nothing, not damaged) or when
-    // the header is damaged (LoadError says why).
+    // the 256-slot header. False when open for another mode, when the file is
+    // empty (a first load creates it: nothing, not damaged) or when the header
+    // is cut short (LoadError says why).
     bool ReadSlotHeader(tagSlotHeader& header);
 
 private:

@@ -178,10 +178,10 @@ void CRelateChannelDlg::LoadChannels(const std::vector<tagRelateChannel>& channe
         m_list.InsertItem(row, number);
         m_used[row] = 0;
     }
-    m_mapChannel = PlaceChannelsByWindow(channels, [this](int row, tagRelateChannel& channel) {
-        EmptyRowTexts(row);
-        return FillRow(row, channel);
-    });
+    // A row filled once keeps its channel when a later one for the same
+    // window cannot be shown.
+    m_mapChannel = PlaceChannelsByWindow(
+        channels, [this](int row, tagRelateChannel& channel) { return FillRow(row, channel); });
     for (const auto& [window, channel] : m_mapChannel)
         m_used[window - 1] = 1;
     for (int row = 0; row < kRows; ++row)

@@ -44,6 +44,9 @@ public:
     virtual ~IAlarmDlgLiveTarget() = default;
     virtual void ShowVideoWndMenuWithResult(const tagLogicMsg& record) = 0;
     virtual void ShowVideoWndMenu() = 0;
+    // The panel's "Recent Alarms": the last linked alarm shown again, or
+    // replayed through the engine once its row was confirmed.
+    virtual int ShowLastAlarms() = 0;
 };
 
 // `CManageDlg`, slot 2, as the alarm centre's windows reach it.

@@ -6,6 +6,7 @@
 #include "platform/dorvan/DorvanTest.h"
 #include "platform/dorvan/World.h"
 #include "platform/testing/Pump.h"
+#include "platform/testing/WinTest.h"
 #include "platform/win/Clock.h"
 
 #include "platform/testing/CaseName.h"
@@ -203,7 +204,7 @@ TEST_F(CommonData, ModuleEventsReachTheRouterThroughTheQueue)
 
 TEST_F(CommonData, EventWindowIsHiddenAndDrainsOnItsTenMillisecondTick)
 {
-    kavo::CFrozenClock frozen;
+    kavo::test::CManualTimers timers;
     tagLogicMsg early = MakeLogicMsg(DORVAN_ORGANISATION_CHANGED);
     m_context->m_msgWnd.PushMessage(&early);  // waits for the window
     CWnd frame;
@@ -216,9 +217,9 @@ TEST_F(CommonData, EventWindowIsHiddenAndDrainsOnItsTenMillisecondTick)
     tagLogicMsg event = MakeLogicMsg(DORVAN_DEVICE_STATE);
     m_context->m_msgWnd.PushMessage(&event);
     kavo::test::PumpEvents();
+    timers.Advance(CMsgWnd::kDrainPeriodMs - 1);
     EXPECT_TRUE(m_router->codes.empty());
-    kavo::CClock::Advance(CMsgWnd::kDrainPeriodMs);
-    ASSERT_TRUE(kavo::test::PumpUntil([this] { return m_router->codes.size() == 2; }));
+    timers.Advance(1);
     EXPECT_EQ(m_router->codes, (std::vector<int>{402, 403}));
     m_context->Shutdown();
     EXPECT_FALSE(m_context->m_msgWnd.GetSafeHwnd());

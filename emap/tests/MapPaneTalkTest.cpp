@@ -107,6 +107,7 @@ class CTalkAlarm : public CWnd, public IAlarmDlgLiveTarget
 public:
     void ShowVideoWndMenuWithResult(const tagLogicMsg&) override {}
     void ShowVideoWndMenu() override { ++menus; }
+    int ShowLastAlarms() override { return 0; }
     int menus = 0;
 };
 

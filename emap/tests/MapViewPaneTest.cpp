@@ -8,6 +8,7 @@
 #include "res/resource.h"
 #include "platform/win/Clock.h"
 #include "platform/win/Menu.h"
+#include "platform/win/Monitor.h"
 
 namespace {
 
@@ -105,7 +106,7 @@ protected:
 TEST_F(MapViewPaneTest, FullViewMovesThePaneVideoIntoThePopupAndBack)
 {
     ASSERT_NE(m_popup, nullptr);
-    m_map.MoveWindow(40, 30, 1024, 715);
+    m_map.MoveWindow(40, 30, 700, 500);
     CRect before;
     m_map.GetWindowRect(&before);
     m_map.SetPaneChannel(0, "D1", 0);
@@ -139,13 +140,47 @@ TEST_F(MapViewPaneTest, FullViewMovesThePaneVideoIntoThePopupAndBack)
     EXPECT_EQ(m_map.GetPaneChannel().open, 1);
     CRect after;
     m_map.GetWindowRect(&after);
-    // Back where it was. The layer reads this dialog's window rectangle 2
-    // pixels larger on each side than the one it was placed on, so one
-    // round trip drifts by that much.
-    EXPECT_LE(std::abs(after.left - before.left), 2) << "back where it was before the full view";
-    EXPECT_LE(std::abs(after.top - before.top), 2);
-    EXPECT_LE(std::abs(after.Width() - before.Width()), 4);
-    EXPECT_LE(std::abs(after.Height() - before.Height()), 4);
+    EXPECT_EQ(after, before) << "back where it was before the full view";
+}
+
+// Leaving the full view puts the window back on its rectangle, to the pixel,
+// title bar and frame included; a window that sticks out of its monitor's
+// work area is pulled back inside it.
+TEST_F(MapViewPaneTest, LeavingTheFullViewPutsTheWindowBackInsideTheWorkArea)
+{
+    MONITORINFO info{};
+    info.cbSize = sizeof(info);
+    ASSERT_TRUE(GetMonitorInfo(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &info));
+    const CRect work(info.rcWork);
+    const int width = work.Width() / 2;
+    const int height = work.Height() / 2;
+    const struct
+    {
+        const char* name;
+        POINT at;
+        POINT back;
+    } cases[] = {
+        {"Inside", {work.left + 40, work.top + 30}, {work.left + 40, work.top + 30}},
+        {"PastTheRightAndBottom", {work.right - width / 2, work.bottom - height / 3},
+         {work.right - width, work.bottom - height}},
+        {"PastTheLeftAndTop", {work.left - 50, work.top - 20}, {work.left, work.top}},
+    };
+    const HWND ctrl = m_map.GetMapCtrl().GetSafeHwnd();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_map.SetWindowPos(nullptr, c.at.x, c.at.y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+        CRect before;
+        m_map.GetWindowRect(&before);
+        ASSERT_EQ(before, CRect(c.at.x, c.at.y, c.at.x + width, c.at.y + height)) << "placed by its window rectangle";
+        m_map.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_MAP_MAPFULL, BN_CLICKED),
+                          LPARAM(m_map.GetSkin().m_btnMapFull.GetSafeHwnd()));
+        ASSERT_TRUE(m_map.IsMapFull());
+        kavo::test::PressKey(ctrl, VK_ESCAPE);
+        ASSERT_FALSE(m_map.IsMapFull());
+        CRect after;
+        m_map.GetWindowRect(&after);
+        EXPECT_EQ(after, CRect(c.back.x, c.back.y, c.back.x + width, c.back.y + height));
+    }
 }
 
 // The map and the tree stand where the normal view puts them from the first
@@ -182,7 +217,8 @@ TEST_F(MapViewPaneTest, TheNormalLayoutIsTheSameBeforeAndAfterTheFullView)
 TEST_F(MapViewPaneTest, LeavingTheFullViewRestoresTheExactRectangle)
 {
     m_map.ShowWindow(SW_SHOW);
-    m_map.MoveWindow(40, 60, 1024, 715);
+    // Inside the test screen's work area, which would pull it in otherwise.
+    m_map.MoveWindow(40, 60, 600, 400);
     CRect before;
     m_map.GetWindowRect(&before);
     for (int round = 0; round < 3; ++round) {

@@ -8,11 +8,13 @@
 #include "platform/win/Clock.h"
 #include "platform/win/Menu.h"
 #include "platform/win/SysMetrics.h"
+#include "platform/win/UiHook.h"
 #include "res/resource.h"
 
 #include <algorithm>
 #include <map>
 #include <string>
+#include <fstream>
 
 namespace bartest {
 namespace {
@@ -413,6 +415,44 @@ TEST_F(BottomToolDlg, TheTaskMenuDoesNothingBeforeTheFirstOrganisationLoad)
     AddTask("Lobby", 1);
     Bar().ShowTaskMenu();
     EXPECT_TRUE(Bar().m_TaskNames.empty());
+}
+
+// Import of a file that is no scheme, or a scheme cut short: said, the
+// picker stays shut and the login's tasks and plans are as they were.
+TEST_F(BottomToolDlg, ImportOfADamagedFileSaysSoAndChangesNothing)
+{
+    AddTask("Lobby", 1);
+    MakeReady();
+    kavo::CRecordingResponder ui;
+    kavo::CScopedUiResponder scope{ui};
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+        const wchar_t* text;
+    } cases[] = {
+        {"NotXml", "this is no scheme <", L"Failed to import file!"},
+        {"TaskWithoutWindows",
+         "<MonitorScheme><Tasks idCreator=\"0\"><Task id=\"1\" name=\"Yard\"/></Tasks></MonitorScheme>",
+         L"Failed to import file!"},
+        {"Empty", "<MonitorScheme></MonitorScheme>", L"No Task and Plan to In!"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::filesystem::path file = m_folder.Path() / (std::string(c.name) + ".kplan");
+        std::ofstream(file, std::ios::binary) << c.bytes;
+        kavo::CFileDialogAnswer chosen;
+        chosen.ok = true;
+        chosen.paths = {CString(file.wstring().c_str())};
+        ui.QueueFileDialogAnswer(chosen);
+        Command(ID_MONITOR_IN);
+        ASSERT_FALSE(ui.MessageBoxes().empty());
+        EXPECT_EQ(ui.MessageBoxes().back().text, CString(c.text));
+        EXPECT_FALSE(Bar().m_SelectTaskDlg.GetSafeHwnd() && Bar().m_SelectTaskDlg.IsWindowVisible());
+        EXPECT_EQ(app.plans.GetTaskCount(), 1);
+        EXPECT_EQ(app.plans.GetPlanCount(), 0);
+        EXPECT_EQ(app.planSaves, 0);
+    }
 }
 
 } // namespace

@@ -160,6 +160,11 @@ public:
     void RefreshFullPaneButtons() override { Rec("RefreshFullPaneButtons"); }
     void ShowVideoWndMenuWithResult(const tagLogicMsg& r) override { Rec("ShowVideoWndMenuWithResult", r.arg1); }
     void ShowVideoWndMenu() override { Rec("ShowVideoWndMenu"); }
+    int ShowLastAlarms() override
+    {
+        Rec("ShowLastAlarms");
+        return 0;
+    }
     void UpdateChannelIcon(const tagLogicMsg& r) override { Rec("UpdateChannelIcon", r.code); }
     void OnChannelClosed(const tagLogicMsg& r) override { Rec("OnChannelClosed", r.code); }
     void UpdatePlayingChannel(const char* id, int opened, int channel) override

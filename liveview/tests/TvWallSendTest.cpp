@@ -7,6 +7,7 @@
 #include "liveview/TvWallSend.h"
 #include "platform/dorvan/DorvanSetup.h"
 #include "platform/dorvan/World.h"
+#include "platform/testing/Pump.h"
 #include "platform/testing/WinTest.h"
 #include "platform/tolbex/TolbexTest.h"
 #include "platform/dorvan/MemoryBlock.h"
@@ -17,6 +18,7 @@
 #include <cstring>
 #include "tvwall/VmsLogins.h"
 
+#include <chrono>
 #include <thread>
 
 namespace livetest {
@@ -278,7 +280,8 @@ TEST_F(TvWallPanelTest, LostVmsLoginIsRenewedAtTheNextTwoMinuteTick)
     ASSERT_GT(first, 0);
     ASSERT_TRUE(TolbexInjectDrop(first));
     // The client's thread reports the loss; wait for it (bounded).
-    for (int i = 0; i < 500 && panel.GetVmsLogins().Entries()[0].handle != 0; ++i)
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(kavo::test::kHangGuardMs);
+    while (panel.GetVmsLogins().Entries()[0].handle != 0 && std::chrono::steady_clock::now() < limit)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ASSERT_EQ(panel.GetVmsLogins().Entries()[0].handle, 0);
     timers.Advance(CManageDlg::kVmsReloginMs - 1);

@@ -187,7 +187,7 @@ BOOL CDeviceState::OnInitDialog()
     m_list.SetImageList(&m_images, LVSIL_SMALL);
     m_list.SetExtendedStyle(m_list.GetExtendedStyle() | LVS_EX_GRIDLINES | LVS_EX_SUBITEMIMAGES |
                             LVS_EX_FULLROWSELECT);
-    SetTimer(kRateTimer, 1000, nullptr);
+    SetTimer(kRateTimer, kRatePeriodMs, nullptr);
     return TRUE;
 }
 

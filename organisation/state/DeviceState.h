@@ -34,6 +34,7 @@ class CDeviceState : public CDialog, public IDeviceStateRouting, public IDeviceS
 public:
     enum { IDD = IDD_DEVICE_STATE };
     static constexpr UINT_PTR kRateTimer = 1;
+    static constexpr UINT kRatePeriodMs = 1000;
     static constexpr int kRowsPerDevice = 5;
     static constexpr int kChannelColumns = 32;
 

@@ -2,6 +2,8 @@
 #include "organisation/tree/SearchDlg.h"
 #include "platform/testing/Pump.h"
 #include "platform/testing/WinTest.h"
+#include "platform/win/ComboBox.h"
+#include "platform/win/MessageQueue.h"
 #include "res/resource.h"
 
 #include <gtest/gtest.h>
@@ -41,6 +43,18 @@ TEST_F(DeviceTreePanel, SearchDialogFindsByTheTickedKindsInTurnAndCancelHidesIt)
     EXPECT_EQ(Boxes(), (BoxList{{L"Can't find next!", MB_OK | MB_ICONEXCLAMATION},
                                 {L"SearchName cann't empty!", MB_OK | MB_ICONEXCLAMATION},
                                 {L"Please select search type!", MB_OK | MB_ICONEXCLAMATION}}));
+
+    // Typing into the search text opens its list on the entry holding the text earliest.
+    const HWND combo = dialog.GetDlgItem(IDC_SEARCH_TEXT)->GetSafeHwnd();
+    ::SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"Camera 12"));
+    ::SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"12 Gate"));
+    const HWND field = kavo::test::FindChildById(combo, IDC_COMBO_EDIT);
+    ASSERT_TRUE(field);
+    kavo::test::TypeText(field, L"12");
+    kavo::test::PumpEvents();
+    EXPECT_EQ(::SendMessage(combo, CB_GETCURSEL, 0, 0), 1);
+    EXPECT_EQ(kavo::test::Text(field), L"12") << "what was typed stays";
+    ::SendMessage(combo, CB_SHOWDROPDOWN, FALSE, 0);
 
     click(IDC_SEARCH_CANCEL);
     EXPECT_FALSE(dialog.IsWindowVisible());

@@ -34,6 +34,7 @@ END_MESSAGE_MAP()
 BOOL CSearchDLg::OnInitDialog()
 {
     CDialog::OnInitDialog();
+    m_searchText.SubclassDlgItem(IDC_SEARCH_TEXT, this);
     if (CCommonData* context = CCommonData::PeekInstance())
         context->SetWindow(SLOT_SEARCH, this);
     if (CInitLanguage* language = CInitLanguage::GetInstance())

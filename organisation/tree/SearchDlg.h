@@ -2,6 +2,7 @@
 
 #include "organisation/tree/TreeSearch.h"
 #include "platform/win/Dialog.h"
+#include "toolkit/AutoSelectCmb.h"
 
 #include <vector>
 
@@ -30,6 +31,8 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    // The search text; typing selects the entry holding it earliest.
+    CAutoSelectCmb m_searchText;
     std::vector<tagSearchItem> m_searchList;
     CKindSearch m_search;
     CMyTreeCtrl* m_pTree = nullptr;

@@ -608,8 +608,9 @@ void CDorvan::FillStateReport(const tagSimDevice& device, tagDevStateReport* rep
     report->talkState = m_talkingDevices.count(device.id) ? 1 : 2;
 }
 
-// Answers with one event 421 per device, each carrying a report block the
-// receiver frees with DeleteMemory.
+// Answers with one event 421 per device of the logged-in user's
+// organisation, each carrying a report block the receiver frees with
+// DeleteMemory; a device outside it is not reported on.
 bool CDorvan::RequestDeviceState(const char* deviceId)
 {
     std::vector<tagSimDevice> devices;
@@ -623,6 +624,9 @@ bool CDorvan::RequestDeviceState(const char* deviceId)
     }
     std::lock_guard<std::mutex> hold(m_lock);
     if (m_stopping || !m_loggedIn)
+        return false;
+    std::erase_if(devices, [this](const tagSimDevice& device) { return !m_user.admin && !GrantFor(device.id); });
+    if (deviceId && devices.empty())
         return false;
     for (const tagSimDevice& device : devices) {
         auto* report = static_cast<tagDevStateReport*>(NewMemory(sizeof(tagDevStateReport)));

@@ -2,7 +2,11 @@
 
 #include "platform/win/detail/ControlNotify.h"
 #include "platform/win/detail/ControlText.h"
+#include "platform/win/detail/TimeTyping.h"
 #include "platform/win/detail/WndAccess.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
 
 #include <algorithm>
 
@@ -70,6 +74,8 @@ DateTimeWidget::DateTimeWidget(DWORD style) : m_style(style)
     ::GetLocalTime(&now);
     m_value = FromSystemTime(now);
     setDisplayFormat(DefaultFormat(style));
+    // The arrows step the field under the caret round, as the Windows picker does.
+    setWrapping(true);
     Show();
     const bool time = (style & DTS_TIMEFORMAT) == DTS_TIMEFORMAT;
     setCalendarPopup(!time && !(style & DTS_UPDOWN));
@@ -99,6 +105,39 @@ void DateTimeWidget::Show()
     setDateTime(m_value);
     m_value = std::clamp(m_value, minimumDateTime(), maximumDateTime());
     m_quiet = false;
+}
+
+void DateTimeWidget::keyPressEvent(QKeyEvent* event)
+{
+    const QString format = displayFormat();
+    QLineEdit* edit = lineEdit();
+    if (!edit || !IsTypedTimeFormat(format) || (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        QDateTimeEdit::keyPressEvent(event);
+        return;
+    }
+    const int caret = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
+    const QString typed = event->text();
+    if (typed.size() == 1 && typed.at(0).isPrint()) {
+        if (const auto result = TypeOverTime(format, edit->text(), caret, typed.at(0))) {
+            setTime(QTime::fromString(result->text, format));
+            edit->setCursorPosition(result->caret);
+        }
+        event->accept();
+        return;
+    }
+    switch (event->key()) {
+    case Qt::Key_Backspace:
+        // Nothing is deleted: the caret only goes back one place.
+        edit->setCursorPosition(std::max(0, caret - 1));
+        event->accept();
+        return;
+    case Qt::Key_Delete:
+    case Qt::Key_Insert:
+        event->accept();
+        return;
+    default:
+        QDateTimeEdit::keyPressEvent(event);
+    }
 }
 
 BOOL DateTimeWidget::ControlProc(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)

@@ -4,6 +4,7 @@
 
 #include <QAudioDevice>
 #include <QAudioOutput>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QMediaDevices>
 #include <QMediaPlayer>
@@ -20,6 +21,7 @@ namespace {
 std::mutex g_hookMutex;
 bool g_recording = false;
 std::vector<kavo::tagSoundCall> g_calls;
+std::vector<UINT> g_beeps;
 std::atomic<bool> g_noOutputLogged{false};
 std::atomic<bool> g_playing{false};
 
@@ -114,6 +116,20 @@ BOOL PlaySoundW(LPCWSTR sound, HMODULE, DWORD flags)
     return TRUE;
 }
 
+BOOL MessageBeep(UINT type)
+{
+    {
+        std::lock_guard lock(g_hookMutex);
+        if (g_recording)
+            g_beeps.push_back(type);
+    }
+    OnInterfaceThread([] {
+        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+            QApplication::beep();
+    });
+    return TRUE;
+}
+
 namespace kavo {
 
 void CSoundHook::StartRecording()
@@ -121,6 +137,7 @@ void CSoundHook::StartRecording()
     std::lock_guard lock(g_hookMutex);
     g_recording = true;
     g_calls.clear();
+    g_beeps.clear();
 }
 
 void CSoundHook::StopRecording()
@@ -128,12 +145,19 @@ void CSoundHook::StopRecording()
     std::lock_guard lock(g_hookMutex);
     g_recording = false;
     g_calls.clear();
+    g_beeps.clear();
 }
 
 std::vector<tagSoundCall> CSoundHook::Calls()
 {
     std::lock_guard lock(g_hookMutex);
     return g_calls;
+}
+
+std::vector<UINT> CSoundHook::Beeps()
+{
+    std::lock_guard lock(g_hookMutex);
+    return g_beeps;
 }
 
 bool CSoundHook::NoOutputLogged()

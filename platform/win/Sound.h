@@ -20,9 +20,14 @@ constexpr DWORD SND_FILENAME = 0x00020000;
 // A null sound stops what plays. FALSE when the named file does not exist.
 BOOL PlaySoundW(LPCWSTR sound, HMODULE module, DWORD flags);
 
+// The system's beep (MB_OK and the other message-box sounds are all the one
+// beep here). From any thread; it sounds on the interface thread.
+BOOL MessageBeep(UINT type);
+
 namespace kavo {
 
-// Test hook: while recording, every call is kept (path, flags) in order.
+// Test hook: while recording, every call is kept (path, flags) in order,
+// and every beep.
 struct tagSoundCall
 {
     std::wstring path;   // empty for a stop
@@ -35,6 +40,8 @@ public:
     static void StartRecording();
     static void StopRecording();
     static std::vector<tagSoundCall> Calls();
+    // The types of the beeps sounded while recording, in order.
+    static std::vector<UINT> Beeps();
     // True once a call found no audio output in this run.
     static bool NoOutputLogged();
     // True while a sound plays through a real output.

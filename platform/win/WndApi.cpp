@@ -2,6 +2,8 @@
 
 #include "platform/win/Wnd.h"
 
+#include "platform/win/Monitor.h"
+#include "platform/win/WinApp.h"
 #include "platform/win/detail/Dispatch.h"
 #include "platform/win/detail/ScrollPane.h"
 #include "platform/win/detail/WindowBars.h"
@@ -46,6 +48,20 @@ QWidget* Widget(HWND hWnd)
 QPoint ClientOrigin(QWidget* w)
 {
     return w->mapToGlobal(QPoint(0, 0));
+}
+
+// What a shown top-level window's frame (title bar and borders, drawn by the
+// window manager) adds around its client area; nothing for a child, a hidden
+// window or one without a frame. GetWindowRect reports the frame: a window is
+// placed by it too, as Windows places a window by its whole rectangle.
+QMargins FrameMargins(QWidget* w)
+{
+    if (!w->isWindow() || !w->isVisible())
+        return QMargins();
+    const QRect frame = w->frameGeometry();
+    const QRect client = w->geometry();
+    return QMargins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+                    frame.bottom() - client.bottom());
 }
 
 RECT ToRect(const QRect& r)
@@ -480,10 +496,15 @@ BOOL SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int x, int y, int cx, int cy,
     if (!(uFlags & SWP_NOSIZE) && !w->isHidden() && !ApplyMinMaxInfo(hWnd))
         return FALSE;
     if (!(uFlags & SWP_NOMOVE) || !(uFlags & SWP_NOSIZE)) {
-        const QPoint pos = (uFlags & SWP_NOMOVE) ? (w->isWindow() ? w->geometry().topLeft() : w->pos()) : QPoint(x, y);
-        const QSize size = (uFlags & SWP_NOSIZE) ? w->size() : QSize(std::max(0, cx), std::max(0, cy));
-        HoldFixedSize(w, static_cast<DWORD>(::GetWindowLongW(hWnd, GWL_STYLE)), size.width(), size.height());
-        w->setGeometry(QRect(pos, size));
+        const QMargins frame = FrameMargins(w);
+        const QRect now = w->isWindow() ? w->geometry().marginsAdded(frame) : w->geometry();
+        const QPoint pos = (uFlags & SWP_NOMOVE) ? now.topLeft() : QPoint(x, y);
+        const QSize size = (uFlags & SWP_NOSIZE) ? now.size() : QSize(std::max(0, cx), std::max(0, cy));
+        const QRect client(pos.x() + frame.left(), pos.y() + frame.top(),
+                           std::max(0, size.width() - frame.left() - frame.right()),
+                           std::max(0, size.height() - frame.top() - frame.bottom()));
+        HoldFixedSize(w, static_cast<DWORD>(::GetWindowLongW(hWnd, GWL_STYLE)), client.width(), client.height());
+        w->setGeometry(client);
         SyncSizeAndPlace(hWnd);
     }
     if (uFlags & SWP_SHOWWINDOW)
@@ -1105,28 +1126,49 @@ void CWnd::MapWindowPoints(CWnd* pwndTo, LPPOINT lpPoint, UINT nCount) const
     ::MapWindowPoints(m_hWnd, pwndTo ? pwndTo->m_hWnd : HWND(), lpPoint, nCount);
 }
 
+// As the framework centres: a child over its parent; a top-level window over
+// its owner (or the window asked for) when that is shown and not minimised,
+// else in the work area of the main window's monitor, and then kept inside
+// that work area. Centred over itself, a window only comes back inside.
 void CWnd::CenterWindow(CWnd* pAlternateOwner)
 {
-    QWidget* w = Widget(m_hWnd);
-    if (!w)
+    if (!Widget(m_hWnd))
         return;
-    CRect area;
-    CWnd* owner = pAlternateOwner ? pAlternateOwner : ((GetStyle() & WS_CHILD) ? GetParent() : GetOwner());
-    if (owner && owner->IsWindowVisible()) {
-        owner->GetWindowRect(&area);
-    } else {
-        QScreen* screen = QGuiApplication::primaryScreen();
-        const QRect r = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
-        area = CRect(r.x(), r.y(), r.x() + r.width(), r.y() + r.height());
-    }
+    const bool child = (GetStyle() & WS_CHILD) != 0;
+    CWnd* centre = pAlternateOwner ? pAlternateOwner : (child ? GetParent() : GetOwner());
     CRect mine;
     GetWindowRect(&mine);
-    CPoint pos(area.left + (area.Width() - mine.Width()) / 2, area.top + (area.Height() - mine.Height()) / 2);
-    if (GetStyle() & WS_CHILD) {
+    if (child) {
+        CRect over;
+        if (centre)
+            centre->GetWindowRect(&over);
+        CPoint pos(over.left + (over.Width() - mine.Width()) / 2, over.top + (over.Height() - mine.Height()) / 2);
         if (CWnd* parent = GetParent())
             parent->ScreenToClient(&pos);
+        SetWindowPos(nullptr, pos.x, pos.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        return;
     }
-    SetWindowPos(nullptr, pos.x, pos.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    if (centre && (!centre->IsWindowVisible() || centre->IsIconic()))
+        centre = nullptr;
+    MONITORINFO info{};
+    info.cbSize = sizeof(info);
+    CRect over;
+    if (centre) {
+        centre->GetWindowRect(&over);
+        if (!GetMonitorInfo(MonitorFromWindow(centre->m_hWnd, MONITOR_DEFAULTTONEAREST), &info))
+            info.rcWork = over;
+    } else {
+        CWnd* main = AfxGetMainWnd();
+        if (!GetMonitorInfo(MonitorFromWindow(main ? main->m_hWnd : HWND(), MONITOR_DEFAULTTOPRIMARY), &info))
+            info.rcWork = RECT{0, 0, 1024, 768};
+        over = info.rcWork;
+    }
+    const CRect area(info.rcWork);
+    int left = (over.left + over.right) / 2 - mine.Width() / 2;
+    int top = (over.top + over.bottom) / 2 - mine.Height() / 2;
+    left = std::max<int>(area.left, std::min<int>(left, area.right - mine.Width()));
+    top = std::max<int>(area.top, std::min<int>(top, area.bottom - mine.Height()));
+    SetWindowPos(nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void CWnd::BringWindowToTop()
@@ -1147,7 +1189,8 @@ BOOL CWnd::GetWindowPlacement(WINDOWPLACEMENT* lpwndpl) const
     lpwndpl->ptMinPosition = POINT{-1, -1};
     lpwndpl->ptMaxPosition = POINT{-1, -1};
     const QRect normal = w->isWindow() ? w->normalGeometry() : w->geometry();
-    lpwndpl->rcNormalPosition = ToRect(normal.isValid() ? normal : w->geometry());
+    // In the terms SetWindowPlacement places it by: with the frame.
+    lpwndpl->rcNormalPosition = ToRect((normal.isValid() ? normal : w->geometry()).marginsAdded(FrameMargins(w)));
     return TRUE;
 }
 

@@ -348,7 +348,10 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             if (topRec) {
                 const DWORD at = ::GetMessagePos();
                 topRec->moving = true;
-                topRec->moveGrab = QPoint(GET_X_LPARAM(at), GET_Y_LPARAM(at)) - top->mapToGlobal(QPoint(0, 0));
+                // A top-level window moves by its frame's corner (Qt's pos), a
+                // child by its own.
+                const QPoint corner = top->isWindow() ? top->pos() : top->mapToGlobal(QPoint(0, 0));
+                topRec->moveGrab = QPoint(GET_X_LPARAM(at), GET_Y_LPARAM(at)) - corner;
                 ::SetCapture(topRec->hwnd);
             }
         }

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <filesystem>
 #include <fstream>
 
@@ -128,7 +130,8 @@ TEST_F(LocalAviTest, DadIsConvertedBesideItWithProgressToAHundred)
     int percent = -1;
     int last = -1;
     bool ended = false;
-    for (int tick = 0; tick < 300 && !ended; ++tick)
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(kavo::test::kHangGuardMs);
+    while (!ended && std::chrono::steady_clock::now() < limit)
     {
         bool progressed = false;
         ended = converter.Tick(percent, progressed);

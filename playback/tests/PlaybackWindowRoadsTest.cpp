@@ -17,6 +17,7 @@
 #include "playback/HMTimeSectionModel.h"
 #include "playback/SliceAnalyseIds.h"
 #include "playback/VideoImplementation.h"
+#include "playback/VideoImplementationRules.h"
 #include "testsupport/TestContext.h"
 
 #include <gtest/gtest.h>
@@ -714,4 +715,142 @@ TEST_F(PlaybackWindowRoads, ANextFileMessageMovesItsPaneToTheFollowingCentreFile
     EXPECT_EQ(pane.currentKey, pane.entries[1].key);
     EXPECT_EQ(pane.state, PANE_PLAYING);
     Click(Dlg().GetDlgItem(CPlaybackDlg::IDC_PB_STOP)->GetSafeHwnd());
+}
+
+// Stop, pressed while the pane saves and sounds: the device service stops
+// the recording of the pane and the save of its stream, the pane's sound
+// closes, and the answer writes the stop's log line and greys the bar.
+TEST_F(PlaybackWindowRoads, StopEndsThePanesPlaySaveAndSound)
+{
+    PlayFirstRecording();
+    const int key = Dlg().m_panes[0].currentKey;
+    ClickButton(CPlaybackDlg::IDC_PB_RECORD);
+    ASSERT_EQ(Dlg().m_panes[0].saving, 1);
+    const CRect meter(CPlaybackDlg::kVolumeMeter);
+    Click(Dlg().GetSafeHwnd(), CPoint(meter.left + 32, meter.CenterPoint().y));
+    ASSERT_TRUE(m_context->IsSoundOn("D1", 0, SOUND_OWNER_PLAYBACK));
+    DorvanClearPostedRequests(m_context->m_dorvan);
+
+    ClickButton(CPlaybackDlg::IDC_PB_STOP);
+    const auto stops = Requests(DORVAN_STOP_PLAYBACK);
+    ASSERT_EQ(stops.size(), 1u);
+    EXPECT_EQ(stops[0].GetInt(PaneRequestField::kKey), key);
+    EXPECT_EQ(static_cast<PaneHandle>(stops[0].GetInt(PaneRequestField::kPane)), Dlg().m_VideoCtrl.GetWndHandle(0));
+    EXPECT_EQ(Requests(DORVAN_STOP_SAVE_STREAM).size(), 1u);
+    EXPECT_EQ(Dlg().m_panes[0].saving, 0);
+    EXPECT_EQ(Dlg().m_panes[0].state, PANE_LOADED);
+    EXPECT_FALSE(m_context->IsSoundOn("D1", 0, SOUND_OWNER_PLAYBACK));
+    EXPECT_EQ(Dlg().m_panes[0].volumeLevel, 0);
+    EXPECT_FALSE(Dlg().GetDlgItem(CPlaybackDlg::IDC_PB_STOP)->IsWindowEnabled());
+    EXPECT_FALSE(Dlg().GetDlgItem(CPlaybackDlg::IDC_PB_RECORD)->IsWindowEnabled());
+    EXPECT_TRUE(Dlg().GetDlgItem(CPlaybackDlg::IDC_PB_PLAY)->IsWindowEnabled());
+
+    Run();
+    const auto logs = Requests(DORVAN_LOG_STOP_PLAYBACK);
+    ASSERT_EQ(logs.size(), 1u);
+    EXPECT_EQ(logs[0].GetInt(PlaybackLogField::kFailed), 0);
+    EXPECT_EQ(Dlg().m_panes[0].entries[0].playState, ENTRY_PLAYED);
+}
+
+// A centre file plays on the client's player, whose stream the device
+// service cannot save: the full-screen bar greys Record as the window does,
+// so no save is asked for and none is reported.
+TEST_F(PlaybackWindowRoads, TheBarGreysRecordForACentreFileAsTheWindowDoes)
+{
+    CPbToolDlg& bar = Dlg().m_PbTool;
+    ASSERT_TRUE(bar.GetSafeHwnd());
+    CWnd* barRecord = bar.GetDlgItem(CPbToolDlg::IDC_PBT_RECORD);
+    PlayFirstRecording();
+    EXPECT_TRUE(barRecord->IsWindowEnabled()) << "a device recording can be saved";
+    Click(Dlg().GetDlgItem(CPlaybackDlg::IDC_PB_STOP)->GetSafeHwnd());
+    Run();
+
+    Dlg().m_SourceCombo.SetCurSel(1);
+    Dlg().m_Tree.SelectItem(Dlg().m_Tree.FindItemById(FL_NODE_DEVICE, "D2"));
+    Run();
+    ClickButton(CPlaybackDlg::IDC_PB_LIST_TAB);
+    CRect row;
+    ASSERT_TRUE(Dlg().m_RecordList.GetItemRect(0, &row, LVIR_BOUNDS));
+    Click(Dlg().m_RecordList.GetSafeHwnd(), row.CenterPoint());
+    DoubleClick(Dlg().m_RecordList.GetSafeHwnd(), row.CenterPoint());
+    ASSERT_EQ(Dlg().m_panes[0].vendor, 2);
+    DorvanClearPostedRequests(m_context->m_dorvan);
+    m_lines.clear();
+
+    EXPECT_FALSE(Dlg().GetDlgItem(CPlaybackDlg::IDC_PB_RECORD)->IsWindowEnabled());
+    EXPECT_FALSE(barRecord->IsWindowEnabled()) << "the bar mirrors the window";
+    EXPECT_TRUE(bar.GetDlgItem(CPbToolDlg::IDC_PBT_STOP)->IsWindowEnabled());
+    Click(barRecord->GetSafeHwnd());
+    Click(barRecord->GetSafeHwnd());
+    EXPECT_TRUE(Requests(DORVAN_START_SAVE_STREAM).empty());
+    EXPECT_EQ(Dlg().m_panes[0].saving, 0);
+    EXPECT_EQ(Told("Start playback record"), 0);
+
+    // The bar's stop reaches the window and ends the file on the player.
+    Click(bar.GetDlgItem(CPbToolDlg::IDC_PBT_STOP)->GetSafeHwnd());
+    EXPECT_EQ(Dlg().m_panes[0].state, PANE_LOADED);
+    EXPECT_EQ(Dlg().m_panes[0].fileOpen, 0);
+}
+
+// The slice page is left by the Playback tab: the page goes, the playback
+// page comes back; from another tab the Playback tab first shows the slice
+// page again, as it was.
+TEST_F(PlaybackWindowRoads, ThePlaybackTabLeadsOutOfTheSlicePage)
+{
+    PlayFirstRecording();
+    ClickButton(CPlaybackDlg::IDC_PB_SLICE);
+    Run();
+    CSliceAnalyseDlg& slice = m_container.m_SliceDlg;
+    ASSERT_TRUE(slice.IsWindowVisible());
+    const HWND playbackTab = m_container.m_Tabs[videoimp::PAGE_PLAYBACK].GetSafeHwnd();
+
+    Click(m_container.m_Tabs[videoimp::PAGE_LOCAL].GetSafeHwnd());
+    EXPECT_FALSE(slice.IsWindowVisible());
+    Click(playbackTab);
+    EXPECT_TRUE(slice.IsWindowVisible()) << "the slice page is kept while the operator looks elsewhere";
+    EXPECT_EQ(Dlg().m_nSliceOpen, 1);
+
+    Click(playbackTab);
+    Run();
+    EXPECT_FALSE(slice.IsWindowVisible());
+    EXPECT_TRUE(Dlg().IsWindowVisible());
+    EXPECT_EQ(Dlg().m_nSliceOpen, 0);
+    EXPECT_EQ(slice.m_nPageOpen, 0);
+    EXPECT_EQ(m_container.m_nPage, videoimp::PAGE_PLAYBACK);
+    EXPECT_TRUE(m_container.m_Tabs[videoimp::PAGE_PLAYBACK].m_bChecked);
+}
+
+// Hidden and shown again, the window keeps the download page as the
+// operator left it: his own search is not replaced by the pane's channel.
+TEST_F(PlaybackWindowRoads, ShowingTheWindowAgainKeepsTheOperatorsDownloadSearch)
+{
+    PlayFirstRecording();
+    Click(m_container.m_Tabs[videoimp::PAGE_DOWNLOAD].GetSafeHwnd());
+    Run();
+    CVideoDownloadDlg& download = m_container.m_DownloadDlg;
+    ASSERT_EQ(download.m_RecordList.GetItemCount(), 2) << "the tab searched the pane's channel";
+
+    download.m_SourceCombo.SetCurSel(1);
+    const HTREEITEM lobby = download.m_Tree.FindItemById(FL_NODE_DEVICE, "D2");
+    ASSERT_TRUE(lobby);
+    download.m_Tree.SelectItem(lobby);
+    CRect item;
+    ASSERT_TRUE(download.m_Tree.GetItemRect(lobby, &item, TRUE));
+    DoubleClick(download.m_Tree.GetSafeHwnd(), item.CenterPoint());
+    Run();
+    ASSERT_EQ(download.m_RecordList.GetItemCount(), 2);
+    ASSERT_EQ(download.m_RecordList.GetItemText(0, 1), CString(L"Lobby"));
+
+    Click(m_container.m_HideButton.GetSafeHwnd());
+    DorvanClearPostedRequests(m_context->m_dorvan);
+    BYTE rights[28] = {};
+    m_container.ShowDefaultPage(true, rights);
+    m_container.ShowWindow(SW_SHOW);
+    Run();
+    EXPECT_EQ(m_container.m_nPage, videoimp::PAGE_DOWNLOAD);
+    EXPECT_TRUE(download.IsWindowVisible());
+    EXPECT_TRUE(Requests(DORVAN_RECORD_SEARCH).empty()) << "no search runs on showing";
+    EXPECT_EQ(download.m_Tree.GetSelectedItem(), lobby);
+    ASSERT_EQ(download.m_RecordList.GetItemCount(), 2);
+    EXPECT_EQ(download.m_RecordList.GetItemText(0, 1), CString(L"Lobby"));
 }

@@ -152,6 +152,32 @@ TEST_F(VideoDownloadDlgTest, MarkingNarrowsTheSelectedEntriesToThePickers)
     EXPECT_TRUE(std::filesystem::is_directory(m_folder / "dl" / "admin"));
 }
 
+// The stretch to download is typed into the two time pickers, digit by
+// digit, and counts on the day the month grid shows.
+TEST_F(VideoDownloadDlgTest, TypedPickerTimesAreThePagesStretch)
+{
+    const auto type = [](CDateTimeCtrl& picker, const wchar_t* digits) {
+        picker.SetFocus();
+        kavo::test::Click(picker.GetSafeHwnd(), POINT{2, 11});
+        kavo::test::PressKey(picker.GetSafeHwnd(), VK_HOME);
+        kavo::test::TypeText(picker.GetSafeHwnd(), digits);
+    };
+    type(page.m_BeginPicker, L"1015");
+    type(page.m_EndPicker, L"103045");
+    const CTime begin(page.m_tBegin);
+    const CTime end(page.m_tEnd);
+    EXPECT_EQ(begin.GetHour(), 10);
+    EXPECT_EQ(begin.GetMinute(), 15);
+    EXPECT_EQ(begin.GetSecond(), 0);
+    EXPECT_EQ(end.GetHour(), 10);
+    EXPECT_EQ(end.GetMinute(), 30);
+    EXPECT_EQ(end.GetSecond(), 45);
+    EXPECT_EQ(begin.GetDay(), page.m_MonthGrid.m_Model.m_nSelectedDay) << "on the day the month grid shows";
+    CString shown;
+    page.m_EndPicker.GetWindowText(shown);
+    EXPECT_EQ(shown, CString(L"10:30:45"));
+}
+
 // A range of the day selects the rows of the entries it touches, found by
 // key whichever row each stands in (a waiting entry's row comes first), after
 // a search and again after the next, whose rows have new keys.

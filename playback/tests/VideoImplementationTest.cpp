@@ -1,5 +1,7 @@
 #include "playback/VideoImplementation.h"
 #include "playback/VideoImplementationRules.h"
+#include "core/roles/LiveStripTargets.h"
+#include "platform/win/WinApp.h"
 #include "platform/win/Monitor.h"
 #include "platform/win/ResourceTable.h"
 
@@ -144,6 +146,38 @@ TEST_F(ContainerTest, FullScreenCoversTheMonitorAndLeavingRestoresTheRectangle)
     EXPECT_EQ(after, before);
     EXPECT_TRUE(m_container.m_Tabs[0].IsWindowVisible());
     EXPECT_EQ(m_container.m_PlaybackDlg.m_nFullScreen, 0);
+}
+
+// The application's screen rectangle: the monitor of the last full-screen switch.
+class CScreenApp : public CWinApp, public ILiveStripApp
+{
+public:
+    RECT GetScreenRect() const override { return screen; }
+    void SetScreenRect(const RECT& rect) override { screen = rect; }
+    CString GetRemoteSetting() const override { return L"1"; }
+    bool IsLoginReady() const override { return true; }
+    bool HasAllRights() const override { return true; }
+    CString GetOnlyRead() const override { return L"0"; }
+    CString GetPicturePath() const override { return CString(); }
+    RECT screen{};
+};
+
+// Leaving full screen without a rectangle of its own, the window is centred
+// at 1024 x 768 on the program's screen rectangle, not on the system screen.
+TEST_F(ContainerTest, LeavingFullScreenWithoutARectangleCentresOnTheProgramsScreen)
+{
+    CScreenApp app;
+    app.screen = RECT{1600, 0, 3520, 1080};
+    Allow(true, true, true, true);
+    Open();
+    m_container.m_bFullScreen = 1;
+    m_container.m_rcSaved = CRect();
+    m_container.ToggleFullScreen();
+    CRect placed;
+    m_container.GetWindowRect(&placed);
+    EXPECT_EQ(placed, CRect(2048, 156, 3072, 924));
+    EXPECT_EQ(m_container.m_bFullScreen, 0);
+    EXPECT_TRUE(m_container.IsWindowVisible());
 }
 
 TEST_F(ContainerTest, EscIsSwallowedAndLeavesFullScreen)

@@ -330,6 +330,13 @@ INSTANTIATE_TEST_SUITE_P(
                    "<Task id=\"2\" windows=\"1\"/><Task id=\"3\" name=\"c\" windows=\"1\"/></Tasks>"
                    "<Projects idCreator=\"1\"><Project id=\"1\" name=\"p\"/></Projects></MonitorScheme>",
                    -202, "Not Found Attribute=[name]", "creators 2,0,0,0\n 1 'a' 1\n  w0:\n"},
+        // A task's attributes are read id, windows, name: the first missing one names the error.
+        BrokenCase{"TaskWithNoAttributeNamesItsId",
+                   "<MonitorScheme><Tasks idCreator=\"0\"><Task/></Tasks></MonitorScheme>", -202,
+                   "Not Found Attribute=[id]", "creators 0,0,0,0\n"},
+        BrokenCase{"TaskWithOnlyItsIdNamesItsWindows",
+                   "<MonitorScheme><Tasks idCreator=\"0\"><Task id=\"1\"/></Tasks></MonitorScheme>", -202,
+                   "Not Found Attribute=[windows]", "creators 0,0,0,0\n"},
         BrokenCase{"TaskWithoutWindows",
                    "<MonitorScheme><Tasks idCreator=\"0\"><Task id=\"1\" name=\"a\"/></Tasks></MonitorScheme>",
                    -202, "Not Found Attribute=[windows]", "creators 0,0,0,0\n"},
@@ -344,6 +351,15 @@ INSTANTIATE_TEST_SUITE_P(
                    "<MonitorScheme><Servers idCreator=\"0\"><Send id=\"1\" name=\"s\" type=\"0\" oper=\"0\" "
                    "time=\"0\" tvid=\"0\"><Server id=\"1\" num=\"1\"/></Send></Servers></MonitorScheme>",
                    -202, "Not Found Attribute=[serverid]", "creators 0,0,0,0\n send 1 's' 0,0,0,0\n"},
+        // A configuration's are read id, name, type, wndNO, num, windows.
+        BrokenCase{"ConfigWithOnlyItsIdAndWindowsNamesItsName",
+                   "<MonitorScheme><Configs idCreator=\"0\"><Config id=\"0\" windows=\"1\"/></Configs>"
+                   "</MonitorScheme>",
+                   -202, "Not Found Attribute=[name]", "creators 0,0,0,0\n"},
+        BrokenCase{"ConfigWithItsIdNameAndWindowsNamesItsType",
+                   "<MonitorScheme><Configs idCreator=\"0\"><Config id=\"0\" name=\"c\" windows=\"1\" num=\"1\"/>"
+                   "</Configs></MonitorScheme>",
+                   -202, "Not Found Attribute=[type]", "creators 0,0,0,0\n"},
         BrokenCase{"ConfigWithoutNum",
                    "<MonitorScheme><Configs idCreator=\"0\"><Config id=\"0\" name=\"c\" windows=\"1\" type=\"0\" "
                    "wndNO=\"0\"/></Configs></MonitorScheme>",

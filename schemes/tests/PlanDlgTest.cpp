@@ -15,6 +15,7 @@
 #include "schemes/PlanDlg.h"
 
 #include <cstdio>
+#include <fstream>
 #include <functional>
 #include <optional>
 
@@ -368,17 +369,36 @@ TEST_F(PlanDlg, AFailedFileSaveSendsNoRequest)
     EXPECT_EQ(dlg.m_nEditMode, 0);
 }
 
-TEST_F(PlanDlg, AHundredPlansRefuseNewButAFileWithMoreDoesNotStopIt)
+// New goes on below 100 plans and is refused at 100 and above: a plan file
+// brought from elsewhere with 101 plans gets no further one.
+TEST_F(PlanDlg, NewIsRefusedAtAHundredPlansAndInAFileWithMore)
 {
-    for (int i = 0; i < 100; ++i) {
-        char name[16];
-        std::snprintf(name, sizeof name, "P%d", i);
-        app.plans.AddPlan(name);
+    for (const int count : {99, 100, 101}) {
+        SCOPED_TRACE(count);
+        std::string file = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<MonitorScheme>\r\n"
+                           "<Projects idCreator=\"0\">\r\n";
+        for (int i = 0; i < count; ++i)
+            file += "<Project id=\"" + std::to_string(i + 1) + "\" name=\"P" + std::to_string(i) + "\"/>\r\n";
+        file += "</Projects>\r\n</MonitorScheme>\r\n";
+        std::ofstream(app.path, std::ios::binary) << file;
+        ASSERT_EQ(app.plans.LoadFile(app.path.c_str()), 0);
+        ASSERT_EQ(app.plans.GetPlanCount(), count);
+        Open();
+        EXPECT_EQ(ComboNames().size(), static_cast<size_t>(count));
+        const size_t boxes = BoxCount();
+        Press(IDC_PLAN_NEW);
+        if (count < 100) {
+            EXPECT_EQ(BoxCount(), boxes);
+            EXPECT_EQ(dlg.m_nEditMode, 1);
+            Press(IDC_PLAN_CANCEL);
+        } else {
+            ASSERT_EQ(BoxCount(), boxes + 1);
+            EXPECT_EQ(LastBox(), L"Project number can't more than 100!");
+            EXPECT_EQ(dlg.m_nEditMode, 0);
+            EXPECT_FALSE(Shown(IDC_PLAN_NAME_EDIT));
+        }
+        EXPECT_EQ(dlg.m_nEditMode, 0);
     }
-    Open();
-    Press(IDC_PLAN_NEW);
-    EXPECT_EQ(LastBox(), L"Project number can't more than 100!");
-    EXPECT_EQ(dlg.m_nEditMode, 0);
 }
 
 TEST_F(PlanDlg, CloseAsksWhileEditingAndSavesOnYes)

@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <filesystem>
 #include <mutex>
 #include <vector>
 
@@ -89,6 +90,15 @@ CRecordPlanService::tagSources Sources(const std::shared_ptr<tagWorld>& world, c
     s.programFolder = folder.Folder().c_str();
     s.stopBoundMs = 2000;
     return s;
+}
+
+// Threads of this process, as the system counts them.
+std::size_t ThreadCount()
+{
+    std::size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task"))
+        ++count;
+    return count;
 }
 
 const char* kAlarmPlanOn7 = R"(<AlarmRecordScheme><AlarmRecordTaskInfo k="3">
@@ -179,6 +189,7 @@ TEST_F(RecordPlanServiceTest, StuckStatusCallLetsStopReturnWithinItsBoundWithOne
         auto service = std::make_unique<CRecordPlanService>(Sources(m_world, m_folder));
         m_world->devices = {{"7", 1}};
         m_world->stuck = true;
+        const std::size_t threadsBefore = ThreadCount();
         service->Start();
         ASSERT_TRUE(WaitUntil([&] { return m_world->inStuckCall.load(); }));
 
@@ -187,9 +198,11 @@ TEST_F(RecordPlanServiceTest, StuckStatusCallLetsStopReturnWithinItsBoundWithOne
             service->Stop();
             stopped = true;
         });
-        // Small steps of the frozen clock: the threads that are not stuck get
-        // about 100 ms of real time to end within their bound, even on a
-        // loaded machine, so only the stuck one is reported.
+        // The threads that are not stuck end on the stop whatever the clock
+        // shows; it moves only once they are gone (the stuck one and the
+        // stopper are left), so only the stuck one outlives its bound,
+        // however slow the machine.
+        EXPECT_TRUE(WaitUntil([&] { return ThreadCount() == threadsBefore + 2; }));
         EXPECT_TRUE(WaitUntil([&] { return stopped.load(); }, 20));
         stopper.join();
         service.reset();

@@ -3,6 +3,7 @@
 // Helpers of the recording-plan tests: a scratch program folder with the plan
 // files, and waits on the service's threads bounded in real time.
 
+#include "platform/testing/Pump.h"
 #include "platform/win/Clock.h"
 
 #include <chrono>
@@ -43,13 +44,13 @@ private:
 };
 
 // Waits until pred holds, stepping the frozen clock by stepMs between looks
-// (0: the clock is left alone); false when 5 s of real time passed first.
+// (0: the clock is left alone); false when only a hang would have kept it.
 // Each step gives the service's threads a millisecond to notice it (the
 // layer's waits look at a frozen clock every 2 ms), so the clock does not run
 // ahead of them.
 inline bool WaitUntil(const std::function<bool()>& pred, unsigned stepMs = 0)
 {
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(kavo::test::kHangGuardMs);
     while (!pred()) {
         if (std::chrono::steady_clock::now() > limit)
             return false;

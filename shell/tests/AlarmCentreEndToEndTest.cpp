@@ -301,3 +301,44 @@ TEST_F(AlarmCentreEndToEnd, AnEngineAlarmOpensItsLinkedVideoIsConfirmedAndLeaves
     EXPECT_EQ(line.size() - 2, line.find("\r\n")) << "one whole line";
     EXPECT_EQ(0u, centre->m_records.PendingCount());
 }
+
+// "Recent Alarms" on the panel's picture tab: the linked alarm that the
+// operator confirmed comes back into the alarm video area, its linked
+// channel with it, through the engine's replay.
+TEST_F(AlarmCentreEndToEnd, TheRecentAlarmsButtonBringsTheConfirmedLastAlarmBack)
+{
+    DorvanWorld()->SetAlarmSchedule({{"D1", 2, 3, 10, 20, 0}});
+    LogIn();
+    CAlarmDlg* centre = AlarmCentre();
+    ASSERT_NE(centre, nullptr);
+    m_panel.GetBottomBar()->SendMessage(WM_COMMAND, IDC_BAR_ALARM);
+    GiveConfiguration(Engine());
+    Engine().PostCommand(kCmdSwitchTask, 4, 1);
+    Settle();
+    kavo::CClock::Advance(10000);
+    Settle();
+    ASSERT_EQ(1u, centre->m_alarmVideoItems.size());
+    centre->ConfirmShownAlarm();
+    Settle();
+    ASSERT_TRUE(centre->m_alarmVideoItems.empty());
+    ASSERT_EQ(-1, centre->m_lastAlarm.rowKey) << "the confirmation forgot the last alarm's row";
+    Press(*centre, 1098);
+    ASSERT_FALSE(centre->IsWindowVisible());
+
+    Click(m_panel.GetDlgItem(static_cast<int>(IDC_SIDE_USER_DEFINED))->GetSafeHwnd());
+    CWnd* recent = m_panel.GetDlgItem(static_cast<int>(IDC_MANAGE_LAST_RELATE));
+    ASSERT_TRUE(recent && recent->IsWindowVisible()) << "the picture tab shows the button";
+    Click(recent->GetSafeHwnd());
+    Settle();
+
+    ASSERT_EQ(1u, centre->m_alarmVideoItems.size()) << "the engine replayed the last alarm";
+    const tagAlarmVideoItem& item = centre->m_alarmVideoItems[0];
+    EXPECT_STREQ("D1", item.deviceId);
+    EXPECT_EQ(2, item.channel);
+    ASSERT_EQ(1u, item.channels.size());
+    EXPECT_STREQ("D1", item.channels[0].deviceId);
+    EXPECT_EQ(0, item.channels[0].channel);
+    EXPECT_TRUE(centre->IsWindowVisible()) << "the replayed alarm pops the window up";
+    EXPECT_EQ(1, centre->m_videoInDeviceArea);
+    EXPECT_EQ(kAlarmFilterLinkage, centre->m_alarmFilter);
+}

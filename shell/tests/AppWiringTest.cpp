@@ -20,6 +20,7 @@
 #include "core/context/OrgFlags.h"
 #include "core/events/BoardCommandPump.h"
 #include "core/events/VideoRequestQueue.h"
+#include "core/logs/LogData.h"
 #include "core/logs/LogDecoderContext.h"
 #include "core/logs/LogDrain.h"
 #include "core/logs/LogStore.h"
@@ -36,6 +37,7 @@
 #include "platform/dorvan/MemoryBlock.h"
 #include "platform/dorvan/World.h"
 #include "platform/pelmar/Pelmar.h"
+#include "platform/sqlite/VLXSQLite.h"
 #include "platform/testing/Pump.h"
 #include "platform/testing/WinTest.h"
 #include "platform/win/FileApi.h"
@@ -51,6 +53,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -753,4 +756,48 @@ TEST_F(AppWiring, AResizeOfTheViewKeepsThePanelsFullScreenLayout)
     view->MoveWindow(0, 0, 1280, 800);
     EXPECT_TRUE(panel->IsFullScreen());
     EXPECT_FALSE(panel->GetRightToolDlg()->IsWindowVisible());
+}
+
+// The exit after the main frame's exit handler: the closing row is the last
+// row of the run, and a line the device service logged after the drain's
+// last tick stays in the queue, neither decoded nor stored.
+TEST_F(AppWiring, TheExitStoresOnlyTheClosingRowAndLeavesTheLinesStillQueued)
+{
+    CCommonData* context = StartSteppedContext();
+    const std::string database = (m_folder.Path() / "KSoft_Sqlite.db").string();
+    kavo_SQLite_Initialize();
+    ASSERT_EQ(kavo_SQLite_Connect(database.c_str(), &theApp.m_hDatabase), 0);
+    kavo_SQLite_CreateTab(theApp.m_hDatabase);
+    kavo_SQLite_SetMsgCallback(theApp.m_hDatabase, &CKavoVideoMonitorApp::OnStorageMessage, nullptr);
+    theApp.StartLogPump(*context);
+    theApp.m_LogStore.SetLogin(L"127.0.0.1", L"admin");
+    theApp.m_bLoginReady = 1;
+    // Lines the platforms of earlier tests logged go first.
+    theApp.m_Queues.TakeLogLines(theApp.m_Queues.LogLineCount());
+    const char* const line = "Time=20130703_101530\nOp=RealPlay_Start\nRet=0\nDevId=D9\nChl=0";
+    CKavoVideoMonitorApp::OnDeviceLogLine(nullptr, line, nullptr);
+    theApp.m_bExiting = 1;
+
+    theApp.ExitInstance();
+    const std::vector<CString> queued = theApp.m_Queues.TakeLogLines(theApp.m_Queues.LogLineCount());
+    theApp.m_bExiting = 0;
+    theApp.m_bLoginReady = 0;
+    EXPECT_NE(std::find(queued.begin(), queued.end(), CString(line)), queued.end()) << "the line is still queued";
+    EXPECT_FALSE(theApp.m_LogStore.Database());
+
+    kavo_SQLite_Initialize();
+    HANDLE again;
+    ASSERT_EQ(kavo_SQLite_Connect(database.c_str(), &again), 0);
+    BYTE query[kLogDataSize] = {};
+    std::vector<BYTE> bytes(kLogDataSize * 4);
+    const int count = kavo_SQLite_SelectLogData(again, query, 4, bytes.data());
+    std::vector<tagLogData> rows;
+    for (int i = 0; i < count; ++i)
+        rows.push_back(UnpackLogData(&bytes[i * kLogDataSize]));
+    kavo_SQLite_DisConnect(again);
+    kavo_SQLite_UnInitialize();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_STREQ(rows[0].operation, "Close CMS");
+    EXPECT_STREQ(rows[0].event, "IP:127.0.0.1 Port:9000 and user:admin");
+    EXPECT_FALSE(std::filesystem::exists(m_folder.Path() / "log")) << "no error file for the undecoded line";
 }

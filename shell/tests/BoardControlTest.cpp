@@ -2,6 +2,7 @@
 #include "shell/KavoVideoMonitorApp.h"
 
 #include "platform/brenlo/Comm.h"
+#include "platform/testing/Pump.h"
 #include "platform/win/Clock.h"
 
 #include <gtest/gtest.h>
@@ -63,7 +64,7 @@ protected:
     // thread, so the bound is generous and only a broken reader reaches it.
     void StepUntilFrames(std::size_t count)
     {
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(kavo::test::kHangGuardMs);
         while (g_frames.size() < count && std::chrono::steady_clock::now() < limit) {
             ASSERT_GE(m_board.ReadStep(), 0);
             std::this_thread::yield();
@@ -174,7 +175,7 @@ TEST_F(BoardControlTest, ApplicationQueuesFramesOnlyAfterTheLoginIsReadyAndWhile
         theApp.m_bScreenLocked = c.locked;
         g_handedToApp = 0;
         Send({0xA8, 0x05, 0x06, 0x00, 0x21});
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(kavo::test::kHangGuardMs);
         while (g_handedToApp < 1 && std::chrono::steady_clock::now() < limit) {
             ASSERT_GE(m_board.ReadStep(), 0);
             std::this_thread::yield();

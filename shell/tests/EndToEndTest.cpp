@@ -29,6 +29,7 @@
 #include "core/logs/LogLineDecoder.h"
 #include "liveview/BottomToolDlg.h"
 #include "liveview/ManageDlg.h"
+#include "liveview/MenuDlg.h"
 #include "liveview/CuriseDlg.h"
 #include "liveview/PTZControlDlg.h"
 #include "liveview/SetPreset.h"
@@ -37,6 +38,8 @@
 #include "organisation/favourites/UserHistoryDlg.h"
 #include "organisation/model/OrgDirectoryPart.h"
 #include "organisation/model/OrganizationDirectory.h"
+#include "organisation/state/DevStateShowDlg.h"
+#include "organisation/state/DeviceState.h"
 #include "organisation/tree/DeviceTreeDlg.h"
 #include "platform/dorvan/DorvanRecords.h"
 #include "platform/dorvan/DorvanSetup.h"
@@ -62,6 +65,7 @@
 #include "playback/SliceAnalyseDlg.h"
 #include "playback/SliceAnalyseIds.h"
 #include "playback/VideoImplementation.h"
+#include "playback/VideoImplementationRules.h"
 #include "platform/win/WindowFrame.h"
 #include "res/resource.h"
 #include "liveview/SideTabs.h"
@@ -271,6 +275,62 @@ TEST_F(EndToEnd, LoginFillsTheTreeAndTwoChannelsOpenIntoSuccessiveWindows)
     EXPECT_EQ(logouts[0].GetLongText(), "Login out the system ServerIP:" +
                                             kavo::ToNarrow(dlg.m_strServerIP.GetString(), CP_UTF8) +
                                             " UserName:operator");
+}
+
+// A channel opened from the tree plays: the platform's open answer reaches
+// the device state list through the event window and the live view, and
+// the list's one-second timer shows the stream's rate in the channel's cell
+// and the device's total; once the window is closed the cells are empty.
+TEST_F(EndToEnd, AnOpenedChannelsRateReachesTheStateListOnItsTimer)
+{
+    CManualTimers timers;
+    CLoginDlg dlg(m_app);
+    ASSERT_NO_FATAL_FAILURE(LogInAsOperator(dlg));
+    auto* states = dynamic_cast<CDeviceState*>(m_context->GetWindow(SLOT_DEVICE_STATE));
+    ASSERT_NE(states, nullptr);
+    CListCtrl& list = states->GetList();
+    ASSERT_EQ(list.GetItemText(0, 0), L"Gate") << "the device's block starts the list";
+
+    OpenByDoubleClick("D1", 1);
+    RunQueue();
+    timers.Advance(CDeviceState::kRatePeriodMs);
+    // The platform's 512 for one main stream, shown as 512 * 8 / 1024.
+    EXPECT_EQ(list.GetItemText(1, 3), L"4");
+    EXPECT_EQ(list.GetItemText(1, 0), L"4");
+    EXPECT_EQ(list.GetItemText(1, 2), L"") << "channel 0 does not play";
+
+    m_panel.SelectWnd(0);
+    m_panel.SendMessage(WM_COMMAND, ID_WND_CLOSE);
+    RunQueue();
+    timers.Advance(CDeviceState::kRatePeriodMs);
+    EXPECT_EQ(list.GetItemText(1, 3), L"");
+    EXPECT_EQ(list.GetItemText(1, 0), L"");
+}
+
+// The lamp panel polls every device at the organisation's load: the
+// platform reports on the operator's own devices only, so the panel never
+// shows a device outside his organisation.
+TEST_F(EndToEnd, TheLampPanelShowsOnlyReportsOfTheOperatorsDevices)
+{
+    tagSimDevice corridor;
+    corridor.id = "1015";
+    corridor.name = "Corridor NVR 15";
+    corridor.type = "NVR";
+    corridor.manufacturer = "axdh";
+    corridor.departmentId = 1;
+    corridor.channels = {{0, "Corridor 1", 1057, "3"}};
+    DorvanWorld()->SetDevice(corridor);
+    CLoginDlg dlg(m_app);
+    ASSERT_NO_FATAL_FAILURE(LogInAsOperator(dlg));
+    Answer();
+    auto* lamps = dynamic_cast<CDevStateShowDlg*>(m_context->GetWindow(SLOT_DEV_STATE_SHOW));
+    ASSERT_NE(lamps, nullptr);
+    EXPECT_EQ(lamps->Skin().titleLabel.GetText(), L"Gate");
+
+    auto* states = dynamic_cast<CDeviceState*>(m_context->GetWindow(SLOT_DEVICE_STATE));
+    ASSERT_NE(states, nullptr);
+    EXPECT_EQ(states->GetList().GetItemCount(), CDeviceState::kRowsPerDevice) << "his list holds Gate alone";
+    EXPECT_FALSE(m_context->m_dorvan->RequestDeviceState("1015")) << "no report on a device outside his organisation";
 }
 
 namespace {
@@ -1701,4 +1761,54 @@ TEST_F(PlaybackEndToEnd, ALocatedRecordingIsSlicedAndASlicePlays)
     EXPECT_FALSE(slice->IsWindowVisible());
     EXPECT_TRUE(page->IsWindowVisible());
     EXPECT_EQ(page->m_nSliceOpen, 0);
+}
+
+// The window menu's "Send to Playback" while the playback window was left
+// hidden on its Download page: the window comes back on the Playback page,
+// where the window's channel plays from the minutes before now.
+TEST_F(PlaybackEndToEnd, SendToPlaybackShowsThePlaybackPageWithTheWindowsChannelPlaying)
+{
+    kavo::CFrozenClock frozen;
+    kavo::CClock::SetNowMs(static_cast<std::int64_t>(TodayAt(13, 0)) * 1000);
+    AddRecording(6, TodayAt(12, 0), TodayAt(13, 0));
+    LogInAsAdmin();
+    theApp.m_bAllRights = 1;
+    Answer();
+    OpenByDoubleClick("D1", 0);
+    RunQueue();
+
+    m_panel.GetBottomBar()->OnPlayback();
+    auto* page = dynamic_cast<CPlaybackDlg*>(m_context->GetWindow(SLOT_PLAYBACK));
+    ASSERT_NE(page, nullptr);
+    auto* container = dynamic_cast<CVideoImplementation*>(page->GetParent());
+    ASSERT_NE(container, nullptr);
+    Click(container->m_Tabs[videoimp::PAGE_DOWNLOAD].GetSafeHwnd());
+    Click(container->m_HideButton.GetSafeHwnd());
+    ASSERT_FALSE(container->IsWindowVisible());
+    DorvanClearPostedRequests(m_context->m_dorvan);
+
+    m_panel.SelectWnd(0);
+    m_panel.OnCtrlRightClick(0, 300, 300);
+    CMenuDlg* menu = m_panel.GetWndMenu();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(menu->IsItemEnabled(IDC_MENU_SEND_PB));
+    menu->Cascade(MENU_CASCADE_ORIENT).SendMessage(WM_COMMAND, IDC_MENU_SEND_PB);
+
+    EXPECT_TRUE(container->IsWindowVisible());
+    EXPECT_EQ(container->m_nPage, videoimp::PAGE_PLAYBACK);
+    EXPECT_TRUE(container->m_Tabs[videoimp::PAGE_PLAYBACK].m_bChecked);
+    EXPECT_TRUE(page->IsWindowVisible());
+    EXPECT_FALSE(container->m_DownloadDlg.IsWindowVisible());
+    const auto searches = Requests(DORVAN_RECORD_SEARCH);
+    ASSERT_FALSE(searches.empty());
+    EXPECT_EQ(searches.back().GetDeviceId(), "D1");
+    EXPECT_EQ(searches.back().GetInt(RecordSearchField::kBegin), TodayAt(12, 50));
+    Answer();
+    PumpEvents();
+    Answer();
+    const auto plays = Requests(DORVAN_START_PLAYBACK);
+    ASSERT_EQ(plays.size(), 1u);
+    EXPECT_EQ(plays[0].GetDeviceId(), "D1");
+    EXPECT_EQ(plays[0].GetInt(PlayRequestField::kChannel), 0);
+    EXPECT_EQ(page->m_panes[page->m_nCurPane].state, PANE_PLAYING);
 }

@@ -2,6 +2,7 @@
 // the hour repair and the keys that change nothing.
 
 #include "platform/testing/WinTest.h"
+#include "platform/win/Sound.h"
 #include "toolkit/DateEdit.h"
 #include "toolkit/tests/SkinTestKit.h"
 
@@ -16,32 +17,34 @@ struct TypeCase
     wchar_t ch;
     const wchar_t* after;
     int caretAfter;
+    bool beeps;
 };
 
 TEST(DateEdit, TypingCases)
 {
     const TypeCase cases[] = {
-        {L"  :  ", 0, L'1', L"10:00", 1},  // the minutes reset, the caret after the digit
-        {L"10:00", 1, L'5', L"15:00", 3},  // steps over the colon
-        {L"15:00", 3, L'4', L"15:40", 4},
-        {L"15:40", 4, L'5', L"15:45", 5},
-        {L"  :  ", 0, L'3', L"  :  ", 0},  // refused silently
-        {L"15:30", 0, L'2', L"20:00", 1},
-        {L"20:00", 1, L'4', L"20:00", 1},
-        {L"15:30", 3, L'6', L"15:30", 3},
-        {L"15:30", 1, L'a', L"15:30", 1},  // a letter at a digit position
-        {L"15:30", 5, L'1', L"15:30", 5},  // after the last digit
-        {L"15:30", 2, L'2', L"15:20", 4},  // at the colon: stepped over first
-        {L"15:30", 1, VK_BACK, L"15:30", 0},
-        {L"15:30", 0, VK_BACK, L"15:30", 0},
-        {L"15:30", 0, 0x4E2D, L"15:30", 0},  // beyond code 255: dropped
+        {L"  :  ", 0, L'1', L"10:00", 1, false},  // the minutes reset, the caret after the digit
+        {L"10:00", 1, L'5', L"15:00", 3, false},  // steps over the colon
+        {L"15:00", 3, L'4', L"15:40", 4, false},
+        {L"15:40", 4, L'5', L"15:45", 5, false},
+        {L"  :  ", 0, L'3', L"  :  ", 0, false},  // refused silently
+        {L"15:30", 0, L'2', L"20:00", 1, false},
+        {L"20:00", 1, L'4', L"20:00", 1, false},
+        {L"15:30", 3, L'6', L"15:30", 3, false},
+        {L"15:30", 1, L'a', L"15:30", 1, true},  // a letter at a digit position
+        {L"15:30", 5, L'1', L"15:30", 5, true},  // after the last digit
+        {L"15:30", 2, L'2', L"15:20", 4, false},  // at the colon: stepped over first
+        {L"15:30", 2, L'x', L"15:30", 3, true},
+        {L"15:30", 1, VK_BACK, L"15:30", 0, false},
+        {L"15:30", 0, VK_BACK, L"15:30", 0, true},  // nowhere to step back to
+        {L"15:30", 0, 0x4E2D, L"15:30", 0, false},  // beyond code 255: dropped
     };
     for (const TypeCase& c : cases)
     {
         CString text = c.before;
         int start = c.caret;
         int end = c.caret;
-        CDateEdit::TypeTimeChar(text, start, end, c.ch);
+        EXPECT_EQ(CDateEdit::TypeTimeChar(text, start, end, c.ch), c.beeps) << c.before << " @" << c.caret;
         EXPECT_STREQ(text.GetString(), c.after) << c.before << " @" << c.caret << " " << static_cast<int>(c.ch);
         EXPECT_EQ(start, c.caretAfter) << c.before << " @" << c.caret;
         EXPECT_EQ(end, start);
@@ -59,6 +62,7 @@ TEST(DateEdit, ValidTimes)
 TEST(DateEdit, WindowTypesAndRefusesEdits)
 {
     skintest::CHostWnd host;
+    kavo::CSoundHook::StartRecording();
     CDateEdit edit;
     ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(5, 5, 80, 25), &host, 10));
     edit.SetTimeMode();
@@ -71,12 +75,17 @@ TEST(DateEdit, WindowTypesAndRefusesEdits)
     int end = 0;
     edit.GetSel(start, end);
     EXPECT_EQ(start, 3);
+    edit.SendMessage(WM_CHAR, L'9', 1);  // refused silently: no time
+    EXPECT_TRUE(kavo::CSoundHook::Beeps().empty());
+    edit.SendMessage(WM_CHAR, L'a', 1);
+    EXPECT_EQ(kavo::CSoundHook::Beeps(), (std::vector<UINT>{MB_OK})) << "a refused letter beeps";
     edit.SetSel(0, 5);
     edit.SendMessage(WM_CUT);
     edit.SendMessage(WM_CLEAR);
     edit.SendMessage(WM_PASTE);
     edit.SendMessage(WM_KEYDOWN, VK_DELETE, 1);
     EXPECT_STREQ(kavo::test::Text(edit).GetString(), L"15:00");
+    kavo::CSoundHook::StopRecording();
 }
 
 }  // namespace

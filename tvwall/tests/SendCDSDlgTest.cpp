@@ -8,6 +8,8 @@
 #include "organisation/model/OrganizationDirectory.h"
 #include "platform/testing/WinTest.h"
 #include "platform/win/Button.h"
+#include "platform/win/Dc.h"
+#include "platform/win/SysMetrics.h"
 #include "platform/win/UiHook.h"
 #include "platform/win/WinApp.h"
 #include "testsupport/FakeDorvan.h"
@@ -35,6 +37,24 @@ public:
         return 0;
     }
 };
+
+// The alarm centre as the dialog lies over it: red all over.
+class CRedParent : public CWnd
+{
+protected:
+    DECLARE_MESSAGE_MAP()
+    BOOL OnEraseBkgnd(CDC* pDC)
+    {
+        CRect client;
+        GetClientRect(&client);
+        pDC->FillSolidRect(&client, RGB(255, 0, 0));
+        return TRUE;
+    }
+};
+
+BEGIN_MESSAGE_MAP(CRedParent, CWnd)
+    ON_WM_ERASEBKGND()
+END_MESSAGE_MAP()
 
 class SendCDSDlgTest : public ::testing::Test
 {
@@ -80,7 +100,7 @@ protected:
 
     CServerStates m_module;
     CTestContext m_context;
-    CWnd m_parent;
+    CRedParent m_parent;
     int m_forwards = 0;
     CSendCDSDlg m_dialog{[this] { ++m_forwards; }};
     kavo::CRecordingResponder m_answers;
@@ -101,6 +121,22 @@ TEST_F(SendCDSDlgTest, OnlyCdsServersThatAnswerAreListedOfflineOnesDisabled)
     EXPECT_EQ(checked, (std::vector<int>{3, 12}));
     m_dialog.OnSend();
     EXPECT_EQ(m_forwards, 1);
+}
+
+// Between its boxes and buttons the dialog shows its own face, not the
+// alarm centre under it.
+TEST_F(SendCDSDlgTest, TheDialogPaintsItsFaceOverTheAlarmCentre)
+{
+    m_module.states = {{"1", 1}};
+    Build({{"1", "CDS"}});
+    ASSERT_TRUE(m_dialog.IsWindowVisible());
+    CRect dialog;
+    m_dialog.GetWindowRect(&dialog);
+    m_parent.ScreenToClient(&dialog);
+    const kavo::test::CGrabbedImage image = kavo::test::Grab(m_parent.GetSafeHwnd());
+    // Below the boxes, left of the buttons.
+    EXPECT_EQ(image.Pixel(dialog.left + 5, dialog.top + 100), GetSysColor(COLOR_3DFACE));
+    EXPECT_EQ(image.Pixel(dialog.left - 5, dialog.top + 100), RGB(255, 0, 0)) << "outside it, the alarm centre";
 }
 
 TEST_F(SendCDSDlgTest, ThreeServersFillTwoColumnsInTheBaseHeight)

@@ -151,8 +151,10 @@ protected:
         };
         GetOrgDirectory(m_context.get())->Reload();
 
-        m_app.vmsFolder = m_folder.Folder();
-        WritePicture(m_folder.Path() / kPicture);
+        // A dot in the folder's name: a picture's type comes from its own name.
+        std::filesystem::create_directories(Pictures());
+        m_app.vmsFolder = kavo::WidePath(Pictures());
+        WritePicture(Pictures() / kPicture);
 
         TvWallRecord& wall = m_source.walls[kWallKey];
         SetField(wall.pic, kPicture);
@@ -182,6 +184,58 @@ protected:
                 DeleteMemory(DorvanBlockFromHandle(static_cast<uint32_t>(request.arg3)));
         m_context.reset();
     }
+
+    std::filesystem::path Pictures() const { return m_folder.Path() / "wall.pictures"; }
+
+    // A second wall, 6 "Side", with that picture name, listed in the dialog.
+    CComboBox* AddSideWall(const char* picture)
+    {
+        TvWallRecord& side = m_source.walls[kSideWall];
+        SetField(side.pic, picture);
+        SetField(side.title, "Side");
+        m_dialog->ReloadModelsAndWalls(CSendtoVMSDlg::ORIGIN_LIVE_VIEW);
+        auto* walls = static_cast<CComboBox*>(m_dialog->GetDlgItem(IDC_SEND_VMS_TV_WALL));
+        EXPECT_EQ(walls->GetCount(), 2);
+        return walls;
+    }
+
+    // The operator picks a wall in the combo.
+    void Choose(int item)
+    {
+        auto* walls = static_cast<CComboBox*>(m_dialog->GetDlgItem(IDC_SEND_VMS_TV_WALL));
+        walls->SetCurSel(item);
+        m_dialog->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_SEND_VMS_TV_WALL, CBN_SELCHANGE), LPARAM(walls->GetSafeHwnd()));
+    }
+
+    std::vector<tagLogicMsg> PictureRequests()
+    {
+        std::vector<tagLogicMsg> asked;
+        for (const tagLogicMsg& request : m_module.Requests())
+            if (request.code == DORVAN_TV_WALL_PICTURE)
+                asked.push_back(request);
+        return asked;
+    }
+
+    // Event 904 for the send dialog's window (requester 1), through the dispatcher.
+    void Answer(int wallKey, int result)
+    {
+        CEventRouting routing(*m_context, tagRouterParts{});
+        tagLogicMsg answer = MakeLogicMsg(DORVAN_TV_WALL_PICTURE);
+        answer.result = wallKey;
+        answer.arg1 = result;
+        answer.arg3 = 1;
+        routing.Route(answer);
+    }
+
+    std::vector<CString> Boxes() const
+    {
+        std::vector<CString> texts;
+        for (const auto& box : m_answers.MessageBoxes())
+            texts.push_back(box.text);
+        return texts;
+    }
+
+    static constexpr int kSideWall = 6;
 
     CVmsChannelButton* Button(int key) { return m_dialog->GetTvWallWnd().GetTvWalls().at(kWallKey).screens.at(key).button; }
 
@@ -447,50 +501,89 @@ TEST_F(SendtoVMSDlgTest, TheNameDialogRefusesBadNamesAndStoresAGoodOne)
 // so and puts the combo back on the wall still shown; a good one shows it.
 TEST_F(SendtoVMSDlgTest, AMissingWallPictureIsFetchedAndItsAnswerRoutedBack)
 {
-    constexpr int kSideWall = 6;
-    TvWallRecord& side = m_source.walls[kSideWall];
-    SetField(side.pic, "sidewall.bmp");
-    SetField(side.title, "Side");
-    m_dialog->ReloadModelsAndWalls(CSendtoVMSDlg::ORIGIN_LIVE_VIEW);
-    auto* walls = static_cast<CComboBox*>(m_dialog->GetDlgItem(IDC_SEND_VMS_TV_WALL));
-    ASSERT_EQ(walls->GetCount(), 2);
-    auto choose = [this, walls](int item) {
-        walls->SetCurSel(item);
-        m_dialog->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_SEND_VMS_TV_WALL, CBN_SELCHANGE), LPARAM(walls->GetSafeHwnd()));
-    };
-    auto pictureRequests = [this] {
-        std::vector<tagLogicMsg> asked;
-        for (const tagLogicMsg& request : m_module.Requests())
-            if (request.code == DORVAN_TV_WALL_PICTURE)
-                asked.push_back(request);
-        return asked;
-    };
-    choose(1);
-    std::vector<tagLogicMsg> asked = pictureRequests();
+    CComboBox* walls = AddSideWall("sidewall.bmp");
+    Choose(1);
+    std::vector<tagLogicMsg> asked = PictureRequests();
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].result, kSideWall);
     EXPECT_EQ(asked[0].arg3, 1);
     EXPECT_EQ(m_dialog->GetTvWallWnd().GetCurrentWall(), kWallKey);
 
-    CEventRouting routing(*m_context, tagRouterParts{});
-    tagLogicMsg answer = MakeLogicMsg(DORVAN_TV_WALL_PICTURE);
-    answer.result = kSideWall;
-    answer.arg1 = 1;
-    answer.arg3 = 1;
-    routing.Route(answer);
-    ASSERT_FALSE(m_answers.MessageBoxes().empty());
-    EXPECT_EQ(m_answers.MessageBoxes().back().text, CString(L"Fail to download pic!"));
+    Answer(kSideWall, 1);
+    EXPECT_EQ(Boxes(), std::vector<CString>{CString(L"Fail to download pic!")});
     EXPECT_EQ(walls->GetCurSel(), 0);
     EXPECT_EQ(m_dialog->GetTvWallWnd().GetCurrentWall(), kWallKey);
 
-    choose(1);
-    ASSERT_EQ(pictureRequests().size(), 2u);
-    WritePicture(m_folder.Path() / "sidewall.bmp");
-    answer.arg1 = 0;
-    routing.Route(answer);
+    Choose(1);
+    ASSERT_EQ(PictureRequests().size(), 2u);
+    WritePicture(Pictures() / "sidewall.bmp");
+    Answer(kSideWall, 0);
     EXPECT_EQ(m_dialog->GetTvWallWnd().GetCurrentWall(), kSideWall);
     EXPECT_EQ(walls->GetCurSel(), 1);
     EXPECT_EQ(m_answers.MessageBoxes().size(), 1u);
+}
+
+// The answer says the file was written, but there is none: said, the combo
+// goes back, and the window keeps the wall and the picture it showed.
+TEST_F(SendtoVMSDlgTest, AWrittenPictureThatIsNotThereIsSaidAndTheShownWallStays)
+{
+    CComboBox* walls = AddSideWall("sidewall.bmp");
+    Choose(1);
+    ASSERT_EQ(PictureRequests().size(), 1u);
+    Answer(kSideWall, 0);
+    EXPECT_EQ(Boxes(), std::vector<CString>{CString(L"The pic is not exist!")});
+    EXPECT_EQ(walls->GetCurSel(), 0);
+    EXPECT_EQ(m_dialog->GetTvWallWnd().GetCurrentWall(), kWallKey);
+    EXPECT_TRUE(m_dialog->GetTvWallWnd().HasPicture());
+}
+
+// An answer for a wall no longer asked for changes nothing; the answer for
+// the wall asked for still shows it.
+TEST_F(SendtoVMSDlgTest, AnAnswerForAWallNoLongerAskedForIsPassedOver)
+{
+    CComboBox* walls = AddSideWall("sidewall.bmp");
+    Choose(1);
+    WritePicture(Pictures() / "sidewall.bmp");
+    Answer(kWallKey, 0);
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_EQ(walls->GetCurSel(), 1);
+    EXPECT_EQ(m_dialog->GetTvWallWnd().GetCurrentWall(), kWallKey);
+    Answer(kSideWall, 0);
+    EXPECT_EQ(m_dialog->GetTvWallWnd().GetCurrentWall(), kSideWall);
+    EXPECT_TRUE(Boxes().empty());
+}
+
+// The wall left the live view's list while its picture was on the way: the
+// choice counts as done, so a later failure keeps the combo on it.
+TEST_F(SendtoVMSDlgTest, AnAnswerForAWallThatLeftTheListConfirmsTheChoice)
+{
+    CComboBox* walls = AddSideWall("sidewall.bmp");
+    Choose(1);
+    m_source.walls.erase(kSideWall);
+    m_source.GetVmsList(1);
+    Answer(kSideWall, 0);
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_EQ(walls->GetCurSel(), 1);
+    Answer(kSideWall, 1);
+    EXPECT_EQ(Boxes(), std::vector<CString>{CString(L"Fail to download pic!")});
+    EXPECT_EQ(walls->GetCurSel(), 1) << "back on the confirmed choice";
+}
+
+// A picture name without an extension names no picture type, even in a
+// folder whose name has a dot: the shown picture goes, nothing is read, the
+// picture is asked for, and its answer is said to be no picture.
+TEST_F(SendtoVMSDlgTest, APictureNameWithoutExtensionLoadsNothing)
+{
+    CComboBox* walls = AddSideWall("sidewall");
+    WritePicture(Pictures() / "sidewall");
+    Choose(1);
+    ASSERT_EQ(PictureRequests().size(), 1u);
+    EXPECT_FALSE(m_dialog->GetTvWallWnd().HasPicture());
+    EXPECT_EQ(m_dialog->GetTvWallWnd().GetCurrentWall(), kWallKey);
+    Answer(kSideWall, 0);
+    EXPECT_EQ(Boxes(), std::vector<CString>{CString(L"The pic is not exist!")});
+    EXPECT_EQ(walls->GetCurSel(), 0);
+    EXPECT_FALSE(m_dialog->GetTvWallWnd().HasPicture());
 }
 
 TEST_F(SendtoVMSDlgTest, ModelOfAWallNoLongerListedIsRefused)

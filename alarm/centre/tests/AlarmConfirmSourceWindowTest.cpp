@@ -5,6 +5,7 @@
 
 #include "core/roles/DeviceTreeTargets.h"
 #include "platform/testing/Pump.h"
+#include "platform/win/Cursor.h"
 
 #include <algorithm>
 
@@ -99,17 +100,10 @@ TEST_F(AlarmConfirmSourceWindowTest, ConfirmBySourceMapsHostAndDisconnectionAlar
     EXPECT_NE(calls[1].find("Chl=-1"), std::string::npos) << "a recorder's disconnection is the whole device";
 }
 
-TEST_F(AlarmConfirmSourceWindowTest, DoubleClickSelectsTheSourceInTheTree)
-{
-    Deliver("D1", 1, 3, 1);
-    ASSERT_EQ(m_dlg.m_alarmList.GetItemCount(), 1);
-    m_dlg.GoToAlarmSource(static_cast<int>(m_dlg.m_alarmList.GetItemData(0)));
-    const HTREEITEM selected = m_dlg.m_deviceTree.GetSelectedItem();
-    ASSERT_NE(selected, nullptr);
-    EXPECT_EQ(m_dlg.m_deviceTree.GetItemText(selected), CString(L"Gate 2"));
-}
-
-TEST_F(AlarmConfirmSourceWindowTest, DoubleClickClearsTheFirstHighlightOnly)
+// A double click on a row, through the list: the first highlighted row
+// loses its highlight (one row at most) and the row's source is selected in
+// the tree.
+TEST_F(AlarmConfirmSourceWindowTest, ADoubleClickOnARowClearsTheFirstHighlightAndGoesToItsSource)
 {
     Deliver("D1", 1, 3, 1);
     Deliver("D1", 0, 1, 1);
@@ -118,9 +112,18 @@ TEST_F(AlarmConfirmSourceWindowTest, DoubleClickClearsTheFirstHighlightOnly)
         alarm.highlight = 1;
     const int top = static_cast<int>(m_dlg.m_alarmList.GetItemData(0));
     const int below = static_cast<int>(m_dlg.m_alarmList.GetItemData(1));
-    m_dlg.ClearFirstHighlight();
+    CRect row;
+    ASSERT_TRUE(m_dlg.m_alarmList.GetItemRect(1, &row, LVIR_BOUNDS));
+    CPoint screen = row.CenterPoint();
+    m_dlg.m_alarmList.ClientToScreen(&screen);
+    SetCursorPos(screen.x, screen.y);
+    kavo::test::DoubleClick(m_dlg.m_alarmList.GetSafeHwnd(), POINT{row.CenterPoint().x, row.CenterPoint().y});
+
     EXPECT_EQ(m_dlg.m_alarms[top].highlight, 0);
-    EXPECT_EQ(m_dlg.m_alarms[below].highlight, 1);
+    EXPECT_EQ(m_dlg.m_alarms[below].highlight, 1) << "only the first highlighted row is cleared";
+    const HTREEITEM selected = m_dlg.m_deviceTree.GetSelectedItem();
+    ASSERT_NE(selected, nullptr);
+    EXPECT_EQ(m_dlg.m_deviceTree.GetItemText(selected), CString(L"Gate 2"));
 }
 
 TEST_F(AlarmConfirmSourceWindowTest, GoToPlaybackLocatesTheLinkedChannelOfTheSelectedPane)

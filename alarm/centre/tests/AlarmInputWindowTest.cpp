@@ -11,9 +11,11 @@
 #include "core/roles/AlarmCentreApp.h"
 #include "organisation/tests/TreeTestWorld.h"
 #include "platform/dorvan/DorvanRecords.h"
+#include "platform/testing/Pump.h"
 #include "platform/win/CommCtrl.h"
 #include "platform/win/Cursor.h"
 
+#include <array>
 #include <cstring>
 
 namespace alarmcentretest {
@@ -191,6 +193,113 @@ TEST_F(AlarmInputWindowTest, SwitchArmsTheWholeRowOnceWithin100msAndOnlyWithTheR
     m_timers.Advance(100);
     PressSwitchOver(4);
     EXPECT_EQ(m_engine->treeArms.size(), 4u);
+}
+
+// A running task holds sources by their own numbers: an IP camera by its
+// channel 0, a recorder's channel by its number.
+tagAlarmTask Holding(const char* deviceId, int channel, int deviceClass)
+{
+    tagAlarmTask task;
+    task.id = 3;
+    task.used = 1;
+    task.channels.resize(1);
+    std::strcpy(task.channels[0].devid, deviceId);
+    task.channels[0].chlindex = channel;
+    task.channels[0].devtype = deviceClass;
+    return task;
+}
+
+// The row switch leaves a camera that a running task holds alone, even with
+// the "Alarm" switch on; a free camera's row arms its channel 0.
+TEST_F(AlarmInputWindowTest, TheRowSwitchOfAHeldCameraLeavesItAlone)
+{
+    m_app.alarmSwitch = true;
+    m_dlg.m_tasks = {{3, Holding("C9", 0, 2)}};
+    MoveOverGrid(0, 1);
+    ASSERT_TRUE(SwitchShown());
+    PressSwitchOver(0);
+    EXPECT_TRUE(m_engine->treeArms.empty()) << "the task holds channel 0 of the camera";
+    EXPECT_TRUE(m_engine->bypass.empty());
+
+    m_dlg.m_tasks.clear();
+    m_timers.Advance(150);
+    PressSwitchOver(0);
+    EXPECT_EQ(m_engine->treeArms, (std::vector<CRecordingEngine::TreeArm>{{"C9", 0, 2, 3, 1}}));
+}
+
+// The row's new state is read over the channels no running task holds: an
+// armed channel of a task does not keep the free ones from being armed.
+TEST_F(AlarmInputWindowTest, TheRowSwitchReadsOnlyTheChannelsNoTaskHolds)
+{
+    TreeArmRecord held{};
+    std::strcpy(held.deviceId, "D1");
+    held.channel = 1;
+    held.alarmCode = 3;
+    held.deviceClass = 1;
+    held.on = true;
+    m_context->m_dorvan->SetArming(&held, 1);
+    m_dlg.m_tasks = {{3, Holding("D1", 1, 3)}};
+    MoveOverGrid(4, 1);
+    PressSwitchOver(4);
+    EXPECT_EQ(m_engine->treeArms, (std::vector<CRecordingEngine::TreeArm>{{"D1", 0, 3, 3, 1}}))
+        << "the free channel is armed, the held one left";
+    ASSERT_FALSE(m_engine->commands.empty());
+    EXPECT_EQ(m_engine->commands.back(), (std::array<int, 3>{5, 0, 1}));
+
+    m_engine->commands.clear();
+    m_dlg.m_tasks = {{3, Holding("D1", 0, 3)}, {4, Holding("D1", 1, 3)}};
+    m_dlg.m_tasks[4].id = 4;
+    m_timers.Advance(150);
+    PressSwitchOver(4);
+    EXPECT_EQ(m_engine->treeArms.size(), 1u) << "a row whose every channel is held changes nothing";
+    EXPECT_TRUE(m_engine->commands.empty());
+}
+
+// Without the arming right a click on a cell does nothing and says nothing;
+// the menu's "Defend", greyed then, still answers "No right".
+TEST_F(AlarmInputWindowTest, WithoutTheRightAClickIsSilentAndTheMenuSaysNoRight)
+{
+    m_app.allRights = false;
+    m_timers.Advance(150);
+    ClickCell(4, 3);
+    MoveOverGrid(5, 1);
+    PressSwitchOver(5);
+    EXPECT_TRUE(m_engine->treeArms.empty());
+    EXPECT_TRUE(m_boxes.MessageBoxes().empty()) << "a click without the right shows no box";
+
+    m_dlg.m_menuSource = FindGridMenuSource(m_dlg.m_deviceRows->rows, 4, 3, 4);
+    m_dlg.SendMessage(WM_COMMAND, CAlarmDlg::kGridArmCommand);
+    EXPECT_TRUE(m_engine->treeArms.empty());
+    ASSERT_EQ(m_boxes.MessageBoxes().size(), 1u);
+    EXPECT_EQ(m_boxes.MessageBoxes()[0].text, CString(L"No right"));
+}
+
+// The menu's "Defend" shares the cells' guard: a second toggle within
+// 100 ms of a click or of the menu is a bounce.
+TEST_F(AlarmInputWindowTest, TheMenusDefendKeepsTheHundredMillisecondGuard)
+{
+    const auto defend = [this](int item, int column) {
+        {
+            kavo::test::CScopedMenuAnswer answer(CAlarmDlg::kGridArmCommand);
+            const CPoint client = CellPoint(item, column);
+            const CPoint screen = OnScreen(client);
+            SetCursorPos(screen.x, screen.y);
+            kavo::test::RightClick(m_dlg.m_deviceGrid.GetSafeHwnd(), POINT{client.x, client.y});
+        }
+        kavo::test::PumpEvents();
+    };
+    m_timers.Advance(150);
+    defend(4, 3);
+    ASSERT_EQ(m_engine->treeArms.size(), 1u) << "motion of channel 1 from the menu";
+    m_timers.Advance(40);
+    defend(4, 2);
+    EXPECT_EQ(m_engine->treeArms.size(), 1u) << "within 100 ms of the last toggle";
+    m_timers.Advance(40);
+    ClickCell(4, 2);
+    EXPECT_EQ(m_engine->treeArms.size(), 1u) << "the click shares the guard";
+    m_timers.Advance(150);
+    defend(4, 2);
+    EXPECT_EQ(m_engine->treeArms, (std::vector<CRecordingEngine::TreeArm>{{"D1", 1, 3, 3, 1}, {"D1", 0, 3, 3, 1}}));
 }
 
 TEST_F(AlarmInputWindowTest, CellClickArmsItsSourceWithDefendOn)

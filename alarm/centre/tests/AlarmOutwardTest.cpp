@@ -5,7 +5,13 @@
 #include "AlarmCentreFixture.h"
 
 #include "alarm/centre/AlarmForwardRules.h"
+#include "platform/testing/Pump.h"
+#include "core/context/OrgFlags.h"
+#include "core/events/EventRouting.h"
+#include "core/events/WorkerReports.h"
+#include "core/roles/LiveStripTargets.h"
 #include "core/roles/LiveViewTargets.h"
+#include "organisation/tests/TreeTestWorld.h"
 #include "organisation/model/FLServer.h"
 #include "platform/tolbex/Tolbex.h"
 #include "platform/tolbex/TolbexTest.h"
@@ -276,6 +282,49 @@ TEST_F(AlarmOutwardTest, AnIpcCoverAlarmNamesTheCameraAndClosesWithItsOwnKey)
     EXPECT_EQ(spoken.find("Be long Channel"), std::string::npos);
 }
 
+// An IP camera's external alarm, arriving from the engine through the event
+// window: the message names the alarm input, the spoken text the camera alone.
+TEST_F(AlarmOutwardTest, AnIpcExternalAlarmsMessageNamesItsAlarmInput)
+{
+    std::shared_ptr<CSimWorld> world = DorvanWorld();
+    tagSimDevice camera = *world->FindDevice("C9");
+    camera.alarmInputs = {{0, "Lobby door"}};
+    world->SetDevice(camera);
+    DorvanRunPending(m_context->m_dorvan);
+    m_context->m_msgWnd.DrainQueue();
+    Directory().Reload();
+    tagCentreRelation relation = Relation("C9", 0, 4, 4);
+    tagCentreRelation::tagTalkOutput talk;
+    talk.port = 1;
+    relation.talkOutputs = {talk};
+    tagCentreRelation::tagMessageOutput message;
+    message.port = 2;
+    relation.messageOutputs = {message};
+    m_engine->relations = {relation};
+    m_engine->globals = {{4, kGlobalAlarmOutput}};
+    Show();
+    Deliver("C9", 0, 2, 1);
+    ASSERT_FALSE(m_dlg.m_alarms.empty());
+    const std::string time = m_dlg.m_alarms.rbegin()->second.timeTextA;
+    DorvanClearPostedRequests(m_context->m_dorvan);
+
+    tagLogicMsg event = MakeLogicMsg(DORVAN_ENGINE_ALARM);
+    event.arg1 = 2;
+    event.arg2 = ALARM_SOURCE_DEVICE;
+    event.SetInt64(WorkerField::kWide1, 0);
+    event.SetDeviceId("C9");
+    event.SetPathText(time);
+    m_context->m_msgWnd.PushMessage(&event);
+    m_context->m_msgWnd.DrainQueue();
+
+    const std::vector<tagLogicMsg> texts = Posted(DORVAN_ALARM_TEXT);
+    ASSERT_EQ(texts.size(), 2u);
+    const std::string spoken = texts[0].GetText(AlarmTextField::kSpoken, 764);
+    EXPECT_NE(spoken.find("DeviceLobby camGo Down OuterAlarm"), std::string::npos) << spoken;
+    const std::string sms = texts[1].GetText(AlarmTextField::kMessage, 736);
+    EXPECT_NE(sms.find("Alarm(OuterAlarm)! Device: Lobby cam, Channel: Lobby door"), std::string::npos) << sms;
+}
+
 TEST_F(AlarmOutwardTest, VerificationsGoToTheAvailableCdsOfTheAlarmAndToAllCdsByTheFilter)
 {
     m_dlg.SendAlarmVerify("D1", 0, 1, 3, 1700000000, {});
@@ -508,7 +557,7 @@ TEST_F(AlarmOutwardTest, StopAllCallsTheVmsClientOutsideTheLoginsLockAndClearsTh
     bool lockFree = false;
     TolbexSetStopHook([this, &lockFree] {
         auto other = std::async(std::launch::async, [this] { return m_panel.logins.LiveHandles(); });
-        lockFree = other.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+        lockFree = other.wait_for(std::chrono::milliseconds(kavo::test::kHangGuardMs)) == std::future_status::ready;
     });
 
     m_dlg.m_alarmFilter = 3;
@@ -531,6 +580,60 @@ TEST_F(AlarmOutwardTest, RemovingATvEntryClearsTheFlaggedOutputsOfThatServer)
     EXPECT_EQ(m_engine->tvScreens[0].alarms.size(), 1u);
     EXPECT_TRUE(m_engine->tvScreens[1].alarms.empty());
     EXPECT_EQ(m_engine->tvScreens[2].alarms.size(), 1u);
+}
+
+// The application object as the send command asks it: ready once the
+// first organisation load after the login has run.
+class CSendCdsApp : public CTreeTestApp, public ILiveStripApp
+{
+public:
+    RECT GetScreenRect() const override { return RECT{0, 0, 1600, 1000}; }
+    void SetScreenRect(const RECT&) override {}
+    CString GetRemoteSetting() const override { return L"1"; }
+    bool IsLoginReady() const override { return loginReady; }
+    bool HasAllRights() const override { return true; }
+    CString GetOnlyRead() const override { return L"0"; }
+    CString GetPicturePath() const override { return CString(); }
+    bool loginReady = false;
+};
+
+// "SendCDS" (command 4711) through the window's message map: nothing before
+// the login's organisation has loaded; then the dialog, a child of the alarm
+// centre, lists the CDS servers and is hidden with the other pop-ups.
+TEST_F(AlarmOutwardTest, SendCdsOpensByItsCommandOnceTheLoginsOrganisationHasLoaded)
+{
+    CSendCdsApp app;
+    const bool firstDone = firstOrgDone;
+    firstOrgDone = false;
+    tagRouterParts parts;
+    parts.reloadOrganisation = [this] { return Directory().Reload(); };
+    parts.loginReady = [&app] { app.loginReady = true; };
+    CEventRouting routing(*m_context, std::move(parts));
+    m_context->m_msgWnd.SetRouter(&routing);
+    Show();
+
+    m_dlg.SendMessage(WM_COMMAND, CAlarmDlg::kSendCdsCommand);
+    EXPECT_FALSE(m_dlg.m_sendCds && m_dlg.m_sendCds->GetSafeHwnd()) << "before the first organisation load";
+
+    const tagLogicMsg loaded = MakeLogicMsg(DORVAN_ORGANISATION_CHANGED);
+    DorvanEventCallback(&loaded, m_context.get());
+    m_context->m_msgWnd.DrainQueue();
+    EXPECT_TRUE(app.loginReady);
+    m_dlg.SendMessage(WM_COMMAND, CAlarmDlg::kSendCdsCommand);
+    ASSERT_TRUE(m_dlg.m_sendCds && m_dlg.m_sendCds->GetSafeHwnd());
+    CSendCDSDlg& send = *m_dlg.m_sendCds;
+    EXPECT_TRUE(send.IsWindowVisible());
+    EXPECT_EQ(send.GetParent(), &m_dlg);
+    std::vector<int> listed;
+    for (const auto& [id, box] : send.GetCheckBoxes())
+        listed.push_back(id);
+    EXPECT_EQ(listed, (std::vector<int>{71, 72, 73}));
+
+    m_context->HideAllPopups();
+    EXPECT_FALSE(send.IsWindowVisible()) << "registered as a pop-up";
+
+    m_context->m_msgWnd.SetRouter(nullptr);
+    firstOrgDone = firstDone;
 }
 
 } // namespace

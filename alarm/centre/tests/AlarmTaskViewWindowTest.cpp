@@ -258,8 +258,9 @@ TEST_F(AlarmTaskViewWindowTest, ASelectedRowIsShownInTheOpenEditor)
     plans.DestroyWindow();
 }
 
-// An arming action without the "AlarmOnOff" right: nothing is switched and
-// the client's "No right" text is shown once.
+// An arming command without the "AlarmOnOff" right: nothing is switched and
+// the client's "No right" text is shown once. (A click on a grid cell says
+// nothing: AlarmInputWindowTest.)
 struct RefusalCase
 {
     const char* name;
@@ -312,7 +313,6 @@ INSTANTIATE_TEST_SUITE_P(
                                       RememberSource(dlg, "D1", 1, 3, 1, 3);
                                       dlg.SendMessage(WM_COMMAND, CAlarmDlg::kGridArmCommand);
                                   }},
-                      RefusalCase{"MotionCellOfTheGrid", [](CAlarmDlg& dlg) { dlg.OnGridCellCommand(4, 3); }},
                       RefusalCase{"ClearHost",
                                   [](CAlarmDlg& dlg) {
                                       RememberSource(dlg, "H1", -1, 0, 2, 6);

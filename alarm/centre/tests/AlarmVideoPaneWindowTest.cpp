@@ -14,7 +14,15 @@
 #include "res/resource.h"
 #include "schemes/MonitorScheme.h"
 #include "schemes/SchemeTask.h"
+#include "tvwall/SendtoVMSDlg.h"
+#include "tvwall/TNLVMSOperate.h"
 #include "tvwall/TvWallHosts.h"
+#include "tvwall/VmsChannelButton.h"
+#include "tvwall/tests/WallPictureFile.h"
+#include "platform/win/CodePage.h"
+#include "platform/win/WinApp.h"
+
+#include <filesystem>
 
 namespace alarmcentretest {
 namespace {
@@ -324,6 +332,112 @@ TEST_F(AlarmVideoPaneWindowTest, TheSendSetCarriesThePlayingPanesByScope)
         ASSERT_NE(task, nullptr);
         EXPECT_EQ(channels(task), (std::vector<std::string>{"-", "-", "D1:0#101"}));
     }
+}
+
+// The application's TV-wall side: the folder the wall picture is kept in.
+class CWallApp : public CWinApp, public ITvWallApp
+{
+public:
+    CMonitorScheme& GetVmsScheme() override { return scheme; }
+    int SaveVmsScheme(CMonitorScheme&) override { return 0; }
+    bool IsVmsLoaded() const override { return true; }
+    void LoadVmsSchemes() override {}
+    CString GetVmsFolder() const override { return folder; }
+    CVmsSchemeStore& GetVmsStore() override { return store; }
+    CString GetVmsListPath() const override { return CString(); }
+    CMonitorScheme scheme;
+    CString folder;
+    CVmsSchemeStore store;
+};
+
+// The live view as the send dialog reaches it: its TV-wall list, one wall
+// of one screen on VMS 9001; it is never asked for its own windows here.
+class CLiveSendSource : public ITvWallSendSource
+{
+public:
+    void GetVmsList(int) override
+    {
+        if (dialog)
+            dialog->GetTvWallWnd().SetTvWalls(walls, "http://a", "http://b");
+    }
+    void SetTvWallListViewer(int) override {}
+    int FillSendTask(CMonitorScheme&, int, int*, int) override
+    {
+        ++asked;
+        return 0;
+    }
+    void SetTvWallTargets(const std::vector<TvWallScreen>&, int, int) override {}
+    CWnd* GetCentreWindow() override { return nullptr; }
+    int FindVmsServer(const char*, int) const override { return 1; }
+    CSendtoVMSDlg* dialog = nullptr;
+    TvWallMap walls;
+    int asked = 0;
+};
+
+// The send dialog opened from the alarm centre: its Send asks the alarm
+// centre found in the window table for the channels its panes play, and
+// the wall's server is told to show them.
+TEST_F(AlarmVideoPaneWindowTest, TheSendDialogsSendPutsTheAlarmPanesOnTheWall)
+{
+    tagSimServer vms{"9001", "Wall VMS", "VMS", "10.0.0.9", 9100, 1, true, {}, {}};
+    vms.tvWalls.push_back({1, "Main", {{1, "Left"}}, "", 0, 0, 1});
+    DorvanWorld()->SetServer(vms);
+    DorvanRunPending(m_context->m_dorvan);
+    m_context->m_msgWnd.DrainQueue();
+    GetOrgDirectory(m_context.get())->Reload();
+    Play(0, "D1", 1);
+    Play(2, "C9", 0);
+
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "kavo-alarm-sendvms";
+    std::filesystem::create_directories(folder);
+    WritePicture(folder / "alarmwall.bmp");
+    CWallApp app;
+    app.folder = CString((folder.wstring() + L"/").c_str());
+    CLiveSendSource live;
+    TvWallRecord& wall = live.walls[5];
+    kavo::CopyNarrowToField(wall.pic, sizeof wall.pic, "alarmwall.bmp");
+    kavo::CopyNarrowToField(wall.title, sizeof wall.title, "Main");
+    TvWallScreen& screen = wall.screens[1];
+    kavo::CopyNarrowToField(screen.sid, sizeof screen.sid, "9001");
+    screen.index = 0;
+    screen.width = 10;
+    screen.height = 20;
+    screen.name = L"Left";
+    CSendtoVMSDlg dialog(&live);
+    live.dialog = &dialog;
+    ASSERT_TRUE(dialog.Create(CSendtoVMSDlg::IDD, nullptr));
+    dialog.ReloadModelsAndWalls(CSendtoVMSDlg::ORIGIN_ALARM_CENTRE);
+    CVmsChannelButton* left = dialog.GetTvWallWnd().GetTvWalls().at(5).screens.at(1).button;
+    ASSERT_NE(left, nullptr);
+    left->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, 0);
+    left->SendMessage(WM_LBUTTONUP, 0, 0);
+    dialog.CheckRadioButton(IDC_SEND_VMS_CUR_WND, IDC_SEND_VMS_ALL_WND, IDC_SEND_VMS_SHOW_WND);
+    dialog.CheckRadioButton(IDC_SEND_VMS_REPLACE, IDC_SEND_VMS_SYNCHRO, IDC_SEND_VMS_REPLACE);
+    DorvanClearPostedRequests(m_context->m_dorvan);
+
+    kavo::test::Click(dialog.GetDlgItem(IDC_SEND_VMS_OK)->GetSafeHwnd());
+
+    EXPECT_EQ(live.asked, 0) << "the live view's windows are not what is sent";
+    EXPECT_TRUE(m_boxes.MessageBoxes().empty());
+    const std::vector<tagLogicMsg> posted = DorvanPostedRequests(m_context->m_dorvan);
+    const std::vector<std::string> texts = DorvanPostedBlockTexts(m_context->m_dorvan);
+    std::vector<std::string> operations;
+    for (size_t i = 0; i < posted.size(); ++i)
+        if (posted[i].code == DORVAN_TV_WALL_OPERATE)
+            operations.push_back(texts[i]);
+    ASSERT_EQ(operations.size(), 1u);
+    CTNLVMSOperate operation;
+    ASSERT_TRUE(operation.Parse(operations[0].c_str()));
+    ASSERT_EQ(operation.WindowNum, 2) << "the two playing panes, in pane order";
+    XMLProtocalChannel* first = operation.m_Windows[0]->GetFirstChannel();
+    XMLProtocalChannel* second = operation.m_Windows[1]->GetFirstChannel();
+    ASSERT_TRUE(first && second);
+    EXPECT_STREQ(first->deviceId, "D1");
+    EXPECT_EQ(first->id, 102);
+    EXPECT_STREQ(second->deviceId, "C9");
+    EXPECT_FALSE(dialog.IsWindowVisible()) << "the dialog closes after sending";
+    dialog.DestroyWindow();
+    std::filesystem::remove_all(folder);
 }
 
 TEST(AlarmVideoMenuRules, TalkItemFollowsTheRightAndTheMainPanelsTalk)

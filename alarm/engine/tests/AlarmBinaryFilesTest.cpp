@@ -319,7 +319,6 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"OffsetPastTheEnd", "u.kavoa", [](std::string& b) { PutAt(b, 1056, 1 << 20); }},
         DamageCase{"OffsetIntoTheHeader", "u-plan.kavoa", [](std::string& b) { PutAt(b, 1056, 100); }},
         DamageCase{"GlobalOffsetPastTheEnd", "u-global.kavoa", [](std::string& b) { PutAt(b, 164, 900); }},
-        DamageCase{"CountOver256", "u.kavoa", [](std::string& b) { PutAt(b, 2080, 257); }},
         DamageCase{"NegativeSourceCount", "u.kavoa", [](std::string& b) { PutAt(b, 2084 + 36, -1); }},
         DamageCase{"SourcesPastTheEnd", "u.kavoa", [](std::string& b) { PutAt(b, 2084 + 36, 1000); }},
         DamageCase{"NegativeEntryCount", "u-plan.kavoa", [](std::string& b) { PutAt(b, 2084 + 36, -5); }},

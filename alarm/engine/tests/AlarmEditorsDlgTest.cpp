@@ -548,6 +548,14 @@ protected:
         ASSERT_TRUE(m_chooser.Create(CConfigiDmsDlg::IDD, &m_parent));
     }
 
+    // A button of the chooser pressed: its BN_CLICKED through the message map.
+    void Click(int id)
+    {
+        CWnd* button = m_chooser.GetDlgItem(id);
+        ASSERT_NE(button, nullptr) << id;
+        m_chooser.SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), LPARAM(button->GetSafeHwnd()));
+    }
+
     CChoiceParent m_parent;
     CConfigiDmsDlg m_chooser;
 };
@@ -561,7 +569,7 @@ TEST_F(IDmsChooserTest, ForATaskSourceOkHandsBackTwentyFiveBytesForTheRow)
     ASSERT_EQ(m_chooser.List().GetItemCount(), 25);
     EXPECT_EQ(m_chooser.List().GetItemText(0, 0), CString(L"PasteAlarm"));
     m_chooser.List().ToggleCellCheck(5, 1);
-    m_chooser.OnConfirm();
+    Click(IDC_CFGIDMS_OK);
     ASSERT_EQ(m_parent.taskKinds.size(), 25u);
     EXPECT_EQ(m_parent.taskRow, 3);
     EXPECT_EQ(m_parent.taskKinds[0], 1);
@@ -573,25 +581,20 @@ TEST_F(IDmsChooserTest, ForATaskSourceOkHandsBackTwentyFiveBytesForTheRow)
 
 TEST_F(IDmsChooserTest, ItsCancelButtonHandsNothingOnAndItsOkButtonHandsTheChoiceOn)
 {
-    const auto click = [this](int id) {
-        CWnd* button = m_chooser.GetDlgItem(id);
-        ASSERT_NE(button, nullptr) << id;
-        m_chooser.SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), LPARAM(button->GetSafeHwnd()));
-    };
     const auto shown = [this] { return (m_chooser.GetStyle() & WS_VISIBLE) != 0; };
     char kinds[25] = {};
     m_chooser.ShowForTask(kinds, 2);
     m_chooser.ShowWindow(SW_SHOW);
     ASSERT_TRUE(shown());
     m_chooser.List().ToggleCellCheck(7, 1);
-    click(146);
+    Click(IDC_CFGIDMS_CANCEL);
     EXPECT_FALSE(shown());
     EXPECT_TRUE(m_parent.taskKinds.empty());
 
     m_chooser.ShowForTask(kinds, 2);
     m_chooser.ShowWindow(SW_SHOW);
     m_chooser.List().ToggleCellCheck(7, 1);
-    click(145);
+    Click(IDC_CFGIDMS_OK);
     EXPECT_FALSE(shown());
     ASSERT_EQ(m_parent.taskKinds.size(), 25u);
     EXPECT_EQ(m_parent.taskKinds[7], 1);
@@ -609,7 +612,7 @@ TEST_F(IDmsChooserTest, ForARelationDisconnectComesFirstAndAChosenKindStaysChose
     EXPECT_EQ(m_chooser.List().FindCheck(3)->enabledMask & 0x2, 0u);
     EXPECT_NE(m_chooser.List().FindCheck(4)->enabledMask & 0x2, 0u);
     m_chooser.List().ToggleCellCheck(4, 1);
-    m_chooser.OnConfirm();
+    Click(IDC_CFGIDMS_OK);
     ASSERT_EQ(m_parent.relationKinds.size(), 26u);
     EXPECT_EQ(m_parent.relationKey, "D1&0");
     EXPECT_EQ(m_parent.relationValue, 7);
@@ -991,7 +994,10 @@ TEST_F(ConfigAlarmIDmsTest, TheKindButtonOpensTheChooserOnlyWhileEditingAndOkCou
     EXPECT_EQ(chooser.GetMode(), CConfigiDmsDlg::kModeTask);
     ASSERT_EQ(chooser.List().GetItemCount(), 25);
     chooser.List().ToggleCellCheck(7, 1);
-    chooser.OnConfirm();
+    CWnd* ok = chooser.GetDlgItem(IDC_CFGIDMS_OK);
+    ASSERT_NE(ok, nullptr);
+    chooser.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_CFGIDMS_OK, BN_CLICKED), LPARAM(ok->GetSafeHwnd()));
+    EXPECT_FALSE(chooser.IsWindowVisible());
     EXPECT_EQ(ButtonCount(0), "2");
     EXPECT_EQ(m_dlg.Tasks().at(0).channels[0].idmsalarm[7], 1);
     EXPECT_EQ(m_dlg.Tasks().at(0).channels[0].idmsalarm[2], 1);

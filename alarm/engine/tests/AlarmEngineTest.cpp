@@ -264,6 +264,44 @@ TEST_F(AlarmEngineTest, BinaryPartsLoadBackAndLoadingTasksRearms)
     EXPECT_EQ(relations.size(), 2u);
 }
 
+// A slot file copied in from a station that counts otherwise: the slots are
+// read whatever the header's count and id array say.
+TEST_F(AlarmEngineTest, BinaryPartsReadTheirSlotsWhateverTheHeaderCountAndIdsSay)
+{
+    GiveFixture();
+    for (int save : {kCmdSaveTasks, kCmdSaveRelations})
+        Run(save);
+    for (const int32_t count : {257, -1, 100000}) {
+        SCOPED_TRACE(count);
+        for (const char* suffix : {".kavoa", "-plan.kavoa", "-Relation.kavoa"}) {
+            const auto path = m_folder.Path() / (std::string("10.0.0.5-admin") + suffix);
+            std::string bytes = ReadBytes(path);
+            ASSERT_GE(bytes.size(), 2084u) << suffix;
+            auto* raw = reinterpret_cast<uint8_t*>(bytes.data());
+            PutInt32(raw, 2080, count);
+            for (int slot = 0; slot < 256; ++slot)
+                PutInt32(raw, 32 + slot * 4, 0);
+            WriteBytes(path, bytes);
+        }
+        m_engine->SetTaskList({});
+        m_engine->SetPlanList({});
+        m_engine->SetRelationList({});
+        for (int load : {kCmdLoadTasks, kCmdLoadPlans, kCmdLoadRelations})
+            Run(load);
+        AlarmTaskMap tasks;
+        AlarmPlanMap plans;
+        AlarmRelateList relations;
+        m_engine->GetTaskList(tasks);
+        m_engine->GetPlanList(plans);
+        m_engine->GetRelationList(relations);
+        EXPECT_EQ(tasks.size(), 3u);
+        ASSERT_EQ(plans.size(), 1u);
+        EXPECT_EQ(plans.begin()->second.entries.size(), 1u);
+        EXPECT_EQ(relations.size(), 2u);
+        EXPECT_EQ(LogLinesWith("damaged file"), 0);
+    }
+}
+
 TEST_F(AlarmEngineTest, AMissingBinaryFileIsCreatedEmptyAndADamagedOneIsNotUsed)
 {
     GiveFixture();

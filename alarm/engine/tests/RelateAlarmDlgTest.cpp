@@ -632,6 +632,66 @@ TEST_F(RelateAlarmDlgTest, AConfirmedChannelPageLandsInTheRule)
     EXPECT_EQ(OnlyRule().channels[0].id, 3);
 }
 
+// Two stored channels for window 2: the later one takes the row when its
+// device is there; when it is gone the row and the rule keep the earlier one.
+TEST_F(RelateAlarmDlgTest, ASecondChannelForAWindowReplacesTheFirstOnlyWhenItCanBeShown)
+{
+    struct Case
+    {
+        const char* name;
+        const char* firstDevice;
+        int firstChannel;
+        const char* secondDevice;
+        int secondChannel;
+        const wchar_t* shown;  // the row's channel text
+        const char* kept;      // the device handed back for window 2
+        int keptChannel;
+    };
+    const Case cases[] = {
+        {"BothShown", "D1", 1, "D1", 2, L"Gate 3", "D1", 2},
+        {"SecondGone", "D1", 1, "GONE", 0, L"Gate 2", "D1", 1},
+        {"FirstGone", "GONE", 0, "D1", 3, L"Gate 4", "D1", 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AlarmRelateList relations(1);
+        tagAlarmRelate& rule = relations[0];
+        rule.id = 5;
+        SetText(rule.devid, "D1");
+        rule.chlindex = 0;
+        rule.devtype = kRelateChannel;
+        rule.alarmtype = kRelateMotion;
+        rule.channels.resize(2);
+        for (int i = 0; i < 2; ++i) {
+            tagRelateChannel& channel = rule.channels[i];
+            channel.id = 2;
+            SetText(channel.devid, i == 0 ? c.firstDevice : c.secondDevice);
+            channel.chlindex = i == 0 ? c.firstChannel : c.secondChannel;
+            channel.devtype = 3;
+            SetText(channel.chlname, "stored");
+        }
+        m_engine->SetRelationList(relations);
+        m_dlg.PrepareToShow();
+        m_dlg.ShowWindow(SW_SHOW);
+        ASSERT_EQ(m_dlg.List().GetItemCount(), 1);
+        ClickCell(m_dlg.List(), 0, CRelateAlarmDlg::kColChannels, CellArea::kButton);
+        CRelateChannelDlg& page = m_dlg.ChannelPage();
+        ASSERT_TRUE(page.IsWindowVisible());
+        EXPECT_EQ(page.List().GetItemText(1, CRelateChannelDlg::kColDepartment), CString(L"HQ"));
+        EXPECT_EQ(page.List().GetItemText(1, CRelateChannelDlg::kColDevice), CString(L"Yard DVR"));
+        EXPECT_EQ(page.List().GetItemText(1, CRelateChannelDlg::kColChannel), CString(c.shown));
+        Press(page, IDC_RELCHL_OK);
+        EXPECT_FALSE(page.IsWindowVisible());
+        ASSERT_EQ(OnlyRule().channels.size(), 1u);
+        EXPECT_EQ(OnlyRule().channels[0].id, 2);
+        EXPECT_STREQ(OnlyRule().channels[0].devid, c.kept);
+        EXPECT_EQ(OnlyRule().channels[0].chlindex, c.keptChannel);
+        // Closed without saving, so that the next case loads its own rule.
+        m_ui.QueueMessageBoxAnswer(IDNO);
+        Press(m_dlg, IDC_RELATE_EXIT);
+    }
+}
+
 TEST_F(RelateAlarmDlgTest, TheChannelPagesCancelKeepsTheRuleAndCleaningEveryWindowEmptiesIt)
 {
     AddOn(ItemOf(FL_NODE_DEVICE, "D1"));

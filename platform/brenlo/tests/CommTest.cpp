@@ -1,4 +1,5 @@
 #include "platform/brenlo/Comm.h"
+#include "platform/testing/Pump.h"
 
 #include <gtest/gtest.h>
 
@@ -47,7 +48,7 @@ protected:
     std::vector<BYTE> Collect(std::size_t total, DWORD piece)
     {
         std::vector<BYTE> got;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kavo::test::kHangGuardMs);
         while (got.size() < total && std::chrono::steady_clock::now() < deadline)
         {
             BYTE buffer[64];
@@ -117,7 +118,7 @@ TEST_F(CommTest, AVanishedTerminalClosesThePort)
     ASSERT_TRUE(m_comm->OpenComm());
     close(m_master);
     m_master = -1;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kavo::test::kHangGuardMs);
     while (m_comm->isOpen() && std::chrono::steady_clock::now() < deadline)
         QThread::msleep(1);
     EXPECT_FALSE(m_comm->isOpen());

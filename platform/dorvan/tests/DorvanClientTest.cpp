@@ -8,6 +8,7 @@
 #include "platform/dorvan/World.h"
 #include "platform/dorvan/WorldGenerator.h"
 #include "platform/dorvan/tests/OrgTestDouble.h"
+#include "platform/testing/Pump.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +44,7 @@ public:
     bool WaitFor(int code, tagLogicMsg* event)
     {
         std::unique_lock<std::mutex> hold(m_lock);
-        const bool arrived = m_changed.wait_for(hold, std::chrono::seconds(20), [&] {
+        const bool arrived = m_changed.wait_for(hold, std::chrono::milliseconds(kavo::test::kHangGuardMs), [&] {
             for (const tagLogicMsg& e : m_events) {
                 if (e.code == code)
                     return true;
@@ -66,7 +67,7 @@ public:
     bool WaitForLine(const std::string& text)
     {
         std::unique_lock<std::mutex> hold(m_lock);
-        return m_changed.wait_for(hold, std::chrono::seconds(20), [&] {
+        return m_changed.wait_for(hold, std::chrono::milliseconds(kavo::test::kHangGuardMs), [&] {
             for (const std::string& line : m_lines) {
                 if (line.find(text) != std::string::npos)
                     return true;

@@ -189,6 +189,21 @@ TEST_F(DorvanOps, StateReportsTravelAsBlocksTheReceiverFrees)
     DeleteMemory(report);
 }
 
+// The module answers for the devices of the logged-in user's organisation:
+// a user granted D1 alone hears of D1 alone, and is refused a report on D2.
+TEST_F(DorvanOps, StateReportsCoverTheUsersOwnDevicesOnly)
+{
+    Login("guard", "g1");
+    Take();
+    EXPECT_TRUE(m_dorvan->RequestDeviceState(nullptr));
+    EXPECT_FALSE(m_dorvan->RequestDeviceState("D2"));
+    DorvanRunPending(m_dorvan);
+    std::vector<tagLogicMsg> events = Take();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].GetDeviceId(), "D1");
+    DeleteMemory(DorvanBlockFromHandle(static_cast<uint32_t>(events[0].arg3)));
+}
+
 TEST_F(DorvanOps, StateQuestionsAnswerFromTheWorld)
 {
     Login();

@@ -1,5 +1,6 @@
 #include "platform/tolbex/Tolbex.h"
 #include "platform/tolbex/TolbexTest.h"
+#include "platform/testing/Pump.h"
 
 #include "platform/dorvan/DorvanSetup.h"
 #include "platform/dorvan/World.h"
@@ -50,7 +51,7 @@ struct tagDrops
     bool WaitFor(size_t count)
     {
         std::unique_lock<std::mutex> hold(lock);
-        return arrived.wait_for(hold, std::chrono::seconds(5), [&] { return handles.size() >= count; });
+        return arrived.wait_for(hold, std::chrono::milliseconds(kavo::test::kHangGuardMs), [&] { return handles.size() >= count; });
     }
 };
 

@@ -22,6 +22,10 @@ public:
 
     BOOL ControlProc(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 
+protected:
+    // In a time format, digits are typed over the text at the caret.
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     // Shows the kept time in the current format.
     void Show();

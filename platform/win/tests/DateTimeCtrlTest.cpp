@@ -5,9 +5,13 @@
 
 #include "platform/win/detail/DateTimeWidget.h"
 #include "platform/win/detail/MonthCalWidget.h"
+#include "platform/win/detail/TimeTyping.h"
+#include "platform/testing/WinTest.h"
 #include "platform/win/tests/ControlParent.h"
 
 #include <gtest/gtest.h>
+
+#include <QLineEdit>
 
 namespace {
 
@@ -97,6 +101,81 @@ TEST_F(DateTimeCtrlTest, UserChangesNotifyWithTheNewTime)
     CTime gotLow, gotHigh;
     EXPECT_EQ(picker.GetRange(&gotLow, &gotHigh), GDTR_MIN | GDTR_MAX);
     EXPECT_EQ(gotLow, low);
+}
+
+TEST(TimeTyping, DigitsAreTypedOverTheTextAndTheSeparatorsSteppedOver)
+{
+    using kavo::win::TypeOverTime;
+    const QString hms = QStringLiteral("HH:mm:ss");
+    struct Case
+    {
+        const char* name;
+        const char* text;
+        int caret;
+        char ch;
+        const char* typed;  // nullptr: refused
+        int caretAfter;
+    };
+    const Case cases[] = {
+        {"first_hour_digit", "08:00:00", 0, '1', "18:00:00", 1},
+        {"second_digit_steps_over_the_colon", "18:00:00", 1, '5', "15:00:00", 3},
+        {"at_a_colon_the_next_digit_is_typed", "15:00:00", 2, '3', "15:30:00", 4},
+        {"last_digit", "15:30:00", 7, '9', "15:30:09", 8},
+        {"past_the_end", "15:30:09", 8, '1', nullptr, 0},
+        {"a_letter", "15:30:00", 3, 'a', nullptr, 0},
+        {"hour_three_is_no_first_digit", "15:30:00", 0, '3', nullptr, 0},
+        {"two_over_fifteen_resets_the_rest", "15:30:45", 0, '2', "20:00:00", 1},
+        {"twenty_four", "20:00:00", 1, '4', nullptr, 0},
+        {"sixty_minutes", "20:00:00", 3, '6', nullptr, 0},
+    };
+    for (const Case& c : cases) {
+        const auto result = TypeOverTime(hms, QString::fromLatin1(c.text), c.caret, QLatin1Char(c.ch));
+        ASSERT_EQ(result.has_value(), c.typed != nullptr) << c.name;
+        if (!c.typed)
+            continue;
+        EXPECT_EQ(result->text, QString::fromLatin1(c.typed)) << c.name;
+        EXPECT_EQ(result->caret, c.caretAfter) << c.name;
+    }
+    EXPECT_TRUE(kavo::win::IsTypedTimeFormat(QStringLiteral("HH:mm")));
+    EXPECT_FALSE(kavo::win::IsTypedTimeFormat(QStringLiteral("yyyy-MM-dd")));
+    EXPECT_FALSE(kavo::win::IsTypedTimeFormat(QStringLiteral("hh:mm AP")));
+}
+
+// Typed through the keyboard: the digits replace the time's, the parent is
+// told each change; the arrows step the field under the caret round, the
+// day kept.
+TEST_F(DateTimeCtrlTest, ATimePickerTakesTypedDigitsAndItsArrowsWrap)
+{
+    CDateTimeCtrl picker;
+    ASSERT_TRUE(picker.Create(WS_CHILD | WS_VISIBLE | DTS_TIMEFORMAT, CRect(0, 0, 90, 22), &m_parent, 1084));
+    const SYSTEMTIME start = At(2026, 3, 29, 0, 0, 0);
+    picker.SetTime(&start);
+    SYSTEMTIME reported{};
+    m_parent.onNotify = [&](NMHDR* hdr) -> LRESULT {
+        if (hdr->code == DTN_DATETIMECHANGE)
+            reported = reinterpret_cast<NMDATETIMECHANGE*>(hdr)->st;
+        return 0;
+    };
+    auto* w = static_cast<kavo::win::DateTimeWidget*>(kavo::win::WidgetOf(&picker));
+    w->setFocus();
+    kavo::test::Click(picker.GetSafeHwnd(), POINT{2, 11});
+    w->findChild<QLineEdit*>()->setCursorPosition(0);
+    kavo::test::TypeText(picker.GetSafeHwnd(), L"1015");
+    SYSTEMTIME now{};
+    picker.GetTime(&now);
+    EXPECT_EQ(now.wHour, 10);
+    EXPECT_EQ(now.wMinute, 15);
+    EXPECT_EQ(reported.wMinute, 15) << "the parent was told";
+    EXPECT_EQ(reported.wDay, 29);
+
+    w->findChild<QLineEdit*>()->setCursorPosition(0);
+    // From 10 down past 00.
+    for (int press = 0; press < 11; ++press)
+        kavo::test::PressKey(picker.GetSafeHwnd(), VK_DOWN);
+    picker.GetTime(&now);
+    EXPECT_EQ(now.wHour, 23) << "below 00 the hour comes round to 23";
+    EXPECT_EQ(now.wMinute, 15);
+    EXPECT_EQ(now.wDay, 29) << "the day stays";
 }
 
 TEST_F(DateTimeCtrlTest, MonthCalendarTellsTheUsersChoice)

@@ -1,3 +1,4 @@
+#include "platform/testing/Pump.h"
 #include "platform/win/MessageBox.h"
 #include "platform/win/Process.h"
 #include "platform/win/UiHook.h"
@@ -66,7 +67,8 @@ TEST(Process, ThePresenterStartsAProgramInItsFolder)
 
     const std::filesystem::path marker = folder / "started.txt";
     std::string text;
-    for (int i = 0; i < 500 && text.empty(); ++i) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(kavo::test::kHangGuardMs);
+    while (text.empty() && std::chrono::steady_clock::now() < limit) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
         std::ifstream in(marker);
         std::getline(in, text);

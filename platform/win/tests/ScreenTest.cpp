@@ -12,6 +12,7 @@
 // does a message box. Skipped
 // where no X server (or, for its half, no window manager) can be started.
 
+#include "platform/testing/Pump.h"
 #include "platform/testing/XServer.h"
 #include "platform/win/SysMetrics.h"
 #include "platform/win/WinUser.h"
@@ -26,6 +27,13 @@
 
 using namespace kavo::test;
 using namespace std::chrono_literals;
+
+namespace {
+
+// Waits for the server, the window manager and the test program: only a hang reaches it.
+constexpr std::chrono::milliseconds kHangGuard(kHangGuardMs);
+
+} // namespace
 
 namespace {
 
@@ -81,7 +89,7 @@ protected:
     // The next line of the program that starts with head, with its numbers.
     std::vector<int> Expect(const std::string& head)
     {
-        const std::optional<std::string> line = m_program.ReadLine(20s);
+        const std::optional<std::string> line = m_program.ReadLine(kHangGuard);
         if (!line) {
             ADD_FAILURE() << "the program wrote no \"" << head << "\" line";
             return {};
@@ -95,7 +103,7 @@ protected:
     // The next line of the program is this word.
     void ExpectWord(const std::string& word, const std::string& why)
     {
-        const std::optional<std::string> line = m_program.ReadLine(20s);
+        const std::optional<std::string> line = m_program.ReadLine(kHangGuard);
         EXPECT_EQ(line.value_or("(nothing)"), word) << why;
     }
 
@@ -104,7 +112,7 @@ protected:
     void ExpectOnScreen(const std::string& name, const std::function<bool(const CShare&)>& check)
     {
         CShare seen;
-        const auto end = std::chrono::steady_clock::now() + 10s;
+        const auto end = std::chrono::steady_clock::now() + kHangGuard;
         while (std::chrono::steady_clock::now() < end) {
             const unsigned long window = m_server.FindWindow(name);
             const std::optional<CScreenRect> rect = window ? m_server.WindowRect(window) : std::nullopt;
@@ -156,7 +164,7 @@ TEST_F(ScreenTest, ModalDialogIsDrawnAboveItsDisabledOwnerAndAnswersAClick)
         return; // a click would land on the main window
     ClickCentre({dialog.begin() + 1, dialog.end()});
     EXPECT_EQ(Expect("dialog-answer"), std::vector<int>{IDOK});
-    EXPECT_EQ(m_program.Wait(10s), 0);
+    EXPECT_EQ(m_program.Wait(kHangGuard), 0);
 }
 
 TEST_F(ScreenTest, MessageBoxIsDrawnAboveItsOwnerAndAnswersAClick)
@@ -170,7 +178,7 @@ TEST_F(ScreenTest, MessageBoxIsDrawnAboveItsOwnerAndAnswersAClick)
         return;
     ClickCentre(yes);
     EXPECT_EQ(Expect("box-answer"), std::vector<int>{IDYES});
-    EXPECT_EQ(m_program.Wait(10s), 0);
+    EXPECT_EQ(m_program.Wait(kHangGuard), 0);
 }
 
 TEST_F(ScreenTest, ClickOnAShownToolTipReachesTheWindowUnderIt)
@@ -183,7 +191,7 @@ TEST_F(ScreenTest, ClickOnAShownToolTipReachesTheWindowUnderIt)
     ClickCentre(tip);
     EXPECT_EQ(Expect("down").size(), 2u) << "the press went to the tip";
     EXPECT_EQ(Expect("up").size(), 2u) << "the release went to the tip";
-    EXPECT_EQ(m_program.Wait(10s), 0);
+    EXPECT_EQ(m_program.Wait(kHangGuard), 0);
 }
 
 } // namespace
@@ -209,7 +217,7 @@ protected:
     std::optional<CScreenRect> WaitForRect(const std::string& name, const std::function<bool(const CScreenRect&)>& check)
     {
         std::optional<CScreenRect> seen;
-        const auto end = std::chrono::steady_clock::now() + 30s;
+        const auto end = std::chrono::steady_clock::now() + kHangGuard;
         while (std::chrono::steady_clock::now() < end) {
             const unsigned long window = m_server.FindWindow(name);
             seen = window ? m_server.WindowRect(window) : std::nullopt;
@@ -253,7 +261,7 @@ TEST_P(PlacementTest, FullScreenCoversTheScreenWithTheBarAtTheBottomAndEscPutsIt
     const std::optional<CScreenRect> after = WaitForRect("ScreenFixture Main", back);
     EXPECT_TRUE(after && back(*after)) << "after Esc the main window is at " << Text(after);
     ASSERT_TRUE(m_server.PressKey("Escape"));
-    EXPECT_EQ(m_program.Wait(10s), 0);
+    EXPECT_EQ(m_program.Wait(kHangGuard), 0);
 }
 
 TEST_P(PlacementTest, MessageBoxForAHiddenOwnerOpensCentredOverTheShownWindow)
@@ -274,7 +282,7 @@ TEST_P(PlacementTest, MessageBoxForAHiddenOwnerOpensCentredOverTheShownWindow)
         ASSERT_TRUE(m_server.PressKey("Escape"));
         Expect("box-answer");
     }
-    m_program.Wait(10s);
+    m_program.Wait(kHangGuard);
 }
 
 // The program's dialogs are owned by bars that are hidden outside full
@@ -306,7 +314,7 @@ TEST_P(PlacementTest, DialogOfAHiddenOwnerStaysAboveTakesTheKeyboardAndCloses)
         ASSERT_TRUE(m_server.ClickAt(owned[0] + owned[2] - caption / 2 - 1, owned[1] - caption / 2));
     }
     ExpectWord("cancel", "the title bar's close did not close the dialog");
-    EXPECT_EQ(m_program.Wait(10s), 0);
+    EXPECT_EQ(m_program.Wait(kHangGuard), 0);
 }
 
 // A message box is Qt's own window, not one of the layer: without a window
@@ -326,7 +334,7 @@ TEST_P(PlacementTest, MessageBoxClosesByItsTitleBar)
         ASSERT_TRUE(m_server.ClickAt(box->x + box->width - caption / 2 - 1, box->y - caption / 2));
     }
     EXPECT_EQ(Expect("box-answer"), std::vector<int>{IDOK}) << "the title bar's close did not answer the box";
-    EXPECT_EQ(m_program.Wait(10s), 0);
+    EXPECT_EQ(m_program.Wait(kHangGuard), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManager, PlacementTest, ::testing::Values(false, true),

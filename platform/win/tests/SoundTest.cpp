@@ -1,6 +1,7 @@
 #include "platform/win/Sound.h"
 
 #include "platform/win/CodePage.h"
+#include "platform/win/WinUser.h"
 #include "platform/win/Process.h"
 
 #include <QCoreApplication>
@@ -13,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -93,6 +95,15 @@ TEST_F(SoundTest, EveryCallIsRecordedAndAMissingFileIsRefused)
     EXPECT_EQ(calls[1].path, L"/no/such/alarm.mp3");
     EXPECT_TRUE(calls[2].path.empty());
     EXPECT_EQ(calls[2].flags, 0u);
+}
+
+TEST_F(SoundTest, BeepsFromAnyThreadAreRecordedInOrder)
+{
+    EXPECT_EQ(MessageBeep(MB_OK), TRUE);
+    std::thread([] { MessageBeep(MB_ICONEXCLAMATION); }).join();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(kavo::CSoundHook::Beeps(), (std::vector<UINT>{MB_OK, MB_ICONEXCLAMATION}));
+    EXPECT_TRUE(kavo::CSoundHook::Calls().empty()) << "a beep plays no file";
 }
 
 TEST_F(SoundTest, WithoutAnOutputManyCallsLogOneLineAndPlayNothing)

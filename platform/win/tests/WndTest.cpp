@@ -4,6 +4,7 @@
 #include "platform/testing/Pump.h"
 #include "platform/testing/WinTest.h"
 #include "platform/win/MessageQueue.h"
+#include "platform/win/Monitor.h"
 #include "platform/win/WindowsHook.h"
 #include "platform/win/Wnd.h"
 #include "platform/win/detail/Dispatch.h"
@@ -558,6 +559,51 @@ TEST_F(WndTest, DraggingAChildsBodyMovesTheChildInsideItsParent)
     parent.ScreenToClient(&r);
     EXPECT_EQ(r.TopLeft(), CPoint(70, 45));
     EXPECT_EQ(GetCapture(), HWND());
+}
+
+// A shown window with a title bar is placed by its whole rectangle, frame
+// included, as GetWindowRect reports it: placing it on what it reports, a
+// placement taken and restored, a centring over itself and a drag by its
+// body move it by nothing more than asked; centred over itself while it
+// sticks out of the work area it comes back inside.
+TEST_F(WndTest, AWindowWithATitleBarIsPlacedByTheRectangleItReports)
+{
+    CPressDragWnd wnd;
+    ASSERT_TRUE(wnd.CreateEx(0, AfxRegisterWndClass(0), L"", WS_POPUP | WS_CAPTION | WS_VISIBLE,
+                             CRect(100, 80, 400, 280), nullptr, 0));
+    const CRect placed(100, 80, 400, 280);
+    wnd.SetWindowPos(nullptr, placed.left, placed.top, placed.Width(), placed.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+    CRect r;
+    wnd.GetWindowRect(&r);
+    ASSERT_EQ(r, placed);
+    CRect client;
+    wnd.GetClientRect(&client);
+    ASSERT_LT(client.Width(), placed.Width()) << "the test's screen frames a window with a title bar";
+
+    wnd.MoveWindow(&r);
+    wnd.GetWindowRect(&r);
+    EXPECT_EQ(r, placed) << "placed on what it reports";
+    WINDOWPLACEMENT place{};
+    place.length = sizeof(place);
+    ASSERT_TRUE(wnd.GetWindowPlacement(&place));
+    wnd.SetWindowPlacement(&place);
+    wnd.GetWindowRect(&r);
+    EXPECT_EQ(r, placed) << "its placement restored";
+    wnd.CenterWindow(&wnd);
+    wnd.GetWindowRect(&r);
+    EXPECT_EQ(r, placed) << "centred over itself";
+    Drag(wnd.m_hWnd, POINT{10, 10}, POINT{60, 30});
+    wnd.GetWindowRect(&r);
+    EXPECT_EQ(r, CRect(150, 100, 450, 300)) << "dragged by its body";
+
+    MONITORINFO info{};
+    info.cbSize = sizeof(info);
+    ASSERT_TRUE(GetMonitorInfo(MonitorFromWindow(wnd.m_hWnd, MONITOR_DEFAULTTONEAREST), &info));
+    const CRect work(info.rcWork);
+    wnd.SetWindowPos(nullptr, work.right - 100, work.bottom - 50, 300, 200, SWP_NOZORDER | SWP_NOACTIVATE);
+    wnd.CenterWindow(&wnd);
+    wnd.GetWindowRect(&r);
+    EXPECT_EQ(r, CRect(work.right - 300, work.bottom - 200, work.right, work.bottom)) << "pulled back inside";
 }
 
 // A child that leaves the press to the default handling but wants the release.
