@@ -148,8 +148,8 @@ BOOL CKavoVideoMonitorApp::InitInstance()
     language->InitFromConfig(folder);
 
     CString error;
-    if (!RebuildPictureArchive(folder, L"LoginWait", L"LoginWait.ini", m_LoginWaitNames, SkinImageCache::Instance(), &error))
-        ReportArchiveError(error);
+    RebuildPictureArchive(folder, L"LoginWait", L"LoginWait.ini", m_LoginWaitNames, SkinImageCache::Instance(), &error);
+    ReportArchiveError(error);
     ShowSplashIfPictures();
 
     ShowSplashStep(0);
@@ -164,8 +164,8 @@ BOOL CKavoVideoMonitorApp::InitInstance()
 
     ShowSplashStep(1);
     error.Empty();
-    if (!RebuildPictureArchive(folder, L"bmp", L"Bmp.ini", m_BmpNames, SkinImageCache::Instance(), &error))
-        ReportArchiveError(error);
+    RebuildPictureArchive(folder, L"bmp", L"Bmp.ini", m_BmpNames, SkinImageCache::Instance(), &error);
+    ReportArchiveError(error);
 
     AfxInitRichEdit2();
     if (!AfxOleInit()) {

@@ -141,16 +141,26 @@ void CLocalSetDlg::Open(CWnd* over)
     CRect area(0, 0, kWidth, kHeight);
     if (over && over->GetSafeHwnd())
         over->GetWindowRect(&area);
+    // Shown before it is placed: the frame's width is known only then, and
+    // the 508 x 370 include it.
+    ShowWindow(SW_SHOW);
     SetWindowPos(&CWnd::wndTop, area.left + (area.Width() - kWidth) / 2, area.top + (area.Height() - kHeight) / 2,
-                 kWidth, kHeight, SWP_SHOWWINDOW);
+                 kWidth, kHeight, 0);
     PlaceButtons();
 }
 
 void CLocalSetDlg::PlaceButtons()
 {
-    // Save, Cancel and Return stay at the bottom right, whatever the pages hold.
+    // Save, Cancel and Return stay at the bottom right, whatever the pages hold;
+    // the tabs span the window inside its frame.
     CRect client;
     GetClientRect(&client);
+    if (m_Tab.GetSafeHwnd()) {
+        CRect tab;
+        m_Tab.GetWindowRect(&tab);
+        ScreenToClient(&tab);
+        m_Tab.SetWindowPos(nullptr, tab.left, tab.top, client.Width() - tab.left, tab.Height(), SWP_NOZORDER);
+    }
     int x = client.right - 3 * (kButtonWidth + 10);
     for (int id : {IDC_LOCALSET_SAVE, IDC_LOCALSET_CANCEL, IDC_LOCALSET_RETURN}) {
         if (CWnd* button = GetDlgItem(id))

@@ -6,6 +6,7 @@
 #include "platform/win/CodePage.h"
 #include "platform/win/FileApi.h"
 #include "platform/win/RegularFile.h"
+#include "platform/win/Time.h"
 
 #include <filesystem>
 #include <memory>
@@ -70,6 +71,39 @@ bool IsArchiveCurrent(const CString& archive, const CString& folder)
     return !error;
 }
 
+// Whether the archive holds exactly the listed pictures, in their order and
+// with their sizes, and none of them had its content or its times set after
+// the archive was written (a copy that keeps an older modification time still
+// changes the status time).
+bool HoldsTheListedPictures(const CString& archive, const CString& folder, const std::vector<CString>& names)
+{
+    WIN32_FILE_ATTRIBUTE_DATA packed{};
+    if (!GetFileAttributesExW(archive, GetFileExInfoStandard, &packed))
+        return false;
+    CPackFile pack;
+    if (!pack.Open(archive, CPackFile::modeRead))
+        return false;
+    int nameLength = 0;
+    int dataLength = 0;
+    const char* name = nullptr;
+    const BYTE* data = nullptr;
+    for (const CString& relative : names) {
+        if (!pack.Next(nameLength, dataLength, name, data))
+            return false;
+        WIN32_FILE_ATTRIBUTE_DATA picture{};
+        if (!GetFileAttributesExW(folder + L"/" + relative, GetFileExInfoStandard, &picture)) {
+            if (nameLength != 0 || dataLength != 0)
+                return false;
+            continue;
+        }
+        if (CompareFileTime(&picture.ftCreationTime, &packed.ftLastWriteTime) >= 0 || picture.nFileSizeHigh != 0 ||
+            picture.nFileSizeLow != static_cast<DWORD>(dataLength) || nameLength == 0 ||
+            name[nameLength - 1] != '\0' || CString(kavo::ToWide(name).c_str()) != FileNameOf(relative))
+            return false;
+    }
+    return !pack.Next(nameLength, dataLength, name, data) && pack.AtEnd();
+}
+
 struct tagEntry
 {
     CString name;
@@ -91,8 +125,10 @@ bool PackPictureFolder(const CString& archive, const CString& folder, const std:
         return false;
     for (const CString& relative : names) {
         std::string bytes;
-        if (!kavo::ReadRegularFile(kavo::NativePath(folder + L"/" + relative), bytes, kMaxPictureBytes))
+        if (!kavo::ReadRegularFile(kavo::NativePath(folder + L"/" + relative), bytes, kMaxPictureBytes)) {
+            pack.Append(nullptr, 0, nullptr, 0);
             continue;
+        }
         std::string name = kavo::ToNarrow(FileNameOf(relative).GetString());
         name.push_back('\0');
         pack.Append(name.data(), static_cast<int>(name.size()), reinterpret_cast<const BYTE*>(bytes.data()),
@@ -115,22 +151,23 @@ bool LoadPictureArchive(const CString& archive, SkinImageCache& cache, CString* 
     const char* name = nullptr;
     const BYTE* data = nullptr;
     bool damaged = false;
+    std::size_t stop = pack.GetPosition();
     while (pack.Next(nameLength, dataLength, name, data)) {
         // An empty entry stands for a picture that was not readable when packed.
-        if (nameLength == 0 && dataLength == 0)
+        if (nameLength == 0 && dataLength == 0) {
+            stop = pack.GetPosition();
             continue;
+        }
         if (nameLength == 0 || name[nameLength - 1] != '\0') {
             damaged = true;
             break;
         }
         entries.push_back(tagEntry{CString(kavo::ToWide(name).c_str()), data, dataLength});
+        stop = pack.GetPosition();
     }
-    if (damaged || !pack.AtEnd()) {
-        if (error)
-            error->Format(L"Picture archive %s is damaged at byte %d", archive.GetString(),
-                          static_cast<int>(pack.GetPosition()));
-        return false;
-    }
+    // What comes before the damage is still of use: the pictures there load.
+    if ((damaged || !pack.AtEnd()) && error)
+        error->Format(L"Picture archive %s is damaged at byte %d", archive.GetString(), static_cast<int>(stop));
     // The entries point into the file's bytes, which stay where they are.
     const std::shared_ptr<const void> block = pack.TakeBytes();
     for (const tagEntry& entry : entries)
@@ -145,10 +182,11 @@ bool RebuildPictureArchive(const CString& programFolder, LPCTSTR folderName, LPC
     const CString folder = programFolder + folderName;
     names.clear();
     CollectPictureNames(folder, names);
-    // Packing again what is packed already is skipped; an archive that does
-    // not load is packed afresh all the same.
-    if (IsArchiveCurrent(archive, folder) && LoadPictureArchive(archive, cache))
-        return true;
+    // Packing again what is packed already is skipped (the skin is tens of
+    // megabytes); any doubt that the archive is what packing would write
+    // packs it afresh.
+    if (IsArchiveCurrent(archive, folder) && HoldsTheListedPictures(archive, folder, names))
+        return LoadPictureArchive(archive, cache, error);
     if (PathFileExistsW(archive))
         DeleteFileW(archive);
     PackPictureFolder(archive, folder, names);

@@ -15,17 +15,18 @@
 // in the order found.
 void CollectPictureNames(const CString& folder, std::vector<CString>& names);
 // Packs each listed picture, read from where it was found, under its file
-// name; a picture that cannot be read is left out. False when the archive
-// could not be written.
+// name; a picture that cannot be read gives the empty entry (both lengths 0).
+// False when the archive could not be written.
 bool PackPictureFolder(const CString& archive, const CString& folder, const std::vector<CString>& names);
 // Puts every entry into the cache, decoded on first use (a later entry of a
 // name replaces an earlier one; a picture that does not decode is kept as no
-// bitmap). A
-// missing or damaged archive is refused whole: false, error says why, and the
-// cache is left as it was.
+// bitmap). A truncated or damaged archive is read up to its last complete
+// entry, and error says where it stopped. False, with error, when the file
+// cannot be read or is not an archive; the cache is then left as it was.
 bool LoadPictureArchive(const CString& archive, SkinImageCache& cache, CString* error = nullptr);
 // The whole sequence for one folder of the program folder: collect, then load
-// the archive when it is newer than every picture and folder under the folder,
-// else delete it, pack and load. False when the archive could not be loaded.
+// the archive when it holds just the collected pictures and is newer than
+// every picture and folder under the folder, else delete it, pack and load.
+// False when the archive could not be loaded.
 bool RebuildPictureArchive(const CString& programFolder, LPCTSTR folderName, LPCTSTR archiveName,
                            std::vector<CString>& names, SkinImageCache& cache, CString* error = nullptr);

@@ -5,8 +5,10 @@
 #include "platform/win/CString.h"
 #include "platform/win/WinTypes.h"
 
-// The wait after wrong unlock entries: 1 s after the first, doubling with
-// every further wrong entry up to 30 s; a right entry clears it. It lives
+// The wait after wrong unlock entries, so that the login or unlock password
+// cannot be found by trying entry after entry at a locked station: 1 s after
+// the first, doubling with every further wrong entry up to 30 s; a right
+// entry clears it. A wrong entry's message names the wait. It lives
 // with the application, so closing and reopening the dialog does not skip
 // it. Times are the layer's tick count.
 class CUnlockDelay

@@ -147,6 +147,39 @@ TEST_F(DeviceStateTest, BlocksOfFiveRowsWithCellsOnlyWhereTheUserHasRights)
 }
 
 // In the shipped languages: "Motion Detection" is wider than the type column's own width.
+// As created, before any device is listed: the columns keep their own widths
+// (the device and type columns widen only to the names a fill brings).
+TEST_F(DeviceStateTest, CaptionColumnsAndListStylesAsCreated)
+{
+    m_dialog.DestroyWindow();
+    ASSERT_TRUE(m_dialog.Create(IDD_DEVICE_STATE, nullptr));
+    CString caption;
+    m_dialog.GetWindowText(caption);
+    EXPECT_EQ(caption, CString(L"DeviceState"));
+    CListCtrl& list = m_dialog.GetList();
+    EXPECT_EQ(list.GetDlgCtrlID(), 32800);
+    auto column = [&](int n) {
+        wchar_t text[64] = {};
+        LVCOLUMN c{};
+        c.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT;
+        c.pszText = text;
+        c.cchTextMax = 64;
+        EXPECT_TRUE(list.GetColumn(n, &c)) << n;
+        return std::make_tuple(std::wstring(text), c.fmt & LVCFMT_JUSTIFYMASK, c.cx);
+    };
+    EXPECT_EQ(column(0), std::make_tuple(std::wstring(L"Devicelist"), LVCFMT_LEFT, 90));
+    EXPECT_EQ(column(1), std::make_tuple(std::wstring(L"Type"), LVCFMT_LEFT, 100));
+    EXPECT_EQ(column(2), std::make_tuple(std::wstring(L"1"), LVCFMT_CENTER, 40));
+    EXPECT_EQ(column(33), std::make_tuple(std::wstring(L"32"), LVCFMT_CENTER, 40));
+    LVCOLUMN none{};
+    none.mask = LVCF_WIDTH;
+    EXPECT_FALSE(list.GetColumn(34, &none)) << "34 columns";
+    const DWORD styles = list.GetExtendedStyle();
+    EXPECT_TRUE(styles & LVS_EX_GRIDLINES);
+    EXPECT_TRUE(styles & LVS_EX_SUBITEMIMAGES);
+    EXPECT_TRUE(styles & LVS_EX_FULLROWSELECT);
+}
+
 TEST_F(DeviceStateTest, TypeColumnHoldsTheKindNamesOfItsRows)
 {
     for (int code : {2, 1}) {
@@ -234,6 +267,15 @@ TEST_F(DeviceStateTest, RatesOfPlayingChannelsEverySecond)
     EXPECT_EQ(Text(kR1 + 1, 7), L"0");
     EXPECT_EQ(Text(kR1 + 1, 2), L"");
     EXPECT_EQ(Text(kR1 + 1, 0), L"16");
+
+    // A rate the service cannot give empties its cell and leaves the total
+    // (channel 5's "0" still counts).
+    m_module.rates[{"R1", 2}] = -1;
+    m_dialog.RefreshStreamRates();
+    EXPECT_EQ(Text(kR1 + 1, 4), L"");
+    EXPECT_EQ(Text(kR1 + 1, 0), L"0");
+    m_module.rates[{"R1", 2}] = 2048;
+    m_dialog.RefreshStreamRates();
 
     // Closing a window whose channel plays in another keeps everything.
     m_dialog.UpdatePlayingChannel("R1", false, 2);

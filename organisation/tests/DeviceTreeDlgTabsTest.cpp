@@ -5,6 +5,7 @@
 #include "platform/testing/WinTest.h"
 #include "platform/win/Dc.h"
 #include "res/resource.h"
+#include "toolkit/xSkinButton.h"
 
 #include <gtest/gtest.h>
 
@@ -69,6 +70,11 @@ TEST_F(DeviceTreePanel, TabButtonsShowOnePageAtATime)
         EXPECT_EQ(Shown(*searchBox), c.mode == CDeviceTreeDlg::TAB_TREE) << c.button;
         EXPECT_EQ(Shown(m_panel.FavoriteDlg()), c.mode == CDeviceTreeDlg::TAB_FAVORITE) << c.button;
         EXPECT_EQ(Shown(m_panel.HistoryDlg()), c.mode == CDeviceTreeDlg::TAB_HISTORY) << c.button;
+        for (int id : {145, 1245, 1228}) {
+            auto* tab = dynamic_cast<CxSkinButton*>(m_panel.GetDlgItem(id));
+            ASSERT_NE(tab, nullptr) << id;
+            EXPECT_EQ(tab->m_bChecked != FALSE, id == c.button) << "only the chosen tab looks pressed: " << id;
+        }
     }
 }
 
@@ -81,6 +87,11 @@ TEST_F(DeviceTreePanel, LayoutPlacesBothPagesAndLetsThemLayThemselvesOut)
     EXPECT_EQ(PlaceOf(m_panel.FavoriteDlg().GetTree()), CRect(0, 0, 167, 527));
     EXPECT_EQ(PlaceOf(m_panel.HistoryDlg().GetTree()), CRect(0, 0, 167, 527));
     EXPECT_EQ(PlaceOf(m_panel.Tree()), CRect(0, 34, 167, 34 + 527));
+    // The search box's height follows its font; its left, top and width are the layout's.
+    const CRect box = PlaceOf(*m_panel.GetDlgItem(IDC_TREE_SEARCH_BOX));
+    EXPECT_EQ(box.TopLeft(), CPoint(2, 576));
+    EXPECT_EQ(box.Width(), 142);
+    EXPECT_EQ(PlaceOf(*m_panel.GetDlgItem(IDC_TREE_SEARCH)), CRect(146, 576, 166, 595));
     // The layout keeps the page that was shown.
     EXPECT_EQ(m_panel.GetTabMode(), CDeviceTreeDlg::TAB_HISTORY);
     EXPECT_TRUE(Shown(m_panel.HistoryDlg()));

@@ -318,6 +318,41 @@ struct ImageCase
     int kind, online, playing, recording, image;
 };
 
+// A department lists its shown sub-departments, then its devices sorted by
+// name (byte order), then its servers; what shows nothing is left out.
+TEST_F(TreeFixture, DevicesAreSortedByNameBeforeTheServers)
+{
+    Build([](CTreeWorldBuilder& b) {
+        IFLXmlNode* a = b.Department(nullptr, 1, "A");
+        b.Server(a, "SV", "Alpha server", 1);
+        b.Device(a, "D1", "b", 1, 10);
+        b.Device(a, "D2", "a", 1, 20);
+        b.Device(a, "D3", "C", 1, 30);
+        b.Department(a, 2, "Sub");
+        b.Device(a, "D4", "a2", 1, 40)->rights.listed = 0;
+    });
+    Fill(1, 4, 5);
+    EXPECT_EQ(TreeLines(), (TextLines{"A", "  C", "    C 1", "  a", "    a 1", "  b", "    b 1", "  Alpha server",
+                                      "    Alpha server out 0"}));
+}
+
+// The alarm test of the alarm-only trees: the first non-zero state among the
+// kinds of the class, asked in order.
+TEST_F(TreeFixture, AlarmStateIsTheFirstNonZeroOfTheClassKinds)
+{
+    Build([](CTreeWorldBuilder& b) { b.Department(nullptr, 1, "A"); });
+    m_module.alarmStates[{"D", 2, 1}] = 5;
+    m_module.alarmStates[{"D", 2, 4}] = 7;
+    EXPECT_EQ(QueryAlarmState(0, 2, "D"), 7) << "class 0 asks kinds 3, 4, 1";
+    m_module.alarmStates[{"D", 2, 2}] = 9;
+    EXPECT_EQ(QueryAlarmState(1, 2, "D"), 9);
+    EXPECT_EQ(QueryAlarmState(4, 2, "D"), 0);
+    m_module.alarmStates[{"I", 0, 401}] = 3;
+    m_module.alarmStates[{"J", 0, 109}] = 3;
+    EXPECT_EQ(QueryAlarmState(3, 0, "I"), 3);
+    EXPECT_EQ(QueryAlarmState(3, 0, "J"), 0) << "kind 109 is not among the iDms kinds";
+}
+
 TEST(TreeImages, TableRowsAndOfflineWildcards)
 {
     const ImageCase cases[] = {

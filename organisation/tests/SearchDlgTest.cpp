@@ -34,6 +34,11 @@ TEST_F(DeviceTreePanel, SearchDialogFindsByTheTickedKindsInTurnAndCancelHidesIt)
     click(IDC_SEARCH_FIND_NEXT);
     EXPECT_EQ(m_panel.Tree().GetSelectedItem(), Channel("D1", 0));
 
+    // An entry without a tree item (its device not shown) is no hit.
+    dialog.SearchList().push_back({tagSearchItem::KIND_NAME, HTREEITEM(), L"Hidden"});
+    dialog.SetDlgItemText(IDC_SEARCH_TEXT, L"Hidden");
+    click(IDC_SEARCH_FIND_NEXT);
+    EXPECT_EQ(m_panel.Tree().GetSelectedItem(), Channel("D1", 0));
     dialog.SetDlgItemText(IDC_SEARCH_TEXT, L"gate");
     click(IDC_SEARCH_FIND_NEXT);
     dialog.SetDlgItemText(IDC_SEARCH_TEXT, L"");
@@ -41,6 +46,7 @@ TEST_F(DeviceTreePanel, SearchDialogFindsByTheTickedKindsInTurnAndCancelHidesIt)
     click(IDC_SEARCH_BY_NAME);  // no kind left ticked
     click(IDC_SEARCH_FIND_NEXT);
     EXPECT_EQ(Boxes(), (BoxList{{L"Can't find next!", MB_OK | MB_ICONEXCLAMATION},
+                                {L"Can't find next!", MB_OK | MB_ICONEXCLAMATION},
                                 {L"SearchName cann't empty!", MB_OK | MB_ICONEXCLAMATION},
                                 {L"Please select search type!", MB_OK | MB_ICONEXCLAMATION}}));
 

@@ -35,6 +35,14 @@ protected:
         return texts;
     }
 
+    std::vector<std::string> TopNames()
+    {
+        std::vector<std::string> names;
+        for (XMLHistoryBase* node : m_favorites.GetDocument().Nodes())
+            names.push_back(node->name);
+        return names;
+    }
+
     CSelFavFolderDlg m_chooser;
 };
 
@@ -152,6 +160,61 @@ TEST_F(SelFavFolderDlgTest, AddsThePlayingChannelsOfTheShownWindows)
     for (XMLHistoryBase* node : m_favorites.GetDocument().Nodes())
         names.push_back(node->name);
     EXPECT_EQ(names, (std::vector<std::string>{"F", "entry", "Other", "Gate 3", "Lobby", "Yard DVR 2"}));
+}
+
+TEST_F(SelFavFolderDlgTest, YesReplacesTheEntryInPlaceAndAFolderNameStopsTheAdd)
+{
+    m_chooser.Setup(1, 1, Directory().FindChannel(Directory().FindDevice("D1"), 2), L"Gate 3");
+    TypeName(L"entry");
+    m_boxes.QueueMessageBoxAnswer(IDYES);
+    m_chooser.OnOkClicked();
+    const XMLFavorite* entry = AsEntry(m_favorites.GetDocument().FindByName("entry"));
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->chlnum, 2);
+    EXPECT_EQ(TopNames(), (std::vector<std::string>{"F", "entry", "Other"})) << "replaced where it stood";
+
+    m_chooser.Setup(1, 1, Directory().FindChannel(Directory().FindDevice("D1"), 3), L"Gate 4");
+    TypeName(L"F");
+    m_boxes.QueueMessageBoxAnswer(IDYES);
+    m_chooser.OnOkClicked();
+    EXPECT_EQ(Boxes(), std::vector<CString>(2, L"Exist same name, do you want to replace this?"));
+    EXPECT_EQ(TopNames(), (std::vector<std::string>{"F", "entry", "Other"}));
+    EXPECT_EQ(AsFolder(m_favorites.GetDocument().FindByName("F"))->children.Nodes().size(), 1U);
+}
+
+// All windows are the hundred windows, not only the layout's; the single-window
+// flag narrows the shown windows to the first visible one; the current window
+// adds a camera under its own name, not the typed one.
+TEST_F(SelFavFolderDlgTest, WindowChoicesAddWhatTheirWindowsPlay)
+{
+    auto addFromWindows = [&](int radio, const wchar_t* typed) {
+        m_chooser.Setup(1, 0, nullptr, typed);
+        m_chooser.CheckRadioButton(IDC_FAV_CUR_WND, IDC_FAV_ALL_WND, radio);
+        m_chooser.SendMessage(WM_COMMAND, MAKEWPARAM(radio, BN_CLICKED),
+                              HandleToLParam(m_chooser.GetDlgItem(radio)->GetSafeHwnd()));
+        m_chooser.OnOkClicked();
+    };
+    m_module.Playing("D2", 1, 1057);
+    m_module.windows[1060] = {CFakeDorvan::Entry("D1", 2, 1060, 0, 1)};  // idle: adds nothing
+    addFromWindows(IDC_FAV_ALL_WND, L"");
+    EXPECT_EQ(TopNames(), (std::vector<std::string>{"F", "entry", "Other", "Yard DVR 2"}));
+
+    m_module.windows.clear();
+    m_module.Playing("D1", 0, 1002);
+    m_module.Playing("D1", 1, 1003);
+    m_view.firstVisible = 2;
+    m_view.single = 1;
+    addFromWindows(IDC_FAV_SHOW_WND, L"");
+    EXPECT_EQ(TopNames(), (std::vector<std::string>{"F", "entry", "Other", "Yard DVR 2", "Gate 1"}));
+
+    m_module.Playing("C1", 0, 1004);
+    m_view.current = 4;
+    addFromWindows(IDC_FAV_CUR_WND, L"Typed");
+    EXPECT_EQ(m_favorites.GetDocument().FindByName("Typed"), nullptr);
+    const XMLFavorite* lobby = AsEntry(m_favorites.GetDocument().FindByName("Lobby"));
+    ASSERT_NE(lobby, nullptr);
+    EXPECT_EQ(lobby->favtype, FAV_IPC);
+    EXPECT_STREQ(lobby->id, "C1");
 }
 
 // The chooser used by clicks: the radio buttons switch the name on and

@@ -57,6 +57,27 @@ TEST_P(TreePageSkinTest, ButtonsAreCreatedFromTheirRow)
     EXPECT_EQ(place, c.place);
 }
 
+// The panel's layout keeps each button's column and moves the row to the
+// foot: two pixels higher when the mode flag is set, the history's row two
+// above the favourites'.
+TEST_P(TreePageSkinTest, LayoutMovesTheButtonsToTheFoot)
+{
+    const tagPageButtonCase& c = GetParam();
+    CxSkinButton* button = SkinButton(Page(c.favorites), c.id);
+    ASSERT_NE(button, nullptr);
+    for (int modeFlag : {1, 0}) {
+        if (c.favorites)
+            m_favorites.Layout(100, modeFlag);
+        else
+            m_history.Layout(100, modeFlag);
+        const int top = 100 + (c.favorites ? 442 : 440) + (modeFlag ? 0 : 2);
+        CRect place;
+        button->GetWindowRect(&place);
+        Page(c.favorites).ScreenToClient(&place);
+        EXPECT_EQ(place, CRect(c.place.left, top, c.place.right, top + 20)) << modeFlag;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     BothPages, TreePageSkinTest,
     ::testing::Values(tagPageButtonCase{true, IDC_FAV_CREATE_FOLDER, L"CreatFolder", CRect(0, 502, 65, 522)},

@@ -60,4 +60,19 @@ TEST(KindSearch, MatchesCaseAndChosenKindsOnly)
     EXPECT_EQ(search.FindNext(L"a", 2 | 1, index), Item(1));
 }
 
+// Entries whose item is gone (a device the tree does not show) are no hits:
+// the finds answer nothing, or the hits that have an item.
+TEST(KindSearch, EntriesWithoutATreeItemAreNoHits)
+{
+    const std::vector<tagSearchItem> index = {{1, HTREEITEM(), L"D100"}, {3, HTREEITEM(), L"10.0.0.5"},
+                                              {2, HTREEITEM(), L"Gate"}, {2, Item(7), L"Gate 7"}};
+    CKindSearch search;
+    EXPECT_FALSE(search.FindNext(L"0", 1 | 4, index));
+    EXPECT_EQ(search.FindNext(L"Gate", 2, index), Item(7));
+    EXPECT_EQ(search.FindNext(L"Gate", 2, index), Item(7));
+    CTreeSearch panel;
+    EXPECT_FALSE(panel.FindNext(L"10.0", index, nullptr));
+    EXPECT_EQ(panel.FindNext(L"gate", index, nullptr), Item(7));
+}
+
 } // namespace

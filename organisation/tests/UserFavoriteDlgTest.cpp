@@ -168,6 +168,20 @@ TEST_F(UserFavoriteDlgTest, MovesNodesBetweenContainers)
     EXPECT_NE(FileBytes().find("name=\"e\""), std::string::npos);
 }
 
+// A move into a container that holds the name already does nothing.
+TEST_F(UserFavoriteDlgTest, AMoveOntoATakenNameDoesNothing)
+{
+    XMLHistoryFile& doc = m_favorites.GetDocument();
+    doc.AddFolder("F", 1)->AddFavorite("x", 2, "D1", FAV_CHANNEL, 1);
+    doc.AddFavorite("x", 2, "D1", FAV_CHANNEL, 2);
+    ReloadFavorites();
+    const Rows before = Lines(Tree());
+    m_favorites.MoveNode(FindItem(Tree(), L"x", FindItem(Tree(), L"F")), HTREEITEM());
+    EXPECT_EQ(Lines(Tree()), before);
+    EXPECT_TRUE(AsFolder(doc.FindByName("F"))->HasName("x"));
+    EXPECT_EQ(doc.Nodes().size(), 2U);
+}
+
 TEST_F(UserFavoriteDlgTest, StateImagesAndASecondLogin)
 {
     XMLHistoryFile& doc = m_favorites.GetDocument();
@@ -217,6 +231,25 @@ TEST_F(UserFavoriteDlgTest, MouseDragMovesIntoFoldersToTheTopLevelOrOntoAVideoWi
     kavo::test::Drag(tree, label(L"x"), POINT{bounds.right + 40, label(L"x").y});
     EXPECT_EQ(OpenedJobs(), (std::vector<std::pair<std::string, int>>{{"D1/1", 2}}));
     EXPECT_EQ(Lines(Tree())[2], "    x [5]") << "an opening leaves the favourites as they were";
+}
+
+// A folder let go outside the tree opens its own entries, wherever it is let
+// go; the entries of its sub-folders stay closed and nothing moves.
+TEST_F(UserFavoriteDlgTest, FolderLetGoOutsideTheTreeOpensItsOwnEntries)
+{
+    XMLDirectory* folder = m_favorites.GetDocument().AddFolder("F", 1);
+    folder->AddFavorite("y", 2, "D1", FAV_CHANNEL, 2);
+    folder->AddFolder("G", 1)->AddFavorite("z", 2, "D1", FAV_CHANNEL, 3);
+    ReloadFavorites();
+    const Rows before = Lines(Tree());
+    CRect label;
+    ASSERT_TRUE(Tree().GetItemRect(FindItem(Tree(), L"F"), &label, TRUE));
+    CRect bounds;
+    Tree().GetClientRect(&bounds);
+    m_view.selected = 2;
+    kavo::test::Drag(Tree().GetSafeHwnd(), label.CenterPoint(), POINT{bounds.right + 40, label.CenterPoint().y});
+    EXPECT_EQ(OpenedJobs(), (std::vector<std::pair<std::string, int>>{{"D1/2", 2}}));
+    EXPECT_EQ(Lines(Tree()), before);
 }
 
 } // namespace

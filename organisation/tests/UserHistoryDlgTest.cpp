@@ -3,6 +3,9 @@
 
 #include "platform/win/Time.h"
 
+#include <cstdio>
+#include <fstream>
+
 namespace {
 
 using Rows = std::vector<std::string>;
@@ -62,6 +65,39 @@ TEST_F(UserHistoryDlgTest, RecordsOneEntryPerNamePerDayNewestDayFirst)
     EXPECT_EQ(Lines(again.GetTree()), Lines(Tree()));
     again.DestroyWindow();
     m_context->SetWindow(SLOT_USER_HISTORY, &m_history);
+}
+
+// A name recorded again the same day updates its entry where it stands; the
+// item keeps its text and image.
+TEST_F(UserHistoryDlgTest, ANameRecordedAgainUpdatesItsEntryInPlace)
+{
+    LoadBoth();
+    EXPECT_EQ(m_history.RecordNode(Directory().FindDevice("C1")), 0);
+    EXPECT_EQ(m_history.RecordNode(Channel("D1", 0)), 0);
+    std::snprintf(Channel("D1", 3)->channelName, sizeof(CFLChannel::channelName), "%s", "Lobby");
+    EXPECT_EQ(m_history.RecordNode(Channel("D1", 3)), -1);
+    const XMLFavorite* lobby = AsEntry(AsFolder(m_history.GetDocument().FindByName("2024-05-01"))->FindByName("Lobby"));
+    ASSERT_NE(lobby, nullptr);
+    EXPECT_STREQ(lobby->id, "D1");
+    EXPECT_EQ(lobby->favtype, FAV_CHANNEL);
+    EXPECT_EQ(lobby->chlnum, 3);
+    EXPECT_EQ(Lines(Tree()), (Rows{"History [1]", "  2024-05-01 [0]", "    Lobby [4]", "    Gate 1 [5]"}));
+}
+
+// Today's folder is known by its text wherever it stands among the top level.
+TEST_F(UserHistoryDlgTest, TodaysFolderIsFoundWhereverItStands)
+{
+    std::filesystem::create_directories(m_folder / "History");
+    std::ofstream(m_folder / "History" / "10.0.0.1_admin.xml", std::ios::binary)
+        << "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<history>\n"
+           "<favorite name=\"Loose\" xmltype=\"2\" favtype=\"3\" id=\"D1\" chlnum=\"0\" />\n"
+           "<favorite name=\"2024-04-30\" xmltype=\"1\" />\n"
+           "<favorite name=\"2024-05-01\" xmltype=\"1\" />\n</history>\n";
+    LoadBoth();
+    EXPECT_EQ(m_history.RecordNode(Directory().FindDevice("D2")), 0);
+    EXPECT_EQ(Lines(Tree()), (Rows{"History [1]", "  Loose [3]", "  2024-04-30 [0]", "  2024-05-01 [0]",
+                                    "    Yard DVR [3]"}));
+    EXPECT_EQ(m_history.GetDocument().Nodes().size(), 3U);
 }
 
 TEST_F(UserHistoryDlgTest, DeletesClearsAndFollowsDeviceState)

@@ -9,6 +9,9 @@ void CSearchHits::Clear()
 
 void CSearchHits::Reset(std::vector<HTREEITEM> hits)
 {
+    // An entry without a tree item cannot be selected; left in, it would equal
+    // the cleared last hit for ever and Next would never return.
+    std::erase(hits, HTREEITEM());
     m_hits = std::move(hits);
     m_cursor = 0;
     m_lastHit = HTREEITEM();

@@ -41,10 +41,12 @@
 #include "platform/testing/Pump.h"
 #include "platform/testing/WinTest.h"
 #include "platform/win/FileApi.h"
+#include "platform/win/GdiObject.h"
 #include "platform/win/UiHook.h"
 #include "platform/win/Wnd.h"
 #include "testsupport/TestContext.h"
 #include "testsupport/TestFolder.h"
+#include "toolkit/SkinImageCache.h"
 #include "tvwall/TNLVMSOperate.h"
 #include "tvwall/SendtoVMSDlg.h"
 #include "tvwall/TunnelRequest.h"
@@ -800,4 +802,27 @@ TEST_F(AppWiring, TheExitStoresOnlyTheClosingRowAndLeavesTheLinesStillQueued)
     EXPECT_STREQ(rows[0].operation, "Close CMS");
     EXPECT_STREQ(rows[0].event, "IP:127.0.0.1 Port:9000 and user:admin");
     EXPECT_FALSE(std::filesystem::exists(m_folder.Path() / "log")) << "no error file for the undecoded line";
+}
+
+// The storage module's message -1 says its connection is gone.
+TEST(AppCallbacks, StorageMessageMinusOneMarksTheDatabaseClosed)
+{
+    const BYTE before = theApp.m_bDatabaseClosed;
+    theApp.m_bDatabaseClosed = 0;
+    CKavoVideoMonitorApp::OnStorageMessage(HANDLE(), 5, nullptr);
+    EXPECT_EQ(theApp.m_bDatabaseClosed, 0);
+    CKavoVideoMonitorApp::OnStorageMessage(HANDLE(), -1, nullptr);
+    EXPECT_EQ(theApp.m_bDatabaseClosed, 1);
+    theApp.m_bDatabaseClosed = before;
+}
+
+// Before the quit box ends the program every picture of the skin is released.
+TEST(AppCallbacks, PreExitReleasesEveryPictureOfTheCache)
+{
+    SkinImageCache& cache = SkinImageCache::Instance();
+    cache.Clear();
+    cache.Store(L"released.bmp", CreateBitmap(2, 2, 1, 32, nullptr));
+    ASSERT_TRUE(cache.Find(L"released.bmp"));
+    theApp.SaveStateAndFreeImages();
+    EXPECT_FALSE(cache.Find(L"released.bmp"));
 }

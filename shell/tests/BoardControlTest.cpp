@@ -187,3 +187,22 @@ TEST_F(BoardControlTest, ApplicationQueuesFramesOnlyAfterTheLoginIsReadyAndWhile
     theApp.m_bLoginReady = readyBefore;
     theApp.m_bScreenLocked = lockedBefore;
 }
+
+// A keyboard that sends while nothing takes its frames fills the queue up to
+// 1000 frames; later ones are dropped until the queue is taken.
+TEST(BoardFrameQueue, HoldsAThousandFramesAndDropsTheNext)
+{
+    const int readyBefore = theApp.m_bLoginReady;
+    const int lockedBefore = theApp.m_bScreenLocked;
+    theApp.m_Queues.TakeBoardFrames();
+    theApp.m_bLoginReady = 1;
+    theApp.m_bScreenLocked = 0;
+    const BYTE frame[] = {0xA8, 0x01, 0x15, 0x00, 0x03};
+    for (int i = 0; i < 1001; ++i)
+        CKavoVideoMonitorApp::OnBoardFrame(frame, static_cast<int>(sizeof frame));
+    EXPECT_EQ(theApp.m_Queues.TakeBoardFrames().size(), 1000u);
+    CKavoVideoMonitorApp::OnBoardFrame(frame, static_cast<int>(sizeof frame));
+    EXPECT_EQ(theApp.m_Queues.TakeBoardFrames().size(), 1u) << "room comes back once the frames are taken";
+    theApp.m_bLoginReady = readyBefore;
+    theApp.m_bScreenLocked = lockedBefore;
+}

@@ -279,6 +279,21 @@ TEST_F(LocalSetDlgTest, FolderButtonsCancelCloseAndKeys)
     EXPECT_TRUE(host.targets.stored.empty());
 }
 
+// Opening places the whole window, frame included, 508 x 370 over the centre
+// of the live view's window.
+TEST_F(LocalSetDlgTest, OpensItsWholeWindow508By370CentredOverTheGivenWindow)
+{
+    CWnd over;
+    ASSERT_TRUE(over.CreateEx(0, AfxRegisterWndClass(0), L"over", WS_POPUP | WS_VISIBLE, CRect(100, 50, 1124, 818),
+                              nullptr, 0));
+    dlg.Open(&over);
+    CRect rect;
+    dlg.GetWindowRect(&rect);
+    EXPECT_EQ(rect, CRect(358, 249, 358 + 508, 249 + 370));
+    EXPECT_TRUE(dlg.IsWindowVisible());
+    over.DestroyWindow();
+}
+
 // Another language is written and announced; the dialog is still saved and hidden.
 TEST_F(LocalSetDlgTest, AnotherLanguageAsksForARestart)
 {

@@ -4,11 +4,13 @@
 // a worker thread is still logging, losing no line and storing none twice.
 
 #include "shell/LogDlg.h"
+#include "shell/LogTreeDlg.h"
 #include "shell/LogPumpWnd.h"
 #include "shell/tests/TempFolder.h"
 
 #include "core/context/AppQueues.h"
 #include "core/context/OrgFlags.h"
+#include "core/language/InitLanguage.h"
 #include "core/events/BoardCommandPump.h"
 #include "core/logs/LogData.h"
 #include "core/logs/LogDrain.h"
@@ -18,6 +20,7 @@
 #include "platform/testing/Pump.h"
 #include "platform/testing/WinTest.h"
 #include "platform/win/Clock.h"
+#include "platform/win/CommCtrl.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/Dc.h"
 #include "platform/win/SysMetrics.h"
@@ -179,6 +182,126 @@ TEST_F(LogWindow, ALongResultFillsInSlicesWithTheSameRowsAndAnotherQueryStopsIt)
     PumpEvents();
     EXPECT_EQ(dlg.List().GetItemCount(), 0) << "no slice of the stopped fill comes after Clean";
     EXPECT_FALSE(dlg.IsFilling());
+    dlg.DestroyWindow();
+}
+
+// Opening sets the caption, the five columns (a column whose heading or cell
+// texts are wider widens to hold them whole), the category tree, today's
+// whole day and the buttons.
+TEST_F(LogWindow, SetUpGivesTheCaptionColumnsTreeAndPickersOfToday)
+{
+    CLogDlg dlg(Parts());
+    ASSERT_TRUE(dlg.CreateHidden());
+    dlg.ShowWindow(SW_SHOW);
+    dlg.InitView();
+    CTreeCtrl& tree = dlg.Tree();
+    const auto FindItem = [&tree](const CString& text) {
+        std::vector<HTREEITEM> stack{tree.GetRootItem()};
+        while (!stack.empty()) {
+            HTREEITEM item = stack.back();
+            stack.pop_back();
+            for (; item; item = tree.GetNextSiblingItem(item)) {
+                if (tree.GetItemText(item) == text)
+                    return item;
+                if (HTREEITEM child = tree.GetChildItem(item))
+                    stack.push_back(child);
+            }
+        }
+        return HTREEITEM();
+    };
+    CString caption;
+    dlg.GetWindowText(caption);
+    EXPECT_EQ(caption, LangText(L"Log") + L"-" + L"operator");
+
+    const struct
+    {
+        LPCTSTR title;
+        int width;
+    } columns[] = {{L"NO.", 40}, {L"Time", 140}, {L"OpType", 150}, {L"ErrorInfo", 70}, {L"Event", 1500}};
+    for (int i = 0; i < 5; ++i) {
+        wchar_t text[64] = {};
+        LVCOLUMN column{};
+        column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT;
+        column.pszText = text;
+        column.cchTextMax = 64;
+        ASSERT_TRUE(dlg.List().GetColumn(i, &column)) << "column " << i;
+        EXPECT_EQ(CString(text), LangText(columns[i].title));
+        EXPECT_GE(column.cx, columns[i].width);
+        if (i != 1 && i != 3)
+            EXPECT_EQ(column.cx, columns[i].width);
+        EXPECT_EQ(column.fmt & LVCFMT_JUSTIFYMASK, LVCFMT_LEFT);
+    }
+    LVCOLUMN sixth{};
+    EXPECT_FALSE(dlg.List().GetColumn(5, &sixth));
+    EXPECT_NE(dlg.List().GetExtendedStyle() & LVS_EX_GRIDLINES, 0u);
+    EXPECT_NE(dlg.List().GetExtendedStyle() & LVS_EX_FULLROWSELECT, 0u);
+
+    const struct
+    {
+        LPCTSTR text;
+        int value;
+        LPCTSTR parent;
+    } items[] = {
+        {L"AllInfo", 0, nullptr},           {L"EventInfo", 1, L"AllInfo"},       {L"ServerType", 11, L"EventInfo"},
+        {L"EmpType", 13, L"EventInfo"},     {L"OptionInfo", 2, L"AllInfo"},      {L"RealPlayType", 12, L"OptionInfo"},
+        {L"PlaybackType", 15, L"OptionInfo"}, {L"TalkType", 16, L"OptionInfo"}, {L"LocalRecordType", 14, L"OptionInfo"},
+        {L"AlarmInfo", 3, L"AllInfo"},
+    };
+    EXPECT_EQ(tree.GetCount(), 10u);
+    for (const auto& item : items) {
+        const HTREEITEM found = FindItem(LangText(item.text));
+        ASSERT_TRUE(found) << CStringA(item.text).GetString();
+        EXPECT_EQ(static_cast<int>(tree.GetItemData(found)), item.value);
+        const HTREEITEM parent = tree.GetParentItem(found);
+        if (item.parent)
+            EXPECT_EQ(tree.GetItemText(parent), LangText(item.parent));
+        else
+            EXPECT_FALSE(parent);
+    }
+    // Children in the listed order under "OptionInfo".
+    HTREEITEM child = tree.GetChildItem(FindItem(LangText(L"OptionInfo")));
+    for (LPCTSTR text : {L"RealPlayType", L"PlaybackType", L"TalkType", L"LocalRecordType"}) {
+        ASSERT_TRUE(child);
+        EXPECT_EQ(tree.GetItemText(child), LangText(text));
+        child = tree.GetNextSiblingItem(child);
+    }
+    EXPECT_EQ(tree.GetSelectedItem(), FindItem(LangText(L"AllInfo")));
+
+    SYSTEMTIME today{};
+    GetLocalTime(&today);
+    SYSTEMTIME date{}, time{};
+    dlg.StartDate().GetTime(&date);
+    dlg.StartTime().GetTime(&time);
+    EXPECT_EQ(date.wDay, today.wDay);
+    EXPECT_EQ(time.wHour * 3600 + time.wMinute * 60 + time.wSecond, 0);
+    dlg.EndTime().GetTime(&time);
+    EXPECT_EQ(time.wHour * 3600 + time.wMinute * 60 + time.wSecond, 23 * 3600 + 59 * 60 + 59);
+
+    EXPECT_FALSE(kavo::test::IsEnabled(dlg.GetDlgItem(IDC_LOG_CLEAN)->GetSafeHwnd()));
+    EXPECT_FALSE(kavo::test::IsVisible(dlg.GetDlgItem(IDC_LOG_DELETE_ONE)->GetSafeHwnd()));
+    EXPECT_FALSE(kavo::test::IsVisible(dlg.GetDlgItem(IDC_LOG_CLEAR)->GetSafeHwnd()));
+    EXPECT_EQ(dlg.List().GetItemCount(), 0);
+    dlg.DestroyWindow();
+}
+
+// The device popup hangs from the device edit's bottom-left corner.
+TEST_F(LogWindow, DevicePopupOpensBelowTheDeviceEdit)
+{
+    CLogDlg dlg(Parts());
+    ASSERT_TRUE(dlg.CreateHidden());
+    dlg.ShowWindow(SW_SHOW);
+    dlg.InitView();
+    dlg.ShowDeviceTree();
+    CLogTreeDlg* popup = dlg.DeviceTree();
+    ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(popup->GetSafeHwnd());
+    EXPECT_TRUE(popup->IsWindowVisible());
+    CRect edit;
+    CRect rect;
+    dlg.GetDlgItem(IDC_LOG_DEVICE)->GetWindowRect(&edit);
+    popup->GetWindowRect(&rect);
+    EXPECT_EQ(rect.TopLeft(), CPoint(edit.left, edit.bottom));
+    EXPECT_EQ(rect.Size(), CSize(236, 477));
     dlg.DestroyWindow();
 }
 

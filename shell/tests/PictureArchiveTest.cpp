@@ -91,12 +91,14 @@ TEST_F(PictureArchiveTest, PacksAndLoadsPicturesFromWhereTheyWereFound)
     EXPECT_FALSE(m_cache.Find(L"junk.bmp")) << "a picture that does not decode is kept as no bitmap";
 }
 
-TEST_F(PictureArchiveTest, UnreadablePictureIsLeftOut)
+TEST_F(PictureArchiveTest, UnreadablePictureGivesTheEmptyEntry)
 {
     Write("bmp/a.bmp", TinyBmp());
-    std::vector<CString> names{L"a.bmp", L"gone.bmp"};
+    std::vector<CString> names{L"gone.bmp", L"a.bmp"};
     ASSERT_TRUE(PackPictureFolder(Archive(), m_folder.Folder() + L"bmp", names));
-    EXPECT_EQ(ArchiveBytes(), kMagic + Entry("a.bmp", TinyBmp()));
+    EXPECT_EQ(ArchiveBytes(), kMagic + std::string(8, '\0') + Entry("a.bmp", TinyBmp()));
+    ASSERT_TRUE(LoadPictureArchive(Archive(), m_cache));
+    EXPECT_TRUE(m_cache.Find(L"a.bmp")) << "the entry after the empty one is read";
 }
 
 TEST_F(PictureArchiveTest, MissingFolderGivesAnArchiveOfTheMagicOnly)
@@ -118,16 +120,33 @@ TEST_F(PictureArchiveTest, ArchiveNewerThanEveryPictureIsNotPackedAgain)
 {
     Write("bmp/a.bmp", TinyBmp());
     ASSERT_TRUE(RebuildPictureArchive(m_folder.Folder(), L"bmp", L"Bmp.ini", m_names, m_cache));
-    const std::string marked = kMagic + Entry("marker.bmp", TinyBmp());
-    WriteArchive(marked);
     const auto archive = m_folder.Path() / "Bmp.ini";
-    std::filesystem::last_write_time(archive, std::filesystem::last_write_time(archive) + std::chrono::seconds(5));
+    const auto stamp = std::filesystem::last_write_time(archive) + std::chrono::seconds(5);
+    std::filesystem::last_write_time(archive, stamp);
     SkinImageCache cache;
     ASSERT_TRUE(RebuildPictureArchive(m_folder.Folder(), L"bmp", L"Bmp.ini", m_names, cache));
-    EXPECT_EQ(ArchiveBytes(), marked);
-    EXPECT_TRUE(cache.Find(L"marker.bmp"));
+    EXPECT_EQ(std::filesystem::last_write_time(archive), stamp) << "not written again";
+    EXPECT_TRUE(cache.Find(L"a.bmp"));
     ASSERT_EQ(m_names.size(), 1u);
     EXPECT_EQ(m_names[0], L"a.bmp");
+}
+
+// A picture copied over another with its older time kept (cp -p) changes
+// only its status time.
+TEST_F(PictureArchiveTest, PictureCopiedWithAnOlderTimeIsPackedAgain)
+{
+    Write("bmp/a.bmp", TinyBmp());
+    ASSERT_TRUE(RebuildPictureArchive(m_folder.Folder(), L"bmp", L"Bmp.ini", m_names, m_cache));
+    std::string other = TinyBmp();
+    other[other.size() - 3] = '\x7f';
+    const auto picture = m_folder.Path() / "bmp" / "a.bmp";
+    const auto old = std::filesystem::last_write_time(picture) - std::chrono::hours(1);
+    Write("bmp/a.bmp", other);
+    std::filesystem::last_write_time(picture, old);
+    std::filesystem::last_write_time(picture.parent_path(), old);
+    SkinImageCache cache;
+    ASSERT_TRUE(RebuildPictureArchive(m_folder.Folder(), L"bmp", L"Bmp.ini", m_names, cache));
+    EXPECT_EQ(ArchiveBytes(), kMagic + Entry("a.bmp", other));
 }
 
 struct tagPictureChange
@@ -146,12 +165,12 @@ class ChangedPicturesTest : public PictureArchiveTest, public ::testing::WithPar
 };
 
 // The archive is packed afresh when anything under the folder changed after
-// it was written, or when it does not load.
+// it was written, when it holds other pictures, or when it does not load.
 TEST_P(ChangedPicturesTest, ArchiveIsPackedAgain)
 {
     Write("bmp/a.bmp", TinyBmp());
     Write("bmp/sub/b.bmp", TinyBmp());
-    WriteArchive(kMagic + Entry("marker.bmp", TinyBmp()));
+    ASSERT_TRUE(RebuildPictureArchive(m_folder.Folder(), L"bmp", L"Bmp.ini", m_names, m_cache));
     const auto archive = m_folder.Path() / "Bmp.ini";
     const auto packed = std::filesystem::last_write_time(archive) + std::chrono::seconds(5);
     for (const auto& entry : std::filesystem::recursive_directory_iterator(m_folder.Path() / "bmp"))
@@ -159,9 +178,19 @@ TEST_P(ChangedPicturesTest, ArchiveIsPackedAgain)
     std::filesystem::last_write_time(m_folder.Path() / "bmp", packed - std::chrono::seconds(1));
     std::filesystem::last_write_time(archive, packed);
     GetParam().change(m_folder.Path() / "bmp");
-    ASSERT_TRUE(RebuildPictureArchive(m_folder.Folder(), L"bmp", L"Bmp.ini", m_names, m_cache));
-    EXPECT_FALSE(m_cache.Contains(L"marker.bmp"));
-    EXPECT_EQ(ArchiveBytes().find("marker.bmp"), std::string::npos);
+    SkinImageCache cache;
+    ASSERT_TRUE(RebuildPictureArchive(m_folder.Folder(), L"bmp", L"Bmp.ini", m_names, cache));
+    EXPECT_NE(std::filesystem::last_write_time(archive), packed) << "written again";
+    EXPECT_FALSE(cache.Contains(L"marker.bmp"));
+    EXPECT_TRUE(cache.Find(L"a.bmp"));
+    EXPECT_TRUE(cache.Find(L"b.bmp"));
+}
+
+void Rewrite(const std::filesystem::path& archive, const std::string& bytes)
+{
+    const auto stamp = std::filesystem::last_write_time(archive);
+    std::ofstream(archive, std::ios::binary) << bytes;
+    std::filesystem::last_write_time(archive, stamp);
 }
 
 void Later(const std::filesystem::path& path)
@@ -176,13 +205,12 @@ INSTANTIATE_TEST_SUITE_P(
         tagPictureChange{"picture in a subfolder replaced",
                          [](const std::filesystem::path& bmp) { Later(bmp / "sub" / "b.bmp"); }},
         tagPictureChange{"picture added or removed", [](const std::filesystem::path& bmp) { Later(bmp); }},
-        tagPictureChange{"archive does not load",
+        tagPictureChange{"archive holds other pictures",
                          [](const std::filesystem::path& bmp) {
-                             const auto archive = bmp.parent_path() / "Bmp.ini";
-                             const auto stamp = std::filesystem::last_write_time(archive);
-                             std::ofstream(archive, std::ios::binary) << "sd..marker.bmp";
-                             std::filesystem::last_write_time(archive, stamp);
-                         }}),
+                             Rewrite(bmp.parent_path() / "Bmp.ini", kMagic + Entry("marker.bmp", TinyBmp()));
+                         }},
+        tagPictureChange{"archive does not load",
+                         [](const std::filesystem::path& bmp) { Rewrite(bmp.parent_path() / "Bmp.ini", "sd.,"); }}),
     [](const auto& info) {
         std::string name = info.param.what;
         std::replace(name.begin(), name.end(), ' ', '_');
@@ -205,42 +233,55 @@ class BadArchiveTest : public PictureArchiveTest, public ::testing::WithParamInt
 {
 };
 
-TEST_P(BadArchiveTest, IsRefusedWholeAndLeavesTheCache)
+TEST_P(BadArchiveTest, IsReadUpToItsLastCompleteEntry)
 {
     m_cache.Store(L"kept.bmp", HBITMAP());
-    WriteArchive(GetParam().bytes);
+    WriteArchive(kMagic + Entry("whole.bmp", TinyBmp()) + GetParam().bytes);
     CString error;
-    EXPECT_FALSE(LoadPictureArchive(Archive(), m_cache, &error));
-    EXPECT_FALSE(error.IsEmpty());
-    EXPECT_EQ(m_cache.GetCount(), 1u) << "nothing of a damaged archive is loaded";
+    EXPECT_TRUE(LoadPictureArchive(Archive(), m_cache, &error));
+    EXPECT_NE(error.Find(L"damaged at byte 84"), -1) << error.GetString();
+    EXPECT_TRUE(m_cache.Find(L"whole.bmp"));
+    EXPECT_EQ(m_cache.GetCount(), 2u) << "nothing of the damaged entry is loaded";
 }
 
 std::string Truncated()
 {
-    const std::string whole = kMagic + Entry("a.bmp", TinyBmp()) + Entry("b.bmp", TinyBmp());
+    const std::string whole = Entry("b.bmp", TinyBmp());
     return whole.substr(0, whole.size() - 5);
 }
 
 std::string NameUnterminated()
 {
-    std::string bytes = kMagic + Entry("a.bmp", TinyBmp());
-    bytes[4 + 4 + 5] = 'x';
+    std::string bytes = Entry("b.bmp", TinyBmp());
+    bytes[4 + 5] = 'x';
     return bytes;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Damage, BadArchiveTest,
-    ::testing::Values(tagBadArchive{"three bytes", "sd."}, tagBadArchive{"wrong magic", "sd,," + Entry("a", "b")},
-                      tagBadArchive{"truncated", Truncated()},
-                      tagBadArchive{"name past the end", kMagic + std::string("\xff\x00\x00\x00", 4) + "abcdefgh"},
-                      tagBadArchive{"negative data length", kMagic + std::string("\x02\x00\x00\x00", 4) +
-                                                                std::string("a\0\xff\xff\xff\xff", 6)},
-                      tagBadArchive{"name without its zero", NameUnterminated()}),
+    ::testing::Values(tagBadArchive{"truncated", Truncated()},
+                      tagBadArchive{"name past the end", std::string("\xff\x00\x00\x00", 4) + "abcdefgh"},
+                      tagBadArchive{"negative data length",
+                                    std::string("\x02\x00\x00\x00", 4) + std::string("a\0\xff\xff\xff\xff", 6)},
+                      tagBadArchive{"name without its zero", NameUnterminated()},
+                      tagBadArchive{"stray bytes", "sd."}),
     [](const auto& info) {
         std::string name = info.param.what;
         std::replace(name.begin(), name.end(), ' ', '_');
         return name;
     });
+
+TEST_F(PictureArchiveTest, FileThatIsNoArchiveIsRefusedAndLeavesTheCache)
+{
+    m_cache.Store(L"kept.bmp", HBITMAP());
+    for (const std::string bytes : {std::string("sd."), "sd,," + Entry("a", "b")}) {
+        WriteArchive(bytes);
+        CString error;
+        EXPECT_FALSE(LoadPictureArchive(Archive(), m_cache, &error)) << bytes;
+        EXPECT_FALSE(error.IsEmpty());
+        EXPECT_EQ(m_cache.GetCount(), 1u);
+    }
+}
 
 TEST(PackFile, MagicAloneOpensWithNoEntries)
 {
