@@ -104,7 +104,8 @@ BOOL CManageDlg::OnInitDialog()
         context->SetWindow(SLOT_MANAGE, this);
 
     m_VideoCtrl.InvokeHelper(CVideowindowctrl1::DISPID_INIT, {CMarletArg::Bstr(L"")});
-    LoadVideoWndColors(L"MainWindow", L"VideoBK", L"VideoBorderColor", m_clrVideoWnd, m_VideoCtrl.GetSafeHwnd());
+    // The control's colour method paints the windows' borders, so the border key goes first.
+    LoadVideoWndColors(L"MainWindow", L"VideoBorderColor", L"VideoBK", m_clrVideoWnd, m_VideoCtrl.GetSafeHwnd());
     m_VideoCtrl.SetEventSink([this](int eventId, const CMarletArgs& args) { OnVideoCtrlEvent(eventId, args); });
 
     CreateSidePanels();

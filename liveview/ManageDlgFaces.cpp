@@ -43,8 +43,11 @@ void CManageDlg::OnFaceDetectShow(tagLogicMsg& record)
         GetWindowRect(&around);
     constexpr int kStripWidth = 1000;
     constexpr int kStripHeight = 200;
+    // Shown before it is placed: the window layer counts a pop-up's frame in its
+    // size only once the frame exists, and the strip's outer size is what is centred.
+    m_pFaceShow->ShowWindow(SW_SHOW);
     m_pFaceShow->SetWindowPos(nullptr, around.left + (around.Width() - kStripWidth) / 2,
                               around.top + (around.Height() - kStripHeight) / 2, kStripWidth, kStripHeight,
-                              SWP_NOZORDER | SWP_SHOWWINDOW);
+                              SWP_NOZORDER);
     faces->BindChannel(record);
 }

@@ -47,8 +47,6 @@ void CManageDlg::CloseWndStreams(int index)
     std::vector<tagPlayInfo> entries;
     directory->GetWndPlayInfo(static_cast<int>(pane), entries);
     for (const tagPlayInfo& entry : entries) {
-        if (entry.state != 1)
-            continue;
         tagVideoRequest job{};
         job.kind = 1;
         job.phase = 0;
@@ -56,7 +54,6 @@ void CManageDlg::CloseWndStreams(int index)
         job.windowKey = static_cast<int>(pane);
         std::memcpy(job.deviceId, entry.deviceId, sizeof job.deviceId);
         job.channel = entry.channel;
-        job.stream = entry.stream;
         queue->Append(job);
     }
 }
@@ -87,8 +84,9 @@ void CManageDlg::SaveMonitorState()
         std::vector<tagPlayInfo> entries;
         if (!pane || directory->GetWndPlayInfo(static_cast<int>(pane), entries) != 0)
             continue;
+        // Only streams the user opened: a tour's or task's come back with it.
         for (const tagPlayInfo& entry : entries) {
-            if (entry.state != 1)
+            if (entry.state != 1 || entry.priority != 1)
                 continue;
             const std::string deviceId = Field(entry.deviceId, sizeof entry.deviceId);
             CFLDevice* device = directory->FindDevice(deviceId.c_str());

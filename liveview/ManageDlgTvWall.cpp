@@ -169,10 +169,11 @@ int CManageDlg::FillTvWallOperation(CMonitorScheme& scheme, int choice, int* fol
     // Which windows go, and into which slot of the task.
     std::vector<std::pair<int, int>> used;
     int windowCount = 0;
+    COrganizationDirectory* directory = Directory();
     if (choice == 1) {
         for (int i = 0; i < kMaxWindows; ++i) {
             const PaneHandle pane = m_VideoCtrl.GetWndHandle(i);
-            if (!pane || !IsWndOpen(pane))
+            if (!pane || !directory || directory->FindPlayingInfo(static_cast<int>(pane), nullptr) != 0)
                 continue;
             used.emplace_back(i, static_cast<int>(used.size()));
         }
@@ -197,7 +198,6 @@ int CManageDlg::FillTvWallOperation(CMonitorScheme& scheme, int choice, int* fol
     CSchemeTask* task = scheme.AddTask(kSendTaskName, windowCount);
     if (!task || task->SetWindowCount(windowCount) != 0)
         return 0;
-    COrganizationDirectory* directory = Directory();
     // For a VMS a task window goes with the channel it shows now; otherwise
     // it stands for every channel of the running task's window.
     CSchemeTask* running = purpose == kPurposeVms ? nullptr : GetRunningTask();

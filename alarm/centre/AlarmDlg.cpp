@@ -321,6 +321,7 @@ void CAlarmDlg::InitColours()
 
 void CAlarmDlg::OnDestroy()
 {
+    FinishConfirmAll();
     KillTimer(kBlinkTimer);
     KillTimer(kWheelTimer);
     KillTimer(kRefreshTimer);
@@ -442,6 +443,9 @@ void CAlarmDlg::OnTimer(UINT_PTR nIDEvent)
         break;
     case kDropReportTimer:
         ReportDroppedAlarms();
+        break;
+    case kConfirmAllTimer:
+        ConfirmAllSlice(kConfirmAllSliceRows);
         break;
     default:
         break;

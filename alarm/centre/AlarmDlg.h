@@ -151,7 +151,9 @@ public:
 
     // --- alarm arrival, rows and filter (AlarmDlgAlarmList.cpp) ---
     void OnAlarmArrived(tagLogicMsg& record, int64_t alarmTime) override;
-    int FormatAlarmRow(const tagAlarmInfo& alarm);
+    // Puts the alarm's row on top of the list, or with atBottom below the
+    // last row (a rebuild, which goes from the first row of its order down).
+    int FormatAlarmRow(const tagAlarmInfo& alarm, bool atBottom = false);
     void FilterAlarmList(int filter) override;
     // Keeps an alarm under its key, within the bound of alarms kept.
     void StoreAlarm(const tagAlarmInfo& alarm);
@@ -410,6 +412,21 @@ public:
     // Tells the engine that the alarm ended by confirmation.
     void PushAlarmEnd(const char* deviceId, int channel, int alarmType, const char* timeText, int sourceClass);
     void OnConfirmAllAlarms();
+    // A long list is confirmed a slice of lines at a time, so the window
+    // answers meanwhile: the first slice at once, each next one on this
+    // timer. Whatever rebuilds or walks the whole list finishes the run first.
+    static constexpr UINT_PTR kConfirmAllTimer = 37;
+    static constexpr size_t kConfirmAllSliceRows = 1000;
+    // True while lines of the last "Confirm All" are still to be confirmed.
+    bool IsConfirmingAll() const { return m_confirmAllNext < m_confirmAllKeys.size(); }
+    // Confirms at once what is left of a "Confirm All" under way.
+    void FinishConfirmAll();
+    void ConfirmAllSlice(size_t rows);
+    // The key of each line at the click, the last line first; the next to
+    // visit; and the lines kept below it (iDms rows, which stay).
+    std::vector<int> m_confirmAllKeys;
+    size_t m_confirmAllNext = 0;
+    int m_confirmAllKept = 0;
     void OnAlarmListDblClk(NMHDR* pNMHDR, LRESULT* pResult);
     // Selects the alarm's source in the tree and scrolls the grid to its block.
     void GoToAlarmSource(int key);

@@ -149,7 +149,7 @@ void CAlarmDlg::ReportDroppedAlarms()
         KillTimer(kDropReportTimer);
 }
 
-int CAlarmDlg::FormatAlarmRow(const tagAlarmInfo& alarm)
+int CAlarmDlg::FormatAlarmRow(const tagAlarmInfo& alarm, bool atBottom)
 {
     if (alarm.confirmed != 0)
         return 0;
@@ -161,8 +161,12 @@ int CAlarmDlg::FormatAlarmRow(const tagAlarmInfo& alarm)
         return 0;
     CString number;
     number.Format(L"%d", m_alarmList.GetItemCount() + 1);
-    if (m_alarmList.AddAlarmRow(alarm.key, number, texts.colour, texts.backColour, alarm.confirmed == 0 ? 1 : 0,
-                                alarm.highlight) < 0)
+    const int unconfirmed = alarm.confirmed == 0 ? 1 : 0;
+    const int item = atBottom ? m_alarmList.AppendAlarmRow(alarm.key, number, texts.colour, texts.backColour,
+                                                           unconfirmed, alarm.highlight)
+                              : m_alarmList.AddAlarmRow(alarm.key, number, texts.colour, texts.backColour,
+                                                        unconfirmed, alarm.highlight);
+    if (item < 0)
         return 0;
     m_alarmList.SetAlarmCell(alarm.key, 2, alarm.timeText, texts.colour, texts.backColour);
     m_alarmList.SetAlarmCell(alarm.key, 3, Translate(L"NoAlarmConfirm"), texts.colour, texts.backColour);
@@ -172,6 +176,7 @@ int CAlarmDlg::FormatAlarmRow(const tagAlarmInfo& alarm)
 
 void CAlarmDlg::FilterAlarmList(int filter)
 {
+    FinishConfirmAll();
     m_sortTime = TRUE;
     m_sortConfirm = TRUE;
     m_sortKind = TRUE;
@@ -192,17 +197,18 @@ void CAlarmDlg::FilterAlarmList(int filter)
     m_alarmList.SetRedraw(FALSE);
     m_alarmList.ClearRowRecords();
     m_alarmList.DeleteAllItems();
-    for (auto it = m_alarms.begin(); it != m_alarms.end();) {
+    // From the newest alarm down, each row below the last: the order of rows
+    // put on top in key order, without moving a row already in the list.
+    for (auto it = m_alarms.end(); it != m_alarms.begin();) {
+        --it;
         const tagAlarmInfo& alarm = it->second;
-        if (FilterAdmits(filter, alarm) && FormatAlarmRow(alarm) == 0) {
+        if (FilterAdmits(filter, alarm) && FormatAlarmRow(alarm, true) == 0) {
             if (alarm.key == m_detailId)
                 m_detailId = -1;
             if (alarm.alarmType < ALARM_TYPE_IDMS_FIRST)
                 --m_deviceAlarmCount;
             it = m_alarms.erase(it);
-            continue;
         }
-        ++it;
     }
     m_alarmList.SetRedraw(TRUE);
     m_alarmList.Invalidate();

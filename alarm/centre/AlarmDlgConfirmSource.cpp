@@ -55,17 +55,47 @@ void CAlarmDlg::PushAlarmEnd(const char* deviceId, int channel, int alarmType, c
 
 void CAlarmDlg::OnConfirmAllAlarms()
 {
+    FinishConfirmAll();
+    m_confirmAllKeys.clear();
+    for (int item = m_alarmList.GetItemCount() - 1; item >= 0; --item)
+        m_confirmAllKeys.push_back(static_cast<int>(m_alarmList.GetItemData(item)));
+    m_confirmAllNext = 0;
+    m_confirmAllKept = 0;
+    ConfirmAllSlice(kConfirmAllSliceRows);
+}
+
+void CAlarmDlg::FinishConfirmAll()
+{
+    if (IsConfirmingAll())
+        ConfirmAllSlice(m_confirmAllKeys.size());
+}
+
+// Walks the lines of the click from the last to the first. Lines come and
+// go meanwhile only on top (arrivals) or by key (confirmations, the bound of
+// the list), so each line is looked up by its key, where it is expected first.
+void CAlarmDlg::ConfirmAllSlice(size_t rows)
+{
+    KillTimer(kConfirmAllTimer);
     CRowRun run(*this);
-    for (int item = m_alarmList.GetItemCount() - 1; item >= 0; --item) {
-        const int key = static_cast<int>(m_alarmList.GetItemData(item));
+    for (; rows > 0 && IsConfirmingAll(); --rows) {
+        const int key = m_confirmAllKeys[m_confirmAllNext++];
+        int item = m_alarmList.GetItemCount() - 1 - m_confirmAllKept;
+        if (item < 0 || static_cast<int>(m_alarmList.GetItemData(item)) != key) {
+            item = m_alarmList.FindAlarmItem(key);
+            if (item < 0)
+                continue;
+            m_confirmAllKept = m_alarmList.GetItemCount() - 1 - item;
+        }
         const auto found = m_alarms.find(key);
         if (found == m_alarms.end()) {
             m_alarmList.DeleteAlarmItem(item);
             continue;
         }
         tagAlarmInfo& alarm = found->second;
-        if (alarm.kind == ALARM_KIND_IDMS)
+        if (alarm.kind == ALARM_KIND_IDMS) {
+            ++m_confirmAllKept;
             continue;
+        }
         if (m_alarmFilter == kLinkageFilter) {
             if (!alarm.tvPlays.empty())
                 StopAlarmTvWall(std::exchange(alarm.tvPlays, {}));
@@ -82,6 +112,12 @@ void CAlarmDlg::OnConfirmAllAlarms()
             m_curVideoItem = -1;
         }
     }
+    if (IsConfirmingAll()) {
+        SetTimer(kConfirmAllTimer, 0, nullptr);
+        return;
+    }
+    m_confirmAllKeys.clear();
+    m_confirmAllNext = 0;
     if (m_alarmFilter != kLinkageFilter) {
         if (IAlarmTaskSource* engine = TaskSource())
             engine->PostCommand(kEndAllOfKindCommand, m_alarmFilter, 0);

@@ -72,6 +72,7 @@ void CAlarmDlg::SortAlarmList(int column)
     default:
         return;
     }
+    FinishConfirmAll();
     m_sortRows = SortAlarms(m_alarms, column, *flag != FALSE);
     *flag = !*flag;
     RebuildAlarmList(m_alarmFilter);
@@ -82,10 +83,10 @@ void CAlarmDlg::RebuildAlarmList(int filter)
     m_alarmList.SetRedraw(FALSE);
     m_alarmList.ClearRowRecords();
     m_alarmList.DeleteAllItems();
-    // The list adds rows at the top: the last of the order goes in first.
-    for (auto it = m_sortRows.rbegin(); it != m_sortRows.rend(); ++it)
-        if (FilterAdmits(filter, *it))
-            FormatAlarmRow(*it);
+    // The first of the order on top, each next row below the last.
+    for (const tagAlarmInfo& alarm : m_sortRows)
+        if (FilterAdmits(filter, alarm))
+            FormatAlarmRow(alarm, true);
     m_alarmList.SetRedraw(TRUE);
     m_alarmList.Invalidate();
     RefreshShownDetail();

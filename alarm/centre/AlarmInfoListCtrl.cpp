@@ -18,20 +18,6 @@ constexpr int kDescriptionColumn = 4;
 // A cell's text stands 5 pixels in from its left edge and 1 from its right.
 constexpr int kTextInsets = 6;
 
-// A text longer than its column widens it, and the list scrolls sideways to
-// it, rather than the end of an alarm's description being cut off.
-void FitColumn(CListCtrl& list, CFont& font, int column, const CString& text)
-{
-    if (!list.GetSafeHwnd() || !font.GetSafeHandle())
-        return;
-    CClientDC dc(&list);
-    CFont* oldFont = dc.SelectObject(&font);
-    const int needed = dc.GetTextExtent(text).cx + kTextInsets;
-    dc.SelectObject(oldFont);
-    if (needed > list.GetColumnWidth(column))
-        list.SetColumnWidth(column, needed);
-}
-
 void Frame(CDC* pDC, const CRect& rect, COLORREF colour)
 {
     CBrush brush(colour);
@@ -115,9 +101,21 @@ void CAlarmInfoListCtrl::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct)
 int CAlarmInfoListCtrl::AddAlarmRow(int key, const CString& number, COLORREF text, COLORREF back, int unconfirmed,
                                     int highlight)
 {
+    return PutAlarmRow(0, key, number, text, back, unconfirmed, highlight);
+}
+
+int CAlarmInfoListCtrl::AppendAlarmRow(int key, const CString& number, COLORREF text, COLORREF back, int unconfirmed,
+                                       int highlight)
+{
+    return PutAlarmRow(GetItemCount(), key, number, text, back, unconfirmed, highlight);
+}
+
+int CAlarmInfoListCtrl::PutAlarmRow(int at, int key, const CString& number, COLORREF text, COLORREF back,
+                                    int unconfirmed, int highlight)
+{
     if (m_rows.count(key) != 0)
         return -1;
-    const int item = InsertItem(0, number);
+    const int item = InsertItem(at, number);
     if (item < 0)
         return -1;
     SetItemData(item, static_cast<DWORD_PTR>(key));
@@ -142,7 +140,26 @@ void CAlarmInfoListCtrl::SetAlarmCell(int key, int column, const CString& value,
     record.text[column] = text;
     record.back[column] = back;
     if (column == kDescriptionColumn)
-        FitColumn(*this, m_rowFont, column, value);
+        FitDescription(value);
+}
+
+void CAlarmInfoListCtrl::FitDescription(const CString& text)
+{
+    if (!GetSafeHwnd() || !m_rowFont.GetSafeHandle())
+        return;
+    std::wstring key(text.GetString(), static_cast<size_t>(text.GetLength()));
+    auto found = m_textWidths.find(key);
+    if (found == m_textWidths.end()) {
+        CClientDC dc(this);
+        CFont* oldFont = dc.SelectObject(&m_rowFont);
+        const int needed = dc.GetTextExtent(text).cx + kTextInsets;
+        dc.SelectObject(oldFont);
+        if (m_textWidths.size() >= kTextWidthsKept)
+            m_textWidths.clear();
+        found = m_textWidths.emplace(std::move(key), needed).first;
+    }
+    if (found->second > GetColumnWidth(kDescriptionColumn))
+        SetColumnWidth(kDescriptionColumn, found->second);
 }
 
 BOOL CAlarmInfoListCtrl::DeleteAlarmItem(int item)

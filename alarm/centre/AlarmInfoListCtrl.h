@@ -10,6 +10,7 @@
 #include "platform/win/ImageList.h"
 #include "platform/win/ListCtrl.h"
 
+#include <string>
 #include <unordered_map>
 
 class CAlarmInfoListCtrl : public CListCtrl
@@ -31,6 +32,9 @@ public:
     // keeps its record; answers the item index (0), or -1 (and changes
     // nothing) when the key already has a row.
     int AddAlarmRow(int key, const CString& number, COLORREF text, COLORREF back, int unconfirmed, int highlight);
+    // The same below the last row: a rebuild goes from the newest row down,
+    // so no row already in the list is moved. Answers the item index.
+    int AppendAlarmRow(int key, const CString& number, COLORREF text, COLORREF back, int unconfirmed, int highlight);
     // Sets a cell of the row of that key, with its colour pair.
     void SetAlarmCell(int key, int column, const CString& value, COLORREF text, COLORREF back);
     // Empties the row records (the items stay until deleted).
@@ -68,7 +72,18 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    int PutAlarmRow(int item, int key, const CString& number, COLORREF text, COLORREF back, int unconfirmed,
+                    int highlight);
+    // A description longer than its column widens it, and the list scrolls
+    // sideways to it, rather than the end of an alarm's text being cut off.
+    void FitDescription(const CString& text);
+
     std::unordered_map<int, tagRowRecord> m_rows;
+    // The widths of the descriptions measured, so a rebuild of the list, or
+    // an alarm of a source seen before, measures no text again; let go
+    // whole when this many are kept.
+    static constexpr size_t kTextWidthsKept = 20000;
+    std::unordered_map<std::wstring, int> m_textWidths;
     CAlarmInfoHeaderCtrl m_header;
     int m_highlightKey = -1;
     CImageList m_icons;

@@ -8,9 +8,6 @@ namespace {
 
 constexpr size_t kNameOffset = 48;
 constexpr size_t kNameWidth = 256;
-constexpr size_t kUtf8NameOffset = 304;
-// The UTF-8 name may use the bytes up to the log line, never beyond.
-constexpr size_t kUtf8NameWidth = tagLogicMsg::kLongTextOffset - kUtf8NameOffset;
 
 LPCTSTR ActionWord(int code)
 {
@@ -64,7 +61,7 @@ tagLogicMsg BuildTaskPlanRequest(int code, const CString& name)
     auto* bytes = reinterpret_cast<char*>(&request);
     kavo::CopyNarrowToField(bytes + kNameOffset, kNameWidth, narrow);
     const std::string utf8Name = kavo::ToNarrow(wideName, CP_UTF8);
-    request.SetText(kUtf8NameOffset, kUtf8NameWidth, utf8Name);
+    request.SetPathText(utf8Name);
     const CString action = CInitLanguage::GetInstance()->GetText(ActionWord(code));
     const std::wstring wideAction(action.GetString(), static_cast<size_t>(action.GetLength()));
     request.SetLongText(kavo::ToNarrow(wideAction, CP_UTF8) + ":" + utf8Name);

@@ -82,9 +82,10 @@ void CLogLineDecoder::DecodeToken(const CString& name, const CString& value, tag
             entry.operation = LangText(op->text);
             entry.logClass = op->logClass;
             entry.type = op->type;
-        } else {
+        } else if (entry.operation.IsEmpty()) {
             // An operation of the device service outside the table still
-            // names its row; the language files carry its wording.
+            // names a row that no earlier "Op" named; the language files
+            // carry its wording.
             entry.operation = LangText(value);
         }
         return;

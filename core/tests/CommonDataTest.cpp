@@ -1,6 +1,8 @@
 #include "core/context/CommonData.h"
 #include "core/context/SharedIcons.h"
 #include "core/events/AlarmCommand.h"
+#include "core/events/VideoRequest.h"
+#include "core/events/WorkerReports.h"
 #include "core/roles/SoundOwner.h"
 #include "platform/dorvan/DorvanSetup.h"
 #include "platform/dorvan/DorvanTest.h"
@@ -17,6 +19,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -102,8 +105,13 @@ public:
 class RecordingRouter : public IEventRouter
 {
 public:
-    void Route(tagLogicMsg& record) override { codes.push_back(record.code); }
+    void Route(tagLogicMsg& record) override
+    {
+        codes.push_back(record.code);
+        records.push_back(record);
+    }
     std::vector<int> codes;
+    std::vector<tagLogicMsg> records;
 };
 
 // A playback window that hears about its sound being closed.
@@ -254,6 +262,34 @@ TEST(EventWindow, ATickHandsRecordsOnForItsBudgetAndLeavesTheRestInOrder)
     wnd.DrainQueue();
     EXPECT_EQ(router.codes.size(), 10u);
     EXPECT_EQ(wnd.GetQueueCount(), 0u);
+}
+
+// The client's own workers report from their threads through the event queue.
+TEST_F(CommonData, WorkerReportsReachTheRouterAsEvent1524)
+{
+    tagVideoRequest job{};
+    job.kind = 1;
+    job.phase = 1;
+    job.priority = 4;
+    job.channel = 6;
+    std::strcpy(job.deviceId, "Dev-7");
+    std::thread([&] { VideoQueueReport(&job, 123); }).join();
+    std::thread([] { RecordServiceReport(31, 32, 33, "CH-9"); }).join();
+    m_context->m_msgWnd.DrainQueue();
+    ASSERT_EQ(m_router->records.size(), 2u);
+    const struct
+    {
+        int result, first, second;
+        const char* id;
+    } expected[] = {{1, 4, 6, "Dev-7"}, {31, 32, 33, "CH-9"}};
+    for (size_t i = 0; i < 2; ++i) {
+        const tagLogicMsg& event = m_router->records[i];
+        EXPECT_EQ(event.code, 1524);
+        EXPECT_EQ(event.GetInt(4), expected[i].result);
+        EXPECT_EQ(event.GetInt(8), expected[i].first);
+        EXPECT_EQ(event.GetInt(12), expected[i].second);
+        EXPECT_EQ(event.GetDeviceId(), expected[i].id);
+    }
 }
 
 TEST_F(CommonData, RequestsGoToTheModuleAndAreDroppedWithoutIt)
@@ -426,6 +462,35 @@ INSTANTIATE_TEST_SUITE_P(Selectors, SoundCheck,
                          ::testing::Values(CheckCase{1, {1}, 1}, CheckCase{0, {1, 0}, 1},
                                            CheckCase{-1, {1, 0}, 0}),
                          kavo::test::PrintedName());
+
+TEST_F(CommonData, SharedFontsAreMsShellDlgInThreeSizes)
+{
+    struct Case
+    {
+        CFont* font;
+        LONG height, width, weight;
+    } cases[] = {
+        {&m_context->m_font10x8, 10, 8, 100},
+        {&m_context->m_font12x7, 12, 7, 300},
+        {&m_context->m_font12x5, 12, 5, 300},
+    };
+    for (const Case& c : cases) {
+        LOGFONTW font{};
+        ASSERT_NE(c.font->GetLogFont(&font), 0);
+        EXPECT_EQ(font.lfHeight, c.height);
+        EXPECT_EQ(font.lfWidth, c.width);
+        EXPECT_EQ(font.lfWeight, c.weight);
+        EXPECT_EQ(std::wstring(font.lfFaceName), L"MS Shell Dlg");
+        EXPECT_EQ(font.lfItalic, 0);
+        EXPECT_EQ(font.lfUnderline, 0);
+        EXPECT_EQ(font.lfStrikeOut, 0);
+        EXPECT_EQ(font.lfCharSet, ANSI_CHARSET);
+        EXPECT_EQ(font.lfOutPrecision, OUT_STRING_PRECIS);
+        EXPECT_EQ(font.lfClipPrecision, CLIP_CHARACTER_PRECIS);
+        EXPECT_EQ(font.lfQuality, DEFAULT_QUALITY);
+        EXPECT_EQ(font.lfPitchAndFamily & 0xF0, FF_SWISS);
+    }
+}
 
 TEST_F(CommonData, IconListHasItsSixtyOneIconsAndHostIconsReplaceOnReload)
 {

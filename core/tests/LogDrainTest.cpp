@@ -178,6 +178,29 @@ TEST_F(LogDrainTest, ATicksRowsReachTheDatabaseTogetherInOrder)
     }
 }
 
+TEST_F(LogDrainTest, AnEmptyLoginIsTakenFromTheLoginDialog)
+{
+    m_store.SetLogin(L"", L"bob");
+    m_store.SetLoginSource([](CString* server, CString* user) {
+        *server = L"10.9.9.9";
+        *user = L"carol";
+    });
+    CLogEntry entry;
+    entry.operation = L"x";
+    m_store.AddLogToDatabase(entry, false);
+    const std::vector<tagLogData> rows = Rows();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_STREQ(rows[0].userName, "carol");
+    EXPECT_EQ(m_store.ServerIP(), CString(L"10.9.9.9"));
+}
+
+TEST_F(LogDrainTest, RowNumbersCountFromOne)
+{
+    EXPECT_EQ(m_drain.NextRowNumber(), 1u);
+    EXPECT_EQ(m_drain.NextRowNumber(), 2u);
+    EXPECT_EQ(m_drain.NextRowNumber(), 3u);
+}
+
 TEST_F(LogDrainTest, WaitsForTheLoginAndTheFirstOrganisation)
 {
     m_queues.AppendLogLine(L"Op=CMS_Login");

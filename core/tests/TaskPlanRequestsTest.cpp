@@ -58,7 +58,7 @@ TEST(TaskPlanRequests, Layout)
         const tagLogicMsg request = BuildTaskPlanRequest(c.code, CString(L"Gate \u00E9t\u00E9"));
         EXPECT_EQ(request.code, c.code);
         EXPECT_EQ(request.GetText(48, 256), "Gate \xC3\xA9t\xC3\xA9");  // the system code page (UTF-8 here)
-        EXPECT_EQ(request.GetText(304, 768), "Gate \xC3\xA9t\xC3\xA9");
+        EXPECT_EQ(request.GetText(304, 256), "Gate \xC3\xA9t\xC3\xA9");
         EXPECT_EQ(request.GetLongText(), c.line);
         EXPECT_EQ(request.result, 0);
     }
@@ -71,8 +71,9 @@ TEST(TaskPlanRequests, LongNamesStayInTheirFields)
     const auto* bytes = reinterpret_cast<const unsigned char*>(&request);
     EXPECT_EQ(request.GetText(48, 256).size(), 254u);  // whole characters only, and a zero
     EXPECT_EQ(bytes[303], 0);
-    EXPECT_EQ(request.GetText(304, 768).size(), 766u);
-    EXPECT_EQ(bytes[1071], 0);
+    EXPECT_EQ(request.GetText(304, 256).size(), 254u);  // the UTF-8 name too
+    EXPECT_EQ(bytes[559], 0);
+    EXPECT_EQ(bytes[560], 0) << "nothing past the name's field";
     EXPECT_EQ(bytes[tagLogicMsg::kSize - 1], 0);
     EXPECT_EQ(request.GetLongText().substr(0, 10), "Open task:");
 }

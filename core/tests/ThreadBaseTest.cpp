@@ -6,6 +6,7 @@
 #include <future>
 #include <mutex>
 #include <set>
+#include <string>
 #include <thread>
 
 namespace {
@@ -65,14 +66,20 @@ TEST(ThreadBase, StartTwiceRunsOneThreadUntilStop)
     EXPECT_EQ(thread.ThreadCount(), 1u);
 }
 
-TEST(ThreadBase, NegativeStepEndsTheThread)
+TEST(ThreadBase, NegativeStepEndsTheThreadAndSaysSo)
 {
+    testing::internal::CaptureStdout();
     CountingThread thread(-1);
     ASSERT_TRUE(thread.Start());
     ASSERT_TRUE(thread.WaitForExit(10000));
     EXPECT_FALSE(thread.IsRunning());
     EXPECT_TRUE(thread.IsStopped());
     EXPECT_TRUE(thread.Stop());
+    const std::string id = std::to_string(thread.GetThreadId());
+    const std::string out = testing::internal::GetCapturedStdout();
+    const size_t because = out.find("thread=" + id + " exit because of return value!\n");
+    EXPECT_NE(because, std::string::npos) << out;
+    EXPECT_NE(out.find("thread exit: " + id + "\n", because), std::string::npos) << out;
 }
 
 TEST(ThreadBase, StartsAgainAfterAFinishedRun)

@@ -59,8 +59,8 @@ TEST_F(FaceStripPanel, StartShowsTheStripOverThePanelBoundToTheStreamAndStopHide
     panel.GetWindowRect(&around);
     CRect strip;
     Strip().GetWindowRect(&strip);
-    EXPECT_GE(strip.Width(), 1000);
-    EXPECT_GE(strip.Height(), 200);
+    EXPECT_EQ(strip.Width(), 1000);
+    EXPECT_EQ(strip.Height(), 200);
     EXPECT_EQ(strip.CenterPoint(), around.CenterPoint()) << "centred on the panel";
     EXPECT_STREQ(Strip().m_deviceId, "N1");
     EXPECT_EQ(Strip().m_channel, 1);

@@ -1,4 +1,7 @@
+#include "core/context/SkinColors.h"
 #include "liveview/tests/LiveTestWorld.h"
+
+#include <fstream>
 
 namespace livetest {
 namespace {
@@ -124,6 +127,46 @@ TEST_F(ManageDlgLayoutTest, SelectionAndWindowsUnderAPoint)
 
     panel.SelectWnd(20);
     EXPECT_EQ(panel.GetFirstVisibleWnd(), 20) << "the page moved to the selected window";
+}
+
+TEST_F(ManageDlgLayoutTest, VideoWindowsTakeTheBorderColourOfTheColoursFile)
+{
+    std::ofstream(m_folder.Path() / "BackColorConfig.ini")
+        << "[MainWindow]\r\nVideoBorderColor=10,20,30\r\nVideoBK=40,50,60\r\n";
+    SetSkinColorsFolder(m_folder.Folder());
+    CreatePanel();
+    SetSkinColorsFolder(CString());
+    EXPECT_EQ(CGridWidget::FromHandle(panel.m_VideoCtrl.GetSafeHwnd())->State().backColour, RGB(10, 20, 30));
+}
+
+// A window number from the keyboard: inside the page it is only selected;
+// off the page the layout grows to hold the page from where it is to start.
+TEST_F(ManageDlgLayoutTest, KeyboardWindowNumberSelectsOrGrowsThePage)
+{
+    struct Case
+    {
+        int firstShown;
+        int number;
+        int layout;
+        int firstVisible;
+    } cases[] = {
+        {0, 3, 4, 0},  // inside windows 1..4
+        {0, 6, 6, 0},  // after the page: it keeps its start
+        {8, 3, 13, 2}, // before windows 9..12: ten windows from window 3
+        {8, 1, 13, 0}, // before the page, from window 1
+    };
+    CreatePanel();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.number);
+        panel.SelectWnd(0);
+        panel.OnSplitLayout(4718);
+        panel.SelectWnd(c.firstShown);
+        ASSERT_EQ(panel.GetFirstVisibleWnd(), c.firstShown);
+        panel.SelectWndFromBoard(c.number);
+        EXPECT_EQ(panel.m_nWndsInLayout, c.layout);
+        EXPECT_EQ(panel.GetFirstVisibleWnd(), c.firstVisible);
+        EXPECT_EQ(panel.m_nSelectedWnd, c.number - 1);
+    }
 }
 
 TEST_F(ManageDlgLayoutTest, FullScreenWaitsForBothStrips)

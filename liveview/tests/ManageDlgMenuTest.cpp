@@ -116,13 +116,21 @@ TEST_F(WndMenuPanel, PlayingWindowOffersOutputAndTheCommandsThatExist)
     EXPECT_FALSE(enabled.at(IDC_MENU_WALL));
 }
 
-TEST_F(WndMenuPanel, CloseFromTheMenuClosesThePlayingWindowAndHidesTheMenu)
+TEST_F(WndMenuPanel, CloseFromTheMenuClosesEveryStreamOfTheWindowAndHidesTheMenu)
 {
     Play(2, "3001", 0);
+    // A second stream still opening (not live) is closed as well.
+    tagPlayInfo opening = CFakeDorvan::Entry("3001", 4, Pane(2), 0, 1);
+    opening.stream = 1;
+    module.windows[Pane(2)].push_back(opening);
     CMenuDlg& menu = RightClick(2);
     menu.SendMessage(WM_COMMAND, IDC_MENU_CLOSE);
     EXPECT_FALSE(menu.IsWindowVisible());
-    EXPECT_EQ(CloseJobs(), (std::map<int, int>{{Pane(2), 1}}));
+    EXPECT_EQ(CloseJobs(), (std::map<int, int>{{Pane(2), 2}}));
+    for (const tagVideoRequest& job : Queue().GetIncoming()) {
+        EXPECT_EQ(job.priority, 1);
+        EXPECT_EQ(job.stream, 0);
+    }
     EXPECT_TRUE(State(2).idle);
     EXPECT_TRUE(State(2).title.empty());
 }

@@ -94,8 +94,10 @@ TEST_F(MonitorStatePanel, SaveRecordsTheLiveWindowsAndTheRunningTask)
     Command(ID_MONITOR_FIRST_TASK);
     const int pane0 = static_cast<int>(panel.m_VideoCtrl.GetWndHandle(0));
     const int pane70 = static_cast<int>(panel.m_VideoCtrl.GetWndHandle(70));
+    const int pane2 = static_cast<int>(panel.m_VideoCtrl.GetWndHandle(2));
     const int pane3 = static_cast<int>(panel.m_VideoCtrl.GetWndHandle(3));
-    module.windows[pane0] = {CFakeDorvan::Entry("3001", 1, pane0, 1, 4)};
+    module.windows[pane0] = {CFakeDorvan::Entry("3001", 1, pane0, 1, 1)};
+    module.windows[pane2] = {CFakeDorvan::Entry("3001", 1, pane2, 1, 4)};
     module.windows[pane3] = {CFakeDorvan::Entry("5001", 0, pane3, 1, 1), CFakeDorvan::Entry("9999", 0, pane3, 1, 1)};
     module.windows[pane70] = {CFakeDorvan::Entry("3001", 0, pane70, 1, 1)};
 
@@ -110,6 +112,7 @@ TEST_F(MonitorStatePanel, SaveRecordsTheLiveWindowsAndTheRunningTask)
     ASSERT_NE(gate, nullptr);
     EXPECT_EQ(gate->id, 101);
     EXPECT_EQ(gate->no, 1);
+    EXPECT_EQ(config->m_Windows[2]->GetChannelCount(), 0) << "a stream a tour or task opened comes back with it";
     XMLChannel* camera = config->m_Windows[3]->GetFirstChannel();
     ASSERT_NE(camera, nullptr);
     EXPECT_EQ(camera->id, 5001) << "an IPC device is saved by its device id read as a number";

@@ -200,11 +200,14 @@ TEST_F(TvWallPanelTest, SevenWindowsGoToThreeScreensAsThreeTwoAndTwo)
     EXPECT_STREQ(camera->chlTitle, "Cam 1") << "with its device name";
 }
 
-TEST_F(TvWallPanelTest, TwoWindowsLeaveTheThirdScreenWithoutARequest)
+TEST_F(TvWallPanelTest, TwoLiveWindowsLeaveTheThirdScreenWithoutARequest)
 {
     panel.OnTvWallConfig(kWallList, static_cast<int>(std::strlen(kWallList)));
     Play(0, "N1", 0);
     Play(1, "N1", 1);
+    Play(4, "C1", 0);
+    // Window 5's only stream is still opening: it is not sent.
+    module.windows[static_cast<int>(Pane(VIDEO_CTRL_PANEL, 4))][0].state = 0;
     module.ClearRequests();
     panel.SetTvWallTargets(1, -1, {Screen(0), Screen(1), Screen(2)});
     panel.SendToTvWallTargets(0);

@@ -263,6 +263,8 @@ void PressKey(HWND hWnd, UINT vk, bool shift, bool ctrl, bool alt)
         text = QStringLiteral("\r");
     else if (vk == VK_ESCAPE)
         text = QString(QChar(0x1b));
+    else if (vk == VK_BACK)
+        text = QString(QChar(0x08));
     else if (vk == VK_SPACE)
         text = QStringLiteral(" ");
     else if (vk >= 'A' && vk <= 'Z' && !ctrl && !alt)

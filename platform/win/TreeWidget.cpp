@@ -905,25 +905,38 @@ void TreeWidget::ShowInfoTip(QPoint pos)
     const HWND self = Hwnd();
     UINT flags = 0;
     TreeItem* item = HitTest(POINT{pos.x(), pos.y()}, flags);
-    if (!self || !item || !(flags & TVHT_ONITEM) || !(Style() & TVS_INFOTIP)) {
+    if (!self || !item || !(flags & TVHT_ONITEM)) {
         QToolTip::hideText();
         return;
     }
-    // The parent writes into our buffer within its size; the last unit stays a
-    // terminator whatever the handler leaves there.
-    std::vector<wchar_t> buffer(kInfoTipChars + 1, L'\0');
-    NMTVGETINFOTIP nm{};
-    nm.pszText = buffer.data();
-    nm.cchTextMax = kInfoTipChars;
-    nm.hItem = Handle(item);
-    nm.lParam = item->param;
-    NotifyParent(self, nm.hdr, TVN_GETINFOTIP);
-    buffer[kInfoTipChars] = L'\0';
-    const QString text = QString::fromWCharArray(buffer.data());
+    QString text;
+    if (Style() & TVS_INFOTIP) {
+        // The parent writes into our buffer within its size; the last unit stays a
+        // terminator whatever the handler leaves there.
+        std::vector<wchar_t> buffer(kInfoTipChars + 1, L'\0');
+        NMTVGETINFOTIP nm{};
+        nm.pszText = buffer.data();
+        nm.cchTextMax = kInfoTipChars;
+        nm.hItem = Handle(item);
+        nm.lParam = item->param;
+        NotifyParent(self, nm.hdr, TVN_GETINFOTIP);
+        buffer[kInfoTipChars] = L'\0';
+        text = QString::fromWCharArray(buffer.data());
+    }
+    // As the system's tree view does: a label the view cuts, and for which the
+    // parent has no tip of its own, shows whole in a tip.
+    if (text.isEmpty() && !(Style() & TVS_NOTOOLTIPS) && LabelCut(item))
+        text = ToQString(item->text);
     if (text.isEmpty())
         QToolTip::hideText();
     else
         QToolTip::showText(mapToGlobal(pos), text, this);
+}
+
+bool TreeWidget::LabelCut(TreeItem* item)
+{
+    RECT label{};
+    return ItemRect(item, label, true) && (label.left < 0 || label.right > ViewRect().width());
 }
 
 } // namespace kavo::win

@@ -88,4 +88,30 @@ TEST(DateEdit, WindowTypesAndRefusesEdits)
     kavo::CSoundHook::StopRecording();
 }
 
+// A Backspace pressed on the keyboard only steps left; Delete and Insert
+// change nothing and typing still goes over the template.
+TEST(DateEdit, KeyboardBackspaceOnlyStepsLeftAndDeleteAndInsertChangeNothing)
+{
+    skintest::CHostWnd host;
+    CDateEdit edit;
+    ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(5, 5, 80, 25), &host, 10));
+    edit.SetTimeMode();
+    edit.SetFocus();
+    edit.SetWindowText(L"15:30");
+    edit.SetSel(4, 4);
+    kavo::test::PressKey(edit, VK_BACK);
+    EXPECT_STREQ(kavo::test::Text(edit).GetString(), L"15:30");
+    int start = 0;
+    int end = 0;
+    edit.GetSel(start, end);
+    EXPECT_EQ(start, 3);
+    EXPECT_EQ(end, 3);
+    edit.SetSel(1, 1);
+    kavo::test::PressKey(edit, VK_DELETE);
+    kavo::test::PressKey(edit, VK_INSERT);
+    EXPECT_STREQ(kavo::test::Text(edit).GetString(), L"15:30");
+    kavo::test::TypeText(edit, L"2");
+    EXPECT_STREQ(kavo::test::Text(edit).GetString(), L"12:30") << "still typing over after Insert";
+}
+
 }  // namespace

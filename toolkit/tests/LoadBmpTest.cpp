@@ -25,8 +25,10 @@ public:
     {
         ++m_loads;
         CreateSkinButton(L"Close", L"MainButtons", GetIniPath(), &m_close, 1001);
+        CreatePtzButton(L"Up", L"MainButtons", GetIniPath(), &m_up, 1010);
     }
     CxSkinButton m_close;
+    CxSkinButton m_up;
     int m_loads = 0;
 };
 
@@ -86,7 +88,8 @@ TEST(LoadBmp, ButtonStatesAreThePiecesOfTheFourPictures)
     CSkinFolder folder;
     StorePictures(100, 50);
     folder.Write("Interface/t_config.ini",
-                 Ini("100,50", "Close_IsVisible=1\nClose_Position= 10 ,20, 30, 40 \nClose_TipText=Close\n"));
+                 Ini("100,50", "Close_IsVisible=1\nClose_Position= 10 ,20, 30, 40 \nClose_TipText=Close\n"
+                               "Up_IsVisible=1\nUp_Position=40,10,60,30\nUp_TipText=Up\n"));
     CHostWnd host;
     CTestSkin skin;
     skin.Init(&host, L"Interface/t_config.ini", L"\\Interface", folder.Base(), 0);
@@ -106,6 +109,28 @@ TEST(LoadBmp, ButtonStatesAreThePiecesOfTheFourPictures)
     skin.m_close.m_bChecked = FALSE;
     skin.m_close.EnableWindow(FALSE);
     EXPECT_EQ(PixelsOf(skin.m_close.CurrentPicture())[0], RGB(10, 20, 4));
+
+    // A PTZ button is made the same way.
+    EXPECT_EQ(skin.m_up.GetDlgCtrlID(), 1010);
+    skin.m_up.GetWindowRect(&rect);
+    host.ScreenToClient(&rect);
+    EXPECT_EQ(rect, CRect(40, 10, 60, 30));
+    EXPECT_EQ(skin.m_up.GetToolTipText(), CString(L"Up"));
+    skin.m_up.m_bChecked = TRUE;
+    EXPECT_EQ(PixelsOf(skin.m_up.CurrentPicture())[0], RGB(40, 10, 3));
+}
+
+TEST(LoadBmp, TipTextIsReadUpTo63Characters)
+{
+    CSkinFolder folder;
+    StorePictures(100, 50);
+    folder.Write("Interface/t_config.ini",
+                 Ini("100,50", "Close_IsVisible=1\nClose_Position=1,1,5,5\nClose_TipText=" + std::string(63, 'b') +
+                                   "c\n"));
+    CHostWnd host;
+    CTestSkin skin;
+    skin.Init(&host, L"Interface/t_config.ini", L"\\Interface", folder.Base(), 0);
+    EXPECT_EQ(skin.m_close.GetToolTipText(), CString(std::wstring(63, L'b').c_str()));
 }
 
 TEST(LoadBmp, MissingUpPictureIsReportedOnceAndTheWindowGoesOn)

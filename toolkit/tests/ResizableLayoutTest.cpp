@@ -31,6 +31,7 @@ public:
         return flags;
     }
     void Remember(HWND child, const LayoutInfo& info) { m_last[child] = info; }
+    int Clips(HWND child) const { return m_last.at(child).clips; }
 
 protected:
     void InitChildProperties(LayoutInfo& info) override
@@ -260,6 +261,30 @@ TEST_F(ResizableLayoutWindow, ReanchoringReplacesAndDestroyedChildrenAreSkipped)
     m_children.back()->DestroyWindow();
     Resize(300, 100);
     EXPECT_EQ(RectOf(child), CRect(110, 10, 150, 30));
+}
+
+// Whether a child that answers nothing is clipped: statics by their type,
+// group boxes never, other classes always.
+TEST_F(ResizableLayoutWindow, ClippingByClassAndStyle)
+{
+    const struct
+    {
+        LPCTSTR windowClass;
+        DWORD style;
+        int clips;
+    } cases[] = {
+        {L"Static", SS_LEFT, TRUE},         {L"Static", SS_ICON, TRUE},
+        {L"Static", SS_ICON | SS_CENTERIMAGE, FALSE}, {L"Static", SS_BLACKRECT, TRUE},
+        {L"Static", SS_BLACKFRAME, FALSE},  {L"Static", SS_USERITEM, FALSE},
+        {L"Static", SS_OWNERDRAW, FALSE},   {L"Static", SS_ETCHEDFRAME, FALSE},
+        {L"Button", BS_GROUPBOX, FALSE},    {L"Button", 0, TRUE},
+        {L"Edit", 0, TRUE},
+    };
+    for (const auto& c : cases) {
+        const HWND child = AddChild(CRect(10, 10, 110, 30), c.windowClass, c.style);
+        m_layout.AnchorControl(child, 0, 0, 0, 0);
+        EXPECT_EQ(m_layout.Clips(child), c.clips) << c.windowClass << " " << std::hex << c.style;
+    }
 }
 
 TEST(ResizeSupportMessage, RegisteredOnceByName)

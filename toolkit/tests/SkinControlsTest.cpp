@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 using namespace skintest;
 namespace kt = kavo::test;
 
@@ -102,6 +104,20 @@ TEST(SkinCombo, DropsAsWideAsTheWidestItemPlusAZero)
     CHostWnd host;
     CSkinCbx combo;
     combo.Create(CBS_DROPDOWNLIST | WS_CHILD | WS_VISIBLE, CRect(0, 0, 20, 80), &host, 5);
+    // An empty list gets the width of "0"; the list is never narrower than
+    // the combo (as on Windows), so a combo narrower than "0" shows it.
+    combo.MoveWindow(0, 0, 2, 80);
+    combo.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(1, 5));
+    combo.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(1, 5));
+    combo.ShowDropDown(FALSE);
+    kt::PumpEvents();
+    {
+        CClientDC dc(&combo);
+        if (CFont* pFont = combo.GetFont())
+            dc.SelectObject(pFont);
+        EXPECT_EQ(combo.GetDroppedWidth(), dc.GetTextExtent(CString(L"0")).cx);
+    }
+    combo.MoveWindow(0, 0, 20, 80);
     const CString longest(L"A rather long camera name, channel 12");
     combo.AddString(L"short");
     combo.AddString(longest);
@@ -132,6 +148,24 @@ TEST(StaticExLabel, PlainModePaintsGreenTextWithoutFill)
     EXPECT_EQ(box.Pixel(119, 0), RGB(0, 0, 0));
 }
 
+TEST(StaticExLabel, SetTextAndColorPaintsInTheNewColour)
+{
+    CHostWnd host;
+    CStaticEx label;
+    label.Create(L"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 120, 30), &host, 0xFFFF);
+    label.m_bBoxMode = TRUE;
+    label.SetTextAndColor(L"MMMM", RGB(255, 0, 0));
+    EXPECT_STREQ(label.GetText().GetString(), L"MMMM");
+    bool red = false;
+    bool green = false;
+    for (COLORREF c : kt::Grab(label).pixels) {
+        red = red || (GetRValue(c) > 150 && GetGValue(c) < 80 && GetBValue(c) < 80);
+        green = green || (GetGValue(c) > 150 && GetRValue(c) < 80 && GetBValue(c) < 80);
+    }
+    EXPECT_TRUE(red);
+    EXPECT_FALSE(green);
+}
+
 TEST(StaticExLabel, PictureAndTextTakeTurnsInBoxMode)
 {
     CSkinFolder folder;
@@ -140,6 +174,9 @@ TEST(StaticExLabel, PictureAndTextTakeTurnsInBoxMode)
     label.Create(L"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 4, 4), &host, 0xFFFF);
     label.m_bBoxMode = TRUE;
     EXPECT_FALSE(label.LoadBitmapFile(folder.Path("none.bmp")));
+    std::ofstream(folder.NarrowPath("junk.bmp")) << "not a picture";
+    EXPECT_FALSE(label.LoadBitmapFile(folder.Path("junk.bmp")));
+    EXPECT_FALSE(label.m_bHasPicture);
     WriteBmp(folder.NarrowPath("p.bmp"), 4, 4, RGB(0, 0, 200));
     ASSERT_TRUE(label.LoadBitmapFile(folder.Path("p.bmp")));
     EXPECT_EQ(kt::Grab(label).Pixel(0, 0), RGB(0, 0, 200));

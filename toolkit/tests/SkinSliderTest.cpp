@@ -127,6 +127,17 @@ TEST_F(SkinSlider, AllMagentaThumbCannotBeGrabbed)
     EXPECT_EQ(m_slider.GetPos(), 1);
 }
 
+TEST_F(SkinSlider, TipShowsThePositionBeforeTheMove)
+{
+    Make([](int, int) { return RGB(200, 200, 200); });
+    m_slider.SetPos(33);
+    kt::MouseMove(m_slider, POINT{150, 10});
+    EXPECT_STREQ(m_slider.GetTipText().GetString(), L"33");
+    m_slider.SetPos(70);
+    kt::MouseMove(m_slider, POINT{151, 10});
+    EXPECT_STREQ(m_slider.GetTipText().GetString(), L"70");
+}
+
 TEST_F(SkinSlider, DisabledShowsTheDisabledState)
 {
     Make([](int, int) { return RGB(200, 200, 200); });

@@ -2,6 +2,7 @@
 
 #include "platform/testing/Pump.h"
 #include "platform/testing/WinTest.h"
+#include "platform/win/Cursor.h"
 #include "platform/win/SysMetrics.h"
 #include "toolkit/tests/SkinTestKit.h"
 
@@ -141,6 +142,40 @@ TEST_F(SkinButton, EmptyCaptionKeepsTheOldOne)
     m_button.SetText(L"Play");
     m_button.SetText(L"");
     EXPECT_EQ(m_button.m_strCaption, CString(L"Play"));
+}
+
+TEST_F(SkinButton, CursorIsShownOverTheButtonWhenSet)
+{
+    const LPARAM over = MAKELPARAM(HTCLIENT, WM_MOUSEMOVE);
+    const WPARAM self = static_cast<WPARAM>(m_button.GetSafeHwnd().Value());
+    m_button.m_hCursor = ::LoadCursor(HINSTANCE(), IDC_HAND);
+    ::SetCursor(::LoadCursor(HINSTANCE(), IDC_ARROW));
+    EXPECT_NE(m_button.SendMessage(WM_SETCURSOR, self, over), 0);
+    EXPECT_EQ(::GetCursor(), m_button.m_hCursor);
+}
+
+// The focus rectangle lies the inset inside the edge, and only with the focus.
+TEST_F(SkinButton, FocusRectangleIsDrawnInsideByTheInset)
+{
+    const auto marked = [&] {
+        m_button.Invalidate();
+        const kt::CGrabbedImage image = kt::Grab(m_button);
+        int n = 0;
+        for (int y = 4; y < 26; ++y)
+            if (image.Pixel(3, y) != kNormal)
+                ++n;
+        return n;
+    };
+    kt::Click(m_button, POINT{25, 15});
+    kt::Leave(m_button);
+    kt::PumpEvents();
+    m_button.SetFocus();
+    ASSERT_EQ(CWnd::GetFocus(), &m_button);
+    EXPECT_EQ(marked(), 0) << "no inset, no focus rectangle";
+    m_button.m_nFocusInset = 3;
+    EXPECT_GT(marked(), 0) << "focus rectangle three pixels inside";
+    m_host.SetFocus();
+    EXPECT_EQ(marked(), 0) << "without the focus";
 }
 
 }  // namespace

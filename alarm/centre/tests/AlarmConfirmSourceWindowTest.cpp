@@ -77,6 +77,69 @@ TEST_F(AlarmConfirmSourceWindowTest, ConfirmAllInAKindFilterEndsThatKindAtTheEng
     EXPECT_NE(calls[0].find("AlarmType=3"), std::string::npos);
 }
 
+// "Confirm All" over more lines than a slice: the first slice at once, from
+// the last line up, the rest on the window's timer; an alarm arriving
+// meanwhile keeps its row, and the kind is ended at the engine once, after
+// the last line.
+TEST_F(AlarmConfirmSourceWindowTest, ConfirmAllOfALongListGoesASliceAtATime)
+{
+    const int rows = 2 * static_cast<int>(CAlarmDlg::kConfirmAllSliceRows) + 5;
+    for (int n = 0; n < rows; ++n)
+        Deliver("D1", n % 2, 3, 1);
+    ASSERT_EQ(m_dlg.m_alarmList.GetItemCount(), rows);
+    const int oldest = static_cast<int>(m_dlg.m_alarmList.GetItemData(rows - 1));
+    const int newest = static_cast<int>(m_dlg.m_alarmList.GetItemData(0));
+    m_engine->commands.clear();
+    kavo::test::Click(m_dlg.ButtonOfId(CAlarmDlg::kConfirmAllCommand)->GetSafeHwnd());
+    EXPECT_EQ(m_dlg.m_alarmList.GetItemCount(), rows - static_cast<int>(CAlarmDlg::kConfirmAllSliceRows));
+    EXPECT_EQ(m_dlg.m_alarms.count(oldest), 0u);
+    EXPECT_EQ(m_dlg.m_alarms.count(newest), 1u);
+    EXPECT_TRUE(m_engine->commands.empty()) << "the kind is ended after the last line";
+
+    Deliver("C9", 0, 3, 1);
+    const int newcomer = static_cast<int>(m_dlg.m_alarmList.GetItemData(0));
+    for (int tick = 0; tick < 10 && m_dlg.IsConfirmingAll(); ++tick)
+        m_timers.Advance(1);
+    EXPECT_FALSE(m_dlg.IsConfirmingAll());
+    ASSERT_EQ(m_dlg.m_alarmList.GetItemCount(), 1);
+    EXPECT_EQ(static_cast<int>(m_dlg.m_alarmList.GetItemData(0)), newcomer) << "an alarm after the click stays";
+    EXPECT_EQ(m_dlg.m_alarms.size(), 1u);
+    EXPECT_EQ(std::count(m_engine->commands.begin(), m_engine->commands.end(), std::array<int, 3>{101, 0, 0}), 1);
+    EXPECT_EQ(Confirms(rows).size(), static_cast<size_t>(rows));
+}
+
+// A filter clicked while a "Confirm All" is under way lets it finish first:
+// no confirmed alarm comes back, and the rebuilt lists hold the newer
+// alarms, the newest on top.
+TEST_F(AlarmConfirmSourceWindowTest, AFilterClickedDuringConfirmAllFinishesItFirst)
+{
+    const int rows = static_cast<int>(CAlarmDlg::kConfirmAllSliceRows) + 3;
+    for (int n = 0; n < rows; ++n)
+        Deliver("D1", 0, 3, 1);
+    m_engine->commands.clear();
+    kavo::test::Click(m_dlg.ButtonOfId(CAlarmDlg::kConfirmAllCommand)->GetSafeHwnd());
+    ASSERT_TRUE(m_dlg.IsConfirmingAll());
+    Deliver("D1", 1, 3, 1);
+    const int motion = static_cast<int>(m_dlg.m_alarmList.GetItemData(0));
+    Deliver("D1", 0, 1, 1);
+    const int loss = static_cast<int>(m_dlg.m_alarmList.GetItemData(0));
+
+    kavo::test::Click(kavo::test::FindChildById(m_dlg.GetSafeHwnd(), 1174));
+    EXPECT_FALSE(m_dlg.IsConfirmingAll());
+    EXPECT_EQ(m_dlg.m_alarms.size(), 2u);
+    ASSERT_EQ(m_dlg.m_alarmList.GetItemCount(), 1) << "the motion alarm alone under \"Detect\"";
+    EXPECT_EQ(static_cast<int>(m_dlg.m_alarmList.GetItemData(0)), motion);
+    EXPECT_EQ(m_engine->commands, (std::vector<std::array<int, 3>>{{101, 0, 0}})) << "the kind of the click's filter";
+
+    kavo::test::Click(kavo::test::FindChildById(m_dlg.GetSafeHwnd(), 1173));
+    ASSERT_EQ(m_dlg.m_alarmList.GetItemCount(), 2);
+    EXPECT_EQ(static_cast<int>(m_dlg.m_alarmList.GetItemData(0)), loss);
+    EXPECT_EQ(static_cast<int>(m_dlg.m_alarmList.GetItemData(1)), motion);
+    EXPECT_EQ(m_dlg.m_alarmList.GetItemText(0, 0), CString(L"2"));
+    m_timers.Advance(1);
+    EXPECT_EQ(m_dlg.m_alarmList.GetItemCount(), 2);
+}
+
 TEST_F(AlarmConfirmSourceWindowTest, ConfirmBySourceMapsHostAndDisconnectionAlarms)
 {
     Deliver("H1", 1, 2, 1, 2, 0);

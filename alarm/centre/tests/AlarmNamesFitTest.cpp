@@ -1,15 +1,23 @@
-// The alarm centre on the whole default platform, in English and in Chinese:
-// a name the device grid or a tile cuts is shown whole in its tip. The world
-// file's names are the longest an operator meets.
+// The alarm centre and its task editor on the whole default platform, in
+// English and in Chinese: a name the device grid, a tile or the editor's tree
+// cuts is shown whole in its tip. The world file's names are the longest an
+// operator meets.
 
 #include "alarm/centre/tests/AlarmCentreFixture.h"
 
 #include "alarm/centre/AlarmShowBtn.h"
+#include "alarm/engine/ConfigAlarmDlg.h"
 #include "core/language/InitLanguage.h"
 #include "core/roles/AlarmCentreApp.h"
 #include "organisation/tests/TreeTestWorld.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/Dc.h"
+#include "platform/win/detail/TreeWidget.h"
+#include "res/resource.h"
+
+#include <QApplication>
+#include <QHelpEvent>
+#include <QToolTip>
 
 namespace alarmcentretest {
 namespace {
@@ -144,6 +152,46 @@ TEST_P(AlarmNamesFit, TileLinesTheTileCutsStandWholeInItsTip)
         }
     }
     EXPECT_GT(m_cut, 0) << "the world's longest names no longer test anything";
+}
+
+TEST_P(AlarmNamesFit, TaskEditorTreeNamesItCutsStandWholeInTheirTips)
+{
+    CConfigAlarmDlg editor;
+    ASSERT_TRUE(editor.Create(CConfigAlarmDlg::IDD, nullptr));
+    editor.ShowWindow(SW_SHOW);
+    auto* tree = static_cast<CTreeCtrl*>(editor.GetDlgItem(IDC_CFGALARM_TREE));
+    ASSERT_NE(tree, nullptr);
+    std::vector<HTREEITEM> items;
+    for (HTREEITEM item = tree->GetRootItem(); item; item = tree->GetNextItem(item, TVGN_NEXTVISIBLE)) {
+        tree->Expand(item, TVE_EXPAND);
+        items.push_back(item);
+    }
+    ASSERT_GT(items.size(), 1u);
+    QWidget* view = kavo::win::TreeWidget::Of(tree);
+    for (HTREEITEM item : items) {
+        tree->EnsureVisible(item);
+        CRect label;
+        ASSERT_TRUE(tree->GetItemRect(item, &label, TRUE));
+        // Cut: the label runs past the view, whose right edge the vertical bar takes.
+        UINT flags = 0;
+        tree->HitTest(CPoint(label.right - 1, label.CenterPoint().y), &flags);
+        if (label.left >= 0 && !(flags & TVHT_TORIGHT))
+            continue;
+        const CString name = tree->GetItemText(item);
+        // A hidden tip keeps its text a while: a mark stands before the hover.
+        QToolTip::showText(view->mapToGlobal(QPoint(0, 0)), QStringLiteral("-"), view);
+        const QPoint at(std::max<int>(label.left, 0) + 2, label.CenterPoint().y);
+        QHelpEvent help(QEvent::ToolTip, at, view->mapToGlobal(at));
+        QApplication::sendEvent(view, &help);
+        // A device's information tip breaks its lines to the length of its IP line.
+        QString tip = QToolTip::text();
+        tip.remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
+        EXPECT_TRUE(tip.contains(QString::fromWCharArray(name.GetString())))
+            << "\"" << Utf8(name) << "\" is cut in the task editor's tree and its tip \"" << tip.toStdString()
+            << "\" does not show it";
+    }
+    QToolTip::hideText();
+    editor.DestroyWindow();
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, AlarmNamesFit, ::testing::Values(2, 1),

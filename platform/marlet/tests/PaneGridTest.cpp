@@ -38,6 +38,10 @@ TEST_F(PaneGridTest, PageBeginsAtTheCurrentPaneWhenItLeavesThePage)
     EXPECT_FALSE(grid.IsShown(6));
     grid.SetCount(100);
     EXPECT_EQ(grid.PageStart(), 0);
+    grid.Select(2);
+    grid.SetCount(13);
+    EXPECT_EQ(grid.PageStart(), 2) << "a start inside the new count's first page still begins the page";
+    grid.SetCount(100);
     grid.Select(98);
     grid.SetCount(9);
     EXPECT_EQ(grid.PageStart(), 91) << "a page never runs past the last pane";

@@ -93,6 +93,8 @@ private:
     bool NotifyTree(UINT code, UINT action, TreeItem* oldItem, TreeItem* newItem, POINT pt = POINT{0, 0});
     void NotifySimple(UINT code);
     void ShowInfoTip(QPoint pos);
+    // The item's label runs past either side of the view.
+    bool LabelCut(TreeItem* item);
     // A row in the given colours (CLR_DEFAULT: the control's own).
     void PaintRow(class QPainter& p, TreeItem* item, COLORREF text, COLORREF textBk, const QRect& rc);
     void PaintImage(class QPainter& p, CImageList* list, int index, int x, int midY);

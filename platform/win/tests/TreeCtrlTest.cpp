@@ -251,6 +251,40 @@ TEST_F(TreeCtrlTest, InfoTipIsReadWithinTheBuffer)
     QToolTip::hideText();
 }
 
+TEST_F(TreeCtrlTest, ALabelTheViewCutsShowsWholeInATipWhenTheParentHasNone)
+{
+    Fill();
+    const CString longName = L"Guard Room IPC 3 at the north barrier of the car park";
+    m_tree.SetItemText(m_a, longName);
+    m_tree.Expand(m_dept, TVE_EXPAND);
+    std::wstring parentTip;
+    m_parent.onNotify = [&](NMHDR* hdr) {
+        if (hdr->code == TVN_GETINFOTIP && !parentTip.empty())
+            wcsncpy(reinterpret_cast<NMTVGETINFOTIP*>(hdr)->pszText, parentTip.c_str(), 64);
+    };
+    QWidget* vp = kavo::win::TreeWidget::Of(&m_tree);
+    // The tip's text after a hover on the item's label; empty when the hover
+    // showed none (a hidden tip keeps its text a while, so a mark stands first).
+    auto tipAt = [&](HTREEITEM h) {
+        const QString mark = QStringLiteral("-");
+        QToolTip::showText(vp->mapToGlobal(QPoint(0, 0)), mark, vp);
+        CRect label;
+        EXPECT_TRUE(m_tree.GetItemRect(h, &label, TRUE));
+        const QPoint p(label.left + 4, label.CenterPoint().y);
+        QHelpEvent help(QEvent::ToolTip, p, vp->mapToGlobal(p));
+        QApplication::sendEvent(vp, &help);
+        return QToolTip::text() == mark ? QString() : QToolTip::text();
+    };
+    EXPECT_EQ(tipAt(m_a), QString::fromWCharArray(longName.GetString())) << "a cut name shows whole";
+    EXPECT_EQ(tipAt(m_b), QString()) << "a name that fits has no tip";
+    parentTip = L"IP:10.0.0.1";
+    EXPECT_EQ(tipAt(m_a), QStringLiteral("IP:10.0.0.1")) << "the parent's own tip comes first";
+    parentTip.clear();
+    m_tree.ModifyStyle(0, TVS_NOTOOLTIPS);
+    EXPECT_EQ(tipAt(m_a), QString()) << "a tree without tips shows none";
+    QToolTip::hideText();
+}
+
 TEST_F(TreeCtrlTest, LabelEditReportsTheTextAndTheParentDecides)
 {
     Fill();
