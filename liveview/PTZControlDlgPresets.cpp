@@ -64,8 +64,9 @@ void CPTZControlDlg::FillPresetCombo()
         const int item = m_cbxPreset.AddString(text);
         m_cbxPreset.SetItemData(item, static_cast<DWORD_PTR>(number));
     }
-    if (!m_presets.presets.empty())
-        m_cbxPreset.SetCurSel(0);
+    // A fresh list leaves the choice to the operator: "Move to" goes nowhere unasked.
+    m_cbxPreset.SetCurSel(-1);
+    m_cbxPreset.SetWindowText(L"");
 }
 
 void CPTZControlDlg::FillPresetLists()

@@ -244,7 +244,10 @@ void CPTZControlDlg::OnOutput(UINT nID)
 void CPTZControlDlg::OnGoToPreset()
 {
     const int selected = m_cbxPreset.GetSafeHwnd() ? m_cbxPreset.GetCurSel() : -1;
-    if (selected < 0) {
+    CString text;
+    if (selected >= 0)
+        m_cbxPreset.GetWindowText(text);
+    if (text.IsEmpty()) {
         MessageBox(LangText(L"please select an item!"), LangText(L"System Prompt"), MB_ICONEXCLAMATION);
         return;
     }

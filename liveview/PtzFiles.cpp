@@ -18,8 +18,12 @@ enum ReadResult { kRead, kNoFile, kTooLarge, kFailed };
 ReadResult ReadSmallFile(const std::filesystem::path& path, std::size_t maxBytes, std::string& bytes)
 {
     std::error_code ec;
-    if (!std::filesystem::exists(path, ec))
+    const auto status = std::filesystem::symlink_status(path, ec);
+    if (!std::filesystem::exists(status))
         return kNoFile;
+    // A link where the file should be is never followed.
+    if (std::filesystem::is_symlink(status))
+        return kFailed;
     const auto size = std::filesystem::file_size(path, ec);
     if (ec)
         return kFailed;
@@ -65,15 +69,15 @@ bool DecodePresets(std::string_view bytes, std::map<int, tagPresetRecord>& prese
         SetError(error, "more records than presets exist");
         return false;
     }
+    std::size_t damaged = 0;
     for (std::size_t at = 0; at < whole; at += kPresetRecordSize) {
         const int number = static_cast<uint8_t>(bytes[at]);
         const char* name = bytes.data() + at + 4;
-        // A record the program wrote has a number below 256 in a four-byte
-        // head and a terminated name; anything else is a damaged file.
+        // A record the program never writes (a wide head, an unterminated
+        // name) is skipped: its neighbours stay, its garbage is never a name.
         if (bytes[at + 1] || bytes[at + 2] || bytes[at + 3] || !std::memchr(name, 0, 32)) {
-            SetError(error, "record " + std::to_string(at / kPresetRecordSize + 1) + " is damaged");
-            presets.clear();
-            return false;
+            ++damaged;
+            continue;
         }
         if (number < 1 || number > kMaxPresetNumber)
             continue;
@@ -81,6 +85,10 @@ bool DecodePresets(std::string_view bytes, std::map<int, tagPresetRecord>& prese
         record.number = static_cast<uint8_t>(number);
         std::memcpy(record.name, name, sizeof(record.name));
         presets.emplace(number, record);
+    }
+    if (damaged) {
+        SetError(error, std::to_string(damaged) + " damaged records skipped");
+        return false;
     }
     return true;
 }
@@ -144,7 +152,6 @@ CPtzFiles::LoadResult CPtzFiles::LoadPresets(const tagChannelKey& key, tagChanne
     if (!DecodePresets(bytes, list.presets, &why)) {
         SetError(error, path.string() + ": " + why);
         kavo::KeepDamagedCopy(path);
-        return kRefused;
     }
     return kLoaded;
 }

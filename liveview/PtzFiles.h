@@ -39,7 +39,8 @@ tagPresetRecord MakePresetRecord(int number, std::string_view name);
 std::string EncodePresets(const std::map<int, tagPresetRecord>& presets);
 // Records numbered 1 to 128 whose name ends within its 32 bytes; others are
 // skipped, and so is a partial record at the end. More records than presets
-// exist are refused (false, error says why).
+// exist are refused (false, empty, error says why); damaged records are
+// skipped (false, the sound ones kept, error says how many).
 bool DecodePresets(std::string_view bytes, std::map<int, tagPresetRecord>& presets, std::string* error);
 
 // The 7168-byte block of a configuration; false with the writer's code
@@ -59,7 +60,8 @@ public:
     // "<server>_<user>_<device>_<channel><extension>" in the folder.
     std::filesystem::path FilePath(const tagChannelKey& key, const wchar_t* extension) const;
 
-    // A missing file gives an empty list; a refused one is left on disk.
+    // A missing file gives an empty list; a refused one is left on disk. A
+    // file with damaged records gives its sound ones and is kept aside.
     LoadResult LoadPresets(const tagChannelKey& key, tagChannelPresets& list, std::string* error) const;
     // Writes list into key's file; false (file untouched) when the list is
     // another channel's or the write fails.

@@ -403,6 +403,53 @@ TEST_F(BottomToolDlg, ButtonsRunThePanelsCommandsAndTheLampsNeedTheAlarmRight)
     EXPECT_TRUE(alarm->IsWindowVisible());
 }
 
+// In full screen the painted face puts the lit lamp in its place while
+// alarms wait and the dark one when none do; the normal face hides them all.
+TEST_F(BottomToolDlg, FullScreenPaintPlacesTheLampOfTheUnhandledCount)
+{
+    auto* alarm = dynamic_cast<CAlarmCentreDouble*>(Bar().m_pAlarm.get());
+    ASSERT_NE(alarm, nullptr);
+    CWnd* on = Bar().GetDlgItem(IDC_BAR_LIGHT_ON);
+    CWnd* off = Bar().GetDlgItem(IDC_BAR_LIGHT_OFF);
+    ASSERT_TRUE(on && off);
+    const auto placeOf = [&](CWnd* lamp) {
+        CRect rect;
+        lamp->GetWindowRect(&rect);
+        Bar().ScreenToClient(&rect);
+        return rect;
+    };
+    Bar().SetFullScreen(1);
+    Bar().ShowWindow(SW_SHOW);
+    struct Case { int count; CWnd* lit; CWnd* dark; };
+    for (const Case& c : {Case{3, on, off}, Case{0, off, on}}) {
+        alarm->unhandled = c.count;
+        Bar().SendMessage(WM_PAINT);
+        EXPECT_TRUE(c.lit->GetStyle() & WS_VISIBLE) << c.count;
+        EXPECT_FALSE(c.dark->GetStyle() & WS_VISIBLE) << c.count;
+        EXPECT_EQ(placeOf(c.lit), CRect(569, 51, 592, 78)) << c.count;
+    }
+    Bar().SetFullScreen(0);
+    Bar().SendMessage(WM_PAINT);
+    for (int id : {IDC_BAR_LIGHT_ON, IDC_BAR_LIGHT_OFF, IDC_BAR_CLOSE_ALL, IDC_BAR_MULTI})
+        EXPECT_FALSE(Bar().GetDlgItem(id)->GetStyle() & WS_VISIBLE) << id;
+}
+
+// "Updata" asks first; No leaves the update window unopened.
+TEST_F(BottomToolDlg, TheUpdateQuestionAnsweredNoDoesNothingElse)
+{
+    kavo::CRecordingResponder responder;
+    kavo::CScopedUiResponder scope(responder);
+    responder.QueueMessageBoxAnswer(IDNO);
+    Command(ID_OTHERS_UPDATA);
+    const auto boxes = responder.MessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, CString(L"Are you sure to update?"));
+    EXPECT_EQ(boxes[0].caption, CString(L"System Prompt"));
+    EXPECT_EQ(boxes[0].type & MB_TYPEMASK, UINT(MB_YESNO));
+    EXPECT_EQ(boxes[0].type & MB_ICONMASK, UINT(MB_ICONQUESTION));
+    EXPECT_EQ(m_context->GetWindow(SLOT_SOFT_UPDATE), nullptr);
+}
+
 TEST_F(BottomToolDlg, StopAllAlarmsAsksTheEngineToEndThem)
 {
     ASSERT_NE(m_engine, nullptr);

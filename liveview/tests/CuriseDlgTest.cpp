@@ -82,6 +82,47 @@ protected:
     CCuriseDlg* dlg = nullptr;
 };
 
+// With every number taken a new cruise is offered 129, which cannot be
+// stored; once out of the edit "New" says there is no number left, until a
+// deletion frees one, which is offered next.
+TEST_F(CuriseDlgTest, At128CruisesNewIsRefusedUntilADeletionFreesANumber)
+{
+    for (int id = 2; id <= 128; ++id)
+        ASSERT_NE(Config().AddCruise(("C" + std::to_string(id)).c_str(), id), nullptr);
+    dlg->FillCruiseList();
+    dlg->OnNew();
+    CString name;
+    dlg->m_editName.GetWindowText(name);
+    EXPECT_EQ(name, CString(L"NewCurise129"));
+    dlg->OnSave();
+    ASSERT_FALSE(Boxes().empty());
+    EXPECT_EQ(Boxes().back(), CString(L"Please enter an integer between 1 and 128!"));
+    EXPECT_EQ(Config().GetCruiseCount(), 128u);
+
+    m_ui.QueueMessageBoxAnswer(IDYES);
+    dlg->OnCancelEdit();
+    ASSERT_EQ(dlg->GetPendingOperation(), CCuriseDlg::kNone);
+    dlg->OnNew();
+    EXPECT_EQ(Boxes().back(), CString(L"MAX Curise Number"));
+
+    int item = -1;
+    for (int i = 0; i < dlg->m_cbxCruise.GetCount() && item < 0; ++i) {
+        CString entry;
+        dlg->m_cbxCruise.GetLBText(i, entry);
+        if (entry == L"C5")
+            item = i;
+    }
+    ASSERT_GE(item, 0);
+    dlg->m_cbxCruise.SetCurSel(item);
+    dlg->OnSelectCruise();
+    m_ui.QueueMessageBoxAnswer(IDYES);
+    dlg->OnDelete();
+    EXPECT_FALSE(Config().HasCruiseId(5));
+    dlg->OnNew();
+    dlg->m_editName.GetWindowText(name);
+    EXPECT_EQ(name, CString(L"NewCurise5"));
+}
+
 TEST_F(CuriseDlgTest, AShownCruisePassesOverAMissingPresetAndKeepsIt)
 {
     EXPECT_EQ(Column(0), (std::vector<CString>{L"1  ", L"2  "}));

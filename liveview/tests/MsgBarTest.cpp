@@ -69,6 +69,12 @@ TEST(DiskNotice, LineBlinksWhileTheDiskStaysLowAndIsWithdrawnWhenItClears)
         EXPECT_EQ(notice.Tick(t.low), t.action) << "tick " << tick++;
 }
 
+TEST(MsgBarRect, TheBoxIs205By75AtTheOwnersLowerLeftCorner)
+{
+    const CRect box = CMsgBar::GetBarRect(RECT{100, 200, 900, 700});
+    EXPECT_EQ(box, CRect(105, 625, 310, 700));
+}
+
 class MsgBarTest : public LiveViewFixture
 {
 protected:

@@ -7,6 +7,7 @@
 
 #include "core/events/BoardCommandPump.h"
 #include "liveview/BottomToolDlg.h"
+#include "platform/win/UiHook.h"
 #include "res/resource.h"
 
 namespace livetest {
@@ -201,18 +202,34 @@ TEST_F(PTZControlDlgTest, ChannelsThatReadAsOneNumberKeepTheirOwnPresetsAndCruis
     EXPECT_EQ(ptz->GetCruiseConfig({"1001", 1})->GetCruiseCount(), 0u);
 }
 
-TEST_F(PTZControlDlgTest, MoveToGoesToTheChosenPreset)
+// A fresh list chooses nothing: "Move to" asks for an item and sends
+// nothing until the operator picks one.
+TEST_F(PTZControlDlgTest, MoveToAsksForAnItemUntilAPresetIsChosenThenGoesToIt)
 {
+    kavo::CRecordingResponder answers;
+    kavo::CScopedUiResponder scoped{answers};
     Play(0, "N1", 2);
     std::ofstream(PresetPath({"N1", 2}), std::ios::binary)
-        << EncodePresets({{9, MakePresetRecord(9, "Gate")}});
+        << EncodePresets({{9, MakePresetRecord(9, "Gate")}, {12, MakePresetRecord(12, "Door")}});
     panel.SelectWnd(0);
+    CString text;
+    ptz->PresetCombo().GetWindowText(text);
+    EXPECT_EQ(text, CString()) << "no preset is chosen after the list came";
+    kt::Click(ptz->PageButton(IDC_PTZ_GOTO_PRESET).GetSafeHwnd());
+    ASSERT_EQ(answers.MessageBoxes().size(), 1u);
+    EXPECT_EQ(answers.MessageBoxes()[0].text, CString(L"please select an item!"));
+    EXPECT_EQ(answers.MessageBoxes()[0].caption, CString(L"System Prompt"));
+    EXPECT_EQ(answers.MessageBoxes()[0].type & MB_ICONMASK, UINT(MB_ICONEXCLAMATION));
+    EXPECT_TRUE(Requests(DORVAN_PTZ_PRESET).empty());
+
+    ptz->PresetCombo().SetCurSel(1);
     kt::Click(ptz->PageButton(IDC_PTZ_GOTO_PRESET).GetSafeHwnd());
     const std::vector<tagLogicMsg> presets = Requests(DORVAN_PTZ_PRESET);
     ASSERT_EQ(presets.size(), 1u);
     EXPECT_EQ(presets[0].arg1, 1);
     EXPECT_EQ(presets[0].arg2, 2);
-    EXPECT_EQ(presets[0].GetInt64(PresetField::kNumber), 9);
+    EXPECT_EQ(presets[0].GetInt64(PresetField::kNumber), 12);
+    EXPECT_EQ(presets[0].GetText(PresetField::kName, PresetField::kNameWidth), "Door");
 }
 
 // The three tabs show their page's controls and give their own tab the

@@ -186,6 +186,10 @@ TEST_F(PTZControlDlgToursTest, WhatEndsATour)
     start();
     ptz->OnAllVideoClosed();
     EXPECT_FALSE(ptz->IsTourRunning({"N1", 0})) << "every video closed";
+    start();
+    ptz->OnWndVideoClosed(static_cast<uint32_t>(Pane(VIDEO_CTRL_PANEL, 0)));
+    EXPECT_FALSE(ptz->IsTourRunning({"N1", 0})) << "the selected window's stream closed";
+    EXPECT_FALSE(ptz->AreControlsEnabled()) << "the panel is disabled with it";
     module.ClearRequests();
     timers.Advance(30000);
     EXPECT_TRUE(Requests(DORVAN_PTZ_PRESET).empty());

@@ -122,9 +122,9 @@ TEST_F(PtzFilesTest, MoreRecordsThanPresetsExistAreRefused)
 }
 
 // An empty slot (number 0) is skipped; a record the program never writes
-// (a wide head, an unterminated name) makes the file damaged: refused whole,
-// kept aside, never read as garbage names and saved over.
-TEST_F(PtzFilesTest, EmptySlotsAreSkippedAndDamagedRecordsRefuseTheFile)
+// (a wide head, an unterminated name) is skipped too, its sound neighbours
+// read, the file kept aside and the damage reported.
+TEST_F(PtzFilesTest, EmptySlotsAndDamagedRecordsAreSkippedKeepingTheSoundOnes)
 {
     std::string bytes = EncodePresets({{3, MakePresetRecord(3, "ok")}});
     std::string zero(kPresetRecordSize, '\0');
@@ -136,24 +136,27 @@ TEST_F(PtzFilesTest, EmptySlotsAreSkippedAndDamagedRecordsRefuseTheFile)
     std::string unterminated(kPresetRecordSize, 'x');
     unterminated[0] = 5;
     unterminated[1] = unterminated[2] = unterminated[3] = 0;
-    std::string random;
-    for (int i = 0; i < 1000; ++i)
-        random += static_cast<char>((i * 7919 + 13) % 256);
+    std::string wide = EncodePresets({{6, MakePresetRecord(6, "wide")}});
+    wide[2] = 1;
+    const std::string tail = EncodePresets({{9, MakePresetRecord(9, "nine")}});
     // A channel of its own: a file is kept aside once in a run.
     const tagChannelKey key{"9009", 7};
     const fs::path path = m_files.FilePath(key, L".Preset");
-    for (const std::string& damaged : {bytes + unterminated, random}) {
-        std::string error;
-        EXPECT_FALSE(DecodePresets(damaged, presets, &error));
-        EXPECT_NE(error.find("damaged"), std::string::npos) << error;
-        EXPECT_TRUE(presets.empty());
-        Write(path, damaged);
-        tagChannelPresets read;
-        EXPECT_EQ(m_files.LoadPresets(key, read, &error), CPtzFiles::kRefused);
-        EXPECT_TRUE(read.presets.empty());
-        EXPECT_EQ(Read(path), damaged);
-    }
-    EXPECT_EQ(Read(fs::path(path.string() + ".bad")), bytes + unterminated) << "kept aside once in a run";
+    const std::string damaged = bytes + unterminated + wide + tail;
+    std::string error;
+    EXPECT_FALSE(DecodePresets(damaged, presets, &error));
+    EXPECT_NE(error.find("damaged"), std::string::npos) << error;
+    EXPECT_EQ(presets.size(), 2u);
+    Write(path, damaged);
+    tagChannelPresets read;
+    error.clear();
+    EXPECT_EQ(m_files.LoadPresets(key, read, &error), CPtzFiles::kLoaded);
+    EXPECT_NE(error.find("damaged"), std::string::npos) << error;
+    ASSERT_EQ(read.presets.size(), 2u);
+    EXPECT_STREQ(read.presets.at(3).name, "ok");
+    EXPECT_STREQ(read.presets.at(9).name, "nine");
+    EXPECT_EQ(Read(path), damaged);
+    EXPECT_EQ(Read(fs::path(path.string() + ".bad")), damaged);
 }
 
 TEST_F(PtzFilesTest, CruiseFileIsExactly7168BytesAndReadsBack)
