@@ -9,7 +9,9 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QHelpEvent>
 #include <QScrollBar>
+#include <QToolTip>
 #include <QWheelEvent>
 #include <QWidget>
 
@@ -219,6 +221,21 @@ void Wheel(HWND hWnd, int delta, std::optional<POINT> at)
     QWheelEvent event(QPointF(p), QPointF(w->mapToGlobal(p)), QPoint(), QPoint(0, delta), Qt::NoButton,
                       Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(w, &event);
+}
+
+CString HoverTip(HWND hWnd, POINT at)
+{
+    QWidget* w = Widget(hWnd);
+    if (!w)
+        return CString();
+    // A hidden tip keeps its text a while: a mark stands before the hover.
+    QToolTip::showText(w->mapToGlobal(QPoint(0, 0)), QStringLiteral("-"), w);
+    const QPoint p = Local(hWnd, at);
+    QHelpEvent help(QEvent::ToolTip, p, w->mapToGlobal(p));
+    QApplication::sendEvent(w, &help);
+    const QString shown = QToolTip::text() == QStringLiteral("-") ? QString() : QToolTip::text();
+    QToolTip::hideText();
+    return CString(shown.toStdWString().c_str());
 }
 
 void PageScrollBar(HWND hWnd, bool vertical)

@@ -46,6 +46,8 @@ void TypeText(HWND hWnd, LPCTSTR text);
 
 // ---- Reading state ----
 CString Text(HWND hWnd);
+// The tip the window shows when the mouse rests at a client point; empty when it shows none.
+CString HoverTip(HWND hWnd, POINT at);
 bool IsChecked(HWND hWnd);
 bool IsEnabled(HWND hWnd);
 bool IsVisible(HWND hWnd);

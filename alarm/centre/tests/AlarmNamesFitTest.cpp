@@ -12,12 +12,8 @@
 #include "organisation/tests/TreeTestWorld.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/Dc.h"
-#include "platform/win/detail/TreeWidget.h"
 #include "res/resource.h"
 
-#include <QApplication>
-#include <QHelpEvent>
-#include <QToolTip>
 
 namespace alarmcentretest {
 namespace {
@@ -167,7 +163,6 @@ TEST_P(AlarmNamesFit, TaskEditorTreeNamesItCutsStandWholeInTheirTips)
         items.push_back(item);
     }
     ASSERT_GT(items.size(), 1u);
-    QWidget* view = kavo::win::TreeWidget::Of(tree);
     for (HTREEITEM item : items) {
         tree->EnsureVisible(item);
         CRect label;
@@ -178,19 +173,13 @@ TEST_P(AlarmNamesFit, TaskEditorTreeNamesItCutsStandWholeInTheirTips)
         if (label.left >= 0 && !(flags & TVHT_TORIGHT))
             continue;
         const CString name = tree->GetItemText(item);
-        // A hidden tip keeps its text a while: a mark stands before the hover.
-        QToolTip::showText(view->mapToGlobal(QPoint(0, 0)), QStringLiteral("-"), view);
-        const QPoint at(std::max<int>(label.left, 0) + 2, label.CenterPoint().y);
-        QHelpEvent help(QEvent::ToolTip, at, view->mapToGlobal(at));
-        QApplication::sendEvent(view, &help);
+        CString tip = kavo::test::HoverTip(tree->GetSafeHwnd(), {std::max<LONG>(label.left, 0) + 2, label.CenterPoint().y});
         // A device's information tip breaks its lines to the length of its IP line.
-        QString tip = QToolTip::text();
-        tip.remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
-        EXPECT_TRUE(tip.contains(QString::fromWCharArray(name.GetString())))
-            << "\"" << Utf8(name) << "\" is cut in the task editor's tree and its tip \"" << tip.toStdString()
-            << "\" does not show it";
+        tip.Remove(L'\r');
+        tip.Remove(L'\n');
+        EXPECT_NE(tip.Find(name), -1) << "\"" << Utf8(name) << "\" is cut in the task editor's tree and its tip \""
+                                      << Utf8(tip) << "\" does not show it";
     }
-    QToolTip::hideText();
     editor.DestroyWindow();
 }
 
