@@ -307,6 +307,8 @@ TEST(ProbeRecordVolumes, PathWithoutBackslashIsSkippedAndFirstLowVolumeEndsThePa
     EXPECT_EQ(w.posted, 0);
     w.paths = {L"a\\one", L"b\\two"};
     w.freePercent = {5, 5};
+    w.measured = 0;
+    w.posted = 0;
     EXPECT_EQ(watch.Pass(0), 1);
     EXPECT_EQ(w.measured, 1) << "the first low volume ends the scan";
     EXPECT_EQ(w.posted, 1);
