@@ -1,9 +1,11 @@
 #include "liveview/tests/BottomToolTestWorld.h"
 
 #include "platform/testing/WinTest.h"
+#include "platform/win/UiHook.h"
 #include "res/resource.h"
 #include "schemes/MonitorDlg.h"
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -162,6 +164,45 @@ TEST_F(ProbeTaskPanel, EnterAndEscDoNothing)
     PressKey(Panel().GetSafeHwnd(), VK_ESCAPE);
     PressKey(Panel().m_listTasks.GetSafeHwnd(), VK_ESCAPE);
     EXPECT_TRUE(Panel().IsWindowVisible());
+}
+
+// The panel's Import button: a file that does not load, and one without tasks
+// and plans, are refused with their texts; a good one opens the picker.
+TEST_F(ProbeTaskPanel, ImportRefusesBadAndEmptyFilesAndShowsThePickerForAGoodOne)
+{
+    kavo::CRecordingResponder ui;
+    kavo::CScopedUiResponder scope(ui);
+    MakeReady();
+    const auto write = [&](const char* name, const std::string& text) {
+        const std::filesystem::path path = m_folder.Path() / name;
+        std::ofstream(path, std::ios::binary) << text;
+        return CString(path.wstring().c_str());
+    };
+    const auto import = [&](const CString& path) {
+        ui.QueueFileDialogAnswer(kavo::CFileDialogAnswer{true, {path}, 1});
+        Click(Panel().m_buttons[PANEL_IMPORT].GetSafeHwnd());
+    };
+    import(write("bad.kplan", "not xml <"));
+    ASSERT_EQ(ui.MessageBoxes().size(), 1u);
+    EXPECT_EQ(ui.MessageBoxes()[0].text, L"Failed to import file!");
+    EXPECT_EQ(ui.MessageBoxes()[0].caption, L"System Prompt");
+    ASSERT_EQ(ui.FileDialogs().size(), 1u);
+    EXPECT_TRUE(ui.FileDialogs()[0].open);
+    EXPECT_EQ(ui.FileDialogs()[0].defaultExt, L"kplan");
+    EXPECT_EQ(ui.FileDialogs()[0].filter, L"XML Files (*.kplan) | *.kplan|All Files(*.*)|*.*|");
+
+    import(write("empty.kplan", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<MonitorScheme>\r\n</MonitorScheme>"));
+    ASSERT_EQ(ui.MessageBoxes().size(), 2u);
+    EXPECT_EQ(ui.MessageBoxes()[1].text, L"No Task and Plan to In!");
+    EXPECT_FALSE(Bar().m_SelectTaskDlg.GetSafeHwnd() && Bar().m_SelectTaskDlg.IsWindowVisible());
+
+    import(write("good.kplan", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><MonitorScheme><Tasks idCreator=\"0\">"
+                               "<Task id=\"4\" name=\"Imported\" windows=\"1\"/></Tasks></MonitorScheme>"));
+    EXPECT_EQ(ui.MessageBoxes().size(), 2u);
+    ASSERT_TRUE(Bar().m_SelectTaskDlg.GetSafeHwnd());
+    EXPECT_TRUE(Bar().m_SelectTaskDlg.IsWindowVisible());
+    EXPECT_EQ(Bar().m_SelectTaskDlg.m_TaskChecks.size(), 1u);
+    EXPECT_EQ(Bar().m_SelectTaskDlg.m_TaskChecks.count(4), 1u);
 }
 
 } // namespace
