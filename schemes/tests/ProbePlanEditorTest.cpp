@@ -160,7 +160,6 @@ TEST_F(ProbePlanEditor, SaveOrdersRowsByTimeAndStoresTodayAtThoseTimes)
     EXPECT_EQ(Items(plan), (std::vector<std::pair<int, int64_t>>{{yard->id, kDayStart + 7 * 3600},
                                                                  {gate->id, kDayStart + 8 * 3600 + 1800},
                                                                  {third->id, kDayStart + 12 * 3600}}));
-    plan->GetFirstItem();
     EXPECT_EQ(plan->GetFirstItem()->endTime, 0);
     EXPECT_EQ(dlg.m_nEditMode, 0);
     const auto requests = Requests(1007);
