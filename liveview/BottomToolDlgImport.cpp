@@ -33,7 +33,7 @@ void CBottomToolDlg::OnImport()
         Prompt(L"please stop in!");
         return;
     }
-    CFileDialog dialog(TRUE, L".kplan", nullptr, OFN_FILEMUSTEXIST | OFN_HIDEREADONLY, LangFilter(kPlanFilter), this);
+    CFileDialog dialog(TRUE, L"kplan", nullptr, OFN_FILEMUSTEXIST | OFN_HIDEREADONLY, LangFilter(kPlanFilter), this);
     const CString folder(GetModulePathInfo(HINSTANCE()).folder);
     dialog.m_ofn.lpstrInitialDir = folder;
     if (dialog.DoModal() != IDOK)
@@ -79,7 +79,7 @@ void CBottomToolDlg::OnExport()
     IBottomToolApp* app = BottomToolApp();
     if (!app)
         return;
-    CFileDialog dialog(FALSE, L".kplan", nullptr, OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY, LangFilter(kPlanFilter), this);
+    CFileDialog dialog(FALSE, L"kplan", nullptr, OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY, LangFilter(kPlanFilter), this);
     const CString folder(GetModulePathInfo(HINSTANCE()).folder);
     dialog.m_ofn.lpstrInitialDir = folder;
     if (dialog.DoModal() != IDOK)

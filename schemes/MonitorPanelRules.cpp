@@ -19,12 +19,19 @@ struct tagEntry
     std::string name;
 };
 
-std::vector<tagPanelRow> Rows(std::vector<tagEntry> entries, UINT firstCommand, const CString& running, bool enabled)
+// The runner's menu leaves out ids that are not positive and numbers only
+// firstCommand..lastCommand; the rows do the same, so that each box runs the
+// task or plan it names and none reaches another command range.
+std::vector<tagPanelRow> Rows(std::vector<tagEntry> entries, UINT firstCommand, UINT lastCommand, const CString& running,
+                              bool enabled)
 {
+    std::erase_if(entries, [](const tagEntry& entry) { return entry.id <= 0; });
     std::stable_sort(entries.begin(), entries.end(), [](const tagEntry& a, const tagEntry& b) { return a.id < b.id; });
     const std::string runningName = kavo::ToNarrow(running.GetString());
     std::vector<tagPanelRow> rows;
     for (const tagEntry& entry : entries) {
+        if (firstCommand + rows.size() > lastCommand)
+            break;
         tagPanelRow row;
         const std::string name = entry.name.substr(0, kavo::CutLength(entry.name, kNameBytes));
         row.text.Format(L"%d %s", entry.id, kavo::ToWide(name).c_str());
@@ -43,7 +50,7 @@ std::vector<tagPanelRow> PanelTaskRows(CMonitorScheme& scheme, const CString& ru
     std::vector<tagEntry> entries;
     for (CSchemeTask* task = scheme.GetFirstTask(); task; task = scheme.GetNextTask())
         entries.push_back({task->id, std::string(task->name, strnlen(task->name, sizeof task->name))});
-    return Rows(std::move(entries), ID_MONITOR_FIRST_TASK, running, boxesEnabled);
+    return Rows(std::move(entries), ID_MONITOR_FIRST_TASK, ID_MONITOR_LAST_TASK, running, boxesEnabled);
 }
 
 std::vector<tagPanelRow> PanelPlanRows(CMonitorScheme& scheme, const CString& running, bool boxesEnabled)
@@ -51,7 +58,7 @@ std::vector<tagPanelRow> PanelPlanRows(CMonitorScheme& scheme, const CString& ru
     std::vector<tagEntry> entries;
     for (CSchemePlan* plan = scheme.GetFirstPlan(); plan; plan = scheme.GetNextPlan())
         entries.push_back({plan->id, std::string(plan->name, strnlen(plan->name, sizeof plan->name))});
-    return Rows(std::move(entries), ID_MONITOR_FIRST_PLAN, running, boxesEnabled);
+    return Rows(std::move(entries), ID_MONITOR_FIRST_PLAN, ID_MONITOR_LAST_PLAN, running, boxesEnabled);
 }
 
 tagPanelRights PanelRights(bool allRights, const BYTE* rights)

@@ -24,7 +24,9 @@ struct tagPanelRow
 };
 
 // The tasks (or plans) in ascending id order; row n carries firstCommand + n,
-// the runner's numbering of its menus. running is the name the runner runs.
+// the runner's numbering of its menus: ids that are not positive are left
+// out and rows stop at the last command of the range (the 101st row).
+// running is the name the runner runs.
 std::vector<tagPanelRow> PanelTaskRows(CMonitorScheme& scheme, const CString& running, bool boxesEnabled);
 std::vector<tagPanelRow> PanelPlanRows(CMonitorScheme& scheme, const CString& running, bool boxesEnabled);
 

@@ -30,8 +30,8 @@ LPCTSTR CheckPlanName(const CString& name, const CMonitorScheme& scheme, bool ch
 CString SuggestPlanName(CMonitorScheme& scheme, const CString& prefix);
 
 // No new plan once the scheme holds 100, nor when a file brought more: the
-// runner numbers plans 34000 + n, and past 200 they would run into the
-// tasks' numbers.
+// runner's menu and the panel number plans 34000 to 34100 only, so a plan
+// made past that could never be started.
 bool PlanLimitReached(const CMonitorScheme& scheme);
 
 // The minute of the day of "hh:mm" (hours 0-23, minutes 0-59, each decimal

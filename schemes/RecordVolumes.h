@@ -11,7 +11,9 @@
 // folder here; a Windows drive root ("D:\...") from a file written elsewhere
 // names nothing present and is skipped.
 
-// Low when less than this share of a volume is free.
+// Low when less than this share of a volume is free. A fifth, not four
+// fifths: a volume a fifth full is not short of room, and low storage stops
+// every plan recording from starting.
 inline constexpr double kDiskLowFreeShare = 0.20;
 
 // [ServiceConfig] StoreVolumeCount and Volume[1]Path ... Volume[n]Path, as

@@ -74,6 +74,30 @@ TEST_F(MonitorPanel, ListsTasksAndPlansByIdWithTheRunnersCommands)
     EXPECT_FALSE(Enabled(Panel().m_buttons[PANEL_PAUSE])) << "nothing runs";
 }
 
+// The runner numbers tasks 34200 to 34300 and plans 34000 to 34100, and
+// leaves out ids that are not positive: the rows stop and skip alike, so no
+// box reaches another command range or starts another task than it names.
+TEST_F(MonitorPanel, RowsStopAtTheLastCommandOfTheRunnersRange)
+{
+    for (int i = 1; i <= 102; ++i) {
+        AddTask(("T" + std::to_string(i)).c_str(), 1);
+        app.plans.AddPlan(("P" + std::to_string(i)).c_str());
+    }
+    AddTask("Zero", 1)->id = 0;
+    MakeReady();
+    CProcessListCtrl& tasks = Panel().m_listTasks;
+    CProcessListCtrl& plans = Panel().m_listPlans;
+    ASSERT_EQ(tasks.GetItemCount(), 101);
+    ASSERT_EQ(plans.GetItemCount(), 101);
+    EXPECT_EQ(tasks.GetItemText(0, 0), CString(L"1 T1"));
+    EXPECT_EQ(tasks.GetItemText(100, 0), CString(L"101 T101"));
+    EXPECT_EQ(tasks.GetItemData(100), DWORD_PTR{ID_MONITOR_LAST_TASK});
+    EXPECT_EQ(plans.GetItemText(100, 0), CString(L"101 P101"));
+    EXPECT_EQ(plans.GetItemData(100), DWORD_PTR{ID_MONITOR_LAST_PLAN});
+    Command(static_cast<UINT>(tasks.GetItemData(100)));
+    EXPECT_EQ(Bar().m_TaskDlg.m_strRunningTask, L"T101");
+}
+
 TEST_F(MonitorPanel, ABoxClickStartsAndStopsThroughTheRunner)
 {
     AddTask("A", 1);
