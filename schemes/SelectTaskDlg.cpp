@@ -120,9 +120,11 @@ void CSelectTaskDlg::BuildCheckBoxes()
     else
         centre = CRect(0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
     const CSize size = layout.dialog;
+    // Shown before it is sized: the frame's width is known only then, and
+    // the 598 include it.
+    ShowWindow(SW_SHOW);
     SetWindowPos(nullptr, centre.left + (centre.Width() - size.cx) / 2, centre.top + (centre.Height() - size.cy) / 2,
                  size.cx, size.cy, SWP_NOZORDER);
-    ShowWindow(SW_SHOW);
 }
 
 void CSelectTaskDlg::GetCheckedIds(std::vector<int>& ids, int tasks) const

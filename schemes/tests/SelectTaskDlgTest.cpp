@@ -139,6 +139,28 @@ TEST_F(SelectTaskDlg, ASecondImportRemovesTheFirstOnesBoxes)
     EXPECT_EQ(heading.TopLeft(), CPoint(10, 10));
 }
 
+// The dialog's size includes its frame: seven tasks give two rows, the OK
+// button 15 below the second and the window 598 x (OK's top + its width + 20).
+TEST_F(SelectTaskDlg, TheShownWindowIsAsLargeAsItsLayoutWithTheFrame)
+{
+    for (int i = 0; i < 7; ++i)
+        AddTask(("t" + std::to_string(i)).c_str(), i + 1);
+    dlg.BuildCheckBoxes();
+    auto clientRect = [this](int id) {
+        CRect rect;
+        dlg.GetDlgItem(id)->GetWindowRect(&rect);
+        dlg.ScreenToClient(&rect);
+        return rect;
+    };
+    const int h1 = clientRect(IDC_SELECT_TASK_TASKS_LABEL).Height();
+    EXPECT_EQ(clientRect(IDC_SELECT_TASK_FIRST_TASK + 6), CRect(140, h1 + 55, 253, h1 + 70));
+    const CRect ok = clientRect(IDC_SELECT_TASK_OK);
+    EXPECT_EQ(ok.TopLeft(), CPoint((598 - ok.Width()) / 2, h1 + 85));
+    CRect window;
+    dlg.GetWindowRect(&window);
+    EXPECT_EQ(window.Size(), CSize(598, ok.top + ok.Width() + 20));
+}
+
 TEST_F(SelectTaskDlg, ClosingHidesWithoutImporting)
 {
     AddTask("Gate", 1);
