@@ -500,6 +500,33 @@ TEST_F(BottomToolDlg, ImportOfADamagedFileSaysSoAndChangesNothing)
         EXPECT_EQ(app.plans.GetPlanCount(), 0);
         EXPECT_EQ(app.planSaves, 0);
     }
+    ASSERT_FALSE(ui.FileDialogs().empty());
+    EXPECT_TRUE(ui.FileDialogs()[0].open);
+    EXPECT_EQ(ui.FileDialogs()[0].defaultExt, CString(L"kplan"));
+    EXPECT_EQ(ui.FileDialogs()[0].filter, CString(L"XML Files (*.kplan) | *.kplan|All Files(*.*)|*.*|"));
+}
+
+// Export writes the login's tasks to the chosen file, offered as a ".kplan".
+TEST_F(BottomToolDlg, ExportWritesTheTasksToTheChosenFile)
+{
+    AddTask("Lobby", 1);
+    MakeReady();
+    kavo::CRecordingResponder ui;
+    kavo::CScopedUiResponder scope{ui};
+    const std::filesystem::path file = m_folder.Path() / "out.kplan";
+    kavo::CFileDialogAnswer chosen;
+    chosen.ok = true;
+    chosen.paths = {CString(file.wstring().c_str())};
+    ui.QueueFileDialogAnswer(chosen);
+    Command(ID_MONITOR_OUT);
+    ASSERT_EQ(ui.FileDialogs().size(), 1u);
+    EXPECT_FALSE(ui.FileDialogs()[0].open);
+    EXPECT_EQ(ui.FileDialogs()[0].defaultExt, CString(L"kplan"));
+    ASSERT_FALSE(ui.MessageBoxes().empty());
+    EXPECT_EQ(ui.MessageBoxes().back().text, CString(L"Success to export file!"));
+    CMonitorScheme exported;
+    ASSERT_EQ(exported.LoadFile(file.string().c_str()), 0);
+    ASSERT_NE(exported.FindTask("Lobby"), nullptr);
 }
 
 } // namespace
