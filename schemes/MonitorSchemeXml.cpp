@@ -77,7 +77,8 @@ void BuildChannels(TiXmlElement* windowElement, CSchemeWindow& window, bool titl
     }
 }
 
-// Slots 0 to windows-1 (never past 63) that hold a window, empty ones too.
+// Slots 0 to windows-1 (never past the last slot) that hold a window, empty
+// ones too.
 void BuildWindows(TiXmlElement* layoutElement, CSchemeLayout& layout, bool titles)
 {
     for (int i = 0; i < layout.windows && i < kSchemeWindowSlots; ++i) {

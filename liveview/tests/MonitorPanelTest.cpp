@@ -154,6 +154,18 @@ TEST_F(MonitorPanel, ItsButtonsAreTheRunnersCommands)
     EXPECT_EQ(caption, L"Resume") << "the runner paused the task";
 }
 
+// Enter and Esc in the docked panel or its list close nothing.
+TEST_F(MonitorPanel, EnterAndEscLeaveItShown)
+{
+    MakeReady();
+    panel.SendMessage(WM_COMMAND, kFirstSideTabCommand + SIDE_TAB_SCHEME);
+    ASSERT_TRUE(Panel().IsWindowVisible());
+    PressKey(Panel().GetSafeHwnd(), VK_RETURN);
+    PressKey(Panel().GetSafeHwnd(), VK_ESCAPE);
+    PressKey(Panel().m_listTasks.GetSafeHwnd(), VK_ESCAPE);
+    EXPECT_TRUE(Panel().IsWindowVisible());
+}
+
 // The running task's row is scrolled to the top of the list.
 TEST_F(MonitorPanel, TheRunningRowComesToTheTop)
 {

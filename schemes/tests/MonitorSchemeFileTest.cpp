@@ -243,6 +243,9 @@ TEST_F(MonitorSchemeFile, HandWrittenFileReadsLikeTheSavedOne)
         "    <Window wndNO=\"2\"><Channel id=\"4\" subStream=\" 7x\" timeSpan=\"+9\" presetPos=\"7\" "
         "deviceId=\"" + std::string(40, 'x') + "\" no=\"1\" devType=\"3\" chlTitle=\"T\"/></Window>\r\n"
         "  </Task>\r\n"
+        "  <Task id=\"6\" name=\"Wide\" windows=\"170\">\r\n"
+        "    <Window wndNO=\"1\"><Channel id=\"1\" subStream=\"0\" timeSpan=\"1\" presetPos=\"0\"/></Window>\r\n"
+        "  </Task>\r\n"
         "</Tasks>\r\n"
         "<Projects idCreator=\"9\"><Project id=\"3\" name=\"p3\"><ITask id=\"5\" beginTime=\"60\" endTime=\"0\"/>"
         "</Project><Project id=\"7\" name=\"p7\"/></Projects>\r\n"
@@ -259,12 +262,14 @@ TEST_F(MonitorSchemeFile, HandWrittenFileReadsLikeTheSavedOne)
               "  w1: [4,7,9,7," + std::string(31, 'x') + ",1,3,T]\n"
               "  w2:\n"
               "  w3:\n"
+              " 6 'Wide' 170\n"
               " plan 1 'p3' 5@60-0\n"
               " plan 2 'p7'\n"
               " send 1 's' 1,0,5,2 SCR/3/1\n"
               " config 1,2,3 1 'c' 2\n"
               "  w0:\n"
               "  w1: [8,0,5,0,,-1,0,]\n");
+    // A count past the window slots is kept as read, with no windows.
     // Written by the document and read again: the same document.
     const std::string path = PathOf("saved.kplan");
     ASSERT_EQ(fromHand.SaveFile(path.c_str()), 0);
