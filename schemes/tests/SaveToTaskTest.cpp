@@ -125,12 +125,15 @@ TEST_F(SaveToTask, AWindowOfTheRunningTaskGetsThatWindowsRotation)
     tour->m_Windows[2]->AddChannel(5001, 0, 45, 2, 2);
     view.running = tour;
     view.first = 4;
-    view.count = 1;
+    view.count = 2;
     view.taskWindows[4] = 2;
+    view.taskWindows[5] = 7;
     module.windows[1004] = {Playing("4001", 0, 0)};
+    module.windows[1005] = {Playing("3001", 0, 0)};
     CSchemeTask* task = Build("Copy");
     ASSERT_NE(task, nullptr);
     EXPECT_EQ(Rows(task, 0), (std::vector<tagChannelRow>{{100, 0, 15, 3, 3}, {101, 1, 30, -1, 3}, {5001, 0, 45, 2, 2}}));
+    EXPECT_TRUE(Rows(task, 1).empty()) << "the running task has no window 7: nothing is added for it";
 }
 
 TEST_F(SaveToTask, NoVisibleWindowAddsNothingAndAHundredWindowsHoldTheirRecords)
