@@ -357,6 +357,15 @@ TEST_F(PlanDlg, DeleteAsksHoldsTheFlagAndSelectsTheNewLast)
     EXPECT_FALSE(Enabled(IDC_PLAN_DELETE));
 }
 
+TEST_F(PlanDlg, EnterAndEscCloseNothing)
+{
+    Open();
+    PressKey(dlg.GetSafeHwnd(), VK_RETURN);
+    PressKey(dlg.GetSafeHwnd(), VK_ESCAPE);
+    PumpEvents();
+    EXPECT_TRUE(dlg.IsWindowVisible());
+}
+
 TEST_F(PlanDlg, AFailedFileSaveSendsNoRequest)
 {
     app.path = (m_folder / "missing" / "x.kplan").string();
