@@ -214,6 +214,44 @@ TEST_F(TalkPanel, StartedTalkIsRecordedIntoTheTalkFolderAndTheNoticeGoesOut)
     EXPECT_EQ(notices, 1);
 }
 
+// A channel talk whose channel no window shows is recorded by 703, not 210.
+TEST_F(TalkPanel, TalkOfAChannelNoWindowShowsIsRecordedWithoutAWindow)
+{
+    module.ClearRequests();
+    Run(Answer(true, true, "3001", 0));
+    const tagLogicMsg* record = nullptr;
+    const std::vector<tagLogicMsg> requests = module.Requests();
+    for (const tagLogicMsg& r : requests) {
+        EXPECT_NE(r.code, DORVAN_RECORD_TALK_SHOWN);
+        if (r.code == DORVAN_START_TALK_RECORD)
+            record = &r;
+    }
+    ASSERT_NE(record, nullptr);
+    const std::string path = record->GetPathText();
+    const std::string day = kavo::ToNarrow(CTime::GetCurrentTime().Format(L"%Y%m%d").GetString());
+    EXPECT_NE(path.find("/Talk/admin/" + day + "/(1)_3001(3001)_Gate(0)_"), std::string::npos) << path;
+}
+
+// The talk check on a window's new stream: a talk whose channel plays in no
+// window any more hands the sound back (211 with 1 at 40) and goes on.
+TEST_F(TalkPanel, TalkCheckHandsTheSoundBackWhenTheChannelPlaysNowhere)
+{
+    Run(Answer(true, true, "3001", 0));
+    module.ClearRequests();
+    panel.OpenChannelInWindow(0, Pane(4));
+    std::vector<tagLogicMsg> checks;
+    for (const tagLogicMsg& r : module.Requests()) {
+        EXPECT_NE(r.code, DORVAN_STOP_TALK);
+        if (r.code == DORVAN_TALK_CHECK)
+            checks.push_back(r);
+    }
+    ASSERT_EQ(checks.size(), 1u);
+    EXPECT_EQ(checks[0].GetInt(8), 0);
+    EXPECT_EQ(checks[0].GetInt64(40), 1);
+    EXPECT_EQ(checks[0].GetDeviceId(), "3001");
+    EXPECT_EQ(panel.m_talk.state, TALK_RUNNING);
+}
+
 TEST_F(TalkPanel, TalkCheckStopsWhenTheTalkWindowIsHandedBack)
 {
     Run(Toggle(1));
