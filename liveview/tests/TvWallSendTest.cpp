@@ -252,11 +252,17 @@ TEST_F(TvWallPanelTest, ExchangedWindowsAreSentAgainOnlyWhenTheFollowStateAsksFo
     EXPECT_EQ(Sent().size(), 1u) << "all windows follow";
 }
 
-TEST_F(TvWallPanelTest, ScreensOfUnknownServersGetNothingAndNothingIsShown)
+// Nothing usable: nothing is sent and nothing is shown.
+TEST_F(TvWallPanelTest, NothingPlayingOrOnlyUnknownServersSendsAndShowsNothing)
 {
     kavo::CRecordingResponder ui;
     kavo::CScopedUiResponder scope(ui);
     panel.OnTvWallConfig(kWallList, static_cast<int>(std::strlen(kWallList)));
+    panel.SetTvWallTargets(1, -1, {Screen(0)});
+    module.ClearRequests();
+    panel.SendToTvWallTargets(0);
+    EXPECT_TRUE(Sent().empty()) << "no window plays";
+
     Play(1, "N1", 1);
     tagTvWallTarget unknown = Screen(1);
     SetField(unknown.serverId, "424242");
