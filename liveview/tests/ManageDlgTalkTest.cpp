@@ -58,6 +58,7 @@ struct tagTalkCase
     int state;                   // talk block state at the end
     int hold;                    // the bar's talk hold at the end
     bool icon;                   // the talk icon on window 1 at the end
+    bool canTalk = true;         // the module's answer whether the channel's sound can come back
 };
 
 void PrintTo(const tagTalkCase& c, std::ostream* os)
@@ -137,6 +138,7 @@ protected:
 TEST_P(TalkPanel, SequenceSendsItsRequestsAndLeavesItsState)
 {
     const tagTalkCase& c = GetParam();
+    module.canTalk = c.canTalk;
     module.ClearRequests();
     for (const tagStep& step : c.steps)
         Run(step);
@@ -165,6 +167,11 @@ INSTANTIATE_TEST_SUITE_P(
                     {{DORVAN_START_TALK, 1, 1, 2, "3001"}, {DORVAN_STOP_TALK, 1, 1, 2, "3001"},
                      {DORVAN_TALK_CHECK, 0, 0, 0, "3001"}},
                     TALK_NONE, 0, false},
+        tagTalkCase{"StopWhereTheSoundCannotComeBackStopsTheTalkRecording",
+                    {Toggle(1), Answer(true, true, "3001", 1), Toggle(1), Answer(false, true, "3001", 1)},
+                    {{DORVAN_START_TALK, 1, 1, 2, "3001"}, {DORVAN_STOP_TALK, 1, 1, 2, "3001"},
+                     {DORVAN_STOP_TALK_RECORD, 0, 0, 0, "3001"}},
+                    TALK_NONE, 0, false, false},
         tagTalkCase{"StartFailureClearsAndReleasesTheHold",
                     {Toggle(1), Answer(true, false, "3001", 1)},
                     {{DORVAN_START_TALK, 1, 1, 2, "3001"}},
