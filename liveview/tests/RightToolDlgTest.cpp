@@ -4,10 +4,12 @@
 
 #include "liveview/tests/LiveTestWorld.h"
 
+#include "liveview/PTZControlDlg.h"
 #include "liveview/RemoteDlg.h"
 #include "liveview/RightToolDlg.h"
 #include "liveview/ScreenDlg.h"
 #include "organisation/state/DeviceState.h"
+#include "organisation/tree/DeviceTreeDlg.h"
 #include "platform/testing/Pump.h"
 
 namespace livetest {

@@ -252,8 +252,9 @@ TEST_F(TvWallPanelTest, ExchangedWindowsAreSentAgainOnlyWhenTheFollowStateAsksFo
     EXPECT_EQ(Sent().size(), 1u) << "all windows follow";
 }
 
-// Nothing usable: nothing is sent and nothing is shown.
-TEST_F(TvWallPanelTest, NothingPlayingOrOnlyUnknownServersSendsAndShowsNothing)
+// With no window playing the screen still gets the page's windows, empty;
+// screens of servers nobody knows get nothing, and nothing is shown.
+TEST_F(TvWallPanelTest, NothingPlayingSendsThePageEmptyAndUnknownServersGetNothing)
 {
     kavo::CRecordingResponder ui;
     kavo::CScopedUiResponder scope(ui);
@@ -261,7 +262,13 @@ TEST_F(TvWallPanelTest, NothingPlayingOrOnlyUnknownServersSendsAndShowsNothing)
     panel.SetTvWallTargets(1, -1, {Screen(0)});
     module.ClearRequests();
     panel.SendToTvWallTargets(0);
-    EXPECT_TRUE(Sent().empty()) << "no window plays";
+    {
+        const auto sent = Sent();
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent[0]->WindowNum, 4) << "the page's window count";
+        for (int w = 0; w < sent[0]->WindowNum; ++w)
+            EXPECT_TRUE(!sent[0]->m_Windows[w] || !sent[0]->m_Windows[w]->GetFirstChannel()) << w;
+    }
 
     Play(1, "N1", 1);
     tagTvWallTarget unknown = Screen(1);
