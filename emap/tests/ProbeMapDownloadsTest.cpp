@@ -122,6 +122,34 @@ TEST_F(ProbeMapDownloads, ADownloadedDescriptionReplacesFileAndTree)
     EXPECT_STREQ(m_map.GetMaps().imgRoot, "n/");
 }
 
+// While the window is hidden the description is written and loaded at once; the next show loads nothing more.
+TEST_F(ProbeMapDownloads, ADescriptionArrivingWhileHidden)
+{
+    m_map.GetDlgItem(147)->SendMessage(BM_CLICK);
+    ASSERT_FALSE(m_map.IsWindowVisible());
+    const std::string text = R"(<?xml version="1.0" encoding="UTF-8"?>
+<Maps imgRoot="n/" url1="http://a/" url2="http://b/">
+  <Map id="9" name="Depot" title="Depot" image="depot.png" linkPos="0,0">
+    <Camera id="11" type="2" direction="0" deviceid="D1" pos="100,100" num="1" title="Gate" deviceclass="DVR"/>
+  </Map>
+</Maps>
+)";
+    void* block = NewMemory(static_cast<int>(text.size() + 1));
+    std::memcpy(block, text.data(), text.size() + 1);
+    tagLogicMsg downloaded = MakeLogicMsg(301);
+    downloaded.SetInt(12, static_cast<int>(text.size()));
+    downloaded.SetInt(16, static_cast<int>(DorvanBlockHandle(block)));
+    Deliver(downloaded);
+    EXPECT_EQ(TreeText(), "Depot\n  Gate\n");
+    EXPECT_EQ(m_map.m_bReloadOnShow, 1);
+    EXPECT_EQ(m_map.m_bMapsLoaded, 1);
+    HTREEITEM root = m_map.GetTree().GetRootItem();
+    m_map.ShowMap();
+    EXPECT_EQ(m_map.GetTree().GetRootItem(), root);
+    EXPECT_EQ(m_map.m_bReloadOnShow, 0);
+    EXPECT_EQ(QuindoCurrentMap(Ctrl()), 9);
+}
+
 TEST_F(ProbeMapDownloads, AFailedDescriptionDownloadChangesNothing)
 {
     const std::string before = Stored();

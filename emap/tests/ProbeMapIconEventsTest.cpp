@@ -3,6 +3,8 @@
 #include "platform/testing/Pump.h"
 #include "platform/testing/WinTest.h"
 
+#include <algorithm>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -123,6 +125,33 @@ TEST_F(ProbeMapIconEvents, SelectionsFromTheControlFindTheirOwnItems)
     QuindoFireEvent(Ctrl(), 1, {CQuindoArg::I4(0), CQuindoArg::Bstr(L"12")});
     kavo::test::PumpEvents();
     EXPECT_EQ(Selected(), "Back");
+}
+
+TEST_F(ProbeMapIconEvents, APictureCheck)
+{
+    std::ofstream(m_folder / "picture" / "hall.png", std::ios::binary) << "png";
+    DorvanClearPostedRequests(m_context->m_dorvan);
+    // Mode 4 with the picture present: the switch waits in the list, nothing is asked for.
+    QuindoFireEvent(Ctrl(), 12, {CQuindoArg::I4(2), CQuindoArg::I4(4), CQuindoArg::I4(0), CQuindoArg::Str("hall.png"),
+                                 CQuindoArg::I4(0), CQuindoArg::I4(0)});
+    kavo::test::PumpEvents();
+    EXPECT_EQ(std::count(m_map.m_PendingSelect.begin(), m_map.m_PendingSelect.end(), 2), 1);
+    // Mode 1 twice for a missing picture: one request.
+    QuindoFireEvent(Ctrl(), 12, {CQuindoArg::I4(3), CQuindoArg::I4(1), CQuindoArg::I4(0), CQuindoArg::Str("yard-x.png"),
+                                 CQuindoArg::I4(0), CQuindoArg::I4(0)});
+    QuindoFireEvent(Ctrl(), 12, {CQuindoArg::I4(3), CQuindoArg::I4(1), CQuindoArg::I4(0), CQuindoArg::Str("yard-x.png"),
+                                 CQuindoArg::I4(0), CQuindoArg::I4(0)});
+    kavo::test::PumpEvents();
+    int asked = 0;
+    for (const tagLogicMsg& request : Posted())
+        if (request.code == 302) {
+            ++asked;
+            EXPECT_EQ(request.GetInt(4), 3);
+            // The first base address of the description (url1 then imgRoot) with the file.
+            EXPECT_EQ(request.GetText(48, 256), "http://a/m/yard-x.png|http://b/m/yard-x.png");
+        }
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(m_map.m_MapDownload[3], 1);
 }
 
 } // namespace
