@@ -14,8 +14,14 @@ class CProbeLive : public CWnd, public IManageDlgMapTarget
 public:
     int FindFreeWnd() override { return freeWnd; }
     bool IsWndOpen(PaneHandle) override { return true; }
-    int GetTalkState(std::string*) override { return 0; }
+    int GetTalkState(std::string* deviceId) override
+    {
+        *deviceId = talkDevice;
+        return talkState;
+    }
     int freeWnd = 0x4321;
+    int talkState = 0;
+    std::string talkDevice;
 };
 
 class CProbePtzPanel : public CWnd, public IPTZControlWheelTarget, public IPTZControlMapTarget
@@ -206,6 +212,60 @@ TEST_F(ProbeMapPaneCommands, APtzGestureWithoutAWindowAsksAndSendsNothing)
     EXPECT_EQ(ptz[0].GetInt(12), 3);
     EXPECT_EQ(ptz[0].GetInt64(32), 4);
     EXPECT_EQ(ptz[0].GetDeviceId(), "77");
+}
+
+class ProbeMapTalkStates : public ProbeMapPaneCommands
+{
+protected:
+    CMenu* PaneItems() { return m_map.m_PaneMenu.GetSubMenu(0); }
+    std::wstring ItemText(int position)
+    {
+        CString text;
+        PaneItems()->GetMenuString(position, text, MF_BYPOSITION);
+        return text.GetString();
+    }
+    bool Greyed(int position) { return (PaneItems()->GetMenuState(position, MF_BYPOSITION) & MF_GRAYED) != 0; }
+    CxSkinButton& TalkButton() { return m_map.GetSkin().m_btnTalk; }
+};
+
+TEST_F(ProbeMapTalkStates, AnIdlePaneGreysItsItemsAndButtons)
+{
+    m_map.ClosePaneVideo();
+    ASSERT_NE(PaneItems(), nullptr);
+    for (int position = 0; position <= 4; ++position)
+        EXPECT_TRUE(Greyed(position)) << position;
+    EXPECT_EQ(ItemText(4), L"Start Talk");
+    EXPECT_STREQ(TalkButton().m_strCaption.GetString(), L"Start Talk");
+    EXPECT_FALSE(TalkButton().IsWindowEnabled());
+    EXPECT_FALSE(m_map.GetSkin().m_btnSend.IsWindowEnabled());
+    EXPECT_FALSE(m_map.GetSkin().m_btnClose.IsWindowEnabled());
+}
+
+TEST_F(ProbeMapTalkStates, TheTalkStatesOfThePlayingPane)
+{
+    m_map.SetPaneChannel(0, "77", 3);
+    m_live.talkState = 1;
+    m_map.RefreshTalkButton();
+    EXPECT_FALSE(Greyed(0));
+    EXPECT_TRUE(Greyed(1));
+    EXPECT_FALSE(Greyed(2));
+    EXPECT_EQ(ItemText(4), L"VoiceTalkConning");
+    EXPECT_TRUE(Greyed(4));
+    EXPECT_STREQ(TalkButton().m_strCaption.GetString(), L"VoiceTalkConning");
+    EXPECT_FALSE(TalkButton().IsWindowEnabled());
+    EXPECT_TRUE(m_map.GetSkin().m_btnSend.IsWindowEnabled());
+
+    m_live.talkState = 2;
+    m_live.talkDevice = "D1";
+    m_map.RefreshTalkButton();
+    EXPECT_EQ(ItemText(4), L"Start Talk");
+    EXPECT_FALSE(Greyed(4));
+
+    m_live.talkDevice = "77";
+    m_map.RefreshTalkButton();
+    EXPECT_EQ(ItemText(4), L"Close Talk");
+    EXPECT_FALSE(Greyed(4));
+    EXPECT_STREQ(TalkButton().m_strCaption.GetString(), L"Close Talk");
 }
 
 } // namespace
