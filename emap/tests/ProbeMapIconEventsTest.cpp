@@ -1,13 +1,36 @@
 #include "emap/tests/MapTestWorld.h"
 
+#include "core/events/VideoRequestQueue.h"
+#include "core/roles/DeviceTreeTargets.h"
 #include "platform/testing/Pump.h"
 #include "platform/testing/WinTest.h"
+#include "platform/win/Cursor.h"
 
 #include <algorithm>
 #include <fstream>
 #include <string>
 
 namespace {
+
+// The live view with four windows, the second selected; window handles 0x100 + index.
+class CProbeLiveWindows : public CWnd, public IManageDlgTreeTarget
+{
+public:
+    int GetSelectedWnd() const override { return 1; }
+    int GetLayoutWndCount() const override { return 4; }
+    bool IsFullScreen() const override { return false; }
+    int GetFirstVisibleWnd() override { return 0; }
+    void SelectWnd(int) override {}
+    int GetWndAtPoint(POINT) override { return -1; }
+    int FindChannelWnd(const char*, int) override { return 0; }
+    int GetWndHandle(int index) override { return index >= 0 && index < 4 ? 0x100 + index : 0; }
+    // Method 48 of the window: by its handle or, as a caller may also ask, by its index.
+    int GetWndMode(int pane) override { return taskWindow && (pane == taskWindow || pane == taskWindow - 0x100) ? 2 : 0; }
+    int GetVoiceTalkState(const char*, int) override { return 0; }
+    void ToggleVoiceTalk(const char*, int, int) override {}
+    void HidePopupWnd() override {}
+    int taskWindow = 0;
+};
 
 // What the map control asks of the window and what the operator does on its icons.
 class ProbeMapIconEvents : public MapWindowFixture
@@ -125,6 +148,66 @@ TEST_F(ProbeMapIconEvents, SelectionsFromTheControlFindTheirOwnItems)
     QuindoFireEvent(Ctrl(), 1, {CQuindoArg::I4(0), CQuindoArg::Bstr(L"12")});
     kavo::test::PumpEvents();
     EXPECT_EQ(Selected(), "Back");
+}
+
+TEST_F(ProbeMapIconEvents, PlayVideoOnAMapFillsTheWindowsFromTheSelectedOne)
+{
+    CProbeLiveWindows live;
+    m_context->SetWindow(SLOT_MANAGE, &live);
+    CVideoRequestQueue* queue = GetVideoRequestQueue(m_context.get());
+    ASSERT_NE(queue, nullptr);
+    const size_t before = queue->GetIncoming().size();
+    m_map.SetWindowPos(nullptr, 20, 20, 1040, 730, SWP_NOZORDER | SWP_NOACTIVATE);
+    m_map.ShowWindow(SW_SHOW);
+    kavo::test::PumpEvents();
+    auto playFrom = [this](const char* text) {
+        CMapTreeCtrl& tree = m_map.GetTree();
+        HTREEITEM item = nullptr;
+        for (const tagSearchItem& entry : m_map.m_SearchItems)
+            if (kavo::ToNarrow(entry.text.GetString()) == text)
+                item = entry.item;
+        ASSERT_NE(item, nullptr);
+        tree.EnsureVisible(item);
+        CRect rect;
+        tree.GetItemRect(item, &rect, TRUE);
+        // The handler hit-tests the cursor position.
+        CPoint screen = rect.CenterPoint();
+        tree.ClientToScreen(&screen);
+        SetCursorPos(screen.x, screen.y);
+        kavo::test::CScopedMenuAnswer answer(32800u);
+        kavo::test::RightClick(tree.GetSafeHwnd(), rect.CenterPoint());
+        kavo::test::PumpEvents();
+    };
+    // Three windows from the second: the map's cameras 11, 21, then its sub-map's 12.
+    playFrom("Site");
+    std::vector<tagVideoRequest> jobs = queue->GetIncoming();
+    jobs.erase(jobs.begin(), jobs.begin() + static_cast<std::ptrdiff_t>(before));
+    ASSERT_EQ(jobs.size(), 3u);
+    const struct
+    {
+        int window;
+        const char* device;
+        int channel;
+    } expected[] = {{0x101, "D1", 0}, {0x102, "D2", 0}, {0x103, "D1", 1}};
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(jobs[i].kind, 1) << i;
+        EXPECT_EQ(jobs[i].phase, 1) << i;
+        EXPECT_EQ(jobs[i].priority, 1) << i;
+        EXPECT_EQ(jobs[i].windowKey, expected[i].window) << i;
+        EXPECT_STREQ(jobs[i].deviceId, expected[i].device) << i;
+        EXPECT_EQ(jobs[i].channel, expected[i].channel) << i;
+        EXPECT_EQ(jobs[i].stream, 0) << i;
+    }
+    // A task window is passed over; the third camera runs past the layout.
+    live.taskWindow = 0x102;
+    playFrom("Site");
+    jobs = queue->GetIncoming();
+    jobs.erase(jobs.begin(), jobs.begin() + static_cast<std::ptrdiff_t>(before + 3));
+    ASSERT_EQ(jobs.size(), 2u);
+    EXPECT_EQ(jobs[0].windowKey, 0x101);
+    EXPECT_EQ(jobs[1].windowKey, 0x103);
+    EXPECT_STREQ(jobs[1].deviceId, "D2");
+    m_context->SetWindow(SLOT_MANAGE, nullptr);
 }
 
 TEST_F(ProbeMapIconEvents, APictureCheck)
