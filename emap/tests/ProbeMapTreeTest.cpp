@@ -4,6 +4,7 @@
 #include "platform/pelmar/PelmarMapPath.h"
 #include "platform/testing/Pump.h"
 #include "platform/testing/WinTest.h"
+#include "platform/win/Cursor.h"
 
 #include <fstream>
 #include <string>
@@ -176,6 +177,12 @@ TEST_F(ProbeMapTree, DoubleClickOnACameraShowsItsMapAndOpensIt)
     kavo::test::PumpEvents();
     CRect rect;
     ASSERT_TRUE(tree.GetItemRect(back, &rect, TRUE));
+    // The pointer goes to the item as a real double-click would put it there.
+    CPoint screen = rect.CenterPoint();
+    tree.ClientToScreen(&screen);
+    SetCursorPos(screen.x, screen.y);
+    m_map.SetForegroundWindow();
+    kavo::test::PumpEvents();
     DorvanClearPostedRequests(m_context->m_dorvan);
     kavo::test::DoubleClick(tree.GetSafeHwnd(), rect.CenterPoint());
     kavo::test::PumpEvents();
