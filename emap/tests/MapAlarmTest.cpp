@@ -126,6 +126,12 @@ TEST_F(MapAlarmTest, AnAlarmBringsTheMapUpOnItsCameraAndTheEndStopsTheFlashing)
     Route(Report(DORVAN_ALARM_LINKAGE, "D2", 5, 0));
     EXPECT_EQ(QuindoIconInfo(Ctrl(), "21").flashHandle, 0);
     EXPECT_EQ(CPictureDlg::m_nUnhandledMapAlarms, 0);
+    // Stopping all alarms hides the window the alarm brought up; it loads again when next shown.
+    m_map.HideMap();
+    EXPECT_FALSE(m_map.IsWindowVisible());
+    EXPECT_FALSE(m_map.m_bAlarmShown);
+    EXPECT_EQ(m_map.m_bMapsLoaded, 0);
+    EXPECT_EQ(m_map.m_bReloadOnShow, 1);
 }
 
 TEST_F(MapAlarmTest, AlarmInputsFlashTheirAlarmDeviceOnceAndIDmsSourcesOnlyLocate)

@@ -243,6 +243,26 @@ TEST_F(MapViewPaneTest, HidingKeepsTheShownMapForTheNextShowing)
     EXPECT_EQ(QuindoCurrentMap(m_map.GetMapCtrl().GetSafeHwnd()), 2);
 }
 
+// The pop-up showing a camera of the maps follows the map window by the
+// same offset, keeping its size.
+TEST_F(MapViewPaneTest, ThePopupFollowsTheWindowsMove)
+{
+    m_map.SetWindowPos(nullptr, 100, 80, 1040, 730, SWP_NOZORDER | SWP_NOACTIVATE);
+    m_map.ShowWindow(SW_SHOW);
+    kavo::test::PumpEvents();
+    ASSERT_NE(m_popup, nullptr);
+    m_popup->SetChannel(0, 0, "D1");
+    m_popup->SetWindowPos(nullptr, 300, 300, 320, 240, SWP_NOZORDER | SWP_NOACTIVATE);
+    CRect before;
+    m_popup->GetWindowRect(&before);
+    m_map.SetWindowPos(nullptr, 150, 100, 0, 0, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOSIZE);
+    kavo::test::PumpEvents();
+    CRect after;
+    m_popup->GetWindowRect(&after);
+    EXPECT_EQ(after.TopLeft(), before.TopLeft() + CPoint(50, 20));
+    EXPECT_EQ(after.Size(), before.Size());
+}
+
 TEST_F(MapViewPaneTest, FullViewWithAnIdlePaneOpensNothing)
 {
     m_map.OnMapFull();

@@ -27,6 +27,32 @@ TEST_F(PictureDlgTest, InitialisesItsControlsAndRegistersInItsSlot)
     EXPECT_EQ(m_map.GetTree().GetCount(), 0u);
 }
 
+TEST_F(PictureDlgTest, TheSkinNamesItsControlsAndCaptionsThePaneButtons)
+{
+    EXPECT_STREQ(kavo::test::Text(m_map.GetSafeHwnd()).GetString(), L"map");
+    CMapBmp& skin = m_map.GetSkin();
+    const struct
+    {
+        CWnd* control;
+        int id;
+        const wchar_t* caption;
+    } controls[] = {
+        {&skin.m_btnSend, 1162, L"send Main"}, {&skin.m_btnPtz, 1160, L"PTZControl"},
+        {&skin.m_btnTalk, 1161, L"Start Talk"}, {&skin.m_btnClose, 1032, L"stop"},
+        {&skin.m_btnHide, 147, nullptr},       {&skin.m_btnQuit, 146, nullptr},
+        {&skin.m_btnMapFull, 145, nullptr},    {&skin.m_btnSearch, 1159, nullptr},
+        {&skin.m_cbxSearch, 1157, nullptr},
+    };
+    for (const auto& c : controls) {
+        EXPECT_EQ(c.control->GetDlgCtrlID(), c.id);
+        if (!c.caption)
+            continue;
+        auto* button = static_cast<CxSkinButton*>(c.control);
+        EXPECT_STREQ(button->m_strCaption.GetString(), c.caption) << c.id;
+        EXPECT_EQ(button->m_clrCaption, static_cast<COLORREF>(0xFFFFFF)) << c.id;
+    }
+}
+
 TEST_F(PictureDlgTest, FirstShowLoadsTheMapsIntoTreeAndControl)
 {
     WriteMaps();
