@@ -59,6 +59,12 @@ protected:
 
     HWND Ctrl() { return m_map.GetMapCtrl().GetSafeHwnd(); }
 
+    std::string Selected()
+    {
+        HTREEITEM item = m_map.GetTree().GetSelectedItem();
+        return item ? kavo::ToNarrow(m_map.GetTree().GetItemText(item).GetString()) : std::string();
+    }
+
     // The text the window writes for a query into a buffer of size bytes
     // that held stale text before.
     std::string Query(const char* id, int kind, int number, int size = kQuindoTipBytes)
@@ -94,6 +100,71 @@ TEST_F(MapIconMenuTest, HoveringAnIconShowsItsTip)
 {
     EXPECT_EQ(QuindoActOnIcon(Ctrl(), "21", "hover"), "Device Name:Lobby IPC\r\nIP:\r\nDevice Type:IPC\r\n");
     EXPECT_EQ(QuindoActOnIcon(Ctrl(), "5", "hover"), "Device Channel:Door\r\nDevice Name:Gate DVR\r\nIP:\r\nDevice Type:\r\n");
+}
+
+// The tip's device block carries the device's address and type text.
+TEST_F(MapIconMenuTest, TipsCarryTheDevicesAddressAndType)
+{
+    tagSimDevice d1 = *m_world->FindDevice("D1");
+    d1.type = "DVR";
+    d1.ipAddress = "10.0.0.5";
+    m_world->SetDevice(d1);
+    tagSimDevice d2 = *m_world->FindDevice("D2");
+    d2.ipAddress = "10.0.0.6";
+    m_world->SetDevice(d2);
+    DorvanRunPending(m_context->m_dorvan);
+    GetOrgDirectory(m_context.get())->Reload();
+    EXPECT_EQ(QuindoActOnIcon(Ctrl(), "11", "hover"),
+              "Device Channel:Gate\r\nDevice Name:Gate DVR\r\nIP:10.0.0.5\r\nDevice Type:DVR\r\n");
+    EXPECT_EQ(QuindoActOnIcon(Ctrl(), "21", "hover"), "Device Name:Lobby IPC\r\nIP:10.0.0.6\r\nDevice Type:IPC\r\n");
+}
+
+TEST_F(MapIconMenuTest, TheDeviceKindQueryAnswersTwoForAnIpCamera)
+{
+    int32_t answer = 77;
+    QuindoFireEvent(Ctrl(), 14, {CQuindoArg::Str("D2"), CQuindoArg::OutI4(&answer)});
+    EXPECT_EQ(answer, 2);
+    QuindoFireEvent(Ctrl(), 14, {CQuindoArg::Str("D1"), CQuindoArg::OutI4(&answer)});
+    EXPECT_EQ(answer, 1);
+    answer = 77;
+    QuindoFireEvent(Ctrl(), 14, {CQuindoArg::Str("NOPE"), CQuindoArg::OutI4(&answer)});
+    EXPECT_EQ(answer, 77);
+}
+
+TEST_F(MapIconMenuTest, ARightClickRemembersTheChannelToSend)
+{
+    kavo::test::CScopedMenuAnswer none(0u);
+    QuindoFireEvent(Ctrl(), 9, {CQuindoArg::Str("D1"), CQuindoArg::I4(2), CQuindoArg::I4(12)});
+    kavo::test::PumpEvents();
+    EXPECT_STREQ(m_map.m_SendChannel.deviceId, "D1");
+    EXPECT_EQ(m_map.m_SendChannel.channel, 1);
+    EXPECT_EQ(m_map.m_SendChannel.stream, 0);
+    // A channel id the device does not have: the device with channel 0.
+    QuindoFireEvent(Ctrl(), 9, {CQuindoArg::Str("D1"), CQuindoArg::I4(2), CQuindoArg::I4(999)});
+    kavo::test::PumpEvents();
+    EXPECT_STREQ(m_map.m_SendChannel.deviceId, "D1");
+    EXPECT_EQ(m_map.m_SendChannel.channel, 0);
+    QuindoFireEvent(Ctrl(), 9, {CQuindoArg::Str("D2"), CQuindoArg::I4(1), CQuindoArg::I4(21)});
+    kavo::test::PumpEvents();
+    EXPECT_STREQ(m_map.m_SendChannel.deviceId, "D2");
+    EXPECT_EQ(m_map.m_SendChannel.channel, 0);
+    // Each right-click tracked the camera menu.
+    EXPECT_EQ(none.Menus().size(), 3u);
+}
+
+TEST_F(MapIconMenuTest, SelectionsFromTheControlFindTheirOwnItems)
+{
+    // Two alarm devices share the title "Window": the one of the id is selected.
+    QuindoFireEvent(Ctrl(), 8, {CQuindoArg::Str("7"), CQuindoArg::I2(2), CQuindoArg::I4(0)});
+    kavo::test::PumpEvents();
+    EXPECT_EQ(Selected(), "Window");
+    EXPECT_EQ(kavo::ToNarrow(m_map.GetTree().GetItemText(m_map.GetTree().GetParentItem(m_map.GetTree().GetSelectedItem())).GetString()), "Yard");
+    QuindoFireEvent(Ctrl(), 5, {CQuindoArg::I2(2), CQuindoArg::I2(0)});
+    kavo::test::PumpEvents();
+    EXPECT_EQ(Selected(), "Hall");
+    QuindoFireEvent(Ctrl(), 1, {CQuindoArg::I4(0), CQuindoArg::Bstr(L"12")});
+    kavo::test::PumpEvents();
+    EXPECT_EQ(Selected(), "Back");
 }
 
 TEST_F(MapIconMenuTest, TheCameraMenuSendsTheChannelToPlayback)

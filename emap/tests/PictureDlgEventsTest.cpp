@@ -409,6 +409,12 @@ TEST_F(PictureDlgEventsTest, AMapSwitchWaitsForAMissingPictureAskedForOnce)
     m_map.OnMsgArea(answer);
     EXPECT_EQ(QuindoCurrentMap(Ctrl()), 2);
     EXPECT_TRUE(m_map.m_PendingSelect.empty());
+
+    // The control's own switch to a map whose picture is there still waits in the list; nothing is asked for.
+    DorvanClearPostedRequests(m_context->m_dorvan);
+    m_map.OnMapPictureCheck(4, 4, "yard.png");
+    EXPECT_EQ(m_map.m_PendingSelect, (std::list<int>{4}));
+    EXPECT_TRUE(Posted().empty());
 }
 
 class MapDescriptionTest : public PictureDlgEventsTest
