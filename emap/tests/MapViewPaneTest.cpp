@@ -9,6 +9,7 @@
 #include "platform/win/Clock.h"
 #include "platform/win/Menu.h"
 #include "platform/win/Monitor.h"
+#include "platform/win/UiHook.h"
 
 namespace {
 
@@ -296,6 +297,64 @@ TEST_F(MapViewPaneTest, TheSendButtonSendsToAFreeMainWindowOncePer200Ms)
     timers.Advance(300);
     m_map.OnSendButton();
     EXPECT_EQ(OfCode(DORVAN_OPEN_VIDEO).size(), 2u) << "no free window, nothing sent";
+    m_context->SetWindow(SLOT_MANAGE, nullptr);
+}
+
+class MapViewPaneOperatorTest : public MapViewPaneTest
+{
+protected:
+    void SetUp() override
+    {
+        Start("operator", "op");
+        WriteMaps();
+        m_map.ShowMap();
+        DorvanClearPostedRequests(m_context->m_dorvan);
+    }
+};
+
+// Without the channel's right but with the device's, the send button sends
+// the device's channel 0.
+TEST_F(MapViewPaneOperatorTest, TheSendButtonFallsBackToTheDeviceWithoutTheChannelsRight)
+{
+    CLiveDouble live;
+    m_context->SetWindow(SLOT_MANAGE, &live);
+    kavo::test::CManualTimers timers;
+    CPictureDlg::s_dwLastSendTick = 0;
+    timers.Advance(1000);
+    m_map.SetPaneChannel(0, "D1", 1);
+    m_map.RefreshTalkButton();
+    m_map.GetDlgItem(IDC_MAP_SEND)->SendMessage(BM_CLICK);
+    const std::vector<tagLogicMsg> sent = OfCode(DORVAN_OPEN_VIDEO);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].arg2, 0);
+    EXPECT_EQ(sent[0].GetDeviceId(), "D1");
+    m_context->SetWindow(SLOT_MANAGE, nullptr);
+}
+
+// A PTZ gesture on the pane needs a window: without one the operator is asked and nothing goes out.
+TEST_F(MapViewPaneTest, APtzGestureWithoutAWindowAsksAndSendsNothing)
+{
+    CLiveDouble live;
+    CPtzPanelDouble panel;
+    m_context->SetWindow(SLOT_MANAGE, &live);
+    m_context->SetWindow(SLOT_PTZ_CONTROL, &panel);
+    kavo::CRecordingResponder boxes;
+    const kavo::CScopedUiResponder hook(boxes);
+    m_map.SetPaneChannel(0, "D1", 1);
+    m_map.OnPanePtz(-1, 2, 4);
+    ASSERT_EQ(boxes.MessageBoxes().size(), 1u);
+    EXPECT_EQ(boxes.MessageBoxes()[0].text, CString(L"please select a monitor wnd first !"));
+    EXPECT_EQ(boxes.MessageBoxes()[0].caption, CString(L"System Prompt"));
+    EXPECT_EQ(boxes.MessageBoxes()[0].type & MB_ICONMASK, static_cast<UINT>(MB_ICONEXCLAMATION));
+    EXPECT_TRUE(OfCode(DORVAN_PTZ_MOVE).empty());
+    m_map.OnPanePtz(0, 2, 4);
+    const std::vector<tagLogicMsg> ptz = OfCode(DORVAN_PTZ_MOVE);
+    ASSERT_EQ(ptz.size(), 1u);
+    EXPECT_EQ(ptz[0].GetInt(8), 2);
+    EXPECT_EQ(ptz[0].GetInt(12), 1);
+    EXPECT_EQ(ptz[0].GetInt64(32), 4);
+    EXPECT_EQ(ptz[0].GetDeviceId(), "D1");
+    m_context->SetWindow(SLOT_PTZ_CONTROL, nullptr);
     m_context->SetWindow(SLOT_MANAGE, nullptr);
 }
 
