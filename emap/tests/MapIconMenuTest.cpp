@@ -313,10 +313,17 @@ TEST_F(MapIconMenuTest, EnterSearchesFromTheBoxButNotFromTheTree)
 // again on the next showing.
 TEST_F(MapIconMenuTest, ClosingTheWindowQuits)
 {
+    m_map.OpenCameraVideo(11, L"D1");
+    ASSERT_EQ(m_map.GetPaneChannel().open, 1);
+    DorvanClearPostedRequests(m_context->m_dorvan);
     m_map.SendMessage(WM_CLOSE);
     EXPECT_FALSE(m_map.IsWindowVisible());
     EXPECT_TRUE(m_map.m_bReloadOnShow);
     EXPECT_FALSE(m_map.m_bMapsLoaded);
+    // The pane's stream is closed with the window.
+    ASSERT_EQ(Posted().size(), 1u);
+    EXPECT_EQ(Posted()[0].code, DORVAN_CLOSE_VIDEO);
+    EXPECT_EQ(m_map.GetPaneChannel().open, 0);
 }
 
 // "PlayVideo" of the tree's picture menu: a camera opens in the live view's

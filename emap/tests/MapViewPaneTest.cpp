@@ -213,6 +213,10 @@ TEST_F(MapViewPaneTest, TheNormalLayoutIsTheSameBeforeAndAfterTheFullView)
     EXPECT_EQ(place(m_map.GetMapCtrl()), map);
     EXPECT_EQ(place(m_map.GetTree()), tree);
     EXPECT_EQ(enabled(), (std::array<bool, 4>{false, false, false, false}));
+    // A size change keeps the fixed layout.
+    m_map.SetWindowPos(nullptr, 0, 0, 900, 600, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
+    EXPECT_EQ(place(m_map.GetMapCtrl()), map);
+    EXPECT_EQ(place(m_map.GetTree()), tree);
 }
 
 TEST_F(MapViewPaneTest, LeavingTheFullViewRestoresTheExactRectangle)
@@ -515,6 +519,7 @@ TEST_F(MapViewPaneTest, EachTriggerTogglesItsViewThroughTheMessageMap)
         {"title strip again", [&] { titleDoubleClick(5, 29); }, false, false},
         {"below the title strip", [&] { titleDoubleClick(5, 30); }, false, false},
         {"idle pane double click", [&] { DoubleClick(paneWindow); }, false, false},
+        {"restorescreen on an idle pane", [&] { command(ID_MAP_RESTORESCREEN); }, false, false},
         {"playing pane double click",
          [&] {
              m_map.SetPaneChannel(0, "D1", 0);
@@ -547,6 +552,11 @@ TEST_F(MapViewPaneTest, LocatingACameraSelectsItsItemAndBringsUpItsMap)
     EXPECT_EQ(kavo::ToNarrow(m_map.GetTree().GetItemText(m_map.GetTree().GetSelectedItem()).GetString()).rfind("Back", 0),
               0u);
     EXPECT_TRUE(Posted().empty()) << "locating opens no video";
+    // An IP camera is found whatever the channel; a hidden window is not brought up.
+    m_map.ShowWindow(SW_HIDE);
+    m_map.LocateCamera("D2", 5);
+    EXPECT_EQ(kavo::ToNarrow(m_map.GetTree().GetItemText(m_map.GetTree().GetSelectedItem()).GetString()), "Lobby IPC");
+    EXPECT_FALSE(m_map.IsWindowVisible());
 }
 
 } // namespace
