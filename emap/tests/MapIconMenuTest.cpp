@@ -242,7 +242,45 @@ TEST_F(MapIconMenuTest, TheSearchBoxSelectsTheNextTreeItemAndFillsItsHistory)
     m_map.OnSearch();
     ASSERT_EQ(boxes.MessageBoxes().size(), 1u);
     EXPECT_EQ(boxes.MessageBoxes()[0].text, CString(L"Can't find next!"));
+    EXPECT_EQ(boxes.MessageBoxes()[0].caption, CString(L"System Prompt"));
+    EXPECT_EQ(boxes.MessageBoxes()[0].type & MB_ICONMASK, static_cast<UINT>(MB_ICONEXCLAMATION));
     EXPECT_EQ(box.GetCount(), 2);
+    box.SetWindowText(L"");
+    m_map.OnSearch();
+    ASSERT_EQ(boxes.MessageBoxes().size(), 2u) << "an empty text";
+    EXPECT_EQ(boxes.MessageBoxes()[1].text, CString(L"Can't find next!"));
+    EXPECT_EQ(box.GetCount(), 2);
+}
+
+// The matches walk in the order the tree build listed them, a map after the
+// items below it; a rebuilt tree starts the walk again.
+TEST_F(MapIconMenuTest, TheSearchWalksTheItemsBelowAMapBeforeTheMap)
+{
+    kavo::CRecordingResponder boxes;
+    const kavo::CScopedUiResponder hook(boxes);
+    auto press = [this](const wchar_t* text) {
+        m_map.GetSearchBox().SetWindowText(text);
+        m_map.GetDlgItem(IDC_MAP_SEARCH)->SendMessage(BM_CLICK);
+        return Selected();
+    };
+    EXPECT_EQ(press(L"A"), "Gate");
+    EXPECT_EQ(press(L"A"), "Back");
+    EXPECT_EQ(press(L"a"), "Hall");
+    EXPECT_EQ(QuindoCurrentMap(Ctrl()), 2);
+    EXPECT_EQ(press(L"A"), "Yard");
+    EXPECT_EQ(press(L"A"), "Gate") << "wrapped";
+    EXPECT_EQ(press(L"i"), "Lobby IPC");
+    EXPECT_EQ(press(L"i"), "Window");
+    EXPECT_EQ(press(L"i"), "Site");
+    EXPECT_EQ(press(L"i"), "Window");
+    CMapTreeCtrl& tree = m_map.GetTree();
+    EXPECT_EQ(kavo::ToNarrow(tree.GetItemText(tree.GetParentItem(tree.GetSelectedItem())).GetString()), "Yard");
+    EXPECT_EQ(press(L"i"), "Lobby IPC");
+    EXPECT_EQ(press(L"i"), "Window");
+    tagLogicMsg changed = MakeLogicMsg(DORVAN_ORGANISATION_CHANGED);
+    m_map.OnMsgArea(changed);
+    EXPECT_EQ(press(L"i"), "Lobby IPC") << "the walk starts again";
+    EXPECT_TRUE(boxes.MessageBoxes().empty());
 }
 
 // The search as the operator gives it: the "Search" button, and the combo's list dropped down as wide as its longest text
