@@ -187,6 +187,33 @@ TEST_F(MapIconMenuTest, TheCameraMenuSendsTheChannelToPlayback)
     EXPECT_EQ(playback.calls, (std::vector<std::string>{"11/0/0/0", "D2/1/0/0"}));
 }
 
+class MapIconMenuOperatorTest : public MapIconMenuTest
+{
+protected:
+    void SetUp() override
+    {
+        Start("operator", "op");
+        WriteMaps();
+        m_map.ShowMap();
+    }
+};
+
+// "send_to_playback" needs the channel's playback right: without it nothing
+// is located; with it the channel is.
+TEST_F(MapIconMenuOperatorTest, SendToPlaybackNeedsTheChannelsPlaybackRight)
+{
+    CPlaybackDouble playback;
+    m_context->SetWindow(SLOT_PLAYBACK, &playback);
+    for (const int channelId : {12, 11}) {
+        kavo::test::CScopedMenuAnswer answer(ID_MAP_SEND_TO_PLAYBACK);
+        QuindoFireEvent(Ctrl(), kQuindoEventCameraMenu, {CQuindoArg::Str("D1"), CQuindoArg::I4(2), CQuindoArg::I4(channelId)});
+        kavo::test::PumpEvents();
+        EXPECT_EQ(answer.Menus().size(), 1u) << channelId;
+    }
+    m_context->SetWindow(SLOT_PLAYBACK, nullptr);
+    EXPECT_EQ(playback.calls, std::vector<std::string>{"11/0/0/0"});
+}
+
 TEST_F(MapIconMenuTest, WithoutThePlaybackWindowTheCommandDoesNothing)
 {
     kavo::test::CScopedMenuAnswer answer(ID_MAP_SEND_TO_PLAYBACK);
