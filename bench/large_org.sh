@@ -83,7 +83,7 @@ click_in() {
 }
 # CPU seconds of the program so far (user and system).
 cpu_of() { awk -v hz="$(getconf CLK_TCK)" '{ printf "%.2f\n", ($14 + $15) / hz }' "/proc/$1/stat"; }
-# Waits until the program has used under 50 ms of CPU in each of two half
+# Waits until the program has used under 200 ms of CPU in each of two half
 # seconds running: typing into a window that is still being built is lost.
 wait_idle() {
   local a b quiet=0
@@ -91,7 +91,7 @@ wait_idle() {
   for _ in $(seq 1 600); do
     sleep 0.5
     b=$(cpu_of "$1")
-    if awk -v a="$a" -v b="$b" 'BEGIN { exit !(b - a < 0.05) }'; then quiet=$((quiet + 1)); else quiet=0; fi
+    if awk -v a="$a" -v b="$b" 'BEGIN { exit !(b - a < 0.2) }'; then quiet=$((quiet + 1)); else quiet=0; fi
     [ "$quiet" -ge 2 ] && return
     a="$b"
   done
