@@ -480,4 +480,96 @@ TEST_F(ProbeSendToVms, DeleteWithoutASelectedModelStillSaves)
     EXPECT_EQ(models->GetCurSel(), CB_ERR);
 }
 
+// The model-name dialog of the send dialog: the operator types a name and presses OK.
+class ProbeModelName : public ProbeSendToVms
+{
+protected:
+    void Name(const wchar_t* name)
+    {
+        CSaveToVmsDlg& dialog = m_dialog->GetSaveDlg();
+        dialog.SetDlgItemText(1163, name);
+        dialog.SendMessage(WM_COMMAND, MAKEWPARAM(145, BN_CLICKED), LPARAM(dialog.GetDlgItem(145)->GetSafeHwnd()));
+    }
+    CSchemeSend* Send(const char* name) { return m_app.scheme.FindSend(name); }
+};
+
+TEST_F(ProbeModelName, RefusedNamesSayWhyAndKeepTheDialog)
+{
+    m_app.scheme.AddSend("Model1", 2, 0, 0, kWall);
+    m_dialog->ReloadModelsAndWalls(CSendtoVMSDlg::ORIGIN_LIVE_VIEW);
+    Command(1155);
+    ASSERT_TRUE(m_dialog->GetSaveDlg().IsWindowVisible());
+    struct Case
+    {
+        std::wstring name;
+        const wchar_t* text;
+    };
+    const Case cases[] = {
+        {L"Mo\"del", L"Model name can't use maohao!"},
+        {L"    ", L"You must input Model name!"},
+        {L"", L"You must input Model name!"},
+        {std::wstring(64, L'a'), L"The Model name is too long!"},
+        {L"Model1", L"This Model exists!"},
+        {L"   Model1", L"This Model exists!"},
+    };
+    for (const Case& c : cases) {
+        const size_t before = m_answers.MessageBoxes().size();
+        Name(c.name.c_str());
+        const auto boxes = m_answers.MessageBoxes();
+        ASSERT_EQ(boxes.size(), before + 1) << CStringA(c.name.c_str()).GetString();
+        EXPECT_TRUE(boxes.back().text == CString(c.text)) << CStringA(c.name.c_str()).GetString();
+        EXPECT_TRUE(boxes.back().caption == CString(L"System Prompt"));
+        EXPECT_EQ(boxes.back().type & MB_ICONMASK, static_cast<UINT>(MB_ICONEXCLAMATION));
+        EXPECT_TRUE(m_dialog->GetSaveDlg().IsWindowVisible());
+    }
+    EXPECT_EQ(m_app.scheme.GetSendCount(), 1);
+}
+
+TEST_F(ProbeModelName, SixtyThreeBytesAreSavedWithTheChosenScreens)
+{
+    Pick({0, 2});
+    ClickRadio(1159);
+    m_dialog->SetDlgItemText(1162, L"30");
+    Command(1155);
+    const std::string name(63, 'n');
+    Name(CString(name.c_str()).GetString());
+    CSchemeSend* model = Send(name.c_str());
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(model->tvid, kWall);
+    EXPECT_EQ(model->oper, 1);
+    EXPECT_EQ(model->time, 30);
+    EXPECT_EQ(model->type, 2);
+    ASSERT_EQ(model->GetServerCount(), 2);
+    CSchemeServer* first = model->GetFirstServer();
+    EXPECT_STREQ(first->serverid, "7001");
+    EXPECT_EQ(first->id, 0);
+    EXPECT_EQ(first->num, 1);
+    CSchemeServer* second = model->GetNextServer();
+    ASSERT_NE(second, nullptr);
+    EXPECT_STREQ(second->serverid, "7003");
+    EXPECT_EQ(second->id, 1);
+    EXPECT_EQ(second->num, 3);
+    EXPECT_EQ(m_app.saves, 1);
+    ASSERT_FALSE(m_answers.MessageBoxes().empty());
+    EXPECT_TRUE(m_answers.MessageBoxes().back().text == CString(L"Success to save this VmsXml!"));
+    EXPECT_FALSE(m_dialog->GetSaveDlg().IsWindowVisible());
+    auto* models = static_cast<CComboBox*>(m_dialog->GetDlgItem(1157));
+    ASSERT_EQ(models->GetCount(), 1);
+    EXPECT_EQ(models->GetCurSel(), 0);
+}
+
+TEST_F(ProbeModelName, LeadingSpacesGoTrailingSpacesStay)
+{
+    m_app.scheme.AddSend("Model1", 2, 0, 0, kWall);
+    m_app.scheme.AddConfig("Cfg", 1, 0, 0, 0, 0);
+    m_dialog->ReloadModelsAndWalls(CSendtoVMSDlg::ORIGIN_LIVE_VIEW);
+    Command(1155);
+    Name(L"  Model1  ");
+    EXPECT_NE(Send("Model1  "), nullptr);
+    Command(1155);
+    Name(L"Cfg");
+    EXPECT_NE(Send("Cfg"), nullptr) << "a configuration's name is free for a send set";
+    EXPECT_EQ(m_app.scheme.GetSendCount(), 3);
+}
+
 } // namespace

@@ -411,4 +411,56 @@ TEST_F(ProbeTourScreen, SendingTheViewReplacesTheScreen)
     EXPECT_EQ(sent[0].blockSize, sent[0].textLength + 1);
 }
 
+TEST_F(ProbeTourScreen, ViewSavedAsAModelAndLoadedAgain)
+{
+    Release(1);
+    Deliver(9101, 4, {0}, {300101, 777701});
+    m_dialog->SaveAsConfig("Cfg1");
+    ASSERT_EQ(m_app.scheme.GetConfigCount(), 1);
+    CSchemeConfig* model = m_app.scheme.GetFirstConfig();
+    ASSERT_NE(model, nullptr);
+    EXPECT_STREQ(model->name, "Cfg1");
+    EXPECT_EQ(model->windows, 4);
+    ASSERT_NE(model->m_Windows[0], nullptr);
+    std::vector<int> ids;
+    for (XMLChannel* c = model->m_Windows[0]->GetFirstChannel(); c; c = model->m_Windows[0]->GetNextChannel())
+        ids.push_back(c->id);
+    EXPECT_EQ(ids, (std::vector<int>{300101, 777701}));
+    ASSERT_FALSE(Boxes().empty());
+    EXPECT_TRUE(Boxes().back() == CString(L"Success to save this VmsXml!"));
+    auto* models = static_cast<CComboBox*>(m_dialog->GetDlgItem(1205));
+    ASSERT_EQ(models->GetCount(), 1);
+    EXPECT_EQ(models->GetCurSel(), 0);
+
+    m_dialog->Channels().DeleteAllItems();
+    models->SetCurSel(0);
+    m_dialog->SendMessage(WM_COMMAND, MAKEWPARAM(1205, CBN_SELCHANGE), LPARAM(models->GetSafeHwnd()));
+    EXPECT_EQ(m_dialog->Channels().GetItemCount(), 2);
+    EXPECT_EQ(m_dialog->WindowCount(), 4);
+    EXPECT_EQ(m_dialog->WindowTabs().GetItemCount(), 4);
+    EXPECT_TRUE(GroupTitle() == CString(L"TvModeCfg1Info")) << CStringA(GroupTitle()).GetString();
+}
+
+TEST_F(ProbeTourScreen, LoadingWithoutAModelAndDeletingAsk)
+{
+    Release(1);
+    auto* models = static_cast<CComboBox*>(m_dialog->GetDlgItem(1205));
+    models->SetCurSel(-1);
+    m_dialog->SendMessage(WM_COMMAND, MAKEWPARAM(1205, CBN_SELCHANGE), LPARAM(models->GetSafeHwnd()));
+    ASSERT_FALSE(Boxes().empty());
+    EXPECT_TRUE(Boxes().back() == CString(L"Not Select any Config!"));
+
+    m_dialog->SaveAsConfig("Cfg2");
+    ASSERT_EQ(m_app.scheme.GetConfigCount(), 1);
+    models->SetCurSel(0);
+    m_answers.QueueMessageBoxAnswer(IDYES);
+    m_dialog->SendMessage(WM_COMMAND, MAKEWPARAM(1043, BN_CLICKED), LPARAM(m_dialog->GetDlgItem(1043)->GetSafeHwnd()));
+    const auto boxes = m_answers.MessageBoxes();
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_TRUE(boxes.back().text == CString(L"Are you sure to delete this Mode?"));
+    EXPECT_EQ(boxes.back().type & MB_ICONMASK, static_cast<UINT>(MB_ICONQUESTION));
+    EXPECT_EQ(m_app.scheme.GetConfigCount(), 0);
+    EXPECT_EQ(models->GetCount(), 0);
+}
+
 } // namespace
