@@ -13,6 +13,7 @@
 #include "platform/win/CodePage.h"
 #include "platform/win/ListCtrl.h"
 #include "platform/win/TabCtrl.h"
+#include "platform/win/TreeCtrl.h"
 #include "platform/win/UiHook.h"
 #include "platform/win/WinApp.h"
 #include "schemes/MonitorScheme.h"
@@ -145,6 +146,25 @@ protected:
             device->rights.listed = 1;
             device->rights.liveViewRight = 1;
             department->AddDevice(0, node);
+            IFLXmlNode* recorder = factory->CreateNode(FL_NODE_DEVICE);
+            auto* dvr = dynamic_cast<IFLDevice*>(recorder);
+            Put(dvr->deviceId, "4001");
+            Put(dvr->deviceType, "DVR");
+            Put(dvr->deviceName, "Yard");
+            dvr->rights.listed = 1;
+            dvr->rights.liveViewRight = 1;
+            dvr->rights.channelLiveView[0] = 1;
+            dvr->rights.channelLiveView[1] = 1;
+            const char* names[] = {"Cam A", "Cam B"};
+            for (int number = 0; number < 2; ++number) {
+                IFLXmlNode* channelNode = factory->CreateNode(FL_NODE_CHANNEL);
+                auto* channel = dynamic_cast<IFLChannel*>(channelNode);
+                channel->channelNumber = number;
+                channel->channelId = 400101 + number;
+                Put(channel->channelName, names[number]);
+                dvr->AddChannel(number, channelNode);
+            }
+            department->AddDevice(1, recorder);
         };
         GetOrgDirectory(m_context.get())->Reload();
 
@@ -461,6 +481,68 @@ TEST_F(ProbeTourScreen, LoadingWithoutAModelAndDeletingAsk)
     EXPECT_EQ(boxes.back().type & MB_ICONMASK, static_cast<UINT>(MB_ICONQUESTION));
     EXPECT_EQ(m_app.scheme.GetConfigCount(), 0);
     EXPECT_EQ(models->GetCount(), 0);
+}
+
+// The tree item whose text holds the text, depth first.
+HTREEITEM FindTreeItem(CTreeCtrl& tree, HTREEITEM item, const CString& text)
+{
+    for (; item; item = tree.GetNextSiblingItem(item)) {
+        if (tree.GetItemText(item).Find(text) >= 0)
+            return item;
+        if (HTREEITEM found = FindTreeItem(tree, tree.GetChildItem(item), text))
+            return found;
+    }
+    return nullptr;
+}
+
+TEST_F(ProbeTourScreen, AddingChannelsFromTheTreeToAPlan)
+{
+    m_dialog->SendMessage(WM_USER + 305);
+    CTreeCtrl& tree = m_dialog->Tree();
+    m_dialog->SendMessage(WM_COMMAND, MAKEWPARAM(1245, BN_CLICKED), LPARAM(m_dialog->GetDlgItem(1245)->GetSafeHwnd()));
+    HTREEITEM device = FindTreeItem(tree, tree.GetRootItem(), CString(L"Yard"));
+    ASSERT_NE(device, nullptr);
+    tree.Expand(device, TVE_EXPAND);
+    HTREEITEM first = FindTreeItem(tree, tree.GetRootItem(), CString(L"Cam A"));
+    ASSERT_NE(first, nullptr);
+    tree.SelectItem(first);
+    m_dialog->SendMessage(WM_COMMAND, MAKEWPARAM(1046, BN_CLICKED), LPARAM(m_dialog->GetDlgItem(1046)->GetSafeHwnd()));
+    CListCtrl& rows = m_dialog->Channels();
+    ASSERT_EQ(rows.GetItemCount(), 1);
+    const wchar_t* expected[] = {L"1", L"Site", L"Yard", L"Cam A", L"20", L"Major"};
+    for (int column = 0; column < 6; ++column)
+        EXPECT_TRUE(rows.GetItemText(0, column) == CString(expected[column]))
+            << column << ": " << CStringA(rows.GetItemText(0, column)).GetString();
+    HTREEITEM next = tree.GetSelectedItem();
+    ASSERT_NE(next, nullptr);
+    EXPECT_GE(tree.GetItemText(next).Find(L"Cam B"), 0) << "the next channel becomes the selection";
+    m_dialog->SendMessage(WM_COMMAND, MAKEWPARAM(1046, BN_CLICKED), LPARAM(m_dialog->GetDlgItem(1046)->GetSafeHwnd()));
+    ASSERT_EQ(rows.GetItemCount(), 2);
+    EXPECT_TRUE(rows.GetItemText(1, 0) == CString(L"2"));
+    EXPECT_TRUE(rows.GetItemText(1, 3) == CString(L"Cam B"));
+    EXPECT_EQ(rows.GetItemState(1, LVIS_SELECTED), static_cast<UINT>(LVIS_SELECTED));
+    EXPECT_EQ(rows.GetItemState(0, LVIS_SELECTED), 0u);
+
+    const auto& tours = m_app.store.m_VmsTourMap["10.0.0.1"];
+    ASSERT_EQ(tours.size(), 2u);
+    EXPECT_EQ(tours[0]->taskId, 1);
+    EXPECT_EQ(tours[0]->screenId, 1);
+    EXPECT_EQ(tours[0]->windowNumber, 0);
+    EXPECT_EQ(tours[0]->deviceId, 4001);
+    EXPECT_EQ(tours[0]->channel, 1);
+    EXPECT_EQ(tours[1]->channel, 2);
+    EXPECT_EQ(tours[0]->dwellTime, 20);
+    EXPECT_STREQ(tours[0]->startTime, "00:00:00");
+    EXPECT_STREQ(tours[0]->endTime, "23:59:59");
+    EXPECT_EQ(tours[0]->windowCount, 1);
+
+    HTREEITEM department = FindTreeItem(tree, tree.GetRootItem(), CString(L"Site"));
+    ASSERT_NE(department, nullptr);
+    tree.SelectItem(department);
+    m_dialog->SendMessage(WM_COMMAND, MAKEWPARAM(1046, BN_CLICKED), LPARAM(m_dialog->GetDlgItem(1046)->GetSafeHwnd()));
+    ASSERT_FALSE(Boxes().empty());
+    EXPECT_TRUE(Boxes().back() == CString(L"Please select one device to the list!"));
+    EXPECT_EQ(rows.GetItemCount(), 2);
 }
 
 } // namespace
