@@ -11,6 +11,7 @@
 #include "platform/dorvan/MemoryBlock.h"
 #include "platform/testing/Pump.h"
 #include "platform/win/CodePage.h"
+#include "platform/win/DateTimeCtrl.h"
 #include "platform/win/ListCtrl.h"
 #include "platform/win/TabCtrl.h"
 #include "platform/win/TreeCtrl.h"
@@ -26,6 +27,7 @@
 #include "tvwall/tests/WallPictureFile.h"
 
 #include <gtest/gtest.h>
+#include <tinyxml.h>
 
 #include <cstring>
 #include <memory>
@@ -543,6 +545,125 @@ TEST_F(ProbeTourScreen, AddingChannelsFromTheTreeToAPlan)
     ASSERT_FALSE(Boxes().empty());
     EXPECT_TRUE(Boxes().back() == CString(L"Please select one device to the list!"));
     EXPECT_EQ(rows.GetItemCount(), 2);
+}
+
+// Two channels of "Yard" added to a new plan with ">>".
+class ProbeTourPlanRows : public ProbeTourScreen
+{
+protected:
+    void AddYardChannels()
+    {
+        m_dialog->SendMessage(WM_USER + 305);
+        Click(1245);
+        CTreeCtrl& tree = m_dialog->Tree();
+        HTREEITEM device = FindTreeItem(tree, tree.GetRootItem(), CString(L"Yard"));
+        ASSERT_NE(device, nullptr);
+        tree.Expand(device, TVE_EXPAND);
+        HTREEITEM first = FindTreeItem(tree, tree.GetRootItem(), CString(L"Cam A"));
+        ASSERT_NE(first, nullptr);
+        tree.SelectItem(first);
+        Click(1046);
+        Click(1046);
+        ASSERT_EQ(m_dialog->Channels().GetItemCount(), 2);
+    }
+    void Click(int id)
+    {
+        m_dialog->SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), LPARAM(m_dialog->GetDlgItem(id)->GetSafeHwnd()));
+    }
+    void Select(int row)
+    {
+        CListCtrl& rows = m_dialog->Channels();
+        for (int i = 0; i < rows.GetItemCount(); ++i)
+            rows.SetItemState(i, i == row ? LVIS_SELECTED : 0, LVIS_SELECTED);
+    }
+    void SetPicker(int id, int hour, int minute, int second)
+    {
+        auto* picker = static_cast<CDateTimeCtrl*>(m_dialog->GetDlgItem(id));
+        SYSTEMTIME time{};
+        picker->GetTime(&time);
+        time.wHour = static_cast<WORD>(hour);
+        time.wMinute = static_cast<WORD>(minute);
+        time.wSecond = static_cast<WORD>(second);
+        picker->SetTime(&time);
+    }
+};
+
+TEST_F(ProbeTourPlanRows, RemovingARowDropsItsEntryAndRenumbers)
+{
+    AddYardChannels();
+    Select(0);
+    Click(1047);
+    CListCtrl& rows = m_dialog->Channels();
+    ASSERT_EQ(rows.GetItemCount(), 1);
+    EXPECT_TRUE(rows.GetItemText(0, 0) == CString(L"1"));
+    EXPECT_TRUE(rows.GetItemText(0, 3) == CString(L"Cam B"));
+    EXPECT_EQ(rows.GetItemState(0, LVIS_SELECTED), static_cast<UINT>(LVIS_SELECTED));
+    const auto& tours = m_app.store.m_VmsTourMap["10.0.0.1"];
+    ASSERT_EQ(tours.size(), 1u);
+    EXPECT_EQ(tours[0]->channel, 2);
+}
+
+TEST_F(ProbeTourPlanRows, UpOnTheFirstRowExchangesNothing)
+{
+    AddYardChannels();
+    Select(0);
+    Click(1048);
+    CListCtrl& rows = m_dialog->Channels();
+    EXPECT_TRUE(rows.GetItemText(0, 3) == CString(L"Cam A"));
+    EXPECT_TRUE(rows.GetItemText(1, 3) == CString(L"Cam B"));
+    EXPECT_EQ(rows.GetItemState(0, LVIS_SELECTED), static_cast<UINT>(LVIS_SELECTED));
+    Select(1);
+    Click(1048);
+    EXPECT_TRUE(rows.GetItemText(0, 3) == CString(L"Cam B"));
+    EXPECT_TRUE(rows.GetItemText(0, 0) == CString(L"1")) << "column 0 keeps its number";
+    EXPECT_EQ(rows.GetItemState(0, LVIS_SELECTED), static_cast<UINT>(LVIS_SELECTED));
+    const auto& tours = m_app.store.m_VmsTourMap["10.0.0.1"];
+    ASSERT_EQ(tours.size(), 2u);
+    EXPECT_EQ(tours[0]->channel, 1) << "the tour entries keep their order";
+}
+
+TEST_F(ProbeTourPlanRows, SaveWritesThePlanWithThePickersTimes)
+{
+    AddYardChannels();
+    SetPicker(1084, 8, 5, 0);
+    SetPicker(1088, 9, 10, 11);
+    Click(1040);
+    const CStringA path(CVmsSchemeStore::VmsPlanPath(ProgramFolder(), "10.0.0.1"));
+    TiXmlDocument doc;
+    ASSERT_TRUE(doc.LoadFile(path.GetString()));
+    const TiXmlElement* vms = doc.RootElement() ? doc.RootElement()->FirstChildElement("VMS") : nullptr;
+    ASSERT_NE(vms, nullptr);
+    EXPECT_STREQ(vms->Attribute("port"), "9100");
+    EXPECT_STREQ(vms->Attribute("screenNum"), "2");
+    const TiXmlElement* task = vms->FirstChildElement("Tasks") ? vms->FirstChildElement("Tasks")->FirstChildElement("Task")
+                                                               : nullptr;
+    ASSERT_NE(task, nullptr);
+    EXPECT_STREQ(task->Attribute("id"), "1");
+    EXPECT_STREQ(task->Attribute("startTime"), "08:05:00");
+    EXPECT_STREQ(task->Attribute("endTime"), "09:10:11");
+    EXPECT_STREQ(task->Attribute("screenId"), "1");
+    const TiXmlElement* window = task->FirstChildElement("Window");
+    ASSERT_NE(window, nullptr);
+    EXPECT_STREQ(window->Attribute("id"), "1");
+    const TiXmlElement* link = window->FirstChildElement("linkChannel");
+    ASSERT_NE(link, nullptr);
+    EXPECT_STREQ(link->Attribute("devId"), "4001");
+    EXPECT_STREQ(link->Attribute("channel"), "1");
+    EXPECT_STREQ(link->Attribute("elapseTime"), "20");
+    ASSERT_NE(link->NextSiblingElement("linkChannel"), nullptr);
+    EXPECT_STREQ(link->NextSiblingElement("linkChannel")->Attribute("channel"), "2");
+    EXPECT_TRUE(Boxes().empty()) << "nothing is shown after a save";
+}
+
+TEST_F(ProbeTourPlanRows, EditedDwellGoesIntoTheEntry)
+{
+    AddYardChannels();
+    m_dialog->Channels().SetItemText(1, 4, L"35");
+    m_dialog->SendMessage(WM_USER + 553, 1, 4);
+    const auto& tours = m_app.store.m_VmsTourMap["10.0.0.1"];
+    ASSERT_EQ(tours.size(), 2u);
+    EXPECT_EQ(tours[1]->dwellTime, 35);
+    EXPECT_EQ(tours[0]->dwellTime, 20);
 }
 
 } // namespace
