@@ -441,6 +441,10 @@ void CConfigTvWallDlg::ShowPlanHead(const tagTourPlanHead& head)
 void CConfigTvWallDlg::OnVmsSelChange()
 {
     ShowVms(ChosenVms());
+    // Chosen from the list, a plan shows whole minutes: from the start of its
+    // first minute to the end of its last.
+    if (m_cbPlan.GetCount() > 0)
+        SetTimes(PickerText(m_dtStart).substr(0, 6) + "00", PickerText(m_dtEnd).substr(0, 6) + "59");
     m_nRequestedVms = m_cbVms.GetCurSel();
     m_nReady = 0;
     SetSplit(m_nWindowCount);
