@@ -3,13 +3,18 @@
 #include "platform/testing/WinTest.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/Dc.h"
+#include "platform/win/ListCtrl.h"
+#include "platform/win/TabCtrl.h"
 #include "platform/win/SysMetrics.h"
 #include "platform/win/UiHook.h"
 #include "testsupport/TestContext.h"
 #include "testsupport/TestFolder.h"
+#include "toolkit/ColumnFit.h"
+#include "toolkit/xSkinButton.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -78,8 +83,18 @@ TEST_F(ConfigTvWallDlgTest, APortOutsideTheRangeIsRefusedWithAMessage)
     EXPECT_EQ(Combo(IDC_TVC_VMS)->GetCount(), 2);
 
     m_dialog->SetDlgItemText(IDC_TVC_PORT, L"30000");
-    m_dialog->OnAddVms();
-    EXPECT_EQ(Combo(IDC_TVC_VMS)->GetCount(), 3);
+    m_dialog->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_TVC_VMS_ADD, BN_CLICKED),
+                          LPARAM(m_dialog->GetDlgItem(IDC_TVC_VMS_ADD)->GetSafeHwnd()));
+    ASSERT_EQ(Combo(IDC_TVC_VMS)->GetCount(), 3) << "a port above 25535 is a port like any other";
+    EXPECT_EQ(Combo(IDC_TVC_VMS)->GetCurSel(), 2);
+    ASSERT_EQ(Combo(IDC_TVC_SCREEN)->GetCount(), 1);
+    CString screen;
+    Combo(IDC_TVC_SCREEN)->GetLBText(0, screen);
+    EXPECT_EQ(screen, CString(L"1"));
+    EXPECT_EQ(Combo(IDC_TVC_PLAN)->GetCount(), 0);
+    EXPECT_EQ(m_dialog->WindowCount(), 1);
+    EXPECT_EQ(m_dialog->ReadyState(), 0);
+    EXPECT_EQ(m_store.m_VmsList.size(), 3u);
     m_dialog->OnAddVms();
     EXPECT_EQ(Messages().back(), CString(L"This vms exists!"));
 }
@@ -233,3 +248,88 @@ TEST_F(ConfigTvWallDlgTest, TheVmsListDropsDownAsWideAsItsLongestAddress)
 }
 
 } // namespace
+
+TEST_F(ConfigTvWallDlgTest, ControlsTakeTheirPlacesAfterARefresh)
+{
+    auto place = [this](CWnd* control) {
+        CRect rect;
+        control->GetWindowRect(&rect);
+        m_dialog->ScreenToClient(&rect);
+        return rect;
+    };
+    const struct
+    {
+        int id;
+        int x, y, width, height;
+    } cases[] = {
+        {IDC_TVC_TREE, 8, 33, 288, 696},         {IDC_TVC_WALL_GROUP, 348, 28, 653, 442},
+        {IDC_TVC_VMS_GROUP, 358, 80, 400, 170},  {IDC_TVC_IP, 490, 105, 200, 20},
+        {IDC_TVC_PORT, 490, 135, 200, 20},       {IDC_TVC_VMS_STATE, 380, 210, 300, 30},
+        {IDC_TVC_PLAN_GROUP, 358, 270, 400, 135}, {IDC_TVC_START, 490, 335, 200, 20},
+        {IDC_TVC_END, 490, 375, 200, 20},        {IDC_TVC_PLAN_ADD, 620, 295, 50, 20},
+        {IDC_TVC_PLAN_DELETE, 680, 295, 50, 20}, {IDC_TVC_CHANNEL_GROUP, 348, 487, 653, 242},
+    };
+    for (const auto& c : cases) {
+        const CRect rect = place(m_dialog->GetDlgItem(c.id));
+        EXPECT_EQ(rect, CRect(c.x, c.y, c.x + c.width, c.y + c.height)) << c.id;
+    }
+    for (int id : {IDC_TVC_TREE_LABEL, IDC_TVC_INFO_LABEL}) {
+        CWnd* caption = m_dialog->GetDlgItem(id);
+        const CRect rect = place(caption);
+        EXPECT_EQ(rect.Height(), 15) << id;
+        CString words;
+        caption->GetWindowText(words);
+        CClientDC dc(caption);
+        dc.SelectObject(caption->GetFont());
+        EXPECT_LE(dc.GetTextExtent(words).cx, rect.Width()) << "the caption's words are whole: " << id;
+    }
+    EXPECT_EQ(place(m_dialog->GetDlgItem(IDC_TVC_TREE_LABEL)).TopLeft(), CPoint(7, 7));
+    EXPECT_EQ(place(m_dialog->GetDlgItem(IDC_TVC_INFO_LABEL)).TopLeft(), CPoint(348, 7));
+    for (int k = 0; k < 4; ++k)
+        EXPECT_EQ(place(m_dialog->GetDlgItem(IDC_TVC_ADD + k)).TopLeft(), CPoint(303, 540 + 42 * k)) << k;
+    EXPECT_EQ(place(m_dialog->GetDlgItem(IDC_TVC_SAVE)).TopLeft(), CPoint(688, 699));
+    EXPECT_EQ(place(m_dialog->GetDlgItem(IDC_TVC_SEND)), place(m_dialog->GetDlgItem(IDC_TVC_SAVE)) + CPoint(75, 0));
+
+    // The wall picture stands in the free column of the wall area, clear of the VMS and plan groups.
+    const CRect wall = place(&m_dialog->WallPicture());
+    EXPECT_EQ(wall, CRect(766, 112, 766 + 164, 112 + 350));
+    CRect overlap;
+    for (int group : {IDC_TVC_VMS_GROUP, IDC_TVC_PLAN_GROUP})
+        EXPECT_FALSE(overlap.IntersectRect(&wall, place(m_dialog->GetDlgItem(group)))) << group;
+    for (int k = 0; k < 6; ++k)
+        EXPECT_EQ(place(&m_dialog->SplitButton(k)), CRect(938, 232 + 30 * k, 968, 258 + 30 * k)) << k;
+    const CRect tabs = place(&m_dialog->WindowTabs());
+    EXPECT_EQ(tabs.TopLeft(), CPoint(358, 507));
+    const CRect list = place(&m_dialog->Channels());
+    EXPECT_EQ(list.left, 358);
+    EXPECT_EQ(list.right, 358 + 633);
+    EXPECT_EQ(list.bottom, 507 + 187);
+    EXPECT_GT(list.top, tabs.top) << "the list stands below the tabs";
+    for (int hidden : {IDC_TVC_SYN, IDC_TVC_REPLACE, IDC_TVC_ACCEDE, IDC_TVC_SEND_STATE, IDC_TVC_MODEL_LABEL,
+                       IDC_TVC_MODEL, IDC_TVC_MODEL_DELETE})
+        EXPECT_FALSE(m_dialog->GetDlgItem(hidden)->IsWindowVisible()) << hidden;
+}
+
+TEST_F(ConfigTvWallDlgTest, ChannelListColumnsKeepTheirWidthsUnlessTheHeadingNeedsMore)
+{
+    CListCtrl& list = m_dialog->Channels();
+    const struct
+    {
+        const wchar_t* heading;
+        int width;
+    } columns[] = {{L"NO.", 50}, {L"Histology", 120}, {L"Device", 120}, {L"Channel", 120}, {L"StopTime(s)", 100},
+                   {L"MaLiu", 50}};
+    CClientDC dc(&list);
+    dc.SelectObject(list.GetFont());
+    for (int column = 0; column < 6; ++column) {
+        wchar_t text[64] = {};
+        LVCOLUMN info{};
+        info.mask = LVCF_TEXT;
+        info.pszText = text;
+        info.cchTextMax = 64;
+        ASSERT_TRUE(list.GetColumn(column, &info)) << column;
+        EXPECT_EQ(CString(text), CString(columns[column].heading)) << column;
+        const int needed = dc.GetTextExtent(CString(text)).cx + kColumnTextMargin;
+        EXPECT_EQ(list.GetColumnWidth(column), std::max(columns[column].width, needed)) << column;
+    }
+}

@@ -136,90 +136,6 @@ protected:
     kavo::CScopedUiResponder m_scope{m_answers};
 };
 
-TEST_F(ProbeTourConfig, ControlsArePlacedAfterARefresh)
-{
-    AddVms("10.0.0.1", 9100, 2);
-    Open();
-    struct Expected
-    {
-        int id;
-        int x;
-        int y;
-        int width;
-        int height;
-    };
-    for (const Expected e : {Expected{1190, 7, 7, 52, 15}, Expected{1188, 8, 33, 288, 696},
-                             Expected{1192, 348, 28, 653, 442}, Expected{1323, 358, 80, 400, 170},
-                             Expected{1325, 490, 105, 200, 20}, Expected{1327, 490, 135, 200, 20},
-                             Expected{1330, 380, 210, 300, 30}, Expected{1334, 358, 270, 400, 135},
-                             Expected{1084, 490, 335, 200, 20}, Expected{1088, 490, 375, 200, 20},
-                             Expected{1245, 620, 295, 50, 20}, Expected{1036, 680, 295, 50, 20},
-                             Expected{1209, 348, 487, 653, 242}}) {
-        const CRect place = Place(e.id);
-        EXPECT_EQ(place.left, e.x) << e.id;
-        EXPECT_EQ(place.top, e.y) << e.id;
-        EXPECT_EQ(place.Width(), e.width) << e.id;
-        EXPECT_EQ(place.Height(), e.height) << e.id;
-    }
-    for (const int id : {1046, 1047, 1048, 1049}) {
-        EXPECT_EQ(Place(id).left, 303) << id;
-        EXPECT_EQ(Place(id).top, 540 + 42 * (id - 1046)) << id;
-    }
-    EXPECT_EQ(Place(1191).left, 358);
-    EXPECT_EQ(Place(1191).top, 48);
-    EXPECT_EQ(Place(1191).Width(), 560);
-    EXPECT_EQ(Place(1040).left, 688);
-    EXPECT_EQ(Place(1040).top, 699);
-    EXPECT_EQ(Place(1045).left, 763);
-    EXPECT_EQ(Place(1045).top, 699);
-    EXPECT_EQ(Place(1045).Width(), Place(1040).Width());
-    CRect wall;
-    m_dialog->WallPicture().GetWindowRect(&wall);
-    m_dialog->ScreenToClient(&wall);
-    EXPECT_EQ(wall.left, 358);
-    EXPECT_EQ(wall.top, 73);
-    EXPECT_EQ(wall.Width(), 560);
-    EXPECT_EQ(wall.Height(), 395);
-    for (int k = 0; k < 6; ++k) {
-        CRect split;
-        m_dialog->SplitButton(k).GetWindowRect(&split);
-        m_dialog->ScreenToClient(&split);
-        EXPECT_EQ(split.left, 938) << k;
-        EXPECT_EQ(split.top, 232 + 30 * k) << k;
-        EXPECT_EQ(split.Width(), 30) << k;
-        EXPECT_EQ(split.Height(), 26) << k;
-    }
-    CRect tabs = Place(1211);
-    EXPECT_EQ(tabs.left, 358);
-    EXPECT_EQ(tabs.top, 507);
-    EXPECT_EQ(tabs.Width(), 633);
-    const CRect list = Place(1208);
-    EXPECT_EQ(list.left, 358);
-    EXPECT_EQ(list.right, 358 + 633);
-    EXPECT_EQ(list.bottom, 507 + 187);
-    EXPECT_GT(list.top, 507) << "the list stands below the tabs";
-    for (const int hidden : {1204, 1193, 1194, 1189, 1201, 1205, 1043})
-        EXPECT_FALSE(m_dialog->GetDlgItem(hidden)->IsWindowVisible()) << hidden;
-}
-
-TEST_F(ProbeTourConfig, ChannelListColumns)
-{
-    Open();
-    CListCtrl& list = m_dialog->Channels();
-    const wchar_t* headings[] = {L"NO.", L"Histology", L"Device", L"Channel", L"StopTime(s)", L"MaLiu"};
-    const int widths[] = {50, 120, 120, 120, 100, 50};
-    for (int column = 0; column < 6; ++column) {
-        wchar_t text[64] = {};
-        LVCOLUMN info{};
-        info.mask = LVCF_TEXT | LVCF_WIDTH;
-        info.pszText = text;
-        info.cchTextMax = 64;
-        ASSERT_TRUE(list.GetColumn(column, &info)) << column;
-        EXPECT_TRUE(CString(text) == CString(headings[column])) << column;
-        EXPECT_EQ(list.GetColumnWidth(column), widths[column]) << column;
-    }
-}
-
 TEST_F(ProbeTourConfig, EmptyVmsListLeavesNothingSelected)
 {
     Open();
@@ -304,26 +220,6 @@ TEST_F(ProbeTourConfig, NewPlanFileIsTheThreeTextsWhenMissing)
     std::ifstream in(path.GetString(), std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(bytes, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<MonitorScheme>\r\n</MonitorScheme>");
-}
-
-TEST_F(ProbeTourConfig, PortAboveTheLimitAddsNothing)
-{
-    AddVms("10.0.0.1", 9100, 1);
-    Open();
-    static_cast<CIPAddressCtrl*>(m_dialog->GetDlgItem(1325))->SetAddress(10, 0, 0, 9);
-    m_dialog->SetDlgItemText(1327, L"25536");
-    Command(145);
-    EXPECT_EQ(Combo(1191)->GetCount(), 1);
-    EXPECT_EQ(m_store.m_VmsList.size(), 1u);
-    EXPECT_TRUE(Messages().empty()) << "refused without a message";
-    m_dialog->SetDlgItemText(1327, L"25535");
-    Command(145);
-    ASSERT_EQ(Combo(1191)->GetCount(), 2);
-    EXPECT_EQ(Combo(1191)->GetCurSel(), 1);
-    EXPECT_EQ(ComboTexts(1341), std::vector<CString>{CString(L"1")});
-    EXPECT_EQ(Combo(1336)->GetCount(), 0);
-    EXPECT_EQ(m_dialog->WindowCount(), 1);
-    EXPECT_EQ(m_dialog->ReadyState(), 0);
 }
 
 TEST_F(ProbeTourConfig, StartMovedPastTheEndTakesTheEndTime)

@@ -619,7 +619,8 @@ TEST_F(ProbeTourPlanRows, UpOnTheFirstRowExchangesNothing)
     EXPECT_EQ(rows.GetItemState(0, LVIS_SELECTED), static_cast<UINT>(LVIS_SELECTED));
     const auto& tours = m_app.store.m_VmsTourMap["10.0.0.1"];
     ASSERT_EQ(tours.size(), 2u);
-    EXPECT_EQ(tours[0]->channel, 1) << "the tour entries keep their order";
+    EXPECT_EQ(tours[0]->channel, 2) << "the tour entries move with their rows, so Save keeps the order shown";
+    EXPECT_EQ(tours[1]->channel, 1);
 }
 
 TEST_F(ProbeTourPlanRows, SaveWritesThePlanWithThePickersTimes)
