@@ -423,47 +423,6 @@ TEST_F(ProbeSendToVms, OpenedFromTheAlarmCentreDisablesSynchroSaveDelAndModels)
         EXPECT_TRUE(m_dialog->GetDlgItem(id)->IsWindowEnabled()) << id;
 }
 
-TEST_F(ProbeSendToVms, LayoutOfTheDialog)
-{
-    CRect window;
-    m_dialog->GetWindowRect(&window);
-    CRect client;
-    m_dialog->GetClientRect(&client);
-    EXPECT_TRUE((window.Width() == 816 && window.Height() == 544) ||
-                (client.Width() == 816 && client.Height() == 544))
-        << window.Width() << " x " << window.Height();
-    struct Place
-    {
-        int id;
-        int left;
-        int top;
-    };
-    for (const Place p : {Place{1167, 10, 9}, Place{1166, 60, 8}, Place{1171, 10, 69}, Place{1163, 20, 99},
-                          Place{1164, 20, 129}, Place{1165, 20, 159}, Place{1169, 10, 239}, Place{1158, 20, 269},
-                          Place{1160, 20, 299}, Place{1159, 20, 329}, Place{1162, 20, 359}, Place{1170, 55, 360},
-                          Place{1154, 0, 470}, Place{1156, 10, 484}, Place{1157, 40, 480}, Place{1155, 380, 479},
-                          Place{1172, 448, 479}, Place{1152, 668, 479}, Place{1153, 736, 479}}) {
-        const CRect place = ClientPlace(p.id);
-        EXPECT_EQ(place.left, p.left) << p.id;
-        EXPECT_EQ(place.top, p.top) << p.id;
-    }
-    EXPECT_EQ(ClientPlace(1166).Width(), 90);
-    EXPECT_EQ(ClientPlace(1157).Width(), 335);
-    EXPECT_EQ(ClientPlace(1162).Width(), 30);
-    EXPECT_EQ(ClientPlace(1162).Height(), 20);
-    EXPECT_EQ(ClientPlace(1171).Width(), 170);
-    EXPECT_EQ(ClientPlace(1171).Height(), 129);
-    EXPECT_EQ(ClientPlace(1169).Height(), 160);
-    EXPECT_EQ(ClientPlace(1154).Width(), 816);
-    CRect wall;
-    m_dialog->GetTvWallWnd().GetWindowRect(&wall);
-    m_dialog->ScreenToClient(&wall);
-    EXPECT_EQ(wall.left, 186);
-    EXPECT_EQ(wall.top, 9);
-    EXPECT_EQ(wall.Width(), 610);
-    EXPECT_EQ(wall.Height(), 448);
-}
-
 TEST_F(ProbeSendToVms, DeleteWithoutASelectedModelStillSaves)
 {
     m_app.scheme.AddSend("Model1", 2, 0, 0, kWall);

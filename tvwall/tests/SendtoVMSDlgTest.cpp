@@ -294,6 +294,44 @@ TEST_F(SendtoVMSDlgTest, UsableScreensAreEnabledAndLaidOverThePicture)
     EXPECT_FALSE(Button(1)->IsWindowEnabled()) << "an offline server's screen is disabled";
 }
 
+TEST_F(SendtoVMSDlgTest, ControlsTakeTheirPlaces)
+{
+    auto place = [this](CWnd* control) {
+        CRect rect;
+        control->GetWindowRect(&rect);
+        m_dialog->ScreenToClient(&rect);
+        return rect;
+    };
+    CRect client;
+    m_dialog->GetClientRect(&client);
+    EXPECT_EQ(client.Size(), CSize(816, 544));
+    const struct
+    {
+        int id;
+        int x, y;
+    } corners[] = {
+        {IDC_SEND_VMS_TV_WALL_LABEL, 10, 9}, {IDC_SEND_VMS_TV_WALL, 60, 8},  {IDC_SEND_VMS_WND_GROUP, 10, 69},
+        {IDC_SEND_VMS_CUR_WND, 20, 99},      {IDC_SEND_VMS_SHOW_WND, 20, 129}, {IDC_SEND_VMS_ALL_WND, 20, 159},
+        {IDC_SEND_VMS_METHOD_GROUP, 10, 239}, {IDC_SEND_VMS_REPLACE, 20, 269}, {IDC_SEND_VMS_SYNCHRO, 20, 299},
+        {IDC_SEND_VMS_ACCEDE, 20, 329},      {IDC_SEND_VMS_INTERVAL, 20, 359}, {IDC_SEND_VMS_INTERVAL_LABEL, 55, 360},
+        {IDC_SEND_VMS_LINE, 0, 470},         {IDC_SEND_VMS_MODEL_LABEL, 10, 484}, {IDC_SEND_VMS_SAVE, 380, 479},
+        {IDC_SEND_VMS_DELETE, 448, 479},     {IDC_SEND_VMS_OK, 668, 479},     {IDC_SEND_VMS_CANCEL, 736, 479},
+    };
+    for (const auto& c : corners)
+        EXPECT_EQ(place(m_dialog->GetDlgItem(c.id)).TopLeft(), CPoint(c.x, c.y)) << c.id;
+    EXPECT_EQ(place(m_dialog->GetDlgItem(IDC_SEND_VMS_TV_WALL)).Width(), 90);
+    EXPECT_EQ(place(m_dialog->GetDlgItem(IDC_SEND_VMS_INTERVAL)).Size(), CSize(30, 20));
+    EXPECT_EQ(place(m_dialog->GetDlgItem(IDC_SEND_VMS_WND_GROUP)).Size(), CSize(170, 129));
+    EXPECT_EQ(place(m_dialog->GetDlgItem(IDC_SEND_VMS_METHOD_GROUP)).Size(), CSize(170, 160));
+    EXPECT_EQ(place(m_dialog->GetDlgItem(IDC_SEND_VMS_LINE)).Size(), CSize(816, 1));
+    // The model combo starts after its label and keeps its right edge.
+    const CRect model = place(m_dialog->GetDlgItem(IDC_SEND_VMS_MODEL));
+    EXPECT_EQ(model.top, 480);
+    EXPECT_EQ(model.left, 60);
+    EXPECT_EQ(model.right, 40 + 335);
+    EXPECT_EQ(place(&m_dialog->GetTvWallWnd()), CRect(186, 9, 186 + 610, 9 + 448));
+}
+
 TEST_F(SendtoVMSDlgTest, LabelsEndBeforeTheirCombos)
 {
     for (auto [label, combo] : {std::pair{IDC_SEND_VMS_MODEL_LABEL, IDC_SEND_VMS_MODEL},
