@@ -2,7 +2,9 @@
 
 #include "platform/testing/WinTest.h"
 #include "platform/win/CodePage.h"
+#include "platform/win/DateTimeCtrl.h"
 #include "platform/win/Dc.h"
+#include "platform/win/IPAddressCtrl.h"
 #include "platform/win/ListCtrl.h"
 #include "platform/win/TabCtrl.h"
 #include "platform/win/SysMetrics.h"
@@ -18,6 +20,8 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <string>
 
 namespace {
 
@@ -32,10 +36,26 @@ protected:
         CTourPlanEditor editor(m_store, ProgramFolder(), ListPath());
         ASSERT_EQ(editor.AddVms("10.0.0.1", 9100), VmsAddStatus::Added);
         ASSERT_EQ(editor.AddVms("10.0.0.2", 9100), VmsAddStatus::Added);
+        Open();
+    }
+    void Open()
+    {
         auto handleOf = [](const char* ip, int) { return std::strcmp(ip, "10.0.0.1") == 0 ? 7 : 0; };
         m_dialog = std::make_unique<CConfigTvWallDlg>(m_store, ProgramFolder(), ListPath(), handleOf);
         ASSERT_TRUE(m_dialog->Create(CConfigTvWallDlg::IDD, nullptr));
         m_dialog->RefreshVmsList();
+    }
+    void Click(int id)
+    {
+        m_dialog->SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), LPARAM(m_dialog->GetDlgItem(id)->GetSafeHwnd()));
+    }
+    std::string PickerTime(int id)
+    {
+        SYSTEMTIME time{};
+        static_cast<CDateTimeCtrl*>(m_dialog->GetDlgItem(id))->GetTime(&time);
+        char text[16];
+        std::snprintf(text, sizeof text, "%02d:%02d:%02d", time.wHour, time.wMinute, time.wSecond);
+        return text;
     }
     CString ProgramFolder() const { return CString((m_folder.Path().string() + "/").c_str()); }
     CString ListPath() const { return CString((m_folder.Path() / "server_admin.kVms").string().c_str()); }
@@ -332,4 +352,45 @@ TEST_F(ConfigTvWallDlgTest, ChannelListColumnsKeepTheirWidthsUnlessTheHeadingNee
         const int needed = dc.GetTextExtent(CString(text)).cx + kColumnTextMargin;
         EXPECT_EQ(list.GetColumnWidth(column), std::max(columns[column].width, needed)) << column;
     }
+}
+
+TEST_F(ConfigTvWallDlgTest, APlanShowsItsSecondsOnOpeningAndWholeMinutesWhenItsVmsIsChosen)
+{
+    const CStringA plan(CVmsSchemeStore::VmsPlanPath(ProgramFolder(), "10.0.0.1"));
+    std::ofstream(plan.GetString(), std::ios::binary)
+        << "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n<MonitorScheme><VMS ip=\"10.0.0.1\" port=\"9100\" "
+           "screenNum=\"1\" interval=\"5\"><Tasks count=\"1\"><Task id=\"3\" startTime=\"08:30:15\" "
+           "endTime=\"17:45:30\" windowNum=\"4\" screenId=\"1\"><Window id=\"1\"><linkChannel devId=\"42\" ip=\"1.2.3.4\" "
+           "port=\"1\" user=\"u\" password=\"p\" manul=\"MK\" channel=\"1\" elapseTime=\"20\"/></Window></Task></Tasks></VMS>"
+           "</MonitorScheme>";
+    Open();
+    EXPECT_EQ(PickerTime(IDC_TVC_START), "08:30:15");
+    EXPECT_EQ(PickerTime(IDC_TVC_END), "17:45:30");
+    Combo(IDC_TVC_VMS)->SetCurSel(0);
+    m_dialog->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_TVC_VMS, CBN_SELCHANGE),
+                          LPARAM(Combo(IDC_TVC_VMS)->GetSafeHwnd()));
+    EXPECT_EQ(PickerTime(IDC_TVC_START), "08:30:00");
+    EXPECT_EQ(PickerTime(IDC_TVC_END), "17:45:59");
+    EXPECT_EQ(m_dialog->WindowTabs().GetItemCount(), 4);
+}
+
+TEST_F(ConfigTvWallDlgTest, DeletingTheLastVmsEmptiesTheFormAndAddingAChannelSaysNoWall)
+{
+    for (int left = 2; left > 0; --left) {
+        Combo(IDC_TVC_VMS)->SetCurSel(0);
+        Click(IDC_TVC_VMS_DELETE);
+        ASSERT_EQ(Combo(IDC_TVC_VMS)->GetCount(), left - 1);
+    }
+    BYTE a = 9, b = 9, c = 9, d = 9;
+    static_cast<CIPAddressCtrl*>(m_dialog->GetDlgItem(IDC_TVC_IP))->GetAddress(a, b, c, d);
+    EXPECT_EQ(a + b + c + d, 0) << "0.0.0.0";
+    CString port;
+    m_dialog->GetDlgItemText(IDC_TVC_PORT, port);
+    EXPECT_EQ(port, CString(L"0"));
+    EXPECT_EQ(State(), CString());
+    EXPECT_EQ(Combo(IDC_TVC_SCREEN)->GetCount(), 0);
+    EXPECT_EQ(Combo(IDC_TVC_PLAN)->GetCount(), 0);
+    EXPECT_FALSE(std::filesystem::exists(CStringA(CVmsSchemeStore::VmsPlanPath(ProgramFolder(), "10.0.0.1")).GetString()));
+    Click(IDC_TVC_ADD);
+    EXPECT_EQ(Messages(), std::vector<CString>{CString(L"Not Select any TvWall!")});
 }
