@@ -20,6 +20,7 @@
 #include "platform/testing/Pump.h"
 #include "platform/testing/WinTest.h"
 #include "platform/win/CodePage.h"
+#include "platform/win/DateTimeCtrl.h"
 #include "platform/win/UiHook.h"
 #include "platform/win/WinApp.h"
 #include "schemes/MonitorScheme.h"
@@ -29,10 +30,12 @@
 #include "tvwall/TNLProtocolBase.h"
 #include "tvwall/TNLVMSOperate.h"
 #include "tvwall/VmsChannelButton.h"
+#include "tvwall/VmsSchemeStore.h"
 
 #include "tvwall/tests/WallPictureFile.h"
 
 #include <gtest/gtest.h>
+#include <tinyxml.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -711,8 +714,9 @@ TEST_F(ConfigTvScreenTest, TheTreeNoticesAndTheKeysThroughTheMessageMap)
 
 // The plan rows through the message map: an edited dwell cell goes into its
 // tour entry; "Up" on the first row moves nothing, on the second it moves the
-// row with its entry, keeping the row numbers, so "Save" writes what is shown.
-TEST_F(ConfigTvScreenTest, AnEditedDwellGoesIntoItsEntryAndUpMovesTheRowWithIt)
+// row with its entry, keeping the row numbers, so "Save" writes what is shown,
+// with the pickers' times; "<<" takes the row and its entry away.
+TEST_F(ConfigTvScreenTest, PlanRowsCarryTheirEntriesWhenEditedMovedSavedAndRemoved)
 {
     auto click = [this](int id) {
         m_dialog->SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), LPARAM(m_dialog->GetDlgItem(id)->GetSafeHwnd()));
@@ -748,6 +752,46 @@ TEST_F(ConfigTvScreenTest, AnEditedDwellGoesIntoItsEntryAndUpMovesTheRowWithIt)
     EXPECT_EQ(rows.GetItemState(0, LVIS_SELECTED), static_cast<UINT>(LVIS_SELECTED));
     EXPECT_EQ(tours[0]->dwellTime, 35) << "the entry moved with its row";
     EXPECT_EQ(tours[1]->dwellTime, 20);
+
+    auto setPicker = [this](int id, WORD hour, WORD minute, WORD second) {
+        auto* picker = static_cast<CDateTimeCtrl*>(m_dialog->GetDlgItem(id));
+        SYSTEMTIME time{};
+        picker->GetTime(&time);
+        time.wHour = hour;
+        time.wMinute = minute;
+        time.wSecond = second;
+        picker->SetTime(&time);
+    };
+    setPicker(IDC_TVC_START, 8, 5, 0);
+    setPicker(IDC_TVC_END, 9, 10, 11);
+    const std::size_t shown = Boxes().size();
+    click(IDC_TVC_SAVE);
+    EXPECT_EQ(Boxes().size(), shown) << "nothing is shown after a save";
+    TiXmlDocument doc;
+    ASSERT_TRUE(doc.LoadFile(CStringA(CVmsSchemeStore::VmsPlanPath(ProgramFolder(), "10.0.0.1")).GetString()));
+    const TiXmlElement* vms = doc.RootElement()->FirstChildElement("VMS");
+    ASSERT_NE(vms, nullptr);
+    EXPECT_STREQ(vms->Attribute("port"), "9100");
+    const TiXmlElement* task = vms->FirstChildElement("Tasks")->FirstChildElement("Task");
+    ASSERT_NE(task, nullptr);
+    EXPECT_STREQ(task->Attribute("startTime"), "08:05:00");
+    EXPECT_STREQ(task->Attribute("endTime"), "09:10:11");
+    EXPECT_STREQ(task->Attribute("screenId"), "1");
+    const TiXmlElement* link = task->FirstChildElement("Window")->FirstChildElement("linkChannel");
+    ASSERT_NE(link, nullptr);
+    EXPECT_STREQ(link->Attribute("devId"), "2001");
+    EXPECT_STREQ(link->Attribute("elapseTime"), "35") << "saved in the order shown";
+    ASSERT_NE(link->NextSiblingElement("linkChannel"), nullptr);
+    EXPECT_STREQ(link->NextSiblingElement("linkChannel")->Attribute("elapseTime"), "20");
+
+    select(0);
+    click(IDC_TVC_REMOVE);
+    ASSERT_EQ(rows.GetItemCount(), 1);
+    EXPECT_EQ(rows.GetItemText(0, 0), CString(L"1"));
+    EXPECT_EQ(rows.GetItemText(0, 4), CString(L"20"));
+    EXPECT_EQ(rows.GetItemState(0, LVIS_SELECTED), static_cast<UINT>(LVIS_SELECTED));
+    ASSERT_EQ(tours.size(), 1u);
+    EXPECT_EQ(tours[0]->dwellTime, 20);
 }
 
 } // namespace

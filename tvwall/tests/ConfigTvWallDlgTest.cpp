@@ -354,15 +354,25 @@ TEST_F(ConfigTvWallDlgTest, ChannelListColumnsKeepTheirWidthsUnlessTheHeadingNee
     }
 }
 
+// A plan of the VMS's tour file: task id, times, window count and screen.
+std::string PlanTask(int id, const char* start, const char* end, int windows, int screen)
+{
+    return "<Task id=\"" + std::to_string(id) + "\" startTime=\"" + start + "\" endTime=\"" + end +
+           "\" windowNum=\"" + std::to_string(windows) + "\" screenId=\"" + std::to_string(screen) +
+           "\"><Window id=\"1\"><linkChannel devId=\"42\" ip=\"1.2.3.4\" port=\"1\" user=\"u\" password=\"p\" "
+           "manul=\"MK\" channel=\"1\" elapseTime=\"20\"/></Window></Task>";
+}
+
 TEST_F(ConfigTvWallDlgTest, APlanShowsItsSecondsOnOpeningAndWholeMinutesWhenItsVmsIsChosen)
 {
     const CStringA plan(CVmsSchemeStore::VmsPlanPath(ProgramFolder(), "10.0.0.1"));
     std::ofstream(plan.GetString(), std::ios::binary)
         << "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n<MonitorScheme><VMS ip=\"10.0.0.1\" port=\"9100\" "
-           "screenNum=\"1\" interval=\"5\"><Tasks count=\"1\"><Task id=\"3\" startTime=\"08:30:15\" "
-           "endTime=\"17:45:30\" windowNum=\"4\" screenId=\"1\"><Window id=\"1\"><linkChannel devId=\"42\" ip=\"1.2.3.4\" "
-           "port=\"1\" user=\"u\" password=\"p\" manul=\"MK\" channel=\"1\" elapseTime=\"20\"/></Window></Task></Tasks></VMS>"
-           "</MonitorScheme>";
+           "screenNum=\"2\" interval=\"5\"><Tasks count=\"2\">"
+        << PlanTask(3, "08:30:15", "17:45:30", 4, 1) << PlanTask(5, "10:11:12", "20:21:22", 9, 2)
+        << "</Tasks></VMS></MonitorScheme>";
+    m_dialog.reset();
+    m_store.m_VmsList.front()->screenCount = 2;
     Open();
     EXPECT_EQ(PickerTime(IDC_TVC_START), "08:30:15");
     EXPECT_EQ(PickerTime(IDC_TVC_END), "17:45:30");
@@ -372,6 +382,14 @@ TEST_F(ConfigTvWallDlgTest, APlanShowsItsSecondsOnOpeningAndWholeMinutesWhenItsV
     EXPECT_EQ(PickerTime(IDC_TVC_START), "08:30:00");
     EXPECT_EQ(PickerTime(IDC_TVC_END), "17:45:59");
     EXPECT_EQ(m_dialog->WindowTabs().GetItemCount(), 4);
+
+    Combo(IDC_TVC_SCREEN)->SetCurSel(1);
+    m_dialog->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_TVC_SCREEN, CBN_SELCHANGE),
+                          LPARAM(Combo(IDC_TVC_SCREEN)->GetSafeHwnd()));
+    EXPECT_EQ(PlanIds(Combo(IDC_TVC_PLAN)), std::vector<DWORD_PTR>{5});
+    EXPECT_EQ(PickerTime(IDC_TVC_START), "10:11:12") << "screen 2's plan shows its own times";
+    EXPECT_EQ(PickerTime(IDC_TVC_END), "20:21:22");
+    EXPECT_EQ(m_dialog->WindowTabs().GetItemCount(), 9);
 }
 
 TEST_F(ConfigTvWallDlgTest, DeletingTheLastVmsEmptiesTheFormAndAddingAChannelSaysNoWall)

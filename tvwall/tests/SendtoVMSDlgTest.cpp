@@ -446,6 +446,16 @@ TEST_F(SendtoVMSDlgTest, RefusalsKeepTheDialogOpenAndSendNothing)
     EXPECT_TRUE(m_dialog->IsWindowVisible());
 }
 
+TEST_F(SendtoVMSDlgTest, SavingWithoutWallsIsRefused)
+{
+    m_source.walls.clear();
+    m_dialog->ReloadModelsAndWalls(CSendtoVMSDlg::ORIGIN_LIVE_VIEW);
+    m_dialog->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_SEND_VMS_SAVE, BN_CLICKED),
+                          LPARAM(m_dialog->GetDlgItem(IDC_SEND_VMS_SAVE)->GetSafeHwnd()));
+    EXPECT_EQ(Boxes(), std::vector<CString>{CString(L"No TvWall to Save!")});
+    EXPECT_EQ(m_app.scheme.GetSendCount(), 0);
+}
+
 TEST_F(SendtoVMSDlgTest, ModelIsSavedAppliedAndDeleted)
 {
     Pick({2});
