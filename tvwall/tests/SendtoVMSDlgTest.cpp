@@ -383,6 +383,7 @@ void PrintTo(const SpreadCase& c, std::ostream* os)
 const SpreadCase kSpreads[] = {
     {"TenOverTwo", 10, {1, 2}, 0, "", {5, 5}, VMS_SEND_REPLACE},
     {"OneOverTwoSendsOnce", 1, {1, 2}, 0, "", {1}, VMS_SEND_REPLACE},
+    {"ReplaceLeavesTheIntervalUnchecked", 1, {1}, 0, "5", {1}, VMS_SEND_REPLACE},
     {"SynchroSendsReplace", 2, {1, 2}, 2, "", {1, 1}, VMS_SEND_REPLACE},
     {"AccedeRound", 3, {2}, 1, "0020", {3}, VMS_SEND_ADD_ROUND},
     {"NonNumericServerSkipped", 3, {1, 2, 3}, 0, "", {1, 1}, VMS_SEND_REPLACE},
@@ -501,6 +502,18 @@ TEST_F(SendtoVMSDlgTest, ModelIsSavedAppliedAndDeleted)
     EXPECT_EQ(m_app.scheme.FindSend("Lobby"), nullptr);
     EXPECT_EQ(models->GetCount(), 2);
     EXPECT_EQ(m_app.saves, 2);
+
+    // With no model selected, Del asks, deletes nothing and still saves.
+    models->SetCurSel(-1);
+    m_answers.QueueMessageBoxAnswer(IDYES);
+    m_dialog->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_SEND_VMS_DELETE, BN_CLICKED),
+                          LPARAM(m_dialog->GetDlgItem(IDC_SEND_VMS_DELETE)->GetSafeHwnd()));
+    const kavo::CMessageBoxRequest question = m_answers.MessageBoxes().back();
+    EXPECT_EQ(question.text, CString(L"Are you sure to delete this Model?"));
+    EXPECT_EQ(question.type & MB_ICONMASK, static_cast<UINT>(MB_ICONQUESTION));
+    EXPECT_EQ(models->GetCount(), 2);
+    EXPECT_EQ(models->GetCurSel(), CB_ERR);
+    EXPECT_EQ(m_app.saves, 3);
 }
 
 // The model-name dialog as the operator answers it: Save proposes a name,
