@@ -44,7 +44,8 @@ const tagColumn kColumns[] = {
     {L"Channel", LVCFMT_LEFT, 120},    {L"StopTime(s)", LVCFMT_CENTER, 100}, {L"MaLiu", LVCFMT_CENTER, 50},
 };
 
-// Places of the controls in the window's client area, in pixels.
+// Places of the controls in the window's client area, in pixels. The two
+// captions get 120 pixels so that their words are whole.
 struct tagPlace
 {
     int id;
@@ -59,13 +60,13 @@ const tagPlace kPlaces[] = {
     {IDC_TVC_VMS, 358, 48, 560, 24},        {IDC_TVC_VMS_ADD, 928, 48, 60, 24},
     {IDC_TVC_VMS_DELETE, 928, 80, 60, 24},  {IDC_TVC_VMS_GROUP, 358, 80, 400, 170},
     {IDC_TVC_IP_LABEL, 380, 105, 100, 30},  {IDC_TVC_PORT_LABEL, 380, 135, 100, 30},
-    {IDC_TVC_SCREEN_LABEL, 380, 165, 100, 30}, {IDC_TVC_IP, 490, 105, 200, 22},
-    {IDC_TVC_PORT, 490, 135, 200, 22},      {IDC_TVC_SCREEN, 490, 165, 200, 22},
+    {IDC_TVC_SCREEN_LABEL, 380, 165, 100, 30}, {IDC_TVC_IP, 490, 105, 200, 20},
+    {IDC_TVC_PORT, 490, 135, 200, 20},      {IDC_TVC_SCREEN, 490, 165, 200, 22},
     {IDC_TVC_VMS_STATE, 380, 210, 300, 30}, {IDC_TVC_PLAN_GROUP, 358, 270, 400, 135},
     {IDC_TVC_PLAN_LABEL, 380, 295, 100, 30}, {IDC_TVC_PLAN, 490, 295, 100, 22},
-    {IDC_TVC_PLAN_ADD, 620, 295, 50, 22},   {IDC_TVC_PLAN_DELETE, 680, 295, 50, 22},
-    {IDC_TVC_START_LABEL, 380, 335, 100, 30}, {IDC_TVC_START, 490, 335, 200, 22},
-    {IDC_TVC_END_LABEL, 380, 375, 100, 30}, {IDC_TVC_END, 490, 375, 200, 22},
+    {IDC_TVC_PLAN_ADD, 620, 295, 50, 20},   {IDC_TVC_PLAN_DELETE, 680, 295, 50, 20},
+    {IDC_TVC_START_LABEL, 380, 335, 100, 30}, {IDC_TVC_START, 490, 335, 200, 20},
+    {IDC_TVC_END_LABEL, 380, 375, 100, 30}, {IDC_TVC_END, 490, 375, 200, 20},
     {IDC_TVC_CHANNEL_GROUP, 348, 487, 653, 242}, {IDC_TVC_TABS, 358, 507, 633, 187},
     {IDC_TVC_CHANNELS, 358, 507, 633, 187}, {IDC_TVC_SAVE, 688, 699, 70, 24},
     {IDC_TVC_SEND, 763, 699, 70, 24},       {IDC_TVC_SPLIT_LABEL, 938, 202, 60, 20},
@@ -441,6 +442,10 @@ void CConfigTvWallDlg::ShowPlanHead(const tagTourPlanHead& head)
 void CConfigTvWallDlg::OnVmsSelChange()
 {
     ShowVms(ChosenVms());
+    // Chosen from the list, a plan shows whole minutes: from the start of its
+    // first minute to the end of its last.
+    if (m_cbPlan.GetCount() > 0)
+        SetTimes(PickerText(m_dtStart).substr(0, 6) + "00", PickerText(m_dtEnd).substr(0, 6) + "59");
     m_nRequestedVms = m_cbVms.GetCurSel();
     m_nReady = 0;
     SetSplit(m_nWindowCount);

@@ -33,6 +33,8 @@ struct tagPlace
     int x, y, w, h;   // w, h 0: the template's size
 };
 
+// The labels get room for their words; the model combo starts after its
+// label and keeps its right edge at 375.
 const tagPlace kLayout[] = {
     {IDC_SEND_VMS_TV_WALL_LABEL, 10, 9, 48, 0},    {IDC_SEND_VMS_TV_WALL, 60, 8, 90, 0},
     {IDC_SEND_VMS_WND_GROUP, 10, 69, 170, 129},    {IDC_SEND_VMS_CUR_WND, 20, 99, 0, 0},

@@ -9,6 +9,7 @@
 
 #include "core/context/CommonData.h"
 #include "core/events/EventRouting.h"
+#include "core/events/RoutingMessages.h"
 #include "core/language/InitLanguage.h"
 #include "core/roles/SchemeEditorTargets.h"
 #include "organisation/model/OrgDirectoryPart.h"
@@ -19,6 +20,7 @@
 #include "platform/testing/Pump.h"
 #include "platform/testing/WinTest.h"
 #include "platform/win/CodePage.h"
+#include "platform/win/DateTimeCtrl.h"
 #include "platform/win/UiHook.h"
 #include "platform/win/WinApp.h"
 #include "schemes/MonitorScheme.h"
@@ -28,10 +30,12 @@
 #include "tvwall/TNLProtocolBase.h"
 #include "tvwall/TNLVMSOperate.h"
 #include "tvwall/VmsChannelButton.h"
+#include "tvwall/VmsSchemeStore.h"
 
 #include "tvwall/tests/WallPictureFile.h"
 
 #include <gtest/gtest.h>
+#include <tinyxml.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -463,15 +467,24 @@ TEST_F(ConfigTvScreenTest, AScreenViewIsSavedAsAModelLoadedOnAnotherScreenAndDel
     Release(2);
     auto* models = static_cast<CComboBox*>(m_dialog->GetDlgItem(IDC_TVC_MODEL));
     ASSERT_EQ(models->GetCount(), 1);
-    models->SetCurSel(0);
-    m_dialog->OnModelSelChange();
+    auto choose = [this, models](int item) {
+        models->SetCurSel(item);
+        m_dialog->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_TVC_MODEL, CBN_SELCHANGE), LPARAM(models->GetSafeHwnd()));
+    };
+    choose(-1);
+    EXPECT_EQ(Boxes().back(), CString(L"Not Select any Config!"));
+    choose(0);
     EXPECT_EQ(m_dialog->Channels().GetItemCount(), 1);
     EXPECT_EQ(GroupTitle(), CString(L"TvModeMorningInfo"));
     EXPECT_NE(m_dialog->WorkingView(), m_dialog->SentView()) << "a loaded model is a change to send";
 
     models->SetCurSel(0);
     m_answers.QueueMessageBoxAnswer(IDYES);
-    m_dialog->OnDeleteModel();
+    m_dialog->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_TVC_MODEL_DELETE, BN_CLICKED),
+                          LPARAM(m_dialog->GetDlgItem(IDC_TVC_MODEL_DELETE)->GetSafeHwnd()));
+    const kavo::CMessageBoxRequest question = m_answers.MessageBoxes().back();
+    EXPECT_EQ(question.text, CString(L"Are you sure to delete this Mode?"));
+    EXPECT_EQ(question.type & MB_ICONMASK, static_cast<UINT>(MB_ICONQUESTION));
     EXPECT_EQ(m_app.scheme.GetConfigCount(), 0);
     EXPECT_EQ(models->GetCount(), 0);
 }
@@ -697,6 +710,88 @@ TEST_F(ConfigTvScreenTest, TheTreeNoticesAndTheKeysThroughTheMessageMap)
     kavo::test::PressKey(HWND(), VK_RETURN);
     kavo::test::PressKey(HWND(), VK_ESCAPE);
     EXPECT_TRUE(m_dialog->IsWindowVisible());
+}
+
+// The plan rows through the message map: an edited dwell cell goes into its
+// tour entry; "Up" on the first row moves nothing, on the second it moves the
+// row with its entry, keeping the row numbers, so "Save" writes what is shown,
+// with the pickers' times; "<<" takes the row and its entry away.
+TEST_F(ConfigTvScreenTest, PlanRowsCarryTheirEntriesWhenEditedMovedSavedAndRemoved)
+{
+    auto click = [this](int id) {
+        m_dialog->SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), LPARAM(m_dialog->GetDlgItem(id)->GetSafeHwnd()));
+    };
+    CListCtrl& rows = m_dialog->Channels();
+    auto select = [&rows](int row) {
+        for (int i = 0; i < rows.GetItemCount(); ++i)
+            rows.SetItemState(i, i == row ? LVIS_SELECTED : 0, LVIS_SELECTED);
+    };
+    click(IDC_TVC_PLAN_ADD);
+    for (int k = 0; k < 2; ++k) {
+        m_dialog->Tree().SelectItem(FindItem(m_dialog->Tree(), m_dialog->Tree().GetRootItem(), L"Gate"));
+        click(IDC_TVC_ADD);
+    }
+    ASSERT_EQ(rows.GetItemCount(), 2);
+    const auto& tours = m_app.store.m_VmsTourMap["10.0.0.1"];
+    ASSERT_EQ(tours.size(), 2u);
+    rows.SetItemText(1, 4, L"35");
+    m_dialog->SendMessage(WM_LISTCELL_NUMBERCHANGED, 1, 4);
+    EXPECT_EQ(tours[0]->dwellTime, 20);
+    EXPECT_EQ(tours[1]->dwellTime, 35);
+
+    select(0);
+    click(IDC_TVC_UP);
+    EXPECT_EQ(rows.GetItemText(0, 4), CString(L"20")) << "the first row stays where it is";
+    EXPECT_EQ(rows.GetItemState(0, LVIS_SELECTED), static_cast<UINT>(LVIS_SELECTED));
+    EXPECT_EQ(tours[0]->dwellTime, 20);
+
+    select(1);
+    click(IDC_TVC_UP);
+    EXPECT_EQ(rows.GetItemText(0, 4), CString(L"35"));
+    EXPECT_EQ(rows.GetItemText(0, 0), CString(L"1")) << "the numbers stay in their rows";
+    EXPECT_EQ(rows.GetItemState(0, LVIS_SELECTED), static_cast<UINT>(LVIS_SELECTED));
+    EXPECT_EQ(tours[0]->dwellTime, 35) << "the entry moved with its row";
+    EXPECT_EQ(tours[1]->dwellTime, 20);
+
+    auto setPicker = [this](int id, WORD hour, WORD minute, WORD second) {
+        auto* picker = static_cast<CDateTimeCtrl*>(m_dialog->GetDlgItem(id));
+        SYSTEMTIME time{};
+        picker->GetTime(&time);
+        time.wHour = hour;
+        time.wMinute = minute;
+        time.wSecond = second;
+        picker->SetTime(&time);
+    };
+    setPicker(IDC_TVC_START, 8, 5, 0);
+    setPicker(IDC_TVC_END, 9, 10, 11);
+    const std::size_t shown = Boxes().size();
+    click(IDC_TVC_SAVE);
+    EXPECT_EQ(Boxes().size(), shown) << "nothing is shown after a save";
+    TiXmlDocument doc;
+    ASSERT_TRUE(doc.LoadFile(CStringA(CVmsSchemeStore::VmsPlanPath(ProgramFolder(), "10.0.0.1")).GetString()));
+    const TiXmlElement* vms = doc.RootElement()->FirstChildElement("VMS");
+    ASSERT_NE(vms, nullptr);
+    EXPECT_STREQ(vms->Attribute("port"), "9100");
+    const TiXmlElement* task = vms->FirstChildElement("Tasks")->FirstChildElement("Task");
+    ASSERT_NE(task, nullptr);
+    EXPECT_STREQ(task->Attribute("startTime"), "08:05:00");
+    EXPECT_STREQ(task->Attribute("endTime"), "09:10:11");
+    EXPECT_STREQ(task->Attribute("screenId"), "1");
+    const TiXmlElement* link = task->FirstChildElement("Window")->FirstChildElement("linkChannel");
+    ASSERT_NE(link, nullptr);
+    EXPECT_STREQ(link->Attribute("devId"), "2001");
+    EXPECT_STREQ(link->Attribute("elapseTime"), "35") << "saved in the order shown";
+    ASSERT_NE(link->NextSiblingElement("linkChannel"), nullptr);
+    EXPECT_STREQ(link->NextSiblingElement("linkChannel")->Attribute("elapseTime"), "20");
+
+    select(0);
+    click(IDC_TVC_REMOVE);
+    ASSERT_EQ(rows.GetItemCount(), 1);
+    EXPECT_EQ(rows.GetItemText(0, 0), CString(L"1"));
+    EXPECT_EQ(rows.GetItemText(0, 4), CString(L"20"));
+    EXPECT_EQ(rows.GetItemState(0, LVIS_SELECTED), static_cast<UINT>(LVIS_SELECTED));
+    ASSERT_EQ(tours.size(), 1u);
+    EXPECT_EQ(tours[0]->dwellTime, 20);
 }
 
 } // namespace

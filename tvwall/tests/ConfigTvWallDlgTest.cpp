@@ -2,17 +2,26 @@
 
 #include "platform/testing/WinTest.h"
 #include "platform/win/CodePage.h"
+#include "platform/win/DateTimeCtrl.h"
 #include "platform/win/Dc.h"
+#include "platform/win/IPAddressCtrl.h"
+#include "platform/win/ListCtrl.h"
+#include "platform/win/TabCtrl.h"
 #include "platform/win/SysMetrics.h"
 #include "platform/win/UiHook.h"
 #include "testsupport/TestContext.h"
 #include "testsupport/TestFolder.h"
+#include "toolkit/ColumnFit.h"
+#include "toolkit/xSkinButton.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <string>
 
 namespace {
 
@@ -27,10 +36,26 @@ protected:
         CTourPlanEditor editor(m_store, ProgramFolder(), ListPath());
         ASSERT_EQ(editor.AddVms("10.0.0.1", 9100), VmsAddStatus::Added);
         ASSERT_EQ(editor.AddVms("10.0.0.2", 9100), VmsAddStatus::Added);
+        Open();
+    }
+    void Open()
+    {
         auto handleOf = [](const char* ip, int) { return std::strcmp(ip, "10.0.0.1") == 0 ? 7 : 0; };
         m_dialog = std::make_unique<CConfigTvWallDlg>(m_store, ProgramFolder(), ListPath(), handleOf);
         ASSERT_TRUE(m_dialog->Create(CConfigTvWallDlg::IDD, nullptr));
         m_dialog->RefreshVmsList();
+    }
+    void Click(int id)
+    {
+        m_dialog->SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), LPARAM(m_dialog->GetDlgItem(id)->GetSafeHwnd()));
+    }
+    std::string PickerTime(int id)
+    {
+        SYSTEMTIME time{};
+        static_cast<CDateTimeCtrl*>(m_dialog->GetDlgItem(id))->GetTime(&time);
+        char text[16];
+        std::snprintf(text, sizeof text, "%02d:%02d:%02d", time.wHour, time.wMinute, time.wSecond);
+        return text;
     }
     CString ProgramFolder() const { return CString((m_folder.Path().string() + "/").c_str()); }
     CString ListPath() const { return CString((m_folder.Path() / "server_admin.kVms").string().c_str()); }
@@ -78,8 +103,18 @@ TEST_F(ConfigTvWallDlgTest, APortOutsideTheRangeIsRefusedWithAMessage)
     EXPECT_EQ(Combo(IDC_TVC_VMS)->GetCount(), 2);
 
     m_dialog->SetDlgItemText(IDC_TVC_PORT, L"30000");
-    m_dialog->OnAddVms();
-    EXPECT_EQ(Combo(IDC_TVC_VMS)->GetCount(), 3);
+    m_dialog->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_TVC_VMS_ADD, BN_CLICKED),
+                          LPARAM(m_dialog->GetDlgItem(IDC_TVC_VMS_ADD)->GetSafeHwnd()));
+    ASSERT_EQ(Combo(IDC_TVC_VMS)->GetCount(), 3) << "a port above 25535 is a port like any other";
+    EXPECT_EQ(Combo(IDC_TVC_VMS)->GetCurSel(), 2);
+    ASSERT_EQ(Combo(IDC_TVC_SCREEN)->GetCount(), 1);
+    CString screen;
+    Combo(IDC_TVC_SCREEN)->GetLBText(0, screen);
+    EXPECT_EQ(screen, CString(L"1"));
+    EXPECT_EQ(Combo(IDC_TVC_PLAN)->GetCount(), 0);
+    EXPECT_EQ(m_dialog->WindowCount(), 1);
+    EXPECT_EQ(m_dialog->ReadyState(), 0);
+    EXPECT_EQ(m_store.m_VmsList.size(), 3u);
     m_dialog->OnAddVms();
     EXPECT_EQ(Messages().back(), CString(L"This vms exists!"));
 }
@@ -233,3 +268,147 @@ TEST_F(ConfigTvWallDlgTest, TheVmsListDropsDownAsWideAsItsLongestAddress)
 }
 
 } // namespace
+
+TEST_F(ConfigTvWallDlgTest, ControlsTakeTheirPlacesAfterARefresh)
+{
+    auto place = [this](CWnd* control) {
+        CRect rect;
+        control->GetWindowRect(&rect);
+        m_dialog->ScreenToClient(&rect);
+        return rect;
+    };
+    const struct
+    {
+        int id;
+        int x, y, width, height;
+    } cases[] = {
+        {IDC_TVC_TREE, 8, 33, 288, 696},         {IDC_TVC_WALL_GROUP, 348, 28, 653, 442},
+        {IDC_TVC_VMS_GROUP, 358, 80, 400, 170},  {IDC_TVC_IP, 490, 105, 200, 20},
+        {IDC_TVC_PORT, 490, 135, 200, 20},       {IDC_TVC_VMS_STATE, 380, 210, 300, 30},
+        {IDC_TVC_PLAN_GROUP, 358, 270, 400, 135}, {IDC_TVC_START, 490, 335, 200, 20},
+        {IDC_TVC_END, 490, 375, 200, 20},        {IDC_TVC_PLAN_ADD, 620, 295, 50, 20},
+        {IDC_TVC_PLAN_DELETE, 680, 295, 50, 20}, {IDC_TVC_CHANNEL_GROUP, 348, 487, 653, 242},
+    };
+    for (const auto& c : cases) {
+        const CRect rect = place(m_dialog->GetDlgItem(c.id));
+        EXPECT_EQ(rect, CRect(c.x, c.y, c.x + c.width, c.y + c.height)) << c.id;
+    }
+    for (int id : {IDC_TVC_TREE_LABEL, IDC_TVC_INFO_LABEL}) {
+        CWnd* caption = m_dialog->GetDlgItem(id);
+        const CRect rect = place(caption);
+        EXPECT_EQ(rect.Height(), 15) << id;
+        CString words;
+        caption->GetWindowText(words);
+        CClientDC dc(caption);
+        dc.SelectObject(caption->GetFont());
+        EXPECT_LE(dc.GetTextExtent(words).cx, rect.Width()) << "the caption's words are whole: " << id;
+    }
+    EXPECT_EQ(place(m_dialog->GetDlgItem(IDC_TVC_TREE_LABEL)).TopLeft(), CPoint(7, 7));
+    EXPECT_EQ(place(m_dialog->GetDlgItem(IDC_TVC_INFO_LABEL)).TopLeft(), CPoint(348, 7));
+    for (int k = 0; k < 4; ++k)
+        EXPECT_EQ(place(m_dialog->GetDlgItem(IDC_TVC_ADD + k)).TopLeft(), CPoint(303, 540 + 42 * k)) << k;
+    EXPECT_EQ(place(m_dialog->GetDlgItem(IDC_TVC_SAVE)).TopLeft(), CPoint(688, 699));
+    EXPECT_EQ(place(m_dialog->GetDlgItem(IDC_TVC_SEND)), place(m_dialog->GetDlgItem(IDC_TVC_SAVE)) + CPoint(75, 0));
+
+    // The wall picture stands in the free column of the wall area, clear of the VMS and plan groups.
+    const CRect wall = place(&m_dialog->WallPicture());
+    EXPECT_EQ(wall, CRect(766, 112, 766 + 164, 112 + 350));
+    CRect overlap;
+    for (int group : {IDC_TVC_VMS_GROUP, IDC_TVC_PLAN_GROUP})
+        EXPECT_FALSE(overlap.IntersectRect(&wall, place(m_dialog->GetDlgItem(group)))) << group;
+    for (int k = 0; k < 6; ++k)
+        EXPECT_EQ(place(&m_dialog->SplitButton(k)), CRect(938, 232 + 30 * k, 968, 258 + 30 * k)) << k;
+    const CRect tabs = place(&m_dialog->WindowTabs());
+    EXPECT_EQ(tabs.TopLeft(), CPoint(358, 507));
+    const CRect list = place(&m_dialog->Channels());
+    EXPECT_EQ(list.left, 358);
+    EXPECT_EQ(list.right, 358 + 633);
+    EXPECT_EQ(list.bottom, 507 + 187);
+    EXPECT_GT(list.top, tabs.top) << "the list stands below the tabs";
+    for (int hidden : {IDC_TVC_SYN, IDC_TVC_REPLACE, IDC_TVC_ACCEDE, IDC_TVC_SEND_STATE, IDC_TVC_MODEL_LABEL,
+                       IDC_TVC_MODEL, IDC_TVC_MODEL_DELETE})
+        EXPECT_FALSE(m_dialog->GetDlgItem(hidden)->IsWindowVisible()) << hidden;
+}
+
+TEST_F(ConfigTvWallDlgTest, ChannelListColumnsKeepTheirWidthsUnlessTheHeadingNeedsMore)
+{
+    CListCtrl& list = m_dialog->Channels();
+    const struct
+    {
+        const wchar_t* heading;
+        int width;
+    } columns[] = {{L"NO.", 50}, {L"Histology", 120}, {L"Device", 120}, {L"Channel", 120}, {L"StopTime(s)", 100},
+                   {L"MaLiu", 50}};
+    CClientDC dc(&list);
+    dc.SelectObject(list.GetFont());
+    for (int column = 0; column < 6; ++column) {
+        wchar_t text[64] = {};
+        LVCOLUMN info{};
+        info.mask = LVCF_TEXT;
+        info.pszText = text;
+        info.cchTextMax = 64;
+        ASSERT_TRUE(list.GetColumn(column, &info)) << column;
+        EXPECT_EQ(CString(text), CString(columns[column].heading)) << column;
+        const int needed = dc.GetTextExtent(CString(text)).cx + kColumnTextMargin;
+        EXPECT_EQ(list.GetColumnWidth(column), std::max(columns[column].width, needed)) << column;
+    }
+}
+
+// A plan of the VMS's tour file: task id, times, window count and screen.
+std::string PlanTask(int id, const char* start, const char* end, int windows, int screen)
+{
+    return "<Task id=\"" + std::to_string(id) + "\" startTime=\"" + start + "\" endTime=\"" + end +
+           "\" windowNum=\"" + std::to_string(windows) + "\" screenId=\"" + std::to_string(screen) +
+           "\"><Window id=\"1\"><linkChannel devId=\"42\" ip=\"1.2.3.4\" port=\"1\" user=\"u\" password=\"p\" "
+           "manul=\"MK\" channel=\"1\" elapseTime=\"20\"/></Window></Task>";
+}
+
+TEST_F(ConfigTvWallDlgTest, APlanShowsItsSecondsOnOpeningAndWholeMinutesWhenItsVmsIsChosen)
+{
+    const CStringA plan(CVmsSchemeStore::VmsPlanPath(ProgramFolder(), "10.0.0.1"));
+    std::ofstream(plan.GetString(), std::ios::binary)
+        << "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n<MonitorScheme><VMS ip=\"10.0.0.1\" port=\"9100\" "
+           "screenNum=\"2\" interval=\"5\"><Tasks count=\"2\">"
+        << PlanTask(3, "08:30:15", "17:45:30", 4, 1) << PlanTask(5, "10:11:12", "20:21:22", 9, 2)
+        << "</Tasks></VMS></MonitorScheme>";
+    m_dialog.reset();
+    m_store.m_VmsList.front()->screenCount = 2;
+    Open();
+    EXPECT_EQ(PickerTime(IDC_TVC_START), "08:30:15");
+    EXPECT_EQ(PickerTime(IDC_TVC_END), "17:45:30");
+    Combo(IDC_TVC_VMS)->SetCurSel(0);
+    m_dialog->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_TVC_VMS, CBN_SELCHANGE),
+                          LPARAM(Combo(IDC_TVC_VMS)->GetSafeHwnd()));
+    EXPECT_EQ(PickerTime(IDC_TVC_START), "08:30:00");
+    EXPECT_EQ(PickerTime(IDC_TVC_END), "17:45:59");
+    EXPECT_EQ(m_dialog->WindowTabs().GetItemCount(), 4);
+
+    Combo(IDC_TVC_SCREEN)->SetCurSel(1);
+    m_dialog->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_TVC_SCREEN, CBN_SELCHANGE),
+                          LPARAM(Combo(IDC_TVC_SCREEN)->GetSafeHwnd()));
+    EXPECT_EQ(PlanIds(Combo(IDC_TVC_PLAN)), std::vector<DWORD_PTR>{5});
+    EXPECT_EQ(PickerTime(IDC_TVC_START), "10:11:12") << "screen 2's plan shows its own times";
+    EXPECT_EQ(PickerTime(IDC_TVC_END), "20:21:22");
+    EXPECT_EQ(m_dialog->WindowTabs().GetItemCount(), 9);
+}
+
+TEST_F(ConfigTvWallDlgTest, DeletingTheLastVmsEmptiesTheFormAndAddingAChannelSaysNoWall)
+{
+    for (int left = 2; left > 0; --left) {
+        Combo(IDC_TVC_VMS)->SetCurSel(0);
+        Click(IDC_TVC_VMS_DELETE);
+        ASSERT_EQ(Combo(IDC_TVC_VMS)->GetCount(), left - 1);
+    }
+    BYTE a = 9, b = 9, c = 9, d = 9;
+    static_cast<CIPAddressCtrl*>(m_dialog->GetDlgItem(IDC_TVC_IP))->GetAddress(a, b, c, d);
+    EXPECT_EQ(a + b + c + d, 0) << "0.0.0.0";
+    CString port;
+    m_dialog->GetDlgItemText(IDC_TVC_PORT, port);
+    EXPECT_EQ(port, CString(L"0"));
+    EXPECT_EQ(State(), CString());
+    EXPECT_EQ(Combo(IDC_TVC_SCREEN)->GetCount(), 0);
+    EXPECT_EQ(Combo(IDC_TVC_PLAN)->GetCount(), 0);
+    EXPECT_FALSE(std::filesystem::exists(CStringA(CVmsSchemeStore::VmsPlanPath(ProgramFolder(), "10.0.0.1")).GetString()));
+    Click(IDC_TVC_ADD);
+    EXPECT_EQ(Messages(), std::vector<CString>{CString(L"Not Select any TvWall!")});
+}

@@ -146,6 +146,8 @@ TEST_F(SendCDSDlgTest, ThreeServersFillTwoColumnsInTheBaseHeight)
     EXPECT_EQ(BoxRect(1).TopLeft(), CPoint(15, 15));
     EXPECT_EQ(BoxRect(2).TopLeft(), CPoint(230, 15));
     EXPECT_EQ(BoxRect(3).TopLeft(), CPoint(15, 45));
+    for (int server = 1; server <= 3; ++server)
+        EXPECT_EQ(m_dialog.GetCheckBoxes().at(server)->GetDlgCtrlID(), 1206 + server) << server;
     CRect send;
     m_dialog.GetDlgItem(IDC_SEND_CDS_SEND)->GetWindowRect(&send);
     m_dialog.ScreenToClient(&send);
@@ -187,12 +189,15 @@ TEST_F(SendCDSDlgTest, CommandsThroughTheMessageMap)
         PressKey(box, key);
         EXPECT_TRUE(IsVisible(dialog)) << key;
     }
+    checkBox.SendMessage(BM_CLICK);
     m_dialog.GetDlgItem(IDC_SEND_CDS_CLOSE)->SendMessage(BM_CLICK);
     EXPECT_FALSE(IsVisible(dialog));
     EXPECT_EQ(m_forwards, 0);
 
     // The rebuild makes new boxes: the one of server 5 is looked up again.
     m_dialog.BuildCdsList();
+    EXPECT_EQ(m_dialog.GetCheckBoxes().at(4)->GetDlgCtrlID(), 1207) << "the boxes are numbered afresh";
+    EXPECT_EQ(m_dialog.GetCheckBoxes().at(5)->GetCheck(), BST_UNCHECKED);
     m_dialog.GetCheckBoxes().at(5)->SendMessage(BM_CLICK);
     m_dialog.GetDlgItem(IDC_SEND_CDS_SEND)->SendMessage(BM_CLICK);
     EXPECT_EQ(m_forwards, 1);

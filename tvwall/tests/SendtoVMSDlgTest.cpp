@@ -294,6 +294,44 @@ TEST_F(SendtoVMSDlgTest, UsableScreensAreEnabledAndLaidOverThePicture)
     EXPECT_FALSE(Button(1)->IsWindowEnabled()) << "an offline server's screen is disabled";
 }
 
+TEST_F(SendtoVMSDlgTest, ControlsTakeTheirPlaces)
+{
+    auto place = [this](CWnd* control) {
+        CRect rect;
+        control->GetWindowRect(&rect);
+        m_dialog->ScreenToClient(&rect);
+        return rect;
+    };
+    CRect client;
+    m_dialog->GetClientRect(&client);
+    EXPECT_EQ(client.Size(), CSize(816, 544));
+    const struct
+    {
+        int id;
+        int x, y;
+    } corners[] = {
+        {IDC_SEND_VMS_TV_WALL_LABEL, 10, 9}, {IDC_SEND_VMS_TV_WALL, 60, 8},  {IDC_SEND_VMS_WND_GROUP, 10, 69},
+        {IDC_SEND_VMS_CUR_WND, 20, 99},      {IDC_SEND_VMS_SHOW_WND, 20, 129}, {IDC_SEND_VMS_ALL_WND, 20, 159},
+        {IDC_SEND_VMS_METHOD_GROUP, 10, 239}, {IDC_SEND_VMS_REPLACE, 20, 269}, {IDC_SEND_VMS_SYNCHRO, 20, 299},
+        {IDC_SEND_VMS_ACCEDE, 20, 329},      {IDC_SEND_VMS_INTERVAL, 20, 359}, {IDC_SEND_VMS_INTERVAL_LABEL, 55, 360},
+        {IDC_SEND_VMS_LINE, 0, 470},         {IDC_SEND_VMS_MODEL_LABEL, 10, 484}, {IDC_SEND_VMS_SAVE, 380, 479},
+        {IDC_SEND_VMS_DELETE, 448, 479},     {IDC_SEND_VMS_OK, 668, 479},     {IDC_SEND_VMS_CANCEL, 736, 479},
+    };
+    for (const auto& c : corners)
+        EXPECT_EQ(place(m_dialog->GetDlgItem(c.id)).TopLeft(), CPoint(c.x, c.y)) << c.id;
+    EXPECT_EQ(place(m_dialog->GetDlgItem(IDC_SEND_VMS_TV_WALL)).Width(), 90);
+    EXPECT_EQ(place(m_dialog->GetDlgItem(IDC_SEND_VMS_INTERVAL)).Size(), CSize(30, 20));
+    EXPECT_EQ(place(m_dialog->GetDlgItem(IDC_SEND_VMS_WND_GROUP)).Size(), CSize(170, 129));
+    EXPECT_EQ(place(m_dialog->GetDlgItem(IDC_SEND_VMS_METHOD_GROUP)).Size(), CSize(170, 160));
+    EXPECT_EQ(place(m_dialog->GetDlgItem(IDC_SEND_VMS_LINE)).Size(), CSize(816, 1));
+    // The model combo starts after its label and keeps its right edge.
+    const CRect model = place(m_dialog->GetDlgItem(IDC_SEND_VMS_MODEL));
+    EXPECT_EQ(model.top, 480);
+    EXPECT_EQ(model.left, 60);
+    EXPECT_EQ(model.right, 40 + 335);
+    EXPECT_EQ(place(&m_dialog->GetTvWallWnd()), CRect(186, 9, 186 + 610, 9 + 448));
+}
+
 TEST_F(SendtoVMSDlgTest, LabelsEndBeforeTheirCombos)
 {
     for (auto [label, combo] : {std::pair{IDC_SEND_VMS_MODEL_LABEL, IDC_SEND_VMS_MODEL},
@@ -345,6 +383,7 @@ void PrintTo(const SpreadCase& c, std::ostream* os)
 const SpreadCase kSpreads[] = {
     {"TenOverTwo", 10, {1, 2}, 0, "", {5, 5}, VMS_SEND_REPLACE},
     {"OneOverTwoSendsOnce", 1, {1, 2}, 0, "", {1}, VMS_SEND_REPLACE},
+    {"ReplaceLeavesTheIntervalUnchecked", 1, {1}, 0, "5", {1}, VMS_SEND_REPLACE},
     {"SynchroSendsReplace", 2, {1, 2}, 2, "", {1, 1}, VMS_SEND_REPLACE},
     {"AccedeRound", 3, {2}, 1, "0020", {3}, VMS_SEND_ADD_ROUND},
     {"NonNumericServerSkipped", 3, {1, 2, 3}, 0, "", {1, 1}, VMS_SEND_REPLACE},
@@ -408,6 +447,16 @@ TEST_F(SendtoVMSDlgTest, RefusalsKeepTheDialogOpenAndSendNothing)
     EXPECT_TRUE(m_dialog->IsWindowVisible());
 }
 
+TEST_F(SendtoVMSDlgTest, SavingWithoutWallsIsRefused)
+{
+    m_source.walls.clear();
+    m_dialog->ReloadModelsAndWalls(CSendtoVMSDlg::ORIGIN_LIVE_VIEW);
+    m_dialog->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_SEND_VMS_SAVE, BN_CLICKED),
+                          LPARAM(m_dialog->GetDlgItem(IDC_SEND_VMS_SAVE)->GetSafeHwnd()));
+    EXPECT_EQ(Boxes(), std::vector<CString>{CString(L"No TvWall to Save!")});
+    EXPECT_EQ(m_app.scheme.GetSendCount(), 0);
+}
+
 TEST_F(SendtoVMSDlgTest, ModelIsSavedAppliedAndDeleted)
 {
     Pick({2});
@@ -453,6 +502,18 @@ TEST_F(SendtoVMSDlgTest, ModelIsSavedAppliedAndDeleted)
     EXPECT_EQ(m_app.scheme.FindSend("Lobby"), nullptr);
     EXPECT_EQ(models->GetCount(), 2);
     EXPECT_EQ(m_app.saves, 2);
+
+    // With no model selected, Del asks, deletes nothing and still saves.
+    models->SetCurSel(-1);
+    m_answers.QueueMessageBoxAnswer(IDYES);
+    m_dialog->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_SEND_VMS_DELETE, BN_CLICKED),
+                          LPARAM(m_dialog->GetDlgItem(IDC_SEND_VMS_DELETE)->GetSafeHwnd()));
+    const kavo::CMessageBoxRequest question = m_answers.MessageBoxes().back();
+    EXPECT_EQ(question.text, CString(L"Are you sure to delete this Model?"));
+    EXPECT_EQ(question.type & MB_ICONMASK, static_cast<UINT>(MB_ICONQUESTION));
+    EXPECT_EQ(models->GetCount(), 2);
+    EXPECT_EQ(models->GetCurSel(), CB_ERR);
+    EXPECT_EQ(m_app.saves, 3);
 }
 
 // The model-name dialog as the operator answers it: Save proposes a name,

@@ -75,6 +75,10 @@ TEST(VmsOperate, WindowsWithGapsAndChannelAttributes)
     EXPECT_NE(message.m_Windows[3], nullptr);
     EXPECT_EQ(message.SetWindowNum(65), -1);
     EXPECT_EQ(message.WindowNum, 2);
+    EXPECT_EQ(message.m_Windows[63], nullptr) << "a refused count creates nothing";
+    EXPECT_EQ(message.SetWindowNum(64), 0);
+    ASSERT_NE(message.m_Windows[63], nullptr);
+    EXPECT_EQ(message.m_Windows[63]->index, 63);
 
     CTNLVMSOperate back;
     ASSERT_TRUE(back.Parse(text.c_str()));
