@@ -3,6 +3,7 @@
 
 #include "alarm/centre/tests/AlarmCentreFixture.h"
 
+#include "platform/win/CommonDialogs.h"
 #include "platform/win/UiHook.h"
 
 namespace alarmcentretest {

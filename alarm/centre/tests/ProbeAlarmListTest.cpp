@@ -7,6 +7,8 @@
 #include "platform/testing/Pump.h"
 #include "platform/win/CommCtrl.h"
 
+#include <set>
+
 namespace alarmcentretest {
 namespace {
 
@@ -70,6 +72,34 @@ TEST_F(ProbeAlarmList, ExternalInputAndCameraAndHostZoneTakeTheirNames)
     ASSERT_EQ(m_dlg.m_alarmList.GetItemCount(), 3);
     EXPECT_EQ(Cell(0, 4), CString(L"Alarm(HostAlarm)! Histology: HQ, Device: Vault host, Channel: Zone A"));
     EXPECT_EQ(m_dlg.m_alarms.rbegin()->second.kind, 6);
+}
+
+TEST_F(ProbeAlarmList, RowsCarryTheColourOfTheirKindWithWhite)
+{
+    Show();
+    struct Case
+    {
+        const char* device;
+        int channel;
+        int type;
+        int sourceClass;
+        int zoneFlag;
+        COLORREF colour;
+    };
+    const Case cases[] = {
+        {"D1", 0, 1, 1, 1, 0x1882E7}, {"D1", 1, 2, 1, 1, 0x0000E7}, {"H1", 1, 2, 2, 0, 0x00E800},
+        {"D1", 0, 3, 1, 1, 0x00E8E8}, {"D1", 0, 4, 1, 1, 0xE8E800}, {"D1", 0, 7, 1, 1, 0xFCA715},
+    };
+    for (const Case& c : cases) {
+        Deliver(c.device, c.channel, c.type, 1, c.sourceClass, c.zoneFlag);
+        const int key = static_cast<int>(m_dlg.m_alarmList.GetItemData(0));
+        const auto* record = m_dlg.m_alarmList.FindRowRecord(key);
+        ASSERT_NE(record, nullptr) << c.type;
+        for (int column = 2; column < 5; ++column) {
+            const std::set<COLORREF> pair{record->text[column], record->back[column]};
+            EXPECT_EQ(pair, (std::set<COLORREF>{c.colour, 0xFFFFFF})) << "type " << c.type << " column " << column;
+        }
+    }
 }
 
 TEST_F(ProbeAlarmList, EndedAlarmAddsNothingAndRemovesItsBlinkingEntry)
