@@ -4,6 +4,7 @@
 
 #include "alarm/centre/tests/AlarmCentreFixture.h"
 
+#include "organisation/tests/TreeTestWorld.h"
 #include "platform/win/Clock.h"
 #include "platform/win/CommCtrl.h"
 
@@ -18,6 +19,12 @@ using namespace kavo::test;
 class ProbeAlarmTaskLists : public AlarmCentreFixture
 {
 protected:
+    void SetUp() override
+    {
+        AlarmCentreFixture::SetUp();
+        m_app.allRights = true;
+    }
+    CTreeTestApp m_app;
     static tagAlarmTask Task(int id, const wchar_t* name, int used, int show)
     {
         tagAlarmTask task;

@@ -5,7 +5,9 @@
 #include "alarm/centre/tests/AlarmCentreFixture.h"
 
 #include "alarm/centre/SaveToConfig.h"
+#include "organisation/tests/TreeTestWorld.h"
 #include "platform/testing/Pump.h"
+#include "platform/win/Cursor.h"
 #include "platform/win/CommCtrl.h"
 #include "platform/win/UiHook.h"
 
@@ -20,6 +22,20 @@ using namespace kavo::test;
 class ProbeGridMenu : public AlarmCentreFixture
 {
 protected:
+    void SetUp() override
+    {
+        AlarmCentreFixture::SetUp();
+        m_app.allRights = true;
+    }
+    // A right click with the pointer at that client point of the grid.
+    void RightClickAt(POINT point)
+    {
+        CPoint screen = point;
+        m_dlg.m_deviceGrid.ClientToScreen(&screen);
+        SetCursorPos(screen.x, screen.y);
+        RightClick(m_dlg.m_deviceGrid.GetSafeHwnd(), point);
+    }
+    CTreeTestApp m_app;
     void Show()
     {
         m_dlg.ResetView();
@@ -28,10 +44,7 @@ protected:
     POINT CellCentre(int item, int column)
     {
         CRect cell;
-        m_dlg.m_deviceGrid.GetSubItemRect(item, column, LVIR_BOUNDS, cell);
-        if (column == 0) {
-            cell.right = cell.left + m_dlg.m_deviceGrid.GetColumnWidth(0);
-        }
+        m_dlg.m_deviceGrid.GetSubItemRect(item, column, LVIR_LABEL, cell);
         return cell.CenterPoint();
     }
     static bool Has(const CScopedMenuAnswer::Shown& menu, UINT id)
@@ -54,7 +67,7 @@ TEST_F(ProbeGridMenu, ChannelCellOpensDeviceInfoAndPreviewPushesADrillEvent)
     m_engine->events.clear();
     {
         CScopedMenuAnswer answer(32801u);
-        RightClick(m_dlg.m_deviceGrid.GetSafeHwnd(), CellCentre(5, 3)); // video loss, channel 1
+        RightClickAt(CellCentre(5, 3)); // video loss, channel 1
         PumpEvents();
         ASSERT_EQ(answer.Menus().size(), 1u);
         const auto& menu = answer.Menus()[0];
@@ -86,7 +99,7 @@ TEST_F(ProbeGridMenu, OutsideEveryItemOpensAlarmInfoWithTheOrderChecked)
     CScopedMenuAnswer answer(0u);
     CRect client;
     m_dlg.m_deviceGrid.GetClientRect(&client);
-    RightClick(m_dlg.m_deviceGrid.GetSafeHwnd(), CPoint(client.left + 20, client.bottom - 3));
+    RightClickAt(CPoint(client.left + 20, client.bottom - 3));
     PumpEvents();
     ASSERT_EQ(answer.Menus().size(), 1u);
     EXPECT_TRUE(Has(answer.Menus()[0], 32796)) << "SaveToConfig";
@@ -100,7 +113,7 @@ TEST_F(ProbeGridMenu, ExternalRowOfAnIpcWithoutInputsOpensAlarmInfo)
 {
     Show();
     CScopedMenuAnswer answer(0u);
-    RightClick(m_dlg.m_deviceGrid.GetSafeHwnd(), CellCentre(3, 2));
+    RightClickAt(CellCentre(3, 2));
     PumpEvents();
     ASSERT_EQ(answer.Menus().size(), 1u);
     EXPECT_TRUE(Has(answer.Menus()[0], 32796));
@@ -111,7 +124,7 @@ TEST_F(ProbeGridMenu, WholeRowClickOpensTheLinkageItem)
 {
     Show();
     CScopedMenuAnswer answer(0u);
-    RightClick(m_dlg.m_deviceGrid.GetSafeHwnd(), CellCentre(4, 1)); // recorder's motion row, "Type" column
+    RightClickAt(CellCentre(4, 1)); // recorder's motion row, "Type" column
     PumpEvents();
     ASSERT_EQ(answer.Menus().size(), 1u);
     ASSERT_EQ(answer.Menus()[0].ids, (std::vector<UINT>{32829}));
@@ -122,7 +135,7 @@ TEST_F(ProbeGridMenu, DeviceNameClickOpensDeviceDis)
 {
     Show();
     CScopedMenuAnswer answer(0u);
-    RightClick(m_dlg.m_deviceGrid.GetSafeHwnd(), CellCentre(4, 0));
+    RightClickAt(CellCentre(4, 0));
     PumpEvents();
     ASSERT_EQ(answer.Menus().size(), 1u);
     EXPECT_EQ(answer.Menus()[0].ids, (std::vector<UINT>{32841, 32825}));

@@ -3,7 +3,9 @@
 
 #include "alarm/centre/tests/AlarmCentreFixture.h"
 
+#include "organisation/tests/TreeTestWorld.h"
 #include "platform/testing/Pump.h"
+#include "platform/win/Cursor.h"
 #include "platform/win/CommCtrl.h"
 #include "platform/win/TreeCtrl.h"
 
@@ -19,6 +21,19 @@ using namespace kavo::test;
 class ProbeTreeArm : public AlarmCentreFixture
 {
 protected:
+    void SetUp() override
+    {
+        AlarmCentreFixture::SetUp();
+        m_app.allRights = true;
+    }
+    void RightClickAt(POINT point)
+    {
+        CPoint screen = point;
+        m_dlg.m_deviceTree.ClientToScreen(&screen);
+        SetCursorPos(screen.x, screen.y);
+        RightClick(m_dlg.m_deviceTree.GetSafeHwnd(), point);
+    }
+    CTreeTestApp m_app;
     void Show()
     {
         m_dlg.ResetView();
@@ -54,7 +69,7 @@ protected:
         CRect label;
         m_dlg.m_deviceTree.GetItemRect(item, &label, TRUE);
         CScopedMenuAnswer answer(command);
-        RightClick(m_dlg.m_deviceTree.GetSafeHwnd(), label.CenterPoint());
+        RightClickAt(label.CenterPoint());
         PumpEvents();
         EXPECT_EQ(answer.Menus().size(), 1u) << CStringA(node).GetString();
         return answer.Menus().empty() ? CScopedMenuAnswer::Shown{} : answer.Menus()[0];
@@ -168,7 +183,7 @@ TEST_F(ProbeTreeArm, RightClickBesideEveryItemShowsNoMenu)
     CRect client;
     m_dlg.m_deviceTree.GetClientRect(&client);
     CScopedMenuAnswer answer(0u);
-    RightClick(m_dlg.m_deviceTree.GetSafeHwnd(), CPoint(client.right - 5, client.bottom - 5));
+    RightClickAt(CPoint(client.right - 5, client.bottom - 5));
     PumpEvents();
     EXPECT_TRUE(answer.Menus().empty());
 }
