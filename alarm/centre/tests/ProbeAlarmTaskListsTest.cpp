@@ -170,5 +170,29 @@ TEST_F(ProbeAlarmTaskLists, PlanRowCheckStoresTheFlagAndPostsCommand32)
     EXPECT_EQ(m_engine->commands[0], (std::array<int, 3>{32, 6, 1}));
 }
 
+TEST_F(ProbeAlarmTaskLists, SwitchingATaskOffDisarmsItThenRearmsTheOthersAndDebounces)
+{
+    m_engine->tasks[0] = Task(0, L"A", 1, 1);
+    m_engine->tasks[1] = Task(1, L"B", 1, 1);
+    m_engine->tasks[2] = Task(2, L"C", 0, 0);
+    Show();
+    ASSERT_EQ(m_dlg.m_taskList.GetItemCount(), 3);
+    m_dlg.m_taskList.SetCheck(0, TRUE);
+    m_dlg.m_taskList.SetCheck(1, TRUE);
+    m_engine->commands.clear();
+    // The "AlarmArm" box of the first row.
+    CRect cell;
+    m_dlg.m_taskList.GetSubItemRect(0, 2, LVIR_BOUNDS, cell);
+    const POINT stateIcon = cell.CenterPoint();
+    Click(m_dlg.m_taskList.GetSafeHwnd(), stateIcon);
+    EXPECT_EQ(m_engine->commands, (std::vector<std::array<int, 3>>{{4, 0, 0}, {4, 1, 1}}));
+    EXPECT_EQ(m_dlg.m_tasks[0].used, 0);
+
+    m_engine->commands.clear();
+    m_timers.Advance(50);
+    Click(m_dlg.m_taskList.GetSafeHwnd(), stateIcon);
+    EXPECT_TRUE(m_engine->commands.empty()) << "within 100 ms of the last accepted click";
+}
+
 } // namespace
 } // namespace alarmcentretest
