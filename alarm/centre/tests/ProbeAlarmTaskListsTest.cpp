@@ -194,5 +194,27 @@ TEST_F(ProbeAlarmTaskLists, SwitchingATaskOffDisarmsItThenRearmsTheOthersAndDebo
     EXPECT_TRUE(m_engine->commands.empty()) << "within 100 ms of the last accepted click";
 }
 
+TEST_F(ProbeAlarmTaskLists, WithoutTheTaskRightEveryBoxIsDisabled)
+{
+    m_app.allRights = false;
+    m_engine->tasks[0] = Task(0, L"North", 0, 0);
+    tagAlarmPlan plan;
+    plan.id = 0;
+    m_engine->plans[0] = plan;
+    Show();
+    const tagCheckItem* task = m_dlg.m_taskList.FindCheck(0);
+    const tagCheckItem* planRow = m_dlg.m_planList.FindCheck(0);
+    ASSERT_NE(task, nullptr);
+    ASSERT_NE(planRow, nullptr);
+    EXPECT_EQ(task->enabledMask & ((1u << 1) | (1u << 2)), 0u);
+    EXPECT_EQ(planRow->enabledMask & (1u << 1), 0u);
+
+    m_app.rights = {19}; // "TaskAlarmOnOff"
+    m_dlg.FillTaskAndPlanLists();
+    task = m_dlg.m_taskList.FindCheck(0);
+    ASSERT_NE(task, nullptr);
+    EXPECT_EQ(task->enabledMask & ((1u << 1) | (1u << 2)), (1u << 1) | (1u << 2));
+}
+
 } // namespace
 } // namespace alarmcentretest

@@ -188,5 +188,15 @@ TEST_F(ProbeTreeArm, RightClickBesideEveryItemShowsNoMenu)
     EXPECT_TRUE(answer.Menus().empty());
 }
 
+TEST_F(ProbeTreeArm, WithoutTheArmingRightEveryItemIsGreyed)
+{
+    m_app.allRights = false;
+    Show();
+    const auto menu = Menu(L"Yard DVR", 0);
+    ASSERT_FALSE(BasicIds(menu).empty());
+    for (UINT id : BasicIds(menu))
+        EXPECT_NE(m_dlg.m_menuAlarm.GetMenuState(id, MF_BYCOMMAND) & MF_GRAYED, 0u) << id;
+}
+
 } // namespace
 } // namespace alarmcentretest
