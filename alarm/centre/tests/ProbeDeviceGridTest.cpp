@@ -4,7 +4,9 @@
 
 #include "alarm/centre/tests/AlarmCentreFixture.h"
 
+#include "platform/testing/WinTest.h"
 #include "platform/win/CommCtrl.h"
+#include "platform/win/Cursor.h"
 
 namespace alarmcentretest {
 namespace {
@@ -107,6 +109,33 @@ TEST_F(ProbeDeviceGrid, OrderCommandsSetTheOrderAndCloseResetsIt)
     EXPECT_EQ(Text(4, 0), CString(L"Yard DVR"));
     m_dlg.SendMessage(WM_COMMAND, 1187, 0); // button "ByTree"
     EXPECT_EQ(m_dlg.m_deviceOrder, 0);
+}
+
+TEST_F(ProbeDeviceGrid, HoverTimerNamesTheKindOfTheRowUnderThePointer)
+{
+    Show();
+    struct Case
+    {
+        int item;
+        const wchar_t* text;
+    };
+    const Case cases[] = {{5, L"Video Lose"}, {7, L"OuterAlarm"}, {4, L"Moving Detect"}};
+    for (const Case& c : cases) {
+        CRect cell;
+        m_dlg.m_deviceGrid.GetSubItemRect(c.item, 1, LVIR_LABEL, cell);
+        CPoint screen = cell.CenterPoint();
+        m_dlg.m_deviceGrid.ClientToScreen(&screen);
+        SetCursorPos(screen.x, screen.y);
+        MSG wheel{};
+        wheel.hwnd = m_dlg.m_deviceGrid.GetSafeHwnd();
+        wheel.message = WM_MOUSEWHEEL;
+        wheel.wParam = MAKEWPARAM(0, 120);
+        wheel.lParam = MAKELPARAM(screen.x, screen.y);
+        m_dlg.PreTranslateMessage(&wheel);
+        m_timers.Advance(100);
+        EXPECT_TRUE(m_dlg.m_hoverLabel.IsWindowVisible()) << c.item;
+        EXPECT_EQ(m_dlg.m_hoverLabel.GetText(), CString(c.text)) << c.item;
+    }
 }
 
 } // namespace
