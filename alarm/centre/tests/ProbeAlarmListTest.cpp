@@ -51,8 +51,9 @@ TEST_F(ProbeAlarmList, ChannelAlarmRowCarriesNumberTimeStatusAndDescription)
     ASSERT_EQ(m_dlg.m_alarmList.GetItemCount(), 2);
     EXPECT_EQ(Cell(0, 0), CString(L"2")) << "the new row goes on top numbered count + 1";
     EXPECT_EQ(Cell(0, 4), CString(L"Alarm(VideoLose)! Histology: HQ, Device: Yard DVR, Channel: Gate 2"));
-    EXPECT_EQ(m_dlg.m_alarmList.GetItemData(0), 2u);
-    EXPECT_EQ(m_dlg.m_alarmList.GetItemData(1), 1u);
+    // The sequence counter is process-wide: the newer alarm takes the next number.
+    EXPECT_EQ(m_dlg.m_alarmList.GetItemData(0), m_dlg.m_alarmList.GetItemData(1) + 1);
+    EXPECT_EQ(m_dlg.m_alarms.rbegin()->first, static_cast<int>(m_dlg.m_alarmList.GetItemData(0)));
 }
 
 TEST_F(ProbeAlarmList, ExternalInputAndCameraAndHostZoneTakeTheirNames)
