@@ -125,9 +125,11 @@ public:
     static constexpr UINT kBlinkPeriod = 500;
     static constexpr UINT kRefreshPeriod = 1000;
     // At most this many blocks have their online state asked in one tick of
-    // the refresh timer; a larger grid is gone through over the next ticks,
-    // while the device service's connection events turn a block at once.
-    static constexpr size_t kOnlineRowsPerTick = 20000;
+    // the refresh timer (tens of milliseconds on a loaded machine, so the
+    // interface stays quick while idle); a larger grid is gone through over
+    // the next ticks, while the device service's connection events turn a
+    // block at once.
+    static constexpr size_t kOnlineRowsPerTick = 5000;
     // The size the window is laid out for.
     static constexpr int kViewWidth = 1024;
     static constexpr int kViewHeight = 768;
@@ -139,7 +141,9 @@ public:
     void ResetView() override;
     void PopUpWindow() override;
     void UpdateMenuState() override;
-    int GetUnhandledCount() const override { return m_nUnhandled; }
+    // The alarms waiting in the list to be confirmed, whatever the filter shows:
+    // a confirmed alarm leaves the map.
+    int GetUnhandledCount() const override { return static_cast<int>(m_alarms.size()); }
     bool TakeRepaintPending() override;
 
     // --- frame and buttons (AlarmDlgFrame.cpp) ---
@@ -454,8 +458,6 @@ public:
     // it, so a confirmation of every row does not search the list for each.
     void ConfirmRow(std::map<int, tagAlarmInfo>::iterator found, int listItem = -1);
 
-    // Alarms not yet handled, shown by the bar's count and lamp.
-    int m_nUnhandled = 0;
     // Set when the window must be repainted on its next opening.
     int m_bRepaintPending = 0;
 

@@ -120,12 +120,19 @@ TEST_F(MapAlarmTest, AnAlarmBringsTheMapUpOnItsCameraAndTheEndStopsTheFlashing)
     EXPECT_TRUE(m_map.m_bAlarmShown);
     EXPECT_GT(QuindoIconInfo(Ctrl(), "21").flashHandle, 0);
     EXPECT_EQ(kavo::ToNarrow(m_map.GetTree().GetItemText(m_map.GetTree().GetSelectedItem()).GetString()), "Lobby IPC");
-    Route(Report(DORVAN_ALARM_LINKAGE_END, "D2", 1, 0));
+    // The linkage's time running out ends it as its end does.
+    Route(Report(DORVAN_ALARM_LINKAGE_TIMEOUT, "D2", 1, 0));
     EXPECT_EQ(QuindoIconInfo(Ctrl(), "21").flashHandle, 0);
     // Kind 5 shows the map and touches no icon.
     Route(Report(DORVAN_ALARM_LINKAGE, "D2", 5, 0));
     EXPECT_EQ(QuindoIconInfo(Ctrl(), "21").flashHandle, 0);
     EXPECT_EQ(CPictureDlg::m_nUnhandledMapAlarms, 0);
+    // Stopping all alarms hides the window the alarm brought up; it loads again when next shown.
+    m_map.HideMap();
+    EXPECT_FALSE(m_map.IsWindowVisible());
+    EXPECT_FALSE(m_map.m_bAlarmShown);
+    EXPECT_EQ(m_map.m_bMapsLoaded, 0);
+    EXPECT_EQ(m_map.m_bReloadOnShow, 1);
 }
 
 TEST_F(MapAlarmTest, AlarmInputsFlashTheirAlarmDeviceOnceAndIDmsSourcesOnlyLocate)
@@ -145,6 +152,20 @@ TEST_F(MapAlarmTest, AlarmInputsFlashTheirAlarmDeviceOnceAndIDmsSourcesOnlyLocat
     Route(Report(DORVAN_ALARM_LINKAGE, "D1", 4, 0, 3));
     EXPECT_EQ(QuindoIconInfo(Ctrl(), "5").flashHandle, 0);
     EXPECT_EQ(CPictureDlg::m_nUnhandledMapAlarms, 2);
+}
+
+// Kind 5 alone brings the hidden, never shown window up with its maps.
+TEST_F(MapAlarmTest, KindFiveBringsUpTheMapWithoutTouchingAnIcon)
+{
+    ASSERT_FALSE(m_map.IsWindowVisible());
+    Route(Report(DORVAN_ALARM_LINKAGE, "D1", 5, 0));
+    EXPECT_TRUE(m_map.IsWindowVisible());
+    EXPECT_EQ(m_map.m_bMapsLoaded, 1);
+    EXPECT_TRUE(m_map.m_bAlarmShown);
+    EXPECT_GT(m_map.GetTree().GetCount(), 0u);
+    EXPECT_EQ(QuindoIconInfo(Ctrl(), "11").flashHandle, 0);
+    EXPECT_EQ(QuindoIconInfo(Ctrl(), "5").flashHandle, 0);
+    EXPECT_EQ(CPictureDlg::m_nUnhandledMapAlarms, 0);
 }
 
 // Quit after an alarm brought the map up: the map the operator opens again

@@ -59,6 +59,12 @@ protected:
 
     HWND Ctrl() { return m_map.GetMapCtrl().GetSafeHwnd(); }
 
+    std::string Selected()
+    {
+        HTREEITEM item = m_map.GetTree().GetSelectedItem();
+        return item ? kavo::ToNarrow(m_map.GetTree().GetItemText(item).GetString()) : std::string();
+    }
+
     // The text the window writes for a query into a buffer of size bytes
     // that held stale text before.
     std::string Query(const char* id, int kind, int number, int size = kQuindoTipBytes)
@@ -96,6 +102,71 @@ TEST_F(MapIconMenuTest, HoveringAnIconShowsItsTip)
     EXPECT_EQ(QuindoActOnIcon(Ctrl(), "5", "hover"), "Device Channel:Door\r\nDevice Name:Gate DVR\r\nIP:\r\nDevice Type:\r\n");
 }
 
+// The tip's device block carries the device's address and type text.
+TEST_F(MapIconMenuTest, TipsCarryTheDevicesAddressAndType)
+{
+    tagSimDevice d1 = *m_world->FindDevice("D1");
+    d1.type = "DVR";
+    d1.ipAddress = "10.0.0.5";
+    m_world->SetDevice(d1);
+    tagSimDevice d2 = *m_world->FindDevice("D2");
+    d2.ipAddress = "10.0.0.6";
+    m_world->SetDevice(d2);
+    DorvanRunPending(m_context->m_dorvan);
+    GetOrgDirectory(m_context.get())->Reload();
+    EXPECT_EQ(QuindoActOnIcon(Ctrl(), "11", "hover"),
+              "Device Channel:Gate\r\nDevice Name:Gate DVR\r\nIP:10.0.0.5\r\nDevice Type:DVR\r\n");
+    EXPECT_EQ(QuindoActOnIcon(Ctrl(), "21", "hover"), "Device Name:Lobby IPC\r\nIP:10.0.0.6\r\nDevice Type:IPC\r\n");
+}
+
+TEST_F(MapIconMenuTest, TheDeviceKindQueryAnswersTwoForAnIpCamera)
+{
+    int32_t answer = 77;
+    QuindoFireEvent(Ctrl(), 14, {CQuindoArg::Str("D2"), CQuindoArg::OutI4(&answer)});
+    EXPECT_EQ(answer, 2);
+    QuindoFireEvent(Ctrl(), 14, {CQuindoArg::Str("D1"), CQuindoArg::OutI4(&answer)});
+    EXPECT_EQ(answer, 1);
+    answer = 77;
+    QuindoFireEvent(Ctrl(), 14, {CQuindoArg::Str("NOPE"), CQuindoArg::OutI4(&answer)});
+    EXPECT_EQ(answer, 77);
+}
+
+TEST_F(MapIconMenuTest, ARightClickRemembersTheChannelToSend)
+{
+    kavo::test::CScopedMenuAnswer none(0u);
+    QuindoFireEvent(Ctrl(), 9, {CQuindoArg::Str("D1"), CQuindoArg::I4(2), CQuindoArg::I4(12)});
+    kavo::test::PumpEvents();
+    EXPECT_STREQ(m_map.m_SendChannel.deviceId, "D1");
+    EXPECT_EQ(m_map.m_SendChannel.channel, 1);
+    EXPECT_EQ(m_map.m_SendChannel.stream, 0);
+    // A channel id the device does not have: the device with channel 0.
+    QuindoFireEvent(Ctrl(), 9, {CQuindoArg::Str("D1"), CQuindoArg::I4(2), CQuindoArg::I4(999)});
+    kavo::test::PumpEvents();
+    EXPECT_STREQ(m_map.m_SendChannel.deviceId, "D1");
+    EXPECT_EQ(m_map.m_SendChannel.channel, 0);
+    QuindoFireEvent(Ctrl(), 9, {CQuindoArg::Str("D2"), CQuindoArg::I4(1), CQuindoArg::I4(21)});
+    kavo::test::PumpEvents();
+    EXPECT_STREQ(m_map.m_SendChannel.deviceId, "D2");
+    EXPECT_EQ(m_map.m_SendChannel.channel, 0);
+    // Each right-click tracked the camera menu.
+    EXPECT_EQ(none.Menus().size(), 3u);
+}
+
+TEST_F(MapIconMenuTest, SelectionsFromTheControlFindTheirOwnItems)
+{
+    // Two alarm devices share the title "Window": the one of the id is selected.
+    QuindoFireEvent(Ctrl(), 8, {CQuindoArg::Str("7"), CQuindoArg::I2(2), CQuindoArg::I4(0)});
+    kavo::test::PumpEvents();
+    EXPECT_EQ(Selected(), "Window");
+    EXPECT_EQ(kavo::ToNarrow(m_map.GetTree().GetItemText(m_map.GetTree().GetParentItem(m_map.GetTree().GetSelectedItem())).GetString()), "Yard");
+    QuindoFireEvent(Ctrl(), 5, {CQuindoArg::I2(2), CQuindoArg::I2(0)});
+    kavo::test::PumpEvents();
+    EXPECT_EQ(Selected(), "Hall");
+    QuindoFireEvent(Ctrl(), 1, {CQuindoArg::I4(0), CQuindoArg::Bstr(L"12")});
+    kavo::test::PumpEvents();
+    EXPECT_EQ(Selected(), "Back");
+}
+
 TEST_F(MapIconMenuTest, TheCameraMenuSendsTheChannelToPlayback)
 {
     CPlaybackDouble playback;
@@ -114,6 +185,33 @@ TEST_F(MapIconMenuTest, TheCameraMenuSendsTheChannelToPlayback)
     kavo::test::PumpEvents();
     m_context->SetWindow(SLOT_PLAYBACK, nullptr);
     EXPECT_EQ(playback.calls, (std::vector<std::string>{"11/0/0/0", "D2/1/0/0"}));
+}
+
+class MapIconMenuOperatorTest : public MapIconMenuTest
+{
+protected:
+    void SetUp() override
+    {
+        Start("operator", "op");
+        WriteMaps();
+        m_map.ShowMap();
+    }
+};
+
+// "send_to_playback" needs the channel's playback right: without it nothing
+// is located; with it the channel is.
+TEST_F(MapIconMenuOperatorTest, SendToPlaybackNeedsTheChannelsPlaybackRight)
+{
+    CPlaybackDouble playback;
+    m_context->SetWindow(SLOT_PLAYBACK, &playback);
+    for (const int channelId : {12, 11}) {
+        kavo::test::CScopedMenuAnswer answer(ID_MAP_SEND_TO_PLAYBACK);
+        QuindoFireEvent(Ctrl(), kQuindoEventCameraMenu, {CQuindoArg::Str("D1"), CQuindoArg::I4(2), CQuindoArg::I4(channelId)});
+        kavo::test::PumpEvents();
+        EXPECT_EQ(answer.Menus().size(), 1u) << channelId;
+    }
+    m_context->SetWindow(SLOT_PLAYBACK, nullptr);
+    EXPECT_EQ(playback.calls, std::vector<std::string>{"11/0/0/0"});
 }
 
 TEST_F(MapIconMenuTest, WithoutThePlaybackWindowTheCommandDoesNothing)
@@ -171,7 +269,45 @@ TEST_F(MapIconMenuTest, TheSearchBoxSelectsTheNextTreeItemAndFillsItsHistory)
     m_map.OnSearch();
     ASSERT_EQ(boxes.MessageBoxes().size(), 1u);
     EXPECT_EQ(boxes.MessageBoxes()[0].text, CString(L"Can't find next!"));
+    EXPECT_EQ(boxes.MessageBoxes()[0].caption, CString(L"System Prompt"));
+    EXPECT_EQ(boxes.MessageBoxes()[0].type & MB_ICONMASK, static_cast<UINT>(MB_ICONEXCLAMATION));
     EXPECT_EQ(box.GetCount(), 2);
+    box.SetWindowText(L"");
+    m_map.OnSearch();
+    ASSERT_EQ(boxes.MessageBoxes().size(), 2u) << "an empty text";
+    EXPECT_EQ(boxes.MessageBoxes()[1].text, CString(L"Can't find next!"));
+    EXPECT_EQ(box.GetCount(), 2);
+}
+
+// The matches walk in the order the tree build listed them, a map after the
+// items below it; a rebuilt tree starts the walk again.
+TEST_F(MapIconMenuTest, TheSearchWalksTheItemsBelowAMapBeforeTheMap)
+{
+    kavo::CRecordingResponder boxes;
+    const kavo::CScopedUiResponder hook(boxes);
+    auto press = [this](const wchar_t* text) {
+        m_map.GetSearchBox().SetWindowText(text);
+        m_map.GetDlgItem(IDC_MAP_SEARCH)->SendMessage(BM_CLICK);
+        return Selected();
+    };
+    EXPECT_EQ(press(L"A"), "Gate");
+    EXPECT_EQ(press(L"A"), "Back");
+    EXPECT_EQ(press(L"a"), "Hall");
+    EXPECT_EQ(QuindoCurrentMap(Ctrl()), 2);
+    EXPECT_EQ(press(L"A"), "Yard");
+    EXPECT_EQ(press(L"A"), "Gate") << "wrapped";
+    EXPECT_EQ(press(L"i"), "Lobby IPC");
+    EXPECT_EQ(press(L"i"), "Window");
+    EXPECT_EQ(press(L"i"), "Site");
+    EXPECT_EQ(press(L"i"), "Window");
+    CMapTreeCtrl& tree = m_map.GetTree();
+    EXPECT_EQ(kavo::ToNarrow(tree.GetItemText(tree.GetParentItem(tree.GetSelectedItem())).GetString()), "Yard");
+    EXPECT_EQ(press(L"i"), "Lobby IPC");
+    EXPECT_EQ(press(L"i"), "Window");
+    tagLogicMsg changed = MakeLogicMsg(DORVAN_ORGANISATION_CHANGED);
+    m_map.OnMsgArea(changed);
+    EXPECT_EQ(press(L"i"), "Lobby IPC") << "the walk starts again";
+    EXPECT_TRUE(boxes.MessageBoxes().empty());
 }
 
 // The search as the operator gives it: the "Search" button, and the combo's list dropped down as wide as its longest text
@@ -242,10 +378,17 @@ TEST_F(MapIconMenuTest, EnterSearchesFromTheBoxButNotFromTheTree)
 // again on the next showing.
 TEST_F(MapIconMenuTest, ClosingTheWindowQuits)
 {
+    m_map.OpenCameraVideo(11, L"D1");
+    ASSERT_EQ(m_map.GetPaneChannel().open, 1);
+    DorvanClearPostedRequests(m_context->m_dorvan);
     m_map.SendMessage(WM_CLOSE);
     EXPECT_FALSE(m_map.IsWindowVisible());
     EXPECT_TRUE(m_map.m_bReloadOnShow);
     EXPECT_FALSE(m_map.m_bMapsLoaded);
+    // The pane's stream is closed with the window.
+    ASSERT_EQ(Posted().size(), 1u);
+    EXPECT_EQ(Posted()[0].code, DORVAN_CLOSE_VIDEO);
+    EXPECT_EQ(m_map.GetPaneChannel().open, 0);
 }
 
 // "PlayVideo" of the tree's picture menu: a camera opens in the live view's

@@ -9,6 +9,7 @@
 #include "platform/win/Clock.h"
 #include "platform/win/Menu.h"
 #include "platform/win/Monitor.h"
+#include "platform/win/UiHook.h"
 
 namespace {
 
@@ -212,6 +213,10 @@ TEST_F(MapViewPaneTest, TheNormalLayoutIsTheSameBeforeAndAfterTheFullView)
     EXPECT_EQ(place(m_map.GetMapCtrl()), map);
     EXPECT_EQ(place(m_map.GetTree()), tree);
     EXPECT_EQ(enabled(), (std::array<bool, 4>{false, false, false, false}));
+    // A size change keeps the fixed layout.
+    m_map.SetWindowPos(nullptr, 0, 0, 900, 600, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
+    EXPECT_EQ(place(m_map.GetMapCtrl()), map);
+    EXPECT_EQ(place(m_map.GetTree()), tree);
 }
 
 TEST_F(MapViewPaneTest, LeavingTheFullViewRestoresTheExactRectangle)
@@ -241,6 +246,26 @@ TEST_F(MapViewPaneTest, HidingKeepsTheShownMapForTheNextShowing)
     EXPECT_FALSE(m_map.IsWindowVisible());
     m_map.ShowMap();
     EXPECT_EQ(QuindoCurrentMap(m_map.GetMapCtrl().GetSafeHwnd()), 2);
+}
+
+// The pop-up showing a camera of the maps follows the map window by the
+// same offset, keeping its size.
+TEST_F(MapViewPaneTest, ThePopupFollowsTheWindowsMove)
+{
+    m_map.SetWindowPos(nullptr, 100, 80, 1040, 730, SWP_NOZORDER | SWP_NOACTIVATE);
+    m_map.ShowWindow(SW_SHOW);
+    kavo::test::PumpEvents();
+    ASSERT_NE(m_popup, nullptr);
+    m_popup->SetChannel(0, 0, "D1");
+    m_popup->SetWindowPos(nullptr, 300, 300, 320, 240, SWP_NOZORDER | SWP_NOACTIVATE);
+    CRect before;
+    m_popup->GetWindowRect(&before);
+    m_map.SetWindowPos(nullptr, 150, 100, 0, 0, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOSIZE);
+    kavo::test::PumpEvents();
+    CRect after;
+    m_popup->GetWindowRect(&after);
+    EXPECT_EQ(after.TopLeft(), before.TopLeft() + CPoint(50, 20));
+    EXPECT_EQ(after.Size(), before.Size());
 }
 
 TEST_F(MapViewPaneTest, FullViewWithAnIdlePaneOpensNothing)
@@ -276,6 +301,64 @@ TEST_F(MapViewPaneTest, TheSendButtonSendsToAFreeMainWindowOncePer200Ms)
     timers.Advance(300);
     m_map.OnSendButton();
     EXPECT_EQ(OfCode(DORVAN_OPEN_VIDEO).size(), 2u) << "no free window, nothing sent";
+    m_context->SetWindow(SLOT_MANAGE, nullptr);
+}
+
+class MapViewPaneOperatorTest : public MapViewPaneTest
+{
+protected:
+    void SetUp() override
+    {
+        Start("operator", "op");
+        WriteMaps();
+        m_map.ShowMap();
+        DorvanClearPostedRequests(m_context->m_dorvan);
+    }
+};
+
+// Without the channel's right but with the device's, the send button sends
+// the device's channel 0.
+TEST_F(MapViewPaneOperatorTest, TheSendButtonFallsBackToTheDeviceWithoutTheChannelsRight)
+{
+    CLiveDouble live;
+    m_context->SetWindow(SLOT_MANAGE, &live);
+    kavo::test::CManualTimers timers;
+    CPictureDlg::s_dwLastSendTick = 0;
+    timers.Advance(1000);
+    m_map.SetPaneChannel(0, "D1", 1);
+    m_map.RefreshTalkButton();
+    m_map.GetDlgItem(IDC_MAP_SEND)->SendMessage(BM_CLICK);
+    const std::vector<tagLogicMsg> sent = OfCode(DORVAN_OPEN_VIDEO);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].arg2, 0);
+    EXPECT_EQ(sent[0].GetDeviceId(), "D1");
+    m_context->SetWindow(SLOT_MANAGE, nullptr);
+}
+
+// A PTZ gesture on the pane needs a window: without one the operator is asked and nothing goes out.
+TEST_F(MapViewPaneTest, APtzGestureWithoutAWindowAsksAndSendsNothing)
+{
+    CLiveDouble live;
+    CPtzPanelDouble panel;
+    m_context->SetWindow(SLOT_MANAGE, &live);
+    m_context->SetWindow(SLOT_PTZ_CONTROL, &panel);
+    kavo::CRecordingResponder boxes;
+    const kavo::CScopedUiResponder hook(boxes);
+    m_map.SetPaneChannel(0, "D1", 1);
+    m_map.OnPanePtz(-1, 2, 4);
+    ASSERT_EQ(boxes.MessageBoxes().size(), 1u);
+    EXPECT_EQ(boxes.MessageBoxes()[0].text, CString(L"please select a monitor wnd first !"));
+    EXPECT_EQ(boxes.MessageBoxes()[0].caption, CString(L"System Prompt"));
+    EXPECT_EQ(boxes.MessageBoxes()[0].type & MB_ICONMASK, static_cast<UINT>(MB_ICONEXCLAMATION));
+    EXPECT_TRUE(OfCode(DORVAN_PTZ_MOVE).empty());
+    m_map.OnPanePtz(0, 2, 4);
+    const std::vector<tagLogicMsg> ptz = OfCode(DORVAN_PTZ_MOVE);
+    ASSERT_EQ(ptz.size(), 1u);
+    EXPECT_EQ(ptz[0].GetInt(8), 2);
+    EXPECT_EQ(ptz[0].GetInt(12), 1);
+    EXPECT_EQ(ptz[0].GetInt64(32), 4);
+    EXPECT_EQ(ptz[0].GetDeviceId(), "D1");
+    m_context->SetWindow(SLOT_PTZ_CONTROL, nullptr);
     m_context->SetWindow(SLOT_MANAGE, nullptr);
 }
 
@@ -436,6 +519,7 @@ TEST_F(MapViewPaneTest, EachTriggerTogglesItsViewThroughTheMessageMap)
         {"title strip again", [&] { titleDoubleClick(5, 29); }, false, false},
         {"below the title strip", [&] { titleDoubleClick(5, 30); }, false, false},
         {"idle pane double click", [&] { DoubleClick(paneWindow); }, false, false},
+        {"restorescreen on an idle pane", [&] { command(ID_MAP_RESTORESCREEN); }, false, false},
         {"playing pane double click",
          [&] {
              m_map.SetPaneChannel(0, "D1", 0);
@@ -468,6 +552,11 @@ TEST_F(MapViewPaneTest, LocatingACameraSelectsItsItemAndBringsUpItsMap)
     EXPECT_EQ(kavo::ToNarrow(m_map.GetTree().GetItemText(m_map.GetTree().GetSelectedItem()).GetString()).rfind("Back", 0),
               0u);
     EXPECT_TRUE(Posted().empty()) << "locating opens no video";
+    // An IP camera is found whatever the channel; a hidden window is not brought up.
+    m_map.ShowWindow(SW_HIDE);
+    m_map.LocateCamera("D2", 5);
+    EXPECT_EQ(kavo::ToNarrow(m_map.GetTree().GetItemText(m_map.GetTree().GetSelectedItem()).GetString()), "Lobby IPC");
+    EXPECT_FALSE(m_map.IsWindowVisible());
 }
 
 } // namespace

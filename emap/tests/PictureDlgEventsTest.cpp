@@ -78,6 +78,20 @@ TEST_F(PictureDlgEventsTest, DeviceAlarmsFlashTheirIconsUntilTheLastKindEnds)
         }
     }
     EXPECT_TRUE(m_map.m_CameraAlarmKinds.Empty());
+    // The second channel flashes its own camera; an IP camera is its device's channel 0.
+    tagLogicMsg second = Alarm("D1", 3, 1, 1);
+    m_map.OnMsgArea(second);
+    EXPECT_GT(QuindoIconInfo(Ctrl(), "12").flashHandle, 0);
+    EXPECT_EQ(QuindoIconInfo(Ctrl(), "11").flashHandle, 0);
+    tagLogicMsg ipc = Alarm("D2", 4, 1, 0);
+    m_map.OnMsgArea(ipc);
+    EXPECT_GT(QuindoIconInfo(Ctrl(), "21").flashHandle, 0);
+    // A disconnection is not the map's: the dispatcher keeps it away.
+    CEventRouting routing(*m_context, tagRouterParts{});
+    tagLogicMsg disconnected = Alarm("D1", 7, 1, 0);
+    routing.Route(disconnected);
+    EXPECT_EQ(QuindoIconInfo(Ctrl(), "11").flashHandle, 0);
+    EXPECT_EQ(QuindoIconInfo(Ctrl(), "5").flashHandle, 0);
 }
 
 TEST_F(PictureDlgEventsTest, PlatformEventsAskForTheMapDescription)
@@ -199,6 +213,10 @@ TEST_F(PictureDlgEventsTest, HostStatesAndStreamEndsReachTheIconsAndThePane)
     EXPECT_TRUE(Posted().empty());
     stream.arg1 = 3;
     stream.arg2 = 0;
+    stream.result = 0;
+    routing.Route(stream);
+    EXPECT_EQ(m_map.GetPaneChannel().open, 1) << "only a result of 2 reaches the map";
+    stream.result = 2;
     routing.Route(stream);
     EXPECT_EQ(m_map.GetPaneChannel().open, 0);
     EXPECT_EQ(PostedCodes(), std::vector<int>{DORVAN_CLOSE_VIDEO});
@@ -256,6 +274,50 @@ TEST_F(PictureDlgEventsTest, AnIpCameraOpensAsItsDeviceOnChannelZero)
     EXPECT_EQ(Posted()[0].GetInt(12), 0);
 }
 
+// The pane's stream is closed before the next camera opens in it.
+TEST_F(PictureDlgEventsTest, ASecondCameraClosesThePanesStreamFirst)
+{
+    m_map.OpenCameraVideo(12, L"D1");
+    DorvanClearPostedRequests(m_context->m_dorvan);
+    QuindoActOnIcon(Ctrl(), "21", "double");
+    ASSERT_EQ(PostedCodes(), (std::vector<int>{DORVAN_CLOSE_VIDEO, DORVAN_OPEN_VIDEO}));
+    EXPECT_EQ(Posted()[0].GetInt(12), 1);
+    EXPECT_EQ(Posted()[0].GetText(48, 128), "D1");
+    EXPECT_EQ(Posted()[1].GetDeviceId(), "D2");
+    EXPECT_STREQ(m_map.GetPaneChannel().deviceId, "D2");
+    // Closing an idle pane sends nothing but still leaves mouse-PTZ mode.
+    m_map.ClosePaneVideo();
+    m_map.m_bPanePtz = 1;
+    DorvanClearPostedRequests(m_context->m_dorvan);
+    EXPECT_EQ(m_map.ClosePaneVideo(), 0);
+    EXPECT_TRUE(Posted().empty());
+    EXPECT_EQ(m_map.m_bPanePtz, 0);
+}
+
+class PictureDlgEventsOperatorTest : public PictureDlgEventsTest
+{
+protected:
+    void SetUp() override
+    {
+        Start("operator", "op");
+        WriteMaps();
+        m_map.ShowMap();
+        DorvanClearPostedRequests(m_context->m_dorvan);
+    }
+};
+
+// Without the channel's monitor right the earlier stream is still closed and nothing opens.
+TEST_F(PictureDlgEventsOperatorTest, AChannelWithoutTheRightClosesThePaneAndOpensNothing)
+{
+    QuindoActOnIcon(Ctrl(), "11", "double");
+    ASSERT_EQ(PostedCodes(), std::vector<int>{DORVAN_OPEN_VIDEO});
+    DorvanClearPostedRequests(m_context->m_dorvan);
+    m_map.OpenCameraVideo(12, L"D1");
+    EXPECT_EQ(PostedCodes(), std::vector<int>{DORVAN_CLOSE_VIDEO});
+    EXPECT_EQ(m_map.GetPaneChannel().open, 0);
+    EXPECT_STREQ(m_map.GetPaneChannel().deviceId, "");
+}
+
 TEST_F(PictureDlgEventsTest, AnOfflineDeviceOrAMissingCameraOpensNothing)
 {
     m_world->SetDeviceOnline("D1", false);
@@ -309,6 +371,10 @@ TEST_F(PictureDlgEventsTest, ArrivingPicturesShowTheMapsThatWaitForThem)
     m_map.OnMsgArea(answer);
     EXPECT_EQ(QuindoCurrentMap(Ctrl()), 1);
     EXPECT_TRUE(m_map.m_PendingSelect.empty());
+    // A picture that nothing waits for still shows its map.
+    answer.SetInt(MapField::kMapId, 3);
+    m_map.OnMsgArea(answer);
+    EXPECT_EQ(QuindoCurrentMap(Ctrl()), 3);
 }
 
 // Event 12: a switch to a map without its picture waits for the picture; a
@@ -343,6 +409,12 @@ TEST_F(PictureDlgEventsTest, AMapSwitchWaitsForAMissingPictureAskedForOnce)
     m_map.OnMsgArea(answer);
     EXPECT_EQ(QuindoCurrentMap(Ctrl()), 2);
     EXPECT_TRUE(m_map.m_PendingSelect.empty());
+
+    // The control's own switch to a map whose picture is there still waits in the list; nothing is asked for.
+    DorvanClearPostedRequests(m_context->m_dorvan);
+    m_map.OnMapPictureCheck(4, 4, "yard.png");
+    EXPECT_EQ(m_map.m_PendingSelect, (std::list<int>{4}));
+    EXPECT_TRUE(Posted().empty());
 }
 
 class MapDescriptionTest : public PictureDlgEventsTest
@@ -381,9 +453,33 @@ TEST_F(MapDescriptionTest, ABrokenDescriptionKeepsTheGoodFileAndTree)
     const std::string before = TreeText();
     Deliver("<Maps imgRoot=\"\" url1=\"\" url2=\"\"><Map id=\"1\"");
     Deliver("<Other/>");
+    // A failed download carries no block and changes nothing.
+    tagLogicMsg failed = MakeLogicMsg(DORVAN_MAP_DOWNLOAD_LIST);
+    failed.SetInt(MapField::kResult, 3);
+    m_map.OnMsgArea(failed);
     EXPECT_EQ(Stored(), kTestMaps);
     EXPECT_EQ(TreeText(), before);
     EXPECT_FALSE(std::filesystem::exists(m_folder / "picture" / "map.xml.new"));
+}
+
+// While the window is hidden a new description is loaded at once; the next
+// showing builds nothing again and only shows the first map.
+TEST_F(MapDescriptionTest, ADescriptionArrivingWhileHiddenIsLoadedAtOnce)
+{
+    m_map.ShowWindow(SW_SHOW);
+    m_map.GetDlgItem(IDC_MAP_HIDE)->SendMessage(BM_CLICK);
+    ASSERT_FALSE(m_map.IsWindowVisible());
+    Deliver(R"(<Maps imgRoot="n/" url1="http://a/" url2="http://b/"><Map id="9" name="Depot" title="t" image="d.png" linkPos="0,0">
+        <Camera id="11" type="2" direction="0" deviceid="D1" pos="1,1" num="1" title="t" deviceclass="c"/></Map></Maps>)");
+    EXPECT_EQ(TreeText(), "Depot\n  Gate\n");
+    EXPECT_STREQ(m_map.GetMaps().imgRoot, "n/");
+    EXPECT_EQ(m_map.m_bReloadOnShow, 1);
+    EXPECT_EQ(m_map.m_bMapsLoaded, 1);
+    const HTREEITEM root = m_map.GetTree().GetRootItem();
+    m_map.ShowMap();
+    EXPECT_EQ(m_map.GetTree().GetRootItem(), root);
+    EXPECT_EQ(m_map.m_bReloadOnShow, 0);
+    EXPECT_EQ(QuindoCurrentMap(Ctrl()), 9);
 }
 
 } // namespace

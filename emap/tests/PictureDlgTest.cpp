@@ -1,12 +1,37 @@
 #include "emap/tests/MapTestWorld.h"
 
+#include "platform/pelmar/Pelmar.h"
 #include "platform/pelmar/PelmarMapPath.h"
 #include "platform/testing/WinTest.h"
+
+#include <map>
+#include <string>
 
 namespace {
 
 class PictureDlgTest : public MapWindowFixture
-{};
+{
+protected:
+    // The tree image of the item with that text (under that parent when given).
+    int ImageOf(const std::string& text, const std::string& parent = "")
+    {
+        CMapTreeCtrl& tree = m_map.GetTree();
+        for (const tagSearchItem& entry : m_map.m_SearchItems) {
+            if (kavo::ToNarrow(entry.text.GetString()) != text)
+                continue;
+            HTREEITEM up = tree.GetParentItem(entry.item);
+            if (!parent.empty() && (!up || kavo::ToNarrow(tree.GetItemText(up).GetString()) != parent))
+                continue;
+            int image = -1;
+            int selected = -1;
+            tree.GetItemImage(entry.item, image, selected);
+            EXPECT_EQ(image, selected) << text;
+            return image;
+        }
+        ADD_FAILURE() << "no item " << text;
+        return -1;
+    }
+};
 
 TEST_F(PictureDlgTest, InitialisesItsControlsAndRegistersInItsSlot)
 {
@@ -25,6 +50,32 @@ TEST_F(PictureDlgTest, InitialisesItsControlsAndRegistersInItsSlot)
     // Nothing is loaded before the window is first shown.
     EXPECT_EQ(m_map.m_bReloadOnShow, 1);
     EXPECT_EQ(m_map.GetTree().GetCount(), 0u);
+}
+
+TEST_F(PictureDlgTest, TheSkinNamesItsControlsAndCaptionsThePaneButtons)
+{
+    EXPECT_STREQ(kavo::test::Text(m_map.GetSafeHwnd()).GetString(), L"map");
+    CMapBmp& skin = m_map.GetSkin();
+    const struct
+    {
+        CWnd* control;
+        int id;
+        const wchar_t* caption;
+    } controls[] = {
+        {&skin.m_btnSend, 1162, L"send Main"}, {&skin.m_btnPtz, 1160, L"PTZControl"},
+        {&skin.m_btnTalk, 1161, L"Start Talk"}, {&skin.m_btnClose, 1032, L"stop"},
+        {&skin.m_btnHide, 147, nullptr},       {&skin.m_btnQuit, 146, nullptr},
+        {&skin.m_btnMapFull, 145, nullptr},    {&skin.m_btnSearch, 1159, nullptr},
+        {&skin.m_cbxSearch, 1157, nullptr},
+    };
+    for (const auto& c : controls) {
+        EXPECT_EQ(c.control->GetDlgCtrlID(), c.id);
+        if (!c.caption)
+            continue;
+        auto* button = static_cast<CxSkinButton*>(c.control);
+        EXPECT_STREQ(button->m_strCaption.GetString(), c.caption) << c.id;
+        EXPECT_EQ(button->m_clrCaption, static_cast<COLORREF>(0xFFFFFF)) << c.id;
+    }
 }
 
 TEST_F(PictureDlgTest, FirstShowLoadsTheMapsIntoTreeAndControl)
@@ -59,6 +110,131 @@ TEST_F(PictureDlgTest, TellsTheIconFolderAndHostNames)
     m_map.ShowMap();
     // Without a configuration module nothing is told; the control still has them.
     EXPECT_EQ(PelmarLastMapPath().calls, 0);
+}
+
+// A map with nothing visible goes, and so does a parent it leaves empty; the control shows the first map left.
+TEST_F(PictureDlgTest, AMapLeftEmptyByItsSubMapGoesToo)
+{
+    WriteMaps(R"(<?xml version="1.0" encoding="UTF-8"?>
+<Maps imgRoot="m/" url1="http://a/" url2="http://b/">
+  <Map id="1" name="Outer" title="Outer" image="o.png" linkPos="0,0">
+    <Map id="2" name="Inner" title="Inner" image="i.png" linkPos="1,1">
+      <Camera id="99" type="2" direction="0" deviceid="ZZ" pos="1,1" num="1" title="X" deviceclass="DVR"/>
+    </Map>
+  </Map>
+  <Map id="3" name="Yard" title="Yard" image="y.png" linkPos="0,0">
+    <Camera id="11" type="2" direction="0" deviceid="D1" pos="1,1" num="1" title="Gate" deviceclass="DVR"/>
+  </Map>
+</Maps>
+)");
+    m_map.ShowMap();
+    EXPECT_EQ(TreeText(), "Yard\n  Gate\n");
+    EXPECT_EQ(QuindoCurrentMap(m_map.GetMapCtrl().GetSafeHwnd()), 3);
+    EXPECT_FALSE(QuindoIconInfo(m_map.GetMapCtrl().GetSafeHwnd(), "99").visible);
+}
+
+TEST_F(PictureDlgTest, TreeImagesByKindAndTheHostIconNamesTold)
+{
+    WriteMaps(R"(<?xml version="1.0" encoding="UTF-8"?>
+<Maps imgRoot="m/" url1="http://a/" url2="http://b/">
+  <Map id="1" name="Site" title="Site" image="s.png" linkPos="0,0">
+    <Camera id="11" type="3" direction="0" deviceid="D1" pos="1,1" num="1" title="Gate" deviceclass="DVR"/>
+    <Camera id="12" type="1" direction="0" deviceid="D1" pos="1,1" num="2" title="Back" deviceclass="DVR"/>
+    <Camera id="21" type="2" direction="0" deviceid="D2" pos="1,1" num="1" title="Lobby" deviceclass="IPC"/>
+    <AlarmDev id="5" type="1" num="1" pos="1,1" deviceid="D1" title="Door"/>
+    <AlarmDev id="6" type="2" num="1" pos="1,1" deviceid="H1" title="Window" attribute="siren"/>
+  </Map>
+  <Map id="3" name="Yard" title="Yard" image="y.png" linkPos="0,0">
+    <AlarmDev id="7" type="2" num="1" pos="1,1" deviceid="H1" title="Window"/>
+  </Map>
+</Maps>
+)");
+    ASSERT_EQ(Kavo_Config_Open(&m_context->m_configHandle), 0);
+    PelmarResetMapPath();
+    m_map.ShowMap();
+    Kavo_Config_Close(m_context->m_configHandle);
+    EXPECT_EQ(ImageOf("Site"), 46);
+    EXPECT_EQ(ImageOf("Gate"), 55);
+    EXPECT_EQ(ImageOf("Back"), 47);
+    EXPECT_EQ(ImageOf("Lobby IPC"), 58);
+    EXPECT_EQ(ImageOf("Door"), 50);
+    EXPECT_EQ(ImageOf("Window", "Site"), 61);
+    EXPECT_EQ(ImageOf("Window", "Yard"), 51);
+    EXPECT_EQ(PelmarLastMapPath().calls, 1);
+    EXPECT_EQ(PelmarLastMapPath().hostIcons, "siren");
+}
+
+TEST_F(PictureDlgTest, NoHostIconNamesAreToldAsAnEmptyText)
+{
+    WriteMaps(R"(<?xml version="1.0" encoding="UTF-8"?>
+<Maps imgRoot="m/" url1="http://a/" url2="http://b/">
+  <Map id="1" name="Site" title="Site" image="s.png" linkPos="0,0">
+    <Camera id="11" type="2" direction="0" deviceid="D1" pos="1,1" num="1" title="Gate" deviceclass="DVR"/>
+  </Map>
+</Maps>
+)");
+    ASSERT_EQ(Kavo_Config_Open(&m_context->m_configHandle), 0);
+    PelmarResetMapPath();
+    m_map.ShowMap();
+    Kavo_Config_Close(m_context->m_configHandle);
+    EXPECT_EQ(PelmarLastMapPath().calls, 1);
+    EXPECT_EQ(PelmarLastMapPath().hostIcons, "");
+    EXPECT_TRUE(m_map.GetHostIconIndex().empty());
+}
+
+// Host icon names depth first, each once; an iDms unit's attribute is no host icon.
+TEST_F(PictureDlgTest, HostIconNamesAreIndexedInOrderOfFirstAppearance)
+{
+    WriteMaps(R"(<?xml version="1.0" encoding="UTF-8"?>
+<Maps imgRoot="m/" url1="http://a/" url2="http://b/">
+  <Map id="1" name="Site" title="Site" image="site.png" linkPos="0,0">
+    <AlarmDev id="6" type="2" num="1" pos="1,1" deviceid="H1" title="W" attribute="b"/>
+    <AlarmDev id="7" type="3" num="1" pos="1,1" deviceid="U1" title="U" attribute="c"/>
+    <Map id="2" name="Hall" title="Hall" image="hall.png" linkPos="5,5">
+      <AlarmDev id="8" type="2" num="1" pos="1,1" deviceid="H1" title="W" attribute="a"/>
+    </Map>
+  </Map>
+  <Map id="3" name="Yard" title="Yard" image="yard.png" linkPos="0,0">
+    <AlarmDev id="9" type="2" num="1" pos="1,1" deviceid="H1" title="W" attribute="b"/>
+  </Map>
+</Maps>
+)");
+    ASSERT_EQ(Kavo_Config_Open(&m_context->m_configHandle), 0);
+    PelmarResetMapPath();
+    m_map.ShowMap();
+    Kavo_Config_Close(m_context->m_configHandle);
+    const std::map<std::string, int> expected = {{"b", 0}, {"a", 1}};
+    EXPECT_EQ(m_map.GetHostIconIndex(), expected);
+    EXPECT_EQ(PelmarLastMapPath().hostIcons, "b|a");
+}
+
+TEST_F(PictureDlgTest, AnAlarmActiveAtTheBuildFlashesItsCamera)
+{
+    m_world->StartAlarm({"D1", 0, 3});
+    DorvanRunPending(m_context->m_dorvan);
+    WriteMaps();
+    m_map.ShowMap();
+    EXPECT_GT(QuindoIconInfo(m_map.GetMapCtrl().GetSafeHwnd(), "11").flashHandle, 0);
+    EXPECT_EQ(QuindoIconInfo(m_map.GetMapCtrl().GetSafeHwnd(), "12").flashHandle, 0);
+}
+
+TEST_F(PictureDlgTest, AMissingFileLoadsNothingAndABrokenOneEmptiesTheTree)
+{
+    // No map.xml: nothing to do.
+    EXPECT_EQ(m_map.LoadMaps(), 0);
+    EXPECT_EQ(m_map.m_bMapsLoaded, 0);
+    WriteMaps();
+    m_map.ShowMap();
+    ASSERT_GT(m_map.GetTree().GetCount(), 0u);
+    // A broken file empties the tree and keeps the maps marked loaded.
+    m_map.m_bMapsLoaded = 0;
+    WriteMaps("<Maps imgRoot=");
+    EXPECT_EQ(m_map.LoadMaps(), -1);
+    EXPECT_EQ(m_map.GetTree().GetCount(), 0u);
+    EXPECT_EQ(m_map.m_bMapsLoaded, 1);
+    WriteMaps();
+    EXPECT_EQ(m_map.LoadMaps(), 0);
+    EXPECT_EQ(m_map.GetTree().GetCount(), 0u);
 }
 
 TEST_F(PictureDlgTest, DeviceStateChangesGreyTheIcons)
@@ -99,6 +275,9 @@ TEST_F(PictureDlgOperatorTest, RightsHideCamerasAndEmptyMaps)
     EXPECT_FALSE(QuindoIconInfo(ctrl, "12").visible);
     EXPECT_FALSE(QuindoIconInfo(ctrl, "21").visible);
     EXPECT_TRUE(QuindoIconInfo(ctrl, "11").visible);
+    EXPECT_TRUE(QuindoIconInfo(ctrl, "5").visible);
+    EXPECT_FALSE(QuindoIconInfo(ctrl, "6").visible);
+    EXPECT_FALSE(QuindoIconInfo(ctrl, "7").visible);
 }
 
 } // namespace

@@ -93,6 +93,9 @@ TEST_P(XMLMapsDefectTest, KeepsWhatWasReadBefore)
 const tagDefectCase kDefects[] = {
     {"NotXml", "<Maps", MAPS_LOAD_FAILED, "Load File Failed", 0, -1},
     {"NoRoot", "<Other/>", MAPS_NO_ROOT, "Not Found Root Node", 0, -1},
+    // The root's attributes are asked for in the order imgRoot, url1, url2.
+    {"NoRootAttributes", "<Maps/>", MAPS_NO_ATTRIBUTE, "Not Found Attribute=[imgRoot]", 0, -1},
+    {"NoUrl1", R"(<Maps imgRoot="a"/>)", MAPS_NO_ATTRIBUTE, "Not Found Attribute=[url1]", 0, -1},
     {"NoUrl2", R"(<Maps imgRoot="a" url1="b"/>)", MAPS_NO_ATTRIBUTE, "Not Found Attribute=[url2]", 0, -1},
     {"MapWithoutLinkPos",
      R"(<Maps imgRoot="a" url1="b" url2="c"><Map id="1" name="n" title="t" image="i" linkPos="p"/>
@@ -116,15 +119,40 @@ const tagDefectCase kDefects[] = {
 INSTANTIATE_TEST_SUITE_P(Documents, XMLMapsDefectTest, ::testing::ValuesIn(kDefects),
                          [](const ::testing::TestParamInfo<tagDefectCase>& info) { return info.param.name; });
 
-TEST_F(XMLMapsTest, CutsLongDeviceIdsToTheirField)
+TEST_F(XMLMapsTest, AFailedLoadLeavesNothingOfTheEarlierDocument)
+{
+    ASSERT_EQ(Load(kNested), MAPS_OK);
+    EXPECT_EQ(Load("<Maps"), MAPS_LOAD_FAILED);
+    EXPECT_EQ(m_maps.GetFirstMap(), nullptr);
+    EXPECT_EQ(m_maps.FindMap(5), nullptr);
+    EXPECT_EQ(m_maps.LoadFile(nullptr), MAPS_INVALID_PARAM);
+    EXPECT_STREQ(m_maps.GetErrorText(), "Invalid Param");
+    const std::filesystem::path missing = std::filesystem::path(::testing::TempDir()) / "maps_no_such_file.xml";
+    EXPECT_EQ(m_maps.LoadFile(missing.string().c_str()), MAPS_LOAD_FAILED);
+    EXPECT_STREQ(m_maps.GetErrorText(), "Load File Failed");
+}
+
+TEST_F(XMLMapsTest, CutsLongTextsToTheirFields)
 {
     const std::string longId(40, 'x');
-    ASSERT_EQ(Load(R"(<Maps imgRoot="a" url1="b" url2="c"><Map id="1" name="n" title="t" image="i" linkPos="p">
+    const std::string root(200, 'r');
+    ASSERT_EQ(Load(R"(<Maps imgRoot=")" + root + R"(" url1=")" + std::string(200, 'u') + R"(" url2="c">
+        <Map id="1" name=")" + std::string(100, 'n') + R"(" title="t" image="i" linkPos=")" + std::string(20, 'p') + R"(">
         <Camera id="1" type="1" direction="0" deviceid=")" + longId +
-                   R"(" pos="p" num="1" title="x" deviceclass="c"/></Map></Maps>)"),
+                   R"(" pos="p" num="1" title=")" + std::string(300, 't') + R"(" deviceclass="c"/></Map></Maps>)"),
               MAPS_OK);
     EXPECT_NE(m_maps.FindCameraByDevice(std::string(31, 'x').c_str(), 0), nullptr);
     EXPECT_EQ(m_maps.FindCameraByDevice(longId.c_str(), 0), nullptr);
+    // url1 is at most 127 bytes of its own followed by at most 127 of imgRoot.
+    EXPECT_EQ(std::string(m_maps.imgRoot), std::string(127, 'r'));
+    EXPECT_EQ(std::string(m_maps.url1), std::string(127, 'u') + std::string(127, 'r'));
+    EXPECT_EQ(std::string(m_maps.url2), "c" + std::string(127, 'r'));
+    XMLImage* map = m_maps.FindMap(1);
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(std::string(map->name), std::string(63, 'n'));
+    EXPECT_EQ(std::string(map->linkPos), std::string(15, 'p'));
+    ASSERT_NE(map->GetCamera("1"), nullptr);
+    EXPECT_EQ(std::string(map->GetCamera("1")->title), std::string(255, 't'));
 }
 
 } // namespace
