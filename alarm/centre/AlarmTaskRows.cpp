@@ -45,7 +45,11 @@ bool IsTaskHeldByPlan(const tagAlarmTask& task, const AlarmPlanMap& plans, int64
 AlarmTaskMap GridTasksOf(int gridView, const AlarmTaskMap& tasks, const AlarmPlanMap& plans)
 {
     AlarmTaskMap shown;
-    if (gridView == 3) {
+    if (gridView == 2) {
+        for (const auto& [id, task] : tasks)
+            if (task.used == 1)
+                shown.emplace(id, task);
+    } else if (gridView == 3) {
         for (const auto& [planId, plan] : plans) {
             if (plan.used != 1)
                 continue;

@@ -22,9 +22,9 @@ CString TaskRowText(int id, const wchar_t* name);
 // day, on now's date) contains now.
 bool IsTaskHeldByPlan(const tagAlarmTask& task, const AlarmPlanMap& plans, int64_t now);
 
-// The tasks the grid shows in the plan view (3): those listed by running
-// plans (each once); in any other view none. The task view goes by the
-// armed-source keys instead.
+// The tasks of the grid's task view (2): those that are on; of the plan view
+// (3): those listed by running plans (each once); in any other view none. The
+// task view admits its sources by the armed-source keys all the same.
 AlarmTaskMap GridTasksOf(int gridView, const AlarmTaskMap& tasks, const AlarmPlanMap& plans);
 
 // Engine command 4 arguments (task id, on) when the operator switches a task

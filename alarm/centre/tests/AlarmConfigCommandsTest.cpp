@@ -1,5 +1,6 @@
 #include "alarm/centre/tests/AlarmCentreFixture.h"
 
+#include "platform/win/CommonDialogs.h"
 #include "platform/win/UiHook.h"
 #include "platform/win/WinApp.h"
 #include "res/resource.h"
@@ -38,6 +39,10 @@ TEST_P(AlarmImportCommandTest, PostsTheLoadsOnlyAfterASoundImport)
     EXPECT_TRUE(dialogs[0].open);
     EXPECT_EQ(dialogs[0].defaultExt, CString(L"kalarm"));
     EXPECT_EQ(dialogs[0].filter, CString(L"Alarm Files (*.kalarm) | *.kalarm|All Files(*.*)|*.*|"));
+    EXPECT_NE(dialogs[0].flags & OFN_FILEMUSTEXIST, 0u);
+    EXPECT_NE(dialogs[0].flags & OFN_PATHMUSTEXIST, 0u);
+    EXPECT_NE(dialogs[0].flags & OFN_READONLY, 0u) << "the read-only box starts checked";
+    EXPECT_EQ(CString(dialogs[0].initialDir).TrimRight(L"/\\").Right(5), CString(L"Alarm"));
     ASSERT_EQ(m_engine->importPaths.size(), 1u);
     EXPECT_EQ(m_engine->importPaths[0], L"/tmp/chosen.kalarm");
     std::vector<int> posted;
@@ -47,6 +52,9 @@ TEST_P(AlarmImportCommandTest, PostsTheLoadsOnlyAfterASoundImport)
     const auto boxes = m_ui.MessageBoxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, CString(GetParam().message));
+    EXPECT_EQ(boxes[0].caption, CString(L"System Prompt"));
+    EXPECT_EQ(boxes[0].type & MB_ICONMASK, static_cast<UINT>(MB_ICONWARNING));
+    EXPECT_EQ(boxes[0].owner, m_dlg.GetSafeHwnd());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -80,6 +88,7 @@ TEST_F(AlarmExportCommandTest, ExportSaysWhetherTheFileWasWrittenAndCancelDoesNo
     EXPECT_EQ(boxes[0].text, CString(L"Success to export Alarm file!"));
     EXPECT_EQ(boxes[1].text, CString(L"Failed to export Alarm file!"));
     EXPECT_FALSE(m_ui.FileDialogs()[0].open);
+    EXPECT_NE(m_ui.FileDialogs()[0].flags & OFN_OVERWRITEPROMPT, 0u) << "asks before replacing";
 }
 
 TEST_F(AlarmExportCommandTest, TheEnginesImportReportDeletesTheBinaries)

@@ -41,19 +41,39 @@ TEST_F(AlarmDlgTest, InitialisationBuildsColumnsMenusAndButtons)
 {
     EXPECT_EQ(m_context->GetWindow(SLOT_ALARM), &m_dlg);
     EXPECT_FALSE(m_dlg.IsWindowVisible()) << "created hidden";
-    const wchar_t* titles[] = {L"NO.", L"flag", L"time", L"Status", L"Event Description"};
-    for (int column = 0; column < 5; ++column) {
+    // A heading or status word wider than its column widens it, so the
+    // widths are at least those drawn.
+    struct Column
+    {
+        CListCtrl* list;
+        int index;
+        const wchar_t* title;
+        int width;
+    };
+    const Column columns[] = {
+        {&m_dlg.m_alarmList, 0, L"NO.", 40},        {&m_dlg.m_alarmList, 1, L"flag", 40},
+        {&m_dlg.m_alarmList, 2, L"time", 140},      {&m_dlg.m_alarmList, 3, L"Status", 60},
+        {&m_dlg.m_alarmList, 4, L"Event Description", 420},
+        {&m_dlg.m_taskList, 0, L"AlarmArea", 140},  {&m_dlg.m_taskList, 1, L"Show", 50},
+        {&m_dlg.m_taskList, 2, L"AlarmArm", 50},    {&m_dlg.m_deviceGrid, 0, L"Devicelist", 90},
+        {&m_dlg.m_deviceGrid, 1, L"Type", 130},     {&m_dlg.m_deviceGrid, 2, L"1", 30},
+        {&m_dlg.m_deviceGrid, 17, L"16", 30},       {&m_dlg.m_deviceGrid, 18, L"17", 40},
+        {&m_dlg.m_deviceGrid, 33, L"32", 40},
+    };
+    for (const Column& column : columns) {
         LVCOLUMN info{};
         wchar_t text[64] = {};
         info.mask = LVCF_TEXT;
         info.pszText = text;
         info.cchTextMax = 64;
-        ASSERT_TRUE(m_dlg.m_alarmList.GetColumn(column, &info));
-        EXPECT_STREQ(text, titles[column]);
+        ASSERT_TRUE(column.list->GetColumn(column.index, &info)) << CStringA(column.title).GetString();
+        EXPECT_STREQ(text, column.title);
+        EXPECT_GE(column.list->GetColumnWidth(column.index), column.width) << CStringA(column.title).GetString();
     }
     EXPECT_EQ(m_dlg.m_alarmList.GetColumnWidth(4), 420);
     EXPECT_EQ(m_dlg.m_deviceGrid.GetColumnWidth(2), 30) << "column \"1\"";
     EXPECT_EQ(m_dlg.m_deviceGrid.GetColumnWidth(33), 40) << "column \"32\"";
+    EXPECT_EQ(m_dlg.m_deviceGrid.GetHeaderCtrl()->GetItemCount(), 34);
     EXPECT_NE(m_dlg.m_alarmList.GetExtendedStyle() & LVS_EX_FULLROWSELECT, 0u);
     EXPECT_EQ(m_dlg.m_imageList.GetImageCount(), 24);
 
@@ -374,15 +394,21 @@ TEST_F(AlarmDlgTest, HeaderClicksSortAndFlipTheirDirection)
     EXPECT_EQ(keys(), (std::vector<int>{host, loss, motion})) << "then descending";
     clickHeader(3);
     EXPECT_EQ(keys().size(), 3u);
+    const std::vector<int> shown = keys();
+    const BOOL flags[] = {m_dlg.m_sortTime, m_dlg.m_sortConfirm, m_dlg.m_sortKind};
     clickHeader(0);
-    EXPECT_EQ(keys().size(), 3u) << "column 0 does nothing";
+    clickHeader(1);
+    EXPECT_EQ(keys(), shown) << "columns 0 and 1 do nothing";
+    EXPECT_EQ(m_dlg.m_sortTime, flags[0]);
+    EXPECT_EQ(m_dlg.m_sortConfirm, flags[1]);
+    EXPECT_EQ(m_dlg.m_sortKind, flags[2]);
     m_dlg.FilterAlarmList(0);
     EXPECT_TRUE(m_dlg.m_sortTime && m_dlg.m_sortConfirm && m_dlg.m_sortKind) << "a filter change resets the flags";
 }
 
-// The filter button already shown keeps the list and the operator's sort;
-// "AllInfo" twice rebuilds the list once.
-TEST_F(AlarmDlgTest, TheShownFilterButtonKeepsTheOperatorsSort)
+// The filter button already shown filters again: its press resets the sort
+// directions, so the next click on "time" lists the latest alarm first.
+TEST_F(AlarmDlgTest, TheShownFilterButtonResetsTheSortDirections)
 {
     Show();
     m_timers.Advance(1000);
@@ -395,24 +421,21 @@ TEST_F(AlarmDlgTest, TheShownFilterButtonKeepsTheOperatorsSort)
             order.push_back(static_cast<int>(m_dlg.m_alarmList.GetItemData(item)));
         return order;
     };
-    Click(FindChildById(m_dlg.GetSafeHwnd(), 1175));
-    Click(FindChildById(m_dlg.GetSafeHwnd(), 1173));
+    const std::vector<int> latestFirst = keys();
+    ASSERT_EQ(latestFirst.size(), 2u);
     ASSERT_EQ(m_dlg.m_alarmFilter, 0);
     NMHEADER note{};
     note.hdr.hwndFrom = m_dlg.m_alarmList.GetHeaderCtrl()->GetSafeHwnd();
     note.hdr.code = HDN_ITEMCLICK;
     note.iItem = 2;
     m_dlg.SendMessage(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&note));
-    m_dlg.SendMessage(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&note));
-    const std::vector<int> sorted = keys();
-    ASSERT_EQ(sorted.size(), 2u);
-    m_dlg.m_alarmList.SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
+    ASSERT_FALSE(m_dlg.m_sortTime) << "the next click would list the earliest first";
 
     Click(FindChildById(m_dlg.GetSafeHwnd(), 1173));
-    EXPECT_EQ(keys(), sorted) << "earliest first, as the operator sorted it";
-    EXPECT_EQ(m_dlg.m_alarmList.GetItemState(1, LVIS_SELECTED), static_cast<UINT>(LVIS_SELECTED))
-        << "the list was not rebuilt";
+    EXPECT_TRUE(m_dlg.m_sortTime && m_dlg.m_sortConfirm && m_dlg.m_sortKind);
     EXPECT_TRUE(m_dlg.ButtonOfId(1173)->m_bChecked);
+    m_dlg.SendMessage(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&note));
+    EXPECT_EQ(keys(), latestFirst) << "the first click after the filter lists the latest first";
 }
 
 // The alarm video pop-up names an alarm by its source and time.

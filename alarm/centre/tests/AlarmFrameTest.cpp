@@ -66,6 +66,8 @@ INSTANTIATE_TEST_SUITE_P(
                       PieceCase{1, true, 1280, 800, {0, 322, 894, 409}},
                       PieceCase{8, true, 1280, 800, {0, 730, 894, 1}},
                       PieceCase{8, true, 1024, 768, {0, 697, 894, 2}},
+                      // 201 x 2000: (603 - 900) / 4 = -74, toward zero; A = -617, D = 1850.
+                      PieceCase{8, true, 201, 2000, {0, 80, 894, 1851}},
                       PieceCase{15, false, 1024, 768, {0, 0, 0, 0}}),
     kavo::test::PrintedName());
 

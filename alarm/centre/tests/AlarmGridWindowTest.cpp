@@ -44,6 +44,13 @@ TEST_F(AlarmGridWindowTest, GridListsTheDevicesInBlocksOfFourRows)
     EXPECT_EQ(m_dlg.m_deviceGrid.GetItemText(0, 0), CString(L"Lobby cam"));
     EXPECT_EQ(m_dlg.m_deviceGrid.GetItemText(4, 0), CString(L"Yard DVR"));
     EXPECT_EQ(m_dlg.m_deviceGrid.GetItemData(6), 4u) << "items carry their block's first row";
+    // A camera's cover row reads "VideoCover", a recorder's "Video Cover".
+    const wchar_t* types[] = {L"Moving Detect", L"Video Lose", L"VideoCover",  L"OuterAlarm",
+                              L"Moving Detect", L"Video Lose", L"Video Cover", L"OuterAlarm"};
+    for (int row = 0; row < 8; ++row)
+        EXPECT_EQ(m_dlg.m_deviceGrid.GetItemText(row, 1), CString(types[row])) << row;
+    EXPECT_EQ(Image(0, 0), 1) << "an online camera";
+    EXPECT_EQ(Image(4, 0), 0) << "an online recorder";
     EXPECT_EQ(Image(4, 2), 7) << "channel 0 motion not armed";
     EXPECT_EQ(Image(7, 3), 5) << "alarm input 1 external not armed";
     EXPECT_EQ(Image(3, 2), -1) << "an IPC without inputs has no external cell";

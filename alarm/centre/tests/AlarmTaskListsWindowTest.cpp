@@ -144,6 +144,38 @@ TEST_F(AlarmTaskListsWindowTest, SwitchingATaskOffPostsItsDisarmThenTheRestartsA
     EXPECT_TRUE(m_dlg.IsPlanRunning(0));
 }
 
+// The grid view buttons: the plan view holds each task of the running plans
+// once, the task view the tasks that are on, the device list none.
+TEST_F(AlarmTaskListsWindowTest, GridViewsHoldTheirTasks)
+{
+    m_engine->tasks[1].used = 0;
+    tagAlarmTask entry;
+    entry.id = 0;
+    entry.start = CTime(2008, 1, 1, 0, 0, 0).GetTime();
+    entry.end = CTime(2008, 1, 1, 1, 0, 0).GetTime();
+    tagAlarmPlan second = m_engine->plans[0];
+    second.id = 1;
+    for (tagAlarmPlan* plan : {&m_engine->plans[0], &second}) {
+        plan->used = 1;
+        plan->entries = {entry};
+    }
+    m_engine->plans[1] = second;
+    m_dlg.ResetView();
+
+    m_dlg.SendMessage(WM_COMMAND, 1202, 0);
+    ASSERT_EQ(m_dlg.m_gridView, 3);
+    EXPECT_EQ(m_dlg.m_gridTasks.size(), 1u);
+    EXPECT_EQ(m_dlg.m_gridTasks.count(0), 1u) << "a task of two running plans, once";
+
+    m_dlg.SendMessage(WM_COMMAND, 1201, 0);
+    ASSERT_EQ(m_dlg.m_gridView, 2);
+    EXPECT_EQ(m_dlg.m_gridTasks.size(), 1u);
+    EXPECT_EQ(m_dlg.m_gridTasks.count(0), 1u) << "the task that is on";
+
+    m_dlg.SendMessage(WM_COMMAND, 1199, 0);
+    EXPECT_TRUE(m_dlg.m_gridTasks.empty());
+}
+
 // The show box of a task row tells the engine the task's new show flag.
 TEST_F(AlarmTaskListsWindowTest, TheShowBoxPostsTheTasksShowFlag)
 {

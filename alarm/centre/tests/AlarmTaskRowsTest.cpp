@@ -89,7 +89,7 @@ TEST(AlarmTaskRows, GridTasksByView)
             keys.push_back(id);
         return keys;
     };
-    EXPECT_TRUE(GridTasksOf(2, tasks, plans).empty()) << "the task view goes by the armed-source keys";
+    EXPECT_EQ(ids(GridTasksOf(2, tasks, plans)), (std::vector<int>{1})) << "the tasks that are on";
     EXPECT_EQ(ids(GridTasksOf(3, tasks, plans)), (std::vector<int>{2, 3})) << "task 2 once, task 7 unknown";
     EXPECT_TRUE(GridTasksOf(0, tasks, plans).empty());
 }

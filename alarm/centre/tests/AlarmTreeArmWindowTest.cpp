@@ -73,6 +73,13 @@ TEST_F(AlarmTreeArmWindowTest, MotionOnARecorderArmsItsChannelsAndReportsOnce)
 // by-passes the zone at the device service.
 TEST_F(AlarmTreeArmWindowTest, BypassOnAZoneReachesTheDeviceService)
 {
+    HTREEITEM recorder = m_dlg.m_deviceTree.FindItemById(2, "D1");
+    ASSERT_NE(recorder, nullptr);
+    m_dlg.m_deviceTree.SelectItem(recorder);
+    m_dlg.SendMessage(WM_COMMAND, 1172, 0);
+    EXPECT_TRUE(m_engine->treeArms.empty()) << "a node that is no zone is not by-passed";
+    EXPECT_TRUE(m_engine->commands.empty());
+
     m_dlg.SendMessage(WM_COMMAND, CAlarmDlg::kHostsButton);
     COrganizationDirectory* directory = GetOrgDirectory(m_context.get());
     CFLAlarmHost* host = directory->FindAlarmHost("H1");

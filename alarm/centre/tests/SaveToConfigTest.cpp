@@ -101,6 +101,28 @@ TEST_F(SaveToConfigTest, TheGridCommandOpensTheDialogWithTheNextSubzoneName)
     EXPECT_FALSE(m_dlg.m_saveToConfig->IsWindowVisible());
 }
 
+// Without a free id below 256 the command says so and opens no dialog.
+TEST_F(SaveToConfigTest, TheGridCommandRefusesBeyondTheIdTable)
+{
+    std::vector<int> all(256);
+    for (int id = 0; id < 256; ++id)
+        all[id] = id;
+    for (const std::vector<int>& ids : {std::vector<int>{0, 256}, all}) {
+        m_engine->tasks.clear();
+        for (int id : ids)
+            m_engine->tasks[id] = NamedTask(id, L"T");
+        const size_t before = m_boxes.MessageBoxes().size();
+        m_dlg.SendMessage(WM_COMMAND, CAlarmDlg::kSaveToConfigCommand, 0);
+        PumpEvents();
+        const auto boxes = m_boxes.MessageBoxes();
+        ASSERT_EQ(boxes.size(), before + 1) << ids.size() << " tasks";
+        EXPECT_EQ(boxes.back().text, CString(L"Config Number can not more than 256!"));
+        EXPECT_EQ(boxes.back().caption, CString(L"System Prompt"));
+        EXPECT_EQ(boxes.back().type & MB_ICONMASK, static_cast<UINT>(MB_ICONWARNING));
+        EXPECT_FALSE(m_dlg.m_saveToConfig && m_dlg.m_saveToConfig->IsWindowVisible());
+    }
+}
+
 TEST_F(SaveToConfigTest, SaveThroughTheDialogKeepsTheArmedKindsOfEveryRowAndLogsTheTask)
 {
     const auto arm = [this](const char* id, int channel, int code, int deviceClass) {
