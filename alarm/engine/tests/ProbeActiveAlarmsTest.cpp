@@ -237,10 +237,10 @@ TEST_F(ProbeActiveAlarms, VideoOfTenSecondsEndsWithReport1551TargetTwo)
 
 TEST_F(ProbeActiveAlarms, EndAllWithZeroSparesBankTerminalAlarms)
 {
-    Give({ProbeRule("D1", 1, 3, 3, 0x1), ProbeRule("U1", 2, 8, 2, 0x1)},
+    Give({ProbeRule("D1", 1, 3, 3, 0x1), ProbeRule("U1", 2, 8, 7, 0x1)},
          {ProbeGlobal(3, 0x1, 0x1, 3), ProbeGlobal(7, 0x1, 0x1, 3)});
     Raise(ProbeEvent("D1", 1, 3, 1));
-    Raise(ProbeEvent("U1", 2, 4, 3));
+    Raise(ProbeEvent("U1", 2, 100, 3));
     ASSERT_EQ(Linkages().size(), 2u);
     Run(101, 0);
     ASSERT_EQ(m_engine->ActiveAlarms().size(), 1u);

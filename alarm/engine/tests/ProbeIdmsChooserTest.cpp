@@ -44,6 +44,7 @@ TEST_F(ProbeIdmsChooser, TaskSourceChoiceShowsTheTwentyFiveKindsAndHandsBackTwen
     CConfigAlarmDlg editor;
     ASSERT_TRUE(editor.Create(CConfigAlarmDlg::IDD, nullptr));
     editor.PrepareToShow();
+    editor.ShowWindow(SW_SHOW);
     Click(FindChildById(editor.GetSafeHwnd(), 1034));
     ASSERT_EQ(editor.GetEditMode(), 2);
     editor.SendMessage(WM_USER + 309, MAKEWPARAM(0, 6), 0);
@@ -70,9 +71,11 @@ TEST_F(ProbeIdmsChooser, TaskSourceChoiceShowsTheTwentyFiveKindsAndHandsBackTwen
     EXPECT_EQ(stored.idmsalarm[0], 1);
     EXPECT_EQ(stored.idmsalarm[3], 1);
     EXPECT_EQ(stored.idmsalarm[24], 1);
-    HWND button = FindChildByClass(FindChildById(editor.GetSafeHwnd(), 1015), L"Button");
-    ASSERT_NE(button, nullptr);
-    EXPECT_EQ(Text(button), CString(L"3")) << "the row's button shows the number of chosen kinds";
+    auto* list = dynamic_cast<CProcessListCtrl*>(CWnd::FromHandlePermanent(FindChildById(editor.GetSafeHwnd(), 1015)));
+    ASSERT_NE(list, nullptr);
+    const tagCellControls* cells = list->FindCells(0);
+    ASSERT_NE(cells, nullptr);
+    EXPECT_EQ(std::string(cells->label[6]), "3") << "the row's button shows the number of chosen kinds";
 }
 
 TEST_F(ProbeIdmsChooser, RelationChoiceHasDisconnectFirstLocksChosenKindsAndMakesRulesOfTheirTypes)

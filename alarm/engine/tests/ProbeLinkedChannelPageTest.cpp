@@ -10,6 +10,21 @@ namespace {
 
 using namespace kavo::test;
 
+// A cell's text: the item text, or the text shown beside a cell's button
+// (the toolkit keeps it as the cell's caption, the button's own as its label).
+std::string CellText(CProcessListCtrl& list, int row, int column)
+{
+    const CString text = list.GetItemText(row, column);
+    if (text.GetLength() > 0) {
+        std::string narrow;
+        for (int i = 0; i < text.GetLength(); ++i)
+            narrow += static_cast<char>(text[i]);
+        return narrow;
+    }
+    const tagCellControls* cells = list.FindCells(row);
+    return cells ? std::string(cells->caption[column]) : std::string();
+}
+
 tagRelateChannel ProbeChannel(int id, int channel, const char* preset = "")
 {
     tagRelateChannel linked;
@@ -106,7 +121,7 @@ TEST_F(ProbeLinkedChannelPage, CleaningWindowTwoKeepsWindowThreeNumberedThree)
     ASSERT_EQ(stored.size(), 2u);
     EXPECT_EQ(stored[0].id, 1);
     EXPECT_EQ(stored[1].id, 3);
-    EXPECT_EQ(m_dlg.List().GetItemText(0, 7), CString(L"2"));
+    EXPECT_EQ(CellText(m_dlg.List(), 0, 7), "2");
     EXPECT_FALSE(Page().IsWindowVisible());
 }
 
@@ -119,7 +134,7 @@ TEST_F(ProbeLinkedChannelPage, OkWithAllRowsCleanedHandsAnEmptyListAndTheRuleRow
     PressOK();
     EXPECT_TRUE(m_ui.MessageBoxes().empty());
     EXPECT_TRUE(m_dlg.Rules().at(4).channels.empty());
-    EXPECT_EQ(m_dlg.List().GetItemText(0, 7), CString(L"0"));
+    EXPECT_EQ(CellText(m_dlg.List(), 0, 7), "0");
 }
 
 TEST_F(ProbeLinkedChannelPage, OkStoresThePresetTextAndTheSwitchBits)

@@ -77,7 +77,8 @@ TEST_F(ProbeLinkedResources, WindowsOneAndThreeLeaveRowsTwoAndFourWithoutNamesOr
         ASSERT_NE(cells, nullptr);
         EXPECT_EQ(cells->type[3], kCellButton);
         EXPECT_EQ(cells->type[4], kCellButton);
-        EXPECT_EQ(std::string(cells->caption[3]), "SwitchTo");
+        EXPECT_EQ(std::string(cells->label[3]), "SwitchTo");
+        EXPECT_EQ(std::string(cells->label[4]), "SwitchTo");
     }
 }
 

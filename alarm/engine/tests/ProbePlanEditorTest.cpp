@@ -38,6 +38,7 @@ protected:
         if (!m_dlg.GetSafeHwnd())
             ASSERT_TRUE(m_dlg.Create(CAlarmPlanDlg::IDD, nullptr));
         m_dlg.PrepareToShow();
+        m_dlg.ShowWindow(SW_SHOW);
     }
 
     HWND Item(int id) { return FindChildById(m_dlg.GetSafeHwnd(), id); }
@@ -157,11 +158,17 @@ TEST_F(ProbePlanEditor, EqualStartAndEndTextsAreAcceptedOneMinuteBeforeIsRefused
 
 TEST_F(ProbePlanEditor, OpeningThePlanComboReReadsTheTimesAndShowsTheEndTimeMessage)
 {
-    Open();
-    Press(kNew);
-    AddTask(0);
+    AlarmPlanMap plans;
+    plans[0].id = 0;
+    SetName(plans[0].name, L"Week");
+    plans[0].change = 1;
+    tagAlarmTask entry = ProbeTask(0, L"Gate");
+    plans[0].entries.push_back(entry);
+    Open(plans);
+    ASSERT_EQ(m_dlg.GetEditMode(), 0);
+    ASSERT_EQ(m_dlg.Entries().GetItemCount(), 1);
     SetTimes(0, L"10:00", L"09:00");
-    m_dlg.SendMessage(WM_COMMAND, MAKEWPARAM(kCombo, CBN_DROPDOWN), 0);
+    Click(Item(kCombo));
     auto boxes = m_ui.MessageBoxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, CString(L"Endtime must be more than Starttime!"));

@@ -10,6 +10,21 @@ namespace {
 
 using namespace kavo::test;
 
+// A cell's text: the item text, or the text shown beside a cell's button
+// (the toolkit keeps it as the cell's caption, the button's own as its label).
+std::string CellText(CProcessListCtrl& list, int row, int column)
+{
+    const CString text = list.GetItemText(row, column);
+    if (text.GetLength() > 0) {
+        std::string narrow;
+        for (int i = 0; i < text.GetLength(); ++i)
+            narrow += static_cast<char>(text[i]);
+        return narrow;
+    }
+    const tagCellControls* cells = list.FindCells(row);
+    return cells ? std::string(cells->caption[column]) : std::string();
+}
+
 constexpr int kAddButton = 145;
 constexpr int kDeleteButton = 1065;
 constexpr int kSaveButton = 1063;
@@ -74,7 +89,7 @@ TEST_F(ProbeRuleEditor, AddOnADvrCreatesOneDisconnectRuleAtOnceAndASecondAddNoth
     EXPECT_EQ(m_dlg.List().GetItemText(0, 0), CString(L"Yard DVR"));
     EXPECT_EQ(m_dlg.List().GetItemText(0, 1), CString(L"Yard DVR"));
     EXPECT_EQ(m_dlg.List().GetItemText(0, 2), CString(L"Disconnect"));
-    EXPECT_EQ(m_dlg.List().GetItemText(0, 7), CString(L"0"));
+    EXPECT_EQ(CellText(m_dlg.List(), 0, 7), "0");
     EXPECT_TRUE(m_dlg.IsModified());
 
     Press(kAddButton);

@@ -36,6 +36,7 @@ protected:
         if (!m_dlg.GetSafeHwnd())
             ASSERT_TRUE(m_dlg.Create(CConfigAlarmDlg::IDD, nullptr));
         m_dlg.PrepareToShow();
+        m_dlg.ShowWindow(SW_SHOW);
     }
 
     HWND Item(int id) { return FindChildById(m_dlg.GetSafeHwnd(), id); }

@@ -37,6 +37,7 @@ protected:
 TEST_F(ProbeTypeChooser, IpcWithEveryTypeButDisconnectionUsedOffersOnlyDisconnect)
 {
     Chooser().LoadTypes("D1", UsedTypes{1, 1, 1, 0, 0}, 0, 2);
+    Chooser().ShowWindow(SW_SHOW);
     for (int id : {kDetect, kCover, kLose}) {
         SCOPED_TRACE(id);
         EXPECT_TRUE(IsChecked(Box(id)));
