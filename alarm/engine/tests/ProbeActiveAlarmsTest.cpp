@@ -311,4 +311,63 @@ TEST_F(ProbeActiveAlarms, LinkagePreviewFreesItsBlockReports1552AndLivesUntilThe
     }
 }
 
+TEST_F(ProbeActiveAlarms, ShowOnlySoundEndsAfterTenSeconds)
+{
+    Give({ProbeRule("D1", 1, 3, 3, 0x1)}, {ProbeGlobal(3, 0x1, 0x1, 3)});
+    tagAlarmCommand event = ProbeEvent("D1", 1, 3, 1);
+    event.valid = 0;
+    Raise(event);
+    ASSERT_EQ(Linkages(), std::vector<int>{1});
+    EXPECT_EQ(m_engine->ActiveAlarms()[0].state, 0);
+    Advance(9000);
+    EXPECT_EQ(Linkages(), std::vector<int>{1});
+    Advance(1000);
+    Cycles(1);
+    EXPECT_TRUE(Linkages().empty());
+    EXPECT_EQ(Count(L"stop"), 1);
+}
+
+TEST_F(ProbeActiveAlarms, NextRaiseCleansUpAShowOnlyEntryWithItsEndReport)
+{
+    Give({ProbeRule("D1", 1, 3, 3, 0x1), ProbeRule("D1", 2, 3, 3, 0x1)}, {ProbeGlobal(3, 0x1, 0x1, 3)});
+    tagAlarmCommand shown = ProbeEvent("D1", 1, 3, 1);
+    shown.valid = 0;
+    Raise(shown);
+    TakeReports();
+    Raise(ProbeEvent("D1", 2, 3, 1));
+    const std::vector<tagReport> reports = TakeReports();
+    ASSERT_FALSE(reports.empty());
+    EXPECT_EQ(Codes(reports)[0], "1551/1");
+    EXPECT_EQ(reports[0].alarm.channel, 1);
+    ASSERT_EQ(m_engine->ActiveAlarms().size(), 1u);
+    EXPECT_EQ(m_engine->ActiveAlarms()[0].channel, 2);
+}
+
+TEST_F(ProbeActiveAlarms, StopSoundCommandSilencesTheLoop)
+{
+    Give({ProbeRule("D1", 1, 3, 3, 0x1)}, {ProbeGlobal(3, 0x1, 0x1, 3)});
+    Raise(ProbeEvent("D1", 1, 3, 1));
+    Cycles(1);
+    ASSERT_EQ(Count(kPlay), 1);
+    Run(104);
+    EXPECT_EQ(Count(L"stop"), 1);
+}
+
+TEST_F(ProbeActiveAlarms, EndAllSwitchesEveryOutputOfTheLinkedChannelsOff)
+{
+    Give({ProbeRule("D1", 1, 3, 3, 0, {ProbeLinked(11, "D2", 3, 0x1 | 0x2 | 0x4)})}, {ProbeGlobal(3, 0x4, 0x1, 3)});
+    Raise(ProbeEvent("D1", 1, 3, 1));
+    ASSERT_EQ(Linkages(), std::vector<int>{6});
+    m_module.ClearRequests();
+    Run(101, 0);
+    const std::vector<tagLogicMsg> offs = RequestsOf(608);
+    ASSERT_EQ(offs.size(), 3u);
+    for (const tagLogicMsg& off : offs)
+        EXPECT_EQ(IntAt(off, 8), 0);
+    EXPECT_EQ(IntAt(offs[0], 32), 1);
+    EXPECT_EQ(IntAt(offs[1], 32), 4);
+    EXPECT_EQ(IntAt(offs[2], 32), 4);
+    EXPECT_TRUE(Linkages().empty());
+}
+
 }  // namespace

@@ -201,5 +201,42 @@ TEST_F(ProbePlanEditor, SwitchingAPlanNotInTheEditorsCopyDoesNothing)
     EXPECT_EQ(m_engine->PendingCommands(), before);
 }
 
+TEST_F(ProbePlanEditor, DeletingAPlanAsksThenLogs1020AndStoresTheRest)
+{
+    AlarmPlanMap plans;
+    for (int id : {0, 1}) {
+        plans[id].id = id;
+        SetName(plans[id].name, id == 0 ? L"Week" : L"Weekend");
+        plans[id].change = 1;
+    }
+    Open(plans);
+    m_dlg.SelectPlan(0, true);
+    m_ui.QueueMessageBoxAnswer(IDYES);
+    Press(1080);
+    auto boxes = m_ui.MessageBoxes();
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes[0].text, CString(L"Are you sure to delete the plan?"));
+    EXPECT_EQ(boxes[0].type & MB_YESNO, static_cast<UINT>(MB_YESNO));
+    Deliver();
+    const std::vector<tagLogicMsg> logs = Posted(1020);
+    ASSERT_EQ(logs.size(), 1u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&logs[0]) + 1072), "Delete project:Week");
+    AlarmPlanMap stored;
+    m_engine->GetPlanList(stored);
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored.begin()->first, 1);
+    EXPECT_EQ(m_dlg.CurrentPlanId(), 1);
+}
+
+TEST_F(ProbePlanEditor, RemovingWithNothingSelectedSaysSo)
+{
+    Open();
+    Press(kNew);
+    Press(1228);
+    auto boxes = m_ui.MessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, CString(L"please select one channel to remove!"));
+}
+
 }  // namespace
 }  // namespace alarmeditortest

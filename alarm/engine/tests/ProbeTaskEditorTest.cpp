@@ -205,5 +205,49 @@ TEST_F(ProbeTaskEditor, SwitchingATaskNotInTheEditorsCopyDoesNothing)
     EXPECT_EQ(m_engine->PendingCommands(), before);
 }
 
+TEST_F(ProbeTaskEditor, AddingADeviceTwiceAddsItsChannelsInOrderOnceThenSaysTheyExist)
+{
+    AlarmTaskMap tasks;
+    tasks[0] = ProbeTask(0, L"Gate");
+    Open(tasks);
+    m_dlg.SendMessage(WM_USER + 305, 0, 0);
+    Press(kModify);
+    auto* tree = dynamic_cast<CMyTreeCtrl*>(CWnd::FromHandlePermanent(Item(1021)));
+    ASSERT_NE(tree, nullptr);
+    HTREEITEM device = tree->FindItemById(2, "D1");
+    ASSERT_NE(device, nullptr);
+    tree->SelectItem(device);
+    Press(1030);
+    const std::vector<tagAlarmParam>& sources = m_dlg.Tasks().at(0).channels;
+    ASSERT_EQ(sources.size(), 2u);
+    EXPECT_EQ(sources[0].chlindex, 0);
+    EXPECT_EQ(sources[1].chlindex, 1);
+    EXPECT_EQ(sources[0].devtype, 3);
+    EXPECT_EQ(sources[0].alarmtype, 0x4);
+    EXPECT_EQ(sources[0].valid, 0x7);
+    EXPECT_EQ(std::string(sources[1].chlname), "Gate 2");
+    EXPECT_EQ(m_dlg.Tasks().at(0).change, 3);
+    EXPECT_TRUE(Boxes().empty());
+
+    tree->SelectItem(device);
+    Press(1030);
+    EXPECT_EQ(m_dlg.Tasks().at(0).channels.size(), 2u);
+    auto boxes = Boxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, CString(L"The Channel is exist!"));
+}
+
+TEST_F(ProbeTaskEditor, RemovingWithNothingSelectedSaysSo)
+{
+    AlarmTaskMap tasks;
+    tasks[0] = ProbeTask(0, L"Gate");
+    Open(tasks);
+    Press(kModify);
+    Press(1031);
+    auto boxes = Boxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, CString(L"please select one channel to remove!"));
+}
+
 }  // namespace
 }  // namespace alarmeditortest
