@@ -360,4 +360,19 @@ TEST_F(ProbeAlarmIntake, EndEventWithValidZeroEndsNothing)
     EXPECT_EQ(Linkages(), std::vector<int>{1});
 }
 
+TEST_F(ProbeAlarmIntake, NewAlarmRecordsAgainForARunningRecordingLinkageAndForItsOwn)
+{
+    Give({ProbeRule("D1", 1, 3, 3, 0, {ProbeLinked(11, "D2", 3, "", 0x8)}),
+          ProbeRule("D1", 2, 3, 3, 0, {ProbeLinked(12, "D3", 4, "", 0x8)})},
+         {ProbeGlobal(3, 0x40)});
+    Raise(ProbeEvent("D1", 1, 3, 1));
+    ASSERT_EQ(RequestsOf(212).size(), 1u);
+    Raise(ProbeEvent("D1", 2, 3, 1));
+    const std::vector<tagLogicMsg> starts = RequestsOf(212);
+    ASSERT_EQ(starts.size(), 3u) << "step 5 for the running recording, then step 11c for the new alarm";
+    EXPECT_EQ(TextAt(starts[1], 48), "D3");
+    EXPECT_EQ(TextAt(starts[2], 48), "D3");
+    EXPECT_EQ(Linkages(), (std::vector<int>{7, 7}));
+}
+
 }  // namespace

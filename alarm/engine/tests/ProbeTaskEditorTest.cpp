@@ -249,5 +249,25 @@ TEST_F(ProbeTaskEditor, RemovingWithNothingSelectedSaysSo)
     EXPECT_EQ(boxes[0].text, CString(L"please select one channel to remove!"));
 }
 
+TEST_F(ProbeTaskEditor, CancelOfAModifyPutsTheTaskBackAsItWas)
+{
+    AlarmTaskMap tasks;
+    tasks[0] = ProbeTask(0, L"Gate");
+    Open(tasks);
+    m_dlg.SendMessage(WM_USER + 305, 0, 0);
+    Press(kModify);
+    auto* tree = dynamic_cast<CMyTreeCtrl*>(CWnd::FromHandlePermanent(Item(1021)));
+    ASSERT_NE(tree, nullptr);
+    tree->SelectItem(tree->FindItemById(2, "D1"));
+    Press(1030);
+    ASSERT_EQ(m_dlg.Tasks().at(0).channels.size(), 2u);
+    Press(1035);
+    EXPECT_TRUE(m_dlg.Tasks().at(0).channels.empty());
+    EXPECT_EQ(m_dlg.Tasks().at(0).change, 1);
+    EXPECT_EQ(m_dlg.GetEditMode(), 0);
+    EXPECT_TRUE(IsVisible(Item(kCombo)));
+    EXPECT_FALSE(IsVisible(Item(kSave)));
+}
+
 }  // namespace
 }  // namespace alarmeditortest
