@@ -165,4 +165,22 @@ TEST_F(ProbeAlarmStore, EmptyUserKeyMakesDocumentCommandsSilent)
     EXPECT_TRUE(TakeReports().empty());
 }
 
+TEST_F(ProbeAlarmStore, DelayedSavePartZeroAlignsPlanEntriesAndReportsNothing)
+{
+    LoggedIn();
+    tagAlarmFixture f = MakeFixture();
+    f.tasks.erase(7);
+    m_engine->SetTaskList(f.tasks);
+    m_engine->SetPlanList(f.plans);
+    TakeReports();
+    Run(200, 0);
+    AlarmPlanMap plans;
+    m_engine->GetPlanList(plans);
+    EXPECT_TRUE(plans[3].entries.empty()) << "the entry of the deleted task 7 is removed";
+    EXPECT_TRUE(std::filesystem::exists(File(".kalarm")));
+    std::vector<std::string> codes = Codes(TakeReports());
+    for (const char* code : {"1526", "1541", "1528", "1531"})
+        EXPECT_EQ(std::find(codes.begin(), codes.end(), code), codes.end()) << code;
+}
+
 }  // namespace

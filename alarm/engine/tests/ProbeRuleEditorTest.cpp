@@ -285,5 +285,27 @@ TEST_F(ProbeRuleEditor, AlarmCentreOpeningOnAnExistingRuleSelectsItsRowOnly)
     EXPECT_EQ(m_dlg.List().GetItemState(1, LVIS_SELECTED), static_cast<UINT>(LVIS_SELECTED));
 }
 
+TEST_F(ProbeRuleEditor, TreeClickOnAChannelSelectsExactlyTheRulesOfThatChannel)
+{
+    Open({ProbeRule(1, "D1", 0, 1, 5), ProbeRule(2, "D1", 1, 3, 3), ProbeRule(3, "D1", 1, 3, 1),
+          ProbeRule(4, "D1", 0, 3, 3)});
+    ASSERT_EQ(m_dlg.List().GetItemCount(), 4);
+    HTREEITEM channel = ChildNamed(DeviceItem(), L"Gate 2");
+    ASSERT_NE(channel, nullptr);
+    m_dlg.SelectRulesOfItem(channel);
+    std::vector<int> selected;
+    for (int row = 0; row < m_dlg.List().GetItemCount(); ++row)
+        if (m_dlg.List().GetItemState(row, LVIS_SELECTED))
+            selected.push_back(static_cast<int>(m_dlg.List().GetItemData(row)));
+    EXPECT_EQ(selected, (std::vector<int>{2, 3}));
+
+    m_dlg.SelectRulesOfItem(DeviceItem());
+    selected.clear();
+    for (int row = 0; row < m_dlg.List().GetItemCount(); ++row)
+        if (m_dlg.List().GetItemState(row, LVIS_SELECTED))
+            selected.push_back(static_cast<int>(m_dlg.List().GetItemData(row)));
+    EXPECT_EQ(selected, std::vector<int>{1}) << "a device node selects its devtype 1 or 2 rules with chlindex 0";
+}
+
 }  // namespace
 }  // namespace alarmeditortest
