@@ -126,5 +126,59 @@ TEST_F(ProbeIdmsChooser, RelationChoiceHasDisconnectFirstLocksChosenKindsAndMake
     EXPECT_GE(std::count(types.begin(), types.end(), 9), 1);
 }
 
+TEST_F(ProbeIdmsChooser, CancelHandsNothingBackToTheTaskSource)
+{
+    tagAlarmTask task;
+    task.id = 0;
+    SetName(task.name, L"Bank");
+    task.change = 1;
+    tagAlarmParam source;
+    source.id = 1;
+    SetText(source.devid, "B1");
+    source.devtype = 7;
+    source.alarmtype = 0x10000;
+    source.valid = 0x10000;
+    task.channels.push_back(source);
+    AlarmTaskMap tasks;
+    tasks[0] = task;
+    m_engine->SetTaskList(tasks);
+
+    CConfigAlarmDlg editor;
+    ASSERT_TRUE(editor.Create(CConfigAlarmDlg::IDD, nullptr));
+    editor.PrepareToShow();
+    editor.ShowWindow(SW_SHOW);
+    Click(FindChildById(editor.GetSafeHwnd(), 1034));
+    editor.SendMessage(WM_USER + 309, MAKEWPARAM(0, 6), 0);
+    CConfigiDmsDlg& chooser = editor.IDmsChooser();
+    ASSERT_TRUE(chooser.GetSafeHwnd());
+    chooser.List().SetCellCheck(5, 1, TRUE);
+    Click(FindChildById(chooser.GetSafeHwnd(), 146));
+    EXPECT_FALSE(chooser.IsWindowVisible());
+    EXPECT_EQ(editor.Tasks().at(0).channels.at(0).idmsalarm[5], 0);
+}
+
+TEST_F(ProbeIdmsChooser, RowButtonDoesNothingInViewMode)
+{
+    tagAlarmTask task;
+    task.id = 0;
+    SetName(task.name, L"Bank");
+    task.change = 1;
+    tagAlarmParam source;
+    source.id = 1;
+    SetText(source.devid, "B1");
+    source.devtype = 7;
+    task.channels.push_back(source);
+    AlarmTaskMap tasks;
+    tasks[0] = task;
+    m_engine->SetTaskList(tasks);
+
+    CConfigAlarmDlg editor;
+    ASSERT_TRUE(editor.Create(CConfigAlarmDlg::IDD, nullptr));
+    editor.PrepareToShow();
+    editor.ShowWindow(SW_SHOW);
+    editor.SendMessage(WM_USER + 309, MAKEWPARAM(0, 6), 0);
+    EXPECT_FALSE(editor.IDmsChooser().GetSafeHwnd() && editor.IDmsChooser().IsWindowVisible());
+}
+
 }  // namespace
 }  // namespace alarmeditortest
