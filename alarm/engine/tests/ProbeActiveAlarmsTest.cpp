@@ -370,4 +370,35 @@ TEST_F(ProbeActiveAlarms, EndAllSwitchesEveryOutputOfTheLinkedChannelsOff)
     EXPECT_TRUE(Linkages().empty());
 }
 
+TEST_F(ProbeActiveAlarms, AlarmVideoIsHeldWhileTheAlarmCentreTalksToALinkedChannel)
+{
+    Give({ProbeRule("D1", 1, 3, 2, 0, {ProbeLinked(11, "D2", 3, 0)})}, {ProbeGlobal(2, 0x2, 0x2, 10)});
+    Raise(ProbeEvent("D1", 1, 4, 1));
+    ASSERT_EQ(Linkages(), std::vector<int>{2});
+    m_engine->SetTalkHandOver(1, "D2", 3);
+    TakeReports();
+    Advance(10000);
+    Cycles(2);
+    EXPECT_TRUE(TakeReports().empty());
+    ASSERT_EQ(Linkages(), std::vector<int>{2});
+    EXPECT_EQ(m_engine->ActiveAlarms()[0].step, 3);
+    EXPECT_EQ(m_engine->ActiveAlarms()[0].options & 0x2, 0);
+}
+
+TEST_F(ProbeActiveAlarms, DevicesEndLeavesAnAlarmVideoHandedOverToATalk)
+{
+    Give({ProbeRule("D1", 1, 3, 2, 0, {ProbeLinked(11, "D2", 3, 0)})}, {ProbeGlobal(2, 0x2, 0x1, 1)});
+    Raise(ProbeEvent("D1", 1, 4, 1));
+    Cycles(1);
+    m_engine->SetTalkHandOver(1, "D2", 3);
+    Raise(ProbeEvent("D1", 1, 4, 1, 2));
+    EXPECT_EQ(Linkages(), std::vector<int>{2});
+
+    m_engine->SetTalkHandOver(0, "", -1);
+    TakeReports();
+    Raise(ProbeEvent("D1", 1, 4, 1, 2));
+    EXPECT_TRUE(Linkages().empty());
+    EXPECT_EQ(Codes(TakeReports()), std::vector<std::string>{"1551/2"});
+}
+
 }  // namespace
