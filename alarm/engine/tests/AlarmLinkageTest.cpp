@@ -484,4 +484,78 @@ TEST_F(AlarmLinkage, AnAlarmVideoOfThirtySecondsEndsWithItsReportWithoutATalk)
     EXPECT_EQ(Codes(TakeReports()), (std::vector<std::string>{"1551/2"}));
 }
 
+// A sound rule of camera D1/1 and D1/2, the sound looping until the operator
+// ends the alarm.
+AlarmRelateList SoundRules()
+{
+    return {Rule("D1", 1, 3, kKindMotion, 0x1, {}), Rule("D1", 2, 3, kKindMotion, 0x1, {})};
+}
+
+TEST_F(AlarmLinkage, AnAlarmOnlyShownLoopsItsSoundForTenSecondsAndTheNextAlarmCleansItUp)
+{
+    m_engine->SetRelationList(SoundRules());
+    m_engine->SetGlobalAlarmList({Global(kKindMotion, 0x1, 0x10001, 3)});
+    Raise(Event("D1", 1, kAlarmMotion, kClassEncoder, 1, 0));
+    ASSERT_EQ(Linkages(), std::vector<int>{kLinkSound});
+    EXPECT_EQ(m_engine->ActiveAlarms()[0].state, 0);
+    Advance(9999);
+    EXPECT_EQ(Linkages(), std::vector<int>{kLinkSound});
+    Advance(1);
+    EXPECT_TRUE(Linkages().empty());
+    EXPECT_EQ(m_sounds.back(), L"stop");
+
+    Raise(Event("D1", 1, kAlarmMotion, kClassEncoder, 1, 0));
+    TakeReports();
+    Raise(Event("D1", 2, kAlarmMotion, kClassEncoder));
+    const std::vector<tagReport> reports = TakeReports();
+    ASSERT_FALSE(reports.empty());
+    EXPECT_EQ(Codes(reports)[0], "1551/1");
+    EXPECT_EQ(reports[0].alarm.channel, 1);
+    ASSERT_EQ(m_engine->ActiveAlarms().size(), 1u);
+    EXPECT_EQ(m_engine->ActiveAlarms()[0].channel, 2);
+}
+
+TEST_F(AlarmLinkage, StopSoundSilencesTheLoopAndAnEndWithValidZeroEndsNothing)
+{
+    m_engine->SetRelationList(SoundRules());
+    m_engine->SetGlobalAlarmList({Global(kKindMotion, 0x1)});
+    Raise(Event("D1", 1, kAlarmMotion, kClassEncoder));
+    ASSERT_EQ(m_sounds.size(), 1u);
+    Raise(Event("D1", 1, kAlarmMotion, kClassEncoder, 2, 0));
+    EXPECT_EQ(Linkages(), std::vector<int>{kLinkSound});
+    Run(kCmdStopSound);
+    ASSERT_EQ(m_sounds.size(), 3u) << "stopped, then looped again by the alarm that still runs";
+    EXPECT_EQ(m_sounds[1], L"stop");
+}
+
+TEST_F(AlarmLinkage, EndingARecordingLinkageLeavesAPlanRecordingRunning)
+{
+    m_engine->SetRelationList({Rule("D1", 1, 3, kKindMotion, 0, {Linked(11, "D2", 3, "", 0x8)})});
+    m_engine->SetGlobalAlarmList({Global(kKindMotion, 0x40)});
+    Raise(Event("D1", 1, kAlarmMotion, kClassEncoder));
+    m_module.recordStatus.recording = 1;
+    m_module.recordStatus.kind = 2;
+    Raise(Event("D1", 1, kAlarmMotion, kClassEncoder, 2));
+    EXPECT_TRUE(Linkages().empty());
+    EXPECT_TRUE(m_module.linkageCalls.empty());
+}
+
+// A second alarm records again for every linked channel of its rule while a
+// recording linkage runs, then once more for its own recording linkage.
+TEST_F(AlarmLinkage, ANewAlarmRecordsForARunningRecordingLinkageAndForItsOwn)
+{
+    m_engine->SetRelationList({Rule("D1", 1, 3, kKindMotion, 0, {Linked(11, "D2", 3, "", 0x8)}),
+                               Rule("D1", 2, 3, kKindMotion, 0, {Linked(12, "D3", 4, "", 0x8)})});
+    m_engine->SetGlobalAlarmList({Global(kKindMotion, 0x40)});
+    Raise(Event("D1", 1, kAlarmMotion, kClassEncoder));
+    ASSERT_EQ(RequestCodes(), std::vector<int>{DORVAN_START_SERVICE_RECORDING});
+    m_module.ClearRequests();
+    Raise(Event("D1", 2, kAlarmMotion, kClassEncoder));
+    const std::vector<tagLogicMsg> starts = m_module.Requests();
+    ASSERT_EQ(RequestCodes(), (std::vector<int>{DORVAN_START_SERVICE_RECORDING, DORVAN_START_SERVICE_RECORDING}));
+    EXPECT_EQ(starts[0].GetDeviceId(), "D3");
+    EXPECT_EQ(starts[1].GetDeviceId(), "D3");
+    EXPECT_EQ(Linkages(), (std::vector<int>{kLinkRecord, kLinkRecord}));
+}
+
 } // namespace
