@@ -558,4 +558,96 @@ TEST_F(AlarmLinkage, ANewAlarmRecordsForARunningRecordingLinkageAndForItsOwn)
     EXPECT_EQ(Linkages(), (std::vector<int>{kLinkRecord, kLinkRecord}));
 }
 
+TEST_F(AlarmLinkage, OutputsSwitchLightThenFirstThenSecondAuxiliaryAndStopAllSwitchesThemOff)
+{
+    m_engine->SetRelationList({Rule("D1", 1, 3, kKindMotion, 0, {Linked(11, "D2", 3, "", 0x1 | 0x2 | 0x4)})});
+    m_engine->SetGlobalAlarmList({Global(kKindMotion, 0x4)});
+    Raise(Event("D1", 1, kAlarmMotion, kClassEncoder));
+    EXPECT_EQ(Linkages(), std::vector<int>{kLinkOutputs});
+    m_engine->PostCommand(kCmdEndAlarms, 0, 0);
+    RunAll();
+    const std::vector<tagLogicMsg> outputs = m_module.Requests();
+    ASSERT_EQ(outputs.size(), 6u);
+    const int operation[3][2] = {{kOutputLight, 0}, {kOutputAssist, 1}, {kOutputAssist, 2}};
+    for (std::size_t i = 0; i < outputs.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(outputs[i].code, DORVAN_SWITCH_OUTPUT);
+        EXPECT_EQ(outputs[i].GetInt(8), i < 3 ? 1 : 0) << "on, then off";
+        EXPECT_EQ(outputs[i].GetInt(12), 3);
+        EXPECT_EQ(outputs[i].GetInt(32), operation[i % 3][0]);
+        EXPECT_EQ(outputs[i].GetInt(36), 0);
+        EXPECT_EQ(outputs[i].GetInt64(40), operation[i % 3][1]);
+        EXPECT_EQ(outputs[i].GetDeviceId(), "D2");
+    }
+    EXPECT_TRUE(Linkages().empty());
+}
+
+TEST_F(AlarmLinkage, AnExternalInputRecordsWithKindFour)
+{
+    m_engine->SetRelationList({Rule("D1", 1, 3, kKindInput, 0, {Linked(11, "D2", 3, "", 0x8)})});
+    m_engine->SetGlobalAlarmList({Global(kKindInput, 0x40)});
+    Raise(Event("D1", 1, kAlarmInput, kClassEncoder));
+    ASSERT_EQ(RequestCodes(), std::vector<int>{DORVAN_START_SERVICE_RECORDING});
+    const tagLogicMsg& start = m_module.Requests()[0];
+    EXPECT_EQ(start.GetInt(8), 3);
+    EXPECT_EQ(start.GetInt(12), 4);
+    EXPECT_EQ(start.GetInt64(40), 5);
+    EXPECT_EQ(start.GetPathText(), "manual\\D2\\3\\2026_06_10_12_00_00.dav");
+}
+
+TEST_F(AlarmLinkage, AnOutputFlagWithoutChannelsReportsTargetFiveAndClosesWithTheTypeCode)
+{
+    m_engine->SetRelationList({Rule("D5", 2, 3, kKindCover, 0x6, {})});
+    m_engine->SetGlobalAlarmList({Global(kKindCover, 0x20)});
+    TakeReports();
+    Raise(Event("D5", 2, kAlarmCover, kClassEncoder));
+    const std::vector<tagReport> reports = TakeReports();
+    ASSERT_EQ(Codes(reports), (std::vector<std::string>{"1536/4", "1536/5", "1552"}));
+    EXPECT_EQ(reports[1].alarm.param1, kKindCover);
+    EXPECT_EQ(reports[2].alarm.param1, kAlarmCover);
+    EXPECT_EQ(Linkages(), std::vector<int>{kLinkVideo});
+}
+
+struct RelationCase
+{
+    const char* name;
+    const char* device;
+    int deviceClass;
+    int kind;
+    int ruleChannel;
+    int ruleDevtype;
+    int alarmChannel;
+    bool found;
+};
+
+class RelationLookup : public AlarmLinkage, public ::testing::WithParamInterface<RelationCase>
+{
+};
+
+// A rule of unit X1 of the case's kind, source kind and channel.
+TEST_P(RelationLookup, MatchesBySourceKind)
+{
+    const RelationCase& c = GetParam();
+    m_engine->SetRelationList({Rule("X1", c.ruleChannel, c.ruleDevtype, c.kind, 0, {})});
+    tagAlarmRelate found;
+    EXPECT_EQ(m_engine->FindRelation(c.device, c.alarmChannel, c.kind, c.deviceClass, found), c.found ? 1 : -1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AlarmEngine, RelationLookup,
+    ::testing::Values(RelationCase{"BankUnitDisconnection", "X1", 3, 5, -1, 7, -1, true},
+                      RelationCase{"BankChannelDisconnectionNeedsKindEight", "X1", 3, 5, 2, 7, 2, false},
+                      RelationCase{"BankChannelDisconnection", "X1", 3, 5, 2, 8, 2, true},
+                      RelationCase{"BankOtherNeedsKindEight", "X1", 3, 2, 2, 3, 2, false},
+                      RelationCase{"HostDisconnectionChannelZero", "X1", 2, 5, 0, 6, 9, true},
+                      RelationCase{"HostDisconnectionNeedsKindSix", "X1", 2, 5, 0, 5, 0, false},
+                      RelationCase{"HostZone", "X1", 2, 4, 4, 5, 4, true},
+                      RelationCase{"HostZoneNotWholeHost", "X1", 2, 4, 4, 6, 4, false},
+                      RelationCase{"DeviceDisconnectionChannelZero", "X1", 1, 5, 0, 1, 7, true},
+                      RelationCase{"DeviceDisconnectionNotHost", "X1", 1, 5, 0, 6, 0, false},
+                      RelationCase{"DeviceOtherNotZone", "X1", 1, 4, 4, 5, 4, false},
+                      RelationCase{"DeviceOtherChannelDiffers", "X1", 1, 3, 4, 3, 5, false},
+                      RelationCase{"NullDeviceId", nullptr, 1, 5, 0, 1, 0, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace
