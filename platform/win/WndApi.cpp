@@ -446,22 +446,6 @@ BOOL EnableWindow(HWND hWnd, BOOL bEnable)
     return wasDisabled;
 }
 
-namespace {
-
-// Windows places a top-level window by its whole rectangle, frame included.
-void PlaceByWholeRect(HWND hWnd, QWidget* w, const QRect& whole)
-{
-    const QMargins frame = w->isWindow() ? FrameMargins(w) : QMargins();
-    const QRect client(whole.x() + frame.left(), whole.y() + frame.top(),
-                       std::max(0, whole.width() - frame.left() - frame.right()),
-                       std::max(0, whole.height() - frame.top() - frame.bottom()));
-    HoldFixedSize(w, static_cast<DWORD>(::GetWindowLongW(hWnd, GWL_STYLE)), client.width(), client.height());
-    w->setGeometry(client);
-    SyncSizeAndPlace(hWnd);
-}
-
-} // namespace
-
 BOOL SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int x, int y, int cx, int cy, UINT uFlags)
 {
     WndRecord* rec = Record(hWnd);
@@ -511,22 +495,21 @@ BOOL SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int x, int y, int cx, int cy,
     }
     if (!(uFlags & SWP_NOSIZE) && !w->isHidden() && !ApplyMinMaxInfo(hWnd))
         return FALSE;
-    const bool placed = !(uFlags & SWP_NOMOVE) || !(uFlags & SWP_NOSIZE);
-    QRect whole;
-    if (placed) {
-        const QRect now = w->isWindow() ? w->geometry().marginsAdded(FrameMargins(w)) : w->geometry();
-        whole = QRect((uFlags & SWP_NOMOVE) ? now.topLeft() : QPoint(x, y),
-                      (uFlags & SWP_NOSIZE) ? now.size() : QSize(std::max(0, cx), std::max(0, cy)));
-        PlaceByWholeRect(hWnd, w, whole);
+    if (!(uFlags & SWP_NOMOVE) || !(uFlags & SWP_NOSIZE)) {
+        const QMargins frame = FrameMargins(w);
+        const QRect now = w->isWindow() ? w->geometry().marginsAdded(frame) : w->geometry();
+        const QPoint pos = (uFlags & SWP_NOMOVE) ? now.topLeft() : QPoint(x, y);
+        const QSize size = (uFlags & SWP_NOSIZE) ? now.size() : QSize(std::max(0, cx), std::max(0, cy));
+        const QRect client(pos.x() + frame.left(), pos.y() + frame.top(),
+                           std::max(0, size.width() - frame.left() - frame.right()),
+                           std::max(0, size.height() - frame.top() - frame.bottom()));
+        HoldFixedSize(w, static_cast<DWORD>(::GetWindowLongW(hWnd, GWL_STYLE)), client.width(), client.height());
+        w->setGeometry(client);
+        SyncSizeAndPlace(hWnd);
     }
-    if (uFlags & SWP_SHOWWINDOW) {
-        // A hidden window gets its frame only when shown: place it again so
-        // that its whole rectangle, frame included, is the one asked for.
-        const bool framedLate = placed && w->isWindow() && w->isHidden();
+    if (uFlags & SWP_SHOWWINDOW)
         ShowWindow(hWnd, (uFlags & SWP_NOACTIVATE) ? SW_SHOWNA : SW_SHOW);
-        if (framedLate && !FrameMargins(w).isNull())
-            PlaceByWholeRect(hWnd, w, whole);
-    } else if (uFlags & SWP_HIDEWINDOW)
+    else if (uFlags & SWP_HIDEWINDOW)
         ShowWindow(hWnd, SW_HIDE);
     if (!(uFlags & SWP_NOREDRAW) && IsLive(hWnd))
         w->update();

@@ -606,22 +606,6 @@ TEST_F(WndTest, AWindowWithATitleBarIsPlacedByTheRectangleItReports)
     EXPECT_EQ(r, CRect(work.right - 300, work.bottom - 200, work.right, work.bottom)) << "pulled back inside";
 }
 
-// A hidden window gets its frame only when shown: placed and shown in one call
-// it still covers exactly the rectangle asked for.
-TEST_F(WndTest, AHiddenWindowWithATitleBarPlacedAndShownAtOnceGetsTheWholeRectangle)
-{
-    CWnd wnd;
-    ASSERT_TRUE(wnd.CreateEx(0, AfxRegisterWndClass(0), L"", WS_POPUP | WS_CAPTION, CRect(0, 0, 50, 50), nullptr, 0));
-    wnd.SetWindowPos(&CWnd::wndTop, 120, 90, 251, 223, SWP_SHOWWINDOW);
-    CRect r;
-    wnd.GetWindowRect(&r);
-    EXPECT_EQ(r, CRect(120, 90, 371, 313));
-    CRect client;
-    wnd.GetClientRect(&client);
-    EXPECT_LT(client.Width(), 251) << "the frame lies inside the rectangle";
-    wnd.DestroyWindow();
-}
-
 // A child that leaves the press to the default handling but wants the release.
 class CReleaseWnd : public CWnd
 {
