@@ -992,9 +992,10 @@ TEST_F(ConfigAlarmIDmsTest, TheKindButtonOpensTheChooserAt251By223OnlyWhileEditi
     CConfigiDmsDlg& chooser = m_dlg.IDmsChooser();
     ASSERT_TRUE(chooser.GetSafeHwnd());
     ASSERT_TRUE(chooser.IsWindowVisible());
+    // Its own area: the title bar is the window manager's, added around it.
     CRect placed;
-    chooser.GetWindowRect(&placed);
-    EXPECT_EQ(placed.Size(), CSize(251, 223)) << "title bar and frame included";
+    chooser.GetClientRect(&placed);
+    EXPECT_EQ(placed.Size(), CSize(251, 223));
     EXPECT_EQ(chooser.GetMode(), CConfigiDmsDlg::kModeTask);
     ASSERT_EQ(chooser.List().GetItemCount(), 25);
     chooser.List().ToggleCellCheck(7, 1);
