@@ -588,7 +588,7 @@ TEST_F(AlarmLinkage, AnExternalInputRecordsWithKindFour)
     m_engine->SetGlobalAlarmList({Global(kKindInput, 0x40)});
     Raise(Event("D1", 1, kAlarmInput, kClassEncoder));
     ASSERT_EQ(RequestCodes(), std::vector<int>{DORVAN_START_SERVICE_RECORDING});
-    const tagLogicMsg& start = m_module.Requests()[0];
+    const tagLogicMsg start = m_module.Requests()[0];
     EXPECT_EQ(start.GetInt(8), 3);
     EXPECT_EQ(start.GetInt(12), 4);
     EXPECT_EQ(start.GetInt64(40), 5);
