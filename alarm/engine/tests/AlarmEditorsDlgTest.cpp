@@ -977,7 +977,7 @@ protected:
     CProcessListCtrl* m_list = nullptr;
 };
 
-TEST_F(ConfigAlarmIDmsTest, TheKindButtonOpensTheChooserOnlyWhileEditingAndOkCountsTheKinds)
+TEST_F(ConfigAlarmIDmsTest, TheKindButtonOpensTheChooserAt251By223OnlyWhileEditingAndOkCountsTheKinds)
 {
     m_list = static_cast<CProcessListCtrl*>(m_dlg.GetDlgItem(IDC_CFGALARM_LIST));
     ASSERT_EQ(m_list->GetItemCount(), 1);
@@ -991,6 +991,11 @@ TEST_F(ConfigAlarmIDmsTest, TheKindButtonOpensTheChooserOnlyWhileEditingAndOkCou
     m_dlg.SendMessage(WM_PLIST_LABELBUTTON, MAKEWPARAM(0, 6), 0);
     CConfigiDmsDlg& chooser = m_dlg.IDmsChooser();
     ASSERT_TRUE(chooser.GetSafeHwnd());
+    ASSERT_TRUE(chooser.IsWindowVisible());
+    // Its own area: the title bar is the window manager's, added around it.
+    CRect placed;
+    chooser.GetClientRect(&placed);
+    EXPECT_EQ(placed.Size(), CSize(251, 223));
     EXPECT_EQ(chooser.GetMode(), CConfigiDmsDlg::kModeTask);
     ASSERT_EQ(chooser.List().GetItemCount(), 25);
     chooser.List().ToggleCellCheck(7, 1);

@@ -237,6 +237,22 @@ TEST_F(AlarmEngineTest, SavingTasksAfterADeletionRemovesTheTaskFromEveryPlan)
     EXPECT_TRUE(std::filesystem::exists(m_folder.Path() / "10.0.0.5-admin.kavoa"));
 }
 
+TEST_F(AlarmEngineTest, TheDelayedSaveAlsoRemovesADeletedTaskFromEveryPlanAndReportsNothing)
+{
+    GiveFixture();
+    AlarmTaskMap tasks;
+    m_engine->GetTaskList(tasks);
+    tasks.erase(7);
+    m_engine->SetTaskList(tasks);
+    TakeReports();
+    Run(kCmdSaveDocument, 0);
+    AlarmPlanMap plans;
+    m_engine->GetPlanList(plans);
+    EXPECT_TRUE(plans.at(3).entries.empty());
+    EXPECT_TRUE(std::filesystem::exists(Document()));
+    EXPECT_TRUE(TakeReports().empty());
+}
+
 TEST_F(AlarmEngineTest, BinaryPartsLoadBackAndLoadingTasksRearms)
 {
     GiveFixture();
@@ -497,7 +513,8 @@ TEST_F(AlarmEngineTest, UserKeyIsCleanedAndAnOverlongPathIsRefused)
 
     m_engine->SetUserName(L"");
     Run(kCmdLoadDocument);
-    EXPECT_TRUE(TakeReports().empty());
+    Run(kCmdSaveDocument, kSaveTasks);
+    EXPECT_TRUE(TakeReports().empty()) << "without a user key the document is neither loaded nor saved";
 }
 
 // What may run on the worker between an import's document write and the

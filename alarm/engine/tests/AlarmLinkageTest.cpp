@@ -484,4 +484,170 @@ TEST_F(AlarmLinkage, AnAlarmVideoOfThirtySecondsEndsWithItsReportWithoutATalk)
     EXPECT_EQ(Codes(TakeReports()), (std::vector<std::string>{"1551/2"}));
 }
 
+// A sound rule of camera D1/1 and D1/2, the sound looping until the operator
+// ends the alarm.
+AlarmRelateList SoundRules()
+{
+    return {Rule("D1", 1, 3, kKindMotion, 0x1, {}), Rule("D1", 2, 3, kKindMotion, 0x1, {})};
+}
+
+TEST_F(AlarmLinkage, AnAlarmOnlyShownLoopsItsSoundForTenSecondsAndTheNextAlarmCleansItUp)
+{
+    m_engine->SetRelationList(SoundRules());
+    m_engine->SetGlobalAlarmList({Global(kKindMotion, 0x1, 0x10001, 3)});
+    Raise(Event("D1", 1, kAlarmMotion, kClassEncoder, 1, 0));
+    ASSERT_EQ(Linkages(), std::vector<int>{kLinkSound});
+    EXPECT_EQ(m_engine->ActiveAlarms()[0].state, 0);
+    Advance(9999);
+    EXPECT_EQ(Linkages(), std::vector<int>{kLinkSound});
+    Advance(1);
+    EXPECT_TRUE(Linkages().empty());
+    EXPECT_EQ(m_sounds.back(), L"stop");
+
+    Raise(Event("D1", 1, kAlarmMotion, kClassEncoder, 1, 0));
+    TakeReports();
+    Raise(Event("D1", 2, kAlarmMotion, kClassEncoder));
+    const std::vector<tagReport> reports = TakeReports();
+    ASSERT_FALSE(reports.empty());
+    EXPECT_EQ(Codes(reports)[0], "1551/1");
+    EXPECT_EQ(reports[0].alarm.channel, 1);
+    ASSERT_EQ(m_engine->ActiveAlarms().size(), 1u);
+    EXPECT_EQ(m_engine->ActiveAlarms()[0].channel, 2);
+}
+
+TEST_F(AlarmLinkage, StopSoundSilencesTheLoopAndAnEndWithValidZeroEndsNothing)
+{
+    m_engine->SetRelationList(SoundRules());
+    m_engine->SetGlobalAlarmList({Global(kKindMotion, 0x1)});
+    Raise(Event("D1", 1, kAlarmMotion, kClassEncoder));
+    ASSERT_EQ(m_sounds.size(), 1u);
+    Raise(Event("D1", 1, kAlarmMotion, kClassEncoder, 2, 0));
+    EXPECT_EQ(Linkages(), std::vector<int>{kLinkSound});
+    Run(kCmdStopSound);
+    ASSERT_EQ(m_sounds.size(), 3u) << "stopped, then looped again by the alarm that still runs";
+    EXPECT_EQ(m_sounds[1], L"stop");
+}
+
+TEST_F(AlarmLinkage, EndingARecordingLinkageLeavesAPlanRecordingRunning)
+{
+    m_engine->SetRelationList({Rule("D1", 1, 3, kKindMotion, 0, {Linked(11, "D2", 3, "", 0x8)})});
+    m_engine->SetGlobalAlarmList({Global(kKindMotion, 0x40)});
+    Raise(Event("D1", 1, kAlarmMotion, kClassEncoder));
+    m_module.recordStatus.recording = 1;
+    m_module.recordStatus.kind = 2;
+    Raise(Event("D1", 1, kAlarmMotion, kClassEncoder, 2));
+    EXPECT_TRUE(Linkages().empty());
+    EXPECT_TRUE(m_module.linkageCalls.empty());
+}
+
+// A second alarm records again for every linked channel of its rule while a
+// recording linkage runs, then once more for its own recording linkage.
+TEST_F(AlarmLinkage, ANewAlarmRecordsForARunningRecordingLinkageAndForItsOwn)
+{
+    m_engine->SetRelationList({Rule("D1", 1, 3, kKindMotion, 0, {Linked(11, "D2", 3, "", 0x8)}),
+                               Rule("D1", 2, 3, kKindMotion, 0, {Linked(12, "D3", 4, "", 0x8)})});
+    m_engine->SetGlobalAlarmList({Global(kKindMotion, 0x40)});
+    Raise(Event("D1", 1, kAlarmMotion, kClassEncoder));
+    ASSERT_EQ(RequestCodes(), std::vector<int>{DORVAN_START_SERVICE_RECORDING});
+    m_module.ClearRequests();
+    Raise(Event("D1", 2, kAlarmMotion, kClassEncoder));
+    const std::vector<tagLogicMsg> starts = m_module.Requests();
+    ASSERT_EQ(RequestCodes(), (std::vector<int>{DORVAN_START_SERVICE_RECORDING, DORVAN_START_SERVICE_RECORDING}));
+    EXPECT_EQ(starts[0].GetDeviceId(), "D3");
+    EXPECT_EQ(starts[1].GetDeviceId(), "D3");
+    EXPECT_EQ(Linkages(), (std::vector<int>{kLinkRecord, kLinkRecord}));
+}
+
+TEST_F(AlarmLinkage, OutputsSwitchLightThenFirstThenSecondAuxiliaryAndStopAllSwitchesThemOff)
+{
+    m_engine->SetRelationList({Rule("D1", 1, 3, kKindMotion, 0, {Linked(11, "D2", 3, "", 0x1 | 0x2 | 0x4)})});
+    m_engine->SetGlobalAlarmList({Global(kKindMotion, 0x4)});
+    Raise(Event("D1", 1, kAlarmMotion, kClassEncoder));
+    EXPECT_EQ(Linkages(), std::vector<int>{kLinkOutputs});
+    m_engine->PostCommand(kCmdEndAlarms, 0, 0);
+    RunAll();
+    const std::vector<tagLogicMsg> outputs = m_module.Requests();
+    ASSERT_EQ(outputs.size(), 6u);
+    const int operation[3][2] = {{kOutputLight, 0}, {kOutputAssist, 1}, {kOutputAssist, 2}};
+    for (std::size_t i = 0; i < outputs.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(outputs[i].code, DORVAN_SWITCH_OUTPUT);
+        EXPECT_EQ(outputs[i].GetInt(8), i < 3 ? 1 : 0) << "on, then off";
+        EXPECT_EQ(outputs[i].GetInt(12), 3);
+        EXPECT_EQ(outputs[i].GetInt(32), operation[i % 3][0]);
+        EXPECT_EQ(outputs[i].GetInt(36), 0);
+        EXPECT_EQ(outputs[i].GetInt64(40), operation[i % 3][1]);
+        EXPECT_EQ(outputs[i].GetDeviceId(), "D2");
+    }
+    EXPECT_TRUE(Linkages().empty());
+}
+
+TEST_F(AlarmLinkage, AnExternalInputRecordsWithKindFour)
+{
+    m_engine->SetRelationList({Rule("D1", 1, 3, kKindInput, 0, {Linked(11, "D2", 3, "", 0x8)})});
+    m_engine->SetGlobalAlarmList({Global(kKindInput, 0x40)});
+    Raise(Event("D1", 1, kAlarmInput, kClassEncoder));
+    ASSERT_EQ(RequestCodes(), std::vector<int>{DORVAN_START_SERVICE_RECORDING});
+    const tagLogicMsg start = m_module.Requests()[0];
+    EXPECT_EQ(start.GetInt(8), 3);
+    EXPECT_EQ(start.GetInt(12), 4);
+    EXPECT_EQ(start.GetInt64(40), 5);
+    EXPECT_EQ(start.GetPathText(), "manual\\D2\\3\\2026_06_10_12_00_00.dav");
+}
+
+TEST_F(AlarmLinkage, AnOutputFlagWithoutChannelsReportsTargetFiveAndClosesWithTheTypeCode)
+{
+    m_engine->SetRelationList({Rule("D5", 2, 3, kKindCover, 0x6, {})});
+    m_engine->SetGlobalAlarmList({Global(kKindCover, 0x20)});
+    TakeReports();
+    Raise(Event("D5", 2, kAlarmCover, kClassEncoder));
+    const std::vector<tagReport> reports = TakeReports();
+    ASSERT_EQ(Codes(reports), (std::vector<std::string>{"1536/4", "1536/5", "1552"}));
+    EXPECT_EQ(reports[1].alarm.param1, kKindCover);
+    EXPECT_EQ(reports[2].alarm.param1, kAlarmCover);
+    EXPECT_EQ(Linkages(), std::vector<int>{kLinkVideo});
+}
+
+struct RelationCase
+{
+    const char* name;
+    const char* device;
+    int deviceClass;
+    int kind;
+    int ruleChannel;
+    int ruleDevtype;
+    int alarmChannel;
+    bool found;
+};
+
+class RelationLookup : public AlarmLinkage, public ::testing::WithParamInterface<RelationCase>
+{
+};
+
+// A rule of unit X1 of the case's kind, source kind and channel.
+TEST_P(RelationLookup, MatchesBySourceKind)
+{
+    const RelationCase& c = GetParam();
+    m_engine->SetRelationList({Rule("X1", c.ruleChannel, c.ruleDevtype, c.kind, 0, {})});
+    tagAlarmRelate found;
+    EXPECT_EQ(m_engine->FindRelation(c.device, c.alarmChannel, c.kind, c.deviceClass, found), c.found ? 1 : -1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AlarmEngine, RelationLookup,
+    ::testing::Values(RelationCase{"BankUnitDisconnection", "X1", 3, 5, -1, 7, -1, true},
+                      RelationCase{"BankChannelDisconnectionNeedsKindEight", "X1", 3, 5, 2, 7, 2, false},
+                      RelationCase{"BankChannelDisconnection", "X1", 3, 5, 2, 8, 2, true},
+                      RelationCase{"BankOtherNeedsKindEight", "X1", 3, 2, 2, 3, 2, false},
+                      RelationCase{"HostDisconnectionChannelZero", "X1", 2, 5, 0, 6, 9, true},
+                      RelationCase{"HostDisconnectionNeedsKindSix", "X1", 2, 5, 0, 5, 0, false},
+                      RelationCase{"HostZone", "X1", 2, 4, 4, 5, 4, true},
+                      RelationCase{"HostZoneNotWholeHost", "X1", 2, 4, 4, 6, 4, false},
+                      RelationCase{"DeviceDisconnectionChannelZero", "X1", 1, 5, 0, 1, 7, true},
+                      RelationCase{"DeviceDisconnectionNotHost", "X1", 1, 5, 0, 6, 0, false},
+                      RelationCase{"DeviceOtherNotZone", "X1", 1, 4, 4, 5, 4, false},
+                      RelationCase{"DeviceOtherChannelDiffers", "X1", 1, 3, 4, 3, 5, false},
+                      RelationCase{"NullDeviceId", nullptr, 1, 5, 0, 1, 0, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace

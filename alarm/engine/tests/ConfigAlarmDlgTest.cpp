@@ -1,5 +1,7 @@
 #include "alarm/engine/AlarmTaskEditRules.h"
 #include "alarm/engine/ConfigAlarmDlg.h"
+#include "alarm/engine/tests/AlarmEditorsFixture.h"
+#include "platform/testing/WinTest.h"
 #include "platform/win/UiHook.h"
 
 #include <gtest/gtest.h>
@@ -56,3 +58,186 @@ TEST_F(ConfigAlarmDlgTest, CancelOfANewTaskRemovesIt)
 }
 
 } // namespace
+
+namespace alarmeditortest {
+namespace {
+
+using namespace kavo::test;
+
+constexpr int kCombo = 1028;
+constexpr int kNameEdit = 1136;
+constexpr int kNew = 145;
+constexpr int kModify = 1034;
+constexpr int kDel = 1029;
+constexpr int kSave = 1037;
+constexpr int kAdd = 1030;
+constexpr int kTree = 1021;
+
+tagAlarmTask EditorTask(int id, const wchar_t* name)
+{
+    tagAlarmTask task;
+    task.id = id;
+    SetName(task.name, name);
+    task.change = 1;
+    return task;
+}
+
+// The editor as the bar opens it, in a logged-in context with the engine,
+// driven by its buttons.
+class ConfigAlarmDlgWindowTest : public AlarmEditorsFixture
+{
+protected:
+    void Open(const AlarmTaskMap& tasks)
+    {
+        m_engine->SetTaskList(tasks);
+        ASSERT_TRUE(m_dlg.Create(CConfigAlarmDlg::IDD, nullptr));
+        m_dlg.PrepareToShow();
+        m_dlg.ShowWindow(SW_SHOW);
+    }
+
+    void TearDown() override
+    {
+        m_dlg.DestroyWindow();
+        AlarmEditorsFixture::TearDown();
+    }
+
+    HWND Item(int id) { return FindChildById(m_dlg.GetSafeHwnd(), id); }
+    void Press(int id) { Click(Item(id)); }
+    void TypeName(const wchar_t* name) { ::SetWindowTextW(Item(kNameEdit), name); }
+
+    std::vector<kavo::CMessageBoxRequest> Boxes() { return m_ui.MessageBoxes(); }
+
+    CConfigAlarmDlg m_dlg;
+};
+
+TEST_F(ConfigAlarmDlgWindowTest, ANameOf31BytesIsStoredAnd32AreRefusedKeepingTheEdit)
+{
+    Open({});
+    Press(kNew);
+    TypeName(std::wstring(32, L'a').c_str());
+    Press(kSave);
+    auto boxes = Boxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, CString(L"The alarmtask name is too long!"));
+    EXPECT_EQ(boxes[0].caption, CString(L"System Prompt"));
+    EXPECT_TRUE(boxes[0].type & MB_ICONEXCLAMATION);
+    EXPECT_EQ(m_dlg.GetEditMode(), 1);
+    EXPECT_EQ(m_dlg.Tasks().at(0).change, 3);
+    EXPECT_TRUE(IsVisible(Item(kSave)));
+
+    TypeName(std::wstring(31, L'a').c_str());
+    Press(kSave);
+    EXPECT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(m_dlg.GetEditMode(), 0);
+    EXPECT_EQ(std::wstring(m_dlg.Tasks().at(0).name), std::wstring(31, L'a'));
+    EXPECT_EQ(m_dlg.Tasks().at(0).change, 1);
+}
+
+TEST_F(ConfigAlarmDlgWindowTest, AnotherTasksNameIsRefusedAndTheOwnNameAccepted)
+{
+    AlarmTaskMap tasks;
+    tasks[0] = EditorTask(0, L"Gate");
+    tasks[1] = EditorTask(1, L"Yard");
+    Open(tasks);
+    m_dlg.SelectTask(1, true);
+    Press(kModify);
+    ASSERT_EQ(m_dlg.GetEditMode(), 2);
+    TypeName(L"Gate");
+    Press(kSave);
+    auto boxes = Boxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, CString(L"This alarmtask exists!"));
+    EXPECT_EQ(m_dlg.GetEditMode(), 2);
+
+    TypeName(L"Yard");
+    Press(kSave);
+    EXPECT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(m_dlg.GetEditMode(), 0);
+}
+
+TEST_F(ConfigAlarmDlgWindowTest, SavingANewTaskLogsItsNameInThreeFields)
+{
+    Open({});
+    Press(kNew);
+    TypeName(L"Lobby");
+    Press(kSave);
+    Deliver();
+    const std::vector<tagLogicMsg> logs = Posted(1013);
+    ASSERT_EQ(logs.size(), 1u);
+    const char* bytes = reinterpret_cast<const char*>(&logs[0]);
+    EXPECT_EQ(std::string(bytes + 48), "Lobby");
+    EXPECT_EQ(std::string(bytes + 304), "Lobby");
+    EXPECT_EQ(std::string(bytes + 1072), "New config:Lobby");
+}
+
+TEST_F(ConfigAlarmDlgWindowTest, SavingAModifiedTaskLogsIt)
+{
+    AlarmTaskMap tasks;
+    tasks[0] = EditorTask(0, L"Gate");
+    Open(tasks);
+    Press(kModify);
+    Press(kSave);
+    Deliver();
+    const std::vector<tagLogicMsg> logs = Posted(1014);
+    ASSERT_EQ(logs.size(), 1u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&logs[0]) + 1072), "Modify config:Gate");
+}
+
+TEST_F(ConfigAlarmDlgWindowTest, DeletingTheLastTaskAsksLeavesOnlyNewEnabledAndLogsIt)
+{
+    AlarmTaskMap tasks;
+    tasks[0] = EditorTask(0, L"Gate");
+    Open(tasks);
+    m_ui.QueueMessageBoxAnswer(IDYES);
+    Press(kDel);
+    auto boxes = Boxes();
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes[0].text, CString(L"Are you sure to delete the task?"));
+    EXPECT_EQ(boxes[0].type & MB_YESNO, static_cast<UINT>(MB_YESNO));
+    EXPECT_TRUE(m_dlg.Tasks().empty());
+    EXPECT_TRUE(IsEnabled(Item(kNew)));
+    EXPECT_FALSE(IsEnabled(Item(kDel)));
+    EXPECT_FALSE(IsEnabled(Item(kModify)));
+    EXPECT_EQ(Text(Item(kCombo)), CString(L""));
+    Deliver();
+    const std::vector<tagLogicMsg> logs = Posted(1015);
+    ASSERT_EQ(logs.size(), 1u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&logs[0]) + 1072), "Delete config:Gate");
+    AlarmTaskMap stored;
+    m_engine->GetTaskList(stored);
+    EXPECT_TRUE(stored.empty());
+}
+
+TEST_F(ConfigAlarmDlgWindowTest, AddingADeviceTwiceAddsItsChannelsOnceThenSaysTheyExist)
+{
+    AlarmTaskMap tasks;
+    tasks[0] = EditorTask(0, L"Gate");
+    Open(tasks);
+    m_dlg.SendMessage(WM_USER + 305, 0, 0);
+    Press(kModify);
+    auto* tree = dynamic_cast<CMyTreeCtrl*>(CWnd::FromHandlePermanent(Item(kTree)));
+    ASSERT_NE(tree, nullptr);
+    HTREEITEM device = tree->FindItemById(2, "D1");
+    ASSERT_NE(device, nullptr);
+    tree->SelectItem(device);
+    Press(kAdd);
+    const std::vector<tagAlarmParam>& sources = m_dlg.Tasks().at(0).channels;
+    ASSERT_EQ(sources.size(), 2u);
+    EXPECT_EQ(sources[0].chlindex, 0);
+    EXPECT_EQ(sources[1].chlindex, 1);
+    EXPECT_EQ(sources[0].devtype, 3);
+    EXPECT_EQ(sources[0].alarmtype, 0x4);
+    EXPECT_EQ(sources[0].valid, 0x7);
+    EXPECT_EQ(std::string(sources[1].chlname), "Gate 2");
+    EXPECT_EQ(m_dlg.Tasks().at(0).change, 3);
+    EXPECT_TRUE(Boxes().empty());
+
+    tree->SelectItem(device);
+    Press(kAdd);
+    EXPECT_EQ(m_dlg.Tasks().at(0).channels.size(), 2u);
+    auto boxes = Boxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, CString(L"The Channel is exist!"));
+}
+} // namespace
+} // namespace alarmeditortest

@@ -578,12 +578,16 @@ TEST_F(RelateAlarmDlgTest, HiddenByAnotherWindowTheEditorKeepsItsUnsavedRulesUnt
     EXPECT_EQ(m_dlg.List().GetItemCount(), 0);
 }
 
-TEST_F(RelateAlarmDlgTest, AConfirmedChannelPageLandsInTheRule)
+TEST_F(RelateAlarmDlgTest, AChannelPageOpensAt734By215AndWhatItConfirmsLandsInTheRule)
 {
     AddOn(ItemOf(FL_NODE_DEVICE, "D1"));
     ClickCell(m_dlg.List(), 0, CRelateAlarmDlg::kColChannels, CellArea::kButton);
     CRelateChannelDlg& page = m_dlg.ChannelPage();
     ASSERT_TRUE(page.IsWindowVisible());
+    // Its own area: the title bar is the window manager's, added around it.
+    CRect placed;
+    page.GetClientRect(&placed);
+    EXPECT_EQ(placed.Size(), CSize(734, 215));
     ASSERT_EQ(page.List().GetItemCount(), 4);
 
     // Window 1: channel 2 of the recorder with a preset; window 3: the camera.

@@ -160,9 +160,11 @@ protected:
     CSAResLinkDlg m_dialog;
 };
 
+// Windows 0 and 5 are no row's: they write nothing.
 TEST_F(SAResLinkDlgTest, RowsByWindowWithButtonsOnlyWhereAResourceIs)
 {
-    m_dialog.Load(100, 200, {Link(1, "D1", 0, "Gate"), Link(3, "D2", 0, "Lobby")});
+    m_dialog.Load(100, 200,
+                  {Link(1, "D1", 0, "Gate"), Link(3, "D2", 0, "Lobby"), Link(0, "D8", 0, "Low"), Link(5, "D9", 0, "High")});
     m_dialog.FillList();
     ASSERT_EQ(m_dialog.List().GetItemCount(), 4);
     for (int row = 0; row < 4; ++row)
