@@ -171,6 +171,24 @@ TEST_F(ProbeSaveToConfig, AnIpcWithoutInputsAndAMotionOnlyChannelKeepTheirKinds)
     EXPECT_EQ(Source(task, "D1", 3, 1), nullptr) << "an unarmed channel gives no source";
 }
 
+TEST_F(ProbeSaveToConfig, NoFreeSourceIdRefusesTheSaveWithItsText)
+{
+    Arm("D1", 0, 3, 1);
+    CSaveToConfig& dialog = Open();
+    m_engine->nextSourceId = 10000;
+    DorvanClearPostedRequests(m_context->m_dorvan);
+    SaveAs(dialog, L"Full");
+    const auto boxes = m_boxes.MessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, LangText(L"Config Total can not more than 10000!"));
+    EXPECT_EQ(boxes[0].caption, LangText(L"System Prompt"));
+    EXPECT_EQ(boxes[0].type & 0xF0u, MB_ICONEXCLAMATION);
+    EXPECT_EQ(m_engine->taskListsSet, 0);
+    EXPECT_TRUE(m_engine->commands.empty());
+    EXPECT_TRUE(LogRequests().empty());
+    EXPECT_TRUE(dialog.IsWindowVisible());
+}
+
 TEST_F(ProbeSaveToConfig, CancelHandsBackTheSourceIdsAndSavesNothing)
 {
     CSaveToConfig& dialog = Open();

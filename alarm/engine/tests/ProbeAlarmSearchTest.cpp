@@ -192,6 +192,79 @@ TEST_F(ProbeAlarmSearchPage, AKindTextOfNoKeyIsFoundOnlyWithAllKinds)
     EXPECT_EQ(Cell(0, 1), LangText(L"Alarm"));
 }
 
+TEST_F(ProbeAlarmSearchPage, ThePageLaysOutItsControlsAndFillsItsCombos)
+{
+    // x, y, width, height in the page.
+    const auto place = [this](int id) {
+        CRect rect;
+        m_page.GetDlgItem(id)->GetWindowRect(&rect);
+        m_page.ScreenToClient(&rect);
+        return std::vector<int>{rect.left, rect.top, rect.Width(), rect.Height()};
+    };
+    EXPECT_EQ(place(CSearchAlarmDlg::IDC_SA_TREE), (std::vector<int>{24, 50, 255, 657}));
+    EXPECT_EQ(place(CSearchAlarmDlg::IDC_SA_LIST), (std::vector<int>{305, 77, 698, 638}));
+    EXPECT_EQ(place(CSearchAlarmDlg::IDC_SA_DATE), (std::vector<int>{355, 18, 96, 21}));
+    EXPECT_EQ(place(CSearchAlarmDlg::IDC_SA_BEGIN), (std::vector<int>{520, 18, 85, 21}));
+    EXPECT_EQ(place(CSearchAlarmDlg::IDC_SA_END), (std::vector<int>{685, 18, 85, 21}));
+
+    const auto items = [this](int id) {
+        auto* combo = static_cast<CComboBox*>(m_page.GetDlgItem(id));
+        std::vector<CString> texts;
+        for (int i = 0; i < combo->GetCount(); ++i) {
+            CString text;
+            combo->GetLBText(i, text);
+            texts.push_back(text);
+        }
+        EXPECT_EQ(combo->GetCurSel(), 0) << id;
+        return texts;
+    };
+    EXPECT_EQ(items(CSearchAlarmDlg::IDC_SA_KIND),
+              (std::vector<CString>{LangText(L"AllInfo"), LangText(L"Video Lose"), LangText(L"OutAlarm"),
+                                    LangText(L"Dynamic Detect"), LangText(L"Video Cover"), LangText(L"Discon"),
+                                    LangText(L"HostAlarm")}));
+    EXPECT_EQ(items(CSearchAlarmDlg::IDC_SA_STATE),
+              (std::vector<CString>{LangText(L"NoConfirm"), LangText(L"AlarmOK")}));
+
+    CHeaderCtrl* header = m_page.ResultList().GetHeaderCtrl();
+    ASSERT_EQ(header->GetItemCount(), 7);
+    const wchar_t* titles[7] = {L"SerialNum", L"EventDescribe", L"State", L"Link", L"AppearTime", L"DisappearTime",
+                                L"ConfirmTime"};
+    for (int column = 0; column < 7; ++column) {
+        wchar_t text[128] = {};
+        LVCOLUMN info{};
+        info.mask = LVCF_TEXT;
+        info.pszText = text;
+        info.cchTextMax = 128;
+        ASSERT_TRUE(m_page.ResultList().GetColumn(column, &info));
+        EXPECT_EQ(CString(text), LangText(titles[column])) << column;
+    }
+
+    SYSTEMTIME begin{};
+    SYSTEMTIME end{};
+    static_cast<CDateTimeCtrl*>(m_page.GetDlgItem(CSearchAlarmDlg::IDC_SA_BEGIN))->GetTime(&begin);
+    static_cast<CDateTimeCtrl*>(m_page.GetDlgItem(CSearchAlarmDlg::IDC_SA_END))->GetTime(&end);
+    EXPECT_EQ(std::vector<int>({begin.wHour, begin.wMinute, begin.wSecond}), std::vector<int>({0, 0, 0}));
+    EXPECT_EQ(std::vector<int>({end.wHour, end.wMinute, end.wSecond}), std::vector<int>({23, 59, 59}));
+}
+
+TEST_F(ProbeAlarmSearchPage, NoTreeItemAsksForOneAndEqualTimesAreRefused)
+{
+    Search(0, 0);
+    EXPECT_EQ(m_page.GetStatusText(), LangText(L"Please select tree item first!"));
+    SelectDevice();
+    SYSTEMTIME day{};
+    day.wYear = 2020;
+    day.wMonth = 1;
+    day.wDay = 1;
+    SYSTEMTIME at = day;
+    at.wHour = 10;
+    m_page.SetSpan(day, at, at);
+    m_page.SendMessage(WM_COMMAND, MAKEWPARAM(CSearchAlarmDlg::IDC_SA_SEARCH, BN_CLICKED), 0);
+    EXPECT_EQ(m_page.GetStatusText(), LangText(L"Begin Date greater than End Date!"));
+    EXPECT_FALSE(m_page.SearchRun().Running());
+    EXPECT_EQ(m_page.Skin().m_btnSearch.m_strCaption, LangText(L"Search"));
+}
+
 // ---- the worker on one line ----
 
 tagAlarmSearchConditions DeviceConditions(int scope, int sourceNo, int kind, int status)

@@ -54,6 +54,19 @@ protected:
         AlarmEditorsFixture::TearDown();
     }
 
+    // Event 904 through the stand-in and the dispatcher.
+    void Answer(int wallKey, int failed, int requesterKind)
+    {
+        tagLogicMsg event = MakeLogicMsg(904);
+        event.SetInt(4, wallKey);
+        event.SetInt(8, failed);
+        event.SetInt(16, requesterKind);
+        DorvanInjectEvent(m_context->m_dorvan, event);
+        DorvanRunPending(m_context->m_dorvan);
+        m_context->m_msgWnd.DrainQueue();
+        PumpEvents();
+    }
+
     template <typename Cell> void ShowWall(Cell& cell)
     {
         ASSERT_TRUE(cell.CreateChild(&m_parent, 1));
@@ -187,8 +200,11 @@ TEST_F(ProbeTvWallCell, AFailedDownloadSaysSoAndRestoresTheOwnersChoice)
     cell.MoveWindow(0, 0, 400, 300);
     cell.SetScreenMap(EditorWalls(), "http://vms/a", "http://vms/b");
     cell.ShowTvWall(1);
-    cell.OnPictureDownloaded(1, 1);
+    Deliver();
     PumpEvents();
+    m_parent.restored = 0;
+    m_parent.confirmed = 0;
+    Answer(1, 1, 2);
     const auto boxes = m_ui.MessageBoxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, LangText(L"Fail to download pic!"));
@@ -196,7 +212,44 @@ TEST_F(ProbeTvWallCell, AFailedDownloadSaysSoAndRestoresTheOwnersChoice)
     EXPECT_EQ(boxes[0].type & 0xF0u, MB_ICONWARNING);
     EXPECT_EQ(m_parent.restored, 1);
     EXPECT_EQ(m_parent.confirmed, 0);
-    EXPECT_EQ(cell.GetShownWall(), -1);
+}
+
+TEST_F(ProbeTvWallCell, ASuccessWithoutTheFileSaysThePictureIsMissing)
+{
+    CAlarmTvWnd cell;
+    ASSERT_TRUE(cell.CreateChild(&m_parent, 1));
+    cell.MoveWindow(0, 0, 400, 300);
+    cell.SetScreenMap(EditorWalls(), "http://vms/a", "http://vms/b");
+    cell.ShowTvWall(1);
+    Deliver();
+    PumpEvents();
+    ASSERT_EQ(cell.GetShownWall(), 1);
+    m_parent.restored = 0;
+    m_parent.confirmed = 0;
+    ASSERT_TRUE(m_ui.MessageBoxes().empty());
+    std::filesystem::remove(m_folder.Path() / "vms" / "mainwall.bmp");
+    Answer(1, 0, 2);
+    const auto boxes = m_ui.MessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, LangText(L"The pic is not exist!"));
+    EXPECT_EQ(boxes[0].caption, LangText(L"System Prompt"));
+    EXPECT_EQ(m_parent.restored, 1);
+    EXPECT_EQ(m_parent.confirmed, 0);
+}
+
+TEST_F(ProbeTvWallCell, AnAnswerForAnotherRequesterKindDoesNotReachTheAlarmCell)
+{
+    CAlarmTvWnd cell;
+    ASSERT_TRUE(cell.CreateChild(&m_parent, 1));
+    cell.SetScreenMap(EditorWalls(), "http://vms/a", "http://vms/b");
+    cell.ShowTvWall(1);
+    Deliver();
+    PumpEvents();
+    m_parent.restored = 0;
+    m_parent.confirmed = 0;
+    Answer(1, 1, 4);
+    EXPECT_TRUE(m_ui.MessageBoxes().empty());
+    EXPECT_EQ(m_parent.restored, 0);
 }
 
 TEST_F(ProbeTvWallCell, AnAnswerForAnotherWallIsIgnored)
@@ -205,11 +258,14 @@ TEST_F(ProbeTvWallCell, AnAnswerForAnotherWallIsIgnored)
     ASSERT_TRUE(cell.CreateChild(&m_parent, 1));
     cell.SetScreenMap(EditorWalls(), "http://vms/a", "http://vms/b");
     cell.ShowTvWall(1);
-    cell.OnPictureDownloaded(5, 0);
+    Deliver();
     PumpEvents();
+    m_parent.restored = 0;
+    m_parent.confirmed = 0;
+    Answer(5, 0, 2);
     EXPECT_TRUE(m_ui.MessageBoxes().empty());
     EXPECT_EQ(m_parent.restored + m_parent.confirmed, 0);
-    EXPECT_EQ(cell.GetShownWall(), -1);
+    EXPECT_EQ(cell.GetShownWall(), 1);
 }
 
 } // namespace
