@@ -14,6 +14,7 @@
 #include "platform/testing/Pump.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/ResourceTable.h"
+#include "platform/win/UiHook.h"
 #include "testsupport/TestContext.h"
 #include "testsupport/TestFolder.h"
 
@@ -23,6 +24,7 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace kavo::test;
@@ -106,6 +108,8 @@ protected:
 
     CString Cell(int row, int column) { return m_page.ResultList().GetItemText(row, column); }
 
+    kavo::CRecordingResponder m_ui;
+    kavo::CScopedUiResponder m_uiScope{m_ui};
     CTestFolder m_folder{"ProbeSearchAlarm"};
     CTestContext m_context;
     CDialog m_host{1, nullptr};
@@ -263,6 +267,56 @@ TEST_F(ProbeAlarmSearchPage, NoTreeItemAsksForOneAndEqualTimesAreRefused)
     EXPECT_EQ(m_page.GetStatusText(), LangText(L"Begin Date greater than End Date!"));
     EXPECT_FALSE(m_page.SearchRun().Running());
     EXPECT_EQ(m_page.Skin().m_btnSearch.m_strCaption, LangText(L"Search"));
+}
+
+TEST_F(ProbeAlarmSearchPage, WhileASearchRunsStopWaitsAndTheCloseQuestionAnsweredNoKeepsIt)
+{
+    // The search's thread is held: it starts but does not run until released.
+    std::function<void()> held;
+    std::thread thread;
+    m_page.SearchRun().SetStartFn([&](std::function<void()> body) {
+        held = std::move(body);
+        return true;
+    });
+    WriteDay(Line(Ansi(L"Video Lose"), "2020-01-01 10:00:00"));
+    SelectDevice();
+    SYSTEMTIME day{};
+    day.wYear = 2020;
+    day.wMonth = 1;
+    day.wDay = 1;
+    SYSTEMTIME begin = day;
+    begin.wHour = 9;
+    SYSTEMTIME end = day;
+    end.wHour = 11;
+    m_page.SetSpan(day, begin, end);
+    m_page.SendMessage(WM_COMMAND, MAKEWPARAM(CSearchAlarmDlg::IDC_SA_SEARCH, BN_CLICKED), 0);
+    ASSERT_TRUE(held);
+    EXPECT_EQ(m_page.GetStatusText(), LangText(L"Search is doing..."));
+    EXPECT_EQ(m_page.Skin().m_btnSearch.m_strCaption, LangText(L"Stop"));
+
+    m_ui.QueueMessageBoxAnswer(IDNO);
+    EXPECT_TRUE(m_page.CheckCloseWhileSearching());
+    auto boxes = m_ui.MessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, LangText(L"Are you sure to exit while Recode is searching?"));
+    EXPECT_EQ(boxes[0].caption, LangText(L"System Prompt"));
+    EXPECT_EQ(boxes[0].type & 0x0Fu, static_cast<UINT>(MB_YESNO));
+    EXPECT_EQ(boxes[0].type & 0xF0u, static_cast<UINT>(MB_ICONQUESTION));
+
+    m_page.SendMessage(WM_COMMAND, MAKEWPARAM(CSearchAlarmDlg::IDC_SA_SEARCH, BN_CLICKED), 0);
+    EXPECT_EQ(m_page.GetStatusText(), LangText(L"Searching is doing!"));
+    EXPECT_EQ(m_page.Skin().m_btnSearch.m_strCaption, LangText(L"Stop"));
+
+    thread = std::thread(held);
+    thread.join();
+    ASSERT_TRUE(PumpUntil([this] { return !m_page.SearchRun().Running(); }));
+    PumpEvents();
+    // Stopped before its first file, it found nothing, but a stop by the
+    // button still fills the list.
+    EXPECT_EQ(m_page.ResultList().GetItemCount(), 0);
+    EXPECT_EQ(m_page.GetStatusText(), Finished(0));
+    EXPECT_EQ(m_page.Skin().m_btnSearch.m_strCaption, LangText(L"Search"));
+    EXPECT_FALSE(m_page.CheckCloseWhileSearching());
 }
 
 // ---- the worker on one line ----
