@@ -189,6 +189,23 @@ TEST_F(ProbeSaveToConfig, NoFreeSourceIdRefusesTheSaveWithItsText)
     EXPECT_TRUE(dialog.IsWindowVisible());
 }
 
+TEST_F(ProbeSaveToConfig, AGridRowWhoseDeviceVanishedEndsTheSaveSilently)
+{
+    Arm("D1", 0, 3, 1);
+    CSaveToConfig& dialog = Open();
+    ASSERT_TRUE(m_dlg.m_deviceRows);
+    tagDeviceInfoList ghost = m_dlg.m_deviceRows->rows.back();
+    std::strcpy(ghost.deviceId, "GONE");
+    m_dlg.m_deviceRows->rows.push_back(ghost);
+    DorvanClearPostedRequests(m_context->m_dorvan);
+    SaveAs(dialog, L"Ghost");
+    EXPECT_TRUE(m_boxes.MessageBoxes().empty());
+    EXPECT_EQ(m_engine->taskListsSet, 0);
+    EXPECT_TRUE(m_engine->commands.empty());
+    EXPECT_TRUE(LogRequests().empty());
+    EXPECT_TRUE(dialog.IsWindowVisible());
+}
+
 TEST_F(ProbeSaveToConfig, CancelHandsBackTheSourceIdsAndSavesNothing)
 {
     CSaveToConfig& dialog = Open();
