@@ -242,7 +242,7 @@ TEST_F(SearchAlarmPageTest, ThePageLaysOutItsControlsAndFillsItsCombos)
     };
     EXPECT_EQ(place(CSearchAlarmDlg::IDC_SA_TREE), (std::vector<int>{24, 50, 255, 657}));
     EXPECT_EQ(place(CSearchAlarmDlg::IDC_SA_LIST), (std::vector<int>{305, 77, 698, 638}));
-    // The date picker is 3 pixels wider than the others' rule, so the whole date shows.
+    // 99, not 96: at 96 the drop button hides the last digit of the day.
     EXPECT_EQ(place(CSearchAlarmDlg::IDC_SA_DATE), (std::vector<int>{355, 18, 99, 21}));
     EXPECT_EQ(place(CSearchAlarmDlg::IDC_SA_BEGIN), (std::vector<int>{520, 18, 85, 21}));
     EXPECT_EQ(place(CSearchAlarmDlg::IDC_SA_END), (std::vector<int>{685, 18, 85, 21}));
