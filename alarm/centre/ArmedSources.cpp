@@ -56,6 +56,19 @@ std::vector<int> IdmsCodes()
     return codes;
 }
 
+// Whether the organisation still holds the node a grid row names: an iDms
+// unit, an alarm host or a device, by the row's type.
+bool NodeStillHeld(const tagDeviceInfoList& row, COrganizationDirectory& directory)
+{
+    switch (row.rowType) {
+    case GRID_ROW_IDMS:
+    case GRID_ROW_IDMS_CHANNEL: return directory.FindIDms(row.deviceId) != nullptr;
+    case GRID_ROW_HOST:
+    case GRID_ROW_ZONE: return directory.FindAlarmHost(row.deviceId) != nullptr;
+    default: return directory.FindDevice(row.deviceId) != nullptr;
+    }
+}
+
 }  // namespace
 
 ArmedSources CollectArmedSources(const std::list<tagDeviceInfoList>& rows, COrganizationDirectory& directory,
@@ -64,6 +77,10 @@ ArmedSources CollectArmedSources(const std::list<tagDeviceInfoList>& rows, COrga
     ArmedSources result;
     const Asker armed{module};
     for (const tagDeviceInfoList& row : rows) {
+        if (!NodeStillHeld(row, directory)) {
+            result.nodeMissing = true;
+            return result;
+        }
         tagAlarmParam source;
         Copy(source.devid, row.deviceId);
         switch (row.rowType) {

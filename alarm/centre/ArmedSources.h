@@ -18,10 +18,14 @@ struct ArmedSources
     std::vector<tagAlarmParam> sources;
     // Set when no source id was left; the sources collected so far stay.
     bool idsExhausted = false;
+    // Set when a row's device, alarm host or iDms unit has left the
+    // organisation: the grid is older than the organisation, so the
+    // collection stops there.
+    bool nodeMissing = false;
 };
 
-// allocId hands out a source id (-1 when none is left). A row whose node has
-// left the directory is skipped.
+// allocId hands out a source id (-1 when none is left). A channel or input
+// that its device no longer holds gives no source.
 ArmedSources CollectArmedSources(const std::list<tagDeviceInfoList>& rows, COrganizationDirectory& directory,
                                  IDorvan* module, const std::function<int()>& allocId);
 

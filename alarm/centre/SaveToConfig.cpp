@@ -34,6 +34,8 @@ SaveTaskResult SaveArmedSourcesAsTask(IAlarmTaskSource& engine, tagAlarmTask& ta
         if (name == CString(kept.name))
             return SaveTaskResult::NameTaken;
     const ArmedSources armed = CollectArmedSources(rows, directory, module, [&engine] { return engine.AllocSourceId(); });
+    if (armed.nodeMissing)
+        return SaveTaskResult::NodeMissing;
     if (armed.idsExhausted)
         return SaveTaskResult::IdsExhausted;
     AppendNewSources(task, armed.sources);
@@ -101,6 +103,8 @@ void CSaveToConfig::OnSave()
     case SaveTaskResult::NameTooLong: Refuse(L"Config name is too long!"); return;
     case SaveTaskResult::NameTaken: Refuse(L"Config name cann't same!"); return;
     case SaveTaskResult::IdsExhausted: Refuse(L"Config Total can not more than 10000!"); return;
+    // The dialog stays open without a word, as the save left everything as it was.
+    case SaveTaskResult::NodeMissing: return;
     case SaveTaskResult::Saved: break;
     }
     ShowWindow(SW_HIDE);

@@ -20,13 +20,15 @@ enum class SaveTaskResult
     Saved,
     NameTooLong,
     NameTaken,
-    IdsExhausted
+    IdsExhausted,
+    NodeMissing
 };
 
 // Checks the name against a fresh copy of the engine's tasks, collects the
-// armed sources of the rows (rows whose node left are skipped), puts the
-// task with them into that fresh copy and hands it back, then saves and
-// sends the operation-log line. The task's name becomes name on success.
+// armed sources of the rows (a row whose node left the organisation ends the
+// save with nothing saved), puts the task with them into that fresh copy and
+// hands it back, then saves and sends the operation-log line. The task's
+// name becomes name on success.
 SaveTaskResult SaveArmedSourcesAsTask(IAlarmTaskSource& engine, tagAlarmTask& task, const CString& name,
                                       const std::list<tagDeviceInfoList>& rows, COrganizationDirectory& directory,
                                       IDorvan* module);

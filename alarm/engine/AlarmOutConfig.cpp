@@ -187,9 +187,11 @@ void CAlarmOutConfig::PlaceControls(int lastBoxBottom)
     CRect parent(0, 0, layout.width, layout.height);
     if (CWnd* owner = m_pParentWnd)
         owner->GetWindowRect(&parent);
+    // Shown first, so the size given is the whole window with its frame.
+    ShowWindow(SW_SHOW);
     SetWindowPos(nullptr, (parent.Width() - layout.width) / 2 + parent.left,
                  (parent.Height() - layout.extra - 392) / 2 + parent.top, layout.width, layout.height,
-                 SWP_NOZORDER | SWP_SHOWWINDOW);
+                 SWP_NOZORDER);
     if (CWnd* label = GetDlgItem(IDC_OUTCFG_TVWALL_LABEL))
         label->SetWindowPos(nullptr, 4, 29, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     m_comboVms.SetWindowPos(nullptr, 64, 25, 356, h, SWP_NOZORDER);

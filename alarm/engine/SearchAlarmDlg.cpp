@@ -111,6 +111,7 @@ BOOL CSearchAlarmDlg::OnInitDialog()
 
     m_tree.MoveWindow(24, 50, 255, 657);
     m_list.MoveWindow(305, 77, 698, 638);
+    // 99 wide: at 96 the drop button hides the last digit of the day.
     m_date.MoveWindow(355, 18, 99, 21);
     m_begin.MoveWindow(520, 18, 85, 21);
     m_end.MoveWindow(685, 18, 85, 21);

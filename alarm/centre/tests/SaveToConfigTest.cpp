@@ -1,12 +1,17 @@
 // Saving the armed sources of the alarm centre's grid as a new alarm task:
 // the new task's id and name, the sources by row type, the engine's newer
-// copy kept, vanished rows skipped, and the dialog from the grid's command.
+// copy kept, a vanished row ending the save, and the dialog from the grid's
+// command.
 
 #include "alarm/centre/SaveToConfig.h"
 #include "alarm/centre/tests/AlarmCentreFixture.h"
 
+#include "core/language/InitLanguage.h"
 #include "organisation/tests/TreeTestWorld.h"
+#include "platform/dorvan/DorvanTest.h"
 #include "platform/testing/Pump.h"
+
+#include <functional>
 
 namespace alarmcentretest {
 namespace {
@@ -46,19 +51,40 @@ protected:
         m_app.allRights = true;
         m_dlg.ResetView();
     }
+
+    CSaveToConfig& Open()
+    {
+        m_dlg.SendMessage(WM_COMMAND, CAlarmDlg::kSaveToConfigCommand, 0);
+        PumpEvents();
+        EXPECT_TRUE(m_dlg.m_saveToConfig);
+        return *m_dlg.m_saveToConfig;
+    }
+
+    void SaveAs(CSaveToConfig& dialog, const CString& name)
+    {
+        dialog.SetDlgItemText(CSaveToConfig::kNameEditId, name);
+        dialog.SendMessage(WM_COMMAND, MAKEWPARAM(CSaveToConfig::kSaveId, BN_CLICKED), 0);
+        PumpEvents();
+    }
+
+    int LogRequestCount()
+    {
+        int count = 0;
+        for (const tagLogicMsg& request : DorvanPostedRequests(m_context->m_dorvan))
+            count += request.code == 1013 ? 1 : 0;
+        return count;
+    }
+
     CTreeTestApp m_app;
 };
 
-TEST_F(SaveToConfigTest, SaveKeepsTheEnginesNewerTasksAndSkipsVanishedRows)
+TEST_F(SaveToConfigTest, SaveKeepsTheEnginesNewerTasks)
 {
     tagAlarmTask task = NamedTask(2, L"Subzone3");
     // An editor changed the engine's copy after the window took its own.
     m_engine->tasks[0] = NamedTask(0, L"Edited meanwhile");
     ASSERT_TRUE(m_dlg.m_deviceRows);
-    std::list<tagDeviceInfoList> rows = m_dlg.m_deviceRows->rows;
-    tagDeviceInfoList ghost = rows.front();
-    std::strcpy(ghost.deviceId, "GONE");
-    rows.push_front(ghost);
+    const std::list<tagDeviceInfoList> rows = m_dlg.m_deviceRows->rows;
     COrganizationDirectory* directory = GetOrgDirectory(m_context.get());
     EXPECT_EQ(SaveArmedSourcesAsTask(*m_engine, task, L"Subzone3", rows, *directory, m_context->m_dorvan),
               SaveTaskResult::Saved);
@@ -82,6 +108,68 @@ TEST_F(SaveToConfigTest, NamesTooLongOrTakenAreRefusedAndNothingIsSaved)
     EXPECT_EQ(m_engine->taskListsSet, 0);
     EXPECT_EQ(SaveArmedSourcesAsTask(*m_engine, task, CString(L'x', 31), rows, *directory, nullptr),
               SaveTaskResult::Saved);
+}
+
+TEST_F(SaveToConfigTest, RefusedSavesSaveNothingAndKeepTheDialogOpen)
+{
+    struct tagCase
+    {
+        const char* what;
+        CString name;
+        std::function<void()> prepare;
+        const wchar_t* text;  // nullptr: refused without a message
+    };
+    const tagCase cases[] = {
+        {"32 characters", CString(L'n', 32), [] {}, L"Config name is too long!"},
+        {"a taken name", L"Night", [this] { m_engine->tasks[0] = NamedTask(0, L"Night"); },
+         L"Config name cann't same!"},
+        {"no source id left", L"Full",
+         [this] {
+             TreeArmRecord record{};
+             std::strcpy(record.deviceId, "D1");
+             record.alarmCode = 3;
+             record.deviceClass = 1;
+             record.on = true;
+             m_context->m_dorvan->SetArming(&record, 1);
+             m_engine->nextSourceId = 10000;
+         },
+         L"Config Total can not more than 10000!"},
+        // The grid still lists a device the organisation no longer holds.
+        {"a vanished device", L"Ghost",
+         [this] {
+             tagDeviceInfoList ghost = m_dlg.m_deviceRows->rows.back();
+             std::strcpy(ghost.deviceId, "GONE");
+             m_dlg.m_deviceRows->rows.push_back(ghost);
+         },
+         nullptr},
+    };
+    for (const tagCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_engine->taskListsSet = 0;
+        m_engine->commands.clear();
+        const size_t boxesBefore = m_boxes.MessageBoxes().size();
+        CSaveToConfig& dialog = Open();
+        ASSERT_TRUE(m_dlg.m_deviceRows);
+        c.prepare();
+        DorvanClearPostedRequests(m_context->m_dorvan);
+        SaveAs(dialog, c.name);
+        auto boxes = m_boxes.MessageBoxes();
+        boxes.erase(boxes.begin(), boxes.begin() + static_cast<std::ptrdiff_t>(boxesBefore));
+        if (c.text) {
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(boxes[0].text, LangText(c.text));
+            EXPECT_EQ(boxes[0].caption, LangText(L"System Prompt"));
+            EXPECT_EQ(boxes[0].type & 0xF0u, MB_ICONEXCLAMATION);
+        } else {
+            EXPECT_TRUE(boxes.empty());
+        }
+        EXPECT_EQ(m_engine->taskListsSet, 0);
+        EXPECT_TRUE(m_engine->commands.empty());
+        EXPECT_EQ(LogRequestCount(), 0);
+        EXPECT_TRUE(dialog.IsWindowVisible());
+        dialog.SendMessage(WM_COMMAND, MAKEWPARAM(CSaveToConfig::kCancelId, BN_CLICKED), 0);
+        m_engine->nextSourceId = 1;
+    }
 }
 
 TEST_F(SaveToConfigTest, TheGridCommandOpensTheDialogWithTheNextSubzoneName)

@@ -86,6 +86,8 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"ConfirmedRejectedAsNoConfirm",
                  "Cam1(D001)/tCh1(1)/tx/tVideo Lose/t2020-01-01 10:00:00/t/t2020-01-01 10:05:00/t", 1, 0, 0,
                  kAlarmSearchNotConfirmed, -1, false},
+        LineCase{"ShortLineSkipsTheConfirmationTest", "Cam1(D001)/tCh1(1)/tx/tVideo Lose/t2020-01-01 10:00:00/t",
+                 1, 0, 0, kAlarmSearchConfirmed, 0, true},
         LineCase{"OtherDeviceRejected", "Cam2(D002)/tCh1(1)/tx/tVideo Lose/t2020-01-01 10:00:00/t/t/t", 1, 0, 0,
                  kAlarmSearchAnyStatus, -1, false},
         LineCase{"OtherDeviceOfAShortLineRejected", "C(D002)/t", 1, 0, 0, kAlarmSearchAnyStatus, -1, false},
@@ -401,6 +403,28 @@ TEST(AlarmSearchLookups, DeviceByKindUsesInputsForExternalAlarms)
     c.scope = 5;
     c.sourceNo = 3;
     EXPECT_EQ(BuildKeptLookups(c, kCounts), (std::vector<tagKeptLookup>{{"D1", 3, 8}}));
+}
+
+TEST(AlarmSearchLookups, IpcZoneInputHostAndChannelScopesAskTheirOwnKinds)
+{
+    const auto lookups = [](int scope, int sourceNo, int kind) {
+        tagAlarmSearchConditions c;
+        c.scope = scope;
+        c.sourceId = scope == 4 || scope == 5 ? "H1" : "D1";
+        c.sourceNo = sourceNo;
+        c.kindFilter = kind;
+        return BuildKeptLookups(c, kCounts);
+    };
+    using Lookups = std::vector<tagKeptLookup>;
+    EXPECT_EQ(lookups(2, 0, 0),
+              (Lookups{{"D1", 0, 0}, {"D1", 0, 1}, {"D1", 0, 2}, {"D1", 0, 3}, {"D1", 0, 4}, {"D1", -1, 7}, {"D1", 0, 8}}));
+    EXPECT_EQ(lookups(2, 0, 7), (Lookups{{"D1", -1, 7}}));
+    EXPECT_EQ(lookups(2, 0, 3), (Lookups{{"D1", 0, 3}}));
+    EXPECT_EQ(lookups(5, 1, 3), (Lookups{{"H1", 1, 8}})) << "a zone asks kind 8 whatever the filter";
+    EXPECT_EQ(lookups(6, 0, 1), (Lookups{{"D1", 0, 2}})) << "an input asks kind 2 whatever the filter";
+    EXPECT_EQ(lookups(4, 0, 3), Lookups{}) << "a host with another kind asks nothing";
+    EXPECT_EQ(lookups(3, 1, 0),
+              (Lookups{{"D1", 1, 0}, {"D1", 1, 1}, {"D1", 1, 2}, {"D1", 1, 3}, {"D1", 1, 4}, {"D1", 1, 8}}));
 }
 
 } // namespace

@@ -138,6 +138,23 @@ protected:
 
     void Press(int id) { m_page.SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); }
 
+    // Searches 09:00 to 11:00 and waits until the list is filled.
+    void SearchAll(int kindIndex, int stateIndex)
+    {
+        SearchDay(9, 11, kindIndex, stateIndex);
+        ASSERT_TRUE(PumpUntil([this] { return !m_page.SearchRun().Running(); }));
+        PumpEvents();
+    }
+
+    CString Finished(int count)
+    {
+        CString text;
+        text.Format(LangText(L"Search is finished!Total num %d result"), count);
+        return text;
+    }
+
+    CString Cell(int row, int column) { return m_page.ResultList().GetItemText(row, column); }
+
     CTestFolder m_folder{"SearchAlarmPage"};
     CTestContext m_context;
     CDialog m_host{1, nullptr};
@@ -189,6 +206,85 @@ TEST_F(SearchAlarmPageTest, FoundRecordsAreListedAndTheirLinksShown)
     EXPECT_EQ(m_page.LinkDialog().RowText(0, 1), CString(L"A"));
     EXPECT_EQ(m_page.LinkDialog().RowText(0, 2), CString(L"Ch1"));
     EXPECT_EQ(m_page.LinkDialog().RowText(1, 1), CString(L""));
+}
+
+TEST_F(SearchAlarmPageTest, AConfirmedRecordIsListedOnlyUnderAlarmOkWithItsTimes)
+{
+    WriteDay("Cam1(D001)/tCh1(1)/tx/t" + kavo::ToNarrow(LangText(L"Motion Detect").GetString()) +
+             "/t2020-01-01 10:00:00/t2020-01-01 10:02:00/t2020-01-01 10:05:00/t/t/t/t/t\r\n");
+    SelectDevice();
+    SearchAll(0, 0);
+    EXPECT_EQ(m_page.ResultList().GetItemCount(), 0);
+    EXPECT_EQ(m_page.GetStatusText(), Finished(0));
+
+    SearchAll(3, 1);
+    ASSERT_EQ(m_page.ResultList().GetItemCount(), 1);
+    EXPECT_EQ(Cell(0, 1), LangText(L"Alarm") + L"(" + LangText(L"Motion Detect") + L")! " + LangText(L"Device") +
+                              L": Cam1, " + LangText(L"Channel") + L": Ch1");
+    EXPECT_EQ(Cell(0, 2), LangText(L"AlarmConfirm"));
+    EXPECT_EQ(Cell(0, 5), CString(L"2020-01-01 10:02:00"));
+    EXPECT_EQ(Cell(0, 6), CString(L"2020-01-01 10:05:00"));
+    const tagCellControls* cells = m_page.ResultList().FindCells(0);
+    ASSERT_NE(cells, nullptr);
+    EXPECT_EQ(cells->type[3], kCellButton);
+    EXPECT_STREQ(cells->caption[3], "0") << "a record without linked resources counts 0 on its Link button";
+    EXPECT_EQ(std::string(cells->label[3]), kavo::ToNarrow(LangText(L"Link").GetString()));
+}
+
+TEST_F(SearchAlarmPageTest, ThePageLaysOutItsControlsAndFillsItsCombos)
+{
+    // x, y, width, height in the page.
+    const auto place = [this](int id) {
+        CRect rect;
+        m_page.GetDlgItem(id)->GetWindowRect(&rect);
+        m_page.ScreenToClient(&rect);
+        return std::vector<int>{rect.left, rect.top, rect.Width(), rect.Height()};
+    };
+    EXPECT_EQ(place(CSearchAlarmDlg::IDC_SA_TREE), (std::vector<int>{24, 50, 255, 657}));
+    EXPECT_EQ(place(CSearchAlarmDlg::IDC_SA_LIST), (std::vector<int>{305, 77, 698, 638}));
+    // 99, not 96: at 96 the drop button hides the last digit of the day.
+    EXPECT_EQ(place(CSearchAlarmDlg::IDC_SA_DATE), (std::vector<int>{355, 18, 99, 21}));
+    EXPECT_EQ(place(CSearchAlarmDlg::IDC_SA_BEGIN), (std::vector<int>{520, 18, 85, 21}));
+    EXPECT_EQ(place(CSearchAlarmDlg::IDC_SA_END), (std::vector<int>{685, 18, 85, 21}));
+
+    const auto items = [this](int id) {
+        auto* combo = static_cast<CComboBox*>(m_page.GetDlgItem(id));
+        std::vector<CString> texts;
+        for (int i = 0; i < combo->GetCount(); ++i) {
+            CString text;
+            combo->GetLBText(i, text);
+            texts.push_back(text);
+        }
+        EXPECT_EQ(combo->GetCurSel(), 0) << id;
+        return texts;
+    };
+    EXPECT_EQ(items(CSearchAlarmDlg::IDC_SA_KIND),
+              (std::vector<CString>{LangText(L"AllInfo"), LangText(L"Video Lose"), LangText(L"OutAlarm"),
+                                    LangText(L"Dynamic Detect"), LangText(L"Video Cover"), LangText(L"Discon"),
+                                    LangText(L"HostAlarm")}));
+    EXPECT_EQ(items(CSearchAlarmDlg::IDC_SA_STATE),
+              (std::vector<CString>{LangText(L"NoConfirm"), LangText(L"AlarmOK")}));
+
+    CHeaderCtrl* header = m_page.ResultList().GetHeaderCtrl();
+    ASSERT_EQ(header->GetItemCount(), 7);
+    const wchar_t* titles[7] = {L"SerialNum", L"EventDescribe", L"State", L"Link", L"AppearTime", L"DisappearTime",
+                                L"ConfirmTime"};
+    for (int column = 0; column < 7; ++column) {
+        wchar_t text[128] = {};
+        LVCOLUMN info{};
+        info.mask = LVCF_TEXT;
+        info.pszText = text;
+        info.cchTextMax = 128;
+        ASSERT_TRUE(m_page.ResultList().GetColumn(column, &info));
+        EXPECT_EQ(CString(text), LangText(titles[column])) << column;
+    }
+
+    SYSTEMTIME begin{};
+    SYSTEMTIME end{};
+    static_cast<CDateTimeCtrl*>(m_page.GetDlgItem(CSearchAlarmDlg::IDC_SA_BEGIN))->GetTime(&begin);
+    static_cast<CDateTimeCtrl*>(m_page.GetDlgItem(CSearchAlarmDlg::IDC_SA_END))->GetTime(&end);
+    EXPECT_EQ(std::vector<int>({begin.wHour, begin.wMinute, begin.wSecond}), std::vector<int>({0, 0, 0}));
+    EXPECT_EQ(std::vector<int>({end.wHour, end.wMinute, end.wSecond}), std::vector<int>({23, 59, 59}));
 }
 
 TEST_F(SearchAlarmPageTest, FailedThreadStartShowsTheFailureAndClearsTheSearch)

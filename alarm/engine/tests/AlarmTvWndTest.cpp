@@ -1,0 +1,154 @@
+// The alarm TV-wall cell: screen links set before the wall shows and read
+// back, and the picture answers that reach it through the dispatcher.
+
+#include "alarm/engine/AlarmTvWnd.h"
+#include "alarm/engine/tests/AlarmEditorsFixture.h"
+
+#include "core/language/InitLanguage.h"
+#include "platform/testing/Pump.h"
+#include "platform/testing/WinTest.h"
+#include "tvwall/VmsChannelButton.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace alarmeditortest {
+namespace {
+
+using namespace kavo::test;
+
+class CCellParent : public CWnd, public IAlarmSplitButtonOwner, public IAlarmWallCellOwner
+{
+public:
+    void SetSplitButtons(int windows) override { splits.push_back(windows); }
+    void RestoreConfirmedWall() override { ++restored; }
+    void ConfirmRequestedWall() override { ++confirmed; }
+    std::vector<int> splits;
+    int restored = 0;
+    int confirmed = 0;
+};
+
+class AlarmTvWndTest : public AlarmEditorsFixture
+{
+protected:
+    void SetUp() override
+    {
+        AlarmEditorsFixture::SetUp();
+        ASSERT_TRUE(m_parent.CreateEx(0, AfxRegisterWndClass(0), L"Page", WS_POPUP | WS_VISIBLE,
+                                      CRect(0, 0, 1000, 800), nullptr, 0));
+    }
+    void TearDown() override
+    {
+        m_parent.DestroyWindow();
+        AlarmEditorsFixture::TearDown();
+    }
+
+    // Event 904 through the stand-in and the dispatcher.
+    void Answer(int wallKey, int failed, int requesterKind)
+    {
+        tagLogicMsg event = MakeLogicMsg(904);
+        event.SetInt(4, wallKey);
+        event.SetInt(8, failed);
+        event.SetInt(16, requesterKind);
+        DorvanInjectEvent(m_context->m_dorvan, event);
+        DorvanRunPending(m_context->m_dorvan);
+        m_context->m_msgWnd.DrainQueue();
+        PumpEvents();
+    }
+
+    template <typename Cell> CVmsChannelButton* Button(Cell& cell, int screenKey)
+    {
+        return cell.GetScreenMap().at(1).screens.at(screenKey).button;
+    }
+
+    CCellParent m_parent;
+};
+
+TEST_F(AlarmTvWndTest, SetScreenLinksMarksOnlyScreensOfTheShownWallAndReadsThemBack)
+{
+    CAlarmTvWnd cell;
+    ASSERT_TRUE(cell.CreateChild(&m_parent, 1));
+    cell.MoveWindow(0, 0, 400, 300);
+    cell.SetScreenMap(EditorWalls(), "http://vms/a", "http://vms/b");
+    tagAlarmTvScreen second{};
+    second.devid = 9001;
+    second.chlindex = 1;
+    second.wndnum = 9;
+    tagAlarmTvScreen foreign{};
+    foreign.devid = 7777;
+    foreign.chlindex = 0;
+    foreign.wndnum = 4;
+    cell.SetScreenLinks({second, foreign});
+    EXPECT_EQ(cell.SplitMap().size(), 2u);
+    cell.ShowTvWall(1);
+    Deliver();
+    PumpEvents();
+    ASSERT_EQ(cell.GetShownWall(), 1);
+    EXPECT_TRUE(Button(cell, 2)->IsSelected());
+    EXPECT_FALSE(Button(cell, 1)->IsSelected());
+
+    std::vector<tagAlarmTvScreen> links;
+    cell.GetScreenLinks(links);
+    ASSERT_EQ(links.size(), 1u) << "a screen of no wall in the map is not read back";
+    EXPECT_EQ(links[0].devid, 9001);
+    EXPECT_EQ(links[0].chlindex, 1);
+    EXPECT_EQ(links[0].wndnum, 9);
+}
+
+// Answers to the cell's picture request of wall 1: only a failure or a
+// missing picture for that wall and for this requester kind speaks, and then
+// the owner's committed choice comes back.
+TEST_F(AlarmTvWndTest, PictureAnswersForTheRequestedWall)
+{
+    struct tagCase
+    {
+        const char* what;
+        int wallKey;
+        int failed;
+        int requesterKind;
+        bool pictureGone;
+        const wchar_t* text;  // nullptr: no message and no restore
+    };
+    const tagCase cases[] = {
+        {"failed", 1, 1, 2, false, L"Fail to download pic!"},
+        {"done without the file", 1, 0, 2, true, L"The pic is not exist!"},
+        {"another requester kind", 1, 1, 4, false, nullptr},
+        {"another wall", 5, 0, 2, false, nullptr},
+    };
+    for (const tagCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        CAlarmTvWnd cell;
+        ASSERT_TRUE(cell.CreateChild(&m_parent, 1));
+        cell.MoveWindow(0, 0, 400, 300);
+        cell.SetScreenMap(EditorWalls(), "http://vms/a", "http://vms/b");
+        cell.ShowTvWall(1);
+        Deliver();
+        PumpEvents();
+        ASSERT_EQ(cell.GetShownWall(), 1);
+        m_parent.restored = 0;
+        m_parent.confirmed = 0;
+        const size_t boxesBefore = m_ui.MessageBoxes().size();
+        if (c.pictureGone)
+            std::filesystem::remove(m_folder.Path() / "vms" / "mainwall.bmp");
+        Answer(c.wallKey, c.failed, c.requesterKind);
+        auto boxes = m_ui.MessageBoxes();
+        boxes.erase(boxes.begin(), boxes.begin() + static_cast<std::ptrdiff_t>(boxesBefore));
+        if (c.text) {
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(boxes[0].text, LangText(c.text));
+            EXPECT_EQ(boxes[0].caption, LangText(L"System Prompt"));
+            EXPECT_EQ(boxes[0].type & 0xF0u, MB_ICONWARNING);
+            EXPECT_EQ(m_parent.restored, 1);
+        } else {
+            EXPECT_TRUE(boxes.empty());
+            EXPECT_EQ(m_parent.restored, 0);
+            EXPECT_EQ(cell.GetShownWall(), 1);
+        }
+        EXPECT_EQ(m_parent.confirmed, 0);
+        cell.DestroyWindow();
+    }
+}
+
+} // namespace
+} // namespace alarmeditortest
