@@ -114,6 +114,7 @@ TEST_F(ProbeAlarmEngineCore, SaveFollowsFiveSecondsAfterTheLastChange)
     Advance(4999);
     EXPECT_TRUE(m_engine->IsDirty());
     EXPECT_FALSE(Saved());
+    TakeReports();
     Advance(1);
     EXPECT_FALSE(m_engine->IsDirty());
     EXPECT_TRUE(Saved());

@@ -27,8 +27,8 @@ protected:
         m_app.idms = idms;
         if (!stored.empty())
             m_engine->SetGlobalAlarmList(stored);
+        ASSERT_TRUE(m_dlg.Create(CGlobalAlarmDlg::IDD, nullptr));
         m_dlg.PrepareToShow();
-        ASSERT_NE(m_dlg.GetSafeHwnd(), nullptr);
         m_dlg.ShowWindow(SW_SHOW);
     }
     HWND Item(int id) { return kavo::test::FindChildById(m_dlg.GetSafeHwnd(), id); }
