@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -384,6 +386,78 @@ TEST(ProbeAlarmBinaryFiles, HeaderOnlyFileLoadsNothing)
     read[1] = Task(1, L"Kept", 1);
     EXPECT_FALSE(Load<CAlarmFileInOut>(folder.Path() / "t.kavoa", read));
     EXPECT_EQ(read.size(), 1u);
+}
+
+// A task file built by hand: the header's slots point at the given records.
+std::string TaskFile(const char* magic, const std::vector<std::pair<int, std::string>>& slots)
+{
+    std::string bytes(2084, '\0');
+    bytes.replace(0, std::strlen(magic), magic);
+    int slot = 0;
+    for (const auto& [id, record] : slots) {
+        PutInt32(reinterpret_cast<uint8_t*>(bytes.data()), 32 + slot * 4, id);
+        PutInt32(reinterpret_cast<uint8_t*>(bytes.data()), 1056 + slot * 4, static_cast<int32_t>(bytes.size()));
+        bytes += record;
+        ++slot;
+    }
+    return bytes;
+}
+
+std::string TaskRecord(int id, const char* name, int count)
+{
+    tagAlarmTask task;
+    task.id = id;
+    SetName(task.name, std::wstring(name, name + std::strlen(name)).c_str());
+    const auto record = EncodeTaskRecord(task, count, 1);
+    return std::string(reinterpret_cast<const char*>(record.data()), record.size());
+}
+
+std::string ChannelRecord(int id)
+{
+    const auto record = EncodeChannelRecord(Source(id, "D", id));
+    return std::string(reinterpret_cast<const char*>(record.data()), record.size());
+}
+
+TEST(ProbeAlarmBinaryFiles, ReadingIgnoresTheMagicAndALaterSlotReplacesAnEarlier)
+{
+    CAlarmTestFolder folder;
+    WriteBytes(folder.Path() / "t.kavoa",
+               TaskFile("NotATaskFile", {{3, TaskRecord(3, "First", 0)}, {3, TaskRecord(3, "Second", 0)}}));
+    AlarmTaskMap read;
+    ASSERT_TRUE(Load<CAlarmFileInOut>(folder.Path() / "t.kavoa", read));
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_EQ(std::wstring(read.at(3).name), L"Second");
+}
+
+TEST(ProbeAlarmBinaryFiles, StoredSourcesOutsideTheIdRangeAreSkippedOnReading)
+{
+    CAlarmTestFolder folder;
+    WriteBytes(folder.Path() / "t.kavoa",
+               TaskFile("AlarmTask", {{3, TaskRecord(3, "T", 3) + ChannelRecord(0) + ChannelRecord(12000) +
+                                              ChannelRecord(7)}}));
+    AlarmTaskMap read;
+    ASSERT_TRUE(Load<CAlarmFileInOut>(folder.Path() / "t.kavoa", read));
+    ASSERT_EQ(read.at(3).channels.size(), 1u);
+    EXPECT_EQ(read.at(3).channels[0].id, 7);
+    g_alarmSourceIds.Clear();
+}
+
+TEST(ProbeAlarmBinaryFiles, PlanEntryIdsAreNotChecked)
+{
+    CAlarmTestFolder folder;
+    AlarmPlanMap plans;
+    tagAlarmPlan plan;
+    plan.id = 1;
+    plan.entries = {Task(0, L"Zero", 0), Task(50000, L"Big", 0)};
+    plans[1] = plan;
+    bool saved = false;
+    const std::string bytes = Save<CAlarmPlanFileInOut>(folder.Path() / "p.kavoa", plans, saved);
+    EXPECT_EQ(At32(bytes, 2084 + 36), 2);
+    AlarmPlanMap read;
+    ASSERT_TRUE(Load<CAlarmPlanFileInOut>(folder.Path() / "p.kavoa", read));
+    ASSERT_EQ(read.at(1).entries.size(), 2u);
+    EXPECT_EQ(read.at(1).entries[0].id, 0);
+    EXPECT_EQ(read.at(1).entries[1].id, 50000);
 }
 
 }  // namespace

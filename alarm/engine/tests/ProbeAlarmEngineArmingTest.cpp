@@ -370,6 +370,33 @@ TEST_F(ProbeAlarmEngineArming, KeptTreeArmingBuildsTheTreeTask)
     EXPECT_STREQ(requests[0].longText, "Start config:ALARMTREETASK");
 }
 
+TEST_F(ProbeAlarmEngineArming, AnyOnOtherThanOneStops)
+{
+    AlarmTaskMap tasks;
+    tasks[3] = TaskOf(3, L"Yard", 1, {Source("D1", 2, kSourceChannel, 0x4)});
+    m_engine->SetTaskList(tasks);
+    Run(kCmdSwitchTask, 3, 2);
+    EXPECT_EQ(Used(3), 0);
+    EXPECT_EQ(TakeArmings(), (std::vector<std::string>{"D1/2/3/1/off"}));
+    const std::vector<tagLogicMsg> requests = TakeRequests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].code, 1017);
+
+    EXPECT_EQ(m_engine->SetTreeArm("D5", 1, kSourceChannel, 3, 2, false), 0);
+    EXPECT_EQ(TakeArmings(), (std::vector<std::string>{"D5/1/3/1/off"}));
+}
+
+TEST_F(ProbeAlarmEngineArming, TreeArmingABankTerminalAlarmRecordsItsByte)
+{
+    g_alarmSourceIds.Clear();
+    m_engine->SetTreeArm("U1", 0, kSourceIdms, 205, 1, true);
+    EXPECT_EQ(TakeArmings(), (std::vector<std::string>{"U1/0/205/3/on"}));
+    m_engine->SetTreeArm("U1", 0, kSourceIdms, 301, 1, true);
+    TakeArmings();
+    Run(kCmdRearmAll);
+    EXPECT_EQ(TakeArmings(), (std::vector<std::string>{"reset", "U1/0/2/3/on", "U1/0/205/3/on", "U1/0/301/3/on"}));
+}
+
 TEST_F(ProbeAlarmEngineArming, RebuildCommandsMarkTheIdsInTheData)
 {
     AlarmTaskMap tasks;

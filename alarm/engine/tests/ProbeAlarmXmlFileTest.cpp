@@ -222,4 +222,65 @@ TEST(ProbeAlarmXmlFile, RelationChildrenRoundTrip)
     EXPECT_STREQ(read.send[0].telephone, "12345");
 }
 
+TEST(ProbeAlarmXmlFile, NamesTravelInTheAnsiCodePageDespiteTheDeclaration)
+{
+    CCodePageScope gbk("GBK");
+    CAlarmTestFolder folder;
+    AlarmTaskMap tasks;
+    tagAlarmTask task;
+    task.id = 1;
+    SetName(task.name, L"\u4E2D");
+    tasks[1] = task;
+    CAlarmXmlFile codec;
+    codec.SetLists(tasks, {}, {}, {});
+    ASSERT_EQ(codec.SaveFile(PathOf(folder, "out.kalarm").c_str()), 0);
+    const std::string text = ReadBytes(folder.Path() / "out.kalarm");
+    EXPECT_NE(text.find("encoding=\"UTF-8\""), std::string::npos);
+    EXPECT_NE(text.find("name=\"\xD6\xD0\""), std::string::npos);
+    EXPECT_EQ(text.find("\xE4\xB8\xAD"), std::string::npos);
+    CAlarmXmlFile back;
+    ASSERT_EQ(back.LoadFile(PathOf(folder, "out.kalarm").c_str()), 0);
+    EXPECT_EQ(std::wstring(back.m_mapTask.at(1).name), L"\u4E2D");
+}
+
+TEST(ProbeAlarmXmlFile, MissingRequiredChannelAttributeDropsTheTaskBeingRead)
+{
+    CAlarmTestFolder folder;
+    CAlarmXmlFile codec;
+    const std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<Alarm>"
+                             "<Task id=\"3\" name=\"A\" change=\"1\" used=\"1\" show=\"0\" start=\"10\" end=\"20\" />"
+                             "<Task id=\"4\" name=\"B\" change=\"1\" used=\"1\" show=\"0\" start=\"10\" end=\"20\">"
+                             "<Channel id=\"1\" chlindex=\"2\" chlid=\"0\" devtype=\"3\" alarmtype=\"4\" />"
+                             "</Task></Alarm>";
+    EXPECT_EQ(LoadText(folder, text, codec), -202);
+    EXPECT_STREQ(codec.m_szError, "Not Found Attribute=[valid]");
+    EXPECT_EQ(codec.m_mapTask.size(), 1u);
+    EXPECT_EQ(codec.m_mapTask.count(4), 0u);
+
+    const std::string global = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<Alarm>"
+                               "<Global alarmtype=\"3\" switch=\"1\" nparam1=\"4\" nparam2=\"0\">"
+                               "<Record nparam1=\"2\" nparam2=\"2\" /></Global></Alarm>";
+    EXPECT_EQ(LoadText(folder, global, codec), -202);
+    EXPECT_STREQ(codec.m_szError, "Not Found Attribute=[nparam10]");
+    EXPECT_TRUE(codec.m_vecGlobal.empty());
+}
+
+TEST(ProbeAlarmXmlFile, TextsAreCutToTheirFields)
+{
+    CAlarmTestFolder folder;
+    CAlarmXmlFile codec;
+    const std::string longId(40, 'x');
+    const std::string longFile(300, 'f');
+    const std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<Alarm>"
+                             "<Global alarmtype=\"3\" switch=\"1\" nparam1=\"4\" nparam2=\"0\" szParam2=\"" +
+                             longId + "\"><Autio nparam1=\"1\" nparam2=\"1\" szParam10=\"" + longFile +
+                             "\" /></Global><Relate id=\"1\" devid=\"" + longId +
+                             "\" chlindex=\"0\" chlid=\"0\" devtype=\"3\" alarmtype=\"3\" nparam2=\"0\" />"
+                             "</Alarm>";
+    ASSERT_EQ(LoadText(folder, text, codec), 0);
+    EXPECT_EQ(std::string(codec.m_vecGlobal.at(0).extraText), std::string(31, 'x'));
+    EXPECT_EQ(std::string(codec.m_vecGlobal.at(0).soundFile), std::string(255, 'f'));
+    EXPECT_EQ(std::string(codec.m_vecRelate.at(0).devid), std::string(31, 'x'));
+}
+
 }  // namespace

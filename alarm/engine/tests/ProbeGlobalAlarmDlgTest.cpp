@@ -98,6 +98,16 @@ protected:
         return setting ? *setting : tagAlarmGlobal{};
     }
 
+    // A control's rectangle in the dialog's client coordinates.
+    RECT Placed(CWnd* control)
+    {
+        RECT rect{};
+        control->GetWindowRect(&rect);
+        m_dlg.ScreenToClient(&rect);
+        return rect;
+    }
+    RECT PlacedItem(int id) { return Placed(m_dlg.GetDlgItem(id)); }
+
     CGlobalAlarmDlg m_dlg;
 };
 
@@ -377,6 +387,78 @@ TEST_F(ProbeGlobalAlarmDlg, SplitButtonsFollowTheScreensWindowCount)
     }
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(m_dlg.SplitButton(i).GetDlgCtrlID(), 4744 + i);
+}
+
+TEST_F(ProbeGlobalAlarmDlg, TvWallPageLaysItsControlsOverTheKindArea)
+{
+    Open(false);
+    const RECT sound = PlacedItem(IDC_GLOBAL_SOUND_GROUP);
+    const RECT output = PlacedItem(IDC_GLOBAL_OUT_GROUP);
+    const RECT outStart = PlacedItem(IDC_GLOBAL_OUT_START);
+    const RECT labelBefore = PlacedItem(IDC_GLOBAL_TVWALL_LABEL);
+    m_dlg.SelectKind(kGlobalTvWallKind);
+    EXPECT_EQ(m_dlg.GetKind(), -1);
+
+    for (int id : {IDC_GLOBAL_SOUND, IDC_GLOBAL_SOUND_FILE, IDC_GLOBAL_BROWSE, IDC_GLOBAL_SOUND_TIME, IDC_GLOBAL_VIDEO,
+                   IDC_GLOBAL_ASSIST, IDC_GLOBAL_RELATE, IDC_GLOBAL_OUTPUT, IDC_GLOBAL_RECORD, IDC_GLOBAL_SOUND_GROUP,
+                   IDC_GLOBAL_OUT_START})
+        EXPECT_FALSE(m_dlg.GetDlgItem(id)->IsWindowVisible()) << id;
+    for (int id : {IDC_GLOBAL_TVWALL, IDC_GLOBAL_TVWALL_LABEL, IDC_GLOBAL_SPLIT_GROUP})
+        EXPECT_TRUE(m_dlg.GetDlgItem(id)->IsWindowVisible()) << id;
+
+    const RECT label = PlacedItem(IDC_GLOBAL_TVWALL_LABEL);
+    EXPECT_EQ(label.left, sound.left);
+    EXPECT_EQ(label.top, sound.top);
+    EXPECT_EQ(label.right - label.left, labelBefore.right - labelBefore.left);
+    EXPECT_EQ(label.bottom - label.top, labelBefore.bottom - labelBefore.top);
+    const RECT combo = PlacedItem(IDC_GLOBAL_TVWALL);
+    EXPECT_EQ(combo.left, sound.left + 60);
+    EXPECT_EQ(combo.top, sound.top - 4);
+    EXPECT_EQ(combo.right, sound.right);
+    const RECT split = PlacedItem(IDC_GLOBAL_SPLIT_GROUP);
+    EXPECT_EQ(split.left, output.left);
+    EXPECT_EQ(split.top, output.top);
+    EXPECT_EQ(split.right, output.right);
+    EXPECT_EQ(split.bottom, output.bottom);
+    const RECT cells = Placed(&m_dlg.TvWallCell());
+    EXPECT_EQ(cells.left, output.left);
+    EXPECT_EQ(cells.right, output.right);
+    EXPECT_EQ(cells.top, 85);
+    EXPECT_EQ(cells.bottom - cells.top, 320);
+    for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        const RECT button = Placed(&m_dlg.SplitButton(i));
+        EXPECT_EQ(button.left, outStart.left + 70 * i);
+        EXPECT_EQ(button.top, outStart.top - 5);
+        EXPECT_EQ(button.right - button.left, 30);
+        EXPECT_EQ(button.bottom - button.top, 26);
+        EXPECT_TRUE(m_dlg.SplitButton(i).IsWindowVisible());
+    }
+
+    // Back on a kind the kind controls return.
+    m_dlg.SelectKind(3);
+    EXPECT_TRUE(m_dlg.GetDlgItem(IDC_GLOBAL_SOUND)->IsWindowVisible());
+    EXPECT_FALSE(m_dlg.GetDlgItem(IDC_GLOBAL_TVWALL)->IsWindowVisible());
+}
+
+TEST_F(ProbeGlobalAlarmDlg, YesOnCloseHandsTheChangedPageToTheEngine)
+{
+    AlarmGlobalList stored(1);
+    stored[0].alarmtype = 3;
+    stored[0].popupLimit = 4;
+    Open(false, stored);
+    Tick(IDC_GLOBAL_RELATE, true);
+    m_ui.QueueMessageBoxAnswer(IDYES);
+    ClickItem(IDC_GLOBAL_EXIT);
+    ASSERT_EQ(m_ui.MessageBoxes().size(), 1u);
+    EXPECT_EQ(Stored(3).actions & 0x8, 0x8);
+    const auto logs = Posted(1023);
+    ASSERT_EQ(logs.size(), 1u);
+    EXPECT_STREQ(logs[0].longText, "Modify global");
+    EXPECT_FALSE(m_dlg.IsWindowVisible());
+    RunEngine();
+    m_context->m_msgWnd.DrainQueue();
+    EXPECT_FALSE(m_dlg.IsChanged());
 }
 
 }  // namespace
