@@ -461,5 +461,33 @@ TEST_F(ProbeGlobalAlarmDlg, YesOnCloseHandsTheChangedPageToTheEngine)
     EXPECT_FALSE(m_dlg.IsChanged());
 }
 
+TEST_F(ProbeGlobalAlarmDlg, ShownWithItsCaptionAndHiddenControls)
+{
+    Open(false);
+    CString caption;
+    m_dlg.GetWindowText(caption);
+    EXPECT_EQ(std::wstring(static_cast<LPCWSTR>(caption)), L"AlarmGlobal");
+    for (int id : {IDC_GLOBAL_AUDITION, IDC_GLOBAL_SOUND_FIX, IDC_GLOBAL_VIDEO_FIX, IDC_GLOBAL_ASSIST_FIX,
+                   IDC_GLOBAL_MAP, IDC_GLOBAL_POPUP_LIMIT, IDC_GLOBAL_OK})
+        EXPECT_FALSE(m_dlg.GetDlgItem(id)->IsWindowVisible()) << id;
+    for (int id : {IDC_GLOBAL_SAVE, IDC_GLOBAL_EXIT, IDC_GLOBAL_BROWSE, IDC_GLOBAL_SOUND})
+        EXPECT_TRUE(m_dlg.GetDlgItem(id)->IsWindowVisible()) << id;
+}
+
+TEST_F(ProbeGlobalAlarmDlg, SecondsEditsTakeAtMostFiveCharacters)
+{
+    Open(false);
+    Tick(IDC_GLOBAL_ASSIST, true);
+    ChooseData(IDC_GLOBAL_ASSIST_TIME, 2);
+    ASSERT_TRUE(Enabled(IDC_GLOBAL_ASSIST_SECONDS));
+    kavo::test::TypeText(Item(IDC_GLOBAL_ASSIST_SECONDS), L"1234567");
+    kavo::test::PumpEvents();
+    EXPECT_EQ(TextOf(IDC_GLOBAL_ASSIST_SECONDS), L"12345");
+    SaveAndSettle();
+    EXPECT_EQ(Stored(3).assistDuration, 10000);
+    EXPECT_EQ(Stored(3).assistOptions & 0x3, 0x2);
+    EXPECT_EQ(TextOf(IDC_GLOBAL_ASSIST_SECONDS), L"10000");
+}
+
 }  // namespace
 }  // namespace alarmeditortest
