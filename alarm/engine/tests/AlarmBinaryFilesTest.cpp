@@ -235,6 +235,7 @@ TEST_F(AlarmBinaryFiles, MoreThan256TasksWriteTheFirst256AndReportFailure)
     EXPECT_FALSE(saved);
     EXPECT_EQ(bytes.size(), 2084u + 256 * 64);
     EXPECT_EQ(Int32At(bytes, 32 + 255 * 4), 256);
+    EXPECT_EQ(Int32At(bytes, 2080), 257) << "the count of tasks held, not of those written";
     AlarmTaskMap read;
     EXPECT_TRUE(LoadThrough<CAlarmFileInOut>(m_folder.Path() / "u.kavoa", read));
     EXPECT_EQ(read.size(), 256u);
