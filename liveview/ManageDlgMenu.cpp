@@ -219,6 +219,8 @@ void CManageDlg::OnCloseAllWindows()
         bar->StopTaskFromPanel();
 }
 
+// Like CloseWndStreams, the close jobs are queued without a pause between
+// them; the queue's worker spaces them 5 ms apart.
 void CManageDlg::CloseAllWnds()
 {
     COrganizationDirectory* directory = Directory();

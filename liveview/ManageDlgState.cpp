@@ -44,6 +44,10 @@ void CManageDlg::CloseWndStreams(int index)
         ReleaseFromZoom(index);
         m_VideoCtrl.SetWndPositioning(index, 0);
     }
+    // The close jobs go in back to back, with no pause between them: the
+    // queue's worker takes one job per 5 ms cycle, so they reach the device
+    // service 5 ms apart anyway, and a pause here would hold the interface
+    // thread (a second and more when all 100 windows close).
     std::vector<tagPlayInfo> entries;
     directory->GetWndPlayInfo(static_cast<int>(pane), entries);
     for (const tagPlayInfo& entry : entries) {

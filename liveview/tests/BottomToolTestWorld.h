@@ -43,7 +43,9 @@ class CBusyModule : public CFakeDorvan
 {
 public:
     int busy = 0;
+    int captureResult = 0;  // what a snapshot answers
     int IsBusy() override { return busy; }
+    int CapturePicture(int, const char*) override { return captureResult; }
     std::vector<int> Codes()
     {
         std::vector<int> codes;

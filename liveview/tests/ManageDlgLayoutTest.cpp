@@ -1,6 +1,8 @@
 #include "core/context/SkinColors.h"
 #include "liveview/tests/LiveTestWorld.h"
+#include "platform/testing/WinTest.h"
 
+#include <algorithm>
 #include <fstream>
 
 namespace livetest {
@@ -39,6 +41,9 @@ TEST_F(ManageDlgLayoutTest, InitialisationRegistersThePanelAndTakesTheSettings)
     panel.ScreenToClient(&ctrl);
     EXPECT_EQ(ctrl.left, 14);
     EXPECT_EQ(ctrl.top, 39);
+    EXPECT_EQ(ctrl.Width(), panel.m_VideoCtrl.InvokeInt(CVideowindowctrl1::DISPID_WANTED_WIDTH))
+        << "exactly the size the control wants";
+    EXPECT_EQ(ctrl.Height(), panel.m_VideoCtrl.InvokeInt(CVideowindowctrl1::DISPID_WANTED_HEIGHT));
 }
 
 TEST_F(ManageDlgLayoutTest, StartCountsOutsideTheGridStartWithFour)
@@ -149,11 +154,13 @@ TEST_F(ManageDlgLayoutTest, KeyboardWindowNumberSelectsOrGrowsThePage)
         int number;
         int layout;
         int firstVisible;
+        int single;
     } cases[] = {
-        {0, 3, 4, 0},  // inside windows 1..4
-        {0, 6, 6, 0},  // after the page: it keeps its start
-        {8, 3, 13, 2}, // before windows 9..12: ten windows from window 3
-        {8, 1, 13, 0}, // before the page, from window 1
+        {0, 3, 4, 0, 0},  // inside windows 1..4
+        {0, 6, 6, 0, 0},  // after the page: it keeps its start
+        {8, 3, 13, 2, 0}, // before windows 9..12: ten windows from window 3
+        {8, 1, 13, 0, 1}, // before the page, from window 1, shown alone
+        {0, 250, 100, 0, 0}, // above a hundred is window 100
     };
     CreatePanel();
     for (const Case& c : cases) {
@@ -165,7 +172,8 @@ TEST_F(ManageDlgLayoutTest, KeyboardWindowNumberSelectsOrGrowsThePage)
         panel.SelectWndFromBoard(c.number);
         EXPECT_EQ(panel.m_nWndsInLayout, c.layout);
         EXPECT_EQ(panel.GetFirstVisibleWnd(), c.firstVisible);
-        EXPECT_EQ(panel.m_nSelectedWnd, c.number - 1);
+        EXPECT_EQ(panel.m_nSelectedWnd, std::min(c.number, 100) - 1);
+        EXPECT_EQ(panel.m_bSingleWnd, c.single);
     }
 }
 
@@ -208,11 +216,17 @@ TEST_F(ManageDlgLayoutTest, FullScreenWaitsForBothStrips)
     panel.m_pBottomToolDlg = nullptr;
 }
 
-TEST_F(ManageDlgLayoutTest, MeterTimerSamplesTheProcessorLoad)
+TEST_F(ManageDlgLayoutTest, MeterTimerSamplesTheProcessorLoadEachSecond)
 {
+    kavo::test::CManualTimers timers;
     CreatePanel();
-    panel.SendMessage(WM_TIMER, CManageDlg::kTimerMeters, 0);
-    EXPECT_EQ(app.cpuSamples, 1);
+    const int before = app.cpuSamples;
+    timers.Advance(999);
+    EXPECT_EQ(app.cpuSamples, before);
+    timers.Advance(1);
+    EXPECT_EQ(app.cpuSamples, before + 1);
+    timers.Advance(2000);
+    EXPECT_EQ(app.cpuSamples, before + 3);
 }
 
 } // namespace

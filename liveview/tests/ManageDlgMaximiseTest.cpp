@@ -96,5 +96,46 @@ TEST_F(ManageDlgMaximiseTest, RestoreKeepsTheCurrentModeAndPlacesTheFrameToMatch
     EXPECT_EQ(frame.restores, 2);
 }
 
+// A recording volume low on space: each second's disk check queues the
+// notice on the panel's message bar.
+class CLowDisk : public IRecordPlanService
+{
+public:
+    void Start() override {}
+    void Stop() override {}
+    int IsInAlarmRecordPlan(const char*, int, int) override { return 0; }
+    int IsDiskLow() const override { return 1; }
+};
+
+class LowDiskPanel : public LiveViewFixture
+{
+protected:
+    void FillParts(tagContextParts& parts) override
+    {
+        parts.createRecordService = [](CCommonData&) -> std::unique_ptr<IRecordPlanService> {
+            return std::make_unique<CLowDisk>();
+        };
+    }
+};
+
+TEST_F(LowDiskPanel, DiskCheckShowsTheNoticeOnTheMessageBar)
+{
+    kavo::test::CManualTimers timers;
+    CreatePanel();
+    timers.Advance(999);
+    EXPECT_FALSE(panel.GetMsgBar().IsOpen());
+    timers.Advance(1);
+    ASSERT_TRUE(panel.GetMsgBar().IsOpen());
+    bool shown = false;
+    for (int step = 0; step < 20 && !shown; ++step) {
+        timers.Advance(40);
+        shown = kavo::test::PumpUntil(
+            [&] { return Text(panel.GetMsgBar().GetText().GetString()).find("SS disk space not enough") != std::string::npos; },
+            100);
+    }
+    EXPECT_TRUE(shown);
+    panel.GetMsgBar().Close();
+}
+
 } // namespace
 } // namespace livetest

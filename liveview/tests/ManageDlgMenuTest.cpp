@@ -4,6 +4,7 @@
 
 #include "liveview/tests/BottomToolTestWorld.h"
 
+#include "core/events/EventRouting.h"
 #include "core/events/RoutingMessages.h"
 #include "core/roles/SoundOwner.h"
 #include "platform/marlet/detail/GridWidget.h"
@@ -411,6 +412,16 @@ TEST_F(WndMenuPanel, SnapshotGoesToTheUsersDayFolderAndIsLogged)
     EXPECT_EQ(text.substr(0, prefix.size()), prefix);
     EXPECT_EQ(text.substr(text.size() - 4), ".bmp");
     EXPECT_EQ(logs[0].GetDeviceId(), "3001");
+    EXPECT_EQ(logs[0].GetInt(8), 0);
+
+    // A capture the module refuses is only told in the log record.
+    module.captureResult = -1;
+    module.ClearRequests();
+    panel.OnWndCommand(ID_WND_CATCH_PIC);
+    const std::vector<tagLogicMsg> failed = module.Requests();
+    ASSERT_EQ(failed.size(), 1u);
+    EXPECT_EQ(failed[0].GetInt(8), 1);
+    EXPECT_EQ(failed[0].GetLongText().rfind("CatchPICFail Path:", 0), 0u) << failed[0].GetLongText();
 }
 
 TEST_F(WndMenuPanel, SnapshotWithAFolderThatCannotBeMadeWarnsAndSendsNothing)
@@ -504,17 +515,74 @@ TEST_F(WndMenuPanel, RecordStartsARecorderPerWindowAndStopsWithTheRecording)
     EXPECT_TRUE(panel.GetRecordList().empty());
 }
 
-TEST_F(WndMenuPanel, StreamCloseStopsTheRecordingsRecorders)
+// The device service closed the stream (event 202): a recording the module
+// still makes is stopped without a path, and its recorder ends.
+TEST_F(WndMenuPanel, StreamClosedByTheModuleStopsItsRecordingWithoutAPath)
 {
     app.recordPath = m_folder.Folder() + L"/Record";
-    Play(1, "5001", 0);
+    const auto closed = [this](int index, const char* deviceId, int channel) {
+        tagLogicMsg event = MakeLogicMsg(DORVAN_STREAM_CLOSED);
+        event.arg2 = channel;
+        event.SetInt(VideoField::kEventPane, Pane(index));
+        event.SetDeviceId(deviceId);
+        CEventRouting(*m_context, tagRouterParts{}).Route(event);
+    };
+    struct Case { int index; const char* deviceId; int channel; int recordState; bool stopped; };
+    for (const Case& c : {Case{1, "5001", 0, 1, true}, Case{2, "3001", 1, 0, false}}) {
+        SCOPED_TRACE(c.deviceId);
+        Play(c.index, c.deviceId, c.channel);
+        RightClick(c.index);
+        panel.OnWndCommand(ID_WND_RECORD);
+        ASSERT_TRUE(panel.IsWndRecording(Pane(c.index), c.deviceId, c.channel));
+        module.recordState = c.recordState;
+        module.ClearRequests();
+        closed(c.index, c.deviceId, c.channel);
+        std::vector<tagLogicMsg> stops;
+        for (const tagLogicMsg& request : module.Requests())
+            if (request.code == DORVAN_STOP_RECORDING)
+                stops.push_back(request);
+        ASSERT_EQ(stops.size(), c.stopped ? 1u : 0u) << "only while the module records";
+        if (c.stopped) {
+            EXPECT_EQ(stops[0].GetInt(8), c.channel);
+            EXPECT_EQ(stops[0].GetInt64(32), 0);
+            EXPECT_EQ(stops[0].GetDeviceId(), c.deviceId);
+            EXPECT_EQ(stops[0].GetText(304, 1024), "");
+        }
+        EXPECT_FALSE(panel.IsWndRecording(Pane(c.index), c.deviceId, c.channel));
+        EXPECT_TRUE(panel.GetRecordList().empty());
+    }
+}
+
+TEST_F(WndMenuPanel, RecordWithAFolderThatCannotBeMadeWarnsAndSendsNothing)
+{
+    kavo::CRecordingResponder ui;
+    kavo::CScopedUiResponder scope{ui};
+    std::FILE* file = std::fopen((m_folder.Path() / "file").string().c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    std::fclose(file);
+    app.recordPath = m_folder.Folder() + L"/file/Record";
+    Play(1, "3001", 1);
     RightClick(1);
-    panel.OnWndCommand(ID_WND_RECORD);
-    ASSERT_TRUE(panel.IsWndRecording(Pane(1), "5001", 0));
     module.ClearRequests();
-    panel.StopRecordOnClose("5001", 0);
-    EXPECT_FALSE(panel.IsWndRecording(Pane(1), "5001", 0));
+    panel.OnWndCommand(ID_WND_RECORD);
+    ASSERT_EQ(ui.MessageBoxes().size(), 1u);
+    EXPECT_EQ(ui.MessageBoxes()[0].text, CString(L"The path is wrong!"));
+    EXPECT_EQ(ui.MessageBoxes()[0].caption, CString(L"System Prompt"));
+    EXPECT_EQ(ui.MessageBoxes()[0].type, static_cast<UINT>(MB_OK | MB_ICONWARNING));
+    EXPECT_TRUE(module.Requests().empty());
     EXPECT_TRUE(panel.GetRecordList().empty());
+}
+
+// The wall synchronisation item is offered only while windows follow a TV wall.
+TEST_F(WndMenuPanel, WallSynchronisationNeedsTvWallTargets)
+{
+    Play(1, "3001", 1);
+    tagTvWallTarget screen{};
+    SetField(screen.serverId, "9001");
+    panel.SetTvWallTargets(1, -1, {screen});
+    EXPECT_TRUE(RightClick(1).IsItemEnabled(IDC_MENU_SYN));
+    panel.SetTvWallTargets(-1, -1, {});
+    EXPECT_FALSE(RightClick(1).IsItemEnabled(IDC_MENU_SYN));
 }
 
 TEST_F(WndMenuPanel, RecordOfAnEmptyWindowDoesNothing)

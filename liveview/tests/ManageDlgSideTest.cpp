@@ -219,6 +219,17 @@ TEST_F(ManageDlgSideTest, UserDefinedShowsTheLastAlarmsPictureAlone)
     EXPECT_TRUE(LampsShown());
 }
 
+TEST_F(ManageDlgSideTest, TheCurrentTabAgainLaysNothingOut)
+{
+    panel.SendMessage(WM_COMMAND, kDevRunning);
+    ASSERT_EQ(panel.GetSideTab(), SIDE_TAB_STATE);
+    panel.GetDlgItem(static_cast<int>(IDC_SIDE_CHANNEL_LIST))->MoveWindow(10, 10, 170, 29);
+    panel.GetDevStateShow()->ShowWindow(SW_HIDE);
+    panel.SendMessage(WM_COMMAND, kDevRunning);
+    EXPECT_EQ(PlaceOf(panel.GetDlgItem(static_cast<int>(IDC_SIDE_CHANNEL_LIST))), CRect(10, 10, 180, 39));
+    EXPECT_FALSE(LampsShown());
+}
+
 TEST_F(ManageDlgSideTest, MaximisedPanelTakesItsSideColumnAlong)
 {
     host.MoveWindow(0, 0, 1400, 1100);

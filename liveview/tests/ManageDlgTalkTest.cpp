@@ -58,6 +58,7 @@ struct tagTalkCase
     int state;                   // talk block state at the end
     int hold;                    // the bar's talk hold at the end
     bool icon;                   // the talk icon on window 1 at the end
+    bool canTalk = true;         // the module's answer whether the channel's sound can come back
 };
 
 void PrintTo(const tagTalkCase& c, std::ostream* os)
@@ -137,6 +138,7 @@ protected:
 TEST_P(TalkPanel, SequenceSendsItsRequestsAndLeavesItsState)
 {
     const tagTalkCase& c = GetParam();
+    module.canTalk = c.canTalk;
     module.ClearRequests();
     for (const tagStep& step : c.steps)
         Run(step);
@@ -165,6 +167,11 @@ INSTANTIATE_TEST_SUITE_P(
                     {{DORVAN_START_TALK, 1, 1, 2, "3001"}, {DORVAN_STOP_TALK, 1, 1, 2, "3001"},
                      {DORVAN_TALK_CHECK, 0, 0, 0, "3001"}},
                     TALK_NONE, 0, false},
+        tagTalkCase{"StopWhereTheSoundCannotComeBackStopsTheTalkRecording",
+                    {Toggle(1), Answer(true, true, "3001", 1), Toggle(1), Answer(false, true, "3001", 1)},
+                    {{DORVAN_START_TALK, 1, 1, 2, "3001"}, {DORVAN_STOP_TALK, 1, 1, 2, "3001"},
+                     {DORVAN_STOP_TALK_RECORD, 0, 0, 0, "3001"}},
+                    TALK_NONE, 0, false, false},
         tagTalkCase{"StartFailureClearsAndReleasesTheHold",
                     {Toggle(1), Answer(true, false, "3001", 1)},
                     {{DORVAN_START_TALK, 1, 1, 2, "3001"}},
@@ -212,6 +219,44 @@ TEST_F(TalkPanel, StartedTalkIsRecordedIntoTheTalkFolderAndTheNoticeGoesOut)
     EXPECT_NE(path.find("/Talk/admin/" + day + "/(1)_3001(3001)_Lobby(1)_"), std::string::npos) << path;
     EXPECT_EQ(path.substr(path.size() - 4), ".dat");
     EXPECT_EQ(notices, 1);
+}
+
+// A channel talk whose channel no window shows is recorded by 703, not 210.
+TEST_F(TalkPanel, TalkOfAChannelNoWindowShowsIsRecordedWithoutAWindow)
+{
+    module.ClearRequests();
+    Run(Answer(true, true, "3001", 0));
+    const tagLogicMsg* record = nullptr;
+    const std::vector<tagLogicMsg> requests = module.Requests();
+    for (const tagLogicMsg& r : requests) {
+        EXPECT_NE(r.code, DORVAN_RECORD_TALK_SHOWN);
+        if (r.code == DORVAN_START_TALK_RECORD)
+            record = &r;
+    }
+    ASSERT_NE(record, nullptr);
+    const std::string path = record->GetPathText();
+    const std::string day = kavo::ToNarrow(CTime::GetCurrentTime().Format(L"%Y%m%d").GetString());
+    EXPECT_NE(path.find("/Talk/admin/" + day + "/(1)_3001(3001)_Gate(0)_"), std::string::npos) << path;
+}
+
+// The talk check on a window's new stream: a talk whose channel plays in no
+// window any more hands the sound back (211 with 1 at 40) and goes on.
+TEST_F(TalkPanel, TalkCheckHandsTheSoundBackWhenTheChannelPlaysNowhere)
+{
+    Run(Answer(true, true, "3001", 0));
+    module.ClearRequests();
+    panel.OpenChannelInWindow(0, Pane(4));
+    std::vector<tagLogicMsg> checks;
+    for (const tagLogicMsg& r : module.Requests()) {
+        EXPECT_NE(r.code, DORVAN_STOP_TALK);
+        if (r.code == DORVAN_TALK_CHECK)
+            checks.push_back(r);
+    }
+    ASSERT_EQ(checks.size(), 1u);
+    EXPECT_EQ(checks[0].GetInt(8), 0);
+    EXPECT_EQ(checks[0].GetInt64(40), 1);
+    EXPECT_EQ(checks[0].GetDeviceId(), "3001");
+    EXPECT_EQ(panel.m_talk.state, TALK_RUNNING);
 }
 
 TEST_F(TalkPanel, TalkCheckStopsWhenTheTalkWindowIsHandedBack)

@@ -119,6 +119,21 @@ TEST_F(MonitorStatePanel, SaveRecordsTheLiveWindowsAndTheRunningTask)
     EXPECT_EQ(config->m_Windows[3]->GetChannelCount(), 1) << "a device the directory lacks is left out";
 }
 
+TEST_F(MonitorStatePanel, WithNothingRunningTheStateIsTheLayoutsOwn)
+{
+    const int pane1 = static_cast<int>(panel.m_VideoCtrl.GetWndHandle(1));
+    module.windows[pane1] = {CFakeDorvan::Entry("3001", 0, pane1, 1, 1)};
+    panel.SaveMonitorState();
+    CSchemeConfig* config = app.states.GetFirstConfig();
+    ASSERT_NE(config, nullptr);
+    EXPECT_STREQ(config->name, "MonitorState");
+    EXPECT_EQ(config->type, MONITOR_STATE_NONE);
+    EXPECT_EQ(config->num, 4) << "the layout's window count";
+    XMLChannel* gate = config->m_Windows[1]->GetFirstChannel();
+    ASSERT_NE(gate, nullptr);
+    EXPECT_EQ(gate->id, 100);
+}
+
 TEST_F(MonitorStatePanel, EachDeviceReopensItsOwnWindowsOnce)
 {
     CreateHistory();

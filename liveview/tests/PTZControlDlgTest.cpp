@@ -7,6 +7,7 @@
 
 #include "core/events/BoardCommandPump.h"
 #include "liveview/BottomToolDlg.h"
+#include "platform/marlet/GridMouse.h"
 #include "platform/win/UiHook.h"
 #include "res/resource.h"
 
@@ -158,6 +159,27 @@ TEST_F(PTZControlDlgTest, TheGridsMouseSteersAndPositionsThePlayingCamera)
     Play(0, "N1", 1, 0);
     panel.OnCtrlPtz(0, 7, 6);
     EXPECT_EQ(Requests(DORVAN_PTZ_MOVE).size(), 1u) << "not playing: nothing";
+    panel.OnVideoCtrlEvent(kEventRect, {CMarletArg::I4(0), CMarletArg::I4(10), CMarletArg::I4(10), CMarletArg::I4(60),
+                                        CMarletArg::I4(40), CMarletArg::I2(0)});
+    EXPECT_EQ(Requests(DORVAN_PTZ_POSITION).size(), 1u) << "nor a rectangle";
+}
+
+TEST_F(PTZControlDlgTest, SteeringOrARectangleWithoutAWindowAsksForOne)
+{
+    kavo::CRecordingResponder ui;
+    kavo::CScopedUiResponder scope(ui);
+    Play(0, "N1", 1);
+    module.ClearRequests();
+    panel.OnVideoCtrlEvent(kEventPtz, {CMarletArg::I4(-1), CMarletArg::I2(1), CMarletArg::I2(5)});
+    panel.OnVideoCtrlEvent(kEventRect, {CMarletArg::I4(-1), CMarletArg::I4(10), CMarletArg::I4(10),
+                                        CMarletArg::I4(50), CMarletArg::I4(50), CMarletArg::I2(0)});
+    ASSERT_EQ(ui.MessageBoxes().size(), 2u);
+    for (const kavo::CMessageBoxRequest& box : ui.MessageBoxes()) {
+        EXPECT_EQ(box.text, CString(L"please select a monitor wnd first !"));
+        EXPECT_EQ(box.caption, CString(L"System Prompt"));
+        EXPECT_EQ(box.type & MB_ICONMASK, static_cast<UINT>(MB_ICONWARNING));
+    }
+    EXPECT_TRUE(module.Requests().empty());
 }
 
 TEST_F(PTZControlDlgTest, OutputButtonsSendTheirRecords)

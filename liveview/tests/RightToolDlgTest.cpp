@@ -4,10 +4,12 @@
 
 #include "liveview/tests/LiveTestWorld.h"
 
+#include "liveview/PTZControlDlg.h"
 #include "liveview/RemoteDlg.h"
 #include "liveview/RightToolDlg.h"
 #include "liveview/ScreenDlg.h"
 #include "organisation/state/DeviceState.h"
+#include "organisation/tree/DeviceTreeDlg.h"
 #include "platform/testing/Pump.h"
 
 namespace livetest {
@@ -79,6 +81,36 @@ TEST_F(RightToolDlgTest, ButtonsShowOnlyInFullScreen)
     strip->SendMessage(WM_PAINT);
     for (CxSkinButton& button : strip->m_Skin.m_Buttons)
         EXPECT_TRUE(button.IsWindowVisible());
+}
+
+// The strip's tree and PTZ buttons (shown in full screen) pop their panels up at its
+// left as pop-ups; a panel already shown stays where it is.
+TEST_F(RightToolDlgTest, TreeAndPtzButtonsPopTheirPanelsUpLeftOfTheStrip)
+{
+    panel.SendMessage(WM_COMMAND, IDC_SIDE_DEV_RUNNING);
+    CRect stripRect;
+    strip->GetWindowRect(&stripRect);
+    struct Case { UINT button; CWnd* window; };
+    for (const Case& c : {Case{IDC_RIGHT_TREE, panel.GetDeviceTree()}, Case{IDC_RIGHT_PTZ, panel.GetPtzControl()}}) {
+        SCOPED_TRACE(c.button);
+        ASSERT_TRUE(c.window && c.window->GetSafeHwnd());
+        ASSERT_FALSE(c.window->IsWindowVisible());
+        strip->SendMessage(WM_COMMAND, c.button);
+        EXPECT_TRUE(c.window->IsWindowVisible());
+        CRect rect;
+        c.window->GetWindowRect(&rect);
+        EXPECT_EQ(rect, CRect(stripRect.left - 187, stripRect.top, stripRect.left - 5, stripRect.top + 509));
+
+        c.window->MoveWindow(20, 30, 180, 370);
+        CRect moved;
+        c.window->GetWindowRect(&moved);
+        strip->SendMessage(WM_COMMAND, c.button);
+        c.window->GetWindowRect(&rect);
+        EXPECT_EQ(rect, moved) << "already shown: left where it is";
+
+        m_context->HideAllPopups();
+        EXPECT_FALSE(c.window->IsWindowVisible()) << "a pop-up";
+    }
 }
 
 TEST_F(RightToolDlgTest, TopEdgeDoubleClickMaximisesAndLowerDoesNot)

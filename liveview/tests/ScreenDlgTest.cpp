@@ -79,5 +79,24 @@ TEST_F(ScreenDlgTest, LosingActivationHidesThePickerWithoutAChoice)
     EXPECT_EQ(panel.m_nWndsInLayout, 4);
 }
 
+// Only the thirteen normal layouts carry a tooltip, each naming its count.
+TEST_F(ScreenDlgTest, NormalLayoutButtonsCarryTheirTooltips)
+{
+    const std::map<int, CString> keys = {
+        {1, L"OneScreen"},      {4, L"FourScreen"},        {6, L"SixScreen"},        {8, L"EightScreen"},
+        {9, L"NineScreen"},     {10, L"TenScreen"},        {13, L"ThirteenScreen"},  {16, L"SixteenScreen"},
+        {20, L"TwentyScreen"},  {25, L"TwentyFiveScreen"}, {36, L"ThirtySixScreen"}, {64, L"SixtyFourScreen"},
+        {100, L"HundredScreen"}};
+    CreatePanel();
+    CScreenDlg* picker = panel.GetScreenDlg();
+    ASSERT_NE(picker, nullptr);
+    for (int i = 0; i < kScreenButtonCount; ++i) {
+        const tagScreenButton& button = kScreenButtons[i];
+        const bool normal = button.count != 0 && button.command < 4730;
+        EXPECT_EQ(picker->m_Skin.m_Buttons[i].GetToolTipText(), normal ? keys.at(button.count) : CString())
+            << button.command;
+    }
+}
+
 } // namespace
 } // namespace livetest

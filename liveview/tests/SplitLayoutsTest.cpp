@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <set>
+#include <string>
 
 namespace {
 
@@ -42,7 +45,7 @@ TEST(SplitLayouts, MaxScreenLimitsTheOfferedSplits)
     EXPECT_TRUE(IsSplitOffered(16, L"16"));
 }
 
-TEST(PanelButtons, TableHoldsEveryCommandOnceAndTheSplitButtons)
+TEST(PanelButtons, TableHoldsEveryCommandOnceWithItsTooltipKey)
 {
     std::set<UINT> commands;
     for (const tagPanelButton& button : kPanelButtons) {
@@ -53,7 +56,22 @@ TEST(PanelButtons, TableHoldsEveryCommandOnceAndTheSplitButtons)
     for (UINT command : kSplitButtonCommands)
         EXPECT_EQ(commands.count(command), 1u) << command;
     EXPECT_EQ(kPanelButtons[32].command, 5007u);
-    EXPECT_STREQ(kPanelButtons[32].tooltip, L"SixtyFourScreen");
+    // Each button's tooltip key, none for the window buttons and the lamps.
+    const std::map<UINT, std::wstring> tooltips = {
+        {4981, L""}, {4982, L""}, {4983, L""}, {5273, L"ChannelList"}, {5274, L"PTZControl"},
+        {5275, L"MonitorProject"}, {5276, L"Setting"}, {4988, L"AlarmConfigS"}, {4989, L"PlaybackS"},
+        {4990, L"ElectricMapS"}, {4991, L"DevStateS"}, {4992, L"TvWallS"}, {4993, L""}, {4994, L""},
+        {4995, L"FirstScreen"}, {4996, L"OneScreen"}, {4997, L"FourScreen"}, {4998, L"SixScreen"},
+        {4999, L"EightScreen"}, {5000, L"NineScreen"}, {5001, L"TenScreen"}, {5002, L"ThirteenScreen"},
+        {5003, L"SixteenScreen"}, {5004, L"TwentyScreen"}, {5005, L"TwentyFiveScreen"},
+        {5006, L"ThirtySixScreen"}, {5009, L"FullScreen"}, {4971, L"CloseAllWindow"}, {5277, L"UserDefined"},
+        {5278, L"DevRunning"}, {4984, L"LastRelate"}, {5685, L"a part Multi"}, {5007, L"SixtyFourScreen"}};
+    for (const auto& [command, tooltip] : tooltips) {
+        const auto* button = std::find_if(kPanelButtons.begin(), kPanelButtons.end(),
+                                          [command](const tagPanelButton& b) { return b.command == command; });
+        ASSERT_NE(button, kPanelButtons.end()) << command;
+        EXPECT_EQ(std::wstring(button->tooltip), tooltip) << command;
+    }
 }
 
 TEST(PanelButtons, BackgroundPiecesTileTheFixedAndTheMaximisedPanel)

@@ -11,6 +11,8 @@
 #include "platform/testing/WinTest.h"
 #include "platform/tolbex/TolbexTest.h"
 #include "platform/dorvan/MemoryBlock.h"
+#include "platform/marlet/GridMouse.h"
+#include "platform/win/UiHook.h"
 #include "tvwall/ConfigTvWnd.h"
 #include "tvwall/TNLVMSOperate.h"
 #include "tvwall/VmsChannelButton.h"
@@ -18,6 +20,7 @@
 #include <cstring>
 #include "tvwall/VmsLogins.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -82,6 +85,7 @@ TEST(VmsLogins, LostLoginFromAnotherThreadIsRenewedAtTheNextRelogin)
     EXPECT_EQ(logins.Relogin(login), std::vector<int>{1});
     EXPECT_EQ(logins.Relogin(login), std::vector<int>{}) << "a valid login is kept";
 
+    EXPECT_FALSE(logins.OnDisconnect("10.0.0.9", 9101, 1)) << "another port is another server";
     std::thread client([&] { EXPECT_TRUE(logins.OnDisconnect("10.0.0.9", 9100, 1)); });
     client.join();
     EXPECT_FALSE(logins.OnDisconnect("10.0.0.9", 9100, 1)) << "only the entry with that handle";
@@ -228,6 +232,54 @@ TEST_F(TvWallPanelTest, FollowModeZeroSendsOnlyForTheFollowedWindow)
     EXPECT_EQ(Sent()[0]->WindowNum, 1);
 }
 
+// Two windows exchanged on the grid go out again when every window follows
+// the wall, or when one of them is the followed window.
+TEST_F(TvWallPanelTest, ExchangedWindowsAreSentAgainOnlyWhenTheFollowStateAsksForIt)
+{
+    panel.OnTvWallConfig(kWallList, static_cast<int>(std::strlen(kWallList)));
+    Play(1, "N1", 1);
+    Play(3, "C1", 0);
+    panel.SetTvWallTargets(0, 3, {Screen(0)});
+    module.ClearRequests();
+    panel.OnVideoCtrlEvent(kEventExchange, {CMarletArg::I4(1), CMarletArg::I4(2)});
+    EXPECT_TRUE(Sent().empty()) << "neither is the followed window";
+    panel.OnVideoCtrlEvent(kEventExchange, {CMarletArg::I4(3), CMarletArg::I4(0)});
+    EXPECT_EQ(Sent().size(), 1u);
+
+    panel.SetTvWallTargets(1, -1, {Screen(0)});
+    module.ClearRequests();
+    panel.OnVideoCtrlEvent(kEventExchange, {CMarletArg::I4(1), CMarletArg::I4(2)});
+    EXPECT_EQ(Sent().size(), 1u) << "all windows follow";
+}
+
+// With no window playing the screen still gets the page's windows, empty;
+// screens of servers nobody knows get nothing, and nothing is shown.
+TEST_F(TvWallPanelTest, NothingPlayingSendsThePageEmptyAndUnknownServersGetNothing)
+{
+    kavo::CRecordingResponder ui;
+    kavo::CScopedUiResponder scope(ui);
+    panel.OnTvWallConfig(kWallList, static_cast<int>(std::strlen(kWallList)));
+    panel.SetTvWallTargets(1, -1, {Screen(0)});
+    module.ClearRequests();
+    panel.SendToTvWallTargets(0);
+    {
+        const auto sent = Sent();
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent[0]->WindowNum, 4) << "the page's window count";
+        for (int w = 0; w < sent[0]->WindowNum; ++w)
+            EXPECT_TRUE(!sent[0]->m_Windows[w] || !sent[0]->m_Windows[w]->GetFirstChannel()) << w;
+    }
+
+    Play(1, "N1", 1);
+    tagTvWallTarget unknown = Screen(1);
+    SetField(unknown.serverId, "424242");
+    panel.SetTvWallTargets(1, -1, {unknown});
+    module.ClearRequests();
+    panel.SendToTvWallTargets(0);
+    EXPECT_TRUE(Sent().empty());
+    EXPECT_TRUE(ui.MessageBoxes().empty());
+}
+
 TEST_F(TvWallPanelTest, TheTourConfigurationCellGetsItsOwnCopyOfTheWalls)
 {
     panel.OnTvWallConfig(kWallList, static_cast<int>(std::strlen(kWallList)));
@@ -290,7 +342,11 @@ TEST_F(TvWallPanelTest, LostVmsLoginIsRenewedAtTheNextTwoMinuteTick)
     timers.Advance(CManageDlg::kVmsReloginMs - 1);
     EXPECT_EQ(panel.GetVmsLogins().Entries()[0].handle, 0) << "not before the tick";
     timers.Advance(1);
-    EXPECT_GT(panel.GetVmsLogins().Entries()[0].handle, first);
+    const int renewed = panel.GetVmsLogins().Entries()[0].handle;
+    EXPECT_GT(renewed, first);
+    panel.DestroyWindow();
+    const std::vector<int> live = TolbexLiveLogins();
+    EXPECT_EQ(std::count(live.begin(), live.end(), renewed), 0) << "closing the panel logs out";
     DorvanUseWorld(nullptr);
 }
 

@@ -7,9 +7,11 @@
 #include "core/events/EventRouting.h"
 #include "liveview/VideoForRoomDlg.h"
 #include "liveview/ZoomRules.h"
+#include "platform/marlet/detail/GridWidget.h"
 #include "platform/testing/Pump.h"
 #include "platform/testing/WinTest.h"
 #include "platform/win/Cursor.h"
+#include "res/resource.h"
 
 #include <vector>
 
@@ -106,8 +108,10 @@ TEST_F(ZoomPanel, SameChannelZoomsAgainAnotherEndsTheOldZoomFirst)
     Play(0, "3001", 0);
     Play(1, "3001", 0);
     Play(2, "5001", 0);
-    panel.OnToggleZoomMode();
+    const auto zoomSelect = [this] { return CGridWidget::FromHandle(panel.m_VideoCtrl.GetSafeHwnd())->State().zoomSelect; };
+    panel.SendMessage(WM_COMMAND, IDC_MANAGE_ZOOM_MODE);
     ASSERT_TRUE(panel.IsZoomMode());
+    EXPECT_EQ(zoomSelect(), 1) << "the grid takes rectangles in any window";
     module.ClearRequests();
 
     panel.OnCtrlDragRect(0, 10, 10, 10, 50, 0);
@@ -175,6 +179,10 @@ TEST_F(ZoomPanel, SameChannelZoomsAgainAnotherEndsTheOldZoomFirst)
     zoom.CloseZoomVideo();
     routing.Route(closed);
     EXPECT_FALSE(zoom.IsWindowVisible());
+
+    panel.SendMessage(WM_COMMAND, IDC_MANAGE_ZOOM_MODE);
+    EXPECT_FALSE(panel.IsZoomMode());
+    EXPECT_EQ(zoomSelect(), 0);
 }
 
 } // namespace
