@@ -141,7 +141,9 @@ public:
     void ResetView() override;
     void PopUpWindow() override;
     void UpdateMenuState() override;
-    int GetUnhandledCount() const override { return m_nUnhandled; }
+    // The alarms waiting in the list to be confirmed, whatever the filter shows:
+    // a confirmed alarm leaves the map.
+    int GetUnhandledCount() const override { return static_cast<int>(m_alarms.size()); }
     bool TakeRepaintPending() override;
 
     // --- frame and buttons (AlarmDlgFrame.cpp) ---
@@ -456,8 +458,6 @@ public:
     // it, so a confirmation of every row does not search the list for each.
     void ConfirmRow(std::map<int, tagAlarmInfo>::iterator found, int listItem = -1);
 
-    // Alarms not yet handled, shown by the bar's count and lamp.
-    int m_nUnhandled = 0;
     // Set when the window must be repainted on its next opening.
     int m_bRepaintPending = 0;
 

@@ -62,11 +62,13 @@ TEST_F(AlarmConfirmSourceWindowTest, ConfirmAllInAKindFilterEndsThatKindAtTheEng
 {
     Deliver("D1", 1, 3, 1);
     Deliver("D1", 0, 1, 1);
+    EXPECT_EQ(m_dlg.GetUnhandledCount(), 2) << "the bar's lamp and count";
     m_dlg.FilterAlarmList(3);
     ASSERT_EQ(m_dlg.m_alarmList.GetItemCount(), 1);
     m_engine->commands.clear();
     m_dlg.SendMessage(WM_COMMAND, CAlarmDlg::kConfirmAllCommand);
     EXPECT_EQ(m_dlg.m_alarmList.GetItemCount(), 0);
+    EXPECT_EQ(m_dlg.GetUnhandledCount(), 1) << "the video loss still waits, though the filter hides it";
     EXPECT_EQ(RowOf("D1", 3), nullptr);
     EXPECT_NE(RowOf("D1", 1), nullptr) << "the video loss was not in the list";
     EXPECT_NE(std::find(m_engine->commands.begin(), m_engine->commands.end(), std::array<int, 3>{101, 3, 0}),
