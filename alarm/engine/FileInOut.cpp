@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <algorithm>
 
 namespace {
@@ -148,9 +149,10 @@ bool CAlarmFileBase::WriteSlots(const char* magic, std::size_t count, const std:
     SetAnsiField(header.magic, sizeof(header.magic), magic);
     if (Seek(kSlotHeaderSize, SEEK_SET) != 0)
         return false;
-    // The readers of other versions ignore the count; it never claims more
-    // records than the slots hold.
-    header.count = static_cast<int32_t>(std::min(count, static_cast<std::size_t>(kSlotCount)));
+    // The count tells how many records were held, also when the slots could
+    // not take them all; readers go by the slots.
+    constexpr auto kMostCount = static_cast<std::size_t>(std::numeric_limits<int32_t>::max());
+    header.count = static_cast<int32_t>(std::min(count, kMostCount));
     bool ok = true;
     std::size_t placed = 0;
     for (const tagSlotItem& item : items) {

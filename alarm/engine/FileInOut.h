@@ -95,7 +95,7 @@ public:
 
 protected:
     // The save every slot file shares: past the header, each item in the
-    // next free slot, then the header with the magic and count (at most 256).
+    // next free slot, then the header with the magic and the count of items held.
     // Before the header, afterItems learns how many items, from the first,
     // found a slot. True when at least one item was written and nothing
     // failed.

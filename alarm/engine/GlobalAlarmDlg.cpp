@@ -434,7 +434,7 @@ void CGlobalAlarmDlg::OnBrowse()
 {
     const CString folder = CString(GetModulePathInfo(HINSTANCE()).folder) + L"Sound";
     CFileDialog dialog(TRUE, L"Audio", nullptr, OFN_READONLY | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST | OFN_EXPLORER,
-                       LangFilter(L"WMA Files (*.WAV) | *.WAV;*.wav|"), this);
+                       LangFilter(L"WMA Files (*.WAV) | *.WAV|"), this);
     dialog.m_ofn.lpstrInitialDir = folder;
     if (dialog.DoModal() != IDOK)
         return;

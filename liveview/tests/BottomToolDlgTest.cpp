@@ -368,6 +368,24 @@ TEST_F(BottomToolDlg, AlarmCentreIsCreatedThroughTheRegistryAndHeldByItsRole)
     Command(ID_BAR_PLAYBACK);
 }
 
+TEST_F(BottomToolDlg, GlobalAlarmSettingsOpenPreparedAndCentredOverTheAlarmCentre)
+{
+    CWnd* alarm = Bar().m_pAlarm.get();
+    ASSERT_NE(alarm, nullptr);
+    alarm->SetWindowPos(nullptr, 100, 50, 900, 700, SWP_NOZORDER);
+    Command(ID_ALARM_GLOBAL);
+    auto* editor = dynamic_cast<CAlarmEditorDouble*>(Bar().m_pGlobalAlarm.get());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->prepared, 1);
+    EXPECT_TRUE(editor->IsWindowVisible());
+    CRect place;
+    editor->GetWindowRect(&place);
+    EXPECT_EQ(place.Width(), 522);
+    EXPECT_EQ(place.Height(), 653);
+    EXPECT_EQ(place.left, 100 + (900 - 522) / 2);
+    EXPECT_EQ(place.top, 50 + (700 - 653) / 2);
+}
+
 // The bar's own buttons, clicked, reach the panel's layout, close-all and
 // zoom commands and the alarm lamps the alarm centre (with its right).
 TEST_F(BottomToolDlg, ButtonsRunThePanelsCommandsAndTheLampsNeedTheAlarmRight)

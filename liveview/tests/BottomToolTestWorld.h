@@ -161,6 +161,14 @@ public:
     bool TakeRepaintPending() override { return false; }
 };
 
+// Stands for an alarm editor the bar opens over the alarm centre.
+class CAlarmEditorDouble : public CWnd, public IAlarmEditorRole
+{
+public:
+    int prepared = 0;
+    void PrepareToShow() override { ++prepared; }
+};
+
 // The alarm engine as the bar reaches it: the commands posted.
 class CEngineDouble : public IAlarmEngineService, public IAlarmEngineLoginTarget
 {
@@ -201,6 +209,11 @@ protected:
                                 auto window = std::make_unique<CAlarmCentreDouble>();
                                 window->CreateEx(0, nullptr, L"alarm", WS_POPUP, 0, 0, 100, 100,
                                                  parent ? parent->GetSafeHwnd() : HWND(), HMENU());
+                                return window;
+                            });
+                            parts.peerWindows.Register(SLOT_GLOBAL_ALARM, [](CWnd*) -> std::unique_ptr<CWnd> {
+                                auto window = std::make_unique<CAlarmEditorDouble>();
+                                window->CreateEx(0, nullptr, L"global", WS_POPUP, 0, 0, 10, 10, HWND(), HMENU());
                                 return window;
                             });
                         })

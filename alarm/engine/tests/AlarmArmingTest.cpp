@@ -98,6 +98,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ArmingCase{"StartTask", nullptr, kCmdSwitchTask, 1, 1, kTaskOneOn, {"1530", "1538"}, {kLogTaskStarted}},
         ArmingCase{"StopTask", nullptr, kCmdSwitchTask, 1, 0, kTaskOneOff, {"1530", "1538"}, {kLogTaskStopped}},
+        ArmingCase{"AnyOnOtherThanOneStopsTask", nullptr, kCmdSwitchTask, 1, 2, kTaskOneOff, {"1530", "1538"},
+                   {kLogTaskStopped}},
         ArmingCase{"HostOnlyTaskSendsNoReport", nullptr, kCmdSwitchTask, 2, 1, {"H1/-1/2/2/on"}, {}, {kLogTaskStarted}},
         ArmingCase{"MissingTaskDoesNothing", nullptr, kCmdSwitchTask, 9, 1, {}, {}, {}},
         ArmingCase{"RestartSkipsBypassed",

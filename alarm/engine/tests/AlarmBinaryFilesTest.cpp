@@ -8,8 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <ostream>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -235,9 +238,92 @@ TEST_F(AlarmBinaryFiles, MoreThan256TasksWriteTheFirst256AndReportFailure)
     EXPECT_FALSE(saved);
     EXPECT_EQ(bytes.size(), 2084u + 256 * 64);
     EXPECT_EQ(Int32At(bytes, 32 + 255 * 4), 256);
+    EXPECT_EQ(Int32At(bytes, 2080), 257) << "the count of tasks held, not of those written";
     AlarmTaskMap read;
     EXPECT_TRUE(LoadThrough<CAlarmFileInOut>(m_folder.Path() / "u.kavoa", read));
     EXPECT_EQ(read.size(), 256u);
+}
+
+TEST_F(AlarmBinaryFiles, GlobalFileHoldsAtMost32Settings)
+{
+    AlarmGlobalList globals(33);
+    for (int i = 0; i < 33; ++i)
+        globals[static_cast<std::size_t>(i)].alarmtype = i + 1;
+    const std::string bytes = SaveThrough<CAlarmGlobalFileInOut>(m_folder.Path() / "u-global.kavoa", globals);
+    EXPECT_EQ(bytes.size(), 288u + 32 * 364);
+    EXPECT_EQ(Int32At(bytes, 160 + 31 * 4), 288 + 31 * 364);
+}
+
+// A task file built by hand: the header's slots, in order, point at the given records.
+std::string TaskFile(const char* magic, const std::vector<std::pair<int, std::string>>& slots)
+{
+    std::string bytes(2084, '\0');
+    bytes.replace(0, std::strlen(magic), magic);
+    int slot = 0;
+    for (const auto& [id, record] : slots) {
+        PutInt32(reinterpret_cast<uint8_t*>(bytes.data()), 32 + slot * 4, id);
+        PutInt32(reinterpret_cast<uint8_t*>(bytes.data()), 1056 + slot * 4, static_cast<int32_t>(bytes.size()));
+        bytes += record;
+        ++slot;
+    }
+    return bytes;
+}
+
+std::string TaskRecord(int id, const wchar_t* name, int sources)
+{
+    tagAlarmTask task;
+    task.id = id;
+    SetName(task.name, name);
+    const auto record = EncodeTaskRecord(task, sources, 1);
+    return std::string(reinterpret_cast<const char*>(record.data()), record.size());
+}
+
+std::string SourceRecord(int id)
+{
+    const auto record = EncodeChannelRecord(MakeSource(id, "D", id));
+    return std::string(reinterpret_cast<const char*>(record.data()), record.size());
+}
+
+TEST_F(AlarmBinaryFiles, SourcesOutsideTheIdRangeAreNeitherWrittenNorRead)
+{
+    AlarmTaskMap tasks;
+    tasks[1] = MakeTask(1, L"One", 0);
+    tasks[1].channels = {MakeSource(0, "D0", 1), MakeSource(10000, "DX", 2), MakeSource(9999, "D9", 3)};
+    const std::string bytes = SaveThrough<CAlarmFileInOut>(m_folder.Path() / "u.kavoa", tasks);
+    EXPECT_EQ(Int32At(bytes, 2084 + 36), 1) << "only the source in range is counted";
+    EXPECT_EQ(bytes.size(), 2084u + 64 + 116);
+
+    WriteBytes(m_folder.Path() / "v.kavoa",
+               TaskFile("AlarmTask", {{3, TaskRecord(3, L"T", 3) + SourceRecord(0) + SourceRecord(12000) +
+                                              SourceRecord(7)}}));
+    AlarmTaskMap read;
+    ASSERT_TRUE(LoadThrough<CAlarmFileInOut>(m_folder.Path() / "v.kavoa", read));
+    ASSERT_EQ(read.at(3).channels.size(), 1u);
+    EXPECT_EQ(read.at(3).channels[0].id, 7);
+}
+
+TEST_F(AlarmBinaryFiles, ReadingIgnoresTheMagicAndALaterSlotReplacesAnEarlier)
+{
+    WriteBytes(m_folder.Path() / "u.kavoa",
+               TaskFile("NotATaskFile", {{3, TaskRecord(3, L"First", 0)}, {3, TaskRecord(3, L"Second", 0)}}));
+    AlarmTaskMap read;
+    ASSERT_TRUE(LoadThrough<CAlarmFileInOut>(m_folder.Path() / "u.kavoa", read));
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_STREQ(read.at(3).name, L"Second");
+}
+
+TEST_F(AlarmBinaryFiles, PlanEntryIdsAreWrittenAndReadUnchecked)
+{
+    tagAlarmPlan plan;
+    plan.id = 1;
+    plan.entries = {MakeTask(0, L"Zero", 0), MakeTask(50000, L"Big", 0)};
+    const std::string bytes = SaveThrough<CAlarmPlanFileInOut>(m_folder.Path() / "u-plan.kavoa", AlarmPlanMap{{1, plan}});
+    EXPECT_EQ(Int32At(bytes, 2084 + 36), 2);
+    AlarmPlanMap read;
+    ASSERT_TRUE(LoadThrough<CAlarmPlanFileInOut>(m_folder.Path() / "u-plan.kavoa", read));
+    ASSERT_EQ(read.at(1).entries.size(), 2u);
+    EXPECT_EQ(read.at(1).entries[0].id, 0);
+    EXPECT_EQ(read.at(1).entries[1].id, 50000);
 }
 
 TEST_F(AlarmBinaryFiles, AHeaderWithoutRecordsLoadsNothing)

@@ -744,6 +744,7 @@ TEST_F(GlobalAlarmDlgTest, ItsCommandsSwitchKindsEnableBrowseSaveAndTheEnginesRe
     ASSERT_EQ(m_ui.FileDialogs().size(), 1u);
     EXPECT_TRUE(m_ui.FileDialogs()[0].open);
     EXPECT_EQ(m_ui.FileDialogs()[0].defaultExt, CString(L"Audio"));
+    EXPECT_EQ(m_ui.FileDialogs()[0].filter, CString(L"WMA Files (*.WAV) | *.WAV|"));
     CString file;
     m_dlg.GetDlgItemText(IDC_GLOBAL_SOUND_FILE, file);
     EXPECT_EQ(file, CString(L"/opt/Sound/bell.wav"));

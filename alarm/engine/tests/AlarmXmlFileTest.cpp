@@ -242,6 +242,38 @@ TEST_F(AlarmXml, TasksReadBeforeAMissingAttributeStay)
     EXPECT_STREQ(reader.m_szError, "Not Found Attribute=[show]");
 }
 
+TEST_F(AlarmXml, AMissingAttributeOfAChildDropsTheElementBeingRead)
+{
+    CAlarmXmlFile reader;
+    WriteBytes(Path(), "<Alarm><Task id=\"3\" name=\"A\" change=\"1\" used=\"1\" show=\"0\" start=\"10\" end=\"20\" />"
+                       "<Task id=\"4\" name=\"B\" change=\"1\" used=\"1\" show=\"0\" start=\"10\" end=\"20\">"
+                       "<Channel id=\"1\" chlindex=\"2\" chlid=\"0\" devtype=\"3\" alarmtype=\"4\" /></Task></Alarm>");
+    EXPECT_EQ(reader.LoadFile(Path().c_str()), kAlarmXmlNoAttribute);
+    EXPECT_STREQ(reader.m_szError, "Not Found Attribute=[valid]");
+    EXPECT_EQ(reader.m_mapTask.size(), 1u);
+    EXPECT_EQ(reader.m_mapTask.count(4), 0u);
+
+    WriteBytes(Path(), "<Alarm><Global alarmtype=\"3\" switch=\"1\" nparam1=\"4\" nparam2=\"0\">"
+                       "<Record nparam1=\"2\" nparam2=\"2\" /></Global></Alarm>");
+    EXPECT_EQ(reader.LoadFile(Path().c_str()), kAlarmXmlNoAttribute);
+    EXPECT_STREQ(reader.m_szError, "Not Found Attribute=[nparam10]");
+    EXPECT_TRUE(reader.m_vecGlobal.empty());
+}
+
+TEST_F(AlarmXml, OverlongTextsAreCutToTheirFields)
+{
+    const std::string longId(40, 'x');
+    WriteBytes(Path(), "<Alarm><Global alarmtype=\"3\" switch=\"1\" nparam1=\"4\" nparam2=\"0\" szParam2=\"" + longId +
+                           "\"><Autio nparam1=\"1\" nparam2=\"1\" szParam10=\"" + std::string(300, 'f') +
+                           "\" /></Global><Relate id=\"1\" devid=\"" + longId +
+                           "\" chlindex=\"0\" chlid=\"0\" devtype=\"3\" alarmtype=\"3\" nparam2=\"0\" /></Alarm>");
+    CAlarmXmlFile reader;
+    ASSERT_EQ(reader.LoadFile(Path().c_str()), kAlarmXmlOk) << reader.m_szError;
+    EXPECT_EQ(std::string(reader.m_vecGlobal.at(0).extraText), std::string(31, 'x'));
+    EXPECT_EQ(std::string(reader.m_vecGlobal.at(0).soundFile), std::string(255, 'f'));
+    EXPECT_EQ(std::string(reader.m_vecRelate.at(0).devid), std::string(31, 'x'));
+}
+
 TEST_F(AlarmXml, FileErrorsHaveTheirCodesAndTexts)
 {
     CAlarmXmlFile codec;
