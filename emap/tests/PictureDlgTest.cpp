@@ -12,6 +12,15 @@ namespace {
 class PictureDlgTest : public MapWindowFixture
 {
 protected:
+    // Shows the map with a configuration handle open, so that what the map
+    // tells the configuration module is recorded afresh.
+    void ShowMapToTheConfiguration()
+    {
+        ASSERT_EQ(Kavo_Config_Open(&m_context->m_configHandle), 0);
+        PelmarResetMapPath();
+        m_map.ShowMap();
+        Kavo_Config_Close(m_context->m_configHandle);
+    }
     // The tree image of the item with that text (under that parent when given).
     int ImageOf(const std::string& text, const std::string& parent = "")
     {
@@ -149,10 +158,7 @@ TEST_F(PictureDlgTest, TreeImagesByKindAndTheHostIconNamesTold)
   </Map>
 </Maps>
 )");
-    ASSERT_EQ(Kavo_Config_Open(&m_context->m_configHandle), 0);
-    PelmarResetMapPath();
-    m_map.ShowMap();
-    Kavo_Config_Close(m_context->m_configHandle);
+    ShowMapToTheConfiguration();
     EXPECT_EQ(ImageOf("Site"), 46);
     EXPECT_EQ(ImageOf("Gate"), 55);
     EXPECT_EQ(ImageOf("Back"), 47);
@@ -173,10 +179,7 @@ TEST_F(PictureDlgTest, NoHostIconNamesAreToldAsAnEmptyText)
   </Map>
 </Maps>
 )");
-    ASSERT_EQ(Kavo_Config_Open(&m_context->m_configHandle), 0);
-    PelmarResetMapPath();
-    m_map.ShowMap();
-    Kavo_Config_Close(m_context->m_configHandle);
+    ShowMapToTheConfiguration();
     EXPECT_EQ(PelmarLastMapPath().calls, 1);
     EXPECT_EQ(PelmarLastMapPath().hostIcons, "");
     EXPECT_TRUE(m_map.GetHostIconIndex().empty());
@@ -199,10 +202,7 @@ TEST_F(PictureDlgTest, HostIconNamesAreIndexedInOrderOfFirstAppearance)
   </Map>
 </Maps>
 )");
-    ASSERT_EQ(Kavo_Config_Open(&m_context->m_configHandle), 0);
-    PelmarResetMapPath();
-    m_map.ShowMap();
-    Kavo_Config_Close(m_context->m_configHandle);
+    ShowMapToTheConfiguration();
     const std::map<std::string, int> expected = {{"b", 0}, {"a", 1}};
     EXPECT_EQ(m_map.GetHostIconIndex(), expected);
     EXPECT_EQ(PelmarLastMapPath().hostIcons, "b|a");

@@ -81,6 +81,21 @@ protected:
     }
 
     void Command(UINT id) { m_page.SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); }
+    struct Outputs
+    {
+        std::vector<int32_t> cds;
+        std::vector<tagRelateTts> tts;
+        std::vector<tagRelateSend> send;
+        std::vector<tagRelateTvWall> tvwall;
+        int ruleId = 0;
+    };
+    // What the page hands back to the rule editor.
+    Outputs TakeOutputs()
+    {
+        Outputs out;
+        m_page.GetOutputs(out.cds, out.tts, out.send, out.tvwall, out.ruleId);
+        return out;
+    }
 
     void SelectTab(int tab)
     {
@@ -184,14 +199,9 @@ TEST_F(AlarmOutConfigTest, ACdsTargetThatIsNoLongerACdsServerIsDroppedAndTabsNev
     EXPECT_EQ(m_owner.confirmed[0], std::make_pair(0, 0));
     EXPECT_FALSE(m_page.IsWindowVisible());
 
-    std::vector<int32_t> cds;
-    std::vector<tagRelateTts> tts;
-    std::vector<tagRelateSend> send;
-    std::vector<tagRelateTvWall> tvwall;
-    int ruleId = 0;
-    m_page.GetOutputs(cds, tts, send, tvwall, ruleId);
-    EXPECT_EQ(cds, (std::vector<int32_t>{501, 503}));
-    EXPECT_EQ(ruleId, 4);
+    const Outputs out = TakeOutputs();
+    EXPECT_EQ(out.cds, (std::vector<int32_t>{501, 503}));
+    EXPECT_EQ(out.ruleId, 4);
 }
 
 // The page starts from each relation alone: an address without a session
@@ -213,14 +223,9 @@ TEST_F(AlarmOutConfigTest, AnUnknownVmsAddressChoosesTheFirstSessionWithoutAScre
     EXPECT_EQ(m_page.VmsCombo().GetCurSel(), 0);
     EXPECT_EQ(m_page.ScreenNumber(), 0);
     Command(1140);
-    std::vector<int32_t> cds;
-    std::vector<tagRelateTts> tts;
-    std::vector<tagRelateSend> send;
-    std::vector<tagRelateTvWall> tvwall;
-    int ruleId = 0;
-    m_page.GetOutputs(cds, tts, send, tvwall, ruleId);
-    EXPECT_TRUE(tvwall.empty());
-    EXPECT_EQ(ruleId, 2);
+    const Outputs out = TakeOutputs();
+    EXPECT_TRUE(out.tvwall.empty());
+    EXPECT_EQ(out.ruleId, 2);
 }
 
 } // namespace
