@@ -74,6 +74,15 @@ public:
 class MapViewPaneTest : public MapWindowFixture
 {
 protected:
+    // The live view answers for the main windows, the last send lies a second
+    // back, and the pane shows channel 1 of D1.
+    void PrepareSend(CLiveDouble& live, kavo::test::CManualTimers& timers)
+    {
+        m_context->SetWindow(SLOT_MANAGE, &live);
+        CPictureDlg::s_dwLastSendTick = 0;
+        timers.Advance(1000);
+        m_map.SetPaneChannel(0, "D1", 1);
+    }
     void AddParts(tagContextParts& parts) override
     {
         parts.peerWindows.Register(PEER_VIDEO_POPUP, [this](CWnd*) {
@@ -280,11 +289,8 @@ TEST_F(MapViewPaneTest, FullViewWithAnIdlePaneOpensNothing)
 TEST_F(MapViewPaneTest, TheSendButtonSendsToAFreeMainWindowOncePer200Ms)
 {
     CLiveDouble live;
-    m_context->SetWindow(SLOT_MANAGE, &live);
     kavo::test::CManualTimers timers;
-    CPictureDlg::s_dwLastSendTick = 0;
-    timers.Advance(1000);
-    m_map.SetPaneChannel(0, "D1", 1);
+    PrepareSend(live, timers);
     m_map.OnSendButton();
     timers.Advance(150);
     m_map.OnSendButton();
@@ -321,11 +327,8 @@ protected:
 TEST_F(MapViewPaneOperatorTest, TheSendButtonFallsBackToTheDeviceWithoutTheChannelsRight)
 {
     CLiveDouble live;
-    m_context->SetWindow(SLOT_MANAGE, &live);
     kavo::test::CManualTimers timers;
-    CPictureDlg::s_dwLastSendTick = 0;
-    timers.Advance(1000);
-    m_map.SetPaneChannel(0, "D1", 1);
+    PrepareSend(live, timers);
     m_map.RefreshTalkButton();
     m_map.GetDlgItem(IDC_MAP_SEND)->SendMessage(BM_CLICK);
     const std::vector<tagLogicMsg> sent = OfCode(DORVAN_OPEN_VIDEO);
