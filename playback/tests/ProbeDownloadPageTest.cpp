@@ -6,6 +6,7 @@
 #include "platform/testing/WinTest.h"
 
 #include <cstring>
+#include <fstream>
 #include <string>
 
 // The download page driven from its list and commands, with the queue's
@@ -302,6 +303,184 @@ TEST_F(ProbeDownloadPage, AStaleBatchChangesNothing)
     Batch(3, 76);
     EXPECT_EQ(page.m_Queue.Slot().entries.size(), before);
     EXPECT_EQ(page.m_RecordList.GetItemCount(), 2);
+}
+
+
+// A recording of the centre, copied by the page itself from its 100 ms timer.
+class ProbeDownloadCopy : public ProbeDownloadPage
+{
+protected:
+    void SetUp() override
+    {
+        ProbeDownloadPage::SetUp();
+        m_source = m_folder / "centre.bin";
+        std::ofstream(m_source, std::ios::binary) << std::string(5 * 1024 * 1024, 'v');
+    }
+
+    DownloadQueueEntry Centre(const char* maker, int hour)
+    {
+        DownloadQueueEntry e;
+        e.channel = 1;
+        std::snprintf(e.deviceId, sizeof e.deviceId, "D1");
+        e.key = 5000 + hour;
+        e.type = 3;
+        e.info.source = 3;
+        e.info.recordType = 6;
+        e.info.beginTime = static_cast<uint32_t>(kQueryDay + hour * kHour);
+        e.info.endTime = e.info.beginTime + 600;
+        e.info.fileLength = 1;
+        std::snprintf(e.info.fileName, sizeof e.info.fileName, "%s", maker);
+        std::snprintf(e.info.filePath, sizeof e.info.filePath, "%s", m_source.string().c_str());
+        return e;
+    }
+
+    void MarkAll()
+    {
+        DownloadJobSlot& slot = page.m_Queue.Slot();
+        slot.day = DaysSince2000(kQueryDay);
+        page.RefillList();
+        page.m_tBegin = kQueryDay;
+        page.m_tEnd = kQueryDay + kDay - 1;
+        page.ShowPickers();
+        SelectAll();
+        Command(10012);
+    }
+
+    // Bytes of the copy so far, under its name or while still in progress.
+    static uintmax_t Written(const std::filesystem::path& target)
+    {
+        std::filesystem::path part = target;
+        part += ".part";
+        if (std::filesystem::exists(target))
+            return std::filesystem::file_size(target);
+        return std::filesystem::exists(part) ? std::filesystem::file_size(part) : 0;
+    }
+
+    std::filesystem::path DayFolder() const { return m_folder / "dl" / "admin" / "20260329"; }
+
+    kavo::test::CManualTimers timers;
+    std::filesystem::path m_source;
+};
+
+TEST_F(ProbeDownloadCopy, AFiveMegabyteCopyTakesThreeTicksThenTheNextEntryStarts)
+{
+    page.m_Queue.Slot().entries = {Centre("hik", 3), Centre("zl", 4)};
+    DorvanClearPostedRequests(m_context->m_dorvan);
+    MarkAll();
+    EXPECT_TRUE(Posted(DORVAN_START_DOWNLOAD).empty()) << "a copy sends no request";
+    const std::filesystem::path target =
+        DayFolder() / "HQ(1)_Gate DVR(D1)_Gate 2(1)_20260329030000-20260329031000.hik";
+    EXPECT_EQ(page.m_Queue.Slot().GetEntryState(5003), DOWNLOAD_RUNNING);
+    EXPECT_EQ(page.m_Queue.Slot().GetEntryState(5004), DOWNLOAD_WAITING);
+
+    timers.Advance(100);
+    EXPECT_EQ(Written(target), 2u * 1024 * 1024) << "the maker's extension";
+    timers.Advance(100);
+    EXPECT_EQ(Written(target), 4u * 1024 * 1024);
+    EXPECT_EQ(page.m_Queue.Slot().GetEntryState(5003), DOWNLOAD_RUNNING);
+    timers.Advance(100);
+    ASSERT_TRUE(std::filesystem::exists(target));
+    EXPECT_EQ(std::filesystem::file_size(target), 5u * 1024 * 1024);
+    EXPECT_EQ(page.m_Queue.Slot().GetEntryState(5003), DOWNLOAD_FINISHED);
+    EXPECT_EQ(Status(5003), L"Finish");
+    EXPECT_EQ(page.m_Queue.Slot().GetEntryState(5004), DOWNLOAD_RUNNING) << "the next starts at once";
+    EXPECT_TRUE(Posted(DORVAN_STOP_DOWNLOAD).empty()) << "no request for a copy";
+    timers.Advance(300);
+    EXPECT_TRUE(std::filesystem::exists(
+        DayFolder() / "HQ(1)_Gate DVR(D1)_Gate 2(1)_20260329040000-20260329041000.zl"));
+}
+
+TEST_F(ProbeDownloadCopy, AMakerTagInOtherLettersKeepsDad)
+{
+    page.m_Queue.Slot().entries = {Centre("HIK", 3)};
+    MarkAll();
+    timers.Advance(100);
+    EXPECT_EQ(Written(DayFolder() / "HQ(1)_Gate DVR(D1)_Gate 2(1)_20260329030000-20260329031000.dad"),
+              2u * 1024 * 1024);
+}
+
+TEST_F(ProbeDownloadPage, AnIpcRecordingIsNamedWithZeroInPlaceOfTheChannel)
+{
+    DownloadQueueEntry e;
+    e.channel = 0;
+    std::snprintf(e.deviceId, sizeof e.deviceId, "D2");
+    e.key = 6001;
+    e.info.source = 2;
+    e.info.recordType = 6;
+    e.info.beginTime = static_cast<uint32_t>(kQueryDay + 5 * kHour);
+    e.info.endTime = e.info.beginTime + 60;
+    e.info.fileLength = 10;
+    page.m_Queue.Slot().entries = {e};
+    page.RefillList();
+    page.m_tBegin = kQueryDay;
+    page.m_tEnd = kQueryDay + kDay - 1;
+    page.ShowPickers();
+    SelectAll();
+    DorvanClearPostedRequests(m_context->m_dorvan);
+    Command(10012);
+    const std::vector<tagLogicMsg> starts = Posted(DORVAN_START_DOWNLOAD);
+    ASSERT_EQ(starts.size(), 1u);
+    EXPECT_EQ(starts[0].GetText(304, 1024), (m_folder / "dl").string() +
+                                                "/admin/20260329/HQ(1)_Lobby(D2)_Lobby(0)_20260329050000-20260329050100.dad");
+}
+
+TEST_F(ProbeDownloadPage, ADeviceNoLongerInTheOrganisationCannotBeDownloaded)
+{
+    DownloadQueueEntry e;
+    e.channel = 0;
+    std::snprintf(e.deviceId, sizeof e.deviceId, "GONE");
+    e.key = 6002;
+    e.info.source = 2;
+    e.info.beginTime = static_cast<uint32_t>(kQueryDay + 5 * kHour);
+    e.info.endTime = e.info.beginTime + 60;
+    page.m_Queue.Slot().entries = {e};
+    page.RefillList();
+    page.m_tBegin = kQueryDay;
+    page.m_tEnd = kQueryDay + kDay - 1;
+    page.ShowPickers();
+    SelectAll();
+    DorvanClearPostedRequests(m_context->m_dorvan);
+    Command(10012);
+    EXPECT_TRUE(Posted(DORVAN_START_DOWNLOAD).empty());
+    EXPECT_EQ(page.m_Queue.Slot().GetEntryState(6002), DOWNLOAD_WAITING) << "the entry stays waiting";
+}
+
+TEST_F(ProbeDownloadPage, TheContextMenuOffersEndOnlyForAnActiveSelection)
+{
+    ListTwo();
+    const DownloadJobSlot& slot = page.m_Queue.Slot();
+    const int firstKey = slot.entries[0].key;
+    const CString target = L"/nowhere/default.dad";
+    page.m_Queue.Slot().SetEntryState(firstKey, DOWNLOAD_WAITING, &target);
+    page.m_RecordList.SetItemState(RowOf(firstKey), LVIS_SELECTED, LVIS_SELECTED);
+    CRect row;
+    ASSERT_TRUE(page.m_RecordList.GetItemRect(RowOf(firstKey), &row, LVIR_BOUNDS));
+    UINT startState = 0, endState = 0;
+    {
+        kavo::test::CScopedMenuAnswer answer([&](HMENU menu) -> UINT {
+            startState = CMenu::FromHandle(menu)->GetMenuState(10012, MF_BYCOMMAND);
+            endState = CMenu::FromHandle(menu)->GetMenuState(10013, MF_BYCOMMAND);
+            return 0;
+        });
+        kavo::test::RightClick(page.m_RecordList.GetSafeHwnd(), row.CenterPoint());
+        ASSERT_EQ(answer.Menus().size(), 1u);
+    }
+    EXPECT_TRUE(startState & MF_GRAYED) << "Start Download greyed";
+    EXPECT_FALSE(endState & MF_GRAYED) << "End Download enabled";
+
+    for (int i = 0; i < page.m_RecordList.GetItemCount(); ++i)
+        page.m_RecordList.SetItemState(i, 0, LVIS_SELECTED);
+    {
+        kavo::test::CScopedMenuAnswer answer([&](HMENU menu) -> UINT {
+            startState = CMenu::FromHandle(menu)->GetMenuState(10012, MF_BYCOMMAND);
+            endState = CMenu::FromHandle(menu)->GetMenuState(10013, MF_BYCOMMAND);
+            return 0;
+        });
+        kavo::test::RightClick(page.m_RecordList.GetSafeHwnd(), POINT{300, 300});
+        ASSERT_EQ(answer.Menus().size(), 1u);
+    }
+    EXPECT_FALSE(startState & MF_GRAYED) << "no selection: Start Download enabled";
+    EXPECT_TRUE(endState & MF_GRAYED);
 }
 
 TEST(ProbeDownloadPendingTotal, SizesAcrossTheUnitBoundsOfWaitingAndDownloadingEntries)
