@@ -4,6 +4,7 @@
 #include "playback/VideoDownloadRules.h"
 #include "playback/tests/PlaybackQueryFixture.h"
 #include "platform/testing/WinTest.h"
+#include "platform/win/UiHook.h"
 
 #include <cstring>
 #include <fstream>
@@ -481,6 +482,43 @@ TEST_F(ProbeDownloadPage, TheContextMenuOffersEndOnlyForAnActiveSelection)
     }
     EXPECT_FALSE(startState & MF_GRAYED) << "no selection: Start Download enabled";
     EXPECT_TRUE(endState & MF_GRAYED);
+}
+
+
+TEST_F(ProbeDownloadPage, TheClosingQuestionGoesThroughTheMessageBox)
+{
+    ListTwo();
+    const CString target = L"/nowhere/default.dad";
+    page.m_Queue.Slot().SetEntryState(page.m_Queue.Slot().entries[0].key, DOWNLOAD_WAITING, &target);
+    kavo::CRecordingResponder responder;
+    kavo::CScopedUiResponder installed(responder);
+    responder.QueueMessageBoxAnswer(IDNO);
+    page.m_nCloseAnswer = 0;
+    EXPECT_EQ(page.QueryClose(), 1);
+    ASSERT_EQ(responder.MessageBoxes().size(), 1u);
+    EXPECT_EQ(responder.MessageBoxes()[0].text, CString(L"Are you sure to exit while Recode is downloading?"));
+    EXPECT_EQ(responder.MessageBoxes()[0].caption, CString(L"System Prompt"));
+    EXPECT_EQ(responder.MessageBoxes()[0].type & 0xF, static_cast<UINT>(MB_YESNO));
+    EXPECT_EQ(page.m_Queue.Slot().entries.size(), 2u);
+}
+
+TEST_F(ProbeDownloadPage, ADownloadFolderThatCannotBeMadeIsReportedAndMarksNothing)
+{
+    ListTwo();
+    std::ofstream(m_folder / "plain") << "x";
+    page.m_strDownloadFolder = CString(kavo::ToWide((m_folder / "plain" / "dl").string()).c_str());
+    kavo::CRecordingResponder responder;
+    kavo::CScopedUiResponder installed(responder);
+    SelectAll();
+    DorvanClearPostedRequests(m_context->m_dorvan);
+    Command(10012);
+    ASSERT_EQ(responder.MessageBoxes().size(), 1u);
+    EXPECT_EQ(responder.MessageBoxes()[0].text, CString(L"The path is wrong!"));
+    EXPECT_EQ(responder.MessageBoxes()[0].caption, CString(L"System Prompt"));
+    EXPECT_EQ(responder.MessageBoxes()[0].type & 0xF0, static_cast<UINT>(MB_ICONEXCLAMATION));
+    for (const DownloadQueueEntry& e : page.m_Queue.Slot().entries)
+        EXPECT_EQ(e.state, DOWNLOAD_IDLE);
+    EXPECT_TRUE(Posted(DORVAN_START_DOWNLOAD).empty());
 }
 
 TEST(ProbeDownloadPendingTotal, SizesAcrossTheUnitBoundsOfWaitingAndDownloadingEntries)

@@ -2,6 +2,8 @@
 #include "platform/testing/ScopedTimeZone.h"
 #include "platform/testing/WinTest.h"
 #include "platform/win/CodePage.h"
+#include "platform/win/CommCtrl.h"
+#include "platform/win/UiHook.h"
 #include "playback/LocalFileSearchDlg.h"
 
 #include <gtest/gtest.h>
@@ -188,6 +190,62 @@ TEST_F(ProbeLocalSearch, ADepartmentItemKeepsTheFilesOfItsDepartments)
     EXPECT_EQ(page.List().GetItemCount(), 2);
     Search(3, kDay0, kDay0 + 86399, LOCAL_TREE_ALL);
     EXPECT_EQ(page.List().GetItemCount(), 3);
+}
+
+
+TEST_F(ProbeLocalSearch, TheSearchButtonWithoutATreeItemAsksForOne)
+{
+    page.SendMessage(WM_COMMAND, MAKEWPARAM(1229, BN_CLICKED), 0);
+    EXPECT_EQ(page.StatusText(), CString(L"Please select tree item first!"));
+    EXPECT_FALSE(page.Searching());
+}
+
+TEST_F(ProbeLocalSearch, AStartEqualToTheEndIsRefused)
+{
+    const HTREEITEM item = page.Tree().InsertItem(L"Organisation");
+    page.Tree().SelectItem(item);
+    SYSTEMTIME day{};
+    day.wYear = 2026;
+    day.wMonth = 3;
+    day.wDay = 29;
+    day.wHour = 10;
+    for (const int id : {1084, 1235, 1088, 1236}) {
+        const HWND picker = kavo::test::FindChildById(page.GetSafeHwnd(), id);
+        ASSERT_TRUE(picker) << id;
+        CWnd::FromHandle(picker)->SendMessage(DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&day));
+    }
+    page.SendMessage(WM_COMMAND, MAKEWPARAM(1229, BN_CLICKED), 0);
+    EXPECT_EQ(page.StatusText(), CString(L"Start time can't be more than end time!"));
+    EXPECT_FALSE(page.Searching());
+}
+
+
+TEST_F(ProbeLocalSearch, ClosingDuringASearchAsksAndNoKeepsItRunning)
+{
+    tagLocalSearchCond& c = page.Condition();
+    c.fileKind = 3;
+    c.treeKind = LOCAL_TREE_ALL;
+    c.start = kDay0 - 4000 * 86400LL;
+    c.end = kDay0;
+    c.user = L"admin";
+    ASSERT_TRUE(page.StartSearch());
+    ASSERT_TRUE(page.Searching());
+    kavo::CRecordingResponder responder;
+    kavo::CScopedUiResponder installed(responder);
+    responder.QueueMessageBoxAnswer(IDNO);
+    EXPECT_EQ(page.QueryClose(), 1);
+    ASSERT_EQ(responder.MessageBoxes().size(), 1u);
+    const kavo::CMessageBoxRequest box = responder.MessageBoxes()[0];
+    EXPECT_EQ(box.text, CString(L"Are you sure to exit while Recode is searching?"));
+    EXPECT_EQ(box.caption, CString(L"System Prompt"));
+    EXPECT_EQ(box.type & 0xF, static_cast<UINT>(MB_YESNO));
+    EXPECT_EQ(box.type & 0xF0, static_cast<UINT>(MB_ICONQUESTION));
+    EXPECT_TRUE(page.Searching()) << "No: the search goes on";
+
+    responder.QueueMessageBoxAnswer(IDYES);
+    EXPECT_EQ(page.QueryClose(), 0);
+    EXPECT_FALSE(page.Searching());
+    EXPECT_EQ(page.List().GetItemCount(), 0);
 }
 
 TEST(ProbeLocalKinds, TheExtensionsOfEachKindCompareCaseSensitively)
