@@ -5,6 +5,7 @@
 #include "platform/dorvan/World.h"
 #include "platform/testing/Pump.h"
 #include "platform/testing/WinTest.h"
+#include "platform/win/Cursor.h"
 #include "playback/PlaybackForRoomDlg.h"
 #include "testsupport/TestContext.h"
 
@@ -259,6 +260,41 @@ TEST_F(ProbePlaybackMagnifier, AStopResultForTheSourceHidesTheMagnifierThroughTh
     ASSERT_FALSE(z.empty()) << "hiding sends a zoom-off";
     EXPECT_EQ(z[0].code, 519);
     EXPECT_EQ(z[0].GetInt(40), 0);
+}
+
+
+// The source pane lies at (100, 100)-(452, 388) of the screen; the region is
+// 100 x 60 pixels.
+TEST_F(ProbePlaybackMagnifier, AMouseMoveDragsTheRegionAndStopsItAtThePaneEdges)
+{
+    room.ShowZoom(100, 60, "D1", 5, source.GetSafeHwnd(), 300, 250, 150, 120, 250, 180);
+    timers.Advance(10);
+    ASSERT_EQ(Placed().TopLeft(), CPoint(200, 190));
+    Clear();
+    SetCursorPos(201, 191);
+    kavo::test::MouseMove(room.MagnifierPane(), POINT{1, 1});
+    std::vector<tagLogicMsg> z = Zooms();
+    ASSERT_EQ(z.size(), 2u);
+    EXPECT_EQ(z[0].GetInt(40), 0) << "zoom off first";
+    EXPECT_EQ(z[1].GetInt(40), 1);
+    tagRect4 rect{};
+    ASSERT_TRUE(RectOf(z[1], &rect));
+    EXPECT_EQ(rect.left, 51);
+    EXPECT_EQ(rect.top, 61);
+    EXPECT_EQ(rect.right, 151);
+    EXPECT_EQ(rect.bottom, 121);
+    EXPECT_EQ(Placed().TopLeft(), CPoint(101, 131)) << "centred on the new region";
+
+    Clear();
+    SetCursorPos(101, 131);
+    kavo::test::MouseMove(room.MagnifierPane(), POINT{0, 0});
+    z = Zooms();
+    ASSERT_EQ(z.size(), 2u);
+    ASSERT_TRUE(RectOf(z[1], &rect));
+    EXPECT_EQ(rect.left, 0) << "stopped at the pane's left edge";
+    EXPECT_EQ(rect.top, 1);
+    EXPECT_EQ(rect.right, 100);
+    EXPECT_EQ(rect.bottom, 61);
 }
 
 } // namespace
