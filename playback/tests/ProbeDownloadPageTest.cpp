@@ -6,6 +6,7 @@
 #include "platform/testing/WinTest.h"
 #include "platform/win/UiHook.h"
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -519,6 +520,100 @@ TEST_F(ProbeDownloadPage, ADownloadFolderThatCannotBeMadeIsReportedAndMarksNothi
     for (const DownloadQueueEntry& e : page.m_Queue.Slot().entries)
         EXPECT_EQ(e.state, DOWNLOAD_IDLE);
     EXPECT_TRUE(Posted(DORVAN_START_DOWNLOAD).empty());
+}
+
+
+// The tree item of that text, searched depth first; null when none.
+HTREEITEM FindTreeItem(CTreeCtrl& tree, HTREEITEM item, const wchar_t* text)
+{
+    for (; item; item = tree.GetNextSiblingItem(item)) {
+        if (std::wstring(tree.GetItemText(item).GetString()) == text)
+            return item;
+        if (HTREEITEM below = FindTreeItem(tree, tree.GetChildItem(item), text))
+            return below;
+    }
+    return HTREEITEM();
+}
+
+TEST_F(ProbeDownloadPage, ADayDoubleClickedWithAPlainDeviceSelectedEmptiesTheListAndAsksForAChannel)
+{
+    ListTwo();
+    const HTREEITEM gateDvr = FindTreeItem(page.m_Tree, page.m_Tree.GetRootItem(), L"Gate DVR");
+    ASSERT_TRUE(gateDvr) << "the page's tree holds the device";
+    page.m_Tree.SelectItem(gateDvr);
+    DorvanClearPostedRequests(m_context->m_dorvan);
+    page.SendMessage(WM_USER + 527, 0, 0);
+    EXPECT_EQ(Lines(L"Please select which channel to download"), 1);
+    EXPECT_EQ(page.m_RecordList.GetItemCount(), 0) << "the list is emptied first";
+    EXPECT_TRUE(Posted(DORVAN_RECORD_SEARCH).empty());
+}
+
+TEST_F(ProbeDownloadPage, AnIpcDeviceIsSearchedAsChannelZero)
+{
+    const HTREEITEM lobby = FindTreeItem(page.m_Tree, page.m_Tree.GetRootItem(), L"Lobby");
+    ASSERT_TRUE(lobby);
+    page.m_Tree.SelectItem(lobby);
+    DorvanClearPostedRequests(m_context->m_dorvan);
+    page.SendMessage(WM_USER + 527, 0, 0);
+    const std::vector<tagLogicMsg> searches = Posted(DORVAN_RECORD_SEARCH);
+    ASSERT_EQ(searches.size(), 1u);
+    EXPECT_EQ(searches[0].GetInt(12), 0);
+    EXPECT_EQ(searches[0].GetDeviceId(), "D2");
+}
+
+TEST_F(ProbeDownloadPage, ABarClickWhileASearchIsOutstandingIsRefused)
+{
+    page.m_nIdle = 0;
+    const __time64_t begin = page.m_tBegin;
+    page.m_TimeBar.SetHour(7, 30);
+    page.SendMessage(WM_USER + 528, 0, 0);
+    EXPECT_EQ(Lines(L"Querying playback video don't finish,please wait"), 1);
+    EXPECT_EQ(page.m_tBegin, begin);
+}
+
+TEST_F(ProbeDownloadPage, TheTimeBarMovesToTheFirstRecordOfABatch)
+{
+    page.MoveWindow(0, 0, 1024, 720);
+    ASSERT_EQ(page.m_TimeBar.m_Model.m_nHourWidth, 701);
+    Batch(2);
+    EXPECT_EQ(page.m_TimeBar.m_Model.m_nHour, 1) << "after every batch, not only the last";
+    EXPECT_EQ(page.m_TimeBar.m_Model.m_nMinute, 0);
+    EXPECT_EQ(page.m_Queue.Slot().day, 9584) << "the routing word shifted right by 2";
+}
+
+TEST_F(ProbeDownloadPage, StoppingARowWhoseEntryIsGoneReportsNotFound)
+{
+    ListTwo();
+    page.m_RecordList.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+    const int key = static_cast<int>(page.m_RecordList.GetItemData(0));
+    auto& entries = page.m_Queue.Slot().entries;
+    entries.erase(std::remove_if(entries.begin(), entries.end(),
+                                 [key](const DownloadQueueEntry& e) { return e.key == key; }),
+                  entries.end());
+    Command(10013);
+    EXPECT_EQ(Lines(L"Not find playback video"), 1);
+}
+
+TEST_F(ProbeDownloadPage, ProgressShowsInDownloadAndAFailedStopSaysSo)
+{
+    ListTwo();
+    SelectAll();
+    Command(10012);
+    const int firstKey = page.m_Queue.Slot().entries[0].key;
+    tagLogicMsg progress = MakeLogicMsg(DORVAN_DOWNLOAD_PROGRESS);
+    progress.SetInt16(4, static_cast<int16_t>(firstKey & 0xFFFF));
+    progress.SetInt(8, 0);
+    progress.SetInt(12, 300);
+    page.OnDownloadProgress(progress);
+    EXPECT_EQ(page.m_Queue.Slot().GetEntryState(firstKey), DOWNLOAD_RUNNING);
+    EXPECT_EQ(Status(firstKey), L"In download");
+
+    tagLogicMsg stopFailed = MakeLogicMsg(DORVAN_STOP_DOWNLOAD);
+    stopFailed.SetInt16(4, static_cast<int16_t>(firstKey & 0xFFFF));
+    stopFailed.SetInt(8, 987654);
+    page.OnDownloadStopResult(stopFailed);
+    EXPECT_EQ(Lines(L"Stop file error"), 1);
+    EXPECT_EQ(page.m_Queue.Slot().GetEntryState(firstKey), DOWNLOAD_RUNNING) << "a failed stop changes nothing";
 }
 
 TEST(ProbeDownloadPendingTotal, SizesAcrossTheUnitBoundsOfWaitingAndDownloadingEntries)
