@@ -131,6 +131,12 @@ TEST_F(ProbeTimeBar, AMapOfMoreThan1440BytesChangesNothing)
     bar.SetRecordMap(1441, big.data());
     EXPECT_EQ(bar.m_Model.m_DayMap[0], 3);
     EXPECT_EQ(bar.m_Model.m_DayMap[1439], 3);
+}
+
+TEST_F(ProbeTimeBar, AShorterMapClearsTheDayAndCopiesItsBytes)
+{
+    std::vector<BYTE> day(1440, 3);
+    bar.SetRecordMap(1440, day.data());
     std::vector<BYTE> part(10, 4);
     bar.SetRecordMap(10, part.data());
     EXPECT_EQ(bar.m_Model.m_DayMap[9], 4);
