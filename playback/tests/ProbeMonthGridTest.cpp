@@ -113,14 +113,14 @@ TEST_F(ProbeMonthGrid, TheMonthButtonsStopAtJanuary2001AndDecember2999)
     EXPECT_EQ(d.month, 1);
 }
 
-TEST_F(ProbeMonthGrid, Day31SteppedIntoAThirtyDayMonthIsHandedOverAsDay31)
+TEST_F(ProbeMonthGrid, Day31SteppedIntoAThirtyDayMonthIsHandedOverAsTheLastDay)
 {
     grid.SetDate(31, 3, 2013);
     Command(1021);
     const tagYmd d = Date();
     EXPECT_EQ(d.year, 2013);
     EXPECT_EQ(d.month, 4);
-    EXPECT_EQ(d.day, 31);
+    EXPECT_EQ(d.day, 30);
 }
 
 TEST_F(ProbeMonthGrid, TheLastCellReturnsToTodayAndSelectsIt)
