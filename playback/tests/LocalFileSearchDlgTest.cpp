@@ -437,6 +437,57 @@ const SearchButtonCase kSearchButtonCases[] = {
 INSTANTIATE_TEST_SUITE_P(Starts, LocalSearchButton, testing::ValuesIn(kSearchButtonCases),
                          [](const testing::TestParamInfo<SearchButtonCase>& info) { return info.param.name; });
 
+// The list's numbers start again at 1 with every search, but the rows' keys
+// go on counting, so a key of an earlier search never names a new row.
+TEST_F(LocalFileCommandsTest, ASecondSearchNumbersFromOneButItsRowsKeepCountingTheirKeys)
+{
+    Put("T(1)_D(X)_C(1)_000500.dat");
+    Put("T(1)_D(X)_C(1)_000600.dat");
+    Search();
+    ASSERT_EQ(page.List().GetItemCount(), 2);
+    DWORD_PTR last = 0;
+    for (int i = 0; i < 2; ++i)
+        last = std::max(last, page.List().GetItemData(i));
+    Search();
+    ASSERT_EQ(page.List().GetItemCount(), 2);
+    EXPECT_EQ(page.List().GetItemText(0, 0), CString(L"1"));
+    DWORD_PTR lowest = ~DWORD_PTR(0);
+    for (int i = 0; i < 2; ++i)
+        lowest = std::min(lowest, page.List().GetItemData(i));
+    EXPECT_EQ(lowest, last + 1);
+    EXPECT_EQ(page.RowPaths().size(), 2u) << "the path table is emptied at the start";
+}
+
+// Closing while a search runs asks first; No keeps it running, Yes stops it
+// and empties the list. The page is searching until it takes the worker's
+// end on its own thread, so nothing here races the worker.
+TEST_F(LocalFileCommandsTest, ClosingDuringASearchAsksAndNoKeepsItRunning)
+{
+    Put("T(1)_D(X)_C(1)_000500.dat");
+    tagLocalSearchCond& c = page.Condition();
+    c.fileKind = LOCAL_KIND_VOICETALK;
+    c.treeKind = LOCAL_TREE_ALL;
+    c.start = CTime::GetCurrentTime().GetTime() - 400 * 86400LL;
+    c.end = CTime::GetCurrentTime().GetTime();
+    c.user = L"admin";
+    ASSERT_TRUE(page.StartSearch());
+    ASSERT_TRUE(page.Searching());
+    answers.QueueMessageBoxAnswer(IDNO);
+    EXPECT_EQ(page.QueryClose(), 1);
+    ASSERT_EQ(answers.MessageBoxes().size(), 1u);
+    const kavo::CMessageBoxRequest box = answers.MessageBoxes()[0];
+    EXPECT_EQ(box.text, CString(L"Are you sure to exit while Recode is searching?"));
+    EXPECT_EQ(box.caption, CString(L"System Prompt"));
+    EXPECT_EQ(box.type & 0xF, static_cast<UINT>(MB_YESNO));
+    EXPECT_EQ(box.type & 0xF0, static_cast<UINT>(MB_ICONQUESTION));
+    EXPECT_TRUE(page.Searching()) << "No: the search goes on";
+
+    answers.QueueMessageBoxAnswer(IDYES);
+    EXPECT_EQ(page.QueryClose(), 0);
+    EXPECT_FALSE(page.Searching());
+    EXPECT_EQ(page.List().GetItemCount(), 0);
+}
+
 TEST_F(LocalFileCommandsTest, DeleteAndTheListMenuRemoveTheRowsFilesAfterAsking)
 {
     for (const char* ext : {".dat", ".src", ".des"})
