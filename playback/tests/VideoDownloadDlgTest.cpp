@@ -485,6 +485,79 @@ TEST_F(DownloadPageEventsTest, AnEventOfAnotherSlotIsIgnored)
     EXPECT_TRUE(DorvanPostedRequests(m_context->m_dorvan).empty());
 }
 
+TEST_F(DownloadPageEventsTest, EndDownloadOfAWaitingEntrySendsNothingAndOfARunningOneSends510)
+{
+    ListTwo();
+    SelectAll();
+    Command(10012);
+    const int firstKey = page.m_Queue.Slot().entries[0].key;
+    const int secondKey = page.m_Queue.Slot().entries[1].key;
+    for (int i = 0; i < page.m_RecordList.GetItemCount(); ++i)
+        page.m_RecordList.SetItemState(i, 0, LVIS_SELECTED);
+    page.m_RecordList.SetItemState(RowOf(secondKey), LVIS_SELECTED, LVIS_SELECTED);
+    DorvanClearPostedRequests(m_context->m_dorvan);
+    Command(10013);
+    EXPECT_TRUE(Posted(DORVAN_STOP_DOWNLOAD).empty()) << "a waiting entry is stopped without a request";
+    EXPECT_EQ(page.m_Queue.Slot().GetEntryState(secondKey), DOWNLOAD_IDLE);
+    EXPECT_EQ(Status(secondKey), L"");
+
+    page.m_RecordList.SetItemState(RowOf(secondKey), 0, LVIS_SELECTED);
+    page.m_RecordList.SetItemState(RowOf(firstKey), LVIS_SELECTED, LVIS_SELECTED);
+    Command(10013);
+    EXPECT_EQ(Posted(DORVAN_STOP_DOWNLOAD).size(), 1u);
+    EXPECT_EQ(page.m_Queue.Slot().GetEntryState(firstKey), DOWNLOAD_IDLE) << "idle at once, not on event 510";
+}
+
+TEST_F(DownloadPageEventsTest, ClosingAsksWhileEntriesWaitButNotWhenAllAreFinished)
+{
+    ListTwo();
+    DownloadJobSlot& slot = page.m_Queue.Slot();
+    slot.entries[0].state = DOWNLOAD_WAITING;
+    slot.entries[1].state = DOWNLOAD_FINISHED;
+    page.m_nCloseAnswer = IDNO;
+    EXPECT_EQ(page.QueryClose(), 1) << "status 4: asked, and No keeps it open";
+    EXPECT_EQ(slot.entries.size(), 2u);
+    EXPECT_EQ(page.m_nOpened, 1);
+
+    slot.entries[0].state = DOWNLOAD_FINISHED;
+    EXPECT_EQ(page.QueryClose(), 0) << "status 3: no question";
+    EXPECT_TRUE(page.m_Queue.Slot().entries.empty());
+    EXPECT_EQ(page.m_nOpened, 0);
+}
+
+TEST_F(DownloadPageEventsTest, OpeningFromAPaneSearchesItsWholeDayOnlyWhenTheQueueIsIdle)
+{
+    DownloadPageRequest fromPane;
+    fromPane.kind = 1;
+    fromPane.channel = 1;
+    std::snprintf(fromPane.deviceId, sizeof fromPane.deviceId, "D1");
+    fromPane.time = kQueryDay + 10 * kHour;
+
+    DownloadQueueEntry finished;
+    finished.state = DOWNLOAD_FINISHED;
+    finished.key = 4000;
+    page.m_Queue.Slot().entries = {finished};
+    DorvanClearPostedRequests(m_context->m_dorvan);
+    page.OpenPage(fromPane);
+    EXPECT_TRUE(Posted(DORVAN_RECORD_SEARCH).empty()) << "every entry finished: status 3, no new search";
+
+    page.m_Queue.Slot().entries.clear();
+    page.OpenPage(fromPane);
+    const std::vector<tagLogicMsg> searches = Posted(DORVAN_RECORD_SEARCH);
+    ASSERT_EQ(searches.size(), 1u);
+    const tagLogicMsg& q = searches[0];
+    EXPECT_EQ(static_cast<uint16_t>(q.GetInt16(4)), static_cast<uint16_t>(page.m_nSearchSeq));
+    EXPECT_EQ(static_cast<uint16_t>(q.GetInt16(6)),
+              static_cast<uint16_t>(((DaysSince2000(kQueryDay + 10 * kHour) << 2) | 2) & 0xFFFF));
+    EXPECT_EQ(q.GetInt16(8), 2) << "source: device";
+    EXPECT_EQ(q.GetInt16(10), 1) << "type: all";
+    EXPECT_EQ(q.GetInt(12), 1);
+    EXPECT_EQ(q.GetInt(32), static_cast<int32_t>(kQueryDay));
+    EXPECT_EQ(q.GetInt(36), static_cast<int32_t>(kQueryDay + kDay - 1));
+    EXPECT_EQ(q.GetDeviceId(), "D1");
+    EXPECT_EQ(page.m_nIdle, 0);
+}
+
 TEST_F(DownloadPageEventsTest, ProgressShowsInDownloadAndAFailedStopSaysSo)
 {
     ListTwo();
