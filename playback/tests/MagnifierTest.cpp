@@ -356,23 +356,36 @@ TEST_F(PlaybackMagnifier, TheWheelThroughTheWindowSizesItAndSendsNothing)
     EXPECT_TRUE(Zooms().empty()) << "the wheel sends no request";
 }
 
-TEST_F(PlaybackMagnifier, AStopResultForTheSourceHidesTheMagnifierThroughTheDispatcher)
+// The dispatcher hides the magnifier after a stop result for its source
+// (window at 40) and before the playback window sees a report of the end of
+// the source's recording (1 at 8, window at 32); hiding sends a zoom-off.
+TEST_F(PlaybackMagnifier, AStopOrAnEndOfTheSourcesRecordingHidesItThroughTheDispatcher)
 {
-    room.ShowZoom(100, 60, "D1", 5, source.GetSafeHwnd(), 300, 250, 150, 120, 250, 180);
-    timers.Advance(10);
-    ASSERT_TRUE(room.IsWindowVisible());
-    Clear();
     tagLogicMsg stop = MakeLogicMsg(504);
     stop.SetInt(12, Handle(source));
     stop.SetInt(40, Handle(source));
-    DorvanInjectEvent(m_context->m_dorvan, stop);
-    DorvanRunPending(m_context->m_dorvan);
-    m_context->m_msgWnd.DrainQueue();
-    EXPECT_TRUE(kavo::test::PumpUntil([&] { return !room.IsWindowVisible(); }, 3000));
-    const std::vector<tagLogicMsg> z = Zooms();
-    ASSERT_FALSE(z.empty()) << "hiding sends a zoom-off";
-    EXPECT_EQ(z[0].code, 519);
-    EXPECT_EQ(z[0].GetInt(40), 0);
+    tagLogicMsg ended = MakeLogicMsg(506);
+    ended.SetInt(8, 1);
+    ended.SetInt(32, Handle(source));
+    int x = 300;
+    for (const tagLogicMsg& event : {stop, ended}) {
+        SCOPED_TRACE(event.code);
+        // A new place each time: at an unchanged top-left the window is not shown again.
+        x += 20;
+        room.ShowZoom(100, 60, "D1", 5, source.GetSafeHwnd(), x, 250, 150, 120, 250, 180);
+        timers.Advance(10);
+        ASSERT_TRUE(room.IsWindowVisible());
+        Clear();
+        DorvanInjectEvent(m_context->m_dorvan, event);
+        DorvanRunPending(m_context->m_dorvan);
+        m_context->m_msgWnd.DrainQueue();
+        EXPECT_TRUE(kavo::test::PumpUntil([&] { return !room.IsWindowVisible(); }, 3000));
+        const std::vector<tagLogicMsg> z = Zooms();
+        ASSERT_FALSE(z.empty()) << "hiding sends a zoom-off";
+        EXPECT_EQ(z[0].code, DORVAN_PLAYBACK_ZOOM);
+        EXPECT_EQ(z[0].GetInt(40), 0);
+        EXPECT_EQ(z[0].GetInt(8), Handle(source));
+    }
 }
 
 // The source pane lies at (100, 100)-(452, 388) of the screen; the region is
