@@ -4,6 +4,7 @@
 #include "alarm/centre/tests/AlarmCentreFixture.h"
 #include "core/roles/AlarmCentreApp.h"
 #include "organisation/tests/TreeTestWorld.h"
+#include "platform/dorvan/DorvanRecords.h"
 
 #include <cstring>
 
@@ -107,6 +108,30 @@ TEST_F(ProbeAlarmArming, TwoCellClicksWithinOneHundredMillisecondsToggleOnce)
     m_timers.Advance(150);
     m_dlg.OnGridCellCommand(block, 2);
     EXPECT_EQ(m_engine->treeArms.size(), 2u);
+}
+
+TEST_F(ProbeAlarmArming, RowToggleWithOneArmedChannelDisarmsEveryChannelOfTheRow)
+{
+    TreeArmRecord record{};
+    std::strcpy(record.deviceId, "D1");
+    record.channel = 0;
+    record.alarmCode = 3;
+    record.deviceClass = 1;
+    record.on = 1;
+    m_context->m_dorvan->SetArming(&record, 1);
+    m_dlg.FillDeviceList();
+    ASSERT_TRUE(m_dlg.m_deviceRows);
+    const int block = BlockOf("D1", GRID_ROW_RECORDER);
+    ASSERT_NE(block, -1);
+    m_timers.Advance(1000);
+    m_dlg.OnGridCellCommand(block, 1);
+    ASSERT_EQ(m_engine->treeArms.size(), 2u);
+    for (const CRecordingEngine::TreeArm& arm : m_engine->treeArms) {
+        EXPECT_EQ(arm.id, "D1");
+        EXPECT_EQ(arm.kind, 3);
+        EXPECT_EQ(arm.on, 0) << arm.channel;
+    }
+    EXPECT_NE(m_engine->treeArms[0].channel, m_engine->treeArms[1].channel);
 }
 
 } // namespace

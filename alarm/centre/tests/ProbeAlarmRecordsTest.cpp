@@ -215,6 +215,29 @@ TEST_F(ProbeAlarmRecordRequests, FirstEndCompletesTheOlderOfTwoAlarmsOfOneSource
     EXPECT_EQ(pending[1].end, 0);
 }
 
+TEST_F(ProbeAlarmRecordRequests, RecordCompletedAfterMidnightGoesToTheFileOfItsStartDate)
+{
+    const int64_t start = kFirst;
+    const int64_t nextDay = kFirst + 86400;
+    m_dlg.RecordAlarmEvent(0, "D1", 0, 3, start, 1, 0);
+    m_dlg.RecordAlarmEvent(1, "D1", 0, 3, nextDay, 1, 0);
+    m_dlg.RecordAlarmEvent(2, "D1", 0, 3, nextDay + 10, 0, start);
+    ASSERT_NE(m_dlg.m_recordFile->PathFor(start), m_dlg.m_recordFile->PathFor(nextDay));
+    EXPECT_EQ(FileLines(start).size(), 1u);
+    EXPECT_TRUE(FileLines(nextDay).empty());
+    const std::string name = std::filesystem::path(m_dlg.m_recordFile->PathFor(start)).filename().string();
+    const std::string date = [&] {
+        const std::time_t t = static_cast<std::time_t>(start);
+        std::tm parts{};
+        localtime_r(&t, &parts);
+        char text[16];
+        std::snprintf(text, sizeof(text), "%04d-%02d-%02d", parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday);
+        return std::string(text);
+    }();
+    EXPECT_EQ(name, "127.0.0.1_admin_" + date + ".txt");
+    EXPECT_EQ(std::filesystem::path(m_dlg.m_recordFile->PathFor(start)).parent_path().filename().string(), "admin");
+}
+
 TEST_F(ProbeAlarmRecordRequests, ConfirmationOfNoPendingRecordSendsButWritesNothing)
 {
     DorvanClearPostedRequests(m_context->m_dorvan);

@@ -262,5 +262,113 @@ TEST_F(ProbeAlarmGridState, DeviceGoingOfflineTurnsItsIconToFourteenAndACameraTo
     EXPECT_EQ(ImageOf(dvr), 0);
 }
 
+class ProbeAlarmHostGrid : public ProbeAlarmGridState
+{
+protected:
+    int SubImageOf(int row, int column)
+    {
+        LVITEM item{};
+        item.mask = LVIF_IMAGE;
+        item.iItem = row;
+        item.iSubItem = column;
+        m_dlg.m_deviceGrid.GetItem(&item);
+        return item.iImage;
+    }
+    void ShowHosts()
+    {
+        m_dlg.SendMessage(WM_COMMAND, MAKEWPARAM(CAlarmDlg::kHostsButton, BN_CLICKED), 0);
+        m_dlg.FillDeviceList();
+    }
+    void HostArming(const char* id, int selector, int bypass)
+    {
+        tagLogicMsg event = MakeLogicMsg(803);
+        event.arg2 = 1;
+        event.SetDeviceId(id);
+        event.SetInt(32, selector);
+        event.SetInt(40, bypass);
+        m_context->m_msgWnd.PushMessage(&event);
+        m_context->m_msgWnd.DrainQueue();
+    }
+};
+
+TEST_F(ProbeAlarmHostGrid, HostArmingWithASelectorOtherThanMinusOneChangesOnlyTheBypassRow)
+{
+    ShowHosts();
+    ASSERT_TRUE(m_dlg.m_deviceRows);
+    const int block = BlockOf("H1", GRID_ROW_HOST);
+    ASSERT_NE(block, -1);
+    // The task lists are current, so the refresh after the walk rebuilds nothing.
+    m_dlg.FillTaskAndPlanLists();
+    // Zone 1: row block (arm) and block + 1 (by-pass), column 3.
+    m_dlg.SetGridImage(block, 3, 4);
+    m_dlg.SetGridImage(block + 1, 3, 22);
+    ASSERT_EQ(SubImageOf(block, 3), 4);
+    ASSERT_EQ(SubImageOf(block + 1, 3), 22);
+    HostArming("H1", 0, 1);
+    EXPECT_EQ(SubImageOf(block, 3), 4);
+    EXPECT_EQ(SubImageOf(block + 1, 3), 21);
+
+    m_dlg.SetGridImage(block + 1, 3, 22);
+    HostArming("H1", -1, 1);
+    EXPECT_EQ(SubImageOf(block, 3), 5);
+    EXPECT_EQ(SubImageOf(block + 1, 3), 21);
+}
+
+TEST_F(ProbeAlarmHostGrid, HostGoingOfflineTurnsOnlyItsHeadIconToFourteen)
+{
+    ShowHosts();
+    const int block = BlockOf("H1", GRID_ROW_HOST);
+    ASSERT_NE(block, -1);
+    EXPECT_EQ(ImageOf(block), 0);
+    m_world->SetAlarmHostOnline("H1", false);
+    DorvanRunPending(m_context->m_dorvan);
+    tagLogicMsg event = MakeLogicMsg(405);
+    event.arg1 = 1;
+    event.SetDeviceId("H1");
+    m_context->m_msgWnd.PushMessage(&event);
+    m_context->m_msgWnd.DrainQueue();
+    EXPECT_EQ(ImageOf(block), 14);
+}
+
+// The tile view of the devices in the configuration tree's view: the head
+// tiles of the DVR and the camera.
+class ProbeTileBoardWindow : public AlarmCentreFixture
+{
+protected:
+    void SetUp() override
+    {
+        AlarmCentreFixture::SetUp();
+        m_dlg.ResetView();
+        m_dlg.SetWindowPos(nullptr, 0, 0, 1024, 768, SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+        m_dlg.FillDeviceList();
+    }
+    CString Label()
+    {
+        CString text;
+        m_dlg.GetDlgItemText(1088, text);
+        return text;
+    }
+};
+
+TEST_F(ProbeTileBoardWindow, TileViewCountsItsTilesInTheLabel)
+{
+    m_dlg.SendMessage(WM_COMMAND, MAKEWPARAM(5071, BN_CLICKED), 0);
+    EXPECT_EQ(m_dlg.m_tileSwitch, 1);
+    EXPECT_EQ(m_dlg.m_tilePageCount, 1);
+    EXPECT_EQ(m_dlg.m_tilePage, 1);
+    EXPECT_EQ(Label(), CString(L"DeviceInfo[2]"));
+}
+
+TEST_F(ProbeTileBoardWindow, DownPageOnTheLastPageChangesNothing)
+{
+    m_dlg.SendMessage(WM_COMMAND, MAKEWPARAM(5071, BN_CLICKED), 0);
+    ASSERT_EQ(m_dlg.m_tilePage, m_dlg.m_tilePageCount);
+    const int page = m_dlg.m_tilePage;
+    m_dlg.SendMessage(WM_COMMAND, MAKEWPARAM(5069, BN_CLICKED), 0);
+    EXPECT_EQ(m_dlg.m_tilePage, page);
+    m_dlg.SendMessage(WM_COMMAND, MAKEWPARAM(5068, BN_CLICKED), 0);
+    EXPECT_EQ(m_dlg.m_tilePage, page);
+}
+
 } // namespace
 } // namespace alarmcentretest
