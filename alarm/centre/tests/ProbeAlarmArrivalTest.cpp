@@ -299,5 +299,53 @@ TEST_F(ProbeAlarmArrival, AnAlarmThatOpenedNoPaneIsRemovedAndItsRowUnlinkedAtIts
     EXPECT_EQ(m_dlg.m_alarmList.FindAlarmItem(key), -1);
 }
 
+TEST_F(ProbeAlarmArrival, WhenTheFirstAlarmEndsTheWaitingAlarmGetsItsPanesAndItsRowSelected)
+{
+    Global(3);
+    Relation("D1", 0, 3, 3, 1);
+    Relation("D1", 1, 3, 3, 2);
+    Deliver("D1", 0, 3, 1);
+    Deliver("D1", 1, 3, 1);
+    int first = -1;
+    int second = -1;
+    for (const auto& [key, row] : m_dlg.m_alarms)
+        (row.channel == 0 ? first : second) = key;
+    ASSERT_NE(first, -1);
+    ASSERT_NE(second, -1);
+    const std::string firstTime = m_dlg.m_alarms[first].timeTextA;
+    const std::string secondTime = m_dlg.m_alarms[second].timeTextA;
+
+    RouteLinkedVideo("D1", 0, 3, 1, "D1", 0, firstTime.c_str());
+    EngineAlarm(1545, "D1", 0, 3, 1, "", firstTime.c_str());
+    RouteLinkedVideo("D1", 1, 3, 1, "D1", 0, secondTime.c_str());
+    RouteLinkedVideo("D1", 1, 3, 2, "D1", 1, secondTime.c_str());
+    EngineAlarm(1545, "D1", 1, 3, 1, "", secondTime.c_str());
+    ASSERT_EQ(m_dlg.m_alarmVideoLinks.size(), 1u);
+    ASSERT_EQ(m_dlg.m_alarmVideoItems.size(), 2u);
+    ASSERT_EQ(m_dlg.m_alarmList.GetHighlightKey(), first);
+
+    tagLogicMsg end = MakeLogicMsg(1551);
+    end.SetInt(8, 3);
+    end.SetInt(12, 2);
+    end.SetInt(16, 1);
+    end.SetInt(20, 1);
+    end.SetInt64(32, 0);
+    end.SetDeviceId("D1");
+    end.SetText(304, 32, firstTime);
+    m_context->m_msgWnd.PushMessage(&end);
+    m_context->m_msgWnd.DrainQueue();
+
+    ASSERT_EQ(m_dlg.m_alarmVideoItems.size(), 1u);
+    EXPECT_EQ(m_dlg.m_alarmVideoItems[0].rowKey, second);
+    ASSERT_EQ(m_dlg.m_alarmVideoLinks.size(), 2u);
+    EXPECT_EQ(m_dlg.m_alarmVideoLinks[0].channel, 1);
+    EXPECT_EQ(m_dlg.m_alarmVideoLinks[0].pane, m_dlg.AlarmPaneHandle(0));
+    EXPECT_EQ(m_dlg.m_alarmVideoLinks[1].pane, m_dlg.AlarmPaneHandle(1));
+    EXPECT_EQ(m_dlg.m_alarmList.FindAlarmItem(first), -1);
+    EXPECT_EQ(m_dlg.m_alarmList.GetHighlightKey(), second);
+    EXPECT_EQ(m_dlg.m_alarms[second].highlight, 1);
+    EXPECT_EQ(Detail().Find(L"Moving Detect\r\n"), 0) << static_cast<const wchar_t*>(Detail());
+}
+
 } // namespace
 } // namespace alarmcentretest
