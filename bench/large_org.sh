@@ -83,6 +83,19 @@ click_in() {
 }
 # CPU seconds of the program so far (user and system).
 cpu_of() { awk -v hz="$(getconf CLK_TCK)" '{ printf "%.2f\n", ($14 + $15) / hz }' "/proc/$1/stat"; }
+# Waits until the program has used under 200 ms of CPU in each of two half
+# seconds running: typing into a window that is still being built is lost.
+wait_idle() {
+  local a b quiet=0
+  a=$(cpu_of "$1")
+  for _ in $(seq 1 600); do
+    sleep 0.5
+    b=$(cpu_of "$1")
+    if awk -v a="$a" -v b="$b" 'BEGIN { exit !(b - a < 0.2) }'; then quiet=$((quiet + 1)); else quiet=0; fi
+    [ "$quiet" -ge 2 ] && return
+    a="$b"
+  done
+}
 kb_of() { sed -n "s/^$2:[[:space:]]*\([0-9]*\) kB/\1/p" "/proc/$1/status"; }
 # Figures of a ping timeline: worst answer and longest hold.
 hold_of() {
@@ -104,7 +117,7 @@ run_world() {
   APP_PID=$!
   local login main start cpu0 settled="" late_end chunk=0 begun
   login=$(window_of 300 500 60)
-  sleep 1
+  wait_idle "$APP_PID"
   click_in "$login" 158 127
   xdotool key ctrl+a type admin
   click_in "$login" 158 151

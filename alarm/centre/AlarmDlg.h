@@ -125,9 +125,11 @@ public:
     static constexpr UINT kBlinkPeriod = 500;
     static constexpr UINT kRefreshPeriod = 1000;
     // At most this many blocks have their online state asked in one tick of
-    // the refresh timer; a larger grid is gone through over the next ticks,
-    // while the device service's connection events turn a block at once.
-    static constexpr size_t kOnlineRowsPerTick = 20000;
+    // the refresh timer (tens of milliseconds on a loaded machine, so the
+    // interface stays quick while idle); a larger grid is gone through over
+    // the next ticks, while the device service's connection events turn a
+    // block at once.
+    static constexpr size_t kOnlineRowsPerTick = 5000;
     // The size the window is laid out for.
     static constexpr int kViewWidth = 1024;
     static constexpr int kViewHeight = 768;

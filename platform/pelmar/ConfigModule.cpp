@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <string_view>
 
 namespace
 {
@@ -40,6 +42,12 @@ std::string NameOf(const CSimWorld& world, const std::string& id)
     if (auto unit = world.FindIDms(id))
         return unit->name;
     return {};
+}
+
+std::size_t DigestOf(const std::vector<BYTE>& entries)
+{
+    return std::hash<std::string_view>{}(
+        std::string_view(reinterpret_cast<const char*>(entries.data()), entries.size()));
 }
 
 void AppendEntry(std::vector<BYTE>& entries, const std::string& id, const std::string& name, int rights,
@@ -117,13 +125,17 @@ int CConfigModule::CheckUser(const std::string& user, const std::string& passwor
 
 std::vector<BYTE> CConfigModule::EntriesOf(const tagSimUser& user) const
 {
+    // Sized at once: an organisation of 100,000 devices makes 457 MB of entries.
     std::vector<BYTE> entries;
     if (user.admin)
     {
-        for (const tagSimDevice& device : m_world->Devices())
+        const std::vector<tagSimDevice> devices = m_world->Devices();
+        entries.reserve(devices.size() * std::size_t(KAVO_CONFIG_ENTRY_SIZE));
+        for (const tagSimDevice& device : devices)
             AppendEntry(entries, device.id, device.name, kRightLive | kRightPlayback | kRightControl, 0xFFFFFFFFu);
         return entries;
     }
+    entries.reserve(user.grants.size() * std::size_t(KAVO_CONFIG_ENTRY_SIZE));
     for (const tagSimGrant& grant : user.grants)
     {
         const int rights = (grant.live ? kRightLive : 0) | (grant.playback ? kRightPlayback : 0) |
@@ -141,7 +153,7 @@ bool CConfigModule::Login(const std::string& user, std::vector<BYTE>& entries, i
     entries = EntriesOf(*found);
     userType = found->admin ? 0 : 1;
     m_loginUser = user;
-    m_loginEntries = entries;
+    m_loginDigest = DigestOf(entries);
     return true;
 }
 
@@ -177,9 +189,10 @@ void CConfigModule::ReportRightsChange()
         return;
     const auto user = m_world->FindUser(m_loginUser);
     std::vector<BYTE> entries = user ? EntriesOf(*user) : std::vector<BYTE>();
-    if (entries == m_loginEntries)
+    const std::size_t digest = DigestOf(entries);
+    if (digest == m_loginDigest)
         return;
-    m_loginEntries = entries;
+    m_loginDigest = digest;
     Notify(KAVO_CONFIG_NOTICE_USER_RIGHTS, entries.empty() ? nullptr : entries.data(), int(entries.size()));
 }
 

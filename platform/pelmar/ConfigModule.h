@@ -83,7 +83,9 @@ private:
     KAVO_CONFIG_TEXTCALLBACK m_pfnText = nullptr;
     std::string m_adminPath;
     std::string m_loginUser;
-    std::vector<BYTE> m_loginEntries;
+    // A digest of the logged-in user's entries, to tell a rights change: the
+    // entries themselves are 4,572 bytes a device, far too many to keep twice.
+    std::size_t m_loginDigest = 0;
     std::map<std::string, bool> m_online;
     int m_nextConfigId = 1;
     std::map<int, std::string> m_askedConfigs;

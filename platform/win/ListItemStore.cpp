@@ -41,8 +41,6 @@ int CListItemStore::InsertRow(int index, std::wstring text)
 {
     index = std::clamp(index, 0, RowCount());
     ListRow row;
-    // Room for every column at once: a row filled cell by cell grows no further.
-    row.cells.reserve(static_cast<std::size_t>(std::max(ColumnCount(), 1)));
     row.cells.push_back(ListCell{std::move(text), -1});
     m_rows.insert(m_rows.begin() + index, std::move(row));
     return index;
@@ -71,8 +69,16 @@ ListCell* CListItemStore::CellForWrite(int row, int subItem)
     ListRow* r = Row(row);
     if (!r || subItem < 0 || (subItem > 0 && subItem >= std::max(ColumnCount(), 1)))
         return nullptr;
-    if (static_cast<int>(r->cells.size()) <= subItem)
-        r->cells.resize(subItem + 1);
+    if (static_cast<int>(r->cells.size()) <= subItem) {
+        // Doubling up to the column count: a full row takes a few steps, and a
+        // row of a wide grid that fills two cells (a camera of one channel
+        // among 34 columns) keeps room for two, not 34.
+        const std::size_t wanted = static_cast<std::size_t>(subItem) + 1;
+        if (r->cells.capacity() < wanted)
+            r->cells.reserve(std::max(wanted, std::min(r->cells.capacity() * 2,
+                                                       static_cast<std::size_t>(std::max(ColumnCount(), 1)))));
+        r->cells.resize(wanted);
+    }
     return &r->cells[subItem];
 }
 
