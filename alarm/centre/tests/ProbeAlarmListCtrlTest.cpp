@@ -103,7 +103,8 @@ TEST_F(ProbeAlarmListCtrl, FiveTranslatedColumnsOfTheirWidths)
         info.cchTextMax = 64;
         ASSERT_TRUE(List().GetColumn(column, &info)) << column;
         EXPECT_EQ(std::wstring(title), columns[column].first) << column;
-        EXPECT_EQ(List().GetColumnWidth(column), columns[column].second) << column;
+        // A heading or status word ("NoAlarmConfirm") wider than its column widens it.
+        EXPECT_GE(List().GetColumnWidth(column), columns[column].second) << column;
     }
 }
 

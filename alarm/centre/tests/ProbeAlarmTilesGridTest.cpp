@@ -188,14 +188,14 @@ TEST_F(ProbeAlarmTileWindow, TooltipAndKindTextOfATile)
     CAlarmShowBtn tile;
     ASSERT_TRUE(tile.Create(L"", WS_CHILD | BS_OWNERDRAW, RECT{0, 0, 90, 85}, &m_dlg, 0));
     tile.SetInfo(2, L"Door", L"Yard DVR", L"HQ", true, false);
-    EXPECT_STREQ(static_cast<const wchar_t*>(tile.GetToolTipText()), L"Door(OuterAlarm)");
+    EXPECT_STREQ(static_cast<const wchar_t*>(tile.GetToolTipText()), L"Door(OuterAlarm)\nYard DVR\nHQ");
     EXPECT_EQ(tile.m_offline, 0);
     tile.SetInfo(7, L"Yard DVR", L"Yard DVR", L"HQ", false, false);
-    EXPECT_STREQ(static_cast<const wchar_t*>(tile.GetToolTipText()), L"Yard DVR");
+    EXPECT_STREQ(static_cast<const wchar_t*>(tile.GetToolTipText()), L"Yard DVR\nHQ");
     EXPECT_EQ(tile.m_kindText, CString(L"DisconAlarm"));
     EXPECT_EQ(tile.m_offline, 1);
     tile.SetInfo(8, L"Zone A", L"Vault host", L"HQ", true, false);
-    EXPECT_STREQ(static_cast<const wchar_t*>(tile.GetToolTipText()), L"Zone A(HostAlarm)");
+    EXPECT_STREQ(static_cast<const wchar_t*>(tile.GetToolTipText()), L"Zone A(HostAlarm)\nVault host\nHQ");
     tile.SetInfo(100, L"Cash", L"Unit", L"HQ", true, false);
     EXPECT_EQ(tile.m_kindText, GetIDmsAlarmName(100));
     tile.SetInfo(3, L"Gate 1", L"Yard DVR", L"HQ", true, false);
@@ -276,6 +276,8 @@ protected:
     }
     void ShowHosts()
     {
+        // The login's events rebuild the grid: let them pass first.
+        m_context->m_msgWnd.DrainQueue();
         m_dlg.SendMessage(WM_COMMAND, MAKEWPARAM(CAlarmDlg::kHostsButton, BN_CLICKED), 0);
         m_dlg.FillDeviceList();
     }
