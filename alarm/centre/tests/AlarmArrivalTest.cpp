@@ -5,6 +5,7 @@
 // replay of the last alarm.
 
 #include "alarm/centre/RelateWndToolDlg.h"
+#include "core/events/IdmsAlarm.h"
 #include "core/events/WorkerReports.h"
 #include "alarm/centre/tests/AlarmCentreFixture.h"
 
@@ -162,6 +163,7 @@ struct ArrivalCase
     int noLinks;
     bool voice;
     size_t items;
+    size_t channels;
     size_t placeholders;
     int linked;
     int shownState;
@@ -181,7 +183,9 @@ TEST_P(AlarmArrivalCases, ItemsPlaceholdersAndLinks)
     const ArrivalCase& c = GetParam();
     const int key = Raise("D1", c.channel, c.alarmType);
     EngineAlarm("D1", c.channel, c.alarmType, c.noLinks, c.voice);
-    EXPECT_EQ(c.items, m_dlg.m_alarmVideoItems.size());
+    ASSERT_EQ(c.items, m_dlg.m_alarmVideoItems.size());
+    if (c.items != 0)
+        EXPECT_EQ(c.channels, m_dlg.m_alarmVideoItems[0].channels.size()) << "the linked-video switch decides";
     EXPECT_EQ(c.placeholders, m_dlg.m_alarmVideoLinks.size());
     EXPECT_EQ(c.linked, m_dlg.m_alarms.at(key).linkage);
     EXPECT_EQ(c.shownState, m_dlg.m_shownAlarm.state);
@@ -189,12 +193,12 @@ TEST_P(AlarmArrivalCases, ItemsPlaceholdersAndLinks)
 
 INSTANTIATE_TEST_SUITE_P(
     Events, AlarmArrivalCases,
-    testing::Values(ArrivalCase{"Linked", 1, 3, 0, false, 1, 0, 1, -1},
-                    ArrivalCase{"WithoutLinkedVideoSwitch", 1, 1, 0, false, 1, 0, 1, -1},
-                    ArrivalCase{"NoRelationForTheChannel", 0, 3, 0, false, 0, 0, 0, -1},
-                    ArrivalCase{"NoGlobalSettingOfTheKind", 1, 4, 0, false, 0, 0, 0, -1},
-                    ArrivalCase{"NoLinksHoldsThePanesWithAPlaceholder", 0, 3, 1, false, 0, 1, 0, -1},
-                    ArrivalCase{"PreviewRunsWithoutItsRow", 1, 3, 0, true, 1, 0, 0, 0}),
+    testing::Values(ArrivalCase{"Linked", 1, 3, 0, false, 1, 2, 0, 1, -1},
+                    ArrivalCase{"WithoutLinkedVideoSwitch", 1, 1, 0, false, 1, 0, 0, 1, -1},
+                    ArrivalCase{"NoRelationForTheChannel", 0, 3, 0, false, 0, 0, 0, 0, -1},
+                    ArrivalCase{"NoGlobalSettingOfTheKind", 1, 4, 0, false, 0, 0, 0, 0, -1},
+                    ArrivalCase{"NoLinksHoldsThePanesWithAPlaceholder", 0, 3, 1, false, 0, 0, 1, 0, -1},
+                    ArrivalCase{"PreviewRunsWithoutItsRow", 1, 3, 0, true, 1, 2, 0, 0, 0}),
     [](const testing::TestParamInfo<ArrivalCase>& info) { return std::string(info.param.name); });
 
 TEST_F(AlarmArrivalTest, LinkedVideosTakeFreePanesAndTheEndMovesToTheNextAlarm)
@@ -239,6 +243,41 @@ TEST_F(AlarmArrivalTest, LinkedVideosTakeFreePanesAndTheEndMovesToTheNextAlarm)
     EXPECT_TRUE(m_dlg.m_alarmVideoItems.empty());
     EXPECT_TRUE(m_dlg.m_alarmVideoLinks.empty());
     EXPECT_EQ(0, Jobs().back().phase) << "closing all closes the open pane";
+}
+
+// An alarm whose item opened no pane (no linked channel) leaves at the end
+// of its linkage with its row, which the linkage view no longer lists.
+TEST_F(AlarmArrivalTest, AnAlarmThatOpenedNoPaneLeavesWithItsRowAtItsEnd)
+{
+    const int key = Raise("D1", 1, 1);
+    EngineAlarm("D1", 1, 1);
+    ASSERT_EQ(1u, m_dlg.m_alarmVideoItems.size());
+    ASSERT_TRUE(m_dlg.m_alarmVideoLinks.empty());
+    ASSERT_EQ(1, m_dlg.m_alarms.at(key).linkage);
+    LinkageEnded("D1", 1, 1, m_time);
+    EXPECT_TRUE(m_dlg.m_alarmVideoItems.empty());
+    EXPECT_EQ(0, m_dlg.m_alarms.at(key).linkage);
+    EXPECT_EQ(-1, m_dlg.m_alarmList.FindAlarmItem(key));
+}
+
+TEST_F(AlarmArrivalTest, KindTextsByKindIndexAndSourceClass)
+{
+    struct Case
+    {
+        int kind;
+        int sourceClass;
+        CString text;
+    };
+    const Case cases[] = {
+        {1, 1, L"Video Lose"},          {2, 1, L"VideoCover"},          {3, 1, L"Moving Detect"},
+        {4, 1, L"OuterAlarm"},          {4, 2, L"HostAlarm"},           {5, 1, L"Discon"},
+        {6, 2, L""},                    {7, 3, GetIDmsAlarmName(100)},  {15, 3, GetIDmsAlarmName(108)},
+        {16, 3, GetIDmsAlarmName(200)}, {27, 3, GetIDmsAlarmName(211)}, {28, 3, GetIDmsAlarmName(300)},
+        {29, 3, GetIDmsAlarmName(301)}, {30, 3, GetIDmsAlarmName(400)}, {31, 3, GetIDmsAlarmName(401)},
+        {32, 3, GetIDmsAlarmName(-1)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(m_dlg.GetAlarmKindText(c.kind, c.sourceClass), c.text) << c.kind << "/" << c.sourceClass;
 }
 
 TEST_F(AlarmArrivalTest, TheStripsUpAndDownShowTheLinkedAlarmAboveOrBelow)
@@ -374,6 +413,8 @@ TEST_F(AlarmArrivalTest, AnEditedLanguageFileReachesRebuiltAndArrivingRowsWithin
 
 TEST_F(AlarmArrivalTest, AConfirmedLastAlarmIsReplayedThroughTheEngine)
 {
+    EXPECT_EQ(0, m_dlg.ShowLastAlarms());
+    EXPECT_TRUE(m_engine->events.empty()) << "no last alarm: nothing to replay";
     Raise("D1", 1, 3);
     EngineAlarm("D1", 1, 3);
     m_dlg.ConfirmShownAlarm();
