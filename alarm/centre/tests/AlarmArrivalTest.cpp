@@ -297,11 +297,13 @@ TEST_F(AlarmArrivalTest, TheStripsUpAndDownShowTheLinkedAlarmAboveOrBelow)
     EXPECT_EQ(top, m_dlg.m_detailId);
     EXPECT_NE(0u, list.GetItemState(0, LVIS_SELECTED));
     EXPECT_EQ(0u, list.GetItemState(1, LVIS_SELECTED));
+    EXPECT_EQ(top, list.GetHighlightKey()) << "the highlight goes with the selection";
     press(CRelateWndToolDlg::kUpId);
     EXPECT_EQ(top, m_dlg.m_detailId) << "nothing above the top row";
     press(CRelateWndToolDlg::kDownId);
     EXPECT_EQ(bottom, m_dlg.m_detailId);
     EXPECT_NE(0u, list.GetItemState(1, LVIS_SELECTED));
+    EXPECT_EQ(bottom, list.GetHighlightKey());
     press(CRelateWndToolDlg::kDownId);
     EXPECT_EQ(bottom, m_dlg.m_detailId) << "nothing below the bottom row";
 }
