@@ -329,6 +329,12 @@ TEST_F(AlarmArrivalTest, ConfirmingTheShownAlarmRecordsLogsAndRemovesItsRow)
     const std::vector<tagLogicMsg> raised = Posted(1034);
     const std::vector<tagLogicMsg> confirms = Posted(1035);
     ASSERT_EQ(1u, raised.size());
+    EXPECT_EQ(1, raised[0].arg1);
+    EXPECT_EQ(3, raised[0].arg2);
+    EXPECT_EQ(start, raised[0].GetInt64(32));
+    EXPECT_EQ("D1", raised[0].GetDeviceId());
+    EXPECT_EQ(0u, raised[0].GetLongText().find("Motion Detect Device:")) << raised[0].GetLongText();
+    EXPECT_NE(std::string::npos, raised[0].GetLongText().find(" Channel:")) << raised[0].GetLongText();
     ASSERT_EQ(1u, confirms.size());
     EXPECT_EQ(1, confirms[0].arg1);
     EXPECT_EQ(3, confirms[0].arg2);
@@ -348,6 +354,15 @@ TEST_F(AlarmArrivalTest, ConfirmingTheShownAlarmRecordsLogsAndRemovesItsRow)
 
     PressConfirm();
     EXPECT_EQ(1u, m_engine->Confirmations().size()) << "nothing left to confirm";
+}
+
+TEST_F(AlarmArrivalTest, ADeviceDisconnectionIsLoggedWithoutAChannel)
+{
+    Deliver("D1", -1, 7, 1);
+    const std::vector<tagLogicMsg> raised = Posted(1034);
+    ASSERT_EQ(1u, raised.size());
+    EXPECT_EQ(0u, raised[0].GetLongText().find("DisconAlarm Device:")) << raised[0].GetLongText();
+    EXPECT_EQ(std::string::npos, raised[0].GetLongText().find("Channel")) << raised[0].GetLongText();
 }
 
 // Confirm All over a list of ended alarms: each row leaves the list and the
