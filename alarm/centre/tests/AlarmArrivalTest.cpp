@@ -397,6 +397,22 @@ TEST_F(AlarmArrivalTest, ConfirmAllWritesTheLinesOfEveryCompletedRecord)
     EXPECT_EQ(0u, lines[2].find("Lobby cam(C9)/tLobby cam(0)/t")) << lines[2];
 }
 
+// In the linkage view "Confirm All" ends the shown alarm (here a preview,
+// which has no row) and ends no kind at the engine.
+TEST_F(AlarmArrivalTest, ConfirmAllInTheLinkageViewEndsTheShownAlarmAndNoKind)
+{
+    EngineAlarm("D1", 1, 3, 0, true);
+    ASSERT_EQ(0, m_dlg.m_shownAlarm.state);
+    ASSERT_EQ(kAlarmFilterLinkage, m_dlg.m_alarmFilter);
+    m_engine->commands.clear();
+    m_engine->events.clear();
+    m_dlg.SendMessage(WM_COMMAND, MAKEWPARAM(CAlarmDlg::kConfirmAllCommand, BN_CLICKED), 0);
+    EXPECT_EQ(-1, m_dlg.m_shownAlarm.state);
+    EXPECT_EQ(1u, m_engine->Confirmations().size());
+    for (const std::array<int, 3>& command : m_engine->commands)
+        EXPECT_NE(101, command[0]);
+}
+
 // An edited language file reaches the rows within a second: texts looked up
 // are kept, and the file is looked at again once a second has passed.
 TEST_F(AlarmArrivalTest, AnEditedLanguageFileReachesRebuiltAndArrivingRowsWithinASecond)
