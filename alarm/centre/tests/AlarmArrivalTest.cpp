@@ -491,6 +491,9 @@ TEST_F(AlarmArrivalTest, TheListsHighlightMovesBetweenRowsAndLeavesWithItsRow)
     Raise("D1", 1, 1);
     CAlarmInfoListCtrl& list = m_dlg.m_alarmList;
     ASSERT_EQ(3, list.GetItemCount());
+    CRect rowRect;
+    ASSERT_TRUE(list.GetItemRect(1, &rowRect, LVIR_BOUNDS));
+    EXPECT_EQ(20, rowRect.Height()) << "every row is 20 pixels high";
     const int top = static_cast<int>(list.GetItemData(0));
     const int middle = static_cast<int>(list.GetItemData(1));
     list.SetHighlightRow(1, false);
