@@ -7,6 +7,13 @@
 
 #include "organisation/tests/TreeTestWorld.h"
 
+// A rectangle as left, top, right, bottom, so a failure shows it.
+static std::string Box(const CRect& rect)
+{
+    return "(" + std::to_string(rect.left) + ", " + std::to_string(rect.top) + ", " + std::to_string(rect.right) +
+           ", " + std::to_string(rect.bottom) + ")";
+}
+
 namespace alarmcentretest {
 namespace {
 
@@ -42,13 +49,13 @@ TEST_F(ProbeCentreViewTest, TheEnlargedListAreaStandsAtItsPlaces)
 {
     m_dlg.SendMessage(WM_COMMAND, CAlarmDlg::kInfoLargeCommand, 0);
 
-    EXPECT_EQ(At(290, 99, 1024 - 304, 768 - 115), Place(CAlarmDlg::kAlarmListId));
-    EXPECT_EQ(At(1024 - 159, 71, 74, 28), Place(1108));
-    EXPECT_EQ(At(1024 - 85, 71, 74, 28), Place(1166));
+    EXPECT_EQ(Box(At(290, 99, 1024 - 304, 768 - 115)), Box(Place(CAlarmDlg::kAlarmListId)));
+    EXPECT_EQ(Box(At(1024 - 159, 71, 74, 28)), Box(Place(1108)));
+    EXPECT_EQ(Box(At(1024 - 85, 71, 74, 28)), Box(Place(1166)));
     const int xs[] = {287, 346, 405, 464, 523, 582, 641, 701};
     const UINT ids[] = {1173, 1180, 1174, 1177, 1175, 1176, 1179, 1178};
     for (int i = 0; i < 8; ++i)
-        EXPECT_EQ(At(xs[i], 80, 59, 19), Place(ids[i])) << ids[i];
+        EXPECT_EQ(Box(At(xs[i], 80, 59, 19)), Box(Place(ids[i]))) << ids[i];
     EXPECT_FALSE(m_dlg.m_alarmVideo.IsWindowVisible());
     EXPECT_FALSE(m_dlg.m_deviceGrid.IsWindowVisible());
 }
@@ -59,16 +66,19 @@ TEST_F(ProbeCentreViewTest, TheNormalListAreaStandsBelowTheDevicesAndASecondPres
     m_dlg.SendMessage(WM_COMMAND, CAlarmDlg::kInfoNormalCommand, 0);
     const int a = m_dlg.m_extraDeviceHeight;
 
-    EXPECT_EQ(At(290, a + 659, 1024 - 304, 768 - 16 - (a + 659)), Place(CAlarmDlg::kAlarmListId));
-    EXPECT_EQ(At(1024 - 159, a + 631, 74, 28), Place(1108));
-    EXPECT_EQ(At(1024 - 85, a + 631, 74, 28), Place(1166));
-    EXPECT_EQ(At(701, a + 640, 59, 19), Place(1178));
-    EXPECT_EQ(At(287, a + 640, 59, 19), Place(1173));
-    EXPECT_TRUE(m_dlg.m_alarmVideo.IsWindowVisible());
+    EXPECT_EQ(Box(At(290, a + 659, 1024 - 304, 768 - 16 - (a + 659))), Box(Place(CAlarmDlg::kAlarmListId)));
+    EXPECT_EQ(Box(At(1024 - 159, a + 631, 74, 28)), Box(Place(1108)));
+    EXPECT_EQ(Box(At(1024 - 85, a + 631, 74, 28)), Box(Place(1166)));
+    EXPECT_EQ(Box(At(701, a + 640, 59, 19)), Box(Place(1178)));
+    EXPECT_EQ(Box(At(287, a + 640, 59, 19)), Box(Place(1173)));
+    EXPECT_TRUE(m_dlg.m_alarmVideo.IsWindowVisible()) << "the normal list shows the alarm video control";
+    CWnd* videoButton = m_dlg.PlacedControl(CAlarmDlg::kVideoButton);
+    ASSERT_NE(nullptr, videoButton);
+    EXPECT_TRUE(videoButton->IsWindowVisible()) << "and button 1203";
 
     const CRect before = Place(CAlarmDlg::kAlarmListId);
     m_dlg.SendMessage(WM_COMMAND, CAlarmDlg::kInfoNormalCommand, 0);
-    EXPECT_EQ(before, Place(CAlarmDlg::kAlarmListId));
+    EXPECT_EQ(Box(before), Box(Place(CAlarmDlg::kAlarmListId)));
 }
 
 TEST_F(ProbeCentreViewTest, TheVideoButtonsSwitchOnlyFromTheOtherState)
@@ -81,7 +91,7 @@ TEST_F(ProbeCentreViewTest, TheVideoButtonsSwitchOnlyFromTheOtherState)
     const CRect video = Place(CAlarmDlg::kAlarmVideoId);
     m_dlg.SendMessage(WM_COMMAND, CAlarmDlg::kVideoButton, 0);
     EXPECT_EQ(1, m_dlg.m_videoInDeviceArea);
-    EXPECT_EQ(video, Place(CAlarmDlg::kAlarmVideoId));
+    EXPECT_EQ(Box(video), Box(Place(CAlarmDlg::kAlarmVideoId)));
     m_dlg.SendMessage(WM_COMMAND, CAlarmDlg::kListButton, 0);
     EXPECT_EQ(0, m_dlg.m_videoInDeviceArea);
 }
@@ -91,25 +101,25 @@ TEST_F(ProbeCentreViewTest, TheLeftColumnStandsAtItsPlacesInEachLeftView)
     const int a = m_dlg.m_extraDeviceHeight;
 
     m_dlg.SendMessage(WM_COMMAND, 1201, 0);
-    EXPECT_EQ(At(10, 87, 256, 26), Place(1199));
-    EXPECT_EQ(At(10, 112, 256, 26), Place(1201));
-    EXPECT_EQ(At(10, a + 514, 256, 26), Place(1202));
-    EXPECT_EQ(At(11, 139, 104, 23), Place(1197));
-    EXPECT_EQ(At(115, 139, 80, 23), Place(1198));
-    EXPECT_EQ(At(195, 139, 70, 23), Place(5073));
-    EXPECT_EQ(At(12, 139, 250, a + 514 - 139), Place(CAlarmDlg::kTaskListId));
+    EXPECT_EQ(Box(At(10, 87, 256, 26)), Box(Place(1199)));
+    EXPECT_EQ(Box(At(10, 112, 256, 26)), Box(Place(1201)));
+    EXPECT_EQ(Box(At(10, a + 514, 256, 26)), Box(Place(1202)));
+    EXPECT_EQ(Box(At(11, 139, 104, 23)), Box(Place(1197)));
+    EXPECT_EQ(Box(At(115, 139, 80, 23)), Box(Place(1198)));
+    EXPECT_EQ(Box(At(195, 139, 70, 23)), Box(Place(5073)));
+    EXPECT_EQ(Box(At(12, 139, 250, a + 514 - 139)), Box(Place(CAlarmDlg::kTaskListId)));
 
     m_dlg.SendMessage(WM_COMMAND, 1202, 0);
-    EXPECT_EQ(At(10, 112, 256, 25), Place(1201));
-    EXPECT_EQ(At(10, 137, 256, 26), Place(1202));
-    EXPECT_EQ(At(11, 164, 104, 23), Place(1197));
-    EXPECT_EQ(At(12, 164, 250, a + 539 - 164), Place(CAlarmDlg::kPlanListId));
+    EXPECT_EQ(Box(At(10, 112, 256, 25)), Box(Place(1201)));
+    EXPECT_EQ(Box(At(10, 137, 256, 26)), Box(Place(1202)));
+    EXPECT_EQ(Box(At(11, 164, 104, 23)), Box(Place(1197)));
+    EXPECT_EQ(Box(At(12, 164, 250, a + 539 - 164)), Box(Place(CAlarmDlg::kPlanListId)));
 
     m_dlg.SendMessage(WM_COMMAND, 1199, 0);
-    EXPECT_EQ(At(10, a + 489, 256, 25), Place(1201));
-    EXPECT_EQ(At(10, a + 514, 256, 26), Place(1202));
-    EXPECT_EQ(At(11, 113, 104, 23), Place(1197));
-    EXPECT_EQ(At(12, 137, 250, a + 489 - 137), Place(CAlarmDlg::kDeviceTreeId));
+    EXPECT_EQ(Box(At(10, a + 489, 256, 25)), Box(Place(1201)));
+    EXPECT_EQ(Box(At(10, a + 514, 256, 26)), Box(Place(1202)));
+    EXPECT_EQ(Box(At(11, 113, 104, 23)), Box(Place(1197)));
+    EXPECT_EQ(Box(At(12, 137, 250, a + 489 - 137)), Box(Place(CAlarmDlg::kDeviceTreeId)));
 }
 
 TEST_F(ProbeCentreViewTest, CellTipsNameTheDeviceAndTheChannelAndOutsideEveryEntryNothing)
@@ -118,17 +128,15 @@ TEST_F(ProbeCentreViewTest, CellTipsNameTheDeviceAndTheChannelAndOutsideEveryEnt
     int deviceRow = -1;
     int channelRow = -1;
     for (const tagDeviceInfoList& row : m_dlg.m_deviceRows->rows) {
-        if (std::string(row.deviceId) != "D1")
-            continue;
-        if (row.rowType == 2)
+        if (row.rowType == GRID_ROW_IPC && std::string(row.deviceId) == "C9")
             deviceRow = row.firstRow;
-        if (row.rowType == 3 && row.channel == 1)
+        if (row.rowType == GRID_ROW_CHANNEL && std::string(row.deviceId) == "D1" && row.channel == 1)
             channelRow = row.firstRow;
     }
     ASSERT_GE(deviceRow, 0);
     ASSERT_GE(channelRow, 0);
-    EXPECT_EQ(CString(L"Yard DVR"), m_dlg.GetCellTipText(deviceRow, 1));
-    EXPECT_EQ(CString(L"Yard DVR"), m_dlg.GetCellTipText(deviceRow, 2));
+    EXPECT_EQ(CString(L"Lobby cam"), m_dlg.GetCellTipText(deviceRow, 1));
+    EXPECT_EQ(CString(L"Lobby cam"), m_dlg.GetCellTipText(deviceRow, 2));
     EXPECT_EQ(CString(L"Gate 2"), m_dlg.GetCellTipText(channelRow, 3));
     EXPECT_EQ(CString(), m_dlg.GetCellTipText(channelRow, 4));
     EXPECT_EQ(CString(), m_dlg.GetCellTipText(m_dlg.m_deviceGrid.GetItemCount() + 50, 1));

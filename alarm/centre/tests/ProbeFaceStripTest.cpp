@@ -11,6 +11,13 @@
 #include <cstdio>
 #include <fstream>
 
+// A rectangle as left, top, right, bottom, so a failure shows it.
+static std::string Box(const CRect& rect)
+{
+    return "(" + std::to_string(rect.left) + ", " + std::to_string(rect.top) + ", " + std::to_string(rect.right) +
+           ", " + std::to_string(rect.bottom) + ")";
+}
+
 namespace alarmcentretest {
 namespace {
 
@@ -71,7 +78,7 @@ TEST_F(ProbeFaceStripTest, TilesStandInTwoRowsOfTwelve)
         CRect rect;
         m_strip.m_tiles[i].GetWindowRect(&rect);
         m_strip.ScreenToClient(&rect);
-        EXPECT_EQ(CRect((i % 12) * 82 + 2, (i / 12) * 82 + 2, (i % 12) * 82 + 82, (i / 12) * 82 + 82), rect) << i;
+        EXPECT_EQ(Box(CRect((i % 12) * 82 + 2, (i / 12) * 82 + 2, (i % 12) * 82 + 82, (i / 12) * 82 + 82)), Box(rect)) << i;
         EXPECT_TRUE(m_strip.m_tiles[i].IsWindowVisible());
     }
 }
@@ -116,17 +123,16 @@ TEST_F(ProbeFaceStripTest, AClickOnATileShowsItsFaceAboveTheStripWithItsTime)
     m_strip.GetWindowRect(&strip);
     CRect one;
     m_strip.m_one.GetWindowRect(&one);
-    EXPECT_EQ(CRect(strip.left + 1 * 82 + 2, strip.top - 70 - 20, strip.left + 1 * 82 + 2 + 61, strip.top), one);
+    EXPECT_EQ(Box(CRect(strip.left + 1 * 82 + 2, strip.top - 70 - 20, strip.left + 1 * 82 + 2 + 61, strip.top)), Box(one));
     CRect picture;
     m_strip.m_one.m_picture.GetWindowRect(&picture);
     m_strip.m_one.ScreenToClient(&picture);
-    EXPECT_EQ(CRect(0, 0, 61, 70), picture);
+    EXPECT_EQ(Box(CRect(0, 0, 61, 70)), Box(picture));
     CRect time;
     m_strip.m_one.m_time.GetWindowRect(&time);
     m_strip.m_one.ScreenToClient(&time);
-    EXPECT_EQ(CRect((61 - 50) / 2, 70, (61 - 50) / 2 + 50, 90), time);
-    CString text;
-    m_strip.m_one.m_time.GetWindowText(text);
+    EXPECT_EQ(Box(CRect((61 - 50) / 2, 70, (61 - 50) / 2 + 50, 90)), Box(time));
+    const CString text = m_strip.m_one.m_time.GetText();
     const CTime local(1700000000);
     CString expected;
     expected.Format(L"%02d:%02d:%02d", local.GetHour(), local.GetMinute(), local.GetSecond());

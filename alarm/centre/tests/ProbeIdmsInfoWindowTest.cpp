@@ -12,6 +12,13 @@
 
 #include <vector>
 
+// A rectangle as left, top, right, bottom, so a failure shows it.
+static std::string Box(const CRect& rect)
+{
+    return "(" + std::to_string(rect.left) + ", " + std::to_string(rect.top) + ", " + std::to_string(rect.right) +
+           ", " + std::to_string(rect.bottom) + ")";
+}
+
 namespace alarmcentretest {
 namespace {
 
@@ -55,15 +62,14 @@ TEST_F(ProbeIdmsInfoWindowTest, TheWindowIs282By198CentredOnTheAlarmCentreEveryT
     CiDmsAlarmInfoDlg& info = *m_dlg.m_idmsInfo;
     CRect place;
     info.GetWindowRect(&place);
-    EXPECT_EQ(CRect(100 + (1024 - 282) / 2, 50 + (768 - 198) / 2, 100 + (1024 - 282) / 2 + 282,
-                    50 + (768 - 198) / 2 + 198),
-              place);
+    EXPECT_EQ(Box(CRect(100 + (1024 - 282) / 2, 50 + (768 - 198) / 2, 100 + (1024 - 282) / 2 + 282,
+                    50 + (768 - 198) / 2 + 198)), Box(place));
     EXPECT_TRUE(info.IsWindowVisible());
 
     m_dlg.SetWindowPos(nullptr, 0, 0, 1001, 767, SWP_NOZORDER | SWP_NOACTIVATE);
     m_dlg.ShowIdmsAlarmInfo("B1", 1, 101);
     info.GetWindowRect(&place);
-    EXPECT_EQ(CRect(359, 284, 359 + 282, 284 + 198), place) << "re-centred while already open";
+    EXPECT_EQ(Box(CRect(359, 284, 359 + 282, 284 + 198)), Box(place)) << "re-centred while already open";
 }
 
 TEST_F(ProbeIdmsInfoWindowTest, TheTitleIsTheChannelNameAndTheAlarmName)

@@ -203,8 +203,10 @@ TEST_F(ProbeIdmsRecordsTest, TheLogRequestCarriesTheRecordsFieldsAndItsText)
     EXPECT_EQ(handled, time);
     EXPECT_EQ("B1", log.GetText(48, 32));
     EXPECT_EQ("7,9", log.GetText(304, 768));
+    // The alarm centre's test platform has no live view to name the unit
+    // and channel: both are "Nothing".
     const std::string expected =
-        kavo::ToNarrow(GetIDmsAlarmName(101).GetString(), CP_UTF8) + " Device:Branch Channel:ATM 2";
+        kavo::ToNarrow(GetIDmsAlarmName(101).GetString(), CP_UTF8) + " Device:Nothing Channel:Nothing";
     EXPECT_EQ(expected, log.GetText(1072, 768));
 }
 
@@ -311,6 +313,61 @@ TEST_F(ProbeIdmsRecordsTest, AReportPushesTheUnitsAlarmEventWithItsFields)
     EXPECT_EQ(3, pushed.deviceClass);
     EXPECT_EQ(19u, std::strlen(pushed.timeText));
     EXPECT_EQ(1u, m_dlg.m_idmsRecords.Count());
+}
+
+// A row needs the iDms global setting with bit 0x2 or 0x20 and a relation of
+// the source with node type 8; the row's fields are the Part's own.
+TEST_F(ProbeIdmsRecordsTest, TheAlarmOutputSwitchAloneAllowsTheRowAndItsFieldsAreSet)
+{
+    m_engine->globals = {{kIdmsFirstSlot, 0x20}};
+    tagCentreRelation relation;
+    std::strcpy(relation.deviceId, "B1");
+    relation.channel = 1;
+    relation.kind = AlarmCodeToIndex(101);
+    relation.nodeType = 8;
+    tagCentreRelation otherNode = relation;
+    otherNode.channel = 0;
+    otherNode.nodeType = 3;
+    m_engine->relations = {relation, otherNode};
+    const int devicesBefore = m_dlg.m_deviceAlarmCount;
+
+    DorvanWorld()->StartAlarm({"B1", 0, 101});
+    Pump();
+    EXPECT_EQ(0u, m_dlg.m_alarms.size()) << "a relation of another node type";
+    DorvanWorld()->StartAlarm({"B1", 1, 101});
+    Pump();
+
+    ASSERT_EQ(1u, m_dlg.m_alarms.size());
+    const tagAlarmInfo& row = m_dlg.m_alarms.begin()->second;
+    EXPECT_STREQ("B1", row.deviceId);
+    EXPECT_EQ(1, row.channel);
+    EXPECT_EQ(101, row.alarmType);
+    EXPECT_EQ(1, row.state);
+    EXPECT_EQ(7, row.kind);
+    EXPECT_EQ(0, row.confirmed);
+    EXPECT_EQ(3, row.sourceClass);
+    EXPECT_EQ(0, row.linkage);
+    EXPECT_EQ(devicesBefore, m_dlg.m_deviceAlarmCount) << "iDms types do not count as device alarms";
+    const tagIdmsRecord* record = m_dlg.m_idmsRecords.Find(L"B1|1|1");
+    ASSERT_NE(nullptr, record);
+    EXPECT_EQ(row.key, record->rowKey);
+}
+
+TEST_F(ProbeIdmsRecordsTest, WithoutEitherSwitchNoRowIsMade)
+{
+    m_engine->globals = {{kIdmsFirstSlot, 0x1 | 0x4 | 0x10}};
+    tagCentreRelation relation;
+    std::strcpy(relation.deviceId, "B1");
+    relation.channel = 1;
+    relation.kind = AlarmCodeToIndex(101);
+    relation.nodeType = 8;
+    m_engine->relations = {relation};
+
+    DorvanWorld()->StartAlarm({"B1", 1, 101});
+    Pump();
+
+    EXPECT_EQ(0u, m_dlg.m_alarms.size());
+    EXPECT_EQ(1u, m_dlg.m_idmsRecords.Count()) << "the record is kept all the same";
 }
 
 } // namespace

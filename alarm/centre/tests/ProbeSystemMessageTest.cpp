@@ -10,6 +10,13 @@
 
 #include <cstring>
 
+// A rectangle as left, top, right, bottom, so a failure shows it.
+static std::string Box(const CRect& rect)
+{
+    return "(" + std::to_string(rect.left) + ", " + std::to_string(rect.top) + ", " + std::to_string(rect.right) +
+           ", " + std::to_string(rect.bottom) + ")";
+}
+
 namespace alarmcentretest {
 namespace {
 
@@ -105,11 +112,11 @@ TEST_F(ProbeSystemMessageTest, TabsColumnsAndTheirPlaces)
     CRect tabsRect;
     m_window.m_tabs.GetWindowRect(&tabsRect);
     m_window.ScreenToClient(&tabsRect);
-    EXPECT_EQ(CRect(0, 0, client.Width(), 25), tabsRect);
+    EXPECT_EQ(Box(CRect(0, 0, client.Width(), 25)), Box(tabsRect));
     CRect listRect;
     m_window.m_list.GetWindowRect(&listRect);
     m_window.ScreenToClient(&listRect);
-    EXPECT_EQ(CRect(0, 25, client.Width(), 25 + client.Height()), listRect);
+    EXPECT_EQ(Box(CRect(0, 25, client.Width(), 25 + client.Height())), Box(listRect));
 }
 
 TEST_F(ProbeSystemMessageTest, TabZeroListsEveryShownRecordAndTabTwoOnlyItsOwn)

@@ -98,6 +98,7 @@ TEST_F(ProbeTaskRowsTest, TickingTheArmedCellShowsTheTaskLogsTheStartAndRearmsIn
 TEST_F(ProbeTaskRowsTest, TheListsCheckMessageSwitchesTheVisibleListsRow)
 {
     m_dlg.ResetView();
+    m_dlg.SetWindowPos(nullptr, 0, 0, 1024, 768, SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
     m_dlg.SendMessage(WM_COMMAND, 1201, 0);
     ASSERT_TRUE(m_dlg.m_taskList.IsWindowVisible());
     m_timers.Advance(1000);
