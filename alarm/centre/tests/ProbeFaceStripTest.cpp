@@ -172,5 +172,25 @@ TEST_F(ProbeFaceStripTest, ClosingTheStripAsksToStopFaceDetectionForTheBoundSour
     EXPECT_EQ("D1", stops[0].GetText(48, 32));
 }
 
+TEST_F(ProbeFaceStripTest, BindingAnotherChannelEmptiesTheStrip)
+{
+    Add(Face(1));
+    Add(Face(2));
+    m_strip.m_hoverTile = 1;
+    tagLogicMsg started = MakeLogicMsg(1101);
+    started.SetInt(12, 2);
+    started.SetInt(40, 99);
+    started.SetDeviceId("C9");
+    m_strip.BindChannel(started);
+
+    EXPECT_EQ(0u, m_strip.m_faces.Size());
+    EXPECT_EQ(-1, m_strip.m_hoverTile);
+    EXPECT_STREQ("C9", m_strip.m_deviceId);
+    EXPECT_EQ(2, m_strip.m_channel);
+    EXPECT_EQ(99, m_strip.m_stream);
+    Add(Face(3));
+    EXPECT_EQ(0u, m_strip.m_faces.Size()) << "the old source's faces are ignored now";
+}
+
 } // namespace
 } // namespace alarmcentretest

@@ -175,5 +175,20 @@ TEST_F(ProbeIdmsInfoWindowTest, AnUnknownChannelKeepsTheOpenWindowsRowsAndNoEntr
     EXPECT_EQ(0, m_dlg.m_idmsInfo->m_list.GetItemCount());
 }
 
+TEST_F(ProbeIdmsInfoWindowTest, EveryNewAlarmInformationEventHidesTheWindow)
+{
+    Record(1, 101, 1760000000);
+    m_dlg.ShowIdmsAlarmInfo("B1", 1, 101);
+    ASSERT_NE(nullptr, m_dlg.m_idmsInfo);
+    ASSERT_TRUE(m_dlg.m_idmsInfo->IsWindowVisible());
+
+    DorvanWorld()->StartAlarm({"B1", 0, 102});
+    DorvanRunPending(m_context->m_dorvan);
+    m_context->m_msgWnd.DrainQueue();
+
+    EXPECT_FALSE(m_dlg.m_idmsInfo->IsWindowVisible());
+    EXPECT_EQ(1, m_dlg.m_idmsInfo->m_list.GetItemCount()) << "the list does not follow later alarms";
+}
+
 } // namespace
 } // namespace alarmcentretest
