@@ -78,6 +78,7 @@ protected:
         unit.name = "Branch";
         unit.departmentId = 1;
         unit.channels = {{0, "ATM 1", "B1-0"}, {1, "ATM 2", "B1-1"}, {9, "ATM 10", "B1-9"}, {10, "ATM 11", "B1-10"}};
+        BeforeUnit();
         DorvanWorld()->SetIDms(unit);
         Pump();
         DorvanClearPostedRequests(m_context->m_dorvan);
@@ -101,6 +102,9 @@ protected:
                 found.push_back(request);
         return found;
     }
+    // Runs before the unit joins the organisation, whose change may be the
+    // run's first and so read the file.
+    virtual void BeforeUnit() {}
     std::filesystem::path IdmsFile() const { return m_folder->Path() / "admin" / "127.0.0.1_admin.idms"; }
     std::vector<uint8_t> FileBytes() const
     {
@@ -224,13 +228,30 @@ TEST_F(ProbeIdmsRecordsTest, AnEmptyInformationBlockGivesAnEmptyOperationList)
     EXPECT_EQ(0, IntAt(file, 4 + 2208));
 }
 
-TEST_F(ProbeIdmsRecordsTest, ReadingKeepsSevenDaysAndTwentyThreeHoursAndDropsEightDays)
+// The file stands before the organisation's first change. That change reads
+// it; when the unit was known already (an earlier test of the process) the
+// organisation change the test gives reads it. Either way it is read once.
+class ProbeIdmsReadingTest : public ProbeIdmsRecordsTest
 {
-    const int64_t now = static_cast<int64_t>(std::time(nullptr));
-    kavo::CClock::SetNowMs(now * 1000);
-    WriteFile(2, {StoredRecord("B1", 1, 101, now - 7 * kDay - 23 * 3600, "2026-01-01 00:00:00"),
-                  StoredRecord("B1", 0, 101, now - 8 * kDay - 60, "2025-12-31 00:00:00")});
+protected:
+    void BeforeUnit() override
+    {
+        m_now = static_cast<int64_t>(std::time(nullptr));
+        kavo::CClock::SetNowMs(m_now * 1000);
+        const std::string test = testing::UnitTest::GetInstance()->current_test_info()->name();
+        if (test == "ReadingKeepsSevenDaysAndTwentyThreeHoursAndDropsEightDays")
+            WriteFile(2, {StoredRecord("B1", 1, 101, m_now - 7 * kDay - 23 * 3600, "2026-01-01 00:00:00"),
+                          StoredRecord("B1", 0, 101, m_now - 8 * kDay - 60, "2025-12-31 00:00:00")});
+        else if (test == "ARecordReadWithItsIndexFlagSetIsKeptButNotCounted")
+            WriteFile(1, {StoredRecord("B1", 1, 101, m_now - 60, "2026-01-01 00:00:00", 1)});
+        else if (test == "ACountBeyondTheRecordsPresentDropsTheMissingOnes")
+            WriteFile(3, {StoredRecord("B1", 1, 101, m_now - 60, "2026-01-01 00:00:00")});
+    }
+    int64_t m_now = 0;
+};
 
+TEST_F(ProbeIdmsReadingTest, ReadingKeepsSevenDaysAndTwentyThreeHoursAndDropsEightDays)
+{
     m_dlg.AppendIdmsRecord();
 
     EXPECT_EQ(1u, m_dlg.m_idmsRecords.Count());
@@ -243,24 +264,16 @@ TEST_F(ProbeIdmsRecordsTest, ReadingKeepsSevenDaysAndTwentyThreeHoursAndDropsEig
     EXPECT_EQ(0, IntAt(file, 4 + 3276)) << "renumbered from 0";
 }
 
-TEST_F(ProbeIdmsRecordsTest, ARecordReadWithItsIndexFlagSetIsKeptButNotCounted)
+TEST_F(ProbeIdmsReadingTest, ARecordReadWithItsIndexFlagSetIsKeptButNotCounted)
 {
-    const int64_t now = static_cast<int64_t>(std::time(nullptr));
-    kavo::CClock::SetNowMs(now * 1000);
-    WriteFile(1, {StoredRecord("B1", 1, 101, now - 60, "2026-01-01 00:00:00", 1)});
-
     m_dlg.AppendIdmsRecord();
 
     EXPECT_EQ(1u, m_dlg.m_idmsRecords.Count());
     EXPECT_EQ(0, m_dlg.GetAlarmCount("B1", 1, 101));
 }
 
-TEST_F(ProbeIdmsRecordsTest, ACountBeyondTheRecordsPresentDropsTheMissingOnes)
+TEST_F(ProbeIdmsReadingTest, ACountBeyondTheRecordsPresentDropsTheMissingOnes)
 {
-    const int64_t now = static_cast<int64_t>(std::time(nullptr));
-    kavo::CClock::SetNowMs(now * 1000);
-    WriteFile(3, {StoredRecord("B1", 1, 101, now - 60, "2026-01-01 00:00:00")});
-
     m_dlg.AppendIdmsRecord();
 
     EXPECT_EQ(1u, m_dlg.m_idmsRecords.Count());
