@@ -153,11 +153,9 @@ TEST_F(AlarmIdmsWindowTest, TheInformationWindowListsTheChannelsAlarmsAndCheckSh
     CiDmsAlarmInfoDlg& info = *m_dlg.m_idmsInfo;
     EXPECT_TRUE(info.IsWindowVisible());
     CRect place;
-    CRect centre;
     info.GetWindowRect(&place);
-    m_dlg.GetWindowRect(&centre);
-    EXPECT_NEAR(centre.CenterPoint().x, place.CenterPoint().x, 1) << "centred on the alarm centre";
-    EXPECT_NEAR(centre.CenterPoint().y, place.CenterPoint().y, 1);
+    EXPECT_EQ(place, CRect(CPoint(100 + (1024 - 282) / 2, 50 + (768 - 198) / 2), CSize(282, 198)))
+        << "282 x 198 with its frame, centred on the alarm centre at the first opening";
     ASSERT_EQ(2, info.m_list.GetItemCount()) << "the two reports of one second are one row";
     EXPECT_EQ(CString(L"1"), info.m_list.GetItemText(0, 0));
     EXPECT_EQ(CString(L"2"), info.m_list.GetItemText(1, 0));
@@ -172,7 +170,11 @@ TEST_F(AlarmIdmsWindowTest, TheInformationWindowListsTheChannelsAlarmsAndCheckSh
     info.Reset("B1", 1, 101);
     EXPECT_EQ(0, info.m_list.GetItemCount());
 
+    // Asked again while open: centred again on where the alarm centre is now.
+    m_dlg.SetWindowPos(nullptr, 0, 0, 1001, 767, SWP_NOZORDER | SWP_NOACTIVATE);
     m_dlg.ShowIdmsAlarmInfo("B1", 1, 101);
+    info.GetWindowRect(&place);
+    EXPECT_EQ(place, CRect(CPoint(359, 284), CSize(282, 198)));
     info.SendMessage(WM_PLIST_LABELBUTTON, 0, 0);
     EXPECT_FALSE(info.IsWindowVisible());
 }
