@@ -71,10 +71,13 @@ TEST_F(ProbeCentreViewTest, TheNormalListAreaStandsBelowTheDevicesAndASecondPres
     EXPECT_EQ(Box(At(1024 - 85, a + 631, 74, 28)), Box(Place(1166)));
     EXPECT_EQ(Box(At(701, a + 640, 59, 19)), Box(Place(1178)));
     EXPECT_EQ(Box(At(287, a + 640, 59, 19)), Box(Place(1173)));
-    EXPECT_TRUE(m_dlg.m_alarmVideo.IsWindowVisible()) << "the normal list shows the alarm video control";
+    // 1205 ends with the right-hand area's own rule: the grid while the video
+    // is not in the device area, and 1203 only with alarm videos to show.
+    EXPECT_FALSE(m_dlg.m_alarmVideo.IsWindowVisible());
+    EXPECT_TRUE(m_dlg.m_deviceGrid.IsWindowVisible());
     CWnd* videoButton = m_dlg.PlacedControl(CAlarmDlg::kVideoButton);
     ASSERT_NE(nullptr, videoButton);
-    EXPECT_TRUE(videoButton->IsWindowVisible()) << "and button 1203";
+    EXPECT_FALSE(videoButton->IsWindowVisible());
 
     const CRect before = Place(CAlarmDlg::kAlarmListId);
     m_dlg.SendMessage(WM_COMMAND, CAlarmDlg::kInfoNormalCommand, 0);

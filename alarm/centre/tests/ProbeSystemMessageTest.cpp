@@ -116,7 +116,8 @@ TEST_F(ProbeSystemMessageTest, TabsColumnsAndTheirPlaces)
     CRect listRect;
     m_window.m_list.GetWindowRect(&listRect);
     m_window.ScreenToClient(&listRect);
-    EXPECT_EQ(Box(CRect(0, 25, client.Width(), 25 + client.Height())), Box(listRect));
+    // Noted mend: the list ends at the window's bottom edge, not 25 pixels below it.
+    EXPECT_EQ(Box(CRect(0, 25, client.Width(), client.Height())), Box(listRect));
 }
 
 TEST_F(ProbeSystemMessageTest, TabZeroListsEveryShownRecordAndTabTwoOnlyItsOwn)
