@@ -167,7 +167,7 @@ TEST_F(AlarmGridWindowTest, CategoryAndViewButtonsRebuildTheGrid)
     EXPECT_EQ(m_dlg.m_deviceGrid.GetItemCount(), 8);
 }
 
-TEST_F(AlarmGridWindowTest, TheEnlargedListComesBackWithTheShowSwitchViewClassAndLastAlarms)
+TEST_F(AlarmGridWindowTest, TheEnlargedListComesBackWithInfoNormalTheShowSwitchViewClassAndLastAlarms)
 {
     Show();
     struct Case
@@ -176,6 +176,7 @@ TEST_F(AlarmGridWindowTest, TheEnlargedListComesBackWithTheShowSwitchViewClassAn
         UINT command; // 0: the main panel's "last alarms"
     };
     const Case cases[] = {
+        {"InfoNormal", CAlarmDlg::kInfoNormalCommand},
         {"Show Switch", CAlarmDlg::kShowSwitchButton},
         {"AlarmConfigList", CAlarmDlg::kFirstGridViewButton + 2},
         {"DeviceList", CAlarmDlg::kFirstGridViewButton},
