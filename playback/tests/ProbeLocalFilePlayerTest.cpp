@@ -319,3 +319,73 @@ TEST_F(ProbeLocalFilePlayer, SoundMutedAndUnmuted)
 }
 
 } // namespace
+
+namespace {
+
+// Timer 1 on the player: the end of a video file and of a track file.
+using ProbeLocalPlayTick = ProbeLocalFilePlayer;
+
+CString Same(LPCWSTR text) { return CString(text); }
+
+TEST_F(ProbeLocalPlayTick, VideoAtHundredPercentEndsTheFile)
+{
+    WriteFile(Path("plain.dav"), 10, false);
+    player.OpenAndPlay(WPath("plain.dav"));
+    video.progress.position = 0.5f;
+    video.progress.frames = 10;
+    CLocalFilePlayer::tagTick tick = player.Tick(Same);
+    EXPECT_EQ(tick.position, 50);
+    EXPECT_FALSE(tick.ended);
+    EXPECT_EQ(Narrow(view.status).rfind("Normal speed     1/10     ", 0), 0u) << Narrow(view.status);
+
+    video.progress.position = 1.0f;
+    tick = player.Tick(Same);
+    EXPECT_TRUE(tick.ended);
+    EXPECT_EQ(Narrow(view.status), "File is end!");
+    EXPECT_EQ(player.PlayState(), 3);
+    EXPECT_EQ(view.controlState, 3);
+    EXPECT_EQ(view.background, COLORREF(0x1B1B1B));
+    EXPECT_EQ(player.Port(), 7) << "the port is not closed at the end of a file";
+}
+
+TEST_F(ProbeLocalPlayTick, FrameBackwardShowsUntilAnotherFileOpens)
+{
+    WriteFile(Path("plain.dav"), 10, false);
+    player.OpenAndPlay(WPath("plain.dav"));
+    player.FrameBackward();
+    video.progress.position = 0.2f;
+    player.Tick(Same);
+    EXPECT_EQ(Narrow(view.status).rfind("FrameBackward", 0), 0u) << Narrow(view.status);
+    player.OpenAndPlay(WPath("plain.dav"));
+    player.Tick(Same);
+    EXPECT_EQ(Narrow(view.status).rfind("Normal speed", 0), 0u) << Narrow(view.status);
+}
+
+TEST_F(ProbeLocalPlayTick, TrackFileEndsWhenItsPlayerReportsTheMaximum)
+{
+    WriteFile(Path("talk.src"), 100, true, 0x00005A53);
+    player.OpenAndPlay(WPath("talk.src"));
+    a.state = 60;
+    CLocalFilePlayer::tagTick tick = player.Tick(Same);
+    EXPECT_EQ(Narrow(view.status), "Play Audio file");
+    EXPECT_EQ(tick.position, 60);
+    EXPECT_FALSE(tick.ended);
+    log.clear();
+    a.state = 100;
+    tick = player.Tick(Same);
+    EXPECT_TRUE(tick.ended);
+    EXPECT_EQ(Narrow(view.status), "File is end!");
+    EXPECT_EQ(player.PlayState(), 3);
+    EXPECT_EQ(view.controlState, 3);
+    EXPECT_TRUE(InOrder(log, {"A.Stop"}));
+}
+
+TEST_F(ProbeLocalPlayTick, NothingPlaysGivesPositionZero)
+{
+    video.progress.position = 0.7f;
+    const CLocalFilePlayer::tagTick tick = player.Tick(Same);
+    EXPECT_EQ(tick.position, 0);
+    EXPECT_FALSE(tick.ended);
+}
+
+} // namespace
