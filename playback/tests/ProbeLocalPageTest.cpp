@@ -4,8 +4,12 @@
 #include "organisation/model/FLDepartment.h"
 #include "organisation/model/FLDevice.h"
 #include "organisation/model/TreeNodes.h"
+#include "platform/dorvan/detail/RecordingWriter.h"
+#include "platform/kavomplayer/KavoMPlayer.h"
 #include "platform/testing/Pump.h"
+#include "testsupport/TestFolder.h"
 #include "platform/testing/WinTest.h"
+#include "platform/win/CommonDialogs.h"
 #include "platform/win/UiHook.h"
 #include "toolkit/SkinImageCache.h"
 
@@ -120,6 +124,76 @@ TEST_F(ProbeLocalPage, ShownPageEnablesOnlyPlayAndPlayAll)
     for (UINT id : {IDC_LF_STOP, IDC_LF_PAUSE, IDC_LF_FAST, IDC_LF_SLOW, IDC_LF_FRAME_BACK, IDC_LF_FRAME_FORWARD,
                     IDC_LF_SNAPSHOT, IDC_LF_SLIDER})
         EXPECT_FALSE(IsEnabled(Control(id))) << "control " << id;
+}
+
+// --- A real recording through the open-file dialog
+
+TEST_F(ProbeLocalPage, OpenFilePlaysSnapshotsAndShowsAPicture)
+{
+    CTestFolder folder("probe_lfpage");
+    const fs::path file = folder.Path() / "HQ(1)_Gate(D1)_Gate 2(2)_20260329100000.dav";
+    tagRecordingOrder order;
+    order.deviceName = "Gate";
+    order.channelName = "Gate 2";
+    order.start = 1774778400;
+    order.end = order.start + 20;
+    order.makerTag = "dahua";
+    std::string error;
+    ASSERT_TRUE(WriteRecordingFile(order, file.string(), &error)) << error;
+    CLocalFileSearchDlg::tagPaths paths;
+    paths.pictureRoot = CString((folder.Path() / "pic").string().c_str());
+    paths.user = L"admin";
+    page.SetPaths(paths);
+    page.ShowWindow(SW_SHOW);
+
+    kavo::CFileDialogAnswer answer;
+    answer.ok = true;
+    answer.paths = {CString(file.string().c_str())};
+    answers.QueueFileDialogAnswer(answer);
+    Command(IDC_LF_OPEN_FILE);
+    const auto dialogs = answers.FileDialogs();
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_TRUE(dialogs[0].open);
+    EXPECT_EQ(Narrow(dialogs[0].filter),
+              "All files(*.*)|*.*|VoiceTalkRecord Files(*.dat)|*.dat|Download Files (*.dad)|*.dad|"
+              "LocalRecord Files (*.dav)|*.dav|Audio Files (*.src)|*.src|Audio Files (*.des)|*.des||");
+    EXPECT_EQ(dialogs[0].flags & (OFN_HIDEREADONLY | OFN_ALLOWMULTISELECT),
+              DWORD(OFN_HIDEREADONLY | OFN_ALLOWMULTISELECT));
+
+    EXPECT_EQ(page.Player().PlayState(), 1);
+    EXPECT_EQ(page.Player().FileKind(), RecordingMakerKind("dahua"));
+    EXPECT_EQ(Narrow(page.StatusText()), "start play");
+    EXPECT_FALSE(IsEnabled(Control(IDC_LF_PLAY)));
+    EXPECT_TRUE(IsEnabled(Control(IDC_LF_STOP)));
+    EXPECT_TRUE(IsEnabled(Control(IDC_LF_SNAPSHOT)));
+
+    const int port = page.Player().Port();
+    ASSERT_GE(port, 0);
+    ASSERT_TRUE(PumpUntil([&] { return CKavoMPlayer::Instance(false)->GetCurrentFrameNum(port) > 0; }));
+    Command(IDC_LF_SNAPSHOT);
+    EXPECT_EQ(Narrow(page.StatusText()), "Success to Snap shot!");
+    const fs::path day = folder.Path() / "pic" / "admin" / CTime::GetCurrentTime().Format(L"%Y%m%d").GetString();
+    fs::path shot;
+    if (fs::exists(day))
+        for (const auto& entry : fs::directory_iterator(day))
+            shot = entry.path();
+    ASSERT_FALSE(shot.empty()) << "no snapshot in " << day;
+    const std::string name = shot.filename().string();
+    EXPECT_EQ(name.rfind("HQ(1)_Gate(D1)_Gate 2(2)_", 0), 0u) << name;
+    EXPECT_EQ(name.size(), std::string("HQ(1)_Gate(D1)_Gate 2(2)_").size() + 6 + 4) << name;
+    EXPECT_EQ(name.substr(name.size() - 4), ".bmp");
+
+    kavo::CFileDialogAnswer picture;
+    picture.ok = true;
+    picture.paths = {CString(shot.string().c_str())};
+    answers.QueueFileDialogAnswer(picture);
+    Command(IDC_LF_OPEN_FILE);
+    EXPECT_EQ(page.Player().PlayState(), 3) << "a picture stops what plays";
+    EXPECT_EQ(page.Player().Port(), -1);
+    EXPECT_TRUE(IsEnabled(Control(IDC_LF_PLAY)));
+    EXPECT_TRUE(IsEnabled(Control(IDC_LF_STOP)));
+    EXPECT_FALSE(IsEnabled(Control(IDC_LF_PAUSE)));
+    EXPECT_FALSE(IsEnabled(Control(IDC_LF_SNAPSHOT)));
 }
 
 // --- Snapshot and deletion
