@@ -8,6 +8,7 @@
 #include "platform/dorvan/World.h"
 #include "platform/testing/ScopedTimeZone.h"
 #include "platform/testing/WinTest.h"
+#include "platform/win/UiHook.h"
 #include "playback/SliceAnalyseDlg.h"
 #include "playback/SliceAnalyseIds.h"
 #include "playback/tests/StandInEvents.h"
@@ -97,6 +98,15 @@ protected:
         CSliceAnalyseDlg::SetProgramFolder(m_folder.Folder() + L"/");
         ASSERT_TRUE(m_parent.CreateEx(0, nullptr, L"container", WS_POPUP, 0, 0, 1024, 768, HWND(), HMENU()));
         ASSERT_TRUE(page.Create(&m_parent));
+        m_parent.ShowWindow(SW_SHOW);
+        // Only the boxes of the probe itself count.
+        m_boxesBefore = answers.MessageBoxes().size();
+    }
+
+    std::vector<kavo::CMessageBoxRequest> Boxes() const
+    {
+        const auto all = answers.MessageBoxes();
+        return std::vector<kavo::CMessageBoxRequest>(all.begin() + static_cast<std::ptrdiff_t>(m_boxesBefore), all.end());
     }
 
     void TearDown() override
@@ -180,6 +190,9 @@ protected:
         page.m_Skin.m_interval.SetCurSel(interval);
     }
 
+    size_t m_boxesBefore = 0;
+    kavo::CRecordingResponder answers;
+    kavo::CScopedUiResponder scope{answers};
     ScopedTimeZone m_zone{"UTC"};
     CTestFolder m_folder{"probe_slice"};
     std::shared_ptr<CSimWorld> m_world;
@@ -422,6 +435,8 @@ TEST_F(ProbeSliceAnalyse, StopCommandReturnsToReady)
 
 TEST_F(ProbeSliceAnalyse, DateTimePickerAndStripPlaces)
 {
+    page.OpenForChannel("D1", 1, kNoon);
+    ASSERT_TRUE(kavo::test::IsVisible(page.SliceWindow(0)));
     CRect rect;
     page.m_TimePicker.GetWindowRect(&rect);
     page.ScreenToClient(&rect);
@@ -434,6 +449,181 @@ TEST_F(ProbeSliceAnalyse, DateTimePickerAndStripPlaces)
     }
     for (int i = 8; i < 20; ++i)
         EXPECT_FALSE(kavo::test::IsVisible(page.SliceWindow(i))) << "slice window " << i;
+}
+
+TEST_F(ProbeSliceAnalyse, StaleQuerySequenceChangesNothing)
+{
+    page.OpenForChannel("D1", 1, kNoon);
+    tagLogicMsg stale{};
+    stale.code = 501;
+    const uint16_t seq = static_cast<uint16_t>(page.m_nQuerySeq + 1);
+    const int days = static_cast<int>((kNoon - k2000) / 86400);
+    const uint16_t routing = static_cast<uint16_t>((days << 2) | 3);
+    std::memcpy(reinterpret_cast<char*>(&stale) + 4, &seq, 2);
+    std::memcpy(reinterpret_cast<char*>(&stale) + 6, &routing, 2);
+    page.OnRecordQueryResult(stale);
+    EXPECT_EQ(page.m_nQueryDone, 0);
+    EXPECT_TRUE(page.m_Messages.Lines().empty());
+}
+
+TEST_F(ProbeSliceAnalyse, StartPressedWhileAnalysingKeepsThePreparedSlicesAndReleasesTheLastWindow)
+{
+    Open(2, 3, 2);   // 3 slices
+    page.OnStartAnalyse();
+    ASSERT_EQ(page.m_nAnalysing, 1);
+    ASSERT_EQ(page.m_nPreparing, 0);
+    page.OnStartAnalyse();   // the button reads "Stop"
+    EXPECT_EQ(page.m_nAnalysing, 0);
+    EXPECT_EQ(page.m_nSliceCount, 0) << "the slice being prepared is 0";
+    EXPECT_EQ(Narrow(page.m_Skin.m_btnStart.m_strCaption), "Slice");
+    EXPECT_EQ(Narrow(page.m_Skin.m_numberLabels[0].GetText()), "");
+    DorvanClearPostedRequests(m_context->m_dorvan);
+    Pump();
+    bool released = false;
+    for (const tagLogicMsg& r : Posted(514))
+        released = released || Int(r, 32) == Handle(page.SliceWindow(0));
+    EXPECT_TRUE(released) << "its 515 answer releases slice window 0 with 514";
+    EXPECT_EQ(Posted(513).size(), 0u) << "no further slice is prepared";
+}
+
+TEST_F(ProbeSliceAnalyse, ClosingWhileAnalysingAsksAndNoKeepsThePage)
+{
+    Open(2, 3, 2);
+    page.OnStartAnalyse();
+    ASSERT_EQ(page.m_nAnalysing, 1);
+    answers.QueueMessageBoxAnswer(IDNO);
+    EXPECT_EQ(page.ClosePage(), 0);
+    const auto boxes = Boxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(Narrow(boxes[0].text), "Now is analysing slice, do you want to stop it?");
+    EXPECT_EQ(Narrow(boxes[0].caption), "System Prompt");
+    EXPECT_EQ(boxes[0].type & 0x0F, UINT(MB_YESNO));
+    EXPECT_EQ(boxes[0].type & 0xF0, UINT(MB_ICONQUESTION));
+    EXPECT_EQ(page.m_nPageOpen, 1);
+
+    answers.QueueMessageBoxAnswer(IDYES);
+    DorvanClearPostedRequests(m_context->m_dorvan);
+    EXPECT_EQ(page.ClosePage(), 1);
+    EXPECT_EQ(page.m_nPageOpen, 0);
+    EXPECT_EQ(page.m_nAnalysing, 0);
+    bool releasedAll = false;
+    for (const tagLogicMsg& r : Posted(514))
+        releasedAll = releasedAll || Int(r, 32) == 0;
+    EXPECT_TRUE(releasedAll);
+    EXPECT_FALSE(page.IsWindowVisible());
+}
+
+TEST_F(ProbeSliceAnalyse, StartWhilePlayingAsksToStopThePlayback)
+{
+    Open(2, 3, 2);
+    page.OnStartAnalyse();
+    Pump();
+    page.OnPlay();
+    Pump(3);
+    answers.QueueMessageBoxAnswer(IDNO);
+    DorvanClearPostedRequests(m_context->m_dorvan);
+    page.OnStartAnalyse();
+    const auto boxes = Boxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(Narrow(boxes[0].text), "Do you want to stop this playback?");
+    EXPECT_EQ(Narrow(boxes[0].caption), "System Prompt");
+    EXPECT_TRUE(Posted(504).empty()) << "No: the playback goes on";
+    EXPECT_EQ(page.m_nSliceCount, 3);
+}
+
+TEST_F(ProbeSliceAnalyse, StripPagesOneSliceAtATimeWithinTheCount)
+{
+    Open(3, 3, 0);   // 20 slices
+    page.OnStartAnalyse();
+    Pump();
+    ASSERT_EQ(page.m_nSliceCount, 20);
+    page.OnStripBack();
+    EXPECT_EQ(page.m_nFirstVisible, 0);
+    for (int i = 0; i < 15; ++i)
+        page.OnStripForward();
+    EXPECT_EQ(page.m_nFirstVisible, 12) << "forward while first visible + 8 < count";
+    EXPECT_FALSE(kavo::test::IsVisible(page.SliceWindow(11)));
+    EXPECT_TRUE(kavo::test::IsVisible(page.SliceWindow(12)));
+    CRect rect;
+    ::GetWindowRect(page.SliceWindow(19), &rect);
+    page.ScreenToClient(&rect);
+    EXPECT_EQ(rect, CRect(46 + 117 * 7, 600, 161 + 117 * 7, 686));
+    EXPECT_EQ(Narrow(page.m_Skin.m_numberLabels[7].GetText()), "20/20");
+}
+
+TEST_F(ProbeSliceAnalyse, PauseAndSeekRequests)
+{
+    Open(2, 3, 2);
+    page.OnStartAnalyse();
+    Pump();
+    page.OnPlay();
+    Pump(3);
+    DorvanClearPostedRequests(m_context->m_dorvan);
+    page.OnPauseCommand();
+    const std::vector<tagLogicMsg> pause = Posted(503);
+    ASSERT_EQ(pause.size(), 1u);
+    EXPECT_EQ(Int(pause[0], 4), page.m_Records.currentKey);
+    EXPECT_EQ(Int(pause[0], 8), Handle(page.PlayWindow()));
+    EXPECT_TRUE(page.m_Skin.m_btnPlay.IsWindowEnabled()) << "row 4";
+    EXPECT_TRUE(page.m_Skin.m_btnStop.IsWindowEnabled());
+    EXPECT_FALSE(page.m_Skin.m_btnPause.IsWindowEnabled());
+    EXPECT_TRUE(page.m_Skin.m_btnNextFrame.IsWindowEnabled());
+    EXPECT_FALSE(page.m_Skin.m_btnFast.IsWindowEnabled());
+
+    DorvanClearPostedRequests(m_context->m_dorvan);
+    page.OnSliderPos(50);
+    const std::vector<tagLogicMsg> seek = Posted(505);
+    ASSERT_EQ(seek.size(), 1u) << "the same record file: a seek";
+    EXPECT_EQ(Word(seek[0], 4), static_cast<uint16_t>(page.m_Records.currentKey));
+    EXPECT_EQ(Word(seek[0], 6), 3);
+    EXPECT_EQ(Int(seek[0], 8), Handle(page.PlayWindow()));
+    EXPECT_EQ(static_cast<uint32_t>(Int(seek[0], 12)), static_cast<uint32_t>(kNoon - 300 + 50 * 299 / 100));
+}
+
+TEST_F(ProbeSliceAnalyse, FastFourTimesReachesTheTopAndAFifthDoesNothing)
+{
+    Open(2, 3, 2);
+    page.OnStartAnalyse();
+    Pump();
+    page.OnPlay();
+    Pump(3);
+    for (int i = 0; i < 5; ++i)
+        page.OnFast();
+    EXPECT_EQ(page.m_Records.speedStep, 14);
+    for (int i = 0; i < 10; ++i)
+        page.OnSlow();
+    EXPECT_EQ(page.m_Records.speedStep, 6);
+    page.OnNextFrame();
+    EXPECT_EQ(page.m_Records.speedStep, 100);
+    page.OnFast();
+    EXPECT_EQ(page.m_Records.speedStep, 7) << "the saved speed, then one up";
+}
+
+TEST_F(ProbeSliceAnalyse, VolumeClickWhileMutedDoesNothing)
+{
+    Open(2, 3, 2);
+    page.OnStartAnalyse();
+    Pump();
+    page.OnPlay();
+    Pump(3);
+    page.OnVolumeClick(933 + 30);
+    EXPECT_EQ(page.m_nVolume, 30);
+    page.OnMute();
+    EXPECT_EQ(page.m_nMuted, 1);
+    EXPECT_EQ(page.m_nVolume, 0) << "muting while playing sets the volume to 0";
+    page.OnVolumeClick(933 + 45);
+    EXPECT_EQ(page.m_nVolume, 0);
+}
+
+TEST_F(ProbeSliceAnalyse, SkinHidesMuteAndExitAtStart)
+{
+    EXPECT_FALSE(page.m_Skin.m_btnMute.IsWindowVisible());
+    EXPECT_FALSE(page.m_Skin.m_btnExit.IsWindowVisible());
+    EXPECT_EQ(Narrow(page.m_Skin.m_btnExit.m_strCaption), "Exit");
+    EXPECT_EQ(page.m_Skin.m_btnExit.m_clrCaption, COLORREF(0xB3B3B3));
+    EXPECT_EQ(Narrow(page.m_Skin.m_btnLeft.GetToolTipText()), "LastOne");
+    EXPECT_EQ(Narrow(page.m_Skin.m_btnRight.GetToolTipText()), "NextOne");
+    EXPECT_EQ(Narrow(page.m_Skin.m_btnNextFrame.GetToolTipText()), "FrameForward");
 }
 
 } // namespace
