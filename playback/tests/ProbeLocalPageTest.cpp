@@ -9,6 +9,7 @@
 #include "platform/testing/Pump.h"
 #include "testsupport/TestFolder.h"
 #include "platform/testing/WinTest.h"
+#include "platform/win/Clock.h"
 #include "platform/win/CommonDialogs.h"
 #include "platform/win/UiHook.h"
 #include "toolkit/SkinImageCache.h"
@@ -17,6 +18,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <filesystem>
 #include <string>
 
@@ -381,6 +384,135 @@ TEST_F(ProbeLocalPage, SearchSelectsHitsInTurnAndWraps)
     const auto boxes = answers.MessageBoxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(Narrow(boxes[0].text), "Can't find next!");
+}
+
+// --- Rows found by a search of the page's own folders
+
+class ProbeLocalPageRows : public ProbeLocalPage
+{
+protected:
+    // Files of today in root/admin/YYYYMMDD, found by a search of one kind.
+    fs::path Day(const char* root) const
+    {
+        return folder.Path() / root / "admin" / CTime::GetCurrentTime().Format(L"%Y%m%d").GetString();
+    }
+    void Search(int kind)
+    {
+        CLocalFileSearchDlg::tagPaths paths;
+        paths.roots = {CString((folder.Path() / "talk").string().c_str()),
+                       CString((folder.Path() / "rec").string().c_str()),
+                       CString((folder.Path() / "pic").string().c_str()),
+                       CString((folder.Path() / "down").string().c_str())};
+        paths.pictureRoot = paths.roots[2];
+        paths.user = L"admin";
+        paths.allRights = true;
+        page.SetPaths(paths);
+        tagLocalSearchCond& cond = page.Condition();
+        const CTime now = CTime::GetCurrentTime();
+        cond.fileKind = kind;
+        cond.treeKind = 0;
+        cond.user = L"admin";
+        cond.start = CTime(now.GetYear(), now.GetMonth(), now.GetDay(), 0, 0, 0).GetTime();
+        cond.end = CTime(now.GetYear(), now.GetMonth(), now.GetDay(), 23, 59, 59).GetTime();
+        ASSERT_TRUE(page.StartSearch());
+        ASSERT_TRUE(PumpUntil([&] { return !page.Searching(); }));
+        page.TakeRows();
+        PumpEvents();
+    }
+    int RowOf(const char* ending)
+    {
+        for (int i = 0; i < page.List().GetItemCount(); ++i)
+        {
+            const auto it = page.RowPaths().find(page.List().GetItemData(i));
+            if (it != page.RowPaths().end() && Narrow(it->second).size() >= std::strlen(ending) &&
+                Narrow(it->second).substr(Narrow(it->second).size() - std::strlen(ending)) == ending)
+                return i;
+        }
+        return -1;
+    }
+    void Recording(const fs::path& path, int seconds)
+    {
+        tagRecordingOrder order;
+        order.deviceName = "Gate";
+        order.channelName = "Gate 2";
+        order.start = 1774778400;
+        order.end = order.start + seconds;
+        order.makerTag = "dahua";
+        std::string error;
+        ASSERT_TRUE(WriteRecordingFile(order, path.string(), &error)) << error;
+    }
+
+    CTestFolder folder{"probe_lfrows"};
+};
+
+TEST_F(ProbeLocalPageRows, DeletingAVoiceTalkRecordingRemovesItsTracks)
+{
+    fs::create_directories(Day("talk"));
+    for (const char* ext : {".dat", ".src", ".des"})
+    {
+        std::ofstream out(Day("talk") / (std::string("HQ(1)_Gate(D1)_Gate 2(2)_100000-100010") + ext), std::ios::binary);
+        out << "voice";
+    }
+    Search(0);
+    const int row = RowOf(".dat");
+    ASSERT_GE(row, 0);
+    page.List().SetItemState(row, LVIS_SELECTED, LVIS_SELECTED);
+    answers.QueueMessageBoxAnswer(IDYES);
+    Command(IDC_LF_DELETE);
+    for (const char* ext : {".dat", ".src", ".des"})
+        EXPECT_FALSE(fs::exists(Day("talk") / (std::string("HQ(1)_Gate(D1)_Gate 2(2)_100000-100010") + ext))) << ext;
+    EXPECT_EQ(RowOf(".dat"), -1);
+    for (int i = 0; i < page.List().GetItemCount(); ++i)
+        EXPECT_EQ(Narrow(page.List().GetItemText(i, 0)), std::to_string(i + 1)) << "rows renumbered";
+}
+
+TEST_F(ProbeLocalPageRows, PlayAllPlaysTheNextRowAtTheEndOfAFile)
+{
+    kavo::CFrozenClock clock;
+    fs::create_directories(Day("rec"));
+    Recording(Day("rec") / "HQ(1)_Gate(D1)_Gate 2(2)_100000-100004.dav", 4);
+    Recording(Day("rec") / "HQ(1)_Gate(D1)_Gate 2(2)_110000-110004.dav", 4);
+    Search(1);
+    ASSERT_EQ(page.List().GetItemCount(), 2);
+    Command(IDC_LF_PLAY_ALL);
+    EXPECT_EQ(page.Player().PlayState(), 1) << "no selection: row 0";
+    const CString first = page.Player().CurrentFile();
+    EXPECT_EQ(first, page.RowPaths().at(page.List().GetItemData(0)));
+
+    bool next = false;
+    for (int i = 0; i < 40 && !next; ++i)
+    {
+        kavo::CClock::Advance(1000);
+        PumpFor(50);
+        next = page.Player().CurrentFile() != first;
+    }
+    ASSERT_TRUE(next) << "the next row is played at the end of the first";
+    EXPECT_EQ(page.Player().CurrentFile(), page.RowPaths().at(page.List().GetItemData(1)));
+    EXPECT_EQ(page.List().GetItemState(1, LVIS_SELECTED), UINT(LVIS_SELECTED));
+    EXPECT_EQ(page.List().GetItemState(0, LVIS_SELECTED), 0u);
+}
+
+TEST_F(ProbeLocalPageRows, AFileAtItsEndSaysSoAndEnablesPlay)
+{
+    kavo::CFrozenClock clock;
+    fs::create_directories(Day("rec"));
+    Recording(Day("rec") / "HQ(1)_Gate(D1)_Gate 2(2)_100000-100004.dav", 4);
+    Search(1);
+    ASSERT_EQ(page.List().GetItemCount(), 1);
+    page.List().SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+    Command(IDC_LF_PLAY);
+    ASSERT_EQ(page.Player().PlayState(), 1);
+    bool ended = false;
+    for (int i = 0; i < 40 && !ended; ++i)
+    {
+        kavo::CClock::Advance(1000);
+        PumpFor(50);
+        ended = page.Player().PlayState() == 3;
+    }
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(Narrow(page.StatusText()), "File is end!");
+    EXPECT_TRUE(IsEnabled(Control(IDC_LF_PLAY)));
+    EXPECT_FALSE(IsEnabled(Control(IDC_LF_STOP)));
 }
 
 } // namespace
