@@ -515,4 +515,91 @@ TEST_F(ProbeLocalPageRows, AFileAtItsEndSaysSoAndEnablesPlay)
     EXPECT_FALSE(IsEnabled(Control(IDC_LF_STOP)));
 }
 
+TEST_F(ProbeLocalPageRows, PlayAllFromTheLastRowPlaysThatRowOnly)
+{
+    kavo::CFrozenClock clock;
+    fs::create_directories(Day("rec"));
+    Recording(Day("rec") / "HQ(1)_Gate(D1)_Gate 2(2)_100000-100004.dav", 4);
+    Recording(Day("rec") / "HQ(1)_Gate(D1)_Gate 2(2)_110000-110004.dav", 4);
+    Search(1);
+    ASSERT_EQ(page.List().GetItemCount(), 2);
+    page.List().SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
+    Command(IDC_LF_PLAY_ALL);
+    const CString last = page.RowPaths().at(page.List().GetItemData(1));
+    EXPECT_EQ(page.Player().CurrentFile(), last);
+    bool ended = false;
+    for (int i = 0; i < 40 && !ended; ++i)
+    {
+        kavo::CClock::Advance(1000);
+        PumpFor(50);
+        ended = page.Player().PlayState() == 3;
+    }
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(page.Player().CurrentFile(), last) << "nothing after the last row";
+    EXPECT_EQ(page.List().GetItemState(1, LVIS_SELECTED), 0u) << "every row deselected before the end is noticed";
+}
+
+TEST_F(ProbeLocalPageRows, PictureRowShowsThePictureWithStateSix)
+{
+    fs::create_directories(Day("pic"));
+    {
+        // A 1 x 1 picture.
+        const unsigned char bmp[] = {'B', 'M', 58, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0,
+                                     1, 0, 24, 0, 0, 0, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                     255, 0, 0, 0};
+        std::ofstream out(Day("pic") / "HQ(1)_Gate(D1)_Gate 2(2)_103015.bmp", std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bmp), sizeof(bmp));
+    }
+    Search(2);
+    ASSERT_EQ(page.List().GetItemCount(), 1);
+    page.List().SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+    Command(IDC_LF_PLAY_ALL);
+    EXPECT_EQ(page.Player().PlayState(), 3) << "the Stop command runs first";
+    EXPECT_TRUE(IsEnabled(Control(IDC_LF_PLAY)));
+    EXPECT_TRUE(IsEnabled(Control(IDC_LF_STOP)));
+    EXPECT_FALSE(IsEnabled(Control(IDC_LF_PAUSE)));
+    EXPECT_FALSE(IsEnabled(Control(IDC_LF_SLIDER)));
+}
+
+TEST_F(ProbeLocalPageRows, DoubleClickOnARowStartsIt)
+{
+    fs::create_directories(Day("rec"));
+    Recording(Day("rec") / "HQ(1)_Gate(D1)_Gate 2(2)_100000-100004.dav", 4);
+    Search(1);
+    ASSERT_EQ(page.List().GetItemCount(), 1);
+    page.ShowWindow(SW_SHOW);
+    PumpEvents();
+    CRect row;
+    page.List().GetItemRect(0, &row, LVIR_BOUNDS);
+    DoubleClick(page.List().GetSafeHwnd(), POINT{row.left + 40, row.CenterPoint().y});
+    PumpEvents();
+    EXPECT_EQ(page.Player().PlayState(), 1);
+    EXPECT_EQ(Narrow(page.StatusText()), "start play");
+}
+
+TEST_F(ProbeLocalPageRows, ToAviConvertsADadRowBesideIt)
+{
+    fs::create_directories(Day("down"));
+    // A download's name carries its date: today's, so the search of today finds it.
+    const std::string today = Narrow(CTime::GetCurrentTime().Format(L"%Y%m%d"));
+    const fs::path dad = Day("down") / ("HQ(1)_Gate(D1)_Gate 2(2)_" + today + "100000-" + today + "100006.dad");
+    Recording(dad, 6);
+    Search(3);
+    ASSERT_EQ(page.List().GetItemCount(), 1);
+    page.List().SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+    Command(ID_LF_TO_AVI);
+    fs::path avi = dad;
+    avi.replace_extension(".avi");
+    bool done = false;
+    bool sawProgress = false;
+    for (int i = 0; i < 600 && !done; ++i)
+    {
+        PumpFor(50);
+        sawProgress = sawProgress || Narrow(page.StatusText()).rfind("Convert avi process ", 0) == 0;
+        done = Narrow(page.StatusText()) == "Convert avi process 100" && fs::exists(avi) && fs::file_size(avi) > 0;
+    }
+    EXPECT_TRUE(sawProgress);
+    EXPECT_TRUE(done) << "status " << Narrow(page.StatusText());
+}
+
 } // namespace
