@@ -626,4 +626,84 @@ TEST_F(ProbeSliceAnalyse, SkinHidesMuteAndExitAtStart)
     EXPECT_EQ(Narrow(page.m_Skin.m_btnNextFrame.GetToolTipText()), "FrameForward");
 }
 
+// Events built as the device service sends them, by their offsets.
+tagLogicMsg Event(int32_t code, int32_t result, int32_t windowAt, int32_t window)
+{
+    tagLogicMsg e{};
+    std::memcpy(reinterpret_cast<char*>(&e), &code, 4);
+    std::memcpy(reinterpret_cast<char*>(&e) + 8, &result, 4);
+    std::memcpy(reinterpret_cast<char*>(&e) + windowAt, &window, 4);
+    return e;
+}
+
+TEST_F(ProbeSliceAnalyse, FailedPreparationEndsTheAnalysis)
+{
+    Open(2, 3, 2);
+    page.OnStartAnalyse();
+    ASSERT_EQ(page.m_nAnalysing, 1);
+    tagLogicMsg failed = Event(515, 7, 32, Handle(page.SliceWindow(0)));
+    const uint16_t key = static_cast<uint16_t>(page.m_Records.currentKey);
+    std::memcpy(reinterpret_cast<char*>(&failed) + 6, &key, 2);
+    page.OnAnalyseStepResult(failed);
+    EXPECT_EQ(page.m_nAnalysing, 0);
+    EXPECT_EQ(Lines(L"Failed to anaylyse playback slice!"), 1);
+    EXPECT_EQ(page.m_nSliceCount, 3) << "the slice count is left";
+    EXPECT_EQ(Narrow(page.m_Skin.m_btnStart.m_strCaption), "Slice");
+}
+
+TEST_F(ProbeSliceAnalyse, PositionReportsMoveTheSliderAndThenTheSlice)
+{
+    Open(2, 3, 2);   // slices [T-300, T-1], [T, T+299], [T+300, T+599]
+    page.OnStartAnalyse();
+    Pump();
+    page.OnPlay();
+    Pump(3);
+    ASSERT_EQ(page.m_nPlaying, 0);
+    const uint16_t key = static_cast<uint16_t>(page.m_Records.currentKey);
+    auto report = [&](int64_t position) {
+        tagLogicMsg e = Event(506, 0, 32, Handle(page.PlayWindow()));
+        std::memcpy(reinterpret_cast<char*>(&e) + 6, &key, 2);
+        const int32_t kind = 0;
+        const int32_t at = static_cast<int32_t>(position);
+        std::memcpy(reinterpret_cast<char*>(&e) + 8, &kind, 4);
+        std::memcpy(reinterpret_cast<char*>(&e) + 12, &at, 4);
+        page.OnPlayProgress(e);
+    };
+    report(kNoon - 150);
+    EXPECT_EQ(page.m_Skin.m_slider.GetPos(), 150 * 100 / 299);
+    report(kNoon);
+    EXPECT_EQ(page.m_nPlaying, 1);
+    EXPECT_EQ(page.m_nSelected, 1);
+    EXPECT_EQ(Lines(L"Play to next slice!"), 1);
+}
+
+TEST_F(ProbeSliceAnalyse, RefusedPauseSaysSo)
+{
+    Open(2, 3, 2);
+    page.OnStartAnalyse();
+    Pump();
+    page.OnPlay();
+    Pump(3);
+    tagLogicMsg e = Event(503, 5, 12, Handle(page.PlayWindow()));
+    page.OnPauseResult(e);
+    EXPECT_EQ(Lines(L"Pause playback video error"), 1);
+}
+
+TEST_F(ProbeSliceAnalyse, FailedQueryEndsTheQueryWithAnErrorLine)
+{
+    page.OpenForChannel("D1", 1, kNoon);
+    tagLogicMsg e{};
+    e.code = 501;
+    const uint16_t seq = static_cast<uint16_t>(page.m_nQuerySeq);
+    const int days = static_cast<int>((kNoon - k2000) / 86400);
+    const uint16_t routing = static_cast<uint16_t>((days << 2) | 3);
+    const int32_t result = 123456;
+    std::memcpy(reinterpret_cast<char*>(&e) + 4, &seq, 2);
+    std::memcpy(reinterpret_cast<char*>(&e) + 6, &routing, 2);
+    std::memcpy(reinterpret_cast<char*>(&e) + 8, &result, 4);
+    page.OnRecordQueryResult(e);
+    EXPECT_EQ(page.m_nQueryDone, 1);
+    EXPECT_EQ(page.m_Messages.Lines().size(), 1u) << "the device-service error is shown";
+}
+
 } // namespace
