@@ -706,4 +706,61 @@ TEST_F(ProbeSliceAnalyse, FailedQueryEndsTheQueryWithAnErrorLine)
     EXPECT_EQ(page.m_Messages.Lines().size(), 1u) << "the device-service error is shown";
 }
 
+TEST_F(ProbeSliceAnalyse, StalePlayResultPostsNoLogLine)
+{
+    Open(2, 3, 2);
+    page.OnStartAnalyse();
+    Pump();
+    DorvanClearPostedRequests(m_context->m_dorvan);
+    page.OnPlay();
+    const std::vector<tagLogicMsg> play = Posted(502);
+    ASSERT_EQ(play.size(), 1u);
+    tagLogicMsg stale = Event(502, 0, 32, Handle(page.PlayWindow()));
+    const uint16_t seq = static_cast<uint16_t>(Word(play[0], 4) + 1);
+    std::memcpy(reinterpret_cast<char*>(&stale) + 4, &seq, 2);
+    std::memcpy(reinterpret_cast<char*>(&stale) + 6, reinterpret_cast<const char*>(&play[0]) + 6, 2);
+    page.OnStartPlaybackResult(stale);
+    EXPECT_TRUE(Posted(1030).empty());
+}
+
+TEST_F(ProbeSliceAnalyse, StopResultLogsTheStop)
+{
+    Open(2, 3, 2);
+    page.OnStartAnalyse();
+    Pump();
+    page.OnPlay();
+    Pump(3);
+    DorvanClearPostedRequests(m_context->m_dorvan);
+    page.OnStopCommand();
+    Pump(3);
+    const std::vector<tagLogicMsg> logs = Posted(1031);
+    ASSERT_EQ(logs.size(), 1u);
+    EXPECT_EQ(Int(logs[0], 8), 0);
+    EXPECT_EQ(Int(logs[0], 12), 1);
+    EXPECT_EQ(Text(logs[0], 1072).rfind("StopPlaybackSuccess Device:", 0), 0u) << Text(logs[0], 1072);
+    EXPECT_EQ(page.m_Skin.m_slider.GetPos(), 0);
+}
+
+TEST_F(ProbeSliceAnalyse, EndOfFileOnThePlayWindowPlaysOnInTheNextSlice)
+{
+    Open(2, 3, 2);
+    page.OnStartAnalyse();
+    Pump();
+    page.OnPlay();
+    Pump(3);
+    ASSERT_EQ(page.m_nPlaying, 0);
+    tagLogicMsg end = Event(506, 0, 32, Handle(page.PlayWindow()));
+    const uint16_t key = static_cast<uint16_t>(page.m_Records.currentKey);
+    const int32_t kind = 1;
+    std::memcpy(reinterpret_cast<char*>(&end) + 6, &key, 2);
+    std::memcpy(reinterpret_cast<char*>(&end) + 8, &kind, 4);
+    DorvanClearPostedRequests(m_context->m_dorvan);
+    page.OnPlayProgress(end);
+    EXPECT_EQ(Lines(L"Play next playback video"), 1);
+    EXPECT_EQ(page.m_nPlaying, 1) << "the entry ends after slice 0: the next slice";
+    const std::vector<tagLogicMsg> play = Posted(502);
+    ASSERT_EQ(play.size(), 1u);
+    EXPECT_EQ(Int(play[0], 8), Handle(page.PlayWindow()));
+}
+
 } // namespace
