@@ -80,6 +80,11 @@ TEST(MagnifierRegion, StopsAtThePaneEdgesAndOrdersADrawnRectangle)
         EXPECT_EQ(centre.x, c.centre.x) << c.cursor.x << "," << c.cursor.y;
         EXPECT_EQ(centre.y, c.centre.y) << c.cursor.x << "," << c.cursor.y;
     }
+    const RECT region = magnifier::RegionAround(POINT{300, 250}, 100, 60);
+    EXPECT_EQ(region.left, 250);
+    EXPECT_EQ(region.top, 220);
+    EXPECT_EQ(region.right, 350);
+    EXPECT_EQ(region.bottom, 280);
     const RECT drawnBack = magnifier::OrderedRect(110, 70, 10, 10);
     const RECT drawn = magnifier::OrderedRect(10, 10, 110, 70);
     EXPECT_EQ(drawnBack.left, drawn.left);
@@ -463,10 +468,12 @@ TEST_F(LocalMagnifier, AnotherPortOpensAfterTheWaitAndTheWheelSizesIt)
     timers.Advance(10);
     ASSERT_TRUE(room.IsWindowVisible());
     EXPECT_EQ(room.m_nPort, 3);
-    EXPECT_EQ(Size().cx, 200);
-    EXPECT_EQ(Size().cy, 120);
-    room.StepWheel(120, POINT{300, 250});
-    room.StepWheel(120, POINT{300, 250});
+    CRect placed;
+    room.GetWindowRect(&placed);
+    EXPECT_EQ(placed, CRect(200, 190, 400, 310)) << "twice the region, centred on its point";
+    kavo::test::Wheel(room.GetSafeHwnd(), 120, POINT{300, 250});
+    kavo::test::Wheel(room.GetSafeHwnd(), 120, POINT{300, 250});
+    kavo::test::PumpEvents();
     EXPECT_EQ(Size().cx, 300);
     EXPECT_EQ(Size().cy, 180);
 
