@@ -1,0 +1,331 @@
+#include "playback/tests/ProbePlaybackFixture.h"
+
+// The remote playback window as the operator meets it: where its controls
+// stand, what its status box and volume meter show, and what its panes and
+// command buttons do.
+
+using namespace probepb;
+
+namespace {
+
+class ProbePlaybackWindow : public ProbePlaybackFixture
+{
+protected:
+    std::string Status() { return kavo::ToNarrow(Dlg().GetStatusText().GetString(), CP_UTF8); }
+
+    // The entry a pane plays, by its begin time.
+    int64_t PlayingBegin(int pane)
+    {
+        PlayRecordEntry entry;
+        if (!Dlg().m_panes[pane].GetEntryByKey(Dlg().m_panes[pane].currentKey, &entry))
+            return -1;
+        return entry.info.beginTime;
+    }
+
+    void SetCursor(int hour, int minute, int second)
+    {
+        Dlg().m_TimeBar.SetHour(hour, minute);
+        Dlg().m_TimeBar.SetMinute(minute, second);
+    }
+};
+
+TEST_F(ProbePlaybackWindow, LayoutAtWidth1016PlacesTreeGridBarAndVideo)
+{
+    CRect client;
+    Dlg().GetClientRect(&client);
+    ASSERT_EQ(client.Width(), 1016);
+    Command(Dlg(), CPlaybackDlg::IDC_PB_ORGANIZE_TAB);
+    Run();
+    EXPECT_EQ(ChildRect(Dlg(), Dlg().m_Tree.GetSafeHwnd()), Rect(CRect(25, 50, 25 + 251, 50 + 323)));
+    EXPECT_EQ(ChildRect(Dlg(), Dlg().m_MonthGrid.GetSafeHwnd()), Rect(CRect(28, 560, 28 + 249, 560 + 148)));
+    EXPECT_EQ(ChildRect(Dlg(), Dlg().m_TimeBar.GetSafeHwnd()), Rect(CRect(301, 621, 301 + 705, 621 + 91)));
+    EXPECT_EQ(ChildRect(Dlg(), Dlg().m_VideoCtrl.GetSafeHwnd()), Rect(CRect(300, 4, 300 + 706, 4 + 578)));
+}
+
+struct ButtonRow
+{
+    int id;
+    RECT rect;
+    const char* tip;
+};
+
+TEST_F(ProbePlaybackWindow, ControlButtonsStandAtTheirSkinRowsWithTheirTips)
+{
+    const ButtonRow rows[] = {
+        {2003, {414, 588, 439, 610}, "play"},       {1019, {525, 588, 550, 610}, "stop"},
+        {1016, {443, 588, 468, 610}, "Quick"},      {1017, {471, 588, 496, 610}, "Slow"},
+        {1018, {385, 588, 410, 610}, "Pause"},      {1037, {330, 588, 354, 610}, "CapturePic"},
+        {1038, {358, 588, 381, 610}, "Record"},     {1039, {499, 588, 523, 610}, "Next Frame"},
+        {1040, {555, 588, 577, 610}, "Allstop"},    {1041, {583, 588, 605, 610}, "Synplay"},
+        {4948, {639, 588, 661, 610}, "Slice"},      {5053, {305, 588, 327, 610}, "FullScreen"},
+        {5687, {611, 588, 633, 610}, "a part Multi"}, {1042, {687, 594, 702, 607}, ""},
+        {145, {37, 13, 148, 34}, nullptr},          {1024, {148, 13, 259, 34}, nullptr},
+        {4708, {239, 385, 269, 413}, nullptr},
+    };
+    for (const ButtonRow& row : rows) {
+        const HWND button = Item(Dlg(), row.id);
+        ASSERT_TRUE(button) << row.id;
+        EXPECT_EQ(ChildRect(Dlg(), button), Rect(CRect(row.rect))) << row.id;
+        if (row.tip) {
+            EXPECT_EQ(TipOf(button), row.tip) << row.id;
+        }
+    }
+    EXPECT_EQ(CaptionOf(Item(Dlg(), 145)), "Organize");
+    EXPECT_EQ(CaptionOf(Item(Dlg(), 1024)), "record list");
+}
+
+TEST_F(ProbePlaybackWindow, CombosAndRecordListColumnsCarryTheirTexts)
+{
+    const char* sources[] = {"device", "platform"};
+    const char* types[] = {"All", "recordAlarm", "move", "Common Record"};
+    ASSERT_EQ(Dlg().m_SourceCombo.GetCount(), 2);
+    for (int i = 0; i < 2; ++i) {
+        CString text;
+        Dlg().m_SourceCombo.GetLBText(i, text);
+        EXPECT_EQ(kavo::ToNarrow(text.GetString(), CP_UTF8), sources[i]);
+    }
+    ASSERT_EQ(Dlg().m_TypeCombo.GetCount(), 4);
+    for (int i = 0; i < 4; ++i) {
+        CString text;
+        Dlg().m_TypeCombo.GetLBText(i, text);
+        EXPECT_EQ(kavo::ToNarrow(text.GetString(), CP_UTF8), types[i]);
+    }
+    EXPECT_EQ(Dlg().m_SourceCombo.GetCurSel(), 0);
+    EXPECT_EQ(Dlg().m_TypeCombo.GetCurSel(), 0);
+
+    const char* headers[] = {"NO.", "begintime", "endtime", "source", "type", "filelength"};
+    const int widths[] = {40, 80, 80, 60, 60, 70};
+    for (int i = 0; i < 6; ++i) {
+        wchar_t buffer[64] = {};
+        LVCOLUMN column{};
+        column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT;
+        column.pszText = buffer;
+        column.cchTextMax = 64;
+        ASSERT_TRUE(Dlg().m_RecordList.GetColumn(i, &column)) << i;
+        EXPECT_EQ(kavo::ToNarrow(buffer, CP_UTF8), headers[i]);
+        EXPECT_EQ(column.cx, widths[i]) << headers[i];
+        EXPECT_EQ(column.fmt & LVCFMT_JUSTIFYMASK, LVCFMT_CENTER) << headers[i];
+    }
+}
+
+struct StatusCase
+{
+    int state;
+    int step;
+    bool querying;
+    const char* text;
+};
+
+TEST_F(ProbePlaybackWindow, StatusTextFollowsStateAndSpeedStep)
+{
+    const StatusCase cases[] = {
+        {PANE_PLAYING, 6, false, "Window1 Play Speed MIN"},  {PANE_PLAYING, 7, false, "Window1 Play Speed -4X"},
+        {PANE_PLAYING, 8, false, "Window1 Play Speed -3X"},  {PANE_PLAYING, 9, false, "Window1 Play Speed -2X"},
+        {PANE_PLAYING, 10, false, "Window1 Play Speed single"}, {PANE_PLAYING, 11, false, "Window1 Play Speed 2X"},
+        {PANE_PLAYING, 12, false, "Window1 Play Speed 3X"},  {PANE_PLAYING, 13, false, "Window1 Play Speed 4X"},
+        {PANE_PLAYING, 14, false, "Window1 Play Speed MAX"}, {PANE_PLAYING, 100, false, "Window1 Play Speed"},
+        {PANE_PAUSED, 10, false, "Window1 Pause"},           {PANE_LOADED, 10, true, "Window1 Querying record"},
+        {PANE_LOADED, 10, false, "Window1 Wait play"},       {PANE_IDLE, 10, false, ""},
+    };
+    ASSERT_EQ(Dlg().m_nCurPane, 0);
+    for (const StatusCase& c : cases) {
+        Dlg().m_panes[0].state = c.state;
+        Dlg().m_panes[0].speedStep = c.step;
+        Dlg().UpdateStatusText(0, c.querying);
+        EXPECT_EQ(Status(), c.text) << c.state << " " << c.step;
+    }
+    // Another pane's text is not built while pane 0 is current.
+    Dlg().m_panes[0].state = PANE_PAUSED;
+    Dlg().UpdateStatusText(0, false);
+    Dlg().m_panes[1].state = PANE_PLAYING;
+    Dlg().UpdateStatusText(1, false);
+    EXPECT_EQ(Status(), "Window1 Pause");
+}
+
+TEST_F(ProbePlaybackWindow, PaintFillsStatusBoxAndDrawsVolumeBarsEverySixPixels)
+{
+    PlayFirstRow(0);
+    Dlg().m_panes[0].volumeLevel = 11;
+    const CGrabbedImage image = Grab(Dlg().GetSafeHwnd());
+    const int left = CPlaybackDlg::kVolumeMeter.left;
+    const int y = 599;
+    EXPECT_EQ(image.Pixel(792, 591), COLORREF(0x1B1B1B));
+    EXPECT_EQ(image.Pixel(994, 609), COLORREF(0x1B1B1B));
+    EXPECT_EQ(image.Pixel(left + 1, y), COLORREF(0xFFFF00));
+    EXPECT_EQ(image.Pixel(left + 4, y), COLORREF(0x1B1B1B)) << "gap between bars";
+    EXPECT_EQ(image.Pixel(left + 7, y), COLORREF(0xFFFF00));
+    EXPECT_EQ(image.Pixel(left + 9, y), COLORREF(0xFFFF00));
+    EXPECT_EQ(image.Pixel(left + 10, y), COLORREF(0xFFFF00)) << "the gap after the last bar up to left + level is filled";
+    EXPECT_EQ(image.Pixel(left + 13, y), COLORREF(0x1B1B1B)) << "no bar past the level";
+}
+
+TEST_F(ProbePlaybackWindow, VolumeMeterClickOpensAndAtTheLeftEdgeClosesTheSound)
+{
+    // An idle pane: a click does nothing.
+    Click(Dlg().GetSafeHwnd(), POINT{CPlaybackDlg::kVolumeMeter.left + 32, 599});
+    Run();
+    EXPECT_EQ(Dlg().m_panes[0].volumeLevel, 0);
+
+    PlayFirstRow(0);
+    const int channel = Dlg().m_panes[0].channel;
+    Click(Dlg().GetSafeHwnd(), POINT{CPlaybackDlg::kVolumeMeter.left + 32, 599});
+    Run();
+    EXPECT_EQ(Dlg().m_panes[0].volumeLevel, 32);
+    EXPECT_TRUE(m_context->IsSoundOn("D1", channel, 2));
+
+    Click(Dlg().GetSafeHwnd(), POINT{CPlaybackDlg::kVolumeMeter.left, 599});
+    Run();
+    EXPECT_EQ(Dlg().m_panes[0].volumeLevel, 0);
+    EXPECT_FALSE(m_context->IsSoundOn("D1", channel, 2));
+}
+
+TEST_F(ProbePlaybackWindow, EscOutsideFullScreenChangesNothing)
+{
+    CRect before;
+    m_container.GetWindowRect(&before);
+    PressKey(Dlg().m_Tree.GetSafeHwnd(), VK_ESCAPE);
+    Run();
+    CRect after;
+    m_container.GetWindowRect(&after);
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(m_container.m_bFullScreen, 0);
+    EXPECT_TRUE(Dlg().IsWindowVisible());
+    EXPECT_TRUE(m_container.IsWindowVisible());
+}
+
+// ---- Panes and command buttons ----
+
+TEST_F(ProbePlaybackWindow, PaneClickDuringASearchKeepsTheOldPaneAndSaysCode25)
+{
+    Dlg().m_Tree.SelectItem(ChannelItem("D1", 0));
+    PumpEvents();
+    ASSERT_EQ(Dlg().m_nQueryIdle, 0) << "a search is outstanding";
+    Click(PaneWindow(1));
+    PumpEvents();
+    EXPECT_EQ(Dlg().m_nCurPane, 0);
+    EXPECT_EQ(Dlg().m_VideoCtrl.GetCurWnd(), 0);
+    EXPECT_EQ(Told("Querying playback video don't finish,please wait"), 1);
+}
+
+TEST_F(ProbePlaybackWindow, QuickStopsAtMaxSlowAtMinAndQuickAfterNextFrameGoesOnFromTheStepBefore)
+{
+    PlayFirstRow(0);
+    for (int i = 0; i < 5; ++i)
+        Command(Dlg(), CPlaybackDlg::IDC_PB_QUICK);
+    Run();
+    EXPECT_EQ(Dlg().m_panes[0].speedStep, 14);
+    EXPECT_EQ(Status(), "Window1 Play Speed MAX");
+    for (int i = 0; i < 9; ++i)
+        Command(Dlg(), CPlaybackDlg::IDC_PB_SLOW);
+    Run();
+    EXPECT_EQ(Dlg().m_panes[0].speedStep, 6);
+    EXPECT_EQ(Status(), "Window1 Play Speed MIN");
+    Command(Dlg(), CPlaybackDlg::IDC_PB_QUICK);
+    Command(Dlg(), CPlaybackDlg::IDC_PB_NEXT_FRAME);
+    Run();
+    EXPECT_EQ(Dlg().m_panes[0].speedStep, 100);
+    Command(Dlg(), CPlaybackDlg::IDC_PB_QUICK);
+    Run();
+    EXPECT_EQ(Dlg().m_panes[0].speedStep, 8);
+    EXPECT_EQ(Status(), "Window1 Play Speed -3X");
+}
+
+TEST_F(ProbePlaybackWindow, PlayOnAReadyPaneAtAnUncoveredTimePlaysTheFirstRecord)
+{
+    SearchChannel(1);
+    ASSERT_EQ(Dlg().m_panes[0].state, PANE_LOADED);
+    SetCursor(3, 0, 0);
+    Command(Dlg(), CPlaybackDlg::IDC_PB_PLAY);
+    Run();
+    EXPECT_EQ(Dlg().m_panes[0].state, PANE_PLAYING) << AllTold();
+    EXPECT_EQ(PlayingBegin(0), kFirst);
+}
+
+TEST_F(ProbePlaybackWindow, SynplayLeavesThePlayingCurrentPaneAndPlaysAReadyPaneAtTheTime)
+{
+    PlayFirstRow(0);
+    const int key0 = Dlg().m_panes[0].currentKey;
+    ClickPane(1);
+    ASSERT_EQ(Dlg().m_nCurPane, 1);
+    SearchChannel(1);
+    ASSERT_EQ(Dlg().m_panes[1].state, PANE_LOADED);
+    ClickPane(0);
+    ASSERT_EQ(Dlg().m_nCurPane, 0);
+    SetCursor(8, 5, 10);
+    DorvanClearPostedRequests(m_context->m_dorvan);
+    Command(Dlg(), CPlaybackDlg::IDC_PB_SYNC_PLAY);
+    Run();
+    EXPECT_EQ(Dlg().m_panes[0].state, PANE_PLAYING);
+    EXPECT_EQ(Dlg().m_panes[0].currentKey, key0);
+    EXPECT_EQ(Dlg().m_panes[1].state, PANE_PLAYING);
+    EXPECT_EQ(PlayingBegin(1), kSecond);
+}
+
+TEST_F(ProbePlaybackWindow, PlayAtATimeNoRecordCoversSaysCode9)
+{
+    SearchChannel(0);
+    ASSERT_EQ(Dlg().m_panes[0].state, PANE_LOADED);
+    SetCursor(23, 0, 0);
+    Dlg().SendMessage(CPlaybackDlg::kMsgPlayAtTime, 0, 0);
+    Run();
+    EXPECT_EQ(Told("Cann't find playback video which in the time"), 1);
+    EXPECT_EQ(Dlg().m_panes[0].state, PANE_LOADED);
+}
+
+TEST_F(ProbePlaybackWindow, ListTabShowsTheListAndOrganizeTheTree)
+{
+    Command(Dlg(), CPlaybackDlg::IDC_PB_LIST_TAB);
+    Run();
+    EXPECT_EQ(Dlg().m_nLeftPage, 2);
+    EXPECT_TRUE(IsVisible(Dlg().m_RecordList.GetSafeHwnd()));
+    EXPECT_FALSE(IsVisible(Dlg().m_Tree.GetSafeHwnd()));
+    Command(Dlg(), CPlaybackDlg::IDC_PB_ORGANIZE_TAB);
+    Run();
+    EXPECT_EQ(Dlg().m_nLeftPage, 1);
+    EXPECT_TRUE(IsVisible(Dlg().m_Tree.GetSafeHwnd()));
+    EXPECT_FALSE(IsVisible(Dlg().m_RecordList.GetSafeHwnd()));
+}
+
+TEST_F(ProbePlaybackWindow, DescribeCurrentPaneGivesKind0IdleAndKind1WithChannelDeviceAndTime)
+{
+    DownloadPageRequest idle;
+    idle.kind = 7;
+    Dlg().DescribeCurrentPane(&idle);
+    EXPECT_EQ(idle.kind, 0);
+
+    SearchChannel(1);
+    SetCursor(8, 5, 10);
+    DownloadPageRequest ready;
+    Dlg().DescribeCurrentPane(&ready);
+    EXPECT_EQ(ready.kind, 1);
+    EXPECT_EQ(ready.channel, Dlg().m_panes[0].channel);
+    EXPECT_STREQ(ready.deviceId, "D1");
+    EXPECT_EQ(ready.time, kSecond + 10);
+}
+
+TEST_F(ProbePlaybackWindow, CloseAndReopenShowTodayIdlePanesAndNoStatus)
+{
+    PlayFirstRow(0);
+    Dlg().m_MonthGrid.SetDate(1, 1, 2026);
+    ASSERT_FALSE(Dlg().GetStatusText().IsEmpty());
+    Command(m_container, CVideoImplementation::IDC_CLOSE);
+    Run();
+    EXPECT_EQ(Dlg().m_nPrepared, 0);
+    EXPECT_EQ(Dlg().m_panes[0].state, PANE_IDLE);
+    EXPECT_EQ(Dlg().m_panes[0].deviceId[0], '\0');
+    EXPECT_EQ(Dlg().m_RecordList.GetItemCount(), 0);
+    BYTE rights[28] = {};
+    m_container.ShowDefaultPage(true, rights);
+    m_container.ShowWindow(SW_SHOW);
+    Run();
+    int year = 0, month = 0, day = 0;
+    Dlg().m_MonthGrid.GetDate(&year, &month, &day);
+    EXPECT_EQ(year, 2026);
+    EXPECT_EQ(month, 3);
+    EXPECT_EQ(day, 29);
+    EXPECT_TRUE(Dlg().GetStatusText().IsEmpty());
+    EXPECT_EQ(Dlg().m_nLeftPage, 1);
+    EXPECT_EQ(Dlg().m_nPrepared, 1);
+}
+
+} // namespace
