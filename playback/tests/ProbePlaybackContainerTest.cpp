@@ -218,3 +218,21 @@ TEST_F(ProbePlaybackContainer, ShowDefaultPageClearsFullScreen)
 }
 
 } // namespace
+
+namespace {
+
+std::string RectText(const CRect& r)
+{
+    return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
+           std::to_string(r.bottom);
+}
+
+TEST(ProbePlaybackContainerRect, LeavingFullScreenWithNothingSavedCentres1024By768)
+{
+    EXPECT_EQ(RectText(videoimp::RestoredRect(CRect(), CRect(0, 0, 1600, 1000))),
+              RectText(CRect(288, 116, 288 + 1024, 116 + 768)));
+    EXPECT_EQ(RectText(videoimp::RestoredRect(CRect(10, 20, 500, 400), CRect(0, 0, 1600, 1000))),
+              RectText(CRect(10, 20, 500, 400)));
+}
+
+} // namespace

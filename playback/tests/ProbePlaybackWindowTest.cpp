@@ -1,3 +1,4 @@
+#include "platform/win/Cursor.h"
 #include "playback/tests/ProbePlaybackFixture.h"
 
 // The remote playback window as the operator meets it: where its controls
@@ -20,6 +21,28 @@ protected:
         if (!Dlg().m_panes[pane].GetEntryByKey(Dlg().m_panes[pane].currentKey, &entry))
             return -1;
         return entry.info.beginTime;
+    }
+
+    // The mouse over the video control at a point of its client area, as
+    // the pane under it feels it.
+    void MoveOverVideo(POINT at)
+    {
+        // The real pointer goes there too, as an operator's mouse would.
+        CPoint screen(at);
+        Dlg().m_VideoCtrl.ClientToScreen(&screen);
+        SetCursorPos(screen.x, screen.y);
+        for (int pane = 0; pane < CPlaybackDlg::kPaneCount; ++pane) {
+            CRect rect;
+            ::GetWindowRect(PaneWindow(pane), &rect);
+            Dlg().m_VideoCtrl.ScreenToClient(&rect);
+            if (rect.PtInRect(at)) {
+                MouseMove(PaneWindow(pane), POINT{at.x - rect.left, at.y - rect.top});
+                Run();
+                return;
+            }
+        }
+        MouseMove(Dlg().m_VideoCtrl.GetSafeHwnd(), at);
+        Run();
     }
 
     void SetCursor(int hour, int minute, int second)
@@ -326,6 +349,82 @@ TEST_F(ProbePlaybackWindow, CloseAndReopenShowTodayIdlePanesAndNoStatus)
     EXPECT_TRUE(Dlg().GetStatusText().IsEmpty());
     EXPECT_EQ(Dlg().m_nLeftPage, 1);
     EXPECT_EQ(Dlg().m_nPrepared, 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ProbePlaybackWindow, AllstopStopsEveryPlayingPane)
+{
+    PlayFirstRow(0);
+    ClickPane(1);
+    ASSERT_EQ(Dlg().m_nCurPane, 1);
+    PlayFirstRow(1);
+    DorvanClearPostedRequests(m_context->m_dorvan);
+    Command(Dlg(), CPlaybackDlg::IDC_PB_ALL_STOP);
+    Run();
+    EXPECT_EQ(Requests(DORVAN_STOP_PLAYBACK).size(), 2u);
+    EXPECT_NE(Dlg().m_panes[0].state, PANE_PLAYING);
+    EXPECT_NE(Dlg().m_panes[1].state, PANE_PLAYING);
+    EXPECT_EQ(Dlg().m_panes[0].saveRequested, 0);
+    EXPECT_EQ(Dlg().m_panes[1].saveRequested, 0);
+}
+
+TEST_F(ProbePlaybackWindow, DoubleClickOnAPaneMakesItCurrentAndTogglesItAloneFillingTheControl)
+{
+    DoubleClick(PaneWindow(1));
+    Run();
+    EXPECT_EQ(Dlg().m_nCurPane, 1);
+    EXPECT_EQ(Dlg().m_nPaneEnlarged, 1);
+    CRect control;
+    Dlg().m_VideoCtrl.GetClientRect(&control);
+    EXPECT_EQ(ChildRect(Dlg().m_VideoCtrl, PaneWindow(1)), Rect(control));
+    DoubleClick(PaneWindow(1));
+    Run();
+    EXPECT_EQ(Dlg().m_nPaneEnlarged, 0);
+    EXPECT_NE(ChildRect(Dlg().m_VideoCtrl, PaneWindow(1)), Rect(control));
+}
+
+TEST_F(ProbePlaybackWindow, FullScreenHoverShowsTheControlBarAtTheTopAndTheTimeBarAtTheBottom)
+{
+    m_container.ToggleFullScreen();
+    Run();
+    ASSERT_EQ(Dlg().m_nFullScreen, 1);
+    CRect window;
+    Dlg().GetWindowRect(&window);
+    CRect control;
+    Dlg().m_VideoCtrl.GetClientRect(&control);
+    EXPECT_EQ(ChildRect(Dlg(), Dlg().m_VideoCtrl.GetSafeHwnd()), Rect(CRect(0, 0, window.Width(), window.Height())));
+    EXPECT_FALSE(Dlg().m_PbTool.IsWindowVisible());
+
+    // The pointer at the top edge, in the middle.
+    MoveOverVideo(POINT{control.Width() / 2 - 10, 5});
+    EXPECT_TRUE(Dlg().m_PbTool.IsWindowVisible());
+    CRect bar;
+    Dlg().m_PbTool.GetWindowRect(&bar);
+    const int left = window.left + (window.Width() - 706) / 2;
+    EXPECT_EQ(Rect(bar), Rect(CRect(left, window.top, left + 706, window.top + 32)));
+    EXPECT_FALSE(Dlg().m_TimeBar.IsWindowVisible());
+
+    // The pointer at the bottom edge, in the middle.
+    MoveOverVideo(POINT{control.Width() / 2 - 10, control.Height() - 5});
+    EXPECT_FALSE(Dlg().m_PbTool.IsWindowVisible());
+    EXPECT_TRUE(Dlg().m_TimeBar.IsWindowVisible());
+    CRect timeBar;
+    Dlg().m_TimeBar.GetWindowRect(&timeBar);
+    EXPECT_EQ(timeBar.bottom, window.bottom);
+    EXPECT_EQ(timeBar.left, window.left + (window.Width() - timeBar.Width()) / 2);
+
+    // The middle of the screen: both hidden.
+    MoveOverVideo(POINT{control.Width() / 2 - 10, control.Height() / 2 - 10});
+    EXPECT_FALSE(Dlg().m_PbTool.IsWindowVisible());
+    EXPECT_FALSE(Dlg().m_TimeBar.IsWindowVisible());
+
+    // Esc in full-screen mode leaves it.
+    PressKey(Dlg().m_Tree.GetSafeHwnd(), VK_ESCAPE);
+    Run();
+    EXPECT_EQ(m_container.m_bFullScreen, 0);
 }
 
 } // namespace
