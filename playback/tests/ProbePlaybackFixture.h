@@ -110,6 +110,25 @@ protected:
                 world->AddRecording(r);
             }
         }
+        // A camera of its own: an "IPC" device whose one channel carries its name.
+        tagSimDevice ipc;
+        ipc.id = "D3";
+        ipc.name = "Porch";
+        ipc.type = "IPC";
+        ipc.manufacturer = "dahua";
+        ipc.departmentId = 1;
+        ipc.channels = {{0, "Porch", 31, "3"}};
+        world->SetDevice(ipc);
+        for (int64_t start : {kFirst, kSecond}) {
+            tagSimRecording r;
+            r.deviceId = "D3";
+            r.channel = 0;
+            r.kind = 6;
+            r.source = 2;
+            r.start = start;
+            r.end = start + 60;
+            world->AddRecording(r);
+        }
         m_context = CTestContextBuilder()
                         .World(world)
                         .Directory()
@@ -242,10 +261,26 @@ protected:
         Run();
     }
 
-    // The channel's first row played with a double click in the current pane.
-    void PlayFirstRow(int channel)
+    // An item chosen earlier, its own search answered and forgotten.
+    void PlaceCaret(HTREEITEM item)
     {
-        SearchChannel(channel);
+        Dlg().m_Tree.EnsureVisible(item);
+        Dlg().m_Tree.SelectItem(item);
+        Run();
+        DorvanClearPostedRequests(m_context->m_dorvan);
+        m_lines.clear();
+    }
+
+    void DoubleClickItem(HTREEITEM item)
+    {
+        CRect rect;
+        ASSERT_TRUE(Dlg().m_Tree.GetItemRect(item, &rect, TRUE));
+        DoubleClick(Dlg().m_Tree.GetSafeHwnd(), rect.CenterPoint());
+    }
+
+    // The first row of the list played with a double click in the current pane.
+    void PlayFirstListedRow()
+    {
         ASSERT_EQ(Dlg().m_RecordList.GetItemCount(), 2);
         Command(Dlg(), CPlaybackDlg::IDC_PB_LIST_TAB);
         Run();
@@ -258,6 +293,13 @@ protected:
         ASSERT_EQ(Dlg().m_panes[pane].state, PANE_PLAYING);
         DorvanClearPostedRequests(m_context->m_dorvan);
         m_lines.clear();
+    }
+
+    // The channel's first row played with a double click in the current pane.
+    void PlayFirstRow(int channel)
+    {
+        SearchChannel(channel);
+        PlayFirstListedRow();
     }
 
     void ClickPane(int pane)

@@ -97,3 +97,26 @@ TEST_F(ProbePlaybackSnapshot, AFolderThatCannotBeMadeSaysThePathIsWrongOnceAndLo
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ProbePlaybackSnapshot, AnIpcSnapshotNamesTheDeviceAgainWithChannel0)
+{
+    const HTREEITEM camera = Dlg().m_Tree.FindItemById(2, "D3");
+    ASSERT_TRUE(camera);
+    PlaceCaret(camera);
+    DoubleClickItem(camera);
+    Run();
+    PlayFirstListedRow();
+    Command(Dlg(), CPlaybackDlg::IDC_PB_SNAPSHOT);
+    Run();
+    const auto pictures = Pictures();
+    ASSERT_EQ(pictures.size(), 1u) << AllTold();
+    const std::string name = pictures[0].filename().string();
+    const size_t first = name.find("Porch");
+    ASSERT_NE(first, std::string::npos) << name;
+    EXPECT_NE(name.find("Porch", first + 5), std::string::npos) << "the device name again: " << name;
+    EXPECT_NE(name.find("(0)"), std::string::npos) << name;
+}
+
+} // namespace

@@ -428,3 +428,32 @@ TEST_F(ProbePlaybackWindow, FullScreenHoverShowsTheControlBarAtTheTopAndTheTimeB
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ProbePlaybackWindow, TreeDoubleClickSearchesOnAChannelOrAnIpcDeviceOnly)
+{
+    CMyTreeCtrl& tree = Dlg().m_Tree;
+    struct Case
+    {
+        const char* name;
+        HTREEITEM item;
+        size_t searches;
+    };
+    const Case cases[] = {
+        {"department", tree.GetRootItem(), 0},
+        {"ordinary device", tree.FindItemById(2, "D1"), 0},
+        {"channel", ChannelItem("D1", 0), 1},
+        {"IPC device", tree.FindItemById(2, "D3"), 1},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(c.item) << c.name;
+        PlaceCaret(c.item);
+        DoubleClickItem(c.item);
+        PumpEvents();
+        EXPECT_EQ(Requests(DORVAN_RECORD_SEARCH).size(), c.searches) << c.name;
+        Run();
+    }
+}
+
+} // namespace
