@@ -236,3 +236,28 @@ TEST(ProbePlaybackContainerRect, LeavingFullScreenWithNothingSavedCentres1024By7
 }
 
 } // namespace
+
+namespace {
+
+class ProbePlaybackContainerTabs : public ProbePlaybackContainer
+{
+};
+
+TEST_F(ProbePlaybackContainerTabs, ThePlaybackTabShowsTheSlicePageWhileItIsOpenAndEachTabItsPage)
+{
+    PlayFirstRow(0);
+    Command(Dlg(), CPlaybackDlg::IDC_PB_SLICE);
+    Run();
+    ASSERT_EQ(Pages(Shown()), "00010");
+    Command(m_container, CVideoImplementation::IDC_TAB_LOCAL);
+    Run();
+    EXPECT_EQ(Pages(Shown()), "00100");
+    Command(m_container, CVideoImplementation::IDC_TAB_PLAYBACK);
+    Run();
+    EXPECT_EQ(Pages(Shown()), "00010") << "the slice page stands in for the playback page";
+    Command(m_container, CVideoImplementation::IDC_TAB_ALARM_SEARCH);
+    Run();
+    EXPECT_EQ(Pages(Shown()), "00001");
+}
+
+} // namespace
