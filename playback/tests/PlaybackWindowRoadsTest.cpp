@@ -603,6 +603,24 @@ TEST_F(PlaybackWindowRoads, AClickOnTheTimeBarPlaysAtTheTimeClicked)
     EXPECT_EQ(Dlg().m_panes[0].state, PANE_PLAYING);
 }
 
+TEST_F(PlaybackWindowRoads, PlayAtATimeNoRecordingCoversPlaysThePanesFirstFromItsBegin)
+{
+    Dlg().m_Tree.SelectItem(ChannelItem("D1", 0));
+    Run();
+    ASSERT_EQ(Dlg().m_panes[0].state, PANE_LOADED);
+    m_lines.clear();
+    Dlg().m_TimeBar.SetHour(3, 0);
+    Dlg().m_TimeBar.SetMinute(0, 0);
+    ClickButton(CPlaybackDlg::IDC_PB_PLAY);
+    Run();
+    EXPECT_EQ(Dlg().m_panes[0].state, PANE_PLAYING);
+    EXPECT_EQ(Dlg().m_panes[0].currentKey, Dlg().m_panes[0].entries[0].key);
+    EXPECT_TRUE(m_lines.empty());
+    Advance(2000);
+    EXPECT_GE(Dlg().GetSelectedTime(1), kFirst);
+    EXPECT_LE(Dlg().GetSelectedTime(1), kFirst + 3);
+}
+
 // The slice analysis opened from the playback window: its shown buttons go
 // through its message map and the stand-in's answers through the routing;
 // Esc, its Exit, hands the channel back to the playback window.
