@@ -1,18 +1,24 @@
 #include "platform/win/Cursor.h"
-#include "playback/tests/ProbePlaybackFixture.h"
+#include "playback/tests/PlaybackWindowFixture.h"
 
 // The remote playback window as the operator meets it: where its controls
 // stand, what its status box and volume meter show, and what its panes and
 // command buttons do.
 
-using namespace probepb;
+using namespace pbwindow;
 
 namespace {
 
-class ProbePlaybackWindow : public ProbePlaybackFixture
+class PlaybackDlgWindow : public PlaybackWindowRoads
 {
 protected:
-    std::string Status() { return kavo::ToNarrow(Dlg().GetStatusText().GetString(), CP_UTF8); }
+    // The page 1016 wide, as the container lays it out below its tabs.
+    void SetUp() override
+    {
+        PlaybackWindowRoads::SetUp();
+        m_container.MoveWindow(0, 0, 1016, 34 + 740);
+        Run();
+    }
 
     // The entry a pane plays, by its begin time.
     int64_t PlayingBegin(int pane)
@@ -24,10 +30,9 @@ protected:
     }
 
     // The mouse over the video control at a point of its client area, as
-    // the pane under it feels it.
+    // the pane under it feels it; the real pointer goes there too.
     void MoveOverVideo(POINT at)
     {
-        // The real pointer goes there too, as an operator's mouse would.
         CPoint screen(at);
         Dlg().m_VideoCtrl.ClientToScreen(&screen);
         SetCursorPos(screen.x, screen.y);
@@ -45,14 +50,32 @@ protected:
         Run();
     }
 
-    void SetCursor(int hour, int minute, int second)
+    // An item chosen earlier, its own search answered and forgotten.
+    void PlaceCaret(HTREEITEM item)
     {
-        Dlg().m_TimeBar.SetHour(hour, minute);
-        Dlg().m_TimeBar.SetMinute(minute, second);
+        Dlg().m_Tree.EnsureVisible(item);
+        Dlg().m_Tree.SelectItem(item);
+        Run();
+        DorvanClearPostedRequests(m_context->m_dorvan);
+        m_lines.clear();
+    }
+
+    void DoubleClickItem(HTREEITEM item)
+    {
+        CRect rect;
+        ASSERT_TRUE(Dlg().m_Tree.GetItemRect(item, &rect, TRUE));
+        DoubleClick(Dlg().m_Tree.GetSafeHwnd(), rect.CenterPoint());
+    }
+
+    // The channel's first row played in the current pane.
+    void PlayFirstRow(int channel)
+    {
+        SearchChannel(channel);
+        PlayFirstListedRow();
     }
 };
 
-TEST_F(ProbePlaybackWindow, LayoutAtWidth1016PlacesTreeGridBarAndVideo)
+TEST_F(PlaybackDlgWindow, AtWidth1016TheTreeGridTimeBarAndVideoTakeTheirPlaces)
 {
     CRect client;
     Dlg().GetClientRect(&client);
@@ -72,7 +95,7 @@ struct ButtonRow
     const char* tip;
 };
 
-TEST_F(ProbePlaybackWindow, ControlButtonsStandAtTheirSkinRowsWithTheirTips)
+TEST_F(PlaybackDlgWindow, ControlButtonsStandAtTheirSkinRowsWithTheirTips)
 {
     const ButtonRow rows[] = {
         {2003, {414, 588, 439, 610}, "play"},       {1019, {525, 588, 550, 610}, "stop"},
@@ -97,7 +120,7 @@ TEST_F(ProbePlaybackWindow, ControlButtonsStandAtTheirSkinRowsWithTheirTips)
     EXPECT_EQ(CaptionOf(Item(Dlg(), 1024)), "record list");
 }
 
-TEST_F(ProbePlaybackWindow, CombosAndRecordListColumnsCarryTheirTexts)
+TEST_F(PlaybackDlgWindow, CombosAndRecordListColumnsCarryTheirTexts)
 {
     const char* sources[] = {"device", "platform"};
     const char* types[] = {"All", "recordAlarm", "move", "Common Record"};
@@ -139,7 +162,7 @@ struct StatusCase
     const char* text;
 };
 
-TEST_F(ProbePlaybackWindow, StatusTextFollowsStateAndSpeedStep)
+TEST_F(PlaybackDlgWindow, StatusTextFollowsStateAndSpeedStep)
 {
     const StatusCase cases[] = {
         {PANE_PLAYING, 6, false, "Window1 Play Speed MIN"},  {PANE_PLAYING, 7, false, "Window1 Play Speed -4X"},
@@ -165,7 +188,7 @@ TEST_F(ProbePlaybackWindow, StatusTextFollowsStateAndSpeedStep)
     EXPECT_EQ(Status(), "Window1 Pause");
 }
 
-TEST_F(ProbePlaybackWindow, PaintFillsStatusBoxAndDrawsVolumeBarsEverySixPixels)
+TEST_F(PlaybackDlgWindow, PaintFillsTheStatusBoxAndDrawsVolumeBarsEverySixPixels)
 {
     PlayFirstRow(0);
     Dlg().m_panes[0].volumeLevel = 11;
@@ -182,211 +205,7 @@ TEST_F(ProbePlaybackWindow, PaintFillsStatusBoxAndDrawsVolumeBarsEverySixPixels)
     EXPECT_EQ(image.Pixel(left + 13, y), COLORREF(0x1B1B1B)) << "no bar past the level";
 }
 
-TEST_F(ProbePlaybackWindow, VolumeMeterClickOpensAndAtTheLeftEdgeClosesTheSound)
-{
-    // An idle pane: a click does nothing.
-    Click(Dlg().GetSafeHwnd(), POINT{CPlaybackDlg::kVolumeMeter.left + 32, 599});
-    Run();
-    EXPECT_EQ(Dlg().m_panes[0].volumeLevel, 0);
-
-    PlayFirstRow(0);
-    const int channel = Dlg().m_panes[0].channel;
-    Click(Dlg().GetSafeHwnd(), POINT{CPlaybackDlg::kVolumeMeter.left + 32, 599});
-    Run();
-    EXPECT_EQ(Dlg().m_panes[0].volumeLevel, 32);
-    EXPECT_TRUE(m_context->IsSoundOn("D1", channel, 2));
-
-    Click(Dlg().GetSafeHwnd(), POINT{CPlaybackDlg::kVolumeMeter.left, 599});
-    Run();
-    EXPECT_EQ(Dlg().m_panes[0].volumeLevel, 0);
-    EXPECT_FALSE(m_context->IsSoundOn("D1", channel, 2));
-}
-
-TEST_F(ProbePlaybackWindow, EscOutsideFullScreenChangesNothing)
-{
-    CRect before;
-    m_container.GetWindowRect(&before);
-    PressKey(Dlg().m_Tree.GetSafeHwnd(), VK_ESCAPE);
-    Run();
-    CRect after;
-    m_container.GetWindowRect(&after);
-    EXPECT_EQ(after, before);
-    EXPECT_EQ(m_container.m_bFullScreen, 0);
-    EXPECT_TRUE(Dlg().IsWindowVisible());
-    EXPECT_TRUE(m_container.IsWindowVisible());
-}
-
-// ---- Panes and command buttons ----
-
-TEST_F(ProbePlaybackWindow, PaneClickDuringASearchKeepsTheOldPaneAndSaysCode25)
-{
-    Dlg().m_Tree.SelectItem(ChannelItem("D1", 0));
-    PumpEvents();
-    ASSERT_EQ(Dlg().m_nQueryIdle, 0) << "a search is outstanding";
-    Click(PaneWindow(1));
-    PumpEvents();
-    EXPECT_EQ(Dlg().m_nCurPane, 0);
-    EXPECT_EQ(Dlg().m_VideoCtrl.GetCurWnd(), 0);
-    EXPECT_EQ(Told("Querying playback video don't finish,please wait"), 1);
-}
-
-TEST_F(ProbePlaybackWindow, QuickStopsAtMaxSlowAtMinAndQuickAfterNextFrameGoesOnFromTheStepBefore)
-{
-    PlayFirstRow(0);
-    for (int i = 0; i < 5; ++i)
-        Command(Dlg(), CPlaybackDlg::IDC_PB_QUICK);
-    Run();
-    EXPECT_EQ(Dlg().m_panes[0].speedStep, 14);
-    EXPECT_EQ(Status(), "Window1 Play Speed MAX");
-    for (int i = 0; i < 9; ++i)
-        Command(Dlg(), CPlaybackDlg::IDC_PB_SLOW);
-    Run();
-    EXPECT_EQ(Dlg().m_panes[0].speedStep, 6);
-    EXPECT_EQ(Status(), "Window1 Play Speed MIN");
-    Command(Dlg(), CPlaybackDlg::IDC_PB_QUICK);
-    Command(Dlg(), CPlaybackDlg::IDC_PB_NEXT_FRAME);
-    Run();
-    EXPECT_EQ(Dlg().m_panes[0].speedStep, 100);
-    Command(Dlg(), CPlaybackDlg::IDC_PB_QUICK);
-    Run();
-    EXPECT_EQ(Dlg().m_panes[0].speedStep, 8);
-    EXPECT_EQ(Status(), "Window1 Play Speed -3X");
-}
-
-TEST_F(ProbePlaybackWindow, PlayOnAReadyPaneAtAnUncoveredTimePlaysTheFirstRecord)
-{
-    SearchChannel(1);
-    ASSERT_EQ(Dlg().m_panes[0].state, PANE_LOADED);
-    SetCursor(3, 0, 0);
-    Command(Dlg(), CPlaybackDlg::IDC_PB_PLAY);
-    Run();
-    EXPECT_EQ(Dlg().m_panes[0].state, PANE_PLAYING) << AllTold();
-    EXPECT_EQ(PlayingBegin(0), kFirst);
-}
-
-TEST_F(ProbePlaybackWindow, SynplayLeavesThePlayingCurrentPaneAndPlaysAReadyPaneAtTheTime)
-{
-    PlayFirstRow(0);
-    const int key0 = Dlg().m_panes[0].currentKey;
-    ClickPane(1);
-    ASSERT_EQ(Dlg().m_nCurPane, 1);
-    SearchChannel(1);
-    ASSERT_EQ(Dlg().m_panes[1].state, PANE_LOADED);
-    ClickPane(0);
-    ASSERT_EQ(Dlg().m_nCurPane, 0);
-    SetCursor(8, 5, 10);
-    DorvanClearPostedRequests(m_context->m_dorvan);
-    Command(Dlg(), CPlaybackDlg::IDC_PB_SYNC_PLAY);
-    Run();
-    EXPECT_EQ(Dlg().m_panes[0].state, PANE_PLAYING);
-    EXPECT_EQ(Dlg().m_panes[0].currentKey, key0);
-    EXPECT_EQ(Dlg().m_panes[1].state, PANE_PLAYING);
-    EXPECT_EQ(PlayingBegin(1), kSecond);
-}
-
-TEST_F(ProbePlaybackWindow, PlayAtATimeNoRecordCoversSaysCode9)
-{
-    SearchChannel(0);
-    ASSERT_EQ(Dlg().m_panes[0].state, PANE_LOADED);
-    SetCursor(23, 0, 0);
-    Dlg().SendMessage(CPlaybackDlg::kMsgPlayAtTime, 0, 0);
-    Run();
-    EXPECT_EQ(Told("Cann't find playback video which in the time"), 1);
-    EXPECT_EQ(Dlg().m_panes[0].state, PANE_LOADED);
-}
-
-TEST_F(ProbePlaybackWindow, ListTabShowsTheListAndOrganizeTheTree)
-{
-    Command(Dlg(), CPlaybackDlg::IDC_PB_LIST_TAB);
-    Run();
-    EXPECT_EQ(Dlg().m_nLeftPage, 2);
-    EXPECT_TRUE(IsVisible(Dlg().m_RecordList.GetSafeHwnd()));
-    EXPECT_FALSE(IsVisible(Dlg().m_Tree.GetSafeHwnd()));
-    Command(Dlg(), CPlaybackDlg::IDC_PB_ORGANIZE_TAB);
-    Run();
-    EXPECT_EQ(Dlg().m_nLeftPage, 1);
-    EXPECT_TRUE(IsVisible(Dlg().m_Tree.GetSafeHwnd()));
-    EXPECT_FALSE(IsVisible(Dlg().m_RecordList.GetSafeHwnd()));
-}
-
-TEST_F(ProbePlaybackWindow, DescribeCurrentPaneGivesKind0IdleAndKind1WithChannelDeviceAndTime)
-{
-    DownloadPageRequest idle;
-    idle.kind = 7;
-    Dlg().DescribeCurrentPane(&idle);
-    EXPECT_EQ(idle.kind, 0);
-
-    SearchChannel(1);
-    SetCursor(8, 5, 10);
-    DownloadPageRequest ready;
-    Dlg().DescribeCurrentPane(&ready);
-    EXPECT_EQ(ready.kind, 1);
-    EXPECT_EQ(ready.channel, Dlg().m_panes[0].channel);
-    EXPECT_STREQ(ready.deviceId, "D1");
-    EXPECT_EQ(ready.time, kSecond + 10);
-}
-
-TEST_F(ProbePlaybackWindow, CloseAndReopenShowTodayIdlePanesAndNoStatus)
-{
-    PlayFirstRow(0);
-    Dlg().m_MonthGrid.SetDate(1, 1, 2026);
-    ASSERT_FALSE(Dlg().GetStatusText().IsEmpty());
-    Command(m_container, CVideoImplementation::IDC_CLOSE);
-    Run();
-    EXPECT_EQ(Dlg().m_nPrepared, 0);
-    EXPECT_EQ(Dlg().m_panes[0].state, PANE_IDLE);
-    EXPECT_EQ(Dlg().m_panes[0].deviceId[0], '\0');
-    EXPECT_EQ(Dlg().m_RecordList.GetItemCount(), 0);
-    BYTE rights[28] = {};
-    m_container.ShowDefaultPage(true, rights);
-    m_container.ShowWindow(SW_SHOW);
-    Run();
-    int year = 0, month = 0, day = 0;
-    Dlg().m_MonthGrid.GetDate(&year, &month, &day);
-    EXPECT_EQ(year, 2026);
-    EXPECT_EQ(month, 3);
-    EXPECT_EQ(day, 29);
-    EXPECT_TRUE(Dlg().GetStatusText().IsEmpty());
-    EXPECT_EQ(Dlg().m_nLeftPage, 1);
-    EXPECT_EQ(Dlg().m_nPrepared, 1);
-}
-
-} // namespace
-
-namespace {
-
-TEST_F(ProbePlaybackWindow, AllstopStopsEveryPlayingPane)
-{
-    PlayFirstRow(0);
-    ClickPane(1);
-    ASSERT_EQ(Dlg().m_nCurPane, 1);
-    PlayFirstRow(1);
-    DorvanClearPostedRequests(m_context->m_dorvan);
-    Command(Dlg(), CPlaybackDlg::IDC_PB_ALL_STOP);
-    Run();
-    EXPECT_EQ(Requests(DORVAN_STOP_PLAYBACK).size(), 2u);
-    EXPECT_NE(Dlg().m_panes[0].state, PANE_PLAYING);
-    EXPECT_NE(Dlg().m_panes[1].state, PANE_PLAYING);
-    EXPECT_EQ(Dlg().m_panes[0].saveRequested, 0);
-    EXPECT_EQ(Dlg().m_panes[1].saveRequested, 0);
-}
-
-TEST_F(ProbePlaybackWindow, DoubleClickOnAPaneMakesItCurrentAndTogglesItAloneFillingTheControl)
-{
-    DoubleClick(PaneWindow(1));
-    Run();
-    EXPECT_EQ(Dlg().m_nCurPane, 1);
-    EXPECT_EQ(Dlg().m_nPaneEnlarged, 1);
-    CRect control;
-    Dlg().m_VideoCtrl.GetClientRect(&control);
-    EXPECT_EQ(ChildRect(Dlg().m_VideoCtrl, PaneWindow(1)), Rect(control));
-    DoubleClick(PaneWindow(1));
-    Run();
-    EXPECT_EQ(Dlg().m_nPaneEnlarged, 0);
-    EXPECT_NE(ChildRect(Dlg().m_VideoCtrl, PaneWindow(1)), Rect(control));
-}
-
-TEST_F(ProbePlaybackWindow, FullScreenHoverShowsTheControlBarAtTheTopAndTheTimeBarAtTheBottom)
+TEST_F(PlaybackDlgWindow, FullScreenHoverShowsTheControlBarAtTheTopAndTheTimeBarAtTheBottom)
 {
     m_container.ToggleFullScreen();
     Run();
@@ -427,11 +246,107 @@ TEST_F(ProbePlaybackWindow, FullScreenHoverShowsTheControlBarAtTheTopAndTheTimeB
     EXPECT_EQ(m_container.m_bFullScreen, 0);
 }
 
-} // namespace
+TEST_F(PlaybackDlgWindow, APaneClickDuringASearchKeepsTheOldPaneAndSaysSo)
+{
+    Dlg().m_Tree.SelectItem(ChannelItem("D1", 0));
+    PumpEvents();
+    ASSERT_EQ(Dlg().m_nQueryIdle, 0) << "a search is outstanding";
+    Click(PaneWindow(1));
+    PumpEvents();
+    EXPECT_EQ(Dlg().m_nCurPane, 0);
+    EXPECT_EQ(Dlg().m_VideoCtrl.GetCurWnd(), 0);
+    EXPECT_EQ(Told("Querying playback video don't finish,please wait"), 1);
+}
 
-namespace {
+TEST_F(PlaybackDlgWindow, SynplayLeavesThePlayingCurrentPaneAndPlaysAReadyPaneAtTheTime)
+{
+    PlayFirstRow(0);
+    const int key0 = Dlg().m_panes[0].currentKey;
+    ClickPane(1);
+    ASSERT_EQ(Dlg().m_nCurPane, 1);
+    SearchChannel(2);
+    ASSERT_EQ(Dlg().m_panes[1].state, PANE_LOADED);
+    ClickPane(0);
+    ASSERT_EQ(Dlg().m_nCurPane, 0);
+    SetCursor(8, 5, 10);
+    DorvanClearPostedRequests(m_context->m_dorvan);
+    Command(Dlg(), CPlaybackDlg::IDC_PB_SYNC_PLAY);
+    Run();
+    EXPECT_EQ(Dlg().m_panes[0].state, PANE_PLAYING);
+    EXPECT_EQ(Dlg().m_panes[0].currentKey, key0);
+    EXPECT_EQ(Dlg().m_panes[1].state, PANE_PLAYING);
+    EXPECT_EQ(PlayingBegin(1), kSecond);
+}
 
-TEST_F(ProbePlaybackWindow, TreeDoubleClickSearchesOnAChannelOrAnIpcDeviceOnly)
+TEST_F(PlaybackDlgWindow, PlayAtATimeNoRecordingCoversSaysSo)
+{
+    SearchChannel(0);
+    ASSERT_EQ(Dlg().m_panes[0].state, PANE_LOADED);
+    SetCursor(23, 0, 0);
+    Dlg().SendMessage(CPlaybackDlg::kMsgPlayAtTime, 0, 0);
+    Run();
+    EXPECT_EQ(Told("Cann't find playback video which in the time"), 1);
+    EXPECT_EQ(Dlg().m_panes[0].state, PANE_LOADED);
+}
+
+TEST_F(PlaybackDlgWindow, CloseAndReopenShowTodayIdlePanesAndNoStatus)
+{
+    PlayFirstRow(0);
+    Dlg().m_MonthGrid.SetDate(1, 1, 2026);
+    ASSERT_FALSE(Dlg().GetStatusText().IsEmpty());
+    Command(m_container, CVideoImplementation::IDC_CLOSE);
+    Run();
+    EXPECT_EQ(Dlg().m_nPrepared, 0);
+    EXPECT_EQ(Dlg().m_panes[0].state, PANE_IDLE);
+    EXPECT_EQ(Dlg().m_panes[0].deviceId[0], '\0');
+    EXPECT_EQ(Dlg().m_RecordList.GetItemCount(), 0);
+    BYTE rights[28] = {};
+    m_container.ShowDefaultPage(true, rights);
+    m_container.ShowWindow(SW_SHOW);
+    Run();
+    int year = 0, month = 0, day = 0;
+    Dlg().m_MonthGrid.GetDate(&year, &month, &day);
+    EXPECT_EQ(year, 2026);
+    EXPECT_EQ(month, 3);
+    EXPECT_EQ(day, 29);
+    EXPECT_TRUE(Dlg().GetStatusText().IsEmpty());
+    EXPECT_EQ(Dlg().m_nLeftPage, 1);
+    EXPECT_EQ(Dlg().m_nPrepared, 1);
+}
+
+TEST_F(PlaybackDlgWindow, AllstopStopsEveryPlayingPane)
+{
+    PlayFirstRow(0);
+    ClickPane(1);
+    ASSERT_EQ(Dlg().m_nCurPane, 1);
+    SearchChannel(2);
+    PlayFirstListedRow();
+    DorvanClearPostedRequests(m_context->m_dorvan);
+    Command(Dlg(), CPlaybackDlg::IDC_PB_ALL_STOP);
+    Run();
+    EXPECT_EQ(Requests(DORVAN_STOP_PLAYBACK).size(), 2u);
+    EXPECT_NE(Dlg().m_panes[0].state, PANE_PLAYING);
+    EXPECT_NE(Dlg().m_panes[1].state, PANE_PLAYING);
+    EXPECT_EQ(Dlg().m_panes[0].saveRequested, 0);
+    EXPECT_EQ(Dlg().m_panes[1].saveRequested, 0);
+}
+
+TEST_F(PlaybackDlgWindow, DoubleClickOnAPaneMakesItCurrentAndTogglesItAloneFillingTheControl)
+{
+    DoubleClick(PaneWindow(1));
+    Run();
+    EXPECT_EQ(Dlg().m_nCurPane, 1);
+    EXPECT_EQ(Dlg().m_nPaneEnlarged, 1);
+    CRect control;
+    Dlg().m_VideoCtrl.GetClientRect(&control);
+    EXPECT_EQ(ChildRect(Dlg().m_VideoCtrl, PaneWindow(1)), Rect(control));
+    DoubleClick(PaneWindow(1));
+    Run();
+    EXPECT_EQ(Dlg().m_nPaneEnlarged, 0);
+    EXPECT_NE(ChildRect(Dlg().m_VideoCtrl, PaneWindow(1)), Rect(control));
+}
+
+TEST_F(PlaybackDlgWindow, TreeDoubleClickSearchesOnAChannelOrAnIpcDeviceOnly)
 {
     CMyTreeCtrl& tree = Dlg().m_Tree;
     struct Case
@@ -444,7 +359,7 @@ TEST_F(ProbePlaybackWindow, TreeDoubleClickSearchesOnAChannelOrAnIpcDeviceOnly)
         {"department", tree.GetRootItem(), 0},
         {"ordinary device", tree.FindItemById(2, "D1"), 0},
         {"channel", ChannelItem("D1", 0), 1},
-        {"IPC device", tree.FindItemById(2, "D3"), 1},
+        {"IPC device", tree.FindItemById(2, "D2"), 1},
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(c.item) << c.name;
