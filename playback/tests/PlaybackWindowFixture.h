@@ -16,6 +16,7 @@
 #include "platform/testing/WinTest.h"
 #include "platform/win/Clock.h"
 #include "platform/win/CodePage.h"
+#include "platform/win/UiHook.h"
 #include "playback/HMTimeSectionModel.h"
 #include "playback/SliceAnalyseIds.h"
 #include "playback/VideoImplementation.h"

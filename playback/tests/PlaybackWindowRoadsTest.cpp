@@ -581,6 +581,24 @@ TEST_F(PlaybackWindowRoads, ThePlaybackTabLeadsOutOfTheSlicePage)
     EXPECT_TRUE(m_container.m_Tabs[videoimp::PAGE_PLAYBACK].m_bChecked);
 }
 
+// Closing the container while the slice page is shown only leads back to
+// the playback page, which keeps what it plays.
+TEST_F(PlaybackWindowRoads, CloseWhileTheSlicePageIsShownReturnsToThePlaybackPage)
+{
+    PlayFirstRecording();
+    ClickButton(CPlaybackDlg::IDC_PB_SLICE);
+    Run();
+    ASSERT_TRUE(m_container.m_SliceDlg.IsWindowVisible());
+    kavo::CRecordingResponder responder;
+    kavo::CScopedUiResponder scope(responder);
+    Click(m_container.m_CloseButton.GetSafeHwnd());
+    Run();
+    EXPECT_TRUE(m_container.IsWindowVisible());
+    EXPECT_FALSE(m_container.m_SliceDlg.IsWindowVisible());
+    EXPECT_TRUE(Dlg().IsWindowVisible());
+    EXPECT_EQ(Dlg().m_nPrepared, 1) << "the playback page is not reset";
+}
+
 // Hidden and shown again, the window keeps the download page as the
 // operator left it: his own search is not replaced by the pane's channel.
 TEST_F(PlaybackWindowRoads, ShowingTheWindowAgainKeepsTheOperatorsDownloadSearch)
@@ -603,11 +621,14 @@ TEST_F(PlaybackWindowRoads, ShowingTheWindowAgainKeepsTheOperatorsDownloadSearch
     ASSERT_EQ(download.m_RecordList.GetItemText(0, 1), CString(L"Lobby"));
 
     Click(m_container.m_HideButton.GetSafeHwnd());
+    Run();
+    EXPECT_EQ(Dlg().m_panes[0].state, PANE_PLAYING) << "hiding stops nothing";
     DorvanClearPostedRequests(m_context->m_dorvan);
     BYTE rights[28] = {};
     m_container.ShowDefaultPage(true, rights);
     m_container.ShowWindow(SW_SHOW);
     Run();
+    EXPECT_EQ(Dlg().m_panes[0].state, PANE_PLAYING);
     EXPECT_EQ(m_container.m_nPage, videoimp::PAGE_DOWNLOAD);
     EXPECT_TRUE(download.IsWindowVisible());
     EXPECT_TRUE(Requests(DORVAN_RECORD_SEARCH).empty()) << "no search runs on showing";
