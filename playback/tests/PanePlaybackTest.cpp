@@ -541,6 +541,9 @@ TEST_F(PaneButtonsTest, ASnapshotFolderThatCannotBeMadeIsReportedOnce)
     dlg.OnBtnCapturePic();
     ASSERT_EQ(answers.MessageBoxes().size(), 1u);
     EXPECT_EQ(answers.MessageBoxes()[0].text, CString(L"The path is wrong!"));
+    EXPECT_EQ(answers.MessageBoxes()[0].caption, CString(L"System Prompt"));
+    EXPECT_EQ(answers.MessageBoxes()[0].type & MB_ICONMASK, UINT(MB_ICONWARNING));
+    EXPECT_TRUE(bar.lines.empty());
     EXPECT_TRUE(Posted(DORVAN_LOG_CATCH_PICTURE).empty());
 }
 

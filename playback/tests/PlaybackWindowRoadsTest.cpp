@@ -152,13 +152,17 @@ TEST_F(PlaybackWindowRoads, RecordStartsAndStopsSavingWithTheirLogLines)
 TEST_F(PlaybackWindowRoads, SnapshotIsWrittenLoggedAndTold)
 {
     PlayFirstRecording();
+    const __time64_t selected = Dlg().GetSelectedTime(1);
     ClickButton(CPlaybackDlg::IDC_PB_SNAPSHOT);
     const std::string file = (m_folder / "pic/op1/20260329/HQ(1)_Gate DVR(D1)_Gate 1(0)_120000.bmp").string();
     const auto logs = Requests(DORVAN_LOG_CATCH_PICTURE);
     ASSERT_EQ(logs.size(), 1u);
     EXPECT_EQ(logs[0].GetInt(PlaybackRecordLogField::kFailed), 0);
     EXPECT_EQ(logs[0].GetInt(PlaybackRecordLogField::kFlag), 2);
+    EXPECT_EQ(logs[0].GetInt(PlaybackRecordLogField::kChannel), 0);
+    EXPECT_EQ(logs[0].GetInt64(PlaybackRecordLogField::kTime), selected);
     EXPECT_EQ(logs[0].GetDeviceId(), "D1");
+    EXPECT_EQ(logs[0].GetLongText(), "CatchPICSuccess Path:" + file);
     EXPECT_TRUE(std::filesystem::exists(file));
     EXPECT_EQ(Told("Success to Snap shot!" + file), 1);
 }
