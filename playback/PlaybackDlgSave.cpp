@@ -160,9 +160,12 @@ void CPlaybackDlg::OnBtnCapturePic()
     PlayRecordEntry entry;
     if (IsCentrePane(p)) {
         if (p.GetEntryByKey(p.currentKey, &entry) >= 0) {
-            CaptureLocalSnapshot(p.playerPort, entry.deviceId);
-            ShowSnapshotOutcome(LangText(L"Success to Snap shot!"));
-            ShowPaneOutcome(pane, LangText(L"Success to Snap shot!"));
+            // The player may write nothing (no folder, no picture shown yet):
+            // that is told, not reported as a success.
+            const bool written = CaptureLocalSnapshot(p.playerPort, entry.deviceId) != 0;
+            const CString outcome = LangText(written ? L"Success to Snap shot!" : L"Fail to Snap shot!");
+            ShowSnapshotOutcome(outcome);
+            ShowPaneOutcome(pane, outcome);
         }
         return;
     }

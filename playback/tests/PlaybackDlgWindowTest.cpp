@@ -289,6 +289,23 @@ TEST_F(PlaybackDlgWindow, PlayAtATimeNoRecordingCoversSaysSo)
     EXPECT_EQ(Dlg().m_panes[0].state, PANE_LOADED);
 }
 
+TEST_F(PlaybackDlgWindow, PlayAtATimeInThePlayingRecordingSeeksInsideIt)
+{
+    PlayFirstRow(0);
+    const int key = Dlg().m_panes[0].currentKey;
+    SetCursor(8, 0, 30);
+    Dlg().SendMessage(CPlaybackDlg::kMsgPlayAtTime, 0, 0);
+    Run();
+    const auto seeks = Requests(DORVAN_SEEK_PLAYBACK);
+    ASSERT_EQ(seeks.size(), 1u);
+    EXPECT_EQ(seeks[0].GetInt(PaneRequestField::kKey), key);
+    EXPECT_EQ(static_cast<uint32_t>(seeks[0].GetInt(PaneRequestField::kSeekTime)), kFirst + 30);
+    EXPECT_TRUE(Requests(DORVAN_STOP_PLAYBACK).empty());
+    EXPECT_TRUE(Requests(DORVAN_START_PLAYBACK).empty());
+    EXPECT_EQ(Dlg().m_panes[0].state, PANE_PLAYING);
+    EXPECT_EQ(Dlg().m_panes[0].currentKey, key);
+}
+
 TEST_F(PlaybackDlgWindow, CloseAndReopenShowTodayIdlePanesAndNoStatus)
 {
     PlayFirstRow(0);

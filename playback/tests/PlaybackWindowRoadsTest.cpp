@@ -1,4 +1,7 @@
+#include "platform/kavomplayer/KavoMPlayer.h"
 #include "playback/tests/PlaybackWindowFixture.h"
+
+#include <fstream>
 
 using namespace pbwindow;
 
@@ -165,6 +168,35 @@ TEST_F(PlaybackWindowRoads, SnapshotIsWrittenLoggedAndTold)
     EXPECT_EQ(logs[0].GetLongText(), "CatchPICSuccess Path:" + file);
     EXPECT_TRUE(std::filesystem::exists(file));
     EXPECT_EQ(Told("Success to Snap shot!" + file), 1);
+}
+
+// A centre file played on the client's player: its picture is written by
+// the player, and a picture that could not be written is told as such.
+TEST_F(PlaybackWindowRoads, ACentreFileSnapshotTellsWhetherThePictureWasWritten)
+{
+    Dlg().m_SourceCombo.SetCurSel(1);
+    Dlg().m_Tree.SelectItem(Dlg().m_Tree.FindItemById(FL_NODE_DEVICE, "D2"));
+    Run();
+    ASSERT_EQ(Dlg().m_RecordList.GetItemCount(), 2);
+    PlayFirstListedRow();
+    ASSERT_EQ(Dlg().m_panes[0].fileOpen, 1);
+    const int port = Dlg().m_panes[0].playerPort;
+    kavo::CClock::Advance(1000);
+    ASSERT_TRUE(PumpUntil([&] { return CKavoMPlayer::Instance(false)->GetCurrentFrameNum(port) > 0; }, 10000));
+
+    ClickButton(CPlaybackDlg::IDC_PB_SNAPSHOT);
+    EXPECT_EQ(Told("Success to Snap shot!"), 1);
+    EXPECT_TRUE(std::filesystem::exists(
+        (m_folder / "pic/op1/20260329/HQ(1)_Lobby(D2)_Lobby(0)_120001.bmp").string()));
+
+    // A file where the picture folder would be made.
+    std::ofstream(m_folder / "blocked") << "x";
+    m_settings.picture = CString(kavo::ToWide((m_folder / "blocked/pic").string()).c_str());
+    m_lines.clear();
+    ClickButton(CPlaybackDlg::IDC_PB_SNAPSHOT);
+    EXPECT_EQ(Told("Fail to Snap shot!"), 1);
+    EXPECT_EQ(Told("Success to Snap shot!"), 0);
+    EXPECT_EQ(Status(), "Fail to Snap shot!");
 }
 
 // Going to playback from another window: the window found in the window
