@@ -170,6 +170,22 @@ TEST_F(PlaybackWindowRoads, SnapshotIsWrittenLoggedAndTold)
     EXPECT_EQ(Told("Success to Snap shot!" + file), 1);
 }
 
+// A picture the device service could not write is still logged, as failed,
+// and told with its path.
+TEST_F(PlaybackWindowRoads, AFailedSnapshotIsLoggedAsFailedAndTold)
+{
+    PlayFirstRecording();
+    const std::filesystem::path file = m_folder / "pic/op1/20260329/HQ(1)_Gate DVR(D1)_Gate 1(0)_120000.bmp";
+    // A folder where the picture would be written.
+    std::filesystem::create_directories(file);
+    ClickButton(CPlaybackDlg::IDC_PB_SNAPSHOT);
+    const auto logs = Requests(DORVAN_LOG_CATCH_PICTURE);
+    ASSERT_EQ(logs.size(), 1u);
+    EXPECT_EQ(logs[0].GetInt(PlaybackRecordLogField::kFailed), 1);
+    EXPECT_EQ(logs[0].GetLongText(), "CatchPICFail Path:" + file.string());
+    EXPECT_EQ(Told("Fail to Snap shot!" + file.string()), 1);
+}
+
 // A centre file played on the client's player: its picture is written by
 // the player, and a picture that could not be written is told as such.
 TEST_F(PlaybackWindowRoads, ACentreFileSnapshotTellsWhetherThePictureWasWritten)
