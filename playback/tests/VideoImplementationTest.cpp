@@ -183,6 +183,30 @@ TEST_F(ContainerTest, ShowingTheDefaultPageLeavesFullScreen)
     EXPECT_EQ(m_container.m_bFullScreen, 0);
 }
 
+// A download waiting in the queue: the page asks, and the operator's No
+// keeps the whole window open; Yes closes it.
+TEST_F(ContainerTest, CloseWhileADownloadWaitsAsksAndNoKeepsTheWindowOpen)
+{
+    Allow(true, true, true, true);
+    Open();
+    DownloadJobSlot& slot = m_container.m_DownloadDlg.m_Queue.Slot();
+    DownloadQueueEntry entry;
+    entry.key = 5;
+    slot.entries.push_back(entry);
+    const CString target = L"/nowhere/default.dad";
+    slot.SetEntryState(5, DOWNLOAD_WAITING, &target);
+    m_container.m_DownloadDlg.m_nCloseAnswer = IDNO;
+    Click(m_container.m_CloseButton.GetSafeHwnd());
+    EXPECT_TRUE(m_container.IsWindowVisible());
+    EXPECT_EQ(m_container.m_PlaybackDlg.m_nPrepared, 1);
+    EXPECT_EQ(slot.entries.size(), 1u);
+
+    m_container.m_DownloadDlg.m_nCloseAnswer = IDYES;
+    Click(m_container.m_CloseButton.GetSafeHwnd());
+    EXPECT_FALSE(m_container.IsWindowVisible());
+    EXPECT_EQ(m_container.m_PlaybackDlg.m_nPrepared, 0);
+}
+
 TEST_F(ContainerTest, FullScreenCoversTheMonitorAndLeavingRestoresTheRectangle)
 {
     Allow(true, true, true, true);
