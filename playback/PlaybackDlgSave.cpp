@@ -221,4 +221,7 @@ void CPlaybackDlg::OnBtnRecord()
             ShowPaneOutcome(pane, LangText(L"Start playback record"));
     }
     ShowRecordPressed(p.saveRequested == 1);
+    // The full-screen bar's Record is drawn pressed while the pane saves, too.
+    if (m_PbTool.GetSafeHwnd())
+        m_PbTool.EnableButtons(m_nControlRow);
 }

@@ -150,4 +150,20 @@ TEST_F(PbToolBarOnThePage, StatusBoxShowsTheCurrentPanesTextAndTheMeterClosesSou
     EXPECT_FALSE(m_context->IsSoundOn("D1", channel, 2));
 }
 
+TEST_F(PbToolBarOnThePage, RecordIsDrawnPressedWhileTheCurrentPaneSaves)
+{
+    PlayFirstRecording();
+    auto* record = dynamic_cast<CxSkinButton*>(Bar().GetDlgItem(CPbToolDlg::IDC_PBT_RECORD));
+    ASSERT_NE(record, nullptr);
+    EXPECT_FALSE(record->m_bChecked);
+    Click(record->GetSafeHwnd());
+    Run();
+    ASSERT_EQ(Dlg().m_panes[0].saving, 1);
+    EXPECT_TRUE(record->m_bChecked);
+    Click(record->GetSafeHwnd());
+    Run();
+    ASSERT_EQ(Dlg().m_panes[0].saving, 0);
+    EXPECT_FALSE(record->m_bChecked);
+}
+
 } // namespace
