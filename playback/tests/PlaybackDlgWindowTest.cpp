@@ -50,28 +50,11 @@ protected:
         Run();
     }
 
-    // An item chosen earlier, its own search answered and forgotten.
-    void PlaceCaret(HTREEITEM item)
-    {
-        Dlg().m_Tree.EnsureVisible(item);
-        Dlg().m_Tree.SelectItem(item);
-        Run();
-        DorvanClearPostedRequests(m_context->m_dorvan);
-        m_lines.clear();
-    }
-
     void DoubleClickItem(HTREEITEM item)
     {
         CRect rect;
         ASSERT_TRUE(Dlg().m_Tree.GetItemRect(item, &rect, TRUE));
         DoubleClick(Dlg().m_Tree.GetSafeHwnd(), rect.CenterPoint());
-    }
-
-    // The channel's first row played in the current pane.
-    void PlayFirstRow(int channel)
-    {
-        SearchChannel(channel);
-        PlayFirstListedRow();
     }
 };
 
@@ -190,7 +173,7 @@ TEST_F(PlaybackDlgWindow, StatusTextFollowsStateAndSpeedStep)
 
 TEST_F(PlaybackDlgWindow, PaintFillsTheStatusBoxAndDrawsVolumeBarsEverySixPixels)
 {
-    PlayFirstRow(0);
+    PlayFirstRecording();
     Dlg().m_panes[0].volumeLevel = 11;
     const CGrabbedImage image = Grab(Dlg().GetSafeHwnd());
     const int left = CPlaybackDlg::kVolumeMeter.left;
@@ -260,7 +243,7 @@ TEST_F(PlaybackDlgWindow, APaneClickDuringASearchKeepsTheOldPaneAndSaysSo)
 
 TEST_F(PlaybackDlgWindow, SynplayLeavesThePlayingCurrentPaneAndPlaysAReadyPaneAtTheTime)
 {
-    PlayFirstRow(0);
+    PlayFirstRecording();
     const int key0 = Dlg().m_panes[0].currentKey;
     ClickPane(1);
     ASSERT_EQ(Dlg().m_nCurPane, 1);
@@ -291,7 +274,7 @@ TEST_F(PlaybackDlgWindow, PlayAtATimeNoRecordingCoversSaysSo)
 
 TEST_F(PlaybackDlgWindow, PlayAtATimeInThePlayingRecordingSeeksInsideIt)
 {
-    PlayFirstRow(0);
+    PlayFirstRecording();
     const int key = Dlg().m_panes[0].currentKey;
     SetCursor(8, 0, 30);
     Dlg().SendMessage(CPlaybackDlg::kMsgPlayAtTime, 0, 0);
@@ -308,7 +291,7 @@ TEST_F(PlaybackDlgWindow, PlayAtATimeInThePlayingRecordingSeeksInsideIt)
 
 TEST_F(PlaybackDlgWindow, CloseAndReopenShowTodayIdlePanesAndNoStatus)
 {
-    PlayFirstRow(0);
+    PlayFirstRecording();
     Dlg().m_MonthGrid.SetDate(1, 1, 2026);
     ASSERT_FALSE(Dlg().GetStatusText().IsEmpty());
     Command(m_container, CVideoImplementation::IDC_CLOSE);
@@ -333,7 +316,7 @@ TEST_F(PlaybackDlgWindow, CloseAndReopenShowTodayIdlePanesAndNoStatus)
 
 TEST_F(PlaybackDlgWindow, AllstopStopsEveryPlayingPane)
 {
-    PlayFirstRow(0);
+    PlayFirstRecording();
     ClickPane(1);
     ASSERT_EQ(Dlg().m_nCurPane, 1);
     SearchChannel(2);

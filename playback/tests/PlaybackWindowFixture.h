@@ -244,18 +244,8 @@ protected:
     // played with a double click.
     void PlayFirstRecording()
     {
-        Dlg().m_Tree.SelectItem(ChannelItem("D1", 0));
-        Run();
-        ASSERT_EQ(Dlg().m_RecordList.GetItemCount(), 2);
-        ClickButton(CPlaybackDlg::IDC_PB_LIST_TAB);
-        CRect row;
-        ASSERT_TRUE(Dlg().m_RecordList.GetItemRect(0, &row, LVIR_BOUNDS));
-        Click(Dlg().m_RecordList.GetSafeHwnd(), row.CenterPoint());
-        DoubleClick(Dlg().m_RecordList.GetSafeHwnd(), row.CenterPoint());
-        Run();
-        ASSERT_EQ(Dlg().m_panes[0].state, PANE_PLAYING);
-        DorvanClearPostedRequests(m_context->m_dorvan);
-        m_lines.clear();
+        SearchChannel(0);
+        PlayFirstListedRow();
     }
 
     // Helpers of the window's own controls.
@@ -322,6 +312,16 @@ protected:
         DoubleClick(Dlg().m_RecordList.GetSafeHwnd(), row.CenterPoint());
         Run();
         ASSERT_EQ(Dlg().m_panes[Dlg().m_nCurPane].state, PANE_PLAYING);
+        DorvanClearPostedRequests(m_context->m_dorvan);
+        m_lines.clear();
+    }
+
+    // An item chosen earlier, its own search answered and forgotten.
+    void PlaceCaret(HTREEITEM item)
+    {
+        Dlg().m_Tree.EnsureVisible(item);
+        Dlg().m_Tree.SelectItem(item);
+        Run();
         DorvanClearPostedRequests(m_context->m_dorvan);
         m_lines.clear();
     }

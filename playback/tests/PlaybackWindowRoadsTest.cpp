@@ -22,17 +22,6 @@ struct SearchCase
 class PlaybackSearchRoads : public PlaybackWindowRoads, public testing::WithParamInterface<SearchCase>
 {
 protected:
-    // The item chosen earlier (its own search answered and forgotten).
-    void PlaceCaret(HTREEITEM item)
-    {
-        CTreeCtrl& tree = Dlg().m_Tree;
-        tree.EnsureVisible(item);
-        tree.SelectItem(item);
-        Run();
-        DorvanClearPostedRequests(m_context->m_dorvan);
-        m_lines.clear();
-    }
-
     void StartSearch(Start start)
     {
         CTreeCtrl& tree = Dlg().m_Tree;
