@@ -160,9 +160,12 @@ void CPlaybackDlg::OnBtnCapturePic()
     PlayRecordEntry entry;
     if (IsCentrePane(p)) {
         if (p.GetEntryByKey(p.currentKey, &entry) >= 0) {
-            CaptureLocalSnapshot(p.playerPort, entry.deviceId);
-            ShowSnapshotOutcome(LangText(L"Success to Snap shot!"));
-            ShowPaneOutcome(pane, LangText(L"Success to Snap shot!"));
+            // The player may write nothing (no folder, no picture shown yet):
+            // that is told, not reported as a success.
+            const bool written = CaptureLocalSnapshot(p.playerPort, entry.deviceId) != 0;
+            const CString outcome = LangText(written ? L"Success to Snap shot!" : L"Fail to Snap shot!");
+            ShowSnapshotOutcome(outcome);
+            ShowPaneOutcome(pane, outcome);
         }
         return;
     }
@@ -218,4 +221,7 @@ void CPlaybackDlg::OnBtnRecord()
             ShowPaneOutcome(pane, LangText(L"Start playback record"));
     }
     ShowRecordPressed(p.saveRequested == 1);
+    // The full-screen bar's Record is drawn pressed while the pane saves, too.
+    if (m_PbTool.GetSafeHwnd())
+        m_PbTool.EnableButtons(m_nControlRow);
 }

@@ -94,6 +94,10 @@ int32_t CDorvan::OpenPlaybackStream(const tagLogicMsg& request, bool still)
     bool recorded = false;
     for (const tagSimRecording& r : m_world->Recordings(deviceId, channel))
         recorded = recorded || (info.beginTime >= r.start && info.endTime <= r.end && info.beginTime < info.endTime);
+    // A pane plays the recording it names from its begin when the start time
+    // lies outside it (the client sends the cursor's time all the same); a
+    // slice has no picture there.
+    const bool outside = start != 0 && (start < info.beginTime || start > info.endTime);
     int32_t result = 0;
     if (!m_loggedIn)
         result = kDorvanSessionNotExist;
@@ -107,7 +111,7 @@ int32_t CDorvan::OpenPlaybackStream(const tagLogicMsg& request, bool still)
         result = kDorvanDisconnected;
     else if (!HasPlaybackRight(*device, channel))
         result = kDorvanNoRight;
-    else if (!recorded || (start != 0 && (start < info.beginTime || start > info.endTime)))
+    else if (!recorded || (still && outside))
         result = kDorvanParamError;
     if (result == 0) {
         if (stream != m_playbacks.end()) {
@@ -121,7 +125,7 @@ int32_t CDorvan::OpenPlaybackStream(const tagLogicMsg& request, bool still)
         s.key = request.GetInt16(PlayRequestField::kKey);
         s.begin = info.beginTime;
         s.end = info.endTime;
-        s.position = start ? start : s.begin;
+        s.position = start && !outside ? start : s.begin;
         s.anchorTick = now;
         // A still stream tells no position: it shows one picture.
         s.lastReported = still ? s.position : s.position - 1;

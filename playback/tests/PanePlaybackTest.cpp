@@ -85,7 +85,7 @@ protected:
 };
 
 enum class Prepare { Ready, Playing, PlayingSavingWithSound };
-enum class Action { PlayFirst, PlayMissingKey, PlayOutsideRecordings, Pause, StopCurrent };
+enum class Action { PlayFirst, PlayMissingKey, PlayAGoneRecording, Pause, StopCurrent };
 
 // One row: how the pane is prepared, what is done to it, and what follows.
 struct PaneCase
@@ -128,9 +128,13 @@ protected:
             return dlg.PlayRecord(kPane, Key(0), 0);
         case Action::PlayMissingKey:
             return dlg.PlayRecord(kPane, 9999, 0);
-        case Action::PlayOutsideRecordings:
-            // Sent all the same; the device refuses it.
-            return dlg.PlayRecord(kPane, Key(0), kQueryDay + 20 * kHour);
+        case Action::PlayAGoneRecording: {
+            // Overwritten on the device since the search: it refuses the play.
+            RecordFileInfo& info = dlg.m_panes[kPane].entries[0].info;
+            info.beginTime += 20 * kHour;
+            info.endTime += 20 * kHour;
+            return dlg.PlayRecord(kPane, Key(0), 0);
+        }
         case Action::Pause:
             return dlg.PauseRecord(kPane);
         case Action::StopCurrent:
@@ -184,7 +188,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "The playback video is playing or not prepare"},
         PaneCase{"play_of_a_missing_key_plays_the_first", Prepare::Ready, Action::PlayMissingKey, 1,
                  {DORVAN_START_PLAYBACK, DORVAN_LOG_START_PLAYBACK}, PANE_PLAYING, 2, DORVAN_LOG_START_PLAYBACK, 0, ""},
-        PaneCase{"failed_play_result", Prepare::Ready, Action::PlayOutsideRecordings, 1,
+        PaneCase{"failed_play_result", Prepare::Ready, Action::PlayAGoneRecording, 1,
                  {DORVAN_START_PLAYBACK, DORVAN_LOG_START_PLAYBACK}, PANE_LOADED, 1, DORVAN_LOG_START_PLAYBACK, 1,
                  "Param error"},
         PaneCase{"pause_a_playing_pane", Prepare::Playing, Action::Pause, 1, {DORVAN_PAUSE_PLAYBACK}, PANE_PAUSED, 4,
@@ -217,6 +221,21 @@ TEST_F(PanePlaybackTest, PlayRequestCarriesItsFieldsAndTheAnswerItsBlock)
     const auto seeks = Posted(DORVAN_SEEK_PLAYBACK);
     ASSERT_EQ(seeks.size(), 1u);
     EXPECT_EQ(static_cast<uint32_t>(seeks[0].GetInt(PaneRequestField::kSeekTime)), Entry(1).info.beginTime + 60);
+}
+
+TEST_F(PanePlaybackTest, AStartOutsideTheEntryIsSentAndTheEntryPlaysWithoutASeek)
+{
+    const int64_t outside = kQueryDay + 20 * kHour;
+    ASSERT_EQ(dlg.PlayRecord(kPane, Key(0), outside), 1);
+    const auto plays = Posted(DORVAN_START_PLAYBACK);
+    ASSERT_EQ(plays.size(), 1u);
+    EXPECT_EQ(plays[0].GetInt64(PlayRequestField::kStartTime), outside);
+    EXPECT_EQ(dlg.m_panes[kPane].playPosition, 0);
+    PumpAll();
+    EXPECT_EQ(dlg.m_panes[kPane].state, PANE_PLAYING);
+    EXPECT_EQ(dlg.m_panes[kPane].currentKey, Key(0));
+    EXPECT_TRUE(Posted(DORVAN_SEEK_PLAYBACK).empty());
+    EXPECT_TRUE(bar.lines.empty());
 }
 
 TEST_F(PanePlaybackTest, AStaleResultChangesNothing)
@@ -522,6 +541,9 @@ TEST_F(PaneButtonsTest, ASnapshotFolderThatCannotBeMadeIsReportedOnce)
     dlg.OnBtnCapturePic();
     ASSERT_EQ(answers.MessageBoxes().size(), 1u);
     EXPECT_EQ(answers.MessageBoxes()[0].text, CString(L"The path is wrong!"));
+    EXPECT_EQ(answers.MessageBoxes()[0].caption, CString(L"System Prompt"));
+    EXPECT_EQ(answers.MessageBoxes()[0].type & MB_ICONMASK, UINT(MB_ICONWARNING));
+    EXPECT_TRUE(bar.lines.empty());
     EXPECT_TRUE(Posted(DORVAN_LOG_CATCH_PICTURE).empty());
 }
 

@@ -1,265 +1,11 @@
-#include "core/context/CommonData.h"
-#include "core/events/RoutingMessages.h"
-#include "core/roles/MessageBarRole.h"
-#include "core/roles/PlaybackPageRoles.h"
-#include "core/roles/SoundOwner.h"
-#include "organisation/model/OrgDirectoryPart.h"
-#include "organisation/model/OrganizationDirectory.h"
-#include "platform/dorvan/DorvanTest.h"
-#include "platform/dorvan/LogicCodes.h"
-#include "platform/dorvan/LogicMsg.h"
-#include "platform/dorvan/World.h"
-#include "platform/testing/Pump.h"
-#include "platform/testing/ScopedTimeZone.h"
-#include "platform/testing/WinTest.h"
-#include "platform/win/Clock.h"
-#include "platform/win/CodePage.h"
-#include "playback/HMTimeSectionModel.h"
-#include "playback/SliceAnalyseIds.h"
-#include "playback/VideoImplementation.h"
-#include "playback/VideoImplementationRules.h"
-#include "testsupport/TestContext.h"
+#include "platform/kavomplayer/KavoMPlayer.h"
+#include "playback/tests/PlaybackWindowFixture.h"
 
-#include <gtest/gtest.h>
+#include <fstream>
 
-#include <cstdlib>
-#include <filesystem>
-#include <string>
-#include <unistd.h>
-#include <vector>
-
-// The playback window inside its container on a small platform, driven as
-// an operator does: its tree, buttons and posted messages go through its
-// message map, the stand-in answers and the real event routing hands the
-// answers back; what is checked is what the device service was asked and
-// what the window's message bar told.
-
-using namespace kavo::test;
+using namespace pbwindow;
 
 namespace {
-
-constexpr int64_t kHour = 3600;
-constexpr int64_t kDay = 1774742400;              // 2026-03-29 00:00:00 UTC
-constexpr int64_t kFirst = kDay + 8 * kHour;      // 08:00:00 to 08:01:00
-constexpr int64_t kSecond = kDay + 8 * kHour + 300; // 08:05:00 to 08:06:00
-constexpr int64_t kCentre = kDay + 10 * kHour;    // 10:00:00, a centre file
-
-// The lines the playback window's bar was given.
-class CRecordingBar : public IMessageBarRole
-{
-public:
-    explicit CRecordingBar(std::vector<std::string>* lines) : m_lines(lines) {}
-    void Start(CWnd* owner) override
-    {
-        m_open = true;
-        m_playback = dynamic_cast<CPlaybackDlg*>(owner) != nullptr;
-    }
-    bool IsOpen() const override { return m_open; }
-    void Reposition() override {}
-    void AddMessage(COLORREF, const CString& text) override
-    {
-        if (m_playback)
-            m_lines->push_back(kavo::ToNarrow(text.GetString(), CP_UTF8));
-    }
-    void Close() override { m_open = false; }
-
-private:
-    std::vector<std::string>* m_lines;
-    bool m_open = false;
-    bool m_playback = false;
-};
-
-// The settings and login the window reads for its file names.
-class CSaveSettings : public IPlaybackSaveApp
-{
-public:
-    CString record, picture;
-    CString GetRecordPath() const override { return record; }
-    CString GetPicturePath() const override { return picture; }
-    CString GetRecordMinutes() const override { return L"30"; }
-    CString GetLoginUser() const override { return L"op1"; }
-    int GetGoToPlaybackBefore() const override { return 0; }
-};
-
-class PlaybackWindowRoads : public testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        kavo::CClock::SetNowMs((kDay + 12 * kHour) * 1000);
-        m_folder = std::filesystem::temp_directory_path() / ("kavo-pbroads-" + std::to_string(getpid()));
-        std::filesystem::remove_all(m_folder);
-        std::filesystem::create_directories(m_folder);
-
-        auto world = std::make_shared<CSimWorld>();
-        world->SetUser({"admin", "admin", true, false, {}});
-        world->SetDepartment({1, 0, "HQ"});
-        tagSimDevice dvr;
-        dvr.id = "D1";
-        dvr.name = "Gate DVR";
-        dvr.type = "DVR";
-        dvr.manufacturer = "dahua";
-        dvr.departmentId = 1;
-        dvr.channels = {{0, "Gate 1", 11, "1"}, {1, "Gate 2", 12, "1"}};
-        world->SetDevice(dvr);
-        for (int64_t start : {kFirst, kSecond}) {
-            tagSimRecording r;
-            r.deviceId = "D1";
-            r.channel = 0;
-            r.kind = 6;
-            r.source = 2;
-            r.start = start;
-            r.end = start + 60;
-            world->AddRecording(r);
-        }
-        tagSimDevice ipc;
-        ipc.id = "D2";
-        ipc.name = "Lobby";
-        ipc.type = "IPC";
-        ipc.manufacturer = "hik";
-        ipc.departmentId = 1;
-        ipc.channels = {{0, "Lobby", 21, "2"}};
-        world->SetDevice(ipc);
-        // Two files on the centre, half a minute each, five minutes apart.
-        for (int64_t start : {kCentre, kCentre + 300}) {
-            tagSimRecording r;
-            r.deviceId = "D2";
-            r.channel = 0;
-            r.kind = 6;
-            r.source = 3;
-            r.maker = "hik";
-            r.start = start;
-            r.end = start + 30;
-            world->AddRecording(r);
-        }
-        const std::string centre = (m_folder / "centre").string();
-        m_context = CTestContextBuilder()
-                        .World(world)
-                        .Settings([centre](tagDorvanSettings& settings) { settings.centreRecordingFolder = centre; })
-                        .Directory()
-                        .Routing(&RoutingThatReloadsTheDirectory)
-                        .Parts([this](tagContextParts& parts) {
-                            parts.peerWindows.RegisterMessageBar(
-                                [this] { return std::make_unique<CRecordingBar>(&m_lines); });
-                        })
-                        .Build();
-        ASSERT_NE(m_context->m_dorvan, nullptr);
-        m_context->CreateMsgWnd(nullptr);
-        tagLogicMsg login = MakeLogicMsg(DORVAN_LOGIN);
-        login.SetDeviceId("127.0.0.1");
-        login.SetText(tagLogicMsg::kTextOffset, 6, "admin");
-        login.SetText(tagLogicMsg::kTextOffset + 6, 6, "admin");
-        m_context->SendLogicCommand(&login);
-        Run();
-        GetOrgDirectory(m_context.get())->Reload();
-
-        // The slice page lays its controls out from the skin file beside the program.
-        if (const char* bin = std::getenv("KAVO_BIN_DIR"))
-            CSliceAnalyseDlg::SetProgramFolder(CString(kavo::ToWide(bin).c_str()) + L"/");
-        ASSERT_TRUE(m_container.Create(CVideoImplementation::IDD, nullptr));
-        BYTE rights[28] = {};
-        m_container.ShowDefaultPage(true, rights);
-        m_container.ShowWindow(SW_SHOW);
-        m_settings.record = CString(kavo::ToWide((m_folder / "rec").string()).c_str());
-        m_settings.picture = CString(kavo::ToWide((m_folder / "pic").string()).c_str());
-        Dlg().m_pSaveApp = &m_settings;
-        Dlg().m_MonthGrid.SetDate(29, 3, 2026);
-        Run();
-        m_lines.clear();
-        DorvanClearPostedRequests(m_context->m_dorvan);
-    }
-
-    void TearDown() override
-    {
-        m_container.DestroyWindow();
-        CSliceAnalyseDlg::SetProgramFolder(CString());
-        m_context.reset();
-        std::filesystem::remove_all(m_folder);
-    }
-
-    CPlaybackDlg& Dlg() { return m_container.m_PlaybackDlg; }
-
-    // The stand-in answers what was asked and its answers are dispatched.
-    void Run()
-    {
-        for (int i = 0; i < 4; ++i) {
-            DorvanRunPending(m_context->m_dorvan);
-            m_context->m_msgWnd.DrainQueue();
-            PumpEvents();
-        }
-    }
-
-    void Advance(ULONGLONG ms)
-    {
-        kavo::CClock::Advance(ms);
-        Run();
-    }
-
-    std::vector<tagLogicMsg> Requests(int32_t code)
-    {
-        std::vector<tagLogicMsg> found;
-        for (const tagLogicMsg& r : DorvanPostedRequests(m_context->m_dorvan))
-            if (r.code == code)
-                found.push_back(r);
-        return found;
-    }
-
-    int Told(const std::string& text) const
-    {
-        int n = 0;
-        for (const std::string& line : m_lines)
-            n += line == text;
-        return n;
-    }
-
-    HTREEITEM ChannelItem(const char* deviceId, int channel)
-    {
-        return Dlg().m_Tree.FindDeviceSubItem(channel, GetOrgDirectory(m_context.get())->FindDevice(deviceId),
-                                              FL_NODE_CHANNEL);
-    }
-
-    HWND PaneWindow(int pane)
-    {
-        return HWND::FromValue(static_cast<uint32_t>(Dlg().m_VideoCtrl.GetWndHandle(pane)));
-    }
-
-    // A pane's rectangle in the video control's client coordinates.
-    CRect PaneRect(int pane)
-    {
-        CRect rect;
-        ::GetWindowRect(HWND::FromValue(static_cast<uint32_t>(Dlg().m_VideoCtrl.GetWndHandle(pane))), &rect);
-        Dlg().m_VideoCtrl.ScreenToClient(&rect);
-        return rect;
-    }
-
-    void ClickButton(int id) { Click(Dlg().GetDlgItem(id)->GetSafeHwnd()); }
-
-    // The first channel's day searched through the tree and its first row
-    // played with a double click.
-    void PlayFirstRecording()
-    {
-        Dlg().m_Tree.SelectItem(ChannelItem("D1", 0));
-        Run();
-        ASSERT_EQ(Dlg().m_RecordList.GetItemCount(), 2);
-        ClickButton(CPlaybackDlg::IDC_PB_LIST_TAB);
-        CRect row;
-        ASSERT_TRUE(Dlg().m_RecordList.GetItemRect(0, &row, LVIR_BOUNDS));
-        Click(Dlg().m_RecordList.GetSafeHwnd(), row.CenterPoint());
-        DoubleClick(Dlg().m_RecordList.GetSafeHwnd(), row.CenterPoint());
-        Run();
-        ASSERT_EQ(Dlg().m_panes[0].state, PANE_PLAYING);
-        DorvanClearPostedRequests(m_context->m_dorvan);
-        m_lines.clear();
-    }
-
-    CTestContext m_context;
-    CVideoImplementation m_container;
-    CSaveSettings m_settings;
-    std::filesystem::path m_folder;
-    std::vector<std::string> m_lines;
-    kavo::CFrozenClock m_clock;
-    ScopedTimeZone m_zone{"UTC"};
-};
 
 // Every way the window starts a search, and what the bar tells at its end.
 enum class Start { SelectChannel, SelectEmptyChannel, CommitDay, DoubleClickChannel, SelectDepartment };
@@ -276,17 +22,6 @@ struct SearchCase
 class PlaybackSearchRoads : public PlaybackWindowRoads, public testing::WithParamInterface<SearchCase>
 {
 protected:
-    // The item chosen earlier (its own search answered and forgotten).
-    void PlaceCaret(HTREEITEM item)
-    {
-        CTreeCtrl& tree = Dlg().m_Tree;
-        tree.EnsureVisible(item);
-        tree.SelectItem(item);
-        Run();
-        DorvanClearPostedRequests(m_context->m_dorvan);
-        m_lines.clear();
-    }
-
     void StartSearch(Start start)
     {
         CTreeCtrl& tree = Dlg().m_Tree;
@@ -409,15 +144,64 @@ TEST_F(PlaybackWindowRoads, RecordStartsAndStopsSavingWithTheirLogLines)
 TEST_F(PlaybackWindowRoads, SnapshotIsWrittenLoggedAndTold)
 {
     PlayFirstRecording();
+    const __time64_t selected = Dlg().GetSelectedTime(1);
     ClickButton(CPlaybackDlg::IDC_PB_SNAPSHOT);
     const std::string file = (m_folder / "pic/op1/20260329/HQ(1)_Gate DVR(D1)_Gate 1(0)_120000.bmp").string();
     const auto logs = Requests(DORVAN_LOG_CATCH_PICTURE);
     ASSERT_EQ(logs.size(), 1u);
     EXPECT_EQ(logs[0].GetInt(PlaybackRecordLogField::kFailed), 0);
     EXPECT_EQ(logs[0].GetInt(PlaybackRecordLogField::kFlag), 2);
+    EXPECT_EQ(logs[0].GetInt(PlaybackRecordLogField::kChannel), 0);
+    EXPECT_EQ(logs[0].GetInt64(PlaybackRecordLogField::kTime), selected);
     EXPECT_EQ(logs[0].GetDeviceId(), "D1");
+    EXPECT_EQ(logs[0].GetLongText(), "CatchPICSuccess Path:" + file);
     EXPECT_TRUE(std::filesystem::exists(file));
     EXPECT_EQ(Told("Success to Snap shot!" + file), 1);
+}
+
+// A picture the device service could not write is still logged, as failed,
+// and told with its path.
+TEST_F(PlaybackWindowRoads, AFailedSnapshotIsLoggedAsFailedAndTold)
+{
+    PlayFirstRecording();
+    const std::filesystem::path file = m_folder / "pic/op1/20260329/HQ(1)_Gate DVR(D1)_Gate 1(0)_120000.bmp";
+    // A folder where the picture would be written.
+    std::filesystem::create_directories(file);
+    ClickButton(CPlaybackDlg::IDC_PB_SNAPSHOT);
+    const auto logs = Requests(DORVAN_LOG_CATCH_PICTURE);
+    ASSERT_EQ(logs.size(), 1u);
+    EXPECT_EQ(logs[0].GetInt(PlaybackRecordLogField::kFailed), 1);
+    EXPECT_EQ(logs[0].GetLongText(), "CatchPICFail Path:" + file.string());
+    EXPECT_EQ(Told("Fail to Snap shot!" + file.string()), 1);
+}
+
+// A centre file played on the client's player: its picture is written by
+// the player, and a picture that could not be written is told as such.
+TEST_F(PlaybackWindowRoads, ACentreFileSnapshotTellsWhetherThePictureWasWritten)
+{
+    Dlg().m_SourceCombo.SetCurSel(1);
+    Dlg().m_Tree.SelectItem(Dlg().m_Tree.FindItemById(FL_NODE_DEVICE, "D2"));
+    Run();
+    ASSERT_EQ(Dlg().m_RecordList.GetItemCount(), 2);
+    PlayFirstListedRow();
+    ASSERT_EQ(Dlg().m_panes[0].fileOpen, 1);
+    const int port = Dlg().m_panes[0].playerPort;
+    kavo::CClock::Advance(1000);
+    ASSERT_TRUE(PumpUntil([&] { return CKavoMPlayer::Instance(false)->GetCurrentFrameNum(port) > 0; }, 10000));
+
+    ClickButton(CPlaybackDlg::IDC_PB_SNAPSHOT);
+    EXPECT_EQ(Told("Success to Snap shot!"), 1);
+    EXPECT_TRUE(std::filesystem::exists(
+        (m_folder / "pic/op1/20260329/HQ(1)_Lobby(D2)_Lobby(0)_120001.bmp").string()));
+
+    // A file where the picture folder would be made.
+    std::ofstream(m_folder / "blocked") << "x";
+    m_settings.picture = CString(kavo::ToWide((m_folder / "blocked/pic").string()).c_str());
+    m_lines.clear();
+    ClickButton(CPlaybackDlg::IDC_PB_SNAPSHOT);
+    EXPECT_EQ(Told("Fail to Snap shot!"), 1);
+    EXPECT_EQ(Told("Success to Snap shot!"), 0);
+    EXPECT_EQ(Status(), "Fail to Snap shot!");
 }
 
 // Going to playback from another window: the window found in the window
@@ -601,6 +385,24 @@ TEST_F(PlaybackWindowRoads, AClickOnTheTimeBarPlaysAtTheTimeClicked)
     ASSERT_EQ(plays.size(), 1u);
     EXPECT_EQ(plays[0].GetInt16(PlayRequestField::kKey), Dlg().m_panes[0].entries[0].key);
     EXPECT_EQ(Dlg().m_panes[0].state, PANE_PLAYING);
+}
+
+TEST_F(PlaybackWindowRoads, PlayAtATimeNoRecordingCoversPlaysThePanesFirstFromItsBegin)
+{
+    Dlg().m_Tree.SelectItem(ChannelItem("D1", 0));
+    Run();
+    ASSERT_EQ(Dlg().m_panes[0].state, PANE_LOADED);
+    m_lines.clear();
+    Dlg().m_TimeBar.SetHour(3, 0);
+    Dlg().m_TimeBar.SetMinute(0, 0);
+    ClickButton(CPlaybackDlg::IDC_PB_PLAY);
+    Run();
+    EXPECT_EQ(Dlg().m_panes[0].state, PANE_PLAYING);
+    EXPECT_EQ(Dlg().m_panes[0].currentKey, Dlg().m_panes[0].entries[0].key);
+    EXPECT_TRUE(m_lines.empty());
+    Advance(2000);
+    EXPECT_GE(Dlg().GetSelectedTime(1), kFirst);
+    EXPECT_LE(Dlg().GetSelectedTime(1), kFirst + 3);
 }
 
 // The slice analysis opened from the playback window: its shown buttons go
@@ -820,6 +622,24 @@ TEST_F(PlaybackWindowRoads, ThePlaybackTabLeadsOutOfTheSlicePage)
     EXPECT_TRUE(m_container.m_Tabs[videoimp::PAGE_PLAYBACK].m_bChecked);
 }
 
+// Closing the container while the slice page is shown only leads back to
+// the playback page, which keeps what it plays.
+TEST_F(PlaybackWindowRoads, CloseWhileTheSlicePageIsShownReturnsToThePlaybackPage)
+{
+    PlayFirstRecording();
+    ClickButton(CPlaybackDlg::IDC_PB_SLICE);
+    Run();
+    ASSERT_TRUE(m_container.m_SliceDlg.IsWindowVisible());
+    kavo::CRecordingResponder responder;
+    kavo::CScopedUiResponder scope(responder);
+    Click(m_container.m_CloseButton.GetSafeHwnd());
+    Run();
+    EXPECT_TRUE(m_container.IsWindowVisible());
+    EXPECT_FALSE(m_container.m_SliceDlg.IsWindowVisible());
+    EXPECT_TRUE(Dlg().IsWindowVisible());
+    EXPECT_EQ(Dlg().m_nPrepared, 1) << "the playback page is not reset";
+}
+
 // Hidden and shown again, the window keeps the download page as the
 // operator left it: his own search is not replaced by the pane's channel.
 TEST_F(PlaybackWindowRoads, ShowingTheWindowAgainKeepsTheOperatorsDownloadSearch)
@@ -842,11 +662,14 @@ TEST_F(PlaybackWindowRoads, ShowingTheWindowAgainKeepsTheOperatorsDownloadSearch
     ASSERT_EQ(download.m_RecordList.GetItemText(0, 1), CString(L"Lobby"));
 
     Click(m_container.m_HideButton.GetSafeHwnd());
+    Run();
+    EXPECT_EQ(Dlg().m_panes[0].state, PANE_PLAYING) << "hiding stops nothing";
     DorvanClearPostedRequests(m_context->m_dorvan);
     BYTE rights[28] = {};
     m_container.ShowDefaultPage(true, rights);
     m_container.ShowWindow(SW_SHOW);
     Run();
+    EXPECT_EQ(Dlg().m_panes[0].state, PANE_PLAYING);
     EXPECT_EQ(m_container.m_nPage, videoimp::PAGE_DOWNLOAD);
     EXPECT_TRUE(download.IsWindowVisible());
     EXPECT_TRUE(Requests(DORVAN_RECORD_SEARCH).empty()) << "no search runs on showing";

@@ -123,6 +123,90 @@ TEST_F(ContainerTest, CloseResetsThePlaybackPageAndTheNextOpenStartsOver)
     EXPECT_EQ(m_container.m_PlaybackDlg.m_nPrepared, 1);
 }
 
+// A child's rectangle in the container's client coordinates.
+CRect PlaceIn(CWnd& parent, HWND child)
+{
+    CRect rect;
+    ::GetWindowRect(child, &rect);
+    parent.ScreenToClient(&rect);
+    return rect;
+}
+
+TEST_F(ContainerTest, TabsAndButtonsStandAtTheirRowsWithTheirCaptions)
+{
+    Allow(true, true, true, true);
+    Open();
+    m_container.MoveWindow(0, 0, 1016, 774);
+    struct Row
+    {
+        int id;
+        RECT rect;
+        const wchar_t* caption;
+    };
+    const Row rows[] = {
+        {1119, {15, 2, 128, 32}, L"PlaybackType"}, {1120, {128, 2, 238, 32}, L"Download"},
+        {1121, {238, 2, 349, 32}, L"LocalFile Search"}, {1122, {349, 2, 461, 32}, L"SearchAlarm"},
+        {1019, {957, 2, 1014, 23}, L""},           {1051, {900, 2, 957, 23}, L""},
+    };
+    for (const Row& row : rows) {
+        CWnd* item = m_container.GetDlgItem(row.id);
+        ASSERT_NE(item, nullptr) << row.id;
+        EXPECT_EQ(PlaceIn(m_container, item->GetSafeHwnd()), CRect(row.rect)) << row.id;
+        auto* button = dynamic_cast<CxSkinButton*>(item);
+        ASSERT_NE(button, nullptr) << row.id;
+        EXPECT_EQ(button->m_strCaption, CString(row.caption)) << row.id;
+    }
+}
+
+TEST_F(ContainerTest, PagesFillTheClientBelowTheTabsAndTheFreeClientDragsTheWindow)
+{
+    Allow(true, true, true, true);
+    Open();
+    CRect client;
+    m_container.GetClientRect(&client);
+    const CRect below(0, 34, client.Width(), client.Height());
+    EXPECT_EQ(PlaceIn(m_container, m_container.m_PlaybackDlg.GetSafeHwnd()), below);
+    EXPECT_EQ(PlaceIn(m_container, m_container.m_DownloadDlg.GetSafeHwnd()), below);
+    EXPECT_EQ(PlaceIn(m_container, m_container.m_LocalFileDlg.GetSafeHwnd()), below);
+    CPoint free(600, 10);
+    m_container.ClientToScreen(&free);
+    EXPECT_EQ(m_container.SendMessage(WM_NCHITTEST, 0, MAKELPARAM(free.x, free.y)), LRESULT(HTCAPTION));
+}
+
+TEST_F(ContainerTest, ShowingTheDefaultPageLeavesFullScreen)
+{
+    Allow(true, true, true, true);
+    Open();
+    m_container.ToggleFullScreen();
+    ASSERT_EQ(m_container.m_bFullScreen, 1);
+    m_container.ShowDefaultPage(false, m_rights);
+    EXPECT_EQ(m_container.m_bFullScreen, 0);
+}
+
+// A download waiting in the queue: the page asks, and the operator's No
+// keeps the whole window open; Yes closes it.
+TEST_F(ContainerTest, CloseWhileADownloadWaitsAsksAndNoKeepsTheWindowOpen)
+{
+    Allow(true, true, true, true);
+    Open();
+    DownloadJobSlot& slot = m_container.m_DownloadDlg.m_Queue.Slot();
+    DownloadQueueEntry entry;
+    entry.key = 5;
+    slot.entries.push_back(entry);
+    const CString target = L"/nowhere/default.dad";
+    slot.SetEntryState(5, DOWNLOAD_WAITING, &target);
+    m_container.m_DownloadDlg.m_nCloseAnswer = IDNO;
+    Click(m_container.m_CloseButton.GetSafeHwnd());
+    EXPECT_TRUE(m_container.IsWindowVisible());
+    EXPECT_EQ(m_container.m_PlaybackDlg.m_nPrepared, 1);
+    EXPECT_EQ(slot.entries.size(), 1u);
+
+    m_container.m_DownloadDlg.m_nCloseAnswer = IDYES;
+    Click(m_container.m_CloseButton.GetSafeHwnd());
+    EXPECT_FALSE(m_container.IsWindowVisible());
+    EXPECT_EQ(m_container.m_PlaybackDlg.m_nPrepared, 0);
+}
+
 TEST_F(ContainerTest, FullScreenCoversTheMonitorAndLeavingRestoresTheRectangle)
 {
     Allow(true, true, true, true);
@@ -140,11 +224,16 @@ TEST_F(ContainerTest, FullScreenCoversTheMonitorAndLeavingRestoresTheRectangle)
     info.cbSize = sizeof(info);
     ASSERT_TRUE(GetMonitorInfo(MonitorFromPoint(before.CenterPoint(), MONITOR_DEFAULTTOPRIMARY), &info));
     EXPECT_EQ(full, CRect(info.rcMonitor));
+    CRect client;
+    m_container.GetClientRect(&client);
+    EXPECT_EQ(PlaceIn(m_container, m_container.m_PlaybackDlg.GetSafeHwnd()), client) << "the page fills the screen";
     m_container.ToggleFullScreen();
     CRect after;
     m_container.GetWindowRect(&after);
     EXPECT_EQ(after, before);
     EXPECT_TRUE(m_container.m_Tabs[0].IsWindowVisible());
+    m_container.GetClientRect(&client);
+    EXPECT_EQ(PlaceIn(m_container, m_container.m_PlaybackDlg.GetSafeHwnd()), CRect(0, 34, client.right, client.bottom));
     EXPECT_EQ(m_container.m_PlaybackDlg.m_nFullScreen, 0);
 }
 
