@@ -3,7 +3,7 @@
 #include "core/base/SharedUtils.h"
 #include "playback/RecordSearch.h"
 
-#include <ctime>
+#include "platform/win/Clock.h"
 
 using namespace playbacktest;
 
@@ -69,17 +69,15 @@ TEST_F(ProbeRecordSearchTest, LocatedQueryAtATimeCoversTheTwoMinutesBefore)
 
 TEST_F(ProbeRecordSearchTest, LocatedQueryWithoutATimeCoversTheSettingsMinutes)
 {
+    kavo::CFrozenClock frozen;
+    const int64_t now = kQueryDay + 15 * kHour;
+    kavo::CClock::SetNowMs(now * 1000);
     view.goToPlaybackBefore = 5;
-    const std::time_t before = std::time(nullptr);
     ASSERT_EQ(dlg.StartRecordQuery(0, TRUE, 0), 0);
-    const std::time_t after = std::time(nullptr);
     const tagLogicMsg q = LastQuery();
-    const uint32_t begin = static_cast<uint32_t>(q.GetInt(32));
-    const uint32_t end = static_cast<uint32_t>(q.GetInt(36));
-    EXPECT_EQ(end - begin, 300u);
-    EXPECT_GE(end, static_cast<uint32_t>(before));
-    EXPECT_LE(end, static_cast<uint32_t>(after));
-    EXPECT_EQ(dlg.m_tLocatedBegin, static_cast<__time64_t>(begin));
+    EXPECT_EQ(static_cast<uint32_t>(q.GetInt(32)), static_cast<uint32_t>(now - 300));
+    EXPECT_EQ(static_cast<uint32_t>(q.GetInt(36)), static_cast<uint32_t>(now));
+    EXPECT_EQ(dlg.m_tLocatedBegin, now - 300);
 }
 
 TEST_F(ProbeRecordSearchTest, IpcDeviceQueriesChannelZeroAndOtherDevicesAreRefused)
