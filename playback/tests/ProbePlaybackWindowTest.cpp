@@ -370,4 +370,22 @@ TEST_F(ProbePlaybackWindow, EndOfARecordingPlaysTheNextFromItsBegin)
     EXPECT_EQ(plays.back().GetInt64(40), 0);
 }
 
+TEST_F(ProbePlaybackWindow, PlayNextMessagesNameThePaneByTheirLParam)
+{
+    PlayFirstRecording();
+    const int first = Dlg().m_panes[0].entries[0].key;
+    // Pane 4 (lParam 12 / 3) lies outside 0..3: ignored.
+    Dlg().SendMessage(WM_USER + 551, 0, 12);
+    Run();
+    EXPECT_TRUE(Requests(502).empty());
+    // Pane 0 as pane x 3 + 1: the first entry starting at or after the
+    // current one's end minus 300 s is the 08:00 entry itself.
+    Dlg().SendMessage(WM_USER + 555, 0, 1);
+    Run();
+    const std::vector<tagLogicMsg> plays = Requests(502);
+    ASSERT_EQ(plays.size(), 1u);
+    EXPECT_EQ(static_cast<uint16_t>(plays[0].GetInt16(6)), static_cast<uint16_t>(first));
+    EXPECT_EQ(plays[0].GetInt64(40), 0);
+}
+
 } // namespace
