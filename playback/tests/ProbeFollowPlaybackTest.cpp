@@ -207,14 +207,15 @@ TEST_F(ProbeCentreFileTest, MakerTagChoosesTheVendorAndTheFileIsPlayedLocally)
     EXPECT_TRUE(Posted(504).empty());
 }
 
-TEST_F(ProbeCentreFileTest, EndOfAShortCentreFileFindsItAgain)
+TEST_F(ProbeCentreFileTest, EndOfAShortCentreFileMovesOnToTheNextFile)
 {
     const int key = Pane().entries[0].key;
     ASSERT_EQ(dlg.PlayRecord(0, key, 0), 1);
     const int port = Pane().playerPort;
     EXPECT_EQ(dlg.OnPlayerFileEnd(0, port), 0);
     EXPECT_EQ(Pane().state, 3);
-    EXPECT_EQ(Pane().currentKey, key) << "the first entry from its end minus 300 s is itself";
+    EXPECT_EQ(Pane().currentKey, Pane().entries[1].key) << "a file is never found again after its own end";
+    EXPECT_EQ(Pane().vendor, 4);
     EXPECT_EQ(dlg.OnPlayerFileEnd(0, 9999), 0);
 }
 

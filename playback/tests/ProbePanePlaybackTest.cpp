@@ -374,7 +374,7 @@ TEST_F(ProbeSaveStreamTest, StartSendsTheRecordTimeAndPathThenItsLogLine)
     EXPECT_EQ(Posted(507).size(), 1u);
 }
 
-TEST_F(ProbeSaveStreamTest, StopLogCarriesThePathOfTheStopTime)
+TEST_F(ProbeSaveStreamTest, StopLogCarriesThePathOfTheWrittenFile)
 {
     ASSERT_EQ(dlg.PlayRecord(0, Key(0), 0), 1);
     PumpAll();
@@ -390,7 +390,7 @@ TEST_F(ProbeSaveStreamTest, StopLogCarriesThePathOfTheStopTime)
     EXPECT_EQ(all[1].code, 1040);
     const std::string text = all[1].GetText(1072, 768);
     EXPECT_EQ(text.rfind("Stop RecordSuccess Path:", 0), 0u) << text;
-    EXPECT_NE(text.find("HQ(1)_Gate DVR(D1)_Gate 1(0)_140514.dav"), std::string::npos) << text;
+    EXPECT_NE(text.find("HQ(1)_Gate DVR(D1)_Gate 1(0)_140509.dav"), std::string::npos) << text;
     dlg.SaveStreamStop(0);
     EXPECT_EQ(Posted(508).size(), 1u) << "not saving: nothing more";
 }
@@ -402,7 +402,7 @@ TEST_F(ProbeSaveStreamTest, RecordOnAStoppedPaneSendsNothing)
     EXPECT_EQ(Pane().saving, 0);
 }
 
-TEST_F(ProbeSaveStreamTest, FailedPlayResultKeepsSavingSetAndSendsNoStop)
+TEST_F(ProbeSaveStreamTest, FailedPlayResultEndsSavingAndSendsNoStop)
 {
     ASSERT_EQ(dlg.PlayRecord(0, Key(0), 0), 1);
     PumpAll();
@@ -412,7 +412,7 @@ TEST_F(ProbeSaveStreamTest, FailedPlayResultKeepsSavingSetAndSendsNoStop)
     const tagLogicMsg e = PlayResult(Pane().playRequestId, Key(0), 987654);
     dlg.OnStartPlaybackResult(&e);
     EXPECT_EQ(Pane().state, 2);
-    EXPECT_EQ(Pane().saving, 1);
+    EXPECT_EQ(Pane().saving, 0);
     dlg.SaveStreamStop(0);
     dlg.SaveStreamStart(0);
     EXPECT_TRUE(Posted(508).empty());

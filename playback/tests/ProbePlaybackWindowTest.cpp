@@ -352,7 +352,7 @@ TEST_F(ProbePlaybackWindow, RecordButtonSavesUnderTheDepartmentDeviceAndChannelN
     ASSERT_EQ(Requests(508).size(), 1u);
     ASSERT_EQ(Requests(1040).size(), 1u);
     const std::string stop = Requests(1040)[0].GetText(1072, 768);
-    EXPECT_NE(stop.find("HQ(1)_Gate DVR(D1)_Gate 1(0)_120001.dav"), std::string::npos) << stop;
+    EXPECT_EQ(stop, "Stop RecordSuccess Path:" + path) << "the file that was written";
     EXPECT_EQ(Dlg().m_panes[0].saving, 0);
 }
 
@@ -373,18 +373,16 @@ TEST_F(ProbePlaybackWindow, EndOfARecordingPlaysTheNextFromItsBegin)
 TEST_F(ProbePlaybackWindow, PlayNextMessagesNameThePaneByTheirLParam)
 {
     PlayFirstRecording();
-    const int first = Dlg().m_panes[0].entries[0].key;
     // Pane 4 (lParam 12 / 3) lies outside 0..3: ignored.
     Dlg().SendMessage(WM_USER + 551, 0, 12);
     Run();
     EXPECT_TRUE(Requests(502).empty());
-    // Pane 0 as pane x 3 + 1: the first entry starting at or after the
-    // current one's end minus 300 s is the 08:00 entry itself.
+    // Pane 0 as pane x 3 + 1: the entry after the current one, never itself.
     Dlg().SendMessage(WM_USER + 555, 0, 1);
     Run();
     const std::vector<tagLogicMsg> plays = Requests(502);
     ASSERT_EQ(plays.size(), 1u);
-    EXPECT_EQ(static_cast<uint16_t>(plays[0].GetInt16(6)), static_cast<uint16_t>(first));
+    EXPECT_EQ(static_cast<uint16_t>(plays[0].GetInt16(6)), static_cast<uint16_t>(Dlg().m_panes[0].entries[1].key));
     EXPECT_EQ(plays[0].GetInt64(40), 0);
 }
 
