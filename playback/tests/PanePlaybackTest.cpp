@@ -177,6 +177,9 @@ TEST_P(PaneCommands, FollowTheTable)
         EXPECT_EQ(lines[0].GetLongText().rfind(op + (c.logFailed ? "Fail" : "Success"), 0), 0u)
             << lines[0].GetLongText();
         if (c.logCode == DORVAN_LOG_START_PLAYBACK) {
+            if (!c.logFailed) {
+                EXPECT_EQ(Entry(0).playState, ENTRY_PLAYING);
+            }
             const std::string name = Entry(0).info.fileName;
             EXPECT_NE(lines[0].GetLongText().find(" RecordFileName:" + name), std::string::npos)
                 << lines[0].GetLongText();
@@ -211,6 +214,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "Param error"},
         PaneCase{"pause_a_playing_pane", Prepare::Playing, Action::Pause, 1, {DORVAN_PAUSE_PLAYBACK}, PANE_PAUSED, 4,
                  0, 0, ""},
+        PaneCase{"pause_a_ready_pane", Prepare::Ready, Action::Pause, -1, {}, PANE_LOADED, -1, 0, 0, ""},
         PaneCase{"stop_with_saving_and_sound_owned", Prepare::PlayingSavingWithSound, Action::StopCurrent, 1,
                  {DORVAN_STOP_PLAYBACK, DORVAN_LOG_STOP_PLAYBACK}, PANE_LOADED, 1, DORVAN_LOG_STOP_PLAYBACK, 0, ""},
         PaneCase{"stop_of_a_ready_pane", Prepare::Ready, Action::StopCurrent, -1, {}, PANE_LOADED, -1, 0, 0, ""}),
@@ -741,7 +745,7 @@ TEST_F(PanePlaybackTest, TheSliderSeeksSwitchesOrPlaysAndWaitsForAQuery)
     EXPECT_EQ(dlg.OnSliderMoved(0, 50), 0);
     EXPECT_EQ(bar.lines.back().text, "Querying playback video don't finish,please wait");
     dlg.m_nQueryIdle = 1;
-    EXPECT_EQ(dlg.OnSliderMoved(0, 70000), 0) << "not a position";
+    EXPECT_EQ(dlg.OnSliderMoved(0, 65536), 0) << "not a position";
 
     // A ready pane plays the entry from the time at the slider.
     dlg.m_panes[kPane].currentKey = Key(1);
