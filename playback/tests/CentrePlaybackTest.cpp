@@ -167,13 +167,16 @@ TEST_F(CentrePlaybackTest, ASnapshotOfARecordersFileIsNamedAfterItsChannelZero)
     Pump();
     ASSERT_EQ(dlg.m_panes[1].entries.size(), 1u);
     ASSERT_EQ(dlg.m_panes[1].entries[0].channel, 1);
-    kavo::CClock::SetNowMs(static_cast<int64_t>(kQueryDay + 14 * kHour + 5 * 60 + 9) * 1000);
     ASSERT_EQ(dlg.PlayRecord(1, dlg.m_panes[1].entries[0].key, 0), 1);
     ASSERT_EQ(dlg.m_panes[1].vendor, 1);
 
+    // The clock is not set here: a later test of this program expects it near the real time.
+    const CTime now = CTime::GetCurrentTime();
     dlg.OnBtnCapturePic();
-    EXPECT_EQ(kavo::ToNarrow(dlg.m_strLastSnapshot.GetString(), CP_UTF8),
-              (m_folder / "pic/op1/20260329/HQ(1)_Gate DVR(D1)_Gate 1(0)_140509.bmp").string());
+    const std::string expected =
+        "HQ(1)_Gate DVR(D1)_Gate 1(0)_" + kavo::ToNarrow(now.Format(L"%H%M%S").GetString()) + ".bmp";
+    EXPECT_EQ(std::filesystem::path(kavo::ToNarrow(dlg.m_strLastSnapshot.GetString(), CP_UTF8)),
+              m_folder / "pic/op1" / kavo::ToNarrow(now.Format(L"%Y%m%d").GetString()) / expected);
     dlg.m_strLastSnapshot.Empty();
     EXPECT_EQ(dlg.CaptureLocalSnapshot(dlg.m_panes[1].playerPort, "nobody"), 0);
     EXPECT_TRUE(dlg.m_strLastSnapshot.IsEmpty());
