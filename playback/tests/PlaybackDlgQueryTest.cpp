@@ -291,8 +291,7 @@ TEST_F(QueryRequests, TwoDatesAreAskedInEitherOrderAndRoutedByTheFirstDay)
 TEST_F(QueryRequests, ALocatedQueryWithoutATimeTakesTheSettingsMinutesBeforeNow)
 {
     kavo::CFrozenClock frozen;
-    const int64_t now = kQueryDay + 15 * kHour;
-    kavo::CClock::SetNowMs(now * 1000);
+    const int64_t now = kavo::CClock::NowMs() / 1000;
     view.goToPlaybackBefore = 5;
     ASSERT_EQ(dlg.StartRecordQuery(0, TRUE, 0), 0);
     const std::vector<tagLogicMsg> queries = Posted(DORVAN_RECORD_SEARCH);
