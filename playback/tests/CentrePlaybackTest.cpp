@@ -3,7 +3,10 @@
 #include "core/roles/SoundOwner.h"
 #include "platform/dorvan/LogicCodes.h"
 #include "platform/kavomplayer/KavoMPlayer.h"
+#include "organisation/model/OrganizationDirectory.h"
 #include "platform/win/Clock.h"
+
+#include <filesystem>
 
 using namespace playbacktest;
 
@@ -131,6 +134,54 @@ TEST_F(CentrePlaybackTest, TheEndOfTheOnlyFileDoesNotReplayIt)
     EXPECT_EQ(P().playerPort, port);
     EXPECT_EQ(P().currentKey, Key());
     EXPECT_EQ(dlg.OnPlayerFileEnd(0, port + 7), 0) << "a port of no pane";
+}
+
+// The snapshot folder and user of a centre file's picture.
+class CSnapshotApp : public IPlaybackSaveApp
+{
+public:
+    CString picture;
+    CString GetRecordPath() const override { return picture; }
+    CString GetPicturePath() const override { return picture; }
+    CString GetRecordMinutes() const override { return L"30"; }
+    CString GetLoginUser() const override { return L"op1"; }
+    int GetGoToPlaybackBefore() const override { return 0; }
+};
+
+// A picture of a recorder's centre file is named after the recorder's
+// channel 0, not the channel the file came from; a device the organisation
+// lacks gives no picture.
+TEST_F(CentrePlaybackTest, ASnapshotOfARecordersFileIsNamedAfterItsChannelZero)
+{
+    AddRecording("D1", 1, 6, kCentreStart, kCentreStart + kCentreSeconds, 3, "dahua");
+    ASSERT_GE(GetOrgDirectory(m_context.get())->Reload(), 0);
+    std::filesystem::create_directories(m_folder);
+    CSnapshotApp app;
+    app.picture = CString(kavo::ToWide((m_folder / "pic").string()).c_str());
+    dlg.m_pSaveApp = &app;
+    view.node = &gateChannel;
+    view.parent = &gate;
+    dlg.m_nCurPane = 1;
+    dlg.m_panes[1].window = kWindow + 1;
+    ASSERT_EQ(dlg.StartRecordQuery(0, FALSE, 0), 1);
+    Pump();
+    ASSERT_EQ(dlg.m_panes[1].entries.size(), 1u);
+    ASSERT_EQ(dlg.m_panes[1].entries[0].channel, 1);
+    ASSERT_EQ(dlg.PlayRecord(1, dlg.m_panes[1].entries[0].key, 0), 1);
+    ASSERT_EQ(dlg.m_panes[1].vendor, 1);
+
+    // The clock is not set here: a later test of this program expects it near the real time.
+    const CTime now = CTime::GetCurrentTime();
+    dlg.OnBtnCapturePic();
+    const std::string expected =
+        "HQ(1)_Gate DVR(D1)_Gate 1(0)_" + kavo::ToNarrow(now.Format(L"%H%M%S").GetString()) + ".bmp";
+    EXPECT_EQ(std::filesystem::path(kavo::ToNarrow(dlg.m_strLastSnapshot.GetString(), CP_UTF8)),
+              m_folder / "pic/op1" / kavo::ToNarrow(now.Format(L"%Y%m%d").GetString()) / expected);
+    dlg.m_strLastSnapshot.Empty();
+    EXPECT_EQ(dlg.CaptureLocalSnapshot(dlg.m_panes[1].playerPort, "nobody"), 0);
+    EXPECT_TRUE(dlg.m_strLastSnapshot.IsEmpty());
+    ASSERT_EQ(dlg.StopRecord(1, dlg.m_panes[1].currentKey), 1);
+    dlg.m_pSaveApp = nullptr;
 }
 
 } // namespace

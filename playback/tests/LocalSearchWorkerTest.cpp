@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <thread>
 #include <filesystem>
 #include <fstream>
@@ -80,9 +81,10 @@ protected:
         fs::create_directories(folder);
         const fs::path path = folder / name;
         std::ofstream(path, std::ios::binary) << std::string(size, 'x');
+        // The file system keeps real time, whatever the layer's clock was set to by an earlier test.
         if (written != 0)
-            fs::last_write_time(path, fs::file_time_type::clock::now() +
-                                          std::chrono::seconds(written - CTime::GetCurrentTime().GetTime()));
+            fs::last_write_time(path, std::chrono::file_clock::from_sys(std::chrono::system_clock::from_time_t(
+                                          static_cast<std::time_t>(written))));
         return path;
     }
 

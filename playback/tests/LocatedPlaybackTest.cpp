@@ -175,6 +175,14 @@ TEST_F(LocatedPlayback, AnEmptyListOnlyClearsTheLinkedFlag)
 
 namespace {
 
+TEST_F(LocatedPlayback, TheSliceButtonWaitsForTheSearch)
+{
+    ASSERT_EQ(dlg.StartRecordQuery(0, FALSE, 0), 0);
+    dlg.OnSliceButton();
+    EXPECT_EQ(bar.Count("Querying playback video don't finish,please wait"), 1);
+    EXPECT_EQ(dlg.m_nSliceOpen, 0);
+}
+
 TEST_F(LocatedPlayback, TheSharedSoundClosedUnderTheCurrentPaneEmptiesItsVolume)
 {
     dlg.m_nCurPane = 1;

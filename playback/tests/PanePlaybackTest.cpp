@@ -84,8 +84,8 @@ protected:
     kavo::CFrozenClock m_clock;
 };
 
-enum class Prepare { Ready, Playing, PlayingSavingWithSound };
-enum class Action { PlayFirst, PlayMissingKey, PlayAGoneRecording, Pause, StopCurrent };
+enum class Prepare { Ready, Playing, PlayingSavingWithSound, WithoutWindow, Disabled };
+enum class Action { PlayFirst, PlayMissingKey, PlayAGoneRecording, PlayAFifthPane, Pause, StopCurrent };
 
 // One row: how the pane is prepared, what is done to it, and what follows.
 struct PaneCase
@@ -114,6 +114,14 @@ protected:
     {
         if (how == ::Prepare::Ready)
             return;
+        if (how == ::Prepare::WithoutWindow) {
+            dlg.m_panes[kPane].window = 0;
+            return;
+        }
+        if (how == ::Prepare::Disabled) {
+            dlg.m_panes[kPane].enabled = 0;
+            return;
+        }
         Play();
         if (how == ::Prepare::PlayingSavingWithSound) {
             dlg.m_panes[kPane].saving = 1;
@@ -135,6 +143,8 @@ protected:
             info.endTime += 20 * kHour;
             return dlg.PlayRecord(kPane, Key(0), 0);
         }
+        case Action::PlayAFifthPane:
+            return dlg.PlayRecord(4, Key(0), 0);
         case Action::Pause:
             return dlg.PauseRecord(kPane);
         case Action::StopCurrent:
@@ -170,6 +180,14 @@ TEST_P(PaneCommands, FollowTheTable)
         const std::string op = c.logCode == DORVAN_LOG_START_PLAYBACK ? "StartPlayback" : "StopPlayback";
         EXPECT_EQ(lines[0].GetLongText().rfind(op + (c.logFailed ? "Fail" : "Success"), 0), 0u)
             << lines[0].GetLongText();
+        if (c.logCode == DORVAN_LOG_START_PLAYBACK) {
+            if (!c.logFailed) {
+                EXPECT_EQ(Entry(0).playState, ENTRY_PLAYING);
+            }
+            const std::string name = Entry(0).info.fileName;
+            EXPECT_NE(lines[0].GetLongText().find(" RecordFileName:" + name), std::string::npos)
+                << lines[0].GetLongText();
+        }
     }
     EXPECT_EQ(bar.lines.empty() ? std::string() : bar.lines.back().text, std::string(c.message));
     if (c.prepare == ::Prepare::PlayingSavingWithSound) {
@@ -186,6 +204,10 @@ INSTANTIATE_TEST_SUITE_P(
                  {DORVAN_START_PLAYBACK, DORVAN_LOG_START_PLAYBACK}, PANE_PLAYING, 2, DORVAN_LOG_START_PLAYBACK, 0, ""},
         PaneCase{"play_on_a_playing_pane", Prepare::Playing, Action::PlayFirst, -1, {}, PANE_PLAYING, -1, 0, 0,
                  "The playback video is playing or not prepare"},
+        PaneCase{"play_on_a_pane_without_a_window", Prepare::WithoutWindow, Action::PlayFirst, -1, {}, PANE_LOADED,
+                 -1, 0, 0, "Please select video window"},
+        PaneCase{"play_on_a_disabled_pane", Prepare::Disabled, Action::PlayFirst, -1, {}, PANE_LOADED, -1, 0, 0, ""},
+        PaneCase{"play_on_a_fifth_pane", Prepare::Ready, Action::PlayAFifthPane, -1, {}, PANE_LOADED, -1, 0, 0, ""},
         PaneCase{"play_of_a_missing_key_plays_the_first", Prepare::Ready, Action::PlayMissingKey, 1,
                  {DORVAN_START_PLAYBACK, DORVAN_LOG_START_PLAYBACK}, PANE_PLAYING, 2, DORVAN_LOG_START_PLAYBACK, 0, ""},
         PaneCase{"failed_play_result", Prepare::Ready, Action::PlayAGoneRecording, 1,
@@ -193,6 +215,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "Param error"},
         PaneCase{"pause_a_playing_pane", Prepare::Playing, Action::Pause, 1, {DORVAN_PAUSE_PLAYBACK}, PANE_PAUSED, 4,
                  0, 0, ""},
+        PaneCase{"pause_a_ready_pane", Prepare::Ready, Action::Pause, -1, {}, PANE_LOADED, -1, 0, 0, ""},
         PaneCase{"stop_with_saving_and_sound_owned", Prepare::PlayingSavingWithSound, Action::StopCurrent, 1,
                  {DORVAN_STOP_PLAYBACK, DORVAN_LOG_STOP_PLAYBACK}, PANE_LOADED, 1, DORVAN_LOG_STOP_PLAYBACK, 0, ""},
         PaneCase{"stop_of_a_ready_pane", Prepare::Ready, Action::StopCurrent, -1, {}, PANE_LOADED, -1, 0, 0, ""}),
@@ -252,6 +275,34 @@ TEST_F(PanePlaybackTest, AStaleResultChangesNothing)
     EXPECT_EQ(dlg.m_panes[kPane].currentKey, key);
     EXPECT_TRUE(Posted(DORVAN_LOG_START_PLAYBACK).empty());
     EXPECT_TRUE(bar.lines.empty());
+}
+
+TEST_F(PanePlaybackTest, APlayAnswerForAnUnknownWindowSaysPlayWindowError)
+{
+    Play();
+    tagLogicMsg e = MakeLogicMsg(DORVAN_START_PLAYBACK);
+    e.SetInt16(PlayRequestField::kSequence, static_cast<int16_t>(dlg.m_panes[kPane].playRequestId));
+    e.SetInt16(PlayRequestField::kKey, static_cast<int16_t>(Key(0)));
+    e.SetInt(PlaybackField::kPlayPane, kWindow + 40);
+    dlg.OnStartPlaybackResult(&e);
+    EXPECT_EQ(bar.Count("Play window error"), 1);
+    EXPECT_EQ(dlg.m_panes[kPane].state, PANE_PLAYING);
+}
+
+TEST_F(PanePlaybackTest, AFailedPauseAnswerKeepsThePanePaused)
+{
+    Play();
+    ASSERT_EQ(dlg.PauseRecord(kPane), 1);
+    const auto pauses = Posted(DORVAN_PAUSE_PLAYBACK);
+    ASSERT_EQ(pauses.size(), 1u);
+    EXPECT_EQ(pauses[0].GetInt(PaneRequestField::kKey), Key(0));
+    EXPECT_EQ(pauses[0].GetInt(PaneRequestField::kPane), kWindow);
+    tagLogicMsg e = MakeLogicMsg(DORVAN_PAUSE_PLAYBACK);
+    e.SetInt(PlayRequestField::kResult, 987654);
+    e.SetInt(PlaybackField::kPane, kWindow);
+    dlg.OnPauseResult(&e);
+    EXPECT_EQ(bar.Count("Pause playback video error"), 1);
+    EXPECT_EQ(dlg.m_panes[kPane].state, PANE_PAUSED);
 }
 
 TEST_F(PanePlaybackTest, TheStreamRunsOnTheClockPausesAndEnds)
@@ -471,6 +522,66 @@ TEST_F(PaneButtonsTest, RecordSavesThePlayedStreamIntoANamedFile)
     EXPECT_EQ(std::string(magic, 3), "DCR");
 }
 
+// A play that fails while the pane saves ends the saving: nothing is sent
+// for the stopped pane, and the next play saves into a new file.
+TEST_F(PaneButtonsTest, AFailedPlayAnswerEndsTheSavingSoTheNextPlaySavesAfresh)
+{
+    Play();
+    dlg.OnBtnRecord();
+    ASSERT_EQ(dlg.m_panes[kPane].saving, 1);
+    DorvanClearPostedRequests(m_context->m_dorvan);
+    tagLogicMsg failed = MakeLogicMsg(DORVAN_START_PLAYBACK);
+    failed.SetInt16(PlayRequestField::kSequence, static_cast<int16_t>(dlg.m_panes[kPane].playRequestId));
+    failed.SetInt16(PlayRequestField::kKey, static_cast<int16_t>(Key(0)));
+    failed.SetInt(PlayRequestField::kResult, 987654);
+    failed.SetInt(PlaybackField::kPlayPane, kWindow);
+    dlg.OnStartPlaybackResult(&failed);
+    EXPECT_EQ(dlg.m_panes[kPane].state, PANE_LOADED);
+    EXPECT_EQ(dlg.m_panes[kPane].saving, 0);
+    dlg.SaveStreamStop(kPane);
+    dlg.SaveStreamStart(kPane);
+    EXPECT_TRUE(Posted(DORVAN_STOP_SAVE_STREAM).empty());
+    EXPECT_TRUE(Posted(DORVAN_START_SAVE_STREAM).empty());
+
+    ASSERT_EQ(dlg.PlayRecord(kPane, Key(0), 0), 1);
+    PumpAll();
+    ASSERT_EQ(dlg.m_panes[kPane].state, PANE_PLAYING);
+    EXPECT_EQ(Posted(DORVAN_START_SAVE_STREAM).size(), 1u);
+    EXPECT_EQ(dlg.m_panes[kPane].saving, 1);
+}
+
+// Saved files are named after the device's department, the device and the
+// channel (a camera stands in for its channel 0); a device or channel the
+// organisation lacks, or a root that cannot be made, saves nothing.
+TEST_F(PaneButtonsTest, SavePathsNameTheOrganisationsNodesAndAMissingOneSavesNothing)
+{
+    tagSimDevice cam;
+    cam.id = "77";
+    cam.name = "Cam";
+    cam.type = "IPC";
+    cam.departmentId = 1;
+    cam.channels = {{0, "Cam lens", 41, "2"}};
+    m_world->SetDevice(cam);
+    DorvanRunPending(m_context->m_dorvan);
+    ASSERT_GE(GetOrgDirectory(m_context.get())->Reload(), 0);
+    kavo::CClock::SetNowMs(static_cast<int64_t>(kQueryDay + 14 * kHour + 5 * 60 + 9) * 1000);
+    CString path;
+    ASSERT_EQ(dlg.BuildSavePath("77", &path, 0), 1);
+    EXPECT_EQ(kavo::ToNarrow(path.GetString(), CP_UTF8),
+              m_folder.string() + "/rec/op1/20260329/HQ(1)_Cam(77)_Cam(0)_140509.dav");
+    EXPECT_EQ(dlg.BuildSavePath("D1", &path, 5), -1) << "no channel 5";
+    EXPECT_EQ(dlg.BuildSavePath("nobody", &path, 0), -1);
+
+    std::ofstream(m_folder / "blocked") << "x";
+    app.record = CString(kavo::ToWide((m_folder / "blocked" / "rec").string()).c_str());
+    EXPECT_EQ(dlg.BuildSavePath("D1", &path, 0), -1);
+    Play();
+    dlg.OnBtnRecord();
+    EXPECT_TRUE(Posted(DORVAN_START_SAVE_STREAM).empty());
+    EXPECT_TRUE(Posted(DORVAN_LOG_START_RECORD).empty());
+    EXPECT_EQ(dlg.m_panes[kPane].saving, 0);
+}
+
 // Saving asked for a pane goes on when the pane moves on to its next
 // recording: the first file ends with the recording, a second one starts
 // with the next, and Record stays asked for all along.
@@ -653,7 +764,7 @@ TEST_F(PanePlaybackTest, TheSliderSeeksSwitchesOrPlaysAndWaitsForAQuery)
     EXPECT_EQ(dlg.OnSliderMoved(0, 50), 0);
     EXPECT_EQ(bar.lines.back().text, "Querying playback video don't finish,please wait");
     dlg.m_nQueryIdle = 1;
-    EXPECT_EQ(dlg.OnSliderMoved(0, 70000), 0) << "not a position";
+    EXPECT_EQ(dlg.OnSliderMoved(0, 65536), 0) << "not a position";
 
     // A ready pane plays the entry from the time at the slider.
     dlg.m_panes[kPane].currentKey = Key(1);

@@ -157,6 +157,8 @@ const ListCase kListCases[] = {
          __time64_t t = 0;
          EXPECT_EQ(list.GetTimeAtPercent(tenMinutes, 50, &t), 0);
          EXPECT_EQ(t, At(kMonth, kDay, 9, 5));
+         EXPECT_EQ(list.GetTimeAtPercent(-5, 50, &t), -1) << "no such entry";
+         EXPECT_EQ(t, At(kMonth, kDay, 9, 5)) << "the time stays untouched";
      }},
 };
 

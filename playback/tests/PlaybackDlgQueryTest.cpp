@@ -1,7 +1,9 @@
 #include "playback/tests/PlaybackQueryFixture.h"
 #include "platform/testing/WinTest.h"
 
+#include "core/base/SharedUtils.h"
 #include "platform/dorvan/detail/DorvanCodes.h"
+#include "platform/win/Clock.h"
 
 #include <filesystem>
 
@@ -265,6 +267,70 @@ TEST_F(QueryResults, TheRecordListPaintsItsRowsInItsOwnTextColour)
     EXPECT_GT(text, 0);
     dlg.DestroyWindow();
     host.DestroyWindow();
+}
+
+using QueryRequests = PlaybackQueryFixture;
+
+// The first date may be the later one: the stretch runs from the earlier to
+// the later, and the answer is still routed to the first date's day.
+TEST_F(QueryRequests, TwoDatesAreAskedInEitherOrderAndRoutedByTheFirstDay)
+{
+    view.firstDate = kQueryDay + 16 * kHour;
+    view.secondDate = kQueryDay - kDay + 14 * kHour;
+    ASSERT_EQ(dlg.StartRecordQuery(1, FALSE, 0), 0);
+    const std::vector<tagLogicMsg> queries = Posted(DORVAN_RECORD_SEARCH);
+    ASSERT_EQ(queries.size(), 1u);
+    EXPECT_EQ(queries[0].GetInt(RecordSearchField::kBegin), static_cast<int32_t>(view.secondDate));
+    EXPECT_EQ(queries[0].GetInt(RecordSearchField::kEnd), static_cast<int32_t>(view.firstDate));
+    EXPECT_EQ(static_cast<uint16_t>(queries[0].GetInt16(RecordSearchField::kRouting)),
+              static_cast<uint16_t>((DaysSince2000(view.firstDate) << 2) | 1));
+}
+
+// Going to playback without an alarm time looks back from now by the
+// operator's setting.
+TEST_F(QueryRequests, ALocatedQueryWithoutATimeTakesTheSettingsMinutesBeforeNow)
+{
+    kavo::CFrozenClock frozen;
+    const int64_t now = kavo::CClock::NowMs() / 1000;
+    view.goToPlaybackBefore = 5;
+    ASSERT_EQ(dlg.StartRecordQuery(0, TRUE, 0), 0);
+    const std::vector<tagLogicMsg> queries = Posted(DORVAN_RECORD_SEARCH);
+    ASSERT_EQ(queries.size(), 1u);
+    EXPECT_EQ(queries[0].GetInt(RecordSearchField::kBegin), static_cast<int32_t>(now - 300));
+    EXPECT_EQ(queries[0].GetInt(RecordSearchField::kEnd), static_cast<int32_t>(now));
+    EXPECT_EQ(dlg.m_tLocatedBegin, now - 300);
+}
+
+TEST_F(QueryRequests, NoSourceOrTypeChoiceRefusesWithoutAMessage)
+{
+    view.source = -1;
+    EXPECT_EQ(dlg.StartRecordQuery(0, FALSE, 0), -1);
+    view.source = 2;
+    view.type = -1;
+    EXPECT_EQ(dlg.StartRecordQuery(0, FALSE, 0), -1);
+    EXPECT_TRUE(bar.lines.empty());
+    EXPECT_TRUE(Posted(DORVAN_RECORD_SEARCH).empty());
+}
+
+// Clearing a pane leaves it idle at normal speed; indexes outside the four
+// panes change nothing.
+TEST_F(QueryResults, AClearedPaneIsIdleAtNormalSpeed)
+{
+    ASSERT_EQ(dlg.StartRecordQuery(0, FALSE, 0), 0);
+    const tagLogicMsg e = Answer(2);
+    dlg.OnRecordQueryResult(&e);
+    CPlayRecordList& pane = dlg.m_panes[0];
+    ASSERT_FALSE(pane.entries.empty());
+    pane.currentKey = pane.entries[0].key;
+    pane.speedStep = 12;
+    dlg.ClearPaneRecords(0);
+    EXPECT_TRUE(pane.entries.empty());
+    EXPECT_EQ(pane.state, PANE_IDLE);
+    EXPECT_EQ(pane.currentKey, 0);
+    EXPECT_EQ(pane.speedStep, 10);
+    dlg.ClearPaneRecords(4);
+    dlg.ClearPaneRecords(-1);
+    EXPECT_EQ(dlg.FillPaneRecords(-1, nullptr, 0, 1, "D1", 0), 1);
 }
 
 } // namespace

@@ -8,7 +8,7 @@ using namespace pbwindow;
 namespace {
 
 // Every way the window starts a search, and what the bar tells at its end.
-enum class Start { SelectChannel, SelectEmptyChannel, CommitDay, DoubleClickChannel, SelectDepartment };
+enum class Start { SelectChannel, SelectEmptyChannel, CommitDay, DoubleClickChannel, SelectDepartment, SelectRecorder };
 
 struct SearchCase
 {
@@ -47,6 +47,9 @@ protected:
         case Start::SelectDepartment:
             tree.SelectItem(tree.GetRootItem());
             break;
+        case Start::SelectRecorder:
+            tree.SelectItem(tree.GetParentItem(ChannelItem("D1", 0)));
+            break;
         }
     }
 };
@@ -69,6 +72,13 @@ TEST_P(PlaybackSearchRoads, SearchOrRefuse)
     const auto logs = Requests(DORVAN_LOG_RECORD_QUERY);
     ASSERT_EQ(logs.size(), 1u) << "one log line at the end of the search";
     EXPECT_EQ(logs[0].GetInt(16), c.rows);
+    if (c.rows == 0)
+        return;
+    CListCtrl& list = Dlg().m_RecordList;
+    const std::wstring first[] = {L"1", L"08:00:00", L"08:01:00", L"Device", L"normal"};
+    for (int column = 0; column < 5; ++column)
+        EXPECT_EQ(std::wstring(list.GetItemText(0, column).GetString()), first[column]) << "column " << column;
+    EXPECT_EQ(static_cast<int>(list.GetItemData(0)), Dlg().m_panes[0].entries[0].key);
 }
 
 const SearchCase kSearchCases[] = {
@@ -77,6 +87,7 @@ const SearchCase kSearchCases[] = {
     {"DayCommittedOnTheMonthGrid", Start::CommitDay, 1, "Finish querying playback video", 2},
     {"DoubleClickOnAChannel", Start::DoubleClickChannel, 1, "Finish querying playback video", 2},
     {"DepartmentIsRefused", Start::SelectDepartment, 0, "Please select which channel to query", 0},
+    {"RecorderIsRefused", Start::SelectRecorder, 0, "Please select which channel to query", 0},
 };
 
 INSTANTIATE_TEST_SUITE_P(Starts, PlaybackSearchRoads, testing::ValuesIn(kSearchCases),
@@ -133,10 +144,33 @@ TEST_F(PlaybackWindowRoads, RecordStartsAndStopsSavingWithTheirLogLines)
     ASSERT_EQ(Requests(DORVAN_LOG_START_RECORD).size(), 1u);
     EXPECT_EQ(Dlg().m_panes[0].saving, 1);
 
+    Advance(1000);
     ClickButton(CPlaybackDlg::IDC_PB_RECORD);
     EXPECT_EQ(Requests(DORVAN_STOP_SAVE_STREAM).size(), 1u);
-    ASSERT_EQ(Requests(DORVAN_LOG_STOP_RECORD).size(), 1u);
+    const auto stops = Requests(DORVAN_LOG_STOP_RECORD);
+    ASSERT_EQ(stops.size(), 1u);
+    EXPECT_EQ(stops[0].GetLongText(), "Stop RecordSuccess Path:" + file) << "the file that was written";
     EXPECT_EQ(Dlg().m_panes[0].saving, 0);
+}
+
+// The control bar's buttons: all enabled while the pane plays; Pause, Quick
+// and Slow greyed while it is paused.
+TEST_F(PlaybackWindowRoads, TheButtonsFollowPlayingAndPaused)
+{
+    PlayFirstRecording();
+    auto enabled = [this](int id) { return Dlg().GetDlgItem(id)->IsWindowEnabled() != FALSE; };
+    const int buttons[] = {CPlaybackDlg::IDC_PB_PLAY,  CPlaybackDlg::IDC_PB_STOP,       CPlaybackDlg::IDC_PB_PAUSE,
+                           CPlaybackDlg::IDC_PB_QUICK, CPlaybackDlg::IDC_PB_SLOW,       CPlaybackDlg::IDC_PB_NEXT_FRAME,
+                           CPlaybackDlg::IDC_PB_RECORD};
+    for (const int id : buttons)
+        EXPECT_TRUE(enabled(id)) << id;
+    ClickButton(CPlaybackDlg::IDC_PB_PAUSE);
+    Run();
+    ASSERT_EQ(Dlg().m_panes[0].state, PANE_PAUSED);
+    ASSERT_EQ(Requests(DORVAN_PAUSE_PLAYBACK).size(), 1u);
+    const bool paused[] = {true, true, false, false, false, true, true};
+    for (size_t i = 0; i < std::size(buttons); ++i)
+        EXPECT_EQ(enabled(buttons[i]), paused[i]) << buttons[i];
 }
 
 // CapturePic writes the pane's picture under the user's day folder, logs
