@@ -4,6 +4,7 @@
 
 #include "AlarmCentreFixture.h"
 
+#include "alarm/centre/AlarmForwardRules.h"
 #include "alarm/centre/AlarmTvWallRules.h"
 #include "core/roles/LiveStripTargets.h"
 #include "core/roles/LiveViewTargets.h"
@@ -12,6 +13,7 @@
 #include "platform/win/Button.h"
 #include "platform/win/WinApp.h"
 #include "platform/tolbex/Tolbex.h"
+#include "platform/testing/Pump.h"
 #include "platform/tolbex/TolbexTest.h"
 #include "tvwall/TNLAlarm.h"
 #include "tvwall/SendCDSDlg.h"
@@ -20,6 +22,8 @@
 
 #include <cstring>
 #include <regex>
+
+#include "core/events/IdmsAlarm.h"
 
 namespace alarmcentretest {
 namespace {
@@ -123,6 +127,7 @@ protected:
         other.departmentId = 1;
         other.channels = {{0, "Dock", 201, "1"}};
         world->SetDevice(other);
+        world->SetIDms({"M1", "Bank ATM", 1, true, {{1, "Slot", "601"}}});
         for (const char* id : {"71", "72", "73"})
             world->SetServer({id, std::string("Centre ") + id, "CDS", "10.0.0.7", 9000, 1, true, {}, {}});
         tagSimServer vms{"9001", "Wall VMS", "VMS", "10.0.0.9", 9100, 1, true, {}, {}};
@@ -139,8 +144,22 @@ protected:
     void TearDown() override
     {
         m_context->SetWindow(SLOT_MANAGE, nullptr);
+        if (m_wallUp)
+            TOLBEX_CleanUp();
         AlarmCentreFixture::TearDown();
     }
+
+    // The live view logged in to the wall's VMS at 10.0.0.9.
+    int LogInToWall()
+    {
+        EXPECT_EQ(TOLBEX_Init(), 0);
+        m_wallUp = true;
+        m_panel.logins.AddServer("10.0.0.9", 9100);
+        const std::vector<int> handles = m_panel.logins.Relogin(&TOLBEX_Login);
+        EXPECT_EQ(handles.size(), 1u);
+        return handles.empty() ? 0 : handles[0];
+    }
+    bool m_wallUp = false;
 
     COrganizationDirectory& Directory() { return *GetOrgDirectory(m_context.get()); }
 
@@ -595,6 +614,188 @@ TEST_F(ProbeAlarmOutward, StopAllClearsOnlyTheFilteredKindOrEveryDeviceKind)
     EXPECT_EQ(m_engine->tvScreens[0].alarms, (std::map<int, int>{{3, 7}})) << "kind 7 and above stay";
 }
 
+
+// ---- iDms alarms ----
+
+TEST_F(ProbeAlarmOutward, AnIdmsAlarmIsMatchedByItsOwnKindAndNamedUntranslated)
+{
+    m_engine->globals = {{8, kGlobalAlarmOutput}, {7, kGlobalAlarmOutput}};
+    tagCentreRelation relation = Rule("M1", 1, 8, 8);
+    relation.cdsIds = {71};
+    relation.talkOutputs = {Talk("10.1.1.1", 5000, 1)};
+    relation.messageOutputs = {Sms("10.1.1.2", 6000, "555")};
+    m_engine->relations = {relation};
+
+    EXPECT_EQ(m_dlg.ForwardAlarm("M1", 1, 3, 101, 1700000000), std::vector<int>{71});
+
+    const std::vector<tagPosted> reports = Posted({DORVAN_TUNNEL_ALARM});
+    ASSERT_EQ(reports.size(), 1u);
+    auto report = ReadAlarm(reports[0].text);
+    EXPECT_STREQ(report->DeviceName, "Bank ATM");
+    EXPECT_STREQ(report->ChannelID, "601");
+    EXPECT_STREQ(report->ChannelName, "Slot");
+    EXPECT_EQ(report->DevClass, 3);
+    EXPECT_EQ(report->AlarmType, 101);
+    const std::string kindName = AlarmTextAnsi(GetIDmsAlarmName(101));
+    const std::vector<tagPosted> texts = Posted({DORVAN_ALARM_TEXT});
+    ASSERT_EQ(texts.size(), 2u);
+    const std::string spoken = Spoken(texts[0].request);
+    EXPECT_TRUE(std::regex_search(
+        spoken, std::regex(std::string(kSpokenClock) + "DeviceBank ATMBe long ChannelSlotGo Down HostAlarm$")))
+        << spoken;
+    const std::string message = Message(texts[1].request);
+    const std::string expectedTail = "Alarm(" + kindName + ")! Device: Bank ATM, Channel: Slot";
+    EXPECT_TRUE(message.size() > expectedTail.size() &&
+                message.compare(message.size() - expectedTail.size(), expectedTail.size(), expectedTail) == 0)
+        << message;
+}
+
+TEST_F(ProbeAlarmOutward, AnIdmsUnitsDeviceKindAlarmHasEmptyKindAndSpokenParts)
+{
+    m_engine->globals = {{7, kGlobalAlarmOutput}};
+    tagCentreRelation relation = Rule("M1", 1, 3, 8);
+    relation.cdsIds = {71};
+    relation.talkOutputs = {Talk("10.1.1.1", 5000, 1)};
+    relation.messageOutputs = {Sms("10.1.1.2", 6000, "555")};
+    m_engine->relations = {relation};
+
+    m_dlg.ForwardAlarm("M1", 1, 3, 3, 1700000000);
+
+    EXPECT_EQ(Posted({DORVAN_TUNNEL_ALARM}).size(), 1u);
+    const std::vector<tagPosted> texts = Posted({DORVAN_ALARM_TEXT});
+    ASSERT_EQ(texts.size(), 2u);
+    const std::string spoken = Spoken(texts[0].request);
+    EXPECT_TRUE(std::regex_search(spoken, std::regex(std::string(kSpokenClock) + "$"))) << spoken;
+    const std::string message = Message(texts[1].request);
+    EXPECT_TRUE(std::regex_search(message, std::regex(std::string(kMessageClock) + "Alarm$"))) << message;
+}
+
+TEST_F(ProbeAlarmOutward, VideoLossAndMotionUseTheirKindNamesAndClosingKeys)
+{
+    struct tagCase
+    {
+        int alarmType;
+        int index;
+        const char* kindName;
+        const char* closing;
+    };
+    const tagCase cases[] = {{1, 1, "VideoLose", "Go Down VideoLose"}, {3, 3, "Motion Detect", "Go Down Motion Detect"}};
+    for (const tagCase& one : cases)
+    {
+        SCOPED_TRACE(one.alarmType);
+        DorvanClearPostedRequests(m_context->m_dorvan);
+        m_engine->globals = {{one.index, kGlobalAlarmOutput}};
+        tagCentreRelation relation = Rule("D1", 1, one.index, 3);
+        relation.talkOutputs = {Talk("10.1.1.1", 5000, 1)};
+        relation.messageOutputs = {Sms("10.1.1.2", 6000, "555")};
+        m_engine->relations = {relation};
+
+        m_dlg.ForwardAlarm("D1", 1, 1, one.alarmType, 1700000000);
+
+        const std::vector<tagPosted> texts = Posted({DORVAN_ALARM_TEXT});
+        ASSERT_EQ(texts.size(), 2u);
+        EXPECT_TRUE(std::regex_search(Spoken(texts[0].request),
+                                      std::regex(std::string("DeviceYard DVRBe long ChannelGate 2") + one.closing + "$")))
+            << Spoken(texts[0].request);
+        EXPECT_TRUE(std::regex_search(Message(texts[1].request),
+                                      std::regex(std::string("Alarm\\(") + one.kindName +
+                                                 "\\)! Device: Yard DVR, Channel: Gate 2$")))
+            << Message(texts[1].request);
+    }
+}
+
+// ---- Confirm all ----
+
+TEST_F(ProbeAlarmOutward, ConfirmAllUnderACoverFilterVerifiesTheCoverKindToEveryCds)
+{
+    m_dlg.ResetView();
+    m_dlg.SetWindowPos(nullptr, 0, 0, 1024, 768, SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    m_dlg.SendMessage(WM_COMMAND, MAKEWPARAM(1177, BN_CLICKED), 0);
+    Deliver("D1", 0, 4, 1);
+    ASSERT_EQ(m_dlg.m_alarmList.GetItemCount(), 1);
+    DorvanClearPostedRequests(m_context->m_dorvan);
+
+    m_dlg.SendMessage(WM_COMMAND, MAKEWPARAM(1166, BN_CLICKED), 0);
+
+    const std::vector<tagPosted> sent = Posted({DORVAN_TUNNEL_ALARM_VERIFY});
+    ASSERT_EQ(sent.size(), 2u) << "once, to every available CDS server";
+    EXPECT_EQ(sent[0].request.GetInt(8), 71);
+    EXPECT_EQ(sent[1].request.GetInt(8), 73);
+    for (const tagPosted& one : sent)
+    {
+        auto all = ReadVerify(one.text);
+        EXPECT_STREQ(all->DeviceID, "");
+        EXPECT_EQ(all->AlarmType, 4);
+        EXPECT_EQ(all->DevClass, 1);
+    }
+}
+
+// ---- Direct plays ----
+
+TEST_F(ProbeAlarmOutward, ADirectPlayIsRecordedInTheScreenOfItsAddressAndStopErasesIt)
+{
+    LogInToWall();
+    constexpr int kAddress = 0x0A000009;
+    Screens({Screen(1, 0)});
+    m_engine->tvScreens[0].serverId = kAddress;
+    tagCentreRelation relation = Rule("D1", 0, 3, 3);
+    relation.channels = {Link("D1", 0, 101, 1), Link("D1", 1, 102, 2)};
+    relation.wallOutputs = {{static_cast<uint32_t>(kAddress), 1, 1}};
+    m_engine->relations = {relation};
+    const int counter = m_dlg.m_tvPlayCounter;
+
+    const std::vector<tagAlarmTvPlay> plays = m_dlg.StartAlarmTvWall(3, "D1", 0, 1, "2026-01-01 10:00:00");
+
+    ASSERT_EQ(plays.size(), 2u);
+    EXPECT_EQ(m_dlg.m_tvPlayCounter, counter + 2);
+    EXPECT_EQ(plays[0].kind, 1);
+    EXPECT_EQ(plays[0].target, kAddress);
+    EXPECT_EQ(plays[0].output, 1);
+    EXPECT_EQ(plays[0].channel, 0);
+    EXPECT_EQ(plays[1].channel, 1);
+    EXPECT_TRUE(Posted({DORVAN_TV_WALL_OPERATE}).empty()) << "outputs of its own: no screen allocation";
+    EXPECT_EQ(m_engine->tvScreens[0].alarms, (std::map<int, int>{{plays[0].sequence, 3}, {plays[1].sequence, 3}}));
+    EXPECT_EQ(TolbexRealPlays("9001").size(), 2u);
+
+    m_dlg.StopAlarmTvWall(plays);
+
+    EXPECT_TRUE(TolbexRealPlays("9001").empty());
+    EXPECT_TRUE(m_engine->tvScreens[0].alarms.empty());
+}
+
+TEST_F(ProbeAlarmOutward, AFailedDirectPlayLogsTheVmsOutAndStillTriesTheOtherChannels)
+{
+    const int handle = LogInToWall();
+    ASSERT_GT(handle, 0);
+    ASSERT_TRUE(TolbexInjectDrop(handle));
+    ASSERT_TRUE(kavo::test::PumpUntil([handle] {
+        const std::vector<int> live = TolbexLiveLogins();
+        return std::find(live.begin(), live.end(), handle) == live.end();
+    }));
+    tagCentreRelation relation = Rule("D1", 0, 3, 3);
+    relation.channels = {Link("D1", 0, 101, 1), Link("D1", 1, 102, 2)};
+    relation.wallOutputs = {{0x0A000009u, 1, 1}};
+    m_engine->relations = {relation};
+    const int counter = m_dlg.m_tvPlayCounter;
+
+    const std::vector<tagAlarmTvPlay> plays = m_dlg.StartAlarmTvWall(3, "D1", 0, 1, "2026-01-01 10:00:00");
+
+    EXPECT_TRUE(plays.empty());
+    EXPECT_EQ(m_dlg.m_tvPlayCounter, counter + 2) << "both channels tried with the handle taken first";
+    EXPECT_EQ(m_panel.logins.HandleOf("10.0.0.9"), 0) << "the VMS is marked logged out";
+}
+
+TEST_F(ProbeAlarmOutward, AnOutputOfAVmsNotLoggedInStartsNothing)
+{
+    tagCentreRelation relation = Rule("D1", 0, 3, 3);
+    relation.channels = {Link("D1", 0, 101, 1)};
+    relation.wallOutputs = {{0x0A000009u, 1, 1}};
+    m_engine->relations = {relation};
+    const int counter = m_dlg.m_tvPlayCounter;
+
+    EXPECT_TRUE(m_dlg.StartAlarmTvWall(3, "D1", 0, 1, "2026-01-01 10:00:00").empty());
+    EXPECT_EQ(m_dlg.m_tvPlayCounter, counter);
+}
 
 // ---- Manual send to CDS ----
 
