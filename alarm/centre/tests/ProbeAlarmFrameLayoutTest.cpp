@@ -284,5 +284,45 @@ TEST_F(ProbeAlarmFrameLayout, WhileTheInformationAreaIsEnlargedTheTileSwitchLeav
     EXPECT_FALSE(Visible(1088));
 }
 
+TEST_F(ProbeAlarmFrameLayout, TheCurrentFilterButtonDoesNotRebuildTheList)
+{
+    Show(1024, 768);
+    Deliver("D1", 0, 3, 1);
+    const int rows = m_dlg.m_alarmList.GetItemCount();
+    ASSERT_EQ(rows, 1);
+    m_dlg.m_alarmList.InsertItem(rows, L"marker");
+    ASSERT_EQ(m_dlg.m_alarmList.GetItemCount(), rows + 1);
+
+    Command(1173);
+    EXPECT_EQ(m_dlg.m_alarmList.GetItemCount(), rows + 1) << "same filter: no rebuild";
+
+    Command(1174);
+    EXPECT_EQ(m_dlg.m_alarmList.GetItemCount(), rows) << "a new filter rebuilds from the alarms";
+}
+
+TEST_F(ProbeAlarmFrameLayout, TheVideoAndListButtonsSwapTheDeviceAreaWhileAlarmVideosWait)
+{
+    Show(1024, 768);
+    m_dlg.m_alarmVideoItems.push_back(tagAlarmVideoItem{});
+    Command(5071);
+    Command(5072);
+    EXPECT_TRUE(Visible(1203));
+    EXPECT_FALSE(Visible(1204));
+
+    Command(1203);
+    EXPECT_EQ(m_dlg.m_videoInDeviceArea, 1);
+    EXPECT_TRUE(m_dlg.m_alarmVideo.IsWindowVisible());
+    EXPECT_FALSE(m_dlg.m_deviceGrid.IsWindowVisible());
+    EXPECT_FALSE(Visible(5071));
+    EXPECT_TRUE(Visible(1204));
+    EXPECT_FALSE(Visible(1203));
+
+    Command(1204);
+    EXPECT_EQ(m_dlg.m_videoInDeviceArea, 0);
+    EXPECT_FALSE(m_dlg.m_alarmVideo.IsWindowVisible());
+    EXPECT_TRUE(m_dlg.m_deviceGrid.IsWindowVisible());
+    EXPECT_TRUE(Visible(1203));
+}
+
 } // namespace
 } // namespace alarmcentretest

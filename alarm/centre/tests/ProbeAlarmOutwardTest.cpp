@@ -79,8 +79,9 @@ class CProbeWallPanel : public CWnd, public IManageDlgWallTarget
 {
 public:
     CVmsLogins& GetVmsLogins() override { return logins; }
-    int FindVmsServer(const char*, int) const override { return 1; }
+    int FindVmsServer(const char*, int) const override { return knowsScreens ? 1 : 0; }
     CVmsLogins logins;
+    bool knowsScreens = true;
 };
 
 // The application object of a session whose organisation has loaded.
@@ -127,6 +128,14 @@ protected:
         other.departmentId = 1;
         other.channels = {{0, "Dock", 201, "1"}};
         world->SetDevice(other);
+        tagSimDevice roof;
+        roof.id = "5005";
+        roof.name = "Roof cam";
+        roof.type = "IPC";
+        roof.manufacturer = "tvt";
+        roof.departmentId = 1;
+        roof.channels = {{0, "Roof", 905, "2"}};
+        world->SetDevice(roof);
         world->SetIDms({"M1", "Bank ATM", 1, true, {{1, "Slot", "601"}}});
         for (const char* id : {"71", "72", "73"})
             world->SetServer({id, std::string("Centre ") + id, "CDS", "10.0.0.7", 9000, 1, true, {}, {}});
@@ -795,6 +804,89 @@ TEST_F(ProbeAlarmOutward, AnOutputOfAVmsNotLoggedInStartsNothing)
 
     EXPECT_TRUE(m_dlg.StartAlarmTvWall(3, "D1", 0, 1, "2026-01-01 10:00:00").empty());
     EXPECT_EQ(m_dlg.m_tvPlayCounter, counter);
+}
+
+TEST_F(ProbeAlarmOutward, ScreenChannelsCarryTheirIdsTitlesAndVendorCodes)
+{
+    Screens({Screen(1, 0)});
+    tagCentreRelation relation = Rule("D1", 0, 3, 3);
+    relation.channels = {Link("D1", 1, 102, 1), Link("5005", 0, 905, 2)};
+    m_engine->relations = {relation};
+
+    m_dlg.StartAlarmTvWall(3, "D1", 0, 1, "2026-01-01 10:00:00");
+
+    const std::vector<tagPosted> sent = Posted({DORVAN_TV_WALL_OPERATE});
+    ASSERT_EQ(sent.size(), 1u);
+    CTNLVMSOperate message;
+    ASSERT_TRUE(message.Parse(sent[0].text.c_str())) << sent[0].text;
+    ASSERT_TRUE(message.m_Windows[0] && message.m_Windows[1]);
+    XMLProtocalChannel* dvr = message.m_Windows[0]->GetFirstChannel();
+    XMLProtocalChannel* camera = message.m_Windows[1]->GetFirstChannel();
+    ASSERT_TRUE(dvr && camera);
+    EXPECT_EQ(dvr->id, 102);
+    EXPECT_EQ(dvr->subStream, 0);
+    EXPECT_EQ(dvr->timeSpan, 10);
+    EXPECT_NE(sent[0].text.find("presetPos=\"4294967295\""), std::string::npos) << "-1 as the format writes it";
+    EXPECT_STREQ(dvr->deviceId, "D1");
+    EXPECT_EQ(dvr->no, 1);
+    EXPECT_STREQ(dvr->chlTitle, "Gate 2");
+    EXPECT_EQ(dvr->devType, 1);
+    EXPECT_EQ(camera->id, 5005) << "an IPC device's id read as a number";
+    EXPECT_STREQ(camera->chlTitle, "Roof cam") << "an IPC device's name";
+    EXPECT_EQ(camera->devType, 12);
+}
+
+TEST_F(ProbeAlarmOutward, AScreenTheLiveViewDoesNotKnowIsNotUsed)
+{
+    m_panel.knowsScreens = false;
+    Screens({Screen(1, 0)});
+    WallRelation(1);
+
+    EXPECT_TRUE(m_dlg.StartAlarmTvWall(3, "D1", 0, 1, "2026-01-01 10:00:00").empty());
+    EXPECT_TRUE(Posted({DORVAN_TV_WALL_OPERATE}).empty());
+}
+
+TEST_F(ProbeAlarmOutward, RemovingATvEntryClearsOnlyTheFlaggedOutputsOfThatServer)
+{
+    tagCentreTvScreen other = Screen(1, 1, {{3, 3}});
+    other.serverId = 9002;
+    Screens({Screen(1, 1, {{1, 3}}), Screen(2, 1, {{2, 3}}), other});
+    BYTE mask[32] = {};
+    mask[1] = 1;
+
+    m_dlg.RemoveAlarmTvEntry(9001, mask);
+
+    EXPECT_TRUE(m_engine->tvScreens[0].alarms.empty());
+    EXPECT_EQ(m_engine->tvScreens[1].alarms, (std::map<int, int>{{2, 3}}));
+    EXPECT_EQ(m_engine->tvScreens[2].alarms, (std::map<int, int>{{3, 3}}));
+}
+
+TEST_F(ProbeAlarmOutward, StopAllStopsEveryPlayOnEveryLoggedInVms)
+{
+    LogInToWall();
+    tagCentreRelation relation = Rule("D1", 0, 3, 3);
+    relation.channels = {Link("D1", 0, 101, 1), Link("D1", 1, 102, 2)};
+    relation.wallOutputs = {{0x0A000009u, 1, 1}, {0x0A000009u, 2, 1}};
+    m_engine->relations = {relation};
+    ASSERT_EQ(m_dlg.StartAlarmTvWall(3, "D1", 0, 1, "2026-01-01 10:00:00").size(), 4u);
+    ASSERT_EQ(TolbexRealPlays("9001").size(), 4u);
+
+    m_dlg.StopAllAlarmTvWall();
+
+    EXPECT_TRUE(TolbexRealPlays("9001").empty());
+}
+
+TEST_F(ProbeAlarmOutward, AnUnknownCdsIdIsKeptButNotSentTo)
+{
+    m_engine->globals = {{3, kGlobalAlarmOutput}};
+    tagCentreRelation relation = Rule("D1", 0, 3, 3);
+    relation.cdsIds = {99, 71};
+    m_engine->relations = {relation};
+
+    EXPECT_EQ(m_dlg.ForwardAlarm("D1", 0, 1, 3, 1700000000), (std::vector<int>{99, 71}));
+    const std::vector<tagPosted> reports = Posted({DORVAN_TUNNEL_ALARM, DORVAN_ALARM_TEXT});
+    ASSERT_EQ(reports.size(), 1u) << "no outputs: only the report";
+    EXPECT_EQ(reports[0].request.GetInt(8), 71);
 }
 
 // ---- Manual send to CDS ----
