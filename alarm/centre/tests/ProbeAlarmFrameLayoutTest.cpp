@@ -141,6 +141,10 @@ TEST_F(ProbeAlarmFrameLayout, MaximiseCoversTheWorkAreaAndRestoreReturnsTheSaved
     EXPECT_EQ(m_dlg.m_extraListHeight, list);
     EXPECT_EQ(Place(&m_dlg.m_deviceGrid), Box(290, 91, width - 304, device + 513))
         << "laid out for the new size";
+    EXPECT_EQ(Place(1099), Box(width - 182, 2, 57, 21));
+    EXPECT_EQ(Place(1100), Box(width - 125, 2, 56, 21));
+    EXPECT_EQ(Place(1098), Box(width - 69, 2, 57, 21));
+    EXPECT_EQ(Place(1131), Box(12, height - list - 188, 250, list + 172));
 
     Command(1100);
     EXPECT_FALSE(m_dlg.m_isMaximised);

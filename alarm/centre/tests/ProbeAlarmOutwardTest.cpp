@@ -452,6 +452,19 @@ TEST_F(ProbeAlarmOutward, AVerificationNamesTheSourceByTheIndexAfterTheClassRule
     EXPECT_STREQ(ReadVerify(sent[0].text)->ChannelID, "501") << "a host zone by its numeric id";
 
     DorvanClearPostedRequests(m_context->m_dorvan);
+    m_dlg.SendAlarmVerify("D1", 0, 1, 7, 1700000000, {71});
+    sent = Posted({DORVAN_TUNNEL_ALARM_VERIFY});
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_STREQ(ReadVerify(sent[0].text)->ChannelID, "D1") << "a disconnection by its device";
+
+    DorvanClearPostedRequests(m_context->m_dorvan);
+    m_dlg.SendAlarmVerify("M1", 1, 3, 101, 1700000000, {71});
+    sent = Posted({DORVAN_TUNNEL_ALARM_VERIFY});
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_STREQ(ReadVerify(sent[0].text)->ChannelID, "601") << "an iDms channel by its numeric id";
+    EXPECT_EQ(ReadVerify(sent[0].text)->DevClass, 3);
+
+    DorvanClearPostedRequests(m_context->m_dorvan);
     m_dlg.SendAlarmVerify("D1", 9, 1, 3, 1700000000, {71});
     EXPECT_TRUE(Posted({DORVAN_TUNNEL_ALARM_VERIFY}).empty()) << "no channel node: nothing is sent";
 }

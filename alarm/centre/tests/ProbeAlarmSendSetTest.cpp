@@ -16,6 +16,7 @@ namespace alarmcentretest {
 namespace {
 
 constexpr int kSelectPaneId = 20;
+constexpr int kOnePaneEnlargedId = 17;
 
 class ProbeAlarmSendSet : public AlarmCentreFixture
 {
@@ -150,6 +151,36 @@ TEST_F(ProbeAlarmSendSet, NothingPlayingAnswersMinusOne)
             EXPECT_EQ(Task(scheme)->windows, 4) << "four panes shown";
         }
     }
+}
+
+TEST_F(ProbeAlarmSendSet, InSinglePaneViewTheEnlargedPaneIsTheOnlyWindow)
+{
+    Play(2, "D1", 0);
+    SelectPane(2);
+    m_dlg.m_alarmVideo.InvokeHelper(kOnePaneEnlargedId, {CMarletArg::Bool(true)});
+    m_dlg.m_singlePane = 1;
+    ASSERT_EQ(m_dlg.GetFirstVisiblePane(), 2);
+
+    CMonitorScheme all;
+    EXPECT_EQ(m_dlg.SendToMatrix(all, 2, 0), 1);
+    ASSERT_NE(Task(all), nullptr);
+    EXPECT_EQ(Task(all)->windows, 1);
+    EXPECT_EQ(WindowChannel(Task(all), 0), "D1:0");
+
+    CMonitorScheme accede;
+    EXPECT_EQ(m_dlg.SendToMatrix(accede, 0, 1), 1);
+    ASSERT_NE(Task(accede), nullptr);
+    EXPECT_EQ(Task(accede)->windows, 1) << "single-pane view: one window whatever the method";
+    EXPECT_EQ(WindowChannel(Task(accede), 0), "D1:0");
+}
+
+TEST_F(ProbeAlarmSendSet, ShownPanesWithNothingPlayingInSinglePaneViewMakeOneWindow)
+{
+    m_dlg.m_singlePane = 1;
+    CMonitorScheme scheme;
+    EXPECT_EQ(m_dlg.SendToMatrix(scheme, 1, 0), -1);
+    ASSERT_NE(Task(scheme), nullptr);
+    EXPECT_EQ(Task(scheme)->windows, 1);
 }
 
 } // namespace
