@@ -902,6 +902,43 @@ TEST_F(ProbeAlarmOutward, AnUnknownCdsIdIsKeptButNotSentTo)
     EXPECT_EQ(reports[0].request.GetInt(8), 71);
 }
 
+// ---- The engine's alarm event through the event window ----
+
+TEST_F(ProbeAlarmOutward, AnEngineAlarmReportsToCdsBeforeItGoesToTheWallAndTheRowKeepsBoth)
+{
+    m_dlg.ResetView();
+    m_dlg.SetWindowPos(nullptr, 0, 0, 1024, 768, SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    m_engine->globals = {{3, kGlobalAlarmOutput}};
+    tagCentreRelation relation = Rule("D1", 0, 3, 3);
+    relation.channels = {Link("D1", 1, 102, 1)};
+    relation.cdsIds = {71, 72};
+    m_engine->relations = {relation};
+    Screens({Screen(1, 0)});
+    Deliver("D1", 0, 3, 1);
+    ASSERT_EQ(m_dlg.m_alarms.size(), 1u);
+    const int key = m_dlg.m_alarms.begin()->first;
+    const std::string time = m_dlg.m_alarms.at(key).timeTextA;
+    DorvanClearPostedRequests(m_context->m_dorvan);
+
+    tagLogicMsg event = MakeLogicMsg(DORVAN_ENGINE_ALARM);
+    event.arg1 = 3;
+    event.arg2 = ALARM_SOURCE_DEVICE;
+    event.SetInt64(WorkerField::kWide1, 0);
+    event.SetDeviceId("D1");
+    event.SetPathText(time);
+    m_context->m_msgWnd.PushMessage(&event);
+    m_context->m_msgWnd.DrainQueue();
+
+    const std::vector<tagPosted> sent = Posted({DORVAN_TUNNEL_ALARM, DORVAN_TV_WALL_OPERATE});
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0].request.code, DORVAN_TUNNEL_ALARM) << "the CDS report first, then the wall";
+    EXPECT_EQ(sent[1].request.code, DORVAN_TV_WALL_OPERATE);
+    const tagAlarmInfo& row = m_dlg.m_alarms.at(key);
+    EXPECT_EQ(row.forwards, (std::vector<int>{71, 72}));
+    ASSERT_EQ(row.tvPlays.size(), 1u);
+    EXPECT_EQ(row.tvPlays[0].kind, 2);
+}
+
 // ---- Manual send to CDS ----
 
 TEST_F(ProbeAlarmOutward, AManualSendReportsSelectedAlarmsLastRowFirstAndReplacesTheirIds)
