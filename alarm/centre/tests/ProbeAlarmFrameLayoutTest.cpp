@@ -66,6 +66,7 @@ protected:
 TEST_F(ProbeAlarmFrameLayout, A1280By1024WindowPlacesEveryFrameControl)
 {
     Show(1280, 1024);
+    m_dlg.LayoutControls(1280, 1024);
 
     EXPECT_EQ(m_dlg.m_extraDeviceHeight, 192);
     EXPECT_EQ(m_dlg.m_extraListHeight, 65);
@@ -104,6 +105,7 @@ TEST_F(ProbeAlarmFrameLayout, TheExtraHeightsFollowTheirBoundsAndIntegerDivision
     {
         SCOPED_TRACE(testing::Message() << one.width << "x" << one.height);
         Show(one.width, one.height);
+        m_dlg.LayoutControls(one.width, one.height);
         EXPECT_EQ(m_dlg.m_extraDeviceHeight, one.device);
         EXPECT_EQ(m_dlg.m_extraListHeight, one.list);
         EXPECT_EQ(Place(&m_dlg.m_deviceGrid), Box(290, 91, one.width - 304, one.device + 513));
