@@ -410,6 +410,9 @@ TEST_F(AlarmOutwardTest, AnEngineAlarmThroughTheEventWindowIsForwardedOnce)
 {
     Show();
     MotionRelation();
+    m_context->SetWindow(SLOT_MANAGE, &m_panel);
+    m_engine->hasTvWall = true;
+    m_engine->tvScreens = {Screen(1, 0)};
     Deliver("D1", 0, 3, 1);
     ASSERT_FALSE(m_dlg.m_alarms.empty());
     const int key = m_dlg.m_alarms.rbegin()->first;
@@ -428,7 +431,13 @@ TEST_F(AlarmOutwardTest, AnEngineAlarmThroughTheEventWindowIsForwardedOnce)
     }
     EXPECT_EQ(Receivers(Sent({DORVAN_TUNNEL_ALARM})), (std::vector<int>{71, 73}));
     EXPECT_EQ(Posted(DORVAN_ALARM_TEXT).size(), 2u);
+    std::vector<int> order;
+    for (const tagSent& one : Sent({DORVAN_TUNNEL_ALARM, DORVAN_TV_WALL_OPERATE}))
+        order.push_back(one.code);
+    EXPECT_EQ(order, (std::vector<int>{DORVAN_TUNNEL_ALARM, DORVAN_TUNNEL_ALARM, DORVAN_TV_WALL_OPERATE}))
+        << "the CDS reports before the wall";
     EXPECT_EQ(m_dlg.m_alarms.at(key).forwards, (std::vector<int>{71, 72, 73}));
+    EXPECT_EQ(m_dlg.m_alarms.at(key).tvPlays.size(), 1u);
 }
 
 TEST_F(AlarmOutwardTest, WithTheOutputSwitchOffOrNoRelationNothingIsSent)
@@ -690,6 +699,10 @@ TEST_F(AlarmOutwardTest, DirectPlaysGoToEachOutputWithConsecutiveSequencesAndSto
     EXPECT_TRUE(TolbexRealPlays("9001").empty());
     EXPECT_TRUE(TolbexScreenContent("9001", 1).empty());
     EXPECT_TRUE(m_engine->tvScreens[0].alarms.empty());
+
+    ASSERT_EQ(m_dlg.StartAlarmTvWall(3, "D1", 0, 1, "2026-12-12 10:00:01").size(), 6u);
+    m_dlg.StopAllAlarmTvWall();
+    EXPECT_TRUE(TolbexRealPlays("9001").empty()) << "stop-all stops every play of every output";
 }
 
 // An engine alarm through the event window puts its linked channels on the
@@ -729,15 +742,62 @@ TEST_F(AlarmOutwardTest, AnEngineAlarmPlaysOnTheWallAndAlarmOkStopsIt)
 
 TEST_F(AlarmOutwardTest, AFailedDirectPlayMarksTheVmsLoggedOut)
 {
-    LogInToWall();
     tagCentreRelation relation = Relation("D1", 0, 3, 3);
-    relation.channels = {Linked("D1", 0, 101, 1)};
+    relation.channels = {Linked("D1", 0, 101, 1), Linked("D1", 1, 102, 2)};
     relation.wallOutputs = {{kVmsAddress, 0, 0}};
     m_engine->relations = {relation};
-    TOLBEX_Logout(m_panel.logins.LiveHandles().at(0));
-
+    m_context->SetWindow(SLOT_MANAGE, &m_panel);
+    const int counter = m_dlg.m_tvPlayCounter;
     EXPECT_TRUE(m_dlg.StartAlarmTvWall(3, "D1", 0, 1, "t").empty());
+    EXPECT_EQ(m_dlg.m_tvPlayCounter, counter) << "a VMS not logged in starts nothing";
+
+    LogInToWall();
+    TOLBEX_Logout(m_panel.logins.LiveHandles().at(0));
+    EXPECT_TRUE(m_dlg.StartAlarmTvWall(3, "D1", 0, 1, "t").empty());
+    EXPECT_EQ(m_dlg.m_tvPlayCounter, counter + 2) << "the other channel is still tried";
     EXPECT_TRUE(m_panel.logins.LiveHandles().empty()) << "the re-login timer renews it";
+}
+
+// A screen is offered only while its server is available and the live view
+// knows it; the channels of its message carry their ids, titles and vendors.
+TEST_F(AlarmOutwardTest, ScreenMessagesGoOnlyToKnownAvailableScreensWithTheChannelsFields)
+{
+    m_context->SetWindow(SLOT_MANAGE, &m_panel);
+    m_engine->hasTvWall = true;
+    m_engine->tvScreens = {Screen(1, 0)};
+    tagCentreRelation relation = Relation("D1", 0, 3, 3);
+    relation.channels = {Linked("D1", 1, 102, 1), Linked("5005", 0, 905, 2)};
+    m_engine->relations = {relation};
+
+    m_panel.knowsScreens = false;
+    EXPECT_TRUE(m_dlg.StartAlarmTvWall(3, "D1", 0, 1, "2026-01-01 10:00:00").empty());
+    m_panel.knowsScreens = true;
+    Directory().FindServer("9001")->rights.serverListed = 0;
+    EXPECT_TRUE(m_dlg.StartAlarmTvWall(3, "D1", 0, 1, "2026-01-01 10:00:00").empty());
+    EXPECT_TRUE(Sent({DORVAN_TV_WALL_OPERATE}).empty());
+    EXPECT_EQ(m_engine->tvScreens[0].inUse, 0);
+
+    Directory().FindServer("9001")->rights.serverListed = 1;
+    ASSERT_EQ(m_dlg.StartAlarmTvWall(3, "D1", 0, 1, "2026-01-01 10:00:00").size(), 1u);
+    const std::vector<tagSent> sent = Sent({DORVAN_TV_WALL_OPERATE});
+    ASSERT_EQ(sent.size(), 1u);
+    CTNLVMSOperate message;
+    ASSERT_TRUE(message.Parse(sent[0].text.c_str())) << sent[0].text;
+    ASSERT_TRUE(message.m_Windows[0] && message.m_Windows[1]);
+    XMLProtocalChannel* dvr = message.m_Windows[0]->GetFirstChannel();
+    XMLProtocalChannel* camera = message.m_Windows[1]->GetFirstChannel();
+    ASSERT_TRUE(dvr && camera);
+    EXPECT_EQ(dvr->id, 102);
+    EXPECT_EQ(dvr->subStream, 0);
+    EXPECT_EQ(dvr->timeSpan, 10);
+    EXPECT_NE(sent[0].text.find("presetPos=\"4294967295\""), std::string::npos) << "-1 as the format writes it";
+    EXPECT_STREQ(dvr->deviceId, "D1");
+    EXPECT_EQ(dvr->no, 1);
+    EXPECT_STREQ(dvr->chlTitle, "Gate 2");
+    EXPECT_EQ(dvr->devType, 1);
+    EXPECT_EQ(camera->id, 5005) << "an IP camera's id read as a number";
+    EXPECT_STREQ(camera->chlTitle, "Roof cam") << "an IP camera's name";
+    EXPECT_EQ(camera->devType, 12);
 }
 
 TEST_F(AlarmOutwardTest, ScreenAllocationSendsOneMessagePerScreenAndItsStopFreesThem)
