@@ -5,6 +5,7 @@
 // replay of the last alarm.
 
 #include "alarm/centre/RelateWndToolDlg.h"
+#include "core/events/IdmsAlarm.h"
 #include "core/events/WorkerReports.h"
 #include "alarm/centre/tests/AlarmCentreFixture.h"
 
@@ -162,6 +163,7 @@ struct ArrivalCase
     int noLinks;
     bool voice;
     size_t items;
+    size_t channels;
     size_t placeholders;
     int linked;
     int shownState;
@@ -181,7 +183,9 @@ TEST_P(AlarmArrivalCases, ItemsPlaceholdersAndLinks)
     const ArrivalCase& c = GetParam();
     const int key = Raise("D1", c.channel, c.alarmType);
     EngineAlarm("D1", c.channel, c.alarmType, c.noLinks, c.voice);
-    EXPECT_EQ(c.items, m_dlg.m_alarmVideoItems.size());
+    ASSERT_EQ(c.items, m_dlg.m_alarmVideoItems.size());
+    if (c.items != 0)
+        EXPECT_EQ(c.channels, m_dlg.m_alarmVideoItems[0].channels.size()) << "the linked-video switch decides";
     EXPECT_EQ(c.placeholders, m_dlg.m_alarmVideoLinks.size());
     EXPECT_EQ(c.linked, m_dlg.m_alarms.at(key).linkage);
     EXPECT_EQ(c.shownState, m_dlg.m_shownAlarm.state);
@@ -189,12 +193,12 @@ TEST_P(AlarmArrivalCases, ItemsPlaceholdersAndLinks)
 
 INSTANTIATE_TEST_SUITE_P(
     Events, AlarmArrivalCases,
-    testing::Values(ArrivalCase{"Linked", 1, 3, 0, false, 1, 0, 1, -1},
-                    ArrivalCase{"WithoutLinkedVideoSwitch", 1, 1, 0, false, 1, 0, 1, -1},
-                    ArrivalCase{"NoRelationForTheChannel", 0, 3, 0, false, 0, 0, 0, -1},
-                    ArrivalCase{"NoGlobalSettingOfTheKind", 1, 4, 0, false, 0, 0, 0, -1},
-                    ArrivalCase{"NoLinksHoldsThePanesWithAPlaceholder", 0, 3, 1, false, 0, 1, 0, -1},
-                    ArrivalCase{"PreviewRunsWithoutItsRow", 1, 3, 0, true, 1, 0, 0, 0}),
+    testing::Values(ArrivalCase{"Linked", 1, 3, 0, false, 1, 2, 0, 1, -1},
+                    ArrivalCase{"WithoutLinkedVideoSwitch", 1, 1, 0, false, 1, 0, 0, 1, -1},
+                    ArrivalCase{"NoRelationForTheChannel", 0, 3, 0, false, 0, 0, 0, 0, -1},
+                    ArrivalCase{"NoGlobalSettingOfTheKind", 1, 4, 0, false, 0, 0, 0, 0, -1},
+                    ArrivalCase{"NoLinksHoldsThePanesWithAPlaceholder", 0, 3, 1, false, 0, 0, 1, 0, -1},
+                    ArrivalCase{"PreviewRunsWithoutItsRow", 1, 3, 0, true, 1, 2, 0, 0, 0}),
     [](const testing::TestParamInfo<ArrivalCase>& info) { return std::string(info.param.name); });
 
 TEST_F(AlarmArrivalTest, LinkedVideosTakeFreePanesAndTheEndMovesToTheNextAlarm)
@@ -241,6 +245,41 @@ TEST_F(AlarmArrivalTest, LinkedVideosTakeFreePanesAndTheEndMovesToTheNextAlarm)
     EXPECT_EQ(0, Jobs().back().phase) << "closing all closes the open pane";
 }
 
+// An alarm whose item opened no pane (no linked channel) leaves at the end
+// of its linkage with its row, which the linkage view no longer lists.
+TEST_F(AlarmArrivalTest, AnAlarmThatOpenedNoPaneLeavesWithItsRowAtItsEnd)
+{
+    const int key = Raise("D1", 1, 1);
+    EngineAlarm("D1", 1, 1);
+    ASSERT_EQ(1u, m_dlg.m_alarmVideoItems.size());
+    ASSERT_TRUE(m_dlg.m_alarmVideoLinks.empty());
+    ASSERT_EQ(1, m_dlg.m_alarms.at(key).linkage);
+    LinkageEnded("D1", 1, 1, m_time);
+    EXPECT_TRUE(m_dlg.m_alarmVideoItems.empty());
+    EXPECT_EQ(0, m_dlg.m_alarms.at(key).linkage);
+    EXPECT_EQ(-1, m_dlg.m_alarmList.FindAlarmItem(key));
+}
+
+TEST_F(AlarmArrivalTest, KindTextsByKindIndexAndSourceClass)
+{
+    struct Case
+    {
+        int kind;
+        int sourceClass;
+        CString text;
+    };
+    const Case cases[] = {
+        {1, 1, L"Video Lose"},          {2, 1, L"VideoCover"},          {3, 1, L"Moving Detect"},
+        {4, 1, L"OuterAlarm"},          {4, 2, L"HostAlarm"},           {5, 1, L"Discon"},
+        {6, 2, L""},                    {7, 3, GetIDmsAlarmName(100)},  {15, 3, GetIDmsAlarmName(108)},
+        {16, 3, GetIDmsAlarmName(200)}, {27, 3, GetIDmsAlarmName(211)}, {28, 3, GetIDmsAlarmName(300)},
+        {29, 3, GetIDmsAlarmName(301)}, {30, 3, GetIDmsAlarmName(400)}, {31, 3, GetIDmsAlarmName(401)},
+        {32, 3, GetIDmsAlarmName(-1)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(m_dlg.GetAlarmKindText(c.kind, c.sourceClass), c.text) << c.kind << "/" << c.sourceClass;
+}
+
 TEST_F(AlarmArrivalTest, TheStripsUpAndDownShowTheLinkedAlarmAboveOrBelow)
 {
     m_engine->globals[1].flags = kGlobalLinkedVideo;
@@ -258,11 +297,13 @@ TEST_F(AlarmArrivalTest, TheStripsUpAndDownShowTheLinkedAlarmAboveOrBelow)
     EXPECT_EQ(top, m_dlg.m_detailId);
     EXPECT_NE(0u, list.GetItemState(0, LVIS_SELECTED));
     EXPECT_EQ(0u, list.GetItemState(1, LVIS_SELECTED));
+    EXPECT_EQ(top, list.GetHighlightKey()) << "the highlight goes with the selection";
     press(CRelateWndToolDlg::kUpId);
     EXPECT_EQ(top, m_dlg.m_detailId) << "nothing above the top row";
     press(CRelateWndToolDlg::kDownId);
     EXPECT_EQ(bottom, m_dlg.m_detailId);
     EXPECT_NE(0u, list.GetItemState(1, LVIS_SELECTED));
+    EXPECT_EQ(bottom, list.GetHighlightKey());
     press(CRelateWndToolDlg::kDownId);
     EXPECT_EQ(bottom, m_dlg.m_detailId) << "nothing below the bottom row";
 }
@@ -288,6 +329,12 @@ TEST_F(AlarmArrivalTest, ConfirmingTheShownAlarmRecordsLogsAndRemovesItsRow)
     const std::vector<tagLogicMsg> raised = Posted(1034);
     const std::vector<tagLogicMsg> confirms = Posted(1035);
     ASSERT_EQ(1u, raised.size());
+    EXPECT_EQ(1, raised[0].arg1);
+    EXPECT_EQ(3, raised[0].arg2);
+    EXPECT_EQ(start, raised[0].GetInt64(32));
+    EXPECT_EQ("D1", raised[0].GetDeviceId());
+    EXPECT_EQ(0u, raised[0].GetLongText().find("Motion Detect Device:")) << raised[0].GetLongText();
+    EXPECT_NE(std::string::npos, raised[0].GetLongText().find(" Channel:")) << raised[0].GetLongText();
     ASSERT_EQ(1u, confirms.size());
     EXPECT_EQ(1, confirms[0].arg1);
     EXPECT_EQ(3, confirms[0].arg2);
@@ -307,6 +354,15 @@ TEST_F(AlarmArrivalTest, ConfirmingTheShownAlarmRecordsLogsAndRemovesItsRow)
 
     PressConfirm();
     EXPECT_EQ(1u, m_engine->Confirmations().size()) << "nothing left to confirm";
+}
+
+TEST_F(AlarmArrivalTest, ADeviceDisconnectionIsLoggedWithoutAChannel)
+{
+    Deliver("D1", -1, 7, 1);
+    const std::vector<tagLogicMsg> raised = Posted(1034);
+    ASSERT_EQ(1u, raised.size());
+    EXPECT_EQ(0u, raised[0].GetLongText().find("DisconAlarm Device:")) << raised[0].GetLongText();
+    EXPECT_EQ(std::string::npos, raised[0].GetLongText().find("Channel")) << raised[0].GetLongText();
 }
 
 // Confirm All over a list of ended alarms: each row leaves the list and the
@@ -339,6 +395,22 @@ TEST_F(AlarmArrivalTest, ConfirmAllWritesTheLinesOfEveryCompletedRecord)
     EXPECT_EQ(0u, lines[0].find("Yard DVR(D1)/tGate 1(0)/t")) << lines[0];
     EXPECT_EQ(0u, lines[1].find("Yard DVR(D1)/tGate 2(1)/t")) << lines[1];
     EXPECT_EQ(0u, lines[2].find("Lobby cam(C9)/tLobby cam(0)/t")) << lines[2];
+}
+
+// In the linkage view "Confirm All" ends the shown alarm (here a preview,
+// which has no row) and ends no kind at the engine.
+TEST_F(AlarmArrivalTest, ConfirmAllInTheLinkageViewEndsTheShownAlarmAndNoKind)
+{
+    EngineAlarm("D1", 1, 3, 0, true);
+    ASSERT_EQ(0, m_dlg.m_shownAlarm.state);
+    ASSERT_EQ(kAlarmFilterLinkage, m_dlg.m_alarmFilter);
+    m_engine->commands.clear();
+    m_engine->events.clear();
+    m_dlg.SendMessage(WM_COMMAND, MAKEWPARAM(CAlarmDlg::kConfirmAllCommand, BN_CLICKED), 0);
+    EXPECT_EQ(-1, m_dlg.m_shownAlarm.state);
+    EXPECT_EQ(1u, m_engine->Confirmations().size());
+    for (const std::array<int, 3>& command : m_engine->commands)
+        EXPECT_NE(101, command[0]);
 }
 
 // An edited language file reaches the rows within a second: texts looked up
@@ -374,6 +446,8 @@ TEST_F(AlarmArrivalTest, AnEditedLanguageFileReachesRebuiltAndArrivingRowsWithin
 
 TEST_F(AlarmArrivalTest, AConfirmedLastAlarmIsReplayedThroughTheEngine)
 {
+    EXPECT_EQ(0, m_dlg.ShowLastAlarms());
+    EXPECT_TRUE(m_engine->events.empty()) << "no last alarm: nothing to replay";
     Raise("D1", 1, 3);
     EngineAlarm("D1", 1, 3);
     m_dlg.ConfirmShownAlarm();
@@ -417,6 +491,9 @@ TEST_F(AlarmArrivalTest, TheListsHighlightMovesBetweenRowsAndLeavesWithItsRow)
     Raise("D1", 1, 1);
     CAlarmInfoListCtrl& list = m_dlg.m_alarmList;
     ASSERT_EQ(3, list.GetItemCount());
+    CRect rowRect;
+    ASSERT_TRUE(list.GetItemRect(1, &rowRect, LVIR_BOUNDS));
+    EXPECT_EQ(20, rowRect.Height()) << "every row is 20 pixels high";
     const int top = static_cast<int>(list.GetItemData(0));
     const int middle = static_cast<int>(list.GetItemData(1));
     list.SetHighlightRow(1, false);

@@ -255,6 +255,23 @@ TEST_F(AlarmInputWindowTest, TheRowSwitchReadsOnlyTheChannelsNoTaskHolds)
     EXPECT_TRUE(m_engine->commands.empty());
 }
 
+// One armed channel makes the row armed: its switch disarms every channel
+// of the row.
+TEST_F(AlarmInputWindowTest, TheRowSwitchWithOneArmedChannelDisarmsTheWholeRow)
+{
+    TreeArmRecord armed{};
+    std::strcpy(armed.deviceId, "D1");
+    armed.channel = 0;
+    armed.alarmCode = 3;
+    armed.deviceClass = 1;
+    armed.on = true;
+    m_context->m_dorvan->SetArming(&armed, 1);
+    MoveOverGrid(4, 1);
+    PressSwitchOver(4);
+    EXPECT_EQ(m_engine->treeArms,
+              (std::vector<CRecordingEngine::TreeArm>{{"D1", 0, 3, 3, 0}, {"D1", 1, 3, 3, 0}}));
+}
+
 // Without the arming right a click on a cell does nothing and says nothing;
 // the menu's "Defend", greyed then, still answers "No right".
 TEST_F(AlarmInputWindowTest, WithoutTheRightAClickIsSilentAndTheMenuSaysNoRight)

@@ -90,8 +90,12 @@ TEST_F(AlarmSourceStateWindowTest, HostReportsTurnArmAlarmAndBypassCells)
     Request(true, "H1", 1, -1, true);
     EXPECT_EQ(Image(1, 3), 20) << "a by-pass report changes the by-pass row only";
     EXPECT_EQ(Image(0, 3), 5);
+    // An arming sent and not yet confirmed (orange) waits for the host's own
+    // report: a by-pass report leaves it.
+    m_dlg.SetGridImage(0, 3, 23);
     Request(true, "H1", 1, -1, false);
     EXPECT_EQ(Image(1, 3), 21);
+    EXPECT_EQ(Image(0, 3), 23);
     Request(false, "H1", -1, 2, true);
     EXPECT_EQ(Image(0, 3), 11) << "the armed host arms its zones";
     m_world->StartAlarm({"H1", 1, 2});

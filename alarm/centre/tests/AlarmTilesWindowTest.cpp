@@ -7,6 +7,7 @@
 
 #include "alarm/centre/AlarmLayout.h"
 #include "alarm/centre/AlarmShowBtn.h"
+#include "core/events/IdmsAlarm.h"
 #include "core/roles/AlarmCentreApp.h"
 #include "organisation/model/OrgDirectoryPart.h"
 #include "organisation/model/OrganizationDirectory.h"
@@ -102,6 +103,34 @@ TEST_F(AlarmTilePixelTest, IconBandChangesWithTheStateAndRepaintsOnlyOnChange)
     m_tile.SetArmState(2);
     EXPECT_EQ(band(Shot()), disarmed) << "a motion tile with arming sent shows the disarmed icon";
     EXPECT_EQ(m_tile.GetToolTipText(), CString(L"Gate 1(Motion Detect)\nYard DVR\nHQ"));
+}
+
+TEST_F(AlarmTilePixelTest, TipNamesTheSourceAndItsKindThenTheWholeCaptions)
+{
+    struct Case
+    {
+        int kind;
+        const wchar_t* first;
+        const wchar_t* second;
+        bool online;
+        const wchar_t* kindText;
+        const wchar_t* tip;
+    };
+    const Case cases[] = {
+        {2, L"Door", L"Yard DVR", true, L"OuterAlarm", L"Door(OuterAlarm)\nYard DVR\nHQ"},
+        {7, L"Yard DVR", L"Yard DVR", false, L"DisconAlarm", L"Yard DVR\nHQ"},
+        {8, L"Zone A", L"Vault host", true, L"HostAlarm", L"Zone A(HostAlarm)\nVault host\nHQ"},
+        {4, L"Gate 1", L"Yard DVR", true, L"VideoCover", L"Gate 1(VideoCover)\nYard DVR\nHQ"},
+        {1, L"Gate 1", L"Yard DVR", true, L"Video Lose", L"Gate 1(Video Lose)\nYard DVR\nHQ"},
+    };
+    for (const Case& c : cases) {
+        m_tile.SetInfo(c.kind, c.first, c.second, L"HQ", c.online, false);
+        EXPECT_EQ(m_tile.m_kindText, CString(c.kindText)) << c.kind;
+        EXPECT_EQ(m_tile.GetToolTipText(), CString(c.tip)) << c.kind;
+        EXPECT_EQ(m_tile.m_offline, c.online ? 0 : 1) << c.kind;
+    }
+    m_tile.SetInfo(100, L"Cash", L"Unit", L"HQ", true, false);
+    EXPECT_EQ(m_tile.m_kindText, GetIDmsAlarmName(100)) << "an iDms kind takes its alarm name";
 }
 
 class AlarmTilesWindowTest : public AlarmCentreFixture

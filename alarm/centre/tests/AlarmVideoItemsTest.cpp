@@ -155,6 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RelationCase{"HostZoneAlarm", Relation("D1", 2, 4, 5), 4, 2, false, true},
                       RelationCase{"HostZoneAlarmOnAnInput", Relation("D1", 2, 4, 4), 4, 2, false, false},
                       RelationCase{"HostDisconnection", Relation("D1", 2, 5, 6), 5, 2, false, true},
+                      RelationCase{"HostDisconnectionOnAZoneNode", Relation("D1", 2, 5, 5), 5, 2, false, false},
                       RelationCase{"IdmsAlarm", Relation("D1", 2, 9, 8), 9, 3, true, true},
                       RelationCase{"IdmsAlarmOnADevice", Relation("D1", 2, 9, 3), 9, 3, true, false}),
     [](const ::testing::TestParamInfo<RelationCase>& info) { return std::string(info.param.name); });

@@ -170,9 +170,30 @@ TEST_F(DeviceGridRowsTest, AdmittedSourcesAreTheSourcesABuildWouldShow)
 
 TEST_F(DeviceGridRowsTest, HostBlockRowsUseGroupsOf32)
 {
-    const std::pair<int, int> cases[] = {{0, 2}, {1, 2}, {32, 2}, {33, 4}, {40, 4}, {64, 4}, {65, 6}};
+    const std::pair<int, int> cases[] = {{0, 2}, {1, 2}, {32, 2}, {33, 4}, {40, 4}, {64, 4}, {65, 6}, {256, 16}};
     for (const auto& [zones, blockRows] : cases)
         EXPECT_EQ(DeviceGridRows::HostBlockRows(zones), blockRows) << zones << " zones";
+}
+
+TEST(DeviceGridVocabulary, ImagesAndRowOfEachAlarmKind)
+{
+    struct Case
+    {
+        int kind;
+        int alarm;
+        int armed;
+        int disarmed;
+        int ended;
+        int row;
+    };
+    const Case cases[] = {{1, 2, 10, 3, 17, 1}, {2, 4, 11, 5, 19, 3}, {3, 6, 12, 7, 16, 0}, {4, 8, 13, 9, 18, 2}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(GridAlarmImage(c.kind), c.alarm) << c.kind;
+        EXPECT_EQ(GridArmedImage(c.kind), c.armed) << c.kind;
+        EXPECT_EQ(GridDisarmedImage(c.kind), c.disarmed) << c.kind;
+        EXPECT_EQ(GridBlinkImage(c.kind), c.ended) << c.kind;
+        EXPECT_EQ(GridKindRow(c.kind), c.row) << c.kind;
+    }
 }
 
 TEST_F(DeviceGridRowsTest, CellImagesFollowTheModulesAnswers)
