@@ -1,9 +1,11 @@
 #include "shell/KavoVideoMonitorApp.h"
 
 #include "platform/win/AppEntry.h"
+#include "platform/win/LargePages.h"
 
 int main(int argc, char** argv)
 {
+    AfxRestartWithLargePages(argv);
     // The program runs its own application object; naming it here also links it in.
     if (AfxGetApp() != &theApp)
         return 1;

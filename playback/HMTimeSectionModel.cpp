@@ -132,9 +132,10 @@ bool CHMTimeSectionModel::SetMinute(int minute, int second)
 
 bool CHMTimeSectionModel::SetRecordMap(int size, const std::uint8_t* bytes)
 {
-    if (size != kDayMinutes || !bytes)
+    if (size < 0 || size > kDayMinutes || !bytes)
         return false;
-    std::memcpy(m_DayMap, bytes, kDayMinutes);
+    std::memset(m_DayMap, 0, sizeof m_DayMap);
+    std::memcpy(m_DayMap, bytes, static_cast<std::size_t>(size));
     return true;
 }
 

@@ -77,7 +77,8 @@ public:
     // false: refused (negative hour or no width), nothing changed.
     bool SetHour(int hour, int minute);
     bool SetMinute(int minute, int second);
-    // Only a whole day's map is taken; anything else changes nothing.
+    // A map of up to a day replaces the day from minute 0, the rest cleared;
+    // a longer or negative size, or no bytes, changes nothing.
     bool SetRecordMap(int size, const std::uint8_t* bytes);
 
     bool HourRowHit(bool setAnchor, bool placeMinuteHandle);

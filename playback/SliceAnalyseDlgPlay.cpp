@@ -71,6 +71,11 @@ int CSliceAnalyseDlg::PlayRecordAt(int current, int key, __time64_t position)
     request.SetInt16(PlayRequestField::kKey, static_cast<int16_t>(entry.key));
     request.SetInt(PlayRequestField::kPane, static_cast<int32_t>(PlayWindow().Value()));
     request.SetInt(PlayRequestField::kChannel, m_nChannel);
+    // A time found by "this file or the next one" may lie in the gap before
+    // the file; that file then plays from its beginning.
+    const bool covered = static_cast<__time64_t>(entry.info.beginTime) <= position &&
+                         position <= static_cast<__time64_t>(entry.info.endTime);
+    request.SetInt64(PlayRequestField::kStartTime, covered ? position : 0);
     return PostEntryRequest(request, entry, sequence, position);
 }
 

@@ -201,7 +201,7 @@ public:
     void OnConfigCommand(UINT nID);
     void OnImportAlarmConfig();
     void OnExportAlarmConfig();
-    // What the alarm editors ask: the selected task or plan (-1 none).
+    // What the alarm editors ask: the selected task or plan (0 none).
     int GetSelectedTask() const override;
     int GetSelectedPlan() const override;
     // "ConfigRelate" of the grid and tile menus: the linkage rule editor on

@@ -149,10 +149,10 @@ int CAlarmDlg::GetSelectedPlan() const
 int CAlarmDlg::SelectedItemData(const CListCtrl& list)
 {
     if (!list.GetSafeHwnd())
-        return -1;
+        return 0;
     POSITION position = list.GetFirstSelectedItemPosition();
     const int row = position ? list.GetNextSelectedItem(position) : -1;
-    return row < 0 ? -1 : static_cast<int>(list.GetItemData(row));
+    return row < 0 ? 0 : static_cast<int>(list.GetItemData(row));
 }
 
 void CAlarmDlg::OnConfigRelate()

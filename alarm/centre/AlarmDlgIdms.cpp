@@ -182,6 +182,9 @@ void CAlarmDlg::ShowIdmsAlarmInfo(const char* unitId, int channel, int alarmKind
     GetWindowRect(&window);
     const int left = window.left + (window.Width() - CiDmsAlarmInfoDlg::kWidth) / 2;
     const int top = window.top + (window.Height() - CiDmsAlarmInfoDlg::kHeight) / 2;
+    // Shown first, so the size given is the whole window with its frame at
+    // the first opening as at every later one.
+    m_idmsInfo->ShowWindow(SW_SHOW);
     m_idmsInfo->SetWindowPos(&CWnd::wndTop, left, top, CiDmsAlarmInfoDlg::kWidth, CiDmsAlarmInfoDlg::kHeight,
                              SWP_SHOWWINDOW);
     if (context)

@@ -142,6 +142,8 @@ void CSystemTextInfoDlg::OnSize(UINT nType, int cx, int cy)
     CDialog::OnSize(nType, cx, cy);
     if (m_tabs.GetSafeHwnd())
         m_tabs.MoveWindow(0, 0, cx, kTabHeight);
+    // The list ends at the bottom edge: at the whole height below the tabs its
+    // last rows and scroll bar would hang outside the window.
     if (m_list.GetSafeHwnd())
         m_list.MoveWindow(0, kTabHeight, cx, cy - kTabHeight);
 }

@@ -1,7 +1,8 @@
 #pragma once
 
 // What the alarm editors ask the alarm centre: whether a task or plan runs
-// there and which task or plan its lists have selected (-1 for none).
+// there and which task or plan its lists have selected (0 for none; the
+// editors then show their first record, which is id 0 when that exists).
 class IAlarmTaskQuery
 {
 public:

@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 // Small helpers the device tree uses on organisation nodes: the node behind
 // an item's data, the node's kind, its text fields as wide text, and the
@@ -46,7 +47,7 @@ std::string FieldText(const char (&field)[N])
 template <std::size_t N>
 CString FieldWide(const char (&field)[N])
 {
-    return CString(kavo::ToWide(FieldText(field)));
+    return CString(kavo::ToWide(std::string_view(field, strnlen(field, N))));
 }
 
 template <std::size_t N>

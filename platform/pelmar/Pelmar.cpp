@@ -8,9 +8,10 @@
 #include "platform/pelmar/ConfigPages.h"
 #include "platform/win/Wnd.h"
 
-#include <cstring>
 #include <map>
 #include <memory>
+#include <unordered_map>
+#include <vector>
 
 namespace
 {
@@ -32,6 +33,20 @@ CConfigModule* Find(int hConfig)
     CModuleTable& table = Table();
     const auto it = table.modules.find(hConfig);
     return it == table.modules.end() ? nullptr : it->second.get();
+}
+
+// Login entries handed to the client until it frees them: the module's own
+// block, not a copy of it (100,000 devices make 457 MB of entries).
+struct CLoginBuffers
+{
+    std::mutex lock;
+    std::unordered_map<const BYTE*, std::vector<BYTE>> blocks;
+};
+
+CLoginBuffers& LoginBuffers()
+{
+    static CLoginBuffers buffers;
+    return buffers;
 }
 
 } // namespace
@@ -146,16 +161,21 @@ int Kavo_Config_SetLoginUser(int hConfig, const char* lpszUser, BYTE** ppEntries
         return KAVO_CONFIG_E_NO_USER;
     if (!entries.empty())
     {
-        *ppEntries = new BYTE[entries.size()];
-        std::memcpy(*ppEntries, entries.data(), entries.size());
+        *ppEntries = entries.data();
         *pnCount = int(entries.size() / KAVO_CONFIG_ENTRY_SIZE);
+        CLoginBuffers& buffers = LoginBuffers();
+        std::lock_guard<std::mutex> hold(buffers.lock);
+        buffers.blocks.emplace(*ppEntries, std::move(entries));
     }
     return 0;
 }
 
 int Kavo_Config_FreeBuffer(int, BYTE* pEntries, int)
 {
-    delete[] pEntries;
+    // A block this module did not hand out (or freed already) is left alone.
+    CLoginBuffers& buffers = LoginBuffers();
+    std::lock_guard<std::mutex> hold(buffers.lock);
+    buffers.blocks.erase(pEntries);
     return 0;
 }
 

@@ -333,9 +333,11 @@ bool ListWidget::SetItem(const LVITEM& item)
         if (item.mask & LVIF_STATE)
             SetState(item.iItem, item.state, item.stateMask);
     }
-    // With the redraw off the cell is painted with the whole list when it comes back on.
+    // With the redraw off the cell is painted with the whole list when it comes back on;
+    // with a layout pending the whole list is painted already, and laying it out per
+    // cell (a row inserted, then its cells set) cost more than the filling itself.
     RECT rc{};
-    if (m_redraw && ItemRect(item.iItem, LVIR_BOUNDS, rc))
+    if (m_redraw && !m_layoutPending && ItemRect(item.iItem, LVIR_BOUNDS, rc))
         update(QRect(rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top));
     return true;
 }

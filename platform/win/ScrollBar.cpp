@@ -121,6 +121,8 @@ BOOL GetScrollInfo(HWND hWnd, int nBar, LPSCROLLINFO lpsi)
         CWnd* w = CWnd::FromHandle(hWnd);
         return w ? static_cast<BOOL>(w->SendMessage(SBM_GETSCROLLINFO, 0, reinterpret_cast<LPARAM>(lpsi))) : FALSE;
     }
+    if (auto* pane = dynamic_cast<kavo::win::ScrollPane*>(kavo::win::WidgetOf(hWnd)))
+        pane->SettleLayout();
     QScrollBar* bar = WindowBar(hWnd, nBar);
     if (!bar)
         return FALSE;

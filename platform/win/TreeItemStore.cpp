@@ -36,6 +36,13 @@ int CompareNoCase(const std::wstring& a, const std::wstring& b)
 
 } // namespace
 
+CTreeItemStore::~CTreeItemStore()
+{
+    std::pmr::polymorphic_allocator<TreeItem> items(&m_pool);
+    for (auto& [handle, item] : m_items)
+        items.delete_object(item);
+}
+
 TreeItem* CTreeItemStore::Insert(TreeItem* parent, Place place, TreeItem* after, std::wstring text)
 {
     TreeItem* prevSibling = nullptr;
@@ -59,12 +66,11 @@ TreeItem* CTreeItemStore::Insert(TreeItem* parent, Place place, TreeItem* after,
         }
         break;
     }
-    auto owned = std::make_unique<TreeItem>();
-    TreeItem* item = owned.get();
+    TreeItem* item = std::pmr::polymorphic_allocator<TreeItem>(&m_pool).new_object<TreeItem>();
     item->handle = NextHandle();
     item->text = std::move(text);
     item->level = parent ? parent->level + 1 : 0;
-    m_items.emplace(item->handle, std::move(owned));
+    m_items.emplace(item->handle, item);
     Link(parent, item, prevSibling);
     if (IsReachable(item))
         m_rowsDirty = true;
@@ -119,10 +125,12 @@ void CTreeItemStore::Remove(TreeItem* item, const std::function<void(TreeItem&)>
             stack.push_back(c);
     }
     Unlink(item);
+    std::pmr::polymorphic_allocator<TreeItem> items(&m_pool);
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         if (onRemove)
             onRemove(**it);
         m_items.erase((*it)->handle);
+        items.delete_object(*it);
     }
     if (wasShown)
         m_rowsDirty = true;
@@ -140,7 +148,7 @@ void CTreeItemStore::Clear(const std::function<void(TreeItem&)>& onRemove)
 TreeItem* CTreeItemStore::Find(std::uint32_t handle) const
 {
     auto it = m_items.find(handle);
-    return it == m_items.end() ? nullptr : it->second.get();
+    return it == m_items.end() ? nullptr : it->second;
 }
 
 void CTreeItemStore::SetExpanded(TreeItem* item, bool expanded)

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -332,3 +333,171 @@ TEST_F(DownloadCopyTest, ASourceGoneMidwayFailsAndLeavesNoTarget)
     EXPECT_FALSE(std::filesystem::exists(m_target + ".part"));
     std::ofstream(m_source) << "x";
 }
+
+// The queue read against local days: entries of other days and across
+// midnight, key numbers and look-ups, in a zone east of UTC.
+namespace {
+
+__time64_t Local(int year, int month, int day, int hour, int minute, int second = 0)
+{
+    std::tm t{};
+    t.tm_year = year - 1900;
+    t.tm_mon = month - 1;
+    t.tm_mday = day;
+    t.tm_hour = hour;
+    t.tm_min = minute;
+    t.tm_sec = second;
+    t.tm_isdst = -1;
+    return std::mktime(&t);
+}
+
+RecordFileInfo Info(__time64_t begin, __time64_t end, int recordType, const char* name = "f", int length = 100)
+{
+    RecordFileInfo info{};
+    info.source = 2;
+    info.recordType = static_cast<uint8_t>(recordType);
+    info.beginTime = static_cast<uint32_t>(begin);
+    info.endTime = static_cast<uint32_t>(end);
+    std::snprintf(info.fileName, sizeof(info.fileName), "%s", name);
+    info.fileLength = length;
+    return info;
+}
+
+DownloadQueueEntry Entry(__time64_t begin, __time64_t end, int type, int state = DOWNLOAD_IDLE, int key = 0)
+{
+    DownloadQueueEntry e;
+    e.info = Info(begin, end, 6);
+    e.type = type;
+    e.state = state;
+    e.key = key;
+    return e;
+}
+
+class DownloadJobSlotDayTest : public testing::Test
+{
+protected:
+    ScopedTimeZone m_zone{"Asia/Shanghai"};
+    DownloadJobSlot slot;
+};
+
+TEST_F(DownloadJobSlotDayTest, TheRecordTypeByteGivesTheDrawingClass)
+{
+    const int expected[][2] = {{2, 5}, {3, 4}, {5, 2}, {6, 3}, {1, -1}, {4, -1}, {7, -1}, {8, -1}, {0, -1}};
+    for (const auto& c : expected)
+        EXPECT_EQ(DownloadTypeOfRecordType(c[0]), c[1]) << "record type " << c[0];
+}
+
+TEST_F(DownloadJobSlotDayTest, ARecordEndingBeforeTheStretchIsDroppedButUsesUpItsKey)
+{
+    const __time64_t stretch = Local(2026, 3, 29, 10, 0);
+    const RecordFileInfo batch[] = {
+        Info(stretch - 600, stretch, 6, "a"),        // ends at the stretch begin: kept
+        Info(stretch - 600, stretch - 1, 6, "b"),    // ends before: dropped
+        Info(stretch + 60, stretch + 600, 3, "c"),
+    };
+    slot.MergeSearchResults(batch, 3, 4, "D7", static_cast<uint32_t>(stretch));
+    ASSERT_EQ(slot.entries.size(), 2u);
+    EXPECT_EQ(slot.channel, 4);
+    EXPECT_STREQ(slot.deviceId, "D7");
+    EXPECT_STREQ(slot.entries[0].info.fileName, "a");
+    EXPECT_STREQ(slot.entries[1].info.fileName, "c");
+    EXPECT_EQ(slot.entries[1].key, SequenceIdAfter(SequenceIdAfter(slot.entries[0].key)))
+        << "the dropped record's key number is used up all the same";
+    EXPECT_EQ(slot.entries[1].type, 4);
+    EXPECT_EQ(slot.entries[0].state, DOWNLOAD_IDLE);
+    EXPECT_EQ(slot.entries[0].channel, 4);
+    EXPECT_STREQ(slot.entries[0].deviceId, "D7");
+}
+
+TEST_F(DownloadJobSlotDayTest, AnIdleEntryTakesOverTheStateAndKeyOfAWaitingTwinBehindIt)
+{
+    const __time64_t t = Local(2026, 3, 29, 8, 0);
+    DownloadQueueEntry idle = Entry(t, t + 600, 3, DOWNLOAD_IDLE, 100);
+    DownloadQueueEntry waiting = Entry(t, t + 600, 3, DOWNLOAD_WAITING, 200);
+    slot.entries = {idle, waiting};
+    const RecordFileInfo other[] = {Info(t + 3600, t + 4000, 6, "other")};
+    slot.MergeSearchResults(other, 1, 0, "", 0);
+    ASSERT_EQ(slot.entries.size(), 2u);
+    EXPECT_EQ(slot.entries[0].key, 200);
+    EXPECT_EQ(slot.entries[0].state, DOWNLOAD_WAITING);
+}
+
+TEST_F(DownloadJobSlotDayTest, TheDayMapCutsEntriesCrossingMidnightAtTheDayEdges)
+{
+    slot.day = DaysSince2000(Local(2026, 3, 29, 12, 0));
+    slot.entries = {
+        Entry(Local(2026, 3, 28, 23, 0), Local(2026, 3, 29, 1, 30), 3, DOWNLOAD_IDLE, 1),
+        Entry(Local(2026, 3, 29, 23, 50), Local(2026, 3, 30, 0, 10), 4, DOWNLOAD_IDLE, 2),
+        Entry(Local(2026, 3, 31, 10, 0), Local(2026, 3, 31, 10, 5), 5, DOWNLOAD_IDLE, 3),
+        Entry(Local(2026, 3, 29, 1, 0), Local(2026, 3, 29, 1, 10), -1, DOWNLOAD_IDLE, 4),
+        Entry(Local(2026, 3, 29, 1, 20), Local(2026, 3, 29, 1, 40), 2, DOWNLOAD_IDLE, 5),
+    };
+    DayRecordMap map;
+    slot.BuildDayRecordMap(&map);
+    EXPECT_EQ(map.minute[0], 3) << "begins the day before: from minute 0";
+    EXPECT_EQ(map.minute[90], 3);
+    EXPECT_EQ(map.minute[91], 2) << "type 2 where the greater type 3 does not lie";
+    EXPECT_EQ(map.minute[100], 2);
+    EXPECT_EQ(map.minute[101], 0);
+    EXPECT_EQ(map.minute[1429], 0);
+    EXPECT_EQ(map.minute[1430], 4);
+    EXPECT_EQ(map.minute[1439], 4) << "ends the day after: to minute 1439";
+    EXPECT_EQ(map.minute[600], 5) << "an entry of another day keeps its times of day";
+    EXPECT_EQ(map.minute[605], 5);
+    EXPECT_EQ(map.minute[606], 0);
+
+    slot.day = -1;
+    DayRecordMap none;
+    none.minute[5] = 9;
+    slot.BuildDayRecordMap(&none);
+    EXPECT_EQ(none.minute[5], 0) << "day -1: all zeros";
+}
+
+TEST_F(DownloadJobSlotDayTest, FindEntryAtTakesTheFirstOfTheGreatestTypeByTimeOfDay)
+{
+    slot.day = DaysSince2000(Local(2026, 3, 29, 12, 0));
+    slot.entries = {
+        Entry(Local(2026, 3, 29, 10, 0), Local(2026, 3, 29, 11, 0), 3, DOWNLOAD_IDLE, 1),
+        Entry(Local(2026, 3, 29, 10, 30), Local(2026, 3, 29, 10, 45), 4, DOWNLOAD_IDLE, 2),
+        Entry(Local(2026, 3, 29, 10, 31), Local(2026, 3, 29, 10, 40), 4, DOWNLOAD_IDLE, 3),
+    };
+    DownloadQueueEntry found;
+    ASSERT_EQ(slot.FindEntryAt(Local(2026, 5, 1, 10, 35), &found), 1) << "only the time of day counts";
+    EXPECT_EQ(found.key, 2);
+    ASSERT_EQ(slot.FindEntryAt(Local(2026, 3, 29, 10, 50), &found), 1);
+    EXPECT_EQ(found.key, 1);
+    EXPECT_EQ(slot.FindEntryAt(Local(2026, 3, 29, 12, 0), &found), -1);
+    slot.day = -1;
+    EXPECT_EQ(slot.FindEntryAt(Local(2026, 3, 29, 10, 35), &found), -1);
+}
+
+TEST_F(DownloadJobSlotDayTest, FirstRecordTimeOfAnEntryFromTheDayBeforeIsMidnight)
+{
+    __time64_t first = 0;
+    slot.day = DaysSince2000(Local(2026, 3, 29, 12, 0));
+    EXPECT_EQ(slot.GetFirstRecordTime(&first), -1) << "empty queue";
+    slot.entries = {
+        Entry(Local(2026, 3, 29, 9, 0), Local(2026, 3, 29, 9, 30), 3, DOWNLOAD_IDLE, 1),
+        Entry(Local(2026, 3, 28, 23, 0), Local(2026, 3, 29, 1, 0), 3, DOWNLOAD_IDLE, 2),
+    };
+    ASSERT_EQ(slot.GetFirstRecordTime(&first), 1);
+    EXPECT_EQ(first, Local(2026, 3, 29, 0, 0, 0));
+    slot.entries.pop_back();
+    ASSERT_EQ(slot.GetFirstRecordTime(&first), 1);
+    EXPECT_EQ(first, Local(2026, 3, 29, 9, 0));
+    slot.day = -1;
+    EXPECT_EQ(slot.GetFirstRecordTime(&first), -1);
+}
+
+TEST_F(DownloadJobSlotDayTest, KeyLookUpsAnswerMinusOneForAnUnknownKey)
+{
+    DownloadQueueEntry out;
+    EXPECT_EQ(slot.GetEntryByKey(5, &out), -1);
+    EXPECT_EQ(slot.GetEntryState(5), -1);
+    slot.entries = {Entry(0, 60, 3, DOWNLOAD_IDLE, 5)};
+    slot.SetEntryState(5, DOWNLOAD_WAITING, nullptr);
+    EXPECT_EQ(slot.GetEntryState(5), DOWNLOAD_WAITING);
+    EXPECT_TRUE(slot.entries[0].targetPath.IsEmpty()) << "no path given: the target stays";
+}
+
+} // namespace

@@ -196,16 +196,29 @@ TEST(TimeBarSetters, ClampMinuteAndSecondTo59)
     EXPECT_FALSE(bar.SetHour(-1, 0));
 }
 
-TEST(TimeBarMap, RefusesAMapThatIsNotAWholeDay)
+TEST(TimeBarMap, ALongerOrNegativeMapOrNoBytesChangesNothing)
 {
     CHMTimeSectionModel bar = Bar();
-    std::vector<std::uint8_t> map(1441, 4);
-    EXPECT_FALSE(bar.SetRecordMap(1441, map.data()));
-    EXPECT_FALSE(bar.SetRecordMap(1439, map.data()));
-    EXPECT_FALSE(bar.SetRecordMap(1440, nullptr));
-    EXPECT_EQ(bar.m_DayMap[0], 0);
-    EXPECT_TRUE(bar.SetRecordMap(1440, map.data()));
-    EXPECT_EQ(bar.m_DayMap[1439], 4);
+    std::vector<std::uint8_t> day(1440, 3);
+    ASSERT_TRUE(bar.SetRecordMap(1440, day.data()));
+    std::vector<std::uint8_t> big(1441, 5);
+    EXPECT_FALSE(bar.SetRecordMap(1441, big.data()));
+    EXPECT_FALSE(bar.SetRecordMap(-1, big.data()));
+    EXPECT_FALSE(bar.SetRecordMap(10, nullptr));
+    EXPECT_EQ(bar.m_DayMap[0], 3);
+    EXPECT_EQ(bar.m_DayMap[1439], 3);
+}
+
+TEST(TimeBarMap, AShorterMapClearsTheDayAndCopiesItsBytes)
+{
+    CHMTimeSectionModel bar = Bar();
+    std::vector<std::uint8_t> day(1440, 3);
+    ASSERT_TRUE(bar.SetRecordMap(1440, day.data()));
+    std::vector<std::uint8_t> part(10, 4);
+    EXPECT_TRUE(bar.SetRecordMap(10, part.data()));
+    EXPECT_EQ(bar.m_DayMap[9], 4);
+    EXPECT_EQ(bar.m_DayMap[10], 0);
+    EXPECT_EQ(bar.m_DayMap[1439], 0);
 }
 
 TEST(TimeBarMap, SectionsGroupEqualClassesAndEndTheRowExactly)

@@ -42,9 +42,10 @@ TEST(LocalSnapshotTest, NameKeepsTheRecordingFieldsAndTakesTheTime)
     };
     for (const Case& c : cases)
         EXPECT_EQ(LocalSnapshotName(c.played, at), CString(c.name)) << CStringA(c.played).GetString();
-    EXPECT_TRUE(LocalSnapshotAllowed(8));
-    EXPECT_FALSE(LocalSnapshotAllowed(10));
-    EXPECT_FALSE(LocalSnapshotAllowed(3));
+    for (int kind : {1, 2, 8, 9, 11, 12})
+        EXPECT_TRUE(LocalSnapshotAllowed(kind)) << kind;
+    for (int kind : {0, 3, 4, 10})
+        EXPECT_FALSE(LocalSnapshotAllowed(kind)) << kind;
 }
 
 TEST(LocalSnapshotTest, FolderIsMadeUnderTheUserAndDayWithACleanedUserName)
@@ -76,6 +77,7 @@ TEST(LocalDeleteTest, CompanionsGoAlongAndNothingOutsideTheRootsIsRemoved)
         {"src takes des", {"a.src", "a.des", "a.dat"}, "a.src", true, {"a.dat"}},
         {"des without src", {"a.des"}, "a.des", true, {}},
         {"other kinds alone", {"a.dav", "a.src"}, "a.dav", true, {"a.src"}},
+        {"extensions by their case", {"a.DAT", "a.src"}, "a.DAT", true, {"a.src"}},
         {"missing file", {"b.dav"}, "a.dav", false, {"b.dav"}},
     };
     for (const Case& c : cases)

@@ -27,8 +27,10 @@ public:
     bool Stop() override { m_log.push_back(m_name + ".Stop"); return true; }
     bool SetVolume(int volume) override { m_log.push_back(m_name + ".Volume " + std::to_string(volume)); return true; }
     int GetVolume() override { return 0; }
-    int GetState() override { return 0; }
+    int GetState() override { return state; }
     int GetDecoderType() const override { return 0; }
+
+    int state = 0;
 
 private:
     Log& m_log;
@@ -158,6 +160,9 @@ TEST(LocalFileTrailerTest, TailsGiveResultAndDecoder)
     const Case cases[] = {
         {"tag1.dh", 100, 0x00524344, 1, LOCAL_TRAILER_VIDEO, 1},
         {"tag2.hik", 0, 0x00524344, 2, LOCAL_TRAILER_VIDEO, 2},
+        {"tag9.dav", 10, 0x00524344, 9, LOCAL_TRAILER_VIDEO, 11},
+        {"tag10.dav", 10, 0x00524344, 10, LOCAL_TRAILER_VIDEO, 12},
+        {"tag11.dav", 10, 0x00524344, 11, LOCAL_TRAILER_VIDEO, 15},
         {"tag12.tvt", 10, 0x00524344, 12, LOCAL_TRAILER_VIDEO, 17},
         {"tag5.dad", 10, 0x00524344, 5, LOCAL_TRAILER_VIDEO, 0},
         {"a.src", 10, 0x00005A53, 0, LOCAL_TRAILER_TRACK_A, 3},
@@ -212,6 +217,7 @@ TEST_F(LocalFilePlayerTest, VoiceTalkRecordingPlaysVideoAndBothTracksInStep)
         {"seek 50", [](CLocalFilePlayer& p) { p.Seek(50); }, {"B.Pause", "A.Pause", "SetPlayPos 0.50", "B.Play 50", "A.Play 50"}, LOCAL_PLAY_PLAYING, 0},
         {"drag left the slider", [](CLocalFilePlayer& p) { p.Seek(0x10000); }, {}, LOCAL_PLAY_PLAYING, 0},
         {"frame back", [](CLocalFilePlayer& p) { p.FrameBackward(); }, {"OneByOneBack", "A.Pause", "B.Pause"}, LOCAL_PLAY_PLAYING, 0},
+        {"frame forward", [](CLocalFilePlayer& p) { p.FrameForward(); }, {"OneByOne", "B.Pause", "A.Pause"}, LOCAL_PLAY_PLAYING, 0},
         {"mute", [](CLocalFilePlayer& p) { p.SetMute(true); }, {"StopSound", "B.Volume 0", "A.Volume 0"}, LOCAL_PLAY_PLAYING, 0},
         {"stop", [](CLocalFilePlayer& p) { p.Stop(); }, {"StopPlay", "CloseFile", "Delete 5", "B.Stop", "A.Stop"}, LOCAL_PLAY_STOPPED, 0},
     };
@@ -226,6 +232,8 @@ TEST_F(LocalFilePlayerTest, VoiceTalkRecordingPlaysVideoAndBothTracksInStep)
     }
     EXPECT_EQ(m_player.Port(), -1);
     EXPECT_EQ(m_view.state, 3);
+    EXPECT_EQ(m_view.status, CString(L"Stop"));
+    EXPECT_EQ(m_view.background, COLORREF(0x1B1B1B));
 }
 
 TEST_F(LocalFilePlayerTest, TrackFileAloneActsOnItsAudioPlayerOnly)
@@ -276,6 +284,8 @@ TEST_F(LocalFilePlayerTest, PictureStopsPlayingAndIsShownAndANameWithoutDotIsVid
     m_player.Open(Path("clip"));
     EXPECT_EQ(m_player.PlayState(), LOCAL_PLAY_PLAYING);
     EXPECT_EQ(m_log[5], "Create 3");
+    EXPECT_EQ(m_player.FileKind(), 8);
+    EXPECT_EQ(m_view.background, COLORREF(0x1A1B1B));
     WriteFile(m_folder.Path() / "snap.bmp", 10, 0, 0);
     m_player.Open(Path("snap.bmp"));
     EXPECT_EQ(m_player.PlayState(), LOCAL_PLAY_STOPPED);
@@ -300,7 +310,34 @@ TEST_F(LocalFilePlayerTest, TimerShowsTheLineAndTellsTheEnd)
     EXPECT_EQ(m_view.status, CString(L"File is end!"));
     EXPECT_EQ(m_player.PlayState(), LOCAL_PLAY_STOPPED);
     EXPECT_EQ(m_view.state, 3);
+    EXPECT_EQ(m_view.background, COLORREF(0x1B1B1B));
+    EXPECT_NE(m_player.Port(), -1) << "the port stays open at the end of a file";
     EXPECT_EQ(m_player.Tick(same).position, 0);
+
+    Opened(Path("clip.dav"));
+    m_video.progress.position = 0.5f;
+    m_player.Tick(same);
+    EXPECT_EQ(m_view.status.Left(12), CString(L"Normal speed")) << "another file ends the frame-backward text";
+}
+
+TEST_F(LocalFilePlayerTest, TrackFileEndsWhenItsPlayerReportsTheMaximum)
+{
+    WriteFile(m_folder.Path() / "talk.src", 100, 0x00005A53, 0);
+    m_player.Open(Path("talk.src"));
+    const LocalTranslate same = [](LPCWSTR text) { return CString(text); };
+    m_a.state = 60;
+    CLocalFilePlayer::tagTick tick = m_player.Tick(same);
+    EXPECT_EQ(m_view.status, CString(L"Play Audio file"));
+    EXPECT_EQ(tick.position, 60);
+    EXPECT_FALSE(tick.ended);
+    m_log.clear();
+    m_a.state = 100;
+    tick = m_player.Tick(same);
+    EXPECT_TRUE(tick.ended);
+    EXPECT_EQ(m_view.status, CString(L"File is end!"));
+    EXPECT_EQ(m_player.PlayState(), LOCAL_PLAY_STOPPED);
+    EXPECT_EQ(m_view.state, 3);
+    EXPECT_EQ(m_log, (Log{"A.Stop"}));
 }
 
 TEST_F(LocalFilePlayerTest, PlayAllRestoresASlowerSpeedThroughSlowInBoundedSteps)

@@ -9,6 +9,7 @@
 #include "platform/testing/Pump.h"
 #include "platform/testing/WinTest.h"
 #include "platform/win/Clock.h"
+#include "platform/win/CommonDialogs.h"
 #include "platform/win/Dc.h"
 #include "platform/win/SysMetrics.h"
 #include "platform/win/UiHook.h"
@@ -156,12 +157,29 @@ TEST_F(LocalFileSearchDlgTest, ControlsStandWhereTheTemplateAndTheSkinFilePlaceT
     for (UINT combo : {IDC_LF_KIND, IDC_LF_USER, IDC_LF_TREE_TEXT, IDC_LF_SLIDER})
         EXPECT_TRUE(Control(combo)) << combo;
     EXPECT_EQ(Text(Control(IDC_LF_KIND)), L"VoiceTalk");
+    CSkinCbx& kinds = page.Skin().m_KindCombo;
+    ASSERT_EQ(kinds.GetCount(), 4);
+    const wchar_t* const kindTexts[] = {L"VoiceTalk", L"LocalRecord", L"LocalSnapBmp", L"DownLoadRecord"};
+    for (int i = 0; i < 4; ++i)
+    {
+        CString text;
+        kinds.GetLBText(i, text);
+        EXPECT_EQ(text, kindTexts[i]);
+    }
+    SYSTEMTIME from{}, to{};
+    CWnd::FromHandle(Control(IDC_LF_START_TIME))->SendMessage(DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&from));
+    CWnd::FromHandle(Control(IDC_LF_END_TIME))->SendMessage(DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&to));
+    EXPECT_EQ(from.wHour * 10000 + from.wMinute * 100 + from.wSecond, 0);
+    EXPECT_EQ(to.wHour * 10000 + to.wMinute * 100 + to.wSecond, 235959);
     const CLocalFSearchBmp& skin = page.Skin();
     EXPECT_EQ(skin.m_Buttons[CLocalFSearchBmp::BTN_DELETE].m_strCaption, L"DeleteFile");
     EXPECT_EQ(skin.m_Buttons[CLocalFSearchBmp::BTN_SEARCH].m_clrCaption, COLORREF(0xB3B3B3));
     EXPECT_EQ(skin.m_Buttons[CLocalFSearchBmp::BTN_FRAME_BACK].GetToolTipText(), L"FrameBackward");
     EXPECT_TRUE(IsEnabled(Control(IDC_LF_PLAY)));
-    EXPECT_FALSE(IsEnabled(Control(IDC_LF_STOP))) << "control state 1 before anything plays";
+    EXPECT_TRUE(IsEnabled(Control(IDC_LF_PLAY_ALL)));
+    for (UINT id : {IDC_LF_STOP, IDC_LF_PAUSE, IDC_LF_FAST, IDC_LF_SLOW, IDC_LF_FRAME_BACK, IDC_LF_FRAME_FORWARD,
+                    IDC_LF_SNAPSHOT, IDC_LF_SLIDER})
+        EXPECT_FALSE(IsEnabled(Control(id))) << "control state 1 before anything plays: " << id;
 }
 
 TEST_F(LocalFileSearchDlgTest, LabelsAreGreyTextOnTheSkinAndTheStatusLineIsABox)
@@ -262,6 +280,7 @@ TEST_F(LocalFileSearchDlgTest, TheTreeSearchWalksTheHitsAndKeepsTheTexts)
     {
         EXPECT_EQ(box.text, L"Can't find next!");
         EXPECT_EQ(box.caption, L"System Prompt");
+        EXPECT_EQ(box.type & 0xF0, UINT(MB_ICONEXCLAMATION));
     }
 }
 
@@ -383,6 +402,39 @@ protected:
         page.List().GetItemRect(row, &rect, LVIR_BOUNDS);
         return rect.CenterPoint();
     }
+    // Today's folder of one kind's root.
+    fs::path Day(int kind) const
+    {
+        const fs::path folderOfDay = folder.Path() / ("root" + std::to_string(kind)) / "admin" / day.filename();
+        fs::create_directories(folderOfDay);
+        return folderOfDay;
+    }
+    void Recording(const fs::path& path, int seconds)
+    {
+        tagRecordingOrder order;
+        order.deviceName = "Gate";
+        order.channelName = "Gate 2";
+        order.start = 1774778400;
+        order.end = order.start + seconds;
+        order.makerTag = "dahua";
+        std::string error;
+        ASSERT_TRUE(WriteRecordingFile(order, path.string(), &error)) << error;
+    }
+    void SearchKind(int kind)
+    {
+        page.Skin().m_KindCombo.SetCurSel(kind);
+        Search();
+    }
+    // Lets the frozen layer clock run until the played file ends.
+    bool PlayedToTheEnd()
+    {
+        for (int second = 0; second < 40 && page.Player().PlayState() != LOCAL_PLAY_STOPPED; ++second)
+        {
+            kavo::CClock::Advance(1000);
+            PumpFor(50);
+        }
+        return page.Player().PlayState() == LOCAL_PLAY_STOPPED;
+    }
 
     CTestFolder folder{"kavo_localcmds"};
     fs::path day;
@@ -436,6 +488,57 @@ const SearchButtonCase kSearchButtonCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Starts, LocalSearchButton, testing::ValuesIn(kSearchButtonCases),
                          [](const testing::TestParamInfo<SearchButtonCase>& info) { return info.param.name; });
+
+// The list's numbers start again at 1 with every search, but the rows' keys
+// go on counting, so a key of an earlier search never names a new row.
+TEST_F(LocalFileCommandsTest, ASecondSearchNumbersFromOneButItsRowsKeepCountingTheirKeys)
+{
+    Put("T(1)_D(X)_C(1)_000500.dat");
+    Put("T(1)_D(X)_C(1)_000600.dat");
+    Search();
+    ASSERT_EQ(page.List().GetItemCount(), 2);
+    DWORD_PTR last = 0;
+    for (int i = 0; i < 2; ++i)
+        last = std::max(last, page.List().GetItemData(i));
+    Search();
+    ASSERT_EQ(page.List().GetItemCount(), 2);
+    EXPECT_EQ(page.List().GetItemText(0, 0), CString(L"1"));
+    DWORD_PTR lowest = ~DWORD_PTR(0);
+    for (int i = 0; i < 2; ++i)
+        lowest = std::min(lowest, page.List().GetItemData(i));
+    EXPECT_EQ(lowest, last + 1);
+    EXPECT_EQ(page.RowPaths().size(), 2u) << "the path table is emptied at the start";
+}
+
+// Closing while a search runs asks first; No keeps it running, Yes stops it
+// and empties the list. The page is searching until it takes the worker's
+// end on its own thread, so nothing here races the worker.
+TEST_F(LocalFileCommandsTest, ClosingDuringASearchAsksAndNoKeepsItRunning)
+{
+    Put("T(1)_D(X)_C(1)_000500.dat");
+    tagLocalSearchCond& c = page.Condition();
+    c.fileKind = LOCAL_KIND_VOICETALK;
+    c.treeKind = LOCAL_TREE_ALL;
+    c.start = CTime::GetCurrentTime().GetTime() - 400 * 86400LL;
+    c.end = CTime::GetCurrentTime().GetTime();
+    c.user = L"admin";
+    ASSERT_TRUE(page.StartSearch());
+    ASSERT_TRUE(page.Searching());
+    answers.QueueMessageBoxAnswer(IDNO);
+    EXPECT_EQ(page.QueryClose(), 1);
+    ASSERT_EQ(answers.MessageBoxes().size(), 1u);
+    const kavo::CMessageBoxRequest box = answers.MessageBoxes()[0];
+    EXPECT_EQ(box.text, CString(L"Are you sure to exit while Recode is searching?"));
+    EXPECT_EQ(box.caption, CString(L"System Prompt"));
+    EXPECT_EQ(box.type & 0xF, static_cast<UINT>(MB_YESNO));
+    EXPECT_EQ(box.type & 0xF0, static_cast<UINT>(MB_ICONQUESTION));
+    EXPECT_TRUE(page.Searching()) << "No: the search goes on";
+
+    answers.QueueMessageBoxAnswer(IDYES);
+    EXPECT_EQ(page.QueryClose(), 0);
+    EXPECT_FALSE(page.Searching());
+    EXPECT_EQ(page.List().GetItemCount(), 0);
+}
 
 TEST_F(LocalFileCommandsTest, DeleteAndTheListMenuRemoveTheRowsFilesAfterAsking)
 {
@@ -555,6 +658,8 @@ TEST_F(LocalFileCommandsTest, PlayerButtonsFollowTheControlTableAndPlayAllGoesOn
         std::string error;
         ASSERT_TRUE(WriteRecordingFile(order, (records / name).string(), &error)) << error;
     }
+    Click(Control(IDC_LF_PLAY_ALL));
+    EXPECT_EQ(page.StatusText(), L"Select file first!") << "nothing listed yet";
     page.Skin().m_KindCombo.SetCurSel(LOCAL_KIND_RECORD);
     Search();
     ASSERT_EQ(page.List().GetItemCount(), 2);
@@ -627,6 +732,130 @@ TEST_F(LocalFileCommandsTest, MultiThenARectangleOnThePaneOpensTheMagnifier)
     PumpEvents();
     EXPECT_FALSE(page.Magnifier().IsWindowVisible()) << "the mode is off";
     Click(Control(IDC_LF_STOP));
+}
+
+// "Open file" offers the recording kinds in the open-file dialog and plays
+// the chosen file at once.
+TEST_F(LocalFileCommandsTest, OpenFileOffersTheRecordingKindsAndPlaysTheChosenFile)
+{
+    const fs::path file = folder.Path() / "HQ(1)_Gate(D1)_Gate 2(2)_20260329100000.dav";
+    Recording(file, 20);
+    kavo::CFileDialogAnswer answer;
+    answer.ok = true;
+    answer.paths = {CString(file.string().c_str())};
+    answers.QueueFileDialogAnswer(answer);
+    Click(Control(IDC_LF_OPEN_FILE));
+    const auto dialogs = answers.FileDialogs();
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_TRUE(dialogs[0].open);
+    EXPECT_EQ(dialogs[0].filter,
+              L"All files(*.*)|*.*|VoiceTalkRecord Files(*.dat)|*.dat|Download Files (*.dad)|*.dad|"
+              L"LocalRecord Files (*.dav)|*.dav|Audio Files (*.src)|*.src|Audio Files (*.des)|*.des||");
+    EXPECT_EQ(dialogs[0].flags & (OFN_HIDEREADONLY | OFN_ALLOWMULTISELECT),
+              DWORD(OFN_HIDEREADONLY | OFN_ALLOWMULTISELECT));
+    EXPECT_EQ(page.Player().PlayState(), LOCAL_PLAY_PLAYING);
+    EXPECT_EQ(page.Player().FileKind(), RecordingMakerKind("dahua"));
+    EXPECT_EQ(page.StatusText(), L"start play");
+    EXPECT_FALSE(IsEnabled(Control(IDC_LF_PLAY)));
+    EXPECT_TRUE(IsEnabled(Control(IDC_LF_STOP)));
+    EXPECT_TRUE(IsEnabled(Control(IDC_LF_SNAPSHOT)));
+    Click(Control(IDC_LF_STOP));
+}
+
+TEST_F(LocalFileCommandsTest, DoubleClickOnARowPlaysIt)
+{
+    Recording(Day(LOCAL_KIND_RECORD) / "HQ(1)_Gate(D1)_Gate 2(2)_100000-100004.dav", 4);
+    SearchKind(LOCAL_KIND_RECORD);
+    ASSERT_EQ(page.List().GetItemCount(), 1);
+    page.ShowWindow(SW_SHOW);
+    PumpEvents();
+    CRect row;
+    page.List().GetItemRect(0, &row, LVIR_BOUNDS);
+    DoubleClick(page.List().GetSafeHwnd(), POINT{row.left + 40, row.CenterPoint().y});
+    PumpEvents();
+    EXPECT_EQ(page.Player().PlayState(), LOCAL_PLAY_PLAYING);
+    EXPECT_EQ(page.StatusText(), L"start play");
+    Click(Control(IDC_LF_STOP));
+}
+
+// Play All from the last row plays that row only; at its end the page says
+// so and offers Play again.
+TEST_F(LocalFileCommandsTest, PlayAllFromTheLastRowPlaysItAloneAndItsEndOffersPlay)
+{
+    kavo::CFrozenClock clock;
+    Recording(Day(LOCAL_KIND_RECORD) / "HQ(1)_Gate(D1)_Gate 2(2)_100000-100004.dav", 4);
+    Recording(Day(LOCAL_KIND_RECORD) / "HQ(1)_Gate(D1)_Gate 2(2)_110000-110004.dav", 4);
+    SearchKind(LOCAL_KIND_RECORD);
+    ASSERT_EQ(page.List().GetItemCount(), 2);
+    Click(page.List().GetSafeHwnd(), RowPoint(1));
+    Click(Control(IDC_LF_PLAY_ALL));
+    const CString last = page.RowPaths().at(page.List().GetItemData(1));
+    EXPECT_EQ(page.Player().CurrentFile(), last);
+    ASSERT_TRUE(PlayedToTheEnd());
+    EXPECT_EQ(page.Player().CurrentFile(), last) << "nothing after the last row";
+    EXPECT_EQ(page.List().GetItemState(1, LVIS_SELECTED), 0u) << "the rows are deselected";
+    EXPECT_EQ(page.StatusText(), L"File is end!");
+    EXPECT_TRUE(IsEnabled(Control(IDC_LF_PLAY)));
+    EXPECT_FALSE(IsEnabled(Control(IDC_LF_STOP)));
+}
+
+TEST_F(LocalFileCommandsTest, PlayAllOnAPictureRowShowsItWithPlayAndStopOnly)
+{
+    {
+        // A 1 x 1 picture.
+        const unsigned char bmp[] = {'B', 'M', 58, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0,
+                                     1, 0, 24, 0, 0, 0, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                     255, 0, 0, 0};
+        std::ofstream out(Day(LOCAL_KIND_SNAPSHOT) / "HQ(1)_Gate(D1)_Gate 2(2)_103015.bmp", std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bmp), sizeof(bmp));
+    }
+    SearchKind(LOCAL_KIND_SNAPSHOT);
+    ASSERT_EQ(page.List().GetItemCount(), 1);
+    Click(page.List().GetSafeHwnd(), RowPoint(0));
+    Click(Control(IDC_LF_PLAY_ALL));
+    EXPECT_EQ(page.Player().PlayState(), LOCAL_PLAY_STOPPED) << "the Stop command runs first";
+    EXPECT_TRUE(IsEnabled(Control(IDC_LF_PLAY)));
+    EXPECT_TRUE(IsEnabled(Control(IDC_LF_STOP)));
+    EXPECT_FALSE(IsEnabled(Control(IDC_LF_PAUSE)));
+    EXPECT_FALSE(IsEnabled(Control(IDC_LF_SLIDER)));
+}
+
+// A row that has no stored path is removed with the others, and the rows are
+// numbered again from it.
+TEST_F(LocalFileCommandsTest, ARowWithoutAPathIsRemovedAndTheRowsRenumbered)
+{
+    for (int i = 0; i < 3; ++i)
+    {
+        page.List().InsertItem(i, CString(std::to_wstring(i + 1).c_str()));
+        page.List().SetItemData(i, 9000 + i);
+    }
+    page.List().SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
+    answers.QueueMessageBoxAnswer(IDYES);
+    Click(Control(IDC_LF_DELETE));
+    ASSERT_EQ(page.List().GetItemCount(), 2);
+    EXPECT_EQ(page.List().GetItemText(0, 0), L"1");
+    EXPECT_EQ(page.List().GetItemText(1, 0), L"2");
+}
+
+TEST_F(LocalFileCommandsTest, ToAviOnADadRowWritesTheAviBesideItCountingToAHundred)
+{
+    // A download's name carries its date: today's, so the search of today finds it.
+    const std::string today = day.filename().string();
+    const fs::path dad = Day(LOCAL_KIND_DOWNLOAD) / ("HQ(1)_Gate(D1)_Gate 2(2)_" + today + "100000-" + today + "100006.dad");
+    Recording(dad, 6);
+    SearchKind(LOCAL_KIND_DOWNLOAD);
+    ASSERT_EQ(page.List().GetItemCount(), 1);
+    Click(page.List().GetSafeHwnd(), RowPoint(0));
+    page.SendMessage(WM_COMMAND, ID_LF_TO_AVI, 0);
+    fs::path avi = dad;
+    avi.replace_extension(".avi");
+    bool sawProgress = false;
+    const auto done = [&] {
+        sawProgress = sawProgress || page.StatusText().Find(L"Convert avi process ") == 0;
+        return page.StatusText() == L"Convert avi process 100" && fs::exists(avi) && fs::file_size(avi) > 0;
+    };
+    EXPECT_TRUE(PumpUntil(done, kavo::test::kHangGuardMs)) << CStringA(page.StatusText()).GetString();
+    EXPECT_TRUE(sawProgress);
 }
 
 } // namespace

@@ -14,6 +14,7 @@ TEST(LocalPlayStatusTest, SpeedTextsAreTranslatedThenFormatted)
         const wchar_t* text;
     };
     const Case cases[] = {
+        {1, 0, L"[Speed 2X]"},   {3, 0, L"[Speed 4X]"},     {-3, 0, L"[Speed -4]"},
         {2, 0, L"[Speed 3X]"},   {4, 0, L"[Speed MAX]"},    {-1, 0, L"[Speed -2]"},
         {-4, 1, L"[Speed MIN]"}, {0, 0, L"[Normal speed]"}, {0, 1, L"[FrameForward]"},
         {0, -1, L"[FrameBackward]"}, {7, 0, L"[Normal speed]"},
@@ -23,6 +24,17 @@ TEST(LocalPlayStatusTest, SpeedTextsAreTranslatedThenFormatted)
         SCOPED_TRACE(c.speed);
         EXPECT_EQ(LocalSpeedText(c.speed, c.step, marked), CString(c.text));
     }
+    const LocalTranslate german = [](LPCWSTR text) {
+        return CString(text) == L"Speed %dX" ? CString(L"Tempo %dX") : CString(text);
+    };
+    EXPECT_EQ(LocalSpeedText(2, 0, german), CString(L"Tempo 3X")) << "the translated pattern is formatted";
+}
+
+TEST(LocalPlayStatusTest, SpeedFactorsOfTheSpeedStates)
+{
+    const int table[][2] = {{1, 2}, {-1, 2}, {2, 3}, {-2, 3}, {3, 4}, {-3, 4}, {4, 5}, {-4, 5}, {0, 0}, {5, 0}, {-5, 0}};
+    for (const auto& row : table)
+        EXPECT_EQ(SpeedLevel(row[0]), row[1]) << "speed " << row[0];
 }
 
 TEST(LocalPlayStatusTest, TimesWrapPlayedHoursButNotTheTotal)
@@ -56,6 +68,7 @@ TEST(LocalPlayStatusTest, ControlStatesWithTheirAdjustments)
         {"shown", 1, 0, 0, 0, "100000000"},
         {"playing", 2, 0, 1, 1, "011111111"},
         {"fastest", 2, 4, 1, 1, "111011111"},
+        {"stopped", 3, 0, 3, 8, "100000000"},
         {"slowest", 2, -4, 1, 1, "111101111"},
         {"paused", 4, 0, 2, 1, "110001111"},
         {"paused track", 4, 0, 2, 3, "110000001"},

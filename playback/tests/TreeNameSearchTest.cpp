@@ -43,7 +43,11 @@ TEST_F(TreeNameSearchTest, PressesWalkTheHits)
         CTreeNameSearch search = m_search;
         for (size_t i = 0; i < c.texts.size(); ++i)
             EXPECT_EQ(search.FindNext(c.texts[i]), Item(c.hits[i])) << c.label << " press " << i;
+        if (c.hits.back() == 0)
+            EXPECT_TRUE(search.History().empty()) << c.label << ": a text that finds nothing is not kept";
     }
+    for (const tagPbSearchItem& record : m_search.Index())
+        EXPECT_EQ(record.kind, 2) << "index records are of kind 2";
 }
 
 TEST_F(TreeNameSearchTest, TheEleventhTextPushesTheOldestOut)
@@ -56,6 +60,13 @@ TEST_F(TreeNameSearchTest, TheEleventhTextPushesTheOldestOut)
     ASSERT_EQ(m_search.History().size(), CTreeNameSearch::kHistorySize);
     EXPECT_EQ(std::wstring(m_search.History().front().GetString()), L"n1");
     EXPECT_EQ(std::wstring(m_search.History().back().GetString()), L"n10");
+
+    m_search.IndexItem(Item(200), L"N5");
+    m_search.FindNext(L"n5");
+    EXPECT_EQ(std::wstring(m_search.History().front().GetString()), L"n1") << "a text already kept is not added";
+    m_search.FindNext(L"N5");
+    EXPECT_EQ(std::wstring(m_search.History().back().GetString()), L"N5") << "the history compares with case";
+    EXPECT_EQ(std::wstring(m_search.History().front().GetString()), L"n2");
 }
 
 TEST_F(TreeNameSearchTest, AReloadDropsTheOldHits)

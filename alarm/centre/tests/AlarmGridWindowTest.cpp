@@ -204,7 +204,7 @@ TEST_F(AlarmGridWindowTest, EachViewShowsItsListAndDeviceListKeepsTheArmedOnlyVi
     EXPECT_FALSE(visible(CAlarmDlg::kHostsButton));
 }
 
-TEST_F(AlarmGridWindowTest, TheEnlargedListComesBackWithTheShowSwitchViewClassAndLastAlarms)
+TEST_F(AlarmGridWindowTest, TheEnlargedListComesBackWithInfoNormalTheShowSwitchViewClassAndLastAlarms)
 {
     Show();
     struct Case
@@ -213,6 +213,7 @@ TEST_F(AlarmGridWindowTest, TheEnlargedListComesBackWithTheShowSwitchViewClassAn
         UINT command; // 0: the main panel's "last alarms"
     };
     const Case cases[] = {
+        {"InfoNormal", CAlarmDlg::kInfoNormalCommand},
         {"Show Switch", CAlarmDlg::kShowSwitchButton},
         {"AlarmConfigList", CAlarmDlg::kFirstGridViewButton + 2},
         {"DeviceList", CAlarmDlg::kFirstGridViewButton},

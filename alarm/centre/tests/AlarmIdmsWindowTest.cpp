@@ -8,11 +8,13 @@
 #include "alarm/centre/iDmsAlarmInfoDlg.h"
 #include "core/events/IdmsAlarm.h"
 #include "platform/dorvan/Dorvan.h"
+#include "platform/win/CodePage.h"
 #include "platform/testing/Pump.h"
 #include "testsupport/TestFolder.h"
 
 #include <cstring>
 #include <filesystem>
+#include <utility>
 
 namespace alarmcentretest {
 namespace {
@@ -77,11 +79,26 @@ TEST_F(AlarmIdmsWindowTest, AReportMakesARecordALogRequestAndAnEngineAlarm)
     EXPECT_EQ(101, logs[0].arg2);
     EXPECT_EQ("B1", logs[0].GetDeviceId());
     EXPECT_EQ("1,2", logs[0].GetPathText()) << "the operations the terminal saw";
+    const tagIdmsRecord* record = m_dlg.m_idmsRecords.Find(L"B1|1|0");
+    ASSERT_NE(nullptr, record);
+    EXPECT_EQ(record->firstInfo, logs[0].GetInt(16));
+    EXPECT_EQ(record->secondInfo, logs[0].GetInt(20));
+    int64_t handled = 0;
+    ASSERT_TRUE(logs[0].GetBytes(32, &handled, sizeof(handled)));
+    EXPECT_EQ(record->handledTime, handled);
+    // Without the live view nothing names the unit and its channel.
+    EXPECT_EQ(kavo::ToNarrow(GetIDmsAlarmName(101).GetString(), CP_UTF8) + " Device:Nothing Channel:Nothing",
+              logs[0].GetLongText());
     ASSERT_FALSE(m_engine->events.empty());
     const tagAlarmCommand& pushed = m_engine->events.front();
     EXPECT_EQ(100, pushed.type);
     EXPECT_EQ(101, pushed.param1);
     EXPECT_EQ(1, pushed.param2);
+    EXPECT_STREQ("B1", pushed.deviceId);
+    EXPECT_EQ(1, pushed.channel);
+    EXPECT_EQ(1, pushed.valid) << "a device alarm";
+    EXPECT_EQ(ALARM_SOURCE_IDMS, pushed.deviceClass);
+    EXPECT_EQ(19u, std::strlen(pushed.timeText));
     EXPECT_EQ(0u, m_dlg.m_alarms.size()) << "no global setting: no row";
     EXPECT_EQ(0u, DorvanBlockCounts().taken - DorvanBlockCounts().freed) << "the information block is freed";
 }
@@ -94,18 +111,48 @@ TEST_F(AlarmIdmsWindowTest, ARowIsMadeOnlyWithTheGlobalSwitchAndARelationOfTheSo
     relation.channel = 1;
     relation.kind = AlarmCodeToIndex(101);
     relation.nodeType = 8;
-    m_engine->relations = {relation};
+    tagCentreRelation otherNode = relation;
+    otherNode.channel = 0;
+    otherNode.nodeType = 3;
+    m_engine->relations = {relation, otherNode};
+    const int deviceAlarms = m_dlg.m_deviceAlarmCount;
 
     Report(0, 101);
-    EXPECT_EQ(0u, m_dlg.m_alarms.size()) << "another channel has no relation";
+    EXPECT_EQ(0u, m_dlg.m_alarms.size()) << "channel 0's relation is of another node type";
     Report(1, 101);
 
     ASSERT_EQ(1u, m_dlg.m_alarms.size());
     const tagAlarmInfo& row = m_dlg.m_alarms.begin()->second;
     EXPECT_STREQ("B1", row.deviceId);
+    EXPECT_EQ(1, row.channel);
+    EXPECT_EQ(101, row.alarmType);
+    EXPECT_EQ(1, row.state);
+    EXPECT_EQ(0, row.confirmed);
+    EXPECT_EQ(0, row.linkage);
     EXPECT_EQ(ALARM_SOURCE_IDMS, row.sourceClass);
     EXPECT_EQ(kIdmsFirstSlot, row.kind);
     EXPECT_EQ(row.key, m_dlg.m_idmsRecords.Find(L"B1|1|1")->rowKey);
+    EXPECT_EQ(deviceAlarms, m_dlg.m_deviceAlarmCount) << "iDms types are no device alarms";
+}
+
+// Of the iDms global setting's flags only the linked-video switch (0x2) and
+// the switch 0x20 let a report make a row; the record is kept either way.
+TEST_F(AlarmIdmsWindowTest, OnlyTheTwoSwitchesOfTheGlobalSettingAllowARow)
+{
+    tagCentreRelation relation;
+    CopyAlarmText(relation.deviceId, "B1");
+    relation.channel = 1;
+    relation.kind = AlarmCodeToIndex(101);
+    relation.nodeType = 8;
+    m_engine->relations = {relation};
+    const std::pair<int, size_t> cases[] = {{0x1 | 0x4 | 0x10, 0}, {0x20, 1}, {kGlobalLinkedVideo, 2}};
+    size_t records = 0;
+    for (const auto& [flags, rows] : cases) {
+        m_engine->globals = {{kIdmsFirstSlot, flags}};
+        Report(1, 101);
+        EXPECT_EQ(rows, m_dlg.m_alarms.size()) << flags;
+        EXPECT_EQ(++records, m_dlg.m_idmsRecords.Count()) << flags;
+    }
 }
 
 TEST_F(AlarmIdmsWindowTest, TheFileIsReadOnceAndTheRunsRecordsAreWrittenBehindTheOlderOnes)
@@ -153,11 +200,9 @@ TEST_F(AlarmIdmsWindowTest, TheInformationWindowListsTheChannelsAlarmsAndCheckSh
     CiDmsAlarmInfoDlg& info = *m_dlg.m_idmsInfo;
     EXPECT_TRUE(info.IsWindowVisible());
     CRect place;
-    CRect centre;
     info.GetWindowRect(&place);
-    m_dlg.GetWindowRect(&centre);
-    EXPECT_NEAR(centre.CenterPoint().x, place.CenterPoint().x, 1) << "centred on the alarm centre";
-    EXPECT_NEAR(centre.CenterPoint().y, place.CenterPoint().y, 1);
+    EXPECT_EQ(place, CRect(CPoint(100 + (1024 - 282) / 2, 50 + (768 - 198) / 2), CSize(282, 198)))
+        << "282 x 198 with its frame, centred on the alarm centre at the first opening";
     ASSERT_EQ(2, info.m_list.GetItemCount()) << "the two reports of one second are one row";
     EXPECT_EQ(CString(L"1"), info.m_list.GetItemText(0, 0));
     EXPECT_EQ(CString(L"2"), info.m_list.GetItemText(1, 0));
@@ -172,9 +217,73 @@ TEST_F(AlarmIdmsWindowTest, TheInformationWindowListsTheChannelsAlarmsAndCheckSh
     info.Reset("B1", 1, 101);
     EXPECT_EQ(0, info.m_list.GetItemCount());
 
+    // Asked again while open: centred again on where the alarm centre is now.
+    m_dlg.SetWindowPos(nullptr, 0, 0, 1001, 767, SWP_NOZORDER | SWP_NOACTIVATE);
     m_dlg.ShowIdmsAlarmInfo("B1", 1, 101);
+    info.GetWindowRect(&place);
+    EXPECT_EQ(place, CRect(CPoint(359, 284), CSize(282, 198)));
+
+    // "CheckShow" hides every registered pop-up, and nothing else.
+    CiDmsAlarmInfoDlg other;
+    ASSERT_TRUE(other.Create(CiDmsAlarmInfoDlg::IDD, &m_dlg));
+    other.ShowWindow(SW_SHOW);
+    m_context->AddPopup(other.GetSafeHwnd());
     info.SendMessage(WM_PLIST_LABELBUTTON, 0, 0);
     EXPECT_FALSE(info.IsWindowVisible());
+    EXPECT_FALSE(other.IsWindowVisible());
+    EXPECT_TRUE(m_dlg.IsWindowVisible());
+    other.DestroyWindow();
+}
+
+TEST_F(AlarmIdmsWindowTest, TheInformationWindowNamesTheChannelAndAlarmAndOffersCheckShowOnEachRow)
+{
+    Report(1, 101);
+    m_dlg.ShowIdmsAlarmInfo("B1", 1, 101);
+    ASSERT_NE(nullptr, m_dlg.m_idmsInfo);
+    CiDmsAlarmInfoDlg& info = *m_dlg.m_idmsInfo;
+    CString title;
+    info.GetWindowText(title);
+    EXPECT_EQ(title, CString(L"ATM 2-") + GetIDmsAlarmName(101));
+
+    const wchar_t* titles[] = {L"NO.", L"time", L"Oper"};
+    const int widths[] = {40, 140, 75};
+    for (int c = 0; c < 3; ++c) {
+        wchar_t text[64] = {};
+        LVCOLUMN column{};
+        column.mask = LVCF_TEXT;
+        column.pszText = text;
+        column.cchTextMax = 64;
+        ASSERT_TRUE(info.m_list.GetColumn(c, &column));
+        EXPECT_EQ(CString(text), CString(titles[c]));
+        EXPECT_EQ(info.m_list.GetColumnWidth(c), widths[c]);
+    }
+    EXPECT_TRUE(info.m_list.GetExtendedStyle() & LVS_EX_FULLROWSELECT);
+    const tagCellControls* cells = info.m_list.FindCells(0);
+    ASSERT_NE(nullptr, cells);
+    EXPECT_EQ(kCellButton, cells->type[2]);
+    EXPECT_STREQ("CheckShow", cells->caption[2]);
+    CRect list;
+    info.m_list.GetWindowRect(&list);
+    EXPECT_EQ(list.Size(), CSize(275, 175));
+}
+
+// Escape and Enter leave the window open; the next report of the unit hides
+// it and its rows stay as they were.
+TEST_F(AlarmIdmsWindowTest, KeysLeaveTheInformationWindowOpenAndTheNextReportHidesIt)
+{
+    Report(1, 101);
+    m_dlg.ShowIdmsAlarmInfo("B1", 1, 101);
+    ASSERT_NE(nullptr, m_dlg.m_idmsInfo);
+    CiDmsAlarmInfoDlg& info = *m_dlg.m_idmsInfo;
+    info.m_list.PostMessage(WM_KEYDOWN, VK_ESCAPE, 0);
+    info.m_list.PostMessage(WM_KEYDOWN, VK_RETURN, 0);
+    kavo::test::PumpEvents();
+    EXPECT_TRUE(info.IsWindowVisible());
+
+    DorvanWorld()->StartAlarm({"B1", 0, 102});
+    Pump();
+    EXPECT_FALSE(info.IsWindowVisible());
+    EXPECT_EQ(1, info.m_list.GetItemCount()) << "the list does not follow later alarms";
 }
 
 // From the tiles: "ShowAlarmInfo" of a channel's alarm tile opens the window
@@ -217,11 +326,22 @@ TEST_F(AlarmIdmsWindowTest, ShowAlarmInfoOfAChannelTileOpensItsWindowAndIsGreyWi
     EXPECT_EQ(0, m_dlg.m_idmsInfo->RowItem(0)->channel);
 }
 
-TEST_F(AlarmIdmsWindowTest, AnUnknownChannelOpensNothing)
+TEST_F(AlarmIdmsWindowTest, AnUnknownChannelOpensNothingAndAChannelWithoutAlarmsAnEmptyList)
 {
     m_dlg.ShowIdmsAlarmInfo("B1", 7, 101);
     m_dlg.ShowIdmsAlarmInfo("nope", 0, 101);
     EXPECT_EQ(nullptr, m_dlg.m_idmsInfo);
+
+    Report(1, 101);
+    m_dlg.ShowIdmsAlarmInfo("B1", 1, 101);
+    ASSERT_NE(nullptr, m_dlg.m_idmsInfo);
+    m_dlg.ShowIdmsAlarmInfo("B1", 7, 101);
+    EXPECT_EQ(1, m_dlg.m_idmsInfo->m_list.GetItemCount()) << "the open window keeps its rows";
+
+    m_dlg.m_idmsInfo->ShowWindow(SW_HIDE);
+    m_dlg.ShowIdmsAlarmInfo("B1", 0, 105);
+    EXPECT_TRUE(m_dlg.m_idmsInfo->IsWindowVisible());
+    EXPECT_EQ(0, m_dlg.m_idmsInfo->m_list.GetItemCount());
 }
 
 } // namespace

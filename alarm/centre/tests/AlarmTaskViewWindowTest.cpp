@@ -258,6 +258,20 @@ TEST_F(AlarmTaskViewWindowTest, ASelectedRowIsShownInTheOpenEditor)
     plans.DestroyWindow();
 }
 
+// The editors open on the task or plan the centre's list has selected; with
+// none selected they are told 0.
+TEST_F(AlarmTaskViewWindowTest, TheEditorsAskTheSelectedRowsIdAndZeroWithoutOne)
+{
+    View(2);
+    EXPECT_EQ(m_dlg.GetSelectedTask(), 0);
+    EXPECT_EQ(m_dlg.GetSelectedPlan(), 0);
+
+    m_dlg.m_taskList.SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
+    m_dlg.m_planList.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+    EXPECT_EQ(m_dlg.GetSelectedTask(), 1);
+    EXPECT_EQ(m_dlg.GetSelectedPlan(), 4);
+}
+
 // An arming command without the "AlarmOnOff" right: nothing is switched and
 // the client's "No right" text is shown once. (A click on a grid cell says
 // nothing: AlarmInputWindowTest.)

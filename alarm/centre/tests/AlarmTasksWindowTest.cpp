@@ -7,6 +7,8 @@
 #include "organisation/tests/TreeTestWorld.h"
 
 #include <cwchar>
+#include <utility>
+#include <vector>
 
 namespace alarmcentretest {
 namespace {
@@ -53,6 +55,25 @@ TEST_F(AlarmTasksWindowTest, RightsEnableButtonsAndMenuItems)
     m_dlg.UpdateMenuState();
     EXPECT_TRUE(m_dlg.ButtonOfId(1104)->IsWindowEnabled());
     EXPECT_FALSE(Greyed(m_dlg.m_idmsMenu, 32851));
+}
+
+// Each rights byte enables its own buttons and no other.
+TEST_F(AlarmTasksWindowTest, EachButtonFollowsItsRightsByte)
+{
+    const std::pair<int, std::vector<UINT>> table[] = {
+        {12, {1104}}, {13, {1103}}, {15, {1101, 1186}}, {16, {1102}}, {17, {1106, 1107}}, {18, {1181}},
+    };
+    m_app.allRights = false;
+    for (const auto& [byte, enabled] : table) {
+        m_app.rights = {byte};
+        m_dlg.UpdateMenuState();
+        for (const auto& [otherByte, buttons] : table)
+            for (UINT id : buttons) {
+                CWnd* button = m_dlg.ButtonOfId(id);
+                ASSERT_NE(button, nullptr) << id;
+                EXPECT_EQ(button->IsWindowEnabled() != FALSE, otherByte == byte) << "byte " << byte << ", " << id;
+            }
+    }
 }
 
 TEST_F(AlarmTasksWindowTest, KeyboardSwitchesTheNumberedTaskOnce)

@@ -5,6 +5,7 @@
 
 #include "alarm/centre/FaceShowDlg.h"
 #include "platform/win/CodePage.h"
+#include "platform/win/Time.h"
 #include "testsupport/TestFolder.h"
 
 #include <fstream>
@@ -66,6 +67,7 @@ TEST_F(FaceShowDlgTest, OnlyFacesOfTheBoundSourceWithARegularPictureFileAreTaken
     EXPECT_FALSE(ReadFaceEvent(FaceEvent(picture, "D1", 2), "D1", 1, kPane)) << "another channel";
     EXPECT_FALSE(ReadFaceEvent(FaceEvent(picture, "D1", 1, 5), "D1", 1, kPane)) << "another stream";
     EXPECT_FALSE(ReadFaceEvent(FaceEvent(picture, "D2"), "D1", 1, kPane)) << "another device";
+    EXPECT_FALSE(ReadFaceEvent(FaceEvent(picture, "d1"), "D1", 1, kPane)) << "the id's exact text";
     EXPECT_FALSE(ReadFaceEvent(FaceEvent(m_folder.Path().string()), "D1", 1, kPane)) << "a folder";
     EXPECT_FALSE(ReadFaceEvent(FaceEvent(picture + ".gone"), "D1", 1, kPane)) << "no such file";
     tagLogicMsg runOn = FaceEvent(picture);
@@ -118,9 +120,46 @@ TEST_F(FaceShowDlgTest, ATileShowsItsFaceAboveTheStripAndARightClickHidesIt)
     EXPECT_EQ(one.left, strip.left + 82 + 2);
     EXPECT_EQ(one.top, strip.top - 70 - 20);
     EXPECT_EQ(one.Size(), CSize(60, 90));
+    auto placeInOne = [&](CWnd& control) {
+        CRect rect;
+        control.GetWindowRect(&rect);
+        m_strip.m_one.ScreenToClient(&rect);
+        return rect;
+    };
+    EXPECT_EQ(placeInOne(m_strip.m_one.m_picture), CRect(0, 0, 60, 70));
+    EXPECT_EQ(placeInOne(m_strip.m_one.m_time), CRect(5, 70, 55, 90)) << "centred under the picture";
+    const CTime local(1700000000);
+    CString time;
+    time.Format(L"%02d:%02d:%02d", local.GetHour(), local.GetMinute(), local.GetSecond());
+    EXPECT_EQ(m_strip.m_one.m_time.GetText(), time);
 
     m_strip.m_one.SendMessage(WM_RBUTTONDOWN, 0, MAKELPARAM(5, 5));
     EXPECT_FALSE(m_strip.m_one.IsWindowVisible());
+}
+
+// Face detection started on another channel: the strip starts empty and
+// takes only that channel's faces.
+TEST_F(FaceShowDlgTest, BindingAnotherChannelEmptiesTheStrip)
+{
+    for (int i = 1; i <= 2; ++i) {
+        tagLogicMsg event = FaceEvent(Picture(i));
+        m_strip.AddFace(event);
+    }
+    m_strip.m_hoverTile = 1;
+    tagLogicMsg started = MakeLogicMsg(DORVAN_FACE_DETECT_ON);
+    started.SetInt(FaceField::kChannel, 2);
+    started.SetInt(FaceField::kStream, 99);
+    started.SetDeviceId("C9");
+    m_strip.BindChannel(started);
+
+    EXPECT_EQ(m_strip.m_faces.Size(), 0u);
+    EXPECT_EQ(m_strip.m_hoverTile, -1);
+    tagLogicMsg old = FaceEvent(Picture(3));
+    m_strip.AddFace(old);
+    EXPECT_EQ(m_strip.m_faces.Size(), 0u) << "the old source's faces";
+    tagLogicMsg bound = FaceEvent(Picture(4), "C9", 2, 99);
+    m_strip.AddFace(bound);
+    EXPECT_EQ(m_strip.m_faces.Size(), 1u);
 }
 
 TEST_F(FaceShowDlgTest, ClosingTheStripAsksToStopFaceDetectionOfItsStream)

@@ -39,16 +39,17 @@ public:
         PutInt32(at, 12, z);
         return *this;
     }
-    InfoBlock& Operation(int block, int slot, int number, const std::string& textA, const std::string& textD = "")
+    InfoBlock& Operation(int block, int slot, int number, const std::string& textA, const std::string& textD = "",
+                         const std::string& textB = "place", const std::string& textC = "note")
     {
         uint8_t* at = ChannelAt(block) + 16 + static_cast<size_t>(slot) * kIdmsOperationBlockSize;
         PutInt32(at, 0, number);
         PutInt32(at, 4, number * 10);
         at[44] = 'K';
         std::memcpy(at + 8, textA.data(), std::min<size_t>(textA.size(), 36));
-        std::memcpy(at + 81, "place", 5);
+        std::memcpy(at + 81, textB.data(), std::min<size_t>(textB.size(), 33));
         std::memcpy(at + 114, textD.data(), std::min<size_t>(textD.size(), 256));
-        std::memcpy(at + 370, "note", 4);
+        std::memcpy(at + 370, textC.data(), std::min<size_t>(textC.size(), 80));
         return *this;
     }
     const void* Data() const { return m_bytes.data(); }
@@ -98,7 +99,8 @@ TEST(IdmsRecordTest, OperationsBeyondFiveAreDroppedAndTextsAreCutToTheirLimits)
     InfoBlock block;
     block.Channel(0, 1, 1, 1, 1).Channel(1, 2, 2, 2, 2);
     for (int slot = 0; slot < 5; ++slot) {
-        block.Operation(0, slot, 1 + slot, std::string(36, 'a'), std::string(256, 'd'));
+        block.Operation(0, slot, 1 + slot, std::string(36, 'a'), std::string(256, 'd'), std::string(33, 'b'),
+                        std::string(80, 'c'));
         block.Operation(1, slot, 10 + slot, "late");
     }
 
@@ -108,6 +110,8 @@ TEST(IdmsRecordTest, OperationsBeyondFiveAreDroppedAndTextsAreCutToTheirLimits)
     EXPECT_EQ("1,2,3,4,5", IdmsOperationList(record));
     EXPECT_EQ(30u, std::strlen(record.operations[0].textA));
     EXPECT_EQ(254u, std::strlen(record.operations[0].textD));
+    EXPECT_EQ(31u, std::strlen(record.operations[0].textB));
+    EXPECT_EQ(63u, std::strlen(record.operations[0].textC));
     EXPECT_EQ(2u, record.channels.size());
 }
 

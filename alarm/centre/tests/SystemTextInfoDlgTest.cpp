@@ -1,10 +1,14 @@
-// The system message window: the row of a message, the tabs, the seen mark
-// and the alarm events of its two commands.
+// The system message window: its tabs, columns and layout, the row of a
+// message, the tabs' rows, the seen mark, the alarm events of its two
+// commands and what hides it.
 
 #include "AlarmCentreFixture.h"
 
 #include "alarm/centre/SystemTextInfoDlg.h"
 #include "platform/testing/Pump.h"
+
+#include <functional>
+#include <utility>
 
 namespace alarmcentretest {
 namespace {
@@ -43,6 +47,51 @@ protected:
 
     CSystemTextInfoDlg m_messages;
 };
+
+TEST_F(SystemTextInfoDlgTest, OpensWithItsTabsColumnsAndCaptionAndKeepsTheListInsideOnResize)
+{
+    CString caption;
+    m_messages.GetWindowText(caption);
+    EXPECT_EQ(caption, CString(L"消息"));
+    const wchar_t* tabs[] = {L"所有信息", L"视频丢失", L"视频遮挡", L"移动侦测", L"外部报警"};
+    ASSERT_EQ(m_messages.m_tabs.GetItemCount(), 5);
+    for (int i = 0; i < 5; ++i) {
+        wchar_t text[64] = {};
+        TCITEM item{};
+        item.mask = TCIF_TEXT;
+        item.pszText = text;
+        item.cchTextMax = 64;
+        ASSERT_TRUE(m_messages.m_tabs.GetItem(i, &item));
+        EXPECT_EQ(CString(text), CString(tabs[i])) << i;
+    }
+    EXPECT_EQ(m_messages.m_tabs.GetCurSel(), 0);
+    const wchar_t* titles[] = {L"NO.", L"时间", L"事件描述"};
+    const int widths[] = {80, 140, 330};
+    for (int c = 0; c < 3; ++c) {
+        wchar_t text[64] = {};
+        LVCOLUMN column{};
+        column.mask = LVCF_TEXT;
+        column.pszText = text;
+        column.cchTextMax = 64;
+        ASSERT_TRUE(m_messages.m_list.GetColumn(c, &column));
+        EXPECT_EQ(CString(text), CString(titles[c]));
+        EXPECT_EQ(m_messages.m_list.GetColumnWidth(c), widths[c]);
+    }
+    EXPECT_TRUE(m_messages.m_list.GetExtendedStyle() & LVS_EX_FULLROWSELECT);
+
+    m_messages.SetWindowPos(nullptr, 0, 0, 600, 400, SWP_NOZORDER | SWP_NOACTIVATE);
+    CRect client;
+    m_messages.GetClientRect(&client);
+    auto place = [&](CWnd& control) {
+        CRect rect;
+        control.GetWindowRect(&rect);
+        m_messages.ScreenToClient(&rect);
+        return rect;
+    };
+    EXPECT_EQ(place(m_messages.m_tabs), CRect(0, 0, client.Width(), 25));
+    EXPECT_EQ(place(m_messages.m_list), CRect(0, 25, client.Width(), client.Height()))
+        << "the list ends at the window's bottom edge";
+}
 
 TEST_F(SystemTextInfoDlgTest, RowsNameTheSourceByKindAndColourIt)
 {
@@ -136,15 +185,22 @@ TEST_F(SystemTextInfoDlgTest, ATabClickShowsItsRowsAndARightClickOffersTheComman
     EXPECT_STREQ(m_engine->events[0].deviceId, "C9");
 }
 
-TEST_F(SystemTextInfoDlgTest, StopAllResetsAndHidesIt)
+// The bottom bar's stop-all and the window's own close.
+TEST_F(SystemTextInfoDlgTest, StopAllAndCloseResetAndHideIt)
 {
-    m_messages.m_shown = 1;
-    m_messages.m_visible = 1;
-    m_messages.ShowWindow(SW_SHOW);
-    m_messages.ResetShown();
-    EXPECT_EQ(m_messages.m_shown, 0);
-    EXPECT_EQ(m_messages.m_visible, 0);
-    EXPECT_FALSE(m_messages.IsWindowVisible());
+    const std::pair<const char*, std::function<void()>> roads[] = {
+        {"stop-all", [&] { m_messages.ResetShown(); }},
+        {"close", [&] { m_messages.SendMessage(WM_CLOSE); }},
+    };
+    for (const auto& [name, act] : roads) {
+        m_messages.m_shown = 1;
+        m_messages.m_visible = 1;
+        m_messages.ShowWindow(SW_SHOW);
+        act();
+        EXPECT_EQ(m_messages.m_shown, 0) << name;
+        EXPECT_EQ(m_messages.m_visible, 0) << name;
+        EXPECT_FALSE(m_messages.IsWindowVisible()) << name;
+    }
 }
 
 } // namespace

@@ -338,6 +338,21 @@ TEST_F(AlarmEngineTest, AMissingBinaryFileIsCreatedEmptyAndADamagedOneIsNotUsed)
     EXPECT_EQ(m_engine->PendingCommands(), 0u) << "nothing is re-armed";
 }
 
+// After an import the user's four binary files go; the document stays, and
+// a file already missing is no failure.
+TEST_F(AlarmEngineTest, DeletingTheConfigFilesRemovesTheFourBinariesOnly)
+{
+    for (const char* suffix : {".kavoa", "-plan.kavoa", "-global.kavoa"})
+        WriteBytes(m_folder.Path() / (std::string("10.0.0.5-admin") + suffix), "slots");
+    WriteBytes(Document(), "<doc/>");
+
+    m_engine->DeleteConfigFiles();
+
+    for (const char* suffix : {".kavoa", "-plan.kavoa", "-global.kavoa", "-Relation.kavoa"})
+        EXPECT_FALSE(std::filesystem::exists(m_folder.Path() / (std::string("10.0.0.5-admin") + suffix))) << suffix;
+    EXPECT_EQ(ReadBytes(Document()), "<doc/>");
+}
+
 TEST_F(AlarmEngineTest, DelayedSaveFollowsFiveSecondsAfterTheLastChangeAcrossTheTickWrap)
 {
     for (const ULONGLONG start : {ULONGLONG{1000}, ULONGLONG{0xFFFFFFFFull - 6000}, ULONGLONG{0xFFFFFFFFull - 2000}}) {

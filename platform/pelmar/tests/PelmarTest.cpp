@@ -73,7 +73,14 @@ TEST_F(PelmarTest, LoginHandsOutEntriesThatAreFreedAgain)
     ASSERT_EQ(count, 1);
     EXPECT_EQ(type, 1);
     EXPECT_STREQ(reinterpret_cast<const char*>(entries + KAVO_CONFIG_ENTRY_DEVICE_PART), "dev-1");
+    // A second login's entries are a block of their own, kept after the first is freed.
+    BYTE* second = nullptr;
+    ASSERT_EQ(Kavo_Config_SetLoginUser(m_handle, "op", &second, &count, &type), 0);
+    EXPECT_NE(second, entries);
     EXPECT_EQ(Kavo_Config_FreeBuffer(m_handle, entries, count), 0);
+    EXPECT_STREQ(reinterpret_cast<const char*>(second + KAVO_CONFIG_ENTRY_DEVICE_PART), "dev-1");
+    EXPECT_EQ(Kavo_Config_FreeBuffer(m_handle, second, count), 0);
+    EXPECT_EQ(Kavo_Config_FreeBuffer(m_handle, second, count), 0) << "a block freed already is left alone";
 
     EXPECT_EQ(Kavo_Config_SetLoginUser(m_handle, "nobody", &entries, &count, &type), KAVO_CONFIG_E_NO_USER);
     EXPECT_EQ(entries, nullptr);

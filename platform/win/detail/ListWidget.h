@@ -65,6 +65,7 @@ public:
 
     CListItemStore& Store() { return m_store; }
     CHeaderCtrl* Header();
+    void SettleLayout() override { EnsureLayout(); }
 
     // Rows.
     int InsertItem(const LVITEM& item);

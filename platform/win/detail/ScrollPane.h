@@ -35,6 +35,9 @@ public:
     // WS_EX_LEFTSCROLLBAR: the vertical bar stands at the left edge.
     void SetVBarOnLeft(bool left);
     bool VBarOnLeft() const { return m_vbarLeft; }
+    // Brings the bars up to date with rows changed since the last layout, for a
+    // caller that reads them before the next paint.
+    virtual void SettleLayout() {}
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -9,7 +9,7 @@
 
 #include <cstdint>
 #include <functional>
-#include <memory>
+#include <memory_resource>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -37,6 +37,7 @@ class CTreeItemStore
 {
 public:
     CTreeItemStore() = default;
+    ~CTreeItemStore();
     CTreeItemStore(const CTreeItemStore&) = delete;
     CTreeItemStore& operator=(const CTreeItemStore&) = delete;
 
@@ -81,7 +82,11 @@ private:
     TreeItem*& FirstOf(TreeItem* parent) { return parent ? parent->firstChild : m_firstRoot; }
     TreeItem*& LastOf(TreeItem* parent) { return parent ? parent->lastChild : m_lastRoot; }
 
-    std::unordered_map<std::uint32_t, std::unique_ptr<TreeItem>> m_items;
+    // Items and their handle entries come from blocks of the store's own: a
+    // large tree holds one of each per item, and taking them one by one from
+    // the heap cost more than the rest of an insert.
+    std::pmr::unsynchronized_pool_resource m_pool;
+    std::pmr::unordered_map<std::uint32_t, TreeItem*> m_items{&m_pool};
     TreeItem* m_firstRoot = nullptr;
     TreeItem* m_lastRoot = nullptr;
     std::vector<TreeItem*> m_rows;

@@ -66,6 +66,11 @@ public:
 
     // Rows changed: scroll range and repaint follow on the next paint.
     void Relayout();
+    void SettleLayout() override
+    {
+        if (m_layoutPending)
+            UpdateScrollRange();
+    }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -2,6 +2,7 @@
 
 #include "platform/win/Dc.h"
 #include "platform/win/HeaderCtrl.h"
+#include "platform/win/ScrollBar.h"
 #include "platform/win/detail/ListWidget.h"
 #include "platform/win/detail/WndAccess.h"
 #include "platform/testing/Pump.h"
@@ -392,11 +393,17 @@ TEST_F(ListCtrlTest, RedrawOffLaysOutAndPaintsOnceWhenItComesBackOn)
     kavo::test::PumpEvents();
     EXPECT_EQ(paints, 1);
 
-    // With the redraw on, a change that moves the range sets it at once, as before.
+    // With the redraw on, a change that moves the range reads back at once, and is set once.
     m_list.InsertItem(0, L"dev");
     m_list.SetItemText(0, 1, L"OuterAlarm");
+    SCROLLINFO si{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE, 0, 0, 0, 0, 0};
+    ASSERT_TRUE(::GetScrollInfo(m_list.GetSafeHwnd(), SB_VERT, &si));
+    EXPECT_EQ(si.nMax - static_cast<int>(si.nPage) + 1, 40 - m_list.GetCountPerPage());
     EXPECT_EQ(rangeChanges, 2);
     EXPECT_EQ(w->VBar()->maximum(), 40 - m_list.GetCountPerPage());
+    m_list.SetItemText(1, 1, L"Motion");
+    kavo::test::PumpEvents();
+    EXPECT_EQ(rangeChanges, 2);
 }
 
 TEST_F(ListCtrlTest, QueriesWithRedrawOffAnswerTheCurrentLayout)
