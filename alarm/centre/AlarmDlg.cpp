@@ -418,8 +418,9 @@ void CAlarmDlg::OnFilterButton(UINT id)
 {
     // The buttons' ids do not follow the filters' order.
     static constexpr UINT kFilterIds[kAlarmFilterCount] = {1173, 1175, 1177, 1174, 1176, 1178, 1179, 1180};
+    // The filter shown already keeps its list, and the operator's sort with it.
     for (int filter = 0; filter < kAlarmFilterCount; ++filter)
-        if (kFilterIds[filter] == id)
+        if (kFilterIds[filter] == id && filter != m_alarmFilter)
             FilterAlarmList(filter);
 }
 

@@ -406,9 +406,9 @@ TEST_F(AlarmDlgTest, HeaderClicksSortAndFlipTheirDirection)
     EXPECT_TRUE(m_dlg.m_sortTime && m_dlg.m_sortConfirm && m_dlg.m_sortKind) << "a filter change resets the flags";
 }
 
-// The filter button already shown filters again: its press resets the sort
-// directions, so the next click on "time" lists the latest alarm first.
-TEST_F(AlarmDlgTest, TheShownFilterButtonResetsTheSortDirections)
+// The filter button already shown keeps the list and the operator's sort;
+// "AllInfo" twice rebuilds the list once.
+TEST_F(AlarmDlgTest, TheShownFilterButtonKeepsTheOperatorsSort)
 {
     Show();
     m_timers.Advance(1000);
@@ -421,21 +421,30 @@ TEST_F(AlarmDlgTest, TheShownFilterButtonResetsTheSortDirections)
             order.push_back(static_cast<int>(m_dlg.m_alarmList.GetItemData(item)));
         return order;
     };
-    const std::vector<int> latestFirst = keys();
-    ASSERT_EQ(latestFirst.size(), 2u);
+    Click(FindChildById(m_dlg.GetSafeHwnd(), 1175));
+    Click(FindChildById(m_dlg.GetSafeHwnd(), 1173));
     ASSERT_EQ(m_dlg.m_alarmFilter, 0);
     NMHEADER note{};
     note.hdr.hwndFrom = m_dlg.m_alarmList.GetHeaderCtrl()->GetSafeHwnd();
     note.hdr.code = HDN_ITEMCLICK;
     note.iItem = 2;
     m_dlg.SendMessage(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&note));
-    ASSERT_FALSE(m_dlg.m_sortTime) << "the next click would list the earliest first";
+    m_dlg.SendMessage(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&note));
+    const std::vector<int> sorted = keys();
+    ASSERT_EQ(sorted.size(), 2u);
+    m_dlg.m_alarmList.SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
+    const BOOL sortTime = m_dlg.m_sortTime;
 
     Click(FindChildById(m_dlg.GetSafeHwnd(), 1173));
-    EXPECT_TRUE(m_dlg.m_sortTime && m_dlg.m_sortConfirm && m_dlg.m_sortKind);
+    EXPECT_EQ(keys(), sorted) << "earliest first, as the operator sorted it";
+    EXPECT_EQ(m_dlg.m_alarmList.GetItemState(1, LVIS_SELECTED), static_cast<UINT>(LVIS_SELECTED))
+        << "the list was not rebuilt";
+    EXPECT_EQ(m_dlg.m_sortTime, sortTime) << "the sort direction stays";
     EXPECT_TRUE(m_dlg.ButtonOfId(1173)->m_bChecked);
-    m_dlg.SendMessage(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&note));
-    EXPECT_EQ(keys(), latestFirst) << "the first click after the filter lists the latest first";
+
+    Click(FindChildById(m_dlg.GetSafeHwnd(), 1174));
+    EXPECT_EQ(m_dlg.m_alarmFilter, 3);
+    EXPECT_EQ(keys().size(), 1u) << "another filter rebuilds the list: the motion alarm only";
 }
 
 // The alarm video pop-up names an alarm by its source and time.

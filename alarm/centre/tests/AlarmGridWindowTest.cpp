@@ -167,6 +167,43 @@ TEST_F(AlarmGridWindowTest, CategoryAndViewButtonsRebuildTheGrid)
     EXPECT_EQ(m_dlg.m_deviceGrid.GetItemCount(), 8);
 }
 
+// The left column shows the list of its view: the tree with the class
+// buttons, the task list or the plan list. "DeviceList" opens the armed-only
+// view while the "Show Switch" is on; the task and plan views go back to the
+// normal devices.
+TEST_F(AlarmGridWindowTest, EachViewShowsItsListAndDeviceListKeepsTheArmedOnlyView)
+{
+    Show();
+    auto visible = [this](UINT id) {
+        CWnd* control = m_dlg.PlacedControl(id);
+        return control && control->IsWindowVisible();
+    };
+    m_dlg.SendMessage(WM_COMMAND, CAlarmDlg::kHostsButton);
+    ASSERT_EQ(m_dlg.m_deviceKind, 1);
+    m_dlg.SendMessage(WM_COMMAND, CAlarmDlg::kFirstGridViewButton + 2);
+    EXPECT_EQ(m_dlg.m_gridView, 2);
+    EXPECT_EQ(m_dlg.m_deviceKind, 0);
+    EXPECT_TRUE(m_dlg.m_taskList.IsWindowVisible());
+    EXPECT_FALSE(m_dlg.m_deviceTree.IsWindowVisible());
+    EXPECT_FALSE(m_dlg.m_planList.IsWindowVisible());
+    EXPECT_FALSE(visible(CAlarmDlg::kDevicesButton));
+    m_dlg.SendMessage(WM_COMMAND, CAlarmDlg::kShowSwitchButton); // in the task view only the state flips
+
+    m_dlg.SendMessage(WM_COMMAND, CAlarmDlg::kFirstGridViewButton);
+    EXPECT_EQ(m_dlg.m_gridView, 1);
+    EXPECT_TRUE(m_dlg.m_deviceTree.IsWindowVisible());
+    EXPECT_FALSE(m_dlg.m_taskList.IsWindowVisible());
+    for (UINT id : {CAlarmDlg::kDevicesButton, CAlarmDlg::kHostsButton, CAlarmDlg::kIdmsButton})
+        EXPECT_TRUE(visible(id)) << id;
+
+    m_dlg.SendMessage(WM_COMMAND, CAlarmDlg::kFirstGridViewButton + 3);
+    EXPECT_EQ(m_dlg.m_gridView, 3);
+    EXPECT_TRUE(m_dlg.m_planList.IsWindowVisible());
+    EXPECT_FALSE(m_dlg.m_taskList.IsWindowVisible());
+    EXPECT_FALSE(m_dlg.m_deviceTree.IsWindowVisible());
+    EXPECT_FALSE(visible(CAlarmDlg::kHostsButton));
+}
+
 TEST_F(AlarmGridWindowTest, TheEnlargedListComesBackWithInfoNormalTheShowSwitchViewClassAndLastAlarms)
 {
     Show();

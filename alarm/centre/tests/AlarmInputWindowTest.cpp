@@ -439,17 +439,27 @@ TEST_F(AlarmInputWindowTest, ToolStripShowsOverTheBottomBandOfTheAlarmVideo)
 // nothing a second time.
 TEST_F(AlarmInputWindowTest, TheVideoAndListButtonsSwapTheDeviceArea)
 {
+    auto visible = [this](UINT id) { return m_dlg.PlacedControl(id)->IsWindowVisible() != FALSE; };
+    EXPECT_FALSE(visible(CAlarmDlg::kVideoButton)) << "no alarm video waits";
+    // An alarm video waiting: the button offers it once the right-hand area is redrawn.
+    m_dlg.m_alarmVideoItems.push_back(tagAlarmVideoItem{});
+    m_dlg.UpdateRightPanel();
+    EXPECT_TRUE(visible(CAlarmDlg::kVideoButton));
+    EXPECT_FALSE(visible(CAlarmDlg::kListButton));
     for (int round = 0; round < 2; ++round) {
         kavo::test::Click(m_dlg.ButtonOfId(CAlarmDlg::kVideoButton)->GetSafeHwnd());
         EXPECT_EQ(m_dlg.m_videoInDeviceArea, 1);
         EXPECT_TRUE(m_dlg.m_alarmVideo.IsWindowVisible());
         EXPECT_FALSE(m_dlg.m_deviceGrid.IsWindowVisible());
+        EXPECT_FALSE(visible(CAlarmDlg::kTilesOnCommand));
+        EXPECT_TRUE(visible(CAlarmDlg::kListButton));
     }
     for (int round = 0; round < 2; ++round) {
         m_dlg.SendMessage(WM_COMMAND, CAlarmDlg::kListButton);
         EXPECT_EQ(m_dlg.m_videoInDeviceArea, 0);
         EXPECT_FALSE(m_dlg.m_alarmVideo.IsWindowVisible());
         EXPECT_TRUE(m_dlg.m_deviceGrid.IsWindowVisible());
+        EXPECT_TRUE(visible(CAlarmDlg::kVideoButton));
     }
 }
 

@@ -17,11 +17,15 @@
 #include "platform/tolbex/TolbexTest.h"
 #include "platform/win/Button.h"
 #include "res/resource.h"
+#include "core/events/IdmsAlarm.h"
 #include "tvwall/SendCDSDlg.h"
+#include "tvwall/TNLAlarm.h"
+#include "tvwall/TNLVMSOperate.h"
 #include "tvwall/VmsLogins.h"
 
 #include <chrono>
 #include <future>
+#include <regex>
 
 namespace alarmcentretest {
 namespace {
@@ -34,19 +38,54 @@ class CWallPanel : public CWnd, public IManageDlgWallTarget
 {
 public:
     CVmsLogins& GetVmsLogins() override { return logins; }
-    int FindVmsServer(const char*, int) const override { return 1; }
+    int FindVmsServer(const char*, int) const override { return knowsScreens ? 1 : 0; }
     CVmsLogins logins;
+    bool knowsScreens = true;
 };
 
-tagCentreLinkedChannel Linked(const char* deviceId, int channel, int channelId, int window)
+tagCentreLinkedChannel Linked(const char* deviceId, int channel, int channelId, int window, const char* preset = "3")
 {
     tagCentreLinkedChannel linked;
     linked.window = window;
     CopyAlarmText(linked.deviceId, deviceId);
     linked.channel = channel;
     linked.channelId = channelId;
-    std::snprintf(linked.preset, sizeof linked.preset, "3");
+    std::snprintf(linked.preset, sizeof linked.preset, "%s", preset);
     return linked;
+}
+
+tagCentreRelation::tagTalkOutput Talk(const char* ip, int port, int language)
+{
+    tagCentreRelation::tagTalkOutput talk;
+    std::snprintf(talk.ip, sizeof talk.ip, "%s", ip);
+    talk.port = port;
+    talk.language = language;
+    return talk;
+}
+
+tagCentreRelation::tagMessageOutput Sms(const char* ip, int port, const char* telephone)
+{
+    tagCentreRelation::tagMessageOutput message;
+    std::snprintf(message.ip, sizeof message.ip, "%s", ip);
+    message.port = port;
+    std::snprintf(message.telephone, sizeof message.telephone, "%s", telephone);
+    return message;
+}
+
+// The clock that opens each text: spoken with unpadded numbers, written as a time stamp.
+const char* const kSpokenClock =
+    "^[0-9]{4}Year([1-9]|1[0-2])Month([1-9]|[12][0-9]|3[01])Day([0-9]|1[0-9]|2[0-3])Hour([0-9]|[1-5][0-9])"
+    "Minute([0-9]|[1-5][0-9])Second";
+const char* const kMessageClock = "^[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}";
+
+tagCentreTvScreen Screen(int output, int inUse)
+{
+    tagCentreTvScreen screen;
+    screen.serverId = 9001;
+    screen.output = output;
+    screen.windowCount = 4;
+    screen.inUse = inUse;
+    return screen;
 }
 
 tagCentreRelation Relation(const char* deviceId, int channel, int kind, int nodeType)
@@ -64,6 +103,7 @@ struct tagSent
     int code;
     int receiver;
     std::string text;
+    tagLogicMsg request;
 };
 
 class AlarmOutwardTest : public AlarmCentreFixture
@@ -77,6 +117,23 @@ protected:
         dvr.manufacturer = "dahua";
         dvr.ipAddress = "10.0.0.20";
         world->SetDevice(dvr);
+        tagSimDevice dock;
+        dock.id = "D2";
+        dock.name = "Dock NVR";
+        dock.type = "NVR";
+        dock.manufacturer = "hikvision";
+        dock.departmentId = 1;
+        dock.channels = {{0, "Dock", 201, "1"}};
+        world->SetDevice(dock);
+        tagSimDevice roof;
+        roof.id = "5005";
+        roof.name = "Roof cam";
+        roof.type = "IPC";
+        roof.manufacturer = "tvt";
+        roof.departmentId = 1;
+        roof.channels = {{0, "Roof", 905, "2"}};
+        world->SetDevice(roof);
+        world->SetIDms({"M1", "Bank ATM", 1, true, {{1, "Slot", "601"}}});
         for (const char* id : {"71", "72", "73"})
             world->SetServer({id, std::string("Centre ") + id, "CDS", "10.0.0.7", 9000, 1, true, {}, {}});
         tagSimServer vms{"9001", "Wall VMS", "VMS", "10.0.0.9", 9100, 1, true, {}, {}};
@@ -109,7 +166,7 @@ protected:
         for (size_t i = 0; i < posted.size(); ++i)
             for (int code : codes)
                 if (posted[i].code == code)
-                    sent.push_back({code, posted[i].arg1, texts[i]});
+                    sent.push_back({code, posted[i].arg1, texts[i], posted[i]});
         return sent;
     }
 
@@ -121,6 +178,23 @@ protected:
                 found.push_back(request);
         return found;
     }
+
+    static std::unique_ptr<CTNLAlarm> ReadAlarm(const std::string& text)
+    {
+        auto report = std::make_unique<CTNLAlarm>();
+        EXPECT_TRUE(report->Parse(text.c_str())) << text;
+        return report;
+    }
+
+    static std::unique_ptr<CTNLAlarmVerify> ReadVerify(const std::string& text)
+    {
+        auto verify = std::make_unique<CTNLAlarmVerify>();
+        EXPECT_TRUE(verify->Parse(text.c_str())) << text;
+        return verify;
+    }
+
+    static std::string Spoken(const tagLogicMsg& request) { return request.GetText(AlarmTextField::kSpoken, 764); }
+    static std::string Message(const tagLogicMsg& request) { return request.GetText(AlarmTextField::kMessage, 736); }
 
     static std::vector<int> Receivers(const std::vector<tagSent>& sent)
     {
@@ -204,6 +278,131 @@ TEST_F(AlarmOutwardTest, AForwardedAlarmReachesTheAvailableCdsAndBothOutputs)
     EXPECT_EQ(sms.size(), 19 + std::string("Alarm(Motion Detect)! Device: Yard DVR, Channel: Gate 1").size());
 }
 
+// Several outputs: the report first, then every talk output, then every
+// message output, each in the relation's order.
+TEST_F(AlarmOutwardTest, TheReportGoesFirstThenEachTalkThenEachMessageOutput)
+{
+    m_engine->globals = {{2, kGlobalAlarmOutput}};
+    tagCentreRelation relation = Relation("D1", 0, 2, 3);
+    relation.channels = {Linked("D1", 1, 102, 2, "12"), Linked("GONE", 0, 555, 3, "1"), Linked("D2", 0, 201, 4, "7")};
+    relation.cdsIds = {71};
+    relation.talkOutputs = {Talk("10.1.1.1", 5000, 2), Talk("10.1.1.3", 5001, 4)};
+    relation.messageOutputs = {Sms("10.1.1.2", 6000, "13800000000"), Sms("10.1.1.4", 6001, "13900000000")};
+    m_engine->relations = {relation};
+
+    EXPECT_EQ(m_dlg.ForwardAlarm("D1", 0, 1, 4, 1700000000), std::vector<int>{71});
+
+    const std::vector<tagSent> sent = Sent({DORVAN_TUNNEL_ALARM, DORVAN_ALARM_TEXT});
+    ASSERT_EQ(sent.size(), 5u);
+    std::vector<int> order;
+    for (const tagSent& one : sent)
+        order.push_back(one.code == DORVAN_ALARM_TEXT ? one.request.GetInt(AlarmTextField::kPort) : one.code);
+    EXPECT_EQ(order, (std::vector<int>{DORVAN_TUNNEL_ALARM, 5000, 5001, 6000, 6001}));
+
+    auto report = ReadAlarm(sent[0].text);
+    EXPECT_EQ(report->AlarmType, 4);
+    EXPECT_EQ(report->VideoChannelNum, 3) << "a linked channel outside the organisation still counts";
+    EXPECT_EQ(report->m_Channels[0].PrePos, 12);
+    EXPECT_STREQ(report->m_Channels[1].ChannelID, "") << "its entry stays empty";
+    EXPECT_STREQ(report->m_Channels[2].Manufacturer, "hikvisi") << "the vendor text holds 7 characters";
+    EXPECT_EQ(report->m_Channels[2].WndIndex, 4);
+
+    const tagLogicMsg& talk = sent[2].request;
+    EXPECT_EQ(talk.GetInt(AlarmTextField::kKind), 1);
+    EXPECT_EQ(talk.GetText(AlarmTextField::kAddress, 32), "10.1.1.3");
+    EXPECT_EQ(talk.GetInt(AlarmTextField::kLanguage), 4);
+    EXPECT_TRUE(std::regex_search(Spoken(talk), std::regex(std::string(kSpokenClock) +
+                                                          "DeviceYard DVRBe long ChannelGate 1Go Down Video Cover$")))
+        << Spoken(talk);
+    const tagLogicMsg& sms = sent[4].request;
+    EXPECT_EQ(sms.GetInt(AlarmTextField::kKind), 0);
+    EXPECT_EQ(sms.GetText(AlarmTextField::kTelephone, 32), "13900000000");
+    EXPECT_TRUE(std::regex_search(Message(sms), std::regex(std::string(kMessageClock) +
+                                                          "Alarm\\(Video Cover\\)! Device: Yard DVR, Channel: Gate 1$")))
+        << Message(sms);
+}
+
+// Each kind of source as the report, the verification and both texts name
+// it: the relation is matched by the kind after the class rule, and the
+// texts end with what the kind has to say.
+TEST_F(AlarmOutwardTest, EachSourceIsNamedByItsClassInTheReportTheVerificationAndTheTexts)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<tagCentreGlobal> globals;
+        const char* deviceId;
+        int channel;
+        int deviceClass;
+        int alarmType;
+        int relationKind;
+        int relationType;
+        int passedOverType; // a relation of the same source and kind under this type does not fit
+        const char* channelId;
+        const char* channelName;
+        std::string spokenTail;
+        std::string messageTail;
+    };
+    const std::string idmsKind = AlarmTextAnsi(GetIDmsAlarmName(101));
+    const Case cases[] = {
+        {"disconnection", {{5, kGlobalAlarmOutput}}, "D1", 0, 1, 7, 5, 3, 6, "D1", "Yard DVR",
+         "DeviceYard DVRGo Down Discon", "Alarm\\(Discon\\)! Device: Yard DVR"},
+        {"host disconnection", {{5, kGlobalAlarmOutput}}, "H1", 0, 2, 7, 5, 6, 5, "H1", "Vault host", "", ""},
+        {"host zone", {{6, kGlobalAlarmOutput}}, "H1", 1, 2, 2, 4, 5, 4, "501", "Zone A",
+         "DeviceVault hostBe long ChannelZone AGo Down HostAlarm",
+         "Alarm\\(HostAlarm\\)! Device: Vault host, Channel: Zone A"},
+        {"alarm input", {{4, kGlobalAlarmOutput}}, "D1", 1, 1, 2, 4, 4, 5, "1", "Door",
+         "DeviceYard DVRBe long ChannelDoorGo Down OuterAlarm", "Alarm\\(OuterAlarm\\)! Device: Yard DVR, Channel: Door"},
+        {"video loss", {{1, kGlobalAlarmOutput}}, "D1", 1, 1, 1, 1, 3, 5, "102", "Gate 2",
+         "DeviceYard DVRBe long ChannelGate 2Go Down VideoLose", "Alarm\\(VideoLose\\)! Device: Yard DVR, Channel: Gate 2"},
+        {"iDms alarm", {{8, kGlobalAlarmOutput}, {7, kGlobalAlarmOutput}}, "M1", 1, 3, 101, 8, 8, 3, "601", "Slot",
+         "DeviceBank ATMBe long ChannelSlotGo Down HostAlarm",
+         "Alarm\\(" + idmsKind + "\\)! Device: Bank ATM, Channel: Slot"},
+        {"iDms unit's device kind", {{7, kGlobalAlarmOutput}}, "M1", 1, 3, 3, 3, 8, 5, "601", "Slot", "$", "Alarm$"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DorvanClearPostedRequests(m_context->m_dorvan);
+        m_engine->globals = c.globals;
+        tagCentreRelation other = Relation(c.deviceId, c.channel, c.relationKind, c.passedOverType);
+        other.cdsIds = {73};
+        tagCentreRelation relation = Relation(c.deviceId, c.channel, c.relationKind, c.relationType);
+        relation.cdsIds = {71};
+        relation.talkOutputs = {Talk("10.1.1.1", 5000, 1)};
+        relation.messageOutputs = {Sms("10.1.1.2", 6000, "555")};
+        m_engine->relations = {other, relation};
+
+        EXPECT_EQ(m_dlg.ForwardAlarm(c.deviceId, c.channel, c.deviceClass, c.alarmType, 1700000000),
+                  std::vector<int>{71});
+        const std::vector<tagSent> reports = Sent({DORVAN_TUNNEL_ALARM});
+        ASSERT_EQ(Receivers(reports), std::vector<int>{71});
+        auto report = ReadAlarm(reports[0].text);
+        EXPECT_STREQ(report->ChannelID, c.channelId);
+        EXPECT_STREQ(report->ChannelName, c.channelName);
+        EXPECT_EQ(report->DevClass, c.deviceClass);
+        EXPECT_EQ(report->AlarmType, c.alarmType);
+        const std::vector<tagSent> texts = Sent({DORVAN_ALARM_TEXT});
+        ASSERT_EQ(texts.size(), 2u);
+        if (!c.spokenTail.empty()) {
+            const std::string tail = c.spokenTail == "$" ? "$" : c.spokenTail + "$";
+            EXPECT_TRUE(std::regex_search(Spoken(texts[0].request), std::regex(std::string(kSpokenClock) + tail)))
+                << Spoken(texts[0].request);
+            EXPECT_TRUE(std::regex_search(Message(texts[1].request),
+                                          std::regex(std::string(kMessageClock) + c.messageTail +
+                                                     (c.messageTail.ends_with("$") ? "" : "$"))))
+                << Message(texts[1].request);
+        }
+
+        DorvanClearPostedRequests(m_context->m_dorvan);
+        m_dlg.SendAlarmVerify(c.deviceId, c.channel, c.deviceClass, c.alarmType, 1700000000, {71});
+        const std::vector<tagSent> verifies = Sent({DORVAN_TUNNEL_ALARM_VERIFY});
+        ASSERT_EQ(verifies.size(), 1u);
+        auto verify = ReadVerify(verifies[0].text);
+        EXPECT_STREQ(verify->ChannelID, c.channelId);
+        EXPECT_EQ(verify->DevClass, c.deviceClass);
+    }
+}
+
 // The engine's alarm event through the event window links the alarm's row
 // once: its reports and texts go out on the first event only, and the row
 // keeps the CDS ids for its confirmation.
@@ -211,6 +410,9 @@ TEST_F(AlarmOutwardTest, AnEngineAlarmThroughTheEventWindowIsForwardedOnce)
 {
     Show();
     MotionRelation();
+    m_context->SetWindow(SLOT_MANAGE, &m_panel);
+    m_engine->hasTvWall = true;
+    m_engine->tvScreens = {Screen(1, 0)};
     Deliver("D1", 0, 3, 1);
     ASSERT_FALSE(m_dlg.m_alarms.empty());
     const int key = m_dlg.m_alarms.rbegin()->first;
@@ -229,7 +431,13 @@ TEST_F(AlarmOutwardTest, AnEngineAlarmThroughTheEventWindowIsForwardedOnce)
     }
     EXPECT_EQ(Receivers(Sent({DORVAN_TUNNEL_ALARM})), (std::vector<int>{71, 73}));
     EXPECT_EQ(Posted(DORVAN_ALARM_TEXT).size(), 2u);
+    std::vector<int> order;
+    for (const tagSent& one : Sent({DORVAN_TUNNEL_ALARM, DORVAN_TV_WALL_OPERATE}))
+        order.push_back(one.code);
+    EXPECT_EQ(order, (std::vector<int>{DORVAN_TUNNEL_ALARM, DORVAN_TUNNEL_ALARM, DORVAN_TV_WALL_OPERATE}))
+        << "the CDS reports before the wall";
     EXPECT_EQ(m_dlg.m_alarms.at(key).forwards, (std::vector<int>{71, 72, 73}));
+    EXPECT_EQ(m_dlg.m_alarms.at(key).tvPlays.size(), 1u);
 }
 
 TEST_F(AlarmOutwardTest, WithTheOutputSwitchOffOrNoRelationNothingIsSent)
@@ -239,6 +447,14 @@ TEST_F(AlarmOutwardTest, WithTheOutputSwitchOffOrNoRelationNothingIsSent)
     EXPECT_TRUE(m_dlg.ForwardAlarm("D1", 0, 1, 3, 1).empty());
     m_engine->globals[0].flags = kGlobalAlarmOutput;
     EXPECT_TRUE(m_dlg.ForwardAlarm("D1", 1, 1, 3, 1).empty()) << "no relation for channel 1";
+    m_engine->globals = {{3, 0}, {3, kGlobalAlarmOutput}};
+    EXPECT_TRUE(m_dlg.ForwardAlarm("D1", 0, 1, 3, 1).empty()) << "the first setting of the kind decides";
+    m_engine->globals = {{3, kGlobalAlarmOutput}};
+    tagCentreRelation missing = Relation("D1", 7, 3, 3);
+    missing.cdsIds = {71};
+    missing.talkOutputs = {Talk("10.1.1.1", 5000, 1)};
+    m_engine->relations = {missing};
+    EXPECT_TRUE(m_dlg.ForwardAlarm("D1", 7, 1, 3, 1).empty()) << "the DVR has no channel 7";
     EXPECT_TRUE(DorvanPostedRequests(m_context->m_dorvan).empty());
 }
 
@@ -337,14 +553,29 @@ TEST_F(AlarmOutwardTest, VerificationsGoToTheAvailableCdsOfTheAlarmAndToAllCdsBy
                               "<AlarmType>2</AlarmType>", "<ChannelIndex>1</ChannelIndex>"})
         EXPECT_NE(verifies[0].text.find(field), std::string::npos) << field << " (the alarm input's number)";
 
-    DorvanClearPostedRequests(m_context->m_dorvan);
-    m_dlg.m_alarmFilter = 2;
-    m_dlg.SendVerifyToAllCds();
-    const std::vector<tagSent> all = Sent({DORVAN_TUNNEL_ALARM_VERIFY});
-    ASSERT_EQ(Receivers(all), (std::vector<int>{71, 73}));
-    EXPECT_NE(all[0].text.find("<AlarmType>4</AlarmType>"), std::string::npos);
-    EXPECT_NE(all[0].text.find("<DevClass>1</DevClass>"), std::string::npos);
-    EXPECT_NE(all[0].text.find("<DeviceID />"), std::string::npos);
+    // To every CDS: the kind and class of the filter button pressed.
+    struct FilterCase
+    {
+        UINT button;
+        int alarmType;
+        int devClass;
+    };
+    for (const FilterCase& c : {FilterCase{1175, 1, 1}, FilterCase{1177, 4, 1}, FilterCase{1174, 3, 1},
+                                FilterCase{1176, 2, 1}, FilterCase{1178, 7, 0}, FilterCase{1179, 2, 2},
+                                FilterCase{1180, 0, 0}, FilterCase{1173, 0, 0}}) {
+        SCOPED_TRACE(c.button);
+        m_dlg.SendMessage(WM_COMMAND, MAKEWPARAM(c.button, BN_CLICKED), 0);
+        DorvanClearPostedRequests(m_context->m_dorvan);
+        m_dlg.SendVerifyToAllCds();
+        const std::vector<tagSent> all = Sent({DORVAN_TUNNEL_ALARM_VERIFY});
+        ASSERT_EQ(Receivers(all), (std::vector<int>{71, 73}));
+        auto verify = ReadVerify(all[0].text);
+        EXPECT_EQ(verify->AlarmType, c.alarmType);
+        EXPECT_EQ(verify->DevClass, c.devClass);
+        EXPECT_EQ(verify->ChannelIndex, 0);
+        EXPECT_STREQ(verify->DeviceID, "");
+        EXPECT_STREQ(verify->ChannelID, "");
+    }
 }
 
 TEST_F(AlarmOutwardTest, ConfirmingSelectedRowsVerifiesToTheirCds)
@@ -378,11 +609,16 @@ TEST_F(AlarmOutwardTest, AManualSendReportsEverySelectedAlarmToTheCheckedCds)
     boxes.at(72)->SetCheck(BST_CHECKED);
     for (int item = 0; item < 3; ++item)
         m_dlg.m_alarmList.SetItemState(item, LVIS_SELECTED, LVIS_SELECTED);
+    const tagAlarmInfo& lastRow = m_dlg.m_alarms.at(static_cast<int>(m_dlg.m_alarmList.GetItemData(2)));
     DorvanClearPostedRequests(m_context->m_dorvan);
 
     m_dlg.m_sendCds->OnSend();
-    EXPECT_EQ(Receivers(Sent({DORVAN_TUNNEL_ALARM})), (std::vector<int>{71, 71, 71}))
-        << "72 is checked but not available";
+    const std::vector<tagSent> reports = Sent({DORVAN_TUNNEL_ALARM});
+    EXPECT_EQ(Receivers(reports), (std::vector<int>{71, 71, 71})) << "72 is checked but not available";
+    ASSERT_FALSE(reports.empty());
+    auto first = ReadAlarm(reports[0].text);
+    EXPECT_EQ(std::string(first->DeviceID), std::string(lastRow.deviceId)) << "the last row goes first";
+    EXPECT_EQ(first->ChannelIndex, lastRow.channel);
     for (const auto& [key, alarm] : m_dlg.m_alarms)
         EXPECT_EQ(alarm.forwards, (std::vector<int>{71, 72})) << alarm.deviceId << " " << alarm.channel;
 }
@@ -463,6 +699,10 @@ TEST_F(AlarmOutwardTest, DirectPlaysGoToEachOutputWithConsecutiveSequencesAndSto
     EXPECT_TRUE(TolbexRealPlays("9001").empty());
     EXPECT_TRUE(TolbexScreenContent("9001", 1).empty());
     EXPECT_TRUE(m_engine->tvScreens[0].alarms.empty());
+
+    ASSERT_EQ(m_dlg.StartAlarmTvWall(3, "D1", 0, 1, "2026-12-12 10:00:01").size(), 6u);
+    m_dlg.StopAllAlarmTvWall();
+    EXPECT_TRUE(TolbexRealPlays("9001").empty()) << "stop-all stops every play of every output";
 }
 
 // An engine alarm through the event window puts its linked channels on the
@@ -502,15 +742,62 @@ TEST_F(AlarmOutwardTest, AnEngineAlarmPlaysOnTheWallAndAlarmOkStopsIt)
 
 TEST_F(AlarmOutwardTest, AFailedDirectPlayMarksTheVmsLoggedOut)
 {
-    LogInToWall();
     tagCentreRelation relation = Relation("D1", 0, 3, 3);
-    relation.channels = {Linked("D1", 0, 101, 1)};
+    relation.channels = {Linked("D1", 0, 101, 1), Linked("D1", 1, 102, 2)};
     relation.wallOutputs = {{kVmsAddress, 0, 0}};
     m_engine->relations = {relation};
-    TOLBEX_Logout(m_panel.logins.LiveHandles().at(0));
-
+    m_context->SetWindow(SLOT_MANAGE, &m_panel);
+    const int counter = m_dlg.m_tvPlayCounter;
     EXPECT_TRUE(m_dlg.StartAlarmTvWall(3, "D1", 0, 1, "t").empty());
+    EXPECT_EQ(m_dlg.m_tvPlayCounter, counter) << "a VMS not logged in starts nothing";
+
+    LogInToWall();
+    TOLBEX_Logout(m_panel.logins.LiveHandles().at(0));
+    EXPECT_TRUE(m_dlg.StartAlarmTvWall(3, "D1", 0, 1, "t").empty());
+    EXPECT_EQ(m_dlg.m_tvPlayCounter, counter + 2) << "the other channel is still tried";
     EXPECT_TRUE(m_panel.logins.LiveHandles().empty()) << "the re-login timer renews it";
+}
+
+// A screen is offered only while its server is available and the live view
+// knows it; the channels of its message carry their ids, titles and vendors.
+TEST_F(AlarmOutwardTest, ScreenMessagesGoOnlyToKnownAvailableScreensWithTheChannelsFields)
+{
+    m_context->SetWindow(SLOT_MANAGE, &m_panel);
+    m_engine->hasTvWall = true;
+    m_engine->tvScreens = {Screen(1, 0)};
+    tagCentreRelation relation = Relation("D1", 0, 3, 3);
+    relation.channels = {Linked("D1", 1, 102, 1), Linked("5005", 0, 905, 2)};
+    m_engine->relations = {relation};
+
+    m_panel.knowsScreens = false;
+    EXPECT_TRUE(m_dlg.StartAlarmTvWall(3, "D1", 0, 1, "2026-01-01 10:00:00").empty());
+    m_panel.knowsScreens = true;
+    Directory().FindServer("9001")->rights.serverListed = 0;
+    EXPECT_TRUE(m_dlg.StartAlarmTvWall(3, "D1", 0, 1, "2026-01-01 10:00:00").empty());
+    EXPECT_TRUE(Sent({DORVAN_TV_WALL_OPERATE}).empty());
+    EXPECT_EQ(m_engine->tvScreens[0].inUse, 0);
+
+    Directory().FindServer("9001")->rights.serverListed = 1;
+    ASSERT_EQ(m_dlg.StartAlarmTvWall(3, "D1", 0, 1, "2026-01-01 10:00:00").size(), 1u);
+    const std::vector<tagSent> sent = Sent({DORVAN_TV_WALL_OPERATE});
+    ASSERT_EQ(sent.size(), 1u);
+    CTNLVMSOperate message;
+    ASSERT_TRUE(message.Parse(sent[0].text.c_str())) << sent[0].text;
+    ASSERT_TRUE(message.m_Windows[0] && message.m_Windows[1]);
+    XMLProtocalChannel* dvr = message.m_Windows[0]->GetFirstChannel();
+    XMLProtocalChannel* camera = message.m_Windows[1]->GetFirstChannel();
+    ASSERT_TRUE(dvr && camera);
+    EXPECT_EQ(dvr->id, 102);
+    EXPECT_EQ(dvr->subStream, 0);
+    EXPECT_EQ(dvr->timeSpan, 10);
+    EXPECT_NE(sent[0].text.find("presetPos=\"4294967295\""), std::string::npos) << "-1 as the format writes it";
+    EXPECT_STREQ(dvr->deviceId, "D1");
+    EXPECT_EQ(dvr->no, 1);
+    EXPECT_STREQ(dvr->chlTitle, "Gate 2");
+    EXPECT_EQ(dvr->devType, 1);
+    EXPECT_EQ(camera->id, 5005) << "an IP camera's id read as a number";
+    EXPECT_STREQ(camera->chlTitle, "Roof cam") << "an IP camera's name";
+    EXPECT_EQ(camera->devType, 12);
 }
 
 TEST_F(AlarmOutwardTest, ScreenAllocationSendsOneMessagePerScreenAndItsStopFreesThem)

@@ -5,6 +5,7 @@
 
 #include "alarm/centre/tests/AlarmCentreFixture.h"
 
+#include "alarm/centre/AlarmLayout.h"
 #include "alarm/centre/AlarmShowBtn.h"
 #include "core/events/IdmsAlarm.h"
 #include "core/roles/AlarmCentreApp.h"
@@ -13,6 +14,7 @@
 #include "organisation/tests/TreeTestWorld.h"
 #include "platform/win/Cursor.h"
 #include "platform/win/Monitor.h"
+#include "platform/win/SysMetrics.h"
 
 namespace alarmcentretest {
 namespace {
@@ -161,9 +163,14 @@ protected:
 
 TEST_F(AlarmTilesWindowTest, TileSwitchShowsHeadTilesAndADoubleClickOpensTheGroup)
 {
+    auto visible = [this](UINT id) { return m_dlg.PlacedControl(id)->IsWindowVisible() != FALSE; };
     EXPECT_TRUE(m_dlg.m_deviceGrid.IsWindowVisible());
+    EXPECT_TRUE(visible(CAlarmDlg::kTilesOnCommand));
+    EXPECT_FALSE(visible(CAlarmDlg::kTilesOffCommand));
     m_dlg.SendMessage(WM_COMMAND, CAlarmDlg::kTilesOnCommand);
     EXPECT_FALSE(m_dlg.m_deviceGrid.IsWindowVisible());
+    EXPECT_FALSE(visible(CAlarmDlg::kTilesOnCommand));
+    EXPECT_TRUE(visible(CAlarmDlg::kTilesOffCommand)) << "the switch back to the list";
     ASSERT_EQ(Tiles().size(), 2u) << "the camera's and the recorder's head tiles";
     EXPECT_EQ(Label(), CString(L"DeviceInfo[2]"));
     CAlarmShowBtn* recorder = Tiles()[1];
@@ -177,6 +184,11 @@ TEST_F(AlarmTilesWindowTest, TileSwitchShowsHeadTilesAndADoubleClickOpensTheGrou
     m_dlg.SendMessage(WM_COMMAND, CAlarmDlg::kTilesOffCommand);
     EXPECT_TRUE(Tiles().empty());
     EXPECT_TRUE(m_dlg.m_deviceGrid.IsWindowVisible());
+
+    m_dlg.SendMessage(WM_COMMAND, CAlarmDlg::kIdmsButton);
+    EXPECT_FALSE(m_dlg.m_deviceGrid.IsWindowVisible()) << "iDms units show as tiles";
+    EXPECT_FALSE(visible(CAlarmDlg::kTilesOnCommand));
+    EXPECT_FALSE(visible(CAlarmDlg::kTilesOffCommand)) << "with no list to go back to";
 }
 
 TEST_F(AlarmTilesWindowTest, AClickOnATreeChannelSelectsItsTiles)
@@ -347,11 +359,31 @@ TEST_F(AlarmTilesWindowTest, LayoutAtAnotherSizeAndTheInfoAreaButtons)
 TEST_F(AlarmTilesWindowTest, MaximiseCoversTheWorkAreaAndRestoreBringsTheRectangleBack)
 {
     m_dlg.SetWindowPos(nullptr, 40, 30, 1024, 768, SWP_NOZORDER | SWP_NOACTIVATE);
+    // The work area of the monitor under the window's centre, the whole screen without one.
+    CRect work(0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    HMONITOR monitor = MonitorFromPoint(CPoint(552, 414), MONITOR_DEFAULTTONULL);
+    if (monitor && GetMonitorInfo(monitor, &info))
+        work = info.rcWork;
     m_dlg.SendMessage(WM_COMMAND, CAlarmDlg::kMaximiseCommand);
     EXPECT_TRUE(m_dlg.m_isMaximised);
     CRect window;
     m_dlg.GetWindowRect(&window);
+    EXPECT_EQ(window, work);
     EXPECT_EQ(window, CRect(m_dlg.m_screenRect));
+    // Laid out for the new size.
+    const tagAlarmExtraHeights extra = AlarmExtraHeights(work.Width(), work.Height());
+    EXPECT_EQ(m_dlg.m_extraDeviceHeight, extra.device);
+    EXPECT_EQ(m_dlg.m_extraListHeight, extra.list);
+    CRect grid;
+    m_dlg.m_deviceGrid.GetWindowRect(&grid);
+    m_dlg.ScreenToClient(&grid);
+    EXPECT_EQ(grid, CRect(290, 91, work.Width() - 14, extra.device + 604));
+    CRect close;
+    m_dlg.ButtonOfId(CAlarmDlg::kCloseCommand)->GetWindowRect(&close);
+    m_dlg.ScreenToClient(&close);
+    EXPECT_EQ(close.left, work.Width() - 69);
     m_dlg.SendMessage(WM_COMMAND, CAlarmDlg::kMaximiseCommand);
     EXPECT_FALSE(m_dlg.m_isMaximised);
     m_dlg.GetWindowRect(&window);

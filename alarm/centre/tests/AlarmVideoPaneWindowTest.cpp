@@ -303,6 +303,8 @@ TEST_F(AlarmVideoPaneWindowTest, TheSendSetCarriesThePlayingPanesByScope)
     {
         CMonitorScheme scheme;
         EXPECT_EQ(source->SendToMatrix(scheme, kSendScopeShown, 0), -1) << "nothing plays";
+        ASSERT_NE(scheme.FindTask("sendtomatrix"), nullptr);
+        EXPECT_EQ(scheme.FindTask("sendtomatrix")->windows, 4) << "one window for each pane shown";
     }
     Play(0, "D1", 1);
     Play(3, "C9", 0);
@@ -323,6 +325,18 @@ TEST_F(AlarmVideoPaneWindowTest, TheSendSetCarriesThePlayingPanesByScope)
         CSchemeTask* task = scheme.FindTask("sendtomatrix");
         ASSERT_NE(task, nullptr);
         EXPECT_EQ(channels(task), (std::vector<std::string>{"D1:1#102", "D1:0#101", "C9:0#0"}));
+        XMLChannel* first = task->m_Windows[0]->GetFirstChannel();
+        EXPECT_EQ(first->subStream, 0);
+        EXPECT_EQ(first->timeSpan, 10);
+        EXPECT_EQ(first->presetPos, -1);
+    }
+    {
+        CMonitorScheme scheme;
+        ASSERT_EQ(source->SendToMatrix(scheme, kSendScopeAll, 0), 1);
+        CSchemeTask* task = scheme.FindTask("sendtomatrix");
+        ASSERT_NE(task, nullptr);
+        EXPECT_EQ(channels(task), (std::vector<std::string>{"D1:1#102", "-", "D1:0#101", "C9:0#0"}))
+            << "every pane keeps its window";
     }
     {
         SelectPane(2);
