@@ -220,9 +220,11 @@ TEST_F(AlarmTilesWindowTest, AClickOnATreeChannelSelectsItsTiles)
         EXPECT_EQ(tile->m_selected, 1);
     for (tagDeviceInfoList& row : m_dlg.m_deviceRows->rows)
         if (row.rowType == GRID_ROW_CHANNEL && row.channel == 0)
-            for (auto& [key, cell] : row.cells)
-                if (cell.tile)
+            for (auto& [key, cell] : row.cells) {
+                if (cell.tile) {
                     EXPECT_EQ(cell.tile->m_selected, 0) << "Gate 1 stays unselected";
+                }
+            }
 }
 
 TEST_F(AlarmTilesWindowTest, LeftClickOnATileArmsItsCellAndARightClickFillsTheContextTarget)
