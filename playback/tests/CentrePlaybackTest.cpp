@@ -1,4 +1,5 @@
 #include "PlaybackQueryFixture.h"
+#include "playback/tests/PlaybackSaveSettings.h"
 
 #include "core/roles/SoundOwner.h"
 #include "platform/dorvan/LogicCodes.h"
@@ -136,18 +137,6 @@ TEST_F(CentrePlaybackTest, TheEndOfTheOnlyFileDoesNotReplayIt)
     EXPECT_EQ(dlg.OnPlayerFileEnd(0, port + 7), 0) << "a port of no pane";
 }
 
-// The snapshot folder and user of a centre file's picture.
-class CSnapshotApp : public IPlaybackSaveApp
-{
-public:
-    CString picture;
-    CString GetRecordPath() const override { return picture; }
-    CString GetPicturePath() const override { return picture; }
-    CString GetRecordMinutes() const override { return L"30"; }
-    CString GetLoginUser() const override { return L"op1"; }
-    int GetGoToPlaybackBefore() const override { return 0; }
-};
-
 // A picture of a recorder's centre file is named after the recorder's
 // channel 0, not the channel the file came from; a device the organisation
 // lacks gives no picture.
@@ -156,7 +145,7 @@ TEST_F(CentrePlaybackTest, ASnapshotOfARecordersFileIsNamedAfterItsChannelZero)
     AddRecording("D1", 1, 6, kCentreStart, kCentreStart + kCentreSeconds, 3, "dahua");
     ASSERT_GE(GetOrgDirectory(m_context.get())->Reload(), 0);
     std::filesystem::create_directories(m_folder);
-    CSnapshotApp app;
+    CPlaybackSaveSettings app;
     app.picture = CString(kavo::ToWide((m_folder / "pic").string()).c_str());
     dlg.m_pSaveApp = &app;
     view.node = &gateChannel;

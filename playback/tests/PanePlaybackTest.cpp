@@ -1,4 +1,5 @@
 #include "PlaybackQueryFixture.h"
+#include "playback/tests/PlaybackSaveSettings.h"
 
 #include "platform/testing/CaseName.h"
 
@@ -383,18 +384,6 @@ TEST(PlaybackRules, LeftPageAndVolumeBars)
 
 namespace {
 
-// The settings and user the window names its files with.
-class CFakeSaveApp : public IPlaybackSaveApp
-{
-public:
-    CString record, picture, minutes = L"30", user = L"op1";
-    CString GetRecordPath() const override { return record; }
-    CString GetPicturePath() const override { return picture; }
-    CString GetRecordMinutes() const override { return minutes; }
-    CString GetLoginUser() const override { return user; }
-    int GetGoToPlaybackBefore() const override { return 0; }
-};
-
 // The buttons of the current pane against the stand-in, with the
 // organisation loaded so saved files get their names.
 class PaneButtonsTest : public PanePlaybackTest
@@ -426,7 +415,7 @@ protected:
         return lastPlayed;
     }
 
-    CFakeSaveApp app;
+    CPlaybackSaveSettings app;
     int64_t lastPlayed = -1;
 };
 

@@ -21,6 +21,7 @@
 #include "playback/SliceAnalyseIds.h"
 #include "playback/VideoImplementation.h"
 #include "playback/VideoImplementationRules.h"
+#include "playback/tests/PlaybackSaveSettings.h"
 #include "testsupport/TestContext.h"
 
 #include <gtest/gtest.h>
@@ -70,18 +71,6 @@ private:
     std::vector<std::string>* m_lines;
     bool m_open = false;
     bool m_playback = false;
-};
-
-// The settings and login the window reads for its file names.
-class CSaveSettings : public IPlaybackSaveApp
-{
-public:
-    CString record, picture;
-    CString GetRecordPath() const override { return record; }
-    CString GetPicturePath() const override { return picture; }
-    CString GetRecordMinutes() const override { return L"30"; }
-    CString GetLoginUser() const override { return L"op1"; }
-    int GetGoToPlaybackBefore() const override { return 0; }
 };
 
 class PlaybackWindowRoads : public testing::Test
@@ -334,7 +323,7 @@ protected:
 
     CTestContext m_context;
     CVideoImplementation m_container;
-    CSaveSettings m_settings;
+    CPlaybackSaveSettings m_settings;
     std::filesystem::path m_folder;
     std::vector<std::string> m_lines;
     kavo::CFrozenClock m_clock;

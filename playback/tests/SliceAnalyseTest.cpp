@@ -14,6 +14,7 @@
 #include "core/roles/SoundOwner.h"
 #include "playback/SliceAnalyseDlg.h"
 #include "playback/SliceAnalyseIds.h"
+#include "playback/tests/PlaybackSaveSettings.h"
 #include "playback/tests/StandInEvents.h"
 #include "testsupport/TestFolder.h"
 #include "toolkit/SkinImageCache.h"
@@ -509,22 +510,10 @@ TEST_F(SliceAnalyse, TheVolumeBarAndMuteTakeAndGiveUpTheSound)
 
 namespace {
 
-// The snapshot's folders and user, from a test folder.
-class CSnapshotApp : public IPlaybackSaveApp
-{
-public:
-    CString picture;
-    CString GetRecordPath() const override { return picture; }
-    CString GetPicturePath() const override { return picture; }
-    CString GetRecordMinutes() const override { return L"30"; }
-    CString GetLoginUser() const override { return L"op1"; }
-    int GetGoToPlaybackBefore() const override { return 0; }
-};
-
 TEST_F(SliceAnalyse, ASnapshotOfThePlayWindowIsNamedAfterTheChannelAndTold)
 {
     ASSERT_GE(GetOrgDirectory(m_context.get())->Reload(), 0);
-    CSnapshotApp app;
+    CPlaybackSaveSettings app;
     app.picture = m_folder.Folder() + L"/pic";
     page.m_pSaveApp = &app;
     OpenAtNoon(2, 3, 2);
