@@ -109,6 +109,13 @@ CStringT<CharT>::CStringT(const StringType& text)
 }
 
 template <class CharT>
+CStringT<CharT>::CStringT(StringType&& text)
+{
+    if (!text.empty())
+        m_data = std::make_shared<StringType>(std::move(text));
+}
+
+template <class CharT>
 CStringT<CharT>::CStringT(std::basic_string_view<XCHAR> text)
 {
     if (!text.empty())

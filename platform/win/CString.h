@@ -33,6 +33,8 @@ public:
     CStringT(PCYSTR text);
     CStringT(XCHAR ch, int repeat = 1);
     CStringT(const StringType& text);
+    // Takes the text's buffer: a converted name becomes a string without a second copy.
+    CStringT(StringType&& text);
     CStringT(std::basic_string_view<XCHAR> text);
     CStringT(const CStringT<YCHAR>& other);
 

@@ -21,6 +21,9 @@ struct Table
     std::shared_mutex lock;
     std::atomic<std::thread::id> writer{};
     std::map<std::uint32_t, std::unique_ptr<WndRecord>> records; // ordered by handle = creation order
+    // Every call on a window looks its record up; a hash finds it without
+    // walking the ordered map's levels, which a large tree's fill did per item.
+    std::unordered_map<std::uint32_t, WndRecord*> byHandle;
     std::unordered_map<const QWidget*, WndRecord*> byWidget;
     // Window handles start high and count up, so they are never mistaken for
     // small integers such as ids, and a closed window's handle is not reused.
@@ -66,6 +69,7 @@ WndRecord* NewRecord()
     record->hwnd = HWND::FromValue(t.next);
     t.next += 2;
     WndRecord* raw = record.get();
+    t.byHandle.emplace(raw->hwnd.Value(), raw);
     t.records.emplace(raw->hwnd.Value(), std::move(record));
     return raw;
 }
@@ -76,8 +80,8 @@ WndRecord* Record(HWND hWnd)
         return nullptr;
     Table& t = TheTable();
     ReadGuard guard(t);
-    auto it = t.records.find(hWnd.Value());
-    return it == t.records.end() ? nullptr : it->second.get();
+    auto it = t.byHandle.find(hWnd.Value());
+    return it == t.byHandle.end() ? nullptr : it->second;
 }
 
 WndRecord* RecordOf(const QWidget* widget)
@@ -103,8 +107,8 @@ bool IsLive(HWND hWnd)
 {
     Table& t = TheTable();
     ReadGuard guard(t);
-    auto it = t.records.find(hWnd.Value());
-    return it != t.records.end() && !it->second->destroying;
+    auto it = t.byHandle.find(hWnd.Value());
+    return it != t.byHandle.end() && !it->second->destroying;
 }
 
 void DeleteRecord(HWND hWnd)
@@ -121,6 +125,7 @@ void DeleteRecord(HWND hWnd)
         else
             ++w;
     }
+    t.byHandle.erase(it->first);
     t.records.erase(it);
 }
 
