@@ -146,7 +146,7 @@ TEST_F(XMLMapsTest, CutsLongTextsToTheirFields)
     // url1 is at most 127 bytes of its own followed by at most 127 of imgRoot.
     EXPECT_EQ(std::string(m_maps.imgRoot), std::string(127, 'r'));
     EXPECT_EQ(std::string(m_maps.url1), std::string(127, 'u') + std::string(127, 'r'));
-    EXPECT_EQ(std::string(m_maps.url2), "c" + std::string(127, 'r'));
+    EXPECT_EQ(std::string(m_maps.url2), std::string("c").append(127, 'r'));
     XMLImage* map = m_maps.FindMap(1);
     ASSERT_NE(map, nullptr);
     EXPECT_EQ(std::string(map->name), std::string(63, 'n'));

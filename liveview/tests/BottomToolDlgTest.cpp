@@ -236,10 +236,10 @@ TEST_P(RunnerMenuBound, EveryItemShownRunsWhatItNames)
 {
     const int count = GetParam();
     for (int n = 1; n <= count; ++n) {
-        CSchemeTask* task = app.plans.AddTask(("T" + std::to_string(n)).c_str(), 1);
+        CSchemeTask* task = app.plans.AddTask(std::string("T").append(std::to_string(n)).c_str(), 1);
         task->SetWindowCount(1);
         task->id = n;
-        CSchemePlan* plan = app.plans.AddPlan(("P" + std::to_string(n)).c_str());
+        CSchemePlan* plan = app.plans.AddPlan(std::string("P").append(std::to_string(n)).c_str());
         plan->id = n;
         plan->AddItem(n, TodayAt(0, 0), 0);
     }

@@ -88,7 +88,7 @@ protected:
 TEST_F(CuriseDlgTest, At128CruisesNewIsRefusedUntilADeletionFreesANumber)
 {
     for (int id = 2; id <= 128; ++id)
-        ASSERT_NE(Config().AddCruise(("C" + std::to_string(id)).c_str(), id), nullptr);
+        ASSERT_NE(Config().AddCruise(std::string("C").append(std::to_string(id)).c_str(), id), nullptr);
     dlg->FillCruiseList();
     dlg->OnNew();
     CString name;

@@ -80,8 +80,8 @@ TEST_F(MonitorPanel, ListsTasksAndPlansByIdWithTheRunnersCommands)
 TEST_F(MonitorPanel, RowsStopAtTheLastCommandOfTheRunnersRange)
 {
     for (int i = 1; i <= 102; ++i) {
-        AddTask(("T" + std::to_string(i)).c_str(), 1);
-        app.plans.AddPlan(("P" + std::to_string(i)).c_str());
+        AddTask(std::string("T").append(std::to_string(i)).c_str(), 1);
+        app.plans.AddPlan(std::string("P").append(std::to_string(i)).c_str());
     }
     AddTask("Zero", 1)->id = 0;
     MakeReady();
@@ -170,7 +170,7 @@ TEST_F(MonitorPanel, EnterAndEscLeaveItShown)
 TEST_F(MonitorPanel, TheRunningRowComesToTheTop)
 {
     for (int i = 0; i < 40; ++i)
-        AddTask(("T" + std::to_string(i)).c_str(), 1);
+        AddTask(std::string("T").append(std::to_string(i)).c_str(), 1);
     MakeReady();
     panel.SendMessage(WM_COMMAND, kFirstSideTabCommand + SIDE_TAB_SCHEME);
     ASSERT_LT(Panel().m_listTasks.GetCountPerPage(), 30);

@@ -51,6 +51,7 @@ protected:
             AddDevice(factory, department, "5001", "IPC", 200, {"Cam"});
             IFLXmlNode* node = factory->CreateNode(FL_NODE_SERVER);
             auto* server = dynamic_cast<IFLServer*>(node);
+            ASSERT_NE(server, nullptr) << "the factory makes server nodes";
             SetField(server->serverId, "9001");
             SetField(server->serverType, "VMS");
             server->rights.listed = 1;
@@ -134,7 +135,10 @@ protected:
             std::string text;
             for (XMLProtocalChannel* c = operation.m_Windows[w] ? operation.m_Windows[w]->GetFirstChannel() : nullptr; c;
                  c = operation.m_Windows[w]->GetNextChannel())
-                text += (text.empty() ? "" : ",") + std::to_string(c->id) + ":" + std::to_string(c->devType);
+                text.append(text.empty() ? "" : ",")
+                    .append(std::to_string(c->id))
+                    .append(":")
+                    .append(std::to_string(c->devType));
             windows->push_back(text);
         }
     }

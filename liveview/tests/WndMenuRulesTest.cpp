@@ -9,6 +9,8 @@
 
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -18,6 +20,13 @@ struct MenuCase
     tagWndMenuState state;
     std::set<UINT> enabled;
 };
+
+// A playing window of a user who holds just these rights bytes. A function, as
+// g++ 12 takes braced vectors inside the static table for possibly uninitialised.
+tagWndMenuState PlayingHolding(std::vector<int> rights, bool channelOnline, bool onMap)
+{
+    return {true, false, false, std::move(rights), channelOnline, onMap};
+}
 
 class WndMenuTable : public ::testing::TestWithParam<MenuCase>
 {
@@ -50,10 +59,10 @@ const MenuCase kMenuCases[] = {
     {"OnlineOnAMapWithAllRights", {true, false, true, {}, true, true},
      {ID_WND_CLOSE, ID_WND_CLOSE_ALL, ID_WND_AUDIO, ID_WND_COLOR, ID_WND_RECORD, ID_WND_CATCH_PIC, ID_WND_VOICE_TALK,
       ID_WND_SAVE_TO_TASK, ID_WND_CLOSE_CHANNEL, ID_WND_MOUSE_PTZ, IDC_MENU_FAV, IDC_MENU_SEND_PB, IDC_MENU_EMAP}},
-    {"OnlineOnAMapWithThePlaybackRightOnly", {true, false, false, {6}, true, true},
+    {"OnlineOnAMapWithThePlaybackRightOnly", PlayingHolding({6}, true, true),
      {ID_WND_CLOSE, ID_WND_CLOSE_ALL, ID_WND_AUDIO, ID_WND_COLOR, ID_WND_RECORD, ID_WND_CATCH_PIC, ID_WND_VOICE_TALK,
       ID_WND_CLOSE_CHANNEL, ID_WND_MOUSE_PTZ, IDC_MENU_FAV, IDC_MENU_SEND_PB}},
-    {"OfflineOnAMapWithTheMapRightOnly", {true, false, false, {20}, false, true},
+    {"OfflineOnAMapWithTheMapRightOnly", PlayingHolding({20}, false, true),
      {ID_WND_CLOSE, ID_WND_CLOSE_ALL, ID_WND_AUDIO, ID_WND_COLOR, ID_WND_RECORD, ID_WND_CATCH_PIC, ID_WND_VOICE_TALK,
       ID_WND_CLOSE_CHANNEL, ID_WND_MOUSE_PTZ, IDC_MENU_FAV, IDC_MENU_EMAP}},
 };

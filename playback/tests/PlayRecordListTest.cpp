@@ -375,10 +375,11 @@ TEST(PlayRecordList, EqualStartsOfLaterAnswersFollowThoseHeld)
         std::vector<RecordFileInfo> answer;
         for (int i = 0; i < 5; ++i) {
             const __time64_t begin = At(kMonth, kDay, 0, 0) + ((40 - a) * 5 + i) * 60;
-            answer.push_back(Info(begin, begin + 30, 6, ("a" + std::to_string(a)).c_str()));
+            answer.push_back(Info(begin, begin + 30, 6, std::string("a").append(std::to_string(a)).c_str()));
         }
         // Every answer also brings a recording at one shared start.
-        answer.push_back(Info(At(kMonth, kDay, 23, 0), At(kMonth, kDay, 23, 1), 6, ("s" + std::to_string(a)).c_str()));
+        answer.push_back(Info(At(kMonth, kDay, 23, 0), At(kMonth, kDay, 23, 1), 6,
+                              std::string("s").append(std::to_string(a)).c_str()));
         answers.push_back(answer);
     }
     CPlayRecordList list;

@@ -43,8 +43,9 @@ TEST_F(TreeNameSearchTest, PressesWalkTheHits)
         CTreeNameSearch search = m_search;
         for (size_t i = 0; i < c.texts.size(); ++i)
             EXPECT_EQ(search.FindNext(c.texts[i]), Item(c.hits[i])) << c.label << " press " << i;
-        if (c.hits.back() == 0)
+        if (c.hits.back() == 0) {
             EXPECT_TRUE(search.History().empty()) << c.label << ": a text that finds nothing is not kept";
+        }
     }
     for (const tagPbSearchItem& record : m_search.Index())
         EXPECT_EQ(record.kind, 2) << "index records are of kind 2";

@@ -144,7 +144,7 @@ TEST_F(SelectTaskDlg, ASecondImportRemovesTheFirstOnesBoxes)
 TEST_F(SelectTaskDlg, TheShownWindowIsAsLargeAsItsLayoutWithTheFrame)
 {
     for (int i = 0; i < 7; ++i)
-        AddTask(("t" + std::to_string(i)).c_str(), i + 1);
+        AddTask(std::string("t").append(std::to_string(i)).c_str(), i + 1);
     dlg.BuildCheckBoxes();
     auto clientRect = [this](int id) {
         CRect rect;

@@ -59,8 +59,9 @@ const StoredFile kStoredFiles[] = {
          std::unique_ptr<CSqliteDatabase> database;
          std::string error;
          const bool opened = CSqliteDatabase::Open(path.string(), database, error) == 0;
-         if (!opened && fs::is_symlink(path))
+         if (!opened && fs::is_symlink(path)) {
              EXPECT_NE(error.find("cannot be opened"), std::string::npos) << error;
+         }
          return opened;
      }},
     {"MonitorScheme", kavo::kMaxXmlBytes, [](const fs::path& program) { return program / "10.0.0.1_admin.kplan"; },

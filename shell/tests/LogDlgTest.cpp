@@ -227,8 +227,9 @@ TEST_F(LogWindow, SetUpGivesTheCaptionColumnsTreeAndPickersOfToday)
         ASSERT_TRUE(dlg.List().GetColumn(i, &column)) << "column " << i;
         EXPECT_EQ(CString(text), LangText(columns[i].title));
         EXPECT_GE(column.cx, columns[i].width);
-        if (i != 1 && i != 3)
+        if (i != 1 && i != 3) {
             EXPECT_EQ(column.cx, columns[i].width);
+        }
         EXPECT_EQ(column.fmt & LVCFMT_JUSTIFYMASK, LVCFMT_LEFT);
     }
     LVCOLUMN sixth{};

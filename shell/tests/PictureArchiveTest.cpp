@@ -274,7 +274,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(PictureArchiveTest, FileThatIsNoArchiveIsRefusedAndLeavesTheCache)
 {
     m_cache.Store(L"kept.bmp", HBITMAP());
-    for (const std::string bytes : {std::string("sd."), "sd,," + Entry("a", "b")}) {
+    for (const std::string& bytes : {std::string("sd."), "sd,," + Entry("a", "b")}) {
         WriteArchive(bytes);
         CString error;
         EXPECT_FALSE(LoadPictureArchive(Archive(), m_cache, &error)) << bytes;

@@ -53,7 +53,7 @@ protected:
     {
         SYSTEMTIME time{};
         static_cast<CDateTimeCtrl*>(m_dialog->GetDlgItem(id))->GetTime(&time);
-        char text[16];
+        char text[sizeof "65535:65535:65535"];  // room for any WORD, so nothing odd is ever cut off
         std::snprintf(text, sizeof text, "%02d:%02d:%02d", time.wHour, time.wMinute, time.wSecond);
         return text;
     }

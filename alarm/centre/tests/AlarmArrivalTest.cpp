@@ -184,8 +184,9 @@ TEST_P(AlarmArrivalCases, ItemsPlaceholdersAndLinks)
     const int key = Raise("D1", c.channel, c.alarmType);
     EngineAlarm("D1", c.channel, c.alarmType, c.noLinks, c.voice);
     ASSERT_EQ(c.items, m_dlg.m_alarmVideoItems.size());
-    if (c.items != 0)
+    if (c.items != 0) {
         EXPECT_EQ(c.channels, m_dlg.m_alarmVideoItems[0].channels.size()) << "the linked-video switch decides";
+    }
     EXPECT_EQ(c.placeholders, m_dlg.m_alarmVideoLinks.size());
     EXPECT_EQ(c.linked, m_dlg.m_alarms.at(key).linkage);
     EXPECT_EQ(c.shownState, m_dlg.m_shownAlarm.state);

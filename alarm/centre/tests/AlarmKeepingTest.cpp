@@ -56,7 +56,7 @@ TEST(AlarmKeeping, EndedAndConfirmedGoBeforeTheOldestActive)
 {
     Kept kept(4);
     for (int key = 1; key <= 4; ++key)
-        EXPECT_TRUE(kept.Store(Alarm(key, ("D" + std::to_string(key)).c_str())).empty());
+        EXPECT_TRUE(kept.Store(Alarm(key, std::string("D").append(std::to_string(key)).c_str())).empty());
     kept.End("D3");
     tagAlarmInfo confirmed = Alarm(5, "D5");
     confirmed.confirmed = 1;
@@ -88,9 +88,9 @@ TEST(AlarmKeeping, ABurstFarBeyondTheBoundKeepsTheNewestAndForgetsWhatWentAway)
 {
     Kept kept(100);
     for (int key = 1; key <= 5000; ++key) {
-        kept.Store(Alarm(key, ("D" + std::to_string(key % 300)).c_str()));
+        kept.Store(Alarm(key, std::string("D").append(std::to_string(key % 300)).c_str()));
         if (key % 3 == 0)
-            kept.End(("D" + std::to_string(key % 300)).c_str());
+            kept.End(std::string("D").append(std::to_string(key % 300)).c_str());
     }
     ASSERT_EQ(kept.alarms.size(), 100u);
     EXPECT_EQ(kept.alarms.rbegin()->first, 5000);

@@ -75,8 +75,9 @@ TEST_F(RegularFileTest, OnlyARegularFileIsOpenedAndAPipeIsNeverWaitedOn)
         EXPECT_EQ(static_cast<bool>(stream), regular);
         kavo::CMappedFile mapped;
         EXPECT_EQ(mapped.Open(at), regular);
-        if (!regular && fs::exists(at) && !fs::is_directory(at))
+        if (!regular && fs::exists(at) && !fs::is_directory(at)) {
             EXPECT_NE(problem.find("not a regular file"), std::string::npos) << problem;
+        }
     }
 }
 

@@ -33,8 +33,9 @@ TEST_P(XmlParse, ParsesOrRefusesWithAReason)
     std::string problem;
     EXPECT_EQ(kavo::ParseXml(document, c.text.c_str(), TIXML_DEFAULT_ENCODING, &problem), c.parsed);
     EXPECT_EQ(document.Error(), !c.parsed);
-    if (!c.parsed)
+    if (!c.parsed) {
         EXPECT_NE(problem.find(c.problem), std::string::npos) << problem;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
