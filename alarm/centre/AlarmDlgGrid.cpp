@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -206,10 +207,15 @@ void CAlarmDlg::BuildDeviceGridItems()
     std::stable_sort(built.items.begin(), built.items.end(),
                      [](const GridItem& a, const GridItem& b) { return a.row < b.row; });
     const CInitLanguage* language = CInitLanguage::GetInstance();
+    // A handful of kind texts serve every row: each is translated once.
+    std::map<std::wstring, CString> translated;
     for (const GridItem& item : built.items) {
         const int index = item.image >= 0 ? m_deviceGrid.InsertItem(item.row, item.name, item.image)
                                           : m_deviceGrid.InsertItem(item.row, item.name, -1);
-        m_deviceGrid.SetItemText(index, 1, language->GetText(item.typeKey) + item.typeSuffix);
+        auto [kind, added] = translated.try_emplace(item.typeKey.GetString());
+        if (added)
+            kind->second = language->GetText(item.typeKey);
+        m_deviceGrid.SetItemText(index, 1, kind->second + item.typeSuffix);
         m_deviceGrid.SetItemData(index, static_cast<DWORD_PTR>(item.block));
     }
     for (const GridCellImage& cell : built.cells)

@@ -47,8 +47,8 @@ CString Wide(const char* text)
 
 // A grid row of a source starting at firstRow: its kind, owner id and
 // channel, its name, its owner's name and its department.
-tagDeviceInfoList MakeRow(int rowType, int firstRow, const char* id, int channel, const char* name, const char* owner,
-                          const char* department)
+tagDeviceInfoList MakeRow(int rowType, int firstRow, const char* id, int channel, const char* name,
+                          const CString& owner, const CString& department)
 {
     tagDeviceInfoList row;
     row.rowType = rowType;
@@ -56,8 +56,8 @@ tagDeviceInfoList MakeRow(int rowType, int firstRow, const char* id, int channel
     CopyId(row.deviceId, id);
     row.channel = channel;
     row.text1 = Wide(name);
-    row.text2 = Wide(owner);
-    row.text3 = Wide(department);
+    row.text2 = owner;
+    row.text3 = department;
     return row;
 }
 
@@ -209,8 +209,18 @@ tagDeviceInfoList* DeviceGridRows::AddRow(int rowType, const char* id, int chann
         m_sourcesOnly->push_back({rowType, id, channel});
         return nullptr;
     }
-    rows.push_back(MakeRow(rowType, nextRow, id, channel, name, owner, department));
+    rows.push_back(MakeRow(rowType, nextRow, id, channel, name, Widened(m_ownerName, owner),
+                           Widened(m_departmentName, department)));
     return &rows.back();
+}
+
+const CString& DeviceGridRows::Widened(WideName& last, const char* text)
+{
+    if (last.wide.IsEmpty() || last.narrow != text) {
+        last.narrow = text;
+        last.wide = Wide(text);
+    }
+    return last.wide;
 }
 
 void DeviceGridRows::DropLast()

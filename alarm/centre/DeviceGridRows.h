@@ -175,6 +175,16 @@ private:
     tagDeviceInfoList* AddRow(int rowType, const char* id, int channel, const char* name, const char* owner,
                               const char* department);
     void DropLast();
+    // Owner and department names repeat on every row of a block and of a
+    // department: each is widened once and its rows share the text.
+    struct WideName
+    {
+        std::string narrow;
+        CString wide;
+    };
+    static const CString& Widened(WideName& last, const char* text);
+    WideName m_ownerName;
+    WideName m_departmentName;
 
     void AddDepartmentRows(CFLXmlNode* department, const RowFilter& filter);
     void AddDeviceRows(CFLDevice* device, const char* departmentName, const RowFilter& filter);

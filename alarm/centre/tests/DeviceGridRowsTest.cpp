@@ -1,6 +1,7 @@
 #include "alarm/centre/DeviceGridRows.h"
 #include "organisation/model/OrganizationDirectory.h"
 #include "organisation/tests/TreeTestWorld.h"
+#include "platform/win/CodePage.h"
 #include "testsupport/FakeDorvan.h"
 
 #include <gtest/gtest.h>
@@ -121,6 +122,42 @@ TEST_F(DeviceGridRowsTest, TreeOrderBuildsBlocksWithSortedChannelsAndHostGroups)
     // An IPC without inputs has no external cell.
     EXPECT_EQ(m_rows.rows.front().cells.count(4), 0u);
     EXPECT_EQ(m_rows.rows.front().cells.size(), 4u);
+}
+
+// The owner and department names are widened once per block and shared by
+// its rows: each row still names its own source, owner and department, also
+// across departments and after a rebuild over another organisation.
+TEST_F(DeviceGridRowsTest, EachRowNamesItsSourceOwnerAndDepartment)
+{
+    using Names = std::tuple<std::string, std::string, std::string>;
+    auto names = [this] {
+        std::vector<Names> out;
+        for (const tagDeviceInfoList& row : m_rows.rows)
+            if (row.rowType == GRID_ROW_RECORDER || row.rowType == GRID_ROW_CHANNEL)
+                out.emplace_back(kavo::ToNarrow(row.text1.GetString()), kavo::ToNarrow(row.text2.GetString()),
+                                 kavo::ToNarrow(row.text3.GetString()));
+        return out;
+    };
+    m_module.fill = [](IFLXmlNode* root) {
+        CTreeWorldBuilder builder(root);
+        builder.Device(builder.Department(nullptr, 1, "HQ"), "D1", "Yard", 1, 100);
+        builder.Device(builder.Department(nullptr, 2, "Depot"), "D2", "Gate", 2, 200);
+    };
+    m_directory.Reload();
+    m_rows.BuildByTree(&AcceptAll);
+    EXPECT_EQ(names(), (std::vector<Names>{{"Yard", "Yard", "HQ"},
+                                           {"Yard 1", "Yard", "HQ"},
+                                           {"Gate", "Gate", "Depot"},
+                                           {"Gate 1", "Gate", "Depot"},
+                                           {"Gate 2", "Gate", "Depot"}}));
+
+    m_module.fill = [](IFLXmlNode* root) {
+        CTreeWorldBuilder builder(root);
+        builder.Device(builder.Department(nullptr, 1, "North"), "D1", "Yard", 1, 100);
+    };
+    m_directory.Reload();
+    m_rows.BuildByTree(&AcceptAll);
+    EXPECT_EQ(names(), (std::vector<Names>{{"Yard", "Yard", "North"}, {"Yard 1", "Yard", "North"}}));
 }
 
 TEST_F(DeviceGridRowsTest, FilterRefusingEveryChannelDropsTheRecorderBlock)
