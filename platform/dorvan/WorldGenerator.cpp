@@ -15,7 +15,7 @@ constexpr int kMotionAlarm = 3;
 // Devices are numbered from 1 and spread over the departments in turn.
 std::string DeviceId(int index)
 {
-    return "G" + std::to_string(index + 1);
+    return std::string("G").append(std::to_string(index + 1));
 }
 
 } // namespace
