@@ -4,6 +4,8 @@
 #include "organisation/model/OrganizationDirectory.h"
 #include "organisation/model/OrgDirectoryPart.h"
 #include "platform/dorvan/DorvanSetup.h"
+#include "platform/dorvan/LogicCodes.h"
+#include "platform/dorvan/LogicMsg.h"
 
 #include <utility>
 
@@ -129,4 +131,13 @@ CTestContext CTestContextBuilder::Build()
     if (m_module)
         context->m_dorvan = m_module;
     return CTestContext(std::move(context), own);
+}
+
+void SendAdminLogin(CCommonData& context)
+{
+    tagLogicMsg login = MakeLogicMsg(DORVAN_LOGIN);
+    login.SetDeviceId("127.0.0.1");
+    login.SetText(tagLogicMsg::kTextOffset, 6, "admin");
+    login.SetText(tagLogicMsg::kTextOffset + 6, 6, "admin");
+    context.SendLogicCommand(&login);
 }

@@ -140,11 +140,7 @@ protected:
                         .Build();
         ASSERT_NE(m_context->m_dorvan, nullptr);
         m_context->CreateMsgWnd(nullptr);
-        tagLogicMsg login = MakeLogicMsg(DORVAN_LOGIN);
-        login.SetDeviceId("127.0.0.1");
-        login.SetText(tagLogicMsg::kTextOffset, 6, "admin");
-        login.SetText(tagLogicMsg::kTextOffset + 6, 6, "admin");
-        m_context->SendLogicCommand(&login);
+        SendAdminLogin(*m_context);
         Run();
         GetOrgDirectory(m_context.get())->Reload();
 

@@ -97,11 +97,7 @@ protected:
 
     void LogIn()
     {
-        tagLogicMsg login = MakeLogicMsg(DORVAN_LOGIN);
-        login.SetDeviceId("127.0.0.1");
-        login.SetText(tagLogicMsg::kTextOffset, 6, "admin");
-        login.SetText(tagLogicMsg::kTextOffset + 6, 6, "admin");
-        m_context->SendLogicCommand(&login);
+        SendAdminLogin(*m_context);
         DorvanRunPending(m_context->m_dorvan);
         GetOrgDirectory(m_context.get())->Reload();
     }

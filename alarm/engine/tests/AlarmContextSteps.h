@@ -46,11 +46,7 @@ inline std::shared_ptr<CSimWorld> AdminWorld()
 // admin/admin at 127.0.0.1, then the organisation the world holds.
 inline void LogInAsAdmin(CCommonData& context)
 {
-    tagLogicMsg login = MakeLogicMsg(DORVAN_LOGIN);
-    login.SetDeviceId("127.0.0.1");
-    login.SetText(tagLogicMsg::kTextOffset, 6, "admin");
-    login.SetText(tagLogicMsg::kTextOffset + 6, 6, "admin");
-    context.SendLogicCommand(&login);
+    SendAdminLogin(context);
     DorvanRunPending(context.m_dorvan);
     GetOrgDirectory(&context)->Reload();
 }
