@@ -5,13 +5,22 @@
 # department. For each, the program runs on a private Xvfb display with
 # openbox; the script logs in as admin and pings the interface thread every
 # 20 ms from outside (bench/XPing) until it has answered every ping within
-# 100 ms for five seconds running. Then it pings ten idle seconds, opens the
-# device state list and pings while it opens. Per world:
+# 30 ms for five seconds running. Each world is logged in three times (the
+# fourth argument; a
+# fresh program on a fresh copy of its folder each time); after the last login
+# the script pings ten idle seconds, opens the device state list and pings
+# while it opens. Per world:
 #
 #   login     from Return to the end of the last ping answered more than
-#             100 ms late (the interface thread busy with the login's work),
-#             and the program's CPU seconds over the same time
-#   memory    the program's peak resident memory (VmHWM) once settled
+#             30 ms late (the interface thread busy with the login's work),
+#             or to the moment the main window was shown (bench/XMapWait)
+#             when no ping came late, and the program's CPU seconds from
+#             Return until the pings settled; the median of the logins. The
+#             login's work comes one event at a time, each under 100 ms in
+#             the small world, so a threshold of 100 ms would end its login
+#             early
+#   memory    the program's peak resident memory (VmHWM) once settled, the
+#             largest of the logins
 #   idle      worst answer and longest hold (the longest run of pings each
 #             answered more than 20 ms late) over ten idle seconds
 #   state     worst answer and longest hold while the state list opens
@@ -23,18 +32,20 @@
 # screenshot of each world with its state list open is left in
 # ${TMPDIR:-/tmp}/large_org_<world>.png.
 #
-#   bench/large_org.sh [build folder] [display number] [worlds: all|recorders|department]
+#   bench/large_org.sh [build folder] [display number] [worlds: all|recorders|department] [logins per world]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD="${1:-build}"
 DISPLAY_NUM="${2:-65}"
 WORLDS="${3:-all}"
-for f in "$BUILD/bin/KavoVideoMonitor" "$BUILD/bench/LargeWorld" "$BUILD/bench/XPing"; do
+LOGINS="${4:-3}"
+for f in "$BUILD/bin/KavoVideoMonitor" "$BUILD/bench/LargeWorld" "$BUILD/bench/XPing" "$BUILD/bench/XMapWait"; do
   [ -x "$f" ] || { echo "missing $f (configure with -DKAVO_BUILD_BENCH=ON and build)" >&2; exit 1; }
 done
 command -v openbox >/dev/null || { echo "openbox is needed for the window positions" >&2; exit 1; }
 RUN="$(mktemp -d)"
 XPING="$PWD/$BUILD/bench/XPing"
+XMAPWAIT="$PWD/$BUILD/bench/XMapWait"
 
 Xvfb ":$DISPLAY_NUM" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
 XVFB_PID=$!
@@ -107,59 +118,90 @@ hold_of() {
     END { printf "worst %.0f ms, longest hold %.0f ms, %d unanswered\n", worst, hold, lost }' "$1"
 }
 
-# Runs one world: name, LargeWorld arguments. Leaves its figures in $RUN/<name>.fig.
-run_world() {
-  local name="$1" kind="$2" count="$3"
-  "$BUILD/bench/LargeWorld" "$RUN/$name.xml" "$kind" "$count" | sed "s/^/$name: /"
+# Logs in once on a fresh copy of the program's folder and leaves the
+# login's figures as a line of $RUN/<name>.logins (time, CPU seconds, peak and
+# resident kB); the last login of a world also pings ten idle seconds and opens
+# the device state list, into $RUN/<name>.fig.
+login_once() {
+  local name="$1" last="$2"
   rm -rf "$RUN/bin"
   cp -a "$BUILD/bin" "$RUN/bin"
   (cd "$RUN/bin" && exec ./KavoVideoMonitor --world "$RUN/$name.xml") >"$RUN/$name.log" 2>&1 &
   APP_PID=$!
-  local login main start cpu0 settled="" late_end chunk=0 begun
+  local login main shown start cpu0 settled="" late_end chunk=0 begun waiter
   login=$(window_of 300 500 60)
   wait_idle "$APP_PID"
   click_in "$login" 158 127
   xdotool key ctrl+a type admin
   click_in "$login" 158 151
   xdotool type admin
+  "$XMAPWAIT" 'VLX480 VideoMonitor' 900 4000 600 >"$RUN/shown.txt" &
+  waiter=$!
+  sleep 0.2
   cpu0=$(cpu_of "$APP_PID")
   start=$(now)
   xdotool key Return
-  main=$(window_of 900 4000 600)
-  late_end=$(awk -v a="$(now)" -v b="$start" 'BEGIN { print a - b }')
-  # Pings in chunks of five seconds until one chunk is answered within 100 ms
-  # throughout; the login ends where the last late answer came.
+  wait "$waiter" || { echo "$name: the main window never came" >&2; exit 1; }
+  read -r main shown <"$RUN/shown.txt"
+  late_end=$(awk -v a="$shown" -v b="$start" 'BEGIN { print a - b }')
+  # Pings in chunks of five seconds until one chunk is answered within 30 ms
+  # throughout; the login ends where the last late answer came, or when the
+  # main window was shown if none came late.
   while [ -z "$settled" ] && [ "$chunk" -lt 120 ]; do
     chunk=$((chunk + 1))
     begun=$(now)
     "$XPING" "$main" 20 5 "$RUN/pings.txt" >/dev/null 2>&1 || true
-    local last
-    last=$(awk -v b="$begun" -v s="$start" '
-      $2 < 0 || $2 > 100 { a = ($2 < 0 ? 5000 : $1 + $2); if (a > end) end = a; late = 1 }
+    local late
+    late=$(awk -v b="$begun" -v s="$start" '
+      $2 < 0 || $2 > 30 { a = ($2 < 0 ? 5000 : $1 + $2); if (a > end) end = a; late = 1 }
       END { if (late) printf "%.3f\n", b - s + end / 1000 }' "$RUN/pings.txt")
-    if [ -n "$last" ]; then late_end="$last"; else settled=1; fi
+    if [ -n "$late" ]; then late_end="$late"; else settled=1; fi
   done
   local cpu1 hwm rss
   cpu1=$(cpu_of "$APP_PID")
   hwm=$(kb_of "$APP_PID" VmHWM)
   rss=$(kb_of "$APP_PID" VmRSS)
-  "$XPING" "$main" 20 10 "$RUN/idle.txt" >/dev/null 2>&1 || true
-  # "Device State" of the bottom bar opens the device state list.
-  local state="not opened"
-  "$XPING" "$main" 20 6 "$RUN/state.txt" >/dev/null 2>&1 &
-  local ping=$!
-  sleep 1
-  click_in "$main" 403 722
-  wait "$ping" || true
-  if xdotool search --onlyvisible --name '^Device State$' >/dev/null 2>&1; then state="$(hold_of "$RUN/state.txt")"; fi
-  import -window root "${TMPDIR:-/tmp}/large_org_$name.png" 2>/dev/null || true
+  echo "$late_end $(awk -v a="$cpu1" -v b="$cpu0" 'BEGIN { print a - b }') $hwm $rss" >>"$RUN/$name.logins"
+  if [ "$last" = 1 ]; then
+    "$XPING" "$main" 20 10 "$RUN/idle.txt" >/dev/null 2>&1 || true
+    # "Device State" of the bottom bar opens the device state list.
+    local state="not opened" ping
+    "$XPING" "$main" 20 6 "$RUN/state.txt" >/dev/null 2>&1 &
+    ping=$!
+    sleep 1
+    click_in "$main" 403 722
+    wait "$ping" || true
+    if xdotool search --onlyvisible --name '^Device State$' >/dev/null 2>&1; then state="$(hold_of "$RUN/state.txt")"; fi
+    import -window root "${TMPDIR:-/tmp}/large_org_$name.png" 2>/dev/null || true
+    printf '%s\n' "$(hold_of "$RUN/idle.txt")" "$state" >"$RUN/$name.quiet"
+  fi
   stop_app
-  printf '%s\n' "$late_end" "$(awk -v a="$cpu1" -v b="$cpu0" 'BEGIN { print a - b }')" "$hwm" "$rss" \
-    "$(hold_of "$RUN/idle.txt")" "$state" >"$RUN/$name.fig"
-  printf '%s: login %.1f s (%.1f CPU s), peak memory %d MB (resident %d MB); idle: %s; state list: %s\n' \
-    "$name" "$late_end" "$(sed -n 2p "$RUN/$name.fig")" $((hwm / 1024)) $((rss / 1024)) \
-    "$(sed -n 5p "$RUN/$name.fig")" "$state"
 }
+
+# The median of the numbers of a column of a file.
+median_of() { sort -g <(cut -d' ' -f"$2" "$1") | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+# Runs one world: name, LargeWorld arguments. Logs in LOGINS times, a fresh
+# program each time, and leaves in $RUN/<name>.fig the medians of the login
+# time and CPU seconds, the largest peak and resident memory, and the idle and
+# state-list figures of the last login.
+run_world() {
+  local name="$1" kind="$2" count="$3" n
+  "$BUILD/bench/LargeWorld" "$RUN/$name.xml" "$kind" "$count" | sed "s/^/$name: /"
+  : >"$RUN/$name.logins"
+  for n in $(seq 1 "$LOGINS"); do
+    login_once "$name" "$([ "$n" = "$LOGINS" ] && echo 1 || echo 0)"
+    printf '%s: login %d of %d: %.2f s (%.1f CPU s), peak memory %d MB\n' "$name" "$n" "$LOGINS" \
+      $(tail -1 "$RUN/$name.logins" | awk '{ print $1, $2, int($3 / 1024) }')
+  done
+  printf '%s\n' "$(median_of "$RUN/$name.logins" 1)" "$(median_of "$RUN/$name.logins" 2)" \
+    "$(cut -d' ' -f3 "$RUN/$name.logins" | sort -n | tail -1)" "$(cut -d' ' -f4 "$RUN/$name.logins" | sort -n | tail -1)" \
+    "$(sed -n 1p "$RUN/$name.quiet")" "$(sed -n 2p "$RUN/$name.quiet")" >"$RUN/$name.fig"
+  printf '%s: login median %.2f s (%.1f CPU s), peak memory %d MB (resident %d MB); idle: %s; state list: %s\n' \
+    "$name" "$(fig "$name" 1)" "$(fig "$name" 2)" $(($(fig "$name" 3) / 1024)) $(($(fig "$name" 4) / 1024)) \
+    "$(fig "$name" 5)" "$(fig "$name" 6)"
+}
+fig() { sed -n "$2p" "$RUN/$1.fig"; }
 
 echo "nproc $(nproc), load average $(cut -d' ' -f1-3 /proc/loadavg)"
 if [ "$WORLDS" != "department" ]; then
@@ -170,7 +212,6 @@ if [ "$WORLDS" != "recorders" ]; then
   [ -f "$RUN/r500.fig" ] || run_world r500 recorders 500
   run_world d100000 department 100000
 fi
-fig() { sed -n "$2p" "$RUN/$1.fig"; }
 echo "Goals:"
 if [ -f "$RUN/r5000.fig" ]; then
   awk -v a="$(fig r5000 1)" -v b="$(fig r500 1)" 'BEGIN { printf "  login 5,000 / 500 recorders:   %6.2fx time (goal 10x)\n", a / b }'

@@ -117,13 +117,16 @@ TEST_F(TreeFixture, RefillKeepsItemsAndRemovesWhatVanished)
     // The items now carry the new nodes.
     EXPECT_EQ(NodeOfData(m_tree.GetItemData(camera)), Directory().FindDevice("C1"));
 
+    // The first place under HQ keeps its item, which now names the camera.
+    const HTREEITEM first = m_tree.GetChildItem(m_tree.GetRootItem());
     Build([](CTreeWorldBuilder& b) {
         IFLXmlNode* hq = b.Department(nullptr, 1, "HQ");
-        b.Device(hq, "C1", "Lobby cam", 1, 21, "IPC");
+        b.Device(hq, "C1", "Lobby camera", 1, 21, "IPC");
     });
     Fill();
-    EXPECT_EQ(TreeLines(), (TextLines{"HQ", "  Lobby cam", "    Lobby cam 1"}));
+    EXPECT_EQ(TreeLines(), (TextLines{"HQ", "  Lobby camera", "    Lobby camera 1"}));
     EXPECT_FALSE(m_tree.FindItemById(FL_NODE_DEVICE, "D1"));
+    EXPECT_EQ(m_tree.FindItemById(FL_NODE_DEVICE, "C1"), first);
 }
 
 TEST_F(TreeFixture, PlaybackListsOnlyDevicesWithAPlaybackChannel)

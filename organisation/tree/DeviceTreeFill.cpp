@@ -9,6 +9,8 @@
 namespace {
 
 constexpr int kFirstGeneration = 10;
+// Room for an item's text read back by a refill; longer names are read whole.
+constexpr int kPlacedTextRoom = 128;
 constexpr int kGenerationLimit = 65535;
 
 TreeFillSettings g_settings;
@@ -56,20 +58,41 @@ HTREEITEM PlaceTreeItem(CMyTreeCtrl& tree, HTREEITEM parent, HTREEITEM previous,
         item = tree.GetNextSiblingItem(previous);
     else
         item = parent ? tree.GetChildItem(parent) : tree.GetRootItem();
-    if (item) {
-        int oldImage = 0;
-        int oldSelected = 0;
-        tree.GetItemImage(item, oldImage, oldSelected);
-        if (oldImage != image || oldSelected != image)
-            tree.SetItemImage(item, image, image);
-        if (tree.GetItemText(item) != text)
-            tree.SetItemText(item, text);
-    } else {
-        item = tree.InsertItem(text, image, image, parent ? parent : TVI_ROOT, TVI_LAST);
-        if (!item)
-            return HTREEITEM();
+    const DWORD_PTR data = DataOfNode(node);
+    if (!item)
+        return tree.InsertItem(TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM, text, image, image, 0, 0,
+                               static_cast<LPARAM>(data), parent ? parent : TVI_ROOT, TVI_LAST);
+
+    // A refill reads the item once and writes only what differs: a large
+    // organisation is refilled item by item at every reload.
+    wchar_t shown[kPlacedTextRoom];
+    TVITEM old{};
+    old.hItem = item;
+    old.mask = TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM;
+    const bool textFits = text.GetLength() + 1 < kPlacedTextRoom;
+    if (textFits) {
+        old.mask |= TVIF_TEXT;
+        old.pszText = shown;
+        old.cchTextMax = kPlacedTextRoom;
     }
-    tree.SetItemData(item, DataOfNode(node));
+    tree.GetItem(&old);
+    TVITEM changed{};
+    changed.hItem = item;
+    if (old.iImage != image || old.iSelectedImage != image) {
+        changed.mask |= TVIF_IMAGE | TVIF_SELECTEDIMAGE;
+        changed.iImage = image;
+        changed.iSelectedImage = image;
+    }
+    if (textFits ? text.Compare(shown) != 0 : tree.GetItemText(item) != text) {
+        changed.mask |= TVIF_TEXT;
+        changed.pszText = const_cast<LPWSTR>(text.GetString());
+    }
+    if (static_cast<DWORD_PTR>(old.lParam) != data) {
+        changed.mask |= TVIF_PARAM;
+        changed.lParam = static_cast<LPARAM>(data);
+    }
+    if (changed.mask != 0)
+        tree.SetItem(&changed);
     return item;
 }
 

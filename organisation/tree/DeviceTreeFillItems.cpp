@@ -43,18 +43,20 @@ HTREEITEM FillDeviceItem(CFLDevice* device, HTREEITEM parent, HTREEITEM previous
     COrganizationDirectory* directory = TreeDirectory();
     const std::string idText = FieldText(device->deviceId);
 
-    int online = directory ? directory->GetDeviceState(idText.c_str()) : 0;
+    // The alarm and log trees show every device online and none playing or
+    // recording, the playback trees none playing or recording: what those
+    // modes override is not asked.
+    const bool showsOnline = s.mode != TREE_MODE_ALARM && s.mode != TREE_MODE_LOG;
+    const bool askModule = s.mode != TREE_MODE_ALARM && s.mode != TREE_MODE_NO_CHANNEL_RIGHTS &&
+                           s.mode != TREE_MODE_PLAYBACK;
+    int online = 1;
+    if (showsOnline)
+        online = directory ? directory->GetDeviceState(idText.c_str()) : 0;
     int playing = 0;
     int recording = 0;
-    if (IsIpcDevice(device) && directory) {
+    if (showsOnline && askModule && IsIpcDevice(device) && directory) {
         playing = directory->GetChannelPlayState(s.streamMask, 0, idText.c_str());
         recording = directory->IsChannelRecording(0, idText.c_str());
-    }
-    if (s.mode == TREE_MODE_ALARM || s.mode == TREE_MODE_LOG) {
-        online = 1;
-        playing = recording = 0;
-    } else if (s.mode == TREE_MODE_NO_CHANNEL_RIGHTS || s.mode == TREE_MODE_PLAYBACK) {
-        playing = recording = 0;
     }
     const char* type = device->deviceType;
     HTREEITEM item = PlaceTreeItem(tree, parent, previous, FieldWide(device->deviceName),
@@ -69,8 +71,6 @@ HTREEITEM FillDeviceItem(CFLDevice* device, HTREEITEM parent, HTREEITEM previous
     }
 
     HTREEITEM last;
-    const bool askModule = s.mode != TREE_MODE_ALARM && s.mode != TREE_MODE_NO_CHANNEL_RIGHTS &&
-                           s.mode != TREE_MODE_PLAYBACK;
     for (const auto& [index, channel] : device->channels) {
         const int n = channel->channelNumber;
         if (s.alarmOnly == 1 && QueryAlarmState(0, n, idText.c_str()) == 0)

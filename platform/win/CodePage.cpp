@@ -170,19 +170,28 @@ std::wstring Decode(std::string_view text, UINT codePage, bool& invalid)
 {
     invalid = false;
     std::wstring out;
-    out.reserve(text.size());
     if (IsUtf8(codePage)) {
+        // Never more characters than bytes: one allocation, and plain stores
+        // for the ASCII that names of the organisation mostly are.
+        out.resize(text.size());
         const auto* p = reinterpret_cast<const unsigned char*>(text.data());
         std::size_t i = 0;
+        std::size_t written = 0;
         while (i < text.size()) {
+            if (p[i] < 0x80) {
+                out[written++] = static_cast<wchar_t>(p[i++]);
+                continue;
+            }
             char32_t cp = 0;
             bool ok = true;
             i += DecodeUtf8(p + i, text.size() - i, cp, ok);
             invalid |= !ok;
-            out += static_cast<wchar_t>(cp);
+            out[written++] = static_cast<wchar_t>(cp);
         }
+        out.resize(written);
         return out;
     }
+    out.reserve(text.size());
     iconv_t cd = t_converters.Get("WCHAR_T", IconvName(codePage));
     if (!Valid(cd)) {
         invalid = true;

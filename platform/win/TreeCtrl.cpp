@@ -7,6 +7,8 @@
 
 #include <QLineEdit>
 
+#include <string_view>
+
 using kavo::win::CTreeItemStore;
 using kavo::win::TreeItem;
 using kavo::win::TreeWidget;
@@ -185,16 +187,25 @@ BOOL CTreeCtrl::SetItem(TVITEM* pItem)
     TreeItem* item = w && pItem ? w->Item(pItem->hItem) : nullptr;
     if (!item)
         return FALSE;
+    // Only what shows asks for a new layout: a refill of a large tree sets
+    // the item data of every item.
+    bool shows = false;
+    auto put = [&shows](auto& field, const auto& value) {
+        if (field != value) {
+            field = value;
+            shows = true;
+        }
+    };
     if ((pItem->mask & TVIF_TEXT) && pItem->pszText != LPSTR_TEXTCALLBACK)
-        item->text = pItem->pszText ? pItem->pszText : L"";
+        put(item->text, std::wstring_view(pItem->pszText ? pItem->pszText : L""));
     if (pItem->mask & TVIF_IMAGE)
-        item->image = pItem->iImage;
+        put(item->image, pItem->iImage);
     if (pItem->mask & TVIF_SELECTEDIMAGE)
-        item->selectedImage = pItem->iSelectedImage;
+        put(item->selectedImage, pItem->iSelectedImage);
     if (pItem->mask & TVIF_PARAM)
         item->param = pItem->lParam;
     if (pItem->mask & TVIF_CHILDREN)
-        item->childrenFlag = pItem->cChildren;
+        put(item->childrenFlag, pItem->cChildren);
     if (pItem->mask & TVIF_STATE) {
         const UINT mask = pItem->stateMask;
         // Expansion and selection go through their own paths so rows and the caret stay right.
@@ -204,8 +215,10 @@ BOOL CTreeCtrl::SetItem(TVITEM* pItem)
             w->Select(item, TVGN_CARET, TVC_UNKNOWN);
         const UINT plain = mask & ~(TVIS_EXPANDED | TVIS_SELECTED);
         item->state = (item->state & ~plain) | (pItem->state & plain);
+        shows = true;
     }
-    w->Relayout();
+    if (shows)
+        w->Relayout();
     return TRUE;
 }
 

@@ -59,6 +59,27 @@ TEST(CodePage, ConvertsWithWindowsConventions)
     EXPECT_EQ(std::string("\xE9?"), std::string(narrow, 2));
 }
 
+TEST(CodePage, Utf8RunsOfAsciiAndOtherCharactersWidenInOrder)
+{
+    struct Case
+    {
+        std::string text;
+        std::wstring expected;
+    };
+    const Case cases[] = {
+        {"", L""},
+        {"Camera 16", L"Camera 16"},
+        {"Cam\xE4\xB8\xAD" "1", L"Cam中1"},
+        {"\xE4\xB8\xAD\xE6\x96\x87", L"中文"},
+        {"a\xF0\x9F\x98\x80z", L"a\U0001F600z"},
+        {"a\xFF" "b", L"a\xFFFD" L"b"},
+        {"ab\xE4\xB8", L"ab\xFFFD"},
+        {std::string("a\0b", 3), std::wstring(L"a\0b", 3)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.expected, kavo::ToWide(c.text, CP_UTF8)) << c.text;
+}
+
 TEST(CodePage, Utf16FieldsKeepPairsWholeAndTerminate)
 {
     BYTE field[8];
