@@ -9,9 +9,9 @@
 namespace {
 
 constexpr int kFirstGeneration = 10;
+constexpr int kGenerationLimit = 65535;
 // Room for an item's text read back by a refill; longer names are read whole.
 constexpr int kPlacedTextRoom = 128;
-constexpr int kGenerationLimit = 65535;
 
 TreeFillSettings g_settings;
 int g_generation = kFirstGeneration;
