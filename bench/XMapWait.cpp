@@ -8,28 +8,18 @@
 //
 //   XMapWait <title> <least width> <greatest width> <seconds>
 
-#include <xcb/xcb.h>
+#include "bench/XcbDisplay.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <thread>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-xcb_atom_t Atom(xcb_connection_t* connection, const char* name)
-{
-    xcb_intern_atom_reply_t* reply =
-        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, std::strlen(name), name), nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-    std::free(reply);
-    return atom;
-}
 
 std::string TextProperty(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property, xcb_atom_t type)
 {
@@ -78,16 +68,13 @@ int main(int argc, char** argv)
     const int least = std::atoi(argv[2]);
     const int greatest = std::atoi(argv[3]);
     const Clock::time_point end = start + std::chrono::seconds(std::max(1, std::atoi(argv[4])));
-    int screenNumber = 0;
-    xcb_connection_t* connection = xcb_connect(nullptr, &screenNumber);
-    if (xcb_connection_has_error(connection)) {
+    const XcbDisplay display = ConnectDisplay();
+    if (display.connection == nullptr) {
         std::fprintf(stderr, "XMapWait: no X display\n");
         return 2;
     }
-    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
-    for (int n = 0; n < screenNumber; ++n)
-        xcb_screen_next(&screens);
-    const xcb_window_t root = screens.data->root;
+    xcb_connection_t* connection = display.connection;
+    const xcb_window_t root = display.root;
     const xcb_atom_t clientList = Atom(connection, "_NET_CLIENT_LIST");
     const xcb_atom_t netName = Atom(connection, "_NET_WM_NAME");
     const xcb_atom_t utf8 = Atom(connection, "UTF8_STRING");

@@ -8,7 +8,7 @@
 //
 //   XPing <window id> <period ms> <seconds> <timeline file>
 
-#include <xcb/xcb.h>
+#include "bench/XcbDisplay.h"
 
 #include <poll.h>
 
@@ -16,22 +16,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-xcb_atom_t Atom(xcb_connection_t* connection, const char* name)
-{
-    xcb_intern_atom_reply_t* reply =
-        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, std::strlen(name), name), nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-    std::free(reply);
-    return atom;
-}
 
 double Ms(Clock::duration duration)
 {
@@ -54,16 +44,13 @@ int main(int argc, char** argv)
         std::perror(argv[4]);
         return 2;
     }
-    int screenNumber = 0;
-    xcb_connection_t* connection = xcb_connect(nullptr, &screenNumber);
-    if (xcb_connection_has_error(connection)) {
+    const XcbDisplay display = ConnectDisplay();
+    if (display.connection == nullptr) {
         std::fprintf(stderr, "XPing: no X display\n");
         return 2;
     }
-    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
-    for (int n = 0; n < screenNumber; ++n)
-        xcb_screen_next(&screens);
-    const xcb_window_t root = screens.data->root;
+    xcb_connection_t* connection = display.connection;
+    const xcb_window_t root = display.root;
     // The answers go to the root window, for the clients that watch its
     // structure (Qt versions differ in which mask they name).
     const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
