@@ -738,6 +738,8 @@ TEST_F(LocalFileCommandsTest, MultiThenARectangleOnThePaneOpensTheMagnifier)
 // the chosen file at once.
 TEST_F(LocalFileCommandsTest, OpenFileOffersTheRecordingKindsAndPlaysTheChosenFile)
 {
+    // The one-second status timer would overwrite "start play" on a slow machine.
+    kavo::test::CManualTimers timers;
     const fs::path file = folder.Path() / "HQ(1)_Gate(D1)_Gate 2(2)_20260329100000.dav";
     Recording(file, 20);
     kavo::CFileDialogAnswer answer;
@@ -764,6 +766,8 @@ TEST_F(LocalFileCommandsTest, OpenFileOffersTheRecordingKindsAndPlaysTheChosenFi
 
 TEST_F(LocalFileCommandsTest, DoubleClickOnARowPlaysIt)
 {
+    // The one-second status timer would overwrite "start play" on a slow machine.
+    kavo::test::CManualTimers timers;
     Recording(Day(LOCAL_KIND_RECORD) / "HQ(1)_Gate(D1)_Gate 2(2)_100000-100004.dav", 4);
     SearchKind(LOCAL_KIND_RECORD);
     ASSERT_EQ(page.List().GetItemCount(), 1);
