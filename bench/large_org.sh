@@ -6,10 +6,9 @@
 # openbox; the script logs in as admin and pings the interface thread every
 # 20 ms from outside (bench/XPing) until it has answered every ping within
 # 30 ms for five seconds running. Each world is logged in three times (the
-# fourth argument; a
-# fresh program on a fresh copy of its folder each time); after the last login
-# the script pings ten idle seconds, opens the device state list and pings
-# while it opens. Per world:
+# fourth argument), a fresh program on a fresh copy of its folder each time;
+# after the last login the script pings ten idle seconds, opens the device
+# state list and pings while it opens. Per world:
 #
 #   login     from Return to the end of the last ping answered more than
 #             30 ms late (the interface thread busy with the login's work),
@@ -18,7 +17,7 @@
 #             Return until the pings settled; the median of the logins. The
 #             login's work comes one event at a time, each under 100 ms in
 #             the small world, so a threshold of 100 ms would end its login
-#             early
+#             early.
 #   memory    the program's peak resident memory (VmHWM) once settled, the
 #             largest of the logins
 #   idle      worst answer and longest hold (the longest run of pings each
@@ -121,7 +120,7 @@ hold_of() {
 # Logs in once on a fresh copy of the program's folder and leaves the
 # login's figures as a line of $RUN/<name>.logins (time, CPU seconds, peak and
 # resident kB); the last login of a world also pings ten idle seconds and opens
-# the device state list, into $RUN/<name>.fig.
+# the device state list, into $RUN/<name>.quiet.
 login_once() {
   local name="$1" last="$2"
   rm -rf "$RUN/bin"
