@@ -34,6 +34,7 @@
 #include "liveview/PTZControlDlg.h"
 #include "liveview/SetPreset.h"
 #include "liveview/TaskRunnerRules.h"
+#include "liveview/WindowToolBarDlg.h"
 #include "organisation/favourites/UserFavoriteDlg.h"
 #include "organisation/favourites/UserHistoryDlg.h"
 #include "organisation/model/OrgDirectoryPart.h"
@@ -43,6 +44,7 @@
 #include "organisation/tree/DeviceTreeDlg.h"
 #include "platform/dorvan/DorvanRecords.h"
 #include "platform/dorvan/DorvanSetup.h"
+#include "platform/dorvan/RecordRequests.h"
 #include "platform/dorvan/DorvanTest.h"
 #include "platform/dorvan/LogicCodes.h"
 #include "platform/dorvan/World.h"
@@ -1620,6 +1622,59 @@ TEST_F(EndToEnd, SnapshotRecordingAndTalkOfAPlayingWindow)
     EXPECT_FALSE(DorvanTalkState(m_context->m_dorvan, "D1").talking);
     EXPECT_EQ(bottom.m_Pause.holds[HOLD_TALK], 0);
     EXPECT_EQ(Requests(DORVAN_TALK_NOTICE).size(), 2u);
+    theApp.m_pLoginDlg = nullptr;
+}
+
+// What the platform answers for a window recording and for a plan's: the
+// window menu offers "End Record" only for the recording its own Record
+// started; the tool bar's Record button and the window's record icon show
+// either.
+TEST_F(EndToEnd, AWindowsOwnRecordingReadsEndRecordAndAPlansRecordingIsShownWithoutIt)
+{
+    kavo::CFrozenClock frozen;
+    kavo::CClock::SetNowMs(static_cast<std::int64_t>(TodayAt(10, 0)) * 1000);
+    CLoginDlg dlg(m_app);
+    ASSERT_NO_FATAL_FAILURE(LogInAsOperator(dlg));
+    theApp.m_pLoginDlg = &dlg;
+    theApp.m_strRecordPath = m_folder.Folder() + L"Record";
+    theApp.m_strRecordMinutes = L"30";
+    // Gate 2 is recorded by a plan of the recording service before it opens.
+    DorvanSetRecording(m_context->m_dorvan, "D1", 1, kRecordKindPlan, 0, TodayAt(10, 0));
+    for (int window : {0, 1}) {
+        m_panel.SelectWnd(window);
+        OpenByDoubleClick("D1", window);
+        RunQueue();
+    }
+    m_panel.SelectWnd(0);
+    m_panel.OnRecord();
+    Answer();
+    ASSERT_EQ(Requests(DORVAN_START_RECORDING).size(), 1u);
+
+    CWindowToolBarDlg* strip = m_panel.GetWndToolBar();
+    ASSERT_NE(strip, nullptr);
+    const struct
+    {
+        const char* label;
+        int window;
+        const wchar_t* menuText;
+    } cases[] = {{"the window's own recording", 0, L"End Record"}, {"a plan's recording", 1, L"Start Record"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        m_panel.SelectWnd(c.window);
+        m_panel.OnCtrlRightClick(c.window, 300, 300);
+        EXPECT_STREQ(m_panel.GetRecordMenuText(), c.menuText);
+        m_panel.UpdateWndToolBar();
+        EXPECT_TRUE(strip->Button(IDC_WNDBAR_RECORD).m_bChecked);
+        const tagPaneState& pane = CGridWidget::FromHandle(m_panel.m_VideoCtrl.GetSafeHwnd())->State().grid.Pane(c.window);
+        EXPECT_TRUE((pane.icons >> kIconRecord) & 1u);
+    }
+
+    m_panel.SelectWnd(0);
+    m_panel.OnRecord();
+    Answer();
+    ASSERT_EQ(Requests(DORVAN_STOP_RECORDING).size(), 1u);
+    m_panel.OnCtrlRightClick(0, 300, 300);
+    EXPECT_STREQ(m_panel.GetRecordMenuText(), L"Start Record") << "ended";
     theApp.m_pLoginDlg = nullptr;
 }
 
