@@ -6,6 +6,7 @@
 #include "core/context/CommonData.h"
 #include "core/context/ModulePath.h"
 #include "core/language/InitLanguage.h"
+#include "core/language/StoreFailure.h"
 #include "core/roles/LoginTargets.h"
 #include "core/roles/MapTargets.h"
 #include "platform/brenlo/Comm.h"
@@ -14,6 +15,7 @@
 #include "platform/win/Autostart.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/Profile.h"
+#include "platform/win/WinError.h"
 
 #include <algorithm>
 #include <cstring>
@@ -72,18 +74,26 @@ public:
     {
         CBoardControl::GetInstance()->Open(port, baudRate, parity, byteSize, stopBits);
     }
-    void StoreRecord(const tagLocalConfig& record) override
+    std::optional<tagStoreFailure> StoreRecord(const tagLocalConfig& record) override
     {
+        const CString database = CString(GetModulePathInfo(HINSTANCE()).folder) + L"KSoft_Sqlite.db";
         if (!theApp.m_hDatabase)
-            return;
+            return tagStoreFailure{database, L"no connection to the database"};
         const LocalConfigBytes bytes = PackLocalConfig(record);
-        kavo_SQLite_AddLocalConfigData(theApp.m_hDatabase, bytes.data());
+        const int result = kavo_SQLite_AddLocalConfigData(theApp.m_hDatabase, bytes.data());
+        if (result >= 0)
+            return std::nullopt;
+        char why[512] = {};
+        kavo_SQLite_GetLastError(theApp.m_hDatabase, why, sizeof why);
+        return tagStoreFailure{database, CString(kavo::ToWide(why, CP_UTF8).c_str()), result == KAVO_SQLITE_E_FULL};
     }
-    void WriteLanguage(int language) override
+    std::optional<tagStoreFailure> WriteLanguage(int language) override
     {
         CString text;
         text.Format(L"%d", language);
-        WritePrivateProfileString(L"Interface", L"Solution", text, theApp.m_strConfigIni);
+        if (WritePrivateProfileString(L"Interface", L"Solution", text, theApp.m_strConfigIni))
+            return std::nullopt;
+        return WriteFailureOf(theApp.m_strConfigIni);
     }
 };
 

@@ -16,6 +16,9 @@ struct tagStoreFailure
 // The failure after a failed file write: the thread's last error tells a
 // full disk (ERROR_DISK_FULL), why the rest.
 tagStoreFailure StoreFailureOf(const CString& file, const CString& why);
+// The same with the cause in words made from the last error (a private-profile
+// write, which says no more).
+tagStoreFailure WriteFailureOf(const CString& file);
 
 // What the user is shown: the translated "Failed to save the file!", the
 // file, then the translated "The disk is full!" or the cause.

@@ -271,6 +271,13 @@ std::shared_ptr<CIniFile> Load(const std::string& path, bool* refused = nullptr)
 bool Save(const std::string& path, const std::shared_ptr<CIniFile>& ini)
 {
     std::string error;
+    // A file its owner made read-only is not written over, as on Windows:
+    // the rename beside it would replace it all the same.
+    struct stat before{};
+    if (lstat(path.c_str(), &before) == 0 && S_ISREG(before.st_mode) && !(before.st_mode & S_IWUSR)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return false;
+    }
     // The writer's last error stands (ERROR_DISK_FULL for a full disk).
     if (!kavo::CAtomicFile::Write(path, Serialise(*ini), &error)) {
         g_cache.erase(path);
