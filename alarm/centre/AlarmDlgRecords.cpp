@@ -11,6 +11,7 @@
 #include "platform/dorvan/Dorvan.h"
 #include "platform/dorvan/LogicMsg.h"
 #include "platform/win/CodePage.h"
+#include "platform/win/DamagedFile.h"
 #include "platform/win/WinApp.h"
 #include "platform/win/FileApi.h"
 #include "platform/win/Process.h"
@@ -97,9 +98,13 @@ void CAlarmDlg::CacheRecordLogin()
     const CString alarmFolder = CString(GetModulePathInfo(HINSTANCE()).folder) + L"Alarm";
     const std::string folder = kavo::NativePath(alarmFolder.GetString()).string();
     m_recordFile = std::make_unique<CAlarmRecordFile>(folder, app->GetLoginServer(), app->GetLoginUser());
-    m_recordFile->SetFailureReport([](const std::string& path) {
+    // The lines wait in memory and are tried again with the next record; the
+    // user is told once (again only after a write succeeded in between) that
+    // they are lost if the program ends first.
+    m_recordFile->SetFailureReport([](const std::string& path, const std::string& why, bool diskFull) {
         OutputDebugStringW(CString(L"alarm centre: the alarm record file cannot be written, lines kept: ") +
-                           CString(kavo::ToWide(path).c_str()));
+                           CString(kavo::ToWide(why).c_str()));
+        kavo::TellFileNotSaved({path, why, diskFull, true});
     });
 }
 

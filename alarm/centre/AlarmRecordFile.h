@@ -56,7 +56,8 @@ private:
 class CAlarmRecordFile
 {
 public:
-    using OpenFailureFn = std::function<void(const std::string& path)>;
+    // The file, the cause in words and whether the disk is full.
+    using OpenFailureFn = std::function<void(const std::string& path, const std::string& why, bool diskFull)>;
 
     // folder: the "Alarm" folder (native path).
     CAlarmRecordFile(std::string folder, const CString& server, const CString& user);
@@ -84,7 +85,8 @@ private:
         std::string path;
         std::string bytes;
     };
-    static bool WriteFile(const std::string& path, const std::string& bytes);
+    // The bytes go whole or not at all (a half line is never left).
+    static bool WriteFile(const std::string& path, const std::string& bytes, std::string& why, bool& diskFull);
 
     std::string m_folder;
     CString m_server;
