@@ -4,6 +4,7 @@
 #include "shell/KavoVideoMonitorApp.h"
 
 #include "core/context/CommonData.h"
+#include "core/context/ContextProgramFolder.h"
 #include "core/context/ModulePath.h"
 #include "core/language/InitLanguage.h"
 #include "core/language/StoreFailure.h"
@@ -76,7 +77,7 @@ public:
     }
     std::optional<tagStoreFailure> StoreRecord(const tagLocalConfig& record) override
     {
-        const CString database = CString(GetModulePathInfo(HINSTANCE()).folder) + L"KSoft_Sqlite.db";
+        const CString database = ContextProgramFolder() + L"KSoft_Sqlite.db";
         if (!theApp.m_hDatabase)
             return tagStoreFailure{database, L"no connection to the database"};
         const LocalConfigBytes bytes = PackLocalConfig(record);
