@@ -11,7 +11,6 @@
 #include "platform/dorvan/Dorvan.h"
 #include "platform/dorvan/LogicMsg.h"
 #include "platform/win/CodePage.h"
-#include "platform/win/DamagedFile.h"
 #include "platform/win/WinApp.h"
 #include "platform/win/FileApi.h"
 #include "platform/win/Process.h"
@@ -98,13 +97,9 @@ void CAlarmDlg::CacheRecordLogin()
     const CString alarmFolder = CString(GetModulePathInfo(HINSTANCE()).folder) + L"Alarm";
     const std::string folder = kavo::NativePath(alarmFolder.GetString()).string();
     m_recordFile = std::make_unique<CAlarmRecordFile>(folder, app->GetLoginServer(), app->GetLoginUser());
-    // The lines wait in memory and are tried again with the next record; the
-    // user is told once (again only after a write succeeded in between) that
-    // they are lost if the program ends first.
-    m_recordFile->SetFailureReport([](const std::string& path, const std::string& why, bool diskFull) {
+    m_recordFile->SetFailureReport([](const std::string&, const std::string& why, bool) {
         OutputDebugStringW(CString(L"alarm centre: the alarm record file cannot be written, lines kept: ") +
                            CString(kavo::ToWide(why).c_str()));
-        kavo::TellFileNotSaved({path, why, diskFull, true});
     });
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/base/SafeFileName.h"
 #include "platform/win/CodePage.h"
+#include "platform/win/DamagedFile.h"
 #include "platform/win/AppendFile.h"
 #include "platform/win/WinError.h"
 #include "platform/win/Time.h"
@@ -236,8 +237,13 @@ bool CAlarmRecordFile::Flush()
         m_failing = false;
         return true;
     }
-    if (!std::exchange(m_failing, true) && m_report)
-        m_report(m_kept.front().path, why, diskFull);
+    // Told once for a run of failures (again only after a write succeeded):
+    // the lines wait in memory and are lost if the program ends first.
+    if (!std::exchange(m_failing, true)) {
+        kavo::TellFileNotSaved({m_kept.front().path, why, diskFull, true});
+        if (m_report)
+            m_report(m_kept.front().path, why, diskFull);
+    }
     return false;
 }
 

@@ -52,7 +52,8 @@ private:
 // written by a flush, the lines of one file with one write, so a run of
 // completed records (a confirmation of every alarm) opens each file once and
 // a crash never leaves half a line; a line that cannot be written is kept
-// and tried again, before the newer ones, at the next flush.
+// and tried again, before the newer ones, at the next flush, and the user is
+// told once (through the layer's unsaved-file notice) that lines wait.
 class CAlarmRecordFile
 {
 public:
