@@ -19,6 +19,7 @@
 #include "platform/win/WinError.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -78,14 +79,13 @@ public:
     std::optional<tagStoreFailure> StoreRecord(const tagLocalConfig& record) override
     {
         const CString database = ContextProgramFolder() + L"KSoft_Sqlite.db";
-        if (!theApp.m_hDatabase)
-            return tagStoreFailure{database, L"no connection to the database"};
         const LocalConfigBytes bytes = PackLocalConfig(record);
         const int result = kavo_SQLite_AddLocalConfigData(theApp.m_hDatabase, bytes.data());
         if (result >= 0)
             return std::nullopt;
         char why[512] = {};
-        kavo_SQLite_GetLastError(theApp.m_hDatabase, why, sizeof why);
+        if (kavo_SQLite_GetLastError(theApp.m_hDatabase, why, sizeof why) <= 0)
+            std::snprintf(why, sizeof why, "storage module result %d", result);
         return tagStoreFailure{database, CString(kavo::ToWide(why, CP_UTF8).c_str()), result == KAVO_SQLITE_E_FULL};
     }
     std::optional<tagStoreFailure> WriteLanguage(int language) override
