@@ -6,6 +6,7 @@
 #include "platform/win/DamagedFile.h"
 #include "platform/win/MessageBox.h"
 #include "platform/win/MessageQueue.h"
+#include "platform/win/ProgramFolder.h"
 
 #include <mutex>
 #include <string>
@@ -18,7 +19,8 @@ enum class NoticeKind
 {
     KeptAside,
     NotAFile,
-    NotSaved
+    NotSaved,
+    LeadsOutside
 };
 
 // One box still to show: what it tells and the lines that follow its text.
@@ -36,6 +38,9 @@ CString TextOf(NoticeKind kind)
         return LangText(L"A file could not be read; it is not a regular file and was left as it is:");
     case NoticeKind::NotSaved:
         return LangText(L"A file could not be saved; the changes are kept only until the program ends:");
+    case NoticeKind::LeadsOutside:
+        return LangText(L"A folder of the program is a link to a folder outside the program folder; nothing is "
+                        L"written there:");
     case NoticeKind::KeptAside:
         break;
     }
@@ -61,6 +66,7 @@ void InstallDamagedFileNotice(HWND window)
     if (!window) {
         kavo::SetDamagedFileNotice(nullptr);
         kavo::SetUnsavedFileNotice(nullptr);
+        kavo::SetOutsideFolderNotice(nullptr);
         return;
     }
     // No copy: what stood at the file's name was no regular file.
@@ -70,6 +76,9 @@ void InstallDamagedFileNotice(HWND window)
     });
     kavo::SetUnsavedFileNotice([window](const std::filesystem::path& file, const std::string& why) {
         Queue(window, {NoticeKind::NotSaved, {file.string(), why}});
+    });
+    kavo::SetOutsideFolderNotice([window](const std::filesystem::path& folder, const std::filesystem::path& leadsTo) {
+        Queue(window, {NoticeKind::LeadsOutside, {folder.string() + " -> " + leadsTo.string()}});
     });
 }
 

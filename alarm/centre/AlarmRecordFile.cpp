@@ -2,6 +2,7 @@
 
 #include "core/base/SafeFileName.h"
 #include "platform/win/CodePage.h"
+#include "platform/win/FileApi.h"
 #include "platform/win/NoFollowFile.h"
 #include "platform/win/Time.h"
 
@@ -187,8 +188,7 @@ std::string CAlarmRecordFile::IdmsPath() const
 
 bool CAlarmRecordFile::WriteFile(const std::string& path, const std::string& bytes)
 {
-    std::error_code error;
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
+    SHCreateDirectoryExW(HWND(), kavo::WidePath(std::filesystem::path(path).parent_path()), nullptr);
     std::FILE* file = kavo::OpenNoFollow(path, "ab");
     if (file == nullptr)
         return false;
