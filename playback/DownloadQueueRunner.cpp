@@ -74,18 +74,18 @@ int CDownloadQueueRunner::StartNextDownload(int slot)
         }
         // A file of the name (an earlier download of the record, another
         // record of the same times) is kept: this one takes a free name.
-        const CString free = FreeDownloadName(path);
-        if (free.IsEmpty()) {
+        const CString freeName = FreeDownloadName(path);
+        if (freeName.IsEmpty()) {
             const int key = entry->key;
             m_slot.SetEntryState(key, DOWNLOAD_IDLE, nullptr);
             m_host.SetRowStatus(key, DOWNLOAD_IDLE);
             ShowClientMessage(kDownloadFileError);
             continue;
         }
-        if (free != path) {
+        if (freeName != path) {
             m_host.ShowMessage(0, LangText(L"A file of this name already exists; this download is saved as") + L" " +
-                                      free.Mid(free.ReverseFind(L'/') + 1));
-            path = free;
+                                      freeName.Mid(freeName.ReverseFind(L'/') + 1));
+            path = freeName;
         }
         m_host.StopPanesShowing(entry->deviceId, entry->channel);
         // The descriptor gives the file length in KB.

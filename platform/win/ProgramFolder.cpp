@@ -15,6 +15,9 @@ namespace {
 
 std::mutex g_lock;
 fs::path g_folder;
+// The program folder as named (normal) and where it really lies, found once.
+fs::path g_named;
+fs::path g_real;
 OutsideFolderNotice g_notice;
 std::set<fs::path> g_told;
 std::vector<std::pair<fs::path, fs::path>> g_untold;
@@ -74,6 +77,8 @@ void SetProgramFolder(const fs::path& folder)
 {
     std::lock_guard lock(g_lock);
     g_folder = folder;
+    g_named.clear();
+    g_real.clear();
 }
 
 fs::path ProgramFolder()
@@ -84,14 +89,22 @@ fs::path ProgramFolder()
 
 bool MayWriteAt(const fs::path& path)
 {
-    const fs::path folder = Normal(ProgramFolder());
+    fs::path folder;
+    fs::path real;
+    {
+        std::lock_guard lock(g_lock);
+        if (g_named.empty()) {
+            g_named = Normal(g_folder.empty() ? ExecutableFolder() : g_folder);
+            std::error_code error;
+            g_real = fs::weakly_canonical(g_named, error);
+        }
+        folder = g_named;
+        real = g_real;
+    }
     const fs::path target = Normal(path);
-    if (target == folder || !IsWithin(target, folder))
+    if (target == folder || !IsWithin(target, folder) || real.empty())
         return true;
     std::error_code error;
-    const fs::path real = fs::weakly_canonical(folder, error);
-    if (error)
-        return true;
     // The folders from the program folder down to the file's own, each
     // looked at without following it; a link among them must lead inside.
     fs::path at = folder;
