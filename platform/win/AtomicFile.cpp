@@ -1,6 +1,7 @@
 #include "platform/win/AtomicFile.h"
 
 #include "platform/win/ProgramFolder.h"
+#include "platform/win/WinError.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -89,8 +90,10 @@ void SyncFolder(const std::filesystem::path& file)
     ::close(fd);
 }
 
+// The thread's last error says why as well (ERROR_DISK_FULL for a full disk).
 bool Fail(std::string* error, const std::string& what, int code)
 {
+    SetLastError(WinErrorFromErrno(code));
     if (error)
         *error = what + ": " + std::strerror(code);
     return false;
