@@ -45,8 +45,8 @@ CString TextOf(NoticeKind kind)
     case NoticeKind::RecordsNotStored:
         return LangText(L"Records could not be stored; they are kept only until the program ends:");
     case NoticeKind::LeadsOutside:
-        return LangText(L"A folder of the program is a link to a folder outside the program folder; nothing is "
-                        L"written there:");
+        return LangText(
+            L"A folder of the program is a link to a folder outside the program folder; nothing is written there:");
     case NoticeKind::KeptAside:
         break;
     }

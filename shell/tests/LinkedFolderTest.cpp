@@ -249,7 +249,16 @@ TEST_F(LinkedFolder, IsNeverWrittenThroughAndEachWriterIsRefusedAsAFailedWrite)
             boxes += text == notice + L"\n" + line;
         EXPECT_EQ(boxes, 1) << w.folder;
     }
-    EXPECT_EQ(told.size(), 7u);
+    int outsideNotices = 0;
+    int recordsNotStored = 0;
+    for (const CString& text : told) {
+        outsideNotices += text.Find(notice) == 0;
+        // The alarm records' own failure, told as any failure of theirs is.
+        recordsNotStored += text.Find(L"Records could not be stored") == 0 &&
+                            text.Find(kavo::WidePath(Program("Alarm"))) > 0;
+    }
+    EXPECT_EQ(outsideNotices, 7);
+    EXPECT_EQ(recordsNotStored, 1);
 }
 
 } // namespace
