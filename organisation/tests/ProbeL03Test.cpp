@@ -1144,4 +1144,257 @@ TEST_F(DeviceTreePanel, ProbeL03PanelServerRefreshMessages)
     EXPECT_EQ(Image(server), 17);
 }
 
+// ---- Node model: index counters survive removal and carry into copies ----
+TEST_F(TreeContextFixture, ProbeL03IndexCountersSurviveRemovalAndCarryIntoCopies)
+{
+    IFLOrganization* factory = Directory().GetRoot();
+    auto* source = dynamic_cast<CFLXmlNode*>(factory->CreateNode(FL_NODE_DEPARTMENT));
+    auto* target = dynamic_cast<CFLXmlNode*>(factory->CreateNode(FL_NODE_DEPARTMENT));
+    ASSERT_TRUE(source && target);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(source->AddDepartment(0, factory->CreateNode(FL_NODE_DEPARTMENT)), i);
+    IFLXmlNode* removed = source->GetDepartmentAt(1);
+    EXPECT_EQ(source->RemoveDepartment(1, 0), 1);
+    EXPECT_EQ(source->RemoveDepartment(1, 0), -1);
+    delete dynamic_cast<CFLXmlNode*>(removed);
+    EXPECT_EQ(source->AddDepartment(0, factory->CreateNode(FL_NODE_DEPARTMENT)), 3);
+    EXPECT_EQ(source->GetDepartmentCount(), 3);
+    source->RemoveAll();
+    EXPECT_EQ(source->AddDepartment(0, factory->CreateNode(FL_NODE_DEPARTMENT)), 4);
+    EXPECT_EQ(source->departmentCursor, 4);
+
+    source->nextDeviceIndex = 5;
+    source->AddDevice(0, factory->CreateNode(FL_NODE_DEVICE));
+    source->AddDevice(0, factory->CreateNode(FL_NODE_DEVICE));
+    source->CopyTo(target);
+    EXPECT_EQ(target->GetFirstDeviceIndex(), 7);
+    EXPECT_TRUE(target->GetDeviceAt(8));
+    EXPECT_EQ(target->GetDeviceCount(), 2);
+    EXPECT_EQ(target->nextDeviceIndex, 9);
+    EXPECT_EQ(target->nextDepartmentIndex, 6);
+    source->CopyTo(nullptr);
+    delete source;
+    delete target;
+}
+
+// ---- Directory: keys are exact and the later node wins ----
+TEST_F(TreeContextFixture, ProbeL03DirectoryKeysAreExactAndTheLaterNodeWins)
+{
+    Build([](CTreeWorldBuilder& b) {
+        IFLXmlNode* a = b.Department(nullptr, 1, "A");
+        b.Device(a, "Dx", "First", 1, 11);
+        IFLXmlNode* bb = b.Department(nullptr, 2, "B");
+        b.Device(bb, "Dx", "Second", 1, 11);
+        b.Device(bb, "dx", "Lower", 8, 21);
+    });
+    CFLDevice* found = Directory().FindDevice("Dx");
+    ASSERT_TRUE(found);
+    EXPECT_EQ(std::string(found->deviceName), "Second");
+    EXPECT_EQ(std::string(Directory().FindDevice("dx")->deviceName), "Lower");
+    EXPECT_EQ(Directory().FindDevice("DX"), nullptr);
+    CFLDepartment* a = Directory().FindDepartment(1);
+    auto* first = dynamic_cast<CFLXmlNode*>(a->GetDeviceAt(a->GetFirstDeviceIndex()));
+    EXPECT_EQ(Directory().FindParent(first), static_cast<CFLXmlNode*>(a));
+    EXPECT_EQ(Directory().FindParent(Directory().FindChannelById(11)), found);
+    CFLDevice* lower = Directory().FindDevice("dx");
+    CFLChannel* third = Directory().FindChannel(lower, 3);
+    ASSERT_TRUE(third);
+    EXPECT_EQ(third->channelId, 24);
+    EXPECT_EQ(lower->channelCursor, 3);
+    EXPECT_EQ(Directory().FindChannel(nullptr, 3), nullptr);
+    EXPECT_EQ(Directory().FindChannel(lower, 8), nullptr);
+}
+
+TEST_F(TreeContextFixture, ProbeL03WindowPlayInfoTakesTheFirstPlayingEntry)
+{
+    struct Case
+    {
+        std::vector<int> states;
+        int result;
+        std::string device;
+    };
+    const Case cases[] = {
+        {{}, -1, ""}, {{0}, -1, ""}, {{0, 1}, 0, "P1"}, {{2, 1, 1}, 0, "P1"}, {{1, 1}, 0, "P0"},
+    };
+    for (const Case& c : cases) {
+        m_module.windows.clear();
+        for (size_t i = 0; i < c.states.size(); ++i)
+            m_module.windows[300].push_back(
+                CFakeDorvan::Entry(("P" + std::to_string(i)).c_str(), 0, 300, c.states[i], 1));
+        tagPlayInfo entry{};
+        EXPECT_EQ(Directory().FindPlayingInfo(300, &entry), c.result);
+        if (c.result == 0)
+            EXPECT_EQ(std::string(entry.deviceId), c.device);
+        std::vector<tagPlayInfo> entries;
+        EXPECT_EQ(Directory().GetWndPlayInfo(300, entries), c.states.empty() ? -1 : 0);
+        EXPECT_EQ(entries.size(), c.states.size());
+    }
+}
+
+// ---- Alarm questions: classes and kinds ----
+TEST_F(TreeContextFixture, ProbeL03AlarmStateClassesAskTheirKinds)
+{
+    struct Case
+    {
+        int alarmClass;
+        int kind;
+        BYTE state;
+    };
+    const Case cases[] = {
+        {0, 3, 1},   {0, 4, 1},   {0, 1, 1},   {0, 2, 0},   {1, 2, 1},   {2, 2, 1},   {1, 3, 0},
+        {3, 100, 1}, {3, 108, 1}, {3, 109, 0}, {3, 200, 1}, {3, 211, 1}, {3, 212, 0}, {3, 300, 1},
+        {3, 301, 1}, {3, 302, 0}, {3, 400, 1}, {3, 401, 1}, {3, 402, 0}, {3, 2, 0},   {4, 2, 0},
+    };
+    for (const Case& c : cases) {
+        m_module.alarmStates.clear();
+        m_module.alarmStates[{"U1", 5, c.kind}] = 1;
+        EXPECT_EQ(QueryAlarmState(c.alarmClass, 5, "U1"), c.state) << "class " << c.alarmClass << " kind " << c.kind;
+    }
+    // The first non-zero state in the order of the kinds.
+    m_module.alarmStates.clear();
+    m_module.alarmStates[{"U1", 5, 1}] = 7;
+    m_module.alarmStates[{"U1", 5, 4}] = 5;
+    EXPECT_EQ(QueryAlarmState(0, 5, "U1"), 5);
+}
+
+// ---- Which department is shown, by content ----
+TEST_F(TreeContextFixture, ProbeL03DepartmentOfServersIsShownForContentFourOnly)
+{
+    Build([](CTreeWorldBuilder& b) {
+        b.Server(b.Department(nullptr, 1, "Servers"), "S1", "VMS", 1);
+        b.Host(b.Department(nullptr, 2, "Hosts"), "H1", "Panel", 1);
+        IFLXmlNode* outer = b.Department(nullptr, 3, "Outer");
+        b.Server(b.Department(outer, 4, "Inner"), "S2", "VMS2", 1);
+    });
+    struct Case
+    {
+        int content;
+        bool servers, hosts, outer;
+    };
+    const Case cases[] = {{1, false, false, false}, {2, false, true, false}, {4, true, false, true},
+                          {8, false, true, false},  {16, false, true, false}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(IsNodeShown(Directory().FindDepartment(1), c.content, 2, -1, -1), c.servers) << c.content;
+        EXPECT_EQ(IsNodeShown(Directory().FindDepartment(2), c.content, 2, -1, -1), c.hosts) << c.content;
+        EXPECT_EQ(IsNodeShown(Directory().FindDepartment(3), c.content, 2, -1, -1), c.outer) << c.content;
+    }
+    EXPECT_FALSE(IsNodeShown(Directory().FindDepartment(2), 2, 2, 0, -1));
+    EXPECT_FALSE(IsNodeShown(Directory().FindDepartment(2), 2, 2, 2, -1));
+    EXPECT_TRUE(IsNodeShown(Directory().FindDepartment(2), 2, 2, 1, -1));
+}
+
+// ---- A refill keeps items in place and drops what left ----
+TEST_F(TreeFixture, ProbeL03RefillKeepsItemsAndDropsRemovedOnes)
+{
+    bool withSecond = true;
+    Build([&withSecond](CTreeWorldBuilder& b) {
+        IFLXmlNode* hq = b.Department(nullptr, 1, "HQ");
+        b.Device(hq, "D1", "A", 2, 11);
+        if (withSecond)
+            b.Device(hq, "D2", "B", 2, 21);
+        b.Device(hq, "D3", "C", 2, 31);
+    });
+    Fill(1, 4, 5);
+    const HTREEITEM a = m_tree.FindItemById(FL_NODE_DEVICE, "D1");
+    const HTREEITEM c = m_tree.FindItemById(FL_NODE_DEVICE, "D3");
+    const HTREEITEM ch = m_tree.FindChannelItemByKey(L"12");
+    m_tree.SelectItem(ch);
+    Fill(1, 4, 5);
+    EXPECT_EQ(m_tree.FindItemById(FL_NODE_DEVICE, "D1"), a);
+    EXPECT_EQ(m_tree.FindItemById(FL_NODE_DEVICE, "D3"), c);
+    EXPECT_EQ(m_tree.GetSelectedItem(), ch);
+    withSecond = false;
+    Directory().Reload();
+    Fill(1, 4, 5);
+    EXPECT_EQ(TreeLines(), (Lines{"HQ", "  A", "    A 1", "    A 2", "  C", "    C 1", "    C 2"}));
+    EXPECT_EQ(m_tree.FindItemById(FL_NODE_DEVICE, "D1"), a);
+    EXPECT_EQ(m_tree.FindItemById(FL_NODE_DEVICE, "D2"), HTREEITEM());
+}
+
+// ---- Context commands by node kind ----
+TEST_F(DeviceTreePanel, ProbeL03VoiceTalkChannelByNodeKind)
+{
+    m_panel.Tree().Expand(DeviceItem("D1"), TVE_EXPAND);
+    const std::vector<HTREEITEM> items = {DeviceItem("D1"), DeviceItem("C1"), Channel("D1", 2),
+                                          m_panel.Tree().GetRootItem(),
+                                          m_panel.Tree().FindItemById(FL_NODE_SERVER, "12")};
+    for (const HTREEITEM item : items) {
+        m_panel.Tree().SelectItem(item);
+        m_panel.OnVoiceTalk();
+    }
+    EXPECT_EQ(m_live.talks, (std::vector<std::pair<std::string, int>>{{"D1", -1}, {"C1", 0}, {"D1", 2}}));
+}
+
+TEST_F(DeviceTreePanel, ProbeL03AddToFavoriteNamesOnlyChannels)
+{
+    m_panel.Tree().Expand(DeviceItem("D1"), TVE_EXPAND);
+    struct Case
+    {
+        HTREEITEM item;
+        int nameEnabled;
+        CString name;
+    };
+    const Case cases[] = {{Channel("D1", 1), 1, L"Gate 2"}, {DeviceItem("C1"), 0, L""},
+                          {m_panel.Tree().GetRootItem(), 0, L""}, {DeviceItem("D2"), 0, L""}};
+    for (const Case& c : cases) {
+        m_panel.FolderChooser().m_nameEnabled = 7;
+        m_panel.FolderChooser().m_name = L"stale";
+        m_panel.Tree().SelectItem(c.item);
+        m_panel.OnAddToFavorite();
+        EXPECT_EQ(m_panel.FolderChooser().m_nameEnabled, c.nameEnabled);
+        EXPECT_EQ(m_panel.FolderChooser().m_name, c.name);
+        EXPECT_EQ(m_panel.FolderChooser().m_nodeMode, 1);
+        EXPECT_EQ(m_panel.FolderChooser().m_node, reinterpret_cast<CFLXmlNode*>(m_panel.Tree().GetItemData(c.item)));
+        m_panel.FolderChooser().ShowWindow(SW_HIDE);
+    }
+}
+
+// ---- The search index: departments, devices and channels by name ----
+TEST_F(DeviceTreePanel, ProbeL03SearchIndexHoldsNamedKindsOnly)
+{
+    std::vector<std::pair<int, CString>> entries;
+    for (const tagSearchItem& item : m_panel.SearchIndex())
+        entries.emplace_back(item.kind, item.text);
+    const std::vector<std::pair<int, CString>> expected = {
+        {2, L"HQ"},     {2, L"Gate"},        {2, L"Gate 1"},      {2, L"Gate 2"}, {2, L"Gate 3"},
+        {2, L"Gate house"}, {2, L"Gate house 1"}, {2, L"Gate house 2"}, {2, L"Lobby cam"}, {2, L"Lobby cam 1"},
+        // Channels of servers are channel nodes too; the servers themselves are not indexed.
+        {2, L"Edge out 0"}, {2, L"VMS out 0"}, {2, L"VMS out 1"}};
+    EXPECT_EQ(entries, expected);
+}
+
+// ---- Control-keyboard open by number: the channel index, then the device index ----
+TEST_F(DeviceTreePanel, ProbeL03OpenByNumberLooksUpChannelsThenDevices)
+{
+    Build([](CTreeWorldBuilder& b) {
+        IFLXmlNode* hq = b.Department(nullptr, 1, "HQ");
+        b.Device(hq, "D1", "Rec", 2, 11);
+        b.Device(hq, "50", "Cam", 1, 60, "IPC");
+        b.Device(hq, "11", "Shadow", 1, 70, "IPC");
+    });
+    m_panel.SendMessage(WM_KAVO_ORG_RELOADED);
+    struct Case
+    {
+        int number;
+        std::string device;
+        int channel;
+    };
+    const Case cases[] = {{12, "D1", 1}, {50, "50", 0}, {11, "D1", 0}, {-1, "", -1}, {99, "", -1}};
+    for (const Case& c : cases) {
+        m_module.channels.clear();
+        m_module.windows.clear();
+        m_live.selected = 0;
+        const size_t before = Jobs().size();
+        m_panel.OpenChannelByNumber(c.number);
+        const auto jobs = Jobs();
+        if (c.device.empty()) {
+            EXPECT_EQ(jobs.size(), before) << c.number;
+            continue;
+        }
+        ASSERT_EQ(jobs.size(), before + 1) << c.number;
+        EXPECT_EQ(std::string(jobs.back().deviceId), c.device) << c.number;
+        EXPECT_EQ(jobs.back().channel, c.channel) << c.number;
+    }
+}
+
 } // namespace
