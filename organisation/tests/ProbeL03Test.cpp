@@ -5,10 +5,12 @@
 #include "platform/testing/Pump.h"
 #include "platform/testing/WinTest.h"
 #include "platform/win/Menu.h"
+#include "platform/win/SysMetrics.h"
 #include "res/resource.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -1395,6 +1397,100 @@ TEST_F(DeviceTreePanel, ProbeL03OpenByNumberLooksUpChannelsThenDevices)
         EXPECT_EQ(std::string(jobs.back().deviceId), c.device) << c.number;
         EXPECT_EQ(jobs.back().channel, c.channel) << c.number;
     }
+}
+
+// ---- The bottom bar's inputs: a running task, full screen, the map shown ----
+class CProbeBottom : public CWnd, public IBottomToolTreeTarget
+{
+public:
+    bool task = false;
+    bool fullScreen = false;
+    int playbacks = 0;
+    int maps = 0;
+    bool HasRunningTask() override { return task; }
+    bool IsFullScreen() const override { return fullScreen; }
+    void OnPlayback() override { ++playbacks; }
+    void OnElectricMap() override { ++maps; }
+};
+
+class ProbeL03Bottom : public DeviceTreePanel
+{
+protected:
+    void SetUp() override
+    {
+        DeviceTreePanel::SetUp();
+        m_context->SetWindow(SLOT_BOTTOM_TOOL, &m_bottom);
+        m_panel.Tree().Expand(DeviceItem("D1"), TVE_EXPAND);
+    }
+    void TearDown() override
+    {
+        m_context->SetWindow(SLOT_BOTTOM_TOOL, nullptr);
+        DeviceTreePanel::TearDown();
+    }
+    CProbeBottom m_bottom;
+};
+
+TEST_F(ProbeL03Bottom, ProbeL03RunningTaskStepsDoubleClicksAndSubStreamsButDropsAlwaysSkip)
+{
+    m_live.modes = {{0, 2}};
+    struct Case
+    {
+        bool task;
+        int doubleClickPane, subStreamPane, dropPane;
+    };
+    const Case cases[] = {{false, 100, 100, 101}, {true, 101, 101, 101}};
+    for (const Case& c : cases) {
+        m_bottom.task = c.task;
+        m_live.selected = 0;
+        m_panel.OpenItem(Channel("D1", 0));
+        m_live.selected = 0;
+        m_panel.Tree().SelectItem(Channel("D1", 1));
+        m_panel.OnPlayBySub();
+        m_live.selected = 0;
+        m_panel.OpenItemInWindows(Channel("D1", 2));
+        const auto jobs = Jobs();
+        ASSERT_GE(jobs.size(), 3U);
+        const size_t n = jobs.size();
+        EXPECT_EQ(jobs[n - 3].windowKey, c.doubleClickPane) << "task " << c.task;
+        EXPECT_EQ(jobs[n - 2].windowKey, c.subStreamPane) << "task " << c.task;
+        EXPECT_EQ(jobs[n - 1].windowKey, c.dropPane) << "task " << c.task;
+    }
+}
+
+TEST_F(ProbeL03Bottom, ProbeL03MapIsShownOnlyWhenHidden)
+{
+    m_panel.Tree().SelectItem(DeviceItem("C1"));
+    m_panel.OnGoToEMap();
+    EXPECT_EQ(m_bottom.maps, 1);
+    ASSERT_TRUE(m_map.CreateEx(0, AfxRegisterWndClass(0), L"map", WS_POPUP | WS_VISIBLE, CRect(0, 0, 50, 50), nullptr, 0));
+    m_panel.OnGoToEMap();
+    EXPECT_EQ(m_bottom.maps, 1);
+    m_map.DestroyWindow();
+}
+
+TEST_F(ProbeL03Bottom, ProbeL03ChooserCentresOverTheScreenInFullScreen)
+{
+    ASSERT_TRUE(m_live.CreateEx(0, AfxRegisterWndClass(0), L"live", WS_POPUP | WS_VISIBLE, CRect(0, 0, 200, 100), nullptr, 0));
+    const CPoint screenCentre(GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2);
+    struct Case
+    {
+        bool liveFull, bottomFull;
+        CPoint centre;
+    };
+    const Case cases[] = {{false, false, CPoint(100, 50)}, {true, false, screenCentre}, {false, true, screenCentre}};
+    for (const Case& c : cases) {
+        m_live.fullScreen = c.liveFull;
+        m_bottom.fullScreen = c.bottomFull;
+        m_panel.Tree().SelectItem(Channel("D1", 0));
+        m_panel.OnAddToFavorite();
+        CRect rect;
+        m_panel.FolderChooser().GetWindowRect(&rect);
+        EXPECT_TRUE(m_panel.FolderChooser().IsWindowVisible());
+        EXPECT_LE(std::abs(rect.CenterPoint().x - c.centre.x), 1) << c.liveFull << c.bottomFull;
+        EXPECT_LE(std::abs(rect.CenterPoint().y - c.centre.y), 1) << c.liveFull << c.bottomFull;
+        m_panel.FolderChooser().ShowWindow(SW_HIDE);
+    }
+    m_live.DestroyWindow();
 }
 
 } // namespace
