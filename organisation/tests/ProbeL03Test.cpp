@@ -1493,4 +1493,99 @@ TEST_F(ProbeL03Bottom, ProbeL03ChooserCentresOverTheScreenInFullScreen)
     m_live.DestroyWindow();
 }
 
+// ---- Listing flags of units and the three iDms rights arrays ----
+TEST_F(TreeFixture, ProbeL03ListingFlagsAndIDmsRightsDecideTheUnits)
+{
+    Build([](CTreeWorldBuilder& b) {
+        IFLXmlNode* hq = b.Department(nullptr, 1, "HQ");
+        IFLDevice* unlisted = b.Device(hq, "D0", "Unlisted", 1, 11);
+        unlisted->rights.listed = 0;
+        b.Device(hq, "D1", "Rec", 1, 21);
+        IFLAlarmHost* hidden = b.Host(hq, "H0", "Hidden host", 1);
+        hidden->rights.listed = 0;
+        b.Host(hq, "H1", "Empty host", 0);
+        IFLiDms* unit = b.IDms(hq, "I1", "Bank", 4);
+        for (int n = 0; n < 4; ++n)
+            unit->rights.iDmsRightArray1[n] = 0;
+        unit->rights.iDmsRightArray2[1] = 1;
+        unit->rights.iDmsRightArray3[2] = 1;
+        IFLiDms* bare = b.IDms(hq, "I2", "Bare", 2);
+        bare->rights.iDmsRightArray1[0] = bare->rights.iDmsRightArray1[1] = 0;
+        IFLiDms* off = b.IDms(hq, "I3", "Off", 1);
+        off->rights.listed = 0;
+    });
+    Fill(2, 2, 256);
+    EXPECT_EQ(TreeLines(), (Lines{"HQ", "  Rec", "    Rec 1", "  Bank", "    Bank point 1", "    Bank point 2"}));
+    Fill(2, 16, 256);
+    EXPECT_EQ(TreeLines(), (Lines{"HQ", "  Rec", "  Bank"}));
+}
+
+// ---- Expanding a channel item: its device's state and the channel's right ----
+TEST_F(DeviceTreePanel, ProbeL03ChannelExpansionNeedsDeviceStateAndChannelRight)
+{
+    m_panel.Tree().Expand(DeviceItem("D1"), TVE_EXPAND);
+    CFLDevice* recorder = Directory().FindDevice("D1");
+    struct Case
+    {
+        int state;
+        BYTE right;
+        LRESULT refused;
+    };
+    const Case cases[] = {{1, 1, 0}, {2, 1, 0}, {0, 1, 1}, {1, 0, 1}};
+    for (const Case& c : cases) {
+        m_module.deviceStates["D1"] = c.state;
+        recorder->rights.channelLiveView[1] = c.right;
+        NMTREEVIEW note{};
+        note.hdr.hwndFrom = m_panel.Tree().GetSafeHwnd();
+        note.hdr.idFrom = IDC_DEVICE_TREE;
+        note.hdr.code = TVN_ITEMEXPANDING;
+        note.itemNew.hItem = Channel("D1", 1);
+        EXPECT_EQ(m_panel.SendMessage(WM_NOTIFY, IDC_DEVICE_TREE, reinterpret_cast<LPARAM>(&note)), c.refused)
+            << "state " << c.state << " right " << int(c.right);
+    }
+}
+
+// ---- Dragging: which kinds may be dragged ----
+TEST_F(DeviceTreePanel, ProbeL03OnlyDepartmentsDevicesAndChannelsCanBeDragged)
+{
+    m_panel.Tree().Expand(DeviceItem("D1"), TVE_EXPAND);
+    m_panel.Tree().Expand(m_panel.Tree().FindItemById(FL_NODE_SERVER, "12"), TVE_EXPAND);
+    const HTREEITEM server = m_panel.Tree().FindItemById(FL_NODE_SERVER, "12");
+    struct Case
+    {
+        const char* what;
+        HTREEITEM item;
+        bool drags;
+    };
+    const Case cases[] = {{"department", m_panel.Tree().GetRootItem(), true},
+                          {"device", DeviceItem("D1"), true},
+                          {"channel", Channel("D1", 1), true},
+                          {"server", server, false},
+                          {"server channel", m_panel.Tree().GetChildItem(server), true}};
+    for (const Case& c : cases) {
+        m_panel.BeginDrag(c.item, CPoint(5, 5));
+        EXPECT_EQ(m_panel.IsDragging(), c.drags) << c.what;
+        m_live.windowAtPoint = -1;
+        m_panel.EndDrag(CPoint(5, 5));
+        EXPECT_FALSE(m_panel.IsDragging()) << c.what;
+    }
+}
+
+// ---- Device channel counts: one record per device, in key order ----
+TEST_F(TreeContextFixture, ProbeL03ChannelCountsInKeyOrder)
+{
+    Build([](CTreeWorldBuilder& b) {
+        IFLXmlNode* hq = b.Department(nullptr, 1, "HQ");
+        b.Device(hq, "b", "B", 2, 11);
+        b.Device(hq, "a", "A", 3, 21);
+        b.Device(b.Department(hq, 2, "Sub"), "C", "C", 0, 0);
+    });
+    std::vector<tagDeviceChannelCount> records;
+    Directory().ListDeviceChannelCounts(records);
+    std::vector<std::pair<std::string, int>> got;
+    for (const tagDeviceChannelCount& r : records)
+        got.emplace_back(r.deviceId, r.channelCount);
+    EXPECT_EQ(got, (std::vector<std::pair<std::string, int>>{{"C", 0}, {"a", 3}, {"b", 2}}));
+}
+
 } // namespace
