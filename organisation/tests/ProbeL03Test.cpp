@@ -1588,4 +1588,115 @@ TEST_F(TreeContextFixture, ProbeL03ChannelCountsInKeyOrder)
     EXPECT_EQ(got, (std::vector<std::pair<std::string, int>>{{"C", 0}, {"a", 3}, {"b", 2}}));
 }
 
+// ---- Icons on results: the inputs of each result handler ----
+TEST_F(DeviceTreePanel, ProbeL03OpenResultImageByStateRecordingAndChannelNode)
+{
+    m_panel.Tree().Expand(DeviceItem("D1"), TVE_EXPAND);
+    struct Case
+    {
+        const char* device;
+        int channel;
+        int state;
+        bool recording;
+        bool onDevice;   // the device item takes the image (no such channel node)
+        int image;
+    };
+    const Case cases[] = {
+        {"D1", 1, 1, false, false, 3}, {"D1", 1, 1, true, false, 25}, {"D1", 1, 0, false, false, 2},
+        {"D1", 9, 1, false, true, 0},  {"C1", 5, 1, false, true, 15}, {"C1", 5, 0, false, true, 16},
+    };
+    for (const Case& c : cases) {
+        m_panel.SendMessage(WM_KAVO_ORG_RELOADED);
+        m_module.deviceStates[c.device] = c.state;
+        m_module.recording.clear();
+        if (c.recording)
+            m_module.recording.insert({c.device, c.channel});
+        tagLogicMsg event = MakeLogicMsg(DORVAN_OPEN_VIDEO);
+        event.result = event.arg1 = 0;
+        event.arg2 = c.channel;
+        event.SetDeviceId(c.device);
+        m_panel.UpdateChannelIcon(event);
+        const HTREEITEM item = c.onDevice ? DeviceItem(c.device) : Channel(c.device, c.channel);
+        EXPECT_EQ(Image(item), c.image) << c.device << " " << c.channel << " state " << c.state << " rec "
+                                        << c.recording;
+        m_module.deviceStates.clear();
+    }
+}
+
+TEST_F(DeviceTreePanel, ProbeL03RecordStartTakesThePlayStateOfTheFirstEntry)
+{
+    m_panel.Tree().Expand(DeviceItem("D1"), TVE_EXPAND);
+    struct Case
+    {
+        std::vector<int> states;
+        int channelImage, deviceImage;
+    };
+    const Case cases[] = {{{}, 24, 32}, {{1}, 25, 32}, {{2, 1}, 24, 32}, {{0, 1}, 24, 32}};
+    for (const Case& c : cases) {
+        m_panel.SendMessage(WM_KAVO_ORG_RELOADED);
+        m_module.channels.clear();
+        for (const int state : c.states)
+            m_module.channels[{"D1", 1}].push_back(CFakeDorvan::Entry("D1", 1, 500, state, 1));
+        m_panel.OnRecordStarted("D1", 1);
+        EXPECT_EQ(Image(Channel("D1", 1)), c.channelImage) << c.states.size();
+        EXPECT_EQ(Image(DeviceItem("D1")), c.deviceImage) << c.states.size();
+    }
+    // A channel the tree does not list: only the device item (an IPC camera: kind 1).
+    m_module.channels.clear();
+    m_panel.OnRecordStarted("C1", 7);
+    EXPECT_EQ(Image(DeviceItem("C1")), 22);
+}
+
+TEST_F(DeviceTreePanel, ProbeL03RecordStopDependsOnStateAndOtherRecordingChannels)
+{
+    m_panel.Tree().Expand(DeviceItem("D1"), TVE_EXPAND);
+    struct Case
+    {
+        const char* what;
+        int state;
+        std::set<std::pair<std::string, int>> stillRecording;
+        BYTE liveViewOfChannel0;
+        int channelImage, deviceImage;
+    };
+    const Case cases[] = {
+        {"all stopped", 1, {}, 1, 2, 0},
+        {"offline: nothing changes", 0, {}, 1, 24, 32},
+        {"the channel still records: nothing changes", 1, {{"D1", 1}}, 1, 24, 32},
+        {"another live channel records", 1, {{"D1", 0}}, 1, 2, 32},
+        {"another channel without live view records", 1, {{"D1", 0}}, 0, 2, 0},
+    };
+    CFLDevice* recorder = Directory().FindDevice("D1");
+    for (const Case& c : cases) {
+        m_panel.SendMessage(WM_KAVO_ORG_RELOADED);
+        m_module.recording = {{"D1", 1}};
+        m_panel.OnRecordStarted("D1", 1);
+        ASSERT_EQ(Image(Channel("D1", 1)), 24);
+        m_module.recording = c.stillRecording;
+        m_module.deviceStates["D1"] = c.state;
+        recorder->rights.channelLiveView[0] = c.liveViewOfChannel0;
+        m_panel.OnRecordStopped("D1", 1);
+        EXPECT_EQ(Image(Channel("D1", 1)), c.channelImage) << c.what;
+        EXPECT_EQ(Image(DeviceItem("D1")), c.deviceImage) << c.what;
+        m_module.deviceStates.clear();
+        recorder->rights.channelLiveView[0] = 1;
+    }
+}
+
+// A refill collapses every server item, whatever its state.
+TEST_F(TreeFixture, ProbeL03FillCollapsesServerItems)
+{
+    Build([](CTreeWorldBuilder& b) { b.Server(b.Department(nullptr, 1, "HQ"), "S1", "VMS", 2); });
+    for (const int state : {1, 0}) {
+        m_module.serverStates["S1"] = {0, 1};
+        Fill(1, 4, 5);
+        const HTREEITEM item = m_tree.FindItemById(FL_NODE_SERVER, "S1");
+        m_tree.Expand(item, TVE_EXPAND);
+        ASSERT_TRUE(m_tree.GetItemState(item, TVIS_EXPANDED) & TVIS_EXPANDED);
+        m_module.serverStates["S1"] = {0, state};
+        Fill(1, 4, 5);
+        EXPECT_EQ(m_tree.FindItemById(FL_NODE_SERVER, "S1"), item);
+        EXPECT_FALSE(m_tree.GetItemState(item, TVIS_EXPANDED) & TVIS_EXPANDED) << "state " << state;
+    }
+}
+
 } // namespace
