@@ -1699,4 +1699,20 @@ TEST_F(TreeFixture, ProbeL03FillCollapsesServerItems)
     }
 }
 
+// The popup of other devices: whatever their state, with the reboot entry by the module's answer.
+TEST_F(ProbeL03Menu, ProbeL03OtherDevicePopupByRebootAnswer)
+{
+    for (const bool rebooting : {false, true}) {
+        m_module.rebooting.clear();
+        if (rebooting)
+            m_module.rebooting.insert("D2");
+        m_module.deviceStates["D2"] = rebooting ? 0 : 1;
+        const auto shown = MenuOf(DeviceItem("D2"));
+        ASSERT_EQ(shown.size(), 1U);
+        EXPECT_EQ(shown[0].texts, (std::vector<CString>{L"AddToFavorite", L"DevVerifyTime",
+                                                        rebooting ? L"Rebooting" : L"Reboot"}));
+        EXPECT_EQ(shown[0].enabled, (std::vector<bool>{true, true, !rebooting}));
+    }
+}
+
 } // namespace
