@@ -12,7 +12,8 @@
 #include <tuple>
 
 // The tree settings the playback, download and local file windows hand the
-// tree filling, for a fill (WM_USER+305) and a one-device refresh (WM_USER+313).
+// tree filling, for a fill (WM_USER+305) and a one-device refresh (WM_USER+313):
+// a refresh stores its content and mask for the fills that follow it.
 
 namespace playbacktest {
 namespace {
@@ -30,7 +31,7 @@ void Scramble()
     GetTreeFillSettings() = TreeFillSettings{nullptr, 99, 99, 99, 99, 99};
 }
 
-TEST_F(PlaybackQueryFixture, ProbeL03TreeSettingsOfThePlaybackFamily)
+TEST_F(PlaybackQueryFixture, TheFamilysWindowsFillAndRefreshTheirTreesWithTheirOwnSettings)
 {
     GetOrgDirectory(m_context.get())->Reload();
     CWnd host;
