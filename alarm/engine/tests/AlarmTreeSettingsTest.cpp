@@ -31,15 +31,15 @@ void Scramble()
     GetTreeFillSettings() = TreeFillSettings{nullptr, 99, 99, 99, 99, 99};
 }
 
-const kavo::res::DialogEntry kProbeHost = {
+const kavo::res::DialogEntry kEditorHost = {
     1, WS_POPUP, 0, 0, 0, 700, 500, L"", 0, L"", 0, 0, 0, 0, L"", nullptr, 0};
 
-TEST_F(AlarmEditorsFixture, ProbeL03TreeSettingsOfTheAlarmWindows)
+TEST_F(AlarmEditorsFixture, TreeSettingsOfTheAlarmWindows)
 {
     CWnd owner;
     ASSERT_TRUE(owner.CreateEx(0, AfxRegisterWndClass(0), L"bar", WS_POPUP, CRect(0, 0, 800, 600), nullptr, 0));
     CDialog host{1, nullptr};
-    ASSERT_TRUE(host.CreateIndirect(&kProbeHost, nullptr));
+    ASSERT_TRUE(host.CreateIndirect(&kEditorHost, nullptr));
     CConfigAlarmDlg config;
     CRelateAlarmDlg relate;
     CAlarmRelateChannelDlg channels;

@@ -10,7 +10,7 @@
 namespace alarmcentretest {
 namespace {
 
-TEST_F(AlarmCentreFixture, ProbeL03TreeSettingsOfTheAlarmCentre)
+TEST_F(AlarmCentreFixture, TreeSettingsOfTheAlarmCentre)
 {
     GetTreeFillSettings() = TreeFillSettings{nullptr, 99, 99, 99, 99, 99};
     m_dlg.SendMessage(WM_KAVO_ORG_RELOADED, 0, 0);

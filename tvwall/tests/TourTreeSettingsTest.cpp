@@ -25,7 +25,7 @@ Settings Current()
     return {s.mode, s.content, s.streamMask, s.family, s.alarmOnly};
 }
 
-TEST(ProbeL03TvWall, TreeSettingsOfTheTourConfiguration)
+TEST(TourTreeSettings, TreeSettingsOfTheTourConfiguration)
 {
     CTreeFakeDorvan module;
     module.fill = [](IFLXmlNode* root) {

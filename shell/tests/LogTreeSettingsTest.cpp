@@ -12,7 +12,7 @@
 
 namespace {
 
-TEST(ProbeL03LogTree, TreeSettingsOfTheLogTree)
+TEST(LogTreeSettings, TreeSettingsOfTheLogTree)
 {
     CTreeFakeDorvan module;
     module.fill = [](IFLXmlNode* root) {

@@ -12,7 +12,7 @@
 namespace tasktest {
 namespace {
 
-TEST_F(TaskWorldFixture, ProbeL03TreeSettingsOfTheTaskEditor)
+TEST_F(TaskWorldFixture, TreeSettingsOfTheTaskEditor)
 {
     CTaskDlg dlg;
     ASSERT_TRUE(dlg.Create(CTaskDlg::IDD, nullptr));
