@@ -1,3 +1,4 @@
+#include "core/context/CommonData.h"
 #include "organisation/tests/DeviceTreePanelFixture.h"
 #include "organisation/tests/TreeTestWorld.h"
 #include "organisation/tree/SearchDlg.h"
@@ -5,8 +6,11 @@
 #include "platform/testing/Pump.h"
 #include "platform/testing/WinTest.h"
 #include "platform/win/Menu.h"
+#include "platform/dorvan/DorvanTest.h"
+#include "platform/dorvan/World.h"
 #include "platform/win/SysMetrics.h"
 #include "res/resource.h"
+#include "testsupport/TestContext.h"
 
 #include <gtest/gtest.h>
 
@@ -293,6 +297,81 @@ TEST_F(ShownTreeMenu, OtherDevicePopupByRebootAnswer)
                                                         rebooting ? L"Rebooting" : L"Reboot"}));
         EXPECT_EQ(shown[0].enabled, (std::vector<bool>{true, true, !rebooting}));
     }
+}
+
+// The camera's login entry on the stand-in: logging the client out of a camera
+// leaves it on the platform, so its menu still opens and offers "Login".
+class CameraLoginOnTheStandIn : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        auto world = std::make_shared<CSimWorld>();
+        world->SetUser({"admin", "admin", true, false, {}});
+        world->SetDepartment({1, 0, "HQ"});
+        tagSimDevice camera;
+        camera.id = "C1";
+        camera.name = "Lobby cam";
+        camera.type = "IPC";
+        camera.manufacturer = "hik";
+        camera.departmentId = 1;
+        camera.channels = {{0, "Lobby", 21, "1"}};
+        world->SetDevice(camera);
+        m_context = CTestContextBuilder().World(world).Directory().Build();
+        ASSERT_NE(m_context->m_dorvan, nullptr);
+        m_context->CreateMsgWnd(nullptr);
+        SendAdminLogin(*m_context);
+        Run();
+        InitCommonControls();
+        ASSERT_TRUE(m_parent.CreateEx(0, AfxRegisterWndClass(0), L"parent", WS_POPUP, CRect(0, 0, 300, 700),
+                                      nullptr, 0));
+        ASSERT_TRUE(m_panel.Create(CDeviceTreeDlg::IDD, &m_parent));
+        GetOrgDirectory(m_context.get())->Reload();
+        m_panel.SendMessage(WM_KAVO_ORG_RELOADED);
+    }
+
+    void TearDown() override
+    {
+        m_panel.DestroyWindow();
+        m_parent.DestroyWindow();
+        m_context.reset();
+    }
+
+    void Run()
+    {
+        for (int i = 0; i < 3; ++i) {
+            DorvanRunPending(m_context->m_dorvan);
+            m_context->m_msgWnd.DrainQueue();
+        }
+    }
+
+    // Opens the camera's menu and chooses its login entry; the texts shown.
+    std::vector<CString> ChooseLoginEntry()
+    {
+        kavo::test::CScopedMenuAnswer menu(ID_TREE_LOGIN);
+        m_panel.ShowTreeMenu(m_panel.Tree().FindItemById(FL_NODE_DEVICE, "C1"), CPoint(20, 20));
+        kavo::test::PumpEvents();
+        Run();
+        return menu.Menus().empty() ? std::vector<CString>{} : menu.Menus()[0].texts;
+    }
+
+    CTestContext m_context;
+    CWnd m_parent;
+    CDeviceTreeDlg m_panel;
+};
+
+TEST_F(CameraLoginOnTheStandIn, LogoutThenLoginFromTheMenu)
+{
+    ASSERT_TRUE(m_panel.Tree().FindItemById(FL_NODE_DEVICE, "C1"));
+    std::vector<CString> shown = ChooseLoginEntry();
+    ASSERT_EQ(shown.size(), 8U);
+    EXPECT_EQ(shown[4], CString(L"Loginout"));
+    EXPECT_FALSE(m_context->m_dorvan->IsDeviceLoggedIn("C1"));
+
+    shown = ChooseLoginEntry();
+    ASSERT_EQ(shown.size(), 8U);
+    EXPECT_EQ(shown[4], CString(L"Login"));
+    EXPECT_TRUE(m_context->m_dorvan->IsDeviceLoggedIn("C1"));
 }
 
 } // namespace
