@@ -16,7 +16,6 @@
 #include <cstring>
 #include <map>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -147,12 +146,10 @@ void CVideoDownloadDlg::OnRecordQueryResult(const tagLogicMsg* result)
         DeleteMemory(block);
         return;
     } else if (const int count = result->GetInt(RecordSearchField::kCount); count >= 1) {
-        // Never read past the block, whatever the count says.
+        // Never read past the block, whatever the count says; the block is
+        // read in place (it is freed below, after the merge has copied it).
         const size_t taken = std::min(static_cast<size_t>(count), DorvanBlockSize(handle) / sizeof(RecordFileInfo));
-        std::vector<RecordFileInfo> infos(taken);
-        if (taken > 0)
-            std::memcpy(infos.data(), block, taken * sizeof(RecordFileInfo));
-        m_Queue.Slot().MergeSearchResults(infos.data(), static_cast<int>(taken),
+        m_Queue.Slot().MergeSearchResults(static_cast<const RecordFileInfo*>(block), static_cast<int>(taken),
                                           result->GetInt(RecordSearchField::kChannel),
                                           result->GetDeviceId().c_str(),
                                           static_cast<uint32_t>(result->GetInt(RecordSearchField::kBegin)));

@@ -53,6 +53,29 @@ TEST_F(PanePainterTest, FrameFillsTheVideoArea)
     EXPECT_EQ(image.pixel(0, 0), 0xFF000000u | kPaneFrameColour);
 }
 
+TEST_F(PanePainterTest, FrameIsOnePixelAllAroundThePane)
+{
+    state.backColour = 0x0000FF;  // red as 0x00BBGGRR
+    for (const bool current : {false, true}) {
+        tagPanePaint paint = At(10, 20, 50, 40);
+        paint.current = current;
+        const QImage image = Paint(paint);
+        const QRgb frame = 0xFF000000u | (current ? kCurrentFrameColour : kPaneFrameColour);
+        for (int x = 10; x < 60; ++x) {
+            EXPECT_EQ(image.pixel(x, 20), frame) << x << " top, current " << current;
+            EXPECT_EQ(image.pixel(x, 59), frame) << x << " bottom, current " << current;
+            EXPECT_EQ(image.pixel(x, 60), 0xFF000000u) << x << " below";
+        }
+        for (int y = 20; y < 60; ++y) {
+            EXPECT_EQ(image.pixel(10, y), frame) << y << " left, current " << current;
+            EXPECT_EQ(image.pixel(59, y), frame) << y << " right, current " << current;
+            EXPECT_EQ(image.pixel(60, y), 0xFF000000u) << y << " beside";
+        }
+        EXPECT_EQ(image.pixel(11, 21), 0xFFFF0000u) << "the video area starts one pixel in";
+        EXPECT_EQ(image.pixel(58, 58), 0xFFFF0000u) << "and ends one pixel before the edge";
+    }
+}
+
 TEST_F(PanePainterTest, TitleBandFollowsTheDisplayOptions)
 {
     pane.title = L"Gate";
