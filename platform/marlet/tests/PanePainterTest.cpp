@@ -76,6 +76,31 @@ TEST_F(PanePainterTest, FrameIsOnePixelAllAroundThePane)
     }
 }
 
+TEST_F(PanePainterTest, FrameLineIsDrawnOnlyWhenTheRepaintReachesIt)
+{
+    state.backColour = 0x0000FF;  // red as 0x00BBGGRR
+    const QRect area(10, 20, 50, 40);
+    const struct
+    {
+        QRect dirty;
+        bool frameLine;
+    } cases[] = {
+        {QRect(), true},                    // the whole pane
+        {area, true},
+        {QRect(10, 20, 5, 5), true},        // a corner
+        {VideoRect(area), false},           // a new picture: the inside only
+        {QRect(30, 30, 10, 10), false},
+    };
+    for (const auto& c : cases) {
+        tagPanePaint paint = At(area.x(), area.y(), area.width(), area.height());
+        paint.dirty = c.dirty;
+        const QImage image = Paint(paint);
+        EXPECT_EQ(image.pixel(10, 20), c.frameLine ? 0xFF000000u | kPaneFrameColour : 0xFF000000u) << c.dirty.x();
+        EXPECT_EQ(image.pixel(59, 59), c.frameLine ? 0xFF000000u | kPaneFrameColour : 0xFF000000u) << c.dirty.x();
+        EXPECT_EQ(image.pixel(30, 30), 0xFFFF0000u) << "the inside is painted every time";
+    }
+}
+
 TEST_F(PanePainterTest, TitleBandFollowsTheDisplayOptions)
 {
     pane.title = L"Gate";
