@@ -5,8 +5,10 @@
 #include <QFrame>
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
+#include <tuple>
 
 #include "platform/quindo/QuindoCtrl.h"
 #include "platform/quindo/QuindoState.h"
@@ -47,6 +49,9 @@ private:
     void LoadPicture();
     void Layout();
     const tagQuindoIcon* IconAt(const QPoint& at) const;
+    // The picture of an icon's shape in that fill, with the selection's or the
+    // plain outline: drawn once per look and copied onto the map at each paint.
+    const QImage& IconSprite(EQuindoIcon family, QRgb fill, bool selected);
 
     // What a picture file looked like when it could not be read: it is read
     // again only once it changed (a download brought it, say), not at every
@@ -68,6 +73,7 @@ private:
     bool m_flashOn = false;
     std::string m_hovered;
     QuindoEventSink m_events;
+    std::map<std::tuple<EQuindoIcon, QRgb, bool, qreal>, QImage> m_sprites;
 };
 
 void RegisterQuindoClass();
