@@ -28,6 +28,7 @@
 #include "platform/marlet/MarletCtrl.h"
 #include "platform/marlet/MarletDispatch.h"
 #include "platform/win/AppEntry.h"
+#include "platform/win/LargePages.h"
 #include "platform/win/MessageQueue.h"
 #include "platform/win/WinApp.h"
 
@@ -203,6 +204,8 @@ CBenchApp theApp;
 
 int main(int argc, char** argv)
 {
+    // The program's allocator settings: its memory is measured.
+    AfxRestartWithLargePages(argv);
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     if (argc > 1)
         theApp.m_seconds = std::max(15, std::atoi(argv[1]));
