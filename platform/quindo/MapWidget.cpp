@@ -234,7 +234,7 @@ const QImage& CMapWidget::IconSprite(EQuindoIcon family, QRgb fill, bool selecte
     p.setPen(QPen(selected ? Qt::yellow : Qt::black, 2));
     p.setBrush(QColor(fill));
     const QRect box(kSpritePad, kSpritePad, 2 * kIconRadius, 2 * kIconRadius);
-    const QPoint c = box.center() + QPoint(1, 1);
+    const QPoint c = box.topLeft() + QPoint(kIconRadius, kIconRadius);
     if (family == EQuindoIcon::Camera) {
         p.drawEllipse(box);
     } else if (family == EQuindoIcon::AlarmDev) {
