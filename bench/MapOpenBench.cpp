@@ -31,7 +31,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QColor>
 #include <QImage>
+#include <QString>
 #include <QPainter>
 #include <QPixmap>
 #include <QWidget>
@@ -86,6 +88,10 @@ struct tagMapWorld
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder / "picture");
         std::ofstream(folder / "picture" / "map.xml", std::ios::binary) << MapXml(icons);
+        // The map's picture, as the platform's download leaves it.
+        QImage plan(1000, 700, QImage::Format_RGB32);
+        plan.fill(QColor(0xe8, 0xe4, 0xd8));
+        plan.save(QString::fromStdString((folder / "picture" / "site.png").string()));
         context->m_programFolder = CString((folder.wstring() + L"/").c_str());
         SendAdminLogin(*context);
         DorvanRunPending(context->m_dorvan);
@@ -105,7 +111,7 @@ void BM_OpenMap(benchmark::State& state)
     tagMapWorld world(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         world.map.ShowMap();
-        benchmark::DoNotOptimize(kavo::win::WidgetOf(&world.map)->grab());
+        benchmark::DoNotOptimize(kavo::win::WidgetOf(&world.map.GetMapCtrl())->grab());
         state.PauseTiming();
         if (world.map.GetTree().GetCount() != static_cast<UINT>(state.range(0) + 1))
             state.SkipWithError("icons missing from the tree");

@@ -5,8 +5,9 @@
 # each, the program runs on a private Xvfb display with openbox; the script
 # logs in as admin, waits until the program is idle, then pings the interface
 # thread every 20 ms from outside (bench/XPing) while "E-Map" of the bottom
-# bar opens the map, closes the map by its quit box and pings while it is
-# opened a second time (the map description read again). Per opening: the
+# bar opens the map, closes the map (Alt+F4 under openbox: the window's close,
+# which quits the map as its quit box does) and pings while it is opened a
+# second time (the map description read again). Per opening: the
 # worst answer and the longest hold (the longest run of pings each answered
 # more than 20 ms late, from the first one's sending to the last one's
 # answer). Goal: every opening holds the interface under 200 ms. Core count
@@ -123,10 +124,13 @@ for icons in $ICONS; do
   map=$(window_of '^Map$' 600 4000)
   wait_idle "$APP_PID"
   import -window root "${TMPDIR:-/tmp}/map_open_$icons.png" 2>/dev/null || true
-  # The map's quit box (top right of its picture side), then "E-Map" again.
-  eval "$(xdotool getwindowgeometry --shell "$map" | sed 's/^/MAP_/')"
-  click_in "$map" $((MAP_WIDTH - 22)) 34
+  # The map's close, then "E-Map" again.
+  xdotool windowactivate --sync "$map" key alt+F4
   wait_idle "$APP_PID"
+  if xdotool search --onlyvisible --name '^Map$' >/dev/null 2>&1; then
+    echo "$name: the map did not close" >&2
+    exit 1
+  fi
   ping_around_click "$main" "$main" 295 722 "$RUN/again.txt"
   echo "$name: first opening: $(hold_of "$RUN/first.txt"); opened again: $(hold_of "$RUN/again.txt")"
   stop_app

@@ -100,6 +100,13 @@ std::optional<CQuindoArg> CMapWidget::Invoke(int dispId, const CQuindoArgs& args
 
 void CMapWidget::LoadPicture()
 {
+    // Most methods (an icon's state or visibility) change neither the map
+    // shown nor its picture's folder: a picture in place stays without its
+    // file name built again (a map of 5,000 icons takes 10,000 such calls).
+    const tagQuindoMap* map = m_state.CurrentMap();
+    if (!m_picture.isNull() && !m_state.pictureFailed && map && map->image == m_pictureImage &&
+        m_state.picturePath == m_picturePath)
+        return;
     const std::string file = m_state.pictureFailed ? std::string() : m_state.PictureFile();
     if (file == m_pictureFile && (!m_picture.isNull() || file.empty()))
         return;
@@ -108,6 +115,8 @@ void CMapWidget::LoadPicture()
         return;
     m_pictureFile = file;
     m_picture = file.empty() ? QImage() : QImage(QString::fromStdString(file));
+    m_pictureImage = map ? map->image : std::string();
+    m_picturePath = m_state.picturePath;
     m_failedStamp = m_picture.isNull() && !file.empty() ? std::optional<tagFileStamp>(stamp) : std::nullopt;
     Layout();
 }

@@ -68,6 +68,9 @@ private:
     tagQuindoState m_state;
     QImage m_picture;
     std::string m_pictureFile;
+    // The map's picture name and the folder the picture shown was read with.
+    std::string m_pictureImage;
+    std::string m_picturePath;
     std::optional<tagFileStamp> m_failedStamp;
     QTimer m_flash;
     bool m_flashOn = false;
