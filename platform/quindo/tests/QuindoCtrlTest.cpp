@@ -99,6 +99,15 @@ TEST_F(QuindoCtrlTest, ShowsAMapWithItsPictureAndIcons)
     EXPECT_EQ(Call(kQuindoGetIconPos, {A::Bstr(L"1001"), A::OutI2(&x), A::OutI2(&y), A::I2(0)}).Int(), 1);
     EXPECT_EQ(x, 50);
     EXPECT_EQ(y, 100);
+
+    // The picture follows the map shown and its folder, whatever was shown before.
+    Call(kQuindoShowMap, {A::I2(2), A::I2(-1)});
+    EXPECT_FALSE(QuindoPictureShown(m_ctrl.m_hWnd)) << "the sub-map has no picture";
+    Call(kQuindoShowMap, {A::I2(1), A::I2(0)});
+    EXPECT_TRUE(QuindoPictureShown(m_ctrl.m_hWnd));
+    Call(kQuindoPicturePath, {A::Bstr((m_folder / "elsewhere").wstring())});
+    Call(kQuindoSetIconState, {A::I4(kQuindoTipCamera), A::Bstr(L"1001"), A::I4(2)});
+    EXPECT_FALSE(QuindoPictureShown(m_ctrl.m_hWnd)) << "no site.png in the new folder";
 }
 
 TEST_F(QuindoCtrlTest, AMapWithoutItsPictureAsksForItOnce)
