@@ -107,7 +107,8 @@ for icons in $ICONS; do
   name="m$icons"
   "$BUILD/bench/LargeWorld" "$RUN/$name.xml" recorders $(((icons + 15) / 16)) "$icons" | sed "s/^/$name: /"
   rm -rf "$RUN/bin"
-  cp -a "$BUILD/bin" "$RUN/bin"
+  mkdir "$RUN/bin"
+  cp -a "$BUILD/bin/." "$RUN/bin"
   (cd "$RUN/bin" && exec ./KavoVideoMonitor --world "$RUN/$name.xml") >"$RUN/$name.log" 2>&1 &
   APP_PID=$!
   login=$(window_of '^VLX480 VideoMonitor$' 300 500)

@@ -205,6 +205,7 @@ void CVideoDownloadDlg::RefillList()
     m_RecordList.SetRedraw(FALSE);
     m_RecordList.DeleteAllRows();
     m_rowOfKey.clear();
+    m_rowOfKey.reserve(m_Queue.Slot().entries.size());
     m_indexedRows = -1;
     COrganizationDirectory* directory = GetOrgDirectory(CCommonData::PeekInstance());
     // The rows of a search share their device and a few source and type codes:
@@ -216,7 +217,10 @@ void CVideoDownloadDlg::RefillList()
     CString device;
     bool deviceNamed = false;
     int row = 0;
+    size_t activeKeys = 0;
     for (const bool active : {true, false}) {
+        if (!active)
+            activeKeys = m_rowOfKey.size();
         for (const DownloadQueueEntry& e : m_Queue.Slot().entries) {
             const bool isActive = e.state == DOWNLOAD_WAITING || e.state == DOWNLOAD_RUNNING;
             if (isActive != active)
@@ -249,7 +253,7 @@ void CVideoDownloadDlg::RefillList()
             m_RecordList.SetItemText(row, 6, type->second);
             m_RecordList.SetItemText(row, 7, length);
             m_RecordList.SetItemData(row, static_cast<DWORD_PTR>(e.key));
-            m_rowOfKey.emplace(e.key, row);
+            m_rowOfKey.emplace_back(e.key, row);
             if (isActive)
                 m_RecordList.SetItemText(row, 8, LangText(download_rules::StatusText(e.state)));
             if (e.state == DOWNLOAD_RUNNING)
@@ -257,6 +261,13 @@ void CVideoDownloadDlg::RefillList()
             ++row;
         }
     }
+    // Each pass meets the keys in the queue's order, ascending as the merge
+    // hands them out: two runs to merge, sorted whole only when they are not.
+    const auto split = m_rowOfKey.begin() + static_cast<std::ptrdiff_t>(activeKeys);
+    if (std::is_sorted(m_rowOfKey.begin(), split) && std::is_sorted(split, m_rowOfKey.end()))
+        std::inplace_merge(m_rowOfKey.begin(), split, m_rowOfKey.end());
+    else
+        std::sort(m_rowOfKey.begin(), m_rowOfKey.end());
     m_indexedRows = row;
     m_RecordList.SetRedraw(TRUE);
 }
