@@ -614,6 +614,110 @@ TEST_F(ProbeL04History, ReopenAfterLoadOnlyWhenPending)
     }
 }
 
+// A top-level entry named with today's date is not today's folder: a new folder goes on top.
+TEST_F(ProbeL04History, TodaysFolderMustBeAFolder)
+{
+    m_history.GetDocument().AddFavorite("2024-05-01", 2, "D1", FAV_DEVICE, 0);
+    m_history.GetKeeper().Changed();
+    m_history.GetKeeper().Flush();
+    m_history.LoadHistory(L"10.0.0.1", L"admin");
+    EXPECT_EQ(m_history.RecordNode(Directory().FindDevice("C1")), 0);
+    EXPECT_EQ(Lines(HTree()), (Rows{"History [1]", "  2024-05-01 [0]", "    Lobby [4]", "  2024-05-01 [3]"}));
+    XMLDirectory* day = AsFolder(m_history.GetDocument().Nodes()[0]);
+    ASSERT_NE(day, nullptr);
+    EXPECT_NE(day->FindByName("Lobby"), nullptr);
+}
+
+// Both files lie in their folder of the program folder, named after the login.
+TEST_F(ProbeL04History, FilePathsByPanelAndLogin)
+{
+    m_favorites.LoadFavorites(L"10.0.0.9", L"night");
+    m_history.LoadHistory(L"10.0.0.9", L"night");
+    EXPECT_EQ(std::filesystem::path(m_favorites.GetKeeper().GetPath().GetString()),
+              m_folder / "Favorite" / "10.0.0.9_night.xml");
+    EXPECT_EQ(std::filesystem::path(m_history.GetKeeper().GetPath().GetString()),
+              m_folder / "History" / "10.0.0.9_night.xml");
+    EXPECT_TRUE(std::filesystem::is_directory(m_folder / "Favorite"));
+    EXPECT_TRUE(std::filesystem::is_directory(m_folder / "History"));
+}
+
+// The application object and the bottom bar as the history's double click reaches them.
+class CProbeApp : public CWinApp, public IDeviceTreeApp, public IFavoriteApp
+{
+public:
+    bool loaded = false;
+    int loads = 0;
+    CString GetTreeLevel() const override { return L"0"; }
+    bool HasUserRight(int) const override { return true; }
+    bool IsPlanLoaded() const override { return loaded; }
+    void LoadPlanFile() override
+    {
+        ++loads;
+        loaded = true;
+    }
+};
+
+class CProbeBottomBar : public CWnd, public IBottomToolFavoriteTarget
+{
+public:
+    std::vector<std::tuple<int, std::wstring, int>> starts;
+    int loadsAtStart = -1;
+    CProbeApp* app = nullptr;
+    void StartTaskOrPlan(int id, const CString& name, int plan) override
+    {
+        starts.emplace_back(id, std::wstring(name.GetString()), plan);
+        loadsAtStart = app->loads;
+    }
+};
+
+// A plan or task entry loads the plan scheme first when it is not loaded,
+// then starts as a plan (1) or a task (0).
+TEST_F(ProbeL04History, DoubleClickStartsTasksAndPlans)
+{
+    CProbeApp app;
+    ASSERT_EQ(AfxGetApp(), &app) << "the probe's application object is the one asked";
+    CProbeBottomBar bottom;
+    bottom.app = &app;
+    ASSERT_TRUE(bottom.CreateEx(0, AfxRegisterWndClass(0), L"bottom", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
+    m_context->SetWindow(SLOT_BOTTOM_TOOL, &bottom);
+    m_history.AddTaskHistory(L"Night", FAV_PLAN, 42);
+    m_history.AddTaskHistory(L"Patrol", FAV_TASK, 12);
+    m_parent.ShowWindow(SW_SHOW);
+    m_history.ShowWindow(SW_SHOW);
+    auto doubleClick = [&](const wchar_t* text) {
+        const HTREEITEM item = FindItem(HTree(), text);
+        ASSERT_TRUE(item);
+        HTree().EnsureVisible(item);
+        CRect label;
+        ASSERT_TRUE(HTree().GetItemRect(item, &label, TRUE));
+        kavo::test::DoubleClick(HTree().GetSafeHwnd(), POINT{label.CenterPoint().x, label.CenterPoint().y});
+        kavo::test::PumpEvents();
+    };
+    struct Case
+    {
+        const wchar_t* item;
+        bool loadedBefore;
+        std::tuple<int, std::wstring, int> start;
+        int loadsAtStart;
+    };
+    const Case cases[] = {{L"Night", false, {42, L"Night", 1}, 1},
+                          {L"Night", true, {42, L"Night", 1}, 0},
+                          {L"Patrol", false, {12, L"Patrol", 0}, 1},
+                          {L"Patrol", true, {12, L"Patrol", 0}, 0}};
+    for (const Case& c : cases) {
+        app.loaded = c.loadedBefore;
+        app.loads = 0;
+        bottom.starts.clear();
+        doubleClick(c.item);
+        ASSERT_EQ(bottom.starts.size(), 1U) << kavo::ToNarrow(c.item);
+        EXPECT_EQ(bottom.starts[0], c.start) << kavo::ToNarrow(c.item);
+        EXPECT_EQ(bottom.loadsAtStart, c.loadsAtStart) << kavo::ToNarrow(c.item) << " loaded " << c.loadedBefore;
+    }
+    EXPECT_TRUE(Jobs().empty());
+    m_context->SetWindow(SLOT_BOTTOM_TOOL, nullptr);
+    bottom.DestroyWindow();
+}
+
 // ---------------------------------------------------------------- the folder chooser
 
 class ProbeL04Chooser : public ProbeL04Favorites
@@ -688,6 +792,35 @@ TEST_F(ProbeL04Chooser, FirstPlayingEntryOfAWindowOnly)
     EXPECT_EQ(doc.FindByName("Gate 1"), nullptr);
     EXPECT_NE(doc.FindByName("Gate 2"), nullptr);
     EXPECT_EQ(doc.FindByName("Gate 3"), nullptr);
+}
+
+// The replace question asks the chosen container only; the length counts characters.
+TEST_F(ProbeL04Chooser, NameTestsByContainerAndCharacters)
+{
+    AsFolder(m_favorites.GetDocument().FindByName("F"))->AddFavorite("inner", 2, "D1", FAV_CHANNEL, 3);
+    CFLXmlNode* channel = Directory().FindChannel(Directory().FindDevice("D1"), 0);
+    struct Case
+    {
+        int folderItem;
+        const wchar_t* name;
+        bool asked;
+    };
+    const Case cases[] = {{0, L"inner", false}, {1, L"inner", true}, {1, L"F", false}, {0, L"F", true}};
+    for (const Case& c : cases) {
+        const size_t before = m_boxes.MessageBoxes().size();
+        m_chooser.Setup(1, 1, channel, L"x");
+        m_chooser.m_folderCombo.SetCurSel(c.folderItem);
+        m_chooser.m_nameEdit.SetWindowText(c.name);
+        m_boxes.QueueMessageBoxAnswer(IDNO);
+        m_chooser.OnOkClicked();
+        EXPECT_EQ(m_boxes.MessageBoxes().size() - before, c.asked ? 1U : 0U) << c.folderItem << " " << kavo::ToNarrow(c.name);
+    }
+    const size_t before = m_boxes.MessageBoxes().size();
+    const std::wstring wide(63, L'\x4e2d');
+    m_chooser.Setup(1, 1, channel, L"x");
+    m_chooser.m_nameEdit.SetWindowText(wide.c_str());
+    m_chooser.OnOkClicked();
+    EXPECT_EQ(m_boxes.MessageBoxes().size(), before) << "63 characters are accepted whatever their bytes";
 }
 
 // ---------------------------------------------------------------- the device state list
@@ -876,6 +1009,32 @@ TEST_F(ProbeL04State, DeviceImageByStateAnswer)
         m_module.deviceStates["C1"] = 1;
         m_dialog.OnDeviceStateChanged("R1");
         m_dialog.OnDeviceStateChanged("C1");
+    }
+}
+
+// Through the routing: event 403 names one device only with a first argument
+// of 1; an alarm event begins only with 1 at offset 12.
+TEST_F(ProbeL04State, RoutedStateAndAlarmArguments)
+{
+    CRoutedEvents events(*m_context, [this] { return GetOrgDirectory(m_context.get())->Reload(); });
+    m_dialog.ReloadDeviceList();
+    for (int arg1 : {2, -1}) {
+        m_module.deviceStates["R1"] = 0;
+        m_module.deviceStates["C1"] = 0;
+        events.Report(DORVAN_DEVICE_STATE, arg1, 0, "C1");
+        EXPECT_EQ(Image(kR1, 0), 14) << arg1 << ": every device";
+        EXPECT_EQ(Image(kC1, 0), 15) << arg1;
+        m_module.deviceStates["R1"] = 1;
+        m_module.deviceStates["C1"] = 1;
+        events.Report(DORVAN_DEVICE_STATE, 0, 0, "");
+        ASSERT_EQ(Image(kR1, 0), 0);
+    }
+    for (int begins : {1, 2, 0}) {
+        tagLogicMsg alarm = CRoutedEvents::Event(DORVAN_DEVICE_ALARM, 3, begins, "R1");
+        alarm.SetInt(32, 1);
+        alarm.SetInt(40, 1);
+        events.Report(alarm);
+        EXPECT_EQ(Image(kR1 + 2, 3), begins == 1 ? 6 : 7) << begins;
     }
 }
 
