@@ -368,6 +368,46 @@ TEST_F(ProbeL04Favorites, LabelEditsThatChangeNothing)
     EXPECT_EQ(Lines(Tree())[1], "  B [0]");
 }
 
+// Every folder is open after loading; a folder that receives a node by
+// adding, creating or moving is opened again.
+TEST_F(ProbeL04Favorites, FoldersOpenAfterLoadAndWhenTheyReceive)
+{
+    XMLHistoryFile& doc = m_favorites.GetDocument();
+    XMLDirectory* a = doc.AddFolder("A", 1);
+    a->AddFolder("A1", 1)->AddFavorite("deep", 2, "D1", FAV_CHANNEL, 0);
+    doc.AddFolder("B", 1)->AddFavorite("b", 2, "D1", FAV_CHANNEL, 1);
+    doc.AddFavorite("loose", 2, "D1", FAV_CHANNEL, 2);
+    ReloadFavorites();
+    auto open = [&](const wchar_t* text) {
+        const HTREEITEM item = text ? FindItem(Tree(), text) : m_favorites.GetRootItem();
+        return (Tree().GetItemState(item, TVIS_EXPANDED) & TVIS_EXPANDED) != 0;
+    };
+    EXPECT_TRUE(open(nullptr)) << "root";
+    EXPECT_TRUE(open(L"A"));
+    EXPECT_TRUE(open(L"A1"));
+    EXPECT_TRUE(open(L"B"));
+
+    struct Case
+    {
+        const wchar_t* folder;
+        std::function<void()> receive;
+    };
+    const Case cases[] = {
+        {L"B", [&] { m_favorites.AddToFavorites(Directory().FindDevice("C1"), AsFolder(doc.FindByName("B")), CString()); }},
+        {L"A1", [&] {
+             Select(L"A1");
+             m_favorites.OnCreateFolder();
+         }},
+        {L"A", [&] { m_favorites.MoveNode(FindItem(Tree(), L"loose"), FindItem(Tree(), L"A")); }},
+    };
+    for (const Case& c : cases) {
+        Tree().Expand(FindItem(Tree(), c.folder), TVE_COLLAPSE);
+        ASSERT_FALSE(open(c.folder));
+        c.receive();
+        EXPECT_TRUE(open(c.folder)) << kavo::ToNarrow(c.folder);
+    }
+}
+
 // ---------------------------------------------------------------- adding and opening
 
 // Adding: other node types add nothing; a name without a channel still makes a channel entry.
@@ -612,6 +652,27 @@ TEST_F(ProbeL04History, ReopenAfterLoadOnlyWhenPending)
         EXPECT_FALSE(m_history.m_bReopenPending);
         EXPECT_TRUE(m_history.m_bLoaded);
     }
+}
+
+// Day folders and the root are open after loading; today's item opens when it receives an entry.
+TEST_F(ProbeL04History, DaysOpenAfterLoadAndWhenTheyReceive)
+{
+    m_history.GetDocument().AddFolder("2024-04-30", 1)->AddFavorite("old", 2, "D1", FAV_DEVICE, 0);
+    m_history.GetKeeper().Changed();
+    m_history.GetKeeper().Flush();
+    m_history.LoadHistory(L"10.0.0.1", L"admin");
+    auto open = [&](HTREEITEM item) { return (HTree().GetItemState(item, TVIS_EXPANDED) & TVIS_EXPANDED) != 0; };
+    EXPECT_TRUE(open(m_history.GetRootItem()));
+    EXPECT_TRUE(open(FindItem(HTree(), L"2024-04-30")));
+    m_history.RecordNode(Directory().FindDevice("D2"));
+    const HTREEITEM today = FindItem(HTree(), L"2024-05-01");
+    EXPECT_TRUE(open(today));
+    HTree().Expand(today, TVE_COLLAPSE);
+    m_history.AddTaskHistory(L"Patrol", FAV_TASK, 1);
+    EXPECT_TRUE(open(today)) << "a task";
+    HTree().Expand(today, TVE_COLLAPSE);
+    m_history.RecordNode(Directory().FindDevice("C1"));
+    EXPECT_TRUE(open(today)) << "a device";
 }
 
 // A top-level entry named with today's date is not today's folder: a new folder goes on top.
