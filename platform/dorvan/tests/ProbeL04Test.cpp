@@ -83,4 +83,30 @@ TEST_F(ProbeL04Dorvan, EachWorldInputLightsItsOwnReportField)
     EXPECT_EQ(last.motionState[2], 0) << "D1 has two channels";
 }
 
+// The rates the device state list shows: none (-1) for a channel that does not
+// play, a positive rate and an open stream for one that plays.
+TEST_F(ProbeL04Dorvan, StreamRateByPlayState)
+{
+    Login();
+    Take();
+    int rate = -1;
+    m_dorvan->GetStreamRate("D1", 0, 1, &rate);
+    EXPECT_EQ(rate, -1) << "not playing";
+    Ask(OpenRequest("D1", 0, 7));
+    DorvanRenderFrames(m_dorvan);
+    DorvanRenderFrames(m_dorvan);
+    tagPlayInfo* list = nullptr;
+    int count = 0;
+    m_dorvan->GetChannelPlayInfo("D1", 0, 1, &list, &count);
+    EXPECT_GE(count, 1);
+    if (list)
+        DeleteMemory(list);
+    rate = -1;
+    m_dorvan->GetStreamRate("D1", 0, 1, &rate);
+    EXPECT_GT(rate, 0) << "playing";
+    rate = -1;
+    m_dorvan->GetStreamRate("D1", 1, 1, &rate);
+    EXPECT_EQ(rate, -1) << "the other channel does not play";
+}
+
 } // namespace
