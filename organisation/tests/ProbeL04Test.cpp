@@ -169,6 +169,23 @@ TEST_F(ProbeL04Xml, ListOperationAnswers)
     EXPECT_EQ(doc.RemoveByName("a"), 0);
 }
 
+// A wanted name is taken as at most 63 bytes, as names are kept.
+TEST_F(ProbeL04Xml, AWantedNameIsCutAsNamesAre)
+{
+    const std::string longName(70, 'n');
+    XMLHistoryFile doc;
+    XMLDirectory* folder = doc.AddFolder(longName.c_str(), 1);
+    ASSERT_NE(folder, nullptr);
+    EXPECT_EQ(std::string(folder->name), longName.substr(0, 63));
+    EXPECT_TRUE(doc.HasName(longName.c_str()));
+    EXPECT_EQ(doc.FindByName(longName.c_str()), folder);
+    folder->AddFavorite(longName.c_str(), 2, std::string(40, 'i').c_str(), FAV_CHANNEL, 0);
+    EXPECT_TRUE(folder->HasName((longName + "xyz").c_str()));
+    EXPECT_EQ(std::string(AsEntry(folder->FindByName(longName.c_str()))->id), std::string(31, 'i'));
+    EXPECT_EQ(doc.RemoveByName((longName + "q").c_str()), 0);
+    EXPECT_TRUE(doc.Nodes().empty());
+}
+
 // ---------------------------------------------------------------- the favourites panel
 
 class ProbeL04Favorites : public FavoriteFixture
@@ -488,6 +505,15 @@ TEST_F(ProbeL04Favorites, DepartmentWithOnlyOfflineDevicesIsRecorded)
     m_favorites.OpenFavorite(m_favorites.GetDocument().AddFavorite("Night", 2, "6", FAV_DEPARTMENT, 0));
     EXPECT_TRUE(OpenedJobs().empty());
     EXPECT_NE(FindItem(m_history.GetTree(), L"Night"), HTREEITEM());
+}
+
+// A department offering more channels than windows opens the first ones in collection order.
+TEST_F(ProbeL04Favorites, DepartmentChannelsStopAtTheWindowsLeft)
+{
+    m_view.layout = 4;
+    m_favorites.OpenFavorite(m_favorites.GetDocument().AddFavorite("HQ", 2, "1", FAV_DEPARTMENT, 0));
+    EXPECT_EQ(OpenedJobs(), (JobList{{"D2/0", 0}, {"D2/1", 1}, {"D1/0", 2}, {"D1/1", 3}}));
+    EXPECT_NE(FindItem(m_history.GetTree(), L"HQ"), HTREEITEM());
 }
 
 // A window without a pane skips its pair and the next pair tries the same window.
@@ -837,6 +863,16 @@ TEST_F(ProbeL04Chooser, NoNameCheckWhenTheNameIsSwitchedOff)
     XMLDirectory* f = AsFolder(m_favorites.GetDocument().FindByName("F"));
     EXPECT_NE(f->FindByName("Yard DVR 1"), nullptr);
     EXPECT_NE(f->FindByName("Yard DVR 2"), nullptr);
+}
+
+// With nothing selected in the folder list the node goes to the top level.
+TEST_F(ProbeL04Chooser, NoFolderSelectedMeansTheTopLevel)
+{
+    m_chooser.Setup(0, 1, Directory().FindDevice("C1"), CString());
+    m_chooser.m_folderCombo.SetCurSel(-1);
+    m_chooser.OnOkClicked();
+    EXPECT_EQ(m_chooser.m_folder, nullptr);
+    EXPECT_NE(m_favorites.GetDocument().FindByName("Lobby"), nullptr);
 }
 
 // Of a window's play entries only the first one that plays (state 1) is added.
