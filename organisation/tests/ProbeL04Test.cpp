@@ -1000,6 +1000,24 @@ TEST_F(ProbeL04State, DevicesDirectlyUnderTheRootAreNotListed)
         EXPECT_NE(Text(row, 0), L"Loose") << row;
 }
 
+// Departments are walked depth first: a sub-department's devices before the department's own.
+TEST_F(ProbeL04State, SubDepartmentsComeBeforeTheirDepartmentsDevices)
+{
+    m_module.fill = [](IFLXmlNode* root) {
+        CTreeWorldBuilder builder(root);
+        IFLXmlNode* top = builder.Department(nullptr, 1, "Top");
+        builder.Device(top, "T1", "Own", 1, 100);
+        builder.Device(builder.Department(top, 2, "Sub"), "S1", "Below", 1, 200);
+        builder.Device(builder.Department(nullptr, 3, "Next"), "N1", "Later", 1, 300);
+    };
+    GetOrgDirectory(m_context.get())->Reload();
+    m_dialog.ReloadDeviceList();
+    ASSERT_EQ(m_dialog.GetList().GetItemCount(), 15);
+    EXPECT_EQ(Text(0, 0), L"Below");
+    EXPECT_EQ(Text(5, 0), L"Own");
+    EXPECT_EQ(Text(10, 0), L"Later");
+}
+
 // The camera's external cell needs the alarm-input right when built, not when refreshed.
 TEST_F(ProbeL04State, IpcExternalCellByAlarmInputAndRight)
 {
