@@ -75,9 +75,26 @@ TEST_F(ProbeL04Dorvan, EachWorldInputLightsItsOwnReportField)
         EXPECT_EQ(c.field(before), 2) << c.what << " before";
         c.change(*m_world, m_dorvan);
         const tagDevStateReport after = ReportOfD1();
-        EXPECT_EQ(c.field(after), 1) << c.what;
+        EXPECT_EQ(c.field(after), 1) << c.what << (m_world->IsAlarmActive("D1", 0, DORVAN_ALARM_DISK_FULL) ||
+                                                            m_world->IsAlarmActive("D1", 0, DORVAN_ALARM_DISK_ERROR)
+                                                        ? " (the world holds the disk alarm)"
+                                                        : "");
         c.undo(*m_world);
     }
+    // A voice talk with the device.
+    auto talk = [](int code) {
+        tagLogicMsg request = MakeLogicMsg(code);
+        request.SetInt(4, 1);
+        request.SetInt(12, 0);
+        request.SetInt(32, 1);
+        request.SetDeviceId("D1");
+        return request;
+    };
+    EXPECT_EQ(ReportOfD1().talkState, 2) << "talk before";
+    Ask(talk(DORVAN_START_TALK));
+    EXPECT_EQ(ReportOfD1().talkState, 1) << "talking";
+    Ask(talk(DORVAN_STOP_TALK));
+
     const tagDevStateReport last = ReportOfD1();
     EXPECT_EQ(last.alarmInState[1], 0) << "D1 has one alarm input";
     EXPECT_EQ(last.motionState[2], 0) << "D1 has two channels";
