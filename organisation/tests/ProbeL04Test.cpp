@@ -836,6 +836,7 @@ TEST_F(ProbeL04Chooser, SetupNameAndModeSwitches)
     };
     for (const Case& c : {Case{0, 1}, Case{1, 1}, Case{1, 0}, Case{0, 0}}) {
         m_chooser.CheckRadioButton(IDC_FAV_CUR_WND, IDC_FAV_ALL_WND, IDC_FAV_ALL_WND);
+        m_chooser.m_folderCombo.SetCurSel(1);
         m_chooser.Setup(c.nameEnabled, c.nodeMode, nullptr, L"given");
         EXPECT_EQ(m_chooser.m_nameEdit.IsWindowEnabled() != FALSE, c.nameEnabled != 0) << c.nameEnabled << c.nodeMode;
         if (c.nameEnabled) {
@@ -1044,6 +1045,22 @@ TEST_F(ProbeL04State, IpcExternalCellByAlarmInputAndRight)
     // A recorder's block record: an alarm on channel 0 marks its channel-0 column only by kind.
     m_dialog.OnAlarm("R1", 0, 1, 3);
     EXPECT_EQ(Image(kR1 + 2, 2), 6);
+}
+
+// An alarm of a camera that ends is reset from the arming of the event's own channel.
+TEST_F(ProbeL04State, CameraAlarmEndAsksTheEventsChannel)
+{
+    m_dialog.ReloadDeviceList();
+    m_module.alarmStates[{"C2", 7, 3}] = 1;
+    m_dialog.OnAlarm("C2", 7, 1, 3);
+    ASSERT_EQ(Image(kC2 + 2, 2), 6);
+    m_dialog.OnAlarm("C2", 7, 0, 3);
+    EXPECT_EQ(Image(kC2 + 2, 2), 12) << "armed on channel 7";
+    m_module.alarmStates.erase({"C2", 7, 3});
+    m_module.alarmStates[{"C2", 0, 3}] = 1;
+    m_dialog.OnAlarm("C2", 7, 1, 3);
+    m_dialog.OnAlarm("C2", 7, 0, 3);
+    EXPECT_EQ(Image(kC2 + 2, 2), 7) << "not armed on channel 7";
 }
 
 // Rates when the list is built: each cell value × 8 / 1024, the device total from the raw sum.
