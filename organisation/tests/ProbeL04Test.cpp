@@ -905,13 +905,17 @@ TEST_F(ProbeL04Chooser, NameTestsByContainerAndCharacters)
     };
     const Case cases[] = {{0, L"inner", false}, {1, L"inner", true}, {1, L"F", false}, {0, L"F", true}};
     for (const Case& c : cases) {
-        const size_t before = m_boxes.MessageBoxes().size();
-        m_chooser.Setup(1, 1, channel, L"x");
-        m_chooser.m_folderCombo.SetCurSel(c.folderItem);
-        m_chooser.m_nameEdit.SetWindowText(c.name);
-        m_boxes.QueueMessageBoxAnswer(IDNO);
-        m_chooser.OnOkClicked();
-        EXPECT_EQ(m_boxes.MessageBoxes().size() - before, c.asked ? 1U : 0U) << c.folderItem << " " << kavo::ToNarrow(c.name);
+        // From the live view's current window (nothing plays, so nothing is added), then for a node.
+        for (int nodeMode : {0, 1}) {
+            const size_t before = m_boxes.MessageBoxes().size();
+            m_chooser.Setup(1, nodeMode, nodeMode ? channel : nullptr, L"x");
+            m_chooser.m_folderCombo.SetCurSel(c.folderItem);
+            m_chooser.m_nameEdit.SetWindowText(c.name);
+            m_boxes.QueueMessageBoxAnswer(IDNO);
+            m_chooser.OnOkClicked();
+            EXPECT_EQ(m_boxes.MessageBoxes().size() - before, c.asked ? 1U : 0U)
+                << c.folderItem << " " << kavo::ToNarrow(c.name) << " node mode " << nodeMode;
+        }
     }
     const size_t before = m_boxes.MessageBoxes().size();
     const std::wstring wide(63, L'\x4e2d');
@@ -1017,6 +1021,29 @@ TEST_F(ProbeL04State, SubDepartmentsComeBeforeTheirDepartmentsDevices)
     EXPECT_EQ(Text(0, 0), L"Below");
     EXPECT_EQ(Text(5, 0), L"Own");
     EXPECT_EQ(Text(10, 0), L"Later");
+}
+
+// Selecting a device brings its block's first row to the top, down or up the list.
+TEST_F(ProbeL04State, SelectDeviceScrollsItsBlockToTheTop)
+{
+    m_module.fill = [](IFLXmlNode* root) {
+        CTreeWorldBuilder builder(root);
+        IFLXmlNode* hq = builder.Department(nullptr, 1, "HQ");
+        for (int n = 0; n < 16; ++n)
+            builder.Device(hq, "R" + std::to_string(n), "Rec " + std::to_string(n), 1, 100 + n);
+    };
+    GetOrgDirectory(m_context.get())->Reload();
+    m_dialog.ReloadDeviceList();
+    m_dialog.ShowWindow(SW_SHOW);
+    CListCtrl& list = m_dialog.GetList();
+    ASSERT_LT(list.GetCountPerPage(), 40) << "the list must be able to scroll";
+    for (int device : {9, 2, 5}) {
+        m_dialog.SelectDevice(("R" + std::to_string(device)).c_str());
+        kavo::test::PumpEvents();
+        EXPECT_EQ(list.GetTopIndex(), device * 5) << device;
+        EXPECT_EQ(list.GetNextItem(-1, LVNI_SELECTED), device * 5) << device;
+    }
+    m_dialog.ShowWindow(SW_HIDE);
 }
 
 // The camera's external cell needs the alarm-input right when built, not when refreshed.
