@@ -2,6 +2,7 @@
 // adding and opening entries, the device state list and the lamp panel: each
 // changes one input and checks the effect its value is given.
 
+#include "core/context/SkinColors.h"
 #include "organisation/favourites/FavoriteOpen.h"
 #include "organisation/state/DevStateShowDlg.h"
 #include "organisation/state/DeviceState.h"
@@ -259,6 +260,32 @@ TEST_F(ProbeL04Favorites, LayoutModeFlagPlacesTreeAndButtons)
                       Show(CRect(xs[i], h + c.buttonExtra, xs[i] + 55, h + c.buttonExtra + 20)))
                 << c.flag << " button " << ids[i];
     }
+}
+
+// Each panel's tree takes its own two colours of section "MainWindow" of the colours file.
+TEST_F(ProbeL04Favorites, TreeColoursByPanelKey)
+{
+    std::ofstream(m_folder / "BackColorConfig.ini") << "[MainWindow]\n"
+                                                       "FavoriteTreeCtrlBK=1,2,3\n"
+                                                       "FavoriteTreeCtrlTextColor=4,5,6\n"
+                                                       "HistoryTreeCtrlBK=7,8,9\n"
+                                                       "HistoryTreeCtrlTextColor=10,11,12\n"
+                                                       "DeviceTreeCtrlBK=13,14,15\n"
+                                                       "DeviceTreeCtrlTextColor=16,17,18\n";
+    SetSkinColorsFolder(CString(m_folder.wstring().c_str()));
+    CUserFavoriteDlg favorites;
+    CUserHistoryDlg history;
+    ASSERT_TRUE(favorites.Create(CUserFavoriteDlg::IDD, &m_parent));
+    ASSERT_TRUE(history.Create(CUserHistoryDlg::IDD, &m_parent));
+    EXPECT_EQ(favorites.GetTree().GetBkColor(), RGB(1, 2, 3));
+    EXPECT_EQ(favorites.GetTree().GetTextColor(), RGB(4, 5, 6));
+    EXPECT_EQ(history.GetTree().GetBkColor(), RGB(7, 8, 9));
+    EXPECT_EQ(history.GetTree().GetTextColor(), RGB(10, 11, 12));
+    favorites.DestroyWindow();
+    history.DestroyWindow();
+    SetSkinColorsFolder(CString());
+    m_context->SetWindow(SLOT_USER_FAVORITE, &m_favorites);
+    m_context->SetWindow(SLOT_USER_HISTORY, &m_history);
 }
 
 // A folder whose xmltype is not 1 takes no new folder, whether it or an entry in it is selected.
