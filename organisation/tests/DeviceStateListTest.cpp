@@ -127,7 +127,7 @@ TEST_F(DeviceStateList, SelectDeviceScrollsItsBlockToTheTop)
         CTreeWorldBuilder builder(root);
         IFLXmlNode* hq = builder.Department(nullptr, 1, "HQ");
         for (int n = 0; n < 16; ++n)
-            builder.Device(hq, "R" + std::to_string(n), "Rec " + std::to_string(n), 1, 100 + n);
+            builder.Device(hq, std::string("R") + std::to_string(n), std::string("Rec ") + std::to_string(n), 1, 100 + n);
     };
     GetOrgDirectory(m_context.get())->Reload();
     m_dialog.ReloadDeviceList();
@@ -135,7 +135,7 @@ TEST_F(DeviceStateList, SelectDeviceScrollsItsBlockToTheTop)
     CListCtrl& list = m_dialog.GetList();
     ASSERT_LT(list.GetCountPerPage(), 40) << "the list must be able to scroll";
     for (int device : {9, 2, 5}) {
-        m_dialog.SelectDevice(("R" + std::to_string(device)).c_str());
+        m_dialog.SelectDevice((std::string("R") + std::to_string(device)).c_str());
         kavo::test::PumpEvents();
         EXPECT_EQ(list.GetTopIndex(), device * 5) << device;
         EXPECT_EQ(list.GetNextItem(-1, LVNI_SELECTED), device * 5) << device;
