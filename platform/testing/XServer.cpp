@@ -1,6 +1,7 @@
 #include "platform/testing/XServer.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
 #include <fcntl.h>
@@ -14,6 +15,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <sstream>
 #include <thread>
 
 namespace kavo::test {
@@ -238,7 +240,59 @@ Window FindNamed(Display* display, const std::vector<Window>& windows, const std
     return 0;
 }
 
+void DescribeTree(Display* display, Window w, int depth, std::ostringstream& out)
+{
+    XWindowAttributes attributes{};
+    out << std::string(static_cast<std::size_t>(2 * (3 - depth)), ' ') << "0x" << std::hex << w << std::dec;
+    if (!XGetWindowAttributes(display, w, &attributes)) {
+        out << " (gone)\n";
+        return;
+    }
+    char* title = nullptr;
+    if (XFetchName(display, w, &title) && title)
+        out << " \"" << title << "\"";
+    if (title)
+        XFree(title);
+    static const char* const kStates[] = {"unmapped", "unviewable", "viewable"};
+    out << ' ' << kStates[std::clamp(attributes.map_state, 0, 2)] << ' ' << attributes.x << ',' << attributes.y << ' '
+        << attributes.width << 'x' << attributes.height << (attributes.override_redirect ? " override" : "") << '\n';
+    if (depth > 0)
+        for (Window child : Children(display, w))
+            DescribeTree(display, child, depth - 1, out);
+}
+
 } // namespace
+
+std::string CXServer::Describe() const
+{
+    if (!m_display)
+        return "no X server\n";
+    std::ostringstream out;
+    out << "X server " << m_name << ", top-level windows lowest first:\n";
+    for (Window w : Stacking())
+        DescribeTree(m_display, w, 2, out);
+    if (m_wmPid <= 0)
+        return out.str();
+    siginfo_t info{};
+    const bool ended = waitid(P_PID, static_cast<id_t>(m_wmPid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid;
+    out << "window manager " << (ended ? "ended" : "runs") << ", it manages:";
+    const Atom list = XInternAtom(m_display, "_NET_CLIENT_LIST", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(m_display, DefaultRootWindow(m_display), list, 0, 1024, False, XA_WINDOW, &type, &format,
+                           &count, &after, &data) == Success &&
+        data && format == 32) {
+        const auto* windows = reinterpret_cast<const unsigned long*>(data);
+        for (unsigned long i = 0; i < count; ++i)
+            out << " 0x" << std::hex << windows[i] << std::dec;
+    }
+    if (data)
+        XFree(data);
+    out << '\n';
+    return out.str();
+}
 
 unsigned long CXServer::FindWindow(const std::string& name) const
 {

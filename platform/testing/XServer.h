@@ -60,6 +60,10 @@ public:
     // and waits until it manages the screen. Empty on success, else why not
     // ("openbox is not installed", ...).
     std::string StartWindowManager();
+    // What the screen holds, for a failed test's trace: every top-level window
+    // and its children two levels down (name, mapped or not, where), the
+    // windows the window manager lists as managed, and whether it still runs.
+    std::string Describe() const;
 
 private:
     int m_wmPid = -1;

@@ -125,7 +125,7 @@ protected:
         }
         ADD_FAILURE() << name << " is not drawn over the main window on the screen: of its pixels "
                       << seen.main * 100 << "% are the main window's, " << seen.black * 100 << "% black, "
-                      << seen.dialog * 100 << "% its own colour";
+                      << seen.dialog * 100 << "% its own colour" << Screen();
     }
 
     // X's own stacking puts the window above the main window, whose window it names as its transient parent.
@@ -133,12 +133,12 @@ protected:
     {
         const unsigned long main = m_server.FindWindow("ScreenFixture Main");
         const unsigned long window = m_server.FindWindow(name);
-        ASSERT_NE(main, 0u);
-        ASSERT_NE(window, 0u);
+        ASSERT_NE(main, 0u) << "the main window is not on the screen" << Screen();
+        ASSERT_NE(window, 0u) << name << " is not on the screen" << Screen();
         const std::vector<unsigned long> stack = m_server.Stacking();
         const auto mainAt = std::find(stack.begin(), stack.end(), m_server.TopLevelOf(main));
         const auto windowAt = std::find(stack.begin(), stack.end(), m_server.TopLevelOf(window));
-        EXPECT_GT(windowAt, mainAt) << name << " lies below the main window";
+        EXPECT_GT(windowAt, mainAt) << name << " lies below the main window" << Screen();
         EXPECT_EQ(m_server.TransientFor(window), main) << name << " is not transient for the main window";
     }
 
@@ -147,6 +147,9 @@ protected:
         ASSERT_GE(rect.size(), 4u);
         ASSERT_TRUE(m_server.ClickAt(rect[0] + rect[2] / 2, rect[1] + rect[3] / 2)) << "xdotool could not click";
     }
+
+    // What the screen holds now, for a failure's message.
+    std::string Screen() const { return std::string(1, '\n').append(m_server.Describe()); }
 
     CXServer m_server;
     CChildProgram m_program;
@@ -245,10 +248,10 @@ TEST_P(PlacementTest, FullScreenCoversTheScreenWithTheBarAtTheBottomAndEscPutsIt
     ASSERT_EQ(full.size(), 8u);
     const auto screen = [](const CScreenRect& r) { return r.x == 0 && r.y == 0 && r.width == 1024 && r.height == 768; };
     const std::optional<CScreenRect> main = WaitForRect("ScreenFixture Main", screen);
-    EXPECT_TRUE(main && screen(*main)) << "the main window is at " << Text(main);
+    EXPECT_TRUE(main && screen(*main)) << "the main window is at " << Text(main) << Screen();
     const auto bottom = [](const CScreenRect& r) { return r.x == (1024 - 400) / 2 && r.y == 768 - 60; };
     const std::optional<CScreenRect> bar = WaitForRect("ScreenFixture Bar", bottom);
-    EXPECT_TRUE(bar && bottom(*bar)) << "the bar is at " << Text(bar);
+    EXPECT_TRUE(bar && bottom(*bar)) << "the bar is at " << Text(bar) << Screen();
     ExpectAboveMain("ScreenFixture Bar");
     if (HasFailure())
         return;
@@ -259,7 +262,7 @@ TEST_P(PlacementTest, FullScreenCoversTheScreenWithTheBarAtTheBottomAndEscPutsIt
     ASSERT_EQ(restored.size(), 4u);
     const auto back = [](const CScreenRect& r) { return r.x == 100 && r.y == 100 && r.width == 600 && r.height == 400; };
     const std::optional<CScreenRect> after = WaitForRect("ScreenFixture Main", back);
-    EXPECT_TRUE(after && back(*after)) << "after Esc the main window is at " << Text(after);
+    EXPECT_TRUE(after && back(*after)) << "after Esc the main window is at " << Text(after) << Screen();
     ASSERT_TRUE(m_server.PressKey("Escape"));
     EXPECT_EQ(m_program.Wait(kHangGuard), 0);
 }
@@ -277,7 +280,7 @@ TEST_P(PlacementTest, MessageBoxForAHiddenOwnerOpensCentredOverTheShownWindow)
     };
     const std::optional<CScreenRect> box = WaitForRect("ScreenFixture Box", centred);
     EXPECT_TRUE(box && centred(*box)) << "the box is at " << Text(box) << ", the main window's centre at " << cx << ","
-                                      << cy;
+                                      << cy << Screen();
     if (box) {
         ASSERT_TRUE(m_server.PressKey("Escape"));
         Expect("box-answer");
@@ -326,7 +329,7 @@ TEST_P(PlacementTest, MessageBoxClosesByItsTitleBar)
     Run("ok-box");
     const auto shown = [](const CScreenRect& r) { return r.width > 0 && r.height > 0 && r.y > 100; };
     const std::optional<CScreenRect> box = WaitForRect("ScreenFixture Box", shown);
-    ASSERT_TRUE(box && shown(*box)) << "the box is at " << Text(box);
+    ASSERT_TRUE(box && shown(*box)) << "the box is at " << Text(box) << Screen();
     if (GetParam()) {
         ASSERT_TRUE(m_server.PressKey("alt+F4"));
     } else {
