@@ -117,6 +117,13 @@ CXServer::~CXServer()
     StopChild(m_pid);
 }
 
+// Openbox names itself on the root window before its event loop runs, and
+// events it reads while it starts (the program's first map request among
+// them, on a loaded machine) wait in its own queue until another event
+// reaches it: the program's window would never be managed. So it counts as
+// running only once it has answered a request sent to it, sent again until
+// it does: each sending is that other event, and an answer means its loop
+// has run through its queue.
 std::string CXServer::StartWindowManager()
 {
     if (!m_display)
@@ -124,28 +131,44 @@ std::string CXServer::StartWindowManager()
     m_wmPid = Spawn({"openbox", "--sm-disable"}, -1, true, {"DISPLAY=" + m_name});
     if (m_wmPid < 0)
         return "openbox is not installed";
-    // A window manager that runs names itself on the root window.
-    const Atom check = XInternAtom(m_display, "_NET_SUPPORTING_WM_CHECK", False);
+    const Window root = DefaultRootWindow(m_display);
+    // The frame a window would get, asked for a window never shown.
+    XSetWindowAttributes none{};
+    const Window probe = XCreateWindow(m_display, root, 0, 0, 1, 1, 0, 0, InputOnly, CopyFromParent, 0, &none);
+    const Atom request = XInternAtom(m_display, "_NET_REQUEST_FRAME_EXTENTS", False);
+    const Atom extents = XInternAtom(m_display, "_NET_FRAME_EXTENTS", False);
+    XEvent ask{};
+    ask.xclient.type = ClientMessage;
+    ask.xclient.window = probe;
+    ask.xclient.message_type = request;
+    ask.xclient.format = 32;
+    std::string why = "openbox did not take the screen";
     const auto end = Clock::now() + std::chrono::seconds(20);
     while (Clock::now() < end) {
+        XSendEvent(m_display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &ask);
         Atom type = 0;
         int format = 0;
         unsigned long count = 0, after = 0;
         unsigned char* data = nullptr;
-        const bool set = XGetWindowProperty(m_display, DefaultRootWindow(m_display), check, 0, 1, False, AnyPropertyType,
-                                            &type, &format, &count, &after, &data) == Success &&
-                         count > 0;
+        const bool answered = XGetWindowProperty(m_display, probe, extents, 0, 4, False, AnyPropertyType, &type, &format,
+                                                 &count, &after, &data) == Success &&
+                              count > 0;
         if (data)
             XFree(data);
-        if (set)
-            return {};
+        if (answered) {
+            why.clear();
+            break;
+        }
         if (WaitChild(m_wmPid, std::chrono::milliseconds(0)) != -1) {
             m_wmPid = -1;
-            return "openbox is not installed or did not start";
+            why = "openbox is not installed or did not start";
+            break;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    return "openbox did not take the screen";
+    XDestroyWindow(m_display, probe);
+    XSync(m_display, False);
+    return why;
 }
 
 std::string CXServer::Start(int width, int height)
@@ -348,6 +371,18 @@ std::vector<unsigned> CXServer::ScreenPixels(const CScreenRect& rect) const
     }
     XDestroyImage(image);
     return out;
+}
+
+unsigned long CXServer::ShowWindow(const std::string& name, const CScreenRect& rect)
+{
+    XSetWindowAttributes attributes{};
+    const Window window = XCreateWindow(m_display, DefaultRootWindow(m_display), rect.x, rect.y,
+                                        static_cast<unsigned>(rect.width), static_cast<unsigned>(rect.height), 0,
+                                        CopyFromParent, InputOutput, CopyFromParent, 0, &attributes);
+    XStoreName(m_display, window, name.c_str());
+    XMapWindow(m_display, window);
+    XSync(m_display, False);
+    return window;
 }
 
 bool CXServer::ClickAt(int x, int y) const

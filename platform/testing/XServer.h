@@ -57,9 +57,12 @@ public:
     // A key pressed and released on the window that has the keyboard (xdotool's key names).
     bool PressKey(const std::string& key) const;
     // Runs a window manager (openbox) on the display until the server stops,
-    // and waits until it manages the screen. Empty on success, else why not
-    // ("openbox is not installed", ...).
+    // and waits until its event loop answers (a window shown from then on is
+    // managed). Empty on success, else why not ("openbox is not installed", ...).
     std::string StartWindowManager();
+    // Shows a top-level window of the test's own, named so, where asked: a
+    // window of no program, for checking the window manager itself.
+    unsigned long ShowWindow(const std::string& name, const CScreenRect& rect);
     // What the screen holds, for a failed test's trace: every top-level window
     // and its children two levels down (name, mapped or not, where), the
     // windows the window manager lists as managed, and whether it still runs.

@@ -9,8 +9,9 @@
 // hidden owner opens centred over the shown window that owns it; a dialog
 // owned by a hidden bar stays above, has the keyboard when shown (again) and
 // closes by its title bar, drawn by the layer without a window manager, as
-// does a message box. Skipped
-// where no X server (or, for its half, no window manager) can be started.
+// does a message box. A window shown the moment the window manager counts as
+// running gets its frame. Skipped where no X server (or, for its half, no
+// window manager) can be started.
 
 #include "platform/testing/Pump.h"
 #include "platform/testing/XServer.h"
@@ -200,6 +201,25 @@ TEST_F(ScreenTest, ClickOnAShownToolTipReachesTheWindowUnderIt)
 } // namespace
 
 namespace {
+
+// A window shown the moment the window manager counts as running is managed:
+// it gets the manager's frame. (Openbox names itself on the screen before its
+// event loop runs, and a map request it reads while it starts waited unseen
+// until some other event came.)
+TEST(WindowManagerStartTest, AWindowShownTheMomentItRunsGetsItsFrame)
+{
+    CXServer server;
+    if (const std::string why = server.Start(1024, 768); !why.empty())
+        GTEST_SKIP() << "no X server: " << why;
+    if (const std::string why = server.StartWindowManager(); !why.empty())
+        GTEST_SKIP() << "no window manager: " << why;
+    const unsigned long window = server.ShowWindow("Probe", CScreenRect{100, 100, 200, 100});
+    const auto framed = [&] { return server.FindWindow("Probe") == window && server.TopLevelOf(window) != window; };
+    const auto end = std::chrono::steady_clock::now() + kHangGuard;
+    while (!framed() && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(50ms);
+    EXPECT_TRUE(framed()) << "the window is not managed\n" << server.Describe();
+}
 
 // The same screen with no window manager, or with one (openbox) running.
 class PlacementTest : public ScreenTest, public ::testing::WithParamInterface<bool>
