@@ -294,6 +294,7 @@ std::string CXServer::Describe() const
     out << "X server " << m_name << ", top-level windows lowest first:\n";
     for (Window w : Stacking())
         DescribeTree(m_display, w, 2, out);
+    out << "the keyboard is on 0x" << std::hex << KeyboardWindow() << std::dec << '\n';
     if (m_wmPid <= 0)
         return out.str();
     siginfo_t info{};
@@ -349,6 +350,14 @@ std::optional<CScreenRect> CXServer::WindowRect(unsigned long window) const
     Window child = 0;
     XTranslateCoordinates(m_display, window, DefaultRootWindow(m_display), 0, 0, &x, &y, &child);
     return CScreenRect{x, y, attributes.width, attributes.height};
+}
+
+unsigned long CXServer::KeyboardWindow() const
+{
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(m_display, &focus, &revert);
+    return focus == PointerRoot ? 0 : focus;
 }
 
 unsigned long CXServer::TransientFor(unsigned long window) const

@@ -48,6 +48,8 @@ public:
     unsigned long TopLevelOf(unsigned long window) const;
     // Where a window is on the screen.
     std::optional<CScreenRect> WindowRect(unsigned long window) const;
+    // The window that has the keyboard (X's input focus), or 0.
+    unsigned long KeyboardWindow() const;
     // The window named by its WM_TRANSIENT_FOR, or 0.
     unsigned long TransientFor(unsigned long window) const;
     // The screen's pixels in a rectangle (0x00RRGGBB, row by row), read from the root window.

@@ -129,6 +129,21 @@ protected:
                       << seen.dialog * 100 << "% its own colour" << Screen();
     }
 
+    // Waits (the window manager and the program hand the keyboard on in
+    // turn, on their own time) until the window named so has the keyboard: a
+    // key pressed before would go to the window that had it.
+    void ExpectKeyboard(const std::string& name)
+    {
+        const auto end = std::chrono::steady_clock::now() + kHangGuard;
+        while (std::chrono::steady_clock::now() < end) {
+            const unsigned long window = m_server.FindWindow(name);
+            if (window && m_server.KeyboardWindow() == window)
+                return;
+            std::this_thread::sleep_for(50ms);
+        }
+        ADD_FAILURE() << name << " does not have the keyboard" << Screen();
+    }
+
     // X's own stacking puts the window above the main window, whose window it names as its transient parent.
     void ExpectAboveMain(const std::string& name)
     {
@@ -277,6 +292,7 @@ TEST_P(PlacementTest, FullScreenCoversTheScreenWithTheBarAtTheBottomAndEscPutsIt
         return;
     // The keyboard goes to the main window as the operator's click gives it.
     ASSERT_TRUE(m_server.ClickAt(512, 200));
+    ExpectKeyboard("ScreenFixture Main");
     ASSERT_TRUE(m_server.PressKey("Escape"));
     const std::vector<int> restored = Expect("restored");
     ASSERT_EQ(restored.size(), 4u);
@@ -302,6 +318,7 @@ TEST_P(PlacementTest, MessageBoxForAHiddenOwnerOpensCentredOverTheShownWindow)
     EXPECT_TRUE(box && centred(*box)) << "the box is at " << Text(box) << ", the main window's centre at " << cx << ","
                                       << cy << Screen();
     if (box) {
+        ExpectKeyboard("ScreenFixture Box");
         ASSERT_TRUE(m_server.PressKey("Escape"));
         Expect("box-answer");
     }
@@ -321,12 +338,14 @@ TEST_P(PlacementTest, DialogOfAHiddenOwnerStaysAboveTakesTheKeyboardAndCloses)
     ExpectOnScreen("ScreenFixture Dialog", [](const CShare& s) { return s.dialog > 0.5 && s.main < 0.01; });
     if (GetParam())
         ExpectAboveMain("ScreenFixture Dialog");
+    ExpectKeyboard("ScreenFixture Dialog");
     ASSERT_TRUE(m_server.PressKey("Return"));
     ExpectWord("ok", "the shown dialog does not have the keyboard");
     // The main window's corner, away from the dialog centred over it.
     ASSERT_TRUE(m_server.ClickAt(110, 480));
     ExpectWord("shown", "the click did not reach the main window");
     ExpectOnScreen("ScreenFixture Dialog", [](const CShare& s) { return s.dialog > 0.5 && s.main < 0.01; });
+    ExpectKeyboard("ScreenFixture Dialog");
     ASSERT_TRUE(m_server.PressKey("Return"));
     ExpectWord("ok", "the dialog shown again does not have the keyboard");
     if (GetParam()) {
@@ -351,6 +370,7 @@ TEST_P(PlacementTest, MessageBoxClosesByItsTitleBar)
     const std::optional<CScreenRect> box = WaitForRect("ScreenFixture Box", shown);
     ASSERT_TRUE(box && shown(*box)) << "the box is at " << Text(box) << Screen();
     if (GetParam()) {
+        ExpectKeyboard("ScreenFixture Box");
         ASSERT_TRUE(m_server.PressKey("alt+F4"));
     } else {
         const int caption = GetSystemMetrics(SM_CYCAPTION);
