@@ -263,15 +263,14 @@ Window FindNamed(Display* display, const std::vector<Window>& windows, const std
     return 0;
 }
 
-void DescribeTree(Display* display, Window w, int depth, std::ostringstream& out)
+// A line of a trace: the window, its name, whether it is shown, where.
+void DescribeWindow(Display* display, Window w, const char* indent, std::ostringstream& out)
 {
     XWindowAttributes attributes{};
-    out << std::string(static_cast<std::size_t>(2 * (3 - depth)), ' ') << "0x" << std::hex << w << std::dec;
-    if (!XGetWindowAttributes(display, w, &attributes)) {
-        out << " (gone)\n";
+    if (!XGetWindowAttributes(display, w, &attributes))
         return;
-    }
     char* title = nullptr;
+    out << indent << "0x" << std::hex << w << std::dec;
     if (XFetchName(display, w, &title) && title)
         out << " \"" << title << "\"";
     if (title)
@@ -279,9 +278,21 @@ void DescribeTree(Display* display, Window w, int depth, std::ostringstream& out
     static const char* const kStates[] = {"unmapped", "unviewable", "viewable"};
     out << ' ' << kStates[std::clamp(attributes.map_state, 0, 2)] << ' ' << attributes.x << ',' << attributes.y << ' '
         << attributes.width << 'x' << attributes.height << (attributes.override_redirect ? " override" : "") << '\n';
-    if (depth > 0)
-        for (Window child : Children(display, w))
-            DescribeTree(display, child, depth - 1, out);
+}
+
+// The named windows inside one, levels deep (a window manager's frame holds
+// many parts of no name).
+void DescribeNamedInside(Display* display, Window w, int levels, std::ostringstream& out)
+{
+    for (Window inner : Children(display, w)) {
+        char* title = nullptr;
+        if (XFetchName(display, inner, &title) && title)
+            DescribeWindow(display, inner, "      ", out);
+        if (title)
+            XFree(title);
+        if (levels > 1)
+            DescribeNamedInside(display, inner, levels - 1, out);
+    }
 }
 
 } // namespace
@@ -292,8 +303,10 @@ std::string CXServer::Describe() const
         return "no X server\n";
     std::ostringstream out;
     out << "X server " << m_name << ", top-level windows lowest first:\n";
-    for (Window w : Stacking())
-        DescribeTree(m_display, w, 2, out);
+    for (Window w : Stacking()) {
+        DescribeWindow(m_display, w, "  ", out);
+        DescribeNamedInside(m_display, w, 2, out);
+    }
     out << "the keyboard is on 0x" << std::hex << KeyboardWindow() << std::dec << '\n';
     if (m_wmPid <= 0)
         return out.str();

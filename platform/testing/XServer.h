@@ -66,8 +66,9 @@ public:
     // window of no program, for checking the window manager itself.
     unsigned long ShowWindow(const std::string& name, const CScreenRect& rect);
     // What the screen holds, for a failed test's trace: every top-level window
-    // and its children two levels down (name, mapped or not, where), the
-    // windows the window manager lists as managed, and whether it still runs.
+    // and the named windows two levels inside it (name, shown or not, where),
+    // the window that has the keyboard, the windows the window manager lists
+    // as managed, and whether it still runs.
     std::string Describe() const;
 
 private:
