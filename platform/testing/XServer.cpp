@@ -281,7 +281,7 @@ void DescribeWindow(Display* display, Window w, const char* indent, std::ostring
 }
 
 // The named windows inside one, levels deep (a window manager's frame holds
-// many parts of no name).
+// many windows of no name).
 void DescribeNamedInside(Display* display, Window w, int levels, std::ostringstream& out)
 {
     for (Window inner : Children(display, w)) {
