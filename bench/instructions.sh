@@ -19,8 +19,9 @@ valgrind --tool=callgrind --zero-before='*StartKeepRunning*' --dump-before='*Fin
 # Benchmark rows in run order, one per dump (colours taken out).
 sed 's/\x1b\[[0-9;]*m//g' "$OUT/names" | grep -E '^BM_[^ ]* ' | grep -vE '_(mean|median|stddev|cv) ' |
   awk '{print $1}' >"$OUT/order"
-ls "$OUT"/run.* | sort -t. -k2 -n | while read -r dump; do
-  sed -n 's/^totals: *\([0-9]*\).*/\1/p' "$dump"
+dumps=$(ls "$OUT" | grep -c '^run\.')
+for n in $(seq 1 "$dumps"); do
+  sed -n 's/^totals: *\([0-9]*\).*/\1/p' "$OUT/run.$n"
 done >"$OUT/counts"
 paste "$OUT/order" "$OUT/counts" | awk '
   { seen[$1]++; if (seen[$1] == 2) { count[$1] = $2; names[++n] = $1 } }

@@ -391,6 +391,20 @@ bool DeviceGridRows::BlockName(const tagDeviceInfoList& row, std::string& name) 
     }
 }
 
+bool DeviceGridRows::SameNode(const tagDeviceInfoList& a, const tagDeviceInfoList& b)
+{
+    const auto kindOf = [](int rowType) {
+        switch (rowType) {
+        case GRID_ROW_IDMS:
+        case GRID_ROW_IDMS_CHANNEL: return 2;
+        case GRID_ROW_HOST:
+        case GRID_ROW_ZONE: return 1;
+        default: return 0;
+        }
+    };
+    return kindOf(a.rowType) == kindOf(b.rowType) && std::strncmp(a.deviceId, b.deviceId, sizeof(a.deviceId)) == 0;
+}
+
 void DeviceGridRows::Renumber(std::list<tagDeviceInfoList>& list) const
 {
     int start = 0;
@@ -415,29 +429,26 @@ void DeviceGridRows::Renumber(std::list<tagDeviceInfoList>& list) const
 
 bool DeviceGridRows::OrderByName()
 {
-    std::list<tagDeviceInfoList> ordered;
-    std::list<std::string> names;
-    for (const tagDeviceInfoList& row : rows) {
+    // Each row goes before the first row of a greater name, so rows of equal
+    // names keep their order: a stable sort by block name, its rows moved
+    // over by their list nodes.
+    std::vector<std::pair<std::string, std::list<tagDeviceInfoList>::iterator>> named;
+    named.reserve(rows.size());
+    const tagDeviceInfoList* previous = nullptr;
+    for (auto row = rows.begin(); row != rows.end(); ++row) {
         std::string name;
-        if (!BlockName(row, name))
+        if (previous && SameNode(*previous, *row))
+            name = named.back().first;
+        else if (!BlockName(*row, name))
             return false;
-        if (ordered.empty() || Before(name, names.front())) {
-            ordered.push_front(row);
-            names.push_front(name);
-        } else if (!Before(name, names.back())) {
-            ordered.push_back(row);
-            names.push_back(name);
-        } else {
-            auto at = ordered.begin();
-            auto nameAt = names.begin();
-            while (nameAt != names.end() && !Before(name, *nameAt)) {
-                ++at;
-                ++nameAt;
-            }
-            ordered.insert(at, row);
-            names.insert(nameAt, name);
-        }
+        named.emplace_back(std::move(name), row);
+        previous = &*row;
     }
+    std::stable_sort(named.begin(), named.end(),
+                     [](const auto& a, const auto& b) { return Before(a.first, b.first); });
+    std::list<tagDeviceInfoList> ordered;
+    for (const auto& [name, row] : named)
+        ordered.splice(ordered.end(), rows, row);
     Renumber(ordered);
     rows = std::move(ordered);
     m_rowsIndexed = false;
@@ -487,30 +498,28 @@ int DeviceGridRows::ArmedCount(const tagDeviceInfoList& row) const
 
 void DeviceGridRows::OrderByState()
 {
-    // The count of each block, in the rows' order.
+    // The rows of each block with its count, in the rows' order.
+    std::vector<std::list<tagDeviceInfoList>> blocks;
     std::vector<int> blockCount;
-    std::vector<int> rowBlock;
-    for (const tagDeviceInfoList& row : rows) {
+    while (!rows.empty()) {
+        const tagDeviceInfoList& row = rows.front();
         const bool starts = row.rowType == GRID_ROW_RECORDER || row.rowType == GRID_ROW_IPC ||
                             row.rowType == GRID_ROW_HOST || row.rowType == GRID_ROW_IDMS;
-        if (starts || blockCount.empty())
+        if (starts || blocks.empty()) {
+            blocks.emplace_back();
             blockCount.push_back(0);
+        }
         blockCount.back() += ArmedCount(row);
-        rowBlock.push_back(static_cast<int>(blockCount.size()) - 1);
+        blocks.back().splice(blocks.back().end(), rows, rows.begin());
     }
     // Whole blocks by descending count; equal counts keep their order.
-    std::vector<std::vector<tagDeviceInfoList>> blocks(blockCount.size());
-    int index = 0;
-    for (tagDeviceInfoList& row : rows)
-        blocks[rowBlock[index++]].push_back(std::move(row));
     std::vector<int> order(blocks.size());
     for (size_t i = 0; i < order.size(); ++i)
         order[i] = static_cast<int>(i);
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return blockCount[a] > blockCount[b]; });
     std::list<tagDeviceInfoList> ordered;
     for (int block : order)
-        for (tagDeviceInfoList& row : blocks[block])
-            ordered.push_back(std::move(row));
+        ordered.splice(ordered.end(), blocks[block]);
     Renumber(ordered);
     rows = std::move(ordered);
     m_rowsIndexed = false;
@@ -539,10 +548,13 @@ GridItems DeviceGridRows::BuildItems()
     int zoneLabelRow = 0;
     static const wchar_t* const kRecorderTypes[] = {L"Moving Detect", L"Video Lose", L"Video Cover", L"OuterAlarm"};
     static const wchar_t* const kIpcTypes[] = {L"Moving Detect", L"Video Lose", L"VideoCover", L"OuterAlarm"};
+    std::string name;
+    const tagDeviceInfoList* previous = nullptr;
     for (tagDeviceInfoList& row : rows) {
-        std::string name;
-        if (!BlockName(row, name))
+        // The rows of a block name one node: it is looked up once.
+        if (!(previous && SameNode(*previous, row)) && !BlockName(row, name))
             break;
+        previous = &row;
         const int b = row.firstRow;
         switch (row.rowType) {
         case GRID_ROW_HOST: {

@@ -192,6 +192,8 @@ private:
     void AddIdmsRows(CFLiDms* unit, const char* departmentName, const RowFilter& filter);
     // The block name of a row; false when its node has left the directory.
     bool BlockName(const tagDeviceInfoList& row, std::string& name) const;
+    // Whether two rows name the same directory node (the same id of the same kind).
+    static bool SameNode(const tagDeviceInfoList& a, const tagDeviceInfoList& b);
     int ArmedCount(const tagDeviceInfoList& row) const;
     void Renumber(std::list<tagDeviceInfoList>& list) const;
     void AddCell(GridItems& out, tagDeviceInfoList& row, int key, int column, int askChannel);

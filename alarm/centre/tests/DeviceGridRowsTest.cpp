@@ -290,6 +290,40 @@ TEST_F(DeviceGridRowsTest, OrderByNameRenumbersBlocksAndKeepsHostHeight)
     EXPECT_EQ(starts, (std::vector<std::pair<std::string, int>>{{"I1", 0}, {"C1", 4}, {"H1", 8}, {"D1", 12}}));
 }
 
+// Blocks of equal names keep the order they had before, whatever it was:
+// the tree's order first, the order by state's after it.
+TEST_F(DeviceGridRowsTest, OrderByNameKeepsEqualNamesInTheirOrder)
+{
+    m_module.fill = [](IFLXmlNode* root) {
+        CTreeWorldBuilder builder(root);
+        builder.Device(builder.Department(nullptr, 1, "North"), "G2", "Gate", 1, 100);
+        IFLXmlNode* south = builder.Department(nullptr, 2, "South");
+        builder.Device(south, "A1", "Atrium", 1, 200);
+        builder.Device(south, "G1", "Gate", 1, 300);
+        builder.Device(south, "Z1", "Zoo", 1, 400);
+    };
+    m_directory.Reload();
+    auto blocks = [this] {
+        std::vector<std::pair<std::string, int>> starts;
+        int last = -1;
+        for (const tagDeviceInfoList& row : m_rows.rows)
+            if (row.firstRow != last) {
+                starts.emplace_back(row.deviceId, row.firstRow);
+                last = row.firstRow;
+            }
+        return starts;
+    };
+    m_rows.BuildByTree(&AcceptAll);
+    ASSERT_TRUE(m_rows.OrderByName());
+    EXPECT_EQ(blocks(), (std::vector<std::pair<std::string, int>>{{"A1", 0}, {"G2", 4}, {"G1", 8}, {"Z1", 12}}));
+    m_module.armed[{"G1", 0, 1}] = 1;
+    m_rows.OrderByState();
+    ASSERT_EQ(blocks().front().first, "G1");
+    ASSERT_TRUE(m_rows.OrderByName());
+    EXPECT_EQ(blocks(), (std::vector<std::pair<std::string, int>>{{"A1", 0}, {"G1", 4}, {"G2", 8}, {"Z1", 12}}));
+    EXPECT_EQ(m_rows.rows.size(), 8u) << "every row moved with its block";
+}
+
 TEST_F(DeviceGridRowsTest, OrderByNameIsAbandonedWhenANodeLeft)
 {
     m_rows.BuildByTree(&AcceptAll);
