@@ -133,10 +133,13 @@ public:
 
     DeviceGridRows(COrganizationDirectory& directory, IDorvan* module);
 
-    // Empties the rows and builds them again in tree order.
+    // Empties the rows and builds them again in tree order, walking the
+    // organisation's nodes.
     void BuildByTree(const RowFilter& filter);
-    // The sources the filter admits now, in tree order, as BuildByTree would
-    // lay them out; no row is built and the rows are left as they are.
+    // The sources the filter admits now, in tree order, as BuildByTree lays
+    // them out, among the sources its walk met (kept until the next build,
+    // which the window runs whenever the organisation changes): no node is
+    // walked, no row is built and the rows are left as they are.
     std::vector<GridSourceKey> AdmittedSources(const RowFilter& filter);
     // The sources of the last BuildByTree, in its order (kept through the
     // orders by name and by state).
@@ -169,11 +172,38 @@ private:
     // While set, the walk only lists the sources it admits here.
     std::vector<GridSourceKey>* m_sourcesOnly = nullptr;
 
-    void Walk(const RowFilter& filter);
-    // Appends a row (nullptr while only sources are listed, which keeps its
-    // key instead); DropLast takes the last one back.
-    tagDeviceInfoList* AddRow(int rowType, const char* id, int channel, const char* name, const char* owner,
-                              const char* department);
+    // One source the walk of the organisation met, in tree order: the row it
+    // makes and the channel the filter is asked for; the sources of a block
+    // follow its head.
+    struct WalkStep
+    {
+        int rowType = 0;
+        int channel = 0;
+        int askChannel = 0;
+        std::string id;
+    };
+    // The texts of a step's row, good only during the build that walked.
+    struct WalkNames
+    {
+        const char* name;
+        const char* owner;
+        const char* department;
+    };
+    std::vector<WalkStep> m_walk;
+    std::vector<WalkNames> m_walkNames;
+    bool m_walkWithNames = false;
+    bool m_walked = false;
+
+    void Walk(bool withNames);
+    void WalkDepartment(CFLXmlNode* department);
+    void WalkDevice(CFLDevice* device, const char* departmentName);
+    void AddStep(int rowType, const char* id, int channel, int askChannel, const char* name, const char* owner,
+                 const char* department);
+    // The rows of the walk's sources the filter admits, blocks numbered from 0.
+    void Lay(const RowFilter& filter);
+    // Appends the step's row (nullptr while only sources are listed, which
+    // keeps its key instead); DropLast takes the last one back.
+    tagDeviceInfoList* AddRow(size_t step);
     void DropLast();
     // Owner and department names repeat on every row of a block and of a
     // department: each is widened once and its rows share the text.
@@ -186,10 +216,6 @@ private:
     WideName m_ownerName;
     WideName m_departmentName;
 
-    void AddDepartmentRows(CFLXmlNode* department, const RowFilter& filter);
-    void AddDeviceRows(CFLDevice* device, const char* departmentName, const RowFilter& filter);
-    void AddHostRows(CFLAlarmHost* host, const char* departmentName, const RowFilter& filter);
-    void AddIdmsRows(CFLiDms* unit, const char* departmentName, const RowFilter& filter);
     // The block name of a row; false when its node has left the directory.
     bool BlockName(const tagDeviceInfoList& row, std::string& name) const;
     // Whether two rows name the same directory node (the same id of the same kind).

@@ -173,7 +173,8 @@ TEST_F(DeviceGridRowsTest, FilterRefusingEveryChannelDropsTheRecorderBlock)
 }
 
 // The recheck of admission lists the sources a filter admits without
-// building rows: the same sources in the same order as a build, the rows
+// building rows (and without walking the organisation again once built):
+// the same sources in the same order as a build, the rows
 // built before left as they were, and a block whose every source is refused
 // (a recorder, an iDms unit) gone with its header.
 TEST_F(DeviceGridRowsTest, AdmittedSourcesAreTheSourcesABuildWouldShow)
@@ -195,6 +196,8 @@ TEST_F(DeviceGridRowsTest, AdmittedSourcesAreTheSourcesABuildWouldShow)
         DeviceGridRows fresh(m_directory, &m_module);
         fresh.BuildByTree(filters[n]);
         EXPECT_EQ(admitted, fresh.BuiltSources());
+        DeviceGridRows unbuilt(m_directory, &m_module);
+        EXPECT_EQ(unbuilt.AdmittedSources(filters[n]), fresh.BuiltSources()) << "rows never built walk first";
         std::vector<GridSourceKey> rows;
         for (const tagDeviceInfoList& row : fresh.rows)
             rows.push_back({row.rowType, row.deviceId, row.channel});
