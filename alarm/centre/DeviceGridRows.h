@@ -8,11 +8,12 @@
 
 #include "platform/win/CString.h"
 
+#include <algorithm>
 #include <functional>
 #include <list>
-#include <map>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class CAlarmShowBtn;
@@ -67,6 +68,48 @@ struct GridCellState
     int expanded = 0;
 };
 
+// The cells of a row by key, in key order: an ordered map kept in one
+// array, so the cells of a row lie together and a walk over every tile of
+// a large grid reads memory in order instead of chasing a node per cell.
+class GridCells
+{
+public:
+    using value_type = std::pair<int, GridCellState>;
+    using iterator = std::vector<value_type>::iterator;
+    using const_iterator = std::vector<value_type>::const_iterator;
+
+    iterator begin() { return m_cells.begin(); }
+    iterator end() { return m_cells.end(); }
+    const_iterator begin() const { return m_cells.begin(); }
+    const_iterator end() const { return m_cells.end(); }
+    size_t size() const { return m_cells.size(); }
+    bool empty() const { return m_cells.empty(); }
+    size_t count(int key) const { return find(key) != end() ? 1 : 0; }
+    iterator find(int key)
+    {
+        const auto at = LowerBound(key);
+        return at != m_cells.end() && at->first == key ? at : m_cells.end();
+    }
+    const_iterator find(int key) const { return const_cast<GridCells*>(this)->find(key); }
+    // The key's cell, made in its place when missing (the cells after it move).
+    GridCellState& operator[](int key)
+    {
+        auto at = LowerBound(key);
+        if (at == m_cells.end() || at->first != key)
+            at = m_cells.insert(at, {key, GridCellState()});
+        return at->second;
+    }
+
+private:
+    iterator LowerBound(int key)
+    {
+        return std::lower_bound(m_cells.begin(), m_cells.end(), key,
+                                [](const value_type& cell, int wanted) { return cell.first < wanted; });
+    }
+
+    std::vector<value_type> m_cells;
+};
+
 // One row of the grid model.
 struct tagDeviceInfoList
 {
@@ -74,7 +117,7 @@ struct tagDeviceInfoList
     int firstRow = 0;
     char deviceId[32] = {};
     int channel = 0;
-    std::map<int, GridCellState> cells;
+    GridCells cells;
     CString text1;
     CString text2;
     CString text3;

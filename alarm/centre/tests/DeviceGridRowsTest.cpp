@@ -215,6 +215,26 @@ TEST_F(DeviceGridRowsTest, HostBlockRowsUseGroupsOf32)
         EXPECT_EQ(DeviceGridRows::HostBlockRows(zones), blockRows) << zones << " zones";
 }
 
+// A row's cells are an ordered map by key: made in any order, walked in
+// key order, each key once, an existing cell kept as it is.
+TEST(DeviceGridCells, KeptInKeyOrderEachKeyOnce)
+{
+    GridCells cells;
+    for (int key : {3, 0, 406, 106, 1})
+        cells[key].alarmKind = key + 1000;
+    cells[3].armed = 1;
+    cells[0];
+    std::vector<std::pair<int, int>> walked;
+    for (const auto& [key, cell] : cells)
+        walked.emplace_back(key, cell.alarmKind);
+    EXPECT_EQ(walked, (std::vector<std::pair<int, int>>{{0, 1000}, {1, 1001}, {3, 1003}, {106, 1106}, {406, 1406}}));
+    EXPECT_EQ(cells.find(3)->second.armed, 1);
+    EXPECT_EQ(cells.count(2), 0u);
+    EXPECT_TRUE(cells.find(2) == cells.end());
+    EXPECT_TRUE(cells.find(500) == cells.end());
+    EXPECT_EQ(cells.size(), 5u);
+}
+
 TEST(DeviceGridVocabulary, ImagesAndRowOfEachAlarmKind)
 {
     struct Case
