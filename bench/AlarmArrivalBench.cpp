@@ -13,6 +13,7 @@
 #include "alarm/centre/AlarmVideoItems.h"
 #include "alarm/engine/AlarmEngine.h"
 #include "bench/Ratios.h"
+#include "platform/win/AppEntry.h"
 
 #include <benchmark/benchmark.h>
 
@@ -221,7 +222,10 @@ BENCHMARK(BM_AlarmBurstPlainMaps)->Arg(100)->Arg(1000)->Unit(benchmark::kMillise
 
 } // namespace
 
+// Under the program's own entry, so with its allocator settings.
 int main(int argc, char** argv)
 {
-    return benchratios::RunWithRatios(argc, argv, {{"BM_AlarmBurstLinked", "BM_AlarmBurstPlainMaps"}});
+    return AfxRunWithWindows(argc, argv, [](int count, char** args) {
+        return benchratios::RunWithRatios(count, args, {{"BM_AlarmBurstLinked", "BM_AlarmBurstPlainMaps"}});
+    });
 }

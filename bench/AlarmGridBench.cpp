@@ -20,6 +20,8 @@
 //                           (its rows found by the window's index, the cell's
 //                           image set in its list, the arm state asked), against
 //                           the same two images set and the same question asked
+//
+// Everything runs under the program's own entry, so with its allocator settings.
 
 #include "alarm/centre/AlarmDlg.h"
 #include "alarm/centre/DeviceGridRows.h"
