@@ -340,7 +340,11 @@ void BM_FlatAdmittedArmed(benchmark::State& state)
     FlatAdmittedAgain(state, ArmedOnly(PlatformOf(state).dorvan));
 }
 
-// An order of the menu over a copy of the built rows, made outside the timer.
+// An order of the menu over a fresh copy of the built rows, made outside the
+// timer: every ordering starts from rows as a build lays them out in memory
+// (a copy assigned over the last ordering's rows would reuse its nodes in
+// that ordering's order, so each iteration would walk memory more scattered
+// than the one before).
 template <class Order>
 void Ordered(benchmark::State& state, Order order)
 {
@@ -348,6 +352,7 @@ void Ordered(benchmark::State& state, Order order)
     DeviceGridRows grid(*platform.directory, platform.dorvan);
     for (auto _ : state) {
         state.PauseTiming();
+        grid.rows.clear();
         grid.rows = platform.built->rows;
         state.ResumeTiming();
         order(grid);

@@ -472,25 +472,35 @@ void DeviceGridRows::Renumber(std::list<tagDeviceInfoList>& list) const
 bool DeviceGridRows::OrderByName()
 {
     // Each row goes before the first row of a greater name, so rows of equal
-    // names keep their order: a stable sort by block name, its rows moved
-    // over by their list nodes.
-    std::vector<std::pair<std::string, std::list<tagDeviceInfoList>::iterator>> named;
-    named.reserve(rows.size());
+    // names keep their order: a stable sort by block name. The rows of one
+    // node lie together and share its name, so sorting those runs whole
+    // orders the rows the same, with one name asked and compared per block.
+    std::vector<std::string> names;
+    std::vector<std::list<tagDeviceInfoList>> runs;
     const tagDeviceInfoList* previous = nullptr;
-    for (auto row = rows.begin(); row != rows.end(); ++row) {
-        std::string name;
-        if (previous && SameNode(*previous, *row))
-            name = named.back().first;
-        else if (!BlockName(*row, name))
-            return false;
-        named.emplace_back(std::move(name), row);
-        previous = &*row;
+    while (!rows.empty()) {
+        const tagDeviceInfoList& row = rows.front();
+        if (!previous || !SameNode(*previous, row)) {
+            std::string name;
+            if (!BlockName(row, name)) {
+                // The rows taken so far go back in front, as they were.
+                for (auto taken = runs.rbegin(); taken != runs.rend(); ++taken)
+                    rows.splice(rows.begin(), *taken);
+                return false;
+            }
+            names.push_back(std::move(name));
+            runs.emplace_back();
+        }
+        previous = &row;
+        runs.back().splice(runs.back().end(), rows, rows.begin());
     }
-    std::stable_sort(named.begin(), named.end(),
-                     [](const auto& a, const auto& b) { return Before(a.first, b.first); });
+    std::vector<size_t> order(runs.size());
+    for (size_t index = 0; index < order.size(); ++index)
+        order[index] = index;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return Before(names[a], names[b]); });
     std::list<tagDeviceInfoList> ordered;
-    for (const auto& [name, row] : named)
-        ordered.splice(ordered.end(), rows, row);
+    for (size_t index : order)
+        ordered.splice(ordered.end(), runs[index]);
     Renumber(ordered);
     rows = std::move(ordered);
     m_rowsIndexed = false;

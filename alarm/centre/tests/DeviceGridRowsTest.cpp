@@ -347,15 +347,21 @@ TEST_F(DeviceGridRowsTest, OrderByNameKeepsEqualNamesInTheirOrder)
     EXPECT_EQ(m_rows.rows.size(), 8u) << "every row moved with its block";
 }
 
+// A row whose node has left, last or between other blocks: every row stays
+// where it was, those before it and those after it.
 TEST_F(DeviceGridRowsTest, OrderByNameIsAbandonedWhenANodeLeft)
 {
-    m_rows.BuildByTree(&AcceptAll);
-    tagDeviceInfoList ghost = m_rows.rows.front();
-    std::strcpy(ghost.deviceId, "GONE");
-    m_rows.rows.push_back(ghost);
-    const auto before = Shape();
-    EXPECT_FALSE(m_rows.OrderByName());
-    EXPECT_EQ(Shape(), before);
+    for (const bool last : {true, false}) {
+        SCOPED_TRACE(last ? "last" : "after the fifth row");
+        m_rows.BuildByTree(&AcceptAll);
+        ASSERT_GT(m_rows.rows.size(), 5u);
+        tagDeviceInfoList ghost = m_rows.rows.front();
+        std::strcpy(ghost.deviceId, "GONE");
+        m_rows.rows.insert(last ? m_rows.rows.end() : std::next(m_rows.rows.begin(), 5), ghost);
+        const auto before = Shape();
+        EXPECT_FALSE(m_rows.OrderByName());
+        EXPECT_EQ(Shape(), before);
+    }
 }
 
 TEST_F(DeviceGridRowsTest, OrderByStatePutsMostArmedBlockFirst)
