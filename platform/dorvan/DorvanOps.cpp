@@ -1,6 +1,7 @@
 #include "platform/dorvan/detail/DorvanModule.h"
 
 #include "platform/dorvan/MemoryBlock.h"
+#include "platform/dorvan/RecordRequests.h"
 #include "platform/dorvan/detail/DorvanCodes.h"
 #include "platform/dorvan/detail/FieldText.h"
 #include "platform/dorvan/detail/PtzHead.h"
@@ -120,7 +121,7 @@ void CDorvan::HandleRecording(const tagLogicMsg& request)
     if (result == 0) {
         tagDorvanChannelState& state = m_channels[{deviceId, channel}];
         state.recording = start;
-        state.recordKind = 0;
+        state.recordKind = kRecordKindWindow;
         state.limitMinutes = 0;
         state.limitStart = 0;
         const int64_t now = SimNowSeconds();
@@ -280,7 +281,9 @@ int CDorvan::GetRecordState(const char* deviceId, int channel, int)
         return 0;
     std::lock_guard<std::mutex> hold(m_lock);
     auto it = m_channels.find({deviceId, channel});
-    return it != m_channels.end() && it->second.recording ? 1 : 0;
+    if (it == m_channels.end() || !it->second.recording)
+        return kRecordStateNone;
+    return it->second.recordKind == kRecordKindWindow ? kRecordStateByWindow : kRecordStateByService;
 }
 
 int CDorvan::StartRecord(const char* deviceId, int channel, int streamClass, tagRecordStatus* status)
@@ -581,6 +584,9 @@ void CDorvan::FillStateReport(const tagSimDevice& device, tagDevStateReport* rep
 {
     std::memset(report, 0, sizeof(*report));
     CopyText(report->deviceName, device.name);
+    // Nothing is known of a device out of reach: every state is "not available".
+    if (!device.online || m_loggedOutDevices.count(device.id))
+        return;
     const std::vector<tagSimAlarm> alarms = m_world->ActiveAlarms();
     auto active = [&](int channel, int kind) {
         for (const tagSimAlarm& alarm : alarms) {
@@ -603,9 +609,19 @@ void CDorvan::FillStateReport(const tagSimDevice& device, tagDevStateReport* rep
         if (input.number >= 0 && input.number < 32)
             report->alarmInState[input.number] = active(input.number, DORVAN_ALARM_INPUT) ? 1 : 2;
     }
-    report->diskError = 2;
-    report->diskFull = 2;
-    report->talkState = m_talkingDevices.count(device.id) ? 1 : 2;
+    // A disk alarm concerns the whole device, whatever channel raised it.
+    auto deviceAlarm = [&](int kind) {
+        for (const tagSimAlarm& alarm : alarms) {
+            if (alarm.sourceId == device.id && alarm.kind == kind)
+                return true;
+        }
+        return false;
+    };
+    report->diskError = deviceAlarm(DORVAN_ALARM_DISK_ERROR) ? 1 : 2;
+    report->diskFull = deviceAlarm(DORVAN_ALARM_DISK_FULL) ? 1 : 2;
+    // A device that takes no talk has no talk state.
+    if (device.talk)
+        report->talkState = m_talkingDevices.count(device.id) ? 1 : 2;
 }
 
 // Answers with one event 421 per device of the logged-in user's
