@@ -97,7 +97,9 @@ void CProcessListCtrl::DrawRowTexts(CDC* pDC, int row, bool bold, COLORREF textC
         LVCOLUMN column{};
         column.mask = LVCF_FMT;
         GetColumn(c, &column);
-        pDC->DrawText(GetItemText(row, c), &text, processlist::TextFormat(m_nListKind, column.fmt));
+        // A text wider than its cell ends in "..." (its tip shows it whole),
+        // rather than losing both its ends to a centred cut.
+        pDC->DrawText(GetItemText(row, c), &text, processlist::TextFormat(m_nListKind, column.fmt) | DT_END_ELLIPSIS);
         pDC->MoveTo(text.right + 1, text.top);
         pDC->LineTo(text.right + 1, text.bottom);
     }
