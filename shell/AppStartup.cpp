@@ -25,13 +25,14 @@
 #include "platform/win/Profile.h"
 #include "platform/win/SysMetrics.h"
 #include "platform/win/WinGdi.h"
-#include "playback/DownloadQueueCopy.h"
 #include "res/resource.h"
 #include "toolkit/ScrollSkin.h"
 
 #include <array>
+#include <optional>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -60,6 +61,14 @@ void ReportArchiveError(const CString& error)
 {
     if (!error.IsEmpty())
         std::fprintf(stderr, "%s\n", kavo::ToNarrow(error.GetString()).c_str());
+}
+
+// An archive that could not be written (a full disk) was read from memory;
+// the user is told why the disk's file is missing, above the splash.
+void ReportArchiveNotWritten(const std::optional<tagStoreFailure>& notWritten)
+{
+    if (notWritten)
+        MessageBoxW(HWND(), StoreFailureText(*notWritten), LangText(L"System Prompt"), MB_OK | MB_ICONEXCLAMATION);
 }
 
 } // namespace
@@ -119,12 +128,18 @@ bool CKavoVideoMonitorApp::PrepareMainWindow()
 
 BOOL CKavoVideoMonitorApp::InitInstance()
 {
+    const CString folder = GetModulePathInfo(HINSTANCE()).folder;
+    // Before anything is written: the files kept beside the program have one
+    // writer, and a second copy started here ends.
+    if (!ClaimProgramFolder(folder)) {
+        m_nExitCode = 1;
+        return FALSE;
+    }
     if (!ApplyWorldArgument()) {
         m_nExitCode = 1;
         return FALSE;
     }
     CInitLanguage* language = CInitLanguage::GetInstance();
-    const CString folder = GetModulePathInfo(HINSTANCE()).folder;
     // Writes cut short by a killed process leave their temporary files here.
     kavo::CAtomicFile::RemoveStale(kavo::NativePath(folder));
     InstallContextParts();
@@ -148,9 +163,12 @@ BOOL CKavoVideoMonitorApp::InitInstance()
     language->InitFromConfig(folder);
 
     CString error;
-    RebuildPictureArchive(folder, L"LoginWait", L"LoginWait.ini", m_LoginWaitNames, SkinImageCache::Instance(), &error);
+    std::optional<tagStoreFailure> notWritten;
+    RebuildPictureArchive(folder, L"LoginWait", L"LoginWait.ini", m_LoginWaitNames, SkinImageCache::Instance(), &error,
+                          &notWritten);
     ReportArchiveError(error);
     ShowSplashIfPictures();
+    ReportArchiveNotWritten(notWritten);
 
     ShowSplashStep(0);
     if (found > 0) {
@@ -159,13 +177,15 @@ BOOL CKavoVideoMonitorApp::InitInstance()
     } else {
         LoadSettings(nullptr, folder);
     }
-    // A local copy cut short by a killed program leaves its partial file.
-    CDownloadCopy::RemoveStaleParts(kavo::NativePath(m_strDownloadPath));
+    // A download cut short by a killed program leaves its partial file.
+    const std::vector<CString> unfinished = RemoveUnfinishedDownloads(m_strDownloadPath);
 
     ShowSplashStep(1);
     error.Empty();
-    RebuildPictureArchive(folder, L"bmp", L"Bmp.ini", m_BmpNames, SkinImageCache::Instance(), &error);
+    notWritten.reset();
+    RebuildPictureArchive(folder, L"bmp", L"Bmp.ini", m_BmpNames, SkinImageCache::Instance(), &error, &notWritten);
     ReportArchiveError(error);
+    ReportArchiveNotWritten(notWritten);
 
     AfxInitRichEdit2();
     if (!AfxOleInit()) {
@@ -204,6 +224,7 @@ BOOL CKavoVideoMonitorApp::InitInstance()
 
     m_pMainWnd->ShowWindow(SW_SHOW);
     m_pMainWnd->UpdateWindow();
+    TellUnfinishedDownloads(unfinished, m_pMainWnd->GetSafeHwnd());
     ShowMapAtStart(folder);
 
     InstallKeyboardHook();

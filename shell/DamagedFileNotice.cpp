@@ -2,10 +2,12 @@
 
 #include "core/events/RoutingMessages.h"
 #include "core/language/InitLanguage.h"
+#include "core/language/StoreFailure.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/DamagedFile.h"
 #include "platform/win/MessageBox.h"
 #include "platform/win/MessageQueue.h"
+#include "platform/win/ProgramFolder.h"
 
 #include <mutex>
 #include <string>
@@ -18,7 +20,9 @@ enum class NoticeKind
 {
     KeptAside,
     NotAFile,
-    NotSaved
+    NotSaved,
+    RecordsNotStored,
+    LeadsOutside
 };
 
 // One box still to show: what it tells and the lines that follow its text.
@@ -27,6 +31,8 @@ struct tagNotice
 {
     NoticeKind kind;
     std::vector<std::string> lines;
+    // Told in the user's language after the lines.
+    bool diskFull = false;
 };
 
 CString TextOf(NoticeKind kind)
@@ -36,6 +42,11 @@ CString TextOf(NoticeKind kind)
         return LangText(L"A file could not be read; it is not a regular file and was left as it is:");
     case NoticeKind::NotSaved:
         return LangText(L"A file could not be saved; the changes are kept only until the program ends:");
+    case NoticeKind::RecordsNotStored:
+        return LangText(L"Records could not be stored; they are kept only until the program ends:");
+    case NoticeKind::LeadsOutside:
+        return LangText(
+            L"A folder of the program is a link to a folder outside the program folder; nothing is written there:");
     case NoticeKind::KeptAside:
         break;
     }
@@ -61,6 +72,7 @@ void InstallDamagedFileNotice(HWND window)
     if (!window) {
         kavo::SetDamagedFileNotice(nullptr);
         kavo::SetUnsavedFileNotice(nullptr);
+        kavo::SetOutsideFolderNotice(nullptr);
         return;
     }
     // No copy: what stood at the file's name was no regular file.
@@ -68,8 +80,12 @@ void InstallDamagedFileNotice(HWND window)
         Queue(window, copy.empty() ? tagNotice{NoticeKind::NotAFile, {file.string()}}
                                    : tagNotice{NoticeKind::KeptAside, {copy.string()}});
     });
-    kavo::SetUnsavedFileNotice([window](const std::filesystem::path& file, const std::string& why) {
-        Queue(window, {NoticeKind::NotSaved, {file.string(), why}});
+    kavo::SetUnsavedFileNotice([window](const kavo::tagUnsavedFile& unsaved) {
+        Queue(window, {unsaved.records ? NoticeKind::RecordsNotStored : NoticeKind::NotSaved,
+                       {unsaved.file.string(), unsaved.why}, unsaved.diskFull});
+    });
+    kavo::SetOutsideFolderNotice([window](const std::filesystem::path& folder, const std::filesystem::path& leadsTo) {
+        Queue(window, {NoticeKind::LeadsOutside, {folder.string() + " -> " + leadsTo.string()}});
     });
 }
 
@@ -84,6 +100,8 @@ void ShowDamagedFileNotices()
         CString text = TextOf(notice.kind);
         for (const std::string& line : notice.lines)
             text += CString(L"\n") + kavo::ToWide(line, CP_UTF8).c_str();
+        if (notice.diskFull)
+            text += L"\n" + DiskFullText();
         AfxMessageBox(text, MB_OK | MB_ICONWARNING);
     }
 }

@@ -4,6 +4,7 @@
 #include "core/language/InitLanguage.h"
 #include "core/logs/LogData.h"
 #include "platform/sqlite/VLXSQLite.h"
+#include "platform/win/FolderLock.h"
 #include "platform/win/Process.h"
 #include "platform/win/Sync.h"
 #include "platform/win/WinUser.h"
@@ -75,6 +76,11 @@ void CLogStore::StoreWaitingRows(bool last)
                       result);
         OutputDebugStringW(report);
         m_bBatchFailing = true;
+        if (m_failureReport) {
+            char why[512] = {};
+            kavo_SQLite_GetLastError(m_hDatabase, why, sizeof why);
+            m_failureReport(why, result == KAVO_SQLITE_E_FULL);
+        }
     }
     if (count > kMaxWaitingRows) {
         const int given = count - kMaxWaitingRows;
@@ -102,6 +108,9 @@ void CLogStore::CloseDatabase()
 
 void CLogStore::Restart()
 {
+    // The next copy takes the program folder over: this one has written
+    // its last (the closing row) and lets the folder's lock go.
+    kavo::UnlockProgramFolder();
     const ModulePathInfo& path = GetModulePathInfo(HINSTANCE());
     ShellExecuteW(HWND(), nullptr, path.fullPath, nullptr, path.folder, SW_SHOWNORMAL);
 }

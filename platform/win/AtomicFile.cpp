@@ -1,5 +1,8 @@
 #include "platform/win/AtomicFile.h"
 
+#include "platform/win/ProgramFolder.h"
+#include "platform/win/WinError.h"
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -87,8 +90,10 @@ void SyncFolder(const std::filesystem::path& file)
     ::close(fd);
 }
 
+// The thread's last error says why as well (ERROR_DISK_FULL for a full disk).
 bool Fail(std::string* error, const std::string& what, int code)
 {
+    SetLastError(WinErrorFromErrno(code));
     if (error)
         *error = what + ": " + std::strerror(code);
     return false;
@@ -166,6 +171,11 @@ bool WriteThenRename(const std::filesystem::path& path, const Filler& fill, bool
 {
     if (path.empty() || !path.has_filename())
         return Fail(error, "no file name", EINVAL);
+    if (!MayWriteAt(path)) {
+        if (error)
+            *error = "cannot write " + path.string() + ": a folder on its way leads outside the program folder";
+        return false;
+    }
     std::string temp = path.string() + ".tmpXXXXXX";
     const int fd = mkstemp(temp.data());
     if (fd < 0)
