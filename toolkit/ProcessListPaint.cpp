@@ -98,8 +98,13 @@ void CProcessListCtrl::DrawRowTexts(CDC* pDC, int row, bool bold, COLORREF textC
         column.mask = LVCF_FMT;
         GetColumn(c, &column);
         // A text wider than its cell ends in "..." (its tip shows it whole),
-        // rather than losing both its ends to a centred cut.
-        pDC->DrawText(GetItemText(row, c), &text, processlist::TextFormat(m_nListKind, column.fmt) | DT_END_ELLIPSIS);
+        // rather than losing both its ends to a centred cut; a cell too narrow
+        // to keep even its first letter before the dots shows what it can.
+        const CString value = GetItemText(row, c);
+        UINT format = processlist::TextFormat(m_nListKind, column.fmt);
+        if (!value.IsEmpty() && text.Width() >= pDC->GetTextExtent(value.Left(1) + L"...").cx)
+            format |= DT_END_ELLIPSIS;
+        pDC->DrawText(value, &text, format);
         pDC->MoveTo(text.right + 1, text.top);
         pDC->LineTo(text.right + 1, text.bottom);
     }
