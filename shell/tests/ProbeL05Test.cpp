@@ -7,6 +7,8 @@
 #include "shell/LocalSetDlg.h"
 #include "shell/LocalSetHost.h"
 #include "shell/LocalSettings.h"
+#include "shell/LoginInterface.h"
+#include "shell/tests/LoginFixture.h"
 
 #include "platform/testing/WinTest.h"
 #include "platform/win/CommonDialogs.h"
@@ -545,4 +547,42 @@ TEST(ProbeL05Frame, WheelDirectionAndSteps)
     EXPECT_EQ(PanelOriginOnScreen(1280, 700).x, 128);
     EXPECT_EQ(PanelOriginOnScreen(1280, 700).y, 0);
     EXPECT_EQ(PanelOriginOnScreen(1000, 1024).x, 0);
+}
+
+// The stored monitor-state choice marks its own button when the login
+// opens: 1 the first, 2 the second, 0 the third, any other value none.
+class ProbeL05Login : public LoginFixture
+{
+protected:
+    void SetUp() override
+    {
+        LoginFixture::SetUp();
+        WriteSkin();
+    }
+};
+
+TEST_F(ProbeL05Login, StoredStateMarksItsButton)
+{
+    const std::vector<std::pair<const wchar_t*, std::vector<int>>> cases = {
+        {L"1", {1, 0, 0}}, {L"2", {0, 1, 0}}, {L"0", {0, 0, 1}}, {L"5", {0, 0, 0}}};
+    for (const auto& [state, marked] : cases) {
+        WritePrivateProfileStringW(L"Login_Info", L"State", state, m_ini);
+        CLoginDlg dlg(m_app);
+        std::vector<int> shown;
+        RunDialog(dlg, [&](CLoginDlg& d) {
+            for (std::size_t i = 0; i < 3; ++i)
+                shown.push_back(d.GetSkin().m_btnMonitor[i].m_bChecked ? 1 : 0);
+        });
+        EXPECT_EQ(shown, marked) << Narrow(state);
+    }
+}
+
+TEST(ProbeL05LoginSkin, SkinFileByLanguage)
+{
+    const std::vector<std::pair<int, std::wstring>> cases = {
+        {1, L"Login_config_C.ini"}, {2, L"Login_config_E.ini"}, {3, L"Login_config_I.ini"},
+        {4, L"Login_config_I.ini"}, {5, L"Login_config_I.ini"}, {6, L"Login_config_C.ini"},
+        {7, L"Login_config_E.ini"}, {8, L"Login_config_E.ini"}};
+    for (const auto& [language, file] : cases)
+        EXPECT_EQ(std::wstring(LoginSkinFile(language)), file) << language;
 }
