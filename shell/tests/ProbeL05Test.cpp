@@ -8,6 +8,7 @@
 #include "shell/LocalSetHost.h"
 #include "shell/LocalSettings.h"
 #include "shell/LoginInterface.h"
+#include "shell/ScreenLockFilter.h"
 #include "shell/tests/LoginFixture.h"
 
 #include "platform/testing/WinTest.h"
@@ -585,4 +586,23 @@ TEST(ProbeL05LoginSkin, SkinFileByLanguage)
         {7, L"Login_config_E.ini"}, {8, L"Login_config_E.ini"}};
     for (const auto& [language, file] : cases)
         EXPECT_EQ(std::wstring(LoginSkinFile(language)), file) << language;
+}
+
+// While locked, only keyboard (0x0100 to 0x0109) and mouse (0x0200 to
+// 0x020D) messages are input: the bounds swallowed, their neighbours passed.
+TEST(ProbeL05ScreenLock, InputRangeBounds)
+{
+    CWnd main;
+    ASSERT_TRUE(main.CreateEx(0, AfxRegisterWndClass(0), L"main", WS_OVERLAPPEDWINDOW, CRect(0, 0, 300, 200), nullptr,
+                              0));
+    const std::vector<std::pair<UINT, LockFilterResult>> cases = {
+        {0x00FF, LOCK_PASS},    {0x0100, LOCK_SWALLOW}, {0x0109, LOCK_SWALLOW}, {0x010A, LOCK_PASS},
+        {0x01FF, LOCK_PASS},    {0x0200, LOCK_SWALLOW}, {0x0204, LOCK_SWALLOW}, {0x020D, LOCK_SWALLOW},
+        {0x020E, LOCK_PASS},    {0x0201, LOCK_SWALLOW_OPEN_UNLOCK}};
+    for (const auto& [message, expected] : cases) {
+        const MSG msg{main.GetSafeHwnd(), message, 0, 0, 0, {0, 0}};
+        EXPECT_EQ(FilterWhileLocked(msg, HWND(), 0), expected) << std::hex << message;
+        EXPECT_EQ(IsUserInputMessage(message), expected != LOCK_PASS) << std::hex << message;
+    }
+    main.DestroyWindow();
 }
