@@ -5,6 +5,8 @@
 #include "shell/ConfigFile.h"
 #include "shell/CpuMeter.h"
 #include "shell/FramePlacement.h"
+#include "shell/KavoVideoMonitorApp.h"
+#include "shell/MainFrm.h"
 #include "shell/LocalConfig.h"
 #include "shell/LocalSetDlg.h"
 #include "shell/LocalSetHost.h"
@@ -15,6 +17,7 @@
 #include "shell/tests/TempFolder.h"
 
 #include "platform/win/Profile.h"
+#include "core/events/RoutingMessages.h"
 
 #include "platform/testing/WinTest.h"
 #include "platform/win/CommonDialogs.h"
@@ -724,4 +727,34 @@ TEST(ProbeL05Cpu, LoadRoundingFailedQueryAndNoElapsedTime)
         EXPECT_EQ(meter.SampleCpuUsage(), c.result) << c.name;
         EXPECT_EQ(meter.m_nCpuUsage, c.load) << c.name;
     }
+}
+
+// Both placements set: the exit remembers the one from before the maximised
+// rectangle, not the full-screen one; the size limits follow the placement.
+TEST(ProbeL05Frame, ExitPrefersTheRectanglePlacementAndLimitsFollowThePlacement)
+{
+    CTempFolder folder;
+    const CString ini = folder.Folder() + L"KSoft_Config.ini";
+    auto* frame = new CMainFrame;
+    ASSERT_TRUE(frame->Create(nullptr, L"frame", WS_POPUP | WS_VISIBLE));
+    frame->MoveWindow(100, 50, 1024, 768);
+    const auto Limits = [&] {
+        MINMAXINFO info{};
+        frame->SendMessage(WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+        return std::vector<int>{info.ptMaxSize.x, info.ptMaxSize.y, info.ptMaxTrackSize.x, info.ptMaxTrackSize.y};
+    };
+    EXPECT_EQ(Limits(), (std::vector<int>{1024, 768, 1024, 768})) << "normal";
+    frame->MaximizeToRect(0, 0, 1600, 900, 1);
+    EXPECT_EQ(Limits(), (std::vector<int>{1600, 900, 1600, 900})) << "maximised to a rectangle";
+    frame->EnterFullScreen(0, 0, 1920, 1080);
+    EXPECT_EQ(Limits(), (std::vector<int>{1920, 1080, 1920, 1080})) << "full screen";
+
+    const CString iniBefore = theApp.m_strConfigIni;
+    theApp.m_strConfigIni = ini;
+    frame->SendMessage(WM_KAVO_EXIT_PROGRAM);
+    wchar_t rect[64] = {};
+    GetPrivateProfileStringW(L"Ex", L"Rect", L"", rect, 63, ini);
+    EXPECT_STREQ(rect, L"64&464&32&332") << "the placement saved by the maximised rectangle";
+    theApp.m_bExiting = 0;
+    theApp.m_strConfigIni = iniBefore;
 }
