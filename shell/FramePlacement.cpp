@@ -2,9 +2,10 @@
 
 namespace {
 
+// A saved rectangle counts while either side has a length.
 bool IsEmptyRect(const RECT& r)
 {
-    return r.right - r.left == 0 || r.bottom - r.top == 0;
+    return r.right - r.left == 0 && r.bottom - r.top == 0;
 }
 
 bool Contains(const RECT& r, POINT p)
