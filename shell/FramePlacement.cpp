@@ -37,6 +37,13 @@ POINT ChooseMainFramePosition(const std::vector<RECT>& monitors, int managePage,
     return CentreFrameIn(workArea);
 }
 
+POINT MaximisedFramePosition(int screenWidth, int screenHeight)
+{
+    const int dx = screenWidth - kMainFrameWidth;
+    const int dy = screenHeight - kMainFrameHeight;
+    return POINT{dx > 0 ? dx / 2 : dx, dy > 0 ? dy / 2 : dy};
+}
+
 POINT PanelOriginOnScreen(int screenWidth, int screenHeight)
 {
     const int dx = (screenWidth - kMainFrameWidth) / 2;

@@ -9,6 +9,7 @@
 #include "core/events/RoutingMessages.h"
 #include "platform/win/Monitor.h"
 #include "platform/win/Profile.h"
+#include "platform/win/SysMetrics.h"
 
 #include <gtest/gtest.h>
 
@@ -106,6 +107,12 @@ TEST(MainFrame, ExitPrefersTheRectanglePlacementAndLimitsFollowThePlacement)
         return std::vector<int>{info.ptMaxSize.x, info.ptMaxSize.y, info.ptMaxTrackSize.x, info.ptMaxTrackSize.y};
     };
     EXPECT_EQ(Limits(), (std::vector<int>{1024, 768, 1024, 768})) << "normal";
+    // The test screen (800 x 800) is narrower than the frame and taller: the
+    // maximised position is the whole width difference and half the height one.
+    ASSERT_EQ(std::make_pair(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)), std::make_pair(800, 800));
+    MINMAXINFO normal{};
+    frame->SendMessage(WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&normal));
+    EXPECT_EQ(std::make_pair(int(normal.ptMaxPosition.x), int(normal.ptMaxPosition.y)), std::make_pair(-224, 16));
     frame->MaximizeToRect(0, 0, 1600, 900, 1);
     EXPECT_EQ(Limits(), (std::vector<int>{1600, 900, 1600, 900})) << "maximised to a rectangle";
     frame->EnterFullScreen(0, 0, 1920, 1080);
