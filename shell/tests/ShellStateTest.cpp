@@ -88,12 +88,12 @@ TEST(CpuMeter, ReadsTheSystemTimes)
 }
 
 namespace {
-tagCpuTimes g_probeTimes{};
-bool g_probeAnswer = true;
-bool ProbeTimes(tagCpuTimes& times)
+tagCpuTimes g_sampledTimes{};
+bool g_queryAnswers = true;
+bool SampledTimes(tagCpuTimes& times)
 {
-    times = g_probeTimes;
-    return g_probeAnswer;
+    times = g_sampledTimes;
+    return g_queryAnswers;
 }
 } // namespace
 
@@ -118,13 +118,13 @@ TEST(CpuMeter, LoadRoundingFailedQueryAndNoElapsedTime)
     };
     for (const tagCase& c : cases) {
         CCpuMeter meter;
-        meter.m_pfnQuerySystemInformation = &ProbeTimes;
-        g_probeAnswer = true;
-        g_probeTimes = {1000, 10000};
+        meter.m_pfnQuerySystemInformation = &SampledTimes;
+        g_queryAnswers = true;
+        g_sampledTimes = {1000, 10000};
         ASSERT_EQ(meter.SampleCpuUsage(), 0);
         meter.m_nCpuUsage = 42;
-        g_probeTimes = c.second;
-        g_probeAnswer = c.answer;
+        g_sampledTimes = c.second;
+        g_queryAnswers = c.answer;
         EXPECT_EQ(meter.SampleCpuUsage(), c.result) << c.name;
         EXPECT_EQ(meter.m_nCpuUsage, c.load) << c.name;
     }
