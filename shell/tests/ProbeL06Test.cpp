@@ -1,0 +1,228 @@
+// The settings panel's buttons follow the all-rights flag, the user type, the
+// user name (exact) and rights bytes 22 to 25, each changed alone.
+
+#include "shell/ConfigDlg.h"
+#include "shell/KavoVideoMonitorApp.h"
+#include "shell/LoginDlg.h"
+
+#include "platform/testing/WinTest.h"
+#include "shell/QuitActions.h"
+#include "shell/QuitDlg.h"
+#include "shell/tests/TempFolder.h"
+#include "shell/tests/TestSession.h"
+#include "core/context/CommonData.h"
+#include "platform/dorvan/DorvanSetup.h"
+#include "testsupport/TestContext.h"
+#include "platform/testing/Pump.h"
+#include "platform/win/Clock.h"
+#include "platform/win/MessageQueue.h"
+#include "toolkit/SkinImageCache.h"
+
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include "platform/win/CodePage.h"
+#include "platform/win/Wnd.h"
+
+#include <gtest/gtest.h>
+
+using namespace kavo::test;
+
+namespace {
+
+class ProbeL06SettingsRights : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_host.CreateEx(0, AfxRegisterWndClass(0), L"live", WS_POPUP | WS_VISIBLE,
+                                    CRect(0, 0, 1024, 768), nullptr, 0));
+        ASSERT_TRUE(m_panel.Create(CConfigDlg::IDD, &m_host));
+        m_savedLogin = theApp.m_pLoginDlg;
+        theApp.m_pLoginDlg = &m_login;
+    }
+    void TearDown() override
+    {
+        theApp.m_pLoginDlg = m_savedLogin;
+        theApp.m_bAllRights = 0;
+        theApp.m_nUserType = 1;
+        theApp.m_Rights = tagUserRights{};
+        m_panel.DestroyWindow();
+        m_host.DestroyWindow();
+    }
+    bool Enabled(int id) { return IsEnabled(FindChildById(m_panel.GetSafeHwnd(), id)); }
+
+    CWnd m_host;
+    CConfigDlg m_panel;
+    CLoginDlg m_login;
+    CLoginDlg* m_savedLogin = nullptr;
+};
+
+TEST_F(ProbeL06SettingsRights, EachRightsInputEnablesWhatTheTableGives)
+{
+    const int pages[] = {IDC_CONFIG_PAGE_DEVICE,  IDC_CONFIG_PAGE_USER,    IDC_CONFIG_PAGE_EMAP,
+                         IDC_CONFIG_PAGE_SYSTEM,  IDC_CONFIG_PAGE_RECPLAN, IDC_CONFIG_PAGE_ALARM_RECPLAN};
+    const struct
+    {
+        int all;
+        int type;
+        const wchar_t* user;
+        int byte; // the one rights byte set, -1 none
+        bool log, local, page, licensed, password, transfer;
+    } cases[] = {
+        {1, 1, L"operator", -1, true, true, true, true, true, false},
+        {1, 0, L"operator", -1, true, true, true, false, true, false},
+        {1, 0, L"system", -1, true, true, true, false, false, true},
+        {1, 1, L"system", -1, true, true, true, true, true, true},
+        {0, 1, L"operator", -1, false, false, false, false, true, false},
+        {0, 1, L"operator", 22, true, false, false, false, true, false},
+        {0, 1, L"operator", 23, false, true, false, false, true, false},
+        {0, 1, L"operator", 24, false, false, true, false, true, false},
+        {0, 1, L"operator", 25, false, false, false, false, true, false},
+        {0, 1, L"system", -1, false, false, false, false, false, false},
+        {0, 1, L"system", 25, false, false, false, false, false, true},
+        {0, 0, L"system", 25, false, false, false, false, false, true},
+        {0, 1, L"System", 25, false, false, false, false, true, false},
+    };
+    for (const auto& c : cases) {
+        theApp.m_bAllRights = c.all;
+        theApp.m_nUserType = c.type;
+        m_login.m_strUserName = c.user;
+        theApp.m_Rights = tagUserRights{};
+        if (c.byte >= 0)
+            theApp.m_Rights.bytes[c.byte] = 1;
+        m_panel.UpdateButtonRights();
+        const std::string at = "all " + std::to_string(c.all) + " type " + std::to_string(c.type) + " user " +
+                               kavo::ToNarrow(c.user) + " byte " + std::to_string(c.byte);
+        EXPECT_EQ(Enabled(IDC_CONFIG_LOG), c.log) << at;
+        EXPECT_EQ(Enabled(IDC_CONFIG_LOCAL_SETTING), c.local) << at;
+        for (int id : pages)
+            EXPECT_EQ(Enabled(id), c.page) << at << " page " << id;
+        EXPECT_EQ(Enabled(IDC_CONFIG_LICENSED_TO), c.licensed) << at;
+        EXPECT_EQ(Enabled(IDC_CONFIG_MODIFY_PASSWORD), c.password) << at;
+        EXPECT_EQ(Enabled(IDC_CONFIG_IMPORT), c.transfer) << at;
+        EXPECT_EQ(Enabled(IDC_CONFIG_EXPORT), c.transfer) << at;
+    }
+}
+
+// The quit box's buttons follow the all-rights flag, the user type and rights
+// bytes 25 ("User") and 26 ("Exit"), each changed alone.
+class CProbeMain : public CWnd
+{
+};
+
+class CProbeScript : public CWnd
+{
+public:
+    static constexpr UINT kRunMessage = WM_APP + 18;
+    CProbeScript() { CreateEx(0, AfxRegisterWndClass(0), L"probe script", WS_POPUP, CRect(0, 0, 1, 1), nullptr, 0); }
+    ~CProbeScript() override { DestroyWindow(); }
+    void RunNext(std::function<void()> script)
+    {
+        m_scripts.push_back(std::move(script));
+        PostMessage(kRunMessage);
+    }
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == kRunMessage && !m_scripts.empty()) {
+            auto script = std::move(m_scripts.front());
+            m_scripts.pop_front();
+            script();
+            return 0;
+        }
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+
+private:
+    std::deque<std::function<void()>> m_scripts;
+};
+
+class ProbeL06QuitBox : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        UseSteppedDorvan();
+        m_context = CCommonData::GetInstance();
+        m_context->m_programFolder = m_folder.Folder();
+        const std::filesystem::path bin(std::getenv("KAVO_BIN_DIR"));
+        std::filesystem::copy(bin / "Interface", m_folder.Path() / "Interface",
+                              std::filesystem::copy_options::recursive);
+        ASSERT_TRUE(m_main.CreateEx(0, AfxRegisterWndClass(0), L"main", WS_POPUP | WS_VISIBLE,
+                                    CRect(0, 0, 800, 600), nullptr, 0));
+        m_session.main = &m_main;
+        m_session.ini = m_folder.Folder() + L"KSoft_Config.ini";
+        m_session.folder = m_folder.Folder();
+        kavo::CClock::Freeze();
+        kavo::win::SetManualTimers(true);
+    }
+    void TearDown() override
+    {
+        kavo::win::SetManualTimers(false);
+        kavo::CClock::Unfreeze();
+        m_main.DestroyWindow();
+        SkinImageCache::Instance().Clear();
+        CCommonData::DeleteInstance();
+        DorvanSetSettings(tagDorvanSettings());
+    }
+    HWND Button(int id) const
+    {
+        CWnd* box = m_context->GetWindow(SLOT_QUIT);
+        return box ? FindChildById(box->GetSafeHwnd(), id) : HWND();
+    }
+
+    CTempFolder m_folder;
+    CCommonData* m_context = nullptr;
+    CProbeMain m_main;
+    CTestSession m_session;
+    CProbeScript m_script;
+};
+
+TEST_F(ProbeL06QuitBox, EachRightsInputSetsTheBoxButtons)
+{
+    const struct
+    {
+        int all;
+        int type;
+        int byte; // the one rights byte set besides the default record's, -1 none
+        bool enterShown, leaveShown, leaveEnabled, change, quit;
+    } cases[] = {
+        {1, 1, -1, false, true, true, true, true},
+        {1, 0, -1, false, true, false, true, true},
+        {0, 1, -1, true, false, false, false, false},
+        {0, 0, -1, true, false, false, false, false},
+        {0, 1, 25, true, false, false, true, false},
+        {0, 1, 26, true, false, false, false, true},
+    };
+    for (const auto& c : cases) {
+        m_session.allRights = c.all;
+        m_session.userType = c.type;
+        m_session.rights = tagUserRights{};
+        m_session.rights.bytes[0] = 1;
+        m_session.rights.bytes[21] = 1;
+        if (c.byte >= 0)
+            m_session.rights.bytes[c.byte] = 1;
+        const std::string at =
+            "all " + std::to_string(c.all) + " type " + std::to_string(c.type) + " byte " + std::to_string(c.byte);
+        bool seen = false;
+        m_script.RunNext([&] {
+            seen = Button(IDC_QUIT_CANCEL) != HWND();
+            EXPECT_EQ(IsVisible(Button(IDC_QUIT_SUPER_ENTER)), c.enterShown) << at;
+            EXPECT_EQ(IsVisible(Button(IDC_QUIT_SUPER_LEAVE)), c.leaveShown) << at;
+            if (c.leaveShown) {
+                EXPECT_EQ(IsEnabled(Button(IDC_QUIT_SUPER_LEAVE)), c.leaveEnabled) << at;
+            }
+            EXPECT_EQ(IsEnabled(Button(IDC_QUIT_CHANGE)), c.change) << at;
+            EXPECT_EQ(IsEnabled(Button(IDC_QUIT_QUIT)), c.quit) << at;
+            m_context->GetWindow(SLOT_QUIT)->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_QUIT_CANCEL, BN_CLICKED));
+        });
+        RunQuitCommand(m_session);
+        PumpEvents();
+        EXPECT_TRUE(seen) << at;
+    }
+}
+
+} // namespace
