@@ -1,7 +1,10 @@
 // The settings panel's buttons follow the all-rights flag, the user type, the
 // user name (exact) and rights bytes 22 to 25, each changed alone.
 
+#include "shell/tests/LoginFixture.h"
 #include "shell/ConfigDlg.h"
+#include "shell/PasswordDlg.h"
+#include "platform/dorvan/LogicCodes.h"
 #include "shell/KavoVideoMonitorApp.h"
 #include "shell/LoginDlg.h"
 
@@ -223,6 +226,94 @@ TEST_F(ProbeL06QuitBox, EachRightsInputSetsTheBoxButtons)
         PumpEvents();
         EXPECT_TRUE(seen) << at;
     }
+}
+
+// The password dialog: its mode follows the all-rights flag and the user
+// type together; in login mode an empty new password is accepted, and each
+// refusal of the configuration module travels mapped in request 408.
+class ProbeL06Password : public LoginFixture
+{
+protected:
+    void SetUp() override
+    {
+        LoginFixture::SetUp();
+        BYTE* entries = nullptr;
+        int count = 0;
+        int type = 1;
+        ASSERT_EQ(Kavo_Config_SetLoginUser(m_context->m_configHandle, "operator", &entries, &count, &type), 0);
+        Kavo_Config_FreeBuffer(m_context->m_configHandle, entries, count);
+        m_session.loginPassword = L"operator";
+    }
+    void TearDown() override
+    {
+        if (m_dlg.GetSafeHwnd())
+            m_dlg.DestroyWindow();
+        LoginFixture::TearDown();
+    }
+    void Enter(const wchar_t* old, const wchar_t* entry, const wchar_t* copy)
+    {
+        m_dlg.SetDlgItemText(IDC_PASSWORD_OLD, old);
+        m_dlg.SetDlgItemText(IDC_PASSWORD_NEW, entry);
+        m_dlg.SetDlgItemText(IDC_PASSWORD_COPY, copy);
+        m_dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_PASSWORD_OK, BN_CLICKED));
+    }
+    std::vector<tagLogicMsg> Requests408() const
+    {
+        std::vector<tagLogicMsg> found;
+        for (const tagLogicMsg& request : DorvanPostedRequests(m_context->m_dorvan))
+            if (request.code == DORVAN_MODIFY_PASSWORD)
+                found.push_back(request);
+        return found;
+    }
+
+    CTestSession m_session;
+    CPasswordDlg m_dlg{m_session};
+};
+
+TEST_F(ProbeL06Password, ModeFollowsAllRightsAndUserType)
+{
+    const struct { int all; int type; const wchar_t* caption; } cases[] = {
+        {0, 1, L"Login Password Config"},
+        {1, 1, L"License Password Config"},
+        {1, 0, L"Login Password Config"},
+        {0, 0, L"Login Password Config"},
+    };
+    for (const auto& c : cases) {
+        m_session.allRights = c.all;
+        m_session.userType = c.type;
+        m_dlg.Open(nullptr);
+        CString caption;
+        m_dlg.GetWindowText(caption);
+        EXPECT_EQ(caption, CString(c.caption)) << c.all << " " << c.type;
+    }
+}
+
+TEST_F(ProbeL06Password, EmptyNewLoginPasswordIsAcceptedAndTakesEffect)
+{
+    m_dlg.Open(nullptr);
+    Enter(L"operator", L"", L"");
+    ASSERT_EQ(Requests408().size(), 1u);
+    EXPECT_EQ(Requests408()[0].arg1, 0);
+    Answer();
+    EXPECT_EQ(Boxes(), (std::vector<CString>{L"Modify Password Success!"}));
+    EXPECT_TRUE(m_session.loginPassword.IsEmpty());
+}
+
+TEST_F(ProbeL06Password, RefusalsOfTheConfigurationModuleTravelMapped)
+{
+    m_dlg.Open(nullptr);
+    // Wrong old password at the module (-9).
+    m_session.loginPassword = L"stale";
+    Kavo_Config_ModifyUserPassword(m_context->m_configHandle, "operator", "moved");
+    Enter(L"stale", L"n", L"n");
+    // No login at the module (-6): a fresh handle.
+    Kavo_Config_Close(m_context->m_configHandle);
+    Kavo_Config_Open(&m_context->m_configHandle);
+    Enter(L"stale", L"n", L"n");
+    const std::vector<tagLogicMsg> requests = Requests408();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(static_cast<unsigned>(requests[0].arg1), 0x81000014u);
+    EXPECT_EQ(static_cast<unsigned>(requests[1].arg1), 0x81000004u);
 }
 
 } // namespace
