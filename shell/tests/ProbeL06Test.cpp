@@ -4,6 +4,14 @@
 #include "shell/tests/LoginFixture.h"
 #include "shell/ConfigDlg.h"
 #include "shell/PasswordDlg.h"
+#include "shell/LogDlg.h"
+#include "core/context/AppQueues.h"
+#include "core/context/OrgFlags.h"
+#include "core/logs/LogData.h"
+#include "core/logs/LogStore.h"
+#include "platform/sqlite/VLXSQLite.h"
+#include "platform/win/CommCtrl.h"
+#include <set>
 #include "platform/dorvan/LogicCodes.h"
 #include "shell/KavoVideoMonitorApp.h"
 #include "shell/LoginDlg.h"
@@ -314,6 +322,113 @@ TEST_F(ProbeL06Password, RefusalsOfTheConfigurationModuleTravelMapped)
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(static_cast<unsigned>(requests[0].arg1), 0x81000014u);
     EXPECT_EQ(static_cast<unsigned>(requests[1].arg1), 0x81000004u);
+}
+
+// The log window's category values and its row bound, each changed alone
+// over one query result.
+class ProbeL06Log : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        kavo_SQLite_Initialize();
+        const std::string db = (m_folder.Path() / "log.db").string();
+        ASSERT_EQ(kavo_SQLite_Connect(db.c_str(), &m_db), 0);
+        kavo_SQLite_CreateTab(m_db);
+        m_saved = firstOrgDone;
+        firstOrgDone = true;
+        const struct { const wchar_t* event; int logClass; int type; } rows[] = {
+            {L"server", 1, 11}, {L"emp", 1, 13}, {L"live", 2, 12}, {L"playback", 2, 15},
+            {L"talk", 2, 16},   {L"local", 2, 14}, {L"alarm", 3, 17},
+        };
+        int second = 0;
+        for (const auto& r : rows) {
+            CLogEntry entry;
+            entry.time.Format(L"2026-03-01 10:00:%02d", second++);
+            entry.event = r.event;
+            entry.operation = L"op";
+            entry.result = L"ok";
+            entry.logClass = r.logClass;
+            entry.type = r.type;
+            const LogDataBytes bytes = PackLogData(MakeLogData(entry, L"operator", 2));
+            ASSERT_GE(kavo_SQLite_AddLogData(m_db, bytes.data()), 0);
+        }
+    }
+    void TearDown() override
+    {
+        firstOrgDone = m_saved;
+        kavo_SQLite_DisConnect(m_db);
+        kavo_SQLite_UnInitialize();
+    }
+    tagLogDlgParts Parts(int maxRows)
+    {
+        tagLogDlgParts parts;
+        parts.database = [this] { return m_db; };
+        parts.userName = [] { return CString(L"operator"); };
+        parts.allRights = [] { return false; };
+        parts.programFolder = m_folder.Folder();
+        parts.maxRows = [maxRows] { return maxRows; };
+        return parts;
+    }
+    void Query(CLogDlg& dlg)
+    {
+        const CTime begin(2026, 3, 1, 0, 0, 0);
+        const CTime end(2026, 3, 1, 23, 59, 59);
+        dlg.StartDate().SetTime(&begin);
+        dlg.StartTime().SetTime(&begin);
+        dlg.EndDate().SetTime(&end);
+        dlg.EndTime().SetTime(&end);
+        dlg.OnQuery();
+    }
+    std::set<CString> Events(CLogDlg& dlg)
+    {
+        std::set<CString> texts;
+        for (int i = 0; i < dlg.List().GetItemCount(); ++i)
+            texts.insert(dlg.List().GetItemText(i, 4));
+        return texts;
+    }
+
+    CTempFolder m_folder;
+    HANDLE m_db{};
+    bool m_saved = false;
+};
+
+TEST_F(ProbeL06Log, EachTreeValueShowsRowsOfThatCategoryOrType)
+{
+    CLogDlg dlg(Parts(3000));
+    ASSERT_TRUE(dlg.CreateHidden());
+    dlg.InitView();
+    Query(dlg);
+    const struct { int value; std::set<CString> shown; } cases[] = {
+        {0, {L"server", L"emp", L"live", L"playback", L"talk", L"local", L"alarm"}},
+        {1, {L"server", L"emp"}},
+        {2, {L"live", L"playback", L"talk", L"local"}},
+        {3, {L"alarm"}},
+        {11, {L"server"}},
+        {12, {L"live"}},
+        {13, {L"emp"}},
+        {14, {L"local"}},
+        {15, {L"playback"}},
+        {16, {L"talk"}},
+    };
+    for (const auto& c : cases) {
+        dlg.ShowEntries(c.value);
+        EXPECT_EQ(Events(dlg), c.shown) << c.value;
+    }
+    dlg.DestroyWindow();
+}
+
+TEST_F(ProbeL06Log, TheRowBoundLimitsTheResult)
+{
+    const struct { int maxRows; int shown; } cases[] = {{3, 3}, {6, 6}, {7, 7}, {8, 7}};
+    for (const auto& c : cases) {
+        CLogDlg dlg(Parts(c.maxRows));
+        ASSERT_TRUE(dlg.CreateHidden());
+        dlg.InitView();
+        Query(dlg);
+        EXPECT_EQ(dlg.List().GetItemCount(), c.shown) << c.maxRows;
+        dlg.DestroyWindow();
+    }
 }
 
 } // namespace
