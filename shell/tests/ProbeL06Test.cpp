@@ -4,6 +4,11 @@
 #include "shell/tests/LoginFixture.h"
 #include "shell/ConfigDlg.h"
 #include "shell/PasswordDlg.h"
+#include "shell/AppParts.h"
+#include "liveview/BottomToolDlg.h"
+#include "liveview/ManageDlg.h"
+#include "organisation/model/OrgDirectoryPart.h"
+#include "platform/win/CommCtrl.h"
 #include "shell/LogDlg.h"
 #include "core/context/AppQueues.h"
 #include "core/context/OrgFlags.h"
@@ -429,6 +434,80 @@ TEST_F(ProbeL06Log, TheRowBoundLimitsTheResult)
         EXPECT_EQ(dlg.List().GetItemCount(), c.shown) << c.maxRows;
         dlg.DestroyWindow();
     }
+}
+
+// Where a configuration page opens, through the settings panel's page
+// button: on the live-view panel's window docked; on the kept monitor
+// rectangle while the panel is maximised or the bottom bar is in full screen.
+class ProbeL06PagePlace : public LoginFixture
+{
+protected:
+    tagContextParts ContextParts() override
+    {
+        tagContextParts parts;
+        parts.createDirectory = &CreateOrganizationDirectory;
+        parts.createRouter = &RoutingThatReloadsTheDirectory;
+        parts.peerWindows = MakePeerWindows();
+        return parts;
+    }
+    void SetUp() override
+    {
+        LoginFixture::SetUp();
+        theApp.m_nMaxScreen = L"100";
+        InitCommonControls();
+        ASSERT_TRUE(m_host.CreateEx(0, AfxRegisterWndClass(0), L"main", WS_POPUP | WS_VISIBLE, CRect(30, 20, 1310, 820),
+                                    nullptr, 0));
+        ASSERT_TRUE(m_panel.CreatePanel(&m_host));
+    }
+    void TearDown() override
+    {
+        theApp.m_bAllRights = 0;
+        m_panel.DestroyWindow();
+        m_host.DestroyWindow();
+        LoginFixture::TearDown();
+    }
+
+    CWnd m_host;
+    CManageDlg m_panel;
+};
+
+TEST_F(ProbeL06PagePlace, PagePositionFollowsMaximisedAndFullScreen)
+{
+    theApp.m_bAllRights = 1;
+    theApp.m_rcScreen = CRect(100, 50, 2020, 1130);
+    CConfigDlg* settings = nullptr;
+    for (CWnd* child = m_panel.GetWindow(GW_CHILD); child && !settings; child = child->GetWindow(GW_HWNDNEXT))
+        settings = dynamic_cast<CConfigDlg*>(CWnd::FromHandlePermanent(child->GetSafeHwnd()));
+    ASSERT_NE(settings, nullptr);
+    settings->UpdateButtonRights();
+    settings->ShowWindow(SW_SHOW);
+    CBottomToolDlg* bar = m_panel.GetBottomBar();
+    ASSERT_NE(bar, nullptr);
+
+    CRect panelRect;
+    m_panel.GetWindowRect(&panelRect);
+    const struct { const char* what; int maximised; int barFull; CPoint at; } cases[] = {
+        {"docked", 0, 0, CPoint(panelRect.left + (panelRect.Width() - 974) / 2,
+                                panelRect.top + (panelRect.Height() - 718) / 2)},
+        {"maximised", 1, 0, CPoint(100 + 448, 50 + 156)},
+        {"bar in full screen", 0, 1, CPoint(100 + 448, 50 + 156)},
+    };
+    for (const auto& c : cases) {
+        m_panel.m_bMaximised = c.maximised;
+        bar->m_bFullScreen = c.barFull;
+        Click(FindChildById(settings->GetSafeHwnd(), IDC_CONFIG_PAGE_DEVICE));
+        PumpEvents();
+        const HWND page = FindWindowByText(L"Device Config");
+        ASSERT_TRUE(page) << c.what;
+        CPoint placed(0, 0);
+        ::ClientToScreen(page, &placed);
+        EXPECT_EQ(placed.x, c.at.x) << c.what;
+        EXPECT_EQ(placed.y, c.at.y) << c.what;
+        CWnd::FromHandle(page)->SendMessage(WM_CLOSE);
+        PumpEvents();
+    }
+    m_panel.m_bMaximised = 0;
+    bar->m_bFullScreen = 0;
 }
 
 } // namespace
