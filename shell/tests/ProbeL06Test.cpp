@@ -4,6 +4,8 @@
 #include "shell/tests/LoginFixture.h"
 #include "shell/ConfigDlg.h"
 #include "shell/PasswordDlg.h"
+#include "platform/win/Profile.h"
+#include <string>
 #include "shell/AppParts.h"
 #include "liveview/BottomToolDlg.h"
 #include "liveview/ManageDlg.h"
@@ -508,6 +510,54 @@ TEST_F(ProbeL06PagePlace, PagePositionFollowsMaximisedAndFullScreen)
     }
     m_panel.m_bMaximised = 0;
     bar->m_bFullScreen = 0;
+}
+
+// A successful import through the panel writes "Load" = 1 and the running
+// login's "State" into the imported configuration file and asks for the
+// restart of the change-user action.
+TEST_F(ProbeL06PagePlace, ImportWritesLoadAndTheLoginsStateAndRestarts)
+{
+    CLoginDlg login;
+    login.m_strUserName = L"system";
+    CLoginDlg* savedLogin = theApp.m_pLoginDlg;
+    theApp.m_pLoginDlg = &login;
+    theApp.m_bAllRights = 1;
+    const CString savedIni = theApp.m_strConfigIni;
+    theApp.m_strConfigIni = m_ini;
+    theApp.m_bRestartAfterExit = 0;
+    WritePrivateProfileStringW(L"Login_Info", L"State", L"5", m_ini);
+    WritePrivateProfileStringW(L"Login_Info", L"Load", L"0", m_ini);
+    CConfigDlg* settings = nullptr;
+    for (CWnd* child = m_panel.GetWindow(GW_CHILD); child && !settings; child = child->GetWindow(GW_HWNDNEXT))
+        settings = dynamic_cast<CConfigDlg*>(CWnd::FromHandlePermanent(child->GetSafeHwnd()));
+    ASSERT_NE(settings, nullptr);
+    settings->UpdateButtonRights();
+    settings->ShowWindow(SW_SHOW);
+
+    const std::filesystem::path target = m_folder.Path() / "exported";
+    std::filesystem::create_directories(target);
+    m_ui.QueueFolderAnswer(CString(target.string().c_str()));
+    Click(FindChildById(settings->GetSafeHwnd(), IDC_CONFIG_EXPORT));
+    ASSERT_FALSE(m_ui.MessageBoxes().empty());
+    ASSERT_EQ(m_ui.MessageBoxes().back().text, L"Success to export config file!");
+
+    m_ui.QueueFolderAnswer(CString(target.string().c_str()));
+    Click(FindChildById(settings->GetSafeHwnd(), IDC_CONFIG_IMPORT));
+    PumpEvents();
+    EXPECT_EQ(m_ui.MessageBoxes().back().text, L"Success to import config file!");
+    wchar_t value[16] = {};
+    GetPrivateProfileStringW(L"Login_Info", L"Load", L"", value, 16, m_ini);
+    EXPECT_EQ(CString(value), L"1");
+    GetPrivateProfileStringW(L"Login_Info", L"State", L"", value, 16, m_ini);
+    EXPECT_EQ(CString(value), CString(std::to_wstring(login.GetMonitorState()).c_str()));
+    EXPECT_NE(CString(value), L"5");
+    GetPrivateProfileStringW(L"Login_Info", L"AutoLogin", L"", value, 16, m_ini);
+    EXPECT_EQ(CString(value), L"0") << "the change-user action switches the automatic login off";
+    EXPECT_NE(theApp.m_bRestartAfterExit, 0);
+
+    theApp.m_bRestartAfterExit = 0;
+    theApp.m_strConfigIni = savedIni;
+    theApp.m_pLoginDlg = savedLogin;
 }
 
 } // namespace
