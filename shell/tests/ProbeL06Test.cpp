@@ -4,6 +4,8 @@
 #include "shell/tests/LoginFixture.h"
 #include "shell/ConfigDlg.h"
 #include "shell/PasswordDlg.h"
+#include "shell/UnLockDlg.h"
+#include "core/language/InitLanguage.h"
 #include "platform/win/Profile.h"
 #include <string>
 #include "shell/AppParts.h"
@@ -241,6 +243,41 @@ TEST_F(ProbeL06QuitBox, EachRightsInputSetsTheBoxButtons)
         PumpEvents();
         EXPECT_TRUE(seen) << at;
     }
+}
+
+// The unlock dialog's prompt follows its mode: the login password while the
+// screen is locked (mode 0), the license password from the super-user
+// button (mode 1).
+TEST_F(ProbeL06QuitBox, UnlockPromptFollowsTheMode)
+{
+    CInitLanguage* texts = CInitLanguage::GetInstance();
+    CString locked;
+    m_session.screenLocked = 1;
+    m_script.RunNext([&] {
+        auto* dialog = dynamic_cast<CUnLockDlg*>(m_context->GetWindow(SLOT_UNLOCK));
+        locked = dialog ? dialog->GetMessageText() : CString(L"<no dialog>");
+        m_context->GetWindow(SLOT_UNLOCK)->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_UNLOCK_CANCEL, BN_CLICKED));
+    });
+    RunQuitCommand(m_session);
+    PumpEvents();
+    EXPECT_EQ(locked, texts->GetText(L"TextOutPassword"));
+
+    m_session.screenLocked = 0;
+    m_session.unlockPassword = L"super";
+    CString super;
+    m_script.RunNext([&] {
+        m_script.RunNext([&] {
+            auto* dialog = dynamic_cast<CUnLockDlg*>(m_context->GetWindow(SLOT_UNLOCK));
+            super = dialog ? dialog->GetMessageText() : CString(L"<no dialog>");
+            m_context->GetWindow(SLOT_UNLOCK)->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_UNLOCK_CANCEL, BN_CLICKED));
+        });
+        m_context->GetWindow(SLOT_QUIT)->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_QUIT_SUPER_ENTER, BN_CLICKED));
+    });
+    RunQuitCommand(m_session);
+    PumpEvents();
+    EXPECT_EQ(super, texts->GetText(L"TextOutLicense"));
+    EXPECT_EQ(m_session.allRights, 0);
+    EXPECT_EQ(m_session.unlockMode, 0) << "the mode goes back to 0";
 }
 
 // The password dialog: its mode follows the all-rights flag and the user
