@@ -11,6 +11,7 @@
 #include "shell/AppParts.h"
 #include "liveview/BottomToolDlg.h"
 #include "liveview/ManageDlg.h"
+#include "liveview/RightToolDlg.h"
 #include "organisation/model/OrgDirectoryPart.h"
 #include "platform/win/CommCtrl.h"
 #include "shell/LogDlg.h"
@@ -595,6 +596,30 @@ TEST_F(ProbeL06PagePlace, ImportWritesLoadAndTheLoginsStateAndRestarts)
     theApp.m_bRestartAfterExit = 0;
     theApp.m_strConfigIni = savedIni;
     theApp.m_pLoginDlg = savedLogin;
+}
+
+// Any message the settings panel pre-translates hides the live view's
+// visible right tool strip; Esc and Enter are swallowed.
+TEST_F(ProbeL06PagePlace, PanelMessagesHideTheRightStripAndEscEnterAreSwallowed)
+{
+    CConfigDlg* settings = nullptr;
+    for (CWnd* child = m_panel.GetWindow(GW_CHILD); child && !settings; child = child->GetWindow(GW_HWNDNEXT))
+        settings = dynamic_cast<CConfigDlg*>(CWnd::FromHandlePermanent(child->GetSafeHwnd()));
+    ASSERT_NE(settings, nullptr);
+    settings->ShowWindow(SW_SHOW);
+    CWnd* strip = m_panel.GetRightToolDlg();
+    ASSERT_NE(strip, nullptr);
+    strip->ShowWindow(SW_SHOW);
+    ASSERT_TRUE(IsVisible(strip->GetSafeHwnd()));
+    MouseMove(settings->GetSafeHwnd(), POINT{80, 300});
+    PumpEvents();
+    EXPECT_FALSE(IsVisible(strip->GetSafeHwnd()));
+
+    for (const UINT key : {UINT(VK_ESCAPE), UINT(VK_RETURN)}) {
+        PressKey(settings->GetSafeHwnd(), key);
+        PumpEvents();
+        EXPECT_TRUE(IsVisible(settings->GetSafeHwnd())) << key;
+    }
 }
 
 } // namespace
