@@ -622,4 +622,29 @@ TEST_F(ProbeL06PagePlace, PanelMessagesHideTheRightStripAndEscEnterAreSwallowed)
     }
 }
 
+// The six page commands without buttons open pages 0 to 5; pages 4 and 5
+// pause the recording plans.
+TEST_F(ProbeL06PagePlace, PageCommandIdsOpenTheirPages)
+{
+    CConfigDlg* settings = nullptr;
+    for (CWnd* child = m_panel.GetWindow(GW_CHILD); child && !settings; child = child->GetWindow(GW_HWNDNEXT))
+        settings = dynamic_cast<CConfigDlg*>(CWnd::FromHandlePermanent(child->GetSafeHwnd()));
+    ASSERT_NE(settings, nullptr);
+    const struct { UINT command; const wchar_t* page; bool pauses; } cases[] = {
+        {32872, L"Device Config", false}, {32873, L"User Config", false},   {32874, L"EMap Config", false},
+        {32875, L"System Config", false}, {32878, L"RecPlan Config", true}, {32879, L"AlarmRecPlan Config", true},
+    };
+    for (const auto& c : cases) {
+        m_context->m_bRecordPlanPaused = 0;
+        settings->SendMessage(WM_COMMAND, MAKEWPARAM(c.command, 0));
+        PumpEvents();
+        const HWND page = FindWindowByText(c.page);
+        EXPECT_TRUE(page && IsVisible(page)) << c.command;
+        EXPECT_EQ(m_context->m_bRecordPlanPaused != 0, c.pauses) << c.command;
+        if (page)
+            CWnd::FromHandle(page)->SendMessage(WM_CLOSE);
+        PumpEvents();
+    }
+}
+
 } // namespace
