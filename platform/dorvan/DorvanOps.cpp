@@ -238,8 +238,9 @@ int CDorvan::GetDeviceState(const char* deviceId, int* state)
     const auto device = m_world->DeviceLiveState(deviceId);
     if (!device)
         return -1;
-    std::lock_guard<std::mutex> hold(m_lock);
-    *state = device->online && !m_loggedOutDevices.count(deviceId) ? 1 : 0;
+    // The platform's state: a device the client logged out of stays online
+    // there (its video and records are refused until it is logged in again).
+    *state = device->online ? 1 : 0;
     return 0;
 }
 
@@ -504,7 +505,7 @@ int CDorvan::LoginDevice(const char* deviceId, int login)
     }
     tagLogicMsg event = MakeLogicMsg(DORVAN_DEVICE_STATE);
     event.arg1 = 1;
-    event.arg2 = login && device->online ? 1 : 0;
+    event.arg2 = device->online ? 1 : 0;
     event.SetDeviceId(device->id);
     QueueEvent(event);
     return 0;
