@@ -18,15 +18,30 @@
 #include "shell/ConfigDlg.h"
 #include "shell/KavoVideoMonitorApp.h"
 #include "shell/LoginDlg.h"
+#include "res/resource.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 using namespace kavo::test;
 
 namespace {
+
+// Stands for the main frame, which opens the update and about dialogs on the
+// bar's forwarded commands.
+class CCommandFrame : public CWnd
+{
+public:
+    std::vector<UINT> commands;
+    BOOL OnCommand(WPARAM wParam, LPARAM) override
+    {
+        commands.push_back(LOWORD(wParam));
+        return TRUE;
+    }
+};
 
 // Where a configuration page opens, through the settings panel's page
 // button: on the live-view panel's window docked; on the kept monitor
@@ -197,6 +212,34 @@ TEST_F(ConfigPanelPages, PageCommandIdsOpenTheirPages)
             CWnd::FromHandle(page)->SendMessage(WM_CLOSE);
         PumpEvents();
     }
+}
+
+// Command ids 5047 and 5050, which no button carries, take the bar's
+// software-update road (its question first) and its about road.
+TEST_F(ConfigPanelPages, UpdateAndAboutCommandsTakeTheBarsRoads)
+{
+    CConfigDlg* settings = nullptr;
+    for (CWnd* child = m_panel.GetWindow(GW_CHILD); child && !settings; child = child->GetWindow(GW_HWNDNEXT))
+        settings = dynamic_cast<CConfigDlg*>(CWnd::FromHandlePermanent(child->GetSafeHwnd()));
+    ASSERT_NE(settings, nullptr);
+    const std::size_t before = m_ui.MessageBoxes().size();
+    CCommandFrame frame;
+    ASSERT_TRUE(frame.CreateEx(0, AfxRegisterWndClass(0), L"frame", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
+    m_context->SetWindow(SLOT_MAIN_FRAME, &frame);
+    m_ui.QueueMessageBoxAnswer(IDNO);
+    settings->SendMessage(WM_COMMAND, MAKEWPARAM(5047, 0));
+    EXPECT_TRUE(frame.commands.empty()) << "the operator said no";
+    m_ui.QueueMessageBoxAnswer(IDYES);
+    settings->SendMessage(WM_COMMAND, MAKEWPARAM(5047, 0));
+    settings->SendMessage(WM_COMMAND, MAKEWPARAM(5050, 0));
+    EXPECT_EQ(frame.commands, (std::vector<UINT>{ID_OTHERS_UPDATA, ID_KAVO_ABOUT}));
+    const auto boxes = m_ui.MessageBoxes();
+    int questions = 0;
+    for (std::size_t i = before; i < boxes.size(); ++i)
+        questions += boxes[i].text == LangText(L"Are you sure to update?");
+    EXPECT_EQ(questions, 2);
+    m_context->SetWindow(SLOT_MAIN_FRAME, nullptr);
+    frame.DestroyWindow();
 }
 
 } // namespace
