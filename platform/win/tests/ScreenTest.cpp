@@ -9,9 +9,10 @@
 // hidden owner opens centred over the shown window that owns it; a dialog
 // owned by a hidden bar stays above, has the keyboard when shown (again) and
 // closes by its title bar, drawn by the layer without a window manager, as
-// does a message box, which keeps the size and place it is shown with. A window shown the moment the window manager counts as
-// running gets its frame. Skipped where no X server (or, for its half, no
-// window manager) can be started.
+// does a message box, which keeps the size and place it is shown with. A
+// window shown the moment the window manager counts as running gets its
+// frame. Skipped where no X server (or, for its half, no window manager) can
+// be started.
 
 #include "platform/testing/Pump.h"
 #include "platform/testing/XServer.h"
