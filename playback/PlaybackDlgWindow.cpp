@@ -226,7 +226,7 @@ LRESULT CPlaybackDlg::OnOrgReloaded(WPARAM, LPARAM)
 LRESULT CPlaybackDlg::OnDeviceChanged(WPARAM wParam, LPARAM)
 {
     if (wParam)
-        RefreshDeviceTreeItem(TREE_MODE_PLAYBACK, 256, 1, &m_Tree, reinterpret_cast<const char*>(wParam));
+        RefreshDeviceTreeItem(TREE_MODE_PLAYBACK, 1, 256, &m_Tree, reinterpret_cast<const char*>(wParam));
     else if (m_Tree.GetSafeHwnd())
         m_Tree.RefreshDeviceStates(TREE_MODE_PLAYBACK, 256);
     return 0;

@@ -346,7 +346,7 @@ LRESULT CVideoDownloadDlg::OnRefillTree(WPARAM, LPARAM)
 LRESULT CVideoDownloadDlg::OnRefreshTreeItem(WPARAM wParam, LPARAM)
 {
     if (wParam)
-        RefreshDeviceTreeItem(TREE_MODE_PLAYBACK, 256, 1, &m_Tree, reinterpret_cast<const char*>(wParam));
+        RefreshDeviceTreeItem(TREE_MODE_PLAYBACK, 1, 256, &m_Tree, reinterpret_cast<const char*>(wParam));
     return 0;
 }
 

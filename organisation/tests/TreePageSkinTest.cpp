@@ -112,6 +112,30 @@ TEST_P(TreePageSkinTest, LaidOutButtonHoldsItsCaptionInEachLanguage)
     }
 }
 
+// Each page's layout gives its tree the full width and a height two pixels
+// less when the mode flag is set.
+TEST_F(FavoriteFixture, LayoutGivesEachTreeItsHeightByTheModeFlag)
+{
+    const int h = 100;
+    const struct
+    {
+        bool favorites;
+        int modeFlag;
+        int height;
+    } cases[] = {{true, 1, h + 425}, {true, 0, h + 427}, {false, 1, h + 425}, {false, 0, h + 427}};
+    for (const auto& c : cases) {
+        CTreeCtrl& tree = c.favorites ? m_favorites.GetTree() : m_history.GetTree();
+        if (c.favorites)
+            m_favorites.Layout(h, c.modeFlag);
+        else
+            m_history.Layout(h, c.modeFlag);
+        CRect place;
+        tree.GetWindowRect(&place);
+        (c.favorites ? static_cast<CWnd&>(m_favorites) : m_history).ScreenToClient(&place);
+        EXPECT_EQ(place, CRect(0, 0, 167, c.height)) << (c.favorites ? "favourites " : "history ") << c.modeFlag;
+    }
+}
+
 TEST_F(FavoriteFixture, TreeIconsFollowEachPagesTable)
 {
     EXPECT_EQ(m_favorites.GetTree().GetImageList(TVSIL_NORMAL)->GetImageCount(), 8);

@@ -55,7 +55,8 @@ std::optional<tagTreeMenu> IpcMenu(const CFLDevice& device, const tagTreeMenuSou
     const int talk = TalkState(sources, id);
     const bool rebooting = module && module->IsDeviceRebooting(id.c_str());
     const bool loggedIn = module && module->IsDeviceLoggedIn(id.c_str());
-    // Remote configuration needs the device's right (and only the "zl" makers offer it).
+    // Right value 11 gates remote configuration as it gates talk: offered only
+    // with the right, and only the "zl" makers have the configuration page.
     const bool configurable = device.rights.rightValue11 != 0 && FieldText(device.manufacturer) == "zl";
     tagTreeMenu menu{TREE_POPUP_IPC,
                      {TalkEntry(device, talk),

@@ -238,8 +238,9 @@ int CDorvan::GetDeviceState(const char* deviceId, int* state)
     const auto device = m_world->DeviceLiveState(deviceId);
     if (!device)
         return -1;
-    std::lock_guard<std::mutex> hold(m_lock);
-    *state = device->online && !m_loggedOutDevices.count(deviceId) ? 1 : 0;
+    // The platform's state: a device the client logged out of stays online
+    // there (its video and records are refused until it is logged in again).
+    *state = device->online ? 1 : 0;
     return 0;
 }
 
@@ -504,7 +505,7 @@ int CDorvan::LoginDevice(const char* deviceId, int login)
     }
     tagLogicMsg event = MakeLogicMsg(DORVAN_DEVICE_STATE);
     event.arg1 = 1;
-    event.arg2 = login && device->online ? 1 : 0;
+    event.arg2 = device->online ? 1 : 0;
     event.SetDeviceId(device->id);
     QueueEvent(event);
     return 0;
@@ -584,6 +585,9 @@ void CDorvan::FillStateReport(const tagSimDevice& device, tagDevStateReport* rep
 {
     std::memset(report, 0, sizeof(*report));
     CopyText(report->deviceName, device.name);
+    // Nothing is known of a device out of reach: every state is "not available".
+    if (!device.online || m_loggedOutDevices.count(device.id))
+        return;
     const std::vector<tagSimAlarm> alarms = m_world->ActiveAlarms();
     auto active = [&](int channel, int kind) {
         for (const tagSimAlarm& alarm : alarms) {
@@ -606,9 +610,19 @@ void CDorvan::FillStateReport(const tagSimDevice& device, tagDevStateReport* rep
         if (input.number >= 0 && input.number < 32)
             report->alarmInState[input.number] = active(input.number, DORVAN_ALARM_INPUT) ? 1 : 2;
     }
-    report->diskError = 2;
-    report->diskFull = 2;
-    report->talkState = m_talkingDevices.count(device.id) ? 1 : 2;
+    // A disk alarm concerns the whole device, whatever channel raised it.
+    auto deviceAlarm = [&](int kind) {
+        for (const tagSimAlarm& alarm : alarms) {
+            if (alarm.sourceId == device.id && alarm.kind == kind)
+                return true;
+        }
+        return false;
+    };
+    report->diskError = deviceAlarm(DORVAN_ALARM_DISK_ERROR) ? 1 : 2;
+    report->diskFull = deviceAlarm(DORVAN_ALARM_DISK_FULL) ? 1 : 2;
+    // A device that takes no talk has no talk state.
+    if (device.talk)
+        report->talkState = m_talkingDevices.count(device.id) ? 1 : 2;
 }
 
 // Answers with one event 421 per device of the logged-in user's

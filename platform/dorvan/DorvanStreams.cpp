@@ -356,9 +356,10 @@ int CDorvan::GetStreamRate(const char* deviceId, int channel, int, int* value)
     for (const tagDorvanStream& stream : m_streams)
         if (stream.deviceId == deviceId && stream.channel == channel)
             ++streams;
-    // A steady figure per playing stream: 512 kbit/s for the main stream.
+    // A steady figure per playing stream: 512 kbit/s for the main stream; a
+    // channel that lost its video sends nothing while its streams stay open.
     if (streams > 0)
-        *value = 512 * streams;
+        *value = m_world->IsAlarmActive(deviceId, channel, DORVAN_ALARM_VIDEO_LOSS) ? 0 : 512 * streams;
     return 0;
 }
 

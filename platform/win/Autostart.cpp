@@ -1,6 +1,7 @@
 #include "platform/win/Autostart.h"
 
 #include "platform/win/AtomicFile.h"
+#include "platform/win/LargePages.h"
 
 #include <cstdlib>
 #include <system_error>
@@ -46,8 +47,10 @@ bool SetStartWithSystem(const std::string& name, const std::filesystem::path& pr
         return !error;
     }
     std::filesystem::create_directories(entry.parent_path(), error);
-    const std::string text = "[Desktop Entry]\nType=Application\nName=" + name + "\nExec=" +
-                             Quoted(program.string()) + "\nPath=" + program.parent_path().string() +
+    // The allocator's large-page setting goes with the start, as the launcher
+    // gives it, so the program does not start itself a second time to set it.
+    const std::string text = "[Desktop Entry]\nType=Application\nName=" + name + "\nExec=env " +
+                             kLargePageTunable + " " + Quoted(program.string()) + "\nPath=" + program.parent_path().string() +
                              "\nX-GNOME-Autostart-enabled=true\n";
     return CAtomicFile::Write(entry, text);
 }

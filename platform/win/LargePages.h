@@ -12,6 +12,10 @@
 // fault of its own, and at 80,000 channels those faults cost more than the
 // filling itself.
 
+// The environment setting that starts the program with the allocator asking
+// for large pages.
+inline constexpr const char* kLargePageTunable = "GLIBC_TUNABLES=glibc.malloc.hugetlb=1";
+
 // The allocator settings (GLIBC_TUNABLES) to restart with, given the current
 // ones (null when unset) and the system's mode as
 // /sys/kernel/mm/transparent_hugepage/enabled reads ("always [madvise] never");
@@ -23,7 +27,7 @@ std::optional<std::string> LargePageTunables(const char* tunables, std::string_v
 // same arguments) with the allocator asking for large pages, when that helps.
 // Returns only when no restart was needed or it failed; the program then
 // runs on as it is. The launcher (scripts/run, through scripts/launch-env.sh)
-// sets the allocator's setting before the start, so a program it starts
-// loads its libraries once; a program started otherwise (the desktop's
-// autostart entry, by hand) restarts here.
+// sets the allocator's setting before the start, and so does the desktop's
+// autostart entry (kLargePageTunable), so a program they start loads its
+// libraries once; a program started otherwise (by hand) restarts here.
 void AfxRestartWithLargePages(char** argv);

@@ -345,6 +345,49 @@ TEST_F(EndToEnd, TheLampPanelShowsOnlyReportsOfTheOperatorsDevices)
     EXPECT_FALSE(m_context->m_dorvan->RequestDeviceState("1015")) << "no report on a device outside his organisation";
 }
 
+// The device lamps follow what the platform knows of the device: its disk
+// alarms light the disk-full and disk-error lamps; once the device is logged
+// out nothing of it is available, so every lamp is disabled, the channel
+// lamps go out and the device lamps keep their last light.
+TEST_F(EndToEnd, DiskAlarmsLightTheDeviceLampsAndALoggedOutDeviceShowsNothingAvailable)
+{
+    CLoginDlg dlg(m_app);
+    ASSERT_NO_FATAL_FAILURE(LogInAsOperator(dlg));
+    Answer();
+    auto* lamps = dynamic_cast<CDevStateShowDlg*>(m_context->GetWindow(SLOT_DEV_STATE_SHOW));
+    ASSERT_NE(lamps, nullptr);
+    CxSkinButton& diskError = lamps->Skin().deviceLamps[0];
+    CxSkinButton& diskFull = lamps->Skin().deviceLamps[1];
+    CxSkinButton& motion = lamps->Skin().channelLamps[1][0];
+    EXPECT_FALSE(diskFull.m_bChecked);
+    EXPECT_FALSE(diskError.m_bChecked);
+
+    DorvanWorld()->StartAlarm({"D1", 0, DORVAN_ALARM_DISK_FULL});
+    DorvanWorld()->StartAlarm({"D1", 0, DORVAN_ALARM_MOTION});
+    lamps->RefreshDevice("D1");
+    Answer();
+    EXPECT_TRUE(diskFull.m_bChecked);
+    EXPECT_FALSE(diskError.m_bChecked);
+    EXPECT_TRUE(motion.m_bChecked);
+    DorvanWorld()->EndAlarm({"D1", 0, DORVAN_ALARM_DISK_FULL});
+    DorvanWorld()->StartAlarm({"D1", 1, DORVAN_ALARM_DISK_ERROR});
+    lamps->RefreshDevice("D1");
+    Answer();
+    EXPECT_FALSE(diskFull.m_bChecked);
+    EXPECT_TRUE(diskError.m_bChecked);
+    EXPECT_TRUE(diskError.IsWindowEnabled());
+
+    m_context->m_dorvan->LoginDevice("D1", 0);
+    lamps->RefreshDevice("D1");
+    Answer();
+    EXPECT_EQ(lamps->Skin().titleLabel.GetText(), L"Gate");
+    EXPECT_FALSE(diskError.IsWindowEnabled());
+    EXPECT_TRUE(diskError.m_bChecked) << "a device lamp keeps its last light";
+    EXPECT_FALSE(motion.IsWindowEnabled());
+    EXPECT_FALSE(motion.m_bChecked);
+    EXPECT_FALSE(lamps->Skin().deviceLamps[2].IsWindowEnabled()) << "talk";
+}
+
 namespace {
 
 // Seconds since 1970 of today's local date at that hour and minute.

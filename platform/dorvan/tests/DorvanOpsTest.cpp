@@ -190,6 +190,81 @@ TEST_F(DorvanOps, StateReportsTravelAsBlocksTheReceiverFrees)
     DeleteMemory(report);
 }
 
+// Each input of the world sets its own field of D1's report to 1 (on), from 2
+// (off); the disk fields follow the device's disk alarms on any channel. A
+// device that takes no talk has talk state 0, and of a device out of reach
+// every state is 0 (not available), so each look of the lamps can be reached.
+TEST_F(DorvanOps, EachWorldInputSetsItsOwnStateReportField)
+{
+    Login();
+    Take();
+    auto report = [this](const char* id) {
+        DorvanRunPending(m_dorvan);
+        Take();
+        EXPECT_TRUE(m_dorvan->RequestDeviceState(id));
+        DorvanRunPending(m_dorvan);
+        tagDevStateReport copy{};
+        for (const tagLogicMsg& event : Take()) {
+            auto* block = static_cast<tagDevStateReport*>(DorvanBlockFromHandle(static_cast<uint32_t>(event.arg3)));
+            if (event.code == DORVAN_DEVICE_STATE_REPORT && block) {
+                copy = *block;
+                DeleteMemory(block);
+            }
+        }
+        return copy;
+    };
+    using Field = int32_t (*)(const tagDevStateReport&);
+    const struct
+    {
+        const char* what;
+        tagSimAlarm alarm;
+        Field field;
+    } alarms[] = {
+        {"loss", {"D1", 1, DORVAN_ALARM_VIDEO_LOSS}, [](const tagDevStateReport& r) { return r.lossState[1]; }},
+        {"motion", {"D1", 1, DORVAN_ALARM_MOTION}, [](const tagDevStateReport& r) { return r.motionState[1]; }},
+        {"cover", {"D1", 1, DORVAN_ALARM_COVER}, [](const tagDevStateReport& r) { return r.coverState[1]; }},
+        {"input", {"D1", 0, DORVAN_ALARM_INPUT}, [](const tagDevStateReport& r) { return r.alarmInState[0]; }},
+        {"disk full", {"D1", 0, DORVAN_ALARM_DISK_FULL}, [](const tagDevStateReport& r) { return r.diskFull; }},
+        {"disk error", {"D1", 1, DORVAN_ALARM_DISK_ERROR}, [](const tagDevStateReport& r) { return r.diskError; }},
+    };
+    for (const auto& c : alarms) {
+        EXPECT_EQ(c.field(report("D1")), 2) << c.what;
+        m_world->StartAlarm(c.alarm);
+        EXPECT_EQ(c.field(report("D1")), 1) << c.what;
+        m_world->EndAlarm(c.alarm);
+    }
+    DorvanSetRecording(m_dorvan, "D1", 1, 1, 0, 0);
+    EXPECT_EQ(report("D1").recordState[1], 1);
+    auto talk = [](int code) {
+        tagLogicMsg request = MakeLogicMsg(code);
+        request.SetInt(4, 1);
+        request.SetInt(32, 1);
+        request.SetDeviceId("D1");
+        return request;
+    };
+    EXPECT_EQ(report("D1").talkState, 2);
+    Ask(talk(DORVAN_START_TALK));
+    EXPECT_EQ(report("D1").talkState, 1);
+    Ask(talk(DORVAN_STOP_TALK));
+
+    tagSimDevice mute = *m_world->FindDevice("D2");
+    mute.talk = false;
+    m_world->SetDevice(mute);
+    const tagDevStateReport noTalk = report("D2");
+    EXPECT_EQ(noTalk.talkState, 0);
+    EXPECT_EQ(noTalk.diskFull, 2);
+
+    m_world->StartAlarm({"D1", 0, DORVAN_ALARM_DISK_FULL});
+    m_dorvan->LoginDevice("D1", 0);
+    const tagDevStateReport away = report("D1");
+    EXPECT_STREQ(away.deviceName, "Gate DVR");
+    EXPECT_EQ(away.diskFull, 0);
+    EXPECT_EQ(away.diskError, 0);
+    EXPECT_EQ(away.talkState, 0);
+    EXPECT_EQ(away.recordState[1], 0);
+    EXPECT_EQ(away.alarmInState[0], 0);
+}
+
 // The module answers for the devices of the logged-in user's organisation:
 // a user granted D1 alone hears of D1 alone, and is refused a report on D2.
 TEST_F(DorvanOps, StateReportsCoverTheUsersOwnDevicesOnly)

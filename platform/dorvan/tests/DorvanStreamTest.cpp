@@ -281,6 +281,25 @@ TEST_F(DorvanStreams, EachChannelReportsTheRateOfItsOwnStreams)
     }
 }
 
+// A channel whose video is lost keeps its streams open but sends nothing: the
+// device state list shows "0" there, not an empty cell.
+TEST_F(DorvanStreams, AChannelWithoutVideoReportsARateOfZeroWhileItsStreamStaysOpen)
+{
+    Login();
+    Ask(OpenRequest("D1", 1, 0x102));
+    m_world->StartAlarm({"D1", 1, DORVAN_ALARM_VIDEO_LOSS});
+    int rate = -1;
+    EXPECT_EQ(m_dorvan->GetStreamRate("D1", 1, 1, &rate), 0);
+    EXPECT_EQ(rate, 0);
+    tagPlayInfo* list = nullptr;
+    int count = 0;
+    ASSERT_EQ(m_dorvan->GetChannelPlayInfo("D1", 1, 1, &list, &count), 0);
+    EXPECT_EQ(Entries(list, count).size(), 1u);
+    m_world->EndAlarm({"D1", 1, DORVAN_ALARM_VIDEO_LOSS});
+    EXPECT_EQ(m_dorvan->GetStreamRate("D1", 1, 1, &rate), 0);
+    EXPECT_EQ(rate, 512);
+}
+
 // The bars follow the channel's picture settings; 50 everywhere leaves them as they are.
 TEST(DorvanTestCard, BarsFollowThePictureSettings)
 {

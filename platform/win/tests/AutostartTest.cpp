@@ -44,7 +44,7 @@ TEST_F(AutostartTest, OnWritesTheEntryAndOffRemovesIt)
     std::ifstream in(entry);
     std::stringstream text;
     text << in.rdbuf();
-    EXPECT_NE(text.str().find("Exec=\"/opt/kavo dir/KavoVideoMonitor\""), std::string::npos) << text.str();
+    EXPECT_NE(text.str().find("Exec=env GLIBC_TUNABLES=glibc.malloc.hugetlb=1 \"/opt/kavo dir/KavoVideoMonitor\""), std::string::npos) << text.str();
     EXPECT_NE(text.str().find("Path=/opt/kavo dir"), std::string::npos);
 
     EXPECT_TRUE(kavo::SetStartWithSystem("KavoVideoMonitor", program, false));

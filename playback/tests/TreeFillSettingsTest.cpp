@@ -1,0 +1,75 @@
+#include "core/events/RoutingMessages.h"
+#include "organisation/model/OrgDirectoryPart.h"
+#include "organisation/model/OrganizationDirectory.h"
+#include "organisation/tree/DeviceTreeFill.h"
+#include "playback/LocalFileSearchDlg.h"
+#include "playback/VideoDownloadDlg.h"
+#include "playback/tests/PlaybackQueryFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <tuple>
+
+// The tree settings the playback, download and local file windows hand the
+// tree filling, for a fill (WM_USER+305) and a one-device refresh (WM_USER+313):
+// a refresh stores its content and mask for the fills that follow it.
+
+namespace playbacktest {
+namespace {
+
+using Settings = std::tuple<int, int, int, int, int>;
+
+Settings Current()
+{
+    const TreeFillSettings& s = GetTreeFillSettings();
+    return {s.mode, s.content, s.streamMask, s.family, s.alarmOnly};
+}
+
+void Scramble()
+{
+    GetTreeFillSettings() = TreeFillSettings{nullptr, 99, 99, 99, 99, 99};
+}
+
+TEST_F(PlaybackQueryFixture, TheFamilysWindowsFillAndRefreshTheirTreesWithTheirOwnSettings)
+{
+    GetOrgDirectory(m_context.get())->Reload();
+    CWnd host;
+    ASSERT_TRUE(host.CreateEx(0, AfxRegisterWndClass(0), L"", WS_POPUP, CRect(0, 0, 1024, 720), nullptr, 0));
+    CVideoDownloadDlg download;
+    ASSERT_TRUE(download.Create(&host));
+    CLocalFileSearchDlg local;
+    ASSERT_TRUE(local.Create(&host));
+    ASSERT_TRUE(dlg.Create(&host));
+
+    struct Case
+    {
+        const char* what;
+        CWnd* window;
+        Settings fill;
+    };
+    const Case cases[] = {
+        {"playback", &dlg, {8, 1, 256, -1, -1}},
+        {"download", &download, {8, 1, 256, -1, -1}},
+        {"local file search", &local, {4, 1, 256, -1, -1}},
+    };
+    for (const Case& c : cases) {
+        Scramble();
+        c.window->SendMessage(WM_KAVO_ORG_RELOADED);
+        EXPECT_EQ(Current(), c.fill) << c.what << " fill";
+        EXPECT_NE(GetTreeFillSettings().tree, nullptr) << c.what;
+        Scramble();
+        c.window->SendMessage(WM_KAVO_DEVICE_STATE, reinterpret_cast<WPARAM>("D1"));
+        const Settings refreshed = Current();
+        EXPECT_EQ(std::get<0>(refreshed), 8) << c.what << " refresh mode";
+        EXPECT_EQ(std::get<1>(refreshed), 1) << c.what << " refresh content";
+        EXPECT_EQ(std::get<2>(refreshed), 256) << c.what << " refresh mask";
+    }
+    dlg.DestroyWindow();
+    local.DestroyWindow();
+    download.DestroyWindow();
+    host.DestroyWindow();
+}
+
+} // namespace
+} // namespace playbacktest
