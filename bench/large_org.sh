@@ -31,11 +31,12 @@
 # screenshot of each world with its state list open is left in
 # ${TMPDIR:-/tmp}/large_org_<world>.png.
 #
-#   bench/large_org.sh [build folder] [display number] [worlds: all|recorders|department] [logins per world]
+#   bench/large_org.sh [build folder] [display number (default: a free one)] [worlds: all|recorders|department] [logins per world]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/xdisplay.sh
 BUILD="${1:-build}"
-DISPLAY_NUM="${2:-65}"
+DISPLAY_NUM="${2:-}"
 WORLDS="${3:-all}"
 LOGINS="${4:-3}"
 for f in "$BUILD/bin/KavoVideoMonitor" "$BUILD/bench/LargeWorld" "$BUILD/bench/XPing" "$BUILD/bench/XMapWait"; do
@@ -46,8 +47,7 @@ RUN="$(mktemp -d)"
 XPING="$PWD/$BUILD/bench/XPing"
 XMAPWAIT="$PWD/$BUILD/bench/XMapWait"
 
-Xvfb ":$DISPLAY_NUM" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
-XVFB_PID=$!
+XVFB_PID=""
 WM_PID=""
 APP_PID=""
 stop_app() {
@@ -62,14 +62,11 @@ cleanup() {
   rm -rf "$RUN"
 }
 trap cleanup EXIT INT TERM
+xdisplay_start_xvfb 1600x1000x24 "$DISPLAY_NUM"
 export DISPLAY=":$DISPLAY_NUM"
-for _ in $(seq 1 50); do
-  xdotool getdisplaygeometry >/dev/null 2>&1 && break
-  sleep 0.1
-done
 openbox >/dev/null 2>&1 &
 WM_PID=$!
-sleep 1
+xdisplay_wait_for_wm "$WM_PID" || { echo "openbox did not answer" >&2; exit 1; }
 
 now() { date +%s.%N; }
 # The visible window of the program between the widths given (the login

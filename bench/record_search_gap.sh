@@ -13,11 +13,12 @@
 # the longest pause between two pings sent (a loaded machine may hold the
 # pinger itself, which lengthens the gap but not the hold).
 #
-#   bench/record_search_gap.sh [build folder] [display number] [download searches] [program]
+#   bench/record_search_gap.sh [build folder] [display number (default: a free one)] [download searches] [program]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/xdisplay.sh
 BUILD="${1:-build}"
-DISPLAY_NUM="${2:-64}"
+DISPLAY_NUM="${2:-}"
 ROUNDS="${3:-3}"
 PROGRAM="${4:-$BUILD/bin/KavoVideoMonitor}"
 for f in "$PROGRAM" "$BUILD/bench/XPing"; do
@@ -40,8 +41,7 @@ awk -v midnight="$MIDNIGHT" '
     }
   }' res/sim/world.xml >"$RUN/world.xml"
 
-Xvfb ":$DISPLAY_NUM" -screen 0 1600x900x24 -nolisten tcp >/dev/null 2>&1 &
-XVFB_PID=$!
+XVFB_PID=""
 WM_PID=""
 APP_PID=""
 cleanup() {
@@ -52,14 +52,11 @@ cleanup() {
   rm -rf "$RUN"
 }
 trap cleanup EXIT INT TERM
+xdisplay_start_xvfb 1600x900x24 "$DISPLAY_NUM"
 export DISPLAY=":$DISPLAY_NUM"
-for _ in $(seq 1 50); do
-  xdotool getdisplaygeometry >/dev/null 2>&1 && break
-  sleep 0.1
-done
 openbox >/dev/null 2>&1 &
 WM_PID=$!
-sleep 1
+xdisplay_wait_for_wm "$WM_PID" || { echo "openbox did not answer" >&2; exit 1; }
 
 (cd "$RUN/bin" && exec ./KavoVideoMonitor --world "$RUN/world.xml") >"$RUN/app.log" 2>&1 &
 APP_PID=$!
