@@ -174,7 +174,7 @@ int CConfigModule::ModifyPassword(const std::string& oldPassword, const std::str
 void CConfigModule::FillSystemParams(BYTE* block) const
 {
     std::memset(block, 0, KAVO_CONFIG_SYSTEM_PARAM_SIZE);
-    PutInt(block, 0, 1);
+    PutInt(block, 0, uint32_t(m_world->SystemParamFlag()));
     for (int i = 0; i < 6; ++i)
     {
         PutText(block, 12 + 32 * i, 32, kSystemParams[i].name);
