@@ -21,6 +21,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -688,6 +689,25 @@ TEST_F(CommonData, AHostTypesIconIsItsFileElseResource1027)
     ASSERT_EQ(icons.GetImageCount(), 63);
     EXPECT_EQ(IconPixels(icons, 61), IconPixels(icons, 36)) << "no file: resource 1027";
     EXPECT_EQ(IconPixels(icons, 62), std::vector<COLORREF>(256, RGB(255, 0, 0))) << "the file's icon";
+}
+
+// Indexes 46-60 take the icon files of the program's "Icon" folder; a file
+// that is missing gives way to its listed resource icon.
+TEST_F(CommonData, TheIconFolderFilesTakeTheirIndexesElseTheirResources)
+{
+    CTestFolder folder("icon_folder");
+    std::filesystem::create_directories(folder.Path() / "Icon");
+    for (const auto& [file, red] : {std::pair<const char*, uint8_t>{"EMap.ico", 200}, {"IPCDis.ico", 100}}) {
+        std::ofstream out(folder.Path() / "Icon" / file, std::ios::binary);
+        out << IconFile(red, 0, 0);
+    }
+    CImageList icons;
+    FillSharedIconList(icons, CString((folder.Path().string() + "/").c_str()));
+    ASSERT_EQ(icons.GetImageCount(), 61);
+    EXPECT_EQ(IconPixels(icons, 46), std::vector<COLORREF>(256, RGB(200, 0, 0)));
+    EXPECT_EQ(IconPixels(icons, 60), std::vector<COLORREF>(256, RGB(100, 0, 0)));
+    EXPECT_EQ(IconPixels(icons, 47), IconPixels(icons, 2)) << "no file: resource 1007";
+    EXPECT_EQ(IconPixels(icons, 59), IconPixels(icons, 3)) << "no file: resource 1034";
 }
 
 // A video queue whose thread runs already is not started again.
