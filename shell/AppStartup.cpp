@@ -30,6 +30,7 @@
 #include "toolkit/ScrollSkin.h"
 
 #include <array>
+#include <optional>
 #include <cstdio>
 #include <string>
 
@@ -60,6 +61,14 @@ void ReportArchiveError(const CString& error)
 {
     if (!error.IsEmpty())
         std::fprintf(stderr, "%s\n", kavo::ToNarrow(error.GetString()).c_str());
+}
+
+// An archive that could not be written (a full disk) was read from memory;
+// the user is told why the disk's file is missing, above the splash.
+void ReportArchiveNotWritten(const std::optional<tagStoreFailure>& notWritten)
+{
+    if (notWritten)
+        MessageBoxW(HWND(), StoreFailureText(*notWritten), LangText(L"System Prompt"), MB_OK | MB_ICONEXCLAMATION);
 }
 
 } // namespace
@@ -148,9 +157,12 @@ BOOL CKavoVideoMonitorApp::InitInstance()
     language->InitFromConfig(folder);
 
     CString error;
-    RebuildPictureArchive(folder, L"LoginWait", L"LoginWait.ini", m_LoginWaitNames, SkinImageCache::Instance(), &error);
+    std::optional<tagStoreFailure> notWritten;
+    RebuildPictureArchive(folder, L"LoginWait", L"LoginWait.ini", m_LoginWaitNames, SkinImageCache::Instance(), &error,
+                          &notWritten);
     ReportArchiveError(error);
     ShowSplashIfPictures();
+    ReportArchiveNotWritten(notWritten);
 
     ShowSplashStep(0);
     if (found > 0) {
@@ -164,8 +176,10 @@ BOOL CKavoVideoMonitorApp::InitInstance()
 
     ShowSplashStep(1);
     error.Empty();
-    RebuildPictureArchive(folder, L"bmp", L"Bmp.ini", m_BmpNames, SkinImageCache::Instance(), &error);
+    notWritten.reset();
+    RebuildPictureArchive(folder, L"bmp", L"Bmp.ini", m_BmpNames, SkinImageCache::Instance(), &error, &notWritten);
     ReportArchiveError(error);
+    ReportArchiveNotWritten(notWritten);
 
     AfxInitRichEdit2();
     if (!AfxOleInit()) {

@@ -14,6 +14,9 @@
 #include "core/logs/LogDecoderContext.h"
 #include "core/logs/LogDrain.h"
 #include "core/logs/LogLineDecoder.h"
+#include "platform/win/CodePage.h"
+#include "platform/win/DamagedFile.h"
+#include "platform/win/FileApi.h"
 #include "platform/win/MessageBox.h"
 
 #include <utility>
@@ -59,6 +62,11 @@ void CKavoVideoMonitorApp::StartLogPump(CCommonData& context)
             *server = theApp.m_pLoginDlg->m_strServerIP;
             *user = theApp.m_pLoginDlg->m_strUserName;
         }
+    });
+    // Rows the database refuses wait in memory; the user is told once that
+    // they are lost if the program ends before the file takes them.
+    m_LogStore.SetFailureReport([folder = context.m_programFolder](const std::string& why, bool diskFull) {
+        kavo::TellFileNotSaved({kavo::NativePath(folder + L"KSoft_Sqlite.db"), why, diskFull, true});
     });
     m_pLogDecoder = std::make_unique<CLogLineDecoder>(
         ContextLogDecoderParts([](const CLogEntry& entry) { theApp.m_LogStore.AddLogToDatabase(entry, false); }));

@@ -2,6 +2,7 @@
 
 #include "core/events/RoutingMessages.h"
 #include "core/language/InitLanguage.h"
+#include "core/language/StoreFailure.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/DamagedFile.h"
 #include "platform/win/MessageBox.h"
@@ -18,7 +19,8 @@ enum class NoticeKind
 {
     KeptAside,
     NotAFile,
-    NotSaved
+    NotSaved,
+    RecordsNotStored
 };
 
 // One box still to show: what it tells and the lines that follow its text.
@@ -27,6 +29,8 @@ struct tagNotice
 {
     NoticeKind kind;
     std::vector<std::string> lines;
+    // Told in the user's language after the lines.
+    bool diskFull = false;
 };
 
 CString TextOf(NoticeKind kind)
@@ -36,6 +40,8 @@ CString TextOf(NoticeKind kind)
         return LangText(L"A file could not be read; it is not a regular file and was left as it is:");
     case NoticeKind::NotSaved:
         return LangText(L"A file could not be saved; the changes are kept only until the program ends:");
+    case NoticeKind::RecordsNotStored:
+        return LangText(L"Records could not be stored; they are kept only until the program ends:");
     case NoticeKind::KeptAside:
         break;
     }
@@ -68,8 +74,9 @@ void InstallDamagedFileNotice(HWND window)
         Queue(window, copy.empty() ? tagNotice{NoticeKind::NotAFile, {file.string()}}
                                    : tagNotice{NoticeKind::KeptAside, {copy.string()}});
     });
-    kavo::SetUnsavedFileNotice([window](const std::filesystem::path& file, const std::string& why) {
-        Queue(window, {NoticeKind::NotSaved, {file.string(), why}});
+    kavo::SetUnsavedFileNotice([window](const kavo::tagUnsavedFile& unsaved) {
+        Queue(window, {unsaved.records ? NoticeKind::RecordsNotStored : NoticeKind::NotSaved,
+                       {unsaved.file.string(), unsaved.why}, unsaved.diskFull});
     });
 }
 
@@ -84,6 +91,8 @@ void ShowDamagedFileNotices()
         CString text = TextOf(notice.kind);
         for (const std::string& line : notice.lines)
             text += CString(L"\n") + kavo::ToWide(line, CP_UTF8).c_str();
+        if (notice.diskFull)
+            text += L"\n" + DiskFullText();
         AfxMessageBox(text, MB_OK | MB_ICONWARNING);
     }
 }

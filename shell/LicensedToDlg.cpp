@@ -4,6 +4,9 @@
 
 #include "core/context/CommonData.h"
 #include "core/language/InitLanguage.h"
+#include "core/language/StoreFailure.h"
+#include "platform/win/CodePage.h"
+#include "platform/win/MessageBox.h"
 #include "platform/win/Cursor.h"
 
 CLicensedToDlg::CLicensedToDlg(tagUserRights& rights, const CString& programFolder, const CString& server,
@@ -96,7 +99,14 @@ void CLicensedToDlg::OnOK()
     if (CCommonData* context = CCommonData::PeekInstance())
         if (auto* bottom = dynamic_cast<IBottomToolLoginTarget*>(context->GetWindow(SLOT_BOTTOM_TOOL)))
             bottom->ApplyUserRights();
-    // A file that cannot be written is left as it was; the record in use changed all the same.
-    SaveUserRights(m_rights, m_strProgramFolder, m_strServer, m_strUser);
+    // A file that cannot be written is left as it was and told; the record
+    // in use changed all the same, and the editor stays for another try.
+    std::string why;
+    if (!SaveUserRights(m_rights, m_strProgramFolder, m_strServer, m_strUser, &why)) {
+        const tagStoreFailure failure =
+            StoreFailureOf(RightsFilePath(m_strProgramFolder, m_strServer, m_strUser), kavo::ToWide(why).c_str());
+        MessageBox(StoreFailureText(failure), LangText(L"System Prompt"), MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
     EndDialog(IDOK);
 }

@@ -4,8 +4,10 @@
 #include "shell/KavoVideoMonitorApp.h"
 
 #include "core/context/CommonData.h"
+#include "core/context/ContextProgramFolder.h"
 #include "core/context/ModulePath.h"
 #include "core/language/InitLanguage.h"
+#include "core/language/StoreFailure.h"
 #include "core/roles/LoginTargets.h"
 #include "core/roles/MapTargets.h"
 #include "platform/brenlo/Comm.h"
@@ -14,8 +16,10 @@
 #include "platform/win/Autostart.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/Profile.h"
+#include "platform/win/WinError.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -72,18 +76,25 @@ public:
     {
         CBoardControl::GetInstance()->Open(port, baudRate, parity, byteSize, stopBits);
     }
-    void StoreRecord(const tagLocalConfig& record) override
+    std::optional<tagStoreFailure> StoreRecord(const tagLocalConfig& record) override
     {
-        if (!theApp.m_hDatabase)
-            return;
+        const CString database = ContextProgramFolder() + L"KSoft_Sqlite.db";
         const LocalConfigBytes bytes = PackLocalConfig(record);
-        kavo_SQLite_AddLocalConfigData(theApp.m_hDatabase, bytes.data());
+        const int result = kavo_SQLite_AddLocalConfigData(theApp.m_hDatabase, bytes.data());
+        if (result >= 0)
+            return std::nullopt;
+        char why[512] = {};
+        if (kavo_SQLite_GetLastError(theApp.m_hDatabase, why, sizeof why) <= 0)
+            std::snprintf(why, sizeof why, "storage module result %d", result);
+        return tagStoreFailure{database, CString(kavo::ToWide(why, CP_UTF8).c_str()), result == KAVO_SQLITE_E_FULL};
     }
-    void WriteLanguage(int language) override
+    std::optional<tagStoreFailure> WriteLanguage(int language) override
     {
         CString text;
         text.Format(L"%d", language);
-        WritePrivateProfileString(L"Interface", L"Solution", text, theApp.m_strConfigIni);
+        if (WritePrivateProfileString(L"Interface", L"Solution", text, theApp.m_strConfigIni))
+            return std::nullopt;
+        return WriteFailureOf(theApp.m_strConfigIni);
     }
 };
 

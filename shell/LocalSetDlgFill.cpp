@@ -4,6 +4,7 @@
 #include "shell/LocalSetLoad.h"
 
 #include "core/language/InitLanguage.h"
+#include "core/language/StoreFailure.h"
 #include "platform/win/MessageBox.h"
 
 namespace {
@@ -283,7 +284,16 @@ void CLocalSetDlg::OnSave()
     const int language = m_host.Language();
     const tagLocalSetOutcome outcome = ApplyLocalSetChoices(m_host.Settings(), ReadChoices(), m_host.ProgramFolder(),
                                                             LangText(L"DefaulPath"), language);
-    RunLocalSetSave(m_host.Targets(), m_host.Settings(), outcome);
+    // A store that failed is told, naming its file, and the dialog stays
+    // with the values shown for another try; the settings apply meanwhile.
+    const std::vector<tagStoreFailure> failures = RunLocalSetSave(m_host.Targets(), m_host.Settings(), outcome);
+    if (!failures.empty()) {
+        CString text;
+        for (const tagStoreFailure& failure : failures)
+            text += (text.IsEmpty() ? CString() : CString(L"\n\n")) + StoreFailureText(failure);
+        MessageBox(text, LangText(L"System Prompt"), MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
     if (outcome.language != language)
         MessageBox(LangText(L"You must restart software for changing the language!"), LangText(L"System Prompt"),
                    MB_OK);

@@ -189,7 +189,8 @@ tagLocalSetOutcome ApplyLocalSetChoices(CLocalSettings& s, const tagLocalSetChoi
     return outcome;
 }
 
-void RunLocalSetSave(ILocalSetTargets& t, const CLocalSettings& s, const tagLocalSetOutcome& outcome)
+std::vector<tagStoreFailure> RunLocalSetSave(ILocalSetTargets& t, const CLocalSettings& s,
+                                             const tagLocalSetOutcome& outcome)
 {
     t.SetTransferMode(TransferModeOf(s.m_strTransferMode));
     t.SetStartWithSystem(s.m_strOnlyRead != L"0");
@@ -200,6 +201,11 @@ void RunLocalSetSave(ILocalSetTargets& t, const CLocalSettings& s, const tagLoca
     t.SetVideoDisplayOptions(s.m_clrOsdBack, s.m_clrOsdText, s.m_nOsdTextSize, s.m_nOsdPosition, s.m_nOsdState);
     if (outcome.boardChanged)
         t.ReopenBoard(s.m_nBoardComm, s.m_nBoardBaudRate, s.m_nBoardParity, s.m_nBoardByteSize, s.m_nBoardStopBits);
-    t.StoreRecord(outcome.record);
-    t.WriteLanguage(outcome.language);
+    std::vector<tagStoreFailure> failures;
+    // Both are tried: what one of them could not store is still told with the other.
+    if (std::optional<tagStoreFailure> failure = t.StoreRecord(outcome.record))
+        failures.push_back(*failure);
+    if (std::optional<tagStoreFailure> failure = t.WriteLanguage(outcome.language))
+        failures.push_back(*failure);
+    return failures;
 }

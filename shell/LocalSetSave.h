@@ -2,12 +2,14 @@
 
 #include "shell/LocalSettings.h"
 
+#include "core/language/StoreFailure.h"
 #include "core/roles/RoutedWindows.h"
 #include "platform/win/CString.h"
 #include "platform/win/WinTypes.h"
 
 #include <array>
 #include <optional>
+#include <vector>
 
 // What the local settings dialog hands to its save: every control's content
 // after the data exchange. Combo entries are indices, -1 without a selection;
@@ -105,9 +107,13 @@ public:
     virtual void LayoutLampSections(const LampSwitchArray& switches) = 0;
     virtual void SetVideoDisplayOptions(COLORREF back, COLORREF text, int size, int position, int state) = 0;
     virtual void ReopenBoard(int port, int baudRate, int parity, int byteSize, int stopBits) = 0;
-    virtual void StoreRecord(const tagLocalConfig& record) = 0;
-    virtual void WriteLanguage(int language) = 0;
+    // The record in the local database, the language in "KSoft_Config.ini":
+    // nothing when stored, else the file and why.
+    virtual std::optional<tagStoreFailure> StoreRecord(const tagLocalConfig& record) = 0;
+    virtual std::optional<tagStoreFailure> WriteLanguage(int language) = 0;
 };
 
-// Hands the saved settings to the targets in the order the save applies them.
-void RunLocalSetSave(ILocalSetTargets& targets, const CLocalSettings& settings, const tagLocalSetOutcome& outcome);
+// Hands the saved settings to the targets in the order the save applies them;
+// answers the stores that failed, in that order (none when all were stored).
+std::vector<tagStoreFailure> RunLocalSetSave(ILocalSetTargets& targets, const CLocalSettings& settings,
+                                             const tagLocalSetOutcome& outcome);

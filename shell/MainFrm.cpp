@@ -18,6 +18,7 @@
 #include "core/events/RoutingMessages.h"
 
 #include "core/context/CommonData.h"
+#include "core/context/ContextProgramFolder.h"
 #include "core/context/ModulePath.h"
 #include "core/context/SplashSteps.h"
 #include "platform/win/Monitor.h"
@@ -219,7 +220,7 @@ void CMainFrame::OnLicensedTo()
         if (theApp.m_pLoginDlg)
             theApp.m_pLoginDlg->GetServerAndUser(server, user);
         m_pLicensedToDlg = std::make_unique<CLicensedToDlg>(
-            theApp.m_Rights, CString(GetModulePathInfo(HINSTANCE()).folder), server, user, this);
+            theApp.m_Rights, ContextProgramFolder(), server, user, this);
     }
     m_pLicensedToDlg->DoModal();
 }

@@ -51,7 +51,21 @@ bool CPackFile::Open(const CString& path, int mode)
         return false;
     m_data = mapped->Data();
     m_size = mapped->Size();
-    m_mapped = std::move(mapped);
+    m_held = std::move(mapped);
+    m_position = 4;
+    m_mode = modeRead;
+    return true;
+}
+
+bool CPackFile::OpenBytes(std::shared_ptr<const std::vector<BYTE>> bytes)
+{
+    m_bytes.clear();
+    m_position = 0;
+    if (!bytes || bytes->size() < 4 || static_cast<std::uint32_t>(ReadInt(bytes->data(), 0)) != kMagic)
+        return false;
+    m_data = bytes->data();
+    m_size = bytes->size();
+    m_held = std::move(bytes);
     m_position = 4;
     m_mode = modeRead;
     return true;
@@ -96,21 +110,23 @@ bool CPackFile::Next(int& nameLength, int& dataLength, const char*& name, const 
 
 std::shared_ptr<const void> CPackFile::TakeBytes()
 {
-    std::shared_ptr<const void> bytes = std::move(m_mapped);
+    std::shared_ptr<const void> bytes = std::move(m_held);
     Close();
     return bytes;
 }
 
-bool CPackFile::Close()
+bool CPackFile::Close(std::string* error, std::vector<BYTE>* unwritten)
 {
     bool ok = true;
     if (m_mode == modeWrite) {
         const std::string_view bytes(reinterpret_cast<const char*>(m_bytes.data()), m_bytes.size());
         // The picture archives are packed afresh at every start.
-        ok = kavo::CAtomicFile::WriteRebuilt(kavo::NativePath(m_path), bytes);
+        ok = kavo::CAtomicFile::WriteRebuilt(kavo::NativePath(m_path), bytes, error);
+        if (!ok && unwritten)
+            *unwritten = std::move(m_bytes);
     }
     m_bytes.clear();
-    m_mapped.reset();
+    m_held.reset();
     m_data = nullptr;
     m_size = 0;
     m_position = 0;

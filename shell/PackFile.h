@@ -32,6 +32,8 @@ public:
     // mode 1 reads (a file shorter than 4 bytes or without the magic fails),
     // mode 0 starts a new archive.
     bool Open(const CString& path, int mode);
+    // Reads an archive held in memory (one that could not be written), as Open reads a file.
+    bool OpenBytes(std::shared_ptr<const std::vector<BYTE>> bytes);
     bool Append(const char* name, int nameLength, const BYTE* data, int dataLength);
     // The next entry; false at the end of the entries or at the first entry
     // that does not fit in the file. The pointers stay valid until Close.
@@ -42,13 +44,15 @@ public:
     // Reading: what keeps the bytes the pointers handed out point into; the
     // archive is closed.
     std::shared_ptr<const void> TakeBytes();
-    // Reading: forgets the file. Writing: writes the archive; false when it could not be written.
-    bool Close();
+    // Reading: forgets the file. Writing: writes the archive; false when it
+    // could not be written, error (when given) saying why and unwritten
+    // (when given) receiving the archive's bytes.
+    bool Close(std::string* error = nullptr, std::vector<BYTE>* unwritten = nullptr);
 
 private:
     CString m_path;
     std::vector<BYTE> m_bytes; // writing
-    std::shared_ptr<const kavo::CMappedFile> m_mapped; // reading
+    std::shared_ptr<const void> m_held; // reading: the mapped file or the bytes in memory
     const BYTE* m_data = nullptr;
     std::size_t m_size = 0;
     std::size_t m_position = 0;

@@ -4,6 +4,8 @@
 #include "shell/ShellSession.h"
 #include "shell/UnlockSecret.h"
 
+#include "core/language/StoreFailure.h"
+
 #include "core/context/CommonData.h"
 #include "core/language/InitLanguage.h"
 #include "platform/dorvan/Dorvan.h"
@@ -98,11 +100,16 @@ void CPasswordDlg::OnOK()
         EmptyEntries(false);
         return;
     case PASSWORD_SET_UNLOCK:
+        // Stored now, not only at an orderly exit: a kill or a crash after
+        // this must not bring the old password back. One that cannot be
+        // stored is told and changes nothing; the entries stay for another try.
+        if (!StoreUnlockPassword(kavo::CSecretStore::Current(), m_session.ConfigIni(), entries.newEntry)) {
+            const tagStoreFailure failure = WriteFailureOf(m_session.ConfigIni());
+            MessageBox(StoreFailureText(failure), LangText(L"System Prompt"), MB_OK | MB_ICONEXCLAMATION);
+            return;
+        }
         Prompt(PasswordStepMessage(step));
         m_session.UnlockPassword() = entries.newEntry;
-        // Stored now, not only at an orderly exit: a kill or a crash after
-        // this must not bring the old password back.
-        StoreUnlockPassword(kavo::CSecretStore::Current(), m_session.ConfigIni(), entries.newEntry);
         EmptyEntries(true);
         ShowWindow(SW_HIDE);
         return;

@@ -118,7 +118,8 @@ void CollectPictureNames(const CString& folder, std::vector<CString>& names)
     Collect(folder, L"", names);
 }
 
-bool PackPictureFolder(const CString& archive, const CString& folder, const std::vector<CString>& names)
+bool PackPictureFolder(const CString& archive, const CString& folder, const std::vector<CString>& names,
+                       std::string* error, std::vector<BYTE>* unwritten)
 {
     CPackFile pack;
     if (!pack.Open(archive, CPackFile::modeWrite))
@@ -134,17 +135,13 @@ bool PackPictureFolder(const CString& archive, const CString& folder, const std:
         pack.Append(name.data(), static_cast<int>(name.size()), reinterpret_cast<const BYTE*>(bytes.data()),
                     static_cast<int>(bytes.size()));
     }
-    return pack.Close();
+    return pack.Close(error, unwritten);
 }
 
-bool LoadPictureArchive(const CString& archive, SkinImageCache& cache, CString* error)
+namespace {
+
+bool LoadOpenedArchive(CPackFile& pack, const CString& archive, SkinImageCache& cache, CString* error)
 {
-    CPackFile pack;
-    if (!pack.Open(archive, CPackFile::modeRead)) {
-        if (error)
-            error->Format(L"Picture archive %s cannot be read or is not an archive", archive.GetString());
-        return false;
-    }
     std::vector<tagEntry> entries;
     int nameLength = 0;
     int dataLength = 0;
@@ -168,15 +165,29 @@ bool LoadPictureArchive(const CString& archive, SkinImageCache& cache, CString* 
     // What comes before the damage is still of use: the pictures there load.
     if ((damaged || !pack.AtEnd()) && error)
         error->Format(L"Picture archive %s is damaged at byte %d", archive.GetString(), static_cast<int>(stop));
-    // The entries point into the file's bytes, which stay where they are.
+    // The entries point into the archive's bytes, which stay where they are.
     const std::shared_ptr<const void> block = pack.TakeBytes();
     for (const tagEntry& entry : entries)
         cache.StoreEncoded(entry.name, block, entry.data, static_cast<std::size_t>(entry.size), &DecodeBmp);
     return true;
 }
 
+} // namespace
+
+bool LoadPictureArchive(const CString& archive, SkinImageCache& cache, CString* error)
+{
+    CPackFile pack;
+    if (!pack.Open(archive, CPackFile::modeRead)) {
+        if (error)
+            error->Format(L"Picture archive %s cannot be read or is not an archive", archive.GetString());
+        return false;
+    }
+    return LoadOpenedArchive(pack, archive, cache, error);
+}
+
 bool RebuildPictureArchive(const CString& programFolder, LPCTSTR folderName, LPCTSTR archiveName,
-                           std::vector<CString>& names, SkinImageCache& cache, CString* error)
+                           std::vector<CString>& names, SkinImageCache& cache, CString* error,
+                           std::optional<tagStoreFailure>* notWritten)
 {
     const CString archive = programFolder + archiveName;
     const CString folder = programFolder + folderName;
@@ -189,6 +200,17 @@ bool RebuildPictureArchive(const CString& programFolder, LPCTSTR folderName, LPC
         return LoadPictureArchive(archive, cache, error);
     if (PathFileExistsW(archive))
         DeleteFileW(archive);
-    PackPictureFolder(archive, folder, names);
-    return LoadPictureArchive(archive, cache, error);
+    std::string why;
+    auto unwritten = std::make_shared<std::vector<BYTE>>();
+    if (PackPictureFolder(archive, folder, names, &why, unwritten.get()))
+        return LoadPictureArchive(archive, cache, error);
+    // An archive that cannot be written (a full disk) is read from memory
+    // this time: the windows still get their pictures, and the caller tells
+    // the user why the file is missing.
+    if (notWritten)
+        *notWritten = StoreFailureOf(archive, kavo::ToWide(why).c_str());
+    CPackFile pack;
+    if (!pack.OpenBytes(std::move(unwritten)))
+        return false;
+    return LoadOpenedArchive(pack, archive, cache, error);
 }

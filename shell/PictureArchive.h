@@ -2,8 +2,12 @@
 
 #include "toolkit/SkinImageCache.h"
 
+#include "core/language/StoreFailure.h"
+
 #include "platform/win/CString.h"
 
+#include <optional>
+#include <string>
 #include <vector>
 
 // The start-up packing of a picture folder ("LoginWait", "bmp") into its
@@ -16,8 +20,10 @@
 void CollectPictureNames(const CString& folder, std::vector<CString>& names);
 // Packs each listed picture, read from where it was found, under its file
 // name; a picture that cannot be read gives the empty entry (both lengths 0).
-// False when the archive could not be written.
-bool PackPictureFolder(const CString& archive, const CString& folder, const std::vector<CString>& names);
+// False when the archive could not be written: error (when given) says why and
+// unwritten (when given) receives the archive's bytes.
+bool PackPictureFolder(const CString& archive, const CString& folder, const std::vector<CString>& names,
+                       std::string* error = nullptr, std::vector<BYTE>* unwritten = nullptr);
 // Puts every entry into the cache, decoded on first use (a later entry of a
 // name replaces an earlier one; a picture that does not decode is kept as no
 // bitmap). A truncated or damaged archive is read up to its last complete
@@ -27,6 +33,9 @@ bool LoadPictureArchive(const CString& archive, SkinImageCache& cache, CString* 
 // The whole sequence for one folder of the program folder: collect, then load
 // the archive when it holds just the collected pictures and is newer than
 // every picture and folder under the folder, else delete it, pack and load.
-// False when the archive could not be loaded.
+// An archive that cannot be written (a full disk) is loaded from memory and
+// notWritten (when given) says which file and why. False when the archive
+// could not be loaded.
 bool RebuildPictureArchive(const CString& programFolder, LPCTSTR folderName, LPCTSTR archiveName,
-                           std::vector<CString>& names, SkinImageCache& cache, CString* error = nullptr);
+                           std::vector<CString>& names, SkinImageCache& cache, CString* error = nullptr,
+                           std::optional<tagStoreFailure>* notWritten = nullptr);

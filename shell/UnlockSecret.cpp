@@ -38,24 +38,29 @@ CString LoadUnlockPassword(kavo::ISecretStore& store, const CString& iniPath)
     return DecodeHexText(hex);
 }
 
-void StoreUnlockPassword(kavo::ISecretStore& store, const CString& iniPath, const CString& password)
+bool StoreUnlockPassword(kavo::ISecretStore& store, const CString& iniPath, const CString& password)
 {
     const bool wasKept = KeptInKeyring(iniPath);
+    bool written = true;
+    const auto write = [&](LPCWSTR key, LPCWSTR value) {
+        written = written && WritePrivateProfileStringW(kSection, key, value, iniPath);
+    };
     if (password.IsEmpty()) {
         if (wasKept)
             store.Remove(kSecretKey);
-        WritePrivateProfileStringW(kSection, kHexKey, L"", iniPath);
+        write(kHexKey, L"");
         if (wasKept)
-            WritePrivateProfileStringW(kSection, kKeptKey, nullptr, iniPath);
-        return;
+            write(kKeptKey, nullptr);
+        return written;
     }
     if (store.Available() && store.Write(kSecretKey, kavo::ToNarrow(password.GetString(), CP_UTF8))) {
-        WritePrivateProfileStringW(kSection, kHexKey, L"", iniPath);
-        WritePrivateProfileStringW(kSection, kKeptKey, kInKeyring, iniPath);
-        return;
+        write(kHexKey, L"");
+        write(kKeptKey, kInKeyring);
+        return written;
     }
     kavo::MakeOwnerOnly(kavo::NativePath(iniPath));
-    WritePrivateProfileStringW(kSection, kHexKey, EncodeHexText(password), iniPath);
+    write(kHexKey, EncodeHexText(password));
     if (wasKept)
-        WritePrivateProfileStringW(kSection, kKeptKey, nullptr, iniPath);
+        write(kKeptKey, nullptr);
+    return written;
 }

@@ -14,4 +14,5 @@
 CString LoadUnlockPassword(kavo::ISecretStore& store, const CString& iniPath);
 
 // Stores the unlock password (at exit); an empty one removes it everywhere.
-void StoreUnlockPassword(kavo::ISecretStore& store, const CString& iniPath, const CString& password);
+// False when "KSoft_Config.ini" could not be written.
+bool StoreUnlockPassword(kavo::ISecretStore& store, const CString& iniPath, const CString& password);

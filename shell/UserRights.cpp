@@ -67,11 +67,11 @@ bool LoadUserRights(tagUserRights& rights, int& allRights, int userType, const C
 }
 
 bool SaveUserRights(const tagUserRights& rights, const CString& programFolder, const CString& server,
-                    const CString& user)
+                    const CString& user, std::string* error)
 {
     const CString folder = RightsFolder(programFolder);
     if (!PathIsDirectoryW(folder))
         CreateDirectoryW(folder, nullptr);
     const std::string bytes(reinterpret_cast<const char*>(rights.bytes), tagUserRights::kSize);
-    return kavo::CAtomicFile::Write(kavo::NativePath(RightsFilePath(programFolder, server, user)), bytes);
+    return kavo::CAtomicFile::Write(kavo::NativePath(RightsFilePath(programFolder, server, user)), bytes, error);
 }

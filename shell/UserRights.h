@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "platform/win/CString.h"
 #include "platform/win/WinTypes.h"
 
@@ -37,6 +39,7 @@ CString RightsFilePath(const CString& programFolder, const CString& server, cons
 // Returns true when the record came from the file.
 bool LoadUserRights(tagUserRights& rights, int& allRights, int userType, const CString& programFolder,
                     const CString& server, const CString& user);
-// Writes the 28 bytes (creating the folder); false when the file could not be written.
+// Writes the 28 bytes (creating the folder); false when the file could not be
+// written, error (when given) saying why.
 bool SaveUserRights(const tagUserRights& rights, const CString& programFolder, const CString& server,
-                    const CString& user);
+                    const CString& user, std::string* error = nullptr);

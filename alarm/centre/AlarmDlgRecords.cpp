@@ -97,9 +97,9 @@ void CAlarmDlg::CacheRecordLogin()
     const CString alarmFolder = CString(GetModulePathInfo(HINSTANCE()).folder) + L"Alarm";
     const std::string folder = kavo::NativePath(alarmFolder.GetString()).string();
     m_recordFile = std::make_unique<CAlarmRecordFile>(folder, app->GetLoginServer(), app->GetLoginUser());
-    m_recordFile->SetFailureReport([](const std::string& path) {
+    m_recordFile->SetFailureReport([](const std::string&, const std::string& why, bool) {
         OutputDebugStringW(CString(L"alarm centre: the alarm record file cannot be written, lines kept: ") +
-                           CString(kavo::ToWide(path).c_str()));
+                           CString(kavo::ToWide(why).c_str()));
     });
 }
 

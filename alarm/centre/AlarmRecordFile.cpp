@@ -2,7 +2,9 @@
 
 #include "core/base/SafeFileName.h"
 #include "platform/win/CodePage.h"
-#include "platform/win/NoFollowFile.h"
+#include "platform/win/DamagedFile.h"
+#include "platform/win/AppendFile.h"
+#include "platform/win/WinError.h"
 #include "platform/win/Time.h"
 
 #include <algorithm>
@@ -185,17 +187,15 @@ std::string CAlarmRecordFile::IdmsPath() const
     return (folder / (Native(m_server) + "_" + Native(m_user) + ".idms")).string();
 }
 
-bool CAlarmRecordFile::WriteFile(const std::string& path, const std::string& bytes)
+bool CAlarmRecordFile::WriteFile(const std::string& path, const std::string& bytes, std::string& why,
+                                 bool& diskFull)
 {
     std::error_code error;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
-    std::FILE* file = kavo::OpenNoFollow(path, "ab");
-    if (file == nullptr)
-        return false;
-    // Unbuffered: the lines go to the file in one write, whole.
-    std::setvbuf(file, nullptr, _IONBF, 0);
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    return std::fclose(file) == 0 && written;
+    if (kavo::AppendWhole(path, bytes, &why))
+        return true;
+    diskFull = GetLastError() == ERROR_DISK_FULL;
+    return false;
 }
 
 void CAlarmRecordFile::Queue(int64_t start, const CString& text)
@@ -217,18 +217,33 @@ bool CAlarmRecordFile::Flush()
             file->second += line.bytes;
     }
     std::vector<tagKeptLine> failed;
-    for (const auto& [path, bytes] : files)
-        if (!WriteFile(path, bytes))
-            for (const tagKeptLine& line : m_kept)
-                if (line.path == path)
-                    failed.push_back(line);
+    std::string why;
+    bool diskFull = false;
+    for (const auto& [path, bytes] : files) {
+        std::string fileWhy;
+        bool fileFull = false;
+        if (WriteFile(path, bytes, fileWhy, fileFull))
+            continue;
+        if (failed.empty()) {
+            why = fileWhy;
+            diskFull = fileFull;
+        }
+        for (const tagKeptLine& line : m_kept)
+            if (line.path == path)
+                failed.push_back(line);
+    }
     m_kept = std::move(failed);
     if (m_kept.empty()) {
         m_failing = false;
         return true;
     }
-    if (!std::exchange(m_failing, true) && m_report)
-        m_report(m_kept.front().path);
+    // Told once for a run of failures (again only after a write succeeded):
+    // the lines wait in memory and are lost if the program ends first.
+    if (!std::exchange(m_failing, true)) {
+        kavo::TellFileNotSaved({m_kept.front().path, why, diskFull, true});
+        if (m_report)
+            m_report(m_kept.front().path, why, diskFull);
+    }
     return false;
 }
 

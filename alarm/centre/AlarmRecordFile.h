@@ -52,11 +52,13 @@ private:
 // written by a flush, the lines of one file with one write, so a run of
 // completed records (a confirmation of every alarm) opens each file once and
 // a crash never leaves half a line; a line that cannot be written is kept
-// and tried again, before the newer ones, at the next flush.
+// and tried again, before the newer ones, at the next flush, and the user is
+// told once (through the layer's unsaved-file notice) that lines wait.
 class CAlarmRecordFile
 {
 public:
-    using OpenFailureFn = std::function<void(const std::string& path)>;
+    // The file, the cause in words and whether the disk is full.
+    using OpenFailureFn = std::function<void(const std::string& path, const std::string& why, bool diskFull)>;
 
     // folder: the "Alarm" folder (native path).
     CAlarmRecordFile(std::string folder, const CString& server, const CString& user);
@@ -84,7 +86,8 @@ private:
         std::string path;
         std::string bytes;
     };
-    static bool WriteFile(const std::string& path, const std::string& bytes);
+    // The bytes go whole or not at all (a half line is never left).
+    static bool WriteFile(const std::string& path, const std::string& bytes, std::string& why, bool& diskFull);
 
     std::string m_folder;
     CString m_server;

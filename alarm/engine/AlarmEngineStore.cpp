@@ -89,7 +89,7 @@ void CAlarmEngine::NoteSaveResult(bool saved, const std::wstring& path, const st
         return;
     Log(L"the alarm configuration could not be saved (" + Wide(why) + L"); trying again");
     // Told once until a save succeeds: what changed since lives on in memory only.
-    kavo::TellFileNotSaved(kavo::NativePath(path.c_str()), why);
+    kavo::TellFileNotSaved({kavo::NativePath(path.c_str()), why});
 }
 
 bool CAlarmEngine::SaveDocument(int part)

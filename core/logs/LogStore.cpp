@@ -75,6 +75,11 @@ void CLogStore::StoreWaitingRows(bool last)
                       result);
         OutputDebugStringW(report);
         m_bBatchFailing = true;
+        if (m_failureReport) {
+            char why[512] = {};
+            kavo_SQLite_GetLastError(m_hDatabase, why, sizeof why);
+            m_failureReport(why, result == KAVO_SQLITE_E_FULL);
+        }
     }
     if (count > kMaxWaitingRows) {
         const int given = count - kMaxWaitingRows;

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <functional>
+#include <string>
 #include <vector>
 
 // Stores log entries as rows of the storage module, a batch of them in one
@@ -39,6 +40,11 @@ public:
     void SetRestartOnExit(bool restart) { m_bRestartOnExit = restart; }
     bool RestartOnExit() const { return m_bRestartOnExit; }
     void SetCloseWaitLimit(DWORD milliseconds) { m_closeWaitMs = milliseconds; }
+    // Told when the file begins to refuse rows (once, and again only after it
+    // took rows in between): the storage module's cause in words, and whether
+    // the disk is full. The rows wait in memory meanwhile.
+    using FailureReport = std::function<void(const std::string& why, bool diskFull)>;
+    void SetFailureReport(FailureReport report) { m_failureReport = std::move(report); }
 
     // Rows kept from failed batches, at most; past it the oldest are given up.
     static constexpr int kMaxWaitingRows = 10000;
@@ -69,6 +75,7 @@ private:
     CString m_strServerIP;
     CString m_strUserName;
     LoginSource m_loginSource;
+    FailureReport m_failureReport;
     DWORD m_closeWaitMs = kDefaultCloseWaitMs;
     bool m_bBatching = false;
     // Set from a failed batch until the next batch is stored.

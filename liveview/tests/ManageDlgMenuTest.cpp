@@ -568,7 +568,8 @@ TEST_F(WndMenuPanel, RecordWithAFolderThatCannotBeMadeWarnsAndSendsNothing)
     ASSERT_EQ(ui.MessageBoxes().size(), 1u);
     EXPECT_EQ(ui.MessageBoxes()[0].text, CString(L"The path is wrong!"));
     EXPECT_EQ(ui.MessageBoxes()[0].caption, CString(L"System Prompt"));
-    EXPECT_EQ(ui.MessageBoxes()[0].type, static_cast<UINT>(MB_OK | MB_ICONWARNING));
+    // The window menu stays on top while it is up, so the box goes above it.
+    EXPECT_EQ(ui.MessageBoxes()[0].type, static_cast<UINT>(MB_OK | MB_ICONWARNING | MB_TOPMOST));
     EXPECT_TRUE(module.Requests().empty());
     EXPECT_TRUE(panel.GetRecordList().empty());
 }

@@ -9,6 +9,9 @@
 #include "platform/win/MessageBox.h"
 #include "platform/win/RegularFile.h"
 
+#include <filesystem>
+#include <system_error>
+
 CHistoryFileKeeper::CHistoryFileKeeper(XMLHistoryFile& document, LPCTSTR saveFailedText, LPCTSTR damagedText)
     : m_document(document), m_saveFailedText(saveFailedText), m_damagedText(damagedText)
 {
@@ -37,9 +40,11 @@ int CHistoryFileKeeper::Load(const CString& folder, const CString& serverIp, con
     // panel's changes are saved over the file as usual.
     const std::filesystem::path native = kavo::NativePath(m_path);
     m_writable = !kavo::KeepDamagedCopy(native).empty();
-    // What is no file at all was told when it was met; a copy that could not
-    // be made is told here, and the first change not saved when it is made.
-    if (!m_writable && !kavo::IsOtherThanRegularFile(native))
+    // What is no file at all (a link included) was told when it was met; a
+    // copy that could not be made is told here, and the first change not
+    // saved when it is made.
+    std::error_code error;
+    if (!m_writable && std::filesystem::symlink_status(native, error).type() == std::filesystem::file_type::regular)
         Report(m_damagedText, m_path + L"\n" + CString(kavo::ToWide(m_document.errorText)));
     return result;
 }

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -132,28 +134,49 @@ TEST_F(HistoryFileKeeperTest, KeepsADamagedFileAsideAndSavesLaterChanges)
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), damaged);
 }
 
-// A folder where the file should be cannot be kept aside nor written over:
-// it stays, and the first change that cannot be saved is told.
+// Something other than a file where the file should be (a folder, a link
+// to a file outside that is no history) cannot be kept aside nor written over: it stays, its
+// notice told it once, and the first change that cannot be saved is told.
 TEST_F(HistoryFileKeeperTest, TellsTheFirstChangeThatCannotBeSavedOverSomethingNotAFile)
 {
-    fs::create_directories(m_root / "Favorite" / "s_folder.xml");
-    // What an earlier test kept aside untold is not this one's.
-    kavo::SetDamagedFileNotice(nullptr);
-    kavo::SetDamagedFileNotice([](const fs::path&, const fs::path&) {});
-    m_keeper.Load(m_folder, L"s", L"folder");
-    kavo::SetDamagedFileNotice(nullptr);
-    EXPECT_FALSE(m_keeper.IsWritable());
-    EXPECT_TRUE(m_boxes.MessageBoxes().empty()) << "the notice of the folder told it";
+    const fs::path outside = m_root / "outside.txt";
+    const std::string outsideBytes = "root:x:0:0:root:/root:/bin/sh\n";
+    std::ofstream(outside, std::ios::binary) << outsideBytes;
+    const struct
+    {
+        const char* user;
+        std::function<void(const fs::path&)> plant;
+    } cases[] = {
+        {"folder", [](const fs::path& at) { fs::create_directories(at); }},
+        {"link", [&](const fs::path& at) { fs::create_symlink(outside, at); }},
+    };
+    for (const auto& c : cases) {
+        fs::create_directories(m_root / "Favorite");
+        const fs::path at = m_root / "Favorite" / (std::string("s_") + c.user + ".xml");
+        c.plant(at);
+        // What an earlier test kept aside untold is not this one's.
+        kavo::SetDamagedFileNotice(nullptr);
+        int told = 0;
+        kavo::SetDamagedFileNotice([&told](const fs::path&, const fs::path&) { ++told; });
+        const std::size_t boxesBefore = m_boxes.MessageBoxes().size();
+        m_keeper.Load(m_folder, L"s", CString(c.user));
+        kavo::SetDamagedFileNotice(nullptr);
+        EXPECT_FALSE(m_keeper.IsWritable()) << c.user;
+        EXPECT_EQ(told, 1) << c.user;
+        EXPECT_EQ(m_boxes.MessageBoxes().size(), boxesBefore) << c.user << ": the notice told it";
 
-    for (const char* name : {"one", "two"}) {
-        m_doc.AddFolder(name, 1);
-        m_keeper.Changed();
-        kavo::CClock::Advance(1000);
-        m_keeper.Tick();
+        for (const char* name : {"one", "two"}) {
+            m_doc.AddFolder(name, 1);
+            m_keeper.Changed();
+            kavo::CClock::Advance(1000);
+            m_keeper.Tick();
+        }
+        ASSERT_EQ(m_boxes.MessageBoxes().size(), boxesBefore + 1) << c.user;
+        EXPECT_EQ(m_boxes.MessageBoxes().back().text, L"Failed to save the file!\n" + m_keeper.GetPath()) << c.user;
+        EXPECT_NE(fs::symlink_status(at).type(), fs::file_type::regular) << c.user;
     }
-    ASSERT_EQ(m_boxes.MessageBoxes().size(), 1U);
-    EXPECT_EQ(m_boxes.MessageBoxes()[0].text, L"Failed to save the file!\n" + m_keeper.GetPath());
-    EXPECT_TRUE(fs::is_directory(m_root / "Favorite" / "s_folder.xml"));
+    std::ifstream kept(outside, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), outsideBytes);
 }
 
 } // namespace

@@ -276,6 +276,8 @@ std::string CSqliteDatabase::LastError() const
 int CSqliteDatabase::Fail(int code, const char* what)
 {
     m_lastError = m_path + ": " + what + ": " + sqlite3_errmsg(m_db);
+    if ((sqlite3_errcode(m_db) & 0xFF) == SQLITE_FULL)
+        return KAVO_SQLITE_E_FULL;
     return IsDamage(sqlite3_errcode(m_db)) ? KAVO_SQLITE_E_DAMAGED : code;
 }
 

@@ -201,6 +201,18 @@ int kavo_SQLite_AddLoginData(HANDLE hDatabase, const void* pRecord)
     return database->PutSingle(LoginRecordLayout(), Bytes(pRecord));
 }
 
+int kavo_SQLite_GetLastError(HANDLE hDatabase, char* pBuffer, int nSize)
+{
+    const auto database = Find(hDatabase);
+    if (!database || !pBuffer || nSize < 1)
+        return KAVO_SQLITE_E_PARAM;
+    const std::string error = database->LastError();
+    const std::size_t length = kavo::CutLength(error, std::size_t(nSize - 1), CP_UTF8);
+    error.copy(pBuffer, length);
+    pBuffer[length] = '\0';
+    return static_cast<int>(length);
+}
+
 int kavo_SQLite_Checkpoint(HANDLE hDatabase)
 {
     const auto database = Find(hDatabase);

@@ -50,6 +50,9 @@ int kavo_SQLite_AddLoginData(HANDLE hDatabase, const void* pRecord);
 int kavo_SQLite_SelectLoginData(HANDLE hDatabase, void* pRecord);
 int kavo_SQLite_AddLocalConfigData(HANDLE hDatabase, const void* pRecord);
 int kavo_SQLite_SelectLocalConfigData(HANDLE hDatabase, void* pRecord);
+// The cause of the connection's newest failure in words (the file, what was
+// done, SQLite's message), cut to fit and zero-terminated; returns its length.
+int kavo_SQLite_GetLastError(HANDLE hDatabase, char* pBuffer, int nSize);
 // Empties the write-ahead log into the file, so that a record just replaced
 // (a password cleared) is left in neither.
 int kavo_SQLite_Checkpoint(HANDLE hDatabase);

@@ -1,5 +1,7 @@
 #include "platform/win/AtomicFile.h"
 
+#include "platform/win/WinError.h"
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -87,8 +89,10 @@ void SyncFolder(const std::filesystem::path& file)
     ::close(fd);
 }
 
+// The thread's last error says why as well (ERROR_DISK_FULL for a full disk).
 bool Fail(std::string* error, const std::string& what, int code)
 {
+    SetLastError(WinErrorFromErrno(code));
     if (error)
         *error = what + ": " + std::strerror(code);
     return false;

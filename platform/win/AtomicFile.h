@@ -16,7 +16,8 @@ class CAtomicFile
 {
 public:
     // Writes bytes to path. On failure the file on disk is left as it was,
-    // no temporary file remains, and error (when given) says what failed.
+    // no temporary file remains, error (when given) says what failed and the
+    // thread's last error why (GetLastError: ERROR_DISK_FULL for a full disk).
     static bool Write(const std::filesystem::path& path, std::string_view bytes, std::string* error = nullptr);
     // The same for a file rebuilt from others at every start (an archive of
     // pictures): still never half written, but not synced to the disk, as a

@@ -94,7 +94,7 @@ void SetUnsavedFileNotice(UnsavedFileNotice notice)
     g_unsavedNotice = std::move(notice);
 }
 
-void TellFileNotSaved(const std::filesystem::path& file, const std::string& why)
+void TellFileNotSaved(const tagUnsavedFile& unsaved)
 {
     UnsavedFileNotice notice;
     {
@@ -102,7 +102,7 @@ void TellFileNotSaved(const std::filesystem::path& file, const std::string& why)
         notice = g_unsavedNotice;
     }
     if (notice)
-        notice(file, why);
+        notice(unsaved);
 }
 
 } // namespace kavo

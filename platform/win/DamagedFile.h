@@ -26,10 +26,22 @@ void SetDamagedFileNotice(DamagedFileNotice notice);
 
 // A file of the user's that could not be saved (too large to be read back,
 // a full disk): the changes live on only in memory, and the notice the
-// program installed tells the user, with why in words. Called on the
-// thread that tried; the caller tells once until a save succeeds again.
-using UnsavedFileNotice = std::function<void(const std::filesystem::path& file, const std::string& why)>;
+// program installed tells the user, with why in words. Records appended to
+// a file (log rows, alarm records) that could not be stored are told the
+// same way: they wait in memory and are lost if the program ends first.
+// Called on the thread that tried; the caller tells once until a save
+// succeeds again.
+struct tagUnsavedFile
+{
+    std::filesystem::path file;
+    std::string why;
+    // The cause is a full disk (or quota).
+    bool diskFull = false;
+    // Records waiting to be appended, rather than a file's changes.
+    bool records = false;
+};
+using UnsavedFileNotice = std::function<void(const tagUnsavedFile& unsaved)>;
 void SetUnsavedFileNotice(UnsavedFileNotice notice);
-void TellFileNotSaved(const std::filesystem::path& file, const std::string& why);
+void TellFileNotSaved(const tagUnsavedFile& unsaved);
 
 } // namespace kavo

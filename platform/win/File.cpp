@@ -12,24 +12,6 @@
 #include <cerrno>
 #include <string>
 
-namespace {
-
-DWORD ErrorOf(int code)
-{
-    switch (code) {
-    case ENOENT:
-        return ERROR_FILE_NOT_FOUND;
-    case ENOTDIR:
-        return ERROR_PATH_NOT_FOUND;
-    case ENOSPC:
-        return ERROR_DISK_FULL;
-    default:
-        return ERROR_ACCESS_DENIED;
-    }
-}
-
-} // namespace
-
 CFile::~CFile()
 {
     Close();
@@ -58,7 +40,7 @@ BOOL CFile::Open(LPCTSTR path, UINT flags)
     }
     m_file = kavo::OpenNoFollow(native, mode);
     if (!m_file) {
-        SetLastError(ErrorOf(errno));
+        SetLastError(WinErrorFromErrno(errno));
         return FALSE;
     }
     m_path = path;
@@ -87,7 +69,7 @@ BOOL CFile::Write(const void* buffer, UINT count)
     if (count == 0)
         return TRUE;
     if (std::fwrite(buffer, 1, count, m_file) != count) {
-        SetLastError(ErrorOf(errno));
+        SetLastError(WinErrorFromErrno(errno));
         return FALSE;
     }
     return TRUE;

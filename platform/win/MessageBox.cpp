@@ -6,6 +6,28 @@
 #include "platform/win/Wnd.h"
 #include "platform/win/detail/Dispatch.h"
 
+#include <cwchar>
+
+namespace {
+
+// Whether a window of the program that stays above the others is up (the
+// start-up splash): a box under it could be neither seen nor answered. A
+// tool tip stays above too, but goes by itself.
+bool TopmostWindowShown()
+{
+    for (HWND h : kavo::win::detail::TopLevelOrder()) {
+        if (!IsWindowVisible(h) || !(GetWindowLongW(h, GWL_EXSTYLE) & WS_EX_TOPMOST))
+            continue;
+        wchar_t name[32] = {};
+        GetClassNameW(h, name, 32);
+        if (std::wcscmp(name, L"tooltips_class32") != 0)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 int MessageBoxW(HWND hWnd, LPCTSTR lpText, LPCTSTR lpCaption, UINT uType)
 {
     kavo::CMessageBoxRequest request;
@@ -14,6 +36,8 @@ int MessageBoxW(HWND hWnd, LPCTSTR lpText, LPCTSTR lpCaption, UINT uType)
     // Windows captions a box without a caption "Error".
     request.caption = lpCaption ? lpCaption : L"Error";
     request.type = uType;
+    if (TopmostWindowShown())
+        request.type |= MB_TOPMOST;
     return kavo::CUiHook::Current().ShowMessageBox(request);
 }
 

@@ -236,10 +236,14 @@ std::shared_ptr<CIniFile> Load(const std::string& path, bool* refused = nullptr)
     }
     if (static_cast<std::uintmax_t>(st.st_size) > kavo::kMaxTextFileBytes) {
         g_cache.erase(path);
-        if (g_refused.insert(path).second)
+        if (g_refused.insert(path).second) {
             std::fprintf(stderr, "%s: %lld bytes, more than the %llu a settings or language file may have; not read\n",
                          path.c_str(), static_cast<long long>(st.st_size),
                          static_cast<unsigned long long>(kavo::kMaxTextFileBytes));
+            // Kept aside and told as a damaged file is: the user learns why
+            // the settings are the defaults.
+            kavo::KeepDamagedCopy(path);
+        }
         SetLastError(ERROR_FILE_TOO_LARGE);
         if (refused)
             *refused = true;
@@ -267,9 +271,16 @@ std::shared_ptr<CIniFile> Load(const std::string& path, bool* refused = nullptr)
 bool Save(const std::string& path, const std::shared_ptr<CIniFile>& ini)
 {
     std::string error;
+    // A file its owner made read-only is not written over, as on Windows:
+    // the rename beside it would replace it all the same.
+    struct stat before{};
+    if (lstat(path.c_str(), &before) == 0 && S_ISREG(before.st_mode) && !(before.st_mode & S_IWUSR)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return false;
+    }
+    // The writer's last error stands (ERROR_DISK_FULL for a full disk).
     if (!kavo::CAtomicFile::Write(path, Serialise(*ini), &error)) {
         g_cache.erase(path);
-        SetLastError(ERROR_ACCESS_DENIED);
         return false;
     }
     for (CLine& line : ini->lines) {

@@ -34,3 +34,7 @@ inline constexpr DWORD ERROR_FILE_TOO_LARGE = 223;
 
 DWORD GetLastError();
 void SetLastError(DWORD error);
+
+// The error code a failed call on this system (errno) stands for; a full
+// disk or quota is ERROR_DISK_FULL, anything refused ERROR_ACCESS_DENIED.
+DWORD WinErrorFromErrno(int code);

@@ -37,7 +37,12 @@
 #include "platform/dorvan/MemoryBlock.h"
 #include "platform/dorvan/World.h"
 #include "platform/pelmar/Pelmar.h"
+#include "platform/sqlite/StorageTest.h"
 #include "platform/sqlite/VLXSQLite.h"
+#include "shell/LogDlg.h"
+#include "shell/MainFrm.h"
+#include "platform/testing/Pump.h"
+#include "platform/win/UiHook.h"
 #include "platform/testing/Pump.h"
 #include "platform/testing/WinTest.h"
 #include "platform/win/FileApi.h"
@@ -802,6 +807,71 @@ TEST_F(AppWiring, TheExitStoresOnlyTheClosingRowAndLeavesTheLinesStillQueued)
     EXPECT_STREQ(rows[0].operation, "Close CMS");
     EXPECT_STREQ(rows[0].event, "IP:127.0.0.1 Port:9000 and user:admin");
     EXPECT_FALSE(std::filesystem::exists(m_folder.Path() / "log")) << "no error file for the undecoded line";
+}
+
+// Log rows the database refuses (a full disk) wait in memory: the user is
+// told on screen, through the main window, that they are lost if the program
+// ends first and why; once for a run of refusals, not per row or tick, and
+// again only when the file refuses anew after it took the rows kept.
+TEST_F(AppWiring, LogRowsTheDatabaseRefusesAreToldOnceOnScreen)
+{
+    CCommonData* context = StartSteppedContext();
+    SetStorageDiskFullForTest(false);
+    const std::string database = (m_folder.Path() / "KSoft_Sqlite.db").string();
+    kavo_SQLite_Initialize();
+    ASSERT_EQ(kavo_SQLite_Connect(database.c_str(), &theApp.m_hDatabase), 0);
+    kavo_SQLite_CreateTab(theApp.m_hDatabase);
+    kavo::CRecordingResponder ui;
+    kavo::CScopedUiResponder scope(ui);
+    auto* frame = new CMainFrame;
+    ASSERT_TRUE(frame->Create(nullptr, L"frame", WS_POPUP));
+    theApp.StartLogPump(*context);
+    theApp.m_LogStore.SetLogin(L"127.0.0.1", L"admin");
+    theApp.m_Queues.TakeLogLines(theApp.m_Queues.LogLineCount());
+    const auto rowCount = [] {
+        BYTE query[kLogDataSize] = {};
+        return kavo_SQLite_SelectLogData(theApp.m_hDatabase, query, 0, nullptr);
+    };
+    const CString header = L"Records could not be stored; they are kept only until the program ends:\n" +
+                           CString(context->m_programFolder) + L"KSoft_Sqlite.db\n";
+    const struct
+    {
+        bool full;
+        std::size_t boxes;
+        int rows;
+    } ticks[] = {
+        {true, 1, 0},   // the first refusal is told
+        {true, 1, 0},   // the rows still wait: nothing more
+        {false, 1, 6},  // the file takes them all again
+        {true, 2, 6},   // a new run of refusals is told again
+        {false, 2, 10},
+    };
+    for (std::size_t i = 0; i < std::size(ticks); ++i) {
+        for (int n = 0; n < 2; ++n)
+            CKavoVideoMonitorApp::OnDeviceLogLine(
+                nullptr, "Time=20130703_101530\nOp=RealPlay_Start\nRet=0\nDevId=D9\nChl=0", nullptr);
+        SetStorageDiskFullForTest(ticks[i].full);
+        theApp.m_pLogDrain->FlushLogQueue();
+        SetStorageDiskFullForTest(false);
+        PumpEvents();
+        const auto boxes = ui.MessageBoxes();
+        ASSERT_EQ(boxes.size(), ticks[i].boxes) << "tick " << i;
+        EXPECT_EQ(boxes.back().text.Left(header.GetLength()), header) << "tick " << i;
+        EXPECT_EQ(boxes.back().text.Right(18), L"\nThe disk is full!") << "tick " << i;
+        EXPECT_EQ(rowCount(), ticks[i].rows) << "tick " << i;
+    }
+
+    frame->DestroyWindow();
+    theApp.m_pLogDlg.reset();
+    theApp.m_pLogPump.reset();
+    theApp.m_pBoardPump.reset();
+    theApp.m_pLogDrain.reset();
+    theApp.m_pLogDecoder.reset();
+    theApp.m_LogStore.SetDatabase(HANDLE());
+    theApp.m_LogStore.SetFailureReport(nullptr);
+    kavo_SQLite_DisConnect(theApp.m_hDatabase);
+    theApp.m_hDatabase = HANDLE();
+    kavo_SQLite_UnInitialize();
 }
 
 // The storage module's message -1 says its connection is gone.

@@ -57,6 +57,13 @@
 #include "platform/win/Cursor.h"
 #include "platform/win/Resource.h"
 #include "platform/win/Profile.h"
+#include "platform/win/AtomicFile.h"
+#include "platform/win/FileApi.h"
+#include "platform/sqlite/StorageTest.h"
+#include "platform/sqlite/VLXSQLite.h"
+#include "shell/LocalConfig.h"
+#include "shell/LocalSetLoad.h"
+#include "shell/UserRights.h"
 #include "platform/win/View.h"
 #include "platform/win/UiHook.h"
 
@@ -1455,6 +1462,115 @@ TEST_F(SettingsEndToEnd, ConfigurationExportAndImportThroughThePanel)
 
     theApp.m_bAllRights = 0;
     theApp.m_pLoginDlg = nullptr;
+}
+
+// A save whose file cannot be stored, met through the windows the operator
+// uses: the box says it failed, names the file and why (a full disk in the
+// user's words), the window stays with the values shown, and once the cause
+// is gone the same press stores them.
+TEST_F(SettingsEndToEnd, ASaveThatCannotBeStoredSaysSoNamesTheFileAndStaysForAnotherTry)
+{
+    auto* frame = new CMainFrame;
+    ASSERT_TRUE(frame->Create(nullptr, L"frame", WS_POPUP | WS_VISIBLE));
+    m_context->SetWindow(SLOT_MAIN_FRAME, frame);
+    theApp.m_bAllRights = 1;
+    theApp.m_nUserType = 1;
+    // The application's own database, opened once the full disk can be met.
+    SetStorageDiskFullForTest(false);
+    const HANDLE appDatabase = theApp.m_hDatabase;
+    const CString database = m_folder.Folder() + L"KSoft_Sqlite.db";
+    ASSERT_EQ(kavo_SQLite_Connect(kavo::ToNarrow(database.GetString()).c_str(), &theApp.m_hDatabase), 0);
+    const CString configIni = theApp.m_strConfigIni;
+    theApp.m_strConfigIni = m_folder.Folder() + L"KSoft_Config.ini";
+    const CLocalSettings localSettings = theApp;
+    LoadLocalSettings(theApp, nullptr, m_folder.Folder());
+    std::ofstream(m_folder.Path() / "KSoft_Config.ini") << "[Ex]\r\nDefend=0\r\n";
+    CConfigDlg* settings = nullptr;
+    for (CWnd* child = m_panel.GetWindow(GW_CHILD); child && !settings; child = child->GetWindow(GW_HWNDNEXT))
+        settings = dynamic_cast<CConfigDlg*>(CWnd::FromHandlePermanent(child->GetSafeHwnd()));
+    ASSERT_NE(settings, nullptr);
+    settings->UpdateButtonRights();
+    settings->ShowWindow(SW_SHOW);
+
+    const auto readOnlyIni = [this](bool on) {
+        std::filesystem::permissions(m_folder.Path() / "KSoft_Config.ini",
+                                     on ? std::filesystem::perms::owner_read
+                                        : std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    };
+    const auto diskFull = [](bool on) {
+        SetStorageDiskFullForTest(on);
+        if (on)
+            kavo::CAtomicFile::SetRenameForTest([](const std::filesystem::path&, const std::filesystem::path&) {
+                return ENOSPC;
+            });
+        else
+            kavo::CAtomicFile::SetRenameForTest(nullptr);
+    };
+    const struct
+    {
+        const char* name;
+        std::function<void(bool)> fault;
+        std::vector<CString> expected;
+    } cases[] = {
+        {"full disk", diskFull,
+         {L"Failed to save the file!\n" + database + L"\nThe disk is full!\n\nFailed to save the file!\n" +
+          theApp.m_strConfigIni + L"\nThe disk is full!"}},
+        {"read-only settings file", readOnlyIni,
+         {L"Failed to save the file!\n" + theApp.m_strConfigIni +
+          L"\naccess denied: the file or its folder is read-only"}},
+    };
+    for (const auto& c : cases) {
+        Click(FindChildById(settings->GetSafeHwnd(), IDC_CONFIG_LOCAL_SETTING));
+        PumpEvents();
+        CLocalSetDlg* local = frame->GetLocalSetDlg();
+        ASSERT_NE(local, nullptr);
+        ASSERT_TRUE(IsVisible(local->GetSafeHwnd())) << c.name;
+        local->SetDlgItemText(IDC_LOCALSET_RECORD_MINUTES, L"45");
+        // A language that differs from the stored one is written to the settings file.
+        WritePrivateProfileStringW(L"Interface", L"Solution", nullptr, theApp.m_strConfigIni);
+        const std::size_t before = m_ui.MessageBoxes().size();
+        c.fault(true);
+        Click(FindChildById(local->GetSafeHwnd(), IDC_LOCALSET_SAVE));
+        c.fault(false);
+        EXPECT_EQ(Boxes(before), c.expected) << c.name;
+        EXPECT_TRUE(IsVisible(local->GetSafeHwnd())) << c.name << ": the dialog stays";
+        CString minutes;
+        local->GetDlgItemText(IDC_LOCALSET_RECORD_MINUTES, minutes);
+        EXPECT_EQ(minutes, L"45") << c.name << ": with the values shown";
+
+        Click(FindChildById(local->GetSafeHwnd(), IDC_LOCALSET_SAVE));
+        EXPECT_FALSE(IsVisible(local->GetSafeHwnd())) << c.name << ": another try stores";
+        LocalConfigBytes stored{};
+        ASSERT_EQ(kavo_SQLite_SelectLocalConfigData(theApp.m_hDatabase, stored.data()), 1) << c.name;
+        EXPECT_EQ(UnpackLocalConfig(stored).recordMinutes, 45) << c.name;
+        EXPECT_NE(GetPrivateProfileIntW(L"Interface", L"Solution", 0, theApp.m_strConfigIni), 0u) << c.name;
+    }
+
+    // The rights editor: the rights file on a full disk.
+    const std::size_t before = m_ui.MessageBoxes().size();
+    bool stayed = false;
+    m_runner.RunNext([&] {
+        CLicensedToDlg* editor = frame->GetLicensedToDlg();
+        ASSERT_TRUE(editor && editor->GetSafeHwnd());
+        diskFull(true);
+        editor->SendMessage(WM_COMMAND, IDOK);
+        diskFull(false);
+        stayed = editor->GetSafeHwnd() && IsVisible(editor->GetSafeHwnd());
+        editor->SendMessage(WM_COMMAND, IDOK);
+    });
+    m_panel.GetBottomBar()->SendMessage(WM_COMMAND, ID_OTHERS_LICENSED_TO);
+    const CString rights = RightsFilePath(m_folder.Folder(), CString(), CString());
+    EXPECT_EQ(Boxes(before), std::vector<CString>{L"Failed to save the file!\n" + rights + L"\nThe disk is full!"});
+    EXPECT_TRUE(stayed) << "the editor stays";
+    EXPECT_TRUE(std::filesystem::exists(kavo::NativePath(rights))) << "another try stores";
+
+    kavo_SQLite_DisConnect(theApp.m_hDatabase);
+    theApp.m_hDatabase = appDatabase;
+    theApp.m_strConfigIni = configIni;
+    static_cast<CLocalSettings&>(theApp) = localSettings;
+    theApp.m_bAllRights = 0;
+    m_context->SetWindow(SLOT_MAIN_FRAME, nullptr);
+    frame->DestroyWindow();
 }
 
 // The bottom bar's "Updata" (32814) asks its question; No leaves everything

@@ -35,8 +35,16 @@ public:
         osd = {static_cast<int>(back), static_cast<int>(text), size, position, state};
     }
     void ReopenBoard(int, int, int, int, int) override {}
-    void StoreRecord(const tagLocalConfig& record) override { stored.push_back(record); }
-    void WriteLanguage(int code) override { language = code; }
+    std::optional<tagStoreFailure> StoreRecord(const tagLocalConfig& record) override
+    {
+        stored.push_back(record);
+        return std::nullopt;
+    }
+    std::optional<tagStoreFailure> WriteLanguage(int code) override
+    {
+        language = code;
+        return std::nullopt;
+    }
 
     int transfer = -2;
     int language = 0;

@@ -143,12 +143,17 @@ public:
         calls.push_back("board " + std::to_string(port) + " " + std::to_string(baud) + " " + std::to_string(parity) +
                         " " + std::to_string(bytes) + " " + std::to_string(stop));
     }
-    void StoreRecord(const tagLocalConfig& r) override
+    std::optional<tagStoreFailure> StoreRecord(const tagLocalConfig& r) override
     {
         stored = PackLocalConfig(r);
         calls.push_back("store");
+        return std::nullopt;
     }
-    void WriteLanguage(int language) override { calls.push_back("language " + std::to_string(language)); }
+    std::optional<tagStoreFailure> WriteLanguage(int language) override
+    {
+        calls.push_back("language " + std::to_string(language));
+        return std::nullopt;
+    }
 
     std::vector<std::string> calls;
     LocalConfigBytes stored{};

@@ -1,8 +1,13 @@
 #include "shell/PackFile.h"
 #include "shell/PictureArchive.h"
+
+#include "platform/win/AtomicFile.h"
 #include "shell/tests/TempFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <optional>
 
 #include <chrono>
 #include <fstream>
@@ -113,6 +118,34 @@ TEST_F(PictureArchiveTest, LaterEntryOfTheSameNameWins)
     WriteArchive(kMagic + Entry("x.bmp", "bad") + Entry("x.bmp", TinyBmp()));
     ASSERT_TRUE(LoadPictureArchive(Archive(), m_cache));
     EXPECT_TRUE(m_cache.Find(L"x.bmp"));
+}
+
+// On a full disk the archive cannot be written: the pictures are read from
+// what was packed in memory, so the windows still get them, no file is
+// left, and the start-up is told which file and that the disk is full.
+TEST_F(PictureArchiveTest, AnArchiveThatCannotBeWrittenIsReadFromMemoryAndSaysTheDiskIsFull)
+{
+    Write("bmp/a.bmp", TinyBmp());
+    Write("bmp/sub/b.bmp", TinyBmp());
+    std::optional<tagStoreFailure> notWritten;
+    kavo::CAtomicFile::SetRenameForTest([](const std::filesystem::path&, const std::filesystem::path&) {
+        return ENOSPC;
+    });
+    const bool loaded = RebuildPictureArchive(m_folder.Folder(), L"bmp", L"Bmp.ini", m_names, m_cache, nullptr,
+                                              &notWritten);
+    kavo::CAtomicFile::SetRenameForTest(nullptr);
+    ASSERT_TRUE(loaded);
+    EXPECT_TRUE(m_cache.Find(L"a.bmp"));
+    EXPECT_TRUE(m_cache.Find(L"b.bmp"));
+    EXPECT_FALSE(std::filesystem::exists(m_folder.Path() / "Bmp.ini"));
+    ASSERT_TRUE(notWritten.has_value());
+    EXPECT_EQ(StoreFailureText(*notWritten), L"Failed to save the file!\n" + Archive() + L"\nThe disk is full!");
+
+    notWritten.reset();
+    SkinImageCache cache;
+    ASSERT_TRUE(RebuildPictureArchive(m_folder.Folder(), L"bmp", L"Bmp.ini", m_names, cache, nullptr, &notWritten));
+    EXPECT_FALSE(notWritten.has_value()) << "once the disk takes it, the archive is written";
+    EXPECT_EQ(ArchiveBytes().substr(0, 4), kMagic);
 }
 
 // Pictures unchanged since the archive was written: it is loaded as it is.

@@ -12,10 +12,16 @@
 #include "core/language/InitLanguage.h"
 #include "core/tests/LangTestFolder.h"
 #include "platform/dorvan/Dorvan.h"
+#include "platform/win/AppendFile.h"
 #include "platform/win/CommCtrl.h"
+#include "platform/win/DamagedFile.h"
 #include "testsupport/TestFolder.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <fstream>
+#include <string_view>
 #include <sstream>
 
 namespace alarmcentretest {
@@ -400,6 +406,68 @@ TEST_F(AlarmArrivalTest, ConfirmAllWritesTheLinesOfEveryCompletedRecord)
 
 // In the linkage view "Confirm All" ends the shown alarm (here a preview,
 // which has no row) and ends no kind at the engine.
+// Record lines that cannot be written (a disk that fills part way through
+// the write) are never left half in the file: they wait in memory and the
+// user is told once, with the file and that the disk is full, not per line;
+// the next record writes them all whole, and a new run of failures is told
+// again.
+TEST_F(AlarmArrivalTest, RecordLinesThatCannotBeWrittenWaitWholeAndAreToldOnce)
+{
+    std::vector<kavo::tagUnsavedFile> told;
+    kavo::SetUnsavedFileNotice([&told](const kavo::tagUnsavedFile& unsaved) { told.push_back(unsaved); });
+    const auto fullPartWay = [](int fd, std::string_view bytes) {
+        (void)!::write(fd, bytes.data(), bytes.size() / 2);
+        return ENOSPC;
+    };
+    const auto confirmAll = [this](std::initializer_list<std::pair<const char*, int>> sources) {
+        int64_t start = 0;
+        for (const auto& [device, channel] : sources) {
+            start = m_dlg.m_alarms.at(Raise(device, channel, 3)).time;
+            Deliver(device, channel, 3, 2);
+        }
+        m_dlg.SendMessage(WM_COMMAND, MAKEWPARAM(CAlarmDlg::kConfirmAllCommand, BN_CLICKED), 0);
+        return start;
+    };
+    const auto fileText = [this](int64_t start) {
+        std::ifstream file(m_dlg.m_recordFile->PathFor(start), std::ios::binary);
+        std::stringstream bytes;
+        bytes << file.rdbuf();
+        return bytes.str();
+    };
+    const struct
+    {
+        bool full;
+        std::size_t told;
+        std::size_t kept;
+        std::size_t lines;
+    } runs[] = {
+        {true, 1, 2, 0},   // the first failure is told
+        {true, 1, 3, 0},   // the lines still wait: nothing more
+        {false, 1, 0, 4},  // all of them, whole
+        {true, 2, 1, 4},   // a new run of failures is told again
+    };
+    const std::pair<const char*, int> sources[] = {{"D1", 0}, {"D1", 1}, {"C9", 0}, {"D1", 0}, {"D1", 1}};
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < std::size(runs); ++i) {
+        kavo::SetAppendWriteForTest(runs[i].full ? kavo::AppendWriteFunction(fullPartWay) : nullptr);
+        const int64_t start = i == 0 ? confirmAll({sources[next], sources[next + 1]})
+                                     : confirmAll({sources[next]});
+        next += i == 0 ? 2 : 1;
+        kavo::SetAppendWriteForTest(nullptr);
+        ASSERT_EQ(told.size(), runs[i].told) << "run " << i;
+        EXPECT_TRUE(told.back().records && told.back().diskFull) << "run " << i;
+        EXPECT_EQ(told.back().file, std::filesystem::path(m_dlg.m_recordFile->PathFor(start))) << "run " << i;
+        EXPECT_EQ(m_dlg.m_recordFile->KeptCount(), runs[i].kept) << "run " << i;
+        std::string text = fileText(start);
+        std::size_t lines = 0;
+        for (std::size_t end; (end = text.find("\r\n")) != std::string::npos; text.erase(0, end + 2))
+            ++lines;
+        EXPECT_TRUE(text.empty()) << "run " << i << ": a part of a line: " << text;
+        EXPECT_EQ(lines, runs[i].lines) << "run " << i;
+    }
+    kavo::SetUnsavedFileNotice(nullptr);
+}
+
 TEST_F(AlarmArrivalTest, ConfirmAllInTheLinkageViewEndsTheShownAlarmAndNoKind)
 {
     EngineAlarm("D1", 1, 3, 0, true);

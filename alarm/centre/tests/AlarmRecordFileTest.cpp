@@ -171,7 +171,7 @@ TEST_F(AlarmRecordFileTest, AFailedLineIsKeptReportedOnceAndWrittenFirstNextTime
 {
     CAlarmRecordFile file(m_folder.string(), L"srv", L"op");
     int reports = 0;
-    file.SetFailureReport([&reports](const std::string&) { ++reports; });
+    file.SetFailureReport([&reports](const std::string&, const std::string&, bool) { ++reports; });
     // A plain file where the user's folder belongs stops every write.
     std::filesystem::create_directories(m_folder);
     std::ofstream(m_folder / "op") << "x";
@@ -202,7 +202,7 @@ TEST_F(AlarmRecordFileTest, AFlushWritesEachFilesQueuedLinesAndKeepsOnlyAFailedF
     EXPECT_EQ(0u, file.KeptCount());
 
     int reports = 0;
-    file.SetFailureReport([&reports](const std::string&) { ++reports; });
+    file.SetFailureReport([&reports](const std::string&, const std::string&, bool) { ++reports; });
     // A folder where the next day's file belongs refuses it.
     const std::string blocked = file.PathFor(nextDay + 24 * 3600);
     std::filesystem::create_directories(blocked);

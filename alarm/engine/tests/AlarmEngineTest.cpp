@@ -382,7 +382,7 @@ TEST_F(AlarmEngineTest, AFailedSaveStaysDirtyIsTriedAgainAndLoggedAndToldOnce)
 {
     GiveFixture();
     std::vector<std::filesystem::path> told;
-    kavo::SetUnsavedFileNotice([&](const std::filesystem::path& file, const std::string&) { told.push_back(file); });
+    kavo::SetUnsavedFileNotice([&](const kavo::tagUnsavedFile& unsaved) { told.push_back(unsaved.file); });
     kavo::CAtomicFile::SetRenameForTest([](const std::filesystem::path&, const std::filesystem::path&) {
         return ENOSPC;
     });

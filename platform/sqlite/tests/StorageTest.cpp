@@ -1,4 +1,5 @@
 #include "platform/sqlite/RecordLayout.h"
+#include "platform/sqlite/StorageTest.h"
 #include "platform/sqlite/VLXSQLite.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -452,3 +454,49 @@ TEST_F(StorageTest, CheckpointLeavesNoCopyOfAReplacedPassword)
     }
     kavo_SQLite_DisConnect(h);
 }
+
+namespace
+{
+
+// A full disk met by each writing call: the call answers that the disk is
+// full and says so in words, the file keeps what it held, and once the disk
+// takes writes again the same call stores.
+TEST_F(StorageTest, AFullDiskIsAnsweredAsSuchAndLosesNothingStored)
+{
+    SetStorageDiskFullForTest(false);
+    HANDLE h = Open();
+    Add(h, MakeRow("2013-07-03 09:00:00", "admin"));
+    std::array<unsigned char, 2788> config{};
+    PutText(config.data(), 0, 36, "16");
+    ASSERT_EQ(kavo_SQLite_AddLocalConfigData(h, config.data()), KAVO_SQLITE_OK);
+    const LogRow row = MakeRow("2013-07-03 10:00:00", "admin");
+    std::array<unsigned char, 2788> changed{};
+    PutText(changed.data(), 0, 36, "4");
+    const struct
+    {
+        const char* call;
+        std::function<int()> write;
+    } writes[] = {
+        {"log row", [&] { return kavo_SQLite_AddLogData(h, row.data()); }},
+        {"log rows", [&] { return kavo_SQLite_AddLogDataBatch(h, row.data(), 1); }},
+        {"local configuration", [&] { return kavo_SQLite_AddLocalConfigData(h, changed.data()); }},
+    };
+    for (const auto& w : writes) {
+        SetStorageDiskFullForTest(true);
+        EXPECT_EQ(w.write(), KAVO_SQLITE_E_FULL) << w.call;
+        SetStorageDiskFullForTest(false);
+        char why[256] = {};
+        EXPECT_GT(kavo_SQLite_GetLastError(h, why, sizeof why), 0);
+        EXPECT_NE(std::string(why).find("full"), std::string::npos) << w.call << ": " << why;
+    }
+    std::array<unsigned char, 2788> stored{};
+    ASSERT_EQ(kavo_SQLite_SelectLocalConfigData(h, stored.data()), 1);
+    EXPECT_EQ(GetText(stored.data(), 0, 36), "16");
+    EXPECT_EQ(kavo_SQLite_SelectLogData(h, MakeQuery({}, {}).data(), 0, nullptr), 1);
+
+    for (const auto& w : writes)
+        EXPECT_GE(w.write(), 0) << w.call << " once the disk takes writes";
+    kavo_SQLite_DisConnect(h);
+}
+
+} // namespace

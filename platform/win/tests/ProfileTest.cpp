@@ -251,24 +251,53 @@ TEST_F(ProfileTest, ConcurrentReadersSeeWholeValues)
     EXPECT_EQ(0, bad.load());
 }
 
-TEST_F(ProfileTest, FailedRenameLeavesTheFileAndNoTemporary)
+// A write that cannot be made leaves the file as it was and no temporary
+// file, and says why: a full disk, or a file its owner made read-only.
+TEST_F(ProfileTest, AFailedWriteLeavesTheFileAndNoTemporaryAndSaysWhy)
 {
-    const CString file = Path("r.ini");
-    ASSERT_TRUE(WritePrivateProfileString(L"S", L"k", L"old", file));
-    kavo::CAtomicFile::SetRenameForTest([](const fs::path&, const fs::path&) { return ENOSPC; });
-    EXPECT_FALSE(WritePrivateProfileString(L"S", L"k", L"new", file));
-    kavo::CAtomicFile::SetRenameForTest(nullptr);
-    EXPECT_EQ("[S]\r\nk=old\r\n", ReadBytes("r.ini"));
-    EXPECT_STREQ(L"old", Get(L"S", L"k", file).GetString());
-    EXPECT_EQ(1, std::distance(fs::directory_iterator(m_dir), fs::directory_iterator()));
+    const struct
+    {
+        const char* name;
+        bool diskFull;
+        DWORD error;
+    } cases[] = {
+        {"full disk", true, ERROR_DISK_FULL},
+        {"read-only file", false, ERROR_ACCESS_DENIED},
+    };
+    for (const auto& c : cases) {
+        const CString file = Path("r.ini");
+        fs::remove(m_dir / "r.ini");
+        ASSERT_TRUE(WritePrivateProfileString(L"S", L"k", L"old", file)) << c.name;
+        if (c.diskFull)
+            kavo::CAtomicFile::SetRenameForTest([](const fs::path&, const fs::path&) { return ENOSPC; });
+        else
+            fs::permissions(m_dir / "r.ini", fs::perms::owner_read | fs::perms::group_read);
+        EXPECT_FALSE(WritePrivateProfileString(L"S", L"k", L"new", file)) << c.name;
+        EXPECT_EQ(c.error, GetLastError()) << c.name;
+        kavo::CAtomicFile::SetRenameForTest(nullptr);
+        fs::permissions(m_dir / "r.ini", fs::perms::owner_read | fs::perms::owner_write);
+        EXPECT_EQ("[S]\r\nk=old\r\n", ReadBytes("r.ini")) << c.name;
+        EXPECT_STREQ(L"old", Get(L"S", L"k", file).GetString()) << c.name;
+        EXPECT_EQ(1, std::distance(fs::directory_iterator(m_dir), fs::directory_iterator())) << c.name;
+    }
 }
 
+// Too large to be a settings file: refused unread, never written over, and
+// kept aside with the user told, as a damaged file is.
 TEST_F(ProfileTest, FileAboveTheTextLimitIsRefusedAndNeverWrittenOver)
 {
     const CString file = Path("huge.ini");
     WriteBytes("huge.ini", "[S]\r\nk=stored\r\n");
     fs::resize_file(m_dir / "huge.ini", kavo::kMaxTextFileBytes + 1);
+    std::vector<std::pair<fs::path, fs::path>> told;
+    kavo::SetDamagedFileNotice(nullptr);
+    kavo::SetDamagedFileNotice([&](const fs::path& at, const fs::path& copy) { told.emplace_back(at, copy); });
     EXPECT_STREQ(L"dflt", Get(L"S", L"k", file).GetString());
+    EXPECT_STREQ(L"dflt", Get(L"S", L"k", file).GetString());
+    kavo::SetDamagedFileNotice(nullptr);
+    const fs::path native = kavo::NativePath(file).lexically_normal();
+    EXPECT_EQ(told, (std::vector<std::pair<fs::path, fs::path>>{{native, fs::path(native.string() + ".bad")}}));
+    EXPECT_EQ(kavo::kMaxTextFileBytes + 1, fs::file_size(m_dir / "huge.ini.bad"));
     EXPECT_FALSE(WritePrivateProfileString(L"S", L"k", L"new", file));
     EXPECT_EQ(ERROR_FILE_TOO_LARGE, GetLastError());
     EXPECT_FALSE(WritePrivateProfileSection(L"S", L"k=new\0", file));

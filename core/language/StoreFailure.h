@@ -1,0 +1,28 @@
+#pragma once
+
+#include "platform/win/CString.h"
+#include "platform/win/WinTypes.h"
+
+// A store of the user's settings or records that failed: the file, the cause
+// in words (as the layer or the storage module gives it) and whether the disk
+// is full.
+struct tagStoreFailure
+{
+    CString file;
+    CString why;
+    bool diskFull = false;
+};
+
+// The failure after a failed file write: the thread's last error tells a
+// full disk (ERROR_DISK_FULL), why the rest.
+tagStoreFailure StoreFailureOf(const CString& file, const CString& why);
+// The same with the cause in words made from the last error (a private-profile
+// write, which says no more).
+tagStoreFailure WriteFailureOf(const CString& file);
+
+// What the user is shown: the translated "Failed to save the file!", the
+// file, then the translated "The disk is full!" or the cause.
+CString StoreFailureText(const tagStoreFailure& failure);
+
+// The translated line that says the disk is full.
+CString DiskFullText();
