@@ -48,7 +48,15 @@ foreach(folder ${KAVO_SYSTEM_FOLDERS})
 endforeach()
 
 # The shell's tests read the sources themselves: the language-key test lists
-# the texts the code translates.
+# the texts the code translates. They start helper programs: a copy of the
+# program holding its folder, and a download to be killed part way.
 if(KAVO_BUILD_TESTS AND TARGET shell_tests)
   target_compile_definitions(shell_tests PRIVATE KAVO_SOURCE_DIR="${KAVO_ROOT}")
+  add_executable(playback_download_cut_short ${KAVO_ROOT}/playback/tests/fixture/DownloadCutShort.cpp)
+  target_link_libraries(playback_download_cut_short PRIVATE kavo_system)
+  set_target_properties(playback_download_cut_short PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  add_dependencies(shell_tests win_folder_holder playback_download_cut_short)
+  target_compile_definitions(shell_tests PRIVATE
+    KAVO_FOLDER_HOLDER="$<TARGET_FILE:win_folder_holder>"
+    KAVO_DOWNLOAD_CUT_SHORT="$<TARGET_FILE:playback_download_cut_short>")
 endif()

@@ -8,6 +8,7 @@
 #include "platform/fenwa/Fenwa.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/Dc.h"
+#include "platform/win/FileApi.h"
 #include "platform/win/WinApp.h"
 #include "platform/win/WinCrt.h"
 #include "res/resource.h"
@@ -266,9 +267,8 @@ CString CPictureDlg::PictureFolder() const
 void CPictureDlg::EnsurePictureFolder()
 {
     const std::string folder = kavo::ToNarrow(PictureFolder().GetString());
-    std::error_code ignored;
     if (folder.size() <= 255)
-        std::filesystem::create_directories(folder, ignored);
+        SHCreateDirectoryExW(HWND(), PictureFolder(), nullptr);
     std::snprintf(m_szMapXmlPath, sizeof(m_szMapXmlPath), "%s/map.xml", folder.c_str());
 }
 

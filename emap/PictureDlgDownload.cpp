@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 void CPictureDlg::OnMapDescription(tagLogicMsg& record)
@@ -42,9 +43,14 @@ int CPictureDlg::SaveMapXml(const char* data, int length)
     {
         XMLMaps check;
         std::error_code ignored;
-        const bool written = kavo::CAtomicFile::Write(trial, bytes);
+        std::string why;
+        const bool written = kavo::CAtomicFile::Write(trial, bytes, &why);
         const bool readable = written && check.LoadFile(trial.string().c_str()) == MAPS_OK;
         std::filesystem::remove(trial, ignored);
+        if (!written) {
+            OutputDebugStringA(("LOT_Picture_DownXml: " + why + "; the maps are kept\n").c_str());
+            return -1;
+        }
         if (!readable) {
             OutputDebugStringA("LOT_Picture_DownXml: the downloaded map.xml does not read; the maps are kept\n");
             return -1;

@@ -116,7 +116,7 @@ void CPtzFiles::EnsureFolder() const
 {
     std::error_code ec;
     if (!std::filesystem::is_directory(m_folder, ec))
-        std::filesystem::create_directory(m_folder, ec);
+        CreateDirectoryW(kavo::WidePath(m_folder), nullptr);
 }
 
 std::filesystem::path CPtzFiles::FilePath(const tagChannelKey& key, const wchar_t* extension) const

@@ -1,6 +1,8 @@
 #include "playback/DownloadQueueCopy.h"
 
+#include "platform/win/FileApi.h"
 #include "platform/win/NoFollowFile.h"
+#include "platform/win/ProgramFolder.h"
 #include "platform/win/RegularFile.h"
 
 #include <cstdio>
@@ -26,7 +28,8 @@ bool CDownloadCopy::Start(const std::string& source, const std::string& target, 
     std::error_code error;
     if (source.empty() || target.empty() || key == 0 || !fs::is_regular_file(source, error))
         return false;
-    if (fs::exists(target, error) && fs::equivalent(source, target, error))
+    // Whatever has the target's name stays (the queue chose a free name).
+    if (fs::exists(fs::symlink_status(target, error)))
         return false;
     std::FILE* in = kavo::OpenRegularStream(source);
     if (!in)
@@ -75,9 +78,8 @@ CDownloadCopy::Outcome CDownloadCopy::Tick()
     }
     if (m_written < m_length)
         return COPY_MORE;
-    std::error_code error;
-    fs::rename(PartName(m_target), m_target, error);
-    if (error) {
+    // Never over a file that has the name meanwhile.
+    if (!MoveFileExW(kavo::WidePath(PartName(m_target)), kavo::WidePath(m_target), 0)) {
         End();
         return COPY_FAILED;
     }
@@ -99,12 +101,15 @@ void CDownloadCopy::End()
     m_written = 0;
 }
 
-int CDownloadCopy::RemoveStaleParts(const fs::path& downloadFolder)
+std::vector<fs::path> CDownloadCopy::RemoveStaleParts(const fs::path& downloadFolder)
 {
-    // Only names this copy makes: the target's maker extension, then ".part".
+    // Only names a download makes: the target's maker extension, then ".part".
     static const char* const kTargetKinds[] = {".dad", ".dh", ".hik", ".zl", ".xm", ".bk", ".qy", ".tvt"};
+    std::vector<fs::path> removed;
+    // A download folder of the program's that leads elsewhere holds nothing of its.
+    if (!kavo::MayWriteAt(downloadFolder / "x"))
+        return removed;
     std::error_code error;
-    int removed = 0;
     fs::recursive_directory_iterator it(downloadFolder, fs::directory_options::none, error);
     for (; !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
         if (it.depth() >= 2)
@@ -115,7 +120,7 @@ int CDownloadCopy::RemoveStaleParts(const fs::path& downloadFolder)
         const std::string kind = path.stem().extension().string();
         for (const char* target : kTargetKinds) {
             if (kind == target && fs::remove(path, error)) {
-                ++removed;
+                removed.push_back(path);
                 break;
             }
         }

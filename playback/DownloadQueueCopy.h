@@ -3,11 +3,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 // The local copy of a centre recording, one piece per timer tick. The source
 // opens read-only, so a read-only centre file copies; the copy goes to
-// "<target>.part", which takes the target's name only once it is complete,
-// so an existing target is replaced whole and a stopped copy leaves none.
+// "<target>.part", which takes the target's name only once it is complete
+// and never over a file that has it, and a stopped copy leaves none.
 class CDownloadCopy
 {
 public:
@@ -23,8 +24,9 @@ public:
 
     ~CDownloadCopy() { End(); }
 
-    // False (nothing started) when the source does not open, is not a regular
-    // file, is the target itself, or the target cannot be created.
+    // False (nothing started) when the source does not open or is not a
+    // regular file, or something has the target's name already, or the target
+    // cannot be created.
     bool Start(const std::string& source, const std::string& target, int key);
     // Copies the next piece.
     Outcome Tick();
@@ -32,9 +34,9 @@ public:
     void End();
 
     // Removes, under the download folder (user and day folders included), the
-    // unfinished copies a killed program left: "<target>.part" files of a
-    // download target's kind. Returns how many were removed.
-    static int RemoveStaleParts(const std::filesystem::path& downloadFolder);
+    // unfinished downloads and copies a killed program left: "<target>.part"
+    // files of a download target's kind. Returns the files removed.
+    static std::vector<std::filesystem::path> RemoveStaleParts(const std::filesystem::path& downloadFolder);
 
     bool Running() const { return m_key != 0; }
     int Key() const { return m_key; }

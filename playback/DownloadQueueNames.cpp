@@ -2,8 +2,10 @@
 
 #include "core/base/SafeFileName.h"
 #include "platform/win/CodePage.h"
+#include "platform/win/FileApi.h"
 
 #include <cstring>
+#include <filesystem>
 
 namespace {
 
@@ -62,6 +64,29 @@ CString MakeDownloadBaseName(const tagDownloadNameParts& parts)
         name += SafeFileName(parts.channelName) + Format(L"(%d)", parts.channelNumber);
     name += L"_" + Stamp(parts.begin) + L"-" + Stamp(parts.end);
     return name;
+}
+
+CString FreeDownloadName(const CString& path)
+{
+    // Taken is whatever stands at the name or at its part, a link or a
+    // dangling link included.
+    const auto taken = [](const CString& name) {
+        std::error_code error;
+        return std::filesystem::exists(std::filesystem::symlink_status(kavo::NativePath(name), error)) ||
+               std::filesystem::exists(std::filesystem::symlink_status(kavo::NativePath(name + L".part"), error));
+    };
+    if (!taken(path))
+        return path;
+    const int slash = path.ReverseFind(L'/');
+    const int dot = path.ReverseFind(L'.');
+    const CString base = dot > slash ? path.Left(dot) : path;
+    const CString extension = dot > slash ? path.Mid(dot) : CString();
+    for (int n = 2; n <= kMaxNameCopies; ++n) {
+        const CString name = base + Format(L"(%d)", n) + extension;
+        if (!taken(name))
+            return name;
+    }
+    return CString();
 }
 
 bool SplitTargetPath(const CString& target, tagTargetSplit* split)

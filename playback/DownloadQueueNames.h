@@ -35,6 +35,14 @@ struct tagDownloadNameParts
 // goes through SafeFileName, so outside text never changes the folder.
 CString MakeDownloadBaseName(const tagDownloadNameParts& parts);
 
+// The name a download is written under: path itself when nothing stands at
+// it or at its part, else the first free of path with "(2)", "(3)", ... put
+// before its extension, so a download never replaces a file. The counter
+// follows the time field, where the local recording search reads no further;
+// empty when the first kMaxNameCopies are all taken.
+constexpr int kMaxNameCopies = 999;
+CString FreeDownloadName(const CString& path);
+
 // The target split at its last "/" (folder with the "/") and its last "."
 // (extension with the "."). False when there is no "/" or it stands first.
 struct tagTargetSplit

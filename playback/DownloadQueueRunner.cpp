@@ -1,6 +1,7 @@
 #include "playback/DownloadQueueRunner.h"
 
 #include "core/language/ErrorMessages.h"
+#include "core/language/InitLanguage.h"
 #include "platform/dorvan/Dorvan.h"
 #include "platform/dorvan/MemoryBlock.h"
 #include "platform/win/CodePage.h"
@@ -70,6 +71,21 @@ int CDownloadQueueRunner::StartNextDownload(int slot)
             char tag[sizeof(entry->info.fileName) + 1] = {};
             std::memcpy(tag, entry->info.fileName, sizeof(entry->info.fileName));
             path = (dot > 0 ? path.Left(dot) : path) + MakerExtension(tag);
+        }
+        // A file of the name (an earlier download of the record, another
+        // record of the same times) is kept: this one takes a free name.
+        const CString freeName = FreeDownloadName(path);
+        if (freeName.IsEmpty()) {
+            const int key = entry->key;
+            m_slot.SetEntryState(key, DOWNLOAD_IDLE, nullptr);
+            m_host.SetRowStatus(key, DOWNLOAD_IDLE);
+            ShowClientMessage(kDownloadFileError);
+            continue;
+        }
+        if (freeName != path) {
+            m_host.ShowMessage(0, LangText(L"A file of this name already exists; this download is saved as") + L" " +
+                                      freeName.Mid(freeName.ReverseFind(L'/') + 1));
+            path = freeName;
         }
         m_host.StopPanesShowing(entry->deviceId, entry->channel);
         // The descriptor gives the file length in KB.

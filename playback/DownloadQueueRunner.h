@@ -23,6 +23,8 @@ public:
     virtual void CompleteRowProgress(int key) = 0;
     virtual void RemoveRowProgress(int key) = 0;
     virtual void RedrawPendingTotal() = 0;
+    // A line on the page's message bar (colour 0 normal).
+    virtual void ShowMessage(int colour, LPCTSTR text) = 0;
 };
 
 // The queue of slot 0 and its one running download or copy. Every call is on

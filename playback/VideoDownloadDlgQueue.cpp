@@ -13,6 +13,7 @@
 #include "platform/dorvan/MemoryBlock.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/Cursor.h"
+#include "platform/win/FileApi.h"
 #include "platform/win/WinApp.h"
 #include "playback/DownloadQueueNames.h"
 #include "playback/PlaybackDlg.h"
@@ -38,10 +39,9 @@ std::filesystem::path PathOf(const CString& text)
 bool EnsureFolder(const CString& folder)
 {
     std::error_code error;
-    const std::filesystem::path path = PathOf(folder);
-    if (std::filesystem::is_directory(path, error))
+    if (std::filesystem::is_directory(PathOf(folder), error))
         return true;
-    return std::filesystem::create_directory(path, error) && !error;
+    return CreateDirectoryW(folder, nullptr) != FALSE;
 }
 
 } // namespace

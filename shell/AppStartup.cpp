@@ -25,7 +25,6 @@
 #include "platform/win/Profile.h"
 #include "platform/win/SysMetrics.h"
 #include "platform/win/WinGdi.h"
-#include "playback/DownloadQueueCopy.h"
 #include "res/resource.h"
 #include "toolkit/ScrollSkin.h"
 
@@ -33,6 +32,7 @@
 #include <optional>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -128,12 +128,18 @@ bool CKavoVideoMonitorApp::PrepareMainWindow()
 
 BOOL CKavoVideoMonitorApp::InitInstance()
 {
+    const CString folder = GetModulePathInfo(HINSTANCE()).folder;
+    // Before anything is written: the files kept beside the program have one
+    // writer, and a second copy started here ends.
+    if (!ClaimProgramFolder(folder)) {
+        m_nExitCode = 1;
+        return FALSE;
+    }
     if (!ApplyWorldArgument()) {
         m_nExitCode = 1;
         return FALSE;
     }
     CInitLanguage* language = CInitLanguage::GetInstance();
-    const CString folder = GetModulePathInfo(HINSTANCE()).folder;
     // Writes cut short by a killed process leave their temporary files here.
     kavo::CAtomicFile::RemoveStale(kavo::NativePath(folder));
     InstallContextParts();
@@ -171,8 +177,8 @@ BOOL CKavoVideoMonitorApp::InitInstance()
     } else {
         LoadSettings(nullptr, folder);
     }
-    // A local copy cut short by a killed program leaves its partial file.
-    CDownloadCopy::RemoveStaleParts(kavo::NativePath(m_strDownloadPath));
+    // A download cut short by a killed program leaves its partial file.
+    const std::vector<CString> unfinished = RemoveUnfinishedDownloads(m_strDownloadPath);
 
     ShowSplashStep(1);
     error.Empty();
@@ -218,6 +224,7 @@ BOOL CKavoVideoMonitorApp::InitInstance()
 
     m_pMainWnd->ShowWindow(SW_SHOW);
     m_pMainWnd->UpdateWindow();
+    TellUnfinishedDownloads(unfinished, m_pMainWnd->GetSafeHwnd());
     ShowMapAtStart(folder);
 
     InstallKeyboardHook();

@@ -7,6 +7,7 @@
 #include "platform/win/DamagedFile.h"
 #include "platform/win/MessageBox.h"
 #include "platform/win/MessageQueue.h"
+#include "platform/win/ProgramFolder.h"
 
 #include <mutex>
 #include <string>
@@ -20,7 +21,8 @@ enum class NoticeKind
     KeptAside,
     NotAFile,
     NotSaved,
-    RecordsNotStored
+    RecordsNotStored,
+    LeadsOutside
 };
 
 // One box still to show: what it tells and the lines that follow its text.
@@ -42,6 +44,9 @@ CString TextOf(NoticeKind kind)
         return LangText(L"A file could not be saved; the changes are kept only until the program ends:");
     case NoticeKind::RecordsNotStored:
         return LangText(L"Records could not be stored; they are kept only until the program ends:");
+    case NoticeKind::LeadsOutside:
+        return LangText(
+            L"A folder of the program is a link to a folder outside the program folder; nothing is written there:");
     case NoticeKind::KeptAside:
         break;
     }
@@ -67,6 +72,7 @@ void InstallDamagedFileNotice(HWND window)
     if (!window) {
         kavo::SetDamagedFileNotice(nullptr);
         kavo::SetUnsavedFileNotice(nullptr);
+        kavo::SetOutsideFolderNotice(nullptr);
         return;
     }
     // No copy: what stood at the file's name was no regular file.
@@ -77,6 +83,9 @@ void InstallDamagedFileNotice(HWND window)
     kavo::SetUnsavedFileNotice([window](const kavo::tagUnsavedFile& unsaved) {
         Queue(window, {unsaved.records ? NoticeKind::RecordsNotStored : NoticeKind::NotSaved,
                        {unsaved.file.string(), unsaved.why}, unsaved.diskFull});
+    });
+    kavo::SetOutsideFolderNotice([window](const std::filesystem::path& folder, const std::filesystem::path& leadsTo) {
+        Queue(window, {NoticeKind::LeadsOutside, {folder.string() + " -> " + leadsTo.string()}});
     });
 }
 

@@ -4,10 +4,11 @@
 
 // Tells the user that a file of theirs could not be read and was kept aside
 // before a save could write over it (or left as it stood, when it was no
-// regular file), that a file could not be saved and that records could not
-// be stored (with a line of its own when the disk is full). The layer
-// reports it on whatever thread found it; the notice is queued and the main
-// window (window, null to stop) shows one box per file on the interface
-// thread.
+// regular file), that a file could not be saved, that records could not be
+// stored (with a line of its own when the disk is full), and that a folder of
+// the program leads outside it, so nothing of the program's is written there.
+// The layer reports it on whatever thread found it; the notice is queued and
+// the main window (window, null to stop) shows one box per file on the
+// interface thread.
 void InstallDamagedFileNotice(HWND window);
 void ShowDamagedFileNotices();

@@ -20,3 +20,18 @@ bool OpenStartupDatabase(const CString& path, HANDLE* database, CString* error);
 
 // Shows text in an error box and writes it on stderr.
 void ReportStartupFailure(const CString& text);
+
+// Makes this process the one writer of the files kept in folder (the lock of
+// FolderLock.h), asked before anything is written there. When the program
+// already runs in folder, or the lock's file cannot be used, a box says so in
+// the folder's language and false is returned: this copy ends, and the one
+// that runs keeps its files untouched.
+bool ClaimProgramFolder(const CString& folder);
+
+// Removes the downloads and copies left unfinished under the download folder
+// when the program last ended during them (killed, or the machine stopped);
+// returns the files removed.
+std::vector<CString> RemoveUnfinishedDownloads(const CString& downloadFolder);
+// Tells the user, in one box over owner, which unfinished downloads were
+// removed; nothing when none were.
+void TellUnfinishedDownloads(const std::vector<CString>& removed, HWND owner);

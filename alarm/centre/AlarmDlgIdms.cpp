@@ -9,6 +9,7 @@
 #include "platform/dorvan/Dorvan.h"
 #include "platform/dorvan/LogicMsg.h"
 #include "platform/win/CodePage.h"
+#include "platform/win/FileApi.h"
 #include "platform/win/Process.h"
 #include "platform/win/Time.h"
 
@@ -70,8 +71,7 @@ void CAlarmDlg::LoadIdmsRecords()
     const std::string path = IdmsRecordPath();
     if (path.empty())
         return;
-    std::error_code made;
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), made);
+    SHCreateDirectoryExW(HWND(), kavo::WidePath(std::filesystem::path(path).parent_path()), nullptr);
     std::string error;
     if (!m_idmsRecords.Load(path, _time64(nullptr), &error))
         OutputDebugStringW(L"alarm centre: iDms records not read: " + CString(kavo::ToWide(error).c_str()));

@@ -2,8 +2,9 @@
 
 #include "core/base/SafeFileName.h"
 #include "platform/win/CodePage.h"
-#include "platform/win/DamagedFile.h"
 #include "platform/win/AppendFile.h"
+#include "platform/win/DamagedFile.h"
+#include "platform/win/FileApi.h"
 #include "platform/win/WinError.h"
 #include "platform/win/Time.h"
 
@@ -190,8 +191,7 @@ std::string CAlarmRecordFile::IdmsPath() const
 bool CAlarmRecordFile::WriteFile(const std::string& path, const std::string& bytes, std::string& why,
                                  bool& diskFull)
 {
-    std::error_code error;
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
+    SHCreateDirectoryExW(HWND(), kavo::WidePath(std::filesystem::path(path).parent_path()), nullptr);
     if (kavo::AppendWhole(path, bytes, &why))
         return true;
     diskFull = GetLastError() == ERROR_DISK_FULL;

@@ -3,6 +3,7 @@
 #include "alarm/engine/AlarmSearchWorkerLines.h"
 #include "core/base/LocalHourCache.h"
 #include "platform/win/CodePage.h"
+#include "platform/win/FileApi.h"
 #include "platform/win/RegularFile.h"
 #include "platform/win/Time.h"
 
@@ -363,7 +364,7 @@ void CAlarmSearchWorker::SearchRecordFiles(const std::atomic<bool>& stop, AlarmS
     namespace fs = std::filesystem;
     std::error_code error;
     const fs::path folder(m_conditions.folder);
-    fs::create_directories(folder, error);
+    SHCreateDirectoryExW(HWND(), kavo::WidePath(folder), nullptr);
     std::vector<fs::path> files;
     // The day's text once, not per file of the folder (a year of them).
     const std::string day = DayText();

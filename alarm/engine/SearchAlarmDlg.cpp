@@ -195,7 +195,7 @@ void CSearchAlarmDlg::FillUserCombo()
         namespace fs = std::filesystem;
         std::error_code error;
         const fs::path log = kavo::NativePath((ContextProgramFolder() + L"log").GetString());
-        fs::create_directories(log, error);
+        SHCreateDirectoryExW(HWND(), kavo::WidePath(log), nullptr);
         for (fs::directory_iterator entry(log, error), last; !error && entry != last; entry.increment(error)) {
             const std::string name = entry->path().filename().string();
             if (!entry->is_directory(error) || name.empty() || name[0] == '.')

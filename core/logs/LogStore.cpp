@@ -4,6 +4,7 @@
 #include "core/language/InitLanguage.h"
 #include "core/logs/LogData.h"
 #include "platform/sqlite/VLXSQLite.h"
+#include "platform/win/FolderLock.h"
 #include "platform/win/Process.h"
 #include "platform/win/Sync.h"
 #include "platform/win/WinUser.h"
@@ -107,6 +108,9 @@ void CLogStore::CloseDatabase()
 
 void CLogStore::Restart()
 {
+    // The next copy takes the program folder over: this one has written
+    // its last (the closing row) and lets the folder's lock go.
+    kavo::UnlockProgramFolder();
     const ModulePathInfo& path = GetModulePathInfo(HINSTANCE());
     ShellExecuteW(HWND(), nullptr, path.fullPath, nullptr, path.folder, SW_SHOWNORMAL);
 }

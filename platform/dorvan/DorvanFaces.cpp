@@ -2,6 +2,7 @@
 
 #include "platform/dorvan/detail/ImageFile.h"
 #include "platform/dorvan/detail/SimClock.h"
+#include "platform/win/FileApi.h"
 
 #include <QColor>
 #include <QImage>
@@ -90,8 +91,7 @@ void CDorvan::HandleFaceDetect(const tagLogicMsg& request)
     const std::filesystem::path folder =
         admin.empty() ? std::filesystem::temp_directory_path() / ("kavo_faces_" + std::to_string(::getpid()))
                       : std::filesystem::path(admin) / "FacePic";
-    std::error_code made;
-    std::filesystem::create_directories(folder, made);
+    SHCreateDirectoryExW(HWND(), kavo::WidePath(folder), nullptr);
     for (int i = 0; i < kFacesPerStart; ++i) {
         const int number = ++m_faceCount;
         const std::filesystem::path path =

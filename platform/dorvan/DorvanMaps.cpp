@@ -2,6 +2,7 @@
 
 #include "platform/dorvan/MemoryBlock.h"
 #include "platform/dorvan/detail/ImageFile.h"
+#include "platform/win/FileApi.h"
 
 #include <QColor>
 #include <QFont>
@@ -70,8 +71,7 @@ void CDorvan::HandleMapRequest(const tagLogicMsg& request)
     const std::string image = std::filesystem::path(path).filename().string();
     bool ok = !path.empty() && m_world->HasMapImage(image);
     if (ok) {
-        std::error_code ignored;
-        std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
+        SHCreateDirectoryExW(HWND(), kavo::WidePath(std::filesystem::path(path).parent_path()), nullptr);
         ok = SaveImageFile(FloorPlan(image), path);
     }
     tagLogicMsg answer = MakeLogicMsg(DORVAN_MAP_DOWNLOAD_PICTURE);

@@ -4,6 +4,7 @@
 #include "platform/dorvan/detail/DorvanCodes.h"
 #include "platform/dorvan/detail/SimClock.h"
 #include "platform/win/AtomicFile.h"
+#include "platform/win/FileApi.h"
 
 #include <filesystem>
 #include <string>
@@ -44,8 +45,7 @@ bool WriteStandInFile(const std::string& folder, const std::string& relative, co
             c = '/';
     }
     const std::filesystem::path path = std::filesystem::path(folder) / normal;
-    std::error_code error;
-    std::filesystem::create_directories(path.parent_path(), error);
+    SHCreateDirectoryExW(HWND(), kavo::WidePath(path.parent_path()), nullptr);
     return kavo::CAtomicFile::Write(path, line + '\n');
 }
 

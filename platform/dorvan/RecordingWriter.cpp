@@ -3,10 +3,10 @@
 #include "platform/dorvan/detail/TestCard.h"
 
 #include "platform/dorvan/detail/Libav.h"
+#include "platform/win/FileApi.h"
 #include "platform/win/NoFollowFile.h"
+#include "platform/win/WinError.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -52,17 +52,6 @@ std::string AvError(const tagLibav& av, int code)
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
     av.av_strerror(code, text, sizeof(text));
     return text;
-}
-
-// A new, empty file at path: whatever stood there (a stale file, a link) is
-// removed first and the file created exclusively, so nothing is written
-// through a link. The descriptor, or -1 with errno set.
-int CreateFresh(const std::string& path)
-{
-    struct stat old{};
-    if (::lstat(path.c_str(), &old) == 0 && !S_ISDIR(old.st_mode))
-        ::unlink(path.c_str());
-    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
 }
 
 // Owns what one encoding run opens.
@@ -135,7 +124,7 @@ struct tagEncoder
             return Fail(error, "no colour conversion", 0);
         // The file is made new here, never through a link planted at its
         // name, and the muxer writes to it through the descriptor.
-        fd = CreateFresh(path);
+        fd = kavo::CreateFreshFile(path);
         if (fd < 0)
             return Fail(error, "cannot create " + path + ": " + std::strerror(errno), 0);
         if ((rc = av.avio_open(&format->pb, ("pipe:" + std::to_string(fd)).c_str(), AVIO_FLAG_WRITE)) < 0)
@@ -289,7 +278,8 @@ struct tagRecordingStreamState
     tagEncoder encoder;
     tagTestCard card;
     tagRecordingOrder order;
-    std::string path;
+    std::string path;   // the finished file's name
+    std::string part;   // the file while it is written
     int64_t frames = 0;
     int64_t done = 0;
 };
@@ -307,7 +297,10 @@ int64_t FileBytes(const std::string& path)
 
 CRecordingStream::CRecordingStream() = default;
 
-CRecordingStream::~CRecordingStream() = default;
+CRecordingStream::~CRecordingStream()
+{
+    Abandon();
+}
 
 bool CRecordingStream::Open(const tagRecordingOrder& order, const std::string& path, std::string* error)
 {
@@ -322,11 +315,12 @@ bool CRecordingStream::Open(const tagRecordingOrder& order, const std::string& p
     m_state = std::make_unique<tagRecordingStreamState>(*av);
     m_state->order = order;
     m_state->path = path;
+    m_state->part = path + ".part";
     m_state->frames = (order.end - order.start) * kRecordingFrameRate;
     m_state->card.deviceName = order.deviceName;
     m_state->card.channelName = order.channelName;
-    if (!m_state->encoder.Open(path, error)) {
-        m_state.reset();
+    if (!m_state->encoder.Open(m_state->part, error)) {
+        Abandon();
         return false;
     }
     return true;
@@ -362,14 +356,14 @@ bool CRecordingStream::PadTo(int64_t bytes, std::string* error)
 {
     if (!m_state)
         return false;
-    const int64_t room = bytes - FileBytes(m_state->path);
+    const int64_t room = bytes - FileBytes(m_state->part);
     if (room > 0) {
         m_state->encoder.WriteNullPackets((room + kTsPacket - 1) / kTsPacket);
         m_state->encoder.Flush();
     }
-    if (FileBytes(m_state->path) < bytes) {
+    if (FileBytes(m_state->part) < bytes) {
         if (error)
-            *error = "cannot lengthen " + m_state->path;
+            *error = "cannot lengthen " + m_state->part;
         return false;
     }
     return true;
@@ -377,7 +371,7 @@ bool CRecordingStream::PadTo(int64_t bytes, std::string* error)
 
 int64_t CRecordingStream::BytesWritten() const
 {
-    return m_state ? FileBytes(m_state->path) : 0;
+    return m_state ? FileBytes(m_state->part) : 0;
 }
 
 bool CRecordingStream::Finish(int64_t length, std::string* error)
@@ -387,7 +381,7 @@ bool CRecordingStream::Finish(int64_t length, std::string* error)
     tagRecordingStreamState& s = *m_state;
     if (!s.encoder.Finish(error))
         return false;
-    const int64_t room = length - static_cast<int64_t>(kRecordingTrailerSize) - FileBytes(s.path);
+    const int64_t room = length - static_cast<int64_t>(kRecordingTrailerSize) - FileBytes(s.part);
     if (room > 0) {
         std::string packet(static_cast<size_t>(kTsPacket), '\xFF');
         packet[0] = '\x47';
@@ -399,19 +393,25 @@ bool CRecordingStream::Finish(int64_t length, std::string* error)
         for (; left >= kTsPacket; left -= kTsPacket)
             padding += packet;
         padding.append(static_cast<size_t>(left), '\xFF');
-        std::FILE* out = kavo::OpenNoFollow(s.path, "ab");
+        std::FILE* out = kavo::OpenNoFollow(s.part, "ab");
         bool written = out && std::fwrite(padding.data(), 1, padding.size(), out) == padding.size();
         if (out)
             written = std::fclose(out) == 0 && written;
         if (!written) {
             if (error)
-                *error = "cannot lengthen " + s.path;
+                *error = "cannot lengthen " + s.part;
             return false;
         }
     }
-    if (!AppendTrailer(s.path, s.order.makerTag)) {
+    if (!AppendTrailer(s.part, s.order.makerTag)) {
         if (error)
-            *error = "cannot append the trailer to " + s.path;
+            *error = "cannot append the trailer to " + s.part;
+        return false;
+    }
+    // The whole file takes its name; a file that has it already stays.
+    if (!MoveFileExW(kavo::WidePath(s.part), kavo::WidePath(s.path), 0)) {
+        if (error)
+            *error = GetLastError() == ERROR_ALREADY_EXISTS ? s.path + " already exists" : "cannot rename " + s.part;
         return false;
     }
     m_state.reset();
@@ -422,15 +422,11 @@ void CRecordingStream::Abandon()
 {
     if (!m_state)
         return;
-    const std::string path = m_state->path;
-    const std::string makerTag = m_state->order.makerTag;
-    m_state->encoder.Flush();
+    // Only a file this stream made is removed: one it could not make may
+    // be another's (a folder leading outside the program's, a name taken).
+    const bool made = m_state->encoder.fd >= 0;
+    const std::string part = m_state->part;
     m_state.reset();
-    const int64_t packets = FileBytes(path) / kTsPacket * kTsPacket;
-    if (packets == 0)
-        return;
-    std::error_code ec;
-    std::filesystem::resize_file(path, static_cast<uintmax_t>(packets), ec);
-    if (!ec)
-        AppendTrailer(path, makerTag);
+    if (made)
+        ::unlink(part.c_str());
 }

@@ -1,5 +1,6 @@
 #include "platform/win/AtomicFile.h"
 
+#include "platform/win/ProgramFolder.h"
 #include "platform/win/WinError.h"
 
 #include <fcntl.h>
@@ -170,6 +171,11 @@ bool WriteThenRename(const std::filesystem::path& path, const Filler& fill, bool
 {
     if (path.empty() || !path.has_filename())
         return Fail(error, "no file name", EINVAL);
+    if (!MayWriteAt(path)) {
+        if (error)
+            *error = "cannot write " + path.string() + ": a folder on its way leads outside the program folder";
+        return false;
+    }
     std::string temp = path.string() + ".tmpXXXXXX";
     const int fd = mkstemp(temp.data());
     if (fd < 0)

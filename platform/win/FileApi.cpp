@@ -2,15 +2,18 @@
 
 #include "platform/win/CodePage.h"
 #include "platform/win/HandleTable.h"
+#include "platform/win/ProgramFolder.h"
 #include "platform/win/Time.h"
 #include "platform/win/WinCrt.h"
 #include "platform/win/WinError.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cwchar>
 #include <vector>
 
@@ -146,6 +149,8 @@ BOOL CreateDirectoryW(LPCWSTR path, LPSECURITY_ATTRIBUTES)
     if (!path || !*path)
         return Failed(ERROR_PATH_NOT_FOUND);
     const fs::path p = Trimmed(path);
+    if (!kavo::MayWriteAt(p))
+        return Failed(ERROR_ACCESS_DENIED);
     if (::mkdir(p.c_str(), 0777) == 0)
         return TRUE;
     if (errno == EEXIST)
@@ -161,6 +166,10 @@ int SHCreateDirectoryExW(HWND, LPCWSTR path, LPSECURITY_ATTRIBUTES)
     std::error_code error;
     if (fs::exists(p, error))
         return static_cast<int>(fs::is_directory(p, error) ? ERROR_ALREADY_EXISTS : ERROR_FILE_EXISTS);
+    if (!kavo::MayWriteAt(p)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return static_cast<int>(ERROR_ACCESS_DENIED);
+    }
     fs::create_directories(p, error);
     if (error) {
         SetLastError(ErrorOf(error));
@@ -172,6 +181,8 @@ int SHCreateDirectoryExW(HWND, LPCWSTR path, LPSECURITY_ATTRIBUTES)
 BOOL RemoveDirectoryW(LPCWSTR path)
 {
     const fs::path p = Trimmed(path);
+    if (!kavo::MayWriteAt(p))
+        return Failed(ERROR_ACCESS_DENIED);
     if (::rmdir(p.c_str()) == 0)
         return TRUE;
     return Failed(ErrorOf(std::error_code(errno, std::generic_category())));
@@ -183,7 +194,7 @@ BOOL DeleteFileW(LPCWSTR path)
     struct stat st{};
     if (stat(p.c_str(), &st) != 0)
         return Failed(ERROR_FILE_NOT_FOUND);
-    if (S_ISDIR(st.st_mode))
+    if (S_ISDIR(st.st_mode) || !kavo::MayWriteAt(p))
         return Failed(ERROR_ACCESS_DENIED);
     if (::unlink(p.c_str()) != 0)
         return Failed(ErrorOf(std::error_code(errno, std::generic_category())));
@@ -194,17 +205,29 @@ BOOL MoveFileExW(LPCWSTR from, LPCWSTR to, DWORD flags)
 {
     const fs::path src = Trimmed(from);
     const fs::path dst = Trimmed(to);
+    if (!kavo::MayWriteAt(src) || !kavo::MayWriteAt(dst))
+        return Failed(ERROR_ACCESS_DENIED);
     std::error_code error;
     if (!fs::exists(src, error))
         return Failed(ERROR_FILE_NOT_FOUND);
+    const bool replace = flags & MOVEFILE_REPLACE_EXISTING;
     if (fs::exists(dst, error)) {
-        if (!(flags & MOVEFILE_REPLACE_EXISTING) || fs::is_directory(dst, error))
+        if (!replace || fs::is_directory(dst, error))
             return Failed(ERROR_ALREADY_EXISTS);
     }
-    if (std::rename(src.c_str(), dst.c_str()) == 0)
+    // Without leave to replace, a file that appears at the target meanwhile
+    // is never replaced either; a file system without that rename has the
+    // look above alone.
+    int moved = replace ? std::rename(src.c_str(), dst.c_str())
+                        : ::renameat2(AT_FDCWD, src.c_str(), AT_FDCWD, dst.c_str(), RENAME_NOREPLACE);
+    if (moved != 0 && !replace && (errno == EINVAL || errno == ENOSYS))
+        moved = std::rename(src.c_str(), dst.c_str());
+    if (moved == 0)
         return TRUE;
+    if (errno == EEXIST)
+        return Failed(ERROR_ALREADY_EXISTS);
     if (errno == EXDEV && (flags & MOVEFILE_COPY_ALLOWED) && !fs::is_directory(src, error)) {
-        fs::copy_file(src, dst, fs::copy_options::overwrite_existing, error);
+        fs::copy_file(src, dst, replace ? fs::copy_options::overwrite_existing : fs::copy_options::none, error);
         if (!error && ::unlink(src.c_str()) == 0)
             return TRUE;
     }
@@ -220,6 +243,8 @@ BOOL CopyFileW(LPCWSTR from, LPCWSTR to, BOOL failIfExists)
 {
     const fs::path src = kavo::NativePath(from);
     const fs::path dst = kavo::NativePath(to);
+    if (!kavo::MayWriteAt(dst))
+        return Failed(ERROR_ACCESS_DENIED);
     std::error_code error;
     if (!fs::is_regular_file(src, error))
         return Failed(ERROR_FILE_NOT_FOUND);

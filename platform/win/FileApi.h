@@ -1,7 +1,10 @@
 #pragma once
 
 // Files and folders as the Windows API gives them. Paths use "/"; a "\" in
-// a path read from a file written elsewhere is taken as "/" too.
+// a path read from a file written elsewhere is taken as "/" too. A folder
+// made or removed, or a file deleted, moved or copied, under the program
+// folder through a folder of it that leads outside fails with
+// ERROR_ACCESS_DENIED (ProgramFolder.h).
 
 #include "platform/win/CString.h"
 #include "platform/win/Sync.h"
@@ -55,6 +58,8 @@ int SHCreateDirectoryExW(HWND owner, LPCWSTR path, LPSECURITY_ATTRIBUTES attribu
 // An empty folder only.
 BOOL RemoveDirectoryW(LPCWSTR path);
 BOOL DeleteFileW(LPCWSTR path);
+// Without MOVEFILE_REPLACE_EXISTING an existing target is never replaced,
+// not even one that appears while the file is moved (ERROR_ALREADY_EXISTS).
 BOOL MoveFileExW(LPCWSTR from, LPCWSTR to, DWORD flags);
 BOOL MoveFileW(LPCWSTR from, LPCWSTR to);
 BOOL CopyFileW(LPCWSTR from, LPCWSTR to, BOOL failIfExists);

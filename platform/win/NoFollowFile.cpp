@@ -1,5 +1,7 @@
 #include "platform/win/NoFollowFile.h"
 
+#include "platform/win/ProgramFolder.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,6 +14,8 @@ namespace kavo {
 std::FILE* OpenNoFollow(const std::filesystem::path& path, const char* mode)
 {
     const bool update = std::strchr(mode, '+') != nullptr;
+    if ((mode[0] != 'r' || update) && !MayWriteAt(path))
+        return nullptr;
     // Without waiting: a pipe planted at the name would hold the opener.
     int flags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
     switch (mode[0]) {
@@ -42,6 +46,16 @@ std::FILE* OpenNoFollow(const std::filesystem::path& path, const char* mode)
     if (!file)
         ::close(fd);
     return file;
+}
+
+int CreateFreshFile(const std::filesystem::path& path)
+{
+    if (!MayWriteAt(path))
+        return -1;
+    struct stat old{};
+    if (::lstat(path.c_str(), &old) == 0 && !S_ISDIR(old.st_mode))
+        ::unlink(path.c_str());
+    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
 }
 
 } // namespace kavo

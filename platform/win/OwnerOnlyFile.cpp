@@ -2,6 +2,7 @@
 
 #include "platform/win/AtomicFile.h"
 #include "platform/win/InputLimits.h"
+#include "platform/win/ProgramFolder.h"
 #include "platform/win/RegularFile.h"
 
 #include <fcntl.h>
@@ -15,6 +16,8 @@ namespace kavo {
 
 bool MakeOwnerOnly(const std::filesystem::path& path, bool createMissing)
 {
+    if (!MayWriteAt(path))
+        return false;
     if (createMissing) {
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd >= 0) {

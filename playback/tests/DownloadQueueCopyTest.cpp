@@ -24,11 +24,11 @@ TEST(DownloadCopy, StalePartsOfDownloadsAreRemovedAndOtherFilesKept)
     for (const fs::path& path : kept)
         std::ofstream(path) << "keep";
 
-    EXPECT_EQ(CDownloadCopy::RemoveStaleParts(folder), 2);
+    EXPECT_EQ(CDownloadCopy::RemoveStaleParts(folder).size(), 2u);
     for (const fs::path& path : stale)
         EXPECT_FALSE(fs::exists(path)) << path;
     for (const fs::path& path : kept)
         EXPECT_TRUE(fs::exists(path)) << path;
-    EXPECT_EQ(CDownloadCopy::RemoveStaleParts(folder / "missing"), 0);
+    EXPECT_TRUE(CDownloadCopy::RemoveStaleParts(folder / "missing").empty());
     fs::remove_all(folder);
 }

@@ -38,6 +38,10 @@ public:
     void CompleteRowProgress(int key) override { Call("Complete", key); }
     void RemoveRowProgress(int key) override { Call("RemoveProgress", key); }
     void RedrawPendingTotal() override {}
+    void ShowMessage(int colour, LPCTSTR text) override
+    {
+        Call("Message", std::to_string(colour) + ":" + kavo::ToNarrow(text ? text : L"", CP_UTF8));
+    }
 
     int Count(const std::string& prefix) const
     {
@@ -215,7 +219,8 @@ TEST_F(DownloadQueueRunnerTest, StopsOfWaitingAndDownloadingEntries)
     EXPECT_EQ(runner.StopDownload(0, 9), -1);
     EXPECT_EQ(downloadBar.Count("Not find playback video"), 1);
     PumpDownloads();
-    EXPECT_TRUE(IsVideoFile(PathOf(keys[0]))) << "what was fetched stays a shorter video";
+    EXPECT_FALSE(std::filesystem::exists(PathOf(keys[0]))) << "no cut file under the record's name";
+    EXPECT_FALSE(std::filesystem::exists(PathOf(keys[0]) + ".part")) << "nor its part";
     EXPECT_EQ(runner.Slot().GetStatus(), QUEUE_EMPTY_OR_IDLE);
 }
 

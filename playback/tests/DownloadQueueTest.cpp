@@ -305,13 +305,14 @@ TEST_F(DownloadCopyTest, FiveMegabytesTakeThreeTicksAndCopyByteForByte)
     EXPECT_EQ(Read(m_target), Read(m_source));
 }
 
-TEST_F(DownloadCopyTest, AnExistingTargetIsReplacedWhole)
+// The queue gives a copy a free name; a file that has the name all the same
+// is never replaced.
+TEST_F(DownloadCopyTest, AnExistingTargetIsNeverReplaced)
 {
     std::ofstream(m_target) << "an older download of a different length";
-    ASSERT_TRUE(m_copy.Start(m_source, m_target, 11));
-    while (m_copy.Tick() == CDownloadCopy::COPY_MORE) {
-    }
-    EXPECT_EQ(Read(m_target), Read(m_source));
+    EXPECT_FALSE(m_copy.Start(m_source, m_target, 11));
+    EXPECT_EQ(Read(m_target), "an older download of a different length");
+    EXPECT_FALSE(std::filesystem::exists(m_target + ".part"));
 }
 
 TEST_F(DownloadCopyTest, RefusesMissingSourcesFoldersAndTheTargetItself)

@@ -5,12 +5,15 @@
 #include "playback/tests/PlaybackQueryFixture.h"
 #include "core/base/TextDraw.h"
 #include "platform/testing/WinTest.h"
+#include "platform/win/Clock.h"
 #include "platform/win/Dc.h"
+#include "platform/win/FileApi.h"
 
 #include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 
 // The download page over the small world: search answers in batches, marking
@@ -618,6 +621,84 @@ TEST_F(DownloadPageEventsTest, ADownloadFolderThatCannotBeMadeIsReportedAndMarks
     for (const DownloadQueueEntry& e : page.m_Queue.Slot().entries)
         EXPECT_EQ(e.state, DOWNLOAD_IDLE);
     EXPECT_TRUE(Posted(DORVAN_START_DOWNLOAD).empty());
+}
+
+// A download ended by the operator part way leaves no file under the name of
+// the record it was fetching, nor a part; one that meets a file of its name
+// (an earlier download of the record) keeps that file, takes the next free
+// name and says so on the page's bar.
+TEST_F(DownloadPageEventsTest, ADownloadNeverLeavesACutFileUnderItsNameNorReplacesAFile)
+{
+    struct Case
+    {
+        const char* name;
+        bool earlierFile;
+        bool stopPartWay;
+    };
+    const Case cases[] = {
+        {"stopped part way", false, true},
+        {"a file of its name exists", true, false},
+    };
+    kavo::CFrozenClock clock;
+    int key = 6100;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(m_folder / "dl");
+        DownloadQueueEntry e;
+        e.channel = 0;
+        std::snprintf(e.deviceId, sizeof e.deviceId, "D1");
+        e.key = ++key;
+        e.info.source = 2;
+        e.info.beginTime = static_cast<uint32_t>(kQueryDay + 8 * kHour);
+        e.info.endTime = e.info.beginTime + 120;
+        e.info.fileLength = 120 * 8;
+        page.m_Queue.Slot().entries = {e};
+        page.RefillList();
+        page.m_tBegin = kQueryDay;
+        page.m_tEnd = kQueryDay + kDay - 1;
+        page.ShowPickers();
+        e.targetPath = page.GetDownloadTargetPath();
+        const std::filesystem::path name = kavo::NativePath(page.MakeDownloadFileName(e));
+        ASSERT_FALSE(name.empty());
+        const std::filesystem::path part = name.string() + ".part";
+        const std::filesystem::path second = name.parent_path() / (name.stem().string() + "(2).dad");
+        if (c.earlierFile)
+            std::ofstream(name, std::ios::binary) << "an earlier download";
+        SelectAll();
+        Command(10012);
+        Deliver();
+        for (int s = 0; s < 2; ++s) {
+            kavo::CClock::Advance(1000);
+            Deliver();
+        }
+        if (c.stopPartWay) {
+            ASSERT_GT(std::filesystem::file_size(part), 0u);
+            EXPECT_FALSE(std::filesystem::exists(name)) << "a download grows under its part's name";
+            SelectAll();
+            Command(10013);
+            Deliver();
+        }
+        for (int s = 0; s < 10; ++s) {
+            kavo::CClock::Advance(1000);
+            Deliver();
+        }
+
+        EXPECT_FALSE(std::filesystem::exists(part));
+        EXPECT_FALSE(std::filesystem::exists(second.string() + ".part"));
+        if (c.stopPartWay) {
+            EXPECT_TRUE(std::filesystem::is_empty(name.parent_path())) << "nothing is left of a stopped download";
+            EXPECT_EQ(page.m_Queue.Slot().GetEntryState(e.key), DOWNLOAD_IDLE);
+            continue;
+        }
+        std::ifstream earlier(name, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(earlier), {}), "an earlier download");
+        ASSERT_TRUE(std::filesystem::exists(second));
+        EXPECT_EQ(std::filesystem::file_size(second), 120u * 8192u);
+        EXPECT_EQ(page.m_Queue.Slot().GetEntryState(e.key), DOWNLOAD_FINISHED);
+        const CString said = CString(L"A file of this name already exists; this download is saved as ") +
+                             CString(kavo::ToWide(second.filename().string()).c_str());
+        EXPECT_EQ(Lines(said), 1);
+    }
 }
 
 TEST_F(DownloadPageEventsTest, TheContextMenuOffersEndOnlyForAnActiveSelection)

@@ -40,10 +40,13 @@ constexpr int64_t kDeviceBytesPerSecond = 8192;
 
 struct tagRecordingStreamState;
 
-// A recording written straight into its file a piece at a time, so the file
+// A recording written a piece at a time into "<name>.part", so the file
 // grows while it is made: frames are encoded on request, MPEG-TS null packets
 // (which players skip) may stand between them to give the file its length,
-// and the end writes the trailer last.
+// and the end writes the trailer last and gives the whole file its name. A
+// stream cut short never leaves a file under the name: ended (or destroyed)
+// unfinished, it removes its part; a process killed meanwhile leaves only
+// the part, which the client clears at its next start.
 class CRecordingStream
 {
 public:
@@ -52,7 +55,7 @@ public:
     CRecordingStream(const CRecordingStream&) = delete;
     CRecordingStream& operator=(const CRecordingStream&) = delete;
 
-    // Starts an empty file at path, whatever stood under its name.
+    // Starts an empty "<path>.part", whatever stood under that name.
     bool Open(const tagRecordingOrder& order, const std::string& path, std::string* error);
     int64_t Frames() const;
     int64_t FramesDone() const;
@@ -62,11 +65,11 @@ public:
     bool PadTo(int64_t bytes, std::string* error);
     // Bytes the file holds on disk.
     int64_t BytesWritten() const;
-    // Ends the video, fills the file up to length (trailer included) and
-    // writes the trailer; a file already longer keeps its length.
+    // Ends the video, fills the file up to length (trailer included),
+    // writes the trailer and renames the part to path; a file already longer
+    // keeps its length, and a file already at path is never replaced (false).
     bool Finish(int64_t length, std::string* error);
-    // Ends a stream that will not be finished: what was written stays a
-    // recording, cut to whole packets and closed with the trailer.
+    // Ends a stream that will not be finished and removes its part.
     void Abandon();
 
 private:

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <unistd.h>
 
@@ -133,8 +134,9 @@ TEST_F(DownloadStandIn, ReportsEachSecondThenWritesTheFileAndTellsTheEnd)
     EXPECT_EQ(stop[0].GetInt(DownloadField::kResult), 0) << "the stop of a finished download is harmless";
 }
 
-// Each report tells the KB the file holds; the end comes once the file is as
-// long as its descriptor says, still a recording with its trailer last.
+// Each report tells the KB the file holds, growing under its part's name;
+// the end comes once the file is as long as its descriptor says, still a
+// recording with its trailer last, under its own name.
 TEST_F(DownloadStandIn, ProgressFollowsTheBytesWrittenAndTheEndTheWholeFile)
 {
     ASSERT_EQ(StartResult(StartRequest("D1", 0, kStart, kStart + 600, Path("b.dad"))), 0);
@@ -146,8 +148,10 @@ TEST_F(DownloadStandIn, ProgressFollowsTheBytesWrittenAndTheEndTheWholeFile)
             if (e.code != DORVAN_DOWNLOAD_PROGRESS)
                 continue;
             const int kb = e.GetInt(DownloadField::kKilobytes);
-            const auto size = static_cast<int64_t>(std::filesystem::file_size(Path("b.dad")));
-            if (e.GetInt(DownloadField::kKind) == 1) {
+            const bool whole = e.GetInt(DownloadField::kKind) == 1;
+            EXPECT_EQ(std::filesystem::exists(Path("b.dad")), whole) << "the name only once the file is whole";
+            const auto size = static_cast<int64_t>(std::filesystem::file_size(Path(whole ? "b.dad" : "b.dad.part")));
+            if (whole) {
                 EXPECT_EQ(size, listed) << "the end comes with the whole file";
                 EXPECT_EQ(kb, 600 * 8);
                 ended = true;
@@ -161,7 +165,7 @@ TEST_F(DownloadStandIn, ProgressFollowsTheBytesWrittenAndTheEndTheWholeFile)
     }
     ASSERT_TRUE(ended);
     EXPECT_GT(lastKb, 0);
-    EXPECT_FALSE(std::filesystem::exists(Path("b.dad.fetch")));
+    EXPECT_FALSE(std::filesystem::exists(Path("b.dad.part")));
     std::ifstream in(Path("b.dad"), std::ios::binary);
     in.seekg(listed - 36);
     char magic[4] = {};
@@ -208,25 +212,37 @@ TEST_F(DownloadStandIn, WritesTheAskedStretchAndReportsRisingProgressOnTheWay)
     }
 }
 
-TEST_F(DownloadStandIn, AStoppedDownloadLeavesAShorterFileAndNoEnd)
+// A stopped download leaves nothing: no part, and above all no cut file
+// under the whole stretch's name; a finished one is never written over.
+TEST_F(DownloadStandIn, AStoppedDownloadLeavesNoFileAndAnExistingFileIsNeverReplaced)
 {
     ASSERT_EQ(StartResult(StartRequest("D1", 0, kStart, kStart + 1200, Path("full.dad"))), 0);
     Advance(2000);
+    ASSERT_GT(std::filesystem::file_size(Path("full.dad.part")), 0u);
     tagLogicMsg request = MakeLogicMsg(DORVAN_STOP_DOWNLOAD);
     request.SetInt16(DownloadField::kKey, 21);
     Ask(request);
     for (const tagLogicMsg& e : Advance(10000))
         EXPECT_NE(e.code, DORVAN_DOWNLOAD_PROGRESS);
-    ASSERT_TRUE(std::filesystem::exists(Path("full.dad")));
-    const auto size = static_cast<int64_t>(std::filesystem::file_size(Path("full.dad")));
-    EXPECT_LT(size, 1200 * 8 * 1024);
-    EXPECT_EQ((size - 36) % 188, 0) << "whole packets, then the trailer";
-    std::ifstream in(Path("full.dad"), std::ios::binary);
-    in.seekg(size - 36);
-    char magic[4] = {};
-    in.read(magic, 4);
-    EXPECT_EQ(std::string(magic, 3), "DCR");
-    EXPECT_FALSE(std::filesystem::exists(Path("full.dad.fetch")));
+    EXPECT_FALSE(std::filesystem::exists(Path("full.dad")));
+    EXPECT_FALSE(std::filesystem::exists(Path("full.dad.part")));
+
+    std::ofstream(Path("taken.dad")) << "an earlier download";
+    ASSERT_EQ(StartResult(StartRequest("D1", 0, kStart, kStart + 60, Path("taken.dad"))), 0);
+    int32_t failed = -1;
+    for (int i = 0; i < 10 && failed < 0; ++i) {
+        for (const tagLogicMsg& e : Advance(1000)) {
+            if (e.code == DORVAN_DOWNLOAD_PROGRESS) {
+                EXPECT_EQ(e.GetInt(DownloadField::kKind), 0) << "no end is told for a file that was not written";
+            }
+            if (e.code == DORVAN_START_DOWNLOAD)
+                failed = e.GetInt(DownloadField::kResult);
+        }
+    }
+    EXPECT_EQ(failed, kDorvanWriteFileFailed);
+    std::ifstream in(Path("taken.dad"));
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "an earlier download");
+    EXPECT_FALSE(std::filesystem::exists(Path("taken.dad.part")));
 }
 
 } // namespace
