@@ -173,18 +173,31 @@ TEST_F(ConfigBackEndTest, TheParametersAreEnabledOnlyByAFlagOfOne)
     }
 }
 
-// The module's own texts go through the client's language.
+// The module's own texts go through the client's language: its pages through
+// the dialog callback, the texts it sets later through the text callback.
 TEST_F(ConfigBackEndTest, TheModulesTextsFollowTheClientsLanguage)
 {
     CLangTestFolder folder;
-    folder.WriteLanguage("Chinese", "[String]\nDevice Config=DevicePage-T\n");
+    folder.WriteLanguage("Chinese", "[String]\nDevice Config=DevicePage-T\nSave=Save-T\nDevice ID=Id-T\n");
     folder.Select(1);
     CConfigBackEnd backEnd(Parts());
     ASSERT_TRUE(backEnd.Open(&m_handle));
     ASSERT_EQ(Kavo_Config_Show(m_handle, 0, 0, 800, 600, 0), 0);
     kavo::test::PumpEvents();
-    EXPECT_TRUE(kavo::test::FindWindowByText(L"DevicePage-T"));
+    const HWND page = kavo::test::FindWindowByText(L"DevicePage-T");
+    ASSERT_TRUE(page);
     EXPECT_FALSE(kavo::test::FindWindowByText(L"Device Config"));
+    EXPECT_TRUE(kavo::test::FindChildByText(page, L"Save-T"));
+    auto* list = static_cast<CListCtrl*>(
+        CWnd::FromHandlePermanent(kavo::test::FindChildById(page, CDevicePageDlg::IDC_DEVICE_LIST)));
+    ASSERT_TRUE(list);
+    wchar_t heading[64] = {};
+    LVCOLUMN column{};
+    column.mask = LVCF_TEXT;
+    column.pszText = heading;
+    column.cchTextMax = 64;
+    ASSERT_TRUE(list->GetColumn(1, &column));
+    EXPECT_STREQ(heading, L"Id-T");
     Kavo_Config_Close(m_handle);
     m_handle = 0;
     kavo::test::PumpEvents();

@@ -107,6 +107,14 @@ CString CConfigModule::Text(const wchar_t* english) const
     return m_pfnText ? m_pfnText(CString(english)) : CString(english);
 }
 
+bool CConfigModule::TranslateDialog(CWnd* page) const
+{
+    if (!m_pfnDialog)
+        return false;
+    m_pfnDialog(page);
+    return true;
+}
+
 void CConfigModule::Notify(int type, void* data, int size)
 {
     if (m_pfnMsg)
