@@ -183,7 +183,7 @@ TEST_F(LogDrainTest, ATicksRowsReachTheDatabaseTogetherInOrder)
 
 TEST_F(LogDrainTest, AnEmptyLoginIsTakenFromTheLoginDialog)
 {
-    // Either part empty takes both.
+    // Either one empty takes both.
     const std::pair<const wchar_t*, const wchar_t*> logins[] = {{L"", L"bob"}, {L"10.0.0.1", L""}};
     for (const auto& [server, user] : logins) {
         m_store.SetLogin(server, user);
