@@ -6,7 +6,8 @@
 // ending the search (the record list filled, the range selected).
 //
 // BM_PaneSearch against BM_PaneMerge (the same answers merged into the pane
-// alone): goal within 2x. BM_DownloadSearch against BM_DownloadMerge (the same
+// alone, and the pane's day map built from them once, as the search leaves it
+// shown): goal within 2x. BM_DownloadSearch against BM_DownloadMerge (the same
 // batches merged into the page's queue alone). BM_DownloadRangeSelect selects
 // a whole day's range on a list of that many rows (a time-bar click), against
 // the list fill alone (BM_DownloadListFill). Each pair at 2,000 and 20,000
@@ -118,6 +119,9 @@ void BM_PaneMerge(benchmark::State& state)
             dlg.m_panes[0].day = kRoutingDay;
             DeleteMemory(block);
         }
+        DayRecordMap map;
+        dlg.m_panes[0].BuildDayRecordMap(&map);
+        benchmark::DoNotOptimize(map.minute);
         if (dlg.m_panes[0].entries.size() != static_cast<size_t>(count))
             state.SkipWithError("entries lost");
     }

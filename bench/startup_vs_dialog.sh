@@ -1,8 +1,14 @@
 #!/usr/bin/env bash
 # Start-up to the login window against a bare Qt dialog, side by side: each
 # is started in turn on a private Xvfb display and timed until its window is
-# visible, then closed. Prints the median of each and their ratio, and the
-# fastest run of each (the least disturbed on a loaded machine).
+# visible, then closed. The program is started as scripts/run starts it (the
+# environment of scripts/launch-env.sh: the allocator's large pages set
+# before the start), once more without that setting, as a desktop's
+# autostart entry starts it (it then restarts itself to set it), and once with
+# large pages refused (glibc.malloc.hugetlb=0: no restart, no large pages), the
+# start-up the program would have without them. Prints the median of each and
+# the ratios, and the fastest run of each (the least disturbed on a loaded
+# machine).
 #
 #   bench/startup_vs_dialog.sh [build folder] [display number] [runs]
 set -euo pipefail
@@ -56,18 +62,33 @@ median() { grep -v failed | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR 
 # The fastest of them: on a loaded machine the least disturbed run.
 fastest() { grep -v failed | sort -n | head -n 1; }
 
+LAUNCHED=$(. scripts/launch-env.sh && printf '%s' "$GLIBC_TUNABLES")
+echo "nproc $(nproc), load average $(cut -d' ' -f1-3 /proc/loadavg)"
 program_times=()
+direct_times=()
+small_times=()
 dialog_times=()
 for _ in $(seq 1 "$RUNS"); do
   dialog_times+=("$(time_to_window '^Bare dialog$' "$DIALOG")")
-  program_times+=("$(time_to_window '^VLX480 VideoMonitor$' "$PROGRAM")")
+  program_times+=("$(time_to_window '^VLX480 VideoMonitor$' env GLIBC_TUNABLES="$LAUNCHED" "$PROGRAM")")
+  direct_times+=("$(time_to_window '^VLX480 VideoMonitor$' env -u GLIBC_TUNABLES "$PROGRAM")")
+  small_times+=("$(time_to_window '^VLX480 VideoMonitor$' env GLIBC_TUNABLES=glibc.malloc.hugetlb=0 "$PROGRAM")")
 done
 program=$(printf '%s\n' "${program_times[@]}" | median)
+direct=$(printf '%s\n' "${direct_times[@]}" | median)
+small=$(printf '%s\n' "${small_times[@]}" | median)
 dialog=$(printf '%s\n' "${dialog_times[@]}" | median)
-echo "bare dialog:        median ${dialog} s  (${dialog_times[*]})"
-echo "login window:       median ${program} s  (${program_times[*]})"
-awk -v p="$program" -v d="$dialog" 'BEGIN { printf "ratio: %.2f (goal: at most 2)\n", p / d }'
+echo "bare dialog:                  median ${dialog} s  (${dialog_times[*]})"
+echo "login window, launched:       median ${program} s  (${program_times[*]})"
+echo "login window, started direct: median ${direct} s  (${direct_times[*]})"
+echo "login window, no large pages: median ${small} s  (${small_times[*]})"
+awk -v p="$program" -v d="$dialog" 'BEGIN { printf "ratio, launched: %.2f (goal: at most 2)\n", p / d }'
+awk -v p="$direct" -v d="$dialog" 'BEGIN { printf "ratio, started direct: %.2f\n", p / d }'
+awk -v p="$small" -v d="$dialog" 'BEGIN { printf "ratio, no large pages: %.2f\n", p / d }'
 program_min=$(printf '%s\n' "${program_times[@]}" | fastest)
+direct_min=$(printf '%s\n' "${direct_times[@]}" | fastest)
+small_min=$(printf '%s\n' "${small_times[@]}" | fastest)
 dialog_min=$(printf '%s\n' "${dialog_times[@]}" | fastest)
-awk -v p="$program_min" -v d="$dialog_min" \
-  'BEGIN { printf "fastest runs: login window %.3f s, bare dialog %.3f s, ratio %.2f\n", p, d, p / d }'
+awk -v p="$program_min" -v r="$direct_min" -v s="$small_min" -v d="$dialog_min" \
+  'BEGIN { printf "fastest runs: launched %.3f s, started direct %.3f s, no large pages %.3f s, bare dialog %.3f s, ratios %.2f, %.2f and %.2f\n", p, r, s, d, p / d, r / d, s / d }'
+echo "load average $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -212,7 +212,10 @@ bool DownloadJobSlot::AppendInOrder(std::vector<DownloadQueueEntry>& batch)
     const auto byBegin = [](const DownloadQueueEntry& a, const DownloadQueueEntry& b) {
         return a.info.beginTime < b.info.beginTime;
     };
-    std::stable_sort(batch.begin(), batch.end(), byBegin);
+    // Answers come in begin order: sorting a sorted batch would still move
+    // every entry a dozen times.
+    if (!std::is_sorted(batch.begin(), batch.end(), byBegin))
+        std::stable_sort(batch.begin(), batch.end(), byBegin);
     if (!InOrder() || (!entries.empty() && !batch.empty() && byBegin(batch.front(), entries.back())))
         return false;
     // Identity looks at equal begin times only: a batch entry is compared with
@@ -271,6 +274,8 @@ void DownloadJobSlot::MergeSearchResults(const RecordFileInfo* infos, int count,
         }
         return;
     }
+    const bool heldInOrder = InOrder();
+    entries.reserve(entries.size() + batch.size());
     for (DownloadQueueEntry& e : batch)
         entries.push_back(std::move(e));
     // Identity looks at equal begin times only, so held entries are grouped by begin.
@@ -279,8 +284,13 @@ void DownloadJobSlot::MergeSearchResults(const RecordFileInfo* infos, int count,
     std::vector<size_t> order(entries.size());
     for (size_t i = 0; i < order.size(); ++i)
         order[i] = i;
-    std::stable_sort(order.begin(), order.end(),
-                     [&](size_t a, size_t b) { return entries[a].info.beginTime < entries[b].info.beginTime; });
+    const auto byBeginAt = [&](size_t a, size_t b) { return entries[a].info.beginTime < entries[b].info.beginTime; };
+    // The held entries in order and the sorted batch are two runs: merged in
+    // one pass (held first among equal begins), else sorted whole.
+    if (heldInOrder)
+        std::inplace_merge(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(held), order.end(), byBeginAt);
+    else
+        std::stable_sort(order.begin(), order.end(), byBeginAt);
     size_t runStart = 0;
     for (size_t i : order) {
         DownloadQueueEntry& e = entries[i];
@@ -290,7 +300,8 @@ void DownloadJobSlot::MergeSearchResults(const RecordFileInfo* infos, int count,
         for (size_t t = runStart; t < taken.size() && !twin; ++t)
             twin = Identical(taken[t], e) ? &taken[t] : nullptr;
         if (!twin) {
-            taken.push_back(e);
+            // The entries are replaced by those taken below: each is moved, not copied.
+            taken.push_back(std::move(e));
             continue;
         }
         if (Active(e.state) && twin->state == DOWNLOAD_IDLE) {

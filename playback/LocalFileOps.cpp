@@ -27,10 +27,11 @@ CString LocalSnapshotName(const CString& playedFile, const CTime& now)
     if (slash <= 0)
         return CString();
     const CString name = playedFile.Mid(slash + 1);
+    // A name without fields before an "_" (a file the operator opened by
+    // hand) gives a snapshot named by its time alone.
     const int underscore = name.ReverseFind(L'_');
-    if (underscore <= 0)
-        return CString();
-    return name.Left(underscore) + L"_" + now.Format(L"%H%M%S") + L".bmp";
+    const CString fields = underscore > 0 ? name.Left(underscore) : CString();
+    return fields + L"_" + now.Format(L"%H%M%S") + L".bmp";
 }
 
 CString LocalSnapshotFolder(const CString& pictureRoot, const CString& user, const CTime& now)

@@ -11,8 +11,9 @@
 // Kinds whose played file can be snapshotted: 1, 2, 8, 9, 11, 12.
 bool LocalSnapshotAllowed(int fileKind);
 
-// The played file's name up to its last "_", then "_HHMMSS.bmp"; empty when
-// the path has no folder part or the name no "_" past its first character.
+// The played file's name up to its last "_", then "_HHMMSS.bmp"; the time
+// alone ("_HHMMSS.bmp") when the name has no "_" past its first character;
+// empty when the path has no folder part.
 CString LocalSnapshotName(const CString& playedFile, const CTime& now);
 
 // root/user/YYYYMMDD made when missing (the user through the file-name

@@ -8,7 +8,7 @@
 
 void CLocalFileSearchDlg::FillTree()
 {
-    FillPlaybackTree(m_Tree);
+    FillPlaybackTree(m_Tree, TREE_MODE_NO_CHANNEL_RIGHTS);
 }
 
 LRESULT CLocalFileSearchDlg::OnRefillTree(WPARAM, LPARAM)

@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
-#include <vector>
 
 namespace {
 
@@ -203,14 +202,12 @@ void CPlaybackDlg::OnRecordQueryResult(const tagLogicMsg* result)
             return;
         }
         if (count >= 1) {
-            // Never read past the block, whatever the count says.
+            // Never read past the block, whatever the count says; the block is
+            // read in place (it is freed below, after the merge has copied it).
             const size_t fits = DorvanBlockSize(handle) / sizeof(RecordFileInfo);
             const size_t taken = std::min(static_cast<size_t>(count), fits);
-            std::vector<RecordFileInfo> infos(taken);
-            if (taken > 0)
-                std::memcpy(infos.data(), block, taken * sizeof(RecordFileInfo));
-            FillPaneRecords(pane, infos.data(), static_cast<int>(taken), channel, deviceId.c_str(),
-                            static_cast<uint32_t>(result->GetInt(RecordSearchField::kBegin)));
+            FillPaneRecords(pane, static_cast<const RecordFileInfo*>(block), static_cast<int>(taken), channel,
+                            deviceId.c_str(), static_cast<uint32_t>(result->GetInt(RecordSearchField::kBegin)));
             m_panes[pane].day = day;
         } else {
             m_nQueryIdle = 1;

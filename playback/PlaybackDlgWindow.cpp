@@ -213,7 +213,7 @@ void CPlaybackDlg::OnDestroy()
 
 void CPlaybackDlg::FillTree()
 {
-    FillPlaybackTree(m_Tree);
+    FillPlaybackTree(m_Tree, TREE_MODE_PLAYBACK);
 }
 
 LRESULT CPlaybackDlg::OnOrgReloaded(WPARAM, LPARAM)

@@ -50,13 +50,13 @@ void IndexTreeItems(CMyTreeCtrl& tree, CTreeNameSearch& search, HTREEITEM item)
 
 } // namespace
 
-void FillPlaybackTree(CMyTreeCtrl& tree)
+void FillPlaybackTree(CMyTreeCtrl& tree, int mode)
 {
     tree.ClearItemIndex();
     if (!tree.GetSafeHwnd())
         return;
     TreeFillSettings& s = GetTreeFillSettings();
-    s = TreeFillSettings{&tree, TREE_MODE_PLAYBACK, 1, 256, -1, -1};
+    s = TreeFillSettings{&tree, mode, 1, 256, -1, -1};
     FillDeviceTree();
 }
 

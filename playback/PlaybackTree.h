@@ -1,9 +1,8 @@
 #pragma once
 
 // What the playback side's device trees share (the remote playback window,
-// the local recordings page and the download dialog): the tree filled in
-// playback mode, its tips, and the name search over it with its combo of
-// recent texts.
+// the local recordings page and the download dialog): the tree's fill, its
+// tips, and the name search over it with its combo of recent texts.
 
 #include "platform/win/WinTypes.h"
 
@@ -13,8 +12,11 @@ class CTreeNameSearch;
 struct NMHDR;
 
 // Empties the tree's item index, then fills it with departments, devices and
-// channels (a created tree only).
-void FillPlaybackTree(CMyTreeCtrl& tree);
+// channels (a created tree only), in the fill mode given: playback for the
+// remote playback window and the download dialog, which list what the user
+// may play back; no channel rights for the local recordings page, whose
+// files a user may also have from live view (recordings, snapshots, talk).
+void FillPlaybackTree(CMyTreeCtrl& tree, int mode);
 // TVN_GETINFOTIP: the device's tip text, cut to the room given.
 void AnswerTreeInfoTip(CMyTreeCtrl& tree, NMHDR* header, LRESULT* result);
 // The search index made anew from the tree's names, in tree order.

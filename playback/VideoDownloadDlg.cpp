@@ -333,7 +333,7 @@ void CVideoDownloadDlg::OnMove(int x, int y)
 
 void CVideoDownloadDlg::FillTree()
 {
-    FillPlaybackTree(m_Tree);
+    FillPlaybackTree(m_Tree, TREE_MODE_PLAYBACK);
 }
 
 LRESULT CVideoDownloadDlg::OnRefillTree(WPARAM, LPARAM)

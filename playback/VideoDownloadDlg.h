@@ -22,7 +22,7 @@
 
 #include <deque>
 #include <memory>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 // The download page of the playback container: a channel of its own tree and
@@ -124,8 +124,10 @@ public:
     // until the page is opened afresh.
     bool m_bBeginTyped = false;
     bool m_bEndTyped = false;
-    // The row of each key as RefillList placed them, for m_indexedRows rows.
-    std::unordered_map<int, int> m_rowOfKey;
+    // The row of each key as RefillList placed them, for m_indexedRows rows:
+    // (key, row) in ascending key, one flat block (a refill of 50,000 rows
+    // spent more on the nodes of a hash map, built and freed, than on its rows).
+    std::vector<std::pair<int, int>> m_rowOfKey;
     int m_indexedRows = -1;
     // Where downloads go and whose folder: from the application unless a test sets them.
     CString m_strDownloadFolder;

@@ -19,6 +19,8 @@
 #include "playback/PlaybackDlg.h"
 #include "playback/VideoDownloadRules.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -58,8 +60,8 @@ int CVideoDownloadDlg::RowOfKey(int key)
         return -1;
     // Through the index while the rows are those it was built for.
     if (m_indexedRows == m_RecordList.GetItemCount()) {
-        const auto found = m_rowOfKey.find(key);
-        if (found == m_rowOfKey.end())
+        const auto found = std::lower_bound(m_rowOfKey.begin(), m_rowOfKey.end(), std::make_pair(key, INT_MIN));
+        if (found == m_rowOfKey.end() || found->first != key)
             return -1;
         if (found->second < m_indexedRows && static_cast<int>(m_RecordList.GetItemData(found->second)) == key)
             return found->second;

@@ -16,7 +16,6 @@
 #include <cstring>
 #include <map>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -147,12 +146,10 @@ void CVideoDownloadDlg::OnRecordQueryResult(const tagLogicMsg* result)
         DeleteMemory(block);
         return;
     } else if (const int count = result->GetInt(RecordSearchField::kCount); count >= 1) {
-        // Never read past the block, whatever the count says.
+        // Never read past the block, whatever the count says; the block is
+        // read in place (it is freed below, after the merge has copied it).
         const size_t taken = std::min(static_cast<size_t>(count), DorvanBlockSize(handle) / sizeof(RecordFileInfo));
-        std::vector<RecordFileInfo> infos(taken);
-        if (taken > 0)
-            std::memcpy(infos.data(), block, taken * sizeof(RecordFileInfo));
-        m_Queue.Slot().MergeSearchResults(infos.data(), static_cast<int>(taken),
+        m_Queue.Slot().MergeSearchResults(static_cast<const RecordFileInfo*>(block), static_cast<int>(taken),
                                           result->GetInt(RecordSearchField::kChannel),
                                           result->GetDeviceId().c_str(),
                                           static_cast<uint32_t>(result->GetInt(RecordSearchField::kBegin)));
@@ -208,6 +205,7 @@ void CVideoDownloadDlg::RefillList()
     m_RecordList.SetRedraw(FALSE);
     m_RecordList.DeleteAllRows();
     m_rowOfKey.clear();
+    m_rowOfKey.reserve(m_Queue.Slot().entries.size());
     m_indexedRows = -1;
     COrganizationDirectory* directory = GetOrgDirectory(CCommonData::PeekInstance());
     // The rows of a search share their device and a few source and type codes:
@@ -219,7 +217,10 @@ void CVideoDownloadDlg::RefillList()
     CString device;
     bool deviceNamed = false;
     int row = 0;
+    size_t activeKeys = 0;
     for (const bool active : {true, false}) {
+        if (!active)
+            activeKeys = m_rowOfKey.size();
         for (const DownloadQueueEntry& e : m_Queue.Slot().entries) {
             const bool isActive = e.state == DOWNLOAD_WAITING || e.state == DOWNLOAD_RUNNING;
             if (isActive != active)
@@ -252,7 +253,7 @@ void CVideoDownloadDlg::RefillList()
             m_RecordList.SetItemText(row, 6, type->second);
             m_RecordList.SetItemText(row, 7, length);
             m_RecordList.SetItemData(row, static_cast<DWORD_PTR>(e.key));
-            m_rowOfKey.emplace(e.key, row);
+            m_rowOfKey.emplace_back(e.key, row);
             if (isActive)
                 m_RecordList.SetItemText(row, 8, LangText(download_rules::StatusText(e.state)));
             if (e.state == DOWNLOAD_RUNNING)
@@ -260,6 +261,13 @@ void CVideoDownloadDlg::RefillList()
             ++row;
         }
     }
+    // Each pass meets the keys in the queue's order, ascending as the merge
+    // hands them out: two runs to merge, sorted whole only when they are not.
+    const auto split = m_rowOfKey.begin() + static_cast<std::ptrdiff_t>(activeKeys);
+    if (std::is_sorted(m_rowOfKey.begin(), split) && std::is_sorted(split, m_rowOfKey.end()))
+        std::inplace_merge(m_rowOfKey.begin(), split, m_rowOfKey.end());
+    else
+        std::sort(m_rowOfKey.begin(), m_rowOfKey.end());
     m_indexedRows = row;
     m_RecordList.SetRedraw(TRUE);
 }

@@ -9,7 +9,9 @@
 #include "schemes/RecordPlanFile.h"
 #include "schemes/RecordVolumes.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <ctime>
 #include <mutex>
 #include <set>
@@ -83,10 +85,18 @@ struct CRecordPlanService::tagShared
         return alarmPlans;
     }
 
+    // A channel whose start (or stop) still waits in its queue is not queued
+    // again: a walk that comes round before the request went out would send
+    // the module the same request twice.
     void QueueJob(const tagRecordJob& job)
     {
         std::lock_guard hold(jobLock);
-        (job.type == kRecordJobStart ? startJobs : stopJobs).push_back(job);
+        std::vector<tagRecordJob>& queue = job.type == kRecordJobStart ? startJobs : stopJobs;
+        const bool waiting = std::any_of(queue.begin(), queue.end(), [&job](const tagRecordJob& queued) {
+            return queued.channel == job.channel && std::strcmp(queued.device, job.device) == 0;
+        });
+        if (!waiting)
+            queue.push_back(job);
     }
     // The oldest start and the oldest stop, one of each.
     void SendNextJobs(const std::atomic<bool>& stopping)

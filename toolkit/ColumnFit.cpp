@@ -6,7 +6,6 @@
 #include "platform/win/ListCtrl.h"
 
 #include <algorithm>
-#include <numeric>
 #include <vector>
 
 namespace {
@@ -51,30 +50,6 @@ void FitColumnsToHeadings(CListCtrl& list)
     const std::vector<int> needs = HeadingNeeds(list);
     for (int column = 0; column < static_cast<int>(needs.size()); ++column)
         Widen(list, column, needs[column] - kColumnTextMargin);
-}
-
-void FitColumnsToHeadingsWithin(CListCtrl& list, int total)
-{
-    FitColumnsToHeadings(list);
-    const std::vector<int> needs = HeadingNeeds(list);
-    std::vector<int> widths;
-    for (int column = 0; column < static_cast<int>(needs.size()); ++column)
-        widths.push_back(list.GetColumnWidth(column));
-    int excess = std::accumulate(widths.begin(), widths.end(), 0) - total;
-    while (excess > 0) {
-        int roomiest = -1;
-        for (int column = 0; column < static_cast<int>(widths.size()); ++column)
-            if (widths[column] > needs[column] &&
-                (roomiest < 0 || widths[column] - needs[column] > widths[roomiest] - needs[roomiest]))
-                roomiest = column;
-        if (roomiest < 0)
-            break;
-        --widths[roomiest];
-        --excess;
-    }
-    for (int column = 0; column < static_cast<int>(widths.size()); ++column)
-        if (list.GetColumnWidth(column) != widths[column])
-            list.SetColumnWidth(column, widths[column]);
 }
 
 void FitColumnToTexts(CListCtrl& list, int column, std::initializer_list<CString> texts, int imageRoom)

@@ -159,6 +159,7 @@ public:
     // last row (a rebuild, which goes from the first row of its order down).
     int FormatAlarmRow(const tagAlarmInfo& alarm, bool atBottom = false);
     void FilterAlarmList(int filter) override;
+    int AlarmFilter() const override { return m_alarmFilter; }
     // Keeps an alarm under its key, within the bound of alarms kept.
     void StoreAlarm(const tagAlarmInfo& alarm);
 

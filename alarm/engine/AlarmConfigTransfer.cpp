@@ -100,23 +100,17 @@ AlarmImportKind ImportAlarmConfig(const std::filesystem::path& chosen, const tag
     return AlarmImportKind::kDocument;
 }
 
-bool ExportAlarmConfig(const AlarmTaskMap& tasks, const AlarmPlanMap& plans, const AlarmGlobalList& globals,
-                       const AlarmRelateList& relations, const std::filesystem::path& chosen, std::string* reason)
-{
-    CAlarmXmlFile document;
-    document.SetLists(tasks, plans, globals, relations);
-    if (document.SaveFile(AnsiPath(chosen).c_str()) != kAlarmXmlOk)
-        return Fail(reason, "cannot write " + chosen.string() + ": " + document.m_szError);
-    return true;
-}
-
 bool CopyAlarmDocument(const std::filesystem::path& document, const std::filesystem::path& chosen,
                        std::string* reason)
 {
     std::string bytes;
-    if (!ReadWhole(document, bytes, reason))
-        return false;
     std::string error;
+    if (!ReadWhole(document, bytes, reason)) {
+        // The chosen file is left empty, as an export that found no document leaves it.
+        if (!kavo::CAtomicFile::Write(chosen, std::string_view(), &error) && reason)
+            *reason += "; " + error;
+        return false;
+    }
     if (!kavo::CAtomicFile::Write(chosen, bytes, &error))
         return Fail(reason, error);
     return true;

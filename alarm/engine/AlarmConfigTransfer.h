@@ -7,8 +7,6 @@
 // packed parts must lie inside the file, a document must parse, and every
 // target is written through the atomic writer.
 
-#include "alarm/engine/AlarmRecords.h"
-
 #include <array>
 #include <filesystem>
 #include <string>
@@ -48,12 +46,8 @@ bool SplitAlarmPack(std::string_view bytes, std::array<std::string_view, 4>& par
 AlarmImportKind ImportAlarmConfig(const std::filesystem::path& chosen, const tagAlarmUserFiles& files,
                                   std::string* reason);
 
-// Writes the configuration as a document to the chosen file; false, with
-// the reason, when it cannot be written.
-bool ExportAlarmConfig(const AlarmTaskMap& tasks, const AlarmPlanMap& plans, const AlarmGlobalList& globals,
-                       const AlarmRelateList& relations, const std::filesystem::path& chosen, std::string* reason);
-
-// Copies the document file as it is to the chosen file; false when the
-// document is missing or the copy cannot be written.
+// Copies the document file as it is to the chosen file; false when the copy
+// cannot be written, or when the document is missing or unreadable, which
+// leaves the chosen file empty.
 bool CopyAlarmDocument(const std::filesystem::path& document, const std::filesystem::path& chosen,
                        std::string* reason);

@@ -325,26 +325,10 @@ bool CAlarmEngine::ExportConfigFile(const wchar_t* chosenPath)
     std::wstring document;
     if (chosenPath == nullptr || *chosenPath == L'\0' || !BuildPath(kDocumentSuffix, document))
         return false;
+    // The document as it is on disk, not what the next save would write:
+    // what was exported is what the user's file held.
     std::string reason;
-    bool written = false;
-    if (m_bDocumentLoaded) {
-        // What the next save would write, so changes of the last seconds
-        // are not missing from the export.
-        AlarmTaskMap tasks;
-        AlarmPlanMap plans;
-        AlarmGlobalList globals;
-        AlarmRelateList relations;
-        {
-            CSectionLock lock(m_csData);
-            tasks = m_mapTask;
-            plans = m_mapPlan;
-            globals = m_vecGlobal;
-            relations = m_vecRelate;
-        }
-        written = ExportAlarmConfig(tasks, plans, globals, relations, kavo::NativePath(chosenPath), &reason);
-    } else {
-        written = CopyAlarmDocument(kavo::NativePath(document.c_str()), kavo::NativePath(chosenPath), &reason);
-    }
+    const bool written = CopyAlarmDocument(kavo::NativePath(document.c_str()), kavo::NativePath(chosenPath), &reason);
     if (!written)
         Log(L"export failed: " + Wide(reason));
     return written;

@@ -21,7 +21,6 @@
 #include "platform/win/CodePage.h"
 #include "platform/win/DataExchange.h"
 #include "platform/win/WinApp.h"
-#include "platform/win/SysMetrics.h"
 #include "platform/win/WinGdi.h"
 #include "res/resource.h"
 #include "toolkit/ColumnFit.h"
@@ -106,7 +105,10 @@ BOOL CRelateAlarmDlg::OnInitDialog()
                                          {L"ElectricMap", LVCFMT_CENTER, 70}, {L"RelateCamera", LVCFMT_CENTER, 80},
                                          {L"AlarmOutput", LVCFMT_CENTER, 70}};
     InsertListColumns(m_list, columns);
-    FitColumnsToList();
+    // A heading wider than its column widens it; no column gives up its
+    // width, so the names keep their room and the list scrolls sideways to
+    // the last columns where the headings need more than the list is wide.
+    FitColumnsToHeadings(m_list);
     OnRefreshTree(0, 0);
     return TRUE;
 }
@@ -143,18 +145,6 @@ void CRelateAlarmDlg::OnSize(UINT nType, int cx, int cy)
     const int room = cx - treePlace.left - listPlace.left;
     const int width = room > 0 ? std::min(kListWidth, room) : kListWidth;
     m_list.SetWindowPos(nullptr, 0, 0, width, tree.Height(), SWP_NOMOVE | SWP_NOZORDER);
-    FitColumnsToList();
-}
-
-// The columns stay inside the list, with room for its vertical scroll bar: a
-// heading wider than its column takes the room from the roomier columns, so
-// the last one never needs the horizontal bar.
-void CRelateAlarmDlg::FitColumnsToList()
-{
-    CRect client;
-    m_list.GetClientRect(&client);
-    const int scrollBar = (m_list.GetStyle() & WS_VSCROLL) ? 0 : GetSystemMetrics(SM_CXVSCROLL);
-    FitColumnsToHeadingsWithin(m_list, client.Width() - scrollBar);
 }
 
 LRESULT CRelateAlarmDlg::OnRefreshTree(WPARAM, LPARAM)

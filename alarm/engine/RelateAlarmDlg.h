@@ -106,7 +106,6 @@ protected:
     void OnDestroy();
     void OnClose();
     void OnSize(UINT nType, int cx, int cy);
-    void FitColumnsToList();
     void OnTreeClick(NMHDR* pNMHDR, LRESULT* pResult);
     void OnTreeGetInfoTip(NMHDR* pNMHDR, LRESULT* pResult);
     LRESULT OnRefreshTree(WPARAM wParam, LPARAM lParam);

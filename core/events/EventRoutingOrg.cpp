@@ -64,8 +64,10 @@ void CEventRouting::RouteOrganisationChanged(tagLogicMsg& record)
     auto* manage = Find<IManageDlgRouting>(SLOT_MANAGE);
     if (manage)
         manage->RefreshPlayingWnds();
+    // The rebuild drops the alarms whose source left; the kind the operator
+    // chose to look at stays chosen.
     if (auto* alarm = Find<IAlarmDlgRouting>(SLOT_ALARM, true))
-        alarm->FilterAlarmList(0);
+        alarm->FilterAlarmList(alarm->AlarmFilter());
     Send(SlotWindow(SLOT_SEARCH_ALARM, true), WM_KAVO_ORG_RELOADED);
     if (manage)
         manage->OnTvWallConfig(nullptr, 0);

@@ -12,8 +12,9 @@ public:
     // a packed file, or the document. A refused or unwritable import leaves
     // the user's files as they were.
     virtual int ImportConfigFile(const wchar_t* chosenPath) = 0;
-    // Writes the user's configuration as the engine holds it now (or the
-    // stored document, when none was loaded in this run) to the chosen file.
+    // Copies the user's alarm document as it is on disk to the chosen file.
+    // False when it cannot be written or there is no document; in the second
+    // case the chosen file is left empty.
     virtual bool ExportConfigFile(const wchar_t* chosenPath) = 0;
     // Deletes the user's four binary files once a packed import was loaded
     // and stored in the document.

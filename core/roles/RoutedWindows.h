@@ -182,6 +182,8 @@ public:
     virtual ~IAlarmDlgRouting() = default;
     virtual void FillDeviceList() = 0;
     virtual void FilterAlarmList(int filter) = 0;
+    // The alarm list's filter as the operator left it (0 all .. 7).
+    virtual int AlarmFilter() const = 0;
     virtual void AppendIdmsRecord() = 0;
     virtual void UpdateDeviceConnection(const char* deviceId) = 0;
     virtual void UpdateAllDeviceConnections() = 0;

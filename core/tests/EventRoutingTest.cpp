@@ -313,7 +313,7 @@ struct RouteCase
 void PrintTo(const RouteCase& c, std::ostream* os) { *os << c.name; }
 
 const Calls kAfterLoginReload = {"SearchAlarm.WM305(0)", "Ptz.RefreshForCurrentWnd()", "Manage.RefreshPlayingWnds()"};
-const Calls kAfterOrgReload = {"Ptz.RefreshForCurrentWnd()", "Manage.RefreshPlayingWnds()", "Alarm.FilterAlarmList(0)",
+const Calls kAfterOrgReload = {"Ptz.RefreshForCurrentWnd()", "Manage.RefreshPlayingWnds()", "Alarm.FilterAlarmList(3)",
                                "SearchAlarm.WM305(0)", "Manage.OnTvWallConfig(null,0)"};
 const Calls kFirstLoad = {"Alarm.AppendIdmsRecord()", "Manage.ReloadTvWallConfig()", "Bottom.OnLoginReady()",
                           "Manage.LayoutControls()", "Lamps.LayoutSections(1,0,1,0,1)"};

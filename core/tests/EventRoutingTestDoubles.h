@@ -232,6 +232,9 @@ public:
     using RecordingWnd::RecordingWnd;
     void FillDeviceList() override { Rec("FillDeviceList"); }
     void FilterAlarmList(int filter) override { Rec("FilterAlarmList", filter); }
+    int AlarmFilter() const override { return filter; }
+    // The operator looks at motion alarms: a reload keeps it.
+    int filter = 3;
     void AppendIdmsRecord() override { Rec("AppendIdmsRecord"); }
     void UpdateDeviceConnection(const char* id) override { Rec("UpdateDeviceConnection", id); }
     void UpdateAllDeviceConnections() override { Rec("UpdateAllDeviceConnections"); }

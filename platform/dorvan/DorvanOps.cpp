@@ -1,6 +1,7 @@
 #include "platform/dorvan/detail/DorvanModule.h"
 
 #include "platform/dorvan/MemoryBlock.h"
+#include "platform/dorvan/RecordRequests.h"
 #include "platform/dorvan/detail/DorvanCodes.h"
 #include "platform/dorvan/detail/FieldText.h"
 #include "platform/dorvan/detail/PtzHead.h"
@@ -120,7 +121,7 @@ void CDorvan::HandleRecording(const tagLogicMsg& request)
     if (result == 0) {
         tagDorvanChannelState& state = m_channels[{deviceId, channel}];
         state.recording = start;
-        state.recordKind = 0;
+        state.recordKind = kRecordKindWindow;
         state.limitMinutes = 0;
         state.limitStart = 0;
         const int64_t now = SimNowSeconds();
@@ -280,7 +281,9 @@ int CDorvan::GetRecordState(const char* deviceId, int channel, int)
         return 0;
     std::lock_guard<std::mutex> hold(m_lock);
     auto it = m_channels.find({deviceId, channel});
-    return it != m_channels.end() && it->second.recording ? 1 : 0;
+    if (it == m_channels.end() || !it->second.recording)
+        return kRecordStateNone;
+    return it->second.recordKind == kRecordKindWindow ? kRecordStateByWindow : kRecordStateByService;
 }
 
 int CDorvan::StartRecord(const char* deviceId, int channel, int streamClass, tagRecordStatus* status)

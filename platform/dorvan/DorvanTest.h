@@ -51,7 +51,7 @@ struct tagDorvanChannelState
     int saturation = 50;
     int hue = 50;
     bool recording = false;
-    int recordKind = 0;           // kind of the current recording (2 plan, 3 and up time-limited)
+    int recordKind = 0;           // kind of the current recording (0 a window's, 2 plan, 3 and up time-limited)
     int limitMinutes = 0;
     long long limitStart = 0;     // seconds since 1970; 0 = no limit
     long long fileStart = 0;      // start of the current file, seconds since 1970

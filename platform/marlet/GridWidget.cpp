@@ -124,9 +124,21 @@ bool CGridWidget::SyncPanes()
     m_syncing = true;
     bool changed = false;
     CPaneGrid& grid = m_state.grid;
+    // Every method comes through here: the grid's handles are gathered and
+    // sorted once, so a hundred panes cost a hundred steps, not ten thousand.
+    std::vector<uint32_t> held;
+    held.reserve(static_cast<size_t>(grid.MaxCount()));
+    for (int i = 0; i < grid.MaxCount(); ++i)
+        if (grid.Pane(i).handle != 0)
+            held.push_back(grid.Pane(i).handle);
+    std::sort(held.begin(), held.end());
+    // Both in handle order: one walk over the two.
+    auto next = held.cbegin();
     for (auto it = m_panes.begin(); it != m_panes.end();)
     {
-        if (grid.IndexOf(it->first) >= 0)
+        while (next != held.cend() && *next < it->first)
+            ++next;
+        if (next != held.cend() && *next == it->first)
         {
             ++it;
             continue;
@@ -147,6 +159,7 @@ bool CGridWidget::SyncPanes()
             continue;
         const uint32_t handle = pane.wnd->m_hWnd.Value();
         pane.widget = static_cast<CPaneWidget*>(kavo::win::WidgetOf(pane.wnd->m_hWnd));
+        pane.widget->WatchPaints();
         pane.surface = std::make_shared<CPaneSurface>(handle, m_sink);
         CSurfaceRegistry::Instance().Add(handle, pane.surface);
         grid.Pane(i).handle = handle;
@@ -221,8 +234,9 @@ void CGridWidget::FlushFrames()
         if (i < 0 || !pane)
             continue;
         m_state.grid.Pane(i).idle = false;
+        // A new picture changes the inside only; the frame line stays.
         if (m_state.grid.IsShown(i))
-            pane->widget->update();
+            pane->widget->update(VideoRect(pane->widget->rect()));
     }
 }
 
@@ -236,6 +250,7 @@ void CGridWidget::PaintPane(HWND hPane, QPainter& painter)
     const tagPaneState& state = m_state.grid.Pane(i);
     tagPanePaint paint;
     paint.area = widget->rect();
+    paint.dirty = pane->widget->PaintRect();
     paint.current = i == m_state.grid.Current() && m_state.grid.Count() > 1 && !m_state.grid.IsFullPane();
     if (!state.idle)
         paint.frame = pane->surface->Frame();

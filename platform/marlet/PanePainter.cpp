@@ -74,14 +74,20 @@ void PaintIcons(QPainter& p, const tagMarletState& state, const tagPaneState& pa
     if (pane.titleShown && state.osd.On() && state.osd.position == 3)
         top += std::min(state.osd.BandHeight(), video.height());
     int right = video.right() - 1;
-    QFont font = p.font();
-    font.setPixelSize(kIconSize - 3);
-    font.setBold(true);
-    p.setFont(font);
+    bool fontSet = false;
     for (const tagIconLook& icon : kIcons)
     {
         if (!HasIcon(pane, icon.image))
             continue;
+        // Set for the first icon only: most panes show none.
+        if (!fontSet)
+        {
+            QFont font = p.font();
+            font.setPixelSize(kIconSize - 3);
+            font.setBold(true);
+            p.setFont(font);
+            fontSet = true;
+        }
         const QRect box(right - kIconSize + 1, top, kIconSize, kIconSize);
         p.fillRect(box, QColor::fromRgb(icon.colour));
         p.setPen(Qt::white);
@@ -116,13 +122,29 @@ void PaintPane(QPainter& p, const tagMarletState& state, const tagPaneState& pan
 {
     if (paint.area.width() <= 0 || paint.area.height() <= 0)
         return;
-    p.save();
-    p.setClipRect(paint.area);
+    // A painter of the pane's own window is bounded by it already; one of a
+    // larger surface is kept inside the pane.
+    const bool ownSurface =
+        p.device() && paint.area == QRect(0, 0, p.device()->width(), p.device()->height());
+    if (!ownSurface)
+    {
+        p.save();
+        p.setClipRect(paint.area);
+    }
     const QRect video = VideoRect(paint.area);
 
-    p.setPen(QColor::fromRgb(paint.current ? kCurrentFrameColour : kPaneFrameColour));
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(paint.area.adjusted(0, 0, -1, -1));
+    // The one-pixel frame as four solid strips (an outlined rectangle goes
+    // through the stroker and cost the raster engine as much as the picture),
+    // drawn only when the repaint reaches it: a new picture repaints the inside.
+    if (paint.dirty.isNull() || !video.contains(paint.dirty))
+    {
+        const QColor frameColour = QColor::fromRgb(paint.current ? kCurrentFrameColour : kPaneFrameColour);
+        const QRect& a = paint.area;
+        p.fillRect(QRect(a.left(), a.top(), a.width(), 1), frameColour);
+        p.fillRect(QRect(a.left(), a.bottom(), a.width(), 1), frameColour);
+        p.fillRect(QRect(a.left(), a.top(), 1, a.height()), frameColour);
+        p.fillRect(QRect(a.right(), a.top(), 1, a.height()), frameColour);
+    }
 
     if (video.width() > 0 && video.height() > 0)
     {
@@ -151,5 +173,6 @@ void PaintPane(QPainter& p, const tagMarletState& state, const tagPaneState& pan
             p.drawRect(paint.band);
         }
     }
-    p.restore();
+    if (!ownSurface)
+        p.restore();
 }

@@ -1,6 +1,7 @@
 #include "platform/marlet/detail/PaneWidget.h"
 
 #include <QMouseEvent>
+#include <QPaintEvent>
 
 #include "platform/marlet/detail/GridWidget.h"
 
@@ -9,6 +10,13 @@ CPaneWidget::CPaneWidget(CGridWidget* grid) : m_grid(grid)
     // Every pixel is painted each time: no background fill before the paint.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
+}
+
+bool CPaneWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == this && event->type() == QEvent::Paint)
+        m_paintRect = static_cast<QPaintEvent*>(event)->rect();
+    return false;
 }
 
 void CPaneWidget::mousePressEvent(QMouseEvent* event)

@@ -25,6 +25,9 @@ constexpr int kPlanHeight = 700;
 const QColor kNamePlate(0, 0, 0, 170);
 constexpr int kNameGap = 3;
 constexpr int kPlatePad = 2;
+// An icon's picture reaches this far past its box: the outline is two pixels
+// wide on the box's edge, and smoothed.
+constexpr int kSpritePad = 2;
 
 std::wstring Wide(const std::string& text)
 {
@@ -97,6 +100,13 @@ std::optional<CQuindoArg> CMapWidget::Invoke(int dispId, const CQuindoArgs& args
 
 void CMapWidget::LoadPicture()
 {
+    // Most methods (an icon's state or visibility) change neither the map
+    // shown nor its picture's folder: a picture in place stays without its
+    // file name built again (a map of 5,000 icons takes 10,000 such calls).
+    const tagQuindoMap* map = m_state.CurrentMap();
+    if (!m_picture.isNull() && !m_state.pictureFailed && map && map->image == m_pictureImage &&
+        m_state.picturePath == m_picturePath)
+        return;
     const std::string file = m_state.pictureFailed ? std::string() : m_state.PictureFile();
     if (file == m_pictureFile && (!m_picture.isNull() || file.empty()))
         return;
@@ -105,6 +115,8 @@ void CMapWidget::LoadPicture()
         return;
     m_pictureFile = file;
     m_picture = file.empty() ? QImage() : QImage(QString::fromStdString(file));
+    m_pictureImage = map ? map->image : std::string();
+    m_picturePath = m_state.picturePath;
     m_failedStamp = m_picture.isNull() && !file.empty() ? std::optional<tagFileStamp>(stamp) : std::nullopt;
     Layout();
 }
@@ -204,25 +216,43 @@ void CMapWidget::paintEvent(QPaintEvent*)
         if (!m_state.IsVisible(icon))
             continue;
         const QPoint c = Centre(icon);
-        QColor fill = icon.family == EQuindoIcon::Camera ? QColor(0x2e, 0xa0, 0x43)
-                      : icon.family == EQuindoIcon::AlarmDev ? QColor(0xe0, 0x8a, 0x1e)
-                                                              : QColor(0x3a, 0x78, 0xd8);
+        QRgb fill = icon.family == EQuindoIcon::Camera     ? qRgb(0x2e, 0xa0, 0x43)
+                    : icon.family == EQuindoIcon::AlarmDev ? qRgb(0xe0, 0x8a, 0x1e)
+                                                           : qRgb(0x3a, 0x78, 0xd8);
         if (m_state.IsOffline(icon))
-            fill = QColor(0x90, 0x90, 0x90);
+            fill = qRgb(0x90, 0x90, 0x90);
         if (m_state.IsFlashing(icon) && m_flashOn)
-            fill = QColor(0xe0, 0x20, 0x20);
-        p.setPen(QPen(icon.id == m_state.selected ? Qt::yellow : Qt::black, 2));
-        p.setBrush(fill);
-        const QRect box(c.x() - kIconRadius, c.y() - kIconRadius, 2 * kIconRadius, 2 * kIconRadius);
-        if (icon.family == EQuindoIcon::Camera) {
-            p.drawEllipse(box);
-        } else if (icon.family == EQuindoIcon::AlarmDev) {
-            const QPoint tri[3] = {{c.x(), box.top()}, {box.right(), box.bottom()}, {box.left(), box.bottom()}};
-            p.drawPolygon(tri, 3);
-        } else {
-            p.drawRect(box);
-        }
+            fill = qRgb(0xe0, 0x20, 0x20);
+        p.drawImage(QPoint(c.x() - kIconRadius - kSpritePad, c.y() - kIconRadius - kSpritePad),
+                    IconSprite(icon.family, fill, icon.id == m_state.selected));
     }
+}
+
+const QImage& CMapWidget::IconSprite(EQuindoIcon family, QRgb fill, bool selected)
+{
+    const qreal ratio = devicePixelRatioF();
+    QImage& sprite = m_sprites[{family, fill, selected, ratio}];
+    if (!sprite.isNull())
+        return sprite;
+    const int side = 2 * (kIconRadius + kSpritePad);
+    sprite = QImage(QSize(side, side) * ratio, QImage::Format_ARGB32_Premultiplied);
+    sprite.setDevicePixelRatio(ratio);
+    sprite.fill(Qt::transparent);
+    QPainter p(&sprite);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(selected ? Qt::yellow : Qt::black, 2));
+    p.setBrush(QColor(fill));
+    const QRect box(kSpritePad, kSpritePad, 2 * kIconRadius, 2 * kIconRadius);
+    const QPoint c = box.topLeft() + QPoint(kIconRadius, kIconRadius);
+    if (family == EQuindoIcon::Camera) {
+        p.drawEllipse(box);
+    } else if (family == EQuindoIcon::AlarmDev) {
+        const QPoint tri[3] = {{c.x(), box.top()}, {box.right(), box.bottom()}, {box.left(), box.bottom()}};
+        p.drawPolygon(tri, 3);
+    } else {
+        p.drawRect(box);
+    }
+    return sprite;
 }
 
 void CMapWidget::Fire(int eventId, const CQuindoArgs& args)

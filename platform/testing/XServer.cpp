@@ -1,6 +1,7 @@
 #include "platform/testing/XServer.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
 #include <fcntl.h>
@@ -14,6 +15,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <sstream>
 #include <thread>
 
 namespace kavo::test {
@@ -115,6 +117,13 @@ CXServer::~CXServer()
     StopChild(m_pid);
 }
 
+// Openbox names itself on the root window before its event loop runs, and
+// events it reads while it starts (the program's first map request among
+// them, on a loaded machine) wait in its own queue until another event
+// reaches it: the program's window would never be managed. So it counts as
+// running only once it has answered a request sent to it, sent again until
+// it does: each sending is that other event, and an answer means its loop
+// has run through its queue.
 std::string CXServer::StartWindowManager()
 {
     if (!m_display)
@@ -122,28 +131,44 @@ std::string CXServer::StartWindowManager()
     m_wmPid = Spawn({"openbox", "--sm-disable"}, -1, true, {"DISPLAY=" + m_name});
     if (m_wmPid < 0)
         return "openbox is not installed";
-    // A window manager that runs names itself on the root window.
-    const Atom check = XInternAtom(m_display, "_NET_SUPPORTING_WM_CHECK", False);
+    const Window root = DefaultRootWindow(m_display);
+    // The frame a window would get, asked for a window never shown.
+    XSetWindowAttributes none{};
+    const Window probe = XCreateWindow(m_display, root, 0, 0, 1, 1, 0, 0, InputOnly, CopyFromParent, 0, &none);
+    const Atom request = XInternAtom(m_display, "_NET_REQUEST_FRAME_EXTENTS", False);
+    const Atom extents = XInternAtom(m_display, "_NET_FRAME_EXTENTS", False);
+    XEvent ask{};
+    ask.xclient.type = ClientMessage;
+    ask.xclient.window = probe;
+    ask.xclient.message_type = request;
+    ask.xclient.format = 32;
+    std::string why = "openbox did not take the screen";
     const auto end = Clock::now() + std::chrono::seconds(20);
     while (Clock::now() < end) {
+        XSendEvent(m_display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &ask);
         Atom type = 0;
         int format = 0;
         unsigned long count = 0, after = 0;
         unsigned char* data = nullptr;
-        const bool set = XGetWindowProperty(m_display, DefaultRootWindow(m_display), check, 0, 1, False, AnyPropertyType,
-                                            &type, &format, &count, &after, &data) == Success &&
-                         count > 0;
+        const bool answered = XGetWindowProperty(m_display, probe, extents, 0, 4, False, AnyPropertyType, &type, &format,
+                                                 &count, &after, &data) == Success &&
+                              count > 0;
         if (data)
             XFree(data);
-        if (set)
-            return {};
+        if (answered) {
+            why.clear();
+            break;
+        }
         if (WaitChild(m_wmPid, std::chrono::milliseconds(0)) != -1) {
             m_wmPid = -1;
-            return "openbox is not installed or did not start";
+            why = "openbox is not installed or did not start";
+            break;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    return "openbox did not take the screen";
+    XDestroyWindow(m_display, probe);
+    XSync(m_display, False);
+    return why;
 }
 
 std::string CXServer::Start(int width, int height)
@@ -238,7 +263,73 @@ Window FindNamed(Display* display, const std::vector<Window>& windows, const std
     return 0;
 }
 
+// A line of a trace: the window, its name, whether it is shown, where.
+void DescribeWindow(Display* display, Window w, const char* indent, std::ostringstream& out)
+{
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(display, w, &attributes))
+        return;
+    char* title = nullptr;
+    out << indent << "0x" << std::hex << w << std::dec;
+    if (XFetchName(display, w, &title) && title)
+        out << " \"" << title << "\"";
+    if (title)
+        XFree(title);
+    static const char* const kStates[] = {"unmapped", "unviewable", "viewable"};
+    out << ' ' << kStates[std::clamp(attributes.map_state, 0, 2)] << ' ' << attributes.x << ',' << attributes.y << ' '
+        << attributes.width << 'x' << attributes.height << (attributes.override_redirect ? " override" : "") << '\n';
+}
+
+// The named windows inside one, levels deep (a window manager's frame holds
+// many windows of no name).
+void DescribeNamedInside(Display* display, Window w, int levels, std::ostringstream& out)
+{
+    for (Window inner : Children(display, w)) {
+        char* title = nullptr;
+        if (XFetchName(display, inner, &title) && title)
+            DescribeWindow(display, inner, "      ", out);
+        if (title)
+            XFree(title);
+        if (levels > 1)
+            DescribeNamedInside(display, inner, levels - 1, out);
+    }
+}
+
 } // namespace
+
+std::string CXServer::Describe() const
+{
+    if (!m_display)
+        return "no X server\n";
+    std::ostringstream out;
+    out << "X server " << m_name << ", top-level windows lowest first:\n";
+    for (Window w : Stacking()) {
+        DescribeWindow(m_display, w, "  ", out);
+        DescribeNamedInside(m_display, w, 2, out);
+    }
+    out << "the keyboard is on 0x" << std::hex << KeyboardWindow() << std::dec << '\n';
+    if (m_wmPid <= 0)
+        return out.str();
+    siginfo_t info{};
+    const bool ended = waitid(P_PID, static_cast<id_t>(m_wmPid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid;
+    out << "window manager " << (ended ? "ended" : "runs") << ", it manages:";
+    const Atom list = XInternAtom(m_display, "_NET_CLIENT_LIST", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(m_display, DefaultRootWindow(m_display), list, 0, 1024, False, XA_WINDOW, &type, &format,
+                           &count, &after, &data) == Success &&
+        data && format == 32) {
+        const auto* windows = reinterpret_cast<const unsigned long*>(data);
+        for (unsigned long i = 0; i < count; ++i)
+            out << " 0x" << std::hex << windows[i] << std::dec;
+    }
+    if (data)
+        XFree(data);
+    out << '\n';
+    return out.str();
+}
 
 unsigned long CXServer::FindWindow(const std::string& name) const
 {
@@ -274,6 +365,14 @@ std::optional<CScreenRect> CXServer::WindowRect(unsigned long window) const
     return CScreenRect{x, y, attributes.width, attributes.height};
 }
 
+unsigned long CXServer::KeyboardWindow() const
+{
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(m_display, &focus, &revert);
+    return focus == PointerRoot ? 0 : focus;
+}
+
 unsigned long CXServer::TransientFor(unsigned long window) const
 {
     Window owner = 0;
@@ -294,6 +393,18 @@ std::vector<unsigned> CXServer::ScreenPixels(const CScreenRect& rect) const
     }
     XDestroyImage(image);
     return out;
+}
+
+unsigned long CXServer::ShowWindow(const std::string& name, const CScreenRect& rect)
+{
+    XSetWindowAttributes attributes{};
+    const Window window = XCreateWindow(m_display, DefaultRootWindow(m_display), rect.x, rect.y,
+                                        static_cast<unsigned>(rect.width), static_cast<unsigned>(rect.height), 0,
+                                        CopyFromParent, InputOutput, CopyFromParent, 0, &attributes);
+    XStoreName(m_display, window, name.c_str());
+    XMapWindow(m_display, window);
+    XSync(m_display, False);
+    return window;
 }
 
 bool CXServer::ClickAt(int x, int y) const

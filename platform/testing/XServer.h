@@ -48,6 +48,8 @@ public:
     unsigned long TopLevelOf(unsigned long window) const;
     // Where a window is on the screen.
     std::optional<CScreenRect> WindowRect(unsigned long window) const;
+    // The window that has the keyboard (X's input focus), or 0.
+    unsigned long KeyboardWindow() const;
     // The window named by its WM_TRANSIENT_FOR, or 0.
     unsigned long TransientFor(unsigned long window) const;
     // The screen's pixels in a rectangle (0x00RRGGBB, row by row), read from the root window.
@@ -57,9 +59,17 @@ public:
     // A key pressed and released on the window that has the keyboard (xdotool's key names).
     bool PressKey(const std::string& key) const;
     // Runs a window manager (openbox) on the display until the server stops,
-    // and waits until it manages the screen. Empty on success, else why not
-    // ("openbox is not installed", ...).
+    // and waits until its event loop answers (a window shown from then on is
+    // managed). Empty on success, else why not ("openbox is not installed", ...).
     std::string StartWindowManager();
+    // Shows a top-level window of the test's own, named so, where asked: a
+    // window of no program, for checking the window manager itself.
+    unsigned long ShowWindow(const std::string& name, const CScreenRect& rect);
+    // What the screen holds, for a failed test's trace: every top-level window
+    // and the named windows two levels inside it (name, shown or not, where),
+    // the window that has the keyboard, the windows the window manager lists
+    // as managed, and whether it still runs.
+    std::string Describe() const;
 
 private:
     int m_wmPid = -1;

@@ -1,6 +1,7 @@
 #include "platform/win/AppEntry.h"
 
 #include "platform/win/FrameWnd.h"
+#include "platform/win/LargePages.h"
 #include "platform/win/MessageBox.h"
 #include "platform/win/WinApp.h"
 #include "platform/win/detail/Dispatch.h"
@@ -103,6 +104,8 @@ void KeepFreedMemory()
 
 int AfxRunWithWindows(int argc, char** argv, int (*body)(int argc, char** argv))
 {
+    // The program's allocator settings, as its main() and AfxWinMain take them.
+    AfxRestartWithLargePages(argv);
     KeepFreedMemory();
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);

@@ -10,6 +10,8 @@
 int AfxWinMain(int argc, char** argv, const char* noDisplayNote = nullptr);
 
 // For a program that drives windows without an application object of its
-// own (a benchmark): makes the Qt application, offscreen unless a platform is
-// named, runs body and returns its result.
+// own (a benchmark): takes the program's allocator settings (large pages, as
+// AfxRestartWithLargePages gives them, and freed memory kept), makes the Qt
+// application, offscreen unless a platform is named, runs body and returns
+// its result.
 int AfxRunWithWindows(int argc, char** argv, int (*body)(int argc, char** argv));

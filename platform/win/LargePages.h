@@ -22,5 +22,8 @@ std::optional<std::string> LargePageTunables(const char* tunables, std::string_v
 // Called first thing in main(): restarts the program in place (same process,
 // same arguments) with the allocator asking for large pages, when that helps.
 // Returns only when no restart was needed or it failed; the program then
-// runs on as it is.
+// runs on as it is. The launcher (scripts/run, through scripts/launch-env.sh)
+// sets the allocator's setting before the start, so a program it starts
+// loads its libraries once; a program started otherwise (the desktop's
+// autostart entry, by hand) restarts here.
 void AfxRestartWithLargePages(char** argv);

@@ -56,19 +56,26 @@ QWidget* OwnerWidget(HWND owner)
     return w ? w : QApplication::activeWindow();
 }
 
-// Centred over the window it opens over, kept on that window's screen.
+// Centred over the window it opens over, kept on that window's screen with
+// its title bar. Client area over client area: the two have the same title
+// bar and frame, and the box's own frame, as Qt knows it while a window
+// manager takes the box on, is passing (even smaller than the box).
 void CentreOver(QWidget* dialog, QWidget* over)
 {
     if (!over)
         return;
-    QRect place(QPoint(0, 0), dialog->frameGeometry().size());
-    place.moveCenter(over->frameGeometry().center());
+    QRect place(QPoint(0, 0), dialog->size());
+    place.moveCenter(over->geometry().center());
     if (const QScreen* screen = over->screen()) {
-        const QRect area = screen->availableGeometry();
+        const QRect outer = over->frameGeometry();
+        const QRect inner = over->geometry();
+        const QMargins frame(std::max(0, inner.left() - outer.left()), std::max(0, inner.top() - outer.top()),
+                             std::max(0, outer.right() - inner.right()), std::max(0, outer.bottom() - inner.bottom()));
+        const QRect area = screen->availableGeometry().marginsRemoved(frame);
         place.moveLeft(std::max(area.left(), std::min(place.left(), area.right() - place.width() + 1)));
         place.moveTop(std::max(area.top(), std::min(place.top(), area.bottom() - place.height() + 1)));
     }
-    dialog->move(place.topLeft());
+    dialog->setGeometry(place);
 }
 
 // The width a title bar needs for the whole caption: the bold title, its

@@ -36,8 +36,8 @@ TEST(LocalSnapshotTest, NameKeepsTheRecordingFieldsAndTakesTheTime)
     const Case cases[] = {
         {L"/r/admin/20260310/N(1)_D(X)_C(2)_101500-102000.dav", L"N(1)_D(X)_C(2)_103015.bmp"},
         {L"C:\\r\\N(1)_D(X)_C(2)_x.dad", L"N(1)_D(X)_C(2)_103015.bmp"},
-        {L"/r/plain.dav", L""},
-        {L"/r/_lead.dav", L""},
+        {L"/r/plain.dav", L"_103015.bmp"},
+        {L"/r/_lead.dav", L"_103015.bmp"},
         {L"noslash_x.dav", L""},
     };
     for (const Case& c : cases)

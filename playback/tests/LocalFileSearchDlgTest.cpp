@@ -604,8 +604,8 @@ TEST_F(LocalFileCommandsTest, DeleteAndTheListMenuRemoveTheRowsFilesAfterAsking)
 TEST_F(LocalFileCommandsTest, SnapshotOfThePlayedRecordingIsNamedAfterItUnderTheUserAndDay)
 {
     EXPECT_FALSE(IsEnabled(Control(IDC_LF_SNAPSHOT))) << "nothing played";
-    auto play = [&](const char* makerTag) {
-        const fs::path file = folder.Path() / "N(1)_D(X)_C(1)_20260310080000-20260310080020.dav";
+    auto play = [&](const char* makerTag, const char* name) {
+        const fs::path file = folder.Path() / name;
         tagRecordingOrder order;
         order.deviceName = "Gate";
         order.channelName = "Door";
@@ -623,12 +623,12 @@ TEST_F(LocalFileCommandsTest, SnapshotOfThePlayedRecordingIsNamedAfterItUnderThe
     };
     const fs::path pictures = folder.Path() / "pictures" / "admin" / day.filename();
 
-    play("bk");
+    play("bk", "N(1)_D(X)_C(1)_20260310080000-20260310080020.dav");
     EXPECT_EQ(page.StatusText(), L"Can't Snap shot!") << "a kind without snapshots";
     EXPECT_FALSE(fs::exists(pictures));
     Click(Control(IDC_LF_STOP));
 
-    play("dahua");
+    play("dahua", "N(1)_D(X)_C(1)_20260310080000-20260310080020.dav");
     EXPECT_EQ(page.StatusText(), L"Success to Snap shot!");
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(pictures))
@@ -637,6 +637,19 @@ TEST_F(LocalFileCommandsTest, SnapshotOfThePlayedRecordingIsNamedAfterItUnderThe
     EXPECT_EQ(names[0].rfind("N(1)_D(X)_C(1)_", 0), 0u) << names[0];
     EXPECT_EQ(names[0].size(), std::string("N(1)_D(X)_C(1)_").size() + 6 + 4) << names[0];
     EXPECT_EQ(names[0].substr(names[0].size() - 4), ".bmp");
+    Click(Control(IDC_LF_STOP));
+
+    // A file opened by hand, its name without fields: named by the time alone.
+    play("dahua", "clip.dav");
+    EXPECT_EQ(page.StatusText(), L"Success to Snap shot!");
+    std::vector<std::string> timeOnly;
+    for (const auto& entry : fs::directory_iterator(pictures))
+        if (entry.path().filename().string().rfind("N(1)", 0) != 0)
+            timeOnly.push_back(entry.path().filename().string());
+    ASSERT_EQ(timeOnly.size(), 1u);
+    EXPECT_EQ(timeOnly[0].size(), 1u + 6 + 4) << timeOnly[0];
+    EXPECT_EQ(timeOnly[0].front(), '_');
+    EXPECT_EQ(timeOnly[0].substr(timeOnly[0].size() - 4), ".bmp");
     Click(Control(IDC_LF_STOP));
 }
 

@@ -583,6 +583,25 @@ TEST_F(DownloadPageEventsTest, ProgressShowsInDownloadAndAFailedStopSaysSo)
     EXPECT_EQ(page.m_Queue.Slot().GetEntryState(firstKey), DOWNLOAD_RUNNING) << "a failed stop changes nothing";
 }
 
+// The queue's word on an entry (its status text) lands in that entry's row,
+// whichever row the refill put it in: waiting entries stand first, in the
+// queue's order, the idle ones after them.
+TEST_F(DownloadPageEventsTest, AStatusLandsInItsEntrysRowWhereverTheRefillPutIt)
+{
+    Batch(7);
+    Batch(0);
+    ASSERT_EQ(page.m_RecordList.GetItemCount(), 7);
+    const CString target = L"/dl/admin/default.dad";
+    for (const size_t waiting : {6u, 2u, 4u})
+        page.m_Queue.Slot().SetEntryState(page.m_Queue.Slot().entries[waiting].key, DOWNLOAD_WAITING, &target);
+    page.RefillList();
+    ASSERT_EQ(page.m_RecordList.GetItemData(0), static_cast<DWORD_PTR>(page.m_Queue.Slot().entries[2].key));
+    for (const DownloadQueueEntry& e : page.m_Queue.Slot().entries)
+        page.SetRowStatus(e.key, DOWNLOAD_FINISHED);
+    for (const DownloadQueueEntry& e : page.m_Queue.Slot().entries)
+        EXPECT_EQ(Status(e.key), L"Finish") << "entry of key " << e.key;
+}
+
 TEST_F(DownloadPageEventsTest, ADeviceNoLongerInTheOrganisationCannotBeDownloaded)
 {
     DownloadQueueEntry e;

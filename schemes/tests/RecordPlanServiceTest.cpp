@@ -166,6 +166,24 @@ TEST_F(RecordPlanServiceTest, SendsAtMostOneStartAndOneStopPerTick)
         EXPECT_GE(m_world->sentTicks[i] - m_world->sentTicks[i - 2], CRecordPlanService::kRequestRestMs) << i;
 }
 
+TEST_F(RecordPlanServiceTest, AChannelWaitingInItsQueueIsNotQueuedTwice)
+{
+    kavo::CFrozenClock frozen;
+    CRecordPlanService service(Sources(m_world, m_folder));
+    service.QueueJob(Job(kRecordJobStart, 0));
+    service.QueueJob(Job(kRecordJobStart, 0));   // a second walk before the first start went out
+    service.QueueJob(Job(kRecordJobStart, 1));
+    service.QueueJob(Job(kRecordJobStop, 0));
+    service.QueueJob(Job(kRecordJobStop, 0));
+    service.Start();
+    ASSERT_TRUE(WaitUntil([&] { return m_world->SentCount() >= 3; }, 10));
+    StepClock(10, CRecordPlanService::kRequestRestMs);
+    service.Stop();
+    std::lock_guard hold(m_world->lock);
+    EXPECT_EQ(Codes(m_world->sent), (std::vector<int>{212, 213, 212}));
+    EXPECT_EQ(m_world->sent[2].GetInt(RecordField::kChannel), 1);
+}
+
 TEST_F(RecordPlanServiceTest, QueuedJobsAreNotSentAfterStop)
 {
     kavo::CFrozenClock frozen;

@@ -30,6 +30,7 @@
 #include "shell/AppParts.h"
 #include "shell/KavoVideoMonitorApp.h"
 #include "toolkit/SkinImageCache.h"
+#include "toolkit/xSkinButton.h"
 
 #include <gtest/gtest.h>
 
@@ -341,4 +342,99 @@ TEST_F(AlarmCentreEndToEnd, TheRecentAlarmsButtonBringsTheConfirmedLastAlarmBack
     EXPECT_TRUE(centre->IsWindowVisible()) << "the replayed alarm pops the window up";
     EXPECT_EQ(1, centre->m_videoInDeviceArea);
     EXPECT_EQ(kAlarmFilterLinkage, centre->m_alarmFilter);
+}
+
+// The platform's organisation changes while the operator looks at one kind
+// of alarm: the list is rebuilt without the alarms whose device left, and
+// the operator's filter stays chosen.
+TEST_F(AlarmCentreEndToEnd, AnOrganisationChangeRebuildsTheAlarmListUnderTheOperatorsFilter)
+{
+    tagSimDevice yard;
+    yard.id = "D2";
+    yard.name = "Yard";
+    yard.type = "DVR";
+    yard.manufacturer = "dahua";
+    yard.departmentId = 1;
+    yard.channels = {{0, "Yard 1", 21, "1"}};
+    DorvanWorld()->SetDevice(yard);
+    DorvanWorld()->SetUser({"operator", "operator", false, false,
+                            {{"D1", true, true, true, 0xFFFFFFFFu}, {"D2", true, true, true, 0xFFFFFFFFu}}});
+    LogIn();
+    CAlarmDlg* centre = AlarmCentre();
+    ASSERT_NE(centre, nullptr);
+    m_panel.GetBottomBar()->SendMessage(WM_COMMAND, IDC_BAR_ALARM);
+    ASSERT_TRUE(centre->IsWindowVisible());
+    DorvanWorld()->StartAlarm({"D1", 1, 3});
+    DorvanWorld()->StartAlarm({"D2", 0, 3});
+    DorvanWorld()->StartAlarm({"D1", 0, 1});
+    Settle();
+    ASSERT_EQ(centre->m_alarmList.GetItemCount(), 3);
+    Press(*centre, 1174);
+    ASSERT_EQ(centre->m_alarmList.GetItemCount(), 2) << "\"Detect\": the two motion alarms";
+
+    ASSERT_TRUE(DorvanWorld()->RemoveDevice("D2"));
+    Settle();
+    EXPECT_EQ(centre->m_alarmFilter, 3) << "the filter the operator chose";
+    auto* detect = dynamic_cast<CxSkinButton*>(centre->GetDlgItem(1174));
+    auto* all = dynamic_cast<CxSkinButton*>(centre->GetDlgItem(1173));
+    ASSERT_TRUE(detect && all);
+    EXPECT_TRUE(detect->m_bChecked);
+    EXPECT_FALSE(all->m_bChecked);
+    ASSERT_EQ(centre->m_alarmList.GetItemCount(), 1) << "the motion alarm of the removed device is gone";
+    EXPECT_EQ(centre->m_alarmList.GetItemText(0, 4),
+              CString(L"Alarm(Motion Detect)! Histology: HQ, Device: Gate, Channel: Gate 2"));
+    Press(*centre, 1173);
+    EXPECT_EQ(centre->m_alarmList.GetItemCount(), 2) << "\"AllInfo\" still holds the video loss";
+}
+
+// Export copies the user's alarm document as it stands on disk: with none
+// saved yet it fails and leaves the chosen file empty; a configuration
+// changed since the last save is not in the copy.
+TEST_F(AlarmCentreEndToEnd, ExportCopiesTheSavedAlarmDocumentAndFailsWithoutOne)
+{
+    LogIn();
+    CAlarmDlg* centre = AlarmCentre();
+    ASSERT_NE(centre, nullptr);
+    m_panel.GetBottomBar()->SendMessage(WM_COMMAND, IDC_BAR_ALARM);
+    const std::filesystem::path alarmFolder = m_folder.Path() / "Alarm";
+    const auto savedDocument = [&] {
+        std::filesystem::path found;
+        if (std::filesystem::exists(alarmFolder))
+            for (const auto& entry : std::filesystem::directory_iterator(alarmFolder))
+                if (entry.path().extension() == ".kalarm")
+                    found = entry.path();
+        return found;
+    };
+    const auto bytes = [](const std::filesystem::path& path) {
+        std::ifstream file(path, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    };
+    const auto exportTo = [&](const std::filesystem::path& chosen) {
+        const std::size_t before = m_ui.MessageBoxes().size();
+        m_ui.QueueFileDialogAnswer({true, {CString(chosen.wstring().c_str())}, 1});
+        centre->SendMessage(WM_COMMAND, 1107, 0);
+        const std::vector<CString> told = Boxes(before);
+        return told.size() == 1 ? told[0] : CString(L"(no single message)");
+    };
+
+    ASSERT_TRUE(savedDocument().empty()) << "nothing saved since login";
+    const std::filesystem::path first = m_folder.Path() / "first.kalarm";
+    EXPECT_EQ(exportTo(first), CString(L"Failed to export Alarm file!"));
+    ASSERT_TRUE(std::filesystem::exists(first));
+    EXPECT_EQ(std::filesystem::file_size(first), 0u);
+
+    GiveConfiguration(Engine());
+    Engine().PostCommand(kCmdSaveDocument, kSaveTasks, 0);
+    Settle();
+    const std::filesystem::path document = savedDocument();
+    ASSERT_FALSE(document.empty());
+    const std::string onDisk = bytes(document);
+    ASSERT_NE(onDisk.find("Gate"), std::string::npos);
+    AlarmTaskMap tasks;
+    Engine().GetTaskList(tasks);
+    std::wcscpy(tasks.at(4).name, L"Renamed");
+    Engine().SetTaskList(tasks);
+    const std::filesystem::path second = m_folder.Path() / "second.kalarm";
+    EXPECT_EQ(exportTo(second), CString(L"Success to export Alarm file!"));
+    EXPECT_EQ(bytes(second), onDisk) << "the document as saved, without the later change";
 }

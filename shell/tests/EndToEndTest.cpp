@@ -34,6 +34,7 @@
 #include "liveview/PTZControlDlg.h"
 #include "liveview/SetPreset.h"
 #include "liveview/TaskRunnerRules.h"
+#include "liveview/WindowToolBarDlg.h"
 #include "organisation/favourites/UserFavoriteDlg.h"
 #include "organisation/favourites/UserHistoryDlg.h"
 #include "organisation/model/OrgDirectoryPart.h"
@@ -43,6 +44,7 @@
 #include "organisation/tree/DeviceTreeDlg.h"
 #include "platform/dorvan/DorvanRecords.h"
 #include "platform/dorvan/DorvanSetup.h"
+#include "platform/dorvan/RecordRequests.h"
 #include "platform/dorvan/DorvanTest.h"
 #include "platform/dorvan/LogicCodes.h"
 #include "platform/dorvan/World.h"
@@ -73,6 +75,7 @@
 #include "playback/PlaybackDlg.h"
 #include "playback/SliceAnalyseDlg.h"
 #include "playback/SliceAnalyseIds.h"
+#include "playback/VideoDownloadDlg.h"
 #include "playback/VideoImplementation.h"
 #include "playback/VideoImplementationRules.h"
 #include "platform/win/WindowFrame.h"
@@ -1738,6 +1741,59 @@ TEST_F(EndToEnd, SnapshotRecordingAndTalkOfAPlayingWindow)
     theApp.m_pLoginDlg = nullptr;
 }
 
+// What the platform answers for a window recording and for a plan's: the
+// window menu offers "End Record" only for the recording its own Record
+// started; the tool bar's Record button and the window's record icon show
+// either.
+TEST_F(EndToEnd, AWindowsOwnRecordingReadsEndRecordAndAPlansRecordingIsShownWithoutIt)
+{
+    kavo::CFrozenClock frozen;
+    kavo::CClock::SetNowMs(static_cast<std::int64_t>(TodayAt(10, 0)) * 1000);
+    CLoginDlg dlg(m_app);
+    ASSERT_NO_FATAL_FAILURE(LogInAsOperator(dlg));
+    theApp.m_pLoginDlg = &dlg;
+    theApp.m_strRecordPath = m_folder.Folder() + L"Record";
+    theApp.m_strRecordMinutes = L"30";
+    // Gate 2 is recorded by a plan of the recording service before it opens.
+    DorvanSetRecording(m_context->m_dorvan, "D1", 1, kRecordKindPlan, 0, TodayAt(10, 0));
+    for (int window : {0, 1}) {
+        m_panel.SelectWnd(window);
+        OpenByDoubleClick("D1", window);
+        RunQueue();
+    }
+    m_panel.SelectWnd(0);
+    m_panel.OnRecord();
+    Answer();
+    ASSERT_EQ(Requests(DORVAN_START_RECORDING).size(), 1u);
+
+    CWindowToolBarDlg* strip = m_panel.GetWndToolBar();
+    ASSERT_NE(strip, nullptr);
+    const struct
+    {
+        const char* label;
+        int window;
+        const wchar_t* menuText;
+    } cases[] = {{"the window's own recording", 0, L"End Record"}, {"a plan's recording", 1, L"Start Record"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        m_panel.SelectWnd(c.window);
+        m_panel.OnCtrlRightClick(c.window, 300, 300);
+        EXPECT_STREQ(m_panel.GetRecordMenuText(), c.menuText);
+        m_panel.UpdateWndToolBar();
+        EXPECT_TRUE(strip->Button(IDC_WNDBAR_RECORD).m_bChecked);
+        const tagPaneState& pane = CGridWidget::FromHandle(m_panel.m_VideoCtrl.GetSafeHwnd())->State().grid.Pane(c.window);
+        EXPECT_TRUE((pane.icons >> kIconRecord) & 1u);
+    }
+
+    m_panel.SelectWnd(0);
+    m_panel.OnRecord();
+    Answer();
+    ASSERT_EQ(Requests(DORVAN_STOP_RECORDING).size(), 1u);
+    m_panel.OnCtrlRightClick(0, 300, 300);
+    EXPECT_STREQ(m_panel.GetRecordMenuText(), L"Start Record") << "ended";
+    theApp.m_pLoginDlg = nullptr;
+}
+
 // The name search under the playback window's tree: a piece of a name
 // selects the matching items in turn, and an organisation reload indexes the
 // refilled tree anew.
@@ -1790,6 +1846,84 @@ TEST_F(PlaybackEndToEnd, AnOrganisationChangeRefillsTheLocalPagesTreeAndItsNameI
     ASSERT_TRUE(selected);
     EXPECT_NE(std::wstring(page->Tree().GetItemText(selected).GetString()).find(L"Harbour DVR"), std::wstring::npos);
     EXPECT_TRUE(boxes.MessageBoxes().empty());
+}
+
+// The trees of the playback window's pages for an operator who may watch the
+// devices of "Annex" live but play none of them back: the local recordings
+// page lists them (their live recordings, snapshots and talk files are on
+// this disk), the remote playback and download pages leave them out with
+// their department; so it stays after an organisation change refills them.
+TEST_F(PlaybackEndToEnd, TheLocalPagesTreeListsDevicesWatchedLiveThatThePlaybackTreesLeaveOut)
+{
+    DorvanWorld()->SetDepartment({2, 0, "Annex"});
+    tagSimDevice lobby;
+    lobby.id = "C2";
+    lobby.name = "Lobby IPC";
+    lobby.type = "IPC";
+    lobby.departmentId = 2;
+    lobby.channels = {{0, "Lobby", 21, "2"}};
+    DorvanWorld()->SetDevice(lobby);
+    tagSimDevice yard;
+    yard.id = "D3";
+    yard.name = "Yard DVR";
+    yard.type = "DVR";
+    yard.departmentId = 2;
+    yard.channels = {{0, "Yard 1", 31, "1"}};
+    DorvanWorld()->SetDevice(yard);
+    DorvanWorld()->SetUser({"watcher", "watcher", false, false,
+                            {{"D1", true, true, true, 0xFFFFFFFFu}, {"C2", true, false, false, 0xFFFFFFFFu},
+                             {"D3", true, false, false, 0xFFFFFFFFu}}});
+    CLoginDlg dlg(m_app);
+    ASSERT_EQ(RunDialog(dlg,
+                        [&](CLoginDlg& d) {
+                            d.GetSkin().m_cbxUser.SetWindowText(L"watcher");
+                            d.GetSkin().m_editPassword.SetWindowText(L"watcher");
+                            Click(d.GetSkin().m_btnOk.GetSafeHwnd());
+                            Answer();
+                        }),
+              IDOK);
+    Answer();
+    theApp.m_bAllRights = 1;
+    m_panel.GetBottomBar()->OnPlayback();
+    auto* local = dynamic_cast<CLocalFileSearchDlg*>(m_context->GetWindow(SLOT_LOCAL_FILE_SEARCH));
+    auto* playback = dynamic_cast<CPlaybackDlg*>(m_context->GetWindow(SLOT_PLAYBACK));
+    auto* download = dynamic_cast<CVideoDownloadDlg*>(m_context->GetWindow(SLOT_VIDEO_DOWNLOAD));
+    ASSERT_TRUE(local && playback && download);
+
+    const auto names = [](CTreeCtrl& tree) {
+        std::vector<std::wstring> found;
+        std::function<void(HTREEITEM)> walk = [&](HTREEITEM item) {
+            for (; item; item = tree.GetNextSiblingItem(item)) {
+                found.emplace_back(tree.GetItemText(item).GetString());
+                walk(tree.GetChildItem(item));
+            }
+        };
+        walk(tree.GetRootItem());
+        return found;
+    };
+    const struct
+    {
+        const char* page;
+        CTreeCtrl* tree;
+        std::vector<std::wstring> shown;
+    } cases[] = {
+        {"local recordings", &local->Tree(),
+         {L"HQ", L"Gate", L"Gate 1", L"Gate 2", L"Gate 3", L"Annex", L"Lobby IPC", L"Lobby", L"Yard DVR", L"Yard 1"}},
+        {"remote playback", &playback->m_Tree, {L"HQ", L"Gate", L"Gate 1", L"Gate 2", L"Gate 3"}},
+        {"download", &download->m_Tree, {L"HQ", L"Gate", L"Gate 1", L"Gate 2", L"Gate 3"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(names(*c.tree), c.shown) << c.page << ", first fill";
+
+    // The platform renames a device: the dispatcher's refill keeps each mode.
+    lobby.name = "Lobby Cam";
+    DorvanWorld()->SetDevice(lobby);
+    Answer();
+    std::vector<std::wstring> renamed = cases[0].shown;
+    renamed[6] = L"Lobby Cam";
+    EXPECT_EQ(names(local->Tree()), renamed) << "local recordings, after the organisation change";
+    for (int i : {1, 2})
+        EXPECT_EQ(names(*cases[i].tree), cases[i].shown) << cases[i].page << ", after the organisation change";
 }
 
 // "Go to playback" from the device tree's menu searches the minutes of the

@@ -51,23 +51,28 @@ TEST_F(ColumnFit, ColumnWidensToTheWidestTextItWillShow)
     EXPECT_EQ(m_list.GetColumnWidth(0), Width(L"Unconfirmed") + kColumnTextMargin);
 }
 
-// Within a total, the heading's extra room comes from the roomiest column;
-// with no room left anywhere the headings stay whole and the total is passed.
-TEST_F(ColumnFit, WithinATotalTheRoomiestColumnGivesWayAndNoHeadingIsCut)
+// Headings that need more than the list is wide widen their columns and take
+// nothing from the others: the list scrolls sideways to its last column.
+TEST_F(ColumnFit, HeadingsWiderThanTheListTakeNoRoomFromTheOtherColumns)
 {
+    m_list.MoveWindow(0, 0, 180, 200);
     m_list.InsertColumn(0, L"Alarm Type", LVCFMT_LEFT, 30);
     m_list.InsertColumn(1, L"Id", LVCFMT_LEFT, 100);
     m_list.InsertColumn(2, L"No", LVCFMT_LEFT, 40);
-    const int need0 = Width(L"Alarm Type") + kColumnTextMargin;
-    FitColumnsToHeadingsWithin(m_list, 180);
-    EXPECT_EQ(m_list.GetColumnWidth(0), need0);
-    EXPECT_EQ(m_list.GetColumnWidth(0) + m_list.GetColumnWidth(1) + m_list.GetColumnWidth(2), 180);
-    EXPECT_EQ(m_list.GetColumnWidth(2), 40) << "the roomier column gave the room";
+    m_list.InsertItem(0, L"Motion");
+    FitColumnsToHeadings(m_list);
+    EXPECT_EQ(m_list.GetColumnWidth(0), Width(L"Alarm Type") + kColumnTextMargin);
+    EXPECT_EQ(m_list.GetColumnWidth(1), 100);
+    EXPECT_EQ(m_list.GetColumnWidth(2), 40);
 
-    FitColumnsToHeadingsWithin(m_list, 10);
-    EXPECT_EQ(m_list.GetColumnWidth(0), need0);
-    EXPECT_EQ(m_list.GetColumnWidth(1), Width(L"Id") + kColumnTextMargin);
-    EXPECT_EQ(m_list.GetColumnWidth(2), Width(L"No") + kColumnTextMargin);
+    CRect client;
+    m_list.GetClientRect(&client);
+    CRect last;
+    ASSERT_TRUE(m_list.GetSubItemRect(0, 2, LVIR_BOUNDS, last));
+    ASSERT_GT(last.right, client.right);
+    m_list.Scroll(CSize(last.right, 0));
+    ASSERT_TRUE(m_list.GetSubItemRect(0, 2, LVIR_BOUNDS, last));
+    EXPECT_LE(last.right, client.right) << "scrolled into view";
 }
 
 } // namespace

@@ -122,8 +122,13 @@ TEST(AlarmConfigExport, ExportWritesWhatImportsBackUnchanged)
     source.alarmtype = 0x5;
     source.valid = 0x7;
     tasks[3].channels.push_back(source);
+    const auto document = folder.Path() / "user.kalarm";
+    CAlarmXmlFile saved;
+    saved.SetLists(tasks, {}, {}, {});
+    ASSERT_EQ(saved.SaveFile(document.string().c_str()), kAlarmXmlOk);
     const auto chosen = folder.Path() / "out.kalarm";
-    ASSERT_TRUE(ExportAlarmConfig(tasks, {}, {}, {}, chosen, nullptr));
+    ASSERT_TRUE(CopyAlarmDocument(document, chosen, nullptr));
+    EXPECT_EQ(ReadBytes(chosen), ReadBytes(document));
     tagAlarmUserFiles files;
     for (std::size_t i = 0; i < files.binaries.size(); ++i)
         files.binaries[i] = folder.Path() / std::to_string(i);
@@ -137,12 +142,21 @@ TEST(AlarmConfigExport, ExportWritesWhatImportsBackUnchanged)
     EXPECT_EQ(back.m_mapTask.at(3).channels[0].alarmtype, 0x5);
 }
 
-TEST(AlarmConfigExport, CopyFailsWithoutADocument)
+// Without a document the chosen file is made empty, or emptied when it held
+// something: the user agreed to replace it.
+TEST(AlarmConfigExport, CopyFailsWithoutADocumentAndLeavesTheChosenFileEmpty)
 {
     CTestFolder folder("alarm_export_copy");
-    std::string reason;
-    EXPECT_FALSE(CopyAlarmDocument(folder.Path() / "none.kalarm", folder.Path() / "out.kalarm", &reason));
-    EXPECT_FALSE(std::filesystem::exists(folder.Path() / "out.kalarm"));
+    for (const char* before : {"", "an older export"}) {
+        const auto chosen = folder.Path() / "out.kalarm";
+        if (*before)
+            WriteBytes(chosen, before);
+        std::string reason;
+        EXPECT_FALSE(CopyAlarmDocument(folder.Path() / "none.kalarm", chosen, &reason));
+        EXPECT_FALSE(reason.empty());
+        ASSERT_TRUE(std::filesystem::exists(chosen)) << before;
+        EXPECT_EQ(ReadBytes(chosen), "") << before;
+    }
 }
 
 } // namespace

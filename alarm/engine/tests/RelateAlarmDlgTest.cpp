@@ -19,7 +19,6 @@
 #include "platform/testing/Pump.h"
 #include "platform/win/Cursor.h"
 #include "platform/win/Dc.h"
-#include "platform/win/SysMetrics.h"
 #include "platform/win/WinGdi.h"
 #include "platform/testing/WinTest.h"
 #include "toolkit/ColumnFit.h"
@@ -499,11 +498,13 @@ TEST_F(RelateAlarmDlgTest, TreeClickDeleteOkCloseAndKeysTakeTheirRoads)
     EXPECT_EQ(Posted(1024).size(), 1u);
 }
 
-// In the shipped languages the rule list shows every heading whole and all
-// its columns inside the list, room left for the vertical scroll bar: the
-// output column is reached without the horizontal bar.
-TEST_F(RelateAlarmDlgTest, TheRuleListsColumnsHoldTheirHeadingsInsideTheList)
+// In the shipped languages the rule list keeps every column at least as
+// wide as designed and widens it to its heading; the device and channel
+// names ("Lobby IPC") stand whole, and the list scrolls sideways to bring
+// the output column into view.
+TEST_F(RelateAlarmDlgTest, TheRuleListsColumnsKeepTheirWidthsAndTheListScrollsSideways)
 {
+    constexpr int kDesigned[] = {95, 95, 70, 60, 60, 70, 70, 80, 70};
     for (int code : {2, 1}) {
         SCOPED_TRACE(code == 2 ? "English" : "Chinese");
         CInitLanguage* language = CInitLanguage::GetInstance();
@@ -519,25 +520,43 @@ TEST_F(RelateAlarmDlgTest, TheRuleListsColumnsHoldTheirHeadingsInsideTheList)
         CInitLanguage::DeleteInstance();
 
         CProcessListCtrl& list = m_dlg.List();
-        CRect client;
-        list.GetClientRect(&client);
         CClientDC dc(&list);
         if (list.GetFont())
             dc.SelectObject(list.GetFont());
+        const auto needs = [&](const CString& text) { return dc.GetTextExtent(text).cx + kColumnTextMargin; };
         int total = 0;
-        for (int column = 0;; ++column) {
+        for (int column = 0; column < static_cast<int>(std::size(kDesigned)); ++column) {
             wchar_t heading[64] = {};
             LVCOLUMN info{};
             info.mask = LVCF_TEXT;
             info.pszText = heading;
             info.cchTextMax = 64;
-            if (!list.GetColumn(column, &info))
-                break;
-            EXPECT_GE(list.GetColumnWidth(column), dc.GetTextExtent(heading).cx + kColumnTextMargin)
-                << "column " << column;
+            ASSERT_TRUE(list.GetColumn(column, &info));
+            EXPECT_GE(list.GetColumnWidth(column), kDesigned[column]) << "column " << column;
+            EXPECT_GE(list.GetColumnWidth(column), needs(heading)) << "column " << column;
             total += list.GetColumnWidth(column);
         }
-        EXPECT_LE(total + GetSystemMetrics(SM_CXVSCROLL), client.Width());
+        ASSERT_EQ(list.GetItemCount(), 3);
+        bool lobbyShown = false;
+        for (int row = 0; row < list.GetItemCount(); ++row)
+            for (int column : {0, 1}) {
+                const CString name = list.GetItemText(row, column);
+                lobbyShown = lobbyShown || name == L"Lobby IPC";
+                EXPECT_GE(list.GetColumnWidth(column), needs(name)) << CStringA(name).GetString();
+            }
+        EXPECT_TRUE(lobbyShown);
+
+        CRect client;
+        list.GetClientRect(&client);
+        CRect output;
+        ASSERT_TRUE(list.GetSubItemRect(0, 8, LVIR_BOUNDS, output));
+        if (total > client.Width()) {
+            EXPECT_GT(output.right, client.right) << "past the edge before scrolling";
+            list.Scroll(CSize(total, 0));
+            ASSERT_TRUE(list.GetSubItemRect(0, 8, LVIR_BOUNDS, output));
+        }
+        EXPECT_GE(output.left, client.left);
+        EXPECT_LE(output.right, client.right) << "the output column in view";
     }
 }
 

@@ -1,6 +1,7 @@
 #include "platform/dorvan/tests/DorvanFixture.h"
 
 #include "platform/dorvan/MemoryBlock.h"
+#include "platform/dorvan/RecordRequests.h"
 #include "platform/dorvan/detail/DorvanCodes.h"
 #include "platform/win/Clock.h"
 
@@ -85,10 +86,10 @@ TEST_F(DorvanOps, RecordingTalkAndColourAreRecorded)
     EXPECT_EQ(events[0].arg1, 0);
     EXPECT_EQ(events[0].arg2, 1);
     EXPECT_EQ(events[0].GetPathText(), "/tmp/rec/a.dav");
-    EXPECT_EQ(m_dorvan->GetRecordState("D1", 1, 1), 1);
+    EXPECT_EQ(m_dorvan->GetRecordState("D1", 1, 1), kRecordStateByWindow) << "the window's own recording";
     record.code = DORVAN_STOP_RECORDING;
     Ask(record);
-    EXPECT_EQ(m_dorvan->GetRecordState("D1", 1, 1), 0);
+    EXPECT_EQ(m_dorvan->GetRecordState("D1", 1, 1), kRecordStateNone);
 
     tagLogicMsg talk = MakeLogicMsg(DORVAN_START_TALK);
     talk.result = 1;

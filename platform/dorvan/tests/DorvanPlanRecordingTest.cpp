@@ -69,11 +69,13 @@ TEST_F(DorvanPlanRecording, StartAndStopByTheServicesRequestsWithAStandInFile)
     EXPECT_EQ(status.kind, kRecordKindPlan);
     EXPECT_EQ(status.fileStart, 1772526600);
     EXPECT_EQ(status.limitStart, 0);
+    EXPECT_EQ(m_dorvan->GetRecordState("D1", 1, 1), kRecordStateByService) << "not a window's recording";
     EXPECT_TRUE(std::filesystem::exists(m_folder / file));
     EXPECT_LT(std::filesystem::file_size(m_folder / file), 100u);
 
     Ask(Request(DORVAN_STOP_SERVICE_RECORDING, "D1", 1, kRecordKindPlan, 15, file));
     EXPECT_EQ(Status("D1", 1).recording, 0);
+    EXPECT_EQ(m_dorvan->GetRecordState("D1", 1, 1), kRecordStateNone);
     const std::vector<std::string> lines = Lines();
     ASSERT_GE(lines.size(), 2u);
     EXPECT_NE(lines[lines.size() - 2].find("Op=Record_Start"), std::string::npos);

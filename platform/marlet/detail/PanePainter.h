@@ -11,6 +11,7 @@ class QPainter;
 struct tagPanePaint
 {
     QRect area;                 // the pane in the painter's coordinates
+    QRect dirty;                // the part being repainted, in the same coordinates; null: all of it
     bool current = false;       // the current pane has a highlighted frame
     QImage frame;               // the latest picture, already at the video size; null when none
     bool rubberBand = false;    // a rectangle is being dragged in this pane
@@ -18,7 +19,8 @@ struct tagPanePaint
 };
 
 // Draws one pane: frame line, picture or back colour, title, state icons, task mark,
-// text and the rectangle being dragged. The picture fills VideoRect(area).
+// text and the rectangle being dragged. The picture fills VideoRect(area); the frame
+// line is left as it is when only the inside is repainted (a new picture).
 void PaintPane(QPainter& painter, const tagMarletState& state, const tagPaneState& pane, const tagPanePaint& paint);
 
 // The part of a pane inside its one-pixel frame line, where the picture goes.

@@ -53,6 +53,54 @@ TEST_F(PanePainterTest, FrameFillsTheVideoArea)
     EXPECT_EQ(image.pixel(0, 0), 0xFF000000u | kPaneFrameColour);
 }
 
+TEST_F(PanePainterTest, FrameIsOnePixelAllAroundThePane)
+{
+    state.backColour = 0x0000FF;  // red as 0x00BBGGRR
+    for (const bool current : {false, true}) {
+        tagPanePaint paint = At(10, 20, 50, 40);
+        paint.current = current;
+        const QImage image = Paint(paint);
+        const QRgb frame = 0xFF000000u | (current ? kCurrentFrameColour : kPaneFrameColour);
+        for (int x = 10; x < 60; ++x) {
+            EXPECT_EQ(image.pixel(x, 20), frame) << x << " top, current " << current;
+            EXPECT_EQ(image.pixel(x, 59), frame) << x << " bottom, current " << current;
+            EXPECT_EQ(image.pixel(x, 60), 0xFF000000u) << x << " below";
+        }
+        for (int y = 20; y < 60; ++y) {
+            EXPECT_EQ(image.pixel(10, y), frame) << y << " left, current " << current;
+            EXPECT_EQ(image.pixel(59, y), frame) << y << " right, current " << current;
+            EXPECT_EQ(image.pixel(60, y), 0xFF000000u) << y << " beside";
+        }
+        EXPECT_EQ(image.pixel(11, 21), 0xFFFF0000u) << "the video area starts one pixel in";
+        EXPECT_EQ(image.pixel(58, 58), 0xFFFF0000u) << "and ends one pixel before the edge";
+    }
+}
+
+TEST_F(PanePainterTest, FrameLineIsDrawnOnlyWhenTheRepaintReachesIt)
+{
+    state.backColour = 0x0000FF;  // red as 0x00BBGGRR
+    const QRect area(10, 20, 50, 40);
+    const struct
+    {
+        QRect dirty;
+        bool frameLine;
+    } cases[] = {
+        {QRect(), true},                    // the whole pane
+        {area, true},
+        {QRect(10, 20, 5, 5), true},        // a corner
+        {VideoRect(area), false},           // a new picture: the inside only
+        {QRect(30, 30, 10, 10), false},
+    };
+    for (const auto& c : cases) {
+        tagPanePaint paint = At(area.x(), area.y(), area.width(), area.height());
+        paint.dirty = c.dirty;
+        const QImage image = Paint(paint);
+        EXPECT_EQ(image.pixel(10, 20), c.frameLine ? 0xFF000000u | kPaneFrameColour : 0xFF000000u) << c.dirty.x();
+        EXPECT_EQ(image.pixel(59, 59), c.frameLine ? 0xFF000000u | kPaneFrameColour : 0xFF000000u) << c.dirty.x();
+        EXPECT_EQ(image.pixel(30, 30), 0xFFFF0000u) << "the inside is painted every time";
+    }
+}
+
 TEST_F(PanePainterTest, TitleBandFollowsTheDisplayOptions)
 {
     pane.title = L"Gate";

@@ -5,8 +5,10 @@
 #include <QFrame>
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
+#include <tuple>
 
 #include "platform/quindo/QuindoCtrl.h"
 #include "platform/quindo/QuindoState.h"
@@ -47,6 +49,9 @@ private:
     void LoadPicture();
     void Layout();
     const tagQuindoIcon* IconAt(const QPoint& at) const;
+    // The picture of an icon's shape in that fill, with the selection's or the
+    // plain outline: drawn once per look and copied onto the map at each paint.
+    const QImage& IconSprite(EQuindoIcon family, QRgb fill, bool selected);
 
     // What a picture file looked like when it could not be read: it is read
     // again only once it changed (a download brought it, say), not at every
@@ -63,11 +68,15 @@ private:
     tagQuindoState m_state;
     QImage m_picture;
     std::string m_pictureFile;
+    // The map's picture name and the folder the picture shown was read with.
+    std::string m_pictureImage;
+    std::string m_picturePath;
     std::optional<tagFileStamp> m_failedStamp;
     QTimer m_flash;
     bool m_flashOn = false;
     std::string m_hovered;
     QuindoEventSink m_events;
+    std::map<std::tuple<EQuindoIcon, QRgb, bool, qreal>, QImage> m_sprites;
 };
 
 void RegisterQuindoClass();

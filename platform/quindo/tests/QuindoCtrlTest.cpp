@@ -99,6 +99,15 @@ TEST_F(QuindoCtrlTest, ShowsAMapWithItsPictureAndIcons)
     EXPECT_EQ(Call(kQuindoGetIconPos, {A::Bstr(L"1001"), A::OutI2(&x), A::OutI2(&y), A::I2(0)}).Int(), 1);
     EXPECT_EQ(x, 50);
     EXPECT_EQ(y, 100);
+
+    // The picture follows the map shown and its folder, whatever was shown before.
+    Call(kQuindoShowMap, {A::I2(2), A::I2(-1)});
+    EXPECT_FALSE(QuindoPictureShown(m_ctrl.m_hWnd)) << "the sub-map has no picture";
+    Call(kQuindoShowMap, {A::I2(1), A::I2(0)});
+    EXPECT_TRUE(QuindoPictureShown(m_ctrl.m_hWnd));
+    Call(kQuindoPicturePath, {A::Bstr((m_folder / "elsewhere").wstring())});
+    Call(kQuindoSetIconState, {A::I4(kQuindoTipCamera), A::Bstr(L"1001"), A::I4(2)});
+    EXPECT_FALSE(QuindoPictureShown(m_ctrl.m_hWnd)) << "no site.png in the new folder";
 }
 
 TEST_F(QuindoCtrlTest, AMapWithoutItsPictureAsksForItOnce)
@@ -225,6 +234,40 @@ TEST_F(QuindoCtrlTest, DrawsThePictureAndItsIcons)
     // The picture (dark green) scaled into the control, the camera at (50, 100) in green.
     EXPECT_EQ(image.Pixel(250, 300), RGB(0, 128, 0));
     EXPECT_EQ(image.Pixel(50, 100), RGB(0x2e, 0xa0, 0x43));
+}
+
+// Each icon's fill follows its kind and state, its outline the selection: the
+// camera's centre (50, 100) and the left edge of its outline (41, 100), and the
+// inside of the alarm device's triangle (150, 153).
+TEST_F(QuindoCtrlTest, IconsShowTheirKindStateAndSelection)
+{
+    const auto dark = [](COLORREF c) { return GetRValue(c) <= 0x30 && GetGValue(c) <= 0x30 && GetBValue(c) <= 0x30; };
+    const auto yellow = [](COLORREF c) { return GetRValue(c) >= 0xd0 && GetGValue(c) >= 0xd0 && GetBValue(c) <= 0x30; };
+    const struct
+    {
+        const char* name;
+        int state;          // the camera's: 0 online, 2 offline
+        bool selected;      // the camera located
+        COLORREF camera;
+        bool yellowOutline;
+    } cases[] = {
+        {"online", 0, false, RGB(0x2e, 0xa0, 0x43), false},
+        {"offline", 2, false, RGB(0x90, 0x90, 0x90), false},
+        {"located", 0, true, RGB(0x2e, 0xa0, 0x43), true},
+        {"located offline", 2, true, RGB(0x90, 0x90, 0x90), true},
+    };
+    for (const auto& c : cases) {
+        Call(kQuindoSetIconState, {A::I4(kQuindoTipCamera), A::Bstr(L"1001"), A::I4(c.state)});
+        Call(kQuindoShowMap, {A::I2(1), A::I2(0)});
+        if (c.selected)
+            Call(kQuindoLocateIcon, {A::I4(kQuindoTipCamera), A::Bstr(L"1001")});
+        else
+            Call(kQuindoLocateIcon, {A::I4(kQuindoKindAlarmDev), A::Bstr(L"7")});
+        const kavo::test::CGrabbedImage image = kavo::test::Grab(m_ctrl.m_hWnd);
+        EXPECT_EQ(image.Pixel(50, 100), c.camera) << c.name;
+        EXPECT_TRUE(c.yellowOutline ? yellow(image.Pixel(41, 100)) : dark(image.Pixel(41, 100))) << c.name;
+        EXPECT_EQ(image.Pixel(150, 153), RGB(0xe0, 0x8a, 0x1e)) << c.name << ": the alarm device keeps its look";
+    }
 }
 
 // Luminance contrast of two colours, as text on its background is measured.

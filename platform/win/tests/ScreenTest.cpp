@@ -9,8 +9,9 @@
 // hidden owner opens centred over the shown window that owns it; a dialog
 // owned by a hidden bar stays above, has the keyboard when shown (again) and
 // closes by its title bar, drawn by the layer without a window manager, as
-// does a message box. Skipped
-// where no X server (or, for its half, no window manager) can be started.
+// does a message box. A window shown the moment the window manager counts as
+// running gets its frame. Skipped where no X server (or, for its half, no
+// window manager) can be started.
 
 #include "platform/testing/Pump.h"
 #include "platform/testing/XServer.h"
@@ -125,7 +126,22 @@ protected:
         }
         ADD_FAILURE() << name << " is not drawn over the main window on the screen: of its pixels "
                       << seen.main * 100 << "% are the main window's, " << seen.black * 100 << "% black, "
-                      << seen.dialog * 100 << "% its own colour";
+                      << seen.dialog * 100 << "% its own colour" << Screen();
+    }
+
+    // Waits (the window manager and the program hand the keyboard on in
+    // turn, on their own time) until the window named so has the keyboard: a
+    // key pressed before would go to the window that had it.
+    void ExpectKeyboard(const std::string& name)
+    {
+        const auto end = std::chrono::steady_clock::now() + kHangGuard;
+        while (std::chrono::steady_clock::now() < end) {
+            const unsigned long window = m_server.FindWindow(name);
+            if (window && m_server.KeyboardWindow() == window)
+                return;
+            std::this_thread::sleep_for(50ms);
+        }
+        ADD_FAILURE() << name << " does not have the keyboard" << Screen();
     }
 
     // X's own stacking puts the window above the main window, whose window it names as its transient parent.
@@ -133,12 +149,12 @@ protected:
     {
         const unsigned long main = m_server.FindWindow("ScreenFixture Main");
         const unsigned long window = m_server.FindWindow(name);
-        ASSERT_NE(main, 0u);
-        ASSERT_NE(window, 0u);
+        ASSERT_NE(main, 0u) << "the main window is not on the screen" << Screen();
+        ASSERT_NE(window, 0u) << name << " is not on the screen" << Screen();
         const std::vector<unsigned long> stack = m_server.Stacking();
         const auto mainAt = std::find(stack.begin(), stack.end(), m_server.TopLevelOf(main));
         const auto windowAt = std::find(stack.begin(), stack.end(), m_server.TopLevelOf(window));
-        EXPECT_GT(windowAt, mainAt) << name << " lies below the main window";
+        EXPECT_GT(windowAt, mainAt) << name << " lies below the main window" << Screen();
         EXPECT_EQ(m_server.TransientFor(window), main) << name << " is not transient for the main window";
     }
 
@@ -147,6 +163,9 @@ protected:
         ASSERT_GE(rect.size(), 4u);
         ASSERT_TRUE(m_server.ClickAt(rect[0] + rect[2] / 2, rect[1] + rect[3] / 2)) << "xdotool could not click";
     }
+
+    // What the screen holds now, for a failure's message.
+    std::string Screen() const { return std::string(1, '\n').append(m_server.Describe()); }
 
     CXServer m_server;
     CChildProgram m_program;
@@ -198,6 +217,25 @@ TEST_F(ScreenTest, ClickOnAShownToolTipReachesTheWindowUnderIt)
 
 namespace {
 
+// A window shown the moment the window manager counts as running is managed:
+// it gets the manager's frame. (Openbox names itself on the screen before its
+// event loop runs, and a map request it reads while it starts waited unseen
+// until some other event came.)
+TEST(WindowManagerStartTest, AWindowShownTheMomentItRunsGetsItsFrame)
+{
+    CXServer server;
+    if (const std::string why = server.Start(1024, 768); !why.empty())
+        GTEST_SKIP() << "no X server: " << why;
+    if (const std::string why = server.StartWindowManager(); !why.empty())
+        GTEST_SKIP() << "no window manager: " << why;
+    const unsigned long window = server.ShowWindow("Probe", CScreenRect{100, 100, 200, 100});
+    const auto framed = [&] { return server.FindWindow("Probe") == window && server.TopLevelOf(window) != window; };
+    const auto end = std::chrono::steady_clock::now() + kHangGuard;
+    while (!framed() && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(50ms);
+    EXPECT_TRUE(framed()) << "the window is not managed\n" << server.Describe();
+}
+
 // The same screen with no window manager, or with one (openbox) running.
 class PlacementTest : public ScreenTest, public ::testing::WithParamInterface<bool>
 {
@@ -245,21 +283,22 @@ TEST_P(PlacementTest, FullScreenCoversTheScreenWithTheBarAtTheBottomAndEscPutsIt
     ASSERT_EQ(full.size(), 8u);
     const auto screen = [](const CScreenRect& r) { return r.x == 0 && r.y == 0 && r.width == 1024 && r.height == 768; };
     const std::optional<CScreenRect> main = WaitForRect("ScreenFixture Main", screen);
-    EXPECT_TRUE(main && screen(*main)) << "the main window is at " << Text(main);
+    EXPECT_TRUE(main && screen(*main)) << "the main window is at " << Text(main) << Screen();
     const auto bottom = [](const CScreenRect& r) { return r.x == (1024 - 400) / 2 && r.y == 768 - 60; };
     const std::optional<CScreenRect> bar = WaitForRect("ScreenFixture Bar", bottom);
-    EXPECT_TRUE(bar && bottom(*bar)) << "the bar is at " << Text(bar);
+    EXPECT_TRUE(bar && bottom(*bar)) << "the bar is at " << Text(bar) << Screen();
     ExpectAboveMain("ScreenFixture Bar");
     if (HasFailure())
         return;
     // The keyboard goes to the main window as the operator's click gives it.
     ASSERT_TRUE(m_server.ClickAt(512, 200));
+    ExpectKeyboard("ScreenFixture Main");
     ASSERT_TRUE(m_server.PressKey("Escape"));
     const std::vector<int> restored = Expect("restored");
     ASSERT_EQ(restored.size(), 4u);
     const auto back = [](const CScreenRect& r) { return r.x == 100 && r.y == 100 && r.width == 600 && r.height == 400; };
     const std::optional<CScreenRect> after = WaitForRect("ScreenFixture Main", back);
-    EXPECT_TRUE(after && back(*after)) << "after Esc the main window is at " << Text(after);
+    EXPECT_TRUE(after && back(*after)) << "after Esc the main window is at " << Text(after) << Screen();
     ASSERT_TRUE(m_server.PressKey("Escape"));
     EXPECT_EQ(m_program.Wait(kHangGuard), 0);
 }
@@ -277,8 +316,9 @@ TEST_P(PlacementTest, MessageBoxForAHiddenOwnerOpensCentredOverTheShownWindow)
     };
     const std::optional<CScreenRect> box = WaitForRect("ScreenFixture Box", centred);
     EXPECT_TRUE(box && centred(*box)) << "the box is at " << Text(box) << ", the main window's centre at " << cx << ","
-                                      << cy;
+                                      << cy << Screen();
     if (box) {
+        ExpectKeyboard("ScreenFixture Box");
         ASSERT_TRUE(m_server.PressKey("Escape"));
         Expect("box-answer");
     }
@@ -298,12 +338,14 @@ TEST_P(PlacementTest, DialogOfAHiddenOwnerStaysAboveTakesTheKeyboardAndCloses)
     ExpectOnScreen("ScreenFixture Dialog", [](const CShare& s) { return s.dialog > 0.5 && s.main < 0.01; });
     if (GetParam())
         ExpectAboveMain("ScreenFixture Dialog");
+    ExpectKeyboard("ScreenFixture Dialog");
     ASSERT_TRUE(m_server.PressKey("Return"));
     ExpectWord("ok", "the shown dialog does not have the keyboard");
     // The main window's corner, away from the dialog centred over it.
     ASSERT_TRUE(m_server.ClickAt(110, 480));
     ExpectWord("shown", "the click did not reach the main window");
     ExpectOnScreen("ScreenFixture Dialog", [](const CShare& s) { return s.dialog > 0.5 && s.main < 0.01; });
+    ExpectKeyboard("ScreenFixture Dialog");
     ASSERT_TRUE(m_server.PressKey("Return"));
     ExpectWord("ok", "the dialog shown again does not have the keyboard");
     if (GetParam()) {
@@ -326,8 +368,9 @@ TEST_P(PlacementTest, MessageBoxClosesByItsTitleBar)
     Run("ok-box");
     const auto shown = [](const CScreenRect& r) { return r.width > 0 && r.height > 0 && r.y > 100; };
     const std::optional<CScreenRect> box = WaitForRect("ScreenFixture Box", shown);
-    ASSERT_TRUE(box && shown(*box)) << "the box is at " << Text(box);
+    ASSERT_TRUE(box && shown(*box)) << "the box is at " << Text(box) << Screen();
     if (GetParam()) {
+        ExpectKeyboard("ScreenFixture Box");
         ASSERT_TRUE(m_server.PressKey("alt+F4"));
     } else {
         const int caption = GetSystemMetrics(SM_CYCAPTION);
