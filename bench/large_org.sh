@@ -43,30 +43,11 @@ for f in "$BUILD/bin/KavoVideoMonitor" "$BUILD/bench/LargeWorld" "$BUILD/bench/X
   [ -x "$f" ] || { echo "missing $f (configure with -DKAVO_BUILD_BENCH=ON and build)" >&2; exit 1; }
 done
 command -v openbox >/dev/null || { echo "openbox is needed for the window positions" >&2; exit 1; }
-RUN="$(mktemp -d)"
+. bench/session.sh
 XPING="$PWD/$BUILD/bench/XPing"
 XMAPWAIT="$PWD/$BUILD/bench/XMapWait"
 
-XVFB_PID=""
-WM_PID=""
-APP_PID=""
-stop_app() {
-  if [ -n "$APP_PID" ]; then kill "$APP_PID" 2>/dev/null || true; wait "$APP_PID" 2>/dev/null || true; fi
-  APP_PID=""
-}
-cleanup() {
-  stop_app
-  if [ -n "$WM_PID" ]; then kill "$WM_PID" 2>/dev/null || true; wait "$WM_PID" 2>/dev/null || true; fi
-  kill "$XVFB_PID" 2>/dev/null || true
-  wait "$XVFB_PID" 2>/dev/null || true
-  rm -rf "$RUN"
-}
-trap cleanup EXIT INT TERM
-xdisplay_start_xvfb 1600x1000x24 "$DISPLAY_NUM"
-export DISPLAY=":$DISPLAY_NUM"
-openbox >/dev/null 2>&1 &
-WM_PID=$!
-xdisplay_wait_for_wm "$WM_PID" || { echo "openbox did not answer" >&2; exit 1; }
+bench_display_with_wm 1600x1000x24
 
 now() { date +%s.%N; }
 # The visible window of the program between the widths given (the login

@@ -25,7 +25,7 @@ for f in "$PROGRAM" "$BUILD/bench/XPing"; do
   [ -x "$f" ] || { echo "missing $f (configure with -DKAVO_BUILD_BENCH=ON and build)" >&2; exit 1; }
 done
 command -v openbox >/dev/null || { echo "openbox is needed for the window positions" >&2; exit 1; }
-RUN="$(mktemp -d)"
+. bench/session.sh
 # A copy of the program folder, so the run's settings stay out of the build.
 cp -a "$BUILD/bin" "$RUN/bin"
 cp "$PROGRAM" "$RUN/bin/KavoVideoMonitor"
@@ -41,22 +41,7 @@ awk -v midnight="$MIDNIGHT" '
     }
   }' res/sim/world.xml >"$RUN/world.xml"
 
-XVFB_PID=""
-WM_PID=""
-APP_PID=""
-cleanup() {
-  if [ -n "$APP_PID" ]; then kill "$APP_PID" 2>/dev/null || true; wait "$APP_PID" 2>/dev/null || true; fi
-  if [ -n "$WM_PID" ]; then kill "$WM_PID" 2>/dev/null || true; wait "$WM_PID" 2>/dev/null || true; fi
-  kill "$XVFB_PID" 2>/dev/null || true
-  wait "$XVFB_PID" 2>/dev/null || true
-  rm -rf "$RUN"
-}
-trap cleanup EXIT INT TERM
-xdisplay_start_xvfb 1600x900x24 "$DISPLAY_NUM"
-export DISPLAY=":$DISPLAY_NUM"
-openbox >/dev/null 2>&1 &
-WM_PID=$!
-xdisplay_wait_for_wm "$WM_PID" || { echo "openbox did not answer" >&2; exit 1; }
+bench_display_with_wm 1600x900x24
 
 (cd "$RUN/bin" && exec ./KavoVideoMonitor --world "$RUN/world.xml") >"$RUN/app.log" 2>&1 &
 APP_PID=$!
