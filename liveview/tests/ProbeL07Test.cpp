@@ -1,0 +1,260 @@
+// Probes of the live-view panel's inputs, one input changed at a time: the
+// rectangle drawn in positioning mode and its direction flag, the talk
+// recording setting after a started talk, the colour dialog following a
+// clicked window.
+
+#include "liveview/tests/BottomToolTestWorld.h"
+#include "liveview/tests/PtzPanelFixture.h"
+
+#include "core/events/EventRouting.h"
+#include "core/events/RoutingMessages.h"
+#include "core/roles/DeviceTreeTargets.h"
+#include "liveview/ColorDlg.h"
+#include "platform/dorvan/LogicCodes.h"
+#include "platform/marlet/GridMouse.h"
+#include "platform/marlet/StateIcons.h"
+#include "platform/testing/Pump.h"
+#include "platform/testing/WinTest.h"
+#include "platform/win/UiHook.h"
+#include "res/resource.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace livetest {
+namespace {
+
+class ProbeL07Position : public PtzPanelFixture
+{
+};
+
+// x = ((cx - w/2) * 16384) / w, y likewise, z = (w*h) / ((x1-x2)*(y1-y2)),
+// 0 for an empty rectangle, negated when the direction flag is set.
+TEST_F(ProbeL07Position, RectangleGivesCentreOffsetsAndSignedZoom)
+{
+    Play(0, "N1", 1);
+    panel.SelectWnd(0);
+    panel.m_VideoCtrl.SetWndPositioning(0, 1);
+    const HWND paneWnd = HWND::FromValue(panel.m_VideoCtrl.GetWndHandle(0));
+    CRect client;
+    ::GetClientRect(paneWnd, &client);
+    const int w = client.Width();
+    const int h = client.Height();
+    ASSERT_GT(w, 0);
+    ASSERT_GT(h, 0);
+    struct tagCase
+    {
+        int x1, y1, x2, y2, direction;
+    };
+    const tagCase cases[] = {
+        {10, 10, 60, 40, 0},
+        {10, 10, 60, 40, 1},
+        {60, 40, 10, 10, 1},
+        {10, 10, 10, 40, 0},
+        {20, 30, 120, 30, 1},
+    };
+    for (const tagCase& c : cases) {
+        module.ClearRequests();
+        panel.OnVideoCtrlEvent(kEventRect, {CMarletArg::I4(0), CMarletArg::I4(c.x1), CMarletArg::I4(c.y1),
+                                            CMarletArg::I4(c.x2), CMarletArg::I4(c.y2),
+                                            CMarletArg::I2(static_cast<short>(c.direction))});
+        const std::vector<tagLogicMsg> sent = Requests(DORVAN_PTZ_POSITION);
+        const std::string label = std::to_string(c.x1) + "," + std::to_string(c.y1) + "," + std::to_string(c.x2) +
+                                  "," + std::to_string(c.y2) + " dir " + std::to_string(c.direction);
+        ASSERT_EQ(sent.size(), 1u) << label;
+        const int cx = (c.x1 + c.x2) / 2;
+        const int cy = (c.y1 + c.y2) / 2;
+        const int area = (c.x1 - c.x2) * (c.y1 - c.y2);
+        int zoom = area == 0 ? 0 : (w * h) / area;
+        if (c.direction != 0)
+            zoom = -zoom;
+        EXPECT_EQ(sent[0].GetInt(PtzField::kValue), zoom) << label;
+        EXPECT_EQ(sent[0].GetInt64(PtzField::kWide1), ((cx - w / 2) * 16384) / w) << label;
+        EXPECT_EQ(sent[0].GetInt64(PtzField::kWide2), ((cy - h / 2) * 16384) / h) << label;
+        EXPECT_EQ(sent[0].GetInt(PtzField::kChannel), 1) << label;
+    }
+}
+
+// The mouse-PTZ command (32775) on a playing window: off -> on tells the
+// bottom bar WM_USER+530 (rotation pauses), on -> off WM_USER+529; an empty
+// window changes nothing.
+TEST_F(ProbeL07Position, MousePtzCommandHoldsOrReleasesTheRotationByTheModeBeforeIt)
+{
+    Play(0, "N1", 1);
+    panel.SelectWnd(0);
+    struct tagStep
+    {
+        int modeBefore;
+        UINT message;
+    };
+    const tagStep steps[] = {{0, WM_KAVO_BOTTOM_PTZ_NOTICE}, {1, WM_KAVO_PTZ_RELEASED}};
+    for (const tagStep& s : steps) {
+        ASSERT_EQ(panel.m_VideoCtrl.IsWndPtzSimulate(0), s.modeBefore);
+        bar.messages.clear();
+        panel.SendMessage(WM_COMMAND, ID_WND_MOUSE_PTZ);
+        EXPECT_EQ(bar.messages, std::vector<UINT>{s.message}) << s.modeBefore;
+        EXPECT_EQ(panel.m_VideoCtrl.IsWndPtzSimulate(0), 1 - s.modeBefore);
+    }
+    panel.SelectWnd(1);
+    bar.messages.clear();
+    panel.SendMessage(WM_COMMAND, ID_WND_MOUSE_PTZ);
+    EXPECT_TRUE(bar.messages.empty()) << "empty window";
+    EXPECT_EQ(panel.m_VideoCtrl.IsWndPtzSimulate(1), 0);
+}
+
+class ProbeL07TalkRecord : public LiveViewFixture
+{
+};
+
+// The talk icon is image 8 and the talk is recorded (210: the channel is
+// shown) unless the talk-recording setting is "0": then image 7, no record.
+TEST_F(ProbeL07TalkRecord, SettingChoosesTheIconAndWhetherTheTalkIsRecorded)
+{
+    CreatePanel();
+    CreatePeers();
+    const int pane = static_cast<int>(Pane(VIDEO_CTRL_PANEL, 1));
+    const tagPlayInfo entry = CFakeDorvan::Entry("N1", 0, pane, 1, 1);
+    module.windows[pane] = {entry};
+    module.channels[{"N1", 0}] = {entry};
+    panel.m_VideoCtrl.SetWndIdle(1, FALSE);
+    struct tagCase
+    {
+        const wchar_t* setting;
+        int image;
+        bool recorded;
+    };
+    const tagCase cases[] = {{L"0", 7, false}, {L"1", 8, true}, {L"2", 8, true}};
+    kavo::CRecordingResponder ui;
+    kavo::CScopedUiResponder scope(ui);
+    size_t boxesSeen = 0;
+    for (const tagCase& c : cases) {
+        app.talkRecord = c.setting;
+        module.ClearRequests();
+        tagLogicMsg answer = MakeLogicMsg(DORVAN_START_TALK);
+        answer.result = 0;
+        answer.arg1 = 0;
+        answer.arg2 = 0;
+        answer.SetDeviceId("N1");
+        CEventRouting(*m_context, tagRouterParts{}).Route(answer);
+        kavo::test::PumpEvents();
+        const tagPaneState& state = PaneState(VIDEO_CTRL_PANEL, 1);
+        const std::string label = Text(std::wstring(c.setting));
+        EXPECT_TRUE(HasIcon(state, c.image)) << label;
+        EXPECT_FALSE(HasIcon(state, c.image == 7 ? 8 : 7)) << label;
+        // This world has no talk folder: a recording that is tried ends in
+        // "The path is wrong!"; one that is not tried shows nothing.
+        int records = 0;
+        for (const tagLogicMsg& r : module.Requests())
+            records += r.code == DORVAN_RECORD_TALK_SHOWN || r.code == DORVAN_START_TALK_RECORD;
+        int pathBoxes = 0;
+        const std::vector<kavo::CMessageBoxRequest> boxes = ui.MessageBoxes();
+        for (size_t n = boxesSeen; n < boxes.size(); ++n)
+            pathBoxes += boxes[n].text == CString(L"The path is wrong!");
+        boxesSeen = boxes.size();
+        EXPECT_EQ(records + pathBoxes, c.recorded ? 1 : 0) << label;
+        // End the talk so the next start begins afresh.
+        tagLogicMsg stop = MakeLogicMsg(DORVAN_STOP_TALK);
+        stop.arg2 = 0;
+        stop.SetDeviceId("N1");
+        CEventRouting(*m_context, tagRouterParts{}).Route(stop);
+        kavo::test::PumpEvents();
+    }
+}
+
+} // namespace
+} // namespace livetest
+
+namespace bartest {
+namespace {
+
+class ProbeL07Colour : public BottomToolFixture
+{
+protected:
+    int Pane(int index) { return static_cast<int>(panel.m_VideoCtrl.GetWndHandle(index)); }
+    void Play(int index, const char* deviceId, int channel)
+    {
+        module.windows[Pane(index)] = {CFakeDorvan::Entry(deviceId, channel, Pane(index), 1, 1)};
+        panel.m_VideoCtrl.SetWndIdle(index, FALSE);
+    }
+    CString Title()
+    {
+        CString title;
+        panel.GetColorDlg()->GetWindowText(title);
+        return title;
+    }
+};
+
+// A click on another window retitles the open colour dialog for that window's
+// channel (a camera by its device name alone); a window whose device is not
+// found closes it.
+TEST_F(ProbeL07Colour, ClickOnAnotherWindowMovesTheColourDialog)
+{
+    Play(0, "3001", 1);
+    Play(1, "5001", 0);
+    Play(2, "3001", 0);
+    panel.SelectWnd(0);
+    panel.SendMessage(WM_COMMAND, ID_WND_COLOR);
+    ASSERT_NE(panel.GetColorDlg(), nullptr);
+    ASSERT_TRUE(panel.GetColorDlg()->IsWindowVisible());
+    ASSERT_EQ(Title(), CString(L"3001(Lobby)"));
+    struct tagCase
+    {
+        int window;
+        const wchar_t* title;
+    };
+    const tagCase cases[] = {{1, L"5001"}, {2, L"3001(Gate)"}};
+    for (const tagCase& c : cases) {
+        kavo::test::Click(HWND::FromValue(static_cast<uint32_t>(Pane(c.window))));
+        kavo::test::PumpEvents();
+        EXPECT_EQ(panel.GetSelectedWnd(), c.window);
+        EXPECT_EQ(Title(), CString(c.title)) << c.window;
+        EXPECT_TRUE(panel.GetColorDlg()->IsWindowVisible()) << c.window;
+    }
+    kavo::test::Click(HWND::FromValue(static_cast<uint32_t>(Pane(3))));
+    kavo::test::PumpEvents();
+    EXPECT_FALSE(panel.GetColorDlg()->IsWindowVisible()) << "no device in the clicked window";
+}
+
+// The playback window by the window's live channel: an online camera by its
+// device id (kind 1), a recorder's channel by the channel node's id (kind 0);
+// an offline device gives no key.
+class CProbePlaybackPeer : public CWnd, public IPlaybackDlgTreeTarget
+{
+public:
+    std::vector<std::pair<std::string, int>> queried;
+    void LocateAndQuery(const char* id, int isDevice, int, int) override { queried.emplace_back(id, isDevice); }
+};
+
+TEST_F(ProbeL07Colour, PlaybackFromTheWindowKeysByDeviceKindAndOnlineState)
+{
+    CProbePlaybackPeer playback;
+    ASSERT_TRUE(playback.CreateEx(0, nullptr, L"playback", WS_POPUP, 0, 0, 10, 10, HWND(), HMENU()));
+    m_context->SetWindow(SLOT_PLAYBACK, &playback);
+    Play(1, "5001", 0);
+    Play(2, "3001", 0);
+    struct tagCase
+    {
+        int window;
+        int online;
+        std::vector<std::pair<std::string, int>> queried;
+    };
+    const tagCase cases[] = {
+        {1, 1, {{"5001", 1}}},
+        {2, 1, {{"100", 0}}},
+        {1, 0, {}},
+        {2, 0, {}},
+    };
+    for (const tagCase& c : cases) {
+        playback.queried.clear();
+        module.stateAnswer = c.online;
+        panel.SelectWnd(c.window);
+        panel.OnPlaybackFromWnd();
+        kavo::test::PumpEvents();
+        EXPECT_EQ(playback.queried, c.queried) << c.window << " online " << c.online;
+    }
+    m_context->SetWindow(SLOT_PLAYBACK, nullptr);
+}
+
+} // namespace
+} // namespace bartest
