@@ -10,6 +10,7 @@
 #include "core/events/RoutingMessages.h"
 #include "core/roles/DeviceTreeTargets.h"
 #include "liveview/ColorDlg.h"
+#include "platform/dorvan/MemoryBlock.h"
 #include "platform/dorvan/LogicCodes.h"
 #include "platform/marlet/GridMouse.h"
 #include "platform/marlet/StateIcons.h"
@@ -18,6 +19,7 @@
 #include "platform/win/UiHook.h"
 #include "res/resource.h"
 
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -216,6 +218,90 @@ TEST_F(ProbeL07Placement, NeverMaximisedPanelIsCentredOrAlignedToTheDisplaysFarE
     }
 }
 
+// A double click sends the windows to the TV wall only in follow mode 2;
+// the other modes (all windows, the followed window, the current page by
+// another number) send nothing from a double click.
+const char* kProbeWallList = R"(<?xml version="1.0" encoding="UTF-8"?>
+<Root serverurl="" serverur2="">
+  <TvWall id="1" title="Main" pic="" pic_width="640" pic_height="120" order="1">
+    <VmsChannel sid="9001" num="1" name="A" type="1" pos="0:0" width="160" height="120" order="1"/>
+  </TvWall>
+</Root>)";
+
+class ProbeL07Wall : public LiveViewFixture
+{
+protected:
+    void SetUp() override
+    {
+        LiveViewFixture::SetUp();
+        module.fill = [](IFLXmlNode* root) {
+            auto* factory = dynamic_cast<IFLOrganization*>(root);
+            IFLXmlNode* department = factory->CreateNode(FL_NODE_DEPARTMENT);
+            dynamic_cast<IFLDepartment*>(department)->departmentId = 1;
+            root->AddDepartment(0, department);
+            AddDevice(factory, department, "N1", "NVR", "NVR 1", {"Gate", "Lobby"});
+            IFLXmlNode* node = factory->CreateNode(FL_NODE_SERVER);
+            if (auto* server = dynamic_cast<IFLServer*>(node)) {
+                SetField(server->serverId, "9001");
+                SetField(server->serverType, "VMS");
+                std::memset(server->rights.serverChannelRight, 1, sizeof server->rights.serverChannelRight);
+                department->AddServer(0, node);
+            }
+        };
+        GetOrgDirectory(m_context.get())->Reload();
+        CreatePanel();
+    }
+    void TearDown() override
+    {
+        for (const tagLogicMsg& request : module.Requests())
+            if (request.code == DORVAN_TV_WALL_OPERATE)
+                DeleteMemory(DorvanBlockFromHandle(static_cast<uint32_t>(request.arg3)));
+        LiveViewFixture::TearDown();
+    }
+    int WallSends()
+    {
+        int sends = 0;
+        for (const tagLogicMsg& request : module.Requests())
+            sends += request.code == DORVAN_TV_WALL_OPERATE;
+        return sends;
+    }
+};
+
+TEST_F(ProbeL07Wall, DoubleClickSendsToTheWallOnlyInFollowModeTwo)
+{
+    panel.OnTvWallConfig(kProbeWallList, static_cast<int>(std::strlen(kProbeWallList)));
+    const PaneHandle pane = Pane(VIDEO_CTRL_PANEL, 1);
+    tagPlayInfo entry{};
+    SetField(entry.deviceId, "N1");
+    entry.channel = 1;
+    entry.window = static_cast<int32_t>(pane);
+    entry.state = 1;
+    module.windows[static_cast<int>(pane)] = {entry};
+    tagTvWallTarget target{};
+    SetField(target.serverId, "9001");
+    target.screen = 0;
+    struct tagCase
+    {
+        int mode;
+        int followed;
+        bool sends;
+    };
+    const tagCase cases[] = {{2, -1, true}, {1, -1, false}, {0, 1, false}, {3, -1, false}};
+    for (const tagCase& c : cases) {
+        panel.SelectWnd(1);
+        panel.SetTvWallTargets(c.mode, c.followed, {target});
+        const bool singleBefore = panel.IsSingleWnd() != 0;
+        for (const tagLogicMsg& request : module.Requests())
+            if (request.code == DORVAN_TV_WALL_OPERATE)
+                DeleteMemory(DorvanBlockFromHandle(static_cast<uint32_t>(request.arg3)));
+        module.ClearRequests();
+        panel.OnVideoCtrlEvent(kEventDblClick, {});
+        kavo::test::PumpEvents();
+        EXPECT_NE(panel.IsSingleWnd() != 0, singleBefore) << "mode " << c.mode;
+        EXPECT_EQ(WallSends() > 0, c.sends) << "mode " << c.mode;
+    }
+}
+
 } // namespace
 } // namespace livetest
 
@@ -308,6 +394,44 @@ TEST_F(ProbeL07Colour, PlaybackFromTheWindowKeysByDeviceKindAndOnlineState)
         EXPECT_EQ(playback.queried, c.queried) << c.window << " online " << c.online;
     }
     m_context->SetWindow(SLOT_PLAYBACK, nullptr);
+}
+
+// Face detection on the selected window: 1101 for flag 0, 1102 otherwise;
+// a camera's request carries channel 0 whatever its stream's channel; a
+// recorder's channel the directory lacks sends nothing.
+TEST_F(ProbeL07Colour, FaceDetectByFlagAndDeviceKind)
+{
+    Play(1, "5001", 3);
+    Play(2, "3001", 1);
+    Play(3, "3001", 7);
+    struct tagCase
+    {
+        int window;
+        int flag;
+        int code;
+        int channel;
+    };
+    const tagCase cases[] = {
+        {1, 0, DORVAN_FACE_DETECT_ON, 0},
+        {1, 1, DORVAN_FACE_DETECT_OFF, 0},
+        {2, 5, DORVAN_FACE_DETECT_OFF, 1},
+        {3, 0, 0, 0},
+    };
+    for (const tagCase& c : cases) {
+        panel.SelectWnd(c.window);
+        module.ClearRequests();
+        panel.SendFaceDetect(c.flag);
+        const std::vector<tagLogicMsg> sent = module.Requests();
+        if (c.code == 0) {
+            EXPECT_TRUE(sent.empty()) << c.window;
+            continue;
+        }
+        ASSERT_EQ(sent.size(), 1u) << c.window;
+        EXPECT_EQ(sent[0].code, c.code) << c.window;
+        EXPECT_EQ(sent[0].GetInt(8), Pane(c.window)) << c.window;
+        EXPECT_EQ(sent[0].GetInt(12), c.channel) << c.window;
+        EXPECT_EQ(sent[0].GetDeviceId(), std::string(c.window == 1 ? "5001" : "3001")) << c.window;
+    }
 }
 
 } // namespace
