@@ -10,6 +10,7 @@
 #include "core/events/RoutingMessages.h"
 #include "core/roles/DeviceTreeTargets.h"
 #include "liveview/ColorDlg.h"
+#include "liveview/WindowToolBarDlg.h"
 #include "platform/dorvan/MemoryBlock.h"
 #include "platform/dorvan/LogicCodes.h"
 #include "platform/marlet/GridMouse.h"
@@ -19,6 +20,8 @@
 #include "platform/win/UiHook.h"
 #include "res/resource.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -432,6 +435,62 @@ TEST_F(ProbeL07Colour, FaceDetectByFlagAndDeviceKind)
         EXPECT_EQ(sent[0].GetInt(12), c.channel) << c.window;
         EXPECT_EQ(sent[0].GetDeviceId(), std::string(c.window == 1 ? "5001" : "3001")) << c.window;
     }
+}
+
+// The tool bar's talk flag for the selected window: -1 (button disabled)
+// for a device not able to talk and while any talk is being set up; 1
+// (pressed) while talking with this device; 0 otherwise.
+class ProbeL07Strip : public ProbeL07Colour
+{
+protected:
+    void SetUp() override
+    {
+        CWindowToolBarDlg::SetProgramFolder(CString(std::getenv("KAVO_BIN_DIR")));
+        ProbeL07Colour::SetUp();
+        ASSERT_NE(panel.GetWndToolBar(), nullptr);
+    }
+    void TearDown() override
+    {
+        ProbeL07Colour::TearDown();
+        CWindowToolBarDlg::SetProgramFolder(CString());
+    }
+};
+
+TEST_F(ProbeL07Strip, TalkFlagFollowsTheTalkBlockAndTheDevicesTalkMark)
+{
+    Play(1, "3001", 1);
+    panel.SelectWnd(1);
+    CFLDevice* device = GetOrgDirectory(m_context.get())->FindDevice("3001");
+    ASSERT_NE(device, nullptr);
+    struct tagCase
+    {
+        int mayTalk;
+        int state;
+        const char* talkDevice;
+        bool enabled;
+        bool pressed;
+    };
+    const tagCase cases[] = {
+        {1, 0, "", true, false},
+        {1, 1, "3001", false, false},
+        {1, 1, "5001", false, false},
+        {1, 2, "3001", true, true},
+        {1, 2, "5001", true, false},
+        {0, 2, "3001", false, false},
+    };
+    CWindowToolBarDlg& strip = *panel.GetWndToolBar();
+    for (const tagCase& c : cases) {
+        device->rights.rightValue11 = static_cast<decltype(device->rights.rightValue11)>(c.mayTalk);
+        panel.m_talk = {};
+        panel.m_talk.state = c.state;
+        std::snprintf(panel.m_talk.deviceId, sizeof panel.m_talk.deviceId, "%s", c.talkDevice);
+        strip.SetButtonStates(0, 0, 0);
+        panel.UpdateWndToolBar();
+        const std::string label = std::to_string(c.mayTalk) + "/" + std::to_string(c.state) + "/" + c.talkDevice;
+        EXPECT_EQ(strip.Button(IDC_WNDBAR_TALK).IsWindowEnabled() != 0, c.enabled) << label;
+        EXPECT_EQ(strip.Button(IDC_WNDBAR_TALK).m_bChecked != 0, c.pressed) << label;
+    }
+    panel.m_talk = {};
 }
 
 } // namespace
