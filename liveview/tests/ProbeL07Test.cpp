@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -435,6 +436,37 @@ TEST_F(ProbeL07Colour, FaceDetectByFlagAndDeviceKind)
         EXPECT_EQ(sent[0].GetInt(12), c.channel) << c.window;
         EXPECT_EQ(sent[0].GetDeviceId(), std::string(c.window == 1 ? "5001" : "3001")) << c.window;
     }
+}
+
+// Both ids of "close all windows" (32774 and 4971) queue a close job for
+// every stream of every window.
+TEST_F(ProbeL07Colour, BothCloseAllCommandsCloseEveryWindow)
+{
+    for (UINT id : {32774u, 4971u}) {
+        Play(0, "3001", 1);
+        Play(5, "5001", 0);
+        const size_t before = Queue().GetIncoming().size();
+        panel.SendMessage(WM_COMMAND, id);
+        const std::vector<tagVideoRequest> jobs = Queue().GetIncoming();
+        std::set<int> closed;
+        for (size_t n = before; n < jobs.size(); ++n)
+            if (jobs[n].kind == 1 && jobs[n].phase == 0)
+                closed.insert(jobs[n].windowKey);
+        EXPECT_EQ(closed, (std::set<int>{Pane(0), Pane(5)})) << id;
+    }
+}
+
+// A right click closes a colour dialog that serves a channel.
+TEST_F(ProbeL07Colour, RightClickClosesTheColourDialogOfAChannel)
+{
+    Play(0, "3001", 1);
+    panel.SelectWnd(0);
+    panel.SendMessage(WM_COMMAND, ID_WND_COLOR);
+    ASSERT_NE(panel.GetColorDlg(), nullptr);
+    ASSERT_TRUE(panel.GetColorDlg()->IsWindowVisible());
+    panel.OnVideoCtrlEvent(kEventRightClick, {CMarletArg::I4(0), CMarletArg::I4(300), CMarletArg::I4(300)});
+    kavo::test::PumpEvents();
+    EXPECT_FALSE(panel.GetColorDlg()->IsWindowVisible());
 }
 
 // The tool bar's talk flag for the selected window: -1 (button disabled)
