@@ -109,6 +109,23 @@ TEST_F(ProbeL07Position, MousePtzCommandHoldsOrReleasesTheRotationByTheModeBefor
     EXPECT_EQ(panel.m_VideoCtrl.IsWndPtzSimulate(1), 0);
 }
 
+// A PTZ event of the grid with code 11 switches the window's mouse-PTZ mode
+// and moves nothing; any other code is a move with (code, value).
+TEST_F(ProbeL07Position, PtzEventCodeElevenSwitchesTheModeOthersMove)
+{
+    Play(0, "N1", 1);
+    panel.SelectWnd(0);
+    const int before = panel.m_VideoCtrl.IsWndPtzSimulate(0);
+    panel.OnVideoCtrlEvent(kEventPtz, {CMarletArg::I4(0), CMarletArg::I2(11), CMarletArg::I2(4)});
+    EXPECT_NE(panel.m_VideoCtrl.IsWndPtzSimulate(0), before);
+    EXPECT_TRUE(Requests(DORVAN_PTZ_MOVE).empty());
+    panel.OnVideoCtrlEvent(kEventPtz, {CMarletArg::I4(0), CMarletArg::I2(3), CMarletArg::I2(4)});
+    const std::vector<tagLogicMsg> moves = Requests(DORVAN_PTZ_MOVE);
+    ASSERT_EQ(moves.size(), 1u);
+    EXPECT_EQ(moves[0].GetInt(PtzField::kValue), 3);
+    EXPECT_EQ(moves[0].GetInt64(PtzField::kWide1), 4);
+}
+
 class ProbeL07TalkRecord : public LiveViewFixture
 {
 };
@@ -523,6 +540,30 @@ TEST_F(ProbeL07Strip, TalkFlagFollowsTheTalkBlockAndTheDevicesTalkMark)
         EXPECT_EQ(strip.Button(IDC_WNDBAR_TALK).m_bChecked != 0, c.pressed) << label;
     }
     panel.m_talk = {};
+}
+
+// The tool bar's face flag: -1 (button disabled) for a task window, else the
+// module's answer.
+TEST_F(ProbeL07Strip, FaceFlagIsOffForATaskWindow)
+{
+    Play(1, "3001", 1);
+    Play(2, "3001", 0);
+    panel.m_VideoCtrl.SetWndStateIcon(panel.m_VideoCtrl.GetWndHandle(2), 1, 6, 2);
+    module.faceDetect = 1;
+    CWindowToolBarDlg& strip = *panel.GetWndToolBar();
+    struct tagCase
+    {
+        int window;
+        bool enabled;
+        bool pressed;
+    };
+    for (const tagCase& c : {tagCase{1, true, true}, tagCase{2, false, false}}) {
+        panel.SelectWnd(c.window);
+        strip.SetButtonStates(0, 0, 0);
+        panel.UpdateWndToolBar();
+        EXPECT_EQ(strip.Button(IDC_WNDBAR_FACE).IsWindowEnabled() != 0, c.enabled) << c.window;
+        EXPECT_EQ(strip.Button(IDC_WNDBAR_FACE).m_bChecked != 0, c.pressed) << c.window;
+    }
 }
 
 } // namespace
