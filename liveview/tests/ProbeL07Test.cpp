@@ -11,6 +11,7 @@
 #include "core/roles/DeviceTreeTargets.h"
 #include "liveview/ColorDlg.h"
 #include "liveview/WindowToolBarDlg.h"
+#include "schemes/SaveToTaskDlg.h"
 #include "platform/dorvan/MemoryBlock.h"
 #include "platform/dorvan/LogicCodes.h"
 #include "platform/marlet/GridMouse.h"
@@ -484,6 +485,22 @@ TEST_F(ProbeL07Colour, RightClickClosesTheColourDialogOfAChannel)
     panel.OnVideoCtrlEvent(kEventRightClick, {CMarletArg::I4(0), CMarletArg::I4(300), CMarletArg::I4(300)});
     kavo::test::PumpEvents();
     EXPECT_FALSE(panel.GetColorDlg()->IsWindowVisible());
+}
+
+// "SaveToTask" loads the login's plan file first when it is not loaded,
+// and opens the name dialog either way.
+TEST_F(ProbeL07Colour, SaveToTaskLoadsThePlanFileWhenNotLoaded)
+{
+    Play(0, "3001", 1);
+    panel.SelectWnd(0);
+    for (bool loaded : {false, true}) {
+        app.planLoaded = loaded;
+        panel.SendMessage(WM_COMMAND, ID_WND_SAVE_TO_TASK);
+        EXPECT_TRUE(app.planLoaded) << loaded;
+        ASSERT_NE(panel.GetSaveToTaskDlg(), nullptr);
+        EXPECT_TRUE(panel.GetSaveToTaskDlg()->IsWindowVisible()) << loaded;
+        panel.GetSaveToTaskDlg()->ShowWindow(SW_HIDE);
+    }
 }
 
 // The tool bar's talk flag for the selected window: -1 (button disabled)
