@@ -9,6 +9,7 @@
 #include "liveview/WindowToolBarDlg.h"
 #include "liveview/WndToolBarRules.h"
 #include "platform/dorvan/LogicCodes.h"
+#include "platform/marlet/MarletDispatch.h"
 #include "platform/testing/Pump.h"
 #include "res/resource.h"
 
@@ -132,6 +133,35 @@ TEST_F(ToolBarPanel, ShowsOverTheSelectedOpenWindowOnlyWhileTheMouseIsOnItsStrip
     panel.SelectWnd(1);
     MoveOver(1, 20, 10);
     EXPECT_FALSE(Strip().IsWindowVisible()) << "switched off in the settings";
+}
+
+// A title shown at the top pushes the strip below it, unless the OSD setting
+// is on: then the strip keeps to the window's top edge.
+TEST_F(ToolBarPanel, StripGoesBelowATopTitleUnlessTheOsdSettingIsOn)
+{
+    Play(1, "3001", 1);
+    panel.SelectWnd(1);
+    panel.m_VideoCtrl.SetTitle(panel.m_VideoCtrl.GetWndHandle(1), L"Gate", 1);
+    const int titleHeight =
+        panel.m_VideoCtrl.InvokeInt(kMethodToolStripOffset, {CMarletArg::I4(Pane(1))});
+    ASSERT_GT(titleHeight, 0);
+    CRect window;
+    ::GetWindowRect(HWND::FromValue(static_cast<uint32_t>(Pane(1))), &window);
+    struct tagCase
+    {
+        int osdState;
+        int top;
+    };
+    for (const tagCase& c : {tagCase{0, window.top + 1 + titleHeight}, tagCase{1, window.top + 1},
+                             tagCase{2, window.top + 1}}) {
+        app.osdState = c.osdState;
+        panel.HideWndToolBar();
+        MoveOver(1, 20, c.top - window.top + 5);
+        ASSERT_TRUE(Strip().IsWindowVisible()) << c.osdState;
+        CRect strip;
+        Strip().GetWindowRect(&strip);
+        EXPECT_EQ(strip.top, c.top) << c.osdState;
+    }
 }
 
 TEST_F(ToolBarPanel, RateIsAskedWithChannelZeroForACamera)
