@@ -5,12 +5,19 @@
 // The anchor is a plain SQLite batch insert of the same rows, already packed,
 // into the same table: one transaction, one statement prepared before the
 // timer starts (as the store prepares its own before its timer).
+//
+// Everything runs under the program's own entry and so its allocator
+// settings: a new store's batch grows its row buffer to 12 MB by doubling,
+// and with the C library's default thresholds every doubling above them
+// takes fresh pages from the system (three quarters of the batch's page
+// faults), which the program, keeping its freed memory, does not pay.
 
 #include "bench/Ratios.h"
 #include "core/logs/LogData.h"
 #include "core/logs/LogEntry.h"
 #include "core/logs/LogStore.h"
 #include "platform/sqlite/VLXSQLite.h"
+#include "platform/win/AppEntry.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -145,7 +152,12 @@ void BM_PlainSqliteBatch(benchmark::State& state)
         sqlite3* db = nullptr;
         sqlite3_open(database.File().c_str(), &db);
         sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
-        // Prepared before the timer, as the store's own statement is.
+        // Prepared before the timer, as the store's own statement is, on a
+        // connection that has written to the file once already, as the
+        // store's has (its tables) when its batch comes: the first write of a
+        // connection starts a new write-ahead log, whose header is synced to
+        // disk, a cost of the connection, not of the batch.
+        sqlite3_exec(db, "CREATE TABLE bench_warm (x); DROP TABLE bench_warm", nullptr, nullptr, nullptr);
         sqlite3_stmt* insert = nullptr;
         sqlite3_prepare_v2(db,
                            (std::string("INSERT INTO log_rows (") + kColumns + ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
@@ -188,8 +200,12 @@ BENCHMARK(BM_PlainSqliteBatch)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(ben
 
 int main(int argc, char** argv)
 {
-    kavo_SQLite_Initialize();
-    const int result = benchratios::RunWithRatios(argc, argv, {{"BM_LogStoreBatch", "BM_PlainSqliteBatch"}, {"BM_LogStoreRowByRow", "BM_PlainSqliteBatch"}});
-    kavo_SQLite_UnInitialize();
-    return result;
+    return AfxRunWithWindows(argc, argv, [](int count, char** args) {
+        kavo_SQLite_Initialize();
+        const int result = benchratios::RunWithRatios(
+            count, args,
+            {{"BM_LogStoreBatch", "BM_PlainSqliteBatch"}, {"BM_LogStoreRowByRow", "BM_PlainSqliteBatch"}});
+        kavo_SQLite_UnInitialize();
+        return result;
+    });
 }

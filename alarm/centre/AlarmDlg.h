@@ -527,7 +527,7 @@ public:
 
     // --- members the other half adds go below ---
     // Alarm video area: alarms waiting or shown, and the panes asked open.
-    std::vector<tagAlarmVideoItem> m_alarmVideoItems;
+    CAlarmVideoList m_alarmVideoItems;
     std::vector<tagAlarmVideoLink> m_alarmVideoLinks;
     int m_videoInDeviceArea = 0;
     int m_singlePane = 0;

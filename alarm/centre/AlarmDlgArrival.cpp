@@ -48,12 +48,14 @@ int IdmsTypeOfKind(int kind)
     return -1;
 }
 
-void ReadLinkSource(std::vector<tagCentreGlobal>& globals, std::vector<tagCentreRelation>& relations)
+// The global settings and the relations of the alarm's source.
+void ReadLinkSource(const char* deviceId, std::vector<tagCentreGlobal>& globals,
+                    std::vector<tagCentreRelation>& relations)
 {
     CCommonData* context = CCommonData::PeekInstance();
     if (auto* source = dynamic_cast<IAlarmLinkSource*>(context ? context->GetAlarmEngine() : nullptr)) {
         source->GetCentreGlobals(globals);
-        source->GetCentreRelations(relations);
+        source->GetCentreRelationsOf(deviceId, relations);
     }
 }
 
@@ -95,13 +97,13 @@ void CAlarmDlg::OnAlarmEvent(const char* timeText, const char* deviceId, int cha
     }
     std::vector<tagCentreGlobal> globals;
     std::vector<tagCentreRelation> relations;
-    ReadLinkSource(globals, relations);
+    ReadLinkSource(deviceId, globals, relations);
     const tagCentreGlobal* global = FindCentreGlobal(globals, globalIndex);
     const tagCentreRelation* relation =
         global ? MatchCentreRelation(relations, deviceId, channel, kind, sourceClass) : nullptr;
     const tagAlarmVideoKey key{deviceId, channel, kind, sourceClass, timeText};
     if (relation != nullptr) {
-        if (HasOpenItem(m_alarmVideoItems, key))
+        if (m_alarmVideoItems.HasOpen(key))
             return;
         const bool linkedVideo = (global->flags & kGlobalLinkedVideo) != 0;
         tagAlarmVideoItem item;
@@ -177,12 +179,12 @@ void CAlarmDlg::OnHostAlarmEvent(const char* timeText, const char* deviceId, int
     const int kind = AlarmCodeToIndex(alarmType);
     std::vector<tagCentreGlobal> globals;
     std::vector<tagCentreRelation> relations;
-    ReadLinkSource(globals, relations);
+    ReadLinkSource(deviceId, globals, relations);
     const tagCentreGlobal* global = FindCentreGlobal(globals, kIdmsKind);
     const tagCentreRelation* relation =
         global ? MatchCentreRelation(relations, deviceId, channel, kind, ALARM_SOURCE_IDMS, true) : nullptr;
     const tagAlarmVideoKey key{deviceId, channel, kind, ALARM_SOURCE_IDMS, timeText};
-    if (relation != nullptr && !HasOpenItem(m_alarmVideoItems, key)) {
+    if (relation != nullptr && !m_alarmVideoItems.HasOpen(key)) {
         tagAlarmVideoItem item;
         CopyAlarmText(item.deviceId, deviceId);
         item.channel = channel;
@@ -233,7 +235,7 @@ void CAlarmDlg::OnLastAlarmEvent(const void* records, const char* deviceId, int 
 {
     const int kind = EngineAlarmKind(alarmType);
     const tagAlarmVideoKey key{deviceId, channel, kind, sourceClass, timeText};
-    if (HasOpenItem(m_alarmVideoItems, key))
+    if (m_alarmVideoItems.HasOpen(key))
         return;
     tagAlarmVideoItem item;
     CopyAlarmText(item.deviceId, deviceId);

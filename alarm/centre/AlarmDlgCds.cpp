@@ -94,7 +94,7 @@ void CAlarmDlg::SendAlarmToCds(const char* deviceId, int channel, int deviceClas
     CCommonData* context = CCommonData::PeekInstance();
     std::vector<tagCentreRelation> relations;
     if (auto* source = dynamic_cast<IAlarmLinkSource*>(context ? context->GetAlarmEngine() : nullptr))
-        source->GetCentreRelations(relations);
+        source->GetCentreRelationsOf(deviceId, relations);
     const tagForwardIndex index = ForwardIndexOf(alarmType, deviceClass);
     const tagCentreRelation* relation = FindForwardRelation(relations, deviceId, channel, deviceClass, index.before);
     CTNLAlarm report;

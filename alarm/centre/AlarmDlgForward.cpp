@@ -56,7 +56,7 @@ std::vector<int> CAlarmDlg::ForwardAlarm(const char* deviceId, int channel, int 
     if (global == nullptr || (global->flags & kGlobalAlarmOutput) == 0)
         return cdsIds;
     std::vector<tagCentreRelation> relations;
-    source->GetCentreRelations(relations);
+    source->GetCentreRelationsOf(deviceId, relations);
     const tagCentreRelation* relation = FindForwardRelation(relations, deviceId, channel, sourceClass, index.before);
     if (relation == nullptr)
         return cdsIds;

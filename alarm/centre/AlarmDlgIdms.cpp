@@ -120,7 +120,7 @@ void CAlarmDlg::OnIdmsAlarm(tagLogicMsg&, const CString& recordKey, int64_t alar
     if (global == globals.end() || (global->flags & (kGlobalLinkedVideo | kGlobalAlarmOutput)) == 0)
         return;
     std::vector<tagCentreRelation> relations;
-    source->GetCentreRelations(relations);
+    source->GetCentreRelationsOf(record->unitId, relations);
     const int kind = AlarmCodeToIndex(record->alarmType);
     const bool related = std::any_of(relations.begin(), relations.end(), [&](const tagCentreRelation& relation) {
         return std::strncmp(relation.deviceId, record->unitId, sizeof(relation.deviceId)) == 0 &&

@@ -117,7 +117,7 @@ void CAlarmDlg::GetAlarmLinkChannels(const char* deviceId, int channel, int alar
     std::vector<tagCentreGlobal> globals;
     std::vector<tagCentreRelation> relations;
     source->GetCentreGlobals(globals);
-    source->GetCentreRelations(relations);
+    source->GetCentreRelationsOf(deviceId, relations);
     if (FindCentreGlobal(globals, index) == nullptr)
         return;
     if (const tagCentreRelation* relation = MatchCentreRelation(relations, deviceId, channel, kind, sourceClass))

@@ -73,7 +73,7 @@ std::vector<tagAlarmTvPlay> CAlarmDlg::StartAlarmTvWall(int alarmType, const cha
     const int wallKind = WallKindIndexOf(alarmType, sourceClass);
     std::optional<std::vector<tagCentreTvScreen>> configuration = TvWallScreens(*source);
     std::vector<tagCentreRelation> relations;
-    source->GetCentreRelations(relations);
+    source->GetCentreRelationsOf(deviceId, relations);
     const tagCentreRelation* relation = FindForwardRelation(relations, deviceId, channel, sourceClass, before);
     if (relation == nullptr || relation->channels.empty())
         return plays;

@@ -140,7 +140,8 @@ void CAlarmDlg::OnAlarmLinkageEvent(tagLogicMsg& record, bool linkageEnded)
     for (const tagAlarmVideoLink& link : end.closed)
         PostAlarmVideoJob(link.pane, link.linkedDeviceId, link.linkedChannel, 0, false);
 
-    for (auto item = m_alarmVideoItems.begin(); item != m_alarmVideoItems.end(); ++item) {
+    for (size_t index = 0; index < m_alarmVideoItems.size(); ++index) {
+        const tagAlarmVideoItem* item = &m_alarmVideoItems[index];
         if (!SameAlarm(*item, key))
             continue;
         const auto row = m_alarms.find(item->rowKey);
@@ -173,13 +174,13 @@ void CAlarmDlg::OnAlarmLinkageEvent(tagLogicMsg& record, bool linkageEnded)
         }
         if (item->done == 1)
             continue;
-        item->done = 1;
+        m_alarmVideoItems.MarkDone(index);
         if (end.nothingKept || !end.found)
-            m_alarmVideoItems.erase(item);
+            m_alarmVideoItems.Erase(index);
         break;
     }
 
-    const int next = FirstOpenItem(m_alarmVideoItems);
+    const int next = m_alarmVideoItems.FirstOpen();
     if (next >= 0 && m_alarmVideoLinks.empty()) {
         const tagAlarmVideoItem shown = m_alarmVideoItems[static_cast<size_t>(next)];
         if (m_alarmFilter != kAlarmFilterLinkage)
@@ -194,7 +195,7 @@ void CAlarmDlg::OnAlarmLinkageEvent(tagLogicMsg& record, bool linkageEnded)
     }
     if (end.nothingKept && m_talkFromAlarmVideo != 0)
         EndAlarmVideoTalk();
-    if (FirstOpenItem(m_alarmVideoItems) < 0 && m_talkFromAlarmVideo == 0)
+    if (m_alarmVideoItems.FirstOpen() < 0 && m_talkFromAlarmVideo == 0)
         CloseAlarmVideos();
 }
 

@@ -83,19 +83,58 @@ bool SameAlarm(const tagAlarmVideoLink& link, const tagAlarmVideoKey& key)
            link.sourceClass == key.sourceClass && Equal32(link.timeText, key.timeText);
 }
 
-bool HasOpenItem(const std::vector<tagAlarmVideoItem>& items, const tagAlarmVideoKey& key)
+std::string CAlarmVideoList::SourceKey(const char* deviceId, int channel, int kind, int sourceClass)
 {
-    for (const tagAlarmVideoItem& item : items)
-        if (item.done != 1 && Equal32(item.deviceId, key.deviceId) && item.channel == key.channel &&
-            item.kind == key.kind && item.sourceClass == key.sourceClass)
-            return true;
-    return false;
+    std::string key(deviceId ? deviceId : "", deviceId ? strnlen(deviceId, 32) : 0);
+    key.push_back('\0');
+    for (const int field : {channel, kind, sourceClass})
+        key.append(reinterpret_cast<const char*>(&field), sizeof(field));
+    return key;
 }
 
-int FirstOpenItem(const std::vector<tagAlarmVideoItem>& items)
+void CAlarmVideoList::Count(const tagAlarmVideoItem& item, int step)
 {
-    for (size_t index = 0; index < items.size(); ++index)
-        if (items[index].done == 0)
+    if (item.done == 1)
+        return;
+    const std::string key = SourceKey(item.deviceId, item.channel, item.kind, item.sourceClass);
+    if ((m_openBySource[key] += step) <= 0)
+        m_openBySource.erase(key);
+}
+
+void CAlarmVideoList::push_back(tagAlarmVideoItem item)
+{
+    Count(item, 1);
+    m_items.push_back(std::move(item));
+}
+
+void CAlarmVideoList::MarkDone(size_t index)
+{
+    tagAlarmVideoItem& item = m_items[index];
+    Count(item, -1);
+    item.done = 1;
+}
+
+void CAlarmVideoList::Erase(size_t index)
+{
+    Count(m_items[index], -1);
+    m_items.erase(m_items.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+void CAlarmVideoList::clear()
+{
+    m_items.clear();
+    m_openBySource.clear();
+}
+
+bool CAlarmVideoList::HasOpen(const tagAlarmVideoKey& key) const
+{
+    return m_openBySource.count(SourceKey(key.deviceId, key.channel, key.kind, key.sourceClass)) != 0;
+}
+
+int CAlarmVideoList::FirstOpen() const
+{
+    for (size_t index = 0; index < m_items.size(); ++index)
+        if (m_items[index].done == 0)
             return static_cast<int>(index);
     return -1;
 }

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 // Copies text into a fixed field, cut to fit and always terminated.
@@ -61,10 +63,38 @@ const tagCentreRelation* MatchCentreRelation(const std::vector<tagCentreRelation
 
 bool SameAlarm(const tagAlarmVideoItem& item, const tagAlarmVideoKey& key);
 bool SameAlarm(const tagAlarmVideoLink& link, const tagAlarmVideoKey& key);
-// An item of that alarm still open (done not 1).
-bool HasOpenItem(const std::vector<tagAlarmVideoItem>& items, const tagAlarmVideoKey& key);
-// The first item not done, or -1.
-int FirstOpenItem(const std::vector<tagAlarmVideoItem>& items);
+
+// The alarm video list: the alarms waiting for or shown in the alarm video
+// area, in their order. The open items (done not 1) are counted by source,
+// so an arriving alarm learns by a lookup, not a walk over a burst's items,
+// whether an alarm of its source waits already.
+class CAlarmVideoList
+{
+public:
+    bool empty() const { return m_items.empty(); }
+    size_t size() const { return m_items.size(); }
+    const tagAlarmVideoItem& operator[](size_t index) const { return m_items[index]; }
+    std::vector<tagAlarmVideoItem>::const_iterator begin() const { return m_items.begin(); }
+    std::vector<tagAlarmVideoItem>::const_iterator end() const { return m_items.end(); }
+
+    void push_back(tagAlarmVideoItem item);
+    // The item is done (1); an item done already stays as it is.
+    void MarkDone(size_t index);
+    void Erase(size_t index);
+    void clear();
+
+    // An item of the alarm's source (id, channel, kind, class; any time) still open.
+    bool HasOpen(const tagAlarmVideoKey& key) const;
+    // The first item not done, or -1.
+    int FirstOpen() const;
+
+private:
+    static std::string SourceKey(const char* deviceId, int channel, int kind, int sourceClass);
+    void Count(const tagAlarmVideoItem& item, int step);
+
+    std::vector<tagAlarmVideoItem> m_items;
+    std::unordered_map<std::string, int> m_openBySource;
+};
 
 // The pane a linked video of the alarm may take: paneHandle when free; 0 when
 // another alarm (or a placeholder) holds the panes, the pane has no handle,

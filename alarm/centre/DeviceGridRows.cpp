@@ -176,7 +176,9 @@ void DeviceGridRows::BuildByTree(const RowFilter& filter)
 {
     m_rowsIndexed = false;
     rows.clear();
-    Walk(filter);
+    Walk(true);
+    Lay(filter);
+    m_walkNames.clear();
     m_builtSources.clear();
     m_builtSources.reserve(rows.size());
     for (const tagDeviceInfoList& row : rows)
@@ -185,32 +187,122 @@ void DeviceGridRows::BuildByTree(const RowFilter& filter)
 
 std::vector<GridSourceKey> DeviceGridRows::AdmittedSources(const RowFilter& filter)
 {
+    if (!m_walked)
+        Walk(false);
     std::vector<GridSourceKey> sources;
     sources.reserve(m_builtSources.size());
     const int keptNextRow = nextRow;
     m_sourcesOnly = &sources;
-    Walk(filter);
+    Lay(filter);
     m_sourcesOnly = nullptr;
     nextRow = keptNextRow;
     return sources;
 }
 
-void DeviceGridRows::Walk(const RowFilter& filter)
+void DeviceGridRows::Lay(const RowFilter& filter)
 {
     nextRow = 0;
-    for (const auto& [index, department] : m_directory.GetRoot()->departments)
-        AddDepartmentRows(department, filter);
+    const size_t count = m_walk.size();
+    for (size_t at = 0; at < count;) {
+        const size_t head = at++;
+        const WalkStep& step = m_walk[head];
+        const char* id = step.id.c_str();
+        // The sources of a block follow its head in the walk.
+        const auto member = [&](int rowType) { return at < count && m_walk[at].rowType == rowType; };
+        switch (step.rowType) {
+        case GRID_ROW_IPC:
+            if (filter(id, step.askChannel, GRID_ROW_IPC) < 0)
+                break;
+            if (tagDeviceInfoList* row = AddRow(head)) {
+                SetCell(*row, 0, 7);
+                SetCell(*row, 1, 3);
+                SetCell(*row, 2, 1);
+                SetCell(*row, 3, 4);
+                if (step.channel != 0)
+                    SetCell(*row, 4, 2);
+            }
+            nextRow += kDeviceBlockRows;
+            break;
+        case GRID_ROW_RECORDER: {
+            if (tagDeviceInfoList* header = AddRow(head))
+                SetCell(*header, 0, 7);
+            bool added = false;
+            for (; member(GRID_ROW_CHANNEL) || member(GRID_ROW_ALARM_INPUT); ++at) {
+                const WalkStep& source = m_walk[at];
+                if (filter(id, source.askChannel, source.rowType) < 0)
+                    continue;
+                if (tagDeviceInfoList* row = AddRow(at)) {
+                    if (source.rowType == GRID_ROW_CHANNEL) {
+                        SetCell(*row, 1, 3);
+                        SetCell(*row, 2, 1);
+                        SetCell(*row, 3, 4);
+                    } else {
+                        SetCell(*row, 4, 2);
+                    }
+                }
+                added = true;
+            }
+            // The header is the last row when nothing followed it.
+            if (added)
+                nextRow += kDeviceBlockRows;
+            else
+                DropLast();
+            break;
+        }
+        case GRID_ROW_HOST: {
+            const bool shown = filter(id, step.askChannel, GRID_ROW_HOST) >= 0;
+            if (tagDeviceInfoList* header = shown ? AddRow(head) : nullptr)
+                SetCell(*header, 0, 7);
+            int zones = 0;
+            for (; member(GRID_ROW_ZONE); ++at) {
+                if (!shown || filter(id, m_walk[at].askChannel, GRID_ROW_ZONE) < 0)
+                    continue;
+                if (tagDeviceInfoList* row = AddRow(at))
+                    SetCell(*row, 5, 2);
+                ++zones;
+            }
+            // The same measure as the renumbering: two rows per 32 zones.
+            if (shown)
+                nextRow += HostBlockRows(zones);
+            break;
+        }
+        case GRID_ROW_IDMS: {
+            const bool shown = filter(id, step.askChannel, GRID_ROW_IDMS) >= 0;
+            if (tagDeviceInfoList* header = shown ? AddRow(head) : nullptr)
+                SetCell(*header, 0, 7);
+            bool added = false;
+            for (; member(GRID_ROW_IDMS_CHANNEL); ++at) {
+                if (!shown || filter(id, m_walk[at].askChannel, GRID_ROW_IDMS_CHANNEL) < 0)
+                    continue;
+                added = true;
+                if (tagDeviceInfoList* row = AddRow(at))
+                    for (int code : IdmsCodes())
+                        SetCell(*row, code + 6, code);
+            }
+            // A unit none of whose channels is admitted is not shown.
+            if (!shown)
+                break;
+            if (added)
+                nextRow += kDeviceBlockRows;
+            else
+                DropLast();
+            break;
+        }
+        default: break;
+        }
+    }
 }
 
-tagDeviceInfoList* DeviceGridRows::AddRow(int rowType, const char* id, int channel, const char* name,
-                                          const char* owner, const char* department)
+tagDeviceInfoList* DeviceGridRows::AddRow(size_t step)
 {
+    const WalkStep& source = m_walk[step];
     if (m_sourcesOnly != nullptr) {
-        m_sourcesOnly->push_back({rowType, id, channel});
+        m_sourcesOnly->push_back({source.rowType, source.id, source.channel});
         return nullptr;
     }
-    rows.push_back(MakeRow(rowType, nextRow, id, channel, name, Widened(m_ownerName, owner),
-                           Widened(m_departmentName, department)));
+    const WalkNames& names = m_walkNames[step];
+    rows.push_back(MakeRow(source.rowType, nextRow, source.id.c_str(), source.channel, names.name,
+                           Widened(m_ownerName, names.owner), Widened(m_departmentName, names.department)));
     return &rows.back();
 }
 
@@ -231,50 +323,62 @@ void DeviceGridRows::DropLast()
         rows.pop_back();
 }
 
-void DeviceGridRows::AddDepartmentRows(CFLXmlNode* department, const RowFilter& filter)
+void DeviceGridRows::Walk(bool withNames)
+{
+    m_walk.clear();
+    m_walkNames.clear();
+    m_walkWithNames = withNames;
+    for (const auto& [index, department] : m_directory.GetRoot()->departments)
+        WalkDepartment(department);
+    m_walked = true;
+}
+
+void DeviceGridRows::AddStep(int rowType, const char* id, int channel, int askChannel, const char* name,
+                             const char* owner, const char* department)
+{
+    m_walk.push_back({rowType, channel, askChannel, id});
+    if (m_walkWithNames)
+        m_walkNames.push_back({name, owner, department});
+}
+
+void DeviceGridRows::WalkDepartment(CFLXmlNode* department)
 {
     for (const auto& [index, child] : department->departments)
-        AddDepartmentRows(child, filter);
+        WalkDepartment(child);
     const auto* named = dynamic_cast<IFLDepartment*>(department);
     const char* departmentName = named ? named->departmentName : "";
     for (CFLDevice* device : SortedShown<CFLDevice>(
              department->devices, [](const CFLDevice& d) { return d.rights.listed != 0; },
              [](const CFLDevice& d) { return std::string(d.deviceName); }))
-        AddDeviceRows(device, departmentName, filter);
+        WalkDevice(device, departmentName);
     for (CFLAlarmHost* host : SortedShown<CFLAlarmHost>(
              department->alarmHosts, [](const CFLAlarmHost& h) { return h.rights.listed != 0; },
-             [](const CFLAlarmHost& h) { return std::string(h.hostName); }))
-        AddHostRows(host, departmentName, filter);
+             [](const CFLAlarmHost& h) { return std::string(h.hostName); })) {
+        AddStep(GRID_ROW_HOST, host->hostId, -1, -2, host->hostName, host->hostName, departmentName);
+        for (const auto& [index, zone] : host->channels)
+            AddStep(GRID_ROW_ZONE, host->hostId, zone->channelNumber, zone->channelNumber, zone->channelName,
+                    host->hostName, departmentName);
+    }
     for (CFLiDms* unit : SortedShown<CFLiDms>(
              department->iDmsUnits, [](const CFLiDms& u) { return u.rights.listed != 0; },
-             [](const CFLiDms& u) { return std::string(u.iDmsName); }))
-        AddIdmsRows(unit, departmentName, filter);
+             [](const CFLiDms& u) { return std::string(u.iDmsName); })) {
+        AddStep(GRID_ROW_IDMS, unit->iDmsId, -1, -1, unit->iDmsName, unit->iDmsName, departmentName);
+        for (const auto& [index, channel] : unit->channels)
+            AddStep(GRID_ROW_IDMS_CHANNEL, unit->iDmsId, channel->channelNumber, channel->channelNumber,
+                    channel->channelName, unit->iDmsName, departmentName);
+    }
 }
 
-void DeviceGridRows::AddDeviceRows(CFLDevice* device, const char* departmentName, const RowFilter& filter)
+void DeviceGridRows::WalkDevice(CFLDevice* device, const char* departmentName)
 {
     const CFLRights& rights = device->rights;
     if (std::strcmp(device->deviceType, "IPC") == 0) {
         const bool inputsInUse = !device->alarmInputs.empty() && rights.alarmInputRight[0] != 0;
-        if (filter(device->deviceId, 0, GRID_ROW_IPC) < 0)
-            return;
-        if (tagDeviceInfoList* row = AddRow(GRID_ROW_IPC, device->deviceId, inputsInUse ? 1 : 0, device->deviceName,
-                                            device->deviceName, departmentName)) {
-            SetCell(*row, 0, 7);
-            SetCell(*row, 1, 3);
-            SetCell(*row, 2, 1);
-            SetCell(*row, 3, 4);
-            if (inputsInUse)
-                SetCell(*row, 4, 2);
-        }
-        nextRow += kDeviceBlockRows;
+        AddStep(GRID_ROW_IPC, device->deviceId, inputsInUse ? 1 : 0, 0, device->deviceName, device->deviceName,
+                departmentName);
         return;
     }
-    if (tagDeviceInfoList* header =
-            AddRow(GRID_ROW_RECORDER, device->deviceId, 0, device->deviceName, device->deviceName, departmentName))
-        SetCell(*header, 0, 7);
-    bool added = false;
-
+    AddStep(GRID_ROW_RECORDER, device->deviceId, 0, 0, device->deviceName, device->deviceName, departmentName);
     std::vector<CFLChannel*> channels;
     for (const auto& [index, channel] : device->channels) {
         if (static_cast<int>(channels.size()) == kMaxChannels)
@@ -286,18 +390,10 @@ void DeviceGridRows::AddDeviceRows(CFLDevice* device, const char* departmentName
     for (CFLChannel* channel : channels) {
         const int n = channel->channelNumber;
         const int size = static_cast<int>(sizeof(rights.channelLiveView));
-        if (!ByteAt(rights.channelLiveView, size, n) && !ByteAt(rights.channelPlayback, size, n) &&
-            !ByteAt(rights.channelThirdRight, size, n))
-            continue;
-        if (filter(device->deviceId, n, GRID_ROW_CHANNEL) < 0)
-            continue;
-        if (tagDeviceInfoList* row = AddRow(GRID_ROW_CHANNEL, device->deviceId, n, channel->channelName,
-                                            device->deviceName, departmentName)) {
-            SetCell(*row, 1, 3);
-            SetCell(*row, 2, 1);
-            SetCell(*row, 3, 4);
-        }
-        added = true;
+        if (ByteAt(rights.channelLiveView, size, n) || ByteAt(rights.channelPlayback, size, n) ||
+            ByteAt(rights.channelThirdRight, size, n))
+            AddStep(GRID_ROW_CHANNEL, device->deviceId, n, n, channel->channelName, device->deviceName,
+                    departmentName);
     }
     std::vector<CFLAlarm*> inputs;
     for (const auto& [index, input] : device->alarmInputs)
@@ -305,63 +401,9 @@ void DeviceGridRows::AddDeviceRows(CFLDevice* device, const char* departmentName
             inputs.push_back(input);
     std::stable_sort(inputs.begin(), inputs.end(),
                      [](CFLAlarm* a, CFLAlarm* b) { return a->alarmNumber < b->alarmNumber; });
-    for (CFLAlarm* input : inputs) {
-        if (filter(device->deviceId, input->alarmNumber, GRID_ROW_ALARM_INPUT) < 0)
-            continue;
-        if (tagDeviceInfoList* row = AddRow(GRID_ROW_ALARM_INPUT, device->deviceId, input->alarmNumber,
-                                            input->alarmName, device->deviceName, departmentName))
-            SetCell(*row, 4, 2);
-        added = true;
-    }
-    // The header is the last row when nothing followed it.
-    if (added)
-        nextRow += kDeviceBlockRows;
-    else
-        DropLast();
-}
-
-void DeviceGridRows::AddHostRows(CFLAlarmHost* host, const char* departmentName, const RowFilter& filter)
-{
-    if (filter(host->hostId, -2, GRID_ROW_HOST) < 0)
-        return;
-    if (tagDeviceInfoList* header =
-            AddRow(GRID_ROW_HOST, host->hostId, -1, host->hostName, host->hostName, departmentName))
-        SetCell(*header, 0, 7);
-    int zones = 0;
-    for (const auto& [index, zone] : host->channels) {
-        if (filter(host->hostId, zone->channelNumber, GRID_ROW_ZONE) < 0)
-            continue;
-        if (tagDeviceInfoList* row = AddRow(GRID_ROW_ZONE, host->hostId, zone->channelNumber, zone->channelName,
-                                            host->hostName, departmentName))
-            SetCell(*row, 5, 2);
-        ++zones;
-    }
-    // The same measure as the renumbering: two rows per 32 zones.
-    nextRow += HostBlockRows(zones);
-}
-
-void DeviceGridRows::AddIdmsRows(CFLiDms* unit, const char* departmentName, const RowFilter& filter)
-{
-    if (filter(unit->iDmsId, -1, GRID_ROW_IDMS) < 0)
-        return;
-    if (tagDeviceInfoList* header =
-            AddRow(GRID_ROW_IDMS, unit->iDmsId, -1, unit->iDmsName, unit->iDmsName, departmentName))
-        SetCell(*header, 0, 7);
-    bool added = false;
-    for (const auto& [index, channel] : unit->channels) {
-        if (filter(unit->iDmsId, channel->channelNumber, GRID_ROW_IDMS_CHANNEL) < 0)
-            continue;
-        added = true;
-        if (tagDeviceInfoList* row = AddRow(GRID_ROW_IDMS_CHANNEL, unit->iDmsId, channel->channelNumber,
-                                            channel->channelName, unit->iDmsName, departmentName))
-            for (int code : IdmsCodes())
-                SetCell(*row, code + 6, code);
-    }
-    // A unit none of whose channels is admitted is not shown.
-    if (added)
-        nextRow += kDeviceBlockRows;
-    else
-        DropLast();
+    for (CFLAlarm* input : inputs)
+        AddStep(GRID_ROW_ALARM_INPUT, device->deviceId, input->alarmNumber, input->alarmNumber, input->alarmName,
+                device->deviceName, departmentName);
 }
 
 bool DeviceGridRows::BlockName(const tagDeviceInfoList& row, std::string& name) const
@@ -391,6 +433,20 @@ bool DeviceGridRows::BlockName(const tagDeviceInfoList& row, std::string& name) 
     }
 }
 
+bool DeviceGridRows::SameNode(const tagDeviceInfoList& a, const tagDeviceInfoList& b)
+{
+    const auto kindOf = [](int rowType) {
+        switch (rowType) {
+        case GRID_ROW_IDMS:
+        case GRID_ROW_IDMS_CHANNEL: return 2;
+        case GRID_ROW_HOST:
+        case GRID_ROW_ZONE: return 1;
+        default: return 0;
+        }
+    };
+    return kindOf(a.rowType) == kindOf(b.rowType) && std::strncmp(a.deviceId, b.deviceId, sizeof(a.deviceId)) == 0;
+}
+
 void DeviceGridRows::Renumber(std::list<tagDeviceInfoList>& list) const
 {
     int start = 0;
@@ -415,29 +471,36 @@ void DeviceGridRows::Renumber(std::list<tagDeviceInfoList>& list) const
 
 bool DeviceGridRows::OrderByName()
 {
-    std::list<tagDeviceInfoList> ordered;
-    std::list<std::string> names;
-    for (const tagDeviceInfoList& row : rows) {
-        std::string name;
-        if (!BlockName(row, name))
-            return false;
-        if (ordered.empty() || Before(name, names.front())) {
-            ordered.push_front(row);
-            names.push_front(name);
-        } else if (!Before(name, names.back())) {
-            ordered.push_back(row);
-            names.push_back(name);
-        } else {
-            auto at = ordered.begin();
-            auto nameAt = names.begin();
-            while (nameAt != names.end() && !Before(name, *nameAt)) {
-                ++at;
-                ++nameAt;
+    // Each row goes before the first row of a greater name, so rows of equal
+    // names keep their order: a stable sort by block name. The rows of one
+    // node lie together and share its name, so sorting those runs whole
+    // orders the rows the same, with one name asked and compared per block.
+    std::vector<std::string> names;
+    std::vector<std::list<tagDeviceInfoList>> runs;
+    const tagDeviceInfoList* previous = nullptr;
+    while (!rows.empty()) {
+        const tagDeviceInfoList& row = rows.front();
+        if (!previous || !SameNode(*previous, row)) {
+            std::string name;
+            if (!BlockName(row, name)) {
+                // The rows taken so far go back in front, as they were.
+                for (auto taken = runs.rbegin(); taken != runs.rend(); ++taken)
+                    rows.splice(rows.begin(), *taken);
+                return false;
             }
-            ordered.insert(at, row);
-            names.insert(nameAt, name);
+            names.push_back(std::move(name));
+            runs.emplace_back();
         }
+        previous = &row;
+        runs.back().splice(runs.back().end(), rows, rows.begin());
     }
+    std::vector<size_t> order(runs.size());
+    for (size_t index = 0; index < order.size(); ++index)
+        order[index] = index;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return Before(names[a], names[b]); });
+    std::list<tagDeviceInfoList> ordered;
+    for (size_t index : order)
+        ordered.splice(ordered.end(), runs[index]);
     Renumber(ordered);
     rows = std::move(ordered);
     m_rowsIndexed = false;
@@ -487,30 +550,28 @@ int DeviceGridRows::ArmedCount(const tagDeviceInfoList& row) const
 
 void DeviceGridRows::OrderByState()
 {
-    // The count of each block, in the rows' order.
+    // The rows of each block with its count, in the rows' order.
+    std::vector<std::list<tagDeviceInfoList>> blocks;
     std::vector<int> blockCount;
-    std::vector<int> rowBlock;
-    for (const tagDeviceInfoList& row : rows) {
+    while (!rows.empty()) {
+        const tagDeviceInfoList& row = rows.front();
         const bool starts = row.rowType == GRID_ROW_RECORDER || row.rowType == GRID_ROW_IPC ||
                             row.rowType == GRID_ROW_HOST || row.rowType == GRID_ROW_IDMS;
-        if (starts || blockCount.empty())
+        if (starts || blocks.empty()) {
+            blocks.emplace_back();
             blockCount.push_back(0);
+        }
         blockCount.back() += ArmedCount(row);
-        rowBlock.push_back(static_cast<int>(blockCount.size()) - 1);
+        blocks.back().splice(blocks.back().end(), rows, rows.begin());
     }
     // Whole blocks by descending count; equal counts keep their order.
-    std::vector<std::vector<tagDeviceInfoList>> blocks(blockCount.size());
-    int index = 0;
-    for (tagDeviceInfoList& row : rows)
-        blocks[rowBlock[index++]].push_back(std::move(row));
     std::vector<int> order(blocks.size());
     for (size_t i = 0; i < order.size(); ++i)
         order[i] = static_cast<int>(i);
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return blockCount[a] > blockCount[b]; });
     std::list<tagDeviceInfoList> ordered;
     for (int block : order)
-        for (tagDeviceInfoList& row : blocks[block])
-            ordered.push_back(std::move(row));
+        ordered.splice(ordered.end(), blocks[block]);
     Renumber(ordered);
     rows = std::move(ordered);
     m_rowsIndexed = false;
@@ -539,10 +600,13 @@ GridItems DeviceGridRows::BuildItems()
     int zoneLabelRow = 0;
     static const wchar_t* const kRecorderTypes[] = {L"Moving Detect", L"Video Lose", L"Video Cover", L"OuterAlarm"};
     static const wchar_t* const kIpcTypes[] = {L"Moving Detect", L"Video Lose", L"VideoCover", L"OuterAlarm"};
+    std::string name;
+    const tagDeviceInfoList* previous = nullptr;
     for (tagDeviceInfoList& row : rows) {
-        std::string name;
-        if (!BlockName(row, name))
+        // The rows of a block name one node: it is looked up once.
+        if (!(previous && SameNode(*previous, row)) && !BlockName(row, name))
             break;
+        previous = &row;
         const int b = row.firstRow;
         switch (row.rowType) {
         case GRID_ROW_HOST: {

@@ -8,11 +8,12 @@
 
 #include "platform/win/CString.h"
 
+#include <algorithm>
 #include <functional>
 #include <list>
-#include <map>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class CAlarmShowBtn;
@@ -67,6 +68,48 @@ struct GridCellState
     int expanded = 0;
 };
 
+// The cells of a row by key, in key order: an ordered map kept in one
+// array, so the cells of a row lie together and a walk over every tile of
+// a large grid reads memory in order instead of chasing a node per cell.
+class GridCells
+{
+public:
+    using value_type = std::pair<int, GridCellState>;
+    using iterator = std::vector<value_type>::iterator;
+    using const_iterator = std::vector<value_type>::const_iterator;
+
+    iterator begin() { return m_cells.begin(); }
+    iterator end() { return m_cells.end(); }
+    const_iterator begin() const { return m_cells.begin(); }
+    const_iterator end() const { return m_cells.end(); }
+    size_t size() const { return m_cells.size(); }
+    bool empty() const { return m_cells.empty(); }
+    size_t count(int key) const { return find(key) != end() ? 1 : 0; }
+    iterator find(int key)
+    {
+        const auto at = LowerBound(key);
+        return at != m_cells.end() && at->first == key ? at : m_cells.end();
+    }
+    const_iterator find(int key) const { return const_cast<GridCells*>(this)->find(key); }
+    // The key's cell, made in its place when missing (the cells after it move).
+    GridCellState& operator[](int key)
+    {
+        auto at = LowerBound(key);
+        if (at == m_cells.end() || at->first != key)
+            at = m_cells.insert(at, {key, GridCellState()});
+        return at->second;
+    }
+
+private:
+    iterator LowerBound(int key)
+    {
+        return std::lower_bound(m_cells.begin(), m_cells.end(), key,
+                                [](const value_type& cell, int wanted) { return cell.first < wanted; });
+    }
+
+    std::vector<value_type> m_cells;
+};
+
 // One row of the grid model.
 struct tagDeviceInfoList
 {
@@ -74,7 +117,7 @@ struct tagDeviceInfoList
     int firstRow = 0;
     char deviceId[32] = {};
     int channel = 0;
-    std::map<int, GridCellState> cells;
+    GridCells cells;
     CString text1;
     CString text2;
     CString text3;
@@ -133,10 +176,13 @@ public:
 
     DeviceGridRows(COrganizationDirectory& directory, IDorvan* module);
 
-    // Empties the rows and builds them again in tree order.
+    // Empties the rows and builds them again in tree order, walking the
+    // organisation's nodes.
     void BuildByTree(const RowFilter& filter);
-    // The sources the filter admits now, in tree order, as BuildByTree would
-    // lay them out; no row is built and the rows are left as they are.
+    // The sources the filter admits now, in tree order, as BuildByTree lays
+    // them out, among the sources its walk met (kept until the next build,
+    // which the window runs whenever the organisation changes): no node is
+    // walked, no row is built and the rows are left as they are.
     std::vector<GridSourceKey> AdmittedSources(const RowFilter& filter);
     // The sources of the last BuildByTree, in its order (kept through the
     // orders by name and by state).
@@ -169,11 +215,38 @@ private:
     // While set, the walk only lists the sources it admits here.
     std::vector<GridSourceKey>* m_sourcesOnly = nullptr;
 
-    void Walk(const RowFilter& filter);
-    // Appends a row (nullptr while only sources are listed, which keeps its
-    // key instead); DropLast takes the last one back.
-    tagDeviceInfoList* AddRow(int rowType, const char* id, int channel, const char* name, const char* owner,
-                              const char* department);
+    // One source the walk of the organisation met, in tree order: the row it
+    // makes and the channel the filter is asked for; the sources of a block
+    // follow its head.
+    struct WalkStep
+    {
+        int rowType = 0;
+        int channel = 0;
+        int askChannel = 0;
+        std::string id;
+    };
+    // The texts of a step's row, good only during the build that walked.
+    struct WalkNames
+    {
+        const char* name;
+        const char* owner;
+        const char* department;
+    };
+    std::vector<WalkStep> m_walk;
+    std::vector<WalkNames> m_walkNames;
+    bool m_walkWithNames = false;
+    bool m_walked = false;
+
+    void Walk(bool withNames);
+    void WalkDepartment(CFLXmlNode* department);
+    void WalkDevice(CFLDevice* device, const char* departmentName);
+    void AddStep(int rowType, const char* id, int channel, int askChannel, const char* name, const char* owner,
+                 const char* department);
+    // The rows of the walk's sources the filter admits, blocks numbered from 0.
+    void Lay(const RowFilter& filter);
+    // Appends the step's row (nullptr while only sources are listed, which
+    // keeps its key instead); DropLast takes the last one back.
+    tagDeviceInfoList* AddRow(size_t step);
     void DropLast();
     // Owner and department names repeat on every row of a block and of a
     // department: each is widened once and its rows share the text.
@@ -186,12 +259,10 @@ private:
     WideName m_ownerName;
     WideName m_departmentName;
 
-    void AddDepartmentRows(CFLXmlNode* department, const RowFilter& filter);
-    void AddDeviceRows(CFLDevice* device, const char* departmentName, const RowFilter& filter);
-    void AddHostRows(CFLAlarmHost* host, const char* departmentName, const RowFilter& filter);
-    void AddIdmsRows(CFLiDms* unit, const char* departmentName, const RowFilter& filter);
     // The block name of a row; false when its node has left the directory.
     bool BlockName(const tagDeviceInfoList& row, std::string& name) const;
+    // Whether two rows name the same directory node (the same id of the same kind).
+    static bool SameNode(const tagDeviceInfoList& a, const tagDeviceInfoList& b);
     int ArmedCount(const tagDeviceInfoList& row) const;
     void Renumber(std::list<tagDeviceInfoList>& list) const;
     void AddCell(GridItems& out, tagDeviceInfoList& row, int key, int column, int askChannel);

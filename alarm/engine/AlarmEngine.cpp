@@ -298,7 +298,7 @@ void CAlarmEngine::OnRebuildSourceIds(const tagAlarmCommand&)
 void CAlarmEngine::OnRebuildRelationIds(const tagAlarmCommand&)
 {
     CSectionLock lock(m_csData);
-    RebuildRelationIds(m_vecRelate);
+    RebuildRelationIds(m_vecRelate.List());
 }
 
 int CAlarmEngine::CopyTasks(const AlarmTaskMap& src, AlarmTaskMap& dst)
@@ -395,11 +395,13 @@ int CAlarmEngine::SetGlobalAlarmList(const AlarmGlobalList& globals)
 int CAlarmEngine::GetRelationList(AlarmRelateList& relations)
 {
     CSectionLock lock(m_csData);
-    return CopyRelations(m_vecRelate, relations);
+    return CopyRelations(m_vecRelate.List(), relations);
 }
 
 int CAlarmEngine::SetRelationList(const AlarmRelateList& relations)
 {
     CSectionLock lock(m_csData);
-    return CopyRelations(relations, m_vecRelate);
+    int result = 0;
+    m_vecRelate.Change([&](AlarmRelateList& list) { result = CopyRelations(relations, list); });
+    return result;
 }

@@ -9,6 +9,7 @@
 #include "alarm/engine/AlarmRecords.h"
 #include "alarm/engine/AlarmRelateFileInOut.h"
 #include "alarm/engine/AlarmXmlFile.h"
+#include "alarm/engine/RelationTable.h"
 #include "core/context/ContextServices.h"
 #include "core/events/AlarmCommand.h"
 #include "core/roles/AlarmTalkHandOver.h"
@@ -93,7 +94,7 @@ public:
     int GetRelationList(AlarmRelateList& relations);
     // The alarm centre's copies (AlarmEngineCentreLinks.cpp).
     void GetCentreGlobals(std::vector<tagCentreGlobal>& globals) override;
-    void GetCentreRelations(std::vector<tagCentreRelation>& relations) override;
+    void GetCentreRelationsOf(const char* deviceId, std::vector<tagCentreRelation>& relations) override;
     bool GetCentreTvScreens(std::vector<tagCentreTvScreen>& screens) override;
     void SetCentreTvScreens(const std::vector<tagCentreTvScreen>& screens) override;
     int SetRelationList(const AlarmRelateList& relations);
@@ -265,7 +266,7 @@ private:
     AlarmTaskMap m_mapTask;
     AlarmPlanMap m_mapPlan;
     AlarmGlobalList m_vecGlobal;
-    AlarmRelateList m_vecRelate;
+    CRelationTable m_vecRelate;
     std::wstring m_szDir;
     std::wstring m_szUser;
     NotifyFn m_pfnNotify = nullptr;

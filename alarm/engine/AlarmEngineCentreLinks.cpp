@@ -53,11 +53,12 @@ void CAlarmEngine::SetCentreTvScreens(const std::vector<tagCentreTvScreen>& scre
     }
 }
 
-void CAlarmEngine::GetCentreRelations(std::vector<tagCentreRelation>& relations)
+void CAlarmEngine::GetCentreRelationsOf(const char* deviceId, std::vector<tagCentreRelation>& relations)
 {
     CSectionLock lock(m_csData);
     relations.clear();
-    for (const tagAlarmRelate& relation : m_vecRelate) {
+    for (const size_t place : m_vecRelate.RulesOf(deviceId)) {
+        const tagAlarmRelate& relation = m_vecRelate.List()[place];
         tagCentreRelation copy;
         std::memcpy(copy.deviceId, relation.devid, sizeof(copy.deviceId) - 1);
         copy.channel = relation.chlindex;

@@ -60,7 +60,8 @@ int CAlarmEngine::FindRelation(const char* deviceId, int channel, int kind, int 
     if (deviceId == nullptr)
         return -1;
     CSectionLock lock(m_csData);
-    for (const tagAlarmRelate& candidate : m_vecRelate) {
+    for (const size_t place : m_vecRelate.RulesOf(deviceId)) {
+        const tagAlarmRelate& candidate = m_vecRelate.List()[place];
         if (FieldView(candidate.devid, sizeof(candidate.devid)) == deviceId &&
             RelationMatches(candidate, channel, kind, deviceClass)) {
             rule = candidate;

@@ -31,6 +31,20 @@ std::wstring Wide(const std::string& text)
     return kavo::ToWide(text, CP_UTF8);
 }
 
+// A loaded list handed to the engine's container, the rules through their
+// table so their lookup follows.
+template <class File, class Container>
+void CommitLoaded(const File& file, Container& target)
+{
+    file.CommitTo(target);
+}
+
+template <class File>
+void CommitLoaded(const File& file, CRelationTable& target)
+{
+    target.Change([&file](AlarmRelateList& relations) { file.CommitTo(relations); });
+}
+
 } // namespace
 
 bool CAlarmEngine::BuildPath(const wchar_t* suffix, std::wstring& path)
@@ -115,7 +129,7 @@ bool CAlarmEngine::SaveDocument(int part)
             AlignPlanEntries();
         {
             CSectionLock lock(m_csData);
-            m_xmlFile.SetLists(m_mapTask, m_mapPlan, m_vecGlobal, m_vecRelate);
+            m_xmlFile.SetLists(m_mapTask, m_mapPlan, m_vecGlobal, m_vecRelate.List());
         }
         saved = m_xmlFile.SaveFile(kavo::ToNarrow(path, CP_ACP).c_str()) == kAlarmXmlOk;
         NoteSaveResult(saved, path, m_xmlFile.m_szError);
@@ -165,7 +179,8 @@ void CAlarmEngine::OnLoadDocument(const tagAlarmCommand&)
     }
     {
         CSectionLock lock(m_csData);
-        m_xmlFile.GetLists(m_mapTask, m_mapPlan, m_vecGlobal, m_vecRelate);
+        m_vecRelate.Change(
+            [this](AlarmRelateList& relations) { m_xmlFile.GetLists(m_mapTask, m_mapPlan, m_vecGlobal, relations); });
     }
     PostCommand(kCmdRearmAll, 0, 0);
     Notify(DORVAN_TASKS_REARMED);
@@ -186,7 +201,7 @@ void CAlarmEngine::LoadPart(File& file, const wchar_t* suffix, Container& target
             if (file.Load()) {
                 {
                     CSectionLock lock(m_csData);
-                    file.CommitTo(target);
+                    CommitLoaded(file, target);
                 }
                 if (rearm)
                     PostCommand(kCmdRearmAll, 0, 0);
@@ -265,7 +280,7 @@ void CAlarmEngine::OnLoadRelations(const tagAlarmCommand&)
 
 void CAlarmEngine::OnSaveRelations(const tagAlarmCommand&)
 {
-    if (SavePart(m_fileRelate, kRelateSuffix, m_vecRelate))
+    if (SavePart(m_fileRelate, kRelateSuffix, m_vecRelate.List()))
         Notify(DORVAN_RELATE_ALARM_SAVED);
 }
 

@@ -114,7 +114,10 @@ class IAlarmLinkSource
 public:
     virtual ~IAlarmLinkSource() = default;
     virtual void GetCentreGlobals(std::vector<tagCentreGlobal>& globals) = 0;
-    virtual void GetCentreRelations(std::vector<tagCentreRelation>& relations) = 0;
+    // The relations of one source, as an alarm names it (its id text, at most
+    // 32 characters), in the engine's order: an alarm copies its own
+    // source's relations, not every relation.
+    virtual void GetCentreRelationsOf(const char* deviceId, std::vector<tagCentreRelation>& relations) = 0;
     // The screens of the TV-wall configuration; false when there is none.
     virtual bool GetCentreTvScreens(std::vector<tagCentreTvScreen>& screens) = 0;
     // Writes the windows in use and the alarm maps of these screens back into

@@ -32,6 +32,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <map>
 #include <cstdlib>
 #include <filesystem>
@@ -136,7 +137,13 @@ public:
         return found;
     }
     void GetCentreGlobals(std::vector<tagCentreGlobal>& out) override { out = globals; }
-    void GetCentreRelations(std::vector<tagCentreRelation>& out) override { out = relations; }
+    void GetCentreRelationsOf(const char* deviceId, std::vector<tagCentreRelation>& out) override
+    {
+        out.clear();
+        for (const tagCentreRelation& relation : relations)
+            if (std::strncmp(relation.deviceId, deviceId, sizeof(relation.deviceId)) == 0)
+                out.push_back(relation);
+    }
     bool GetCentreTvScreens(std::vector<tagCentreTvScreen>& out) override
     {
         out = tvScreens;

@@ -171,19 +171,51 @@ TEST(AlarmVideoKinds, EngineTypesAndGlobalIndexes)
     EXPECT_EQ(5, EngineGlobalIndex(5, 2));
 }
 
-TEST(AlarmVideoItemsList, OpenItemsAndTheFirstNotDone)
+tagAlarmVideoItem Item(const char* deviceId, int channel, int kind, int sourceClass, const char* timeText)
 {
-    std::vector<tagAlarmVideoItem> items(2);
-    CopyAlarmText(items[0].deviceId, "D1");
-    items[0].channel = 1;
-    items[0].kind = 3;
-    items[0].sourceClass = 1;
-    items[0].done = 1;
-    EXPECT_FALSE(HasOpenItem(items, kAlarm));
-    EXPECT_EQ(1, FirstOpenItem(items));
-    items[0].done = 0;
-    EXPECT_TRUE(HasOpenItem(items, tagAlarmVideoKey{"D1", 1, 3, 1, "another time"}));
-    EXPECT_EQ(0, FirstOpenItem(items));
+    tagAlarmVideoItem item;
+    CopyAlarmText(item.deviceId, deviceId);
+    item.channel = channel;
+    item.kind = kind;
+    item.sourceClass = sourceClass;
+    CopyAlarmText(item.timeText, timeText);
+    return item;
+}
+
+// The open items counted by source follow every change of the list: an item
+// done, taken out or cleared no longer holds its source, another open item
+// of the same source still does.
+TEST(AlarmVideoItemsList, OpenItemsFollowEveryChangeOfTheList)
+{
+    CAlarmVideoList items;
+    items.push_back(Item("D1", 1, 3, 1, "T0"));
+    items.push_back(Item("D1", 1, 3, 1, "T1"));
+    items.push_back(Item("D2", 1, 3, 1, "T1"));
+    const tagAlarmVideoKey otherTime{"D1", 1, 3, 1, "another time"};
+    EXPECT_TRUE(items.HasOpen(otherTime)) << "any time text of the source";
+    for (const tagAlarmVideoKey& other : {tagAlarmVideoKey{"D1", 2, 3, 1, "T1"}, tagAlarmVideoKey{"D1", 1, 4, 1, "T1"},
+                                          tagAlarmVideoKey{"D1", 1, 3, 2, "T1"}, tagAlarmVideoKey{"d1", 1, 3, 1, "T1"}})
+        EXPECT_FALSE(items.HasOpen(other)) << other.deviceId << " " << other.channel << " " << other.kind;
+    EXPECT_EQ(0, items.FirstOpen());
+
+    items.MarkDone(0);
+    items.MarkDone(0);
+    EXPECT_TRUE(items.HasOpen(otherTime)) << "the second item of the source is open";
+    EXPECT_EQ(1, items.FirstOpen());
+    items.Erase(0);
+    EXPECT_TRUE(items.HasOpen(otherTime)) << "a done item taken out leaves the open one";
+    items.MarkDone(0);
+    EXPECT_FALSE(items.HasOpen(otherTime));
+    EXPECT_EQ(1, items.FirstOpen());
+
+    items.Erase(1);
+    EXPECT_FALSE(items.HasOpen(tagAlarmVideoKey{"D2", 1, 3, 1, "T1"})) << "an open item taken out";
+    EXPECT_EQ(-1, items.FirstOpen());
+    items.push_back(Item("D2", 1, 3, 1, "T2"));
+    items.clear();
+    EXPECT_TRUE(items.empty());
+    EXPECT_FALSE(items.HasOpen(tagAlarmVideoKey{"D2", 1, 3, 1, "T2"}));
+    EXPECT_EQ(-1, items.FirstOpen());
 }
 
 } // namespace

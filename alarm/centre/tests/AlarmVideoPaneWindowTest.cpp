@@ -194,7 +194,8 @@ TEST_F(AlarmVideoPaneWindowTest, TalkFromTheAreaKeepsOnlyTheTalkedPaneAndTellsTh
     item.kind = 3;
     item.sourceClass = 1;
     CopyAlarmText(item.timeText, "2026-01-01 10:00:00");
-    m_dlg.m_alarmVideoItems = {item};
+    m_dlg.m_alarmVideoItems.clear();
+    m_dlg.m_alarmVideoItems.push_back(item);
     SelectPane(0);
     m_dlg.ToggleAlarmVideoTalk();
     EXPECT_EQ(m_panel.toggled, std::vector<int>{Pane(0)});

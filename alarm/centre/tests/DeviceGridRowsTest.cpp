@@ -173,7 +173,8 @@ TEST_F(DeviceGridRowsTest, FilterRefusingEveryChannelDropsTheRecorderBlock)
 }
 
 // The recheck of admission lists the sources a filter admits without
-// building rows: the same sources in the same order as a build, the rows
+// building rows (and without walking the organisation again once built):
+// the same sources in the same order as a build, the rows
 // built before left as they were, and a block whose every source is refused
 // (a recorder, an iDms unit) gone with its header.
 TEST_F(DeviceGridRowsTest, AdmittedSourcesAreTheSourcesABuildWouldShow)
@@ -195,6 +196,8 @@ TEST_F(DeviceGridRowsTest, AdmittedSourcesAreTheSourcesABuildWouldShow)
         DeviceGridRows fresh(m_directory, &m_module);
         fresh.BuildByTree(filters[n]);
         EXPECT_EQ(admitted, fresh.BuiltSources());
+        DeviceGridRows unbuilt(m_directory, &m_module);
+        EXPECT_EQ(unbuilt.AdmittedSources(filters[n]), fresh.BuiltSources()) << "rows never built walk first";
         std::vector<GridSourceKey> rows;
         for (const tagDeviceInfoList& row : fresh.rows)
             rows.push_back({row.rowType, row.deviceId, row.channel});
@@ -210,6 +213,26 @@ TEST_F(DeviceGridRowsTest, HostBlockRowsUseGroupsOf32)
     const std::pair<int, int> cases[] = {{0, 2}, {1, 2}, {32, 2}, {33, 4}, {40, 4}, {64, 4}, {65, 6}, {256, 16}};
     for (const auto& [zones, blockRows] : cases)
         EXPECT_EQ(DeviceGridRows::HostBlockRows(zones), blockRows) << zones << " zones";
+}
+
+// A row's cells are an ordered map by key: made in any order, walked in
+// key order, each key once, an existing cell kept as it is.
+TEST(DeviceGridCells, KeptInKeyOrderEachKeyOnce)
+{
+    GridCells cells;
+    for (int key : {3, 0, 406, 106, 1})
+        cells[key].alarmKind = key + 1000;
+    cells[3].armed = 1;
+    cells[0];
+    std::vector<std::pair<int, int>> walked;
+    for (const auto& [key, cell] : cells)
+        walked.emplace_back(key, cell.alarmKind);
+    EXPECT_EQ(walked, (std::vector<std::pair<int, int>>{{0, 1000}, {1, 1001}, {3, 1003}, {106, 1106}, {406, 1406}}));
+    EXPECT_EQ(cells.find(3)->second.armed, 1);
+    EXPECT_EQ(cells.count(2), 0u);
+    EXPECT_TRUE(cells.find(2) == cells.end());
+    EXPECT_TRUE(cells.find(500) == cells.end());
+    EXPECT_EQ(cells.size(), 5u);
 }
 
 TEST(DeviceGridVocabulary, ImagesAndRowOfEachAlarmKind)
@@ -290,15 +313,55 @@ TEST_F(DeviceGridRowsTest, OrderByNameRenumbersBlocksAndKeepsHostHeight)
     EXPECT_EQ(starts, (std::vector<std::pair<std::string, int>>{{"I1", 0}, {"C1", 4}, {"H1", 8}, {"D1", 12}}));
 }
 
+// Blocks of equal names keep the order they had before, whatever it was:
+// the tree's order first, the order by state's after it.
+TEST_F(DeviceGridRowsTest, OrderByNameKeepsEqualNamesInTheirOrder)
+{
+    m_module.fill = [](IFLXmlNode* root) {
+        CTreeWorldBuilder builder(root);
+        builder.Device(builder.Department(nullptr, 1, "North"), "G2", "Gate", 1, 100);
+        IFLXmlNode* south = builder.Department(nullptr, 2, "South");
+        builder.Device(south, "A1", "Atrium", 1, 200);
+        builder.Device(south, "G1", "Gate", 1, 300);
+        builder.Device(south, "Z1", "Zoo", 1, 400);
+    };
+    m_directory.Reload();
+    auto blocks = [this] {
+        std::vector<std::pair<std::string, int>> starts;
+        int last = -1;
+        for (const tagDeviceInfoList& row : m_rows.rows)
+            if (row.firstRow != last) {
+                starts.emplace_back(row.deviceId, row.firstRow);
+                last = row.firstRow;
+            }
+        return starts;
+    };
+    m_rows.BuildByTree(&AcceptAll);
+    ASSERT_TRUE(m_rows.OrderByName());
+    EXPECT_EQ(blocks(), (std::vector<std::pair<std::string, int>>{{"A1", 0}, {"G2", 4}, {"G1", 8}, {"Z1", 12}}));
+    m_module.armed[{"G1", 0, 1}] = 1;
+    m_rows.OrderByState();
+    ASSERT_EQ(blocks().front().first, "G1");
+    ASSERT_TRUE(m_rows.OrderByName());
+    EXPECT_EQ(blocks(), (std::vector<std::pair<std::string, int>>{{"A1", 0}, {"G1", 4}, {"G2", 8}, {"Z1", 12}}));
+    EXPECT_EQ(m_rows.rows.size(), 8u) << "every row moved with its block";
+}
+
+// A row whose node has left, last or between other blocks: every row stays
+// where it was, those before it and those after it.
 TEST_F(DeviceGridRowsTest, OrderByNameIsAbandonedWhenANodeLeft)
 {
-    m_rows.BuildByTree(&AcceptAll);
-    tagDeviceInfoList ghost = m_rows.rows.front();
-    std::strcpy(ghost.deviceId, "GONE");
-    m_rows.rows.push_back(ghost);
-    const auto before = Shape();
-    EXPECT_FALSE(m_rows.OrderByName());
-    EXPECT_EQ(Shape(), before);
+    for (const bool last : {true, false}) {
+        SCOPED_TRACE(last ? "last" : "after the fifth row");
+        m_rows.BuildByTree(&AcceptAll);
+        ASSERT_GT(m_rows.rows.size(), 5u);
+        tagDeviceInfoList ghost = m_rows.rows.front();
+        std::strcpy(ghost.deviceId, "GONE");
+        m_rows.rows.insert(last ? m_rows.rows.end() : std::next(m_rows.rows.begin(), 5), ghost);
+        const auto before = Shape();
+        EXPECT_FALSE(m_rows.OrderByName());
+        EXPECT_EQ(Shape(), before);
+    }
 }
 
 TEST_F(DeviceGridRowsTest, OrderByStatePutsMostArmedBlockFirst)

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <functional>
 #include <mutex>
 #include <ostream>
 
@@ -422,6 +423,62 @@ TEST_F(AlarmEngineTest, TheWorkerSavesOnItsWayOut)
     m_engine->Stop();
     EXPECT_TRUE(std::filesystem::exists(Document()));
     EXPECT_EQ(TakeReports(), std::vector<int>{DORVAN_TASKS_SAVED});
+}
+
+// The rules of a source are found by a lookup over the rule list: every way
+// the list is replaced (the editors' hand-back, the binary file, the
+// document) is seen by the next alarm, in the list's order, though the
+// lookup was already made over the list before.
+TEST_F(AlarmEngineTest, TheRulesOfASourceFollowEveryReplacementOfTheRules)
+{
+    const auto rule = [](int id, const char* device, int channel, int kind, const char* linkedDevice) {
+        tagAlarmRelate relation;
+        relation.id = id;
+        SetText(relation.devid, device);
+        relation.chlindex = channel;
+        relation.devtype = 3;
+        relation.alarmtype = kind;
+        tagRelateChannel linked;
+        linked.id = 1;
+        SetText(linked.devid, linkedDevice);
+        relation.channels.push_back(linked);
+        return relation;
+    };
+    const AlarmRelateList before = {rule(1, "D9", 1, 3, "L0")};
+    // D1 has a cover rule, another source's rule, then its motion rules of channels 1 and 2.
+    const AlarmRelateList after = {rule(2, "D1", 1, 4, "L1"), rule(3, "D2", 1, 3, "L2"), rule(4, "D1", 1, 3, "L3"),
+                                   rule(5, "D1", 2, 3, "L4")};
+    const std::vector<std::pair<const char*, std::function<void()>>> replacements = {
+        {"hand-back", [&] { m_engine->SetRelationList(after); }},
+        {"binary file", [&] { Run(kCmdLoadRelations); }},
+        {"document", [&] { Run(kCmdLoadDocument); }},
+    };
+    for (const auto& [name, replace] : replacements) {
+        SCOPED_TRACE(name);
+        m_engine->SetRelationList(after);
+        Run(kCmdSaveRelations);
+        CAlarmXmlFile writer;
+        writer.SetLists({}, {}, {}, after);
+        ASSERT_EQ(writer.SaveFile(Document().string().c_str()), kAlarmXmlOk);
+        m_engine->SetRelationList(before);
+        tagAlarmRelate found;
+        std::vector<tagCentreRelation> centre;
+        ASSERT_EQ(m_engine->FindRelation("D9", 1, 3, 1, found), 1);
+        m_engine->GetCentreRelationsOf("D9", centre);
+        ASSERT_EQ(centre.size(), 1u);
+
+        replace();
+        EXPECT_EQ(m_engine->FindRelation("D9", 1, 3, 1, found), -1);
+        ASSERT_EQ(m_engine->FindRelation("D1", 1, 3, 1, found), 1);
+        EXPECT_STREQ(found.channels.at(0).devid, "L3") << "the first motion rule of channel 1";
+        m_engine->GetCentreRelationsOf("D9", centre);
+        EXPECT_TRUE(centre.empty());
+        m_engine->GetCentreRelationsOf("D1", centre);
+        std::vector<std::string> linked;
+        for (const tagCentreRelation& relation : centre)
+            linked.push_back(std::string(relation.deviceId) + ":" + relation.channels.at(0).deviceId);
+        EXPECT_EQ(linked, (std::vector<std::string>{"D1:L1", "D1:L3", "D1:L4"})) << "the source's rules in order";
+    }
 }
 
 TEST_F(AlarmEngineTest, TreeTaskIsNeverHandedOutRemovedOrReplaced)
