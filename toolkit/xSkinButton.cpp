@@ -171,8 +171,11 @@ void CxSkinButton::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct)
     pDC->RestoreDC(saved);
 }
 
-void CxSkinButton::OnLButtonDown(UINT, CPoint point)
+void CxSkinButton::OnLButtonDown(UINT nFlags, CPoint point)
 {
+    // The tip hears the click too: it then stays away while the mouse stays
+    // on the button, rather than standing over what the click opened.
+    RelayToTip(WM_LBUTTONDOWN, nFlags, point);
     m_lastPoint = point;
     if (m_bHover)
     {
@@ -184,8 +187,9 @@ void CxSkinButton::OnLButtonDown(UINT, CPoint point)
     Default();
 }
 
-void CxSkinButton::OnLButtonUp(UINT, CPoint point)
+void CxSkinButton::OnLButtonUp(UINT nFlags, CPoint point)
 {
+    RelayToTip(WM_LBUTTONUP, nFlags, point);
     m_lastPoint = point;
     m_bPressed = 0;
     Default();
@@ -226,6 +230,7 @@ void CxSkinButton::OnMouseMove(UINT nFlags, CPoint point)
 
 void CxSkinButton::OnMouseLeave()
 {
+    RelayToTip(WM_MOUSELEAVE, 0, m_lastPoint);
     m_bHover = 0;
     Invalidate(FALSE);
 }

@@ -81,6 +81,10 @@ TEST_F(ManageDlgQueriesTest, DisplayNamesByNodeKind)
     EXPECT_TRUE(panel.GetChannelDisplayName("C1", 5, DISPLAY_NODE_CHANNEL, &device, &channel));
     EXPECT_EQ(device, CString(L"Cam 1"));
     EXPECT_EQ(channel, CString(L"Cam 1")) << "an IPC device names its channel";
+    device = channel = L"-";
+    EXPECT_TRUE(panel.GetChannelDisplayName("C1", 0, DISPLAY_NODE_ALARM_INPUT, &device, &channel));
+    EXPECT_EQ(device, CString(L"Cam 1"));
+    EXPECT_EQ(channel, CString(L"Cam 1")) << "and its alarm input alike";
 
     device = channel = L"-";
     EXPECT_TRUE(panel.GetChannelDisplayName("N1", 1, DISPLAY_NODE_CHANNEL, &device, &channel));
@@ -102,11 +106,15 @@ TEST_F(ManageDlgQueriesTest, TextGoesToTheWindowOfWhicheverControlOwnsIt)
     panel.ShowTextInWnd(Handle(VIDEO_CTRL_PANEL, 3), L"Panel text");
     panel.ShowTextInWnd(Handle(VIDEO_CTRL_ALARM, 2), L"Alarm text");
     panel.ShowTextInWnd(Handle(VIDEO_CTRL_ZOOM, 0), L"Zoom text");
+    panel.ShowTextInWnd(Handle(VIDEO_CTRL_MAP, 0), L"Map text");
+    panel.ShowTextInWnd(Handle(VIDEO_CTRL_MAP_FULL, 0), L"Enlarged text");
     panel.ShowTextInWnd(0x7FFFFF, L"Nobody");
     panel.ShowTextInWnd(Handle(VIDEO_CTRL_PANEL, 1), nullptr);
     EXPECT_EQ(Text(PaneState(VIDEO_CTRL_PANEL, 3).text), "Panel text");
     EXPECT_EQ(Text(PaneState(VIDEO_CTRL_ALARM, 2).text), "Alarm text");
     EXPECT_EQ(Text(PaneState(VIDEO_CTRL_ZOOM, 0).text), "Zoom text");
+    EXPECT_EQ(Text(PaneState(VIDEO_CTRL_MAP, 0).text), "Map text");
+    EXPECT_EQ(Text(PaneState(VIDEO_CTRL_MAP_FULL, 0).text), "Enlarged text");
     EXPECT_TRUE(PaneState(VIDEO_CTRL_PANEL, 1).text.empty());
 }
 
@@ -126,6 +134,55 @@ TEST_F(ManageDlgQueriesTest, StateIconsFollowAlarmsRecordingAndTalk)
     EXPECT_EQ(PaneState(VIDEO_CTRL_MAP, 0).icons, 0u);
     panel.UpdateWndStateIcons(1, "N1", 0, Pane(VIDEO_CTRL_ZOOM, 0), VIDEO_CTRL_ZOOM);
     EXPECT_EQ(PaneState(VIDEO_CTRL_ZOOM, 0).icons, 0u) << "the zoom window has no state icons";
+}
+
+// Each input of the state icons changed alone from a window with nothing to
+// show: the alarm kind each control shows, the record state, the talk
+// block's state and channel, and the talk-recording setting.
+TEST_F(ManageDlgQueriesTest, EachInputOfTheStateIconsChangedAlone)
+{
+    struct Case
+    {
+        const char* what;
+        int kind;
+        int alarmKind;    // alarm active on ("N1", alarmChannel), 0 none
+        int alarmChannel;
+        int recordState;
+        int talkState;
+        int talkChannel;
+        const wchar_t* talkRecord;
+        unsigned icons;
+    };
+    const Case cases[] = {
+        {"nothing", VIDEO_CTRL_PANEL, 0, 0, 0, 0, 0, L"0", 0u},
+        {"motion alarm on a panel window", VIDEO_CTRL_PANEL, 3, 0, 0, 0, 0, L"0", 1u << 3},
+        {"alarm kind 1 in the alarm centre", VIDEO_CTRL_ALARM, 1, 0, 0, 0, 0, L"0", 1u << 1},
+        {"alarm kind 4 in the enlarged map pane", VIDEO_CTRL_MAP_FULL, 4, 0, 0, 0, 0, L"0", 1u << 4},
+        {"alarm kind 2 shows nothing", VIDEO_CTRL_PANEL, 2, 0, 0, 0, 0, L"0", 0u},
+        {"alarm on another channel", VIDEO_CTRL_PANEL, 3, 1, 0, 0, 0, L"0", 0u},
+        {"record state 2", VIDEO_CTRL_PANEL, 0, 0, 2, 0, 0, L"0", 1u << 5},
+        {"record state -1", VIDEO_CTRL_PANEL, 0, 0, -1, 0, 0, L"0", 0u},
+        {"talk with talk recording", VIDEO_CTRL_PANEL, 0, 0, 0, 2, 0, L"1", 1u << 8},
+        {"talk without talk recording", VIDEO_CTRL_PANEL, 0, 0, 0, 2, 0, L"0", 1u << 7},
+        {"talk on another channel", VIDEO_CTRL_PANEL, 0, 0, 0, 2, 1, L"0", 0u},
+        {"talk not yet talking", VIDEO_CTRL_PANEL, 0, 0, 0, 1, 0, L"0", 0u},
+    };
+    for (const Case& c : cases) {
+        const int index = 0;
+        const PaneHandle pane = Pane(c.kind, index);
+        panel.UpdateWndStateIcons(0, "N1", 0, pane, c.kind);
+        module.alarms.clear();
+        if (c.alarmKind)
+            module.alarms.insert({"N1", c.alarmChannel, c.alarmKind});
+        module.recordState = c.recordState;
+        panel.m_talk.state = c.talkState;
+        std::strcpy(panel.m_talk.deviceId, "N1");
+        panel.m_talk.channel = c.talkChannel;
+        app.talkRecord = c.talkRecord;
+        panel.UpdateWndStateIcons(1, "N1", 0, pane, c.kind);
+        EXPECT_EQ(PaneState(c.kind, index).icons, c.icons) << c.what;
+        panel.m_talk.state = 0;
+    }
 }
 
 TEST_F(ManageDlgQueriesTest, ChannelAlarmMarksEveryWindowPlayingTheChannel)

@@ -14,6 +14,7 @@
 #include <QToolTip>
 #include <QWheelEvent>
 #include <QWidget>
+#include <QWindow>
 
 #include <cwctype>
 
@@ -236,6 +237,16 @@ CString HoverTip(HWND hWnd, POINT at)
     const QString shown = QToolTip::text() == QStringLiteral("-") ? QString() : QToolTip::text();
     QToolTip::hideText();
     return CString(shown.toStdWString().c_str());
+}
+
+HWND TransientFor(HWND hWnd)
+{
+    QWidget* w = Widget(hWnd);
+    QWindow* parent = w && w->windowHandle() ? w->windowHandle()->transientParent() : nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (parent && top->windowHandle() == parent)
+            return kavo::win::HandleOf(top);
+    return HWND();
 }
 
 void PageScrollBar(HWND hWnd, bool vertical)

@@ -51,6 +51,9 @@ CString HoverTip(HWND hWnd, POINT at);
 bool IsChecked(HWND hWnd);
 bool IsEnabled(HWND hWnd);
 bool IsVisible(HWND hWnd);
+// The window a window manager keeps this shown window above (its transient
+// parent on the screen); null when it names none.
+HWND TransientFor(HWND hWnd);
 
 // ---- Pixels ----
 struct CGrabbedImage

@@ -427,6 +427,40 @@ namespace {
 
 // What a row and the header paint: a finished bar fills its cell green, an empty one is only framed, a selected
 // row is filled with the highlight colour, the header with its own back colour.
+// A cell whose text the row font cuts gives it whole in a tip when the mouse
+// rests on it, in any column, centred or not, bold rows included; a cell
+// shown whole, a label button's cell and the space below the rows give none.
+TEST(ProcessList, ACutCellShowsItsWholeTextInATip)
+{
+    CListFixture f(3);
+    // The list's own font is tiny here: only the row font, in which the list
+    // draws its cells, tells which cells it cuts.
+    CFont tiny;
+    tiny.CreateFont(6, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, L"MS Shell Dlg");
+    f.m_list.SetFont(&tiny);
+    const CString name = L"Guard Room IPC 3";
+    f.m_list.SetItemText(0, 1, name);
+    f.m_list.SetItemText(0, 4, name);
+    f.m_list.InsertColorRow(3, name, RGB(0, 0, 0), RGB(255, 255, 255), TRUE);
+    f.m_list.SetCellButton(1, 2, L"0", L"Config");
+    f.m_list.SetItemText(1, 2, name);
+    const struct
+    {
+        const char* where;
+        int row;
+        int column;
+        CString tip;
+    } cases[] = {
+        {"left-aligned", 0, 1, name}, {"centred", 0, 4, name}, {"bold row", 3, 0, name},
+        {"whole", 0, 2, CString()},   {"label button", 1, 2, CString()},
+    };
+    for (const auto& c : cases) {
+        const CRect cell = f.Cell(c.row, c.column);
+        EXPECT_EQ(kt::HoverTip(f.m_list.GetSafeHwnd(), cell.CenterPoint()), c.tip) << c.where;
+    }
+    EXPECT_EQ(kt::HoverTip(f.m_list.GetSafeHwnd(), POINT{50, 250}), CString()) << "below the rows";
+}
+
 TEST(ProcessList, BarsSelectionAndHeaderPaint)
 {
     CListFixture f(3);

@@ -115,6 +115,37 @@ TEST_F(SkinButton, TheMouseOverItShowsTheHoveredPictureUntilItLeaves)
     EXPECT_EQ(Shown(), kNormal);
 }
 
+// A click on the button hides its tip, and the tip stays away while the mouse
+// stays on the button (in full screen the strip's "Channel List" tip stood
+// over the list its click opened); once the mouse has left, it comes back.
+TEST_F(SkinButton, AfterAClickItsTipStaysAwayUntilTheMouseLeaves)
+{
+    kt::CManualTimers timers;
+    m_button.SetToolTipText(L"Channel List");
+    const auto tipShown = [] {
+        for (HWND tip : kt::FindWindowsByClass(L"tooltips_class32"))
+            if (kt::IsVisible(tip))
+                return true;
+        return false;
+    };
+    kt::MouseMove(m_button, POINT{25, 15});
+    timers.Advance(100);
+    ASSERT_TRUE(tipShown());
+    kt::Click(m_button, POINT{25, 15});
+    kt::PumpEvents();
+    EXPECT_FALSE(tipShown()) << "the click hides the tip";
+    for (int x = 26; x < 30; ++x) {
+        kt::MouseMove(m_button, POINT{x, 16});
+        timers.Advance(1000);
+        EXPECT_FALSE(tipShown()) << "moving on the clicked button, at " << x;
+    }
+    kt::Leave(m_button);
+    kt::PumpEvents();
+    kt::MouseMove(m_button, POINT{25, 15});
+    timers.Advance(100);
+    EXPECT_TRUE(tipShown()) << "back on the button after leaving it";
+}
+
 TEST_F(SkinButton, DisabledCaptionIsEmbossed)
 {
     const HBITMAP normal = MakeSolid(50, 30, kNormal);
