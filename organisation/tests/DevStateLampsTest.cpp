@@ -4,6 +4,7 @@
 #include "core/context/SkinColors.h"
 #include "organisation/favourites/FavoriteOpen.h"
 #include "organisation/state/DevStateShowDlg.h"
+#include "organisation/tests/DevStateShowFixture.h"
 #include "organisation/state/DeviceState.h"
 #include "organisation/tests/FavoriteTestWorld.h"
 #include "organisation/tests/RoutedEvents.h"
@@ -24,55 +25,9 @@
 
 namespace {
 
-class CLampDorvan : public CTreeFakeDorvan
-{
-public:
-    std::vector<std::string> requests;
-    bool accept = true;
-    bool RequestDeviceState(const char* deviceId) override
-    {
-        requests.push_back(deviceId ? deviceId : "all");
-        return accept;
-    }
-};
-
-class DevStateLamps : public testing::Test
+class DevStateLamps : public DevStateShowFixture
 {
 protected:
-    void SetUp() override
-    {
-        InitCommonControls();
-        m_context = CTestContextBuilder().Module(&m_module).Build();
-        m_parent.CreateEx(0, AfxRegisterWndClass(0), L"live", WS_POPUP, CRect(0, 0, 200, 600), nullptr, 0);
-        ASSERT_TRUE(m_panel.Create(IDD_DEV_STATE_SHOW, &m_parent));
-        m_parent.ShowWindow(SW_SHOW);
-        m_panel.ShowWindow(SW_SHOW);
-    }
-    void TearDown() override
-    {
-        m_panel.DestroyWindow();
-        m_parent.DestroyWindow();
-        m_context.reset();
-        DorvanUseWorld(nullptr);
-    }
-    static std::vector<unsigned char> Report(const char* name)
-    {
-        std::vector<unsigned char> block(812, 0);
-        std::strcpy(reinterpret_cast<char*>(block.data()), name);
-        return block;
-    }
-    static void SetState(std::vector<unsigned char>& block, int offset, int32_t state)
-    {
-        std::memcpy(&block[offset], &state, 4);
-    }
-    CxSkinButton& Lamp(int section, int channel) { return m_panel.Skin().channelLamps[section][channel - 1]; }
-    CRect Place(CWnd& window)
-    {
-        CRect rect;
-        window.GetWindowRect(&rect);
-        m_panel.ScreenToClient(&rect);
-        return rect;
-    }
     // Every lamp lit by a report of "Lit".
     void LightAll()
     {
@@ -92,12 +47,6 @@ protected:
                     return false;
         return true;
     }
-    void Tick() { m_panel.SendMessage(WM_TIMER, CDevStateShowDlg::kPollTimer, 0); }
-
-    CLampDorvan m_module;
-    CTestContext m_context;
-    CWnd m_parent;
-    CDevStateShowDlg m_panel;
 };
 
 // A state of 0 disables (a channel lamp also goes out, a device lamp keeps

@@ -7,6 +7,7 @@
 #include "organisation/state/DeviceState.h"
 #include "organisation/tests/FavoriteTestWorld.h"
 #include "organisation/tests/RoutedEvents.h"
+#include "organisation/tests/StateFakeDorvan.h"
 #include "platform/dorvan/MemoryBlock.h"
 #include "platform/testing/Pump.h"
 #include "platform/testing/WinTest.h"
@@ -23,27 +24,6 @@
 #include <vector>
 
 namespace {
-
-class CStateListDorvan : public CTreeFakeDorvan
-{
-public:
-    std::map<std::tuple<std::string, int, int>, char> channelAlarms;
-    std::map<std::pair<std::string, int>, int> rates;
-
-    int GetChannelAlarmState(const char* id, int channel, int kind, char* state, int) override
-    {
-        auto it = channelAlarms.find({id, channel, kind});
-        *state = it == channelAlarms.end() ? 0 : it->second;
-        return 0;
-    }
-    int GetStreamRate(const char* id, int channel, int, int* value) override
-    {
-        auto it = rates.find({id, channel});
-        if (it != rates.end())
-            *value = it->second;
-        return 0;
-    }
-};
 
 // R1 recorder with 3 channels; C1 IPC with alarm input 0 but no right on it;
 // C2 IPC without alarm input; R0 directly under the root.
@@ -84,7 +64,7 @@ protected:
     }
     CString Text(int row, int column) { return m_dialog.GetList().GetItemText(row, column); }
 
-    CStateListDorvan m_module;
+    CStateFakeDorvan m_module;
     CTreeTestApp m_app;
     CTestContext m_context;
     CDeviceState m_dialog;

@@ -4,6 +4,7 @@
 #include "platform/win/Dc.h"
 #include "toolkit/ColumnFit.h"
 #include "organisation/tests/RoutedEvents.h"
+#include "organisation/tests/StateFakeDorvan.h"
 #include "organisation/tests/TreeTestWorld.h"
 #include "platform/testing/Pump.h"
 #include "platform/testing/WinTest.h"
@@ -17,28 +18,6 @@
 #include <tuple>
 
 namespace {
-
-// The tree's fake service, also answering channel alarms and stream rates.
-class CStateFakeDorvan : public CTreeFakeDorvan
-{
-public:
-    std::map<std::tuple<std::string, int, int>, char> channelAlarms;
-    std::map<std::pair<std::string, int>, int> rates;
-
-    int GetChannelAlarmState(const char* id, int channel, int kind, char* state, int) override
-    {
-        auto it = channelAlarms.find({id, channel, kind});
-        *state = it == channelAlarms.end() ? 0 : it->second;
-        return 0;
-    }
-    int GetStreamRate(const char* id, int channel, int, int* value) override
-    {
-        auto it = rates.find({id, channel});
-        if (it != rates.end())
-            *value = it->second;
-        return 0;
-    }
-};
 
 enum Image : int
 {

@@ -1,7 +1,7 @@
 #include "core/events/RoutingMessages.h"
 #include "organisation/model/OrgDirectoryPart.h"
 #include "organisation/model/OrganizationDirectory.h"
-#include "organisation/tree/DeviceTreeFill.h"
+#include "organisation/tests/TreeFillSeen.h"
 #include "playback/LocalFileSearchDlg.h"
 #include "playback/VideoDownloadDlg.h"
 #include "playback/tests/PlaybackQueryFixture.h"
@@ -18,19 +18,6 @@
 namespace playbacktest {
 namespace {
 
-using Settings = std::tuple<int, int, int, int, int>;
-
-Settings Current()
-{
-    const TreeFillSettings& s = GetTreeFillSettings();
-    return {s.mode, s.content, s.streamMask, s.family, s.alarmOnly};
-}
-
-void Scramble()
-{
-    GetTreeFillSettings() = TreeFillSettings{nullptr, 99, 99, 99, 99, 99};
-}
-
 TEST_F(PlaybackQueryFixture, TheFamilysWindowsFillAndRefreshTheirTreesWithTheirOwnSettings)
 {
     GetOrgDirectory(m_context.get())->Reload();
@@ -46,7 +33,7 @@ TEST_F(PlaybackQueryFixture, TheFamilysWindowsFillAndRefreshTheirTreesWithTheirO
     {
         const char* what;
         CWnd* window;
-        Settings fill;
+        TreeFillSeen fill;
     };
     const Case cases[] = {
         {"playback", &dlg, {8, 1, 256, -1, -1}},
@@ -54,13 +41,13 @@ TEST_F(PlaybackQueryFixture, TheFamilysWindowsFillAndRefreshTheirTreesWithTheirO
         {"local file search", &local, {4, 1, 256, -1, -1}},
     };
     for (const Case& c : cases) {
-        Scramble();
+        ScrambleTreeFill();
         c.window->SendMessage(WM_KAVO_ORG_RELOADED);
-        EXPECT_EQ(Current(), c.fill) << c.what << " fill";
+        EXPECT_EQ(LastTreeFill(), c.fill) << c.what << " fill";
         EXPECT_NE(GetTreeFillSettings().tree, nullptr) << c.what;
-        Scramble();
+        ScrambleTreeFill();
         c.window->SendMessage(WM_KAVO_DEVICE_STATE, reinterpret_cast<WPARAM>("D1"));
-        const Settings refreshed = Current();
+        const TreeFillSeen refreshed = LastTreeFill();
         EXPECT_EQ(std::get<0>(refreshed), 8) << c.what << " refresh mode";
         EXPECT_EQ(std::get<1>(refreshed), 1) << c.what << " refresh content";
         EXPECT_EQ(std::get<2>(refreshed), 256) << c.what << " refresh mask";

@@ -1,7 +1,7 @@
 #include "schemes/tests/TaskTestWorld.h"
 
 #include "core/events/RoutingMessages.h"
-#include "organisation/tree/DeviceTreeFill.h"
+#include "organisation/tests/TreeFillSeen.h"
 #include "schemes/TaskDlg.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +16,7 @@ TEST_F(TaskWorldFixture, TreeSettingsOfTheTaskEditor)
 {
     CTaskDlg dlg;
     ASSERT_TRUE(dlg.Create(CTaskDlg::IDD, nullptr));
-    GetTreeFillSettings() = TreeFillSettings{nullptr, 99, 99, 99, 99, 99};
+    ScrambleTreeFill();
     dlg.SendMessage(WM_KAVO_ORG_RELOADED);
     const TreeFillSettings& s = GetTreeFillSettings();
     EXPECT_NE(s.tree, nullptr);

@@ -2,7 +2,7 @@
 
 #include "core/events/RoutingMessages.h"
 #include "organisation/tests/TreeTestWorld.h"
-#include "organisation/tree/DeviceTreeFill.h"
+#include "organisation/tests/TreeFillSeen.h"
 #include "testsupport/TestContext.h"
 
 #include <gtest/gtest.h>
@@ -28,7 +28,7 @@ TEST(LogTreeSettings, TreeSettingsOfTheLogTree)
     CLogTreeDlg popup(CLogTreeDlg::tagCallbacks{});
     ASSERT_TRUE(popup.CreateHidden(&parent));
     for (const bool byMessage : {false, true}) {
-        GetTreeFillSettings() = TreeFillSettings{nullptr, 99, 99, 99, 99, 99};
+        ScrambleTreeFill();
         if (byMessage)
             popup.SendMessage(WM_KAVO_ORG_RELOADED);
         else

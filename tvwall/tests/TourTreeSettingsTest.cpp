@@ -2,7 +2,7 @@
 
 #include "core/events/RoutingMessages.h"
 #include "organisation/tests/TreeTestWorld.h"
-#include "organisation/tree/DeviceTreeFill.h"
+#include "organisation/tests/TreeFillSeen.h"
 #include "platform/win/UiHook.h"
 #include "testsupport/TestContext.h"
 #include "testsupport/TestFolder.h"
@@ -17,14 +17,6 @@
 
 namespace {
 
-using Settings = std::tuple<int, int, int, int, int>;
-
-Settings Current()
-{
-    const TreeFillSettings& s = GetTreeFillSettings();
-    return {s.mode, s.content, s.streamMask, s.family, s.alarmOnly};
-}
-
 TEST(TourTreeSettings, TreeSettingsOfTheTourConfiguration)
 {
     CTreeFakeDorvan module;
@@ -33,7 +25,7 @@ TEST(TourTreeSettings, TreeSettingsOfTheTourConfiguration)
         b.Device(b.Department(nullptr, 1, "HQ"), "D1", "Rec", 2, 11);
     };
     CTestContext context = CTestContextBuilder().Directory().Module(&module).Build();
-    CTestFolder folder{"kavo_probe_l03_tvwall"};
+    CTestFolder folder{"kavo_tour_tree_settings"};
     const CString programFolder((folder.Path().string() + "/").c_str());
     context->m_programFolder = programFolder;
     const CString listPath((folder.Path() / "server_admin.kVms").string().c_str());
@@ -45,12 +37,12 @@ TEST(TourTreeSettings, TreeSettingsOfTheTourConfiguration)
     auto dialog = std::make_unique<CConfigTvWallDlg>(store, programFolder, listPath, [](const char*, int) { return 0; });
     ASSERT_TRUE(dialog->Create(CConfigTvWallDlg::IDD, nullptr));
 
-    GetTreeFillSettings() = TreeFillSettings{nullptr, 99, 99, 99, 99, 99};
+    ScrambleTreeFill();
     dialog->SendMessage(WM_KAVO_ORG_RELOADED);
-    EXPECT_EQ(Current(), (Settings{4, 1, 256, -1, -1}));
-    GetTreeFillSettings() = TreeFillSettings{nullptr, 99, 99, 99, 99, 99};
+    EXPECT_EQ(LastTreeFill(), (TreeFillSeen{4, 1, 256, -1, -1}));
+    ScrambleTreeFill();
     dialog->SendMessage(WM_KAVO_DEVICE_STATE, reinterpret_cast<WPARAM>("D1"));
-    const Settings refreshed = Current();
+    const TreeFillSeen refreshed = LastTreeFill();
     EXPECT_EQ(std::get<0>(refreshed), 8);
     EXPECT_EQ(std::get<1>(refreshed), 1);
     EXPECT_EQ(std::get<2>(refreshed), 256);

@@ -1,6 +1,6 @@
 #include "alarm/centre/tests/AlarmCentreFixture.h"
 #include "core/events/RoutingMessages.h"
-#include "organisation/tree/DeviceTreeFill.h"
+#include "organisation/tests/TreeFillSeen.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@ namespace {
 
 TEST_F(AlarmCentreFixture, TreeSettingsOfTheAlarmCentre)
 {
-    GetTreeFillSettings() = TreeFillSettings{nullptr, 99, 99, 99, 99, 99};
+    ScrambleTreeFill();
     m_dlg.SendMessage(WM_KAVO_ORG_RELOADED, 0, 0);
     const TreeFillSettings& s = GetTreeFillSettings();
     EXPECT_NE(s.tree, nullptr);

@@ -4,7 +4,7 @@
 #include "alarm/engine/SearchAlarmDlg.h"
 #include "alarm/engine/tests/AlarmEditorsFixture.h"
 #include "core/events/RoutingMessages.h"
-#include "organisation/tree/DeviceTreeFill.h"
+#include "organisation/tests/TreeFillSeen.h"
 #include "platform/win/ResourceTable.h"
 
 #include <gtest/gtest.h>
@@ -17,19 +17,6 @@
 
 namespace alarmeditortest {
 namespace {
-
-using Settings = std::tuple<int, int, int, int, int>;
-
-Settings Current()
-{
-    const TreeFillSettings& s = GetTreeFillSettings();
-    return {s.mode, s.content, s.streamMask, s.family, s.alarmOnly};
-}
-
-void Scramble()
-{
-    GetTreeFillSettings() = TreeFillSettings{nullptr, 99, 99, 99, 99, 99};
-}
 
 const kavo::res::DialogEntry kEditorHost = {
     1, WS_POPUP, 0, 0, 0, 700, 500, L"", 0, L"", 0, 0, 0, 0, L"", nullptr, 0};
@@ -49,7 +36,7 @@ TEST_F(AlarmEditorsFixture, TreeSettingsOfTheAlarmWindows)
         const char* what;
         CWnd* window;
         std::function<bool()> create;
-        Settings settings;
+        TreeFillSeen settings;
     };
     const Case cases[] = {
         {"alarm task editor", &config, [&] { return config.Create(CConfigAlarmDlg::IDD, nullptr) != FALSE; },
@@ -60,25 +47,25 @@ TEST_F(AlarmEditorsFixture, TreeSettingsOfTheAlarmWindows)
          [&] { return channels.Create(CAlarmRelateChannelDlg::IDD, &owner) != FALSE; }, {2, 1, 256, -1, -1}},
     };
     for (const Case& c : cases) {
-        Scramble();
+        ScrambleTreeFill();
         ASSERT_TRUE(c.create()) << c.what;
         c.window->SendMessage(WM_KAVO_ORG_RELOADED, 0, 0);
-        EXPECT_EQ(Current(), c.settings) << c.what;
+        EXPECT_EQ(LastTreeFill(), c.settings) << c.what;
     }
 
     // The alarm record search: alarm only 0, the family from its list buttons.
     ASSERT_TRUE(search.Create(CSearchAlarmDlg::IDD, &host));
-    Scramble();
+    ScrambleTreeFill();
     search.SendMessage(WM_KAVO_ORG_RELOADED, 0, 0);
-    const Settings filled = Current();
+    const TreeFillSeen filled = LastTreeFill();
     EXPECT_EQ(std::get<0>(filled), 2);
     EXPECT_EQ(std::get<1>(filled), 2);
     EXPECT_EQ(std::get<2>(filled), 256);
     EXPECT_EQ(std::get<4>(filled), 0);
     search.SendMessage(WM_COMMAND, MAKEWPARAM(CSearchAlarmDlg::IDC_SA_HOST_LIST, BN_CLICKED), 0);
-    EXPECT_EQ(Current(), (Settings{2, 2, 256, 1, 0}));
+    EXPECT_EQ(LastTreeFill(), (TreeFillSeen{2, 2, 256, 1, 0}));
     search.SendMessage(WM_COMMAND, MAKEWPARAM(CSearchAlarmDlg::IDC_SA_DEVICE_LIST, BN_CLICKED), 0);
-    EXPECT_EQ(Current(), (Settings{2, 2, 256, 0, 0}));
+    EXPECT_EQ(LastTreeFill(), (TreeFillSeen{2, 2, 256, 0, 0}));
 
     search.DestroyWindow();
     channels.DestroyWindow();
