@@ -422,7 +422,7 @@ void CBottomToolDlg::OnAlarmMenuItem(UINT nID)
         alarmSwitch->SwitchAlarmItem(id, on);
 }
 
-void CBottomToolDlg::Prompt(LPCTSTR text)
+void CBottomToolDlg::Prompt(LPCTSTR text, UINT icon)
 {
-    MessageBox(LangText(text), LangText(L"System Prompt"), MB_OK | MB_ICONWARNING);
+    MessageBox(LangText(text), LangText(L"System Prompt"), MB_OK | icon);
 }

@@ -245,8 +245,9 @@ private:
     IDorvan* Module() const;
     CVideoRequestQueue* Queue() const;
     // BottomToolDlgImport.cpp / shared
-    // A translated message box with the caption "System Prompt" and the warning icon.
-    void Prompt(LPCTSTR text);
+    // A translated message box with the caption "System Prompt" and the warning
+    // icon; a success is told with the information icon.
+    void Prompt(LPCTSTR text, UINT icon = MB_ICONWARNING);
 };
 
 // Wide names of the runner compared with the scheme's ANSI names.

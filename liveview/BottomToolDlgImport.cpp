@@ -70,7 +70,7 @@ void CBottomToolDlg::ImportSelectedTaskPlans()
     MergeImportedSchemes(app->GetPlanScheme(), m_SelectTaskDlg.m_ImportScheme, tasks, plans);
     // A failed save has shown its own message; the merged scheme stays in memory.
     if (app->SavePlanScheme() == 0)
-        Prompt(L"Success to import file!");
+        Prompt(L"Success to import file!", MB_ICONINFORMATION);
     RefreshTaskPlanMenus();
 }
 
@@ -89,5 +89,5 @@ void CBottomToolDlg::OnExport()
     if (app->GetPlanScheme().SaveFile(SchemePath(dialog.GetPathName()).c_str()) < 0)
         Prompt(L"Failed to export file!");
     else
-        Prompt(L"Success to export file!");
+        Prompt(L"Success to export file!", MB_ICONINFORMATION);
 }

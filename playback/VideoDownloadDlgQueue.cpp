@@ -243,10 +243,11 @@ void CVideoDownloadDlg::MarkRows(const std::vector<int>& keys, bool narrow)
 
 void CVideoDownloadDlg::OnStartDownload()
 {
-    // Pickers left at one time (00:00:00 to 00:00:00 untouched) would narrow
-    // every row to nothing: refused, and the operator told why.
+    // Pickers at one time would narrow every row to nothing: refused, and the
+    // operator told why in a box over the page, where he looks (the message
+    // bar's corner is far from the button he pressed).
     if (m_tEnd <= m_tBegin) {
-        ShowMessage(0, LangText(L"Endtime must be more than Starttime!"));
+        MessageBox(LangText(L"Endtime must be more than Starttime!"), LangText(L"System Prompt"), MB_ICONEXCLAMATION);
         return;
     }
     MarkRows(SelectedKeys(), true);

@@ -9,6 +9,7 @@
 #include "organisation/model/TreeNodes.h"
 #include "platform/dorvan/MemoryBlock.h"
 #include "platform/dorvan/OrgNode.h"
+#include "playback/PlaybackDlg.h"
 #include "playback/RecordSearch.h"
 #include "playback/VideoDownloadRules.h"
 
@@ -191,11 +192,25 @@ void CVideoDownloadDlg::RebuildDayMap()
 
 void CVideoDownloadDlg::SelectRow()
 {
-    if (!m_RecordList.GetSafeHwnd() || m_RecordList.GetItemCount() == 0)
+    const int count = m_RecordList.GetSafeHwnd() ? m_RecordList.GetItemCount() : 0;
+    if (count == 0)
         return;
-    for (int row = 0; row < m_RecordList.GetItemCount(); ++row)
-        m_RecordList.SetItemState(row, row == 0 ? LVIS_SELECTED : 0, LVIS_SELECTED);
-    m_RecordList.EnsureVisible(0, FALSE);
+    // The row of the playback window's first selected record, else the first.
+    int chosen = 0;
+    CCommonData* context = CCommonData::PeekInstance();
+    if (auto* playback = context ? dynamic_cast<CPlaybackDlg*>(context->GetWindow(SLOT_PLAYBACK)) : nullptr;
+        playback && playback->m_RecordList.GetSafeHwnd()) {
+        const int first = playback->m_RecordList.GetNextItem(-1, LVNI_SELECTED);
+        if (first >= 0 && first < count)
+            chosen = first;
+    }
+    for (int row = 0; row < count; ++row)
+        m_RecordList.SetItemState(row, row == chosen ? LVIS_SELECTED : 0, LVIS_SELECTED);
+    m_RecordList.EnsureVisible(count - 1, FALSE);
+    m_RecordList.EnsureVisible(chosen, FALSE);
+    // The row drawn selected is the row the page acts on: the pickers show
+    // its span, as a click on it shows it.
+    ApplySelectionSpan();
 }
 
 void CVideoDownloadDlg::RefillList()

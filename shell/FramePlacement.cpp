@@ -2,9 +2,10 @@
 
 namespace {
 
+// A saved rectangle counts while either side has a length.
 bool IsEmptyRect(const RECT& r)
 {
-    return r.right - r.left == 0 || r.bottom - r.top == 0;
+    return r.right - r.left == 0 && r.bottom - r.top == 0;
 }
 
 bool Contains(const RECT& r, POINT p)
@@ -34,6 +35,13 @@ POINT ChooseMainFramePosition(const std::vector<RECT>& monitors, int managePage,
                 return POINT{savedRect.left, savedRect.top};
     }
     return CentreFrameIn(workArea);
+}
+
+POINT MaximisedFramePosition(int screenWidth, int screenHeight)
+{
+    const int dx = screenWidth - kMainFrameWidth;
+    const int dy = screenHeight - kMainFrameHeight;
+    return POINT{dx > 0 ? dx / 2 : dx, dy > 0 ? dy / 2 : dy};
 }
 
 POINT PanelOriginOnScreen(int screenWidth, int screenHeight)

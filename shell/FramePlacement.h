@@ -30,6 +30,10 @@ struct tagWheelTurn
 };
 tagWheelTurn WheelTurn(int delta);
 
+// The frame's maximised position in a screen: each of (screen - 1024) and
+// (screen - 768) halved when positive, else as it is.
+POINT MaximisedFramePosition(int screenWidth, int screenHeight);
+
 // The origin of the panel in a screen: each of (screen - 1024) / 2 and
 // (screen - 768) / 2 when positive, else 0.
 POINT PanelOriginOnScreen(int screenWidth, int screenHeight);

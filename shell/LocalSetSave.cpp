@@ -132,11 +132,11 @@ tagLocalSetOutcome ApplyLocalSetChoices(CLocalSettings& s, const tagLocalSetChoi
     s.m_strPicturePath = StoredFolder(e.picturePath, programFolder + L"PIC", label);
     s.m_strTalkPath = StoredFolder(e.talkPath, programFolder + L"Talk", label);
     s.m_strDownloadPath = StoredFolder(e.downloadPath, programFolder + L"Download", label);
-    if (!c.startScreen.IsEmpty())
-        s.m_strStartScreenCount = c.startScreen;
+    s.m_strStartScreenCount = c.startScreen.IsEmpty() ? CString(L"60") : c.startScreen;
     s.m_strRecordMinutes = NumberText(Number(e.recordMinutes));
-    if (c.transferEntry >= 0 && c.transferEntry <= 2)
-        s.m_strTransferMode = NumberText(c.transferEntry);
+    // Without a selection the protocol is left unset: no mode is handed over
+    // and the record holds 0.
+    s.m_strTransferMode = c.transferEntry >= 0 && c.transferEntry <= 2 ? NumberText(c.transferEntry) : CString();
     s.m_strOnlyRead = FlagText(c.onlyRead);
     s.m_strStartFullScreen = FlagText(c.startFullScreen);
     s.m_strShowDevName = FlagText(c.showDevName);

@@ -86,8 +86,9 @@ struct tagLocalSetOutcome
 };
 
 // Copies the checked choices into the settings and builds the record from
-// them. A start screen, transfer mode or serial value without a selection
-// keeps its stored value. label is the translated "DefaulPath".
+// them. A start screen without a selection becomes "60", a transfer mode
+// without one empty; a serial value without a selection keeps its stored
+// value (never port 0 or parity -1). label is the translated "DefaulPath".
 tagLocalSetOutcome ApplyLocalSetChoices(CLocalSettings& settings, const tagLocalSetChoices& choices,
                                         const CString& programFolder, const CString& label, int currentLanguage);
 

@@ -119,8 +119,7 @@ void CMainFrame::OnGetMinMaxInfo(MINMAXINFO* lpMMI)
     } else {
         lpMMI->ptMaxSize = POINT{kMainFrameWidth, kMainFrameHeight};
         lpMMI->ptMaxTrackSize = lpMMI->ptMaxSize;
-        lpMMI->ptMaxPosition = POINT{(GetSystemMetrics(SM_CXSCREEN) - kMainFrameWidth) / 2,
-                                     (GetSystemMetrics(SM_CYSCREEN) - kMainFrameHeight) / 2};
+        lpMMI->ptMaxPosition = MaximisedFramePosition(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
     }
     CFrameWnd::OnGetMinMaxInfo(lpMMI);
 }

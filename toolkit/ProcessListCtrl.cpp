@@ -12,6 +12,7 @@
 
 BEGIN_MESSAGE_MAP(CProcessListCtrl, CListCtrl)
     ON_NOTIFY_REFLECT(NM_CLICK, &CProcessListCtrl::OnClick)
+    ON_NOTIFY_REFLECT_EX(LVN_GETINFOTIP, &CProcessListCtrl::OnGetInfoTip)
     KAVO_WM(WM_REFLECT_BASE + WM_MEASUREITEM,
             pThis->MeasureItem(reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam)); *pResult = TRUE; return TRUE;)
     ON_NOTIFY(HDN_BEGINTRACK, 0, &CProcessListCtrl::OnHeaderBeginTrack)

@@ -141,6 +141,7 @@ protected:
 
     void PreSubclassWindow() override;
     void OnClick(NMHDR* pNMHDR, LRESULT* pResult);
+    BOOL OnGetInfoTip(NMHDR* pNMHDR, LRESULT* pResult);
     void OnHeaderBeginTrack(NMHDR* pNMHDR, LRESULT* pResult);
     void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
     void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
@@ -164,6 +165,9 @@ private:
     void ClickCheckBox(int row, int column);
     void ClickCellControl(int row, int column, const CRect& cell, CPoint point);
 
+    // Where a cell's item text is drawn: the cell less 5 px at the left and
+    // 1 px at the right, column 0 after the row's own check box.
+    bool ItemTextRect(int row, int column, CRect& text) const;
     void DrawRowTexts(CDC* pDC, int row, bool bold, COLORREF textColor);
     void DrawProgress(CDC* pDC, const tagProgressItem& item);
     void DrawChecks(CDC* pDC, const tagCheckItem& item);

@@ -67,6 +67,19 @@ void CProcessListCtrl::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct)
         DrawCellControls(pDC, *cells);
 }
 
+bool CProcessListCtrl::ItemTextRect(int row, int column, CRect& text) const
+{
+    CRect label;
+    if (!CellRect(row, column, label))
+        return false;
+    // Column 0's text starts after the row's own check box.
+    CRect stateArea;
+    if (column == 0 && StateCheckArea(row, stateArea))
+        label.left = stateArea.right;
+    text = CRect(label.left + 5, label.top, label.right - 1, label.bottom);
+    return true;
+}
+
 void CProcessListCtrl::DrawRowTexts(CDC* pDC, int row, bool bold, COLORREF textColor)
 {
     CFont font;
@@ -78,20 +91,22 @@ void CProcessListCtrl::DrawRowTexts(CDC* pDC, int row, bool bold, COLORREF textC
     CPen* oldPen = pDC->SelectObject(&border);
     for (int c = 0; c < ColumnCount(); ++c)
     {
-        CRect label;
-        if (!CellRect(row, c, label))
+        CRect text;
+        if (!ItemTextRect(row, c, text))
             continue;
         LVCOLUMN column{};
         column.mask = LVCF_FMT;
         GetColumn(c, &column);
-        // Column 0's text starts after the row's own check box.
-        CRect stateArea;
-        if (c == 0 && StateCheckArea(row, stateArea))
-            label.left = stateArea.right;
-        CRect text(label.left + 5, label.top, label.right - 1, label.bottom);
-        pDC->DrawText(GetItemText(row, c), &text, processlist::TextFormat(m_nListKind, column.fmt));
-        pDC->MoveTo(label.right, label.top);
-        pDC->LineTo(label.right, label.bottom);
+        // A text wider than its cell ends in "..." (its tip shows it whole),
+        // rather than losing both its ends to a centred cut; a cell too narrow
+        // to keep even its first letter before the dots shows what it can.
+        const CString value = GetItemText(row, c);
+        UINT format = processlist::TextFormat(m_nListKind, column.fmt);
+        if (!value.IsEmpty() && text.Width() >= pDC->GetTextExtent(value.Left(1) + L"...").cx)
+            format |= DT_END_ELLIPSIS;
+        pDC->DrawText(value, &text, format);
+        pDC->MoveTo(text.right + 1, text.top);
+        pDC->LineTo(text.right + 1, text.bottom);
     }
     pDC->SelectObject(oldPen);
     pDC->SetBkMode(oldMode);

@@ -156,7 +156,8 @@ void CxSkinButton::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct)
     else
     {
         const bool down = IsPushed() && m_bDownOnPress;
-        fill(m_normal.GetSafeHandle() ? picture : HBITMAP());
+        // A pushed button shows its pressed picture whether or not it has a normal one.
+        fill(down || m_normal.GetSafeHandle() ? picture : HBITMAP());
         if (m_bBorder)
             pDC->DrawEdge(&rect, down ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
         if (GetFocus() == this && m_nFocusInset > 0)
@@ -171,8 +172,11 @@ void CxSkinButton::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct)
     pDC->RestoreDC(saved);
 }
 
-void CxSkinButton::OnLButtonDown(UINT, CPoint point)
+void CxSkinButton::OnLButtonDown(UINT nFlags, CPoint point)
 {
+    // The tip hears the click too: it then stays away while the mouse stays
+    // on the button, rather than standing over what the click opened.
+    RelayToTip(WM_LBUTTONDOWN, nFlags, point);
     m_lastPoint = point;
     if (m_bHover)
     {
@@ -184,8 +188,9 @@ void CxSkinButton::OnLButtonDown(UINT, CPoint point)
     Default();
 }
 
-void CxSkinButton::OnLButtonUp(UINT, CPoint point)
+void CxSkinButton::OnLButtonUp(UINT nFlags, CPoint point)
 {
+    RelayToTip(WM_LBUTTONUP, nFlags, point);
     m_lastPoint = point;
     m_bPressed = 0;
     Default();
@@ -226,6 +231,7 @@ void CxSkinButton::OnMouseMove(UINT nFlags, CPoint point)
 
 void CxSkinButton::OnMouseLeave()
 {
+    RelayToTip(WM_MOUSELEAVE, 0, m_lastPoint);
     m_bHover = 0;
     Invalidate(FALSE);
 }

@@ -168,7 +168,11 @@ tagGlobalPage LoadGlobalPage(const tagAlarmGlobal* setting)
     LoadDuration(page.assist, (setting->actions & kActionAssist) != 0, setting->assistOptions,
                  setting->assistDuration);
     page.record = (setting->actions & kActionRecord) != 0;
-    page.recordMinutes = std::to_wstring(setting->recordMinutes);
+    // A kind saved without recording stores no length (0): its greyed field
+    // keeps the length a tick starts from, as on a page never saved.
+    const bool lengthStored = setting->recordMinutes >= kMinRecordMinutes && setting->recordMinutes <= kMaxRecordMinutes;
+    if (page.record || lengthStored)
+        page.recordMinutes = std::to_wstring(setting->recordMinutes);
     page.relate = (setting->actions & kActionRelate) != 0;
     page.output = (setting->actions & kActionOutput) != 0;
     page.map = (setting->actions & kActionMap) != 0;

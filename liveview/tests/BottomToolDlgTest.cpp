@@ -513,6 +513,7 @@ TEST_F(BottomToolDlg, ImportOfADamagedFileSaysSoAndChangesNothing)
         Command(ID_MONITOR_IN);
         ASSERT_FALSE(ui.MessageBoxes().empty());
         EXPECT_EQ(ui.MessageBoxes().back().text, CString(c.text));
+        EXPECT_EQ(ui.MessageBoxes().back().type & MB_ICONMASK, UINT(MB_ICONWARNING)) << "a failure warns";
         EXPECT_FALSE(Bar().m_SelectTaskDlg.GetSafeHwnd() && Bar().m_SelectTaskDlg.IsWindowVisible());
         EXPECT_EQ(app.plans.GetTaskCount(), 1);
         EXPECT_EQ(app.plans.GetPlanCount(), 0);
@@ -542,6 +543,7 @@ TEST_F(BottomToolDlg, ExportWritesTheTasksToTheChosenFile)
     EXPECT_EQ(ui.FileDialogs()[0].defaultExt, CString(L"kplan"));
     ASSERT_FALSE(ui.MessageBoxes().empty());
     EXPECT_EQ(ui.MessageBoxes().back().text, CString(L"Success to export file!"));
+    EXPECT_EQ(ui.MessageBoxes().back().type & MB_ICONMASK, UINT(MB_ICONINFORMATION)) << "a success is no warning";
     CMonitorScheme exported;
     ASSERT_EQ(exported.LoadFile(file.string().c_str()), 0);
     ASSERT_NE(exported.FindTask("Lobby"), nullptr);

@@ -1,5 +1,6 @@
-// The panel's own bottom row: its buttons follow the user's rights bytes, and
-// its lamp shows whether alarms wait unhandled.
+// The panel's own bottom row: its buttons follow the user's rights bytes, its
+// lamp shows whether alarms wait unhandled, and its status strip's two hot
+// areas open the alarm centre and the log window for the user who may.
 
 #include "liveview/tests/BottomToolTestWorld.h"
 
@@ -8,9 +9,23 @@
 #include <cstring>
 #include <map>
 #include <set>
+#include <vector>
 
 namespace bartest {
 namespace {
+
+// Stands for the main frame, which opens the shell's dialogs on the bar's
+// forwarded commands.
+class CCommandFrame : public CWnd
+{
+public:
+    std::vector<UINT> commands;
+    BOOL OnCommand(WPARAM wParam, LPARAM) override
+    {
+        commands.push_back(LOWORD(wParam));
+        return TRUE;
+    }
+};
 
 class ManageDlgBar : public BottomToolFixture
 {
@@ -64,6 +79,41 @@ TEST_F(ManageDlgBar, LampShowsWhetherAlarmsWaitUnhandled)
         EXPECT_FALSE(c.dark->GetStyle() & WS_VISIBLE);
         EXPECT_EQ(PlaceOf(c.litId), CRect(787, 732, 787 + 23, 732 + 27));
     }
+}
+
+TEST_F(ManageDlgBar, StatusStripHotAreasOpenTheAlarmCentreAndTheLogForTheirRights)
+{
+    CCommandFrame frame;
+    ASSERT_TRUE(frame.CreateEx(0, nullptr, L"frame", WS_POPUP, 0, 0, 10, 10, HWND(), HMENU()));
+    m_context->SetWindow(SLOT_MAIN_FRAME, &frame);
+    auto* alarm = dynamic_cast<CAlarmCentreDouble*>(Bar().m_pAlarm.get());
+    ASSERT_NE(alarm, nullptr);
+    // The design form's areas, and the maximised form's measured from the
+    // bottom right corner of a 1600 x 900 panel.
+    struct Form { int maximised; CSize size; CPoint alarmPoint; CPoint logPoint; };
+    // all rights, byte 10 "AlarmWindow", byte 22 "LogSearch": which opens.
+    struct Case { bool all; int byte; bool alarmOpens; bool logOpens; };
+    for (const Form& f : {Form{0, {1024, 768}, {800, 740}, {900, 740}}, Form{1, {1600, 900}, {1400, 880}, {1500, 880}}}) {
+        panel.m_bMaximised = f.maximised;
+        panel.MoveWindow(0, 0, f.size.cx, f.size.cy);
+        for (const Case& c : {Case{false, -1, false, false}, Case{false, 10, true, false}, Case{false, 22, false, true},
+                              Case{true, -1, true, true}}) {
+            SCOPED_TRACE(testing::Message() << "maximised " << f.maximised << " byte " << c.byte);
+            app.allRights = c.all;
+            std::memset(app.rights, 0, sizeof app.rights);
+            if (c.byte >= 0)
+                app.rights[c.byte] = 1;
+            alarm->resets = 0;
+            frame.commands.clear();
+            panel.SendMessage(WM_LBUTTONDOWN, 0, MAKELPARAM(f.alarmPoint.x, f.alarmPoint.y));
+            EXPECT_EQ(alarm->resets, c.alarmOpens ? 1 : 0);
+            panel.SendMessage(WM_LBUTTONDOWN, 0, MAKELPARAM(f.logPoint.x, f.logPoint.y));
+            EXPECT_EQ(frame.commands, c.logOpens ? std::vector<UINT>{ID_OTHERS_LOG} : std::vector<UINT>{});
+        }
+    }
+    panel.m_bMaximised = 0;
+    m_context->SetWindow(SLOT_MAIN_FRAME, nullptr);
+    frame.DestroyWindow();
 }
 
 } // namespace

@@ -229,5 +229,31 @@ TEST_F(ManageDlgLayoutTest, MeterTimerSamplesTheProcessorLoadEachSecond)
     EXPECT_EQ(app.cpuSamples, before + 3);
 }
 
+// MaxScreen at the panel's initialisation: the largest grid count not above
+// it goes to the control (1 below 1 or from 100 on; nothing for "100"), and
+// from 1 to 99 the split buttons of larger counts are disabled.
+TEST_F(ManageDlgLayoutTest, MaxScreenValuesAtInitialisation)
+{
+    const struct { UINT command; int count; } splits[] = {
+        {4996, 1},  {4997, 4},  {4998, 6},  {4999, 8},  {5000, 9},  {5001, 10},
+        {5002, 13}, {5003, 16}, {5004, 20}, {5005, 25}, {5006, 36}, {5007, 64},
+    };
+    struct Case { const wchar_t* maxScreen; int maxCount; int disabledAbove; };  // disabledAbove 0: none
+    const Case cases[] = {
+        {L"17", 16, 17}, {L"3", 1, 3}, {L"4", 4, 4}, {L"99", 64, 99}, {L"63", 36, 63},
+        {L"0", 1, 0},    {L"-5", 1, 0}, {L"150", 1, 0}, {L"100", 100, 0},
+    };
+    app.startScreenCount = L"1";
+    for (const Case& c : cases) {
+        app.maxScreen = c.maxScreen;
+        CreatePanel();
+        EXPECT_EQ(Grid().MaxCount(), c.maxCount) << Text(c.maxScreen);
+        for (const auto& split : splits)
+            EXPECT_EQ(SplitEnabled(split.command), c.disabledAbove == 0 || split.count <= c.disabledAbove)
+                << Text(c.maxScreen) << " split " << split.count;
+        panel.DestroyWindow();
+    }
+}
+
 } // namespace
 } // namespace livetest

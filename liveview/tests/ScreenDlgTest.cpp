@@ -31,11 +31,17 @@ TEST_F(ScreenDlgTest, MaxScreenDisablesTheLargerLayoutsInBothForms)
 {
     struct Case { const wchar_t* maxScreen; std::set<int> disabled; };
     const Case cases[] = {
+        {L"1", {4, 6, 8, 9, 10, 13, 16, 20, 25, 36, 64, 100}},
+        {L"3", {4, 6, 8, 9, 10, 13, 16, 20, 25, 36, 64, 100}},
+        {L"12", {13, 16, 20, 25, 36, 64, 100}},
         {L"16", {20, 25, 36, 64, 100}},
         {L"20", {25, 36, 64, 100}},
         {L"64", {100}},
+        {L"99", {100}},
         {L"100", {}},
+        {L"101", {}},
         {L"0", {}},
+        {L"-4", {}},
     };
     CreatePanel();
     ASSERT_NE(panel.GetScreenDlg(), nullptr);

@@ -3,6 +3,7 @@
 // it; without them the panel paints white squares.
 
 #include "organisation/state/DevStateLayout.h"
+#include "platform/win/Dc.h"
 #include "platform/win/GdiObject.h"
 #include "toolkit/BitmapCut.h"
 
@@ -53,6 +54,34 @@ TEST(DevStateSkin, EveryLampPictureCoversItsCut)
         EXPECT_GE(size.cx, cut.right) << Narrow(name);
         EXPECT_GE(size.cy, cut.bottom) << Narrow(name);
     }
+}
+
+// Each section's lamps stand in a well of the background that closes just
+// below their last row, inside the picture, as the external alarms' two rows
+// do too: a well running on to the panel's bottom looks cut off there.
+TEST(DevStateSkin, EverySectionsWellClosesBelowItsLastRowOfLamps)
+{
+    const std::string folder = std::string(std::getenv("KAVO_BIN_DIR")) + "/bmp/";
+    CBitmap picture;
+    ASSERT_TRUE(picture.LoadFromFile(CString(folder.c_str()) + DevStateLayout::ImageName(0)));
+    const SIZE size = SkinBitmapSize(picture);
+    CDC dc;
+    ASSERT_TRUE(dc.CreateCompatibleDC(nullptr));
+    CBitmap* old = dc.SelectObject(&picture);
+    for (int section = 0; section < DevStateLayout::kSections; ++section)
+    {
+        const RECT last = DevStateLayout::ChannelLampRect(section, DevStateLayout::LampsShown(section) - 1);
+        const int x = (DevStateLayout::ChannelLampRect(section, 0).left + last.right) / 2;
+        const COLORREF well = dc.GetPixel(x, last.bottom - 1);
+        int closed = -1;
+        for (int y = last.bottom; y < size.cy && closed < 0; ++y)
+            if (dc.GetPixel(x, y) != well)
+                closed = y;
+        ASSERT_GE(closed, 0) << "section " << section << ": the well runs to the picture's bottom";
+        EXPECT_LE(closed, last.bottom + 1) << "section " << section;
+        EXPECT_LT(closed + 1, size.cy) << "section " << section << ": the well's edge lies inside the picture";
+    }
+    dc.SelectObject(old);
 }
 
 TEST(DevStateSkin, BackgroundAndFillerCoverWhatThePanelCopies)

@@ -14,6 +14,26 @@ TEST(TipText, WrapsAfterEveryWidthCharacters)
     EXPECT_EQ(WrapTipText(line39, 0), line39);
 }
 
+// A name is broken between its words, never inside one; only a word longer
+// than the width is cut at the width.
+TEST(TipText, BreaksBetweenWordsWithinTheWidth)
+{
+    const struct
+    {
+        const wchar_t* line;
+        int width;
+        const wchar_t* wrapped;
+    } cases[] = {
+        {L"Title:Guard Room IPC 3", 16, L"Title:Guard Room\nIPC 3"},
+        {L"Title:Guard Room IPC 3", 15, L"Title:Guard\nRoom IPC 3"},
+        {L"Title:Guard Room", 11, L"Title:Guard\nRoom"},
+        {L"Title:Gate Storeroom-North", 11, L"Title:Gate\nStoreroom-N\north"},
+        {L"标题:门卫室摄像机三号", 5, L"标题:门卫\n室摄像机三\n号"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(WrapTipText(CString(c.line), c.width), CString(c.wrapped)) << c.line << " " << c.width;
+}
+
 TEST_F(TreeFixture, DeviceTipHasFiveLinesAndOnlyKnownMakers)
 {
     Build([](CTreeWorldBuilder& b) {
@@ -29,9 +49,9 @@ TEST_F(TreeFixture, DeviceTipHasFiveLinesAndOnlyKnownMakers)
     Fill();
     CString tip;
     ASSERT_TRUE(m_tree.GetDeviceTipText(tip, m_tree.FindItemById(FL_NODE_DEVICE, "D1")));
-    EXPECT_EQ(tip, CString(L"IP:10.0.0.1\r\nTitle:Gate\r\nManuFac:hik\r\nDev Desc:No\nrth gate\r\nDev Type:DV\nR"));
+    EXPECT_EQ(tip, CString(L"IP:10.0.0.1\r\nTitle:Gate\r\nManuFac:hik\r\nDev\nDesc:North\ngate\r\nDev\nType:DVR"));
     ASSERT_TRUE(m_tree.GetDeviceTipText(tip, m_tree.FindItemById(FL_NODE_DEVICE, "D2")));
-    EXPECT_EQ(tip, CString(L"IP:10.0.0.2\r\nTitle:Yard\r\n\r\nDev Desc:\r\nDev Type:DV\nR"));
+    EXPECT_EQ(tip, CString(L"IP:10.0.0.2\r\nTitle:Yard\r\n\r\nDev Desc:\r\nDev\nType:DVR"));
     EXPECT_FALSE(m_tree.GetDeviceTipText(tip, m_tree.FindChannelItemByKey(L"11")));
 }
 

@@ -33,12 +33,25 @@ CString WrapTipText(const CString& line, int width)
 {
     if (width <= 0 || line.GetLength() <= width)
         return line;
+    // Lines no longer than the width, broken at the last blank within it so
+    // that a name is not cut inside a word ("Guard Room" / "IPC 3", not
+    // "Guard Room I" / "PC 3"); a word longer than the width is cut at it.
     CString wrapped;
-    for (int start = 0; start < line.GetLength(); start += width) {
-        if (start > 0)
-            wrapped += L'\n';
-        wrapped += line.Mid(start, width);
+    int start = 0;
+    while (line.GetLength() - start > width) {
+        int blank = start + width;
+        while (blank > start && line[blank] != L' ')
+            --blank;
+        if (blank > start) {
+            wrapped += line.Mid(start, blank - start);
+            start = blank + 1;
+        } else {
+            wrapped += line.Mid(start, width);
+            start += width;
+        }
+        wrapped += L'\n';
     }
+    wrapped += line.Mid(start);
     return wrapped;
 }
 

@@ -14,6 +14,7 @@
 #include <QToolTip>
 #include <QWheelEvent>
 #include <QWidget>
+#include <QWindow>
 
 #include <cwctype>
 
@@ -157,6 +158,16 @@ void Click(HWND hWnd, std::optional<POINT> at, UINT keys)
         SendMouse(hWnd, QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton, mods);
 }
 
+void Press(HWND hWnd, std::optional<POINT> at)
+{
+    SendMouse(hWnd, QEvent::MouseButtonPress, Local(hWnd, at), Qt::LeftButton, Qt::LeftButton);
+}
+
+void Release(HWND hWnd, std::optional<POINT> at)
+{
+    SendMouse(hWnd, QEvent::MouseButtonRelease, Local(hWnd, at), Qt::LeftButton, Qt::NoButton);
+}
+
 void DoubleClick(HWND hWnd, std::optional<POINT> at)
 {
     const QPoint p = Local(hWnd, at);
@@ -236,6 +247,16 @@ CString HoverTip(HWND hWnd, POINT at)
     const QString shown = QToolTip::text() == QStringLiteral("-") ? QString() : QToolTip::text();
     QToolTip::hideText();
     return CString(shown.toStdWString().c_str());
+}
+
+HWND TransientFor(HWND hWnd)
+{
+    QWidget* w = Widget(hWnd);
+    QWindow* parent = w && w->windowHandle() ? w->windowHandle()->transientParent() : nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (parent && top->windowHandle() == parent)
+            return kavo::win::HandleOf(top);
+    return HWND();
 }
 
 void PageScrollBar(HWND hWnd, bool vertical)

@@ -210,6 +210,7 @@ constexpr UINT LVN_BEGINDRAG = LVN_FIRST - 9U;
 constexpr UINT LVN_BEGINRDRAG = LVN_FIRST - 11U;
 constexpr UINT LVN_ITEMACTIVATE = LVN_FIRST - 14U;
 constexpr UINT LVN_KEYDOWN = LVN_FIRST - 55U;
+constexpr UINT LVN_GETINFOTIP = LVN_FIRST - 58U;
 constexpr UINT LVN_BEGINLABELEDIT = LVN_FIRST - 75U;
 constexpr UINT LVN_ENDLABELEDIT = LVN_FIRST - 76U;
 constexpr UINT LVN_GETDISPINFO = LVN_FIRST - 77U;
@@ -285,6 +286,21 @@ typedef struct tagLVKEYDOWN
     WORD wVKey;
     UINT flags;
 } NMLVKEYDOWN, *LPNMLVKEYDOWN;
+
+// LVN_GETINFOTIP: pszText holds the cell's whole text when the list cuts it
+// (dwFlags 0), nothing when it shows it whole (LVGIT_UNFOLDED); the handler
+// may change it within cchTextMax. The tip shows what it leaves there.
+constexpr DWORD LVGIT_UNFOLDED = 0x0001;
+typedef struct tagNMLVGETINFOTIPW
+{
+    NMHDR hdr;
+    DWORD dwFlags;
+    LPWSTR pszText;
+    int cchTextMax;
+    int iItem;
+    int iSubItem;
+    LPARAM lParam;
+} NMLVGETINFOTIP, *LPNMLVGETINFOTIP;
 
 // Sort callback of CListCtrl::SortItems: item data of two rows, caller's value.
 typedef int (*PFNLVCOMPARE)(LPARAM, LPARAM, LPARAM);

@@ -49,11 +49,28 @@ bool IsButtonClass(HWND h)
     return rec && SameClass(rec->className, L"Button");
 }
 
-// Where a modal dialog's owner is: the given window's top level, else the main window.
+// The window a pop-up made for pParent is owned by, as Windows makes it: the
+// first window up the parent chain that is not a child. Owners are not
+// followed, so a page opened by an editor stays above that editor, not only
+// above the main window that owns the editor.
+CWnd* PopupOwnerOf(CWnd* pParent)
+{
+    CWnd* owner = pParent && pParent->m_hWnd ? pParent : nullptr;
+    while (owner && (owner->GetStyle() & WS_CHILD))
+        owner = owner->GetParent();
+    return owner;
+}
+
+// Where a modal dialog's owner is: the given window's pop-up owner; without
+// one, the window the user works in (the framework's last active pop-up),
+// else the main window.
 CWnd* SafeOwner(CWnd* pParent)
 {
-    CWnd* owner = pParent ? pParent : AfxGetMainWnd();
-    return owner && owner->m_hWnd ? owner->GetTopLevelParent() : nullptr;
+    if (pParent)
+        return PopupOwnerOf(pParent);
+    if (CWnd* active = CWnd::GetActiveWindow(); active && active->IsWindowVisible())
+        return PopupOwnerOf(active);
+    return PopupOwnerOf(AfxGetMainWnd());
 }
 
 } // namespace
@@ -137,7 +154,7 @@ BOOL CDialog::CreateFromTemplate(const kavo::res::DialogEntry* t, CWnd* pParentW
     }
     CRect frame(t->x, t->y, t->x + t->cx, t->y + t->cy);
     MapDialogRect(&frame);
-    CWnd* owner = child ? pParentWnd : (pParentWnd ? pParentWnd->GetTopLevelParent() : nullptr);
+    CWnd* owner = child ? pParentWnd : PopupOwnerOf(pParentWnd);
     // A popup's template position is relative to its owner's client area.
     if (!child && owner && !(style & DS_ABSALIGN)) {
         CPoint origin(0, 0);

@@ -9,12 +9,15 @@
 #include "platform/win/detail/WndRecord.h"
 
 #include <QApplication>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QToolTip>
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace kavo::win {
 
@@ -22,6 +25,7 @@ namespace {
 
 constexpr int kIconSize = 16;
 constexpr int kTextPad = 6;
+constexpr int kInfoTipChars = 1024;
 
 QColor Colour(COLORREF c)
 {
@@ -760,6 +764,73 @@ void ListWidget::keyPressEvent(QKeyEvent* event)
     EnsureVisible(target, false);
 }
 
+QRect ListWidget::CellTextRect(int row, int sub)
+{
+    RECT cell{};
+    if (!SubItemRect(row, sub, LVIR_BOUNDS, cell))
+        return QRect();
+    if (sub == 0) {
+        cell.right = cell.left + m_store.Column(0)->width;
+        RECT label{};
+        ItemRect(row, LVIR_LABEL, label);
+        cell.left = label.left;
+    }
+    // A sub-item without an image keeps its whole cell for its text, as the control draws it.
+    const ListCell* c = m_store.Cell(row, sub);
+    if (sub > 0 && m_smallImages && (m_exStyle & LVS_EX_SUBITEMIMAGES) && c && c->image >= 0) {
+        RECT icon{};
+        SubItemRect(row, sub, LVIR_ICON, icon);
+        cell.left = icon.right;
+    }
+    return QRect(cell.left, cell.top, cell.right - cell.left, cell.bottom - cell.top);
+}
+
+bool ListWidget::event(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        ShowCellTip(static_cast<QHelpEvent*>(event)->pos());
+        return true;
+    }
+    return ScrollPane::event(event);
+}
+
+void ListWidget::ShowCellTip(QPoint pos)
+{
+    const HWND self = Hwnd();
+    LVHITTESTINFO info{};
+    info.pt = POINT{pos.x(), pos.y()};
+    const int row = self ? HitTest(info, true) : -1;
+    const ListCell* c = row >= 0 ? m_store.Cell(row, info.iSubItem) : nullptr;
+    const QString whole = c ? QString::fromStdWString(c->text) : QString();
+    const int room = CellTextRect(row, info.iSubItem).width() - 2 * kTextPad;
+    const bool cut = !whole.isEmpty() && fontMetrics().horizontalAdvance(whole) > room;
+    QString text = cut ? whole : QString();
+    // With LVS_EX_INFOTIP the parent gives tips; an owner-drawn list is asked
+    // too, since only its owner knows how a cell is drawn and whether it is
+    // cut (the list's own class hears it reflected first). The buffer's last
+    // unit stays a terminator whatever the handler leaves there.
+    if (row >= 0 && ((m_exStyle & LVS_EX_INFOTIP) || (Style() & LVS_OWNERDRAWFIXED))) {
+        std::vector<wchar_t> buffer(kInfoTipChars + 1, L'\0');
+        const std::wstring prefill = cut ? c->text.substr(0, kInfoTipChars) : std::wstring();
+        std::copy(prefill.begin(), prefill.end(), buffer.begin());
+        NMLVGETINFOTIP nm{};
+        nm.dwFlags = cut ? 0 : LVGIT_UNFOLDED;
+        nm.pszText = buffer.data();
+        nm.cchTextMax = kInfoTipChars;
+        nm.iItem = row;
+        nm.iSubItem = info.iSubItem;
+        if (const ListRow* r = m_store.Row(row))
+            nm.lParam = r->param;
+        NotifyParent(self, nm.hdr, LVN_GETINFOTIP);
+        buffer[kInfoTipChars] = L'\0';
+        text = QString::fromWCharArray(buffer.data());
+    }
+    if (text.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(mapToGlobal(pos), text, this);
+}
+
 void ListWidget::paintEvent(QPaintEvent*)
 {
     EnsureLayout();
@@ -862,11 +933,8 @@ void ListWidget::paintEvent(QPaintEvent*)
             if (cellBk != CLR_NONE && cellBk != CLR_DEFAULT && Colour(cellBk) != back)
                 p.fillRect(cr, Colour(cellBk));
             const bool cellSelected = selected && selRect.intersects(cr);
-            QRect textRect = cr;
+            const QRect textRect = CellTextRect(row, col);
             if (col == 0) {
-                RECT label{};
-                ItemRect(row, LVIR_LABEL, label);
-                textRect.setLeft(label.left);
                 if (m_exStyle & LVS_EX_CHECKBOXES) {
                     const QRect box(cell.left + 2, cr.center().y() - 6, 12, 12);
                     p.setPen(pal.color(QPalette::Text));
@@ -889,9 +957,6 @@ void ListWidget::paintEvent(QPaintEvent*)
                     p.drawImage(QPoint(icon.left + (kIconSize - image.width()) / 2,
                                        cr.center().y() - image.height() / 2 + 1),
                                 image);
-                // A sub-item without an image keeps its whole cell for its text, as the control draws it.
-                if (col > 0 && iconCell->image >= 0)
-                    textRect.setLeft(icon.right);
             }
             QColor ink = Colour(cellText);
             if (cellSelected) {

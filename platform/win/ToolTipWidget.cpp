@@ -292,11 +292,13 @@ void ToolTipWidget::Relay(HWND hwnd, UINT message, POINT pt)
     switch (message) {
     case WM_MOUSEMOVE: {
         const int tool = ToolAt(hwnd, pt);
+        if (tool != m_clicked)
+            m_clicked = -1;
         if (tool < 0) {
             Hide();
             return;
         }
-        if (tool == m_shown || tool == m_pending)
+        if (tool == m_shown || tool == m_pending || tool == m_clicked)
             return;
         const bool switching = m_shown >= 0;
         Hide();
@@ -311,7 +313,11 @@ void ToolTipWidget::Relay(HWND hwnd, UINT message, POINT pt)
     case WM_LBUTTONUP:
     case WM_RBUTTONUP:
     case WM_MBUTTONUP:
+        m_clicked = ToolAt(hwnd, pt);
+        Hide();
+        return;
     case WM_MOUSELEAVE:
+        m_clicked = -1;
         Hide();
         return;
     default:
@@ -329,7 +335,8 @@ bool ToolTipWidget::eventFilter(QObject* watched, QEvent* event)
             const QPoint p = static_cast<QMouseEvent*>(event)->position().toPoint();
             Relay(hwnd, WM_MOUSEMOVE, POINT{p.x(), p.y()});
         } else if (event->type() == QEvent::MouseButtonPress) {
-            Relay(hwnd, WM_LBUTTONDOWN, POINT{0, 0});
+            const QPoint p = static_cast<QMouseEvent*>(event)->position().toPoint();
+            Relay(hwnd, WM_LBUTTONDOWN, POINT{p.x(), p.y()});
         } else if (event->type() == QEvent::Leave) {
             Relay(hwnd, WM_MOUSELEAVE, POINT{0, 0});
         }
@@ -369,6 +376,7 @@ BOOL ToolTipWidget::ControlProc(UINT message, WPARAM wParam, LPARAM lParam, LRES
         if (const int i = ti ? FindTool(ti->hwnd, ti->uId) : -1; i >= 0) {
             if (i == m_shown || i == m_pending)
                 Hide();
+            m_clicked = -1;
             m_tools.erase(m_tools.begin() + i);
             if (m_shown > i)
                 --m_shown;

@@ -11,14 +11,17 @@
 #include "platform/win/Clock.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/Dc.h"
+#include "platform/win/UiHook.h"
 #include "playback/VideoDownloadRules.h"
 #include "playback/VideoImplementation.h"
 #include "testsupport/TestContext.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 // The playback container on a small platform, driven as an operator does:
@@ -163,6 +166,17 @@ protected:
         ASSERT_EQ(Page().m_nIdle, 1);
     }
 
+    // The boxes shown with that text (a test build lacks some skin pictures
+    // and says so in boxes of its own).
+    std::vector<kavo::CMessageBoxRequest> BoxesSaying(const wchar_t* text) const
+    {
+        std::vector<kavo::CMessageBoxRequest> found;
+        for (const kavo::CMessageBoxRequest& box : m_ui.MessageBoxes())
+            if (box.text == text)
+                found.push_back(box);
+        return found;
+    }
+
     static POINT RowPoint(CListCtrl& list, int row)
     {
         CRect rect;
@@ -185,6 +199,8 @@ protected:
         Click(Page().m_StartButton.GetSafeHwnd());
     }
 
+    kavo::CRecordingResponder m_ui;
+    kavo::CScopedUiResponder m_scope{m_ui};
     CTestContext m_context;
     CVideoImplementation m_container;
     std::filesystem::path m_folder;
@@ -224,16 +240,67 @@ TEST_F(PlaybackRoads, ANarrowedDownloadWritesItsStretchAndShowsItsSizeAndProgres
     EXPECT_EQ(std::filesystem::file_size(files[0]), static_cast<uintmax_t>(seconds) * 8192);
 }
 
-// Download with both pickers at one time asks for nothing and says why.
-TEST_F(PlaybackRoads, AnEmptyStretchIsRefusedWithAMessage)
+// After a search the row drawn selected is the row Start Download takes: the
+// pickers show its span at once, so it downloads without a click on it first.
+TEST_F(PlaybackRoads, AfterASearchTheSelectedRowIsWhatStartDownloadTakes)
 {
     SearchDownloads(L"Gate 1");
+    ASSERT_EQ(Page().m_RecordList.GetItemCount(), 1);
+    EXPECT_EQ(Page().m_RecordList.GetItemState(0, LVIS_SELECTED), UINT(LVIS_SELECTED));
+    EXPECT_EQ(Page().m_tBegin, kRecordBegin);
+    EXPECT_EQ(Page().m_tEnd, kRecordBegin + 4 * kHour);
+    CTime shownBegin, shownEnd;
+    Page().m_BeginPicker.GetTime(shownBegin);
+    Page().m_EndPicker.GetTime(shownEnd);
+    EXPECT_EQ(shownBegin.GetTime(), kRecordBegin) << "the pickers show the selected row's span";
+    EXPECT_EQ(shownEnd.GetTime(), kRecordBegin + 4 * kHour);
+    DorvanClearPostedRequests(m_context->m_dorvan);
+    Click(Page().m_StartButton.GetSafeHwnd());
+    Run();
+    EXPECT_NE(Page().m_Queue.Slot().entries[0].state, DOWNLOAD_IDLE);
+    EXPECT_TRUE(BoxesSaying(L"Endtime must be more than Starttime!").empty());
+}
+
+// The row a search selects is the one at the index the playback window has
+// selected, at the top of the list, and the pickers take its span.
+TEST_F(PlaybackRoads, ASearchSelectsThePlaybackWindowsRowAndThePickersFollowIt)
+{
+    CPlaybackDlg& dlg = Playback();
+    dlg.m_MonthGrid.SetDate(29, 3, 2026);
+    dlg.m_Tree.SelectItem(FindItem(dlg.m_Tree, dlg.m_Tree.GetRootItem(), L"Gate 2"));
+    Run();
+    ASSERT_EQ(dlg.m_RecordList.GetItemCount(), 40);
+    for (int row = 0; row < 40; ++row)
+        dlg.m_RecordList.SetItemState(row, row == 20 ? LVIS_SELECTED : 0, LVIS_SELECTED);
+
+    SearchDownloads(L"Gate 2");
+    CProcessListCtrl& list = Page().m_RecordList;
+    ASSERT_EQ(list.GetItemCount(), 40);
+    EXPECT_EQ(list.GetSelectedCount(), 1u);
+    EXPECT_EQ(list.GetItemState(20, LVIS_SELECTED), UINT(LVIS_SELECTED));
+    EXPECT_EQ(list.GetTopIndex(), std::min(20, 40 - list.GetCountPerPage())) << "as near the top as the list scrolls";
+    EXPECT_EQ(Page().m_tBegin, kDay + kHour + 20 * 120);
+    EXPECT_EQ(Page().m_tEnd, kDay + kHour + 20 * 120 + 60);
+}
+
+// Download with both pickers at one time asks for nothing and says why, in a
+// box over the page, where the operator looks (a line at the page's far
+// corner went by unseen).
+TEST_F(PlaybackRoads, AnEmptyStretchIsRefusedWithABoxOverThePage)
+{
+    SearchDownloads(L"Gate 1");
+    for (int i = 0; i < 4; ++i)
+        PressKey(Page().m_EndPicker.GetSafeHwnd(), VK_DOWN);
     ASSERT_EQ(Page().m_tBegin, Page().m_tEnd);
     DorvanClearPostedRequests(m_context->m_dorvan);
     Click(Page().m_StartButton.GetSafeHwnd());
     EXPECT_EQ(Page().m_Queue.Slot().entries[0].state, DOWNLOAD_IDLE);
     EXPECT_TRUE(DorvanPostedRequests(m_context->m_dorvan).empty());
-    EXPECT_EQ(Page().m_Messages.Lines().back(), L"Endtime must be more than Starttime!");
+    const auto boxes = BoxesSaying(L"Endtime must be more than Starttime!");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, L"System Prompt");
+    EXPECT_EQ(boxes[0].type & MB_ICONMASK, UINT(MB_ICONEXCLAMATION));
+    EXPECT_EQ(boxes[0].owner, Page().GetSafeHwnd());
 }
 
 // Pause, then Play: the stream goes on from where it stood.

@@ -101,4 +101,24 @@ TEST_F(ConfigDlgTest, ThePopUpFormIsDraggedByItsBodyAndTheDockedFormStays)
     EXPECT_EQ(PlaceAfterDrag(0), CPoint(600, 40));
 }
 
+// The docked form's shape grows with the live view's height above 768; the
+// pop-up form keeps its own whatever it is given.
+TEST_F(ConfigDlgTest, TheDockedShapeGrowsWithTheExtraHeight)
+{
+    const auto OnPanel = [this](CPoint point) {
+        m_panel.ClientToScreen(&point);
+        return m_panel.SendMessage(WM_NCHITTEST, 0, MAKELPARAM(point.x, point.y)) == HTCLIENT;
+    };
+    struct Case { int fullScreen; int extra; CPoint inside; CPoint outside; };
+    for (const Case& c : {Case{0, 0, {80, 570}, {80, 590}}, Case{0, 200, {80, 770}, {80, 790}},
+                          Case{1, 200, {80, 535}, {80, 545}}}) {
+        SCOPED_TRACE(testing::Message() << "full screen " << c.fullScreen << " extra " << c.extra);
+        m_panel.SetFullScreenMode(c.fullScreen);
+        m_panel.SetWindowPos(nullptr, 0, 0, 190, 900, SWP_NOZORDER | SWP_SHOWWINDOW);
+        m_panel.Relayout(c.extra);
+        EXPECT_TRUE(OnPanel(c.inside));
+        EXPECT_FALSE(OnPanel(c.outside));
+    }
+}
+
 } // namespace

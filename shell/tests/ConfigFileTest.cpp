@@ -1,4 +1,5 @@
 #include "shell/ConfigFile.h"
+#include "shell/LocalSettings.h"
 #include "shell/UnlockSecret.h"
 #include "shell/tests/TempFolder.h"
 
@@ -7,7 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -170,4 +175,86 @@ TEST_F(ConfigFileTest, ExitWritesRectAndLicense)
     EXPECT_EQ(Read(L"Ex", L"License"), L"");
     StoreUnlockPassword(noKeyring, Ini(), L"k1");
     EXPECT_EQ(Read(L"Ex", L"License"), L"6b31");
+}
+
+namespace {
+
+std::string Narrow(const CString& text)
+{
+    std::string out;
+    for (int i = 0; i < text.GetLength(); ++i)
+        out += static_cast<char>(text[i]);
+    return out;
+}
+
+} // namespace
+
+// "KSoft_Config.ini", one key at a time: each present value reaches its
+// member; the start count is held to MaxScreen only when it exceeds it.
+TEST(ConfigFileKeys, EachKeyAloneReachesItsMember)
+{
+    struct tagCase
+    {
+        const char* name;
+        std::string ini;
+        std::function<std::string(const CConfigSettings&, const CLocalSettings&)> read;
+        std::string expected;
+    };
+    auto start = [](const CConfigSettings&, const CLocalSettings& l) { return Narrow(l.m_strStartScreenCount); };
+    const std::vector<tagCase> cases = {
+        {"MaxScreen 3 with 16", "[Hide]\nMaxScreen=3\n", start, "1"},
+        {"MaxScreen 16 with 16", "[Hide]\nMaxScreen=16\n", start, "16"},
+        {"MaxScreen 36 with 16", "[Hide]\nMaxScreen=36\n", start, "16"},
+        {"MaxScreen 12 with 16", "[Hide]\nMaxScreen=12\n", start, "10"},
+        {"MaxScreen absent", "[Ex]\nDefend=0\n", [](const CConfigSettings& c, const CLocalSettings&) {
+             return Narrow(c.m_nMaxScreen);
+         }, "100"},
+        {"Assist2 present", "[Hide]\nAssist2=9\n",
+         [](const CConfigSettings& c, const CLocalSettings&) { return std::to_string(c.m_nAssist2); }, "9"},
+        {"Board present", "[Hide]\nBoard=3\n",
+         [](const CConfigSettings& c, const CLocalSettings&) { return std::to_string(c.m_nBoard); }, "3"},
+        {"Remote of 255 is present", "[Hide]\nRemote=" + std::string(255, 'r') + "\n",
+         [](const CConfigSettings& c, const CLocalSettings&) { return std::to_string(c.m_strRemote.GetLength()); },
+         "255"},
+        {"Rect with two numbers", "[Ex]\nRect=a&40a\n", [](const CConfigSettings& c, const CLocalSettings&) {
+             return std::to_string(c.m_rcMainWnd.left) + "," + std::to_string(c.m_rcMainWnd.right) + "," +
+                    std::to_string(c.m_rcMainWnd.top) + "," + std::to_string(c.m_rcMainWnd.bottom);
+         }, "10,1034,0,0"},
+        {"LoginColor", "[Ex]\nLoginColor=255&000&001\n",
+         [](const CConfigSettings& c, const CLocalSettings&) { return std::to_string(c.m_clrLogin); },
+         std::to_string(0x0100FF)},
+        {"Face name cut to 63", "[Face_DB]\nname=" + std::string(70, 'n') + "\n",
+         [](const CConfigSettings& c, const CLocalSettings&) { return std::to_string(std::strlen(c.m_FaceConfig.name)); },
+         "63"},
+        {"Face user cut to 63", "[Face_DB]\nuser=" + std::string(70, 'u') + "\n",
+         [](const CConfigSettings& c, const CLocalSettings&) { return std::to_string(std::strlen(c.m_FaceConfig.user)); },
+         "63"},
+        {"Face pass cut to 31", "[Face_DB]\npass=" + std::string(40, 'p') + "\n",
+         [](const CConfigSettings& c, const CLocalSettings&) { return std::to_string(std::strlen(c.m_FaceConfig.pass)); },
+         "31"},
+        {"Face path cut to 127", "[Face_DB]\npath=" + std::string(140, 'x') + "\n",
+         [](const CConfigSettings& c, const CLocalSettings&) { return std::to_string(std::strlen(c.m_FaceConfig.path)); },
+         "127"},
+        {"MaxFaceSize", "[Face_Config]\nMaxFaceSize=250\n",
+         [](const CConfigSettings& c, const CLocalSettings&) { return std::to_string(c.m_FaceConfig.maxFaceSize); },
+         "250"},
+        {"MinFaceSize", "[Face_Config]\nMinFaceSize=20\n",
+         [](const CConfigSettings& c, const CLocalSettings&) { return std::to_string(c.m_FaceConfig.minFaceSize); },
+         "20"},
+        {"EyeConfidence", "[Face_Config]\nEyeConfidence=60\n",
+         [](const CConfigSettings& c, const CLocalSettings&) { return std::to_string(c.m_FaceConfig.eyeConfidence); },
+         "60"},
+        {"AutoLogin 0", "[Login_Info]\nAutoLogin=0\n",
+         [](const CConfigSettings& c, const CLocalSettings&) { return std::to_string(c.m_nAutoLogin); }, "0"},
+    };
+    for (const tagCase& c : cases) {
+        CTempFolder folder;
+        std::ofstream(folder.Path() / "KSoft_Config.ini") << c.ini;
+        kavo::FlushProfileCache();
+        CConfigSettings config;
+        CLocalSettings local;
+        local.m_strStartScreenCount = L"16";
+        LoadConfigFile(config, local, folder.Folder());
+        EXPECT_EQ(c.read(config, local), c.expected) << c.name;
+    }
 }

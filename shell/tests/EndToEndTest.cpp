@@ -445,6 +445,7 @@ TEST_F(EndToEnd, ImportedTaskRotatesItsWindowAndThePlanCrossesASlot)
             Click(box->GetSafeHwnd());
     Click(bar.m_SelectTaskDlg.GetDlgItem(IDC_SELECT_TASK_OK)->GetSafeHwnd());
     EXPECT_EQ(Boxes().back(), L"Success to import file!");
+    EXPECT_EQ(m_ui.MessageBoxes().back().type & MB_ICONMASK, UINT(MB_ICONINFORMATION)) << "a success is no warning";
     ASSERT_EQ(bar.m_TaskNames, (std::vector<std::string>{"Gate", "Yard"}));
     std::vector<kavo::win::MenuItemView> shown;
     {

@@ -216,6 +216,25 @@ TEST_F(LocalSetDlgTest, ReturnThenSaveStoresTheDefaults)
     EXPECT_FALSE(dlg.IsWindowVisible());
 }
 
+// A stored start screen or protocol the combos do not offer leaves them
+// unselected; saving then stores start screen "60" and an unset protocol
+// (record 0), and hands no protocol over.
+TEST_F(LocalSetDlgTest, SavingWithNoStartScreenOrProtocolChosenStores60AndNoProtocol)
+{
+    host.settings.m_strStartScreenCount = L"7";
+    host.settings.m_strTransferMode = L"5";
+    dlg.LoadSettings();
+    for (const int id : {IDC_LOCALSET_START_SCREEN, IDC_LOCALSET_TRANSFER})
+        ASSERT_EQ(static_cast<CComboBox*>(dlg.GetDlgItem(id))->GetCurSel(), -1) << id;
+    Press(IDC_LOCALSET_SAVE);
+    ASSERT_EQ(host.targets.stored.size(), 1u);
+    EXPECT_STREQ(host.targets.stored[0].startScreenCount, "60");
+    EXPECT_EQ(host.settings.m_strStartScreenCount, L"60");
+    EXPECT_EQ(host.targets.stored[0].transferMode, 0);
+    EXPECT_EQ(host.settings.m_strTransferMode, L"");
+    EXPECT_EQ(host.targets.transfer, -1);
+}
+
 TEST_F(LocalSetDlgTest, RefusedEntryShowsItsMessageAndStoresNothing)
 {
     dlg.SetDlgItemText(IDC_LOCALSET_PLAYBACK_MIN, L"61");

@@ -260,7 +260,7 @@ TEST(LocalSetSave, UnchangedSerialValuesDoNotReopenThePort)
         EXPECT_NE(call.rfind("board", 0), 0u) << call;
 }
 
-TEST(LocalSetSave, MissingSelectionsKeepTheStoredValues)
+TEST(LocalSetSave, MissingSelectionsKeepTheSerialValuesAndSetTheStartScreenAndProtocol)
 {
     CLocalSettings s = StoredSettings();
     s.m_strStartScreenCount = L"9";
@@ -276,14 +276,15 @@ TEST(LocalSetSave, MissingSelectionsKeepTheStoredValues)
     c.osdState = -1;
     c.languageEntry = -1;
     const tagLocalSetOutcome outcome = ApplyLocalSetChoices(s, c, kProgram, kLabel, 4);
-    EXPECT_EQ(s.m_strStartScreenCount, L"9");
-    EXPECT_EQ(s.m_strTransferMode, L"1");
+    EXPECT_EQ(s.m_strStartScreenCount, L"60");
+    EXPECT_EQ(s.m_strTransferMode, L"");
     EXPECT_EQ(s.m_nBoardComm, 3) << "never port 0";
     EXPECT_EQ(s.m_nBoardParity, 2) << "never parity -1";
     EXPECT_EQ(s.m_nBoardBaudRate, 9600);
     EXPECT_FALSE(outcome.boardChanged);
     EXPECT_EQ(outcome.language, 4);
-    EXPECT_EQ(TextAt(PackLocalConfig(outcome.record), LocalConfigOffset::StartScreenCount), "9");
+    EXPECT_EQ(TextAt(PackLocalConfig(outcome.record), LocalConfigOffset::StartScreenCount), "60");
+    EXPECT_EQ(IntAt(PackLocalConfig(outcome.record), LocalConfigOffset::TransferMode), 0);
 }
 
 TEST(LocalSetSave, AutoTaskEntryZeroClearsTheTask)

@@ -428,3 +428,21 @@ TEST_F(LoginDlgTest, CancelBeforeTheMainWindowIsBuiltBuildsNothing)
     EXPECT_EQ(m_app.m_nPrepareCalls, 0);
     EXPECT_TRUE(LoginRequests().empty());
 }
+
+// The stored monitor-state choice marks its own button when the login
+// opens: 1 the first, 2 the second, 0 the third, any other value none.
+TEST_F(LoginDlgTest, StoredStateMarksItsMonitorButton)
+{
+    const std::vector<std::pair<const wchar_t*, std::vector<int>>> cases = {
+        {L"1", {1, 0, 0}}, {L"2", {0, 1, 0}}, {L"0", {0, 0, 1}}, {L"5", {0, 0, 0}}};
+    for (const auto& [state, marked] : cases) {
+        WritePrivateProfileStringW(L"Login_Info", L"State", state, m_ini);
+        CLoginDlg dlg(m_app);
+        std::vector<int> shown;
+        RunDialog(dlg, [&](CLoginDlg& d) {
+            for (std::size_t i = 0; i < 3; ++i)
+                shown.push_back(d.GetSkin().m_btnMonitor[i].m_bChecked ? 1 : 0);
+        });
+        EXPECT_EQ(shown, marked) << CString(state).GetString();
+    }
+}

@@ -72,3 +72,13 @@ TEST(LoginSkin, EveryLanguageGroupPlacesEveryControl)
             EXPECT_GT(CLoadBmp::ReadControlRect(label.name, L"StaticText", file).right, 0) << label.name;
     }
 }
+
+TEST(LoginSkin, FileByLanguage)
+{
+    const std::vector<std::pair<int, std::wstring>> cases = {
+        {1, L"Login_config_C.ini"}, {2, L"Login_config_E.ini"}, {3, L"Login_config_I.ini"},
+        {4, L"Login_config_I.ini"}, {5, L"Login_config_I.ini"}, {6, L"Login_config_C.ini"},
+        {7, L"Login_config_E.ini"}, {8, L"Login_config_E.ini"}};
+    for (const auto& [language, file] : cases)
+        EXPECT_EQ(std::wstring(LoginSkinFile(language)), file) << language;
+}

@@ -191,4 +191,37 @@ TEST_F(PasswordDlgTest, TheSystemUserOfType0ChangesHisLoginPasswordLikeAnyUser)
     EXPECT_EQ(m_session.loginPassword, L"n");
 }
 
+TEST_F(PasswordDlgTest, AnEmptyNewLoginPasswordIsAcceptedAndTakesEffect)
+{
+    m_dlg.Open(nullptr);
+    Enter(L"operator", L"", L"");
+    ASSERT_EQ(Requests408().size(), 1u);
+    EXPECT_EQ(Requests408()[0].arg1, 0);
+    Answer();
+    EXPECT_EQ(Boxes(), (std::vector<CString>{L"Modify Password Success!"}));
+    EXPECT_TRUE(m_session.loginPassword.IsEmpty());
+}
+
+// Each refusal of the configuration module travels mapped in request 408:
+// a wrong old password (-9), a new password the module cannot take (-5),
+// no login at the module (-6).
+TEST_F(PasswordDlgTest, EachRefusalOfTheConfigurationModuleTravelsMapped)
+{
+    m_dlg.Open(nullptr);
+    m_session.loginPassword = L"stale";
+    Kavo_Config_ModifyUserPassword(m_context->m_configHandle, "operator", "moved");
+    Enter(L"stale", L"n", L"n");
+    m_session.loginPassword = L"moved";
+    const CString tooLong(L'x', 64);
+    Enter(L"moved", tooLong, tooLong);
+    Kavo_Config_Close(m_context->m_configHandle);
+    Kavo_Config_Open(&m_context->m_configHandle);
+    Enter(L"moved", L"n", L"n");
+    const std::vector<tagLogicMsg> requests = Requests408();
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_EQ(static_cast<unsigned>(requests[0].arg1), 0x81000014u);
+    EXPECT_EQ(static_cast<unsigned>(requests[1].arg1), 0x81000004u);
+    EXPECT_EQ(static_cast<unsigned>(requests[2].arg1), 0x81000004u);
+}
+
 } // namespace

@@ -28,6 +28,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace kavo::test;
@@ -190,6 +191,32 @@ TEST_F(PlanScheme, MonitorStateOfTheUserRoundTripsAndADamagedOneIsKept)
     std::ifstream in(state, std::ios::binary);
     EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()),
               "<MonitorScheme><Configs>");
+}
+
+// The per-server flag of the save and the choice of the load pick the file:
+// flag 0 and choice 1 the user's, any other value the server's.
+TEST_F(PlanScheme, MonitorStateFileFollowsTheChoiceAndThePerServerFlag)
+{
+    const fs::path folder = m_path.parent_path() / "MonitorState";
+    const std::string server = kavo::ToNarrow(m_login.m_strServerIP.GetString());
+    const auto SaveWithWindows = [&](int windows, int perServer) {
+        theApp.m_StateScheme.ClearConfigs();
+        theApp.m_StateScheme.AddConfig("state", windows, 0, 1, 2, 3)->SetWindowCount(windows);
+        return theApp.SaveMonitorState(theApp.m_StateScheme, perServer);
+    };
+    ASSERT_EQ(SaveWithWindows(4, 0), 0);
+    ASSERT_EQ(SaveWithWindows(9, 1), 0);
+    ASSERT_EQ(SaveWithWindows(16, 7), 0);
+    EXPECT_TRUE(fs::exists(folder / (server + "_operator.kavoMonitor")));
+    EXPECT_TRUE(fs::exists(folder / (server + ".kavoMonitor")));
+    for (const auto& [choice, windows] : std::vector<std::pair<int, int>>{{1, 4}, {0, 16}, {2, 16}, {-1, 16}}) {
+        theApp.m_StateScheme.ClearConfigs();
+        theApp.LoadMonitorState(theApp.m_StateScheme, choice);
+        CSchemeConfig* loaded = theApp.m_StateScheme.GetFirstConfig();
+        ASSERT_NE(loaded, nullptr) << choice;
+        EXPECT_EQ(loaded->windows, windows) << "choice " << choice;
+    }
+    theApp.m_StateScheme.ClearConfigs();
 }
 
 TEST_F(PlanScheme, HistoryTaskEntryStartsAfterThePlanFileIsLoaded)

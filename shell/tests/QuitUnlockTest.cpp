@@ -15,6 +15,7 @@
 #include "shell/tests/TempFolder.h"
 #include "shell/tests/TestSession.h"
 #include "core/events/RoutingMessages.h"
+#include "core/language/InitLanguage.h"
 #include "core/roles/LoginTargets.h"
 
 #include "core/context/CommonData.h"
@@ -364,6 +365,40 @@ TEST_F(QuitUnlock, AnOperatorCannotSetTheFirstUnlockPasswordAndGainsNoRight)
     EXPECT_EQ(message, CString(CUnlockCheck::kFirstRefused));
     EXPECT_TRUE(m_session.unlockPassword.IsEmpty());
     EXPECT_EQ(m_session.allRights, 0);
+}
+
+// The unlock dialog's prompt follows its mode: the login password while the
+// screen is locked (mode 0), the license password from the super-user
+// button (mode 1), and the mode is 0 again after.
+TEST_F(QuitUnlock, UnlockPromptFollowsTheMode)
+{
+    CInitLanguage* texts = CInitLanguage::GetInstance();
+    CString locked;
+    m_session.screenLocked = 1;
+    m_script.RunNext([&] {
+        locked = UnlockMessage();
+        Press(SLOT_UNLOCK, IDC_UNLOCK_CANCEL);
+    });
+    RunQuitCommand(m_session);
+    PumpEvents();
+    EXPECT_EQ(locked, texts->GetText(L"TextOutPassword"));
+
+    m_session.screenLocked = 0;
+    m_session.allRights = 0;
+    m_session.unlockPassword = L"super";
+    CString super;
+    m_script.RunNext([&] {
+        m_script.RunNext([&] {
+            super = UnlockMessage();
+            Press(SLOT_UNLOCK, IDC_UNLOCK_CANCEL);
+        });
+        Press(SLOT_QUIT, IDC_QUIT_SUPER_ENTER);
+    });
+    RunQuitCommand(m_session);
+    PumpEvents();
+    EXPECT_EQ(super, texts->GetText(L"TextOutLicense"));
+    EXPECT_EQ(m_session.allRights, 0);
+    EXPECT_EQ(m_session.unlockMode, 0);
 }
 
 } // namespace

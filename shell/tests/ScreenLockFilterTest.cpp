@@ -61,3 +61,22 @@ TEST_F(ScreenLockFilterTest, TopWindowIsTheFirstPopupOrTheLastAncestor)
     EXPECT_EQ(FindPopupTop(m_unlockEdit.GetSafeHwnd()), m_unlock.GetSafeHwnd());
     EXPECT_EQ(FindPopupTop(m_mainChild.GetSafeHwnd()), m_main.GetSafeHwnd());
 }
+
+// While locked, only keyboard (0x0100 to 0x0109) and mouse (0x0200 to
+// 0x020D) messages are input: the bounds swallowed, their neighbours passed.
+TEST(ScreenLockInput, KeyboardAndMouseRangeBounds)
+{
+    CWnd main;
+    ASSERT_TRUE(main.CreateEx(0, AfxRegisterWndClass(0), L"main", WS_OVERLAPPEDWINDOW, CRect(0, 0, 300, 200), nullptr,
+                              0));
+    const std::vector<std::pair<UINT, LockFilterResult>> cases = {
+        {0x00FF, LOCK_PASS},    {0x0100, LOCK_SWALLOW}, {0x0109, LOCK_SWALLOW}, {0x010A, LOCK_PASS},
+        {0x01FF, LOCK_PASS},    {0x0200, LOCK_SWALLOW}, {0x0204, LOCK_SWALLOW}, {0x020D, LOCK_SWALLOW},
+        {0x020E, LOCK_PASS},    {0x0201, LOCK_SWALLOW_OPEN_UNLOCK}};
+    for (const auto& [message, expected] : cases) {
+        const MSG msg{main.GetSafeHwnd(), message, 0, 0, 0, {0, 0}};
+        EXPECT_EQ(FilterWhileLocked(msg, HWND(), 0), expected) << std::hex << message;
+        EXPECT_EQ(IsUserInputMessage(message), expected != LOCK_PASS) << std::hex << message;
+    }
+    main.DestroyWindow();
+}

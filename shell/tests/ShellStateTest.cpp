@@ -86,3 +86,46 @@ TEST(CpuMeter, ReadsTheSystemTimes)
     EXPECT_GT(times.total, 0u);
     EXPECT_LE(times.idle, times.total);
 }
+
+namespace {
+tagCpuTimes g_sampledTimes{};
+bool g_queryAnswers = true;
+bool SampledTimes(tagCpuTimes& times)
+{
+    times = g_sampledTimes;
+    return g_queryAnswers;
+}
+} // namespace
+
+// The load is rounded (+0.5), a failed query is -1 and keeps the last load,
+// no time passed gives an idle share of 0.
+TEST(CpuMeter, LoadRoundingFailedQueryAndNoElapsedTime)
+{
+    struct tagCase
+    {
+        const char* name;
+        tagCpuTimes second;
+        bool answer;
+        int result;
+        int load;
+    };
+    const std::vector<tagCase> cases = {
+        {"idle 1 of 8 gives 88", {1001, 10008}, true, 0, 88},
+        {"idle 1 of 3 gives 67", {1001, 10003}, true, 0, 67},
+        {"all idle gives 0", {1100, 10100}, true, 0, 0},
+        {"failed query", {1001, 10008}, false, -1, 42},
+        {"no time passed", {1000, 10000}, true, 0, 100},
+    };
+    for (const tagCase& c : cases) {
+        CCpuMeter meter;
+        meter.m_pfnQuerySystemInformation = &SampledTimes;
+        g_queryAnswers = true;
+        g_sampledTimes = {1000, 10000};
+        ASSERT_EQ(meter.SampleCpuUsage(), 0);
+        meter.m_nCpuUsage = 42;
+        g_sampledTimes = c.second;
+        g_queryAnswers = c.answer;
+        EXPECT_EQ(meter.SampleCpuUsage(), c.result) << c.name;
+        EXPECT_EQ(meter.m_nCpuUsage, c.load) << c.name;
+    }
+}

@@ -85,6 +85,17 @@ void StaticExFont(CStaticEx* label, const CRect& rect, CFont& font)
     font.CreateFontIndirect(&logFont);
 }
 
+// Room a line of text keeps from its window's edges.
+constexpr int kEdgeMargin = 2;
+
+bool IsLabel(CWnd* control)
+{
+    if (auto* label = dynamic_cast<CStaticEx*>(CWnd::FromHandlePermanent(control->GetSafeHwnd())))
+        return !label->m_bHasPicture;
+    const DWORD type = control->GetStyle() & 0x1F;
+    return ClassOf(control->GetSafeHwnd()) == L"static" && (type <= 2 || type == 0xB || type == 0xC);
+}
+
 tagRoom RoomOf(CWnd* control, CFont& ownFont)
 {
     const CRect rect = [control] {
@@ -189,6 +200,14 @@ std::vector<std::string> TextFitFaults(CWnd* window)
         const tagRoom room = RoomOf(child, ownFont);
         if (room.width < 0 || text.IsEmpty())
             continue;
+        // A line of text keeps clear of its window's edges: one drawn against
+        // the bottom edge (the unlock dialog's hint) reads as cut off.
+        if (IsLabel(child) && (rect.left < client.left + kEdgeMargin || rect.top < client.top + kEdgeMargin ||
+                               rect.right > client.right - kEdgeMargin || rect.bottom > client.bottom - kEdgeMargin)) {
+            faults.push_back(name + " at (" + std::to_string(rect.left) + "," + std::to_string(rect.top) + ")-(" +
+                             std::to_string(rect.right) + "," + std::to_string(rect.bottom) + ") touches the edge of " +
+                             std::to_string(client.Width()) + "x" + std::to_string(client.Height()));
+        }
         CClientDC dc(child);
         if (room.font)
             dc.SelectObject(room.font);

@@ -1,6 +1,7 @@
 #include "tools/skingen/SkinArt.h"
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -33,7 +34,10 @@ tagLook LookOf(ESkinState state)
     case ESkinState::Down:
         return {QColor(0x2b, 0x5d, 0x8c), QColor(0x3d, 0x7b, 0xb5), QColor(0xff, 0xff, 0xff)};
     case ESkinState::Disable:
-        return {QColor(0x2a, 0x2d, 0x33), QColor(0x34, 0x38, 0x3f), QColor(0x6c, 0x71, 0x79)};
+        // Flat and dim: no raised face or edge, so a button that cannot be
+        // pressed does not look like one that can (the quit box's super-user
+        // button for an administrator).
+        return {QColor(0x23, 0x26, 0x2c), QColor(0x2b, 0x2f, 0x35), QColor(0x52, 0x57, 0x5f)};
     case ESkinState::Normal:
         break;
     }
@@ -502,9 +506,7 @@ void DrawButton(QPainter& p, const QRect& rect, const QString& label, ESkinState
     }
     else if (!label.isEmpty() && !label.startsWith(QLatin1Char('$')))
     {
-        QFont font(QStringLiteral("Sans Serif"));
-        font.setPixelSize(std::max(9, std::min(13, rect.height() - 8)));
-        p.setFont(font);
+        p.setFont(SkinLabelFont(label, rect));
         p.setPen(look.ink);
         p.drawText(rect, Qt::AlignCenter, label);
     }
@@ -635,6 +637,20 @@ void DrawArea(QPainter& p, const tagSkinArea& area)
 }
 
 }  // namespace
+
+QFont SkinLabelFont(const QString& label, const QRect& rect)
+{
+    // A label wider than its face less a margin on each side ("100W" on a
+    // button 34 pixels wide) is drawn smaller, down to 9 pixels, rather than
+    // touching or passing the face's edges.
+    constexpr int kMargin = 3;
+    QFont font(QStringLiteral("Sans Serif"));
+    int pixels = std::max(9, std::min(13, rect.height() - 8));
+    font.setPixelSize(pixels);
+    while (pixels > 9 && QFontMetrics(font).horizontalAdvance(label) > rect.width() - 2 * kMargin)
+        font.setPixelSize(--pixels);
+    return font;
+}
 
 QImage DrawSkinDesign(const tagSkinDesign& design)
 {

@@ -5,8 +5,15 @@
 
 #include "tools/skingen/SkinDescription.h"
 
+#include <QFont>
 #include <QImage>
+#include <QRect>
+#include <QString>
 
+// The font a button's label is drawn with on a face of that size: 13 pixels
+// or less as the face allows, smaller still until the label keeps clear of
+// the face's edges.
+QFont SkinLabelFont(const QString& label, const QRect& rect);
 // The four pictures of a window, index by ESkinState.
 QImage DrawSkinWindow(const tagSkinWindow& window, ESkinState state);
 // The thumb of a slider in one state, its corners magenta (transparent).

@@ -150,6 +150,38 @@ TEST_F(GlobalAlarmDlgPage, DurationChoicesAndTheEmptyPage)
     EXPECT_EQ(TextOf(IDC_GLOBAL_SOUND_FILE), L"");
 }
 
+// A save stores no recording length for a kind without recording (0, as the
+// file keeps it), and the greyed field keeps showing the length a tick starts
+// from, before the save, after it and when the dialog opens again; a kind
+// that records stores and shows its own length.
+TEST_F(GlobalAlarmDlgPage, TheRecordingLengthFieldShowsWhatATickRecordsAfterEverySave)
+{
+    const struct
+    {
+        bool record;
+        const wchar_t* typed;
+        int stored;
+        const wchar_t* shown;
+    } cases[] = {{false, nullptr, 0, L"1"}, {true, L"3", 3, L"3"}, {false, nullptr, 0, L"1"}, {true, L"9", 5, L"5"}};
+    Open();
+    EXPECT_EQ(TextOf(IDC_GLOBAL_RECORD_MINUTES), L"1") << "before any save";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.record << " " << (c.typed ? c.typed : L"-"));
+        Tick(IDC_GLOBAL_RECORD, c.record);
+        if (c.typed)
+            m_dlg.SetDlgItemText(IDC_GLOBAL_RECORD_MINUTES, c.typed);
+        SaveAndSettle();
+        EXPECT_EQ((Stored(3).actions & 0x40) != 0, c.record) << "recording on (bit 0x40)";
+        EXPECT_EQ(Stored(3).recordMinutes, c.stored);
+        EXPECT_EQ(TextOf(IDC_GLOBAL_RECORD_MINUTES), c.shown);
+        ClickItem(IDC_GLOBAL_EXIT);
+        m_dlg.PrepareToShow();
+        m_dlg.ShowWindow(SW_SHOW);
+        EXPECT_EQ(TextOf(IDC_GLOBAL_RECORD_MINUTES), c.shown) << "opened again";
+        EXPECT_EQ(Enabled(IDC_GLOBAL_RECORD_MINUTES), c.record);
+    }
+}
+
 TEST_F(GlobalAlarmDlgPage, AnUnknownWallIsRefused)
 {
     Open();

@@ -31,6 +31,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -653,6 +654,54 @@ TEST_F(RelateAlarmDlgTest, AChannelPageOpensAt734By215AndWhatItConfirmsLandsInTh
     Press(page, IDC_RELCHL_OK);
     ASSERT_EQ(OnlyRule().channels.size(), 1u);
     EXPECT_EQ(OnlyRule().channels[0].id, 3);
+}
+
+// Each page, chooser and picker is owned by the window that opened it, so a
+// window manager keeps it above that window (a click in the editor's tree
+// must not bury the channel page it opened).
+TEST_F(RelateAlarmDlgTest, EveryPageChooserAndPickerIsOwnedByTheWindowThatOpenedIt)
+{
+    struct COpened
+    {
+        const char* name;
+        CWnd* window;
+        CWnd* opener;
+    };
+    const auto ownerOf = [](const COpened& opened) {
+        const HWND window = opened.window->GetSafeHwnd();
+        return std::make_pair(::GetWindow(window, GW_OWNER), kavo::test::TransientFor(window));
+    };
+
+    AddOn(ItemOf(FL_NODE_DEVICE, "D1", 2));
+    const COpened chooser{"type chooser", &m_dlg.TypeChooser(), &m_dlg};
+    ASSERT_TRUE(chooser.window->IsWindowVisible());
+    const auto chooserOwner = ownerOf(chooser);
+    Press(m_dlg.TypeChooser(), IDC_RETYPE_CANCEL);
+
+    AddOn(ItemOf(FL_NODE_DEVICE, "D1"));
+    ClickCell(m_dlg.List(), 0, CRelateAlarmDlg::kColChannels, CellArea::kButton);
+    CRelateChannelDlg& page = m_dlg.ChannelPage();
+    ASSERT_TRUE(page.IsWindowVisible());
+    ClickCell(page.List(), 0, CRelateChannelDlg::kColDevice);
+    const COpened picker{"channel picker", &page.Picker(), &page};
+    ASSERT_TRUE(picker.window->IsWindowVisible());
+    const COpened channelPage{"channel page", &page, &m_dlg};
+    const auto pickerOwner = ownerOf(picker);
+    const auto pageOwner = ownerOf(channelPage);
+    page.Picker().ShowWindow(SW_HIDE);
+    Press(page, IDC_RELCHL_CANCEL);
+
+    ClickCell(m_dlg.List(), 0, CRelateAlarmDlg::kColOutput, CellArea::kButton);
+    const COpened output{"output page", &m_dlg.OutputPage(), &m_dlg};
+    ASSERT_TRUE(output.window->IsWindowVisible());
+    const auto outputOwner = ownerOf(output);
+
+    const std::pair<COpened, std::pair<HWND, HWND>> seen[] = {
+        {chooser, chooserOwner}, {channelPage, pageOwner}, {picker, pickerOwner}, {output, outputOwner}};
+    for (const auto& [opened, owner] : seen) {
+        EXPECT_EQ(owner.first, opened.opener->GetSafeHwnd()) << opened.name;
+        EXPECT_EQ(owner.second, opened.opener->GetSafeHwnd()) << opened.name << " on the screen";
+    }
 }
 
 // Two stored channels for window 2: the later one takes the row when its

@@ -372,6 +372,54 @@ TEST_F(SearchAlarmPageTest, TheStatusLineHoldsItsTextsInTheShippedLanguages)
     }
 }
 
+// The labels of the search rows, as the skin places them and the page writes
+// them in the shipped languages, keep a few pixels from the control before
+// them and from the control they name: the pickers where the page puts them,
+// the combos and the Search button where the skin does.
+TEST_F(SearchAlarmPageTest, TheSearchRowsLabelsKeepClearOfTheirControls)
+{
+    constexpr int kGap = 4;
+    const std::string bin = std::getenv("KAVO_BIN_DIR");
+    const CString ini((bin + "/Interface/SearchAlarm_config.ini").c_str());
+    std::vector<CRect> controls;
+    for (int id : {CSearchAlarmDlg::IDC_SA_DATE, CSearchAlarmDlg::IDC_SA_BEGIN, CSearchAlarmDlg::IDC_SA_END}) {
+        CRect rect;
+        m_page.GetDlgItem(id)->GetWindowRect(&rect);
+        m_page.ScreenToClient(&rect);
+        controls.push_back(rect);
+    }
+    for (const wchar_t* combo : {L"UserList", L"AlarmType", L"AlarmStatus"})
+        controls.push_back(CLoadBmp::ReadControlRect(combo, L"Combo", ini));
+    controls.push_back(CLoadBmp::ReadControlRect(L"Search", L"MainButtons", ini));
+    const struct
+    {
+        const wchar_t* name;
+        const wchar_t* key;
+    } labels[] = {{L"Date", L"Date"},           {L"StartTime", L"StartTime"}, {L"EndTime", L"EndTime"},
+                  {L"AlarmType", L"Alarm Type"}, {L"AlarmStatus", L"Status"},  {L"UserList", L"UserList"}};
+    for (int code : {2, 1}) {
+        CInitLanguage* language = CInitLanguage::GetInstance();
+        language->SetSectionName(L"Interface");
+        language->Init(CString((bin + "/").c_str()));
+        language->SetLanguage(code);
+        for (const auto& label : labels) {
+            const CRect rect = CLoadBmp::ReadControlRect(label.name, L"StaticText", ini);
+            ASSERT_FALSE(rect.IsRectEmpty());
+            const int inkRight = rect.left + InkWidth(m_page, rect.Height(), LangText(label.key));
+            for (const CRect& control : controls) {
+                if (control.bottom <= rect.top || control.top >= rect.bottom)
+                    continue;
+                const std::string where = (code == 2 ? "English " : "Chinese ") + kavo::ToNarrow(label.name, CP_UTF8);
+                if (control.left >= rect.left)
+                    EXPECT_GE(control.left - inkRight, kGap) << where << " before the control at " << control.left;
+                else
+                    EXPECT_GE(rect.left - control.right, kGap) << where << " after the control ending at " << control.right;
+            }
+        }
+        CInitLanguage::DeleteInstance();
+    }
+}
+
 // The alarm centre as the search meets it: its window in the centre's slot
 // answers each lookup with the records it keeps for that source, number and kind.
 class CKeptRecordsCentre : public CWnd, public IAlarmRecordSource

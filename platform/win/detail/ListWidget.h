@@ -117,6 +117,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    bool event(QEvent* event) override;
     void Scrolled() override;
 
 private:
@@ -131,6 +132,11 @@ private:
     void NotifyItemChange(UINT code, int row, UINT oldState, UINT newState);
     void NotifyActivate(UINT code, QPoint pos);
     void SelectByUser(int row, Qt::KeyboardModifiers mods);
+    // The tip of the cell under a point: its whole text where the list cuts
+    // it, or what the parent answers to LVN_GETINFOTIP (LVS_EX_INFOTIP).
+    void ShowCellTip(QPoint pos);
+    // The room a cell's text has, as the list draws it.
+    QRect CellTextRect(int row, int sub);
 
     CListItemStore m_store;
     HWND m_headerWnd;

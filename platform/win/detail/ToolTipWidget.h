@@ -77,6 +77,9 @@ private:
     int m_maxWidth = -1;
     int m_pending = -1;
     int m_shown = -1;
+    // The tool last clicked: as on Windows, its tip does not come back while
+    // the mouse stays on it (it would stand over what the click opened).
+    int m_clicked = -1;
 };
 
 } // namespace kavo::win

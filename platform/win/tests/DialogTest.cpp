@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
+#include <string>
 
 using namespace kavo::test;
 
@@ -249,6 +251,81 @@ TEST_F(DialogTest, ModelessDialogMadeWithoutParentIsOwnedByTheMainWindow)
     main.DestroyWindow();
     PumpEvents();
 }
+
+// A dialog opened by a window is owned by that window, as Windows makes it:
+// the first window up its parent chain that is not a child, never the owner
+// of that window (a page opened by an editor that the main window owns stays
+// above the editor, so a click in the editor does not bury it).
+enum class OpenedWith { kEditor, kEditorsControl, kNoParentWhileTheEditorIsActive };
+
+struct CDialogOpener
+{
+    const char* name;
+    bool modal;
+    OpenedWith parent;
+};
+
+void PrintTo(const CDialogOpener& opener, std::ostream* os)
+{
+    *os << opener.name;
+}
+
+class DialogOwnerTest : public DialogTest, public ::testing::WithParamInterface<CDialogOpener>
+{
+};
+
+TEST_P(DialogOwnerTest, ADialogIsOwnedByThePopupThatOpenedItNotByThatPopupsOwner)
+{
+    CWinApp app;
+    CWnd main;
+    ASSERT_TRUE(main.CreateEx(0, AfxRegisterWndClass(0), L"main", WS_POPUP | WS_VISIBLE, CRect(0, 0, 600, 400),
+                              nullptr, 0));
+    app.m_pMainWnd = &main;
+    CExchangeDlg editor(&main);
+    ASSERT_TRUE(editor.Create(IDD_EXCHANGE, &main));
+    editor.ShowWindow(SW_SHOW);
+    ASSERT_EQ(::GetWindow(editor.m_hWnd, GW_OWNER), main.m_hWnd);
+    CWnd* opener = nullptr;
+    if (GetParam().parent == OpenedWith::kEditor)
+        opener = &editor;
+    else if (GetParam().parent == OpenedWith::kEditorsControl)
+        opener = editor.GetDlgItem(IDC_EX_NAME);
+    editor.SetActiveWindow();
+    ASSERT_TRUE(PumpUntil([&] { return ::GetActiveWindow() == editor.m_hWnd; }));
+
+    HWND owner = HWND();
+    CExchangeDlg page(opener);
+    if (GetParam().modal) {
+        page.m_script = [&](CExchangeDlg& d) {
+            owner = ::GetWindow(d.m_hWnd, GW_OWNER);
+            d.EndDialog(IDOK);
+        };
+        EXPECT_EQ(page.DoModal(), IDOK);
+    } else {
+        ASSERT_TRUE(page.Create(IDD_EXCHANGE, opener));
+        page.ShowWindow(SW_SHOW);
+        PumpEvents();
+        owner = ::GetWindow(page.m_hWnd, GW_OWNER);
+        EXPECT_EQ(TransientFor(page.m_hWnd), editor.m_hWnd) << "on the screen it stays above the editor";
+        page.DestroyWindow();
+    }
+    EXPECT_EQ(owner, editor.m_hWnd);
+    editor.DestroyWindow();
+    app.m_pMainWnd = nullptr;
+    main.DestroyWindow();
+    PumpEvents();
+}
+
+const CDialogOpener kOpeners[] = {
+    {"ModelessFromTheEditor", false, OpenedWith::kEditor},
+    {"ModelessFromAControlOfTheEditor", false, OpenedWith::kEditorsControl},
+    {"ModalFromTheEditor", true, OpenedWith::kEditor},
+    {"ModalFromAControlOfTheEditor", true, OpenedWith::kEditorsControl},
+    {"ModalWithoutParentFromTheActiveEditor", true, OpenedWith::kNoParentWhileTheEditorIsActive},
+};
+
+INSTANTIATE_TEST_SUITE_P(Openers, DialogOwnerTest, ::testing::ValuesIn(kOpeners),
+                         [](const ::testing::TestParamInfo<CDialogOpener>& info) { return std::string(info.param.name); });
 
 TEST_F(DialogTest, ControlsArePlacedInDialogUnitsOfTheTemplateFont)
 {

@@ -6,6 +6,7 @@
 #include "platform/win/detail/ListWidget.h"
 #include "platform/win/detail/WndAccess.h"
 #include "platform/testing/Pump.h"
+#include "platform/testing/WinTest.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 
+#include <cwchar>
 #include <functional>
 #include <map>
 #include <vector>
@@ -36,6 +38,7 @@ public:
     std::vector<Note> notes;
     std::map<UINT, LRESULT> answers;
     std::function<LRESULT(NMHDR*)> custom;
+    std::function<void(NMLVGETINFOTIP*)> infoTip;
     UINT measuredHeight = 0;
 
     BOOL OnNotify(WPARAM, LPARAM lParam, LRESULT* pResult) override
@@ -58,6 +61,13 @@ public:
         if (hdr->code == NM_CUSTOMDRAW && custom) {
             *pResult = custom(hdr);
             return TRUE;
+        }
+        if (hdr->code == LVN_GETINFOTIP) {
+            auto* tip = reinterpret_cast<NMLVGETINFOTIP*>(hdr);
+            n.item = tip->iItem;
+            n.subItem = tip->iSubItem;
+            if (infoTip)
+                infoTip(tip);
         }
         notes.push_back(n);
         auto it = answers.find(hdr->code);
@@ -142,6 +152,46 @@ protected:
     CListParent m_parent;
     CListCtrl m_list;
 };
+
+// A cell the list cuts shows its whole text in a tip, as the system's list
+// unfolds a cut label; a cell shown whole shows none. With LVS_EX_INFOTIP the
+// parent is asked first and its answer is the tip: it gets the whole text of
+// a cut cell and nothing for a whole one, and may give a tip of its own.
+TEST_F(ListCtrlTest, ACutCellShowsItsWholeTextInATipOrWhatTheParentAnswers)
+{
+    Make(m_list, 0);
+    Fill(m_list, 2);
+    const CString name = L"Guard Room IPC 3 of the north gate";
+    m_list.SetItemText(0, 0, name);
+    m_list.SetItemText(1, 1, name);
+    const auto cellPoint = [this](int row, int sub) {
+        CRect rect;
+        m_list.GetSubItemRect(row, sub, LVIR_LABEL, rect);
+        return POINT{rect.left + 5, rect.CenterPoint().y};
+    };
+    const HWND list = m_list.GetSafeHwnd();
+    EXPECT_EQ(kavo::test::HoverTip(list, cellPoint(0, 0)), name) << "first column";
+    EXPECT_EQ(kavo::test::HoverTip(list, cellPoint(1, 1)), name) << "a sub-item";
+    EXPECT_EQ(kavo::test::HoverTip(list, cellPoint(1, 0)), CString()) << "shown whole";
+    EXPECT_EQ(m_parent.Last(LVN_GETINFOTIP), nullptr) << "no question without LVS_EX_INFOTIP";
+
+    m_list.SetExtendedStyle(LVS_EX_INFOTIP);
+    std::vector<std::pair<CString, DWORD>> asked;
+    m_parent.infoTip = [&asked](NMLVGETINFOTIP* tip) {
+        asked.emplace_back(CString(tip->pszText), tip->dwFlags);
+        if (tip->iItem == 1 && tip->iSubItem == 0)
+            wcscpy(tip->pszText, L"dev, online");
+    };
+    EXPECT_EQ(kavo::test::HoverTip(list, cellPoint(1, 1)), name);
+    EXPECT_EQ(kavo::test::HoverTip(list, cellPoint(1, 0)), CString(L"dev, online")) << "the parent's own tip";
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[0], std::make_pair(name, DWORD{0}));
+    EXPECT_EQ(asked[1], std::make_pair(CString(), DWORD{LVGIT_UNFOLDED}));
+    const CListParent::Note* note = m_parent.Last(LVN_GETINFOTIP);
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->item, 1);
+    EXPECT_EQ(note->subItem, 0);
+}
 
 } // namespace
 

@@ -82,6 +82,37 @@ TEST_F(ToolTipCtrlTest, RelayedMovesShowTheTipAfterTheDelays)
     EXPECT_FALSE(Showing()) << "an inactive tool tip shows nothing";
 }
 
+// As on Windows: after a click on a tool its tip stays away while the mouse
+// stays on that tool, however it moves there (the tip would stand over the
+// pop-up the click opened); it comes back once the mouse has left the tool.
+TEST_F(ToolTipCtrlTest, AfterAClickTheTipStaysAwayUntilTheMouseLeavesItsTool)
+{
+    ASSERT_TRUE(m_tip.AddTool(&m_child, L"Channel List"));
+    m_tip.SetDelayTime(TTDT_INITIAL, 300);
+    PointAt(m_child, 5, 5);
+    Move(m_child, 5, 5);
+    m_timers.Advance(300);
+    ASSERT_TRUE(Showing());
+    MSG press{m_child.GetSafeHwnd(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5), 0, POINT{5, 5}};
+    m_tip.RelayEvent(&press);
+    MSG release{m_child.GetSafeHwnd(), WM_LBUTTONUP, 0, MAKELPARAM(5, 5), 0, POINT{5, 5}};
+    m_tip.RelayEvent(&release);
+    EXPECT_FALSE(Showing()) << "a click hides the tip";
+    for (int x = 6; x < 10; ++x) {
+        PointAt(m_child, x, 6);
+        Move(m_child, x, 6);
+        m_timers.Advance(400);
+    }
+    EXPECT_FALSE(Showing()) << "moving on the clicked tool brings no tip back";
+
+    MSG leave{m_child.GetSafeHwnd(), WM_MOUSELEAVE, 0, 0, 0, POINT{}};
+    m_tip.RelayEvent(&leave);
+    PointAt(m_child, 5, 5);
+    Move(m_child, 5, 5);
+    m_timers.Advance(300);
+    EXPECT_TRUE(Showing()) << "back on the tool after leaving it, the tip shows again";
+}
+
 TEST_F(ToolTipCtrlTest, RectangleToolsAndTextFromTheOwner)
 {
     const CRect left(0, 0, 50, 50);
