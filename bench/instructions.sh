@@ -13,6 +13,12 @@ BENCH="$1"
 FILTER="${2:-.}"
 OUT="$(mktemp -d)"
 trap 'rm -rf "$OUT"' EXIT
+# A program that restarts itself to ask for large pages would leave valgrind
+# at the restart: the setting is given from the start instead.
+case "${GLIBC_TUNABLES:-}" in
+*glibc.malloc.hugetlb=*) ;;
+*) export GLIBC_TUNABLES="${GLIBC_TUNABLES:+$GLIBC_TUNABLES:}glibc.malloc.hugetlb=1" ;;
+esac
 valgrind --tool=callgrind --zero-before='*StartKeepRunning*' --dump-before='*FinishKeepRunning*' \
   --callgrind-out-file="$OUT/run" "$BENCH" --benchmark_filter="$FILTER" --benchmark_min_time=0 \
   --benchmark_repetitions=2 >"$OUT/names" 2>"$OUT/valgrind"

@@ -177,6 +177,7 @@ void DeviceGridRows::BuildByTree(const RowFilter& filter)
     m_rowsIndexed = false;
     rows.clear();
     Walk(true);
+    rows.reserve(m_walk.size());
     Lay(filter);
     m_walkNames.clear();
     m_builtSources.clear();
@@ -447,7 +448,7 @@ bool DeviceGridRows::SameNode(const tagDeviceInfoList& a, const tagDeviceInfoLis
     return kindOf(a.rowType) == kindOf(b.rowType) && std::strncmp(a.deviceId, b.deviceId, sizeof(a.deviceId)) == 0;
 }
 
-void DeviceGridRows::Renumber(std::list<tagDeviceInfoList>& list) const
+void DeviceGridRows::Renumber(std::vector<tagDeviceInfoList>& list) const
 {
     int start = 0;
     int blockFirst = 0;
@@ -476,34 +477,25 @@ bool DeviceGridRows::OrderByName()
     // node lie together and share its name, so sorting those runs whole
     // orders the rows the same, with one name asked and compared per block.
     std::vector<std::string> names;
-    std::vector<std::list<tagDeviceInfoList>> runs;
+    std::vector<size_t> runStarts;
     const tagDeviceInfoList* previous = nullptr;
-    while (!rows.empty()) {
-        const tagDeviceInfoList& row = rows.front();
+    for (size_t at = 0; at < rows.size(); ++at) {
+        const tagDeviceInfoList& row = rows[at];
         if (!previous || !SameNode(*previous, row)) {
             std::string name;
-            if (!BlockName(row, name)) {
-                // The rows taken so far go back in front, as they were.
-                for (auto taken = runs.rbegin(); taken != runs.rend(); ++taken)
-                    rows.splice(rows.begin(), *taken);
+            if (!BlockName(row, name))
                 return false;
-            }
             names.push_back(std::move(name));
-            runs.emplace_back();
+            runStarts.push_back(at);
         }
         previous = &row;
-        runs.back().splice(runs.back().end(), rows, rows.begin());
     }
-    std::vector<size_t> order(runs.size());
+    runStarts.push_back(rows.size());
+    std::vector<size_t> order(names.size());
     for (size_t index = 0; index < order.size(); ++index)
         order[index] = index;
     std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return Before(names[a], names[b]); });
-    std::list<tagDeviceInfoList> ordered;
-    for (size_t index : order)
-        ordered.splice(ordered.end(), runs[index]);
-    Renumber(ordered);
-    rows = std::move(ordered);
-    m_rowsIndexed = false;
+    Regroup(runStarts, order);
     return true;
 }
 
@@ -550,28 +542,38 @@ int DeviceGridRows::ArmedCount(const tagDeviceInfoList& row) const
 
 void DeviceGridRows::OrderByState()
 {
-    // The rows of each block with its count, in the rows' order.
-    std::vector<std::list<tagDeviceInfoList>> blocks;
+    // The first row of each block with its count, in the rows' order.
+    std::vector<size_t> blockStarts;
     std::vector<int> blockCount;
-    while (!rows.empty()) {
-        const tagDeviceInfoList& row = rows.front();
+    for (size_t at = 0; at < rows.size(); ++at) {
+        const tagDeviceInfoList& row = rows[at];
         const bool starts = row.rowType == GRID_ROW_RECORDER || row.rowType == GRID_ROW_IPC ||
                             row.rowType == GRID_ROW_HOST || row.rowType == GRID_ROW_IDMS;
-        if (starts || blocks.empty()) {
-            blocks.emplace_back();
+        if (starts || blockStarts.empty()) {
+            blockStarts.push_back(at);
             blockCount.push_back(0);
         }
         blockCount.back() += ArmedCount(row);
-        blocks.back().splice(blocks.back().end(), rows, rows.begin());
     }
+    blockStarts.push_back(rows.size());
     // Whole blocks by descending count; equal counts keep their order.
-    std::vector<int> order(blocks.size());
+    std::vector<size_t> order(blockCount.size());
     for (size_t i = 0; i < order.size(); ++i)
-        order[i] = static_cast<int>(i);
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return blockCount[a] > blockCount[b]; });
-    std::list<tagDeviceInfoList> ordered;
-    for (int block : order)
-        ordered.splice(ordered.end(), blocks[block]);
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return blockCount[a] > blockCount[b]; });
+    Regroup(blockStarts, order);
+}
+
+void DeviceGridRows::Regroup(const std::vector<size_t>& groupStarts, const std::vector<size_t>& order)
+{
+    // The rows move into a new array in their new order: both arrays are
+    // read and written in runs, where a reorder in place would swap rows
+    // across the whole grid.
+    std::vector<tagDeviceInfoList> ordered;
+    ordered.reserve(rows.size());
+    for (size_t group : order)
+        for (size_t at = groupStarts[group]; at < groupStarts[group + 1]; ++at)
+            ordered.push_back(std::move(rows[at]));
     Renumber(ordered);
     rows = std::move(ordered);
     m_rowsIndexed = false;
@@ -675,7 +677,7 @@ GridItems DeviceGridRows::BuildItems()
     return out;
 }
 
-const wchar_t* GridRowKindKey(const std::list<tagDeviceInfoList>& rows, int item, int block)
+const wchar_t* GridRowKindKey(const std::vector<tagDeviceInfoList>& rows, int item, int block)
 {
     const int offset = item - block;
     if (item < 0 || offset < 0)
@@ -740,7 +742,7 @@ int SubMenuOf(const GridMenuSource& source)
 
 }  // namespace
 
-GridMenuSource FindGridMenuSource(const std::list<tagDeviceInfoList>& rows, int item, int column, int block)
+GridMenuSource FindGridMenuSource(const std::vector<tagDeviceInfoList>& rows, int item, int column, int block)
 {
     GridMenuSource source;
     source.item = item;

@@ -9,8 +9,8 @@
 #include "platform/win/CString.h"
 
 #include <algorithm>
+#include <array>
 #include <functional>
-#include <list>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -68,46 +68,62 @@ struct GridCellState
     int expanded = 0;
 };
 
-// The cells of a row by key, in key order: an ordered map kept in one
-// array, so the cells of a row lie together and a walk over every tile of
-// a large grid reads memory in order instead of chasing a node per cell.
+// The cells of a row by key, in key order: an ordered map kept in an
+// array. The few cells of most rows lie inside the row itself, so a walk
+// over every tile of a large grid reads the rows' array in order; a row of
+// more cells (an iDms channel's) keeps them all in one array of its own.
 class GridCells
 {
 public:
     using value_type = std::pair<int, GridCellState>;
-    using iterator = std::vector<value_type>::iterator;
-    using const_iterator = std::vector<value_type>::const_iterator;
+    using iterator = value_type*;
+    using const_iterator = const value_type*;
 
-    iterator begin() { return m_cells.begin(); }
-    iterator end() { return m_cells.end(); }
-    const_iterator begin() const { return m_cells.begin(); }
-    const_iterator end() const { return m_cells.end(); }
-    size_t size() const { return m_cells.size(); }
-    bool empty() const { return m_cells.empty(); }
+    iterator begin() { return m_spilled.empty() ? m_inline.data() : m_spilled.data(); }
+    iterator end() { return begin() + size(); }
+    const_iterator begin() const { return const_cast<GridCells*>(this)->begin(); }
+    const_iterator end() const { return begin() + size(); }
+    size_t size() const { return m_spilled.empty() ? m_inlineCount : m_spilled.size(); }
+    bool empty() const { return size() == 0; }
     size_t count(int key) const { return find(key) != end() ? 1 : 0; }
     iterator find(int key)
     {
         const auto at = LowerBound(key);
-        return at != m_cells.end() && at->first == key ? at : m_cells.end();
+        return at != end() && at->first == key ? at : end();
     }
     const_iterator find(int key) const { return const_cast<GridCells*>(this)->find(key); }
     // The key's cell, made in its place when missing (the cells after it move).
     GridCellState& operator[](int key)
     {
-        auto at = LowerBound(key);
-        if (at == m_cells.end() || at->first != key)
-            at = m_cells.insert(at, {key, GridCellState()});
-        return at->second;
+        const auto at = LowerBound(key);
+        if (at != end() && at->first == key)
+            return at->second;
+        const size_t index = static_cast<size_t>(at - begin());
+        if (m_spilled.empty() && m_inlineCount < kInlineCells) {
+            std::move_backward(at, end(), end() + 1);
+            m_inline[index] = {key, GridCellState()};
+            ++m_inlineCount;
+            return m_inline[index].second;
+        }
+        if (m_spilled.empty())
+            m_spilled.assign(m_inline.begin(), m_inline.begin() + m_inlineCount);
+        const auto place = m_spilled.begin() + static_cast<std::ptrdiff_t>(index);
+        return m_spilled.insert(place, {key, GridCellState()})->second;
     }
 
 private:
+    // An IP camera's row has five cells, a channel's three, the others one.
+    static constexpr size_t kInlineCells = 5;
+
     iterator LowerBound(int key)
     {
-        return std::lower_bound(m_cells.begin(), m_cells.end(), key,
+        return std::lower_bound(begin(), end(), key,
                                 [](const value_type& cell, int wanted) { return cell.first < wanted; });
     }
 
-    std::vector<value_type> m_cells;
+    std::array<value_type, kInlineCells> m_inline;
+    size_t m_inlineCount = 0;
+    std::vector<value_type> m_spilled;
 };
 
 // One row of the grid model.
@@ -199,7 +215,9 @@ public:
     // The list rows a host block of that many zones takes.
     static int HostBlockRows(int zoneCount);
 
-    std::list<tagDeviceInfoList> rows;
+    // In list order, in one array: the walks over a large grid read memory
+    // in order, and the orders move rows instead of relinking nodes.
+    std::vector<tagDeviceInfoList> rows;
     // The next free list row.
     int nextRow = 0;
 
@@ -264,7 +282,10 @@ private:
     // Whether two rows name the same directory node (the same id of the same kind).
     static bool SameNode(const tagDeviceInfoList& a, const tagDeviceInfoList& b);
     int ArmedCount(const tagDeviceInfoList& row) const;
-    void Renumber(std::list<tagDeviceInfoList>& list) const;
+    void Renumber(std::vector<tagDeviceInfoList>& list) const;
+    // Puts the groups of rows (each from its start to the next one's) in
+    // that order, renumbers them, and drops the index by id.
+    void Regroup(const std::vector<size_t>& groupStarts, const std::vector<size_t>& order);
     void AddCell(GridItems& out, tagDeviceInfoList& row, int key, int column, int askChannel);
     char Ask(int question, const char* id, int channel, int kind, int deviceClass) const;
 
@@ -277,7 +298,7 @@ private:
 // "Video Cover" or "OuterAlarm", on the even rows of a host block "Arm";
 // nullptr when the block has no source of that kind on that row (an
 // external row without inputs, a bypass row, an iDms block, no block).
-const wchar_t* GridRowKindKey(const std::list<tagDeviceInfoList>& rows, int item, int block);
+const wchar_t* GridRowKindKey(const std::vector<tagDeviceInfoList>& rows, int item, int block);
 
 // The source a right click on the grid remembers, and the sub-menu it opens
 // (0 "AlarmInfo", 1 a device cell, 2 a host name, 3 a device name, 4 a whole
@@ -301,4 +322,4 @@ struct GridMenuSource
 
 // The source under a click on item and column; block is the item's block
 // start (its item data).
-GridMenuSource FindGridMenuSource(const std::list<tagDeviceInfoList>& rows, int item, int column, int block);
+GridMenuSource FindGridMenuSource(const std::vector<tagDeviceInfoList>& rows, int item, int column, int block);

@@ -8,7 +8,7 @@
 #include "core/events/AlarmTaskRecords.h"
 #include "platform/win/Dialog.h"
 
-#include <list>
+#include <vector>
 
 class CAlarmDlg;
 class COrganizationDirectory;
@@ -30,7 +30,7 @@ enum class SaveTaskResult
 // hands it back, then saves and sends the operation-log line. The task's
 // name becomes name on success.
 SaveTaskResult SaveArmedSourcesAsTask(IAlarmTaskSource& engine, tagAlarmTask& task, const CString& name,
-                                      const std::list<tagDeviceInfoList>& rows, COrganizationDirectory& directory,
+                                      const std::vector<tagDeviceInfoList>& rows, COrganizationDirectory& directory,
                                       IDorvan* module);
 
 class CSaveToConfig : public CDialog

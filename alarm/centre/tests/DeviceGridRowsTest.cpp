@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <tuple>
@@ -233,6 +234,56 @@ TEST(DeviceGridCells, KeptInKeyOrderEachKeyOnce)
     EXPECT_TRUE(cells.find(2) == cells.end());
     EXPECT_TRUE(cells.find(500) == cells.end());
     EXPECT_EQ(cells.size(), 5u);
+}
+
+// However many cells a row takes (one, an IP camera's five kept in the row,
+// an iDms channel's twenty-five kept apart) and in whatever order they come,
+// each keeps its state, the walk is in key order, and a copy of the row owns
+// cells of its own.
+TEST(DeviceGridCells, EveryCountAndOrderKeepsItsCellsThroughCopies)
+{
+    std::vector<int> idms;
+    for (int code = 125; code >= 101; --code)
+        idms.push_back(code);
+    const std::vector<std::vector<int>> cases = {
+        {5},
+        {4, 0, 3, 1, 2},
+        {0, 1, 2, 3, 4, 5},
+        {9, 7, 5, 3, 1, 0, 8},
+        {2, 4, 6, 8, 10, 3, 7, 1, 11},
+        idms,
+    };
+    for (const std::vector<int>& keys : cases) {
+        SCOPED_TRACE(keys.size());
+        tagDeviceInfoList row;
+        for (int key : keys) {
+            row.cells[key].alarmKind = key + 1000;
+            // Every cell made so far is still there after each insertion.
+            for (int before : keys) {
+                if (before == key)
+                    break;
+                ASSERT_EQ(row.cells.find(before)->second.alarmKind, before + 1000);
+            }
+        }
+        std::vector<int> sorted = keys;
+        std::sort(sorted.begin(), sorted.end());
+        const tagDeviceInfoList copy = row;
+        std::vector<tagDeviceInfoList> moved;
+        moved.push_back(std::move(row));
+        row = tagDeviceInfoList();
+        row.cells[sorted.front()].armed = 1;
+        for (const tagDeviceInfoList* kept : std::vector<const tagDeviceInfoList*>{&copy, &moved.front()}) {
+            std::vector<int> walked;
+            for (const auto& [key, cell] : kept->cells) {
+                walked.push_back(key);
+                EXPECT_EQ(cell.alarmKind, key + 1000);
+                EXPECT_EQ(cell.armed, 0);
+            }
+            EXPECT_EQ(walked, sorted);
+            EXPECT_EQ(kept->cells.size(), keys.size());
+        }
+        EXPECT_EQ(row.cells.size(), 1u);
+    }
 }
 
 TEST(DeviceGridVocabulary, ImagesAndRowOfEachAlarmKind)

@@ -45,9 +45,9 @@ INSTANTIATE_TEST_SUITE_P(Areas, TileGridTest,
                          [](const ::testing::TestParamInfo<GridCase>& info) { return std::string(info.param.name); });
 
 // A recorder with n channels of one armed motion tile each.
-std::list<tagDeviceInfoList> Recorder(int channels, int armed)
+std::vector<tagDeviceInfoList> Recorder(int channels, int armed)
 {
-    std::list<tagDeviceInfoList> rows;
+    std::vector<tagDeviceInfoList> rows;
     tagDeviceInfoList head;
     head.rowType = GRID_ROW_RECORDER;
     head.cells[0].alarmKind = kTileKindHead;
@@ -63,7 +63,7 @@ std::list<tagDeviceInfoList> Recorder(int channels, int armed)
     return rows;
 }
 
-int PlacedCount(const std::list<tagDeviceInfoList>& rows)
+int PlacedCount(const std::vector<tagDeviceInfoList>& rows)
 {
     int count = 0;
     for (const tagDeviceInfoList& row : rows)
