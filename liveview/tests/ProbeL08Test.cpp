@@ -1,0 +1,357 @@
+// Each input of the bottom bar, the PTZ panel and the remote keypad changed
+// alone through the real windows: its values other than the common one.
+
+#include "liveview/tests/BottomToolTestWorld.h"
+#include "liveview/tests/PtzPanelFixture.h"
+
+#include "liveview/RemoteDlg.h"
+#include "liveview/RemoteKeys.h"
+#include "platform/testing/WinTest.h"
+#include "platform/win/Menu.h"
+#include "res/resource.h"
+
+#include <set>
+
+namespace bartest {
+namespace {
+
+using ProbeL08Bar = BottomToolFixture;
+
+std::vector<tagVideoRequest> TaskJobsOf(CVideoRequestQueue& queue)
+{
+    std::vector<tagVideoRequest> jobs;
+    for (const tagVideoRequest& job : queue.GetIncoming())
+        if (job.kind == 4)
+            jobs.push_back(job);
+    return jobs;
+}
+
+// "MaxScreen" read at the bar's creation disables the split buttons above it;
+// outside 1..64 nothing is disabled.
+TEST_F(ProbeL08Bar, ProbeL08_MaxScreenDisablesTheSplitButtonsAboveIt)
+{
+    struct Case { const wchar_t* maxScreen; std::set<UINT> disabled; };
+    const UINT sixtyFour = IDC_BAR_SIXTY_FOUR;
+    // "FromOne", "One", "Four", ... "Thirtysix" are 5025..5036 in skin order.
+    const int counts[] = {0, 1, 4, 6, 8, 9, 10, 13, 16, 20, 25, 36};
+    auto above = [&](int max) {
+        std::set<UINT> ids{sixtyFour};
+        for (int i = 0; i < 12; ++i)
+            if (counts[i] > max)
+                ids.insert(IDC_BAR_FROM_ONE + i);
+        return ids;
+    };
+    const Case cases[] = {
+        {L"16", above(16)}, {L"64", {sixtyFour}}, {L"100", {}}, {L"0", {}}, {L"65", {}},
+        {L"1", above(1)},   {L"15", above(15)},
+    };
+    for (const Case& c : cases) {
+        panel.DestroyWindow();
+        app.maxScreen = c.maxScreen;
+        ASSERT_TRUE(panel.CreatePanel(&host));
+        for (UINT id = IDC_BAR_FROM_ONE; id <= IDC_BAR_THIRTY_SIX; ++id) {
+            CWnd* button = Bar().GetDlgItem(static_cast<int>(id));
+            ASSERT_NE(button, nullptr) << id;
+            EXPECT_EQ(button->IsWindowEnabled() != FALSE, c.disabled.count(id) == 0)
+                << "MaxScreen " << kavo::ToNarrow(c.maxScreen, CP_UTF8) << " button " << id;
+        }
+        CWnd* last = Bar().GetDlgItem(IDC_BAR_SIXTY_FOUR);
+        ASSERT_NE(last, nullptr);
+        EXPECT_EQ(last->IsWindowEnabled() != FALSE, c.disabled.count(sixtyFour) == 0)
+            << "MaxScreen " << kavo::ToNarrow(c.maxScreen, CP_UTF8) << " Sixtyfour";
+    }
+}
+
+// MarkSplitButton: only the button of that window count is pressed; 100 and
+// counts without a button leave all released; "FromOne" and "Full" never.
+TEST_F(ProbeL08Bar, ProbeL08_MarkSplitButtonPressesOnlyItsCount)
+{
+    const int counts[] = {1, 4, 6, 8, 9, 10, 13, 16, 20, 25, 36};
+    auto button = [&](UINT id) { return static_cast<CxSkinButton*>(Bar().GetDlgItem(static_cast<int>(id))); };
+    for (int marked : {36, 1, 64, 100, 5, 0}) {
+        Bar().MarkSplitButton(marked);
+        for (int i = 0; i < 11; ++i) {
+            CxSkinButton* b = button(IDC_BAR_ONE + i);
+            ASSERT_NE(b, nullptr);
+            EXPECT_EQ(b->m_bChecked != 0, counts[i] == marked) << "count " << marked << " button of " << counts[i];
+        }
+        EXPECT_EQ(button(IDC_BAR_SIXTY_FOUR)->m_bChecked != 0, marked == 64) << marked;
+        EXPECT_FALSE(button(IDC_BAR_FROM_ONE)->m_bChecked) << marked;
+        EXPECT_FALSE(button(IDC_BAR_FULL)->m_bChecked) << marked;
+    }
+}
+
+// Without the all-rights flag each control follows its own byte(s) alone.
+TEST_F(ProbeL08Bar, ProbeL08_EachRightsByteEnablesOnlyItsControls)
+{
+    struct Control { UINT id; bool menu; std::set<int> bytes; };
+    const Control controls[] = {
+        {IDC_BAR_ALARM, false, {10}},       {IDC_BAR_EMAP, false, {20}},
+        {IDC_BAR_PLAYBACK, false, {6, 7, 8, 9}},
+        {ID_MONITOR_TASK, true, {2}},       {ID_MONITOR_PLAN, true, {3}},
+        {ID_MONITOR_IN, true, {4}},         {ID_MONITOR_OUT, true, {4}},
+        {ID_OTHERS_LOCAL_SET, true, {23}},  {ID_OTHERS_UPDATA, true, {25}},
+        {ID_OTHERS_LOG, true, {22}},        {ID_OTHERS_LICENSED_TO, true, {}},
+    };
+    CMenu* task = Bar().m_TaskMenu.GetSubMenu(0);
+    CMenu* system = Bar().m_SystemMenu.GetSubMenu(0);
+    app.allRights = false;
+    for (int byte : {2, 3, 4, 6, 7, 8, 9, 10, 20, 22, 23, 25, 0, 21}) {
+        std::fill(std::begin(app.rights), std::end(app.rights), BYTE(0));
+        app.rights[byte] = 1;
+        Bar().ApplyUserRights();
+        for (const Control& c : controls) {
+            bool enabled;
+            if (c.menu) {
+                CMenu* menu = (c.id >= ID_MONITOR_TASK && c.id <= ID_MONITOR_OUT) ? task : system;
+                enabled = !(menu->GetMenuState(c.id, MF_BYCOMMAND) & MF_GRAYED);
+            } else {
+                enabled = Bar().GetDlgItem(static_cast<int>(c.id))->IsWindowEnabled() != FALSE;
+            }
+            EXPECT_EQ(enabled, c.bytes.count(byte) == 1) << "byte " << byte << " control " << c.id;
+        }
+    }
+    app.allRights = true;
+    std::fill(std::begin(app.rights), std::end(app.rights), BYTE(0));
+    Bar().ApplyUserRights();
+    for (const Control& c : controls) {
+        if (c.menu) {
+            CMenu* menu = (c.id >= ID_MONITOR_TASK && c.id <= ID_MONITOR_OUT) ? task : system;
+            EXPECT_FALSE(menu->GetMenuState(c.id, MF_BYCOMMAND) & MF_GRAYED) << c.id;
+        } else {
+            EXPECT_TRUE(Bar().GetDlgItem(static_cast<int>(c.id))->IsWindowEnabled()) << c.id;
+        }
+    }
+}
+
+// A task started from the menu fills the largest layout not above MaxScreen
+// (read each time): 15 gives 13, 63 gives 36, below 1 gives 1, 100 or more
+// leaves the task's own count.
+TEST_F(ProbeL08Bar, ProbeL08_WindowCountCapFollowsMaxScreenOnEachStart)
+{
+    AddTask("Big", 64);
+    MakeReady();
+    struct Case { const wchar_t* maxScreen; int layout; };
+    const Case cases[] = {{L"15", 13}, {L"63", 36}, {L"0", 1}, {L"-3", 1}, {L"200", 64}, {L"16", 16}, {L"64", 64}};
+    for (const Case& c : cases) {
+        app.maxScreen = c.maxScreen;
+        const size_t before = TaskJobsOf(Queue()).size();
+        Command(ID_MONITOR_FIRST_TASK);
+        EXPECT_EQ(panel.m_nWndsInLayout, c.layout) << kavo::ToNarrow(c.maxScreen, CP_UTF8);
+        // Window 0 gives three jobs, every other window one.
+        EXPECT_EQ(TaskJobsOf(Queue()).size() - before, static_cast<size_t>(3 + c.layout - 1))
+            << kavo::ToNarrow(c.maxScreen, CP_UTF8);
+        Command(ID_MONITOR_FIRST_TASK);  // the same task again stops it
+        EXPECT_TRUE(Bar().m_strCurrentTask.IsEmpty()) << kavo::ToNarrow(c.maxScreen, CP_UTF8);
+    }
+}
+
+} // namespace
+} // namespace bartest
+
+namespace livetest {
+namespace {
+
+using ProbeL08Ptz = PtzPanelFixture;
+
+// Request 608: on/off, kind and auxiliary number of each of the six buttons,
+// the auxiliary numbers taken from the settings "Assist1" and "Assist2".
+TEST_F(ProbeL08Ptz, ProbeL08_EachOutputButtonSendsItsRecordWithTheAssistSettings)
+{
+    app.assist1 = 7;
+    app.assist2 = 9;
+    Play(0, "N1", 3);
+    panel.SelectWnd(0);
+    kt::Click(ptz->DockedSkin().m_btnTabAux.GetSafeHwnd());
+    struct Case { UINT id; int on; int64_t kind; int64_t aux; };
+    const Case cases[] = {
+        {IDC_PTZ_LIGHT_ON, 1, 1, 0}, {IDC_PTZ_LIGHT_OFF, 0, 1, 0}, {IDC_PTZ_AUX1_ON, 1, 4, 7},
+        {IDC_PTZ_AUX1_OFF, 0, 4, 7}, {IDC_PTZ_AUX2_ON, 1, 4, 9},  {IDC_PTZ_AUX2_OFF, 0, 4, 9},
+    };
+    for (const Case& c : cases) {
+        module.ClearRequests();
+        kt::Click(ptz->PageButton(c.id).GetSafeHwnd());
+        const std::vector<tagLogicMsg> sent = Requests(DORVAN_SWITCH_OUTPUT);
+        ASSERT_EQ(sent.size(), 1u) << c.id;
+        EXPECT_EQ(sent[0].GetInt(PtzField::kValue), c.on) << c.id;
+        EXPECT_EQ(sent[0].GetInt(PtzField::kChannel), 3) << c.id;
+        EXPECT_EQ(sent[0].GetInt64(PtzField::kWide1), c.kind) << c.id;
+        EXPECT_EQ(sent[0].GetInt64(PtzField::kWide2), c.aux) << c.id;
+        EXPECT_EQ(sent[0].GetDeviceId(), "N1") << c.id;
+    }
+}
+
+// Each direction button sends its own direction (7 right-up, 8 right-down);
+// each lens button its operation (1 add, 2 reduce) and part (1 zoom, 2 focus,
+// 3 iris), with the speed in force.
+TEST_F(ProbeL08Ptz, ProbeL08_EachDirectionAndLensButtonSendsItsOwnCode)
+{
+    kt::CManualTimers timers;
+    Play(0, "N1", 2);
+    panel.SelectWnd(0);
+    SetSpeed(3);
+    CPTZControlBackBmp& skin = ptz->DockedSkin();
+    struct Move { CWnd* button; int direction; };
+    const Move moves[] = {
+        {&skin.m_btnUp, 1},       {&skin.m_btnDown, 2},      {&skin.m_btnLeft, 3},      {&skin.m_btnRight, 4},
+        {&skin.m_btnLeftUp, 5},   {&skin.m_btnLeftDown, 6},  {&skin.m_btnRightUp, 7},   {&skin.m_btnRightDown, 8},
+    };
+    for (const Move& m : moves) {
+        module.ClearRequests();
+        Press(*m.button);
+        Release(*m.button);
+        const std::vector<tagLogicMsg> sent = Requests(DORVAN_PTZ_MOVE);
+        ASSERT_EQ(sent.size(), 1u) << m.direction;
+        EXPECT_EQ(sent[0].GetInt(PtzField::kValue), m.direction);
+        EXPECT_EQ(sent[0].GetInt(PtzField::kChannel), 2) << m.direction;
+        EXPECT_EQ(sent[0].GetInt64(PtzField::kWide1), 3) << m.direction;
+    }
+    struct Lens { CWnd* button; int operation; int64_t part; };
+    const Lens lenses[] = {
+        {&skin.m_btnZoomIn, 1, 1},  {&skin.m_btnFocusAdd, 1, 2},    {&skin.m_btnIrisAdd, 1, 3},
+        {&skin.m_btnZoomOut, 2, 1}, {&skin.m_btnFocusReduce, 2, 2}, {&skin.m_btnIrisReduce, 2, 3},
+    };
+    for (const Lens& l : lenses) {
+        module.ClearRequests();
+        Press(*l.button);
+        Release(*l.button);
+        const std::vector<tagLogicMsg> sent = Requests(DORVAN_PTZ_LENS);
+        ASSERT_EQ(sent.size(), 1u) << l.operation << "/" << l.part;
+        EXPECT_EQ(sent[0].GetInt(PtzField::kValue), l.operation) << l.part;
+        EXPECT_EQ(sent[0].GetInt64(PtzField::kWide1), l.part) << l.operation;
+        EXPECT_EQ(sent[0].GetInt64(PtzField::kWide2), 3) << l.operation << "/" << l.part;
+    }
+}
+
+// WM_USER+300: the low word clamped to 1..8; a value above 0xFFFF ignored.
+TEST_F(ProbeL08Ptz, ProbeL08_SpeedMessageIsClampedAndALargeValueIgnored)
+{
+    struct Case { LPARAM value; int speed; };
+    const Case cases[] = {{6, 6}, {12, 8}, {0, 1}, {0x10003, 1}, {8, 8}, {0x20002, 8}, {2, 2}};
+    for (const Case& c : cases) {
+        ptz->SendMessage(WM_SKINSLIDER_POS, 0, c.value);
+        EXPECT_EQ(ptz->GetPtzSpeed(), c.speed) << std::hex << c.value;
+    }
+}
+
+// The size switch keeps left and top and width 165: 330 when above 330, else 630.
+TEST_F(ProbeL08Ptz, ProbeL08_SizeSwitchAlternatesHeights)
+{
+    struct Case { int height; int next; };
+    const Case cases[] = {{330, 630}, {630, 330}, {200, 630}, {331, 330}, {700, 330}};
+    for (const Case& c : cases) {
+        ptz->SetWindowPos(nullptr, 40, 50, 165, c.height, SWP_NOZORDER | SWP_NOACTIVATE);
+        ptz->SendMessage(WM_COMMAND, IDC_PTZ_TOGGLE_SIZE);
+        CRect place;
+        ptz->GetWindowRect(&place);
+        EXPECT_EQ(place.Height(), c.next) << c.height;
+        EXPECT_EQ(place.Width(), 165) << c.height;
+    }
+}
+
+// Completion of preset operations by the pending one: operation 1 keeps the
+// pending value; 2 and 3 clear it; a failure of 1 is ignored, of 2 or 3 clears it.
+TEST_F(ProbeL08Ptz, ProbeL08_PresetAnswersByOperationAndPendingValue)
+{
+    Play(0, "N1", 0);
+    panel.SelectWnd(0);
+    struct Case { int pending; int operation; int after; };
+    const Case done[] = {{2, 1, 2}, {1, 1, 1}, {1, 2, 0}, {2, 2, 0}, {3, 3, 0}};
+    for (const Case& c : done) {
+        ptz->SetPendingPresetOperation(c.pending);
+        ptz->OnPresetOperationDone(c.operation, 0);
+        EXPECT_EQ(ptz->GetPendingPresetOperation(), c.after) << c.pending << "/" << c.operation;
+    }
+    ptz->SetPendingPresetOperation(2);
+    ptz->OnPresetOperationFailed();
+    EXPECT_EQ(ptz->GetPendingPresetOperation(), 0);
+}
+
+// Preset records: numbers 1..128 with a name shorter than 32 bytes kept; a
+// later record of the same number replaces the earlier.
+TEST_F(ProbeL08Ptz, ProbeL08_PresetListKeepsOnlySoundRecordsLaterWins)
+{
+    Play(0, "N1", 0);
+    panel.SelectWnd(0);
+    struct Record { uint8_t number; uint8_t zero[3]; char name[32]; };
+    std::vector<Record> records(6);
+    std::memset(records.data(), 0, records.size() * sizeof(Record));
+    records[0].number = 0;   std::strcpy(records[0].name, "zero");
+    records[1].number = 128; std::strcpy(records[1].name, "top");
+    records[2].number = 129; std::strcpy(records[2].name, "over");
+    records[3].number = 5;   std::memset(records[3].name, 'x', 32);  // no terminator
+    records[4].number = 1;   std::strcpy(records[4].name, "first");
+    records[5].number = 1;   std::strcpy(records[5].name, "again");
+    ptz->OnPresetList(records.data(), static_cast<int>(records.size()));
+    const tagChannelPresets& presets = ptz->GetPresets();
+    std::vector<std::pair<int, std::string>> kept;
+    for (const auto& [number, record] : presets.presets)
+        kept.emplace_back(number, std::string(record.name));
+    const std::vector<std::pair<int, std::string>> expected{{1, "again"}, {128, "top"}};
+    EXPECT_EQ(kept, expected);
+}
+
+class ProbeL08Keypad : public LiveViewFixture
+{
+protected:
+    void SetUp() override
+    {
+        LiveViewFixture::SetUp();
+        CreatePanel();
+        keypad = panel.GetRemoteDlg();
+        ASSERT_NE(keypad, nullptr);
+    }
+    CRemoteDlg* keypad = nullptr;
+};
+
+// Each key's command through the keypad sends its own code; a stream only
+// open (state 0) is no playing stream: empty device id and channel 0.
+TEST_F(ProbeL08Keypad, ProbeL08_EveryKeySendsItsCodeAndOnlyAPlayingStreamIsTheTarget)
+{
+    struct Case { UINT id; int64_t code; };
+    const Case cases[] = {
+        {1066, 1},  {1067, 2},  {1068, 3},  {1069, 4},  {1070, 5},  {1071, 6},  {1072, 7},  {1073, 8},
+        {1074, 9},  {1075, 32}, {1076, 15}, {1077, 10}, {1078, 11}, {1079, 12}, {1080, 13}, {1081, 14},
+        {1082, 15}, {1083, 20}, {1084, 22}, {1085, 18}, {1086, 14}, {1087, 23}, {1088, 21}, {1089, 15},
+        {1090, 17}, {1091, 19}, {1092, 16}, {1093, 24},
+    };
+    panel.SelectWnd(1);
+    const int pane = static_cast<int>(Pane(VIDEO_CTRL_PANEL, 1));
+    module.windows[pane] = {CFakeDorvan::Entry("N1", 2, pane, 1, 1)};
+    for (const Case& c : cases) {
+        module.ClearRequests();
+        keypad->SendMessage(WM_COMMAND, c.id);
+        const std::vector<tagLogicMsg> sent = module.Requests();
+        ASSERT_EQ(sent.size(), 1u) << c.id;
+        EXPECT_EQ(sent[0].GetInt64(PresetField::kNumber), c.code) << c.id;
+        EXPECT_EQ(sent[0].GetInt(PresetField::kOperation), 1) << c.id;
+        EXPECT_EQ(sent[0].GetInt(PresetField::kChannel), 2) << c.id;
+        EXPECT_EQ(sent[0].GetDeviceId(), "N1") << c.id;
+    }
+    struct Target { int state; std::string device; int channel; };
+    const Target targets[] = {{0, "", 0}, {1, "N1", 2}};
+    for (const Target& t : targets) {
+        module.windows[pane] = {CFakeDorvan::Entry("N1", 2, pane, t.state, 1)};
+        module.ClearRequests();
+        keypad->SendMessage(WM_COMMAND, 1066);
+        const std::vector<tagLogicMsg> sent = module.Requests();
+        ASSERT_EQ(sent.size(), 1u) << t.state;
+        EXPECT_EQ(sent[0].GetDeviceId(), t.device) << t.state;
+        EXPECT_EQ(sent[0].GetInt(PresetField::kChannel), t.channel) << t.state;
+    }
+}
+
+// "Out" (1094) is a key like the others: it sends 14 and the keypad stays;
+// only "Exit" (1065) hides it.
+TEST_F(ProbeL08Keypad, ProbeL08_OutSendsItsKeyAndOnlyExitHides)
+{
+    keypad->ShowKeypad();
+    ASSERT_TRUE(keypad->IsWindowVisible());
+    keypad->SendMessage(WM_COMMAND, 1094);
+    EXPECT_TRUE(keypad->IsWindowVisible()) << "Out sends key 14 only";
+    keypad->SendMessage(WM_COMMAND, 1065);
+    EXPECT_FALSE(keypad->IsWindowVisible());
+}
+
+} // namespace
+} // namespace livetest
