@@ -7,9 +7,12 @@
 #include "liveview/RemoteDlg.h"
 #include "liveview/RemoteKeys.h"
 #include "platform/testing/WinTest.h"
+#include "platform/win/Clock.h"
 #include "platform/win/Menu.h"
+#include "core/events/RoutingMessages.h"
 #include "res/resource.h"
 
+#include <algorithm>
 #include <set>
 
 namespace bartest {
@@ -144,6 +147,138 @@ TEST_F(ProbeL08Bar, ProbeL08_WindowCountCapFollowsMaxScreenOnEachStart)
         Command(ID_MONITOR_FIRST_TASK);  // the same task again stops it
         EXPECT_TRUE(Bar().m_strCurrentTask.IsEmpty()) << kavo::ToNarrow(c.maxScreen, CP_UTF8);
     }
+}
+
+int CountOf(const std::vector<int>& codes, int code)
+{
+    return static_cast<int>(std::count(codes.begin(), codes.end(), code));
+}
+
+// Each of the three holds pauses a running task and its release resumes it,
+// but only when no other hold (the menu's included) is still set.
+TEST_F(ProbeL08Bar, ProbeL08_EachHoldPausesAndResumesOnlyWhenNoOtherHoldRemains)
+{
+    AddTask("Lobby", 1);
+    MakeReady();
+    Command(ID_MONITOR_FIRST_TASK);
+    Queue().RunCycle();
+    struct Hold { UINT set; UINT release; };
+    const Hold holds[] = {{WM_KAVO_BOTTOM_PTZ_NOTICE, WM_KAVO_PTZ_RELEASED},
+                          {WM_KAVO_KEYPAD_SHOWN, WM_KAVO_KEYPAD_HIDDEN},
+                          {WM_KAVO_TALK_STARTED, WM_KAVO_TALK_ENDED}};
+    for (const Hold& h : holds) {
+        module.ClearRequests();
+        EXPECT_EQ(Bar().SendMessage(h.set), 1);
+        EXPECT_EQ(CountOf(module.Codes(), DORVAN_PAUSE_TASK), 1) << h.set;
+        EXPECT_EQ(Bar().m_Pause.paused, 1) << h.set;
+        EXPECT_EQ(Bar().SendMessage(h.release), 1);
+        EXPECT_EQ(CountOf(module.Codes(), DORVAN_RESUME_TASK), 1) << h.release;
+        EXPECT_EQ(Bar().m_Pause.paused, 0) << h.release;
+    }
+    for (const Hold& first : holds)
+        for (const Hold& second : holds) {
+            if (first.set == second.set)
+                continue;
+            module.ClearRequests();
+            Bar().SendMessage(first.set);
+            Bar().SendMessage(second.set);
+            EXPECT_EQ(CountOf(module.Codes(), DORVAN_PAUSE_TASK), 1) << first.set << "+" << second.set;
+            Bar().SendMessage(first.release);
+            EXPECT_EQ(CountOf(module.Codes(), DORVAN_RESUME_TASK), 0) << second.set << " still holds";
+            Bar().SendMessage(second.release);
+            EXPECT_EQ(CountOf(module.Codes(), DORVAN_RESUME_TASK), 1) << first.set << "+" << second.set;
+        }
+    for (const Hold& h : holds) {
+        module.ClearRequests();
+        Command(ID_MONITOR_PAUSE);
+        Bar().SendMessage(h.set);
+        Bar().SendMessage(h.release);
+        EXPECT_EQ(CountOf(module.Codes(), DORVAN_RESUME_TASK), 0) << "menu hold stays after " << h.release;
+        Command(ID_MONITOR_PAUSE);
+        EXPECT_EQ(CountOf(module.Codes(), DORVAN_RESUME_TASK), 1) << h.release;
+    }
+}
+
+// Slots stored out of time order (20:00 B, then 08:00 A): A at every time of
+// day; the cap applies only when the slot carries on from before the first.
+TEST_F(ProbeL08Bar, ProbeL08_StoredSlotOrderDecidesAndTheCapOnlyBeforeTheFirstSlot)
+{
+    kavo::CFrozenClock frozen;
+    CSchemeTask* b = AddTask("B", 1);
+    CSchemeTask* a = AddTask("A", 20);
+    CSchemePlan* plan = app.plans.AddPlan("Day");
+    plan->AddItem(b->id, TodayAt(20, 0), 0);
+    plan->AddItem(a->id, TodayAt(8, 0), 0);
+    app.maxScreen = L"16";
+    MakeReady();
+    struct Case { int hour; int minute; int layout; };
+    const Case cases[] = {{7, 59, 16}, {12, 0, 16}, {19, 59, 16}, {20, 0, 20}, {23, 30, 20}};
+    for (const Case& c : cases) {
+        kavo::CClock::SetNowMs(static_cast<std::int64_t>(TodayAt(c.hour, c.minute)) * 1000);
+        Command(ID_MONITOR_FIRST_PLAN);
+        ASSERT_EQ(Bar().m_strFollowedPlan, L"Day");
+        Bar().OnScheduleTick();
+        EXPECT_EQ(Bar().m_strCurrentTask, L"A") << c.hour << ":" << c.minute;
+        EXPECT_EQ(panel.m_nWndsInLayout, c.layout) << c.hour << ":" << c.minute;
+        Command(ID_MONITOR_FIRST_PLAN);  // stops it
+        ASSERT_TRUE(Bar().m_strFollowedPlan.IsEmpty());
+    }
+}
+
+// Keyboard actions: 0 starts, 1 toggles pause and 2 stops only the task
+// running directly; on another task 1 and 2 do nothing; an unknown id nothing.
+TEST_F(ProbeL08Bar, ProbeL08_BoardActionsActOnTheDirectTaskOnly)
+{
+    CSchemeTask* lobby = AddTask("Lobby", 1);
+    CSchemeTask* gate = AddTask("Gate", 1);
+    MakeReady();
+    struct Step { int action; int id; int code; const wchar_t* current; };
+    const Step steps[] = {
+        {0, lobby->id, DORVAN_OPEN_TASK, L"Lobby"},   {1, lobby->id, DORVAN_PAUSE_TASK, L"Lobby"},
+        {1, lobby->id, DORVAN_RESUME_TASK, L"Lobby"}, {1, gate->id, 0, L"Lobby"},
+        {2, gate->id, 0, L"Lobby"},                   {0, 999, 0, L"Lobby"},
+        {2, lobby->id, DORVAN_STOP_TASK, L""},        {0, gate->id, DORVAN_OPEN_TASK, L"Gate"},
+    };
+    for (const Step& s : steps) {
+        Queue().RunCycle();
+        module.ClearRequests();
+        Bar().RunTaskFromBoard(s.action, s.id);
+        const std::vector<int> codes = module.Codes();
+        if (s.code)
+            EXPECT_EQ(CountOf(codes, s.code), 1) << s.action << "/" << s.id;
+        else
+            EXPECT_TRUE(codes.empty()) << s.action << "/" << s.id;
+        EXPECT_EQ(Bar().m_strCurrentTask, CString(s.current)) << s.action << "/" << s.id;
+    }
+}
+
+// The history window's start: id and name must both match; a running plan is
+// left as it is; the plan road sends no start-plan request.
+TEST_F(ProbeL08Bar, ProbeL08_StartByIdAndNameNeverStops)
+{
+    CSchemeTask* lobby = AddTask("Lobby", 1);
+    CSchemePlan* plan = app.plans.AddPlan("Day");
+    plan->AddItem(lobby->id, TodayAt(0, 0), 0);
+    MakeReady();
+    Bar().StartTaskOrPlan(lobby->id, L"Gate", 0);
+    EXPECT_TRUE(module.Codes().empty()) << "name does not match the id";
+    Bar().StartTaskOrPlan(lobby->id + 1, L"Lobby", 0);
+    EXPECT_TRUE(module.Codes().empty()) << "id does not match the name";
+    Bar().StartTaskOrPlan(lobby->id, L"Lobby", 0);
+    EXPECT_EQ(CountOf(module.Codes(), DORVAN_OPEN_TASK), 1);
+    module.ClearRequests();
+    Bar().StartTaskOrPlan(lobby->id, L"Lobby", 0);
+    EXPECT_EQ(CountOf(module.Codes(), DORVAN_STOP_TASK), 0) << "never stops";
+    EXPECT_EQ(Bar().m_strCurrentTask, L"Lobby");
+    module.ClearRequests();
+    Bar().StartTaskOrPlan(plan->id, L"Day", 1);
+    EXPECT_EQ(Bar().m_strFollowedPlan, L"Day");
+    EXPECT_EQ(CountOf(module.Codes(), DORVAN_START_PLAN), 0);
+    EXPECT_EQ(CountOf(module.Codes(), DORVAN_STOP_PLAN), 0);
+    module.ClearRequests();
+    Bar().StartTaskOrPlan(plan->id, L"Day", 1);
+    EXPECT_EQ(Bar().m_strFollowedPlan, L"Day") << "a running plan stays";
+    EXPECT_TRUE(module.Codes().empty());
 }
 
 } // namespace
