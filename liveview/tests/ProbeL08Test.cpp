@@ -5,6 +5,8 @@
 #include "liveview/tests/PtzPanelFixture.h"
 
 #include "liveview/RemoteDlg.h"
+#include "liveview/WindowToolBarDlg.h"
+#include "platform/testing/Pump.h"
 #include "liveview/RemoteKeys.h"
 #include "platform/testing/WinTest.h"
 #include "platform/win/Clock.h"
@@ -13,6 +15,7 @@
 #include "res/resource.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <set>
 
 namespace bartest {
@@ -279,6 +282,76 @@ TEST_F(ProbeL08Bar, ProbeL08_StartByIdAndNameNeverStops)
     Bar().StartTaskOrPlan(plan->id, L"Day", 1);
     EXPECT_EQ(Bar().m_strFollowedPlan, L"Day") << "a running plan stays";
     EXPECT_TRUE(module.Codes().empty());
+}
+
+
+class ProbeL08Strip : public BottomToolFixture
+{
+protected:
+    void SetUp() override
+    {
+        CWindowToolBarDlg::SetProgramFolder(CString(std::getenv("KAVO_BIN_DIR")));
+        BottomToolFixture::SetUp();
+        ASSERT_NE(panel.GetWndToolBar(), nullptr);
+    }
+    void TearDown() override
+    {
+        BottomToolFixture::TearDown();
+        CWindowToolBarDlg::SetProgramFolder(CString());
+    }
+    int Pane(int index) { return static_cast<int>(panel.m_VideoCtrl.GetWndHandle(index)); }
+    CWindowToolBarDlg& Strip() { return *panel.GetWndToolBar(); }
+    bool Pressed(UINT id) { return Strip().Button(id).m_bChecked != 0; }
+    bool Enabled(UINT id) { return Strip().Button(id).IsWindowEnabled() != 0; }
+};
+
+// Record: only 1 presses, nothing disables; talk and face: 1 presses, -1
+// disables, any other value releases and enables.
+TEST_F(ProbeL08Strip, ProbeL08_EachStateValueGivesItsLook)
+{
+    struct Case { int value; bool pressed; bool enabled; };
+    const Case talkOrFace[] = {{1, true, true}, {0, false, true}, {-1, false, false}, {2, false, true}, {-2, false, true}};
+    for (const Case& c : talkOrFace) {
+        Strip().SetButtonStates(c.value, 0, 0);
+        EXPECT_EQ(Pressed(IDC_WNDBAR_TALK), c.pressed) << "talk " << c.value;
+        EXPECT_EQ(Enabled(IDC_WNDBAR_TALK), c.enabled) << "talk " << c.value;
+        EXPECT_FALSE(Pressed(IDC_WNDBAR_FACE)) << "talk " << c.value;
+        Strip().SetButtonStates(0, 0, c.value);
+        EXPECT_EQ(Pressed(IDC_WNDBAR_FACE), c.pressed) << "face " << c.value;
+        EXPECT_EQ(Enabled(IDC_WNDBAR_FACE), c.enabled) << "face " << c.value;
+        EXPECT_FALSE(Pressed(IDC_WNDBAR_TALK)) << "face " << c.value;
+    }
+    for (int record : {1, 0, -1, 2}) {
+        Strip().SetButtonStates(0, record, 0);
+        EXPECT_EQ(Pressed(IDC_WNDBAR_RECORD), record == 1) << record;
+        EXPECT_TRUE(Enabled(IDC_WNDBAR_RECORD)) << record;
+    }
+}
+
+// The rate figure: asked for the window's own channel of a non-"IPC" device,
+// channel 0 of an "IPC"; no figure for a missing device or channel or a
+// negative answer; 0 shows "0.00".
+TEST_F(ProbeL08Strip, ProbeL08_RateFollowsDeviceKindChannelAndAnswer)
+{
+    struct Case { const char* device; int channel; int rate; int asked; const wchar_t* text; };
+    const Case cases[] = {
+        {"3001", 1, 1023, 1, L"7.00"}, {"5001", 0, 2048, 0, L"16.00"}, {"3001", 0, 0, 0, L"0.00"},
+        {"3001", 1, -1, 1, L""},       {"3001", 7, 5000, -9, L""},    {"9999", 0, 5000, -9, L""},
+    };
+    for (const Case& c : cases) {
+        module.windows[Pane(2)] = {CFakeDorvan::Entry(c.device, c.channel, Pane(2), 1, 1)};
+        panel.m_VideoCtrl.SetWndIdle(2, FALSE);
+        panel.SelectWnd(2);
+        module.streamRate = c.rate;
+        module.rateChannel = -9;
+        Strip().ShowWindow(SW_SHOW);
+        Strip().Invalidate();
+        Strip().UpdateWindow();
+        kavo::test::PumpEvents();
+        EXPECT_EQ(module.rateChannel, c.asked) << c.device << "/" << c.channel;
+        EXPECT_EQ(Strip().GetRateText(), CString(c.text)) << c.device << "/" << c.channel << " rate " << c.rate;
+        Strip().ShowWindow(SW_HIDE);
+    }
 }
 
 } // namespace
