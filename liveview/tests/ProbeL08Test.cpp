@@ -11,6 +11,7 @@
 #include "platform/testing/WinTest.h"
 #include "platform/win/Clock.h"
 #include "platform/win/Menu.h"
+#include "platform/win/Monitor.h"
 #include "core/events/RoutingMessages.h"
 #include "res/resource.h"
 
@@ -499,6 +500,58 @@ TEST_F(ProbeL08Ptz, ProbeL08_PresetListKeepsOnlySoundRecordsLaterWins)
     EXPECT_EQ(kept, expected);
 }
 
+
+// The target: a playing stream's device id of 1 to 31 characters and a
+// channel of 0 or more; 32 characters, an empty id or a negative channel send nothing.
+TEST_F(ProbeL08Ptz, ProbeL08_TargetBoundsOfDeviceIdAndChannel)
+{
+    const std::string longest(31, '7');
+    const std::string tooLong(32, '7');
+    struct Case { std::string device; int channel; bool sent; };
+    const Case cases[] = {{"N1", 0, true}, {longest, 5, true}, {tooLong, 5, false}, {"", 0, false}, {"N1", -1, false}};
+    for (const Case& c : cases) {
+        const int pane = static_cast<int>(Pane(VIDEO_CTRL_PANEL, 0));
+        tagPlayInfo entry{};
+        std::memcpy(entry.deviceId, c.device.data(), std::min<size_t>(c.device.size(), sizeof(entry.deviceId)));
+        entry.channel = c.channel;
+        entry.window = pane;
+        entry.state = 1;
+        entry.priority = 1;
+        module.windows[pane] = {entry};
+        panel.SelectWnd(0);
+        module.ClearRequests();
+        ptz->SendMove(1, 4);
+        const std::vector<tagLogicMsg> sent = Requests(DORVAN_PTZ_MOVE);
+        ASSERT_EQ(sent.size(), c.sent ? 1u : 0u) << c.device.size() << "/" << c.channel;
+        if (c.sent) {
+            EXPECT_EQ(sent[0].GetDeviceId(), c.device);
+            EXPECT_EQ(sent[0].GetInt(PtzField::kChannel), c.channel);
+        }
+    }
+}
+
+// The preset file of the shown channel: server "_" user "_" device "_" the
+// channel as is (0 for the first) ".Preset", in the folder "Ptz".
+TEST_F(ProbeL08Ptz, ProbeL08_PresetFileNameCarriesTheChannelWithoutAdding)
+{
+    fs::create_directories(m_folder / "Ptz");
+    std::ofstream(m_folder / "Ptz" / "__N1_0.Preset", std::ios::binary)
+        << EncodePresets({{3, MakePresetRecord(3, "Hall")}});
+    std::ofstream(m_folder / "Ptz" / "__N1_1.Preset", std::ios::binary)
+        << EncodePresets({{4, MakePresetRecord(4, "Yard")}});
+    struct Case { int channel; int number; std::string name; };
+    const Case cases[] = {{0, 3, "Hall"}, {1, 4, "Yard"}, {0, 3, "Hall"}};
+    for (const Case& c : cases) {
+        Play(0, "N1", c.channel);
+        panel.SelectWnd(0);
+        ptz->OnCurrentWndChanged(0);
+        const auto& presets = ptz->GetPresets().presets;
+        ASSERT_EQ(presets.size(), 1u) << c.channel;
+        EXPECT_EQ(presets.begin()->first, c.number) << c.channel;
+        EXPECT_EQ(std::string(presets.begin()->second.name), c.name) << c.channel;
+    }
+}
+
 class ProbeL08Keypad : public LiveViewFixture
 {
 protected:
@@ -559,6 +612,32 @@ TEST_F(ProbeL08Keypad, ProbeL08_OutSendsItsKeyAndOnlyExitHides)
     EXPECT_TRUE(keypad->IsWindowVisible()) << "Out sends key 14 only";
     keypad->SendMessage(WM_COMMAND, 1065);
     EXPECT_FALSE(keypad->IsWindowVisible());
+}
+
+
+// In full-screen mode the keypad lies 345 left of the monitor's right edge
+// and 300 above its bottom; otherwise so from the panel's corner.
+TEST_F(ProbeL08Keypad, ProbeL08_FullScreenPlacesTheKeypadFromTheMonitor)
+{
+    // The main window's monitor: the one screen of the test's display.
+    MONITORINFO info{};
+    info.cbSize = sizeof(info);
+    ASSERT_TRUE(::GetMonitorInfo(::MonitorFromWindow(panel.GetSafeHwnd(), MONITOR_DEFAULTTONEAREST), &info));
+    const CRect monitor(info.rcMonitor);
+    panel.m_rcMonitor = monitor;
+    panel.SetFullScreenMode(1);
+    ASSERT_EQ(panel.m_bFullScreen, 1);
+    keypad->ShowKeypad();
+    CRect place;
+    keypad->GetWindowRect(&place);
+    EXPECT_EQ(place.TopLeft(), CPoint(monitor.right - 345, monitor.Height() - 300));
+    keypad->ShowWindow(SW_HIDE);
+    panel.SetFullScreenMode(0);
+    CRect owner;
+    panel.GetWindowRect(&owner);
+    keypad->ShowKeypad();
+    keypad->GetWindowRect(&place);
+    EXPECT_EQ(place.TopLeft(), CPoint(owner.right - 345, owner.bottom - 300));
 }
 
 } // namespace
