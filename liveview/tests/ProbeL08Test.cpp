@@ -12,6 +12,7 @@
 #include "platform/win/Clock.h"
 #include "platform/win/Menu.h"
 #include "platform/win/Monitor.h"
+#include "platform/win/UiHook.h"
 #include "core/events/RoutingMessages.h"
 #include "res/resource.h"
 
@@ -550,6 +551,33 @@ TEST_F(ProbeL08Ptz, ProbeL08_PresetFileNameCarriesTheChannelWithoutAdding)
         EXPECT_EQ(presets.begin()->first, c.number) << c.channel;
         EXPECT_EQ(std::string(presets.begin()->second.name), c.name) << c.channel;
     }
+}
+
+
+// Starting a tour deletes, in memory, the points whose preset the channel's
+// list lacks; the tour then steps through the rest.
+TEST_F(ProbeL08Ptz, ProbeL08_TourStartDropsPointsOfMissingPresets)
+{
+    kt::CManualTimers timers;
+    kavo::CRecordingResponder answers;
+    kavo::CScopedUiResponder scoped{answers};
+    Play(0, "N1", 0);
+    std::ofstream(PresetPath({"N1", 0}), std::ios::binary)
+        << EncodePresets({{1, MakePresetRecord(1, "Door")}, {2, MakePresetRecord(2, "Yard")}});
+    ptz->OnCruiseList("<CruiseConfig><Cruise id=\"1\" name=\"Round\" pointId=\"0\">"
+                      "<PrePoint id=\"1\" code=\"1\" stay=\"5\" />"
+                      "<PrePoint id=\"2\" code=\"9\" stay=\"5\" />"
+                      "<PrePoint id=\"3\" code=\"2\" stay=\"5\" />"
+                      "</Cruise></CruiseConfig>",
+                      "N1", 1);
+    panel.SelectWnd(0);
+    ptz->OnCurrentWndChanged(0);
+    ptz->CruiseCombo().SetCurSel(0);
+    module.ClearRequests();
+    kt::Click(ptz->PageButton(IDC_PTZ_CRUISE_RUN).GetSafeHwnd());
+    ASSERT_TRUE(ptz->IsTourRunning({"N1", 0}));
+    EXPECT_EQ(ptz->GetCruiseConfig({"N1", 0})->FindCruiseById(1)->GetPointCount(), 2u)
+        << "the point of preset 9 is deleted";
 }
 
 class ProbeL08Keypad : public LiveViewFixture
