@@ -4,7 +4,9 @@
 #include "liveview/tests/BottomToolTestWorld.h"
 #include "liveview/tests/PtzPanelFixture.h"
 
+#include "core/events/EventRouting.h"
 #include "liveview/RemoteDlg.h"
+#include "platform/dorvan/MemoryBlock.h"
 #include "liveview/WindowToolBarDlg.h"
 #include "platform/testing/Pump.h"
 #include "liveview/RemoteKeys.h"
@@ -578,6 +580,45 @@ TEST_F(ProbeL08Ptz, ProbeL08_TourStartDropsPointsOfMissingPresets)
     ASSERT_TRUE(ptz->IsTourRunning({"N1", 0}));
     EXPECT_EQ(ptz->GetCruiseConfig({"N1", 0})->FindCruiseById(1)->GetPointCount(), 2u)
         << "the point of preset 9 is deleted";
+}
+
+
+// Event 603 through the dispatcher: success and a failure of operation 1
+// leave the pending operation; a success or failure of 2 or 3 clears it.
+// Event 604: the record count is an 8-bit value.
+TEST_F(ProbeL08Ptz, ProbeL08_PresetEventsByOperationResultAndCount)
+{
+    kavo::CRecordingResponder answers;
+    kavo::CScopedUiResponder scoped{answers};
+    Play(0, "N1", 0);
+    panel.SelectWnd(0);
+    struct Case { int operation; int result; int pending; int after; };
+    const Case cases[] = {{1, 5, 2, 2}, {1, 0, 2, 2}, {2, 5, 2, 0}, {3, 5, 3, 0}, {2, 0, 1, 0}, {3, 0, 3, 0}};
+    for (const Case& c : cases) {
+        ptz->SetPendingPresetOperation(c.pending);
+        tagLogicMsg answer = MakeLogicMsg(DORVAN_PTZ_PRESET);
+        answer.arg1 = c.result;
+        answer.SetInt(PresetField::kEventOperation, c.operation);
+        CEventRouting(*m_context, tagRouterParts{}).Route(answer);
+        EXPECT_EQ(ptz->GetPendingPresetOperation(), c.after) << c.operation << "/" << c.result;
+    }
+    // 258 records of which the first two are 1 and 2, the rest 9: a count of
+    // 258 read as 8 bits is 2.
+    std::string bytes = EncodePresets({{1, MakePresetRecord(1, "Door")}, {2, MakePresetRecord(2, "Yard")}});
+    const std::string extra = EncodePresets({{9, MakePresetRecord(9, "Extra")}});
+    for (int i = 0; i < 256; ++i)
+        bytes += extra;
+    void* block = NewMemory(static_cast<int>(bytes.size()));
+    std::memcpy(block, bytes.data(), bytes.size());
+    tagLogicMsg list = MakeLogicMsg(DORVAN_PRESET_LIST);
+    list.arg1 = 0;
+    list.arg2 = 258;
+    list.arg3 = static_cast<int32_t>(DorvanBlockHandle(block));
+    CEventRouting(*m_context, tagRouterParts{}).Route(list);
+    std::vector<int> numbers;
+    for (const auto& [number, record] : ptz->GetPresets().presets)
+        numbers.push_back(number);
+    EXPECT_EQ(numbers, (std::vector<int>{1, 2}));
 }
 
 class ProbeL08Keypad : public LiveViewFixture
