@@ -5,6 +5,7 @@
 #include "liveview/tests/PtzPanelFixture.h"
 
 #include "core/events/EventRouting.h"
+#include "liveview/MonitorState.h"
 #include "liveview/RemoteDlg.h"
 #include "platform/dorvan/MemoryBlock.h"
 #include "liveview/WindowToolBarDlg.h"
@@ -288,6 +289,33 @@ TEST_F(ProbeL08Bar, ProbeL08_StartByIdAndNameNeverStops)
     EXPECT_TRUE(module.Codes().empty());
 }
 
+
+
+// The start-up item at the first organisation load: with the login's state
+// option on, the saved task, else the saved plan; with it off, the local
+// start-up task (none in this world: id 0), whatever the saved state holds.
+TEST_F(ProbeL08Bar, ProbeL08_LoginStartsBySavedStateOnlyWithTheStateOption)
+{
+    CSchemeTask* lobby = AddTask("Lobby", 1);
+    CSchemePlan* plan = app.plans.AddPlan("Day");
+    plan->AddItem(lobby->id, TodayAt(0, 0), 0);
+    struct Case { int option; tagMonitorStateHeader saved; const wchar_t* task; const wchar_t* plan; };
+    const Case cases[] = {
+        {0, {"Lobby", MONITOR_STATE_TASK, lobby->id, 0, 4}, L"", L""},
+        {1, {"MonitorState", MONITOR_STATE_NONE, 0, 0, 4}, L"", L""},
+        {1, {"Day", MONITOR_STATE_PLAN, plan->id, 0, 4}, L"", L"Day"},
+    };
+    for (const Case& c : cases) {
+        CMonitorScheme saved;
+        WriteMonitorState(saved, c.saved, {});
+        ASSERT_EQ(saved.SaveFile((app.stateFolder + "/state0.kavoMonitor").c_str()), 0);
+        ASSERT_EQ(saved.SaveFile((app.stateFolder + "/state1.kavoMonitor").c_str()), 0);
+        app.loginState = c.option;
+        Bar().OnLoginReady();
+        EXPECT_EQ(Bar().m_TaskDlg.m_strRunningTask, CString(c.task)) << c.option << "/" << c.saved.type;
+        EXPECT_EQ(Bar().m_strFollowedPlan, CString(c.plan)) << c.option << "/" << c.saved.type;
+    }
+}
 
 class ProbeL08Strip : public BottomToolFixture
 {
