@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <set>
 
 namespace bartest {
@@ -647,6 +648,35 @@ TEST_F(ProbeL08Ptz, ProbeL08_PresetEventsByOperationResultAndCount)
     for (const auto& [number, record] : ptz->GetPresets().presets)
         numbers.push_back(number);
     EXPECT_EQ(numbers, (std::vector<int>{1, 2}));
+}
+
+
+// "Move to": the number from the chosen entry, one to three digits, and the
+// channel's preset file rewritten with the list unchanged.
+TEST_F(ProbeL08Ptz, ProbeL08_MoveToCarriesTheChosenNumberOfAnyWidth)
+{
+    Play(0, "N1", 4);
+    const std::string file = EncodePresets({{5, MakePresetRecord(5, "Gate")},
+                                            {42, MakePresetRecord(42, "Door")},
+                                            {128, MakePresetRecord(128, "Top")}});
+    std::ofstream(PresetPath({"N1", 4}), std::ios::binary) << file;
+    panel.SelectWnd(0);
+    struct Case { int item; int64_t number; };
+    const Case cases[] = {{0, 5}, {1, 42}, {2, 128}};
+    for (const Case& c : cases) {
+        fs::remove(PresetPath({"N1", 4}));
+        module.ClearRequests();
+        ptz->PresetCombo().SetCurSel(c.item);
+        kt::Click(ptz->PageButton(IDC_PTZ_GOTO_PRESET).GetSafeHwnd());
+        const std::vector<tagLogicMsg> sent = Requests(DORVAN_PTZ_PRESET);
+        ASSERT_EQ(sent.size(), 1u) << c.item;
+        EXPECT_EQ(sent[0].GetInt(PresetField::kOperation), 1);
+        EXPECT_EQ(sent[0].GetInt64(PresetField::kNumber), c.number);
+        EXPECT_EQ(sent[0].GetInt(PresetField::kChannel), 4);
+        std::ifstream in(PresetPath({"N1", 4}), std::ios::binary);
+        const std::string written{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        EXPECT_EQ(written, file) << "the file is rewritten from the unchanged list";
+    }
 }
 
 class ProbeL08Keypad : public LiveViewFixture
