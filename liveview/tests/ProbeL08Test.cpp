@@ -208,6 +208,33 @@ TEST_F(ProbeL08Bar, ProbeL08_EachHoldPausesAndResumesOnlyWhenNoOtherHoldRemains)
     }
 }
 
+
+// Starting a task clears the paused flag and the menu hold, not the other
+// holds: a later release of the keypad hold resumes nothing (not paused), and
+// a new hold then pauses again.
+TEST_F(ProbeL08Bar, ProbeL08_AStartClearsThePauseButNotTheOtherHolds)
+{
+    AddTask("Lobby", 1);
+    AddTask("Gate", 1);
+    MakeReady();
+    Command(ID_MONITOR_FIRST_TASK);
+    Queue().RunCycle();
+    Command(ID_MONITOR_PAUSE);
+    Bar().SendMessage(WM_KAVO_KEYPAD_SHOWN);
+    ASSERT_EQ(Bar().m_Pause.paused, 1);
+    ASSERT_EQ(Bar().m_Pause.holds[HOLD_MENU], 1);
+    Command(ID_MONITOR_FIRST_TASK + 1);
+    Queue().RunCycle();
+    EXPECT_EQ(Bar().m_Pause.paused, 0);
+    EXPECT_EQ(Bar().m_Pause.holds[HOLD_MENU], 0);
+    EXPECT_EQ(Bar().m_Pause.holds[HOLD_KEYPAD], 1);
+    module.ClearRequests();
+    Bar().SendMessage(WM_KAVO_KEYPAD_HIDDEN);
+    EXPECT_EQ(CountOf(module.Codes(), DORVAN_RESUME_TASK), 0);
+    Bar().SendMessage(WM_KAVO_TALK_STARTED);
+    EXPECT_EQ(CountOf(module.Codes(), DORVAN_PAUSE_TASK), 1);
+}
+
 // Slots stored out of time order (20:00 B, then 08:00 A): A at every time of
 // day; the cap applies only when the slot carries on from before the first.
 TEST_F(ProbeL08Bar, ProbeL08_StoredSlotOrderDecidesAndTheCapOnlyBeforeTheFirstSlot)
