@@ -1,0 +1,383 @@
+// Blind probes of the cruise editor, the pop-up video window and the right
+// tool strip: each changes one input and checks the effect named for each of
+// its values.
+
+#include "liveview/tests/PtzPanelFixture.h"
+
+#include "core/events/EventRouting.h"
+#include "liveview/CruiseConfig.h"
+#include "liveview/CuriseDlg.h"
+#include "liveview/RemoteDlg.h"
+#include "liveview/RightToolDlg.h"
+#include "liveview/VideoDlg.h"
+#include "platform/dorvan/DorvanTest.h"
+#include "platform/dorvan/LogicCodes.h"
+#include "platform/win/UiHook.h"
+
+#include <string>
+#include <vector>
+
+namespace livetest {
+namespace {
+
+class ProbeL09Cruise : public PtzPanelFixture
+{
+protected:
+    void SetUp() override
+    {
+        PtzPanelFixture::SetUp();
+        Play(0, "N1", 0);
+        std::ofstream(PresetPath({"N1", 0}), std::ios::binary) << EncodePresets(
+            {{1, MakePresetRecord(1, "Door")}, {2, MakePresetRecord(2, "Yard")}, {3, MakePresetRecord(3, "Gate")}});
+        ResetCruises();
+        panel.SelectWnd(0);
+        ptz->OnEditCruise();
+        dlg = ptz->GetCuriseDlg();
+        ASSERT_NE(dlg, nullptr);
+    }
+    // Cruise 1 has a point on preset 9, which does not exist.
+    void ResetCruises()
+    {
+        ptz->OnCruiseList("<CruiseConfig><Cruise id=\"1\" name=\"Round\" pointId=\"0\">"
+                          "<PrePoint id=\"1\" code=\"1\" stay=\"5\" /><PrePoint id=\"2\" code=\"9\" stay=\"6\" />"
+                          "<PrePoint id=\"3\" code=\"2\" stay=\"7\" /></Cruise>"
+                          "<Cruise id=\"3\" name=\"Three\" pointId=\"0\">"
+                          "<PrePoint id=\"1\" code=\"3\" stay=\"8\" /></Cruise></CruiseConfig>",
+                          "N1", 1);
+    }
+    CCruiseConfig& Config() { return *ptz->GetCruiseConfig({"N1", 0}); }
+    std::vector<int> Codes(int id)
+    {
+        std::vector<int> codes;
+        CCruise* cruise = Config().FindCruiseById(id);
+        for (tagCruisePoint* p = cruise ? cruise->FirstPoint() : nullptr; p; p = cruise->NextPoint())
+            codes.push_back(p->code);
+        return codes;
+    }
+    std::vector<CString> ComboTexts() const
+    {
+        std::vector<CString> texts;
+        for (int i = 0; i < dlg->m_cbxCruise.GetCount(); ++i) {
+            CString entry;
+            dlg->m_cbxCruise.GetLBText(i, entry);
+            texts.push_back(entry);
+        }
+        return texts;
+    }
+    void ShowCruise(const wchar_t* name)
+    {
+        const std::vector<CString> texts = ComboTexts();
+        for (int i = 0; i < static_cast<int>(texts.size()); ++i)
+            if (texts[i] == name) {
+                dlg->m_cbxCruise.SetCurSel(i);
+                dlg->OnSelectCruise();
+                return;
+            }
+        ADD_FAILURE() << "no combo entry";
+    }
+    std::vector<CString> Boxes() const
+    {
+        std::vector<CString> texts;
+        for (const auto& box : m_ui.MessageBoxes())
+            texts.push_back(box.text);
+        return texts;
+    }
+    CString LastBox() const { return Boxes().empty() ? CString() : Boxes().back(); }
+
+    kavo::CRecordingResponder m_ui;
+    kavo::CScopedUiResponder m_scope{m_ui};
+    CCuriseDlg* dlg = nullptr;
+};
+
+// Event 606 finishes the pending change when its field at offset 8 is 0 and
+// undoes it for any other value; the result field at offset 4 plays no part.
+TEST_F(ProbeL09Cruise, StoreEventFieldAtOffset8DecidesFinishOrUndo)
+{
+    const struct
+    {
+        int32_t at8;
+        int32_t at4;
+        bool finishes;
+    } cases[] = {{0, 0, true}, {0, 7, true}, {1, 0, false}, {-1, 0, false}, {256, 0, false}, {65536, 0, false}};
+    CEventRouting routing(*m_context, tagRouterParts{});
+    for (const auto& c : cases) {
+        m_ui.QueueMessageBoxAnswer(IDYES);
+        dlg->OnCancelEdit();
+        dlg->OnNew();
+        ASSERT_EQ(dlg->GetPendingOperation(), CCuriseDlg::kAdd);
+        const int reserved = dlg->GetReservedId();
+        const std::size_t boxesBefore = Boxes().size();
+        tagLogicMsg event = MakeLogicMsg(DORVAN_CRUISE_CHANGE);
+        event.SetInt(4, c.at4);
+        event.SetInt(8, c.at8);
+        routing.Route(event);
+        EXPECT_EQ(dlg->GetPendingOperation(), CCuriseDlg::kNone) << c.at8 << "/" << c.at4;
+        if (c.finishes) {
+            EXPECT_EQ(dlg->GetReservedId(), -1) << c.at8 << "/" << c.at4;
+            EXPECT_EQ(Boxes().size(), boxesBefore) << c.at8 << "/" << c.at4;
+        } else {
+            EXPECT_EQ(dlg->GetReservedId(), reserved) << c.at8 << "/" << c.at4;
+            EXPECT_EQ(LastBox(), CString(L"Failed to save this cruise!")) << c.at8 << "/" << c.at4;
+        }
+    }
+}
+
+// The running state of the shown cruise: a point on a missing preset is
+// deleted from the configuration when the cruise does not run and only
+// skipped when it runs; "Mod" and "Del" refuse the running cruise.
+TEST_F(ProbeL09Cruise, RunningCruiseKeepsMissingPointsAndRefusesModAndDel)
+{
+    const struct
+    {
+        bool running;
+    } cases[] = {{false}, {true}};
+    for (const auto& c : cases) {
+        ResetCruises();
+        if (c.running) {
+            ptz->CruiseFromBoard(1, 0);
+            ASSERT_TRUE(ptz->IsTourRunning({"N1", 0}));
+        }
+        dlg->ShowFirstCruise();
+        EXPECT_EQ(dlg->m_listPoints.GetItemCount(), 2) << c.running;
+        EXPECT_EQ(Codes(1), c.running ? (std::vector<int>{1, 9, 2}) : (std::vector<int>{1, 2})) << c.running;
+
+        dlg->OnModify();
+        if (c.running) {
+            EXPECT_EQ(LastBox(), CString(L"This cruise is running now,can not be modified!"));
+            EXPECT_EQ(dlg->GetPendingOperation(), CCuriseDlg::kNone);
+        } else {
+            EXPECT_EQ(dlg->GetPendingOperation(), CCuriseDlg::kModify);
+            m_ui.QueueMessageBoxAnswer(IDYES);
+            dlg->OnCancelEdit();
+        }
+        if (c.running) {
+            dlg->OnDelete();
+            EXPECT_EQ(LastBox(), CString(L"This cruise is running now,can not be deleted!"));
+            EXPECT_TRUE(Config().HasCruiseId(1));
+        }
+    }
+}
+
+// A deletion hands its number to the next new cruise only when it is below
+// the number reserved.
+TEST_F(ProbeL09Cruise, DeletedNumberBecomesTheReservedOneOnlyWhenSmaller)
+{
+    dlg->OnNew();
+    ASSERT_EQ(dlg->GetReservedId(), 2);
+    m_ui.QueueMessageBoxAnswer(IDYES);
+    dlg->OnCancelEdit();
+    const struct
+    {
+        const wchar_t* cruise;
+        int deletedId;
+        int reservedAfter;
+    } cases[] = {{L"Three", 3, 2}, {L"Round", 1, 1}};
+    for (const auto& c : cases) {
+        ShowCruise(c.cruise);
+        m_ui.QueueMessageBoxAnswer(IDYES);
+        dlg->OnDelete();
+        ASSERT_FALSE(Config().HasCruiseId(c.deletedId)) << c.deletedId;
+        EXPECT_EQ(dlg->GetReservedId(), c.reservedAfter) << c.deletedId;
+    }
+    dlg->OnNew();
+    CString name;
+    dlg->m_editName.GetWindowText(name);
+    EXPECT_EQ(name, CString(L"NewCurise1"));
+}
+
+// A name goes before the first entry with a larger number; an equal number
+// goes after.
+TEST_F(ProbeL09Cruise, InsertedNamesStandByNumberEqualAfter)
+{
+    ASSERT_NE(Config().AddCruise("Five", 5), nullptr);
+    ASSERT_NE(Config().AddCruise("Twin", 1), nullptr);
+    ASSERT_NE(Config().AddCruise("Zero", 0), nullptr);
+    dlg->InsertCruiseName(5, L"Five");
+    dlg->InsertCruiseName(1, L"Twin");
+    dlg->InsertCruiseName(0, L"Zero");
+    EXPECT_EQ(ComboTexts(), (std::vector<CString>{L"Zero", L"Round", L"Twin", L"Three", L"Five"}));
+}
+
+// Saving a new cruise: a name of 15 characters, an empty name, a name or a
+// reserved number already taken. (The name edit holds at most 15.)
+TEST_F(ProbeL09Cruise, SavingANewCruiseByNameAndReservedNumber)
+{
+    const struct
+    {
+        const wchar_t* name;
+        int takeReservedFirst; // a cruise given the reserved number after "New"
+        const wchar_t* box;    // null: stored
+    } cases[] = {
+        {L"ABCDEFGHIJKLMNO", 0, nullptr},
+        {L"", 0, L"Please input the tour Name!"},
+        {L"Round", 0, L"This cruise has already existed!"},
+        {L"Fresh", 1, L"This cruise has already existed!"},
+    };
+    for (const auto& c : cases) {
+        m_ui.QueueMessageBoxAnswer(IDYES);
+        dlg->OnCancelEdit();
+        dlg->OnNew();
+        const int reserved = dlg->GetReservedId();
+        if (c.takeReservedFirst)
+            ASSERT_NE(Config().AddCruise("Taker", reserved), nullptr);
+        const std::size_t cruises = Config().GetCruiseCount();
+        const std::size_t boxes = Boxes().size();
+        dlg->m_editName.SetWindowText(c.name);
+        CString held;
+        dlg->m_editName.GetWindowText(held);
+        ASSERT_EQ(held, CString(c.name)) << "the edit holds the whole text";
+        dlg->OnSave();
+        if (c.box == nullptr) {
+            EXPECT_EQ(Boxes().size(), boxes) << Text(c.name);
+            EXPECT_EQ(Config().GetCruiseCount(), cruises + 1) << Text(c.name);
+        } else {
+            EXPECT_EQ(LastBox(), CString(c.box)) << Text(c.name);
+            EXPECT_EQ(Config().GetCruiseCount(), cruises) << Text(c.name);
+            EXPECT_EQ(dlg->GetPendingOperation(), CCuriseDlg::kAdd) << Text(c.name);
+        }
+        if (c.takeReservedFirst) {
+            m_ui.QueueMessageBoxAnswer(IDYES);
+            dlg->OnCancelEdit();
+            dlg->OnNew();
+            CString offered;
+            dlg->m_editName.GetWindowText(offered);
+            EXPECT_EQ(offered, CString(L"NewCurise") + CString(std::to_wstring(reserved).c_str()))
+                << "a reserved number is offered again without a check";
+        }
+    }
+}
+
+// A rename to another cruise's name is stored.
+TEST_F(ProbeL09Cruise, RenameToAnotherCruisesNameIsStored)
+{
+    ShowCruise(L"Three");
+    dlg->OnModify();
+    dlg->m_editName.SetWindowText(L"Round");
+    dlg->OnSave();
+    EXPECT_TRUE(Boxes().empty());
+    ASSERT_NE(Config().FindCruiseById(3), nullptr);
+    EXPECT_STREQ(Config().FindCruiseById(3)->GetName(), "Round");
+}
+
+// The pop-up video window on its own.
+class ProbeL09Popup : public LiveViewFixture
+{
+protected:
+    void SetUp() override
+    {
+        LiveViewFixture::SetUp();
+        CVideoDlg::SetProgramFolder(CString(std::getenv("KAVO_BIN_DIR")));
+        ASSERT_TRUE(m_dlg.Create(CVideoDlg::IDD, nullptr));
+    }
+    void TearDown() override
+    {
+        m_dlg.DestroyWindow();
+        CVideoDlg::SetProgramFolder(CString());
+        LiveViewFixture::TearDown();
+    }
+    std::string PaneText() { return Text(PaneState(m_dlg.GetVideoCtrl(), 0).text); }
+
+    CVideoDlg m_dlg;
+};
+
+TEST_F(ProbeL09Popup, OpenErrorTextByCode)
+{
+    const struct
+    {
+        int code;
+        const char* text;
+    } cases[] = {{1, "You don't have the right to monitor!"}, {2, "the channel is not existed!"},
+                 {3, "the stream stop as we not except"},      {0, "Failed to open video!"},
+                 {4, "Failed to open video!"},                {-1, "Failed to open video!"}};
+    for (const auto& c : cases) {
+        m_dlg.ShowOpenError(c.code);
+        EXPECT_EQ(PaneText(), c.text) << c.code;
+    }
+}
+
+// Event 209 acts only for this window's channel and device: state 1 shows
+// the unexpected-stop text, state 3 closes, other states do nothing.
+TEST_F(ProbeL09Popup, StreamStateByStateChannelAndDevice)
+{
+    const struct
+    {
+        int state;
+        int channel;
+        const char* device;
+        bool text;
+        bool closes;
+    } cases[] = {
+        {1, 2, "D1", true, false},  {1, 2, "D9", false, false}, {1, 5, "D1", false, false},
+        {2, 2, "D1", false, false}, {3, 2, "D9", false, false}, {3, 5, "D1", false, false},
+        {3, 2, "D1", false, true},
+    };
+    for (const auto& c : cases) {
+        m_dlg.SetChannel(2, 0, "D1");
+        m_dlg.ShowOpenError(1);
+        tagLogicMsg event = MakeLogicMsg(DORVAN_STREAM_STATE);
+        event.SetInt(8, c.state);
+        event.SetInt(12, c.channel);
+        event.SetDeviceId(c.device);
+        m_dlg.OnMsg(event);
+        std::string device;
+        int channel = 0;
+        int stream = 0;
+        EXPECT_EQ(m_dlg.GetChannel(&device, &channel, &stream), !c.closes)
+            << c.state << "/" << c.channel << "/" << c.device;
+        if (!c.closes)
+            EXPECT_EQ(PaneText(), c.text ? "the stream stop as we not except" : "You don't have the right to monitor!")
+                << c.state << "/" << c.channel << "/" << c.device;
+    }
+}
+
+// The window's own size drives the corner it is placed at.
+TEST_F(ProbeL09Popup, WantedCornerOffTheLeftAndTopOfTheScreen)
+{
+    CRect rc;
+    m_dlg.GetWindowRect(&rc);
+    ASSERT_EQ(rc.Width(), 362);
+    ASSERT_EQ(rc.Height(), 341);
+    const struct
+    {
+        int x, y, wantX, wantY;
+    } cases[] = {{-50, 100, 131, 100}, {100, -20, 100, 321}, {-1, -1, 180, 340}, {0, 0, 0, 0}};
+    for (const auto& c : cases) {
+        int x = c.x;
+        int y = c.y;
+        m_dlg.PlaceWindow(&x, &y);
+        EXPECT_EQ(x, c.wantX) << c.x << "," << c.y;
+        EXPECT_EQ(y, c.wantY) << c.x << "," << c.y;
+    }
+}
+
+// The keypad corner through the strip's own mouse message, at its bounds.
+class ProbeL09Strip : public LiveViewFixture
+{
+protected:
+    void SetUp() override
+    {
+        LiveViewFixture::SetUp();
+        CreatePanel();
+        strip = panel.GetRightToolDlg();
+        ASSERT_NE(strip, nullptr);
+    }
+    CRightToolDlg* strip = nullptr;
+};
+
+TEST_F(ProbeL09Strip, KeypadCornerBoundsThroughTheClick)
+{
+    app.remote = L"1";
+    const struct
+    {
+        int x, y;
+        bool opens;
+    } cases[] = {{5, 2, true}, {28, 25, true}, {29, 10, false}, {10, 26, false}, {4, 10, false}, {10, 1, false}};
+    for (const auto& c : cases) {
+        panel.GetRemoteDlg()->ShowWindow(SW_HIDE);
+        strip->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(c.x, c.y));
+        EXPECT_EQ(panel.GetRemoteDlg()->IsWindowVisible() != FALSE, c.opens) << c.x << "," << c.y;
+    }
+}
+
+} // namespace
+} // namespace livetest
