@@ -3,6 +3,7 @@
 // its values.
 
 #include "liveview/tests/PtzPanelFixture.h"
+#include "liveview/tests/BottomToolTestWorld.h"
 
 #include "core/events/EventRouting.h"
 #include "liveview/CruiseConfig.h"
@@ -10,8 +11,11 @@
 #include "liveview/RemoteDlg.h"
 #include "liveview/RightToolDlg.h"
 #include "liveview/VideoDlg.h"
+#include "liveview/VideoForRoomDlg.h"
+#include "liveview/ZoomRules.h"
 #include "platform/dorvan/DorvanTest.h"
 #include "platform/dorvan/LogicCodes.h"
+#include "platform/win/Cursor.h"
 #include "platform/win/UiHook.h"
 
 #include <string>
@@ -381,3 +385,80 @@ TEST_F(ProbeL09Strip, KeypadCornerBoundsThroughTheClick)
 
 } // namespace
 } // namespace livetest
+
+namespace bartest {
+namespace {
+
+// The zoom window's magnification through its own wheel message, and the
+// three inputs that keep StartZoom from doing anything.
+class ProbeL09Zoom : public BottomToolFixture
+{
+protected:
+    int Pane(int index) { return static_cast<int>(panel.m_VideoCtrl.GetWndHandle(index)); }
+    int ZoomRequestCount()
+    {
+        int count = 0;
+        for (const tagLogicMsg& request : module.Requests())
+            count += request.code == DORVAN_ZOOM_SWITCH || request.code == DORVAN_ZOOM_AGAIN ||
+                     request.code == DORVAN_CLOSE_VIDEO;
+        return count;
+    }
+};
+
+TEST_F(ProbeL09Zoom, WheelStepsBetweenTwoAndFourAndSizesTheWindow)
+{
+    module.windows[Pane(0)] = {CFakeDorvan::Entry("3001", 0, Pane(0), 1, 1)};
+    panel.SendMessage(WM_COMMAND, IDC_MANAGE_ZOOM_MODE);
+    ASSERT_TRUE(panel.IsZoomMode());
+    panel.OnCtrlDragRect(0, 60, 40, 10, 10, 0);
+    CVideoForRoomDlg& zoom = *panel.GetZoomDlg();
+    ASSERT_TRUE(zoom.IsWindowVisible());
+    CRect rect;
+    zoom.GetWindowRect(&rect);
+    ASSERT_EQ(rect.Size(), CSize(100, 60));
+    ::SetCursorPos(rect.CenterPoint().x, rect.CenterPoint().y);
+    module.ClearRequests();
+    const struct
+    {
+        short delta;
+        float zoom;
+        CSize size;
+    } turns[] = {{120, 2.5f, {125, 75}},  {120, 3.0f, {150, 90}},  {120, 3.5f, {175, 105}}, {120, 4.0f, {200, 120}},
+                 {120, 4.0f, {200, 120}}, {-120, 3.5f, {175, 105}}, {-120, 3.0f, {150, 90}}, {-120, 2.5f, {125, 75}},
+                 {-120, 2.0f, {100, 60}}, {-120, 2.0f, {100, 60}}};
+    for (const auto& t : turns) {
+        zoom.SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(t.delta)),
+                         MAKELPARAM(rect.CenterPoint().x, rect.CenterPoint().y));
+        EXPECT_EQ(zoom.GetZoom(), t.zoom) << t.delta << " to " << t.zoom;
+        CRect now;
+        zoom.GetWindowRect(&now);
+        EXPECT_EQ(now.Size(), t.size) << t.delta << " to " << t.zoom;
+    }
+    EXPECT_EQ(ZoomRequestCount(), 0) << "the wheel sends nothing";
+}
+
+TEST_F(ProbeL09Zoom, StartWithoutDeviceChannelOrSourceDoesNothing)
+{
+    CVideoForRoomDlg& zoom = *panel.GetZoomDlg();
+    const PaneHandle source = static_cast<PaneHandle>(Pane(0));
+    const RECT part = {10, 10, 60, 40};
+    const struct
+    {
+        const char* device;
+        int channel;
+        PaneHandle source;
+    } cases[] = {{"", 0, source}, {"3001", -1, source}, {"3001", 0, PaneHandle()}};
+    for (const auto& c : cases) {
+        module.ClearRequests();
+        zoom.StartZoom(c.device, 50, 30, c.channel, c.source, POINT{300, 300}, part);
+        EXPECT_EQ(ZoomRequestCount(), 0) << c.device << "/" << c.channel;
+        EXPECT_FALSE(zoom.IsWindowVisible()) << c.device << "/" << c.channel;
+        EXPECT_EQ(zoom.GetSource(), PaneHandle()) << c.device << "/" << c.channel;
+    }
+    module.ClearRequests();
+    zoom.StartZoom("3001", 50, 30, 0, source, POINT{300, 300}, part);
+    EXPECT_EQ(ZoomRequestCount(), 1) << "the same call with all three given zooms";
+}
+
+} // namespace
+} // namespace bartest
