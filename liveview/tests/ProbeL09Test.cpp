@@ -10,6 +10,7 @@
 #include "liveview/CuriseDlg.h"
 #include "liveview/RemoteDlg.h"
 #include "liveview/RightToolDlg.h"
+#include "liveview/TalkRules.h"
 #include "liveview/VideoDlg.h"
 #include "liveview/VideoForRoomDlg.h"
 #include "liveview/ZoomRules.h"
@@ -458,6 +459,75 @@ TEST_F(ProbeL09Zoom, StartWithoutDeviceChannelOrSourceDoesNothing)
     module.ClearRequests();
     zoom.StartZoom("3001", 50, 30, 0, source, POINT{300, 300}, part);
     EXPECT_EQ(ZoomRequestCount(), 1) << "the same call with all three given zooms";
+}
+
+// The pop-up window's talk item and button by the device node's talk flag
+// and the panel's talk block.
+class ProbeL09PopupTalk : public BottomToolFixture
+{
+protected:
+    void SetUp() override
+    {
+        BottomToolFixture::SetUp();
+        CVideoDlg::SetProgramFolder(CString(std::getenv("KAVO_BIN_DIR")));
+        device = GetOrgDirectory(m_context.get())->FindDevice("3001");
+        ASSERT_NE(device, nullptr);
+        SetField(device->manufacturer, "hik");
+        module.canTalk = true;
+        ASSERT_TRUE(m_popup.Create(CVideoDlg::IDD, &host));
+        const int pane = static_cast<int>(m_popup.GetVideoWndHandle());
+        const tagPlayInfo entry = CFakeDorvan::Entry("3001", 1, pane, 1, 1);
+        module.windows[pane] = {entry};
+        module.channels[{"3001", 1}] = {entry};
+        m_popup.SetChannel(1, 7, "3001");
+        m_popup.ShowWindow(SW_SHOW);
+    }
+    void TearDown() override
+    {
+        m_popup.DestroyWindow();
+        CVideoDlg::SetProgramFolder(CString());
+        BottomToolFixture::TearDown();
+    }
+    CFLDevice* device = nullptr;
+    CVideoDlg m_popup;
+};
+
+TEST_F(ProbeL09PopupTalk, TalkItemAndButtonByNodeFlagTalkStateAndDevice)
+{
+    const struct
+    {
+        int nodeFlag;
+        int state;
+        const char* talkDevice;
+        const wchar_t* text;
+        bool enabled;
+    } cases[] = {
+        {0, TALK_NONE, "", L"Start Talk", false},
+        {1, TALK_NONE, "", L"Start Talk", true},
+        {1, TALK_SETTING_UP, "3001", L"VoiceTalkConning", false},
+        {1, TALK_RUNNING, "3001", L"Close Talk", true},
+        {1, TALK_RUNNING, "5001", L"Start Talk", true},
+        {0, TALK_RUNNING, "3001", L"Start Talk", false},
+    };
+    for (const auto& c : cases) {
+        device->rights.rightValue11 = c.nodeFlag;
+        panel.m_talk = {};
+        panel.m_talk.state = c.state;
+        std::snprintf(panel.m_talk.deviceId, sizeof panel.m_talk.deviceId, "%s", c.talkDevice);
+        panel.m_talk.channel = 1;
+        panel.m_talk.kind = kDeviceTalk;
+        m_popup.UpdateControls();
+        CMenu* items = m_popup.GetMenu().GetSubMenu(0);
+        ASSERT_NE(items, nullptr);
+        CString itemText;
+        items->GetMenuString(4, itemText, MF_BYPOSITION);
+        const std::string label = std::to_string(c.nodeFlag) + "/" + std::to_string(c.state) + "/" + c.talkDevice;
+        EXPECT_EQ(itemText, CString(c.text)) << label;
+        EXPECT_EQ(m_popup.m_Skin.m_btnTalk.m_strCaption, CString(c.text)) << label;
+        EXPECT_EQ((items->GetMenuState(4, MF_BYPOSITION) & MF_GRAYED) == 0, c.enabled) << label;
+        EXPECT_EQ(m_popup.m_Skin.m_btnTalk.IsWindowEnabled() != FALSE, c.enabled) << label;
+    }
+    panel.m_talk = {};
 }
 
 } // namespace
