@@ -8,6 +8,7 @@
 #include "core/events/EventRouting.h"
 #include "liveview/CruiseConfig.h"
 #include "liveview/CuriseDlg.h"
+#include "liveview/MenuDlg.h"
 #include "liveview/RemoteDlg.h"
 #include "liveview/RightToolDlg.h"
 #include "liveview/TalkRules.h"
@@ -460,6 +461,54 @@ TEST_F(ProbeL09Zoom, StartWithoutDeviceChannelOrSourceDoesNothing)
     module.ClearRequests();
     zoom.StartZoom("3001", 50, 30, 0, source, POINT{300, 300}, part);
     EXPECT_EQ(ZoomRequestCount(), 1) << "the same call with all three given zooms";
+}
+
+// The window menu's cascades: the size each opens with, at its item's
+// top-right corner.
+class ProbeL09Menu : public BottomToolFixture
+{
+protected:
+    void SetUp() override
+    {
+        CMenuDlg::SetProgramFolder(CString(std::getenv("KAVO_BIN_DIR")));
+        BottomToolFixture::SetUp();
+    }
+    void TearDown() override
+    {
+        BottomToolFixture::TearDown();
+        CMenuDlg::SetProgramFolder(CString());
+    }
+};
+
+TEST_F(ProbeL09Menu, CascadeSizesByItem)
+{
+    const int pane = static_cast<int>(panel.m_VideoCtrl.GetWndHandle(1));
+    module.windows[pane] = {CFakeDorvan::Entry("3001", 0, pane, 1, 1)};
+    panel.m_VideoCtrl.SetWndIdle(1, FALSE);
+    panel.SelectWnd(1);
+    panel.OnCtrlRightClick(1, 300, 300);
+    CMenuDlg& menu = *panel.GetWndMenu();
+    const struct
+    {
+        UINT item;
+        int cascade;
+        CSize size;
+    } cases[] = {{IDC_MENU_OUT, MENU_CASCADE_OUT, {136, 68}},
+                 {IDC_MENU_SAVE, MENU_CASCADE_SAVE, {136, 68}},
+                 {IDC_MENU_ORIENT, MENU_CASCADE_ORIENT, {136, 100}}};
+    for (const auto& c : cases) {
+        CRect item;
+        menu.GetDlgItem(c.item)->GetWindowRect(&item);
+        CRect inMenu = item;
+        menu.ScreenToClient(&inMenu);
+        menu.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(inMenu.CenterPoint().x, inMenu.CenterPoint().y));
+        CMenuPopupDlg& cascade = menu.Cascade(c.cascade);
+        ASSERT_TRUE(cascade.IsWindowVisible()) << c.item;
+        CRect shown;
+        cascade.GetWindowRect(&shown);
+        EXPECT_EQ(shown.TopLeft(), CPoint(item.right, item.top)) << c.item;
+        EXPECT_EQ(shown.Size(), c.size) << c.item;
+    }
 }
 
 // The pop-up window's talk item and button by the device node's talk flag
