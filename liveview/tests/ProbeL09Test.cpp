@@ -19,8 +19,12 @@
 #include "platform/dorvan/LogicCodes.h"
 #include "platform/win/Cursor.h"
 #include "platform/win/UiHook.h"
+#include "core/context/ModulePath.h"
+#include "tvwall/ConfigTvWallDlg.h"
+#include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -384,6 +388,88 @@ TEST_F(ProbeL09Strip, KeypadCornerBoundsThroughTheClick)
         strip->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(c.x, c.y));
         EXPECT_EQ(panel.GetRemoteDlg()->IsWindowVisible() != FALSE, c.opens) << c.x << "," << c.y;
     }
+}
+
+// Where the tour configuration opens by the panel's mode: over the panel,
+// or 1024 x 768 centred in the monitor rectangle when the strip's full-screen
+// flag is set or the panel is maximised.
+class ProbeL09TourPlace : public LiveViewFixture
+{
+protected:
+    void SetUp() override
+    {
+        LiveViewFixture::SetUp();
+        app.vmsListPath = CString((m_folder.Path() / "server_admin.kVms").string().c_str());
+        ASSERT_TRUE(app.vmsStore.LoadVmsSchemes(app.vmsListPath));
+        CTourPlanEditor editor(app.vmsStore, CString(GetModulePathInfo(HINSTANCE()).folder), app.vmsListPath);
+        m_planFile = editor.PlanFile(kVms);
+        std::filesystem::remove(m_planFile);
+        ASSERT_EQ(editor.AddVms(kVms, 9100), VmsAddStatus::Added);
+        CreatePanel();
+        app.loginReady = true;
+    }
+    void TearDown() override
+    {
+        if (CConfigTvWallDlg* tour = Tour())
+            tour->ShowWindow(SW_HIDE);
+        LiveViewFixture::TearDown();
+        std::filesystem::remove(m_planFile);
+    }
+    CConfigTvWallDlg* Tour() { return dynamic_cast<CConfigTvWallDlg*>(m_context->GetWindow(SLOT_CONFIG_TV_WALL)); }
+    static std::string OwnVmsAddress()
+    {
+        const unsigned pid = static_cast<unsigned>(getpid());
+        return "10." + std::to_string((pid >> 16) & 255) + "." + std::to_string((pid >> 8) & 255) + "." +
+               std::to_string((pid & 255) ^ 1);
+    }
+    const std::string kVms = OwnVmsAddress();
+    std::string m_planFile;
+    kavo::CRecordingResponder m_answers;
+    kavo::CScopedUiResponder m_scope{m_answers};
+};
+
+TEST_F(ProbeL09TourPlace, ByFullScreenFlagAndMaximisedMode)
+{
+    CRightToolDlg* strip = panel.GetRightToolDlg();
+    ASSERT_NE(strip, nullptr);
+    host.MoveWindow(130, 70, 1100, 800);
+    const struct
+    {
+        int fullScreenFlag;
+        bool maximised;
+        RECT screen;
+        bool inMonitor;
+        RECT monitorPlace;
+    } cases[] = {
+        {0, false, {0, 0, 1920, 1080}, false, {}},
+        {1, false, {0, 0, 1920, 1080}, true, {448, 156, 1472, 924}},
+        {0, true, {0, 0, 1920, 1080}, true, {448, 156, 1472, 924}},
+        {1, false, {0, 0, 800, 600}, true, {-224, -168, 800, 600}},
+    };
+    for (const auto& c : cases) {
+        if (panel.IsMaximised() != c.maximised)
+            panel.ToggleMaximisedMode();
+        ASSERT_EQ(panel.IsMaximised(), c.maximised);
+        strip->m_bFullScreen = c.fullScreenFlag;
+        app.screen = c.screen;
+        if (Tour())
+            Tour()->ShowWindow(SW_HIDE);
+        strip->SendMessage(WM_COMMAND, ID_RIGHT_TV_WALL_CONFIG);
+        ASSERT_NE(Tour(), nullptr);
+        ASSERT_TRUE(Tour()->IsWindowVisible());
+        CRect want = c.monitorPlace;
+        if (!c.inMonitor)
+            panel.GetWindowRect(&want);
+        CRect got;
+        Tour()->GetWindowRect(&got);
+        // The layer reports a shown window's rectangle with its frame.
+        for (const auto& [g, w] : {std::pair{got.left, want.left}, std::pair{got.top, want.top},
+                                   std::pair{got.right, want.right}, std::pair{got.bottom, want.bottom}})
+            EXPECT_LE(std::abs(g - w), 4) << c.fullScreenFlag << "/" << c.maximised << ": " << g << " for " << w;
+    }
+    strip->m_bFullScreen = 0;
+    if (panel.IsMaximised())
+        panel.ToggleMaximisedMode();
 }
 
 } // namespace
