@@ -11,6 +11,7 @@
 #include "liveview/MenuDlg.h"
 #include "liveview/RemoteDlg.h"
 #include "liveview/RightToolDlg.h"
+#include "liveview/SetPreset.h"
 #include "liveview/TalkRules.h"
 #include "liveview/VideoDlg.h"
 #include "liveview/VideoForRoomDlg.h"
@@ -268,6 +269,98 @@ TEST_F(ProbeL09Cruise, RenameToAnotherCruisesNameIsStored)
     EXPECT_TRUE(Boxes().empty());
     ASSERT_NE(Config().FindCruiseById(3), nullptr);
     EXPECT_STREQ(Config().FindCruiseById(3)->GetName(), "Round");
+}
+
+// "Save" of a change to a cruise that started running after "Mod".
+TEST_F(ProbeL09Cruise, SavingAChangeOfACruiseThatRunsMeanwhileIsRefused)
+{
+    dlg->ShowFirstCruise();
+    dlg->OnModify();
+    ASSERT_EQ(dlg->GetPendingOperation(), CCuriseDlg::kModify);
+    ptz->CruiseFromBoard(1, 0);
+    ASSERT_TRUE(ptz->IsTourRunning({"N1", 0}));
+    dlg->m_editName.SetWindowText(L"Changed");
+    dlg->OnSave();
+    EXPECT_EQ(LastBox(), CString(L"This cruise is running now,can not be modified!"));
+    ASSERT_NE(Config().FindCruiseById(1), nullptr);
+    EXPECT_STREQ(Config().FindCruiseById(1)->GetName(), "Round");
+}
+
+// The stay cell refuses text with letters or white space.
+TEST_F(ProbeL09Cruise, StayCellRefusesLettersAndSpaces)
+{
+    dlg->ShowFirstCruise();
+    dlg->OnModify();
+    const struct
+    {
+        const wchar_t* typed;
+        const wchar_t* kept;
+    } cases[] = {{L"12a", L"5"}, {L" 7", L"5"}, {L"-5", L"5"}, {L"0010", L"0010"}};
+    for (const auto& c : cases) {
+        CRect cell;
+        dlg->m_listPoints.GetSubItemRect(0, 2, LVIR_BOUNDS, cell);
+        kt::DoubleClick(dlg->m_listPoints.GetSafeHwnd(), POINT{cell.CenterPoint().x, cell.CenterPoint().y});
+        kt::PumpEvents();
+        ASSERT_TRUE(dlg->m_editStay.IsWindowVisible()) << Text(c.typed);
+        dlg->m_editStay.SetWindowText(c.typed);
+        dlg->m_editStay.EndEdit();
+        EXPECT_EQ(dlg->m_listPoints.GetItemText(0, 2), CString(c.kept)) << Text(c.typed);
+    }
+}
+
+// The preset editor's number text at its bounds.
+class ProbeL09Preset : public PtzPanelFixture
+{
+protected:
+    void SetUp() override
+    {
+        PtzPanelFixture::SetUp();
+        Play(0, "N1", 0);
+        std::ofstream(PresetPath({"N1", 0}), std::ios::binary) << EncodePresets({{5, MakePresetRecord(5, "Door")}});
+        panel.SelectWnd(0);
+        ptz->OnSetPreset();
+        editor = ptz->GetSetPreset();
+        ASSERT_NE(editor, nullptr);
+        module.ClearRequests();
+    }
+    kavo::CRecordingResponder m_ui;
+    kavo::CScopedUiResponder m_scope{m_ui};
+    CSetPreset* editor = nullptr;
+};
+
+TEST_F(ProbeL09Preset, NumberTextAndNameLengthAtTheirBounds)
+{
+    const struct
+    {
+        const wchar_t* number;
+        const wchar_t* name;
+        int64_t sent; // 0: refused
+        const wchar_t* box;
+    } cases[] = {
+        {L"", L"Gate", 0, L"Please enter an integer between 1 and 128!"},
+        {L"12a", L"Gate", 0, L"Please enter an integer between 1 and 128!"},
+        {L"1", L"Gate", 1, nullptr},
+        {L"128", L"ABCDEFGHIJKLMNO", 128, nullptr},
+    };
+    for (const auto& c : cases) {
+        module.ClearRequests();
+        const std::size_t boxes = m_ui.MessageBoxes().size();
+        editor->m_editNumber.SetWindowText(c.number);
+        editor->m_editName.SetWindowText(c.name);
+        kt::Click(editor->GetDlgItem(IDC_PRESET_SET)->GetSafeHwnd());
+        const std::vector<tagLogicMsg> sent = Requests(DORVAN_PTZ_PRESET);
+        if (c.sent == 0) {
+            EXPECT_TRUE(sent.empty()) << Text(c.number);
+            ASSERT_GT(m_ui.MessageBoxes().size(), boxes) << Text(c.number);
+            EXPECT_EQ(m_ui.MessageBoxes().back().text, CString(c.box)) << Text(c.number);
+        } else {
+            ASSERT_EQ(sent.size(), 1u) << Text(c.number);
+            EXPECT_EQ(sent[0].GetInt(8), 2) << Text(c.number);
+            EXPECT_EQ(sent[0].GetInt64(32), c.sent) << Text(c.number);
+            EXPECT_EQ(std::string(sent[0].text), Text(c.name)) << Text(c.number);
+            EXPECT_EQ(m_ui.MessageBoxes().size(), boxes) << Text(c.number);
+        }
+    }
 }
 
 // The pop-up video window on its own.
