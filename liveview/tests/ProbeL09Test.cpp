@@ -759,6 +759,40 @@ TEST_F(ProbeL09PopupTalk, TalkItemAndButtonByNodeFlagTalkStateAndDevice)
     panel.m_talk = {};
 }
 
+// The wheel over the pop-up window in PTZ mode: direction by the delta's
+// sign, whole steps of 120.
+TEST_F(ProbeL09PopupTalk, WheelInPtzModeSendsLensDirectionAndSteps)
+{
+    m_popup.OnPtzMode();
+    ASSERT_TRUE(m_popup.IsPtzMode());
+    const struct
+    {
+        int delta;
+        int direction;
+        int64_t steps;
+    } cases[] = {{120, 1, 1}, {-240, 2, 2}, {360, 1, 3}, {-130, 2, 1}};
+    for (const auto& c : cases) {
+        module.ClearRequests();
+        m_popup.WheelZoom(c.delta);
+        std::vector<tagLogicMsg> lens;
+        for (const tagLogicMsg& r : module.Requests())
+            if (r.code == DORVAN_PTZ_LENS)
+                lens.push_back(r);
+        ASSERT_EQ(lens.size(), 1u) << c.delta;
+        EXPECT_EQ(lens[0].GetInt(8), c.direction) << c.delta;
+        EXPECT_EQ(lens[0].GetInt(12), 1) << c.delta;
+        EXPECT_EQ(lens[0].GetInt64(32), 1) << c.delta;
+        EXPECT_EQ(lens[0].GetInt64(40), c.steps) << c.delta;
+        EXPECT_EQ(lens[0].GetDeviceId(), "3001") << c.delta;
+    }
+    m_popup.OnPtzMode();
+    ASSERT_FALSE(m_popup.IsPtzMode());
+    module.ClearRequests();
+    m_popup.WheelZoom(120);
+    for (const tagLogicMsg& r : module.Requests())
+        EXPECT_NE(r.code, DORVAN_PTZ_LENS) << "PTZ mode off";
+}
+
 } // namespace
 } // namespace bartest
 
