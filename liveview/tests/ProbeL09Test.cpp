@@ -9,6 +9,7 @@
 #include "liveview/CruiseConfig.h"
 #include "liveview/CuriseDlg.h"
 #include "liveview/MenuDlg.h"
+#include "liveview/MsgBar.h"
 #include "liveview/RemoteDlg.h"
 #include "liveview/RightToolDlg.h"
 #include "liveview/SetPreset.h"
@@ -481,6 +482,43 @@ TEST_F(ProbeL09Strip, KeypadCornerBoundsThroughTheClick)
         strip->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(c.x, c.y));
         EXPECT_EQ(panel.GetRemoteDlg()->IsWindowVisible() != FALSE, c.opens) << c.x << "," << c.y;
     }
+}
+
+// The message bar over an owner that another window covers at the test
+// point: hidden, yet it takes its lines; shown again once uncovered.
+class ProbeL09MsgBar : public LiveViewFixture
+{
+protected:
+    kavo::test::CManualTimers timers;
+    CMsgBar bar;
+};
+
+TEST_F(ProbeL09MsgBar, CoveredOwnerKeepsTheBoxHiddenButFed)
+{
+    CreatePanel();
+    bar.Start(&panel);
+    bar.Reposition();
+    ASSERT_NE(bar.GetBarWindow(), nullptr);
+    CRect client;
+    panel.GetClientRect(&client);
+    panel.ClientToScreen(&client);
+    const struct
+    {
+        bool covered;
+    } cases[] = {{false}, {true}, {false}};
+    CWnd cover;
+    ASSERT_TRUE(cover.CreateEx(0, nullptr, L"cover", WS_POPUP, client.left - 20, client.bottom - 140, 260, 160, HWND(),
+                               HMENU()));
+    for (const auto& c : cases) {
+        cover.ShowWindow(c.covered ? SW_SHOWNA : SW_HIDE);
+        bar.Reposition();
+        bar.AddMessage(255, c.covered ? L"hidden" : L"shown");
+        timers.Advance(20);
+        EXPECT_TRUE(bar.IsOpen()) << c.covered;
+        EXPECT_EQ(bar.PendingCount(), 0u) << c.covered;
+        EXPECT_EQ(bar.GetBarWindow()->IsWindowVisible() != FALSE, !c.covered) << c.covered;
+    }
+    cover.DestroyWindow();
 }
 
 // Where the tour configuration opens by the panel's mode: over the panel,
