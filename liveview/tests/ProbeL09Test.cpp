@@ -364,6 +364,23 @@ TEST_F(ProbeL09Preset, NumberTextAndNameLengthAtTheirBounds)
     }
 }
 
+// Without a configuration for the selected window (it plays nothing), "New"
+// enters the edit state with no pending operation, so "Save" does nothing.
+TEST_F(ProbeL09Cruise, NewWithoutAConfigurationEditsWithNothingPending)
+{
+    panel.SelectWnd(1);
+    ASSERT_EQ(ptz->GetCruiseConfig({"N1", 1}), nullptr);
+    dlg->OnNew();
+    EXPECT_EQ(dlg->GetPendingOperation(), CCuriseDlg::kNone);
+    EXPECT_TRUE(dlg->GetDlgItem(IDC_CRUISE_SAVE)->IsWindowVisible()) << "the edit state";
+    EXPECT_EQ(dlg->GetReservedId(), -1);
+    const std::size_t cruises = Config().GetCruiseCount();
+    dlg->m_editName.SetWindowText(L"Nowhere");
+    dlg->OnSave();
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_EQ(Config().GetCruiseCount(), cruises);
+}
+
 // The pop-up video window on its own.
 class ProbeL09Popup : public LiveViewFixture
 {
@@ -432,6 +449,22 @@ TEST_F(ProbeL09Popup, StreamStateByStateChannelAndDevice)
         if (!c.closes)
             EXPECT_EQ(PaneText(), c.text ? "the stream stop as we not except" : "You don't have the right to monitor!")
                 << c.state << "/" << c.channel << "/" << c.device;
+    }
+}
+
+// The title: the device id and the channel plus one, two digits at least.
+TEST_F(ProbeL09Popup, TitleByChannel)
+{
+    const struct
+    {
+        int channel;
+        const char* title;
+    } cases[] = {{0, "D101"}, {8, "D109"}, {9, "D110"}, {99, "D1100"}};
+    for (const auto& c : cases) {
+        m_dlg.SetChannel(c.channel, 0, "D1");
+        char title[128] = {};
+        ASSERT_TRUE(m_dlg.GetTitleText(title, sizeof title));
+        EXPECT_STREQ(title, c.title) << c.channel;
     }
 }
 
