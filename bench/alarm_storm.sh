@@ -12,11 +12,12 @@
 # "Detect" filter is clicked 0.2 s into the burst, "All" 3 s later and
 # "Confirm All" 3 s after that, each timed in its own window of pings.
 #
-#   bench/alarm_storm.sh [build folder] [display number] [click]
+#   bench/alarm_storm.sh [build folder] [display number (default: a free one)] [click]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/xdisplay.sh
 BUILD="${1:-build}"
-DISPLAY_NUM="${2:-63}"
+DISPLAY_NUM="${2:-}"
 CLICK="${3:-}"
 for f in "$BUILD/bin/KavoVideoMonitor" "$BUILD/bench/AlarmStormWorld" "$BUILD/bench/XPing"; do
   [ -x "$f" ] || { echo "missing $f (configure with -DKAVO_BUILD_BENCH=ON and build)" >&2; exit 1; }
@@ -28,8 +29,7 @@ rm -rf "$RUN/bin/Alarm"
 FILL_START=20
 BURST_START=$("$BUILD/bench/AlarmStormWorld" "$RUN/world.xml" | sed -n 's/.*burst of [0-9]* at \([0-9]*\) s.*/\1/p')
 
-Xvfb ":$DISPLAY_NUM" -screen 0 1600x900x24 -nolisten tcp >/dev/null 2>&1 &
-XVFB_PID=$!
+XVFB_PID=""
 APP_PID=""
 cleanup() {
   if [ -n "$APP_PID" ]; then kill "$APP_PID" 2>/dev/null || true; wait "$APP_PID" 2>/dev/null || true; fi
@@ -38,11 +38,8 @@ cleanup() {
   rm -rf "$RUN"
 }
 trap cleanup EXIT INT TERM
+xdisplay_start_xvfb 1600x900x24 "$DISPLAY_NUM"
 export DISPLAY=":$DISPLAY_NUM"
-for _ in $(seq 1 50); do
-  xdotool getdisplaygeometry >/dev/null 2>&1 && break
-  sleep 0.1
-done
 
 "$RUN/bin/KavoVideoMonitor" --world "$RUN/world.xml" >"$RUN/app.log" 2>&1 &
 APP_PID=$!

@@ -31,45 +31,23 @@
 # screenshot of each world with its state list open is left in
 # ${TMPDIR:-/tmp}/large_org_<world>.png.
 #
-#   bench/large_org.sh [build folder] [display number] [worlds: all|recorders|department] [logins per world]
+#   bench/large_org.sh [build folder] [display number (default: a free one)] [worlds: all|recorders|department] [logins per world]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/xdisplay.sh
 BUILD="${1:-build}"
-DISPLAY_NUM="${2:-65}"
+DISPLAY_NUM="${2:-}"
 WORLDS="${3:-all}"
 LOGINS="${4:-3}"
 for f in "$BUILD/bin/KavoVideoMonitor" "$BUILD/bench/LargeWorld" "$BUILD/bench/XPing" "$BUILD/bench/XMapWait"; do
   [ -x "$f" ] || { echo "missing $f (configure with -DKAVO_BUILD_BENCH=ON and build)" >&2; exit 1; }
 done
 command -v openbox >/dev/null || { echo "openbox is needed for the window positions" >&2; exit 1; }
-RUN="$(mktemp -d)"
+. bench/session.sh
 XPING="$PWD/$BUILD/bench/XPing"
 XMAPWAIT="$PWD/$BUILD/bench/XMapWait"
 
-Xvfb ":$DISPLAY_NUM" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
-XVFB_PID=$!
-WM_PID=""
-APP_PID=""
-stop_app() {
-  if [ -n "$APP_PID" ]; then kill "$APP_PID" 2>/dev/null || true; wait "$APP_PID" 2>/dev/null || true; fi
-  APP_PID=""
-}
-cleanup() {
-  stop_app
-  if [ -n "$WM_PID" ]; then kill "$WM_PID" 2>/dev/null || true; wait "$WM_PID" 2>/dev/null || true; fi
-  kill "$XVFB_PID" 2>/dev/null || true
-  wait "$XVFB_PID" 2>/dev/null || true
-  rm -rf "$RUN"
-}
-trap cleanup EXIT INT TERM
-export DISPLAY=":$DISPLAY_NUM"
-for _ in $(seq 1 50); do
-  xdotool getdisplaygeometry >/dev/null 2>&1 && break
-  sleep 0.1
-done
-openbox >/dev/null 2>&1 &
-WM_PID=$!
-sleep 1
+bench_display_with_wm 1600x1000x24
 
 now() { date +%s.%N; }
 # The visible window of the program between the widths given (the login

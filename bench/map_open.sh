@@ -14,43 +14,21 @@
 # and load are printed at the start and the end; a screenshot of each world's
 # map is left in ${TMPDIR:-/tmp}/map_open_<icons>.png.
 #
-#   bench/map_open.sh [build folder] [display number] [icon counts (500 5000)]
+#   bench/map_open.sh [build folder] [display number (default: a free one)] [icon counts (500 5000)]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/xdisplay.sh
 BUILD="${1:-build}"
-DISPLAY_NUM="${2:-66}"
+DISPLAY_NUM="${2:-}"
 ICONS="${3:-500 5000}"
 for f in "$BUILD/bin/KavoVideoMonitor" "$BUILD/bench/LargeWorld" "$BUILD/bench/XPing"; do
   [ -x "$f" ] || { echo "missing $f (configure with -DKAVO_BUILD_BENCH=ON and build)" >&2; exit 1; }
 done
 command -v openbox >/dev/null || { echo "openbox is needed for the window positions" >&2; exit 1; }
-RUN="$(mktemp -d)"
+. bench/session.sh
 XPING="$PWD/$BUILD/bench/XPing"
 
-Xvfb ":$DISPLAY_NUM" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
-XVFB_PID=$!
-WM_PID=""
-APP_PID=""
-stop_app() {
-  if [ -n "$APP_PID" ]; then kill "$APP_PID" 2>/dev/null || true; wait "$APP_PID" 2>/dev/null || true; fi
-  APP_PID=""
-}
-cleanup() {
-  stop_app
-  if [ -n "$WM_PID" ]; then kill "$WM_PID" 2>/dev/null || true; wait "$WM_PID" 2>/dev/null || true; fi
-  kill "$XVFB_PID" 2>/dev/null || true
-  wait "$XVFB_PID" 2>/dev/null || true
-  rm -rf "$RUN"
-}
-trap cleanup EXIT INT TERM
-export DISPLAY=":$DISPLAY_NUM"
-for _ in $(seq 1 50); do
-  xdotool getdisplaygeometry >/dev/null 2>&1 && break
-  sleep 0.1
-done
-openbox >/dev/null 2>&1 &
-WM_PID=$!
-sleep 1
+bench_display_with_wm 1600x1000x24
 
 # The visible window of that title between the widths given.
 window_of() {

@@ -13,18 +13,19 @@
 # the longest pause between two pings sent (a loaded machine may hold the
 # pinger itself, which lengthens the gap but not the hold).
 #
-#   bench/record_search_gap.sh [build folder] [display number] [download searches] [program]
+#   bench/record_search_gap.sh [build folder] [display number (default: a free one)] [download searches] [program]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/xdisplay.sh
 BUILD="${1:-build}"
-DISPLAY_NUM="${2:-64}"
+DISPLAY_NUM="${2:-}"
 ROUNDS="${3:-3}"
 PROGRAM="${4:-$BUILD/bin/KavoVideoMonitor}"
 for f in "$PROGRAM" "$BUILD/bench/XPing"; do
   [ -x "$f" ] || { echo "missing $f (configure with -DKAVO_BUILD_BENCH=ON and build)" >&2; exit 1; }
 done
 command -v openbox >/dev/null || { echo "openbox is needed for the window positions" >&2; exit 1; }
-RUN="$(mktemp -d)"
+. bench/session.sh
 # A copy of the program folder, so the run's settings stay out of the build.
 cp -a "$BUILD/bin" "$RUN/bin"
 cp "$PROGRAM" "$RUN/bin/KavoVideoMonitor"
@@ -40,26 +41,7 @@ awk -v midnight="$MIDNIGHT" '
     }
   }' res/sim/world.xml >"$RUN/world.xml"
 
-Xvfb ":$DISPLAY_NUM" -screen 0 1600x900x24 -nolisten tcp >/dev/null 2>&1 &
-XVFB_PID=$!
-WM_PID=""
-APP_PID=""
-cleanup() {
-  if [ -n "$APP_PID" ]; then kill "$APP_PID" 2>/dev/null || true; wait "$APP_PID" 2>/dev/null || true; fi
-  if [ -n "$WM_PID" ]; then kill "$WM_PID" 2>/dev/null || true; wait "$WM_PID" 2>/dev/null || true; fi
-  kill "$XVFB_PID" 2>/dev/null || true
-  wait "$XVFB_PID" 2>/dev/null || true
-  rm -rf "$RUN"
-}
-trap cleanup EXIT INT TERM
-export DISPLAY=":$DISPLAY_NUM"
-for _ in $(seq 1 50); do
-  xdotool getdisplaygeometry >/dev/null 2>&1 && break
-  sleep 0.1
-done
-openbox >/dev/null 2>&1 &
-WM_PID=$!
-sleep 1
+bench_display_with_wm 1600x900x24
 
 (cd "$RUN/bin" && exec ./KavoVideoMonitor --world "$RUN/world.xml") >"$RUN/app.log" 2>&1 &
 APP_PID=$!

@@ -10,11 +10,12 @@
 # the ratios, and the fastest run of each (the least disturbed on a loaded
 # machine).
 #
-#   bench/startup_vs_dialog.sh [build folder] [display number] [runs]
+#   bench/startup_vs_dialog.sh [build folder] [display number (default: a free one)] [runs]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/xdisplay.sh
 BUILD="${1:-build}"
-DISPLAY_NUM="${2:-63}"
+DISPLAY_NUM="${2:-}"
 RUNS="${3:-7}"
 PROGRAM="$PWD/$BUILD/bin/KavoVideoMonitor"
 DIALOG="$PWD/$BUILD/bench/BareDialog"
@@ -22,19 +23,11 @@ for f in "$PROGRAM" "$DIALOG"; do
   [ -x "$f" ] || { echo "missing $f (configure with -DKAVO_BUILD_BENCH=ON and build)" >&2; exit 1; }
 done
 
-Xvfb ":$DISPLAY_NUM" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
-XVFB_PID=$!
+XVFB_PID=""
 trap 'kill "$XVFB_PID" 2>/dev/null && wait "$XVFB_PID" 2>/dev/null; rm -f "${ERRORS:-}"' EXIT
-for _ in $(seq 1 50); do
-  [ -e "/tmp/.X11-unix/X$DISPLAY_NUM" ] && break
-  sleep 0.1
-done
+xdisplay_start_xvfb 1600x1000x24 "$DISPLAY_NUM"
 export DISPLAY=":$DISPLAY_NUM"
 ERRORS=$(mktemp)
-for _ in $(seq 1 50); do
-  xdotool getdisplaygeometry >/dev/null 2>&1 && break
-  sleep 0.1
-done
 
 # Seconds from the start of the command until a visible window has the title.
 time_to_window() {

@@ -2,6 +2,8 @@
 
 #include "platform/win/Cursor.h"
 
+IMPLEMENT_DYNAMIC(CAutoSelectCmb, CComboBox)
+
 CAutoSelectCmb::CAutoSelectCmb() = default;
 
 CAutoSelectCmb::~CAutoSelectCmb() = default;

@@ -12,6 +12,8 @@
 
 class CAutoSelectCmb : public CComboBox
 {
+    DECLARE_DYNAMIC(CAutoSelectCmb)
+
 public:
     CAutoSelectCmb();
     ~CAutoSelectCmb() override;

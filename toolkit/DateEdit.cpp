@@ -28,6 +28,8 @@ void Overtype(CString& text, int& caret, wchar_t ch)
 
 }  // namespace
 
+IMPLEMENT_DYNAMIC(CDateEdit, CEdit)
+
 BEGIN_MESSAGE_MAP(CDateEdit, CEdit)
     ON_WM_CHAR()
     ON_WM_KEYDOWN()

@@ -10,6 +10,8 @@
 
 class CDateEdit : public CEdit
 {
+    DECLARE_DYNAMIC(CDateEdit)
+
 public:
     CDateEdit();
     ~CDateEdit() override;

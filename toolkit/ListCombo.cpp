@@ -2,6 +2,8 @@
 
 #include "toolkit/ProcessListCtrl.h"
 
+IMPLEMENT_DYNAMIC(CListCombo, CComboBox)
+
 BEGIN_MESSAGE_MAP(CListCombo, CComboBox)
     ON_WM_KILLFOCUS()
     ON_CONTROL_REFLECT(CBN_SELCHANGE, &CListCombo::OnSelChange)

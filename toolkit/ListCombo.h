@@ -8,6 +8,8 @@
 
 class CListCombo : public CComboBox
 {
+    DECLARE_DYNAMIC(CListCombo)
+
 public:
     CListCombo() = default;
     ~CListCombo() override;

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cwctype>
 
+IMPLEMENT_DYNAMIC(CListEdit, CEdit)
+
 BEGIN_MESSAGE_MAP(CListEdit, CEdit)
     ON_WM_KILLFOCUS()
     ON_WM_CHAR()

@@ -8,6 +8,8 @@
 
 class CListEdit : public CEdit
 {
+    DECLARE_DYNAMIC(CListEdit)
+
 public:
     CListEdit() = default;
     ~CListEdit() override;

@@ -12,6 +12,8 @@
 #include "toolkit/SkinPaint.h"
 #include "toolkit/xSkinButton.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr LPCTSTR kMainSettings = L"MainSettings";
@@ -101,7 +103,9 @@ void CLoadBmp::PaintBackground(CDC* pDC)
     m_pOwner->GetClientRect(&client);
     const int w = client.Width();
     const int h = client.Height();
-    DrawBitmapAt(pDC, m_hUp, 0, 0, w, h);
+    // Unscaled: a smaller picture leaves the rest of the area as it was.
+    const SIZE up = SkinBitmapSize(m_hUp);
+    DrawBitmapAt(pDC, m_hUp, 0, 0, std::min<int>(w, up.cx), std::min<int>(h, up.cy));
     if (!m_nLogFlag)
         return;
     for (int i = 0; i < w - kLogRight; ++i)

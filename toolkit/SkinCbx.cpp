@@ -6,6 +6,8 @@
 #include "toolkit/BitmapCut.h"
 #include "toolkit/SkinPaint.h"
 
+IMPLEMENT_DYNAMIC(CSkinCbx, CComboBox)
+
 BEGIN_MESSAGE_MAP(CSkinCbx, CComboBox)
     ON_WM_CREATE()
     ON_WM_PAINT()

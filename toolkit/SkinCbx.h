@@ -12,6 +12,8 @@
 
 class CSkinCbx : public CComboBox
 {
+    DECLARE_DYNAMIC(CSkinCbx)
+
 public:
     CSkinCbx();
     ~CSkinCbx() override;

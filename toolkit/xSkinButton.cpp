@@ -156,7 +156,8 @@ void CxSkinButton::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct)
     else
     {
         const bool down = IsPushed() && m_bDownOnPress;
-        fill(m_normal.GetSafeHandle() ? picture : HBITMAP());
+        // A pushed button shows its pressed picture whether or not it has a normal one.
+        fill(down || m_normal.GetSafeHandle() ? picture : HBITMAP());
         if (m_bBorder)
             pDC->DrawEdge(&rect, down ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
         if (GetFocus() == this && m_nFocusInset > 0)

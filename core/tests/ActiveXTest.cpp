@@ -62,4 +62,38 @@ TEST_F(ActiveXRegistration, ReportsEachFailureAndRegistersAGoodLibrary)
     }
 }
 
+// A library whose registration entry is there but reports failure, and a
+// file that is no control library at all, are each told and refused.
+TEST_F(ActiveXRegistration, ARefusingEntryOrAForeignFileIsToldAndRefused)
+{
+    const std::wstring failed = L"DllRegisterServer   Failed\xFF01";
+    const std::wstring import = L" can't   be   import! ";
+    const struct
+    {
+        const char* name;
+        const char* body;
+        const std::wstring* suffix;
+    } cases[] = {
+        // The entry names another control than the file is for: it reports failure.
+        {"Marlet.ocx",
+         "KavoControl\nName=Quindo\nClassId={427AF273-818C-4708-8842-8398B5400755}\nEntry=DllRegisterServer\n",
+         &failed},
+        {"Quindo.ocx",
+         "KavoControl\nName=Quindo\nClassId={00000000-0000-0000-0000-000000000000}\nEntry=DllRegisterServer\n",
+         &failed},
+        {"Other.ocx", "MZ not a control\n", &import},
+    };
+    for (const auto& c : cases)
+    {
+        const CString path = Write(c.name, c.body);
+        const std::size_t before = m_responder.MessageBoxes().size();
+        EXPECT_EQ(RegisterActiveX(path), 0) << c.name;
+        const auto boxes = m_responder.MessageBoxes();
+        ASSERT_EQ(boxes.size(), before + 1) << c.name;
+        EXPECT_EQ(std::wstring(boxes.back().text.GetString()), std::wstring(path.GetString()) + *c.suffix) << c.name;
+        EXPECT_EQ(std::wstring(boxes.back().caption.GetString()), L"System Prompt");
+        EXPECT_EQ(boxes.back().type, static_cast<UINT>(MB_ICONEXCLAMATION));
+    }
+}
+
 } // namespace

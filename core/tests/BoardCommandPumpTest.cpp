@@ -2,6 +2,9 @@
 #include "core/events/BoardCommandPump.h"
 #include "core/roles/BoardTargets.h"
 #include "core/events/RoutingMessages.h"
+#include "core/logs/LogDrain.h"
+#include "core/logs/LogStore.h"
+#include "shell/LogPumpWnd.h"
 #include "platform/win/WinUser.h"
 #include "platform/win/Wnd.h"
 
@@ -210,6 +213,17 @@ TEST_F(BoardCommandPumpTest, CarriesOutScripts)
         {{{22}, {1, 0}, {23}}, {}},
         // A digit is a signed byte written in decimal.
         {{{1, 0xFF}, {21}}, {"SelectWnd -1"}},
+        // Without digits the number is -1.
+        {{{20}, {21}}, {"OpenChannel -1", "SelectWnd -1"}},
+        // A digit typed before a mode key is the action's number.
+        {{{1, 3}, {22}, {23}}, {"Task 0 3"}},
+        {{{1, 4}, {0xDF}, {25}}, {"PtzNotice", "Cruise 4 2"}},
+        // The first and last moves, the speed read unsigned, the other lens keys.
+        {{{0xD0, 1}, {0xD7, 255}}, {"Ptz 1 1 601", "Ptz 8 255 601"}},
+        {{{0xD9}, {0xDA}, {0xDC}}, {"Ptz 2 1 602", "Ptz 1 2 602", "Ptz 1 3 602"}},
+        // A preset below 1 is 1; 127 stays.
+        {{{1, 0}, {0xDE}}, {"Ptz 1 1 603"}},
+        {{{1, 1}, {1, 2}, {1, 7}, {0xDE}}, {"Ptz 1 127 603"}},
     };
     for (const tagScript& script : scripts) {
         SCOPED_TRACE(testing::PrintToString(script.calls));
@@ -244,6 +258,54 @@ TEST_F(BoardCommandPumpTest, MissingWindowsDoNothingButTheDigitsAreCleared)
     m_windows[SLOT_MANAGE] = &m_manage;
     m_manage.DestroyWindow();  // in the table, but without its window
     EXPECT_EQ(Run({{1, 5}, {21}}), Calls{});
+}
+
+// Each command key clears the digits typed before it; the mode keys keep them.
+TEST_F(BoardCommandPumpTest, CommandKeysClearTheDigitsAndModeKeysKeepThem)
+{
+    const struct
+    {
+        tagFrameKey key;
+        Calls calls;
+    } cases[] = {{{33}, {"FullScreen", "SelectWnd -1"}},
+                 {{34}, {"Alarm", "SelectWnd -1"}},
+                 {{35}, {"Map", "SelectWnd -1"}},
+                 {{0xD2, 3}, {"Ptz 3 3 601", "SelectWnd -1"}},
+                 {{0xDC}, {"Ptz 1 3 602", "SelectWnd -1"}},
+                 {{30}, {"SelectWnd -1"}},
+                 {{22}, {"SelectWnd 5"}},
+                 {{27}, {"SelectWnd 5"}},
+                 {{0xDF}, {"SelectWnd 5"}}};
+    for (const auto& c : cases) {
+        m_locked = false;
+        EXPECT_EQ(Run({{1, 5}, c.key, {21}}), c.calls) << c.key.command;
+    }
+}
+
+// The bottom bar is told of a cruise only when it is there; the cruise goes on.
+TEST_F(BoardCommandPumpTest, CruiseGoesOnWithoutTheBottomBar)
+{
+    m_windows.erase(SLOT_BOTTOM_TOOL);
+    EXPECT_EQ(Run({{0xDF}, {1, 2}, {23}}), Calls{"Cruise 2 0"});
+}
+
+// Through the hidden window that wakes the pump: WM_USER+318 carries the
+// queued frames out, WM_USER+319 discards them and the digits typed.
+TEST_F(BoardCommandPumpTest, WakeUpMessagesThroughThePumpWindow)
+{
+    CLogStore store;
+    CLogDrain drain(tagLogDrainParts{&m_queues, nullptr, &store, CString(), [] { return CString(); },
+                                     [] { return false; }});
+    CLogPumpWnd window(drain, m_pump, [] { return false; });
+    ASSERT_TRUE(window.CreatePump());
+    Queue({{1, 6}});
+    window.SendMessage(WM_KAVO_BOARD_SILENT, 0, 0);
+    EXPECT_EQ(m_queues.BoardFrameCount(), 0U);
+    Queue({{1, 6}, {21}});
+    m_calls.clear();
+    window.SendMessage(WM_KAVO_BOARD_FRAMES, 0, 0);
+    EXPECT_EQ(m_calls, Calls{"SelectWnd 6"});
+    window.DestroyWindow();
 }
 
 TEST_F(BoardCommandPumpTest, CruiseNeedsAPlayingWindow)

@@ -10,13 +10,19 @@
 #include "platform/testing/Pump.h"
 #include "platform/testing/WinTest.h"
 #include "platform/win/Clock.h"
+#include "platform/win/Dc.h"
 
 #include "platform/testing/CaseName.h"
+#include "testsupport/FakeDorvan.h"
 #include "testsupport/TestContext.h"
+#include "testsupport/TestFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -130,7 +136,12 @@ class CommonData : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // The source the alarm-state questions name.
+        tagSimDevice device;
+        device.id = "dev";
+        m_world->SetDevice(device);
         m_context = CTestContextBuilder()
+                        .World(m_world)
                         .Directory([this](CCommonData&) {
                             auto directory = std::make_unique<FakeDirectory>();
                             m_directory = directory.get();
@@ -159,6 +170,7 @@ protected:
     void TearDown() override { m_context.reset(); }
 
     Log m_log;
+    std::shared_ptr<CSimWorld> m_world = std::make_shared<CSimWorld>();
     CTestContext m_context;
     FakeDirectory* m_directory = nullptr;
     FakeAlarmEngine* m_engine = nullptr;
@@ -357,6 +369,68 @@ TEST_F(CommonData, AlarmStatesWriteOnlyTheFlagsOfTheKindAsked)
     EXPECT_EQ(idms.anyAlarm, 7);
 }
 
+// Through the device service: the type or iDms code armed on the source sets
+// its own flag, every other one its kind asks reads 0, and what the kind does
+// not ask stays as it was.
+TEST_F(CommonData, EachArmedTypeOrCodeSetsItsOwnFlag)
+{
+    const struct
+    {
+        int kind;
+        int code;
+        size_t flag;
+    } cases[] = {{DORVAN_CLASS_DEVICE, 1, offsetof(tagAlarmStateFlags, videoLoss)},
+                 {DORVAN_CLASS_DEVICE, 3, offsetof(tagAlarmStateFlags, motion)},
+                 {DORVAN_CLASS_DEVICE, 4, offsetof(tagAlarmStateFlags, videoCover)},
+                 {DORVAN_CLASS_DEVICE, 2, offsetof(tagAlarmStateFlags, externalInput)},
+                 {DORVAN_CLASS_IDMS, 100, offsetof(tagAlarmStateFlags, idmsBand1)},
+                 {DORVAN_CLASS_IDMS, 108, offsetof(tagAlarmStateFlags, idmsBand1) + 8},
+                 {DORVAN_CLASS_IDMS, 200, offsetof(tagAlarmStateFlags, idmsBand2)},
+                 {DORVAN_CLASS_IDMS, 211, offsetof(tagAlarmStateFlags, idmsBand2) + 11},
+                 {DORVAN_CLASS_IDMS, 300, offsetof(tagAlarmStateFlags, idmsBand3)},
+                 {DORVAN_CLASS_IDMS, 301, offsetof(tagAlarmStateFlags, idmsBand3) + 1},
+                 {DORVAN_CLASS_IDMS, 400, offsetof(tagAlarmStateFlags, idmsBand4)},
+                 {DORVAN_CLASS_IDMS, 401, offsetof(tagAlarmStateFlags, idmsBand4) + 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("kind " + std::to_string(c.kind) + " code " + std::to_string(c.code));
+        m_context->m_dorvan->ResetArming();
+        int result = 0;
+        const tagAlarmStateFlags flags = QueryArmed(*m_context, c.kind, c.code, &result);
+        EXPECT_EQ(result, 1);
+        const size_t askedEnd =
+            c.kind == DORVAN_CLASS_IDMS ? sizeof(tagAlarmStateFlags) : offsetof(tagAlarmStateFlags, idmsBand1);
+        const auto* bytes = reinterpret_cast<const uint8_t*>(&flags);
+        for (size_t i = 0; i < sizeof(flags); ++i) {
+            const bool isAsked = i != offsetof(tagAlarmStateFlags, anyAlarm) && i < askedEnd;
+            EXPECT_EQ(bytes[i], i == c.flag ? 1 : isAsked ? 0 : 7) << "byte " << i;
+        }
+    }
+
+    // An alarm host's by-passed zone is its any-alarm state.
+    TreeArmRecord bypass{};
+    std::strcpy(bypass.deviceId, "dev");
+    bypass.channel = 1;
+    bypass.on = true;
+    EXPECT_EQ(m_context->SetDefend(&bypass), 0);
+    tagAlarmStateFlags host;
+    std::memset(&host, 7, sizeof(host));
+    EXPECT_EQ(m_context->QueryAlarmStates("dev", 1, DORVAN_CLASS_ALARM_HOST, &host), 1);
+    EXPECT_EQ(host.anyAlarm, 1);
+}
+
+// A source the device service does not hold goes unanswered for every kind:
+// the record stays as it was and the query says so.
+TEST_F(CommonData, AlarmStatesOfASourceThePlatformDoesNotHoldAreLeftAlone)
+{
+    for (int kind : {DORVAN_CLASS_DEVICE, DORVAN_CLASS_ALARM_HOST, DORVAN_CLASS_IDMS}) {
+        tagAlarmStateFlags flags;
+        std::memset(&flags, 7, sizeof(flags));
+        EXPECT_EQ(m_context->QueryAlarmStates("ghost", 1, kind, &flags), -1) << kind;
+        for (size_t i = 0; i < sizeof(flags); ++i)
+            EXPECT_EQ(reinterpret_cast<const uint8_t*>(&flags)[i], 7) << "kind " << kind << " byte " << i;
+    }
+}
+
 TEST_F(CommonData, AlarmStatesWithNoAnswerLeaveTheFlagsAlone)
 {
     m_context->Shutdown();
@@ -426,6 +500,43 @@ TEST_F(SoundChannel, CloseIfOnlyForItsOwnChannelAndWithoutTellingTheOwner)
     m_context->CloseSoundIf("dev", 2, SOUND_OWNER_PLAYBACK);
     EXPECT_EQ(m_context->m_soundOn, 0);
     EXPECT_TRUE(m_playback.closed.empty());
+}
+
+// The device service refuses the sound of a window that plays nothing: the
+// sound before it has been closed (its owner told) and none is open now.
+TEST_F(SoundChannel, ARefusedOpenLeavesTheChannelClosed)
+{
+    Open("dev", 2, SOUND_OWNER_PLAYBACK);
+    EXPECT_EQ(m_context->OpenSound(0x777, "cam", 5, SOUND_OWNER_LIVE_VIEW), -1);
+    EXPECT_EQ(m_playback.closed, (std::vector<std::string>{"dev:2"}));
+    EXPECT_EQ(m_context->m_soundOn, 0);
+    EXPECT_STREQ(m_context->m_soundDeviceId, "");
+}
+
+// Closing tells the owner that opened the sound: 2 the playback window, 3 the
+// slice analysis, 1 (the live view) nobody.
+TEST_F(SoundChannel, CloseTellsOnlyTheOwnerThatOpenedIt)
+{
+    FakePlaybackWnd slice;
+    m_context->SetWindow(SLOT_SLICE_ANALYSE, &slice);
+    const struct
+    {
+        int owner;
+        size_t playbackTold;
+        size_t sliceTold;
+    } cases[] = {{SOUND_OWNER_LIVE_VIEW, 0, 0}, {SOUND_OWNER_PLAYBACK, 1, 0}, {SOUND_OWNER_SLICE_ANALYSE, 0, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.owner);
+        m_playback.closed.clear();
+        slice.closed.clear();
+        Open("dev", 3, c.owner);
+        m_context->CloseSound();
+        EXPECT_EQ(m_playback.closed.size(), c.playbackTold);
+        EXPECT_EQ(slice.closed, std::vector<std::string>(c.sliceTold, "dev:3"));
+        EXPECT_EQ(m_context->m_soundOn, 0);
+        EXPECT_EQ(m_context->m_soundOwner, SOUND_OWNER_NONE);
+    }
+    m_context->SetWindow(SLOT_SLICE_ANALYSE, nullptr);
 }
 
 struct CheckCase
@@ -510,6 +621,161 @@ TEST_F(CommonData, IconListHasItsSixtyOneIconsAndHostIconsReplaceOnReload)
     EXPECT_EQ(m_context->m_iconList.GetImageCount(), 65);
 }
 
+// A 16 x 16 icon file of one colour (32-bit, opaque).
+std::string IconFile(uint8_t red, uint8_t green, uint8_t blue)
+{
+    std::string bytes;
+    auto u8 = [&](int v) { bytes.push_back(static_cast<char>(v & 0xFF)); };
+    auto u16 = [&](int v) {
+        u8(v);
+        u8(v >> 8);
+    };
+    auto u32 = [&](int v) {
+        u16(v);
+        u16(v >> 16);
+    };
+    const int image = 40 + 16 * 16 * 4 + 16 * 4;
+    // The directory of one icon, its entry and the bitmap header.
+    for (int value : {0, 1, 1})
+        u16(value);
+    for (int value : {16, 16, 0, 0})
+        u8(value);
+    u16(1);
+    u16(32);
+    u32(image);
+    u32(22);
+    for (int value : {40, 16, 32})
+        u32(value);
+    u16(1);
+    u16(32);
+    for (int i = 0; i < 6; ++i)
+        u32(0);
+    for (int i = 0; i < 16 * 16; ++i) {
+        for (int value : {int(blue), int(green), int(red), 255})
+            u8(value);
+    }
+    for (int i = 0; i < 16 * 4; ++i)
+        u8(0);
+    return bytes;
+}
+
+std::vector<COLORREF> IconPixels(CImageList& list, int index)
+{
+    CDC dc;
+    EXPECT_TRUE(dc.CreateCompatibleDC(nullptr));
+    CBitmap bitmap;
+    EXPECT_TRUE(bitmap.CreateCompatibleBitmap(&dc, 16, 16));
+    dc.SelectObject(&bitmap);
+    dc.FillSolidRect(0, 0, 16, 16, RGB(1, 2, 3));
+    EXPECT_TRUE(list.Draw(&dc, index, CPoint(0, 0), ILD_NORMAL)) << index;
+    std::vector<COLORREF> pixels;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            pixels.push_back(dc.GetPixel(x, y));
+    return pixels;
+}
+
+// The i-th host type's "Host_<name>.ico" of the folder goes to index 61 + i;
+// a type without its file gets resource icon 1027 (index 36 of the list).
+TEST_F(CommonData, AHostTypesIconIsItsFileElseResource1027)
+{
+    CTestFolder folder("host_icons");
+    {
+        std::ofstream out(folder.Path() / "Host_Red.ico", std::ios::binary);
+        out << IconFile(255, 0, 0);
+    }
+    CImageList& icons = m_context->m_iconList;
+    LoadAlarmHostIcons(m_context.get(), CString((folder.Path().string() + "/").c_str()), CString(L"Missing|Red"));
+    ASSERT_EQ(icons.GetImageCount(), 63);
+    EXPECT_EQ(IconPixels(icons, 61), IconPixels(icons, 36)) << "no file: resource 1027";
+    EXPECT_EQ(IconPixels(icons, 62), std::vector<COLORREF>(256, RGB(255, 0, 0))) << "the file's icon";
+}
+
+// Indexes 46-60 take the icon files of the program's "Icon" folder; a file
+// that is missing gives way to its listed resource icon.
+TEST_F(CommonData, TheIconFolderFilesTakeTheirIndexesElseTheirResources)
+{
+    CTestFolder folder("icon_folder");
+    std::filesystem::create_directories(folder.Path() / "Icon");
+    for (const auto& [file, red] : {std::pair<const char*, uint8_t>{"EMap.ico", 200}, {"IPCDis.ico", 100}}) {
+        std::ofstream out(folder.Path() / "Icon" / file, std::ios::binary);
+        out << IconFile(red, 0, 0);
+    }
+    CImageList icons;
+    FillSharedIconList(icons, CString((folder.Path().string() + "/").c_str()));
+    ASSERT_EQ(icons.GetImageCount(), 61);
+    EXPECT_EQ(IconPixels(icons, 46), std::vector<COLORREF>(256, RGB(200, 0, 0)));
+    EXPECT_EQ(IconPixels(icons, 60), std::vector<COLORREF>(256, RGB(100, 0, 0)));
+    EXPECT_EQ(IconPixels(icons, 47), IconPixels(icons, 2)) << "no file: resource 1007";
+    EXPECT_EQ(IconPixels(icons, 59), IconPixels(icons, 3)) << "no file: resource 1034";
+}
+
+// A video queue whose thread runs already is not started again.
+class ThreadedQueue : public IVideoQueueService
+{
+public:
+    ThreadedQueue(bool hasThread, int& starts) : m_hasThread(hasThread), m_starts(starts) {}
+    bool HasThread() const override { return m_hasThread; }
+    void StartThread(VideoQueueReportFn) override { ++m_starts; }
+    void Stop() override {}
+
+private:
+    bool m_hasThread;
+    int& m_starts;
+};
+
+TEST(CommonDataBuild, TheVideoQueueStartsOnlyWithoutAThread)
+{
+    for (bool hasThread : {false, true}) {
+        int starts = 0;
+        CTestContext context =
+            CTestContextBuilder()
+                .VideoQueue([&](CCommonData&) { return std::make_unique<ThreadedQueue>(hasThread, starts); })
+                .Build();
+        EXPECT_EQ(starts, hasThread ? 0 : 1) << hasThread;
+    }
+}
+
+// What the module answers: arming hands its answer back (with 1 as the
+// flag of both calls); a request's answer never changes SendLogicCommand's 0.
+class CAnsweringDorvan : public CFakeDorvan
+{
+public:
+    int answer = 0;
+    std::vector<int> flags;
+    int SetArming(const TreeArmRecord*, int flag) override
+    {
+        flags.push_back(flag);
+        return answer;
+    }
+    int SetDefend(const TreeArmRecord*, int flag) override
+    {
+        flags.push_back(flag);
+        return answer;
+    }
+    int PostRequest(const tagLogicMsg* record) override
+    {
+        CFakeDorvan::PostRequest(record);
+        return answer;
+    }
+};
+
+TEST(CommonDataModule, ArmingGivesTheModulesAnswerAndARequestAlwaysZero)
+{
+    CAnsweringDorvan module;
+    CTestContext context = CTestContextBuilder().Module(&module).Build();
+    const TreeArmRecord record{};
+    const tagLogicMsg request = MakeLogicMsg(DORVAN_LOG_START_LIVE);
+    for (int answer : {0, 5, -3}) {
+        module.answer = answer;
+        EXPECT_EQ(context->SetArming(&record), answer);
+        EXPECT_EQ(context->SendLogicCommand(&request), 0) << answer;
+    }
+    context->SetDefend(&record);
+    EXPECT_EQ(module.flags, (std::vector<int>{1, 1, 1, 1}));
+    EXPECT_EQ(module.Requests().size(), 3u);
+}
+
 TEST_F(CommonData, PopupTableHoldsThirtyTwoAndEmptiesOnHide)
 {
     m_context->AddPopup(HWND());
@@ -522,6 +788,21 @@ TEST_F(CommonData, PopupTableHoldsThirtyTwoAndEmptiesOnHide)
     EXPECT_EQ(m_context->m_popupMask, 0u);
     for (const HWND& slot : m_context->m_popups)
         EXPECT_FALSE(slot);
+
+    // Real windows are hidden, not destroyed.
+    CWnd first;
+    CWnd second;
+    for (CWnd* window : {&first, &second}) {
+        ASSERT_TRUE(window->CreateEx(0, AfxRegisterWndClass(0), L"p", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
+        window->ShowWindow(SW_SHOW);
+        m_context->AddPopup(window->GetSafeHwnd());
+    }
+    m_context->HideAllPopups();
+    for (CWnd* window : {&first, &second}) {
+        EXPECT_TRUE(::IsWindow(window->GetSafeHwnd()));
+        EXPECT_FALSE(window->IsWindowVisible());
+        window->DestroyWindow();
+    }
 }
 
 } // namespace

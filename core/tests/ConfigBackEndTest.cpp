@@ -1,4 +1,5 @@
 #include "core/context/ConfigBackEnd.h"
+#include "core/tests/LangTestFolder.h"
 #include "testsupport/FakeDorvan.h"
 #include "testsupport/TestContext.h"
 #include "platform/dorvan/DorvanSetup.h"
@@ -146,6 +147,62 @@ TEST_F(ConfigBackEndTest, OpensWithTheAdminFoldersAndHandsOnTheSixParameters)
     }
 }
 
+// The flag the configuration module writes before the six parameters, as
+// the world gives it: only 1 hands them on enabled.
+TEST_F(ConfigBackEndTest, TheParametersAreEnabledOnlyByAFlagOfOne)
+{
+    const std::pair<const char*, int> cases[] = {{"", 1}, {"<SystemParams Flag=\"1\"/>", 1},
+                                                 {"<SystemParams Flag=\"0\"/>", 0}, {"<SystemParams Flag=\"2\"/>", 0}};
+    for (const auto& [element, enabled] : cases) {
+        SCOPED_TRACE(element);
+        auto world = std::make_shared<CSimWorld>();
+        std::string error;
+        ASSERT_TRUE(world->LoadText(std::string("<World><Users><User Name=\"a\" Password=\"a\"/></Users>") + element +
+                                        "</World>",
+                                    "params.xml", &error))
+            << error;
+        DorvanUseWorld(world);
+        m_dorvan.params.clear();
+        CConfigBackEnd backEnd(Parts());
+        ASSERT_TRUE(backEnd.Open(&m_handle));
+        ASSERT_EQ(m_dorvan.params.size(), 6U);
+        for (const std::string& param : m_dorvan.params)
+            EXPECT_EQ(param.back() - '0', enabled) << param;
+        Kavo_Config_Close(m_handle);
+        m_handle = 0;
+    }
+}
+
+// The module's own texts go through the client's language: its pages through
+// the dialog callback, the texts it sets later through the text callback.
+TEST_F(ConfigBackEndTest, TheModulesTextsFollowTheClientsLanguage)
+{
+    CLangTestFolder folder;
+    folder.WriteLanguage("Chinese", "[String]\nDevice Config=DevicePage-T\nSave=Save-T\nDevice ID=Id-T\n");
+    folder.Select(1);
+    CConfigBackEnd backEnd(Parts());
+    ASSERT_TRUE(backEnd.Open(&m_handle));
+    ASSERT_EQ(Kavo_Config_Show(m_handle, 0, 0, 800, 600, 0), 0);
+    kavo::test::PumpEvents();
+    const HWND page = kavo::test::FindWindowByText(L"DevicePage-T");
+    ASSERT_TRUE(page);
+    EXPECT_FALSE(kavo::test::FindWindowByText(L"Device Config"));
+    EXPECT_TRUE(kavo::test::FindChildByText(page, L"Save-T"));
+    auto* list = static_cast<CListCtrl*>(
+        CWnd::FromHandlePermanent(kavo::test::FindChildById(page, CDevicePageDlg::IDC_DEVICE_LIST)));
+    ASSERT_TRUE(list);
+    wchar_t heading[64] = {};
+    LVCOLUMN column{};
+    column.mask = LVCF_TEXT;
+    column.pszText = heading;
+    column.cchTextMax = 64;
+    ASSERT_TRUE(list->GetColumn(1, &column));
+    EXPECT_STREQ(heading, L"Id-T");
+    Kavo_Config_Close(m_handle);
+    m_handle = 0;
+    kavo::test::PumpEvents();
+}
+
 TEST_F(ConfigBackEndTest, AFailedOpenLeavesNoHandleToUse)
 {
     tagConfigBackEndParts parts = Parts();
@@ -200,6 +257,11 @@ TEST_F(ConfigBackEndTest, RightsNoticeHandsEachEntrysDevicePart)
     backEnd.OnMessage(m_handle, KAVO_CONFIG_NOTICE_USER_RIGHTS, entries.data(), static_cast<int>(entries.size()));
     EXPECT_EQ(m_dorvan.loginInfos, (std::vector<std::string>{"D1 0 1 1 0", "D2 1 1 1 0"}));
     EXPECT_EQ(m_alarm.stops, 2);
+
+    // Only whole entries count.
+    m_dorvan.loginInfos.clear();
+    backEnd.OnMessage(m_handle, KAVO_CONFIG_NOTICE_USER_RIGHTS, entries.data(), KAVO_CONFIG_ENTRY_SIZE + 100);
+    EXPECT_EQ(m_dorvan.loginInfos, (std::vector<std::string>{"D1 0 0 1 0"}));
 }
 
 TEST_F(ConfigBackEndTest, DeviceListNotice)

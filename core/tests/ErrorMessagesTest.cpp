@@ -5,6 +5,7 @@
 #include "platform/dorvan/LogicMsg.h"
 #include "platform/dorvan/World.h"
 #include "platform/win/UiHook.h"
+#include "platform/win/WinApp.h"
 #include "platform/win/Wnd.h"
 #include "testsupport/TestContext.h"
 
@@ -68,6 +69,8 @@ TEST_F(LanguageWithBoxes, ClientMessagesOnlyForNumbersOfTheTable)
     EXPECT_EQ(W(boxes[0].text), L"Device-T");
     EXPECT_EQ(W(boxes[1].text), L"Failed to find the time of slice!");
     EXPECT_EQ(boxes[0].type, static_cast<UINT>(MB_OK));
+    // The framework's box: the application's title, not "System Prompt".
+    EXPECT_EQ(W(boxes[0].caption), AfxGetAppName());
 }
 
 // Stand-ins of the windows that show results; they are never created, the
@@ -148,6 +151,41 @@ TEST_F(ResultRouting, LiveFailuresGoIntoThePaneOfTheEvent)
     using Panes = std::vector<std::pair<int, std::wstring>>;
     EXPECT_EQ(m_panel.panes, (Panes{{0x1234, L"Camera-T"}, {0x99, L"No video sign"}}));
     EXPECT_TRUE(m_playback.lines.empty());
+}
+
+// The result a notice shows is the int32 at offset 8; offset 4 is not read.
+TEST_F(ResultRouting, TheResultIsReadAtOffsetEight)
+{
+    const struct
+    {
+        int requester;
+        int code;
+        int32_t at4;
+        int32_t at8;
+        bool shown;
+    } cases[] = {{tagResultNotice::LIVE_VIEW, DORVAN_OPEN_VIDEO, 0, 431, true},
+                 {tagResultNotice::LIVE_VIEW, DORVAN_OPEN_VIDEO, 431, 0, false},
+                 {tagResultNotice::PLAYBACK, DORVAN_RECORD_SEARCH, 0, 427, true},
+                 {tagResultNotice::PLAYBACK, DORVAN_RECORD_SEARCH, 427, 0, false},
+                 {tagResultNotice::DOWNLOAD, DORVAN_START_DOWNLOAD, 0, 427, true},
+                 {tagResultNotice::DOWNLOAD, DORVAN_START_DOWNLOAD, 427, 0, false},
+                 {tagResultNotice::SLICE_ANALYSIS, DORVAN_START_PLAYBACK, 0, 427, true},
+                 {tagResultNotice::SLICE_ANALYSIS, DORVAN_START_PLAYBACK, 427, 0, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.requester) + " " + std::to_string(c.code) + " " + std::to_string(c.at4) + "/" +
+                     std::to_string(c.at8));
+        m_panel.panes.clear();
+        m_playback.lines.clear();
+        m_download.lines.clear();
+        m_slice.lines.clear();
+        tagLogicMsg event = MakeLogicMsg(c.code);
+        event.SetInt(LogicField::kResult, c.at4);
+        event.SetInt(LogicField::kArg1, c.at8);
+        ShowOperationResult({c.requester, 3, 0, &event});
+        const size_t shown =
+            m_panel.panes.size() + m_playback.lines.size() + m_download.lines.size() + m_slice.lines.size();
+        EXPECT_EQ(shown, c.shown ? 1u : 0u);
+    }
 }
 
 TEST_F(ResultRouting, MissingWindowsAreSkipped)

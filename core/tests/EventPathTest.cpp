@@ -108,6 +108,18 @@ TEST_F(EventPath, NegativeWParamAndEmptyQueueDoNothing)
     EXPECT_EQ(router.routed.size(), 1u);
 }
 
+TEST_F(EventPath, OnlyTheDrainTimerDrains)
+{
+    tagLogicMsg msg = Event(DORVAN_DEVICE_STATE);
+    wnd.PushMessage(&msg);
+    for (UINT_PTR id : {UINT_PTR(0), UINT_PTR(2), UINT_PTR(10)})
+        wnd.OnTimer(id);
+    EXPECT_TRUE(router.routed.empty());
+    EXPECT_EQ(wnd.GetQueueCount(), 1u);
+    wnd.OnTimer(CMsgWnd::kDrainTimer);
+    EXPECT_EQ(router.routed, (std::vector<std::pair<int, int>>{{403, 0}}));
+}
+
 TEST_F(EventPath, QueueReusesItsNodesAcrossBursts)
 {
     for (int round = 0; round < 3; ++round) {

@@ -3,16 +3,19 @@
 #include "core/events/AlarmCommand.h"
 #include "core/events/EventRouting.h"
 #include "core/tests/EventRoutingTestDoubles.h"
+#include "core/tests/LangTestFolder.h"
 #include "platform/dorvan/DorvanSetup.h"
 #include "platform/dorvan/DorvanTest.h"
 #include "platform/dorvan/MemoryBlock.h"
 #include "platform/dorvan/World.h"
 #include "platform/win/Clock.h"
+#include "platform/win/CodePage.h"
 #include "platform/win/Time.h"
 #include "testsupport/TestContext.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -162,7 +165,7 @@ protected:
         routerParts.onUserDeleted = [this] { m_log.push_back("App.OnUserDeleted()"); };
         routerParts.loginReady = [this] { ++m_loginReadyCalls; };
         routerParts.logWindow = [this] { return m_logWindow.get(); };
-        routerParts.layoutSetting = [] { return CString(L"0"); };
+        routerParts.layoutSetting = [this] { return m_layoutSetting; };
         routerParts.lampSectionSwitches = [] { return LampSwitchArray{1, 0, 1, 0, 1}; };
         routerParts.getTunnelCmdType = [this](const char* text) {
             m_log.push_back("TunnelParts.GetTunnelCmdType(" + std::string(text) + ")");
@@ -215,6 +218,7 @@ protected:
     }
 
     CallLog m_log;
+    CString m_layoutSetting = L"0";
     int m_loginReadyCalls = 0;
     int m_reloadResult = 0;
     CTestContext m_context;
@@ -330,6 +334,7 @@ const RouteCase kCases[] = {
      {}, 0, false, -1},
     {"PlatformBackAsksTvWallList", DORVAN_PLATFORM_CONNECTION, Ev(0, 1, 2), {"Map.OnMsgArea(#103)"}, {"903 0/0/0/0  |"}},
     {"OtherConnectionStateOnlyToMap", DORVAN_PLATFORM_CONNECTION, Ev(0, 1, 0), {"Map.OnMsgArea(#103)"}},
+    {"ConnectionStateTwoWithoutZeroOnlyToMap", DORVAN_PLATFORM_CONNECTION, Ev(0, 2, 1), {"Map.OnMsgArea(#103)"}},
     {"UserDeleted", DORVAN_USER_CHANGED, Ev(0, 2, 0), {"App.OnUserDeleted()"}},
     {"UserEventOtherState", DORVAN_USER_CHANGED, Ev(0, 1, 0), {}},
     {"FirstOrganisationLoad", DORVAN_ORGANISATION_CHANGED, Ev(0, 0, 0),
@@ -484,6 +489,14 @@ const RouteCase kCases[] = {
      {"Manage.GetChannelDisplayName(D1,4,6)"}, {"1036 8/0/4/9 D1 |HostAlarmAlarmDisArm Device:Gate"}},
     {"UnknownKindArmed", DORVAN_ARMING, Ev(0, 50, 1, "D1", At(32, 4)), {"Manage.GetChannelDisplayName(D1,4,3)"},
      {"1036 50/1/4/0 D1 |NothingAlarmArm Device:Gate Channel:Cam4"}},
+    {"VideoLossArmed", DORVAN_ARMING, Ev(0, 1, 1, "D1", At(32, 4)), {"Manage.GetChannelDisplayName(D1,4,3)"},
+     {"1036 1/1/4/0 D1 |Video LoseAlarmArm Device:Gate Channel:Cam4"}},
+    {"VideoCoverDisarmed", DORVAN_ARMING, Ev(0, 4, 0, "D1", At(32, 4)), {"Manage.GetChannelDisplayName(D1,4,3)"},
+     {"1036 4/0/4/0 D1 |VideoCoverAlarmDisArm Device:Gate Channel:Cam4"}},
+    {"DisconnectionInStateTwoIsDisarmed", DORVAN_ARMING, Ev(0, 7, 2, "D1", At(32, 4)),
+     {"Manage.GetChannelDisplayName(D1,4,3)"}, {"1036 7/2/4/0 D1 |DisconAlarmAlarmDisArm Device:Gate Channel:Cam4"}},
+    {"IdmsKindArmed", DORVAN_ARMING, Ev(0, 101, 1, "U1", At(32, 2)), {"Manage.GetChannelDisplayName(U1,2,7)"},
+     {"1036 101/1/2/0 U1 |InvalidCardAlarmAlarmArm Device:Gate Channel:Cam2"}},
     {"IdmsAlarm", DORVAN_IDMS_ALARM, Ev(0, 101, 0, "U1", At(32, 2, BlockAt(16, "info"))),
      {"Engine.PushAlarmEvent(100,101,1,U1,2,1,3)", "Alarm.AddIdmsAlarmInfo([info],U1,2,101)",
       "Alarm.OnIdmsAlarm(#807,K1)"},
@@ -542,6 +555,8 @@ const RouteCase kCases[] = {
     {"LinkageToAlarmCentre", DORVAN_ALARM_LINKAGE, Ev(0, 3, 2), {"Alarm.QueueAlarmVideo(#1536)"}},
     {"LinkagePopUp", DORVAN_ALARM_LINKAGE, Ev(0, 3, 3), {"Alarm.PopUpWindow()"}},
     {"LinkageToMap", DORVAN_ALARM_LINKAGE, Ev(0, 3, 4), {"Map.OnMapAlarm(#1536)"}},
+    {"LinkageToNoTarget", DORVAN_ALARM_LINKAGE, Ev(0, 3, 1), {}},
+    {"LinkageEndedForPopUp", DORVAN_ALARM_LINKAGE_END, Ev(0, 3, 3), {}},
     {"LinkageEnded", DORVAN_ALARM_LINKAGE_END, Ev(0, 3, 2), {"Alarm.OnAlarmLinkageEvent(#1537,false)"}},
     {"LinkageRecord", DORVAN_ALARM_LINKAGE_TIMEOUT, Ev(0, 3, 2), {"Alarm.OnAlarmLinkageEvent(#1551,true)"}},
     {"LinkageEndedOnMap", DORVAN_ALARM_LINKAGE_TIMEOUT, Ev(0, 3, 4), {"Map.OnMapAlarmEnd(#1551)"}},
@@ -648,6 +663,52 @@ TEST_F(EventRoutingFlags, AlarmCommandCarriesTheLocalTimeAndAFullLengthIdKeepsIt
 
     EXPECT_STREQ(m_engine->last.timeText, expected);
     EXPECT_EQ(std::string(m_engine->last.deviceId), std::string(31, 'd'));
+}
+
+// The first load lays the live view's controls out only when the local
+// setting reads exactly "0".
+TEST_F(EventRoutingFlags, FirstLoadLaysTheLiveViewOutOnlyForTheSettingZero)
+{
+    const std::pair<const wchar_t*, bool> cases[] = {{L"0", true}, {L"1", false}, {L"", false}, {L"00", false}};
+    for (const auto& [setting, laidOut] : cases) {
+        SCOPED_TRACE(kavo::ToNarrow(setting, CP_UTF8));
+        firstOrgDone = false;
+        m_layoutSetting = setting;
+        m_log.clear();
+        tagLogicMsg reload = MakeLogicMsg(DORVAN_ORGANISATION_CHANGED);
+        m_router->Route(reload);
+        EXPECT_NE(std::find(m_log.begin(), m_log.end(), "Bottom.OnLoginReady()"), m_log.end());
+        EXPECT_EQ(std::find(m_log.begin(), m_log.end(), "Manage.LayoutControls()") != m_log.end(), laidOut);
+    }
+}
+
+// Event 412 reaches the log window only while it has its window.
+TEST_F(EventRoutingFlags, LogEventNeedsTheLogWindow)
+{
+    m_logWindow->DestroyWindow();
+    tagLogicMsg event = MakeLogicMsg(DORVAN_LOG_EVENT);
+    event.arg1 = 4;
+    m_router->Route(event);
+    EXPECT_TRUE(m_log.empty());
+}
+
+// The words of the routing's log lines are the language's.
+TEST_F(EventRoutingFlags, LogLineWordsAreTranslated)
+{
+    CLangTestFolder folder;
+    folder.WriteLanguage("Chinese", "[String]\nStart Record=SR-T\nSuccess=OK-T\nFail=KO-T\nPath=P-T\n");
+    folder.Select(1);
+    for (int result : {4, 0}) {
+        tagLogicMsg event = MakeLogicMsg(DORVAN_START_RECORDING);
+        event.arg1 = result;
+        event.arg2 = 3;
+        event.SetPathText("/r/a.dav");
+        DorvanClearPostedRequests(m_context->m_dorvan);
+        m_router->Route(event);
+        EXPECT_EQ(Requests(), std::vector<std::string>{std::string("1039 ") + (result ? "1" : "0") +
+                                                       "/1/3/0  |SR-T" + (result ? "KO-T" : "OK-T") +
+                                                       " P-T:/r/a.dav"});
+    }
 }
 
 TEST_F(EventRoutingFlags, TunnelTextIsNeverReadPastItsBlock)

@@ -63,4 +63,34 @@ TEST_F(IdmsAlarmNames, NamesAreTranslatedAndUnknownCodesAreGeneric)
         EXPECT_EQ(std::wstring(GetIDmsAlarmNameByIndex(index).GetString()), L"Generic") << index;
 }
 
+// Every kind of the table, by code and by position, names its own key.
+TEST(IdmsAlarm, EveryKindNamesItsOwnKey)
+{
+    CLangTestFolder folder;
+    folder.Select(3);  // no language file: the keys come back as they are
+    const struct
+    {
+        int code;
+        const wchar_t* name;
+    } kinds[] = {
+        {100, L"PasteAlarm"},          {101, L"InvalidCardAlarm"},   {102, L"CdpBlockedAlarm"},
+        {103, L"MnpBlockAlarm"},       {104, L"MnpInsertAlarm"},     {105, L"MoneyLeftAlarm"},
+        {106, L"PanelBlockedAlarm"},   {107, L"FaceBlockedAlarm"},   {108, L"GpioAlarm"},
+        {200, L"BaggageAlarm"},        {201, L"LieAlarm"},           {202, L"ManyPeopleAlarm"},
+        {203, L"LingeringAlarm"},      {204, L"GatheringAlarm"},     {205, L"ForbidAccessAlarm"},
+        {206, L"CameraBlockedAlarm"},  {207, L"CameraBrightAlarm"},  {208, L"CameraColorAlarm"},
+        {209, L"CameraNoSignalAlarm"}, {210, L"CameraBlurAlarm"},    {211, L"CameraNoiseAlarm"},
+        {300, L"FaceUnknownAlarm"},    {301, L"FaceKnownAlarm"},     {400, L"PlateUnknownAlarm"},
+        {401, L"PlateKnownAlarm"},
+    };
+    int index = 0;
+    for (const auto& k : kinds)
+    {
+        EXPECT_EQ(std::wstring(GetIDmsAlarmName(k.code).GetString()), k.name) << k.code;
+        EXPECT_EQ(std::wstring(GetIDmsAlarmNameByIndex(index).GetString()), k.name) << index;
+        EXPECT_EQ(AlarmCodeToIndex(k.code), index + kIdmsFirstSlot) << k.code;
+        ++index;
+    }
+}
+
 } // namespace

@@ -26,6 +26,12 @@ public:
     }
     ~CLangTestFolder()
     {
+        // The language object outlives the folder: point it at no folder and
+        // English, so the texts it kept from here go at once and the next test
+        // reads the English wording (the object looks at a file once a second).
+        CInitLanguage* language = CInitLanguage::GetInstance();
+        language->Init(L"");
+        language->SetLanguage(2);
         kavo::FlushProfileCache();
         std::error_code ignored;
         std::filesystem::remove_all(m_dir, ignored);

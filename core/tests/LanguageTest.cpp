@@ -204,4 +204,31 @@ TEST(Language, NamesOfTheCodeTable)
     EXPECT_EQ(CInitLanguage::LanguageNameOf(9), nullptr);
 }
 
+// The section the application names is where a code outside the table finds
+// its language name; codes of the table never look there.
+TEST(Language, SectionNameChoosesWhereAnOutsideCodeFindsItsName)
+{
+    CLangTestFolder folder;
+    folder.WriteConfig("[Interface]\nSolution=Italian\n[Other]\nSolution=German\n[Empty]\nSolution=\n");
+    CInitLanguage* language = CInitLanguage::GetInstance();
+    language->Init(folder.Base());
+    const struct
+    {
+        LPCTSTR section;
+        int code;
+        std::wstring name;
+    } cases[] = {
+        {L"Interface", 0, L"Italian"}, {L"Other", 0, L"German"},   {L"Other", 12, L"German"},
+        {L"Empty", 0, L"English"},     {L"Missing", 0, L"English"}, {L"Other", 4, L"Turkish"},
+    };
+    for (const auto& c : cases)
+    {
+        language->SetSectionName(c.section);
+        EXPECT_EQ(language->SetLanguage(c.code), 1);
+        EXPECT_EQ(std::wstring(language->GetLanguageName().GetString()), c.name)
+            << kavo::test::Utf8(c.section) << " " << c.code;
+    }
+    language->SetSectionName(L"Interface");
+}
+
 } // namespace

@@ -5,9 +5,11 @@
 #include "core/logs/LogDrain.h"
 #include "core/logs/LogLineDecoder.h"
 #include "core/logs/LogStore.h"
+#include "core/tests/LangTestFolder.h"
 #include "core/tests/LogTestWorld.h"
 #include "platform/sqlite/VLXSQLite.h"
 #include "platform/win/Clock.h"
+#include "platform/win/CodePage.h"
 #include "platform/win/Process.h"
 #include "platform/win/UiHook.h"
 
@@ -16,6 +18,7 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -180,18 +183,40 @@ TEST_F(LogDrainTest, ATicksRowsReachTheDatabaseTogetherInOrder)
 
 TEST_F(LogDrainTest, AnEmptyLoginIsTakenFromTheLoginDialog)
 {
-    m_store.SetLogin(L"", L"bob");
-    m_store.SetLoginSource([](CString* server, CString* user) {
-        *server = L"10.9.9.9";
-        *user = L"carol";
-    });
-    CLogEntry entry;
-    entry.operation = L"x";
-    m_store.AddLogToDatabase(entry, false);
+    // Either one empty takes both.
+    const std::pair<const wchar_t*, const wchar_t*> logins[] = {{L"", L"bob"}, {L"10.0.0.1", L""}};
+    for (const auto& [server, user] : logins) {
+        m_store.SetLogin(server, user);
+        m_store.SetLoginSource([](CString* fromServer, CString* fromUser) {
+            *fromServer = L"10.9.9.9";
+            *fromUser = L"carol";
+        });
+        CLogEntry entry;
+        entry.operation = L"x";
+        m_store.AddLogToDatabase(entry, false);
+        const std::vector<tagLogData> rows = Rows();
+        ASSERT_FALSE(rows.empty());
+        EXPECT_STREQ(rows[0].userName, "carol");
+        EXPECT_EQ(m_store.ServerIP(), CString(L"10.9.9.9"));
+    }
+}
+
+// Each row carries the number of the language shown when it was stored.
+TEST_F(LogDrainTest, ARowCarriesTheLanguageNumber)
+{
+    CLangTestFolder folder;
+    for (int code : {3, 1}) {
+        folder.WriteLanguage(kavo::ToNarrow(CInitLanguage::LanguageNameOf(code), CP_UTF8), "[String]\n");
+        folder.Select(code);
+        ASSERT_EQ(CInitLanguage::GetInstance()->GetLanguageIndex(), code);
+        CLogEntry entry;
+        entry.event.Format(L"%d", code);
+        m_store.AddLogToDatabase(entry, false);
+    }
     const std::vector<tagLogData> rows = Rows();
-    ASSERT_EQ(rows.size(), 1u);
-    EXPECT_STREQ(rows[0].userName, "carol");
-    EXPECT_EQ(m_store.ServerIP(), CString(L"10.9.9.9"));
+    ASSERT_EQ(rows.size(), 2u);
+    for (const tagLogData& row : rows)
+        EXPECT_EQ(row.language, std::atoi(row.event)) << row.event;
 }
 
 TEST_F(LogDrainTest, RowNumbersCountFromOne)
@@ -277,6 +302,46 @@ TEST_F(LogDrainTest, ExitStoresTheClosingRowClosesTheDatabaseAndRestartsWhenAske
     EXPECT_STREQ(rows[0].result, "Par");
     EXPECT_STREQ(rows[0].event, "IP:10.0.0.1 Port:9000 and user:admin");
     EXPECT_EQ(std::string(rows[0].time).size(), 19U);
+}
+
+// Without the restart flag the exit starts nothing; without a connection it
+// stores, closes and starts nothing even when a restart was asked for.
+TEST_F(LogDrainTest, TheExitRestartsOnlyWhenAskedAndConnected)
+{
+    kavo::CRecordingResponder responder;
+    kavo::CScopedUiResponder scoped(responder);
+    m_exiting = true;
+    m_store.SetRestartOnExit(false);
+    m_drain.FlushLogQueue();
+    EXPECT_FALSE(m_store.Database());
+    EXPECT_TRUE(responder.ShellRequests().empty());
+
+    m_store.SetRestartOnExit(true);
+    m_drain.FlushLogQueue();
+    EXPECT_TRUE(responder.ShellRequests().empty());
+    EXPECT_TRUE(m_store.RestartOnExit());
+    HANDLE again;
+    ASSERT_EQ(kavo_SQLite_Connect((m_dir / "log.db").c_str(), &again), 0);
+    m_store.SetDatabase(again);
+    EXPECT_EQ(Rows().size(), 1u) << "the closing row of the connected exit only";
+}
+
+// The closing row's words are the language's.
+TEST_F(LogDrainTest, TheClosingRowIsTranslated)
+{
+    CLangTestFolder folder;
+    folder.WriteLanguage("Chinese", "[String]\nClose CMS=Close-T\nPar=Par-T\nIP:=Ip-T\nPort:9000 and user:=PortUser-T\n");
+    folder.Select(1);
+    m_exiting = true;
+    m_drain.FlushLogQueue();
+    HANDLE again;
+    ASSERT_EQ(kavo_SQLite_Connect((m_dir / "log.db").c_str(), &again), 0);
+    m_store.SetDatabase(again);
+    const std::vector<tagLogData> rows = Rows();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_STREQ(rows[0].operation, "Close-T");
+    EXPECT_STREQ(rows[0].result, "Par-T");
+    EXPECT_STREQ(rows[0].event, "Ip-T10.0.0.1 PortUser-Tadmin");
 }
 
 TEST_F(LogDrainTest, AClosedStoreStoresNothingAndACloseThatIsNeverReportedEndsTheWait)

@@ -1,8 +1,10 @@
 #include "core/logs/LogLineDecoder.h"
+#include "core/tests/LangTestFolder.h"
 #include "core/tests/LogTestWorld.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -99,6 +101,9 @@ const tagDecodeCase kCases[] = {
      L"time" + kColon + L"2013-07-01 00:00:00Goto", L"", 1, true},
     // A token without "=" has an empty name and is skipped.
     {"Op=CMS_Logout\nnonsense", L"", L"Close CMS", 1, 11, L"Par", L"", L"", 1, true},
+    // The bounds of the result table.
+    {"Op=RealPlay_Stop\nRet=-2130706431", L"", L"Stop video", 2, 12, L"Error", L"", L"", 1, true},
+    {"Op=RealPlay_Stop\nRet=-2130706410", L"", L"Stop video", 2, 12, L"Invalid oper", L"", L"", 1, true},
 };
 
 } // namespace
@@ -172,4 +177,180 @@ TEST_F(LogLineDecoderTest, WorksWithoutADirectory)
     EXPECT_FALSE(decoder.DecodeLogLine("Op=RealPlay_Start\nDevId=D1\nChl=0\nSevId=S1\nWnd=2a"));
     EXPECT_EQ(m_stored.back().event,
               (L"Device" + kColon + L"Nothing Channel" + kColon + L"Nothing VMS" + kColon + L"Nothing").c_str());
+}
+
+// Each value of the enumerated parameters, and each parameter shown as it
+// came, with its label.
+TEST_F(LogLineDecoderTest, EachParameterValueHasItsText)
+{
+    const std::pair<const char*, std::wstring> cases[] = {
+        {"AlarmType=0", L"AlarmType" + kColon + L"Unknow"},
+        {"AlarmType=1", L"AlarmType" + kColon + L"VideoLose"},
+        {"AlarmType=2", L"AlarmType" + kColon + L"OutAlarm"},
+        {"AlarmType=3", L"AlarmType" + kColon + L"Dynamic Detect"},
+        {"AlarmType=4", L"AlarmType" + kColon + L"Video Cover"},
+        {"AlarmType=5", L"AlarmType" + kColon + L"Full disk"},
+        {"AlarmType=6", L"AlarmType" + kColon + L"Disk bug"},
+        {"AlarmType=7", L"AlarmType" + kColon + L"Discon"},
+        {"AlarmType=8", L"AlarmType" + kColon + L"HostAlarm"},
+        {"AlarmType=200", L"AlarmType" + kColon + L"BaggageAlarm"},
+        {"RecordSource=1", L"Record Source" + kColon + L"Device and platform"},
+        {"RecordSource=3", L"Record Source" + kColon + L"Platform"},
+        {"RecordType=1", L"RecordType" + kColon + L"All record source"},
+        {"RecordType=2", L"RecordType" + kColon + L"Alarm Record"},
+        {"RecordType=4", L"RecordType" + kColon + L"hand"},
+        {"RecordType=5", L"RecordType" + kColon + L"Card Record"},
+        {"RecordType=6", L"RecordType" + kColon + L"TimeRecord"},
+        {"RecordType=7", L"RecordType" + kColon + L"VideoLose record"},
+        {"RecordType=8", L"RecordType" + kColon + L"Video Cover record"},
+        {"StatChange=0", L"Change info" + kColon + L"Device Dicon"},
+        {"File=a.dav", L"FileName" + kColon + L"a.dav"},
+        {"Port=37777", L"Port" + kColon + L"37777"},
+        {"Url=rtsp://x", L"Url" + kColon + L"rtsp://x"},
+        {"Card=6222", L"cardNo" + kColon + L"6222"},
+        {"RecordFile=r.dav", L"Record file name" + kColon + L"r.dav"},
+        {"Text=hello", L"Text info" + kColon + L"hello"},
+        {"Telephone=110", L"Telephone" + kColon + L"110"},
+        {"TaskName=T1", L"TaskName" + kColon + L"T1"},
+        {"PlanName=P1", L"PlanName" + kColon + L"P1"},
+        {"ConfigName=C1", L"ConfigName" + kColon + L"C1"},
+        {"ProjectName=J1", L"LinkProjectName" + kColon + L"J1"},
+    };
+    CLogLineDecoder decoder = MakeDecoder();
+    for (const auto& [token, event] : cases) {
+        m_stored.clear();
+        decoder.DecodeLogLine(std::string("Op=CMS_Login\n") + token);
+        ASSERT_EQ(m_stored.size(), 1U) << token;
+        EXPECT_EQ(m_stored[0].event.ToStd(), event) << token;
+    }
+}
+
+// One operation of each class and type group, the two with spaces among them.
+TEST_F(LogLineDecoderTest, EachOperationGroupSetsItsClassAndType)
+{
+    const struct
+    {
+        const char* op;
+        const wchar_t* text;
+        int logClass;
+        int type;
+    } cases[] = {{"User_Locked", L"Lock user", 1, 11},
+                 {"Face_Stop", L"FaceStop", 2, 12},
+                 {"Real Capture Pic", L"CapturePic", 2, 12},
+                 {"EPic_DownMapXml", L"Download map xml file", 1, 13},
+                 {"VMS_Packet", L"Packet tvwall", 1, 13},
+                 {"RealPlay_StartRecord", L"Start record", 2, 14},
+                 {"RealPlay_RecordError", L"Error record", 2, 14},
+                 {"PlayBack_StreamStop", L"Stop playback stream", 2, 15},
+                 {"Pb Capture Pic", L"CapturePic", 2, 15},
+                 {"AudioTalk_Open", L"Open talk", 2, 16},
+                 {"AudioTalk_StreamStop", L"Stop talk stream", 2, 16},
+                 {"Alarm_Confirm", L"Alarm confirm", 3, 17},
+                 {"Alarm_Output_TTS", L"TalkOut", 3, 17},
+                 {"AppUpdate_Notify", L"Update file", 1, 18},
+                 {"AppUpdate_Progress", L"Progress update", 1, 18}};
+    CLogLineDecoder decoder = MakeDecoder();
+    for (const auto& c : cases) {
+        m_stored.clear();
+        decoder.DecodeLogLine(std::string("Op=") + c.op);
+        ASSERT_EQ(m_stored.size(), 1U) << c.op;
+        EXPECT_EQ(m_stored[0].operation, c.text) << c.op;
+        EXPECT_EQ(m_stored[0].logClass, c.logClass) << c.op;
+        EXPECT_EQ(m_stored[0].type, c.type) << c.op;
+    }
+}
+
+// Only an AlarmType of 2 before "Chl" makes the channel an alarm input of
+// the device (Gate has channels 0-2 and alarm input 4 "Door").
+TEST_F(LogLineDecoderTest, OnlyAlarmTypeTwoNamesAnAlarmInput)
+{
+    const struct
+    {
+        int alarmType;
+        int channel;
+        const wchar_t* name;
+        bool found;
+    } cases[] = {{2, 4, L"Door", true}, {3, 4, L"Nothing", false}, {2, 1, L"Nothing", false}, {3, 1, L"Gate 1", true}};
+    CLogLineDecoder decoder = MakeDecoder();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.alarmType) + "/" + std::to_string(c.channel));
+        m_stored.clear();
+        EXPECT_EQ(decoder.DecodeLogLine("Op=Alarm_Generate\nAlarmType=" + std::to_string(c.alarmType) +
+                                        "\nDevId=D1\nChl=" + std::to_string(c.channel)),
+                  c.found);
+        ASSERT_EQ(m_stored.size(), 1U);
+        const std::wstring event = m_stored[0].event.ToStd();
+        EXPECT_EQ(event.substr(event.rfind(kColon) + 1), c.name);
+    }
+}
+
+namespace {
+
+// Devices typed "ipc" and "IPC " (neither exactly "IPC"), each with its
+// channel 0, filled as the device service fills them.
+class CIpcLookalikeWorld
+{
+public:
+    CIpcLookalikeWorld()
+    {
+        m_module.fill = [](IFLXmlNode* root) {
+            auto* factory = dynamic_cast<IFLOrganization*>(root);
+            IFLXmlNode* department = factory->CreateNode(FL_NODE_DEPARTMENT);
+            dynamic_cast<IFLDepartment*>(department)->departmentId = 1;
+            root->AddDepartment(0, department);
+            const char* const kinds[][3] = {{"D3", "ipc", "Hall"}, {"D4", "IPC ", "Yard"}};
+            for (const auto& kind : kinds) {
+                IFLXmlNode* node = factory->CreateNode(FL_NODE_DEVICE);
+                IFLDevice& device = *dynamic_cast<IFLDevice*>(node);
+                std::snprintf(device.deviceId, sizeof(device.deviceId), "%s", kind[0]);
+                std::snprintf(device.deviceType, sizeof(device.deviceType), "%s", kind[1]);
+                std::snprintf(device.deviceName, sizeof(device.deviceName), "%s", kind[2]);
+                IFLXmlNode* channelNode = factory->CreateNode(FL_NODE_CHANNEL);
+                IFLChannel& channel = *dynamic_cast<IFLChannel*>(channelNode);
+                channel.channelNumber = 0;
+                channel.channelId = kind[0][1] == '3' ? 301 : 401;
+                std::snprintf(channel.channelName, sizeof(channel.channelName), "%s cam", kind[2]);
+                device.AddChannel(0, channelNode);
+                department->AddDevice(0, node);
+            }
+        };
+        m_directory.Reload();
+    }
+    COrganizationDirectory* Directory() { return &m_directory; }
+
+private:
+    CFakeDorvan m_module;
+    COrganizationDirectory m_directory{[this] { return &m_module; }};
+};
+
+} // namespace
+
+TEST_F(LogLineDecoderTest, OnlyTheTypeIpcNamesTheChannelAfterItsDevice)
+{
+    CIpcLookalikeWorld lookalikes;
+    tagLogDecoderParts parts;
+    parts.directory = [&lookalikes] { return lookalikes.Directory(); };
+    parts.store = [this](const CLogEntry& entry) { m_stored.push_back(entry); };
+    CLogLineDecoder decoder(parts);
+    const std::pair<const char*, std::wstring> cases[] = {{"D3", L"Hall"}, {"D4", L"Yard"}};
+    for (const auto& [id, name] : cases) {
+        m_stored.clear();
+        EXPECT_TRUE(decoder.DecodeLogLine(std::string("Op=RealPlay_Start\nDevId=") + id + "\nChl=0")) << id;
+        ASSERT_EQ(m_stored.size(), 1U);
+        EXPECT_EQ(m_stored[0].event.ToStd(), L"Device" + kColon + name + L" Channel" + kColon + name + L" cam") << id;
+    }
+}
+
+// The labels, values and words are the language's, except "VMS".
+TEST_F(LogLineDecoderTest, WordsFollowTheLanguageExceptVms)
+{
+    CLangTestFolder folder;
+    folder.WriteLanguage("Chinese", "[String]\nDevice=Dev-T\nVMS=Vms-T\nNothing=None-T\nOpen video=Open-T\nPar=Par-T\n");
+    folder.Select(1);
+    CLogLineDecoder decoder = MakeDecoder();
+    decoder.DecodeLogLine("Op=RealPlay_Start\nDevId=D1\nSevId=S1\nSevId=S9");
+    ASSERT_EQ(m_stored.size(), 1U);
+    EXPECT_EQ(m_stored[0].event.ToStd(), L"Dev-T" + kColon + L"Gate VMS" + kColon + L"Wall VMS" + kColon + L"None-T");
+    EXPECT_EQ(m_stored[0].operation, L"Open-T");
+    EXPECT_EQ(m_stored[0].result, L"Par-T");
 }

@@ -1,5 +1,10 @@
 #include "core/base/SharedUtils.h"
 #include "core/base/Sorts.h"
+#include "core/context/SplashSteps.h"
+#include "core/tests/LangTestFolder.h"
+#include "platform/ostel/Ostel.h"
+#include "platform/ostel/OstelTest.h"
+#include "platform/win/GdiObject.h"
 #include "platform/testing/ScopedTimeZone.h"
 
 #include "platform/testing/CaseName.h"
@@ -7,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -135,5 +141,30 @@ TEST_P(DaysSince2000Cases, CountsWholeLocalDays)
 
 INSTANTIATE_TEST_SUITE_P(Zones, DaysSince2000Cases, ::testing::Values("UTC", "Asia/Shanghai", "America/New_York"),
                          kavo::test::PrintedName());
+
+// Each start-up step shows its translated text on the splash and advances
+// the progress by 10; indexes past the ten steps show nothing.
+TEST(SplashSteps, ShowTheTranslatedStepAndAdvanceByTen)
+{
+    CLangTestFolder folder;
+    folder.WriteLanguage("Italian", "[String]\nLoad ActiveX=Carica#i#controlli\nCreate VideoMonitor=Crea\n");
+    folder.Select(3);
+    std::vector<DWORD> bits(64 * 32, 0x00404040);
+    const HBITMAP picture = ::CreateBitmap(64, 32, 1, 32, bits.data());
+    ASSERT_EQ(SetSplashLogBmp(picture, 0, 0), 0);
+    ASSERT_TRUE(ShowSplash());
+    ClearSplashTextsShown();
+    const int before = SplashProgressShown();
+    ShowSplashStep(2);
+    ShowSplashStep(9);
+    ShowSplashStep(0);
+    EXPECT_EQ(SplashProgressShown(), before + 30);
+    ShowSplashStep(10);
+    ShowSplashStep(11);
+    EXPECT_EQ(SplashProgressShown(), before + 30);
+    EXPECT_EQ(SplashTextsShown(), (std::vector<std::string>{"Carica i controlli", "Crea", "Load Config"}));
+    CloseSplash();
+    ::DeleteObject(picture);
+}
 
 } // namespace

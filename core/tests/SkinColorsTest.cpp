@@ -1,5 +1,9 @@
 #include "core/context/SkinColors.h"
 
+#include "platform/marlet/MarletCtrl.h"
+#include "platform/marlet/MarletDispatch.h"
+#include "platform/testing/Pump.h"
+#include "platform/testing/WinTest.h"
 #include "platform/win/GdiObject.h"
 #include "platform/win/Profile.h"
 
@@ -100,6 +104,29 @@ TEST_F(SkinColorsFile, VideoColoursLeaveTheBorderInTheRecord)
     tagSkinColor color;
     EXPECT_EQ(LoadVideoWndColors(L"MainWindow", L"VideoBK", L"VideoBorderColor", color, HWND()), 1);
     EXPECT_EQ(SkinColorValue(color), RGB(255, 255, 255));
+}
+
+// The back colour, not the border colour, reaches the video grid.
+TEST_F(SkinColorsFile, BackColourReachesTheVideoGrid)
+{
+    Write("[MainWindow]\nVideoBK=10,20,30\nVideoBorderColor=255,255,255\n");
+    CWnd host;
+    ASSERT_TRUE(host.CreateEx(0, AfxRegisterWndClass(0), L"Host", WS_POPUP | WS_VISIBLE, 0, 0, 400, 200, HWND(),
+                              HMENU()));
+    CMarletCtrl grid;
+    ASSERT_TRUE(grid.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 400, 200), &host, 1001));
+    grid.InvokeHelper(kMethodSetCount, {CMarletArg::I4(1)});
+    tagSkinColor colour;
+    EXPECT_EQ(LoadVideoWndColors(L"MainWindow", L"VideoBK", L"VideoBorderColor", colour, grid.GetSafeHwnd()), 1);
+    EXPECT_EQ(SkinColorValue(colour), RGB(255, 255, 255));
+    kavo::test::PumpEvents();
+    const HWND pane =
+        HWND::FromValue(static_cast<uint32_t>(grid.InvokeHelper(kMethodGetHandle, {CMarletArg::I4(0)}).Int()));
+    ASSERT_TRUE(pane);
+    const kavo::test::CGrabbedImage image = kavo::test::Grab(pane);
+    EXPECT_EQ(image.Pixel(image.width / 2, image.height / 4), RGB(10, 20, 30));
+    grid.DestroyWindow();
+    host.DestroyWindow();
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 #include "core/events/TaskPlanRequests.h"
 #include "core/events/VideoRequestQueue.h"
+#include "core/tests/LangTestFolder.h"
 #include "organisation/model/OrganizationDirectory.h"
 #include "testsupport/FakeDorvan.h"
 #include "platform/win/Clock.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -112,6 +114,9 @@ TEST_F(TaskPlanRequestsTest, StopClosesEveryTourStream)
         item.windowKey = window;
         item.cycleLength = 10000;
         item.dwellMs = 10000;
+        std::snprintf(item.deviceId, sizeof(item.deviceId), "%s", window == 1 ? "A" : "B");
+        item.channel = window + 4;
+        item.stream = window - 1;
         m_queue.Append(item);
         m_queue.RunCycle();
     }
@@ -122,7 +127,51 @@ TEST_F(TaskPlanRequestsTest, StopClosesEveryTourStream)
     EXPECT_EQ(Codes(), (std::vector<int>{1002}));
     EXPECT_TRUE(m_queue.GetTours().empty());
     m_queue.RunCycle();
-    EXPECT_EQ(Codes(), (std::vector<int>{203, 203}));
+    // Each close names its item's window, device, channel and stream.
+    std::vector<std::string> closes;
+    for (const tagLogicMsg& request : m_module.Requests())
+        closes.push_back(std::to_string(request.code) + " " + std::to_string(request.GetInt(8)) + " " +
+                         request.GetDeviceId() + " " + std::to_string(request.GetInt(12)) + " " +
+                         std::to_string(request.GetInt64(32)));
+    EXPECT_EQ(closes, (std::vector<std::string>{"203 1 A 5 0", "203 2 B 6 1"}));
+}
+
+// Stopping takes out of the waiting jobs only the tour opens (kind 1,
+// priority 4), whatever their phase.
+TEST_F(TaskPlanRequestsTest, StopDropsOnlyTheWaitingTourOpens)
+{
+    const struct
+    {
+        int kind;
+        int phase;
+        int priority;
+        bool kept;
+    } jobs[] = {{1, 1, 4, false}, {4, 1, 4, true}, {1, 1, 1, true}, {1, 0, 4, false}};
+    for (const auto& job : jobs) {
+        tagVideoRequest pending = Pending(job.kind, job.priority);
+        pending.phase = job.phase;
+        pending.channel = static_cast<int>(&job - jobs);
+        m_queue.Append(pending);
+    }
+    RequestStopTask(&m_module, L"T", m_queue);
+    std::vector<int> left;
+    for (const tagVideoRequest& job : m_queue.GetIncoming())
+        left.push_back(job.channel);
+    EXPECT_EQ(left, (std::vector<int>{1, 2}));
+}
+
+// The action word of the log line is the language's.
+TEST(TaskPlanRequests, ActionWordsAreTranslated)
+{
+    CLangTestFolder folder;
+    folder.WriteLanguage("Chinese", "[String]\nOpen task=OT-T\nStop task=ST-T\nPause task=PT-T\nRenew task=RT-T\n"
+                                    "Start plan=SP-T\nStop plan=XP-T\n");
+    folder.Select(1);
+    const std::pair<int, const char*> cases[] = {{DORVAN_OPEN_TASK, "OT-T:N"},   {DORVAN_STOP_TASK, "ST-T:N"},
+                                                 {DORVAN_PAUSE_TASK, "PT-T:N"},  {DORVAN_RESUME_TASK, "RT-T:N"},
+                                                 {DORVAN_START_PLAN, "SP-T:N"},  {DORVAN_STOP_PLAN, "XP-T:N"}};
+    for (const auto& [code, line] : cases)
+        EXPECT_EQ(BuildTaskPlanRequest(code, L"N").GetLongText(), line) << code;
 }
 
 TEST_F(TaskPlanRequestsTest, PauseAndResumeSendOncePerChange)

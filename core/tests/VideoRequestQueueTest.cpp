@@ -254,6 +254,40 @@ TEST_F(VideoRequestQueueTest, PhaseZeroClosesAndLeavesTheTours)
     EXPECT_EQ(m_queue.GetTours().size(), 2u);
 }
 
+// A close (phase 0) takes tour items out only for kinds 4 and 256, and only
+// an item of the same window, device (exact text), channel and stream.
+TEST_F(VideoRequestQueueTest, ACloseTakesOutOnlyTheTourItemOfItsStreamForKinds4And256)
+{
+    kavo::CClock::SetTickMs(0);  // no item falls due meanwhile
+    const auto close = [](int kind, const char* deviceId, int stream) {
+        tagVideoRequest job = Job(kind, 0, 7, deviceId, 1);
+        job.stream = stream;
+        return job;
+    };
+    const struct
+    {
+        const char* name;
+        tagVideoRequest close;
+        size_t toursLeft;
+    } cases[] = {{"kind 1", close(1, "A", 0), 1},
+                 {"kind 256", close(256, "A", 0), 0},
+                 {"other device", close(256, "a", 0), 1},
+                 {"other stream", close(256, "A", 1), 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_queue.Append(TourItem(7, "A", 1, 1000, 2000, 0));
+        m_queue.RunCycle();
+        Sent();
+        m_queue.Append(c.close);
+        m_queue.RunCycle();
+        EXPECT_EQ(Sent(203).size(), 1u);
+        EXPECT_EQ(m_queue.GetTours().size(), c.toursLeft);
+        m_queue.StopTours();
+        m_queue.RunCycle();
+        Sent();
+    }
+}
+
 class VideoQueueTourTest : public VideoRequestQueueTest, public testing::WithParamInterface<uint32_t>
 {
 };

@@ -75,6 +75,7 @@ public:
     // The talk-recording folder and the tool bar's setting.
     CString talkPath;
     CString windowToolbar = L"1";
+    int osdState = 0;
     // The snapshot and recording folders.
     CString picturePath;
     CString recordPath;
@@ -136,7 +137,7 @@ public:
     CString GetRecordMinutes() const override { return L"30"; }
     CString GetTalkPath() const override { return talkPath; }
     CString GetWindowToolbar() const override { return windowToolbar; }
-    int GetOsdState() const override { return 0; }
+    int GetOsdState() const override { return osdState; }
 
     // The login's TV-wall send sets and VMS list.
     CMonitorScheme vmsScheme;

@@ -163,5 +163,41 @@ TEST_F(ColorPanel, SliderMovesWriteClampedAndAClickElsewhereRetargets)
     EXPECT_EQ(dialog.GetShownValues(), (std::array<int, 4>{30, 31, 32, 33}));
 }
 
+CString Title(CColorDlg& dialog)
+{
+    CString title;
+    dialog.GetWindowText(title);
+    return title;
+}
+
+// A click on another window retitles the open colour dialog for that window's
+// channel (a camera by its device name alone); a window whose device is not
+// found closes it.
+TEST_F(ColorPanel, ClickOnAnotherWindowRetitlesTheDialogOrClosesItWithoutADevice)
+{
+    Play(0, "3001", 1);
+    Play(1, "5001", 0);
+    Play(2, "3001", 0);
+    ASSERT_NE(Open(0), nullptr);
+    ASSERT_TRUE(panel.GetColorDlg()->IsWindowVisible());
+    ASSERT_EQ(Title(*panel.GetColorDlg()), CString(L"3001(Lobby)"));
+    struct tagCase
+    {
+        int window;
+        const wchar_t* title;
+    };
+    const tagCase cases[] = {{1, L"5001"}, {2, L"3001(Gate)"}};
+    for (const tagCase& c : cases) {
+        kavo::test::Click(HWND::FromValue(static_cast<uint32_t>(panel.m_VideoCtrl.GetWndHandle(c.window))));
+        kavo::test::PumpEvents();
+        EXPECT_EQ(panel.GetSelectedWnd(), c.window);
+        EXPECT_EQ(Title(*panel.GetColorDlg()), CString(c.title)) << c.window;
+        EXPECT_TRUE(panel.GetColorDlg()->IsWindowVisible()) << c.window;
+    }
+    kavo::test::Click(HWND::FromValue(static_cast<uint32_t>(panel.m_VideoCtrl.GetWndHandle(3))));
+    kavo::test::PumpEvents();
+    EXPECT_FALSE(panel.GetColorDlg()->IsWindowVisible()) << "no device in the clicked window";
+}
+
 } // namespace
 } // namespace bartest

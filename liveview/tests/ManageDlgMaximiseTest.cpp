@@ -137,5 +137,34 @@ TEST_F(LowDiskPanel, DiskCheckShowsTheNoticeOnTheMessageBar)
     panel.GetMsgBar().Close();
 }
 
+
+// Restoring the placement before the panel was ever maximised centres a
+// 1024 x 768 panel in the display rectangle; where the display is smaller
+// the offset is the whole (negative) difference, so the panel's right and
+// bottom edges meet the display's.
+TEST_F(ManageDlgMaximiseTest, NeverMaximisedPanelIsCentredOrAlignedToTheDisplaysFarEdges)
+{
+    struct tagCase
+    {
+        RECT display;
+        RECT panel;
+    };
+    const tagCase cases[] = {
+        {{0, 0, 1600, 1000}, {288, 116, 288 + 1024, 116 + 768}},
+        {{0, 0, 800, 600}, {-224, -168, 800, 600}},
+        {{0, 0, 1024, 768}, {0, 0, 1024, 768}},
+    };
+    for (const tagCase& c : cases) {
+        app.screen = c.display;
+        panel.MoveWindow(5, 5, 200, 200);
+        panel.RestorePlacement();
+        CRect placed;
+        panel.GetWindowRect(&placed);
+        const std::vector<LONG> got = {placed.left, placed.top, placed.right, placed.bottom};
+        const std::vector<LONG> want = {c.panel.left, c.panel.top, c.panel.right, c.panel.bottom};
+        EXPECT_EQ(got, want) << c.display.left << "," << c.display.top << "," << c.display.right << ","
+                             << c.display.bottom;
+    }
+}
 } // namespace
 } // namespace livetest

@@ -13,6 +13,8 @@
 #include "res/resource.h"
 #include "platform/dorvan/LogicCodes.h"
 #include "platform/win/Time.h"
+#include "platform/testing/Pump.h"
+#include "platform/testing/WinTest.h"
 #include "platform/win/UiHook.h"
 #include "schemes/SaveToTaskDlg.h"
 
@@ -23,6 +25,7 @@
 #include <cstdlib>
 #include <iterator>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -594,6 +597,73 @@ TEST_F(WndMenuPanel, RecordOfAnEmptyWindowDoesNothing)
     panel.OnWndCommand(ID_WND_RECORD);
     EXPECT_TRUE(module.Requests().empty());
     EXPECT_TRUE(panel.GetRecordList().empty());
+}
+
+// The playback window by the window's live channel: an online camera by its
+// device id (kind 1), a recorder's channel by the channel node's id (kind 0);
+// an offline device gives no key.
+TEST_F(WndMenuPanel, PlaybackFromTheWindowKeysByDeviceKindAndOnlineState)
+{
+    COrientPeers playback;
+    ASSERT_TRUE(playback.CreateEx(0, nullptr, L"playback", WS_POPUP, 0, 0, 10, 10, HWND(), HMENU()));
+    m_context->SetWindow(SLOT_PLAYBACK, &playback);
+    Play(1, "5001", 0);
+    Play(2, "3001", 0);
+    struct tagCase
+    {
+        int window;
+        int online;
+        std::vector<std::pair<std::string, int>> queried;
+    };
+    const tagCase cases[] = {
+        {1, 1, {{"5001", 1}}},
+        {2, 1, {{"100", 0}}},
+        {1, 0, {}},
+        {2, 0, {}},
+    };
+    for (const tagCase& c : cases) {
+        playback.queried.clear();
+        module.stateAnswer = c.online;
+        panel.SelectWnd(c.window);
+        panel.OnPlaybackFromWnd();
+        kavo::test::PumpEvents();
+        EXPECT_EQ(playback.queried, c.queried) << c.window << " online " << c.online;
+    }
+    m_context->SetWindow(SLOT_PLAYBACK, nullptr);
+}
+
+// Both ids of "close all windows" (32774 and 4971) queue a close job for
+// every stream of every window.
+TEST_F(WndMenuPanel, BothCloseAllCommandsCloseEveryWindow)
+{
+    for (UINT id : {32774u, 4971u}) {
+        Play(0, "3001", 1);
+        Play(5, "5001", 0);
+        const size_t before = Queue().GetIncoming().size();
+        panel.SendMessage(WM_COMMAND, id);
+        const std::vector<tagVideoRequest> jobs = Queue().GetIncoming();
+        std::set<int> closed;
+        for (size_t n = before; n < jobs.size(); ++n)
+            if (jobs[n].kind == 1 && jobs[n].phase == 0)
+                closed.insert(jobs[n].windowKey);
+        EXPECT_EQ(closed, (std::set<int>{Pane(0), Pane(5)})) << id;
+    }
+}
+
+// "SaveToTask" loads the login's plan file first when it is not loaded,
+// and opens the name dialog either way.
+TEST_F(WndMenuPanel, SaveToTaskLoadsThePlanFileWhenNotLoaded)
+{
+    Play(0, "3001", 1);
+    panel.SelectWnd(0);
+    for (bool loaded : {false, true}) {
+        app.planLoaded = loaded;
+        panel.SendMessage(WM_COMMAND, ID_WND_SAVE_TO_TASK);
+        EXPECT_TRUE(app.planLoaded) << loaded;
+        ASSERT_NE(panel.GetSaveToTaskDlg(), nullptr);
+        EXPECT_TRUE(panel.GetSaveToTaskDlg()->IsWindowVisible()) << loaded;
+        panel.GetSaveToTaskDlg()->ShowWindow(SW_HIDE);
+    }
 }
 
 } // namespace

@@ -1,8 +1,15 @@
 #include "liveview/tests/LiveTestWorld.h"
 
 #include "core/events/EventRouting.h"
+#include "core/events/RoutingMessages.h"
+#include "platform/dorvan/LogicCodes.h"
+#include "platform/marlet/StateIcons.h"
+#include "platform/testing/Pump.h"
+#include "platform/win/UiHook.h"
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace livetest {
 namespace {
@@ -225,5 +232,58 @@ TEST_F(ManageDlgQueriesTest, ChannelAlarmMarksEveryWindowPlayingTheChannel)
     EXPECT_EQ(PaneState(VIDEO_CTRL_PANEL, 0).icons, (1u << 1) | (1u << 3) | (1u << 5));
 }
 
+
+// The talk icon is image 8 and the talk is recorded (210: the channel is
+// shown) unless the talk-recording setting is "0": then image 7, no record.
+TEST_F(ManageDlgQueriesTest, TalkIconAndTalkRecordingFollowTheTalkRecordSetting)
+{
+    const int pane = static_cast<int>(Pane(VIDEO_CTRL_PANEL, 1));
+    const tagPlayInfo entry = CFakeDorvan::Entry("N1", 0, pane, 1, 1);
+    module.windows[pane] = {entry};
+    module.channels[{"N1", 0}] = {entry};
+    panel.m_VideoCtrl.SetWndIdle(1, FALSE);
+    struct tagCase
+    {
+        const wchar_t* setting;
+        int image;
+        bool recorded;
+    };
+    const tagCase cases[] = {{L"0", 7, false}, {L"1", 8, true}, {L"2", 8, true}};
+    kavo::CRecordingResponder ui;
+    kavo::CScopedUiResponder scope(ui);
+    size_t boxesSeen = 0;
+    for (const tagCase& c : cases) {
+        app.talkRecord = c.setting;
+        module.ClearRequests();
+        tagLogicMsg answer = MakeLogicMsg(DORVAN_START_TALK);
+        answer.result = 0;
+        answer.arg1 = 0;
+        answer.arg2 = 0;
+        answer.SetDeviceId("N1");
+        CEventRouting(*m_context, tagRouterParts{}).Route(answer);
+        kavo::test::PumpEvents();
+        const tagPaneState& state = PaneState(VIDEO_CTRL_PANEL, 1);
+        const std::string label = Text(std::wstring(c.setting));
+        EXPECT_TRUE(HasIcon(state, c.image)) << label;
+        EXPECT_FALSE(HasIcon(state, c.image == 7 ? 8 : 7)) << label;
+        // This world has no talk folder: a recording that is tried ends in
+        // "The path is wrong!"; one that is not tried shows nothing.
+        int records = 0;
+        for (const tagLogicMsg& r : module.Requests())
+            records += r.code == DORVAN_RECORD_TALK_SHOWN || r.code == DORVAN_START_TALK_RECORD;
+        int pathBoxes = 0;
+        const std::vector<kavo::CMessageBoxRequest> boxes = ui.MessageBoxes();
+        for (size_t n = boxesSeen; n < boxes.size(); ++n)
+            pathBoxes += boxes[n].text == CString(L"The path is wrong!");
+        boxesSeen = boxes.size();
+        EXPECT_EQ(records + pathBoxes, c.recorded ? 1 : 0) << label;
+        // End the talk so the next start begins afresh.
+        tagLogicMsg stop = MakeLogicMsg(DORVAN_STOP_TALK);
+        stop.arg2 = 0;
+        stop.SetDeviceId("N1");
+        CEventRouting(*m_context, tagRouterParts{}).Route(stop);
+        kavo::test::PumpEvents();
+    }
+}
 } // namespace
 } // namespace livetest

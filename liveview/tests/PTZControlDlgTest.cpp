@@ -456,5 +456,69 @@ TEST_F(PTZControlDlgTest, KeyboardFramesReachThePanelThroughTheCommandPump)
     EXPECT_EQ(panel.m_nWndsInLayout, 6);
 }
 
+
+// x = ((cx - w/2) * 16384) / w, y likewise, z = (w*h) / ((x1-x2)*(y1-y2)),
+// 0 for an empty rectangle, negated when the direction flag is set.
+TEST_F(PTZControlDlgTest, DraggedRectangleGivesCentreOffsetsAndSignedZoom)
+{
+    Play(0, "N1", 1);
+    panel.SelectWnd(0);
+    panel.m_VideoCtrl.SetWndPositioning(0, 1);
+    const HWND paneWnd = HWND::FromValue(panel.m_VideoCtrl.GetWndHandle(0));
+    CRect client;
+    ::GetClientRect(paneWnd, &client);
+    const int w = client.Width();
+    const int h = client.Height();
+    ASSERT_GT(w, 0);
+    ASSERT_GT(h, 0);
+    struct tagCase
+    {
+        int x1, y1, x2, y2, direction;
+    };
+    const tagCase cases[] = {
+        {10, 10, 60, 40, 0},
+        {10, 10, 60, 40, 1},
+        {60, 40, 10, 10, 1},
+        {10, 10, 10, 40, 0},
+        {20, 30, 120, 30, 1},
+    };
+    for (const tagCase& c : cases) {
+        module.ClearRequests();
+        panel.OnVideoCtrlEvent(kEventRect, {CMarletArg::I4(0), CMarletArg::I4(c.x1), CMarletArg::I4(c.y1),
+                                            CMarletArg::I4(c.x2), CMarletArg::I4(c.y2),
+                                            CMarletArg::I2(static_cast<short>(c.direction))});
+        const std::vector<tagLogicMsg> sent = Requests(DORVAN_PTZ_POSITION);
+        const std::string label = std::to_string(c.x1) + "," + std::to_string(c.y1) + "," + std::to_string(c.x2) +
+                                  "," + std::to_string(c.y2) + " dir " + std::to_string(c.direction);
+        ASSERT_EQ(sent.size(), 1u) << label;
+        const int cx = (c.x1 + c.x2) / 2;
+        const int cy = (c.y1 + c.y2) / 2;
+        const int area = (c.x1 - c.x2) * (c.y1 - c.y2);
+        int zoom = area == 0 ? 0 : (w * h) / area;
+        if (c.direction != 0)
+            zoom = -zoom;
+        EXPECT_EQ(sent[0].GetInt(PtzField::kValue), zoom) << label;
+        EXPECT_EQ(sent[0].GetInt64(PtzField::kWide1), ((cx - w / 2) * 16384) / w) << label;
+        EXPECT_EQ(sent[0].GetInt64(PtzField::kWide2), ((cy - h / 2) * 16384) / h) << label;
+        EXPECT_EQ(sent[0].GetInt(PtzField::kChannel), 1) << label;
+    }
+}
+
+// A PTZ event of the grid with code 11 switches the window's mouse-PTZ mode
+// and moves nothing; any other code is a move with (code, value).
+TEST_F(PTZControlDlgTest, PtzEventCodeElevenSwitchesTheModeOthersMove)
+{
+    Play(0, "N1", 1);
+    panel.SelectWnd(0);
+    const int before = panel.m_VideoCtrl.IsWndPtzSimulate(0);
+    panel.OnVideoCtrlEvent(kEventPtz, {CMarletArg::I4(0), CMarletArg::I2(11), CMarletArg::I2(4)});
+    EXPECT_NE(panel.m_VideoCtrl.IsWndPtzSimulate(0), before);
+    EXPECT_TRUE(Requests(DORVAN_PTZ_MOVE).empty());
+    panel.OnVideoCtrlEvent(kEventPtz, {CMarletArg::I4(0), CMarletArg::I2(3), CMarletArg::I2(4)});
+    const std::vector<tagLogicMsg> moves = Requests(DORVAN_PTZ_MOVE);
+    ASSERT_EQ(moves.size(), 1u);
+    EXPECT_EQ(moves[0].GetInt(PtzField::kValue), 3);
+    EXPECT_EQ(moves[0].GetInt64(PtzField::kWide1), 4);
+}
 } // namespace
 } // namespace livetest

@@ -350,5 +350,49 @@ TEST_F(TvWallPanelTest, LostVmsLoginIsRenewedAtTheNextTwoMinuteTick)
     DorvanUseWorld(nullptr);
 }
 
+const char* kOneScreenWall = R"(<?xml version="1.0" encoding="UTF-8"?>
+<Root serverurl="" serverur2="">
+  <TvWall id="1" title="Main" pic="" pic_width="640" pic_height="120" order="1">
+    <VmsChannel sid="9001" num="1" name="A" type="1" pos="0:0" width="160" height="120" order="1"/>
+  </TvWall>
+</Root>)";
+
+// A double click sends the windows to the TV wall only in follow mode 2;
+// the other modes (all windows, the followed window, the current page by
+// another number) send nothing from a double click.
+TEST_F(TvWallPanelTest, DoubleClickSendsToTheWallOnlyInFollowModeTwo)
+{
+    panel.OnTvWallConfig(kOneScreenWall, static_cast<int>(std::strlen(kOneScreenWall)));
+    const PaneHandle pane = Pane(VIDEO_CTRL_PANEL, 1);
+    tagPlayInfo entry{};
+    SetField(entry.deviceId, "N1");
+    entry.channel = 1;
+    entry.window = static_cast<int32_t>(pane);
+    entry.state = 1;
+    module.windows[static_cast<int>(pane)] = {entry};
+    tagTvWallTarget target{};
+    SetField(target.serverId, "9001");
+    target.screen = 0;
+    struct tagCase
+    {
+        int mode;
+        int followed;
+        bool sends;
+    };
+    const tagCase cases[] = {{2, -1, true}, {1, -1, false}, {0, 1, false}, {3, -1, false}};
+    for (const tagCase& c : cases) {
+        panel.SelectWnd(1);
+        panel.SetTvWallTargets(c.mode, c.followed, {target});
+        const bool singleBefore = panel.IsSingleWnd() != 0;
+        for (const tagLogicMsg& request : module.Requests())
+            if (request.code == DORVAN_TV_WALL_OPERATE)
+                DeleteMemory(DorvanBlockFromHandle(static_cast<uint32_t>(request.arg3)));
+        module.ClearRequests();
+        panel.OnVideoCtrlEvent(kEventDblClick, {});
+        kavo::test::PumpEvents();
+        EXPECT_NE(panel.IsSingleWnd() != 0, singleBefore) << "mode " << c.mode;
+        EXPECT_EQ(!Sent().empty(), c.sends) << "mode " << c.mode;
+    }
+}
 } // namespace
 } // namespace livetest

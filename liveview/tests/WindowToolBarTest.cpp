@@ -9,6 +9,7 @@
 #include "liveview/WindowToolBarDlg.h"
 #include "liveview/WndToolBarRules.h"
 #include "platform/dorvan/LogicCodes.h"
+#include "platform/marlet/MarletDispatch.h"
 #include "platform/testing/Pump.h"
 #include "res/resource.h"
 
@@ -132,6 +133,35 @@ TEST_F(ToolBarPanel, ShowsOverTheSelectedOpenWindowOnlyWhileTheMouseIsOnItsStrip
     panel.SelectWnd(1);
     MoveOver(1, 20, 10);
     EXPECT_FALSE(Strip().IsWindowVisible()) << "switched off in the settings";
+}
+
+// A title shown at the top pushes the strip below it, unless the OSD setting
+// is on: then the strip keeps to the window's top edge.
+TEST_F(ToolBarPanel, StripGoesBelowATopTitleUnlessTheOsdSettingIsOn)
+{
+    Play(1, "3001", 1);
+    panel.SelectWnd(1);
+    panel.m_VideoCtrl.SetTitle(panel.m_VideoCtrl.GetWndHandle(1), L"Gate", 1);
+    const int titleHeight =
+        panel.m_VideoCtrl.InvokeInt(kMethodToolStripOffset, {CMarletArg::I4(Pane(1))});
+    ASSERT_GT(titleHeight, 0);
+    CRect window;
+    ::GetWindowRect(HWND::FromValue(static_cast<uint32_t>(Pane(1))), &window);
+    struct tagCase
+    {
+        int osdState;
+        int top;
+    };
+    for (const tagCase& c : {tagCase{0, window.top + 1 + titleHeight}, tagCase{1, window.top + 1},
+                             tagCase{2, window.top + 1}}) {
+        app.osdState = c.osdState;
+        panel.HideWndToolBar();
+        MoveOver(1, 20, c.top - window.top + 5);
+        ASSERT_TRUE(Strip().IsWindowVisible()) << c.osdState;
+        CRect strip;
+        Strip().GetWindowRect(&strip);
+        EXPECT_EQ(strip.top, c.top) << c.osdState;
+    }
 }
 
 TEST_F(ToolBarPanel, RateIsAskedWithChannelZeroForACamera)
@@ -308,6 +338,108 @@ TEST_F(ToolBarPanel, TalkItemOffersTalkToADeviceThatMayTalk)
     panel.SelectWnd(2);
     panel.OnCtrlRightClick(2, 300, 300);
     EXPECT_FALSE(menu.IsItemEnabled(IDC_MENU_TALK)) << "no talk right on the camera";
+}
+
+// Face detection on the selected window: 1101 for flag 0, 1102 otherwise;
+// a camera's request carries channel 0 whatever its stream's channel; a
+// recorder's channel the directory lacks sends nothing.
+TEST_F(ToolBarPanel, FaceDetectByFlagAndDeviceKind)
+{
+    Play(1, "5001", 3);
+    Play(2, "3001", 1);
+    Play(3, "3001", 7);
+    struct tagCase
+    {
+        int window;
+        int flag;
+        int code;
+        int channel;
+    };
+    const tagCase cases[] = {
+        {1, 0, DORVAN_FACE_DETECT_ON, 0},
+        {1, 1, DORVAN_FACE_DETECT_OFF, 0},
+        {2, 5, DORVAN_FACE_DETECT_OFF, 1},
+        {3, 0, 0, 0},
+    };
+    for (const tagCase& c : cases) {
+        panel.SelectWnd(c.window);
+        module.ClearRequests();
+        panel.SendFaceDetect(c.flag);
+        const std::vector<tagLogicMsg> sent = module.Requests();
+        if (c.code == 0) {
+            EXPECT_TRUE(sent.empty()) << c.window;
+            continue;
+        }
+        ASSERT_EQ(sent.size(), 1u) << c.window;
+        EXPECT_EQ(sent[0].code, c.code) << c.window;
+        EXPECT_EQ(sent[0].GetInt(8), Pane(c.window)) << c.window;
+        EXPECT_EQ(sent[0].GetInt(12), c.channel) << c.window;
+        EXPECT_EQ(sent[0].GetDeviceId(), std::string(c.window == 1 ? "5001" : "3001")) << c.window;
+    }
+}
+
+// The tool bar's talk flag for the selected window: -1 (button disabled)
+// for a device not able to talk and while any talk is being set up; 1
+// (pressed) while talking with this device; 0 otherwise.
+TEST_F(ToolBarPanel, TalkFlagFollowsTheTalkBlockAndTheDevicesTalkMark)
+{
+    Play(1, "3001", 1);
+    panel.SelectWnd(1);
+    CFLDevice* device = GetOrgDirectory(m_context.get())->FindDevice("3001");
+    ASSERT_NE(device, nullptr);
+    struct tagCase
+    {
+        int mayTalk;
+        int state;
+        const char* talkDevice;
+        bool enabled;
+        bool pressed;
+    };
+    const tagCase cases[] = {
+        {1, 0, "", true, false},
+        {1, 1, "3001", false, false},
+        {1, 1, "5001", false, false},
+        {1, 2, "3001", true, true},
+        {1, 2, "5001", true, false},
+        {0, 2, "3001", false, false},
+    };
+    CWindowToolBarDlg& strip = *panel.GetWndToolBar();
+    for (const tagCase& c : cases) {
+        device->rights.rightValue11 = static_cast<decltype(device->rights.rightValue11)>(c.mayTalk);
+        panel.m_talk = {};
+        panel.m_talk.state = c.state;
+        std::snprintf(panel.m_talk.deviceId, sizeof panel.m_talk.deviceId, "%s", c.talkDevice);
+        strip.SetButtonStates(0, 0, 0);
+        panel.UpdateWndToolBar();
+        const std::string label = std::to_string(c.mayTalk) + "/" + std::to_string(c.state) + "/" + c.talkDevice;
+        EXPECT_EQ(strip.Button(IDC_WNDBAR_TALK).IsWindowEnabled() != 0, c.enabled) << label;
+        EXPECT_EQ(strip.Button(IDC_WNDBAR_TALK).m_bChecked != 0, c.pressed) << label;
+    }
+    panel.m_talk = {};
+}
+
+// The tool bar's face flag: -1 (button disabled) for a task window, else the
+// module's answer.
+TEST_F(ToolBarPanel, FaceFlagIsOffForATaskWindow)
+{
+    Play(1, "3001", 1);
+    Play(2, "3001", 0);
+    panel.m_VideoCtrl.SetWndStateIcon(panel.m_VideoCtrl.GetWndHandle(2), 1, 6, 2);
+    module.faceDetect = 1;
+    CWindowToolBarDlg& strip = *panel.GetWndToolBar();
+    struct tagCase
+    {
+        int window;
+        bool enabled;
+        bool pressed;
+    };
+    for (const tagCase& c : {tagCase{1, true, true}, tagCase{2, false, false}}) {
+        panel.SelectWnd(c.window);
+        strip.SetButtonStates(0, 0, 0);
+        panel.UpdateWndToolBar();
+        EXPECT_EQ(strip.Button(IDC_WNDBAR_FACE).IsWindowEnabled() != 0, c.enabled) << c.window;
+        EXPECT_EQ(strip.Button(IDC_WNDBAR_FACE).m_bChecked != 0, c.pressed) << c.window;
+    }
 }
 
 } // namespace

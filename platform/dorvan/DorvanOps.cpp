@@ -385,9 +385,10 @@ int CDorvan::SetDefend(const TreeArmRecord* record, int)
 }
 
 // Armed: the kind on that channel, or (channel -1) on any channel of the source.
+// A source the platform does not hold is not answered.
 int CDorvan::GetAlarmState(const char* id, int channel, int alarmType, char* state, int)
 {
-    if (!id || !state)
+    if (!id || !state || !m_world->HoldsSource(id))
         return -1;
     std::lock_guard<std::mutex> hold(m_lock);
     bool armed = false;
@@ -404,7 +405,7 @@ int CDorvan::GetAlarmState(const char* id, int channel, int alarmType, char* sta
 
 int CDorvan::GetChannelAlarmState(const char* id, int channel, int alarmType, char* state, int)
 {
-    if (!id || !state)
+    if (!id || !state || !m_world->HoldsSource(id))
         return -1;
     *state = m_world->IsAlarmActive(id, channel, alarmType) ? 1 : 0;
     return 0;
@@ -412,7 +413,7 @@ int CDorvan::GetChannelAlarmState(const char* id, int channel, int alarmType, ch
 
 int CDorvan::GetAnyAlarmState(const char* id, int channel, int, char* state)
 {
-    if (!id || !state)
+    if (!id || !state || !m_world->HoldsSource(id))
         return -1;
     std::lock_guard<std::mutex> hold(m_lock);
     *state = m_bypassed.count({id, channel}) ? 1 : 0;

@@ -282,6 +282,14 @@ std::optional<tagSimIDms> CSimWorld::FindIDms(const std::string& id) const
     return FindById(m_iDmsUnits, id);
 }
 
+bool CSimWorld::HoldsSource(const std::string& id) const
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    auto same = [&id](const auto& item) { return item.id == id; };
+    return m_deviceIndex.count(id) != 0 || std::any_of(m_hosts.begin(), m_hosts.end(), same) ||
+           std::any_of(m_iDmsUnits.begin(), m_iDmsUnits.end(), same);
+}
+
 void CSimWorld::SetIDms(const tagSimIDms& unit)
 {
     {
@@ -482,6 +490,18 @@ void CSimWorld::SetUpdateFiles(int files)
 {
     std::lock_guard<std::mutex> hold(m_lock);
     m_updateFiles = files < 0 ? 0 : files;
+}
+
+int CSimWorld::SystemParamFlag() const
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    return m_systemParamFlag;
+}
+
+void CSimWorld::SetSystemParamFlag(int flag)
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_systemParamFlag = flag;
 }
 
 std::string CSimWorld::MapsXml() const

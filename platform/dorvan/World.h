@@ -277,6 +277,8 @@ public:
     std::vector<tagSimIDms> IDmsUnits() const;
     std::optional<tagSimIDms> FindIDms(const std::string& id) const;
     void SetIDms(const tagSimIDms& unit);
+    // Whether a device, an alarm host or an iDms unit has that id.
+    bool HoldsSource(const std::string& id) const;
 
     // Live state.
     bool SetDeviceOnline(const std::string& id, bool online);
@@ -316,6 +318,10 @@ public:
     // Client files the platform offers as an update (<Update files="N"/>); 0: none.
     int UpdateFiles() const;
     void SetUpdateFiles(int files);
+    // The flag the configuration module writes before its six system
+    // parameters (<SystemParams Flag="N"/>): 1 enables them, any other value not.
+    int SystemParamFlag() const;
+    void SetSystemParamFlag(int flag);
     // Counts, for the generator and the benchmarks.
     size_t ChannelCount() const;
 
@@ -344,4 +350,5 @@ private:
     std::string m_mapsXml;
     std::map<std::pair<std::string, int>, std::vector<tagSimScreenChannel>> m_screenContent;
     int m_updateFiles = 0;
+    int m_systemParamFlag = 1;
 };

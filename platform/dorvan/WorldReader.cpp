@@ -231,6 +231,8 @@ bool CSimWorldReader::Read(const std::string& xml, CSimWorld& world, std::string
                 ok = ReadAlarmSchedule(e);
             else if (name == "Update")
                 ok = Int(e, "files", &m_updateFiles, true);
+            else if (name == "SystemParams")
+                ok = Int(e, "Flag", &m_systemParamFlag, true);
             else if (name == "Maps" && !m_mapsElement)
                 m_mapsElement = e;
             else
@@ -258,6 +260,7 @@ bool CSimWorldReader::Read(const std::string& xml, CSimWorld& world, std::string
     world.m_schedule = std::move(m_schedule);
     world.m_mapsXml = std::move(m_mapsXml);
     world.m_updateFiles = m_updateFiles < 0 ? 0 : m_updateFiles;
+    world.m_systemParamFlag = m_systemParamFlag;
     world.m_alarms.clear();
     world.ReindexDevices();
     return true;

@@ -148,3 +148,9 @@ bool SplashIsUp()
 {
     return Widget() != nullptr;
 }
+
+int SplashProgressShown()
+{
+    const CSplashWidget* widget = Widget();
+    return widget ? widget->Progress() : 0;
+}

@@ -11,3 +11,5 @@ std::vector<std::string> SplashTextsShown();
 void ClearSplashTextsShown();
 // Whether the splash window is up.
 bool SplashIsUp();
+// The progress the splash window shows, 0 when none is up.
+int SplashProgressShown();

@@ -107,6 +107,14 @@ CString CConfigModule::Text(const wchar_t* english) const
     return m_pfnText ? m_pfnText(CString(english)) : CString(english);
 }
 
+bool CConfigModule::TranslateDialog(CWnd* page) const
+{
+    if (!m_pfnDialog)
+        return false;
+    m_pfnDialog(page);
+    return true;
+}
+
 void CConfigModule::Notify(int type, void* data, int size)
 {
     if (m_pfnMsg)
@@ -174,7 +182,7 @@ int CConfigModule::ModifyPassword(const std::string& oldPassword, const std::str
 void CConfigModule::FillSystemParams(BYTE* block) const
 {
     std::memset(block, 0, KAVO_CONFIG_SYSTEM_PARAM_SIZE);
-    PutInt(block, 0, 1);
+    PutInt(block, 0, uint32_t(m_world->SystemParamFlag()));
     for (int i = 0; i < 6; ++i)
     {
         PutText(block, 12 + 32 * i, 32, kSystemParams[i].name);

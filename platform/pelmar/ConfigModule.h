@@ -24,11 +24,15 @@ public:
 
     void SetMsgCallback(KAVO_CONFIG_MSGCALLBACK pfnCallback, void* pUser);
     void SetTextCallback(KAVO_CONFIG_TEXTCALLBACK pfnText) { m_pfnText = pfnText; }
+    void SetDialogCallback(KAVO_CONFIG_DIALOGCALLBACK pfnDialog) { m_pfnDialog = pfnDialog; }
     void SetAdminPath(const std::string& path) { m_adminPath = path; }
     const std::string& AdminPath() const { return m_adminPath; }
 
     // The English text in the client's language (unchanged without a callback).
     CString Text(const wchar_t* english) const;
+    // Hands a page, its texts in English, to the client's dialog callback.
+    // False when the client gave none.
+    bool TranslateDialog(CWnd* page) const;
 
     int CheckUser(const std::string& user, const std::string& password) const;
     // The login entries of a user, KAVO_CONFIG_ENTRY_SIZE bytes each, and its
@@ -81,6 +85,7 @@ private:
     KAVO_CONFIG_MSGCALLBACK m_pfnMsg = nullptr;
     void* m_pUser = nullptr;
     KAVO_CONFIG_TEXTCALLBACK m_pfnText = nullptr;
+    KAVO_CONFIG_DIALOGCALLBACK m_pfnDialog = nullptr;
     std::string m_adminPath;
     std::string m_loginUser;
     // A digest of the logged-in user's entries, to tell a rights change: the

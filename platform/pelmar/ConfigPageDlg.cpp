@@ -31,6 +31,11 @@ void CConfigPageDlg::CloseQuietly()
 BOOL CConfigPageDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
+    // A client that translates whole dialogs gets the page in English;
+    // otherwise each of its texts goes through the text callback.
+    SetWindowText(m_title);
+    if (m_module.TranslateDialog(this))
+        return TRUE;
     SetWindowText(Text(m_title));
     for (std::size_t i = 0; i < m_template.itemCount; ++i)
     {

@@ -106,12 +106,13 @@ int Kavo_Config_SetMsgCallback(int hConfig, KAVO_CONFIG_MSGCALLBACK pfnCallback,
     return 0;
 }
 
-int Kavo_Config_SetCSCharCallback(int hConfig, KAVO_CONFIG_TEXTCALLBACK pfnText, KAVO_CONFIG_DIALOGCALLBACK)
+int Kavo_Config_SetCSCharCallback(int hConfig, KAVO_CONFIG_TEXTCALLBACK pfnText, KAVO_CONFIG_DIALOGCALLBACK pfnDialog)
 {
     CConfigModule* module = Find(hConfig);
     if (!module)
         return KAVO_CONFIG_E_HANDLE;
     module->SetTextCallback(pfnText);
+    module->SetDialogCallback(pfnDialog);
     return 0;
 }
 

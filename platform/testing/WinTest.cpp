@@ -158,6 +158,16 @@ void Click(HWND hWnd, std::optional<POINT> at, UINT keys)
         SendMouse(hWnd, QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton, mods);
 }
 
+void Press(HWND hWnd, std::optional<POINT> at)
+{
+    SendMouse(hWnd, QEvent::MouseButtonPress, Local(hWnd, at), Qt::LeftButton, Qt::LeftButton);
+}
+
+void Release(HWND hWnd, std::optional<POINT> at)
+{
+    SendMouse(hWnd, QEvent::MouseButtonRelease, Local(hWnd, at), Qt::LeftButton, Qt::NoButton);
+}
+
 void DoubleClick(HWND hWnd, std::optional<POINT> at)
 {
     const QPoint p = Local(hWnd, at);

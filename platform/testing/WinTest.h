@@ -30,6 +30,9 @@ void Click(HWND hWnd, std::optional<POINT> at = std::nullopt, UINT keys = 0);
 void DoubleClick(HWND hWnd, std::optional<POINT> at = std::nullopt);
 void RightClick(HWND hWnd, std::optional<POINT> at = std::nullopt);
 void MouseMove(HWND hWnd, POINT to, UINT buttons = 0);
+// The left button goes down and stays down; Release lets it come up again.
+void Press(HWND hWnd, std::optional<POINT> at = std::nullopt);
+void Release(HWND hWnd, std::optional<POINT> at = std::nullopt);
 // Press at from, move in steps to to, release there (all in hWnd's client coordinates).
 void Drag(HWND hWnd, POINT from, POINT to, int steps = 4);
 // One wheel step is 120.

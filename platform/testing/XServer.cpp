@@ -420,6 +420,80 @@ bool CXServer::PressKey(const std::string& key) const
     return pid > 0 && WaitChild(pid, std::chrono::seconds(10)) == 0;
 }
 
+// ---- CWindowLog ----
+
+CWindowLog::~CWindowLog()
+{
+    if (m_display)
+        XCloseDisplay(m_display);
+}
+
+bool CWindowLog::Start(const std::string& display)
+{
+    m_display = XOpenDisplay(display.c_str());
+    if (!m_display)
+        return false;
+    XSelectInput(m_display, DefaultRootWindow(m_display), SubstructureNotifyMask);
+    XSync(m_display, False);
+    return true;
+}
+
+std::vector<CScreenRect> CWindowLog::PlacesWhileShown(unsigned long window)
+{
+    if (!m_display)
+        return {};
+    // Everything the server did before this point is in the queue.
+    XSync(m_display, False);
+    while (XPending(m_display)) {
+        XEvent event{};
+        XNextEvent(m_display, &event);
+        CRecord record{event.type, 0, 0, {}};
+        if (event.type == CreateNotify) {
+            const XCreateWindowEvent& e = event.xcreatewindow;
+            record.window = e.window;
+            record.rect = {e.x, e.y, e.width, e.height};
+        } else if (event.type == ConfigureNotify) {
+            const XConfigureEvent& e = event.xconfigure;
+            record.window = e.window;
+            record.rect = {e.x, e.y, e.width, e.height};
+        } else if (event.type == ReparentNotify) {
+            record.window = event.xreparent.window;
+            record.parent = event.xreparent.parent;
+        } else if (event.type == MapNotify) {
+            record.window = event.xmap.window;
+        } else if (event.type == UnmapNotify) {
+            record.window = event.xunmap.window;
+        } else {
+            continue;
+        }
+        m_records.push_back(record);
+    }
+    // The window itself on the root, or the frame it was put in before it was shown.
+    const unsigned long root = DefaultRootWindow(m_display);
+    unsigned long holder = window;
+    std::vector<std::pair<unsigned long, CScreenRect>> last;
+    std::vector<CScreenRect> places;
+    const auto lastOf = [&last](unsigned long w) {
+        const auto it = std::find_if(last.rbegin(), last.rend(), [w](const auto& p) { return p.first == w; });
+        return it == last.rend() ? CScreenRect{} : it->second;
+    };
+    for (const CRecord& r : m_records) {
+        const bool shown = !places.empty();
+        if (r.type == CreateNotify || r.type == ConfigureNotify) {
+            last.emplace_back(r.window, r.rect);
+            if (shown && r.window == holder)
+                places.push_back(r.rect);
+        } else if (r.type == ReparentNotify && r.window == window && !shown) {
+            holder = r.parent == root ? window : r.parent;
+        } else if (r.type == MapNotify && r.window == holder && !shown) {
+            places.push_back(lastOf(holder));
+        } else if (r.type == UnmapNotify && r.window == holder && shown) {
+            break;
+        }
+    }
+    return places;
+}
+
 // ---- CChildProgram ----
 
 CChildProgram::~CChildProgram()

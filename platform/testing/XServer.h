@@ -78,6 +78,38 @@ private:
     _XDisplay* m_display = nullptr;
 };
 
+// The screen's top-level windows followed from when it starts, on a
+// connection of its own (the root's substructure): where a window was while
+// it was shown.
+class CWindowLog
+{
+public:
+    CWindowLog() = default;
+    ~CWindowLog();
+    CWindowLog(const CWindowLog&) = delete;
+    CWindowLog& operator=(const CWindowLog&) = delete;
+
+    // False when the display cannot be opened.
+    bool Start(const std::string& display);
+    // Where a window was on the screen from when it was first shown until it
+    // was hidden, in order: its own place, or that of the frame a window
+    // manager put it in (the place as it was shown, then each change). It
+    // may have ended since.
+    std::vector<CScreenRect> PlacesWhileShown(unsigned long window);
+
+private:
+    struct CRecord
+    {
+        int type = 0;
+        unsigned long window = 0;
+        unsigned long parent = 0;
+        CScreenRect rect;
+    };
+
+    _XDisplay* m_display = nullptr;
+    std::vector<CRecord> m_records;
+};
+
 // A program run on the test's display, read line by line from its output.
 class CChildProgram
 {

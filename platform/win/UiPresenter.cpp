@@ -18,6 +18,7 @@
 #include <QFileSystemModel>
 #include <QFont>
 #include <QFontMetrics>
+#include <QGridLayout>
 #include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QLocale>
@@ -26,8 +27,10 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QSpacerItem>
 #include <QTreeView>
 #include <QUrl>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -75,6 +78,11 @@ void CentreOver(QWidget* dialog, QWidget* over)
         place.moveLeft(std::max(area.left(), std::min(place.left(), area.right() - place.width() + 1)));
         place.moveTop(std::max(area.top(), std::min(place.top(), area.bottom() - place.height() + 1)));
     }
+    // The native window first, at the size the box has now: Qt hands a size
+    // set before the box is shown to its native window only as it maps it,
+    // and a move of the widget alone goes out with the size it had before.
+    if (QWindow* window = dialog->windowHandle())
+        window->setGeometry(place);
     dialog->setGeometry(place);
 }
 
@@ -89,46 +97,45 @@ int CaptionWidth(const QString& caption)
     return QFontMetrics(font).horizontalAdvance(caption) + buttons + 24;
 }
 
-// A message box takes its final size only as it shows, after Qt has placed
-// it by a guess: it is widened for its caption and centred again then,
-// before it reaches the screen. Without a window manager the layer draws its
-// title bar, as for its own windows.
+// A message box as wide as its caption needs, sized and placed once, as it
+// shows. Qt fixes the box's size to its contents as it shows and again on
+// each new layout: the caption's width is one of those contents, so each
+// sizing gives the same size. (A box resized once on the screen asks for the
+// place Qt last read for it, which while a window manager takes the box on
+// may be the corner of the frame it was just put in.) Without a window
+// manager the layer draws its title bar, as for its own windows.
 class CCentredMessageBox : public QMessageBox
 {
 public:
     explicit CCentredMessageBox(QWidget* over) : QMessageBox(over), m_over(over)
     {
         kavo::win::WatchForBareCaption(this);
+        // Placed here as it shows, not first by Qt's guess: Qt moves the box
+        // at once, at the size it had before it was sized.
+        if (over)
+            setAttribute(Qt::WA_Moved);
+    }
+
+    // Once the caption, text, icon and buttons are set (an icon lays the box out anew).
+    void HoldCaptionWidth()
+    {
+        auto* grid = qobject_cast<QGridLayout*>(layout());
+        if (!grid)
+            return;
+        const QMargins margins = grid->contentsMargins();
+        const int wide = CaptionWidth(windowTitle()) - margins.left() - margins.right();
+        grid->addItem(new QSpacerItem(wide, 0, QSizePolicy::Fixed, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                      grid->columnCount());
     }
 
 protected:
     void showEvent(QShowEvent* event) override
     {
         QMessageBox::showEvent(event);
-        WidenForCaption();
         CentreOver(this, m_over);
     }
 
-    // Qt fixes the box's size to its contents as it shows and again on each
-    // new layout, however short the text.
-    bool event(QEvent* event) override
-    {
-        const bool handled = QMessageBox::event(event);
-        if (event->type() == QEvent::LayoutRequest && isVisible() && WidenForCaption())
-            CentreOver(this, m_over);
-        return handled;
-    }
-
 private:
-    bool WidenForCaption()
-    {
-        const int wide = CaptionWidth(windowTitle());
-        if (width() >= wide)
-            return false;
-        setFixedWidth(wide);
-        return true;
-    }
-
     QPointer<QWidget> m_over;
 };
 
@@ -228,6 +235,7 @@ public:
         box.setDefaultButton(buttons[def < buttons.size() ? def : 0].qt);
         if (request.type & (MB_TOPMOST | MB_SYSTEMMODAL))
             box.setWindowFlag(Qt::WindowStaysOnTopHint);
+        box.HoldCaptionWidth();
         const auto pressed = static_cast<QMessageBox::StandardButton>(box.exec());
         for (const Button& b : buttons) {
             if (b.qt == pressed)

@@ -35,4 +35,27 @@ TEST(AutoSelectCmb, TypingSelectsAndKeepsTheTypedText)
     combo.ShowDropDown(FALSE);
 }
 
+// Text that no entry holds leaves the selection as it was; text an entry
+// holds selects it and stays as typed.
+TEST(AutoSelectCmb, TypingTextNoEntryHoldsLeavesTheSelection)
+{
+    skintest::CHostWnd host;
+    CAutoSelectCmb combo;
+    ASSERT_TRUE(combo.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWN | CBS_HASSTRINGS, CRect(5, 5, 150, 200), &host, 7));
+    combo.AddString(L"Camera 12");
+    combo.AddString(L"12 Gate");
+    combo.SetCurSel(1);
+    const HWND field = kavo::test::FindChildById(combo, IDC_COMBO_EDIT);
+    ASSERT_TRUE(field);
+    kavo::test::TypeText(field, L"zz");
+    kavo::test::PumpEvents();
+    EXPECT_EQ(combo.GetCurSel(), 1);
+    combo.SetEditSel(0, -1);
+    kavo::test::TypeText(field, L"Cam");
+    kavo::test::PumpEvents();
+    EXPECT_EQ(combo.GetCurSel(), 0);
+    EXPECT_STREQ(kavo::test::Text(field).GetString(), L"Cam");
+    combo.ShowDropDown(FALSE);
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 // would: a click opens the editor over the cell, typing and leaving it writes
 // back through the cell rules, the keys an open editor keeps, Escape.
 
+#include "core/tests/LangTestFolder.h"
 #include "platform/testing/Pump.h"
 #include "platform/testing/WinTest.h"
 #include "platform/win/Edit.h"
@@ -252,13 +253,64 @@ TEST_F(ListCtrlEditors, PresetEditorWritesNothingOrOneTo128)
         EXPECT_EQ(TypeInto(m_preset, 2, kPreset, c.typed), c.cell) << c.typed;
 }
 
+// The range is the editor's own m_nMin..m_nMax, both ends included.
+TEST_F(ListCtrlEditors, NumberEditorTakesTheRangeItIsGiven)
+{
+    m_number.m_nMin = 2;
+    m_number.m_nMax = 5;
+    const struct
+    {
+        LPCTSTR typed;
+        LPCTSTR cell;
+    } cases[] = {{L"2", L"2"}, {L"5", L"5"}, {L"1", L"5"}, {L"6", L"5"}, {L"05", L"05"}, {L"30", L"05"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(TypeInto(m_number, 0, kDwell, c.typed), c.cell) << c.typed;
+}
+
+// "Nothing" is the translated one, both written and recognised.
+TEST_F(ListCtrlEditors, PresetEditorWritesTheTranslatedNothing)
+{
+    CLangTestFolder language;
+    language.WriteLanguage("Italian", "[String]\nNothing=Niente\n");
+    language.Select(3);
+    const struct
+    {
+        LPCTSTR typed;
+        LPCTSTR cell;
+    } cases[] = {{L"", L"Niente"},  {L"12", L"12"},         {L"Nothing", L"12"},
+                 {L"0", L"Niente"}, {L"Niente", L"Niente"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(TypeInto(m_preset, 2, kPreset, c.typed), c.cell) << c.typed;
+}
+
+// An editor opens only on a row and a column of the list.
+TEST_F(ListCtrlEditors, BeginEditOnlyInsideTheList)
+{
+    const struct
+    {
+        int row;
+        int column;
+        bool opens;
+    } cases[] = {{0, kDwell, true}, {-1, kDwell, false}, {0, -1, false}, {0, kColumnCount, false}, {0, 300, false}};
+    for (const auto& c : cases)
+    {
+        m_number.ShowWindow(SW_HIDE);
+        m_number.m_nRow = -1;
+        m_number.BeginEdit(c.row, c.column);
+        EXPECT_EQ(IsVisible(m_number.GetSafeHwnd()), c.opens) << c.row << "/" << c.column;
+        EXPECT_EQ(m_number.m_nRow, c.opens ? c.row : -1) << c.row << "/" << c.column;
+    }
+    Leave();
+}
+
 TEST_F(ListCtrlEditors, TimeEditorFillsInMissingDigits)
 {
     const struct
     {
         LPCTSTR held;
         LPCTSTR cell;
-    } cases[] = {{L"7", L"07:00"}, {L"7:5", L"07:05"}, {L"", L""}, {L"12:45", L"12:45"}};
+    } cases[] = {{L"7", L"07:00"},     {L"7:5", L"07:05"}, {L"", L""},         {L"12:45", L"12:45"},
+                 {L":", L"00:00"},     {L"12:", L"12:00"}, {L":5", L"00:05"},  {L"23", L"23:00"}};
     for (const auto& c : cases)
     {
         ClickCell(1, kTime);

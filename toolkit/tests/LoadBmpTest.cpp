@@ -1,5 +1,6 @@
 #include "toolkit/LoadBmp.h"
 
+#include "core/tests/LangTestFolder.h"
 #include "platform/testing/Pump.h"
 #include "platform/win/Dc.h"
 #include "platform/win/Rgn.h"
@@ -10,6 +11,8 @@
 #include "toolkit/xSkinButton.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 using namespace skintest;
 
@@ -31,6 +34,28 @@ public:
     CxSkinButton m_up;
     int m_loads = 0;
 };
+
+// A window skin with the named buttons, all in section "MainButtons".
+class CButtonsSkin : public CLoadBmp
+{
+public:
+    explicit CButtonsSkin(std::vector<const wchar_t*> names) : m_names(std::move(names)), m_buttons(m_names.size()) {}
+    void LoadControls() override
+    {
+        for (std::size_t i = 0; i < m_names.size(); ++i)
+            CreateSkinButton(m_names[i], L"MainButtons", GetIniPath(), &m_buttons[i], 1001 + static_cast<UINT>(i));
+    }
+    std::vector<const wchar_t*> m_names;
+    std::vector<CxSkinButton> m_buttons;
+};
+
+CRect RectInOwner(CWnd& child, CWnd& owner)
+{
+    CRect rect;
+    child.GetWindowRect(&rect);
+    owner.ScreenToClient(&rect);
+    return rect;
+}
 
 std::string Ini(const std::string& size, const std::string& buttons)
 {
@@ -277,6 +302,183 @@ TEST(LoadBmp, SliderTakesItsThumbsFromTheCacheOrIsNotCreated)
         host.ScreenToClient(&rect);
         EXPECT_EQ(rect, CRect(10, 20, 90, 30));
     }
+}
+
+// The Up picture is copied unscaled: a smaller one leaves the rest of the
+// surface as it was, a larger one is cut at the client's size.
+TEST(LoadBmp, UpPictureIsCopiedUnscaled)
+{
+    const COLORREF kFill = RGB(9, 9, 9);
+    const struct
+    {
+        int width;
+        int height;
+        POINT at;
+        COLORREF shown;
+    } cases[] = {
+        {50, 40, {49, 39}, RGB(49, 39, 1)}, {50, 40, {75, 10}, kFill},        {50, 40, {10, 50}, kFill},
+        {50, 40, {99, 59}, kFill},          {150, 80, {99, 59}, RGB(99, 59, 1)}, {150, 80, {0, 0}, RGB(0, 0, 1)},
+    };
+    for (const auto& c : cases)
+    {
+        CSkinFolder folder;
+        SkinImageCache::Instance().Store(
+            L"up.bmp", MakePicture(c.width, c.height, [](int x, int y) { return RGB(x & 0xFF, y & 0xFF, 1); }));
+        folder.Write("Interface/t_config.ini", "[MainSettings]\nBackImage_Up=up.bmp\nMainWindow_Size=100,60\n");
+        CHostWnd host;
+        CButtonsSkin skin({});
+        skin.Init(&host, L"Interface/t_config.ini", L"\\Interface", folder.Base(), 0);
+        CSurface surface(100, 60, kFill);
+        skin.PaintBackground(&surface.m_dc);
+        EXPECT_EQ(surface.m_dc.GetPixel(c.at.x, c.at.y), c.shown) << c.width << " (" << c.at.x << "," << c.at.y << ")";
+    }
+}
+
+// With the log flag 0 the "BackImage_Log" key is not read and the top band is
+// not stretched; with 1 both happen.
+TEST(LoadBmp, LogFlagDecidesTheLogStrip)
+{
+    for (const int flag : {0, 1})
+    {
+        CSkinFolder folder;
+        SkinImageCache& cache = SkinImageCache::Instance();
+        cache.Store(L"up.bmp", MakePicture(1000, 100, [](int x, int y) {
+            return x == 398 && y < 72 ? RGB(200, 0, 0) : RGB(0, 0, 50);
+        }));
+        cache.Store(L"log.bmp", MakeSolid(221, 100, RGB(0, 200, 0)));
+        folder.Write("Interface/t_config.ini",
+                     "[MainSettings]\nBackImage_Up=up.bmp\nBackImage_Log=log.bmp\nMainWindow_Size=1000,100\n");
+        CHostWnd host;
+        CButtonsSkin skin({});
+        skin.Init(&host, L"Interface/t_config.ini", L"\\Interface", folder.Base(), flag);
+        EXPECT_EQ(skin.GetLogBitmap() != HBITMAP(), flag == 1) << flag;
+        CSurface surface(1000, 100, RGB(9, 9, 9));
+        skin.PaintBackground(&surface.m_dc);
+        EXPECT_EQ(surface.m_dc.GetPixel(400, 10), flag ? RGB(200, 0, 0) : RGB(0, 0, 50)) << flag;
+        EXPECT_EQ(surface.m_dc.GetPixel(700, 10), flag ? RGB(0, 200, 0) : RGB(0, 0, 50)) << flag;
+    }
+}
+
+// Over, Down or Disable names that are empty or not in the cache leave those
+// pictures empty, silently; the others load.
+TEST(LoadBmp, StatePicturesMissingFromTheCacheStayEmpty)
+{
+    CSkinFolder folder;
+    SkinImageCache& cache = SkinImageCache::Instance();
+    cache.Store(L"up.bmp", MakeSolid(100, 50, RGB(1, 1, 1)));
+    cache.Store(L"disable.bmp", MakeSolid(100, 50, RGB(4, 4, 4)));
+    folder.Write("Interface/t_config.ini",
+                 "[MainSettings]\nBackImage_Up=up.bmp\nBackImage_Over=gone.bmp\nBackImage_Down=\n"
+                 "BackImage_Disable=disable.bmp\nMainWindow_Size=100,50\n"
+                 "[MainButtons]\nClose_IsVisible=1\nClose_Position=10,20,30,40\n");
+    kavo::CRecordingResponder responder;
+    kavo::CScopedUiResponder scope(responder);
+    CHostWnd host;
+    CButtonsSkin skin({L"Close"});
+    skin.Init(&host, L"Interface/t_config.ini", L"\\Interface", folder.Base(), 0);
+    EXPECT_TRUE(responder.MessageBoxes().empty());
+    EXPECT_TRUE(skin.GetUpBitmap());
+    EXPECT_FALSE(skin.GetOverBitmap());
+    EXPECT_FALSE(skin.GetDownBitmap());
+    EXPECT_TRUE(skin.GetDisableBitmap());
+    CxSkinButton& close = skin.m_buttons[0];
+    close.m_bHighlight = TRUE;
+    EXPECT_EQ(PixelsOf(close.CurrentPicture())[0], RGB(1, 1, 1)) << "hovered without a picture: normal";
+    close.m_bHighlight = FALSE;
+    close.EnableWindow(FALSE);
+    EXPECT_EQ(PixelsOf(close.CurrentPicture())[0], RGB(4, 4, 4));
+}
+
+// "%s_IsVisible": any non-zero value places the control at its position;
+// 0 or none gives an empty rectangle.
+TEST(LoadBmp, AnyNonZeroIsVisiblePlacesTheControl)
+{
+    CSkinFolder folder;
+    SkinImageCache::Instance().Store(L"up.bmp", MakeSolid(200, 100, RGB(1, 1, 1)));
+    folder.Write("Interface/t_config.ini",
+                 "[MainSettings]\nBackImage_Up=up.bmp\nMainWindow_Size=200,100\n[MainButtons]\n"
+                 "A_IsVisible=2\nA_Position=10,20,30,40\n"
+                 "B_IsVisible=0\nB_Position=10,20,30,40\n"
+                 "C_Position=10,20,30,40\n"
+                 "D_IsVisible=-1\nD_Position=50,20,70,40\n");
+    CHostWnd host;
+    CButtonsSkin skin({L"A", L"B", L"C", L"D"});
+    skin.Init(&host, L"Interface/t_config.ini", L"\\Interface", folder.Base(), 0);
+    const CRect expected[] = {CRect(10, 20, 30, 40), CRect(), CRect(), CRect(50, 20, 70, 40)};
+    for (std::size_t i = 0; i < std::size(expected); ++i)
+    {
+        ASSERT_TRUE(skin.m_buttons[i].GetSafeHwnd()) << i;
+        const CRect rect = RectInOwner(skin.m_buttons[i], host);
+        if (expected[i].IsRectEmpty())
+            EXPECT_TRUE(rect.IsRectEmpty()) << i;
+        else
+            EXPECT_EQ(rect, expected[i]) << i;
+    }
+}
+
+// Tip texts are translated; an empty one gives no tip.
+TEST(LoadBmp, TipTextIsTranslatedAndEmptyGivesNone)
+{
+    CLangTestFolder language;
+    language.WriteLanguage("Italian", "[String]\nClose=Chiudi\n");
+    language.Select(3);
+    CSkinFolder folder;
+    SkinImageCache::Instance().Store(L"up.bmp", MakeSolid(200, 100, RGB(1, 1, 1)));
+    folder.Write("Interface/t_config.ini",
+                 "[MainSettings]\nBackImage_Up=up.bmp\nMainWindow_Size=200,100\n[MainButtons]\n"
+                 "A_IsVisible=1\nA_Position=1,1,20,20\nA_TipText=Close\n"
+                 "B_IsVisible=1\nB_Position=30,1,50,20\nB_TipText=\n");
+    CHostWnd host;
+    CButtonsSkin skin({L"A", L"B"});
+    skin.Init(&host, L"Interface/t_config.ini", L"\\Interface", folder.Base(), 0);
+    EXPECT_EQ(skin.m_buttons[0].GetToolTipText(), CString(L"Chiudi"));
+    EXPECT_TRUE(skin.m_buttons[1].GetToolTipText().IsEmpty());
+}
+
+// The key colour of the mask region is the caller's: with black, the black
+// pixels become holes; with magenta, none does.
+TEST(LoadBmp, MaskRegionTakesTheGivenKeyColour)
+{
+    CSkinFolder folder;
+    SkinImageCache::Instance().Store(
+        L"up.bmp", MakePicture(4, 2, [](int x, int) { return x == 0 ? RGB(0, 0, 0) : RGB(1, 2, 3); }));
+    folder.Write("Interface/t_config.ini", "[MainSettings]\nBackImage_Up=up.bmp\nMainWindow_Size=4,2\n");
+    CHostWnd host;
+    CButtonsSkin skin({});
+    skin.Init(&host, L"Interface/t_config.ini", L"\\Interface", folder.Base(), 0);
+    const struct
+    {
+        COLORREF key;
+        CRect box;
+    } cases[] = {{RGB(0, 0, 0), CRect(1, 0, 4, 2)}, {kMagenta, CRect(0, 0, 4, 2)}, {RGB(1, 2, 3), CRect(0, 0, 1, 2)}};
+    for (const auto& c : cases)
+    {
+        CRgn region;
+        region.CreateRectRgn(0, 0, 0, 0);
+        ASSERT_TRUE(skin.CreateMaskRegion(c.key, &region));
+        CRect box;
+        region.GetRgnBox(&box);
+        EXPECT_EQ(box, c.box) << std::hex << c.key;
+    }
+}
+
+// The size is read again from the file each time it is asked for; the owner
+// keeps the size it was given.
+TEST(LoadBmp, MainWindowSizeIsReadAgain)
+{
+    CSkinFolder folder;
+    SkinImageCache::Instance().Store(L"up.bmp", MakeSolid(50, 50, RGB(1, 1, 1)));
+    folder.Write("Interface/t_config.ini", "[MainSettings]\nBackImage_Up=up.bmp\nMainWindow_Size=100,50\n");
+    CHostWnd host;
+    CButtonsSkin skin({});
+    skin.Init(&host, L"Interface/t_config.ini", L"\\Interface", folder.Base(), 0);
+    folder.Write("Interface/t_config.ini", "[MainSettings]\nBackImage_Up=up.bmp\nMainWindow_Size=300,200\n");
+    const SIZE size = skin.GetMainWindowSize();
+    EXPECT_EQ(size.cx, 300);
+    EXPECT_EQ(size.cy, 200);
+    CRect window;
+    host.GetWindowRect(&window);
+    EXPECT_EQ(window.Width(), 100);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The process list: records per row, the click protocol with its owner, the
 // in-cell controls and reading the values back.
 
+#include "platform/testing/CaseName.h"
 #include "platform/testing/Pump.h"
 #include "platform/testing/WinTest.h"
 #include "platform/win/CodePage.h"
@@ -495,6 +496,340 @@ TEST(ProcessList, BarsSelectionAndHeaderPaint)
     for (int x = header.left + 2; x < header.right - 2; ++x)
         back += head.Pixel(x, header.top + 2) == RGB(1, 2, 3);
     EXPECT_GT(back, header.Width() / 2) << "the header paints its own back colour";
+}
+
+// The message of a toggled box by list kind, through a click on the box.
+TEST(ProcessList, ToggleMessageOfEachKind)
+{
+    const struct
+    {
+        int kind;
+        UINT message;
+    } cases[] = {{1, WM_USER + 308}, {2, WM_USER + 308}, {3, WM_USER + 308},
+                 {4, WM_USER + 308}, {6, WM_USER + 321}, {7, WM_USER + 322}};
+    for (const auto& c : cases)
+    {
+        CListFixture f(1, c.kind);
+        f.m_list.SetCellCheck(0, 1, FALSE);
+        f.m_list.EnableCellCheck(0, 1, TRUE);
+        kt::Click(f.m_list, f.At(0, 1, 5));
+        kt::PumpEvents();
+        int toggles = 0;
+        for (const CListMessage& m : f.m_owner.m_messages)
+            if (m.message == WM_USER + 308 || m.message == WM_USER + 321 || m.message == WM_USER + 322)
+            {
+                ++toggles;
+                EXPECT_EQ(m.message, c.message) << c.kind;
+                EXPECT_EQ(m.lParam, 1) << c.kind;
+                EXPECT_EQ(m.wParam, processlist::PackCell(0, 1)) << c.kind;
+            }
+        EXPECT_EQ(toggles, 1) << c.kind;
+    }
+}
+
+// Only a box that is enabled is read back as a check box; a disabled one is
+// read as the cell's text.
+TEST(ProcessList, DisabledBoxReadsBackAsText)
+{
+    CListFixture f(1);
+    f.m_list.SetCellCheck(0, 2, TRUE);
+    tagListRowValues disabled{};
+    ASSERT_TRUE(f.m_list.GetRowControlValues(0, disabled));
+    EXPECT_EQ(disabled.kind[2], kValueText);
+    EXPECT_STREQ(disabled.text[2], "r0c2");
+    f.m_list.EnableCellCheck(0, 2, TRUE);
+    tagListRowValues enabled{};
+    ASSERT_TRUE(f.m_list.GetRowControlValues(0, enabled));
+    EXPECT_EQ(enabled.kind[2], kValueCheck);
+    EXPECT_EQ(enabled.value[2], 1);
+}
+
+// The checked argument sets the bit either way; enabling is per column and
+// needs a record; the red mark concerns column 2 only.
+TEST(ProcessList, CheckArgumentsSetTheirBits)
+{
+    CListFixture f(2);
+    f.m_list.SetCellCheck(0, 1, TRUE);
+    f.m_list.SetCellCheck(0, 1, FALSE);
+    f.m_list.SetCellCheck(0, 3, TRUE);
+    const tagCheckItem* check = f.m_list.FindCheck(0);
+    ASSERT_TRUE(check);
+    EXPECT_EQ(check->boxMask, (1u << 1) | (1u << 3));
+    EXPECT_EQ(check->checkedMask, 1u << 3);
+
+    f.m_list.EnableCellCheck(1, 1, TRUE);
+    EXPECT_FALSE(f.m_list.FindCheck(1)) << "no record is made by enabling";
+
+    f.m_list.EnableCellCheck(0, 1, TRUE);
+    f.m_list.EnableCellCheck(0, 3, TRUE);
+    f.m_list.EnableCellCheck(0, 1, FALSE);
+    EXPECT_EQ(check->enabledMask, 1u << 3);
+    kt::Click(f.m_list, f.At(0, 1, 5));
+    kt::PumpEvents();
+    EXPECT_FALSE(f.m_owner.Find(WM_PLIST_CHECKTOGGLED)) << "a disabled box ignores clicks";
+    EXPECT_EQ(f.m_list.ToggleCellCheck(0, 3), 0);
+    EXPECT_EQ(f.m_list.ToggleCellCheck(0, 3), 1);
+
+    f.m_list.SetCheckHighlight(0, TRUE);
+    EXPECT_EQ(check->redMask, 1u << 2);
+    f.m_list.SetCheckHighlight(0, FALSE);
+    EXPECT_EQ(check->redMask, 0u);
+}
+
+// Removing a row's data without its item moves no later record.
+TEST(ProcessList, RemoveRowDataKeepsTheItemAndLaterRows)
+{
+    CListFixture f(3);
+    f.m_list.SetCellCheck(0, 1, TRUE);
+    f.m_list.AddProgress(0, 10);
+    f.m_list.AddProgress(1, 10);
+    f.m_list.SetCellEdit(2, 1, L"x", 0);
+    f.m_list.RemoveRowData(0, false);
+    EXPECT_EQ(f.m_list.GetItemCount(), 3);
+    EXPECT_FALSE(f.m_list.FindCheck(0));
+    EXPECT_FALSE(f.m_list.FindProgress(0));
+    ASSERT_TRUE(f.m_list.FindProgress(1));
+    EXPECT_EQ(f.m_list.FindProgress(1)->row, 1);
+    EXPECT_TRUE(f.m_list.FindCells(2));
+}
+
+TEST(ProcessList, AnyNonZeroBoldMarksTheRow)
+{
+    CListFixture f(0);
+    f.m_list.InsertColorRow(0, L"a", 0, 0, 5);
+    f.m_list.InsertColorRow(1, L"b", 0, 0, 0);
+    ASSERT_TRUE(f.m_list.FindColor(0));
+    ASSERT_TRUE(f.m_list.FindColor(1));
+    EXPECT_EQ(f.m_list.FindColor(0)->bold, 1);
+    EXPECT_EQ(f.m_list.FindColor(1)->bold, 0);
+}
+
+// The edit's limit, through typing: 128 takes only a whole number 1..128, 0 anything.
+TEST(ProcessList, EditLimitThroughTyping)
+{
+    const struct
+    {
+        int limit;
+        const wchar_t* typed;
+        const wchar_t* shown;
+    } cases[] = {{128, L"200", L"20"}, {128, L"0", L""}, {128, L"12a8", L"128"}, {0, L"abc", L"abc"}};
+    for (const auto& c : cases)
+    {
+        CListFixture f(1);
+        f.m_owner.ShowWindow(SW_SHOW);
+        f.m_list.SetCellEdit(0, 2, L"", c.limit);
+        auto* edit = static_cast<CListEdit*>(f.m_list.FindCells(0)->control[2].get());
+        ASSERT_TRUE(edit);
+        EXPECT_EQ(edit->m_nLimit, c.limit);
+        kt::Click(f.m_list, f.At(0, 2, -30));
+        kt::PumpEvents();
+        ASSERT_TRUE(edit->IsWindowVisible());
+        kt::TypeText(edit->GetSafeHwnd(), c.typed);
+        kt::PumpEvents();
+        EXPECT_STREQ(kt::Text(edit->GetSafeHwnd()).GetString(), c.shown) << c.limit << " " << kt::Utf8(c.typed);
+    }
+}
+
+// In a kind-1 list the whole cell of a label button takes its click.
+TEST(ProcessList, LabelButtonTakesAClickAnywhereInItsCell)
+{
+    for (const int dx : {-40, 0, 40})
+    {
+        CListFixture f(1);
+        f.m_list.SetCellButton(0, 2, L"cap", L"lab");
+        kt::Click(f.m_list, f.At(0, 2, dx));
+        kt::PumpEvents();
+        const CListMessage* label = f.m_owner.Find(WM_PLIST_LABELBUTTON);
+        ASSERT_TRUE(label) << dx;
+        EXPECT_EQ(label->wParam, processlist::PackCell(0, 2));
+    }
+}
+
+// A new combo selects the entry of the selected value, entry 0 when none has it.
+TEST(ProcessList, ComboSelectsTheValueOrTheFirstEntry)
+{
+    const struct
+    {
+        int selected;
+        int entry;
+    } cases[] = {{20, 1}, {10, 0}, {99, 0}};
+    for (const auto& c : cases)
+    {
+        CListFixture f(1);
+        f.m_list.SetCellCombo(0, kComboTexts, kComboValues, c.selected);
+        auto* combo = static_cast<CComboBox*>(f.m_list.FindCells(0)->control[3].get());
+        ASSERT_TRUE(combo);
+        EXPECT_EQ(combo->GetCurSel(), c.entry) << c.selected;
+        EXPECT_EQ(static_cast<int>(combo->GetItemData(1)), 20);
+    }
+}
+
+// Cell colours need the row's colour record: without one the cell keeps its text.
+TEST(ProcessList, CellColoursNeedARowColourRecord)
+{
+    CListFixture f(1);
+    f.m_list.SetCellTextColors(0, 2, L"new", RGB(1, 1, 1), RGB(2, 2, 2));
+    EXPECT_EQ(f.m_list.GetItemText(0, 2), CString(L"r0c2"));
+    EXPECT_FALSE(f.m_list.FindColor(0));
+}
+
+// The leftmost dark pixel of a cell's text, or -1.
+int TextStart(const kt::CGrabbedImage& image, const CRect& cell)
+{
+    for (int x = cell.left + 2; x < cell.right - 2; ++x)
+        for (int y = cell.top + 3; y < cell.bottom - 3; ++y)
+        {
+            const COLORREF c = image.Pixel(x, y);
+            if (GetRValue(c) + GetGValue(c) + GetBValue(c) < 300)
+                return x;
+        }
+    return -1;
+}
+
+// A centred column's text is centred only in a kind-1 list.
+TEST(ProcessListPaint, CentredColumnOnlyInKindOne)
+{
+    for (const int kind : {1, 2, 6})
+    {
+        CListFixture f(1, kind);
+        f.m_list.m_clrBk = RGB(255, 255, 255);
+        f.m_list.m_clrText = RGB(0, 0, 0);
+        f.m_list.m_clrBorder = RGB(255, 255, 255);
+        const CRect cell = f.Cell(0, 4);
+        const int start = TextStart(kt::Grab(f.m_list.GetSafeHwnd()), cell);
+        ASSERT_GE(start, 0) << kind;
+        if (kind == 1)
+            EXPECT_GT(start, cell.left + 25) << "centred";
+        else
+            EXPECT_LT(start, cell.left + 10) << "left-aligned in kind " << kind;
+    }
+}
+
+// Unselected rows are filled with m_clrBk; a row's colour record gives its text colour.
+TEST(ProcessListPaint, RowBackgroundAndRowTextColour)
+{
+    CListFixture f(2);
+    f.m_list.m_clrBk = RGB(0, 0, 200);
+    f.m_list.m_clrText = RGB(0, 0, 0);
+    f.m_list.InsertColorRow(2, L"MMMMMM", RGB(255, 0, 0), RGB(0, 0, 200), FALSE);
+    const kt::CGrabbedImage image = kt::Grab(f.m_list.GetSafeHwnd());
+    const CRect plain = f.Cell(0, 1);
+    EXPECT_EQ(image.Pixel(plain.right - 6, (plain.top + plain.bottom) / 2), RGB(0, 0, 200));
+    EXPECT_EQ(CountWhere(image, f.Cell(0, 0), Reddish), 0);
+    EXPECT_GT(CountWhere(image, f.Cell(2, 0), Reddish), 0);
+}
+
+// The header's text takes m_clrHeadText; a row with the focus gets a red frame.
+TEST(ProcessListPaint, HeaderTextColourAndFocusFrame)
+{
+    CListFixture f(3);
+    f.m_list.Header().m_clrHeadText = RGB(255, 0, 0);
+    f.m_list.Header().Invalidate();
+    CRect item;
+    f.m_list.Header().GetItemRect(1, &item);
+    EXPECT_GT(CountWhere(kt::Grab(f.m_list.Header().GetSafeHwnd()), item, Reddish), 0);
+
+    f.m_owner.ShowWindow(SW_SHOW);
+    f.m_list.SetItemState(1, LVIS_FOCUSED, LVIS_FOCUSED);
+    f.m_list.SetFocus();
+    kt::PumpEvents();
+    f.m_list.Invalidate();
+    const kt::CGrabbedImage image = kt::Grab(f.m_list.GetSafeHwnd());
+    const auto redFrame = [&](int row) {
+        CRect bounds;
+        f.m_list.GetItemRect(row, &bounds, LVIR_BOUNDS);
+        return CountWhere(image, CRect(bounds.left, bounds.top, bounds.right, bounds.top + 2),
+                          [](COLORREF c) { return c == RGB(255, 0, 0); });
+    };
+    EXPECT_GT(redFrame(1), 0);
+    EXPECT_EQ(redFrame(0), 0);
+    EXPECT_EQ(redFrame(2), 0);
+}
+
+// A list of eight 60-pixel columns for the label layouts.
+class CWideList
+{
+public:
+    explicit CWideList(int kind)
+    {
+        CListCtrl seed;
+        seed.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_OWNERDRAWFIXED, CRect(0, 0, 560, 200), &m_owner, 100);
+        m_list.SubclassWindow(seed.Detach());
+        m_list.m_nListKind = kind;
+        for (int c = 0; c < 8; ++c)
+            m_list.InsertColumn(c, L"C", LVCFMT_LEFT, 60);
+        m_list.InsertItem(0, L"");
+        m_list.Header().MakeOwnerDraw();
+    }
+    ~CWideList()
+    {
+        if (m_list.GetSafeHwnd())
+            m_list.DestroyWindow();
+    }
+    CRect Cell(int column) const
+    {
+        CRect rect;
+        m_list.GetSubItemRect(0, column, LVIR_BOUNDS, rect);
+        return rect;
+    }
+    COwnerWnd m_owner;
+    CProcessListCtrl m_list;
+};
+
+// Where a label button's green box lies, by list kind and column.
+TEST(ProcessListPaint, LabelBoxByKindAndColumn)
+{
+    constexpr COLORREF kGreen = RGB(0, 255, 0);
+    const struct
+    {
+        int kind;
+        int column;
+        bool greenLeft;   // 4 px right of the cell's left edge
+        bool greenRight;  // 4 px left of its right edge
+    } cases[] = {
+        {1, 2, false, true}, {3, 2, true, true}, {4, 2, true, true}, {4, 7, false, true}, {8, 2, false, false},
+    };
+    for (const auto& c : cases)
+    {
+        CWideList w(c.kind);
+        w.m_list.SetCellButton(0, c.column, L"", L"");
+        const kt::CGrabbedImage image = kt::Grab(w.m_list.GetSafeHwnd());
+        const CRect cell = w.Cell(c.column);
+        const int y = (cell.top + cell.bottom) / 2;
+        EXPECT_EQ(image.Pixel(cell.left + 4, y) == kGreen, c.greenLeft) << c.kind << "/" << c.column;
+        EXPECT_EQ(image.Pixel(cell.right - 4, y) == kGreen, c.greenRight) << c.kind << "/" << c.column;
+        if (c.kind == 8)
+        {
+            EXPECT_EQ(image.Pixel(processlist::CellMiddle(cell) + 12, y), kGreen) << "the 15-px box";
+        }
+    }
+}
+
+// A box is grey until enabled, then white; a checked box's tick is red only
+// with the red mark.
+TEST(ProcessListPaint, BoxFillAndTickColour)
+{
+    CListFixture f(1);
+    f.m_list.SetCellCheck(0, 1, FALSE);
+    f.m_list.SetCellCheck(0, 2, TRUE);
+    const CRect box1 = processlist::CheckDrawRect(1, f.Cell(0, 1));
+    const CRect box2 = processlist::CheckDrawRect(1, f.Cell(0, 2));
+    const POINT inside{box1.left + 3, box1.top + 2};
+    EXPECT_EQ(kt::Grab(f.m_list.GetSafeHwnd()).Pixel(inside.x, inside.y), RGB(0xA0, 0xA0, 0xA0));
+    f.m_list.EnableCellCheck(0, 1, TRUE);
+    f.m_list.Invalidate();
+    EXPECT_EQ(kt::Grab(f.m_list.GetSafeHwnd()).Pixel(inside.x, inside.y), RGB(255, 255, 255));
+
+    const auto pure = [](COLORREF want) { return [want](COLORREF c) { return c == want; }; };
+    kt::CGrabbedImage image = kt::Grab(f.m_list.GetSafeHwnd());
+    EXPECT_EQ(CountWhere(image, box2, pure(RGB(255, 0, 0))), 0);
+    EXPECT_GT(CountWhere(image, box2, pure(RGB(0, 0, 0))), 0);
+    f.m_list.SetCheckHighlight(0, TRUE);
+    f.m_list.Invalidate();
+    image = kt::Grab(f.m_list.GetSafeHwnd());
+    CRect inner = box2;
+    inner.DeflateRect(2, 2);
+    EXPECT_GT(CountWhere(image, inner, pure(RGB(255, 0, 0))), 0);
 }
 
 }  // namespace

@@ -1,7 +1,13 @@
 #include "toolkit/SkinColorLoaders.h"
 
+#include "platform/win/Dc.h"
+#include "platform/win/GdiObject.h"
+#include "platform/win/ListCtrl.h"
 #include "platform/win/Profile.h"
+#include "platform/win/TreeCtrl.h"
 #include "toolkit/ProcessListCtrl.h"
+#include "toolkit/SkinCbx.h"
+#include "toolkit/tests/SkinTestKit.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -30,6 +36,11 @@ protected:
         kavo::FlushProfileCache();
         std::filesystem::remove_all(m_dir);
     }
+    void Write(const std::string& body)
+    {
+        std::ofstream(m_dir / "BackColorConfig.ini") << body;
+        kavo::FlushProfileCache();
+    }
     std::filesystem::path m_dir;
 };
 
@@ -55,6 +66,46 @@ TEST_F(SkinColorLoaders, WithoutTargetOnlyTheRecordIsFilled)
     tagSkinColor color;
     EXPECT_EQ(LoadComboBkColor(L"Alarm", L"HeadText", color, nullptr), 1);
     EXPECT_EQ(SkinColorValue(color), RGB(4, 5, 6));
+}
+
+// Each loader hands its colour to its own target.
+TEST_F(SkinColorLoaders, EachLoaderColoursItsTarget)
+{
+    Write("[Probe]\nTreeBk=1,0,0\nTreeText=2,0,0\nListBk=3,0,0\nListTextBk=4,0,0\nListText=5,0,0\n"
+          "DcBk=6,0,0\nDcText=7,0,0\nComboBk=8,0,0\nComboText=9,0,0\n");
+    skintest::CHostWnd host;
+    CTreeCtrl tree;
+    ASSERT_TRUE(tree.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 100, 100), &host, 1));
+    CListCtrl list;
+    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT, CRect(100, 0, 200, 100), &host, 2));
+    CSkinCbx combo;
+    ASSERT_TRUE(combo.Create(CBS_DROPDOWNLIST | WS_CHILD | WS_VISIBLE, CRect(200, 0, 300, 80), &host, 3));
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    tagSkinColor colour;
+    EXPECT_EQ(LoadTreeBkColor(L"Probe", L"TreeBk", colour, &tree), 1);
+    EXPECT_EQ(LoadTreeTextColor(L"Probe", L"TreeText", colour, &tree), 1);
+    EXPECT_EQ(LoadListBkColor(L"Probe", L"ListBk", colour, &list), 1);
+    EXPECT_EQ(LoadListTextBkColor(L"Probe", L"ListTextBk", colour, &list), 1);
+    EXPECT_EQ(LoadListTextColor(L"Probe", L"ListText", colour, &list), 1);
+    EXPECT_EQ(LoadDCBkColor(L"Probe", L"DcBk", colour, &dc), 1);
+    EXPECT_EQ(LoadDCTextColor(L"Probe", L"DcText", colour, &dc), 1);
+    EXPECT_EQ(LoadComboBkColor(L"Probe", L"ComboBk", colour, &combo), 1);
+    EXPECT_EQ(LoadComboTextColor(L"Probe", L"ComboText", colour, &combo), 1);
+    EXPECT_EQ(tree.GetBkColor(), RGB(1, 0, 0));
+    EXPECT_EQ(tree.GetTextColor(), RGB(2, 0, 0));
+    EXPECT_EQ(list.GetBkColor(), RGB(3, 0, 0));
+    EXPECT_EQ(list.GetTextBkColor(), RGB(4, 0, 0));
+    EXPECT_EQ(list.GetTextColor(), RGB(5, 0, 0));
+    EXPECT_EQ(dc.GetBkColor(), RGB(6, 0, 0));
+    EXPECT_EQ(dc.GetTextColor(), RGB(7, 0, 0));
+    EXPECT_EQ(combo.m_backColor, RGB(8, 0, 0));
+    EXPECT_EQ(combo.m_textColor, RGB(9, 0, 0));
+    EXPECT_EQ(SkinColorValue(colour), RGB(9, 0, 0)) << "the record holds the last colour read";
+    const HBRUSH brush = LoadBkBrush(L"Probe", L"TreeText", colour);
+    LOGBRUSH info{};
+    CBrush::FromHandle(brush)->GetLogBrush(&info);
+    EXPECT_EQ(info.lbColor, RGB(2, 0, 0));
 }
 
 }  // namespace

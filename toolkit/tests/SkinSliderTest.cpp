@@ -51,6 +51,25 @@ protected:
         ASSERT_TRUE(m_slider.CreateSliderWindow(CRect(0, 0, 200, 20), &m_host, 5066));
         kt::PumpEvents();
     }
+    // A thumb picture of its own colour for each state.
+    void MakeStates()
+    {
+        const HBITMAP states[4] = {MakeSolid(20, 10, kNormal), MakeSolid(20, 10, kPressed),
+                                   MakeSolid(20, 10, kHover), MakeSolid(20, 10, kDisabled)};
+        const HBITMAP track = MakeSolid(200, 20, RGB(5, 5, 5));
+        m_slider.SetBitmaps(states[0], states[1], states[2], states[3], track);
+        for (HBITMAP h : states)
+            ::DeleteObject(h);
+        ::DeleteObject(track);
+        ASSERT_TRUE(m_slider.CreateSliderWindow(CRect(0, 0, 200, 20), &m_host, 5066));
+        kt::PumpEvents();
+    }
+    COLORREF Thumb() { return kt::Grab(m_slider).Pixel(10, 10); }
+
+    static constexpr COLORREF kNormal = RGB(0, 100, 0);
+    static constexpr COLORREF kPressed = RGB(0, 101, 0);
+    static constexpr COLORREF kHover = RGB(0, 102, 0);
+    static constexpr COLORREF kDisabled = RGB(0, 103, 0);
     CSliderHost m_host;
     CSkinSlider m_slider;
 };
@@ -145,6 +164,60 @@ TEST_F(SkinSlider, DisabledShowsTheDisabledState)
     EXPECT_EQ(m_slider.GetThumbState(), 3);
     m_slider.EnableWindow(TRUE);
     EXPECT_EQ(m_slider.GetThumbState(), 0);
+}
+
+// The thumb shows the picture of its state: hovered over the thumb, pressed
+// from a button down on it until the mouse leaves, disabled while disabled.
+TEST_F(SkinSlider, ThumbPictureFollowsItsState)
+{
+    MakeStates();
+    EXPECT_EQ(Thumb(), kNormal);
+    kt::MouseMove(m_slider, POINT{10, 10});
+    EXPECT_EQ(Thumb(), kHover);
+    kt::MouseMove(m_slider, POINT{100, 10});
+    EXPECT_EQ(Thumb(), kNormal);
+    m_slider.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
+    EXPECT_EQ(m_slider.GetThumbState(), 1);
+    EXPECT_EQ(Thumb(), kPressed);
+    m_slider.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(10, 10));
+    EXPECT_EQ(Thumb(), kPressed) << "a release keeps the pressed picture";
+    kt::Leave(m_slider);
+    kt::PumpEvents();
+    EXPECT_EQ(Thumb(), kNormal);
+    m_slider.EnableWindow(FALSE);
+    EXPECT_EQ(Thumb(), kDisabled);
+}
+
+// The first release over a new slider reports; a second without a new press
+// does not; leaving after a move reports with the high word 1 and lets the
+// next release report again.
+TEST_F(SkinSlider, ReleaseReportCycle)
+{
+    MakeStates();
+    m_slider.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(100, 10));
+    kt::PumpEvents();
+    EXPECT_EQ(m_host.m_reports, (std::vector<LPARAM>{0}));
+    m_slider.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(100, 10));
+    kt::PumpEvents();
+    EXPECT_EQ(m_host.m_reports.size(), 1U);
+    kt::MouseMove(m_slider, POINT{100, 10});
+    kt::Leave(m_slider);
+    kt::PumpEvents();
+    EXPECT_EQ(m_host.m_reports, (std::vector<LPARAM>{0, 0x10000}));
+    m_slider.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(100, 10));
+    kt::PumpEvents();
+    EXPECT_EQ(m_host.m_reports, (std::vector<LPARAM>{0, 0x10000, 0}));
+}
+
+TEST_F(SkinSlider, SetPosIgnoredWhileTheThumbIsHeld)
+{
+    MakeStates();
+    m_slider.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
+    m_slider.SetPos(60);
+    EXPECT_EQ(m_slider.GetPos(), 0);
+    m_slider.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(10, 10));
+    m_slider.SetPos(60);
+    EXPECT_EQ(m_slider.GetPos(), 60);
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 // Small fixtures for the skin tests: pictures made in code, a throw-away
 // program folder with skin ini files, and a host window for controls.
 
+#include "platform/testing/WinTest.h"
 #include "platform/win/CommCtrl.h"
+#include "platform/win/Dc.h"
 #include "platform/win/GdiObject.h"
 #include "platform/win/Profile.h"
 #include "platform/win/Wnd.h"
@@ -11,6 +13,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
@@ -60,8 +63,8 @@ inline std::vector<COLORREF> PixelsOf(HBITMAP hBitmap, int* pWidth = nullptr)
     return pixels;
 }
 
-// Writes a 24-bit BMP file of one colour.
-inline void WriteBmp(const std::string& path, int w, int h, COLORREF c)
+// Writes a 24-bit BMP file whose pixel (x, y) is colour(x, y).
+inline void WriteBmpPicture(const std::string& path, int w, int h, const std::function<COLORREF(int, int)>& colour)
 {
     const int row = (w * 3 + 3) & ~3;
     const std::uint32_t size = 54 + static_cast<std::uint32_t>(row * h);
@@ -82,12 +85,56 @@ inline void WriteBmp(const std::string& path, int w, int h, COLORREF c)
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
         {
+            const COLORREF c = colour(x, h - 1 - y);  // rows are stored bottom up
             const int at = 54 + y * row + x * 3;
             file[at] = GetBValue(c);
             file[at + 1] = GetGValue(c);
             file[at + 2] = GetRValue(c);
         }
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), size);
+}
+
+// How many pixels of an area of a grabbed image pass a test.
+inline int CountWhere(const kavo::test::CGrabbedImage& image, const RECT& area,
+                      const std::function<bool(COLORREF)>& test)
+{
+    int n = 0;
+    for (int y = std::max<int>(0, area.top); y < std::min<int>(image.height, area.bottom); ++y)
+        for (int x = std::max<int>(0, area.left); x < std::min<int>(image.width, area.right); ++x)
+            n += test(image.Pixel(x, y)) ? 1 : 0;
+    return n;
+}
+
+// A strong red, as text drawn in red comes out.
+inline bool Reddish(COLORREF c)
+{
+    return GetRValue(c) > 180 && GetGValue(c) < 80 && GetBValue(c) < 80;
+}
+
+// A memory surface of one colour to paint on and read back.
+class CSurface
+{
+public:
+    CSurface(int w, int h, COLORREF fill)
+    {
+        m_dc.CreateCompatibleDC(nullptr);
+        m_bitmap.CreateCompatibleBitmap(&m_dc, w, h);
+        m_old = m_dc.SelectObject(&m_bitmap);
+        m_dc.FillSolidRect(0, 0, w, h, fill);
+    }
+    ~CSurface() { m_dc.SelectObject(m_old); }
+    CSurface(const CSurface&) = delete;
+    CSurface& operator=(const CSurface&) = delete;
+
+    CDC m_dc;
+    CBitmap m_bitmap;
+    CBitmap* m_old = nullptr;
+};
+
+// Writes a 24-bit BMP file of one colour.
+inline void WriteBmp(const std::string& path, int w, int h, COLORREF c)
+{
+    WriteBmpPicture(path, w, h, [c](int, int) { return c; });
 }
 
 // A program folder with "Interface/<name>" files; removed with the object.

@@ -3,6 +3,7 @@
 #include "platform/testing/Pump.h"
 #include "platform/testing/WinTest.h"
 #include "platform/win/Cursor.h"
+#include "platform/win/Edit.h"
 #include "platform/win/SysMetrics.h"
 #include "toolkit/tests/SkinTestKit.h"
 
@@ -207,6 +208,84 @@ TEST_F(SkinButton, FocusRectangleIsDrawnInsideByTheInset)
     EXPECT_GT(marked(), 0) << "focus rectangle three pixels inside";
     m_host.SetFocus();
     EXPECT_EQ(marked(), 0) << "without the focus";
+}
+
+// Without a normal picture the button is filled with the button face, but a
+// press on it still shows its pressed picture.
+TEST_F(SkinButton, WithoutANormalPictureThePressedPictureStillShows)
+{
+    const HBITMAP pressed = MakeSolid(50, 30, kPressed);
+    m_button.SetSkin(HBITMAP(), pressed, HBITMAP(), HBITMAP());
+    ::DeleteObject(pressed);
+    m_button.Invalidate();
+    EXPECT_EQ(Shown(), ::GetSysColor(COLOR_BTNFACE));
+    kt::Press(m_button, POINT{25, 15});
+    ASSERT_TRUE(m_button.GetState() & BST_PUSHED);
+    EXPECT_EQ(Shown(), kPressed);
+    kt::Release(m_button, POINT{25, 15});
+    kt::PumpEvents();
+    EXPECT_EQ(Shown(), ::GetSysColor(COLOR_BTNFACE));
+}
+
+TEST_F(SkinButton, SetSkinClearsBorderAndFocusInset)
+{
+    m_button.m_bBorder = TRUE;
+    m_button.m_nFocusInset = 3;
+    const HBITMAP normal = MakeSolid(50, 30, kNormal);
+    m_button.SetSkin(normal, HBITMAP(), HBITMAP(), HBITMAP());
+    ::DeleteObject(normal);
+    EXPECT_EQ(m_button.m_bBorder, FALSE);
+    EXPECT_EQ(m_button.m_nFocusInset, 0);
+}
+
+TEST_F(SkinButton, CaptionTakesItsColour)
+{
+    m_button.SetText(L"WWWW");
+    const struct
+    {
+        COLORREF colour;
+        bool red;
+    } cases[] = {{RGB(255, 0, 0), true}, {RGB(0, 0, 255), false}};
+    for (const auto& c : cases)
+    {
+        m_button.m_clrCaption = c.colour;
+        m_button.Invalidate();
+        EXPECT_EQ(CountWhere(kt::Grab(m_button), CRect(0, 0, 50, 30), Reddish) > 0, c.red) << std::hex << c.colour;
+    }
+}
+
+// m_bBorder draws an edge round the picture; without it the picture reaches the edge.
+TEST_F(SkinButton, BorderDrawsAnEdge)
+{
+    for (const BOOL border : {FALSE, TRUE})
+    {
+        m_button.m_bBorder = border;
+        m_button.Invalidate();
+        const kt::CGrabbedImage image = kt::Grab(m_button);
+        EXPECT_EQ(image.Pixel(0, 15) != kNormal, border == TRUE) << border;
+        EXPECT_EQ(image.Pixel(25, 15), kNormal);
+    }
+}
+
+TEST_F(SkinButton, SecondTipTextReplacesTheFirst)
+{
+    m_button.SetToolTipText(L"One");
+    m_button.SetToolTipText(L"Two");
+    EXPECT_EQ(m_button.GetToolTipText(), CString(L"Two"));
+}
+
+// Losing the focus while pressed gives the capture back and clears the press.
+TEST_F(SkinButton, KillFocusEndsThePress)
+{
+    CEdit other;
+    ASSERT_TRUE(other.Create(WS_CHILD | WS_VISIBLE, CRect(100, 100, 150, 120), &m_host, 8));
+    m_button.SetFocus();
+    m_button.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(25, 15));
+    EXPECT_EQ(m_button.m_bPressed, 1);
+    other.SetFocus();
+    kt::PumpEvents();
+    EXPECT_EQ(m_button.m_bPressed, 0);
+    EXPECT_NE(CWnd::GetCapture(), &m_button);
 }
 
 }  // namespace

@@ -27,7 +27,12 @@ TEST(AlarmDeviceOps, WithoutTheModuleEveryCallAnswersNothingDone)
 
 TEST(AlarmDeviceOps, ArmingReachesTheModuleAndItsStateReadsBack)
 {
-    DorvanUseWorld(std::make_shared<CSimWorld>());
+    // The device service answers only for a source of its platform.
+    auto world = std::make_shared<CSimWorld>();
+    tagSimDevice device;
+    device.id = "D1";
+    world->SetDevice(device);
+    DorvanUseWorld(world);
     tagDorvanSettings settings;
     settings.answerDelayMs = 0;
     settings.manualSteps = true;

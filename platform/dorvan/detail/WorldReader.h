@@ -67,4 +67,5 @@ private:
     const TiXmlElement* m_mapsElement = nullptr;
     std::string m_mapsXml;
     int m_updateFiles = 0;
+    int m_systemParamFlag = 1;
 };

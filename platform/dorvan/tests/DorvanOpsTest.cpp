@@ -148,6 +148,24 @@ TEST_F(DorvanOps, ArmingAndByPassAreKeptAndAnswered)
     EXPECT_EQ(state, 0);
 }
 
+// A source the platform does not hold is not answered, armed or not.
+TEST_F(DorvanOps, StateQuestionsAboutASourceNotHeldGoUnanswered)
+{
+    Login();
+    TreeArmRecord arm{};
+    std::strcpy(arm.deviceId, "ghost");
+    arm.alarmCode = DORVAN_ALARM_MOTION;
+    arm.on = true;
+    m_dorvan->SetArming(&arm, 1);
+    char state = 7;
+    EXPECT_NE(m_dorvan->GetAlarmState("ghost", 0, DORVAN_ALARM_MOTION, &state, 1), 0);
+    EXPECT_NE(m_dorvan->GetChannelAlarmState("ghost", 0, DORVAN_ALARM_MOTION, &state, 1), 0);
+    EXPECT_NE(m_dorvan->GetAnyAlarmState("ghost", 0, -1, &state), 0);
+    EXPECT_EQ(state, 7);
+    for (const char* held : {"D1", "H1", "I1"})
+        EXPECT_EQ(m_dorvan->GetAnyAlarmState(held, 0, -1, &state), 0) << held;
+}
+
 TEST_F(DorvanOps, WorldAlarmsArriveAsEvent801AndAnswerTheAlarmState)
 {
     Login();

@@ -286,6 +286,22 @@ TEST_F(ConfigPagesTest, TextsGoThroughTheTextCallback)
     EXPECT_TRUE(FindChildByText(Page(), L"[Nothing to configure here on this platform.]"));
 }
 
+// A client that translates whole dialogs is handed each page in English, and
+// the page's own texts are left to it; later texts still take the text callback.
+TEST_F(ConfigPagesTest, AClientsDialogCallbackTakesThePageInEnglish)
+{
+    m_module->SetTextCallback([](const CString& english) { return CString(L"[") + english + L"]"; });
+    m_module->SetDialogCallback([](CWnd* page) {
+        CString caption;
+        page->GetWindowText(caption);
+        page->SetWindowText(L"<" + caption + L">");
+    });
+    ASSERT_TRUE(ShowConfigPage(*m_module, 0, 0, 800, 600, 0));
+    EXPECT_EQ(Text(Page()), L"<Device Config>");
+    EXPECT_EQ(Text(Item(Dev::IDC_DEVICE_SAVE)), L"Save");
+    EXPECT_FALSE(FindChildByText(Page(), L"[Device Name]"));
+}
+
 TEST_F(ConfigPagesTest, ClosingTheWindowReportsItAndUnknownPagesAreRefused)
 {
     EXPECT_FALSE(ShowConfigPage(*m_module, 0, 0, 800, 600, 6));

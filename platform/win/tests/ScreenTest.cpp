@@ -9,9 +9,10 @@
 // hidden owner opens centred over the shown window that owns it; a dialog
 // owned by a hidden bar stays above, has the keyboard when shown (again) and
 // closes by its title bar, drawn by the layer without a window manager, as
-// does a message box. A window shown the moment the window manager counts as
-// running gets its frame. Skipped where no X server (or, for its half, no
-// window manager) can be started.
+// does a message box, which keeps the size and place it is shown with. A
+// window shown the moment the window manager counts as running gets its
+// frame. Skipped where no X server (or, for its half, no window manager) can
+// be started.
 
 #include "platform/testing/Pump.h"
 #include "platform/testing/XServer.h"
@@ -265,7 +266,27 @@ protected:
         }
         return seen;
     }
+
+    // Closes a window by its title bar: the window manager's (alt+F4 on the
+    // window that has the keyboard), or without one the close box the layer
+    // draws at the right end of the bar above the window.
+    void CloseByTitleBar(const std::string& name, const CScreenRect& window)
+    {
+        if (GetParam()) {
+            ExpectKeyboard(name);
+            ASSERT_TRUE(m_server.PressKey("alt+F4"));
+        } else {
+            const int caption = GetSystemMetrics(SM_CYCAPTION);
+            ASSERT_TRUE(m_server.ClickAt(window.x + window.width - caption / 2 - 1, window.y - caption / 2));
+        }
+    }
 };
+
+// The box of the "ok-box" script, shown over the main window.
+bool OkBoxShown(const CScreenRect& r)
+{
+    return r.width > 0 && r.height > 0 && r.y > 100;
+}
 
 std::string Text(const std::optional<CScreenRect>& r)
 {
@@ -366,18 +387,38 @@ TEST_P(PlacementTest, DialogOfAHiddenOwnerStaysAboveTakesTheKeyboardAndCloses)
 TEST_P(PlacementTest, MessageBoxClosesByItsTitleBar)
 {
     Run("ok-box");
-    const auto shown = [](const CScreenRect& r) { return r.width > 0 && r.height > 0 && r.y > 100; };
-    const std::optional<CScreenRect> box = WaitForRect("ScreenFixture Box", shown);
-    ASSERT_TRUE(box && shown(*box)) << "the box is at " << Text(box) << Screen();
-    if (GetParam()) {
-        ExpectKeyboard("ScreenFixture Box");
-        ASSERT_TRUE(m_server.PressKey("alt+F4"));
-    } else {
-        const int caption = GetSystemMetrics(SM_CYCAPTION);
-        ASSERT_TRUE(m_server.ClickAt(box->x + box->width - caption / 2 - 1, box->y - caption / 2));
-    }
+    const std::optional<CScreenRect> box = WaitForRect("ScreenFixture Box", OkBoxShown);
+    ASSERT_TRUE(box && OkBoxShown(*box)) << "the box is at " << Text(box) << Screen();
+    CloseByTitleBar("ScreenFixture Box", *box);
     EXPECT_EQ(Expect("box-answer"), std::vector<int>{IDOK}) << "the title bar's close did not answer the box";
     EXPECT_EQ(m_program.Wait(kHangGuard), 0);
+}
+
+// A message box takes its size and place before it is shown, and keeps them
+// until it is answered. Resized once shown, it asked for the place Qt had
+// last read for it, and while a window manager takes a box on that may be
+// the corner of the frame it is just put in: the box went to the screen's
+// corner (once in forty runs on a loaded machine; a resize after the box was
+// shown came on every run).
+TEST_P(PlacementTest, MessageBoxStaysWhereAndAsItIsShown)
+{
+    CWindowLog log;
+    ASSERT_TRUE(log.Start(m_server.DisplayName()));
+    Run("ok-box");
+    const std::optional<CScreenRect> box = WaitForRect("ScreenFixture Box", OkBoxShown);
+    ASSERT_TRUE(box && OkBoxShown(*box)) << "the box is at " << Text(box) << Screen();
+    const unsigned long window = m_server.FindWindow("ScreenFixture Box");
+    CloseByTitleBar("ScreenFixture Box", *box);
+    EXPECT_EQ(Expect("box-answer"), std::vector<int>{IDOK});
+    EXPECT_EQ(m_program.Wait(kHangGuard), 0);
+    const std::vector<CScreenRect> places = log.PlacesWhileShown(window);
+    ASSERT_FALSE(places.empty()) << "the box was never seen shown";
+    for (const CScreenRect& place : places) {
+        const CScreenRect& first = places.front();
+        EXPECT_TRUE(place.x == first.x && place.y == first.y && place.width == first.width &&
+                    place.height == first.height)
+            << "shown at " << Text(first) << ", then at " << Text(place);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManager, PlacementTest, ::testing::Values(false, true),
