@@ -103,7 +103,7 @@ protected:
 };
 
 // Event 606 finishes the pending change when its field at offset 8 is 0 and
-// undoes it for any other value; the result field at offset 4 plays no part.
+// undoes it for any other value; the result field at offset 4 is not read.
 TEST_F(ProbeL09Cruise, StoreEventFieldAtOffset8DecidesFinishOrUndo)
 {
     const struct
@@ -694,7 +694,7 @@ TEST_F(ProbeL09Zoom, StartWithoutDeviceChannelOrSourceDoesNothing)
 {
     CVideoForRoomDlg& zoom = *panel.GetZoomDlg();
     const PaneHandle source = static_cast<PaneHandle>(Pane(0));
-    const RECT part = {10, 10, 60, 40};
+    const RECT area = {10, 10, 60, 40};
     const struct
     {
         const char* device;
@@ -703,13 +703,13 @@ TEST_F(ProbeL09Zoom, StartWithoutDeviceChannelOrSourceDoesNothing)
     } cases[] = {{"", 0, source}, {"3001", -1, source}, {"3001", 0, PaneHandle()}};
     for (const auto& c : cases) {
         module.ClearRequests();
-        zoom.StartZoom(c.device, 50, 30, c.channel, c.source, POINT{300, 300}, part);
+        zoom.StartZoom(c.device, 50, 30, c.channel, c.source, POINT{300, 300}, area);
         EXPECT_EQ(ZoomRequestCount(), 0) << c.device << "/" << c.channel;
         EXPECT_FALSE(zoom.IsWindowVisible()) << c.device << "/" << c.channel;
         EXPECT_EQ(zoom.GetSource(), PaneHandle()) << c.device << "/" << c.channel;
     }
     module.ClearRequests();
-    zoom.StartZoom("3001", 50, 30, 0, source, POINT{300, 300}, part);
+    zoom.StartZoom("3001", 50, 30, 0, source, POINT{300, 300}, area);
     EXPECT_EQ(ZoomRequestCount(), 1) << "the same call with all three given zooms";
 }
 
