@@ -145,10 +145,20 @@ TEST_F(ProbeL09Cruise, RunningCruiseKeepsMissingPointsAndRefusesModAndDel)
         bool running;
     } cases[] = {{false}, {true}};
     for (const auto& c : cases) {
+        // Preset 9 exists when the tour starts and goes while it runs.
+        const std::string withNine = EncodePresets(
+            {{1, MakePresetRecord(1, "Door")}, {2, MakePresetRecord(2, "Yard")}, {9, MakePresetRecord(9, "Nine")}});
+        if (c.running) {
+            std::ofstream(PresetPath({"N1", 0}), std::ios::binary) << withNine;
+            ptz->OnPresetList(withNine.data(), 3);
+        }
         ResetCruises();
         if (c.running) {
             ptz->CruiseFromBoard(1, 0);
             ASSERT_TRUE(ptz->IsTourRunning({"N1", 0}));
+            const std::string withoutNine =
+                EncodePresets({{1, MakePresetRecord(1, "Door")}, {2, MakePresetRecord(2, "Yard")}});
+            ptz->OnPresetList(withoutNine.data(), 2);
         }
         dlg->ShowFirstCruise();
         EXPECT_EQ(dlg->m_listPoints.GetItemCount(), 2) << c.running;
@@ -743,9 +753,9 @@ TEST_F(ProbeL09Menu, CascadeSizesByItem)
         UINT item;
         int cascade;
         CSize size;
-    } cases[] = {{IDC_MENU_OUT, MENU_CASCADE_OUT, {136, 68}},
-                 {IDC_MENU_SAVE, MENU_CASCADE_SAVE, {136, 68}},
-                 {IDC_MENU_ORIENT, MENU_CASCADE_ORIENT, {136, 100}}};
+    } cases[] = {{IDC_MENU_OUT, MENU_CASCADE_OUT, {176, 68}},
+                 {IDC_MENU_SAVE, MENU_CASCADE_SAVE, {176, 68}},
+                 {IDC_MENU_ORIENT, MENU_CASCADE_ORIENT, {176, 100}}};
     for (const auto& c : cases) {
         CRect item;
         menu.GetDlgItem(c.item)->GetWindowRect(&item);
