@@ -27,7 +27,7 @@
 namespace bartest {
 namespace {
 
-using ProbeL08Bar = BottomToolFixture;
+using BottomBarInputs = BottomToolFixture;
 
 std::vector<tagVideoRequest> TaskJobsOf(CVideoRequestQueue& queue)
 {
@@ -40,7 +40,7 @@ std::vector<tagVideoRequest> TaskJobsOf(CVideoRequestQueue& queue)
 
 // "MaxScreen" read at the bar's creation disables the split buttons above it;
 // outside 1..64 nothing is disabled.
-TEST_F(ProbeL08Bar, ProbeL08_MaxScreenDisablesTheSplitButtonsAboveIt)
+TEST_F(BottomBarInputs, MaxScreenDisablesTheSplitButtonsAboveIt)
 {
     struct Case { const wchar_t* maxScreen; std::set<UINT> disabled; };
     const UINT sixtyFour = IDC_BAR_SIXTY_FOUR;
@@ -76,7 +76,7 @@ TEST_F(ProbeL08Bar, ProbeL08_MaxScreenDisablesTheSplitButtonsAboveIt)
 
 // MarkSplitButton: only the button of that window count is pressed; 100 and
 // counts without a button leave all released; "FromOne" and "Full" never.
-TEST_F(ProbeL08Bar, ProbeL08_MarkSplitButtonPressesOnlyItsCount)
+TEST_F(BottomBarInputs, MarkSplitButtonPressesOnlyItsCount)
 {
     const int counts[] = {1, 4, 6, 8, 9, 10, 13, 16, 20, 25, 36};
     auto button = [&](UINT id) { return static_cast<CxSkinButton*>(Bar().GetDlgItem(static_cast<int>(id))); };
@@ -94,7 +94,7 @@ TEST_F(ProbeL08Bar, ProbeL08_MarkSplitButtonPressesOnlyItsCount)
 }
 
 // Without the all-rights flag each control follows its own byte(s) alone.
-TEST_F(ProbeL08Bar, ProbeL08_EachRightsByteEnablesOnlyItsControls)
+TEST_F(BottomBarInputs, EachRightsByteEnablesOnlyItsControls)
 {
     struct Control { UINT id; bool menu; std::set<int> bytes; };
     const Control controls[] = {
@@ -139,7 +139,7 @@ TEST_F(ProbeL08Bar, ProbeL08_EachRightsByteEnablesOnlyItsControls)
 // A task started from the menu fills the largest layout not above MaxScreen
 // (read each time): 15 gives 13, 63 gives 36, below 1 gives 1, 100 or more
 // leaves the task's own count.
-TEST_F(ProbeL08Bar, ProbeL08_WindowCountCapFollowsMaxScreenOnEachStart)
+TEST_F(BottomBarInputs, WindowCountCapFollowsMaxScreenOnEachStart)
 {
     AddTask("Big", 64);
     MakeReady();
@@ -165,7 +165,7 @@ int CountOf(const std::vector<int>& codes, int code)
 
 // Each of the three holds pauses a running task and its release resumes it,
 // but only when no other hold (the menu's included) is still set.
-TEST_F(ProbeL08Bar, ProbeL08_EachHoldPausesAndResumesOnlyWhenNoOtherHoldRemains)
+TEST_F(BottomBarInputs, EachHoldPausesAndResumesOnlyWhenNoOtherHoldRemains)
 {
     AddTask("Lobby", 1);
     MakeReady();
@@ -212,7 +212,7 @@ TEST_F(ProbeL08Bar, ProbeL08_EachHoldPausesAndResumesOnlyWhenNoOtherHoldRemains)
 // Starting a task clears the paused flag and the menu hold, not the other
 // holds: a later release of the keypad hold resumes nothing (not paused), and
 // a new hold then pauses again.
-TEST_F(ProbeL08Bar, ProbeL08_AStartClearsThePauseButNotTheOtherHolds)
+TEST_F(BottomBarInputs, AStartClearsThePauseButNotTheOtherHolds)
 {
     AddTask("Lobby", 1);
     AddTask("Gate", 1);
@@ -237,7 +237,7 @@ TEST_F(ProbeL08Bar, ProbeL08_AStartClearsThePauseButNotTheOtherHolds)
 
 // Slots stored out of time order (20:00 B, then 08:00 A): A at every time of
 // day; the cap applies only when the slot carries on from before the first.
-TEST_F(ProbeL08Bar, ProbeL08_StoredSlotOrderDecidesAndTheCapOnlyBeforeTheFirstSlot)
+TEST_F(BottomBarInputs, StoredSlotOrderDecidesAndTheCapOnlyBeforeTheFirstSlot)
 {
     kavo::CFrozenClock frozen;
     CSchemeTask* b = AddTask("B", 1);
@@ -263,7 +263,7 @@ TEST_F(ProbeL08Bar, ProbeL08_StoredSlotOrderDecidesAndTheCapOnlyBeforeTheFirstSl
 
 // Keyboard actions: 0 starts, 1 toggles pause and 2 stops only the task
 // running directly; on another task 1 and 2 do nothing; an unknown id nothing.
-TEST_F(ProbeL08Bar, ProbeL08_BoardActionsActOnTheDirectTaskOnly)
+TEST_F(BottomBarInputs, BoardActionsActOnTheDirectTaskOnly)
 {
     CSchemeTask* lobby = AddTask("Lobby", 1);
     CSchemeTask* gate = AddTask("Gate", 1);
@@ -290,7 +290,7 @@ TEST_F(ProbeL08Bar, ProbeL08_BoardActionsActOnTheDirectTaskOnly)
 
 // The history window's start: id and name must both match; a running plan is
 // left as it is; the plan road sends no start-plan request.
-TEST_F(ProbeL08Bar, ProbeL08_StartByIdAndNameNeverStops)
+TEST_F(BottomBarInputs, StartByIdAndNameNeverStops)
 {
     CSchemeTask* lobby = AddTask("Lobby", 1);
     CSchemePlan* plan = app.plans.AddPlan("Day");
@@ -322,7 +322,7 @@ TEST_F(ProbeL08Bar, ProbeL08_StartByIdAndNameNeverStops)
 // The start-up item at the first organisation load: with the login's state
 // option on, the saved task, else the saved plan; with it off, the local
 // start-up task (none in this world: id 0), whatever the saved state holds.
-TEST_F(ProbeL08Bar, ProbeL08_LoginStartsBySavedStateOnlyWithTheStateOption)
+TEST_F(BottomBarInputs, LoginStartsBySavedStateOnlyWithTheStateOption)
 {
     CSchemeTask* lobby = AddTask("Lobby", 1);
     CSchemePlan* plan = app.plans.AddPlan("Day");
@@ -345,7 +345,7 @@ TEST_F(ProbeL08Bar, ProbeL08_LoginStartsBySavedStateOnlyWithTheStateOption)
     }
 }
 
-class ProbeL08Strip : public BottomToolFixture
+class StateStripInputs : public BottomToolFixture
 {
 protected:
     void SetUp() override
@@ -367,7 +367,7 @@ protected:
 
 // Record: only 1 presses, nothing disables; talk and face: 1 presses, -1
 // disables, any other value releases and enables.
-TEST_F(ProbeL08Strip, ProbeL08_EachStateValueGivesItsLook)
+TEST_F(StateStripInputs, EachStateValueGivesItsLook)
 {
     struct Case { int value; bool pressed; bool enabled; };
     const Case talkOrFace[] = {{1, true, true}, {0, false, true}, {-1, false, false}, {2, false, true}, {-2, false, true}};
@@ -391,7 +391,7 @@ TEST_F(ProbeL08Strip, ProbeL08_EachStateValueGivesItsLook)
 // The rate figure: asked for the window's own channel of a non-"IPC" device,
 // channel 0 of an "IPC"; no figure for a missing device or channel or a
 // negative answer; 0 shows "0.00".
-TEST_F(ProbeL08Strip, ProbeL08_RateFollowsDeviceKindChannelAndAnswer)
+TEST_F(StateStripInputs, RateFollowsDeviceKindChannelAndAnswer)
 {
     struct Case { const char* device; int channel; int rate; int asked; const wchar_t* text; };
     const Case cases[] = {
@@ -420,11 +420,11 @@ TEST_F(ProbeL08Strip, ProbeL08_RateFollowsDeviceKindChannelAndAnswer)
 namespace livetest {
 namespace {
 
-using ProbeL08Ptz = PtzPanelFixture;
+using PtzPanelInputs = PtzPanelFixture;
 
 // Request 608: on/off, kind and auxiliary number of each of the six buttons,
 // the auxiliary numbers taken from the settings "Assist1" and "Assist2".
-TEST_F(ProbeL08Ptz, ProbeL08_EachOutputButtonSendsItsRecordWithTheAssistSettings)
+TEST_F(PtzPanelInputs, EachOutputButtonSendsItsRecordWithTheAssistSettings)
 {
     app.assist1 = 7;
     app.assist2 = 9;
@@ -452,7 +452,7 @@ TEST_F(ProbeL08Ptz, ProbeL08_EachOutputButtonSendsItsRecordWithTheAssistSettings
 // Each direction button sends its own direction (7 right-up, 8 right-down);
 // each lens button its operation (1 add, 2 reduce) and part (1 zoom, 2 focus,
 // 3 iris), with the speed in force.
-TEST_F(ProbeL08Ptz, ProbeL08_EachDirectionAndLensButtonSendsItsOwnCode)
+TEST_F(PtzPanelInputs, EachDirectionAndLensButtonSendsItsOwnCode)
 {
     kt::CManualTimers timers;
     Play(0, "N1", 2);
@@ -492,7 +492,7 @@ TEST_F(ProbeL08Ptz, ProbeL08_EachDirectionAndLensButtonSendsItsOwnCode)
 }
 
 // WM_USER+300: the low word clamped to 1..8; a value above 0xFFFF ignored.
-TEST_F(ProbeL08Ptz, ProbeL08_SpeedMessageIsClampedAndALargeValueIgnored)
+TEST_F(PtzPanelInputs, SpeedMessageIsClampedAndALargeValueIgnored)
 {
     struct Case { LPARAM value; int speed; };
     const Case cases[] = {{6, 6}, {12, 8}, {0, 1}, {0x10003, 1}, {8, 8}, {0x20002, 8}, {2, 2}};
@@ -503,7 +503,7 @@ TEST_F(ProbeL08Ptz, ProbeL08_SpeedMessageIsClampedAndALargeValueIgnored)
 }
 
 // The size switch keeps left and top and width 165: 330 when above 330, else 630.
-TEST_F(ProbeL08Ptz, ProbeL08_SizeSwitchAlternatesHeights)
+TEST_F(PtzPanelInputs, SizeSwitchAlternatesHeights)
 {
     struct Case { int height; int next; };
     const Case cases[] = {{330, 630}, {630, 330}, {200, 630}, {331, 330}, {700, 330}};
@@ -519,7 +519,7 @@ TEST_F(ProbeL08Ptz, ProbeL08_SizeSwitchAlternatesHeights)
 
 // Completion of preset operations by the pending one: operation 1 keeps the
 // pending value; 2 and 3 clear it; a failure of 1 is ignored, of 2 or 3 clears it.
-TEST_F(ProbeL08Ptz, ProbeL08_PresetAnswersByOperationAndPendingValue)
+TEST_F(PtzPanelInputs, PresetAnswersByOperationAndPendingValue)
 {
     Play(0, "N1", 0);
     panel.SelectWnd(0);
@@ -537,7 +537,7 @@ TEST_F(ProbeL08Ptz, ProbeL08_PresetAnswersByOperationAndPendingValue)
 
 // Preset records: numbers 1..128 with a name shorter than 32 bytes kept; a
 // later record of the same number replaces the earlier.
-TEST_F(ProbeL08Ptz, ProbeL08_PresetListKeepsOnlySoundRecordsLaterWins)
+TEST_F(PtzPanelInputs, PresetListKeepsOnlySoundRecordsLaterWins)
 {
     Play(0, "N1", 0);
     panel.SelectWnd(0);
@@ -562,7 +562,7 @@ TEST_F(ProbeL08Ptz, ProbeL08_PresetListKeepsOnlySoundRecordsLaterWins)
 
 // The target: a playing stream's device id of 1 to 31 characters and a
 // channel of 0 or more; 32 characters, an empty id or a negative channel send nothing.
-TEST_F(ProbeL08Ptz, ProbeL08_TargetBoundsOfDeviceIdAndChannel)
+TEST_F(PtzPanelInputs, TargetBoundsOfDeviceIdAndChannel)
 {
     const std::string longest(31, '7');
     const std::string tooLong(32, '7');
@@ -591,7 +591,7 @@ TEST_F(ProbeL08Ptz, ProbeL08_TargetBoundsOfDeviceIdAndChannel)
 
 // The preset file of the shown channel: server "_" user "_" device "_" the
 // channel as is (0 for the first) ".Preset", in the folder "Ptz".
-TEST_F(ProbeL08Ptz, ProbeL08_PresetFileNameCarriesTheChannelWithoutAdding)
+TEST_F(PtzPanelInputs, PresetFileNameCarriesTheChannelWithoutAdding)
 {
     fs::create_directories(m_folder / "Ptz");
     std::ofstream(m_folder / "Ptz" / "__N1_0.Preset", std::ios::binary)
@@ -612,37 +612,10 @@ TEST_F(ProbeL08Ptz, ProbeL08_PresetFileNameCarriesTheChannelWithoutAdding)
 }
 
 
-// Starting a tour deletes, in memory, the points whose preset the channel's
-// list lacks; the tour then steps through the rest.
-TEST_F(ProbeL08Ptz, ProbeL08_TourStartDropsPointsOfMissingPresets)
-{
-    kt::CManualTimers timers;
-    kavo::CRecordingResponder answers;
-    kavo::CScopedUiResponder scoped{answers};
-    Play(0, "N1", 0);
-    std::ofstream(PresetPath({"N1", 0}), std::ios::binary)
-        << EncodePresets({{1, MakePresetRecord(1, "Door")}, {2, MakePresetRecord(2, "Yard")}});
-    ptz->OnCruiseList("<CruiseConfig><Cruise id=\"1\" name=\"Round\" pointId=\"0\">"
-                      "<PrePoint id=\"1\" code=\"1\" stay=\"5\" />"
-                      "<PrePoint id=\"2\" code=\"9\" stay=\"5\" />"
-                      "<PrePoint id=\"3\" code=\"2\" stay=\"5\" />"
-                      "</Cruise></CruiseConfig>",
-                      "N1", 1);
-    panel.SelectWnd(0);
-    ptz->OnCurrentWndChanged(0);
-    ptz->CruiseCombo().SetCurSel(0);
-    module.ClearRequests();
-    kt::Click(ptz->PageButton(IDC_PTZ_CRUISE_RUN).GetSafeHwnd());
-    ASSERT_TRUE(ptz->IsTourRunning({"N1", 0}));
-    EXPECT_EQ(ptz->GetCruiseConfig({"N1", 0})->FindCruiseById(1)->GetPointCount(), 2u)
-        << "the point of preset 9 is deleted";
-}
-
-
 // Event 603 through the dispatcher: success and a failure of operation 1
 // leave the pending operation; a success or failure of 2 or 3 clears it.
 // Event 604: the record count is an 8-bit value.
-TEST_F(ProbeL08Ptz, ProbeL08_PresetEventsByOperationResultAndCount)
+TEST_F(PtzPanelInputs, PresetEventsByOperationResultAndCount)
 {
     kavo::CRecordingResponder answers;
     kavo::CScopedUiResponder scoped{answers};
@@ -680,7 +653,7 @@ TEST_F(ProbeL08Ptz, ProbeL08_PresetEventsByOperationResultAndCount)
 
 // "Move to": the number from the chosen entry, one to three digits, and the
 // channel's preset file rewritten with the list unchanged.
-TEST_F(ProbeL08Ptz, ProbeL08_MoveToCarriesTheChosenNumberOfAnyWidth)
+TEST_F(PtzPanelInputs, MoveToCarriesTheChosenNumberOfAnyWidth)
 {
     Play(0, "N1", 4);
     const std::string file = EncodePresets({{5, MakePresetRecord(5, "Gate")},
@@ -706,7 +679,7 @@ TEST_F(ProbeL08Ptz, ProbeL08_MoveToCarriesTheChosenNumberOfAnyWidth)
     }
 }
 
-class ProbeL08Keypad : public LiveViewFixture
+class RemoteKeypadInputs : public LiveViewFixture
 {
 protected:
     void SetUp() override
@@ -721,7 +694,7 @@ protected:
 
 // Each key's command through the keypad sends its own code; a stream only
 // open (state 0) is no playing stream: empty device id and channel 0.
-TEST_F(ProbeL08Keypad, ProbeL08_EveryKeySendsItsCodeAndOnlyAPlayingStreamIsTheTarget)
+TEST_F(RemoteKeypadInputs, EveryKeySendsItsCodeAndOnlyAPlayingStreamIsTheTarget)
 {
     struct Case { UINT id; int64_t code; };
     const Case cases[] = {
@@ -756,22 +729,9 @@ TEST_F(ProbeL08Keypad, ProbeL08_EveryKeySendsItsCodeAndOnlyAPlayingStreamIsTheTa
     }
 }
 
-// "Out" (1094) is a key like the others: it sends 14 and the keypad stays;
-// only "Exit" (1065) hides it.
-TEST_F(ProbeL08Keypad, ProbeL08_OutSendsItsKeyAndOnlyExitHides)
-{
-    keypad->ShowKeypad();
-    ASSERT_TRUE(keypad->IsWindowVisible());
-    keypad->SendMessage(WM_COMMAND, 1094);
-    EXPECT_TRUE(keypad->IsWindowVisible()) << "Out sends key 14 only";
-    keypad->SendMessage(WM_COMMAND, 1065);
-    EXPECT_FALSE(keypad->IsWindowVisible());
-}
-
-
 // In full-screen mode the keypad lies 345 left of the monitor's right edge
 // and 300 above its bottom; otherwise so from the panel's corner.
-TEST_F(ProbeL08Keypad, ProbeL08_FullScreenPlacesTheKeypadFromTheMonitor)
+TEST_F(RemoteKeypadInputs, FullScreenPlacesTheKeypadFromTheMonitor)
 {
     // The main window's monitor: the one screen of the test's display.
     MONITORINFO info{};

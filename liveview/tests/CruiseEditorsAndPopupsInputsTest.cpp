@@ -1,4 +1,4 @@
-// Blind probes of the cruise editor, the pop-up video window and the right
+// Inputs of the cruise editor, the pop-up video window and the right
 // tool strip: each changes one input and checks the effect named for each of
 // its values.
 
@@ -33,7 +33,7 @@
 namespace livetest {
 namespace {
 
-class ProbeL09Cruise : public PtzPanelFixture
+class CruiseEditorInputs : public PtzPanelFixture
 {
 protected:
     void SetUp() override
@@ -104,7 +104,7 @@ protected:
 
 // Event 606 finishes the pending change when its field at offset 8 is 0 and
 // undoes it for any other value; the result field at offset 4 is not read.
-TEST_F(ProbeL09Cruise, StoreEventFieldAtOffset8DecidesFinishOrUndo)
+TEST_F(CruiseEditorInputs, StoreEventFieldAtOffset8DecidesFinishOrUndo)
 {
     const struct
     {
@@ -138,7 +138,7 @@ TEST_F(ProbeL09Cruise, StoreEventFieldAtOffset8DecidesFinishOrUndo)
 // The running state of the shown cruise: a point on a missing preset is
 // deleted from the configuration when the cruise does not run and only
 // skipped when it runs; "Mod" and "Del" refuse the running cruise.
-TEST_F(ProbeL09Cruise, RunningCruiseKeepsMissingPointsAndRefusesModAndDel)
+TEST_F(CruiseEditorInputs, RunningCruiseKeepsMissingPointsAndRefusesModAndDel)
 {
     const struct
     {
@@ -183,7 +183,7 @@ TEST_F(ProbeL09Cruise, RunningCruiseKeepsMissingPointsAndRefusesModAndDel)
 
 // A deletion hands its number to the next new cruise only when it is below
 // the number reserved.
-TEST_F(ProbeL09Cruise, DeletedNumberBecomesTheReservedOneOnlyWhenSmaller)
+TEST_F(CruiseEditorInputs, DeletedNumberBecomesTheReservedOneOnlyWhenSmaller)
 {
     dlg->OnNew();
     ASSERT_EQ(dlg->GetReservedId(), 2);
@@ -210,7 +210,7 @@ TEST_F(ProbeL09Cruise, DeletedNumberBecomesTheReservedOneOnlyWhenSmaller)
 
 // A name goes before the first entry with a larger number; an equal number
 // goes after.
-TEST_F(ProbeL09Cruise, InsertedNamesStandByNumberEqualAfter)
+TEST_F(CruiseEditorInputs, InsertedNamesStandByNumberEqualAfter)
 {
     ASSERT_NE(Config().AddCruise("Five", 5), nullptr);
     ASSERT_NE(Config().AddCruise("Twin", 1), nullptr);
@@ -223,7 +223,7 @@ TEST_F(ProbeL09Cruise, InsertedNamesStandByNumberEqualAfter)
 
 // Saving a new cruise: a name of 15 characters, an empty name, a name or a
 // reserved number already taken. (The name edit holds at most 15.)
-TEST_F(ProbeL09Cruise, SavingANewCruiseByNameAndReservedNumber)
+TEST_F(CruiseEditorInputs, SavingANewCruiseByNameAndReservedNumber)
 {
     const struct
     {
@@ -271,7 +271,7 @@ TEST_F(ProbeL09Cruise, SavingANewCruiseByNameAndReservedNumber)
 }
 
 // A rename to another cruise's name is stored.
-TEST_F(ProbeL09Cruise, RenameToAnotherCruisesNameIsStored)
+TEST_F(CruiseEditorInputs, RenameToAnotherCruisesNameIsStored)
 {
     ShowCruise(L"Three");
     dlg->OnModify();
@@ -283,7 +283,7 @@ TEST_F(ProbeL09Cruise, RenameToAnotherCruisesNameIsStored)
 }
 
 // "Save" of a change to a cruise that started running after "Mod".
-TEST_F(ProbeL09Cruise, SavingAChangeOfACruiseThatRunsMeanwhileIsRefused)
+TEST_F(CruiseEditorInputs, SavingAChangeOfACruiseThatRunsMeanwhileIsRefused)
 {
     dlg->ShowFirstCruise();
     dlg->OnModify();
@@ -298,7 +298,7 @@ TEST_F(ProbeL09Cruise, SavingAChangeOfACruiseThatRunsMeanwhileIsRefused)
 }
 
 // The stay cell refuses text with letters or white space.
-TEST_F(ProbeL09Cruise, StayCellRefusesLettersAndSpaces)
+TEST_F(CruiseEditorInputs, StayCellRefusesLettersAndSpaces)
 {
     dlg->ShowFirstCruise();
     dlg->OnModify();
@@ -320,7 +320,7 @@ TEST_F(ProbeL09Cruise, StayCellRefusesLettersAndSpaces)
 }
 
 // The preset editor's number text at its bounds.
-class ProbeL09Preset : public PtzPanelFixture
+class PresetEditorInputs : public PtzPanelFixture
 {
 protected:
     void SetUp() override
@@ -339,7 +339,7 @@ protected:
     CSetPreset* editor = nullptr;
 };
 
-TEST_F(ProbeL09Preset, NumberTextAndNameLengthAtTheirBounds)
+TEST_F(PresetEditorInputs, NumberTextAndNameLengthAtTheirBounds)
 {
     const struct
     {
@@ -376,7 +376,7 @@ TEST_F(ProbeL09Preset, NumberTextAndNameLengthAtTheirBounds)
 
 // Without a configuration for the selected window (it plays nothing), "New"
 // enters the edit state with no pending operation, so "Save" does nothing.
-TEST_F(ProbeL09Cruise, NewWithoutAConfigurationEditsWithNothingPending)
+TEST_F(CruiseEditorInputs, NewWithoutAConfigurationEditsWithNothingPending)
 {
     panel.SelectWnd(1);
     ASSERT_EQ(ptz->GetCruiseConfig({"N1", 1}), nullptr);
@@ -392,7 +392,7 @@ TEST_F(ProbeL09Cruise, NewWithoutAConfigurationEditsWithNothingPending)
 }
 
 // The pop-up video window on its own.
-class ProbeL09Popup : public LiveViewFixture
+class PopupWindowInputs : public LiveViewFixture
 {
 protected:
     void SetUp() override
@@ -412,7 +412,7 @@ protected:
     CVideoDlg m_dlg;
 };
 
-TEST_F(ProbeL09Popup, OpenErrorTextByCode)
+TEST_F(PopupWindowInputs, OpenErrorTextByCode)
 {
     const struct
     {
@@ -429,7 +429,7 @@ TEST_F(ProbeL09Popup, OpenErrorTextByCode)
 
 // Event 209 acts only for this window's channel and device: state 1 shows
 // the unexpected-stop text, state 3 closes, other states do nothing.
-TEST_F(ProbeL09Popup, StreamStateByStateChannelAndDevice)
+TEST_F(PopupWindowInputs, StreamStateByStateChannelAndDevice)
 {
     const struct
     {
@@ -463,7 +463,7 @@ TEST_F(ProbeL09Popup, StreamStateByStateChannelAndDevice)
 }
 
 // The title: the device id and the channel plus one, two digits at least.
-TEST_F(ProbeL09Popup, TitleByChannel)
+TEST_F(PopupWindowInputs, TitleByChannel)
 {
     const struct
     {
@@ -479,7 +479,7 @@ TEST_F(ProbeL09Popup, TitleByChannel)
 }
 
 // The window's own size drives the corner it is placed at.
-TEST_F(ProbeL09Popup, WantedCornerOffTheLeftAndTopOfTheScreen)
+TEST_F(PopupWindowInputs, WantedCornerOffTheLeftAndTopOfTheScreen)
 {
     CRect rc;
     m_dlg.GetWindowRect(&rc);
@@ -499,7 +499,7 @@ TEST_F(ProbeL09Popup, WantedCornerOffTheLeftAndTopOfTheScreen)
 }
 
 // The keypad corner through the strip's own mouse message, at its bounds.
-class ProbeL09Strip : public LiveViewFixture
+class RightStripInputs : public LiveViewFixture
 {
 protected:
     void SetUp() override
@@ -512,7 +512,7 @@ protected:
     CRightToolDlg* strip = nullptr;
 };
 
-TEST_F(ProbeL09Strip, KeypadCornerBoundsThroughTheClick)
+TEST_F(RightStripInputs, KeypadCornerBoundsThroughTheClick)
 {
     app.remote = L"1";
     const struct
@@ -529,14 +529,14 @@ TEST_F(ProbeL09Strip, KeypadCornerBoundsThroughTheClick)
 
 // The message bar over an owner that another window covers at the test
 // point: hidden, yet it takes its lines; shown again once uncovered.
-class ProbeL09MsgBar : public LiveViewFixture
+class MessageBarInputs : public LiveViewFixture
 {
 protected:
     kavo::test::CManualTimers timers;
     CMsgBar bar;
 };
 
-TEST_F(ProbeL09MsgBar, CoveredOwnerKeepsTheBoxHiddenButFed)
+TEST_F(MessageBarInputs, CoveredOwnerKeepsTheBoxHiddenButFed)
 {
     CreatePanel();
     bar.Start(&panel);
@@ -567,7 +567,7 @@ TEST_F(ProbeL09MsgBar, CoveredOwnerKeepsTheBoxHiddenButFed)
 // Where the tour configuration opens by the panel's mode: over the panel,
 // or 1024 x 768 centred in the monitor rectangle when the strip's full-screen
 // flag is set or the panel is maximised.
-class ProbeL09TourPlace : public LiveViewFixture
+class TourWindowPlace : public LiveViewFixture
 {
 protected:
     void SetUp() override
@@ -602,7 +602,7 @@ protected:
     kavo::CScopedUiResponder m_scope{m_answers};
 };
 
-TEST_F(ProbeL09TourPlace, ByFullScreenFlagAndMaximisedMode)
+TEST_F(TourWindowPlace, ByFullScreenFlagAndMaximisedMode)
 {
     CRightToolDlg* strip = panel.GetRightToolDlg();
     ASSERT_NE(strip, nullptr);
@@ -654,7 +654,7 @@ namespace {
 
 // The zoom window's magnification through its own wheel message, and the
 // three inputs that keep StartZoom from doing anything.
-class ProbeL09Zoom : public BottomToolFixture
+class DigitalZoomInputs : public BottomToolFixture
 {
 protected:
     int Pane(int index) { return static_cast<int>(panel.m_VideoCtrl.GetWndHandle(index)); }
@@ -668,7 +668,7 @@ protected:
     }
 };
 
-TEST_F(ProbeL09Zoom, WheelStepsBetweenTwoAndFourAndSizesTheWindow)
+TEST_F(DigitalZoomInputs, WheelStepsBetweenTwoAndFourAndSizesTheWindow)
 {
     module.windows[Pane(0)] = {CFakeDorvan::Entry("3001", 0, Pane(0), 1, 1)};
     panel.SendMessage(WM_COMMAND, IDC_MANAGE_ZOOM_MODE);
@@ -700,7 +700,7 @@ TEST_F(ProbeL09Zoom, WheelStepsBetweenTwoAndFourAndSizesTheWindow)
     EXPECT_EQ(ZoomRequestCount(), 0) << "the wheel sends nothing";
 }
 
-TEST_F(ProbeL09Zoom, StartWithoutDeviceChannelOrSourceDoesNothing)
+TEST_F(DigitalZoomInputs, StartWithoutDeviceChannelOrSourceDoesNothing)
 {
     CVideoForRoomDlg& zoom = *panel.GetZoomDlg();
     const PaneHandle source = static_cast<PaneHandle>(Pane(0));
@@ -725,7 +725,7 @@ TEST_F(ProbeL09Zoom, StartWithoutDeviceChannelOrSourceDoesNothing)
 
 // The window menu's cascades: the size each opens with, at its item's
 // top-right corner.
-class ProbeL09Menu : public BottomToolFixture
+class WindowMenuCascades : public BottomToolFixture
 {
 protected:
     void SetUp() override
@@ -740,7 +740,9 @@ protected:
     }
 };
 
-TEST_F(ProbeL09Menu, CascadeSizesByItem)
+// Each cascade is as wide as its skin (176): at 136 the item text, drawn 45
+// pixels into the item, would be cut ("Send to Playback", "Play Back Now").
+TEST_F(WindowMenuCascades, CascadeSizesByItem)
 {
     const int pane = static_cast<int>(panel.m_VideoCtrl.GetWndHandle(1));
     module.windows[pane] = {CFakeDorvan::Entry("3001", 0, pane, 1, 1)};
@@ -773,7 +775,7 @@ TEST_F(ProbeL09Menu, CascadeSizesByItem)
 
 // The pop-up window's talk item and button by the device node's talk flag
 // and the panel's talk block.
-class ProbeL09PopupTalk : public BottomToolFixture
+class PopupWindowTalk : public BottomToolFixture
 {
 protected:
     void SetUp() override
@@ -802,7 +804,7 @@ protected:
     CVideoDlg m_popup;
 };
 
-TEST_F(ProbeL09PopupTalk, TalkItemAndButtonByNodeFlagTalkStateAndDevice)
+TEST_F(PopupWindowTalk, TalkItemAndButtonByNodeFlagTalkStateAndDevice)
 {
     const struct
     {
@@ -842,7 +844,7 @@ TEST_F(ProbeL09PopupTalk, TalkItemAndButtonByNodeFlagTalkStateAndDevice)
 
 // The wheel over the pop-up window in PTZ mode: direction by the delta's
 // sign, whole steps of 120.
-TEST_F(ProbeL09PopupTalk, WheelInPtzModeSendsLensDirectionAndSteps)
+TEST_F(PopupWindowTalk, WheelInPtzModeSendsLensDirectionAndSteps)
 {
     m_popup.OnPtzMode();
     ASSERT_TRUE(m_popup.IsPtzMode());
@@ -881,7 +883,7 @@ namespace {
 
 // Numbers of the cruise XML by the leading-number rule, and names longer
 // than 31 bytes found by their long and their cut form.
-TEST(ProbeL09CruiseXml, LeadingNumbersSignsAndLongNames)
+TEST(CruiseXmlInputs, LeadingNumbersSignsAndLongNames)
 {
     const struct
     {
