@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cwchar>
+#include <vector>
 
 namespace {
 
@@ -214,8 +215,9 @@ void CCuriseDlg::OnSelectCruise()
         ShowCruise(item);
 }
 
-// A point whose preset the channel lacks is passed over, not deleted: the
-// preset may come back, and only the user removes points.
+// A point whose preset the channel lacks is dropped from the configuration
+// (the stored file keeps it until the next store); a running cruise keeps its
+// points and the point is only left out of the list.
 void CCuriseDlg::ShowCruise(int item)
 {
     m_cbxCruise.GetLBText(item, m_strName);
@@ -226,10 +228,17 @@ void CCuriseDlg::ShowCruise(int item)
     CCruise* cruise = config ? config->FindCruiseById(m_nShownId) : nullptr;
     if (!cruise)
         return;
+    const bool running = RunningCruiseId() == m_nShownId;
     const auto& presets = m_pPanel->GetPresets().presets;
-    for (tagCruisePoint* point = cruise->FirstPoint(); point; point = cruise->NextPoint())
+    std::vector<int> lost;
+    for (tagCruisePoint* point = cruise->FirstPoint(); point; point = cruise->NextPoint()) {
         if (const auto it = presets.find(point->code); it != presets.end())
             AppendPoint(point->code, CString(kavo::ToWide(it->second.name).c_str()), point->stay);
+        else if (!running)
+            lost.push_back(point->pointId);
+    }
+    for (const int pointId : lost)
+        cruise->DeletePoint(pointId);
 }
 
 void CCuriseDlg::AppendPoint(int code, const CString& name, int stay)

@@ -6,6 +6,7 @@
 #include "platform/win/CodePage.h"
 
 #include <cwchar>
+#include <vector>
 
 namespace {
 
@@ -137,6 +138,13 @@ void CPTZControlDlg::StartCruise()
         for (const auto& [number, record] : m_presets.presets)
             tour.presets.insert(number);
     }
+    // A point whose preset the channel lacks leaves the cruise for good.
+    std::vector<int> lost;
+    for (tagCruisePoint* point = cruise->FirstPoint(); point; point = cruise->NextPoint())
+        if (!tour.presets.count(point->code))
+            lost.push_back(point->pointId);
+    for (const int pointId : lost)
+        cruise->DeletePoint(pointId);
     KillTourTimer(*key);
     m_runningTours[*key] = std::move(tour);
     RunCruisePoint(*key, cruise->FirstRunPoint());

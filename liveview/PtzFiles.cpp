@@ -84,7 +84,8 @@ bool DecodePresets(std::string_view bytes, std::map<int, tagPresetRecord>& prese
         tagPresetRecord record{};
         record.number = static_cast<uint8_t>(number);
         std::memcpy(record.name, name, sizeof(record.name));
-        presets.emplace(number, record);
+        // A later record of the same number replaces an earlier one.
+        presets.insert_or_assign(number, record);
     }
     if (damaged) {
         SetError(error, std::to_string(damaged) + " damaged records skipped");

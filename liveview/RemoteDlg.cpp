@@ -144,10 +144,6 @@ void CRemoteDlg::OnKey(UINT nID)
     if (!key || nID == kRemoteExitId)
         return;
     SendKey(*key);
-    // "Out" is the one key left enabled over a closed window, where the close
-    // box is disabled: it leaves the keypad as well.
-    if (nID == kRemoteOutId)
-        OnExit();
 }
 
 void CRemoteDlg::SendKey(const tagRemoteKey& key)

@@ -123,12 +123,13 @@ TEST_F(CuriseDlgTest, At128CruisesNewIsRefusedUntilADeletionFreesANumber)
     EXPECT_EQ(name, CString(L"NewCurise5"));
 }
 
-TEST_F(CuriseDlgTest, AShownCruisePassesOverAMissingPresetAndKeepsIt)
+// Shown while not running, a cruise loses the point of a missing preset.
+TEST_F(CuriseDlgTest, AShownCruiseDropsThePointOfAMissingPreset)
 {
     EXPECT_EQ(Column(0), (std::vector<CString>{L"1  ", L"2  "}));
     EXPECT_EQ(Column(1), (std::vector<CString>{L"Door", L"Yard"}));
     EXPECT_EQ(Column(2), (std::vector<CString>{L"5", L"7"}));
-    EXPECT_EQ(Points(1), (std::vector<std::pair<int, int>>{{1, 5}, {9, 6}, {2, 7}}));
+    EXPECT_EQ(Points(1), (std::vector<std::pair<int, int>>{{1, 5}, {2, 7}}));
     EXPECT_EQ(ptz->GetCruiseDlg(), static_cast<ICuriseDlgRouting*>(dlg)) << "event 606 reaches it";
 }
 
@@ -170,7 +171,7 @@ TEST_F(CuriseDlgTest, AFailedStorePutsTheCruisesBackAndBalancesItsBlocks)
     dlg->OnSave();
     ASSERT_NE(Config().FindCruiseById(1), nullptr);
     EXPECT_STREQ(Config().FindCruiseById(1)->GetName(), "Round");
-    EXPECT_EQ(Points(1), (std::vector<std::pair<int, int>>{{1, 5}, {9, 6}, {2, 7}}));
+    EXPECT_EQ(Points(1), (std::vector<std::pair<int, int>>{{1, 5}, {2, 7}})) << "as shown before the change";
 
     m_ui.QueueMessageBoxAnswer(IDYES);
     dlg->OnDelete();

@@ -63,7 +63,7 @@ constexpr const char* kThreeStops = "<CruiseConfig><Cruise id=\"1\" name=\"Yard\
                                     "<PrePoint id=\"1\" code=\"3\" stay=\"4\" />"
                                     "</Cruise></CruiseConfig>";
 
-TEST_F(PTZControlDlgToursTest, StepsByEachStayAndPassesOverAMissingPresetWithoutDeletingIt)
+TEST_F(PTZControlDlgToursTest, StepsByEachStayAndDropsThePointOfAMissingPreset)
 {
     kt::CManualTimers timers;
     Play(0, "N1", 0);
@@ -75,7 +75,7 @@ TEST_F(PTZControlDlgToursTest, StepsByEachStayAndPassesOverAMissingPresetWithout
     PressTour();
 
     EXPECT_EQ(Run(timers, 21, "N1"), (std::vector<Step>{{0, 1}, {5, 2}, {15, 3}, {20, 1}}));
-    EXPECT_EQ(ptz->GetCruiseConfig({"N1", 0})->FindCruiseById(1)->GetPointCount(), 4u);
+    EXPECT_EQ(ptz->GetCruiseConfig({"N1", 0})->FindCruiseById(1)->GetPointCount(), 3u) << "the point of preset 9 deleted";
     EXPECT_EQ(ptz->IsTourRunningFlag(), 1);
     EXPECT_EQ(ptz->PageButton(IDC_PTZ_CRUISE_RUN).m_strCaption, CString(L"Stop"));
 
@@ -226,7 +226,7 @@ TEST_F(PTZControlDlgToursTest, ATourOfMissingPresetsOnlyIsRegisteredAndSilent)
     EXPECT_TRUE(Run(timers, 12, "N1").empty());
     EXPECT_TRUE(ptz->IsTourRunning({"N1", 0}));
     EXPECT_EQ(ptz->PageButton(IDC_PTZ_CRUISE_RUN).m_strCaption, CString(L"Stop"));
-    EXPECT_EQ(ptz->GetCruiseConfig({"N1", 0})->FindCruiseById(1)->GetPointCount(), 2u);
+    EXPECT_EQ(ptz->GetCruiseConfig({"N1", 0})->FindCruiseById(1)->GetPointCount(), 0u) << "an empty tour";
 }
 
 TEST_F(PTZControlDlgToursTest, StartWithNothingChosenAsksForAChoice)

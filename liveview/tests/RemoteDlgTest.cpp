@@ -170,7 +170,9 @@ TEST_F(RemoteDlgTest, KeypadTakesTheSkinsSizeAndHoldsEveryKey)
     }
 }
 
-TEST_F(RemoteDlgTest, OutSendsItsKeyAndClosesTheKeypad)
+// "Out" is a key like the others: it sends 14 and the keypad stays; only
+// "Exit" hides it.
+TEST_F(RemoteDlgTest, OutSendsItsKeyAndOnlyExitHidesTheKeypad)
 {
     panel.SelectWnd(1);
     module.windows[Pane(VIDEO_CTRL_PANEL, 1)] = {tagPlayInfo{"N1", 1, 0, static_cast<int32_t>(Pane(VIDEO_CTRL_PANEL, 1)), 1, 1}};
@@ -180,6 +182,8 @@ TEST_F(RemoteDlgTest, OutSendsItsKeyAndClosesTheKeypad)
     const std::vector<tagLogicMsg> sent = module.Requests();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].GetInt64(PresetField::kNumber), 14);
+    EXPECT_TRUE(keypad->IsWindowVisible()) << "Out sends its key only";
+    keypad->SendMessage(WM_COMMAND, kRemoteExitId);
     EXPECT_FALSE(keypad->IsWindowVisible());
     kavo::test::PumpEvents();
     EXPECT_EQ(bar.got.back(), "hidden");
