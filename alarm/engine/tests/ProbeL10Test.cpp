@@ -1,0 +1,410 @@
+#include "alarm/engine/tests/AlarmEngineHarness.h"
+
+#include "alarm/engine/AlarmArming.h"
+#include "alarm/engine/AlarmIntakeRules.h"
+#include "alarm/engine/AlarmXmlFile.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+tagRelateChannel ProbeLinked(const char* device, int channel, const char* preset, int bits)
+{
+    tagRelateChannel linked;
+    linked.id = 1;
+    SetText(linked.devid, device);
+    linked.chlindex = channel;
+    SetText(linked.point, preset);
+    linked.devtype = 3;
+    linked.nparam2 = bits;
+    return linked;
+}
+
+tagAlarmRelate ProbeRule(const char* device, int channel, int devtype, int kind, int bits,
+                         std::vector<tagRelateChannel> channels)
+{
+    tagAlarmRelate rule;
+    SetText(rule.devid, device);
+    rule.chlindex = channel;
+    rule.devtype = devtype;
+    rule.alarmtype = kind;
+    rule.nparam2 = bits;
+    rule.channels = std::move(channels);
+    return rule;
+}
+
+tagAlarmGlobal ProbeGlobal(int key, int actions)
+{
+    tagAlarmGlobal global;
+    global.alarmtype = key;
+    global.actions = actions;
+    global.soundOptions = 0x10001;
+    global.soundDuration = 1;
+    SetText(global.soundFile, "/snd/alarm.wav");
+    global.videoOptions = 0x1;
+    global.videoDuration = 1;
+    global.assistOptions = 0x1;
+    global.assistDuration = 1;
+    global.recordOptions = 0x2;
+    global.recordMinutes = 3;
+    return global;
+}
+
+tagAlarmCommand ProbeEvent(const char* device, int channel, int type, int deviceClass, int eventKind = 1)
+{
+    tagAlarmCommand event{};
+    event.type = kCmdAlarmEvent;
+    event.param1 = type;
+    event.param2 = eventKind;
+    SetAnsiField(event.deviceId, sizeof(event.deviceId), device);
+    SetAnsiField(event.timeText, sizeof(event.timeText), "2026-06-10 12:00:00");
+    event.channel = channel;
+    event.valid = 1;
+    event.deviceClass = deviceClass;
+    return event;
+}
+
+class ProbeL10Engine : public AlarmEngineHarness
+{
+public:
+    void SetUp() override
+    {
+        AlarmEngineHarness::SetUp();
+        tagAlarmEngineLinks links;
+        links.module = [this] { return &m_module; };
+        links.startRecord = [this](const char* id, int channel, int kind, tagRecordStatus* status) {
+            return m_module.StartRecord(id, channel, kind, status);
+        };
+        links.alarmLinkageCall = [this](int channel, const char* id, int value, int64_t time) {
+            return channel < 0 ? -1 : m_module.AlarmLinkageCall(id, channel, value, time);
+        };
+        links.isInAlarmRecordPlan = [this](const char* id, int kind, int channel) {
+            m_planQueries.push_back(Join({id, std::to_string(kind), std::to_string(channel)}));
+            return m_inRecordPlan;
+        };
+        links.setEngineRecording = [this](bool on) { return std::exchange(m_engineRecording, on); };
+        links.playSound = [this](LPCWSTR path, DWORD flags) {
+            m_sounds.push_back(path ? std::wstring(path) + L"|" + std::to_wstring(flags) : L"stop");
+            return TRUE;
+        };
+        m_engine->SetLinks(std::move(links));
+    }
+
+    void Raise(const tagAlarmCommand& event)
+    {
+        m_engine->PushAlarmEvent(event);
+        RunAll();
+    }
+
+    bool HasLinkage(int linkage)
+    {
+        for (const tagActiveAlarm& entry : m_engine->ActiveAlarms())
+            if (entry.linkage == linkage)
+                return true;
+        return false;
+    }
+
+    std::vector<std::string> m_planQueries;
+};
+
+// The recording plan is asked with the recording kind of the alarm's kind
+// (2 loss, 3 cover, 1 motion, 4 input, else 0) and the source's channel.
+TEST_F(ProbeL10Engine, RecordPlanQueryCarriesTheRecordingKindOfEachAlarmKindAndTheSourceChannel)
+{
+    struct Case
+    {
+        int code;
+        int kind;
+        int devtype;
+        int ruleChannel;
+        const char* query;
+    };
+    const Case cases[] = {
+        {kAlarmVideoLoss, kKindVideoLoss, 3, 1, "D1/2/1"}, {kAlarmCover, kKindCover, 3, 1, "D1/3/1"},
+        {kAlarmMotion, kKindMotion, 3, 1, "D1/1/1"},       {kAlarmInput, kKindInput, 4, 1, "D1/4/1"},
+        {kAlarmDisconnect, kKindDisconnect, 2, 0, "D1/0/1"},
+    };
+    for (const Case& c : cases) {
+        m_engine->PostCommand(kCmdEndAlarms, 0, 0);
+        RunAll();
+        m_planQueries.clear();
+        m_engine->SetRelationList(
+            {ProbeRule("D1", c.ruleChannel, c.devtype, c.kind, 0, {ProbeLinked("D2", 3, "", kLinkRecordBit)})});
+        m_engine->SetGlobalAlarmList({ProbeGlobal(c.kind, 0x40)});
+        Raise(ProbeEvent("D1", 1, c.code, kClassEncoder));
+        EXPECT_EQ(m_planQueries, std::vector<std::string>{c.query}) << "alarm code " << c.code;
+    }
+}
+
+// Key of the global setting: class 2 turns only key 4 into 6, class 3 turns
+// every key but 5 into 7; the rule's own key holds otherwise.
+TEST_F(ProbeL10Engine, GlobalKeyOfHostAndBankTerminalDisconnectionsStaysFive)
+{
+    struct Case
+    {
+        const char* name;
+        int deviceClass;
+        int code;
+        int alarmChannel;
+        int ruleDevtype;
+        int ruleChannel;
+        int ruleKind;
+        int soundKey;
+        bool sound;
+    };
+    const Case cases[] = {
+        {"HostDisconnectionKey5", kClassAlarmHost, kAlarmDisconnect, 0, 6, 0, kKindDisconnect, 5, true},
+        {"HostDisconnectionNotKey6", kClassAlarmHost, kAlarmDisconnect, 0, 6, 0, kKindDisconnect, 6, false},
+        {"BankDisconnectionKey5", kClassIdms, kAlarmDisconnect, -1, 7, -1, kKindDisconnect, 5, true},
+        {"BankDisconnectionNotKey7", kClassIdms, kAlarmDisconnect, -1, 7, -1, kKindDisconnect, 7, false},
+        {"DeviceInputKey4", kClassEncoder, kAlarmInput, 2, 4, 2, kKindInput, 4, true},
+        {"DeviceInputNotKey6", kClassEncoder, kAlarmInput, 2, 4, 2, kKindInput, 6, false},
+        {"HostMotionKey3", kClassAlarmHost, kAlarmMotion, 2, 5, 2, kKindMotion, 3, true},
+    };
+    for (const Case& c : cases) {
+        m_engine->PostCommand(kCmdEndAlarms, 0, 0);
+        RunAll();
+        m_engine->SetRelationList({ProbeRule("X1", c.ruleChannel, c.ruleDevtype, c.ruleKind, 0x1, {})});
+        m_engine->SetGlobalAlarmList({ProbeGlobal(c.soundKey, 0x1)});
+        Raise(ProbeEvent("X1", c.alarmChannel, c.code, c.deviceClass));
+        EXPECT_EQ(HasLinkage(kLinkSound), c.sound) << c.name;
+    }
+}
+
+// A preset text is a decimal number 1 to 128 to go to, else none.
+TEST_F(ProbeL10Engine, PresetBoundsOfALinkedChannel)
+{
+    struct Case
+    {
+        const char* point;
+        int preset;  // 0: no 603
+    };
+    const Case cases[] = {{"1", 1}, {"128", 128}, {"129", 0}, {"0", 0}, {"-3", 0}, {"", 0}};
+    for (const Case& c : cases) {
+        m_engine->PostCommand(kCmdEndAlarms, 0, 0);
+        RunAll();
+        m_module.ClearRequests();
+        m_engine->SetRelationList({ProbeRule("D1", 1, 3, kKindMotion, 0, {ProbeLinked("D2", 3, c.point, 0)})});
+        m_engine->SetGlobalAlarmList({ProbeGlobal(kKindMotion, 0x2)});
+        Raise(ProbeEvent("D1", 1, kAlarmMotion, kClassEncoder));
+        std::vector<int64_t> presets;
+        for (const tagLogicMsg& request : m_module.Requests())
+            if (request.code == DORVAN_PTZ_PRESET)
+                presets.push_back(request.GetInt64(32));
+        EXPECT_EQ(presets, c.preset ? std::vector<int64_t>{c.preset} : std::vector<int64_t>{}) << c.point;
+    }
+}
+
+// How long an output or alarm-video linkage lasts follows its options and
+// duration: 0x1 with 2 is 10 s, 0x1 with 1 the device's end, 0x1 with 3 the
+// occurrence's end, 0x2 the seconds, neither only the ends by command.
+TEST_F(ProbeL10Engine, OutputAndVideoLinkagesLastAsTheirOptionsSay)
+{
+    enum Act
+    {
+        kWait,
+        kDeviceEnd,
+        kOccurrenceEnd
+    };
+    struct Case
+    {
+        const char* name;
+        int linkage;
+        int options;
+        int duration;
+        Act act;
+        ULONGLONG ms;
+        bool stays;
+    };
+    const Case cases[] = {
+        {"OutputsTenSecondsBefore", kLinkOutputs, 0x1, 2, kWait, 9999, true},
+        {"OutputsTenSeconds", kLinkOutputs, 0x1, 2, kWait, 10000, false},
+        {"OutputsAlarmTimeNotByTime", kLinkOutputs, 0x1, 1, kWait, 600000, true},
+        {"OutputsAlarmTimeDeviceEnd", kLinkOutputs, 0x1, 1, kDeviceEnd, 0, false},
+        {"OutputsConfirmNotByDeviceEnd", kLinkOutputs, 0x1, 3, kDeviceEnd, 0, true},
+        {"OutputsConfirmOccurrenceEnd", kLinkOutputs, 0x1, 3, kOccurrenceEnd, 0, false},
+        {"OutputsTwentySecondsBefore", kLinkOutputs, 0x2, 20, kWait, 19999, true},
+        {"OutputsTwentySeconds", kLinkOutputs, 0x2, 20, kWait, 20000, false},
+        {"OutputsNeitherNotByTime", kLinkOutputs, 0, 5, kWait, 600000, true},
+        {"OutputsNeitherNotByDeviceEnd", kLinkOutputs, 0, 5, kDeviceEnd, 0, true},
+        {"VideoTenSecondsBefore", kLinkVideo, 0x1, 2, kWait, 9999, true},
+        {"VideoTenSeconds", kLinkVideo, 0x1, 2, kWait, 10000, false},
+        {"VideoAlarmTimeDeviceEnd", kLinkVideo, 0x1, 1, kDeviceEnd, 0, false},
+        {"VideoConfirmNotByDeviceEnd", kLinkVideo, 0x1, 3, kDeviceEnd, 0, true},
+        {"VideoConfirmNotByTime", kLinkVideo, 0x1, 3, kWait, 600000, true},
+        {"VideoTwentySeconds", kLinkVideo, 0x2, 20, kWait, 20000, false},
+        {"VideoNeitherNotByTime", kLinkVideo, 0, 5, kWait, 600000, true},
+    };
+    for (const Case& c : cases) {
+        m_engine->PostCommand(kCmdEndAlarms, 0, 0);
+        RunAll();
+        tagAlarmGlobal global = ProbeGlobal(kKindMotion, c.linkage == kLinkOutputs ? 0x4 : 0x2);
+        if (c.linkage == kLinkOutputs) {
+            global.assistOptions = c.options;
+            global.assistDuration = c.duration;
+        } else {
+            global.videoOptions = c.options;
+            global.videoDuration = c.duration;
+        }
+        m_engine->SetRelationList({ProbeRule("D1", 1, 3, kKindMotion, 0, {ProbeLinked("D2", 3, "", kLinkLight)})});
+        m_engine->SetGlobalAlarmList({global});
+        Raise(ProbeEvent("D1", 1, kAlarmMotion, kClassEncoder));
+        ASSERT_TRUE(HasLinkage(c.linkage)) << c.name;
+        m_module.ClearRequests();
+        TakeReports();
+        if (c.act == kDeviceEnd)
+            Raise(ProbeEvent("D1", 1, kAlarmMotion, kClassEncoder, 2));
+        else if (c.act == kOccurrenceEnd)
+            Raise(ProbeEvent("D1", 1, kAlarmMotion, kClassEncoder, 3));
+        else {
+            Advance(c.ms);
+            Advance(0);
+            Advance(0);
+        }
+        EXPECT_EQ(HasLinkage(c.linkage), c.stays) << c.name;
+        const std::vector<std::string> codes = Codes(TakeReports());
+        const std::string end = "1551/" + std::to_string(c.linkage);
+        // Outputs that run out by time are switched off without a report; the
+        // end actions of a device or occurrence end report every linkage.
+        const bool reported = !c.stays && (c.linkage == kLinkVideo || c.act != kWait);
+        EXPECT_EQ(std::find(codes.begin(), codes.end(), end) != codes.end(), reported) << c.name;
+        if (c.linkage == kLinkOutputs && !c.stays) {
+            ASSERT_FALSE(m_module.Requests().empty()) << c.name;
+            EXPECT_EQ(m_module.Requests()[0].code, DORVAN_SWITCH_OUTPUT) << c.name;
+            EXPECT_EQ(m_module.Requests()[0].GetInt(8), 0) << c.name << ": switched off";
+        }
+    }
+}
+
+// A second talk begin keeps the flag at 1: one end lets the sound loop again.
+TEST_F(ProbeL10Engine, ASecondTalkBeginKeepsOneSoOneEndResumesTheSound)
+{
+    m_engine->SetRelationList({ProbeRule("D1", 1, 3, kKindMotion, 0x1, {})});
+    m_engine->SetGlobalAlarmList({ProbeGlobal(kKindMotion, 0x1)});
+    Raise(ProbeEvent("D1", 1, kAlarmMotion, kClassEncoder));
+    ASSERT_EQ(m_engine->SoundCount(), 1);
+    m_engine->BeginTalk();
+    m_engine->BeginTalk();
+    Advance(5);
+    EXPECT_EQ(m_sounds.back(), L"stop");
+    m_engine->EndTalk();
+    Advance(5);
+    EXPECT_EQ(m_sounds.back(), L"/snd/alarm.wav|131081");
+    EXPECT_EQ(m_engine->SoundCount(), 1);
+}
+
+// Every "Autio", "Video", "Assistant", "Record" and "AlarmTv" child is read
+// whatever the kind; the last of a repeated element wins, each "AlarmTv" adds
+// a screen; "start" and "end" are unsigned.
+TEST(ProbeL10Xml, ChildrenAreReadWhateverTheKindAndTimesAreUnsigned)
+{
+    CAlarmTestFolder folder;
+    const std::string path = (folder.Path() / "p.kalarm").string();
+    WriteBytes(path,
+               "<?xml version=\"1.0\" encoding=\"UTF-8\" ?><Alarm>"
+               "<Task id=\"4\" name=\"T\" change=\"1\" used=\"0\" show=\"0\" start=\"3000000000\" end=\"4294967295\" />"
+               "<Global alarmtype=\"3\" switch=\"1\" nparam1=\"2\" nparam2=\"0\">"
+               "<Video nparam1=\"1\" nparam2=\"1\" nparam10=\"0\" />"
+               "<Video nparam1=\"30\" nparam2=\"2\" nparam10=\"7\" />"
+               "<AlarmTv devid=\"12\" chlindex=\"1\" wndnum=\"4\" />"
+               "<AlarmTv devid=\"13\" chlindex=\"0\" wndnum=\"9\" />"
+               "</Global>"
+               "<Global alarmtype=\"-1\" switch=\"0\" nparam1=\"0\" nparam2=\"0\">"
+               "<Autio nparam1=\"3\" nparam2=\"1\" szParam10=\"/s.wav\" />"
+               "<Record nparam1=\"4\" nparam2=\"2\" nparam10=\"0\" />"
+               "</Global></Alarm>");
+    CAlarmXmlFile reader;
+    ASSERT_EQ(reader.LoadFile(path.c_str()), kAlarmXmlOk) << reader.m_szError;
+    ASSERT_EQ(reader.m_mapTask.count(4), 1u);
+    EXPECT_EQ(reader.m_mapTask.at(4).start, 3000000000LL);
+    EXPECT_EQ(reader.m_mapTask.at(4).end, 4294967295LL);
+    ASSERT_EQ(reader.m_vecGlobal.size(), 2u);
+    const tagAlarmGlobal& motion = reader.m_vecGlobal[0];
+    EXPECT_EQ(motion.videoOptions, 2);
+    EXPECT_EQ(motion.videoDuration, 30);
+    EXPECT_EQ(motion.videoExtra, 7);
+    ASSERT_EQ(motion.screens.size(), 2u);
+    EXPECT_EQ(motion.screens[1].devid, 13);
+    EXPECT_EQ(motion.screens[1].wndnum, 9);
+    const tagAlarmGlobal& tv = reader.m_vecGlobal[1];
+    EXPECT_EQ(tv.soundDuration, 3);
+    EXPECT_EQ(tv.soundOptions, 1);
+    EXPECT_STREQ(tv.soundFile, "/s.wav");
+    EXPECT_EQ(tv.recordMinutes, 4);
+    EXPECT_EQ(tv.recordOptions, 2);
+}
+
+} // namespace
+
+#include "alarm/engine/GlobalAlarmDlg.h"
+#include "alarm/engine/tests/AlarmEditorsFixture.h"
+#include "platform/win/ComboBox.h"
+#include "res/resource.h"
+
+namespace alarmeditortest {
+namespace {
+
+class ProbeL10GlobalDlg : public AlarmEditorsFixture
+{
+protected:
+    void TearDown() override
+    {
+        m_dlg.DestroyWindow();
+        AlarmEditorsFixture::TearDown();
+    }
+    int ChosenData(int id)
+    {
+        CComboBox* combo = dynamic_cast<CComboBox*>(m_dlg.GetDlgItem(id));
+        const int chosen = combo ? combo->GetCurSel() : -1;
+        return chosen < 0 ? -1 : static_cast<int>(combo->GetItemData(chosen));
+    }
+    std::wstring TextOf(int id)
+    {
+        CString text;
+        m_dlg.GetDlgItemText(id, text);
+        return std::wstring(static_cast<LPCWSTR>(text));
+    }
+    CGlobalAlarmDlg m_dlg;
+};
+
+// The page shows a stored setting by its option bits: 0x2 the seconds with
+// "Fix Second", 0x1 the item of the duration, neither "Stop after
+// AlarmConfirm"; the file only with 0x10000.
+TEST_F(ProbeL10GlobalDlg, StoredOptionBitsChooseTheDurationItemsAndTheFile)
+{
+    tagAlarmGlobal motion;
+    motion.alarmtype = 3;
+    motion.actions = 0x1 | 0x2 | 0x4 | 0x40;
+    motion.soundOptions = 0x2;
+    motion.soundDuration = 20;
+    SetText(motion.soundFile, "/snd/kept.wav");
+    motion.videoOptions = 0;
+    motion.videoDuration = 1;
+    motion.assistOptions = 0x1;
+    motion.assistDuration = 1;
+    motion.recordOptions = 0x2;
+    motion.recordMinutes = 4;
+    motion.popupLimit = 6;
+    m_engine->SetGlobalAlarmList({motion});
+    ASSERT_TRUE(m_dlg.Create(CGlobalAlarmDlg::IDD, nullptr));
+    m_dlg.PrepareToShow();
+    m_dlg.ShowWindow(SW_SHOW);
+    ASSERT_EQ(m_dlg.GetKind(), 3);
+    EXPECT_TRUE(m_dlg.IsDlgButtonChecked(IDC_GLOBAL_SOUND));
+    EXPECT_EQ(TextOf(IDC_GLOBAL_SOUND_FILE), L"") << "no 0x10000: no file shown";
+    EXPECT_EQ(ChosenData(IDC_GLOBAL_SOUND_TIME), 2);
+    EXPECT_EQ(TextOf(IDC_GLOBAL_SOUND_SECONDS), L"20");
+    EXPECT_TRUE(m_dlg.IsDlgButtonChecked(IDC_GLOBAL_SOUND_FIX));
+    EXPECT_EQ(ChosenData(IDC_GLOBAL_VIDEO_TIME), 3) << "neither bit reads as mode 3";
+    EXPECT_EQ(TextOf(IDC_GLOBAL_VIDEO_SECONDS), L"");
+    EXPECT_EQ(ChosenData(IDC_GLOBAL_ASSIST_TIME), 1);
+    EXPECT_FALSE(m_dlg.IsDlgButtonChecked(IDC_GLOBAL_ASSIST_FIX));
+    EXPECT_TRUE(m_dlg.IsDlgButtonChecked(IDC_GLOBAL_RECORD));
+    EXPECT_EQ(TextOf(IDC_GLOBAL_RECORD_MINUTES), L"4");
+    EXPECT_EQ(TextOf(IDC_GLOBAL_POPUP_LIMIT), L"6");
+}
+
+} // namespace
+} // namespace alarmeditortest
