@@ -336,6 +336,120 @@ TEST(ProbeL10Xml, ChildrenAreReadWhateverTheKindAndTimesAreUnsigned)
     EXPECT_EQ(tv.recordOptions, 2);
 }
 
+// The tree arming record: class 2 for an alarm host, 3 for a bank-terminal
+// unit, 1 otherwise; the channel as given; on only when on is 1.
+TEST_F(ProbeL10Engine, TreeArmingRecordTakesClassFromTheSourceKindAndOnOnlyFromOne)
+{
+    struct Case
+    {
+        const char* device;
+        int channel;
+        int devtype;
+        int code;
+        int on;
+        const char* arming;
+    };
+    const Case cases[] = {
+        {"H1", 4, kSourceAlarmHost, kAlarmInput, 1, "H1/4/2/2/on"},
+        {"U2", 3, kSourceIdms, 401, 1, "U2/3/401/3/on"},
+        {"D7", -1, kSourceDevice, kAlarmMotion, 1, "D7/-1/3/1/on"},
+        {"D7", 2, kSourceInput, kAlarmInput, 1, "D7/2/2/1/on"},
+        {"D7", 1, kSourceChannel, kAlarmCover, 2, "D7/1/4/1/off"},
+        {"D7", 1, kSourceChannel, kAlarmCover, 0, "D7/1/4/1/off"},
+    };
+    for (const Case& c : cases) {
+        m_module.armings.clear();
+        EXPECT_EQ(m_engine->SetTreeArm(c.device, c.channel, c.devtype, c.code, c.on, false), 0);
+        EXPECT_EQ(m_module.armings, std::vector<std::string>{c.arming}) << c.arming;
+    }
+}
+
+// A kept arming of a bank-terminal unit sets its 0x10000 flag to on whatever
+// the code, and only an iDms code touches a sub-alarm byte.
+TEST_F(ProbeL10Engine, KeptBankTerminalArmingSetsTheInputFlagForEveryCode)
+{
+    struct Step
+    {
+        int code;
+        int on;
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<Step> steps;
+        std::vector<std::string> rearmed;
+    };
+    const std::vector<Case> cases = {
+        {"TwoSubAlarms", {{105, 1}, {401, 1}}, {"reset", "U2/3/2/3/on", "U2/3/105/3/on", "U2/3/401/3/on"}},
+        {"OneSubAlarmOffClearsTheFlag", {{105, 1}, {401, 1}, {105, 0}}, {"reset"}},
+        {"APlainCodeSetsTheFlagAgain", {{105, 1}, {401, 1}, {105, 0}, {kAlarmMotion, 1}},
+         {"reset", "U2/3/2/3/on", "U2/3/401/3/on"}},
+        {"APlainCodeOffClearsItAndKeepsTheBytes", {{401, 1}, {kAlarmMotion, 0}}, {"reset"}},
+    };
+    for (const Case& c : cases) {
+        // Task 1000 outlives SetTaskList: each case arms a unit of its own.
+        const std::string unit = std::string("U") + std::to_string(&c - cases.data() + 2);
+        for (const Step& step : c.steps)
+            m_engine->SetTreeArm(unit.c_str(), 3, kSourceIdms, step.code, step.on, true);
+        m_module.armings.clear();
+        Run(kCmdRearmAll);
+        std::vector<std::string> expected;
+        for (std::string line : c.rearmed) {
+            if (line.rfind("U2/", 0) == 0)
+                line = unit + line.substr(2);
+            expected.push_back(line);
+        }
+        std::vector<std::string> mine;
+        for (const std::string& line : m_module.armings)
+            if (line == "reset" || line.rfind(unit + "/", 0) == 0)
+                mine.push_back(line);
+        EXPECT_EQ(mine, expected) << c.name;
+    }
+}
+
+// Re-arming arms an alarm host of a running task as the whole host
+// (channel -1, class 2) and logs every running plan and task.
+TEST_F(ProbeL10Engine, RearmingArmsAnAlarmHostAsTheWholeHostAndLogsRunningPlans)
+{
+    tagAlarmTask task;
+    task.id = 5;
+    task.used = 1;
+    tagAlarmParam host;
+    host.id = 1;
+    SetText(host.devid, "H1");
+    host.chlindex = 4;
+    host.devtype = kSourceAlarmHost;
+    host.alarmtype = kArmInput;
+    task.channels.push_back(host);
+    m_engine->SetTaskList({{5, task}});
+    tagAlarmPlan plan;
+    plan.id = 8;
+    plan.used = 1;
+    m_engine->SetPlanList({{8, plan}});
+    Run(kCmdRearmAll);
+    EXPECT_EQ(m_module.armings, (std::vector<std::string>{"reset", "H1/-1/2/2/on"}));
+    EXPECT_EQ(RequestCodes(), (std::vector<int>{kLogPlanStarted, kLogTaskStarted}));
+}
+
+// Loading the task file re-arms only when the file was read.
+TEST_F(ProbeL10Engine, LoadingTasksRearmsOnlyWhenTheFileWasRead)
+{
+    CAlarmTestFolder folder;
+    m_engine->SetStorageFolder((folder.Path().wstring() + L"/").c_str());
+    m_engine->SetUserName(L"10.0.0.5-admin");
+    Run(kCmdLoadTasks);
+    EXPECT_EQ(m_module.armings, std::vector<std::string>{}) << "no task file: no command 3";
+    EXPECT_TRUE(std::filesystem::exists(folder.Path() / "10.0.0.5-admin.kavoa"));
+    AlarmTaskMap tasks;
+    tasks[3] = MakeTask(3, L"T", 1);
+    m_engine->SetTaskList(tasks);
+    Run(kCmdSaveTasks);
+    m_module.armings.clear();
+    Run(kCmdLoadTasks);
+    ASSERT_FALSE(m_module.armings.empty()) << "the read file re-arms (command 3)";
+    EXPECT_EQ(m_module.armings.front(), "reset");
+}
+
 } // namespace
 
 #include "alarm/engine/GlobalAlarmDlg.h"
