@@ -2,9 +2,12 @@
 
 #include "alarm/engine/AlarmArming.h"
 #include "alarm/engine/AlarmIntakeRules.h"
+#include "alarm/engine/AlarmRelateFileInOut.h"
 #include "alarm/engine/AlarmXmlFile.h"
 
 #include <algorithm>
+#include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -448,6 +451,60 @@ TEST_F(ProbeL10Engine, LoadingTasksRearmsOnlyWhenTheFileWasRead)
     Run(kCmdLoadTasks);
     ASSERT_FALSE(m_module.armings.empty()) << "the read file re-arms (command 3)";
     EXPECT_EQ(m_module.armings.front(), "reset");
+}
+
+int32_t ProbeInt32At(const std::string& bytes, std::size_t offset)
+{
+    int32_t value = 0;
+    std::memcpy(&value, bytes.data() + offset, sizeof value);
+    return value;
+}
+
+// Relations outside 1..1999 get no slot (the header still counts every staged
+// one), channels outside 1..9999 are neither written nor counted, and a read
+// relation outside the range is dropped while reading goes on.
+TEST(ProbeL10Files, RelationAndChannelIdsOutsideTheirRangesAreLeftOut)
+{
+    CAlarmTestFolder folder;
+    const std::filesystem::path path = folder.Path() / "u-Relation.kavoa";
+    AlarmRelateList relations(3);
+    relations[0].id = 0;
+    relations[1].id = 5;
+    relations[2].id = 2000;
+    for (int id : {0, 3, 10000}) {
+        tagRelateChannel channel;
+        channel.id = id;
+        relations[1].channels.push_back(channel);
+    }
+    {
+        CAlarmRelateFileInOut file;
+        file.m_nMode = kFileModeWrite;
+        ASSERT_TRUE(file.Open(path.wstring().c_str(), L"wb+"));
+        file.StageFrom(relations);
+        EXPECT_TRUE(file.Save());
+        file.Close();
+    }
+    std::string bytes = ReadBytes(path);
+    ASSERT_EQ(bytes.size(), 2084u + 124 + 148);
+    EXPECT_EQ(ProbeInt32At(bytes, 32), 5) << "slot 0";
+    EXPECT_EQ(ProbeInt32At(bytes, 36), 0) << "slot 1 empty";
+    EXPECT_EQ(ProbeInt32At(bytes, 1060), 0);
+    EXPECT_EQ(ProbeInt32At(bytes, 2080), 3) << "the count of staged relations";
+    EXPECT_EQ(ProbeInt32At(bytes, 2084 + 120), 1) << "one channel counted";
+
+    const int32_t outside = 2500;
+    std::memcpy(bytes.data() + 2084, &outside, sizeof outside);
+    WriteBytes(path, bytes);
+    CAlarmRelateFileInOut reader;
+    reader.m_nMode = kFileModeRead;
+    ASSERT_TRUE(reader.Open(path.wstring().c_str(), L"rb+"));
+    EXPECT_TRUE(reader.Load()) << "a slot was read";
+    AlarmRelateList read = relations;
+    reader.CommitTo(read);
+    reader.Close();
+    EXPECT_TRUE(read.empty());
+    g_relationIds.Clear();
+    g_relateChannelIds.Clear();
 }
 
 } // namespace
