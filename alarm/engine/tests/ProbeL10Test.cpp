@@ -507,6 +507,89 @@ TEST(ProbeL10Files, RelationAndChannelIdsOutsideTheirRangesAreLeftOut)
     g_relateChannelIds.Clear();
 }
 
+// Command 101 ends output and recording linkages alike: each switches its
+// channels' light off and stops their alarm recording. The device's end runs
+// the end actions of the linkage's own kind only.
+TEST_F(ProbeL10Engine, StopAllHandlesEveryLinkedChannelOfOutputAndRecordingLinkages)
+{
+    struct Case
+    {
+        const char* name;
+        int actions;
+        bool stopAll;
+        int switchedOff;
+        std::vector<std::string> recordingStops;
+    };
+    const Case cases[] = {
+        {"OutputsByStopAll", 0x4, true, 1, {"D2/3/1"}},
+        {"RecordingByStopAll", 0x40, true, 1, {"D2/3/1"}},
+        {"OutputsByDeviceEnd", 0x4, false, 1, {}},
+        {"RecordingByDeviceEnd", 0x40, false, 0, {"D2/3/1"}},
+    };
+    for (const Case& c : cases) {
+        m_module.recordStatus = {};
+        m_engine->SetRelationList(
+            {ProbeRule("D1", 1, 3, kKindMotion, 0, {ProbeLinked("D2", 3, "", kLinkLight | kLinkRecordBit)})});
+        m_engine->SetGlobalAlarmList({ProbeGlobal(kKindMotion, c.actions)});
+        Raise(ProbeEvent("D1", 1, kAlarmMotion, kClassEncoder));
+        ASSERT_EQ(m_engine->ActiveAlarms().size(), 1u) << c.name;
+        m_module.recordStatus.recording = 1;
+        m_module.recordStatus.kind = 3;
+        m_module.ClearRequests();
+        m_module.linkageCalls.clear();
+        if (c.stopAll)
+            Run(kCmdEndAlarms, 0);
+        else
+            Raise(ProbeEvent("D1", 1, kAlarmMotion, kClassEncoder, 2));
+        int off = 0;
+        for (const tagLogicMsg& request : m_module.Requests())
+            if (request.code == DORVAN_SWITCH_OUTPUT && request.GetInt(8) == 0)
+                ++off;
+        EXPECT_EQ(off, c.switchedOff) << c.name;
+        EXPECT_EQ(m_module.linkageCalls, c.recordingStops) << c.name;
+        EXPECT_TRUE(m_engine->ActiveAlarms().empty()) << c.name;
+    }
+}
+
+// The clean-up of shown-only entries switches outputs off but leaves an alarm
+// recording running.
+TEST_F(ProbeL10Engine, CleanUpOfShownOnlyEntriesSwitchesOutputsOffAndLeavesRecordings)
+{
+    struct Case
+    {
+        const char* name;
+        int actions;
+        int switchedOff;
+        const char* report;
+    };
+    const Case cases[] = {{"Outputs", 0x4, 1, "1551/6"}, {"Recording", 0x40, 0, "1551/7"}};
+    for (const Case& c : cases) {
+        m_engine->SetRelationList(
+            {ProbeRule("D1", 1, 3, kKindMotion, 0, {ProbeLinked("D2", 3, "", kLinkLight | kLinkRecordBit)}),
+             ProbeRule("D9", 1, 3, kKindMotion, 0x4, {})});
+        m_engine->SetGlobalAlarmList({ProbeGlobal(kKindMotion, c.actions)});
+        tagAlarmCommand shown = ProbeEvent("D1", 1, kAlarmMotion, kClassEncoder);
+        shown.valid = 0;
+        Raise(shown);
+        ASSERT_EQ(m_engine->ActiveAlarms().size(), 1u) << c.name;
+        m_module.recordStatus.recording = 1;
+        m_module.recordStatus.kind = 3;
+        m_module.ClearRequests();
+        m_module.linkageCalls.clear();
+        TakeReports();
+        Raise(ProbeEvent("D9", 1, kAlarmMotion, kClassEncoder));
+        int off = 0;
+        for (const tagLogicMsg& request : m_module.Requests())
+            if (request.code == DORVAN_SWITCH_OUTPUT && request.GetInt(8) == 0)
+                ++off;
+        EXPECT_EQ(off, c.switchedOff) << c.name;
+        EXPECT_TRUE(m_module.linkageCalls.empty()) << c.name;
+        const std::vector<std::string> codes = Codes(TakeReports());
+        EXPECT_NE(std::find(codes.begin(), codes.end(), c.report), codes.end()) << c.name;
+        EXPECT_TRUE(m_engine->ActiveAlarms().empty()) << c.name;
+    }
+}
+
 } // namespace
 
 #include "alarm/engine/GlobalAlarmDlg.h"
