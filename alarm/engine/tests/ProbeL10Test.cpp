@@ -660,5 +660,54 @@ TEST_F(ProbeL10GlobalDlg, StoredOptionBitsChooseTheDurationItemsAndTheFile)
     EXPECT_EQ(TextOf(IDC_GLOBAL_POPUP_LIMIT), L"6");
 }
 
+// Saving gathers the page: "Fix Second" with 20000 seconds keeps 10000 with
+// 0x2, with an empty edit the duration 2 with 0x2; "AlarmTime" 1 with 0x1; a
+// ".wave" file is dropped with its 0x10000.
+TEST_F(ProbeL10GlobalDlg, SavingGathersTheDurationChoicesAndTheFileOfThePage)
+{
+    m_engine->SetGlobalAlarmList({});
+    ASSERT_TRUE(m_dlg.Create(CGlobalAlarmDlg::IDD, nullptr));
+    m_dlg.PrepareToShow();
+    m_dlg.ShowWindow(SW_SHOW);
+    auto tick = [&](int id) {
+        m_dlg.CheckDlgButton(id, BST_CHECKED);
+        m_dlg.SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), LPARAM(m_dlg.GetDlgItem(id)->GetSafeHwnd()));
+    };
+    auto choose = [&](int id, int data) {
+        CComboBox* combo = dynamic_cast<CComboBox*>(m_dlg.GetDlgItem(id));
+        ASSERT_NE(combo, nullptr);
+        for (int i = 0; i < combo->GetCount(); ++i)
+            if (static_cast<int>(combo->GetItemData(i)) == data)
+                combo->SetCurSel(i);
+        m_dlg.SendMessage(WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), LPARAM(combo->GetSafeHwnd()));
+    };
+    tick(IDC_GLOBAL_SOUND);
+    m_dlg.SetDlgItemText(IDC_GLOBAL_SOUND_FILE, L"/x/alarm.wave");
+    choose(IDC_GLOBAL_SOUND_TIME, 2);
+    m_dlg.SetDlgItemText(IDC_GLOBAL_SOUND_SECONDS, L"20000");
+    tick(IDC_GLOBAL_VIDEO);
+    choose(IDC_GLOBAL_VIDEO_TIME, 2);
+    m_dlg.SetDlgItemText(IDC_GLOBAL_VIDEO_SECONDS, L"");
+    tick(IDC_GLOBAL_ASSIST);
+    choose(IDC_GLOBAL_ASSIST_TIME, 1);
+    m_dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_GLOBAL_SAVE, BN_CLICKED),
+                      LPARAM(m_dlg.GetDlgItem(IDC_GLOBAL_SAVE)->GetSafeHwnd()));
+    RunEngine();
+    AlarmGlobalList stored;
+    m_engine->GetGlobalAlarmList(stored);
+    ASSERT_EQ(stored.size(), 1u);
+    const tagAlarmGlobal& g = stored[0];
+    EXPECT_EQ(g.alarmtype, 3);
+    EXPECT_EQ(g.actions & 0x7, 0x7);
+    EXPECT_EQ(g.soundOptions, 0x2) << "no file kept, seconds";
+    EXPECT_EQ(g.soundDuration, 10000);
+    EXPECT_STREQ(g.soundFile, "");
+    EXPECT_EQ(TextOf(IDC_GLOBAL_SOUND_SECONDS), L"10000");
+    EXPECT_EQ(g.videoOptions, 0x2);
+    EXPECT_EQ(g.videoDuration, 2);
+    EXPECT_EQ(g.assistOptions, 0x1);
+    EXPECT_EQ(g.assistDuration, 1);
+}
+
 } // namespace
 } // namespace alarmeditortest
