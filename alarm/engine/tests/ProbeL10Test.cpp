@@ -590,6 +590,35 @@ TEST_F(ProbeL10Engine, CleanUpOfShownOnlyEntriesSwitchesOutputsOffAndLeavesRecor
     }
 }
 
+// The document's path needs a user key: without one, commands 200 and 201 do
+// nothing and report nothing.
+TEST_F(ProbeL10Engine, TheDocumentCommandsNeedAUserKey)
+{
+    CAlarmTestFolder folder;
+    m_engine->SetStorageFolder((folder.Path().wstring() + L"/").c_str());
+    struct Case
+    {
+        const wchar_t* key;
+        int command;
+        int part;
+        std::vector<std::string> reports;
+    };
+    const Case cases[] = {
+        {L"", kCmdSaveDocument, 1, {}},
+        {L"", kCmdLoadDocument, 0, {}},
+        {L"10.0.0.5-admin", kCmdSaveDocument, 1, {"1526"}},
+        {L"10.0.0.5-admin", kCmdLoadDocument, 0, {"1525", "1527", "1538"}},
+    };
+    for (const Case& c : cases) {
+        m_engine->SetUserName(c.key);
+        TakeReports();
+        Run(c.command, c.part);
+        EXPECT_EQ(Codes(TakeReports()), c.reports) << c.command << (c.key[0] ? " with a key" : " without a key");
+    }
+    EXPECT_TRUE(std::filesystem::exists(folder.Path() / "10.0.0.5-admin.kalarm"));
+    EXPECT_FALSE(std::filesystem::exists(folder.Path() / ".kalarm"));
+}
+
 } // namespace
 
 #include "alarm/engine/GlobalAlarmDlg.h"
