@@ -619,6 +619,55 @@ TEST_F(ProbeL10Engine, TheDocumentCommandsNeedAUserKey)
     EXPECT_FALSE(std::filesystem::exists(folder.Path() / ".kalarm"));
 }
 
+// With action 0x20 and no video linkage, the alarm-video entry added carries
+// the duration settings and channels of the last linkage entry added for the
+// alarm, or zeros without one.
+TEST_F(ProbeL10Engine, TheOutputFlagsVideoEntryCarriesTheLastLinkagesSettings)
+{
+    struct Case
+    {
+        const char* name;
+        int ruleBits;
+        int actions;
+        bool channels;
+        std::vector<int> linkages;
+        int options;
+        int duration;
+        std::size_t linked;
+    };
+    const Case cases[] = {
+        {"AfterSound", 0x1, 0x1 | 0x20, false, {kLinkSound, kLinkVideo}, 0x10002, 30, 0},
+        {"AfterOutputs", 0, 0x4 | 0x20, true, {kLinkOutputs, kLinkVideo}, 0x2, 45, 1},
+        {"AfterRecording", 0, 0x4 | 0x40 | 0x20, true, {kLinkOutputs, kLinkRecord, kLinkVideo}, 0x2, 3, 1},
+        {"NoneBefore", 0, 0x20, false, {kLinkVideo}, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        m_engine->PostCommand(kCmdEndAlarms, 0, 0);
+        RunAll();
+        std::vector<tagRelateChannel> linked;
+        if (c.channels)
+            linked.push_back(ProbeLinked("D2", 3, "", kLinkLight));
+        m_engine->SetRelationList({ProbeRule("D1", 1, 3, kKindMotion, c.ruleBits, linked)});
+        tagAlarmGlobal global = ProbeGlobal(kKindMotion, c.actions);
+        global.soundOptions = 0x10002;
+        global.soundDuration = 30;
+        global.assistOptions = 0x2;
+        global.assistDuration = 45;
+        m_engine->SetGlobalAlarmList({global});
+        Raise(ProbeEvent("D1", 1, kAlarmMotion, kClassEncoder));
+        std::vector<int> linkages;
+        for (const tagActiveAlarm& entry : m_engine->ActiveAlarms())
+            linkages.push_back(entry.linkage);
+        EXPECT_EQ(linkages, c.linkages) << c.name;
+        if (m_engine->ActiveAlarms().empty())
+            continue;
+        const tagActiveAlarm& video = m_engine->ActiveAlarms().back();
+        EXPECT_EQ(video.options, c.options) << c.name;
+        EXPECT_EQ(video.duration, c.duration) << c.name;
+        EXPECT_EQ(video.channels.size(), c.linked) << c.name;
+    }
+}
+
 } // namespace
 
 #include "alarm/engine/GlobalAlarmDlg.h"
