@@ -142,10 +142,10 @@ INSTANTIATE_TEST_SUITE_P(
                    {"1536/3", "1536/4", "1536/2", "1536/5", "1545"},
                    {DORVAN_PTZ_PRESET, DORVAN_SWITCH_OUTPUT, DORVAN_SWITCH_OUTPUT, DORVAN_START_SERVICE_RECORDING},
                    {kLinkSound, kLinkVideo, kLinkOutputs, kLinkRecord}},
-        IntakeCase{"PreviewShowsWithoutOutputsOrRecording",
+        IntakeCase{"PreviewRunsEveryLinkageAsShownOnly",
                    Event("D1", 1, kAlarmMotion, kClassEncoder, 1, 0),
                    {"1536/3", "1536/4", "1536/2", "1536/5", "1545"},
-                   {DORVAN_PTZ_PRESET},
+                   {DORVAN_PTZ_PRESET, DORVAN_SWITCH_OUTPUT, DORVAN_SWITCH_OUTPUT, DORVAN_START_SERVICE_RECORDING},
                    {kLinkSound, kLinkVideo, kLinkOutputs, kLinkRecord}},
         IntakeCase{"NoRuleNoReport", Event("D9", 1, kAlarmMotion, kClassEncoder), {}, {}, {}},
         IntakeCase{"OtherChannelNoRule", Event("D1", 2, kAlarmMotion, kClassEncoder), {}, {}, {}},
@@ -515,6 +515,59 @@ TEST_F(AlarmLinkage, AnAlarmOnlyShownLoopsItsSoundForTenSecondsAndTheNextAlarmCl
     EXPECT_EQ(m_engine->ActiveAlarms()[0].channel, 2);
 }
 
+// A shown-only alarm (a linkage preview) switches its outputs on like a
+// running one and off again after 10 s or at the next alarm's clean-up; an
+// alarm recording it started runs on after the clean-up.
+TEST_F(AlarmLinkage, AShownOnlyAlarmSwitchesItsOutputsOnAndOffAgain)
+{
+    struct Case
+    {
+        const char* name;
+        int actions;
+        bool byNextAlarm;
+        std::vector<std::string> onRaise;
+        std::vector<std::string> atEnd;
+        std::vector<std::string> endReports;
+    };
+    const Case cases[] = {
+        {"OutputsLapseAfterTenSeconds", 0x4, false, {"608/1"}, {"608/0"}, {}},
+        {"OutputsEndAtTheNextAlarm", 0x4, true, {"608/1"}, {"608/0"}, {"1551/6", "1536/4"}},
+        {"RecordingRunsOnAfterTheNextAlarm", 0x40, true, {"212"}, {}, {"1551/7", "1536/4"}},
+    };
+    auto requests = [this] {
+        std::vector<std::string> sent;
+        for (const tagLogicMsg& request : m_module.Requests())
+            sent.push_back(request.code == DORVAN_SWITCH_OUTPUT ? Join({"608", std::to_string(request.GetInt(8))})
+                                                                 : std::to_string(request.code));
+        m_module.ClearRequests();
+        return sent;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_module.recordStatus = {};
+        m_engine->SetRelationList({Rule("D1", 1, 3, kKindMotion, 0, {Linked(11, "D2", 3, "", 0x1 | 0x8)}),
+                                   Rule("D9", 1, 3, kKindMotion, 0x4, {})});
+        m_engine->SetGlobalAlarmList({Global(kKindMotion, c.actions)});
+        Raise(Event("D1", 1, kAlarmMotion, kClassEncoder, 1, 0));
+        EXPECT_EQ(requests(), c.onRaise);
+        ASSERT_EQ(m_engine->ActiveAlarms().size(), 1u);
+        m_module.recordStatus.recording = 1;
+        m_module.recordStatus.kind = 3;
+        TakeReports();
+        if (c.byNextAlarm) {
+            Raise(Event("D9", 1, kAlarmMotion, kClassEncoder));
+        } else {
+            Advance(9999);
+            EXPECT_TRUE(requests().empty());
+            Advance(1);
+        }
+        EXPECT_EQ(requests(), c.atEnd);
+        EXPECT_EQ(Codes(TakeReports()), c.endReports);
+        EXPECT_TRUE(m_module.linkageCalls.empty());
+        EXPECT_TRUE(m_engine->ActiveAlarms().empty());
+    }
+}
+
 TEST_F(AlarmLinkage, StopSoundSilencesTheLoopAndAnEndWithValidZeroEndsNothing)
 {
     m_engine->SetRelationList(SoundRules());
@@ -541,21 +594,28 @@ TEST_F(AlarmLinkage, EndingARecordingLinkageLeavesAPlanRecordingRunning)
 }
 
 // A second alarm records again for every linked channel of its rule while a
-// recording linkage runs, then once more for its own recording linkage.
+// recording linkage runs, then once more for its own recording linkage; a
+// shown-only second alarm (valid 0) does the same.
 TEST_F(AlarmLinkage, ANewAlarmRecordsForARunningRecordingLinkageAndForItsOwn)
 {
     m_engine->SetRelationList({Rule("D1", 1, 3, kKindMotion, 0, {Linked(11, "D2", 3, "", 0x8)}),
                                Rule("D1", 2, 3, kKindMotion, 0, {Linked(12, "D3", 4, "", 0x8)})});
     m_engine->SetGlobalAlarmList({Global(kKindMotion, 0x40)});
-    Raise(Event("D1", 1, kAlarmMotion, kClassEncoder));
-    ASSERT_EQ(RequestCodes(), std::vector<int>{DORVAN_START_SERVICE_RECORDING});
-    m_module.ClearRequests();
-    Raise(Event("D1", 2, kAlarmMotion, kClassEncoder));
-    const std::vector<tagLogicMsg> starts = m_module.Requests();
-    ASSERT_EQ(RequestCodes(), (std::vector<int>{DORVAN_START_SERVICE_RECORDING, DORVAN_START_SERVICE_RECORDING}));
-    EXPECT_EQ(starts[0].GetDeviceId(), "D3");
-    EXPECT_EQ(starts[1].GetDeviceId(), "D3");
-    EXPECT_EQ(Linkages(), (std::vector<int>{kLinkRecord, kLinkRecord}));
+    for (int valid : {1, 0}) {
+        SCOPED_TRACE(valid);
+        Run(kCmdEndAlarms, 0);
+        m_module.ClearRequests();
+        Raise(Event("D1", 1, kAlarmMotion, kClassEncoder));
+        ASSERT_EQ(RequestCodes(), std::vector<int>{DORVAN_START_SERVICE_RECORDING});
+        m_module.ClearRequests();
+        Raise(Event("D1", 2, kAlarmMotion, kClassEncoder, 1, valid));
+        const std::vector<tagLogicMsg> starts = m_module.Requests();
+        ASSERT_EQ(RequestCodes(),
+                  (std::vector<int>{DORVAN_START_SERVICE_RECORDING, DORVAN_START_SERVICE_RECORDING}));
+        EXPECT_EQ(starts[0].GetDeviceId(), "D3");
+        EXPECT_EQ(starts[1].GetDeviceId(), "D3");
+        EXPECT_EQ(Linkages(), (std::vector<int>{kLinkRecord, kLinkRecord}));
+    }
 }
 
 TEST_F(AlarmLinkage, OutputsSwitchLightThenFirstThenSecondAuxiliaryAndStopAllSwitchesThemOff)
