@@ -345,3 +345,88 @@ TEST_F(AlarmEngineHarness, RebuildCommandsHandOutTheFirstFreeIdsAfterTheSavedOne
 }
 
 } // namespace
+
+namespace {
+
+// The tree arming record: class 2 for an alarm host, 3 for a bank-terminal
+// unit, 1 otherwise; the channel as given; on only when on is 1.
+TEST_F(AlarmEngineHarness, TreeArmingRecordTakesClassFromTheSourceKindAndOnOnlyFromOne)
+{
+    struct Case
+    {
+        const char* device;
+        int channel;
+        int devtype;
+        int code;
+        int on;
+        const char* arming;
+    };
+    const Case cases[] = {
+        {"H1", 4, kSourceAlarmHost, kAlarmInput, 1, "H1/4/2/2/on"},
+        {"U2", 3, kSourceIdms, 401, 1, "U2/3/401/3/on"},
+        {"D7", -1, kSourceDevice, kAlarmMotion, 1, "D7/-1/3/1/on"},
+        {"D7", 2, kSourceInput, kAlarmInput, 1, "D7/2/2/1/on"},
+        {"D7", 1, kSourceChannel, kAlarmCover, 2, "D7/1/4/1/off"},
+        {"D7", 1, kSourceChannel, kAlarmCover, 0, "D7/1/4/1/off"},
+    };
+    for (const Case& c : cases) {
+        m_module.armings.clear();
+        EXPECT_EQ(m_engine->SetTreeArm(c.device, c.channel, c.devtype, c.code, c.on, false), 0);
+        EXPECT_EQ(m_module.armings, std::vector<std::string>{c.arming});
+    }
+}
+
+// A kept arming of a bank-terminal unit sets its 0x10000 flag to on whatever
+// the code, and only an iDms code touches a sub-alarm byte.
+TEST_F(AlarmEngineHarness, KeptBankTerminalArmingSetsTheInputFlagForEveryCode)
+{
+    struct Step
+    {
+        int code;
+        int on;
+    };
+    struct Case
+    {
+        const char* unit;
+        std::vector<Step> steps;
+        std::vector<std::string> rearmed;
+    };
+    // Task 1000 lives on through the cases: each case arms a unit of its own.
+    const Case cases[] = {
+        {"U2", {{105, 1}, {401, 1}}, {"U2/3/2/3/on", "U2/3/105/3/on", "U2/3/401/3/on"}},
+        {"U3", {{105, 1}, {401, 1}, {105, 0}}, {}},
+        {"U4", {{105, 1}, {401, 1}, {105, 0}, {kAlarmMotion, 1}}, {"U4/3/2/3/on", "U4/3/401/3/on"}},
+        {"U5", {{401, 1}, {kAlarmMotion, 0}}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.unit);
+        for (const Step& step : c.steps)
+            m_engine->SetTreeArm(c.unit, 3, kSourceIdms, step.code, step.on, true);
+        m_module.armings.clear();
+        Run(kCmdRearmAll);
+        std::vector<std::string> mine;
+        for (const std::string& line : m_module.armings)
+            if (line.rfind(std::string(c.unit) + "/", 0) == 0)
+                mine.push_back(line);
+        EXPECT_EQ(mine, c.rearmed);
+    }
+}
+
+// Re-arming arms an alarm host of a running task as the whole host
+// (channel -1, class 2) and logs every running plan and task.
+TEST_F(AlarmEngineHarness, RearmingArmsAnAlarmHostAsTheWholeHostAndLogsRunningPlans)
+{
+    tagAlarmTask task = MakeTask(5, L"Host", 0);
+    task.used = 1;
+    task.channels.push_back(Source("H1", 4, kSourceAlarmHost, kArmInput));
+    m_engine->SetTaskList({{5, task}});
+    tagAlarmPlan plan;
+    plan.id = 8;
+    plan.used = 1;
+    m_engine->SetPlanList({{8, plan}});
+    Run(kCmdRearmAll);
+    EXPECT_EQ(m_module.armings, (std::vector<std::string>{"reset", "H1/-1/2/2/on"}));
+    EXPECT_EQ(RequestCodes(), (std::vector<int>{kLogPlanStarted, kLogTaskStarted}));
+}
+
+} // namespace

@@ -150,6 +150,41 @@ TEST_F(GlobalAlarmDlgPage, DurationChoicesAndTheEmptyPage)
     EXPECT_EQ(TextOf(IDC_GLOBAL_SOUND_FILE), L"");
 }
 
+// The page shows a stored setting by its option bits: 0x2 the seconds with
+// "Fix Second", 0x1 the item of the duration, neither "Stop after
+// AlarmConfirm"; the file only with 0x10000.
+TEST_F(GlobalAlarmDlgPage, StoredOptionBitsChooseTheDurationItemsAndTheFile)
+{
+    tagAlarmGlobal motion;
+    motion.alarmtype = 3;
+    motion.actions = 0x1 | 0x2 | 0x4 | 0x40;
+    motion.soundOptions = 0x2;
+    motion.soundDuration = 20;
+    SetText(motion.soundFile, "/snd/kept.wav");
+    motion.videoOptions = 0;
+    motion.videoDuration = 1;
+    motion.assistOptions = 0x1;
+    motion.assistDuration = 1;
+    motion.recordOptions = 0x2;
+    motion.recordMinutes = 4;
+    motion.popupLimit = 6;
+    m_engine->SetGlobalAlarmList({motion});
+    Open();
+    ASSERT_EQ(m_dlg.GetKind(), 3);
+    EXPECT_TRUE(m_dlg.IsDlgButtonChecked(IDC_GLOBAL_SOUND));
+    EXPECT_EQ(TextOf(IDC_GLOBAL_SOUND_FILE), L"") << "no 0x10000: no file shown";
+    EXPECT_EQ(ChosenData(IDC_GLOBAL_SOUND_TIME), 2);
+    EXPECT_EQ(TextOf(IDC_GLOBAL_SOUND_SECONDS), L"20");
+    EXPECT_TRUE(m_dlg.IsDlgButtonChecked(IDC_GLOBAL_SOUND_FIX));
+    EXPECT_EQ(ChosenData(IDC_GLOBAL_VIDEO_TIME), 3) << "neither bit reads as mode 3";
+    EXPECT_EQ(TextOf(IDC_GLOBAL_VIDEO_SECONDS), L"");
+    EXPECT_EQ(ChosenData(IDC_GLOBAL_ASSIST_TIME), 1);
+    EXPECT_FALSE(m_dlg.IsDlgButtonChecked(IDC_GLOBAL_ASSIST_FIX));
+    EXPECT_TRUE(m_dlg.IsDlgButtonChecked(IDC_GLOBAL_RECORD));
+    EXPECT_EQ(TextOf(IDC_GLOBAL_RECORD_MINUTES), L"4");
+    EXPECT_EQ(TextOf(IDC_GLOBAL_POPUP_LIMIT), L"6");
+}
+
 // A save stores no recording length for a kind without recording (0, as the
 // file keeps it), and the greyed field keeps showing the length a tick starts
 // from, before the save, after it and when the dialog opens again; a kind
