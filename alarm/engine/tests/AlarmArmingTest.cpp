@@ -412,6 +412,38 @@ TEST_F(AlarmEngineHarness, KeptBankTerminalArmingSetsTheInputFlagForEveryCode)
     }
 }
 
+// The switching commands carry their id and value into their reports, which
+// set the menu check marks and the alarm centre's lists.
+TEST_F(AlarmEngineHarness, SwitchingReportsCarryTheIdAndTheValueGiven)
+{
+    struct Case
+    {
+        int command;
+        int param1;
+        int param2;
+        const char* report;
+    };
+    const Case cases[] = {
+        {kCmdSwitchTask, 1, 1, "1530/1/1"},         {kCmdSwitchTask, 3, 0, "1530/3/0"},
+        {kCmdReportTreeTask, 0, 1, "1530/1000/1"},  {kCmdReportTreeTask, 0, 0, "1530/1000/0"},
+        {kCmdShowTask, 1, 7, "1549/1/7"},           {kCmdRestartTask, 3, 0, "1530/3/1"},
+        {kCmdSwitchPlan, 4, 1, "1542/4/1"},         {kCmdSwitchPlan, 4, 0, "1542/4/0"},
+    };
+    m_engine->SetTaskList(ArmingTasks());
+    StoppedNightPlan(*m_engine);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.report);
+        TakeReports();
+        Run(c.command, c.param1, c.param2);
+        std::vector<std::string> reports;
+        for (const tagReport& report : TakeReports())
+            if (report.code != DORVAN_ALARM_STATES_CHANGED)
+                reports.push_back(Join({std::to_string(report.code), std::to_string(report.alarm.param1),
+                                        std::to_string(report.target)}));
+        EXPECT_EQ(reports, std::vector<std::string>{c.report});
+    }
+}
+
 // Re-arming arms an alarm host of a running task as the whole host
 // (channel -1, class 2) and logs every running plan and task.
 TEST_F(AlarmEngineHarness, RearmingArmsAnAlarmHostAsTheWholeHostAndLogsRunningPlans)
