@@ -5,6 +5,7 @@
 #include "platform/win/ComboBox.h"
 #include "platform/win/TabCtrl.h"
 #include "res/resource.h"
+#include "tvwall/VmsChannelButton.h"
 
 #include <string>
 #include <vector>
@@ -215,6 +216,34 @@ TEST_F(GlobalAlarmDlgPage, TheRecordingLengthFieldShowsWhatATickRecordsAfterEver
         EXPECT_EQ(TextOf(IDC_GLOBAL_RECORD_MINUTES), c.shown) << "opened again";
         EXPECT_EQ(Enabled(IDC_GLOBAL_RECORD_MINUTES), c.record);
     }
+}
+
+// The TV-wall page shows the stored TV-wall setting: its screen comes up
+// marked with its split, and saving untouched keeps it as it was.
+TEST_F(GlobalAlarmDlgPage, TheTvWallPageMarksTheStoredScreensWithTheirSplits)
+{
+    tagAlarmGlobal tv;
+    tv.alarmtype = kGlobalTvWallKind;
+    tagAlarmTvScreen screen{};
+    screen.devid = 9001;
+    screen.chlindex = 1;
+    screen.wndnum = 16;
+    tv.screens.push_back(screen);
+    m_engine->SetGlobalAlarmList({tv});
+    Open();
+    m_dlg.TvWallCell().SetScreenMap(EditorWalls(), "http://vms/a", "http://vms/b");
+    m_dlg.SelectKind(kGlobalTvWallKind);
+    Deliver();
+    CAlarmTvWnd& cell = m_dlg.TvWallCell();
+    ASSERT_EQ(cell.GetShownWall(), 1);
+    EXPECT_EQ(cell.SplitMap().at("9001|1"), 16);
+    CVmsChannelButton* marked = cell.GetScreenMap().at(1).screens.at(2).button;
+    ASSERT_NE(marked, nullptr);
+    EXPECT_TRUE(marked->IsSelected());
+    EXPECT_FALSE(cell.GetScreenMap().at(1).screens.at(1).button->IsSelected());
+    SaveAndSettle();
+    ASSERT_EQ(Stored(kGlobalTvWallKind).screens.size(), 1u);
+    EXPECT_EQ(Stored(kGlobalTvWallKind).screens[0].wndnum, 16);
 }
 
 TEST_F(GlobalAlarmDlgPage, AnUnknownWallIsRefused)
