@@ -1,0 +1,346 @@
+// Each input of the alarm centre's frame, layout and forwarding, changed
+// alone: the alarm kind and source class that pick the global setting and
+// the relation of a forwarded alarm, the window size that places the
+// controls, and the list size and maximised state that place the alarm list.
+
+#include "AlarmCentreFixture.h"
+
+#include "alarm/centre/AlarmForwardRules.h"
+#include "alarm/centre/RelateWndToolDlg.h"
+#include "core/context/OrgFlags.h"
+#include "organisation/model/OrganizationDirectory.h"
+#include "platform/dorvan/LogicCodes.h"
+#include "testsupport/TestFolder.h"
+#include "core/roles/LiveViewTargets.h"
+#include "platform/tolbex/Tolbex.h"
+#include "platform/tolbex/TolbexTest.h"
+#include "tvwall/VmsLogins.h"
+
+namespace alarmcentretest {
+namespace {
+
+CRect ClientRectOf(CWnd& parent, CWnd* control)
+{
+    CRect rect;
+    if (!control)
+        return rect;
+    control->GetWindowRect(&rect);
+    parent.ScreenToClient(&rect);
+    return rect;
+}
+
+// x, y, width, height as the layout states them.
+CRect Place(int x, int y, int width, int height)
+{
+    return CRect(x, y, x + width, y + height);
+}
+
+class ProbeL15Test : public AlarmCentreFixture
+{
+protected:
+    void SetUp() override
+    {
+        AlarmCentreFixture::SetUp();
+        std::shared_ptr<CSimWorld> world = DorvanWorld();
+        world->SetIDms({"M1", "Bank ATM", 1, true, {{1, "Slot", "601"}}});
+        world->SetServer({"71", "Centre 71", "CDS", "10.0.0.7", 9000, 1, true, {}, {}});
+        tagSimServer vms{"9001", "Wall VMS", "VMS", "10.0.0.9", 9100, 1, true, {}, {}};
+        vms.tvWalls.push_back({1, "Main", {{1, "Left"}, {2, "Right"}}, "", 0, 0, 1});
+        world->SetServer(vms);
+        DorvanRunPending(m_context->m_dorvan);
+        m_context->m_msgWnd.DrainQueue();
+        GetOrgDirectory(m_context.get())->Reload();
+        DorvanClearPostedRequests(m_context->m_dorvan);
+    }
+
+    int Reports()
+    {
+        int count = 0;
+        for (const tagLogicMsg& request : DorvanPostedRequests(m_context->m_dorvan))
+            if (request.code == DORVAN_TUNNEL_ALARM)
+                ++count;
+        return count;
+    }
+
+    void TearDown() override
+    {
+        m_context->SetWindow(SLOT_MANAGE, nullptr);
+        TOLBEX_CleanUp();
+        AlarmCentreFixture::TearDown();
+    }
+
+    // The live view as the TV-wall linkage reaches it: its VMS logins.
+    class CWallPanel : public CWnd, public IManageDlgWallTarget
+    {
+    public:
+        CVmsLogins& GetVmsLogins() override { return logins; }
+        int FindVmsServer(const char*, int) const override { return 1; }
+        CVmsLogins logins;
+    };
+
+    void LogInToWall()
+    {
+        ASSERT_EQ(TOLBEX_Init(), 0);
+        m_panel.logins.AddServer("10.0.0.9", 9100);
+        ASSERT_EQ(m_panel.logins.Relogin(&TOLBEX_Login).size(), 1u);
+        m_context->SetWindow(SLOT_MANAGE, &m_panel);
+    }
+    CWallPanel m_panel;
+
+    void Show(int width, int height)
+    {
+        m_dlg.ResetView();
+        m_dlg.SetWindowPos(nullptr, 0, 0, width, height, SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    }
+};
+
+tagCentreRelation RelationOf(const char* deviceId, int channel, int kind, int nodeType)
+{
+    tagCentreRelation relation;
+    CopyAlarmText(relation.deviceId, deviceId);
+    relation.channel = channel;
+    relation.kind = kind;
+    relation.nodeType = nodeType;
+    relation.cdsIds = {71};
+    return relation;
+}
+
+// The alarm type, with the source class, gives the index compared with the
+// relations (before the class rule) and the index of the global setting
+// (after it); an alarm type outside the table matches no global setting.
+TEST_F(ProbeL15Test, ProbeForwardIndexBeforeAndAfterTheClassRule)
+{
+    struct Case
+    {
+        const char* name;
+        const char* deviceId;
+        int channel;
+        int deviceClass;
+        int alarmType;
+        int globalKind;
+        int relationKind;
+        int relationType;
+        bool sent;
+    };
+    const Case cases[] = {
+        {"iDms 100..199: type - 93", "M1", 1, 3, 150, 7, 57, 8, true},
+        {"iDms 200..299: type - 184", "M1", 1, 3, 201, 7, 17, 8, true},
+        {"iDms 300..399: type - 272", "M1", 1, 3, 301, 7, 29, 8, true},
+        {"iDms 400 and up: type - 370", "M1", 1, 3, 401, 7, 31, 8, true},
+        {"iDms kind needs source type 8", "M1", 1, 3, 201, 7, 17, 3, false},
+        {"iDms kind is not looked up under its own index", "M1", 1, 3, 201, 17, 17, 8, false},
+        {"iDms disconnection keeps index 5", "M1", 1, 3, 7, 5, 5, 8, true},
+        {"iDms disconnection is not index 7", "M1", 1, 3, 7, 7, 5, 8, false},
+        {"iDms motion turns into 7", "M1", 1, 3, 3, 7, 3, 8, true},
+        {"video cover is index 2", "D1", 0, 1, 4, 2, 2, 3, true},
+        {"video cover of a device refuses source type 5", "D1", 0, 1, 4, 2, 2, 5, false},
+        {"host motion: relation source type 5", "H1", 1, 2, 3, 3, 3, 5, true},
+        {"host motion refuses another source type", "H1", 1, 2, 3, 3, 3, 3, false},
+        {"alarm type outside the table", "D1", 0, 1, 5, -1, -1, 3, false},
+        {"alarm type 99 outside the table", "D1", 0, 1, 99, -1, -1, 3, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DorvanClearPostedRequests(m_context->m_dorvan);
+        m_engine->globals = {{c.globalKind, kGlobalAlarmOutput}};
+        m_engine->relations = {RelationOf(c.deviceId, c.channel, c.relationKind, c.relationType)};
+        const std::vector<int> ids = m_dlg.ForwardAlarm(c.deviceId, c.channel, c.deviceClass, c.alarmType, 1700000000);
+        EXPECT_EQ(ids, c.sent ? std::vector<int>{71} : std::vector<int>{});
+        EXPECT_EQ(Reports(), c.sent ? 1 : 0);
+    }
+}
+
+// The alarm's kind and source class give the wall kind index that a direct
+// play records in the configured screen's alarm map: the index before the
+// class rule, an alarm host's external alarm 6.
+TEST_F(ProbeL15Test, ProbeWallKindIndexOfADirectPlay)
+{
+    LogInToWall();
+    constexpr uint32_t kVmsAddress = 0x0A000009; // 10.0.0.9
+    struct Case
+    {
+        const char* name;
+        const char* deviceId;
+        int channel;
+        int deviceClass;
+        int alarmType;
+        int relationKind;
+        int relationType;
+        int wallKind;
+    };
+    const Case cases[] = {
+        {"device external alarm", "D1", 1, 1, 2, 4, 4, 4},
+        {"host external alarm", "H1", 1, 2, 2, 4, 5, 6},
+        {"device disconnection", "D1", 0, 1, 7, 5, 3, 5},
+        {"host disconnection", "H1", 0, 2, 7, 5, 6, 5},
+        {"iDms alarm 201", "M1", 1, 3, 201, 17, 8, 17},
+        {"iDms motion", "M1", 1, 3, 3, 3, 8, 3},
+        {"video cover", "D1", 0, 1, 4, 2, 3, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tagCentreRelation relation = RelationOf(c.deviceId, c.channel, c.relationKind, c.relationType);
+        tagCentreLinkedChannel linked;
+        linked.window = 1;
+        CopyAlarmText(linked.deviceId, "D1");
+        linked.channel = 0;
+        linked.channelId = 101;
+        relation.channels = {linked};
+        relation.wallOutputs = {{kVmsAddress, 1, 0}};
+        m_engine->relations = {relation};
+        m_engine->hasTvWall = true;
+        m_engine->tvScreens = {{static_cast<int>(kVmsAddress), 1, 4, 0, {}}};
+        const std::vector<tagAlarmTvPlay> plays =
+            m_dlg.StartAlarmTvWall(c.alarmType, c.deviceId, c.channel, c.deviceClass, "2026-12-12 10:00:00");
+        ASSERT_EQ(plays.size(), 1u);
+        EXPECT_EQ(m_engine->tvScreens[0].alarms, (std::map<int, int>{{plays[0].sequence, c.wallKind}}));
+        m_dlg.StopAlarmTvWall(plays);
+    }
+}
+
+// The window's size alone places the grid, the detail text, its caption, the
+// alarm video control and its tool strip; the extra heights are computed with
+// division towards zero and the list height never falls below 0.
+TEST_F(ProbeL15Test, ProbeLayoutFollowsTheWindowSize)
+{
+    struct Case
+    {
+        int w;
+        int h;
+        int b;
+        int c;
+    };
+    const Case cases[] = {
+        {1024, 768, 0, 1},
+        {1024, 700, -67, 0},    // c negative: c = 0, b = h - 767
+        {800, 768, -168, 169},  // b negative
+        {1100, 900, 57, 76},
+        {297, 768, -545, 546},  // (891 - 900) / 4 is -2 towards zero
+        {1281, 1024, 192, 65},  // (3843 - 900) / 4 = 735
+    };
+    Show(1024, 768);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        m_dlg.SetWindowPos(nullptr, 0, 0, c.w, c.h, SWP_NOZORDER | SWP_NOACTIVATE);
+        m_dlg.LayoutControls(c.w, c.h);
+        EXPECT_EQ(m_dlg.m_extraDeviceHeight, c.b);
+        EXPECT_EQ(m_dlg.m_extraListHeight, c.c);
+        if (c.b + 513 <= 0 || c.w - 304 <= 0)
+            continue;
+        EXPECT_EQ(ClientRectOf(m_dlg, &m_dlg.m_deviceGrid), Place(290, 91, c.w - 304, c.b + 513));
+        EXPECT_EQ(ClientRectOf(m_dlg, m_dlg.GetDlgItem(CAlarmDlg::kDetailTextId)),
+                  Place(12, c.h - c.c - 188, 250, c.c + 172));
+        EXPECT_EQ(ClientRectOf(m_dlg, m_dlg.GetDlgItem(1089)), Place(24, c.h - c.c - 209, 196, 16));
+        EXPECT_EQ(ClientRectOf(m_dlg, &m_dlg.m_alarmVideo), Place(288, 68, c.w - 300, c.b + 543));
+        EXPECT_EQ(ClientRectOf(m_dlg, m_dlg.m_relateTool.get()), Place(288 + (c.w - 658) / 2, c.b + 563, 358, 48));
+        EXPECT_EQ(ClientRectOf(m_dlg, m_dlg.ButtonOfId(CAlarmDlg::kHideCommand)), Place(c.w - 182, 2, 57, 21));
+        EXPECT_EQ(ClientRectOf(m_dlg, m_dlg.ButtonOfId(5067)), Place(c.w - 237, 66, 40, 23));
+        EXPECT_EQ(ClientRectOf(m_dlg, m_dlg.ButtonOfId(5070)), Place(c.w - 83, 66, 39, 23));
+        EXPECT_EQ(ClientRectOf(m_dlg, m_dlg.ButtonOfId(CAlarmDlg::kTilesOffCommand)), Place(c.w - 42, 66, 30, 23));
+    }
+}
+
+// The list size (normal or enlarged) and the maximised state (W and H from
+// the monitor rectangle) place the alarm list, the two confirm buttons and
+// the eight kind filter buttons.
+TEST_F(ProbeL15Test, ProbeInfoAreaFollowsTheListSizeAndTheMaximisedState)
+{
+    Show(1024, 768);
+    struct Filter
+    {
+        UINT id;
+        int x;
+    };
+    const Filter filters[] = {{1173, 287}, {1180, 346}, {1174, 405}, {1177, 464},
+                              {1175, 523}, {1176, 582}, {1179, 641}, {1178, 701}};
+    for (bool maximised : {false, true}) {
+        if (maximised)
+            m_dlg.SendMessage(WM_COMMAND, CAlarmDlg::kMaximiseCommand);
+        ASSERT_EQ(m_dlg.m_isMaximised != FALSE, maximised);
+        const CRect monitor(m_dlg.m_screenRect);
+        const int W = maximised ? monitor.Width() : 1024;
+        const int H = maximised ? monitor.Height() : 768;
+        const int A = m_dlg.m_extraDeviceHeight;
+        for (bool large : {true, false}) {
+            SCOPED_TRACE(std::string(maximised ? "maximised " : "") + (large ? "enlarged" : "normal"));
+            m_dlg.SendMessage(WM_COMMAND, large ? CAlarmDlg::kInfoLargeCommand : CAlarmDlg::kInfoNormalCommand);
+            const int top = large ? 71 : A + 631;
+            const int filterTop = large ? 80 : A + 640;
+            if (large)
+                EXPECT_EQ(ClientRectOf(m_dlg, &m_dlg.m_alarmList), Place(290, 99, W - 304, H - 115));
+            else
+                EXPECT_EQ(ClientRectOf(m_dlg, &m_dlg.m_alarmList),
+                          Place(290, A + 659, W - 304, H - 16 - (A + 659)));
+            EXPECT_EQ(ClientRectOf(m_dlg, m_dlg.ButtonOfId(CAlarmDlg::kConfirmCommand)), Place(W - 159, top, 74, 28));
+            EXPECT_EQ(ClientRectOf(m_dlg, m_dlg.ButtonOfId(CAlarmDlg::kConfirmAllCommand)), Place(W - 85, top, 74, 28));
+            const UINT bar = large ? CAlarmDlg::kInfoNormalCommand : CAlarmDlg::kInfoLargeCommand;
+            EXPECT_EQ(ClientRectOf(m_dlg, m_dlg.ButtonOfId(bar)), Place(284, large ? 63 : A + 621, W - 291, 9));
+            for (const Filter& f : filters)
+                EXPECT_EQ(ClientRectOf(m_dlg, m_dlg.ButtonOfId(f.id)), Place(f.x, filterTop, 59, 19)) << f.id;
+        }
+    }
+}
+
+
+// The unit, channel and alarm type asked: with channel -1 and type -1 every
+// entry of the unit; otherwise only the entries under that channel and type,
+// 0 when a level is missing.
+class ProbeL15IdmsTest : public AlarmCentreFixture
+{
+protected:
+    void SetUp() override
+    {
+        AlarmCentreFixture::SetUp();
+        m_folder = std::make_unique<CTestFolder>("probe-idms");
+        m_dlg.m_recordFile = std::make_unique<CAlarmRecordFile>(m_folder->Path().string(), L"127.0.0.1", L"admin");
+        tagSimIDms unit;
+        unit.id = "B1";
+        unit.name = "Branch";
+        unit.departmentId = 1;
+        unit.channels = {{0, "ATM 1", "B1-0"}, {1, "ATM 2", "B1-1"}};
+        DorvanWorld()->SetIDms(unit);
+        Pump();
+    }
+    void TearDown() override
+    {
+        AlarmCentreFixture::TearDown();
+        m_folder.reset();
+    }
+    void Pump()
+    {
+        DorvanRunPending(m_context->m_dorvan);
+        m_context->m_msgWnd.DrainQueue();
+    }
+    void Report(int channel, int kind)
+    {
+        DorvanWorld()->StartAlarm({"B1", channel, kind});
+        Pump();
+        DorvanWorld()->EndAlarm({"B1", channel, kind});
+        Pump();
+    }
+    std::unique_ptr<CTestFolder> m_folder;
+};
+
+TEST_F(ProbeL15IdmsTest, ProbeAlarmCountByUnitChannelAndType)
+{
+    Report(0, 101);
+    Report(1, 101);
+    Report(1, 204);
+    struct Case
+    {
+        const char* unit;
+        int channel;
+        int type;
+        int count;
+    };
+    const Case cases[] = {
+        {"B1", -1, -1, 3}, {"B1", 1, 101, 1}, {"B1", 1, 204, 1}, {"B1", 0, 101, 1}, {"B1", 0, 204, 0},
+        {"B1", -1, 101, 0}, {"B1", 1, -1, 0},  {"B2", -1, -1, 0}, {"B2", 1, 101, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(m_dlg.GetAlarmCount(c.unit, c.channel, c.type), c.count)
+            << c.unit << " " << c.channel << " " << c.type;
+}
+
+} // namespace
+} // namespace alarmcentretest
