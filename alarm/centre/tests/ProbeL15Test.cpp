@@ -11,6 +11,8 @@
 #include "organisation/model/OrganizationDirectory.h"
 #include "platform/dorvan/LogicCodes.h"
 #include "testsupport/TestFolder.h"
+#include "core/roles/AlarmCentreApp.h"
+#include "organisation/tests/TreeTestWorld.h"
 #include "core/roles/LiveViewTargets.h"
 #include "platform/tolbex/Tolbex.h"
 #include "platform/tolbex/TolbexTest.h"
@@ -195,6 +197,77 @@ TEST_F(ProbeL15Test, ProbeWallKindIndexOfADirectPlay)
         ASSERT_EQ(plays.size(), 1u);
         EXPECT_EQ(m_engine->tvScreens[0].alarms, (std::map<int, int>{{plays[0].sequence, c.wallKind}}));
         m_dlg.StopAlarmTvWall(plays);
+    }
+}
+
+class CProbeRightsApp : public CTreeTestApp, public IAlarmCentreApp
+{
+public:
+    bool IsDefendOn() const override { return true; }
+    bool IsAlarmSwitchOn() const override { return false; }
+};
+
+// Each rights byte alone enables its own menu items and no other: 13 the
+// "ConfigRelate" items of the grid, tile, host and iDms menus; 15
+// "SaveToConfig"; 18 the "Defend" items.
+TEST_F(ProbeL15Test, ProbeRightsBytesEnableTheirMenuItems)
+{
+    CProbeRightsApp app;
+    auto greyed = [this](UINT id, bool* found) {
+        for (CMenu* menu : {&m_dlg.m_gridMenu, &m_dlg.m_hostMenu, &m_dlg.m_idmsMenu}) {
+            const UINT state = menu->GetMenuState(id, MF_BYCOMMAND);
+            if (state != static_cast<UINT>(-1)) {
+                *found = true;
+                return (state & MF_GRAYED) != 0;
+            }
+        }
+        *found = false;
+        return false;
+    };
+    const std::pair<int, std::vector<UINT>> table[] = {
+        {13, {32824, 32825, 32826, 32839, 32855, 32850, 32851}},
+        {15, {32796}},
+        {18, {32828, 32829, CAlarmDlg::kHostDefendCommand, CAlarmDlg::kIdmsDefendCommand}},
+    };
+    app.allRights = false;
+    for (const auto& [byte, items] : table) {
+        app.rights = {byte};
+        m_dlg.UpdateMenuState();
+        for (const auto& [otherByte, ids] : table)
+            for (UINT id : ids) {
+                bool found = false;
+                const bool isGreyed = greyed(id, &found);
+                if (!found) {
+                    ADD_FAILURE() << "no menu item " << id;
+                    continue;
+                }
+                EXPECT_EQ(isGreyed, otherByte != byte) << "byte " << byte << ", item " << id;
+            }
+    }
+}
+
+// The caption strip that maximises on a double click ends 400 pixels short of
+// the right edge and 30 pixels below the top.
+TEST_F(ProbeL15Test, ProbeCaptionDoubleClickBounds)
+{
+    Show(1024, 768);
+    struct Case
+    {
+        int x;
+        int y;
+        bool maximises;
+    };
+    const Case cases[] = {
+        {0, 0, true}, {1024 - 401, 10, true}, {1024 - 399, 10, false}, {1024 - 300, 10, false},
+        {200, 29, true}, {200, 31, false}, {200, 40, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
+        ASSERT_FALSE(m_dlg.m_isMaximised);
+        m_dlg.SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(c.x, c.y));
+        EXPECT_EQ(m_dlg.m_isMaximised != FALSE, c.maximises);
+        if (m_dlg.m_isMaximised)
+            m_dlg.SendMessage(WM_COMMAND, CAlarmDlg::kMaximiseCommand);
     }
 }
 
