@@ -7,6 +7,9 @@
 
 #include "alarm/centre/AlarmForwardRules.h"
 #include "alarm/centre/RelateWndToolDlg.h"
+#include "alarm/centre/AlarmTvWallRules.h"
+#include "schemes/MonitorScheme.h"
+#include "schemes/SchemeTask.h"
 #include "core/context/OrgFlags.h"
 #include "organisation/model/OrganizationDirectory.h"
 #include "platform/dorvan/LogicCodes.h"
@@ -268,6 +271,78 @@ TEST_F(ProbeL15Test, ProbeCaptionDoubleClickBounds)
         EXPECT_EQ(m_dlg.m_isMaximised != FALSE, c.maximises);
         if (m_dlg.m_isMaximised)
             m_dlg.SendMessage(WM_COMMAND, CAlarmDlg::kMaximiseCommand);
+    }
+}
+
+// The send set's scope, method and the single-pane switch: "CurWnd" with
+// "Replace" or "Synchro" sends the current pane alone in one window; with
+// "Accede round" the current pane keeps its place; in single-pane view one
+// window; nothing playing gives -1.
+TEST_F(ProbeL15Test, ProbeSendSetByScopeMethodAndSinglePane)
+{
+    Show(1024, 768);
+    auto pane = [this](int index) { return m_dlg.AlarmPaneHandle(index); };
+    auto play = [&](int index, const char* deviceId, int channel) {
+        tagLogicMsg open = MakeLogicMsg(DORVAN_OPEN_VIDEO);
+        open.SetInt(VideoField::kPriority, 8);
+        open.SetInt(VideoField::kWindow, pane(index));
+        open.arg2 = channel;
+        open.SetInt64(VideoField::kPriority64, 8);
+        open.SetDeviceId(deviceId);
+        m_context->SendLogicCommand(&open);
+        DorvanRunPending(m_context->m_dorvan);
+        m_context->m_msgWnd.DrainQueue();
+    };
+    auto select = [this](int index) { m_dlg.m_alarmVideo.InvokeHelper(20, {CMarletArg::I4(index)}); };
+    auto windows = [](CMonitorScheme& scheme) {
+        std::vector<std::string> texts;
+        CSchemeTask* task = scheme.FindTask("sendtomatrix");
+        if (!task)
+            return texts;
+        for (int w = 0; w < task->windows; ++w) {
+            XMLChannel* channel = task->m_Windows[w]->GetFirstChannel();
+            texts.push_back(channel ? std::string(channel->deviceId) + ":" + std::to_string(channel->no) : "-");
+        }
+        return texts;
+    };
+    play(0, "D1", 1);
+    play(2, "D1", 0);
+    play(3, "C9", 0);
+    using Windows = std::vector<std::string>;
+    struct Case
+    {
+        const char* name;
+        int current;
+        int scope;
+        int method;
+        int result;
+        Windows expected;
+    };
+    const Case cases[] = {
+        {"CurWnd Replace", 2, 0, 0, 1, {"D1:0"}},
+        {"CurWnd Synchro", 2, 0, 2, 1, {"D1:0"}},
+        {"CurWnd Accede round, pane 3", 3, 0, 1, 1, {"-", "-", "-", "C9:0"}},
+        {"CurWnd Accede round on an idle pane", 1, 0, 1, -1, {"-", "-"}},
+        {"CurWnd Replace on an idle pane", 1, 0, 0, -1, {"-"}},
+        {"AllWnd", 0, 2, 0, 1, {"D1:1", "-", "D1:0", "C9:0"}},
+        {"ShowWnd", 0, 1, 1, 1, {"D1:1", "D1:0", "C9:0"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        select(c.current);
+        CMonitorScheme scheme;
+        EXPECT_EQ(m_dlg.SendToMatrix(scheme, c.scope, c.method), c.result);
+        EXPECT_EQ(windows(scheme), c.expected);
+    }
+    // Single-pane view of pane 2: one window, whatever the scope asks.
+    select(2);
+    m_dlg.OnAlarmVideoEvent(-601);
+    ASSERT_EQ(m_dlg.m_singlePane, 1);
+    for (int scope : {0, 2}) {
+        SCOPED_TRACE(scope);
+        CMonitorScheme scheme;
+        EXPECT_EQ(m_dlg.SendToMatrix(scheme, scope, kSendMethodAccede), 1);
+        EXPECT_EQ(windows(scheme), Windows{"D1:0"});
     }
 }
 
