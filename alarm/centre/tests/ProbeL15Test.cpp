@@ -7,6 +7,8 @@
 
 #include "alarm/centre/AlarmForwardRules.h"
 #include "alarm/centre/RelateWndToolDlg.h"
+#include "alarm/centre/iDmsAlarmInfoDlg.h"
+#include "core/events/IdmsAlarm.h"
 #include "alarm/centre/AlarmTvWallRules.h"
 #include "schemes/MonitorScheme.h"
 #include "schemes/SchemeTask.h"
@@ -488,6 +490,48 @@ TEST_F(ProbeL15IdmsTest, ProbeAlarmCountByUnitChannelAndType)
     for (const Case& c : cases)
         EXPECT_EQ(m_dlg.GetAlarmCount(c.unit, c.channel, c.type), c.count)
             << c.unit << " " << c.channel << " " << c.type;
+}
+
+
+// The information window: the alarm centre's place and size centre it
+// (282 x 198, halves truncated towards zero); the channel and alarm type pick
+// its rows and its title.
+TEST_F(ProbeL15IdmsTest, ProbeInformationWindowPlaceRowsAndTitle)
+{
+    Report(1, 101);
+    Report(1, 204);
+    Report(0, 101);
+    struct Case
+    {
+        CRect centre;
+        int channel;
+        int type;
+        int rows;
+        const wchar_t* channelName;
+    };
+    const Case cases[] = {
+        {CRect(0, 0, 1024, 768), 1, 101, 1, L"ATM 2"},
+        {CRect(100, 50, 1380, 1074), 1, 204, 1, L"ATM 2"},
+        {CRect(300, 200, 501, 301), 0, 101, 1, L"ATM 1"}, // spare space negative and odd
+        {CRect(0, 0, 1024, 768), 0, 204, 0, L"ATM 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        m_dlg.SetWindowPos(nullptr, c.centre.left, c.centre.top, c.centre.Width(), c.centre.Height(),
+                           SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+        m_dlg.ShowIdmsAlarmInfo("B1", c.channel, c.type);
+        ASSERT_NE(m_dlg.m_idmsInfo, nullptr);
+        CRect window;
+        m_dlg.m_idmsInfo->GetWindowRect(&window);
+        const int left = c.centre.left + (c.centre.Width() - 282) / 2;
+        const int top = c.centre.top + (c.centre.Height() - 198) / 2;
+        EXPECT_EQ(window, CRect(left, top, left + 282, top + 198));
+        EXPECT_TRUE(m_dlg.m_idmsInfo->IsWindowVisible());
+        EXPECT_EQ(m_dlg.m_idmsInfo->m_list.GetItemCount(), c.rows);
+        CString title;
+        m_dlg.m_idmsInfo->GetWindowText(title);
+        EXPECT_EQ(title, CString(c.channelName) + L"-" + GetIDmsAlarmName(c.type));
+    }
 }
 
 } // namespace
