@@ -348,6 +348,38 @@ TEST_F(ProbeL15Test, ProbeSendSetByScopeMethodAndSinglePane)
     }
 }
 
+// Confirm-all's verification goes to every server whose type text is exactly
+// "CDS" and whose availability flag is set; a per-alarm verification to each
+// available id of its list, in the list's order.
+TEST_F(ProbeL15Test, ProbeVerificationReceiversByTypeAndAvailability)
+{
+    std::shared_ptr<CSimWorld> world = DorvanWorld();
+    world->SetServer({"74", "Lower", "cds", "10.0.0.8", 9000, 1, true, {}, {}});
+    world->SetServer({"75", "Off", "CDS", "10.0.0.10", 9000, 1, true, {}, {}});
+    world->SetServer({"76", "Spaced", "CDS ", "10.0.0.11", 9000, 1, true, {}, {}});
+    world->SetServer({"77", "Second", "CDS", "10.0.0.12", 9000, 1, true, {}, {}});
+    DorvanRunPending(m_context->m_dorvan);
+    m_context->m_msgWnd.DrainQueue();
+    GetOrgDirectory(m_context.get())->Reload();
+    GetOrgDirectory(m_context.get())->FindServer("75")->rights.serverListed = 0;
+    auto receivers = [this] {
+        std::vector<int> ids;
+        for (const tagLogicMsg& request : DorvanPostedRequests(m_context->m_dorvan))
+            if (request.code == DORVAN_TUNNEL_ALARM_VERIFY)
+                ids.push_back(request.arg1);
+        return ids;
+    };
+    DorvanClearPostedRequests(m_context->m_dorvan);
+    m_dlg.SendVerifyToAllCds();
+    std::vector<int> all = receivers();
+    std::sort(all.begin(), all.end());
+    EXPECT_EQ(all, (std::vector<int>{71, 77}));
+
+    DorvanClearPostedRequests(m_context->m_dorvan);
+    m_dlg.SendAlarmVerify("D1", 0, 1, 3, 1700000000, {77, 75, 74, 71, 9});
+    EXPECT_EQ(receivers(), (std::vector<int>{77, 74, 71})) << "the alarm's own list, available ones, any type";
+}
+
 // The window's size alone places the grid, the detail text, its caption, the
 // alarm video control and its tool strip; the extra heights are computed with
 // division towards zero and the list height never falls below 0.
