@@ -7,6 +7,7 @@
 
 #include "alarm/centre/AlarmForwardRules.h"
 #include "alarm/centre/RelateWndToolDlg.h"
+#include "tvwall/TNLVMSOperate.h"
 #include "alarm/centre/iDmsAlarmInfoDlg.h"
 #include "core/events/IdmsAlarm.h"
 #include "alarm/centre/AlarmTvWallRules.h"
@@ -378,6 +379,71 @@ TEST_F(ProbeL15Test, ProbeVerificationReceiversByTypeAndAvailability)
     DorvanClearPostedRequests(m_context->m_dorvan);
     m_dlg.SendAlarmVerify("D1", 0, 1, 3, 1700000000, {77, 75, 74, 71, 9});
     EXPECT_EQ(receivers(), (std::vector<int>{77, 74, 71})) << "the alarm's own list, available ones, any type";
+}
+
+// The screens' windows in use and alarm maps decide which screen an alarm's
+// linked channels go to and from which window: a free screen without alarms
+// at once; else a full screen without alarms, then a screen with alarms and
+// free windows (from its first free window), then a full screen with alarms
+// (from window 0); the screens after the candidate are marked empty.
+TEST_F(ProbeL15Test, ProbeScreenAllocationByWindowsInUseAndAlarms)
+{
+    LogInToWall();
+    struct Case
+    {
+        const char* name;
+        std::vector<tagCentreTvScreen> screens;
+        int linked;
+        int output;              // of the one message
+        std::vector<int> windows; // filled by it
+        std::vector<int> inUseAfterOthers; // -1: not checked
+    };
+    const Case cases[] = {
+        {"free screen without alarms", {{9001, 0, 4, 2, {{1, 3}}}, {9001, 1, 4, 0, {}}}, 3, 1, {0, 1, 2}, {2, -1}},
+        {"full without alarms before free with alarms", {{9001, 0, 4, 4, {}}, {9001, 1, 4, 2, {{1, 3}}}}, 1, 0, {0},
+         {-1, 0}},
+        {"free with alarms continues after its windows", {{9001, 0, 4, 2, {{1, 3}}}, {9001, 1, 4, 4, {{2, 3}}}}, 2, 0,
+         {2, 3}, {4, 0}},
+        {"every screen full with alarms", {{9001, 0, 4, 4, {{1, 3}}}, {9001, 1, 4, 4, {{2, 3}}}}, 2, 0, {0, 1},
+         {-1, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tagCentreRelation relation = RelationOf("D1", 0, 3, 3);
+        for (int i = 0; i < c.linked; ++i) {
+            tagCentreLinkedChannel linked;
+            linked.window = i + 1;
+            CopyAlarmText(linked.deviceId, "D1");
+            linked.channel = 0;
+            linked.channelId = 101;
+            relation.channels.push_back(linked);
+        }
+        m_engine->relations = {relation};
+        m_engine->hasTvWall = true;
+        m_engine->tvScreens = c.screens;
+        DorvanClearPostedRequests(m_context->m_dorvan);
+        const std::vector<tagAlarmTvPlay> plays = m_dlg.StartAlarmTvWall(3, "D1", 0, 1, "2026-12-12 10:00:00");
+        const std::vector<tagLogicMsg> posted = DorvanPostedRequests(m_context->m_dorvan);
+        const std::vector<std::string> texts = DorvanPostedBlockTexts(m_context->m_dorvan);
+        std::vector<std::string> messages;
+        for (size_t i = 0; i < posted.size(); ++i)
+            if (posted[i].code == DORVAN_TV_WALL_OPERATE)
+                messages.push_back(texts[i]);
+        ASSERT_EQ(messages.size(), 1u);
+        ASSERT_EQ(plays.size(), 1u);
+        EXPECT_EQ(plays[0].output, c.output);
+        CTNLVMSOperate message;
+        ASSERT_TRUE(message.Parse(messages[0].c_str())) << messages[0];
+        std::vector<int> filled;
+        for (int w = 0; w < kVmsOperateWindows; ++w)
+            if (message.m_Windows[w] && message.m_Windows[w]->GetFirstChannel())
+                filled.push_back(w);
+        EXPECT_EQ(filled, c.windows) << messages[0];
+        for (size_t s = 0; s < c.inUseAfterOthers.size(); ++s)
+            if (c.inUseAfterOthers[s] >= 0)
+                EXPECT_EQ(m_engine->tvScreens[s].inUse, c.inUseAfterOthers[s]) << "screen " << s;
+        m_engine->tvScreens.clear();
+    }
 }
 
 // The window's size alone places the grid, the detail text, its caption, the
