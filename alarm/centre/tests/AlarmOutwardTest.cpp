@@ -875,6 +875,45 @@ TEST_F(AlarmOutwardTest, ScreenMessagesGoOnlyToKnownAvailableScreensWithTheChann
     EXPECT_EQ(camera->devType, 12);
 }
 
+// A configured screen is offered only while the device service answers its
+// wall server online and the server's flag for that output is set.
+TEST_F(AlarmOutwardTest, AScreenIsOfferedOnlyWhileItsServerIsOnlineAndItsOutputUsable)
+{
+    m_context->SetWindow(SLOT_MANAGE, &m_panel);
+    m_engine->hasTvWall = true;
+    tagCentreRelation relation = Relation("D1", 0, 3, 3);
+    relation.channels = {Linked("D1", 1, 102, 1)};
+    m_engine->relations = {relation};
+    struct Case
+    {
+        const char* name;
+        bool online;
+        bool screenEnabled; // the wall's second screen, output 1
+        bool offered;
+    };
+    const Case cases[] = {
+        {"online, output usable", true, true, true},
+        {"offline", false, true, false},
+        {"output switched off", true, false, false},
+    };
+    std::shared_ptr<CSimWorld> world = DorvanWorld();
+    for (const Case& c : cases) {
+        tagSimServer vms = *world->FindServer("9001");
+        vms.tvWalls[0].screens[1].enabled = c.screenEnabled;
+        world->SetServer(vms);
+        world->SetServerOnline("9001", c.online);
+        DorvanRunPending(m_context->m_dorvan);
+        m_context->m_msgWnd.DrainQueue();
+        Directory().Reload();
+        DorvanClearPostedRequests(m_context->m_dorvan);
+        m_engine->tvScreens = {Screen(1, 0)};
+        const std::vector<tagAlarmTvPlay> plays = m_dlg.StartAlarmTvWall(3, "D1", 0, 1, "2026-01-01 10:00:00");
+        EXPECT_EQ(!plays.empty(), c.offered) << c.name;
+        EXPECT_EQ(Receivers(Sent({DORVAN_TV_WALL_OPERATE})), c.offered ? std::vector<int>{9001} : std::vector<int>{})
+            << c.name;
+    }
+}
+
 TEST_F(AlarmOutwardTest, ScreenAllocationSendsOneMessagePerScreenAndItsStopFreesThem)
 {
     LogInToWall();
