@@ -1,0 +1,163 @@
+// Inputs of the alarm centre's grid, its save-to-task command and its
+// confirmation, each changed alone through the window: an IP camera's alarm
+// inputs, a host's zone count, the tasks already present, a disconnection's
+// kind.
+
+#include "alarm/centre/SaveToConfig.h"
+#include "alarm/centre/tests/AlarmCentreFixture.h"
+
+#include "organisation/model/OrganizationDirectory.h"
+#include "platform/dorvan/DorvanTest.h"
+#include "platform/testing/Pump.h"
+
+#include <cwchar>
+#include <string>
+
+namespace alarmcentretest {
+namespace {
+
+using namespace kavo::test;
+
+class ProbeL13AlarmCentre : public AlarmCentreFixture
+{
+protected:
+    void Show()
+    {
+        m_dlg.ResetView();
+        m_dlg.SetWindowPos(nullptr, 0, 0, 1024, 768, SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    }
+    int Image(int row, int column)
+    {
+        LVITEM item{};
+        item.mask = LVIF_IMAGE;
+        item.iItem = row;
+        item.iSubItem = column;
+        m_dlg.m_deviceGrid.GetItem(&item);
+        return item.iImage;
+    }
+};
+
+// The IP camera's alarm inputs decide whether its external row has a cell:
+// with inputs, column 2 of its fourth row shows the not-armed external image.
+TEST_F(ProbeL13AlarmCentre, ProbeAnIpCamerasAlarmInputsGiveItsExternalRowACell)
+{
+    const struct
+    {
+        bool inputs;
+        int image;
+    } cases[] = {{false, -1}, {true, 5}};
+    for (const auto& c : cases) {
+        tagSimDevice camera;
+        camera.id = "C9";
+        camera.name = "Lobby cam";
+        camera.type = "IPC";
+        camera.departmentId = 1;
+        camera.channels = {{0, "Lobby", 901, "2"}};
+        if (c.inputs)
+            camera.alarmInputs = {{1, "Lobby door"}};
+        m_world->SetDevice(camera);
+        GetOrgDirectory(m_context.get())->Reload();
+        Show();
+        ASSERT_EQ(m_dlg.m_deviceGrid.GetItemText(0, 0), CString(L"Lobby cam"));
+        EXPECT_EQ(Image(3, 2), c.image) << "inputs " << c.inputs;
+        EXPECT_EQ(m_dlg.m_deviceGrid.GetItemText(3, 1), CString(L"OuterAlarm"));
+    }
+}
+
+// A host with 40 zones (1 to 40) takes four rows: zones below 32 on the
+// first pair, 32 to 40 on the second, in columns (zone mod 32) + 2.
+TEST_F(ProbeL13AlarmCentre, ProbeAHostOfFortyZonesTakesTwoRowPairs)
+{
+    tagSimAlarmHost host;
+    host.id = "H1";
+    host.name = "Vault host";
+    host.departmentId = 1;
+    for (int zone = 1; zone <= 40; ++zone)
+        host.zones.push_back({zone, "Zone " + std::to_string(zone), 600 + zone});
+    m_world->SetAlarmHost(host);
+    GetOrgDirectory(m_context.get())->Reload();
+    Show();
+    m_dlg.SendMessage(WM_COMMAND, CAlarmDlg::kHostsButton);
+    ASSERT_EQ(m_dlg.m_deviceGrid.GetItemCount(), 4);
+    EXPECT_EQ(m_dlg.m_deviceGrid.GetItemText(0, 1), CString(L"Arm"));
+    EXPECT_EQ(m_dlg.m_deviceGrid.GetItemText(2, 1), CString(L"Arm"));
+    EXPECT_EQ(m_dlg.m_deviceGrid.GetItemText(1, 1).Left(6), CString(L"ByPass"));
+    EXPECT_EQ(m_dlg.m_deviceGrid.GetItemText(3, 1).Left(6), CString(L"ByPass"));
+    const struct
+    {
+        int row;
+        int column;
+        int image;
+    } cells[] = {{0, 3, 5}, {0, 33, 5}, {1, 3, 21}, {1, 33, 21}, {2, 2, 5},  {2, 10, 5},
+                 {3, 2, 21}, {3, 10, 21}, {2, 11, -1}, {3, 11, -1}, {2, 3, 5}};
+    for (const auto& c : cells)
+        EXPECT_EQ(Image(c.row, c.column), c.image) << c.row << "," << c.column;
+}
+
+// Save-to-task takes the lowest free id and names the task "Subzone" with
+// id + 1, stepping past a name already taken.
+TEST_F(ProbeL13AlarmCentre, ProbeSaveToTaskTakesTheLowestFreeIdAndAFreeName)
+{
+    const struct
+    {
+        const wchar_t* nameOfTask3;
+        const wchar_t* offered;
+    } cases[] = {{L"Gate", L"Subzone3"}, {L"Subzone3", L"Subzone4"}};
+    for (const auto& c : cases) {
+        m_engine->tasks.clear();
+        for (int id : {0, 1, 3, 4}) {
+            tagAlarmTask task;
+            task.id = id;
+            std::wcscpy(task.name, id == 3 ? c.nameOfTask3 : L"Other");
+            m_engine->tasks[id] = task;
+        }
+        m_dlg.SendMessage(WM_COMMAND, CAlarmDlg::kSaveToConfigCommand, 0);
+        PumpEvents();
+        ASSERT_TRUE(m_dlg.m_saveToConfig);
+        EXPECT_EQ(m_dlg.m_saveToConfig->m_task.id, 2);
+        CString name;
+        m_dlg.m_saveToConfig->GetDlgItem(CSaveToConfig::kNameEditId)->GetWindowText(name);
+        EXPECT_EQ(name, CString(c.offered)) << c.nameOfTask3;
+        m_dlg.m_saveToConfig->SendMessage(WM_COMMAND, MAKEWPARAM(CSaveToConfig::kCancelId, BN_CLICKED), 0);
+        PumpEvents();
+    }
+}
+
+// Confirming a disconnection of a device records and reports it on channel
+// -1; a motion alarm keeps its channel.
+TEST_F(ProbeL13AlarmCentre, ProbeConfirmingADisconnectionUsesChannelMinusOne)
+{
+    Show();
+    const struct
+    {
+        int kind;
+        int channel;
+        const char* told;
+    } cases[] = {{7, 1, "AlarmType=7"}, {3, 1, "AlarmType=3"}};
+    for (const auto& c : cases) {
+        {
+            std::lock_guard hold(g_linesLock);
+            g_lines.clear();
+        }
+        Deliver("D1", c.channel, c.kind, 1);
+        ASSERT_GE(m_dlg.m_alarmList.GetItemCount(), 1) << c.kind;
+        m_dlg.m_alarmList.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+        m_dlg.SendMessage(WM_COMMAND, 1108, 0);
+        ASSERT_TRUE(PumpUntil(
+            [&] {
+                DorvanRunPending(m_context->m_dorvan);
+                return !LinesWith("Alarm_Confirm").empty();
+            },
+            2000))
+            << c.kind;
+        const std::string line = LinesWith("Alarm_Confirm")[0];
+        EXPECT_NE(line.find(c.told), std::string::npos) << line;
+        if (c.kind == 7)
+            EXPECT_NE(line.find("-1"), std::string::npos) << "channel -1: " << line;
+        else
+            EXPECT_EQ(line.find("-1"), std::string::npos) << "its own channel: " << line;
+    }
+}
+
+} // namespace
+} // namespace alarmcentretest

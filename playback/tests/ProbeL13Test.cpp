@@ -1,0 +1,383 @@
+#include "playback/LocalFileOps.h"
+#include "playback/LocalFileSearchDlg.h"
+#include "playback/LocalPlayStatus.h"
+
+#include "organisation/model/FLChannel.h"
+#include "organisation/model/FLDepartment.h"
+#include "organisation/model/FLDevice.h"
+#include "organisation/model/TreeNodes.h"
+#include "platform/testing/Pump.h"
+#include "platform/testing/WinTest.h"
+#include "platform/win/Dc.h"
+#include "platform/win/UiHook.h"
+#include "testsupport/TestFolder.h"
+#include "toolkit/SkinImageCache.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+
+// Each input of the local recordings page changed alone, through the page:
+// the tree item a search filters by, the file kind with its extensions, the
+// times a name or the file gives; and the rules of the status line, the
+// control table, the snapshot and the deletion.
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace kavo::test;
+
+template <size_t N>
+void SetName(char (&field)[N], const char* text)
+{
+    std::snprintf(field, N, "%s", text);
+}
+
+std::string Today(const char* format)
+{
+    return std::string(CT2A(CTime::GetCurrentTime().Format(CString(format))));
+}
+
+class ProbeL13LocalPage : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const fs::path bin = std::getenv("KAVO_BIN_DIR");
+        for (const auto& entry : fs::directory_iterator(bin / "bmp")) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind("lfsearch", 0) != 0 && name.rfind("LfPlayThumb", 0) != 0)
+                continue;
+            CBitmap picture;
+            if (picture.LoadFromFile(CString(entry.path().string().c_str())))
+                SkinImageCache::Instance().Store(CString(name.c_str()), HBITMAP::FromValue(picture.Detach().Value()));
+        }
+        ASSERT_TRUE(host.CreateEx(0, nullptr, L"container", WS_POPUP, 0, 0, 1024, 768, HWND(), HMENU()));
+        page.SetProgramFolder(CString(bin.string().c_str()));
+        ASSERT_TRUE(page.Create(&host));
+        page.MoveWindow(0, 34, 1024, 734);
+        // HQ (department 1) > Cam1 (device X) > CAM2 (channel 1); Door (device Y).
+        SetName(hq.departmentName, "HQ");
+        hq.departmentId = 1;
+        SetName(cam1.deviceName, "Cam1");
+        SetName(cam1.deviceId, "X");
+        SetName(cam2.channelName, "CAM2");
+        cam2.channelNumber = 1;
+        SetName(door.deviceName, "Door");
+        SetName(door.deviceId, "Y");
+        CTreeCtrl& tree = page.Tree();
+        root = tree.InsertItem(L"HQ");
+        tree.SetItemData(root, DataOfNode(&hq));
+        cam1Item = tree.InsertItem(L"Cam1", root);
+        tree.SetItemData(cam1Item, DataOfNode(&cam1));
+        cam2Item = tree.InsertItem(L"CAM2", cam1Item);
+        tree.SetItemData(cam2Item, DataOfNode(&cam2));
+        doorItem = tree.InsertItem(L"Door", root);
+        tree.SetItemData(doorItem, DataOfNode(&door));
+        page.RebuildTreeNameIndex();
+
+        CLocalFileSearchDlg::tagPaths paths;
+        for (int kind = 0; kind < LOCAL_KIND_COUNT; ++kind)
+            paths.roots[kind] = CString((folder.Path() / ("root" + std::to_string(kind))).string().c_str());
+        paths.pictureRoot = CString((folder.Path() / "pictures").string().c_str());
+        paths.user = L"admin";
+        page.SetPaths(paths);
+        page.FillUserCombo();
+    }
+    void TearDown() override
+    {
+        page.DestroyWindow();
+        host.DestroyWindow();
+        SkinImageCache::Instance().Clear();
+    }
+    HWND Control(UINT id) const
+    {
+        CWnd* control = page.GetDlgItem(static_cast<int>(id));
+        return control ? control->GetSafeHwnd() : HWND();
+    }
+    fs::path Day(int kind) const
+    {
+        const fs::path day = folder.Path() / ("root" + std::to_string(kind)) / "admin" / Today("%Y%m%d");
+        fs::create_directories(day);
+        return day;
+    }
+    fs::path Put(int kind, const std::string& name)
+    {
+        const fs::path path = Day(kind) / name;
+        std::ofstream(path) << "bytes";
+        return path;
+    }
+    void SetPicker(UINT id, int hour, int minute, int second)
+    {
+        SYSTEMTIME value{};
+        CWnd::FromHandle(Control(id))->SendMessage(DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&value));
+        value.wHour = static_cast<WORD>(hour);
+        value.wMinute = static_cast<WORD>(minute);
+        value.wSecond = static_cast<WORD>(second);
+        CWnd::FromHandle(Control(id))->SendMessage(DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&value));
+    }
+    // The search button with `item` selected and `kind` chosen; the names listed.
+    std::set<std::wstring> Search(HTREEITEM item, int kind)
+    {
+        page.Skin().m_KindCombo.SetCurSel(kind);
+        page.Tree().SelectItem(item);
+        Click(Control(IDC_LF_SEARCH));
+        EXPECT_TRUE(PumpUntil([&] { return !page.Searching(); }));
+        std::set<std::wstring> names;
+        for (int row = 0; row < page.List().GetItemCount(); ++row)
+            names.insert(std::wstring(page.List().GetItemText(row, 3).GetString()));
+        return names;
+    }
+
+    kavo::CRecordingResponder answers;
+    kavo::CScopedUiResponder scope{answers};
+    CWnd host;
+    CLocalFileSearchDlg page;
+    CFLDepartment hq;
+    CFLDevice cam1;
+    CFLChannel cam2;
+    CFLDevice door;
+    HTREEITEM root{}, cam1Item{}, cam2Item{}, doorItem{};
+    CTestFolder folder{"kavo_probe_l13"};
+};
+
+// The tree item decides which files a search keeps: a department by the
+// name's department number, a device by its id exactly, a channel by its
+// device and number.
+TEST_F(ProbeL13LocalPage, ProbeTheTreeItemChoosesTheFilesBySelectedNodeType)
+{
+    Put(1, "T(1)_D(X)_C(1)_000500.dav");
+    Put(1, "T(1)_D(X)_C(2)_000600.dav");
+    Put(1, "T(2)_D(Y)_C(1)_000700.dav");
+    Put(1, "T(2)_D(XX)_C(1)_000800.dav");
+    Put(1, "T(2)_D(x)_C(1)_000900.dav");
+    const struct
+    {
+        const char* what;
+        HTREEITEM item;
+        std::set<std::wstring> listed;
+    } cases[] = {
+        {"department 1", root, {L"T(1)_D(X)_C(1)_000500.dav", L"T(1)_D(X)_C(2)_000600.dav"}},
+        {"device X", cam1Item, {L"T(1)_D(X)_C(1)_000500.dav", L"T(1)_D(X)_C(2)_000600.dav"}},
+        {"channel 1 of X", cam2Item, {L"T(1)_D(X)_C(1)_000500.dav"}},
+        {"device Y", doorItem, {L"T(2)_D(Y)_C(1)_000700.dav"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Search(c.item, LOCAL_KIND_RECORD), c.listed) << c.what;
+}
+
+// Each kind reads its own root and accepts its own extensions, written
+// exactly; the "type" column names the kind.
+TEST_F(ProbeL13LocalPage, ProbeEachFileKindListsItsOwnExtensionsWithItsTypeText)
+{
+    const std::string day = Today("%Y%m%d");
+    const std::string span = day + "000100-" + day + "000200";
+    const struct
+    {
+        int kind;
+        std::vector<std::string> accepted;
+        std::vector<std::string> refused;
+        const wchar_t* type;
+    } cases[] = {
+        {LOCAL_KIND_VOICETALK, {"T(1)_D(X)_C(1)_000101.src", "T(1)_D(X)_C(1)_000102.des", "T(1)_D(X)_C(1)_000103.dat"},
+         {"T(1)_D(X)_C(1)_000104.DAT", "T(1)_D(X)_C(1)_000105.wav"}, L"VoiceTalk"},
+        {LOCAL_KIND_RECORD, {"T(1)_D(X)_C(1)_000101.dav"}, {"T(1)_D(X)_C(1)_000102.DAV", "T(1)_D(X)_C(1)_000103.dad"},
+         L"LocalRecord"},
+        {LOCAL_KIND_SNAPSHOT, {"T(1)_D(X)_C(1)_000101.bmp"}, {"T(1)_D(X)_C(1)_000102.BMP", "T(1)_D(X)_C(1)_000103.jpg"},
+         L"SnapShot"},
+        {LOCAL_KIND_DOWNLOAD,
+         {"T(1)_D(X)_C(1)_" + span + ".dad", "T(1)_D(X)_C(2)_" + span + ".dh", "T(1)_D(X)_C(3)_" + span + ".hik",
+          "T(1)_D(X)_C(4)_" + span + ".zl", "T(1)_D(X)_C(5)_" + span + ".xm", "T(1)_D(X)_C(6)_" + span + ".bk",
+          "T(1)_D(X)_C(7)_" + span + ".tvt"},
+         {"T(1)_D(X)_C(8)_" + span + ".dav", "T(1)_D(X)_C(9)_" + span + ".DAD"}, L"DownLoad"},
+    };
+    for (const auto& c : cases) {
+        std::set<std::wstring> expected;
+        for (const auto& name : c.accepted) {
+            Put(c.kind, name);
+            expected.insert(std::wstring(CA2W(name.c_str())));
+        }
+        for (const auto& name : c.refused)
+            Put(c.kind, name);
+        EXPECT_EQ(Search(root, c.kind), expected) << "kind " << c.kind;
+        for (int row = 0; row < page.List().GetItemCount(); ++row)
+            EXPECT_EQ(page.List().GetItemText(row, 4), CString(c.type)) << "kind " << c.kind;
+    }
+}
+
+// The span keeps a file whose start or end lies inside it. Kinds 0 to 2 take
+// the end from the file's last write, not from the name; kind 3 takes both
+// from the name with its own date.
+TEST_F(ProbeL13LocalPage, ProbeTheEndOfAFileComesFromItsLastWriteOrFromItsDownloadName)
+{
+    SetPicker(IDC_LF_START_TIME, 0, 30, 0);
+    SetPicker(IDC_LF_END_TIME, 23, 59, 59);
+    const CTime now = CTime::GetCurrentTime();
+    const CTime todayStart(now.GetYear(), now.GetMonth(), now.GetDay(), 0, 40, 0);
+    const CTime dayBefore = todayStart - CTimeSpan(1, 0, 0, 0);
+    const std::string yesterday = std::string(CT2A(dayBefore.Format(L"%Y%m%d")));
+    const std::string today = Today("%Y%m%d");
+    // Kind 1: both start 00:10 (before 00:30); the name's end 00:20 is before
+    // the span too. One was last written inside the span, one the day before.
+    const fs::path inside = Put(1, "T(1)_D(X)_C(1)_001000-002000.dav");
+    const fs::path before = Put(1, "T(1)_D(X)_C(2)_001000-002000.dav");
+    fs::last_write_time(before, fs::file_time_type::clock::now() - std::chrono::hours(48));
+    const CTime noon(now.GetYear(), now.GetMonth(), now.GetDay(), 12, 0, 0);
+    fs::last_write_time(inside, fs::file_time_type::clock::from_sys(
+                                    std::chrono::system_clock::from_time_t(static_cast<time_t>(noon.GetTime()))));
+    EXPECT_EQ(Search(root, LOCAL_KIND_RECORD), std::set<std::wstring>{L"T(1)_D(X)_C(1)_001000-002000.dav"});
+    // Kind 3: the end in the name decides, whatever the file's last write.
+    Put(3, "T(1)_D(X)_C(1)_" + yesterday + "230000-" + today + "004500.dad");
+    Put(3, "T(1)_D(X)_C(2)_" + yesterday + "220000-" + yesterday + "230000.dad");
+    Put(3, "T(1)_D(X)_C(3)_" + yesterday + "220000-" + today + "235959.dad");
+    const std::set<std::wstring> downloads{
+        std::wstring(CA2W(("T(1)_D(X)_C(1)_" + yesterday + "230000-" + today + "004500.dad").c_str())),
+        std::wstring(CA2W(("T(1)_D(X)_C(3)_" + yesterday + "220000-" + today + "235959.dad").c_str()))};
+    EXPECT_EQ(Search(root, LOCAL_KIND_DOWNLOAD), downloads)
+        << "the end lies inside the span (both bounds included)";
+}
+
+// Kind 0: the tracks of one base name make one row showing the base name,
+// its path the ".dat" file's whatever order the folder gives.
+TEST_F(ProbeL13LocalPage, ProbeVoiceTalkTracksOfOneBaseNameMakeOneRowPlayingTheDat)
+{
+    for (const char* ext : {".src", ".dat", ".des"})
+        Put(0, std::string("T(1)_D(X)_C(1)_101500") + ext);
+    Search(root, LOCAL_KIND_VOICETALK);
+    ASSERT_EQ(page.List().GetItemCount(), 1);
+    EXPECT_EQ(page.List().GetItemText(0, 3), CString(L"T(1)_D(X)_C(1)_101500"));
+    const auto found = page.RowPaths().find(page.List().GetItemData(0));
+    ASSERT_NE(found, page.RowPaths().end());
+    EXPECT_EQ(found->second.Right(4), CString(L".dat"));
+}
+
+// The speed state's text, translated before it is formatted.
+TEST(ProbeL13LocalStatus, ProbeEverySpeedStateAndStepDirectionHasItsText)
+{
+    const LocalTranslate translate = [](LPCWSTR key) {
+        CString text(key);
+        text.Replace(L"Speed", L"Tempo");
+        return text;
+    };
+    const struct
+    {
+        int speed;
+        int step;
+        const wchar_t* text;
+    } cases[] = {{1, 0, L"Tempo 2X"},      {2, 0, L"Tempo 3X"},      {3, 0, L"Tempo 4X"},
+                 {4, 0, L"Tempo MAX"},     {-1, 0, L"Tempo -2"},     {-2, 0, L"Tempo -3"},
+                 {-3, 0, L"Tempo -4"},     {-4, 0, L"Tempo MIN"},    {0, 0, L"Normal speed"},
+                 {0, 1, L"FrameForward"},  {0, -1, L"FrameBackward"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(LocalSpeedText(c.speed, c.step, translate), CString(c.text)) << c.speed << "/" << c.step;
+}
+
+// The control table, then the rules after it: speed 4 and -4, a changed
+// speed while playing, and a paused voice-talk track.
+TEST(ProbeL13LocalStatus, ProbeTheControlStatesAndTheRulesAfterTheTable)
+{
+    // Play, Stop, Pause, Fast, Slow, FrameBack, FrameForward, Snapshot, Slider
+    const struct
+    {
+        int state, speed, playState, fileKind;
+        std::array<int, LOCAL_CTRL_COUNT> enabled;
+    } cases[] = {
+        {1, 0, 0, 8, {1, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {2, 0, 1, 8, {0, 1, 1, 1, 1, 1, 1, 1, 1}},
+        {3, 0, 3, 8, {1, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {4, 0, 2, 8, {1, 1, 0, 0, 0, 1, 1, 1, 1}},
+        {5, 0, 1, 3, {0, 1, 1, 0, 0, 0, 0, 0, 1}},
+        {6, 0, 3, 8, {1, 1, 0, 0, 0, 0, 0, 0, 0}},
+        {7, 0, 1, 8, {1, 1, 1, 0, 0, 1, 1, 1, 0}},
+        {2, 4, 1, 8, {1, 1, 1, 0, 1, 1, 1, 1, 1}},
+        {2, -4, 1, 8, {1, 1, 1, 1, 0, 1, 1, 1, 1}},
+        {2, 2, 1, 8, {1, 1, 1, 1, 1, 1, 1, 1, 1}},
+        {4, 0, 2, 3, {1, 1, 0, 0, 0, 0, 0, 0, 1}},
+        {4, 0, 2, 4, {1, 1, 0, 0, 0, 0, 0, 0, 1}},
+    };
+    for (const auto& c : cases) {
+        const tagLocalControls controls = LocalControlStates(c.state, c.speed, c.playState, c.fileKind);
+        for (int i = 0; i < LOCAL_CTRL_COUNT; ++i)
+            EXPECT_EQ(controls.enabled[i], c.enabled[i] != 0)
+                << "state " << c.state << " speed " << c.speed << " play " << c.playState << " kind " << c.fileKind
+                << " control " << i;
+    }
+}
+
+// Kinds whose played file can be snapshotted, and the name of the snapshot.
+TEST(ProbeL13LocalFiles, ProbeSnapshotKindsAndTheNameKeepsTheRecordingsFields)
+{
+    for (int kind = 0; kind <= 13; ++kind) {
+        const bool allowed = kind == 1 || kind == 2 || kind == 8 || kind == 9 || kind == 11 || kind == 12;
+        EXPECT_EQ(LocalSnapshotAllowed(kind), allowed) << kind;
+    }
+    const CTime at(2026, 3, 10, 10, 30, 15);
+    EXPECT_EQ(LocalSnapshotName(L"/r/admin/20260310/N(1)_D(X)_C(1)_080000-080020.dav", at),
+              CString(L"N(1)_D(X)_C(1)_103015.bmp"));
+}
+
+// Deleting a track takes its companion along; ".dat" takes both.
+TEST(ProbeL13LocalFiles, ProbeDeletingATrackOrTheDatRemovesItsCompanions)
+{
+    CTestFolder folder("kavo_probe_l13_delete");
+    const std::vector<CString> roots{CString(folder.Path().string().c_str())};
+    const struct
+    {
+        const char* deleted;
+        std::vector<const char*> gone;
+        std::vector<const char*> kept;
+    } cases[] = {
+        {".src", {".src", ".des"}, {".dat"}},
+        {".des", {".src", ".des"}, {".dat"}},
+        {".dat", {".dat", ".src", ".des"}, {}},
+    };
+    for (const auto& c : cases) {
+        const fs::path base = folder.Path() / (std::string("T(1)_D(X)_C(1)_1015") + (c.deleted + 1));
+        for (const char* ext : {".dat", ".src", ".des"})
+            std::ofstream(base.string() + ext) << "voice";
+        EXPECT_TRUE(DeleteLocalFile(CString((base.string() + c.deleted).c_str()), roots)) << c.deleted;
+        for (const char* ext : c.gone)
+            EXPECT_FALSE(fs::exists(base.string() + ext)) << c.deleted << " takes " << ext;
+        for (const char* ext : c.kept)
+            EXPECT_TRUE(fs::exists(base.string() + ext)) << c.deleted << " keeps " << ext;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The tree search's history keeps ten texts, dropping the oldest for the
+// eleventh; the index holds the first root and what lies below it only.
+TEST_F(ProbeL13LocalPage, ProbeTheSearchHistoryKeepsTenTextsAndTheIndexTheFirstRootOnly)
+{
+    const HTREEITEM second = page.Tree().InsertItem(L"Camp");
+    page.Tree().SetItemData(second, DataOfNode(&door));
+    page.RebuildTreeNameIndex();
+    auto searchTree = [&](LPCTSTR text) {
+        page.Skin().m_TreeSearchCombo.SetWindowText(text);
+        Click(Control(IDC_LF_TREE_SEARCH));
+    };
+    const wchar_t* const texts[] = {L"hq", L"ca", L"am", L"m1", L"cam", L"cam1", L"do", L"oo", L"or", L"door", L"q"};
+    for (const wchar_t* text : texts) {
+        searchTree(text);
+        EXPECT_TRUE(answers.MessageBoxes().empty()) << CStringA(text).GetString() << " has a hit";
+    }
+    CSkinCbx& combo = page.Skin().m_TreeSearchCombo;
+    ASSERT_EQ(combo.GetCount(), 10);
+    CString first, last;
+    combo.GetLBText(0, first);
+    combo.GetLBText(9, last);
+    EXPECT_EQ(first, CString(L"ca")) << "the oldest (hq) went";
+    EXPECT_EQ(last, CString(L"q"));
+    searchTree(L"camp");
+    ASSERT_EQ(answers.MessageBoxes().size(), 1u) << "the second root is not indexed";
+    EXPECT_EQ(answers.MessageBoxes()[0].text, CString(L"Can't find next!"));
+}
+
+} // namespace
