@@ -381,3 +381,64 @@ TEST_F(ProbeL13LocalPage, ProbeTheSearchHistoryKeepsTenTextsAndTheIndexTheFirstR
 }
 
 } // namespace
+
+namespace {
+
+// A department selected takes the files of every department below it, at
+// any depth, and of no other.
+TEST_F(ProbeL13LocalPage, ProbeADepartmentTakesTheFilesOfItsSubDepartmentsAtAnyDepth)
+{
+    auto* north = new CFLDepartment;
+    north->departmentId = 5;
+    SetName(north->departmentName, "North");
+    auto* dock = new CFLDepartment;
+    dock->departmentId = 9;
+    SetName(dock->departmentName, "Dock");
+    north->AddDepartment(0, dock);
+    hq.AddDepartment(0, north);
+    const HTREEITEM northItem = page.Tree().InsertItem(L"North", root);
+    page.Tree().SetItemData(northItem, DataOfNode(north));
+    for (const char* name : {"T(1)_D(X)_C(1)_000500.dav", "T(5)_D(X)_C(1)_000600.dav", "T(9)_D(X)_C(1)_000700.dav",
+                             "T(2)_D(X)_C(1)_000800.dav"})
+        Put(1, name);
+    EXPECT_EQ(Search(root, LOCAL_KIND_RECORD),
+              (std::set<std::wstring>{L"T(1)_D(X)_C(1)_000500.dav", L"T(5)_D(X)_C(1)_000600.dav",
+                                      L"T(9)_D(X)_C(1)_000700.dav"}));
+    EXPECT_EQ(Search(northItem, LOCAL_KIND_RECORD),
+              (std::set<std::wstring>{L"T(5)_D(X)_C(1)_000600.dav", L"T(9)_D(X)_C(1)_000700.dav"}));
+}
+
+// The user list: the logged-in user first and selected; with all rights
+// also every visible folder of "log" but the user's own.
+TEST_F(ProbeL13LocalPage, ProbeAllRightsAddTheLogFoldersToTheUserList)
+{
+    const fs::path log = folder.Path() / "log";
+    for (const char* name : {"admin", "bob", "carol", ".hidden"})
+        fs::create_directories(log / name);
+    std::ofstream(log / "notes.txt") << "x";
+    for (const bool all : {false, true}) {
+        CLocalFileSearchDlg::tagPaths paths;
+        for (int kind = 0; kind < LOCAL_KIND_COUNT; ++kind)
+            paths.roots[kind] = CString((folder.Path() / ("root" + std::to_string(kind))).string().c_str());
+        paths.user = L"admin";
+        paths.allRights = all;
+        paths.logFolder = CString(log.string().c_str());
+        page.SetPaths(paths);
+        page.FillUserCombo();
+        CSkinCbx& users = page.Skin().m_UserCombo;
+        std::vector<std::wstring> listed;
+        for (int i = 0; i < users.GetCount(); ++i) {
+            CString text;
+            users.GetLBText(i, text);
+            listed.emplace_back(text.GetString());
+        }
+        ASSERT_FALSE(listed.empty());
+        EXPECT_EQ(listed[0], L"admin");
+        EXPECT_EQ(users.GetCurSel(), 0);
+        const std::set<std::wstring> others(listed.begin() + 1, listed.end());
+        const std::set<std::wstring> expected = all ? std::set<std::wstring>{L"bob", L"carol"} : std::set<std::wstring>{};
+        EXPECT_EQ(others, expected) << "all rights " << all;
+    }
+}
+
+} // namespace

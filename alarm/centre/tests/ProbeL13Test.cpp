@@ -159,5 +159,34 @@ TEST_F(ProbeL13AlarmCentre, ProbeConfirmingADisconnectionUsesChannelMinusOne)
     }
 }
 
+// Event 801's kind picks the row of the block, its channel the column; the
+// end shows the not-armed image again. An external alarm reaches the input
+// row only, never a channel's rows.
+TEST_F(ProbeL13AlarmCentre, ProbeTheAlarmKindOfAnEventPicksTheRowAndItsEndTheIdleImage)
+{
+    Show();
+    const struct
+    {
+        const char* device;
+        int channel;
+        int kind;
+        int row;
+        int column;
+        int alarm;
+        int idle;
+    } cases[] = {{"D1", 1, 3, 4, 3, 6, 7}, {"D1", 1, 1, 5, 3, 2, 3}, {"D1", 1, 4, 6, 3, 8, 9},
+                 {"D1", 1, 2, 7, 3, 4, 5}, {"C9", 0, 3, 0, 2, 6, 7}, {"C9", 0, 1, 1, 2, 2, 3},
+                 {"C9", 0, 4, 2, 2, 8, 9}};
+    for (const auto& c : cases) {
+        Deliver(c.device, c.channel, c.kind, 1);
+        EXPECT_EQ(Image(c.row, c.column), c.alarm) << c.device << " kind " << c.kind;
+        if (c.kind == 2)
+            for (int row = 4; row < 7; ++row)
+                EXPECT_EQ(Image(row, c.column), row == 4 ? 7 : row == 5 ? 3 : 9) << "channel row " << row;
+        Deliver(c.device, c.channel, c.kind, 2);
+        EXPECT_EQ(Image(c.row, c.column), c.idle) << c.device << " kind " << c.kind << " ended";
+    }
+}
+
 } // namespace
 } // namespace alarmcentretest
