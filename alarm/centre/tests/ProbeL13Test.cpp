@@ -188,5 +188,36 @@ TEST_F(ProbeL13AlarmCentre, ProbeTheAlarmKindOfAnEventPicksTheRowAndItsEndTheIdl
     }
 }
 
+// "ByState" puts the block with the most armed sources first: arming one
+// channel of the recorder moves it above the camera that "ByTree" lists
+// first; "ByTree" brings the tree order back.
+TEST_F(ProbeL13AlarmCentre, ProbeArmedSourcesDecideTheOrderByState)
+{
+    Show();
+    ASSERT_EQ(m_dlg.m_deviceGrid.GetItemText(0, 0), CString(L"Lobby cam"));
+    const struct
+    {
+        int channel;
+        int kind;
+    } armings[] = {{0, 3}, {1, 1}};
+    for (const auto& a : armings) {
+        TreeArmRecord record{};
+        std::strcpy(record.deviceId, "D1");
+        record.channel = a.channel;
+        record.alarmCode = a.kind;
+        record.deviceClass = 1;
+        record.on = true;
+        m_context->m_dorvan->SetArming(&record, 1);
+    }
+    DorvanRunPending(m_context->m_dorvan);
+    m_dlg.OnOrderByState();
+    EXPECT_EQ(m_dlg.m_deviceOrder, 2);
+    EXPECT_EQ(m_dlg.m_deviceGrid.GetItemText(0, 0), CString(L"Yard DVR"));
+    EXPECT_EQ(m_dlg.m_deviceGrid.GetItemText(4, 0), CString(L"Lobby cam"));
+    EXPECT_EQ(m_dlg.m_deviceGrid.GetItemData(4), 4u) << "renumbered";
+    m_dlg.OnOrderByTree();
+    EXPECT_EQ(m_dlg.m_deviceGrid.GetItemText(0, 0), CString(L"Lobby cam"));
+}
+
 } // namespace
 } // namespace alarmcentretest
