@@ -6,6 +6,7 @@
 #include "organisation/model/FLDepartment.h"
 #include "organisation/model/FLDevice.h"
 #include "organisation/model/TreeNodes.h"
+#include "platform/dorvan/detail/RecordingWriter.h"
 #include "platform/testing/Pump.h"
 #include "platform/testing/WinTest.h"
 #include "platform/win/Dc.h"
@@ -438,6 +439,54 @@ TEST_F(ProbeL13LocalPage, ProbeAllRightsAddTheLogFoldersToTheUserList)
         const std::set<std::wstring> others(listed.begin() + 1, listed.end());
         const std::set<std::wstring> expected = all ? std::set<std::wstring>{L"bob", L"carol"} : std::set<std::wstring>{};
         EXPECT_EQ(others, expected) << "all rights " << all;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A rectangle drawn in zoom mode opens the magnifier only for a file of
+// kind 1, 2 or 8 that plays (not paused).
+TEST_F(ProbeL13LocalPage, ProbeTheMagnifierOpensForKindsOneTwoAndEightWhilePlayingOnly)
+{
+    page.ShowWindow(SW_SHOW);
+    host.ShowWindow(SW_SHOW);
+    Click(Control(IDC_LF_ZOOM));
+    const struct
+    {
+        const char* maker;
+        bool pause;
+    } cases[] = {{"dahua", false}, {"hik", false}, {"zl", false}, {"xm", false}, {"bk", false},
+                 {"qy", false},    {"tvt", false}, {"dahua", true}};
+    int shift = 0;
+    for (const auto& c : cases) {
+        // A new place each time: the magnifier moves (and shows) only when its place changes.
+        shift += 10;
+        const int kind = RecordingMakerKind(c.maker);
+        const fs::path file = folder.Path() / (std::string("N(1)_D(X)_C(1)_") + c.maker + ".dav");
+        tagRecordingOrder order;
+        order.deviceName = "Gate";
+        order.channelName = "Door";
+        order.start = 1773129600;
+        order.end = order.start + 20;
+        order.makerTag = c.maker;
+        std::string error;
+        ASSERT_TRUE(WriteRecordingFile(order, file.string(), &error)) << error;
+        page.Player().Open(CString(file.string().c_str()));
+        ASSERT_EQ(page.Player().PlayState(), LOCAL_PLAY_PLAYING) << c.maker;
+        ASSERT_EQ(page.Player().FileKind(), kind) << c.maker;
+        if (c.pause)
+            Click(Control(IDC_LF_PAUSE));
+        page.Magnifier().ShowWindow(SW_HIDE);
+        const HWND pane = HWND::FromValue(static_cast<uint32_t>(page.VideoCtrl().GetWndHandle(0)));
+        Drag(pane, CPoint(150 + shift, 110), CPoint(50 + shift, 50));
+        PumpEvents();
+        const bool opens = !c.pause && (kind == 1 || kind == 2 || kind == 8);
+        EXPECT_EQ(page.Magnifier().IsWindowVisible() != FALSE, opens)
+            << c.maker << " kind " << kind << (c.pause ? " paused" : "");
+        page.Magnifier().ShowWindow(SW_HIDE);
+        Click(Control(IDC_LF_STOP));
     }
 }
 
