@@ -9,6 +9,7 @@
 #include "organisation/model/OrganizationDirectory.h"
 #include "platform/dorvan/DorvanTest.h"
 #include "platform/testing/Pump.h"
+#include "platform/win/Cursor.h"
 
 #include <cwchar>
 #include <string>
@@ -217,6 +218,35 @@ TEST_F(ProbeL13AlarmCentre, ProbeArmedSourcesDecideTheOrderByState)
     EXPECT_EQ(m_dlg.m_deviceGrid.GetItemData(4), 4u) << "renumbered";
     m_dlg.OnOrderByTree();
     EXPECT_EQ(m_dlg.m_deviceGrid.GetItemText(0, 0), CString(L"Lobby cam"));
+}
+
+// The hover label names the kind of the row under the cursor by its offset
+// in the block, only where the block has a row of that kind; on a host
+// block the even rows read "Arm" and the odd rows change nothing.
+TEST_F(ProbeL13AlarmCentre, ProbeTheHoverLabelNamesTheRowsKindWhereTheBlockHasIt)
+{
+    Show();
+    auto hoverOver = [&](int item) {
+        CRect cell;
+        m_dlg.m_deviceGrid.GetSubItemRect(item, 1, LVIR_LABEL, cell);
+        CPoint point = cell.CenterPoint();
+        m_dlg.m_deviceGrid.ClientToScreen(&point);
+        SetCursorPos(point.x, point.y);
+        m_dlg.OnHoverTimer();
+        return m_dlg.m_hoverLabel.GetSafeHwnd() ? m_dlg.m_hoverLabel.GetText() : CString();
+    };
+    const struct
+    {
+        int item;
+        const wchar_t* text;
+    } devices[] = {{5, L"Video Lose"}, {3, L"Video Lose"}, {2, L"Video Cover"}, {7, L"OuterAlarm"},
+                   {0, L"Moving Detect"}, {6, L"Video Cover"}, {4, L"Moving Detect"}};
+    for (const auto& c : devices)
+        EXPECT_EQ(hoverOver(c.item), CString(c.text)) << "item " << c.item;
+    m_dlg.SendMessage(WM_COMMAND, CAlarmDlg::kHostsButton);
+    ASSERT_EQ(m_dlg.m_deviceGrid.GetItemCount(), 2);
+    EXPECT_EQ(hoverOver(0), CString(L"Arm"));
+    EXPECT_EQ(hoverOver(1), CString(L"Arm")) << "an odd host row changes nothing";
 }
 
 } // namespace
