@@ -491,3 +491,37 @@ TEST_F(ProbeL13LocalPage, ProbeTheMagnifierOpensForKindsOneTwoAndEightWhilePlayi
 }
 
 } // namespace
+
+namespace {
+
+// The size column: (size + 1) >> 10 KB; an empty file is not listed.
+TEST_F(ProbeL13LocalPage, ProbeTheFileSizeGivesTheKbColumnAndAnEmptyFileNoRow)
+{
+    const struct
+    {
+        const char* name;
+        std::size_t size;
+        const wchar_t* kb;
+    } cases[] = {{"T(1)_D(X)_C(1)_000100.dav", 0, nullptr},
+                 {"T(1)_D(X)_C(1)_000200.dav", 1022, L"0"},
+                 {"T(1)_D(X)_C(1)_000300.dav", 1023, L"1"},
+                 {"T(1)_D(X)_C(1)_000400.dav", 2048, L"2"},
+                 {"T(1)_D(X)_C(1)_000500.dav", 5 * 1024 * 1024 - 1, L"5120"}};
+    for (const auto& c : cases)
+        std::ofstream(Day(1) / c.name, std::ios::binary) << std::string(c.size, 'x');
+    Search(root, LOCAL_KIND_RECORD);
+    for (const auto& c : cases) {
+        int found = -1;
+        for (int row = 0; row < page.List().GetItemCount(); ++row)
+            if (page.List().GetItemText(row, 3) == CString(c.name))
+                found = row;
+        if (!c.kb) {
+            EXPECT_EQ(found, -1) << c.name;
+            continue;
+        }
+        ASSERT_GE(found, 0) << c.name;
+        EXPECT_EQ(page.List().GetItemText(found, 5), CString(c.kb)) << c.size;
+    }
+}
+
+} // namespace
