@@ -579,3 +579,29 @@ TEST_F(ProbeL13TreeModes, ProbeALiveOnlyCameraIsInTheLocalPagesTreeButNotThePlay
 
 } // namespace
 } // namespace playbacktest
+
+namespace {
+
+// The begin and end columns: kinds 0 to 2 take the day of the folder with
+// the name's time and the file's last write; kind 3 both from its name.
+TEST_F(ProbeL13LocalPage, ProbeTheTimeFieldGivesTheBeginColumnByKind)
+{
+    const CTime now = CTime::GetCurrentTime();
+    const std::string today = Today("%Y%m%d");
+    const CString dayText = now.Format(L"%Y-%m-%d");
+    const fs::path record = Put(1, "T(1)_D(X)_C(1)_071530-081530.dav");
+    const CTime written(now.GetYear(), now.GetMonth(), now.GetDay(), 9, 10, 11);
+    fs::last_write_time(record, fs::file_time_type::clock::from_sys(
+                                    std::chrono::system_clock::from_time_t(static_cast<time_t>(written.GetTime()))));
+    Search(root, LOCAL_KIND_RECORD);
+    ASSERT_EQ(page.List().GetItemCount(), 1);
+    EXPECT_EQ(page.List().GetItemText(0, 1), dayText + L" 07:15:30");
+    EXPECT_EQ(page.List().GetItemText(0, 2), dayText + L" 09:10:11") << "the last write, not the name's end";
+    Put(3, "T(1)_D(X)_C(1)_" + today + "061502-" + today + "062503.dad");
+    Search(root, LOCAL_KIND_DOWNLOAD);
+    ASSERT_EQ(page.List().GetItemCount(), 1);
+    EXPECT_EQ(page.List().GetItemText(0, 1), dayText + L" 06:15:02");
+    EXPECT_EQ(page.List().GetItemText(0, 2), dayText + L" 06:25:03");
+}
+
+} // namespace

@@ -113,4 +113,17 @@ TEST_F(ProbeL13AlarmTransfer, ProbeExportCopiesTheDocumentOnDiskOrFailsWithoutOn
     EXPECT_EQ(ReadBytes(chosen), onDisk) << "the bytes on disk, not the engine's lists";
 }
 
+// A target that cannot be created is skipped without a message; the other
+// parts are written and the import still counts as packed.
+TEST_F(ProbeL13AlarmTransfer, ProbeATargetThatCannotBeCreatedIsSkipped)
+{
+    std::filesystem::create_directories(UserFile("-global.kavoa")); // a folder where the file would go
+    const auto chosen = m_folder.Path() / "chosen.kalarm";
+    WriteBytes(chosen, Packed({50, 53, 54, 58}, "aabbbcdddd"));
+    EXPECT_EQ(m_engine->ImportConfigFile(chosen.wstring().c_str()), IAlarmConfigTransfer::kImportPacked);
+    EXPECT_EQ(ReadBytes(UserFile(".kavoa")), "aa");
+    EXPECT_EQ(ReadBytes(UserFile("-plan.kavoa")), "bbb");
+    EXPECT_EQ(ReadBytes(UserFile("-Relation.kavoa")), "dddd");
+}
+
 } // namespace
