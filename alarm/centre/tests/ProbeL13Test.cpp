@@ -249,5 +249,30 @@ TEST_F(ProbeL13AlarmCentre, ProbeTheHoverLabelNamesTheRowsKindWhereTheBlockHasIt
     EXPECT_EQ(hoverOver(1), CString(L"Arm")) << "an odd host row changes nothing";
 }
 
+// A header click rebuilds the list under the filter in force: a category
+// keeps its own rows, 0 all, 7 only alarms with linkage (none here).
+TEST_F(ProbeL13AlarmCentre, ProbeAHeaderClickKeepsTheFilterInForce)
+{
+    Show();
+    Deliver("D1", 0, 1, 1);
+    Deliver("D1", 1, 3, 1);
+    Deliver("H1", 1, 2, 1, 2, 0);
+    ASSERT_EQ(m_dlg.m_alarmList.GetItemCount(), 3);
+    const struct
+    {
+        int filter;
+        int rows;
+    } cases[] = {{1, 1}, {3, 1}, {6, 1}, {2, 0}, {0, 3}, {7, 0}};
+    for (const auto& c : cases) {
+        m_dlg.FilterAlarmList(c.filter);
+        NMHEADER note{};
+        note.hdr.hwndFrom = m_dlg.m_alarmList.GetHeaderCtrl()->GetSafeHwnd();
+        note.hdr.code = HDN_ITEMCLICK;
+        note.iItem = 2;
+        m_dlg.SendMessage(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&note));
+        EXPECT_EQ(m_dlg.m_alarmList.GetItemCount(), c.rows) << "filter " << c.filter;
+    }
+}
+
 } // namespace
 } // namespace alarmcentretest
