@@ -274,5 +274,30 @@ TEST_F(ProbeL13AlarmCentre, ProbeAHeaderClickKeepsTheFilterInForce)
     }
 }
 
+// The host after a host of 40 zones starts right after its four rows.
+TEST_F(ProbeL13AlarmCentre, ProbeTheHostAfterAFortyZoneHostStartsAtRowFour)
+{
+    tagSimAlarmHost big;
+    big.id = "H1";
+    big.name = "A host";
+    big.departmentId = 1;
+    for (int zone = 1; zone <= 40; ++zone)
+        big.zones.push_back({zone, "Zone " + std::to_string(zone), 600 + zone});
+    m_world->SetAlarmHost(big);
+    tagSimAlarmHost small;
+    small.id = "H2";
+    small.name = "B host";
+    small.departmentId = 1;
+    small.zones = {{1, "Zone B", 701}};
+    m_world->SetAlarmHost(small);
+    GetOrgDirectory(m_context.get())->Reload();
+    Show();
+    m_dlg.SendMessage(WM_COMMAND, CAlarmDlg::kHostsButton);
+    EXPECT_EQ(m_dlg.m_deviceGrid.GetItemCount(), 6);
+    EXPECT_EQ(m_dlg.m_deviceGrid.GetItemText(0, 0), CString(L"A host"));
+    EXPECT_EQ(m_dlg.m_deviceGrid.GetItemText(4, 0), CString(L"B host"));
+    EXPECT_EQ(m_dlg.m_deviceGrid.GetItemData(5), 4u);
+}
+
 } // namespace
 } // namespace alarmcentretest
