@@ -299,5 +299,32 @@ TEST_F(ProbeL13AlarmCentre, ProbeTheHostAfterAFortyZoneHostStartsAtRowFour)
     EXPECT_EQ(m_dlg.m_deviceGrid.GetItemData(5), 4u);
 }
 
+// The device service's arming decides the idle image: an armed channel
+// shows 12 when built and again when its alarm ends, an unarmed one 7.
+TEST_F(ProbeL13AlarmCentre, ProbeAnAlarmEndingOnAnArmedChannelShowsTheArmedImage)
+{
+    TreeArmRecord record{};
+    std::strcpy(record.deviceId, "D1");
+    record.channel = 1;
+    record.alarmCode = 3;
+    record.deviceClass = 1;
+    record.on = true;
+    m_context->m_dorvan->SetArming(&record, 1);
+    DorvanRunPending(m_context->m_dorvan);
+    Show();
+    const struct
+    {
+        int channel;
+        int idle;
+    } cases[] = {{1, 12}, {0, 7}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(Image(4, c.channel + 2), c.idle) << "built, channel " << c.channel;
+        Deliver("D1", c.channel, 3, 1);
+        EXPECT_EQ(Image(4, c.channel + 2), 6) << "alarm, channel " << c.channel;
+        Deliver("D1", c.channel, 3, 2);
+        EXPECT_EQ(Image(4, c.channel + 2), c.idle) << "ended, channel " << c.channel;
+    }
+}
+
 } // namespace
 } // namespace alarmcentretest
