@@ -12,6 +12,7 @@
 #include "organisation/model/FLDevice.h"
 #include "organisation/model/TreeNodes.h"
 #include "platform/dorvan/detail/RecordingWriter.h"
+#include "platform/kavomplayer/KavoMPlayer.h"
 #include "platform/testing/Pump.h"
 #include "platform/testing/WinTest.h"
 #include "platform/win/Dc.h"
@@ -602,6 +603,40 @@ TEST_F(ProbeL13LocalPage, ProbeTheTimeFieldGivesTheBeginColumnByKind)
     ASSERT_EQ(page.List().GetItemCount(), 1);
     EXPECT_EQ(page.List().GetItemText(0, 1), dayText + L" 06:15:02");
     EXPECT_EQ(page.List().GetItemText(0, 2), dayText + L" 06:25:03");
+}
+
+} // namespace
+
+namespace {
+
+// The slider's position message: below 0x10000 it seeks to position / 100,
+// clamped to 0..100; 0x10000 and above (the mouse left the slider) is
+// ignored. The play state stays.
+TEST_F(ProbeL13LocalPage, ProbeTheSliderMessageSeeksClampsOrIsIgnored)
+{
+    const fs::path file = folder.Path() / "N(1)_D(X)_C(1)_080000-081000.dav";
+    tagRecordingOrder order;
+    order.deviceName = "Gate";
+    order.channelName = "Door";
+    order.start = 1773129600;
+    order.end = order.start + 600;
+    order.makerTag = "dahua";
+    std::string error;
+    ASSERT_TRUE(WriteRecordingFile(order, file.string(), &error)) << error;
+    page.Player().Open(CString(file.string().c_str()));
+    ASSERT_EQ(page.Player().PlayState(), LOCAL_PLAY_PLAYING);
+    CKavoMPlayer* player = CKavoMPlayer::Instance(false);
+    const struct
+    {
+        LPARAM sent;
+        float position;
+    } cases[] = {{50, 0.5f}, {0x10000 + 20, 0.5f}, {25, 0.25f}, {0x10000, 0.25f}, {150, 1.0f}};
+    for (const auto& c : cases) {
+        page.SendMessage(WM_USER + 300, 0, c.sent);
+        EXPECT_NEAR(player->GetPlayPos(page.Player().Port()), c.position, 0.02) << "sent " << c.sent;
+        EXPECT_EQ(page.Player().PlayState(), LOCAL_PLAY_PLAYING) << "sent " << c.sent;
+    }
+    page.OnBtnStop();
 }
 
 } // namespace
