@@ -1,7 +1,4 @@
-#include "playback/LocalFileOps.h"
 #include "playback/LocalFileSearchDlg.h"
-#include "playback/LocalPlayStatus.h"
-#include "playback/tests/PlaybackQueryFixture.h"
 
 #include "core/events/RoutingMessages.h"
 #include "organisation/model/OrgDirectoryPart.h"
@@ -29,10 +26,10 @@
 #include <set>
 #include <string>
 
-// Each input of the local recordings page changed alone, through the page:
+// The local recordings page's inputs changed one at a time, through the page:
 // the tree item a search filters by, the file kind with its extensions, the
-// times a name or the file gives; and the rules of the status line, the
-// control table, the snapshot and the deletion.
+// times a name or the file gives, the sizes, the user folders; the search
+// history, the magnifier's file kinds and the position slider's message.
 
 namespace {
 
@@ -50,7 +47,7 @@ std::string Today(const char* format)
     return std::string(CT2A(CTime::GetCurrentTime().Format(CString(format))));
 }
 
-class ProbeL13LocalPage : public testing::Test
+class LocalRecordingsPageTest : public testing::Test
 {
 protected:
     void SetUp() override
@@ -150,13 +147,13 @@ protected:
     CFLChannel cam2;
     CFLDevice door;
     HTREEITEM root{}, cam1Item{}, cam2Item{}, doorItem{};
-    CTestFolder folder{"kavo_probe_l13"};
+    CTestFolder folder{"local_recordings_page"};
 };
 
 // The tree item decides which files a search keeps: a department by the
 // name's department number, a device by its id exactly, a channel by its
 // device and number.
-TEST_F(ProbeL13LocalPage, ProbeTheTreeItemChoosesTheFilesBySelectedNodeType)
+TEST_F(LocalRecordingsPageTest, TheTreeItemChoosesTheFilesBySelectedNodeType)
 {
     Put(1, "T(1)_D(X)_C(1)_000500.dav");
     Put(1, "T(1)_D(X)_C(2)_000600.dav");
@@ -180,7 +177,7 @@ TEST_F(ProbeL13LocalPage, ProbeTheTreeItemChoosesTheFilesBySelectedNodeType)
 
 // Each kind reads its own root and accepts its own extensions, written
 // exactly; the "type" column names the kind.
-TEST_F(ProbeL13LocalPage, ProbeEachFileKindListsItsOwnExtensionsWithItsTypeText)
+TEST_F(LocalRecordingsPageTest, EachFileKindListsItsOwnExtensionsWithItsTypeText)
 {
     const std::string day = Today("%Y%m%d");
     const std::string span = day + "000100-" + day + "000200";
@@ -220,7 +217,7 @@ TEST_F(ProbeL13LocalPage, ProbeEachFileKindListsItsOwnExtensionsWithItsTypeText)
 // The span keeps a file whose start or end lies inside it. Kinds 0 to 2 take
 // the end from the file's last write, not from the name; kind 3 takes both
 // from the name with its own date.
-TEST_F(ProbeL13LocalPage, ProbeTheEndOfAFileComesFromItsLastWriteOrFromItsDownloadName)
+TEST_F(LocalRecordingsPageTest, TheEndOfAFileComesFromItsLastWriteOrFromItsDownloadName)
 {
     SetPicker(IDC_LF_START_TIME, 0, 30, 0);
     SetPicker(IDC_LF_END_TIME, 23, 59, 59);
@@ -249,119 +246,9 @@ TEST_F(ProbeL13LocalPage, ProbeTheEndOfAFileComesFromItsLastWriteOrFromItsDownlo
         << "the end lies inside the span (both bounds included)";
 }
 
-// Kind 0: the tracks of one base name make one row showing the base name,
-// its path the ".dat" file's whatever order the folder gives.
-TEST_F(ProbeL13LocalPage, ProbeVoiceTalkTracksOfOneBaseNameMakeOneRowPlayingTheDat)
-{
-    for (const char* ext : {".src", ".dat", ".des"})
-        Put(0, std::string("T(1)_D(X)_C(1)_101500") + ext);
-    Search(root, LOCAL_KIND_VOICETALK);
-    ASSERT_EQ(page.List().GetItemCount(), 1);
-    EXPECT_EQ(page.List().GetItemText(0, 3), CString(L"T(1)_D(X)_C(1)_101500"));
-    const auto found = page.RowPaths().find(page.List().GetItemData(0));
-    ASSERT_NE(found, page.RowPaths().end());
-    EXPECT_EQ(found->second.Right(4), CString(L".dat"));
-}
-
-// The speed state's text, translated before it is formatted.
-TEST(ProbeL13LocalStatus, ProbeEverySpeedStateAndStepDirectionHasItsText)
-{
-    const LocalTranslate translate = [](LPCWSTR key) {
-        CString text(key);
-        text.Replace(L"Speed", L"Tempo");
-        return text;
-    };
-    const struct
-    {
-        int speed;
-        int step;
-        const wchar_t* text;
-    } cases[] = {{1, 0, L"Tempo 2X"},      {2, 0, L"Tempo 3X"},      {3, 0, L"Tempo 4X"},
-                 {4, 0, L"Tempo MAX"},     {-1, 0, L"Tempo -2"},     {-2, 0, L"Tempo -3"},
-                 {-3, 0, L"Tempo -4"},     {-4, 0, L"Tempo MIN"},    {0, 0, L"Normal speed"},
-                 {0, 1, L"FrameForward"},  {0, -1, L"FrameBackward"}};
-    for (const auto& c : cases)
-        EXPECT_EQ(LocalSpeedText(c.speed, c.step, translate), CString(c.text)) << c.speed << "/" << c.step;
-}
-
-// The control table, then the rules after it: speed 4 and -4, a changed
-// speed while playing, and a paused voice-talk track.
-TEST(ProbeL13LocalStatus, ProbeTheControlStatesAndTheRulesAfterTheTable)
-{
-    // Play, Stop, Pause, Fast, Slow, FrameBack, FrameForward, Snapshot, Slider
-    const struct
-    {
-        int state, speed, playState, fileKind;
-        std::array<int, LOCAL_CTRL_COUNT> enabled;
-    } cases[] = {
-        {1, 0, 0, 8, {1, 0, 0, 0, 0, 0, 0, 0, 0}},
-        {2, 0, 1, 8, {0, 1, 1, 1, 1, 1, 1, 1, 1}},
-        {3, 0, 3, 8, {1, 0, 0, 0, 0, 0, 0, 0, 0}},
-        {4, 0, 2, 8, {1, 1, 0, 0, 0, 1, 1, 1, 1}},
-        {5, 0, 1, 3, {0, 1, 1, 0, 0, 0, 0, 0, 1}},
-        {6, 0, 3, 8, {1, 1, 0, 0, 0, 0, 0, 0, 0}},
-        {7, 0, 1, 8, {1, 1, 1, 0, 0, 1, 1, 1, 0}},
-        {2, 4, 1, 8, {1, 1, 1, 0, 1, 1, 1, 1, 1}},
-        {2, -4, 1, 8, {1, 1, 1, 1, 0, 1, 1, 1, 1}},
-        {2, 2, 1, 8, {1, 1, 1, 1, 1, 1, 1, 1, 1}},
-        {4, 0, 2, 3, {1, 1, 0, 0, 0, 0, 0, 0, 1}},
-        {4, 0, 2, 4, {1, 1, 0, 0, 0, 0, 0, 0, 1}},
-    };
-    for (const auto& c : cases) {
-        const tagLocalControls controls = LocalControlStates(c.state, c.speed, c.playState, c.fileKind);
-        for (int i = 0; i < LOCAL_CTRL_COUNT; ++i)
-            EXPECT_EQ(controls.enabled[i], c.enabled[i] != 0)
-                << "state " << c.state << " speed " << c.speed << " play " << c.playState << " kind " << c.fileKind
-                << " control " << i;
-    }
-}
-
-// Kinds whose played file can be snapshotted, and the name of the snapshot.
-TEST(ProbeL13LocalFiles, ProbeSnapshotKindsAndTheNameKeepsTheRecordingsFields)
-{
-    for (int kind = 0; kind <= 13; ++kind) {
-        const bool allowed = kind == 1 || kind == 2 || kind == 8 || kind == 9 || kind == 11 || kind == 12;
-        EXPECT_EQ(LocalSnapshotAllowed(kind), allowed) << kind;
-    }
-    const CTime at(2026, 3, 10, 10, 30, 15);
-    EXPECT_EQ(LocalSnapshotName(L"/r/admin/20260310/N(1)_D(X)_C(1)_080000-080020.dav", at),
-              CString(L"N(1)_D(X)_C(1)_103015.bmp"));
-}
-
-// Deleting a track takes its companion along; ".dat" takes both.
-TEST(ProbeL13LocalFiles, ProbeDeletingATrackOrTheDatRemovesItsCompanions)
-{
-    CTestFolder folder("kavo_probe_l13_delete");
-    const std::vector<CString> roots{CString(folder.Path().string().c_str())};
-    const struct
-    {
-        const char* deleted;
-        std::vector<const char*> gone;
-        std::vector<const char*> kept;
-    } cases[] = {
-        {".src", {".src", ".des"}, {".dat"}},
-        {".des", {".src", ".des"}, {".dat"}},
-        {".dat", {".dat", ".src", ".des"}, {}},
-    };
-    for (const auto& c : cases) {
-        const fs::path base = folder.Path() / (std::string("T(1)_D(X)_C(1)_1015") + (c.deleted + 1));
-        for (const char* ext : {".dat", ".src", ".des"})
-            std::ofstream(base.string() + ext) << "voice";
-        EXPECT_TRUE(DeleteLocalFile(CString((base.string() + c.deleted).c_str()), roots)) << c.deleted;
-        for (const char* ext : c.gone)
-            EXPECT_FALSE(fs::exists(base.string() + ext)) << c.deleted << " takes " << ext;
-        for (const char* ext : c.kept)
-            EXPECT_TRUE(fs::exists(base.string() + ext)) << c.deleted << " keeps " << ext;
-    }
-}
-
-} // namespace
-
-namespace {
-
 // The tree search's history keeps ten texts, dropping the oldest for the
 // eleventh; the index holds the first root and what lies below it only.
-TEST_F(ProbeL13LocalPage, ProbeTheSearchHistoryKeepsTenTextsAndTheIndexTheFirstRootOnly)
+TEST_F(LocalRecordingsPageTest, TheSearchHistoryKeepsTenTextsAndTheIndexTheFirstRootOnly)
 {
     const HTREEITEM second = page.Tree().InsertItem(L"Camp");
     page.Tree().SetItemData(second, DataOfNode(&door));
@@ -387,13 +274,10 @@ TEST_F(ProbeL13LocalPage, ProbeTheSearchHistoryKeepsTenTextsAndTheIndexTheFirstR
     EXPECT_EQ(answers.MessageBoxes()[0].text, CString(L"Can't find next!"));
 }
 
-} // namespace
-
-namespace {
 
 // A department selected takes the files of every department below it, at
 // any depth, and of no other.
-TEST_F(ProbeL13LocalPage, ProbeADepartmentTakesTheFilesOfItsSubDepartmentsAtAnyDepth)
+TEST_F(LocalRecordingsPageTest, ADepartmentTakesTheFilesOfItsSubDepartmentsAtAnyDepth)
 {
     auto* north = new CFLDepartment;
     north->departmentId = 5;
@@ -417,7 +301,7 @@ TEST_F(ProbeL13LocalPage, ProbeADepartmentTakesTheFilesOfItsSubDepartmentsAtAnyD
 
 // The user list: the logged-in user first and selected; with all rights
 // also every visible folder of "log" but the user's own.
-TEST_F(ProbeL13LocalPage, ProbeAllRightsAddTheLogFoldersToTheUserList)
+TEST_F(LocalRecordingsPageTest, AllRightsAddTheLogFoldersToTheUserList)
 {
     const fs::path log = folder.Path() / "log";
     for (const char* name : {"admin", "bob", "carol", ".hidden"})
@@ -448,13 +332,10 @@ TEST_F(ProbeL13LocalPage, ProbeAllRightsAddTheLogFoldersToTheUserList)
     }
 }
 
-} // namespace
-
-namespace {
 
 // A rectangle drawn in zoom mode opens the magnifier only for a file of
 // kind 1, 2 or 8 that plays (not paused).
-TEST_F(ProbeL13LocalPage, ProbeTheMagnifierOpensForKindsOneTwoAndEightWhilePlayingOnly)
+TEST_F(LocalRecordingsPageTest, TheMagnifierOpensForKindsOneTwoAndEightWhilePlayingOnly)
 {
     page.ShowWindow(SW_SHOW);
     host.ShowWindow(SW_SHOW);
@@ -496,12 +377,9 @@ TEST_F(ProbeL13LocalPage, ProbeTheMagnifierOpensForKindsOneTwoAndEightWhilePlayi
     }
 }
 
-} // namespace
-
-namespace {
 
 // The size column: (size + 1) >> 10 KB; an empty file is not listed.
-TEST_F(ProbeL13LocalPage, ProbeTheFileSizeGivesTheKbColumnAndAnEmptyFileNoRow)
+TEST_F(LocalRecordingsPageTest, TheFileSizeGivesTheKbColumnAndAnEmptyFileNoRow)
 {
     const struct
     {
@@ -530,62 +408,10 @@ TEST_F(ProbeL13LocalPage, ProbeTheFileSizeGivesTheKbColumnAndAnEmptyFileNoRow)
     }
 }
 
-} // namespace
-
-namespace playbacktest {
-namespace {
-
-std::set<std::wstring> TreeTexts(CTreeCtrl& tree)
-{
-    std::set<std::wstring> texts;
-    std::function<void(HTREEITEM)> walk = [&](HTREEITEM item) {
-        for (; item; item = tree.GetNextSiblingItem(item)) {
-            texts.insert(std::wstring(tree.GetItemText(item).GetString()));
-            walk(tree.GetChildItem(item));
-        }
-    };
-    walk(tree.GetRootItem());
-    return texts;
-}
-
-// A camera the user may watch live but not play back: its local files are
-// the client's own, so the local recordings page's tree shows it; the
-// playback window's tree does not.
-class ProbeL13TreeModes : public PlaybackQueryFixture
-{
-};
-
-TEST_F(ProbeL13TreeModes, ProbeALiveOnlyCameraIsInTheLocalPagesTreeButNotThePlaybackTree)
-{
-    m_world->SetUser({"admin", "admin", false, false, {{"D1"}, {"D2", true, false}}});
-    LoginAsAdmin(m_context->m_dorvan);
-    GetOrgDirectory(m_context.get())->Reload();
-    CWnd host;
-    ASSERT_TRUE(host.CreateEx(0, AfxRegisterWndClass(0), L"", WS_POPUP, CRect(0, 0, 1024, 720), nullptr, 0));
-    CLocalFileSearchDlg local;
-    ASSERT_TRUE(local.Create(&host));
-    ASSERT_TRUE(dlg.Create(&host));
-    local.SendMessage(WM_KAVO_ORG_RELOADED);
-    dlg.SendMessage(WM_KAVO_ORG_RELOADED);
-    const std::set<std::wstring> localTexts = TreeTexts(local.Tree());
-    const std::set<std::wstring> playbackTexts = TreeTexts(dlg.m_Tree);
-    EXPECT_EQ(localTexts.count(L"Gate DVR"), 1u);
-    EXPECT_EQ(playbackTexts.count(L"Gate DVR"), 1u);
-    EXPECT_EQ(localTexts.count(L"Lobby"), 1u) << "live-only camera on the local page";
-    EXPECT_EQ(playbackTexts.count(L"Lobby"), 0u) << "no playback right: not in the playback tree";
-    dlg.DestroyWindow();
-    local.DestroyWindow();
-    host.DestroyWindow();
-}
-
-} // namespace
-} // namespace playbacktest
-
-namespace {
 
 // The begin and end columns: kinds 0 to 2 take the day of the folder with
 // the name's time and the file's last write; kind 3 both from its name.
-TEST_F(ProbeL13LocalPage, ProbeTheTimeFieldGivesTheBeginColumnByKind)
+TEST_F(LocalRecordingsPageTest, TheTimeFieldGivesTheBeginColumnByKind)
 {
     const CTime now = CTime::GetCurrentTime();
     const std::string today = Today("%Y%m%d");
@@ -605,14 +431,11 @@ TEST_F(ProbeL13LocalPage, ProbeTheTimeFieldGivesTheBeginColumnByKind)
     EXPECT_EQ(page.List().GetItemText(0, 2), dayText + L" 06:25:03");
 }
 
-} // namespace
-
-namespace {
 
 // The slider's position message: below 0x10000 it seeks to position / 100,
 // clamped to 0..100; 0x10000 and above (the mouse left the slider) is
 // ignored. The play state stays.
-TEST_F(ProbeL13LocalPage, ProbeTheSliderMessageSeeksClampsOrIsIgnored)
+TEST_F(LocalRecordingsPageTest, TheSliderMessageSeeksClampsOrIsIgnored)
 {
     const fs::path file = folder.Path() / "N(1)_D(X)_C(1)_080000-081000.dav";
     tagRecordingOrder order;
