@@ -500,5 +500,62 @@ TEST_F(AlarmDlgTest, ConfirmationBySourceTakesTheFirstMatchingRowOnly)
     EXPECT_EQ(popupTarget->GetFileMenu()->GetMenuItemID(0), CAlarmDlg::kConfirmKeyCommand);
 }
 
+TEST_F(AlarmDlgTest, ConfirmingADisconnectionUsesChannelMinusOne)
+{
+    Show();
+    const struct
+    {
+        int kind;
+        int channel;
+        const char* told;
+    } cases[] = {{7, 1, "AlarmType=7"}, {3, 1, "AlarmType=3"}};
+    for (const auto& c : cases) {
+        {
+            std::lock_guard hold(g_linesLock);
+            g_lines.clear();
+        }
+        Deliver("D1", c.channel, c.kind, 1);
+        ASSERT_GE(m_dlg.m_alarmList.GetItemCount(), 1) << c.kind;
+        m_dlg.m_alarmList.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+        m_dlg.SendMessage(WM_COMMAND, 1108, 0);
+        ASSERT_TRUE(PumpUntil(
+            [&] {
+                DorvanRunPending(m_context->m_dorvan);
+                return !LinesWith("Alarm_Confirm").empty();
+            },
+            2000))
+            << c.kind;
+        const std::string line = LinesWith("Alarm_Confirm")[0];
+        EXPECT_NE(line.find(c.told), std::string::npos) << line;
+        if (c.kind == 7)
+            EXPECT_NE(line.find("-1"), std::string::npos) << "channel -1: " << line;
+        else
+            EXPECT_EQ(line.find("-1"), std::string::npos) << "its own channel: " << line;
+    }
+}
+
+TEST_F(AlarmDlgTest, AHeaderClickKeepsTheFilterInForce)
+{
+    Show();
+    Deliver("D1", 0, 1, 1);
+    Deliver("D1", 1, 3, 1);
+    Deliver("H1", 1, 2, 1, 2, 0);
+    ASSERT_EQ(m_dlg.m_alarmList.GetItemCount(), 3);
+    const struct
+    {
+        int filter;
+        int rows;
+    } cases[] = {{1, 1}, {3, 1}, {6, 1}, {2, 0}, {0, 3}, {7, 0}};
+    for (const auto& c : cases) {
+        m_dlg.FilterAlarmList(c.filter);
+        NMHEADER note{};
+        note.hdr.hwndFrom = m_dlg.m_alarmList.GetHeaderCtrl()->GetSafeHwnd();
+        note.hdr.code = HDN_ITEMCLICK;
+        note.iItem = 2;
+        m_dlg.SendMessage(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&note));
+        EXPECT_EQ(m_dlg.m_alarmList.GetItemCount(), c.rows) << "filter " << c.filter;
+    }
+}
+
 } // namespace
 } // namespace alarmcentretest
