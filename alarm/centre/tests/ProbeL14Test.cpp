@@ -1,0 +1,395 @@
+// Each value of the inputs that the alarm centre distinguishes, one input
+// changed at a time: the source class and alarm type of an engine alarm
+// against the global settings and relations, the kind and channel of the
+// log texts, the type and channel mapping of a confirmation, the list filter
+// of "Confirm All", and the icon a tile picks for its kind and states.
+
+#include "alarm/centre/RelateWndToolDlg.h"
+#include "alarm/centre/tests/AlarmCentreFixture.h"
+#include "core/events/WorkerReports.h"
+#include "core/events/IdmsAlarm.h"
+
+#include <string>
+
+namespace alarmcentretest {
+namespace {
+
+tagCentreLinkedChannel ProbeLinked(int window, const char* deviceId, int channel)
+{
+    tagCentreLinkedChannel linked;
+    linked.window = window;
+    CopyAlarmText(linked.deviceId, deviceId);
+    linked.channel = channel;
+    return linked;
+}
+
+tagCentreRelation ProbeRelation(const char* deviceId, int channel, int kind, int nodeType)
+{
+    tagCentreRelation relation;
+    CopyAlarmText(relation.deviceId, deviceId);
+    relation.channel = channel;
+    relation.kind = kind;
+    relation.nodeType = nodeType;
+    relation.channels = {ProbeLinked(1, "C9", 0)};
+    return relation;
+}
+
+class ProbeL14Test : public AlarmCentreFixture
+{
+protected:
+    void SetUp() override
+    {
+        AlarmCentreFixture::SetUp();
+        m_dlg.ResetView();
+        m_dlg.SetWindowPos(nullptr, 0, 0, 1024, 768, SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+        DorvanClearPostedRequests(m_context->m_dorvan);
+    }
+
+    // The engine's report of an alarm (1545, or 1552 without linked channels)
+    // through the event window, for a source of any class.
+    void EngineAlarm(const char* deviceId, int channel, int alarmType, int sourceClass, const std::string& timeText,
+                     int noLinks = 0)
+    {
+        tagAlarmCommand report{};
+        report.type = 100;
+        report.param1 = alarmType;
+        report.channel = channel;
+        report.deviceClass = sourceClass;
+        report.valid = 1;
+        CopyAlarmText(report.deviceId, deviceId);
+        CopyAlarmText(report.timeText, timeText.c_str());
+        const tagLogicMsg event =
+            BuildAlarmEngineReport(noLinks ? DORVAN_ENGINE_ALARM_NO_LINKS : DORVAN_ENGINE_ALARM, &report, 0);
+        m_context->m_msgWnd.PushMessage(&event);
+        m_context->m_msgWnd.DrainQueue();
+    }
+
+    // A device alarm (801) of any class; its row's key.
+    int Raise(const char* deviceId, int channel, int alarmType, int sourceClass)
+    {
+        Deliver(deviceId, channel, alarmType, 1, sourceClass);
+        return m_dlg.m_alarms.rbegin()->first;
+    }
+
+    std::vector<tagLogicMsg> Posted(int code)
+    {
+        std::vector<tagLogicMsg> found;
+        for (const tagLogicMsg& request : DorvanPostedRequests(m_context->m_dorvan))
+            if (request.code == code)
+                found.push_back(request);
+        return found;
+    }
+
+    CString Detail()
+    {
+        CString text;
+        m_dlg.GetDlgItem(CAlarmDlg::kDetailTextId)->GetWindowText(text);
+        return text;
+    }
+};
+
+// The source class and alarm type choose the global setting (a host's
+// external alarm looks up 6) and the relation's kind and source node type
+// (4 with node type 5 for a host zone, 5 with node type 6 for a host's
+// disconnection, 5 with any node type but 6 for a device's); the item keeps
+// kind 4 for a host's external alarm, and the detail text names the kind by
+// the source class.
+TEST_F(ProbeL14Test, EngineAlarmMatchesGlobalAndRelationBySourceClass)
+{
+    struct Case
+    {
+        const char* name;
+        const char* id;
+        int channel;
+        int alarmType;
+        int sourceClass;
+        int globalKind;
+        int relationKind;
+        int nodeType;
+        bool item;
+        int itemKind;
+        const wchar_t* detailStart;
+    };
+    const Case cases[] = {
+        {"host external, global 6, zone relation", "H1", 1, 2, 2, 6, 4, 5, true, 4, L"HostAlarm\r\n"},
+        {"host external, only global 4", "H1", 1, 2, 2, 4, 4, 5, false, 0, nullptr},
+        {"host external, relation of an alarm input", "H1", 1, 2, 2, 6, 4, 4, false, 0, nullptr},
+        {"device external, global 4, input relation", "D1", 1, 2, 1, 4, 4, 4, true, 4, L"OuterAlarm\r\n"},
+        {"device external, zone relation", "D1", 1, 2, 1, 4, 4, 5, false, 0, nullptr},
+        {"device disconnection, device relation", "D1", 0, 7, 1, 5, 5, 2, true, 5, L"Discon\r\n"},
+        {"device disconnection, host relation", "D1", 0, 7, 1, 5, 5, 6, false, 0, nullptr},
+        {"host disconnection, host relation", "H1", 0, 7, 2, 5, 5, 6, true, 5, L"Discon\r\n"},
+        {"host disconnection, device relation", "H1", 0, 7, 2, 5, 5, 2, false, 0, nullptr},
+        {"video cover, global 2", "D1", 1, 4, 1, 2, 2, 3, true, 2, L"VideoCover\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_dlg.CloseAlarmVideos();
+        m_dlg.m_alarmVideoItems.clear();
+        m_dlg.GetDlgItem(CAlarmDlg::kDetailTextId)->SetWindowText(L"before");
+        m_engine->globals = {{c.globalKind, kGlobalLinkedVideo}};
+        m_engine->relations = {ProbeRelation(c.id, c.channel, c.relationKind, c.nodeType)};
+        EngineAlarm(c.id, c.channel, c.alarmType, c.sourceClass, "2026-01-01 10:00:00");
+        ASSERT_EQ(c.item ? 1u : 0u, m_dlg.m_alarmVideoItems.size());
+        if (!c.item)
+            continue;
+        EXPECT_EQ(c.itemKind, m_dlg.m_alarmVideoItems[0].kind);
+        EXPECT_EQ(0, Detail().Find(c.detailStart)) << CStringA(Detail()).GetString();
+    }
+}
+
+// Request 1034's text: a disconnection names the channel only for an iDms
+// channel; every other type names device and channel; the kind text follows
+// the type (empty for a type the list does not name).
+TEST_F(ProbeL14Test, RaisedLogTextByTypeAndSourceClass)
+{
+    struct Case
+    {
+        const char* id;
+        int channel;
+        int alarmType;
+        int sourceClass;
+        std::string start;
+        bool namesChannel;
+    };
+    const Case cases[] = {
+        {"D1", -1, 7, 1, "DisconAlarm Device:", false},
+        {"D1", 1, 7, 1, "DisconAlarm Device:", false},
+        {"H1", -1, 7, 2, "DisconAlarm Device:", false},
+        {"U1", 2, 7, 3, "DisconAlarm Device:", true},
+        {"D1", 1, 1, 1, "Video Lose Device:", true},
+        {"D1", 1, 4, 1, "VideoCover Device:", true},
+        {"D1", 1, 2, 1, "OuterAlarm Device:", true},
+        {"H1", 1, 8, 2, "HostAlarm Device:", true},
+        {"D1", 1, 5, 1, " Device:", true},
+        {"U1", 2, 100, 3, std::string(CStringA(GetIDmsAlarmName(100)).GetString()) + " Device:", true},
+    };
+    int64_t start = 1767261600;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.id) + " type " + std::to_string(c.alarmType) + " class " +
+                     std::to_string(c.sourceClass));
+        DorvanClearPostedRequests(m_context->m_dorvan);
+        m_dlg.RecordAlarmEvent(0, c.id, c.channel, c.alarmType, ++start, c.sourceClass, 0);
+        const std::vector<tagLogicMsg> raised = Posted(1034);
+        ASSERT_EQ(1u, raised.size());
+        const std::string text = raised[0].GetLongText();
+        EXPECT_EQ(0u, text.find(c.start)) << text;
+        EXPECT_EQ(c.namesChannel, text.find(" Channel:") != std::string::npos) << text;
+        EXPECT_EQ(c.channel, raised[0].arg1);
+        EXPECT_EQ(c.alarmType, raised[0].arg2);
+    }
+}
+
+// A confirmation maps the type and channel it records and tells the module:
+// a host's external alarm becomes 8, a disconnection of a source that is not
+// an iDms unit loses its channel. Both roads: the tool strip's Confirm on the
+// shown alarm, and the alarm video pop-up's confirmation by source.
+TEST_F(ProbeL14Test, ConfirmationMapsTypeAndChannelBySourceClass)
+{
+    struct Case
+    {
+        const char* name;
+        const char* id;
+        int channel;
+        int alarmType;
+        int sourceClass;
+        int globalKind;
+        int relationKind;
+        int nodeType;
+        int loggedChannel;
+        int loggedType;
+    };
+    const Case cases[] = {
+        {"host external", "H1", 1, 2, 2, 6, 4, 5, 1, 8},
+        {"device external", "D1", 1, 2, 1, 4, 4, 4, 1, 2},
+        {"device disconnection on channel 0", "D1", 0, 7, 1, 5, 5, 2, -1, 7},
+        {"device motion", "D1", 1, 3, 1, 3, 3, 3, 1, 3},
+    };
+    for (bool bySource : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (bySource ? " by source" : " shown"));
+            m_dlg.CloseAlarmVideos();
+            m_dlg.m_alarmVideoItems.clear();
+            m_engine->globals = {{c.globalKind, kGlobalLinkedVideo}};
+            m_engine->relations = {ProbeRelation(c.id, c.channel, c.relationKind, c.nodeType)};
+            const int key = Raise(c.id, c.channel, c.alarmType, c.sourceClass);
+            ASSERT_EQ(c.sourceClass, m_dlg.m_alarms.at(key).sourceClass);
+            const std::string timeText = m_dlg.m_alarms.at(key).timeTextA;
+            DorvanClearPostedRequests(m_context->m_dorvan);
+            if (bySource) {
+                m_dlg.ConfirmAlarmBySource(c.id, c.channel, c.alarmType, timeText.c_str(), c.sourceClass);
+            } else {
+                EngineAlarm(c.id, c.channel, c.alarmType, c.sourceClass, timeText);
+                ASSERT_EQ(1, m_dlg.m_alarms.at(key).highlight) << "the linked row is the shown alarm";
+                m_dlg.m_relateTool->SendMessage(WM_COMMAND, CRelateWndToolDlg::kConfirmId);
+            }
+            EXPECT_EQ(0u, m_dlg.m_alarms.count(key));
+            const std::vector<tagLogicMsg> confirms = Posted(1035);
+            ASSERT_EQ(1u, confirms.size());
+            EXPECT_EQ(c.loggedChannel, confirms[0].arg1);
+            EXPECT_EQ(c.loggedType, confirms[0].arg2);
+        }
+    }
+}
+
+// "Confirm All" after the walk: filters 0 to 6 post engine command 101 with
+// the filter as its kind; the linkage view (7) posts none.
+TEST_F(ProbeL14Test, ConfirmAllEndsTheKindOfTheFilter)
+{
+    for (int filter : {0, 1, 3, 4, 5, 7}) {
+        SCOPED_TRACE(filter);
+        Raise("D1", 1, 3, 1);
+        m_dlg.FilterAlarmList(filter);
+        m_engine->commands.clear();
+        m_dlg.SendMessage(WM_COMMAND, CAlarmDlg::kConfirmAllCommand);
+        std::vector<int> ended;
+        for (const std::array<int, 3>& command : m_engine->commands)
+            if (command[0] == 101)
+                ended.push_back(command[1]);
+        if (filter == 7)
+            EXPECT_TRUE(ended.empty());
+        else
+            EXPECT_EQ(std::vector<int>{filter}, ended);
+    }
+}
+
+// The switch-videos and force flags of showing the selected alarm: without
+// force the row already shown is left alone; without switch-videos only the
+// detail text is set; with both, the item's linked channels are opened in
+// the panes of their window numbers (priority 8).
+TEST_F(ProbeL14Test, ShowSelectedAlarmFlags)
+{
+    m_engine->globals = {{3, kGlobalLinkedVideo}};
+    tagCentreRelation relation = ProbeRelation("D1", 1, 3, 3);
+    relation.channels = {ProbeLinked(1, "C9", 0), ProbeLinked(3, "D1", 0)};
+    m_engine->relations = {relation};
+    const int key = Raise("D1", 1, 3, 1);
+    EngineAlarm("D1", 1, 3, 1, m_dlg.m_alarms.at(key).timeTextA);
+    ASSERT_EQ(key, m_dlg.m_detailId);
+    ASSERT_TRUE(m_dlg.m_alarmVideoLinks.empty()) << "no linked video was asked by the engine";
+    auto opens = [this] {
+        std::vector<tagVideoRequest> found;
+        for (const tagVideoRequest& job : GetVideoRequestQueue(m_context.get())->GetIncoming())
+            if (job.kind == 1 && job.phase == 1)
+                found.push_back(job);
+        return found;
+    };
+    struct Case
+    {
+        int switchVideos;
+        int force;
+        size_t opened;
+    };
+    const Case cases[] = {{1, 0, 0}, {0, 1, 0}, {1, 1, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.switchVideos) + "," + std::to_string(c.force));
+        const size_t before = opens().size();
+        m_dlg.ShowSelectedAlarm(c.switchVideos, c.force);
+        const std::vector<tagVideoRequest> after = opens();
+        ASSERT_EQ(before + c.opened, after.size());
+        if (c.opened == 0)
+            continue;
+        EXPECT_STREQ("C9", after[before].deviceId);
+        EXPECT_EQ(m_dlg.AlarmPaneHandle(0), after[before].windowKey);
+        EXPECT_EQ(8, after[before].priority);
+        EXPECT_STREQ("D1", after[before + 1].deviceId);
+        EXPECT_EQ(m_dlg.AlarmPaneHandle(2), after[before + 1].windowKey);
+        EXPECT_EQ(2u, m_dlg.m_alarmVideoLinks.size());
+    }
+}
+
+// A pending mark for a host: mode 5 (zone by-pass) only on a disarmed host
+// and a zone the host lets be by-passed (orange 22 on the by-pass row),
+// refused otherwise; mode 6 (host arming) marks 23 on every zone the host
+// lets be armed; a host none of whose zone records is in the grid answers -1.
+TEST_F(ProbeL14Test, HostZonePendingMarksByModeHostStateAndZoneTable)
+{
+    tagSimAlarmHost host = *m_world->FindAlarmHost("H1");
+    tagSimZone closed{2, "Zone B", 502};
+    closed.arm = closed.disarm = closed.bypass = false;
+    host.zones.push_back(closed);
+    m_world->SetAlarmHost(host);
+    DorvanRunPending(m_context->m_dorvan);
+    m_context->m_msgWnd.DrainQueue();
+    auto image = [this](int row, int column) {
+        LVITEM item{};
+        item.mask = LVIF_IMAGE;
+        item.iItem = row;
+        item.iSubItem = column;
+        m_dlg.m_deviceGrid.GetItem(&item);
+        return item.iImage;
+    };
+    struct Case
+    {
+        const char* name;
+        int mode;
+        const char* hostId;
+        int zone;
+        bool hostArmed;
+        int result;
+        int row;
+        int column;
+        int icon; // expected icon at (row, column); -1: not checked
+        int notIcon; // icon that must not be at (row, column); -1: none
+    };
+    const Case cases[] = {
+        {"by-pass zone 1 of a disarmed host", 5, "H1", 1, false, 1, 1, 3, 22, -1},
+        {"by-pass zone 1 of an armed host", 5, "H1", 1, true, 0, 1, 3, -1, 22},
+        {"by-pass zone 2, not enabled", 5, "H1", 2, false, 0, 1, 4, -1, 22},
+        {"arm the host: zone 1 enabled", 6, "H1", -1, false, 1, 0, 3, 23, -1},
+        {"arm the host: zone 2 not enabled", 6, "H1", -1, false, 1, 0, 4, -1, 23},
+        {"a host whose zones are not in the grid (devices shown)", 6, "H1", -1, false, -1, 0, 3, -1, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TreeArmRecord arm{};
+        std::strcpy(arm.deviceId, "H1");
+        arm.channel = -1;
+        arm.alarmCode = 2;
+        arm.deviceClass = 2;
+        arm.on = c.hostArmed ? 1 : 0;
+        m_context->m_dorvan->SetArming(&arm, 1);
+        DorvanRunPending(m_context->m_dorvan);
+        m_context->m_msgWnd.DrainQueue();
+        const bool hosts = c.result != -1;
+        m_dlg.SendMessage(WM_COMMAND, hosts ? CAlarmDlg::kHostsButton : CAlarmDlg::kDevicesButton);
+        ASSERT_EQ(hosts ? 1 : 0, m_dlg.m_deviceKind);
+        if (hosts)
+            ASSERT_EQ(2, m_dlg.m_deviceGrid.GetItemCount());
+        EXPECT_EQ(c.result, m_dlg.MarkHostZoneCells(c.mode, 1, c.hostId, c.zone));
+        if (c.icon >= 0)
+            EXPECT_EQ(c.icon, image(c.row, c.column));
+        if (c.notIcon >= 0)
+            EXPECT_NE(c.notIcon, image(c.row, c.column));
+    }
+}
+
+// The tile's icon by kind, alarm state and arm state: arm 2 shows the
+// orange icon only for external inputs and zones; iDms kinds show their
+// armed or disarmed icon whatever the alarm state; head tiles have none.
+TEST(ProbeL14TileIcon, IconByKindAlarmAndArmState)
+{
+    struct Case
+    {
+        int kind;
+        int alarm;
+        int arm;
+        int icon;
+    };
+    const Case cases[] = {
+        {3, 1, 0, 2},   {3, 2, 1, 3},   {3, 0, 1, 1},    {3, 0, 0, 0},   {3, 0, 2, 0},
+        {4, 1, 0, 6},   {4, 2, 0, 7},   {4, 0, 1, 5},    {4, 0, 2, 4},
+        {1, 1, 1, 10},  {1, 2, 0, 11},  {1, 0, 1, 9},    {1, 0, 2, 8},
+        {2, 1, 0, 14},  {2, 2, 0, 15},  {2, 0, 1, 13},   {2, 0, 2, 16},  {2, 0, 0, 12},
+        {8, 1, 2, 14},  {8, 2, 1, 15},  {8, 0, 1, 13},   {8, 0, 2, 16},  {8, 0, 0, 12},
+        {100, 0, 0, 17}, {100, 1, 1, 18}, {100, 1, 0, 17}, {100, 0, 2, 17},
+        {108, 0, 1, 34}, {200, 0, 0, 35}, {211, 0, 1, 58}, {300, 2, 1, 60}, {401, 1, 1, 66},
+        {7, 1, 1, -1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.icon, AlarmTileIcon(c.kind, c.alarm, c.arm))
+            << "kind " << c.kind << " alarm " << c.alarm << " arm " << c.arm;
+}
+
+} // namespace
+} // namespace alarmcentretest
