@@ -67,8 +67,10 @@ protected:
     // A device alarm (801) of any class; its row's key.
     int Raise(const char* deviceId, int channel, int alarmType, int sourceClass)
     {
+        const size_t before = m_dlg.m_alarms.size();
         Deliver(deviceId, channel, alarmType, 1, sourceClass);
-        return m_dlg.m_alarms.rbegin()->first;
+        EXPECT_EQ(before + 1, m_dlg.m_alarms.size()) << "the alarm made a row";
+        return m_dlg.m_alarms.empty() ? -1 : m_dlg.m_alarms.rbegin()->first;
     }
 
     std::vector<tagLogicMsg> Posted(int code)
@@ -361,6 +363,57 @@ TEST_F(ProbeL14Test, HostZonePendingMarksByModeHostStateAndZoneTable)
             EXPECT_EQ(c.icon, image(c.row, c.column));
         if (c.notIcon >= 0)
             EXPECT_NE(c.notIcon, image(c.row, c.column));
+    }
+}
+
+// The iDms variant of an engine alarm (source class 3, code 1545): types
+// below 100 do nothing, the global setting is kind 7 and the relation has
+// the type's kind index and source node type 8; without linked channels
+// (1552) an iDms alarm gets no item. The detail text names the iDms alarm.
+TEST_F(ProbeL14Test, IdmsEngineAlarmBySettingRelationAndCode)
+{
+    tagSimIDms unit;
+    unit.id = "U1";
+    unit.name = "Branch";
+    unit.departmentId = 1;
+    unit.channels = {{0, "ATM 1", "U1-0"}, {1, "ATM 2", "U1-1"}};
+    m_world->SetIDms(unit);
+    DorvanRunPending(m_context->m_dorvan);
+    m_context->m_msgWnd.DrainQueue();
+    GetOrgDirectory(m_context.get())->Reload();
+    const int kind100 = AlarmCodeToIndex(100);
+    struct Case
+    {
+        const char* name;
+        int alarmType;
+        int noLinks;
+        int globalKind;
+        int relationKind;
+        int nodeType;
+        bool item;
+    };
+    const Case cases[] = {
+        {"linked iDms alarm", 100, 0, 7, kind100, 8, true},
+        {"without linked channels", 100, 1, 7, kind100, 8, false},
+        {"no global setting 7", 100, 0, kind100 + 1, kind100, 8, false},
+        {"relation of another node type", 100, 0, 7, kind100, 3, false},
+        {"relation of another kind", 100, 0, 7, kind100 + 1, 8, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_dlg.CloseAlarmVideos();
+        m_dlg.m_alarmVideoItems.clear();
+        m_dlg.GetDlgItem(CAlarmDlg::kDetailTextId)->SetWindowText(L"before");
+        m_engine->globals = {{c.globalKind, kGlobalLinkedVideo}};
+        m_engine->relations = {ProbeRelation("U1", 1, c.relationKind, c.nodeType)};
+        EngineAlarm("U1", 1, c.alarmType, 3, "2026-01-01 10:00:00", c.noLinks);
+        ASSERT_EQ(c.item ? 1u : 0u, m_dlg.m_alarmVideoItems.size());
+        if (!c.item)
+            continue;
+        EXPECT_EQ(kind100, m_dlg.m_alarmVideoItems[0].kind);
+        EXPECT_EQ(3, m_dlg.m_alarmVideoItems[0].sourceClass);
+        EXPECT_EQ(1u, m_dlg.m_alarmVideoItems[0].channels.size());
+        EXPECT_EQ(0, Detail().Find(GetIDmsAlarmName(100) + L"\r\n")) << CStringA(Detail()).GetString();
     }
 }
 
