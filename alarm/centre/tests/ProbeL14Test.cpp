@@ -417,6 +417,47 @@ TEST_F(ProbeL14Test, IdmsEngineAlarmBySettingRelationAndCode)
     }
 }
 
+// The end flag of the linkage events: for an alarm that opened no pane,
+// 1551 (end flag 1) sends the verification to the row's CDS devices, 1537
+// (end flag 0) does not; both unlink the row.
+TEST_F(ProbeL14Test, LinkageEndFlagSendsTheVerification)
+{
+    m_world->SetServer({"71", "Centre 71", "CDS", "10.0.0.7", 9000, 1, true, {}, {}});
+    DorvanRunPending(m_context->m_dorvan);
+    m_context->m_msgWnd.DrainQueue();
+    GetOrgDirectory(m_context.get())->Reload();
+    for (int code : {DORVAN_ALARM_LINKAGE_TIMEOUT, DORVAN_ALARM_LINKAGE_END}) {
+        SCOPED_TRACE(code);
+        m_dlg.CloseAlarmVideos();
+        m_engine->globals = {{3, kGlobalLinkedVideo | kGlobalAlarmOutput}};
+        tagCentreRelation relation = ProbeRelation("D1", 1, 3, 3);
+        relation.cdsIds = {71};
+        m_engine->relations = {relation};
+        const int key = Raise("D1", 1, 3, 1);
+        const std::string timeText = m_dlg.m_alarms.at(key).timeTextA;
+        EngineAlarm("D1", 1, 3, 1, timeText);
+        ASSERT_EQ(1, m_dlg.m_alarms.at(key).linkage);
+        ASSERT_EQ(std::vector<int>{71}, m_dlg.m_alarms.at(key).forwards) << "the report reached CDS 71";
+        DorvanClearPostedRequests(m_context->m_dorvan);
+
+        tagLogicMsg event = MakeLogicMsg(code);
+        event.SetInt(WorkerField::kFirst, 3);
+        event.SetInt(WorkerField::kSecond, 2);
+        event.SetInt(WorkerField::kThird, 1);
+        event.SetInt(WorkerField::kFourth, 1);
+        event.SetInt64(WorkerField::kWide1, 1);
+        event.SetDeviceId("D1");
+        event.SetPathText(timeText);
+        m_context->m_msgWnd.PushMessage(&event);
+        m_context->m_msgWnd.DrainQueue();
+
+        EXPECT_EQ(code == DORVAN_ALARM_LINKAGE_TIMEOUT ? 1u : 0u, Posted(DORVAN_TUNNEL_ALARM_VERIFY).size());
+        EXPECT_EQ(0, m_dlg.m_alarms.at(key).linkage);
+        EXPECT_TRUE(m_dlg.m_alarmVideoItems.empty());
+        m_dlg.m_alarms.erase(key); // the next alarm's row is then the only one of its time
+    }
+}
+
 // The tile's icon by kind, alarm state and arm state: arm 2 shows the
 // orange icon only for external inputs and zones; iDms kinds show their
 // armed or disarmed icon whatever the alarm state; head tiles have none.
