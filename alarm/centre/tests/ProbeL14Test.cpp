@@ -8,6 +8,9 @@
 #include "alarm/centre/tests/AlarmCentreFixture.h"
 #include "core/events/WorkerReports.h"
 #include "core/events/IdmsAlarm.h"
+#include "core/roles/AlarmCentreApp.h"
+#include "organisation/tests/TreeTestWorld.h"
+#include "platform/dorvan/DorvanRecords.h"
 
 #include <string>
 
@@ -455,6 +458,85 @@ TEST_F(ProbeL14Test, LinkageEndFlagSendsTheVerification)
         EXPECT_EQ(0, m_dlg.m_alarms.at(key).linkage);
         EXPECT_TRUE(m_dlg.m_alarmVideoItems.empty());
         m_dlg.m_alarms.erase(key); // the next alarm's row is then the only one of its time
+    }
+}
+
+class CProbeArmingApp : public CTreeTestApp, public IAlarmCentreApp
+{
+public:
+    bool IsDefendOn() const override { return true; }
+    bool IsAlarmSwitchOn() const override { return false; }
+};
+
+class ProbeL14ArmingTest : public ProbeL14Test
+{
+protected:
+    void SetUp() override
+    {
+        ProbeL14Test::SetUp();
+        m_app.allRights = true;
+    }
+    void SetArmed(int channel, int kind, bool on)
+    {
+        TreeArmRecord record{};
+        std::strcpy(record.deviceId, "D1");
+        record.channel = channel;
+        record.alarmCode = kind;
+        record.deviceClass = 1;
+        record.on = on;
+        m_context->m_dorvan->SetArming(&record, 1);
+    }
+    CProbeArmingApp m_app;
+};
+
+// Column 1 of a kind row toggles every source of that row of the block that
+// no running task holds: disarm all when any is armed, else arm all; then
+// engine command 5 with the new state. D1's block starts at row 4 (motion),
+// its external row is 7.
+TEST_F(ProbeL14ArmingTest, RowSwitchTogglesTheFreeSourcesOfTheRow)
+{
+    using TreeArm = CRecordingEngine::TreeArm;
+    struct Case
+    {
+        const char* name;
+        int row;
+        bool channel1Armed;
+        bool channel0Held;
+        std::vector<TreeArm> arms;
+        int newState;
+    };
+    const Case cases[] = {
+        {"one of two armed: both disarmed", 4, true, false, {{"D1", 0, 3, 3, 0}, {"D1", 1, 3, 3, 0}}, 0},
+        {"none armed: both armed", 4, false, false, {{"D1", 0, 3, 3, 1}, {"D1", 1, 3, 3, 1}}, 1},
+        {"channel 0 held by a running task", 4, false, true, {{"D1", 1, 3, 3, 1}}, 1},
+        {"external row: the alarm input", 7, false, false, {{"D1", 1, 4, 2, 1}}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetArmed(0, 3, false);
+        SetArmed(1, 3, c.channel1Armed);
+        m_engine->tasks.clear();
+        if (c.channel0Held) {
+            tagAlarmTask task;
+            task.id = 5;
+            task.used = 1;
+            task.channels.resize(1);
+            std::strcpy(task.channels[0].devid, "D1");
+            task.channels[0].chlindex = 0;
+            task.channels[0].devtype = 3;
+            m_engine->tasks = {{5, task}};
+        }
+        m_dlg.FillTaskAndPlanLists();
+        m_engine->treeArms.clear();
+        m_engine->commands.clear();
+        m_timers.Advance(150);
+        m_dlg.OnGridCellCommand(c.row, 1);
+        EXPECT_EQ(c.arms, m_engine->treeArms);
+        std::vector<std::array<int, 3>> fives;
+        for (const std::array<int, 3>& command : m_engine->commands)
+            if (command[0] == 5)
+                fives.push_back(command);
+        EXPECT_EQ((std::vector<std::array<int, 3>>{{5, 0, c.newState}}), fives);
     }
 }
 
