@@ -540,6 +540,44 @@ TEST_F(ProbeL14ArmingTest, RowSwitchTogglesTheFreeSourcesOfTheRow)
     }
 }
 
+// Admission in the armed-only view (left view 1), devices shown: a channel
+// (type 3) or single camera (type 2) is admitted when motion, cover or video
+// loss is armed on it, an alarm input (type 4) when its external input is
+// armed, a whole device (channel -1) always, zones and iDms channels never.
+TEST_F(ProbeL14ArmingTest, ArmedOnlyViewAdmitsBySourceTypeAndArmedKind)
+{
+    m_dlg.SendMessage(WM_COMMAND, CAlarmDlg::kShowSwitchButton);
+    ASSERT_EQ(1, m_dlg.m_gridView);
+    ASSERT_EQ(0, m_dlg.m_deviceKind);
+    struct Case
+    {
+        const char* id;
+        int channel;
+        int type;
+        int armedKind; // armed on that channel of D1/C9; 0 none
+        bool admitted;
+    };
+    const Case cases[] = {
+        {"D1", 1, 3, 0, false}, {"D1", 1, 3, 3, true}, {"D1", 1, 3, 1, true}, {"D1", 1, 3, 4, true},
+        {"D1", 1, 3, 2, false}, {"D1", 1, 4, 2, true}, {"D1", 1, 4, 3, false}, {"C9", 0, 2, 1, true},
+        {"C9", 0, 2, 0, false}, {"D1", -1, 1, 0, true}, {"H1", 1, 5, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.id) + " channel " + std::to_string(c.channel) + " type " + std::to_string(c.type) +
+                     " armed kind " + std::to_string(c.armedKind));
+        for (int kind : {1, 2, 3, 4}) {
+            TreeArmRecord record{};
+            std::strcpy(record.deviceId, c.id);
+            record.channel = c.channel;
+            record.alarmCode = kind;
+            record.deviceClass = 1;
+            record.on = kind == c.armedKind;
+            m_context->m_dorvan->SetArming(&record, 1);
+        }
+        EXPECT_EQ(c.admitted, m_dlg.FilterDeviceRow(c.id, c.channel, c.type) >= 0);
+    }
+}
+
 // The tile's icon by kind, alarm state and arm state: arm 2 shows the
 // orange icon only for external inputs and zones; iDms kinds show their
 // armed or disarmed icon whatever the alarm state; head tiles have none.
