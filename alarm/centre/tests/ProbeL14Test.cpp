@@ -578,6 +578,38 @@ TEST_F(ProbeL14ArmingTest, ArmedOnlyViewAdmitsBySourceTypeAndArmedKind)
     }
 }
 
+// Going from an alarm row to its source selects, in the configuration tree,
+// the device for a disconnection or a single camera, the alarm input for an
+// external alarm, the channel otherwise; for a host (hosts shown) the host
+// for a disconnection and the zone for an external alarm.
+TEST_F(ProbeL14Test, GoingToTheSourceSelectsTheTreeItemByAlarmType)
+{
+    struct Case
+    {
+        const char* id;
+        int channel;
+        int alarmType;
+        int sourceClass;
+        const wchar_t* item;
+    };
+    const Case cases[] = {
+        {"D1", -1, 7, 1, L"Yard DVR"},  {"D1", 1, 2, 1, L"Door"},    {"D1", 1, 3, 1, L"Gate 2"},
+        {"D1", 0, 4, 1, L"Gate 1"},     {"C9", 0, 3, 1, L"Lobby cam"}, {"H1", -1, 7, 2, L"Vault host"},
+        {"H1", 1, 2, 2, L"Zone A"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.id) + " channel " + std::to_string(c.channel) + " type " +
+                     std::to_string(c.alarmType));
+        m_dlg.SendMessage(WM_COMMAND, c.sourceClass == 2 ? CAlarmDlg::kHostsButton : CAlarmDlg::kDevicesButton);
+        const int key = Raise(c.id, c.channel, c.alarmType, c.sourceClass);
+        m_dlg.m_deviceTree.SelectItem(nullptr);
+        m_dlg.GoToAlarmSource(key);
+        HTREEITEM selected = m_dlg.m_deviceTree.GetSelectedItem();
+        ASSERT_NE(nullptr, selected);
+        EXPECT_EQ(CString(c.item), m_dlg.m_deviceTree.GetItemText(selected));
+    }
+}
+
 // The tile's icon by kind, alarm state and arm state: arm 2 shows the
 // orange icon only for external inputs and zones; iDms kinds show their
 // armed or disarmed icon whatever the alarm state; head tiles have none.
