@@ -610,6 +610,46 @@ TEST_F(ProbeL14Test, GoingToTheSourceSelectsTheTreeItemByAlarmType)
     }
 }
 
+// The linked channels a pending record keeps: channel -1 is looked up as 0,
+// a host's external alarm needs global setting 6, the global setting's
+// switches are not consulted (flags 0 still copies), and the relation is
+// matched by kind and source node type as an engine alarm is.
+TEST_F(ProbeL14Test, RecordLinksBySettingRelationAndChannel)
+{
+    struct Case
+    {
+        const char* name;
+        const char* id;
+        int channel;
+        int alarmType;
+        int sourceClass;
+        int globalKind;
+        int relationChannel;
+        int relationKind;
+        int nodeType;
+        size_t links;
+    };
+    const Case cases[] = {
+        {"motion, switches off", "D1", 1, 3, 1, 3, 1, 3, 3, 1},
+        {"disconnection on channel -1 finds channel 0", "D1", -1, 7, 1, 5, 0, 5, 2, 1},
+        {"disconnection, relation of a host", "D1", -1, 7, 1, 5, 0, 5, 6, 0},
+        {"host external, global 6", "H1", 1, 2, 2, 6, 1, 4, 5, 1},
+        {"host external, only global 4", "H1", 1, 2, 2, 4, 1, 4, 5, 0},
+        {"device external, global 4", "D1", 1, 2, 1, 4, 1, 4, 4, 1},
+        {"no global setting of the kind", "D1", 1, 3, 1, 1, 1, 3, 3, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_engine->globals = {{c.globalKind, 0}};
+        m_engine->relations = {ProbeRelation(c.id, c.relationChannel, c.relationKind, c.nodeType)};
+        std::vector<tagCentreLinkedChannel> links;
+        m_dlg.GetAlarmLinkChannels(c.id, c.channel, c.alarmType, c.sourceClass, links);
+        ASSERT_EQ(c.links, links.size());
+        if (c.links != 0)
+            EXPECT_STREQ("C9", links[0].deviceId);
+    }
+}
+
 // The tile's icon by kind, alarm state and arm state: arm 2 shows the
 // orange icon only for external inputs and zones; iDms kinds show their
 // armed or disarmed icon whatever the alarm state; head tiles have none.
