@@ -650,6 +650,33 @@ TEST_F(ProbeL14Test, RecordLinksBySettingRelationAndChannel)
     }
 }
 
+// A tile's kind text and tooltip by kind (a head tile's tooltip is its
+// first caption alone), and its offline flag from the online argument.
+TEST_F(ProbeL14Test, TileKindTextTooltipAndOffline)
+{
+    struct Case
+    {
+        int kind;
+        CString kindText;
+        bool online;
+    };
+    const Case cases[] = {
+        {1, L"Video Lose", true},   {2, L"OuterAlarm", false}, {3, L"Motion Detect", true},
+        {4, L"VideoCover", true},   {7, L"DisconAlarm", false}, {8, L"HostAlarm", true},
+        {100, GetIDmsAlarmName(100), true}, {401, GetIDmsAlarmName(401), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        CAlarmShowBtn tile;
+        ASSERT_TRUE(tile.Create(L"", WS_CHILD | BS_OWNERDRAW, CRect(0, 0, 90, 85), &m_dlg, 0));
+        tile.SetInfo(c.kind, L"Gate 1", L"Yard DVR", L"HQ", c.online, false);
+        EXPECT_EQ(c.kindText, tile.m_kindText);
+        EXPECT_EQ(c.kind == 7 ? CString(L"Gate 1") : CString(L"Gate 1(") + c.kindText + L")", tile.GetToolTipText());
+        EXPECT_EQ(c.online ? 0 : 1, tile.m_offline);
+        tile.DestroyWindow();
+    }
+}
+
 // The tile's icon by kind, alarm state and arm state: arm 2 shows the
 // orange icon only for external inputs and zones; iDms kinds show their
 // armed or disarmed icon whatever the alarm state; head tiles have none.
