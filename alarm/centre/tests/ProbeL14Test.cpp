@@ -677,6 +677,74 @@ TEST_F(ProbeL14Test, TileKindTextTooltipAndOffline)
     }
 }
 
+// Event 803 for one host: the refresh selector -1 re-reads every zone's arm
+// and alarm state on the arm row, any other selector only the by-pass row;
+// the by-pass row is read with selector -1 only when the by-pass flag is 1.
+TEST_F(ProbeL14Test, HostArmEventBySelectorAndBypassFlag)
+{
+    m_dlg.SendMessage(WM_COMMAND, CAlarmDlg::kHostsButton);
+    ASSERT_EQ(2, m_dlg.m_deviceGrid.GetItemCount());
+    auto image = [this](int row, int column) {
+        LVITEM item{};
+        item.mask = LVIF_IMAGE;
+        item.iItem = row;
+        item.iSubItem = column;
+        m_dlg.m_deviceGrid.GetItem(&item);
+        return item.iImage;
+    };
+    auto setHost = [this](bool armed, bool bypassed) {
+        TreeArmRecord record{};
+        std::strcpy(record.deviceId, "H1");
+        record.channel = -1;
+        record.alarmCode = 2;
+        record.deviceClass = 2;
+        record.on = armed;
+        m_context->m_dorvan->SetArming(&record, 1);
+        record.channel = 1;
+        record.alarmCode = -1;
+        record.on = bypassed;
+        m_context->m_dorvan->SetDefend(&record, 1);
+        // The module's own reports of these changes are left undelivered:
+        // only the report the case names reaches the window.
+    };
+    auto report = [this](int selector, int bypassFlag) {
+        tagLogicMsg event = MakeLogicMsg(DORVAN_HOST_ARM_STATE);
+        event.SetInt(12, 1);
+        event.SetInt(32, selector);
+        event.SetInt(40, bypassFlag);
+        event.SetDeviceId("H1");
+        m_context->m_msgWnd.PushMessage(&event);
+        m_context->m_msgWnd.DrainQueue();
+    };
+    struct Case
+    {
+        const char* name;
+        bool armed;
+        bool bypassed;
+        int selector;
+        int bypassFlag;
+        int armIcon;
+        int bypassIcon;
+    };
+    // Each case starts from the cells the one before left.
+    setHost(true, true);
+    report(-1, 1);
+    ASSERT_EQ(11, image(0, 3));
+    ASSERT_EQ(20, image(1, 3));
+    const Case cases[] = {
+        {"selector 0: only the by-pass row", false, false, 0, 1, 11, 21},
+        {"selector -1 without the by-pass flag: only the arm row", false, true, -1, 0, 5, 21},
+        {"selector -1 with the by-pass flag: both rows", true, true, -1, 1, 11, 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setHost(c.armed, c.bypassed);
+        report(c.selector, c.bypassFlag);
+        EXPECT_EQ(c.armIcon, image(0, 3));
+        EXPECT_EQ(c.bypassIcon, image(1, 3));
+    }
+}
+
 // The tile's icon by kind, alarm state and arm state: arm 2 shows the
 // orange icon only for external inputs and zones; iDms kinds show their
 // armed or disarmed icon whatever the alarm state; head tiles have none.
