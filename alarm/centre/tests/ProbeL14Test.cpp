@@ -745,6 +745,87 @@ TEST_F(ProbeL14Test, HostArmEventBySelectorAndBypassFlag)
     }
 }
 
+// While one alarm holds the panes, a linked video (1536) is opened only for
+// that same alarm (device id, channel, kind, source class and time text all
+// equal) and only in a pane no entry uses yet; each difference refuses it.
+TEST_F(ProbeL14Test, LinkedVideoPaneByAlarmIdentityAndPane)
+{
+    const std::string time = "2026-01-01 10:00:00";
+    auto linked = [this](const char* id, int channel, int kind, int sourceClass, const std::string& timeText,
+                         int pane) {
+        tagLogicMsg event = MakeLogicMsg(DORVAN_ALARM_LINKAGE);
+        event.SetInt(WorkerField::kFirst, kind);
+        event.SetInt(WorkerField::kSecond, 2);
+        event.SetInt(WorkerField::kThird, 5);
+        event.SetInt(WorkerField::kFourth, sourceClass);
+        event.SetInt(WorkerField::kFifth, pane);
+        event.SetInt64(WorkerField::kWide1, channel);
+        event.SetInt64(WorkerField::kWide2, 0);
+        event.SetDeviceId(id);
+        event.SetPathText("C9");
+        event.SetLongText(timeText);
+        m_context->m_msgWnd.PushMessage(&event);
+        m_context->m_msgWnd.DrainQueue();
+    };
+    linked("D1", 1, 3, 1, time, 1);
+    ASSERT_EQ(1u, m_dlg.m_alarmVideoLinks.size());
+    EXPECT_EQ(5, GetVideoRequestQueue(m_context.get())->GetIncoming().back().preset);
+    struct Case
+    {
+        const char* name;
+        const char* id;
+        int channel;
+        int kind;
+        int sourceClass;
+        std::string timeText;
+        int pane;
+        bool opened;
+    };
+    const Case cases[] = {
+        {"another device", "C9", 1, 3, 1, time, 2, false},
+        {"another channel", "D1", 0, 3, 1, time, 2, false},
+        {"another kind", "D1", 1, 1, 1, time, 2, false},
+        {"another source class", "D1", 1, 3, 2, time, 2, false},
+        {"another time", "D1", 1, 3, 1, "2026-01-01 10:00:01", 2, false},
+        {"the pane already used", "D1", 1, 3, 1, time, 1, false},
+        {"the same alarm, a free pane", "D1", 1, 3, 1, time, 2, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t before = m_dlg.m_alarmVideoLinks.size();
+        linked(c.id, c.channel, c.kind, c.sourceClass, c.timeText, c.pane);
+        EXPECT_EQ(before + (c.opened ? 1 : 0), m_dlg.m_alarmVideoLinks.size());
+    }
+}
+
+// The right-hand area after an engine alarm: switched to the alarm video
+// when an item was queued or the event was 1545; a 1552 that queued nothing
+// leaves the devices shown.
+TEST_F(ProbeL14Test, EngineAlarmSwitchesTheRightAreaByCodeAndItems)
+{
+    m_engine->globals = {{3, kGlobalLinkedVideo}};
+    m_engine->relations = {ProbeRelation("D1", 1, 3, 3)};
+    struct Case
+    {
+        const char* name;
+        int channel;
+        int noLinks;
+        int videoInDeviceArea;
+    };
+    const Case cases[] = {
+        {"1552 without a relation", 0, 1, 0},
+        {"1545 without a relation", 0, 0, 1},
+        {"1545 with an item", 1, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_dlg.CloseAlarmVideos();
+        ASSERT_EQ(0, m_dlg.m_videoInDeviceArea);
+        EngineAlarm("D1", c.channel, 3, 1, "2026-01-01 10:00:00", c.noLinks);
+        EXPECT_EQ(c.videoInDeviceArea, m_dlg.m_videoInDeviceArea);
+    }
+}
+
 // The tile's icon by kind, alarm state and arm state: arm 2 shows the
 // orange icon only for external inputs and zones; iDms kinds show their
 // armed or disarmed icon whatever the alarm state; head tiles have none.
