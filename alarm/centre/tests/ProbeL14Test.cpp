@@ -826,6 +826,28 @@ TEST_F(ProbeL14Test, EngineAlarmSwitchesTheRightAreaByCodeAndItems)
     }
 }
 
+// Command 4984 with a last alarm whose row still exists: the row becomes
+// the selected alarm, the list goes to the linkage view, and a second call
+// (filter already 7) returns 7; the engine is not asked to replay.
+TEST_F(ProbeL14Test, ShowLastAlarmsWithItsRowByFilter)
+{
+    m_engine->globals = {{3, kGlobalLinkedVideo}};
+    m_engine->relations = {ProbeRelation("D1", 1, 3, 3)};
+    const int key = Raise("D1", 1, 3, 1);
+    EngineAlarm("D1", 1, 3, 1, m_dlg.m_alarms.at(key).timeTextA);
+    ASSERT_EQ(key, m_dlg.m_lastAlarm.rowKey);
+    Raise("D1", 0, 3, 1);
+    m_dlg.FilterAlarmList(0);
+    m_dlg.m_detailId = -1;
+    m_engine->events.clear();
+    m_dlg.ShowLastAlarms();
+    EXPECT_EQ(7, m_dlg.m_alarmFilter);
+    EXPECT_EQ(key, m_dlg.m_detailId);
+    EXPECT_EQ(7, m_dlg.ShowLastAlarms());
+    for (const tagAlarmCommand& command : m_engine->events)
+        EXPECT_NE(300, command.type);
+}
+
 // The tile's icon by kind, alarm state and arm state: arm 2 shows the
 // orange icon only for external inputs and zones; iDms kinds show their
 // armed or disarmed icon whatever the alarm state; head tiles have none.
