@@ -126,6 +126,7 @@ TEST_F(ProbeL14Test, EngineAlarmMatchesGlobalAndRelationBySourceClass)
         {"host disconnection, host relation", "H1", 0, 7, 2, 5, 5, 6, true, 5, L"Discon\r\n"},
         {"host disconnection, device relation", "H1", 0, 7, 2, 5, 5, 2, false, 0, nullptr},
         {"video cover, global 2", "D1", 1, 4, 1, 2, 2, 3, true, 2, L"VideoCover\r\n"},
+        {"a source the organisation lacks: detail unchanged", "Z9", 1, 3, 1, 3, 3, 3, true, 3, L"before"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -846,6 +847,24 @@ TEST_F(ProbeL14Test, ShowLastAlarmsWithItsRowByFilter)
     EXPECT_EQ(7, m_dlg.ShowLastAlarms());
     for (const tagAlarmCommand& command : m_engine->events)
         EXPECT_NE(300, command.type);
+}
+
+// The count of device alarms goes down by one for each confirmed row whose
+// alarm type is below 100, on both confirmation roads.
+TEST_F(ProbeL14Test, ConfirmationLowersTheDeviceAlarmCount)
+{
+    m_engine->globals = {{3, kGlobalLinkedVideo}};
+    m_engine->relations = {ProbeRelation("D1", 1, 3, 3)};
+    const int shown = Raise("D1", 1, 3, 1);
+    const int other = Raise("D1", 0, 3, 1);
+    EngineAlarm("D1", 1, 3, 1, m_dlg.m_alarms.at(shown).timeTextA);
+    const int count = m_dlg.m_deviceAlarmCount;
+    ASSERT_GE(count, 2);
+    m_dlg.m_relateTool->SendMessage(WM_COMMAND, CRelateWndToolDlg::kConfirmId);
+    EXPECT_EQ(count - 1, m_dlg.m_deviceAlarmCount);
+    const std::string timeText = m_dlg.m_alarms.at(other).timeTextA;
+    m_dlg.ConfirmAlarmBySource("D1", 0, 3, timeText.c_str(), 1);
+    EXPECT_EQ(count - 2, m_dlg.m_deviceAlarmCount);
 }
 
 // The tile's icon by kind, alarm state and arm state: arm 2 shows the
