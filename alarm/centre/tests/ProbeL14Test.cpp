@@ -11,6 +11,7 @@
 #include "core/roles/AlarmCentreApp.h"
 #include "organisation/tests/TreeTestWorld.h"
 #include "platform/dorvan/DorvanRecords.h"
+#include "testsupport/TestFolder.h"
 
 #include <string>
 
@@ -865,6 +866,34 @@ TEST_F(ProbeL14Test, ConfirmationLowersTheDeviceAlarmCount)
     const std::string timeText = m_dlg.m_alarms.at(other).timeTextA;
     m_dlg.ConfirmAlarmBySource("D1", 0, 3, timeText.c_str(), 1);
     EXPECT_EQ(count - 2, m_dlg.m_deviceAlarmCount);
+}
+
+// The start time named by a confirmation picks the pending record it
+// completes: an unknown start sends request 1035 and completes nothing; the
+// end completes the oldest record without an end; the third time writes it.
+TEST_F(ProbeL14Test, RecordStepsCompleteByStartTime)
+{
+    CTestFolder folder("probe-records");
+    m_dlg.m_recordFile = std::make_unique<CAlarmRecordFile>(folder.Path().string(), L"127.0.0.1", L"admin");
+    const int64_t first = 1767261600;
+    const int64_t second = first + 30;
+    m_dlg.RecordAlarmEvent(0, "D1", 1, 3, first, 1, 0);
+    m_dlg.RecordAlarmEvent(0, "D1", 1, 3, second, 1, 0);
+    ASSERT_EQ(2u, m_dlg.m_records.PendingCount());
+    DorvanClearPostedRequests(m_context->m_dorvan);
+    m_dlg.RecordAlarmEvent(2, "D1", 1, 3, second + 100, 0, first + 5);
+    EXPECT_EQ(1u, Posted(1035).size());
+    EXPECT_EQ(2u, m_dlg.m_records.PendingCount()) << "no record started at that time";
+    m_dlg.RecordAlarmEvent(2, "D1", 1, 3, second + 100, 0, second);
+    EXPECT_EQ(2u, m_dlg.m_records.PendingCount()) << "the second has no end yet";
+    m_dlg.RecordAlarmEvent(1, "D1", 1, 3, second + 200, 1, 0);
+    EXPECT_EQ(2u, m_dlg.m_records.PendingCount()) << "the end goes to the oldest, which has no confirmation";
+    m_dlg.RecordAlarmEvent(1, "D1", 1, 3, second + 300, 1, 0);
+    EXPECT_EQ(1u, m_dlg.m_records.PendingCount()) << "the second now has all three times";
+    m_dlg.RecordAlarmEvent(2, "D1", 1, 3, second + 400, 0, first);
+    EXPECT_EQ(0u, m_dlg.m_records.PendingCount());
+    EXPECT_TRUE(std::filesystem::exists(m_dlg.m_recordFile->PathFor(first)));
+    m_dlg.m_recordFile.reset();
 }
 
 // The tile's icon by kind, alarm state and arm state: arm 2 shows the
