@@ -141,6 +141,51 @@ protected:
     std::string m_time;
 };
 
+// The record of an external alarm keeps the linked channels of its source's
+// relation, of kind 4 for a device's alarm input and for a host's zone alike
+// (the zone's record is kept as a host alarm, type 8, under global setting 6).
+TEST_F(AlarmArrivalTest, AnExternalAlarmsRecordLineNamesItsLinkedChannel)
+{
+    struct Case
+    {
+        const char* id;
+        int sourceClass;
+        int zoneFlag;
+        int global;
+        int nodeType;
+        const char* lineStart;
+    };
+    const Case cases[] = {
+        {"D1", ALARM_SOURCE_DEVICE, 1, 4, 4, "Yard DVR(D1)/tDoor(1)/tHQ/tOuterAlarm/t"},
+        {"H1", ALARM_SOURCE_HOST, 0, 6, 5, "Vault host(H1)/tZone A(1)/t/tHostAlarm/t"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        m_engine->globals = {{c.global, 0}};
+        tagCentreRelation external;
+        CopyAlarmText(external.deviceId, c.id);
+        external.channel = 1;
+        external.kind = 4;
+        external.nodeType = c.nodeType;
+        external.channels = {Linked(1, "C9", 0)};
+        m_engine->relations = {external};
+        Deliver(c.id, 1, 2, 1, c.sourceClass, c.zoneFlag);
+        const tagAlarmInfo& row = m_dlg.m_alarms.rbegin()->second;
+        const int64_t start = row.time;
+        const std::string timeText = row.timeTextA;
+        Deliver(c.id, 1, 2, 2, c.sourceClass, c.zoneFlag);
+        m_dlg.ConfirmAlarmBySource(c.id, 1, 2, timeText.c_str(), c.sourceClass);
+        m_dlg.m_recordFile->Flush();
+        std::ifstream file(m_dlg.m_recordFile->PathFor(start), std::ios::binary);
+        std::string line;
+        for (std::string read; std::getline(file, read);)
+            if (read.rfind(c.lineStart, 0) == 0)
+                line = read;
+        ASSERT_FALSE(line.empty()) << "no line of the alarm";
+        EXPECT_NE(std::string::npos, line.find("/tLobby cam(C9)&Lobby cam(0)&HQ&")) << line;
+    }
+}
+
 TEST_F(AlarmArrivalTest, AnEngineAlarmLinksItsRowOnceAndQueuesItsItemWithDetailText)
 {
     const int key = Raise("D1", 1, 3);
