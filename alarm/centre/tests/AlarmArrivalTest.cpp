@@ -597,6 +597,46 @@ TEST_F(AlarmArrivalTest, AConfirmedLastAlarmIsReplayedThroughTheEngine)
     EXPECT_EQ(-1, m_dlg.m_shownAlarm.state);
 }
 
+// The engine's answer to the replay, a 1552 tagged "Last", through the
+// event window: the replayed alarm is shown with the channels it carries
+// (not a placeholder, though the event has no links), and the window frees
+// the channels' block.
+TEST_F(AlarmArrivalTest, TheEnginesLastAnswerShowsTheReplayedAlarmThroughTheEventWindow)
+{
+    Raise("D1", 1, 3);
+    EngineAlarm("D1", 1, 3);
+    m_dlg.ConfirmShownAlarm();
+    m_dlg.CloseAlarmVideos();
+    m_dlg.FilterAlarmList(0);
+    m_engine->events.clear();
+    ASSERT_EQ(0, m_dlg.ShowLastAlarms());
+    ASSERT_EQ(1u, m_engine->events.size());
+    const tagAlarmCommand replay = m_engine->events[0];
+    const tagDorvanBlockCounts blocksBefore = DorvanBlockCounts();
+
+    const tagLogicMsg answer = BuildAlarmEngineReport(DORVAN_ENGINE_ALARM_NO_LINKS, &replay, 0);
+    DeleteMemory(DorvanBlockFromHandle(replay.data));
+    m_context->m_msgWnd.PushMessage(&answer);
+    m_context->m_msgWnd.DrainQueue();
+
+    ASSERT_EQ(1u, m_dlg.m_alarmVideoItems.size());
+    const tagAlarmVideoItem& item = m_dlg.m_alarmVideoItems[0];
+    EXPECT_STREQ("D1", item.deviceId);
+    EXPECT_EQ(3, item.kind);
+    EXPECT_EQ(-1, item.rowKey);
+    ASSERT_EQ(2u, item.channels.size());
+    EXPECT_STREQ("C9", item.channels[0].deviceId);
+    EXPECT_EQ(3, item.channels[1].window);
+    EXPECT_TRUE(m_dlg.m_alarmVideoLinks.empty()) << "no placeholder for a replay";
+    EXPECT_EQ(7, m_dlg.m_alarmFilter);
+    EXPECT_EQ(1, m_dlg.m_videoInDeviceArea);
+    EXPECT_EQ(0, m_dlg.m_shownAlarm.state);
+    EXPECT_STREQ(replay.timeText, m_dlg.m_shownAlarm.timeText);
+    const tagDorvanBlockCounts blocksAfter = DorvanBlockCounts();
+    EXPECT_EQ(blocksBefore.taken - blocksBefore.freed, blocksAfter.taken - blocksAfter.freed + 1)
+        << "the replay's block and the event's copy are both freed";
+}
+
 TEST_F(AlarmArrivalTest, TheListsHighlightMovesBetweenRowsAndLeavesWithItsRow)
 {
     m_dlg.FilterAlarmList(0);
