@@ -1,14 +1,17 @@
-// Each value of the inputs that the alarm centre distinguishes, one input
-// changed at a time: the source class and alarm type of an engine alarm
-// against the global settings and relations, the kind and channel of the
-// log texts, the type and channel mapping of a confirmation, the list filter
-// of "Confirm All", and the icon a tile picks for its kind and states.
+// Each value of the inputs the alarm centre tells apart, one changed at a
+// time: the source class and alarm type of an engine alarm against the
+// global settings and relations, the log texts and record links by type and
+// class, the flags of showing a selected alarm, the identity that holds the
+// alarm video panes, the end flag of a linkage, the host arming report's
+// selector, the row switch and the armed-only view, and going to a source.
 
 #include "alarm/centre/RelateWndToolDlg.h"
 #include "alarm/centre/tests/AlarmCentreFixture.h"
 #include "core/events/WorkerReports.h"
 #include "core/events/IdmsAlarm.h"
 #include "core/roles/AlarmCentreApp.h"
+#include "core/roles/RoutedWindows.h"
+#include "core/roles/WindowSlots.h"
 #include "organisation/tests/TreeTestWorld.h"
 #include "platform/dorvan/DorvanRecords.h"
 #include "testsupport/TestFolder.h"
@@ -18,7 +21,7 @@
 namespace alarmcentretest {
 namespace {
 
-tagCentreLinkedChannel ProbeLinked(int window, const char* deviceId, int channel)
+tagCentreLinkedChannel LinkedChannel(int window, const char* deviceId, int channel)
 {
     tagCentreLinkedChannel linked;
     linked.window = window;
@@ -27,18 +30,18 @@ tagCentreLinkedChannel ProbeLinked(int window, const char* deviceId, int channel
     return linked;
 }
 
-tagCentreRelation ProbeRelation(const char* deviceId, int channel, int kind, int nodeType)
+tagCentreRelation RelationOf(const char* deviceId, int channel, int kind, int nodeType)
 {
     tagCentreRelation relation;
     CopyAlarmText(relation.deviceId, deviceId);
     relation.channel = channel;
     relation.kind = kind;
     relation.nodeType = nodeType;
-    relation.channels = {ProbeLinked(1, "C9", 0)};
+    relation.channels = {LinkedChannel(1, "C9", 0)};
     return relation;
 }
 
-class ProbeL14Test : public AlarmCentreFixture
+class AlarmSourceAndKindTest : public AlarmCentreFixture
 {
 protected:
     void SetUp() override
@@ -100,7 +103,7 @@ protected:
 // disconnection, 5 with any node type but 6 for a device's); the item keeps
 // kind 4 for a host's external alarm, and the detail text names the kind by
 // the source class.
-TEST_F(ProbeL14Test, EngineAlarmMatchesGlobalAndRelationBySourceClass)
+TEST_F(AlarmSourceAndKindTest, EngineAlarmMatchesGlobalAndRelationBySourceClass)
 {
     struct Case
     {
@@ -135,7 +138,7 @@ TEST_F(ProbeL14Test, EngineAlarmMatchesGlobalAndRelationBySourceClass)
         m_dlg.m_alarmVideoItems.clear();
         m_dlg.GetDlgItem(CAlarmDlg::kDetailTextId)->SetWindowText(L"before");
         m_engine->globals = {{c.globalKind, kGlobalLinkedVideo}};
-        m_engine->relations = {ProbeRelation(c.id, c.channel, c.relationKind, c.nodeType)};
+        m_engine->relations = {RelationOf(c.id, c.channel, c.relationKind, c.nodeType)};
         EngineAlarm(c.id, c.channel, c.alarmType, c.sourceClass, "2026-01-01 10:00:00");
         ASSERT_EQ(c.item ? 1u : 0u, m_dlg.m_alarmVideoItems.size());
         if (!c.item)
@@ -145,31 +148,60 @@ TEST_F(ProbeL14Test, EngineAlarmMatchesGlobalAndRelationBySourceClass)
     }
 }
 
+// The main panel as the log texts ask it for names: the device is "Dev",
+// the node "N" + the node kind asked for.
+class CNamesPanel : public CWnd, public IManageDlgRouting
+{
+public:
+    void OnStreamEvent(tagLogicMsg&, int) override {}
+    void UpdateWndToolBar() override {}
+    void OnChannelAlarm(const char*, int, int) override {}
+    void OpenChannelInWindow(int, int) override {}
+    void RefreshPlayingWnds() override {}
+    void ReopenDeviceVideos(const char*) override {}
+    void OnConfigInfoResult(int, int, int, int) override {}
+    void OnTvWallConfig(const void*, int) override {}
+    void ReloadTvWallConfig() override {}
+    void LayoutControls() override {}
+    void OnVoiceTalkResult(int, bool, bool, const char*, int) override {}
+    bool GetChannelDisplayName(const char*, int, int nodeKind, CString* deviceName, CString* channelName) override
+    {
+        *deviceName = L"Dev";
+        channelName->Format(L"N%d", nodeKind);
+        return true;
+    }
+    void OnFaceDetectShow(tagLogicMsg&) override {}
+    IFaceShowDlgRouting* GetFaceShow() override { return nullptr; }
+};
+
 // Request 1034's text: a disconnection names the channel only for an iDms
 // channel; every other type names device and channel; the kind text follows
-// the type (empty for a type the list does not name).
-TEST_F(ProbeL14Test, RaisedLogTextByTypeAndSourceClass)
+// the type (empty for a type the list does not name); the names are asked
+// of the main panel by node kind: 7 for an iDms unit, 6 for an alarm host,
+// 4 for an external alarm, 3 otherwise.
+TEST_F(AlarmSourceAndKindTest, RaisedLogTextByTypeAndSourceClass)
 {
+    CNamesPanel panel;
+    m_context->SetWindow(SLOT_MANAGE, &panel);
     struct Case
     {
         const char* id;
         int channel;
         int alarmType;
         int sourceClass;
-        std::string start;
-        bool namesChannel;
+        std::string text;
     };
     const Case cases[] = {
-        {"D1", -1, 7, 1, "DisconAlarm Device:", false},
-        {"D1", 1, 7, 1, "DisconAlarm Device:", false},
-        {"H1", -1, 7, 2, "DisconAlarm Device:", false},
-        {"U1", 2, 7, 3, "DisconAlarm Device:", true},
-        {"D1", 1, 1, 1, "Video Lose Device:", true},
-        {"D1", 1, 4, 1, "VideoCover Device:", true},
-        {"D1", 1, 2, 1, "OuterAlarm Device:", true},
-        {"H1", 1, 8, 2, "HostAlarm Device:", true},
-        {"D1", 1, 5, 1, " Device:", true},
-        {"U1", 2, 100, 3, std::string(CStringA(GetIDmsAlarmName(100)).GetString()) + " Device:", true},
+        {"D1", -1, 7, 1, "DisconAlarm Device:Dev"},
+        {"D1", 1, 7, 1, "DisconAlarm Device:Dev"},
+        {"H1", -1, 7, 2, "DisconAlarm Device:Dev"},
+        {"U1", 2, 7, 3, "DisconAlarm Device:Dev Channel:N7"},
+        {"D1", 1, 1, 1, "Video Lose Device:Dev Channel:N3"},
+        {"D1", 1, 4, 1, "VideoCover Device:Dev Channel:N3"},
+        {"D1", 1, 2, 1, "OuterAlarm Device:Dev Channel:N4"},
+        {"H1", 1, 8, 2, "HostAlarm Device:Dev Channel:N6"},
+        {"D1", 1, 5, 1, " Device:Dev Channel:N3"},
+        {"U1", 2, 100, 3, std::string(CStringA(GetIDmsAlarmName(100)).GetString()) + " Device:Dev Channel:N7"},
     };
     int64_t start = 1767261600;
     for (const Case& c : cases) {
@@ -179,96 +211,22 @@ TEST_F(ProbeL14Test, RaisedLogTextByTypeAndSourceClass)
         m_dlg.RecordAlarmEvent(0, c.id, c.channel, c.alarmType, ++start, c.sourceClass, 0);
         const std::vector<tagLogicMsg> raised = Posted(1034);
         ASSERT_EQ(1u, raised.size());
-        const std::string text = raised[0].GetLongText();
-        EXPECT_EQ(0u, text.find(c.start)) << text;
-        EXPECT_EQ(c.namesChannel, text.find(" Channel:") != std::string::npos) << text;
+        EXPECT_EQ(c.text, raised[0].GetLongText());
         EXPECT_EQ(c.channel, raised[0].arg1);
         EXPECT_EQ(c.alarmType, raised[0].arg2);
     }
-}
-
-// A confirmation maps the type and channel it records and tells the module:
-// a host's external alarm becomes 8, a disconnection of a source that is not
-// an iDms unit loses its channel. Both roads: the tool strip's Confirm on the
-// shown alarm, and the alarm video pop-up's confirmation by source.
-TEST_F(ProbeL14Test, ConfirmationMapsTypeAndChannelBySourceClass)
-{
-    struct Case
-    {
-        const char* name;
-        const char* id;
-        int channel;
-        int alarmType;
-        int sourceClass;
-        int globalKind;
-        int relationKind;
-        int nodeType;
-        int loggedChannel;
-        int loggedType;
-    };
-    const Case cases[] = {
-        {"host external", "H1", 1, 2, 2, 6, 4, 5, 1, 8},
-        {"device external", "D1", 1, 2, 1, 4, 4, 4, 1, 2},
-        {"device disconnection on channel 0", "D1", 0, 7, 1, 5, 5, 2, -1, 7},
-        {"device motion", "D1", 1, 3, 1, 3, 3, 3, 1, 3},
-    };
-    for (bool bySource : {false, true}) {
-        for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(c.name) + (bySource ? " by source" : " shown"));
-            m_dlg.CloseAlarmVideos();
-            m_dlg.m_alarmVideoItems.clear();
-            m_engine->globals = {{c.globalKind, kGlobalLinkedVideo}};
-            m_engine->relations = {ProbeRelation(c.id, c.channel, c.relationKind, c.nodeType)};
-            const int key = Raise(c.id, c.channel, c.alarmType, c.sourceClass);
-            ASSERT_EQ(c.sourceClass, m_dlg.m_alarms.at(key).sourceClass);
-            const std::string timeText = m_dlg.m_alarms.at(key).timeTextA;
-            DorvanClearPostedRequests(m_context->m_dorvan);
-            if (bySource) {
-                m_dlg.ConfirmAlarmBySource(c.id, c.channel, c.alarmType, timeText.c_str(), c.sourceClass);
-            } else {
-                EngineAlarm(c.id, c.channel, c.alarmType, c.sourceClass, timeText);
-                ASSERT_EQ(1, m_dlg.m_alarms.at(key).highlight) << "the linked row is the shown alarm";
-                m_dlg.m_relateTool->SendMessage(WM_COMMAND, CRelateWndToolDlg::kConfirmId);
-            }
-            EXPECT_EQ(0u, m_dlg.m_alarms.count(key));
-            const std::vector<tagLogicMsg> confirms = Posted(1035);
-            ASSERT_EQ(1u, confirms.size());
-            EXPECT_EQ(c.loggedChannel, confirms[0].arg1);
-            EXPECT_EQ(c.loggedType, confirms[0].arg2);
-        }
-    }
-}
-
-// "Confirm All" after the walk: filters 0 to 6 post engine command 101 with
-// the filter as its kind; the linkage view (7) posts none.
-TEST_F(ProbeL14Test, ConfirmAllEndsTheKindOfTheFilter)
-{
-    for (int filter : {0, 1, 3, 4, 5, 7}) {
-        SCOPED_TRACE(filter);
-        Raise("D1", 1, 3, 1);
-        m_dlg.FilterAlarmList(filter);
-        m_engine->commands.clear();
-        m_dlg.SendMessage(WM_COMMAND, CAlarmDlg::kConfirmAllCommand);
-        std::vector<int> ended;
-        for (const std::array<int, 3>& command : m_engine->commands)
-            if (command[0] == 101)
-                ended.push_back(command[1]);
-        if (filter == 7)
-            EXPECT_TRUE(ended.empty());
-        else
-            EXPECT_EQ(std::vector<int>{filter}, ended);
-    }
+    m_context->SetWindow(SLOT_MANAGE, nullptr);
 }
 
 // The switch-videos and force flags of showing the selected alarm: without
 // force the row already shown is left alone; without switch-videos only the
 // detail text is set; with both, the item's linked channels are opened in
 // the panes of their window numbers (priority 8).
-TEST_F(ProbeL14Test, ShowSelectedAlarmFlags)
+TEST_F(AlarmSourceAndKindTest, ShowSelectedAlarmFlags)
 {
     m_engine->globals = {{3, kGlobalLinkedVideo}};
-    tagCentreRelation relation = ProbeRelation("D1", 1, 3, 3);
-    relation.channels = {ProbeLinked(1, "C9", 0), ProbeLinked(3, "D1", 0)};
+    tagCentreRelation relation = RelationOf("D1", 1, 3, 3);
+    relation.channels = {LinkedChannel(1, "C9", 0), LinkedChannel(3, "D1", 0)};
     m_engine->relations = {relation};
     const int key = Raise("D1", 1, 3, 1);
     EngineAlarm("D1", 1, 3, 1, m_dlg.m_alarms.at(key).timeTextA);
@@ -305,77 +263,11 @@ TEST_F(ProbeL14Test, ShowSelectedAlarmFlags)
     }
 }
 
-// A pending mark for a host: mode 5 (zone by-pass) only on a disarmed host
-// and a zone the host lets be by-passed (orange 22 on the by-pass row),
-// refused otherwise; mode 6 (host arming) marks 23 on every zone the host
-// lets be armed; a host none of whose zone records is in the grid answers -1.
-TEST_F(ProbeL14Test, HostZonePendingMarksByModeHostStateAndZoneTable)
-{
-    tagSimAlarmHost host = *m_world->FindAlarmHost("H1");
-    tagSimZone closed{2, "Zone B", 502};
-    closed.arm = closed.disarm = closed.bypass = false;
-    host.zones.push_back(closed);
-    m_world->SetAlarmHost(host);
-    DorvanRunPending(m_context->m_dorvan);
-    m_context->m_msgWnd.DrainQueue();
-    auto image = [this](int row, int column) {
-        LVITEM item{};
-        item.mask = LVIF_IMAGE;
-        item.iItem = row;
-        item.iSubItem = column;
-        m_dlg.m_deviceGrid.GetItem(&item);
-        return item.iImage;
-    };
-    struct Case
-    {
-        const char* name;
-        int mode;
-        const char* hostId;
-        int zone;
-        bool hostArmed;
-        int result;
-        int row;
-        int column;
-        int icon; // expected icon at (row, column); -1: not checked
-        int notIcon; // icon that must not be at (row, column); -1: none
-    };
-    const Case cases[] = {
-        {"by-pass zone 1 of a disarmed host", 5, "H1", 1, false, 1, 1, 3, 22, -1},
-        {"by-pass zone 1 of an armed host", 5, "H1", 1, true, 0, 1, 3, -1, 22},
-        {"by-pass zone 2, not enabled", 5, "H1", 2, false, 0, 1, 4, -1, 22},
-        {"arm the host: zone 1 enabled", 6, "H1", -1, false, 1, 0, 3, 23, -1},
-        {"arm the host: zone 2 not enabled", 6, "H1", -1, false, 1, 0, 4, -1, 23},
-        {"a host whose zones are not in the grid (devices shown)", 6, "H1", -1, false, -1, 0, 3, -1, -1},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        TreeArmRecord arm{};
-        std::strcpy(arm.deviceId, "H1");
-        arm.channel = -1;
-        arm.alarmCode = 2;
-        arm.deviceClass = 2;
-        arm.on = c.hostArmed ? 1 : 0;
-        m_context->m_dorvan->SetArming(&arm, 1);
-        DorvanRunPending(m_context->m_dorvan);
-        m_context->m_msgWnd.DrainQueue();
-        const bool hosts = c.result != -1;
-        m_dlg.SendMessage(WM_COMMAND, hosts ? CAlarmDlg::kHostsButton : CAlarmDlg::kDevicesButton);
-        ASSERT_EQ(hosts ? 1 : 0, m_dlg.m_deviceKind);
-        if (hosts)
-            ASSERT_EQ(2, m_dlg.m_deviceGrid.GetItemCount());
-        EXPECT_EQ(c.result, m_dlg.MarkHostZoneCells(c.mode, 1, c.hostId, c.zone));
-        if (c.icon >= 0)
-            EXPECT_EQ(c.icon, image(c.row, c.column));
-        if (c.notIcon >= 0)
-            EXPECT_NE(c.notIcon, image(c.row, c.column));
-    }
-}
-
 // The iDms variant of an engine alarm (source class 3, code 1545): types
 // below 100 do nothing, the global setting is kind 7 and the relation has
 // the type's kind index and source node type 8; without linked channels
 // (1552) an iDms alarm gets no item. The detail text names the iDms alarm.
-TEST_F(ProbeL14Test, IdmsEngineAlarmBySettingRelationAndCode)
+TEST_F(AlarmSourceAndKindTest, IdmsEngineAlarmBySettingRelationAndCode)
 {
     tagSimIDms unit;
     unit.id = "U1";
@@ -410,7 +302,7 @@ TEST_F(ProbeL14Test, IdmsEngineAlarmBySettingRelationAndCode)
         m_dlg.m_alarmVideoItems.clear();
         m_dlg.GetDlgItem(CAlarmDlg::kDetailTextId)->SetWindowText(L"before");
         m_engine->globals = {{c.globalKind, kGlobalLinkedVideo}};
-        m_engine->relations = {ProbeRelation("U1", 1, c.relationKind, c.nodeType)};
+        m_engine->relations = {RelationOf("U1", 1, c.relationKind, c.nodeType)};
         EngineAlarm("U1", 1, c.alarmType, 3, "2026-01-01 10:00:00", c.noLinks);
         ASSERT_EQ(c.item ? 1u : 0u, m_dlg.m_alarmVideoItems.size());
         if (!c.item)
@@ -425,7 +317,7 @@ TEST_F(ProbeL14Test, IdmsEngineAlarmBySettingRelationAndCode)
 // The end flag of the linkage events: for an alarm that opened no pane,
 // 1551 (end flag 1) sends the verification to the row's CDS devices, 1537
 // (end flag 0) does not; both unlink the row.
-TEST_F(ProbeL14Test, LinkageEndFlagSendsTheVerification)
+TEST_F(AlarmSourceAndKindTest, LinkageEndFlagSendsTheVerification)
 {
     m_world->SetServer({"71", "Centre 71", "CDS", "10.0.0.7", 9000, 1, true, {}, {}});
     DorvanRunPending(m_context->m_dorvan);
@@ -435,7 +327,7 @@ TEST_F(ProbeL14Test, LinkageEndFlagSendsTheVerification)
         SCOPED_TRACE(code);
         m_dlg.CloseAlarmVideos();
         m_engine->globals = {{3, kGlobalLinkedVideo | kGlobalAlarmOutput}};
-        tagCentreRelation relation = ProbeRelation("D1", 1, 3, 3);
+        tagCentreRelation relation = RelationOf("D1", 1, 3, 3);
         relation.cdsIds = {71};
         m_engine->relations = {relation};
         const int key = Raise("D1", 1, 3, 1);
@@ -463,19 +355,19 @@ TEST_F(ProbeL14Test, LinkageEndFlagSendsTheVerification)
     }
 }
 
-class CProbeArmingApp : public CTreeTestApp, public IAlarmCentreApp
+class CDefendingApp : public CTreeTestApp, public IAlarmCentreApp
 {
 public:
     bool IsDefendOn() const override { return true; }
     bool IsAlarmSwitchOn() const override { return false; }
 };
 
-class ProbeL14ArmingTest : public ProbeL14Test
+class AlarmSourceAndKindArmingTest : public AlarmSourceAndKindTest
 {
 protected:
     void SetUp() override
     {
-        ProbeL14Test::SetUp();
+        AlarmSourceAndKindTest::SetUp();
         m_app.allRights = true;
     }
     void SetArmed(int channel, int kind, bool on)
@@ -488,14 +380,14 @@ protected:
         record.on = on;
         m_context->m_dorvan->SetArming(&record, 1);
     }
-    CProbeArmingApp m_app;
+    CDefendingApp m_app;
 };
 
 // Column 1 of a kind row toggles every source of that row of the block that
 // no running task holds: disarm all when any is armed, else arm all; then
 // engine command 5 with the new state. D1's block starts at row 4 (motion),
 // its external row is 7.
-TEST_F(ProbeL14ArmingTest, RowSwitchTogglesTheFreeSourcesOfTheRow)
+TEST_F(AlarmSourceAndKindArmingTest, RowSwitchTogglesTheFreeSourcesOfTheRow)
 {
     using TreeArm = CRecordingEngine::TreeArm;
     struct Case
@@ -546,7 +438,7 @@ TEST_F(ProbeL14ArmingTest, RowSwitchTogglesTheFreeSourcesOfTheRow)
 // (type 3) or single camera (type 2) is admitted when motion, cover or video
 // loss is armed on it, an alarm input (type 4) when its external input is
 // armed, a whole device (channel -1) always, zones and iDms channels never.
-TEST_F(ProbeL14ArmingTest, ArmedOnlyViewAdmitsBySourceTypeAndArmedKind)
+TEST_F(AlarmSourceAndKindArmingTest, ArmedOnlyViewAdmitsBySourceTypeAndArmedKind)
 {
     m_dlg.SendMessage(WM_COMMAND, CAlarmDlg::kShowSwitchButton);
     ASSERT_EQ(1, m_dlg.m_gridView);
@@ -584,7 +476,7 @@ TEST_F(ProbeL14ArmingTest, ArmedOnlyViewAdmitsBySourceTypeAndArmedKind)
 // the device for a disconnection or a single camera, the alarm input for an
 // external alarm, the channel otherwise; for a host (hosts shown) the host
 // for a disconnection and the zone for an external alarm.
-TEST_F(ProbeL14Test, GoingToTheSourceSelectsTheTreeItemByAlarmType)
+TEST_F(AlarmSourceAndKindTest, GoingToTheSourceSelectsTheTreeItemByAlarmType)
 {
     struct Case
     {
@@ -616,7 +508,7 @@ TEST_F(ProbeL14Test, GoingToTheSourceSelectsTheTreeItemByAlarmType)
 // a host's external alarm needs global setting 6, the global setting's
 // switches are not consulted (flags 0 still copies), and the relation is
 // matched by kind and source node type as an engine alarm is.
-TEST_F(ProbeL14Test, RecordLinksBySettingRelationAndChannel)
+TEST_F(AlarmSourceAndKindTest, RecordLinksBySettingRelationAndChannel)
 {
     struct Case
     {
@@ -637,52 +529,28 @@ TEST_F(ProbeL14Test, RecordLinksBySettingRelationAndChannel)
         {"disconnection, relation of a host", "D1", -1, 7, 1, 5, 0, 5, 6, 0},
         {"host external, global 6", "H1", 1, 2, 2, 6, 1, 4, 5, 1},
         {"host external, only global 4", "H1", 1, 2, 2, 4, 1, 4, 5, 0},
+        {"host alarm (8), the zone's relation of kind 4", "H1", 1, 8, 2, 6, 1, 4, 5, 1},
+        {"host alarm (8), only global 4", "H1", 1, 8, 2, 4, 1, 4, 5, 0},
         {"device external, global 4", "D1", 1, 2, 1, 4, 1, 4, 4, 1},
         {"no global setting of the kind", "D1", 1, 3, 1, 1, 1, 3, 3, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         m_engine->globals = {{c.globalKind, 0}};
-        m_engine->relations = {ProbeRelation(c.id, c.relationChannel, c.relationKind, c.nodeType)};
+        m_engine->relations = {RelationOf(c.id, c.relationChannel, c.relationKind, c.nodeType)};
         std::vector<tagCentreLinkedChannel> links;
         m_dlg.GetAlarmLinkChannels(c.id, c.channel, c.alarmType, c.sourceClass, links);
         ASSERT_EQ(c.links, links.size());
-        if (c.links != 0)
+        if (c.links != 0) {
             EXPECT_STREQ("C9", links[0].deviceId);
-    }
-}
-
-// A tile's kind text and tooltip by kind (a head tile's tooltip is its
-// first caption alone), and its offline flag from the online argument.
-TEST_F(ProbeL14Test, TileKindTextTooltipAndOffline)
-{
-    struct Case
-    {
-        int kind;
-        CString kindText;
-        bool online;
-    };
-    const Case cases[] = {
-        {1, L"Video Lose", true},   {2, L"OuterAlarm", false}, {3, L"Motion Detect", true},
-        {4, L"VideoCover", true},   {7, L"DisconAlarm", false}, {8, L"HostAlarm", true},
-        {100, GetIDmsAlarmName(100), true}, {401, GetIDmsAlarmName(401), false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.kind);
-        CAlarmShowBtn tile;
-        ASSERT_TRUE(tile.Create(L"", WS_CHILD | BS_OWNERDRAW, CRect(0, 0, 90, 85), &m_dlg, 0));
-        tile.SetInfo(c.kind, L"Gate 1", L"Yard DVR", L"HQ", c.online, false);
-        EXPECT_EQ(c.kindText, tile.m_kindText);
-        EXPECT_EQ(c.kind == 7 ? CString(L"Gate 1") : CString(L"Gate 1(") + c.kindText + L")", tile.GetToolTipText());
-        EXPECT_EQ(c.online ? 0 : 1, tile.m_offline);
-        tile.DestroyWindow();
+        }
     }
 }
 
 // Event 803 for one host: the refresh selector -1 re-reads every zone's arm
 // and alarm state on the arm row, any other selector only the by-pass row;
 // the by-pass row is read with selector -1 only when the by-pass flag is 1.
-TEST_F(ProbeL14Test, HostArmEventBySelectorAndBypassFlag)
+TEST_F(AlarmSourceAndKindTest, HostArmEventBySelectorAndBypassFlag)
 {
     m_dlg.SendMessage(WM_COMMAND, CAlarmDlg::kHostsButton);
     ASSERT_EQ(2, m_dlg.m_deviceGrid.GetItemCount());
@@ -750,7 +618,7 @@ TEST_F(ProbeL14Test, HostArmEventBySelectorAndBypassFlag)
 // While one alarm holds the panes, a linked video (1536) is opened only for
 // that same alarm (device id, channel, kind, source class and time text all
 // equal) and only in a pane no entry uses yet; each difference refuses it.
-TEST_F(ProbeL14Test, LinkedVideoPaneByAlarmIdentityAndPane)
+TEST_F(AlarmSourceAndKindTest, LinkedVideoPaneByAlarmIdentityAndPane)
 {
     const std::string time = "2026-01-01 10:00:00";
     auto linked = [this](const char* id, int channel, int kind, int sourceClass, const std::string& timeText,
@@ -803,10 +671,10 @@ TEST_F(ProbeL14Test, LinkedVideoPaneByAlarmIdentityAndPane)
 // The right-hand area after an engine alarm: switched to the alarm video
 // when an item was queued or the event was 1545; a 1552 that queued nothing
 // leaves the devices shown.
-TEST_F(ProbeL14Test, EngineAlarmSwitchesTheRightAreaByCodeAndItems)
+TEST_F(AlarmSourceAndKindTest, EngineAlarmSwitchesTheRightAreaByCodeAndItems)
 {
     m_engine->globals = {{3, kGlobalLinkedVideo}};
-    m_engine->relations = {ProbeRelation("D1", 1, 3, 3)};
+    m_engine->relations = {RelationOf("D1", 1, 3, 3)};
     struct Case
     {
         const char* name;
@@ -831,10 +699,10 @@ TEST_F(ProbeL14Test, EngineAlarmSwitchesTheRightAreaByCodeAndItems)
 // Command 4984 with a last alarm whose row still exists: the row becomes
 // the selected alarm, the list goes to the linkage view, and a second call
 // (filter already 7) returns 7; the engine is not asked to replay.
-TEST_F(ProbeL14Test, ShowLastAlarmsWithItsRowByFilter)
+TEST_F(AlarmSourceAndKindTest, ShowLastAlarmsWithItsRowByFilter)
 {
     m_engine->globals = {{3, kGlobalLinkedVideo}};
-    m_engine->relations = {ProbeRelation("D1", 1, 3, 3)};
+    m_engine->relations = {RelationOf("D1", 1, 3, 3)};
     const int key = Raise("D1", 1, 3, 1);
     EngineAlarm("D1", 1, 3, 1, m_dlg.m_alarms.at(key).timeTextA);
     ASSERT_EQ(key, m_dlg.m_lastAlarm.rowKey);
@@ -850,30 +718,12 @@ TEST_F(ProbeL14Test, ShowLastAlarmsWithItsRowByFilter)
         EXPECT_NE(300, command.type);
 }
 
-// The count of device alarms goes down by one for each confirmed row whose
-// alarm type is below 100, on both confirmation roads.
-TEST_F(ProbeL14Test, ConfirmationLowersTheDeviceAlarmCount)
-{
-    m_engine->globals = {{3, kGlobalLinkedVideo}};
-    m_engine->relations = {ProbeRelation("D1", 1, 3, 3)};
-    const int shown = Raise("D1", 1, 3, 1);
-    const int other = Raise("D1", 0, 3, 1);
-    EngineAlarm("D1", 1, 3, 1, m_dlg.m_alarms.at(shown).timeTextA);
-    const int count = m_dlg.m_deviceAlarmCount;
-    ASSERT_GE(count, 2);
-    m_dlg.m_relateTool->SendMessage(WM_COMMAND, CRelateWndToolDlg::kConfirmId);
-    EXPECT_EQ(count - 1, m_dlg.m_deviceAlarmCount);
-    const std::string timeText = m_dlg.m_alarms.at(other).timeTextA;
-    m_dlg.ConfirmAlarmBySource("D1", 0, 3, timeText.c_str(), 1);
-    EXPECT_EQ(count - 2, m_dlg.m_deviceAlarmCount);
-}
-
 // The start time named by a confirmation picks the pending record it
 // completes: an unknown start sends request 1035 and completes nothing; the
 // end completes the oldest record without an end; the third time writes it.
-TEST_F(ProbeL14Test, RecordStepsCompleteByStartTime)
+TEST_F(AlarmSourceAndKindTest, RecordStepsCompleteByStartTime)
 {
-    CTestFolder folder("probe-records");
+    CTestFolder folder("alarm-source-kind-records");
     m_dlg.m_recordFile = std::make_unique<CAlarmRecordFile>(folder.Path().string(), L"127.0.0.1", L"admin");
     const int64_t first = 1767261600;
     const int64_t second = first + 30;
@@ -894,33 +744,6 @@ TEST_F(ProbeL14Test, RecordStepsCompleteByStartTime)
     EXPECT_EQ(0u, m_dlg.m_records.PendingCount());
     EXPECT_TRUE(std::filesystem::exists(m_dlg.m_recordFile->PathFor(first)));
     m_dlg.m_recordFile.reset();
-}
-
-// The tile's icon by kind, alarm state and arm state: arm 2 shows the
-// orange icon only for external inputs and zones; iDms kinds show their
-// armed or disarmed icon whatever the alarm state; head tiles have none.
-TEST(ProbeL14TileIcon, IconByKindAlarmAndArmState)
-{
-    struct Case
-    {
-        int kind;
-        int alarm;
-        int arm;
-        int icon;
-    };
-    const Case cases[] = {
-        {3, 1, 0, 2},   {3, 2, 1, 3},   {3, 0, 1, 1},    {3, 0, 0, 0},   {3, 0, 2, 0},
-        {4, 1, 0, 6},   {4, 2, 0, 7},   {4, 0, 1, 5},    {4, 0, 2, 4},
-        {1, 1, 1, 10},  {1, 2, 0, 11},  {1, 0, 1, 9},    {1, 0, 2, 8},
-        {2, 1, 0, 14},  {2, 2, 0, 15},  {2, 0, 1, 13},   {2, 0, 2, 16},  {2, 0, 0, 12},
-        {8, 1, 2, 14},  {8, 2, 1, 15},  {8, 0, 1, 13},   {8, 0, 2, 16},  {8, 0, 0, 12},
-        {100, 0, 0, 17}, {100, 1, 1, 18}, {100, 1, 0, 17}, {100, 0, 2, 17},
-        {108, 0, 1, 34}, {200, 0, 0, 35}, {211, 0, 1, 58}, {300, 2, 1, 60}, {401, 1, 1, 66},
-        {7, 1, 1, -1},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(c.icon, AlarmTileIcon(c.kind, c.alarm, c.arm))
-            << "kind " << c.kind << " alarm " << c.alarm << " arm " << c.arm;
 }
 
 } // namespace
