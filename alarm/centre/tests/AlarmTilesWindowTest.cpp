@@ -327,6 +327,9 @@ TEST_F(AlarmTilesWindowTest, PageButtonsTurnThePagesOfASmallArea)
     for (CAlarmShowBtn* tile : Tiles())
         selected += tile->m_selected;
     EXPECT_EQ(selected, 1) << "the input's tile; the recorder's head lies on page 1";
+    // The whole recorder: in the tree view its head tile chooses the page.
+    m_dlg.SelectSourceTiles("D1", -1, GRID_ROW_RECORDER);
+    EXPECT_EQ(m_dlg.m_tilePage, 1);
 }
 
 TEST_F(AlarmTilesWindowTest, ArmedViewPagesTheArmedSources)
