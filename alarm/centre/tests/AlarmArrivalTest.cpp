@@ -291,10 +291,14 @@ TEST_F(AlarmArrivalTest, LinkedVideosTakeFreePanesAndTheEndMovesToTheNextAlarm)
     EXPECT_EQ(0, m_dlg.m_alarms.at(first).linkage);
     EXPECT_EQ(m_dlg.m_alarmList.FindAlarmItem(first), -1) << "the linkage view drops the ended row";
 
-    m_dlg.CloseAlarmVideos();
+    // The engine's 1544 closes everything.
+    const tagLogicMsg closeAll = MakeLogicMsg(DORVAN_ALARM_VIDEOS_REOPEN);
+    m_context->m_msgWnd.PushMessage(&closeAll);
+    m_context->m_msgWnd.DrainQueue();
     EXPECT_TRUE(m_dlg.m_alarmVideoItems.empty());
     EXPECT_TRUE(m_dlg.m_alarmVideoLinks.empty());
     EXPECT_EQ(0, Jobs().back().phase) << "closing all closes the open pane";
+    EXPECT_EQ(m_dlg.AlarmPaneHandle(1), Jobs().back().windowKey);
 }
 
 // An alarm whose item opened no pane (no linked channel) leaves at the end
