@@ -294,6 +294,20 @@ TEST_F(AlarmVideoPaneWindowTest, TheStripsTalkMainAndVmsButtonsReachTheMainPanel
     EXPECT_EQ(opened[0].arg1, 6);
     EXPECT_EQ(opened[0].arg2, 0);
     EXPECT_EQ(opened[0].GetDeviceId(), "D1");
+
+    // No free window for the second entry: the sending ends there.
+    const auto sent = [this] {
+        size_t count = 0;
+        for (const tagLogicMsg& request : DorvanPostedRequests(m_context->m_dorvan))
+            count += request.code == DORVAN_OPEN_VIDEO ? 1 : 0;
+        return count;
+    };
+    ASSERT_EQ(sent(), 1u) << "the second entry waits 100 ms";
+    m_panel.freeWnd = -1;
+    m_timers.Advance(100);
+    m_panel.freeWnd = 7;
+    m_timers.Advance(100);
+    EXPECT_EQ(sent(), 1u);
 }
 
 TEST_F(AlarmVideoPaneWindowTest, ATalkEndedElsewhereIsTheEnginesTalkAtOnce)
