@@ -1,0 +1,1038 @@
+// Inputs of the TV-wall screen cell, the tour configuration window and its
+// screen view and name dialog, each changed alone: a wall of three screens, two
+// outputs of VMS 9001 (at 10.0.0.1:9100 in the VMS list) and one of server 9002
+// without output right; requests go to a recording device service.
+
+#include "tvwall/ConfigTvWallDlg.h"
+#include "tvwall/SendtoVMSDlg.h"
+#include "platform/win/FileApi.h"
+#include "tvwall/TvWallRules.h"
+#include "tvwall/TvWallHosts.h"
+
+#include "core/context/CommonData.h"
+#include "core/events/EventRouting.h"
+#include "core/events/RoutingMessages.h"
+#include "core/language/InitLanguage.h"
+#include "core/roles/SchemeEditorTargets.h"
+#include "organisation/model/OrgDirectoryPart.h"
+#include "organisation/model/OrganizationDirectory.h"
+#include "platform/dorvan/Dorvan.h"
+#include "platform/dorvan/LogicCodes.h"
+#include "platform/dorvan/MemoryBlock.h"
+#include "platform/testing/Pump.h"
+#include "platform/testing/WinTest.h"
+#include "platform/win/CodePage.h"
+#include "platform/win/DateTimeCtrl.h"
+#include "platform/win/UiHook.h"
+#include "platform/win/WinApp.h"
+#include "schemes/MonitorScheme.h"
+#include "testsupport/FakeDorvan.h"
+#include "testsupport/TestContext.h"
+#include "testsupport/TestFolder.h"
+#include "tvwall/TNLProtocolBase.h"
+#include "tvwall/TNLVMSOperate.h"
+#include "tvwall/VmsChannelButton.h"
+#include "tvwall/VmsSchemeStore.h"
+
+#include "tvwall/tests/WallPictureFile.h"
+
+#include <gtest/gtest.h>
+#include <tinyxml.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kWallKey = 3;
+constexpr char kPicture[] = "tourwall.bmp";
+
+template <size_t N>
+void SetField(char (&field)[N], const char* text)
+{
+    kavo::CopyNarrowToField(field, N, text);
+}
+
+class CProbeTourApp : public CWinApp, public ITvWallApp, public ISchemeEditorApp
+{
+public:
+    CMonitorScheme& GetVmsScheme() override { return scheme; }
+    int SaveVmsScheme(CMonitorScheme&) override { return saveResult; }
+    bool IsVmsLoaded() const override { return true; }
+    void LoadVmsSchemes() override {}
+    CString GetVmsFolder() const override { return vmsFolder; }
+    CVmsSchemeStore& GetVmsStore() override { return store; }
+    CString GetVmsListPath() const override { return CString(); }
+    CMonitorScheme& GetPlanScheme() override { return scheme; }
+    int SavePlanScheme() override { return 0; }
+    bool IsClosingAllDialogs() const override { return closingAll; }
+
+    CMonitorScheme scheme;
+    CString vmsFolder;
+    CVmsSchemeStore store;
+    int saveResult = 0;
+    bool closingAll = false;
+};
+
+// The live view as the tour configuration reaches it through slot 2.
+class CProbeLiveView : public CWnd, public ITvWallSendSource
+{
+public:
+    void GetVmsList(int kind) override
+    {
+        viewer = kind;
+        if (auto* cell = dynamic_cast<CConfigTvWnd*>(CCommonData::GetInstance()->GetWindow(SLOT_CONFIG_TV)))
+            cell->SetTvWalls(walls, "http://a", "http://b");
+    }
+    void SetTvWallListViewer(int kind) override { viewer = kind; }
+    int FillSendTask(CMonitorScheme&, int, int*, int) override { return 0; }
+    void SetTvWallTargets(const std::vector<TvWallScreen>&, int, int) override {}
+    CWnd* GetCentreWindow() override { return nullptr; }
+    int FindVmsServer(const char*, int) const override { return inLiveWall ? 1 : 0; }
+
+    TvWallMap walls;
+    int viewer = 0;
+    bool inLiveWall = true;
+};
+
+struct tagOperate
+{
+    int receiver = 0;
+    int sendType = -1;
+    int windowNum = 0;
+    std::vector<int> flagged;
+    std::vector<int> ids;   // of window 1, in order
+};
+
+class ProbeL21Tour : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_context = CTestContextBuilder().Directory().Module(&m_module).Build();
+        m_module.fill = [](IFLXmlNode* root) {
+            auto* factory = dynamic_cast<IFLOrganization*>(root);
+            IFLXmlNode* department = factory->CreateNode(FL_NODE_DEPARTMENT);
+            dynamic_cast<IFLDepartment*>(department)->departmentId = 1;
+            SetField(dynamic_cast<IFLDepartment*>(department)->departmentName, "Site");
+            root->AddDepartment(0, department);
+            int index = 0;
+            for (const char* id : {"9001", "9002"}) {
+                IFLXmlNode* node = factory->CreateNode(FL_NODE_SERVER);
+                auto* server = dynamic_cast<IFLServer*>(node);
+                SetField(server->serverId, id);
+                SetField(server->serverType, "VMS");
+                SetField(server->auxText1, "10.0.0.1");
+                SetField(server->auxText2, "9100");
+                server->rights.listed = 1;
+                for (unsigned char& right : server->rights.serverChannelRight)
+                    right = std::string(id) == "9001" ? 1 : 0;
+                department->AddServer(index++, node);
+            }
+            IFLXmlNode* node = factory->CreateNode(FL_NODE_DEVICE);
+            auto* device = dynamic_cast<IFLDevice*>(node);
+            SetField(device->deviceId, "2001");
+            SetField(device->deviceType, "IPC");
+            SetField(device->deviceName, "Gate");
+            device->rights.listed = 1;
+            device->rights.liveViewRight = 1;
+            department->AddDevice(0, node);
+        };
+        GetOrgDirectory(m_context.get())->Reload();
+
+        m_app.vmsFolder = m_folder.Folder();
+        WritePicture(m_folder.Path() / kPicture);
+        TvWallRecord& wall = m_live.walls[kWallKey];
+        SetField(wall.pic, kPicture);
+        const char* sids[] = {"9001", "9001", "9002"};
+        for (int key = 1; key <= 3; ++key) {
+            TvWallScreen& screen = wall.screens[key];
+            SetField(screen.sid, sids[key - 1]);
+            screen.index = key == 3 ? 0 : key - 1;
+            screen.x = 12 * (key - 1);
+            screen.width = 10;
+            screen.height = 20;
+            screen.name.Format(L"S%d", key);
+        }
+        m_live.CreateEx(0, AfxRegisterWndClass(0), L"Live", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0);
+        m_context->SetWindow(SLOT_MANAGE, &m_live);
+
+        ASSERT_TRUE(m_app.store.LoadVmsSchemes(ListPath()));
+        CTourPlanEditor editor(m_app.store, ProgramFolder(), ListPath());
+        ASSERT_EQ(editor.AddVms("10.0.0.1", 9100), VmsAddStatus::Added);
+        m_dialog = std::make_unique<CConfigTvWallDlg>(m_app.store, ProgramFolder(), ListPath(),
+                                                      [](const char*, int) { return 5; });
+        ASSERT_TRUE(m_dialog->Create(CConfigTvWallDlg::IDD, nullptr));
+        m_dialog->MoveWindow(0, 0, 1024, 768);
+        m_dialog->RefreshVmsList();
+        ASSERT_EQ(Cell().GetCurrentWall(), kWallKey);
+    }
+
+    void TearDown() override
+    {
+        m_dialog.reset();
+        m_context->SetWindow(SLOT_MANAGE, nullptr);
+        for (const tagLogicMsg& request : m_module.Requests())
+            if (request.code == DORVAN_TV_WALL_OPERATE)
+                DeleteMemory(DorvanBlockFromHandle(static_cast<uint32_t>(request.arg3)));
+        m_context.reset();
+    }
+
+    CString ProgramFolder() const { return CString((m_folder.Path().string() + "/").c_str()); }
+    CString ListPath() const { return CString((m_folder.Path() / "server_admin.kVms").string().c_str()); }
+    CConfigTvWnd& Cell() { return m_dialog->WallPicture(); }
+    CVmsChannelButton* Button(int key) { return Cell().GetTvWalls().at(kWallKey).screens.at(key).button; }
+    CPoint Centre(int key)
+    {
+        CRect place;
+        Button(key)->GetWindowRect(&place);
+        return place.CenterPoint();
+    }
+    void Release(int key) { Cell().OnScreenButtonUp(kWallKey, key); }
+
+    std::vector<tagOperate> Operations()
+    {
+        std::vector<tagOperate> sent;
+        for (const tagLogicMsg& request : m_module.Requests()) {
+            if (request.code != DORVAN_TV_WALL_OPERATE)
+                continue;
+            CTNLVMSOperate message;
+            EXPECT_TRUE(message.Parse(static_cast<const char*>(
+                DorvanBlockFromHandle(static_cast<uint32_t>(request.GetInt(TunnelField::kText))))));
+            tagOperate one;
+            one.receiver = request.GetInt(TunnelField::kReceiver);
+            one.sendType = message.SendType;
+            one.windowNum = message.WindowNum;
+            for (int i = 0; i < 8; ++i)
+                if (message.IsScreenFlagged(i))
+                    one.flagged.push_back(i);
+            XMLProtocalWindow* first = message.WindowNum > 0 ? message.m_Windows[0] : nullptr;
+            for (XMLProtocalChannel* c = first ? first->GetFirstChannel() : nullptr; c; c = first->GetNextChannel())
+                one.ids.push_back(c->id);
+            sent.push_back(one);
+        }
+        return sent;
+    }
+
+    // The screen's answer: WindowNum windows, window 1 holding the ids.
+    static std::unique_ptr<CTNLVMSOperate> Answer(int windowNum, const std::vector<int>& flags,
+                                                  const std::vector<int>& ids)
+    {
+        auto message = std::make_unique<CTNLVMSOperate>();
+        message->SendType = VMS_SEND_QUERY;
+        for (int flag : flags)
+            message->SetScreenFlag(flag, true);
+        message->SetWindowNum(windowNum);
+        for (int id : ids) {
+            XMLProtocalChannel* channel = message->m_Windows[0]->AddChannel(id, 0, 30, 0, 0);
+            channel->SetDeviceId(id == 200101 ? "2001" : "7777");
+            channel->no = 0;
+        }
+        return message;
+    }
+
+    std::vector<CString> Boxes() const
+    {
+        std::vector<CString> texts;
+        for (const kavo::CMessageBoxRequest& box : m_answers.MessageBoxes())
+            texts.push_back(box.text);
+        return texts;
+    }
+    // The boxes since the last Mark().
+    void Mark() { m_mark = Boxes().size(); }
+    std::vector<CString> NewBoxes() const
+    {
+        const std::vector<CString> all = Boxes();
+        return std::vector<CString>(all.begin() + static_cast<std::ptrdiff_t>(m_mark), all.end());
+    }
+    CString GroupTitle() const
+    {
+        CString text;
+        m_dialog->GetDlgItemText(IDC_TVC_CHANNEL_GROUP, text);
+        return text;
+    }
+
+    CTestFolder m_folder{"kavo_probel21"};
+    CProbeTourApp m_app;
+    CFakeDorvan m_module;
+    CTestContext m_context;
+    CProbeLiveView m_live;
+    std::unique_ptr<CConfigTvWallDlg> m_dialog;
+    kavo::CRecordingResponder m_answers;
+    kavo::CScopedUiResponder m_scope{m_answers};
+    size_t m_mark = 0;
+};
+
+HTREEITEM FindTreeItem(CTreeCtrl& tree, HTREEITEM from, const CString& text)
+{
+    for (HTREEITEM item = from; item; item = tree.GetNextSiblingItem(item)) {
+        if (tree.GetItemText(item) == text)
+            return item;
+        if (HTREEITEM found = FindTreeItem(tree, tree.GetChildItem(item), text))
+            return found;
+    }
+    return HTREEITEM();
+}
+
+// Split buttons 4744..4749 give 1, 4, 9, 16, 25, 36 windows and check only
+// their own button; any other id gives 4. SetSplit with -1 leaves one tab and
+// the buttons off; a count that is no layout leaves all six off.
+TEST_F(ProbeL21Tour, ProbeSplitButtonIdsAndSplitCounts)
+{
+    const struct
+    {
+        UINT id;
+        int count;
+        int checked;
+    } buttons[] = {{4744, 1, 0}, {4745, 4, 1}, {4746, 9, 2}, {4747, 16, 3}, {4748, 25, 4}, {4749, 36, 5}};
+    for (const auto& c : buttons) {
+        m_dialog->SendMessage(WM_COMMAND, MAKEWPARAM(c.id, BN_CLICKED),
+                              LPARAM(m_dialog->GetDlgItem(static_cast<int>(c.id))->GetSafeHwnd()));
+        EXPECT_EQ(m_dialog->WindowCount(), c.count) << c.id;
+        EXPECT_EQ(m_dialog->WindowTabs().GetItemCount(), c.count) << c.id;
+        EXPECT_EQ(m_dialog->WindowTabs().GetCurSel(), 0) << c.id;
+        for (int k = 0; k < 6; ++k) {
+            EXPECT_EQ(m_dialog->SplitButton(k).m_bChecked != FALSE, k == c.checked) << c.id << " button " << k;
+            EXPECT_TRUE(m_dialog->SplitButton(k).IsWindowEnabled()) << c.id << " button " << k;
+        }
+    }
+    m_dialog->OnSplitButton(4750);
+    EXPECT_EQ(m_dialog->WindowCount(), 4) << "any other id: 4";
+
+    const struct
+    {
+        int n;
+        bool enabled;
+        int tabs;   // -1: left as they were
+    } splits[] = {{36, true, 36}, {-1, false, 1}, {5, false, -1}, {0, false, -1}};
+    for (const auto& c : splits) {
+        const int tabsBefore = m_dialog->WindowTabs().GetItemCount();
+        m_dialog->SetSplit(c.n);
+        for (int k = 0; k < 6; ++k) {
+            EXPECT_EQ(m_dialog->SplitButton(k).IsWindowEnabled() != FALSE, c.enabled) << c.n << " button " << k;
+            if (!c.enabled) {
+                EXPECT_FALSE(m_dialog->SplitButton(k).m_bChecked) << c.n << " button " << k;
+            }
+        }
+        EXPECT_EQ(m_dialog->WindowTabs().GetItemCount(), c.tabs < 0 ? tabsBefore : c.tabs) << c.n;
+    }
+}
+
+// The synchronise flag (check box 1204, read from the controls after "Up"):
+// clear, the moved view waits; set, the view goes to the screen at once as
+// SendType 1 in its new order.
+TEST_F(ProbeL21Tour, ProbeSynchroniseFlagSendsTheMovedViewAtOnce)
+{
+    const struct
+    {
+        UINT syn;
+        size_t requests;
+    } cases[] = {{BST_UNCHECKED, 1}, {BST_CHECKED, 2}};
+    for (const auto& c : cases) {
+        m_module.ClearRequests();
+        Release(1);
+        std::unique_ptr<CTNLVMSOperate> answer = Answer(1, {0}, {200101, 300101});
+        m_dialog->ApplyVmsOperate(*answer, 9001);
+        m_dialog->CheckDlgButton(IDC_TVC_SYN, c.syn);
+        m_dialog->Channels().SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
+        m_dialog->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_TVC_UP, BN_CLICKED),
+                              LPARAM(m_dialog->GetDlgItem(IDC_TVC_UP)->GetSafeHwnd()));
+        const std::vector<tagOperate> sent = Operations();
+        ASSERT_EQ(sent.size(), c.requests) << c.syn;
+        if (c.requests == 2) {
+            EXPECT_EQ(sent[1].sendType, VMS_SEND_REPLACE);
+            EXPECT_EQ(sent[1].receiver, 9001);
+            EXPECT_EQ(sent[1].flagged, std::vector<int>{0});
+            EXPECT_EQ(sent[1].ids, (std::vector<int>{300101, 200101}));
+            EXPECT_EQ(m_dialog->WorkingView(), m_dialog->SentView());
+        } else {
+            EXPECT_NE(m_dialog->WorkingView(), m_dialog->SentView());
+        }
+        m_dialog->CheckDlgButton(IDC_TVC_SYN, BST_UNCHECKED);
+        m_answers.QueueMessageBoxAnswer(IDNO);
+        Release(1);
+    }
+}
+
+// Loading a model: no screen picked -> "Not Select any TvWall!"; a screen but
+// no model item -> "Not Select any Config!"; both -> its rows.
+TEST_F(ProbeL21Tour, ProbeLoadingAModelNeedsAScreenAndAnItem)
+{
+    Release(1);
+    std::unique_ptr<CTNLVMSOperate> answer = Answer(1, {0}, {200101});
+    m_dialog->ApplyVmsOperate(*answer, 9001);
+    m_dialog->SaveAsConfig("Morning");
+    auto* models = static_cast<CComboBox*>(m_dialog->GetDlgItem(IDC_TVC_MODEL));
+    ASSERT_EQ(models->GetCount(), 1);
+    Release(1);   // no screen now
+    ASSERT_EQ(m_dialog->WindowCount(), -1);
+
+    const struct
+    {
+        const char* what;
+        bool screen;
+        int item;
+        const wchar_t* box;   // null: none, rows loaded
+    } cases[] = {{"no screen", false, 0, L"Not Select any TvWall!"},
+                 {"no item", true, -1, L"Not Select any Config!"},
+                 {"both", true, 0, nullptr}};
+    for (const auto& c : cases) {
+        if (c.screen && m_dialog->WindowCount() == -1)
+            Release(2);
+        Mark();
+        models->SetCurSel(c.item);
+        m_dialog->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_TVC_MODEL, CBN_SELCHANGE), LPARAM(models->GetSafeHwnd()));
+        if (c.box) {
+            EXPECT_EQ(NewBoxes(), std::vector<CString>{CString(c.box)}) << c.what;
+            EXPECT_EQ(m_dialog->Channels().GetItemCount(), 0) << c.what;
+        } else {
+            EXPECT_TRUE(NewBoxes().empty()) << c.what;
+            EXPECT_EQ(m_dialog->Channels().GetItemCount(), 1) << c.what;
+        }
+    }
+}
+
+// Deleting a model: "No" keeps it; "Yes" with no model item says so and keeps it.
+TEST_F(ProbeL21Tour, ProbeDeletingAModelFollowsTheAnswerAndTheSelection)
+{
+    Release(1);
+    std::unique_ptr<CTNLVMSOperate> answer = Answer(1, {0}, {200101});
+    m_dialog->ApplyVmsOperate(*answer, 9001);
+    m_dialog->SaveAsConfig("Morning");
+    auto* models = static_cast<CComboBox*>(m_dialog->GetDlgItem(IDC_TVC_MODEL));
+    const struct
+    {
+        int answer;
+        int item;
+        const wchar_t* second;   // box after the question, null none
+        int left;
+    } cases[] = {{IDNO, 0, nullptr, 1}, {IDYES, -1, L"Not Select any Config!", 1}, {IDYES, 0, nullptr, 0}};
+    for (const auto& c : cases) {
+        Mark();
+        models->SetCurSel(c.item);
+        m_answers.QueueMessageBoxAnswer(c.answer);
+        m_dialog->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_TVC_MODEL_DELETE, BN_CLICKED),
+                              LPARAM(m_dialog->GetDlgItem(IDC_TVC_MODEL_DELETE)->GetSafeHwnd()));
+        std::vector<CString> expected{CString(L"Are you sure to delete this Mode?")};
+        if (c.second)
+            expected.push_back(CString(c.second));
+        EXPECT_EQ(NewBoxes(), expected) << c.answer << " " << c.item;
+        EXPECT_EQ(m_app.scheme.GetConfigCount(), c.left) << c.answer << " " << c.item;
+    }
+}
+
+// A screen whose sid is not a decimal number is asked with receiver 0; the
+// drop test and the selected-screen query of a wall not in the map find nothing
+// and write nothing.
+TEST_F(ProbeL21Tour, ProbeScreenIdsAndWallKeysOfTheCell)
+{
+    SetField(m_live.walls[kWallKey].screens[2].sid, "vms-a");
+    m_dialog->RefreshVmsList();
+    ASSERT_EQ(Cell().GetCurrentWall(), kWallKey);
+    m_module.ClearRequests();
+    Release(2);
+    std::vector<tagOperate> sent = Operations();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].receiver, 0);
+    EXPECT_EQ(sent[0].sendType, VMS_SEND_QUERY);
+    EXPECT_EQ(sent[0].flagged, std::vector<int>{1});
+
+    Release(1);
+    int id = -7;
+    int index = -7;
+    CString caption(L"untouched");
+    EXPECT_FALSE(Cell().GetSelectedScreen(99, &id, &index, &caption));
+    EXPECT_EQ(id, -7);
+    EXPECT_EQ(index, -7);
+    EXPECT_EQ(caption, CString(L"untouched"));
+    EXPECT_TRUE(Cell().GetSelectedScreen(kWallKey, &id, &index, &caption));
+    EXPECT_EQ(id, 9001);
+    EXPECT_EQ(index, 0);
+    EXPECT_EQ(caption, CString(L"S1"));
+
+    const size_t before = m_module.Requests().size();
+    EXPECT_EQ(Cell().SelectScreenAt(99, Centre(2)), SCREEN_DROP_NONE);
+    EXPECT_EQ(m_module.Requests().size(), before);
+}
+
+// The configuration-name check through the dialog's OK button: leading spaces
+// go, a quote, an empty name, 64 ANSI bytes are refused; 63 bytes pass; a name
+// that exists only as a send set is free for a configuration.
+TEST_F(ProbeL21Tour, ProbeConfigNameInputs)
+{
+    Release(1);
+    std::unique_ptr<CTNLVMSOperate> answer = Answer(1, {0}, {200101});
+    m_dialog->ApplyVmsOperate(*answer, 9001);
+    ASSERT_NE(m_app.scheme.AddSend("Morning", 0, 0, 0, kWallKey), nullptr);
+    const HWND names = kavo::test::FindWindowByText(L"SaveToModel");
+    ASSERT_TRUE(names);
+    CWnd* dialog = CWnd::FromHandle(names);
+    const std::wstring long63(63, L'a');
+    const std::wstring long64(64, L'b');
+    const struct
+    {
+        std::wstring name;
+        const wchar_t* box;
+        const char* stored;   // null: nothing stored
+    } cases[] = {
+        {L"Mo\"rn", L"Model name can't use maohao!", nullptr},
+        {L"   ", L"You must input Model name!", nullptr},
+        {long64, L"The Model name is too long!", nullptr},
+        {L"  " + long63, L"Success to save this VmsXml!", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"},
+        {L"Morning", L"Success to save this VmsXml!", "Morning"},
+        {L"Morning ", L"Success to save this VmsXml!", "Morning "},
+        {L"Morning", L"This Config exists!", nullptr},
+    };
+    for (const auto& c : cases) {
+        const int before = m_app.scheme.GetConfigCount();
+        Mark();
+        dialog->ShowWindow(SW_SHOW);
+        dialog->SetDlgItemText(IDC_SAVE_TO_MODEL_NAME, c.name.c_str());
+        dialog->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_SAVE_TO_MODEL_OK, BN_CLICKED),
+                            LPARAM(dialog->GetDlgItem(IDC_SAVE_TO_MODEL_OK)->GetSafeHwnd()));
+        EXPECT_EQ(NewBoxes(), std::vector<CString>{CString(c.box)}) << CStringA(c.name.c_str()).GetString();
+        EXPECT_EQ(m_app.scheme.GetConfigCount(), before + (c.stored ? 1 : 0)) << CStringA(c.name.c_str()).GetString();
+        EXPECT_EQ(dialog->IsWindowVisible() != FALSE, c.stored == nullptr) << CStringA(c.name.c_str()).GetString();
+        if (c.stored) {
+            EXPECT_TRUE(m_app.scheme.ConfigExists(c.stored)) << c.stored;
+        }
+    }
+}
+
+// Adding a VMS: ports 1 and 25535 are taken, 0 and 25536 stop without a message.
+TEST_F(ProbeL21Tour, ProbeVmsPortBounds)
+{
+    auto* address = static_cast<CIPAddressCtrl*>(m_dialog->GetDlgItem(IDC_TVC_IP));
+    auto* list = static_cast<CComboBox*>(m_dialog->GetDlgItem(IDC_TVC_VMS));
+    const struct
+    {
+        BYTE last;
+        const wchar_t* port;
+        bool added;
+    } cases[] = {{3, L"0", false}, {4, L"1", true}, {5, L"25535", true}, {6, L"25536", false}};
+    for (const auto& c : cases) {
+        Mark();
+        const int before = list->GetCount();
+        address->SetAddress(10, 0, 0, c.last);
+        m_dialog->SetDlgItemText(IDC_TVC_PORT, c.port);
+        m_dialog->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_TVC_VMS_ADD, BN_CLICKED),
+                              LPARAM(m_dialog->GetDlgItem(IDC_TVC_VMS_ADD)->GetSafeHwnd()));
+        EXPECT_EQ(list->GetCount(), before + (c.added ? 1 : 0)) << CStringA(c.port).GetString();
+        EXPECT_TRUE(NewBoxes().empty()) << CStringA(c.port).GetString() << ": the add stops without a message";
+    }
+}
+
+// ">>" by what is selected in the tree and whether a layout stands; "<<" with
+// no selected row.
+TEST_F(ProbeL21Tour, ProbeAddAndRemoveByTreeItemAndLayout)
+{
+    auto click = [this](int id) {
+        m_dialog->SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), LPARAM(m_dialog->GetDlgItem(id)->GetSafeHwnd()));
+    };
+    click(IDC_TVC_PLAN_ADD);
+    CMyTreeCtrl& tree = m_dialog->Tree();
+    const struct
+    {
+        const wchar_t* item;   // null: no selection
+        bool layout;
+        const wchar_t* box;    // null: a row is added
+    } cases[] = {{L"Site", true, L"Please select one device to the list!"},
+                 {nullptr, true, L"Please select one device to the list!"},
+                 {L"Gate", true, nullptr},
+                 {L"Gate", false, L"Not Select any TvWall!"}};
+    for (const auto& c : cases) {
+        if (!c.layout) {
+            Release(1);
+            Release(1);
+            ASSERT_EQ(m_dialog->WindowCount(), -1);
+        }
+        Mark();
+        tree.SelectItem(c.item ? FindTreeItem(tree, tree.GetRootItem(), c.item) : HTREEITEM());
+        const int before = m_dialog->Channels().GetItemCount();
+        click(IDC_TVC_ADD);
+        if (c.box) {
+            EXPECT_EQ(NewBoxes(), std::vector<CString>{CString(c.box)}) << (c.item ? CStringA(c.item).GetString() : "none");
+            EXPECT_EQ(m_dialog->Channels().GetItemCount(), before);
+        } else {
+            EXPECT_TRUE(NewBoxes().empty());
+            ASSERT_EQ(m_dialog->Channels().GetItemCount(), before + 1);
+            EXPECT_EQ(m_dialog->Channels().GetItemText(before, 2), CString(L"Gate"));
+            EXPECT_EQ(m_dialog->Channels().GetItemText(before, 3), CString(L"Gate"));
+            EXPECT_EQ(m_dialog->Channels().GetItemText(before, 4), CString(L"20"));
+            EXPECT_EQ(m_dialog->Channels().GetItemText(before, 5), CString(L"Major"));
+        }
+    }
+    Mark();
+    for (int i = 0; i < m_dialog->Channels().GetItemCount(); ++i)
+        m_dialog->Channels().SetItemState(i, 0, LVIS_SELECTED);
+    click(IDC_TVC_REMOVE);
+    EXPECT_EQ(NewBoxes(), std::vector<CString>{CString(L"please select one channel to remove!")});
+}
+
+} // namespace
+
+// The send dialog over a wall of three screens (two on server 9001, one on a
+// server whose id is not a number).
+namespace {
+namespace send_probe {
+
+
+constexpr int kWallKey = 5;
+constexpr char kPicture[] = "sendtestwall.bmp";
+
+template <size_t N>
+void SetField(char (&field)[N], const char* text)
+{
+    kavo::CopyNarrowToField(field, N, text);
+}
+
+class CProbeWallApp : public CWinApp, public ITvWallApp
+{
+public:
+    CMonitorScheme& GetVmsScheme() override { return scheme; }
+    int SaveVmsScheme(CMonitorScheme&) override
+    {
+        ++saves;
+        return saveResult;
+    }
+    bool IsVmsLoaded() const override { return true; }
+    void LoadVmsSchemes() override {}
+    CString GetVmsFolder() const override { return vmsFolder; }
+
+    CVmsSchemeStore& GetVmsStore() override { return store; }
+    CString GetVmsListPath() const override { return CString(); }
+
+    CMonitorScheme scheme;
+    CString vmsFolder;
+    CVmsSchemeStore store;
+    int saves = 0;
+    int saveResult = 0;
+};
+
+class CProbeSource : public ITvWallSendSource
+{
+public:
+    void GetVmsList(int kind) override
+    {
+        viewer = kind;
+        if (dialog)
+            dialog->GetTvWallWnd().SetTvWalls(walls, "http://a", "http://b");
+    }
+    void SetTvWallListViewer(int kind) override { viewer = kind; }
+    int FillSendTask(CMonitorScheme& scheme, int wndKind, int* followedWnd, int method) override
+    {
+        askedKind = wndKind;
+        askedMethod = method;
+        *followedWnd = 2;
+        if (result != 1)
+            return result;
+        CSchemeTask* task = scheme.AddTask("sendtomatrix", windows);
+        if (!task || task->SetWindowCount(windows) != 0)
+            return 0;
+        for (int i = 0; i < windows; ++i) {
+            XMLChannel* channel = task->m_Windows[i]->AddChannel(100 + i, 0, 10, -1, 0);
+            channel->SetDeviceId("D1");
+            channel->no = i;
+        }
+        return 1;
+    }
+    void SetTvWallTargets(const std::vector<TvWallScreen>& screens, int wndKind, int followedWnd) override
+    {
+        targets = screens;
+        targetKind = wndKind;
+        targetFollowed = followedWnd;
+    }
+    CWnd* GetCentreWindow() override { return nullptr; }
+    int FindVmsServer(const char*, int) const override { return 0; }
+
+    CSendtoVMSDlg* dialog = nullptr;
+    TvWallMap walls;
+    int viewer = -1;
+    int windows = 0;
+    int result = 1;
+    int askedKind = -1;
+    int askedMethod = -1;
+    std::vector<TvWallScreen> targets;
+    int targetKind = -1;
+    int targetFollowed = -1;
+};
+
+struct tagProbeSent
+{
+    int receiver;
+    int sendType;
+    int windowNum;
+    std::vector<int> flagged;
+    std::vector<int> timeSpans;
+};
+
+class ProbeL21Send : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_context = CTestContextBuilder().Directory().Module(&m_module).Build();
+        m_module.fill = [](IFLXmlNode* root) {
+            auto* factory = dynamic_cast<IFLOrganization*>(root);
+            IFLXmlNode* department = factory->CreateNode(FL_NODE_DEPARTMENT);
+            dynamic_cast<IFLDepartment*>(department)->departmentId = 1;
+            root->AddDepartment(0, department);
+            for (const char* id : {"9001", "VMS-B"}) {
+                IFLXmlNode* node = factory->CreateNode(FL_NODE_SERVER);
+                auto* server = dynamic_cast<IFLServer*>(node);
+                SetField(server->serverId, id);
+                SetField(server->serverType, "VMS");
+                server->rights.listed = 1;
+                for (unsigned char& right : server->rights.serverChannelRight)
+                    right = 1;
+                department->AddServer(0, node);
+            }
+        };
+        GetOrgDirectory(m_context.get())->Reload();
+
+        // A dot in the folder's name: a picture's type comes from its own name.
+        std::filesystem::create_directories(Pictures());
+        m_app.vmsFolder = kavo::WidePath(Pictures());
+        WritePicture(Pictures() / kPicture);
+
+        TvWallRecord& wall = m_source.walls[kWallKey];
+        SetField(wall.pic, kPicture);
+        SetField(wall.title, "Main");
+        const char* sids[] = {"9001", "9001", "VMS-B"};
+        for (int key = 1; key <= 3; ++key) {
+            TvWallScreen& screen = wall.screens[key];
+            SetField(screen.sid, sids[key - 1]);
+            screen.index = key - 1;
+            screen.x = 10 * (key - 1);
+            screen.width = 10;
+            screen.height = 20;
+            screen.name = L"Screen";
+        }
+        m_dialog = std::make_unique<CSendtoVMSDlg>(&m_source);
+        m_source.dialog = m_dialog.get();
+        ASSERT_TRUE(m_dialog->Create(CSendtoVMSDlg::IDD, nullptr));
+        m_dialog->ReloadModelsAndWalls(CSendtoVMSDlg::ORIGIN_LIVE_VIEW);
+        ASSERT_EQ(m_dialog->GetTvWallWnd().GetCurrentWall(), kWallKey);
+    }
+
+    void TearDown() override
+    {
+        m_dialog.reset();
+        for (const tagLogicMsg& request : m_module.Requests())
+            if (request.code == DORVAN_TV_WALL_OPERATE)
+                DeleteMemory(DorvanBlockFromHandle(static_cast<uint32_t>(request.arg3)));
+        m_context.reset();
+    }
+
+    std::filesystem::path Pictures() const { return m_folder.Path() / "wall.pictures"; }
+
+    // A second wall, 6 "Side", with that picture name, listed in the dialog.
+    CComboBox* AddSideWall(const char* picture)
+    {
+        TvWallRecord& side = m_source.walls[kSideWall];
+        SetField(side.pic, picture);
+        SetField(side.title, "Side");
+        m_dialog->ReloadModelsAndWalls(CSendtoVMSDlg::ORIGIN_LIVE_VIEW);
+        auto* walls = static_cast<CComboBox*>(m_dialog->GetDlgItem(IDC_SEND_VMS_TV_WALL));
+        EXPECT_EQ(walls->GetCount(), 2);
+        return walls;
+    }
+
+    // The operator picks a wall in the combo.
+    void Choose(int item)
+    {
+        auto* walls = static_cast<CComboBox*>(m_dialog->GetDlgItem(IDC_SEND_VMS_TV_WALL));
+        walls->SetCurSel(item);
+        m_dialog->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_SEND_VMS_TV_WALL, CBN_SELCHANGE), LPARAM(walls->GetSafeHwnd()));
+    }
+
+    std::vector<tagLogicMsg> PictureRequests()
+    {
+        std::vector<tagLogicMsg> asked;
+        for (const tagLogicMsg& request : m_module.Requests())
+            if (request.code == DORVAN_TV_WALL_PICTURE)
+                asked.push_back(request);
+        return asked;
+    }
+
+    // Event 904 for the send dialog's window (requester 1), through the dispatcher.
+    void Answer(int wallKey, int result)
+    {
+        CEventRouting routing(*m_context, tagRouterParts{});
+        tagLogicMsg answer = MakeLogicMsg(DORVAN_TV_WALL_PICTURE);
+        answer.result = wallKey;
+        answer.arg1 = result;
+        answer.arg3 = 1;
+        routing.Route(answer);
+    }
+
+    std::vector<CString> Boxes() const
+    {
+        std::vector<CString> texts;
+        for (const auto& box : m_answers.MessageBoxes())
+            texts.push_back(box.text);
+        return texts;
+    }
+
+    static constexpr int kSideWall = 6;
+
+    CVmsChannelButton* Button(int key) { return m_dialog->GetTvWallWnd().GetTvWalls().at(kWallKey).screens.at(key).button; }
+
+    void Pick(const std::vector<int>& keys)
+    {
+        for (int key : keys) {
+            Button(key)->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, 0);
+            Button(key)->SendMessage(WM_LBUTTONUP, 0, 0);
+        }
+    }
+
+    std::vector<tagProbeSent> Sent()
+    {
+        std::vector<tagProbeSent> sent;
+        for (const tagLogicMsg& request : m_module.Requests()) {
+            if (request.code != DORVAN_TV_WALL_OPERATE)
+                continue;
+            CTNLVMSOperate operation;
+            EXPECT_TRUE(operation.Parse(static_cast<const char*>(DorvanBlockFromHandle(static_cast<uint32_t>(request.arg3)))));
+            tagProbeSent one{request.arg1, operation.SendType, operation.WindowNum, {}, {}};
+            for (int i = 0; i < 8; ++i)
+                if (operation.IsScreenFlagged(i))
+                    one.flagged.push_back(i);
+            for (int w = 0; w < operation.WindowNum && w < kVmsOperateWindows; ++w)
+                for (XMLProtocalChannel* c = operation.m_Windows[w] ? operation.m_Windows[w]->GetFirstChannel() : nullptr;
+                     c; c = operation.m_Windows[w]->GetNextChannel())
+                    one.timeSpans.push_back(c->timeSpan);
+            sent.push_back(one);
+        }
+        return sent;
+    }
+
+    CTestFolder m_folder{"kavo_probel21send"};
+    CProbeWallApp m_app;
+    CFakeDorvan m_module;
+    CTestContext m_context;
+    CProbeSource m_source;
+    std::unique_ptr<CSendtoVMSDlg> m_dialog;
+    kavo::CRecordingResponder m_answers;
+    kavo::CScopedUiResponder m_scope{m_answers};
+};
+
+void ClickIn(CWnd* dialog, int id)
+{
+    dialog->SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), LPARAM(dialog->GetDlgItem(id)->GetSafeHwnd()));
+}
+
+// The window-kind and method radios reach the live view's task fill as they
+// stand (no radio checked: 0) and choose SendType: replace 1, add to rotation
+// 2, "Synchro" 1.
+TEST_F(ProbeL21Send, ProbeWindowKindAndMethodRadios)
+{
+    const struct
+    {
+        int kind;     // -1: no radio checked
+        int method;   // -1: no radio checked
+        int askedKind;
+        int askedMethod;
+        int sendType;
+    } cases[] = {{0, 0, 0, 0, 1}, {1, 1, 1, 1, 2}, {2, 2, 2, 2, 1}, {-1, -1, 0, 0, 1}};
+    for (const auto& c : cases) {
+        m_dialog->ReloadModelsAndWalls(CSendtoVMSDlg::ORIGIN_LIVE_VIEW);
+        m_source.windows = 1;
+        Pick({1});
+        for (int id = IDC_SEND_VMS_CUR_WND; id <= IDC_SEND_VMS_ALL_WND; ++id)
+            m_dialog->CheckDlgButton(id, id == IDC_SEND_VMS_CUR_WND + c.kind ? BST_CHECKED : BST_UNCHECKED);
+        for (int id = IDC_SEND_VMS_REPLACE; id <= IDC_SEND_VMS_SYNCHRO; ++id)
+            m_dialog->CheckDlgButton(id, id == IDC_SEND_VMS_REPLACE + c.method ? BST_CHECKED : BST_UNCHECKED);
+        m_dialog->SetDlgItemText(IDC_SEND_VMS_INTERVAL, L"20");
+        const size_t before = Sent().size();
+        m_dialog->OnSend();
+        EXPECT_EQ(m_source.askedKind, c.askedKind) << c.kind << "/" << c.method;
+        EXPECT_EQ(m_source.askedMethod, c.askedMethod) << c.kind << "/" << c.method;
+        const std::vector<tagProbeSent> sent = Sent();
+        ASSERT_EQ(sent.size(), before + 1) << c.kind << "/" << c.method;
+        EXPECT_EQ(sent.back().sendType, c.sendType) << c.kind << "/" << c.method;
+    }
+}
+
+// Request 901's receiver is the screen's sid read as a decimal number, 0 when
+// it does not start with digits: the screen of server "VMS-B" gets its share.
+TEST_F(ProbeL21Send, ProbeAScreenOfANonNumericServerIsSentWithReceiverZero)
+{
+    m_source.windows = 3;
+    Pick({1, 2, 3});
+    m_dialog->CheckRadioButton(IDC_SEND_VMS_REPLACE, IDC_SEND_VMS_SYNCHRO, IDC_SEND_VMS_REPLACE);
+    m_dialog->OnSend();
+    const std::vector<tagProbeSent> sent = Sent();
+    ASSERT_EQ(sent.size(), 3u);
+    EXPECT_EQ(sent[0].receiver, 9001);
+    EXPECT_EQ(sent[1].receiver, 9001);
+    EXPECT_EQ(sent[2].receiver, 0);
+    EXPECT_EQ(sent[2].flagged, std::vector<int>{2});
+    EXPECT_EQ(sent[2].windowNum, 1);
+}
+
+// The interval of "Accede round": digits only, 10 to 3600; the value is every
+// channel's timeSpan.
+TEST_F(ProbeL21Send, ProbeIntervalTextsOfAccedeRound)
+{
+    const struct
+    {
+        const wchar_t* text;
+        int span;   // 0: refused
+    } cases[] = {{L"0020", 20}, {L"10", 10}, {L"3600", 3600}, {L"9", 0},
+                 {L"3601", 0},  {L"", 0},    {L"20s", 0},     {L"-20", 0}};
+    for (const auto& c : cases) {
+        m_dialog->ReloadModelsAndWalls(CSendtoVMSDlg::ORIGIN_LIVE_VIEW);
+        m_source.windows = 2;
+        Pick({1});
+        m_dialog->CheckRadioButton(IDC_SEND_VMS_REPLACE, IDC_SEND_VMS_SYNCHRO, IDC_SEND_VMS_ACCEDE);
+        m_dialog->GetDlgItem(IDC_SEND_VMS_INTERVAL)->EnableWindow(TRUE);
+        m_dialog->SetDlgItemText(IDC_SEND_VMS_INTERVAL, c.text);
+        const size_t boxes = Boxes().size();
+        const size_t before = Sent().size();
+        m_dialog->OnSend();
+        const std::vector<tagProbeSent> sent = Sent();
+        const std::string label = CStringA(c.text).GetString();
+        if (c.span == 0) {
+            EXPECT_EQ(sent.size(), before) << label;
+            ASSERT_EQ(Boxes().size(), boxes + 1) << label;
+            EXPECT_EQ(Boxes().back(), CString(L"The time must between 10s and 3600s!")) << label;
+            Pick({1});   // the dialog stays open with the screen picked: put it back
+        } else {
+            ASSERT_EQ(sent.size(), before + 1) << label;
+            EXPECT_EQ(sent.back().timeSpans, (std::vector<int>{c.span, c.span})) << label;
+        }
+    }
+}
+
+// A model's type, oper and time set the radios and the interval edit.
+TEST_F(ProbeL21Send, ProbeModelFieldsSetRadiosAndInterval)
+{
+    const struct
+    {
+        const char* name;
+        int type;
+        int oper;
+        int time;
+        bool intervalOn;
+        const wchar_t* interval;
+    } cases[] = {{"A", 2, 1, 30, true, L"30"}, {"B", 1, 1, 0, true, L""}, {"C", 0, 2, 30, false, L""},
+                 {"D", 1, 0, 45, false, L""}};
+    for (const auto& c : cases)
+        ASSERT_NE(m_app.scheme.AddSend(c.name, c.type, c.oper, c.time, kWallKey), nullptr);
+    m_dialog->ReloadModelsAndWalls(CSendtoVMSDlg::ORIGIN_LIVE_VIEW);
+    auto* models = static_cast<CComboBox*>(m_dialog->GetDlgItem(IDC_SEND_VMS_MODEL));
+    ASSERT_EQ(models->GetCount(), 4);
+    for (int item = 0; item < 4; ++item) {
+        const auto& c = cases[item];
+        m_dialog->SetDlgItemText(IDC_SEND_VMS_INTERVAL, L"77");
+        models->SetCurSel(item);
+        m_dialog->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_SEND_VMS_MODEL, CBN_SELCHANGE), LPARAM(models->GetSafeHwnd()));
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_EQ(m_dialog->IsDlgButtonChecked(IDC_SEND_VMS_CUR_WND + k) == BST_CHECKED, k == c.type) << c.name << k;
+            EXPECT_EQ(m_dialog->IsDlgButtonChecked(IDC_SEND_VMS_REPLACE + k) == BST_CHECKED, k == c.oper) << c.name << k;
+        }
+        EXPECT_EQ(m_dialog->GetDlgItem(IDC_SEND_VMS_INTERVAL)->IsWindowEnabled() != FALSE, c.intervalOn) << c.name;
+        CString text;
+        m_dialog->GetDlgItemText(IDC_SEND_VMS_INTERVAL, text);
+        if (c.oper != 1 || c.time >= 1) {
+            EXPECT_EQ(text, CString(c.interval)) << c.name;
+        }
+    }
+}
+
+// A model of the shown wall marks the screens whose server text (compared
+// case-sensitively) and num match its entries.
+TEST_F(ProbeL21Send, ProbeModelServerEntriesPreselectScreens)
+{
+    const struct
+    {
+        const char* name;
+        const char* server;
+        int num;
+        int selectedKey;   // 0: none
+    } cases[] = {{"S9001n1", "9001", 1, 2}, {"SVMSBn2", "VMS-B", 2, 3}, {"Svmsbn2", "vms-b", 2, 0},
+                 {"S9001n2", "9001", 2, 0}};
+    for (const auto& c : cases) {
+        CSchemeSend* send = m_app.scheme.AddSend(c.name, 0, 0, 0, kWallKey);
+        ASSERT_NE(send, nullptr);
+        send->AddServer(c.server, 0, c.num);
+    }
+    m_dialog->ReloadModelsAndWalls(CSendtoVMSDlg::ORIGIN_LIVE_VIEW);
+    auto* models = static_cast<CComboBox*>(m_dialog->GetDlgItem(IDC_SEND_VMS_MODEL));
+    for (int item = 0; item < 4; ++item) {
+        models->SetCurSel(item);
+        m_dialog->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_SEND_VMS_MODEL, CBN_SELCHANGE), LPARAM(models->GetSafeHwnd()));
+        for (int key = 1; key <= 3; ++key)
+            EXPECT_EQ(Button(key)->IsSelected(), key == cases[item].selectedKey) << cases[item].name << " screen " << key;
+    }
+}
+
+// Saving a model stores the dialog's window kind, method, the interval only
+// for "Accede round", the wall, and the picked enabled screens numbered from 0.
+TEST_F(ProbeL21Send, ProbeSaveAsModelTakesTheSettingsAndPickedScreens)
+{
+    const struct
+    {
+        const char* name;
+        int kind;
+        int method;
+        const wchar_t* interval;
+        std::vector<int> picked;
+        int time;
+    } cases[] = {{"K2M1", 2, 1, L"45", {2, 3}, 45}, {"K1M0", 1, 0, L"45", {1}, 0}, {"K0M2", 0, 2, L"45", {}, 0}};
+    for (const auto& c : cases) {
+        m_dialog->ReloadModelsAndWalls(CSendtoVMSDlg::ORIGIN_LIVE_VIEW);
+        Pick(c.picked);
+        m_dialog->CheckRadioButton(IDC_SEND_VMS_CUR_WND, IDC_SEND_VMS_ALL_WND, IDC_SEND_VMS_CUR_WND + c.kind);
+        m_dialog->CheckRadioButton(IDC_SEND_VMS_REPLACE, IDC_SEND_VMS_SYNCHRO, IDC_SEND_VMS_REPLACE + c.method);
+        m_dialog->SetDlgItemText(IDC_SEND_VMS_INTERVAL, c.interval);
+        m_dialog->GetTvWallWnd().SaveAsModel(c.name);
+        CSchemeSend* send = m_app.scheme.FindSend(c.name);
+        ASSERT_NE(send, nullptr) << c.name;
+        EXPECT_EQ(send->type, c.kind) << c.name;
+        EXPECT_EQ(send->oper, c.method) << c.name;
+        EXPECT_EQ(send->time, c.time) << c.name;
+        EXPECT_EQ(send->tvid, kWallKey) << c.name;
+        ASSERT_EQ(send->GetServerCount(), static_cast<long>(c.picked.size())) << c.name;
+        int running = 0;
+        for (CSchemeServer* server = send->GetFirstServer(); server; server = send->GetNextServer(), ++running) {
+            const int key = c.picked[static_cast<size_t>(running)];
+            EXPECT_STREQ(server->serverid, key == 3 ? "VMS-B" : "9001") << c.name;
+            EXPECT_EQ(server->id, running) << c.name;
+            EXPECT_EQ(server->num, key - 1) << c.name;
+        }
+    }
+}
+
+// The send-set name dialog: a name that exists as a configuration is free for
+// a send set; an existing send set's name is refused.
+TEST_F(ProbeL21Send, ProbeSendSetNameAgainstSendSetsAndConfigurations)
+{
+    ASSERT_NE(m_app.scheme.AddConfig("Evening", 1, 0, 0, 0, 0), nullptr);
+    ASSERT_NE(m_app.scheme.AddSend("Model1", 0, 0, 0, kWallKey), nullptr);
+    CSaveToVmsDlg& names = m_dialog->GetSaveDlg();
+    const struct
+    {
+        const wchar_t* name;
+        const wchar_t* box;
+        bool stored;
+    } cases[] = {{L"Model1", L"This Model exists!", false}, {L"Evening", L"Success to save this VmsXml!", true}};
+    for (const auto& c : cases) {
+        const int before = m_app.scheme.GetSendCount();
+        names.ShowWindow(SW_SHOW);
+        names.SetDlgItemText(IDC_SAVE_TO_VMS_NAME, c.name);
+        ClickIn(&names, IDC_SAVE_TO_VMS_OK);
+        ASSERT_FALSE(Boxes().empty());
+        EXPECT_EQ(Boxes().back(), CString(c.box)) << CStringA(c.name).GetString();
+        EXPECT_EQ(m_app.scheme.GetSendCount(), before + (c.stored ? 1 : 0)) << CStringA(c.name).GetString();
+    }
+}
+
+} // namespace send_probe
+} // namespace
