@@ -574,6 +574,198 @@ TEST_F(ProbeL21Tour, ProbeAddAndRemoveByTreeItemAndLayout)
     EXPECT_EQ(NewBoxes(), std::vector<CString>{CString(L"please select one channel to remove!")});
 }
 
+// The window count against the count as loaded decides, with the views, whether
+// picking another screen asks: unchanged asks nothing; another split or a moved
+// row asks "Video data is different with before?".
+TEST_F(ProbeL21Tour, ProbeWindowCountAgainstLoadedBeforeAnotherScreen)
+{
+    const struct
+    {
+        const char* what;
+        UINT split;   // 0: none pressed
+        bool moveUp;
+        bool asks;
+    } cases[] = {{"unchanged", 0, false, false}, {"nine windows", 4746, false, true}, {"row moved", 0, true, true},
+                 {"same split again", 4745, false, false}};
+    for (const auto& c : cases) {
+        Release(1);
+        std::unique_ptr<CTNLVMSOperate> answer = Answer(4, {0}, {200101, 300101});
+        m_dialog->ApplyVmsOperate(*answer, 9001);
+        ASSERT_EQ(m_dialog->WindowCount(), 4) << c.what;
+        if (c.split)
+            m_dialog->SendMessage(WM_COMMAND, MAKEWPARAM(c.split, BN_CLICKED),
+                                  LPARAM(m_dialog->GetDlgItem(static_cast<int>(c.split))->GetSafeHwnd()));
+        if (c.moveUp) {
+            m_dialog->Channels().SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
+            m_dialog->OnMoveUp();
+        }
+        Mark();
+        m_answers.QueueMessageBoxAnswer(IDNO);
+        Release(2);
+        EXPECT_EQ(NewBoxes().empty(), !c.asks) << c.what;
+        if (c.asks) {
+            EXPECT_EQ(NewBoxes(), std::vector<CString>{CString(L"Video data is different with before?")}) << c.what;
+        }
+        Release(2);
+    }
+}
+
+// Each condition of sending the screen view, changed alone through the
+// device-service double, the directory's output right and the live view's list.
+TEST_F(ProbeL21Tour, ProbeSendConditionsOfTheScreenView)
+{
+    const struct
+    {
+        const char* what;
+        int screenKey;
+        int sender;
+        int state;
+        bool inLiveWall;
+        bool sent;
+    } cases[] = {{"all hold", 1, 9001, 1, true, true},
+                 {"server state 0", 1, 9001, 0, true, false},
+                 {"no right on the output", 3, 9002, 1, true, false},
+                 {"not in the live view's list", 1, 9001, 1, false, false}};
+    for (const auto& c : cases) {
+        Release(c.screenKey);
+        std::unique_ptr<CTNLVMSOperate> answer = Answer(1, {0}, {200101});
+        m_dialog->ApplyVmsOperate(*answer, c.sender);
+        ASSERT_EQ(m_dialog->Channels().GetItemCount(), 1) << c.what;
+        m_module.stateAnswer = c.state;
+        m_live.inLiveWall = c.inLiveWall;
+        const size_t before = Operations().size();
+        m_dialog->SendScreenOperate();
+        const std::vector<tagOperate> sent = Operations();
+        EXPECT_EQ(sent.size(), before + (c.sent ? 1 : 0)) << c.what;
+        if (c.sent) {
+            EXPECT_EQ(sent.back().receiver, c.sender);
+            EXPECT_EQ(sent.back().sendType, VMS_SEND_REPLACE);
+            EXPECT_EQ(sent.back().windowNum, 1);
+        }
+        m_module.stateAnswer = 1;
+        m_live.inLiveWall = true;
+        Release(c.screenKey);
+    }
+}
+
+// Storing a configuration: saved -> "Success to save this VmsXml!" and the new
+// model selected last; the save failing -> "Failed to save this VmsXml!".
+TEST_F(ProbeL21Tour, ProbeSaveAsConfigByTheSaveResult)
+{
+    Release(1);
+    std::unique_ptr<CTNLVMSOperate> answer = Answer(1, {0}, {200101});
+    m_dialog->ApplyVmsOperate(*answer, 9001);
+    auto* models = static_cast<CComboBox*>(m_dialog->GetDlgItem(IDC_TVC_MODEL));
+    const struct
+    {
+        const char* name;
+        int saveResult;
+        const wchar_t* box;
+    } cases[] = {{"First", 0, L"Success to save this VmsXml!"}, {"Second", -1, L"Failed to save this VmsXml!"}};
+    for (const auto& c : cases) {
+        m_app.saveResult = c.saveResult;
+        Mark();
+        m_dialog->SaveAsConfig(c.name);
+        EXPECT_EQ(NewBoxes(), std::vector<CString>{CString(c.box)}) << c.name;
+    }
+    ASSERT_GE(models->GetCount(), 1);
+    CString first;
+    models->GetLBText(0, first);
+    EXPECT_EQ(first, CString(L"First"));
+}
+
+// The chosen VMS's screen count fills the screen list "1" to that count.
+TEST_F(ProbeL21Tour, ProbeScreenCountOfTheChosenVms)
+{
+    auto* screens = static_cast<CComboBox*>(m_dialog->GetDlgItem(IDC_TVC_SCREEN));
+    for (int count : {3, 1, 0}) {
+        m_app.store.m_VmsList[0]->screenCount = count;
+        m_dialog->RefreshVmsList();
+        ASSERT_EQ(screens->GetCount(), count) << count;
+        for (int i = 0; i < count; ++i) {
+            CString text;
+            screens->GetLBText(i, text);
+            EXPECT_EQ(text, CString(std::to_wstring(i + 1).c_str())) << count;
+        }
+        if (count > 0) {
+            EXPECT_EQ(screens->GetCurSel(), 0) << count;
+        }
+    }
+}
+
+// Keep start <= end, by which picker changed.
+TEST_F(ProbeL21Tour, ProbeStartAndEndPickersKeepTheirOrder)
+{
+    auto set = [this](int id, WORD hour, WORD minute, WORD second) {
+        auto* picker = static_cast<CDateTimeCtrl*>(m_dialog->GetDlgItem(id));
+        SYSTEMTIME time{};
+        picker->GetTime(&time);
+        time.wHour = hour;
+        time.wMinute = minute;
+        time.wSecond = second;
+        picker->SetTime(&time);
+    };
+    auto read = [this](int id) {
+        SYSTEMTIME time{};
+        static_cast<CDateTimeCtrl*>(m_dialog->GetDlgItem(id))->GetTime(&time);
+        char text[32];
+        std::snprintf(text, sizeof text, "%02d:%02d:%02d", time.wHour, time.wMinute, time.wSecond);
+        return std::string(text);
+    };
+    auto changed = [this](int id) {
+        NMDATETIMECHANGE notice{};
+        notice.nmhdr.hwndFrom = m_dialog->GetDlgItem(id)->GetSafeHwnd();
+        notice.nmhdr.idFrom = static_cast<UINT_PTR>(id);
+        notice.nmhdr.code = DTN_DATETIMECHANGE;
+        m_dialog->SendMessage(WM_NOTIFY, static_cast<WPARAM>(id), reinterpret_cast<LPARAM>(&notice));
+    };
+    const struct
+    {
+        int changedId;
+        const char* start;
+        const char* end;
+    } cases[] = {{IDC_TVC_START, "18:00:00", "18:00:00"}, {IDC_TVC_END, "19:00:00", "19:00:00"}};
+    for (const auto& c : cases) {
+        set(IDC_TVC_START, 19, 0, 0);
+        set(IDC_TVC_END, 18, 0, 0);
+        changed(c.changedId);
+        EXPECT_EQ(read(IDC_TVC_START), c.start) << c.changedId;
+        EXPECT_EQ(read(IDC_TVC_END), c.end) << c.changedId;
+    }
+}
+
+// Deleting the only plan empties the plan list and the rows and gives the
+// pickers the whole day.
+TEST_F(ProbeL21Tour, ProbeDeletingTheOnlyPlan)
+{
+    auto click = [this](int id) {
+        m_dialog->SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), LPARAM(m_dialog->GetDlgItem(id)->GetSafeHwnd()));
+    };
+    click(IDC_TVC_PLAN_ADD);
+    m_dialog->Tree().SelectItem(FindTreeItem(m_dialog->Tree(), m_dialog->Tree().GetRootItem(), L"Gate"));
+    click(IDC_TVC_ADD);
+    ASSERT_EQ(m_dialog->Channels().GetItemCount(), 1);
+    auto* start = static_cast<CDateTimeCtrl*>(m_dialog->GetDlgItem(IDC_TVC_START));
+    auto* end = static_cast<CDateTimeCtrl*>(m_dialog->GetDlgItem(IDC_TVC_END));
+    SYSTEMTIME time{};
+    start->GetTime(&time);
+    time.wHour = 8;
+    start->SetTime(&time);
+    end->GetTime(&time);
+    time.wHour = 9;
+    time.wMinute = 0;
+    time.wSecond = 0;
+    end->SetTime(&time);
+    click(IDC_TVC_PLAN_DELETE);
+    EXPECT_EQ(static_cast<CComboBox*>(m_dialog->GetDlgItem(IDC_TVC_PLAN))->GetCount(), 0);
+    EXPECT_EQ(m_dialog->Channels().GetItemCount(), 0);
+    start->GetTime(&time);
+    EXPECT_EQ(time.wHour * 10000 + time.wMinute * 100 + time.wSecond, 0);
+    end->GetTime(&time);
+    EXPECT_EQ(time.wHour * 10000 + time.wMinute * 100 + time.wSecond, 235959);
+    EXPECT_TRUE(m_app.store.m_VmsTourMap["10.0.0.1"].empty());
+}
+
 } // namespace
 
 // The send dialog over a wall of three screens (two on server 9001, one on a
@@ -1032,6 +1224,143 @@ TEST_F(ProbeL21Send, ProbeSendSetNameAgainstSendSetsAndConfigurations)
         EXPECT_EQ(Boxes().back(), CString(c.box)) << CStringA(c.name).GetString();
         EXPECT_EQ(m_app.scheme.GetSendCount(), before + (c.stored ? 1 : 0)) << CStringA(c.name).GetString();
     }
+}
+
+// Event 904 by result and wall key: a failure for any wall says so and puts the
+// combo back; a success for a wall not pending changes nothing; a success for
+// the pending wall shows it. Request 904 carries the fields as laid out.
+TEST_F(ProbeL21Send, ProbePictureAnswerByResultAndWallKey)
+{
+    CComboBox* walls = AddSideWall("sidewall.bmp");
+    Choose(1);
+    const std::vector<tagLogicMsg> asked = PictureRequests();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].GetInt(4), kSideWall);
+    EXPECT_EQ(asked[0].GetInt(8), 1);
+    EXPECT_EQ(asked[0].GetInt(12), 10);
+    EXPECT_EQ(asked[0].GetInt(16), 1);
+    EXPECT_EQ(asked[0].GetText(48, 256), "http://a//sidewall.bmp|http://b//sidewall.bmp");
+    const std::string local = asked[0].GetText(304, 256);
+    EXPECT_EQ(local.substr(local.size() - std::string("sidewall.bmp").size()), "sidewall.bmp");
+    EXPECT_EQ(local.find(Pictures().string()), 0u) << local;
+
+    const struct
+    {
+        const char* what;
+        int key;
+        int result;
+        const wchar_t* box;   // null: none
+        int comboAfter;
+        int wallAfter;
+    } cases[] = {{"failure for another wall", kWallKey, 1, L"Fail to download pic!", 0, kWallKey},
+                 {"success for another wall", kWallKey, 0, nullptr, 1, kWallKey},
+                 {"success for the pending wall", kSideWall, 0, nullptr, 1, kSideWall}};
+    for (const auto& c : cases) {
+        if (walls->GetCurSel() != 1)
+            Choose(1);
+        if (c.key == kSideWall)
+            WritePicture(Pictures() / "sidewall.bmp");
+        const size_t boxes = Boxes().size();
+        Answer(c.key, c.result);
+        const std::vector<CString> all = Boxes();
+        const std::vector<CString> fresh(all.begin() + static_cast<std::ptrdiff_t>(boxes), all.end());
+        EXPECT_EQ(fresh, c.box ? std::vector<CString>{CString(c.box)} : std::vector<CString>{}) << c.what;
+        EXPECT_EQ(walls->GetCurSel(), c.comboAfter) << c.what;
+        EXPECT_EQ(m_dialog->GetTvWallWnd().GetCurrentWall(), c.wallAfter) << c.what;
+    }
+}
+
+// What the live view's task fill answers: 1 sends and closes; 0 and -1 say why
+// and keep the dialog open; any other answer closes without sending or saying.
+TEST_F(ProbeL21Send, ProbeTaskFillResults)
+{
+    const struct
+    {
+        int result;
+        const wchar_t* box;
+        size_t sent;
+        bool open;
+    } cases[] = {{1, nullptr, 1, false},
+                 {0, L"Sending to vms is defeated!", 0, true},
+                 {-1, L"The data of vms can not be empty!", 0, true},
+                 {2, nullptr, 0, false}};
+    for (const auto& c : cases) {
+        m_dialog->ReloadModelsAndWalls(CSendtoVMSDlg::ORIGIN_LIVE_VIEW);
+        m_dialog->ShowWindow(SW_SHOW);
+        m_source.windows = 1;
+        m_source.result = c.result;
+        Pick({1});
+        m_dialog->CheckRadioButton(IDC_SEND_VMS_REPLACE, IDC_SEND_VMS_SYNCHRO, IDC_SEND_VMS_REPLACE);
+        const size_t boxes = Boxes().size();
+        const size_t before = Sent().size();
+        m_dialog->OnSend();
+        const std::vector<CString> all = Boxes();
+        const std::vector<CString> fresh(all.begin() + static_cast<std::ptrdiff_t>(boxes), all.end());
+        EXPECT_EQ(fresh, c.box ? std::vector<CString>{CString(c.box)} : std::vector<CString>{}) << c.result;
+        EXPECT_EQ(Sent().size(), before + c.sent) << c.result;
+        EXPECT_EQ(m_dialog->IsWindowVisible() != FALSE, c.open) << c.result;
+        EXPECT_EQ(m_source.viewer, c.open ? 1 : -1) << c.result;
+    }
+}
+
+// The scheme's save result after a model is stored, and deleting by the answer
+// and the selection: "No" saves nothing; "Yes" with no model selected still
+// saves and refills; "Yes" on a model deletes it.
+TEST_F(ProbeL21Send, ProbeModelSaveResultAndDeleteInputs)
+{
+    const struct
+    {
+        const char* name;
+        int saveResult;
+        const wchar_t* box;
+    } saves[] = {{"Saved", 0, L"Success to save this VmsXml!"}, {"Unsaved", -1, L"Failed to save this VmsXml!"}};
+    for (const auto& c : saves) {
+        m_app.saveResult = c.saveResult;
+        Pick({1});
+        m_dialog->GetTvWallWnd().SaveAsModel(c.name);
+        ASSERT_FALSE(Boxes().empty());
+        EXPECT_EQ(Boxes().back(), CString(c.box)) << c.name;
+    }
+    m_app.saveResult = 0;
+    m_dialog->ReloadModelsAndWalls(CSendtoVMSDlg::ORIGIN_LIVE_VIEW);
+    auto* models = static_cast<CComboBox*>(m_dialog->GetDlgItem(IDC_SEND_VMS_MODEL));
+    const long sets = m_app.scheme.GetSendCount();
+    ASSERT_EQ(models->GetCount(), sets);
+    const struct
+    {
+        const char* what;
+        int answer;
+        int item;
+        int saves;
+        long left;
+    } deletes[] = {{"no", IDNO, 0, 0, sets}, {"yes, none selected", IDYES, -1, 1, sets}, {"yes", IDYES, 0, 1, sets - 1}};
+    for (const auto& c : deletes) {
+        models->SetCurSel(c.item);
+        const int before = m_app.saves;
+        m_answers.QueueMessageBoxAnswer(c.answer);
+        ClickIn(m_dialog.get(), IDC_SEND_VMS_DELETE);
+        EXPECT_EQ(Boxes().back(), CString(L"Are you sure to delete this Model?")) << c.what;
+        EXPECT_EQ(m_app.saves - before, c.saves) << c.what;
+        EXPECT_EQ(m_app.scheme.GetSendCount(), c.left) << c.what;
+        EXPECT_EQ(models->GetCount(), c.left) << c.what;
+        if (c.saves) {
+            EXPECT_EQ(models->GetCurSel(), -1) << c.what;
+        }
+    }
+}
+
+// Showing the wall already shown with a model only re-lays its buttons: no file
+// is read and no picture asked for, even with the picture gone from the folder.
+TEST_F(ProbeL21Send, ProbeShowingTheShownWallWithAModel)
+{
+    CSchemeSend* model = m_app.scheme.AddSend("M", 0, 0, 0, kWallKey);
+    model->AddServer("9001", 0, 1);
+    std::filesystem::remove(Pictures() / kPicture);
+    m_dialog->GetTvWallWnd().ShowTvWall(kWallKey, model);
+    EXPECT_TRUE(PictureRequests().empty());
+    EXPECT_TRUE(m_dialog->GetTvWallWnd().HasPicture());
+    EXPECT_FALSE(Button(1)->IsSelected());
+    EXPECT_TRUE(Button(2)->IsSelected());
 }
 
 } // namespace send_probe
