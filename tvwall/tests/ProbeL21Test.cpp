@@ -4,6 +4,7 @@
 // without output right; requests go to a recording device service.
 
 #include "tvwall/ConfigTvWallDlg.h"
+#include "tvwall/ScreenSplitButton.h"
 #include "tvwall/SendtoVMSDlg.h"
 #include "platform/win/FileApi.h"
 #include "tvwall/TvWallRules.h"
@@ -764,6 +765,65 @@ TEST_F(ProbeL21Tour, ProbeDeletingTheOnlyPlan)
     end->GetTime(&time);
     EXPECT_EQ(time.wHour * 10000 + time.wMinute * 100 + time.wSecond, 235959);
     EXPECT_TRUE(m_app.store.m_VmsTourMap["10.0.0.1"].empty());
+}
+
+// The six split buttons of the window: made from the table (id 4744 + k,
+// visible, tool tips "OneScreen" ... "ThirtySixScreen"), placed at 938, 232 + 30 k.
+TEST_F(ProbeL21Tour, ProbeSplitButtonsOfTheWindow)
+{
+    const wchar_t* tips[] = {L"OneScreen", L"FourScreen", L"NineScreen", L"SixteenScreen", L"TwentyFiveScreen",
+                             L"ThirtySixScreen"};
+    for (int k = 0; k < 6; ++k) {
+        CxSkinButton& button = m_dialog->SplitButton(k);
+        ASSERT_TRUE(button.GetSafeHwnd()) << k;
+        EXPECT_EQ(button.GetDlgCtrlID(), 4744 + k);
+        EXPECT_TRUE(button.GetStyle() & WS_VISIBLE) << k;
+        EXPECT_EQ(button.GetToolTipText(), CString(tips[k])) << k;
+        CRect place;
+        button.GetWindowRect(&place);
+        m_dialog->ScreenToClient(&place);
+        EXPECT_EQ(place, CRect(938, 232 + 30 * k, 968, 258 + 30 * k)) << k;
+        EXPECT_EQ(CRect(ScreenSplitButtonTable[static_cast<size_t>(k)].source), CRect(9, 4 + 30 * k, 40, 31 + 30 * k))
+            << k;
+    }
+}
+
+// Event 904 with requester kind 4, through the dispatcher, by result and wall
+// key: a failure for any wall says so; a success for a wall not pending changes
+// nothing; a success for the pending wall whose file is missing says so; with
+// the file there the wall is shown.
+TEST_F(ProbeL21Tour, ProbeCellPictureAnswerByResultAndWallKey)
+{
+    std::filesystem::remove(m_folder.Path() / kPicture);
+    m_dialog->RefreshVmsList();
+    auto answer = [this](int key, int result) {
+        CEventRouting routing(*m_context, tagRouterParts{});
+        tagLogicMsg event = MakeLogicMsg(DORVAN_TV_WALL_PICTURE);
+        event.result = key;
+        event.arg1 = result;
+        event.arg3 = 4;
+        routing.Route(event);
+    };
+    const struct
+    {
+        const char* what;
+        int key;
+        int result;
+        const wchar_t* box;
+    } cases[] = {{"failure for another wall", 99, 1, L"Fail to download pic!"},
+                 {"success for another wall", 99, 0, nullptr},
+                 {"success, file missing", kWallKey, 0, L"The pic is not exist!"}};
+    for (const auto& c : cases) {
+        Mark();
+        answer(c.key, c.result);
+        EXPECT_EQ(NewBoxes(), c.box ? std::vector<CString>{CString(c.box)} : std::vector<CString>{}) << c.what;
+    }
+    WritePicture(m_folder.Path() / kPicture);
+    Mark();
+    answer(kWallKey, 0);
+    EXPECT_TRUE(NewBoxes().empty());
+    EXPECT_TRUE(Cell().HasPicture());
+    EXPECT_EQ(Cell().GetCurrentWall(), kWallKey);
 }
 
 } // namespace
