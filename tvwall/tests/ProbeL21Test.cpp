@@ -826,6 +826,102 @@ TEST_F(ProbeL21Tour, ProbeCellPictureAnswerByResultAndWallKey)
     EXPECT_EQ(Cell().GetCurrentWall(), kWallKey);
 }
 
+// Choosing a plan of screen 2 by its id: the pickers take that plan's hours,
+// minutes and seconds and the split its window count; an entry whose device is
+// not in the directory gives no row.
+TEST_F(ProbeL21Tour, ProbeChoosingAPlanOfTheSecondScreen)
+{
+    auto click = [this](int id) {
+        m_dialog->SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), LPARAM(m_dialog->GetDlgItem(id)->GetSafeHwnd()));
+    };
+    auto choose = [this](int comboId, int item) {
+        auto* combo = static_cast<CComboBox*>(m_dialog->GetDlgItem(comboId));
+        combo->SetCurSel(item);
+        m_dialog->SendMessage(WM_COMMAND, MAKEWPARAM(comboId, CBN_SELCHANGE), LPARAM(combo->GetSafeHwnd()));
+    };
+    auto setTime = [this](int id, WORD hour, WORD minute, WORD second) {
+        auto* picker = static_cast<CDateTimeCtrl*>(m_dialog->GetDlgItem(id));
+        SYSTEMTIME time{};
+        picker->GetTime(&time);
+        time.wHour = hour;
+        time.wMinute = minute;
+        time.wSecond = second;
+        picker->SetTime(&time);
+    };
+    auto readTime = [this](int id) {
+        SYSTEMTIME time{};
+        static_cast<CDateTimeCtrl*>(m_dialog->GetDlgItem(id))->GetTime(&time);
+        return time.wHour * 10000 + time.wMinute * 100 + time.wSecond;
+    };
+    m_app.store.m_VmsList[0]->screenCount = 2;
+    m_dialog->RefreshVmsList();
+    choose(IDC_TVC_SCREEN, 1);
+    const struct
+    {
+        WORD start[3];
+        WORD end[3];
+        UINT split;
+        int count;
+    } plans[] = {{{6, 7, 8}, {7, 0, 0}, 4746, 9}, {{10, 0, 0}, {11, 30, 45}, 4745, 4}};
+    for (const auto& plan : plans) {
+        click(IDC_TVC_PLAN_ADD);
+        setTime(IDC_TVC_START, plan.start[0], plan.start[1], plan.start[2]);
+        setTime(IDC_TVC_END, plan.end[0], plan.end[1], plan.end[2]);
+        m_dialog->SendMessage(WM_COMMAND, MAKEWPARAM(plan.split, BN_CLICKED),
+                              LPARAM(m_dialog->GetDlgItem(static_cast<int>(plan.split))->GetSafeHwnd()));
+        m_dialog->Tree().SelectItem(FindTreeItem(m_dialog->Tree(), m_dialog->Tree().GetRootItem(), L"Gate"));
+        click(IDC_TVC_ADD);
+    }
+    auto& tours = m_app.store.m_VmsTourMap["10.0.0.1"];
+    ASSERT_EQ(tours.size(), 2u);
+    EXPECT_EQ(tours[0]->screenId, 2);
+    auto stranger = std::make_unique<tagVmsLinkChannel>(*tours[0]);
+    stranger->deviceId = 7777;
+    tours.push_back(std::move(stranger));
+
+    auto* planList = static_cast<CComboBox*>(m_dialog->GetDlgItem(IDC_TVC_PLAN));
+    ASSERT_EQ(planList->GetCount(), 2);
+    for (int item : {0, 1, 0}) {
+        choose(IDC_TVC_PLAN, item);
+        const auto& plan = plans[item];
+        EXPECT_EQ(readTime(IDC_TVC_START), plan.start[0] * 10000 + plan.start[1] * 100 + plan.start[2]) << item;
+        EXPECT_EQ(readTime(IDC_TVC_END), plan.end[0] * 10000 + plan.end[1] * 100 + plan.end[2]) << item;
+        EXPECT_EQ(m_dialog->WindowCount(), plan.count) << item;
+        EXPECT_EQ(m_dialog->WindowTabs().GetItemCount(), plan.count) << item;
+        EXPECT_EQ(m_dialog->Channels().GetItemCount(), 1) << item << ": no row for a device not in the directory";
+    }
+}
+
+// A dwell edited on a row of the screen view changes only the cell: the views
+// stay equal and leaving the screen asks nothing; other windows of the answer
+// are held in the views but not shown as rows.
+TEST_F(ProbeL21Tour, ProbeScreenRowsDwellAndWindowsBeyondTheFirst)
+{
+    Release(1);
+    auto message = std::make_unique<CTNLVMSOperate>();
+    message->SendType = VMS_SEND_QUERY;
+    message->SetScreenFlag(0, true);
+    message->SetWindowNum(4);
+    message->m_Windows[0]->AddChannel(200101, 0, 30, 0, 0)->SetDeviceId("2001");
+    for (int id : {200101, 300101})
+        message->m_Windows[1]->AddChannel(id, 0, 15, 0, 0)->SetDeviceId(id == 200101 ? "2001" : "3001");
+    m_dialog->ApplyVmsOperate(*message, 9001);
+    ASSERT_EQ(m_dialog->Channels().GetItemCount(), 1);
+    ASSERT_EQ(m_dialog->WorkingView().count(2), 1u);
+    EXPECT_EQ(m_dialog->WorkingView().at(2).size(), 2u);
+    EXPECT_EQ(m_dialog->WorkingView().at(2)[1].id, 300101);
+    EXPECT_EQ(m_dialog->WorkingView(), m_dialog->SentView());
+
+    m_dialog->Channels().SetItemText(0, 4, L"45");
+    m_dialog->SendMessage(WM_LISTCELL_NUMBERCHANGED, 0, 4);
+    EXPECT_EQ(m_dialog->Channels().GetItemText(0, 4), CString(L"45"));
+    EXPECT_EQ(m_dialog->WorkingView(), m_dialog->SentView());
+    Mark();
+    m_answers.QueueMessageBoxAnswer(IDNO);
+    Release(2);
+    EXPECT_TRUE(NewBoxes().empty());
+}
+
 } // namespace
 
 // The send dialog over a wall of three screens (two on server 9001, one on a
