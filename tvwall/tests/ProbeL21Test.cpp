@@ -143,6 +143,25 @@ protected:
             device->rights.listed = 1;
             device->rights.liveViewRight = 1;
             department->AddDevice(0, node);
+            // A recorder with two channels ("Door" 300101, "Yard" 300102).
+            IFLXmlNode* recorderNode = factory->CreateNode(FL_NODE_DEVICE);
+            auto* recorder = dynamic_cast<IFLDevice*>(recorderNode);
+            SetField(recorder->deviceId, "3001");
+            SetField(recorder->deviceType, "DVR");
+            SetField(recorder->deviceName, "Recorder");
+            recorder->rights.listed = 1;
+            recorder->rights.liveViewRight = 1;
+            const char* names[] = {"Door", "Yard"};
+            for (int n = 0; n < 2; ++n) {
+                IFLXmlNode* channelNode = factory->CreateNode(FL_NODE_CHANNEL);
+                auto* channel = dynamic_cast<IFLChannel*>(channelNode);
+                channel->channelNumber = n;
+                channel->channelId = 300101 + n;
+                SetField(channel->channelName, names[n]);
+                recorder->rights.channelLiveView[n] = 1;
+                recorder->AddChannel(n, channelNode);
+            }
+            department->AddDevice(1, recorderNode);
         };
         GetOrgDirectory(m_context.get())->Reload();
 
@@ -920,6 +939,96 @@ TEST_F(ProbeL21Tour, ProbeScreenRowsDwellAndWindowsBeyondTheFirst)
     m_answers.QueueMessageBoxAnswer(IDNO);
     Release(2);
     EXPECT_TRUE(NewBoxes().empty());
+}
+
+// The kind of the tree item: a channel of a recorder is added with the
+// channel's name and moves the tree's selection to the next channel; the
+// recorder itself is refused and cannot be dragged. A screen answer's channel
+// of that recorder shows parent, device and channel names.
+TEST_F(ProbeL21Tour, ProbeRecorderChannelsAgainstItsDevice)
+{
+    auto click = [this](int id) {
+        m_dialog->SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), LPARAM(m_dialog->GetDlgItem(id)->GetSafeHwnd()));
+    };
+    CMyTreeCtrl& tree = m_dialog->Tree();
+    const HTREEITEM recorder = FindTreeItem(tree, tree.GetRootItem(), L"Recorder");
+    ASSERT_TRUE(recorder);
+    tree.Expand(recorder, TVE_EXPAND);
+    const HTREEITEM door = FindTreeItem(tree, tree.GetRootItem(), L"Door");
+    const HTREEITEM yard = FindTreeItem(tree, tree.GetRootItem(), L"Yard");
+    ASSERT_TRUE(door && yard);
+    click(IDC_TVC_PLAN_ADD);
+
+    Mark();
+    tree.SelectItem(recorder);
+    click(IDC_TVC_ADD);
+    EXPECT_EQ(NewBoxes(), std::vector<CString>{CString(L"Please select one device to the list!")});
+    EXPECT_EQ(m_dialog->Channels().GetItemCount(), 0);
+
+    tree.SelectItem(door);
+    click(IDC_TVC_ADD);
+    ASSERT_EQ(m_dialog->Channels().GetItemCount(), 1);
+    EXPECT_EQ(m_dialog->Channels().GetItemText(0, 1), CString(L"Site"));
+    EXPECT_EQ(m_dialog->Channels().GetItemText(0, 2), CString(L"Recorder"));
+    EXPECT_EQ(m_dialog->Channels().GetItemText(0, 3), CString(L"Door"));
+    EXPECT_EQ(tree.GetSelectedItem(), yard) << "moved on to the next channel";
+    const auto& tours = m_app.store.m_VmsTourMap["10.0.0.1"];
+    ASSERT_EQ(tours.size(), 1u);
+    EXPECT_EQ(tours[0]->channel, 1) << "300101 - 100 x 3001";
+    EXPECT_EQ(tours[0]->deviceId, 3001);
+
+    m_dialog->BeginDrag(recorder, CPoint(5, 5));
+    m_dialog->EndDrag(Centre(1));
+    EXPECT_TRUE(Operations().empty()) << "a recorder is not dragged, so no screen is asked";
+
+    Release(1);
+    auto message = std::make_unique<CTNLVMSOperate>();
+    message->SendType = VMS_SEND_QUERY;
+    message->SetScreenFlag(0, true);
+    message->SetWindowNum(1);
+    XMLProtocalChannel* channel = message->m_Windows[0]->AddChannel(300102, 0, 30, 0, 0);
+    channel->SetDeviceId("3001");
+    channel->no = 1;
+    m_dialog->ApplyVmsOperate(*message, 9001);
+    ASSERT_EQ(m_dialog->Channels().GetItemCount(), 1);
+    EXPECT_EQ(m_dialog->Channels().GetItemText(0, 1), CString(L"Site"));
+    EXPECT_EQ(m_dialog->Channels().GetItemText(0, 2), CString(L"Recorder"));
+    EXPECT_EQ(m_dialog->Channels().GetItemText(0, 3), CString(L"Yard"));
+}
+
+// Loading a model with the synchronise flag clear keeps it in the working view;
+// set, it goes to the picked screen at once.
+TEST_F(ProbeL21Tour, ProbeSynchroniseFlagWhenAModelIsLoaded)
+{
+    Release(1);
+    std::unique_ptr<CTNLVMSOperate> answer = Answer(1, {0}, {200101, 300101});
+    m_dialog->ApplyVmsOperate(*answer, 9001);
+    m_dialog->SaveAsConfig("Pair");
+    auto* models = static_cast<CComboBox*>(m_dialog->GetDlgItem(IDC_TVC_MODEL));
+    ASSERT_EQ(models->GetCount(), 1);
+    const struct
+    {
+        UINT syn;
+        size_t sent;
+    } cases[] = {{BST_UNCHECKED, 0}, {BST_CHECKED, 1}};
+    for (const auto& c : cases) {
+        m_answers.QueueMessageBoxAnswer(IDNO);
+        Release(2);
+        m_dialog->CheckDlgButton(IDC_TVC_SYN, c.syn);
+        const size_t before = Operations().size();
+        models->SetCurSel(0);
+        m_dialog->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_TVC_MODEL, CBN_SELCHANGE), LPARAM(models->GetSafeHwnd()));
+        const std::vector<tagOperate> sent = Operations();
+        ASSERT_EQ(sent.size(), before + c.sent) << c.syn;
+        if (c.sent) {
+            EXPECT_EQ(sent.back().sendType, VMS_SEND_REPLACE);
+            EXPECT_EQ(sent.back().flagged, std::vector<int>{1});
+            EXPECT_EQ(sent.back().ids, (std::vector<int>{200101, 300101}));
+        }
+        m_dialog->CheckDlgButton(IDC_TVC_SYN, BST_UNCHECKED);
+        m_answers.QueueMessageBoxAnswer(IDNO);
+        Release(2);
+    }
 }
 
 } // namespace
