@@ -1104,10 +1104,11 @@ public:
         targetKind = wndKind;
         targetFollowed = followedWnd;
     }
-    CWnd* GetCentreWindow() override { return nullptr; }
+    CWnd* GetCentreWindow() override { return centre; }
     int FindVmsServer(const char*, int) const override { return 0; }
 
     CSendtoVMSDlg* dialog = nullptr;
+    CWnd* centre = nullptr;
     TvWallMap walls;
     int viewer = -1;
     int windows = 0;
@@ -1626,6 +1627,48 @@ TEST_F(ProbeL21Send, ProbeShowingTheShownWallWithAModel)
     EXPECT_TRUE(m_dialog->GetTvWallWnd().HasPicture());
     EXPECT_FALSE(Button(1)->IsSelected());
     EXPECT_TRUE(Button(2)->IsSelected());
+}
+
+// Opened from the live view the dialog (816 x 544) is centred on the live
+// view's panel; the model-name dialog is centred on the alarm centre's
+// rectangle even then.
+TEST_F(ProbeL21Send, ProbeTheWindowsTheDialogsAreCentredOn)
+{
+    CWnd panel;
+    ASSERT_TRUE(panel.CreateEx(0, AfxRegisterWndClass(0), L"panel", WS_POPUP | WS_VISIBLE, CRect(0, 0, 1000, 700),
+                               nullptr, 0));
+    // The alarm centre as the send dialog reaches it through its slot.
+    struct CAlarmCentre : public CWnd, public IAlarmSendSetSource
+    {
+        int SendToMatrix(CMonitorScheme&, int, int) override { return -1; }
+    } alarm;
+    ASSERT_TRUE(alarm.CreateEx(0, AfxRegisterWndClass(0), L"alarm", WS_POPUP | WS_VISIBLE, CRect(200, 100, 1200, 900),
+                               nullptr, 0));
+    m_source.centre = &panel;
+    m_context->SetWindow(SLOT_ALARM, &alarm);
+    const struct
+    {
+        int origin;
+        CPoint centre;
+    } cases[] = {{CSendtoVMSDlg::ORIGIN_LIVE_VIEW, CPoint(500, 350)}};
+    for (const auto& c : cases) {
+        m_dialog->ReloadModelsAndWalls(c.origin);
+        CRect place;
+        m_dialog->GetWindowRect(&place);
+        EXPECT_EQ(place.Width(), 816) << c.origin;
+        EXPECT_EQ(place.Height(), 544) << c.origin;
+        EXPECT_LE(std::abs(place.CenterPoint().x - c.centre.x), 1) << c.origin;
+        EXPECT_LE(std::abs(place.CenterPoint().y - c.centre.y), 1) << c.origin;
+    }
+    m_dialog->ReloadModelsAndWalls(CSendtoVMSDlg::ORIGIN_LIVE_VIEW);
+    ClickIn(m_dialog.get(), IDC_SEND_VMS_SAVE);
+    CRect names;
+    m_dialog->GetSaveDlg().GetWindowRect(&names);
+    EXPECT_TRUE(m_dialog->GetSaveDlg().IsWindowVisible());
+    EXPECT_LE(std::abs(names.CenterPoint().x - 700), 1);
+    EXPECT_LE(std::abs(names.CenterPoint().y - 500), 1);
+    m_context->SetWindow(SLOT_ALARM, nullptr);
+    m_source.centre = nullptr;
 }
 
 } // namespace send_probe
