@@ -2,6 +2,7 @@
 // or the plan editor and checks the effect of every value of that input.
 
 #include "alarm/engine/AlarmEngine.h"
+#include "alarm/engine/AlarmOutConfigRules.h"
 #include "alarm/engine/AlarmPlanDlg.h"
 #include "alarm/engine/AlarmPlanEditRules.h"
 #include "alarm/engine/RelateAlarmDlg.h"
@@ -74,6 +75,14 @@ std::shared_ptr<CSimWorld> ProbeWorld()
     unit.departmentId = 1;
     unit.channels = {{0, "ATM 1", "901"}, {1, "ATM 2", "902"}};
     world->SetIDms(unit);
+    for (const char* id : {"31", "32", "33"}) {
+        tagSimServer server;
+        server.id = id;
+        server.name = std::string("Server ") + id;
+        server.type = std::strcmp(id, "33") == 0 ? "VMS" : "CDS";
+        server.departmentId = 1;
+        world->SetServer(server);
+    }
     return world;
 }
 
@@ -115,6 +124,7 @@ protected:
         ASSERT_TRUE(m_owner.CreateEx(0, AfxRegisterWndClass(0), L"bar", WS_POPUP | WS_VISIBLE, CRect(0, 0, 800, 600),
                                      nullptr, 0));
         ASSERT_TRUE(m_dlg.Create(CRelateAlarmDlg::IDD, &m_owner));
+        m_dlg.SetVmsSessionSource([this] { return m_sessions; });
         m_dlg.PrepareToShow();
         m_dlg.SetWindowPos(nullptr, 0, 0, 994, 460, SWP_NOZORDER | SWP_SHOWWINDOW);
     }
@@ -144,6 +154,7 @@ protected:
     CTestContext m_context;
     CAlarmEngine* m_engine = nullptr;
     bool m_wasLoaded = false;
+    std::vector<tagVmsLoginEntry> m_sessions;
     CWnd m_owner;
     CRelateAlarmDlg m_dlg;
 };
@@ -374,6 +385,62 @@ TEST_F(ProbeL11Relate, TheListTakesWidth695AndTheTreesClientHeight)
         EXPECT_EQ(list.Width(), 695);
         EXPECT_EQ(list.Height(), tree.Height());
         EXPECT_EQ(list.TopLeft(), before.TopLeft());
+    }
+}
+
+// The output page loaded with a relation: its CDS ids check the boxes of
+// servers that are still CDS servers; its first TV-wall entry picks the VMS
+// session with that address and the screen number (chlindex + 1), an address
+// without a session leaves the first session and the previous number; OK
+// returns the checked CDS ids and exactly one TV-wall entry {address of the
+// chosen session, screen number - 1, 0}.
+TEST_F(ProbeL11Relate, TheLoadedRelationsOutputsDecideThePagesChoices)
+{
+    m_sessions = {{"10.0.0.5", 9100, 1, 3}, {"10.0.0.6", 9100, 1, 4}};
+    CAlarmOutConfig& page = m_dlg.OutputPage();
+    ASSERT_NE(page.GetSafeHwnd(), nullptr);
+    struct Case
+    {
+        const char* what;
+        std::vector<tagRelateTvWall> tvwall;
+        int vms;
+        int screen;
+    };
+    const std::vector<Case> cases = {
+        {"second session, chlindex 4", {{ParseIpv4("10.0.0.6"), 4, 0}, {ParseIpv4("10.0.0.5"), 1, 0}}, 1, 5},
+        {"no session for the address", {{ParseIpv4("10.9.9.9"), 7, 0}}, 0, 5},
+        {"no TV-wall entry", {}, 0, 5},
+        {"first session, chlindex 0", {{ParseIpv4("10.0.0.5"), 0, 0}}, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        tagAlarmRelate rule = Rule(5, "D1", 0, kRelateDevice, kRelateDisconnect);
+        rule.cds = {31, 99, 33, 32};
+        rule.tvwall = c.tvwall;
+        page.LoadRelation(rule, 5);
+        EXPECT_EQ(page.VmsCombo().GetCurSel(), c.vms);
+        EXPECT_EQ(page.ScreenNumber(), c.screen);
+        ASSERT_NE(page.CdsButton(31), nullptr);
+        ASSERT_NE(page.CdsButton(32), nullptr);
+        EXPECT_EQ(page.CdsButton(33), nullptr);
+        EXPECT_EQ(page.CdsButton(31)->GetCheck(), BST_CHECKED);
+        EXPECT_EQ(page.CdsButton(32)->GetCheck(), BST_CHECKED);
+        page.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_OUTCFG_OK, BN_CLICKED),
+                         LPARAM(page.GetDlgItem(IDC_OUTCFG_OK)->GetSafeHwnd()));
+        std::vector<int32_t> cds;
+        std::vector<tagRelateTts> tts;
+        std::vector<tagRelateSend> send;
+        std::vector<tagRelateTvWall> tvwall;
+        int ruleId = 0;
+        page.GetOutputs(cds, tts, send, tvwall, ruleId);
+        EXPECT_EQ(ruleId, 5);
+        EXPECT_EQ(cds, (std::vector<int32_t>{31, 32}));
+        EXPECT_EQ(tvwall.size(), 1u);
+        if (tvwall.empty())
+            continue;
+        EXPECT_EQ(tvwall[0].devid, ParseIpv4(m_sessions[c.vms].address));
+        EXPECT_EQ(tvwall[0].chlindex, c.screen - 1);
+        EXPECT_EQ(tvwall[0].reserved, 0);
     }
 }
 
