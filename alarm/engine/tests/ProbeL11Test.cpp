@@ -4,6 +4,7 @@
 #include "alarm/engine/AlarmEngine.h"
 #include "alarm/engine/AlarmOutConfigRules.h"
 #include "alarm/engine/AlarmPlanDlg.h"
+#include "alarm/engine/ConfigAlarmDlg.h"
 #include "alarm/engine/AlarmPlanEditRules.h"
 #include "alarm/engine/RelateAlarmDlg.h"
 #include "alarm/engine/tests/AlarmEditorsFixture.h"
@@ -666,6 +667,47 @@ TEST_F(ProbeL11Plan, ThePlanNameMustHold1To31Bytes)
             m_dlg.OnCancelEdit();
         }
     }
+}
+
+// A check cell of the task editor's source list toggled (WM_USER+308): the
+// column decides the bit of the source's alarmtype (3: 0x4, 4: 0x1, 5: 0x2,
+// 6: 0x10000); it works in view mode and leaves the task's change flag.
+TEST_F(ProbeL11Plan, TheTaskEditorsCheckColumnDecidesTheSourceBit)
+{
+    tagAlarmTask task = MakeTask(0, L"A", 1);
+    task.used = 0;
+    task.change = kChangeStored;
+    task.channels[0].alarmtype = 0;
+    m_engine->SetTaskList(AlarmTaskMap{{0, task}});
+    CConfigAlarmDlg editor;
+    ASSERT_TRUE(editor.Create(CConfigAlarmDlg::IDD, nullptr));
+    editor.PrepareToShow();
+    auto* list = static_cast<CListCtrl*>(editor.GetDlgItem(1015));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->GetItemCount(), 1);
+    list->SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+    ASSERT_EQ(editor.Tasks().at(0).change, kChangeStored);
+    const int sourceId = task.channels[0].id;
+    const auto bits = [&editor, sourceId] {
+        for (const tagAlarmParam& source : editor.Tasks().at(0).channels)
+            if (source.id == sourceId)
+                return source.alarmtype;
+        return -1;
+    };
+    const std::pair<int, int> columns[] = {{3, 0x4}, {4, 0x1}, {5, 0x2}, {6, 0x10000}};
+    for (const auto& [column, bit] : columns) {
+        SCOPED_TRACE(column);
+        editor.SendMessage(WM_USER + 308, WPARAM(column << 16), 1);
+        EXPECT_EQ(bits(), bit);
+        editor.SendMessage(WM_USER + 308, WPARAM(column << 16), 0);
+        EXPECT_EQ(bits(), 0);
+    }
+    editor.SendMessage(WM_USER + 308, WPARAM(3 << 16), 1);
+    editor.SendMessage(WM_USER + 308, WPARAM(6 << 16), 1);
+    EXPECT_EQ(bits(), 0x10004);
+    EXPECT_EQ(editor.GetEditMode(), kEditView);
+    EXPECT_EQ(editor.Tasks().at(0).change, kChangeStored);
+    editor.DestroyWindow();
 }
 
 } // namespace
