@@ -445,6 +445,60 @@ TEST_F(ProbeL11Relate, TheLoadedRelationsOutputsDecideThePagesChoices)
     }
 }
 
+// Add on a source of a kind with one possible type makes its rule at once,
+// without the chooser: input "External" (4), zone "Host" (4), host and iDms
+// unit "Disconnect" (5); a second Add finds no free type and makes nothing.
+TEST_F(ProbeL11Relate, AddOnASingleTypeSourceMakesItsRuleAtOnce)
+{
+    COrganizationDirectory* directory = GetOrgDirectory(m_context.get());
+    CMyTreeCtrl& tree = m_dlg.Tree();
+    struct Case
+    {
+        const char* what;
+        HTREEITEM item;
+        const char* devid;
+        int chlindex;
+        int devtype;
+        int alarmtype;
+        const wchar_t* channel;
+        const wchar_t* type;
+    };
+    const Case cases[] = {
+        {"input 1", tree.FindDeviceSubItem(1, directory->FindDevice("D1"), FL_NODE_ALARM), "D1", 1, kRelateInput,
+         kRelateExternal, L"Window", L"External"},
+        {"zone 1", tree.FindHostChannelItem(directory->FindAlarmHost("H1"), 1), "H1", 1, kRelateZone,
+         kRelateExternal, L"Zone B", L"Host"},
+        {"host", tree.FindItemById(FL_NODE_ALARM_HOST, "H1"), "H1", 0, kRelateHost, kRelateDisconnect,
+         L"Vault Host", L"Disconnect"},
+        {"iDms unit", tree.FindItemById(FL_NODE_IDMS, "U1"), "U1", -1, kRelateIdms, kRelateDisconnect, L"Bank Unit",
+         L"Disconnect"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NE(c.item, nullptr);
+        for (int press = 0; press < 2; ++press) {
+            const std::size_t before = m_dlg.Rules().size();
+            tree.SelectItem(c.item);
+            m_dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_RELATE_ADD, BN_CLICKED),
+                              LPARAM(m_dlg.GetDlgItem(IDC_RELATE_ADD)->GetSafeHwnd()));
+            EXPECT_FALSE(m_dlg.TypeChooser().IsWindowVisible());
+            EXPECT_EQ(m_dlg.Rules().size(), before + (press == 0 ? 1 : 0)) << "press " << press;
+        }
+        const tagAlarmRelate* made = nullptr;
+        for (const auto& [id, rule] : m_dlg.Rules())
+            if (std::strcmp(rule.devid, c.devid) == 0 && rule.devtype == c.devtype)
+                made = &rule;
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(made->chlindex, c.chlindex);
+        EXPECT_EQ(made->alarmtype, c.alarmtype);
+        EXPECT_EQ(CString(made->chlname), CString(c.channel));
+        const int row = RowOf(made->id);
+        ASSERT_GE(row, 0);
+        EXPECT_EQ(m_dlg.List().GetItemText(row, 1), CString(c.channel));
+        EXPECT_EQ(m_dlg.List().GetItemText(row, 2), CString(c.type));
+    }
+}
+
 // The node types a refilled tree shows, walking every item.
 std::set<int> NodeTypesOf(CMyTreeCtrl& tree)
 {
