@@ -499,6 +499,24 @@ TEST_F(ProbeL11Relate, AddOnASingleTypeSourceMakesItsRuleAtOnce)
     }
 }
 
+// A cell click on the linked-channel page (WM_USER+537): only columns 1 to 3
+// of a row 0 or more open the picker.
+TEST_F(ProbeL11Relate, OnlyTheNameColumnsOpenTheChannelPicker)
+{
+    CRelateChannelDlg& page = m_dlg.ChannelPage();
+    page.LoadChannels({}, 1, "D1");
+    CRelateChlTreeDlg& picker = page.Picker();
+    const std::pair<int, int> cells[] = {{0, 0}, {1, 0}, {2, 1}, {3, 3}, {4, 0}, {5, 2}, {9, 0}, {1, -1}};
+    for (const auto& [column, row] : cells) {
+        SCOPED_TRACE(std::to_string(column) + "/" + std::to_string(row));
+        if (picker.GetSafeHwnd())
+            picker.ShowWindow(SW_HIDE);
+        page.SendMessage(WM_USER + 537, WPARAM((column << 16) | (row & 0xFFFF)), 0);
+        const bool opens = column >= 1 && column <= 3 && row >= 0;
+        EXPECT_EQ(picker.GetSafeHwnd() != nullptr && picker.IsWindowVisible(), opens);
+    }
+}
+
 // The node types a refilled tree shows, walking every item.
 std::set<int> NodeTypesOf(CMyTreeCtrl& tree)
 {
