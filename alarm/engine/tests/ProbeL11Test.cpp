@@ -4,6 +4,8 @@
 #include "alarm/engine/AlarmEngine.h"
 #include "alarm/engine/AlarmOutConfigRules.h"
 #include "alarm/engine/AlarmPlanDlg.h"
+#include "alarm/engine/AlarmVideoWndDlg.h"
+#include "core/events/VideoRequestQueue.h"
 #include "alarm/engine/ConfigAlarmDlg.h"
 #include "alarm/engine/AlarmPlanEditRules.h"
 #include "alarm/engine/RelateAlarmDlg.h"
@@ -780,6 +782,90 @@ TEST_F(ProbeL11Plan, TheTaskEditorsCheckColumnDecidesTheSourceBit)
     EXPECT_EQ(editor.GetEditMode(), kEditView);
     EXPECT_EQ(editor.Tasks().at(0).change, kChangeStored);
     editor.DestroyWindow();
+}
+
+// A queue without its worker: the pane jobs stay unplayed.
+class CProbeKeptVideoQueue : public CVideoRequestQueue
+{
+public:
+    using CVideoRequestQueue::CVideoRequestQueue;
+    void StartThread(VideoQueueReportFn) override {}
+};
+
+// The alarm video pop-up's detail text for the alarm clicked in its list:
+// the source is the host for device class 2, else the device; the kind text
+// by kind (4 "HostAlarm" from a host, "OuterAlarm" otherwise; 6 empty); a
+// source that is not found leaves the text as it was.
+TEST(ProbeL11AlarmVideo, TheDetailTextGoesByKindAndSourceClass)
+{
+    auto world = std::make_shared<CSimWorld>();
+    world->SetUser({"admin", "admin", true, false, {}});
+    world->SetDepartment({1, 0, "HQ"});
+    world->SetDevice({"D1", "Gate DVR", "DVR", "dahua", "", "", 37777, "", 1, true, false,
+                      {{0, "Gate", 11, "1"}, {1, "Back", 12, "1"}}, {}, {}});
+    tagSimAlarmHost host;
+    host.id = "H1";
+    host.name = "Host";
+    host.departmentId = 1;
+    world->SetAlarmHost(host);
+    CTestContext context = CTestContextBuilder()
+                               .World(world)
+                               .Directory()
+                               .VideoQueue([](CCommonData& c) {
+                                   return std::make_unique<CProbeKeptVideoQueue>(GetOrgDirectory(&c),
+                                                                                 [&c] { return c.m_dorvan; });
+                               })
+                               .Build();
+    tagLogicMsg login = MakeLogicMsg(DORVAN_LOGIN);
+    const char credentials[] = "admin\0admin";
+    std::memcpy(login.text, credentials, sizeof(credentials));
+    login.SetText(48, 256, "127.0.0.1");
+    context->m_dorvan->PostRequest(&login);
+    DorvanRunPending(context->m_dorvan);
+    GetOrgDirectory(context.get())->Reload();
+
+    struct Case
+    {
+        const char* source;
+        int kind;
+        int sourceClass;
+        CString detail; // empty: unchanged
+    };
+    const std::vector<Case> cases = {
+        {"D1", 1, 1, CString(L"Gate DVR\r\n") + LangText(L"Video Lose")},
+        {"D1", 2, 1, CString(L"Gate DVR\r\n") + LangText(L"VideoCover")},
+        {"D1", 3, 1, CString(L"Gate DVR\r\n") + LangText(L"Moving Detect")},
+        {"D1", 4, 1, CString(L"Gate DVR\r\n") + LangText(L"OuterAlarm")},
+        {"H1", 4, 2, CString(L"Host\r\n") + LangText(L"HostAlarm")},
+        {"D1", 5, 1, CString(L"Gate DVR\r\n") + LangText(L"Discon")},
+        {"H1", 1, 2, CString(L"Host\r\n") + LangText(L"Video Lose")},
+        {"D1", 6, 1, CString(L"Gate DVR\r\n")},
+        {"D1", 3, 2, CString()},
+        {"X9", 3, 1, CString()},
+    };
+    std::vector<tagAlarmVideoItem> items;
+    for (const Case& c : cases) {
+        tagAlarmVideoItem item;
+        std::strcpy(item.deviceId, c.source);
+        item.kind = c.kind;
+        item.sourceClass = c.sourceClass;
+        std::strcpy(item.timeText, "2020-01-01 10:00:00");
+        items.push_back(item);
+    }
+    CAlarmVideoWndDlg dlg;
+    ASSERT_TRUE(dlg.Create(CAlarmVideoWndDlg::IDD, nullptr));
+    dlg.SetAlarms(items);
+    CString last;
+    for (std::size_t row = 0; row < cases.size(); ++row) {
+        SCOPED_TRACE(row);
+        dlg.SendMessage(WM_PLIST_CLICKLAST, MAKEWPARAM(row, 0), 0);
+        EXPECT_EQ(dlg.CurrentRow(), static_cast<int>(row));
+        const CString expected = cases[row].detail.IsEmpty() ? last : cases[row].detail;
+        EXPECT_EQ(dlg.DetailText(), expected);
+        last = dlg.DetailText();
+    }
+    dlg.DestroyWindow();
+    GetVideoRequestQueue(context.get())->Stop();
 }
 
 } // namespace
