@@ -519,6 +519,43 @@ TEST_F(ProbeL11Relate, OnlyTheNameColumnsOpenTheChannelPicker)
     }
 }
 
+// The output page's tab decides what Add and Del work on: tab 0 the message
+// list, tab 1 the voice list, tab 2 neither; every tab sets the modified
+// mark, and Cancel clears both marks.
+TEST_F(ProbeL11Relate, TheOutputPagesTabDecidesWhatAddAndDelTouch)
+{
+    CAlarmOutConfig& page = m_dlg.OutputPage();
+    struct Case
+    {
+        int tab;
+        int messageRows;
+        int voiceRows;
+    };
+    const Case cases[] = {{0, 1, 0}, {1, 0, 1}, {2, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tab);
+        page.LoadRelation(Rule(5, "D1", 0, kRelateDevice, kRelateDisconnect), 5);
+        EXPECT_EQ(page.m_bLoaded, 1);
+        page.m_bModified = 0;
+        page.Tab().SetCurSel(c.tab);
+        page.ShowTab(c.tab);
+        page.OnAdd();
+        EXPECT_EQ(page.MessageList().GetItemCount(), c.messageRows);
+        EXPECT_EQ(page.VoiceList().GetItemCount(), c.voiceRows);
+        EXPECT_EQ(page.m_bModified, 1);
+        page.m_bModified = 0;
+        page.MessageList().SetItemState(-1, LVIS_SELECTED, LVIS_SELECTED);
+        page.VoiceList().SetItemState(-1, LVIS_SELECTED, LVIS_SELECTED);
+        page.OnDelete();
+        EXPECT_EQ(page.MessageList().GetItemCount(), 0);
+        EXPECT_EQ(page.VoiceList().GetItemCount(), 0);
+        EXPECT_EQ(page.m_bModified, 1);
+        page.SendMessage(WM_COMMAND, MAKEWPARAM(1141, BN_CLICKED), LPARAM(page.GetDlgItem(1141)->GetSafeHwnd()));
+        EXPECT_EQ(page.m_bModified, 0);
+        EXPECT_EQ(page.m_bLoaded, 0);
+    }
+}
+
 // The node types a refilled tree shows, walking every item.
 std::set<int> NodeTypesOf(CMyTreeCtrl& tree)
 {
