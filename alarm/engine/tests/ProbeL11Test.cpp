@@ -556,6 +556,35 @@ TEST_F(ProbeL11Relate, TheOutputPagesTabDecidesWhatAddAndDelTouch)
     }
 }
 
+// The linked-channel page's OK: a check cell of columns 5 to 8 sets bit 0x1,
+// 0x2, 0x4 or 0x8 of the channel's nparam2 (bits above 3 kept) and the
+// preset cell becomes its point.
+TEST_F(ProbeL11Relate, TheChannelPagesCheckColumnDecidesTheChannelBit)
+{
+    CRelateChannelDlg& page = m_dlg.ChannelPage();
+    tagRelateChannel channel;
+    channel.id = 2;
+    std::strcpy(channel.devid, "D1");
+    channel.chlindex = 1;
+    channel.devtype = kRelateChannel;
+    channel.nparam2 = 0x30;
+    std::strcpy(channel.point, "7");
+    const std::pair<int, int> columns[] = {{5, 0x1}, {6, 0x2}, {7, 0x4}, {8, 0x8}};
+    for (const auto& [column, bit] : columns) {
+        SCOPED_TRACE(column);
+        page.LoadChannels({channel}, 9, "D1");
+        page.List().SetCellCheck(1, column, TRUE);
+        page.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_RELCHL_OK, BN_CLICKED),
+                         LPARAM(page.GetDlgItem(IDC_RELCHL_OK)->GetSafeHwnd()));
+        std::vector<tagRelateChannel> out;
+        EXPECT_EQ(page.GetChannels(out), 9);
+        ASSERT_EQ(out.size(), 1u) << "unused windows are erased at OK";
+        EXPECT_EQ(out[0].id, 2);
+        EXPECT_EQ(out[0].nparam2, 0x30 | bit);
+        EXPECT_STREQ(out[0].point, "7");
+    }
+}
+
 // The node types a refilled tree shows, walking every item.
 std::set<int> NodeTypesOf(CMyTreeCtrl& tree)
 {
