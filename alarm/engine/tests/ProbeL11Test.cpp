@@ -24,6 +24,7 @@
 #include "organisation/model/OrganizationDirectory.h"
 #include "platform/win/UiHook.h"
 #include "platform/win/WinApp.h"
+#include "platform/testing/Pump.h"
 #include "platform/testing/WinTest.h"
 #include "res/resource.h"
 #include "testsupport/TestContext.h"
@@ -932,6 +933,34 @@ TEST(ProbeL11AlarmVideo, TheDetailTextGoesByKindAndSourceClass)
     }
     dlg.DestroyWindow();
     GetVideoRequestQueue(context.get())->Stop();
+}
+
+// A double-click on a plan's time cell opens the time editor only while the
+// plan's change flag is 3 (being edited): not in view mode, but after Modify.
+TEST_F(ProbeL11Plan, TheTimeCellsOpenOnlyWhileThePlanIsEdited)
+{
+    tagAlarmPlan plan = Plan(0, L"A");
+    plan.entries.push_back(Task(0, L"Subzone1"));
+    OpenOn(Plans({plan}));
+    m_dlg.ShowWindow(SW_SHOW);
+    CListCtrl& entries = m_dlg.Entries();
+    ASSERT_EQ(entries.GetItemCount(), 1);
+    const CString start = entries.GetItemText(0, 1);
+    const auto editorOpens = [&entries, &start] {
+        CRect row;
+        entries.GetItemRect(0, &row, LVIR_BOUNDS);
+        kavo::test::DoubleClick(entries.GetSafeHwnd(), POINT{row.left + 80 + 35, (row.top + row.bottom) / 2});
+        kavo::test::PumpEvents();
+        const HWND focus = ::GetFocus();
+        return focus && focus != entries.GetSafeHwnd() && kavo::test::IsVisible(focus) &&
+               kavo::test::Text(focus) == start;
+    };
+    EXPECT_EQ(m_dlg.Plans().at(0).change, kChangeStored);
+    EXPECT_FALSE(editorOpens()) << "view mode";
+    m_dlg.OnModify();
+    ASSERT_EQ(m_dlg.Plans().at(0).change, kChangeEditing);
+    entries.SetFocus();
+    EXPECT_TRUE(editorOpens()) << "being edited";
 }
 
 } // namespace
