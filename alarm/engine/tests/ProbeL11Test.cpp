@@ -3,6 +3,7 @@
 
 #include "alarm/engine/AlarmEngine.h"
 #include "alarm/engine/AlarmOutConfigRules.h"
+#include "alarm/engine/AlarmOutDlg.h"
 #include "alarm/engine/AlarmPlanDlg.h"
 #include "alarm/engine/AlarmVideoWndDlg.h"
 #include "core/events/VideoRequestQueue.h"
@@ -961,6 +962,33 @@ TEST_F(ProbeL11Plan, TheTimeCellsOpenOnlyWhileThePlanIsEdited)
     ASSERT_EQ(m_dlg.Plans().at(0).change, kChangeEditing);
     entries.SetFocus();
     EXPECT_TRUE(editorOpens()) << "being edited";
+}
+
+// The alarm output list's size follows its dialog: the dialog's window width
+// - 10 by its window height - 100, without moving.
+TEST(ProbeL11AlarmOut, TheListTakesTheDialogsSizeLessTenByLessHundred)
+{
+    kavo::CRecordingResponder ui;
+    kavo::CScopedUiResponder scope{ui};
+    CAlarmOutDlg dlg;
+    ASSERT_TRUE(dlg.Create(CAlarmOutDlg::IDD, nullptr));
+    dlg.ShowWindow(SW_SHOW);
+    CRect first;
+    dlg.List().GetWindowRect(&first);
+    dlg.ScreenToClient(&first);
+    for (const CSize size : {CSize(600, 400), CSize(900, 700), CSize(300, 250)}) {
+        SCOPED_TRACE(size.cx);
+        dlg.SetWindowPos(nullptr, 0, 0, size.cx, size.cy, SWP_NOZORDER | SWP_NOMOVE);
+        CRect window;
+        dlg.GetWindowRect(&window);
+        CRect list;
+        dlg.List().GetWindowRect(&list);
+        dlg.ScreenToClient(&list);
+        EXPECT_EQ(list.Size(), CSize(window.Width() - 10, window.Height() - 100));
+        EXPECT_EQ(list.TopLeft(), first.TopLeft());
+        EXPECT_TRUE(dlg.List().IsWindowVisible());
+    }
+    dlg.DestroyWindow();
 }
 
 } // namespace
