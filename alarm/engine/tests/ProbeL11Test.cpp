@@ -587,6 +587,39 @@ TEST_F(ProbeL11Relate, TheChannelPagesCheckColumnDecidesTheChannelBit)
     }
 }
 
+// WM_SIZE of the two linked-channel pages: the channel page's list takes
+// width 704; the older page's list width 480 and the tree's client height
+// plus 4; neither list moves.
+TEST_F(ProbeL11Relate, TheChannelPagesListsTakeTheirGivenWidths)
+{
+    CRelateChannelDlg& page = m_dlg.ChannelPage();
+    CAlarmRelateChannelDlg& older = m_dlg.LegacyChannelPage();
+    ASSERT_NE(page.GetSafeHwnd(), nullptr);
+    ASSERT_NE(older.GetSafeHwnd(), nullptr);
+    const auto placeOf = [](CWnd& parent, CWnd& child) {
+        CRect rect;
+        child.GetWindowRect(&rect);
+        parent.ScreenToClient(&rect);
+        return rect;
+    };
+    const CPoint pageAt = placeOf(page, page.List()).TopLeft();
+    const CPoint olderAt = placeOf(older, older.List()).TopLeft();
+    for (const CSize size : {CSize(734, 215), CSize(900, 300), CSize(600, 400)}) {
+        SCOPED_TRACE(size.cx);
+        page.SetWindowPos(nullptr, 0, 0, size.cx, size.cy, SWP_NOZORDER | SWP_NOMOVE);
+        older.SetWindowPos(nullptr, 0, 0, size.cx, size.cy, SWP_NOZORDER | SWP_NOMOVE);
+        const CRect list = placeOf(page, page.List());
+        EXPECT_EQ(list.Width(), 704);
+        EXPECT_EQ(list.TopLeft(), pageAt);
+        const CRect olderList = placeOf(older, older.List());
+        CRect tree;
+        older.Tree().GetClientRect(&tree);
+        EXPECT_EQ(olderList.Width(), 480);
+        EXPECT_EQ(olderList.Height(), tree.Height() + 4);
+        EXPECT_EQ(olderList.TopLeft(), olderAt);
+    }
+}
+
 // The node types a refilled tree shows, walking every item.
 std::set<int> NodeTypesOf(CMyTreeCtrl& tree)
 {
