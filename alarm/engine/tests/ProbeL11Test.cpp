@@ -620,6 +620,33 @@ TEST_F(ProbeL11Relate, TheChannelPagesListsTakeTheirGivenWidths)
     }
 }
 
+// Save reads the four check cells of a row into the rule's action bits:
+// column 3 0x1, 4 0x8, 5 0x2, 6 0x4; bits above 3 are kept; the engine gets
+// the rule with those bits.
+TEST_F(ProbeL11Relate, EachCheckColumnSavesItsActionBit)
+{
+    tagAlarmRelate stored = Rule(4, "D1", 1, kRelateChannel, kRelateMotion);
+    stored.nparam2 = 0x30;
+    ASSERT_EQ(m_engine->SetRelationList({stored}), 1);
+    m_dlg.LoadRelations();
+    m_dlg.PrepareToShow();
+    const int row = RowOf(4);
+    ASSERT_GE(row, 0);
+    const std::pair<int, int> columns[] = {{3, 0x1}, {4, 0x8}, {5, 0x2}, {6, 0x4}};
+    for (const auto& [column, bit] : columns) {
+        SCOPED_TRACE(column);
+        for (int other = 3; other <= 6; ++other)
+            m_dlg.List().SetCellCheck(row, other, other == column);
+        m_dlg.SaveRelations();
+        RunEngineCycles(*m_engine);
+        EXPECT_EQ(m_dlg.Rules().at(4).nparam2, 0x30 | bit);
+        AlarmRelateList engine;
+        m_engine->GetRelationList(engine);
+        ASSERT_EQ(engine.size(), 1u);
+        EXPECT_EQ(engine[0].nparam2, 0x30 | bit);
+    }
+}
+
 // The node types a refilled tree shows, walking every item.
 std::set<int> NodeTypesOf(CMyTreeCtrl& tree)
 {
