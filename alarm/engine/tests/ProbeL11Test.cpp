@@ -647,6 +647,36 @@ TEST_F(ProbeL11Relate, EachCheckColumnSavesItsActionBit)
     }
 }
 
+// The editor's modified mark at closing: clear, no question; set by Add and
+// answered No, the question comes; the mark is cleared only by the engine's
+// saved notification, so the next closing asks again.
+TEST_F(ProbeL11Relate, TheModifiedMarkDecidesTheClosingQuestion)
+{
+    const auto close = [this] {
+        const std::size_t mark = m_ui.MessageBoxes().size();
+        m_dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_RELATE_EXIT, BN_CLICKED),
+                          LPARAM(m_dlg.GetDlgItem(IDC_RELATE_EXIT)->GetSafeHwnd()));
+        return m_ui.MessageBoxes().size() - mark;
+    };
+    const auto reopen = [this] {
+        m_dlg.LoadRelations();
+        m_dlg.PrepareToShow();
+        m_dlg.ShowWindow(SW_SHOW);
+    };
+    EXPECT_FALSE(m_dlg.IsModified());
+    EXPECT_EQ(close(), 0u) << "nothing changed";
+    reopen();
+    m_dlg.Tree().SelectItem(m_dlg.Tree().FindItemById(FL_NODE_DEVICE, "D1"));
+    m_dlg.OnAdd();
+    ASSERT_TRUE(m_dlg.IsModified());
+    m_ui.QueueMessageBoxAnswer(IDNO);
+    EXPECT_EQ(close(), 1u) << "Add, answered No";
+    reopen();
+    EXPECT_TRUE(m_dlg.IsModified());
+    m_ui.QueueMessageBoxAnswer(IDNO);
+    EXPECT_EQ(close(), 1u) << "reopened untouched after a No";
+}
+
 // The node types a refilled tree shows, walking every item.
 std::set<int> NodeTypesOf(CMyTreeCtrl& tree)
 {
