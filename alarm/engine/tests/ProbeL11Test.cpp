@@ -5,6 +5,7 @@
 #include "alarm/engine/AlarmOutConfigRules.h"
 #include "alarm/engine/AlarmOutDlg.h"
 #include "alarm/engine/AlarmPlanDlg.h"
+#include "alarm/engine/AlarmTvWnd.h"
 #include "alarm/engine/AlarmVideoWndDlg.h"
 #include "core/events/VideoRequestQueue.h"
 #include "alarm/engine/ConfigAlarmDlg.h"
@@ -28,6 +29,7 @@
 #include "platform/testing/Pump.h"
 #include "platform/testing/WinTest.h"
 #include "res/resource.h"
+#include "tvwall/VmsChannelButton.h"
 #include "testsupport/TestContext.h"
 #include "testsupport/TestFolder.h"
 
@@ -1079,6 +1081,54 @@ TEST(ProbeL11AlarmOut, TheListTakesTheDialogsSizeLessTenByLessHundred)
         EXPECT_TRUE(dlg.List().IsWindowVisible());
     }
     dlg.DestroyWindow();
+}
+
+// The TV-wall cell's screen buttons by the screen's server: a screen of a
+// server in the organisation (rights granted) is enabled and marked from the
+// split map; a screen whose server is not in the organisation stays disabled
+// and unmarked though its link is in the split map. With a 1600 x 900
+// picture in a 400 x 300 cell the screen at (800, 450) of 400 x 225 becomes a
+// 100 x 56 button at (200, 150).
+TEST_F(ProbeL11Plan, AScreenOfAServerOutsideTheOrganisationStaysDisabled)
+{
+    CWnd parent;
+    ASSERT_TRUE(parent.CreateEx(0, AfxRegisterWndClass(0), L"Page", WS_POPUP | WS_VISIBLE, CRect(0, 0, 1000, 800),
+                                nullptr, 0));
+    {
+        TvWallMap walls = alarmeditortest::EditorWalls();
+        std::snprintf(walls[1].screens[2].sid, sizeof walls[1].screens[2].sid, "9999");
+        CAlarmTvWnd cell;
+        ASSERT_TRUE(cell.CreateChild(&parent, 1));
+        cell.MoveWindow(0, 0, 400, 300);
+        cell.SetScreenMap(walls, "http://vms/a", "http://vms/b");
+        tagAlarmTvScreen known{};
+        known.devid = 9001;
+        known.chlindex = 0;
+        known.wndnum = 4;
+        tagAlarmTvScreen outside{};
+        outside.devid = 9999;
+        outside.chlindex = 1;
+        outside.wndnum = 4;
+        cell.SetScreenLinks({known, outside});
+        cell.ShowTvWall(1);
+        Deliver();
+        kavo::test::PumpEvents();
+        ASSERT_EQ(cell.GetShownWall(), 1);
+        CVmsChannelButton* first = cell.GetScreenMap().at(1).screens.at(1).button;
+        CVmsChannelButton* second = cell.GetScreenMap().at(1).screens.at(2).button;
+        ASSERT_NE(first, nullptr);
+        ASSERT_NE(second, nullptr);
+        EXPECT_TRUE(first->IsWindowEnabled());
+        EXPECT_TRUE(first->IsSelected());
+        EXPECT_FALSE(second->IsWindowEnabled());
+        EXPECT_FALSE(second->IsSelected());
+        CRect placed;
+        first->GetWindowRect(&placed);
+        cell.ScreenToClient(&placed);
+        EXPECT_EQ(placed, CRect(CPoint(200, 150), CSize(100, 56)));
+        cell.DestroyWindow();
+    }
+    parent.DestroyWindow();
 }
 
 } // namespace
