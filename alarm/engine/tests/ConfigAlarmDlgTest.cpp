@@ -208,6 +208,52 @@ TEST_F(ConfigAlarmDlgWindowTest, DeletingTheLastTaskAsksLeavesOnlyNewEnabledAndL
     EXPECT_TRUE(stored.empty());
 }
 
+// A check cell toggled in view mode is an edit the closing question offers;
+// saved from there, the task keeps its own name: the hidden name edit holds
+// nothing the user typed for it (empty, or another task's name).
+TEST_F(ConfigAlarmDlgWindowTest, ACheckToggledInViewModeIsSavedOnClosingUnderTheTasksOwnName)
+{
+    struct Case
+    {
+        const char* what;
+        bool editYardFirst;
+    };
+    const Case cases[] = {{"no edit before", false}, {"another task edited before", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AlarmTaskMap tasks;
+        tasks[0] = MakeTask(0, L"Gate", 1);
+        tasks[0].used = 0;
+        tasks[0].channels[0].alarmtype = 0;
+        tasks[1] = EditorTask(1, L"Yard");
+        Open(tasks);
+        if (c.editYardFirst) {
+            m_dlg.SelectTask(1, false);
+            Press(kModify);
+            Press(kSave);
+            m_dlg.SelectTask(0, false);
+        }
+        ASSERT_EQ(m_dlg.CurrentTaskId(), 0);
+        ASSERT_EQ(m_dlg.GetEditMode(), kEditView);
+        auto* list = static_cast<CListCtrl*>(m_dlg.GetDlgItem(1015));
+        ASSERT_EQ(list->GetItemCount(), 1);
+        list->SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+        m_dlg.SendMessage(WM_USER + 308, WPARAM(3 << 16), 1);
+        const std::size_t mark = Boxes().size();
+        m_ui.QueueMessageBoxAnswer(IDYES);
+        m_dlg.CloseEditor();
+        const auto boxes = Boxes();
+        ASSERT_EQ(boxes.size(), mark + 1);
+        EXPECT_EQ(boxes[mark].text, CString(L"Do you save this alarmtask?"));
+        AlarmTaskMap stored;
+        m_engine->GetTaskList(stored);
+        EXPECT_EQ(std::wstring(stored.at(0).name), L"Gate");
+        EXPECT_EQ(stored.at(0).channels.at(0).alarmtype, 0x4);
+        EXPECT_EQ(std::wstring(stored.at(1).name), L"Yard");
+        m_dlg.DestroyWindow();
+    }
+}
+
 TEST_F(ConfigAlarmDlgWindowTest, AddingADeviceTwiceAddsItsChannelsOnceThenSaysTheyExist)
 {
     AlarmTaskMap tasks;
