@@ -310,6 +310,38 @@ TEST_F(AlarmPlanDlgTest, ReturnInATimeCellStoresTheTimeAsLeavingTheCellDoes)
     EXPECT_EQ(FormatTimeOfDay(m_dlg.Plans().at(0).entries[0].start), L"10:30");
 }
 
+// A double-click on a plan's time cell opens the time editor only while the
+// plan's change flag is 3 (being edited): not in view mode, but after Modify.
+TEST_F(AlarmPlanDlgTest, TheTimeCellsOpenOnlyWhileThePlanIsEdited)
+{
+    tagAlarmPlan plan;
+    plan.id = 0;
+    SetPlanName(plan, L"A");
+    plan.change = kChangeStored;
+    plan.entries.push_back(EngineTask(0, L"Subzone1"));
+    m_engine->SetPlanList(AlarmPlanMap{{0, plan}});
+    m_dlg.PrepareToShow();
+    m_dlg.ShowWindow(SW_SHOW);
+    CListCtrl& entries = m_dlg.Entries();
+    ASSERT_EQ(entries.GetItemCount(), 1);
+    const CString start = entries.GetItemText(0, 1);
+    const auto editorOpens = [&entries, &start] {
+        CRect row;
+        entries.GetItemRect(0, &row, LVIR_BOUNDS);
+        kavo::test::DoubleClick(entries.GetSafeHwnd(), POINT{row.left + 80 + 35, (row.top + row.bottom) / 2});
+        kavo::test::PumpEvents();
+        const HWND focus = ::GetFocus();
+        return focus && focus != entries.GetSafeHwnd() && kavo::test::IsVisible(focus) &&
+               kavo::test::Text(focus) == start;
+    };
+    EXPECT_EQ(m_dlg.Plans().at(0).change, kChangeStored);
+    EXPECT_FALSE(editorOpens()) << "view mode";
+    m_dlg.OnModify();
+    ASSERT_EQ(m_dlg.Plans().at(0).change, kChangeEditing);
+    entries.SetFocus();
+    EXPECT_TRUE(editorOpens()) << "being edited";
+}
+
 TEST_F(AlarmPlanDlgTest, ClosingWithAnUnsavedPlanAsksAndNoDropsIt)
 {
     m_dlg.OnNew();

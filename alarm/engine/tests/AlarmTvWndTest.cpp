@@ -150,5 +150,47 @@ TEST_F(AlarmTvWndTest, PictureAnswersForTheRequestedWall)
     }
 }
 
+// The screen buttons by the screen's server: a screen of a server in the
+// organisation (rights granted) is enabled and marked from the split map; a
+// screen whose server is not in the organisation stays disabled and unmarked
+// though its link is in the split map. With a 1600 x 900 picture in a
+// 400 x 300 cell the screen at (800, 450) of 400 x 225 becomes a 100 x 56
+// button at (200, 150).
+TEST_F(AlarmTvWndTest, AScreenOfAServerOutsideTheOrganisationStaysDisabled)
+{
+    TvWallMap walls = EditorWalls();
+    std::snprintf(walls[1].screens[2].sid, sizeof walls[1].screens[2].sid, "9999");
+    CAlarmTvWnd cell;
+    ASSERT_TRUE(cell.CreateChild(&m_parent, 1));
+    cell.MoveWindow(0, 0, 400, 300);
+    cell.SetScreenMap(walls, "http://vms/a", "http://vms/b");
+    tagAlarmTvScreen known{};
+    known.devid = 9001;
+    known.chlindex = 0;
+    known.wndnum = 4;
+    tagAlarmTvScreen outside{};
+    outside.devid = 9999;
+    outside.chlindex = 1;
+    outside.wndnum = 4;
+    cell.SetScreenLinks({known, outside});
+    cell.ShowTvWall(1);
+    Deliver();
+    PumpEvents();
+    ASSERT_EQ(cell.GetShownWall(), 1);
+    CVmsChannelButton* first = Button(cell, 1);
+    CVmsChannelButton* second = Button(cell, 2);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(first->IsWindowEnabled());
+    EXPECT_TRUE(first->IsSelected());
+    EXPECT_FALSE(second->IsWindowEnabled());
+    EXPECT_FALSE(second->IsSelected());
+    CRect placed;
+    first->GetWindowRect(&placed);
+    cell.ScreenToClient(&placed);
+    EXPECT_EQ(placed, CRect(CPoint(200, 150), CSize(100, 56)));
+    cell.DestroyWindow();
+}
+
 } // namespace
 } // namespace alarmeditortest

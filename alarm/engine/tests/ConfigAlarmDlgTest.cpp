@@ -208,6 +208,43 @@ TEST_F(ConfigAlarmDlgWindowTest, DeletingTheLastTaskAsksLeavesOnlyNewEnabledAndL
     EXPECT_TRUE(stored.empty());
 }
 
+// A check cell of the source list toggled (WM_USER+308): the column decides
+// the bit of the source's alarmtype (3: 0x4, 4: 0x1, 5: 0x2, 6: 0x10000), set
+// or cleared by the new state; it works in view mode and marks the task as
+// edited, so closing offers to save it.
+TEST_F(ConfigAlarmDlgWindowTest, TheCheckColumnDecidesTheSourceBit)
+{
+    tagAlarmTask task = MakeTask(0, L"A", 1);
+    task.used = 0;
+    task.change = kChangeStored;
+    task.channels[0].alarmtype = 0;
+    Open(AlarmTaskMap{{0, task}});
+    auto* list = static_cast<CListCtrl*>(m_dlg.GetDlgItem(1015));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->GetItemCount(), 1);
+    list->SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+    const int sourceId = task.channels[0].id;
+    const auto bits = [this, sourceId] {
+        for (const tagAlarmParam& source : m_dlg.Tasks().at(0).channels)
+            if (source.id == sourceId)
+                return source.alarmtype;
+        return -1;
+    };
+    const std::pair<int, int> columns[] = {{3, 0x4}, {4, 0x1}, {5, 0x2}, {6, 0x10000}};
+    for (const auto& [column, bit] : columns) {
+        SCOPED_TRACE(column);
+        m_dlg.SendMessage(WM_USER + 308, WPARAM(column << 16), 1);
+        EXPECT_EQ(bits(), bit);
+        m_dlg.SendMessage(WM_USER + 308, WPARAM(column << 16), 0);
+        EXPECT_EQ(bits(), 0);
+    }
+    m_dlg.SendMessage(WM_USER + 308, WPARAM(3 << 16), 1);
+    m_dlg.SendMessage(WM_USER + 308, WPARAM(6 << 16), 1);
+    EXPECT_EQ(bits(), 0x10004);
+    EXPECT_EQ(m_dlg.GetEditMode(), kEditView);
+    EXPECT_EQ(m_dlg.Tasks().at(0).change, kChangeEditing);
+}
+
 // A check cell toggled in view mode is an edit the closing question offers;
 // saved from there, the task keeps its own name: the hidden name edit holds
 // nothing the user typed for it (empty, or another task's name).

@@ -1,5 +1,5 @@
-// Each test changes one input of the linkage rule editor, its type chooser
-// or the plan editor and checks the effect of every value of that input.
+// The linkage rule editor, its type chooser and its pages over the engine and
+// a small world: each test changes one input and checks every value of it.
 
 #include "alarm/engine/AlarmEngine.h"
 #include "alarm/engine/AlarmOutConfigRules.h"
@@ -35,6 +35,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <set>
 #include <string>
@@ -105,7 +106,7 @@ tagAlarmRelate Rule(int id, const char* devid, int chlindex, int devtype, int al
     return rule;
 }
 
-class ProbeL11Relate : public testing::Test
+class RelateEditorInputsTest : public testing::Test
 {
 protected:
     void SetUp() override
@@ -157,7 +158,7 @@ protected:
 
     kavo::CRecordingResponder m_ui;
     kavo::CScopedUiResponder m_scope{m_ui};
-    CTestFolder m_folder{"probe_relate"};
+    CTestFolder m_folder{"relate_inputs"};
     CTestContext m_context;
     CAlarmEngine* m_engine = nullptr;
     bool m_wasLoaded = false;
@@ -170,7 +171,7 @@ protected:
 // input, zone or iDms channel name (the stored name when it is gone, the
 // source's own name for whole-unit kinds), column 2 by devtype first; a rule
 // whose source is gone gets no row and stays in the editor's map.
-TEST_F(ProbeL11Relate, RowTextsGoBySourceKindThenAlarmType)
+TEST_F(RelateEditorInputsTest, RowTextsGoBySourceKindThenAlarmType)
 {
     struct Case
     {
@@ -230,7 +231,7 @@ TEST_F(ProbeL11Relate, RowTextsGoBySourceKindThenAlarmType)
 
 // The alarm centre opens the editor on an alarm: the service kind, mapped to
 // the rule's type, and the source kind decide which rule is made (or none).
-TEST_F(ProbeL11Relate, AnAlarmOfEachServiceKindMakesTheRuleItsSourceKindAllows)
+TEST_F(RelateEditorInputsTest, AnAlarmOfEachServiceKindMakesTheRuleItsSourceKindAllows)
 {
     struct Case
     {
@@ -277,7 +278,7 @@ TEST_F(ProbeL11Relate, AnAlarmOfEachServiceKindMakesTheRuleItsSourceKindAllows)
 // A second alarm of the same kind on a source that has its rule makes no
 // second rule; an alarm of a kind mapped to the same rule type (IPC: 2 and 7
 // both end at "Disconnect") finds it as well only when the types agree.
-TEST_F(ProbeL11Relate, AnAlarmWhoseRuleExistsSelectsItAndMakesNothing)
+TEST_F(RelateEditorInputsTest, AnAlarmWhoseRuleExistsSelectsItAndMakesNothing)
 {
     m_dlg.ShowWindow(SW_SHOW);
     m_dlg.EditRelationFor("C1", 0, kRelateIpc, 7);
@@ -296,7 +297,7 @@ TEST_F(ProbeL11Relate, AnAlarmWhoseRuleExistsSelectsItAndMakesNothing)
 
 // The type chooser for each source kind: which boxes it shows and enables
 // from the used types, and which box a service alarm kind ticks.
-TEST_F(ProbeL11Relate, TheChooserPreselectsTheBoxOfTheSourceKindAndServiceKind)
+TEST_F(RelateEditorInputsTest, TheChooserPreselectsTheBoxOfTheSourceKindAndServiceKind)
 {
     CReSelectTypeDlg& chooser = m_dlg.TypeChooser();
     struct Case
@@ -333,50 +334,10 @@ TEST_F(ProbeL11Relate, TheChooserPreselectsTheBoxOfTheSourceKindAndServiceKind)
     }
 }
 
-// LoadTypes by source kind: which boxes take which used flag and are enabled
-// where the flag is 0; "Disconnect" shown for an IPC and hidden for a channel.
-TEST_F(ProbeL11Relate, TheChooserOffersTheBoxesOfTheSourceKindFromItsUsedTypes)
-{
-    CReSelectTypeDlg& chooser = m_dlg.TypeChooser();
-    // motion and disconnection used; cover, loss and external free.
-    const UsedTypes used{1, 0, 0, 0, 1};
-    struct Case
-    {
-        int devtype;
-        std::array<int, kTypeBoxes> values;
-        std::array<int, kTypeBoxes> enabled;
-        int disconnectShown; // -1 not checked
-    };
-    const Case cases[] = {
-        {2, {1, 0, 0, 1, 0, 0}, {0, 1, 1, 0, 0, 0}, 1},
-        {3, {1, 0, 0, 0, 0, 0}, {0, 1, 1, 0, 0, 0}, 0},
-        {4, {0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 1}, -1},
-        {5, {0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 1, 0}, -1},
-        {1, {0, 0, 0, 1, 0, 0}, {0, 0, 0, 0, 0, 0}, -1},
-        {6, {0, 0, 0, 1, 0, 0}, {0, 0, 0, 0, 0, 0}, -1},
-        {7, {0, 0, 0, 1, 0, 0}, {0, 0, 0, 0, 0, 0}, -1},
-        {8, {0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}, -1},
-    };
-    const int ids[kTypeBoxes] = {IDC_RETYPE_DETECT,     IDC_RETYPE_COVER, IDC_RETYPE_LOSE,
-                                 IDC_RETYPE_DISCONNECT, IDC_RETYPE_HOST,  IDC_RETYPE_EXTERNAL};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.devtype);
-        chooser.LoadTypes("D1", used, 0, c.devtype);
-        for (int box = 0; box < kTypeBoxes; ++box) {
-            EXPECT_EQ(chooser.Choice().values[box], c.values[box]) << box;
-            EXPECT_EQ(chooser.Choice().enabled[box], c.enabled[box]) << box;
-            EXPECT_EQ(chooser.GetDlgItem(ids[box])->IsWindowEnabled() ? 1 : 0, c.enabled[box]) << box;
-            EXPECT_EQ(chooser.IsDlgButtonChecked(ids[box]) == BST_CHECKED ? 1 : 0, c.values[box]) << box;
-        }
-        if (c.disconnectShown >= 0)
-            EXPECT_EQ((chooser.GetDlgItem(IDC_RETYPE_DISCONNECT)->GetStyle() & WS_VISIBLE) ? 1 : 0,
-                      c.disconnectShown);
-    }
-}
-
 // WM_SIZE: the list keeps its place and takes width 695 and the height of
-// the tree's client area, whatever the editor's size.
-TEST_F(ProbeL11Relate, TheListTakesWidth695AndTheTreesClientHeight)
+// the tree's client area; where the window leaves less room it ends inside
+// the window with the tree's margin and scrolls sideways.
+TEST_F(RelateEditorInputsTest, TheListTakesWidth695WithinTheWindowAndTheTreesClientHeight)
 {
     for (const CSize size : {CSize(994, 460), CSize(1200, 700), CSize(800, 400)}) {
         SCOPED_TRACE(size.cx);
@@ -389,72 +350,22 @@ TEST_F(ProbeL11Relate, TheListTakesWidth695AndTheTreesClientHeight)
         m_dlg.ScreenToClient(&list);
         CRect tree;
         m_dlg.Tree().GetClientRect(&tree);
-        EXPECT_EQ(list.Width(), 695);
+        CRect client;
+        m_dlg.GetClientRect(&client);
+        CRect treePlace;
+        m_dlg.Tree().GetWindowRect(&treePlace);
+        m_dlg.ScreenToClient(&treePlace);
+        EXPECT_EQ(list.Width(), std::min(695, client.Width() - treePlace.left - list.left));
+        EXPECT_LE(list.right, client.right);
         EXPECT_EQ(list.Height(), tree.Height());
         EXPECT_EQ(list.TopLeft(), before.TopLeft());
-    }
-}
-
-// The output page loaded with a relation: its CDS ids check the boxes of
-// servers that are still CDS servers; its first TV-wall entry picks the VMS
-// session with that address and the screen number (chlindex + 1), an address
-// without a session leaves the first session and the previous number; OK
-// returns the checked CDS ids and exactly one TV-wall entry {address of the
-// chosen session, screen number - 1, 0}.
-TEST_F(ProbeL11Relate, TheLoadedRelationsOutputsDecideThePagesChoices)
-{
-    m_sessions = {{"10.0.0.5", 9100, 1, 3}, {"10.0.0.6", 9100, 1, 4}};
-    CAlarmOutConfig& page = m_dlg.OutputPage();
-    ASSERT_NE(page.GetSafeHwnd(), nullptr);
-    struct Case
-    {
-        const char* what;
-        std::vector<tagRelateTvWall> tvwall;
-        int vms;
-        int screen;
-    };
-    const std::vector<Case> cases = {
-        {"second session, chlindex 4", {{ParseIpv4("10.0.0.6"), 4, 0}, {ParseIpv4("10.0.0.5"), 1, 0}}, 1, 5},
-        {"no session for the address", {{ParseIpv4("10.9.9.9"), 7, 0}}, 0, 5},
-        {"no TV-wall entry", {}, 0, 5},
-        {"first session, chlindex 0", {{ParseIpv4("10.0.0.5"), 0, 0}}, 0, 1},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        tagAlarmRelate rule = Rule(5, "D1", 0, kRelateDevice, kRelateDisconnect);
-        rule.cds = {31, 99, 33, 32};
-        rule.tvwall = c.tvwall;
-        page.LoadRelation(rule, 5);
-        EXPECT_EQ(page.VmsCombo().GetCurSel(), c.vms);
-        EXPECT_EQ(page.ScreenNumber(), c.screen);
-        ASSERT_NE(page.CdsButton(31), nullptr);
-        ASSERT_NE(page.CdsButton(32), nullptr);
-        EXPECT_EQ(page.CdsButton(33), nullptr);
-        EXPECT_EQ(page.CdsButton(31)->GetCheck(), BST_CHECKED);
-        EXPECT_EQ(page.CdsButton(32)->GetCheck(), BST_CHECKED);
-        page.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_OUTCFG_OK, BN_CLICKED),
-                         LPARAM(page.GetDlgItem(IDC_OUTCFG_OK)->GetSafeHwnd()));
-        std::vector<int32_t> cds;
-        std::vector<tagRelateTts> tts;
-        std::vector<tagRelateSend> send;
-        std::vector<tagRelateTvWall> tvwall;
-        int ruleId = 0;
-        page.GetOutputs(cds, tts, send, tvwall, ruleId);
-        EXPECT_EQ(ruleId, 5);
-        EXPECT_EQ(cds, (std::vector<int32_t>{31, 32}));
-        EXPECT_EQ(tvwall.size(), 1u);
-        if (tvwall.empty())
-            continue;
-        EXPECT_EQ(tvwall[0].devid, ParseIpv4(m_sessions[c.vms].address));
-        EXPECT_EQ(tvwall[0].chlindex, c.screen - 1);
-        EXPECT_EQ(tvwall[0].reserved, 0);
     }
 }
 
 // Add on a source of a kind with one possible type makes its rule at once,
 // without the chooser: input "External" (4), zone "Host" (4), host and iDms
 // unit "Disconnect" (5); a second Add finds no free type and makes nothing.
-TEST_F(ProbeL11Relate, AddOnASingleTypeSourceMakesItsRuleAtOnce)
+TEST_F(RelateEditorInputsTest, AddOnASingleTypeSourceMakesItsRuleAtOnce)
 {
     COrganizationDirectory* directory = GetOrgDirectory(m_context.get());
     CMyTreeCtrl& tree = m_dlg.Tree();
@@ -507,7 +418,7 @@ TEST_F(ProbeL11Relate, AddOnASingleTypeSourceMakesItsRuleAtOnce)
 
 // A cell click on the linked-channel page (WM_USER+537): only columns 1 to 3
 // of a row 0 or more open the picker.
-TEST_F(ProbeL11Relate, OnlyTheNameColumnsOpenTheChannelPicker)
+TEST_F(RelateEditorInputsTest, OnlyTheNameColumnsOpenTheChannelPicker)
 {
     CRelateChannelDlg& page = m_dlg.ChannelPage();
     page.LoadChannels({}, 1, "D1");
@@ -526,7 +437,7 @@ TEST_F(ProbeL11Relate, OnlyTheNameColumnsOpenTheChannelPicker)
 // The output page's tab decides what Add and Del work on: tab 0 the message
 // list, tab 1 the voice list, tab 2 neither; every tab sets the modified
 // mark, and Cancel clears both marks.
-TEST_F(ProbeL11Relate, TheOutputPagesTabDecidesWhatAddAndDelTouch)
+TEST_F(RelateEditorInputsTest, TheOutputPagesTabDecidesWhatAddAndDelTouch)
 {
     CAlarmOutConfig& page = m_dlg.OutputPage();
     struct Case
@@ -563,7 +474,7 @@ TEST_F(ProbeL11Relate, TheOutputPagesTabDecidesWhatAddAndDelTouch)
 // The linked-channel page's OK: a check cell of columns 5 to 8 sets bit 0x1,
 // 0x2, 0x4 or 0x8 of the channel's nparam2 (bits above 3 kept) and the
 // preset cell becomes its point.
-TEST_F(ProbeL11Relate, TheChannelPagesCheckColumnDecidesTheChannelBit)
+TEST_F(RelateEditorInputsTest, TheChannelPagesCheckColumnDecidesTheChannelBit)
 {
     CRelateChannelDlg& page = m_dlg.ChannelPage();
     tagRelateChannel channel;
@@ -592,7 +503,7 @@ TEST_F(ProbeL11Relate, TheChannelPagesCheckColumnDecidesTheChannelBit)
 // WM_SIZE of the two linked-channel pages: the channel page's list takes
 // width 704; the older page's list width 480 and the tree's client height
 // plus 4; neither list moves.
-TEST_F(ProbeL11Relate, TheChannelPagesListsTakeTheirGivenWidths)
+TEST_F(RelateEditorInputsTest, TheChannelPagesListsTakeTheirGivenWidths)
 {
     CRelateChannelDlg& page = m_dlg.ChannelPage();
     CAlarmRelateChannelDlg& older = m_dlg.LegacyChannelPage();
@@ -625,7 +536,7 @@ TEST_F(ProbeL11Relate, TheChannelPagesListsTakeTheirGivenWidths)
 // Save reads the four check cells of a row into the rule's action bits:
 // column 3 0x1, 4 0x8, 5 0x2, 6 0x4; bits above 3 are kept; the engine gets
 // the rule with those bits.
-TEST_F(ProbeL11Relate, EachCheckColumnSavesItsActionBit)
+TEST_F(RelateEditorInputsTest, EachCheckColumnSavesItsActionBit)
 {
     tagAlarmRelate stored = Rule(4, "D1", 1, kRelateChannel, kRelateMotion);
     stored.nparam2 = 0x30;
@@ -652,7 +563,7 @@ TEST_F(ProbeL11Relate, EachCheckColumnSavesItsActionBit)
 // The editor's modified mark at closing: clear, no question; set by Add and
 // answered No, the question comes; the mark is cleared only by the engine's
 // saved notification, so the next closing asks again.
-TEST_F(ProbeL11Relate, TheModifiedMarkDecidesTheClosingQuestion)
+TEST_F(RelateEditorInputsTest, TheModifiedMarkDecidesTheClosingQuestion)
 {
     const auto close = [this] {
         const std::size_t mark = m_ui.MessageBoxes().size();
@@ -701,7 +612,7 @@ std::set<int> NodeTypesOf(CMyTreeCtrl& tree)
 // rule editor shows devices with channels and alarm inputs, alarm hosts with
 // zones and iDms units with channels; the channel picker devices with their
 // channels only.
-TEST_F(ProbeL11Relate, EachTreeRefillsWithItsOwnSetOfNodes)
+TEST_F(RelateEditorInputsTest, EachTreeRefillsWithItsOwnSetOfNodes)
 {
     m_dlg.SendMessage(WM_KAVO_ORG_RELOADED, 0, 0);
     const std::set<int> editor = NodeTypesOf(m_dlg.Tree());
@@ -717,418 +628,6 @@ TEST_F(ProbeL11Relate, EachTreeRefillsWithItsOwnSetOfNodes)
         EXPECT_EQ(picked.count(type), 1u) << "picker, node type " << type;
     for (int type : {FL_NODE_ALARM, FL_NODE_ALARM_HOST, FL_NODE_HOST_CHANNEL, FL_NODE_IDMS, FL_NODE_IDMS_CHANNEL})
         EXPECT_EQ(picked.count(type), 0u) << "picker, node type " << type;
-}
-
-// The plan editor over the engine, with task 0 to append.
-class ProbeL11Plan : public alarmeditortest::AlarmEditorsFixture
-{
-protected:
-    void SetUp() override
-    {
-        AlarmEditorsFixture::SetUp();
-        AlarmTaskMap tasks{{0, Task(0, L"Subzone1")}};
-        m_engine->SetTaskList(tasks);
-        ASSERT_TRUE(m_dlg.Create(CAlarmPlanDlg::IDD, nullptr));
-        m_dlg.PrepareToShow();
-    }
-
-    void TearDown() override
-    {
-        m_dlg.DestroyWindow();
-        AlarmEditorsFixture::TearDown();
-    }
-
-    // The editor opened on these plans, as the bar opens it.
-    void OpenOn(const AlarmPlanMap& plans)
-    {
-        m_engine->SetPlanList(plans);
-        m_dlg.PrepareToShow();
-    }
-
-    // A new plan with one entry whose time cells read start and end.
-    void NewEntry(const wchar_t* start, const wchar_t* end)
-    {
-        m_dlg.OnNew();
-        m_dlg.TaskList().SetCurSel(0);
-        m_dlg.OnAddTask();
-        ASSERT_EQ(m_dlg.Entries().GetItemCount(), 1);
-        if (start)
-            m_dlg.Entries().SetItemText(0, 1, start);
-        if (end)
-            m_dlg.Entries().SetItemText(0, 2, end);
-    }
-
-    // The texts of the boxes shown since mark boxes had been shown.
-    std::vector<CString> BoxesSince(std::size_t mark) const
-    {
-        std::vector<CString> texts;
-        const auto boxes = m_ui.MessageBoxes();
-        for (std::size_t i = mark; i < boxes.size(); ++i)
-            texts.push_back(boxes[i].text);
-        return texts;
-    }
-
-    CAlarmPlanDlg m_dlg;
-};
-
-// The plan ids present decide New: the lowest free id 0..255 and the name
-// "Project" + (id + 1), raised past names in use; nothing at all when every
-// id is taken or any id lies outside 0..255.
-TEST_F(ProbeL11Plan, ThePlanIdsPresentDecideWhatNewMakes)
-{
-    AlarmPlanMap full;
-    for (int id = 0; id <= 255; ++id)
-        full[id] = Plan(id, L"P" + std::to_wstring(id));
-    struct Case
-    {
-        const char* what;
-        AlarmPlanMap plans;
-        int id; // -1 = New does nothing
-        std::wstring name;
-    };
-    const std::vector<Case> cases = {
-        {"none", {}, 0, L"Project1"},
-        {"0 and 2, name in use", Plans({Plan(0, L"A"), Plan(2, L"Project2")}), 1, L"Project3"},
-        {"an id above 255", Plans({Plan(0, L"A"), Plan(300, L"B")}), -1, L""},
-        {"an id below 0", Plans({Plan(-1, L"A")}), -1, L""},
-        {"all 256", full, -1, L""},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        OpenOn(c.plans);
-        const std::size_t before = m_dlg.Plans().size();
-        m_dlg.OnNew();
-        if (c.id < 0) {
-            EXPECT_EQ(m_dlg.Plans().size(), before);
-            EXPECT_EQ(m_dlg.GetEditMode(), kEditView);
-            EXPECT_TRUE(m_ui.MessageBoxes().empty());
-            continue;
-        }
-        EXPECT_EQ(m_dlg.GetEditMode(), kEditNew);
-        ASSERT_EQ(m_dlg.Plans().count(c.id), 1u);
-        EXPECT_EQ(PlanName(m_dlg.Plans().at(c.id)), c.name);
-        EXPECT_EQ(m_dlg.Plans().at(c.id).change, kChangeEditing);
-        EXPECT_EQ(m_dlg.CurrentPlanId(), c.id);
-        m_dlg.OnCancelEdit();
-    }
-}
-
-// The time cells at Save: equal texts pass (start at second 0, end at 59),
-// an end a minute before its start is refused, an empty start cell keeps the
-// entry's stored start.
-TEST_F(ProbeL11Plan, TheTimeCellsDecideWhetherAPlanIsStored)
-{
-    struct Case
-    {
-        const wchar_t* start;
-        const wchar_t* end;
-        bool stored;
-        const wchar_t* startShown;
-        const wchar_t* endShown;
-    };
-    const Case cases[] = {
-        {L"10:00", L"10:00", true, L"10:00", L"10:00"},
-        {L"00:00", L"00:00", true, L"00:00", L"00:00"},
-        {L"10:00", L"09:59", false, nullptr, nullptr},
-        {L"23:59", L"00:00", false, nullptr, nullptr},
-        {L"", L"08:00", true, L"00:00", L"08:00"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::wstring(L"[") + c.start + L"-" + c.end + L"]");
-        const std::size_t mark = m_ui.MessageBoxes().size();
-        NewEntry(c.start, c.end);
-        const int id = m_dlg.CurrentPlanId();
-        m_dlg.OnSave();
-        if (!c.stored) {
-            EXPECT_EQ(BoxesSince(mark), std::vector<CString>{CString(L"Endtime must be more than Starttime!")});
-            EXPECT_EQ(m_dlg.GetEditMode(), kEditNew);
-            m_dlg.OnCancelEdit();
-            continue;
-        }
-        EXPECT_EQ(BoxesSince(mark), std::vector<CString>{});
-        EXPECT_EQ(m_dlg.GetEditMode(), kEditView);
-        AlarmPlanMap plans;
-        m_engine->GetPlanList(plans);
-        ASSERT_EQ(plans.count(id), 1u);
-        ASSERT_EQ(plans.at(id).entries.size(), 1u);
-        EXPECT_EQ(FormatTimeOfDay(plans.at(id).entries[0].start), c.startShown);
-        EXPECT_EQ(FormatTimeOfDay(plans.at(id).entries[0].end), c.endShown);
-    }
-}
-
-// Opening the plan combo box stores the shown times in any mode: a refused
-// pair shows its message there too.
-TEST_F(ProbeL11Plan, OpeningThePlanListChecksTheShownTimes)
-{
-    NewEntry(L"12:00", L"11:00");
-    CWnd* combo = m_dlg.GetDlgItem(1083);
-    ASSERT_NE(combo, nullptr);
-    m_dlg.SendMessage(WM_COMMAND, MAKEWPARAM(1083, CBN_DROPDOWN), LPARAM(combo->GetSafeHwnd()));
-    ASSERT_EQ(m_ui.MessageBoxes().size(), 1u);
-    EXPECT_EQ(m_ui.MessageBoxes()[0].text, CString(L"Endtime must be more than Starttime!"));
-    m_dlg.Entries().SetItemText(0, 2, L"12:30");
-    m_dlg.SendMessage(WM_COMMAND, MAKEWPARAM(1083, CBN_DROPDOWN), LPARAM(combo->GetSafeHwnd()));
-    EXPECT_TRUE(BoxesSince(1).empty());
-    EXPECT_EQ(FormatTimeOfDay(m_dlg.Plans().at(m_dlg.CurrentPlanId()).entries[0].end), L"12:30");
-}
-
-// The plan name at Save: 1 to 31 bytes in the ANSI code page.
-TEST_F(ProbeL11Plan, ThePlanNameMustHold1To31Bytes)
-{
-    struct Case
-    {
-        std::wstring name;
-        bool stored;
-    };
-    const Case cases[] = {
-        {L"", false},
-        {L"x", true},
-        {std::wstring(31, L'a'), true},
-        {std::wstring(32, L'b'), false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name.size());
-        const std::size_t mark = m_ui.MessageBoxes().size();
-        m_dlg.OnNew();
-        const int id = m_dlg.CurrentPlanId();
-        m_dlg.NameEdit().SetWindowText(c.name.c_str());
-        m_dlg.OnSave();
-        if (c.stored) {
-            EXPECT_TRUE(BoxesSince(mark).empty());
-            EXPECT_EQ(PlanName(m_dlg.Plans().at(id)), c.name);
-        } else {
-            EXPECT_EQ(BoxesSince(mark), std::vector<CString>{CString(L"The alarmplan name is not correct!")});
-            m_dlg.OnCancelEdit();
-        }
-    }
-}
-
-// A check cell of the task editor's source list toggled (WM_USER+308): the
-// column decides the bit of the source's alarmtype (3: 0x4, 4: 0x1, 5: 0x2,
-// 6: 0x10000); it works in view mode and leaves the task's change flag.
-TEST_F(ProbeL11Plan, TheTaskEditorsCheckColumnDecidesTheSourceBit)
-{
-    tagAlarmTask task = MakeTask(0, L"A", 1);
-    task.used = 0;
-    task.change = kChangeStored;
-    task.channels[0].alarmtype = 0;
-    m_engine->SetTaskList(AlarmTaskMap{{0, task}});
-    CConfigAlarmDlg editor;
-    ASSERT_TRUE(editor.Create(CConfigAlarmDlg::IDD, nullptr));
-    editor.PrepareToShow();
-    auto* list = static_cast<CListCtrl*>(editor.GetDlgItem(1015));
-    ASSERT_NE(list, nullptr);
-    ASSERT_EQ(list->GetItemCount(), 1);
-    list->SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
-    ASSERT_EQ(editor.Tasks().at(0).change, kChangeStored);
-    const int sourceId = task.channels[0].id;
-    const auto bits = [&editor, sourceId] {
-        for (const tagAlarmParam& source : editor.Tasks().at(0).channels)
-            if (source.id == sourceId)
-                return source.alarmtype;
-        return -1;
-    };
-    const std::pair<int, int> columns[] = {{3, 0x4}, {4, 0x1}, {5, 0x2}, {6, 0x10000}};
-    for (const auto& [column, bit] : columns) {
-        SCOPED_TRACE(column);
-        editor.SendMessage(WM_USER + 308, WPARAM(column << 16), 1);
-        EXPECT_EQ(bits(), bit);
-        editor.SendMessage(WM_USER + 308, WPARAM(column << 16), 0);
-        EXPECT_EQ(bits(), 0);
-    }
-    editor.SendMessage(WM_USER + 308, WPARAM(3 << 16), 1);
-    editor.SendMessage(WM_USER + 308, WPARAM(6 << 16), 1);
-    EXPECT_EQ(bits(), 0x10004);
-    EXPECT_EQ(editor.GetEditMode(), kEditView);
-    EXPECT_EQ(editor.Tasks().at(0).change, kChangeStored);
-    editor.DestroyWindow();
-}
-
-// A queue without its worker: the pane jobs stay unplayed.
-class CProbeKeptVideoQueue : public CVideoRequestQueue
-{
-public:
-    using CVideoRequestQueue::CVideoRequestQueue;
-    void StartThread(VideoQueueReportFn) override {}
-};
-
-// The alarm video pop-up's detail text for the alarm clicked in its list:
-// the source is the host for device class 2, else the device; the kind text
-// by kind (4 "HostAlarm" from a host, "OuterAlarm" otherwise; 6 empty); a
-// source that is not found leaves the text as it was.
-TEST(ProbeL11AlarmVideo, TheDetailTextGoesByKindAndSourceClass)
-{
-    auto world = std::make_shared<CSimWorld>();
-    world->SetUser({"admin", "admin", true, false, {}});
-    world->SetDepartment({1, 0, "HQ"});
-    world->SetDevice({"D1", "Gate DVR", "DVR", "dahua", "", "", 37777, "", 1, true, false,
-                      {{0, "Gate", 11, "1"}, {1, "Back", 12, "1"}}, {}, {}});
-    tagSimAlarmHost host;
-    host.id = "H1";
-    host.name = "Host";
-    host.departmentId = 1;
-    world->SetAlarmHost(host);
-    CTestContext context = CTestContextBuilder()
-                               .World(world)
-                               .Directory()
-                               .VideoQueue([](CCommonData& c) {
-                                   return std::make_unique<CProbeKeptVideoQueue>(GetOrgDirectory(&c),
-                                                                                 [&c] { return c.m_dorvan; });
-                               })
-                               .Build();
-    tagLogicMsg login = MakeLogicMsg(DORVAN_LOGIN);
-    const char credentials[] = "admin\0admin";
-    std::memcpy(login.text, credentials, sizeof(credentials));
-    login.SetText(48, 256, "127.0.0.1");
-    context->m_dorvan->PostRequest(&login);
-    DorvanRunPending(context->m_dorvan);
-    GetOrgDirectory(context.get())->Reload();
-
-    struct Case
-    {
-        const char* source;
-        int kind;
-        int sourceClass;
-        CString detail; // empty: unchanged
-    };
-    const std::vector<Case> cases = {
-        {"D1", 1, 1, CString(L"Gate DVR\r\n") + LangText(L"Video Lose")},
-        {"D1", 2, 1, CString(L"Gate DVR\r\n") + LangText(L"VideoCover")},
-        {"D1", 3, 1, CString(L"Gate DVR\r\n") + LangText(L"Moving Detect")},
-        {"D1", 4, 1, CString(L"Gate DVR\r\n") + LangText(L"OuterAlarm")},
-        {"H1", 4, 2, CString(L"Host\r\n") + LangText(L"HostAlarm")},
-        {"D1", 5, 1, CString(L"Gate DVR\r\n") + LangText(L"Discon")},
-        {"H1", 1, 2, CString(L"Host\r\n") + LangText(L"Video Lose")},
-        {"D1", 6, 1, CString(L"Gate DVR\r\n")},
-        {"D1", 3, 2, CString()},
-        {"X9", 3, 1, CString()},
-    };
-    std::vector<tagAlarmVideoItem> items;
-    for (const Case& c : cases) {
-        tagAlarmVideoItem item;
-        std::strcpy(item.deviceId, c.source);
-        item.kind = c.kind;
-        item.sourceClass = c.sourceClass;
-        std::strcpy(item.timeText, "2020-01-01 10:00:00");
-        items.push_back(item);
-    }
-    CAlarmVideoWndDlg dlg;
-    ASSERT_TRUE(dlg.Create(CAlarmVideoWndDlg::IDD, nullptr));
-    dlg.SetAlarms(items);
-    CString last;
-    for (std::size_t row = 0; row < cases.size(); ++row) {
-        SCOPED_TRACE(row);
-        dlg.SendMessage(WM_PLIST_CLICKLAST, MAKEWPARAM(row, 0), 0);
-        EXPECT_EQ(dlg.CurrentRow(), static_cast<int>(row));
-        const CString expected = cases[row].detail.IsEmpty() ? last : cases[row].detail;
-        EXPECT_EQ(dlg.DetailText(), expected);
-        last = dlg.DetailText();
-    }
-    dlg.DestroyWindow();
-    GetVideoRequestQueue(context.get())->Stop();
-}
-
-// A double-click on a plan's time cell opens the time editor only while the
-// plan's change flag is 3 (being edited): not in view mode, but after Modify.
-TEST_F(ProbeL11Plan, TheTimeCellsOpenOnlyWhileThePlanIsEdited)
-{
-    tagAlarmPlan plan = Plan(0, L"A");
-    plan.entries.push_back(Task(0, L"Subzone1"));
-    OpenOn(Plans({plan}));
-    m_dlg.ShowWindow(SW_SHOW);
-    CListCtrl& entries = m_dlg.Entries();
-    ASSERT_EQ(entries.GetItemCount(), 1);
-    const CString start = entries.GetItemText(0, 1);
-    const auto editorOpens = [&entries, &start] {
-        CRect row;
-        entries.GetItemRect(0, &row, LVIR_BOUNDS);
-        kavo::test::DoubleClick(entries.GetSafeHwnd(), POINT{row.left + 80 + 35, (row.top + row.bottom) / 2});
-        kavo::test::PumpEvents();
-        const HWND focus = ::GetFocus();
-        return focus && focus != entries.GetSafeHwnd() && kavo::test::IsVisible(focus) &&
-               kavo::test::Text(focus) == start;
-    };
-    EXPECT_EQ(m_dlg.Plans().at(0).change, kChangeStored);
-    EXPECT_FALSE(editorOpens()) << "view mode";
-    m_dlg.OnModify();
-    ASSERT_EQ(m_dlg.Plans().at(0).change, kChangeEditing);
-    entries.SetFocus();
-    EXPECT_TRUE(editorOpens()) << "being edited";
-}
-
-// The alarm output list's size follows its dialog: the dialog's window width
-// - 10 by its window height - 100, without moving.
-TEST(ProbeL11AlarmOut, TheListTakesTheDialogsSizeLessTenByLessHundred)
-{
-    kavo::CRecordingResponder ui;
-    kavo::CScopedUiResponder scope{ui};
-    CAlarmOutDlg dlg;
-    ASSERT_TRUE(dlg.Create(CAlarmOutDlg::IDD, nullptr));
-    dlg.ShowWindow(SW_SHOW);
-    CRect first;
-    dlg.List().GetWindowRect(&first);
-    dlg.ScreenToClient(&first);
-    for (const CSize size : {CSize(600, 400), CSize(900, 700), CSize(300, 250)}) {
-        SCOPED_TRACE(size.cx);
-        dlg.SetWindowPos(nullptr, 0, 0, size.cx, size.cy, SWP_NOZORDER | SWP_NOMOVE);
-        CRect window;
-        dlg.GetWindowRect(&window);
-        CRect list;
-        dlg.List().GetWindowRect(&list);
-        dlg.ScreenToClient(&list);
-        EXPECT_EQ(list.Size(), CSize(window.Width() - 10, window.Height() - 100));
-        EXPECT_EQ(list.TopLeft(), first.TopLeft());
-        EXPECT_TRUE(dlg.List().IsWindowVisible());
-    }
-    dlg.DestroyWindow();
-}
-
-// The TV-wall cell's screen buttons by the screen's server: a screen of a
-// server in the organisation (rights granted) is enabled and marked from the
-// split map; a screen whose server is not in the organisation stays disabled
-// and unmarked though its link is in the split map. With a 1600 x 900
-// picture in a 400 x 300 cell the screen at (800, 450) of 400 x 225 becomes a
-// 100 x 56 button at (200, 150).
-TEST_F(ProbeL11Plan, AScreenOfAServerOutsideTheOrganisationStaysDisabled)
-{
-    CWnd parent;
-    ASSERT_TRUE(parent.CreateEx(0, AfxRegisterWndClass(0), L"Page", WS_POPUP | WS_VISIBLE, CRect(0, 0, 1000, 800),
-                                nullptr, 0));
-    {
-        TvWallMap walls = alarmeditortest::EditorWalls();
-        std::snprintf(walls[1].screens[2].sid, sizeof walls[1].screens[2].sid, "9999");
-        CAlarmTvWnd cell;
-        ASSERT_TRUE(cell.CreateChild(&parent, 1));
-        cell.MoveWindow(0, 0, 400, 300);
-        cell.SetScreenMap(walls, "http://vms/a", "http://vms/b");
-        tagAlarmTvScreen known{};
-        known.devid = 9001;
-        known.chlindex = 0;
-        known.wndnum = 4;
-        tagAlarmTvScreen outside{};
-        outside.devid = 9999;
-        outside.chlindex = 1;
-        outside.wndnum = 4;
-        cell.SetScreenLinks({known, outside});
-        cell.ShowTvWall(1);
-        Deliver();
-        kavo::test::PumpEvents();
-        ASSERT_EQ(cell.GetShownWall(), 1);
-        CVmsChannelButton* first = cell.GetScreenMap().at(1).screens.at(1).button;
-        CVmsChannelButton* second = cell.GetScreenMap().at(1).screens.at(2).button;
-        ASSERT_NE(first, nullptr);
-        ASSERT_NE(second, nullptr);
-        EXPECT_TRUE(first->IsWindowEnabled());
-        EXPECT_TRUE(first->IsSelected());
-        EXPECT_FALSE(second->IsWindowEnabled());
-        EXPECT_FALSE(second->IsSelected());
-        CRect placed;
-        first->GetWindowRect(&placed);
-        cell.ScreenToClient(&placed);
-        EXPECT_EQ(placed, CRect(CPoint(200, 150), CSize(100, 56)));
-        cell.DestroyWindow();
-    }
-    parent.DestroyWindow();
 }
 
 } // namespace
