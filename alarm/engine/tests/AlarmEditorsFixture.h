@@ -124,7 +124,7 @@ protected:
         m_wasLoaded = orgLoaded.load();
         orgLoaded = true;
         m_context = CTestContextBuilder()
-                        .World(EditorWorld())
+                        .World(MakeWorld())
                         .Directory()
                         .Routing(&RoutingThatReloadsTheDirectory)
                         .Parts(SteppedAlarmEngineMaker(m_engine))
@@ -147,6 +147,9 @@ protected:
         orgLoaded = m_wasLoaded;
         g_alarmSourceIds.Clear();
     }
+
+    // The world the stand-in serves; a fixture may give its own.
+    virtual std::shared_ptr<CSimWorld> MakeWorld() { return EditorWorld(); }
 
     void RunEngine() { RunEngineCycles(*m_engine); }
 
