@@ -224,6 +224,22 @@ TYPED_TEST(AlarmRecordEditorTest, AClosedEditorTakesTheEnginesRecordsAgain)
     EXPECT_EQ(Under::Records(this->m_dlg).at(0).change, kChangeStored);
 }
 
+// While the program closes all its dialogs, closing the editor asks nothing:
+// the unsaved edit is dropped and the engine keeps its records.
+TYPED_TEST(AlarmRecordEditorTest, ClosingAllDialogsClosesWithoutTheSaveQuestion)
+{
+    using Under = typename TestFixture::Under;
+    this->Open(0);
+    this->m_dlg.OnModify();
+    this->m_app.closingAll = true;
+    this->m_dlg.CloseEditor();
+    this->m_app.closingAll = false;
+    EXPECT_TRUE(this->Boxes().empty());
+    EXPECT_FALSE(this->m_dlg.IsWindowVisible());
+    EXPECT_EQ(Under::Current(this->m_dlg), -1);
+    EXPECT_EQ(Under::EngineCount(*this->m_engine), 2u);
+}
+
 TEST_F(AlarmPlanDlgTest, NewPlanWithATaskIsHandedToTheEngineLoggedAndStored)
 {
     m_dlg.OnNew();

@@ -49,10 +49,11 @@ public:
     bool IsIDmsEnabled() const override { return idms; }
     CMonitorScheme& GetPlanScheme() override { return scheme; }
     int SavePlanScheme() override { return 0; }
-    bool IsClosingAllDialogs() const override { return false; }
+    bool IsClosingAllDialogs() const override { return closingAll; }
 
     CMonitorScheme scheme;
     CVmsSchemeStore store;
+    bool closingAll = false;
     CString vmsFolder;
     bool idms = false;
 };
