@@ -416,6 +416,22 @@ TEST_F(RelateEditorInputsTest, AddOnASingleTypeSourceMakesItsRuleAtOnce)
     }
 }
 
+// With every relation id taken, Add makes no rule, adds no row and leaves
+// the modified mark clear.
+TEST_F(RelateEditorInputsTest, AddWithEveryRelationIdTakenMakesNothing)
+{
+    for (int id = 1; id <= g_relationIds.Last(); ++id)
+        g_relationIds.Mark(id);
+    const int rows = m_dlg.List().GetItemCount();
+    m_dlg.Tree().SelectItem(m_dlg.Tree().FindItemById(FL_NODE_DEVICE, "D1"));
+    m_dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_RELATE_ADD, BN_CLICKED),
+                      LPARAM(m_dlg.GetDlgItem(IDC_RELATE_ADD)->GetSafeHwnd()));
+    EXPECT_TRUE(m_dlg.Rules().empty());
+    EXPECT_EQ(m_dlg.List().GetItemCount(), rows);
+    EXPECT_FALSE(m_dlg.IsModified());
+    EXPECT_TRUE(m_ui.MessageBoxes().empty());
+}
+
 // A cell click on the linked-channel page (WM_USER+537): only columns 1 to 3
 // of a row 0 or more open the picker.
 TEST_F(RelateEditorInputsTest, OnlyTheNameColumnsOpenTheChannelPicker)
