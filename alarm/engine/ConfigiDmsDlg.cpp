@@ -13,6 +13,7 @@ namespace {
 // The list keeps this size whatever the window's.
 constexpr int kListWidth = 232;
 constexpr int kListHeight = 145;
+constexpr int kColumnWidth = 100;
 constexpr int kChoiceColumn = 1;
 
 // The iDms kinds in the order of a source's bytes.
@@ -64,8 +65,8 @@ BOOL CConfigiDmsDlg::OnInitDialog()
     m_list.SetExtendedStyle(m_list.GetExtendedStyle() | LVS_EX_FULLROWSELECT);
     m_list.m_clrBorder = RGB(173, 171, 166);
     m_list.m_clrBk = RGB(173, 171, 166);
-    m_list.InsertColumn(0, language->GetText(L"AlarmType"), LVCFMT_CENTER, 100);
-    m_list.InsertColumn(kChoiceColumn, language->GetText(L"choice"), LVCFMT_CENTER, 100);
+    m_list.InsertColumn(0, language->GetText(L"AlarmType"), LVCFMT_CENTER, kColumnWidth);
+    m_list.InsertColumn(kChoiceColumn, language->GetText(L"choice"), LVCFMT_CENTER, kColumnWidth);
     return TRUE;
 }
 
@@ -86,11 +87,12 @@ void CConfigiDmsDlg::FillRows(int mode, const char* kinds, bool lockChosen)
         const bool chosen = kinds && kinds[i] != 0;
         m_list.SetCellCheck(item, kChoiceColumn, chosen ? TRUE : FALSE);
         m_list.EnableCellCheck(item, kChoiceColumn, (lockChosen && chosen) ? FALSE : TRUE);
-        // Each kind's name is read whole; the choice column keeps what the
-        // list has left, at least its heading.
+        // Each kind's name is read whole; the choice column takes what the
+        // list has left but never less than its given width: the list then
+        // scrolls sideways.
         FitColumnToTexts(m_list, 0, {m_list.GetItemText(item, 0)});
     }
-    m_list.SetColumnWidth(kChoiceColumn, std::max(kListWidth - m_list.GetColumnWidth(0) - 4, 40));
+    m_list.SetColumnWidth(kChoiceColumn, std::max(kListWidth - m_list.GetColumnWidth(0) - 4, kColumnWidth));
     FitColumnsToHeadings(m_list);
 }
 

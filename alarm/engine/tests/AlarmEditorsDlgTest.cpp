@@ -1068,6 +1068,24 @@ TEST_F(ConfigAlarmIDmsTest, TheKindButtonOpensTheChooserAt251By223OnlyWhileEditi
     EXPECT_EQ(m_list->GetItemCount(), 1);
 }
 
+// The chooser's list is 232 x 145 and its two columns keep at least their
+// given 100 pixels; the list scrolls sideways where the kinds' names need
+// more.
+TEST_F(ConfigAlarmIDmsTest, TheChoosersColumnsKeepTheirWidthsAndTheListItsSize)
+{
+    m_list = static_cast<CProcessListCtrl*>(m_dlg.GetDlgItem(IDC_CFGALARM_LIST));
+    m_dlg.OnModify();
+    m_dlg.SendMessage(WM_PLIST_LABELBUTTON, MAKEWPARAM(0, 6), 0);
+    CConfigiDmsDlg& chooser = m_dlg.IDmsChooser();
+    ASSERT_TRUE(chooser.GetSafeHwnd());
+    CProcessListCtrl& list = chooser.List();
+    CRect place;
+    list.GetWindowRect(&place);
+    EXPECT_EQ(place.Size(), CSize(232, 145));
+    EXPECT_GE(list.GetColumnWidth(0), 100);
+    EXPECT_GE(list.GetColumnWidth(1), 100);
+}
+
 } // namespace
 // Remembers how many question boxes were counted open while it answered,
 // the count the shell's quit and unlock wait on.
