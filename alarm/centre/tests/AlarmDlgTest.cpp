@@ -9,6 +9,8 @@
 #include "platform/testing/Pump.h"
 #include "platform/win/Menu.h"
 
+#include <algorithm>
+
 namespace alarmcentretest {
 namespace {
 
@@ -147,6 +149,38 @@ TEST_F(AlarmDlgTest, TheGridTipNamesTheCellUnderThePointer)
     EXPECT_EQ(tipOver(5, 3), CString(L"Gate 2"));
     EXPECT_EQ(tipOver(5, 3), m_dlg.GetCellTipText(5, 3));
     EXPECT_EQ(tipOver(4, 0), m_dlg.GetCellTipText(4, 0));
+}
+
+// The detail text stands on its own grey, the "DeviceInfo" label on a darker
+// one, both in white; any other label draws no background of its own.
+TEST_F(AlarmDlgTest, DetailTextAndDeviceLabelTakeTheirBrushesInWhite)
+{
+    Show();
+    struct Case
+    {
+        UINT id;
+        bool hasBrush;
+        COLORREF brush;
+    };
+    const Case cases[] = {
+        {CAlarmDlg::kDetailTextId, true, RGB(52, 52, 52)},
+        {CAlarmDlg::kDeviceLabelId, true, RGB(27, 27, 27)},
+        {1086, false, 0}, // "ListInfo"
+    };
+    for (const Case& c : cases) {
+        CWnd* control = m_dlg.GetDlgItem(c.id);
+        ASSERT_NE(control, nullptr) << c.id;
+        // Full blocks show the text colour.
+        control->SetWindowText(L"\u2588\u2588");
+        const CGrabbedImage image = Grab(control->GetSafeHwnd());
+        const COLORREF empty = image.Pixel(image.width / 2, image.height - 3);
+        if (c.hasBrush)
+            EXPECT_EQ(empty, c.brush) << c.id;
+        else
+            EXPECT_TRUE(empty != RGB(52, 52, 52) && empty != RGB(27, 27, 27)) << c.id;
+        EXPECT_NE(std::find(image.pixels.begin(), image.pixels.end(), RGB(255, 255, 255)), image.pixels.end())
+            << c.id << " white text";
+    }
 }
 
 TEST_F(AlarmDlgTest, PopUpCoversThePanelOnceAndShowsWithoutActivation)

@@ -270,5 +270,43 @@ TEST_F(AlarmGridWindowTest, AWholeDeviceIsAskedForItsChannelsAndInputsByIndexFro
     }
 }
 
+// A host's zones stand 32 to a pair of rows: a zone cell's tip names the zone
+// of that column (zone mod 32) in that pair (zone / 32), on both its rows.
+TEST_F(AlarmGridWindowTest, AZoneCellsTipNamesTheZoneOfItsColumnAndRowPair)
+{
+    tagSimAlarmHost host;
+    host.id = "H1";
+    host.name = "Vault host";
+    host.departmentId = 1;
+    host.zones = {{1, "Zone A", 501}, {33, "Zone B", 533}};
+    m_world->SetAlarmHost(host);
+    DorvanRunPending(m_context->m_dorvan);
+    m_context->m_msgWnd.DrainQueue();
+    GetOrgDirectory(m_context.get())->Reload();
+    Show();
+    m_dlg.SendMessage(WM_COMMAND, CAlarmDlg::kHostsButton);
+    CAlarmDevInfoListCtrl& grid = m_dlg.m_deviceGrid;
+    ASSERT_EQ(grid.GetItemCount(), 4) << "zones 1 and 33: two pairs of Arm and ByPass rows";
+    const auto tipOver = [&grid](int item, int column) {
+        CRect cell;
+        grid.GetSubItemRect(item, column, LVIR_LABEL, cell);
+        kavo::test::MouseMove(grid.GetSafeHwnd(), POINT{cell.CenterPoint().x, cell.CenterPoint().y});
+        CString text;
+        grid.m_toolTip.GetText(text, &grid);
+        return text;
+    };
+    struct Case
+    {
+        int item;
+        int column;
+        const wchar_t* tip;
+    };
+    const Case cases[] = {
+        {0, 3, L"Zone A"}, {1, 3, L"Zone A"}, {2, 3, L"Zone B"}, {3, 3, L"Zone B"}, {0, 4, L""}, {2, 4, L""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(tipOver(c.item, c.column), CString(c.tip)) << c.item << "," << c.column;
+}
+
 }  // namespace
 }  // namespace alarmcentretest
