@@ -5,16 +5,19 @@
 #include "alarm/engine/ConfigAlarmDlg.h"
 #include "alarm/engine/ConfigiDmsDlg.h"
 #include "core/context/OpenQuestionBoxes.h"
+#include "core/language/InitLanguage.h"
 #include "core/events/RoutingMessages.h"
 #include "platform/testing/Pump.h"
 #include "platform/testing/WinTest.h"
 #include "platform/win/Cursor.h"
+#include "platform/win/SysMetrics.h"
 #include "platform/win/TreeCtrl.h"
 #include "alarm/engine/GlobalAlarmDlg.h"
 #include "alarm/engine/tests/AlarmEditorsFixture.h"
 #include "res/resource.h"
 #include "tvwall/VmsChannelButton.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 
@@ -1068,22 +1071,36 @@ TEST_F(ConfigAlarmIDmsTest, TheKindButtonOpensTheChooserAt251By223OnlyWhileEditi
     EXPECT_EQ(m_list->GetItemCount(), 1);
 }
 
-// The chooser's list is 232 x 145 and its two columns keep at least their
-// given 100 pixels; the list scrolls sideways where the kinds' names need
-// more.
-TEST_F(ConfigAlarmIDmsTest, TheChoosersColumnsKeepTheirWidthsAndTheListItsSize)
+// In the shipped languages the chooser's list is 232 x 145; its choice
+// column, which holds only its heading and a check cell, stays in view, and
+// the kind column takes the rest, at least its given 100 pixels.
+TEST_F(ConfigAlarmIDmsTest, TheChoosersListKeepsItsSizeAndItsCheckCellsInView)
 {
     m_list = static_cast<CProcessListCtrl*>(m_dlg.GetDlgItem(IDC_CFGALARM_LIST));
     m_dlg.OnModify();
-    m_dlg.SendMessage(WM_PLIST_LABELBUTTON, MAKEWPARAM(0, 6), 0);
-    CConfigiDmsDlg& chooser = m_dlg.IDmsChooser();
-    ASSERT_TRUE(chooser.GetSafeHwnd());
-    CProcessListCtrl& list = chooser.List();
-    CRect place;
-    list.GetWindowRect(&place);
-    EXPECT_EQ(place.Size(), CSize(232, 145));
-    EXPECT_GE(list.GetColumnWidth(0), 100);
-    EXPECT_GE(list.GetColumnWidth(1), 100);
+    for (int code : {2, 1}) {
+        SCOPED_TRACE(code == 2 ? "English" : "Chinese");
+        CInitLanguage* language = CInitLanguage::GetInstance();
+        language->SetSectionName(L"Interface");
+        language->Init(CString((std::string(std::getenv("KAVO_BIN_DIR")) + "/").c_str()));
+        language->SetLanguage(code);
+        m_dlg.SendMessage(WM_PLIST_LABELBUTTON, MAKEWPARAM(0, 6), 0);
+        CInitLanguage::DeleteInstance();
+        CConfigiDmsDlg& chooser = m_dlg.IDmsChooser();
+        ASSERT_TRUE(chooser.GetSafeHwnd());
+        CProcessListCtrl& list = chooser.List();
+        ASSERT_EQ(list.GetItemCount(), 25);
+        CRect place;
+        list.GetWindowRect(&place);
+        EXPECT_EQ(place.Size(), CSize(232, 145));
+        CRect client;
+        list.GetClientRect(&client);
+        EXPECT_GE(list.GetColumnWidth(0), 100);
+        EXPECT_GE(list.GetColumnWidth(1), 40);
+        // Twenty-five kinds take more rows than the list shows: the vertical
+        // scroll bar takes its share.
+        EXPECT_LE(list.GetColumnWidth(0) + list.GetColumnWidth(1), client.Width() - GetSystemMetrics(SM_CXVSCROLL));
+    }
 }
 
 } // namespace
