@@ -208,6 +208,27 @@ TEST_F(ConfigAlarmDlgWindowTest, DeletingTheLastTaskAsksLeavesOnlyNewEnabledAndL
     EXPECT_TRUE(stored.empty());
 }
 
+// WM_SIZE: the source list keeps its place and is 545 x 382, whatever the
+// editor's size.
+TEST_F(ConfigAlarmDlgWindowTest, TheSourceListIs545By382AtEverySize)
+{
+    Open({});
+    CWnd* list = m_dlg.GetDlgItem(1015);
+    ASSERT_NE(list, nullptr);
+    CRect first;
+    list->GetWindowRect(&first);
+    m_dlg.ScreenToClient(&first);
+    for (const CSize size : {CSize(837, 551), CSize(1200, 800), CSize(500, 300)}) {
+        SCOPED_TRACE(size.cx);
+        m_dlg.SetWindowPos(nullptr, 0, 0, size.cx, size.cy, SWP_NOZORDER | SWP_NOMOVE);
+        CRect place;
+        list->GetWindowRect(&place);
+        m_dlg.ScreenToClient(&place);
+        EXPECT_EQ(place.Size(), CSize(545, 382));
+        EXPECT_EQ(place.TopLeft(), first.TopLeft());
+    }
+}
+
 // A check cell of the source list toggled (WM_USER+308): the column decides
 // the bit of the source's alarmtype (3: 0x4, 4: 0x1, 5: 0x2, 6: 0x10000), set
 // or cleared by the new state; it works in view mode and marks the task as
