@@ -141,12 +141,16 @@ TEST_F(ProbeL12Centre, AnOrganisationChangeRebuildsTheListUnderTheOperatorsFilte
     Deliver("D1", 0, 1, 1);
     Deliver("D1", 1, 3, 1);
     m_dlg.FilterAlarmList(3);
+    // A stray row shows that the change rebuilt the list.
+    m_dlg.m_alarmList.InsertItem(0, L"stray");
+    ASSERT_EQ(m_dlg.m_alarmList.GetItemCount(), 2);
     tagLogicMsg changed = MakeLogicMsg(402);
     m_context->m_msgWnd.PushMessage(&changed);
     m_context->m_msgWnd.DrainQueue();
     PumpEvents();
+    ASSERT_EQ(m_dlg.m_alarmList.GetItemCount(), 1) << "the list is rebuilt";
     EXPECT_EQ(m_dlg.m_alarmFilter, 3);
-    EXPECT_EQ(m_dlg.m_alarmList.GetItemCount(), 1);
+    EXPECT_NE(m_dlg.m_alarmList.GetItemText(0, 4).Find(L"(Motion Detect)"), -1);
 }
 
 // The arming menu of a node holds the kinds that apply to it; an item's
