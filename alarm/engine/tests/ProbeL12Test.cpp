@@ -20,7 +20,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <ctime>
+#include <functional>
 #include <fstream>
 #include <set>
 #include <string>
@@ -155,7 +158,9 @@ using Lookups = std::vector<std::tuple<std::string, int, int>>;
 // The node picked in the tree (its type gives the scope, its number the
 // source number) and the kind combo decide which lookups of kept records the
 // alarm centre is asked, in order.
-TEST(ProbeL12SearchScopes, TheTreeNodeAndKindGiveTheAlarmCentresLookups)
+// A recorder D1 (channels 0 and 1, alarm input 0), a camera C9 and an alarm
+// host H1 (zones 0 and 1) in one department.
+std::shared_ptr<CSimWorld> ProbeWorld()
 {
     auto world = AdminWorld();
     tagSimDevice dvr;
@@ -179,6 +184,12 @@ TEST(ProbeL12SearchScopes, TheTreeNodeAndKindGiveTheAlarmCentresLookups)
     host.departmentId = 1;
     host.zones = {{0, "Zone 1"}, {1, "Zone 2"}};
     world->SetAlarmHost(host);
+    return world;
+}
+
+TEST(ProbeL12SearchScopes, TheTreeNodeAndKindGiveTheAlarmCentresLookups)
+{
+    auto world = ProbeWorld();
     CTestContext context = CTestContextBuilder().World(world).Directory().Build();
     LogInAsAdmin(*context);
     CTestFolder folder("ProbeL12Scopes");
@@ -268,6 +279,103 @@ TEST(ProbeL12SearchScopes, TheTreeNodeAndKindGiveTheAlarmCentresLookups)
         EXPECT_EQ(page.Conditions().scope, c.scope) << c.what;
     }
     context->SetWindow(SLOT_ALARM, nullptr);
+    page.DestroyWindow();
+    parent.DestroyWindow();
+}
+
+// The node picked in the tree decides which lines of the day file are
+// read: the source id (the device, the host, or a department's devices or
+// hosts by the tree's list) and, for a channel, an alarm input or a zone,
+// the number in field 1.
+TEST(ProbeL12SearchScopes, TheTreeNodeDecidesWhichLinesOfTheDayFileAreFound)
+{
+    CTestContext context = CTestContextBuilder().World(ProbeWorld()).Directory().Build();
+    LogInAsAdmin(*context);
+    CTestFolder folder("ProbeL12ScopeLines");
+    CDialog parent{1, nullptr};
+    ASSERT_TRUE(parent.CreateIndirect(&kProbeHost, nullptr));
+    CSearchAlarmDlg page;
+    ASSERT_TRUE(page.Create(CSearchAlarmDlg::IDD, &parent));
+    page.SetRecordRoot(folder.Path().string());
+    page.SendMessage(WM_KAVO_ORG_RELOADED, 0, 0);
+    page.FillUserCombo();
+
+    SYSTEMTIME day{};
+    GetLocalTime(&day);
+    char date[16];
+    std::snprintf(date, sizeof(date), "%04d-%02d-%02d", day.wYear, day.wMonth, day.wDay);
+    // The test holds no login dialog: the login's server and user are empty.
+    const std::string user = kavo::ToNarrow(SafeFileName(CString()).GetString(), CP_UTF8);
+    const std::string server = user;
+    std::filesystem::create_directories(folder.Path() / user);
+    {
+        std::ofstream out(folder.Path() / user / (server + "_" + user + "_" + date + ".txt"), std::ios::binary);
+        const auto line = [&out, &date](const char* source, const char* number, const char* kind, int minute) {
+            char text[256];
+            std::snprintf(text, sizeof(text), "%s/t%s/tx/t%s/t%s 10:%02d:00/t/t/t/t/t/t/t\r\n", source, number, kind,
+                          date, minute);
+            out << text;
+        };
+        line("Yard DVR(D1)", "Gate(0)", "Video Lose", 0);
+        line("Yard DVR(D1)", "Back(1)", "Video Lose", 1);
+        line("Lobby cam(C9)", "Lobby(0)", "Video Lose", 2);
+        line("Vault host(H1)", "Zone 1(0)", "HostAlarm", 3);
+        line("Vault host(H1)", "Zone 2(1)", "HostAlarm", 4);
+    }
+    COrganizationDirectory* directory = GetOrgDirectory(context.get());
+    CFLDevice* recorder = directory->FindDevice("D1");
+    CFLAlarmHost* alarmHost = directory->FindAlarmHost("H1");
+    ASSERT_NE(recorder, nullptr);
+    ASSERT_NE(alarmHost, nullptr);
+
+    const auto minutes = [&](HTREEITEM item) {
+        EXPECT_NE(item, nullptr);
+        page.Tree().SelectItem(item);
+        SYSTEMTIME begin = day;
+        begin.wHour = 0;
+        begin.wMinute = 0;
+        begin.wSecond = 0;
+        SYSTEMTIME end = day;
+        end.wHour = 23;
+        end.wMinute = 59;
+        end.wSecond = 59;
+        page.SetSpan(day, begin, end);
+        page.SelectCombos(0, 0);
+        page.SendMessage(WM_COMMAND, MAKEWPARAM(CSearchAlarmDlg::IDC_SA_SEARCH, BN_CLICKED), 0);
+        EXPECT_TRUE(PumpUntil([&page] { return !page.SearchRun().Running(); }));
+        PumpEvents();
+        std::vector<int> found;
+        for (const auto& [key, record] : page.Results()) {
+            std::tm local{};
+            const time_t at = static_cast<time_t>(record.start);
+            localtime_r(&at, &local);
+            found.push_back(local.tm_min);
+        }
+        return found;
+    };
+    struct Case
+    {
+        const char* what;
+        std::function<HTREEITEM()> item;
+        std::vector<int> minutes;
+    };
+    const std::vector<Case> devices = {
+        {"recorder", [&] { return page.Tree().FindItemById(FL_NODE_DEVICE, "D1"); }, {0, 1}},
+        {"channel 1", [&] { return page.Tree().FindDeviceSubItem(1, recorder, FL_NODE_CHANNEL); }, {1}},
+        {"alarm input 0", [&] { return page.Tree().FindDeviceSubItem(0, recorder, FL_NODE_ALARM); }, {0}},
+        {"camera", [&] { return page.Tree().FindItemById(FL_NODE_DEVICE, "C9"); }, {2}},
+        {"department of devices", [&] { return page.Tree().GetRootItem(); }, {0, 1, 2}},
+    };
+    for (const Case& c : devices)
+        EXPECT_EQ(minutes(c.item()), c.minutes) << c.what;
+    page.SendMessage(WM_COMMAND, MAKEWPARAM(CSearchAlarmDlg::IDC_SA_HOST_LIST, BN_CLICKED), 0);
+    const std::vector<Case> hosts = {
+        {"host", [&] { return page.Tree().FindItemById(FL_NODE_ALARM_HOST, "H1"); }, {3, 4}},
+        {"zone 1", [&] { return page.Tree().FindHostChannelItem(alarmHost, 1); }, {4}},
+        {"department of hosts", [&] { return page.Tree().GetRootItem(); }, {3, 4}},
+    };
+    for (const Case& c : hosts)
+        EXPECT_EQ(minutes(c.item()), c.minutes) << c.what;
     page.DestroyWindow();
     parent.DestroyWindow();
 }
