@@ -9,8 +9,10 @@
 #include "organisation/tests/TreeTestWorld.h"
 #include "platform/testing/Pump.h"
 #include "platform/win/Cursor.h"
+#include "platform/win/Time.h"
 
 #include <cstring>
+#include <cwchar>
 #include <set>
 
 namespace alarmcentretest {
@@ -334,6 +336,85 @@ TEST_F(ProbeL12Centre, SavedRowsOfAHostAndOfACameraWithInputs)
     EXPECT_EQ(vault.valid, 0x10000);
     EXPECT_STREQ(vault.devname, "Vault host");
     EXPECT_STREQ(vault.chlname, "Vault host");
+}
+
+// A running plan holds an armed task from the entry's start time of day plus
+// one second up to, not including, its end time of day: the task's boxes are
+// disabled only inside that window.
+TEST_F(ProbeL12Centre, APlanEntryHoldsItsTaskFromOneSecondAfterItsStartUpToItsEnd)
+{
+    tagAlarmTask gate;
+    gate.id = 0;
+    std::wcscpy(gate.name, L"Gate");
+    gate.used = 1;
+    m_engine->tasks = {{0, gate}};
+    const CTime now = CTime::GetCurrentTime();
+    // The entry's times of day on another date; only the time of day counts
+    // (a few seconds either side of now, so no window wraps past midnight).
+    const auto onOtherDay = [&now](int secondsFromNow) {
+        const CTime at = now + CTimeSpan(0, 0, 0, secondsFromNow);
+        return CTime(2008, 1, 1, at.GetHour(), at.GetMinute(), at.GetSecond()).GetTime();
+    };
+    const struct
+    {
+        const char* what;
+        int start;
+        int end;
+        bool held;
+    } cases[] = {
+        {"start now", 0, 5, false},
+        {"start a second ago", -1, 5, true},
+        {"end now", -5, 0, false},
+        {"end in a second", -5, 1, true},
+    };
+    const auto enabled = [this](int column) {
+        const tagCheckItem* item = m_dlg.m_taskList.FindCheck(0);
+        return item && (item->enabledMask & (1u << column));
+    };
+    for (const auto& c : cases) {
+        tagAlarmTask entry;
+        entry.id = 0;
+        entry.start = onOtherDay(c.start);
+        entry.end = onOtherDay(c.end);
+        tagAlarmPlan night;
+        night.id = 0;
+        night.used = 1;
+        night.entries = {entry};
+        m_engine->plans = {{0, night}};
+        m_dlg.FillTaskAndPlanLists();
+        EXPECT_EQ(enabled(1), !c.held) << c.what;
+        EXPECT_EQ(enabled(2), !c.held) << c.what;
+    }
+}
+
+// Arming from the tree reads rights byte 18 ("AlarmOnOff"); the task and
+// plan boxes byte 19 ("TaskAlarmOnOff").
+TEST_F(ProbeL12Centre, TreeArmingReadsRightEighteenAndTheTaskBoxesRightNineteen)
+{
+    tagAlarmTask gate;
+    gate.id = 0;
+    std::wcscpy(gate.name, L"Gate");
+    m_engine->tasks = {{0, gate}};
+    m_app.allRights = false;
+    const struct
+    {
+        std::set<int> rights;
+        bool menuEnabled;
+        bool boxesEnabled;
+    } cases[] = {{{}, false, false}, {{18}, true, false}, {{19}, false, true}, {{18, 19}, true, true}};
+    HTREEITEM recorder = m_dlg.m_deviceTree.FindItemById(2, "D1");
+    ASSERT_NE(recorder, nullptr);
+    for (const auto& c : cases) {
+        m_app.rights = c.rights;
+        m_dlg.FillTaskAndPlanLists();
+        const tagCheckItem* item = m_dlg.m_taskList.FindCheck(0);
+        EXPECT_EQ(item && (item->enabledMask & (1u << 2)), c.boxesEnabled) << c.rights.size();
+        m_engine->treeArms.clear();
+        Choose(recorder, 1169);
+        EXPECT_EQ((m_dlg.m_menuAlarm.GetMenuState(1169, MF_BYCOMMAND) & MF_GRAYED) == 0, c.menuEnabled)
+            << c.rights.size();
+        EXPECT_EQ(!m_engine->treeArms.empty(), c.menuEnabled) << c.rights.size();
+    }
 }
 
 }  // namespace
