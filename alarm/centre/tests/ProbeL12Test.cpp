@@ -418,6 +418,62 @@ TEST_F(ProbeL12Centre, TreeArmingReadsRightEighteenAndTheTaskBoxesRightNineteen)
     }
 }
 
+// An iDms channel row saved as a task: armed sub-alarm 205 alone sets byte
+// 14 of `idmsalarm`; `alarmtype` and `valid` are 0x10000.
+TEST_F(ProbeL12Centre, ASavedIdmsChannelMarksItsArmedSubAlarmOnly)
+{
+    tagSimIDms unit;
+    unit.id = "I1";
+    unit.name = "Bank unit";
+    unit.departmentId = 1;
+    unit.channels = {{0, "Teller", "I1-0"}};
+    m_world->SetIDms(unit);
+    GetOrgDirectory(m_context.get())->Reload();
+    m_dlg.SendMessage(WM_COMMAND, CAlarmDlg::kIdmsButton, 0);
+    PumpEvents();
+    Arm("I1", 0, 205, 3, true);
+    m_dlg.SendMessage(WM_COMMAND, CAlarmDlg::kSaveToConfigCommand, 0);
+    PumpEvents();
+    ASSERT_TRUE(m_dlg.m_saveToConfig);
+    CSaveToConfig& dialog = *m_dlg.m_saveToConfig;
+    dialog.SetDlgItemText(CSaveToConfig::kNameEditId, L"Bank");
+    dialog.SendMessage(WM_COMMAND, MAKEWPARAM(CSaveToConfig::kSaveId, BN_CLICKED), 0);
+    PumpEvents();
+    const auto task = m_engine->tasks.find(dialog.m_task.id);
+    ASSERT_NE(task, m_engine->tasks.end());
+    ASSERT_EQ(task->second.channels.size(), 1u);
+    const tagAlarmParam& teller = task->second.channels[0];
+    EXPECT_STREQ(teller.devid, "I1");
+    EXPECT_EQ(teller.devtype, 7);
+    EXPECT_EQ(teller.chlindex, 0);
+    EXPECT_EQ(teller.alarmtype, 0x10000);
+    EXPECT_EQ(teller.valid, 0x10000);
+    EXPECT_STREQ(teller.devname, "Bank unit");
+    EXPECT_STREQ(teller.chlname, "Teller");
+    for (size_t byte = 0; byte < sizeof(teller.idmsalarm); ++byte)
+        EXPECT_EQ(teller.idmsalarm[byte], byte == 14 ? 1 : 0) << "byte " << byte;
+}
+
+// An alarm's end removes its own blinking cell: a zone of an alarm host
+// (class 5) and a recorder's alarm input (class 4) each by their own end.
+TEST_F(ProbeL12Centre, AnEndRemovesTheBlinkingCellOfItsOwnSource)
+{
+    Deliver("H1", 1, 2, 1, 2, 0);
+    Deliver("D1", 1, 2, 1);
+    const auto classes = [this] {
+        std::vector<int> found;
+        for (const tagAlarmBmp& cell : m_dlg.m_blinkCells)
+            found.push_back(cell.cellClass);
+        return found;
+    };
+    ASSERT_EQ(classes(), (std::vector<int>{5, 4}));
+    Deliver("H1", 1, 2, 2, 2, 0);
+    EXPECT_EQ(classes(), std::vector<int>{4}) << "the zone's end";
+    Deliver("D1", 1, 2, 2);
+    EXPECT_TRUE(classes().empty()) << "the input's end";
+    EXPECT_EQ(m_dlg.m_alarmList.GetItemCount(), 2) << "ends add no rows";
+}
+
 class CProbeSwitchApp : public CTreeTestApp, public IAlarmCentreApp
 {
 public:
