@@ -3,6 +3,9 @@
 
 #include "core/base/SafeFileName.h"
 #include "core/roles/WindowSlots.h"
+#include "core/roles/BottomToolTargets.h"
+#include "platform/win/WinApp.h"
+#include "schemes/MonitorScheme.h"
 #include "core/roles/AlarmRecordSource.h"
 #include "core/language/InitLanguage.h"
 #include "organisation/model/TreeNodes.h"
@@ -81,6 +84,37 @@ TEST(AlarmSearchPageRules, DepartmentCollectsItsSubDepartmentsDevices)
     EXPECT_EQ(c.scope, 0);
     EXPECT_EQ(c.deptDevices, (std::set<std::string>{"D9"}));
 }
+
+// The application as the page reads the login and the all-rights flag.
+class CSearchUserApp : public CWinApp, public IBottomToolApp
+{
+public:
+    const BYTE* GetUserRights() const override { return rights; }
+    bool HasAllRights() const override { return allRights; }
+    int GetMaxScreenCount() const override { return 16; }
+    bool IsBoardOn() const override { return false; }
+    bool IsScreenLocked() const override { return false; }
+    CMonitorScheme& GetPlanScheme() override { return scheme; }
+    CMonitorScheme& GetStateScheme() override { return scheme; }
+    bool IsPlanLoaded() const override { return true; }
+    void LoadPlanFile() override {}
+    void MarkPlanNotLoaded() override {}
+    int SavePlanScheme() override { return 0; }
+    int SaveStateScheme(int) override { return 0; }
+    void LoadStateScheme(int) override {}
+    CString GetAutoTaskName() const override { return CString(); }
+    int GetAutoTaskId() const override { return 0; }
+    CString GetLoginServer() const override { return L"10.0.0.1"; }
+    CString GetLoginUser() const override { return L"admin"; }
+    int GetLoginStateOption() const override { return 0; }
+    int GetWindowMonitor(int) const override { return 0; }
+    bool GetMonitorRect(int, RECT*) const override { return false; }
+    std::vector<int> GetCpuHistory() const override { return {}; }
+
+    BYTE rights[28] = {};
+    bool allRights = false;
+    CMonitorScheme scheme;
+};
 
 const kavo::res::DialogEntry kHost = {
     1, WS_POPUP, 0, 0, 0, 700, 500, L"", 0, L"", 0, 0, 0, 0, L"", nullptr, 0};
@@ -285,6 +319,57 @@ TEST_F(SearchAlarmPageTest, ThePageLaysOutItsControlsAndFillsItsCombos)
     static_cast<CDateTimeCtrl*>(m_page.GetDlgItem(CSearchAlarmDlg::IDC_SA_END))->GetTime(&end);
     EXPECT_EQ(std::vector<int>({begin.wHour, begin.wMinute, begin.wSecond}), std::vector<int>({0, 0, 0}));
     EXPECT_EQ(std::vector<int>({end.wHour, end.wMinute, end.wSecond}), std::vector<int>({23, 59, 59}));
+}
+
+// The user list: the logged-in user alone without all rights; with them also
+// every other visible user folder of the program's "log" folder (a name in
+// another case is another user). Searching a listed user reads that user's
+// day files, named with the login's server.
+TEST_F(SearchAlarmPageTest, TheUserListOffersOtherUsersFoldersOnlyWithAllRights)
+{
+    CSearchUserApp app;
+    const std::filesystem::path program = m_folder.Path() / "program";
+    std::filesystem::create_directories(program);
+    m_context->m_programFolder = CString((program.string() + "/").c_str());
+    const auto users = [this] {
+        m_page.FillUserCombo();
+        auto* combo = static_cast<CComboBox*>(m_page.GetDlgItem(CSearchAlarmDlg::IDC_SA_USER));
+        std::vector<CString> texts;
+        for (int i = 0; i < combo->GetCount(); ++i) {
+            CString text;
+            combo->GetLBText(i, text);
+            texts.push_back(text);
+        }
+        EXPECT_EQ(combo->GetCurSel(), 0);
+        return texts;
+    };
+    app.allRights = true;
+    EXPECT_EQ(users(), (std::vector<CString>{L"admin"}));
+    EXPECT_TRUE(std::filesystem::is_directory(program / "log")) << "the log folder is made when missing";
+    for (const char* folder : {"bob", "admin", "Admin", ".hidden"})
+        std::filesystem::create_directories(program / "log" / folder);
+    std::ofstream(program / "log" / "error.txt") << "x";
+
+    app.allRights = false;
+    EXPECT_EQ(users(), (std::vector<CString>{L"admin"}));
+    app.allRights = true;
+    std::vector<CString> listed = users();
+    ASSERT_FALSE(listed.empty());
+    EXPECT_EQ(listed.front(), CString(L"admin"));
+    std::sort(listed.begin() + 1, listed.end());
+    EXPECT_EQ(listed, (std::vector<CString>{L"admin", L"Admin", L"bob"}));
+
+    std::filesystem::create_directories(m_folder.Path() / "bob");
+    std::ofstream(m_folder.Path() / "bob" / "10.0.0.1_bob_2020-01-01.txt", std::ios::binary)
+        << "Cam1(D001)/tCh1(1)/tx/tVideo Lose/t2020-01-01 10:00:00/t/t/t/t/t/t/t\r\n";
+    auto* combo = static_cast<CComboBox*>(m_page.GetDlgItem(CSearchAlarmDlg::IDC_SA_USER));
+    combo->SetCurSel(combo->FindStringExact(-1, L"bob"));
+    SelectDevice();
+    SearchAll(0, 0);
+    EXPECT_EQ(m_page.ResultList().GetItemCount(), 1) << "bob's record of the day";
+    combo->SetCurSel(0);
+    SearchAll(0, 0);
+    EXPECT_EQ(m_page.ResultList().GetItemCount(), 0) << "admin has no day file";
 }
 
 TEST_F(SearchAlarmPageTest, FailedThreadStartShowsTheFailureAndClearsTheSearch)
