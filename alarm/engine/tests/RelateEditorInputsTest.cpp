@@ -45,7 +45,7 @@ namespace {
 
 // A recorder with channels and inputs, a network camera, an alarm host with
 // two zones and an iDms unit with two channels.
-std::shared_ptr<CSimWorld> ProbeWorld()
+std::shared_ptr<CSimWorld> RelateWorld()
 {
     auto world = AdminWorld();
     tagSimDevice dvr;
@@ -114,7 +114,7 @@ protected:
         m_wasLoaded = orgLoaded.load();
         orgLoaded = true;
         m_context = CTestContextBuilder()
-                        .World(ProbeWorld())
+                        .World(RelateWorld())
                         .Directory()
                         .Routing([](CCommonData& context) -> std::unique_ptr<IEventRouter> {
                             return std::make_unique<CEventRouting>(context, tagRouterParts{});
