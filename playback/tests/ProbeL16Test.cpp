@@ -1,0 +1,391 @@
+#include "playback/tests/PlaybackQueryFixture.h"
+
+#include "core/events/RoutingMessages.h"
+#include "platform/dorvan/LogicCodes.h"
+#include "platform/win/Clock.h"
+
+#include <string>
+#include <vector>
+
+// Each input of the record search and of a pane's playback, changed alone,
+// against the device-service stand-in.
+
+using namespace playbacktest;
+
+namespace {
+
+constexpr int kPane = 0;
+constexpr int kWindow = 77;
+constexpr int32_t kCodeWithoutText = 987654;
+
+class ProbeL16Query : public PlaybackQueryFixture
+{
+};
+
+// The operator's source and type choices are what the request asks for.
+TEST_F(ProbeL16Query, SourceAndTypeChoicesAreSentAsChosen)
+{
+    const struct
+    {
+        int source;
+        int type;
+    } cases[] = {{2, 1}, {3, 2}, {3, 3}, {2, 5}, {3, 6}};
+    for (const auto& c : cases) {
+        DorvanClearPostedRequests(m_context->m_dorvan);
+        view.source = c.source;
+        view.type = c.type;
+        ASSERT_EQ(dlg.StartRecordQuery(0, FALSE, 0), 0);
+        const std::vector<tagLogicMsg> queries = Posted(DORVAN_RECORD_SEARCH);
+        ASSERT_EQ(queries.size(), 1u);
+        EXPECT_EQ(queries[0].GetInt16(RecordSearchField::kSource), c.source) << c.source << "/" << c.type;
+        EXPECT_EQ(queries[0].GetInt16(RecordSearchField::kType), c.type) << c.source << "/" << c.type;
+    }
+}
+
+// The stretch asked for, in a zone eight hours east of UTC: the whole day is
+// the local day of the first date, the routing day is that local day.
+TEST_F(ProbeL16Query, StretchFollowsSecondDateLocatedAndTimeInLocalTime)
+{
+    ScopedTimeZone zone("CST-8");
+    kavo::CFrozenClock frozen;
+    const int64_t now = kavo::CClock::NowMs() / 1000;
+    const int64_t localMidnight = kQueryDay - 8 * kHour;   // 2026-03-29 00:00 at UTC+8
+    const int64_t alarm = kQueryDay + 3 * kHour + 17;
+    const struct
+    {
+        const char* name;
+        int64_t firstDate;
+        int secondDate;
+        BOOL located;
+        int64_t time;
+        int setting;
+        int64_t begin;
+        int64_t end;
+        int day;
+        bool storesLocated;
+    } cases[] = {
+        {"day of a late evening", kQueryDay + 14 * kHour, 0, FALSE, 0, 0, localMidnight + 30,
+         localMidnight + kDay - 1, 9584, false},
+        {"day after local midnight", kQueryDay + 20 * kHour, 0, FALSE, 0, 0, localMidnight + kDay + 30,
+         localMidnight + 2 * kDay - 1, 9585, false},
+        {"located at a time", kQueryDay + 14 * kHour, 0, TRUE, alarm, 0, alarm - 120, alarm, 9584, true},
+        {"located, setting 0 means 10", kQueryDay + 14 * kHour, 0, TRUE, 0, 0, now - 600, now, 9584, true},
+        {"located, setting 60", kQueryDay + 14 * kHour, 0, TRUE, 0, 60, now - 3600, now, 9584, true},
+    };
+    for (const auto& c : cases) {
+        DorvanClearPostedRequests(m_context->m_dorvan);
+        dlg.m_nLocatedSeq = -1;
+        dlg.m_tLocatedBegin = 0;
+        dlg.m_panes[kPane].state = PANE_IDLE;
+        view.firstDate = c.firstDate;
+        view.goToPlaybackBefore = c.setting;
+        ASSERT_EQ(dlg.StartRecordQuery(c.secondDate, c.located, c.time), 0) << c.name;
+        const std::vector<tagLogicMsg> queries = Posted(DORVAN_RECORD_SEARCH);
+        ASSERT_EQ(queries.size(), 1u) << c.name;
+        EXPECT_EQ(queries[0].GetInt(RecordSearchField::kBegin), static_cast<int32_t>(c.begin)) << c.name;
+        EXPECT_EQ(queries[0].GetInt(RecordSearchField::kEnd), static_cast<int32_t>(c.end)) << c.name;
+        EXPECT_EQ(static_cast<uint16_t>(queries[0].GetInt16(RecordSearchField::kRouting)),
+                  static_cast<uint16_t>((c.day << 2) | 1))
+            << c.name;
+        EXPECT_EQ(dlg.m_tLocatedBegin, c.storesLocated ? c.begin : 0) << c.name;
+        EXPECT_EQ(dlg.m_nLocatedSeq, c.storesLocated ? dlg.m_nQuerySeq : -1) << c.name;
+    }
+}
+
+// A pane chosen again for its own channel keeps its records only while it
+// plays or is paused.
+TEST_F(ProbeL16Query, ChosenPaneIsEmptiedUnlessPlayingOrPaused)
+{
+    ASSERT_EQ(dlg.StartRecordQuery(0, FALSE, 0), 0);
+    const tagLogicMsg first = Answer(2);
+    dlg.OnRecordQueryResult(&first);
+    const tagLogicMsg last = Answer(0);
+    dlg.OnRecordQueryResult(&last);
+    ASSERT_EQ(dlg.m_panes[kPane].entries.size(), 2u);
+    const struct
+    {
+        int state;
+        size_t kept;
+    } cases[] = {{PANE_PLAYING, 2u}, {PANE_PAUSED, 2u}, {PANE_LOADED, 0u}};
+    for (const auto& c : cases) {
+        dlg.m_panes[kPane].state = c.state;
+        ASSERT_EQ(dlg.StartRecordQuery(0, FALSE, 0), 0) << c.state;
+        EXPECT_EQ(dlg.m_panes[kPane].entries.size(), c.kept) << c.state;
+    }
+}
+
+// Only requester 1 is the playback window's; every other requester value
+// only ends the wait.
+TEST_F(ProbeL16Query, ResultsOfOtherRequestersOnlyEndTheWait)
+{
+    for (int requester : {0, 2, 3}) {
+        ASSERT_EQ(dlg.StartRecordQuery(0, FALSE, 0), 0);
+        bar.lines.clear();
+        view.calls.clear();
+        const tagLogicMsg e = Answer(0, 0, -1, requester);
+        dlg.OnRecordQueryResult(&e);
+        EXPECT_EQ(dlg.m_nQueryIdle, 1) << requester;
+        EXPECT_TRUE(bar.lines.empty()) << requester;
+        EXPECT_EQ(view.Count("SelectPane(0)"), 0) << requester;
+        EXPECT_TRUE(Posted(DORVAN_LOG_RECORD_QUERY).empty()) << requester;
+    }
+}
+
+// A failed result whose code has no text says "Fail to query video", logs a
+// failure, and a located query that fails still hands over to playing.
+TEST_F(ProbeL16Query, FailedLocatedResultWithoutTextEndsTheLocatedQuery)
+{
+    const int64_t alarm = kQueryDay + 9 * kHour;
+    ASSERT_EQ(dlg.StartRecordQuery(0, TRUE, alarm), 0);
+    ASSERT_EQ(dlg.m_nLocatedSeq, dlg.m_nQuerySeq);
+    const tagLogicMsg e = Answer(0, kCodeWithoutText);
+    dlg.OnRecordQueryResult(&e);
+    ASSERT_FALSE(bar.lines.empty());
+    EXPECT_EQ(bar.lines.back().text, "Fail to query video");
+    EXPECT_EQ(bar.lines.back().colour, 255);
+    EXPECT_EQ(dlg.m_nQueryIdle, 1);
+    const std::vector<tagLogicMsg> logs = Posted(DORVAN_LOG_RECORD_QUERY);
+    ASSERT_EQ(logs.size(), 1u);
+    EXPECT_EQ(logs[0].GetInt(RecordQueryLogField::kFailed), 1);
+    EXPECT_EQ(view.Count("PostToSelf(" + std::to_string(WM_USER + 528) + ",1,0)"), 1);
+    EXPECT_EQ(dlg.m_nLocatedSeq, -1);
+}
+
+// The log line of a finished query names the result's record type with the
+// log's own texts, the type code itself and the records now held.
+TEST_F(ProbeL16Query, QueryLogNamesTheResultsRecordType)
+{
+    const struct
+    {
+        int16_t type;
+        const char* text;
+    } cases[] = {{3, "Dynamic Detect record"}, {5, "Card Record"}, {2, "Alarm Record"}, {9, ""}};
+    for (const auto& c : cases) {
+        DorvanClearPostedRequests(m_context->m_dorvan);
+        dlg.m_panes[kPane].state = PANE_IDLE;
+        ASSERT_EQ(dlg.StartRecordQuery(0, FALSE, 0), 0);
+        const tagLogicMsg batch = Answer(1);
+        dlg.OnRecordQueryResult(&batch);
+        tagLogicMsg end = Answer(0);
+        end.SetInt16(RecordSearchField::kResultType, c.type);
+        dlg.OnRecordQueryResult(&end);
+        const std::vector<tagLogicMsg> logs = Posted(DORVAN_LOG_RECORD_QUERY);
+        ASSERT_EQ(logs.size(), 1u) << c.type;
+        EXPECT_EQ(logs[0].GetInt16(RecordQueryLogField::kType), c.type);
+        EXPECT_EQ(logs[0].GetInt(RecordQueryLogField::kCount), 1) << c.type;
+        EXPECT_EQ(logs[0].GetInt64(RecordQueryLogField::kChannel), 1) << c.type;
+        EXPECT_NE(logs[0].GetLongText().find(std::string("RecordType:") + c.text + " StartTime:"),
+                  std::string::npos)
+            << logs[0].GetLongText();
+    }
+}
+
+// A pane of the window with the stand-in's two recordings of D1 channel 0
+// (08:00-09:00 and 10:00-10:10) loaded.
+class ProbeL16Pane : public PlaybackQueryFixture
+{
+protected:
+    void SetUp() override
+    {
+        PlaybackQueryFixture::SetUp();
+        gateChannel.channelNumber = 0;
+        dlg.m_panes[kPane].window = kWindow;
+        ASSERT_EQ(dlg.StartRecordQuery(0, FALSE, 0), kPane);
+        PumpAll();
+        ASSERT_EQ(dlg.m_panes[kPane].state, PANE_LOADED);
+        ASSERT_EQ(dlg.m_panes[kPane].entries.size(), 2u);
+        DorvanClearPostedRequests(m_context->m_dorvan);
+        bar.lines.clear();
+    }
+
+    void PumpAll()
+    {
+        DorvanRunPending(m_context->m_dorvan);
+        std::vector<tagLogicMsg> events;
+        {
+            std::lock_guard<std::mutex> hold(m_lock);
+            events.swap(m_events);
+        }
+        for (tagLogicMsg& e : events) {
+            switch (e.code) {
+            case DORVAN_RECORD_SEARCH:
+                dlg.OnRecordQueryResult(&e);
+                break;
+            case DORVAN_START_PLAYBACK:
+                dlg.OnStartPlaybackResult(&e);
+                break;
+            case DORVAN_PAUSE_PLAYBACK:
+                dlg.OnPauseResult(&e);
+                break;
+            case DORVAN_STOP_PLAYBACK:
+                dlg.OnStopPlaybackResult(&e);
+                break;
+            case DORVAN_PLAY_PROGRESS:
+                dlg.OnPlayProgress(e);
+                break;
+            default:
+                break;
+            }
+        }
+    }
+
+    CPlayRecordList& Pane() { return dlg.m_panes[kPane]; }
+    const PlayRecordEntry& Entry(int index) { return Pane().entries[index]; }
+
+    kavo::CFrozenClock m_clock;
+};
+
+// The start time: inside the entry it is kept and sought once the stream
+// runs; 0 or outside the entry no seek follows.
+TEST_F(ProbeL16Pane, StartTimeInsideTheEntryIsSoughtOnceItPlays)
+{
+    const int64_t begin = Entry(0).info.beginTime;
+    const int64_t end = Entry(0).info.endTime;
+    const struct
+    {
+        int64_t time;
+        bool seek;
+    } cases[] = {{begin + 600, true}, {0, false}, {end + 600, false}};
+    for (const auto& c : cases) {
+        DorvanClearPostedRequests(m_context->m_dorvan);
+        ASSERT_EQ(dlg.PlayRecord(kPane, Entry(0).key, c.time), 1) << c.time;
+        const std::vector<tagLogicMsg> plays = Posted(DORVAN_START_PLAYBACK);
+        ASSERT_EQ(plays.size(), 1u);
+        EXPECT_EQ(plays[0].GetInt64(PlayRequestField::kStartTime), c.time);
+        EXPECT_EQ(Pane().playPosition, c.seek ? c.time : 0) << c.time;
+        PumpAll();
+        ASSERT_EQ(Pane().state, PANE_PLAYING);
+        const std::vector<tagLogicMsg> seeks = Posted(DORVAN_SEEK_PLAYBACK);
+        ASSERT_EQ(seeks.size(), c.seek ? 1u : 0u) << c.time;
+        if (c.seek) {
+            EXPECT_EQ(seeks[0].GetInt(PaneRequestField::kSeekTime), static_cast<int32_t>(c.time));
+            EXPECT_EQ(seeks[0].GetInt(PaneRequestField::kKey), Entry(0).key);
+            EXPECT_EQ(seeks[0].GetInt(PaneRequestField::kPane), kWindow);
+        }
+        EXPECT_EQ(Pane().playPosition, 0);
+        ASSERT_EQ(dlg.StopRecord(kPane, Pane().currentKey), 1);
+        PumpAll();
+    }
+}
+
+// Moving a pane: a centre file's families 1..7 move the player, every other
+// vendor value asks the device service.
+TEST_F(ProbeL16Pane, SeekGoesToTheDeviceServiceUnlessTheVendorIsAPlayerFamily)
+{
+    const int64_t begin = Entry(0).info.beginTime;
+    const int64_t end = Entry(0).info.endTime;
+    const struct
+    {
+        int vendor;
+        size_t requests;
+    } cases[] = {{-1, 1u}, {0, 1u}, {1, 0u}, {4, 0u}, {7, 0u}, {8, 1u}};
+    for (const auto& c : cases) {
+        DorvanClearPostedRequests(m_context->m_dorvan);
+        Pane().vendor = c.vendor;
+        Pane().playerPort = -1;
+        EXPECT_EQ(dlg.SeekRecord(kPane, Entry(0).key, begin + 60, static_cast<int>(begin), static_cast<int>(end)), 1)
+            << c.vendor;
+        EXPECT_EQ(Posted(DORVAN_SEEK_PLAYBACK).size(), c.requests) << c.vendor;
+    }
+    Pane().vendor = -1;
+    EXPECT_EQ(dlg.SeekRecord(4, Entry(0).key, begin + 60, static_cast<int>(begin), static_cast<int>(end)), -1);
+}
+
+// A failed play answer whose code has no text: "Playback video play error"
+// as a failure, the pane back to loaded with the answer's key as current.
+TEST_F(ProbeL16Pane, FailedPlayAnswerWithoutTextReturnsThePaneToLoaded)
+{
+    ASSERT_EQ(dlg.PlayRecord(kPane, Entry(0).key, 0), 1);
+    tagLogicMsg e = MakeLogicMsg(DORVAN_START_PLAYBACK);
+    e.SetInt16(PlayRequestField::kSequence, static_cast<int16_t>(Pane().playRequestId));
+    e.SetInt16(PlayRequestField::kKey, static_cast<int16_t>(Entry(1).key));
+    e.SetInt(PlayRequestField::kResult, kCodeWithoutText);
+    e.SetInt(PlaybackField::kPlayPane, kWindow);
+    dlg.OnStartPlaybackResult(&e);
+    ASSERT_FALSE(bar.lines.empty());
+    EXPECT_EQ(bar.lines.back().text, "Playback video play error");
+    EXPECT_EQ(bar.lines.back().colour, 255);
+    EXPECT_EQ(Pane().state, PANE_LOADED);
+    EXPECT_EQ(Pane().currentKey, Entry(1).key);
+    const std::vector<tagLogicMsg> logs = Posted(DORVAN_LOG_START_PLAYBACK);
+    ASSERT_EQ(logs.size(), 1u);
+    EXPECT_EQ(logs[0].GetInt(PlaybackLogField::kFailed), 1);
+    PumpAll();
+}
+
+// The sound level the pane keeps decides whether the started stream's sound
+// is opened.
+TEST_F(ProbeL16Pane, VolumeLevelOpensTheSoundOfTheStartedStream)
+{
+    for (int level : {0, 20}) {
+        Pane().volumeLevel = level;
+        Pane().soundOn = 0;
+        ASSERT_EQ(dlg.PlayRecord(kPane, Entry(0).key, 0), 1) << level;
+        PumpAll();
+        ASSERT_EQ(Pane().state, PANE_PLAYING) << level;
+        EXPECT_EQ(Pane().soundOn, level > 0 ? 1 : 0) << level;
+        ASSERT_EQ(dlg.StopRecord(kPane, Pane().currentKey), 1);
+        PumpAll();
+        EXPECT_EQ(Pane().soundOn, 0);
+        EXPECT_EQ(Pane().volumeLevel, 0);
+    }
+}
+
+// The stop answer's result: 0 marks the entry played, a failure leaves it.
+TEST_F(ProbeL16Pane, StopAnswerResultMarksTheEntryPlayedOnlyOnSuccess)
+{
+    for (int32_t result : {0, kCodeWithoutText}) {
+        DorvanClearPostedRequests(m_context->m_dorvan);
+        ASSERT_EQ(dlg.PlayRecord(kPane, Entry(1).key, 0), 1);
+        PumpAll();
+        ASSERT_EQ(Entry(1).playState, 2) << result;
+        tagLogicMsg e = MakeLogicMsg(DORVAN_STOP_PLAYBACK);
+        e.SetInt(PaneRequestField::kKey, Entry(1).key);
+        e.SetInt(PlayRequestField::kResult, result);
+        e.SetInt(PlaybackField::kPane, kWindow);
+        dlg.OnStopPlaybackResult(&e);
+        EXPECT_EQ(Entry(1).playState, result == 0 ? 4 : 2) << result;
+        const std::vector<tagLogicMsg> logs = Posted(DORVAN_LOG_STOP_PLAYBACK);
+        ASSERT_EQ(logs.size(), 1u) << result;
+        EXPECT_EQ(logs[0].GetInt(PlaybackLogField::kFailed), result == 0 ? 0 : 1) << result;
+        ASSERT_EQ(dlg.StopRecord(kPane, Pane().currentKey), 1);
+        PumpAll();
+    }
+}
+
+// A centre file's maker tag chooses the pane's vendor; another tag leaves
+// it, and no device-service play request goes out for a centre file.
+TEST_F(ProbeL16Pane, MakerTagOfACentreFileChoosesTheVendor)
+{
+    const struct
+    {
+        const char* tag;
+        int vendor;
+    } cases[] = {{"dahua", 1}, {"hik", 2}, {"zl", 3}, {"xm", 4}, {"bk", 5},
+                 {"qy", 6},    {"tvt", 7}, {"hikv", -1}, {"", -1}};
+    for (const auto& c : cases) {
+        dlg.ClearPaneRecords(kPane);
+        Pane().vendor = -1;
+        Pane().playerPort = -1;
+        Pane().window = kWindow;
+        RecordFileInfo info{};
+        info.source = 3;
+        info.recordType = 6;
+        info.beginTime = static_cast<uint32_t>(kQueryDay + 8 * kHour);
+        info.endTime = info.beginTime + 1800;
+        std::snprintf(info.fileName, sizeof(info.fileName), "%s", c.tag);
+        std::snprintf(info.filePath, sizeof(info.filePath), "%s/none.dav", m_folder.string().c_str());
+        dlg.FillPaneRecords(kPane, &info, 1, 0, "D1", 0);
+        ASSERT_EQ(Pane().entries.size(), 1u) << c.tag;
+        Pane().state = PANE_LOADED;
+        DorvanClearPostedRequests(m_context->m_dorvan);
+        ASSERT_EQ(dlg.PlayRecord(kPane, Entry(0).key, 0), 1) << c.tag;
+        EXPECT_EQ(Pane().vendor, c.vendor) << c.tag;
+        EXPECT_TRUE(Posted(DORVAN_START_PLAYBACK).empty()) << c.tag;
+        EXPECT_EQ(Pane().state, PANE_PLAYING) << c.tag;
+        dlg.StopRecord(kPane, Pane().currentKey);
+        PumpAll();
+    }
+}
+
+} // namespace
