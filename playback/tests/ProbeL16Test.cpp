@@ -4,6 +4,7 @@
 #include "platform/dorvan/LogicCodes.h"
 #include "platform/win/Clock.h"
 
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -385,6 +386,86 @@ TEST_F(ProbeL16Pane, MakerTagOfACentreFileChoosesTheVendor)
         EXPECT_EQ(Pane().state, PANE_PLAYING) << c.tag;
         dlg.StopRecord(kPane, Pane().currentKey);
         PumpAll();
+    }
+}
+
+// The play command on the current pane: a ready pane starts the entry
+// covering the selected time from that time (the first entry when none
+// covers it); a paused pane restarts the covering entry from its begin.
+TEST_F(ProbeL16Pane, PlayCommandFollowsThePaneState)
+{
+    const int64_t inSecond = static_cast<int64_t>(Entry(1).info.beginTime) + 60;
+    const int64_t uncovered = kQueryDay + 12 * kHour;
+    const struct
+    {
+        const char* name;
+        bool paused;
+        int64_t selected;
+        int entry;
+        int64_t sentTime;
+    } cases[] = {
+        {"ready, covered", false, inSecond, 1, inSecond},
+        {"ready, uncovered", false, uncovered, 0, uncovered},
+        {"paused, covered", true, inSecond, 1, 0},
+    };
+    for (const auto& c : cases) {
+        if (c.paused) {
+            ASSERT_EQ(dlg.PlayRecord(kPane, Entry(1).key, 0), 1);
+            PumpAll();
+            ASSERT_EQ(dlg.PauseRecord(kPane), 1);
+            PumpAll();
+            ASSERT_EQ(Pane().state, PANE_PAUSED) << c.name;
+        }
+        // The selected time: the month grid's date with the time bar's cursor.
+        const std::time_t t = static_cast<std::time_t>(c.selected);
+        std::tm local{};
+        gmtime_r(&t, &local);
+        dlg.m_MonthGrid.SetDate(local.tm_mday, local.tm_mon + 1, local.tm_year + 1900);
+        dlg.m_TimeBar.SetWidths(701);
+        dlg.m_TimeBar.SetHour(local.tm_hour, local.tm_min);
+        dlg.m_TimeBar.SetMinute(local.tm_min, local.tm_sec);
+        ASSERT_EQ(dlg.GetSelectedTime(1), c.selected) << c.name;
+        DorvanClearPostedRequests(m_context->m_dorvan);
+        dlg.OnPlay();
+        const std::vector<tagLogicMsg> plays = Posted(DORVAN_START_PLAYBACK);
+        ASSERT_EQ(plays.size(), 1u) << c.name;
+        EXPECT_EQ(plays[0].GetInt16(PlayRequestField::kKey), static_cast<int16_t>(Entry(c.entry).key)) << c.name;
+        EXPECT_EQ(plays[0].GetInt64(PlayRequestField::kStartTime), c.sentTime) << c.name;
+        PumpAll();
+        ASSERT_EQ(dlg.StopRecord(kPane, Pane().currentKey), 1);
+        PumpAll();
+    }
+}
+
+// Filling a pane: end times compare unsigned against the minimum end, and a
+// repeated record is dropped only when every compared field is equal.
+TEST_F(ProbeL16Query, FillKeepsLateEndsAndDropsOnlyExactRepeats)
+{
+    RecordFileInfo base{};
+    base.source = 2;
+    base.recordType = 6;
+    base.beginTime = 0x8FFFF000u;
+    base.endTime = 0x90000000u;
+    base.fileLength = 100;
+    std::snprintf(base.fileName, sizeof(base.fileName), "%s", "a.dav");
+    RecordFileInfo infos[6] = {base, base, base, base, base, base};
+    infos[1].fileLength = 101;                 // differs: kept
+    infos[2].source = 3;                        // differs: kept
+    std::snprintf(infos[3].fileName, sizeof(infos[3].fileName), "%s", "b.dav");   // differs: kept
+    infos[5].beginTime = 1;                     // ends before the minimum end: dropped
+    infos[5].endTime = 5;
+    dlg.FillPaneRecords(kPane, infos, 6, 1, "D1", 100);
+    const CPlayRecordList& pane = dlg.m_panes[kPane];
+    EXPECT_EQ(pane.state, PANE_LOADED);
+    ASSERT_EQ(pane.entries.size(), 4u);
+    EXPECT_EQ(pane.entries[0].info.fileLength, 100);
+    EXPECT_EQ(pane.entries[1].info.fileLength, 101);
+    EXPECT_EQ(pane.entries[2].info.source, 3);
+    EXPECT_STREQ(pane.entries[3].info.fileName, "b.dav");
+    for (const PlayRecordEntry& e : pane.entries) {
+        EXPECT_EQ(e.channel, 1);
+        EXPECT_STREQ(e.deviceId, "D1");
+        EXPECT_EQ(e.playState, 1);
     }
 }
 
