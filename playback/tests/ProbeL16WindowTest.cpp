@@ -1,0 +1,82 @@
+#include "playback/tests/PlaybackWindowFixture.h"
+
+// Inputs of the playback window's commands and messages, through its
+// message map inside its container.
+
+using namespace pbwindow;
+
+namespace {
+
+using ProbeL16Window = PlaybackWindowRoads;
+
+// "Play the next recording" names its pane by lParam: pane x 3 for
+// WM_USER+551 and +559, pane x 3 + 1 for +555, +557 and +558. The pane goes
+// on with the first entry starting at or after its entry's end minus 300 s
+// (here the one-minute entry itself again), from that entry's begin; a pane
+// without a current entry or outside the four does nothing.
+TEST_F(ProbeL16Window, PlayNextMessagesNameThePaneByTheirParameter)
+{
+    PlayFirstRecording();
+    const int first = Dlg().m_panes[0].entries[0].key;
+    const struct
+    {
+        UINT message;
+        LPARAM lParam;
+        bool plays;
+    } cases[] = {
+        {WM_USER + 551, 0, true},  {WM_USER + 559, 0, true},  {WM_USER + 555, 1, true},
+        {WM_USER + 557, 1, true},  {WM_USER + 558, 1, true},  {WM_USER + 551, 3, false},
+        {WM_USER + 555, 4, false}, {WM_USER + 551, 12, false},
+    };
+    for (const auto& c : cases) {
+        DorvanClearPostedRequests(m_context->m_dorvan);
+        Dlg().SendMessage(c.message, 0, c.lParam);
+        const auto plays = Requests(DORVAN_START_PLAYBACK);
+        EXPECT_EQ(plays.size(), c.plays ? 1u : 0u) << c.message - WM_USER << " " << c.lParam;
+        if (c.plays && !plays.empty()) {
+            EXPECT_EQ(plays[0].GetInt16(PlayRequestField::kKey), first) << c.message - WM_USER;
+            EXPECT_EQ(plays[0].GetInt64(PlayRequestField::kStartTime), 0);
+        }
+        Run();
+        ASSERT_EQ(Dlg().m_panes[0].state, PANE_PLAYING);
+        if (Dlg().m_panes[0].currentKey != first) {
+            // Back on the first entry for the next case.
+            ClickButton(CPlaybackDlg::IDC_PB_STOP);
+            Run();
+            DorvanClearPostedRequests(m_context->m_dorvan);
+            ASSERT_EQ(Dlg().PlayRecord(0, first, 0), 1);
+            Run();
+        }
+    }
+}
+
+// The play button on a paused pane restarts the entry covering the selected
+// time from its begin; on a ready pane it plays from the selected time.
+TEST_F(ProbeL16Window, PlayButtonRestartsAPausedPaneFromTheBegin)
+{
+    PlayFirstRecording();
+    const int first = Dlg().m_panes[0].entries[0].key;
+    ClickButton(CPlaybackDlg::IDC_PB_PAUSE);
+    Run();
+    ASSERT_EQ(Dlg().m_panes[0].state, PANE_PAUSED);
+    SetCursor(8, 0, 30);
+    DorvanClearPostedRequests(m_context->m_dorvan);
+    ClickButton(CPlaybackDlg::IDC_PB_PLAY);
+    auto plays = Requests(DORVAN_START_PLAYBACK);
+    ASSERT_EQ(plays.size(), 1u);
+    EXPECT_EQ(plays[0].GetInt16(PlayRequestField::kKey), first);
+    EXPECT_EQ(plays[0].GetInt64(PlayRequestField::kStartTime), 0) << "paused: from the entry's begin";
+    Run();
+
+    ClickButton(CPlaybackDlg::IDC_PB_STOP);
+    Run();
+    ASSERT_EQ(Dlg().m_panes[0].state, PANE_LOADED);
+    DorvanClearPostedRequests(m_context->m_dorvan);
+    ClickButton(CPlaybackDlg::IDC_PB_PLAY);
+    plays = Requests(DORVAN_START_PLAYBACK);
+    ASSERT_EQ(plays.size(), 1u);
+    EXPECT_EQ(plays[0].GetInt64(PlayRequestField::kStartTime), kFirst + 30) << "ready: from the selected time";
+    Run();
+}
+
+} // namespace
