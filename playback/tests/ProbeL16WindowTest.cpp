@@ -79,4 +79,50 @@ TEST_F(ProbeL16Window, PlayButtonRestartsAPausedPaneFromTheBegin)
     Run();
 }
 
+// WM_USER+528: wParam 1 plays from the located begin, 0 from the time bar's
+// cursor; the entry found decides between a seek and a switch.
+TEST_F(ProbeL16Window, PlayAtTimeTakesTheLocatedBeginOrTheCursor)
+{
+    PlayFirstRecording();
+    const int first = Dlg().m_panes[0].entries[0].key;
+    const int second = Dlg().m_panes[0].entries[1].key;
+    SetCursor(8, 0, 20);
+    Dlg().m_tLocatedBegin = kSecond + 10;
+
+    Dlg().SendMessage(CPlaybackDlg::kMsgPlayAtTime, 0, 0);
+    auto seeks = Requests(DORVAN_SEEK_PLAYBACK);
+    ASSERT_EQ(seeks.size(), 1u) << "cursor: inside the playing entry";
+    EXPECT_EQ(static_cast<uint32_t>(seeks[0].GetInt(PaneRequestField::kSeekTime)), kFirst + 20);
+    EXPECT_EQ(seeks[0].GetInt(PaneRequestField::kKey), first);
+    EXPECT_TRUE(Requests(DORVAN_START_PLAYBACK).empty());
+    Run();
+
+    DorvanClearPostedRequests(m_context->m_dorvan);
+    Dlg().SendMessage(CPlaybackDlg::kMsgPlayAtTime, 1, 0);
+    const auto plays = Requests(DORVAN_START_PLAYBACK);
+    ASSERT_EQ(plays.size(), 1u) << "located begin: the other entry";
+    EXPECT_EQ(plays[0].GetInt16(PlayRequestField::kKey), second);
+    EXPECT_EQ(plays[0].GetInt64(PlayRequestField::kStartTime), kSecond + 10);
+    EXPECT_EQ(Requests(DORVAN_STOP_PLAYBACK).size(), 1u);
+    Run();
+}
+
+// The left column's width follows the window's width: W - trunc(W x 5 / 7)
+// - 40, at 25,50 and 323 high; the video control stays at 300,4 706 x 578.
+TEST_F(ProbeL16Window, LayoutWidthsFollowTheWindowWidth)
+{
+    const struct
+    {
+        int width;
+        int column;
+    } cases[] = {{1000, 246}, {1007, 248}, {1400, 360}, {700, 160}};
+    for (const auto& c : cases) {
+        Dlg().SendMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(c.width, 720));
+        EXPECT_EQ(ChildRect(Dlg(), Dlg().m_Tree.GetSafeHwnd()), Rect(CRect(25, 50, 25 + c.column, 373))) << c.width;
+        EXPECT_EQ(ChildRect(Dlg(), Dlg().m_VideoCtrl.GetSafeHwnd()), Rect(CRect(300, 4, 1006, 582))) << c.width;
+        EXPECT_EQ(ChildRect(Dlg(), Dlg().m_MonthGrid.GetSafeHwnd()), Rect(CRect(28, 560, 277, 708))) << c.width;
+        EXPECT_EQ(ChildRect(Dlg(), Dlg().m_TimeBar.GetSafeHwnd()), Rect(CRect(301, 621, 1006, 712))) << c.width;
+    }
+}
+
 } // namespace
