@@ -125,4 +125,35 @@ TEST_F(ProbeL16Window, LayoutWidthsFollowTheWindowWidth)
     }
 }
 
+// The playing row of the control bar, for a pane playing a centre file
+// (vendor 1..7): "Record" and "Synplay" released and disabled, "Slice"
+// disabled; for a device recording "Record" and "Slice" stay enabled.
+TEST_F(ProbeL16Window, PlayingRowDisablesRecordSynplayAndSliceForACentreFile)
+{
+    const auto enabled = [this](int id) { return ::IsWindowEnabled(Item(Dlg(), id)) != FALSE; };
+    PlayFirstRecording();
+    ASSERT_EQ(Dlg().m_panes[0].vendor, -1);
+    EXPECT_TRUE(enabled(CPlaybackDlg::IDC_PB_RECORD));
+    EXPECT_TRUE(enabled(CPlaybackDlg::IDC_PB_SLICE));
+    EXPECT_TRUE(enabled(CPlaybackDlg::IDC_PB_STOP));
+    ClickButton(CPlaybackDlg::IDC_PB_STOP);
+    Run();
+
+    Dlg().m_SourceCombo.SetCurSel(1);
+    ClickPane(1);
+    Dlg().m_Tree.SelectItem(Dlg().m_Tree.FindItemById(FL_NODE_DEVICE, "D2"));
+    Run();
+    const int pane = Dlg().m_nCurPane;
+    ASSERT_GE(Dlg().m_RecordList.GetItemCount(), 1);
+    ASSERT_EQ(Dlg().PlayRecord(pane, Dlg().m_panes[pane].entries[0].key, 0), 1);
+    Dlg().UpdateControlBar(pane);
+    Run();
+    ASSERT_EQ(Dlg().m_panes[pane].vendor, 2);
+    EXPECT_TRUE(enabled(CPlaybackDlg::IDC_PB_STOP));
+    EXPECT_TRUE(enabled(CPlaybackDlg::IDC_PB_PAUSE));
+    EXPECT_FALSE(enabled(CPlaybackDlg::IDC_PB_RECORD));
+    EXPECT_FALSE(enabled(CPlaybackDlg::IDC_PB_SYNC_PLAY));
+    EXPECT_FALSE(enabled(CPlaybackDlg::IDC_PB_SLICE));
+}
+
 } // namespace
