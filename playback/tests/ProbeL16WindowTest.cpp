@@ -156,4 +156,38 @@ TEST_F(ProbeL16Window, PlayingRowDisablesRecordSynplayAndSliceForACentreFile)
     EXPECT_FALSE(enabled(CPlaybackDlg::IDC_PB_SLICE));
 }
 
+// The slice command by the current pane's state and the search: an idle
+// pane does nothing, an outstanding search says code 25, a ready pane opens
+// the slice analysis without a stop.
+TEST_F(ProbeL16Window, SliceCommandFollowsTheSearchAndThePaneState)
+{
+    SearchChannel(0);
+    ClickPane(1);
+    ASSERT_EQ(Dlg().m_nCurPane, 1);
+    ASSERT_EQ(Dlg().m_panes[1].state, PANE_IDLE);
+    m_lines.clear();
+    DorvanClearPostedRequests(m_context->m_dorvan);
+    Command(Dlg(), CPlaybackDlg::IDC_PB_SLICE);
+    Run();
+    EXPECT_EQ(Dlg().m_nSliceOpen, 0) << "idle pane";
+    EXPECT_TRUE(Dlg().IsWindowVisible());
+    EXPECT_TRUE(m_lines.empty());
+
+    Dlg().m_Tree.SelectItem(ChannelItem("D1", 2));
+    ASSERT_EQ(Dlg().m_nQueryIdle, 0);
+    Command(Dlg(), CPlaybackDlg::IDC_PB_SLICE);
+    EXPECT_EQ(Told("Querying playback video don't finish,please wait"), 1);
+    EXPECT_EQ(Dlg().m_nSliceOpen, 0) << "search outstanding";
+    Run();
+
+    const int pane = Dlg().m_nCurPane;
+    ASSERT_EQ(Dlg().m_panes[pane].state, PANE_LOADED);
+    DorvanClearPostedRequests(m_context->m_dorvan);
+    Command(Dlg(), CPlaybackDlg::IDC_PB_SLICE);
+    Run();
+    EXPECT_EQ(Dlg().m_nSliceOpen, 1) << "ready pane";
+    EXPECT_FALSE(Dlg().IsWindowVisible());
+    EXPECT_TRUE(Requests(DORVAN_STOP_PLAYBACK).empty());
+}
+
 } // namespace
