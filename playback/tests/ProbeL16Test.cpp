@@ -2,6 +2,7 @@
 
 #include "core/events/RoutingMessages.h"
 #include "platform/dorvan/LogicCodes.h"
+#include "platform/kavomplayer/KavoMPlayer.h"
 #include "platform/win/Clock.h"
 
 #include <ctime>
@@ -354,16 +355,18 @@ TEST_F(ProbeL16Pane, StopAnswerResultMarksTheEntryPlayedOnlyOnSuccess)
     }
 }
 
-// A centre file's maker tag chooses the pane's vendor; another tag leaves
-// it, and no device-service play request goes out for a centre file.
+// A centre file's maker tag chooses the pane's vendor and the decoder
+// family; another tag leaves the vendor and opens family 0. No
+// device-service play request goes out for a centre file.
 TEST_F(ProbeL16Pane, MakerTagOfACentreFileChoosesTheVendor)
 {
     const struct
     {
         const char* tag;
         int vendor;
-    } cases[] = {{"dahua", 1}, {"hik", 2}, {"zl", 3}, {"xm", 4}, {"bk", 5},
-                 {"qy", 6},    {"tvt", 7}, {"hikv", -1}, {"", -1}};
+        int family;
+    } cases[] = {{"dahua", 1, 1}, {"hik", 2, 2},  {"zl", 3, 3},    {"xm", 4, 11}, {"bk", 5, 12},
+                 {"qy", 6, 15},   {"tvt", 7, 15}, {"hikv", -1, 0}, {"", -1, 0}};
     for (const auto& c : cases) {
         dlg.ClearPaneRecords(kPane);
         Pane().vendor = -1;
@@ -382,6 +385,8 @@ TEST_F(ProbeL16Pane, MakerTagOfACentreFileChoosesTheVendor)
         DorvanClearPostedRequests(m_context->m_dorvan);
         ASSERT_EQ(dlg.PlayRecord(kPane, Entry(0).key, 0), 1) << c.tag;
         EXPECT_EQ(Pane().vendor, c.vendor) << c.tag;
+        ASSERT_GE(Pane().playerPort, 0) << c.tag;
+        EXPECT_EQ(CKavoMPlayer::Instance(false)->GetPortFamily(Pane().playerPort), c.family) << c.tag;
         EXPECT_TRUE(Posted(DORVAN_START_PLAYBACK).empty()) << c.tag;
         EXPECT_EQ(Pane().state, PANE_PLAYING) << c.tag;
         dlg.StopRecord(kPane, Pane().currentKey);
