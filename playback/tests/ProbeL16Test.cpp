@@ -520,3 +520,64 @@ TEST(ProbeL16RecordList, FullTimeFlagDecidesWhetherTheDateCounts)
 }
 
 } // namespace
+
+namespace {
+
+// A 30-second centre file of the IPC camera "Lobby" found on the platform.
+class ProbeL16Centre : public PlaybackQueryFixture
+{
+protected:
+    void SetUp() override
+    {
+        PlaybackQueryFixture::SetUp();
+        view.node = &lobby;
+        view.parent = nullptr;
+        view.source = 3;
+        view.firstDate = kCentreStart - kHour;
+        view.secondDate = kCentreStart + kHour;
+        dlg.m_panes[kPane].window = kWindow;
+        ASSERT_EQ(dlg.StartRecordQuery(0, FALSE, 0), kPane);
+        Pump();
+        ASSERT_EQ(dlg.m_panes[kPane].entries.size(), 1u);
+        DorvanClearPostedRequests(m_context->m_dorvan);
+    }
+    CPlayRecordList& P() { return dlg.m_panes[kPane]; }
+    int Key() { return P().entries[0].key; }
+
+    kavo::CFrozenClock m_clock;
+};
+
+// On the player the start time becomes a position of (T - begin) x 100 /
+// (end - begin) percent, truncated; the pane's sound level decides whether
+// the port shares the sound; a seek sets the position the same way.
+TEST_F(ProbeL16Centre, StartTimeAndSoundLevelReachThePlayer)
+{
+    CKavoMPlayer* player = CKavoMPlayer::Instance(false);
+    const struct
+    {
+        int64_t offset;          // from the file's begin; -1: time 0
+        int level;
+        float position;
+        bool sound;
+    } cases[] = {{-1, 0, 0.0f, false}, {15, 20, 0.50f, true}, {10, 0, 0.33f, false}};
+    for (const auto& c : cases) {
+        P().volumeLevel = c.level;
+        const int64_t t = c.offset < 0 ? 0 : kCentreStart + c.offset;
+        ASSERT_EQ(dlg.PlayRecord(kPane, Key(), t), 1) << c.offset;
+        ASSERT_GE(P().playerPort, 0);
+        EXPECT_NEAR(player->GetPlayPos(P().playerPort), c.position, 0.005) << c.offset;
+        EXPECT_EQ(player->IsSoundShared(P().playerPort) != FALSE, c.sound) << c.offset;
+        EXPECT_EQ(P().soundOn, c.sound ? 1 : 0) << c.offset;
+        EXPECT_EQ(dlg.SeekRecord(kPane, Key(), kCentreStart + 20, static_cast<int>(kCentreStart),
+                                 static_cast<int>(kCentreStart + kCentreSeconds)),
+                  1);
+        EXPECT_NEAR(player->GetPlayPos(P().playerPort), 0.66f, 0.005) << c.offset;
+        EXPECT_TRUE(Posted(DORVAN_SEEK_PLAYBACK).empty());
+        ASSERT_EQ(dlg.StopRecord(kPane, P().currentKey), 1);
+        EXPECT_EQ(P().vendor, -1);
+        EXPECT_EQ(P().playerPort, -1);
+        EXPECT_EQ(P().fileOpen, 0);
+    }
+}
+
+} // namespace
