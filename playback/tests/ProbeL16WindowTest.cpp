@@ -190,4 +190,42 @@ TEST_F(ProbeL16Window, SliceCommandFollowsTheSearchAndThePaneState)
     EXPECT_TRUE(Requests(DORVAN_STOP_PLAYBACK).empty());
 }
 
+// The left page: "Organize" shows the tree, the search box and its button
+// and hides the list and the slider; "record list" the other way round. A
+// double click on a row plays that row's record from its start.
+TEST_F(ProbeL16Window, LeftPageTabsAndARowsDoubleClick)
+{
+    SearchChannel(0);
+    const auto visible = [](CWnd& wnd) { return ::IsWindowVisible(wnd.GetSafeHwnd()) != FALSE; };
+    ClickButton(CPlaybackDlg::IDC_PB_LIST_TAB);
+    EXPECT_EQ(Dlg().m_nLeftPage, 2);
+    EXPECT_TRUE(visible(Dlg().m_RecordList));
+    EXPECT_TRUE(visible(Dlg().m_PosSlider));
+    EXPECT_FALSE(visible(Dlg().m_Tree));
+    EXPECT_FALSE(visible(Dlg().m_TreeSearchCombo));
+    EXPECT_FALSE(visible(Dlg().m_FindNextButton));
+
+    const int second = Dlg().m_panes[0].entries[1].key;
+    CRect row;
+    ASSERT_TRUE(Dlg().m_RecordList.GetItemRect(1, &row, LVIR_BOUNDS));
+    DorvanClearPostedRequests(m_context->m_dorvan);
+    Click(Dlg().m_RecordList.GetSafeHwnd(), row.CenterPoint());
+    DoubleClick(Dlg().m_RecordList.GetSafeHwnd(), row.CenterPoint());
+    const auto plays = Requests(DORVAN_START_PLAYBACK);
+    ASSERT_EQ(plays.size(), 1u);
+    EXPECT_EQ(plays[0].GetInt16(PlayRequestField::kKey), second);
+    const int64_t from = plays[0].GetInt64(PlayRequestField::kStartTime);
+    EXPECT_TRUE(from == 0 || from == kSecond) << "from the record's start: " << from;
+    Run();
+    EXPECT_EQ(Dlg().m_panes[0].state, PANE_PLAYING);
+
+    ClickButton(CPlaybackDlg::IDC_PB_ORGANIZE_TAB);
+    EXPECT_EQ(Dlg().m_nLeftPage, 1);
+    EXPECT_FALSE(visible(Dlg().m_RecordList));
+    EXPECT_FALSE(visible(Dlg().m_PosSlider));
+    EXPECT_TRUE(visible(Dlg().m_Tree));
+    EXPECT_TRUE(visible(Dlg().m_TreeSearchCombo));
+    EXPECT_TRUE(visible(Dlg().m_FindNextButton));
+}
+
 } // namespace
