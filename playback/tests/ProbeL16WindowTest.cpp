@@ -228,4 +228,41 @@ TEST_F(ProbeL16Window, LeftPageTabsAndARowsDoubleClick)
     EXPECT_TRUE(visible(Dlg().m_FindNextButton));
 }
 
+// Closing the container resets the window (panes stopped and emptied,
+// device and channel forgotten, no status text, not prepared); opening it
+// again prepares it with today's date, the tree page and no linked run.
+TEST_F(ProbeL16Window, CloseResetsAndReopenPreparesTheWindow)
+{
+    PlayFirstRecording();
+    ClickButton(CPlaybackDlg::IDC_PB_LIST_TAB);
+    Dlg().m_nLinkedPlay = 1;
+    Dlg().m_MonthGrid.SetDate(1, 1, 2026);
+    ASSERT_FALSE(Status().empty());
+    DorvanClearPostedRequests(m_context->m_dorvan);
+    Command(m_container, CVideoImplementation::IDC_CLOSE);
+    Run();
+    EXPECT_EQ(Requests(DORVAN_STOP_PLAYBACK).size(), 1u);
+    EXPECT_EQ(Dlg().m_nPrepared, 0);
+    EXPECT_TRUE(Status().empty());
+    for (int pane = 0; pane < 4; ++pane) {
+        EXPECT_EQ(Dlg().m_panes[pane].state, PANE_IDLE) << pane;
+        EXPECT_TRUE(Dlg().m_panes[pane].entries.empty()) << pane;
+        EXPECT_STREQ(Dlg().m_panes[pane].deviceId, "") << pane;
+        EXPECT_EQ(Dlg().m_panes[pane].channel, 0) << pane;
+        EXPECT_EQ(Dlg().m_panes[pane].saveRequested, 0) << pane;
+    }
+    EXPECT_EQ(Dlg().m_RecordList.GetItemCount(), 0);
+
+    BYTE rights[28] = {};
+    m_container.ShowDefaultPage(true, rights);
+    Run();
+    EXPECT_EQ(Dlg().m_nPrepared, 1);
+    EXPECT_EQ(Dlg().m_nLeftPage, 1);
+    EXPECT_EQ(Dlg().m_nLinkedPlay, 0);
+    int year = 0, month = 0, day = 0;
+    Dlg().m_MonthGrid.GetDate(&year, &month, &day);
+    EXPECT_EQ(year * 10000 + month * 100 + day, 20260329) << "today";
+    EXPECT_TRUE(Status().empty());
+}
+
 } // namespace
