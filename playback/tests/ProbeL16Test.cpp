@@ -116,11 +116,12 @@ TEST_F(ProbeL16Query, ChosenPaneIsEmptiedUnlessPlayingOrPaused)
     }
 }
 
-// Only requester 1 is the playback window's; every other requester value
-// only ends the wait.
+// Only requester 1 is the playback window's; every other requester value,
+// and any result while the window is not prepared, only ends the wait.
 TEST_F(ProbeL16Query, ResultsOfOtherRequestersOnlyEndTheWait)
 {
-    for (int requester : {0, 2, 3}) {
+    for (int requester : {0, 2, 3, 1}) {
+        view.prepared = requester != 1;
         ASSERT_EQ(dlg.StartRecordQuery(0, FALSE, 0), 0);
         bar.lines.clear();
         view.calls.clear();
@@ -353,6 +354,60 @@ TEST_F(ProbeL16Pane, StopAnswerResultMarksTheEntryPlayedOnlyOnSuccess)
         ASSERT_EQ(dlg.StopRecord(kPane, Pane().currentKey), 1);
         PumpAll();
     }
+}
+
+// Switching a playing pane: refused for another expected key, a fifth pane,
+// a disabled pane; a missing key is "Cann't find playback video" (no first
+// entry in its place); a switch keeps the entries' play states.
+TEST_F(ProbeL16Pane, SwitchingFollowsTheExpectedKeyAndTheExactKey)
+{
+    ASSERT_EQ(dlg.PlayRecord(kPane, Entry(0).key, 0), 1);
+    PumpAll();
+    ASSERT_EQ(Entry(0).playState, 2);
+    const int current = Pane().currentKey;
+    const int64_t inSecond = static_cast<int64_t>(Entry(1).info.beginTime) + 60;
+    const struct
+    {
+        const char* name;
+        int expected;
+        int pane;
+        int enabled;
+        int key;
+        int result;
+        const char* told;
+    } cases[] = {
+        {"another expected key", current + 1, kPane, 1, Entry(1).key, -1, nullptr},
+        {"fifth pane", current, 4, 1, Entry(1).key, -1, nullptr},
+        {"disabled pane", current, kPane, 0, Entry(1).key, -1, nullptr},
+        {"missing key", current, kPane, 1, 65000, -1, "Cann't find playback video"},
+    };
+    for (const auto& c : cases) {
+        bar.lines.clear();
+        DorvanClearPostedRequests(m_context->m_dorvan);
+        Pane().enabled = c.enabled;
+        EXPECT_EQ(dlg.PlayRecordFrom(c.expected, c.pane, c.key, inSecond), c.result) << c.name;
+        EXPECT_TRUE(Posted(DORVAN_START_PLAYBACK).empty()) << c.name;
+        if (c.told) {
+            ASSERT_FALSE(bar.lines.empty()) << c.name;
+            EXPECT_EQ(bar.lines.back().text, c.told);
+        } else {
+            EXPECT_TRUE(bar.lines.empty()) << c.name;
+        }
+    }
+    Pane().enabled = 1;
+    ASSERT_EQ(Pane().currentKey, current);
+
+    DorvanClearPostedRequests(m_context->m_dorvan);
+    ASSERT_EQ(dlg.PlayRecordFrom(current, kPane, Entry(1).key, inSecond), 1);
+    const std::vector<tagLogicMsg> plays = Posted(DORVAN_START_PLAYBACK);
+    ASSERT_EQ(plays.size(), 1u);
+    EXPECT_EQ(plays[0].GetInt16(PlayRequestField::kKey), static_cast<int16_t>(Entry(1).key));
+    EXPECT_EQ(plays[0].GetInt64(PlayRequestField::kStartTime), inSecond);
+    EXPECT_EQ(Pane().state, PANE_PLAYING);
+    EXPECT_EQ(Pane().currentKey, Entry(1).key);
+    EXPECT_EQ(Pane().playPosition, inSecond);
+    EXPECT_EQ(Entry(0).playState, 2) << "play states are not reset by a switch";
+    PumpAll();
 }
 
 // A centre file's maker tag chooses the pane's vendor and the decoder
