@@ -265,4 +265,40 @@ TEST_F(ProbeL16Window, CloseResetsAndReopenPreparesTheWindow)
     EXPECT_TRUE(Status().empty());
 }
 
+// A rectangle drawn on a pane magnifies only with the mode on, a width and a
+// height, and a pane that plays or is paused.
+TEST_F(ProbeL16Window, MagnifierRectangleNeedsTheModeASizeAndAPlayingPane)
+{
+    PlayFirstRecording();
+    CManualTimers timers;
+    const struct
+    {
+        const char* name;
+        bool mode;
+        int pane;
+        CPoint from;
+        CPoint to;
+        bool zoom;
+    } cases[] = {
+        {"mode off", false, 0, CPoint(50, 50), CPoint(150, 110), false},
+        {"idle pane", true, 1, CPoint(50, 50), CPoint(150, 110), false},
+        {"no height", true, 0, CPoint(50, 60), CPoint(150, 60), false},
+        {"no width", true, 0, CPoint(80, 50), CPoint(80, 110), false},
+        {"playing pane", true, 0, CPoint(50, 50), CPoint(150, 110), true},
+    };
+    for (const auto& c : cases) {
+        if ((Dlg().m_nMagnifier != 0) != c.mode)
+            ClickButton(CPlaybackDlg::IDC_PB_MAGNIFIER);
+        ASSERT_EQ(Dlg().m_nMagnifier, c.mode ? 1 : 0) << c.name;
+        DorvanClearPostedRequests(m_context->m_dorvan);
+        Drag(PaneWindow(c.pane), c.from, c.to);
+        timers.Advance(10);
+        bool zoomOn = false;
+        for (const tagLogicMsg& z : Requests(DORVAN_PLAYBACK_ZOOM))
+            zoomOn = zoomOn || z.GetInt(PlaybackZoomField::kOn) == 1;
+        EXPECT_EQ(zoomOn, c.zoom) << c.name;
+        EXPECT_EQ(Dlg().m_PlaybackRoom.IsWindowVisible() != FALSE, c.zoom) << c.name;
+    }
+}
+
 } // namespace
