@@ -183,6 +183,47 @@ TEST_F(ProbeL16Query, QueryLogNamesTheResultsRecordType)
     }
 }
 
+// The record list's rows name each descriptor's source and type by the
+// list's texts: 3 "Center", 1 "All", 2 "Device"; 7 "Lose", 8 "Cover",
+// 4 "Manual", 9 (outside) "normal".
+TEST_F(ProbeL16Query, ListRowsNameSourceAndTypeOfEachRecord)
+{
+    const struct
+    {
+        uint8_t source;
+        uint8_t type;
+        const char* sourceText;
+        const char* typeText;
+    } cases[] = {{3, 7, "Center", "Lose"}, {1, 8, "All", "Cover"}, {2, 4, "Device", "Manual"}, {2, 9, "Device", "normal"}};
+    constexpr int kCount = 4;
+    ASSERT_EQ(dlg.StartRecordQuery(0, FALSE, 0), 0);
+    tagLogicMsg e = Answer(0);
+    auto* infos = static_cast<RecordFileInfo*>(NewMemory(kCount * static_cast<int>(sizeof(RecordFileInfo))));
+    for (int i = 0; i < kCount; ++i) {
+        infos[i] = RecordFileInfo{};
+        infos[i].source = cases[i].source;
+        infos[i].recordType = cases[i].type;
+        infos[i].beginTime = static_cast<uint32_t>(kQueryDay + (i + 1) * kHour);
+        infos[i].endTime = infos[i].beginTime + 60;
+        infos[i].fileLength = 500 + i;
+    }
+    e.SetInt(RecordSearchField::kBlock, static_cast<int32_t>(DorvanBlockHandle(infos)));
+    e.SetInt(RecordSearchField::kCount, kCount);
+    dlg.OnRecordQueryResult(&e);
+    const tagLogicMsg end = Answer(0);
+    dlg.OnRecordQueryResult(&end);
+    ASSERT_EQ(view.rows.size(), static_cast<size_t>(kCount));
+    for (int i = 0; i < kCount; ++i) {
+        const std::vector<std::wstring>& row = view.rows[i];
+        ASSERT_EQ(row.size(), 6u);
+        EXPECT_EQ(row[0], std::to_wstring(i + 1));
+        EXPECT_EQ(kavo::ToNarrow(row[3], CP_UTF8), cases[i].sourceText) << i;
+        EXPECT_EQ(kavo::ToNarrow(row[4], CP_UTF8), cases[i].typeText) << i;
+        EXPECT_EQ(row[5], std::to_wstring(500 + i));
+        EXPECT_EQ(view.rowKeys[i], dlg.m_panes[kPane].entries[i].key);
+    }
+}
+
 // A pane of the window with the stand-in's two recordings of D1 channel 0
 // (08:00-09:00 and 10:00-10:10) loaded.
 class ProbeL16Pane : public PlaybackQueryFixture
