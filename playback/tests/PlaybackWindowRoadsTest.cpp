@@ -529,6 +529,39 @@ TEST_F(PlaybackWindowRoads, LinkedResourcesAreLocatedOneAfterThePlayOfTheOther)
     EXPECT_EQ(Dlg().m_nLinkedPlay, 1) << "the list is empty only at the next play result";
 }
 
+// Closing the window ends a linked run cut short: after reopening, the
+// operator's own play locates none of the alarm's remaining resources.
+TEST_F(PlaybackWindowRoads, ReopeningTheWindowEndsALinkedRunCutShort)
+{
+    std::vector<tagAlarmRecordLink> links(2);
+    for (int i = 0; i < 2; ++i)
+        std::snprintf(links[i].deviceId, sizeof(links[i].deviceId), "D1");
+    links[0].channel = 2;
+    links[1].channel = 1;
+    Dlg().PlayLinkedResources(kSecond + 30, links);
+    ASSERT_FALSE(Requests(DORVAN_RECORD_SEARCH).empty());
+    Command(m_container, CVideoImplementation::IDC_CLOSE);
+    Run();
+    ASSERT_EQ(Dlg().m_nPrepared, 0);
+
+    BYTE rights[28] = {};
+    m_container.ShowDefaultPage(true, rights);
+    Dlg().m_MonthGrid.SetDate(29, 3, 2026);
+    SearchChannel(0);
+    ASSERT_EQ(Dlg().m_RecordList.GetItemCount(), 2);
+    ClickButton(CPlaybackDlg::IDC_PB_LIST_TAB);
+    CRect row;
+    ASSERT_TRUE(Dlg().m_RecordList.GetItemRect(0, &row, LVIR_BOUNDS));
+    Click(Dlg().m_RecordList.GetSafeHwnd(), row.CenterPoint());
+    DorvanClearPostedRequests(m_context->m_dorvan);
+    DoubleClick(Dlg().m_RecordList.GetSafeHwnd(), row.CenterPoint());
+    Run();
+    ASSERT_EQ(Requests(DORVAN_START_PLAYBACK).size(), 1u);
+    EXPECT_EQ(Dlg().m_panes[Dlg().m_nCurPane].state, PANE_PLAYING);
+    EXPECT_TRUE(Requests(DORVAN_RECORD_SEARCH).empty()) << "no search for the resource left over";
+    EXPECT_EQ(Dlg().m_Tree.GetSelectedItem(), ChannelItem("D1", 0));
+}
+
 // The player's next-file messages: pane × 3 (+ 1 for three of them) names
 // the pane whose centre file goes on with the following one.
 TEST_F(PlaybackWindowRoads, ANextFileMessageMovesItsPaneToTheFollowingCentreFile)
