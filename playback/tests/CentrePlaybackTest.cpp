@@ -127,6 +127,47 @@ TEST_F(CentrePlaybackTest, StoppingClearsTheSoundSoTheNextPlayIsSilent)
     EXPECT_FALSE(CKavoMPlayer::Instance(false)->IsSoundShared(P().playerPort));
 }
 
+// Quick, Slow, Next Frame and normal speed of a centre file go to the
+// player: the file plays faster, slower, holds on a frame, and plays on at
+// normal speed; Quick after Next Frame plays on from the step before it.
+TEST_F(CentrePlaybackTest, SpeedAndFrameStepWorkOnThePlayer)
+{
+    dlg.m_nCurPane = kPane;
+    ASSERT_EQ(dlg.PlayRecord(kPane, Key(), 0), 1);
+    CKavoMPlayer* player = CKavoMPlayer::Instance(false);
+    const auto played = [&] { return player->GetPlayedTime(P().playerPort); };
+    kavo::CClock::Advance(2000);
+    ASSERT_EQ(played(), 2u);
+    dlg.OnBtnFast();
+    EXPECT_EQ(P().speedStep, 11);
+    kavo::CClock::Advance(2000);
+    EXPECT_EQ(played(), 6u) << "twice as fast";
+    dlg.OnBtnSlow();
+    dlg.OnBtnSlow();
+    EXPECT_EQ(P().speedStep, 9);
+    kavo::CClock::Advance(4000);
+    EXPECT_EQ(played(), 8u) << "half as fast";
+    dlg.SetNormalSpeed(kPane);
+    EXPECT_EQ(P().speedStep, 10);
+    kavo::CClock::Advance(2000);
+    EXPECT_EQ(played(), 10u);
+
+    dlg.OnBtnFast();
+    kavo::CClock::Advance(1000);
+    ASSERT_EQ(played(), 12u);
+    dlg.OnBtnNextFrame();
+    EXPECT_EQ(P().speedStep, 100);
+    EXPECT_EQ(dlg.m_nLocalStepping, 1);
+    kavo::CClock::Advance(3000);
+    EXPECT_EQ(played(), 12u) << "held on the frame";
+    dlg.OnBtnFast();
+    EXPECT_EQ(P().speedStep, 12);
+    EXPECT_EQ(dlg.m_nLocalStepping, 0);
+    kavo::CClock::Advance(1000);
+    EXPECT_EQ(played(), 16u) << "out of stepping, one step above the step before it: four times as fast";
+    EXPECT_TRUE(DorvanPostedRequests(m_context->m_dorvan).empty());
+}
+
 TEST_F(CentrePlaybackTest, TheEndOfTheOnlyFileDoesNotReplayIt)
 {
     ASSERT_EQ(dlg.PlayRecord(kPane, Key(), 0), 1);
