@@ -346,6 +346,40 @@ TEST_F(PlaybackDlgWindow, DoubleClickOnAPaneMakesItCurrentAndTogglesItAloneFilli
     EXPECT_NE(ChildRect(Dlg().m_VideoCtrl, PaneWindow(1)), Rect(control));
 }
 
+// Full screen shows the current pane alone and a double click there does not
+// toggle the enlarged pane; a pane enlarged before full screen stays alone
+// in the control when full screen ends.
+TEST_F(PlaybackDlgWindow, FullScreenAndAnEnlargedPaneKeepEachOthersLayout)
+{
+    CRect control;
+    const auto fills = [&](int pane) {
+        Dlg().m_VideoCtrl.GetClientRect(&control);
+        return ChildRect(Dlg().m_VideoCtrl, PaneWindow(pane)) == Rect(control);
+    };
+    m_container.ToggleFullScreen();
+    Run();
+    ASSERT_EQ(Dlg().m_nFullScreen, 1);
+    EXPECT_TRUE(fills(0)) << "full screen: the current pane alone";
+    DoubleClick(PaneWindow(0));
+    Run();
+    EXPECT_EQ(Dlg().m_nPaneEnlarged, 0) << "no toggle in full screen";
+    EXPECT_TRUE(fills(0));
+    m_container.ToggleFullScreen();
+    Run();
+    EXPECT_FALSE(fills(0)) << "four panes again";
+
+    DoubleClick(PaneWindow(1));
+    Run();
+    ASSERT_EQ(Dlg().m_nPaneEnlarged, 1);
+    m_container.ToggleFullScreen();
+    Run();
+    EXPECT_TRUE(fills(1));
+    m_container.ToggleFullScreen();
+    Run();
+    EXPECT_EQ(Dlg().m_nPaneEnlarged, 1);
+    EXPECT_TRUE(fills(1)) << "still enlarged after full screen";
+}
+
 TEST_F(PlaybackDlgWindow, TreeDoubleClickSearchesOnAChannelOrAnIpcDeviceOnly)
 {
     CMyTreeCtrl& tree = Dlg().m_Tree;
