@@ -214,4 +214,37 @@ TEST_F(CentrePlaybackTest, ASnapshotOfARecordersFileIsNamedAfterItsChannelZero)
     dlg.m_pSaveApp = nullptr;
 }
 
+// On the player the start time becomes a position of (T - begin) x 100 /
+// (end - begin) percent, truncated; the pane's sound level decides whether
+// the port shares the sound; a seek sets the position the same way.
+TEST_F(CentrePlaybackTest, StartTimeAndSoundLevelReachThePlayer)
+{
+    CKavoMPlayer* player = CKavoMPlayer::Instance(false);
+    const struct
+    {
+        int64_t offset;          // from the file's begin; -1: time 0
+        int level;
+        float position;
+        bool sound;
+    } cases[] = {{-1, 0, 0.0f, false}, {15, 20, 0.50f, true}, {10, 0, 0.33f, false}};
+    for (const auto& c : cases) {
+        P().volumeLevel = c.level;
+        const int64_t t = c.offset < 0 ? 0 : kCentreStart + c.offset;
+        ASSERT_EQ(dlg.PlayRecord(kPane, Key(), t), 1) << c.offset;
+        ASSERT_GE(P().playerPort, 0);
+        EXPECT_NEAR(player->GetPlayPos(P().playerPort), c.position, 0.005) << c.offset;
+        EXPECT_EQ(player->IsSoundShared(P().playerPort) != FALSE, c.sound) << c.offset;
+        EXPECT_EQ(P().soundOn, c.sound ? 1 : 0) << c.offset;
+        EXPECT_EQ(dlg.SeekRecord(kPane, Key(), kCentreStart + 20, static_cast<int>(kCentreStart),
+                                 static_cast<int>(kCentreStart + kCentreSeconds)),
+                  1);
+        EXPECT_NEAR(player->GetPlayPos(P().playerPort), 0.66f, 0.005) << c.offset;
+        EXPECT_TRUE(Posted(DORVAN_SEEK_PLAYBACK).empty());
+        ASSERT_EQ(dlg.StopRecord(kPane, P().currentKey), 1);
+        EXPECT_EQ(P().vendor, -1);
+        EXPECT_EQ(P().playerPort, -1);
+        EXPECT_EQ(P().fileOpen, 0);
+    }
+}
+
 } // namespace
