@@ -452,6 +452,33 @@ TEST_F(PaneButtonsTest, SpeedStepsRunFromSixToFourteenWithNextFrameBetween)
     EXPECT_EQ(PlayedAfter(1000), normal + 2 + 4) << "step 12 plays four times as fast";
 }
 
+// Play on a playing pane away from normal speed (stepped faster, or held
+// on a frame) brings it back to normal speed.
+TEST_F(PaneButtonsTest, PlayOnAPlayingPaneReturnsToNormalSpeed)
+{
+    Play();
+    const struct
+    {
+        const char* name;
+        const char* buttons;    // Q quick, N next frame
+    } cases[] = {{"quick twice", "QQ"}, {"next frame", "N"}};
+    for (const auto& c : cases) {
+        for (const char* b = c.buttons; *b; ++b) {
+            if (*b == 'Q')
+                dlg.OnBtnFast();
+            else
+                dlg.OnBtnNextFrame();
+        }
+        ASSERT_NE(dlg.m_panes[kPane].speedStep, 10) << c.name;
+        dlg.OnPlay();
+        EXPECT_EQ(dlg.m_panes[kPane].speedStep, 10) << c.name;
+        EXPECT_EQ(dlg.m_panes[kPane].state, PANE_PLAYING) << c.name;
+        EXPECT_TRUE(Posted(DORVAN_START_PLAYBACK).empty()) << c.name;
+        const int64_t at = PlayedAfter(0);
+        EXPECT_EQ(PlayedAfter(2000), at + 2) << c.name << ": one recorded second a second";
+    }
+}
+
 TEST_F(PaneButtonsTest, NextFrameHoldsTheStreamAndStepsIt)
 {
     Play();
