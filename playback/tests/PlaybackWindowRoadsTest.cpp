@@ -291,6 +291,33 @@ TEST_F(PlaybackWindowRoads, AMagnifierRectangleOnAPlayingPaneZoomsItsRegion)
     EXPECT_EQ(zooms.back().GetInt(PlaybackZoomField::kOn), 0);
 }
 
+// Stop with the magnifier mode on closes the pane's magnifier before the
+// stop goes out, not only when the stop's answer comes.
+TEST_F(PlaybackWindowRoads, StopInMagnifierModeClosesThePanesMagnifierFirst)
+{
+    PlayFirstRecording();
+    ClickButton(CPlaybackDlg::IDC_PB_MAGNIFIER);
+    CManualTimers timers;
+    Drag(PaneWindow(0), CPoint(50, 50), CPoint(150, 110));
+    timers.Advance(10);
+    ASSERT_TRUE(Dlg().m_PlaybackRoom.IsWindowVisible());
+    DorvanClearPostedRequests(m_context->m_dorvan);
+    ClickButton(CPlaybackDlg::IDC_PB_STOP);
+    const std::vector<tagLogicMsg> sent = DorvanPostedRequests(m_context->m_dorvan);
+    int zoomOff = -1, stop = -1;
+    for (int i = 0; i < static_cast<int>(sent.size()); ++i) {
+        if (sent[i].code == DORVAN_PLAYBACK_ZOOM && sent[i].GetInt(PlaybackZoomField::kOn) == 0 && zoomOff < 0)
+            zoomOff = i;
+        if (sent[i].code == DORVAN_STOP_PLAYBACK && stop < 0)
+            stop = i;
+    }
+    ASSERT_GE(zoomOff, 0);
+    ASSERT_GE(stop, 0);
+    EXPECT_LT(zoomOff, stop);
+    Run();
+    EXPECT_FALSE(Dlg().m_PlaybackRoom.IsWindowVisible());
+}
+
 // Slice: the current pane's channel is handed to the slice analysis, which
 // stands in for the playback window.
 TEST_F(PlaybackWindowRoads, SliceHandsTheChannelToTheSliceAnalysis)
