@@ -261,6 +261,30 @@ TEST_F(PlaybackDlgWindow, SynplayLeavesThePlayingCurrentPaneAndPlaysAReadyPaneAt
     EXPECT_EQ(PlayingBegin(1), kSecond);
 }
 
+// Synplay moves a paused pane other than the current one to the selected
+// time at once: it is stopped and played again from that time.
+TEST_F(PlaybackDlgWindow, SynplayMovesAPausedPaneToTheSelectedTime)
+{
+    ClickPane(1);
+    SearchChannel(2);
+    PlayFirstListedRow();
+    Command(Dlg(), CPlaybackDlg::IDC_PB_PAUSE);
+    Run();
+    ASSERT_EQ(Dlg().m_panes[1].state, PANE_PAUSED);
+    ClickPane(0);
+    ASSERT_EQ(Dlg().m_nCurPane, 0);
+    SetCursor(8, 5, 10);
+    DorvanClearPostedRequests(m_context->m_dorvan);
+    Command(Dlg(), CPlaybackDlg::IDC_PB_SYNC_PLAY);
+    EXPECT_EQ(Requests(DORVAN_STOP_PLAYBACK).size(), 1u);
+    const auto plays = Requests(DORVAN_START_PLAYBACK);
+    ASSERT_EQ(plays.size(), 1u) << "at once, without the wait of a playing pane";
+    EXPECT_EQ(plays[0].GetInt64(PlayRequestField::kStartTime), kSecond + 10);
+    Run();
+    EXPECT_EQ(Dlg().m_panes[1].state, PANE_PLAYING);
+    EXPECT_EQ(PlayingBegin(1), kSecond);
+}
+
 TEST_F(PlaybackDlgWindow, PlayAtATimeNoRecordingCoversSaysSo)
 {
     SearchChannel(0);
