@@ -9,6 +9,8 @@
 #include "platform/testing/Pump.h"
 #include "platform/win/Menu.h"
 
+#include <algorithm>
+
 namespace alarmcentretest {
 namespace {
 
@@ -147,6 +149,38 @@ TEST_F(AlarmDlgTest, TheGridTipNamesTheCellUnderThePointer)
     EXPECT_EQ(tipOver(5, 3), CString(L"Gate 2"));
     EXPECT_EQ(tipOver(5, 3), m_dlg.GetCellTipText(5, 3));
     EXPECT_EQ(tipOver(4, 0), m_dlg.GetCellTipText(4, 0));
+}
+
+// The detail text stands on its own grey, the "DeviceInfo" label on a darker
+// one, both in white; any other label draws no background of its own.
+TEST_F(AlarmDlgTest, DetailTextAndDeviceLabelTakeTheirBrushesInWhite)
+{
+    Show();
+    struct Case
+    {
+        UINT id;
+        bool hasBrush;
+        COLORREF brush;
+    };
+    const Case cases[] = {
+        {CAlarmDlg::kDetailTextId, true, RGB(52, 52, 52)},
+        {CAlarmDlg::kDeviceLabelId, true, RGB(27, 27, 27)},
+        {1086, false, 0}, // "ListInfo"
+    };
+    for (const Case& c : cases) {
+        CWnd* control = m_dlg.GetDlgItem(c.id);
+        ASSERT_NE(control, nullptr) << c.id;
+        // Full blocks show the text colour.
+        control->SetWindowText(L"\u2588\u2588");
+        const CGrabbedImage image = Grab(control->GetSafeHwnd());
+        const COLORREF empty = image.Pixel(image.width / 2, image.height - 3);
+        if (c.hasBrush)
+            EXPECT_EQ(empty, c.brush) << c.id;
+        else
+            EXPECT_TRUE(empty != RGB(52, 52, 52) && empty != RGB(27, 27, 27)) << c.id;
+        EXPECT_NE(std::find(image.pixels.begin(), image.pixels.end(), RGB(255, 255, 255)), image.pixels.end())
+            << c.id << " white text";
+    }
 }
 
 TEST_F(AlarmDlgTest, PopUpCoversThePanelOnceAndShowsWithoutActivation)
@@ -464,6 +498,63 @@ TEST_F(AlarmDlgTest, ConfirmationBySourceTakesTheFirstMatchingRowOnly)
     EXPECT_EQ(m_dlg.m_alarms.begin()->second.alarmType, 1);
     EXPECT_EQ(m_dlg.m_alarmList.GetItemCount(), 1);
     EXPECT_EQ(popupTarget->GetFileMenu()->GetMenuItemID(0), CAlarmDlg::kConfirmKeyCommand);
+}
+
+TEST_F(AlarmDlgTest, ConfirmingADisconnectionUsesChannelMinusOne)
+{
+    Show();
+    const struct
+    {
+        int kind;
+        int channel;
+        const char* told;
+    } cases[] = {{7, 1, "AlarmType=7"}, {3, 1, "AlarmType=3"}};
+    for (const auto& c : cases) {
+        {
+            std::lock_guard hold(g_linesLock);
+            g_lines.clear();
+        }
+        Deliver("D1", c.channel, c.kind, 1);
+        ASSERT_GE(m_dlg.m_alarmList.GetItemCount(), 1) << c.kind;
+        m_dlg.m_alarmList.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+        m_dlg.SendMessage(WM_COMMAND, 1108, 0);
+        ASSERT_TRUE(PumpUntil(
+            [&] {
+                DorvanRunPending(m_context->m_dorvan);
+                return !LinesWith("Alarm_Confirm").empty();
+            },
+            2000))
+            << c.kind;
+        const std::string line = LinesWith("Alarm_Confirm")[0];
+        EXPECT_NE(line.find(c.told), std::string::npos) << line;
+        if (c.kind == 7)
+            EXPECT_NE(line.find("-1"), std::string::npos) << "channel -1: " << line;
+        else
+            EXPECT_EQ(line.find("-1"), std::string::npos) << "its own channel: " << line;
+    }
+}
+
+TEST_F(AlarmDlgTest, AHeaderClickKeepsTheFilterInForce)
+{
+    Show();
+    Deliver("D1", 0, 1, 1);
+    Deliver("D1", 1, 3, 1);
+    Deliver("H1", 1, 2, 1, 2, 0);
+    ASSERT_EQ(m_dlg.m_alarmList.GetItemCount(), 3);
+    const struct
+    {
+        int filter;
+        int rows;
+    } cases[] = {{1, 1}, {3, 1}, {6, 1}, {2, 0}, {0, 3}, {7, 0}};
+    for (const auto& c : cases) {
+        m_dlg.FilterAlarmList(c.filter);
+        NMHEADER note{};
+        note.hdr.hwndFrom = m_dlg.m_alarmList.GetHeaderCtrl()->GetSafeHwnd();
+        note.hdr.code = HDN_ITEMCLICK;
+        note.iItem = 2;
+        m_dlg.SendMessage(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&note));
+        EXPECT_EQ(m_dlg.m_alarmList.GetItemCount(), c.rows) << "filter " << c.filter;
+    }
 }
 
 } // namespace

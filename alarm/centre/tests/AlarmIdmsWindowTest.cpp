@@ -135,6 +135,37 @@ TEST_F(AlarmIdmsWindowTest, ARowIsMadeOnlyWithTheGlobalSwitchAndARelationOfTheSo
     EXPECT_EQ(deviceAlarms, m_dlg.m_deviceAlarmCount) << "iDms types are no device alarms";
 }
 
+// "AlarmOK" over selected rows leaves an iDms alarm as it is (its own
+// handling confirms it) while a device alarm selected with it is confirmed.
+TEST_F(AlarmIdmsWindowTest, ConfirmingSelectedRowsLeavesTheIdmsAlarm)
+{
+    m_engine->globals = {{kIdmsFirstSlot, kGlobalLinkedVideo}};
+    tagCentreRelation relation;
+    CopyAlarmText(relation.deviceId, "B1");
+    relation.channel = 1;
+    relation.kind = AlarmCodeToIndex(101);
+    relation.nodeType = 8;
+    m_engine->relations = {relation};
+    m_dlg.ResetView();
+    m_dlg.SetWindowPos(nullptr, 0, 0, 1024, 768, SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    Report(1, 101);
+    Deliver("D1", 0, 3, 1);
+    m_dlg.SortAlarmList(2); // a click on the time heading lists every alarm kept
+    ASSERT_EQ(2, m_dlg.m_alarmList.GetItemCount());
+    m_engine->events.clear();
+    for (int item = 0; item < 2; ++item)
+        m_dlg.m_alarmList.SetItemState(item, LVIS_SELECTED, LVIS_SELECTED);
+    m_dlg.SendMessage(WM_COMMAND, MAKEWPARAM(CAlarmDlg::kConfirmCommand, BN_CLICKED), 0);
+
+    ASSERT_EQ(1, m_dlg.m_alarmList.GetItemCount());
+    ASSERT_EQ(1u, m_dlg.m_alarms.size());
+    EXPECT_STREQ("B1", m_dlg.m_alarms.begin()->second.deviceId);
+    EXPECT_EQ(0, m_dlg.m_alarms.begin()->second.confirmed);
+    const std::vector<tagAlarmCommand> confirmed = m_engine->Confirmations();
+    ASSERT_EQ(1u, confirmed.size());
+    EXPECT_STREQ("D1", confirmed[0].deviceId);
+}
+
 // Of the iDms global setting's flags only the linked-video switch (0x2) and
 // the switch 0x20 let a report make a row; the record is kept either way.
 TEST_F(AlarmIdmsWindowTest, OnlyTheTwoSwitchesOfTheGlobalSettingAllowARow)

@@ -176,6 +176,34 @@ TEST_F(AlarmTaskListsWindowTest, GridViewsHoldTheirTasks)
     EXPECT_TRUE(m_dlg.m_gridTasks.empty());
 }
 
+// The editors refuse a task that is switched on or shown, and a plan that
+// runs, as the centre's copies of the engine's lists hold them.
+TEST_F(AlarmTaskListsWindowTest, ATaskIsActiveWhenSwitchedOnOrShownAndAPlanWhileItRuns)
+{
+    struct Case
+    {
+        int used;
+        int show;
+        bool active;
+    };
+    const Case cases[] = {{0, 0, false}, {1, 0, true}, {0, 1, true}, {1, 1, true}};
+    for (const Case& c : cases) {
+        tagAlarmTask task;
+        task.id = 5;
+        task.used = c.used;
+        task.show = c.show;
+        m_engine->tasks = {{5, task}};
+        tagAlarmPlan plan;
+        plan.id = 6;
+        plan.used = c.used;
+        m_engine->plans = {{6, plan}};
+        m_dlg.FillTaskAndPlanLists();
+        EXPECT_EQ(m_dlg.IsTaskActive(5), c.active) << c.used << "," << c.show;
+        EXPECT_EQ(m_dlg.IsPlanRunning(6), c.used == 1) << c.used;
+        EXPECT_FALSE(m_dlg.IsTaskActive(7)) << "a task not in the copy";
+    }
+}
+
 // The show box of a task row tells the engine the task's new show flag.
 TEST_F(AlarmTaskListsWindowTest, TheShowBoxPostsTheTasksShowFlag)
 {

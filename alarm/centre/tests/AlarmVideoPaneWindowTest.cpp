@@ -23,6 +23,8 @@
 #include "platform/win/WinApp.h"
 
 #include <filesystem>
+#include <utility>
+#include <vector>
 
 namespace alarmcentretest {
 namespace {
@@ -347,6 +349,34 @@ TEST_F(AlarmVideoPaneWindowTest, TheSendSetCarriesThePlayingPanesByScope)
         ASSERT_NE(task, nullptr);
         EXPECT_EQ(channels(task), (std::vector<std::string>{"-", "-", "D1:0#101"}));
     }
+}
+
+// Each window of the send set carries its device's vendor code; a vendor
+// outside the table writes none.
+TEST_F(AlarmVideoPaneWindowTest, TheSendSetCarriesEachDevicesVendorCode)
+{
+    for (auto [id, vendor] : {std::pair{"D1", "hik"}, std::pair{"C9", "acme"}}) {
+        tagSimDevice device = *m_world->FindDevice(id);
+        device.manufacturer = vendor;
+        m_world->SetDevice(device);
+    }
+    DorvanRunPending(m_context->m_dorvan);
+    m_context->m_msgWnd.DrainQueue();
+    GetOrgDirectory(m_context.get())->Reload();
+    Play(0, "D1", 1);
+    Play(1, "C9", 0);
+    auto* source = dynamic_cast<IAlarmSendSetSource*>(m_context->GetWindow(SLOT_ALARM));
+    ASSERT_NE(source, nullptr);
+    CMonitorScheme scheme;
+    ASSERT_EQ(source->SendToMatrix(scheme, kSendScopeShown, 0), 1);
+    CSchemeTask* task = scheme.FindTask("sendtomatrix");
+    ASSERT_NE(task, nullptr);
+    ASSERT_EQ(task->windows, 2);
+    std::vector<int> codes;
+    for (int w = 0; w < task->windows; ++w)
+        if (XMLChannel* channel = task->m_Windows[w]->GetFirstChannel())
+            codes.push_back(channel->devType);
+    EXPECT_EQ(codes, (std::vector<int>{2, 0}));
 }
 
 // The application's TV-wall side: the folder the wall picture is kept in.
