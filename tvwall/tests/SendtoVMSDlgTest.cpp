@@ -30,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
@@ -103,10 +104,11 @@ public:
         targetKind = wndKind;
         targetFollowed = followedWnd;
     }
-    CWnd* GetCentreWindow() override { return nullptr; }
+    CWnd* GetCentreWindow() override { return centre; }
     int FindVmsServer(const char*, int) const override { return 0; }
 
     CSendtoVMSDlg* dialog = nullptr;
+    CWnd* centre = nullptr;
     TvWallMap walls;
     int viewer = -1;
     int windows = 0;
@@ -705,6 +707,44 @@ TEST_F(SendtoVMSDlgTest, FromTheAlarmCentreTheAlarmPanesFillTheTask)
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].windowNum, 2);
     EXPECT_EQ(sent[0].flagged, std::vector<int>{0});
+}
+
+// The live view answers itself as the window to centre on; opened from the
+// alarm centre the dialog stands over the alarm centre, and the name dialog
+// always does.
+TEST_F(SendtoVMSDlgTest, TheDialogStandsOverTheWindowItWasOpenedFrom)
+{
+    CWnd panel;
+    ASSERT_TRUE(panel.CreateEx(0, AfxRegisterWndClass(0), L"panel", WS_POPUP | WS_VISIBLE, CRect(0, 0, 1000, 700),
+                               nullptr, 0));
+    CAlarmSendSetDouble alarm;
+    ASSERT_TRUE(alarm.CreateEx(0, AfxRegisterWndClass(0), L"alarm", WS_POPUP | WS_VISIBLE, CRect(200, 100, 1200, 900),
+                               nullptr, 0));
+    m_source.centre = &panel;
+    m_context->SetWindow(SLOT_ALARM, &alarm);
+    const struct
+    {
+        int origin;
+        CPoint centre;
+    } cases[] = {{CSendtoVMSDlg::ORIGIN_LIVE_VIEW, CPoint(500, 350)}, {CSendtoVMSDlg::ORIGIN_ALARM_CENTRE, CPoint(700, 500)}};
+    for (const auto& c : cases) {
+        m_dialog->ReloadModelsAndWalls(c.origin);
+        CRect place;
+        m_dialog->GetWindowRect(&place);
+        EXPECT_EQ(place.Size(), CSize(816, 544)) << c.origin;
+        EXPECT_LE(std::abs(place.CenterPoint().x - c.centre.x), 1) << c.origin;
+        EXPECT_LE(std::abs(place.CenterPoint().y - c.centre.y), 1) << c.origin;
+    }
+    m_dialog->ReloadModelsAndWalls(CSendtoVMSDlg::ORIGIN_LIVE_VIEW);
+    m_dialog->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_SEND_VMS_SAVE, BN_CLICKED),
+                          LPARAM(m_dialog->GetDlgItem(IDC_SEND_VMS_SAVE)->GetSafeHwnd()));
+    CRect names;
+    m_dialog->GetSaveDlg().GetWindowRect(&names);
+    EXPECT_TRUE(m_dialog->GetSaveDlg().IsWindowVisible());
+    EXPECT_LE(std::abs(names.CenterPoint().x - 700), 1);
+    EXPECT_LE(std::abs(names.CenterPoint().y - 500), 1);
+    m_context->SetWindow(SLOT_ALARM, nullptr);
+    m_source.centre = nullptr;
 }
 
 TEST_F(SendtoVMSDlgTest, MethodChoosesTheIntervalEdit)
