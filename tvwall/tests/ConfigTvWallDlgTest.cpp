@@ -97,15 +97,19 @@ TEST_F(ConfigTvWallDlgTest, APortOutsideTheRangeIsRefusedWithAMessage)
 {
     auto* address = static_cast<CIPAddressCtrl*>(m_dialog->GetDlgItem(IDC_TVC_IP));
     address->SetAddress(10, 0, 0, 3);
-    m_dialog->SetDlgItemText(IDC_TVC_PORT, L"70000");
-    m_dialog->OnAddVms();
-    EXPECT_EQ(Messages(), std::vector<CString>{CString(L"Port is invalid!")});
-    EXPECT_EQ(Combo(IDC_TVC_VMS)->GetCount(), 2);
+    for (const wchar_t* port : {L"70000", L"25536", L"0"}) {
+        const size_t before = Messages().size();
+        m_dialog->SetDlgItemText(IDC_TVC_PORT, port);
+        m_dialog->OnAddVms();
+        ASSERT_EQ(Messages().size(), before + 1) << CStringA(port).GetString();
+        EXPECT_EQ(Messages().back(), CString(L"Port is invalid!")) << CStringA(port).GetString();
+        EXPECT_EQ(Combo(IDC_TVC_VMS)->GetCount(), 2) << CStringA(port).GetString();
+    }
 
-    m_dialog->SetDlgItemText(IDC_TVC_PORT, L"30000");
+    m_dialog->SetDlgItemText(IDC_TVC_PORT, L"25535");
     m_dialog->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_TVC_VMS_ADD, BN_CLICKED),
                           LPARAM(m_dialog->GetDlgItem(IDC_TVC_VMS_ADD)->GetSafeHwnd()));
-    ASSERT_EQ(Combo(IDC_TVC_VMS)->GetCount(), 3) << "a port above 25535 is a port like any other";
+    ASSERT_EQ(Combo(IDC_TVC_VMS)->GetCount(), 3) << "25535 is the highest port a VMS is added with";
     EXPECT_EQ(Combo(IDC_TVC_VMS)->GetCurSel(), 2);
     ASSERT_EQ(Combo(IDC_TVC_SCREEN)->GetCount(), 1);
     CString screen;
