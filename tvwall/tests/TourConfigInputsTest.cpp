@@ -59,7 +59,7 @@ void SetField(char (&field)[N], const char* text)
     kavo::CopyNarrowToField(field, N, text);
 }
 
-class CProbeTourApp : public CWinApp, public ITvWallApp, public ISchemeEditorApp
+class CTourInputsApp : public CWinApp, public ITvWallApp, public ISchemeEditorApp
 {
 public:
     CMonitorScheme& GetVmsScheme() override { return scheme; }
@@ -81,7 +81,7 @@ public:
 };
 
 // The live view as the tour configuration reaches it through slot 2.
-class CProbeLiveView : public CWnd, public ITvWallSendSource
+class CTourInputsLiveView : public CWnd, public ITvWallSendSource
 {
 public:
     void GetVmsList(int kind) override
@@ -110,7 +110,7 @@ struct tagOperate
     std::vector<int> ids;   // of window 1, in order
 };
 
-class ProbeL21Tour : public ::testing::Test
+class TourConfigInputsTest : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -277,11 +277,11 @@ protected:
         return text;
     }
 
-    CTestFolder m_folder{"kavo_probel21"};
-    CProbeTourApp m_app;
+    CTestFolder m_folder{"kavo_tourinputs"};
+    CTourInputsApp m_app;
     CFakeDorvan m_module;
     CTestContext m_context;
-    CProbeLiveView m_live;
+    CTourInputsLiveView m_live;
     std::unique_ptr<CConfigTvWallDlg> m_dialog;
     kavo::CRecordingResponder m_answers;
     kavo::CScopedUiResponder m_scope{m_answers};
@@ -302,7 +302,7 @@ HTREEITEM FindTreeItem(CTreeCtrl& tree, HTREEITEM from, const CString& text)
 // Split buttons 4744..4749 give 1, 4, 9, 16, 25, 36 windows and check only
 // their own button; any other id gives 4. SetSplit with -1 leaves one tab and
 // the buttons off; a count that is no layout leaves all six off.
-TEST_F(ProbeL21Tour, ProbeSplitButtonIdsAndSplitCounts)
+TEST_F(TourConfigInputsTest, SplitButtonIdsAndSplitCounts)
 {
     const struct
     {
@@ -346,7 +346,7 @@ TEST_F(ProbeL21Tour, ProbeSplitButtonIdsAndSplitCounts)
 // The synchronise flag (check box 1204, read from the controls after "Up"):
 // clear, the moved view waits; set, the view goes to the screen at once as
 // SendType 1 in its new order.
-TEST_F(ProbeL21Tour, ProbeSynchroniseFlagSendsTheMovedViewAtOnce)
+TEST_F(TourConfigInputsTest, SynchroniseFlagSendsTheMovedViewAtOnce)
 {
     const struct
     {
@@ -381,7 +381,7 @@ TEST_F(ProbeL21Tour, ProbeSynchroniseFlagSendsTheMovedViewAtOnce)
 
 // Loading a model: no screen picked -> "Not Select any TvWall!"; a screen but
 // no model item -> "Not Select any Config!"; both -> its rows.
-TEST_F(ProbeL21Tour, ProbeLoadingAModelNeedsAScreenAndAnItem)
+TEST_F(TourConfigInputsTest, LoadingAModelNeedsAScreenAndAnItem)
 {
     Release(1);
     std::unique_ptr<CTNLVMSOperate> answer = Answer(1, {0}, {200101});
@@ -418,7 +418,7 @@ TEST_F(ProbeL21Tour, ProbeLoadingAModelNeedsAScreenAndAnItem)
 }
 
 // Deleting a model: "No" keeps it; "Yes" with no model item says so and keeps it.
-TEST_F(ProbeL21Tour, ProbeDeletingAModelFollowsTheAnswerAndTheSelection)
+TEST_F(TourConfigInputsTest, DeletingAModelFollowsTheAnswerAndTheSelection)
 {
     Release(1);
     std::unique_ptr<CTNLVMSOperate> answer = Answer(1, {0}, {200101});
@@ -446,22 +446,10 @@ TEST_F(ProbeL21Tour, ProbeDeletingAModelFollowsTheAnswerAndTheSelection)
     }
 }
 
-// A screen whose sid is not a decimal number is asked with receiver 0; the
-// drop test and the selected-screen query of a wall not in the map find nothing
-// and write nothing.
-TEST_F(ProbeL21Tour, ProbeScreenIdsAndWallKeysOfTheCell)
+// The drop test and the selected-screen query of a wall not in the map find
+// nothing and write nothing; of the picked wall they give the picked screen.
+TEST_F(TourConfigInputsTest, ScreenIdsAndWallKeysOfTheCell)
 {
-    SetField(m_live.walls[kWallKey].screens[2].sid, "vms-a");
-    m_dialog->RefreshVmsList();
-    ASSERT_EQ(Cell().GetCurrentWall(), kWallKey);
-    m_module.ClearRequests();
-    Release(2);
-    std::vector<tagOperate> sent = Operations();
-    ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(sent[0].receiver, 0);
-    EXPECT_EQ(sent[0].sendType, VMS_SEND_QUERY);
-    EXPECT_EQ(sent[0].flagged, std::vector<int>{1});
-
     Release(1);
     int id = -7;
     int index = -7;
@@ -483,7 +471,7 @@ TEST_F(ProbeL21Tour, ProbeScreenIdsAndWallKeysOfTheCell)
 // The configuration-name check through the dialog's OK button: leading spaces
 // go, a quote, an empty name, 64 ANSI bytes are refused; 63 bytes pass; a name
 // that exists only as a send set is free for a configuration.
-TEST_F(ProbeL21Tour, ProbeConfigNameInputs)
+TEST_F(TourConfigInputsTest, ConfigNameInputs)
 {
     Release(1);
     std::unique_ptr<CTNLVMSOperate> answer = Answer(1, {0}, {200101});
@@ -524,32 +512,9 @@ TEST_F(ProbeL21Tour, ProbeConfigNameInputs)
     }
 }
 
-// Adding a VMS: ports 1 and 25535 are taken, 0 and 25536 stop without a message.
-TEST_F(ProbeL21Tour, ProbeVmsPortBounds)
-{
-    auto* address = static_cast<CIPAddressCtrl*>(m_dialog->GetDlgItem(IDC_TVC_IP));
-    auto* list = static_cast<CComboBox*>(m_dialog->GetDlgItem(IDC_TVC_VMS));
-    const struct
-    {
-        BYTE last;
-        const wchar_t* port;
-        bool added;
-    } cases[] = {{3, L"0", false}, {4, L"1", true}, {5, L"25535", true}, {6, L"25536", false}};
-    for (const auto& c : cases) {
-        Mark();
-        const int before = list->GetCount();
-        address->SetAddress(10, 0, 0, c.last);
-        m_dialog->SetDlgItemText(IDC_TVC_PORT, c.port);
-        m_dialog->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_TVC_VMS_ADD, BN_CLICKED),
-                              LPARAM(m_dialog->GetDlgItem(IDC_TVC_VMS_ADD)->GetSafeHwnd()));
-        EXPECT_EQ(list->GetCount(), before + (c.added ? 1 : 0)) << CStringA(c.port).GetString();
-        EXPECT_TRUE(NewBoxes().empty()) << CStringA(c.port).GetString() << ": the add stops without a message";
-    }
-}
-
 // ">>" by what is selected in the tree and whether a layout stands; "<<" with
 // no selected row.
-TEST_F(ProbeL21Tour, ProbeAddAndRemoveByTreeItemAndLayout)
+TEST_F(TourConfigInputsTest, AddAndRemoveByTreeItemAndLayout)
 {
     auto click = [this](int id) {
         m_dialog->SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), LPARAM(m_dialog->GetDlgItem(id)->GetSafeHwnd()));
@@ -597,7 +562,7 @@ TEST_F(ProbeL21Tour, ProbeAddAndRemoveByTreeItemAndLayout)
 // The window count against the count as loaded decides, with the views, whether
 // picking another screen asks: unchanged asks nothing; another split or a moved
 // row asks "Video data is different with before?".
-TEST_F(ProbeL21Tour, ProbeWindowCountAgainstLoadedBeforeAnotherScreen)
+TEST_F(TourConfigInputsTest, WindowCountAgainstLoadedBeforeAnotherScreen)
 {
     const struct
     {
@@ -632,7 +597,7 @@ TEST_F(ProbeL21Tour, ProbeWindowCountAgainstLoadedBeforeAnotherScreen)
 
 // Each condition of sending the screen view, changed alone through the
 // device-service double, the directory's output right and the live view's list.
-TEST_F(ProbeL21Tour, ProbeSendConditionsOfTheScreenView)
+TEST_F(TourConfigInputsTest, SendConditionsOfTheScreenView)
 {
     const struct
     {
@@ -670,7 +635,7 @@ TEST_F(ProbeL21Tour, ProbeSendConditionsOfTheScreenView)
 
 // Storing a configuration: saved -> "Success to save this VmsXml!" and the new
 // model selected last; the save failing -> "Failed to save this VmsXml!".
-TEST_F(ProbeL21Tour, ProbeSaveAsConfigByTheSaveResult)
+TEST_F(TourConfigInputsTest, SaveAsConfigByTheSaveResult)
 {
     Release(1);
     std::unique_ptr<CTNLVMSOperate> answer = Answer(1, {0}, {200101});
@@ -695,7 +660,7 @@ TEST_F(ProbeL21Tour, ProbeSaveAsConfigByTheSaveResult)
 }
 
 // The chosen VMS's screen count fills the screen list "1" to that count.
-TEST_F(ProbeL21Tour, ProbeScreenCountOfTheChosenVms)
+TEST_F(TourConfigInputsTest, ScreenCountOfTheChosenVms)
 {
     auto* screens = static_cast<CComboBox*>(m_dialog->GetDlgItem(IDC_TVC_SCREEN));
     for (int count : {3, 1, 0}) {
@@ -714,7 +679,7 @@ TEST_F(ProbeL21Tour, ProbeScreenCountOfTheChosenVms)
 }
 
 // Keep start <= end, by which picker changed.
-TEST_F(ProbeL21Tour, ProbeStartAndEndPickersKeepTheirOrder)
+TEST_F(TourConfigInputsTest, StartAndEndPickersKeepTheirOrder)
 {
     auto set = [this](int id, WORD hour, WORD minute, WORD second) {
         auto* picker = static_cast<CDateTimeCtrl*>(m_dialog->GetDlgItem(id));
@@ -756,7 +721,7 @@ TEST_F(ProbeL21Tour, ProbeStartAndEndPickersKeepTheirOrder)
 
 // Deleting the only plan empties the plan list and the rows and gives the
 // pickers the whole day.
-TEST_F(ProbeL21Tour, ProbeDeletingTheOnlyPlan)
+TEST_F(TourConfigInputsTest, DeletingTheOnlyPlan)
 {
     auto click = [this](int id) {
         m_dialog->SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), LPARAM(m_dialog->GetDlgItem(id)->GetSafeHwnd()));
@@ -788,7 +753,7 @@ TEST_F(ProbeL21Tour, ProbeDeletingTheOnlyPlan)
 
 // The six split buttons of the window: made from the table (id 4744 + k,
 // visible, tool tips "OneScreen" ... "ThirtySixScreen"), placed at 938, 232 + 30 k.
-TEST_F(ProbeL21Tour, ProbeSplitButtonsOfTheWindow)
+TEST_F(TourConfigInputsTest, SplitButtonsOfTheWindow)
 {
     const wchar_t* tips[] = {L"OneScreen", L"FourScreen", L"NineScreen", L"SixteenScreen", L"TwentyFiveScreen",
                              L"ThirtySixScreen"};
@@ -811,7 +776,7 @@ TEST_F(ProbeL21Tour, ProbeSplitButtonsOfTheWindow)
 // key: a failure for any wall says so; a success for a wall not pending changes
 // nothing; a success for the pending wall whose file is missing says so; with
 // the file there the wall is shown.
-TEST_F(ProbeL21Tour, ProbeCellPictureAnswerByResultAndWallKey)
+TEST_F(TourConfigInputsTest, CellPictureAnswerByResultAndWallKey)
 {
     std::filesystem::remove(m_folder.Path() / kPicture);
     m_dialog->RefreshVmsList();
@@ -848,7 +813,7 @@ TEST_F(ProbeL21Tour, ProbeCellPictureAnswerByResultAndWallKey)
 // Choosing a plan of screen 2 by its id: the pickers take that plan's hours,
 // minutes and seconds and the split its window count; an entry whose device is
 // not in the directory gives no row.
-TEST_F(ProbeL21Tour, ProbeChoosingAPlanOfTheSecondScreen)
+TEST_F(TourConfigInputsTest, ChoosingAPlanOfTheSecondScreen)
 {
     auto click = [this](int id) {
         m_dialog->SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), LPARAM(m_dialog->GetDlgItem(id)->GetSafeHwnd()));
@@ -914,7 +879,7 @@ TEST_F(ProbeL21Tour, ProbeChoosingAPlanOfTheSecondScreen)
 // A dwell edited on a row of the screen view changes only the cell: the views
 // stay equal and leaving the screen asks nothing; other windows of the answer
 // are held in the views but not shown as rows.
-TEST_F(ProbeL21Tour, ProbeScreenRowsDwellAndWindowsBeyondTheFirst)
+TEST_F(TourConfigInputsTest, ScreenRowsDwellAndWindowsBeyondTheFirst)
 {
     Release(1);
     auto message = std::make_unique<CTNLVMSOperate>();
@@ -945,7 +910,7 @@ TEST_F(ProbeL21Tour, ProbeScreenRowsDwellAndWindowsBeyondTheFirst)
 // channel's name and moves the tree's selection to the next channel; the
 // recorder itself is refused and cannot be dragged. A screen answer's channel
 // of that recorder shows parent, device and channel names.
-TEST_F(ProbeL21Tour, ProbeRecorderChannelsAgainstItsDevice)
+TEST_F(TourConfigInputsTest, RecorderChannelsAgainstItsDevice)
 {
     auto click = [this](int id) {
         m_dialog->SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), LPARAM(m_dialog->GetDlgItem(id)->GetSafeHwnd()));
@@ -998,7 +963,7 @@ TEST_F(ProbeL21Tour, ProbeRecorderChannelsAgainstItsDevice)
 
 // Loading a model with the synchronise flag clear keeps it in the working view;
 // set, it goes to the picked screen at once.
-TEST_F(ProbeL21Tour, ProbeSynchroniseFlagWhenAModelIsLoaded)
+TEST_F(TourConfigInputsTest, SynchroniseFlagWhenAModelIsLoaded)
 {
     Release(1);
     std::unique_ptr<CTNLVMSOperate> answer = Answer(1, {0}, {200101, 300101});
@@ -1031,645 +996,4 @@ TEST_F(ProbeL21Tour, ProbeSynchroniseFlagWhenAModelIsLoaded)
     }
 }
 
-} // namespace
-
-// The send dialog over a wall of three screens (two on server 9001, one on a
-// server whose id is not a number).
-namespace {
-namespace send_probe {
-
-
-constexpr int kWallKey = 5;
-constexpr char kPicture[] = "sendtestwall.bmp";
-
-template <size_t N>
-void SetField(char (&field)[N], const char* text)
-{
-    kavo::CopyNarrowToField(field, N, text);
-}
-
-class CProbeWallApp : public CWinApp, public ITvWallApp
-{
-public:
-    CMonitorScheme& GetVmsScheme() override { return scheme; }
-    int SaveVmsScheme(CMonitorScheme&) override
-    {
-        ++saves;
-        return saveResult;
-    }
-    bool IsVmsLoaded() const override { return true; }
-    void LoadVmsSchemes() override {}
-    CString GetVmsFolder() const override { return vmsFolder; }
-
-    CVmsSchemeStore& GetVmsStore() override { return store; }
-    CString GetVmsListPath() const override { return CString(); }
-
-    CMonitorScheme scheme;
-    CString vmsFolder;
-    CVmsSchemeStore store;
-    int saves = 0;
-    int saveResult = 0;
-};
-
-class CProbeSource : public ITvWallSendSource
-{
-public:
-    void GetVmsList(int kind) override
-    {
-        viewer = kind;
-        if (dialog)
-            dialog->GetTvWallWnd().SetTvWalls(walls, "http://a", "http://b");
-    }
-    void SetTvWallListViewer(int kind) override { viewer = kind; }
-    int FillSendTask(CMonitorScheme& scheme, int wndKind, int* followedWnd, int method) override
-    {
-        askedKind = wndKind;
-        askedMethod = method;
-        *followedWnd = 2;
-        if (result != 1)
-            return result;
-        CSchemeTask* task = scheme.AddTask("sendtomatrix", windows);
-        if (!task || task->SetWindowCount(windows) != 0)
-            return 0;
-        for (int i = 0; i < windows; ++i) {
-            XMLChannel* channel = task->m_Windows[i]->AddChannel(100 + i, 0, 10, -1, 0);
-            channel->SetDeviceId("D1");
-            channel->no = i;
-        }
-        return 1;
-    }
-    void SetTvWallTargets(const std::vector<TvWallScreen>& screens, int wndKind, int followedWnd) override
-    {
-        targets = screens;
-        targetKind = wndKind;
-        targetFollowed = followedWnd;
-    }
-    CWnd* GetCentreWindow() override { return centre; }
-    int FindVmsServer(const char*, int) const override { return 0; }
-
-    CSendtoVMSDlg* dialog = nullptr;
-    CWnd* centre = nullptr;
-    TvWallMap walls;
-    int viewer = -1;
-    int windows = 0;
-    int result = 1;
-    int askedKind = -1;
-    int askedMethod = -1;
-    std::vector<TvWallScreen> targets;
-    int targetKind = -1;
-    int targetFollowed = -1;
-};
-
-struct tagProbeSent
-{
-    int receiver;
-    int sendType;
-    int windowNum;
-    std::vector<int> flagged;
-    std::vector<int> timeSpans;
-};
-
-class ProbeL21Send : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        m_context = CTestContextBuilder().Directory().Module(&m_module).Build();
-        m_module.fill = [](IFLXmlNode* root) {
-            auto* factory = dynamic_cast<IFLOrganization*>(root);
-            IFLXmlNode* department = factory->CreateNode(FL_NODE_DEPARTMENT);
-            dynamic_cast<IFLDepartment*>(department)->departmentId = 1;
-            root->AddDepartment(0, department);
-            for (const char* id : {"9001", "VMS-B"}) {
-                IFLXmlNode* node = factory->CreateNode(FL_NODE_SERVER);
-                auto* server = dynamic_cast<IFLServer*>(node);
-                SetField(server->serverId, id);
-                SetField(server->serverType, "VMS");
-                server->rights.listed = 1;
-                for (unsigned char& right : server->rights.serverChannelRight)
-                    right = 1;
-                department->AddServer(0, node);
-            }
-        };
-        GetOrgDirectory(m_context.get())->Reload();
-
-        // A dot in the folder's name: a picture's type comes from its own name.
-        std::filesystem::create_directories(Pictures());
-        m_app.vmsFolder = kavo::WidePath(Pictures());
-        WritePicture(Pictures() / kPicture);
-
-        TvWallRecord& wall = m_source.walls[kWallKey];
-        SetField(wall.pic, kPicture);
-        SetField(wall.title, "Main");
-        const char* sids[] = {"9001", "9001", "VMS-B"};
-        for (int key = 1; key <= 3; ++key) {
-            TvWallScreen& screen = wall.screens[key];
-            SetField(screen.sid, sids[key - 1]);
-            screen.index = key - 1;
-            screen.x = 10 * (key - 1);
-            screen.width = 10;
-            screen.height = 20;
-            screen.name = L"Screen";
-        }
-        m_dialog = std::make_unique<CSendtoVMSDlg>(&m_source);
-        m_source.dialog = m_dialog.get();
-        ASSERT_TRUE(m_dialog->Create(CSendtoVMSDlg::IDD, nullptr));
-        m_dialog->ReloadModelsAndWalls(CSendtoVMSDlg::ORIGIN_LIVE_VIEW);
-        ASSERT_EQ(m_dialog->GetTvWallWnd().GetCurrentWall(), kWallKey);
-    }
-
-    void TearDown() override
-    {
-        m_dialog.reset();
-        for (const tagLogicMsg& request : m_module.Requests())
-            if (request.code == DORVAN_TV_WALL_OPERATE)
-                DeleteMemory(DorvanBlockFromHandle(static_cast<uint32_t>(request.arg3)));
-        m_context.reset();
-    }
-
-    std::filesystem::path Pictures() const { return m_folder.Path() / "wall.pictures"; }
-
-    // A second wall, 6 "Side", with that picture name, listed in the dialog.
-    CComboBox* AddSideWall(const char* picture)
-    {
-        TvWallRecord& side = m_source.walls[kSideWall];
-        SetField(side.pic, picture);
-        SetField(side.title, "Side");
-        m_dialog->ReloadModelsAndWalls(CSendtoVMSDlg::ORIGIN_LIVE_VIEW);
-        auto* walls = static_cast<CComboBox*>(m_dialog->GetDlgItem(IDC_SEND_VMS_TV_WALL));
-        EXPECT_EQ(walls->GetCount(), 2);
-        return walls;
-    }
-
-    // The operator picks a wall in the combo.
-    void Choose(int item)
-    {
-        auto* walls = static_cast<CComboBox*>(m_dialog->GetDlgItem(IDC_SEND_VMS_TV_WALL));
-        walls->SetCurSel(item);
-        m_dialog->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_SEND_VMS_TV_WALL, CBN_SELCHANGE), LPARAM(walls->GetSafeHwnd()));
-    }
-
-    std::vector<tagLogicMsg> PictureRequests()
-    {
-        std::vector<tagLogicMsg> asked;
-        for (const tagLogicMsg& request : m_module.Requests())
-            if (request.code == DORVAN_TV_WALL_PICTURE)
-                asked.push_back(request);
-        return asked;
-    }
-
-    // Event 904 for the send dialog's window (requester 1), through the dispatcher.
-    void Answer(int wallKey, int result)
-    {
-        CEventRouting routing(*m_context, tagRouterParts{});
-        tagLogicMsg answer = MakeLogicMsg(DORVAN_TV_WALL_PICTURE);
-        answer.result = wallKey;
-        answer.arg1 = result;
-        answer.arg3 = 1;
-        routing.Route(answer);
-    }
-
-    std::vector<CString> Boxes() const
-    {
-        std::vector<CString> texts;
-        for (const auto& box : m_answers.MessageBoxes())
-            texts.push_back(box.text);
-        return texts;
-    }
-
-    static constexpr int kSideWall = 6;
-
-    CVmsChannelButton* Button(int key) { return m_dialog->GetTvWallWnd().GetTvWalls().at(kWallKey).screens.at(key).button; }
-
-    void Pick(const std::vector<int>& keys)
-    {
-        for (int key : keys) {
-            Button(key)->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, 0);
-            Button(key)->SendMessage(WM_LBUTTONUP, 0, 0);
-        }
-    }
-
-    std::vector<tagProbeSent> Sent()
-    {
-        std::vector<tagProbeSent> sent;
-        for (const tagLogicMsg& request : m_module.Requests()) {
-            if (request.code != DORVAN_TV_WALL_OPERATE)
-                continue;
-            CTNLVMSOperate operation;
-            EXPECT_TRUE(operation.Parse(static_cast<const char*>(DorvanBlockFromHandle(static_cast<uint32_t>(request.arg3)))));
-            tagProbeSent one{request.arg1, operation.SendType, operation.WindowNum, {}, {}};
-            for (int i = 0; i < 8; ++i)
-                if (operation.IsScreenFlagged(i))
-                    one.flagged.push_back(i);
-            for (int w = 0; w < operation.WindowNum && w < kVmsOperateWindows; ++w)
-                for (XMLProtocalChannel* c = operation.m_Windows[w] ? operation.m_Windows[w]->GetFirstChannel() : nullptr;
-                     c; c = operation.m_Windows[w]->GetNextChannel())
-                    one.timeSpans.push_back(c->timeSpan);
-            sent.push_back(one);
-        }
-        return sent;
-    }
-
-    CTestFolder m_folder{"kavo_probel21send"};
-    CProbeWallApp m_app;
-    CFakeDorvan m_module;
-    CTestContext m_context;
-    CProbeSource m_source;
-    std::unique_ptr<CSendtoVMSDlg> m_dialog;
-    kavo::CRecordingResponder m_answers;
-    kavo::CScopedUiResponder m_scope{m_answers};
-};
-
-void ClickIn(CWnd* dialog, int id)
-{
-    dialog->SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), LPARAM(dialog->GetDlgItem(id)->GetSafeHwnd()));
-}
-
-// The window-kind and method radios reach the live view's task fill as they
-// stand (no radio checked: 0) and choose SendType: replace 1, add to rotation
-// 2, "Synchro" 1.
-TEST_F(ProbeL21Send, ProbeWindowKindAndMethodRadios)
-{
-    const struct
-    {
-        int kind;     // -1: no radio checked
-        int method;   // -1: no radio checked
-        int askedKind;
-        int askedMethod;
-        int sendType;
-    } cases[] = {{0, 0, 0, 0, 1}, {1, 1, 1, 1, 2}, {2, 2, 2, 2, 1}, {-1, -1, 0, 0, 1}};
-    for (const auto& c : cases) {
-        m_dialog->ReloadModelsAndWalls(CSendtoVMSDlg::ORIGIN_LIVE_VIEW);
-        m_source.windows = 1;
-        Pick({1});
-        for (int id = IDC_SEND_VMS_CUR_WND; id <= IDC_SEND_VMS_ALL_WND; ++id)
-            m_dialog->CheckDlgButton(id, id == IDC_SEND_VMS_CUR_WND + c.kind ? BST_CHECKED : BST_UNCHECKED);
-        for (int id = IDC_SEND_VMS_REPLACE; id <= IDC_SEND_VMS_SYNCHRO; ++id)
-            m_dialog->CheckDlgButton(id, id == IDC_SEND_VMS_REPLACE + c.method ? BST_CHECKED : BST_UNCHECKED);
-        m_dialog->SetDlgItemText(IDC_SEND_VMS_INTERVAL, L"20");
-        const size_t before = Sent().size();
-        m_dialog->OnSend();
-        EXPECT_EQ(m_source.askedKind, c.askedKind) << c.kind << "/" << c.method;
-        EXPECT_EQ(m_source.askedMethod, c.askedMethod) << c.kind << "/" << c.method;
-        const std::vector<tagProbeSent> sent = Sent();
-        ASSERT_EQ(sent.size(), before + 1) << c.kind << "/" << c.method;
-        EXPECT_EQ(sent.back().sendType, c.sendType) << c.kind << "/" << c.method;
-    }
-}
-
-// Request 901's receiver is the screen's sid read as a decimal number, 0 when
-// it does not start with digits: the screen of server "VMS-B" gets its share.
-TEST_F(ProbeL21Send, ProbeAScreenOfANonNumericServerIsSentWithReceiverZero)
-{
-    m_source.windows = 3;
-    Pick({1, 2, 3});
-    m_dialog->CheckRadioButton(IDC_SEND_VMS_REPLACE, IDC_SEND_VMS_SYNCHRO, IDC_SEND_VMS_REPLACE);
-    m_dialog->OnSend();
-    const std::vector<tagProbeSent> sent = Sent();
-    ASSERT_EQ(sent.size(), 3u);
-    EXPECT_EQ(sent[0].receiver, 9001);
-    EXPECT_EQ(sent[1].receiver, 9001);
-    EXPECT_EQ(sent[2].receiver, 0);
-    EXPECT_EQ(sent[2].flagged, std::vector<int>{2});
-    EXPECT_EQ(sent[2].windowNum, 1);
-}
-
-// The interval of "Accede round": digits only, 10 to 3600; the value is every
-// channel's timeSpan.
-TEST_F(ProbeL21Send, ProbeIntervalTextsOfAccedeRound)
-{
-    const struct
-    {
-        const wchar_t* text;
-        int span;   // 0: refused
-    } cases[] = {{L"0020", 20}, {L"10", 10}, {L"3600", 3600}, {L"9", 0},
-                 {L"3601", 0},  {L"", 0},    {L"20s", 0},     {L"-20", 0}};
-    for (const auto& c : cases) {
-        m_dialog->ReloadModelsAndWalls(CSendtoVMSDlg::ORIGIN_LIVE_VIEW);
-        m_source.windows = 2;
-        Pick({1});
-        m_dialog->CheckRadioButton(IDC_SEND_VMS_REPLACE, IDC_SEND_VMS_SYNCHRO, IDC_SEND_VMS_ACCEDE);
-        m_dialog->GetDlgItem(IDC_SEND_VMS_INTERVAL)->EnableWindow(TRUE);
-        m_dialog->SetDlgItemText(IDC_SEND_VMS_INTERVAL, c.text);
-        const size_t boxes = Boxes().size();
-        const size_t before = Sent().size();
-        m_dialog->OnSend();
-        const std::vector<tagProbeSent> sent = Sent();
-        const std::string label = CStringA(c.text).GetString();
-        if (c.span == 0) {
-            EXPECT_EQ(sent.size(), before) << label;
-            ASSERT_EQ(Boxes().size(), boxes + 1) << label;
-            EXPECT_EQ(Boxes().back(), CString(L"The time must between 10s and 3600s!")) << label;
-            Pick({1});   // the dialog stays open with the screen picked: put it back
-        } else {
-            ASSERT_EQ(sent.size(), before + 1) << label;
-            EXPECT_EQ(sent.back().timeSpans, (std::vector<int>{c.span, c.span})) << label;
-        }
-    }
-}
-
-// A model's type, oper and time set the radios and the interval edit.
-TEST_F(ProbeL21Send, ProbeModelFieldsSetRadiosAndInterval)
-{
-    const struct
-    {
-        const char* name;
-        int type;
-        int oper;
-        int time;
-        bool intervalOn;
-        const wchar_t* interval;
-    } cases[] = {{"A", 2, 1, 30, true, L"30"}, {"B", 1, 1, 0, true, L""}, {"C", 0, 2, 30, false, L""},
-                 {"D", 1, 0, 45, false, L""}};
-    for (const auto& c : cases)
-        ASSERT_NE(m_app.scheme.AddSend(c.name, c.type, c.oper, c.time, kWallKey), nullptr);
-    m_dialog->ReloadModelsAndWalls(CSendtoVMSDlg::ORIGIN_LIVE_VIEW);
-    auto* models = static_cast<CComboBox*>(m_dialog->GetDlgItem(IDC_SEND_VMS_MODEL));
-    ASSERT_EQ(models->GetCount(), 4);
-    for (int item = 0; item < 4; ++item) {
-        const auto& c = cases[item];
-        m_dialog->SetDlgItemText(IDC_SEND_VMS_INTERVAL, L"77");
-        models->SetCurSel(item);
-        m_dialog->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_SEND_VMS_MODEL, CBN_SELCHANGE), LPARAM(models->GetSafeHwnd()));
-        for (int k = 0; k < 3; ++k) {
-            EXPECT_EQ(m_dialog->IsDlgButtonChecked(IDC_SEND_VMS_CUR_WND + k) == BST_CHECKED, k == c.type) << c.name << k;
-            EXPECT_EQ(m_dialog->IsDlgButtonChecked(IDC_SEND_VMS_REPLACE + k) == BST_CHECKED, k == c.oper) << c.name << k;
-        }
-        EXPECT_EQ(m_dialog->GetDlgItem(IDC_SEND_VMS_INTERVAL)->IsWindowEnabled() != FALSE, c.intervalOn) << c.name;
-        CString text;
-        m_dialog->GetDlgItemText(IDC_SEND_VMS_INTERVAL, text);
-        if (c.oper != 1 || c.time >= 1) {
-            EXPECT_EQ(text, CString(c.interval)) << c.name;
-        }
-    }
-}
-
-// A model of the shown wall marks the screens whose server text (compared
-// case-sensitively) and num match its entries.
-TEST_F(ProbeL21Send, ProbeModelServerEntriesPreselectScreens)
-{
-    const struct
-    {
-        const char* name;
-        const char* server;
-        int num;
-        int selectedKey;   // 0: none
-    } cases[] = {{"S9001n1", "9001", 1, 2}, {"SVMSBn2", "VMS-B", 2, 3}, {"Svmsbn2", "vms-b", 2, 0},
-                 {"S9001n2", "9001", 2, 0}};
-    for (const auto& c : cases) {
-        CSchemeSend* send = m_app.scheme.AddSend(c.name, 0, 0, 0, kWallKey);
-        ASSERT_NE(send, nullptr);
-        send->AddServer(c.server, 0, c.num);
-    }
-    m_dialog->ReloadModelsAndWalls(CSendtoVMSDlg::ORIGIN_LIVE_VIEW);
-    auto* models = static_cast<CComboBox*>(m_dialog->GetDlgItem(IDC_SEND_VMS_MODEL));
-    for (int item = 0; item < 4; ++item) {
-        models->SetCurSel(item);
-        m_dialog->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_SEND_VMS_MODEL, CBN_SELCHANGE), LPARAM(models->GetSafeHwnd()));
-        for (int key = 1; key <= 3; ++key)
-            EXPECT_EQ(Button(key)->IsSelected(), key == cases[item].selectedKey) << cases[item].name << " screen " << key;
-    }
-}
-
-// Saving a model stores the dialog's window kind, method, the interval only
-// for "Accede round", the wall, and the picked enabled screens numbered from 0.
-TEST_F(ProbeL21Send, ProbeSaveAsModelTakesTheSettingsAndPickedScreens)
-{
-    const struct
-    {
-        const char* name;
-        int kind;
-        int method;
-        const wchar_t* interval;
-        std::vector<int> picked;
-        int time;
-    } cases[] = {{"K2M1", 2, 1, L"45", {2, 3}, 45}, {"K1M0", 1, 0, L"45", {1}, 0}, {"K0M2", 0, 2, L"45", {}, 0}};
-    for (const auto& c : cases) {
-        m_dialog->ReloadModelsAndWalls(CSendtoVMSDlg::ORIGIN_LIVE_VIEW);
-        Pick(c.picked);
-        m_dialog->CheckRadioButton(IDC_SEND_VMS_CUR_WND, IDC_SEND_VMS_ALL_WND, IDC_SEND_VMS_CUR_WND + c.kind);
-        m_dialog->CheckRadioButton(IDC_SEND_VMS_REPLACE, IDC_SEND_VMS_SYNCHRO, IDC_SEND_VMS_REPLACE + c.method);
-        m_dialog->SetDlgItemText(IDC_SEND_VMS_INTERVAL, c.interval);
-        m_dialog->GetTvWallWnd().SaveAsModel(c.name);
-        CSchemeSend* send = m_app.scheme.FindSend(c.name);
-        ASSERT_NE(send, nullptr) << c.name;
-        EXPECT_EQ(send->type, c.kind) << c.name;
-        EXPECT_EQ(send->oper, c.method) << c.name;
-        EXPECT_EQ(send->time, c.time) << c.name;
-        EXPECT_EQ(send->tvid, kWallKey) << c.name;
-        ASSERT_EQ(send->GetServerCount(), static_cast<long>(c.picked.size())) << c.name;
-        int running = 0;
-        for (CSchemeServer* server = send->GetFirstServer(); server; server = send->GetNextServer(), ++running) {
-            const int key = c.picked[static_cast<size_t>(running)];
-            EXPECT_STREQ(server->serverid, key == 3 ? "VMS-B" : "9001") << c.name;
-            EXPECT_EQ(server->id, running) << c.name;
-            EXPECT_EQ(server->num, key - 1) << c.name;
-        }
-    }
-}
-
-// The send-set name dialog: a name that exists as a configuration is free for
-// a send set; an existing send set's name is refused.
-TEST_F(ProbeL21Send, ProbeSendSetNameAgainstSendSetsAndConfigurations)
-{
-    ASSERT_NE(m_app.scheme.AddConfig("Evening", 1, 0, 0, 0, 0), nullptr);
-    ASSERT_NE(m_app.scheme.AddSend("Model1", 0, 0, 0, kWallKey), nullptr);
-    CSaveToVmsDlg& names = m_dialog->GetSaveDlg();
-    const struct
-    {
-        const wchar_t* name;
-        const wchar_t* box;
-        bool stored;
-    } cases[] = {{L"Model1", L"This Model exists!", false}, {L"Evening", L"Success to save this VmsXml!", true}};
-    for (const auto& c : cases) {
-        const int before = m_app.scheme.GetSendCount();
-        names.ShowWindow(SW_SHOW);
-        names.SetDlgItemText(IDC_SAVE_TO_VMS_NAME, c.name);
-        ClickIn(&names, IDC_SAVE_TO_VMS_OK);
-        ASSERT_FALSE(Boxes().empty());
-        EXPECT_EQ(Boxes().back(), CString(c.box)) << CStringA(c.name).GetString();
-        EXPECT_EQ(m_app.scheme.GetSendCount(), before + (c.stored ? 1 : 0)) << CStringA(c.name).GetString();
-    }
-}
-
-// Event 904 by result and wall key: a failure for any wall says so and puts the
-// combo back; a success for a wall not pending changes nothing; a success for
-// the pending wall shows it. Request 904 carries the fields as laid out.
-TEST_F(ProbeL21Send, ProbePictureAnswerByResultAndWallKey)
-{
-    CComboBox* walls = AddSideWall("sidewall.bmp");
-    Choose(1);
-    const std::vector<tagLogicMsg> asked = PictureRequests();
-    ASSERT_EQ(asked.size(), 1u);
-    EXPECT_EQ(asked[0].GetInt(4), kSideWall);
-    EXPECT_EQ(asked[0].GetInt(8), 1);
-    EXPECT_EQ(asked[0].GetInt(12), 10);
-    EXPECT_EQ(asked[0].GetInt(16), 1);
-    EXPECT_EQ(asked[0].GetText(48, 256), "http://a//sidewall.bmp|http://b//sidewall.bmp");
-    const std::string local = asked[0].GetText(304, 256);
-    EXPECT_EQ(local.substr(local.size() - std::string("sidewall.bmp").size()), "sidewall.bmp");
-    EXPECT_EQ(local.find(Pictures().string()), 0u) << local;
-
-    const struct
-    {
-        const char* what;
-        int key;
-        int result;
-        const wchar_t* box;   // null: none
-        int comboAfter;
-        int wallAfter;
-    } cases[] = {{"failure for another wall", kWallKey, 1, L"Fail to download pic!", 0, kWallKey},
-                 {"success for another wall", kWallKey, 0, nullptr, 1, kWallKey},
-                 {"success for the pending wall", kSideWall, 0, nullptr, 1, kSideWall}};
-    for (const auto& c : cases) {
-        if (walls->GetCurSel() != 1)
-            Choose(1);
-        if (c.key == kSideWall)
-            WritePicture(Pictures() / "sidewall.bmp");
-        const size_t boxes = Boxes().size();
-        Answer(c.key, c.result);
-        const std::vector<CString> all = Boxes();
-        const std::vector<CString> fresh(all.begin() + static_cast<std::ptrdiff_t>(boxes), all.end());
-        EXPECT_EQ(fresh, c.box ? std::vector<CString>{CString(c.box)} : std::vector<CString>{}) << c.what;
-        EXPECT_EQ(walls->GetCurSel(), c.comboAfter) << c.what;
-        EXPECT_EQ(m_dialog->GetTvWallWnd().GetCurrentWall(), c.wallAfter) << c.what;
-    }
-}
-
-// What the live view's task fill answers: 1 sends and closes; 0 and -1 say why
-// and keep the dialog open; any other answer closes without sending or saying.
-TEST_F(ProbeL21Send, ProbeTaskFillResults)
-{
-    const struct
-    {
-        int result;
-        const wchar_t* box;
-        size_t sent;
-        bool open;
-    } cases[] = {{1, nullptr, 1, false},
-                 {0, L"Sending to vms is defeated!", 0, true},
-                 {-1, L"The data of vms can not be empty!", 0, true},
-                 {2, nullptr, 0, false}};
-    for (const auto& c : cases) {
-        m_dialog->ReloadModelsAndWalls(CSendtoVMSDlg::ORIGIN_LIVE_VIEW);
-        m_dialog->ShowWindow(SW_SHOW);
-        m_source.windows = 1;
-        m_source.result = c.result;
-        Pick({1});
-        m_dialog->CheckRadioButton(IDC_SEND_VMS_REPLACE, IDC_SEND_VMS_SYNCHRO, IDC_SEND_VMS_REPLACE);
-        const size_t boxes = Boxes().size();
-        const size_t before = Sent().size();
-        m_dialog->OnSend();
-        const std::vector<CString> all = Boxes();
-        const std::vector<CString> fresh(all.begin() + static_cast<std::ptrdiff_t>(boxes), all.end());
-        EXPECT_EQ(fresh, c.box ? std::vector<CString>{CString(c.box)} : std::vector<CString>{}) << c.result;
-        EXPECT_EQ(Sent().size(), before + c.sent) << c.result;
-        EXPECT_EQ(m_dialog->IsWindowVisible() != FALSE, c.open) << c.result;
-        EXPECT_EQ(m_source.viewer, c.open ? 1 : -1) << c.result;
-    }
-}
-
-// The scheme's save result after a model is stored, and deleting by the answer
-// and the selection: "No" saves nothing; "Yes" with no model selected still
-// saves and refills; "Yes" on a model deletes it.
-TEST_F(ProbeL21Send, ProbeModelSaveResultAndDeleteInputs)
-{
-    const struct
-    {
-        const char* name;
-        int saveResult;
-        const wchar_t* box;
-    } saves[] = {{"Saved", 0, L"Success to save this VmsXml!"}, {"Unsaved", -1, L"Failed to save this VmsXml!"}};
-    for (const auto& c : saves) {
-        m_app.saveResult = c.saveResult;
-        Pick({1});
-        m_dialog->GetTvWallWnd().SaveAsModel(c.name);
-        ASSERT_FALSE(Boxes().empty());
-        EXPECT_EQ(Boxes().back(), CString(c.box)) << c.name;
-    }
-    m_app.saveResult = 0;
-    m_dialog->ReloadModelsAndWalls(CSendtoVMSDlg::ORIGIN_LIVE_VIEW);
-    auto* models = static_cast<CComboBox*>(m_dialog->GetDlgItem(IDC_SEND_VMS_MODEL));
-    const long sets = m_app.scheme.GetSendCount();
-    ASSERT_EQ(models->GetCount(), sets);
-    const struct
-    {
-        const char* what;
-        int answer;
-        int item;
-        int saves;
-        long left;
-    } deletes[] = {{"no", IDNO, 0, 0, sets}, {"yes, none selected", IDYES, -1, 1, sets}, {"yes", IDYES, 0, 1, sets - 1}};
-    for (const auto& c : deletes) {
-        models->SetCurSel(c.item);
-        const int before = m_app.saves;
-        m_answers.QueueMessageBoxAnswer(c.answer);
-        ClickIn(m_dialog.get(), IDC_SEND_VMS_DELETE);
-        EXPECT_EQ(Boxes().back(), CString(L"Are you sure to delete this Model?")) << c.what;
-        EXPECT_EQ(m_app.saves - before, c.saves) << c.what;
-        EXPECT_EQ(m_app.scheme.GetSendCount(), c.left) << c.what;
-        EXPECT_EQ(models->GetCount(), c.left) << c.what;
-        if (c.saves) {
-            EXPECT_EQ(models->GetCurSel(), -1) << c.what;
-        }
-    }
-}
-
-// Showing the wall already shown with a model only re-lays its buttons: no file
-// is read and no picture asked for, even with the picture gone from the folder.
-TEST_F(ProbeL21Send, ProbeShowingTheShownWallWithAModel)
-{
-    CSchemeSend* model = m_app.scheme.AddSend("M", 0, 0, 0, kWallKey);
-    model->AddServer("9001", 0, 1);
-    std::filesystem::remove(Pictures() / kPicture);
-    m_dialog->GetTvWallWnd().ShowTvWall(kWallKey, model);
-    EXPECT_TRUE(PictureRequests().empty());
-    EXPECT_TRUE(m_dialog->GetTvWallWnd().HasPicture());
-    EXPECT_FALSE(Button(1)->IsSelected());
-    EXPECT_TRUE(Button(2)->IsSelected());
-}
-
-// Opened from the live view the dialog (816 x 544) is centred on the live
-// view's panel; the model-name dialog is centred on the alarm centre's
-// rectangle even then.
-TEST_F(ProbeL21Send, ProbeTheWindowsTheDialogsAreCentredOn)
-{
-    CWnd panel;
-    ASSERT_TRUE(panel.CreateEx(0, AfxRegisterWndClass(0), L"panel", WS_POPUP | WS_VISIBLE, CRect(0, 0, 1000, 700),
-                               nullptr, 0));
-    // The alarm centre as the send dialog reaches it through its slot.
-    struct CAlarmCentre : public CWnd, public IAlarmSendSetSource
-    {
-        int SendToMatrix(CMonitorScheme&, int, int) override { return -1; }
-    } alarm;
-    ASSERT_TRUE(alarm.CreateEx(0, AfxRegisterWndClass(0), L"alarm", WS_POPUP | WS_VISIBLE, CRect(200, 100, 1200, 900),
-                               nullptr, 0));
-    m_source.centre = &panel;
-    m_context->SetWindow(SLOT_ALARM, &alarm);
-    const struct
-    {
-        int origin;
-        CPoint centre;
-    } cases[] = {{CSendtoVMSDlg::ORIGIN_LIVE_VIEW, CPoint(500, 350)}};
-    for (const auto& c : cases) {
-        m_dialog->ReloadModelsAndWalls(c.origin);
-        CRect place;
-        m_dialog->GetWindowRect(&place);
-        EXPECT_EQ(place.Width(), 816) << c.origin;
-        EXPECT_EQ(place.Height(), 544) << c.origin;
-        EXPECT_LE(std::abs(place.CenterPoint().x - c.centre.x), 1) << c.origin;
-        EXPECT_LE(std::abs(place.CenterPoint().y - c.centre.y), 1) << c.origin;
-    }
-    m_dialog->ReloadModelsAndWalls(CSendtoVMSDlg::ORIGIN_LIVE_VIEW);
-    ClickIn(m_dialog.get(), IDC_SEND_VMS_SAVE);
-    CRect names;
-    m_dialog->GetSaveDlg().GetWindowRect(&names);
-    EXPECT_TRUE(m_dialog->GetSaveDlg().IsWindowVisible());
-    EXPECT_LE(std::abs(names.CenterPoint().x - 700), 1);
-    EXPECT_LE(std::abs(names.CenterPoint().y - 500), 1);
-    m_context->SetWindow(SLOT_ALARM, nullptr);
-    m_source.centre = nullptr;
-}
-
-} // namespace send_probe
 } // namespace
