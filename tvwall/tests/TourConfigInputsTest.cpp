@@ -906,6 +906,35 @@ TEST_F(TourConfigInputsTest, ScreenRowsDwellAndWindowsBeyondTheFirst)
     EXPECT_TRUE(NewBoxes().empty());
 }
 
+// Only a channel or an IPC device can be dragged onto the picked screen: a
+// recorder starts no drag, so its drop adds no row and draws no refusal.
+TEST_F(TourConfigInputsTest, OnlyChannelsAndIpcDevicesAreDragged)
+{
+    CMyTreeCtrl& tree = m_dialog->Tree();
+    const HTREEITEM recorder = FindTreeItem(tree, tree.GetRootItem(), L"Recorder");
+    ASSERT_TRUE(recorder);
+    tree.Expand(recorder, TVE_EXPAND);
+    m_dialog->OnAddPlan();
+    Release(1);
+    std::unique_ptr<CTNLVMSOperate> answer = Answer(1, {0}, {});
+    m_dialog->ApplyVmsOperate(*answer, 9001);
+    const struct
+    {
+        const wchar_t* item;
+        int rowsAdded;
+    } cases[] = {{L"Recorder", 0}, {L"Door", 1}, {L"Gate", 1}};
+    for (const auto& c : cases) {
+        const HTREEITEM item = FindTreeItem(tree, tree.GetRootItem(), c.item);
+        ASSERT_TRUE(item) << CStringA(c.item).GetString();
+        const int before = m_dialog->Channels().GetItemCount();
+        Mark();
+        m_dialog->BeginDrag(item, CPoint(5, 5));
+        m_dialog->EndDrag(Centre(1));
+        EXPECT_EQ(m_dialog->Channels().GetItemCount(), before + c.rowsAdded) << CStringA(c.item).GetString();
+        EXPECT_TRUE(NewBoxes().empty()) << CStringA(c.item).GetString() << ": no drag, so no refusal either";
+    }
+}
+
 // The kind of the tree item: a channel of a recorder is added with the
 // channel's name and moves the tree's selection to the next channel; the
 // recorder itself is refused and cannot be dragged. A screen answer's channel
