@@ -108,6 +108,7 @@ struct tagOperate
     int windowNum = 0;
     std::vector<int> flagged;
     std::vector<int> ids;   // of window 1, in order
+    std::vector<std::string> titles;   // of window 1, in order
 };
 
 class TourConfigInputsTest : public ::testing::Test
@@ -232,8 +233,10 @@ protected:
                 if (message.IsScreenFlagged(i))
                     one.flagged.push_back(i);
             XMLProtocalWindow* first = message.WindowNum > 0 ? message.m_Windows[0] : nullptr;
-            for (XMLProtocalChannel* c = first ? first->GetFirstChannel() : nullptr; c; c = first->GetNextChannel())
+            for (XMLProtocalChannel* c = first ? first->GetFirstChannel() : nullptr; c; c = first->GetNextChannel()) {
                 one.ids.push_back(c->id);
+                one.titles.push_back(c->chlTitle);
+            }
             sent.push_back(one);
         }
         return sent;
@@ -377,6 +380,34 @@ TEST_F(TourConfigInputsTest, SynchroniseFlagSendsTheMovedViewAtOnce)
         m_answers.QueueMessageBoxAnswer(IDNO);
         Release(1);
     }
+}
+
+// The screen view sent back titles each channel as the organisation knows
+// it: an IPC by the device's name, a recorder's channel by the name of its
+// channel with that number, a device the directory lacks with nothing.
+TEST_F(TourConfigInputsTest, SentScreenChannelsAreTitledByTheirDeviceKind)
+{
+    Release(1);
+    CTNLVMSOperate answer;
+    answer.SendType = VMS_SEND_QUERY;
+    answer.SetScreenFlag(0, true);
+    answer.SetWindowNum(1);
+    const struct
+    {
+        int id;
+        const char* device;
+        int no;
+    } channels[] = {{200101, "2001", 0}, {300102, "3001", 1}, {777701, "7777", 0}};
+    for (const auto& c : channels) {
+        XMLProtocalChannel* channel = answer.m_Windows[0]->AddChannel(c.id, 0, 30, 0, 0);
+        channel->SetDeviceId(c.device);
+        channel->no = c.no;
+    }
+    m_dialog->ApplyVmsOperate(answer, 9001);
+    m_dialog->SendScreenOperate();
+    const std::vector<tagOperate> sent = Operations();
+    ASSERT_EQ(sent.size(), 2u) << "the query and the view";
+    EXPECT_EQ(sent[1].titles, (std::vector<std::string>{"Gate", "Yard", ""}));
 }
 
 // Loading a model: no screen picked -> "Not Select any TvWall!"; a screen but
