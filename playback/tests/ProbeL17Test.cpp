@@ -513,6 +513,94 @@ TEST_F(ProbeL17Page, DownloadAnswersByKindAndResult)
     EXPECT_EQ(page.m_Queue.StopDownload(1, key), -1) << "slot 1 is refused";
 }
 
+TEST_F(ProbeL17Page, APaneOpensTheDayOnlyWhileTheQueueStatusIsOne)
+{
+    Batch(2);
+    Batch(0);
+    DownloadJobSlot& slot = page.m_Queue.Slot();
+    ASSERT_EQ(slot.entries.size(), 2u);
+    struct Case
+    {
+        const char* name;
+        int first, second;   // states of the two entries
+        bool searched;
+    } cases[] = {
+        {"all idle (status 1)", DOWNLOAD_IDLE, DOWNLOAD_IDLE, true},
+        {"idle and finished (status 1)", DOWNLOAD_IDLE, DOWNLOAD_FINISHED, true},
+        {"all finished (status 3)", DOWNLOAD_FINISHED, DOWNLOAD_FINISHED, false},
+        {"one waiting (status 4)", DOWNLOAD_WAITING, DOWNLOAD_IDLE, false},
+    };
+    for (const Case& c : cases) {
+        Batch(0, page.m_nSearchSeq);
+        if (slot.entries.size() != 2u) {
+            Batch(2, page.m_nSearchSeq);
+            Batch(0, page.m_nSearchSeq);
+        }
+        ASSERT_EQ(slot.entries.size(), 2u) << c.name;
+        slot.entries[0].state = c.first;
+        slot.entries[1].state = c.second;
+        DorvanClearPostedRequests(m_context->m_dorvan);
+        DownloadPageRequest request;
+        request.kind = 1;
+        SetField(request.deviceId, "D1");
+        request.channel = 1;
+        request.time = kQueryDay + 5 * kHour;
+        page.OpenPage(request);
+        EXPECT_EQ(Posted(DORVAN_RECORD_SEARCH).size(), c.searched ? 1u : 0u) << c.name;
+        slot.entries[0].state = DOWNLOAD_IDLE;
+        slot.entries[1].state = DOWNLOAD_IDLE;
+        Deliver();
+    }
+}
+
+TEST_F(ProbeL17Page, ADraggedRangeIsSearchedFromTheEarlierToTheLaterTime)
+{
+    page.MoveWindow(0, 0, 1024, 720);
+    const HTREEITEM gate2 = FindItem(page.m_Tree, page.m_Tree.GetRootItem(), L"Gate 2");
+    ASSERT_TRUE(gate2);
+    page.m_Tree.SelectItem(gate2);
+    page.m_MonthGrid.SetDate(29, 3, 2026);
+    struct Case
+    {
+        int hour, minute, second;          // the bar's current time
+        int anchorHour, anchorMinute, anchorSecond;
+        int64_t begin, end;                // seconds into the day
+    } cases[] = {
+        {10, 30, 0, 9, 0, 0, 9 * kHour, 10 * kHour + 1800},
+        {9, 0, 0, 10, 30, 0, 9 * kHour, 10 * kHour + 1800},
+    };
+    for (const Case& c : cases) {
+        page.m_TimeBar.SetHour(c.hour, c.minute);
+        page.m_TimeBar.SetMinute(c.minute, c.second);
+        page.m_TimeBar.m_Model.m_nAnchorHour = c.anchorHour;
+        page.m_TimeBar.m_Model.m_nAnchorMinute = c.anchorMinute;
+        page.m_TimeBar.m_Model.m_nAnchorSecond = c.anchorSecond;
+        DorvanClearPostedRequests(m_context->m_dorvan);
+        page.SendMessage(WM_USER + 546, 0, 0);
+        const std::vector<tagLogicMsg> searches = Posted(DORVAN_RECORD_SEARCH);
+        ASSERT_EQ(searches.size(), 1u) << c.hour;
+        EXPECT_EQ(searches[0].GetInt(RecordSearchField::kBegin), static_cast<int32_t>(kQueryDay + c.begin)) << c.hour;
+        EXPECT_EQ(searches[0].GetInt(RecordSearchField::kEnd), static_cast<int32_t>(kQueryDay + c.end)) << c.hour;
+        Deliver();
+    }
+}
+
+TEST(ProbeL17DownloadQueue, ARecordEndingAtTheStretchBeginIsKept)
+{
+    const uint32_t t = static_cast<uint32_t>(kQueryDay + 3 * kHour);
+    struct Case
+    {
+        uint32_t minEnd;
+        size_t kept;
+    } cases[] = {{t + 599, 1}, {t + 600, 1}, {t + 601, 0}, {0x80000000u, 0}};
+    for (const Case& c : cases) {
+        DownloadJobSlot slot;
+        const RecordFileInfo info = Info(t);   // ends at t + 600
+        slot.MergeSearchResults(&info, 1, 1, "D1", c.minEnd);
+        EXPECT_EQ(slot.entries.size(), c.kept) << c.minEnd;
+    }
+}
+
 // ------------------------------------------------------------------ snapshot
 
 constexpr int kPane = 0;
@@ -625,3 +713,116 @@ TEST_F(ProbeL17Snapshot, AnEntryOfADeviceNoLongerKnownEndsSilently)
 
 } // namespace
 } // namespace playbacktest
+
+#include "playback/tests/PlaybackWindowFixture.h"
+#include "playback/PbToolDlg.h"
+
+namespace {
+
+using namespace kavo::test;
+
+// The control bar's commands, each through the bar's own message map, reach
+// the playback window of the window table.
+class ProbeL17Bar : public pbwindow::PlaybackWindowRoads
+{
+protected:
+    CPbToolDlg& Bar() { return Dlg().m_PbTool; }
+};
+
+TEST_F(ProbeL17Bar, EachCommandActsOnThePlaybackWindow)
+{
+    PlayFirstRecording();
+    ASSERT_EQ(Dlg().m_panes[0].state, PANE_PLAYING);
+
+    Command(Bar(), CPbToolDlg::IDC_PBT_SLOW);
+    Run();
+    EXPECT_EQ(Dlg().m_panes[0].speedStep, 9) << "5059 slow";
+    Command(Bar(), CPbToolDlg::IDC_PBT_NEXT_FRAME);
+    Run();
+    EXPECT_EQ(Dlg().m_panes[0].speedStep, 100) << "5060 next frame";
+
+    DorvanClearPostedRequests(m_context->m_dorvan);
+    Command(Bar(), CPbToolDlg::IDC_PBT_CAPTURE);
+    Run();
+    EXPECT_EQ(Requests(DORVAN_LOG_CATCH_PICTURE).size(), 1u) << "5054 snapshot";
+
+    const int magnifier = Dlg().m_nMagnifier;
+    Command(Bar(), CPbToolDlg::IDC_PBT_MULTI);
+    Run();
+    EXPECT_NE(Dlg().m_nMagnifier, magnifier) << "5688 magnifier mode";
+    Command(Bar(), CPbToolDlg::IDC_PBT_MULTI);
+    Run();
+    EXPECT_EQ(Dlg().m_nMagnifier, magnifier);
+
+    Command(Bar(), CPbToolDlg::IDC_PBT_FULL_SCREEN);
+    Run();
+    EXPECT_EQ(m_container.m_bFullScreen, 1) << "5065 full screen";
+    Command(Bar(), CPbToolDlg::IDC_PBT_FULL_SCREEN);
+    Run();
+    EXPECT_EQ(m_container.m_bFullScreen, 0);
+}
+
+TEST_F(ProbeL17Bar, TheMeterIgnoresClicksBelowPlaying)
+{
+    SearchChannel(0);
+    ASSERT_LT(Dlg().m_panes[0].state, PANE_PLAYING);
+    Dlg().m_panes[0].volumeLevel = 12;
+    Click(Bar().GetSafeHwnd(), POINT{CPbToolDlg::kVolumeMeter.left + 30, 17});
+    Run();
+    EXPECT_EQ(Dlg().m_panes[0].volumeLevel, 12) << "state below 3: nothing";
+}
+
+// ----------------------------------------------------------- the container
+
+class ProbeL17Container : public pbwindow::PlaybackWindowRoads
+{
+};
+
+TEST_F(ProbeL17Container, EachRightByteOpensItsPageFirstAndEnablesOnlyItsTab)
+{
+    Click(m_container.m_CloseButton.GetSafeHwnd());
+    Run();
+    struct Case
+    {
+        bool all;
+        int byte;   // -1 none
+        int page;
+    } cases[] = {{false, 6, videoimp::PAGE_PLAYBACK}, {false, 7, videoimp::PAGE_DOWNLOAD},
+                 {false, 8, videoimp::PAGE_LOCAL},    {false, 9, videoimp::PAGE_ALARM_SEARCH},
+                 {true, -1, videoimp::PAGE_PLAYBACK}, {false, -1, videoimp::PAGE_NONE}};
+    for (const Case& c : cases) {
+        BYTE rights[28] = {};
+        if (c.byte >= 0)
+            rights[c.byte] = 1;
+        m_container.EnablePageButtons(c.all, rights);
+        m_container.ShowDefaultPage(c.all, rights);
+        m_container.ShowWindow(SW_SHOW);
+        Run();
+        EXPECT_EQ(m_container.m_nPage, c.page) << "byte " << c.byte << " all " << c.all;
+        for (int tab = 0; tab < 4; ++tab)
+            EXPECT_EQ(IsEnabled(m_container.m_Tabs[tab].GetSafeHwnd()), c.all || c.byte == 6 + tab)
+                << "byte " << c.byte << " all " << c.all << " tab " << tab;
+        Click(m_container.m_CloseButton.GetSafeHwnd());
+        Run();
+    }
+}
+
+TEST_F(ProbeL17Container, ThePlaybackTabShowsTheSlicePageWhileItStandsIn)
+{
+    Dlg().m_nSliceOpen = 1;
+    Click(m_container.m_Tabs[1].GetSafeHwnd());
+    Run();
+    Click(m_container.m_Tabs[0].GetSafeHwnd());
+    Run();
+    EXPECT_TRUE(m_container.m_SliceDlg.IsWindowVisible()) << "slice-open flag set";
+    EXPECT_FALSE(Dlg().IsWindowVisible());
+
+    // Closing while the slice page is shown returns to the playback page.
+    Click(m_container.m_CloseButton.GetSafeHwnd());
+    Run();
+    EXPECT_TRUE(m_container.IsWindowVisible()) << "the container stays open";
+    EXPECT_TRUE(Dlg().IsWindowVisible());
+    EXPECT_FALSE(m_container.m_SliceDlg.IsWindowVisible());
+}
+
+} // namespace
