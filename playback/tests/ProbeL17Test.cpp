@@ -99,6 +99,25 @@ TEST(ProbeL17MonthGrid, TheLastCellReturnsToTodayWhereverItIsHit)
     }
 }
 
+TEST(ProbeL17MonthGrid, ADoubleClickCommitsOnlyADayOfTheShownMonth)
+{
+    const ymtime::Cell day12 = ymtime::DayCell(12, ymtime::FirstWeekday(2026, 3));
+    struct Case
+    {
+        int x, y;
+        bool committed;
+    } cases[] = {{250, 149, false}, {230, 135, false}, {day12.left + 3, day12.top + 3, true}};
+    for (const Case& c : cases) {
+        CYMTimeSectionModel grid({2026, 3, 29});
+        EXPECT_EQ(grid.DoubleClick(c.x, c.y), c.committed) << c.x << "," << c.y;
+        EXPECT_EQ(grid.m_bCommitted, c.committed) << c.x << "," << c.y;
+        if (c.committed) {
+            EXPECT_EQ(grid.m_Committed.day, 12);
+            EXPECT_EQ(grid.m_nSelectedDay, 12);
+        }
+    }
+}
+
 // ------------------------------------------------------------------ time bar
 
 CHMTimeSectionModel Bar701()
@@ -601,6 +620,36 @@ TEST(ProbeL17DownloadQueue, ARecordEndingAtTheStretchBeginIsKept)
     }
 }
 
+TEST_F(ProbeL17Page, TheButtonsActOnlyByTheSelectionsStates)
+{
+    Batch(2);
+    Batch(0);
+    ASSERT_EQ(page.m_RecordList.GetItemCount(), 2);
+    page.m_tBegin = kQueryDay;
+    page.m_tEnd = kQueryDay + kDay - 1;
+    page.ShowPickers();
+    DownloadJobSlot& slot = page.m_Queue.Slot();
+    const int first = static_cast<int>(page.m_RecordList.GetItemData(0));
+    const int second = static_cast<int>(page.m_RecordList.GetItemData(1));
+
+    // End with nothing waiting or downloading selected: nothing.
+    page.m_RecordList.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+    DorvanClearPostedRequests(m_context->m_dorvan);
+    Command(1196);
+    EXPECT_EQ(slot.GetEntryState(first), DOWNLOAD_IDLE);
+    // Start with the first selected: it downloads.
+    Command(1050);
+    EXPECT_EQ(slot.GetEntryState(first), DOWNLOAD_RUNNING);
+    // Start with a downloading entry among the selection: nothing, the second stays idle.
+    page.m_RecordList.SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
+    Command(1050);
+    EXPECT_EQ(slot.GetEntryState(second), DOWNLOAD_IDLE);
+    // End with it selected: both stop (the idle one stays idle).
+    Command(1196);
+    EXPECT_EQ(slot.GetEntryState(first), DOWNLOAD_IDLE);
+    EXPECT_EQ(Posted(DORVAN_STOP_DOWNLOAD).size(), 1u);
+}
+
 // ------------------------------------------------------------------ snapshot
 
 constexpr int kPane = 0;
@@ -772,6 +821,50 @@ TEST_F(ProbeL17Bar, TheMeterIgnoresClicksBelowPlaying)
     EXPECT_EQ(Dlg().m_panes[0].volumeLevel, 12) << "state below 3: nothing";
 }
 
+// A download of a channel that a playback pane shows stops that pane first.
+TEST_F(ProbeL17Bar, StartingADownloadStopsOnlyThePanesShowingItsChannel)
+{
+    struct Case
+    {
+        int channel;
+        bool stopped;
+    } cases[] = {{2, false}, {0, true}};
+    for (const Case& c : cases) {
+        PlayFirstRecording();
+        ASSERT_EQ(Dlg().m_panes[0].channel, 0);
+        CVideoDownloadDlg& download = m_container.m_DownloadDlg;
+        download.m_strDownloadFolder = CString(kavo::ToWide((m_folder / "dl").string()).c_str());
+        download.m_strUserName = L"admin";
+        download.m_MonthGrid.SetDate(29, 3, 2026);
+        const HTREEITEM item = download.m_Tree.FindDeviceSubItem(
+            c.channel, GetOrgDirectory(m_context.get())->FindDevice("D1"), FL_NODE_CHANNEL);
+        ASSERT_TRUE(item);
+        download.m_Tree.SelectItem(item);
+        download.SendMessage(WM_USER + 527, 0, 0);
+        Run();
+        ASSERT_EQ(download.m_RecordList.GetItemCount(), 2) << c.channel;
+        download.m_tBegin = CTime(2026, 3, 29, 0, 0, 0).GetTime();
+        download.m_tEnd = CTime(2026, 3, 29, 23, 59, 59).GetTime();
+        download.ShowPickers();
+        download.m_RecordList.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+        DorvanClearPostedRequests(m_context->m_dorvan);
+        download.SendMessage(WM_COMMAND, MAKEWPARAM(10012, 0), 0);
+        EXPECT_EQ(Requests(DORVAN_START_DOWNLOAD).size(), 1u) << c.channel;
+        EXPECT_EQ(Requests(DORVAN_STOP_PLAYBACK).size(), c.stopped ? 1u : 0u) << "channel " << c.channel;
+        Run();
+        EXPECT_EQ(Dlg().m_panes[0].state == PANE_PLAYING, !c.stopped) << "channel " << c.channel;
+        download.m_nCloseAnswer = IDYES;
+        download.QueryClose();
+        Run();
+        DownloadPageRequest plain;
+        plain.kind = 2;
+        download.OpenPage(plain);
+        if (Dlg().m_panes[0].state == PANE_PLAYING)
+            Command(Dlg(), CPlaybackDlg::IDC_PB_STOP);
+        Run();
+    }
+}
+
 // ----------------------------------------------------------- the container
 
 class ProbeL17Container : public pbwindow::PlaybackWindowRoads
@@ -823,6 +916,67 @@ TEST_F(ProbeL17Container, ThePlaybackTabShowsTheSlicePageWhileItStandsIn)
     EXPECT_TRUE(m_container.IsWindowVisible()) << "the container stays open";
     EXPECT_TRUE(Dlg().IsWindowVisible());
     EXPECT_FALSE(m_container.m_SliceDlg.IsWindowVisible());
+}
+
+} // namespace
+
+#include "playback/PlaybackForRoomDlg.h"
+
+namespace {
+
+// The magnifier against the stand-in: placed at an unchanged top-left it is
+// not even shown.
+class ProbeL17Magnifier : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        auto world = std::make_shared<CSimWorld>();
+        world->SetUser({"admin", "admin", true, false, {}});
+        DorvanUseWorld(world);
+        tagDorvanSettings settings;
+        settings.answerDelayMs = 0;
+        settings.manualSteps = true;
+        DorvanSetSettings(settings);
+        tagContextParts parts;
+        m_context = std::make_unique<CCommonData>(parts);
+        ASSERT_TRUE(source.CreateEx(0, nullptr, L"pane", WS_POPUP | WS_VISIBLE, 100, 100, 352, 288, HWND(), HMENU()));
+        ASSERT_TRUE(room.CreateHidden(nullptr));
+    }
+    void TearDown() override
+    {
+        room.DestroyWindow();
+        source.DestroyWindow();
+        DorvanRunPending(m_context->m_dorvan);
+        m_context.reset();
+        DorvanSetSettings(tagDorvanSettings());
+    }
+    void Show(int x, int y)
+    {
+        room.ShowZoom(100, 60, "D1", 0, source.GetSafeHwnd(), x, y, 150, 120, 250, 180);
+        timers.Advance(10);
+    }
+
+    std::unique_ptr<CCommonData> m_context;
+    kavo::test::CManualTimers timers;
+    CWnd source;
+    CPlaybackForRoomDlg room;
+};
+
+TEST_F(ProbeL17Magnifier, AHiddenMagnifierReappearsOnlyWhereItsPlaceChanges)
+{
+    Show(300, 250);
+    ASSERT_TRUE(room.IsWindowVisible());
+    struct Case
+    {
+        int x, y;
+        bool shown;
+    } cases[] = {{300, 250, false}, {320, 250, true}};
+    for (const Case& c : cases) {
+        room.ShowWindow(SW_HIDE);
+        Show(c.x, c.y);
+        EXPECT_EQ(room.IsWindowVisible() != FALSE, c.shown) << c.x << "," << c.y;
+    }
 }
 
 } // namespace
