@@ -650,6 +650,53 @@ TEST_F(ProbeL17Page, TheButtonsActOnlyByTheSelectionsStates)
     EXPECT_EQ(Posted(DORVAN_STOP_DOWNLOAD).size(), 1u);
 }
 
+TEST_F(ProbeL17Page, TheBarMovesToABatchsFirstRecordEvenWhileHeld)
+{
+    page.MoveWindow(0, 0, 1024, 720);
+    ASSERT_EQ(page.m_TimeBar.m_Model.m_nHourWidth, 701);
+    page.m_TimeBar.SetHour(20, 0);
+    page.m_TimeBar.m_Model.m_uHoldUntil = 0xFFFFFFF0u;   // the operator's hand is on the bar
+    Batch(2);
+    EXPECT_EQ(page.m_TimeBar.m_Model.m_nHour, 1) << "the download page moves the handles unconditionally";
+}
+
+TEST_F(ProbeL17Page, ADoubleClickMarksOnlyAsTheOneSelectedRow)
+{
+    Batch(2);
+    Batch(0);
+    ASSERT_EQ(page.m_RecordList.GetItemCount(), 2);
+    page.m_tBegin = kQueryDay + 1 * kHour + 600;   // pickers narrower than the record
+    page.m_tEnd = kQueryDay + 1 * kHour + 1200;
+    page.ShowPickers();
+    DownloadJobSlot& slot = page.m_Queue.Slot();
+    const int first = static_cast<int>(page.m_RecordList.GetItemData(0));
+    DownloadQueueEntry before;
+    ASSERT_EQ(slot.GetEntryByKey(first, &before), 1);
+    CRect row;
+    ASSERT_TRUE(page.m_RecordList.GetItemRect(0, &row, LVIR_BOUNDS));
+    struct Case
+    {
+        bool both;
+        int state;
+    } cases[] = {{true, DOWNLOAD_IDLE}, {false, DOWNLOAD_RUNNING}};
+    for (const Case& c : cases) {
+        for (int i = 0; i < 2; ++i)
+            page.m_RecordList.SetItemState(i, (i == 0 || c.both) ? LVIS_SELECTED : 0, LVIS_SELECTED);
+        NMITEMACTIVATE note{};
+        note.hdr.hwndFrom = page.m_RecordList.GetSafeHwnd();
+        note.hdr.idFrom = 1015;
+        note.hdr.code = NM_DBLCLK;
+        note.iItem = 0;
+        note.ptAction = row.CenterPoint();
+        page.SendMessage(WM_NOTIFY, 1015, reinterpret_cast<LPARAM>(&note));
+        EXPECT_EQ(slot.GetEntryState(first), c.state) << (c.both ? "two rows selected" : "one row selected");
+    }
+    DownloadQueueEntry after;
+    ASSERT_EQ(slot.GetEntryByKey(first, &after), 1);
+    EXPECT_EQ(after.info.beginTime, before.info.beginTime) << "a double click does not narrow to the pickers";
+    EXPECT_EQ(after.info.endTime, before.info.endTime);
+}
+
 // ------------------------------------------------------------------ snapshot
 
 constexpr int kPane = 0;
