@@ -697,6 +697,33 @@ TEST_F(ProbeL17Page, ADoubleClickMarksOnlyAsTheOneSelectedRow)
     EXPECT_EQ(after.info.endTime, before.info.endTime);
 }
 
+TEST_F(ProbeL17Page, ASearchNeedsAChannelAndBothChoices)
+{
+    const HTREEITEM gate2 = FindItem(page.m_Tree, page.m_Tree.GetRootItem(), L"Gate 2");
+    ASSERT_TRUE(gate2);
+    struct Case
+    {
+        const char* name;
+        bool selectChannel;
+        int sourceItem, typeItem;
+        int askForChannel;   // lines "Please select which channel to download"
+    } cases[] = {
+        {"no tree selection", false, 0, 0, 1},
+        {"no source choice", true, -1, 0, 0},
+        {"no type choice", true, 0, -1, 0},
+    };
+    for (const Case& c : cases) {
+        page.m_Tree.SelectItem(c.selectChannel ? gate2 : HTREEITEM());
+        page.m_SourceCombo.SetCurSel(c.sourceItem);
+        page.m_TypeCombo.SetCurSel(c.typeItem);
+        page.m_Messages.Reset();
+        DorvanClearPostedRequests(m_context->m_dorvan);
+        page.SendMessage(WM_USER + 527, 0, 0);
+        EXPECT_TRUE(Posted(DORVAN_RECORD_SEARCH).empty()) << c.name;
+        EXPECT_EQ(Lines(L"Please select which channel to download"), c.askForChannel) << c.name;
+    }
+}
+
 // ------------------------------------------------------------------ snapshot
 
 constexpr int kPane = 0;
