@@ -660,7 +660,7 @@ TEST_F(ProbeL17Page, TheBarMovesToABatchsFirstRecordEvenWhileHeld)
     EXPECT_EQ(page.m_TimeBar.m_Model.m_nHour, 1) << "the download page moves the handles unconditionally";
 }
 
-TEST_F(ProbeL17Page, ADoubleClickMarksOnlyAsTheOneSelectedRow)
+TEST_F(ProbeL17Page, ADoubleClickMarksOnlyWhenOneRowIsSelected)
 {
     Batch(2);
     Batch(0);
