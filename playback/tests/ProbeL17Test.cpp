@@ -7,6 +7,7 @@
 #include "playback/tests/PlaybackQueryFixture.h"
 #include "playback/tests/PlaybackSaveSettings.h"
 #include "platform/testing/WinTest.h"
+#include "platform/testing/Pump.h"
 
 #include <cstring>
 #include <filesystem>
@@ -721,6 +722,45 @@ TEST_F(ProbeL17Page, ASearchNeedsAChannelAndBothChoices)
         page.SendMessage(WM_USER + 527, 0, 0);
         EXPECT_TRUE(Posted(DORVAN_RECORD_SEARCH).empty()) << c.name;
         EXPECT_EQ(Lines(L"Please select which channel to download"), c.askForChannel) << c.name;
+    }
+}
+
+TEST_F(ProbeL17Page, EnterSearchesTheTreeUnlessTheTreeHasTheFocusAndEscapeIsSwallowed)
+{
+    page.ShowWindow(SW_SHOW);
+    host.ShowWindow(SW_SHOW);
+    host.SetForegroundWindow();
+    kavo::test::PumpEvents();
+    const HTREEITEM gate1 = FindItem(page.m_Tree, page.m_Tree.GetRootItem(), L"Gate 1");
+    ASSERT_TRUE(gate1);
+    page.m_TreeSearchText.SetWindowText(L"Lobby");
+    struct Case
+    {
+        const char* name;
+        bool treeFocused;
+        UINT key;
+        const wchar_t* selected;
+    } cases[] = {
+        {"Enter in the search text", false, VK_RETURN, L"Lobby"},
+        {"Enter in the tree", true, VK_RETURN, L"Gate 1"},
+        {"Escape", false, VK_ESCAPE, L"Gate 1"},
+    };
+    for (const Case& c : cases) {
+        page.m_Tree.SelectItem(gate1);
+        CWnd& focus = c.treeFocused ? static_cast<CWnd&>(page.m_Tree) : static_cast<CWnd&>(page.m_TreeSearchText);
+        focus.SetFocus();
+        kavo::test::PumpEvents();
+        const CWnd* focused = CWnd::GetFocus();
+        ASSERT_TRUE(focused && (focused->GetSafeHwnd() == focus.GetSafeHwnd() ||
+                                ::IsChild(focus.GetSafeHwnd(), focused->GetSafeHwnd())))
+            << c.name << ": the focus did not move";
+        MSG msg{};
+        msg.hwnd = focus.GetSafeHwnd();
+        msg.message = WM_KEYDOWN;
+        msg.wParam = c.key;
+        EXPECT_TRUE(CWnd::WalkPreTranslateTree(page.GetSafeHwnd(), &msg)) << c.name << ": swallowed";
+        const HTREEITEM now = page.m_Tree.GetSelectedItem();
+        EXPECT_EQ(now ? std::wstring(page.m_Tree.GetItemText(now).GetString()) : std::wstring(), c.selected) << c.name;
     }
 }
 
