@@ -764,6 +764,27 @@ TEST_F(ProbeL17Page, EnterSearchesTheTreeUnlessTheTreeHasTheFocusAndEscapeIsSwal
     }
 }
 
+TEST_F(ProbeL17Page, WaitingAndDownloadingEntriesAreListedFirst)
+{
+    Batch(2);   // 01:00 and 02:00
+    Batch(0);
+    ASSERT_EQ(page.m_RecordList.GetItemCount(), 2);
+    page.m_tBegin = kQueryDay;
+    page.m_tEnd = kQueryDay + kDay - 1;
+    page.ShowPickers();
+    for (int i = 0; i < 2; ++i)
+        page.m_RecordList.SetItemState(i, i == 1 ? LVIS_SELECTED : 0, LVIS_SELECTED);
+    ASSERT_EQ(page.m_RecordList.GetItemText(1, 3), CString(L"02:00:00"));
+    Command(10012);
+    Batch(1);   // 03:00, idle
+    Batch(0);
+    ASSERT_EQ(page.m_RecordList.GetItemCount(), 3);
+    const wchar_t* order[] = {L"02:00:00", L"01:00:00", L"03:00:00"};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(std::wstring(page.m_RecordList.GetItemText(i, 3).GetString()), order[i]) << "row " << i;
+    EXPECT_EQ(std::wstring(page.m_RecordList.GetItemText(0, 0).GetString()), L"1") << "rows numbered from 1";
+}
+
 // ------------------------------------------------------------------ snapshot
 
 constexpr int kPane = 0;
@@ -976,6 +997,36 @@ TEST_F(ProbeL17Bar, StartingADownloadStopsOnlyThePanesShowingItsChannel)
         if (Dlg().m_panes[0].state == PANE_PLAYING)
             Command(Dlg(), CPlaybackDlg::IDC_PB_STOP);
         Run();
+    }
+}
+
+// A search answer selects the download list's row at the index of the
+// playback list's first selected row, or row 0 when there is none.
+TEST_F(ProbeL17Bar, AnAnswerSelectsTheRowThePlaybackListHasSelected)
+{
+    SearchChannel(0);
+    ASSERT_EQ(Dlg().m_RecordList.GetItemCount(), 2);
+    CVideoDownloadDlg& download = m_container.m_DownloadDlg;
+    download.m_MonthGrid.SetDate(29, 3, 2026);
+    const HTREEITEM item =
+        download.m_Tree.FindDeviceSubItem(0, GetOrgDirectory(m_context.get())->FindDevice("D1"), FL_NODE_CHANNEL);
+    ASSERT_TRUE(item);
+    download.m_Tree.SelectItem(item);
+    struct Case
+    {
+        int playbackSelected;   // -1 none
+        int downloadSelected;
+    } cases[] = {{1, 1}, {0, 0}, {-1, 0}};
+    for (const Case& c : cases) {
+        for (int i = 0; i < 2; ++i)
+            Dlg().m_RecordList.SetItemState(i, i == c.playbackSelected ? LVIS_SELECTED : 0, LVIS_SELECTED);
+        download.SendMessage(WM_USER + 527, 0, 0);
+        Run();
+        ASSERT_EQ(download.m_RecordList.GetItemCount(), 2) << c.playbackSelected;
+        for (int i = 0; i < 2; ++i)
+            EXPECT_EQ((download.m_RecordList.GetItemState(i, LVIS_SELECTED) & LVIS_SELECTED) != 0,
+                      i == c.downloadSelected)
+                << "playback row " << c.playbackSelected << ", download row " << i;
     }
 }
 
