@@ -427,6 +427,27 @@ TEST_F(PlaybackMagnifier, AMouseMoveDragsTheRegionAndStopsItAtThePaneEdges)
     EXPECT_EQ(rect.bottom, 61);
 }
 
+// Placed at the top-left it already has, a hidden magnifier is not even shown.
+TEST_F(PlaybackMagnifier, AHiddenMagnifierReappearsOnlyWhereItsPlaceChanges)
+{
+    const auto showAt = [this](int x, int y) {
+        room.ShowZoom(100, 60, "D1", 0, source.GetSafeHwnd(), x, y, 150, 120, 250, 180);
+        timers.Advance(10);
+    };
+    showAt(300, 250);
+    ASSERT_TRUE(room.IsWindowVisible());
+    struct Case
+    {
+        int x, y;
+        bool shown;
+    } cases[] = {{300, 250, false}, {320, 250, true}};
+    for (const Case& c : cases) {
+        room.ShowWindow(SW_HIDE);
+        showAt(c.x, c.y);
+        EXPECT_EQ(room.IsWindowVisible() != FALSE, c.shown) << c.x << "," << c.y;
+    }
+}
+
 } // namespace
 
 namespace {
