@@ -229,7 +229,6 @@ private:
     bool StepOutputs(tagActiveAlarm& entry, DWORD now);
     bool StepVideo(tagActiveAlarm& entry, DWORD now);
     bool IsVideoHeldByTalk(const tagActiveAlarm& entry);
-    void OutputsOff(const tagActiveAlarm& entry);
     void PlayAlarmSound(const wchar_t* path);
     void StopAlarmSound();
     bool OtherSoundLoops(const tagActiveAlarm* except) const;

@@ -160,13 +160,6 @@ bool CAlarmEngine::StepSound(tagActiveAlarm& entry, DWORD now)
     return finished;
 }
 
-void CAlarmEngine::OutputsOff(const tagActiveAlarm& entry)
-{
-    // Only a running alarm switched its outputs on.
-    if (entry.state == kLinkRunning)
-        SwitchOutputs(entry.channels, false);
-}
-
 bool CAlarmEngine::StepOutputs(tagActiveAlarm& entry, DWORD now)
 {
     bool finished = false;
@@ -180,7 +173,7 @@ bool CAlarmEngine::StepOutputs(tagActiveAlarm& entry, DWORD now)
         finished = Elapsed(now, entry.startTick, static_cast<DWORD>(entry.duration) * 1000);
     }
     if (finished)
-        OutputsOff(entry);
+        SwitchOutputs(entry.channels, false);
     return finished;
 }
 
@@ -246,7 +239,7 @@ void CAlarmEngine::RunEndActions(const tagActiveAlarm& entry)
     if (entry.linkage == kLinkSound)
         ReleaseAlarmSound(nullptr);
     else if (entry.linkage == kLinkOutputs)
-        OutputsOff(entry);
+        SwitchOutputs(entry.channels, false);
     else if (entry.linkage == kLinkRecord)
         StopAlarmRecordings(entry);
 }
@@ -294,7 +287,7 @@ void CAlarmEngine::EndAllAlarms(int kind)
         if (entry.linkage == kLinkSound) {
             ReleaseAlarmSound(nullptr);
         } else if (entry.linkage == kLinkOutputs || entry.linkage == kLinkRecord) {
-            OutputsOff(entry);
+            SwitchOutputs(entry.channels, false);
             StopAlarmRecordings(entry);
         }
     }
@@ -313,7 +306,7 @@ void CAlarmEngine::CleanUpActive()
         if (entry.linkage == kLinkSound)
             ReleaseAlarmSound(nullptr);
         else if (entry.linkage == kLinkOutputs)
-            OutputsOff(entry);
+            SwitchOutputs(entry.channels, false);
     }
 }
 

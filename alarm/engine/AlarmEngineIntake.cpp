@@ -294,12 +294,11 @@ void CAlarmEngine::OnAlarmEvent(const tagAlarmCommand& command)
         return;
     }
     LogEvent(command, "raised");
-    // A show-only or ended event (a linkage preview) shows what the rule
-    // links without switching outputs or starting recordings.
-    const bool acts = command.valid == kLinkRunning;
+    // A show-only event (a linkage preview) runs the linkage like a device's
+    // alarm; its state only keeps device ends away and lets sound and
+    // outputs lapse after 10 s.
     CleanUpActive();
-    if (acts)
-        RestartRecordings(command, rule);
+    RestartRecordings(command, rule);
     if (IsAlarmActive(id.c_str(), command.channel, kind, command.deviceClass) == 1)
         return;
 
@@ -342,8 +341,7 @@ void CAlarmEngine::OnAlarmEvent(const tagAlarmCommand& command)
             entry.extra = triple.extra;
             entry.channels = rule.channels;
             lastAdded = &entry;
-            if (acts)
-                SwitchOutputs(rule.channels, true);
+            SwitchOutputs(rule.channels, true);
         }
         if (GetGlobalRecord(key, triple) == 1) {
             tagActiveAlarm& entry = AddActive(command, kind, kLinkRecord);
@@ -353,7 +351,7 @@ void CAlarmEngine::OnAlarmEvent(const tagAlarmCommand& command)
             entry.channels = rule.channels;
             lastAdded = &entry;
             const int minutes = triple.duration;
-            if (acts && m_links.isInAlarmRecordPlan &&
+            if (m_links.isInAlarmRecordPlan &&
                 m_links.isInAlarmRecordPlan(id.c_str(), RecordPlanKind(kind), command.channel) == 1) {
                 for (const tagRelateChannel& linked : std::vector<tagRelateChannel>(rule.channels))
                     if ((linked.nparam2 & kLinkRecordBit) != 0)

@@ -14,6 +14,7 @@
 #include "organisation/model/OrganizationDirectory.h"
 #include "core/events/WorkerReports.h"
 #include "platform/dorvan/DorvanSetup.h"
+#include "platform/dorvan/DorvanTest.h"
 #include "platform/testing/WinTest.h"
 #include "platform/win/Clock.h"
 #include "platform/win/Sound.h"
@@ -195,6 +196,39 @@ TEST_F(AlarmEngineEndToEnd, AScheduledAlarmOnAnArmedSourceRunsItsLinkageUntilThe
     EXPECT_TRUE(calls[1].path.empty()) << "the sound stops when the alarm's linkage ends";
     EXPECT_EQ(Requests(DORVAN_SWITCH_OUTPUT), (std::vector<int>{1, 0}));
     EXPECT_TRUE(Engine().ActiveAlarms().empty());
+}
+
+// The alarm centre's linkage preview is an alarm shown only (valid 0): the
+// linked camera's light goes on at the device like a real alarm's and off
+// again 10 s later, together with the sound.
+TEST_F(AlarmEngineEndToEnd, ALinkagePreviewLightsTheLinkedCameraForTenSeconds)
+{
+    LogIn();
+    GiveConfiguration(Engine());
+    tagAlarmCommand preview{};
+    preview.type = kCmdAlarmEvent;
+    preview.param1 = 3;
+    preview.param2 = 1;
+    std::strcpy(preview.deviceId, "D1");
+    std::strcpy(preview.timeText, "2027-01-15 08:00:00");
+    std::strcpy(preview.tag, "yuyan");
+    preview.channel = 1;
+    preview.valid = 0;
+    preview.deviceClass = 1;
+    m_context->PushAlarmEvent(preview);
+    Settle();
+    EXPECT_TRUE(DorvanChannelState(m_context->m_dorvan, "D1", 0).light);
+    ASSERT_EQ(kavo::CSoundHook::Calls().size(), 1u);
+
+    kavo::CClock::Advance(9999);
+    Settle();
+    EXPECT_TRUE(DorvanChannelState(m_context->m_dorvan, "D1", 0).light);
+    kavo::CClock::Advance(1);
+    Settle();
+    EXPECT_FALSE(DorvanChannelState(m_context->m_dorvan, "D1", 0).light);
+    const std::vector<kavo::tagSoundCall> calls = kavo::CSoundHook::Calls();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_TRUE(calls[1].path.empty());
 }
 
 // The operator makes the rule in the linkage editor: Gate 2's video loss

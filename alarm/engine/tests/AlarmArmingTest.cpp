@@ -345,3 +345,120 @@ TEST_F(AlarmEngineHarness, RebuildCommandsHandOutTheFirstFreeIdsAfterTheSavedOne
 }
 
 } // namespace
+
+namespace {
+
+// The tree arming record: class 2 for an alarm host, 3 for a bank-terminal
+// unit, 1 otherwise; the channel as given; on only when on is 1.
+TEST_F(AlarmEngineHarness, TreeArmingRecordTakesClassFromTheSourceKindAndOnOnlyFromOne)
+{
+    struct Case
+    {
+        const char* device;
+        int channel;
+        int devtype;
+        int code;
+        int on;
+        const char* arming;
+    };
+    const Case cases[] = {
+        {"H1", 4, kSourceAlarmHost, kAlarmInput, 1, "H1/4/2/2/on"},
+        {"U2", 3, kSourceIdms, 401, 1, "U2/3/401/3/on"},
+        {"D7", -1, kSourceDevice, kAlarmMotion, 1, "D7/-1/3/1/on"},
+        {"D7", 2, kSourceInput, kAlarmInput, 1, "D7/2/2/1/on"},
+        {"D7", 1, kSourceChannel, kAlarmCover, 2, "D7/1/4/1/off"},
+        {"D7", 1, kSourceChannel, kAlarmCover, 0, "D7/1/4/1/off"},
+    };
+    for (const Case& c : cases) {
+        m_module.armings.clear();
+        EXPECT_EQ(m_engine->SetTreeArm(c.device, c.channel, c.devtype, c.code, c.on, false), 0);
+        EXPECT_EQ(m_module.armings, std::vector<std::string>{c.arming});
+    }
+}
+
+// A kept arming of a bank-terminal unit sets its 0x10000 flag to on whatever
+// the code, and only an iDms code touches a sub-alarm byte.
+TEST_F(AlarmEngineHarness, KeptBankTerminalArmingSetsTheInputFlagForEveryCode)
+{
+    struct Step
+    {
+        int code;
+        int on;
+    };
+    struct Case
+    {
+        const char* unit;
+        std::vector<Step> steps;
+        std::vector<std::string> rearmed;
+    };
+    // Task 1000 lives on through the cases: each case arms a unit of its own.
+    const Case cases[] = {
+        {"U2", {{105, 1}, {401, 1}}, {"U2/3/2/3/on", "U2/3/105/3/on", "U2/3/401/3/on"}},
+        {"U3", {{105, 1}, {401, 1}, {105, 0}}, {}},
+        {"U4", {{105, 1}, {401, 1}, {105, 0}, {kAlarmMotion, 1}}, {"U4/3/2/3/on", "U4/3/401/3/on"}},
+        {"U5", {{401, 1}, {kAlarmMotion, 0}}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.unit);
+        for (const Step& step : c.steps)
+            m_engine->SetTreeArm(c.unit, 3, kSourceIdms, step.code, step.on, true);
+        m_module.armings.clear();
+        Run(kCmdRearmAll);
+        std::vector<std::string> mine;
+        for (const std::string& line : m_module.armings)
+            if (line.rfind(std::string(c.unit) + "/", 0) == 0)
+                mine.push_back(line);
+        EXPECT_EQ(mine, c.rearmed);
+    }
+}
+
+// The switching commands carry their id and value into their reports, which
+// set the menu check marks and the alarm centre's lists.
+TEST_F(AlarmEngineHarness, SwitchingReportsCarryTheIdAndTheValueGiven)
+{
+    struct Case
+    {
+        int command;
+        int param1;
+        int param2;
+        const char* report;
+    };
+    const Case cases[] = {
+        {kCmdSwitchTask, 1, 1, "1530/1/1"},         {kCmdSwitchTask, 3, 0, "1530/3/0"},
+        {kCmdReportTreeTask, 0, 1, "1530/1000/1"},  {kCmdReportTreeTask, 0, 0, "1530/1000/0"},
+        {kCmdShowTask, 1, 7, "1549/1/7"},           {kCmdRestartTask, 3, 0, "1530/3/1"},
+        {kCmdSwitchPlan, 4, 1, "1542/4/1"},         {kCmdSwitchPlan, 4, 0, "1542/4/0"},
+    };
+    m_engine->SetTaskList(ArmingTasks());
+    StoppedNightPlan(*m_engine);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.report);
+        TakeReports();
+        Run(c.command, c.param1, c.param2);
+        std::vector<std::string> reports;
+        for (const tagReport& report : TakeReports())
+            if (report.code != DORVAN_ALARM_STATES_CHANGED)
+                reports.push_back(Join({std::to_string(report.code), std::to_string(report.alarm.param1),
+                                        std::to_string(report.target)}));
+        EXPECT_EQ(reports, std::vector<std::string>{c.report});
+    }
+}
+
+// Re-arming arms an alarm host of a running task as the whole host
+// (channel -1, class 2) and logs every running plan and task.
+TEST_F(AlarmEngineHarness, RearmingArmsAnAlarmHostAsTheWholeHostAndLogsRunningPlans)
+{
+    tagAlarmTask task = MakeTask(5, L"Host", 0);
+    task.used = 1;
+    task.channels.push_back(Source("H1", 4, kSourceAlarmHost, kArmInput));
+    m_engine->SetTaskList({{5, task}});
+    tagAlarmPlan plan;
+    plan.id = 8;
+    plan.used = 1;
+    m_engine->SetPlanList({{8, plan}});
+    Run(kCmdRearmAll);
+    EXPECT_EQ(m_module.armings, (std::vector<std::string>{"reset", "H1/-1/2/2/on"}));
+    EXPECT_EQ(RequestCodes(), (std::vector<int>{kLogPlanStarted, kLogTaskStarted}));
+}
+
+} // namespace

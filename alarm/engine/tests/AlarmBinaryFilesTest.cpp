@@ -413,3 +413,50 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
+
+namespace {
+
+// Relations outside 1..1999 get no slot (the header still counts every staged
+// one), channels outside 1..9999 are neither written nor counted, and a read
+// relation outside the range is dropped while reading goes on.
+TEST_F(AlarmBinaryFiles, RelationAndChannelIdsOutsideTheirRangesAreLeftOut)
+{
+    const std::filesystem::path path = m_folder.Path() / "u-Relation.kavoa";
+    AlarmRelateList relations(3);
+    relations[0].id = 0;
+    relations[1].id = 5;
+    relations[2].id = 2000;
+    for (int id : {0, 3, 10000}) {
+        tagRelateChannel channel;
+        channel.id = id;
+        relations[1].channels.push_back(channel);
+    }
+    {
+        CAlarmRelateFileInOut file;
+        file.m_nMode = kFileModeWrite;
+        ASSERT_TRUE(file.Open(path.wstring().c_str(), L"wb+"));
+        file.StageFrom(relations);
+        EXPECT_TRUE(file.Save());
+        file.Close();
+    }
+    std::string bytes = ReadBytes(path);
+    ASSERT_EQ(bytes.size(), 2084u + 124 + 148);
+    EXPECT_EQ(Int32At(bytes, 32), 5) << "slot 0";
+    EXPECT_EQ(Int32At(bytes, 36), 0) << "slot 1 empty";
+    EXPECT_EQ(Int32At(bytes, 2080), 3) << "the count of staged relations";
+    EXPECT_EQ(Int32At(bytes, 2084 + 120), 1) << "one channel counted";
+
+    const int32_t outside = 2500;
+    std::memcpy(bytes.data() + 2084, &outside, sizeof outside);
+    WriteBytes(path, bytes);
+    CAlarmRelateFileInOut reader;
+    reader.m_nMode = kFileModeRead;
+    ASSERT_TRUE(reader.Open(path.wstring().c_str(), L"rb+"));
+    EXPECT_TRUE(reader.Load()) << "a slot was read";
+    AlarmRelateList read = relations;
+    reader.CommitTo(read);
+    reader.Close();
+    EXPECT_TRUE(read.empty());
+}
+
+} // namespace

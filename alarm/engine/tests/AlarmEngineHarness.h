@@ -105,7 +105,10 @@ public:
         links.alarmLinkageCall = [this](int channel, const char* id, int value, int64_t time) {
             return channel < 0 ? -1 : m_module.AlarmLinkageCall(id, channel, value, time);
         };
-        links.isInAlarmRecordPlan = [this](const char*, int, int) { return m_inRecordPlan; };
+        links.isInAlarmRecordPlan = [this](const char* id, int kind, int channel) {
+            m_planQueries.push_back(Join({id, std::to_string(kind), std::to_string(channel)}));
+            return m_inRecordPlan;
+        };
         links.setEngineRecording = [this](bool on) { return std::exchange(m_engineRecording, on); };
         links.playSound = [this](LPCWSTR path, DWORD flags) {
             m_sounds.push_back(path ? std::wstring(path) + L"|" + std::to_wstring(flags) : L"stop");
@@ -170,6 +173,8 @@ public:
     CArmingDorvan m_module;
     std::unique_ptr<CAlarmEngine> m_engine;
     int m_inRecordPlan = 1;
+    // Each question to the recording plan: device id, recording kind, channel.
+    std::vector<std::string> m_planQueries;
     bool m_engineRecording = false;
     std::vector<std::wstring> m_sounds;
     bool m_wasLoaded = false;

@@ -142,10 +142,10 @@ INSTANTIATE_TEST_SUITE_P(
                    {"1536/3", "1536/4", "1536/2", "1536/5", "1545"},
                    {DORVAN_PTZ_PRESET, DORVAN_SWITCH_OUTPUT, DORVAN_SWITCH_OUTPUT, DORVAN_START_SERVICE_RECORDING},
                    {kLinkSound, kLinkVideo, kLinkOutputs, kLinkRecord}},
-        IntakeCase{"PreviewShowsWithoutOutputsOrRecording",
+        IntakeCase{"PreviewRunsEveryLinkageAsShownOnly",
                    Event("D1", 1, kAlarmMotion, kClassEncoder, 1, 0),
                    {"1536/3", "1536/4", "1536/2", "1536/5", "1545"},
-                   {DORVAN_PTZ_PRESET},
+                   {DORVAN_PTZ_PRESET, DORVAN_SWITCH_OUTPUT, DORVAN_SWITCH_OUTPUT, DORVAN_START_SERVICE_RECORDING},
                    {kLinkSound, kLinkVideo, kLinkOutputs, kLinkRecord}},
         IntakeCase{"NoRuleNoReport", Event("D9", 1, kAlarmMotion, kClassEncoder), {}, {}, {}},
         IntakeCase{"OtherChannelNoRule", Event("D1", 2, kAlarmMotion, kClassEncoder), {}, {}, {}},
@@ -515,6 +515,59 @@ TEST_F(AlarmLinkage, AnAlarmOnlyShownLoopsItsSoundForTenSecondsAndTheNextAlarmCl
     EXPECT_EQ(m_engine->ActiveAlarms()[0].channel, 2);
 }
 
+// A shown-only alarm (a linkage preview) switches its outputs on like a
+// running one and off again after 10 s or at the next alarm's clean-up; an
+// alarm recording it started runs on after the clean-up.
+TEST_F(AlarmLinkage, AShownOnlyAlarmSwitchesItsOutputsOnAndOffAgain)
+{
+    struct Case
+    {
+        const char* name;
+        int actions;
+        bool byNextAlarm;
+        std::vector<std::string> onRaise;
+        std::vector<std::string> atEnd;
+        std::vector<std::string> endReports;
+    };
+    const Case cases[] = {
+        {"OutputsLapseAfterTenSeconds", 0x4, false, {"608/1"}, {"608/0"}, {}},
+        {"OutputsEndAtTheNextAlarm", 0x4, true, {"608/1"}, {"608/0"}, {"1551/6", "1536/4"}},
+        {"RecordingRunsOnAfterTheNextAlarm", 0x40, true, {"212"}, {}, {"1551/7", "1536/4"}},
+    };
+    auto requests = [this] {
+        std::vector<std::string> sent;
+        for (const tagLogicMsg& request : m_module.Requests())
+            sent.push_back(request.code == DORVAN_SWITCH_OUTPUT ? Join({"608", std::to_string(request.GetInt(8))})
+                                                                 : std::to_string(request.code));
+        m_module.ClearRequests();
+        return sent;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_module.recordStatus = {};
+        m_engine->SetRelationList({Rule("D1", 1, 3, kKindMotion, 0, {Linked(11, "D2", 3, "", 0x1 | 0x8)}),
+                                   Rule("D9", 1, 3, kKindMotion, 0x4, {})});
+        m_engine->SetGlobalAlarmList({Global(kKindMotion, c.actions)});
+        Raise(Event("D1", 1, kAlarmMotion, kClassEncoder, 1, 0));
+        EXPECT_EQ(requests(), c.onRaise);
+        ASSERT_EQ(m_engine->ActiveAlarms().size(), 1u);
+        m_module.recordStatus.recording = 1;
+        m_module.recordStatus.kind = 3;
+        TakeReports();
+        if (c.byNextAlarm) {
+            Raise(Event("D9", 1, kAlarmMotion, kClassEncoder));
+        } else {
+            Advance(9999);
+            EXPECT_TRUE(requests().empty());
+            Advance(1);
+        }
+        EXPECT_EQ(requests(), c.atEnd);
+        EXPECT_EQ(Codes(TakeReports()), c.endReports);
+        EXPECT_TRUE(m_module.linkageCalls.empty());
+        EXPECT_TRUE(m_engine->ActiveAlarms().empty());
+    }
+}
+
 TEST_F(AlarmLinkage, StopSoundSilencesTheLoopAndAnEndWithValidZeroEndsNothing)
 {
     m_engine->SetRelationList(SoundRules());
@@ -541,21 +594,28 @@ TEST_F(AlarmLinkage, EndingARecordingLinkageLeavesAPlanRecordingRunning)
 }
 
 // A second alarm records again for every linked channel of its rule while a
-// recording linkage runs, then once more for its own recording linkage.
+// recording linkage runs, then once more for its own recording linkage; a
+// shown-only second alarm (valid 0) does the same.
 TEST_F(AlarmLinkage, ANewAlarmRecordsForARunningRecordingLinkageAndForItsOwn)
 {
     m_engine->SetRelationList({Rule("D1", 1, 3, kKindMotion, 0, {Linked(11, "D2", 3, "", 0x8)}),
                                Rule("D1", 2, 3, kKindMotion, 0, {Linked(12, "D3", 4, "", 0x8)})});
     m_engine->SetGlobalAlarmList({Global(kKindMotion, 0x40)});
-    Raise(Event("D1", 1, kAlarmMotion, kClassEncoder));
-    ASSERT_EQ(RequestCodes(), std::vector<int>{DORVAN_START_SERVICE_RECORDING});
-    m_module.ClearRequests();
-    Raise(Event("D1", 2, kAlarmMotion, kClassEncoder));
-    const std::vector<tagLogicMsg> starts = m_module.Requests();
-    ASSERT_EQ(RequestCodes(), (std::vector<int>{DORVAN_START_SERVICE_RECORDING, DORVAN_START_SERVICE_RECORDING}));
-    EXPECT_EQ(starts[0].GetDeviceId(), "D3");
-    EXPECT_EQ(starts[1].GetDeviceId(), "D3");
-    EXPECT_EQ(Linkages(), (std::vector<int>{kLinkRecord, kLinkRecord}));
+    for (int valid : {1, 0}) {
+        SCOPED_TRACE(valid);
+        Run(kCmdEndAlarms, 0);
+        m_module.ClearRequests();
+        Raise(Event("D1", 1, kAlarmMotion, kClassEncoder));
+        ASSERT_EQ(RequestCodes(), std::vector<int>{DORVAN_START_SERVICE_RECORDING});
+        m_module.ClearRequests();
+        Raise(Event("D1", 2, kAlarmMotion, kClassEncoder, 1, valid));
+        const std::vector<tagLogicMsg> starts = m_module.Requests();
+        ASSERT_EQ(RequestCodes(),
+                  (std::vector<int>{DORVAN_START_SERVICE_RECORDING, DORVAN_START_SERVICE_RECORDING}));
+        EXPECT_EQ(starts[0].GetDeviceId(), "D3");
+        EXPECT_EQ(starts[1].GetDeviceId(), "D3");
+        EXPECT_EQ(Linkages(), (std::vector<int>{kLinkRecord, kLinkRecord}));
+    }
 }
 
 TEST_F(AlarmLinkage, OutputsSwitchLightThenFirstThenSecondAuxiliaryAndStopAllSwitchesThemOff)
@@ -649,5 +709,253 @@ INSTANTIATE_TEST_SUITE_P(
                       RelationCase{"DeviceOtherChannelDiffers", "X1", 1, 3, 4, 3, 5, false},
                       RelationCase{"NullDeviceId", nullptr, 1, 5, 0, 1, 0, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+// The recording plan is asked with the recording kind of the alarm's kind
+// (2 loss, 3 cover, 1 motion, 4 input, else 0) and the source's channel.
+TEST_F(AlarmLinkage, TheRecordingPlanIsAskedWithTheRecordingKindOfTheAlarmAndTheSourceChannel)
+{
+    struct Case
+    {
+        int code;
+        int kind;
+        int devtype;
+        int ruleChannel;
+        const char* query;
+    };
+    const Case cases[] = {
+        {kAlarmVideoLoss, kKindVideoLoss, 3, 1, "D1/2/1"}, {kAlarmCover, kKindCover, 3, 1, "D1/3/1"},
+        {kAlarmMotion, kKindMotion, 3, 1, "D1/1/1"},       {kAlarmInput, kKindInput, 4, 1, "D1/4/1"},
+        {kAlarmDisconnect, kKindDisconnect, 2, 0, "D1/0/1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        Run(kCmdEndAlarms, 0);
+        m_planQueries.clear();
+        m_engine->SetRelationList({Rule("D1", c.ruleChannel, c.devtype, c.kind, 0, {Linked(1, "D2", 3, "", 0x8)})});
+        m_engine->SetGlobalAlarmList({Global(c.kind, 0x40)});
+        Raise(Event("D1", 1, c.code, kClassEncoder));
+        EXPECT_EQ(m_planQueries, std::vector<std::string>{c.query});
+    }
+}
+
+// Key of the global setting: class 2 turns only key 4 into 6, class 3 turns
+// every key but 5 into 7; the rule's own key holds otherwise.
+TEST_F(AlarmLinkage, TheGlobalKeyOfHostAndBankTerminalDisconnectionsStaysFive)
+{
+    struct Case
+    {
+        const char* name;
+        int deviceClass;
+        int code;
+        int alarmChannel;
+        int ruleDevtype;
+        int ruleChannel;
+        int ruleKind;
+        int soundKey;
+        bool sound;
+    };
+    const Case cases[] = {
+        {"HostDisconnectionKey5", kClassAlarmHost, kAlarmDisconnect, 0, 6, 0, kKindDisconnect, 5, true},
+        {"HostDisconnectionNotKey6", kClassAlarmHost, kAlarmDisconnect, 0, 6, 0, kKindDisconnect, 6, false},
+        {"BankDisconnectionKey5", kClassIdms, kAlarmDisconnect, -1, 7, -1, kKindDisconnect, 5, true},
+        {"BankDisconnectionNotKey7", kClassIdms, kAlarmDisconnect, -1, 7, -1, kKindDisconnect, 7, false},
+        {"DeviceInputKey4", kClassEncoder, kAlarmInput, 2, 4, 2, kKindInput, 4, true},
+        {"DeviceInputNotKey6", kClassEncoder, kAlarmInput, 2, 4, 2, kKindInput, 6, false},
+        {"HostMotionKey3", kClassAlarmHost, kAlarmMotion, 2, 5, 2, kKindMotion, 3, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Run(kCmdEndAlarms, 0);
+        m_engine->SetRelationList({Rule("X1", c.ruleChannel, c.ruleDevtype, c.ruleKind, 0x1, {})});
+        m_engine->SetGlobalAlarmList({Global(c.soundKey, 0x1)});
+        Raise(Event("X1", c.alarmChannel, c.code, c.deviceClass));
+        EXPECT_EQ(Linkages(), c.sound ? std::vector<int>{kLinkSound} : std::vector<int>{});
+    }
+}
+
+// How long an output or alarm-video linkage lasts follows its options and
+// duration: 0x1 with 2 is 10 s, 0x1 with 1 the device's end, 0x1 with 3 the
+// occurrence's end, 0x2 the seconds, neither only the ends by command.
+TEST_F(AlarmLinkage, OutputAndVideoLinkagesLastAsTheirOptionsSay)
+{
+    enum Act
+    {
+        kWait,
+        kDeviceEnd,
+        kOccurrenceEnd
+    };
+    struct Case
+    {
+        const char* name;
+        int linkage;
+        int options;
+        int duration;
+        Act act;
+        ULONGLONG ms;
+        bool stays;
+    };
+    const Case cases[] = {
+        {"OutputsTenSecondsBefore", kLinkOutputs, 0x1, 2, kWait, 9999, true},
+        {"OutputsTenSeconds", kLinkOutputs, 0x1, 2, kWait, 10000, false},
+        {"OutputsAlarmTimeNotByTime", kLinkOutputs, 0x1, 1, kWait, 600000, true},
+        {"OutputsAlarmTimeDeviceEnd", kLinkOutputs, 0x1, 1, kDeviceEnd, 0, false},
+        {"OutputsConfirmNotByDeviceEnd", kLinkOutputs, 0x1, 3, kDeviceEnd, 0, true},
+        {"OutputsConfirmOccurrenceEnd", kLinkOutputs, 0x1, 3, kOccurrenceEnd, 0, false},
+        {"OutputsTwentySecondsBefore", kLinkOutputs, 0x2, 20, kWait, 19999, true},
+        {"OutputsTwentySeconds", kLinkOutputs, 0x2, 20, kWait, 20000, false},
+        {"OutputsNeitherNotByTime", kLinkOutputs, 0, 5, kWait, 600000, true},
+        {"OutputsNeitherNotByDeviceEnd", kLinkOutputs, 0, 5, kDeviceEnd, 0, true},
+        {"VideoTenSecondsBefore", kLinkVideo, 0x1, 2, kWait, 9999, true},
+        {"VideoTenSeconds", kLinkVideo, 0x1, 2, kWait, 10000, false},
+        {"VideoAlarmTimeDeviceEnd", kLinkVideo, 0x1, 1, kDeviceEnd, 0, false},
+        {"VideoConfirmNotByDeviceEnd", kLinkVideo, 0x1, 3, kDeviceEnd, 0, true},
+        {"VideoConfirmNotByTime", kLinkVideo, 0x1, 3, kWait, 600000, true},
+        {"VideoTwentySeconds", kLinkVideo, 0x2, 20, kWait, 20000, false},
+        {"VideoNeitherNotByTime", kLinkVideo, 0, 5, kWait, 600000, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Run(kCmdEndAlarms, 0);
+        tagAlarmGlobal global = Global(kKindMotion, c.linkage == kLinkOutputs ? 0x4 : 0x2);
+        if (c.linkage == kLinkOutputs) {
+            global.assistOptions = c.options;
+            global.assistDuration = c.duration;
+        } else {
+            global.videoOptions = c.options;
+            global.videoDuration = c.duration;
+        }
+        m_engine->SetRelationList({Rule("D1", 1, 3, kKindMotion, 0, {Linked(1, "D2", 3, "", 0x1)})});
+        m_engine->SetGlobalAlarmList({global});
+        Raise(Event("D1", 1, kAlarmMotion, kClassEncoder));
+        ASSERT_EQ(Linkages(), std::vector<int>{c.linkage});
+        m_module.ClearRequests();
+        TakeReports();
+        if (c.act == kDeviceEnd) {
+            Raise(Event("D1", 1, kAlarmMotion, kClassEncoder, 2));
+        } else if (c.act == kOccurrenceEnd) {
+            Raise(Event("D1", 1, kAlarmMotion, kClassEncoder, 3));
+        } else {
+            Advance(c.ms);
+            Advance(0);
+        }
+        EXPECT_EQ(!Linkages().empty(), c.stays);
+        // Outputs that run out by time are switched off without a report; the
+        // end actions of a device or occurrence end report every linkage.
+        const bool reported = !c.stays && (c.linkage == kLinkVideo || c.act != kWait);
+        const std::vector<std::string> codes = Codes(TakeReports());
+        EXPECT_EQ(codes, reported ? std::vector<std::string>{Join({"1551", std::to_string(c.linkage)})}
+                                  : std::vector<std::string>{});
+        const bool switchedOff = c.linkage == kLinkOutputs && !c.stays;
+        ASSERT_EQ(m_module.Requests().size(), switchedOff ? 1u : 0u);
+        if (switchedOff)
+            EXPECT_EQ(m_module.Requests()[0].GetInt(8), 0);
+    }
+}
+
+// A second talk begin keeps the flag at 1: one end lets the sound loop again.
+TEST_F(AlarmLinkage, ASecondTalkBeginKeepsOneSoOneEndResumesTheSound)
+{
+    Give(LinkageWorld());
+    Raise(Event("H1", 4, kAlarmInput, kClassAlarmHost));
+    ASSERT_EQ(m_engine->SoundCount(), 1);
+    m_engine->BeginTalk();
+    m_engine->BeginTalk();
+    Advance(5);
+    EXPECT_EQ(m_sounds.back(), L"stop");
+    m_engine->EndTalk();
+    Advance(5);
+    EXPECT_EQ(m_sounds.back(), L"/snd/alarm.wav|131081");
+    EXPECT_EQ(m_engine->SoundCount(), 1);
+}
+
+// Command 101 ends output and recording linkages alike: each switches its
+// channels' light off and stops their alarm recording. The device's end runs
+// the end actions of the linkage's own kind only.
+TEST_F(AlarmLinkage, StopAllHandlesEveryLinkedChannelOfOutputAndRecordingLinkages)
+{
+    struct Case
+    {
+        const char* name;
+        int actions;
+        bool stopAll;
+        std::vector<std::string> switchedOff;
+        std::vector<std::string> recordingStops;
+    };
+    const Case cases[] = {
+        {"OutputsByStopAll", 0x4, true, {"D2/3"}, {"D2/3/1"}},
+        {"RecordingByStopAll", 0x40, true, {"D2/3"}, {"D2/3/1"}},
+        {"OutputsByDeviceEnd", 0x4, false, {"D2/3"}, {}},
+        {"RecordingByDeviceEnd", 0x40, false, {}, {"D2/3/1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_module.recordStatus = {};
+        m_engine->SetRelationList({Rule("D1", 1, 3, kKindMotion, 0, {Linked(1, "D2", 3, "", 0x1 | 0x8)})});
+        m_engine->SetGlobalAlarmList({Global(kKindMotion, c.actions)});
+        Raise(Event("D1", 1, kAlarmMotion, kClassEncoder));
+        ASSERT_EQ(m_engine->ActiveAlarms().size(), 1u);
+        m_module.recordStatus.recording = 1;
+        m_module.recordStatus.kind = 3;
+        m_module.ClearRequests();
+        m_module.linkageCalls.clear();
+        if (c.stopAll)
+            Run(kCmdEndAlarms, 0);
+        else
+            Raise(Event("D1", 1, kAlarmMotion, kClassEncoder, 2));
+        std::vector<std::string> off;
+        for (const tagLogicMsg& request : m_module.Requests())
+            if (request.code == DORVAN_SWITCH_OUTPUT && request.GetInt(8) == 0)
+                off.push_back(Join({request.GetDeviceId(), std::to_string(request.GetInt(12))}));
+        EXPECT_EQ(off, c.switchedOff);
+        EXPECT_EQ(m_module.linkageCalls, c.recordingStops);
+        EXPECT_TRUE(m_engine->ActiveAlarms().empty());
+    }
+}
+
+// With action 0x20 and no video linkage, the alarm-video entry added carries
+// the duration settings and channels of the last linkage entry added for the
+// alarm, or zeros without one.
+TEST_F(AlarmLinkage, TheOutputFlagsVideoEntryCarriesTheLastLinkagesSettings)
+{
+    struct Case
+    {
+        const char* name;
+        int ruleBits;
+        int actions;
+        bool channels;
+        std::vector<int> linkages;
+        int options;
+        int duration;
+        std::size_t linked;
+    };
+    const Case cases[] = {
+        {"AfterSound", 0x1, 0x1 | 0x20, false, {kLinkSound, kLinkVideo}, 0x10002, 30, 0},
+        {"AfterOutputs", 0, 0x4 | 0x20, true, {kLinkOutputs, kLinkVideo}, 0x2, 45, 1},
+        {"AfterRecording", 0, 0x4 | 0x40 | 0x20, true, {kLinkOutputs, kLinkRecord, kLinkVideo}, 0x1, 5, 1},
+        {"NoneBefore", 0, 0x20, false, {kLinkVideo}, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Run(kCmdEndAlarms, 0);
+        std::vector<tagRelateChannel> linked;
+        if (c.channels)
+            linked.push_back(Linked(1, "D2", 3, "", 0x1));
+        m_engine->SetRelationList({Rule("D1", 1, 3, kKindMotion, c.ruleBits, linked)});
+        tagAlarmGlobal global = Global(kKindMotion, c.actions, 0x10002, 30);
+        global.assistOptions = 0x2;
+        global.assistDuration = 45;
+        m_engine->SetGlobalAlarmList({global});
+        Raise(Event("D1", 1, kAlarmMotion, kClassEncoder));
+        ASSERT_EQ(Linkages(), c.linkages);
+        const tagActiveAlarm& video = m_engine->ActiveAlarms().back();
+        EXPECT_EQ(video.options, c.options);
+        EXPECT_EQ(video.duration, c.duration);
+        EXPECT_EQ(video.channels.size(), c.linked);
+    }
+}
 
 } // namespace

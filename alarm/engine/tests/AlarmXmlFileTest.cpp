@@ -328,3 +328,46 @@ TEST_F(AlarmXml, WhatSavesAtTheLimitLoadsBackAndOneByteOverIsNeitherSavedNorLoad
 }
 
 } // namespace
+
+namespace {
+
+// Every "Autio", "Video", "Assistant", "Record" and "AlarmTv" child is read
+// whatever the kind; the last of a repeated element wins, each "AlarmTv" adds
+// a screen; "start" and "end" are unsigned.
+TEST_F(AlarmXml, ChildrenAreReadWhateverTheKindAndTimesAreUnsigned)
+{
+    WriteBytes(Path(),
+               "<?xml version=\"1.0\" encoding=\"UTF-8\" ?><Alarm>"
+               "<Task id=\"4\" name=\"T\" change=\"1\" used=\"0\" show=\"0\" start=\"3000000000\" end=\"4294967295\" />"
+               "<Global alarmtype=\"3\" switch=\"1\" nparam1=\"2\" nparam2=\"0\">"
+               "<Video nparam1=\"1\" nparam2=\"1\" nparam10=\"0\" />"
+               "<Video nparam1=\"30\" nparam2=\"2\" nparam10=\"7\" />"
+               "<AlarmTv devid=\"12\" chlindex=\"1\" wndnum=\"4\" />"
+               "<AlarmTv devid=\"13\" chlindex=\"0\" wndnum=\"9\" />"
+               "</Global>"
+               "<Global alarmtype=\"-1\" switch=\"0\" nparam1=\"0\" nparam2=\"0\">"
+               "<Autio nparam1=\"3\" nparam2=\"1\" szParam10=\"/s.wav\" />"
+               "<Record nparam1=\"4\" nparam2=\"2\" nparam10=\"0\" />"
+               "</Global></Alarm>");
+    CAlarmXmlFile reader;
+    ASSERT_EQ(reader.LoadFile(Path().c_str()), kAlarmXmlOk) << reader.m_szError;
+    ASSERT_EQ(reader.m_mapTask.count(4), 1u);
+    EXPECT_EQ(reader.m_mapTask.at(4).start, 3000000000LL);
+    EXPECT_EQ(reader.m_mapTask.at(4).end, 4294967295LL);
+    ASSERT_EQ(reader.m_vecGlobal.size(), 2u);
+    const tagAlarmGlobal& motion = reader.m_vecGlobal[0];
+    EXPECT_EQ(motion.videoOptions, 2);
+    EXPECT_EQ(motion.videoDuration, 30);
+    EXPECT_EQ(motion.videoExtra, 7);
+    ASSERT_EQ(motion.screens.size(), 2u);
+    EXPECT_EQ(motion.screens[1].devid, 13);
+    EXPECT_EQ(motion.screens[1].wndnum, 9);
+    const tagAlarmGlobal& tv = reader.m_vecGlobal[1];
+    EXPECT_EQ(tv.soundDuration, 3);
+    EXPECT_EQ(tv.soundOptions, 1);
+    EXPECT_STREQ(tv.soundFile, "/s.wav");
+    EXPECT_EQ(tv.recordMinutes, 4);
+    EXPECT_EQ(tv.recordOptions, 2);
+}
+
+} // namespace

@@ -5,6 +5,7 @@
 #include "platform/win/ComboBox.h"
 #include "platform/win/TabCtrl.h"
 #include "res/resource.h"
+#include "tvwall/VmsChannelButton.h"
 
 #include <string>
 #include <vector>
@@ -150,6 +151,41 @@ TEST_F(GlobalAlarmDlgPage, DurationChoicesAndTheEmptyPage)
     EXPECT_EQ(TextOf(IDC_GLOBAL_SOUND_FILE), L"");
 }
 
+// The page shows a stored setting by its option bits: 0x2 the seconds with
+// "Fix Second", 0x1 the item of the duration, neither "Stop after
+// AlarmConfirm"; the file only with 0x10000.
+TEST_F(GlobalAlarmDlgPage, StoredOptionBitsChooseTheDurationItemsAndTheFile)
+{
+    tagAlarmGlobal motion;
+    motion.alarmtype = 3;
+    motion.actions = 0x1 | 0x2 | 0x4 | 0x40;
+    motion.soundOptions = 0x2;
+    motion.soundDuration = 20;
+    SetText(motion.soundFile, "/snd/kept.wav");
+    motion.videoOptions = 0;
+    motion.videoDuration = 1;
+    motion.assistOptions = 0x1;
+    motion.assistDuration = 1;
+    motion.recordOptions = 0x2;
+    motion.recordMinutes = 4;
+    motion.popupLimit = 6;
+    m_engine->SetGlobalAlarmList({motion});
+    Open();
+    ASSERT_EQ(m_dlg.GetKind(), 3);
+    EXPECT_TRUE(m_dlg.IsDlgButtonChecked(IDC_GLOBAL_SOUND));
+    EXPECT_EQ(TextOf(IDC_GLOBAL_SOUND_FILE), L"") << "no 0x10000: no file shown";
+    EXPECT_EQ(ChosenData(IDC_GLOBAL_SOUND_TIME), 2);
+    EXPECT_EQ(TextOf(IDC_GLOBAL_SOUND_SECONDS), L"20");
+    EXPECT_TRUE(m_dlg.IsDlgButtonChecked(IDC_GLOBAL_SOUND_FIX));
+    EXPECT_EQ(ChosenData(IDC_GLOBAL_VIDEO_TIME), 3) << "neither bit reads as mode 3";
+    EXPECT_EQ(TextOf(IDC_GLOBAL_VIDEO_SECONDS), L"");
+    EXPECT_EQ(ChosenData(IDC_GLOBAL_ASSIST_TIME), 1);
+    EXPECT_FALSE(m_dlg.IsDlgButtonChecked(IDC_GLOBAL_ASSIST_FIX));
+    EXPECT_TRUE(m_dlg.IsDlgButtonChecked(IDC_GLOBAL_RECORD));
+    EXPECT_EQ(TextOf(IDC_GLOBAL_RECORD_MINUTES), L"4");
+    EXPECT_EQ(TextOf(IDC_GLOBAL_POPUP_LIMIT), L"6");
+}
+
 // A save stores no recording length for a kind without recording (0, as the
 // file keeps it), and the greyed field keeps showing the length a tick starts
 // from, before the save, after it and when the dialog opens again; a kind
@@ -180,6 +216,34 @@ TEST_F(GlobalAlarmDlgPage, TheRecordingLengthFieldShowsWhatATickRecordsAfterEver
         EXPECT_EQ(TextOf(IDC_GLOBAL_RECORD_MINUTES), c.shown) << "opened again";
         EXPECT_EQ(Enabled(IDC_GLOBAL_RECORD_MINUTES), c.record);
     }
+}
+
+// The TV-wall page shows the stored TV-wall setting: its screen comes up
+// marked with its split, and saving untouched keeps it as it was.
+TEST_F(GlobalAlarmDlgPage, TheTvWallPageMarksTheStoredScreensWithTheirSplits)
+{
+    tagAlarmGlobal tv;
+    tv.alarmtype = kGlobalTvWallKind;
+    tagAlarmTvScreen screen{};
+    screen.devid = 9001;
+    screen.chlindex = 1;
+    screen.wndnum = 16;
+    tv.screens.push_back(screen);
+    m_engine->SetGlobalAlarmList({tv});
+    Open();
+    m_dlg.TvWallCell().SetScreenMap(EditorWalls(), "http://vms/a", "http://vms/b");
+    m_dlg.SelectKind(kGlobalTvWallKind);
+    Deliver();
+    CAlarmTvWnd& cell = m_dlg.TvWallCell();
+    ASSERT_EQ(cell.GetShownWall(), 1);
+    EXPECT_EQ(cell.SplitMap().at("9001|1"), 16);
+    CVmsChannelButton* marked = cell.GetScreenMap().at(1).screens.at(2).button;
+    ASSERT_NE(marked, nullptr);
+    EXPECT_TRUE(marked->IsSelected());
+    EXPECT_FALSE(cell.GetScreenMap().at(1).screens.at(1).button->IsSelected());
+    SaveAndSettle();
+    ASSERT_EQ(Stored(kGlobalTvWallKind).screens.size(), 1u);
+    EXPECT_EQ(Stored(kGlobalTvWallKind).screens[0].wndnum, 16);
 }
 
 TEST_F(GlobalAlarmDlgPage, AnUnknownWallIsRefused)
