@@ -60,10 +60,13 @@ void CMagnifierRoomDlg::PlaceRoom(HWND source, int x, int y)
     ::ClientToScreen(source, &corner);
     CRect now;
     GetWindowRect(&now);
-    if (corner.x == now.left && corner.y == now.top)
+    // A magnifier closed and opened again on the same rectangle stands where
+    // it stood: it is shown all the same, or the picture goes to a hidden pane.
+    const bool visible = IsWindowVisible() != FALSE;
+    if (corner.x == now.left && corner.y == now.top && visible)
         return;
     SetWindowPos(&CWnd::wndTopMost, corner.x, corner.y, place.size.cx, place.size.cy,
-                 SWP_NOACTIVATE | (IsWindowVisible() ? 0 : SWP_SHOWWINDOW));
+                 SWP_NOACTIVATE | (visible ? 0 : SWP_SHOWWINDOW));
     OnRoomPlaced();
 }
 

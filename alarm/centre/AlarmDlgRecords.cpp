@@ -108,8 +108,10 @@ void CAlarmDlg::GetAlarmLinkChannels(const char* deviceId, int channel, int alar
 {
     if (channel == -1)
         channel = 0;
-    int kind = alarmType == ALARM_TYPE_HOST ? ALARM_KIND_HOST : EngineAlarmKind(alarmType);
-    const int index = EngineGlobalIndex(kind, sourceClass);
+    // A host alarm (8) is a zone's external alarm: global setting 6, and the
+    // zone's relation of kind 4, as the engine alarm of the zone matches it.
+    const int kind = EngineAlarmKind(alarmType == ALARM_TYPE_HOST ? ALARM_TYPE_EXTERNAL : alarmType);
+    const int index = alarmType == ALARM_TYPE_HOST ? ALARM_KIND_HOST : EngineGlobalIndex(kind, sourceClass);
     CCommonData* context = CCommonData::PeekInstance();
     auto* source = dynamic_cast<IAlarmLinkSource*>(context ? context->GetAlarmEngine() : nullptr);
     if (source == nullptr)

@@ -43,6 +43,41 @@ std::string AnsiPath(const std::filesystem::path& path)
     return kavo::ToNarrow(path.wstring(), CP_ACP);
 }
 
+// What a target of a packed import held before it, to put back when a later
+// target cannot be written: replaced binaries that nothing loads would be
+// taken up by the next import or login as if they were the user's.
+struct tagTargetBefore
+{
+    bool existed = false;
+    std::string bytes;
+};
+
+bool KeepTargetBefore(const std::filesystem::path& target, tagTargetBefore& before, std::string* reason)
+{
+    std::error_code error;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(target, error))) {
+        before.existed = false;
+        return true;
+    }
+    std::string problem;
+    if (!kavo::ReadRegularFile(target, before.bytes, kMaxImportBytes, &problem))
+        return Fail(reason, target.string() + " cannot be replaced: " + problem);
+    before.existed = true;
+    return true;
+}
+
+void RestoreTargets(const std::array<std::filesystem::path, 4>& targets, const std::array<tagTargetBefore, 4>& before,
+                    std::size_t written)
+{
+    for (std::size_t i = 0; i < written; ++i) {
+        std::error_code error;
+        if (before[i].existed)
+            kavo::CAtomicFile::Write(targets[i], before[i].bytes);
+        else
+            std::filesystem::remove(targets[i], error);
+    }
+}
+
 } // namespace
 
 bool IsAlarmPackFile(std::string_view bytes)
@@ -54,15 +89,19 @@ bool SplitAlarmPack(std::string_view bytes, std::array<std::string_view, 4>& par
 {
     if (bytes.size() < kAlarmPackHeaderBytes)
         return Fail(reason, "the packed file is shorter than its header");
-    std::size_t start = kAlarmPackHeaderBytes;
+    const auto size = static_cast<int64_t>(bytes.size());
+    int64_t start = kAlarmPackHeaderBytes;
     for (std::size_t i = 0; i < parts.size(); ++i) {
-        const int32_t end = ReadInt32(bytes, kPackEndsOffset + 4 * i);
-        if (end < static_cast<int32_t>(kAlarmPackHeaderBytes) || static_cast<std::size_t>(end) > bytes.size())
-            return Fail(reason, "part " + std::to_string(i + 1) + " of the packed file ends at " + std::to_string(end) +
-                                    ", outside the file of " + std::to_string(bytes.size()) + " bytes");
-        const auto stop = static_cast<std::size_t>(end);
-        parts[i] = stop > start ? bytes.substr(start, stop - start) : std::string_view();
-        start = stop;
+        const int64_t end = ReadInt32(bytes, kPackEndsOffset + 4 * i);
+        // Only a part that has bytes reads them: an end before its start is
+        // an empty part wherever it lies, and the next part starts there.
+        if (end > start && (start < 0 || end > size))
+            return Fail(reason, "part " + std::to_string(i + 1) + " of the packed file runs from " +
+                                    std::to_string(start) + " to " + std::to_string(end) + ", outside the file of " +
+                                    std::to_string(bytes.size()) + " bytes");
+        parts[i] = end > start ? bytes.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start))
+                               : std::string_view();
+        start = end;
     }
     return true;
 }
@@ -77,9 +116,17 @@ AlarmImportKind ImportAlarmConfig(const std::filesystem::path& chosen, const tag
         std::array<std::string_view, 4> parts;
         if (!SplitAlarmPack(bytes, parts, reason))
             return AlarmImportKind::kFailed;
+        // Every target is looked at before any is written, and the written
+        // ones are put back when a later one fails: the four binaries change
+        // together or not at all.
+        std::array<tagTargetBefore, 4> before;
+        for (std::size_t i = 0; i < parts.size(); ++i)
+            if (!KeepTargetBefore(files.binaries[i], before[i], reason))
+                return AlarmImportKind::kFailed;
         for (std::size_t i = 0; i < parts.size(); ++i) {
             std::string error;
             if (!kavo::CAtomicFile::Write(files.binaries[i], parts[i], &error)) {
+                RestoreTargets(files.binaries, before, i);
                 Fail(reason, error);
                 return AlarmImportKind::kFailed;
             }

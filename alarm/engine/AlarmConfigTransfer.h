@@ -4,8 +4,9 @@
 // import file is either a packed file (a 48-byte header beginning "Kavo\0"
 // and the four binary alarm files one after another) or an alarm document.
 // Nothing of the user's files changes unless the whole import is sound: the
-// packed parts must lie inside the file, a document must parse, and every
-// target is written through the atomic writer.
+// packed parts' bytes must lie inside the file, a document must parse, every
+// target must be replaceable, and every target is written through the atomic
+// writer.
 
 #include <array>
 #include <filesystem>
@@ -34,15 +35,16 @@ bool IsAlarmPackFile(std::string_view bytes);
 
 // The four parts of a packed file. The first starts after the header and each
 // later part where the one before ends; a part whose end lies before its
-// start is empty. False, with the reason, when an end lies inside the header
-// or past the end of the file.
+// start is empty wherever that end lies (inside the header, before the file's
+// start), and the next part starts at it. False, with the reason, when a part
+// that has bytes runs outside the file.
 bool SplitAlarmPack(std::string_view bytes, std::array<std::string_view, 4>& parts, std::string* reason);
 
 // Reads the chosen file and writes the user's files: the four binaries of a
 // packed file, or the document (parsed first). kFailed, with the reason, when
 // the file cannot be read, is refused, or a target cannot be written; a
-// failed import leaves every file as it was before, as far as the atomic
-// writer allows (a failure after some binaries were replaced leaves those).
+// failed import leaves every file as it was before (binaries replaced before
+// a later one failed are put back).
 AlarmImportKind ImportAlarmConfig(const std::filesystem::path& chosen, const tagAlarmUserFiles& files,
                                   std::string* reason);
 

@@ -238,16 +238,33 @@ TEST_F(LocalFilePlayerTest, VoiceTalkRecordingPlaysVideoAndBothTracksInStep)
 
 TEST_F(LocalFilePlayerTest, TrackFileAloneActsOnItsAudioPlayerOnly)
 {
-    WriteFile(m_folder.Path() / "talk.src", 100, 0x00005A53, 0);
-    m_player.Open(Path("talk.src"));
-    EXPECT_EQ(m_view.status, CString(L"Play file as voice talk!"));
-    EXPECT_EQ(m_view.state, 5);
-    EXPECT_EQ(m_player.FileKind(), 3);
-    EXPECT_EQ(m_player.Port(), -1);
-    m_log.clear();
-    m_player.Pause();
-    m_player.Resume(20);
-    EXPECT_EQ(m_log, (Log{"A.Pause", "A.Play 20"}));
+    // The trailer's magic names the track: "SZ" the ".src" track on player A
+    // (kind 3), "DZ" the ".des" track on player B (kind 4).
+    const struct
+    {
+        const char* name;
+        uint32_t magic;
+        int kind;
+        Log calls;
+    } cases[] = {
+        {"talk.src", 0x00005A53, 3, {"A.Pause", "A.Play 20", "A.Pause", "A.Play 50"}},
+        {"talk.des", 0x00005A44, 4, {"B.Pause", "B.Play 20", "B.Pause", "B.Play 50"}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        WriteFile(m_folder.Path() / c.name, 100, c.magic, 0);
+        m_player.Open(Path(c.name));
+        EXPECT_EQ(m_view.status, CString(L"Play file as voice talk!"));
+        EXPECT_EQ(m_view.state, 5);
+        EXPECT_EQ(m_player.FileKind(), c.kind);
+        EXPECT_EQ(m_player.Port(), -1);
+        m_log.clear();
+        m_player.Pause();
+        m_player.Resume(20);
+        m_player.Seek(50);
+        EXPECT_EQ(m_log, c.calls);
+    }
 }
 
 TEST_F(LocalFilePlayerTest, FailedOpensAreToldAndLeaveNothingPlaying)

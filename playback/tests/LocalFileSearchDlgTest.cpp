@@ -747,6 +747,42 @@ TEST_F(LocalFileCommandsTest, MultiThenARectangleOnThePaneOpensTheMagnifier)
     Click(Control(IDC_LF_STOP));
 }
 
+// The operator closes the magnifier with a right click on it and drags the
+// same rectangle again: the magnifier, still standing where it was, shows
+// again rather than staying hidden while the pane's picture goes to it.
+TEST_F(LocalFileCommandsTest, TheSameRectangleAfterTheMagnifierWasClosedOpensItAgain)
+{
+    const fs::path file = folder.Path() / "N(1)_D(X)_C(1)_20260310080000-20260310080020.dav";
+    tagRecordingOrder order;
+    order.deviceName = "Gate";
+    order.channelName = "Door";
+    order.start = 1773129600;
+    order.end = order.start + 20;
+    order.makerTag = "dahua";
+    std::string error;
+    ASSERT_TRUE(WriteRecordingFile(order, file.string(), &error)) << error;
+    page.ShowWindow(SW_SHOW);
+    host.ShowWindow(SW_SHOW);
+    page.Player().Open(CString(file.string().c_str()));
+    ASSERT_EQ(page.Player().PlayState(), LOCAL_PLAY_PLAYING);
+
+    Click(Control(IDC_LF_ZOOM));
+    const HWND pane = HWND::FromValue(static_cast<uint32_t>(page.VideoCtrl().GetWndHandle(0)));
+    Drag(pane, CPoint(150, 110), CPoint(50, 50));
+    ASSERT_TRUE(PumpUntil([&] { return page.Magnifier().IsWindowVisible() != FALSE; }));
+    CRect first;
+    page.Magnifier().GetWindowRect(&first);
+
+    RightClick(page.Magnifier().MagnifierPane());
+    ASSERT_TRUE(PumpUntil([&] { return page.Magnifier().IsWindowVisible() == FALSE; }));
+    Drag(pane, CPoint(150, 110), CPoint(50, 50));
+    ASSERT_TRUE(PumpUntil([&] { return page.Magnifier().IsWindowVisible() != FALSE; }));
+    CRect again;
+    page.Magnifier().GetWindowRect(&again);
+    EXPECT_EQ(again, first);
+    Click(Control(IDC_LF_STOP));
+}
+
 // "Open file" offers the recording kinds in the open-file dialog and plays
 // the chosen file at once.
 TEST_F(LocalFileCommandsTest, OpenFileOffersTheRecordingKindsAndPlaysTheChosenFile)

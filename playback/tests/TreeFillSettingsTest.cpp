@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <set>
 #include <string>
 #include <tuple>
 
@@ -57,6 +59,46 @@ TEST_F(PlaybackQueryFixture, TheFamilysWindowsFillAndRefreshTheirTreesWithTheirO
     download.DestroyWindow();
     host.DestroyWindow();
 }
+
+std::set<std::wstring> TreeTexts(CTreeCtrl& tree)
+{
+    std::set<std::wstring> texts;
+    std::function<void(HTREEITEM)> walk = [&](HTREEITEM item) {
+        for (; item; item = tree.GetNextSiblingItem(item)) {
+            texts.insert(std::wstring(tree.GetItemText(item).GetString()));
+            walk(tree.GetChildItem(item));
+        }
+    };
+    walk(tree.GetRootItem());
+    return texts;
+}
+
+// A camera the user may watch live but not play back: its local files are
+// the client's own, so the local recordings page's tree shows it; the
+// playback window's tree does not.
+TEST_F(PlaybackQueryFixture, ALiveOnlyCameraIsInTheLocalPagesTreeButNotThePlaybackTree)
+{
+    m_world->SetUser({"admin", "admin", false, false, {{"D1"}, {"D2", true, false}}});
+    LoginAsAdmin(m_context->m_dorvan);
+    GetOrgDirectory(m_context.get())->Reload();
+    CWnd host;
+    ASSERT_TRUE(host.CreateEx(0, AfxRegisterWndClass(0), L"", WS_POPUP, CRect(0, 0, 1024, 720), nullptr, 0));
+    CLocalFileSearchDlg local;
+    ASSERT_TRUE(local.Create(&host));
+    ASSERT_TRUE(dlg.Create(&host));
+    local.SendMessage(WM_KAVO_ORG_RELOADED);
+    dlg.SendMessage(WM_KAVO_ORG_RELOADED);
+    const std::set<std::wstring> localTexts = TreeTexts(local.Tree());
+    const std::set<std::wstring> playbackTexts = TreeTexts(dlg.m_Tree);
+    EXPECT_EQ(localTexts.count(L"Gate DVR"), 1u);
+    EXPECT_EQ(playbackTexts.count(L"Gate DVR"), 1u);
+    EXPECT_EQ(localTexts.count(L"Lobby"), 1u) << "live-only camera on the local page";
+    EXPECT_EQ(playbackTexts.count(L"Lobby"), 0u) << "no playback right: not in the playback tree";
+    dlg.DestroyWindow();
+    local.DestroyWindow();
+    host.DestroyWindow();
+}
+
 
 } // namespace
 } // namespace playbacktest

@@ -141,6 +141,51 @@ protected:
     std::string m_time;
 };
 
+// The record of an external alarm keeps the linked channels of its source's
+// relation, of kind 4 for a device's alarm input and for a host's zone alike
+// (the zone's record is kept as a host alarm, type 8, under global setting 6).
+TEST_F(AlarmArrivalTest, AnExternalAlarmsRecordLineNamesItsLinkedChannel)
+{
+    struct Case
+    {
+        const char* id;
+        int sourceClass;
+        int zoneFlag;
+        int global;
+        int nodeType;
+        const char* lineStart;
+    };
+    const Case cases[] = {
+        {"D1", ALARM_SOURCE_DEVICE, 1, 4, 4, "Yard DVR(D1)/tDoor(1)/tHQ/tOuterAlarm/t"},
+        {"H1", ALARM_SOURCE_HOST, 0, 6, 5, "Vault host(H1)/tZone A(1)/t/tHostAlarm/t"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        m_engine->globals = {{c.global, 0}};
+        tagCentreRelation external;
+        CopyAlarmText(external.deviceId, c.id);
+        external.channel = 1;
+        external.kind = 4;
+        external.nodeType = c.nodeType;
+        external.channels = {Linked(1, "C9", 0)};
+        m_engine->relations = {external};
+        Deliver(c.id, 1, 2, 1, c.sourceClass, c.zoneFlag);
+        const tagAlarmInfo& row = m_dlg.m_alarms.rbegin()->second;
+        const int64_t start = row.time;
+        const std::string timeText = row.timeTextA;
+        Deliver(c.id, 1, 2, 2, c.sourceClass, c.zoneFlag);
+        m_dlg.ConfirmAlarmBySource(c.id, 1, 2, timeText.c_str(), c.sourceClass);
+        m_dlg.m_recordFile->Flush();
+        std::ifstream file(m_dlg.m_recordFile->PathFor(start), std::ios::binary);
+        std::string line;
+        for (std::string read; std::getline(file, read);)
+            if (read.rfind(c.lineStart, 0) == 0)
+                line = read;
+        ASSERT_FALSE(line.empty()) << "no line of the alarm";
+        EXPECT_NE(std::string::npos, line.find("/tLobby cam(C9)&Lobby cam(0)&HQ&")) << line;
+    }
+}
+
 TEST_F(AlarmArrivalTest, AnEngineAlarmLinksItsRowOnceAndQueuesItsItemWithDetailText)
 {
     const int key = Raise("D1", 1, 3);
@@ -246,10 +291,14 @@ TEST_F(AlarmArrivalTest, LinkedVideosTakeFreePanesAndTheEndMovesToTheNextAlarm)
     EXPECT_EQ(0, m_dlg.m_alarms.at(first).linkage);
     EXPECT_EQ(m_dlg.m_alarmList.FindAlarmItem(first), -1) << "the linkage view drops the ended row";
 
-    m_dlg.CloseAlarmVideos();
+    // The engine's 1544 closes everything.
+    const tagLogicMsg closeAll = MakeLogicMsg(DORVAN_ALARM_VIDEOS_REOPEN);
+    m_context->m_msgWnd.PushMessage(&closeAll);
+    m_context->m_msgWnd.DrainQueue();
     EXPECT_TRUE(m_dlg.m_alarmVideoItems.empty());
     EXPECT_TRUE(m_dlg.m_alarmVideoLinks.empty());
     EXPECT_EQ(0, Jobs().back().phase) << "closing all closes the open pane";
+    EXPECT_EQ(m_dlg.AlarmPaneHandle(1), Jobs().back().windowKey);
 }
 
 // An alarm whose item opened no pane (no linked channel) leaves at the end
@@ -550,6 +599,46 @@ TEST_F(AlarmArrivalTest, AConfirmedLastAlarmIsReplayedThroughTheEngine)
     m_dlg.ConfirmShownAlarm();
     EXPECT_EQ(1u, m_engine->Confirmations().size());
     EXPECT_EQ(-1, m_dlg.m_shownAlarm.state);
+}
+
+// The engine's answer to the replay, a 1552 tagged "Last", through the
+// event window: the replayed alarm is shown with the channels it carries
+// (not a placeholder, though the event has no links), and the window frees
+// the channels' block.
+TEST_F(AlarmArrivalTest, TheEnginesLastAnswerShowsTheReplayedAlarmThroughTheEventWindow)
+{
+    Raise("D1", 1, 3);
+    EngineAlarm("D1", 1, 3);
+    m_dlg.ConfirmShownAlarm();
+    m_dlg.CloseAlarmVideos();
+    m_dlg.FilterAlarmList(0);
+    m_engine->events.clear();
+    ASSERT_EQ(0, m_dlg.ShowLastAlarms());
+    ASSERT_EQ(1u, m_engine->events.size());
+    const tagAlarmCommand replay = m_engine->events[0];
+    const tagDorvanBlockCounts blocksBefore = DorvanBlockCounts();
+
+    const tagLogicMsg answer = BuildAlarmEngineReport(DORVAN_ENGINE_ALARM_NO_LINKS, &replay, 0);
+    DeleteMemory(DorvanBlockFromHandle(replay.data));
+    m_context->m_msgWnd.PushMessage(&answer);
+    m_context->m_msgWnd.DrainQueue();
+
+    ASSERT_EQ(1u, m_dlg.m_alarmVideoItems.size());
+    const tagAlarmVideoItem& item = m_dlg.m_alarmVideoItems[0];
+    EXPECT_STREQ("D1", item.deviceId);
+    EXPECT_EQ(3, item.kind);
+    EXPECT_EQ(-1, item.rowKey);
+    ASSERT_EQ(2u, item.channels.size());
+    EXPECT_STREQ("C9", item.channels[0].deviceId);
+    EXPECT_EQ(3, item.channels[1].window);
+    EXPECT_TRUE(m_dlg.m_alarmVideoLinks.empty()) << "no placeholder for a replay";
+    EXPECT_EQ(7, m_dlg.m_alarmFilter);
+    EXPECT_EQ(1, m_dlg.m_videoInDeviceArea);
+    EXPECT_EQ(0, m_dlg.m_shownAlarm.state);
+    EXPECT_STREQ(replay.timeText, m_dlg.m_shownAlarm.timeText);
+    const tagDorvanBlockCounts blocksAfter = DorvanBlockCounts();
+    EXPECT_EQ(blocksBefore.taken - blocksBefore.freed, blocksAfter.taken - blocksAfter.freed + 1)
+        << "the replay's block and the event's copy are both freed";
 }
 
 TEST_F(AlarmArrivalTest, TheListsHighlightMovesBetweenRowsAndLeavesWithItsRow)

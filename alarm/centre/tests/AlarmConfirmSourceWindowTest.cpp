@@ -200,18 +200,30 @@ TEST_F(AlarmConfirmSourceWindowTest, GoToPlaybackLocatesTheLinkedChannelOfTheSel
     RouteLinkedVideo("D1", 1, 3, 3, "C9", 0);
     ASSERT_EQ(m_dlg.m_alarmVideoLinks.size(), 2u);
     using Query = CPlaybackDouble::Query;
+    // The playback flags the module delivers with each device node.
+    COrganizationDirectory* directory = GetOrgDirectory(m_context.get());
+    CFLRights& recorder = directory->FindDevice("D1")->rights;
+    CFLRights& camera = directory->FindDevice("C9")->rights;
     struct Case
     {
         const char* name;
         int pane;
+        bool devicePlayback;
+        bool channelPlayback;
         std::vector<Query> queries;
     };
     const Case cases[] = {
-        {"a recorder's channel by its numeric id", 1, {{"102", 0, 0, 0}}},
-        {"a single camera by its device id", 2, {{"C9", 1, 0, 0}}},
-        {"a pane without a linked video", 0, {}},
+        {"a recorder's channel by its numeric id", 1, true, true, {{"102", 0, 0, 0}}},
+        {"a single camera by its device id", 2, true, true, {{"C9", 1, 0, 0}}},
+        {"a pane without a linked video", 0, true, true, {}},
+        {"a recorder without playback", 1, false, true, {}},
+        {"a recorder's channel without playback", 1, true, false, {}},
+        {"a single camera without playback", 2, false, true, {}},
+        {"a single camera needs no channel flag", 2, true, false, {{"C9", 1, 0, 0}}},
     };
     for (const Case& c : cases) {
+        recorder.playbackRight = camera.playbackRight = c.devicePlayback ? 1 : 0;
+        recorder.channelPlayback[1] = camera.channelPlayback[0] = c.channelPlayback ? 1 : 0;
         playback.queries.clear();
         m_dlg.m_alarmVideo.InvokeHelper(20, {CMarletArg::I4(c.pane)});
         m_dlg.SendMessage(WM_COMMAND, CAlarmDlg::kSendToPlaybackCommand);

@@ -153,5 +153,71 @@ TEST_F(AlarmGridMenuWindowTest, TheOrderItemsAndButtonsReorderTheGridAndTheMenuS
     EXPECT_EQ(m_dlg.m_deviceGrid.GetItemCount(), 8);
 }
 
+// The check mark of a cell's "Defend" item reads the state of that cell's
+// source: a host's arm-row switch the host's arming, a zone's cell on the
+// by-pass row the zone's by-pass, a channel's cell that kind on that channel.
+TEST_F(AlarmGridMenuWindowTest, TheDefendCheckMarkReadsTheArmingOrByPassOfTheCell)
+{
+    struct Case
+    {
+        const char* name;
+        bool hosts;         // the grid shows the alarm hosts
+        bool hostArmed;     // H1 armed for its inputs
+        bool zoneBypassed;  // H1's zone 1 by-passed
+        int motionChannel;  // D1's channel armed for motion, -2 none
+        int item;
+        int column;
+        bool checked;
+    };
+    const Case cases[] = {
+        {"host arm switch, host armed", true, true, false, -2, 0, 1, true},
+        {"host arm switch, only its zone by-passed", true, false, true, -2, 0, 1, false},
+        {"zone by-pass cell, zone by-passed", true, false, true, -2, 1, 3, true},
+        {"zone by-pass cell, host armed, zone not by-passed", true, true, false, -2, 1, 3, false},
+        {"motion cell of channel 1, motion armed there", false, false, false, 1, 4, 3, true},
+        {"loss cell of channel 1, motion armed there", false, false, false, 1, 5, 3, false},
+        {"motion cell of channel 1, motion armed on channel 0", false, false, false, 0, 4, 3, false},
+    };
+    IDorvan* module = m_context->m_dorvan;
+    for (const Case& c : cases) {
+        module->ResetArming();
+        TreeArmRecord record{};
+        std::strcpy(record.deviceId, "H1");
+        record.channel = -1;
+        record.alarmCode = 2;
+        record.deviceClass = 2;
+        record.on = true;
+        if (c.hostArmed)
+            module->SetArming(&record, 1);
+        record.channel = 1;
+        record.alarmCode = -1;
+        if (c.zoneBypassed)
+            module->SetDefend(&record, 1);
+        std::strcpy(record.deviceId, "D1");
+        record.channel = c.motionChannel;
+        record.alarmCode = 3;
+        record.deviceClass = 1;
+        if (c.motionChannel != -2)
+            module->SetArming(&record, 1);
+        DorvanRunPending(module);
+        m_context->m_msgWnd.DrainQueue();
+        m_dlg.SendMessage(WM_COMMAND, c.hosts ? CAlarmDlg::kHostsButton : CAlarmDlg::kDevicesButton);
+        bool checked = false;
+        bool shown = false;
+        {
+            kavo::test::CScopedMenuAnswer answer([&](HMENU menu) -> UINT {
+                CMenu* popup = CMenu::FromHandle(menu);
+                for (int position = 0; popup && position < popup->GetMenuItemCount(); ++position)
+                    checked = checked || (popup->GetMenuState(position, MF_BYPOSITION) & MF_CHECKED) != 0;
+                shown = true;
+                return 0;
+            });
+            RightClickCell(c.item, c.column);
+        }
+        ASSERT_TRUE(shown) << c.name;
+        EXPECT_EQ(checked, c.checked) << c.name;
+    }
+}
+
 } // namespace
 } // namespace alarmcentretest

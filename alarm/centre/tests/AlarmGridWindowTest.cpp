@@ -8,6 +8,7 @@
 #include "core/context/OrgFlags.h"
 #include "organisation/model/OrganizationDirectory.h"
 #include "platform/dorvan/DorvanRecords.h"
+#include "platform/dorvan/DorvanTest.h"
 #include "platform/win/CommCtrl.h"
 #include "platform/win/Cursor.h"
 
@@ -268,6 +269,226 @@ TEST_F(AlarmGridWindowTest, AWholeDeviceIsAskedForItsChannelsAndInputsByIndexFro
         record.on = 0;
         m_context->m_dorvan->SetArming(&record, 1);
     }
+}
+
+// A host's zones stand 32 to a pair of rows: a zone cell's tip names the zone
+// of that column (zone mod 32) in that pair (zone / 32), on both its rows.
+TEST_F(AlarmGridWindowTest, AZoneCellsTipNamesTheZoneOfItsColumnAndRowPair)
+{
+    tagSimAlarmHost host;
+    host.id = "H1";
+    host.name = "Vault host";
+    host.departmentId = 1;
+    host.zones = {{1, "Zone A", 501}, {33, "Zone B", 533}};
+    m_world->SetAlarmHost(host);
+    DorvanRunPending(m_context->m_dorvan);
+    m_context->m_msgWnd.DrainQueue();
+    GetOrgDirectory(m_context.get())->Reload();
+    Show();
+    m_dlg.SendMessage(WM_COMMAND, CAlarmDlg::kHostsButton);
+    CAlarmDevInfoListCtrl& grid = m_dlg.m_deviceGrid;
+    ASSERT_EQ(grid.GetItemCount(), 4) << "zones 1 and 33: two pairs of Arm and ByPass rows";
+    const auto tipOver = [&grid](int item, int column) {
+        CRect cell;
+        grid.GetSubItemRect(item, column, LVIR_LABEL, cell);
+        kavo::test::MouseMove(grid.GetSafeHwnd(), POINT{cell.CenterPoint().x, cell.CenterPoint().y});
+        CString text;
+        grid.m_toolTip.GetText(text, &grid);
+        return text;
+    };
+    struct Case
+    {
+        int item;
+        int column;
+        const wchar_t* tip;
+    };
+    const Case cases[] = {
+        {0, 3, L"Zone A"}, {1, 3, L"Zone A"}, {2, 3, L"Zone B"}, {3, 3, L"Zone B"}, {0, 4, L""}, {2, 4, L""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(tipOver(c.item, c.column), CString(c.tip)) << c.item << "," << c.column;
+}
+
+TEST_F(AlarmGridWindowTest, AnIpCamerasAlarmInputsGiveItsExternalRowACell)
+{
+    const struct
+    {
+        bool inputs;
+        int image;
+    } cases[] = {{false, -1}, {true, 5}};
+    for (const auto& c : cases) {
+        tagSimDevice camera;
+        camera.id = "C9";
+        camera.name = "Lobby cam";
+        camera.type = "IPC";
+        camera.departmentId = 1;
+        camera.channels = {{0, "Lobby", 901, "2"}};
+        if (c.inputs)
+            camera.alarmInputs = {{1, "Lobby door"}};
+        m_world->SetDevice(camera);
+        GetOrgDirectory(m_context.get())->Reload();
+        Show();
+        ASSERT_EQ(m_dlg.m_deviceGrid.GetItemText(0, 0), CString(L"Lobby cam"));
+        EXPECT_EQ(Image(3, 2), c.image) << "inputs " << c.inputs;
+        EXPECT_EQ(m_dlg.m_deviceGrid.GetItemText(3, 1), CString(L"OuterAlarm"));
+    }
+}
+
+TEST_F(AlarmGridWindowTest, AHostOfFortyZonesTakesTwoRowPairs)
+{
+    tagSimAlarmHost host;
+    host.id = "H1";
+    host.name = "Vault host";
+    host.departmentId = 1;
+    for (int zone = 1; zone <= 40; ++zone)
+        host.zones.push_back({zone, "Zone " + std::to_string(zone), 600 + zone});
+    m_world->SetAlarmHost(host);
+    GetOrgDirectory(m_context.get())->Reload();
+    Show();
+    m_dlg.SendMessage(WM_COMMAND, CAlarmDlg::kHostsButton);
+    ASSERT_EQ(m_dlg.m_deviceGrid.GetItemCount(), 4);
+    EXPECT_EQ(m_dlg.m_deviceGrid.GetItemText(0, 1), CString(L"Arm"));
+    EXPECT_EQ(m_dlg.m_deviceGrid.GetItemText(2, 1), CString(L"Arm"));
+    EXPECT_EQ(m_dlg.m_deviceGrid.GetItemText(1, 1).Left(6), CString(L"ByPass"));
+    EXPECT_EQ(m_dlg.m_deviceGrid.GetItemText(3, 1).Left(6), CString(L"ByPass"));
+    const struct
+    {
+        int row;
+        int column;
+        int image;
+    } cells[] = {{0, 3, 5}, {0, 33, 5}, {1, 3, 21}, {1, 33, 21}, {2, 2, 5},  {2, 10, 5},
+                 {3, 2, 21}, {3, 10, 21}, {2, 11, -1}, {3, 11, -1}, {2, 3, 5}};
+    for (const auto& c : cells)
+        EXPECT_EQ(Image(c.row, c.column), c.image) << c.row << "," << c.column;
+}
+
+TEST_F(AlarmGridWindowTest, TheHostAfterAFortyZoneHostStartsAtRowFour)
+{
+    tagSimAlarmHost big;
+    big.id = "H1";
+    big.name = "A host";
+    big.departmentId = 1;
+    for (int zone = 1; zone <= 40; ++zone)
+        big.zones.push_back({zone, "Zone " + std::to_string(zone), 600 + zone});
+    m_world->SetAlarmHost(big);
+    tagSimAlarmHost small;
+    small.id = "H2";
+    small.name = "B host";
+    small.departmentId = 1;
+    small.zones = {{1, "Zone B", 701}};
+    m_world->SetAlarmHost(small);
+    GetOrgDirectory(m_context.get())->Reload();
+    Show();
+    m_dlg.SendMessage(WM_COMMAND, CAlarmDlg::kHostsButton);
+    EXPECT_EQ(m_dlg.m_deviceGrid.GetItemCount(), 6);
+    EXPECT_EQ(m_dlg.m_deviceGrid.GetItemText(0, 0), CString(L"A host"));
+    EXPECT_EQ(m_dlg.m_deviceGrid.GetItemText(4, 0), CString(L"B host"));
+    EXPECT_EQ(m_dlg.m_deviceGrid.GetItemData(5), 4u);
+}
+
+TEST_F(AlarmGridWindowTest, TheAlarmKindOfAnEventPicksTheRowAndItsEndTheIdleImage)
+{
+    Show();
+    const struct
+    {
+        const char* device;
+        int channel;
+        int kind;
+        int row;
+        int column;
+        int alarm;
+        int idle;
+    } cases[] = {{"D1", 1, 3, 4, 3, 6, 7}, {"D1", 1, 1, 5, 3, 2, 3}, {"D1", 1, 4, 6, 3, 8, 9},
+                 {"D1", 1, 2, 7, 3, 4, 5}, {"C9", 0, 3, 0, 2, 6, 7}, {"C9", 0, 1, 1, 2, 2, 3},
+                 {"C9", 0, 4, 2, 2, 8, 9}};
+    for (const auto& c : cases) {
+        Deliver(c.device, c.channel, c.kind, 1);
+        EXPECT_EQ(Image(c.row, c.column), c.alarm) << c.device << " kind " << c.kind;
+        if (c.kind == 2)
+            for (int row = 4; row < 7; ++row)
+                EXPECT_EQ(Image(row, c.column), row == 4 ? 7 : row == 5 ? 3 : 9) << "channel row " << row;
+        Deliver(c.device, c.channel, c.kind, 2);
+        EXPECT_EQ(Image(c.row, c.column), c.idle) << c.device << " kind " << c.kind << " ended";
+    }
+}
+
+TEST_F(AlarmGridWindowTest, AnAlarmEndingOnAnArmedChannelShowsTheArmedImage)
+{
+    TreeArmRecord record{};
+    std::strcpy(record.deviceId, "D1");
+    record.channel = 1;
+    record.alarmCode = 3;
+    record.deviceClass = 1;
+    record.on = true;
+    m_context->m_dorvan->SetArming(&record, 1);
+    DorvanRunPending(m_context->m_dorvan);
+    Show();
+    const struct
+    {
+        int channel;
+        int idle;
+    } cases[] = {{1, 12}, {0, 7}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(Image(4, c.channel + 2), c.idle) << "built, channel " << c.channel;
+        Deliver("D1", c.channel, 3, 1);
+        EXPECT_EQ(Image(4, c.channel + 2), 6) << "alarm, channel " << c.channel;
+        Deliver("D1", c.channel, 3, 2);
+        EXPECT_EQ(Image(4, c.channel + 2), c.idle) << "ended, channel " << c.channel;
+    }
+}
+
+TEST_F(AlarmGridWindowTest, ArmedSourcesDecideTheOrderByState)
+{
+    Show();
+    ASSERT_EQ(m_dlg.m_deviceGrid.GetItemText(0, 0), CString(L"Lobby cam"));
+    const struct
+    {
+        int channel;
+        int kind;
+    } armings[] = {{0, 3}, {1, 1}};
+    for (const auto& a : armings) {
+        TreeArmRecord record{};
+        std::strcpy(record.deviceId, "D1");
+        record.channel = a.channel;
+        record.alarmCode = a.kind;
+        record.deviceClass = 1;
+        record.on = true;
+        m_context->m_dorvan->SetArming(&record, 1);
+    }
+    DorvanRunPending(m_context->m_dorvan);
+    m_dlg.OnOrderByState();
+    EXPECT_EQ(m_dlg.m_deviceOrder, 2);
+    EXPECT_EQ(m_dlg.m_deviceGrid.GetItemText(0, 0), CString(L"Yard DVR"));
+    EXPECT_EQ(m_dlg.m_deviceGrid.GetItemText(4, 0), CString(L"Lobby cam"));
+    EXPECT_EQ(m_dlg.m_deviceGrid.GetItemData(4), 4u) << "renumbered";
+    m_dlg.OnOrderByTree();
+    EXPECT_EQ(m_dlg.m_deviceGrid.GetItemText(0, 0), CString(L"Lobby cam"));
+}
+
+TEST_F(AlarmGridWindowTest, TheHoverLabelNamesTheRowsKindWhereTheBlockHasIt)
+{
+    Show();
+    auto hoverOver = [&](int item) {
+        CRect cell;
+        m_dlg.m_deviceGrid.GetSubItemRect(item, 1, LVIR_LABEL, cell);
+        CPoint point = cell.CenterPoint();
+        m_dlg.m_deviceGrid.ClientToScreen(&point);
+        SetCursorPos(point.x, point.y);
+        m_dlg.OnHoverTimer();
+        return m_dlg.m_hoverLabel.GetSafeHwnd() ? m_dlg.m_hoverLabel.GetText() : CString();
+    };
+    const struct
+    {
+        int item;
+        const wchar_t* text;
+    } devices[] = {{5, L"Video Lose"}, {3, L"Video Lose"}, {2, L"Video Cover"}, {7, L"OuterAlarm"},
+                   {0, L"Moving Detect"}, {6, L"Video Cover"}, {4, L"Moving Detect"}};
+    for (const auto& c : devices)
+        EXPECT_EQ(hoverOver(c.item), CString(c.text)) << "item " << c.item;
+    m_dlg.SendMessage(WM_COMMAND, CAlarmDlg::kHostsButton);
+    ASSERT_EQ(m_dlg.m_deviceGrid.GetItemCount(), 2);
+    EXPECT_EQ(hoverOver(0), CString(L"Arm"));
+    EXPECT_EQ(hoverOver(1), CString(L"Arm")) << "an odd host row changes nothing";
 }
 
 }  // namespace

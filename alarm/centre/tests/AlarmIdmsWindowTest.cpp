@@ -5,7 +5,9 @@
 
 #include "alarm/centre/tests/AlarmCentreFixture.h"
 
+#include "alarm/centre/RelateWndToolDlg.h"
 #include "alarm/centre/iDmsAlarmInfoDlg.h"
+#include "core/events/WorkerReports.h"
 #include "core/events/IdmsAlarm.h"
 #include "platform/dorvan/Dorvan.h"
 #include "platform/win/CodePage.h"
@@ -135,6 +137,37 @@ TEST_F(AlarmIdmsWindowTest, ARowIsMadeOnlyWithTheGlobalSwitchAndARelationOfTheSo
     EXPECT_EQ(deviceAlarms, m_dlg.m_deviceAlarmCount) << "iDms types are no device alarms";
 }
 
+// "AlarmOK" over selected rows leaves an iDms alarm as it is (its own
+// handling confirms it) while a device alarm selected with it is confirmed.
+TEST_F(AlarmIdmsWindowTest, ConfirmingSelectedRowsLeavesTheIdmsAlarm)
+{
+    m_engine->globals = {{kIdmsFirstSlot, kGlobalLinkedVideo}};
+    tagCentreRelation relation;
+    CopyAlarmText(relation.deviceId, "B1");
+    relation.channel = 1;
+    relation.kind = AlarmCodeToIndex(101);
+    relation.nodeType = 8;
+    m_engine->relations = {relation};
+    m_dlg.ResetView();
+    m_dlg.SetWindowPos(nullptr, 0, 0, 1024, 768, SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    Report(1, 101);
+    Deliver("D1", 0, 3, 1);
+    m_dlg.SortAlarmList(2); // a click on the time heading lists every alarm kept
+    ASSERT_EQ(2, m_dlg.m_alarmList.GetItemCount());
+    m_engine->events.clear();
+    for (int item = 0; item < 2; ++item)
+        m_dlg.m_alarmList.SetItemState(item, LVIS_SELECTED, LVIS_SELECTED);
+    m_dlg.SendMessage(WM_COMMAND, MAKEWPARAM(CAlarmDlg::kConfirmCommand, BN_CLICKED), 0);
+
+    ASSERT_EQ(1, m_dlg.m_alarmList.GetItemCount());
+    ASSERT_EQ(1u, m_dlg.m_alarms.size());
+    EXPECT_STREQ("B1", m_dlg.m_alarms.begin()->second.deviceId);
+    EXPECT_EQ(0, m_dlg.m_alarms.begin()->second.confirmed);
+    const std::vector<tagAlarmCommand> confirmed = m_engine->Confirmations();
+    ASSERT_EQ(1u, confirmed.size());
+    EXPECT_STREQ("D1", confirmed[0].deviceId);
+}
+
 // Of the iDms global setting's flags only the linked-video switch (0x2) and
 // the switch 0x20 let a report make a row; the record is kept either way.
 TEST_F(AlarmIdmsWindowTest, OnlyTheTwoSwitchesOfTheGlobalSettingAllowARow)
@@ -153,6 +186,49 @@ TEST_F(AlarmIdmsWindowTest, OnlyTheTwoSwitchesOfTheGlobalSettingAllowARow)
         EXPECT_EQ(rows, m_dlg.m_alarms.size()) << flags;
         EXPECT_EQ(++records, m_dlg.m_idmsRecords.Count()) << flags;
     }
+}
+
+// An iDms row (kind index 7) is confirmed from its own window only: the
+// tool strip's Confirm stops at it even while it is the shown alarm, and
+// "Confirm All" leaves its line, in the linkage view and in "All".
+TEST_F(AlarmIdmsWindowTest, ConfirmAndConfirmAllLeaveAnIdmsRow)
+{
+    m_engine->globals = {{kIdmsFirstSlot, kGlobalLinkedVideo}};
+    tagCentreRelation relation;
+    CopyAlarmText(relation.deviceId, "B1");
+    relation.channel = 1;
+    relation.kind = AlarmCodeToIndex(101);
+    relation.nodeType = 8;
+    m_engine->relations = {relation};
+    Report(1, 101);
+    ASSERT_EQ(1u, m_dlg.m_alarms.size());
+    const int key = m_dlg.m_alarms.begin()->first;
+    tagAlarmCommand report{};
+    report.type = 100;
+    report.param1 = 101;
+    report.channel = 1;
+    report.deviceClass = ALARM_SOURCE_IDMS;
+    report.valid = 1;
+    CopyAlarmText(report.deviceId, "B1");
+    CopyAlarmText(report.timeText, m_dlg.m_alarms.at(key).timeTextA);
+    const tagLogicMsg event = BuildAlarmEngineReport(DORVAN_ENGINE_ALARM, &report, 0);
+    m_context->m_msgWnd.PushMessage(&event);
+    m_context->m_msgWnd.DrainQueue();
+    ASSERT_EQ(1, m_dlg.m_alarms.at(key).highlight) << "the linked iDms row is the shown alarm";
+    ASSERT_EQ(1, m_dlg.m_alarmList.GetItemCount());
+    m_engine->events.clear();
+    DorvanClearPostedRequests(m_context->m_dorvan);
+
+    m_dlg.m_relateTool->SendMessage(WM_COMMAND, CRelateWndToolDlg::kConfirmId);
+    for (int filter : {7, 0}) {
+        m_dlg.FilterAlarmList(filter);
+        m_dlg.SendMessage(WM_COMMAND, CAlarmDlg::kConfirmAllCommand);
+        EXPECT_EQ(1, m_dlg.m_alarmList.GetItemCount()) << filter;
+    }
+    ASSERT_EQ(1u, m_dlg.m_alarms.count(key));
+    EXPECT_EQ(0, m_dlg.m_alarms.at(key).confirmed);
+    EXPECT_TRUE(m_engine->Confirmations().empty());
+    EXPECT_TRUE(Posted(1035).empty());
 }
 
 TEST_F(AlarmIdmsWindowTest, TheFileIsReadOnceAndTheRunsRecordsAreWrittenBehindTheOlderOnes)

@@ -161,6 +161,46 @@ TEST_F(AlarmLiveStateWindowTest, PendingMarksFollowTheHostsZoneTables)
     EXPECT_EQ(m_dlg.MarkHostZoneCells(6, 1, "nobody", -1), 0) << "a host the directory does not know";
 }
 
+// A zone's by-pass mark is set only while its host is disarmed and the zone
+// is not in alarm; a host none of whose zones is on the grid answers -1.
+TEST_F(AlarmLiveStateWindowTest, ByPassMarkNeedsADisarmedHostAndAQuietZone)
+{
+    struct Case
+    {
+        const char* name;
+        bool hostArmed;
+        bool zoneInAlarm;
+        UINT category;
+        int result;
+    };
+    const Case cases[] = {
+        {"disarmed host, quiet zone", false, false, CAlarmDlg::kHostsButton, 1},
+        {"armed host", true, false, CAlarmDlg::kHostsButton, 0},
+        {"zone in alarm", false, true, CAlarmDlg::kHostsButton, 0},
+        {"devices on the grid", false, false, CAlarmDlg::kDevicesButton, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TreeArmRecord arm{};
+        std::strcpy(arm.deviceId, "H1");
+        arm.channel = -1;
+        arm.alarmCode = 2;
+        arm.deviceClass = 2;
+        arm.on = c.hostArmed ? 1 : 0;
+        m_context->m_dorvan->SetArming(&arm, 1);
+        if (c.zoneInAlarm)
+            m_world->StartAlarm({"H1", 1, 2});
+        else
+            m_world->EndAlarm({"H1", 1, 2});
+        Pump();
+        m_dlg.SendMessage(WM_COMMAND, c.category);
+        EXPECT_EQ(m_dlg.MarkHostZoneCells(5, 1, "H1", 1), c.result);
+        if (c.result >= 0) {
+            EXPECT_EQ(Image(1, 3) == 22, c.result == 1);
+        }
+    }
+}
+
 TEST_F(AlarmLiveStateWindowTest, HostWithNoZoneEnabledRefusesArming)
 {
     tagSimAlarmHost host = *m_world->FindAlarmHost("H1");

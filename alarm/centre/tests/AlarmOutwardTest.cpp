@@ -3,6 +3,7 @@
 // the manual send to CDS, and the TV-wall plays and screen messages.
 
 #include "AlarmCentreFixture.h"
+#include "alarm/engine/AlarmVideoWndDlg.h"
 
 #include "alarm/centre/AlarmForwardRules.h"
 #include "platform/testing/Pump.h"
@@ -23,6 +24,7 @@
 #include "tvwall/TNLVMSOperate.h"
 #include "tvwall/VmsLogins.h"
 
+#include <algorithm>
 #include <chrono>
 #include <future>
 #include <regex>
@@ -578,6 +580,80 @@ TEST_F(AlarmOutwardTest, VerificationsGoToTheAvailableCdsOfTheAlarmAndToAllCdsBy
     }
 }
 
+// The alarm type, with the source class, gives the index compared with the
+// relations (before the class rule) and the index of the global setting
+// (after it); an alarm type outside the table matches no global setting.
+TEST_F(AlarmOutwardTest, TheKindAndClassPickTheGlobalSettingAndTheRelationOfAForwardedAlarm)
+{
+    struct Case
+    {
+        const char* name;
+        const char* deviceId;
+        int channel;
+        int deviceClass;
+        int alarmType;
+        int globalKind;
+        int relationKind;
+        int relationType;
+        bool sent;
+    };
+    const Case cases[] = {
+        {"iDms 100..199: type - 93", "M1", 1, 3, 150, 7, 57, 8, true},
+        {"iDms 200..299: type - 184", "M1", 1, 3, 201, 7, 17, 8, true},
+        {"iDms 300..399: type - 272", "M1", 1, 3, 301, 7, 29, 8, true},
+        {"iDms 400 and up: type - 370", "M1", 1, 3, 401, 7, 31, 8, true},
+        {"iDms kind needs source type 8", "M1", 1, 3, 201, 7, 17, 3, false},
+        {"iDms kind is not looked up under its own index", "M1", 1, 3, 201, 17, 17, 8, false},
+        {"iDms disconnection keeps index 5", "M1", 1, 3, 7, 5, 5, 8, true},
+        {"iDms disconnection is not index 7", "M1", 1, 3, 7, 7, 5, 8, false},
+        {"iDms motion turns into 7", "M1", 1, 3, 3, 7, 3, 8, true},
+        {"video cover is index 2", "D1", 0, 1, 4, 2, 2, 3, true},
+        {"video cover of a device refuses source type 5", "D1", 0, 1, 4, 2, 2, 5, false},
+        {"host motion: relation source type 5", "H1", 1, 2, 3, 3, 3, 5, true},
+        {"host motion refuses another source type", "H1", 1, 2, 3, 3, 3, 3, false},
+        {"alarm type outside the table", "D1", 0, 1, 5, -1, -1, 3, false},
+        {"alarm type 99 outside the table", "D1", 0, 1, 99, -1, -1, 3, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DorvanClearPostedRequests(m_context->m_dorvan);
+        m_engine->globals = {{c.globalKind, kGlobalAlarmOutput}};
+        tagCentreRelation relation = Relation(c.deviceId, c.channel, c.relationKind, c.relationType);
+        relation.cdsIds = {71};
+        m_engine->relations = {relation};
+        const std::vector<int> ids = m_dlg.ForwardAlarm(c.deviceId, c.channel, c.deviceClass, c.alarmType, 1700000000);
+        EXPECT_EQ(ids, c.sent ? std::vector<int>{71} : std::vector<int>{});
+        EXPECT_EQ(Receivers(Sent({DORVAN_TUNNEL_ALARM})), c.sent ? std::vector<int>{71} : std::vector<int>{});
+    }
+}
+
+// Confirm-all's verification goes to every server whose type text is exactly
+// "CDS" and whose availability flag is set; a per-alarm verification to each
+// available id of its list, in the list's order, whatever the server's type.
+TEST_F(AlarmOutwardTest, VerificationReceiversByTypeTextAndAvailability)
+{
+    std::shared_ptr<CSimWorld> world = DorvanWorld();
+    world->SetServer({"74", "Lower", "cds", "10.0.0.8", 9000, 1, true, {}, {}});
+    world->SetServer({"75", "Off", "CDS", "10.0.0.10", 9000, 1, true, {}, {}});
+    world->SetServer({"76", "Spaced", "CDS ", "10.0.0.11", 9000, 1, true, {}, {}});
+    world->SetServer({"77", "Second", "CDS", "10.0.0.12", 9000, 1, true, {}, {}});
+    DorvanRunPending(m_context->m_dorvan);
+    m_context->m_msgWnd.DrainQueue();
+    Directory().Reload();
+    Directory().FindServer("72")->rights.serverListed = 0;
+    Directory().FindServer("75")->rights.serverListed = 0;
+    DorvanClearPostedRequests(m_context->m_dorvan);
+    m_dlg.SendVerifyToAllCds();
+    std::vector<int> all = Receivers(Sent({DORVAN_TUNNEL_ALARM_VERIFY}));
+    std::sort(all.begin(), all.end());
+    EXPECT_EQ(all, (std::vector<int>{71, 73, 77}));
+
+    DorvanClearPostedRequests(m_context->m_dorvan);
+    m_dlg.SendAlarmVerify("D1", 0, 1, 3, 1700000000, {77, 75, 74, 71, 9});
+    EXPECT_EQ(Receivers(Sent({DORVAN_TUNNEL_ALARM_VERIFY})), (std::vector<int>{77, 74, 71}))
+        << "the alarm's own list, available ones, any type";
+}
+
 TEST_F(AlarmOutwardTest, ConfirmingSelectedRowsVerifiesToTheirCds)
 {
     MotionRelation();
@@ -740,6 +816,49 @@ TEST_F(AlarmOutwardTest, AnEngineAlarmPlaysOnTheWallAndAlarmOkStopsIt)
     EXPECT_EQ(m_dlg.m_alarms.count(key), 0u);
 }
 
+// Confirmed in the alarm video pop-up, an alarm leaves the wall and its CDS
+// servers are told, as when it is confirmed in the alarm list.
+TEST_F(AlarmOutwardTest, AnAlarmConfirmedInTheVideoPopUpLeavesTheWallAndVerifiesToItsCds)
+{
+    LogInToWall();
+    Show();
+    tagCentreRelation relation = Relation("D1", 0, 3, 3);
+    relation.channels = {Linked("D1", 0, 101, 1), Linked("D1", 1, 102, 2)};
+    relation.wallOutputs = {{kVmsAddress, 1, 0}};
+    relation.cdsIds = {71, 73};
+    m_engine->relations = {relation};
+    m_engine->globals = {{3, kGlobalAlarmOutput}};
+    Deliver("D1", 0, 3, 1);
+    ASSERT_FALSE(m_dlg.m_alarms.empty());
+    const int key = m_dlg.m_alarms.rbegin()->first;
+    tagLogicMsg event = MakeLogicMsg(DORVAN_ENGINE_ALARM);
+    event.arg1 = 3;
+    event.arg2 = ALARM_SOURCE_DEVICE;
+    event.SetInt64(WorkerField::kWide1, 0);
+    event.SetDeviceId("D1");
+    event.SetPathText(m_dlg.m_alarms.at(key).timeTextA);
+    m_context->m_msgWnd.PushMessage(&event);
+    m_context->m_msgWnd.DrainQueue();
+    ASSERT_EQ(TolbexRealPlays("9001").size(), 2u);
+    ASSERT_FALSE(m_dlg.m_alarms.at(key).forwards.empty());
+    DorvanClearPostedRequests(m_context->m_dorvan);
+
+    CAlarmVideoWndDlg popUp;
+    ASSERT_TRUE(popUp.Create(CAlarmVideoWndDlg::IDD, nullptr));
+    tagAlarmVideoItem item;
+    std::strcpy(item.deviceId, "D1");
+    item.kind = 3;
+    item.sourceClass = ALARM_SOURCE_DEVICE;
+    std::strcpy(item.timeText, m_dlg.m_alarms.at(key).timeTextA);
+    popUp.SetAlarms({item});
+    popUp.Queue().SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+    popUp.SendMessage(WM_COMMAND, MAKEWPARAM(CAlarmVideo::IDC_AVW_CONFIRM, BN_CLICKED), 0);
+    EXPECT_EQ(m_dlg.m_alarms.count(key), 0u);
+    EXPECT_TRUE(TolbexRealPlays("9001").empty()) << "the wall plays of the confirmed alarm stop";
+    EXPECT_EQ(Receivers(Sent({DORVAN_TUNNEL_ALARM_VERIFY})), (std::vector<int>{71, 73}));
+    popUp.DestroyWindow();
+}
+
 TEST_F(AlarmOutwardTest, AFailedDirectPlayMarksTheVmsLoggedOut)
 {
     tagCentreRelation relation = Relation("D1", 0, 3, 3);
@@ -798,6 +917,45 @@ TEST_F(AlarmOutwardTest, ScreenMessagesGoOnlyToKnownAvailableScreensWithTheChann
     EXPECT_EQ(camera->id, 5005) << "an IP camera's id read as a number";
     EXPECT_STREQ(camera->chlTitle, "Roof cam") << "an IP camera's name";
     EXPECT_EQ(camera->devType, 12);
+}
+
+// A configured screen is offered only while the device service answers its
+// wall server online and the server's flag for that output is set.
+TEST_F(AlarmOutwardTest, AScreenIsOfferedOnlyWhileItsServerIsOnlineAndItsOutputUsable)
+{
+    m_context->SetWindow(SLOT_MANAGE, &m_panel);
+    m_engine->hasTvWall = true;
+    tagCentreRelation relation = Relation("D1", 0, 3, 3);
+    relation.channels = {Linked("D1", 1, 102, 1)};
+    m_engine->relations = {relation};
+    struct Case
+    {
+        const char* name;
+        bool online;
+        bool screenEnabled; // the wall's second screen, output 1
+        bool offered;
+    };
+    const Case cases[] = {
+        {"online, output usable", true, true, true},
+        {"offline", false, true, false},
+        {"output switched off", true, false, false},
+    };
+    std::shared_ptr<CSimWorld> world = DorvanWorld();
+    for (const Case& c : cases) {
+        tagSimServer vms = *world->FindServer("9001");
+        vms.tvWalls[0].screens[1].enabled = c.screenEnabled;
+        world->SetServer(vms);
+        world->SetServerOnline("9001", c.online);
+        DorvanRunPending(m_context->m_dorvan);
+        m_context->m_msgWnd.DrainQueue();
+        Directory().Reload();
+        DorvanClearPostedRequests(m_context->m_dorvan);
+        m_engine->tvScreens = {Screen(1, 0)};
+        const std::vector<tagAlarmTvPlay> plays = m_dlg.StartAlarmTvWall(3, "D1", 0, 1, "2026-01-01 10:00:00");
+        EXPECT_EQ(!plays.empty(), c.offered) << c.name;
+        EXPECT_EQ(Receivers(Sent({DORVAN_TV_WALL_OPERATE})), c.offered ? std::vector<int>{9001} : std::vector<int>{})
+            << c.name;
+    }
 }
 
 TEST_F(AlarmOutwardTest, ScreenAllocationSendsOneMessagePerScreenAndItsStopFreesThem)

@@ -76,6 +76,44 @@ TEST_F(AlarmTasksWindowTest, EachButtonFollowsItsRightsByte)
     }
 }
 
+// Each rights byte alone enables its own menu items and no other: 13 the
+// "ConfigRelate" items of the grid, tile, host and iDms menus; 15
+// "SaveToConfig"; 18 the "Defend" items.
+TEST_F(AlarmTasksWindowTest, EachRightsByteEnablesItsOwnMenuItems)
+{
+    auto greyed = [this](UINT id, bool* found) {
+        for (CMenu* menu : {&m_dlg.m_gridMenu, &m_dlg.m_hostMenu, &m_dlg.m_idmsMenu}) {
+            const UINT state = menu->GetMenuState(id, MF_BYCOMMAND);
+            if (state != static_cast<UINT>(-1)) {
+                *found = true;
+                return (state & MF_GRAYED) != 0;
+            }
+        }
+        *found = false;
+        return false;
+    };
+    const std::pair<int, std::vector<UINT>> table[] = {
+        {13, {32824, 32825, 32826, 32839, 32855, 32850, 32851}},
+        {15, {32796}},
+        {18, {32828, 32829, CAlarmDlg::kHostDefendCommand, CAlarmDlg::kIdmsDefendCommand}},
+    };
+    m_app.allRights = false;
+    for (const auto& [byte, items] : table) {
+        m_app.rights = {byte};
+        m_dlg.UpdateMenuState();
+        for (const auto& [otherByte, ids] : table)
+            for (UINT id : ids) {
+                bool found = false;
+                const bool isGreyed = greyed(id, &found);
+                if (!found) {
+                    ADD_FAILURE() << "no menu item " << id;
+                    continue;
+                }
+                EXPECT_EQ(isGreyed, otherByte != byte) << "byte " << byte << ", item " << id;
+            }
+    }
+}
+
 TEST_F(AlarmTasksWindowTest, KeyboardSwitchesTheNumberedTaskOnce)
 {
     m_dlg.SwitchTaskByNumber(0, 2);

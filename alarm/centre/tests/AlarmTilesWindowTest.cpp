@@ -38,6 +38,9 @@ TEST(AlarmTileIconTest, IconsByKindAndState)
         {3, 0, 0, 0},  {3, 0, 1, 1},   {3, 1, 1, 2},   {3, 2, 0, 3},  {3, 0, 2, 0},  {4, 0, 1, 5},
         {1, 1, 0, 10}, {1, 0, 0, 8},   {2, 0, 2, 16},  {8, 0, 2, 16}, {8, 1, 2, 14}, {8, 0, 1, 13},
         {100, 1, 0, 17}, {101, 0, 1, 20}, {401, 1, 1, 66}, {7, 1, 1, -1},
+        {4, 1, 0, 6},  {4, 2, 0, 7},   {4, 0, 2, 4},   {1, 2, 0, 11}, {1, 0, 1, 9},  {1, 0, 2, 8},
+        {2, 1, 0, 14}, {2, 2, 0, 15},  {2, 0, 1, 13},  {2, 0, 0, 12}, {8, 2, 1, 15}, {8, 0, 0, 12},
+        {100, 1, 1, 18}, {100, 0, 2, 17}, {108, 0, 1, 34}, {200, 0, 0, 35}, {211, 0, 1, 58}, {300, 2, 1, 60},
     };
     for (const Case& c : cases)
         EXPECT_EQ(AlarmTileIcon(c.kind, c.alarm, c.arm), c.icon) << c.kind << "/" << c.alarm << "/" << c.arm;
@@ -122,6 +125,7 @@ TEST_F(AlarmTilePixelTest, TipNamesTheSourceAndItsKindThenTheWholeCaptions)
         {8, L"Zone A", L"Vault host", true, L"HostAlarm", L"Zone A(HostAlarm)\nVault host\nHQ"},
         {4, L"Gate 1", L"Yard DVR", true, L"VideoCover", L"Gate 1(VideoCover)\nYard DVR\nHQ"},
         {1, L"Gate 1", L"Yard DVR", true, L"Video Lose", L"Gate 1(Video Lose)\nYard DVR\nHQ"},
+        {3, L"Gate 1", L"Yard DVR", false, L"Motion Detect", L"Gate 1(Motion Detect)\nYard DVR\nHQ"},
     };
     for (const Case& c : cases) {
         m_tile.SetInfo(c.kind, c.first, c.second, L"HQ", c.online, false);
@@ -323,6 +327,9 @@ TEST_F(AlarmTilesWindowTest, PageButtonsTurnThePagesOfASmallArea)
     for (CAlarmShowBtn* tile : Tiles())
         selected += tile->m_selected;
     EXPECT_EQ(selected, 1) << "the input's tile; the recorder's head lies on page 1";
+    // The whole recorder: in the tree view its head tile chooses the page.
+    m_dlg.SelectSourceTiles("D1", -1, GRID_ROW_RECORDER);
+    EXPECT_EQ(m_dlg.m_tilePage, 1);
 }
 
 TEST_F(AlarmTilesWindowTest, ArmedViewPagesTheArmedSources)

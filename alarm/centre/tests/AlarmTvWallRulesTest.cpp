@@ -10,6 +10,7 @@
 #include <ostream>
 #include <string>
 #include <vector>
+#include <utility>
 
 namespace {
 
@@ -58,6 +59,10 @@ TEST(AlarmTvWallRules, VendorCodesAndDottedAddresses)
     EXPECT_EQ(VendorCode("dali"), 6);
     EXPECT_EQ(VendorCode("zl"), 8) << "7 is not handed out";
     EXPECT_EQ(VendorCode("tvt"), 12);
+    const std::pair<const char*, int> others[] = {{"hik", 2}, {"blue", 3}, {"axdh", 4}, {"axhk", 5},
+                                                  {"xm", 9},  {"bk", 10},  {"qy", 11},  {"hik ", 0}};
+    for (const auto& [vendor, code] : others)
+        EXPECT_EQ(VendorCode(vendor), code) << vendor;
     EXPECT_EQ(VendorCode("Dahua"), 0) << "exact text only";
     EXPECT_EQ(VendorCode(nullptr), 0);
     EXPECT_EQ(DottedAddress(0xC0A80103u), "192.168.1.3");

@@ -23,6 +23,8 @@
 #include "platform/win/WinApp.h"
 
 #include <filesystem>
+#include <utility>
+#include <vector>
 
 namespace alarmcentretest {
 namespace {
@@ -218,6 +220,59 @@ TEST_F(AlarmVideoPaneWindowTest, TalkFromTheAreaKeepsOnlyTheTalkedPaneAndTellsTh
     EXPECT_EQ(m_engine->handOvers.back().substr(0, 2), "0:") << "the hand-over is cleared at the end";
 }
 
+// The end of the linkage (1551 through the event window) keeps the pane
+// talked to from the alarm video area only for an alarm that is not a
+// replayed last alarm (origin 2).
+TEST_F(AlarmVideoPaneWindowTest, TheTalkedPaneStaysAtTheEndUnlessTheAlarmIsAReplay)
+{
+    struct Case
+    {
+        int origin;
+        std::vector<int> closed;
+        size_t kept;
+    };
+    const Case cases[] = {{1, {Pane(1)}, 1u}, {2, {Pane(0), Pane(1)}, 0u}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.origin);
+        const size_t before = GetVideoRequestQueue(m_context.get())->GetIncoming().size();
+        m_dlg.m_alarmVideoLinks = {Link(0, "D1", 0), Link(1, "C9", 0)};
+        tagAlarmVideoItem item;
+        CopyAlarmText(item.deviceId, "D1");
+        item.channel = 1;
+        item.kind = 3;
+        item.sourceClass = 1;
+        CopyAlarmText(item.timeText, "2026-01-01 10:00:00");
+        m_dlg.m_alarmVideoItems.clear();
+        m_dlg.m_alarmVideoItems.push_back(item);
+        SelectPane(0);
+        m_dlg.ToggleAlarmVideoTalk();
+        m_panel.talkState = 2;
+        m_panel.talkDevice = "D1";
+        m_panel.talkChannel = 0;
+
+        tagLogicMsg event = MakeLogicMsg(DORVAN_ALARM_LINKAGE_TIMEOUT);
+        event.SetInt(WorkerField::kFirst, 3);
+        event.SetInt(WorkerField::kSecond, 2);
+        event.SetInt(WorkerField::kThird, 1);
+        event.SetInt(WorkerField::kFourth, c.origin);
+        event.SetInt64(WorkerField::kWide1, 1);
+        event.SetDeviceId("D1");
+        event.SetPathText("2026-01-01 10:00:00");
+        m_context->m_msgWnd.PushMessage(&event);
+        m_context->m_msgWnd.DrainQueue();
+
+        std::vector<int> closed;
+        const std::vector<tagVideoRequest> jobs = GetVideoRequestQueue(m_context.get())->GetIncoming();
+        for (size_t index = before; index < jobs.size(); ++index)
+            if (jobs[index].phase == 0)
+                closed.push_back(jobs[index].windowKey);
+        EXPECT_EQ(closed, c.closed);
+        EXPECT_EQ(m_dlg.m_alarmVideoLinks.size(), c.kept);
+        m_dlg.CloseAlarmVideos();
+        m_panel.talkState = 0;
+    }
+}
+
 TEST_F(AlarmVideoPaneWindowTest, TheStripsTalkMainAndVmsButtonsReachTheMainPanel)
 {
     Play(0, "D1", 0);
@@ -241,6 +296,20 @@ TEST_F(AlarmVideoPaneWindowTest, TheStripsTalkMainAndVmsButtonsReachTheMainPanel
     EXPECT_EQ(opened[0].arg1, 6);
     EXPECT_EQ(opened[0].arg2, 0);
     EXPECT_EQ(opened[0].GetDeviceId(), "D1");
+
+    // No free window for the second entry: the sending ends there.
+    const auto sent = [this] {
+        size_t count = 0;
+        for (const tagLogicMsg& request : DorvanPostedRequests(m_context->m_dorvan))
+            count += request.code == DORVAN_OPEN_VIDEO ? 1 : 0;
+        return count;
+    };
+    ASSERT_EQ(sent(), 1u) << "the second entry waits 100 ms";
+    m_panel.freeWnd = -1;
+    m_timers.Advance(100);
+    m_panel.freeWnd = 7;
+    m_timers.Advance(100);
+    EXPECT_EQ(sent(), 1u);
 }
 
 TEST_F(AlarmVideoPaneWindowTest, ATalkEndedElsewhereIsTheEnginesTalkAtOnce)
@@ -347,6 +416,34 @@ TEST_F(AlarmVideoPaneWindowTest, TheSendSetCarriesThePlayingPanesByScope)
         ASSERT_NE(task, nullptr);
         EXPECT_EQ(channels(task), (std::vector<std::string>{"-", "-", "D1:0#101"}));
     }
+}
+
+// Each window of the send set carries its device's vendor code; a vendor
+// outside the table writes none.
+TEST_F(AlarmVideoPaneWindowTest, TheSendSetCarriesEachDevicesVendorCode)
+{
+    for (auto [id, vendor] : {std::pair{"D1", "hik"}, std::pair{"C9", "acme"}}) {
+        tagSimDevice device = *m_world->FindDevice(id);
+        device.manufacturer = vendor;
+        m_world->SetDevice(device);
+    }
+    DorvanRunPending(m_context->m_dorvan);
+    m_context->m_msgWnd.DrainQueue();
+    GetOrgDirectory(m_context.get())->Reload();
+    Play(0, "D1", 1);
+    Play(1, "C9", 0);
+    auto* source = dynamic_cast<IAlarmSendSetSource*>(m_context->GetWindow(SLOT_ALARM));
+    ASSERT_NE(source, nullptr);
+    CMonitorScheme scheme;
+    ASSERT_EQ(source->SendToMatrix(scheme, kSendScopeShown, 0), 1);
+    CSchemeTask* task = scheme.FindTask("sendtomatrix");
+    ASSERT_NE(task, nullptr);
+    ASSERT_EQ(task->windows, 2);
+    std::vector<int> codes;
+    for (int w = 0; w < task->windows; ++w)
+        if (XMLChannel* channel = task->m_Windows[w]->GetFirstChannel())
+            codes.push_back(channel->devType);
+    EXPECT_EQ(codes, (std::vector<int>{2, 0}));
 }
 
 // The application's TV-wall side: the folder the wall picture is kept in.

@@ -173,6 +173,39 @@ TEST_F(DeviceGridRowsTest, FilterRefusingEveryChannelDropsTheRecorderBlock)
     EXPECT_EQ(second->firstRow, 4);
 }
 
+// Any one of a channel's three flags gives it a row; a recorder with none
+// set on any channel gets no block and the next device starts in its place.
+TEST_F(DeviceGridRowsTest, EachChannelFlagAloneGivesTheChannelARow)
+{
+    for (int flag = -1; flag < 3; ++flag) {
+        m_module.fill = [flag](IFLXmlNode* root) {
+            CTreeWorldBuilder builder(root);
+            IFLXmlNode* hq = builder.Department(nullptr, 1, "HQ");
+            IFLDevice* attic = builder.Device(hq, "D2", "Attic", 2, 300);
+            unsigned char* flags[] = {attic->rights.channelLiveView, attic->rights.channelPlayback,
+                                      attic->rights.channelThirdRight};
+            for (int n = 0; n < 32; ++n)
+                for (int f = 0; f < 3; ++f)
+                    flags[f][n] = f == flag && n == 1 ? 1 : 0;
+            builder.Device(hq, "D3", "Yard", 1, 400);
+        };
+        m_directory.Reload();
+        m_rows.BuildByTree(&AcceptAll);
+        const std::vector<std::tuple<int, int, int>> shape = Shape();
+        if (flag < 0) {
+            EXPECT_EQ(shape, (std::vector<std::tuple<int, int, int>>{{GRID_ROW_RECORDER, 0, 0},
+                                                                     {GRID_ROW_CHANNEL, 0, 0}}));
+            EXPECT_EQ(m_rows.rows.front().deviceId, std::string("D3"));
+        } else {
+            EXPECT_EQ(shape, (std::vector<std::tuple<int, int, int>>{{GRID_ROW_RECORDER, 0, 0},
+                                                                     {GRID_ROW_CHANNEL, 0, 1},
+                                                                     {GRID_ROW_RECORDER, 4, 0},
+                                                                     {GRID_ROW_CHANNEL, 4, 0}}))
+                << "flag " << flag;
+        }
+    }
+}
+
 // The recheck of admission lists the sources a filter admits without
 // building rows (and without walking the organisation again once built):
 // the same sources in the same order as a build, the rows

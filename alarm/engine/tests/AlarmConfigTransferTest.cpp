@@ -77,7 +77,18 @@ INSTANTIATE_TEST_SUITE_P(
                       PackCase{"BytesAfterPartFourAreIgnored", {49, 50, 51, 52}, "abcdXYZ", true, {"a", "b", "c", "d"}},
                       PackCase{"PartPastTheEndIsRefused", {50, 53, 54, 70}, "aabbbcdddd", false, {}},
                       PackCase{"NegativeEndIsRefused", {50, -4, 54, 58}, "aabbbcdddd", false, {}},
-                      PackCase{"EndInsideTheHeaderIsRefused", {20, 50, 50, 50}, "aa", false, {}}),
+                      // An end before its start empties that part wherever it lies, and the next part
+                      // starts at it: here part 2 runs from offset 20, through the rest of the header.
+                      PackCase{"EndInsideTheHeaderEmptiesItsPartAndTheNextStartsThere",
+                               {20, 50, 50, 50},
+                               "aa",
+                               true,
+                               {"",
+                                std::string(12, '\0') + std::string("\x14\0\0\0\x32\0\0\0\x32\0\0\0\x32\0\0\0", 16) +
+                                    "aa",
+                                "",
+                                ""}},
+                      PackCase{"NegativeEndOfAnEmptyLastPartIsTaken", {50, 53, 54, -1}, "aabbbc", true, {"aa", "bbb", "c", ""}}),
     [](const ::testing::TestParamInfo<PackCase>& info) { return std::string(info.param.label); });
 
 TEST_F(AlarmPackImportTest, AValidDocumentReplacesTheUsersDocument)

@@ -660,4 +660,70 @@ INSTANTIATE_TEST_SUITE_P(Cases, ImportedDocumentTest,
                                            BetweenImportAndLoad::kStop),
                          BetweenName);
 
+// The export copies the user's document as it is on disk, whatever the
+// engine holds in memory, and without a document fails leaving the chosen
+// file empty.
+TEST_F(AlarmEngineTest, ExportCopiesTheDocumentOnDiskOrFailsWithoutOne)
+{
+    GiveFixture();
+    const auto chosen = m_folder.Path() / "out.kalarm";
+    WriteBytes(chosen, "old content");
+    EXPECT_FALSE(m_engine->ExportConfigFile(chosen.wstring().c_str())) << "no document on disk";
+    EXPECT_EQ(ReadBytes(chosen), "") << "the target is left empty";
+
+    const std::string onDisk = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Kavo>as it is</Kavo>\n";
+    WriteBytes(Document(), onDisk);
+    EXPECT_TRUE(m_engine->ExportConfigFile(chosen.wstring().c_str()));
+    EXPECT_EQ(ReadBytes(chosen), onDisk) << "the bytes on disk, not the engine's lists";
+}
+
+// A packed import whose targets cannot all be written changes none of the
+// user's binaries: a target that is no file is found before anything is
+// written, and a write that fails later puts back the ones before it (a
+// binary that was not there is removed again). The user is told it failed.
+TEST_F(AlarmEngineTest, APackedImportWritesEveryBinaryOrLeavesThemAsTheyWere)
+{
+    const auto binary = [this](const char* suffix) { return m_folder.Path() / (std::string("10.0.0.5-admin") + suffix); };
+    std::string packed(48, '\0');
+    packed.replace(0, 4, "Kavo");
+    const char ends[] = {50, 53, 54, 58};
+    for (std::size_t i = 0; i < 4; ++i)
+        packed[32 + 4 * i] = ends[i];
+    packed += "aabbbcdddd";
+    const auto chosen = m_folder.Path() / "chosen.kalarm";
+    WriteBytes(chosen, packed);
+    WriteBytes(binary(".kavoa"), "tasks before");
+    WriteBytes(binary("-Relation.kavoa"), "relations before");
+    const auto expectUnchanged = [&](const char* what) {
+        EXPECT_EQ(ReadBytes(binary(".kavoa")), "tasks before") << what;
+        EXPECT_FALSE(std::filesystem::exists(binary("-plan.kavoa"))) << what;
+        EXPECT_EQ(ReadBytes(binary("-Relation.kavoa")), "relations before") << what;
+    };
+
+    std::filesystem::create_directories(binary("-global.kavoa"));
+    EXPECT_EQ(m_engine->ImportConfigFile(chosen.wstring().c_str()), IAlarmConfigTransfer::kImportFailed);
+    expectUnchanged("a folder where the global settings go");
+    EXPECT_EQ(LogLinesWith("cannot be replaced"), 1);
+    std::filesystem::remove(binary("-global.kavoa"));
+
+    int renames = 0;
+    kavo::CAtomicFile::SetRenameForTest([&renames](const std::filesystem::path& from, const std::filesystem::path& to) {
+        if (++renames == 3)
+            return ENOSPC;
+        std::error_code error;
+        std::filesystem::rename(from, to, error);
+        return error.value();
+    });
+    EXPECT_EQ(m_engine->ImportConfigFile(chosen.wstring().c_str()), IAlarmConfigTransfer::kImportFailed);
+    expectUnchanged("the third write failing");
+    EXPECT_FALSE(std::filesystem::exists(binary("-global.kavoa")));
+
+    kavo::CAtomicFile::SetRenameForTest(nullptr);
+    EXPECT_EQ(m_engine->ImportConfigFile(chosen.wstring().c_str()), IAlarmConfigTransfer::kImportPacked);
+    EXPECT_EQ(ReadBytes(binary(".kavoa")), "aa");
+    EXPECT_EQ(ReadBytes(binary("-plan.kavoa")), "bbb");
+    EXPECT_EQ(ReadBytes(binary("-global.kavoa")), "c");
+    EXPECT_EQ(ReadBytes(binary("-Relation.kavoa")), "dddd");
+}
+
 } // namespace
