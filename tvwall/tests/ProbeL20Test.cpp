@@ -1,0 +1,302 @@
+// Each input of the VMS-operate channel attributes, the tour-plan file, the
+// TV-wall list and the CDS dialog changed alone, with the effect on the text,
+// the entries read or the dialog's size.
+
+#include "organisation/model/OrgDirectoryPart.h"
+#include "organisation/model/OrganizationDirectory.h"
+#include "platform/testing/WinTest.h"
+#include "platform/win/Button.h"
+#include "platform/win/UiHook.h"
+#include "platform/win/WinApp.h"
+#include "testsupport/FakeDorvan.h"
+#include "testsupport/TestContext.h"
+#include "tvwall/SendCDSDlg.h"
+#include "tvwall/TNLVMSOperate.h"
+#include "tvwall/VmsSchemeStore.h"
+#include "tvwall/XMLTvWallList.h"
+#include "tvwall/tests/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+
+namespace {
+
+// The "Channel" element of a message with one window holding one channel.
+std::string ChannelElement(int id, int subStream, int timeSpan, int presetPos, int no, int devType,
+                           const char* deviceId, const char* title)
+{
+    CTNLVMSOperate message;
+    message.SetWindowNum(1);
+    XMLProtocalChannel* channel = message.m_Windows[0]->AddChannel(id, subStream, timeSpan, presetPos, devType);
+    channel->no = no;
+    channel->SetDeviceId(deviceId);
+    channel->SetChlTitle(title);
+    message.Build();
+    const std::string text = message.GetText();
+    const size_t begin = text.find("<Channel ");
+    const size_t end = text.find("/>", begin);
+    return begin == std::string::npos ? text : text.substr(begin, end - begin);
+}
+
+TEST(ProbeL20VmsOperate, ChannelAttributesEachAlone)
+{
+    struct
+    {
+        const char* what;
+        std::string element;
+        const char* expected;
+    } cases[] = {
+        {"defaults", ChannelElement(5, 0, 0, 0, -1, 0, "", ""),
+         "<Channel id=\"5\" subStream=\"0\" timeSpan=\"0\" presetPos=\"0\" "},
+        {"no 0 is given", ChannelElement(5, 0, 0, 0, 0, 0, "", ""),
+         "<Channel id=\"5\" subStream=\"0\" timeSpan=\"0\" presetPos=\"0\" no=\"0\" "},
+        {"no -2 is given", ChannelElement(5, 0, 0, 0, -2, 0, "", ""),
+         "<Channel id=\"5\" subStream=\"0\" timeSpan=\"0\" presetPos=\"0\" no=\"-2\" "},
+        {"devType -1 is given", ChannelElement(5, 0, 0, 0, -1, -1, "", ""),
+         "<Channel id=\"5\" subStream=\"0\" timeSpan=\"0\" presetPos=\"0\" devType=\"-1\" "},
+        {"subStream signed", ChannelElement(5, -1, 0, 0, -1, 0, "", ""),
+         "<Channel id=\"5\" subStream=\"-1\" timeSpan=\"0\" presetPos=\"0\" "},
+        {"id unsigned", ChannelElement(-1, 0, 0, 0, -1, 0, "", ""),
+         "<Channel id=\"4294967295\" subStream=\"0\" timeSpan=\"0\" presetPos=\"0\" "},
+        {"timeSpan unsigned", ChannelElement(5, 0, -1, 0, -1, 0, "", ""),
+         "<Channel id=\"5\" subStream=\"0\" timeSpan=\"4294967295\" presetPos=\"0\" "},
+        {"presetPos unsigned", ChannelElement(5, 0, 0, -1, -1, 0, "", ""),
+         "<Channel id=\"5\" subStream=\"0\" timeSpan=\"0\" presetPos=\"4294967295\" "},
+        {"deviceId then chlTitle", ChannelElement(5, 0, 0, 0, -1, 0, "1001", "Lobby"),
+         "<Channel id=\"5\" subStream=\"0\" timeSpan=\"0\" presetPos=\"0\" deviceId=\"1001\" chlTitle=\"Lobby\" "},
+        {"all, in order", ChannelElement(5, 1, 10, 2, 3, 7, "1001", "Lobby"),
+         "<Channel id=\"5\" subStream=\"1\" timeSpan=\"10\" presetPos=\"2\" deviceId=\"1001\" no=\"3\" devType=\"7\" "
+         "chlTitle=\"Lobby\" "},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.element, c.expected) << c.what;
+}
+
+// The alarm fields and send type travel as given; a flagged screen reads back.
+TEST(ProbeL20VmsOperate, SendTypeAlarmAndAlarmIdReadBack)
+{
+    for (int sendType : {0, 1, 2, 3, 6, 7}) {
+        CTNLVMSOperate sent;
+        sent.SendType = sendType;
+        sent.Alarm = sendType == 0 ? 2 : 0;
+        std::snprintf(sent.AlarmId, sizeof sent.AlarmId, "%s", sendType == 0 ? "A-17" : "");
+        sent.SetScreenFlag(5, true);
+        sent.Build();
+        CTNLVMSOperate read;
+        ASSERT_TRUE(read.Parse(sent.GetText())) << sendType;
+        EXPECT_EQ(read.m_nCmdType, 1500);
+        EXPECT_EQ(read.SendType, sendType);
+        EXPECT_EQ(read.Alarm, sent.Alarm) << sendType;
+        EXPECT_STREQ(read.AlarmId, sent.AlarmId) << sendType;
+        EXPECT_TRUE(read.IsScreenFlagged(5)) << sendType;
+        EXPECT_FALSE(read.IsScreenFlagged(4)) << sendType;
+    }
+}
+
+std::string ReadAll(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+TEST(ProbeL20TourPlan, TaskAndWindowInputsOfTheFile)
+{
+    CTempFolder folder;
+    const CString path = CVmsSchemeStore::VmsPlanPath(folder.Folder(), "10.0.0.9");
+    std::ofstream(folder.Path() / "10.0.0.9_vmsplan.kVms", std::ios::binary)
+        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<Other><AnyName a=\"x\"><Tasks count=\"9\">"
+           "<Task i=\"4\" s=\"08:00:00\" e=\"09:00:00\" w=\"9\" sc=\"2\">"
+           "<Window n=\"3\"><linkChannel a=\"11\" b=\"1.1.1.1\" c=\"80\" d=\"u\" e=\"p\" f=\"mk\" g=\"2\" h=\"30\"/></Window>"
+           "<Window><linkChannel a=\"12\" b=\"1.1.1.2\" c=\"81\" d=\"u\" e=\"p\" f=\"mk\" g=\"3\" h=\"40\"/>"
+           "<other a=\"1\"/></Window>"
+           "</Task>"
+           "<Task i=\"4\" s=\"10:00:00\" e=\"11:00:00\" w=\"1\" sc=\"2\"/>"
+           "<Task i=\"-3\" s=\"\" e=\"\" w=\"1\" sc=\"5\"/>"
+           "</Tasks></AnyName></Other>";
+    CVmsSchemeStore store;
+    store.LoadVmsPlan(path, "10.0.0.9");
+    const auto& links = store.m_VmsTourMap["10.0.0.9"];
+    ASSERT_EQ(links.size(), 2u);
+    EXPECT_EQ(links[0]->windowNumber, 2) << "window id 3 is window 2";
+    EXPECT_EQ(links[1]->windowNumber, 2) << "a window without id keeps the previous number";
+    EXPECT_EQ(links[0]->windowCount, 9);
+    EXPECT_EQ(links[0]->screenId, 2);
+    EXPECT_STREQ(links[0]->startTime, "08:00:00");
+    EXPECT_EQ(links[1]->deviceId, 12);
+    EXPECT_EQ(links[1]->port, 81);
+    EXPECT_EQ(links[1]->channel, 3);
+    EXPECT_EQ(links[1]->dwellTime, 40);
+    EXPECT_EQ(store.m_VmsScreenTasks["10.0.0.9"][2], std::vector<int>{4}) << "task 4 listed once on its screen";
+    EXPECT_EQ(store.GetMaxVmsTaskId("10.0.0.9"), 4) << "ids of 0 or less never count";
+
+    // Save: "screenNum" and "port" from the arguments, "interval" always 5.
+    tagVmsEntry vms;
+    std::snprintf(vms.ip, sizeof vms.ip, "10.0.0.9");
+    vms.port = 1;
+    vms.screenCount = 2;
+    vms.interval = 9;
+    std::ofstream(folder.Path() / "10.0.0.9_vmsplan.kVms", std::ios::binary | std::ios::trunc)
+        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<MonitorScheme><VMS ip=\"old\"/></MonitorScheme>";
+    ASSERT_TRUE(store.SaveVmsPlan(vms, path, 9100, 16));
+    const std::string text = ReadAll(folder.Path() / "10.0.0.9_vmsplan.kVms");
+    EXPECT_NE(text.find("<VMS ip=\"10.0.0.9\" port=\"9100\" screenNum=\"16\" interval=\"5\">"), std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("ip=\"old\""), std::string::npos) << text;
+    EXPECT_NE(text.find("<Task id=\"4\" startTime=\"08:00:00\" endTime=\"09:00:00\" windowNum=\"9\" screenId=\"2\">"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("<Window id=\"3\">"), std::string::npos) << text;
+}
+
+TEST(ProbeL20TvWallList, EachMissingAttributeNamesItself)
+{
+    const char* wall[] = {"id", "title", "pic", "pic_width", "pic_height", "order"};
+    const char* screen[] = {"sid", "num", "name", "type", "pos", "width", "height", "order"};
+    auto wallText = [&](const char* without) {
+        std::string s = "<TvWall";
+        for (const char* name : wall)
+            if (std::string(name) != without)
+                s += std::string(" ") + name + "=\"1\"";
+        return s + ">";
+    };
+    auto screenText = [&](const char* without) {
+        std::string s = "<VmsChannel";
+        for (const char* name : screen)
+            if (std::string(name) != without)
+                s += std::string(" ") + name + "=\"1\"";
+        return s + "/>";
+    };
+    for (const char* missing : wall) {
+        const std::string text = "<Root serverurl=\"a\" serverur2=\"b\">" + wallText("") + "</TvWall>" +
+                                 wallText(missing) + "</TvWall></Root>";
+        XMLTvWallList list;
+        EXPECT_EQ(list.Parse(text.c_str()), TVWALLLIST_NO_ATTRIBUTE) << missing;
+        EXPECT_EQ(std::string(list.GetErrorText()), std::string("Not Found Attribute=[") + missing + "]");
+        EXPECT_EQ(list.GetTvWallCount(), 1) << missing;
+    }
+    for (const char* missing : screen) {
+        const std::string text = "<Root serverurl=\"a\" serverur2=\"b\">" + wallText("") + screenText("") +
+                                 screenText(missing) + "</TvWall></Root>";
+        XMLTvWallList list;
+        EXPECT_EQ(list.Parse(text.c_str()), TVWALLLIST_NO_ATTRIBUTE) << missing;
+        EXPECT_EQ(std::string(list.GetErrorText()), std::string("Not Found Attribute=[") + missing + "]");
+        ASSERT_EQ(list.GetTvWallCount(), 1) << missing;
+        EXPECT_EQ(list.GetFirstTvWall()->GetVmsChannelCount(), 1) << missing;
+    }
+    for (const char* missing : {"serverurl", "serverur2"}) {
+        std::string text = std::string("<Root ") + (std::string(missing) == "serverurl" ? "" : "serverurl=\"a\" ") +
+                           (std::string(missing) == "serverur2" ? "" : "serverur2=\"b\"") + "/>";
+        XMLTvWallList list;
+        EXPECT_EQ(list.Parse(text.c_str()), TVWALLLIST_NO_ATTRIBUTE) << missing;
+        EXPECT_EQ(std::string(list.GetErrorText()), std::string("Not Found Attribute=[") + missing + "]");
+    }
+}
+
+// Servers answer by id: 1 online, 0 offline.
+class CServerStates : public CFakeDorvan
+{
+public:
+    std::map<std::string, int> states;
+    int GetServerState(const char* id, int* state) override
+    {
+        const auto found = states.find(id ? id : "");
+        if (found == states.end())
+            return -1;
+        *state = found->second;
+        return 0;
+    }
+};
+
+class ProbeL20SendCDS : public ::testing::Test
+{
+protected:
+    void Build(const std::vector<std::pair<std::string, std::string>>& servers)
+    {
+        m_module.states.clear();
+        for (const auto& server : servers)
+            m_module.states[server.first] = 1;
+        m_context = CTestContextBuilder().Directory().Module(&m_module).Build();
+        m_module.fill = [servers](IFLXmlNode* root) {
+            auto* factory = dynamic_cast<IFLOrganization*>(root);
+            IFLXmlNode* department = factory->CreateNode(FL_NODE_DEPARTMENT);
+            dynamic_cast<IFLDepartment*>(department)->departmentId = 1;
+            root->AddDepartment(0, department);
+            for (const auto& [id, type] : servers) {
+                IFLXmlNode* node = factory->CreateNode(FL_NODE_SERVER);
+                auto* server = dynamic_cast<IFLServer*>(node);
+                std::snprintf(server->serverId, sizeof server->serverId, "%s", id.c_str());
+                std::snprintf(server->serverName, sizeof server->serverName, "CDS %s", id.c_str());
+                std::snprintf(server->serverType, sizeof server->serverType, "%s", type.c_str());
+                department->AddServer(0, node);
+            }
+        };
+        GetOrgDirectory(m_context.get())->Reload();
+        if (!m_parent.GetSafeHwnd())
+            ASSERT_TRUE(m_parent.CreateEx(0, AfxRegisterWndClass(0), L"alarm", WS_POPUP | WS_VISIBLE,
+                                          CRect(0, 0, 1000, 800), nullptr, 0));
+        if (!m_dialog.GetSafeHwnd())
+            ASSERT_TRUE(m_dialog.Create(CSendCDSDlg::IDD, &m_parent));
+        m_dialog.BuildCdsList();
+    }
+    void TearDown() override
+    {
+        m_dialog.DestroyWindow();
+        m_parent.DestroyWindow();
+        m_context.reset();
+    }
+    CRect ClientRectOf(int id)
+    {
+        CRect rect;
+        m_dialog.GetDlgItem(id)->GetWindowRect(&rect);
+        m_dialog.ScreenToClient(&rect);
+        return rect;
+    }
+
+    CServerStates m_module;
+    CTestContext m_context;
+    CWnd m_parent;
+    CSendCDSDlg m_dialog;
+    kavo::CRecordingResponder m_answers;
+    kavo::CScopedUiResponder m_scope{m_answers};
+};
+
+// The number of CDS servers alone: the dialog's size and where its buttons go.
+TEST_F(ProbeL20SendCDS, CountOfServersSizesTheDialog)
+{
+    struct
+    {
+        int servers;
+        int height;
+        int buttonTop;
+    } cases[] = {{0, 212, 145}, {8, 212, 145}, {9, 227, 160}, {11, 257, 190}, {12, 257, 190}};
+    for (const auto& c : cases) {
+        std::vector<std::pair<std::string, std::string>> servers;
+        for (int i = 1; i <= c.servers; ++i)
+            servers.push_back({std::to_string(i), "CDS"});
+        Build(servers);
+        CRect window;
+        m_dialog.GetWindowRect(&window);
+        EXPECT_EQ(window.Width(), 430) << c.servers;
+        EXPECT_EQ(window.Height(), c.height) << c.servers;
+        EXPECT_EQ(ClientRectOf(IDC_SEND_CDS_SEND), CRect(161, c.buttonTop, 161 + 54, c.buttonTop + 23)) << c.servers;
+        EXPECT_EQ(ClientRectOf(IDC_SEND_CDS_CLOSE), CRect(225, c.buttonTop, 225 + 54, c.buttonTop + 23)) << c.servers;
+    }
+}
+
+// The server's type text alone: only exactly "CDS" is listed.
+TEST_F(ProbeL20SendCDS, OnlyTheTypeCdsExactly)
+{
+    Build({{"1", "CDS"}, {"2", "cds"}, {"3", "CDS "}, {"4", "CDSX"}, {"5", ""}, {"6", "VMS"}});
+    ASSERT_EQ(m_dialog.GetCheckBoxes().size(), 1u);
+    EXPECT_EQ(m_dialog.GetCheckBoxes().begin()->first, 1);
+}
+
+} // namespace
