@@ -14,11 +14,16 @@
 #include "schemes/PlanDlg.h"
 #include "schemes/RecordPlanFile.h"
 #include "schemes/RecordPlanScheduler.h"
+#include "schemes/RecordPlanService.h"
+#include "schemes/tests/RecordPlanTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <atomic>
 #include <cstring>
+#include <filesystem>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -200,6 +205,88 @@ TEST(ProbeL20ChannelDecision, EachInputOfAChannel)
         EXPECT_STREQ(decision.job->time, c.jobType == kRecordJobStart ? "2026-03-03 08:30:00" : "2026-03-03 07:30:00")
             << c.what;
     }
+}
+
+// A service whose every volume is 10% free, with no devices.
+struct tagDiskWorld
+{
+    std::mutex lock;
+    std::vector<int> posted;
+    std::vector<CString> measured;
+};
+
+CRecordPlanService::tagSources DiskSources(const std::shared_ptr<tagDiskWorld>& world, const std::wstring& folder)
+{
+    CRecordPlanService::tagSources s;
+    s.listDevices = [](std::vector<tagDeviceChannelCount>&) {};
+    s.getRecordStatus = [](const char*, int, tagRecordStatus*) { return -1; };
+    s.deviceState = [](const char*) { return 1; };
+    s.sendRequest = [](const tagLogicMsg&) {};
+    s.postRequest = [world](const tagLogicMsg& request) {
+        std::lock_guard hold(world->lock);
+        world->posted.push_back(request.code);
+    };
+    s.isPaused = [] { return false; };
+    s.measure = [world](const CString& folder, ULONGLONG* freeBytes, ULONGLONG* totalBytes) {
+        std::lock_guard hold(world->lock);
+        world->measured.push_back(folder);
+        *freeBytes = 10;
+        *totalBytes = 100;
+        return true;
+    };
+    s.programFolder = folder.c_str();
+    s.stopBoundMs = 2000;
+    return s;
+}
+
+// "RecordPlanEnable" alone: any non-zero value watches the volumes.
+TEST(ProbeL20RecordService, RecordPlanEnableValues)
+{
+    kavo::CFrozenClock frozen;
+    for (const char* value : {"0", "1", "2", "-1"}) {
+        recordplan_test::ScratchFolder folder{std::string("kavo-probe-enable-") + (value[0] == '-' ? "m1" : value)};
+        folder.Write("vssconfig.ini", "[ServiceConfig]\r\nStoreVolumeCount=1\r\nVolume[1]Path=record\r\n");
+        folder.Write("KSoft_Config.ini", std::string("[Ex]\r\nRecordPlanEnable=") + value + "\r\n");
+        auto world = std::make_shared<tagDiskWorld>();
+        CRecordPlanService service(DiskSources(world, folder.Folder()));
+        service.Start();
+        const bool watched = std::string(value) != "0";
+        if (watched) {
+            EXPECT_TRUE(recordplan_test::WaitUntil([&] { return service.IsDiskLow() == 1; }, 1000)) << value;
+        } else {
+            recordplan_test::StepClock(20, 1000);
+            EXPECT_EQ(service.IsDiskLow(), 0) << value;
+        }
+        service.Stop();
+        std::lock_guard hold(world->lock);
+        EXPECT_EQ(!world->posted.empty(), watched) << value;
+    }
+}
+
+// Where "vssconfig.ini" lies, alone: the working folder at start, not the
+// program folder.
+TEST(ProbeL20RecordService, VolumeListIsReadFromTheWorkingFolder)
+{
+    kavo::CFrozenClock frozen;
+    recordplan_test::ScratchFolder program{"kavo-probe-program"};
+    recordplan_test::ScratchFolder working{"kavo-probe-working"};
+    program.Write("KSoft_Config.ini", "[Ex]\r\nRecordPlanEnable=1\r\n");
+    program.Write("vssconfig.ini", "[ServiceConfig]\r\nStoreVolumeCount=1\r\nVolume[1]Path=/mnt/program\r\n");
+    working.Write("vssconfig.ini", "[ServiceConfig]\r\nStoreVolumeCount=1\r\nVolume[1]Path=/mnt/working\r\n");
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(working.Path());
+    auto world = std::make_shared<tagDiskWorld>();
+    CRecordPlanService service(DiskSources(world, program.Folder()));
+    service.Start();
+    const bool measured = recordplan_test::WaitUntil([&] {
+        std::lock_guard hold(world->lock);
+        return !world->measured.empty();
+    });
+    service.Stop();
+    std::filesystem::current_path(before);
+    ASSERT_TRUE(measured);
+    std::lock_guard hold(world->lock);
+    EXPECT_EQ(world->measured.front(), CString(L"/mnt/working"));
 }
 
 } // namespace

@@ -299,4 +299,119 @@ TEST_F(ProbeL20SendCDS, OnlyTheTypeCdsExactly)
     EXPECT_EQ(m_dialog.GetCheckBoxes().begin()->first, 1);
 }
 
+// The text handed to the reader, alone: result and error text.
+TEST(ProbeL20TvWallList, ResultOfEachKindOfText)
+{
+    const std::string longTitle(40, 't');
+    const std::string withLongTitle = "<Root serverurl=\"a\" serverur2=\"b\"><TvWall id=\"1\" title=\"" + longTitle +
+                                      "\" pic=\"p.jpg\" pic_width=\"1\" pic_height=\"1\" order=\"1\"/></Root>";
+    struct
+    {
+        const char* what;
+        const char* text;
+        int result;
+        const char* error;
+        long walls;
+    } cases[] = {
+        {"null", nullptr, TVWALLLIST_INVALID_PARAM, "Invalid Param", 0},
+        {"not XML", "<Root serverurl=", TVWALLLIST_LOAD_FAILED, "Document Parse Data Failed, Maybe Invalid XML Format", 0},
+        {"root of another name", "<Other serverurl=\"a\" serverur2=\"b\"/>", TVWALLLIST_NO_ROOT, "Not Found Root Node", 0},
+        {"root in lower case", "<root serverurl=\"a\" serverur2=\"b\"/>", TVWALLLIST_NO_ROOT, "Not Found Root Node", 0},
+        {"Root without walls", "<Root serverurl=\"a\" serverur2=\"b\"/>", TVWALLLIST_OK, "", 0},
+        {"a long title", withLongTitle.c_str(), TVWALLLIST_OK, "", 1},
+    };
+    for (const auto& c : cases) {
+        XMLTvWallList list;
+        list.AddTvWall(9, "old", "old.jpg", 1, 1, 9);
+        EXPECT_EQ(list.Parse(c.text), c.result) << c.what;
+        EXPECT_STREQ(list.GetErrorText(), c.error) << c.what;
+        if (c.result != TVWALLLIST_INVALID_PARAM)
+            EXPECT_EQ(list.GetTvWallCount(), c.walls) << c.what;
+    }
+    XMLTvWallList list;
+    ASSERT_EQ(list.Parse(withLongTitle.c_str()), 0);
+    EXPECT_EQ(std::string(list.GetFirstTvWall()->title), longTitle.substr(0, 31));
+    XMLTvWallList file;
+    EXPECT_EQ(file.LoadFile(nullptr), TVWALLLIST_INVALID_PARAM);
+    EXPECT_EQ(file.LoadFile("/nonexistent/vms.xml"), TVWALLLIST_LOAD_FAILED);
+    EXPECT_STREQ(file.GetErrorText(), "Load File Failed");
+}
+
+// Each attribute of a received channel, alone: the field it fills.
+TEST(ProbeL20VmsOperate, ReceivedChannelAttributes)
+{
+    const std::string longId(40, 'd');
+    const std::string longTitle(70, 'c');
+    struct
+    {
+        const char* what;
+        std::string extra;   // attributes after the four required ones
+        int id;
+        int no;
+        int devType;
+        std::string deviceId;
+        std::string title;
+    } cases[] = {
+        {"none", "", 5, -1, 0, "", ""},
+        {"no 0", " no=\"0\"", 5, 0, 0, "", ""},
+        {"no with blanks and sign", " no=\" -3\"", 5, -3, 0, "", ""},
+        {"devType", " devType=\"12x\"", 5, -1, 12, "", ""},
+        {"deviceId cut to 31", " deviceId=\"" + longId + "\"", 5, -1, 0, longId.substr(0, 31), ""},
+        {"chlTitle cut to 63", " chlTitle=\"" + longTitle + "\"", 5, -1, 0, "", longTitle.substr(0, 63)},
+    };
+    for (const auto& c : cases) {
+        const std::string text = "<Tunnel><CmdType>1500</CmdType><LinkCfg><WindowNum>1</WindowNum>"
+                                 "<Window wndNO=\" 1\"><Channel id=\"5\" subStream=\"1\" timeSpan=\"10\" presetPos=\"2\"" +
+                                 c.extra + "/></Window></LinkCfg></Tunnel>";
+        CTNLVMSOperate message;
+        ASSERT_TRUE(message.Parse(text.c_str())) << c.what;
+        ASSERT_NE(message.m_Windows[0], nullptr) << c.what;
+        XMLProtocalChannel* channel = message.m_Windows[0]->GetFirstChannel();
+        ASSERT_NE(channel, nullptr) << c.what;
+        EXPECT_EQ(channel->id, c.id) << c.what;
+        EXPECT_EQ(channel->subStream, 1) << c.what;
+        EXPECT_EQ(channel->timeSpan, 10) << c.what;
+        EXPECT_EQ(channel->presetPos, 2) << c.what;
+        EXPECT_EQ(channel->no, c.no) << c.what;
+        EXPECT_EQ(channel->devType, c.devType) << c.what;
+        EXPECT_EQ(std::string(channel->deviceId), c.deviceId) << c.what;
+        EXPECT_EQ(std::string(channel->chlTitle), c.title) << c.what;
+        EXPECT_STREQ(message.GetErrorText(), "") << c.what;
+    }
+    // Each required attribute missing alone names itself.
+    for (const char* missing : {"id", "subStream", "timeSpan", "presetPos"}) {
+        std::string attributes;
+        for (const char* name : {"id", "subStream", "timeSpan", "presetPos"})
+            if (std::string(name) != missing)
+                attributes += std::string(" ") + name + "=\"1\"";
+        const std::string text = "<Tunnel><CmdType>1500</CmdType><LinkCfg><WindowNum>2</WindowNum>"
+                                 "<Window wndNO=\"1\"><Channel id=\"7\" subStream=\"0\" timeSpan=\"0\" presetPos=\"0\"/>"
+                                 "<Channel" + attributes + "/></Window>"
+                                 "<Window wndNO=\"2\"><Channel id=\"8\" subStream=\"0\" timeSpan=\"0\" presetPos=\"0\"/>"
+                                 "</Window></LinkCfg></Tunnel>";
+        CTNLVMSOperate message;
+        EXPECT_TRUE(message.Parse(text.c_str())) << missing;
+        EXPECT_EQ(std::string(message.GetErrorText()), std::string("Not Found Attribute=[") + missing + "]");
+        EXPECT_EQ(message.m_Windows[0]->GetChannelCount(), 1) << missing;
+        EXPECT_EQ(message.m_Windows[1]->GetChannelCount(), 0) << missing << ": later windows are not read";
+    }
+}
+
+// The VMS list file's root alone: a root of another name takes no entry.
+TEST(ProbeL20VmsList, AddToAFileOfAnotherRootAddsNothing)
+{
+    CTempFolder folder;
+    const CString path = CVmsSchemeStore::VmsListPath(folder.Folder(), L"192.168.1.2", L"admin");
+    const std::string file = (folder.Path() / "192.168.1.2_admin.kVms").string();
+    std::ofstream(file, std::ios::binary) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Other/>";
+    CVmsSchemeStore store;
+    auto entry = std::make_unique<tagVmsEntry>();
+    std::snprintf(entry->ip, sizeof entry->ip, "10.0.0.9");
+    entry->port = 9100;
+    store.AddVmsScheme(path, entry);
+    EXPECT_TRUE(store.m_VmsList.empty());
+    EXPECT_NE(entry, nullptr) << "the record stays with the caller";
+    EXPECT_EQ(ReadAll(file).find("10.0.0.9"), std::string::npos);
+}
+
 } // namespace
