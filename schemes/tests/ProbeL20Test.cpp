@@ -9,6 +9,8 @@
 #include "platform/testing/ScopedTimeZone.h"
 #include "platform/testing/WinTest.h"
 #include "platform/win/Clock.h"
+#include "platform/win/Dc.h"
+#include "platform/win/SysMetrics.h"
 #include "platform/win/UiHook.h"
 #include "res/resource.h"
 #include "schemes/PlanDlg.h"
@@ -20,6 +22,7 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <filesystem>
@@ -423,6 +426,63 @@ TEST_F(ProbeL20PlanDlg, SingleRowOutOfRangeChangesNothing)
         EXPECT_TRUE(Requests(DORVAN_NEW_PLAN).empty()) << Utf8(time);
         EXPECT_EQ(dlg.m_nEditMode, 1) << Utf8(time);
         dlg.SendMessage(WM_COMMAND, IDC_PLAN_CANCEL, 0);
+    }
+}
+
+// The operation alone: the code and the log line of the request it sends.
+TEST_F(ProbeL20PlanDlg, EachOperationsLogRequest)
+{
+    const char* raw = nullptr;
+    auto field = [&raw](const tagLogicMsg& request, size_t offset) {
+        raw = reinterpret_cast<const char*>(&request);
+        return std::string(raw + offset);
+    };
+    dlg.RefreshPlans();
+    Press(IDC_PLAN_NEW);
+    dlg.GetDlgItem(IDC_PLAN_NAME_EDIT)->SetWindowText(L"Lobby");
+    Press(IDC_PLAN_SAVE);
+    Press(IDC_PLAN_MODIFY);
+    dlg.GetDlgItem(IDC_PLAN_NAME_EDIT)->SetWindowText(L"Hall");
+    Press(IDC_PLAN_SAVE);
+    ui.QueueMessageBoxAnswer(IDYES);
+    Press(IDC_PLAN_DELETE);
+    struct
+    {
+        int code;
+        const char* name;
+        const char* line;
+    } cases[] = {
+        {DORVAN_NEW_PLAN, "Lobby", "New plan:Lobby"},
+        {DORVAN_MODIFY_PLAN, "Hall", "Modify plan:Hall"},
+        {DORVAN_DELETE_PLAN, "Hall", "Delete plan:Hall"},
+    };
+    for (const auto& c : cases) {
+        const auto requests = Requests(c.code);
+        ASSERT_EQ(requests.size(), 1u) << c.code;
+        EXPECT_EQ(field(requests[0], 48), c.name) << c.code;
+        EXPECT_EQ(field(requests[0], 304), c.name) << c.code;
+        EXPECT_EQ(field(requests[0], 1072), c.line) << c.code;
+    }
+}
+
+// The plan names alone: the drop-down is as wide as the widest name, a
+// vertical scroll bar and a "0".
+TEST_F(ProbeL20PlanDlg, DropDownWidthFollowsTheWidestName)
+{
+    for (const char* longest : {"Day", "A much longer plan name than the combo"}) {
+        app.plans.AddPlan(longest);
+        dlg.RefreshPlans();
+        dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_PLAN_NAME, CBN_DROPDOWN),
+                        static_cast<LPARAM>(dlg.m_cbPlanName.GetSafeHwnd().Value()));
+        CClientDC dc(&dlg.m_cbPlanName);
+        CFont* old = dc.SelectObject(dlg.m_cbPlanName.GetFont());
+        const int expected = dc.GetTextExtent(CString(longest)).cx + GetSystemMetrics(SM_CXVSCROLL) +
+                             dc.GetTextExtent(CString(L"0")).cx;
+        dc.SelectObject(old);
+        // A list never drops narrower than its combo box.
+        CRect combo;
+        dlg.m_cbPlanName.GetWindowRect(&combo);
+        EXPECT_EQ(dlg.m_cbPlanName.GetDroppedWidth(), std::max(expected, combo.Width())) << longest;
     }
 }
 
