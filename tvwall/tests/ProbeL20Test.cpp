@@ -414,4 +414,112 @@ TEST(ProbeL20VmsList, AddToAFileOfAnotherRootAddsNothing)
     EXPECT_EQ(ReadAll(file).find("10.0.0.9"), std::string::npos);
 }
 
+// Where the elements stand, alone: "Tunnel" only at the top level, values
+// wherever they stand among their siblings, the first of a pair.
+TEST(ProbeL20Tunnel, WhereElementsStand)
+{
+    struct
+    {
+        const char* what;
+        const char* text;
+        bool parsed;
+        int sendType;
+        int alarm;
+    } cases[] = {
+        {"in order", "<Tunnel><CmdType>1500</CmdType><SendType>2</SendType><Alarm>2</Alarm></Tunnel>", true, 2, 2},
+        {"values before CmdType", "<Tunnel><Alarm>2</Alarm><SendType>3</SendType><CmdType>1500</CmdType></Tunnel>", true, 3, 2},
+        {"the first of two", "<Tunnel><CmdType>1500</CmdType><SendType>1</SendType><SendType>6</SendType></Tunnel>", true, 1, 0},
+        {"Tunnel after another top-level element", "<Other/><Tunnel><CmdType>1500</CmdType><SendType>7</SendType></Tunnel>",
+         true, 7, 0},
+        {"Tunnel below another element", "<Outer><Tunnel><CmdType>1500</CmdType><SendType>7</SendType></Tunnel></Outer>",
+         false, 9, 9},
+        {"empty value", "<Tunnel><CmdType>1500</CmdType><SendType></SendType><Alarm/></Tunnel>", true, 0, 0},
+    };
+    for (const auto& c : cases) {
+        CTNLVMSOperate message;
+        message.SendType = 9;
+        message.Alarm = 9;
+        EXPECT_EQ(message.Parse(c.text), c.parsed) << c.what;
+        EXPECT_EQ(message.SendType, c.sendType) << c.what;
+        EXPECT_EQ(message.Alarm, c.alarm) << c.what;
+        EXPECT_EQ(GetTunnelCmdType(c.text), c.parsed ? 1500 : 0) << c.what;
+    }
+}
+
+// The window count alone: above 64 refused, lower keeps entries unwritten.
+TEST(ProbeL20VmsOperate, WindowCountValues)
+{
+    CTNLVMSOperate message;
+    EXPECT_EQ(message.SetWindowNum(4), 0);
+    EXPECT_EQ(message.SetWindowNum(65), -1);
+    EXPECT_EQ(message.WindowNum, 4) << "65 changes nothing";
+    EXPECT_EQ(message.m_Windows[4], nullptr);
+    EXPECT_EQ(message.SetWindowNum(2), 0);
+    EXPECT_NE(message.m_Windows[3], nullptr) << "entries above stay";
+    message.Build();
+    std::string text = message.GetText();
+    EXPECT_NE(text.find("<Window wndNO=\"2\""), std::string::npos) << text;
+    EXPECT_EQ(text.find("<Window wndNO=\"3\""), std::string::npos) << text;
+    EXPECT_EQ(message.SetWindowNum(-1), 0);
+    EXPECT_EQ(message.WindowNum, -1);
+    message.Build();
+    text = message.GetText();
+    EXPECT_EQ(text.find("<Window "), std::string::npos) << text;
+    EXPECT_NE(text.find("<WindowNum>-1</WindowNum>"), std::string::npos) << text;
+    EXPECT_EQ(message.SetWindowNum(64), 0);
+    EXPECT_NE(message.m_Windows[63], nullptr);
+}
+
+// The tour file's shape alone: unless the VMS element's first child is
+// "Tasks" nothing is read; the root's and the VMS element's names are not read.
+TEST(ProbeL20TourPlan, FirstChildMustBeTasks)
+{
+    struct
+    {
+        const char* what;
+        const char* body;
+        size_t entries;
+    } cases[] = {
+        {"Tasks first", "<R><V><Tasks><Task a=\"1\" b=\"\" c=\"\" d=\"1\" e=\"1\"><Window a=\"1\">"
+                        "<linkChannel a=\"1\" b=\"\" c=\"0\" d=\"\" e=\"\" f=\"\" g=\"0\" h=\"0\"/></Window></Task></Tasks></V></R>", 1},
+        {"another element first", "<R><V><Other/><Tasks><Task a=\"1\" b=\"\" c=\"\" d=\"1\" e=\"1\"><Window a=\"1\">"
+                                  "<linkChannel a=\"1\" b=\"\" c=\"0\" d=\"\" e=\"\" f=\"\" g=\"0\" h=\"0\"/></Window></Task></Tasks></V></R>", 0},
+        {"linkChannel without attributes", "<R><V><Tasks><Task a=\"1\" b=\"\" c=\"\" d=\"1\" e=\"1\"><Window a=\"1\">"
+                                           "<linkChannel/></Window></Task></Tasks></V></R>", 0},
+        {"linkChannel of another name", "<R><V><Tasks><Task a=\"1\" b=\"\" c=\"\" d=\"1\" e=\"1\"><Window a=\"1\">"
+                                        "<LinkChannel a=\"1\" b=\"\" c=\"0\" d=\"\" e=\"\" f=\"\" g=\"0\" h=\"0\"/></Window></Task></Tasks></V></R>", 0},
+    };
+    for (const auto& c : cases) {
+        CTempFolder folder;
+        const CString path = CVmsSchemeStore::VmsPlanPath(folder.Folder(), "10.0.0.9");
+        std::ofstream(folder.Path() / "10.0.0.9_vmsplan.kVms", std::ios::binary) << c.body;
+        CVmsSchemeStore store;
+        store.m_VmsTourMap["10.0.0.9"].push_back(std::make_unique<tagVmsLinkChannel>());
+        store.LoadVmsPlan(path, "10.0.0.9");
+        EXPECT_EQ(store.m_VmsTourMap["10.0.0.9"].size(), c.entries) << c.what << ": the earlier entries are gone";
+    }
+}
+
+// The VMS list's attributes alone: one attribute is enough for an entry.
+TEST(ProbeL20VmsList, AttributeCountAndDeletionByNumber)
+{
+    CTempFolder folder;
+    const CString path = CVmsSchemeStore::VmsListPath(folder.Folder(), L"192.168.1.2", L"admin");
+    const std::string file = (folder.Path() / "192.168.1.2_admin.kVms").string();
+    std::ofstream(file, std::ios::binary) << "<MonitorScheme><VMS ip=\"10.0.0.1\"/><VMS ip=\"10.0.0.2\" port=\" 9100\" "
+                                             "screennum=\"4\" interval=\"5\"/></MonitorScheme>";
+    CVmsSchemeStore store;
+    store.LoadVmsSchemes(path);
+    ASSERT_EQ(store.m_VmsList.size(), 2u);
+    EXPECT_STREQ(store.m_VmsList[0]->ip, "10.0.0.1");
+    EXPECT_EQ(store.m_VmsList[0]->port, 0);
+    EXPECT_EQ(store.m_VmsList[1]->port, 9100);
+    tagVmsEntry gone;
+    std::snprintf(gone.ip, sizeof gone.ip, "10.0.0.2");
+    gone.port = 9100;
+    store.DeleteVmsScheme(path, &gone);
+    ASSERT_EQ(store.m_VmsList.size(), 1u);
+    EXPECT_EQ(ReadAll(file).find("10.0.0.2"), std::string::npos) << "the port is compared as a number";
+}
+
 } // namespace
