@@ -486,5 +486,33 @@ TEST_F(ProbeL20PlanDlg, DropDownWidthFollowsTheWidestName)
     }
 }
 
+// The mode alone, on closing with Yes: a modification is saved too, a
+// refused one keeps the window open in its mode.
+TEST_F(ProbeL20PlanDlg, CloseWhileModifyingAnsweredYes)
+{
+    app.plans.AddPlan("Day");
+    app.plans.AddPlan("Night");
+    dlg.RefreshPlans();
+    Press(IDC_PLAN_MODIFY);
+    dlg.GetDlgItem(IDC_PLAN_NAME_EDIT)->SetWindowText(L"Night");
+    ui.QueueMessageBoxAnswer(IDYES);
+    dlg.SendMessage(WM_CLOSE);
+    EXPECT_EQ(LastBox(), L"This Project exists!");
+    EXPECT_TRUE(dlg.IsWindowVisible());
+    EXPECT_EQ(dlg.m_nEditMode, 2);
+    EXPECT_EQ(dlg.m_strEditingPlan, L"Day");
+
+    dlg.GetDlgItem(IDC_PLAN_NAME_EDIT)->SetWindowText(L"Morning");
+    ui.QueueMessageBoxAnswer(IDYES);
+    dlg.SendMessage(WM_CLOSE);
+    EXPECT_FALSE(dlg.IsWindowVisible());
+    EXPECT_TRUE(OnDisk().PlanExists("Morning"));
+    EXPECT_FALSE(OnDisk().PlanExists("Day"));
+    EXPECT_EQ(Requests(DORVAN_MODIFY_PLAN).size(), 1u);
+    EXPECT_EQ(dlg.m_nEditMode, 0);
+    EXPECT_TRUE(dlg.m_strEditingPlan.IsEmpty());
+    EXPECT_TRUE(dlg.m_strOriginalName.IsEmpty());
+}
+
 } // namespace
 } // namespace tasktest
