@@ -17,6 +17,7 @@
 #include "tvwall/TNLVMSOperate.h"
 #include "tvwall/SendtoVMSDlg.h"
 #include "tvwall/TunnelRequest.h"
+#include "tvwall/TvWallRules.h"
 #include "tvwall/TvWallWnd.h"
 #include "tvwall/VmsChannelButton.h"
 #include "tvwall/VmsSchemeStore.h"
@@ -267,6 +268,13 @@ void CManageDlg::SendToTvWallTargets(int fromSelected)
     for (const tagTvWallTarget& target : m_TvWallTargets) {
         if (!IsServerScreenOn(directory, target.serverId, target.screen))
             continue;
+        // Receiver 0 addresses no VMS: a screen of a server whose id is not
+        // a number is left out, as the send dialog leaves it out.
+        if (!ReadScreenReceiver(target.serverId, nullptr)) {
+            std::fprintf(stderr, "TV-wall screen of \"%s\" not followed: its server id is not a number\n",
+                         target.serverId);
+            continue;
+        }
         if (const int key = FindVmsServer(target.serverId, target.screen))
             usable[key] = target;
     }

@@ -125,6 +125,14 @@ protected:
                 std::memset(server->rights.serverChannelRight, 1, sizeof server->rights.serverChannelRight);
                 department->AddServer(0, node);
             }
+            // A server whose id is no number, as a platform may name one.
+            IFLXmlNode* named = factory->CreateNode(FL_NODE_SERVER);
+            if (auto* server = dynamic_cast<IFLServer*>(named)) {
+                SetField(server->serverId, "VMS-B");
+                SetField(server->serverType, "VMS");
+                std::memset(server->rights.serverChannelRight, 1, sizeof server->rights.serverChannelRight);
+                department->AddServer(1, named);
+            }
         };
         GetOrgDirectory(m_context.get())->Reload();
         CreatePanel();
@@ -278,6 +286,31 @@ TEST_F(TvWallPanelTest, NothingPlayingSendsThePageEmptyAndUnknownServersGetNothi
     panel.SendToTvWallTargets(0);
     EXPECT_TRUE(Sent().empty());
     EXPECT_TRUE(ui.MessageBoxes().empty());
+}
+
+// Receiver 0 addresses no VMS: the screen of a server whose id is not a
+// number is left out and the other screen takes every live window.
+TEST_F(TvWallPanelTest, AScreenOfAServerWhoseIdIsNotANumberIsNotFollowed)
+{
+    const char* walls = R"(<?xml version="1.0" encoding="UTF-8"?>
+<Root serverurl="" serverur2="">
+  <TvWall id="1" title="Main" pic="" pic_width="320" pic_height="120" order="1">
+    <VmsChannel sid="9001" num="1" name="A" type="1" pos="0:0" width="160" height="120" order="1"/>
+    <VmsChannel sid="VMS-B" num="1" name="B" type="1" pos="160:0" width="160" height="120" order="2"/>
+  </TvWall>
+</Root>)";
+    panel.OnTvWallConfig(walls, static_cast<int>(std::strlen(walls)));
+    ASSERT_EQ(panel.GetTvWalls().size(), 1u);
+    Play(0, "N1", 0);
+    Play(1, "C1", 0);
+    tagTvWallTarget named = Screen(0);
+    SetField(named.serverId, "VMS-B");
+    panel.SetTvWallTargets(1, -1, {Screen(0), named});
+    module.ClearRequests();
+    panel.SendToTvWallTargets(0);
+    const auto sent = Sent();
+    ASSERT_EQ(sent.size(), 1u) << "nothing goes to receiver 0";
+    EXPECT_EQ(sent[0]->WindowNum, 2) << "both live windows go to the numbered server's screen";
 }
 
 TEST_F(TvWallPanelTest, TheTourConfigurationCellGetsItsOwnCopyOfTheWalls)
