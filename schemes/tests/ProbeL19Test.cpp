@@ -435,3 +435,95 @@ TEST_F(ProbeL19Scheme, SaveFieldForms)
 }
 
 } // namespace
+
+#include "schemes/tests/TaskTestWorld.h"
+
+#include "core/events/RoutingMessages.h"
+#include "platform/testing/WinTest.h"
+#include "platform/win/UiHook.h"
+#include "res/resource.h"
+#include "schemes/TaskDlg.h"
+
+namespace tasktest {
+namespace {
+
+class ProbeL19TaskEditor : public TaskWorldFixture
+{
+protected:
+    void SetUp() override
+    {
+        TaskWorldFixture::SetUp();
+        ASSERT_TRUE(dlg.Create(CTaskDlg::IDD, nullptr));
+        dlg.SendMessage(WM_KAVO_ORG_RELOADED);
+        dlg.ShowWindow(SW_SHOW);
+    }
+    void TearDown() override
+    {
+        dlg.DestroyWindow();
+        TaskWorldFixture::TearDown();
+    }
+    std::vector<CString> Column(int column)
+    {
+        std::vector<CString> texts;
+        for (int i = 0; i < dlg.m_listChannels.GetItemCount(); ++i)
+            texts.push_back(dlg.m_listChannels.GetItemText(i, column));
+        return texts;
+    }
+
+    kavo::CRecordingResponder ui;
+    kavo::CScopedUiResponder scoped{ui};
+    CTaskDlg dlg;
+};
+
+// The stored kind of a channel decides how its id is looked up and named; the stored stream and presets
+// outside 1..128 do not survive a save.
+TEST_F(ProbeL19TaskEditor, StoredKindNamesTheRowAndIsSavedBack)
+{
+    struct Case
+    {
+        int id, kind, stream, preset;
+        const wchar_t* device;
+        const wchar_t* channel;
+        const wchar_t* presetText;
+        int savedPreset;
+    };
+    const Case cases[] = {
+        {100, kTaskEntryChannel, 0, -1, L"Front", L"Gate", L"Nothing", -1},
+        {5001, kTaskEntryDevice, 1, 5, L"Door", L"Door", L"5", 5},
+        {7001, kTaskEntryDevice, 0, 0, L"", L"", L"Nothing", -1},
+        {100, kTaskEntryDevice, 0, 129, L"100", L"100", L"Nothing", -1},
+        {5001, kTaskEntryChannel, 1, 128, L"5001", L"5001", L"128", 128},
+        {101, kTaskEntryChannel, 1, 1, L"Front", L"Lobby", L"1", 1},
+    };
+    CSchemeTask* task = app.plans.AddTask("Kinds", 1);
+    task->SetWindowCount(1);
+    for (const Case& c : cases)
+        task->m_Windows[0]->AddChannel(c.id, c.stream, 15, c.preset, c.kind);
+    dlg.ResetView();
+    ASSERT_EQ(dlg.m_listChannels.GetItemCount(), static_cast<int>(std::size(cases)));
+    for (int i = 0; i < static_cast<int>(std::size(cases)); ++i) {
+        const Case& c = cases[i];
+        EXPECT_EQ(dlg.m_listChannels.GetItemText(i, TASK_COL_DEVICE), CString(c.device)) << "row " << i;
+        EXPECT_EQ(dlg.m_listChannels.GetItemText(i, TASK_COL_CHANNEL), CString(c.channel)) << "row " << i;
+        EXPECT_EQ(dlg.m_listChannels.GetItemText(i, TASK_COL_PRESET), CString(c.presetText)) << "row " << i;
+        EXPECT_EQ(dlg.m_listChannels.GetItemText(i, TASK_COL_STREAM), CString(L"Major")) << "row " << i;
+        EXPECT_EQ(static_cast<int>(dlg.m_listChannels.GetItemData(i)), c.kind) << "row " << i;
+    }
+    kavo::test::Click(dlg.GetDlgItem(IDC_TASK_MODIFY)->GetSafeHwnd());
+    kavo::test::Click(dlg.GetDlgItem(IDC_TASK_SAVE)->GetSafeHwnd());
+    CSchemeTask* saved = OnDisk().FindTask("Kinds");
+    ASSERT_NE(saved, nullptr);
+    int i = 0;
+    for (XMLChannel* ch = saved->m_Windows[0]->GetFirstChannel(); ch; ch = saved->m_Windows[0]->GetNextChannel(), ++i) {
+        ASSERT_LT(i, static_cast<int>(std::size(cases)));
+        EXPECT_EQ(ch->id, cases[i].id) << "row " << i;
+        EXPECT_EQ(ch->devType, cases[i].kind) << "row " << i;
+        EXPECT_EQ(ch->subStream, 0) << "row " << i;
+        EXPECT_EQ(ch->presetPos, cases[i].savedPreset) << "row " << i;
+        EXPECT_EQ(ch->timeSpan, 15) << "row " << i;
+    }
+    EXPECT_EQ(i, static_cast<int>(std::size(cases)));
+}
+
+} // namespace
+} // namespace tasktest
