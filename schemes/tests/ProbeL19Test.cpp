@@ -525,5 +525,47 @@ TEST_F(ProbeL19TaskEditor, StoredKindNamesTheRowAndIsSavedBack)
     EXPECT_EQ(i, static_cast<int>(std::size(cases)));
 }
 
+
+// The window count of the shown task picks the count combo's item: the reset takes the first item that
+// begins with the count's text, a choice in the name combo only an item equal to it.
+TEST_F(ProbeL19TaskEditor, WindowCountPicksTheComboItem)
+{
+    const struct
+    {
+        int count;
+        const wchar_t* shown;
+    } resets[] = {{2, L"20"}, {3, L"36"}, {1, L"1"}, {9, L"9"}, {6, L"6"}, {100, L"100"}, {16, L"16"}};
+    for (const auto& c : resets) {
+        app.plans.ClearTasks();
+        CSchemeTask* task = app.plans.AddTask("T", c.count);
+        task->SetWindowCount(c.count);
+        dlg.ResetView();
+        CString text;
+        dlg.m_cbWindowCount.GetWindowText(text);
+        EXPECT_EQ(text, CString(c.shown)) << "count " << c.count;
+        EXPECT_EQ(dlg.m_tabWindows.GetItemCount(), c.count) << "count " << c.count;
+    }
+    app.plans.ClearTasks();
+    app.plans.AddTask("Nine", 9)->SetWindowCount(9);
+    app.plans.AddTask("Two", 2)->SetWindowCount(2);
+    app.plans.AddTask("Sixteen", 16)->SetWindowCount(16);
+    dlg.ResetView();
+    const struct
+    {
+        int index;
+        const wchar_t* shown;
+        int tabs;
+    } choices[] = {{1, L"9", 2}, {2, L"16", 16}, {1, L"16", 2}, {0, L"9", 9}};
+    for (const auto& c : choices) {
+        dlg.m_cbTaskName.SetCurSel(c.index);
+        dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_TASK_NAME, CBN_SELCHANGE),
+                        static_cast<LPARAM>(dlg.m_cbTaskName.GetSafeHwnd().Value()));
+        CString text;
+        dlg.m_cbWindowCount.GetWindowText(text);
+        EXPECT_EQ(text, CString(c.shown)) << "task " << c.index;
+        EXPECT_EQ(dlg.m_tabWindows.GetItemCount(), c.tabs) << "task " << c.index;
+    }
+}
+
 } // namespace
 } // namespace tasktest
