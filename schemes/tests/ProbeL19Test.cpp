@@ -443,6 +443,10 @@ TEST_F(ProbeL19Scheme, SaveFieldForms)
 #include "platform/win/UiHook.h"
 #include "res/resource.h"
 #include "schemes/TaskDlg.h"
+#include "core/roles/SaveToTaskTargets.h"
+#include "core/roles/WindowSlots.h"
+#include "platform/win/CodePage.h"
+#include "schemes/SaveToTaskDlg.h"
 
 namespace tasktest {
 namespace {
@@ -564,6 +568,90 @@ TEST_F(ProbeL19TaskEditor, WindowCountPicksTheComboItem)
         dlg.m_cbWindowCount.GetWindowText(text);
         EXPECT_EQ(text, CString(c.shown)) << "task " << c.index;
         EXPECT_EQ(dlg.m_tabWindows.GetItemCount(), c.tabs) << "task " << c.index;
+    }
+}
+
+
+class CProbeL19View : public CWnd, public ISaveToTaskView
+{
+public:
+    int GetFirstVisibleWnd() override { return 0; }
+    int GetShownWndCount() const override { return 1; }
+    int GetWndPane(int w) override { return 1000 + w; }
+    int GetRunningTaskWnd(int) override { return -1; }
+    CSchemeTask* GetRunningTask() override { return nullptr; }
+};
+
+class ProbeL19SaveToTask : public TaskWorldFixture
+{
+protected:
+    void SetUp() override
+    {
+        TaskWorldFixture::SetUp();
+        m_context->SetWindow(SLOT_MANAGE, &view);
+    }
+    void TearDown() override
+    {
+        if (dlg.GetSafeHwnd())
+            dlg.DestroyWindow();
+        m_context->SetWindow(SLOT_MANAGE, nullptr);
+        SetAnsiCodePage("UTF-8");
+        TaskWorldFixture::TearDown();
+    }
+
+    CProbeL19View view;
+    kavo::CRecordingResponder ui;
+    kavo::CScopedUiResponder scoped{ui};
+    CSaveToTaskDlg dlg;
+};
+
+// The typed name: each rule's refusal in its order, and the byte bound in a two-byte code page.
+TEST_F(ProbeL19SaveToTask, TypedNameRules)
+{
+    ASSERT_TRUE(SetAnsiCodePage("GBK"));
+    app.plans.AddTask("Taken", 1);
+    const std::wstring x63(63, L'x');
+    const std::wstring cjk31(31, L'\x4E2D');
+    struct Case
+    {
+        std::wstring typed;
+        const wchar_t* box; // nullptr: saved
+    };
+    const Case cases[] = {
+        {L"a\"b", L"Task name can't use maohao!"},
+        {L"   \"", L"Task name can't use maohao!"},
+        {L"   ", L"You must input task name!"},
+        {L"", L"You must input task name!"},
+        {x63 + L"y", L"The task name is too long!"},
+        {std::wstring(40, L'\x4E2D'), L"The task name is too long!"},
+        {cjk31 + L"ab", L"The task name is too long!"},
+        {L"Taken", L"This task exists!"},
+        {L"taken", nullptr},
+        {L"  " + x63, nullptr},
+        {cjk31 + L"a", nullptr},
+    };
+    for (const Case& c : cases) {
+        OpenSaveToTaskDlg(dlg, &view);
+        ASSERT_TRUE(dlg.IsWindowVisible());
+        const std::size_t boxes = ui.MessageBoxes().size();
+        const long tasks = app.plans.GetTaskCount();
+        dlg.GetDlgItem(IDC_SAVE_TO_TASK_NAME)->SetWindowText(c.typed.c_str());
+        kavo::test::Click(dlg.GetDlgItem(IDC_SAVE_TO_TASK_SAVE)->GetSafeHwnd());
+        const std::string label = kavo::ToNarrow(c.typed, CP_UTF8);
+        if (c.box) {
+            ASSERT_EQ(ui.MessageBoxes().size(), boxes + 1) << label;
+            EXPECT_EQ(ui.MessageBoxes().back().text, CString(c.box)) << label;
+            EXPECT_TRUE(dlg.IsWindowVisible()) << label;
+            EXPECT_EQ(app.plans.GetTaskCount(), tasks) << label;
+            dlg.ShowWindow(SW_HIDE);
+        } else {
+            EXPECT_EQ(ui.MessageBoxes().size(), boxes) << label;
+            EXPECT_FALSE(dlg.IsWindowVisible()) << label;
+            EXPECT_EQ(app.plans.GetTaskCount(), tasks + 1) << label;
+            std::wstring trimmed = c.typed;
+            trimmed.erase(0, trimmed.find_first_not_of(L' '));
+            EXPECT_TRUE(app.plans.TaskExists(kavo::ToNarrow(trimmed).c_str())) << label;
+        }
     }
 }
 
