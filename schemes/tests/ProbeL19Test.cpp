@@ -572,6 +572,66 @@ TEST_F(ProbeL19TaskEditor, WindowCountPicksTheComboItem)
 }
 
 
+// The running plan's name decides which tasks Mod refuses: only plans of that exact name count, each of
+// them, and an item naming no task is passed over.
+TEST_F(ProbeL19TaskEditor, RunningPlanNameGuardsItsTasks)
+{
+    CSchemeTask* gate = app.plans.AddTask("Gate", 1);
+    gate->SetWindowCount(1);
+    CSchemeTask* yard = app.plans.AddTask("Yard", 1);
+    yard->SetWindowCount(1);
+    CSchemeTask* hall = app.plans.AddTask("Hall", 1);
+    hall->SetWindowCount(1);
+    CSchemePlan* day = app.plans.AddPlan("Day");
+    day->AddItem(999, 0, 0);
+    day->AddItem(gate->id, 0, 0);
+    app.plans.AddPlan("Night")->AddItem(hall->id, 0, 0);
+    app.plans.AddPlan("Day")->AddItem(yard->id, 0, 0);
+    const struct
+    {
+        const wchar_t* running;
+        int task; // index in the name combo
+        bool refused;
+    } cases[] = {
+        {L"Day", 0, true}, {L"Day", 1, true}, {L"Day", 2, false},
+        {L"day", 0, false}, {L"Night", 2, true}, {L"", 0, false},
+    };
+    for (const auto& c : cases) {
+        dlg.ResetView();
+        dlg.m_strRunningPlan = c.running;
+        dlg.m_cbTaskName.SetCurSel(c.task);
+        dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_TASK_NAME, CBN_SELCHANGE),
+                        static_cast<LPARAM>(dlg.m_cbTaskName.GetSafeHwnd().Value()));
+        const std::size_t boxes = ui.MessageBoxes().size();
+        kavo::test::Click(dlg.GetDlgItem(IDC_TASK_MODIFY)->GetSafeHwnd());
+        const std::string label = kavo::ToNarrow(c.running, CP_UTF8) + " task " + std::to_string(c.task);
+        if (c.refused) {
+            ASSERT_EQ(ui.MessageBoxes().size(), boxes + 1) << label;
+            EXPECT_EQ(ui.MessageBoxes().back().text, CString(L"The Task can't config 1!")) << label;
+            EXPECT_EQ(dlg.m_nEditMode, 0) << label;
+        } else {
+            EXPECT_EQ(ui.MessageBoxes().size(), boxes) << label;
+            EXPECT_EQ(dlg.m_nEditMode, 2) << label;
+            kavo::test::Click(dlg.GetDlgItem(IDC_TASK_CANCEL)->GetSafeHwnd());
+        }
+        dlg.m_strRunningPlan.Empty();
+    }
+}
+
+// The task count bound of New: 99 tasks still allow a new one.
+TEST_F(ProbeL19TaskEditor, NewBelowTheTaskBound)
+{
+    for (int i = 0; i < 99; ++i)
+        app.plans.AddTask(("t" + std::to_string(i)).c_str(), 1);
+    dlg.ResetView();
+    kavo::test::Click(dlg.GetDlgItem(IDC_TASK_NEW)->GetSafeHwnd());
+    EXPECT_TRUE(ui.MessageBoxes().empty());
+    EXPECT_EQ(dlg.m_nEditMode, 1);
+    CString name;
+    dlg.GetDlgItem(IDC_TASK_NAME_EDIT)->GetWindowText(name);
+    EXPECT_EQ(name, CString(L"NewTask1"));
+}
+
 class CProbeL19View : public CWnd, public ISaveToTaskView
 {
 public:
