@@ -98,5 +98,29 @@ TEST_F(ProbeL19Panel, DockedListsFollowTheExtraHeight)
     p.Relayout(0);
 }
 
+TEST_F(ProbeL19Panel, PauseTextFollowsPausedAndIdle)
+{
+    MakeReady();
+    CMonitorDlg& p = *panel.GetMonitorDlg();
+    const struct
+    {
+        bool paused, idle;
+        const wchar_t* caption;
+        bool enabled;
+    } cases[] = {
+        {false, false, L"Pause", true},
+        {true, false, L"Resume", true},
+        {false, true, L"Pause", false},
+        {true, true, L"Resume", false},
+    };
+    for (const auto& c : cases) {
+        p.SetPauseText(c.paused, c.idle);
+        CString caption;
+        p.m_buttons[PANEL_PAUSE].GetWindowText(caption);
+        EXPECT_EQ(caption, CString(c.caption)) << c.paused << c.idle;
+        EXPECT_EQ(p.m_buttons[PANEL_PAUSE].IsWindowEnabled() != FALSE, c.enabled) << c.paused << c.idle;
+    }
+}
+
 } // namespace
 } // namespace bartest

@@ -284,6 +284,22 @@ TEST_F(ProbeL19Scheme, LoadResultsAndState)
         {"nowindows.kplan",
          kHead + "<Tasks idCreator=\"2\"><Task id=\"1\" name=\"A\"/></Tasks>\n" + kTail, -202,
          "Not Found Attribute=[windows]", 0, false},
+        {"nopreset.kplan",
+         kHead + "<Tasks idCreator=\"1\"><Task id=\"1\" name=\"A\" windows=\"1\"><Window wndNO=\"1\">"
+                 "<Channel id=\"1\" subStream=\"0\" timeSpan=\"1\" presetPos=\"0\"/>"
+                 "<Channel id=\"2\" subStream=\"0\" timeSpan=\"1\"/></Window></Task></Tasks>\n" + kTail,
+         -202, "Not Found Attribute=[presetPos]", 1, false},
+        {"notvid.kplan",
+         kHead + "<Servers idCreator=\"1\"><Send id=\"1\" name=\"S\" type=\"1\" oper=\"1\" time=\"1\"/>"
+                 "</Servers>\n" + kTail,
+         -202, "Not Found Attribute=[tvid]", 0, false},
+        {"nonum.kplan",
+         kHead + "<Configs idCreator=\"1\"><Config id=\"1\" name=\"C\" windows=\"1\" type=\"1\" wndNO=\"1\"/>"
+                 "</Configs>\n" + kTail,
+         -202, "Not Found Attribute=[num]", 0, false},
+        {"noprojectid.kplan",
+         kHead + "<Projects idCreator=\"1\"><Project name=\"P\"/></Projects>\n" + kTail, -202,
+         "Not Found Attribute=[id]", 0, false},
         {"empty3.kplan", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<MonitorScheme>\r\n</MonitorScheme>", 0, "",
          0, false},
     };
@@ -303,6 +319,11 @@ TEST_F(ProbeL19Scheme, LoadResultsAndState)
         EXPECT_EQ(r, c.result) << label;
         EXPECT_STREQ(scheme.GetLastError(), c.error) << label;
         EXPECT_EQ(scheme.GetTaskCount(), c.tasks) << label;
+        if (label == "nopreset.kplan" && scheme.GetFirstTask() && scheme.GetFirstTask()->m_Windows[0]) {
+            XMLChannel* kept = scheme.GetFirstTask()->m_Windows[0]->GetFirstChannel();
+            ASSERT_NE(kept, nullptr) << label;
+            EXPECT_EQ(kept->id, 1) << "the channels read so far stay";
+        }
         if (!c.name) {
             EXPECT_TRUE(scheme.PlanExists("stalePlan"));
         } else {
