@@ -5,8 +5,10 @@
 
 #include "liveview/tests/BottomToolTestWorld.h"
 
+#include "core/context/SkinColors.h"
 #include "core/language/InitLanguage.h"
 #include "platform/win/Dc.h"
+#include "platform/win/Profile.h"
 #include "platform/win/UiHook.h"
 
 #include "platform/testing/WinTest.h"
@@ -16,6 +18,7 @@
 #include "schemes/SaveToTaskDlg.h"
 #include "toolkit/ProcessListLayout.h"
 
+#include <fstream>
 #include <string>
 
 using namespace kavo::test;
@@ -208,6 +211,43 @@ TEST_F(MonitorPanel, RightsGreyTheButtonsAndTheBoxes)
     panel.ApplyUserRights();
     ClickBox(Panel().m_listTasks, 0);
     EXPECT_EQ(Bar().m_TaskDlg.m_strRunningTask, L"A");
+}
+
+// Each list takes its five colours from its own keys of the colour file; the
+// plan list's key names differ from the task list's.
+TEST_F(MonitorPanel, EachListTakesItsColoursFromItsOwnKeys)
+{
+    std::ofstream(m_folder.Path() / "BackColorConfig.ini")
+        << "[MainWindow]\r\n"
+           "TaskListCtrlBK=1,0,0\r\nTaskListCtrlTextBK=2,0,0\r\nTaskListCtrlCellBorderColor=3,0,0\r\n"
+           "TaskListCtrlCellBgColor=4,0,0\r\nTaskListCtrlCellTextColor=5,0,0\r\n"
+           "PlanListCtrlBK=0,1,0\r\nPlanListCtrlTextBK=0,2,0\r\nPlanListCtrlBorderColor=0,3,0\r\n"
+           "PlanListCtrlCellBgColor=0,4,0\r\nPlanListCtrlTextColor=0,5,0\r\n"
+           "PlanListCtrlCellBorderColor=9,9,9\r\nPlanListCtrlCellTextColor=9,9,9\r\n";
+    SetSkinColorsFolder(m_folder.Folder());
+    kavo::FlushProfileCache();
+    CMonitorDlg scheme;
+    const bool created = scheme.Create(CMonitorDlg::IDD, &panel) != FALSE;
+    SetSkinColorsFolder(CString());
+    kavo::FlushProfileCache();
+    ASSERT_TRUE(created);
+    const struct
+    {
+        const char* list;
+        CProcessListCtrl& control;
+        COLORREF bk, textBk, border, cellBk, cellText;
+    } cases[] = {
+        {"tasks", scheme.m_listTasks, RGB(1, 0, 0), RGB(2, 0, 0), RGB(3, 0, 0), RGB(4, 0, 0), RGB(5, 0, 0)},
+        {"plans", scheme.m_listPlans, RGB(0, 1, 0), RGB(0, 2, 0), RGB(0, 3, 0), RGB(0, 4, 0), RGB(0, 5, 0)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.list);
+        EXPECT_EQ(c.control.GetBkColor(), c.bk);
+        EXPECT_EQ(c.control.GetTextBkColor(), c.textBk);
+        EXPECT_EQ(c.control.m_clrBorder, c.border);
+        EXPECT_EQ(c.control.m_clrBk, c.cellBk);
+        EXPECT_EQ(c.control.m_clrText, c.cellText);
+    }
 }
 
 TEST_F(MonitorPanel, TheTaskCommandFloatsItBesideTheStripWithItsHeader)
