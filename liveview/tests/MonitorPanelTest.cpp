@@ -7,10 +7,12 @@
 
 #include "core/context/SkinColors.h"
 #include "core/language/InitLanguage.h"
+#include "platform/win/Cursor.h"
 #include "platform/win/Dc.h"
 #include "platform/win/Profile.h"
 #include "platform/win/UiHook.h"
 
+#include "platform/testing/Pump.h"
 #include "platform/testing/WinTest.h"
 #include "res/resource.h"
 #include "liveview/RightToolDlg.h"
@@ -283,6 +285,53 @@ TEST_F(MonitorPanel, TheTaskCommandFloatsItBesideTheStripWithItsHeader)
     CInitLanguage::DeleteInstance();
     Click(Panel().m_btnClose.GetSafeHwnd());
     EXPECT_FALSE(Panel().IsWindowVisible());
+}
+
+// The full-screen flag decides what a drag on the panel's body does: the
+// floating panel follows the mouse, the docked one stays where it is.
+TEST_F(MonitorPanel, OnlyTheFloatingPanelIsDraggedByItsBody)
+{
+    MakeReady();
+    panel.SendMessage(WM_COMMAND, kFirstSideTabCommand + SIDE_TAB_SCHEME);
+    ASSERT_TRUE(Panel().IsWindowVisible());
+    CRect before;
+    Panel().GetWindowRect(&before);
+    Drag(Panel().GetSafeHwnd(), POINT{80, 190}, POINT{120, 230});
+    CRect after;
+    Panel().GetWindowRect(&after);
+    EXPECT_EQ(after, before) << "docked";
+
+    panel.SetFullScreenMode(1);
+    panel.GetRightToolDlg()->SendMessage(WM_COMMAND, IDC_RIGHT_TASK);
+    ASSERT_TRUE(Panel().IsWindowVisible());
+    Panel().GetWindowRect(&before);
+    Drag(Panel().GetSafeHwnd(), POINT{90, 213}, POINT{60, 243});
+    Panel().GetWindowRect(&after);
+    EXPECT_EQ(after.TopLeft(), before.TopLeft() + CPoint(-30, 30)) << "floating";
+    EXPECT_EQ(after.Size(), before.Size());
+}
+
+// Whatever reaches the floating panel puts the right tool strip away.
+TEST_F(MonitorPanel, AnInputToThePanelHidesTheShownStrip)
+{
+    MakeReady();
+    CWnd* strip = panel.GetRightToolDlg();
+    ASSERT_NE(strip, nullptr);
+    strip->SetWindowPos(nullptr, 0, 0, 34, 228, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    panel.m_rcMonitor = RECT{0, 0, 1280, 1024};
+    panel.SetFullScreenMode(1);
+    strip->SendMessage(WM_COMMAND, IDC_RIGHT_TASK);
+    ASSERT_TRUE(Panel().IsWindowVisible());
+    PumpFor(300);
+    // The pointer rests on the strip, which keeps it out on its own account.
+    CRect stripRect;
+    strip->GetWindowRect(&stripRect);
+    ::SetCursorPos(stripRect.left + 5, stripRect.top + 5);
+    panel.OnCtrlMouseMove(0, stripRect.left + 5, stripRect.top + 5);
+    ASSERT_TRUE(strip->IsWindowVisible());
+    Panel().PostMessage(WM_MOUSEMOVE, 0, MAKELPARAM(90, 213));
+    EXPECT_TRUE(PumpUntil([strip] { return !strip->IsWindowVisible(); }));
+    panel.SetFullScreenMode(0);
 }
 
 // Floated beside the strip in full screen, then docked again when full
