@@ -381,5 +381,29 @@ TEST_F(MonitorPanel, SaveToTaskTakesTheChannelsPlayingInTheLayoutsWindows)
     dlg.DestroyWindow();
 }
 
+// With one window enlarged the task has that one window, holding what the
+// enlarged window plays.
+TEST_F(MonitorPanel, SaveToTaskOfAnEnlargedWindowHasThatWindowAlone)
+{
+    MakeReady();
+    module.windows[panel.GetWndPane(0)] = {Entry("3001", 1)};
+    module.windows[panel.GetWndPane(2)] = {Entry("5001", 0)};
+    panel.SelectWnd(2);
+    panel.OnCtrlDblClick();
+    ASSERT_EQ(panel.m_bSingleWnd, 1);
+    CSaveToTaskDlg dlg;
+    OpenSaveToTaskDlg(dlg, &panel);
+    ASSERT_TRUE(dlg.IsWindowVisible());
+    Click(dlg.GetDlgItem(IDC_SAVE_TO_TASK_SAVE)->GetSafeHwnd());
+    CSchemeTask* task = app.plans.FindTask("NewTask1");
+    ASSERT_NE(task, nullptr);
+    EXPECT_EQ(task->windows, 1);
+    ASSERT_NE(task->m_Windows[0]->GetFirstChannel(), nullptr);
+    EXPECT_EQ(task->m_Windows[0]->GetFirstChannel()->id, 5001);
+    EXPECT_EQ(task->m_Windows[0]->GetNextChannel(), nullptr);
+    EXPECT_EQ(task->m_Windows[1], nullptr);
+    dlg.DestroyWindow();
+}
+
 } // namespace
 } // namespace bartest
